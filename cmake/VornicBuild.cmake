@@ -1,0 +1,95 @@
+# Shared build rules for every target of the project.
+
+# Flags for our own code: warnings on, exact IEEE floating point, no host tuning.
+function(vornic_target_defaults target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra
+    $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
+    -ffp-contract=off -fno-fast-math)
+  if(VORNIC_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Collects the sources of a module laid out as Public/, Private/ (and optionally extra folders).
+function(vornic_collect_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    "${dir}/Public/*.h" "${dir}/Public/*.hpp" "${dir}/Public/*.inl"
+    "${dir}/Private/*.h" "${dir}/Private/*.hpp" "${dir}/Private/*.inl"
+    "${dir}/Private/*.cpp" "${dir}/Private/*.c")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# vornic_module(<target> [ALIAS ns::name] [DIR dir] [API FOO_API] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A shared library built from DIR/Public and DIR/Private. Shared libraries keep the static
+# registration objects (console variables, modules, reflection tables) that a static link would drop.
+function(vornic_module target)
+  cmake_parse_arguments(M "" "ALIAS;DIR;API" "PUBLIC_DEPS;PRIVATE_DEPS;PUBLIC_DEFS" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  vornic_collect_sources(srcs "${M_DIR}")
+  add_library(${target} SHARED ${srcs})
+  if(M_ALIAS)
+    add_library(${M_ALIAS} ALIAS ${target})
+  endif()
+  target_include_directories(${target} PUBLIC "${M_DIR}/Public" PRIVATE "${M_DIR}/Private")
+  target_link_libraries(${target} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  # Engine-style export macro (FOO_API); symbols are visible by default on this platform.
+  if(M_API)
+    target_compile_definitions(${target} PUBLIC "${M_API}=")
+  endif()
+  if(M_PUBLIC_DEFS)
+    target_compile_definitions(${target} PUBLIC ${M_PUBLIC_DEFS})
+  endif()
+  vornic_target_defaults(${target})
+endfunction()
+
+# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...])
+# One GoogleTest executable per test folder; every test is registered with CTest.
+function(vornic_tests target)
+  if(NOT VORNIC_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "DIR;TIMEOUT" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
+  endif()
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp" "${T_DIR}/*.h")
+  list(APPEND srcs ${T_SOURCES})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    VORNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VORNIC_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    VORNIC_TEST_DIR="${T_DIR}")
+  vornic_target_defaults(${target})
+  set(props LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  if(T_ENV)
+    list(APPEND props ENVIRONMENT "${T_ENV}")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ${props})
+endfunction()
+
+# vornic_benchmark(<target> SOURCES ... DEPS ...)
+function(vornic_benchmark target)
+  if(NOT VORNIC_BUILD_BENCHMARKS OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${B_SOURCES})
+  target_link_libraries(${target} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  vornic_target_defaults(${target})
+endfunction()
