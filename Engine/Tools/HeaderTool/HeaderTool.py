@@ -73,18 +73,18 @@ FUNCTION_SPECIFIERS = {
 }
 
 PROPERTY_FLAGS = {
-    'editanywhere': 'CPF_Edit', 'editdefaultsonly': 'CPF_Edit | UE::CoreUObject::CPF_DisableEditOnInstance',
-    'editinstanceonly': 'CPF_Edit | UE::CoreUObject::CPF_DisableEditOnTemplate',
-    'visibleanywhere': 'CPF_Edit | UE::CoreUObject::CPF_EditConst',
-    'visibledefaultsonly': 'CPF_Edit | UE::CoreUObject::CPF_EditConst | UE::CoreUObject::CPF_DisableEditOnInstance',
-    'visibleinstanceonly': 'CPF_Edit | UE::CoreUObject::CPF_EditConst | UE::CoreUObject::CPF_DisableEditOnTemplate',
+    'editanywhere': 'CPF_Edit', 'editdefaultsonly': 'CPF_Edit | CPF_DisableEditOnInstance',
+    'editinstanceonly': 'CPF_Edit | CPF_DisableEditOnTemplate',
+    'visibleanywhere': 'CPF_Edit | CPF_EditConst',
+    'visibledefaultsonly': 'CPF_Edit | CPF_EditConst | CPF_DisableEditOnInstance',
+    'visibleinstanceonly': 'CPF_Edit | CPF_EditConst | CPF_DisableEditOnTemplate',
     'blueprintreadwrite': 'CPF_BlueprintVisible',
-    'blueprintreadonly': 'CPF_BlueprintVisible | UE::CoreUObject::CPF_BlueprintReadOnly',
+    'blueprintreadonly': 'CPF_BlueprintVisible | CPF_BlueprintReadOnly',
     'blueprintassignable': 'CPF_BlueprintAssignable', 'blueprintcallable': 'CPF_BlueprintCallable',
     'blueprintauthorityonly': 'CPF_BlueprintAuthorityOnly',
-    'replicated': 'CPF_Net', 'replicatedusing': 'CPF_Net | UE::CoreUObject::CPF_RepNotify',
+    'replicated': 'CPF_Net', 'replicatedusing': 'CPF_Net | CPF_RepNotify',
     'notreplicated': 'CPF_RepSkip', 'transient': 'CPF_Transient', 'duplicatetransient': 'CPF_DuplicateTransient',
-    'config': 'CPF_Config', 'globalconfig': 'CPF_GlobalConfig | UE::CoreUObject::CPF_Config',
+    'config': 'CPF_Config', 'globalconfig': 'CPF_GlobalConfig | CPF_Config',
     'savegame': 'CPF_SaveGame', 'instanced': 'CPF_InstancedReference', 'export': 'CPF_ExportObject',
     'editfixedsize': 'CPF_EditFixedSize', 'noclear': 'CPF_NoClear', 'advanceddisplay': 'CPF_AdvancedDisplay',
     'skipserialization': 'CPF_SkipSerialization', 'interp': 'CPF_Interp', 'nontransactional': 'CPF_NonTransactional',
@@ -94,11 +94,11 @@ PROPERTY_FLAGS = {
 }
 
 FUNCTION_FLAGS = {
-    'blueprintcallable': 'FUNC_BlueprintCallable', 'blueprintpure': 'FUNC_BlueprintCallable | UE::CoreUObject::FUNC_BlueprintPure',
-    'blueprintimplementableevent': 'FUNC_BlueprintEvent', 'blueprintnativeevent': 'FUNC_BlueprintEvent | UE::CoreUObject::FUNC_Native',
+    'blueprintcallable': 'FUNC_BlueprintCallable', 'blueprintpure': 'FUNC_BlueprintCallable | FUNC_BlueprintPure',
+    'blueprintimplementableevent': 'FUNC_BlueprintEvent', 'blueprintnativeevent': 'FUNC_BlueprintEvent | FUNC_Native',
     'blueprintauthorityonly': 'FUNC_BlueprintAuthorityOnly', 'blueprintcosmetic': 'FUNC_BlueprintCosmetic',
-    'exec': 'FUNC_Exec', 'server': 'FUNC_Net | UE::CoreUObject::FUNC_NetServer',
-    'client': 'FUNC_Net | UE::CoreUObject::FUNC_NetClient', 'netmulticast': 'FUNC_Net | UE::CoreUObject::FUNC_NetMulticast',
+    'exec': 'FUNC_Exec', 'server': 'FUNC_Net | FUNC_NetServer',
+    'client': 'FUNC_Net | FUNC_NetClient', 'netmulticast': 'FUNC_Net | FUNC_NetMulticast',
     'reliable': 'FUNC_NetReliable', 'withvalidation': 'FUNC_NetValidate', 'callineditor': 'FUNC_Native',
 }
 
@@ -995,23 +995,23 @@ def property_flags(prop, extra=None):
     flags = []
     for key in prop.specs:
         if key in PROPERTY_FLAGS:
-            flags.append('UE::CoreUObject::' + PROPERTY_FLAGS[key])
+            flags.append(PROPERTY_FLAGS[key])
     if extra:
         flags.extend(extra)
-    return ' | '.join(flags) if flags else 'UE::CoreUObject::CPF_None'
+    return ' | '.join(flags) if flags else 'CPF_None'
 
 
 def function_flags(func):
-    flags = ['UE::CoreUObject::FUNC_Native']
+    flags = ['FUNC_Native']
     for key in func.specs:
         if key in FUNCTION_FLAGS:
-            flags.append('UE::CoreUObject::' + FUNCTION_FLAGS[key])
+            flags.append(FUNCTION_FLAGS[key])
     if func.is_static:
-        flags.append('UE::CoreUObject::FUNC_Static')
+        flags.append('FUNC_Static')
     if func.is_const:
-        flags.append('UE::CoreUObject::FUNC_Const')
+        flags.append('FUNC_Const')
     if any(p.is_out for p in func.params):
-        flags.append('UE::CoreUObject::FUNC_HasOutParms')
+        flags.append('FUNC_HasOutParms')
     return ' | '.join(flags)
 
 
@@ -1019,10 +1019,10 @@ def class_flags(decl):
     flags = []
     for key in decl.specs:
         if key in CLASS_FLAGS:
-            flags.append('UE::CoreUObject::' + CLASS_FLAGS[key])
+            flags.append(CLASS_FLAGS[key])
     if decl.kind == 'interface':
-        flags.append('UE::CoreUObject::CLASS_Interface')
-    return ' | '.join(flags) if flags else 'UE::CoreUObject::CLASS_None'
+        flags.append('CLASS_Interface')
+    return ' | '.join(flags) if flags else 'CLASS_None'
 
 
 def property_maker(owner, prop):
@@ -1093,13 +1093,13 @@ def write_function_block(decl, func, owner_cpp, iface=None):
              'UE::CoreUObject::Private::TParmsOps<%s>::Get(), %s);' %
              (cpp_string(func.name), function_flags(func), func.name, validate, parms_name, meta_init(func.meta))]
     for p in func.params:
-        flags = ['UE::CoreUObject::CPF_Parm']
+        flags = ['CPF_Parm']
         if p.is_out:
-            flags.append('UE::CoreUObject::CPF_OutParm')
+            flags.append('CPF_OutParm')
         if p.is_ref:
-            flags.append('UE::CoreUObject::CPF_ReferenceParm')
+            flags.append('CPF_ReferenceParm')
         if p.is_ref and not p.is_out:
-            flags.append('UE::CoreUObject::CPF_ConstParm')
+            flags.append('CPF_ConstParm')
         build.append('\t\t\tUE::CoreUObject::Private::AddFunctionParameter(F, UE::CoreUObject::MakeProperty<decltype(%s::%s)>('
                      '%s, static_cast<int32>(__builtin_offsetof(%s, %s)), %s, {}, nullptr));' %
                      (parms_name, p.name, cpp_string(p.name), parms_name, p.name, ' | '.join(flags)))
@@ -1109,7 +1109,7 @@ def write_function_block(decl, func, owner_cpp, iface=None):
     if func.return_type != 'void':
         build.append('\t\t\tUE::CoreUObject::Private::AddFunctionParameter(F, UE::CoreUObject::MakeProperty<decltype(%s::ReturnValue)>('
                      'TEXT("ReturnValue"), static_cast<int32>(__builtin_offsetof(%s, ReturnValue)), '
-                     'UE::CoreUObject::CPF_Parm | UE::CoreUObject::CPF_OutParm | UE::CoreUObject::CPF_ReturnParm, {}, nullptr));' %
+                     'CPF_Parm | CPF_OutParm | CPF_ReturnParm, {}, nullptr));' %
                      (parms_name, parms_name))
     build.append('\t\t}')
     return s_lines + body, build
@@ -1245,8 +1245,8 @@ def write_enum(header, enum):
         qualified = '%s::%s' % (enum.name, name) if enum.form in ('class', 'namespaced') else name
         text_name = qualified
         entries.append('{%s, static_cast<int64>(%s), %s}' % (cpp_string(text_name), qualified, meta_init(meta)))
-    cpp_form = {'class': 'UE::CoreUObject::ECppForm::EnumClass', 'namespaced': 'UE::CoreUObject::ECppForm::Namespaced',
-                'regular': 'UE::CoreUObject::ECppForm::Regular'}[enum.form]
+    cpp_form = {'class': 'UEnum::ECppForm::EnumClass', 'namespaced': 'UEnum::ECppForm::Namespaced',
+                'regular': 'UEnum::ECppForm::Regular'}[enum.form]
     out.append('template<> UEnum* StaticEnum<%s>()' % cpp)
     out.append('{')
     out.append('\tstatic UEnum* E = UE::CoreUObject::Private::ConstructEnum(%s, TEXT("/Script/%s"), %s, %s, %s, {%s});' %

@@ -71,7 +71,7 @@ class HeaderToolTest(unittest.TestCase):
         self.assertIn('\tprivate: \\', body)
         gen = out['Test.gen.0.cpp']
         self.assertIn('MakeProperty<decltype(UGood::Count)>', gen)
-        self.assertIn('CPF_Edit | UE::CoreUObject::CPF_Net', gen)
+        self.assertIn('CPF_Edit | CPF_Net', gen)
         self.assertIn('TEXT("EGoodKind::B")', gen)
         self.assertIn('{TEXT("DisplayName"), TEXT("Bee")}', gen)
         self.assertIn('void UGood::Client_Ping(int32 Value)', gen)
