@@ -1,0 +1,231 @@
+#include "VornicArchiveBase.h"
+
+#include "VornicArchivable.h"
+
+namespace Vornic
+{
+
+CVornicArchiveBaseDepreciated::~CVornicArchiveBaseDepreciated() = default;
+
+CVornicArchiveBase::CVornicArchiveBase(bool reader)
+	: m_reader(reader)
+{
+}
+
+CVornicArchiveBase::~CVornicArchiveBase() = default;
+
+bool CVornicArchiveBase::WriteInt(unsigned int value)
+{
+	return PerformReadWriteInt(value);
+}
+
+bool CVornicArchiveBase::WriteBool(bool value)
+{
+	return PerformReadWriteBool(value);
+}
+
+bool CVornicArchiveBase::WriteDouble(double value)
+{
+	return PerformReadWriteDouble(value);
+}
+
+bool CVornicArchiveBase::WriteString(CVornicString value)
+{
+	return PerformReadWriteString(value);
+}
+
+bool CVornicArchiveBase::ReadInt(unsigned int* value)
+{
+	return value != nullptr && PerformReadWriteInt(*value);
+}
+
+bool CVornicArchiveBase::ReadBool(bool* value)
+{
+	return value != nullptr && PerformReadWriteBool(*value);
+}
+
+bool CVornicArchiveBase::ReadDouble(double* value)
+{
+	return value != nullptr && PerformReadWriteDouble(*value);
+}
+
+bool CVornicArchiveBase::ReadString(CVornicString* value)
+{
+	return value != nullptr && PerformReadWriteString(*value);
+}
+
+bool CVornicArchiveBase::OnBegin()
+{
+	return true;
+}
+
+uint64_t CVornicArchiveBase::ProgressPosition()
+{
+	return 0;
+}
+
+unsigned int CVornicArchiveBase::Version() const
+{
+	return m_version;
+}
+
+void CVornicArchiveBase::SetVersion(unsigned int version)
+{
+	m_version = version;
+}
+
+bool CVornicArchiveBase::IsReaderArchive() const
+{
+	return m_reader;
+}
+
+bool CVornicArchiveBase::ReadWrite(int& value)
+{
+	unsigned int copy = static_cast<unsigned int>(value);
+	const bool ok = PerformReadWriteInt(copy);
+	value = static_cast<int>(copy);
+	return ok;
+}
+
+bool CVornicArchiveBase::ReadWrite(unsigned int& value)
+{
+	return PerformReadWriteInt(value);
+}
+
+bool CVornicArchiveBase::ReadWrite(bool& value)
+{
+	return PerformReadWriteBool(value);
+}
+
+bool CVornicArchiveBase::ReadWrite(double& value)
+{
+	return PerformReadWriteDouble(value);
+}
+
+bool CVornicArchiveBase::ReadWrite(unsigned char& value)
+{
+	return PerformReadWriteChar(value);
+}
+
+bool CVornicArchiveBase::ReadWrite(CVornicString& value)
+{
+	return PerformReadWriteString(value);
+}
+
+bool CVornicArchiveBase::ReadWrite(CVornicArchivable& object)
+{
+	return object.ArchiveReadWrite(*this);
+}
+
+bool CVornicArchiveBase::ReadWrite(std::pair<CVornicString, CVornicString>& value)
+{
+	return ReadWrite(value.first) && ReadWrite(value.second);
+}
+
+bool CVornicArchiveBase::ReadWrite(std::map<CVornicString, CVornicString>& map)
+{
+	return ReadWriteStringKeyedMap<false>(map);
+}
+
+bool CVornicArchiveBase::ReadWrite(std::map<CVornicString, std::pair<CVornicString, CVornicString>>& map)
+{
+	return ReadWriteStringKeyedMap<false>(map);
+}
+
+bool CVornicArchiveBase::ReadWrite(std::multimap<CVornicString, std::pair<CVornicString, CVornicString>>& map)
+{
+	return ReadWriteStringKeyedMap<true>(map);
+}
+
+bool CVornicArchiveBase::ReadWrite(std::map<CVornicString, std::multimap<CVornicString, std::pair<CVornicString, CVornicString>>>& map)
+{
+	return ReadWriteStringKeyedMap<false>(map);
+}
+
+// Entries are read one at a time, so a large count in a damaged stream ends at the first failed
+// read instead of allocating up front.
+template <bool Multi, typename Map>
+bool CVornicArchiveBase::ReadWriteStringKeyedMap(Map& map)
+{
+	if (!m_reader)
+	{
+		unsigned int count = 0;
+		for (auto& entry : map)
+		{
+			CVornicString key = entry.first;
+			if (IsSupported(key))
+				++count;
+		}
+		if (!PerformReadWriteInt(count))
+			return false;
+		for (auto& entry : map)
+		{
+			CVornicString key = entry.first;
+			if (!IsSupported(key))
+				continue;
+			if (!PerformReadWriteString(key) || !ReadWrite(entry.second))
+				return false;
+		}
+		return true;
+	}
+
+	unsigned int count = 0;
+	if (!PerformReadWriteInt(count))
+		return false;
+	map.clear();
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		CVornicString key;
+		if (!PerformReadWriteString(key))
+			return false;
+		if constexpr (Multi)
+		{
+			auto it = map.insert(map.end(), typename Map::value_type(key, typename Map::mapped_type()));
+			if (!ReadWrite(it->second))
+				return false;
+		}
+		else
+		{
+			auto it = map.try_emplace(key).first;
+			it->second = typename Map::mapped_type();
+			if (!ReadWrite(it->second))
+				return false;
+		}
+	}
+	return true;
+}
+
+bool CVornicArchiveBase::IsSupported(CVornicString&)
+{
+	return true;
+}
+
+bool CVornicArchiveBase::IsSupported(int)
+{
+	return true;
+}
+
+void CVornicArchiveBase::SetProgressCallback(std::function<void(int)> callback)
+{
+	m_progressCallback = std::move(callback);
+}
+
+void CVornicArchiveBase::SetProgressTotal(uint64_t total)
+{
+	m_progressTotal = total;
+}
+
+void CVornicArchiveBase::TickProgress(uint64_t n)
+{
+	m_progressDone += n;
+	if (!m_progressCallback || m_progressTotal == 0)
+		return;
+	const uint64_t position = m_reader ? ProgressPosition() : m_progressDone;
+	const int percent = position >= m_progressTotal ? 100 : static_cast<int>(position * 100 / m_progressTotal);
+	if (percent == m_lastReportedPercent)
+		return;
+	m_lastReportedPercent = percent;
+	m_progressCallback(percent);
+}
+
+} // namespace Vornic

@@ -1,0 +1,8 @@
+#include "VornicInfo.h"
+
+namespace Vornic
+{
+
+CVornicInfo::~CVornicInfo() = default;
+
+} // namespace Vornic

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Vornic
+{
+
+class CVornicInfo
+{
+public:
+	virtual ~CVornicInfo();
+};
+
+} // namespace Vornic

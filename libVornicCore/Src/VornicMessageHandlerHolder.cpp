@@ -1,0 +1,8 @@
+#include "VornicMessageHandlerHolder.h"
+
+namespace Vornic
+{
+
+CVornicMessageHandlerHolder::~CVornicMessageHandlerHolder() = default;
+
+} // namespace Vornic

@@ -1,0 +1,10 @@
+#include "VornicObject.h"
+
+namespace Vornic
+{
+
+CVornicObject::CVornicObject() = default;
+
+CVornicObject::~CVornicObject() = default;
+
+} // namespace Vornic

@@ -1,0 +1,10 @@
+#include "VornicVisualStudioLog.h"
+
+namespace Vornic
+{
+
+void CVornicVisualStudioLog::PerformLog(CVornicString&)
+{
+}
+
+} // namespace Vornic
