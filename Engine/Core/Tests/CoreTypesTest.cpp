@@ -1,4 +1,4 @@
-#include "CoreTypes.h"
+#include "CoreMinimal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,4 +13,12 @@ TEST(CoreTypes, EnsureReturnsConditionValue)
 {
 	EXPECT_TRUE(ensure(1 + 1 == 2));
 	EXPECT_FALSE(ensure(1 + 1 == 3));
+}
+
+TEST(CoreTypes, CommonHeadersWorkTogether)
+{
+	TMap<FString, FVector> Points;
+	Points.Add(TEXT("Origin"), FVector::ZeroVector);
+	EXPECT_TRUE(Points.Contains(TEXT("ORIGIN")));
+	EXPECT_EQ(FString::Printf(TEXT("%d-%s"), 7, *FName(TEXT("Seven")).ToString()), TEXT("7-Seven"));
 }

@@ -1,0 +1,517 @@
+#include "Files/PosixFileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <algorithm>
+#include <vector>
+
+namespace UE::Files::Private
+{
+	namespace
+	{
+		constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+		std::string ParentOf(const std::string& Path)
+		{
+			const size_t Slash = Path.find_last_of('/');
+			if (Slash == std::string::npos)
+			{
+				return std::string();
+			}
+			return Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+		}
+
+		bool WriteAll(int Fd, const char* Data, size_t Size)
+		{
+			while (Size > 0)
+			{
+				const ssize_t Written = ::write(Fd, Data, Size);
+				if (Written < 0)
+				{
+					if (errno == EINTR)
+					{
+						continue;
+					}
+					return false;
+				}
+				Data += Written;
+				Size -= size_t(Written);
+			}
+			return true;
+		}
+	}
+
+	FPosixStat StatPath(const std::string& Path)
+	{
+		FPosixStat Out;
+		struct stat St;
+		if (Path.empty() || ::stat(Path.c_str(), &St) != 0)
+		{
+			return Out;
+		}
+		Out.bExists = true;
+		Out.bIsDirectory = S_ISDIR(St.st_mode);
+		Out.bIsReadOnly = (St.st_mode & S_IWUSR) == 0;
+		Out.Size = Out.bIsDirectory ? -1 : int64(St.st_size);
+		Out.ModifySeconds = int64(St.st_mtim.tv_sec);
+		Out.ModifyNanoseconds = int64(St.st_mtim.tv_nsec);
+		Out.AccessSeconds = int64(St.st_atim.tv_sec);
+		Out.AccessNanoseconds = int64(St.st_atim.tv_nsec);
+		Out.CreateSeconds = int64(St.st_ctim.tv_sec);
+		return Out;
+	}
+
+	bool FileExists(const std::string& Path)
+	{
+		const FPosixStat St = StatPath(Path);
+		return St.bExists && !St.bIsDirectory;
+	}
+
+	bool DirectoryExists(const std::string& Path)
+	{
+		const FPosixStat St = StatPath(Path);
+		return St.bExists && St.bIsDirectory;
+	}
+
+	int64 FileSize(const std::string& Path)
+	{
+		const FPosixStat St = StatPath(Path);
+		return (St.bExists && !St.bIsDirectory) ? St.Size : -1;
+	}
+
+	bool DeleteFile(const std::string& Path)
+	{
+		struct stat St;
+		if (Path.empty() || ::lstat(Path.c_str(), &St) != 0 || S_ISDIR(St.st_mode))
+		{
+			return false;
+		}
+		return ::unlink(Path.c_str()) == 0;
+	}
+
+	bool IsReadOnly(const std::string& Path)
+	{
+		const FPosixStat St = StatPath(Path);
+		return St.bExists && St.bIsReadOnly;
+	}
+
+	bool SetReadOnly(const std::string& Path, bool bReadOnly)
+	{
+		struct stat St;
+		if (Path.empty() || ::stat(Path.c_str(), &St) != 0)
+		{
+			return false;
+		}
+		mode_t Mode = St.st_mode & 07777;
+		Mode = bReadOnly ? (Mode & ~WriteBits) : (Mode | S_IWUSR);
+		return ::chmod(Path.c_str(), Mode) == 0;
+	}
+
+	bool CopyFile(const std::string& To, const std::string& From)
+	{
+		struct stat St;
+		if (From.empty() || To.empty() || ::stat(From.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
+		{
+			return false;
+		}
+		const int In = ::open(From.c_str(), O_RDONLY | O_CLOEXEC);
+		if (In < 0)
+		{
+			return false;
+		}
+		const int Out = ::open(To.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, (St.st_mode & 0777) | S_IWUSR);
+		if (Out < 0)
+		{
+			::close(In);
+			return false;
+		}
+		std::vector<char> Buffer(1 << 16);
+		bool bOk = true;
+		for (;;)
+		{
+			const ssize_t Got = ::read(In, Buffer.data(), Buffer.size());
+			if (Got < 0)
+			{
+				if (errno == EINTR)
+				{
+					continue;
+				}
+				bOk = false;
+				break;
+			}
+			if (Got == 0)
+			{
+				break;
+			}
+			if (!WriteAll(Out, Buffer.data(), size_t(Got)))
+			{
+				bOk = false;
+				break;
+			}
+		}
+		::close(In);
+		if (::close(Out) != 0)
+		{
+			bOk = false;
+		}
+		if (!bOk)
+		{
+			::unlink(To.c_str());
+		}
+		return bOk;
+	}
+
+	bool MoveFile(const std::string& To, const std::string& From)
+	{
+		if (From.empty() || To.empty())
+		{
+			return false;
+		}
+		if (::rename(From.c_str(), To.c_str()) == 0)
+		{
+			return true;
+		}
+		if (errno != EXDEV)
+		{
+			return false;
+		}
+		if (!CopyFile(To, From))
+		{
+			return false;
+		}
+		return ::unlink(From.c_str()) == 0;
+	}
+
+	bool SetModifyTime(const std::string& Path, int64 Seconds, int64 Nanoseconds)
+	{
+		struct timespec Times[2];
+		Times[0].tv_sec = 0;
+		Times[0].tv_nsec = UTIME_OMIT;
+		Times[1].tv_sec = time_t(Seconds);
+		Times[1].tv_nsec = long(Nanoseconds);
+		return !Path.empty() && ::utimensat(AT_FDCWD, Path.c_str(), Times, 0) == 0;
+	}
+
+	bool CreateDirectory(const std::string& Path)
+	{
+		if (Path.empty())
+		{
+			return false;
+		}
+		return ::mkdir(Path.c_str(), 0755) == 0 || (errno == EEXIST && DirectoryExists(Path));
+	}
+
+	bool CreateDirectoryTree(const std::string& Path)
+	{
+		if (Path.empty())
+		{
+			return false;
+		}
+		if (DirectoryExists(Path))
+		{
+			return true;
+		}
+		std::string Partial;
+		size_t Start = 0;
+		if (Path[0] == '/')
+		{
+			Partial = "/";
+			Start = 1;
+		}
+		while (Start <= Path.size())
+		{
+			size_t End = Path.find('/', Start);
+			if (End == std::string::npos)
+			{
+				End = Path.size();
+			}
+			if (End > Start)
+			{
+				if (!Partial.empty() && Partial.back() != '/')
+				{
+					Partial.push_back('/');
+				}
+				Partial.append(Path, Start, End - Start);
+				if (!CreateDirectory(Partial))
+				{
+					return false;
+				}
+			}
+			Start = End + 1;
+		}
+		return DirectoryExists(Path);
+	}
+
+	bool DeleteDirectory(const std::string& Path)
+	{
+		return !Path.empty() && ::rmdir(Path.c_str()) == 0;
+	}
+
+	bool DeleteDirectoryRecursively(const std::string& Path)
+	{
+		struct stat St;
+		if (Path.empty() || ::lstat(Path.c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
+		{
+			return false;
+		}
+		DIR* Dir = ::opendir(Path.c_str());
+		if (!Dir)
+		{
+			return false;
+		}
+		bool bOk = true;
+		while (dirent* Entry = ::readdir(Dir))
+		{
+			if (std::strcmp(Entry->d_name, ".") == 0 || std::strcmp(Entry->d_name, "..") == 0)
+			{
+				continue;
+			}
+			const std::string Child = Path + (Path.back() == '/' ? "" : "/") + Entry->d_name;
+			struct stat ChildSt;
+			if (::lstat(Child.c_str(), &ChildSt) != 0)
+			{
+				bOk = false;
+				continue;
+			}
+			if (S_ISDIR(ChildSt.st_mode))
+			{
+				bOk = DeleteDirectoryRecursively(Child) && bOk;
+			}
+			else if (::unlink(Child.c_str()) != 0)
+			{
+				bOk = false;
+			}
+		}
+		::closedir(Dir);
+		return ::rmdir(Path.c_str()) == 0 && bOk;
+	}
+
+	bool IterateDirectory(const std::string& Path, const std::function<bool(const std::string&, bool)>& Visitor)
+	{
+		if (Path.empty())
+		{
+			return false;
+		}
+		DIR* Dir = ::opendir(Path.c_str());
+		if (!Dir)
+		{
+			return false;
+		}
+		std::vector<std::pair<std::string, bool>> Entries;
+		while (dirent* Entry = ::readdir(Dir))
+		{
+			if (std::strcmp(Entry->d_name, ".") == 0 || std::strcmp(Entry->d_name, "..") == 0)
+			{
+				continue;
+			}
+			const std::string Child = Path + (Path.back() == '/' ? "" : "/") + Entry->d_name;
+			struct stat St;
+			if (::stat(Child.c_str(), &St) != 0)
+			{
+				continue; // dangling link
+			}
+			Entries.emplace_back(Child, S_ISDIR(St.st_mode));
+		}
+		::closedir(Dir);
+		// Sorted so that walks are the same on every run and file system.
+		std::sort(Entries.begin(), Entries.end());
+		for (const auto& [Child, bIsDir] : Entries)
+		{
+			if (!Visitor(Child, bIsDir))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	namespace
+	{
+		bool IterateRecursive(const std::string& Path, const std::function<bool(const std::string&, bool)>& Visitor, int Depth)
+		{
+			// Links to folders are visited but not entered, so loops cannot recurse.
+			constexpr int MaxDepth = 256;
+			if (Depth > MaxDepth)
+			{
+				return true;
+			}
+			bool bStopped = false;
+			const bool bRead = IterateDirectory(Path, [&](const std::string& Child, bool bIsDir)
+			{
+				if (!Visitor(Child, bIsDir))
+				{
+					bStopped = true;
+					return false;
+				}
+				struct stat St;
+				if (bIsDir && ::lstat(Child.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
+				{
+					if (!IterateRecursive(Child, Visitor, Depth + 1))
+					{
+						bStopped = true;
+						return false;
+					}
+				}
+				return true;
+			});
+			(void)bRead; // an unreadable sub-folder contributes nothing
+			return !bStopped;
+		}
+	}
+
+	bool IterateDirectoryRecursively(const std::string& Path, const std::function<bool(const std::string&, bool)>& Visitor)
+	{
+		if (!DirectoryExists(Path))
+		{
+			return false;
+		}
+		return IterateRecursive(Path, Visitor, 0);
+	}
+
+	bool GetDiskTotalAndFreeSpace(const std::string& Path, uint64& TotalBytes, uint64& FreeBytes)
+	{
+		struct statvfs Info;
+		if (Path.empty() || ::statvfs(Path.c_str(), &Info) != 0)
+		{
+			return false;
+		}
+		TotalBytes = uint64(Info.f_blocks) * uint64(Info.f_frsize);
+		FreeBytes = uint64(Info.f_bavail) * uint64(Info.f_frsize);
+		return true;
+	}
+
+	std::string GetCurrentDirectory()
+	{
+		std::vector<char> Buffer(PATH_MAX + 1);
+		if (::getcwd(Buffer.data(), Buffer.size()) == nullptr)
+		{
+			return std::string("/");
+		}
+		return std::string(Buffer.data());
+	}
+
+	std::string GetExecutablePath()
+	{
+		std::vector<char> Buffer(PATH_MAX + 1);
+		const ssize_t Len = ::readlink("/proc/self/exe", Buffer.data(), Buffer.size() - 1);
+		if (Len <= 0)
+		{
+			return std::string();
+		}
+		return std::string(Buffer.data(), size_t(Len));
+	}
+
+	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes)
+	{
+		Out.clear();
+		if (Path.empty())
+		{
+			return false;
+		}
+		const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+		if (Fd < 0)
+		{
+			return false;
+		}
+		struct stat St;
+		if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || uint64(St.st_size) > MaxBytes)
+		{
+			::close(Fd);
+			return false;
+		}
+		Out.reserve(size_t(St.st_size));
+		char Buffer[1 << 16];
+		bool bOk = true;
+		for (;;)
+		{
+			const ssize_t Got = ::read(Fd, Buffer, sizeof(Buffer));
+			if (Got < 0)
+			{
+				if (errno == EINTR)
+				{
+					continue;
+				}
+				bOk = false;
+				break;
+			}
+			if (Got == 0)
+			{
+				break;
+			}
+			if (Out.size() + size_t(Got) > MaxBytes)
+			{
+				bOk = false;
+				break;
+			}
+			Out.append(Buffer, size_t(Got));
+		}
+		::close(Fd);
+		if (!bOk)
+		{
+			Out.clear();
+		}
+		return bOk;
+	}
+
+	bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, bool bAppend, bool bEvenIfReadOnly)
+	{
+		if (Path.empty() || Path.back() == '/' || DirectoryExists(Path))
+		{
+			return false;
+		}
+		if (!bEvenIfReadOnly && IsReadOnly(Path))
+		{
+			return false;
+		}
+		const std::string Parent = ParentOf(Path);
+		if (!Parent.empty() && !CreateDirectoryTree(Parent))
+		{
+			return false;
+		}
+		if (bAppend)
+		{
+			const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+			if (Fd < 0)
+			{
+				return false;
+			}
+			const bool bOk = WriteAll(Fd, static_cast<const char*>(Data), Size);
+			return (::close(Fd) == 0) && bOk;
+		}
+		std::string Temp = Path + ".tmpXXXXXX";
+		const int Fd = ::mkstemp(Temp.data());
+		if (Fd < 0)
+		{
+			return false;
+		}
+		// Keep the mode of the file being replaced; new files get the usual 0644 (less umask).
+		struct stat St;
+		if (::stat(Path.c_str(), &St) == 0)
+		{
+			::fchmod(Fd, (St.st_mode & 0777) | S_IWUSR);
+		}
+		else
+		{
+			const mode_t Mask = ::umask(0);
+			::umask(Mask);
+			::fchmod(Fd, 0644 & ~Mask);
+		}
+		bool bOk = WriteAll(Fd, static_cast<const char*>(Data), Size);
+		bOk = (::close(Fd) == 0) && bOk;
+		if (bOk && ::rename(Temp.c_str(), Path.c_str()) == 0)
+		{
+			return true;
+		}
+		::unlink(Temp.c_str());
+		return false;
+	}
+}

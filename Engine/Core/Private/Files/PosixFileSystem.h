@@ -1,0 +1,54 @@
+// File system calls on POSIX, with UTF-8 paths. The engine-typed platform file and file
+// manager are built on these.
+#pragma once
+
+#include "CoreTypes.h"
+
+#include <functional>
+#include <string>
+
+namespace UE::Files::Private
+{
+	struct FPosixStat
+	{
+		bool bExists = false;
+		bool bIsDirectory = false;
+		bool bIsReadOnly = false;
+		int64 Size = -1;
+		int64 ModifySeconds = 0;   // seconds since 1970 (UTC)
+		int64 ModifyNanoseconds = 0;
+		int64 AccessSeconds = 0;
+		int64 AccessNanoseconds = 0;
+		int64 CreateSeconds = 0;
+	};
+
+	FPosixStat StatPath(const std::string& Path);
+	bool FileExists(const std::string& Path);
+	bool DirectoryExists(const std::string& Path);
+	int64 FileSize(const std::string& Path);
+	bool DeleteFile(const std::string& Path);
+	bool IsReadOnly(const std::string& Path);
+	bool SetReadOnly(const std::string& Path, bool bReadOnly);
+	// Renames; across file systems copies and deletes the source.
+	bool MoveFile(const std::string& To, const std::string& From);
+	bool CopyFile(const std::string& To, const std::string& From);
+	bool SetModifyTime(const std::string& Path, int64 Seconds, int64 Nanoseconds);
+	bool CreateDirectory(const std::string& Path);
+	bool CreateDirectoryTree(const std::string& Path);
+	bool DeleteDirectory(const std::string& Path);
+	// Deletes a tree without following symbolic links out of it.
+	bool DeleteDirectoryRecursively(const std::string& Path);
+	// Visits the entries of a folder ("." and ".." skipped) with their full path; the visitor
+	// returns false to stop. Returns false when the folder cannot be read or the visitor stopped.
+	bool IterateDirectory(const std::string& Dir, const std::function<bool(const std::string& FullPath, bool bIsDirectory)>& Visitor);
+	bool IterateDirectoryRecursively(const std::string& Dir, const std::function<bool(const std::string& FullPath, bool bIsDirectory)>& Visitor);
+	bool GetDiskTotalAndFreeSpace(const std::string& Path, uint64& TotalBytes, uint64& FreeBytes);
+	std::string GetCurrentDirectory();
+	std::string GetExecutablePath();
+	// Reads a whole file; false when it cannot be opened or read, or is larger than MaxBytes.
+	bool ReadWholeFile(const std::string& Path, std::string& Out, uint64 MaxBytes);
+	// Writes Bytes to a temporary file beside Path and renames it over Path; parents are created.
+	// With bAppend the bytes are added to the end of the existing file instead. A read-only
+	// target is refused unless bEvenIfReadOnly.
+	bool WriteWholeFile(const std::string& Path, const void* Data, size_t Size, bool bAppend, bool bEvenIfReadOnly);
+}

@@ -1,0 +1,4 @@
+// Algo::Accumulate and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

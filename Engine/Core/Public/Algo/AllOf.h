@@ -1,0 +1,4 @@
+// Algo::AllOf and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::AnyOf and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::BinarySearch and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

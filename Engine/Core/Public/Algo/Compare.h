@@ -1,0 +1,4 @@
+// Algo::Compare and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::Contains and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

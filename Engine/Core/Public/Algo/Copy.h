@@ -1,0 +1,4 @@
+// Algo::Copy and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::Count and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::Find and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::FindLast and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

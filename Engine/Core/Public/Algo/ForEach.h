@@ -1,0 +1,4 @@
+// Algo::ForEach and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

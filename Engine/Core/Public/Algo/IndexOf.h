@@ -1,0 +1,4 @@
+// Algo::IndexOf and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

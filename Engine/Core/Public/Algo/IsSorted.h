@@ -1,0 +1,4 @@
+// Algo::IsSorted and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::MaxElement and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::MinElement and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

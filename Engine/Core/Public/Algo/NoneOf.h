@@ -1,0 +1,4 @@
+// Algo::NoneOf and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

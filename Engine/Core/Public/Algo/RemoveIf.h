@@ -1,0 +1,4 @@
+// Algo::RemoveIf and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

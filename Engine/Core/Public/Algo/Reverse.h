@@ -1,0 +1,4 @@
+// Algo::Reverse and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,4 @@
+// Algo::Sort and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

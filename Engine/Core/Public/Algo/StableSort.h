@@ -1,0 +1,4 @@
+// Algo::StableSort and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

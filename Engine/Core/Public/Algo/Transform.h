@@ -1,0 +1,4 @@
+// Algo::Transform and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

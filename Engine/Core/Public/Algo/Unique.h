@@ -1,0 +1,4 @@
+// Algo::Unique and related algorithms.
+#pragma once
+
+#include "Algo/AlgoBase.h"

@@ -1,0 +1,21 @@
+// Process-wide globals of Core: the log (GLog), the frame counter and Core's log categories.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Logging/LogMacros.h"
+#include "Misc/OutputDeviceRedirector.h"
+
+#include <atomic>
+
+// The log every UE_LOG line goes to; always valid (created on first use).
+#define GLog (::FOutputDeviceRedirector::Get())
+
+// Frames completed by the engine loop (advanced on the game thread, read anywhere); shown in log lines.
+extern CORE_API std::atomic<uint64> GFrameCounter;
+
+CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogTemp, Log, All);
+CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogCore, Log, All);
+CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogInit, Log, All);
+CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogExit, Log, All);
+CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogStats, Log, All);
+CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogOutputDevice, Log, All);

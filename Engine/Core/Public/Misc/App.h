@@ -1,0 +1,77 @@
+// Facts about the running application: names, build, frame timing and what it can do.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+#include "Misc/Guid.h"
+
+enum class EBuildConfiguration : uint8
+{
+	Unknown,
+	Debug,
+	DebugGame,
+	Development,
+	Shipping,
+	Test
+};
+
+enum class EBuildTargetType : uint8
+{
+	Unknown,
+	Game,
+	Server,
+	Client,
+	Editor,
+	Program
+};
+
+CORE_API const TCHAR* LexToString(EBuildConfiguration Configuration);
+
+class CORE_API FApp
+{
+public:
+	// The project's name ("VornicRIZiziri" unless set).
+	static FString GetProjectName();
+	static void SetProjectName(const TCHAR* InProjectName);
+	static bool HasProjectName() { return GetProjectName().Len() > 0; }
+	// The application's name: the project name.
+	static FString GetName() { return GetProjectName(); }
+
+	static const TCHAR* GetBuildVersion();
+	static EBuildConfiguration GetBuildConfiguration();
+	static EBuildTargetType GetBuildTargetType() { return EBuildTargetType::Game; }
+	static FString GetBuildDate();
+	static FString GetBranchName() { return FString(TEXT("main")); }
+
+	// An identifier of this process run, made once.
+	static FGuid GetInstanceId();
+	static FGuid GetSessionId();
+
+	// No user is present to answer prompts: "-unattended" on the command line, or set by code.
+	static bool IsUnattended();
+	static void SetUnattended(bool bInUnattended);
+
+	static bool IsGame() { return true; }
+	static bool IsInstalled() { return false; }
+	static bool IsEngineInstalled() { return false; }
+	// Nothing is drawn to a screen here.
+	static bool CanEverRender() { return false; }
+	static bool CanEverRenderAudio() { return false; }
+	static bool ShouldUseThreadingForPerformance() { return true; }
+
+	// Frame timing kept by the engine loop: the last frame's length, the time the frame started
+	// (FPlatformTime::Seconds) and the previous frame's start.
+	static double GetDeltaTime();
+	static void SetDeltaTime(double Seconds);
+	static double GetCurrentTime();
+	static void SetCurrentTime(double Seconds);
+	static double GetLastTime();
+	// Moves the current time to the last time (called before a new current time is set).
+	static void UpdateLastTime();
+	static double GetIdleTime();
+	static void SetIdleTime(double Seconds);
+	static double GetFixedDeltaTime();
+	static void SetFixedDeltaTime(double Seconds);
+	static bool UseFixedTimeStep();
+	static void SetUseFixedTimeStep(bool bVal);
+};

@@ -1,0 +1,21 @@
+// The process command line (without the program name), as the engine keeps it: set once at start-up
+// and readable from any thread; Append adds to it later.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+
+struct CORE_API FCommandLine
+{
+	// The current command line (empty before Set).
+	static const TCHAR* Get();
+	// The command line as first set, before any Append.
+	static const TCHAR* GetOriginal();
+	static bool IsInitialized();
+	static bool Set(const TCHAR* NewCommandLine);
+	static void Append(const TCHAR* AppendString);
+	static void Reset();
+	// Joins argv[1..] with spaces; an argument with a space is quoted (after its '=' for
+	// "-Key=a b" forms, so FParse::Value reads it back).
+	static FString BuildFromArgV(const TCHAR* Prefix, int32 ArgC, char** ArgV, const TCHAR* Suffix);
+};

@@ -1,0 +1,38 @@
+// CRC-32 checksums.
+#pragma once
+
+#include "CoreTypes.h"
+
+struct CORE_API FCrc
+{
+	// Standard (zlib-compatible, reflected 0xEDB88320) CRC-32 of Length bytes. A CRC of 0 starts a new
+	// checksum; passing a previous result continues it over more data.
+	static uint32 MemCrc32(const void* Data, int32 Length, uint32 CRC = 0);
+	static uint32 MemCrc32(const void* Data, uint64 Length, uint32 CRC);
+
+	// CRC-32 of a terminated string, each character taken as four little-endian bytes (so the result
+	// does not depend on the character type's width).
+	template <typename CharType>
+	static uint32 StrCrc32(const CharType* Data, uint32 CRC = 0)
+	{
+		static_assert(sizeof(CharType) <= 4, "characters wider than 32 bits are not supported");
+		CRC = ~CRC;
+		while (CharType Ch = *Data++)
+		{
+			uint32 Value = uint32(Ch);
+			for (int32 Byte = 0; Byte < 4; ++Byte)
+			{
+				CRC = (CRC >> 8) ^ Table[(CRC ^ Value) & 0xFF];
+				Value >>= 8;
+			}
+		}
+		return ~CRC;
+	}
+
+	// The older non-reflected CRC-32 (polynomial 0x04C11DB7, most significant bit first), kept for
+	// data that was hashed with it.
+	static uint32 MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC = 0);
+
+	// Reflected CRC-32 table (exposed for the inline string hash).
+	static const uint32* const Table;
+};

@@ -1,0 +1,111 @@
+// Hash values for the built-in types, and hash combination.
+#pragma once
+
+#include "CoreTypes.h"
+
+#include <cstring>
+#include <type_traits>
+
+// Mixes two hashes (order-dependent); good avalanche.
+FORCEINLINE constexpr uint32 HashCombine(uint32 A, uint32 C)
+{
+	uint32 B = 0x9e3779b9u;
+	A += B;
+	A -= B; A -= C; A ^= (C >> 13);
+	B -= C; B -= A; B ^= (A << 8);
+	C -= A; C -= B; C ^= (B >> 13);
+	A -= B; A -= C; A ^= (C >> 12);
+	B -= C; B -= A; B ^= (A << 16);
+	C -= A; C -= B; C ^= (B >> 5);
+	A -= B; A -= C; A ^= (C >> 3);
+	B -= C; B -= A; B ^= (A << 10);
+	C -= A; C -= B; C ^= (B >> 15);
+	return C;
+}
+
+// Cheap combination; fine for in-memory tables, not for persisted values.
+FORCEINLINE constexpr uint32 HashCombineFast(uint32 A, uint32 B)
+{
+	return A ^ (B + 0x9e3779b9u + (A << 6) + (A >> 2));
+}
+
+FORCEINLINE uint32 PointerHash(const void* Key)
+{
+	const uint64 V = (uint64)(UPTRINT)Key;
+	// Low bits of pointers are mostly alignment; fold the high half in and mix.
+	uint64 X = V ^ (V >> 33);
+	X *= 0xff51afd7ed558ccdull;
+	X ^= X >> 33;
+	return (uint32)X;
+}
+
+FORCEINLINE uint32 PointerHash(const void* Key, uint32 C)
+{
+	return HashCombineFast(PointerHash(Key), C);
+}
+
+FORCEINLINE constexpr uint32 GetTypeHash(const uint8 A) { return A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const int8 A) { return (uint32)(uint8)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const uint16 A) { return A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const int16 A) { return (uint32)(uint16)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const uint32 A) { return A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const int32 A) { return (uint32)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const uint64 A) { return (uint32)A + ((uint32)(A >> 32) * 23u); }
+FORCEINLINE constexpr uint32 GetTypeHash(const int64 A) { return GetTypeHash((uint64)A); }
+FORCEINLINE constexpr uint32 GetTypeHash(const long long A) { return GetTypeHash((uint64)A); }
+FORCEINLINE constexpr uint32 GetTypeHash(const unsigned long long A) { return GetTypeHash((uint64)A); }
+FORCEINLINE constexpr uint32 GetTypeHash(const bool A) { return A ? 1u : 0u; }
+FORCEINLINE constexpr uint32 GetTypeHash(const char A) { return (uint32)(unsigned char)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const char8_t A) { return (uint32)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const char16_t A) { return (uint32)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const char32_t A) { return (uint32)A; }
+FORCEINLINE constexpr uint32 GetTypeHash(const wchar_t A) { return (uint32)A; }
+
+FORCEINLINE uint32 GetTypeHash(const float Value)
+{
+	// +0 and -0 compare equal, so they must hash equal.
+	if (Value == 0.0f)
+	{
+		return 0;
+	}
+	uint32 Bits;
+	std::memcpy(&Bits, &Value, sizeof(Bits));
+	return Bits;
+}
+
+FORCEINLINE uint32 GetTypeHash(const double Value)
+{
+	if (Value == 0.0)
+	{
+		return 0;
+	}
+	uint64 Bits;
+	std::memcpy(&Bits, &Value, sizeof(Bits));
+	return GetTypeHash(Bits);
+}
+
+FORCEINLINE uint32 GetTypeHash(const void* A) { return PointerHash(A); }
+FORCEINLINE uint32 GetTypeHash(void* A) { return PointerHash(A); }
+FORCEINLINE uint32 GetTypeHash(std::nullptr_t) { return 0; }
+
+template <typename T>
+FORCEINLINE uint32 GetTypeHash(T* A)
+{
+	return PointerHash(static_cast<const void*>(A));
+}
+
+template <typename EnumType, std::enable_if_t<std::is_enum_v<EnumType>, int> = 0>
+FORCEINLINE constexpr uint32 GetTypeHash(EnumType E)
+{
+	return GetTypeHash(static_cast<std::underlying_type_t<EnumType>>(E));
+}
+
+// Calls GetTypeHash with argument-dependent lookup from anywhere.
+namespace UE::Core::Private
+{
+	template <typename T>
+	FORCEINLINE uint32 HashOf(const T& Value)
+	{
+		return GetTypeHash(Value);
+	}
+}

@@ -1,0 +1,126 @@
+#include "HAL/FileManager.h"
+#include "HAL/PlatformFileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+	class FileHelperTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			char Template[] = "/tmp/vornic-filehelper-XXXXXX";
+			ASSERT_NE(::mkdtemp(Template), nullptr);
+			Root = FString(Template) + TEXT("/");
+		}
+		void TearDown() override { IFileManager::Get().DeleteDirectory(*Root, false, true); }
+
+		std::vector<uint8> Bytes(const FString& Path)
+		{
+			TArray<uint8> Data;
+			EXPECT_TRUE(FFileHelper::LoadFileToArray(Data, *Path));
+			return std::vector<uint8>(Data.GetData(), Data.GetData() + Data.Num());
+		}
+		void WriteBytes(const FString& Path, std::vector<uint8> Data)
+		{
+			TArray<uint8> Array(Data.data(), int32(Data.size()));
+			ASSERT_TRUE(FFileHelper::SaveArrayToFile(Array, *Path));
+		}
+		FString Root;
+	};
+}
+
+TEST_F(FileHelperTest, SaveEncodingsAndLoadThemBack)
+{
+	using EEnc = FFileHelper::EEncodingOptions;
+	const FString Ascii = TEXT("Hi");
+	const FString Accent = TEXT("H\u00e9");
+	struct FCase { FString Text; EEnc Encoding; std::vector<uint8> Expected; };
+	const FCase Cases[] = {
+		{Ascii, EEnc::AutoDetect, {'H', 'i'}},
+		{Accent, EEnc::AutoDetect, {0xFF, 0xFE, 'H', 0, 0xE9, 0}},
+		{Accent, EEnc::ForceUTF8, {0xEF, 0xBB, 0xBF, 'H', 0xC3, 0xA9}},
+		{Accent, EEnc::ForceUTF8WithoutBOM, {'H', 0xC3, 0xA9}},
+		{Accent, EEnc::ForceUnicode, {0xFF, 0xFE, 'H', 0, 0xE9, 0}},
+		{Accent, EEnc::ForceAnsi, {'H', '?'}},
+	};
+	for (const FCase& C : Cases)
+	{
+		const FString File = Root + TEXT("enc.txt");
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(C.Text, *File, C.Encoding));
+		EXPECT_EQ(Bytes(File), C.Expected) << int(C.Encoding);
+		FString Loaded;
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+		if (C.Encoding != EEnc::ForceAnsi)
+		{
+			EXPECT_EQ(Loaded, C.Text) << int(C.Encoding);
+		}
+	}
+}
+
+TEST_F(FileHelperTest, LoadsLatin1BigEndianAndLines)
+{
+	const FString File = Root + TEXT("in.txt");
+	FString Loaded;
+
+	// Not valid UTF-8: read byte per character.
+	WriteBytes(File, {'c', 'a', 'f', 0xE9});
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+	EXPECT_EQ(Loaded, FString(TEXT("caf\u00e9")));
+
+	WriteBytes(File, {0xFE, 0xFF, 0x00, 'A', 0x20, 0xAC});
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+	EXPECT_EQ(Loaded, FString(TEXT("A\u20ac")));
+
+	WriteBytes(File, {'a', '\r', '\n', '\r', '\n', 'b', '\n', 'c'});
+	TArray<FString> Lines;
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArray(Lines, *File));
+	ASSERT_EQ(Lines.Num(), 4);
+	EXPECT_EQ(Lines[0], FString(TEXT("a")));
+	EXPECT_TRUE(Lines[1].IsEmpty());
+	EXPECT_EQ(Lines[3], FString(TEXT("c")));
+
+	TArray<FString> NonEmpty;
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArrayWithPredicate(NonEmpty, *File, [](const FString& L) { return !L.IsEmpty(); }));
+	EXPECT_EQ(NonEmpty.Num(), 3);
+
+	EXPECT_FALSE(FFileHelper::LoadFileToString(Loaded, *(Root + TEXT("missing.txt"))));
+}
+
+TEST_F(FileHelperTest, FailedSaveKeepsPreviousFileAndAppendAppends)
+{
+	const FString File = Root + TEXT("deep/er/keep.txt");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("old"), *File));
+	FPlatformFileManager::Get().GetPlatformFile().SetReadOnly(*File, true);
+	EXPECT_FALSE(FFileHelper::SaveStringToFile(TEXT("new"), *File));
+	FString Loaded;
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+	EXPECT_EQ(Loaded, FString(TEXT("old")));
+	TArray<FString> Left;
+	IFileManager::Get().FindFiles(Left, *(Root + TEXT("deep/er/*")), true, false);
+	EXPECT_EQ(Left.Num(), 1) << "no temporary file stays behind";
+
+	EXPECT_TRUE(FFileHelper::SaveStringToFile(TEXT("forced"), *File, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_EvenIfReadOnly));
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+	EXPECT_EQ(Loaded, FString(TEXT("forced")));
+
+	FPlatformFileManager::Get().GetPlatformFile().SetReadOnly(*File, false);
+	EXPECT_TRUE(FFileHelper::SaveStringToFile(TEXT("+more"), *File, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_Append));
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *File));
+	EXPECT_EQ(Loaded, FString(TEXT("forced+more")));
+
+	// A folder in the way makes the save fail rather than replace it.
+	IFileManager::Get().MakeDirectory(*(Root + TEXT("adir")), true);
+	EXPECT_FALSE(FFileHelper::SaveStringToFile(TEXT("x"), *(Root + TEXT("adir"))));
+
+	TArray<FString> Lines = {TEXT("one"), TEXT("two")};
+	ASSERT_TRUE(FFileHelper::SaveStringArrayToFile(Lines, *(Root + TEXT("lines.txt"))));
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, *(Root + TEXT("lines.txt"))));
+	EXPECT_EQ(Loaded, FString(TEXT("one\ntwo\n")));
+}

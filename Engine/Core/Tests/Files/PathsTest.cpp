@@ -1,0 +1,157 @@
+#include "Misc/Paths.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	std::string Utf8(const FString& S)
+	{
+		std::string Out;
+		for (TCHAR C : S)
+		{
+			Out.push_back(char(C));
+		}
+		return Out;
+	}
+}
+
+TEST(Paths, CombineJoinsWithSingleSlash)
+{
+	struct FCase { FString A, B, Expected; };
+	const FCase Cases[] = {
+		{TEXT("a"), TEXT("b"), TEXT("a/b")},
+		{TEXT("a/"), TEXT("b"), TEXT("a/b")},
+		{TEXT("a"), TEXT("/b"), TEXT("a/b")},
+		{TEXT("a/"), TEXT("/b"), TEXT("a/b")},
+		{TEXT(""), TEXT("b"), TEXT("b")},
+		{TEXT("/root/Config/"), TEXT("Branding.ini"), TEXT("/root/Config/Branding.ini")},
+	};
+	for (const FCase& C : Cases)
+	{
+		EXPECT_EQ(Utf8(FPaths::Combine(C.A, C.B)), Utf8(C.Expected)) << Utf8(C.A) << " + " << Utf8(C.B);
+	}
+	EXPECT_EQ(Utf8(FPaths::Combine(TEXT("a"), FString(TEXT("b/")), TEXT("c.txt"))), "a/b/c.txt");
+}
+
+TEST(Paths, NormalizeAndCollapse)
+{
+	FString P = TEXT("C:\\Dir\\Sub\\file.txt");
+	FPaths::NormalizeFilename(P);
+	EXPECT_EQ(Utf8(P), "C:/Dir/Sub/file.txt");
+
+	struct FDirCase { const TCHAR* In; const char* Out; };
+	const FDirCase Dirs[] = {
+		{TEXT("/a/b/"), "/a/b"}, {TEXT("/a/b//"), "/a/b"}, {TEXT("/"), "/"}, {TEXT("C:/"), "C:/"}, {TEXT("a\\b\\"), "a/b"},
+	};
+	for (const FDirCase& C : Dirs)
+	{
+		FString D = C.In;
+		FPaths::NormalizeDirectoryName(D);
+		EXPECT_EQ(Utf8(D), C.Out);
+	}
+
+	struct FCollapseCase { const TCHAR* In; bool bOk; const char* Out; };
+	const FCollapseCase Collapse[] = {
+		{TEXT("/a/b/../c"), true, "/a/c"},
+		{TEXT("/a/./b/./c.txt"), true, "/a/b/c.txt"},
+		{TEXT("a/b/../../c/"), true, "c/"},
+		{TEXT("/a/.."), true, "/"},
+		{TEXT("../a"), false, "../a"},
+		{TEXT("/a/../../b"), false, "/a/../../b"},
+		{TEXT("/a/b"), true, "/a/b"},
+	};
+	for (const FCollapseCase& C : Collapse)
+	{
+		FString S = C.In;
+		EXPECT_EQ(FPaths::CollapseRelativeDirectories(S), C.bOk) << Utf8(FString(C.In));
+		EXPECT_EQ(Utf8(S), C.Out);
+	}
+
+	FString Dup = TEXT("/a//b///c");
+	FPaths::RemoveDuplicateSlashes(Dup);
+	EXPECT_EQ(Utf8(Dup), "/a/b/c");
+}
+
+TEST(Paths, FilenameParts)
+{
+	struct FCase { const TCHAR* Path; const char* Clean; const char* Base; const char* Ext; const char* Dir; };
+	const FCase Cases[] = {
+		{TEXT("/a/b/file.tar.gz"), "file.tar.gz", "file.tar", "gz", "/a/b"},
+		{TEXT("/a/b.dir/file"), "file", "file", "", "/a/b.dir"},
+		{TEXT("file.txt"), "file.txt", "file", "txt", ""},
+		{TEXT("C:\\x\\y.png"), "y.png", "y", "png", "C:\\x"},
+		{TEXT("/a/b/"), "", "", "", "/a/b"},
+	};
+	for (const FCase& C : Cases)
+	{
+		const FString P = C.Path;
+		EXPECT_EQ(Utf8(FPaths::GetCleanFilename(P)), C.Clean) << Utf8(P);
+		EXPECT_EQ(Utf8(FPaths::GetBaseFilename(P)), C.Base) << Utf8(P);
+		EXPECT_EQ(Utf8(FPaths::GetExtension(P)), C.Ext) << Utf8(P);
+		EXPECT_EQ(Utf8(FPaths::GetPath(P)), C.Dir) << Utf8(P);
+	}
+	EXPECT_EQ(Utf8(FPaths::GetExtension(TEXT("/a/f.txt"), true)), ".txt");
+	EXPECT_EQ(Utf8(FPaths::GetBaseFilename(TEXT("/a/f.txt"), false)), "/a/f");
+	EXPECT_EQ(Utf8(FPaths::GetPathLeaf(TEXT("/a/b/"))), "b");
+	EXPECT_EQ(Utf8(FPaths::ChangeExtension(TEXT("/a/f.txt"), TEXT("json"))), "/a/f.json");
+	EXPECT_EQ(Utf8(FPaths::ChangeExtension(TEXT("/a/f"), TEXT("json"))), "/a/f");
+	EXPECT_EQ(Utf8(FPaths::SetExtension(TEXT("/a/f"), TEXT(".json"))), "/a/f.json");
+
+	FString Dir, Name, Ext;
+	FPaths::Split(TEXT("/x/y/z.ini"), Dir, Name, Ext);
+	EXPECT_EQ(Utf8(Dir), "/x/y");
+	EXPECT_EQ(Utf8(Name), "z");
+	EXPECT_EQ(Utf8(Ext), "ini");
+}
+
+TEST(Paths, RelativeAndFull)
+{
+	EXPECT_TRUE(FPaths::IsRelative(TEXT("a/b")));
+	EXPECT_TRUE(FPaths::IsRelative(TEXT("../a")));
+	EXPECT_TRUE(FPaths::IsRelative(TEXT("")));
+	EXPECT_FALSE(FPaths::IsRelative(TEXT("/a")));
+	EXPECT_FALSE(FPaths::IsRelative(TEXT("C:/a")));
+	EXPECT_FALSE(FPaths::IsRelative(TEXT("\\a")));
+
+	EXPECT_EQ(Utf8(FPaths::ConvertRelativePathToFull(TEXT("/base/dir/"), TEXT("sounds/../a.wav"))), "/base/dir/a.wav");
+	EXPECT_EQ(Utf8(FPaths::ConvertRelativePathToFull(TEXT("/base/dir"), TEXT("./x\\y.wav"))), "/base/dir/x/y.wav");
+	EXPECT_EQ(Utf8(FPaths::ConvertRelativePathToFull(TEXT("/base/dir"), TEXT("/abs/a.wav"))), "/abs/a.wav");
+	EXPECT_FALSE(FPaths::IsRelative(FPaths::ConvertRelativePathToFull(TEXT("rel/x"))));
+
+	FString Rel = TEXT("/a/b/c/d.txt");
+	EXPECT_TRUE(FPaths::MakePathRelativeTo(Rel, TEXT("/a/x/")));
+	EXPECT_EQ(Utf8(Rel), "../b/c/d.txt");
+
+	EXPECT_TRUE(FPaths::IsSamePath(TEXT("/a/b/../c/"), TEXT("/A/c")));
+	EXPECT_TRUE(FPaths::IsUnderDirectory(TEXT("/a/b/c"), TEXT("/a/b")));
+	EXPECT_FALSE(FPaths::IsUnderDirectory(TEXT("/a/bc"), TEXT("/a/b")));
+	EXPECT_TRUE(FPaths::IsDrive(TEXT("/")));
+	EXPECT_FALSE(FPaths::IsDrive(TEXT("/a")));
+	EXPECT_TRUE(FPaths::ValidatePath(TEXT("/a/b c.txt")));
+	EXPECT_FALSE(FPaths::ValidatePath(TEXT("/a/b*.txt")));
+}
+
+TEST(Paths, ProjectFoldersFollowOverrides)
+{
+	FPaths::SetProjectDir(TEXT("/tmp/vornic-project"));
+	FPaths::SetProjectSavedDir(TEXT("/tmp/vornic-saved"));
+	EXPECT_EQ(Utf8(FPaths::ProjectDir()), "/tmp/vornic-project/");
+	EXPECT_EQ(Utf8(FPaths::ProjectConfigDir()), "/tmp/vornic-project/Config/");
+	EXPECT_EQ(Utf8(FPaths::ProjectContentDir()), "/tmp/vornic-project/Content/");
+	EXPECT_EQ(Utf8(FPaths::ProjectSavedDir()), "/tmp/vornic-saved/");
+	EXPECT_EQ(Utf8(FPaths::ProjectLogDir()), "/tmp/vornic-saved/Logs/");
+	EXPECT_EQ(Utf8(FPaths::ProjectPersistentDownloadDir()), "/tmp/vornic-saved/PersistentDownloadDir/");
+	EXPECT_EQ(Utf8(FPaths::ScreenShotDir()), "/tmp/vornic-saved/Screenshots/Linux/");
+	EXPECT_EQ(Utf8(FPaths::GeneratedConfigDir()), "/tmp/vornic-saved/Config/");
+	EXPECT_EQ(Utf8(FPaths::EngineDir()), "/tmp/vornic-project/Engine/");
+
+	const FString Temp = FPaths::CreateTempFilename(TEXT("/tmp/vornic-saved"), TEXT("pre"), TEXT(".tmp"));
+	EXPECT_TRUE(Temp.StartsWith(TEXT("/tmp/vornic-saved/pre")));
+	EXPECT_TRUE(Temp.EndsWith(TEXT(".tmp")));
+	EXPECT_NE(Temp, FPaths::CreateTempFilename(TEXT("/tmp/vornic-saved"), TEXT("pre"), TEXT(".tmp")));
+
+	FPaths::SetProjectSavedDir(FString());
+	EXPECT_EQ(Utf8(FPaths::ProjectSavedDir()), "/tmp/vornic-project/Saved/");
+	FPaths::SetProjectDir(FString());
+	EXPECT_EQ(FPaths::ProjectDir()[FPaths::ProjectDir().Len() - 1], TEXT('/'));
+}

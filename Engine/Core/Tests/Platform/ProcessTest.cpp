@@ -1,0 +1,273 @@
+#include "HAL/PlatformMemory.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/App.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+	std::string Narrow(const FString& S)
+	{
+		std::string Out;
+		for (int32 I = 0; I < S.Len(); ++I)
+		{
+			Out.push_back((*S)[I] < 128 ? char((*S)[I]) : '?');
+		}
+		return Out;
+	}
+
+	struct FExecResult
+	{
+		bool bStarted = false;
+		int32 Code = -1;
+		std::string Out;
+		std::string Err;
+	};
+
+	FExecResult RunProgram(const TCHAR* Program, const char* Params, const TCHAR* WorkingDir = nullptr)
+	{
+		FExecResult R;
+		FString Out, Err;
+		const FString WideParams(Params);
+		R.bStarted = FPlatformProcess::ExecProcess(Program, *WideParams, &R.Code, &Out, &Err, WorkingDir);
+		R.Out = Narrow(Out);
+		R.Err = Narrow(Err);
+		return R;
+	}
+}
+
+TEST(ProcessTest, ExecProcessSplitsQuotedWordsWithoutAShell)
+{
+	struct FCase { const char* Params; const char* Expected; };
+	const FCase Cases[] = {
+		{"hello world", "hello world\n"},
+		{"\"two  spaces\" 'single  quoted'", "two  spaces single  quoted\n"},
+		{"a\\ b \"q\\\"uote\"", "a b q\"uote\n"},
+		{"'it''s' \"\"", "its \n"},
+		{"\"/path with spaces/file.db\"", "/path with spaces/file.db\n"},
+		// Shell syntax is passed through as plain text.
+		{"x; touch /tmp/vornic-should-not-exist", "x; touch /tmp/vornic-should-not-exist\n"},
+		{"$(id) `id` $HOME | cat > /dev/null &", "$(id) `id` $HOME | cat > /dev/null &\n"},
+		{"*", "*\n"},
+		{"'unterminated  quote", "unterminated  quote\n"},
+		{"  padded\tand\nsplit  ", "padded and split\n"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FExecResult R = RunProgram(TEXT("/bin/echo"), Case.Params);
+		ASSERT_TRUE(R.bStarted) << Case.Params;
+		EXPECT_EQ(R.Code, 0);
+		EXPECT_EQ(R.Out, Case.Expected) << Case.Params;
+	}
+	EXPECT_NE(access("/tmp/vornic-should-not-exist", F_OK), 0);
+}
+
+TEST(ProcessTest, ExecProcessReportsExitCodesAndStreams)
+{
+	const FExecResult Fail = RunProgram(TEXT("sh"), "-c \"echo out; echo err >&2; exit 3\"");
+	ASSERT_TRUE(Fail.bStarted);
+	EXPECT_EQ(Fail.Code, 3);
+	EXPECT_EQ(Fail.Out, "out\n");
+	EXPECT_EQ(Fail.Err, "err\n");
+
+	const FExecResult Killed = RunProgram(TEXT("sh"), "-c \"kill -9 $$\"");
+	ASSERT_TRUE(Killed.bStarted);
+	EXPECT_EQ(Killed.Code, 128 + 9);
+
+	const FExecResult InDir = RunProgram(TEXT("/bin/pwd"), "", TEXT("/tmp"));
+	EXPECT_EQ(InDir.Out, "/tmp\n");
+
+	// A program that cannot start leaves the code untouched.
+	int32 Code = -1;
+	EXPECT_FALSE(FPlatformProcess::ExecProcess(TEXT("/nonexistent/program"), TEXT("x"), &Code, nullptr, nullptr));
+	EXPECT_EQ(Code, -1);
+	EXPECT_FALSE(FPlatformProcess::ExecProcess(TEXT("no-such-program-vornic"), TEXT(""), &Code, nullptr, nullptr));
+	EXPECT_EQ(Code, -1);
+
+	// A large output does not block the child.
+	const FExecResult Large = RunProgram(TEXT("sh"), "-c \"head -c 300000 /dev/zero | tr '\\\\0' x\"");
+	EXPECT_EQ(Large.Code, 0);
+	EXPECT_EQ(Large.Out.size(), 300000u);
+}
+
+TEST(ProcessTest, CreateProcWithPipes)
+{
+	void* ReadFromChild = nullptr;
+	void* ChildStdout = nullptr;
+	void* ChildStdin = nullptr;
+	void* WriteToChild = nullptr;
+	ASSERT_TRUE(FPlatformProcess::CreatePipe(ReadFromChild, ChildStdout));
+	ASSERT_TRUE(FPlatformProcess::CreatePipe(ChildStdin, WriteToChild, true));
+
+	uint32 Pid = 0;
+	FProcHandle Handle = FPlatformProcess::CreateProc(TEXT("/bin/cat"), TEXT(""), false, true, true, &Pid, 0, nullptr,
+		ChildStdout, ChildStdin);
+	ASSERT_TRUE(Handle.IsValid());
+	EXPECT_EQ(uint32(Handle.GetProcessId()), Pid);
+	EXPECT_TRUE(FPlatformProcess::IsProcRunning(Handle));
+	EXPECT_TRUE(FPlatformProcess::IsApplicationRunning(Pid));
+	EXPECT_EQ(Narrow(FPlatformProcess::GetApplicationName(Pid)), "cat");
+	int32 Code = 0;
+	EXPECT_FALSE(FPlatformProcess::GetProcReturnCode(Handle, &Code));
+
+	ASSERT_TRUE(FPlatformProcess::WritePipe(WriteToChild, FString("ping")));
+	// Our copies of the child's ends, then the writing end: cat sees the end of its input.
+	FPlatformProcess::ClosePipe(ChildStdin, ChildStdout);
+	FPlatformProcess::ClosePipe(nullptr, WriteToChild);
+	FPlatformProcess::WaitForProc(Handle);
+	EXPECT_FALSE(FPlatformProcess::IsProcRunning(Handle));
+	ASSERT_TRUE(FPlatformProcess::GetProcReturnCode(Handle, &Code));
+	EXPECT_EQ(Code, 0);
+	EXPECT_EQ(Narrow(FPlatformProcess::ReadPipe(ReadFromChild)), "ping\n");
+	EXPECT_EQ(FPlatformProcess::ReadPipe(ReadFromChild).Len(), 0);
+	FPlatformProcess::ClosePipe(ReadFromChild, nullptr);
+	FPlatformProcess::CloseProc(Handle);
+	EXPECT_FALSE(Handle.IsValid());
+
+	FProcHandle Sleeper = FPlatformProcess::CreateProc(TEXT("sleep"), TEXT("30"), true, true, true, nullptr, 0, nullptr, nullptr);
+	ASSERT_TRUE(Sleeper.IsValid());
+	FPlatformProcess::TerminateProc(Sleeper);
+	FPlatformProcess::WaitForProc(Sleeper);
+	ASSERT_TRUE(FPlatformProcess::GetProcReturnCode(Sleeper, &Code));
+	EXPECT_EQ(Code, 128 + 15);
+	FPlatformProcess::CloseProc(Sleeper);
+
+	EXPECT_FALSE(FPlatformProcess::CreateProc(TEXT("/nonexistent/x"), TEXT(""), false, false, false, nullptr, 0, nullptr, nullptr).IsValid());
+}
+
+TEST(ProcessTest, LaunchUrlRefusesOtherSchemes)
+{
+	FString Error;
+	FPlatformProcess::LaunchURL(TEXT("file:///etc/passwd"), nullptr, &Error);
+	EXPECT_GT(Error.Len(), 0);
+	EXPECT_FALSE(FPlatformProcess::CanLaunchURL(TEXT("javascript:alert(1)")));
+	EXPECT_FALSE(FPlatformProcess::CanLaunchURL(TEXT("http://example.com/a b")));
+}
+
+TEST(ProcessTest, FoldersAndNames)
+{
+	const std::string Base = Narrow(FPlatformProcess::BaseDir());
+	const std::string Exe = Narrow(FPlatformProcess::ExecutablePath());
+	EXPECT_EQ(Base.back(), '/');
+	EXPECT_EQ(Exe, Base + Narrow(FPlatformProcess::ExecutableName(false)));
+	EXPECT_EQ(Narrow(FPlatformProcess::ExecutableName()), "EngineCoreTestsPlatform");
+	for (const TCHAR* Dir : {FPlatformProcess::UserDir(), FPlatformProcess::UserSettingsDir(), FPlatformProcess::UserTempDir(),
+			 FPlatformProcess::ApplicationSettingsDir()})
+	{
+		const std::string Text = Narrow(Dir);
+		ASSERT_FALSE(Text.empty());
+		EXPECT_EQ(Text.front(), '/');
+		EXPECT_EQ(Text.back(), '/');
+	}
+	EXPECT_EQ(access(Narrow(FPlatformProcess::UserTempDir()).c_str(), W_OK), 0);
+	EXPECT_GT(FString(FPlatformProcess::ComputerName()).Len(), 0);
+	EXPECT_EQ(FPlatformProcess::GetCurrentProcessId(), uint32(getpid()));
+	EXPECT_TRUE(FPlatformProcess::IsApplicationRunning(TEXT("EngineCoreTestsPlatform")));
+	EXPECT_FALSE(FPlatformProcess::IsApplicationRunning(TEXT("no-such-process-vornic")));
+
+	void* Libc = FPlatformProcess::GetDllHandle(TEXT("libc.so.6"));
+	ASSERT_NE(Libc, nullptr);
+	EXPECT_NE(FPlatformProcess::GetDllExport(Libc, TEXT("strlen")), nullptr);
+	EXPECT_EQ(FPlatformProcess::GetDllExport(Libc, TEXT("no_such_symbol_vornic")), nullptr);
+	FPlatformProcess::FreeDllHandle(Libc);
+	EXPECT_EQ(FPlatformProcess::GetDllHandle(TEXT("libnosuchlibrary-vornic.so")), nullptr);
+}
+
+TEST(PlatformMiscTest, EnvironmentVariables)
+{
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_TEST_VAR"), u"valu\u00e9");
+	EXPECT_EQ(FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_TEST_VAR")), FString(u"valu\u00e9"));
+	// Children see it.
+	FString Out;
+	int32 Code = -1;
+	ASSERT_TRUE(FPlatformProcess::ExecProcess(TEXT("sh"), TEXT("-c 'printf %s \"$VORNIC_TEST_VAR\"'"), &Code, &Out, nullptr));
+	EXPECT_EQ(Out, FString(u"valu\u00e9"));
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_TEST_VAR"), TEXT(""));
+	EXPECT_EQ(FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_TEST_VAR")).Len(), 0);
+	EXPECT_EQ(FPlatformMisc::GetEnvironmentVariable(TEXT("")).Len(), 0);
+}
+
+TEST(PlatformMiscTest, ExitRequest)
+{
+	ResetEngineExitRequest();
+	EXPECT_FALSE(IsEngineExitRequested());
+	FPlatformMisc::RequestExit(false);
+	EXPECT_TRUE(IsEngineExitRequested());
+	ResetEngineExitRequest();
+	RequestEngineExit(TEXT("test"));
+	EXPECT_TRUE(IsEngineExitRequested());
+	ResetEngineExitRequest();
+}
+
+TEST(PlatformMiscTest, ForcedExitEndsTheProcessAtOnce)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(FPlatformMisc::RequestExit(true), ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(FPlatformMisc::RequestExitWithStatus(true, 7), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(PlatformMiscTest, MachineFacts)
+{
+	EXPECT_GT(FPlatformMisc::GetCPUBrand().Len(), 0);
+	EXPECT_GT(FPlatformMisc::GetCPUVendor().Len(), 0);
+	EXPECT_GT(FPlatformMisc::GetCPUChipset().Len(), 0);
+	EXPECT_GE(FPlatformMisc::NumberOfCores(), 1);
+	EXPECT_GE(FPlatformMisc::NumberOfCoresIncludingHyperthreads(), FPlatformMisc::NumberOfCores());
+	EXPECT_GT(FPlatformMisc::GetOSVersion().Len(), 0);
+	EXPECT_EQ(Narrow(FPlatformMisc::GetPlatformName()), "Linux");
+
+	const TArray<uint8> Mac = FPlatformMisc::GetMacAddress();
+	const std::string MacText = Narrow(FPlatformMisc::GetMacAddressString());
+	EXPECT_EQ(MacText.size(), size_t(Mac.Num()) * 2);
+	for (char C : MacText)
+	{
+		EXPECT_TRUE((C >= '0' && C <= '9') || (C >= 'a' && C <= 'f')) << MacText;
+	}
+	const std::string Login = Narrow(FPlatformMisc::GetLoginId());
+	EXPECT_EQ(Login.size(), 32u);
+
+	FPlatformMisc::SetEnvironmentVar(TEXT("LC_ALL"), TEXT("de_DE.UTF-8"));
+	EXPECT_EQ(Narrow(FPlatformMisc::GetDefaultLocale()), "de_DE");
+	EXPECT_EQ(Narrow(FPlatformMisc::GetDefaultLanguage()), "de-DE");
+	FPlatformMisc::SetEnvironmentVar(TEXT("LC_ALL"), TEXT("C"));
+	FPlatformMisc::SetEnvironmentVar(TEXT("LC_MESSAGES"), nullptr);
+	FPlatformMisc::SetEnvironmentVar(TEXT("LANG"), nullptr);
+	EXPECT_EQ(Narrow(FPlatformMisc::GetDefaultLocale()), "en_US");
+	FPlatformMisc::SetEnvironmentVar(TEXT("LC_ALL"), nullptr);
+}
+
+TEST(PlatformMiscTest, MemoryStats)
+{
+	const FPlatformMemoryStats Stats = FPlatformMemory::GetStats();
+	EXPECT_GT(Stats.TotalPhysical, 0u);
+	EXPECT_GT(Stats.AvailablePhysical, 0u);
+	EXPECT_LE(Stats.AvailablePhysical, Stats.TotalPhysical);
+	EXPECT_GT(Stats.UsedPhysical, 0u);
+	EXPECT_GE(Stats.PeakUsedPhysical, Stats.UsedPhysical);
+	EXPECT_GE(Stats.UsedVirtual, Stats.UsedPhysical);
+	EXPECT_GT(FPlatformMemory::GetConstants().PageSize, 0u);
+	EXPECT_GE(FPlatformMemory::GetPhysicalGBRam(), 1u);
+}
+
+TEST(PlatformMiscTest, AppDefaults)
+{
+	EXPECT_EQ(Narrow(FApp::GetProjectName()), "VornicRIZiziri");
+	FApp::SetProjectName(TEXT("Other"));
+	EXPECT_EQ(Narrow(FApp::GetName()), "Other");
+	FApp::SetProjectName(TEXT("VornicRIZiziri"));
+	EXPECT_FALSE(FApp::CanEverRender());
+	EXPECT_TRUE(FApp::IsGame());
+	EXPECT_DOUBLE_EQ(FApp::GetDeltaTime(), 1.0 / 30.0);
+	FApp::SetCurrentTime(10.0);
+	FApp::UpdateLastTime();
+	FApp::SetCurrentTime(10.5);
+	EXPECT_DOUBLE_EQ(FApp::GetCurrentTime() - FApp::GetLastTime(), 0.5);
+	EXPECT_FALSE(FApp::IsUnattended());
+	EXPECT_TRUE(FApp::GetInstanceId().IsValid());
+	EXPECT_EQ(FApp::GetInstanceId(), FApp::GetInstanceId());
+}
