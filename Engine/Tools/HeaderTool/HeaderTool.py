@@ -963,8 +963,9 @@ def event_declarations(decl, func, in_interface):
         impl = func.name + '_Implementation'
         if not user_declares(decl, impl):
             if in_interface:
+                unused = ' '.join('(void)%s;' % p.name for p in func.params)
                 default = '' if func.return_type == 'void' else 'return %s();' % func.return_type
-                lines.append('public: virtual %s %s(%s)%s { %s }' % (func.return_type, impl, params, q, default))
+                lines.append('public: virtual %s %s(%s)%s { %s %s }' % (func.return_type, impl, params, q, unused, default))
             else:
                 lines.append('public: virtual %s %s(%s)%s;' % (func.return_type, impl, params, q))
         if func.has_validate and not user_declares(decl, func.name + '_Validate'):
@@ -984,9 +985,9 @@ def write_generated_header(header, out_dir):
     for decl in header.types:
         body = generated_body(header, decl)
         lines.append('#define %s_%d_GENERATED_BODY \\' % (header.file_id, decl.body_line))
-        for b in body:
+        for b in body[:-1]:
             lines.append('\t%s \\' % b)
-        lines.append('\tstatic_assert(true, "")')
+        lines.append('\t%s' % body[-1])
         lines.append('')
     write_if_changed(os.path.join(out_dir, header.base + '.generated.h'), '\n'.join(lines) + '\n')
 

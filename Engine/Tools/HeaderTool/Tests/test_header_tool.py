@@ -68,7 +68,7 @@ class HeaderToolTest(unittest.TestCase):
         body = out['Good.generated.h']
         self.assertIn('#define FID_Test_Good_10_GENERATED_BODY', body)
         self.assertIn('virtual void Client_Ping_Implementation(int32 Value);', body)
-        self.assertIn('\tprivate: \\', body)
+        self.assertIn('\tprivate:\n', body)
         gen = out['Test.gen.0.cpp']
         self.assertIn('MakeProperty<decltype(UGood::Count)>', gen)
         self.assertIn('CPF_Edit | CPF_Net', gen)
@@ -95,9 +95,9 @@ class HeaderToolTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
         lines = out['Access.generated.h'].splitlines()
         cls = lines.index(next(l for l in lines if l.startswith('#define FID_Test_Access_6_')))
-        self.assertIn('\tprotected: \\', lines[cls:cls + 12])
+        self.assertIn('\tprotected:', lines[cls:cls + 12])
         st = lines.index(next(l for l in lines if l.startswith('#define FID_Test_Access_11_')))
-        self.assertIn('\tpublic: \\', lines[st:st + 6])
+        self.assertIn('\tpublic:', lines[st:st + 6])
 
     def test_editor_only_members_are_left_out(self):
         code, err, out, _ = run_tool({'Ed.h': '''\

@@ -1,0 +1,166 @@
+#include "ObjectArray.h"
+
+namespace UE::CoreUObject::Private
+{
+	FObjectArray& FObjectArray::Get()
+	{
+		// Never destroyed: objects may still be released by static destructors at exit.
+		static FObjectArray* Instance = new FObjectArray();
+		return *Instance;
+	}
+
+	int32 FObjectArray::Add(UObject* Object)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		int32 Index;
+		if (!FreeSlots.empty())
+		{
+			Index = FreeSlots.back();
+			FreeSlots.pop_back();
+		}
+		else
+		{
+			Index = static_cast<int32>(Slots.size());
+			Slots.emplace_back();
+		}
+		FObjectSlot& Slot = Slots[Index];
+		Slot.Object = Object;
+		Slot.SerialNumber = NextSerial++;
+		Slot.bGarbage = false;
+		Slot.bRooted = false;
+		++LiveCount;
+		return Index;
+	}
+
+	void FObjectArray::Remove(int32 Index)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index < 0 || Index >= static_cast<int32>(Slots.size()) || Slots[Index].Object == nullptr)
+		{
+			return;
+		}
+		Slots[Index] = FObjectSlot();
+		FreeSlots.push_back(Index);
+		--LiveCount;
+	}
+
+	UObject* FObjectArray::Resolve(int32 Index, int32 Serial, bool bEvenIfGarbage)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index < 0 || Index >= static_cast<int32>(Slots.size()))
+		{
+			return nullptr;
+		}
+		const FObjectSlot& Slot = Slots[Index];
+		if (Slot.Object == nullptr || Slot.SerialNumber != Serial || (Slot.bGarbage && !bEvenIfGarbage))
+		{
+			return nullptr;
+		}
+		return Slot.Object;
+	}
+
+	int32 FObjectArray::SerialOf(int32 Index)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return (Index >= 0 && Index < static_cast<int32>(Slots.size())) ? Slots[Index].SerialNumber : 0;
+	}
+
+	void FObjectArray::SetGarbage(int32 Index, bool bGarbage)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index >= 0 && Index < static_cast<int32>(Slots.size()))
+		{
+			Slots[Index].bGarbage = bGarbage;
+		}
+	}
+
+	bool FObjectArray::IsGarbage(int32 Index)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return Index >= 0 && Index < static_cast<int32>(Slots.size()) && Slots[Index].bGarbage;
+	}
+
+	void FObjectArray::SetRooted(int32 Index, bool bRooted)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		if (Index >= 0 && Index < static_cast<int32>(Slots.size()))
+		{
+			Slots[Index].bRooted = bRooted;
+		}
+	}
+
+	bool FObjectArray::IsRooted(int32 Index)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return Index >= 0 && Index < static_cast<int32>(Slots.size()) && Slots[Index].bRooted;
+	}
+
+	void FObjectArray::AddName(const UObject* Outer, FName Name, UObject* Object)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		Names.emplace(FNameKey{Outer, Name}, Object);
+	}
+
+	void FObjectArray::RemoveName(const UObject* Outer, FName Name, UObject* Object)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		auto Range = Names.equal_range(FNameKey{Outer, Name});
+		for (auto It = Range.first; It != Range.second; ++It)
+		{
+			if (It->second == Object)
+			{
+				Names.erase(It);
+				return;
+			}
+		}
+	}
+
+	UObject* FObjectArray::FindByName(const UObject* Outer, FName Name)
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		auto Range = Names.equal_range(FNameKey{Outer, Name});
+		for (auto It = Range.first; It != Range.second; ++It)
+		{
+			return It->second;
+		}
+		return nullptr;
+	}
+
+	std::vector<UObject*> FObjectArray::Snapshot()
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		std::vector<UObject*> Result;
+		Result.reserve(LiveCount);
+		for (const FObjectSlot& Slot : Slots)
+		{
+			if (Slot.Object != nullptr)
+			{
+				Result.push_back(Slot.Object);
+			}
+		}
+		return Result;
+	}
+
+	int32 FObjectArray::Num()
+	{
+		std::lock_guard<std::recursive_mutex> Lock(Mutex);
+		return LiveCount;
+	}
+
+	UObject* ResolveWeakObject(int32 Index, int32 SerialNumber, bool bEvenIfGarbage)
+	{
+		return FObjectArray::Get().Resolve(Index, SerialNumber, bEvenIfGarbage);
+	}
+
+	void MakeWeakObjectHandle(const UObject* Object, int32& OutIndex, int32& OutSerialNumber)
+	{
+		if (Object == nullptr || Object->GetUniqueID() < 0)
+		{
+			OutIndex = -1;
+			OutSerialNumber = 0;
+			return;
+		}
+		OutIndex = Object->GetUniqueID();
+		OutSerialNumber = FObjectArray::Get().SerialOf(OutIndex);
+	}
+}

@@ -1,0 +1,69 @@
+// The process-wide table of objects: slots with serial numbers (for weak references), the name
+// index (outer + name -> object), the garbage and root marks and the current initializer stack.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class UClass;
+
+namespace UE::CoreUObject::Private
+{
+	struct FObjectSlot
+	{
+		UObject* Object = nullptr;
+		int32 SerialNumber = 0;
+		bool bGarbage = false;
+		bool bRooted = false;
+	};
+
+	struct FNameKey
+	{
+		const UObject* Outer;
+		FName Name;
+		bool operator==(const FNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
+	};
+	struct FNameKeyHash
+	{
+		size_t operator()(const FNameKey& K) const
+		{
+			return std::hash<const void*>()(K.Outer) ^ (static_cast<size_t>(GetTypeHash(K.Name)) * 0x9E3779B97F4A7C15ull);
+		}
+	};
+
+	class FObjectArray
+	{
+	public:
+		static FObjectArray& Get();
+
+		int32 Add(UObject* Object);
+		void Remove(int32 Index);
+		UObject* Resolve(int32 Index, int32 Serial, bool bEvenIfGarbage);
+		int32 SerialOf(int32 Index);
+		void SetGarbage(int32 Index, bool bGarbage);
+		bool IsGarbage(int32 Index);
+		void SetRooted(int32 Index, bool bRooted);
+		bool IsRooted(int32 Index);
+
+		void AddName(const UObject* Outer, FName Name, UObject* Object);
+		void RemoveName(const UObject* Outer, FName Name, UObject* Object);
+		UObject* FindByName(const UObject* Outer, FName Name);
+
+		// Live objects at this moment (including garbage not yet collected).
+		std::vector<UObject*> Snapshot();
+		int32 Num();
+
+		std::recursive_mutex Mutex;
+
+	private:
+		std::vector<FObjectSlot> Slots;
+		std::vector<int32> FreeSlots;
+		int32 NextSerial = 1;
+		int32 LiveCount = 0;
+		std::unordered_multimap<FNameKey, UObject*, FNameKeyHash> Names;
+	};
+}

@@ -1,0 +1,273 @@
+// The object system through generated reflection: classes, casts, enums, calls by name, dynamic
+// delegates, remote-call declarations, weak pointers and collection.
+#include "ReflectionTestTypes.h"
+
+#include "HAL/FileManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Misc/OutputDeviceMemory.h"
+#include "Templates/Casts.h"
+#include "UObject/Class.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	class FNullDevice : public FOutputDevice
+	{
+	public:
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override { Lines.Add(Message); }
+		TArray<FString> Lines;
+	};
+}
+
+TEST(ObjectSystem, ClassesCastsAndInterfaces)
+{
+	UClass* Derived = UTestDerived::StaticClass();
+	ASSERT_NE(Derived, nullptr);
+	EXPECT_EQ(Derived->GetName(), TEXT("TestDerived"));
+	EXPECT_EQ(Derived->GetPathName(), TEXT("/Script/CoreUObjectTests.TestDerived"));
+	EXPECT_EQ(Derived->GetSuperClass(), UTestBase::StaticClass());
+	EXPECT_TRUE(Derived->IsChildOf(UObject::StaticClass()));
+	EXPECT_EQ(Derived->GetClass(), UClass::StaticClass());
+	EXPECT_TRUE(Derived->ImplementsInterface(UTestGreeter::StaticClass()));
+	EXPECT_FALSE(UTestBase::StaticClass()->ImplementsInterface(UTestGreeter::StaticClass()));
+	EXPECT_EQ(FindObject<UClass>(nullptr, TEXT("/Script/CoreUObjectTests.TestBase")), UTestBase::StaticClass());
+
+	UTestDerived* Obj = NewObject<UTestDerived>();
+	UObject* AsObject = Obj;
+	EXPECT_EQ(Cast<UTestBase>(AsObject), Obj);
+	EXPECT_EQ(Cast<UTestDerived>(AsObject), Obj);
+	UTestBase* Base = NewObject<UTestBase>();
+	EXPECT_EQ(Cast<UTestDerived>(static_cast<UObject*>(Base)), nullptr);
+	ITestGreeter* Greeter = Cast<ITestGreeter>(AsObject);
+	ASSERT_NE(Greeter, nullptr);
+	EXPECT_EQ(Greeter->GreetCount(), 1);
+	EXPECT_EQ(ITestGreeter::Execute_Greet(Obj, TEXT("Ada")), TEXT("Hello Ada"));
+	EXPECT_EQ(Cast<ITestGreeter>(static_cast<UObject*>(Base)), nullptr);
+	EXPECT_TRUE(Obj->Implements<UTestGreeter>());
+
+	// Names are unique within their outer, and sub-objects find their outer.
+	UTestBase* Child = NewObject<UTestBase>(Obj, TEXT("Child"));
+	EXPECT_EQ(Child->GetOuter(), Obj);
+	EXPECT_EQ(Child->GetTypedOuter<UTestDerived>(), Obj);
+	UTestBase* Twin = NewObject<UTestBase>(Obj, TEXT("Child"));
+	EXPECT_NE(Twin->GetFName(), Child->GetFName());
+	EXPECT_EQ(FindObject<UTestBase>(Obj, TEXT("Child")), Child);
+}
+
+TEST(ObjectSystem, EnumsHaveNamesValuesAndDisplayNames)
+{
+	UEnum* Enum = StaticEnum<ETestColor>();
+	ASSERT_NE(Enum, nullptr);
+	EXPECT_EQ(Enum->GetName(), TEXT("ETestColor"));
+	ASSERT_EQ(Enum->NumEnums(), 4); // with the added ETestColor_MAX
+	EXPECT_EQ(Enum->GetNameByIndex(3).ToString(), TEXT("ETestColor::ETestColor_MAX"));
+	EXPECT_EQ(Enum->GetValueByIndex(3), 8);
+	EXPECT_EQ(Enum->GetNameStringByValue(7), TEXT("Blue"));
+	EXPECT_EQ(Enum->GetValueByNameString(TEXT("Blue")), 7);
+	EXPECT_EQ(Enum->GetValueByNameString(TEXT("ETestColor::Green")), 1);
+	EXPECT_EQ(Enum->GetValueByNameString(TEXT("Purple")), INDEX_NONE);
+	EXPECT_EQ(Enum->GetDisplayNameTextByValue(1).ToString(), TEXT("Verdant"));
+	EXPECT_EQ(Enum->GetDisplayNameTextByValue(0).ToString(), TEXT("Red"));
+	EXPECT_EQ(UEnum::GetValueAsString(ETestColor::Blue), TEXT("ETestColor::Blue"));
+}
+
+TEST(ObjectSystem, PropertiesDescribeMembers)
+{
+	UClass* Class = UTestDerived::StaticClass();
+	FIntProperty* Health = FindFProperty<FIntProperty>(Class, TEXT("Health"));
+	ASSERT_NE(Health, nullptr);
+	EXPECT_TRUE(Health->HasAnyPropertyFlags(CPF_Net));
+	EXPECT_TRUE(Health->HasAnyPropertyFlags(CPF_Edit));
+	EXPECT_NE(CastField<FObjectProperty>(Class->FindPropertyByName(TEXT("Partner"))), nullptr);
+	EXPECT_NE(CastField<FMulticastDelegateProperty>(Class->FindPropertyByName(TEXT("OnHealthChanged"))), nullptr);
+	FArrayProperty* Lucky = FindFProperty<FArrayProperty>(Class, TEXT("Lucky"));
+	ASSERT_NE(Lucky, nullptr);
+	EXPECT_EQ(Lucky->GetCPPType(), TEXT("TArray<int32>"));
+
+	UTestDerived* Obj = NewObject<UTestDerived>();
+	Obj->Health = 5;
+	EXPECT_EQ(Health->GetPropertyValue_InContainer(Obj), 5);
+	Health->SetPropertyValue_InContainer(Obj, 9);
+	EXPECT_EQ(Obj->Health, 9);
+
+	// A bit-field flag is read and written through its accessors.
+	FBoolProperty* Flag = FindFProperty<FBoolProperty>(Class, TEXT("bFlag"));
+	ASSERT_NE(Flag, nullptr);
+	Obj->bFlag = 0;
+	Flag->SetPropertyValue_InContainer(Obj, true);
+	EXPECT_EQ(Obj->bFlag, 1);
+	EXPECT_TRUE(Flag->GetPropertyValue_InContainer(Obj));
+}
+
+TEST(ObjectSystem, StructsRoundTripThroughText)
+{
+	UScriptStruct* Struct = FTestRecord::StaticStruct();
+	ASSERT_NE(Struct, nullptr);
+	EXPECT_EQ(Struct->GetName(), TEXT("TestRecord"));
+
+	FTestRecord Record;
+	Record.Name = TEXT("Hall \"A\", west");
+	Record.Items.Add(FTestInner{3, TEXT("chairs")});
+	Record.Items.Add(FTestInner{-1, TEXT("")});
+	Record.Scores.Add(TEXT("ada"), 10);
+	Record.Scores.Add(TEXT("bob"), 7);
+	Record.Tags.Add(TEXT("Blue"));
+	Record.Color = ETestColor::Blue;
+	Record.Where = FVector(1.5, -2, 3);
+	Record.Id = FGuid(1, 2, 3, 4);
+	Record.bEnabled = true;
+	Record.Ratio = 0.1;
+
+	FString Text;
+	Struct->ExportText(Text, &Record, nullptr, nullptr, PPF_None, nullptr);
+	FTestRecord Back;
+	ASSERT_NE(Struct->ImportText(*Text, &Back, nullptr, PPF_None), nullptr) << TCHAR_TO_UTF8(*Text);
+	EXPECT_EQ(Back.Name, Record.Name);
+	EXPECT_EQ(Back.Items, Record.Items);
+	EXPECT_EQ(Back.Scores.FindRef(TEXT("bob")), 7);
+	EXPECT_TRUE(Back.Tags.Contains(TEXT("Blue")));
+	EXPECT_EQ(Back.Color, ETestColor::Blue);
+	EXPECT_EQ(Back.Where, Record.Where);
+	EXPECT_EQ(Back.Id, Record.Id);
+	EXPECT_TRUE(Back.bEnabled);
+	EXPECT_EQ(Back.Ratio, 0.1);
+	EXPECT_TRUE(Struct->CompareScriptStruct(&Record, &Record));
+
+	FTestRecord Bad;
+	EXPECT_EQ(Struct->ImportText(TEXT("(Name=\"unterminated"), &Bad, nullptr, PPF_None), nullptr);
+	EXPECT_EQ(Struct->ImportText(TEXT("(Color=Purple)"), &Bad, nullptr, PPF_None), nullptr);
+}
+
+TEST(ObjectSystem, ExecFunctionsAreCalledByNameWithTextArguments)
+{
+	UTestBase* Obj = NewObject<UTestBase>();
+	FNullDevice Ar;
+	EXPECT_TRUE(Obj->CallFunctionByNameWithArguments(TEXT("SetHealth 42 \"low on health\""), Ar, nullptr));
+	EXPECT_EQ(Obj->Health, 42);
+	EXPECT_EQ(Obj->LastReason, TEXT("low on health"));
+	// A missing argument takes the declared default.
+	EXPECT_TRUE(Obj->CallFunctionByNameWithArguments(TEXT("sethealth 7"), Ar, nullptr));
+	EXPECT_EQ(Obj->Health, 7);
+	EXPECT_EQ(Obj->LastReason, TEXT("unknown"));
+	// Bad values, unknown and non-Exec functions are refused.
+	EXPECT_FALSE(Obj->CallFunctionByNameWithArguments(TEXT("SetHealth lots"), Ar, nullptr));
+	EXPECT_EQ(Obj->Health, 7);
+	EXPECT_FALSE(Obj->CallFunctionByNameWithArguments(TEXT("Explode now"), Ar, nullptr));
+	EXPECT_FALSE(Obj->CallFunctionByNameWithArguments(TEXT("RecordChange 1 x"), Ar, nullptr));
+	EXPECT_TRUE(Obj->CallFunctionByNameWithArguments(TEXT("RecordChange 1 x"), Ar, nullptr, true));
+	EXPECT_EQ(Obj->LastReason, TEXT("1:x"));
+}
+
+TEST(ObjectSystem, DynamicDelegatesBindByFunctionName)
+{
+	UTestBase* Source = NewObject<UTestBase>();
+	UTestBase* Listener = NewObject<UTestBase>();
+	Source->OnHealthChanged.AddDynamic(Listener, &UTestBase::RecordChange);
+	Source->OnHealthChanged.AddUniqueDynamic(Listener, &UTestBase::RecordChange);
+	EXPECT_EQ(Source->OnHealthChanged.Num(), 1);
+	EXPECT_TRUE(Source->OnHealthChanged.IsAlreadyBound(Listener, &UTestBase::RecordChange));
+
+	Source->SetHealth(50, TEXT("potion"));
+	EXPECT_EQ(Listener->Changes, 1);
+	EXPECT_EQ(Listener->LastReason, TEXT("50:potion"));
+
+	Source->OnHealthChanged.RemoveDynamic(Listener, &UTestBase::RecordChange);
+	Source->SetHealth(60, TEXT("again"));
+	EXPECT_EQ(Listener->Changes, 1);
+
+	// A binding whose object is gone is skipped.
+	Source->OnHealthChanged.AddDynamic(Listener, &UTestBase::RecordChange);
+	Listener->MarkAsGarbage();
+	Source->SetHealth(70, TEXT("late"));
+	EXPECT_EQ(Listener->Changes, 1);
+
+	FTestDoubler Doubler;
+	UTestBase* Math = NewObject<UTestBase>();
+	Doubler.BindDynamic(Math, &UTestBase::Double);
+	EXPECT_TRUE(Doubler.IsBound());
+	EXPECT_EQ(Doubler.Execute(21), 42);
+}
+
+TEST(ObjectSystem, NativeDelegatesCallReflectedFunctionsByName)
+{
+	UTestBase* Obj = NewObject<UTestBase>();
+	TDelegate<void(int32, const FString&)> Delegate;
+	Delegate.BindUFunction(Obj, TEXT("RecordChange"));
+	EXPECT_TRUE(Delegate.IsBound());
+	Delegate.Execute(3, TEXT("ufunction"));
+	EXPECT_EQ(Obj->LastReason, TEXT("3:ufunction"));
+}
+
+TEST(ObjectSystem, RemoteCallsRunLocallyWithoutANetwork)
+{
+	UTestBase* Obj = NewObject<UTestBase>();
+	Obj->Health = 10;
+	Obj->Server_Heal(5);
+	EXPECT_EQ(Obj->Health, 15);
+	UFunction* Func = Obj->FindFunction(TEXT("Server_Heal"));
+	ASSERT_NE(Func, nullptr);
+	EXPECT_TRUE(Func->HasAllFunctionFlags(FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_NetValidate));
+	int32 Amount = -3;
+	EXPECT_FALSE(Func->Validate(Obj, &Amount));
+}
+
+TEST(ObjectSystem, WeakPointersAndCollection)
+{
+	CollectGarbage();
+	UTestBase::DestroyedCount = 0;
+	UTestBase* Outer = NewObject<UTestBase>();
+	UTestBase* Inner = NewObject<UTestBase>(Outer);
+	UTestBase* Kept = NewObject<UTestBase>(Outer);
+	Kept->AddToRoot();
+	TWeakObjectPtr<UTestBase> WeakOuter(Outer);
+	TWeakObjectPtr<UTestBase> WeakInner(Inner);
+	EXPECT_EQ(WeakOuter.Get(), Outer);
+
+	Outer->MarkAsGarbage();
+	// Weak pointers let go at once; the object itself lives until the next collection.
+	EXPECT_FALSE(WeakOuter.IsValid());
+	EXPECT_TRUE(WeakOuter.IsValid(true));
+	EXPECT_FALSE(IsValid(Outer));
+	EXPECT_EQ(UTestBase::DestroyedCount, 0);
+
+	CollectGarbage();
+	EXPECT_EQ(UTestBase::DestroyedCount, 2); // the outer and its inner object; the rooted one stays
+	EXPECT_FALSE(WeakOuter.IsValid(true));
+	EXPECT_FALSE(WeakInner.IsValid(true));
+	EXPECT_TRUE(WeakOuter.IsStale());
+	EXPECT_TRUE(IsValid(Kept));
+	EXPECT_EQ(Kept->GetOuter(), reinterpret_cast<UObject*>(GetTransientPackage()));
+	Kept->RemoveFromRoot();
+
+	int32 Seen = 0;
+	for (TObjectIterator<UTestBase> It; It; ++It)
+	{
+		EXPECT_TRUE(IsValid(*It));
+		++Seen;
+	}
+	EXPECT_GE(Seen, 1);
+}
+
+TEST(ObjectSystem, ConfigPropertiesComeFromTheClassSection)
+{
+	const FString Dir = FString(TEXT(VORNIC_BINARY_DIR)) + TEXT("/CoreUObjectConfigTest");
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	UTestDerived* Obj = NewObject<UTestDerived>();
+	EXPECT_EQ(Obj->Motto, TEXT("none"));
+	const FString Ini = Dir + TEXT("/Custom.ini");
+	FFileHelper::SaveStringToFile(TEXT("[/Script/CoreUObjectTests.TestDerived]\nMotto=Keep going\n+Lucky=3\n+Lucky=7\n"), *Ini);
+	Obj->LoadConfig(nullptr, *Ini);
+	EXPECT_EQ(Obj->Motto, TEXT("Keep going"));
+	ASSERT_EQ(Obj->Lucky.Num(), 2);
+	EXPECT_EQ(Obj->Lucky[1], 7);
+	IFileManager::Get().DeleteDirectory(*Dir, false, true);
+}
