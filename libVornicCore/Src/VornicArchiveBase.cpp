@@ -1,6 +1,13 @@
 #include "VornicArchiveBase.h"
 
 #include "VornicArchivable.h"
+#include "VornicCheckVersionArchive.h"
+#include "VornicColor.h"
+#include "VornicID.h"
+#include "VornicStructureDescription.h"
+
+#include <limits>
+#include <memory>
 
 namespace Vornic
 {
@@ -62,6 +69,11 @@ bool CVornicArchiveBase::OnBegin()
 uint64_t CVornicArchiveBase::ProgressPosition()
 {
 	return 0;
+}
+
+uint64_t CVornicArchiveBase::RemainingBytes()
+{
+	return std::numeric_limits<uint64_t>::max();
 }
 
 unsigned int CVornicArchiveBase::Version() const
@@ -193,6 +205,112 @@ bool CVornicArchiveBase::ReadWriteStringKeyedMap(Map& map)
 		}
 	}
 	return true;
+}
+
+bool CVornicArchiveBase::ReadWrite(std::vector<CVornicID>& ids)
+{
+	if (m_reader)
+		return PerformReadWrite(ids);
+	std::vector<CVornicID> written;
+	for (const CVornicID& id : ids)
+		if (!id.IsDefault())
+			written.push_back(id);
+	return PerformReadWrite(written);
+}
+
+bool CVornicArchiveBase::ReadWrite(std::set<CVornicID>& ids)
+{
+	if (!m_reader)
+	{
+		unsigned int count = 0;
+		for (const CVornicID& id : ids)
+			if (!id.IsDefault())
+				++count;
+		if (!PerformReadWriteInt(count))
+			return false;
+		for (const CVornicID& id : ids)
+		{
+			if (id.IsDefault())
+				continue;
+			CVornicID copy(id);
+			if (!ReadWrite(static_cast<CVornicArchivable&>(copy)))
+				return false;
+		}
+		return true;
+	}
+	unsigned int count = 0;
+	if (!PerformReadWriteInt(count))
+		return false;
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		CVornicID id;
+		if (!ReadWrite(static_cast<CVornicArchivable&>(id)))
+			return false;
+		if (!id.IsDefault())
+			ids.insert(id);
+	}
+	return true;
+}
+
+bool CVornicArchiveBase::ReadWriteColorPair(std::pair<double, CVornicColor>& element)
+{
+	return ReadWrite(element.first) && ReadWrite(static_cast<CVornicArchivable&>(element.second));
+}
+
+bool CVornicArchiveBase::IsSupportedByVersion(CVornicArchivable* object, unsigned int version)
+{
+	if (object == nullptr)
+		return false;
+	CVornicCheckVersionArchive check;
+	check.SetVersion(version);
+	return object->ArchiveReadWrite(check) && check.IsVersionSupported();
+}
+
+bool CVornicArchiveBase::ReadWriteArchivablePointer(CVornicArchivable*& object, bool& payload)
+{
+	constexpr unsigned int kDescribedFrom = 10239;
+	CVornicArchivableFactory* factory = CVornicArchivableFactory::GetInstance();
+	if (!m_reader)
+	{
+		CVornicString name = factory->TypeOf(object);
+		if (!PerformReadWriteString(name) || name.IsEmpty())
+			return false;
+		payload = IsSupportedByVersion(object, m_version);
+		if (!PerformReadWriteBool(payload))
+			return false;
+		if (!payload)
+			return true;
+		if (m_version >= kDescribedFrom)
+		{
+			std::unique_ptr<CVornicStructureDescription> description(
+				CVornicStructureDescription::StructureDescription(object, m_version));
+			if (!description->ArchiveReadWrite(*this))
+				return false;
+		}
+		return object->ArchiveReadWrite(*this);
+	}
+
+	CVornicString name;
+	if (!PerformReadWriteString(name) || name.IsEmpty())
+		return false;
+	payload = false;
+	if (!PerformReadWriteBool(payload))
+		return false;
+	if (!payload)
+		return true;
+	CVornicStructureDescription description;
+	const bool described = m_version >= kDescribedFrom;
+	if (described && !description.ArchiveReadWrite(*this))
+		return false;
+	if (object == nullptr || factory->TypeOf(object) != name)
+		object = factory->CreateArchivable(name);
+	if (object == nullptr)
+	{
+		// A class this reader does not know: step over its payload. Without a description, or
+		// when the walk fails, the rest of the stream cannot be found and the read fails.
+		return described && description.ReadDescripedStructureFromArchive(this);
+	}
+	return object->ArchiveReadWrite(*this);
 }
 
 bool CVornicArchiveBase::IsSupported(CVornicString&)

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "VornicArchivable.h"
+#include "VornicArchivableFactory.h"
+#include "VornicPtr.h"
 #include "VornicString.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Vornic
 {
 
-class CVornicArchivable;
+class CVornicColor;
+class CVornicID;
 
 // The older entry points, kept for the classes that still archive through them.
 class CVornicArchiveBaseDepreciated
@@ -58,6 +65,9 @@ public:
 
 	// Position used for progress by reading archives.
 	virtual uint64_t ProgressPosition();
+	// Bytes that a reading archive has left; counts read from the stream are checked against it
+	// before anything is allocated. Unknown (the maximum) by default.
+	virtual uint64_t RemainingBytes();
 
 	unsigned int Version() const;
 	void SetVersion(unsigned int version);
@@ -78,6 +88,27 @@ public:
 	bool ReadWrite(std::multimap<CVornicString, std::pair<CVornicString, CVornicString>>& map);
 	bool ReadWrite(std::map<CVornicString, std::multimap<CVornicString, std::pair<CVornicString, CVornicString>>>& map);
 
+	// Entity IDs: default IDs are not written.
+	bool ReadWrite(std::vector<CVornicID>& ids);
+	bool ReadWrite(std::set<CVornicID>& ids);
+
+	// An optional counted object: a bool, then when true the object's pointer record.
+	template <typename T>
+	bool ReadWrite(CVornicPtr<T>& holder);
+	// An optional plain pointer: the same form; a reading pointer's previous object is not released.
+	template <typename T>
+		requires std::is_base_of_v<CVornicArchivable, T>
+	bool ReadWrite(T*& pointer);
+
+	// A vector: a 32-bit count, then the elements. Reading a zero count leaves the vector as it was.
+	template <typename T>
+	bool PerformReadWrite(std::vector<T>& values);
+
+	// The polymorphic pointer record: class name, payload flag, structure description, payload.
+	bool ReadWriteArchivablePointer(CVornicArchivable*& object, bool& payload);
+	// Whether the object's class writes anything at the version.
+	static bool IsSupportedByVersion(CVornicArchivable* object, unsigned int version);
+
 	bool IsSupported(CVornicString& key);
 	bool IsSupported(int value);
 
@@ -86,6 +117,12 @@ public:
 	void TickProgress(uint64_t n);
 
 private:
+	template <typename T>
+	bool ReadWriteElement(T& element);
+	template <typename T>
+	bool IsElementWritten(T& element);
+	bool ReadWriteColorPair(std::pair<double, CVornicColor>& element);
+
 	template <bool Multi, typename Map>
 	bool ReadWriteStringKeyedMap(Map& map);
 
@@ -96,5 +133,134 @@ private:
 	uint64_t m_progressDone = 0;
 	int m_lastReportedPercent = -1;
 };
+
+template <typename T>
+bool CVornicArchiveBase::ReadWrite(CVornicPtr<T>& holder)
+{
+	if (m_reader)
+		holder = nullptr;
+	bool present = holder.get() != nullptr;
+	if (!PerformReadWriteBool(present))
+		return false;
+	if (!present)
+		return true;
+	CVornicArchivable* object = holder.get();
+	bool payload = false;
+	if (!ReadWriteArchivablePointer(object, payload))
+	{
+		// An object made for a failed read belongs to nobody.
+		if (m_reader)
+			delete object;
+		return false;
+	}
+	if (m_reader)
+	{
+		T* typed = dynamic_cast<T*>(object);
+		if (typed == nullptr)
+			delete object;
+		holder = typed;
+	}
+	return true;
+}
+
+template <typename T>
+	requires std::is_base_of_v<CVornicArchivable, T>
+bool CVornicArchiveBase::ReadWrite(T*& pointer)
+{
+	bool present = pointer != nullptr;
+	if (!PerformReadWriteBool(present))
+		return false;
+	if (!present)
+		return true;
+	CVornicArchivable* previous = m_reader ? static_cast<CVornicArchivable*>(pointer) : nullptr;
+	CVornicArchivable* object = pointer;
+	bool payload = false;
+	const bool ok = ReadWriteArchivablePointer(object, payload);
+	if (!m_reader)
+		return ok;
+	T* typed = dynamic_cast<T*>(object);
+	if (object != nullptr && object != previous && (!ok || typed == nullptr))
+	{
+		delete object;
+		typed = nullptr;
+	}
+	if (ok || typed != nullptr)
+		pointer = typed;
+	return ok;
+}
+
+namespace ArchiveDetail
+{
+template <typename T>
+struct IsCountedHolder : std::false_type
+{
+};
+template <typename T>
+struct IsCountedHolder<CVornicPtr<T>> : std::true_type
+{
+};
+} // namespace ArchiveDetail
+
+template <typename T>
+bool CVornicArchiveBase::IsElementWritten(T& element)
+{
+	if constexpr (std::is_same_v<T, int>)
+		return IsSupported(element);
+	else if constexpr (std::is_pointer_v<T>)
+		return element != nullptr && CVornicArchivableFactory::GetInstance()->IsOfRegisteredType(element);
+	else
+		return true;
+}
+
+template <typename T>
+bool CVornicArchiveBase::ReadWriteElement(T& element)
+{
+	if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, bool> ||
+		std::is_same_v<T, double> || std::is_same_v<T, CVornicString>)
+		return ReadWrite(element);
+	else if constexpr (ArchiveDetail::IsCountedHolder<T>::value)
+		return ReadWrite(element);
+	else if constexpr (std::is_pointer_v<T>)
+		return ReadWrite(element);
+	else if constexpr (std::is_same_v<T, std::pair<double, CVornicColor>>)
+		return ReadWriteColorPair(element);
+	else
+	{
+		static_assert(std::is_base_of_v<CVornicArchivable, T>, "vector element without an archive form");
+		return ReadWrite(static_cast<CVornicArchivable&>(element));
+	}
+}
+
+template <typename T>
+bool CVornicArchiveBase::PerformReadWrite(std::vector<T>& values)
+{
+	if (!m_reader)
+	{
+		unsigned int count = 0;
+		for (T& element : values)
+			if (IsElementWritten(element))
+				++count;
+		if (!PerformReadWriteInt(count))
+			return false;
+		for (T& element : values)
+			if (IsElementWritten(element) && !ReadWriteElement(element))
+				return false;
+		return true;
+	}
+	unsigned int count = 0;
+	if (!PerformReadWriteInt(count))
+		return false;
+	if (count == 0)
+		return true;
+	// Every element takes at least one byte of the stream.
+	if (count > RemainingBytes())
+		return false;
+	values.clear();
+	values.resize(count);
+	for (T& element : values)
+		if (!ReadWriteElement(element))
+			return false;
+	return true;
+}
 
 } // namespace Vornic

@@ -7,12 +7,25 @@
 namespace Vornic
 {
 
-// The process-wide container of documents. This part holds the read state that archived values
-// consult while a file is loaded: the replacement of stored UUIDs and the version being read.
+class CVornicDocument;
+
+// The process-wide container of documents: the documents by UUID, the temporary document, the
+// active document, and the read state that archived values consult while a file is loaded (the
+// replacement of stored UUIDs and the version being read).
 class CVornicDocumentsContainer
 {
 public:
 	static CVornicDocumentsContainer* DocumentsContainer();
+
+	CVornicDocument* TheTempDocument();
+	// The active document; the temporary document when none is active.
+	CVornicDocument* ActiveDocument();
+	// Enters the document when it is new and makes it active; null makes the temporary one active.
+	void SetActiveDocument(CVornicDocument* document);
+	// The document with the UUID, or null (also for the nil UUID).
+	CVornicDocument* At(const CVornicUUID& uuid);
+	// Takes the document out of the container and deletes it; the temporary document stays.
+	void DestroyDocument(CVornicDocument* document);
 
 	// The replacement of a UUID stored in the file being read: generated the first time a value
 	// is met and kept for the rest of the load.
@@ -24,9 +37,12 @@ public:
 	void SetVersionOfLastSimFileReadFromArchive(unsigned int version);
 
 private:
-	CVornicDocumentsContainer() = default;
+	CVornicDocumentsContainer();
 
 	std::map<CVornicUUID, CVornicUUID> m_replacedUUIDs;
+	std::map<CVornicUUID, CVornicDocument*> m_documents;
+	CVornicDocument* m_tempDocument = nullptr;
+	CVornicUUID m_activeUUID;
 	unsigned int m_versionOfLastSimFileRead = 0;
 };
 

@@ -28,10 +28,13 @@ std::set<CVornicString> WebSafeNames()
 // Filled while the library loads, so that the first lookups cannot race.
 std::set<CVornicString> CVornicFont::m_webSafeFonts = WebSafeNames();
 
-CVornicFont::CVornicFont() = default;
+CVornicFont::CVornicFont()
+	: CVornicDataMembersManager(false)
+{
+}
 
 CVornicFont::CVornicFont(const CVornicFont& other)
-	: CVornicObject()
+	: CVornicDataMembersManager(other)
 {
 	CopyMembers(other);
 }
@@ -39,7 +42,10 @@ CVornicFont::CVornicFont(const CVornicFont& other)
 CVornicFont& CVornicFont::operator=(const CVornicFont& other)
 {
 	if (this != &other)
+	{
+		CVornicDataMembersManager::operator=(other);
 		CopyMembers(other);
+	}
 	return *this;
 }
 
@@ -140,6 +146,40 @@ bool CVornicFont::IsWebSafefont() const
 	if (m_webSafeFonts.empty())
 		m_webSafeFonts = WebSafeNames();
 	return m_webSafeFonts.count(m_fontName) != 0;
+}
+
+void* CVornicFont::DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update)
+{
+	enumDataMemberType baseType = type;
+	CVornicString baseName;
+	CVornicDataMembersManager::DataMemberSearch(kCountQuery, baseType, baseName, false);
+	const int base = MemberCountField();
+	if (index == kCountQuery)
+	{
+		SetMemberCountField(base + 9);
+		return nullptr;
+	}
+	if (index < base)
+		return CVornicDataMembersManager::DataMemberSearch(index, type, name, update);
+	struct Member
+	{
+		const wchar_t* name;
+		enumDataMemberType type;
+		void* address;
+	};
+	const Member members[9] = {{L"Font Name", eDataMemberType_String, &m_fontName},
+		{L"Font File Normal", eDataMemberType_String, &m_fontFileNormal},
+		{L"Font File Bold", eDataMemberType_String, &m_fontFileBold},
+		{L"Font File Bold Italic", eDataMemberType_String, &m_fontFileBoldItalic},
+		{L"Font File Italic", eDataMemberType_String, &m_fontFileItalic},
+		{L"Font Size", eDataMemberType_Double, &m_fontSize}, {L"IsBold", eDataMemberType_Bool, &m_bold},
+		{L"IsItalic", eDataMemberType_Bool, &m_italic}, {L"IsBoldItalic", eDataMemberType_Bool, &m_boldItalic}};
+	const int own = index - base;
+	if (own < 0 || own >= 9)
+		return nullptr;
+	type = members[own].type;
+	name = members[own].name;
+	return members[own].address;
 }
 
 bool CVornicFont::WriteIntoArchive(CVornicArchiveBase* archive)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VornicObject.h"
+#include "VornicDataMembersManager.h"
 #include "VornicString.h"
 
 #include <set>
@@ -10,7 +10,7 @@ namespace Vornic
 
 // The font of a text in a scene: family name, size, style flags, the files of the four faces and
 // the metrics measured for it.
-class CVornicFont : public CVornicObject
+class CVornicFont : public CVornicDataMembersManager
 {
 public:
 	CVornicFont();
@@ -67,6 +67,9 @@ public:
 
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+
+	// Nine members after the base's: the name, the four files, the size and the three styles.
+	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;
 
 private:
 	void CopyMembers(const CVornicFont& other);

@@ -99,4 +99,26 @@ bool CVornicUnit::ArchiveReadWrite(CVornicArchiveBase& archive)
 	return true;
 }
 
+CVornicMatrix CVornicUnit::ToDefaultUnit() const
+{
+	return ToDefaultLenghtMatrix(m_lengthUnit);
+}
+
+CVornicMatrix CVornicUnit::DefaultLengthUnitScale() const
+{
+	return ToDefaultLenghtMatrix(m_lengthUnit);
+}
+
+CVornicMatrix CVornicUnit::ToDefaultLenghtMatrix(enumLengthUnit unit)
+{
+	const double s = ToDefaultLenght(unit);
+	return CVornicMatrix::CreateScalling(s, s, s);
+}
+
+CVornicMatrix CVornicUnit::ConversionMatrix(enumLengthUnit from, enumLengthUnit to)
+{
+	const double s = ConversionScale(from, to);
+	return CVornicMatrix::CreateScalling(s, s, s);
+}
+
 } // namespace Vornic

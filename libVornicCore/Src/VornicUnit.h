@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VornicArchivable.h"
+#include "VornicMatrix.h"
 #include "VornicString.h"
 
 #include <vector>
@@ -59,6 +60,11 @@ public:
 	void SetLengthUnitScaleApplied(bool applied);
 
 	static double ToDefaultLenght(enumLengthUnit unit);
+	// Scaling matrices by the metres per unit of this unit, of a unit, and between two units.
+	CVornicMatrix ToDefaultUnit() const;
+	CVornicMatrix DefaultLengthUnitScale() const;
+	static CVornicMatrix ToDefaultLenghtMatrix(enumLengthUnit unit);
+	static CVornicMatrix ConversionMatrix(enumLengthUnit from, enumLengthUnit to);
 	static double ConversionScale(enumLengthUnit from, enumLengthUnit to);
 	static CVornicString UnitName(enumLengthUnit unit);
 	static std::vector<CVornicString> ListLengthUnitNames();

@@ -1,0 +1,184 @@
+#include "VornicArchive.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vornic
+{
+
+CVornicON_BinaryFile::CVornicON_BinaryFile(ON_ArchiveMode mode, FILE* file)
+	: ON_BinaryFile(mode, file)
+{
+}
+
+CVornicON_BinaryFile::~CVornicON_BinaryFile() = default;
+
+CVornicArchive::CVornicArchive(CVornicString path, bool read, bool binary)
+{
+	OpenFile(path, read, binary);
+}
+
+CVornicArchive::~CVornicArchive()
+{
+	CloseFile();
+}
+
+void CVornicArchive::OpenFile(CVornicString path, bool read, bool binary)
+{
+	CloseFile();
+	const std::string utf8 = path.toStdString();
+	if (utf8.empty())
+		return;
+	if (read)
+	{
+		m_file = std::fopen(utf8.c_str(), binary ? "rb" : "rt");
+		if (m_file == nullptr)
+			return;
+		if (std::fseek(m_file, 0, SEEK_END) == 0)
+		{
+			const long end = std::ftell(m_file);
+			m_length = end < 0 ? 0 : end;
+		}
+		std::fseek(m_file, 0, SEEK_SET);
+		m_binaryFile = new CVornicON_BinaryFile(ON_ArchiveMode::read, m_file);
+		return;
+	}
+
+	// The new content goes to a private temporary file in the target's folder, so that the
+	// rename that publishes it stays on one file system.
+	std::string temporary = utf8 + ".XXXXXX";
+	const int fd = mkstemp(temporary.data());
+	if (fd < 0)
+		return;
+	const mode_t mask = umask(0);
+	umask(mask);
+	fchmod(fd, 0666 & ~mask);
+	m_file = fdopen(fd, binary ? "wb" : "w");
+	if (m_file == nullptr)
+	{
+		close(fd);
+		unlink(temporary.c_str());
+		return;
+	}
+	m_writing = true;
+	m_failed = false;
+	m_targetPath = utf8;
+	m_temporaryPath = temporary;
+	m_binaryFile = new CVornicON_BinaryFile(ON_ArchiveMode::write, m_file);
+}
+
+void CVornicArchive::CloseFile()
+{
+	if (m_file != nullptr)
+	{
+		const bool closed = std::fclose(m_file) == 0;
+		m_file = nullptr;
+		if (m_writing)
+		{
+			if (closed && !m_failed && std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0)
+				m_temporaryPath.clear();
+			else
+				unlink(m_temporaryPath.c_str());
+		}
+	}
+	delete m_binaryFile;
+	m_binaryFile = nullptr;
+	m_length = 0;
+	m_writing = false;
+	m_failed = false;
+	m_targetPath.clear();
+	m_temporaryPath.clear();
+}
+
+void CVornicArchive::Abandon()
+{
+	m_failed = true;
+}
+
+bool CVornicArchive::IsOpen() const
+{
+	return m_binaryFile != nullptr;
+}
+
+uint64_t CVornicArchive::CurrentPosition() const
+{
+	return m_binaryFile != nullptr ? m_binaryFile->CurrentPosition() : 0;
+}
+
+int64_t CVornicArchive::FileLength() const
+{
+	return m_length;
+}
+
+uint64_t CVornicArchive::RemainingBytes() const
+{
+	const uint64_t here = CurrentPosition();
+	const uint64_t length = static_cast<uint64_t>(m_length);
+	return here >= length ? 0 : length - here;
+}
+
+bool CVornicArchive::Track(bool ok)
+{
+	if (!ok && m_writing)
+		m_failed = true;
+	return ok;
+}
+
+bool CVornicArchive::WriteInt(unsigned int value)
+{
+	return m_binaryFile != nullptr && Track(m_binaryFile->WriteInt(value));
+}
+
+bool CVornicArchive::WriteBool(bool value)
+{
+	return m_binaryFile != nullptr && Track(m_binaryFile->WriteBool(value));
+}
+
+bool CVornicArchive::WriteDouble(double value)
+{
+	return m_binaryFile != nullptr && Track(m_binaryFile->WriteDouble(value));
+}
+
+bool CVornicArchive::WriteChar(unsigned char value)
+{
+	return m_binaryFile != nullptr && Track(m_binaryFile->WriteChar(value));
+}
+
+bool CVornicArchive::WriteString(CVornicString value)
+{
+	return m_binaryFile != nullptr && Track(m_binaryFile->WriteString(ON_wString(value.toStdWString())));
+}
+
+bool CVornicArchive::ReadInt(unsigned int* value)
+{
+	return m_binaryFile != nullptr && m_binaryFile->ReadInt(value);
+}
+
+bool CVornicArchive::ReadBool(bool* value)
+{
+	return m_binaryFile != nullptr && m_binaryFile->ReadBool(value);
+}
+
+bool CVornicArchive::ReadDouble(double* value)
+{
+	return m_binaryFile != nullptr && m_binaryFile->ReadDouble(value);
+}
+
+bool CVornicArchive::ReadChar(unsigned char* value)
+{
+	return m_binaryFile != nullptr && m_binaryFile->ReadChar(value);
+}
+
+bool CVornicArchive::ReadString(CVornicString* value)
+{
+	if (m_binaryFile == nullptr || value == nullptr)
+		return false;
+	ON_wString text;
+	if (!m_binaryFile->ReadString(text))
+		return false;
+	*value = CVornicString(text.Str());
+	return true;
+}
+
+} // namespace Vornic

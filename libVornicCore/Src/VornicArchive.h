@@ -1,0 +1,67 @@
+#pragma once
+
+#include "VornicString.h"
+
+#include <OpenNurbsLite/ON_BinaryArchive.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace Vornic
+{
+
+// The binary file of the archive primitives over an open handle.
+class CVornicON_BinaryFile : public ON_BinaryFile
+{
+public:
+	CVornicON_BinaryFile(ON_ArchiveMode mode, FILE* file);
+	~CVornicON_BinaryFile() override;
+};
+
+// A file handle wrapped in the binary file that moves the primitives. A file opened for writing
+// is written beside its path under a temporary name and renamed over the path when it is closed
+// after a complete write; a failed or abandoned write leaves the previous file as it was.
+class CVornicArchive
+{
+public:
+	CVornicArchive(CVornicString path, bool read, bool binary);
+	~CVornicArchive();
+
+	CVornicArchive(const CVornicArchive&) = delete;
+	CVornicArchive& operator=(const CVornicArchive&) = delete;
+
+	void OpenFile(CVornicString path, bool read, bool binary);
+	void CloseFile();
+	// Makes the next close of a file opened for writing discard what was written.
+	void Abandon();
+
+	bool IsOpen() const;
+	uint64_t CurrentPosition() const;
+	int64_t FileLength() const;
+	uint64_t RemainingBytes() const;
+
+	bool WriteInt(unsigned int value);
+	bool WriteBool(bool value);
+	bool WriteDouble(double value);
+	bool WriteChar(unsigned char value);
+	bool WriteString(CVornicString value);
+	bool ReadInt(unsigned int* value);
+	bool ReadBool(bool* value);
+	bool ReadDouble(double* value);
+	bool ReadChar(unsigned char* value);
+	bool ReadString(CVornicString* value);
+
+private:
+	bool Track(bool ok);
+
+	CVornicON_BinaryFile* m_binaryFile = nullptr;
+	FILE* m_file = nullptr;
+	int64_t m_length = 0;
+	bool m_writing = false;
+	bool m_failed = false;
+	std::string m_targetPath;
+	std::string m_temporaryPath;
+};
+
+} // namespace Vornic

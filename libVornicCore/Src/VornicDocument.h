@@ -1,0 +1,54 @@
+#pragma once
+
+#include "VornicEntityType.h"
+#include "VornicPtr.h"
+#include "VornicUUID.h"
+
+#include <set>
+#include <vector>
+
+namespace Vornic
+{
+
+class CVornicEntity;
+class CVornicGeneralEntityProxy;
+
+// A document: its UUID, one table of entities per entity type (indexes are identities, a
+// destroyed entity leaves a null slot) and the set of its general entities' proxies. The
+// document owns the entities of its tables.
+class CVornicDocument
+{
+public:
+	// A document with a new UUID, made the active document of the container.
+	static CVornicDocument* Create(bool initialize);
+
+	CVornicDocument();
+	virtual ~CVornicDocument();
+
+	CVornicDocument(const CVornicDocument&) = delete;
+	CVornicDocument& operator=(const CVornicDocument&) = delete;
+
+	CVornicUUID& UUID();
+
+	// Appends the entity to the table of its type; answers its index (0 for null).
+	unsigned int Store(CVornicEntity* entity);
+	// The entity at the index of the type's table, or null.
+	CVornicEntity* EntityAt(enumEntityType type, unsigned int index) const;
+	unsigned int TableSize(enumEntityType type) const;
+	// Takes the entity at the index out of its table (the slot stays, null) and hands it over.
+	CVornicEntity* TakeEntityAt(enumEntityType type, unsigned int index);
+
+	void Insert(CVornicPtr<CVornicGeneralEntityProxy> proxy);
+	void Remove(CVornicPtr<CVornicGeneralEntityProxy> proxy);
+	const std::set<CVornicPtr<CVornicGeneralEntityProxy>>& GeneralEntityProxies() const;
+
+	// The table slot of an entity type (its bit position), or -1 for a value that is not one bit.
+	static int TableOf(enumEntityType type);
+
+private:
+	CVornicUUID m_uuid;
+	std::vector<CVornicEntity*> m_tables[kVornicEntityTableCount];
+	std::set<CVornicPtr<CVornicGeneralEntityProxy>> m_proxies;
+};
+
+} // namespace Vornic

@@ -1,0 +1,83 @@
+#include "VornicMatrix.h"
+
+namespace Vornic
+{
+
+CVornicMatrix::CVornicMatrix() = default;
+
+CVornicMatrix::CVornicMatrix(double m00, double m01, double m02, double m03, double m10, double m11, double m12,
+	double m13, double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33)
+{
+	const double values[16] = {m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33};
+	m_xform = ON_Xform(values);
+}
+
+CVornicMatrix::CVornicMatrix(const ON_Xform& xform)
+	: m_xform(xform)
+{
+}
+
+CVornicMatrix::CVornicMatrix(const CVornicMatrix& other)
+	: CVornicArchivable()
+	, m_xform(other.m_xform)
+{
+}
+
+CVornicMatrix& CVornicMatrix::operator=(const CVornicMatrix& other)
+{
+	m_xform = other.m_xform;
+	return *this;
+}
+
+CVornicMatrix::~CVornicMatrix() = default;
+
+double CVornicMatrix::M(int row, int column) const
+{
+	if (row < 0 || row > 3 || column < 0 || column > 3)
+		return 0.0;
+	return m_xform.m_xform[row][column];
+}
+
+bool CVornicMatrix::IsIdentity() const
+{
+	return m_xform.IsIdentity(1e-9);
+}
+
+CVornicMatrix CVornicMatrix::Inverse() const
+{
+	return CVornicMatrix(m_xform.Inverse());
+}
+
+CVornicMatrix CVornicMatrix::Transpose() const
+{
+	ON_Xform t(m_xform);
+	t.Transpose();
+	return CVornicMatrix(t);
+}
+
+bool CVornicMatrix::HasMirror() const
+{
+	return m_xform.Determinant() < 0.0;
+}
+
+CVornicMatrix CVornicMatrix::operator*(const CVornicMatrix& b) const
+{
+	return CVornicMatrix(m_xform * b.m_xform);
+}
+
+const ON_Xform& CVornicMatrix::Xform() const
+{
+	return m_xform;
+}
+
+CVornicMatrix CVornicMatrix::CreateScalling(double x, double y, double z)
+{
+	return CVornicMatrix(ON_Xform::DiagonalTransformation(x, y, z));
+}
+
+CVornicMatrix CVornicMatrix::CreateTranslation(double tx, double ty, double tz)
+{
+	return CVornicMatrix(ON_Xform::TranslationTransformation(tx, ty, tz));
+}
+
+} // namespace Vornic

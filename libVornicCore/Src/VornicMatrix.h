@@ -1,0 +1,42 @@
+#pragma once
+
+#include "VornicArchivable.h"
+
+#include <OpenNurbsLite/ON_Xform.h>
+
+namespace Vornic
+{
+
+// A 4x4 matrix of doubles applied to column vectors (the translation is column 3).
+class CVornicMatrix : public CVornicArchivable
+{
+public:
+	// The identity.
+	CVornicMatrix();
+	// Entries row by row.
+	CVornicMatrix(double m00, double m01, double m02, double m03, double m10, double m11, double m12, double m13,
+		double m20, double m21, double m22, double m23, double m30, double m31, double m32, double m33);
+	explicit CVornicMatrix(const ON_Xform& xform);
+	CVornicMatrix(const CVornicMatrix& other);
+	CVornicMatrix& operator=(const CVornicMatrix& other);
+	~CVornicMatrix() override;
+
+	double M(int row, int column) const;
+	// Every entry within 1e-9 of the identity's.
+	bool IsIdentity() const;
+	CVornicMatrix Inverse() const;
+	CVornicMatrix Transpose() const;
+	// The matrix reverses orientation (negative determinant).
+	bool HasMirror() const;
+	// this * b: b acts first.
+	CVornicMatrix operator*(const CVornicMatrix& b) const;
+	const ON_Xform& Xform() const;
+
+	static CVornicMatrix CreateScalling(double x, double y, double z);
+	static CVornicMatrix CreateTranslation(double tx, double ty, double tz);
+
+private:
+	ON_Xform m_xform;
+};
+
+} // namespace Vornic
