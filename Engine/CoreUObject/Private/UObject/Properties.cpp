@@ -835,6 +835,50 @@ const TCHAR* FInterfaceProperty::ImportText_Direct(const TCHAR* Buffer, void* Da
 	return End;
 }
 
+namespace
+{
+	// Reads "(Element, Element, ...)"; ReadElement reads one element and returns the position after it.
+	const TCHAR* ImportList(const TCHAR* Buffer, TFunctionRef<const TCHAR*(const TCHAR*)> ReadElement)
+	{
+		Buffer = SkipWhitespace(Buffer);
+		if (*Buffer != '(')
+		{
+			return nullptr;
+		}
+		++Buffer;
+		for (;;)
+		{
+			Buffer = SkipWhitespace(Buffer);
+			if (*Buffer == ')')
+			{
+				return Buffer + 1;
+			}
+			Buffer = ReadElement(Buffer);
+			if (Buffer == nullptr)
+			{
+				return nullptr;
+			}
+			Buffer = SkipWhitespace(Buffer);
+			if (*Buffer == ',')
+			{
+				++Buffer;
+			}
+			else if (*Buffer != ')')
+			{
+				return nullptr;
+			}
+		}
+	}
+
+	// Aligned scratch memory for one value of a property kind.
+	struct FScratchValue
+	{
+		explicit FScratchValue(int32 Size) { Storage.SetNumZeroed(Size + 16); }
+		void* Get() { return reinterpret_cast<void*>((reinterpret_cast<UPTRINT>(Storage.GetData()) + 15) & ~UPTRINT(15)); }
+		TArray<uint8> Storage;
+	};
+}
+
 // Containers -----------------------------------------------------------------------------------
 
 FArrayProperty::FArrayProperty(const FPropertyParams& Params, int32 InElementSize, FProperty* InInner, const FOps* InOps)
@@ -891,37 +935,13 @@ void FArrayProperty::ExportTextItem_Direct(FString& ValueStr, const void* Proper
 
 const TCHAR* FArrayProperty::ImportText_Direct(const TCHAR* Buffer, void* Data, UObject* OwnerObject, int32 PortFlags, FOutputDevice*) const
 {
-	Buffer = SkipWhitespace(Buffer);
-	if (*Buffer != '(')
-	{
-		return nullptr;
-	}
-	++Buffer;
 	FScriptArrayHelper Helper(this, Data);
 	Helper.EmptyValues();
-	for (;;)
+	return ImportList(Buffer, [&](const TCHAR* At) -> const TCHAR*
 	{
-		Buffer = SkipWhitespace(Buffer);
-		if (*Buffer == ')')
-		{
-			return Buffer + 1;
-		}
 		const int32 Index = Helper.AddValue();
-		Buffer = Inner->ImportText_Direct(Buffer, Helper.GetRawPtr(Index), OwnerObject, PortFlags | PPF_Delimited);
-		if (Buffer == nullptr)
-		{
-			return nullptr;
-		}
-		Buffer = SkipWhitespace(Buffer);
-		if (*Buffer == ',')
-		{
-			++Buffer;
-		}
-		else if (*Buffer != ')')
-		{
-			return nullptr;
-		}
-	}
+		return Inner->ImportText_Direct(At, Helper.GetRawPtr(Index), OwnerObject, PortFlags | PPF_Delimited);
+	});
 }
 
 FMapProperty::FMapProperty(const FPropertyParams& Params, int32 InElementSize, FProperty* InKey, FProperty* InValue, const FOps* InOps)
@@ -976,52 +996,31 @@ void FMapProperty::ExportTextItem_Direct(FString& ValueStr, const void* Property
 
 const TCHAR* FMapProperty::ImportText_Direct(const TCHAR* Buffer, void* Data, UObject* OwnerObject, int32 PortFlags, FOutputDevice*) const
 {
-	Buffer = SkipWhitespace(Buffer);
-	if (*Buffer != '(')
-	{
-		return nullptr;
-	}
-	++Buffer;
 	Ops->Empty(Data);
-	TArray<uint8> KeyStorage;
-	KeyStorage.SetNumZeroed(KeyProp->ElementSize + 16);
-	void* Key = reinterpret_cast<void*>((reinterpret_cast<UPTRINT>(KeyStorage.GetData()) + 15) & ~UPTRINT(15));
-	for (;;)
+	FScratchValue Key(KeyProp->ElementSize);
+	return ImportList(Buffer, [&](const TCHAR* At) -> const TCHAR*
 	{
-		Buffer = SkipWhitespace(Buffer);
-		if (*Buffer == ')')
-		{
-			return Buffer + 1;
-		}
-		if (*Buffer != '(')
+		if (*At != '(')
 		{
 			return nullptr;
 		}
-		Buffer = SkipWhitespace(Buffer + 1);
-		Ops->ConstructKey(Key);
-		const TCHAR* AfterKey = KeyProp->ImportText_Direct(Buffer, Key, OwnerObject, PortFlags | PPF_Delimited);
+		At = SkipWhitespace(At + 1);
+		Ops->ConstructKey(Key.Get());
+		const TCHAR* AfterKey = KeyProp->ImportText_Direct(At, Key.Get(), OwnerObject, PortFlags | PPF_Delimited);
 		if (AfterKey == nullptr || *(AfterKey = SkipWhitespace(AfterKey)) != ',')
 		{
-			Ops->DestructKey(Key);
+			Ops->DestructKey(Key.Get());
 			return nullptr;
 		}
-		void* Value = Ops->FindOrAdd(Data, Key);
-		Ops->DestructKey(Key);
-		Buffer = ValueProp->ImportText_Direct(AfterKey + 1, Value, OwnerObject, PortFlags | PPF_Delimited);
-		if (Buffer == nullptr || *(Buffer = SkipWhitespace(Buffer)) != ')')
+		void* Value = Ops->FindOrAdd(Data, Key.Get());
+		Ops->DestructKey(Key.Get());
+		const TCHAR* End = ValueProp->ImportText_Direct(AfterKey + 1, Value, OwnerObject, PortFlags | PPF_Delimited);
+		if (End == nullptr || *(End = SkipWhitespace(End)) != ')')
 		{
 			return nullptr;
 		}
-		Buffer = SkipWhitespace(Buffer + 1);
-		if (*Buffer == ',')
-		{
-			++Buffer;
-		}
-		else if (*Buffer != ')')
-		{
-			return nullptr;
-		}
-	}
+		return End + 1;
+	});
 }
 
 FSetProperty::FSetProperty(const FPropertyParams& Params, int32 InElementSize, FProperty* InElement, const FOps* InOps)
@@ -1074,44 +1073,19 @@ void FSetProperty::ExportTextItem_Direct(FString& ValueStr, const void* Property
 
 const TCHAR* FSetProperty::ImportText_Direct(const TCHAR* Buffer, void* Data, UObject* OwnerObject, int32 PortFlags, FOutputDevice*) const
 {
-	Buffer = SkipWhitespace(Buffer);
-	if (*Buffer != '(')
-	{
-		return nullptr;
-	}
-	++Buffer;
 	Ops->Empty(Data);
-	TArray<uint8> Storage;
-	Storage.SetNumZeroed(ElementProp->ElementSize + 16);
-	void* Element = reinterpret_cast<void*>((reinterpret_cast<UPTRINT>(Storage.GetData()) + 15) & ~UPTRINT(15));
-	for (;;)
+	FScratchValue Element(ElementProp->ElementSize);
+	return ImportList(Buffer, [&](const TCHAR* At) -> const TCHAR*
 	{
-		Buffer = SkipWhitespace(Buffer);
-		if (*Buffer == ')')
+		ElementProp->InitializeValue(Element.Get());
+		const TCHAR* End = ElementProp->ImportText_Direct(At, Element.Get(), OwnerObject, PortFlags | PPF_Delimited);
+		if (End != nullptr)
 		{
-			return Buffer + 1;
+			Ops->Add(Data, Element.Get());
 		}
-		ElementProp->InitializeValue(Element);
-		Buffer = ElementProp->ImportText_Direct(Buffer, Element, OwnerObject, PortFlags | PPF_Delimited);
-		if (Buffer != nullptr)
-		{
-			Ops->Add(Data, Element);
-		}
-		ElementProp->DestroyValue(Element);
-		if (Buffer == nullptr)
-		{
-			return nullptr;
-		}
-		Buffer = SkipWhitespace(Buffer);
-		if (*Buffer == ',')
-		{
-			++Buffer;
-		}
-		else if (*Buffer != ')')
-		{
-			return nullptr;
-		}
-	}
+		ElementProp->DestroyValue(Element.Get());
+		return End;
+	});
 }
 
 // Delegates ------------------------------------------------------------------------------------
