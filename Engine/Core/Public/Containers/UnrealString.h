@@ -16,9 +16,6 @@
 #include <string_view>
 #include <type_traits>
 
-#ifndef MAX_int32
-#define MAX_int32 ((int32)0x7fffffff)
-#endif
 
 namespace ESearchCase
 {

@@ -237,8 +237,6 @@ public:
 	// Constructs / destroys a parameter block in memory of ParmsSize bytes.
 	void InitializeParms(void* Parms) const;
 	void DestroyParms(void* Parms) const;
-
-	static constexpr uint16 MAX_uint16 = 0xffff;
 };
 
 namespace UE::CoreUObject::Private
