@@ -94,8 +94,7 @@ FString& FString::Append(const TCHAR* Str, int32 Count)
 		const FString Copy(Count, Str);
 		return Append(Copy);
 	}
-	const int32 OldLen = Len();
-	Data.Reserve(OldLen + Count + 1);
+	// Growth is left to the array, which grows geometrically: appending piece by piece stays linear.
 	if (Data.Num())
 	{
 		Data.Pop(false);

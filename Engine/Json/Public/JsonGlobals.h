@@ -1,0 +1,13 @@
+// Shared declarations of the JSON module: its log category and the nesting limit of documents.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Logging/LogMacros.h"
+
+DECLARE_LOG_CATEGORY_EXTERN(LogJson, Log, All);
+
+namespace UE::Json
+{
+	// Deepest nesting of objects and arrays that the reader accepts and the serializer writes.
+	inline constexpr int32 MaxNestingDepth = 1024;
+}

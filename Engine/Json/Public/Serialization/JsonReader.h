@@ -1,0 +1,82 @@
+// Streaming JSON reader: ReadNext reports one notation at a time (with the member name in an
+// object). Invalid text stops it with an error message that names the line and character.
+// Nesting deeper than UE::Json::MaxNestingDepth is refused.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "JsonGlobals.h"
+#include "Serialization/JsonTypes.h"
+
+template <class CharType = TCHAR>
+class TJsonReader
+{
+	static_assert(std::is_same_v<CharType, TCHAR>, "JSON is read from TCHAR text");
+
+public:
+	explicit TJsonReader(FString InText);
+	virtual ~TJsonReader() = default;
+
+	static TSharedRef<TJsonReader<CharType>> Create(const FString& InText) { return MakeShared<TJsonReader<CharType>>(InText); }
+
+	// The next notation; false at the end of the document or on an error (Notation is then Error).
+	bool ReadNext(EJsonNotation& Notation);
+	// Skips the rest of the object or array that was just started.
+	bool SkipObject();
+	bool SkipArray();
+
+	// Member name of the last notation inside an object (empty in an array or at the top).
+	const FString& GetIdentifier() const { return Identifier; }
+	const FString& GetValueAsString() const { return StringValue; }
+	double GetValueAsNumber() const { return NumberValue; }
+	// The number exactly as written.
+	const FString& GetValueAsNumberString() const { return StringValue; }
+	bool GetValueAsBoolean() const { return bBoolValue; }
+
+	const FString& GetErrorMessage() const { return ErrorMessage; }
+	uint32 GetLineNumber() const { return LineNumber; }
+	uint32 GetCharacterNumber() const { return CharacterNumber; }
+	// True once the top-level value and any white space after it have been read.
+	bool IsAtEnd() const { return bFinished && ErrorMessage.IsEmpty(); }
+
+private:
+	struct FLevel
+	{
+		bool bObject = false;
+		bool bHasMember = false;
+	};
+
+	bool Fail(const TCHAR* Message);
+	bool AtEnd() const { return Position >= Text.Len(); }
+	TCHAR Peek() const { return AtEnd() ? TCHAR(0) : Text[Position]; }
+	TCHAR Next();
+	void SkipWhitespace();
+	bool ReadValue(EJsonNotation& Notation);
+	bool ReadString(FString& Out);
+	bool ReadNumber();
+	bool ReadLiteral(const TCHAR* Literal);
+	bool Skip(bool bObject);
+
+	FString Text;
+	int32 Position = 0;
+	uint32 LineNumber = 1;
+	uint32 CharacterNumber = 0;
+	TArray<FLevel> Stack;
+	bool bRootRead = false;
+	bool bFinished = false;
+	FString Identifier;
+	FString StringValue;
+	double NumberValue = 0.0;
+	bool bBoolValue = false;
+	FString ErrorMessage;
+};
+
+extern template class TJsonReader<TCHAR>;
+
+template <class CharType = TCHAR>
+class TJsonReaderFactory
+{
+public:
+	static TSharedRef<TJsonReader<CharType>> Create(const FString& JsonString) { return MakeShared<TJsonReader<CharType>>(JsonString); }
+};
+
+using TJsonStringReader = TJsonReader<TCHAR>;
