@@ -1,0 +1,1075 @@
+#include "CurlHttp.h"
+
+#include "Async/Async.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
+#include "HAL/PlatformMisc.h"
+#include "HttpModule.h"
+#include "Logging/LogMacros.h"
+#include "Misc/ConfigCacheIni.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+DEFINE_LOG_CATEGORY_STATIC(LogHttp, Log, All);
+
+namespace
+{
+	bool IsTokenChar(TCHAR C)
+	{
+		if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))
+		{
+			return true;
+		}
+		return C != 0 && std::strchr("!#$%&'*+-.^_`|~", char(C)) != nullptr && C < 128;
+	}
+
+	// Method and header names: RFC 7230 tokens only, so that nothing can break the request line.
+	bool IsToken(const FString& Text)
+	{
+		if (Text.IsEmpty())
+		{
+			return false;
+		}
+		for (TCHAR C : Text)
+		{
+			if (!IsTokenChar(C))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsSafeHeaderValue(const FString& Text)
+	{
+		for (TCHAR C : Text)
+		{
+			if (C == '\r' || C == '\n' || C == 0)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// Only http:// and https:// with a host are accepted.
+	bool IsAcceptedUrl(const FString& Url)
+	{
+		int32 HostStart = 0;
+		if (Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
+		{
+			HostStart = 7;
+		}
+		else if (Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+		{
+			HostStart = 8;
+		}
+		else
+		{
+			return false;
+		}
+		if (Url.Len() <= HostStart || Url[HostStart] == '/' || Url[HostStart] == '?' || Url[HostStart] == '#')
+		{
+			return false;
+		}
+		for (TCHAR C : Url)
+		{
+			if (C <= ' ' || C == 0x7f)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	int32 FindHeaderIndex(const TArray<TPair<FString, FString>>& Headers, const FString& Name)
+	{
+		for (int32 Index = 0; Index < Headers.Num(); ++Index)
+		{
+			if (Headers[Index].Key.Equals(Name, ESearchCase::IgnoreCase))
+			{
+				return Index;
+			}
+		}
+		return INDEX_NONE;
+	}
+
+	FString JoinHeaderValues(const TArray<TPair<FString, FString>>& Headers, const FString& Name)
+	{
+		FString Result;
+		bool bFound = false;
+		for (const TPair<FString, FString>& Header : Headers)
+		{
+			if (Header.Key.Equals(Name, ESearchCase::IgnoreCase))
+			{
+				if (bFound)
+				{
+					Result += TEXT(", ");
+				}
+				Result += Header.Value;
+				bFound = true;
+			}
+		}
+		return Result;
+	}
+
+	TArray<FString> FormatHeaders(const TArray<TPair<FString, FString>>& Headers)
+	{
+		TArray<FString> Result;
+		for (const TPair<FString, FString>& Header : Headers)
+		{
+			Result.Add(Header.Key + TEXT(": ") + Header.Value);
+		}
+		return Result;
+	}
+
+	// The URL without its query or fragment, for log lines (queries may carry keys).
+	FString UrlForLog(const FString& Url)
+	{
+		int32 Cut = Url.Len();
+		for (int32 I = 0; I < Url.Len(); ++I)
+		{
+			if (Url[I] == '?' || Url[I] == '#')
+			{
+				Cut = I;
+				break;
+			}
+		}
+		return Url.Left(Cut);
+	}
+
+	double SecondsSince(std::chrono::steady_clock::time_point Start)
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+	}
+
+	// Adds the extra CA file to the certificates curl already loaded from the system store.
+	CURLcode AddExtraCaFile(CURL*, void* SslCtx, void* User)
+	{
+		const char* Path = static_cast<const char*>(User);
+		if (Path && *Path && SslCtx)
+		{
+			if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(SslCtx), Path, nullptr) != 1)
+			{
+				return CURLE_SSL_CACERT_BADFILE;
+			}
+		}
+		return CURLE_OK;
+	}
+
+	bool CurlUsesOpenSsl()
+	{
+		const curl_version_info_data* Info = curl_version_info(CURLVERSION_NOW);
+		return Info && Info->ssl_version && std::strncmp(Info->ssl_version, "OpenSSL", 7) == 0;
+	}
+
+	// One curl multi handle on one thread, serving every running request.
+	class FCurlHttpThread
+	{
+	public:
+		static FCurlHttpThread& Get()
+		{
+			static FCurlHttpThread Instance;
+			return Instance;
+		}
+
+		void AddRequest(const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				StartThreadLocked();
+				ToAdd.push_back(Request);
+			}
+			curl_multi_wakeup(Multi);
+		}
+
+		void CancelRequest(FCurlHttpRequest* Request)
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				ToCancel.push_back(Request);
+			}
+			curl_multi_wakeup(Multi);
+		}
+
+	private:
+		FCurlHttpThread()
+		{
+			// The game-thread queue must outlive this thread, which posts into it.
+			FGameThreadQueue::Num();
+			curl_global_init(CURL_GLOBAL_DEFAULT);
+			Multi = curl_multi_init();
+			curl_multi_setopt(Multi, CURLMOPT_MAX_HOST_CONNECTIONS, 16L);
+		}
+
+		~FCurlHttpThread()
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				bStop = true;
+			}
+			if (Multi)
+			{
+				curl_multi_wakeup(Multi);
+			}
+			if (Thread.joinable())
+			{
+				Thread.join();
+			}
+			for (auto& Entry : Running)
+			{
+				curl_multi_remove_handle(Multi, Entry.first);
+			}
+			Running.clear();
+			ToAdd.clear();
+			curl_multi_cleanup(Multi);
+			curl_global_cleanup();
+		}
+
+		void StartThreadLocked()
+		{
+			if (!Thread.joinable())
+			{
+				Thread = std::thread([this] { Run(); });
+			}
+		}
+
+		void Run()
+		{
+			std::vector<TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Adds;
+			std::vector<FCurlHttpRequest*> Cancels;
+			for (;;)
+			{
+				{
+					std::lock_guard<std::mutex> Lock(Mutex);
+					if (bStop)
+					{
+						return;
+					}
+					Adds.swap(ToAdd);
+					Cancels.swap(ToCancel);
+				}
+				for (const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request : Adds)
+				{
+					FString Error;
+					if (Request->IsCancelRequested())
+					{
+						Request->FinishOnWorker(CURLE_ABORTED_BY_CALLBACK);
+					}
+					else if (!Request->SetupEasyHandle(Error))
+					{
+						UE_LOG(LogHttp, Warning, TEXT("Could not set up request: %s"), *Error);
+						Request->FinishOnWorker(CURLE_FAILED_INIT);
+					}
+					else if (curl_multi_add_handle(Multi, Request->GetEasyHandle()) != CURLM_OK)
+					{
+						Request->FinishOnWorker(CURLE_FAILED_INIT);
+					}
+					else
+					{
+						Running.emplace(Request->GetEasyHandle(), Request);
+					}
+				}
+				Adds.clear();
+				for (FCurlHttpRequest* Request : Cancels)
+				{
+					auto It = std::find_if(Running.begin(), Running.end(), [Request](const auto& Entry) { return &Entry.second.Get() == Request; });
+					if (It != Running.end())
+					{
+						TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe> Keep = It->second;
+						curl_multi_remove_handle(Multi, It->first);
+						Running.erase(It);
+						Keep->FinishOnWorker(CURLE_ABORTED_BY_CALLBACK);
+					}
+				}
+				Cancels.clear();
+
+				int StillRunning = 0;
+				curl_multi_perform(Multi, &StillRunning);
+				int MsgsLeft = 0;
+				while (CURLMsg* Msg = curl_multi_info_read(Multi, &MsgsLeft))
+				{
+					if (Msg->msg != CURLMSG_DONE)
+					{
+						continue;
+					}
+					auto It = Running.find(Msg->easy_handle);
+					const CURLcode Result = Msg->data.result;
+					curl_multi_remove_handle(Multi, Msg->easy_handle);
+					if (It != Running.end())
+					{
+						TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe> Keep = It->second;
+						Running.erase(It);
+						Keep->FinishOnWorker(Result);
+					}
+				}
+				// Sleeps until a socket is ready, curl's own timer is due or a wakeup arrives.
+				curl_multi_poll(Multi, nullptr, 0, 1000, nullptr);
+			}
+		}
+
+		CURLM* Multi = nullptr;
+		std::mutex Mutex;
+		bool bStop = false;
+		std::vector<TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> ToAdd;
+		std::vector<FCurlHttpRequest*> ToCancel;
+		std::unordered_map<CURL*, TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>> Running;
+		std::thread Thread;
+	};
+}
+
+// ---- enums ----
+
+const TCHAR* EHttpRequestStatus::ToString(Type Status)
+{
+	switch (Status)
+	{
+	case NotStarted: return TEXT("NotStarted");
+	case Processing: return TEXT("Processing");
+	case Failed: return TEXT("Failed");
+	case Succeeded: return TEXT("Succeeded");
+	}
+	return TEXT("Unknown");
+}
+
+const TCHAR* LexToString(EHttpFailureReason Reason)
+{
+	switch (Reason)
+	{
+	case EHttpFailureReason::None: return TEXT("None");
+	case EHttpFailureReason::ConnectionError: return TEXT("ConnectionError");
+	case EHttpFailureReason::Cancelled: return TEXT("Cancelled");
+	case EHttpFailureReason::TimedOut: return TEXT("TimedOut");
+	case EHttpFailureReason::Other: return TEXT("Other");
+	}
+	return TEXT("Other");
+}
+
+FString IHttpBase::GetURLParameter(const FString& ParameterName) const
+{
+	FString Value;
+	FGenericPlatformHttp::GetUrlParameter(GetURL(), ParameterName, Value);
+	return Value;
+}
+
+// ---- response ----
+
+FString FCurlHttpResponse::GetHeader(const FString& HeaderName) const
+{
+	return JoinHeaderValues(Headers, HeaderName);
+}
+
+TArray<FString> FCurlHttpResponse::GetAllHeaders() const
+{
+	return FormatHeaders(Headers);
+}
+
+uint64 FCurlHttpResponse::GetContentLength() const
+{
+	if (bBodyStreamed)
+	{
+		const FString Length = GetHeader(TEXT("Content-Length"));
+		uint64 Value = 0;
+		for (TCHAR C : Length)
+		{
+			if (C < '0' || C > '9' || Value > (UINT64_MAX - 9) / 10)
+			{
+				return 0;
+			}
+			Value = Value * 10 + uint64(C - '0');
+		}
+		return Value;
+	}
+	return uint64(Content.Num());
+}
+
+FString FCurlHttpResponse::GetContentAsString() const
+{
+	return FString(std::string_view(reinterpret_cast<const char*>(Content.GetData()), size_t(Content.Num())));
+}
+
+// ---- request: game thread ----
+
+FCurlHttpRequest::FCurlHttpRequest() = default;
+
+FCurlHttpRequest::~FCurlHttpRequest()
+{
+	ReleaseEasyHandle();
+}
+
+bool FCurlHttpRequest::IsSettable() const
+{
+	if (Status.load() == EHttpRequestStatus::Processing)
+	{
+		UE_LOG(LogHttp, Warning, TEXT("A running request cannot be changed (%s)"), *UrlForLog(URL));
+		return false;
+	}
+	return true;
+}
+
+FString FCurlHttpRequest::GetHeader(const FString& HeaderName) const
+{
+	return JoinHeaderValues(Headers, HeaderName);
+}
+
+TArray<FString> FCurlHttpRequest::GetAllHeaders() const
+{
+	return FormatHeaders(Headers);
+}
+
+void FCurlHttpRequest::SetVerb(const FString& InVerb)
+{
+	if (IsSettable())
+	{
+		Verb = InVerb.ToUpper();
+	}
+}
+
+void FCurlHttpRequest::SetURL(const FString& InURL)
+{
+	if (IsSettable())
+	{
+		URL = InURL;
+	}
+}
+
+void FCurlHttpRequest::SetContent(const TArray<uint8>& ContentPayload)
+{
+	if (IsSettable())
+	{
+		Payload = ContentPayload;
+		StreamedFile.Empty();
+	}
+}
+
+void FCurlHttpRequest::SetContent(TArray<uint8>&& ContentPayload)
+{
+	if (IsSettable())
+	{
+		Payload = std::move(ContentPayload);
+		StreamedFile.Empty();
+	}
+}
+
+void FCurlHttpRequest::SetContentAsString(const FString& ContentString)
+{
+	if (IsSettable())
+	{
+		const FTCHARToUTF8 Utf8(*ContentString, ContentString.Len());
+		Payload.Reset();
+		Payload.Append(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
+		StreamedFile.Empty();
+	}
+}
+
+bool FCurlHttpRequest::SetContentAsStreamedFile(const FString& Filename)
+{
+	if (!IsSettable())
+	{
+		return false;
+	}
+	FILE* Probe = std::fopen(FTCHARToUTF8(*Filename).Get(), "rb");
+	if (!Probe)
+	{
+		UE_LOG(LogHttp, Warning, TEXT("Cannot read request body file %s"), *Filename);
+		return false;
+	}
+	std::fclose(Probe);
+	StreamedFile = Filename;
+	Payload.Empty();
+	return true;
+}
+
+void FCurlHttpRequest::SetHeader(const FString& HeaderName, const FString& HeaderValue)
+{
+	if (!IsSettable())
+	{
+		return;
+	}
+	if (!IsToken(HeaderName) || !IsSafeHeaderValue(HeaderValue))
+	{
+		UE_LOG(LogHttp, Warning, TEXT("Ignored a header with an invalid name or value"));
+		return;
+	}
+	const int32 Index = FindHeaderIndex(Headers, HeaderName);
+	if (Index == INDEX_NONE)
+	{
+		Headers.Add(TPair<FString, FString>(HeaderName, HeaderValue));
+	}
+	else
+	{
+		Headers[Index].Value = HeaderValue;
+	}
+}
+
+void FCurlHttpRequest::AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue)
+{
+	const int32 Index = FindHeaderIndex(Headers, HeaderName);
+	if (Index == INDEX_NONE || Headers[Index].Value.IsEmpty())
+	{
+		SetHeader(HeaderName, AdditionalHeaderValue);
+		return;
+	}
+	SetHeader(HeaderName, Headers[Index].Value + TEXT(", ") + AdditionalHeaderValue);
+}
+
+void FCurlHttpRequest::SetTimeout(float InTimeoutSecs)
+{
+	TimeoutSecs = InTimeoutSecs > 0.0f ? InTimeoutSecs : 0.0f;
+}
+
+void FCurlHttpRequest::SetActivityTimeout(float InTimeoutSecs)
+{
+	ActivityTimeoutSecs = InTimeoutSecs > 0.0f ? InTimeoutSecs : 0.0f;
+}
+
+bool FCurlHttpRequest::SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate InStreamDelegate)
+{
+	if (!IsSettable())
+	{
+		return false;
+	}
+	StreamDelegate = std::move(InStreamDelegate);
+	bStreaming = StreamDelegate.IsBound();
+	return true;
+}
+
+float FCurlHttpRequest::GetElapsedTime() const
+{
+	const EHttpRequestStatus::Type Current = Status.load();
+	if (Current == EHttpRequestStatus::NotStarted)
+	{
+		return 0.0f;
+	}
+	const double Finished = FinishedElapsed.load();
+	return float(Finished >= 0.0 ? Finished : SecondsSince(StartTime));
+}
+
+void FCurlHttpRequest::PostToGameThread(TUniqueFunction<void(FCurlHttpRequest&)> Work)
+{
+	TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe> Self = AsShared();
+	AsyncTask(ENamedThreads::GameThread, [Self, Work = std::move(Work)]() mutable { Work(Self.Get()); });
+}
+
+void FCurlHttpRequest::DeliverCompletion(FHttpResponsePtr InResponse, EHttpFailureReason Reason)
+{
+	if (bCompletionDelivered)
+	{
+		return;
+	}
+	bCompletionDelivered = true;
+	// A cancel that raced with the end of the transfer still wins.
+	if (bCancelRequested.load())
+	{
+		InResponse = nullptr;
+		Reason = EHttpFailureReason::Cancelled;
+	}
+	const bool bSucceeded = InResponse.IsValid();
+	Response = InResponse;
+	FailureReason = bSucceeded ? EHttpFailureReason::None : Reason;
+	if (FinishedElapsed.load() < 0.0)
+	{
+		FinishedElapsed = SecondsSince(StartTime);
+	}
+	Status = bSucceeded ? EHttpRequestStatus::Succeeded : EHttpRequestStatus::Failed;
+	FHttpRequestPtr SelfPtr = AsShared();
+	CompleteDelegate.ExecuteIfBound(SelfPtr, Response, bSucceeded);
+}
+
+void FCurlHttpRequest::FailWithoutStart(EHttpFailureReason Reason, const TCHAR* Why)
+{
+	UE_LOG(LogHttp, Warning, TEXT("Request not started: %s"), Why);
+	StartTime = std::chrono::steady_clock::now();
+	FinishedElapsed = 0.0;
+	Status = EHttpRequestStatus::Failed;
+	FailureReason = Reason;
+	PostToGameThread([Reason](FCurlHttpRequest& Self) { Self.DeliverCompletion(nullptr, Reason); });
+}
+
+bool FCurlHttpRequest::ProcessRequest()
+{
+	const EHttpRequestStatus::Type Current = Status.load();
+	if (Current == EHttpRequestStatus::Processing)
+	{
+		UE_LOG(LogHttp, Warning, TEXT("Request already running: %s"), *UrlForLog(URL));
+		return false;
+	}
+	// A finished request may be sent again.
+	bCompletionDelivered = false;
+	bCancelRequested = false;
+	Response = nullptr;
+	FinishedElapsed = -1.0;
+	if (!IsAcceptedUrl(URL))
+	{
+		FailWithoutStart(EHttpFailureReason::Other, TEXT("only http:// and https:// URLs with a host are accepted"));
+		return false;
+	}
+	if (!IsToken(Verb))
+	{
+		FailWithoutStart(EHttpFailureReason::Other, TEXT("invalid method"));
+		return false;
+	}
+	StartTime = std::chrono::steady_clock::now();
+	FailureReason = EHttpFailureReason::None;
+	Status = EHttpRequestStatus::Processing;
+	FCurlHttpThread::Get().AddRequest(AsShared());
+	return true;
+}
+
+void FCurlHttpRequest::CancelRequest()
+{
+	const EHttpRequestStatus::Type Current = Status.load();
+	if (EHttpRequestStatus::IsFinished(Current) || bCancelRequested.load())
+	{
+		return;
+	}
+	bCancelRequested = true;
+	if (Current == EHttpRequestStatus::NotStarted)
+	{
+		StartTime = std::chrono::steady_clock::now();
+		FinishedElapsed = 0.0;
+		PostToGameThread([](FCurlHttpRequest& Self) { Self.DeliverCompletion(nullptr, EHttpFailureReason::Cancelled); });
+		return;
+	}
+	FCurlHttpThread::Get().CancelRequest(this);
+}
+
+// ---- request: worker thread ----
+
+void FCurlHttpRequest::ReleaseEasyHandle()
+{
+	if (EasyHandle)
+	{
+		curl_easy_cleanup(EasyHandle);
+		EasyHandle = nullptr;
+	}
+	if (HeaderList)
+	{
+		curl_slist_free_all(HeaderList);
+		HeaderList = nullptr;
+	}
+	if (UploadFile)
+	{
+		std::fclose(UploadFile);
+		UploadFile = nullptr;
+	}
+}
+
+bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
+{
+	ReleaseEasyHandle();
+	EasyHandle = curl_easy_init();
+	if (!EasyHandle)
+	{
+		Error = TEXT("curl_easy_init failed");
+		return false;
+	}
+	Building = MakeShared<FCurlHttpResponse, ESPMode::ThreadSafe>();
+	Building->URL = URL;
+	Building->bBodyStreamed = bStreaming.load();
+	bBodyOverflow = false;
+	LastSent = LastReceived = 0;
+	ErrorBuffer[0] = 0;
+	UrlUtf8 = FTCHARToUTF8(*URL).Get();
+	VerbUtf8 = FTCHARToUTF8(*Verb).Get();
+
+	FHttpModule& Module = FHttpModule::Get();
+	const float Total = TimeoutSecs > 0.0f ? TimeoutSecs : Module.GetHttpTimeout();
+	const float Connect = std::min(Total, Module.GetHttpConnectionTimeout());
+	CaFileUtf8 = FTCHARToUTF8(*Module.GetCaFile()).Get();
+
+	CURL* E = EasyHandle;
+	bool bOk = true;
+	auto Set = [&bOk](CURLcode Code) { bOk = bOk && Code == CURLE_OK; };
+	Set(curl_easy_setopt(E, CURLOPT_URL, UrlUtf8.c_str()));
+	Set(curl_easy_setopt(E, CURLOPT_PROTOCOLS_STR, "http,https"));
+	Set(curl_easy_setopt(E, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+	Set(curl_easy_setopt(E, CURLOPT_FOLLOWLOCATION, 1L));
+	Set(curl_easy_setopt(E, CURLOPT_MAXREDIRS, long(Module.GetMaxRedirects())));
+	Set(curl_easy_setopt(E, CURLOPT_NOSIGNAL, 1L));
+	Set(curl_easy_setopt(E, CURLOPT_ERRORBUFFER, ErrorBuffer));
+	Set(curl_easy_setopt(E, CURLOPT_SSL_VERIFYPEER, 1L));
+	Set(curl_easy_setopt(E, CURLOPT_SSL_VERIFYHOST, 2L));
+	if (!CaFileUtf8.empty())
+	{
+		if (CurlUsesOpenSsl())
+		{
+			Set(curl_easy_setopt(E, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCaFile));
+			Set(curl_easy_setopt(E, CURLOPT_SSL_CTX_DATA, CaFileUtf8.c_str()));
+		}
+		else
+		{
+			Set(curl_easy_setopt(E, CURLOPT_CAINFO, CaFileUtf8.c_str()));
+		}
+	}
+	Set(curl_easy_setopt(E, CURLOPT_TIMEOUT_MS, long(double(Total) * 1000.0)));
+	Set(curl_easy_setopt(E, CURLOPT_CONNECTTIMEOUT_MS, long(double(Connect) * 1000.0)));
+	if (ActivityTimeoutSecs > 0.0f)
+	{
+		Set(curl_easy_setopt(E, CURLOPT_LOW_SPEED_LIMIT, 1L));
+		Set(curl_easy_setopt(E, CURLOPT_LOW_SPEED_TIME, long(std::max(1.0f, ActivityTimeoutSecs + 0.999f))));
+	}
+	Set(curl_easy_setopt(E, CURLOPT_HEADERFUNCTION, &FCurlHttpRequest::OnCurlHeader));
+	Set(curl_easy_setopt(E, CURLOPT_HEADERDATA, this));
+	Set(curl_easy_setopt(E, CURLOPT_WRITEFUNCTION, &FCurlHttpRequest::OnCurlWrite));
+	Set(curl_easy_setopt(E, CURLOPT_WRITEDATA, this));
+	Set(curl_easy_setopt(E, CURLOPT_NOPROGRESS, 0L));
+	Set(curl_easy_setopt(E, CURLOPT_XFERINFOFUNCTION, &FCurlHttpRequest::OnCurlProgress));
+	Set(curl_easy_setopt(E, CURLOPT_XFERINFODATA, this));
+
+	// Method and body.
+	if (!StreamedFile.IsEmpty())
+	{
+		UploadFile = std::fopen(FTCHARToUTF8(*StreamedFile).Get(), "rb");
+		if (!UploadFile)
+		{
+			Error = FString::Printf(TEXT("cannot open %s"), *StreamedFile);
+			return false;
+		}
+		std::fseek(UploadFile, 0, SEEK_END);
+		const long Size = std::ftell(UploadFile);
+		std::fseek(UploadFile, 0, SEEK_SET);
+		Set(curl_easy_setopt(E, CURLOPT_UPLOAD, 1L));
+		Set(curl_easy_setopt(E, CURLOPT_READFUNCTION, &FCurlHttpRequest::OnCurlRead));
+		Set(curl_easy_setopt(E, CURLOPT_READDATA, this));
+		Set(curl_easy_setopt(E, CURLOPT_INFILESIZE_LARGE, curl_off_t(Size < 0 ? 0 : Size)));
+		Set(curl_easy_setopt(E, CURLOPT_CUSTOMREQUEST, VerbUtf8.c_str()));
+	}
+	else if (VerbUtf8 == "GET" && Payload.Num() == 0)
+	{
+		Set(curl_easy_setopt(E, CURLOPT_HTTPGET, 1L));
+	}
+	else if (VerbUtf8 == "HEAD")
+	{
+		Set(curl_easy_setopt(E, CURLOPT_NOBODY, 1L));
+	}
+	else
+	{
+		if (Payload.Num() > 0 || VerbUtf8 == "POST")
+		{
+			Set(curl_easy_setopt(E, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Payload.Num())));
+			Set(curl_easy_setopt(E, CURLOPT_POSTFIELDS, Payload.Num() ? reinterpret_cast<const char*>(Payload.GetData()) : ""));
+		}
+		if (VerbUtf8 != "POST")
+		{
+			Set(curl_easy_setopt(E, CURLOPT_CUSTOMREQUEST, VerbUtf8.c_str()));
+		}
+	}
+
+	// Headers: the caller's, then ours where the caller set none.
+	bool bHasUserAgent = false;
+	bool bHasContentType = false;
+	for (const TPair<FString, FString>& Header : Headers)
+	{
+		const FString& Name = Header.Key;
+		const FString& Value = Header.Value;
+		bHasUserAgent |= Name.Equals(TEXT("User-Agent"), ESearchCase::IgnoreCase);
+		bHasContentType |= Name.Equals(TEXT("Content-Type"), ESearchCase::IgnoreCase);
+		// "Name;" is curl's way to send a header with an empty value.
+		const FString Line = Value.IsEmpty() ? Name + TEXT(";") : Name + TEXT(": ") + Value;
+		HeaderList = curl_slist_append(HeaderList, FTCHARToUTF8(*Line).Get());
+	}
+	if (!bHasUserAgent)
+	{
+		HeaderList = curl_slist_append(HeaderList, "User-Agent: VornicHttp/1.0");
+	}
+	if (!bHasContentType && (Payload.Num() > 0 || !StreamedFile.IsEmpty()))
+	{
+		HeaderList = curl_slist_append(HeaderList, "Content-Type: application/octet-stream");
+	}
+	HeaderList = curl_slist_append(HeaderList, "Expect:");
+	Set(curl_easy_setopt(E, CURLOPT_HTTPHEADER, HeaderList));
+	if (!bOk)
+	{
+		Error = TEXT("curl rejected an option");
+	}
+	return bOk;
+}
+
+size_t FCurlHttpRequest::OnCurlHeader(char* Data, size_t Size, size_t Count, void* User)
+{
+	FCurlHttpRequest* Self = static_cast<FCurlHttpRequest*>(User);
+	const size_t Bytes = Size * Count;
+	std::string Line(Data, Bytes);
+	while (!Line.empty() && (Line.back() == '\r' || Line.back() == '\n'))
+	{
+		Line.pop_back();
+	}
+	if (Line.empty())
+	{
+		return Bytes;
+	}
+	if (Line.compare(0, 5, "HTTP/") == 0)
+	{
+		// A new status line (after a redirect or a 100 Continue): headers start again.
+		const size_t Space = Line.find(' ');
+		int32 Code = 0;
+		if (Space != std::string::npos)
+		{
+			for (size_t I = Space + 1; I < Line.size() && I < Space + 4 && Line[I] >= '0' && Line[I] <= '9'; ++I)
+			{
+				Code = Code * 10 + (Line[I] - '0');
+			}
+		}
+		Self->Building->Headers.Reset();
+		Self->Building->ResponseCode = Code;
+		if (Code >= 200)
+		{
+			Self->PostToGameThread([Code](FCurlHttpRequest& Req) {
+				if (!Req.bCancelRequested.load())
+				{
+					FHttpRequestPtr Ptr = Req.AsShared();
+					Req.StatusCodeDelegate.ExecuteIfBound(Ptr, Code);
+				}
+			});
+		}
+		return Bytes;
+	}
+	const size_t Colon = Line.find(':');
+	if (Colon == std::string::npos || Colon == 0)
+	{
+		return Bytes;
+	}
+	size_t ValueStart = Colon + 1;
+	while (ValueStart < Line.size() && (Line[ValueStart] == ' ' || Line[ValueStart] == '\t'))
+	{
+		++ValueStart;
+	}
+	FString Name(std::string_view(Line.data(), Colon));
+	FString Value(std::string_view(Line.data() + ValueStart, Line.size() - ValueStart));
+	// Bounded: a server cannot make the header list grow without limit.
+	if (Self->Building->Headers.Num() < 1000)
+	{
+		Self->Building->Headers.Add(TPair<FString, FString>(Name, Value));
+	}
+	Self->PostToGameThread([Name = std::move(Name), Value = std::move(Value)](FCurlHttpRequest& Req) {
+		if (!Req.bCancelRequested.load())
+		{
+			FHttpRequestPtr Ptr = Req.AsShared();
+			Req.HeaderDelegate.ExecuteIfBound(Ptr, Name, Value);
+		}
+	});
+	return Bytes;
+}
+
+size_t FCurlHttpRequest::OnCurlWrite(char* Data, size_t Size, size_t Count, void* User)
+{
+	FCurlHttpRequest* Self = static_cast<FCurlHttpRequest*>(User);
+	const size_t Bytes = Size * Count;
+	if (Self->bCancelRequested.load())
+	{
+		return 0;
+	}
+	if (Self->bStreaming.load())
+	{
+		TArray<uint8> Chunk;
+		Chunk.Append(reinterpret_cast<const uint8*>(Data), int32(Bytes));
+		Self->PostToGameThread([Chunk = std::move(Chunk)](FCurlHttpRequest& Req) mutable {
+			if (Req.bCancelRequested.load() || !Req.StreamDelegate.IsBound())
+			{
+				return;
+			}
+			if (!Req.StreamDelegate.Execute(Chunk.GetData(), int64(Chunk.Num())))
+			{
+				Req.CancelRequest();
+			}
+		});
+		return Bytes;
+	}
+	TArray<uint8>& Content = Self->Building->Content;
+	if (Bytes > size_t(INT32_MAX) - size_t(Content.Num()))
+	{
+		Self->bBodyOverflow = true;
+		return 0;
+	}
+	Content.Append(reinterpret_cast<const uint8*>(Data), int32(Bytes));
+	return Bytes;
+}
+
+size_t FCurlHttpRequest::OnCurlRead(char* Buffer, size_t Size, size_t Count, void* User)
+{
+	FCurlHttpRequest* Self = static_cast<FCurlHttpRequest*>(User);
+	if (!Self->UploadFile || Self->bCancelRequested.load())
+	{
+		return CURL_READFUNC_ABORT;
+	}
+	return std::fread(Buffer, 1, Size * Count, Self->UploadFile);
+}
+
+int FCurlHttpRequest::OnCurlProgress(void* User, long long, long long DlNow, long long, long long UlNow)
+{
+	FCurlHttpRequest* Self = static_cast<FCurlHttpRequest*>(User);
+	if (Self->bCancelRequested.load())
+	{
+		return 1;
+	}
+	const uint64 Sent = uint64(UlNow < 0 ? 0 : UlNow);
+	const uint64 Received = uint64(DlNow < 0 ? 0 : DlNow);
+	if (Sent == Self->LastSent && Received == Self->LastReceived)
+	{
+		return 0;
+	}
+	Self->LastSent = Sent;
+	Self->LastReceived = Received;
+	Self->ProgressSent = Sent;
+	Self->ProgressReceived = Received;
+	// One update in flight at a time; it reports the latest counts when it runs.
+	if (!Self->bProgressPosted.exchange(true))
+	{
+		Self->PostToGameThread([](FCurlHttpRequest& Req) {
+			Req.bProgressPosted = false;
+			if (!Req.bCancelRequested.load() && !Req.bCompletionDelivered)
+			{
+				FHttpRequestPtr Ptr = Req.AsShared();
+				Req.ProgressDelegate.ExecuteIfBound(Ptr, Req.ProgressSent.load(), Req.ProgressReceived.load());
+			}
+		});
+	}
+	return 0;
+}
+
+void FCurlHttpRequest::FinishOnWorker(int CurlResult)
+{
+	EHttpFailureReason Reason = EHttpFailureReason::None;
+	FHttpResponsePtr Result;
+	if (CurlResult == CURLE_OK && Building.IsValid())
+	{
+		if (EasyHandle)
+		{
+			char* Effective = nullptr;
+			if (curl_easy_getinfo(EasyHandle, CURLINFO_EFFECTIVE_URL, &Effective) == CURLE_OK && Effective)
+			{
+				Building->URL = FString(Effective);
+			}
+			long Code = 0;
+			if (curl_easy_getinfo(EasyHandle, CURLINFO_RESPONSE_CODE, &Code) == CURLE_OK && Code > 0)
+			{
+				Building->ResponseCode = int32(Code);
+			}
+		}
+		Result = Building;
+	}
+	else
+	{
+		switch (CurlResult)
+		{
+		case CURLE_OPERATION_TIMEDOUT:
+			Reason = EHttpFailureReason::TimedOut;
+			break;
+		case CURLE_COULDNT_RESOLVE_HOST:
+		case CURLE_COULDNT_RESOLVE_PROXY:
+		case CURLE_COULDNT_CONNECT:
+		case CURLE_SSL_CONNECT_ERROR:
+		case CURLE_PEER_FAILED_VERIFICATION:
+		case CURLE_SSL_CACERT_BADFILE:
+		case CURLE_GOT_NOTHING:
+		case CURLE_SEND_ERROR:
+		case CURLE_RECV_ERROR:
+		case CURLE_PARTIAL_FILE:
+			Reason = EHttpFailureReason::ConnectionError;
+			break;
+		case CURLE_ABORTED_BY_CALLBACK:
+			Reason = bCancelRequested.load() ? EHttpFailureReason::Cancelled : EHttpFailureReason::Other;
+			break;
+		case CURLE_WRITE_ERROR:
+			Reason = bCancelRequested.load() ? EHttpFailureReason::Cancelled : EHttpFailureReason::Other;
+			break;
+		default:
+			Reason = EHttpFailureReason::Other;
+			break;
+		}
+		if (bBodyOverflow)
+		{
+			UE_LOG(LogHttp, Warning, TEXT("Response body too large: %s"), *UrlForLog(URL));
+		}
+		else if (Reason != EHttpFailureReason::Cancelled)
+		{
+			UE_LOG(LogHttp, Log, TEXT("Request failed (%s): %s"), UTF8_TO_TCHAR(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(CURLcode(CurlResult))), *UrlForLog(URL));
+		}
+	}
+	Building = nullptr;
+	ReleaseEasyHandle();
+	FinishedElapsed = SecondsSince(StartTime);
+	PostToGameThread([Result, Reason](FCurlHttpRequest& Self) { Self.DeliverCompletion(Result, Reason); });
+}
+
+// ---- module ----
+
+FHttpModule::FHttpModule() = default;
+
+FHttpModule& FHttpModule::Get()
+{
+	static FHttpModule Module;
+	if (!Module.bSettingsLoaded)
+	{
+		Module.bSettingsLoaded = true;
+		Module.LoadSettings();
+	}
+	return Module;
+}
+
+void FHttpModule::LoadSettings()
+{
+	if (!GConfig || GEngineIni.IsEmpty())
+	{
+		return;
+	}
+	float Value = 0.0f;
+	if (GConfig->GetFloat(TEXT("HTTP"), TEXT("HttpTimeout"), Value, GEngineIni) && Value > 0.0f)
+	{
+		HttpTimeout = Value;
+	}
+	if (GConfig->GetFloat(TEXT("HTTP"), TEXT("HttpConnectionTimeout"), Value, GEngineIni) && Value > 0.0f)
+	{
+		HttpConnectionTimeout = Value;
+	}
+	int32 Redirects = 0;
+	if (GConfig->GetInt(TEXT("HTTP"), TEXT("MaxRedirects"), Redirects, GEngineIni) && Redirects >= 0 && Redirects <= 50)
+	{
+		MaxRedirects = Redirects;
+	}
+	FString File;
+	if (GConfig->GetString(TEXT("HTTP"), TEXT("CaFile"), File, GEngineIni))
+	{
+		CaFile = File;
+	}
+}
+
+void FHttpModule::StartupModule()
+{
+	LoadSettings();
+}
+
+void FHttpModule::ShutdownModule()
+{
+}
+
+FHttpRequestRef FHttpModule::CreateRequest()
+{
+	return MakeShared<FCurlHttpRequest, ESPMode::ThreadSafe>();
+}
+
+float FHttpModule::GetHttpTimeout() const { return HttpTimeout; }
+void FHttpModule::SetHttpTimeout(float TimeoutInSec) { HttpTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 180.0f; }
+float FHttpModule::GetHttpConnectionTimeout() const { return HttpConnectionTimeout; }
+void FHttpModule::SetHttpConnectionTimeout(float TimeoutInSec) { HttpConnectionTimeout = TimeoutInSec > 0.0f ? TimeoutInSec : 30.0f; }
+int32 FHttpModule::GetMaxRedirects() const { return MaxRedirects; }
+
+FString FHttpModule::GetCaFile() const
+{
+	const FString FromEnvironment = FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_HTTP_CA_FILE"));
+	return FromEnvironment.IsEmpty() ? CaFile : FromEnvironment;
+}
+
+void FHttpModule::SetCaFile(const FString& Path)
+{
+	CaFile = Path;
+}

@@ -1,0 +1,139 @@
+// libcurl implementation of the request and response classes.
+#pragma once
+
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Templates/Function.h"
+#include "Templates/Tuple.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+typedef void CURL;
+struct curl_slist;
+
+class FCurlHttpResponse final : public IHttpResponse
+{
+public:
+	FString GetURL() const override { return URL; }
+	FString GetHeader(const FString& HeaderName) const override;
+	TArray<FString> GetAllHeaders() const override;
+	FString GetContentType() const override { return GetHeader(TEXT("Content-Type")); }
+	uint64 GetContentLength() const override;
+	const TArray<uint8>& GetContent() const override { return Content; }
+	int32 GetResponseCode() const override { return ResponseCode; }
+	FString GetContentAsString() const override;
+
+	FString URL;
+	int32 ResponseCode = 0;
+	TArray<TPair<FString, FString>> Headers;
+	TArray<uint8> Content;
+	bool bBodyStreamed = false;
+};
+
+class FCurlHttpRequest final : public IHttpRequest, public TSharedFromThis<FCurlHttpRequest, ESPMode::ThreadSafe>
+{
+public:
+	FCurlHttpRequest();
+	~FCurlHttpRequest() override;
+
+	// IHttpBase
+	FString GetURL() const override { return URL; }
+	FString GetHeader(const FString& HeaderName) const override;
+	TArray<FString> GetAllHeaders() const override;
+	FString GetContentType() const override { return GetHeader(TEXT("Content-Type")); }
+	uint64 GetContentLength() const override { return uint64(Payload.Num()); }
+	const TArray<uint8>& GetContent() const override { return Payload; }
+
+	// IHttpRequest
+	FString GetVerb() const override { return Verb; }
+	void SetVerb(const FString& InVerb) override;
+	void SetURL(const FString& InURL) override;
+	void SetContent(const TArray<uint8>& ContentPayload) override;
+	void SetContent(TArray<uint8>&& ContentPayload) override;
+	void SetContentAsString(const FString& ContentString) override;
+	bool SetContentAsStreamedFile(const FString& Filename) override;
+	void SetHeader(const FString& HeaderName, const FString& HeaderValue) override;
+	void AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue) override;
+	void SetTimeout(float InTimeoutSecs) override;
+	void ClearTimeout() override { TimeoutSecs = 0.0f; }
+	float GetTimeout() const override { return TimeoutSecs; }
+	void SetActivityTimeout(float InTimeoutSecs) override;
+	bool ProcessRequest() override;
+	void CancelRequest() override;
+	EHttpRequestStatus::Type GetStatus() const override { return Status.load(); }
+	EHttpFailureReason GetFailureReason() const override { return FailureReason.load(); }
+	const FHttpResponsePtr GetResponse() const override { return Response; }
+	float GetElapsedTime() const override;
+	FHttpRequestCompleteDelegate& OnProcessRequestComplete() override { return CompleteDelegate; }
+	FHttpRequestProgressDelegate64& OnRequestProgress64() override { return ProgressDelegate; }
+	FHttpRequestHeaderReceivedDelegate& OnHeaderReceived() override { return HeaderDelegate; }
+	FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() override { return StatusCodeDelegate; }
+	bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) override;
+
+	// ---- worker side (FCurlHttpThread) ----
+	// Builds the easy handle; false (with Error set) when curl refuses an option.
+	bool SetupEasyHandle(FString& Error);
+	CURL* GetEasyHandle() const { return EasyHandle; }
+	// Ends the transfer and posts the completion to the game thread.
+	void FinishOnWorker(int CurlResult);
+	bool IsCancelRequested() const { return bCancelRequested.load(); }
+
+private:
+	// Posts Work to the game thread with this request kept alive.
+	void PostToGameThread(TUniqueFunction<void(FCurlHttpRequest&)> Work);
+	// Fails the request without starting it (completion posted).
+	void FailWithoutStart(EHttpFailureReason Reason, const TCHAR* Why);
+	void DeliverCompletion(FHttpResponsePtr InResponse, EHttpFailureReason Reason);
+	void ReleaseEasyHandle();
+	bool IsSettable() const;
+
+	static size_t OnCurlHeader(char* Data, size_t Size, size_t Count, void* User);
+	static size_t OnCurlWrite(char* Data, size_t Size, size_t Count, void* User);
+	static size_t OnCurlRead(char* Buffer, size_t Size, size_t Count, void* User);
+	static int OnCurlProgress(void* User, long long DlTotal, long long DlNow, long long UlTotal, long long UlNow);
+
+	// Set up on the game thread before ProcessRequest; read by the worker while running.
+	FString URL;
+	FString Verb = TEXT("GET");
+	TArray<TPair<FString, FString>> Headers;
+	TArray<uint8> Payload;
+	FString StreamedFile;
+	float TimeoutSecs = 0.0f;
+	float ActivityTimeoutSecs = 0.0f;
+
+	// Game thread only.
+	FHttpRequestCompleteDelegate CompleteDelegate;
+	FHttpRequestProgressDelegate64 ProgressDelegate;
+	FHttpRequestHeaderReceivedDelegate HeaderDelegate;
+	FHttpRequestStatusCodeReceivedDelegate StatusCodeDelegate;
+	FHttpRequestStreamDelegate StreamDelegate;
+	FHttpResponsePtr Response;
+	bool bCompletionDelivered = false;
+
+	std::atomic<EHttpRequestStatus::Type> Status{EHttpRequestStatus::NotStarted};
+	std::atomic<EHttpFailureReason> FailureReason{EHttpFailureReason::None};
+	std::atomic<bool> bCancelRequested{false};
+	std::atomic<bool> bStreaming{false};
+	std::chrono::steady_clock::time_point StartTime;
+	std::atomic<double> FinishedElapsed{-1.0};
+
+	// Worker only.
+	CURL* EasyHandle = nullptr;
+	curl_slist* HeaderList = nullptr;
+	FILE* UploadFile = nullptr;
+	TSharedPtr<FCurlHttpResponse, ESPMode::ThreadSafe> Building;
+	char ErrorBuffer[256] = {};
+	std::string UrlUtf8;
+	std::string VerbUtf8;
+	std::string CaFileUtf8;
+	uint64 LastSent = 0;
+	uint64 LastReceived = 0;
+	bool bBodyOverflow = false;
+	// Latest progress, handed to the game thread by one posted update at a time.
+	std::atomic<uint64> ProgressSent{0};
+	std::atomic<uint64> ProgressReceived{0};
+	std::atomic<bool> bProgressPosted{false};
+};

@@ -1,0 +1,46 @@
+// Entry point of the HTTP client. Requests run on one worker thread that serves many at once;
+// their results come back on the game thread (FGameThreadQueue).
+//
+// Settings (Engine.ini, section [HTTP]): HttpTimeout= default total time-out in seconds (180),
+// CaFile= a PEM file of extra trusted certificates (environment VORNIC_HTTP_CA_FILE overrides it).
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+#include "HttpFwd.h"
+#include "Modules/ModuleInterface.h"
+
+class HTTP_API FHttpModule : public IModuleInterface
+{
+public:
+	static FHttpModule& Get();
+
+	FHttpRequestRef CreateRequest();
+
+	// Default total time-out for requests that set none, in seconds.
+	float GetHttpTimeout() const;
+	void SetHttpTimeout(float TimeoutInSec);
+	// Connection time-out, in seconds.
+	float GetHttpConnectionTimeout() const;
+	void SetHttpConnectionTimeout(float TimeoutInSec);
+	// Most redirects followed per request.
+	int32 GetMaxRedirects() const;
+
+	// Extra trusted certificates (PEM file), empty for the system store only.
+	FString GetCaFile() const;
+	void SetCaFile(const FString& Path);
+
+	void StartupModule() override;
+	void ShutdownModule() override;
+
+private:
+	FHttpModule();
+	void LoadSettings();
+
+	float HttpTimeout = 180.0f;
+	float HttpConnectionTimeout = 30.0f;
+	int32 MaxRedirects = 10;
+	FString CaFile;
+	bool bSettingsLoaded = false;
+	friend struct FHttpModuleAccess;
+};

@@ -1,0 +1,88 @@
+// An HTTP request. Create it with FHttpModule::Get().CreateRequest(), set it up, bind the
+// delegates and call ProcessRequest. Every delegate runs on the game thread; completion is
+// delivered exactly once for each processed request, also when it cannot start.
+#pragma once
+
+#include "Delegates/Delegate.h"
+#include "HttpFwd.h"
+#include "Interfaces/IHttpBase.h"
+
+namespace EHttpRequestStatus
+{
+	enum Type
+	{
+		NotStarted,
+		Processing,
+		// Ended without a response (see GetFailureReason).
+		Failed,
+		// A response arrived, whatever its code.
+		Succeeded
+	};
+
+	HTTP_API const TCHAR* ToString(Type Status);
+	inline bool IsFinished(Type Status) { return Status == Failed || Status == Succeeded; }
+}
+
+enum class EHttpFailureReason : uint8
+{
+	None,
+	ConnectionError,
+	Cancelled,
+	TimedOut,
+	Other
+};
+
+HTTP_API const TCHAR* LexToString(EHttpFailureReason Reason);
+
+// Request, response (null when no response arrived), whether a response arrived.
+DECLARE_DELEGATE_ThreeParams(FHttpRequestCompleteDelegate, FHttpRequestPtr, FHttpResponsePtr, bool);
+// Request, bytes sent so far, bytes received so far.
+DECLARE_DELEGATE_ThreeParams(FHttpRequestProgressDelegate64, FHttpRequestPtr, uint64, uint64);
+// Request, header name, header value.
+DECLARE_DELEGATE_ThreeParams(FHttpRequestHeaderReceivedDelegate, FHttpRequestPtr, const FString&, const FString&);
+DECLARE_DELEGATE_TwoParams(FHttpRequestStatusCodeReceivedDelegate, FHttpRequestPtr, int32);
+// A piece of the response body as it arrives; return false to cancel the request.
+DECLARE_DELEGATE_RetVal_TwoParams(bool, FHttpRequestStreamDelegate, void*, int64);
+
+class HTTP_API IHttpRequest : public IHttpBase
+{
+public:
+	virtual FString GetVerb() const = 0;
+	// Any method text ("GET", "POST", "PUT", "DELETE", "PATCH", "PROPFIND", ...). Default "GET".
+	virtual void SetVerb(const FString& Verb) = 0;
+	virtual void SetURL(const FString& URL) = 0;
+	virtual void SetContent(const TArray<uint8>& ContentPayload) = 0;
+	virtual void SetContent(TArray<uint8>&& ContentPayload) = 0;
+	virtual void SetContentAsString(const FString& ContentString) = 0;
+	// The body is read from the file when the request starts; false when it cannot be read.
+	virtual bool SetContentAsStreamedFile(const FString& Filename) = 0;
+	// Sets a header, replacing any earlier value of the same name (names compare without case).
+	virtual void SetHeader(const FString& HeaderName, const FString& HeaderValue) = 0;
+	// Adds to a header's value with ", ".
+	virtual void AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue) = 0;
+	// Total time allowed, in seconds (0 or unset: the module's default).
+	virtual void SetTimeout(float InTimeoutSecs) = 0;
+	virtual void ClearTimeout() = 0;
+	virtual float GetTimeout() const = 0;
+	// Fails the request when no data moves for this long.
+	virtual void SetActivityTimeout(float InTimeoutSecs) = 0;
+
+	// Starts the request. False when it cannot start (bad URL or scheme, already running); the
+	// completion delegate is then still called, with failure.
+	virtual bool ProcessRequest() = 0;
+	// Stops a running request; it completes with failure, reason Cancelled.
+	virtual void CancelRequest() = 0;
+
+	virtual EHttpRequestStatus::Type GetStatus() const = 0;
+	virtual EHttpFailureReason GetFailureReason() const = 0;
+	virtual const FHttpResponsePtr GetResponse() const = 0;
+	// Seconds since ProcessRequest (up to completion once finished).
+	virtual float GetElapsedTime() const = 0;
+
+	virtual FHttpRequestCompleteDelegate& OnProcessRequestComplete() = 0;
+	virtual FHttpRequestProgressDelegate64& OnRequestProgress64() = 0;
+	virtual FHttpRequestHeaderReceivedDelegate& OnHeaderReceived() = 0;
+	virtual FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() = 0;
+	// With a stream delegate the body goes to it, piece by piece, and GetContent stays empty.
+	virtual bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) = 0;
+};

@@ -1,0 +1,408 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "TestServers.h"
+
+#include "Common/TcpSocketBuilder.h"
+#include "SocketSubsystem.h"
+#include "Sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace
+{
+	FString ToF(const std::string& S) { return FString(S.c_str()); }
+	std::string ToStd(const FString& S) { return FTCHARToUTF8(*S).Get(); }
+
+	// Runs game-thread work until Done holds or the time is up.
+	bool PumpUntil(const std::function<bool()>& Done, double Seconds = 10.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FGameThreadQueue::WaitForWork(0.05);
+			FGameThreadQueue::Drain();
+		}
+		return true;
+	}
+
+	struct FResult
+	{
+		int32 Calls = 0;
+		bool bConnected = false;
+		FHttpResponsePtr Response;
+	};
+
+	FHttpRequestRef MakeRequest(const FString& Verb, const std::string& Url, FResult& Result)
+	{
+		FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+		Request->SetVerb(Verb);
+		Request->SetURL(ToF(Url));
+		Request->OnProcessRequestComplete().BindLambda([&Result](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+			++Result.Calls;
+			Result.bConnected = bConnected;
+			Result.Response = Response;
+		});
+		return Request;
+	}
+
+	class HttpTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { SetGameThread(); }
+		VornicTest::FHttpTestServer Server;
+	};
+}
+
+TEST_F(HttpTest, VerbsHeadersAndBodyReachTheServer)
+{
+	struct FCase
+	{
+		const TCHAR* Verb;
+		const char* Body;
+	};
+	const FCase Cases[] = {{TEXT("GET"), ""}, {TEXT("POST"), "{\"a\":1}"}, {TEXT("PUT"), "put body"}, {TEXT("DELETE"), ""}, {TEXT("PATCH"), "p"}, {TEXT("PROPFIND"), ""}};
+	for (const FCase& Case : Cases)
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(Case.Verb, Server.Url("/echo"), Result);
+		Request->SetHeader(TEXT("Authorization"), TEXT("Bearer first"));
+		Request->SetHeader(TEXT("authorization"), TEXT("Bearer token-123"));
+		Request->SetHeader(TEXT("Accept"), TEXT("text/plain"));
+		Request->AppendToHeader(TEXT("Accept"), TEXT("application/json"));
+		Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
+		if (*Case.Body)
+		{
+			Request->SetContentAsString(ToF(Case.Body));
+		}
+		EXPECT_EQ(Request->GetHeader(TEXT("Authorization")), FString(TEXT("Bearer token-123")));
+		ASSERT_TRUE(Request->ProcessRequest());
+		EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing);
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+
+		const std::string Verb = ToStd(Case.Verb);
+		EXPECT_EQ(Result.Calls, 1);
+		ASSERT_TRUE(Result.bConnected) << Verb;
+		ASSERT_TRUE(Result.Response.IsValid());
+		EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Succeeded);
+		EXPECT_EQ(Result.Response->GetResponseCode(), EHttpResponseCodes::Ok);
+		EXPECT_EQ(ToStd(Result.Response->GetHeader(TEXT("x-echo-method"))), Verb);
+		EXPECT_EQ(ToStd(Result.Response->GetContentAsString()), std::string(Case.Body));
+		EXPECT_EQ(Result.Response->GetContentLength(), uint64(std::strlen(Case.Body)));
+		EXPECT_TRUE(Result.Response->GetContentType().StartsWith(TEXT("text/plain")));
+
+		const VornicTest::FRecordedHttpRequest Seen = Server.LastRequest("/echo");
+		EXPECT_EQ(Seen.Method, Verb);
+		EXPECT_EQ(Seen.Header("Authorization"), "Bearer token-123");
+		EXPECT_EQ(Seen.Header("Accept"), "text/plain, application/json");
+		EXPECT_EQ(Seen.Body, std::string(Case.Body));
+		EXPECT_GE(Request->GetElapsedTime(), 0.0f);
+	}
+}
+
+TEST_F(HttpTest, BinaryBodyRoundTrip)
+{
+	TArray<uint8> Bytes;
+	for (int32 I = 0; I < 1000; ++I)
+	{
+		Bytes.Add(uint8(I * 7));
+	}
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("POST"), Server.Url("/echo"), Result);
+	Request->SetContent(Bytes);
+	EXPECT_EQ(Request->GetContentLength(), 1000u);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.Response.IsValid());
+	EXPECT_TRUE(Result.Response->GetContent() == Bytes);
+	EXPECT_EQ(Server.LastRequest("/echo").Header("Content-Type"), "application/octet-stream");
+}
+
+TEST_F(HttpTest, ErrorStatusesAreResponsesNotFailures)
+{
+	for (int32 Code : {404, 500, 503})
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/status/" + std::to_string(Code)), Result);
+		int32 StatusSeen = 0;
+		Request->OnStatusCodeReceived().BindLambda([&](FHttpRequestPtr, int32 InCode) { StatusSeen = InCode; });
+		ASSERT_TRUE(Request->ProcessRequest());
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		EXPECT_TRUE(Result.bConnected);
+		ASSERT_TRUE(Result.Response.IsValid());
+		EXPECT_EQ(Result.Response->GetResponseCode(), Code);
+		EXPECT_EQ(StatusSeen, Code);
+		EXPECT_EQ(ToStd(Result.Response->GetContentAsString()), "status " + std::to_string(Code));
+		EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Succeeded);
+		EXPECT_FALSE(EHttpResponseCodes::IsOk(Result.Response->GetResponseCode()));
+	}
+	FResult Missing;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/nothing-here"), Missing);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Missing.Calls > 0; }));
+	ASSERT_TRUE(Missing.Response.IsValid());
+	EXPECT_EQ(Missing.Response->GetResponseCode(), EHttpResponseCodes::NotFound);
+}
+
+TEST_F(HttpTest, RefusedPortFailsWithConnectionError)
+{
+	int32 Port = 0;
+	{
+		FSocket* Probe = FTcpSocketBuilder(TEXT("probe")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Build();
+		ASSERT_NE(Probe, nullptr);
+		Port = Probe->GetPortNo();
+		ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Probe);
+	}
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), "http://127.0.0.1:" + std::to_string(Port) + "/", Result);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	EXPECT_EQ(Result.Calls, 1);
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_FALSE(Result.Response.IsValid());
+	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Failed);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::ConnectionError);
+}
+
+TEST_F(HttpTest, TimeoutFailsTheRequest)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=3000"), Result);
+	Request->SetTimeout(0.3f);
+	EXPECT_FLOAT_EQ(Request->GetTimeout(), 0.3f);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }, 5.0));
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::TimedOut);
+	EXPECT_LT(Request->GetElapsedTime(), 2.5f);
+
+	// Without a time-out of its own, a request gets the module's default.
+	const float Saved = FHttpModule::Get().GetHttpTimeout();
+	EXPECT_FLOAT_EQ(Saved, 180.0f);
+	FHttpModule::Get().SetHttpTimeout(0.3f);
+	FResult Second;
+	FHttpRequestRef Defaulted = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=3000"), Second);
+	ASSERT_TRUE(Defaulted->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Second.Calls > 0; }, 5.0));
+	FHttpModule::Get().SetHttpTimeout(Saved);
+	EXPECT_EQ(Defaulted->GetFailureReason(), EHttpFailureReason::TimedOut);
+}
+
+TEST_F(HttpTest, RequestsThatCannotStartStillComplete)
+{
+	const char* BadUrls[] = {"", "ftp://127.0.0.1/file", "file:///etc/passwd", "127.0.0.1/echo", "http://", "http:///path", "http://host with space/"};
+	for (const char* Url : BadUrls)
+	{
+		FResult Result;
+		FHttpRequestRef Request = MakeRequest(TEXT("GET"), Url, Result);
+		EXPECT_FALSE(Request->ProcessRequest()) << Url;
+		// Never synchronously: the completion comes through the game-thread queue.
+		EXPECT_EQ(Result.Calls, 0);
+		ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+		EXPECT_EQ(Result.Calls, 1);
+		EXPECT_FALSE(Result.bConnected);
+		EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Failed);
+	}
+	// A method that would break the request line.
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET /x HTTP/1.1\r\nX:"), Server.Url("/echo"), Result);
+	EXPECT_FALSE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	EXPECT_TRUE(Server.Requests().empty());
+}
+
+TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefused)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/echo"), Result);
+	Request->SetHeader(TEXT("X-Good"), TEXT("1"));
+	Request->SetHeader(TEXT("X-Bad"), TEXT("a\r\nX-Injected: yes"));
+	Request->SetHeader(TEXT("Bad Name"), TEXT("v"));
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	const VornicTest::FRecordedHttpRequest Seen = Server.LastRequest("/echo");
+	EXPECT_EQ(Seen.Header("X-Good"), "1");
+	EXPECT_EQ(Seen.Header("X-Bad"), "");
+	EXPECT_EQ(Seen.Header("X-Injected"), "");
+}
+
+TEST_F(HttpTest, StreamedBodyArrivesInPiecesOnTheGameThread)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/stream?chunks=4&ms=80"), Result);
+	std::string Received;
+	int32 Pieces = 0;
+	bool bOnGameThread = true;
+	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([&](void* Data, int64 Length) {
+		bOnGameThread &= IsInGameThread();
+		Received.append(static_cast<const char*>(Data), size_t(Length));
+		++Pieces;
+		return true;
+	}));
+	uint64 LastReceived = 0;
+	Request->OnRequestProgress64().BindLambda([&](FHttpRequestPtr, uint64, uint64 BytesReceived) { LastReceived = BytesReceived; });
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.bConnected);
+	EXPECT_EQ(Received, "chunk-0\nchunk-1\nchunk-2\nchunk-3\n");
+	EXPECT_GE(Pieces, 4);
+	EXPECT_TRUE(bOnGameThread);
+	EXPECT_EQ(LastReceived, uint64(Received.size()));
+	EXPECT_EQ(Result.Response->GetContent().Num(), 0);
+}
+
+TEST_F(HttpTest, StreamDelegateReturningFalseCancels)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/stream?chunks=20&ms=50"), Result);
+	int32 Pieces = 0;
+	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([&](void*, int64) { ++Pieces; return false; }));
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	EXPECT_EQ(Pieces, 1);
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
+}
+
+TEST_F(HttpTest, CancelRunningAndUnstartedRequests)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=3000"), Result);
+	ASSERT_TRUE(Request->ProcessRequest());
+	Request->CancelRequest();
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }, 2.0));
+	EXPECT_EQ(Result.Calls, 1);
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Failed);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
+
+	FResult Unstarted;
+	FHttpRequestRef Idle = MakeRequest(TEXT("GET"), Server.Url("/echo"), Unstarted);
+	Idle->CancelRequest();
+	Idle->CancelRequest();
+	ASSERT_TRUE(PumpUntil([&] { return Unstarted.Calls > 0; }));
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(Unstarted.Calls, 1);
+	EXPECT_EQ(Idle->GetFailureReason(), EHttpFailureReason::Cancelled);
+}
+
+TEST_F(HttpTest, RangeRequestGetsPartialContent)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/range"), Result);
+	Request->SetHeader(TEXT("Range"), TEXT("bytes=10-19"));
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.Response.IsValid());
+	EXPECT_EQ(Result.Response->GetResponseCode(), EHttpResponseCodes::PartialContent);
+	EXPECT_EQ(ToStd(Result.Response->GetContentAsString()), "0123456789");
+	EXPECT_EQ(ToStd(Result.Response->GetHeader(TEXT("Content-Range"))), "bytes 10-19/100");
+}
+
+TEST_F(HttpTest, RedirectsAreFollowed)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/redirect?to=/status/201"), Result);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.Response.IsValid());
+	EXPECT_EQ(Result.Response->GetResponseCode(), 201);
+	EXPECT_EQ(ToStd(Result.Response->GetURL()), Server.Url("/status/201"));
+	EXPECT_EQ(ToStd(Request->GetURL()), Server.Url("/redirect?to=/status/201"));
+	EXPECT_EQ(ToStd(Request->GetURLParameter(TEXT("to"))), "/status/201");
+	// Headers of the redirect itself are not part of the final response.
+	EXPECT_TRUE(Result.Response->GetHeader(TEXT("Location")).IsEmpty());
+}
+
+TEST_F(HttpTest, ProgressAndHeadersAreReported)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("POST"), Server.Url("/echo"), Result);
+	TArray<uint8> Body;
+	Body.SetNumZeroed(200000);
+	Request->SetContent(std::move(Body));
+	uint64 MaxSent = 0, MaxReceived = 0;
+	int32 Headers = 0;
+	FString EchoMethod;
+	Request->OnRequestProgress64().BindLambda([&](FHttpRequestPtr, uint64 Sent, uint64 Received) {
+		MaxSent = std::max(MaxSent, Sent);
+		MaxReceived = std::max(MaxReceived, Received);
+	});
+	Request->OnHeaderReceived().BindLambda([&](FHttpRequestPtr, const FString& Name, const FString& Value) {
+		++Headers;
+		if (Name.Equals(TEXT("X-Echo-Method"), ESearchCase::IgnoreCase))
+		{
+			EchoMethod = Value;
+		}
+	});
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.bConnected);
+	EXPECT_EQ(MaxSent, 200000u);
+	EXPECT_EQ(MaxReceived, 200000u);
+	EXPECT_GE(Headers, 2);
+	EXPECT_EQ(EchoMethod, FString(TEXT("POST")));
+	EXPECT_FALSE(Result.Response->GetAllHeaders().IsEmpty());
+}
+
+TEST_F(HttpTest, ManyConcurrentRequests)
+{
+	constexpr int32 Count = 40;
+	TArray<FResult> Results;
+	Results.SetNum(Count);
+	TArray<FHttpRequestRef> Requests;
+	for (int32 I = 0; I < Count; ++I)
+	{
+		// Half of them wait on the server, so they overlap.
+		const std::string Path = (I % 2) ? "/slow?ms=200" : "/bytes?n=" + std::to_string(I * 100);
+		Requests.Add(MakeRequest(TEXT("GET"), Server.Url(Path), Results[I]));
+		ASSERT_TRUE(Requests.Last()->ProcessRequest());
+	}
+	const auto Start = std::chrono::steady_clock::now();
+	ASSERT_TRUE(PumpUntil([&] {
+		for (const FResult& R : Results)
+		{
+			if (R.Calls == 0)
+			{
+				return false;
+			}
+		}
+		return true;
+	}, 20.0));
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+	for (int32 I = 0; I < Count; ++I)
+	{
+		EXPECT_EQ(Results[I].Calls, 1);
+		ASSERT_TRUE(Results[I].bConnected) << I;
+		if (I % 2 == 0)
+		{
+			EXPECT_EQ(Results[I].Response->GetContent().Num(), I * 100);
+		}
+	}
+	// Twenty 200 ms waits served one after another would take 4 s.
+	EXPECT_LT(Seconds, 3.0);
+}
+
+TEST_F(HttpTest, ARequestCanBeSentAgainAfterItFinished)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/status/200"), Result);
+	ASSERT_TRUE(Request->ProcessRequest());
+	EXPECT_FALSE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(Result.Calls, 1);
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 1; }));
+	EXPECT_EQ(Result.Calls, 2);
+	EXPECT_TRUE(Result.bConnected);
+}

@@ -1,0 +1,854 @@
+// WebSocket client over Boost.Beast. All network work runs on one I/O thread shared by every
+// socket; events are handed to the game thread.
+// Boost comes first: engine headers define macros (check, verify) that its headers would trip on.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WebSocketsModule.h"
+
+#include "Async/Async.h"
+#include "HAL/PlatformMisc.h"
+#include "Logging/LogMacros.h"
+#include "Misc/ConfigCacheIni.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogWebSockets, Log, All);
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+namespace
+{
+	std::string ToUtf8(const FString& Text) { return FTCHARToUTF8(*Text, Text.Len()).Get(); }
+	FString FromUtf8(const std::string& Text) { return FString(std::string_view(Text)); }
+
+	// The one I/O thread of the module.
+	class FWebSocketIo
+	{
+	public:
+		static FWebSocketIo& Get()
+		{
+			static FWebSocketIo Instance;
+			return Instance;
+		}
+
+		net::io_context& Context() { return Ioc; }
+
+	private:
+		FWebSocketIo() : Guard(Ioc.get_executor())
+		{
+			// The game-thread queue must outlive this thread, which posts into it.
+			FGameThreadQueue::Num();
+			Thread = std::thread([this] { Ioc.run(); });
+		}
+
+		~FWebSocketIo()
+		{
+			Guard.reset();
+			Ioc.stop();
+			if (Thread.joinable())
+			{
+				Thread.join();
+			}
+		}
+
+		net::io_context Ioc;
+		net::executor_work_guard<net::io_context::executor_type> Guard;
+		std::thread Thread;
+	};
+
+	struct FParsedUrl
+	{
+		bool bTls = false;
+		std::string Host;
+		std::string Port;
+		std::string Target;
+		std::string HostHeader;
+	};
+
+	// ws://host[:port][/path][?query] or wss://...; false for anything else.
+	bool ParseUrl(const std::string& Url, FParsedUrl& Out)
+	{
+		std::string Rest;
+		auto StartsWithNoCase = [&Url](const char* Prefix) {
+			const size_t Len = std::strlen(Prefix);
+			if (Url.size() < Len)
+			{
+				return false;
+			}
+			for (size_t I = 0; I < Len; ++I)
+			{
+				if (std::tolower((unsigned char)Url[I]) != Prefix[I])
+				{
+					return false;
+				}
+			}
+			return true;
+		};
+		if (StartsWithNoCase("wss://"))
+		{
+			Out.bTls = true;
+			Rest = Url.substr(6);
+		}
+		else if (StartsWithNoCase("ws://"))
+		{
+			Rest = Url.substr(5);
+		}
+		else
+		{
+			return false;
+		}
+		for (char C : Rest)
+		{
+			if ((unsigned char)C <= ' ' || C == 0x7f)
+			{
+				return false;
+			}
+		}
+		const size_t PathStart = Rest.find_first_of("/?#");
+		std::string Authority = Rest.substr(0, PathStart);
+		Out.Target = PathStart == std::string::npos ? "/" : Rest.substr(PathStart);
+		const size_t Hash = Out.Target.find('#');
+		if (Hash != std::string::npos)
+		{
+			Out.Target.resize(Hash);
+		}
+		if (Out.Target.empty() || Out.Target[0] != '/')
+		{
+			Out.Target = "/" + Out.Target;
+		}
+		if (Authority.find('@') != std::string::npos)
+		{
+			return false;
+		}
+		std::string PortText;
+		if (!Authority.empty() && Authority[0] == '[')
+		{
+			const size_t Close = Authority.find(']');
+			if (Close == std::string::npos)
+			{
+				return false;
+			}
+			Out.Host = Authority.substr(1, Close - 1);
+			if (Close + 1 < Authority.size())
+			{
+				if (Authority[Close + 1] != ':')
+				{
+					return false;
+				}
+				PortText = Authority.substr(Close + 2);
+			}
+		}
+		else
+		{
+			const size_t Colon = Authority.find(':');
+			Out.Host = Authority.substr(0, Colon);
+			if (Colon != std::string::npos)
+			{
+				PortText = Authority.substr(Colon + 1);
+			}
+		}
+		if (Out.Host.empty())
+		{
+			return false;
+		}
+		if (!PortText.empty())
+		{
+			if (PortText.size() > 5 || PortText.find_first_not_of("0123456789") != std::string::npos || std::stoi(PortText) < 1 || std::stoi(PortText) > 65535)
+			{
+				return false;
+			}
+			Out.Port = PortText;
+			Out.HostHeader = Authority;
+		}
+		else
+		{
+			Out.Port = Out.bTls ? "443" : "80";
+			Out.HostHeader = Authority;
+		}
+		return true;
+	}
+
+	bool IsToken(const std::string& Text)
+	{
+		if (Text.empty())
+		{
+			return false;
+		}
+		for (char C : Text)
+		{
+			if (!(std::isalnum((unsigned char)C) || std::strchr("!#$%&'*+-.^_`|~", C)) || C == 0)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsSafeValue(const std::string& Text)
+	{
+		return Text.find_first_of("\r\n", 0) == std::string::npos && Text.find('\0') == std::string::npos;
+	}
+
+	// Codes an endpoint may send in a close frame.
+	uint16 SendableCloseCode(int32 Code)
+	{
+		const bool bValid = (Code >= 1000 && Code <= 1003) || (Code >= 1007 && Code <= 1014) || (Code >= 3000 && Code <= 4999);
+		return uint16(bValid ? Code : 1000);
+	}
+
+	// At most 123 bytes, cut on a character boundary.
+	std::string CloseReasonText(const FString& Reason)
+	{
+		std::string Text = ToUtf8(Reason);
+		if (Text.size() > 123)
+		{
+			size_t Cut = 123;
+			while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
+			{
+				--Cut;
+			}
+			Text.resize(Cut);
+		}
+		return Text;
+	}
+
+	std::string CaFilePath()
+	{
+		FString Path = FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_HTTP_CA_FILE"));
+		if (Path.IsEmpty() && GConfig && !GEngineIni.IsEmpty())
+		{
+			if (!GConfig->GetString(TEXT("WebSockets"), TEXT("CaFile"), Path, GEngineIni))
+			{
+				GConfig->GetString(TEXT("HTTP"), TEXT("CaFile"), Path, GEngineIni);
+			}
+		}
+		return ToUtf8(Path);
+	}
+
+	class FBeastWebSocket;
+
+	// What the I/O side tells the owner; each is run on the game thread.
+	struct FSessionEvents
+	{
+		TWeakPtr<FBeastWebSocket, ESPMode::ThreadSafe> Owner;
+		template <typename FuncType>
+		void Post(FuncType&& Func) const;
+	};
+
+	class FSessionBase : public std::enable_shared_from_this<FSessionBase>
+	{
+	public:
+		virtual ~FSessionBase() = default;
+		virtual void Start() = 0;
+		// The calls below are made on the I/O thread.
+		virtual void QueueSend(std::shared_ptr<std::string> Data, bool bBinary, std::shared_ptr<FString> SentText) = 0;
+		virtual void Close(uint16 Code, std::string Reason) = 0;
+		virtual void Abort() = 0;
+	};
+
+	struct FSessionConfig
+	{
+		FParsedUrl Url;
+		std::string Protocols;
+		std::vector<std::pair<std::string, std::string>> Headers;
+		double ConnectTimeout = 30.0;
+		uint64 MaxMessageSize = 16ull * 1024 * 1024;
+	};
+
+	template <bool bTls>
+	class TSession final : public FSessionBase
+	{
+		using FStream = std::conditional_t<bTls, websocket::stream<beast::ssl_stream<beast::tcp_stream>>, websocket::stream<beast::tcp_stream>>;
+
+	public:
+		TSession(net::io_context& Ioc, FSessionConfig InConfig, FSessionEvents InEvents, std::shared_ptr<ssl::context> InSsl)
+			: Config(std::move(InConfig)), Events(std::move(InEvents)), SslContext(std::move(InSsl)), Resolver(Ioc), ConnectTimer(Ioc), Ws(MakeStream(Ioc, SslContext.get()))
+		{
+		}
+
+		void Start() override
+		{
+			ConnectTimer.expires_after(std::chrono::milliseconds(int64(Config.ConnectTimeout * 1000.0)));
+			ConnectTimer.async_wait([Self = SharedSelf()](beast::error_code Ec) {
+				if (!Ec && Self->State == EState::Connecting)
+				{
+					Self->bTimedOut = true;
+					Self->Resolver.cancel();
+					beast::error_code Ignored;
+					beast::get_lowest_layer(Self->Ws).socket().close(Ignored);
+				}
+			});
+			Resolver.async_resolve(Config.Url.Host, Config.Url.Port, [Self = SharedSelf()](beast::error_code Ec, tcp::resolver::results_type Results) {
+				if (Ec)
+				{
+					return Self->FailConnect(Ec, "resolve");
+				}
+				beast::get_lowest_layer(Self->Ws).async_connect(Results, [Self](beast::error_code ConnectEc, const tcp::endpoint&) {
+					if (ConnectEc)
+					{
+						return Self->FailConnect(ConnectEc, "connect");
+					}
+					Self->OnTcpConnected();
+				});
+			});
+		}
+
+		void QueueSend(std::shared_ptr<std::string> Data, bool bBinary, std::shared_ptr<FString> SentText) override
+		{
+			if (State != EState::Open)
+			{
+				UE_LOG(LogWebSockets, Warning, TEXT("Message dropped: the WebSocket is not connected"));
+				return;
+			}
+			Outgoing.push_back({std::move(Data), bBinary, std::move(SentText)});
+			if (!bWriting)
+			{
+				WriteNext();
+			}
+		}
+
+		void Close(uint16 Code, std::string Reason) override
+		{
+			if (State == EState::Connecting)
+			{
+				bCloseRequested = true;
+				Abort();
+				return;
+			}
+			if (State != EState::Open)
+			{
+				return;
+			}
+			State = EState::Closing;
+			RequestedClose = websocket::close_reason(websocket::close_code(Code), Reason);
+			Ws.async_close(RequestedClose, [Self = SharedSelf()](beast::error_code Ec) {
+				if (Ec)
+				{
+					Self->ReportClosed(1006, Ec.message(), false);
+				}
+				else
+				{
+					Self->ReportCloseHandshakeDone();
+				}
+			});
+		}
+
+		void Abort() override
+		{
+			beast::error_code Ignored;
+			Resolver.cancel();
+			ConnectTimer.cancel();
+			beast::get_lowest_layer(Ws).socket().close(Ignored);
+		}
+
+	private:
+		enum class EState
+		{
+			Connecting,
+			Open,
+			Closing,
+			Closed
+		};
+
+		struct FOutgoing
+		{
+			std::shared_ptr<std::string> Data;
+			bool bBinary;
+			std::shared_ptr<FString> SentText;
+		};
+
+		static FStream MakeStream(net::io_context& Ioc, [[maybe_unused]] ssl::context* Ssl)
+		{
+			if constexpr (bTls)
+			{
+				return FStream(Ioc, *Ssl);
+			}
+			else
+			{
+				return FStream(Ioc);
+			}
+		}
+
+		std::shared_ptr<TSession> SharedSelf() { return std::static_pointer_cast<TSession>(shared_from_this()); }
+
+		void OnTcpConnected()
+		{
+			if constexpr (bTls)
+			{
+				SSL* Native = Ws.next_layer().native_handle();
+				const std::string& Host = Config.Url.Host;
+				beast::error_code AddrEc;
+				net::ip::make_address(Host, AddrEc);
+				X509_VERIFY_PARAM* Param = SSL_get0_param(Native);
+				if (!AddrEc)
+				{
+					X509_VERIFY_PARAM_set1_ip_asc(Param, Host.c_str());
+				}
+				else
+				{
+					SSL_set_tlsext_host_name(Native, Host.c_str());
+					X509_VERIFY_PARAM_set_hostflags(Param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+					X509_VERIFY_PARAM_set1_host(Param, Host.c_str(), 0);
+				}
+				SSL_set_verify(Native, SSL_VERIFY_PEER, nullptr);
+				Ws.next_layer().async_handshake(ssl::stream_base::client, [Self = SharedSelf()](beast::error_code Ec) {
+					if (Ec)
+					{
+						return Self->FailConnect(Ec, "TLS handshake");
+					}
+					Self->StartHandshake();
+				});
+			}
+			else
+			{
+				StartHandshake();
+			}
+		}
+
+		void StartHandshake()
+		{
+			beast::get_lowest_layer(Ws).expires_never();
+			websocket::stream_base::timeout Timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+			Timeouts.handshake_timeout = std::chrono::milliseconds(int64(Config.ConnectTimeout * 1000.0));
+			Ws.set_option(Timeouts);
+			Ws.read_message_max(size_t(Config.MaxMessageSize));
+			Ws.auto_fragment(false);
+			const std::string Protocols = Config.Protocols;
+			const auto Headers = Config.Headers;
+			Ws.set_option(websocket::stream_base::decorator([Protocols, Headers](websocket::request_type& Req) {
+				Req.set(beast::http::field::user_agent, "VornicWebSockets/1.0");
+				if (!Protocols.empty())
+				{
+					Req.set(beast::http::field::sec_websocket_protocol, Protocols);
+				}
+				for (const auto& [Name, Value] : Headers)
+				{
+					Req.set(Name, Value);
+				}
+			}));
+			Ws.async_handshake(HandshakeResponse, Config.Url.HostHeader, Config.Url.Target, [Self = SharedSelf()](beast::error_code Ec) {
+				if (Ec)
+				{
+					return Self->FailConnect(Ec, "handshake");
+				}
+				Self->ConnectTimer.cancel();
+				if (Self->bCloseRequested)
+				{
+					return Self->FailConnect(net::error::operation_aborted, "handshake");
+				}
+				Self->State = EState::Open;
+				Self->Events.Post([](auto& Owner) { Owner.HandleConnected(); });
+				Self->Read();
+			});
+		}
+
+		void FailConnect(beast::error_code Ec, const char* Step)
+		{
+			if (State != EState::Connecting)
+			{
+				return;
+			}
+			State = EState::Closed;
+			ConnectTimer.cancel();
+			std::string Message;
+			if (bTimedOut)
+			{
+				Message = "Connection timed out";
+			}
+			else if (bCloseRequested)
+			{
+				Message = "Connection closed before it was established";
+			}
+			else
+			{
+				Message = std::string("Connection failed (") + Step + "): " + Ec.message();
+			}
+			Events.Post([Message](auto& Owner) { Owner.HandleConnectionError(FromUtf8(Message)); });
+		}
+
+		void Read()
+		{
+			Ws.async_read_some(ReadBuffer, 64 * 1024, [Self = SharedSelf()](beast::error_code Ec, size_t) { Self->OnRead(Ec); });
+		}
+
+		void OnRead(beast::error_code Ec)
+		{
+			if (Ec)
+			{
+				if (State == EState::Closing)
+				{
+					// Our own close is under way: its completion reports the result.
+					return;
+				}
+				if (Ec == websocket::error::closed)
+				{
+					const websocket::close_reason& Reason = Ws.reason();
+					ReportClosed(int32(Reason.code), std::string(Reason.reason.data(), Reason.reason.size()), true);
+				}
+				else
+				{
+					ReportClosed(1006, Ec.message(), false);
+				}
+				return;
+			}
+			const bool bText = Ws.got_text();
+			const bool bDone = Ws.is_message_done();
+			auto Piece = std::make_shared<std::string>(beast::buffers_to_string(ReadBuffer.data()));
+			ReadBuffer.consume(ReadBuffer.size());
+			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
+			std::shared_ptr<std::string> WholeText;
+			if (bText)
+			{
+				TextSoFar += *Piece;
+				if (bDone)
+				{
+					WholeText = std::make_shared<std::string>(std::move(TextSoFar));
+					TextSoFar.clear();
+				}
+			}
+			Events.Post([Piece, Remaining, bText, bDone, WholeText](auto& Owner) { Owner.HandleReceived(*Piece, Remaining, bText, bDone, WholeText.get()); });
+			Read();
+		}
+
+		void WriteNext()
+		{
+			if (Outgoing.empty() || State != EState::Open)
+			{
+				bWriting = false;
+				return;
+			}
+			bWriting = true;
+			FOutgoing& Next = Outgoing.front();
+			Ws.binary(Next.bBinary);
+			Ws.async_write(net::buffer(*Next.Data), [Self = SharedSelf()](beast::error_code Ec, size_t) {
+				FOutgoing Done = std::move(Self->Outgoing.front());
+				Self->Outgoing.pop_front();
+				if (Ec)
+				{
+					Self->bWriting = false;
+					UE_LOG(LogWebSockets, Warning, TEXT("Send failed: %s"), *FromUtf8(Ec.message()));
+					return;
+				}
+				if (Done.SentText)
+				{
+					std::shared_ptr<FString> Text = Done.SentText;
+					Self->Events.Post([Text](auto& Owner) { Owner.HandleSent(*Text); });
+				}
+				Self->WriteNext();
+			});
+		}
+
+		// The peer answered our close frame: report its code (ours when it sent none).
+		void ReportCloseHandshakeDone()
+		{
+			const websocket::close_reason& Peer = Ws.reason();
+			const websocket::close_reason& Used = Peer.code != websocket::close_code::none ? Peer : RequestedClose;
+			ReportClosed(int32(Used.code), std::string(Used.reason.data(), Used.reason.size()), true);
+		}
+
+		void ReportClosed(int32 Code, std::string Reason, bool bClean)
+		{
+			if (State == EState::Closed)
+			{
+				return;
+			}
+			State = EState::Closed;
+			Outgoing.clear();
+			beast::error_code Ignored;
+			beast::get_lowest_layer(Ws).socket().close(Ignored);
+			Events.Post([Code, Reason, bClean](auto& Owner) { Owner.HandleClosed(Code, FromUtf8(Reason), bClean); });
+		}
+
+		FSessionConfig Config;
+		FSessionEvents Events;
+		std::shared_ptr<ssl::context> SslContext;
+		tcp::resolver Resolver;
+		net::steady_timer ConnectTimer;
+		FStream Ws;
+		beast::flat_buffer ReadBuffer;
+		websocket::response_type HandshakeResponse;
+		std::deque<FOutgoing> Outgoing;
+		std::string TextSoFar;
+		websocket::close_reason RequestedClose;
+		EState State = EState::Connecting;
+		bool bWriting = false;
+		bool bTimedOut = false;
+		bool bCloseRequested = false;
+	};
+
+	class FBeastWebSocket final : public IWebSocket, public TSharedFromThis<FBeastWebSocket, ESPMode::ThreadSafe>
+	{
+	public:
+		FBeastWebSocket(const FString& InUrl, const FString& InProtocols, const TMap<FString, FString>& InHeaders)
+			: Url(InUrl), Protocols(InProtocols)
+		{
+			for (const auto& Pair : InHeaders)
+			{
+				Headers.emplace_back(ToUtf8(Pair.Key), ToUtf8(Pair.Value));
+			}
+		}
+
+		~FBeastWebSocket() override
+		{
+			if (Session)
+			{
+				std::shared_ptr<FSessionBase> Old = std::move(Session);
+				net::post(FWebSocketIo::Get().Context(), [Old] { Old->Abort(); });
+			}
+		}
+
+		void Connect() override
+		{
+			if (bConnecting || bConnected)
+			{
+				return;
+			}
+			FSessionConfig Config;
+			std::string Error;
+			if (!ParseUrl(ToUtf8(Url), Config.Url))
+			{
+				Error = "Invalid URL: only ws:// and wss:// URLs with a host are accepted";
+			}
+			Config.Protocols = ToUtf8(Protocols);
+			if (!IsSafeValue(Config.Protocols))
+			{
+				Error = "Invalid protocol";
+			}
+			for (const auto& [Name, Value] : Headers)
+			{
+				if (!IsToken(Name) || !IsSafeValue(Value))
+				{
+					Error = "Invalid upgrade header";
+				}
+			}
+			bConnecting = true;
+			if (!Error.empty())
+			{
+				UE_LOG(LogWebSockets, Warning, TEXT("%s"), *FromUtf8(Error));
+				PostToSelf([Error](FBeastWebSocket& Self) { Self.HandleConnectionError(FromUtf8(Error)); });
+				return;
+			}
+			Config.Headers = Headers;
+			Config.ConnectTimeout = FWebSocketsModule::Get().GetConnectTimeout();
+			Config.MaxMessageSize = FWebSocketsModule::Get().GetMaxMessageSize();
+
+			net::io_context& Ioc = FWebSocketIo::Get().Context();
+			FSessionEvents Events{AsShared()};
+			if (Config.Url.bTls)
+			{
+				std::shared_ptr<ssl::context> Ssl = MakeSslContext(Error);
+				if (!Ssl)
+				{
+					PostToSelf([Error](FBeastWebSocket& Self) { Self.HandleConnectionError(FromUtf8(Error)); });
+					return;
+				}
+				Session = std::make_shared<TSession<true>>(Ioc, std::move(Config), std::move(Events), Ssl);
+			}
+			else
+			{
+				Session = std::make_shared<TSession<false>>(Ioc, std::move(Config), std::move(Events), nullptr);
+			}
+			std::shared_ptr<FSessionBase> Started = Session;
+			net::post(Ioc, [Started] { Started->Start(); });
+		}
+
+		void Close(int32 Code, const FString& Reason) override
+		{
+			if (!Session)
+			{
+				return;
+			}
+			std::shared_ptr<FSessionBase> Target = Session;
+			const uint16 SendCode = SendableCloseCode(Code);
+			std::string ReasonText = CloseReasonText(Reason);
+			net::post(FWebSocketIo::Get().Context(), [Target, SendCode, ReasonText] { Target->Close(SendCode, ReasonText); });
+		}
+
+		bool IsConnected() override { return bConnected; }
+
+		void Send(const FString& Data) override
+		{
+			SendBytes(std::make_shared<std::string>(ToUtf8(Data)), false, std::make_shared<FString>(Data));
+		}
+
+		void Send(const void* Data, SIZE_T Size, bool bIsBinary) override
+		{
+			if (!Data && Size > 0)
+			{
+				return;
+			}
+			auto Bytes = std::make_shared<std::string>(static_cast<const char*>(Data), Size);
+			std::shared_ptr<FString> Text = bIsBinary ? nullptr : std::make_shared<FString>(FromUtf8(*Bytes));
+			SendBytes(std::move(Bytes), bIsBinary, std::move(Text));
+		}
+
+		// ---- game thread, from the session ----
+		void HandleConnected()
+		{
+			bConnecting = false;
+			bConnected = true;
+			BroadcastConnected();
+		}
+
+		void HandleConnectionError(const FString& Error)
+		{
+			bConnecting = false;
+			bConnected = false;
+			Session.reset();
+			BroadcastConnectionError(Error);
+		}
+
+		void HandleClosed(int32 Code, const FString& Reason, bool bClean)
+		{
+			bConnecting = false;
+			bConnected = false;
+			Session.reset();
+			BroadcastClosed(Code, Reason, bClean);
+		}
+
+		void HandleReceived(const std::string& Piece, size_t Remaining, bool bText, bool bDone, const std::string* WholeText)
+		{
+			BroadcastRawMessage(Piece.data(), Piece.size(), Remaining);
+			if (bText)
+			{
+				if (bDone && WholeText)
+				{
+					BroadcastMessage(FromUtf8(*WholeText));
+				}
+			}
+			else
+			{
+				BroadcastBinaryMessage(Piece.data(), Piece.size(), bDone);
+			}
+		}
+
+		void HandleSent(const FString& Text) { BroadcastMessageSent(Text); }
+
+	private:
+		template <typename FuncType>
+		void PostToSelf(FuncType&& Func)
+		{
+			TWeakPtr<FBeastWebSocket, ESPMode::ThreadSafe> Weak = AsShared();
+			AsyncTask(ENamedThreads::GameThread, [Weak, Func = std::forward<FuncType>(Func)]() mutable {
+				if (TSharedPtr<FBeastWebSocket, ESPMode::ThreadSafe> Pinned = Weak.Pin())
+				{
+					Func(*Pinned);
+				}
+			});
+		}
+
+		void SendBytes(std::shared_ptr<std::string> Bytes, bool bBinary, std::shared_ptr<FString> Text)
+		{
+			if (!Session || !bConnected)
+			{
+				UE_LOG(LogWebSockets, Warning, TEXT("Message dropped: the WebSocket is not connected"));
+				return;
+			}
+			std::shared_ptr<FSessionBase> Target = Session;
+			net::post(FWebSocketIo::Get().Context(), [Target, Bytes = std::move(Bytes), bBinary, Text = std::move(Text)]() mutable {
+				Target->QueueSend(std::move(Bytes), bBinary, std::move(Text));
+			});
+		}
+
+		static std::shared_ptr<ssl::context> MakeSslContext(std::string& Error)
+		{
+			auto Context = std::make_shared<ssl::context>(ssl::context::tls_client);
+			beast::error_code Ec;
+			Context->set_default_verify_paths(Ec);
+			Context->set_verify_mode(ssl::verify_peer);
+			const std::string CaFile = CaFilePath();
+			if (!CaFile.empty())
+			{
+				Context->load_verify_file(CaFile, Ec);
+				if (Ec)
+				{
+					Error = "Cannot read the CA file " + CaFile;
+					return nullptr;
+				}
+			}
+			return Context;
+		}
+
+		FString Url;
+		FString Protocols;
+		std::vector<std::pair<std::string, std::string>> Headers;
+		std::shared_ptr<FSessionBase> Session;
+		bool bConnecting = false;
+		bool bConnected = false;
+	};
+
+	template <typename FuncType>
+	void FSessionEvents::Post(FuncType&& Func) const
+	{
+		TWeakPtr<FBeastWebSocket, ESPMode::ThreadSafe> Weak = Owner;
+		AsyncTask(ENamedThreads::GameThread, [Weak, Func = std::forward<FuncType>(Func)]() mutable {
+			if (TSharedPtr<FBeastWebSocket, ESPMode::ThreadSafe> Pinned = Weak.Pin())
+			{
+				Func(*Pinned);
+			}
+		});
+	}
+}
+
+FWebSocketsModule::FWebSocketsModule()
+{
+	if (GConfig && !GEngineIni.IsEmpty())
+	{
+		float Seconds = 0.0f;
+		if (GConfig->GetFloat(TEXT("WebSockets"), TEXT("ConnectTimeout"), Seconds, GEngineIni) && Seconds > 0.0f)
+		{
+			ConnectTimeout = Seconds;
+		}
+		int64 MaxSize = 0;
+		if (GConfig->GetInt64(TEXT("WebSockets"), TEXT("MaxMessageSize"), MaxSize, GEngineIni) && MaxSize > 0)
+		{
+			MaxMessageSize = uint64(MaxSize);
+		}
+	}
+}
+
+FWebSocketsModule& FWebSocketsModule::Get()
+{
+	static FWebSocketsModule Module;
+	return Module;
+}
+
+TSharedRef<IWebSocket, ESPMode::ThreadSafe> FWebSocketsModule::CreateWebSocket(const FString& Url, const FString& Protocol, const TMap<FString, FString>& UpgradeHeaders)
+{
+	return MakeShared<FBeastWebSocket, ESPMode::ThreadSafe>(Url, Protocol, UpgradeHeaders);
+}
+
+TSharedRef<IWebSocket, ESPMode::ThreadSafe> FWebSocketsModule::CreateWebSocket(const FString& Url, const TArray<FString>& Protocols, const TMap<FString, FString>& UpgradeHeaders)
+{
+	FString Joined;
+	for (const FString& Protocol : Protocols)
+	{
+		if (!Joined.IsEmpty())
+		{
+			Joined += TEXT(", ");
+		}
+		Joined += Protocol;
+	}
+	return CreateWebSocket(Url, Joined, UpgradeHeaders);
+}

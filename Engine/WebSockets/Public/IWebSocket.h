@@ -1,0 +1,60 @@
+// A WebSocket client connection. Every event is delivered on the game thread (FGameThreadQueue).
+// A Connect ends in OnConnected or OnConnectionError; a connection that was open ends in OnClosed.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+#include "Delegates/Delegate.h"
+
+class WEBSOCKETS_API IWebSocket
+{
+public:
+	virtual ~IWebSocket() = default;
+
+	virtual void Connect() = 0;
+	// Closes with a status code (1000 normal; codes that may not be sent become 1000) and a reason
+	// (at most 123 bytes of UTF-8 are sent).
+	virtual void Close(int32 Code = 1000, const FString& Reason = FString()) = 0;
+	virtual bool IsConnected() = 0;
+	// A text message.
+	virtual void Send(const FString& Data) = 0;
+	// A binary message, or a text message when bIsBinary is false (the bytes must be UTF-8).
+	virtual void Send(const void* Data, SIZE_T Size, bool bIsBinary = false) = 0;
+
+	DECLARE_EVENT(IWebSocket, FWebSocketConnectedEvent);
+	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketConnectionErrorEvent, const FString& /* Error */);
+	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketClosedEvent, int32 /* StatusCode */, const FString& /* Reason */, bool /* bWasClean */);
+	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketMessageEvent, const FString& /* MessageString */);
+	// Each piece of a received message as it arrives; BytesRemaining is 0 on the last piece of a
+	// message and non-zero before it (the bytes still due in the current frame when known).
+	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketRawMessageEvent, const void* /* Data */, SIZE_T /* Size */, SIZE_T /* BytesRemaining */);
+	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketBinaryMessageEvent, const void* /* Data */, SIZE_T /* Size */, bool /* bIsLastFragment */);
+	// A text message went out.
+	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketMessageSentEvent, const FString& /* MessageString */);
+
+	FWebSocketConnectedEvent& OnConnected() { return ConnectedEvent; }
+	FWebSocketConnectionErrorEvent& OnConnectionError() { return ConnectionErrorEvent; }
+	FWebSocketClosedEvent& OnClosed() { return ClosedEvent; }
+	FWebSocketMessageEvent& OnMessage() { return MessageEvent; }
+	FWebSocketRawMessageEvent& OnRawMessage() { return RawMessageEvent; }
+	FWebSocketBinaryMessageEvent& OnBinaryMessage() { return BinaryMessageEvent; }
+	FWebSocketMessageSentEvent& OnMessageSent() { return MessageSentEvent; }
+
+protected:
+	void BroadcastConnected() { ConnectedEvent.Broadcast(); }
+	void BroadcastConnectionError(const FString& Error) { ConnectionErrorEvent.Broadcast(Error); }
+	void BroadcastClosed(int32 Code, const FString& Reason, bool bWasClean) { ClosedEvent.Broadcast(Code, Reason, bWasClean); }
+	void BroadcastMessage(const FString& Message) { MessageEvent.Broadcast(Message); }
+	void BroadcastRawMessage(const void* Data, SIZE_T Size, SIZE_T BytesRemaining) { RawMessageEvent.Broadcast(Data, Size, BytesRemaining); }
+	void BroadcastBinaryMessage(const void* Data, SIZE_T Size, bool bIsLastFragment) { BinaryMessageEvent.Broadcast(Data, Size, bIsLastFragment); }
+	void BroadcastMessageSent(const FString& Message) { MessageSentEvent.Broadcast(Message); }
+
+private:
+	FWebSocketConnectedEvent ConnectedEvent;
+	FWebSocketConnectionErrorEvent ConnectionErrorEvent;
+	FWebSocketClosedEvent ClosedEvent;
+	FWebSocketMessageEvent MessageEvent;
+	FWebSocketRawMessageEvent RawMessageEvent;
+	FWebSocketBinaryMessageEvent BinaryMessageEvent;
+	FWebSocketMessageSentEvent MessageSentEvent;
+};

@@ -1,0 +1,244 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Common/TcpSocketBuilder.h"
+#include "IWebSocket.h"
+#include "SocketSubsystem.h"
+#include "Sockets.h"
+#include "TestServers.h"
+#include "WebSocketsModule.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+	FString ToF(const std::string& S) { return FString(S.c_str()); }
+	std::string ToStd(const FString& S) { return FTCHARToUTF8(*S).Get(); }
+
+	bool PumpUntil(const std::function<bool()>& Done, double Seconds = 10.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FGameThreadQueue::WaitForWork(0.05);
+			FGameThreadQueue::Drain();
+		}
+		return true;
+	}
+
+	// Records every event of one socket.
+	struct FRecorder
+	{
+		int32 Connected = 0;
+		std::vector<std::string> Errors;
+		int32 Closed = 0;
+		int32 CloseCode = 0;
+		std::string CloseReason;
+		bool bClean = false;
+		std::vector<std::string> Messages;
+		std::vector<std::pair<std::string, size_t>> RawPieces;
+		std::vector<std::pair<std::string, bool>> BinaryPieces;
+		std::vector<std::string> Sent;
+		bool bAllOnGameThread = true;
+
+		void Attach(IWebSocket& Socket)
+		{
+			Socket.OnConnected().AddLambda([this] { Check(); ++Connected; });
+			Socket.OnConnectionError().AddLambda([this](const FString& Error) { Check(); Errors.push_back(ToStd(Error)); });
+			Socket.OnClosed().AddLambda([this](int32 Code, const FString& Reason, bool bWasClean) {
+				Check();
+				++Closed;
+				CloseCode = Code;
+				CloseReason = ToStd(Reason);
+				bClean = bWasClean;
+			});
+			Socket.OnMessage().AddLambda([this](const FString& Message) { Check(); Messages.push_back(ToStd(Message)); });
+			Socket.OnRawMessage().AddLambda([this](const void* Data, SIZE_T Size, SIZE_T Remaining) {
+				RawPieces.emplace_back(std::string(static_cast<const char*>(Data), Size), Remaining);
+			});
+			Socket.OnBinaryMessage().AddLambda([this](const void* Data, SIZE_T Size, bool bLast) {
+				BinaryPieces.emplace_back(std::string(static_cast<const char*>(Data), Size), bLast);
+			});
+			Socket.OnMessageSent().AddLambda([this](const FString& Message) { Sent.push_back(ToStd(Message)); });
+		}
+
+		void Check() { bAllOnGameThread &= IsInGameThread(); }
+	};
+
+	class WebSocketsTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { SetGameThread(); }
+
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> ConnectToServer(FRecorder& Recorder, const FString& Protocol = FString(), const TMap<FString, FString>& Headers = {})
+		{
+			TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/chat?room=1")), Protocol, Headers);
+			Recorder.Attach(*Socket);
+			Socket->Connect();
+			EXPECT_FALSE(Socket->IsConnected());
+			EXPECT_TRUE(PumpUntil([&] { return Recorder.Connected > 0 || !Recorder.Errors.empty(); }));
+			EXPECT_EQ(Recorder.Connected, 1);
+			return Socket;
+		}
+
+		VornicTest::FWebSocketEchoServer Server;
+	};
+}
+
+TEST_F(WebSocketsTest, ConnectSendsProtocolAndHeaders)
+{
+	FRecorder Recorder;
+	TMap<FString, FString> Headers;
+	Headers.Add(TEXT("Authorization"), TEXT("Bearer ws-token"));
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder, TEXT("chat.v1"), Headers);
+	EXPECT_TRUE(Socket->IsConnected());
+	EXPECT_TRUE(Recorder.bAllOnGameThread);
+	EXPECT_EQ(Server.LastUpgradeHeader("Authorization"), "Bearer ws-token");
+	EXPECT_EQ(Server.LastUpgradeHeader("Sec-WebSocket-Protocol"), "chat.v1");
+}
+
+TEST_F(WebSocketsTest, TextAndBinaryRoundTrip)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+	Socket->Send(FString(TEXT("hello \u00e9\u4e16")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 1; }));
+	EXPECT_EQ(Recorder.Messages[0], "hello \xc3\xa9\xe4\xb8\x96");
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Sent.size() == 1; }));
+	EXPECT_EQ(Recorder.Sent[0], Recorder.Messages[0]);
+
+	const uint8 Bytes[] = {0, 1, 2, 255, 0, 128};
+	Socket->Send(Bytes, sizeof(Bytes), true);
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.BinaryPieces.size() == 1; }));
+	EXPECT_EQ(Recorder.BinaryPieces[0].first, std::string(reinterpret_cast<const char*>(Bytes), sizeof(Bytes)));
+	EXPECT_TRUE(Recorder.BinaryPieces[0].second);
+	// Binary messages are not text messages.
+	EXPECT_EQ(Recorder.Messages.size(), 1u);
+	ASSERT_EQ(Recorder.RawPieces.size(), 2u);
+	EXPECT_EQ(Recorder.RawPieces[1].second, 0u);
+
+	// Order is kept across many sends.
+	for (int32 I = 0; I < 50; ++I)
+	{
+		Socket->Send(FString::Printf(TEXT("m%d"), I));
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 51; }));
+	for (int32 I = 0; I < 50; ++I)
+	{
+		EXPECT_EQ(Recorder.Messages[size_t(I) + 1], "m" + std::to_string(I));
+	}
+}
+
+TEST_F(WebSocketsTest, FragmentedMessageArrivesInPiecesAndWhole)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+	Socket->Send(FString(TEXT("fragment:alpha-|beta-|gamma")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 1; }));
+	EXPECT_EQ(Recorder.Messages[0], "alpha-beta-gamma");
+	ASSERT_GE(Recorder.RawPieces.size(), 3u);
+	std::string Joined;
+	for (size_t I = 0; I < Recorder.RawPieces.size(); ++I)
+	{
+		Joined += Recorder.RawPieces[I].first;
+		// Only the last piece says nothing remains.
+		EXPECT_EQ(Recorder.RawPieces[I].second == 0, I + 1 == Recorder.RawPieces.size()) << I;
+	}
+	EXPECT_EQ(Joined, "alpha-beta-gamma");
+}
+
+TEST_F(WebSocketsTest, ClientCloseWithCode)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+	Socket->Close(4001, TEXT("done here"));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }));
+	EXPECT_EQ(Recorder.Closed, 1);
+	EXPECT_TRUE(Recorder.bClean);
+	EXPECT_EQ(Recorder.CloseCode, 4001);
+	EXPECT_FALSE(Socket->IsConnected());
+	EXPECT_TRUE(PumpUntil([&] { return Server.LastCloseCodeReceived() == 4001; }));
+	// Sending after close is dropped without a crash.
+	Socket->Send(FString(TEXT("late")));
+	FGameThreadQueue::Drain();
+	EXPECT_TRUE(Recorder.Messages.empty());
+}
+
+TEST_F(WebSocketsTest, ServerCloseWithCode)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+	Socket->Send(FString(TEXT("close:4200")));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }));
+	EXPECT_EQ(Recorder.CloseCode, 4200);
+	EXPECT_EQ(Recorder.CloseReason, "bye");
+	EXPECT_TRUE(Recorder.bClean);
+	EXPECT_FALSE(Socket->IsConnected());
+
+	// The same object can connect again.
+	Socket->Connect();
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected == 2; }));
+	EXPECT_TRUE(Socket->IsConnected());
+}
+
+TEST_F(WebSocketsTest, ConnectionRefusedAndBadUrls)
+{
+	int32 Port = 0;
+	{
+		FSocket* Probe = FTcpSocketBuilder(TEXT("probe")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Build();
+		ASSERT_NE(Probe, nullptr);
+		Port = Probe->GetPortNo();
+		ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Probe);
+	}
+	const std::string Urls[] = {"ws://127.0.0.1:" + std::to_string(Port) + "/", "http://127.0.0.1/", "wss://", "ws://127.0.0.1:99999/", "ws://user@127.0.0.1/", "127.0.0.1:80"};
+	for (const std::string& Url : Urls)
+	{
+		FRecorder Recorder;
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Url));
+		Recorder.Attach(*Socket);
+		Socket->Connect();
+		ASSERT_TRUE(PumpUntil([&] { return !Recorder.Errors.empty(); })) << Url;
+		FGameThreadQueue::Drain();
+		EXPECT_EQ(Recorder.Errors.size(), 1u) << Url;
+		EXPECT_EQ(Recorder.Connected, 0);
+		EXPECT_EQ(Recorder.Closed, 0);
+		EXPECT_FALSE(Socket->IsConnected());
+	}
+}
+
+TEST_F(WebSocketsTest, ConnectTimesOutWhenTheServerNeverAnswers)
+{
+	// A listening socket that never accepts: the TCP connection opens, the handshake never ends.
+	FSocket* Silent = FTcpSocketBuilder(TEXT("silent")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Listening(4).Build();
+	ASSERT_NE(Silent, nullptr);
+	const float Saved = FWebSocketsModule::Get().GetConnectTimeout();
+	FWebSocketsModule::Get().SetConnectTimeout(0.3f);
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF("ws://127.0.0.1:" + std::to_string(Silent->GetPortNo()) + "/"));
+	Recorder.Attach(*Socket);
+	Socket->Connect();
+	const bool bEnded = PumpUntil([&] { return !Recorder.Errors.empty(); }, 5.0);
+	FWebSocketsModule::Get().SetConnectTimeout(Saved);
+	ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM)->DestroySocket(Silent);
+	ASSERT_TRUE(bEnded);
+	EXPECT_EQ(Recorder.Errors[0], "Connection timed out");
+}
+
+TEST_F(WebSocketsTest, DestroyingAnOpenSocketIsSafe)
+{
+	FRecorder Recorder;
+	{
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+		Socket->Send(FString(TEXT("bye")));
+	}
+	// Events for a destroyed socket are dropped.
+	PumpUntil([] { return false; }, 0.2);
+	SUCCEED();
+}

@@ -1,0 +1,555 @@
+#include "TestServers.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace VornicTest
+{
+	namespace
+	{
+		bool EqualsNoCase(const std::string& A, const std::string& B)
+		{
+			return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return std::tolower((unsigned char)X) == std::tolower((unsigned char)Y); });
+		}
+
+		// Value of a query parameter, empty when absent.
+		std::string QueryParam(const std::string& Target, const std::string& Name)
+		{
+			const size_t Q = Target.find('?');
+			if (Q == std::string::npos)
+			{
+				return {};
+			}
+			size_t Pos = Q + 1;
+			while (Pos <= Target.size())
+			{
+				size_t End = Target.find('&', Pos);
+				if (End == std::string::npos)
+				{
+					End = Target.size();
+				}
+				const std::string Part = Target.substr(Pos, End - Pos);
+				const size_t Eq = Part.find('=');
+				if (Part.substr(0, Eq) == Name)
+				{
+					return Eq == std::string::npos ? std::string() : Part.substr(Eq + 1);
+				}
+				Pos = End + 1;
+			}
+			return {};
+		}
+
+		int QueryInt(const std::string& Target, const std::string& Name, int Default)
+		{
+			const std::string Value = QueryParam(Target, Name);
+			if (Value.empty() || Value.size() > 9 || !std::all_of(Value.begin(), Value.end(), [](char C) { return C >= '0' && C <= '9'; }))
+			{
+				return Default;
+			}
+			return std::stoi(Value);
+		}
+
+		std::string PathOf(const std::string& Target)
+		{
+			return Target.substr(0, Target.find('?'));
+		}
+
+		// A running io_context with its threads and a loopback acceptor.
+		struct FServerBase
+		{
+			net::io_context Ioc;
+			tcp::acceptor Acceptor{Ioc};
+			std::vector<std::thread> Threads;
+			uint16_t BoundPort = 0;
+
+			void Listen()
+			{
+				tcp::endpoint Endpoint(net::ip::make_address("127.0.0.1"), 0);
+				Acceptor.open(Endpoint.protocol());
+				Acceptor.set_option(net::socket_base::reuse_address(true));
+				Acceptor.bind(Endpoint);
+				Acceptor.listen(64);
+				BoundPort = Acceptor.local_endpoint().port();
+			}
+
+			void Run(int NumThreads)
+			{
+				for (int I = 0; I < NumThreads; ++I)
+				{
+					Threads.emplace_back([this] { Ioc.run(); });
+				}
+			}
+
+			void Stop()
+			{
+				net::post(Ioc, [this] {
+					beast::error_code Ignored;
+					Acceptor.close(Ignored);
+				});
+				Ioc.stop();
+				for (std::thread& T : Threads)
+				{
+					T.join();
+				}
+				Threads.clear();
+			}
+		};
+	}
+
+	std::string FRecordedHttpRequest::Header(const std::string& Name) const
+	{
+		for (const auto& [Key, Value] : Headers)
+		{
+			if (EqualsNoCase(Key, Name))
+			{
+				return Value;
+			}
+		}
+		return {};
+	}
+
+	// ---- HTTP ----
+
+	struct FHttpTestServer::FImpl : FServerBase
+	{
+		mutable std::mutex Mutex;
+		std::vector<FRecordedHttpRequest> Recorded;
+		// Keeps the work guard so that run() does not return while idle.
+		net::executor_work_guard<net::io_context::executor_type> Guard{Ioc.get_executor()};
+
+		class FSession : public std::enable_shared_from_this<FSession>
+		{
+		public:
+			FSession(tcp::socket&& Socket, FImpl& InOwner) : Stream(std::move(Socket)), Timer(Stream.get_executor()), Owner(InOwner) {}
+
+			void Start() { ReadRequest(); }
+
+		private:
+			void ReadRequest()
+			{
+				Request = {};
+				Parser.emplace();
+				Parser->body_limit(16 * 1024 * 1024);
+				http::async_read(Stream, Buffer, *Parser, [Self = shared_from_this()](beast::error_code Ec, size_t) {
+					if (!Ec)
+					{
+						Self->Request = Self->Parser->release();
+						Self->Handle();
+					}
+				});
+			}
+
+			void Record()
+			{
+				FRecordedHttpRequest Rec;
+				Rec.Method = std::string(Request.method_string());
+				Rec.Target = std::string(Request.target());
+				Rec.Body = Request.body();
+				for (const auto& Field : Request)
+				{
+					Rec.Headers.emplace_back(std::string(Field.name_string()), std::string(Field.value()));
+				}
+				std::lock_guard<std::mutex> Lock(Owner.Mutex);
+				Owner.Recorded.push_back(std::move(Rec));
+			}
+
+			void Handle()
+			{
+				Record();
+				const std::string Target(Request.target());
+				const std::string Path = PathOf(Target);
+				auto Res = std::make_shared<http::response<http::string_body>>(http::status::ok, Request.version());
+				Res->set(http::field::content_type, "text/plain");
+				Res->keep_alive(Request.keep_alive());
+
+				if (Path == "/echo")
+				{
+					Res->set("X-Echo-Method", std::string(Request.method_string()));
+					Res->body() = Request.body();
+				}
+				else if (Path.rfind("/status/", 0) == 0)
+				{
+					const int Code = std::atoi(Path.c_str() + 8);
+					Res->result(static_cast<unsigned>(Code >= 100 && Code <= 599 ? Code : 500));
+					Res->body() = "status " + std::to_string(Code);
+				}
+				else if (Path == "/slow")
+				{
+					Res->body() = "slow";
+					Res->prepare_payload();
+					Timer.expires_after(std::chrono::milliseconds(QueryInt(Target, "ms", 1000)));
+					Timer.async_wait([Self = shared_from_this(), Res](beast::error_code Ec) {
+						if (!Ec)
+						{
+							Self->Write(Res);
+						}
+					});
+					return;
+				}
+				else if (Path == "/stream")
+				{
+					StartStream(QueryInt(Target, "chunks", 3), QueryInt(Target, "ms", 50));
+					return;
+				}
+				else if (Path == "/range")
+				{
+					std::string Full;
+					for (int I = 0; I < 10; ++I)
+					{
+						Full += "0123456789";
+					}
+					const std::string Range(Request[http::field::range]);
+					size_t First = 0, Last = 0;
+					if (Range.rfind("bytes=", 0) == 0 && std::sscanf(Range.c_str() + 6, "%zu-%zu", &First, &Last) == 2 && First <= Last && Last < Full.size())
+					{
+						Res->result(http::status::partial_content);
+						Res->set(http::field::content_range, "bytes " + std::to_string(First) + "-" + std::to_string(Last) + "/" + std::to_string(Full.size()));
+						Res->body() = Full.substr(First, Last - First + 1);
+					}
+					else
+					{
+						Res->body() = Full;
+					}
+				}
+				else if (Path == "/redirect")
+				{
+					Res->result(http::status::found);
+					Res->set(http::field::location, QueryParam(Target, "to"));
+				}
+				else if (Path == "/bytes")
+				{
+					Res->body() = std::string(size_t(QueryInt(Target, "n", 0)), 'x');
+				}
+				else
+				{
+					Res->result(http::status::not_found);
+					Res->body() = "not found";
+				}
+				Res->prepare_payload();
+				Write(Res);
+			}
+
+			void Write(const std::shared_ptr<http::response<http::string_body>>& Res)
+			{
+				http::async_write(Stream, *Res, [Self = shared_from_this(), Res](beast::error_code Ec, size_t) {
+					if (!Ec && Res->keep_alive())
+					{
+						Self->ReadRequest();
+					}
+					else
+					{
+						beast::error_code Ignored;
+						Self->Stream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
+					}
+				});
+			}
+
+			void StartStream(int Chunks, int DelayMs)
+			{
+				StreamHeader = std::make_shared<http::response<http::empty_body>>(http::status::ok, Request.version());
+				StreamHeader->set(http::field::content_type, "text/plain");
+				StreamHeader->chunked(true);
+				StreamSerializer = std::make_shared<http::response_serializer<http::empty_body>>(*StreamHeader);
+				http::async_write_header(Stream, *StreamSerializer, [Self = shared_from_this(), Chunks, DelayMs](beast::error_code Ec, size_t) {
+					if (!Ec)
+					{
+						Self->SendChunk(0, Chunks, DelayMs);
+					}
+				});
+			}
+
+			void SendChunk(int Index, int Chunks, int DelayMs)
+			{
+				if (Index >= Chunks)
+				{
+					auto Last = std::make_shared<http::chunk_last<>>(http::make_chunk_last());
+					net::async_write(Stream, *Last, [Self = shared_from_this(), Last](beast::error_code, size_t) {
+						beast::error_code Ignored;
+						Self->Stream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
+					});
+					return;
+				}
+				auto Text = std::make_shared<std::string>("chunk-" + std::to_string(Index) + "\n");
+				auto Chunk = std::make_shared<http::chunk_body<net::const_buffer>>(http::make_chunk(net::const_buffer(Text->data(), Text->size())));
+				net::async_write(Stream, *Chunk, [Self = shared_from_this(), Text, Chunk, Index, Chunks, DelayMs](beast::error_code Ec, size_t) {
+					if (Ec)
+					{
+						return;
+					}
+					Self->Timer.expires_after(std::chrono::milliseconds(DelayMs));
+					Self->Timer.async_wait([Self, Index, Chunks, DelayMs](beast::error_code WaitEc) {
+						if (!WaitEc)
+						{
+							Self->SendChunk(Index + 1, Chunks, DelayMs);
+						}
+					});
+				});
+			}
+
+			beast::tcp_stream Stream;
+			net::steady_timer Timer;
+			beast::flat_buffer Buffer;
+			std::optional<http::request_parser<http::string_body>> Parser;
+			http::request<http::string_body> Request;
+			std::shared_ptr<http::response<http::empty_body>> StreamHeader;
+			std::shared_ptr<http::response_serializer<http::empty_body>> StreamSerializer;
+			FImpl& Owner;
+		};
+
+		void Accept()
+		{
+			Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
+				if (Ec)
+				{
+					return;
+				}
+				std::make_shared<FSession>(std::move(Socket), *this)->Start();
+				Accept();
+			});
+		}
+	};
+
+	FHttpTestServer::FHttpTestServer() : Impl(std::make_unique<FImpl>())
+	{
+		Impl->Listen();
+		Impl->Accept();
+		Impl->Run(2);
+	}
+
+	FHttpTestServer::~FHttpTestServer()
+	{
+		Impl->Guard.reset();
+		Impl->Stop();
+	}
+
+	uint16_t FHttpTestServer::Port() const { return Impl->BoundPort; }
+
+	std::string FHttpTestServer::Url(const std::string& Path) const
+	{
+		return "http://127.0.0.1:" + std::to_string(Impl->BoundPort) + Path;
+	}
+
+	std::vector<FRecordedHttpRequest> FHttpTestServer::Requests() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->Recorded;
+	}
+
+	FRecordedHttpRequest FHttpTestServer::LastRequest(const std::string& Path) const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		for (auto It = Impl->Recorded.rbegin(); It != Impl->Recorded.rend(); ++It)
+		{
+			if (It->Target.rfind(Path, 0) == 0)
+			{
+				return *It;
+			}
+		}
+		return {};
+	}
+
+	// ---- WebSocket echo ----
+
+	struct FWebSocketEchoServer::FImpl : FServerBase
+	{
+		mutable std::mutex Mutex;
+		int LastCloseCode = 0;
+		int Connections = 0;
+		std::map<std::string, std::string> UpgradeHeaders;
+		net::executor_work_guard<net::io_context::executor_type> Guard{Ioc.get_executor()};
+
+		class FSession : public std::enable_shared_from_this<FSession>
+		{
+		public:
+			FSession(tcp::socket&& Socket, FImpl& InOwner) : Ws(std::move(Socket)), Owner(InOwner) {}
+
+			void Start()
+			{
+				http::async_read(Ws.next_layer(), Buffer, Upgrade, [Self = shared_from_this()](beast::error_code Ec, size_t) {
+					if (Ec || !websocket::is_upgrade(Self->Upgrade))
+					{
+						return;
+					}
+					{
+						std::lock_guard<std::mutex> Lock(Self->Owner.Mutex);
+						Self->Owner.UpgradeHeaders.clear();
+						for (const auto& Field : Self->Upgrade)
+						{
+							std::string Name(Field.name_string());
+							std::transform(Name.begin(), Name.end(), Name.begin(), [](unsigned char C) { return char(std::tolower(C)); });
+							Self->Owner.UpgradeHeaders[Name] = std::string(Field.value());
+						}
+						++Self->Owner.Connections;
+					}
+					const std::string Protocol(Self->Upgrade[http::field::sec_websocket_protocol]);
+					Self->Ws.set_option(websocket::stream_base::decorator([Protocol](websocket::response_type& Res) {
+						if (!Protocol.empty())
+						{
+							// Accept the first offered subprotocol.
+							Res.set(http::field::sec_websocket_protocol, Protocol.substr(0, Protocol.find(',')));
+						}
+					}));
+					Self->Ws.async_accept(Self->Upgrade, [Self](beast::error_code AcceptEc) {
+						if (!AcceptEc)
+						{
+							Self->Read();
+						}
+					});
+				});
+			}
+
+		private:
+			void Read()
+			{
+				Buffer.clear();
+				Ws.async_read(Buffer, [Self = shared_from_this()](beast::error_code Ec, size_t) {
+					if (Ec)
+					{
+						if (Ec == websocket::error::closed)
+						{
+							std::lock_guard<std::mutex> Lock(Self->Owner.Mutex);
+							Self->Owner.LastCloseCode = int(Self->Ws.reason().code);
+						}
+						return;
+					}
+					Self->Handle();
+				});
+			}
+
+			void Handle()
+			{
+				const bool bText = Ws.got_text();
+				auto Data = std::make_shared<std::string>(beast::buffers_to_string(Buffer.data()));
+				if (bText && Data->rfind("close:", 0) == 0)
+				{
+					const int Code = std::atoi(Data->c_str() + 6);
+					Ws.async_close(websocket::close_reason(websocket::close_code(uint16_t(Code)), "bye"), [Self = shared_from_this()](beast::error_code) {});
+					return;
+				}
+				if (bText && Data->rfind("fragment:", 0) == 0)
+				{
+					auto Parts = std::make_shared<std::vector<std::string>>();
+					std::string Rest = Data->substr(9);
+					size_t Pos = 0;
+					while (true)
+					{
+						const size_t Bar = Rest.find('|', Pos);
+						Parts->push_back(Rest.substr(Pos, Bar == std::string::npos ? std::string::npos : Bar - Pos));
+						if (Bar == std::string::npos)
+						{
+							break;
+						}
+						Pos = Bar + 1;
+					}
+					Ws.text(true);
+					// Auto-fragmenting would split differently; each part is sent as one frame.
+					Ws.auto_fragment(false);
+					SendFragment(Parts, 0);
+					return;
+				}
+				Ws.text(bText);
+				Ws.async_write(net::buffer(*Data), [Self = shared_from_this(), Data](beast::error_code Ec, size_t) {
+					if (!Ec)
+					{
+						Self->Read();
+					}
+				});
+			}
+
+			void SendFragment(const std::shared_ptr<std::vector<std::string>>& Parts, size_t Index)
+			{
+				const bool bLast = Index + 1 == Parts->size();
+				const std::string& Part = (*Parts)[Index];
+				Ws.async_write_some(bLast, net::buffer(Part), [Self = shared_from_this(), Parts, Index, bLast](beast::error_code Ec, size_t) {
+					if (Ec)
+					{
+						return;
+					}
+					if (bLast)
+					{
+						Self->Read();
+					}
+					else
+					{
+						Self->SendFragment(Parts, Index + 1);
+					}
+				});
+			}
+
+			websocket::stream<beast::tcp_stream> Ws;
+			beast::flat_buffer Buffer;
+			http::request<http::string_body> Upgrade;
+			FImpl& Owner;
+		};
+
+		void Accept()
+		{
+			Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
+				if (Ec)
+				{
+					return;
+				}
+				std::make_shared<FSession>(std::move(Socket), *this)->Start();
+				Accept();
+			});
+		}
+	};
+
+	FWebSocketEchoServer::FWebSocketEchoServer() : Impl(std::make_unique<FImpl>())
+	{
+		Impl->Listen();
+		Impl->Accept();
+		Impl->Run(2);
+	}
+
+	FWebSocketEchoServer::~FWebSocketEchoServer()
+	{
+		Impl->Guard.reset();
+		Impl->Stop();
+	}
+
+	uint16_t FWebSocketEchoServer::Port() const { return Impl->BoundPort; }
+
+	std::string FWebSocketEchoServer::Url(const std::string& Path) const
+	{
+		return "ws://127.0.0.1:" + std::to_string(Impl->BoundPort) + Path;
+	}
+
+	int FWebSocketEchoServer::LastCloseCodeReceived() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->LastCloseCode;
+	}
+
+	std::string FWebSocketEchoServer::LastUpgradeHeader(const std::string& Name) const
+	{
+		std::string Lower = Name;
+		std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C) { return char(std::tolower(C)); });
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		auto It = Impl->UpgradeHeaders.find(Lower);
+		return It == Impl->UpgradeHeaders.end() ? std::string() : It->second;
+	}
+
+	int FWebSocketEchoServer::ConnectionCount() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->Connections;
+	}
+}

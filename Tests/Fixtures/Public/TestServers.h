@@ -1,0 +1,78 @@
+// Small servers for tests, listening on 127.0.0.1 with a free port, each running on threads of
+// its own until destroyed. Plain C++ so that any test can use them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VornicTest
+{
+	struct FRecordedHttpRequest
+	{
+		std::string Method;
+		std::string Target;
+		std::string Body;
+		std::vector<std::pair<std::string, std::string>> Headers;
+
+		// The first header of that name (case-insensitive), empty when absent.
+		std::string Header(const std::string& Name) const;
+	};
+
+	// An HTTP/1.1 server with fixed routes:
+	//   /echo                    200, body = request body, header X-Echo-Method = method
+	//   /status/<code>           that status, body "status <code>"
+	//   /slow?ms=N               200 after N milliseconds
+	//   /stream?chunks=N&ms=M    chunked body "chunk-0\n".."chunk-(N-1)\n", M ms between chunks
+	//   /range                   "0123456789" x 10; honours "Range: bytes=A-B" with 206
+	//   /redirect?to=<path>      302 to the path
+	//   /bytes?n=N               N bytes of 'x'
+	//   anything else            404
+	class FHttpTestServer
+	{
+	public:
+		FHttpTestServer();
+		~FHttpTestServer();
+		FHttpTestServer(const FHttpTestServer&) = delete;
+		FHttpTestServer& operator=(const FHttpTestServer&) = delete;
+
+		uint16_t Port() const;
+		// "http://127.0.0.1:<port><Path>".
+		std::string Url(const std::string& Path) const;
+		// Every request received so far, in arrival order.
+		std::vector<FRecordedHttpRequest> Requests() const;
+		// The most recent request whose target starts with Path.
+		FRecordedHttpRequest LastRequest(const std::string& Path) const;
+
+	private:
+		struct FImpl;
+		std::unique_ptr<FImpl> Impl;
+	};
+
+	// A WebSocket server that echoes every message with its kind (text or binary). Commands sent as
+	// text: "fragment:<a>|<b>|<c>" answers one text message sent as the three fragments;
+	// "close:<code>" closes the connection with that code and reason "bye".
+	class FWebSocketEchoServer
+	{
+	public:
+		FWebSocketEchoServer();
+		~FWebSocketEchoServer();
+		FWebSocketEchoServer(const FWebSocketEchoServer&) = delete;
+		FWebSocketEchoServer& operator=(const FWebSocketEchoServer&) = delete;
+
+		uint16_t Port() const;
+		// "ws://127.0.0.1:<port><Path>".
+		std::string Url(const std::string& Path = "/") const;
+		// Close code the server received from the last client that closed, 0 if none.
+		int LastCloseCodeReceived() const;
+		// Value of a request header of the last upgrade request, and the subprotocol offered.
+		std::string LastUpgradeHeader(const std::string& Name) const;
+		int ConnectionCount() const;
+
+	private:
+		struct FImpl;
+		std::unique_ptr<FImpl> Impl;
+	};
+}
