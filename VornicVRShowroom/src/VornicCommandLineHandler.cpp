@@ -1,0 +1,861 @@
+#include "VornicCommandLineHandler.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QSharedMemory>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "VornicBranding.h"
+#include "VornicConvert.h"
+#include "VornicDownloadJob.h"
+#include "VornicFile.h"
+#include "VornicJsonReader.h"
+#include "VornicNetworkDownloadService.h"
+#include "VornicRestAPI.h"
+#include "VornicShowroomMessages.h"
+#include "VornicUUID.h"
+#include "VornicVRShowroomData.h"
+#include "VornicVRShowroomDownloadProgressBar.h"
+#include "VornicViewerLauncher.h"
+#include "VornicZDecoder.h"
+
+using Vornic::CVornicBranding;
+using Vornic::CVornicConvert;
+using Vornic::CVornicFile;
+
+namespace
+{
+
+bool m_downloadingViewer = false;
+
+constexpr int kViewerTimeLimitMs = 60000;
+
+QString Branding(CVornicBranding::String key)
+{
+	return QString::fromStdString(CVornicBranding::getInstance()->getString(key));
+}
+
+void PrintLine(const QString& text)
+{
+	std::printf("%s\n", text.toUtf8().constData());
+	std::fflush(stdout);
+}
+
+QPixmap ViewerSplash()
+{
+	return Vornic::CVornicViewerLauncher::SplashImage(Branding(CVornicBranding::ViewerSplashShowroom));
+}
+
+QString ExecutableFolder()
+{
+	return QCoreApplication::applicationDirPath();
+}
+
+QString NewUuidText()
+{
+	Vornic::CVornicUUID uuid;
+	uuid.Generate();
+	return CVornicConvert::CVornicStringToQString(static_cast<Vornic::CVornicString>(uuid));
+}
+
+QString TempRoot()
+{
+	return CVornicConvert::CVornicStringToQString(CVornicFile::TheTempFolderName());
+}
+
+void RepairLostColon(QString& link)
+{
+	if (link.contains("http//"))
+		link.replace("http//", "http://");
+	else if (link.contains("https//"))
+		link.replace("https//", "https://");
+	else if (link.contains("ftp//"))
+		link.replace("ftp//", "ftp://");
+}
+
+// Names that go into the self-extracting configuration must not break its quoted lines.
+bool IsSafeConfigName(const QString& name)
+{
+	return !name.contains('"') && !name.contains('\n') && !name.contains('\r');
+}
+
+QString ViewerOutOfDateQuestion()
+{
+	return QCoreApplication::translate("CVornicCommandLineHandler",
+		"Vornic VR Viewer is out of date, would you like to update it and complete the exporting process?");
+}
+
+} // namespace
+
+CVornicCommandLineHandler* CVornicCommandLineHandler::m_instance = nullptr;
+
+CVornicCommandLineHandler::CVornicCommandLineHandler(QList<QString> arguments) : QObject(nullptr)
+{
+	if (arguments.isEmpty())
+	{
+		m_mainWindow = true;
+		return;
+	}
+	m_arguments = arguments;
+	m_packageDownloadRunning = false;
+	const QString folder = ExecutableFolder();
+	m_installationFiles.append(folder + "/" + Branding(CVornicBranding::ShowroomExecutableName) + ".exe");
+	static const char* const names[] = {"/api-ms-win-core-file-l1-2-0.dll", "/api-ms-win-core-file-l2-1-0.dll",
+		"/api-ms-win-core-localization-l1-2-0.dll", "/api-ms-win-core-processthreads-l1-1-1.dll",
+		"/api-ms-win-core-synch-l1-2-0.dll", "/api-ms-win-core-timezone-l1-1-0.dll", "/api-ms-win-crt-conio-l1-1-0.dll",
+		"/api-ms-win-crt-convert-l1-1-0.dll", "/api-ms-win-crt-environment-l1-1-0.dll", "/api-ms-win-crt-filesystem-l1-1-0.dll",
+		"/api-ms-win-crt-heap-l1-1-0.dll", "/api-ms-win-crt-locale-l1-1-0.dll", "/api-ms-win-crt-math-l1-1-0.dll",
+		"/api-ms-win-crt-multibyte-l1-1-0.dll", "/api-ms-win-crt-private-l1-1-0.dll", "/api-ms-win-crt-process-l1-1-0.dll",
+		"/api-ms-win-crt-runtime-l1-1-0.dll", "/api-ms-win-crt-stdio-l1-1-0.dll", "/api-ms-win-crt-string-l1-1-0.dll",
+		"/api-ms-win-crt-time-l1-1-0.dll", "/api-ms-win-crt-utility-l1-1-0.dll", "/msvcp140.dll", "/plugins", "/qt.conf",
+		"/Qt6Core.dll", "/Qt6Gui.dll", "/Qt6Network.dll", "/Qt6Widgets.dll", "/VornicCore.dll", "/VornicBranding.dll",
+		"/ucrtbase.dll", "/vcruntime140.dll", "/libcrypto-3-x64.dll", "/libssl-3-x64.dll"};
+	for (const char* name : names)
+		m_installationFiles.append(folder + QString::fromLatin1(name));
+}
+
+CVornicCommandLineHandler* CVornicCommandLineHandler::getInstance(QList<QString> arguments, bool replace)
+{
+	if (m_instance && !replace)
+		return m_instance;
+	if (m_instance)
+	{
+		delete m_instance;
+		m_instance = nullptr;
+	}
+	m_instance = new CVornicCommandLineHandler(arguments);
+	return m_instance;
+}
+
+CVornicCommandLineHandler* CVornicCommandLineHandler::getInstance()
+{
+	return m_instance;
+}
+
+void CVornicCommandLineHandler::EndProcess(int code)
+{
+	std::fflush(nullptr);
+	::_exit(code);
+}
+
+bool CVornicCommandLineHandler::IsToolCommand(const QList<QString>& arguments)
+{
+	int index = 1;
+	if (arguments.size() > 1 && arguments[1] == "-see")
+		index = 2;
+	if (arguments.size() <= index)
+		return false;
+	// Everything that does not open a package, a link or the viewer is a tool command.
+	const QString argument = arguments[index];
+	if (argument.contains("vornicvr://", Qt::CaseInsensitive) || argument.contains("vornic://", Qt::CaseInsensitive) ||
+		argument.endsWith(".vrpackage", Qt::CaseInsensitive))
+		return false;
+	static const QStringList launching {"-l", "-load-package", "-dl", "-download-load-package", "-transfer", "-invite"};
+	return !launching.contains(argument.toLower());
+}
+
+bool CVornicCommandLineHandler::IsRunning()
+{
+	const QString key = Branding(CVornicBranding::ApplicationName);
+	static QSharedMemory* memory = new QSharedMemory();
+	memory->setKey(key);
+	if (memory->create(static_cast<qsizetype>(key.size()), QSharedMemory::ReadWrite))
+		return false;
+	if (memory->attach(QSharedMemory::ReadWrite))
+		memory->detach();
+	if (memory->create(static_cast<qsizetype>(key.size()), QSharedMemory::ReadWrite))
+		return false;
+	qDebug() << "Can't start more than one app instance.";
+	return true;
+}
+
+void CVornicCommandLineHandler::StartViewer(const QList<QString>& viewerArguments)
+{
+	m_viewerProcess = Vornic::CVornicViewerLauncher::Start(getUnrealViewerPath(), viewerArguments, ViewerSplash(), nullptr,
+		QString(), kViewerTimeLimitMs);
+}
+
+void CVornicCommandLineHandler::handleArguments()
+{
+	const bool tool = IsToolCommand(m_arguments);
+	if (!tool && IsRunning())
+	{
+		ShowroomMessages::Show(QMessageBox::Critical, "Error!", "Another Instance of Vornic Showroom is Running", QMessageBox::Ok,
+			QMessageBox::Ok);
+		EndProcess(1);
+	}
+	if (m_arguments.size() <= 1 || m_mainWindow)
+	{
+		StartViewer({});
+		EndProcess(0);
+	}
+	m_mainWindow = false;
+	if (m_arguments[1] == "-see")
+	{
+		m_selfExtracting = true;
+		m_arguments.removeFirst();
+	}
+	const qsizetype n = m_arguments.size();
+	if (n < 2)
+		EndProcess(0);
+
+	// Schemes are compared without regard to case; links keep their own case.
+	const QString original = m_arguments[1];
+	const bool packageLink = original.contains("vornicvr://", Qt::CaseInsensitive);
+	const bool portalLink = !packageLink && original.contains("vornic://", Qt::CaseInsensitive);
+	QString command = original;
+	if (!packageLink && !portalLink)
+		command = command.toLower();
+
+	auto argument = [&](qsizetype i) { return i < n ? m_arguments[i] : QString(); };
+
+	if (command.endsWith(".vrpackage", Qt::CaseInsensitive) && !packageLink && !portalLink)
+	{
+		QFile package(m_arguments[1]);
+		loadPackageFile(package, false, {});
+		return;
+	}
+	if (command == "-l" || command == "-load-package")
+	{
+		if (n < 3)
+		{
+			PrintLine("Must specify Package file to load");
+			EndProcess(1);
+		}
+		QFile package(argument(2));
+		loadPackageFile(package, false, {});
+		return;
+	}
+	if (command == "-dl" || command == "-download-load-package" || packageLink)
+	{
+		if (n >= 3)
+			m_downloadUrl = argument(2);
+		else if (packageLink)
+			m_downloadUrl = original;
+		else
+		{
+			PrintLine("Must specify Package file to load");
+			EndProcess(1);
+		}
+		SendCanDownload(m_downloadUrl);
+		return;
+	}
+	if (portalLink)
+	{
+		const QUrl link(command, QUrl::TolerantMode);
+		if (link.host().contains("riziziri.launch", Qt::CaseInsensitive))
+		{
+			StartViewer({"-protocol=" + QString::fromUtf8(link.toEncoded(QUrl::FullyEncoded))});
+			EndProcess(0);
+		}
+		const auto answer = ShowroomMessages::Show(QMessageBox::Question,
+			QCoreApplication::translate("CVornicCommandLineHandler", "Vornic VR Viewer"),
+			QCoreApplication::translate("CVornicCommandLineHandler",
+				"Vornic VR Viewer is out of date, would you like to update it latest version?"),
+			QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+		if (answer != QMessageBox::Yes)
+		{
+			qDebug() << "No was clicked";
+			EndProcess(1);
+		}
+		if (!downloadUnrealViewer())
+			EndProcess(1);
+		return;
+	}
+	if (command == "-v" || command == "-version")
+	{
+		showVersionNumber();
+		EndProcess(0);
+	}
+	if (command == "-registration-name")
+	{
+		PrintLine(Branding(CVornicBranding::ShowroomRegistrationName));
+		EndProcess(0);
+	}
+	if (command == "-p" || command == "-pkg-version")
+	{
+		if (n < 3)
+		{
+			PrintLine("Must specify Package file to get package version");
+			EndProcess(1);
+		}
+		QFile package(argument(2));
+		if (!package.exists())
+		{
+			std::fprintf(stderr, "The package does not exist.\n");
+			EndProcess(1);
+		}
+		const int version = readPackageVersion(package);
+		qDebug() << version;
+		EndProcess(version > 0 ? 0 : 1);
+	}
+	if (command == "-c" || command == "-create-config")
+	{
+		if (n < 4)
+		{
+			PrintLine("Must specify path to config file to create.");
+			EndProcess(1);
+		}
+		QFile configuration(argument(2));
+		QFile package(argument(3));
+		if (configuration.exists())
+			configuration.remove();
+		EndProcess(createExeConfigFile(configuration, package) ? 0 : 1);
+	}
+	if (command == "-a" || command == "-create-archive")
+	{
+		if (n < 3)
+		{
+			PrintLine("Must specify path to archive file to create");
+			EndProcess(1);
+		}
+		QFile archive(argument(2));
+		if (archive.exists())
+			archive.remove();
+		const QList<QString> files = m_arguments.mid(3);
+		const QString lower = argument(2).toLower();
+		if (files.size() == 1 && QFileInfo(files[0]).isDir() && (lower.endsWith(".zip") || lower.endsWith(".vrpackage")))
+			EndProcess(CreatePackageArchive(argument(2), files[0]) ? 0 : 1);
+		EndProcess(create7zArchive(archive, files) ? 0 : 1);
+	}
+	if (command == "-e" || command == "-create-exe")
+	{
+		if (n < 3)
+		{
+			PrintLine("Must specify path to exe, path to config and path to archive to create.");
+			EndProcess(1);
+		}
+		auto valueAfter = [&](const QString& option) {
+			const qsizetype at = m_arguments.indexOf(option);
+			return at >= 0 && at + 1 < n ? m_arguments[at + 1] : QString();
+		};
+		QFile executable(argument(2));
+		QFile configuration(valueAfter("-c"));
+		QFile archive(valueAfter("-a"));
+		EndProcess(createSelfExtractingExe(executable, configuration, archive) ? 0 : 1);
+	}
+	if (command == "-g" || command == "-generate-exe")
+	{
+		if (n < 4)
+		{
+			PrintLine("Must specify Package file and exe file to create exe");
+			EndProcess(1);
+		}
+		QFile package(argument(2));
+		QFile executable(argument(3));
+		if (!package.exists())
+		{
+			std::fprintf(stderr, "The package does not exist.\n");
+			EndProcess(1);
+		}
+		const bool result = generateExeFromPackage(package, executable);
+		qDebug() << (result ? "true" : "false");
+		EndProcess(result ? 0 : 1);
+	}
+	if (command == "-transfer")
+	{
+		if (n < 3)
+			EndProcess(0);
+		m_transferredFile = argument(2);
+		m_mainWindow = true;
+		return;
+	}
+	if (command == "-invite")
+	{
+		const QUrl link(argument(2), QUrl::TolerantMode);
+		if (n < 3 || !link.isValid())
+			EndProcess(0);
+		const QString invite = QUrlQuery(link).queryItemValue("invite", QUrl::FullyEncoded);
+		StartViewer({"-invite=" + invite});
+		EndProcess(0);
+	}
+	if (command == "-initialize" || command == "-uninitialize" || command == "-t" || command == "-test")
+		EndProcess(0);
+
+	std::fprintf(stderr, "Unknown option: %s\n", m_arguments[1].toUtf8().constData());
+	EndProcess(1);
+}
+
+QString CVornicCommandLineHandler::getUnrealViewerPath()
+{
+	QSettings bundle(ExecutableFolder() + "/../Info.plist", QSettings::NativeFormat);
+	QString path;
+	if (bundle.contains("RIZiziriExe"))
+		path = bundle.value("RIZiziriExe").toString();
+	else
+	{
+		path = CVornicVRShowroomData::GetInstance(nullptr)->GetContentDirectory() + Branding(CVornicBranding::ViewerRelativePath);
+		if (!QFileInfo::exists(path))
+			path = Branding(CVornicBranding::ViewerInstallPath);
+	}
+	qDebug() << path;
+	return path;
+}
+
+void CVornicCommandLineHandler::loadPackageFile(QFile& package, bool, QList<QString> extraArguments)
+{
+	if (!package.exists())
+	{
+		const QString text = "The Package is not exist in the given path.";
+		ShowroomMessages::Show(QMessageBox::Critical, "Failed", text, QMessageBox::Ok, QMessageBox::Ok);
+		PrintLine(text);
+		EndProcess(1);
+	}
+	const QString name = package.fileName();
+	m_packagePath = (name.contains('\\') || name.contains('/')) ? name : ExecutableFolder() + "/" + name;
+	qDebug() << m_packagePath;
+
+	const QString viewer = getUnrealViewerPath();
+	const bool present = !viewer.isEmpty() && QFileInfo::exists(viewer);
+	qDebug() << viewer;
+	if (present)
+	{
+		QFile local(m_packagePath);
+		if (showVersionNumber() >= readPackageVersion(local))
+		{
+			QList<QString> viewerArguments {"-scene=" + m_packagePath, "-sm"};
+			viewerArguments.append(extraArguments);
+			StartViewer(viewerArguments);
+			if (m_selfExtracting)
+				Vornic::CVornicViewerLauncher::WaitForEnd(m_viewerProcess);
+			EndProcess(0);
+		}
+		if (m_selfExtracting)
+		{
+			if (!downloadUnrealViewer())
+				EndProcess(1);
+			return;
+		}
+		const auto answer = ShowroomMessages::Show(QMessageBox::Question, "Vornic VR Viewer", ViewerOutOfDateQuestion(),
+			QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+		if (answer != QMessageBox::Yes)
+		{
+			qDebug() << "No was clicked";
+			EndProcess(1);
+		}
+		if (!downloadUnrealViewer())
+			EndProcess(1);
+		return;
+	}
+
+	CVornicBranding* branding = CVornicBranding::getInstance();
+	QSettings system(QSettings::SystemScope, QString::fromStdString(branding->getString(CVornicBranding::OrganizationName)),
+		QString::fromStdString(branding->getString(CVornicBranding::ApplicationName)));
+	const QString installDir = system.value("InstallDir").toString();
+	qDebug() << installDir;
+	bool downloading = false;
+	if (!installDir.isEmpty() && QFileInfo(installDir).isDir())
+	{
+		const auto answer = ShowroomMessages::Show(QMessageBox::Question, "Vornic VR Viewer", ViewerOutOfDateQuestion(),
+			QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+		if (answer != QMessageBox::Yes)
+		{
+			qDebug() << "No was clicked";
+			EndProcess(1);
+		}
+		qDebug() << "Yes was clicked";
+		downloading = downloadUnrealViewer();
+	}
+	else if (m_selfExtracting)
+		downloading = downloadUnrealViewer();
+	if (!downloading)
+	{
+		// Nothing more can happen for this package: say so and end.
+		std::fprintf(stderr, "Vornic VR Viewer is not installed.\n");
+		EndProcess(1);
+	}
+}
+
+void CVornicCommandLineHandler::SendCanDownload(QString url)
+{
+	if (url.contains("lms_offline=1"))
+	{
+		downloadAndLoadPackageFile(m_downloadUrl, false);
+		return;
+	}
+	if (url.startsWith("vornicvr://", Qt::CaseInsensitive))
+		url.remove(0, 11);
+	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
+	m_canDownloadConnection = connect(rest, &CVornicRestAPI::CanDownloadFinished, this, &CVornicCommandLineHandler::OnCanDownload);
+	m_networkErrorConnection = connect(rest, &CVornicRestAPI::NetworkError, this, &CVornicCommandLineHandler::OnNetworkingError);
+	CVornicBranding* branding = CVornicBranding::getInstance();
+	QSettings settings(QSettings::UserScope, QString::fromStdString(branding->getString(CVornicBranding::OrganizationName)),
+		QString::fromStdString(branding->getString(CVornicBranding::ApplicationName)));
+	const QString key = settings.value("CanDownloadSecretKey").toString();
+	rest->SendCanDownloadRequest(key, url);
+}
+
+void CVornicCommandLineHandler::OnCanDownload(bool allowed, QString message)
+{
+	disconnect(m_canDownloadConnection);
+	disconnect(m_networkErrorConnection);
+	if (allowed)
+	{
+		downloadAndLoadPackageFile(m_downloadUrl, false);
+		return;
+	}
+	ShowroomMessages::Show(QMessageBox::Critical, "Failed to Access The file!", message, QMessageBox::Ok, QMessageBox::Ok);
+	EndProcess(1);
+}
+
+void CVornicCommandLineHandler::OnNetworkingError(QString message)
+{
+	disconnect(m_canDownloadConnection);
+	disconnect(m_networkErrorConnection);
+	const auto answer = ShowroomMessages::Show(QMessageBox::Critical, "Network Error", message + ", try again ?",
+		QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+	if (answer != QMessageBox::Yes)
+	{
+		qDebug() << "No was clicked";
+		EndProcess(1);
+	}
+	SendCanDownload(m_downloadUrl);
+}
+
+void CVornicCommandLineHandler::downloadAndLoadPackageFile(QString url, bool)
+{
+	RepairLostColon(url);
+	if (url.startsWith("vornicvr://", Qt::CaseInsensitive))
+		url.remove(0, 11);
+	if (url.contains("?"))
+		ApplyLearningLaunchLink(url);
+	m_packagePath = TempRoot() + "Shared Packages/" + NewUuidText() + ".vrpackage";
+	Vornic::CVornicDownloadJob* job = Vornic::CVornicNetworkDownloadService::getInstance()->download(
+		CVornicConvert::QStringToCVornicString(m_packagePath), CVornicConvert::QStringToCVornicString(url), this,
+		SLOT(downloadCompleted(bool, QString)));
+	m_packageDownloadRunning = true;
+	m_progressDialog =
+		new CVornicVRShowroomDownloadProgressBar(QCoreApplication::translate("CVornicCommandLineHandler", "Package"), nullptr);
+	connect(job, &Vornic::CVornicDownloadJob::progress, m_progressDialog, &CVornicVRShowroomDownloadProgressBar::progress);
+	connect(job, &Vornic::CVornicDownloadJob::operationEnded, m_progressDialog, &QDialog::accept);
+	connect(m_progressDialog, &CVornicVRShowroomDownloadProgressBar::cancel_downloads, job, &Vornic::CVornicDownloadJob::on_cancel);
+	m_progressDialog->show();
+}
+
+bool CVornicCommandLineHandler::downloadUnrealViewer()
+{
+	if (m_downloadingViewer)
+		return false;
+	QString address = Branding(CVornicBranding::ViewerDownloadLink);
+	if (address.isEmpty())
+		address = "https://downloads.vornic.example/viewer/Vornic_VR_Viewer_latest.pkg";
+	// The installer is fetched over https only.
+	if (QUrl(address).scheme().toLower() != "https")
+	{
+		std::fprintf(stderr, "The viewer installer address is not an https address.\n");
+		return false;
+	}
+	m_viewerInstallerPath = CVornicConvert::CVornicStringToQString(CVornicFile::CreateTempFolder()) + "/Vornic_VR_Viewer_Latest_Version.pkg";
+	QFile::setPermissions(QFileInfo(m_viewerInstallerPath).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+	Vornic::CVornicDownloadJob* job = Vornic::CVornicNetworkDownloadService::getInstance()->download(
+		CVornicConvert::QStringToCVornicString(m_viewerInstallerPath), CVornicConvert::QStringToCVornicString(address), this,
+		SLOT(downloadCompleted(bool, QString)));
+	m_progressDialog =
+		new CVornicVRShowroomDownloadProgressBar("Vornic VR Viewer <font style=\"font-size:11px\">(Only for the first Time)</font>", nullptr);
+	connect(job, &Vornic::CVornicDownloadJob::progress, m_progressDialog, &CVornicVRShowroomDownloadProgressBar::progress);
+	connect(job, &Vornic::CVornicDownloadJob::operationEnded, m_progressDialog, &QDialog::accept);
+	connect(m_progressDialog, &CVornicVRShowroomDownloadProgressBar::cancel_downloads, job, &Vornic::CVornicDownloadJob::on_cancel);
+	m_progressDialog->show();
+	return true;
+}
+
+void CVornicCommandLineHandler::downloadCompleted(bool success, QString message)
+{
+	if (m_downloadingViewer)
+		return;
+	auto* job = qobject_cast<Vornic::CVornicDownloadJob*>(sender());
+	if (!success)
+	{
+		qDebug() << message;
+		if (job && m_packageDownloadRunning)
+		{
+			m_packageDownloadRunning = false;
+			ShowroomMessages::Show(QMessageBox::Critical, "Download Failed",
+				QCoreApplication::translate("QObject",
+					"<font color = black><p>Downloading This package failed, please try again. </p></font>"),
+				QMessageBox::Ok, QMessageBox::Ok);
+		}
+		else if (job)
+			QDesktopServices::openUrl(QUrl(Branding(CVornicBranding::WebSite)));
+		EndProcess(1);
+	}
+	QCoreApplication::processEvents();
+	if (!job)
+		return;
+	if (m_packageDownloadRunning)
+	{
+		m_packageDownloadRunning = false;
+		if (m_progressDialog)
+			m_progressDialog->accept();
+		QFile package(m_packagePath);
+		loadPackageFile(package, false, m_viewerExtraArguments);
+		return;
+	}
+	// The viewer installer: without a checksum from the service it is not run; the user is
+	// told where it was saved.
+	m_downloadingViewer = true;
+	if (m_progressDialog)
+		m_progressDialog->accept();
+	ShowroomMessages::Show(QMessageBox::Information, "Vornic VR Viewer",
+		"The Vornic VR Viewer installer was saved to " + m_viewerInstallerPath + ". Install it, then open the package again.",
+		QMessageBox::Ok, QMessageBox::Ok);
+	EndProcess(1);
+}
+
+void CVornicCommandLineHandler::OnStarted()
+{
+}
+
+void CVornicCommandLineHandler::ApplyLearningLaunchLink(QString& link)
+{
+	if (!link.contains('?'))
+		return;
+	const QStringList pieces = link.split('?');
+	const QUrlQuery query(pieces.value(1));
+	if (!query.hasQueryItem("tcapi") || query.queryItemValue("tcapi") != "true")
+		return;
+	m_viewerExtraArguments.append("-tcapi");
+	auto item = [&](const char* key) { return query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+	const QString endpoint = item("endpoint");
+	const QString auth = item("auth");
+	const QString actor = item("actor");
+	const QString registration = item("registration");
+	const QString context = item("context");
+	const QString guid = item("guid").remove('"');
+	const QString lessonGuid = item("lesson_guid").remove('"');
+
+	const QString folder = CVornicConvert::CVornicStringToQString(CVornicFile::CreateTempFolder());
+	QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+	const QString path = folder + "/" + NewUuidText() + ".json";
+	QJsonObject extra;
+	if (query.queryItemValue("lms_offline") == "1")
+	{
+		extra.insert("lms_offline", true);
+		extra.insert("lesson_title", item("lesson_title"));
+	}
+	WritexAPIJsonData(path, endpoint, auth, actor, registration, context, guid, lessonGuid, extra);
+	m_viewerExtraArguments.append("-tcjson=" + path);
+	if (query.hasQueryItem("vrpackage"))
+	{
+		link = item("vrpackage");
+		if (link.endsWith('/'))
+			link.chop(1);
+	}
+}
+
+void CVornicCommandLineHandler::WritexAPIJsonData(QString path, QString endpoint, QString auth, QString actor, QString registration,
+	QString context, QString guid, QString lessonGuid, QJsonObject extra)
+{
+	QJsonObject record = extra;
+	const QJsonDocument actorDocument = QJsonDocument::fromJson(actor.toUtf8());
+	if (!actorDocument.isNull())
+		record.insert("actor", actorDocument.object());
+	const QJsonDocument contextDocument = QJsonDocument::fromJson(context.toUtf8());
+	if (!contextDocument.isNull())
+		record.insert("context", contextDocument.object());
+	record.insert("registration", registration);
+	record.insert("endpoint", endpoint);
+	record.insert("auth", auth);
+	record.insert("pkg_guid", guid);
+	record.insert("lesson_guid", lessonGuid);
+	QFile file(path);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+		return;
+	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+	file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
+	file.close();
+}
+
+int CVornicCommandLineHandler::showVersionNumber()
+{
+	PrintLine(QString::number(kViewerVersion));
+	return kViewerVersion;
+}
+
+int CVornicCommandLineHandler::readPackageVersion(QFile& package)
+{
+	const Vornic::CVornicString archive = CVornicConvert::QStringToCVornicString(QFileInfo(package).absoluteFilePath());
+	std::vector<Vornic::CVornicString> entries;
+	Vornic::CVornicZDecoder decoder;
+	decoder.ListFiles(archive, entries, 0);
+	QString entry;
+	for (const Vornic::CVornicString& name : entries)
+	{
+		const QString text = CVornicConvert::CVornicStringToQString(name);
+		if (text.endsWith(".json", Qt::CaseInsensitive))
+		{
+			entry = text;
+			break;
+		}
+	}
+	if (entry.isEmpty() || QDir::isAbsolutePath(entry) || entry.contains(':') || QString(entry).replace('\\', '/').split('/').contains(".."))
+		return 0;
+	// The entry goes to a fresh file of its own, read and removed again.
+	const QString target = CVornicConvert::CVornicStringToQString(CVornicFile::GetTempFullFileName(Vornic::CVornicString(L"json")));
+	if (!decoder.ExtractSpecificFile(CVornicConvert::QStringToCVornicString(entry), archive, CVornicConvert::QStringToCVornicString(target)))
+	{
+		QFile::remove(target);
+		return 0;
+	}
+	QFile file(target);
+	QByteArray bytes;
+	if (file.open(QIODevice::ReadOnly))
+		bytes = file.readAll();
+	file.close();
+	QFile::remove(target);
+	return bytes.isEmpty() ? 0 : CVornicJsonReader::readPackageVersion(bytes);
+}
+
+bool CVornicCommandLineHandler::createExeConfigFile(QFile& configuration, QFile& package)
+{
+	const QString original = package.fileName();
+	const QString name = QFileInfo(original).fileName();
+	const QString program = Branding(CVornicBranding::ShowroomExecutableName);
+	if (!IsSafeConfigName(name) || !IsSafeConfigName(program))
+	{
+		std::fprintf(stderr, "The package name cannot be written into the configuration.\n");
+		return false;
+	}
+	package.setFileName(name);
+	const bool opened = configuration.open(QIODevice::WriteOnly | QIODevice::Truncate);
+	if (opened)
+	{
+		QByteArray text;
+		text += ";!@Install@!UTF-8!\n";
+		text += "Title=\"Vornic VR Viewer\"\n";
+		text += "BeginPrompt=\"View Vornic VR Model?\"\n";
+		text += "RunProgram=\"" + program.toUtf8() + ".exe -see -l " + name.toUtf8() + "\"\n";
+		text += "InstallPath=\"C:\\Install\"\n";
+		text += ";!@InstallEnd@!\n";
+		const bool written = configuration.write(text) == text.size() && configuration.flush();
+		configuration.close();
+		package.setFileName(QFileInfo(original).absoluteFilePath());
+		return written;
+	}
+	package.setFileName(QFileInfo(original).absoluteFilePath());
+	return false;
+}
+
+QString CVornicCommandLineHandler::SevenZipProgram() const
+{
+	const QString beside = ExecutableFolder() + "/7z.exe";
+	if (QFileInfo(beside).isFile())
+		return beside;
+	return QStandardPaths::findExecutable("7z");
+}
+
+QString CVornicCommandLineHandler::SfxModulePath() const
+{
+	const QString beside = ExecutableFolder() + "/7zS.sfx";
+	if (QFileInfo(beside).isFile())
+		return beside;
+	// Debian's console self-extracting module stands in where the Windows one is absent.
+	const QString debian = "/usr/lib/p7zip/7zCon.sfx";
+	return QFileInfo(debian).isFile() ? debian : beside;
+}
+
+bool CVornicCommandLineHandler::create7zArchive(QFile& archive, QList<QString> files)
+{
+	if (!files.contains(Branding(CVornicBranding::ShowroomExecutableName) + ".exe"))
+		files.append(m_installationFiles);
+	QList<QString> arguments {"a", archive.fileName()};
+	// Names that start with '-' would read as switches; "--" ends the switches.
+	arguments.append("--");
+	arguments.append(files);
+	const QString program = SevenZipProgram();
+	if (program.isEmpty())
+	{
+		std::fprintf(stderr, "The 7-Zip console program was not found.\n");
+		return false;
+	}
+	QProcess process;
+	// Its listing and its warnings about absent installation files are of no use to the caller.
+	process.setStandardOutputFile(QProcess::nullDevice());
+	process.setStandardErrorFile(QProcess::nullDevice());
+	process.start(program, arguments);
+	if (!process.waitForFinished(-1))
+		return false;
+	// 7-Zip reports files it could not find as a warning (1); the archive is written.
+	return process.exitStatus() == QProcess::NormalExit && (process.exitCode() == 0 || process.exitCode() == 1) &&
+		QFileInfo(archive.fileName()).isFile();
+}
+
+bool CVornicCommandLineHandler::createSelfExtractingExe(QFile& executable, QFile& configuration, QFile& archive)
+{
+	QFile module(SfxModulePath());
+	if (!module.open(QIODevice::ReadOnly) || !configuration.open(QIODevice::ReadOnly) || !archive.open(QIODevice::ReadOnly))
+	{
+		std::fprintf(stderr, "The self-extracting module, the configuration or the archive cannot be read.\n");
+		module.close();
+		configuration.close();
+		archive.close();
+		return false;
+	}
+	if (!executable.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		return false;
+	bool ok = true;
+	for (QFile* part : {&module, &configuration, &archive})
+	{
+		while (ok && !part->atEnd())
+		{
+			const QByteArray block = part->read(1 << 16);
+			if (block.isEmpty() || executable.write(block) != block.size())
+				ok = false;
+		}
+		part->close();
+	}
+	ok = executable.flush() && ok;
+	executable.close();
+	if (ok)
+		executable.setPermissions(executable.permissions() | QFileDevice::ExeOwner);
+	return ok;
+}
+
+bool CVornicCommandLineHandler::generateExeFromPackage(QFile& package, QFile& executable)
+{
+	const QFileInfo info(package);
+	const QString copyPath = info.absolutePath() + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".vrpackage";
+	if (!QFile::copy(info.absoluteFilePath(), copyPath))
+		return false;
+	QFile copy(copyPath);
+	QFile configuration(TempRoot() + "config.txt");
+	if (configuration.exists())
+		configuration.remove();
+	if (!createExeConfigFile(configuration, copy))
+		return false;
+	QFile archive(TempRoot() + "archive.7z");
+	if (archive.exists())
+		archive.remove();
+	const bool archived = create7zArchive(archive, {copyPath});
+	if (!archived)
+		return false;
+	if (executable.exists())
+		executable.remove();
+	const bool assembled = createSelfExtractingExe(executable, configuration, archive);
+	QFile::remove(copyPath);
+	return assembled;
+}
+
+bool CVornicCommandLineHandler::CreatePackageArchive(const QString& archive, const QString& folder)
+{
+	Vornic::CVornicZDecoder zip;
+	if (!zip.CreateZip(CVornicConvert::QStringToCVornicString(archive)))
+		return false;
+	zip.SetParentDirectory(CVornicConvert::QStringToCVornicString(QFileInfo(folder).absoluteFilePath()));
+	const bool added = zip.AddFolderToZip(CVornicConvert::QStringToCVornicString(QFileInfo(folder).absoluteFilePath()),
+		Vornic::CVornicString(L"json"), true);
+	return zip.CloseZip() && added;
+}

@@ -1,0 +1,436 @@
+#include "VornicZDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include "VornicConvert.h"
+#include "VornicFile.h"
+
+namespace Vornic
+{
+
+namespace
+{
+
+constexpr int kBlockSize = 16384;
+constexpr int kStringBuffer = 32768;
+constexpr int kMaxNameBytes = 1024;
+
+QString Q(const CVornicString& s)
+{
+	return CVornicConvert::CVornicStringToQString(s);
+}
+
+CVornicString V(const QString& s)
+{
+	return CVornicConvert::QStringToCVornicString(s);
+}
+
+int LevelFor(enumCompressionType type)
+{
+	switch (type)
+	{
+	case eCompressionType_None: return 0;
+	case eCompressionType_Fast: return 1;
+	case eCompressionType_Best: return 9;
+	case eCompressionType_Default: return Z_DEFAULT_COMPRESSION;
+	}
+	return 0;
+}
+
+// Removes a drive prefix (up to the first ':') and then one leading '/'.
+QString StripDriveAndRoot(QString name)
+{
+	const qsizetype colon = name.indexOf(':');
+	if (colon >= 0)
+		name.remove(0, colon + 1);
+	if (name.startsWith('/'))
+		name.remove(0, 1);
+	return name;
+}
+
+bool HasParentStep(const QString& name)
+{
+	const QStringList parts = QString(name).replace('\\', '/').split('/');
+	return parts.contains("..");
+}
+
+QString CurrentEntryName(unzFile archive, unz_file_info* info)
+{
+	char name[kMaxNameBytes + 1] = {};
+	unz_file_info local {};
+	if (unzGetCurrentFileInfo(archive, &local, name, kMaxNameBytes, nullptr, 0, nullptr, 0) != UNZ_OK)
+		return QString();
+	if (info)
+		*info = local;
+	name[kMaxNameBytes] = 0;
+	return QString::fromUtf8(name);
+}
+
+} // namespace
+
+CVornicZDecoder::CVornicZDecoder() = default;
+
+CVornicZDecoder::~CVornicZDecoder()
+{
+	if (zipHandle)
+		zipClose(static_cast<zipFile>(zipHandle), nullptr);
+}
+
+void CVornicZDecoder::SetProgressCallback(const std::function<void(int)>& callback)
+{
+	progressCallback = callback;
+}
+
+void CVornicZDecoder::SetParentDirectory(CVornicString folder)
+{
+	parentDirectory = folder;
+}
+
+bool CVornicZDecoder::CreateZip(CVornicString archivePath)
+{
+	if (zipHandle)
+		CloseZip();
+	const QByteArray path = QFile::encodeName(Q(archivePath));
+	zipHandle = zipOpen(path.constData(), APPEND_STATUS_CREATE);
+	return zipHandle != nullptr;
+}
+
+bool CVornicZDecoder::CloseZip()
+{
+	if (!zipHandle)
+		return true;
+	if (zipClose(static_cast<zipFile>(zipHandle), nullptr) != ZIP_OK)
+		return false;
+	zipHandle = nullptr;
+	return true;
+}
+
+bool CVornicZDecoder::AddToZip(CVornicString filePath, bool keepPath, enumCompressionType type, bool relativeToParent)
+{
+	if (!zipHandle)
+		return false;
+	QFile file(Q(filePath));
+	if (!file.open(QIODevice::ReadOnly))
+		return false;
+
+	QString name = StripDriveAndRoot(Q(filePath));
+	if (relativeToParent && !parentDirectory.IsEmpty())
+	{
+		const QString parent = StripDriveAndRoot(Q(parentDirectory));
+		const qsizetype at = name.indexOf(parent);
+		if (at >= 0)
+		{
+			name = name.mid(at + parent.size());
+			if (name.startsWith('/') || name.startsWith('\\'))
+				name.remove(0, 1);
+		}
+	}
+	else if (!keepPath)
+	{
+		const qsizetype cut = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+		name = name.mid(cut + 1);
+	}
+	name.replace('\\', '/');
+
+	zip_fileinfo info {};
+	const QByteArray entryName = name.toUtf8();
+	if (zipOpenNewFileInZip(static_cast<zipFile>(zipHandle), entryName.constData(), &info, nullptr, 0, nullptr, 0,
+			nullptr, Z_DEFLATED, LevelFor(type)) != ZIP_OK)
+		return false;
+
+	std::vector<char> block(kBlockSize);
+	for (;;)
+	{
+		const qint64 got = file.read(block.data(), kBlockSize);
+		if (got < 0)
+		{
+			zipCloseFileInZip(static_cast<zipFile>(zipHandle));
+			return false;
+		}
+		if (got > 0)
+		{
+			if (zipWriteInFileInZip(static_cast<zipFile>(zipHandle), block.data(), static_cast<unsigned>(got)) != ZIP_OK)
+				return false;
+			TickProgressBytes(static_cast<uint64_t>(got));
+		}
+		if (got < kBlockSize)
+			break;
+	}
+	file.close();
+	return zipCloseFileInZip(static_cast<zipFile>(zipHandle)) == ZIP_OK;
+}
+
+bool CVornicZDecoder::AddFolderToZip(CVornicString folder, bool keepPath, enumCompressionType type, bool relativeToParent, bool setParent)
+{
+	std::vector<CVornicString> files;
+	CVornicFile::GetFilesInDirectory(folder, files, false);
+	PrepareFolderProgressTotal(folder, files);
+	if (relativeToParent && setParent)
+		parentDirectory = folder;
+	bool all = true;
+	const QString base = Q(folder);
+	for (const CVornicString& relative : files)
+		if (!AddToZip(V(base + "/" + Q(relative)), keepPath, type, relativeToParent))
+			all = false;
+	return all;
+}
+
+bool CVornicZDecoder::AddFolderToZip(CVornicString folder, CVornicString firstExtension, bool keepPath)
+{
+	if (firstExtension.IsEmpty())
+		return AddFolderToZip(folder, keepPath, eCompressionType_Default, keepPath, false);
+
+	std::vector<CVornicString> files;
+	CVornicFile::GetFilesInDirectory(folder, files, false);
+	PrepareFolderProgressTotal(folder, files);
+	const QString base = Q(folder);
+	const QString wanted = Q(firstExtension);
+	int first = -1;
+	for (size_t i = 0; i < files.size(); ++i)
+	{
+		const QFileInfo info(Q(files[i]));
+		const QString name = info.fileName();
+		const qsizetype dot = name.lastIndexOf('.');
+		if (dot >= 0 && name.mid(dot + 1).toLower() == wanted)
+		{
+			first = static_cast<int>(i);
+			break;
+		}
+	}
+	bool all = true;
+	if (first >= 0 && !AddToZip(V(base + "/" + Q(files[static_cast<size_t>(first)])), keepPath, eCompressionType_Default, keepPath))
+		all = false;
+	for (size_t i = 0; i < files.size(); ++i)
+	{
+		if (static_cast<int>(i) == first)
+			continue;
+		if (!AddToZip(V(base + "/" + Q(files[i])), keepPath, eCompressionType_Default, keepPath))
+			all = false;
+	}
+	return all;
+}
+
+bool CVornicZDecoder::CreateZip(CVornicString& archivePath, CVornicString& folder, bool keepPath, enumCompressionType type)
+{
+	CVornicZDecoder writer;
+	writer.SetProgressCallback(progressCallback);
+	if (!writer.CreateZip(archivePath))
+		return false;
+	writer.SetParentDirectory(folder);
+	if (!folder.IsEmpty())
+		writer.AddFolderToZip(folder, keepPath, type, keepPath, false);
+	return writer.CloseZip();
+}
+
+void CVornicZDecoder::ListFiles(CVornicString archivePath, std::vector<CVornicString>& out, int maximum)
+{
+	const QByteArray path = QFile::encodeName(Q(archivePath));
+	unzFile archive = unzOpen(path.constData());
+	if (!archive)
+		return;
+	int count = 0;
+	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
+	{
+		out.push_back(V(CurrentEntryName(archive, nullptr)));
+		if (maximum > 0 && ++count >= maximum)
+			break;
+	}
+	unzClose(archive);
+}
+
+bool CVornicZDecoder::Extract(CVornicString archivePath, CVornicString destination)
+{
+	const QString archiveName = Q(CVornicFile::FixFileNameSlashes(archivePath, false));
+	QString target = Q(CVornicFile::FixFileNameSlashes(destination, false));
+	if (!target.endsWith('/'))
+		target += '/';
+
+	const QByteArray path = QFile::encodeName(archiveName);
+	unzFile archive = unzOpen(path.constData());
+	if (!archive)
+		return false;
+
+	if (progressCallback)
+	{
+		totalBytes = 0;
+		processedBytes = 0;
+		lastPercent = -1;
+		for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
+		{
+			// Entries that will be refused do not count, so the percent still reaches 100.
+			unz_file_info info {};
+			const QString name = StripDriveAndRoot(CurrentEntryName(archive, &info)).replace('\\', '/');
+			if (!name.isEmpty() && !HasParentStep(name))
+				totalBytes += info.uncompressed_size;
+		}
+	}
+
+	std::vector<char> block(kBlockSize);
+	for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive))
+	{
+		unz_file_info info {};
+		QString name = CurrentEntryName(archive, &info);
+		if (name.isEmpty())
+			continue;
+		name = StripDriveAndRoot(name);
+		name.replace('\\', '/');
+		if (name.isEmpty() || HasParentStep(name))
+			continue;
+		if (unzOpenCurrentFile(archive) != UNZ_OK)
+			continue;
+		const QString output = target + name;
+		CVornicFile::CreateFolder(V(QFileInfo(output).path()));
+		QFile file(output);
+		if (!name.endsWith('/') && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		{
+			for (;;)
+			{
+				const int got = unzReadCurrentFile(archive, block.data(), kBlockSize);
+				if (got <= 0)
+					break;
+				file.write(block.data(), got);
+				TickProgressBytes(static_cast<uint64_t>(got));
+			}
+			file.close();
+		}
+		unzCloseCurrentFile(archive);
+	}
+	return unzClose(archive) == UNZ_OK;
+}
+
+bool CVornicZDecoder::ExtractSpecificFile(CVornicString entryName, CVornicString archivePath, CVornicString outputPath)
+{
+	QString entry = Q(CVornicFile::FixFileNameSlashes(entryName, false));
+	const QString archiveName = Q(CVornicFile::FixFileNameSlashes(archivePath, false));
+	const QString output = Q(CVornicFile::FixFileNameSlashes(outputPath, false));
+
+	const QByteArray path = QFile::encodeName(archiveName);
+	unzFile archive = unzOpen(path.constData());
+	if (!archive)
+		return false;
+	if (entry.startsWith('/'))
+		entry.remove(0, 1);
+	const QByteArray wanted = entry.toUtf8();
+	if (unzLocateFile(archive, wanted.constData(), 1) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK)
+	{
+		unzClose(archive);
+		return false;
+	}
+	QFile file(output);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+	{
+		unzCloseCurrentFile(archive);
+		unzClose(archive);
+		return false;
+	}
+	std::vector<char> block(kBlockSize);
+	for (;;)
+	{
+		const int got = unzReadCurrentFile(archive, block.data(), kBlockSize);
+		if (got < 0)
+		{
+			file.close();
+			unzCloseCurrentFile(archive);
+			unzClose(archive);
+			return false;
+		}
+		if (got == 0)
+			break;
+		file.write(block.data(), got);
+	}
+	file.close();
+	const bool entryClosed = unzCloseCurrentFile(archive) == UNZ_OK;
+	const bool archiveClosed = unzClose(archive) == UNZ_OK;
+	return entryClosed && archiveClosed;
+}
+
+void CVornicZDecoder::PrepareFolderProgressTotal(CVornicString folder, const std::vector<CVornicString>& files)
+{
+	if (!progressCallback || totalBytes != 0)
+		return;
+	const QString base = Q(folder);
+	for (const CVornicString& relative : files)
+		totalBytes += static_cast<uint64_t>(QFileInfo(base + "/" + Q(relative)).size());
+}
+
+void CVornicZDecoder::TickProgressBytes(uint64_t bytes)
+{
+	if (!progressCallback || totalBytes == 0)
+		return;
+	processedBytes += bytes;
+	const int percent = processedBytes >= totalBytes ? 100 : static_cast<int>(processedBytes * 100 / totalBytes);
+	if (percent != lastPercent)
+	{
+		lastPercent = percent;
+		progressCallback(percent);
+	}
+}
+
+std::string CVornicZDecoder::compressStringToGZip(const std::string& data, int level)
+{
+	if (level == 0)
+		level = 9;
+	z_stream stream {};
+	if (deflateInit(&stream, level) != Z_OK)
+		throw std::runtime_error("deflateInit failed while compressing.");
+	if (data.size() > 0xFFFFFFFFull)
+	{
+		deflateEnd(&stream);
+		throw std::runtime_error("Exception during zlib compression: (" + std::to_string(Z_BUF_ERROR) + ") ");
+	}
+	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+	stream.avail_in = static_cast<uInt>(data.size());
+	std::string out;
+	std::vector<char> buffer(kStringBuffer);
+	int rc = Z_OK;
+	do
+	{
+		stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+		stream.avail_out = kStringBuffer;
+		rc = deflate(&stream, Z_FINISH);
+		out.append(buffer.data(), kStringBuffer - stream.avail_out);
+	} while (rc == Z_OK);
+	const std::string message = stream.msg ? stream.msg : "";
+	deflateEnd(&stream);
+	if (rc != Z_STREAM_END)
+		throw std::runtime_error("Exception during zlib compression: (" + std::to_string(rc) + ") " + message);
+	return out;
+}
+
+std::string CVornicZDecoder::decompressStringFromGZip(const std::string& data)
+{
+	z_stream stream {};
+	if (inflateInit(&stream) != Z_OK)
+		throw std::runtime_error("inflateInit failed while decompressing.");
+	if (data.size() > 0xFFFFFFFFull)
+	{
+		inflateEnd(&stream);
+		throw std::runtime_error("Exception during zlib decompression: (" + std::to_string(Z_BUF_ERROR) + ") ");
+	}
+	stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+	stream.avail_in = static_cast<uInt>(data.size());
+	std::string out;
+	std::vector<char> buffer(kStringBuffer);
+	int rc = Z_OK;
+	do
+	{
+		stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+		stream.avail_out = kStringBuffer;
+		rc = inflate(&stream, Z_NO_FLUSH);
+		out.append(buffer.data(), kStringBuffer - stream.avail_out);
+	} while (rc == Z_OK);
+	const std::string message = stream.msg ? stream.msg : "";
+	inflateEnd(&stream);
+	if (rc != Z_STREAM_END)
+		throw std::runtime_error("Exception during zlib decompression: (" + std::to_string(rc) + ") " + message);
+	return out;
+}
+
+} // namespace Vornic

@@ -1,0 +1,60 @@
+#pragma once
+
+// Zip archives (written and read through minizip) and zlib-compressed strings.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "VornicString.h"
+
+namespace Vornic
+{
+
+enum enumCompressionType
+{
+	eCompressionType_None = 0,
+	eCompressionType_Fast = 1,
+	eCompressionType_Best = 2,
+	eCompressionType_Default = 3,
+};
+
+class CVornicZDecoder
+{
+public:
+	CVornicZDecoder();
+	~CVornicZDecoder();
+	CVornicZDecoder(const CVornicZDecoder&) = delete;
+	CVornicZDecoder& operator=(const CVornicZDecoder&) = delete;
+
+	void SetProgressCallback(const std::function<void(int)>& callback);
+	void SetParentDirectory(CVornicString folder);
+
+	bool CreateZip(CVornicString archivePath);
+	bool CloseZip();
+	bool AddToZip(CVornicString filePath, bool keepPath, enumCompressionType type, bool relativeToParent);
+	bool AddFolderToZip(CVornicString folder, bool keepPath, enumCompressionType type, bool relativeToParent, bool setParent);
+	bool AddFolderToZip(CVornicString folder, CVornicString firstExtension, bool keepPath);
+	bool CreateZip(CVornicString& archivePath, CVornicString& folder, bool keepPath, enumCompressionType type);
+
+	void ListFiles(CVornicString archivePath, std::vector<CVornicString>& out, int maximum);
+	bool Extract(CVornicString archivePath, CVornicString destination);
+	bool ExtractSpecificFile(CVornicString entryName, CVornicString archivePath, CVornicString outputPath);
+
+	void PrepareFolderProgressTotal(CVornicString folder, const std::vector<CVornicString>& files);
+	void TickProgressBytes(uint64_t bytes);
+
+	static std::string compressStringToGZip(const std::string& data, int level);
+	static std::string decompressStringFromGZip(const std::string& data);
+
+private:
+	void* zipHandle = nullptr;
+	CVornicString parentDirectory;
+	std::function<void(int)> progressCallback;
+	uint64_t totalBytes = 0;
+	uint64_t processedBytes = 0;
+	int32_t lastPercent = -1;
+};
+
+} // namespace Vornic

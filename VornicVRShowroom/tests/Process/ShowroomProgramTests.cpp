@@ -1,0 +1,326 @@
+// Runs the showroom program itself: tool commands, opening packages in a stand-in viewer and
+// downloading packages from a local stand-in web service.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+
+#include <zip.h>
+
+namespace
+{
+
+QCoreApplication* App()
+{
+	static QCoreApplication* app = []() {
+		static int argc = 1;
+		static char name[] = "VornicVRShowroomProcessTests";
+		static char* argv[] = {name, nullptr};
+		return new QCoreApplication(argc, argv);
+	}();
+	return app;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+	QFile file(path);
+	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+	QDir().mkpath(QFileInfo(path).path());
+	QFile file(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+	file.write(bytes);
+}
+
+// A package archive whose JSON record gives the scene resource the version.
+void WritePackage(const QString& path, const QByteArray& version)
+{
+	QDir().mkpath(QFileInfo(path).path());
+	zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+	ASSERT_NE(zip, nullptr);
+	const QByteArray json = R"({"Package":{"GUID":"p1","ResourcesID":["r1"]},"Resources":[{"GUID":"r1","Type":"vrsim","Version":")" +
+		version + R"("}]})";
+	for (const auto& entry : {qMakePair(QByteArray("p1.JSON"), json), qMakePair(QByteArray("r1.vrsim"), QByteArray(5000, 's'))})
+	{
+		zip_fileinfo info {};
+		ASSERT_EQ(zipOpenNewFileInZip(zip, entry.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+		zipWriteInFileInZip(zip, entry.second.constData(), static_cast<unsigned>(entry.second.size()));
+		zipCloseFileInZip(zip);
+	}
+	zipClose(zip, nullptr);
+}
+
+struct Result
+{
+	int code = -1;
+	QByteArray out;
+	QByteArray err;
+};
+
+class ShowroomProgram : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		App();
+		ASSERT_TRUE(m_root.isValid());
+		root = m_root.path();
+		QDir().mkpath(root + "/home");
+		QDir().mkpath(root + "/tmp");
+		QDir().mkpath(root + "/vtmp");
+		content = root + "/home/Library/Application Support/Vornic/Vornic VR Showroom/data/Showroom";
+		environment = QProcessEnvironment::systemEnvironment();
+		environment.insert("HOME", root + "/home");
+		environment.insert("XDG_CONFIG_HOME", root + "/home/.config");
+		environment.insert("TMPDIR", root + "/tmp");
+		environment.insert("VORNIC_TEMP_DIR", root + "/vtmp/");
+		environment.insert("QT_QPA_PLATFORM", "offscreen");
+		environment.remove("VORNIC_REST_API_HOST");
+	}
+
+	void TearDown() override
+	{
+		if (m_server.state() != QProcess::NotRunning)
+		{
+			m_server.kill();
+			m_server.waitForFinished(5000);
+		}
+	}
+
+	Result Run(const QStringList& arguments, int timeoutMs = 60000)
+	{
+		QProcess process;
+		process.setProcessEnvironment(environment);
+		process.setWorkingDirectory(root);
+		process.start(VORNIC_SHOWROOM_EXE, arguments);
+		Result result;
+		if (!process.waitForFinished(timeoutMs))
+		{
+			process.kill();
+			process.waitForFinished(5000);
+			ADD_FAILURE() << "the showroom did not end: " << arguments.join(' ').toStdString();
+		}
+		result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+		result.out = process.readAllStandardOutput();
+		result.err = process.readAllStandardError();
+		return result;
+	}
+
+	// Installs the stand-in viewer where the showroom looks for the viewer.
+	QString InstallViewer()
+	{
+		const QString viewer = content + "/VR Viewer/Vornic VR Viewer.app";
+		QDir().mkpath(QFileInfo(viewer).path());
+		QFile::copy(QString(VORNIC_SHOWROOM_FIXTURES) + "/stand_in_viewer.sh", viewer);
+		QFile::setPermissions(viewer, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+		return content + "/VR Viewer/viewer-arguments.txt";
+	}
+
+	// The viewer runs detached; its record appears shortly after the showroom ends.
+	QStringList ViewerArguments(const QString& record)
+	{
+		for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i)
+			QThread::msleep(50);
+		QStringList lines = QString::fromUtf8(ReadFile(record)).split('\n');
+		if (!lines.isEmpty() && lines.last().isEmpty())
+			lines.removeLast();
+		return lines;
+	}
+
+	// Starts the stand-in web service over the folder; returns its base address.
+	QString StartServer(const QString& folder)
+	{
+		m_server.start("python3", {QString(VORNIC_SHOWROOM_FIXTURES) + "/showroom_http_server.py", folder});
+		if (!m_server.waitForStarted(10000) || !m_server.waitForReadyRead(10000))
+			return QString();
+		const QString address = "http://127.0.0.1:" + QString::fromUtf8(m_server.readLine()).trimmed();
+		environment.insert("VORNIC_REST_API_HOST", address);
+		return address;
+	}
+
+	QStringList SharedPackagesLeft() const
+	{
+		QStringList names;
+		QDirIterator it(root + "/vtmp/Shared Packages", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+		while (it.hasNext())
+			names.append(it.next());
+		return names;
+	}
+
+	QString root;
+	QString content;
+	QProcessEnvironment environment;
+
+private:
+	QTemporaryDir m_root;
+	QProcess m_server;
+};
+
+} // namespace
+
+TEST_F(ShowroomProgram, VersionAndRegistrationName)
+{
+	Result version = Run({"-v"});
+	EXPECT_EQ(version.code, 0);
+	EXPECT_EQ(version.out, "160005\n");
+	Result name = Run({"-registration-name"});
+	EXPECT_EQ(name.code, 0);
+	EXPECT_EQ(name.out, "Vornic VR Showroom\n");
+	Result capital = Run({"-V"});
+	EXPECT_EQ(capital.code, 0);
+}
+
+TEST_F(ShowroomProgram, PackageVersionCommand)
+{
+	WritePackage(root + "/a.vrpackage", "5");
+	Result result = Run({"-p", root + "/a.vrpackage"});
+	EXPECT_EQ(result.code, 0);
+	EXPECT_TRUE(result.out.contains("Package version: 5\n")) << result.out.toStdString();
+	EXPECT_EQ(Run({"-p", root + "/missing.vrpackage"}).code, 1);
+	Result usage = Run({"-p"});
+	EXPECT_EQ(usage.code, 1);
+	EXPECT_EQ(usage.out, "Must specify Package file to get package version\n");
+	WriteFile(root + "/junk.vrpackage", "not a zip");
+	EXPECT_EQ(Run({"-p", root + "/junk.vrpackage"}).code, 1);
+}
+
+TEST_F(ShowroomProgram, ConfigurationAndUsageErrors)
+{
+	Result usage = Run({"-c", root + "/cfg.txt"});
+	EXPECT_EQ(usage.code, 1);
+	EXPECT_EQ(usage.out, "Must specify path to config file to create.\n");
+	EXPECT_FALSE(QFileInfo::exists(root + "/cfg.txt"));
+	WriteFile(root + "/cfg.txt", "old");
+	EXPECT_EQ(Run({"-c", root + "/cfg.txt", root + "/some/where/scene.vrpackage"}).code, 0);
+	EXPECT_TRUE(ReadFile(root + "/cfg.txt").contains("RunProgram=\"VornicVRShowroom.exe -see -l scene.vrpackage\"\n"));
+	EXPECT_EQ(Run({"-unknown-option"}).code, 1);
+	EXPECT_EQ(Run({"-t"}).code, 0);
+}
+
+TEST_F(ShowroomProgram, ArchiveOfAFolderListsTheRecordFirst)
+{
+	WriteFile(root + "/pkg/a.bin", "a");
+	WriteFile(root + "/pkg/m.json", "{}");
+	WriteFile(root + "/pkg/sub/z.bin", "z");
+	EXPECT_EQ(Run({"-a", root + "/out.zip", root + "/pkg"}).code, 0);
+	if (QStandardPaths::findExecutable("unzip").isEmpty())
+		GTEST_SKIP() << "unzip is not installed";
+	QProcess unzip;
+	unzip.start("unzip", {"-l", root + "/out.zip"});
+	ASSERT_TRUE(unzip.waitForFinished(10000));
+	const QStringList lines = QString::fromUtf8(unzip.readAllStandardOutput()).split('\n');
+	ASSERT_GT(lines.size(), 4);
+	EXPECT_TRUE(lines[3].trimmed().endsWith("m.json")) << lines.join('\n').toStdString();
+	EXPECT_TRUE(lines.join('\n').contains("sub/z.bin"));
+}
+
+TEST_F(ShowroomProgram, SelfExtractingExecutables)
+{
+	if (QStandardPaths::findExecutable("7z").isEmpty())
+		GTEST_SKIP() << "7z (p7zip-full) is not installed";
+	WritePackage(root + "/a.vrpackage", "5");
+	Result generated = Run({"-g", root + "/a.vrpackage", root + "/out.exe"});
+	EXPECT_EQ(generated.code, 0) << generated.err.toStdString();
+	const QByteArray exe = ReadFile(root + "/out.exe");
+	EXPECT_TRUE(exe.contains(";!@Install@!UTF-8!\n"));
+	EXPECT_TRUE(exe.contains(QByteArray("7z\xBC\xAF\x27\x1C", 6)));
+	QDir folder(root);
+	EXPECT_EQ(folder.entryList({"*.vrpackage"}, QDir::Files), QStringList {"a.vrpackage"});
+	EXPECT_EQ(Run({"-g", root + "/missing.vrpackage", root + "/x.exe"}).code, 1);
+
+	WriteFile(root + "/c.txt", "config");
+	WriteFile(root + "/a.7z", "archive");
+	EXPECT_EQ(Run({"-e", root + "/e.exe", "-c", root + "/c.txt", "-a", root + "/a.7z"}).code, 0);
+	EXPECT_TRUE(ReadFile(root + "/e.exe").endsWith("configarchive"));
+	EXPECT_EQ(Run({"-e", root + "/e2.exe", "-c", root + "/c.txt"}).code, 1);
+}
+
+TEST_F(ShowroomProgram, LoadPackageStartsTheViewer)
+{
+	const QString record = InstallViewer();
+	WritePackage(root + "/My Scene.vrpackage", "160005");
+	Result result = Run({"-L", root + "/My Scene.vrpackage"});
+	EXPECT_EQ(result.code, 0) << result.err.toStdString();
+	EXPECT_EQ(ViewerArguments(record), (QStringList {"-scene=" + root + "/My Scene.vrpackage", "-sm"}));
+
+	QFile::remove(record);
+	WritePackage(root + "/new.vrpackage", "160006");
+	EXPECT_EQ(Run({"-l", root + "/new.vrpackage"}).code, 1);
+	EXPECT_FALSE(QFileInfo::exists(record));
+	EXPECT_EQ(Run({"-l", root + "/none.vrpackage"}).code, 1);
+}
+
+TEST_F(ShowroomProgram, DownloadThenLoad)
+{
+	const QString record = InstallViewer();
+	const QString served = root + "/served";
+	WritePackage(served + "/pkg.vrpackage", "7");
+	const QString address = StartServer(served);
+	ASSERT_FALSE(address.isEmpty());
+
+	Result result = Run({"-dl", address + "/files/pkg.vrpackage"});
+	EXPECT_EQ(result.code, 0) << result.err.toStdString();
+	const QStringList arguments = ViewerArguments(record);
+	ASSERT_EQ(arguments.size(), 2) << arguments.join(' ').toStdString();
+	EXPECT_TRUE(arguments[0].startsWith("-scene=" + root + "/vtmp/Shared Packages/"));
+	EXPECT_TRUE(arguments[0].endsWith(".vrpackage"));
+	EXPECT_EQ(ReadFile(arguments[0].mid(7)), ReadFile(served + "/pkg.vrpackage"));
+	EXPECT_EQ(arguments[1], "-sm");
+	const QByteArray log = ReadFile(served + "/requests.log");
+	EXPECT_TRUE(log.startsWith("POST /content/can/download ")) << log.toStdString();
+	EXPECT_TRUE(log.contains("GET /files/pkg.vrpackage"));
+}
+
+TEST_F(ShowroomProgram, LearningLinkPassesItsRecord)
+{
+	const QString record = InstallViewer();
+	const QString served = root + "/served";
+	WritePackage(served + "/pkg.vrpackage", "7");
+	const QString address = StartServer(served);
+	ASSERT_FALSE(address.isEmpty());
+	const QString package = QString::fromLatin1(QUrl::toPercentEncoding(address + "/files/pkg.vrpackage/"));
+	const QString link = "VORNICVR://" + QString(address).replace("http://", "http//") +
+		"/lesson?tcapi=true&guid=%22G%22&registration=r&vrpackage=" + package;
+	Result result = Run({link});
+	EXPECT_EQ(result.code, 0) << result.err.toStdString();
+	const QStringList arguments = ViewerArguments(record);
+	ASSERT_EQ(arguments.size(), 4) << arguments.join(' ').toStdString();
+	EXPECT_EQ(arguments[1], "-sm");
+	EXPECT_EQ(arguments[2], "-tcapi");
+	ASSERT_TRUE(arguments[3].startsWith("-tcjson="));
+	EXPECT_TRUE(ReadFile(arguments[3].mid(8)).contains("\"pkg_guid\":\"G\""));
+}
+
+TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
+{
+	InstallViewer();
+	const QString served = root + "/served";
+	QDir().mkpath(served);
+	const QString address = StartServer(served);
+	ASSERT_FALSE(address.isEmpty());
+	Result broken = Run({"-dl", address + "/broken/pkg.vrpackage"});
+	EXPECT_EQ(broken.code, 1);
+	EXPECT_TRUE(broken.err.contains("Download Failed")) << broken.err.toStdString();
+	EXPECT_TRUE(SharedPackagesLeft().isEmpty()) << SharedPackagesLeft().join(' ').toStdString();
+
+	Result refused = Run({"-dl", address + "/files/refuse.vrpackage"});
+	EXPECT_EQ(refused.code, 1);
+	EXPECT_TRUE(refused.err.contains("This package is not shared.")) << refused.err.toStdString();
+	EXPECT_FALSE(ReadFile(served + "/requests.log").contains("GET /files/refuse"));
+
+	Result usage = Run({"-dl"});
+	EXPECT_EQ(usage.code, 1);
+	EXPECT_EQ(usage.out, "Must specify Package file to load\n");
+}

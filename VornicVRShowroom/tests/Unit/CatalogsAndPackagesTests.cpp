@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "ShowroomTestSupport.h"
+#include "VornicJSONWriter.h"
+#include "VornicShowroomPreferences.h"
+#include "VornicJsonReader.h"
+#include "VornicVRShowroomCatalog.h"
+#include "VornicVRShowroomData.h"
+#include "VornicVRShowroomPackage.h"
+#include "VornicVRShowroomResource.h"
+#include "VornicVRShowroomViewers.h"
+
+using namespace ShowroomTest;
+
+namespace
+{
+
+CVornicVRShowroomData* Store()
+{
+	App();
+	return CVornicVRShowroomData::GetInstance(nullptr);
+}
+
+QByteArray Json(const QJsonObject& object)
+{
+	return QJsonDocument(object).toJson();
+}
+
+} // namespace
+
+TEST(ShowroomRecords, FieldRules)
+{
+	App();
+	CVornicVRShowroomPackage package;
+	EXPECT_EQ(package.GetPackageID(), "still empty");
+	package.SetPackageTags({"VR", "", "Car"});
+	EXPECT_EQ(package.GetPackageTags(), (QList<QString> {"vr", "car"}));
+
+	CVornicVRShowroomCatalog catalog;
+	catalog.SetCatalogPath("a/../b");
+	EXPECT_EQ(catalog.GetCatalogPath(), "a//b");
+	EXPECT_EQ(catalog.GetCatalogPath(), "a//b");
+	EXPECT_EQ(catalog.GetPackageLikes("p"), 0);
+	catalog.SetCatalogPackages({"x", "y", "x"});
+	catalog.DeletePackage("x");
+	EXPECT_EQ(catalog.GetCatalogPackages(), (QList<QString> {"y", "x"}));
+
+	CVornicVRShowroomResource logo;
+	CVornicVRShowroomViewers viewer;
+	catalog.SetCatalogLogoResources(&logo);
+	catalog.SetCatalogViewersList({&viewer});
+	catalog.SetCatalogOwner("me");
+	std::unique_ptr<CVornicVRShowroomCatalog> copy(catalog.CopyCatalog());
+	EXPECT_EQ(copy->GetCatalogLogoResources(), &logo);
+	EXPECT_TRUE(copy->GetCatalogViewersList().isEmpty());
+	EXPECT_TRUE(copy->GetCatalogOwner().isEmpty());
+
+	CVornicVRShowroomResource a, b, c;
+	a.SetResourceID("1");
+	b.SetResourceID("2");
+	c.SetResourceID("1");
+	package.AddResource(&a, true);
+	package.AddResource(&b, true);
+	package.AddResource(&c, false);
+	EXPECT_EQ(package.GetResourse("2"), &b);
+	EXPECT_EQ(package.GetResourse("9"), nullptr);
+	EXPECT_EQ(package.GetListOfResources({"1", "1"}), (QList<CVornicVRShowroomResource*> {&a, &c}));
+	EXPECT_EQ(package.GetListOfResources({"1"}), (QList<CVornicVRShowroomResource*> {&a}));
+}
+
+TEST(ShowroomDataStore, DefaultsAndBookkeeping)
+{
+	CVornicVRShowroomData* store = Store();
+	EXPECT_TRUE(store->GetContentDirectory().endsWith("/data/Showroom")) << store->GetContentDirectory().toStdString();
+	EXPECT_TRUE(QFileInfo(store->GetContentDirectory()).isDir());
+	EXPECT_EQ(store->GetStructureVersion(), "2.0");
+	EXPECT_EQ(store->GetAccessToken(), "0");
+	const QString guid = store->GetNewGuid();
+	EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(guid).hasMatch());
+	EXPECT_NE(guid, store->GetNewGuid());
+
+	CVornicVRShowroomCatalog catalog;
+	CVornicVRShowroomPackage package;
+	package.SetPackageID("pkg-1");
+	const qsizetype before = store->GetListofPackages().size();
+	EXPECT_TRUE(catalog.AddPackage(&package));
+	EXPECT_FALSE(catalog.AddPackage(&package));
+	EXPECT_EQ(catalog.GetCatalogPackages(), (QList<QString> {"pkg-1"}));
+	EXPECT_EQ(store->GetListofPackages().size(), before + 1);
+
+	store->AddEditedPrivateCatalog(&catalog);
+	store->AddEditedPrivateCatalog(&catalog);
+	EXPECT_EQ(store->GetListOfEditedPrivateCatalog().size(), 1);
+	store->DeleteEditedPrivateCatalog(&catalog);
+	EXPECT_TRUE(store->GetListOfEditedPrivateCatalog().isEmpty());
+	EXPECT_FALSE(store->GetIfCatalogOwner("nobody"));
+	EXPECT_EQ(store->GetMapPackageGuidToPackage("nothing"), nullptr);
+
+	CVornicVRShowroomViewers viewer;
+	EXPECT_TRUE(viewer.GetViwerCatalogList("absent").isEmpty());
+	EXPECT_FALSE(store->GetMapCatalogsToViewersEmail().contains("absent"));
+	viewer.SetViwerCatalogList("cat", QList<QString> {"a@b"});
+	EXPECT_EQ(viewer.GetViwerCatalogList("cat"), (QList<QString> {"a@b"}));
+	EXPECT_EQ(store->GetMapCatalogsToViewersEmail().value("cat"), (QList<QString> {"a@b"}));
+
+	EXPECT_TRUE(CVornicVRShowroomData::IsSafeFileIdentifier("a.B_c-9"));
+	for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "a b"})
+		EXPECT_FALSE(CVornicVRShowroomData::IsSafeFileIdentifier(bad)) << bad;
+}
+
+TEST(ShowroomPackageVersion, LastMatchedResourceDecides)
+{
+	App();
+	auto make = [](QJsonArray ids, QJsonArray resources) {
+		QJsonObject package;
+		package.insert("ResourcesID", ids);
+		QJsonObject root;
+		root.insert("Package", package);
+		root.insert("Resources", resources);
+		return Json(root);
+	};
+	QJsonObject r5 {{"GUID", "a"}, {"Version", "5"}};
+	QJsonObject r7 {{"GUID", "b"}, {"Version", "7"}};
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a", "b"}, {r5, r7})), 7);
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a", "b"}, {r5})), 5);
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a"}, {QJsonObject {{"GUID", "a"}, {"Version", "12x"}}})), 0);
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(make({"a"}, {QJsonObject {{"GUID", ""}, {"ID", "a"}, {"Version", "3"}}})), 0);
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(QByteArray()), 0);
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion("{not json"), 0);
+}
+
+TEST(ShowroomPackageFiles, WriteThenReadRoundTrip)
+{
+	CVornicVRShowroomData* store = Store();
+	const QString content = store->GetContentDirectory();
+	const QString source = NewFolder("pkgsrc");
+	WriteFile(source + "/scene.vrsim", "scene");
+
+	CVornicVRShowroomPackage package;
+	package.SetPackageID("pkg-roundtrip");
+	package.SetPackageTitle("Line\nand \\ slash");
+	package.SetPackageDescription("desc");
+	package.SetPackagePublisher("pub");
+	package.SetPackageDate("2026-01-01");
+	package.SetPackageImageID("img");
+	package.SetPackageVersion("3");
+	package.SetPackageTags({"Car"});
+	package.SetPackageLikes(12);
+	package.SetPackageDownloads(34);
+	auto* local = new CVornicVRShowroomResource();
+	local->SetResourceID("res1");
+	local->SetResourceType("vrsim");
+	local->SetResourceVersion("160005");
+	local->SetResourceLink(source + "/scene.vrsim");
+	local->SetResourceHaveMetaData(true);
+	local->SetBoundingBoxMin({0.0, 1.0, 2.0});
+	local->SetBoundingBoxMax({3.0, 4.0, 5.0});
+	auto* remote = new CVornicVRShowroomResource();
+	remote->SetResourceID("res2");
+	remote->SetResourceType("vrzim");
+	remote->SetResourceLink("https://cdn.example/res2.vrzim");
+	remote->SetResLinkWithoutDirectory("https://cdn.example/res2.vrzim");
+	package.AddResource(local, true);
+	package.AddResource(remote, true);
+
+	CVornicJSONWriter writer;
+	EXPECT_TRUE(writer.WritePackage(&package, false));
+	const QString file = content + "/Shared Packages/pkg-roundtrip/pkg-roundtrip.json";
+	ASSERT_TRUE(QFileInfo::exists(file));
+	EXPECT_EQ(ReadFile(content + "/Shared Packages/pkg-roundtrip/res1.vrsim"), "scene");
+	EXPECT_EQ(local->GetResLinkWithoutDirectory(), "Shared Packages/pkg-roundtrip/res1.vrsim");
+
+	CVornicJsonReader reader;
+	CVornicVRShowroomPackage back;
+	ASSERT_TRUE(reader.ReadcatPackages(ReadFile(file), &back, content));
+	EXPECT_EQ(back.GetPackageID(), "pkg-roundtrip");
+	EXPECT_EQ(back.GetPackageTitle(), "Line\nand \\ slash");
+	EXPECT_EQ(back.GetPackageTags(), (QList<QString> {"car"}));
+	EXPECT_EQ(back.GetPackageLikes(), 12);
+	EXPECT_EQ(back.GetPackageDownloads(), 34);
+	EXPECT_EQ(back.GetPackageResourcesID(), (QList<QString> {"res1", "res2"}));
+	ASSERT_EQ(back.GetPackageResources().size(), 2);
+	CVornicVRShowroomResource* first = back.GetPackageResources()[0];
+	EXPECT_EQ(first->GetResourceLink(), content + "/Shared Packages/pkg-roundtrip/res1.vrsim");
+	EXPECT_TRUE(first->IsResourceHaveMetaData());
+	EXPECT_EQ(first->GetBoundingBoxMax(), (QList<QVariant> {3.0, 4.0, 5.0}));
+	EXPECT_EQ(back.GetPackageResources()[1]->GetResourceLink(), "https://cdn.example/res2.vrzim");
+	EXPECT_FALSE(back.GetPackageResources()[1]->IsResourceHaveMetaData());
+	EXPECT_EQ(CVornicJsonReader::readPackageVersion(ReadFile(file)), 0);
+
+	QDir().mkpath(content + "/BackUp");
+	EXPECT_TRUE(CVornicJsonReader::backupReady(&back));
+	EXPECT_TRUE(CVornicJsonReader::backupReady(&back));
+	EXPECT_TRUE(QFileInfo::exists(content + "/BackUp/pkg-roundtripBackUp.json"));
+}
+
+TEST(ShowroomPackageFiles, ReaderUndoesMarkersAndFallsBackToId)
+{
+	App();
+	QJsonObject description {{"GUID", ""}, {"ID", "old-id"}, {"Title", "a#$@b@$#c"}, {"Description", "@$#$@"},
+		{"Likes", 1.5}, {"Downloads", 5e9}, {"Tags", QJsonArray {"X#$@"}}};
+	QJsonObject resource {{"ID", "r-old"}, {"Link", "../../etc/passwd"}, {"Type", "png"}, {"MetaData", QJsonObject()}};
+	QJsonObject root {{"Package", description}, {"Resources", QJsonArray {resource}}};
+	CVornicJsonReader reader;
+	CVornicVRShowroomPackage package;
+	ASSERT_TRUE(reader.ReadcatPackages(Json(root), &package, "/content"));
+	EXPECT_EQ(package.GetPackageID(), "old-id");
+	EXPECT_EQ(package.GetPackageTitle(), "a\\b\nc");
+	EXPECT_EQ(package.GetPackageDescription(), "@$\\");
+	EXPECT_EQ(package.GetPackageLikes(), 0);
+	EXPECT_EQ(package.GetPackageDownloads(), 0);
+	EXPECT_EQ(package.GetPackageTags(), (QList<QString> {"x\\"}));
+	ASSERT_EQ(package.GetPackageResources().size(), 1);
+	EXPECT_EQ(package.GetPackageResources()[0]->GetResourceID(), "r-old");
+	EXPECT_TRUE(package.GetPackageResources()[0]->GetResourceLink().isEmpty());
+	EXPECT_FALSE(package.GetPackageResources()[0]->IsResourceHaveMetaData());
+	EXPECT_FALSE(reader.ReadcatPackages(QByteArray(), &package, "/content"));
+	EXPECT_FALSE(reader.ReadcatPackages("[broken", &package, "/content"));
+}
+
+TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)
+{
+	CVornicVRShowroomData* store = Store();
+	const QString folder = NewFolder("catalog");
+	CVornicVRShowroomCatalog catalog;
+	catalog.SetCatalogTitle("Cars\\and\nBikes");
+	catalog.SetCatalogID("cat-1");
+	catalog.SetCatalogVersion("4");
+	catalog.SetCatalogStructureVersion("1.0");
+	catalog.SetCatalogVisibleTags({"a", "b"});
+	catalog.SetCatalogPackages({"p1", "p2"});
+	catalog.SetPackagesLikesAndDownLoads("p1", 3, 9);
+	catalog.SetCatalogPath(folder);
+	CVornicVRShowroomResource logo;
+	logo.SetResourceID("logo");
+	logo.SetResourceType("png");
+	logo.SetResLinkWithoutDirectory("logo.png");
+	catalog.SetCatalogLogoResources(&logo);
+	CVornicVRShowroomViewers viewer;
+	viewer.SetViewerFirstName("Ada");
+	viewer.SetViewerLastName("L");
+	viewer.SetViewerEmail("ada@example.org");
+	catalog.SetCatalogViewersList({&viewer});
+
+	CVornicJSONWriter writer;
+	EXPECT_TRUE(writer.WriteCatalog(&catalog));
+	EXPECT_TRUE(writer.WriteCatalog(nullptr));
+	const QByteArray bytes = ReadFile(folder + "/cat-1.json");
+	ASSERT_FALSE(bytes.isEmpty());
+	const QJsonObject written = QJsonDocument::fromJson(bytes).object();
+	EXPECT_EQ(written.value("StructureVersion").toString(), "2.0");
+	EXPECT_EQ(written.value("Packages").toArray().size(), 2);
+
+	CVornicJsonReader reader;
+	CVornicVRShowroomCatalog back;
+	ASSERT_TRUE(reader.ReadCatalog(bytes, &back, "/cats/"));
+	EXPECT_EQ(back.GetCatalogTitle(), "Cars\\and\nBikes");
+	EXPECT_EQ(back.GetCatalogID(), "cat-1");
+	EXPECT_EQ(back.GetCatalogStructureVersion(), "2.0");
+	EXPECT_EQ(back.GetCatalogPackages(), (QList<QString> {"p1", "p2"}));
+	EXPECT_EQ(back.GetPackageLikes("p1"), 3);
+	EXPECT_EQ(back.GetPackageDownloads("p1"), 9);
+	EXPECT_EQ(back.GetPackageLikes("p2"), 0);
+	ASSERT_NE(back.GetCatalogLogoResources(), nullptr);
+	EXPECT_EQ(back.GetCatalogLogoResources()->GetResourceLink(), "/cats/logo.png");
+	ASSERT_EQ(back.GetCatalogViewersList().size(), 1);
+	EXPECT_EQ(back.GetCatalogViewersList()[0]->GetViewerEmail(), "ada@example.org");
+	EXPECT_EQ(store->GetServerCatalogViewersList(&back).size(), 1);
+}
+
+TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)
+{
+	App();
+	QJsonObject old {{"StructureVersion", "0.4"}, {"ID", "old-cat"}, {"GUID", "ignored"}, {"Title", "T"},
+		{"Packages", QJsonArray {"p1", "p2"}}, {"Logo Resources", QJsonObject {{"ID", "lg"}, {"Link", "logo.png"}, {"Type", "png"}}},
+		{"Viewers", QJsonArray {QJsonObject {{"UserName", "v@x"}}}}};
+	CVornicJsonReader reader;
+	CVornicVRShowroomCatalog catalog;
+	ASSERT_TRUE(reader.ReadCatalog(Json(old), &catalog, "/f/"));
+	EXPECT_EQ(catalog.GetCatalogID(), "old-cat");
+	EXPECT_EQ(catalog.GetCatalogPackages(), (QList<QString> {"p1", "p2"}));
+	EXPECT_EQ(catalog.GetCatalogLogoResources()->GetResourceID(), "lg");
+	EXPECT_EQ(catalog.GetCatalogLogoResources()->GetResourceLink(), "/f//logo.png");
+	EXPECT_EQ(catalog.GetCatalogViewersList().size(), 1);
+	EXPECT_TRUE(CVornicVRShowroomData::GetInstance(nullptr)->GetServerCatalogViewersList(&catalog).isEmpty());
+
+	QJsonObject counts {{"StructureVersion", "2.0"}, {"Packages IDs", QJsonArray {"p"}},
+		{"Packages", QJsonArray {QJsonObject {{"GUID", "p"}, {"Likes", "12"}, {"Downloads", 2.5}},
+						 QJsonObject {{"GUID", "q"}, {"Likes", 3e10}, {"Downloads", 7}}}},
+		{"Logo Resources", QJsonObject {{"Link", "HTTP://x/y.png"}, {"Path", "/p"}}}};
+	CVornicVRShowroomCatalog second;
+	ASSERT_TRUE(reader.ReadCatalog(Json(counts), &second, "/g/"));
+	EXPECT_EQ(second.GetPackageLikes("p"), 0);
+	EXPECT_EQ(second.GetPackageDownloads("p"), 0);
+	EXPECT_EQ(second.GetPackageLikes("q"), 0);
+	EXPECT_EQ(second.GetPackageDownloads("q"), 7);
+	EXPECT_EQ(second.GetCatalogLogoResources()->GetResourceLink(), "/g/HTTP://x/y.png");
+	EXPECT_TRUE(second.GetCatalogLogoResources()->GetResourcePath().isEmpty());
+
+	CVornicVRShowroomCatalog untouched;
+	untouched.SetCatalogTitle("keep");
+	EXPECT_FALSE(reader.ReadCatalog(QByteArray(), &untouched, "/"));
+	EXPECT_FALSE(reader.ReadCatalog("{broken", &untouched, "/"));
+	EXPECT_EQ(untouched.GetCatalogTitle(), "keep");
+}
+
+TEST(ShowroomPreferences, DefaultsAreWrittenAndSavedValuesReadBack)
+{
+	CVornicVRShowroomData* store = Store();
+	const QString shared = store->GetContentDirectory() + "/Shared Packages";
+	{
+		QSettings settings(QSettings::UserScope, "Vornic", "Vornic VR Showroom");
+		for (const char* key : {"helpDialogFirstTime", "RememberMe", "userEmail", "saveAddNewResourceLocation"})
+			settings.remove(key);
+		settings.setValue("savePacking", "/kept/packing");
+	}
+	CVornicShowroomPreferences first(nullptr);
+	EXPECT_EQ(first.getPackingLocation(), "/kept/packing");
+	EXPECT_EQ(first.getAddingNewResourceLocation(), shared);
+	EXPECT_FALSE(first.getRememberMe());
+	EXPECT_FALSE(first.getHelpDialogShowagain());
+	{
+		QSettings settings(QSettings::UserScope, "Vornic", "Vornic VR Showroom");
+		for (const char* key : {"helpDialogFirstTime", "RememberMe", "userEmail", "saveAddNewResourceLocation", "savePacking"})
+			EXPECT_TRUE(settings.contains(key)) << key;
+	}
+	first.setPackingLocation("/new/place");
+	first.setRememberMe(true);
+	first.setRememberMeData("ann@example.org");
+	first.SavePreferances();
+	CVornicShowroomPreferences second(nullptr);
+	EXPECT_EQ(second.getPackingLocation(), "/new/place");
+	EXPECT_TRUE(second.getRememberMe());
+	EXPECT_EQ(second.getRememberMeData(), "ann@example.org");
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "ShowroomTestSupport.h"
+#include "VornicConvert.h"
+#include "VornicFile.h"
+
+using namespace ShowroomTest;
+using Vornic::CVornicConvert;
+using Vornic::CVornicFile;
+
+TEST(ShowroomConvert, TextKeepsCharactersOutsideTheBasicPlane)
+{
+	App();
+	const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80z");
+	const Vornic::CVornicString core = CVornicConvert::QStringToCVornicString(text);
+	EXPECT_EQ(core.Length(), static_cast<unsigned>(text.size() - 1));
+	EXPECT_EQ(CVornicConvert::CVornicStringToQString(core), text);
+	EXPECT_TRUE(CVornicConvert::QStringToCVornicString(QString()).IsEmpty());
+	EXPECT_TRUE(CVornicConvert::CVornicStringToQString(Vornic::CVornicString()).isEmpty());
+}
+
+TEST(ShowroomConvert, UuidsRoundTrip)
+{
+	const QUuid uuid = QUuid::createUuid();
+	EXPECT_EQ(CVornicConvert::VornicToQt(CVornicConvert::QtToVornic(uuid)), uuid);
+	EXPECT_TRUE(CVornicConvert::VornicToQt(CVornicConvert::QtToVornic(QUuid())).isNull());
+}
+
+TEST(ShowroomConvert, ColoursTruncateAndRejectOutOfRange)
+{
+	const QColor q = CVornicConvert::CVornicColorToQColor(Vornic::CVornicColor(1, 0.5, 0, 1));
+	EXPECT_EQ(q, QColor(255, 127, 0, 255));
+	const Vornic::CVornicColor back = CVornicConvert::QColorToCVornicColor(QColor(255, 127, 0, 255));
+	EXPECT_DOUBLE_EQ(back.R(), 1.0);
+	EXPECT_DOUBLE_EQ(back.G(), 127 / 255.0);
+	Vornic::CVornicColor tooBright(0, 0, 0, 1);
+	tooBright.SetR(1.01);
+	EXPECT_FALSE(CVornicConvert::CVornicColorToQColor(tooBright).isValid());
+	Vornic::CVornicColor negative(0, 0, 0, 1);
+	negative.SetG(-0.001);
+	EXPECT_FALSE(CVornicConvert::CVornicColorToQColor(negative).isValid());
+	EXPECT_EQ(CVornicConvert::CVornicColorToQColor(Vornic::CVornicColor(0.999, 0, 0, 1)).red(), 254);
+}
+
+TEST(ShowroomFile, TemporaryNamesLieInTheConfiguredFolder)
+{
+	App();
+	const QString root = QString::fromUtf8(qgetenv("VORNIC_TEMP_DIR"));
+	const QString name = Q(CVornicFile::GetTempFullFileName(V("zip")));
+	EXPECT_TRUE(name.startsWith(root));
+	EXPECT_TRUE(QRegularExpression("^\\{[0-9a-f-]{36}\\}\\.zip$").match(name.mid(root.size())).hasMatch()) << name.toStdString();
+	const QString folder = Q(CVornicFile::CreateTempFolder());
+	EXPECT_TRUE(QFileInfo(folder).isDir());
+	EXPECT_FALSE(folder.endsWith('/'));
+}
+
+TEST(ShowroomFile, PrivateTemporaryRootWithoutOverride)
+{
+	App();
+	const QByteArray saved = qgetenv("VORNIC_TEMP_DIR");
+	qunsetenv("VORNIC_TEMP_DIR");
+	const QString root = Q(CVornicFile::TheTempFolderName());
+	qputenv("VORNIC_TEMP_DIR", saved);
+	EXPECT_TRUE(root.endsWith('/'));
+	const QFileInfo info(root);
+	EXPECT_TRUE(info.isDir());
+	EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
+}
+
+TEST(ShowroomFile, FoldersAndNames)
+{
+	const QString base = NewFolder("names");
+	EXPECT_EQ(Q(CVornicFile::CreateFolder(V(base + "/a/b/"))), base + "/a/b/");
+	EXPECT_EQ(Q(CVornicFile::CreateFolder(V(base + "/a/b"))), base + "/a/b/");
+	EXPECT_EQ(Q(CVornicFile::FixFileNameSlashes(V(base + "\\\\x///y/f.txt"), true)), base + "/x/y/f.txt");
+	EXPECT_TRUE(QFileInfo(base + "/x/y").isDir());
+	EXPECT_EQ(Q(CVornicFile::FixShortFileName(V("  a:b?c  "), V("_"))), "a_b_c");
+
+	struct Case
+	{
+		const char* name;
+		const char* filter;
+		const char* expected;
+	};
+	for (const Case& c : {Case {"scene", "Images (*.PNG)", "scene.png"}, Case {"scene.jpg", "Images (*.png)", "scene.jpg"},
+			 Case {"scene", "no point here", "scene"}, Case {"scene", "A (*.tga, *.bmp)", "scene.bmp"}, Case {"scene", "A (*.tga,x)", "scene.tga"}})
+		EXPECT_EQ(Q(CVornicFile::AddExtensinoToFile(V(c.name), V(c.filter))), QString(c.expected)) << c.name << " " << c.filter;
+}
+
+TEST(ShowroomFile, FileCopyKeepsOrReplaces)
+{
+	const QString base = NewFolder("copy");
+	ASSERT_TRUE(WriteFile(base + "/src.txt", "new"));
+	ASSERT_TRUE(WriteFile(base + "/dst.txt", "old"));
+	EXPECT_TRUE(CVornicFile::FileCopy(V(base + "/src.txt"), V(base + "/dst.txt"), false));
+	EXPECT_EQ(ReadFile(base + "/dst.txt"), "old");
+	EXPECT_TRUE(CVornicFile::FileCopy(V(base + "/src.txt"), V(base + "/dst.txt"), true));
+	EXPECT_EQ(ReadFile(base + "/dst.txt"), "new");
+	EXPECT_TRUE(CVornicFile::FileCopy(V(base + "/src.txt"), V(base + "/src.txt"), true));
+	EXPECT_FALSE(CVornicFile::FileCopy(V(base + "/missing.txt"), V(base + "/x.txt"), true));
+	EXPECT_TRUE(CVornicFile::FileCopy(V(base + "/src.txt"), V(base + "/deep/er/copy.txt"), true));
+	EXPECT_FALSE(CVornicFile::FileRename(V(base + "/missing.txt"), V(base + "/y.txt")));
+}
+
+TEST(ShowroomFile, DirectoryCopyExcludesSuffixesAtEveryLevel)
+{
+	const QString base = NewFolder("tree");
+	WriteFile(base + "/src/a.txt", "a");
+	WriteFile(base + "/src/a.tmp", "t");
+	WriteFile(base + "/src/sub/b.txt", "b");
+	WriteFile(base + "/src/sub/b.tmp", "t");
+	WriteFile(base + "/src/skip.cache/c.txt", "c");
+	WriteFile(base + "/dst/a.txt", "stale");
+	EXPECT_TRUE(CVornicFile::DirectoryCopy(V(base + "/src"), V(base + "/dst"), {V(".cache")}, {V(".tmp")}));
+	EXPECT_EQ(ReadFile(base + "/dst/a.txt"), "a");
+	EXPECT_TRUE(QFileInfo::exists(base + "/dst/sub/b.txt"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/dst/a.tmp"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/dst/sub/b.tmp"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/dst/skip.cache"));
+	EXPECT_FALSE(CVornicFile::DirectoryCopy(V(base + "/nothing"), V(base + "/dst"), {}, {}));
+}
+
+TEST(ShowroomFile, DeleteDirOnlyWhenEmptyAndHiddenFiles)
+{
+	const QString base = NewFolder("delete");
+	QDir().mkpath(base + "/empty/a/b");
+	EXPECT_TRUE(CVornicFile::DeleteDir(V(base + "/empty"), true));
+	EXPECT_FALSE(QFileInfo::exists(base + "/empty"));
+
+	WriteFile(base + "/full/a/b/f.txt", "x");
+	EXPECT_FALSE(CVornicFile::DeleteDir(V(base + "/full"), true));
+	EXPECT_TRUE(QFileInfo::exists(base + "/full/a/b/f.txt"));
+	EXPECT_TRUE(CVornicFile::DeleteDir(V(base + "/full"), false));
+	EXPECT_FALSE(QFileInfo::exists(base + "/full"));
+
+	WriteFile(base + "/hidden/a/.h", "x");
+	EXPECT_FALSE(CVornicFile::DeleteDir(V(base + "/hidden"), false));
+	EXPECT_TRUE(QFileInfo::exists(base + "/hidden/a/.h"));
+}
+
+TEST(ShowroomFile, ListingsAndWritableProbe)
+{
+	const QString base = NewFolder("list");
+	WriteFile(base + "/a", "1");
+	WriteFile(base + "/s/b", "2");
+	std::vector<Vornic::CVornicString> all;
+	CVornicFile::GetFilesInDirectory(V(base), all, false);
+	ASSERT_EQ(all.size(), 2u);
+	EXPECT_EQ(Q(all[0]), "a");
+	EXPECT_EQ(Q(all[1]), "s/b");
+	std::vector<Vornic::CVornicString> top;
+	CVornicFile::GetFilesInDirectory(V(base), top, true);
+	EXPECT_EQ(top.size(), 1u);
+
+	EXPECT_TRUE(CVornicFile::IsDirectoryWritable(V(base + "/new")));
+	EXPECT_TRUE(QDir(base + "/new").isEmpty());
+}
+
+TEST(ShowroomFonts, FamiliesAndFacesFromFileNames)
+{
+	App();
+	for (const char* name : {"Foo", "Foo Bold", "Foo Italic", "Foo Bold Italic", "Bar-Regular", "Baz-BoldOblique", "Qux (Sample)",
+			 "Pair & Pair Bold", "Zed Italic Bold"})
+		CVornicFile::addFontToFontsList(V(name), true);
+	const Vornic::CVornicFont foo = CVornicFile::GetFontByName(V("Foo"), true);
+	EXPECT_EQ(Q(foo.FontFileNormal()), "Foo");
+	EXPECT_EQ(Q(foo.FontFileBold()), "Foo Bold");
+	EXPECT_EQ(Q(foo.FontFileItalic()), "Foo Italic");
+	EXPECT_EQ(Q(foo.FontFileBoldItalic()), "Foo Bold Italic");
+	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Bar"), true).FontFileNormal()), "Bar-Regular");
+	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Baz"), true).FontFileBoldItalic()), "Baz-BoldOblique");
+	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Qux"), true).FontFileNormal()), "Qux (Sample)");
+	const Vornic::CVornicFont pair = CVornicFile::GetFontByName(V("Pair & Pair Bold"), true);
+	EXPECT_EQ(Q(pair.FontFileBold()), "Pair & Pair Bold");
+	EXPECT_EQ(Q(pair.FontFileNormal()), "Pair & Pair Bold");
+	const Vornic::CVornicFont zed = CVornicFile::GetFontByName(V("Zed"), true);
+	EXPECT_EQ(Q(zed.FontFileBold()), "Zed Italic Bold");
+	EXPECT_EQ(Q(zed.FontFileItalic()), "Zed Italic Bold");
+	EXPECT_TRUE(Q(CVornicFile::GetFontByName(V("Missing"), true).FontName()).isEmpty());
+	EXPECT_FALSE(CVornicFile::FontFullFileName(Vornic::CVornicFont(), false, false).IsEmpty());
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include "LocalHttpServer.h"
+#include "ShowroomTestSupport.h"
+#include "VornicDownloadJob.h"
+#include "VornicNetworkDownloadService.h"
+#include "VornicRestAPI.h"
+
+using namespace ShowroomTest;
+
+namespace
+{
+
+struct Ending
+{
+	int count = 0;
+	bool success = false;
+	QString message;
+	QList<qlonglong> received;
+};
+
+// Runs the event loop until the job ends (or a generous limit passes) and records what it said.
+Ending RunJob(Vornic::CVornicDownloadJob* job, const std::function<void()>& whileRunning = {})
+{
+	Ending ending;
+	QEventLoop loop;
+	QObject::connect(job, &Vornic::CVornicDownloadJob::operationEnded, &loop, [&](bool ok, QString text) {
+		++ending.count;
+		ending.success = ok;
+		ending.message = text;
+		loop.quit();
+	});
+	QObject::connect(job, &Vornic::CVornicDownloadJob::progress, &loop, [&](qlonglong got, qlonglong) {
+		ending.received.append(got);
+		if (whileRunning)
+			whileRunning();
+	});
+	QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+	loop.exec();
+	QCoreApplication::processEvents();
+	return ending;
+}
+
+} // namespace
+
+TEST(ShowroomDownload, JobWritesTheFileWithProgress)
+{
+	App();
+	const QByteArray payload(300000, 'p');
+	LocalHttpServer server([&](const LocalRequest&) { return LocalHttpServer::Response(200, payload); });
+	const QString target = NewFolder("dl") + "/deep/file.bin";
+	Vornic::CVornicDownloadJob* job = Vornic::CVornicNetworkDownloadService::getInstance()->download(
+		V(target), V(server.url("/file.bin")), nullptr, nullptr);
+	const Ending ending = RunJob(job);
+	EXPECT_EQ(ending.count, 1);
+	EXPECT_TRUE(ending.success) << ending.message.toStdString();
+	EXPECT_EQ(ReadFile(target), payload);
+	EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+	ASSERT_FALSE(ending.received.isEmpty());
+	EXPECT_EQ(ending.received.last(), payload.size());
+}
+
+TEST(ShowroomDownload, FailuresLeaveNoPartialFile)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest& request) -> QByteArray {
+		if (request.path == "/short")
+			return "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + QByteArray(1000, 's');
+		return LocalHttpServer::Response(404, "missing");
+	});
+	for (const char* path : {"/short", "/missing"})
+	{
+		const QString target = NewFolder("dlfail") + "/file.bin";
+		WriteFile(target + ".part", "stale bytes");
+		const Ending ending = RunJob(Vornic::CVornicNetworkDownloadService::getInstance()->download(
+			V(target), V(server.url(path)), nullptr, nullptr));
+		EXPECT_EQ(ending.count, 1) << path;
+		EXPECT_FALSE(ending.success) << path;
+		EXPECT_FALSE(ending.message.isEmpty()) << path;
+		EXPECT_FALSE(QFileInfo::exists(target)) << path;
+		EXPECT_FALSE(QFileInfo::exists(target + ".part")) << path;
+	}
+	const QString target = NewFolder("dlftp") + "/file.bin";
+	const Ending ftp = RunJob(Vornic::CVornicNetworkDownloadService::getInstance()->download(
+		V(target), V("ftp://127.0.0.1/file.bin"), nullptr, nullptr));
+	EXPECT_FALSE(ftp.success);
+	EXPECT_TRUE(ftp.message.contains("ftp"));
+}
+
+TEST(ShowroomDownload, CancelEndsOnceWithTheCancelText)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest&) {
+		return "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\nConnection: close\r\n\r\n" + QByteArray(200000, 'c');
+	});
+	server.keepOpen = true;
+	const QString target = NewFolder("dlcancel") + "/file.bin";
+	Vornic::CVornicDownloadJob* job = Vornic::CVornicNetworkDownloadService::getInstance()->download(
+		V(target), V(server.url("/big")), nullptr, nullptr);
+	// The transfer stalls after its first bytes; the user cancels while it waits.
+	QTimer::singleShot(300, job, &Vornic::CVornicDownloadJob::on_cancel);
+	const Ending ending = RunJob(job);
+	EXPECT_EQ(ending.count, 1);
+	EXPECT_FALSE(ending.success);
+	EXPECT_EQ(ending.message, "Download Cancelled.");
+	EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+	EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST(ShowroomRestClient, CanDownloadRequestAndAnswer)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest& request) {
+		const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+		const bool allowed = body.value("url").toString().endsWith(".vrpackage");
+		return LocalHttpServer::Response(200, QJsonDocument(QJsonObject {{"status", allowed}, {"message", "no way"}}).toJson(),
+			"application/json");
+	});
+	CVornicRestUtils::Initialize();
+	CVornicRestUtils::m_hostAddress = server.url("");
+	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
+	CVornicRestUtils::m_hostAddress = server.url("");
+
+	auto ask = [&](const QString& link) {
+		QPair<bool, QString> answer {false, "unanswered"};
+		QEventLoop loop;
+		auto connection = QObject::connect(rest, &CVornicRestAPI::CanDownloadFinished, &loop, [&](bool status, QString message) {
+			answer = {status, message};
+			loop.quit();
+		});
+		rest->SendCanDownloadRequest("secret", link);
+		QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+		loop.exec();
+		QObject::disconnect(connection);
+		return answer;
+	};
+	EXPECT_EQ(ask("http://host/p.vrpackage"), (QPair<bool, QString> {true, "no way"}));
+	EXPECT_EQ(ask("http://host/p.txt"), (QPair<bool, QString> {false, "no way"}));
+	ASSERT_EQ(server.requests.size(), 2);
+	EXPECT_EQ(server.requests[0].method, "POST");
+	EXPECT_EQ(server.requests[0].path, "/content/can/download");
+	EXPECT_EQ(server.requests[0].header("Content-Type"), "application/json");
+	EXPECT_EQ(server.requests[0].body, R"({"secret_key":"secret","url":"http://host/p.vrpackage"})");
+	EXPECT_TRUE(server.requests[0].header("Authorization").isEmpty());
+}
+
+TEST(ShowroomRestClient, HttpErrorsArriveAsNetworkErrorsOnly)
+{
+	App();
+	LocalHttpServer server([](const LocalRequest&) { return LocalHttpServer::Response(401, "{\"message\":\"login\"}"); });
+	CVornicRestAPI* rest = CVornicRestAPI::getInstance(nullptr);
+	CVornicRestUtils::m_hostAddress = server.url("");
+	int finished = 0;
+	int tokenProblems = 0;
+	QString error;
+	QEventLoop loop;
+	auto a = QObject::connect(rest, &CVornicRestAPI::CanDownloadFinished, &loop, [&]() { ++finished; });
+	auto b = QObject::connect(rest, &CVornicRestAPI::AccessTokenProblem, &loop, [&]() { ++tokenProblems; });
+	auto c = QObject::connect(rest, &CVornicRestAPI::NetworkError, &loop, [&](QString text) {
+		error = text;
+		QTimer::singleShot(200, &loop, &QEventLoop::quit);
+	});
+	rest->SendCanDownloadRequest("k", "u");
+	QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+	loop.exec();
+	QObject::disconnect(a);
+	QObject::disconnect(b);
+	QObject::disconnect(c);
+	EXPECT_FALSE(error.isEmpty());
+	EXPECT_EQ(finished, 0);
+	EXPECT_EQ(tokenProblems, 0);
+}
+
+TEST(ShowroomRestClient, AccessTokenProblemsAndMasking)
+{
+	struct Case
+	{
+		const char* json;
+		bool problem;
+	};
+	for (const Case& c : {Case {R"({"status":true,"token_expired":true})", true}, Case {R"({"status":false,"message":"Please LOGIN"})", true},
+			 Case {R"({"status":false,"message":"other"})", false}, Case {R"({"status":true,"message":"login ok"})", false}})
+		EXPECT_EQ(CVornicRestUtils::IsAccessTokenProblem(QJsonDocument::fromJson(c.json).object()), c.problem) << c.json;
+
+	const QString masked = CVornicRestUtils::Mask(R"({"password":"p","secret_key":"s","session_id":"x","data":{"aws_access_key_id":"a"},"url":"u"})");
+	for (const char* secret : {"\"p\"", "\"s\"", "\"x\"", "\"a\""})
+		EXPECT_FALSE(masked.contains(secret)) << masked.toStdString();
+	EXPECT_TRUE(masked.contains("\"u\""));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared set-up of the showroom's in-process tests: one widget application for the whole run,
+// with the user's home, settings and temporary folders moved into a private folder.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "VornicBranding.h"
+#include "VornicConvert.h"
+#include "VornicString.h"
+#include "VornicVRShowroomApplication.h"
+
+namespace ShowroomTest
+{
+
+inline const QString& SandboxRoot()
+{
+	static QTemporaryDir* root = []() {
+		auto* dir = new QTemporaryDir();
+		qputenv("HOME", dir->path().toUtf8());
+		qputenv("XDG_CONFIG_HOME", (dir->path() + "/config").toUtf8());
+		QDir().mkpath(dir->path() + "/tmp");
+		qputenv("VORNIC_TEMP_DIR", (dir->path() + "/tmp/").toUtf8());
+		return dir;
+	}();
+	static const QString path = root->path();
+	return path;
+}
+
+inline Vornic::CVornicVRShowroomApplication* App()
+{
+	static Vornic::CVornicVRShowroomApplication* app = []() {
+		SandboxRoot();
+		qputenv("QT_QPA_PLATFORM", "offscreen");
+		Vornic::CVornicBranding::setBrandingType(Vornic::CVornicBranding::TypeViewer);
+		static int argc = 1;
+		static char name[] = "VornicVRShowroomTests";
+		static char* argv[] = {name, nullptr};
+		return new Vornic::CVornicVRShowroomApplication(argc, argv);
+	}();
+	return app;
+}
+
+inline Vornic::CVornicString V(const QString& s)
+{
+	return Vornic::CVornicConvert::QStringToCVornicString(s);
+}
+
+inline QString Q(const Vornic::CVornicString& s)
+{
+	return Vornic::CVornicConvert::CVornicStringToQString(s);
+}
+
+// A fresh folder inside the sandbox.
+inline QString NewFolder(const QString& name)
+{
+	static int counter = 0;
+	const QString path = SandboxRoot() + "/work/" + name + QString::number(++counter);
+	QDir().mkpath(path);
+	return path;
+}
+
+inline bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+	QDir().mkpath(QFileInfo(path).path());
+	QFile file(path);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		return false;
+	return file.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString& path)
+{
+	QFile file(path);
+	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace ShowroomTest

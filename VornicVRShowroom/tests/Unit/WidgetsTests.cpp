@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ShowroomTestSupport.h"
+#include "VornicCustomizedDialog.h"
+#include "VornicMessage.h"
+#include "VornicMessageManager.h"
+#include "VornicVRShowroomDownloadProgressBar.h"
+
+using namespace ShowroomTest;
+
+TEST(ShowroomDialogShell, TitleBarBorderAndButtons)
+{
+	App();
+	Vornic::CVornicCustomizedDialog dialog;
+	auto* layout = new QVBoxLayout(&dialog);
+	layout->addWidget(new QLabel("content"));
+	dialog.SetupVornicDialog(&dialog, "Title", true, true, false, false, "#e2b639");
+	ASSERT_NE(dialog.titleBar(), nullptr);
+	EXPECT_EQ(layout->itemAt(0)->widget(), dialog.titleBar());
+	EXPECT_EQ(layout->contentsMargins(), QMargins(1, 1, 1, 1));
+	EXPECT_EQ(dialog.objectName(), "VornicDialog");
+	EXPECT_EQ(dialog.styleSheet(), "#VornicDialog{border:1px groove #2a2e35 ; border-width: 1px 1px 1px 1px;}");
+	EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+	EXPECT_NE(dialog.findChild<Vornic::CVornicResizeWidget*>(), nullptr);
+	dialog.show();
+	EXPECT_FALSE(dialog.titleBar()->closeButton()->isVisible());
+	EXPECT_FALSE(dialog.titleBar()->infoButton()->isVisible());
+	EXPECT_FALSE(dialog.titleBar()->informativeLabel()->isVisible());
+	dialog.setupHelp("https://help.example");
+	dialog.setupInformativeText("info");
+	EXPECT_TRUE(dialog.titleBar()->infoButton()->isVisible());
+	EXPECT_EQ(dialog.titleBar()->informativeLabel()->text(), "info");
+	EXPECT_EQ(dialog.titleBar()->header()->text(), "Title");
+
+	Vornic::CVornicCustomizedDialog bare;
+	bare.SetupVornicDialog(&bare, "No layout", false, false, true, false, "#fff");
+	EXPECT_EQ(bare.titleBar(), nullptr);
+	bare.setupHelp("x");
+}
+
+TEST(ShowroomDialogShell, DraggingTheTitleBarMovesTheWindow)
+{
+	App();
+	Vornic::CVornicCustomizedDialog dialog;
+	new QVBoxLayout(&dialog);
+	dialog.SetupVornicDialog(&dialog, "Drag", false, false, true, false, "#e2b639");
+	dialog.resize(300, 200);
+	dialog.move(100, 100);
+	dialog.show();
+	{
+		Vornic::CVornicCustomizedTitleBar* bar = dialog.titleBar();
+		QSignalSpy finished(bar, &Vornic::CVornicCustomizedTitleBar::actionFinished);
+		const QPoint start(50, 10);
+		QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+		QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 30)), QPointF(bar->mapToGlobal(start + QPoint(40, 30))),
+			Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+		QCoreApplication::sendEvent(bar, &move);
+		QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 30));
+		EXPECT_EQ(dialog.pos(), QPoint(140, 130));
+		EXPECT_EQ(finished.count(), 1);
+	}
+}
+
+TEST(ShowroomDialogShell, CloseButtonClosesTheDialog)
+{
+	App();
+	Vornic::CVornicCustomizedDialog dialog;
+	new QVBoxLayout(&dialog);
+	dialog.SetupVornicDialog(&dialog, "Close", false, false, true, false, "#e2b639");
+	dialog.show();
+	ASSERT_TRUE(dialog.isVisible());
+	QTest::mouseClick(dialog.titleBar()->closeButton(), Qt::LeftButton);
+	EXPECT_FALSE(dialog.isVisible());
+	EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(ShowroomDialogShell, VisibilityMessageWithoutValueHidesHelp)
+{
+	App();
+	Vornic::CVornicCustomizedTitleBar bar(nullptr, "T", true, true, "#fff");
+	Vornic::CVornicMessage message{Vornic::CVornicString(Vornic::CVornicCustomizedTitleBar::VisibilityMessageName())};
+	bar.OnMessage(message);
+	if (bar.helpButton())
+	{
+		EXPECT_TRUE(bar.helpButton()->isHidden());
+	}
+}
+
+TEST(ShowroomProgressDialog, TextSwitchesNearTheEndAndScreenshotIsSaved)
+{
+	App();
+	CVornicVRShowroomDownloadProgressBar dialog("Package");
+	EXPECT_EQ(dialog.label()->text(), "Downloading Package");
+	ASSERT_NE(dialog.titleBar(), nullptr);
+	EXPECT_EQ(dialog.titleBar()->header()->text(), "Vornic VR Viewer");
+	dialog.show();
+	dialog.progress(40, 100);
+	EXPECT_EQ(dialog.progressBar()->value(), 40);
+	EXPECT_EQ(dialog.progressBar()->maximum(), 100);
+	QCoreApplication::processEvents();
+	const QString shot = QDir::currentPath() + "/showroom_progress_dialog.png";
+	EXPECT_TRUE(dialog.grab().save(shot, "PNG"));
+	EXPECT_TRUE(QFileInfo(shot).size() > 0);
+
+	dialog.progress(94, 100);
+	EXPECT_EQ(dialog.label()->text(), "Downloading Package");
+	dialog.progress(95, 100);
+	EXPECT_EQ(dialog.label()->text(), "Installing...");
+	dialog.progress(10, 100);
+	EXPECT_EQ(dialog.name(), "Installing...");
+
+	CVornicVRShowroomDownloadProgressBar unknown("x");
+	unknown.progress(3, -1);
+	EXPECT_EQ(unknown.label()->text(), "Installing...");
+	CVornicVRShowroomDownloadProgressBar huge("big");
+	huge.progress(3000000000LL, 6000000000LL);
+	EXPECT_GT(huge.progressBar()->maximum(), 0);
+	EXPECT_NEAR(huge.progressBar()->value() * 2.0, huge.progressBar()->maximum(), 2.0);
+}
+
+TEST(ShowroomProgressDialog, ClosingCancelsButAcceptDoesNot)
+{
+	App();
+	CVornicVRShowroomDownloadProgressBar dialog("Package");
+	QSignalSpy cancelled(&dialog, &CVornicVRShowroomDownloadProgressBar::cancel_downloads);
+	dialog.show();
+	dialog.accept();
+	EXPECT_EQ(cancelled.count(), 0);
+	dialog.show();
+	QTest::mouseClick(dialog.titleBar()->closeButton(), Qt::LeftButton);
+	EXPECT_EQ(cancelled.count(), 1);
+	EXPECT_FALSE(dialog.isVisible());
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <stdexcept>
+#include <zip.h>
+
+#include "ShowroomTestSupport.h"
+#include "VornicZDecoder.h"
+#include "VornicZip.h"
+
+using namespace ShowroomTest;
+using Vornic::CVornicZDecoder;
+using Vornic::CVornicZip;
+
+namespace
+{
+
+QStringList Entries(const QString& archive)
+{
+	QStringList names;
+	for (const Vornic::CVornicString& name : CVornicZip::GetFileList(V(archive)))
+		names.append(Q(name));
+	return names;
+}
+
+// An archive with hand-made entry names, as an outside producer might write them.
+void WriteRawArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+	zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+	ASSERT_NE(zip, nullptr);
+	for (const auto& entry : entries)
+	{
+		zip_fileinfo info {};
+		ASSERT_EQ(zipOpenNewFileInZip(zip, entry.first.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+		zipWriteInFileInZip(zip, entry.second.constData(), static_cast<unsigned>(entry.second.size()));
+		zipCloseFileInZip(zip);
+	}
+	zipClose(zip, nullptr);
+}
+
+} // namespace
+
+TEST(ShowroomZip, EntryNamesFollowKeepPathAndParent)
+{
+	App();
+	const QString base = NewFolder("zipnames");
+	WriteFile(base + "/pkg/a.bin", "a");
+	WriteFile(base + "/pkg/s/b.bin", "b");
+
+	CVornicZDecoder relative;
+	ASSERT_TRUE(relative.CreateZip(V(base + "/rel.zip")));
+	EXPECT_TRUE(relative.AddFolderToZip(V(base + "/pkg"), true, Vornic::eCompressionType_Default, true, true));
+	EXPECT_TRUE(relative.CloseZip());
+	EXPECT_EQ(Entries(base + "/rel.zip"), (QStringList {"a.bin", "s/b.bin"}));
+
+	CVornicZDecoder bare;
+	ASSERT_TRUE(bare.CreateZip(V(base + "/bare.zip")));
+	EXPECT_TRUE(bare.AddFolderToZip(V(base + "/pkg"), false, Vornic::eCompressionType_Fast, false, false));
+	EXPECT_TRUE(bare.CloseZip());
+	EXPECT_EQ(Entries(base + "/bare.zip"), (QStringList {"a.bin", "b.bin"}));
+
+	CVornicZDecoder closed;
+	EXPECT_TRUE(closed.CloseZip());
+	EXPECT_FALSE(closed.AddToZip(V(base + "/pkg/a.bin"), false, Vornic::eCompressionType_None, false));
+}
+
+TEST(ShowroomZip, JsonRecordGoesFirstAndUnzipAgrees)
+{
+	App();
+	const QString base = NewFolder("zipjson");
+	WriteFile(base + "/pkg/a.bin", "a");
+	WriteFile(base + "/pkg/b.json", "{}");
+	WriteFile(base + "/pkg/c.json", "{}");
+	CVornicZDecoder zip;
+	ASSERT_TRUE(zip.CreateZip(V(base + "/p.zip")));
+	zip.SetParentDirectory(V(base + "/pkg"));
+	EXPECT_TRUE(zip.AddFolderToZip(V(base + "/pkg"), V("json"), true));
+	EXPECT_TRUE(zip.CloseZip());
+	EXPECT_EQ(Entries(base + "/p.zip"), (QStringList {"b.json", "a.bin", "c.json"}));
+
+	QProcess unzip;
+	unzip.start("unzip", {"-Z1", base + "/p.zip"});
+	if (unzip.waitForFinished(10000) && unzip.exitCode() == 0)
+	{
+		EXPECT_TRUE(unzip.readAllStandardOutput().startsWith("b.json\n"));
+	}
+}
+
+TEST(ShowroomZip, ExtractReportsEachPercentOnceAndRefusesEscapes)
+{
+	App();
+	const QString base = NewFolder("zipextract");
+	WriteRawArchive(base + "/raw.zip", {{"C:/drive.txt", QByteArray(40000, 'd')}, {"/rooted.txt", "r"}, {"../escape.txt", "e"},
+										   {"a/../../escape2.txt", "e"}, {"dir/", ""}, {"dir/inner.txt", QByteArray(30000, 'i')}});
+	std::vector<int> percents;
+	EXPECT_TRUE(CVornicZip::Extract(V(base + "/raw.zip"), V(base + "/out"), [&](int p) { percents.push_back(p); }));
+	EXPECT_EQ(ReadFile(base + "/out/drive.txt").size(), 40000);
+	EXPECT_EQ(ReadFile(base + "/out/rooted.txt"), "r");
+	EXPECT_EQ(ReadFile(base + "/out/dir/inner.txt").size(), 30000);
+	EXPECT_FALSE(QFileInfo::exists(base + "/escape.txt"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/escape2.txt"));
+	EXPECT_FALSE(QFileInfo::exists(base + "/out/escape.txt"));
+	ASSERT_FALSE(percents.empty());
+	EXPECT_EQ(percents.back(), 100);
+	for (size_t i = 1; i < percents.size(); ++i)
+		EXPECT_LT(percents[i - 1], percents[i]);
+	EXPECT_FALSE(CVornicZip::Extract(V(base + "/none.zip"), V(base + "/out2"), {}));
+}
+
+TEST(ShowroomZip, SingleEntriesListsAndLimits)
+{
+	App();
+	const QString base = NewFolder("zipsingle");
+	WriteRawArchive(base + "/five.zip", {{"a.txt", "1"}, {"b.txt", "2"}, {"c.txt", "3"}, {"d.txt", "4"}, {"Scene.JSON", "{}"}});
+	std::vector<Vornic::CVornicString> two;
+	CVornicZDecoder().ListFiles(V(base + "/five.zip"), two, 2);
+	EXPECT_EQ(two.size(), 2u);
+	EXPECT_TRUE(CVornicZip::ExtractFileFromZip(V(base + "/five.zip"), V("/b.txt"), V(base + "/x/b.txt")));
+	EXPECT_EQ(ReadFile(base + "/x/b.txt"), "2");
+	EXPECT_FALSE(CVornicZip::ExtractFileFromZip(V(base + "/five.zip"), V("scene.json"), V(base + "/x/s.json")));
+	EXPECT_FALSE(QFileInfo::exists(base + "/x/s.json"));
+	EXPECT_TRUE(Entries(base + "/missing.zip").isEmpty());
+}
+
+TEST(ShowroomZip, ReplaceFileInZipRebuildsOrLeavesTheArchive)
+{
+	App();
+	const QString base = NewFolder("zipreplace");
+	WriteRawArchive(base + "/a.zip", {{"d/old.txt", "old"}, {"keep.txt", "k"}});
+	WriteFile(base + "/new.txt", "fresh");
+	const QByteArray before = ReadFile(base + "/a.zip");
+	EXPECT_FALSE(CVornicZip::ReplaceFileInZip(V(base + "/a.zip"), V("d/none.txt"), V(base + "/new.txt"), true));
+	EXPECT_EQ(ReadFile(base + "/a.zip"), before);
+
+	EXPECT_TRUE(CVornicZip::ReplaceFileInZip(V(base + "/a.zip"), V("d/old.txt"), V(base + "/new.txt"), true));
+	EXPECT_FALSE(QFileInfo::exists(base + "/a_tmp.zip"));
+	EXPECT_TRUE(CVornicZip::ExtractFileFromZip(V(base + "/a.zip"), V("d/old.txt"), V(base + "/check.txt")));
+	EXPECT_EQ(ReadFile(base + "/check.txt"), "fresh");
+
+	EXPECT_TRUE(CVornicZip::ReplaceFileInZip(V(base + "/a.zip"), V("d/old.txt"), V(base + "/new.txt"), false));
+	const QStringList names = Entries(base + "/a.zip");
+	EXPECT_TRUE(names.contains("d/new.txt"));
+	EXPECT_FALSE(names.contains("d/old.txt"));
+	EXPECT_TRUE(names.contains("keep.txt"));
+}
+
+TEST(ShowroomZip, SceneArchiveNamesItsDocument)
+{
+	App();
+	const QString base = NewFolder("zipsim");
+	WriteRawArchive(base + "/s.zip", {{"data/a.bin", "a"}, {"scene.SIM", "s"}});
+	EXPECT_EQ(Q(CVornicZip::ExtractSimArcive(V(base + "/s.zip"), V(base + "/out  "), {})), base + "/out/scene.SIM");
+	EXPECT_TRUE(QFileInfo::exists(base + "/out/data/a.bin"));
+	WriteRawArchive(base + "/n.zip", {{"a.bin", "a"}});
+	EXPECT_TRUE(CVornicZip::ExtractSimArcive(V(base + "/n.zip"), V(base + "/none"), {}).IsEmpty());
+	EXPECT_FALSE(QFileInfo::exists(base + "/none"));
+}
+
+TEST(ShowroomCompression, ZlibStreamsRoundTripAndFailLoudly)
+{
+	const std::string packed = CVornicZDecoder::compressStringToGZip("abc", 0);
+	ASSERT_GE(packed.size(), 2u);
+	EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);
+	EXPECT_EQ(static_cast<unsigned char>(packed[1]), 0xDA);
+	EXPECT_EQ(CVornicZDecoder::decompressStringFromGZip(packed), "abc");
+	EXPECT_EQ(CVornicZDecoder::decompressStringFromGZip(CVornicZDecoder::compressStringToGZip("", 6)), "");
+	const std::string big(200000, 'q');
+	EXPECT_EQ(CVornicZDecoder::decompressStringFromGZip(CVornicZDecoder::compressStringToGZip(big, 1)), big);
+
+	const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x4b\x4c\x4a\x06\x00\xc2\x41\x24\x35\x03\x00\x00\x00", 23);
+	for (const std::string& bad : {gzip, std::string(), packed.substr(0, packed.size() - 3)})
+	{
+		try
+		{
+			CVornicZDecoder::decompressStringFromGZip(bad);
+			ADD_FAILURE() << "no error for bad input";
+		}
+		catch (const std::runtime_error& e)
+		{
+			EXPECT_EQ(std::string(e.what()).rfind("Exception during zlib decompression: (", 0), 0u) << e.what();
+		}
+	}
+}
