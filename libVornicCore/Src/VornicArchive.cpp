@@ -150,6 +150,16 @@ bool CVornicArchive::WriteString(CVornicString value)
 	return m_binaryFile != nullptr && Track(m_binaryFile->WriteString(ON_wString(value.toStdWString())));
 }
 
+bool CVornicArchive::WriteBytes(const unsigned char* data, size_t size)
+{
+	return m_binaryFile != nullptr && Track(m_binaryFile->WriteByteArray(data, size));
+}
+
+bool CVornicArchive::ReadBytes(unsigned char* data, size_t size)
+{
+	return m_binaryFile != nullptr && size <= RemainingBytes() && m_binaryFile->ReadByteArray(data, size);
+}
+
 bool CVornicArchive::ReadInt(unsigned int* value)
 {
 	return m_binaryFile != nullptr && m_binaryFile->ReadInt(value);

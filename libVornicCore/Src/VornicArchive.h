@@ -51,6 +51,8 @@ public:
 	bool ReadDouble(double* value);
 	bool ReadChar(unsigned char* value);
 	bool ReadString(CVornicString* value);
+	bool WriteBytes(const unsigned char* data, size_t size);
+	bool ReadBytes(unsigned char* data, size_t size);
 
 private:
 	bool Track(bool ok);

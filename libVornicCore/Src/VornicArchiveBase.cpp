@@ -66,6 +66,14 @@ bool CVornicArchiveBase::OnBegin()
 	return true;
 }
 
+bool CVornicArchiveBase::PerformReadWriteBytes(unsigned char* data, size_t size)
+{
+	for (size_t i = 0; i < size; ++i)
+		if (!PerformReadWriteChar(data[i]))
+			return false;
+	return true;
+}
+
 uint64_t CVornicArchiveBase::ProgressPosition()
 {
 	return 0;

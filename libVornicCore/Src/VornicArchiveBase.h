@@ -5,6 +5,7 @@
 #include "VornicPtr.h"
 #include "VornicString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,6 +63,9 @@ public:
 	virtual bool PerformReadWriteDouble(double& value) = 0;
 	virtual bool PerformReadWriteChar(unsigned char& value) = 0;
 	virtual bool PerformReadWriteString(CVornicString& value) = 0;
+	// A run of single bytes; the same stream as PerformReadWriteChar once per byte, which is
+	// what the default does. File archives move the run in one call.
+	virtual bool PerformReadWriteBytes(unsigned char* data, size_t size);
 
 	// Position used for progress by reading archives.
 	virtual uint64_t ProgressPosition();

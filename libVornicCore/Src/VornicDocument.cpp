@@ -7,10 +7,12 @@
 namespace Vornic
 {
 
-CVornicDocument* CVornicDocument::Create(bool)
+CVornicDocument* CVornicDocument::Create(bool initialize)
 {
 	auto* document = new CVornicDocument();
 	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(document);
+	if (initialize)
+		document->Initialize();
 	return document;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "VornicEntityType.h"
+#include "VornicID.h"
+#include "VornicUnit.h"
 #include "VornicPtr.h"
 #include "VornicUUID.h"
 
@@ -10,7 +12,9 @@
 namespace Vornic
 {
 
+class CVornicArchiveBase;
 class CVornicEntity;
+class CVornicGeneralEntity;
 class CVornicGeneralEntityProxy;
 
 // A document: its UUID, one table of entities per entity type (indexes are identities, a
@@ -45,10 +49,39 @@ public:
 	// The table slot of an entity type (its bit position), or -1 for a value that is not one bit.
 	static int TableOf(enumEntityType type);
 
+	// Creates the default index-0 entity of every table whose entity class this library has.
+	void Initialize();
+	// Deletes the table's entities and empties it.
+	void ClearTable(enumEntityType type);
+	// Appends an empty slot (an absent entity of a read table).
+	void AppendEmptySlot(enumEntityType type);
+
+	CVornicID& ActiveCameraID() { return m_activeCamera; }
+	CVornicID& ActiveImageID() { return m_activeImage; }
+	std::set<CVornicID>& InstancesReferencingThisDocument() { return m_instances; }
+	CVornicUnit& OriginalLengthUnit() { return m_unit; }
+
+	// The document body of a .sim file.
+	bool WriteIntoArchive(CVornicArchiveBase* archive);
+	bool ReadFromArchive(CVornicArchiveBase* archive);
+	bool WriteMaterialsIntoArchive(CVornicArchiveBase* archive);
+	bool ReadMaterialsFromArchive(CVornicArchiveBase* archive);
+	long CountArchiveProgressUnits() const;
+	void ListSavableEntities(std::vector<CVornicGeneralEntity*>& out) const;
+	void TransferIntoThisDocument(std::vector<CVornicGeneralEntity*>& entities);
+	void PrepareToWriteIntoArchive(unsigned int flags);
+	void PrepareToWriteIntoArchiveUndo(unsigned int flags);
+
 private:
 	CVornicUUID m_uuid;
 	std::vector<CVornicEntity*> m_tables[kVornicEntityTableCount];
 	std::set<CVornicPtr<CVornicGeneralEntityProxy>> m_proxies;
+	CVornicID m_activeCamera;
+	CVornicID m_activeImage;
+	std::set<CVornicID> m_instances;
+	CVornicUnit m_unit;
+	unsigned int m_reservedIntegers = 85;
+	bool m_reservedFlag = false;
 };
 
 } // namespace Vornic

@@ -3,10 +3,12 @@
 #include "VornicUUID.h"
 
 #include <map>
+#include <vector>
 
 namespace Vornic
 {
 
+class CVornicArchiveBase;
 class CVornicDocument;
 
 // The process-wide container of documents: the documents by UUID, the temporary document, the
@@ -33,6 +35,22 @@ public:
 	// Forgets the replacements of the previous load; called when a new read begins.
 	void ClearReplacedUUIDs();
 
+	// The documents a save writes: the active document (unless it is the temporary one) and the
+	// extra documents, without duplicates.
+	void ListActiveDocuments(std::vector<CVornicDocument*>& out);
+	void AddExtraDocument(CVornicDocument* document);
+	void PrepareToWriteIntoArchive(unsigned int flags);
+	void PrepareToWriteIntoArchiveUndo(unsigned int flags);
+	bool IsPreparedForWriting() const { return m_prepared; }
+
+	// The .sim file: header, one record per document, the active document.
+	bool WriteIntoArchive(CVornicArchiveBase* archive);
+	bool WriteStandAloneIntoArchive(CVornicDocument* document, CVornicArchiveBase* archive);
+	// A failed read removes the documents it created and restores the previous active document.
+	bool ReadFromArchive(CVornicArchiveBase* archive);
+	bool PerformReadFromArchive(CVornicArchiveBase* archive);
+	void FixOlderVersions();
+
 	unsigned int VersionOfLastSimFileReadFromArchive() const;
 	void SetVersionOfLastSimFileReadFromArchive(unsigned int version);
 
@@ -44,6 +62,9 @@ private:
 	CVornicDocument* m_tempDocument = nullptr;
 	CVornicUUID m_activeUUID;
 	unsigned int m_versionOfLastSimFileRead = 0;
+	std::vector<CVornicUUID> m_extraDocuments;
+	std::vector<CVornicDocument*> m_readDocuments;
+	bool m_prepared = false;
 };
 
 } // namespace Vornic

@@ -38,4 +38,9 @@ int64_t CVornicReadArchive::FileLength() const
 	return m_file->FileLength();
 }
 
+bool CVornicReadArchive::PerformReadWriteBytes(unsigned char* data, size_t size)
+{
+	return m_file->ReadBytes(data, size);
+}
+
 } // namespace Vornic

@@ -19,6 +19,7 @@ public:
 	bool PerformReadWriteDouble(double& value) override;
 	bool PerformReadWriteChar(unsigned char& value) override;
 	bool PerformReadWriteString(CVornicString& value) override;
+	bool PerformReadWriteBytes(unsigned char* data, size_t size) override;
 	uint64_t ProgressPosition() override;
 	uint64_t RemainingBytes() override;
 

@@ -32,4 +32,9 @@ void CVornicWriteArchive::Abandon()
 	m_file->Abandon();
 }
 
+bool CVornicWriteArchive::PerformReadWriteBytes(unsigned char* data, size_t size)
+{
+	return m_file->WriteBytes(data, size);
+}
+
 } // namespace Vornic

@@ -21,6 +21,7 @@ public:
 	bool PerformReadWriteDouble(double& value) override;
 	bool PerformReadWriteChar(unsigned char& value) override;
 	bool PerformReadWriteString(CVornicString& value) override;
+	bool PerformReadWriteBytes(unsigned char* data, size_t size) override;
 
 	void CloseFile();
 	// The save failed: closing discards what was written.

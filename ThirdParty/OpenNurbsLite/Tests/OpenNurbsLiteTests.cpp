@@ -96,3 +96,43 @@ TEST(OpenNurbsLiteXform, InverseDeterminantAndProducts)
 	EXPECT_FALSE(ON_Xform::TranslationTransformation(0, 0, 1e-8).IsIdentity(1e-9));
 	EXPECT_TRUE(ON_Xform::TranslationTransformation(0, 0, 1e-10).IsIdentity(1e-9));
 }
+
+#include "OpenNurbsLite/ON_Geometry.h"
+#include "OpenNurbsLite/ON_Mesh.h"
+
+TEST(ON_Geometry, LengthScalesAndBoxIntersectionUsesSlabs)
+{
+	EXPECT_DOUBLE_EQ(ON_3dVector(3e300, 4e300, 0).Length(), 5e300);
+	EXPECT_DOUBLE_EQ(ON_3dVector(3e-300, 4e-300, 0).Length(), 5e-300);
+	const ON_BoundingBox box(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 1));
+	double t0 = 0;
+	double t1 = 0;
+	ASSERT_TRUE(box.Intersection(ON_Line(ON_3dPoint(-1, 0.5, 0.5), ON_3dPoint(-0.5, 0.5, 0.5)), &t0, &t1));
+	EXPECT_DOUBLE_EQ(t0, 2.0);
+	EXPECT_DOUBLE_EQ(t1, 4.0);
+	EXPECT_FALSE(box.Intersection(ON_Line(ON_3dPoint(-1, 2, 0.5), ON_3dPoint(2, 2, 0.5)), &t0, &t1));
+	const ON_Plane plane(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, 2));
+	EXPECT_DOUBLE_EQ(plane.DistanceTo(ON_3dPoint(5, 5, -1)), -2.0);
+}
+
+TEST(ON_Mesh, CombineIdenticalVerticesRenumbersAndDropsDegenerateFaces)
+{
+	ON_Mesh mesh;
+	mesh.m_V = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+	ON_MeshFace a;
+	a.vi[0] = 0, a.vi[1] = 1, a.vi[2] = 2, a.vi[3] = 2;
+	ON_MeshFace b;
+	b.vi[0] = 3, b.vi[1] = 4, b.vi[2] = 2, b.vi[3] = 2;
+	ON_MeshFace degenerate;
+	degenerate.vi[0] = 1, degenerate.vi[1] = 3, degenerate.vi[2] = 4, degenerate.vi[3] = 4;
+	mesh.m_F = {a, b, degenerate};
+	std::map<int, int> faceMap;
+	mesh.CombineIdenticalVertices(true, true, &faceMap);
+	EXPECT_EQ(mesh.m_V.size(), 4u);
+	ASSERT_EQ(mesh.m_F.size(), 2u);
+	EXPECT_EQ(mesh.m_F[1].vi[0], 1);
+	EXPECT_EQ(faceMap, (std::map<int, int>{{0, 0}, {1, 1}}));
+	double n[3];
+	ASSERT_TRUE(mesh.FaceNormal(0, n));
+	EXPECT_EQ(n[2], 1.0);
+}

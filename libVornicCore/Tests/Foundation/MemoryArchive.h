@@ -22,6 +22,7 @@ public:
 	}
 
 	const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+	uint64_t RemainingBytes() override { return IsReaderArchive() ? m_bytes.size() - m_position : UINT64_MAX; }
 
 	bool PerformReadWriteInt(unsigned int& value) override { return Raw(&value, 4); }
 	bool PerformReadWriteBool(bool& value) override

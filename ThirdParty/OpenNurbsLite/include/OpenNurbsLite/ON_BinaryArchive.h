@@ -51,6 +51,10 @@ public:
 	// ends at its first 0 unit; unpaired surrogates become U+FFFD. On failure value is unchanged.
 	bool ReadString(ON_wString& value);
 
+	// A run of raw bytes, the same bytes as that many chars one at a time.
+	bool WriteByteArray(const void* data, size_t size) { return size == 0 || WriteBytes(data, size); }
+	bool ReadByteArray(void* data, size_t size) { return size == 0 || ReadBytes(data, size); }
+
 	virtual uint64_t CurrentPosition() const = 0;
 
 protected:

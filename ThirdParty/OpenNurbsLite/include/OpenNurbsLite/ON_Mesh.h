@@ -1,0 +1,48 @@
+#pragma once
+
+// A float triangle/quad mesh with per-vertex normals and texture coordinates, vertex welding and
+// face-normal computation.
+
+#include <map>
+#include <vector>
+
+struct ON_3fPoint
+{
+	float x = 0.0f;
+	float y = 0.0f;
+	float z = 0.0f;
+};
+
+struct ON_2fPoint
+{
+	float x = 0.0f;
+	float y = 0.0f;
+};
+
+struct ON_MeshFace
+{
+	// A triangle repeats its third index in vi[3].
+	int vi[4] = {0, 0, 0, 0};
+	bool IsTriangle() const { return vi[2] == vi[3]; }
+};
+
+class ON_Mesh
+{
+public:
+	std::vector<ON_3fPoint> m_V;
+	std::vector<ON_3fPoint> m_N;
+	std::vector<ON_2fPoint> m_T;
+	std::vector<ON_MeshFace> m_F;
+
+	bool HasVertexNormals() const { return !m_V.empty() && m_N.size() == m_V.size(); }
+	bool HasTextureCoordinates() const { return !m_V.empty() && m_T.size() == m_V.size(); }
+
+	// Merges vertices with exactly equal positions (and normals and texture coordinates unless
+	// ignored); faces are renumbered and faces that become degenerate are dropped. When faces
+	// are dropped, faceMap receives new face index -> old face index; otherwise it stays empty.
+	void CombineIdenticalVertices(bool ignoreNormals, bool ignoreTextureCoordinates, std::map<int, int>* faceMap);
+
+	// The unit normal of face f from the cross product of its diagonals (for a triangle, of two
+	// edges); false for a degenerate face.
+	bool FaceNormal(int f, double normal[3]) const;
+};

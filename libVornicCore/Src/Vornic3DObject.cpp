@@ -1,0 +1,297 @@
+#include "Vornic3DObject.h"
+
+#include "Vornic2DGeometry.h"
+#include "VornicArchiveBase.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicGeometry.h"
+#include "VornicMaterial.h"
+#include "VornicPolyLinesTable.h"
+#include "VornicPolygonsTable.h"
+#include "VornicTextureCoordinatesTable.h"
+#include "VornicTransform.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
+
+namespace Vornic
+{
+
+CVornicTextureCoordinatesTable* ReplaceTableID(CVornicID& target, CVornicID& source)
+{
+	auto* old = dynamic_cast<CVornicTextureCoordinatesTable*>(target.Entity());
+	target.MarkAsDeleted(true, true);
+	target = source;
+	target.MarkAsDeleted(false, true);
+	return old;
+}
+
+CVornic3DObject* CVornic3DObject::Create(CVornicDocument* document)
+{
+	auto* object = new CVornic3DObject();
+	object->Store(document);
+	return object;
+}
+
+CVornic3DObject::CVornic3DObject() = default;
+
+CVornic3DObject::~CVornic3DObject()
+{
+	if (CVornicMaterial* material = Material())
+		material->Remove3DObjectReference(this);
+}
+
+void CVornic3DObject::SetGeometry(const CVornicGeometry* geometry)
+{
+	if (CVornicGeometry* old = Geometry())
+		old->Remove3DObjectFromObjectsReferencingThisGeometry(this);
+	auto* target = const_cast<CVornicGeometry*>(geometry);
+	m_geometry = target != nullptr ? target->ID() : CVornicID();
+	if (target != nullptr)
+		target->Add3DObjectToObjectsReferencingThisGeometry(this);
+	m_geometry.MarkAsDeleted(false, true);
+}
+
+CVornicGeometry* CVornic3DObject::Geometry() const
+{
+	return dynamic_cast<CVornicGeometry*>(m_geometry.Entity());
+}
+
+void CVornic3DObject::Set2DGeometry(const CVornic2DGeometry* geometry)
+{
+	if (CVornic2DGeometry* old = Get2DGeometry())
+		old->Remove3DObjectFromObjectsReferencingThis2DGeometry(this);
+	auto* target = const_cast<CVornic2DGeometry*>(geometry);
+	m_2dGeometry = target != nullptr ? target->ID() : CVornicID();
+	if (target != nullptr)
+		target->Add3DObjectToObjectsReferencingThis2DGeometry(this);
+	m_2dGeometry.MarkAsDeleted(false, true);
+}
+
+CVornic2DGeometry* CVornic3DObject::Get2DGeometry() const
+{
+	return dynamic_cast<CVornic2DGeometry*>(m_2dGeometry.Entity());
+}
+
+void CVornic3DObject::SetMaterial(CVornicMaterial* material)
+{
+	if (m_portal)
+		return;
+	if (CVornicMaterial* old = Material())
+		old->Remove3DObjectReference(this);
+	CVornicID id;
+	if (material != nullptr)
+	{
+		material->Insert3DObjectReference(this);
+		id = material->ID();
+		CVornicDocument* temp = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+		if (Document() != temp && material->Document() == temp)
+			id = material->CreateCopy(Document())->ID();
+	}
+	m_material = id;
+	m_material.MarkAsDeleted(false, true);
+}
+
+CVornicMaterial* CVornic3DObject::Material() const
+{
+	return dynamic_cast<CVornicMaterial*>(m_material.Entity());
+}
+
+void CVornic3DObject::SetTextureCoordinatesTable(CVornicTextureCoordinatesTable* table)
+{
+	CVornicID id = table != nullptr ? table->ID() : CVornicID();
+	CVornicTextureCoordinatesTable* old = ReplaceTableID(m_texture, id);
+	if (old != nullptr)
+		old->Remove3DObjectFromObjectsReferencingThisTable(this);
+	if (table != nullptr)
+		table->Add3DObjectToObjectsReferencingThisTable(this);
+}
+
+CVornicTextureCoordinatesTable* CVornic3DObject::TextureCoordinatesTable() const
+{
+	return dynamic_cast<CVornicTextureCoordinatesTable*>(m_texture.Entity());
+}
+
+void CVornic3DObject::SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table)
+{
+	CVornicID id = table != nullptr ? table->ID() : CVornicID();
+	CVornicTextureCoordinatesTable* old = ReplaceTableID(m_bakingTexture, id);
+	if (old != nullptr)
+		old->Remove3DObjectFromObjectsReferencingThisTable(this);
+	if (table != nullptr)
+		table->Add3DObjectToObjectsReferencingThisTable(this);
+}
+
+CVornicTextureCoordinatesTable* CVornic3DObject::BakingTextureCoordinatesTable() const
+{
+	return dynamic_cast<CVornicTextureCoordinatesTable*>(m_bakingTexture.Entity());
+}
+
+bool CVornic3DObject::GeometryIsMesh() const
+{
+	CVornicGeometry* geometry = Geometry();
+	return geometry != nullptr && geometry->PolygonsTable() != nullptr && geometry->PolygonsTable()->Size() > 0;
+}
+
+bool CVornic3DObject::GeometryIsLineSet() const
+{
+	CVornicGeometry* geometry = Geometry();
+	return geometry != nullptr && geometry->PolyLinesTable() != nullptr && geometry->PolyLinesTable()->Size() > 0;
+}
+
+CVornicString CVornic3DObject::GeometyDefinitionID() const
+{
+	CVornicGeometry* geometry = Geometry();
+	auto text = [](CVornicEntity* entity) { return entity != nullptr ? static_cast<CVornicString>(entity->ID()) : CVornicString(); };
+	CVornicString result(L"V");
+	if (geometry != nullptr)
+		result += text(geometry->VerticiesTable());
+	result += CVornicString(L"N");
+	if (geometry != nullptr)
+		result += text(geometry->VerticiesNormalsTable());
+	result += CVornicString(L"P");
+	if (geometry != nullptr)
+		result += text(geometry->PolygonsTable());
+	result += CVornicString(L"T");
+	result += text(TextureCoordinatesTable());
+	result += CVornicString(L"L");
+	if (geometry != nullptr && geometry->PolyLinesTable() != nullptr && geometry->PolyLinesTable()->Size() > 0)
+		result += text(geometry->PolyLinesTable());
+	return result;
+}
+
+CVornicString CVornic3DObject::GeometyWithMaterialDefinitionID() const
+{
+	return GeometyDefinitionID() + CVornicString(L"M") + static_cast<CVornicString>(m_material);
+}
+
+CVornicString CVornic3DObject::Geometry2DDefinitionID() const
+{
+	CVornic2DGeometry* geometry = Get2DGeometry();
+	return geometry != nullptr ? static_cast<CVornicString>(geometry->ID()) : CVornicString();
+}
+
+void CVornic3DObject::MarkAsDeleted(bool deleted)
+{
+	if (deleted == IsDeleted())
+		return;
+	CVornicSceneNode::MarkAsDeleted(deleted);
+	m_geometry.MarkAsDeleted(deleted, true);
+	bool cascadeMaterial = true;
+	if (deleted)
+		if (CVornicMaterial* material = Material())
+		{
+			std::vector<CVornic3DObject*> users;
+			material->GetObjectsReferencingThisMaterial(users, true, false);
+			for (CVornic3DObject* user : users)
+				if (user != this)
+					cascadeMaterial = false;
+		}
+	m_material.MarkAsDeleted(deleted, cascadeMaterial);
+	m_2dGeometry.MarkAsDeleted(deleted, true);
+	m_texture.MarkAsDeleted(deleted, true);
+	m_bakingTexture.MarkAsDeleted(deleted, true);
+	m_decal.MarkAsDeleted(deleted, true);
+	m_decalTransform.MarkAsDeleted(deleted, true);
+	m_decalTexture.MarkAsDeleted(deleted, true);
+}
+
+void CVornic3DObject::ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, int mode)
+{
+	if (IsHidden() || IsDeleted())
+		return;
+	CVornicSceneNode::ListBoundingBoxes(out, mode);
+	if ((mode & 0x1) != 0 || (mode & 0x40000000) != 0)
+		return;
+	if (CVornicGeometry* geometry = Geometry())
+	{
+		CVornicBoundingBox box = geometry->BoundingBox();
+		if (box.Min() < box.Max())
+			out.push_back(box);
+	}
+	if (CVornic2DGeometry* flat = Get2DGeometry())
+		if (CVornicBasic2DGeometry* shape = flat->GetBasic2DGeometry())
+		{
+			CVornicBoundingBox box = shape->BoundingBox();
+			if (box.IsValid() && box.Min() < box.Max())
+				out.push_back(box);
+		}
+}
+
+CVornic3DObject* CVornic3DObject::CreateDirectCopy(CVornicDocument* document, bool)
+{
+	CVornic3DObject* copy = Create(document);
+	copy->SynchronizeWith(this);
+	return copy;
+}
+
+void CVornic3DObject::SynchronizeWith(const CVornic3DObject* source)
+{
+	if (source == nullptr)
+		return;
+	if (CVornicGeometry* geometry = source->Geometry())
+		SetGeometry(geometry->CreateCopy(geometry->Document(), false));
+	Set2DGeometry(source->Get2DGeometry());
+	SetMaterial(source->Material());
+	SetName(source->Name());
+	m_portal = source->m_portal;
+	SetTextureCoordinatesTable(source->TextureCoordinatesTable());
+	SetBakingTextureCoordinatesTable(source->BakingTextureCoordinatesTable());
+	m_decalTransform = source->m_decalTransform;
+	m_decalTexture = source->m_decalTexture;
+	m_decal = source->m_decal;
+	m_processed = source->m_processed;
+	m_edgesHidden = source->m_edgesHidden;
+	m_billboard = source->m_billboard;
+}
+
+bool CVornic3DObject::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	if (!CVornicSceneNode::WriteIntoArchive(archive))
+		return false;
+	for (CVornicID* id : {&m_geometry, &m_material, &m_texture, &m_bakingTexture, &m_decal, &m_decalTransform, &m_decalTexture, &m_2dGeometry})
+		if (!id->WriteIntoArchive(archive))
+			return false;
+	if (!archive->WriteBool(m_processed) || !archive->WriteBool(m_portal))
+		return false;
+	const unsigned int version = archive->Version();
+	if (version >= 10402 && !archive->WriteBool(m_billboard))
+		return false;
+	if (version >= 12001 && !archive->ReadWrite(m_lightBake))
+		return false;
+	if (version >= 13003 && !m_morphing.ArchiveReadWrite(*archive))
+		return false;
+	return true;
+}
+
+bool CVornic3DObject::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	if (!CVornicSceneNode::ReadFromArchive(archive))
+		return false;
+	const unsigned int version = archive->Version();
+	auto readID = [archive](CVornicID& id) {
+		if (!id.ReadFromArchive(archive))
+			return false;
+		id.MarkAsDeleted(false, false);
+		return true;
+	};
+	if (!readID(m_geometry) || !readID(m_material) || !readID(m_texture))
+		return false;
+	if (version >= 10087 && !readID(m_bakingTexture))
+		return false;
+	if (!readID(m_decal) || !readID(m_decalTransform) || !readID(m_decalTexture))
+		return false;
+	if (version >= 10101 && !readID(m_2dGeometry))
+		return false;
+	if (version >= 10102 && !archive->ReadBool(&m_processed))
+		return false;
+	if (version >= 10311 && !archive->ReadBool(&m_portal))
+		return false;
+	if (version >= 10402 && !archive->ReadBool(&m_billboard))
+		return false;
+	if (version >= 12001 && !archive->ReadWrite(m_lightBake))
+		return false;
+	if (version >= 13003 && !m_morphing.ArchiveReadWrite(*archive))
+		return false;
+	return true;
+}
+
+} // namespace Vornic

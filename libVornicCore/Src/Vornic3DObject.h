@@ -1,0 +1,93 @@
+#pragma once
+
+#include "VornicGeneralID.h"
+#include "VornicLightBakeData.h"
+#include "VornicPtr.h"
+#include "VornicSceneNode.h"
+
+#include <vector>
+
+namespace Vornic
+{
+
+class CVornic2DGeometry;
+class CVornicGeometry;
+class CVornicMaterial;
+class CVornicTextureCoordinatesTable;
+
+// Resolves the texture table the target names, marks the target deleted with cascade, copies
+// the source into it and marks it live; answers the old table.
+CVornicTextureCoordinatesTable* ReplaceTableID(CVornicID& target, CVornicID& source);
+
+// A scene node that shows a geometry or a 2D geometry with its material and texture tables.
+// Every link is an ID resolved on access.
+class CVornic3DObject : public CVornicSceneNode
+{
+public:
+	static CVornic3DObject* Create(CVornicDocument* document);
+
+	CVornic3DObject();
+	~CVornic3DObject() override;
+
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
+	enumEntityType EntityType() const override { return eEntityType_OBJECT; }
+	CVornicString EntityTypeName() override { return CVornicString(L"3DGeom"); }
+	void MarkAsDeleted(bool deleted) override;
+	void ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, int mode) override;
+	virtual CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused);
+	virtual void SynchronizeWith(const CVornic3DObject* source);
+
+	void SetGeometry(const CVornicGeometry* geometry);
+	CVornicGeometry* Geometry() const;
+	void Set2DGeometry(const CVornic2DGeometry* geometry);
+	CVornic2DGeometry* Get2DGeometry() const;
+	void SetMaterial(CVornicMaterial* material);
+	CVornicMaterial* Material() const;
+	void SetTextureCoordinatesTable(CVornicTextureCoordinatesTable* table);
+	CVornicTextureCoordinatesTable* TextureCoordinatesTable() const;
+	void SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table);
+	CVornicTextureCoordinatesTable* BakingTextureCoordinatesTable() const;
+	void SetLightBakeData(CVornicPtr<CVornicLightBakeData> data) { m_lightBake = data; }
+	CVornicPtr<CVornicLightBakeData> LightBakeData() const { return m_lightBake; }
+
+	void SetHasObjectBeenProcessedForEdgeGeneration(bool value) { m_processed = value; }
+	bool HasObjectBeenProcessedForEdgeGeneration() const { return m_processed; }
+	void SetAreEdgesHidden(bool value) { m_edgesHidden = value; }
+	bool AreEdgesHidden() const { return m_edgesHidden; }
+	void SetIsPortal(bool value) { m_portal = value; }
+	bool IsPortal() const { return m_portal; }
+	void SetIsBillboard(bool value) { m_billboard = value; }
+	bool IsBillboard() const { return m_billboard; }
+
+	bool GeometryIsMesh() const;
+	bool GeometryIsLineSet() const;
+	CVornicString GeometyDefinitionID() const;
+	CVornicString GeometyWithMaterialDefinitionID() const;
+	CVornicString Geometry2DDefinitionID() const;
+
+	// True when the normals, in world space, point against the winding of the mesh.
+	bool DoesObjectNeedToFlipNormals();
+	// Merges the objects into a new one in the active document; the inputs are marked deleted.
+	static CVornic3DObject* Merge3DObjects(std::vector<CVornic3DObject*> objects);
+	// One new object per connected piece of the geometry; false when it has fewer than two.
+	bool Break(std::vector<CVornic3DObject*>& pieces, int mode, int maxPerGroup, double angleDeg, CVornicDocument* document);
+
+private:
+	CVornicID m_geometry;
+	CVornicID m_material;
+	CVornicID m_texture;
+	CVornicID m_bakingTexture;
+	CVornicID m_2dGeometry;
+	CVornicID m_decal;
+	CVornicID m_decalTransform;
+	CVornicID m_decalTexture;
+	CVornicGeneralID m_morphing;
+	CVornicPtr<CVornicLightBakeData> m_lightBake;
+	bool m_processed = false;
+	bool m_edgesHidden = true;
+	bool m_portal = false;
+	bool m_billboard = false;
+};
+
+} // namespace Vornic

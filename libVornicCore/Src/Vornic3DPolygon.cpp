@@ -1,0 +1,155 @@
+#include "Vornic3DPolygon.h"
+
+#include "VornicArchiveBase.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vornic
+{
+
+float Fast_Distance_3D(CVornic3DVertex v)
+{
+	int a = static_cast<int>(std::fabs(v.X()) * 1024.0);
+	int b = static_cast<int>(std::fabs(v.Y()) * 1024.0);
+	int c = static_cast<int>(std::fabs(v.Z()) * 1024.0);
+	if (a < b)
+		std::swap(a, b);
+	if (a < c)
+		std::swap(a, c);
+	if (b < c)
+		std::swap(b, c);
+	const int d = (a + (c >> 2) + (b >> 5) * 11) >> 10;
+	return static_cast<float>(d);
+}
+
+CVornic3DPolygon::CVornic3DPolygon()
+	: m_indices(3, 0)
+{
+}
+
+CVornic3DPolygon::CVornic3DPolygon(int a, int b, int c)
+	: m_indices{static_cast<unsigned int>(a), static_cast<unsigned int>(b), static_cast<unsigned int>(c)}
+	, m_count(3)
+{
+}
+
+CVornic3DPolygon::CVornic3DPolygon(int* indices, int n)
+	: m_count(n < 0 ? 0 : static_cast<unsigned int>(n))
+{
+	if (n >= 3 && indices != nullptr)
+		m_indices.assign(indices, indices + n);
+}
+
+void CVornic3DPolygon::AddCorner(int index)
+{
+	if (m_count < 3 && m_count < m_indices.size())
+		m_indices[m_count] = static_cast<unsigned int>(index);
+	else
+		m_indices.push_back(static_cast<unsigned int>(index));
+	++m_count;
+}
+
+// With no corner set there is nothing to remove: the polygon stays as it is.
+void CVornic3DPolygon::PopLastCorner()
+{
+	if (m_count == 0 || m_indices.empty())
+		return;
+	m_indices.pop_back();
+	--m_count;
+	if (m_count <= 2)
+	{
+		m_count = 3;
+		m_indices.resize(3, 0);
+	}
+}
+
+unsigned int CVornic3DPolygon::NumberOfCorners() const
+{
+	return static_cast<unsigned int>(m_indices.size());
+}
+
+unsigned int CVornic3DPolygon::VertexIndex(unsigned int i) const
+{
+	return i < m_indices.size() ? m_indices[i] : 0;
+}
+
+unsigned int* CVornic3DPolygon::At(unsigned int i)
+{
+	return i < m_indices.size() ? &m_indices[i] : nullptr;
+}
+
+bool CVornic3DPolygon::IsForwordFace(CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals)
+{
+	if (vertices == nullptr || normals == nullptr || m_indices.size() < 3)
+		return true;
+	const CVornic3DVertex n = *normals->At(m_indices[0]);
+	const CVornic3DVertex p0 = *vertices->At(m_indices[0]);
+	const CVornic3DVertex p1 = *vertices->At(m_indices[1]);
+	const CVornic3DVertex p2 = *vertices->At(m_indices[2]);
+	const CVornic3DVertex c = (p1 - p0) ^ (p2 - p1);
+	return !(c * n < 0.0);
+}
+
+float CVornic3DPolygon::Area(CVornicVerticiesTable* vertices, bool fast)
+{
+	if (vertices == nullptr || m_indices.size() != 3)
+		return 0.0f;
+	const CVornic3DVertex p0 = *vertices->At(m_indices[0]);
+	const CVornic3DVertex p1 = *vertices->At(m_indices[1]);
+	const CVornic3DVertex p2 = *vertices->At(m_indices[2]);
+	const CVornic3DVertex c = (p1 - p0) ^ (p2 - p0);
+	const double m = fast ? static_cast<double>(Fast_Distance_3D(c)) : c.Length();
+	return static_cast<float>(0.5 * m);
+}
+
+float CVornic3DPolygon::LongestDimention(CVornicVerticiesTable* vertices, bool fast)
+{
+	if (vertices == nullptr || m_indices.size() != 3)
+		return 0.0f;
+	const CVornic3DVertex p0 = *vertices->At(m_indices[0]);
+	const CVornic3DVertex p1 = *vertices->At(m_indices[1]);
+	const CVornic3DVertex p2 = *vertices->At(m_indices[2]);
+	auto length = [fast](const CVornic3DVertex& v) { return fast ? Fast_Distance_3D(v) : static_cast<float>(v.Length()); };
+	return std::max({length(p0 - p1), length(p0 - p2), length(p1 - p2)});
+}
+
+bool CVornic3DPolygon::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	if (archive->Version() <= 12524 && !(archive->WriteBool(true) && archive->WriteInt(0u) && archive->WriteInt(0u)))
+		return false;
+	if (!archive->WriteInt(m_count))
+		return false;
+	for (unsigned int i = 0; i < m_count; ++i)
+		if (!archive->WriteInt(VertexIndex(i)))
+			return false;
+	return true;
+}
+
+bool CVornic3DPolygon::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	if (archive->Version() <= 12524)
+	{
+		bool legacy = false;
+		unsigned int a = 0;
+		unsigned int b = 0;
+		if (!archive->ReadBool(&legacy) || !archive->ReadInt(&a) || !archive->ReadInt(&b))
+			return false;
+	}
+	unsigned int count = 0;
+	if (!archive->ReadInt(&count))
+		return false;
+	// Every index takes four bytes of the stream.
+	if (static_cast<uint64_t>(count) * 4 > archive->RemainingBytes())
+		return false;
+	m_count = count;
+	m_indices.resize(std::max(count, 3u), 0);
+	for (unsigned int i = 0; i < count; ++i)
+		if (!archive->ReadInt(&m_indices[i]))
+			return false;
+	return true;
+}
+
+} // namespace Vornic

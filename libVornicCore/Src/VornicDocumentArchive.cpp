@@ -1,0 +1,580 @@
+// The .sim layout of the documents container and of a document body: the header, the entity
+// tables in their fixed order with the first file version of each, and the trailing document
+// fields.
+
+#include "Vornic2DGeometry.h"
+#include "Vornic3DObject.h"
+#include "VornicArchiveBase.h"
+#include "VornicBasicShapeObject.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicEntitiesCleaner.h"
+#include "VornicGeneralEntity.h"
+#include "VornicGeneralEntityProxy.h"
+#include "VornicGeometry.h"
+#include "VornicMaterial.h"
+#include "VornicPolyLinesTable.h"
+#include "VornicPolygonsTable.h"
+#include "VornicTextureCoordinatesTable.h"
+#include "VornicTransform.h"
+#include "VornicTransformNode.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
+#include "VornicZLIBArchiver.h"
+
+#include <algorithm>
+
+namespace Vornic
+{
+
+namespace
+{
+enum class TableForm
+{
+	Plain,
+	Versioned,
+};
+
+using EntityCreator = CVornicEntity* (*)(CVornicDocument*);
+
+// One entity table of the document body. A table whose entity class this library does not have
+// yet has no creator: it is written as a table of its index-0 slot only, and a file that holds
+// entities of it cannot be read.
+struct TableRow
+{
+	enumEntityType type;
+	TableForm form;
+	unsigned int minimumVersion;
+	bool cleaned;
+	EntityCreator create;
+};
+
+template <typename T>
+CVornicEntity* CreateOf(CVornicDocument* document)
+{
+	return T::Create(document);
+}
+
+template <typename T>
+CVornicEntity* CreateThroughCreator(CVornicDocument* document)
+{
+	return T::Create(document, true);
+}
+
+// Rows 6 to 35 of the body, in file order.
+const TableRow kTables[] = {
+	{eEntityType_TRANSFORM_NODE, TableForm::Plain, 0, false, &CreateOf<CVornicTransformNode>},
+	{eEntityType_OBJECT, TableForm::Plain, 0, false, &CreateOf<CVornic3DObject>},
+	{eEntityType_GEOMETRY, TableForm::Versioned, 10000, true, &CreateOf<CVornicGeometry>},
+	{eEntityType_TRANSFORM, TableForm::Plain, 0, false, &CreateOf<CVornicTransform>},
+	{eEntityType_VERTICES_TABLE, TableForm::Plain, 0, true, &CreateThroughCreator<CVornicVerticiesTable>},
+	{eEntityType_VERTICES_NORMALS_TABLE, TableForm::Plain, 0, true, &CreateThroughCreator<CVornicVerticiesNormalsTable>},
+	{eEntityType_POLYGONS_TABLE, TableForm::Plain, 0, true, &CreateOf<CVornicPolygonsTable>},
+	{eEntityType_TEXTURE_COORDINATES_TABLE, TableForm::Plain, 0, true, &CreateThroughCreator<CVornicTextureCoordinatesTable>},
+	{eEntityType_CAMERA, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_IMAGE, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_DOCUMENT_INSTANCE, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_DECAL, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_LIGHT_SOURCE, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_LIGHT, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_BSPLINE, TableForm::Versioned, 10000, false, nullptr},
+	{eEntityType_CHAR3D, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_STRING3D, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_STRING3D_INFO, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_MATERIAL_GROUP, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_SECTION_PLANE, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_DECAL_OBJECT, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_GEOMETRY2D, TableForm::Versioned, 10000, true, &CreateOf<CVornic2DGeometry>},
+	{eEntityType_ANNOTATION, TableForm::Versioned, 10200, false, nullptr},
+	{eEntityType_POLYLINES_TABLE, TableForm::Versioned, 10219, true, &CreateOf<CVornicPolyLinesTable>},
+	{eEntityType_BASIC_SHAPE_OBJECT, TableForm::Versioned, 10303, false, &CreateOf<CVornicBasicShapeObject>},
+	{eEntityType_LINE_PATH, TableForm::Versioned, 11000, false, nullptr},
+	{eEntityType_EMITTER, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_SKELETON_JOINT, TableForm::Versioned, 12500, false, nullptr},
+	{eEntityType_SCENE_NODE_QUERY, TableForm::Versioned, 12521, false, nullptr},
+	{eEntityType_MORPH_CONTROLLER, TableForm::Versioned, 13003, false, nullptr},
+};
+
+constexpr unsigned int kReservedHeaderFirst = 13001;
+constexpr unsigned int kReservedHeaderSecond = 13002;
+constexpr unsigned int kReservedHeaderThird = 10241;
+constexpr unsigned int kLegacyStrings = 10020;
+constexpr unsigned int kMaterialTypeNames = 10029;
+constexpr unsigned int kLengthUnit = 10216;
+constexpr unsigned int kSavableEntities = 10260;
+constexpr unsigned int kReservedFlag = 12502;
+constexpr unsigned int kSplats = 13053;
+
+std::vector<CVornicEntity*> TableToWrite(CVornicDocument* document, const TableRow& row)
+{
+	if (row.cleaned)
+		return CVornicEntitiesCleaner::getInstance()->CleanedTable(document, row.type);
+	std::vector<CVornicEntity*> table;
+	for (unsigned int i = 0; i < document->TableSize(row.type); ++i)
+		table.push_back(document->EntityAt(row.type, i));
+	return table;
+}
+
+bool WriteTable(CVornicArchiveBase* archive, CVornicDocument* document, const TableRow& row)
+{
+	if (row.form == TableForm::Versioned && archive->Version() < row.minimumVersion)
+	{
+		unsigned int placeholder = 0;
+		return archive->ReadWrite(placeholder);
+	}
+	std::vector<CVornicEntity*> table = TableToWrite(document, row);
+	unsigned int n = static_cast<unsigned int>(std::max<size_t>(table.size(), 1));
+	if (!archive->ReadWrite(n))
+		return false;
+	for (size_t i = 1; i < table.size(); ++i)
+	{
+		CVornicEntity* entity = table[i];
+		bool present = entity != nullptr;
+		if (!archive->ReadWrite(present))
+			return false;
+		if (present && !(row.form == TableForm::Versioned ? entity->ArchiveReadWrite(*archive) : entity->WriteIntoArchive(archive)))
+			return false;
+		archive->TickProgress(1);
+	}
+	return true;
+}
+
+bool ReadTable(CVornicArchiveBase* archive, CVornicDocument* document, const TableRow& row)
+{
+	if (row.form == TableForm::Versioned && archive->Version() < row.minimumVersion)
+	{
+		unsigned int placeholder = 0;
+		return archive->ReadWrite(placeholder);
+	}
+	unsigned int n = 0;
+	if (!archive->ReadWrite(n))
+		return false;
+	if (n <= 1)
+		return true;
+	// Every stored slot takes at least its presence byte.
+	if (row.create == nullptr || n - 1 > archive->RemainingBytes())
+		return false;
+	if (row.form == TableForm::Plain)
+	{
+		document->ClearTable(row.type);
+		row.create(document);
+		for (unsigned int i = 1; i < n; ++i)
+		{
+			bool present = false;
+			if (!archive->ReadWrite(present))
+				return false;
+			if (present)
+			{
+				if (!row.create(document)->ReadFromArchive(archive))
+					return false;
+			}
+			else
+				document->AppendEmptySlot(row.type);
+			archive->TickProgress(1);
+		}
+		return true;
+	}
+	const unsigned int sizeOnEntry = document->TableSize(row.type);
+	for (unsigned int i = 1; i < n; ++i)
+	{
+		if (sizeOnEntry != n)
+			row.create(document);
+		bool present = false;
+		if (!archive->ReadWrite(present))
+			return false;
+		CVornicEntity* entity = document->EntityAt(row.type, i);
+		if (present && (entity == nullptr || !entity->ArchiveReadWrite(*archive)))
+			return false;
+		archive->TickProgress(1);
+	}
+	return true;
+}
+
+bool ReadWriteUUID(CVornicArchiveBase* archive, CVornicUUID& uuid)
+{
+	return archive->IsReaderArchive() ? uuid.ReadFromArchive(archive) : uuid.WriteIntoArchive(archive);
+}
+
+bool ReadWriteHeader(CVornicArchiveBase* archive)
+{
+	const unsigned int version = archive->Version();
+	bool first = false;
+	CVornicString second;
+	bool third = false;
+	return (version < kReservedHeaderFirst || archive->ReadWrite(first)) &&
+		(version < kReservedHeaderSecond || archive->ReadWrite(second)) && (version < kReservedHeaderThird || archive->ReadWrite(third));
+}
+} // namespace
+
+void CVornicDocument::Initialize()
+{
+	for (const TableRow& row : kTables)
+		if (row.create != nullptr && TableSize(row.type) == 0)
+			row.create(this);
+	if (TableSize(eEntityType_MATERIAL) == 0)
+		CVornicMaterial::Create(this);
+}
+
+void CVornicDocument::ClearTable(enumEntityType type)
+{
+	const int slot = TableOf(type);
+	if (slot < 0)
+		return;
+	std::vector<CVornicEntity*> entities;
+	entities.swap(m_tables[slot]);
+	for (CVornicEntity* entity : entities)
+		delete entity;
+}
+
+void CVornicDocument::AppendEmptySlot(enumEntityType type)
+{
+	const int slot = TableOf(type);
+	if (slot >= 0)
+		m_tables[slot].push_back(nullptr);
+}
+
+long CVornicDocument::CountArchiveProgressUnits() const
+{
+	long units = 0;
+	for (const TableRow& row : kTables)
+		units += static_cast<long>(TableSize(row.type));
+	return units;
+}
+
+void CVornicDocument::ListSavableEntities(std::vector<CVornicGeneralEntity*>& out) const
+{
+	for (const CVornicPtr<CVornicGeneralEntityProxy>& proxy : m_proxies)
+	{
+		CVornicGeneralEntity* entity = proxy->Entity();
+		if (entity != nullptr && !entity->IsDeleted() && CVornicArchivableFactory::GetInstance()->IsOfRegisteredType(entity))
+			out.push_back(entity);
+	}
+}
+
+void CVornicDocument::TransferIntoThisDocument(std::vector<CVornicGeneralEntity*>& entities)
+{
+	for (CVornicGeneralEntity* entity : entities)
+		if (entity != nullptr)
+			entity->Store(this);
+}
+
+void CVornicDocument::PrepareToWriteIntoArchive(unsigned int)
+{
+}
+
+void CVornicDocument::PrepareToWriteIntoArchiveUndo(unsigned int)
+{
+}
+
+bool CVornicDocument::WriteMaterialsIntoArchive(CVornicArchiveBase* archive)
+{
+	const unsigned int size = TableSize(eEntityType_MATERIAL);
+	unsigned int n = std::max(size, 1u);
+	if (!archive->ReadWrite(n))
+		return false;
+	for (unsigned int i = 1; i < size; ++i)
+	{
+		auto* material = dynamic_cast<CVornicMaterial*>(EntityAt(eEntityType_MATERIAL, i));
+		bool present = material != nullptr;
+		if (!archive->ReadWrite(present))
+			return false;
+		if (present)
+		{
+			CVornicID id = material->ID();
+			if (!id.WriteIntoArchive(archive) || !material->WriteIntoArchive(archive))
+				return false;
+			archive->TickProgress(1);
+		}
+	}
+	return true;
+}
+
+bool CVornicDocument::ReadMaterialsFromArchive(CVornicArchiveBase* archive)
+{
+	unsigned int n = 0;
+	if (!archive->ReadWrite(n))
+		return false;
+	if (n <= 1)
+		return true;
+	if (n - 1 > archive->RemainingBytes())
+		return false;
+	ClearTable(eEntityType_MATERIAL);
+	CVornicMaterial::Create(this);
+	for (unsigned int i = 1; i < n; ++i)
+	{
+		bool present = false;
+		if (!archive->ReadWrite(present))
+			return false;
+		if (!present)
+		{
+			AppendEmptySlot(eEntityType_MATERIAL);
+			continue;
+		}
+		CVornicID stored;
+		if (!stored.ReadFromArchive(archive))
+			return false;
+		CVornicMaterial* material = nullptr;
+		if (archive->Version() < kMaterialTypeNames)
+		{
+			CVornicString typeName;
+			unsigned int legacy = 0;
+			if (!archive->ReadWrite(typeName) || !archive->ReadWrite(legacy))
+				return false;
+			material = CVornicMaterial::CreateMaterial(typeName, this);
+		}
+		else
+			material = CVornicMaterial::Create(this);
+		if (material == nullptr || !material->ReadFromArchive(archive))
+			return false;
+		archive->TickProgress(1);
+	}
+	return true;
+}
+
+bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	const unsigned int version = archive->Version();
+	if (!ReadWriteUUID(archive, m_uuid) || !m_activeCamera.WriteIntoArchive(archive) || !m_activeImage.WriteIntoArchive(archive) ||
+		!WriteMaterialsIntoArchive(archive))
+		return false;
+	for (const TableRow& row : kTables)
+		if (!WriteTable(archive, this, row))
+			return false;
+	for (unsigned int i = 0; i < m_reservedIntegers; ++i)
+	{
+		unsigned int zero = 0;
+		if (!archive->ReadWrite(zero))
+			return false;
+	}
+	// Only the instances that still resolve to a live entity.
+	std::vector<CVornicID> instances;
+	for (const CVornicID& id : m_instances)
+		if (id.Entity() != nullptr && !id.Entity()->IsDeleted())
+			instances.push_back(id);
+	unsigned int count = static_cast<unsigned int>(instances.size());
+	if (!archive->ReadWrite(count))
+		return false;
+	for (CVornicID& id : instances)
+		if (!id.WriteIntoArchive(archive))
+			return false;
+	if (version >= kLengthUnit && !m_unit.ArchiveReadWrite(*archive))
+		return false;
+	if (version >= kSavableEntities)
+	{
+		std::vector<CVornicGeneralEntity*> savable;
+		ListSavableEntities(savable);
+		if (!archive->PerformReadWrite(savable))
+			return false;
+	}
+	bool reserved = false;
+	if (version >= kReservedFlag && !archive->ReadWrite(reserved))
+		return false;
+	if (version >= kSplats)
+	{
+		// No splat data class is held by documents of this library yet.
+		unsigned int splats = 0;
+		if (!archive->ReadWrite(splats))
+			return false;
+	}
+	return true;
+}
+
+bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	const unsigned int version = archive->Version();
+	CVornicUUID stored;
+	if (!ReadWriteUUID(archive, stored))
+		return false;
+	if (version <= kLegacyStrings)
+	{
+		CVornicString first;
+		CVornicString second;
+		if (!archive->ReadWrite(first) || !archive->ReadWrite(second))
+			return false;
+	}
+	CVornicID camera;
+	CVornicID image;
+	if (!camera.ReadFromArchive(archive) || !image.ReadFromArchive(archive) || !ReadMaterialsFromArchive(archive))
+		return false;
+	for (const TableRow& row : kTables)
+		if (!ReadTable(archive, this, row))
+			return false;
+	m_activeCamera = camera;
+	m_activeImage = image;
+	for (unsigned int i = 0; i < m_reservedIntegers; ++i)
+	{
+		unsigned int ignored = 0;
+		if (!archive->ReadWrite(ignored))
+			return false;
+	}
+	unsigned int count = 0;
+	if (!archive->ReadWrite(count))
+		return false;
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		CVornicID id;
+		if (!id.ReadFromArchive(archive))
+			return false;
+		m_instances.insert(id);
+	}
+	if (version >= kLengthUnit && !m_unit.ArchiveReadWrite(*archive))
+		return false;
+	if (version >= kSavableEntities)
+	{
+		std::vector<CVornicGeneralEntity*> savable;
+		const bool ok = archive->PerformReadWrite(savable);
+		TransferIntoThisDocument(savable);
+		if (!ok)
+			return false;
+	}
+	bool reserved = false;
+	if (version >= kReservedFlag && !archive->ReadWrite(reserved))
+		return false;
+	if (version >= kSplats)
+	{
+		unsigned int splats = 0;
+		if (!archive->ReadWrite(splats))
+			return false;
+		for (unsigned int i = 0; i < splats; ++i)
+		{
+			// No splat data class exists here: each payload is read and dropped.
+			CVornicGeneralID id;
+			std::vector<unsigned char> payload;
+			CVornicZLIBArchiver zlib(archive);
+			if (!id.ArchiveReadWrite(*archive) || !zlib.ReadByteBuffer(payload))
+				return false;
+			archive->TickProgress(1);
+		}
+	}
+	return true;
+}
+
+void CVornicDocumentsContainer::AddExtraDocument(CVornicDocument* document)
+{
+	if (document != nullptr)
+		m_extraDocuments.push_back(document->UUID());
+}
+
+void CVornicDocumentsContainer::ListActiveDocuments(std::vector<CVornicDocument*>& out)
+{
+	auto add = [&](CVornicDocument* document) {
+		if (document != nullptr && document != m_tempDocument && std::find(out.begin(), out.end(), document) == out.end())
+			out.push_back(document);
+	};
+	add(ActiveDocument());
+	for (const CVornicUUID& uuid : m_extraDocuments)
+		add(At(uuid));
+}
+
+void CVornicDocumentsContainer::PrepareToWriteIntoArchive(unsigned int flags)
+{
+	for (auto& entry : m_documents)
+		entry.second->PrepareToWriteIntoArchive(flags);
+	m_prepared = true;
+}
+
+void CVornicDocumentsContainer::PrepareToWriteIntoArchiveUndo(unsigned int flags)
+{
+	CVornicEntitiesCleaner::getInstance()->ClearExecludedList();
+	for (auto& entry : m_documents)
+		entry.second->PrepareToWriteIntoArchiveUndo(flags);
+	m_prepared = false;
+}
+
+bool CVornicDocumentsContainer::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	if (archive == nullptr || !m_prepared)
+		return false;
+	unsigned int version = archive->Version();
+	if (!archive->ReadWrite(version) || !ReadWriteHeader(archive))
+		return false;
+	std::vector<CVornicDocument*> documents;
+	ListActiveDocuments(documents);
+	uint64_t total = 0;
+	for (CVornicDocument* document : documents)
+		total += static_cast<uint64_t>(document->CountArchiveProgressUnits());
+	archive->SetProgressTotal(total);
+	unsigned int count = static_cast<unsigned int>(documents.size());
+	if (!archive->ReadWrite(count))
+		return false;
+	for (CVornicDocument* document : documents)
+		if (!ReadWriteUUID(archive, document->UUID()) || !document->WriteIntoArchive(archive))
+			return false;
+	return ReadWriteUUID(archive, m_activeUUID);
+}
+
+bool CVornicDocumentsContainer::WriteStandAloneIntoArchive(CVornicDocument* document, CVornicArchiveBase* archive)
+{
+	if (archive == nullptr || document == nullptr)
+		return false;
+	unsigned int version = archive->Version();
+	unsigned int count = 1;
+	return archive->ReadWrite(version) && ReadWriteHeader(archive) && archive->ReadWrite(count) &&
+		ReadWriteUUID(archive, document->UUID()) && document->WriteIntoArchive(archive) && ReadWriteUUID(archive, document->UUID());
+}
+
+bool CVornicDocumentsContainer::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	const CVornicUUID previousActive = m_activeUUID;
+	m_readDocuments.clear();
+	CVornicID::SetReadingSimFile(true);
+	const bool ok = PerformReadFromArchive(archive);
+	if (!ok)
+	{
+		// The documents of a failed read are removed before the IDs read are bound.
+		for (CVornicDocument* document : m_readDocuments)
+			DestroyDocument(document);
+		m_activeUUID = previousActive;
+	}
+	m_readDocuments.clear();
+	CVornicID::SetReadingSimFile(false);
+	FixOlderVersions();
+	return ok;
+}
+
+bool CVornicDocumentsContainer::PerformReadFromArchive(CVornicArchiveBase* archive)
+{
+	if (archive == nullptr)
+		return false;
+	ClearReplacedUUIDs();
+	unsigned int version = 0;
+	if (!archive->ReadWrite(version))
+		return false;
+	m_versionOfLastSimFileRead = version;
+	if (version > archive->Version())
+		return false;
+	archive->SetVersion(version);
+	if (!ReadWriteHeader(archive))
+		return false;
+	unsigned int count = 0;
+	if (!archive->ReadWrite(count))
+		return false;
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		CVornicDocument* document = CVornicDocument::Create(false);
+		m_readDocuments.push_back(document);
+		m_documents.erase(document->UUID());
+		CVornicUUID stored;
+		if (!ReadWriteUUID(archive, stored) || !stored.IsValid() || m_documents.count(stored) != 0)
+		{
+			delete document;
+			m_readDocuments.pop_back();
+			return false;
+		}
+		document->UUID() = stored;
+		m_documents[stored] = document;
+		m_activeUUID = stored;
+		document->Initialize();
+		if (!document->ReadFromArchive(archive))
+			return false;
+	}
+	return ReadWriteUUID(archive, m_activeUUID);
+}
+
+void CVornicDocumentsContainer::FixOlderVersions()
+{
+	// The back-references that files of version 10014 and below lack belong to 3D text, which
+	// documents of this library do not hold yet.
+}
+
+} // namespace Vornic

@@ -1,0 +1,59 @@
+#include "VornicLoop.h"
+
+#include "VornicArchiveBase.h"
+
+#include <algorithm>
+
+namespace Vornic
+{
+
+CVornicLoop::CVornicLoop() = default;
+
+CVornicLoop::CVornicLoop(const CVornicLoop& other)
+	: CVornicReferenced()
+	, m_edges(other.m_edges)
+{
+}
+
+CVornicLoop::~CVornicLoop() = default;
+
+CVornicEdge* CVornicLoop::AddEdge()
+{
+	m_edges.emplace_back(new CVornicEdge());
+	return m_edges.back().get();
+}
+
+void CVornicLoop::UsedIndexes(std::vector<unsigned long>& indices) const
+{
+	for (const CVornicPtr<CVornicEdge>& edge : m_edges)
+		for (unsigned int i = 0; i < edge->PointCount() && i < edge->NumberOfPoints(); ++i)
+			indices.push_back(edge->VertexIndex(i));
+	std::sort(indices.begin(), indices.end());
+	indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+}
+
+// A uint edge count, then each edge's record.
+bool CVornicLoop::ArchiveReadWrite(CVornicArchiveBase& archive)
+{
+	if (archive.Version() < 10000 || !archive.OnBegin())
+		return true;
+	unsigned int count = static_cast<unsigned int>(m_edges.size());
+	if (!archive.ReadWrite(count))
+		return false;
+	if (!archive.IsReaderArchive())
+	{
+		for (CVornicPtr<CVornicEdge>& edge : m_edges)
+			if (!edge->WriteIntoArchive(&archive))
+				return false;
+		return true;
+	}
+	if (static_cast<uint64_t>(count) * 4 > archive.RemainingBytes())
+		return false;
+	m_edges.clear();
+	for (unsigned int i = 0; i < count; ++i)
+		if (!AddEdge()->ReadFromArchive(&archive))
+			return false;
+	return true;
+}
+
+} // namespace Vornic

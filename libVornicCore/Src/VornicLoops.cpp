@@ -1,0 +1,126 @@
+#include "VornicLoops.h"
+
+#include "VornicArchiveBase.h"
+#include "VornicBasicTable.h"
+#include "VornicTablesCreator.h"
+#include "VornicVerticiesTable.h"
+
+namespace Vornic
+{
+
+CVornicBasic2DGeometry::~CVornicBasic2DGeometry() = default;
+
+void CVornicBasic2DGeometry::Clear()
+{
+}
+
+CVornicLoops::CVornicLoops(bool flag)
+	: m_vertices(CVornicTablesCreator::getInstance()->CreateBasicVerticiesTable())
+	, m_flag(flag)
+{
+}
+
+CVornicLoops::CVornicLoops(const CVornicLoops& other)
+	: CVornicBasic2DGeometry()
+	, m_vertices(other.m_vertices->CreateCopy())
+	, m_loops(other.m_loops)
+	, m_box(other.m_box)
+	, m_flag(other.m_flag)
+{
+}
+
+CVornicLoops::~CVornicLoops()
+{
+	delete m_vertices;
+}
+
+void CVornicLoops::SetVerticiesTable(CVornicBasicVerticesTable* table)
+{
+	if (table == nullptr || table == m_vertices)
+		return;
+	delete m_vertices;
+	m_vertices = table;
+	m_box.MarkAsValid(false);
+}
+
+void CVornicLoops::SetLoopsTable(const std::vector<CVornicLoop*>& loops)
+{
+	for (CVornicLoop* loop : loops)
+		if (loop != nullptr)
+			m_loops.emplace_back(loop);
+	m_box.MarkAsValid(false);
+}
+
+void CVornicLoops::LoopsTable(std::vector<CVornicLoop*>& out) const
+{
+	for (const CVornicPtr<CVornicLoop>& loop : m_loops)
+		if (loop.get() != nullptr)
+			out.push_back(loop.get());
+}
+
+void CVornicLoops::Clear()
+{
+	m_loops.clear();
+	delete m_vertices;
+	m_vertices = CVornicTablesCreator::getInstance()->CreateBasicVerticiesTable();
+	m_box.MarkAsValid(false);
+}
+
+CVornicBoundingBox CVornicLoops::BoundingBox()
+{
+	if (!m_box.IsValid())
+	{
+		m_box.MarkAsValid(false);
+		m_box.Include(this);
+		m_box.MarkAsValid(true);
+	}
+	return m_box;
+}
+
+// The vertex table, an int loop count, each loop, the bounding box.
+bool CVornicLoops::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	if (!m_vertices->WriteIntoArchive(archive))
+		return false;
+	std::vector<CVornicLoop*> loops;
+	LoopsTable(loops);
+	if (!archive->WriteInt(static_cast<unsigned int>(loops.size())))
+		return false;
+	for (CVornicLoop* loop : loops)
+		if (!loop->ArchiveReadWrite(*archive))
+			return false;
+	return m_box.WriteIntoArchive(archive);
+}
+
+bool CVornicLoops::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	if (!m_vertices->ReadFromArchive(archive))
+		return false;
+	unsigned int count = 0;
+	if (!archive->ReadInt(&count) || count > archive->RemainingBytes())
+		return false;
+	m_loops.clear();
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		CVornicPtr<CVornicLoop> loop(new CVornicLoop());
+		if (!loop->ArchiveReadWrite(*archive))
+			return false;
+		m_loops.push_back(loop);
+	}
+	return m_box.ReadFromArchive(archive);
+}
+
+CVornicBasicLineGeometry::CVornicBasicLineGeometry()
+	: CVornicLoops(false)
+{
+}
+
+CVornicBasicLineGeometry::~CVornicBasicLineGeometry() = default;
+
+void CVornicBasicLineGeometry::SetVerticiesTable(CVornicVerticiesTable* table)
+{
+	if (table != nullptr)
+		CVornicLoops::SetVerticiesTable(table->BasicTable()->CreateCopy());
+}
+
+} // namespace Vornic

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "VornicEntity.h"
+#include "VornicLoop.h"
+#include "VornicPtr.h"
+
+#include <set>
+#include <vector>
+
+namespace Vornic
+{
+
+class CVornicGeometry;
+
+// A document's table of lines, held as the edges of one loop (each edge one line).
+class CVornicPolyLinesTable : public CVornicEntity
+{
+public:
+	static CVornicPolyLinesTable* Create(CVornicDocument* document);
+
+	CVornicPolyLinesTable();
+	~CVornicPolyLinesTable() override;
+
+	enumEntityType EntityType() const override { return eEntityType_POLYLINES_TABLE; }
+	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
+
+	unsigned long Size() const;
+	void GetLineAt(unsigned long index, int& first, int& last) const;
+	int PushBackLine(int a, int b);
+	void UsedIndexes(std::vector<unsigned long>& indices) const;
+	CVornicLoop* AsLoop() const { return m_lines.get(); }
+
+	void ListGeometriesReferencingThisTable(std::vector<CVornicGeometry*>& out) const;
+	void AddGeometryToGeometriesReferencingThisTable(CVornicGeometry* geometry);
+	void RemoveGeometryFromGeometriesReferencingThisTable(CVornicGeometry* geometry);
+
+private:
+	std::set<CVornicID> m_geometries;
+	CVornicPtr<CVornicLoop> m_lines;
+};
+
+} // namespace Vornic

@@ -1,0 +1,148 @@
+#include "VornicPolygonsTable.h"
+
+#include "VornicArchiveBase.h"
+#include "VornicGeometry.h"
+#include "VornicZLIBArchiver.h"
+
+#include <algorithm>
+
+namespace Vornic
+{
+
+CVornicPolygonsTable* CVornicPolygonsTable::Create(CVornicDocument* document)
+{
+	auto* table = new CVornicPolygonsTable();
+	table->Store(document);
+	return table;
+}
+
+CVornicPolygonsTable::CVornicPolygonsTable() = default;
+
+CVornicPolygonsTable::~CVornicPolygonsTable()
+{
+	for (CVornic3DPolygon* polygon : m_polygons)
+		delete polygon;
+}
+
+CVornic3DPolygon* CVornicPolygonsTable::AddPolygon(int a, int b, int c)
+{
+	m_polygons.push_back(new CVornic3DPolygon(a, b, c));
+	return m_polygons.back();
+}
+
+CVornic3DPolygon* CVornicPolygonsTable::AddPolygon()
+{
+	auto* polygon = new CVornic3DPolygon();
+	m_polygons.push_back(polygon);
+	return polygon;
+}
+
+void CVornicPolygonsTable::ModifyPolygonAt(unsigned int index, CVornic3DPolygon* polygon)
+{
+	CVornic3DPolygon* stored = At(index);
+	if (stored == nullptr || polygon == nullptr || polygon->NumberOfCorners() > 3)
+		return;
+	for (unsigned int corner = 0; corner < 3; ++corner)
+		if (unsigned int* slot = stored->At(corner))
+			*slot = polygon->VertexIndex(corner);
+}
+
+void CVornicPolygonsTable::UsedIndexes(std::vector<unsigned long>& indices) const
+{
+	indices.clear();
+	for (const CVornic3DPolygon* polygon : m_polygons)
+		for (unsigned int corner = 0; corner < polygon->NumberOfCorners(); ++corner)
+			indices.push_back(polygon->VertexIndex(corner));
+	std::sort(indices.begin(), indices.end());
+	indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+}
+
+void CVornicPolygonsTable::ListGeometriesReferencingThisTable(std::vector<CVornicGeometry*>& out) const
+{
+	for (const CVornicID& id : m_geometries)
+		if (auto* geometry = dynamic_cast<CVornicGeometry*>(id.Entity()))
+			out.push_back(geometry);
+}
+
+void CVornicPolygonsTable::AddGeometryToGeometriesReferencingThisTable(CVornicGeometry* geometry)
+{
+	if (geometry != nullptr)
+		m_geometries.insert(geometry->ID());
+}
+
+void CVornicPolygonsTable::RemoveGeometryFromGeometriesReferencingThisTable(CVornicGeometry* geometry)
+{
+	if (geometry != nullptr)
+		m_geometries.erase(geometry->ID());
+}
+
+bool CVornicPolygonsTable::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	if (!CVornicEntity::WriteIntoArchive(archive) || !archive->WriteInt(static_cast<unsigned int>(m_geometries.size())))
+		return false;
+	for (const CVornicID& id : m_geometries)
+	{
+		CVornicID copy(id);
+		if (!copy.WriteIntoArchive(archive))
+			return false;
+	}
+	if (archive->Version() > 12524)
+	{
+		CVornicZLIBArchiver zlib(archive);
+		if (!zlib.WritePolygonsTable(this))
+			return false;
+	}
+	else
+	{
+		if (!archive->WriteInt(static_cast<unsigned int>(m_polygons.size())))
+			return false;
+		for (CVornic3DPolygon* polygon : m_polygons)
+			if (!polygon->WriteIntoArchive(archive))
+				return false;
+	}
+	return archive->WriteBool(m_flag);
+}
+
+bool CVornicPolygonsTable::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	if (!CVornicEntity::ReadFromArchive(archive))
+		return false;
+	if (archive->Version() > 10096)
+	{
+		unsigned int count = 0;
+		if (!archive->ReadInt(&count))
+			return false;
+		for (unsigned int i = 0; i < count; ++i)
+		{
+			CVornicID id;
+			if (!id.ReadFromArchive(archive))
+				return false;
+			m_geometries.insert(id);
+		}
+	}
+	if (archive->Version() > 12524)
+	{
+		CVornicZLIBArchiver zlib(archive);
+		if (!zlib.ReadPolygonsFromArchive(m_polygons))
+			return false;
+	}
+	else
+	{
+		unsigned int count = 0;
+		if (!archive->ReadInt(&count) || count > archive->RemainingBytes())
+			return false;
+		for (unsigned int i = 0; i < count; ++i)
+		{
+			auto* polygon = new CVornic3DPolygon();
+			if (!polygon->ReadFromArchive(archive))
+			{
+				delete polygon;
+				return false;
+			}
+			m_polygons.push_back(polygon);
+		}
+	}
+	return archive->ReadBool(&m_flag);
+}
+
+} // namespace Vornic

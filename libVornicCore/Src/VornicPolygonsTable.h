@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Vornic3DPolygon.h"
+#include "VornicEntity.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace Vornic
+{
+
+class CVornicGeometry;
+
+// A document's table of polygons (faces over a vertex table).
+class CVornicPolygonsTable : public CVornicEntity
+{
+public:
+	static CVornicPolygonsTable* Create(CVornicDocument* document);
+
+	CVornicPolygonsTable();
+	~CVornicPolygonsTable() override;
+
+	enumEntityType EntityType() const override { return eEntityType_POLYGONS_TABLE; }
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
+
+	CVornic3DPolygon* AddPolygon(int a, int b, int c);
+	CVornic3DPolygon* AddPolygon();
+	uint64_t Size() const { return m_polygons.size(); }
+	CVornic3DPolygon* At(unsigned int i) const { return i < m_polygons.size() ? m_polygons[i] : nullptr; }
+	CVornic3DPolygon* operator[](unsigned int i) const { return At(i); }
+	void ModifyPolygonAt(unsigned int index, CVornic3DPolygon* polygon);
+	void UsedIndexes(std::vector<unsigned long>& indices) const;
+	void Reserve(size_t n) { m_polygons.reserve(n); }
+	std::vector<CVornic3DPolygon*>& Polygons() { return m_polygons; }
+
+	void ListGeometriesReferencingThisTable(std::vector<CVornicGeometry*>& out) const;
+	unsigned int NumberOfGeometriesReferencingThisTable() const { return static_cast<unsigned int>(m_geometries.size()); }
+	void AddGeometryToGeometriesReferencingThisTable(CVornicGeometry* geometry);
+	void RemoveGeometryFromGeometriesReferencingThisTable(CVornicGeometry* geometry);
+
+private:
+	std::vector<CVornic3DPolygon*> m_polygons;
+	std::set<CVornicID> m_geometries;
+	bool m_flag = false;
+};
+
+} // namespace Vornic

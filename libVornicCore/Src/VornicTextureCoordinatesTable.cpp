@@ -1,0 +1,124 @@
+#include "VornicTextureCoordinatesTable.h"
+
+#include "Vornic3DObject.h"
+#include "VornicTablesCreator.h"
+#include "VornicZLIBArchiver.h"
+
+namespace Vornic
+{
+
+CVornicTextureCoordinatesTable* CVornicTextureCoordinatesTable::Create(CVornicDocument* document, bool throughCreator)
+{
+	if (throughCreator)
+		return CVornicTablesCreator::getInstance()->CreateTextureCoordinatesTable(document);
+	auto* table = new CVornicTextureCoordinatesTable();
+	table->Store(document);
+	return table;
+}
+
+CVornicTextureCoordinatesTable::CVornicTextureCoordinatesTable()
+	: m_owned(CVornicBasicTextureCoordinatesTable::Create())
+{
+}
+
+CVornicTextureCoordinatesTable::~CVornicTextureCoordinatesTable()
+{
+	delete m_owned;
+}
+
+void CVornicTextureCoordinatesTable::ReplaceBasicTable(CVornicBasicTextureCoordinatesTable* table)
+{
+	m_referenced = nullptr;
+	if (table == m_owned)
+		return;
+	delete m_owned;
+	m_owned = table != nullptr ? table : CVornicTablesCreator::getInstance()->CreateBasicTextureCoordinatesTable();
+}
+
+unsigned long CVornicTextureCoordinatesTable::PushBack(double u, double v)
+{
+	return BasicTable()->PushBack(new CVornicTextureCoordinate(u, v));
+}
+
+unsigned long CVornicTextureCoordinatesTable::Size() const
+{
+	return BasicTable()->Size();
+}
+
+CVornicTextureCoordinate* CVornicTextureCoordinatesTable::At(unsigned long index) const
+{
+	return BasicTable()->At(index);
+}
+
+void CVornicTextureCoordinatesTable::RemoveLast()
+{
+	BasicTable()->RemoveLast();
+}
+
+void CVornicTextureCoordinatesTable::ModifyAt(unsigned long index, double u, double v)
+{
+	BasicTable()->ModifyAt(index, CVornicTextureCoordinate(u, v));
+}
+
+CVornicTextureCoordinatesTable* CVornicTextureCoordinatesTable::CreateCopy(CVornicDocument* document) const
+{
+	auto* copy = new CVornicTextureCoordinatesTable();
+	copy->ReplaceBasicTable(BasicTable()->CreateCopy());
+	copy->SetName(Name());
+	copy->Store(document);
+	return copy;
+}
+
+void CVornicTextureCoordinatesTable::Add3DObjectToObjectsReferencingThisTable(CVornic3DObject* object)
+{
+	if (object != nullptr)
+		m_objects.insert(object->ID());
+}
+
+void CVornicTextureCoordinatesTable::Remove3DObjectFromObjectsReferencingThisTable(CVornic3DObject* object)
+{
+	if (object != nullptr)
+		m_objects.erase(object->ID());
+}
+
+std::vector<CVornic3DObject*> CVornicTextureCoordinatesTable::ObjectsReferencingThisTable() const
+{
+	std::vector<CVornic3DObject*> out;
+	for (const CVornicID& id : m_objects)
+		if (auto* object = dynamic_cast<CVornic3DObject*>(id.Entity()))
+			out.push_back(object);
+	return out;
+}
+
+bool CVornicTextureCoordinatesTable::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	if (!CVornicEntity::WriteIntoArchive(archive))
+		return false;
+	if (archive->Version() > 12524)
+	{
+		CVornicZLIBArchiver zlib(archive);
+		if (!zlib.WriteTextureCoordinatesTable(BasicTable()))
+			return false;
+	}
+	else if (!BasicTable()->WriteIntoArchive(archive))
+		return false;
+	std::set<CVornicID> ids = m_objects;
+	return archive->ReadWrite(ids);
+}
+
+bool CVornicTextureCoordinatesTable::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	if (!CVornicEntity::ReadFromArchive(archive))
+		return false;
+	if (archive->Version() > 12524)
+	{
+		CVornicZLIBArchiver zlib(archive);
+		if (!zlib.ReadTextureCoordinatesFromArchive(BasicTable()))
+			return false;
+	}
+	else if (!BasicTable()->ReadFromArchive(archive))
+		return false;
+	return archive->ReadWrite(m_objects);
+}
+
+} // namespace Vornic

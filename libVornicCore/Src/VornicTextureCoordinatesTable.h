@@ -1,0 +1,49 @@
+#pragma once
+
+#include "VornicBasicTable.h"
+#include "VornicEntity.h"
+
+#include <set>
+#include <vector>
+
+namespace Vornic
+{
+
+class CVornic3DObject;
+
+// A document's table of texture coordinates over a storage table.
+class CVornicTextureCoordinatesTable : public CVornicEntity
+{
+public:
+	static CVornicTextureCoordinatesTable* Create(CVornicDocument* document, bool throughCreator);
+
+	CVornicTextureCoordinatesTable();
+	~CVornicTextureCoordinatesTable() override;
+
+	enumEntityType EntityType() const override { return eEntityType_TEXTURE_COORDINATES_TABLE; }
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
+
+	unsigned long PushBack(double u, double v);
+	unsigned long Size() const;
+	CVornicTextureCoordinate* At(unsigned long index) const;
+	void RemoveLast();
+	void ModifyAt(unsigned long index, double u, double v);
+	CVornicTextureCoordinatesTable* CreateCopy(CVornicDocument* document) const;
+
+	void Add3DObjectToObjectsReferencingThisTable(CVornic3DObject* object);
+	void Remove3DObjectFromObjectsReferencingThisTable(CVornic3DObject* object);
+	std::vector<CVornic3DObject*> ObjectsReferencingThisTable() const;
+
+	CVornicBasicTextureCoordinatesTable* BasicTable() const { return m_referenced != nullptr ? m_referenced : m_owned; }
+	void ReferenceBasicTable(CVornicBasicTextureCoordinatesTable* table) { m_referenced = table == m_owned ? nullptr : table; }
+	// Takes the table over (null: a new one from the tables creator).
+	void ReplaceBasicTable(CVornicBasicTextureCoordinatesTable* table);
+
+private:
+	std::set<CVornicID> m_objects;
+	CVornicBasicTextureCoordinatesTable* m_referenced = nullptr;
+	CVornicBasicTextureCoordinatesTable* m_owned;
+};
+
+} // namespace Vornic

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+namespace Vornic
+{
+
+class CVornicArchiveBase;
+class CVornicBasicVerticesTable;
+class CVornicBasicTextureCoordinatesTable;
+class CVornicPolygonsTable;
+class CVornic3DPolygon;
+
+// Moves the bulk numbers of mesh tables and raw payloads as zlib blocks: uint compressed size C,
+// uint raw size R, then C bytes of a level-1 zlib stream. Numbers inside the raw bytes are
+// big-endian 32-bit words (floats for coordinates, unsigned integers for polygon corners).
+//
+// Every operation answers false when the archive cannot move the block or, on reading, when the
+// stored sizes cannot be right for what remains of the stream; a block that does not decompress
+// leaves its table unchanged and answers true, so that the rest of the file is still read.
+class CVornicZLIBArchiver
+{
+public:
+	explicit CVornicZLIBArchiver(CVornicArchiveBase* archive);
+	virtual ~CVornicZLIBArchiver();
+
+	bool WriteVerticesTable(CVornicBasicVerticesTable* table);
+	bool WriteTextureCoordinatesTable(CVornicBasicTextureCoordinatesTable* table);
+	// The block, then one uint corner count per polygon.
+	bool WritePolygonsTable(CVornicPolygonsTable* table);
+	// A null or empty buffer writes C = 0 and R = 0.
+	bool WriteByteBuffer(const unsigned char* data, unsigned int size);
+
+	bool ReadVerticesFromArchive(CVornicBasicVerticesTable* table);
+	bool ReadTextureCoordinatesFromArchive(CVornicBasicTextureCoordinatesTable* table);
+	bool ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons);
+	bool ReadByteBuffer(std::vector<unsigned char>& out);
+
+	// 1 + (bits & 0x7FFFFF) / 2^23.
+	static float GetMantissa(int bits);
+
+	// The largest raw block accepted on reading.
+	static constexpr unsigned int kMaxRawSize = 0x7FFFFFFFu;
+
+private:
+	bool WriteBlock(const std::vector<unsigned char>& raw);
+	// Reads C, R and the stream; false when the sizes or the bytes cannot be read. ok tells
+	// whether the stream decompressed to exactly R bytes.
+	bool ReadBlock(std::vector<unsigned char>& raw, bool& ok);
+
+	CVornicArchiveBase* m_archive;
+};
+
+} // namespace Vornic

@@ -1,0 +1,384 @@
+#include "Vornic2DGeometry.h"
+#include "Vornic3DObject.h"
+#include "VornicArchivableFactory.h"
+#include "VornicBasicShapeObject.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicGeometry.h"
+#include "VornicLoops.h"
+#include "VornicMaterial.h"
+#include "VornicPolyLinesTable.h"
+#include "VornicPolygonsTable.h"
+#include "VornicReadArchive.h"
+#include "VornicTextureCoordinatesTable.h"
+#include "VornicTransform.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
+#include "VornicWriteArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace Vornic;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Id(const CVornicID& id)
+{
+	return std::to_string(id.Index()) + ":" + std::to_string(static_cast<int>(id.EntityType()));
+}
+
+std::string Num(double v)
+{
+	char buffer[64];
+	std::snprintf(buffer, sizeof buffer, "%.9g", v);
+	return buffer;
+}
+
+// Everything the document holds that a save must keep, with entity IDs written without their
+// document UUIDs.
+std::string Dump(CVornicDocument* d)
+{
+	std::ostringstream out;
+	auto entity = [&](CVornicEntity* e) {
+		out << Id(e->ID()) << " " << e->Name().toStdString() << (e->IsDeleted() ? " deleted" : "") << "\n";
+	};
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_MATERIAL); ++i)
+		if (auto* m = dynamic_cast<CVornicMaterial*>(d->EntityAt(eEntityType_MATERIAL, i)))
+		{
+			entity(m);
+			out << " colour " << Num(m->DiffuseColor().R()) << "," << Num(m->DiffuseColor().B()) << "\n";
+		}
+	for (enumEntityType type : {eEntityType_OBJECT, eEntityType_BASIC_SHAPE_OBJECT})
+		for (unsigned int i = 1; i < d->TableSize(type); ++i)
+			if (auto* o = dynamic_cast<CVornic3DObject*>(d->EntityAt(type, i)))
+			{
+				entity(o);
+				out << " geometry " << (o->Geometry() ? Id(o->Geometry()->ID()) : "-") << " material "
+					<< (o->Material() ? Id(o->Material()->ID()) : "-") << " texture "
+					<< (o->TextureCoordinatesTable() ? Id(o->TextureCoordinatesTable()->ID()) : "-") << " 2d "
+					<< (o->Get2DGeometry() ? Id(o->Get2DGeometry()->ID()) : "-") << " flags " << o->IsPortal() << o->IsBillboard()
+					<< o->HasObjectBeenProcessedForEdgeGeneration() << o->AreEdgesHidden() << "\n";
+				if (CVornicTransform* t = o->LocalTransform())
+				{
+					out << " local";
+					for (int k = 0; k < 16; ++k)
+						out << " " << Num(t->Matrix().M(k / 4, k % 4));
+					out << "\n";
+				}
+				if (auto* s = dynamic_cast<CVornicBasicShapeObject*>(o); s && s->BasicShape())
+				{
+					out << " shape " << CVornicArchivableFactory::GetInstance()->TypeOf(s->BasicShape()).toStdString();
+					if (auto* torus = dynamic_cast<CVornicBasicShapeTorus*>(s->BasicShape()))
+						out << " ratio " << Num(torus->TubeRadiusRatio());
+					out << "\n";
+				}
+			}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_GEOMETRY); ++i)
+		if (auto* g = dynamic_cast<CVornicGeometry*>(d->EntityAt(eEntityType_GEOMETRY, i)))
+		{
+			entity(g);
+			out << " tables " << (g->VerticiesTable() ? Id(g->VerticiesTable()->ID()) : "-") << " "
+				<< (g->VerticiesNormalsTable() ? Id(g->VerticiesNormalsTable()->ID()) : "-") << " "
+				<< (g->PolygonsTable() ? Id(g->PolygonsTable()->ID()) : "-") << " "
+				<< (g->PolyLinesTable() ? Id(g->PolyLinesTable()->ID()) : "-") << " objects " << g->ObjectsReferencingThisGeometry().size()
+				<< "\n";
+		}
+	for (enumEntityType type : {eEntityType_VERTICES_TABLE, eEntityType_VERTICES_NORMALS_TABLE})
+		for (unsigned int i = 1; i < d->TableSize(type); ++i)
+			if (auto* t = dynamic_cast<CVornic3DVectorsTable*>(d->EntityAt(type, i)))
+			{
+				entity(t);
+				// The count, the first entry and a weighted sum stand for the values.
+				double sum = 0.0;
+				for (unsigned long k = 0; k < t->Size(); ++k)
+					sum += (k + 1) * (t->At(k)->X() + 2 * t->At(k)->Y() + 3 * t->At(k)->Z());
+				out << " " << t->Size() << " geometries " << t->NumberOfGeometriesReferencingThisTable() << " first "
+					<< (t->Size() ? Num(t->At(0)->X()) + "," + Num(t->At(0)->Y()) + "," + Num(t->At(0)->Z()) : "-") << " sum " << Num(sum)
+					<< "\n";
+			}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_POLYGONS_TABLE); ++i)
+		if (auto* t = dynamic_cast<CVornicPolygonsTable*>(d->EntityAt(eEntityType_POLYGONS_TABLE, i)))
+		{
+			entity(t);
+			unsigned long long sum = 0;
+			for (unsigned int k = 0; k < t->Size(); ++k)
+				for (unsigned int c = 0; c < t->At(k)->NumberOfCorners(); ++c)
+					sum += (k + 1ull) * (c + 1ull) * t->At(k)->VertexIndex(c);
+			out << " " << t->Size() << " polygons sum " << sum << "\n";
+		}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_TEXTURE_COORDINATES_TABLE); ++i)
+		if (auto* t = dynamic_cast<CVornicTextureCoordinatesTable*>(d->EntityAt(eEntityType_TEXTURE_COORDINATES_TABLE, i)))
+		{
+			entity(t);
+			out << " " << t->Size() << " objects " << t->ObjectsReferencingThisTable().size() << "\n";
+		}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_GEOMETRY2D); ++i)
+		if (auto* g = dynamic_cast<CVornic2DGeometry*>(d->EntityAt(eEntityType_GEOMETRY2D, i)))
+		{
+			entity(g);
+			auto* loops = dynamic_cast<CVornicLoops*>(g->GetBasic2DGeometry());
+			std::vector<CVornicLoop*> list;
+			if (loops != nullptr)
+				loops->LoopsTable(list);
+			out << " loops " << list.size() << " points " << (loops ? loops->VerticiesTable()->Size() : 0) << " objects "
+				<< g->ObjectsReferencingThis2DGeometry().size() << "\n";
+		}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_POLYLINES_TABLE); ++i)
+		if (auto* t = dynamic_cast<CVornicPolyLinesTable*>(d->EntityAt(eEntityType_POLYLINES_TABLE, i)))
+		{
+			entity(t);
+			out << " lines " << t->Size() << "\n";
+		}
+	return out.str();
+}
+
+class SimArchive : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		registerCoreArchivable();
+		m_dir = fs::temp_directory_path() / ("vornic-sim-" + std::to_string(::getpid()));
+		fs::create_directories(m_dir);
+	}
+	void TearDown() override
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		for (CVornicDocument* d : m_documents)
+			container->DestroyDocument(d);
+		container->SetActiveDocument(nullptr);
+		fs::remove_all(m_dir);
+	}
+
+	std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+	CVornicDocument* BuildScene()
+	{
+		CVornicDocument* d = CVornicDocument::Create(true);
+		m_documents.push_back(d);
+		CVornicMaterial* red = CVornicMaterial::Create(d);
+		red->SetName(CVornicString(L"Red"));
+		red->DiffuseColor() = CVornicColor(1, 0, 0, 1);
+		CVornicMaterial* blue = CVornicMaterial::Create(d);
+		blue->DiffuseColor() = CVornicColor(0, 0, 1, 1);
+
+		auto* box = CVornicBasicShapeObject::Create(eShapeType_BOX, d);
+		box->BasicShape()->Generate();
+		static_cast<CVornicBasicShapeBox*>(box->BasicShape())->SetParameters({1, 2, 3}, 4, 5, 6);
+		box->SetMaterial(red);
+		auto* torus = CVornicBasicShapeObject::Create(eShapeType_TORUS, d);
+		torus->BasicShape()->Generate();
+		static_cast<CVornicBasicShapeTorus*>(torus->BasicShape())->SetParameters({0, 0, 0}, 2, 0.5);
+		torus->SetMaterial(blue);
+		torus->SetIsBillboard(true);
+
+		CVornic3DObject* cube = CVornic3DObject::Create(d);
+		cube->SetGeometry(CVornicGeometry::CreateBox(d));
+		cube->SetMaterial(red);
+		cube->SetName(CVornicString(L"Cube \u00e9"));
+
+		// A 2D geometry of one square loop, shown by an object with a polyline geometry.
+		CVornic2DGeometry* outline = CVornic2DGeometry::Create(d);
+		auto* loops = new CVornicLoops(true);
+		for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}})
+			loops->VerticiesTable()->PushBack(new CVornic3DVertex(x, y, 0));
+		auto* loop = new CVornicLoop();
+		for (int k = 0; k < 4; ++k)
+		{
+			CVornicEdge* edge = loop->AddEdge();
+			edge->AddPoint(k);
+			edge->AddPoint((k + 1) % 4);
+		}
+		loops->SetLoopsTable({loop});
+		outline->SetBasic2DGeometry(loops);
+		CVornic3DObject* drawing = CVornic3DObject::Create(d);
+		drawing->Set2DGeometry(outline);
+		CVornicGeometry* lines = CVornicGeometry::Create(d);
+		lines->SetVerticiesTable(CVornicVerticiesTable::Create(d, true));
+		lines->VerticiesTable()->PushBack(0, 0, 0);
+		lines->VerticiesTable()->PushBack(1, 1, 1);
+		lines->SetPolyLinesTable(CVornicPolyLinesTable::Create(d));
+		lines->PolyLinesTable()->PushBackLine(0, 1);
+		drawing->SetGeometry(lines);
+		drawing->SetMaterial(blue);
+		return d;
+	}
+
+	bool Save(CVornicDocument* d, const std::string& path)
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		container->SetActiveDocument(d);
+		container->PrepareToWriteIntoArchive(0);
+		CVornicWriteArchive archive{CVornicString(path.c_str())};
+		const bool ok = container->WriteIntoArchive(&archive);
+		if (!ok)
+			archive.Abandon();
+		archive.CloseFile();
+		container->PrepareToWriteIntoArchiveUndo(0);
+		return ok;
+	}
+
+	CVornicDocument* Load(const std::string& path)
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		CVornicDocument* before = container->ActiveDocument();
+		CVornicReadArchive archive{CVornicString(path.c_str())};
+		if (!container->ReadFromArchive(&archive))
+			return nullptr;
+		CVornicDocument* loaded = container->ActiveDocument();
+		if (loaded == before)
+			return nullptr;
+		m_documents.push_back(loaded);
+		return loaded;
+	}
+
+	static std::vector<char> Bytes(const std::string& path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+	}
+
+	fs::path m_dir;
+	std::vector<CVornicDocument*> m_documents;
+};
+
+TEST_F(SimArchive, RoundTripKeepsEverySceneElement)
+{
+	CVornicDocument* original = BuildScene();
+	const std::string before = Dump(original);
+	ASSERT_TRUE(Save(original, Path("a.sim")));
+	CVornicDocument* loaded = Load(Path("a.sim"));
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_NE(loaded->UUID(), original->UUID());
+	EXPECT_EQ(Dump(loaded), before);
+	// Shapes come back attached and still report their parameters.
+	auto* box = dynamic_cast<CVornicBasicShapeObject*>(loaded->EntityAt(eEntityType_BASIC_SHAPE_OBJECT, 1));
+	ASSERT_NE(box, nullptr);
+	auto* shape = dynamic_cast<CVornicBasicShapeBox*>(box->BasicShape());
+	ASSERT_NE(shape, nullptr);
+	EXPECT_NEAR(shape->Depth(), 5, 1e-12);
+	// The loaded IDs point into the loaded document.
+	EXPECT_EQ(box->Material()->Document(), loaded);
+
+	// Saving the loaded document gives the same dump again, and the same bytes apart from UUIDs.
+	ASSERT_TRUE(Save(loaded, Path("b.sim")));
+	CVornicDocument* again = Load(Path("b.sim"));
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(Dump(again), before);
+	EXPECT_EQ(Bytes(Path("a.sim")).size(), Bytes(Path("b.sim")).size());
+}
+
+TEST_F(SimArchive, DamagedFilesFailWithoutSideEffects)
+{
+	CVornicDocument* original = BuildScene();
+	ASSERT_TRUE(Save(original, Path("good.sim")));
+	const std::vector<char> good = Bytes(Path("good.sim"));
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	struct Mutation
+	{
+		const char* what;
+		size_t at;
+		int value; // -1: truncate at the position
+	};
+	std::vector<Mutation> mutations = {{"empty", 0, -1}, {"header only", 4, -1}, {"newer version", 0, 0x2B}, {"huge count", 9, 0xFF}};
+	for (size_t cut : {good.size() / 7, good.size() / 3, good.size() / 2, good.size() - 40, good.size() - 1})
+		mutations.push_back({"truncated", cut, -1});
+	// Flip bytes across the whole file: every read must end, successful or not, without a crash.
+	for (size_t at = 5; at < good.size(); at += good.size() / 97 + 1)
+		mutations.push_back({"flipped", at, 0x100});
+	for (const Mutation& m : mutations)
+	{
+		std::vector<char> bytes = good;
+		if (m.value < 0)
+			bytes.resize(m.at);
+		else if (m.value == 0x100)
+			bytes[m.at] = static_cast<char>(~bytes[m.at]);
+		else
+		{
+			bytes[m.at] = static_cast<char>(m.value);
+			if (m.at + 1 < bytes.size() && m.value == 0xFF)
+				bytes[m.at + 1] = static_cast<char>(0xFF), bytes[m.at + 2] = static_cast<char>(0xFF);
+		}
+		std::ofstream(Path("bad.sim"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+		container->SetActiveDocument(original);
+		CVornicReadArchive archive{CVornicString(Path("bad.sim").c_str())};
+		const bool ok = container->ReadFromArchive(&archive);
+		if (m.value != 0x100)
+		{
+			EXPECT_FALSE(ok) << m.what << " at " << m.at;
+			// A failed read leaves the previous active document and no half-read document.
+			EXPECT_EQ(container->ActiveDocument(), original) << m.what << " at " << m.at;
+		}
+		else if (ok)
+			m_documents.push_back(container->ActiveDocument());
+	}
+	EXPECT_EQ(container->VersionOfLastSimFileReadFromArchive(), 13066u);
+}
+
+TEST_F(SimArchive, FailedSaveKeepsTheOldFile)
+{
+	CVornicDocument* original = BuildScene();
+	ASSERT_TRUE(Save(original, Path("keep.sim")));
+	const std::vector<char> before = Bytes(Path("keep.sim"));
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	// Not prepared for writing: the save fails and the file stays as it was.
+	{
+		CVornicWriteArchive archive{CVornicString(Path("keep.sim").c_str())};
+		EXPECT_FALSE(container->WriteIntoArchive(&archive));
+		archive.Abandon();
+	}
+	EXPECT_EQ(Bytes(Path("keep.sim")), before);
+	size_t files = 0;
+	for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir))
+		++files;
+	EXPECT_EQ(files, 1u);
+}
+
+TEST_F(SimArchive, EmptyContainerAndOlderVersions)
+{
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	container->SetActiveDocument(nullptr);
+	container->PrepareToWriteIntoArchive(0);
+	{
+		CVornicWriteArchive archive{CVornicString(Path("none.sim").c_str())};
+		ASSERT_TRUE(container->WriteIntoArchive(&archive));
+	}
+	container->PrepareToWriteIntoArchiveUndo(0);
+	// Version, three reserved header fields (bool, empty string, bool), count 0, active UUID.
+	const std::vector<char> bytes = Bytes(Path("none.sim"));
+	ASSERT_GE(bytes.size(), 14u);
+	EXPECT_EQ(static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8), 13066);
+	EXPECT_EQ(bytes[10], 0);
+
+	// A document written at an older version reads back through the same gates.
+	CVornicDocument* original = BuildScene();
+	const std::string before = Dump(original);
+	container->SetActiveDocument(original);
+	container->PrepareToWriteIntoArchive(0);
+	{
+		CVornicWriteArchive archive{CVornicString(Path("old.sim").c_str())};
+		archive.SetVersion(12524);
+		ASSERT_TRUE(container->WriteIntoArchive(&archive));
+	}
+	container->PrepareToWriteIntoArchiveUndo(0);
+	CVornicDocument* loaded = Load(Path("old.sim"));
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(container->VersionOfLastSimFileReadFromArchive(), 12524u);
+	// The torus ratio is stored only from 13055, so it comes back at its default.
+	auto* torus = dynamic_cast<CVornicBasicShapeObject*>(loaded->EntityAt(eEntityType_BASIC_SHAPE_OBJECT, 2));
+	ASSERT_NE(torus, nullptr);
+	ASSERT_NE(torus->BasicShape(), nullptr);
+	EXPECT_EQ(static_cast<CVornicBasicShapeTorus*>(torus->BasicShape())->TubeRadiusRatio(), 0.25);
+	EXPECT_NE(Dump(loaded).find("Cube"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+#include "../Foundation/MemoryArchive.h"
+
+#include "Vornic3DPolygon.h"
+#include "Vornic3DVertex.h"
+#include "VornicBasicTable.h"
+#include "VornicBoundingBox.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicMatrix.h"
+#include "VornicPolygonsTable.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
+#include "VornicZLIBArchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Vornic;
+using VornicTest::MemoryArchive;
+
+namespace
+{
+
+// The uncompressed bytes of the first block in a written stream.
+std::vector<uint8_t> RawOfBlock(const std::vector<uint8_t>& bytes, uint32_t& c, uint32_t& r, size_t offset = 0)
+{
+	std::memcpy(&c, bytes.data() + offset, 4);
+	std::memcpy(&r, bytes.data() + offset + 4, 4);
+	std::vector<uint8_t> raw(r);
+	uLongf length = r;
+	unsigned char dummy = 0;
+	EXPECT_EQ(uncompress(r ? raw.data() : &dummy, &length, bytes.data() + offset + 8, c), Z_OK);
+	return raw;
+}
+
+TEST(Vertex, NormalizeRescalesTinyVectorsAndGivesUpOnZero)
+{
+	struct Case
+	{
+		CVornic3DVertex in;
+		CVornic3DVertex out;
+	};
+	const Case cases[] = {{{1e-12, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 0.85, 0}}, {{3, 4, 0}, {0.6, 0.8, 0}}};
+	for (const Case& c : cases)
+	{
+		CVornic3DVertex v = c.in;
+		v.Normalize();
+		EXPECT_NEAR(v.X(), c.out.X(), 1e-15);
+		EXPECT_NEAR(v.Y(), c.out.Y(), 1e-15);
+		EXPECT_NEAR(v.Z(), c.out.Z(), 1e-15);
+	}
+	EXPECT_FALSE(CVornic3DVertex(0, 0.85, 0).IsNormalized());
+}
+
+TEST(Vertex, TransformDividesByAbsoluteWAndSkipsIdentity)
+{
+	CVornic3DVertex v(0.1, 0.2, 0.3);
+	v.ModifyByTransform(CVornicMatrix());
+	EXPECT_EQ(v.X(), 0.1);
+	// w = -2: the point is divided by 2, not mirrored.
+	CVornicMatrix projective(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2);
+	CVornic3DVertex p(2, 4, 6);
+	p.ModifyByTransform(projective);
+	EXPECT_EQ(p, CVornic3DVertex(1, 2, 3));
+	EXPECT_DOUBLE_EQ(CVornic3DVertex(1, 1, 5).ComputeDistanceToPlane({0, 0, 0}, {0, 0, 1}, CVornicMatrix::CreateTranslation(0, 0, 1)), 6);
+	EXPECT_TRUE(CVornic3DVertex(1, 5, 0) < CVornic3DVertex(2, 0, 0));
+	EXPECT_FALSE(CVornic3DVertex(NAN, 0, 0) == CVornic3DVertex(NAN, 0, 0));
+}
+
+TEST(StorageTables, FloatFormNarrowsAndAnswersItsOwnOutOfRangeValue)
+{
+	CVornicBasicFloatVerticesTable floats;
+	CVornicBasicVerticesTable doubles;
+	floats.PushBack(new CVornic3DVertex(0.1, 0.2, 0.3));
+	doubles.PushBack(new CVornic3DVertex(0.1, 0.2, 0.3));
+	EXPECT_EQ(floats.At(0)->X(), 0.10000000149011612);
+	EXPECT_EQ(floats.At(0)->Z(), 0.30000001192092896);
+	EXPECT_EQ(doubles.At(0)->X(), 0.1);
+	EXPECT_EQ(*floats.At(5), CVornic3DVertex(0, 1, 0));
+	EXPECT_EQ(*doubles.At(5), CVornic3DVertex(0, 0, 0));
+	floats.ModifyAt(1, CVornic3DVertex(9, 9, 9));
+	EXPECT_EQ(floats.Size(), 1u);
+	// The archive always holds doubles; reading appends.
+	MemoryArchive out(false);
+	ASSERT_TRUE(floats.WriteIntoArchive(&out));
+	MemoryArchive in(true, out.Bytes());
+	ASSERT_TRUE(doubles.ReadFromArchive(&in));
+	EXPECT_EQ(doubles.Size(), 2u);
+	EXPECT_EQ(doubles.At(1)->Y(), 0.20000000298023224);
+	doubles.Resize(4);
+	EXPECT_EQ(*doubles.At(3), CVornic3DVertex());
+}
+
+TEST(Polygon, CornersArchiveAndMeasures)
+{
+	CVornic3DPolygon p;
+	EXPECT_EQ(p.NumberOfCorners(), 3u);
+	for (int i : {4, 5, 6, 7})
+		p.AddCorner(i);
+	EXPECT_EQ(p.NumberOfCorners(), 4u);
+	EXPECT_EQ(p.VertexIndex(3), 7u);
+	p.PopLastCorner();
+	p.PopLastCorner();
+	EXPECT_EQ(p.NumberOfCorners(), 3u);
+	EXPECT_EQ(p.VertexIndex(2), 0u);
+	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(3, 4, 0)), 5.0f);
+	EXPECT_EQ(Fast_Distance_3D(CVornic3DVertex(0.5, 0, 0)), 0.0f);
+
+	// Version 12524 carries the legacy prefix, 12525 does not.
+	CVornic3DPolygon triangle(1, 2, 3);
+	MemoryArchive legacy(false);
+	legacy.SetVersion(12524);
+	ASSERT_TRUE(triangle.WriteIntoArchive(&legacy));
+	MemoryArchive current(false);
+	current.SetVersion(12525);
+	ASSERT_TRUE(triangle.WriteIntoArchive(&current));
+	EXPECT_EQ(legacy.Bytes().size(), current.Bytes().size() + 9);
+	const std::vector<uint8_t> exact = {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+	EXPECT_EQ(current.Bytes(), exact);
+	// A count larger than the stream is refused before anything is allocated.
+	MemoryArchive huge(true, {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0});
+	huge.SetVersion(13066);
+	CVornic3DPolygon read;
+	EXPECT_FALSE(read.ReadFromArchive(&huge));
+}
+
+class DocumentFixture : public ::testing::Test
+{
+protected:
+	void SetUp() override { m_doc = CVornicDocument::Create(true); }
+	void TearDown() override
+	{
+		CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(m_doc);
+		CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
+	}
+	CVornicDocument* m_doc = nullptr;
+};
+
+TEST_F(DocumentFixture, PolygonAreaAndFacing)
+{
+	CVornicVerticiesTable* v = CVornicVerticiesTable::Create(m_doc, false);
+	CVornicVerticiesNormalsTable* n = CVornicVerticiesNormalsTable::Create(m_doc, false);
+	v->PushBack(0, 0, 0);
+	v->PushBack(1, 0, 0);
+	v->PushBack(0, 1, 0);
+	n->PushBack(0, 0, 1);
+	CVornic3DPolygon t(0, 1, 2);
+	EXPECT_EQ(t.Area(v, false), 0.5f);
+	EXPECT_TRUE(t.IsForwordFace(v, n));
+	n->FlipNormals();
+	EXPECT_FALSE(t.IsForwordFace(v, n));
+	v->PushBack(nullptr);
+	EXPECT_EQ(*v->At(3), CVornic3DVertex());
+}
+
+TEST(CompressedBlock, VertexBlockBytesAreExact)
+{
+	CVornicBasicVerticesTable table;
+	table.PushBack(new CVornic3DVertex(1.5, -2, 0));
+	MemoryArchive out(false);
+	ASSERT_TRUE(CVornicZLIBArchiver(&out).WriteVerticesTable(&table));
+	uint32_t c = 0;
+	uint32_t r = 0;
+	const std::vector<uint8_t> raw = RawOfBlock(out.Bytes(), c, r);
+	const std::vector<uint8_t> expected = {0x3F, 0xC0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0};
+	EXPECT_EQ(raw, expected);
+	EXPECT_EQ(r, 12u);
+	// The compressed bytes are exactly zlib's level-1 stream of those raw bytes.
+	std::vector<uint8_t> zlibStream(compressBound(12));
+	uLongf zlibSize = zlibStream.size();
+	ASSERT_EQ(compress2(zlibStream.data(), &zlibSize, expected.data(), 12, 1), Z_OK);
+	zlibStream.resize(zlibSize);
+	EXPECT_EQ(std::vector<uint8_t>(out.Bytes().begin() + 8, out.Bytes().end()), zlibStream);
+	EXPECT_EQ(out.Bytes().size(), 8 + c);
+
+	MemoryArchive in(true, out.Bytes());
+	CVornicBasicFloatVerticesTable back;
+	ASSERT_TRUE(CVornicZLIBArchiver(&in).ReadVerticesFromArchive(&back));
+	ASSERT_EQ(back.Size(), 1u);
+	EXPECT_EQ(*back.At(0), CVornic3DVertex(1.5, -2, 0));
+}
+
+TEST(CompressedBlock, EmptyTablesAndSignedZero)
+{
+	CVornicBasicVerticesTable empty;
+	MemoryArchive out(false);
+	ASSERT_TRUE(CVornicZLIBArchiver(&out).WriteVerticesTable(&empty));
+	uint32_t c = 0;
+	uint32_t r = 0;
+	RawOfBlock(out.Bytes(), c, r);
+	EXPECT_EQ(r, 0u);
+	EXPECT_EQ(c, 8u);
+	// Decoded as IEEE single precision: -0.0 stays -0.0, out-of-range values are infinities.
+	CVornicBasicVerticesTable odd;
+	odd.PushBack(new CVornic3DVertex(-0.0, 1e300, -1e300));
+	MemoryArchive out2(false);
+	ASSERT_TRUE(CVornicZLIBArchiver(&out2).WriteVerticesTable(&odd));
+	MemoryArchive in(true, out2.Bytes());
+	CVornicBasicVerticesTable back;
+	ASSERT_TRUE(CVornicZLIBArchiver(&in).ReadVerticesFromArchive(&back));
+	EXPECT_TRUE(std::signbit(back.At(0)->X()));
+	EXPECT_EQ(back.At(0)->X(), 0.0);
+	EXPECT_TRUE(std::isinf(back.At(0)->Y()) && back.At(0)->Y() > 0);
+	EXPECT_TRUE(std::isinf(back.At(0)->Z()) && back.At(0)->Z() < 0);
+}
+
+TEST_F(DocumentFixture, PolygonBlockCarriesCornerCounts)
+{
+	CVornicPolygonsTable* table = CVornicPolygonsTable::Create(m_doc);
+	table->AddPolygon(0, 1, 2);
+	int quad[4] = {2, 3, 4, 5};
+	table->Polygons().push_back(new CVornic3DPolygon(quad, 4));
+	MemoryArchive out(false);
+	ASSERT_TRUE(CVornicZLIBArchiver(&out).WritePolygonsTable(table));
+	uint32_t c = 0;
+	uint32_t r = 0;
+	const std::vector<uint8_t> raw = RawOfBlock(out.Bytes(), c, r);
+	EXPECT_EQ(r, 28u);
+	EXPECT_EQ(raw[27], 5);
+	const std::vector<uint8_t> counts(out.Bytes().begin() + 8 + c, out.Bytes().end());
+	EXPECT_EQ(counts, (std::vector<uint8_t>{3, 0, 0, 0, 4, 0, 0, 0}));
+	MemoryArchive in(true, out.Bytes());
+	std::vector<CVornic3DPolygon*> back;
+	ASSERT_TRUE(CVornicZLIBArchiver(&in).ReadPolygonsFromArchive(back));
+	ASSERT_EQ(back.size(), 2u);
+	EXPECT_EQ(back[1]->NumberOfCorners(), 4u);
+	EXPECT_EQ(back[1]->VertexIndex(3), 5u);
+	for (CVornic3DPolygon* p : back)
+		delete p;
+}
+
+TEST(CompressedBlock, DamagedBlocksFailOrStayEmpty)
+{
+	// Sizes beyond the stream fail before any allocation; a stream that does not inflate
+	// leaves the table unchanged; a corner count of 0 fails.
+	struct Case
+	{
+		std::vector<uint8_t> bytes;
+		bool ok;
+	};
+	std::vector<uint8_t> garbage = {4, 0, 0, 0, 12, 0, 0, 0, 1, 2, 3, 4};
+	const Case cases[] = {{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+		{{2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0x78, 0x01}, false}, {garbage, true}, {{1, 0}, false}};
+	for (const Case& c : cases)
+	{
+		MemoryArchive in(true, c.bytes);
+		CVornicBasicVerticesTable table;
+		EXPECT_EQ(CVornicZLIBArchiver(&in).ReadVerticesFromArchive(&table), c.ok);
+		EXPECT_EQ(table.Size(), 0u);
+	}
+	std::vector<uint8_t> empty;
+	MemoryArchive out(false);
+	CVornicZLIBArchiver(&out).WriteByteBuffer(nullptr, 0);
+	EXPECT_EQ(out.Bytes(), std::vector<uint8_t>(8, 0));
+}
+
+TEST(BoundingBox, IncludeTransformAndFlatBoxes)
+{
+	CVornicBoundingBox box;
+	EXPECT_EQ(box.LongestDimensionLength(), 0.0);
+	CVornicBoundingBox part({1, 2, 3}, {4, 5, 6});
+	box.Include(part);
+	EXPECT_EQ(box.Min().X(), CVornicBoundingBox::kEmpty);
+	part.MarkAsValid(true);
+	box.Include(part);
+	EXPECT_EQ(box.Corner(5), CVornic3DVertex(4, 2, 6));
+	EXPECT_FALSE(box.IsValid());
+
+	CVornicBoundingBox unit({0, 0, 0}, {1, 1, 1});
+	const double c = std::cos(M_PI / 4);
+	const double s = std::sin(M_PI / 4);
+	unit.ModifyByTransform(CVornicMatrix(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+	EXPECT_NEAR(unit.Min().X(), -0.7071067811865476, 1e-12);
+	unit.ModifyByTransform(CVornicMatrix(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+	EXPECT_TRUE(unit == CVornicBoundingBox({0, 0, 0}, {1, 1, 1}));
+
+	CVornicBoundingBox flat({0, 0, 5}, {1, 1, 5});
+	flat.FixZeroWidth();
+	EXPECT_EQ(flat.Min().Z(), 5 - 1e-9);
+	EXPECT_EQ(flat.Max().X(), 1.0);
+	CVornic3DVertex normal;
+	CVornic3DVertex longest;
+	CVornicBoundingBox({0, 0, 0}, {4, 2, 0}).PlaneNormal(&normal, &longest);
+	EXPECT_EQ(normal, CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(longest, CVornic3DVertex(1, 0, 0));
+	CVornic3DVertex a;
+	CVornic3DVertex b;
+	EXPECT_TRUE(CVornicBoundingBox({0, 0, 0}, {1, 1, 1}).IntersectLine({-1, 0.5, 0.5}, {-0.5, 0.5, 0.5}, &a, &b));
+	EXPECT_EQ(a.X(), CVornicBoundingBox::kEmpty);
+	EXPECT_EQ(b.X(), CVornicBoundingBox::kEmpty);
+}
+
+} // namespace
