@@ -1092,7 +1092,8 @@ def write_function_block(decl, func, owner_cpp, iface=None):
     build = ['\t\t{',
              '\t\t\tUFunction* F = UE::CoreUObject::Private::AddNativeFunction(C, %s, %s, &Exec_%s, %s, '
              'UE::CoreUObject::Private::TParmsOps<%s>::Get(), %s);' %
-             (cpp_string(func.name), function_flags(func), func.name, validate, parms_name, meta_init(func.meta))]
+             (cpp_string(func.name), function_flags(func), func.name, validate, parms_name, meta_init(func.meta)),
+             '\t\t\t(void)F;']
     for p in func.params:
         flags = ['CPF_Parm']
         if p.is_out:
