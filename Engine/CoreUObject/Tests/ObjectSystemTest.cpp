@@ -1,5 +1,6 @@
 // The object system through generated reflection: classes, casts, enums, calls by name, dynamic
 // delegates, remote-call declarations, weak pointers and collection.
+#include "ReflectionTestLater.h"
 #include "ReflectionTestTypes.h"
 
 #include "HAL/FileManager.h"
@@ -270,4 +271,24 @@ TEST(ObjectSystem, ConfigPropertiesComeFromTheClassSection)
 	ASSERT_EQ(Obj->Lucky.Num(), 2);
 	EXPECT_EQ(Obj->Lucky[1], 7);
 	IFileManager::Get().DeleteDirectory(*Dir, false, true);
+}
+
+TEST(ObjectSystem, ReferencesToForwardDeclaredClassesResolveByName)
+{
+	UClass* Class = UTestBase::StaticClass();
+	FObjectProperty* Later = FindFProperty<FObjectProperty>(Class, TEXT("Later"));
+	ASSERT_NE(Later, nullptr);
+	EXPECT_EQ(Later->GetPropertyClass(), UTestLater::StaticClass());
+	FWeakObjectProperty* Weak = FindFProperty<FWeakObjectProperty>(Class, TEXT("WeakLater"));
+	ASSERT_NE(Weak, nullptr);
+	EXPECT_EQ(Weak->GetPropertyClass(), UTestLater::StaticClass());
+
+	UTestBase* Obj = NewObject<UTestBase>();
+	UTestLater* Target = NewObject<UTestLater>();
+	UFunction* Func = Obj->FindFunction(TEXT("SetLater"));
+	ASSERT_NE(Func, nullptr);
+	UTestLater* Arg = Target;
+	Obj->ProcessEvent(Func, &Arg);
+	EXPECT_EQ(Obj->Later, Target);
+	EXPECT_EQ(Later->GetObjectPropertyValue_InContainer(Obj), Target);
 }

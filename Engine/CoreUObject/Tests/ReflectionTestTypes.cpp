@@ -30,3 +30,8 @@ void UTestBase::BeginDestroy()
 	++DestroyedCount;
 	Super::BeginDestroy();
 }
+
+void UTestBase::SetLater(UTestLater* NewLater)
+{
+	Later = NewLater;
+}

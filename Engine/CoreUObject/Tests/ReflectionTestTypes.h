@@ -64,6 +64,8 @@ struct FTestRecord
 	double Ratio = 0.0;
 };
 
+class UTestLater;
+
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnTestHealthChanged, int32, NewHealth, const FString&, Reason);
 DECLARE_DYNAMIC_DELEGATE_RetVal_OneParam(int32, FTestDoubler, int32, Value);
 
@@ -96,6 +98,16 @@ public:
 
 	UPROPERTY(BlueprintAssignable)
 	FOnTestHealthChanged OnHealthChanged;
+
+	// References to a class this header only forward-declares.
+	UPROPERTY()
+	UTestLater* Later = nullptr;
+
+	UPROPERTY()
+	TWeakObjectPtr<UTestLater> WeakLater;
+
+	UFUNCTION()
+	void SetLater(UTestLater* NewLater);
 
 	UFUNCTION(Exec)
 	void SetHealth(int32 NewHealth, const FString& Reason = TEXT("unknown"));

@@ -1026,6 +1026,32 @@ def class_flags(decl):
     return ' | '.join(flags) if flags else 'CLASS_None'
 
 
+OBJECT_REF_PATTERNS = [
+    re.compile(r'^(?:class\s+)?(?:const\s+)?([AU][A-Z]\w*)\s*\*$'),
+    re.compile(r'^(?:TObjectPtr|TWeakObjectPtr|TSubclassOf|TSoftObjectPtr|TSoftClassPtr)\s*<\s*(?:class\s+)?(?:const\s+)?([AU][A-Z]\w*)\s*>$'),
+]
+
+
+def object_ref_class(type_text):
+    """The C++ class name of an object reference type ("APawn" for APawn*, TObjectPtr<APawn>, ...)."""
+    t = collapse_ws(type_text)
+    for pattern in OBJECT_REF_PATTERNS:
+        m = pattern.match(t)
+        if m and m.group(1) not in ('UClass', 'UObject'):
+            return m.group(1)
+    return None
+
+
+def value_property_maker(type_expr, cpp_class, name_text, offset_expr, flags, meta, rep):
+    """MakeProperty for a member; object references find their class by name when first used, so
+    the referenced class may be only forward-declared here."""
+    if cpp_class:
+        return ('UE::CoreUObject::MakeObjectRefProperty<%s>(%s, %s, %s, %s, %s, '
+                '[]() -> UClass* { return UE::CoreUObject::Private::FindClassByCppName(TEXT("%s")); })' %
+                (type_expr, name_text, offset_expr, flags, meta, rep, cpp_class))
+    return 'UE::CoreUObject::MakeProperty<%s>(%s, %s, %s, %s, %s)' % (type_expr, name_text, offset_expr, flags, meta, rep)
+
+
 def property_maker(owner, prop):
     rep = cpp_string(prop.specs['replicatedusing']) if prop.specs.get('replicatedusing') else 'nullptr'
     meta = meta_init(prop.meta)
@@ -1033,8 +1059,10 @@ def property_maker(owner, prop):
         return ('UE::CoreUObject::MakeBitfieldBoolProperty(%s, [](const void* O) -> bool { return static_cast<const %s*>(O)->%s; }, '
                 '[](void* O, bool V) { static_cast<%s*>(O)->%s = V; }, %s, %s, %s)' %
                 (cpp_string(prop.name), owner, prop.name, owner, prop.name, property_flags(prop), meta, rep))
-    return ('UE::CoreUObject::MakeProperty<decltype(%s::%s)>(%s, static_cast<int32>(__builtin_offsetof(%s, %s)), %s, %s, %s)' %
-            (owner, prop.name, cpp_string(prop.name), owner, prop.name, property_flags(prop), meta, rep))
+    return value_property_maker('decltype(%s::%s)' % (owner, prop.name),
+                                None if prop.array_dim else object_ref_class(prop.type_text),
+                                cpp_string(prop.name), 'static_cast<int32>(__builtin_offsetof(%s, %s))' % (owner, prop.name),
+                                property_flags(prop), meta, rep)
 
 
 def parms_struct(owner_name, func):
@@ -1102,9 +1130,10 @@ def write_function_block(decl, func, owner_cpp, iface=None):
             flags.append('CPF_ReferenceParm')
         if p.is_ref and not p.is_out:
             flags.append('CPF_ConstParm')
-        build.append('\t\t\tUE::CoreUObject::Private::AddFunctionParameter(F, UE::CoreUObject::MakeProperty<decltype(%s::%s)>('
-                     '%s, static_cast<int32>(__builtin_offsetof(%s, %s)), %s, {}, nullptr));' %
-                     (parms_name, p.name, cpp_string(p.name), parms_name, p.name, ' | '.join(flags)))
+        build.append('\t\t\tUE::CoreUObject::Private::AddFunctionParameter(F, %s);' %
+                     value_property_maker('decltype(%s::%s)' % (parms_name, p.name), object_ref_class(p.storage),
+                                          cpp_string(p.name), 'static_cast<int32>(__builtin_offsetof(%s, %s))' % (parms_name, p.name),
+                                          ' | '.join(flags), '{}', 'nullptr'))
         if p.default is not None:
             build.append('\t\t\tUE::CoreUObject::Private::SetParameterDefault(F, %s, %s);' %
                          (cpp_string(p.name), cpp_string(unquote(p.default))))

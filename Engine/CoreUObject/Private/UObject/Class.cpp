@@ -680,6 +680,24 @@ namespace UE::CoreUObject::Private
 	}
 }
 
+namespace UE::CoreUObject::Private
+{
+	UClass* FindClassByCppName(const TCHAR* CppName)
+	{
+		FString Name(CppName);
+		if (Name.Len() > 1 && (Name[0] == 'U' || Name[0] == 'A') && FChar::IsUpper(Name[1]))
+		{
+			Name.RightChopInline(1);
+		}
+		if (UClass* Found = static_cast<UClass*>(StaticFindFirstObject(UClass::StaticClass(), *Name)))
+		{
+			return Found;
+		}
+		ProcessNewlyLoadedUObjects();
+		return static_cast<UClass*>(StaticFindFirstObject(UClass::StaticClass(), *Name));
+	}
+}
+
 // Builds every registered type that has not been built yet, so that lookups by name find them.
 COREUOBJECT_API void ProcessNewlyLoadedUObjects()
 {

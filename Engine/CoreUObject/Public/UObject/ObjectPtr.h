@@ -49,11 +49,8 @@ public:
 	{
 		return Object == Other.Get();
 	}
-	template <typename U>
-	bool operator==(const U* Other) const
-	{
-		return Object == Other;
-	}
+	// Comparison with raw pointers goes through the conversion to T*, which keeps C++20's rewritten
+	// comparisons unambiguous.
 	bool operator==(std::nullptr_t) const { return Object == nullptr; }
 	friend uint32 GetTypeHash(const TObjectPtr& P) { return GetTypeHash(static_cast<const void*>(P.Object)); }
 

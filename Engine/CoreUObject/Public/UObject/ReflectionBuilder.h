@@ -424,6 +424,42 @@ namespace UE::CoreUObject::Private
 		}
 	};
 
+	COREUOBJECT_API UClass* FindClassByCppName(const TCHAR* CppName);
+
+	// Object references by wrapper kind; the referenced class may be incomplete.
+	template <typename T>
+	struct TObjectRefFactory;
+	template <typename C>
+	struct TObjectRefFactory<C*>
+	{
+		static FProperty* Make(const FPropertyParams& P, FClassGetter G) { return new FObjectProperty(P, G); }
+	};
+	template <typename C>
+	struct TObjectRefFactory<TObjectPtr<C>>
+	{
+		static FProperty* Make(const FPropertyParams& P, FClassGetter G) { return new FObjectProperty(P, G); }
+	};
+	template <typename C>
+	struct TObjectRefFactory<TWeakObjectPtr<C>>
+	{
+		static FProperty* Make(const FPropertyParams& P, FClassGetter G) { return new FWeakObjectProperty(P, G); }
+	};
+	template <typename C>
+	struct TObjectRefFactory<TSubclassOf<C>>
+	{
+		static FProperty* Make(const FPropertyParams& P, FClassGetter G) { return new FClassProperty(P, G); }
+	};
+	template <typename C>
+	struct TObjectRefFactory<TSoftObjectPtr<C>>
+	{
+		static FProperty* Make(const FPropertyParams& P, FClassGetter G) { return new FSoftObjectProperty(P, G); }
+	};
+	template <typename C>
+	struct TObjectRefFactory<TSoftClassPtr<C>>
+	{
+		static FProperty* Make(const FPropertyParams& P, FClassGetter G) { return new FSoftClassProperty(P, G); }
+	};
+
 	template <typename E, SIZE_T N>
 	struct TPropertyFactory<E[N]>
 	{
@@ -448,6 +484,19 @@ namespace UE::CoreUObject
 		Params.Meta = Meta;
 		Params.RepNotifyFunc = RepNotifyFunc;
 		return Private::MakePropertyOfType<T>(Params);
+	}
+
+	// An object reference property whose referenced class is found by its C++ name on first use.
+	template <typename T>
+	FProperty* MakeObjectRefProperty(const TCHAR* Name, int32 Offset, EPropertyFlags Flags, FMetaInit Meta, const TCHAR* RepNotifyFunc, Private::FClassGetter ClassGetter)
+	{
+		FPropertyParams Params;
+		Params.Name = Name;
+		Params.Offset = Offset;
+		Params.Flags = Flags;
+		Params.Meta = Meta;
+		Params.RepNotifyFunc = RepNotifyFunc;
+		return Private::TObjectRefFactory<T>::Make(Params, ClassGetter);
 	}
 
 	COREUOBJECT_API FProperty* MakeBitfieldBoolProperty(const TCHAR* Name, bool (*Get)(const void*), void (*Set)(void*, bool), EPropertyFlags Flags, FMetaInit Meta, const TCHAR* RepNotifyFunc);

@@ -71,6 +71,9 @@ COREUOBJECT_API UClass* StaticLoadClass(const UClass* BaseClass, UObject* InOute
 
 // Destroys every object marked as garbage (and everything whose outer is destroyed), except the
 // root set and objects with KeepFlags. Called by the engine at the end of a frame.
+// Builds every type whose library registered it and that no lookup has built yet.
+COREUOBJECT_API void ProcessNewlyLoadedUObjects();
+
 COREUOBJECT_API void CollectGarbage(EObjectFlags KeepFlags = RF_NoFlags, bool bPerformFullPurge = true);
 COREUOBJECT_API bool IsGarbageCollecting();
 // Number of live objects (garbage included until collected).
