@@ -1,0 +1,126 @@
+#include "Managers/VornicHardwareManager.h"
+
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "Templates/UniquePtr.h"
+
+#include <charconv>
+
+namespace
+{
+void SetSplatCVarFloat(const TCHAR* Name, float Value)
+{
+	IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
+	if (!Variable)
+	{
+		return;
+	}
+	// "%g" form (six significant digits), independent of the process locale.
+	char Buffer[64];
+	const std::to_chars_result Result = std::to_chars(Buffer, Buffer + sizeof(Buffer) - 1, Value, std::chars_format::general, 6);
+	*Result.ptr = '\0';
+	Variable->Set(UTF8_TO_TCHAR(Buffer), ECVF_SetByGameSetting);
+}
+
+void SetSplatCVarInt(const TCHAR* Name, int32 Value)
+{
+	IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
+	if (!Variable)
+	{
+		return;
+	}
+	Variable->Set(*FString::Printf(TEXT("%d"), Value), ECVF_SetByGameSetting);
+}
+} // namespace
+
+FVornicHardwareManager* FVornicHardwareManager::Get()
+{
+	static TUniquePtr<FVornicHardwareManager> Instance(new FVornicHardwareManager());
+	return Instance.Get();
+}
+
+void FVornicHardwareManager::Init()
+{
+	if (!bInitialized)
+	{
+		InitInternal();
+	}
+}
+
+void FVornicHardwareManager::InitInternal()
+{
+	DeviceData = FDeviceData();
+	DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	DeviceData.Platform = EOSPlatform::eLinux;
+	DeviceData.AndroidVRType = EAndroidVRDeviceType::eUnknown;
+	DeviceData.bHasHMD = DetectHMD();
+	DeviceData.MaxSupportedMotionControllers =
+		(DeviceData.bHasHMD && DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer) ? 2u : 0u;
+	// The headless build registers no head-mounted display, so the engine reports no device name.
+	DeviceData.VRDeviceName = FString();
+	DeviceData.CPUChipset = FPlatformMisc::GetCPUChipset();
+	DeviceData.CPUBrand = FPlatformMisc::GetCPUBrand();
+	DeviceData.bWithMetaXR = false;
+	DeviceData.bWithPicoXR = false;
+	bInitialized = true;
+}
+
+bool FVornicHardwareManager::DetectHMD() const
+{
+	switch (DeviceData.DeviceCategory)
+	{
+	case EDeviceCategory::eDesktopComputer:
+	case EDeviceCategory::eTouchScreen:
+		// No XR tracking system exists in this build.
+		return false;
+	default:
+		return true;
+	}
+}
+
+FString FVornicHardwareManager::FormatDeviceId(const TArray<uint8>& AddressBytes)
+{
+	if (AddressBytes.Num() == 0)
+	{
+		return FString();
+	}
+	return FString::FromHexBlob(AddressBytes.GetData(), static_cast<uint32>(AddressBytes.Num()));
+}
+
+FString FVornicHardwareManager::GetDeviceUniqueId()
+{
+	return FormatDeviceId(FPlatformMisc::GetMacAddress());
+}
+
+void FVornicHardwareManager::ApplySplatQualityPreset(int32 Preset)
+{
+	// Columns: low (0), medium (1 and every other value), high (2).
+	const int32 Column = Preset == 0 ? 0 : (Preset == 2 ? 2 : 1);
+	constexpr float Root8 = 2.828427f;
+	auto F = [Column](const TCHAR* Name, float Low, float Medium, float High)
+	{
+		const float Values[3] = {Low, Medium, High};
+		SetSplatCVarFloat(Name, Values[Column]);
+	};
+	auto I = [Column](const TCHAR* Name, int32 Low, int32 Medium, int32 High)
+	{
+		const int32 Values[3] = {Low, Medium, High};
+		SetSplatCVarInt(Name, Values[Column]);
+	};
+	F(TEXT("r.Vornic.Splat.SigmaCutoff"), 2.0f, 2.0f, Root8);
+	I(TEXT("r.Vornic.Splat.DesktopLODBudget"), 300000, 1200000, 0);
+	F(TEXT("r.Vornic.Splat.DesktopQualityScale"), 0.75f, 1.0f, 1.0f);
+	F(TEXT("r.Vornic.Splat.VRSigmaCutoff"), 1.75f, Root8, Root8);
+	F(TEXT("r.Vornic.Splat.VRQualityScale"), 0.6f, 0.75f, 1.0f);
+	I(TEXT("r.Vornic.Splat.LODBudget"), 100000, 300000, 0);
+	I(TEXT("r.Vornic.Splat.LODMaxStride"), 16, 8, 8);
+	F(TEXT("r.Vornic.Splat.PCVRSizeBoost"), 1.0f, 1.0f, 1.0f);
+	F(TEXT("r.Vornic.Splat.PCVRSigmaCutoff"), 1.75f, 2.4f, Root8);
+	F(TEXT("r.Vornic.Splat.PCVRQualityScale"), 0.75f, 1.0f, 1.0f);
+	F(TEXT("r.Vornic.Splat.MobileSigmaCutoff"), 2.0f, Root8, Root8);
+	F(TEXT("r.Vornic.Splat.MobileQualityScale"), 0.85f, 1.0f, 1.0f);
+	F(TEXT("r.Vornic.Splat.MobileSizeBoost"), 1.0f, 1.0f, 1.3f);
+	F(TEXT("r.Vornic.Splat.MobileAlphaGain"), -1.0f, -1.0f, 1.5f);
+	I(TEXT("r.Vornic.Splat.MobileLODBudget"), 150000, 300000, 0);
+	I(TEXT("r.Vornic.Splat.LOD"), 3, 3, 3);
+}

@@ -1,0 +1,142 @@
+#include "Managers/VornicImageTransfareManager.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/PlatformProcess.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Logging/LogMacros.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Misc/ScopeLock.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicImages, Log, All);
+
+namespace
+{
+// The last path element of an http(s) URL when it is a plain file name.
+bool PlainFileNameOfUrl(const FString& Url, FString& OutName)
+{
+	if (!Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) && !Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+	{
+		return false;
+	}
+	FString Path = Url;
+	int32 Cut = INDEX_NONE;
+	if (Path.FindChar(TEXT('?'), Cut))
+	{
+		Path.LeftInline(Cut);
+	}
+	if (Path.FindChar(TEXT('#'), Cut))
+	{
+		Path.LeftInline(Cut);
+	}
+	int32 Slash = INDEX_NONE;
+	if (!Path.FindLastChar(TEXT('/'), Slash))
+	{
+		return false;
+	}
+	const FString Name = Path.Mid(Slash + 1);
+	if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT("..") || Name.Len() > 200 || Path.Left(Slash).EndsWith(TEXT("/")))
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < Name.Len(); ++Index)
+	{
+		const TCHAR Ch = Name[Index];
+		if (Ch < 0x20 || Ch == 0x7F || Ch == TEXT('\\') || Ch == TEXT('%') || Ch == TEXT(':'))
+		{
+			return false;
+		}
+	}
+	OutName = Name;
+	return true;
+}
+} // namespace
+
+FVornicImageTransfareManager* FVornicImageTransfareManager::Get()
+{
+	static FVornicImageTransfareManager Instance;
+	return &Instance;
+}
+
+void FVornicImageTransfareManager::Init()
+{
+	if (bInitialized)
+	{
+		return;
+	}
+	bInitialized = true;
+	CacheDir = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Images"));
+	std::error_code Error;
+	std::filesystem::create_directories(std::filesystem::path(TCHAR_TO_UTF8(*CacheDir)), Error);
+	::chmod(TCHAR_TO_UTF8(*CacheDir), 0700);
+}
+
+void FVornicImageTransfareManager::Shutdown()
+{
+	if (!bInitialized)
+	{
+		return;
+	}
+	TSet<FString> Files;
+	{
+		FScopeLock Guard(&Lock);
+		Files = MoveTemp(StoredFiles);
+		StoredFiles.Reset();
+	}
+	std::error_code Error;
+	for (const FString& File : Files)
+	{
+		std::filesystem::remove(std::filesystem::path(TCHAR_TO_UTF8(*File)), Error);
+	}
+	// Removes the folder only when it is empty (another viewer may still use it).
+	std::filesystem::remove(std::filesystem::path(TCHAR_TO_UTF8(*CacheDir)), Error);
+	bInitialized = false;
+}
+
+void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback)
+{
+	Init();
+	FString Name;
+	if (!PlainFileNameOfUrl(Url, Name))
+	{
+		UE_LOG(LogVornicImages, Warning, TEXT("Refused image address %s"), *Url);
+		FGameThreadQueue::Enqueue([Callback]() { Callback.ExecuteIfBound(0, FString()); });
+		return;
+	}
+	const FString Target = FPaths::Combine(CacheDir, Name);
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(Url);
+	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		const int32 Code = Response ? Response->GetResponseCode() : 0;
+		if (!bConnected || !Response || !EHttpResponseCodes::IsOk(Code) || Response->GetContent().Num() == 0)
+		{
+			Callback.ExecuteIfBound(Code, FString());
+			return;
+		}
+		// Written beside the target and renamed, so that a reader never sees half an image.
+		const FString Temp = Target + TEXT(".part");
+		if (!FFileHelper::SaveArrayToFile(Response->GetContent(), *Temp) ||
+			std::rename(TCHAR_TO_UTF8(*Temp), TCHAR_TO_UTF8(*Target)) != 0)
+		{
+			std::error_code Error;
+			std::filesystem::remove(std::filesystem::path(TCHAR_TO_UTF8(*Temp)), Error);
+			UE_LOG(LogVornicImages, Warning, TEXT("Cannot store image %s"), *Target);
+			Callback.ExecuteIfBound(Code, FString());
+			return;
+		}
+		{
+			FScopeLock Guard(&Lock);
+			StoredFiles.Add(Target);
+		}
+		Callback.ExecuteIfBound(Code, Target);
+	});
+	Request->ProcessRequest();
+}

@@ -1,0 +1,721 @@
+#include "Managers/VornicVRPackageManager.h"
+
+#include "Async/Async.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/PlatformProcess.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Logging/LogMacros.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPathsManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Guid.h"
+#include "Misc/Paths.h"
+#include "VornicZipInside.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicPackages, Log, All);
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const TCHAR* const ClaimSuffix = TEXT(".claim");
+// The largest package download accepted.
+constexpr int64 MaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
+
+std::string ToStd(const FString& Text)
+{
+	return std::string(TCHAR_TO_UTF8(*Text));
+}
+
+FString FromStd(const std::string& Text)
+{
+	return FString(UTF8_TO_TCHAR(Text.c_str()));
+}
+
+FString LowerExtension(const FString& Path)
+{
+	return FPaths::GetExtension(Path).ToLower();
+}
+
+// A GUID text usable as one folder level.
+bool IsGuidText(const FString& Text)
+{
+	FGuid Parsed;
+	if (Text.IsEmpty() || !FGuid::Parse(Text, Parsed) || !Parsed.IsValid())
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < Text.Len(); ++Index)
+	{
+		const TCHAR Ch = Text[Index];
+		const bool bAllowed = (Ch >= TEXT('0') && Ch <= TEXT('9')) || (Ch >= TEXT('a') && Ch <= TEXT('f')) ||
+							  (Ch >= TEXT('A') && Ch <= TEXT('F')) || Ch == TEXT('-') || Ch == TEXT('{') || Ch == TEXT('}');
+		if (!bAllowed)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool IsHttpUrl(const FString& Url)
+{
+	return Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT" of a file's modification time; empty when the file is missing.
+FString HttpDateOfFile(const FString& Path)
+{
+	struct stat Stat{};
+	if (::stat(TCHAR_TO_UTF8(*Path), &Stat) != 0)
+	{
+		return FString();
+	}
+	std::tm Utc{};
+	const time_t Time = Stat.st_mtime;
+	gmtime_r(&Time, &Utc);
+	static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+	static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+	char Buffer[64];
+	std::snprintf(Buffer, sizeof(Buffer), "%s, %02d %s %04d %02d:%02d:%02d GMT", Days[Utc.tm_wday % 7], Utc.tm_mday, Months[Utc.tm_mon % 12],
+		Utc.tm_year + 1900, Utc.tm_hour, Utc.tm_min, Utc.tm_sec);
+	return FString(UTF8_TO_TCHAR(Buffer));
+}
+
+// The scene file of an unpacked package: the document resource's file, by its identifier.
+void FindSceneFile(const FString& PackageDir, const FVRPackageMetaData& Meta, FVRPackageCache& Cache)
+{
+	const FString Kind = Meta.GetMetaType();
+	const FVRPackageResourcesData* Resource = Meta.Resources.Find(Kind);
+	if (!Resource || Resource->Id.IsEmpty() || !FVornicZipInside::IsSafeEntryName(Resource->Id))
+	{
+		return;
+	}
+	Cache.SceneName = FPaths::GetBaseFilename(Resource->Id);
+	Cache.SceneExtension = Kind;
+	std::error_code Error;
+	// The file may carry another extension than the resource kind ("vrzim" is read as "vrsim").
+	for (fs::directory_iterator It(fs::path(ToStd(PackageDir)), Error), End; !Error && It != End; It.increment(Error))
+	{
+		const FString Name = FromStd(It->path().filename().string());
+		if (It->is_regular_file(Error) && FPaths::GetBaseFilename(Name) == Cache.SceneName)
+		{
+			Cache.SceneExtension = FPaths::GetExtension(Name);
+			if (Cache.SceneExtension.Equals(Kind, ESearchCase::IgnoreCase))
+			{
+				break;
+			}
+		}
+	}
+}
+} // namespace
+
+struct FVornicVRPackageManager::FClaim
+{
+	int Fd = -1;
+	FString EntryPath;
+	~FClaim()
+	{
+		if (Fd >= 0)
+		{
+			::close(Fd);
+		}
+	}
+};
+
+FVornicVRPackageManager& FVornicVRPackageManager::Get()
+{
+	static FVornicVRPackageManager Instance;
+	return Instance;
+}
+
+FVornicVRPackageManager::FVornicVRPackageManager() = default;
+FVornicVRPackageManager::~FVornicVRPackageManager() = default;
+
+void FVornicVRPackageManager::Init()
+{
+	if (bInitialized)
+	{
+		return;
+	}
+	bInitialized = true;
+	TempRoot = FPaths::Combine(FString(FPlatformProcess::UserTempDir()), TEXT("VornicRIZiziri"), TEXT("Packages"));
+	std::error_code Error;
+	fs::create_directories(fs::path(ToStd(TempRoot)) / "Downloads", Error);
+	::chmod(TCHAR_TO_UTF8(*FPaths::GetPath(TempRoot)), 0700);
+	::chmod(TCHAR_TO_UTF8(*TempRoot), 0700);
+	DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
+	CleanTempEntries(false);
+}
+
+void FVornicVRPackageManager::Shutdown()
+{
+	if (!bInitialized)
+	{
+		return;
+	}
+	CleanTempEntries(true);
+	bInitialized = false;
+}
+
+bool FVornicVRPackageManager::IsVRPackage(const FString& Path)
+{
+	const FString Extension = LowerExtension(Path);
+	return Extension == TEXT("json") || Extension == TEXT("vrpackage") || Extension == TEXT("vrzim") || Extension == TEXT("360zim");
+}
+
+bool FVornicVRPackageManager::IsEnterpriseVRPackage(const FString& Path)
+{
+	return LowerExtension(Path) == TEXT("evrpackage");
+}
+
+FString FVornicVRPackageManager::GetVRPackagesSaveDir()
+{
+	return FPaths::Combine(FString(FPlatformProcess::UserHomeDir()), TEXT("VornicRIZiziri"), TEXT("Save"));
+}
+
+bool FVornicVRPackageManager::ClaimTempEntry(const FString& EntryPath)
+{
+	FScopeLock Guard(&Lock);
+	if (Claims.Contains(EntryPath))
+	{
+		return true;
+	}
+	const std::string LockPath = ToStd(EntryPath + ClaimSuffix);
+	// Another process may remove a stale claim file between our open and our lock; the lock only
+	// counts while the name still refers to the locked file.
+	for (int Attempt = 0; Attempt < 3; ++Attempt)
+	{
+		const int Fd = ::open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+		if (Fd < 0)
+		{
+			return false;
+		}
+		if (::flock(Fd, LOCK_EX | LOCK_NB) != 0)
+		{
+			::close(Fd);
+			return false;
+		}
+		struct stat Locked{};
+		struct stat Named{};
+		if (::fstat(Fd, &Locked) == 0 && ::stat(LockPath.c_str(), &Named) == 0 && Locked.st_ino == Named.st_ino && Locked.st_dev == Named.st_dev)
+		{
+			const std::string Pid = std::to_string(static_cast<long long>(::getpid())) + "\n";
+			if (::ftruncate(Fd, 0) != 0 || ::write(Fd, Pid.data(), Pid.size()) < 0)
+			{
+				UE_LOG(LogVornicPackages, Verbose, TEXT("Cannot record the claim owner of %s"), *EntryPath);
+			}
+			TSharedPtr<FClaim> Claim = MakeShared<FClaim>();
+			Claim->Fd = Fd;
+			Claim->EntryPath = EntryPath;
+			Claims.Add(EntryPath, Claim);
+			return true;
+		}
+		::close(Fd);
+	}
+	return false;
+}
+
+void FVornicVRPackageManager::ReleaseTempEntry(const FString& EntryPath)
+{
+	FScopeLock Guard(&Lock);
+	Claims.Remove(EntryPath);
+}
+
+void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
+{
+	if (TempRoot.IsEmpty())
+	{
+		return;
+	}
+	std::error_code Error;
+	auto RemoveEntry = [&](const FString& EntryPath) {
+		fs::remove_all(fs::path(ToStd(EntryPath)), Error);
+		fs::remove(fs::path(ToStd(EntryPath + ClaimSuffix)), Error);
+	};
+	if (bThisRun)
+	{
+		TArray<FString> Mine;
+		{
+			FScopeLock Guard(&Lock);
+			Claims.GetKeys(Mine);
+		}
+		for (const FString& EntryPath : Mine)
+		{
+			// The claim file goes while the lock is still held, so that nobody takes it over half-removed.
+			RemoveEntry(EntryPath);
+			ReleaseTempEntry(EntryPath);
+		}
+		return;
+	}
+	// Entries of earlier runs: every claim file that no live process holds marks an entry to remove.
+	for (const fs::path& Folder : {fs::path(ToStd(TempRoot)), fs::path(ToStd(TempRoot)) / "Downloads"})
+	{
+		std::vector<fs::path> ClaimFiles;
+		for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
+		{
+			if (It->path().extension() == ".claim" && It->is_regular_file(Error) && !It->is_symlink(Error))
+			{
+				ClaimFiles.push_back(It->path());
+			}
+		}
+		for (const fs::path& ClaimFile : ClaimFiles)
+		{
+			FString EntryPath = FromStd(ClaimFile.string());
+			EntryPath.LeftChopInline(FCString::Strlen(ClaimSuffix));
+			{
+				FScopeLock Guard(&Lock);
+				if (Claims.Contains(EntryPath))
+				{
+					continue;
+				}
+			}
+			const int Fd = ::open(ClaimFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+			if (Fd < 0)
+			{
+				continue;
+			}
+			if (::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+			{
+				RemoveEntry(EntryPath);
+			}
+			::close(Fd);
+		}
+	}
+}
+
+FString FVornicVRPackageManager::TakeRequestError(const FString& Url)
+{
+	FScopeLock Guard(&Lock);
+	FString Error;
+	RequestErrors.RemoveAndCopyValue(Url, Error);
+	return Error;
+}
+
+void FVornicVRPackageManager::Report(FOnVRPackageRequestUpdate OnUpdate, TSharedPtr<FVRPackageCache> Cache, int32 Progress)
+{
+	if (IsInGameThread())
+	{
+		OnUpdate.ExecuteIfBound(Cache, Progress);
+		return;
+	}
+	FGameThreadQueue::Enqueue([OnUpdate, Cache, Progress]() { OnUpdate.ExecuteIfBound(Cache, Progress); });
+}
+
+void FVornicVRPackageManager::Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate)
+{
+	UE_LOG(LogVornicPackages, Warning, TEXT("Package request failed: %s"), *Error);
+	{
+		FScopeLock Guard(&Lock);
+		RequestErrors.Add(Url, Error);
+	}
+	// Failures are always reported from the queue, never from inside the caller's own call.
+	FGameThreadQueue::Enqueue([OnUpdate]() { OnUpdate.ExecuteIfBound(TSharedPtr<FVRPackageCache>(), -1); });
+}
+
+bool FVornicVRPackageManager::ExtractMetaDataFromPackage(const FString& Path, TSharedPtr<FVRPackageMetaData>& OutMeta, FVRPackageJsonData* OutJson)
+{
+	OutMeta.Reset();
+	FString JsonEntry;
+	if (!FVornicZipInside::FindFirstEntryWithExtension(Path, TEXT("json"), JsonEntry))
+	{
+		return false;
+	}
+	FString JsonText;
+	if (!FVornicZipInside::ReadEntryAsString(Path, JsonEntry, JsonText))
+	{
+		return false;
+	}
+	FString LangEntry;
+	FString LangText;
+	if (FVornicZipInside::FindFirstEntryWithExtension(Path, TEXT("lang"), LangEntry))
+	{
+		FVornicZipInside::ReadEntryAsString(Path, LangEntry, LangText);
+	}
+	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+	if (!DeserializeVRPackageMetaData(*Meta, OutJson, JsonText, LangText))
+	{
+		return false;
+	}
+	OutMeta = Meta;
+	return true;
+}
+
+bool FVornicVRPackageManager::OpenPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError)
+{
+	Cache.PackagePath = PackagePath;
+	if (LowerExtension(PackagePath) == TEXT("json"))
+	{
+		// An unpacked package: its metadata file beside the scene and resources.
+		FString JsonText;
+		FString LangText;
+		TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+		if (!FFileHelper::LoadFileToString(JsonText, *PackagePath))
+		{
+			OutError = TEXT("The package cannot be opened");
+			return false;
+		}
+		FFileHelper::LoadFileToString(LangText, *FPaths::ChangeExtension(PackagePath, TEXT("lang")));
+		if (!DeserializeVRPackageMetaData(*Meta, &Cache.Json, JsonText, LangText))
+		{
+			OutError = TEXT("The package holds no readable metadata");
+			return false;
+		}
+		Cache.MetaData = Meta;
+		Cache.PackageDir = FPaths::GetPath(PackagePath);
+		FindSceneFile(Cache.PackageDir, *Meta, Cache);
+		return true;
+	}
+	TSharedPtr<FVRPackageMetaData> Meta;
+	TArray<FString> Names;
+	if (!FVornicZipInside::ListEntries(PackagePath, Names))
+	{
+		OutError = TEXT("The package cannot be opened");
+		return false;
+	}
+	if (!ExtractMetaDataFromPackage(PackagePath, Meta, &Cache.Json))
+	{
+		OutError = TEXT("The package holds no readable metadata");
+		return false;
+	}
+	if (!IsGuidText(Meta->Guid))
+	{
+		OutError = TEXT("The package's identifier is not a GUID");
+		return false;
+	}
+	// The package folder is claimed before unpacking; when another viewer holds it, a numbered
+	// sibling is used.
+	FVornicVRPackageManager& Manager = Get();
+	FString PackageDir;
+	for (int32 Index = 0; Index < 100 && PackageDir.IsEmpty(); ++Index)
+	{
+		const FString Candidate =
+			FPaths::Combine(TargetRoot, Index == 0 ? Meta->Guid : FString::Printf(TEXT("%s_%d"), *Meta->Guid, Index));
+		if (Manager.ClaimTempEntry(Candidate))
+		{
+			PackageDir = Candidate;
+		}
+	}
+	if (PackageDir.IsEmpty())
+	{
+		OutError = TEXT("No package folder is free");
+		return false;
+	}
+	std::error_code Error;
+	fs::remove_all(fs::path(ToStd(PackageDir)), Error);
+	if (!FVornicZipInside::Extract(PackagePath, PackageDir))
+	{
+		OutError = TEXT("The package cannot be unpacked");
+		return false;
+	}
+	Cache.MetaData = Meta;
+	Cache.PackageDir = PackageDir;
+	FindSceneFile(PackageDir, *Meta, Cache);
+	return true;
+}
+
+void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
+{
+	const FString Root = TempRoot;
+	Async(EAsyncExecution::Thread, [this, Cache, OnUpdate, Root]() {
+		FString Error;
+		const bool bOk = OpenPackageFile(Cache->PackagePath, Root, *Cache, Error);
+		if (!bOk)
+		{
+			Fail(Cache->Url.IsEmpty() ? Cache->PackagePath : Cache->Url, Error, OnUpdate);
+			return;
+		}
+		Report(OnUpdate, Cache, -1);
+	});
+}
+
+void FVornicVRPackageManager::RequestFromFile(const FString& Path, FOnVRPackageRequestUpdate OnUpdate)
+{
+	TSharedPtr<FVRPackageCache> Cache = MakeShared<FVRPackageCache>();
+	Cache->PackagePath = Path;
+	if (!bInitialized)
+	{
+		Init();
+	}
+	if (!FPaths::FileExists(Path))
+	{
+		Fail(Path, TEXT("The package cannot be opened"), OnUpdate);
+		return;
+	}
+	FGameThreadQueue::Enqueue([OnUpdate, Cache]() { OnUpdate.ExecuteIfBound(Cache, 0); });
+	StartUnpack(Cache, OnUpdate);
+}
+
+namespace
+{
+// State of one download, shared by the request's delegates.
+struct FDownloadState
+{
+	TSharedPtr<FVRPackageCache> Cache;
+	std::FILE* File = nullptr;
+	int64 Received = 0;
+	int64 Expected = -1;
+	int32 LastPercent = 0;
+	bool bWriteFailed = false;
+	~FDownloadState()
+	{
+		if (File)
+		{
+			std::fclose(File);
+		}
+	}
+};
+} // namespace
+
+bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
+	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded)
+{
+	if (!bInitialized)
+	{
+		Init();
+	}
+	if (!IsHttpUrl(Url))
+	{
+		Fail(Url, TEXT("Not a package address"), OnUpdate);
+		return false;
+	}
+	FString Extension = LowerExtension(FPaths::GetCleanFilename(Url.Left(Url.Find(TEXT("?")) < 0 ? Url.Len() : Url.Find(TEXT("?")))));
+	if (!IsVRPackage(TEXT("x.") + Extension) && !IsEnterpriseVRPackage(TEXT("x.") + Extension))
+	{
+		Extension = TEXT("vrpackage");
+	}
+	const FString Target = FPaths::Combine(TempRoot, TEXT("Downloads"), FGuid::NewGuid().ToString() + TEXT(".") + Extension);
+	if (!ClaimTempEntry(Target))
+	{
+		Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
+		return false;
+	}
+	TSharedPtr<FDownloadState> State = MakeShared<FDownloadState>();
+	State->Cache = MakeShared<FVRPackageCache>();
+	State->Cache->Url = Url;
+	State->Cache->PackagePath = Target;
+	State->File = std::fopen(TCHAR_TO_UTF8(*Target), "wb");
+	if (!State->File)
+	{
+		ReleaseTempEntry(Target);
+		Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
+		return false;
+	}
+
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(Url);
+	for (const auto& Pair : Headers)
+	{
+		Request->SetHeader(Pair.Key, Pair.Value);
+	}
+	const FString LocalDate = KeepNewest.IsEmpty() ? FString() : HttpDateOfFile(KeepNewest.LocalPath);
+	if (!LocalDate.IsEmpty())
+	{
+		Request->SetHeader(TEXT("If-Modified-Since"), LocalDate);
+	}
+	Request->OnHeaderReceived().BindLambda([State](FHttpRequestPtr, const FString& Name, const FString& Value) {
+		if (Name.Equals(TEXT("Content-Length"), ESearchCase::IgnoreCase))
+		{
+			const int64 Length = FCString::Atoi64(*Value);
+			State->Expected = Length >= 0 ? Length : -1;
+			State->Cache->TotalKB = State->Expected > 0 ? (State->Expected + 1023) / 1024 : 0;
+		}
+	});
+	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([State, OnUpdate](void* Data, int64 Size) {
+		if (Size <= 0)
+		{
+			return true;
+		}
+		State->Received += Size;
+		if (State->Received > MaxDownloadBytes || (State->Expected >= 0 && State->Received > State->Expected))
+		{
+			State->bWriteFailed = true;
+			return false;
+		}
+		if (!State->File || std::fwrite(Data, 1, static_cast<size_t>(Size), State->File) != static_cast<size_t>(Size))
+		{
+			State->bWriteFailed = true;
+			return false;
+		}
+		State->Cache->ReceivedKB = State->Received / 1024;
+		if (State->Expected > 0)
+		{
+			const int32 Percent = FMath::Clamp(static_cast<int32>((State->Received * 100) / State->Expected), 1, 100);
+			if (Percent != State->LastPercent)
+			{
+				State->LastPercent = Percent;
+				OnUpdate.ExecuteIfBound(State->Cache, Percent);
+			}
+		}
+		return true;
+	}));
+	Request->OnProcessRequestComplete().BindLambda(
+		[this, State, OnUpdate, OnDownloaded, Url, KeepNewest, Target](FHttpRequestPtr Finished, FHttpResponsePtr Response, bool bConnected) {
+			const bool bClosed = State->File && std::fclose(State->File) == 0;
+			State->File = nullptr;
+			const int32 Code = Response ? Response->GetResponseCode() : 0;
+			auto Discard = [&]() {
+				std::error_code Error;
+				fs::remove(fs::path(ToStd(Target)), Error);
+				fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
+				ReleaseTempEntry(Target);
+			};
+			if (bConnected && Code == 304 && !KeepNewest.IsEmpty())
+			{
+				// The server has nothing newer: the local package is opened.
+				Discard();
+				State->Cache->PackagePath = KeepNewest.LocalPath;
+				OnDownloaded(State->Cache, true);
+				return;
+			}
+			FString Error;
+			if (!bConnected || !Response)
+			{
+				Error = FString::Printf(TEXT("The package could not be downloaded (%s)"),
+					Finished ? LexToString(Finished->GetFailureReason()) : TEXT("no request"));
+			}
+			else if (Code < 200 || Code > 206)
+			{
+				Error = FString::Printf(TEXT("The package could not be downloaded (HTTP %d)"), Code);
+			}
+			else if (State->bWriteFailed || !bClosed || (State->Expected >= 0 && State->Received != State->Expected))
+			{
+				Error = TEXT("The package download was incomplete");
+			}
+			if (!Error.IsEmpty())
+			{
+				Discard();
+				Fail(Url, Error, OnUpdate);
+				return;
+			}
+			if (State->LastPercent != 100)
+			{
+				OnUpdate.ExecuteIfBound(State->Cache, 100);
+			}
+			OnDownloaded(State->Cache, true);
+		});
+	OnUpdate.ExecuteIfBound(State->Cache, 0);
+	// A request that cannot start still completes, with failure, through the delegate above.
+	Request->ProcessRequest();
+	return true;
+}
+
+bool FVornicVRPackageManager::RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
+	const TMap<FString, FString>& Headers)
+{
+	return StartDownload(Url, Headers, KeepNewest, OnUpdate,
+		[this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate); });
+}
+
+void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate)
+{
+	StartDownload(Url, TMap<FString, FString>(), FVRPackageKeepNewest(), OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) {
+		Async(EAsyncExecution::Thread, [this, Cache, OnUpdate]() {
+			FString KeyName;
+			if (ReadEnterpriseKeyName(Cache->PackagePath, KeyName))
+			{
+				TSharedPtr<FEnterpriseVRPackageMetaData> Meta = MakeShared<FEnterpriseVRPackageMetaData>();
+				Meta->LocalPath = Cache->PackagePath;
+				if (TOptional<FVRPackageEnterpriseKey> Key = GetEnterprisePackageKey(Cache->PackagePath))
+				{
+					Meta->Key = Key->Secret;
+				}
+				Cache->MetaData = Meta;
+			}
+			else
+			{
+				TSharedPtr<FVRPackageMetaData> Meta;
+				if (ExtractMetaDataFromPackage(Cache->PackagePath, Meta, &Cache->Json))
+				{
+					Cache->MetaData = Meta;
+				}
+			}
+			Report(OnUpdate, Cache, -1);
+		});
+	});
+}
+
+bool FVornicVRPackageManager::ReadEnterpriseKeyName(const FString& PackagePath, FString& OutName)
+{
+	FString Name;
+	if (!FVornicZipInside::ReadEntryAsString(PackagePath, TEXT("keyname"), Name))
+	{
+		return false;
+	}
+	Name.TrimStartAndEndInline();
+	if (Name.IsEmpty() || Name.Len() > 256)
+	{
+		return false;
+	}
+	OutName = Name;
+	return true;
+}
+
+TOptional<FVRPackageEnterpriseKey> FVornicVRPackageManager::FindOpeningKey(const FString& PackagePath, const TArray<FVRPackageEnterpriseKey>& Keys)
+{
+	for (const FVRPackageEnterpriseKey& Key : Keys)
+	{
+		TArray<uint8> Proof;
+		if (!Key.Secret.IsEmpty() && FVornicZipInside::ReadEntry(PackagePath, TEXT("proof"), Proof, Key.Secret))
+		{
+			return Key;
+		}
+	}
+	return TOptional<FVRPackageEnterpriseKey>();
+}
+
+TOptional<FVRPackageEnterpriseKey> FVornicVRPackageManager::GetEnterprisePackageKey(const FString& PackagePath)
+{
+	FString KeyName;
+	if (!IsEnterpriseVRPackage(PackagePath) || !ReadEnterpriseKeyName(PackagePath, KeyName))
+	{
+		return TOptional<FVRPackageEnterpriseKey>();
+	}
+	TArray<FVRPackageEnterpriseKey> Keys;
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	if (!Database || !Database->IsDBInitialized() || !Database->GetEnterpriseKeys(KeyName, Keys))
+	{
+		return TOptional<FVRPackageEnterpriseKey>();
+	}
+	return FindOpeningKey(PackagePath, Keys);
+}
+
+bool FVornicVRPackageManager::DecryptEnterprisePackage(const FString& PackagePath, const FString& Key, FString& OutPath)
+{
+	if (!IsEnterpriseVRPackage(PackagePath) || Key.IsEmpty())
+	{
+		return false;
+	}
+	if (!bInitialized)
+	{
+		Init();
+	}
+	const FString Target = FPaths::Combine(TempRoot, TEXT("Downloads"), FGuid::NewGuid().ToString() + TEXT(".vrpackage"));
+	if (!ClaimTempEntry(Target))
+	{
+		return false;
+	}
+	if (!FVornicZipInside::ExtractEntryToFile(PackagePath, TEXT("vrpackage"), Target, Key))
+	{
+		std::error_code Error;
+		fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
+		ReleaseTempEntry(Target);
+		UE_LOG(LogVornicPackages, Warning, TEXT("The enterprise package %s could not be opened with the key"), *PackagePath);
+		return false;
+	}
+	OutPath = Target;
+	return true;
+}

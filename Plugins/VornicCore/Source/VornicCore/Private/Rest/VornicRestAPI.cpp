@@ -1,0 +1,693 @@
+#include "Rest/VornicRestAPI.h"
+
+#include "Async/Async.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/DateTime.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicRest, Log, All);
+
+namespace
+{
+	// Used when neither the override nor VORNIC_REST_API_HOST names a host; [VornicRest] DefaultHostURL
+	// in the engine settings replaces it.
+	const TCHAR* const BuiltInHostURL = TEXT("https://api.vornic.net");
+	constexpr size_t MaxLoggedResponseBytes = 4096;
+
+	std::string ToUtf8(const FString& Text) { return std::string(FTCHARToUTF8(*Text).Get()); }
+	FString FromUtf8(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
+
+	std::string Lower(std::string Text)
+	{
+		for (char& C : Text)
+		{
+			C = char(std::tolower((unsigned char)C));
+		}
+		return Text;
+	}
+
+	struct FUrlParts
+	{
+		std::string Scheme;
+		std::string UserInfo;
+		std::string Host; // without brackets for IPv6
+		std::string Port;
+		std::string Rest; // path, query and fragment
+		bool bValid = false;
+	};
+
+	FUrlParts SplitUrl(const std::string& Url)
+	{
+		FUrlParts Parts;
+		const size_t SchemeEnd = Url.find("://");
+		if (SchemeEnd == std::string::npos || SchemeEnd == 0)
+		{
+			return Parts;
+		}
+		Parts.Scheme = Lower(Url.substr(0, SchemeEnd));
+		const size_t AuthorityStart = SchemeEnd + 3;
+		size_t AuthorityEnd = Url.find_first_of("/?#", AuthorityStart);
+		if (AuthorityEnd == std::string::npos)
+		{
+			AuthorityEnd = Url.size();
+		}
+		std::string Authority = Url.substr(AuthorityStart, AuthorityEnd - AuthorityStart);
+		Parts.Rest = Url.substr(AuthorityEnd);
+		const size_t At = Authority.rfind('@');
+		if (At != std::string::npos)
+		{
+			Parts.UserInfo = Authority.substr(0, At);
+			Authority = Authority.substr(At + 1);
+		}
+		if (!Authority.empty() && Authority[0] == '[')
+		{
+			const size_t Close = Authority.find(']');
+			if (Close == std::string::npos)
+			{
+				return Parts;
+			}
+			Parts.Host = Authority.substr(1, Close - 1);
+			if (Close + 1 < Authority.size() && Authority[Close + 1] == ':')
+			{
+				Parts.Port = Authority.substr(Close + 2);
+			}
+		}
+		else
+		{
+			const size_t Colon = Authority.rfind(':');
+			Parts.Host = Authority.substr(0, Colon);
+			if (Colon != std::string::npos)
+			{
+				Parts.Port = Authority.substr(Colon + 1);
+			}
+		}
+		Parts.Host = Lower(Parts.Host);
+		Parts.bValid = !Parts.Host.empty();
+		return Parts;
+	}
+
+	std::string DefaultPort(const std::string& Scheme)
+	{
+		return Scheme == "https" || Scheme == "wss" ? "443" : "80";
+	}
+
+	bool IsLoopbackHost(const std::string& Host)
+	{
+		return Host == "localhost" || Host == "::1" || Host.rfind("127.", 0) == 0;
+	}
+
+	TSharedPtr<FJsonObject> MakeFailureRecord(const TCHAR* Message, bool bHasConnection, bool bConnection, bool bInternal, int32 ResponseCode, bool bHasResponseCode)
+	{
+		TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+		Record->SetBoolField(TEXT("status"), false);
+		if (bHasConnection)
+		{
+			Record->SetBoolField(TEXT("connection"), bConnection);
+		}
+		if (bInternal)
+		{
+			Record->SetBoolField(TEXT("internal_failure"), true);
+		}
+		if (bHasResponseCode)
+		{
+			Record->SetNumberField(TEXT("response_code"), ResponseCode);
+		}
+		Record->SetStringField(TEXT("message"), Message);
+		return Record;
+	}
+
+	TSharedPtr<FJsonObject> ConnectionErrorRecord(const FHttpResponsePtr& Response)
+	{
+		return MakeFailureRecord(TEXT("Connection Error"), true, false, true, Response.IsValid() ? Response->GetResponseCode() : 0, true);
+	}
+
+	bool LooksSecret(const FString& Key)
+	{
+		static const TCHAR* const Words[] = {TEXT("password"), TEXT("token"), TEXT("secret"), TEXT("key"), TEXT("auth"), TEXT("session")};
+		for (const TCHAR* Word : Words)
+		{
+			if (Key.Contains(Word, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void RedactValue(const TSharedPtr<FJsonValue>& Value, int32 Depth);
+
+	void RedactObject(const TSharedPtr<FJsonObject>& Object, int32 Depth)
+	{
+		if (!Object.IsValid() || Depth > 64)
+		{
+			return;
+		}
+		for (auto& Pair : Object->Values)
+		{
+			if (LooksSecret(Pair.Key))
+			{
+				Pair.Value = MakeShared<FJsonValueString>(FString(TEXT("***")));
+			}
+			else
+			{
+				RedactValue(Pair.Value, Depth + 1);
+			}
+		}
+	}
+
+	void RedactValue(const TSharedPtr<FJsonValue>& Value, int32 Depth)
+	{
+		if (!Value.IsValid() || Depth > 64)
+		{
+			return;
+		}
+		TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+		TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Value->TryGetArray(Array) && Array)
+		{
+			for (const TSharedPtr<FJsonValue>& Element : *Array)
+			{
+				RedactValue(Element, Depth + 1);
+			}
+		}
+		else if (Value->TryGetObject(Object) && Object)
+		{
+			RedactObject(*Object, Depth + 1);
+		}
+	}
+
+	// Text that is not JSON: "<secret word>...=value" and "<secret word>...: value" lose the value.
+	std::string RedactText(const std::string& Text)
+	{
+		static const char* const Words[] = {"password", "token", "secret", "key", "auth", "session"};
+		const std::string LowerText = Lower(Text);
+		std::string Out;
+		size_t Pos = 0;
+		while (Pos < Text.size())
+		{
+			size_t Hit = std::string::npos;
+			size_t HitLen = 0;
+			for (const char* Word : Words)
+			{
+				const size_t Found = LowerText.find(Word, Pos);
+				if (Found < Hit)
+				{
+					Hit = Found;
+					HitLen = std::char_traits<char>::length(Word);
+				}
+			}
+			if (Hit == std::string::npos)
+			{
+				Out.append(Text, Pos, std::string::npos);
+				break;
+			}
+			size_t Cursor = Hit + HitLen;
+			while (Cursor < Text.size() && (std::isalnum((unsigned char)Text[Cursor]) || Text[Cursor] == '_' || Text[Cursor] == '-'))
+			{
+				++Cursor;
+			}
+			size_t Sep = Cursor;
+			while (Sep < Text.size() && (Text[Sep] == '"' || Text[Sep] == '\'' || Text[Sep] == ' '))
+			{
+				++Sep;
+			}
+			if (Sep < Text.size() && (Text[Sep] == '=' || Text[Sep] == ':'))
+			{
+				size_t ValueStart = Sep + 1;
+				while (ValueStart < Text.size() && Text[ValueStart] == ' ')
+				{
+					++ValueStart;
+				}
+				size_t ValueEnd = ValueStart;
+				if (ValueEnd < Text.size() && (Text[ValueEnd] == '"' || Text[ValueEnd] == '\''))
+				{
+					const char Quote = Text[ValueEnd++];
+					while (ValueEnd < Text.size() && Text[ValueEnd] != Quote)
+					{
+						ValueEnd += Text[ValueEnd] == '\\' ? 2 : 1;
+					}
+					ValueEnd = std::min(ValueEnd + 1, Text.size());
+				}
+				else
+				{
+					while (ValueEnd < Text.size() && !std::isspace((unsigned char)Text[ValueEnd]) && std::string(",&;}]<").find(Text[ValueEnd]) == std::string::npos)
+					{
+						++ValueEnd;
+					}
+				}
+				Out.append(Text, Pos, ValueStart - Pos);
+				Out.append("***");
+				Pos = ValueEnd;
+			}
+			else
+			{
+				Out.append(Text, Pos, Cursor - Pos);
+				Pos = Cursor;
+			}
+		}
+		return Out;
+	}
+
+	// Cuts UTF-8 text to at most MaxBytes without splitting a character.
+	std::string CutUtf8(std::string Text, size_t MaxBytes)
+	{
+		if (Text.size() <= MaxBytes)
+		{
+			return Text;
+		}
+		size_t End = MaxBytes;
+		while (End > 0 && (((unsigned char)Text[End]) & 0xC0) == 0x80)
+		{
+			--End;
+		}
+		Text.resize(End);
+		return Text;
+	}
+
+	// Creates Path as a folder of mode 0700 when missing; false when it is not a usable folder.
+	bool EnsurePrivateFolder(const std::string& Path)
+	{
+		if (::mkdir(Path.c_str(), 0700) != 0 && errno != EEXIST)
+		{
+			return false;
+		}
+		struct stat Info;
+		return ::lstat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode) && Info.st_uid == ::geteuid();
+	}
+
+	bool IsOkCode(int32 Code) { return Code >= 200 && Code <= 206; }
+}
+
+FVornicRestAPI& FVornicRestAPI::Get()
+{
+	static FVornicRestAPI Instance;
+	return Instance;
+}
+
+FString FVornicRestAPI::GetHostURL() const
+{
+	{
+		FScopeLock Guard(&Lock);
+		if (!ServerHostURL.IsEmpty())
+		{
+			return ServerHostURL;
+		}
+	}
+	const FString FromEnvironment = FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_REST_API_HOST"));
+	if (!FromEnvironment.IsEmpty())
+	{
+		return FromEnvironment;
+	}
+	FString Configured;
+	if (GConfig && GConfig->GetString(TEXT("VornicRest"), TEXT("DefaultHostURL"), Configured, GEngineIni) && !Configured.IsEmpty())
+	{
+		return Configured;
+	}
+	return BuiltInHostURL;
+}
+
+void FVornicRestAPI::SetServerHostURL(const FString& Host)
+{
+	FScopeLock Guard(&Lock);
+	ServerHostURL = Host;
+}
+
+void FVornicRestAPI::SetAccessToken(const FString& Token)
+{
+	FScopeLock Guard(&Lock);
+	AccessToken = Token;
+}
+
+FString FVornicRestAPI::GetAccessToken() const
+{
+	FScopeLock Guard(&Lock);
+	return AccessToken;
+}
+
+bool FVornicRestAPI::HasAccessToken() const
+{
+	FScopeLock Guard(&Lock);
+	return !AccessToken.IsEmpty();
+}
+
+const TCHAR* FVornicRestAPI::VerbToString(RequestVerb Verb)
+{
+	switch (Verb)
+	{
+	case RequestVerb::GET: return TEXT("GET");
+	case RequestVerb::REQUEST: return TEXT("REQUEST");
+	case RequestVerb::DELETE: return TEXT("DELETE");
+	case RequestVerb::PUT: return TEXT("PUT");
+	case RequestVerb::PATCH: return TEXT("PATCH");
+	default: return TEXT("POST");
+	}
+}
+
+FString FVornicRestAPI::OriginOf(const FString& Url)
+{
+	const FUrlParts Parts = SplitUrl(ToUtf8(Url));
+	if (!Parts.bValid)
+	{
+		return FString();
+	}
+	const std::string Port = Parts.Port.empty() ? DefaultPort(Parts.Scheme) : Parts.Port;
+	return FromUtf8(Parts.Scheme + "://" + Parts.Host + ":" + Port);
+}
+
+bool FVornicRestAPI::IsOwnHost(const FString& Url) const
+{
+	const FString Origin = OriginOf(Url);
+	return !Origin.IsEmpty() && Origin.Equals(OriginOf(GetHostURL()), ESearchCase::CaseSensitive);
+}
+
+bool FVornicRestAPI::IsAllowedUrl(const FString& Url) const
+{
+	const FUrlParts Parts = SplitUrl(ToUtf8(Url));
+	if (!Parts.bValid || (Parts.Scheme != "http" && Parts.Scheme != "https"))
+	{
+		return false;
+	}
+	if (Parts.Scheme == "https" || IsLoopbackHost(Parts.Host))
+	{
+		return true;
+	}
+	// Plain http only to the host that the environment names explicitly.
+	const FString FromEnvironment = FPlatformMisc::GetEnvironmentVariable(TEXT("VORNIC_REST_API_HOST"));
+	return !FromEnvironment.IsEmpty() && OriginOf(Url).Equals(OriginOf(FromEnvironment), ESearchCase::CaseSensitive);
+}
+
+bool FVornicRestAPI::RequestRestAPI(const FString& Url, const FVornicRestResponseDelegate& Callback, RequestVerb Verb,
+	const TSharedPtr<FJsonObject>& Body, const TMap<FString, FString>& ExtraHeaders, bool bSkipAuthorization)
+{
+	TSharedPtr<FRestRequest> Pending = MakeShared<FRestRequest>();
+	Pending->Url = Url;
+	if (Callback.IsBound())
+	{
+		Pending->Callbacks.Add(Callback);
+	}
+
+	// A body that cannot be written fails the request once and nothing is sent.
+	FString Content;
+	if (Body.IsValid() && !JSONToString(Body, Content, true))
+	{
+		DeliverFailure(Pending, MakeFailureRecord(TEXT("Unable To Execute Json Data!"), false, false, true, 0, false), false);
+		return false;
+	}
+
+	if (!IsAllowedUrl(Url))
+	{
+		UE_LOG(LogVornicRest, Warning, TEXT("Refused request to %s: only https, or http to a loopback or configured host"), *RedactUrlForLog(Url));
+		WriteFailureLog(Url, nullptr, TEXT("Connection Error"));
+		DeliverFailure(Pending, ConnectionErrorRecord(nullptr), false);
+		return false;
+	}
+
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(Url);
+	Request->SetVerb(VerbToString(Verb));
+	if (Verb != RequestVerb::GET)
+	{
+		Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
+	}
+	for (const auto& Header : ExtraHeaders)
+	{
+		Request->SetHeader(Header.Key, Header.Value);
+	}
+	if (!bSkipAuthorization && IsOwnHost(Url))
+	{
+		const FString Token = GetAccessToken();
+		if (!Token.IsEmpty())
+		{
+			Request->SetHeader(TEXT("Authorization"), FString(TEXT("Bearer ")) + Token);
+		}
+	}
+	if (!Content.IsEmpty())
+	{
+		Request->SetContentAsString(Content);
+	}
+	Request->OnProcessRequestComplete().BindLambda([Pending](FHttpRequestPtr InRequest, FHttpResponsePtr InResponse, bool bConnected) {
+		FVornicRestAPI::Get().OnRequestComplete(InRequest, InResponse, bConnected, Pending);
+	});
+	// The HTTP module completes a request that cannot start with a failure, so it is answered too.
+	return Request->ProcessRequest();
+}
+
+void FVornicRestAPI::DeliverFailure(const TSharedPtr<FRestRequest>& Pending, TSharedPtr<FJsonObject> Record, bool bNow)
+{
+	TSharedPtr<FRestRequest> Copy = MakeShared<FRestRequest>();
+	Copy->Url = Pending->Url;
+	Copy->Callbacks = Pending->Callbacks;
+	Copy->ResponseJson = Record;
+	if (bNow && IsInGameThread())
+	{
+		InvokeRequest(Copy);
+	}
+	else
+	{
+		AsyncTask(ENamedThreads::GameThread, [Copy] { FVornicRestAPI::Get().InvokeRequest(Copy); });
+	}
+}
+
+void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TSharedPtr<FRestRequest> Pending)
+{
+	if (!Request.IsValid() || !Pending.IsValid())
+	{
+		return;
+	}
+	const EHttpRequestStatus::Type Status = Request->GetStatus();
+	if (bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid() && IsOkCode(Response->GetResponseCode()))
+	{
+		ProcessThreadedRequest(Request, Pending);
+		return;
+	}
+	if (bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid())
+	{
+		const int32 Code = Response->GetResponseCode();
+		DeliverFailure(Pending, MakeFailureRecord(TEXT("Something Went Wrong!"), true, false, true, Code, true), true);
+		WriteFailureLog(Pending->Url, Response, Response->GetContentAsString());
+		return;
+	}
+	// Failed, never connected, or ended in any other state: every request still gets its answer.
+	DeliverFailure(Pending, ConnectionErrorRecord(Response), true);
+	WriteFailureLog(Pending->Url, Response, TEXT("Connection Error"));
+}
+
+void FVornicRestAPI::ProcessThreadedRequest(FHttpRequestPtr Request, TSharedPtr<FRestRequest> Pending)
+{
+	const uint64 Sequence = NextCompletion++;
+	AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Request, Pending, Sequence] {
+		const FHttpResponsePtr Response = Request->GetResponse();
+		TSharedPtr<FJsonObject> Parsed;
+		bool bSessionExpired = false;
+		if (Response.IsValid() && StringToJSON(Response->GetContentAsString(), Parsed))
+		{
+			Pending->ResponseJson = Parsed;
+			for (const TCHAR* Flag : {TEXT("token_expired"), TEXT("invalid_token"), TEXT("token_unauthorized")})
+			{
+				bool bValue = false;
+				if (Parsed->TryGetBoolField(Flag, bValue) && bValue)
+				{
+					bSessionExpired = true;
+				}
+			}
+		}
+		else
+		{
+			Pending->ResponseJson = MakeFailureRecord(TEXT("E_000001"), true, true, false, 0, false);
+		}
+		FVornicRestAPI::Get().FinishRequest(Pending, Sequence, bSessionExpired);
+	});
+}
+
+void FVornicRestAPI::FinishRequest(TSharedPtr<FRestRequest> Pending, uint64 Sequence, bool bSessionExpired)
+{
+	AsyncTask(ENamedThreads::GameThread, [Pending, Sequence, bSessionExpired] {
+		FVornicRestAPI& Api = FVornicRestAPI::Get();
+		Api.ReadyAnswers.emplace(Sequence, std::make_pair(Pending, bSessionExpired));
+		// Answers go out in the order in which their requests completed.
+		for (auto It = Api.ReadyAnswers.find(Api.NextDelivery); It != Api.ReadyAnswers.end(); It = Api.ReadyAnswers.find(Api.NextDelivery))
+		{
+			const TSharedPtr<FRestRequest> Ready = It->second.first;
+			const bool bExpired = It->second.second;
+			Api.ReadyAnswers.erase(It);
+			++Api.NextDelivery;
+			if (bExpired && Api.AreCallbacksEnabled())
+			{
+				Api.SessionExpiredDelegate.ExecuteIfBound();
+			}
+			Api.InvokeRequest(Ready);
+		}
+	});
+}
+
+void FVornicRestAPI::InvokeRequest(TSharedPtr<FRestRequest> Pending)
+{
+	if (!Pending.IsValid() || Pending->Callbacks.Num() == 0 || !AreCallbacksEnabled())
+	{
+		return;
+	}
+	for (const FVornicRestResponseDelegate& Callback : Pending->Callbacks)
+	{
+		Callback.ExecuteIfBound(Pending->ResponseJson);
+	}
+}
+
+bool FVornicRestAPI::JSONToString(const TSharedPtr<FJsonObject>& Object, FString& OutText, bool bCondensed)
+{
+	if (!Object.IsValid())
+	{
+		return false;
+	}
+	FString Text;
+	bool bOk = false;
+	if (bCondensed)
+	{
+		const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
+		bOk = FJsonSerializer::Serialize(Object.ToSharedRef(), Writer);
+	}
+	else
+	{
+		const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Text);
+		bOk = FJsonSerializer::Serialize(Object.ToSharedRef(), Writer);
+	}
+	if (!bOk || Text.IsEmpty())
+	{
+		return false;
+	}
+	OutText = MoveTemp(Text);
+	return true;
+}
+
+bool FVornicRestAPI::StringToJSON(const FString& Text, TSharedPtr<FJsonObject>& OutObject)
+{
+	TSharedPtr<FJsonObject> Parsed;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed.IsValid())
+	{
+		return false;
+	}
+	OutObject = Parsed;
+	return true;
+}
+
+FString FVornicRestAPI::GetFailureLogFolder()
+{
+	FString Folder = FPlatformProcess::UserTempDir();
+	if (!Folder.IsEmpty() && !Folder.EndsWith(TEXT("/")))
+	{
+		Folder += TEXT("/");
+	}
+	return Folder + TEXT("VornicRIZiziri/Logs/");
+}
+
+FString FVornicRestAPI::GetFailureLogFile()
+{
+	return GetFailureLogFolder() + FDateTime::Now().ToString(TEXT("%Y-%m-%d")) + TEXT(".txt");
+}
+
+FString FVornicRestAPI::RedactForLog(const FString& ServerResponse)
+{
+	std::string Text;
+	TSharedPtr<FJsonObject> Parsed;
+	if (!ServerResponse.IsEmpty() && StringToJSON(ServerResponse, Parsed))
+	{
+		RedactObject(Parsed, 0);
+		FString Written;
+		Text = JSONToString(Parsed, Written, true) ? ToUtf8(Written) : std::string();
+	}
+	else
+	{
+		Text = RedactText(ToUtf8(ServerResponse));
+	}
+	return FromUtf8(CutUtf8(Text, MaxLoggedResponseBytes));
+}
+
+FString FVornicRestAPI::RedactUrlForLog(const FString& Url)
+{
+	const FUrlParts Parts = SplitUrl(ToUtf8(Url));
+	if (!Parts.bValid)
+	{
+		return FString(TEXT("(invalid URL)"));
+	}
+	std::string Rest = Parts.Rest;
+	const size_t Hash = Rest.find('#');
+	if (Hash != std::string::npos)
+	{
+		Rest.resize(Hash);
+	}
+	std::string Out = Parts.Scheme + "://" + (Parts.Host.find(':') != std::string::npos ? "[" + Parts.Host + "]" : Parts.Host);
+	if (!Parts.Port.empty())
+	{
+		Out += ":" + Parts.Port;
+	}
+	const size_t Query = Rest.find('?');
+	Out += Rest.substr(0, Query);
+	if (Query != std::string::npos)
+	{
+		// Names stay, values go.
+		Out += "?";
+		const std::string QueryText = Rest.substr(Query + 1);
+		size_t Pos = 0;
+		bool bFirst = true;
+		while (Pos <= QueryText.size())
+		{
+			size_t End = QueryText.find('&', Pos);
+			if (End == std::string::npos)
+			{
+				End = QueryText.size();
+			}
+			const std::string Pair = QueryText.substr(Pos, End - Pos);
+			Out += (bFirst ? "" : "&") + Pair.substr(0, Pair.find('=')) + (Pair.find('=') != std::string::npos ? "=" : "");
+			bFirst = false;
+			Pos = End + 1;
+		}
+	}
+	return FromUtf8(Out);
+}
+
+void FVornicRestAPI::WriteFailureLog(const FString& Url, const FHttpResponsePtr& Response, const FString& ServerResponse)
+{
+	const std::string TempRoot = ToUtf8(FString(FPlatformProcess::UserTempDir()));
+	const std::string AppFolder = (TempRoot.empty() || TempRoot.back() == '/' ? TempRoot : TempRoot + "/") + "VornicRIZiziri";
+	const std::string LogFolder = AppFolder + "/Logs";
+	if (!EnsurePrivateFolder(AppFolder) || !EnsurePrivateFolder(LogFolder))
+	{
+		return;
+	}
+	const FDateTime Now = FDateTime::Now();
+	const FString ResponseCode = Response.IsValid() ? FString::Printf(TEXT("%d"), Response->GetResponseCode()) : FString(TEXT("000"));
+	const FString Record = FString::Printf(TEXT("Time : %s\nURL : %s\nResponse Code : %s\nServer Response : %s\n\n\n"),
+		*Now.ToString(TEXT("%H:%M:%S")), *RedactUrlForLog(Url), *ResponseCode, *RedactForLog(ServerResponse));
+	const std::string Path = LogFolder + "/" + ToUtf8(Now.ToString(TEXT("%Y-%m-%d"))) + ".txt";
+	const int File = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+	if (File < 0)
+	{
+		return;
+	}
+	const std::string Bytes = ToUtf8(Record);
+	size_t Written = 0;
+	while (Written < Bytes.size())
+	{
+		const ssize_t Step = ::write(File, Bytes.data() + Written, Bytes.size() - Written);
+		if (Step <= 0)
+		{
+			break;
+		}
+		Written += size_t(Step);
+	}
+	::close(File);
+}

@@ -1,0 +1,792 @@
+// Library commands: the content item reader, listings, create / read / modify, transfer grants,
+// sharing, versions and catalog contents.
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicPathsManager.h"
+#include "Misc/Paths.h"
+#include "Package/VornicSavedPackage.h"
+#include "Rest/VornicRestManager.h"
+#include "VornicRestInternal.h"
+
+using namespace VornicRest;
+
+namespace
+{
+	constexpr int32 TypeCatalog = int32(EVRModelTypes::e_Catalog);
+	constexpr int32 TypePackage = int32(EVRModelTypes::e_Package);
+	constexpr int32 TypeLesson = int32(EVRModelTypes::e_LESSON);
+	constexpr int32 TypeCourse = int32(EVRModelTypes::e_COURSE);
+	constexpr int32 StatusSaved = int32(EModelStatus::eSAVED);
+	constexpr int32 StatusCloud = int32(EModelStatus::eCLOUD);
+
+	// True when the identifier names an existing package folder under the data directory.
+	bool PackageFolderExists(const FString& Guid)
+	{
+		if (!VornicSavedPackage::IsSafeFolderName(Guid))
+		{
+			return false;
+		}
+		return FPaths::DirectoryExists(FVornicPathsManager::Get()->GetDataDirectory() + TEXT("/Packages/") + Guid + TEXT("/"));
+	}
+
+	int32 CloudStatus(const FVRPackageMetaData& MetaData)
+	{
+		if (!PackageFolderExists(MetaData.Guid))
+		{
+			return StatusCloud;
+		}
+		FString Explanation;
+		return VornicSavedPackage::IsCurrent(MetaData, Explanation) ? (StatusCloud | StatusSaved) : StatusCloud;
+	}
+
+	FString ServerUpdateDate(const TSharedPtr<FJsonObject>& Item, const FString& Created)
+	{
+		if (Has(Item, TEXT("resource_updated_date")))
+		{
+			const FString Updated = Str(Item, TEXT("resource_updated_date"));
+			if (!Updated.IsEmpty() && !Updated.Equals(TEXT("Empty"), ESearchCase::CaseSensitive) && !Updated.Equals(TEXT("None"), ESearchCase::CaseSensitive))
+			{
+				return Updated;
+			}
+		}
+		return Created;
+	}
+
+	bool IsPlaceholderThumbnail(const FString& Base)
+	{
+		return Base.Equals(TEXT("default_catalog"), ESearchCase::IgnoreCase) || Base.Equals(TEXT("default_package"), ESearchCase::IgnoreCase);
+	}
+
+	// Adds the thumbnail resource and image id; false for the two placeholder pictures.
+	bool ApplyThumbnail(const FString& Thumbnail, FVRPackageMetaData& MetaData)
+	{
+		const FString Base = BaseName(Thumbnail);
+		if (IsPlaceholderThumbnail(Base))
+		{
+			return false;
+		}
+		FVRPackageResourcesData Resource;
+		Resource.Id = Base;
+		MetaData.Resources.Add(FileExtension(Thumbnail), Resource);
+		MetaData.ImageID = Base;
+		return true;
+	}
+
+	bool FlagIsOne(const TSharedPtr<FJsonObject>& Item, const TCHAR* Key) { return Int(Item, Key) == 1; }
+
+	bool IsSharedItem(const FVRPackageMetaData& MetaData)
+	{
+		return (MetaData.ModelType & TypeLesson) != 0 || MetaData.Category == EModelCategory::eSHARED || MetaData.Category == EModelCategory::eVORNIC_MODELS;
+	}
+
+	// ---- listings ----
+
+	template <typename CommandType, EModelCategory Category, bool bSkipNonObjects = false>
+	void OnItemList(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<CommandType>& Command, const TCHAR* ArrayKey)
+	{
+		if (!Accept(Answer, *Command))
+		{
+			return;
+		}
+		TArray<TSharedPtr<FModelsRetrievedItem>> Items;
+		const TArray<TSharedPtr<FJsonValue>>& Values = Arr(Answer, ArrayKey);
+		Items.Reserve(Values.Num());
+		for (const TSharedPtr<FJsonValue>& Value : Values)
+		{
+			if (bSkipNonObjects && !IsObject(Value))
+			{
+				continue;
+			}
+			Items.Add(FVornicRestManager::Get().ProcessContentItem(ValueObj(Value), FString(), Category));
+		}
+		Command->OnSuccess.ExecuteIfBound(Items);
+	}
+
+	void OnGetUserContent(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetUserContentCommand>& C) { OnItemList<FGetUserContentCommand, EModelCategory::eUSER>(A, C, TEXT("data")); }
+	void OnGetSharedContent(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetSharedContentCommand>& C) { OnItemList<FGetSharedContentCommand, EModelCategory::eSHARED>(A, C, TEXT("data")); }
+	void OnGetVornicContent(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetVornicContentCommand>& C) { OnItemList<FGetVornicContentCommand, EModelCategory::eVORNIC_MODELS, true>(A, C, TEXT("data")); }
+	void OnGetStoreContent(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetStoreContentCommand>& C) { OnItemList<FGetStoreContentCommand, EModelCategory::eSTORE>(A, C, TEXT("data")); }
+	void OnGetPurchasedModels(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetPurchasedPackagesCommand>& C) { OnItemList<FGetPurchasedPackagesCommand, EModelCategory::ePURCHASED>(A, C, TEXT("purchased_models")); }
+
+	void AppendStrings(const TSharedPtr<FJsonObject>& Answer, const TCHAR* Key, TArray<FString>& Out)
+	{
+		for (const TSharedPtr<FJsonValue>& Value : Arr(Answer, Key))
+		{
+			Out.Add(ValueStr(Value));
+		}
+	}
+
+	void OnGetAllOnlineUserContentGuids(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FGetOnlineContentCommand>& Command)
+	{
+		if (!Accept(Answer, *Command))
+		{
+			return;
+		}
+		TArray<FString> User, Shared, Public, Versions, Purchases, Store;
+		if (Command->bUserContent)
+		{
+			AppendStrings(Answer, TEXT("user_contents"), User);
+			AppendStrings(Answer, TEXT("courses"), User);
+			AppendStrings(Answer, TEXT("lessons"), User);
+			AppendStrings(Answer, TEXT("shared_contents"), Shared);
+			AppendStrings(Answer, TEXT("shared_courses"), Shared);
+			AppendStrings(Answer, TEXT("public_models"), Public);
+			AppendStrings(Answer, TEXT("user_versions"), Versions);
+			AppendStrings(Answer, TEXT("purchased_models"), Purchases);
+		}
+		else
+		{
+			AppendStrings(Answer, TEXT("vornic_models"), Public);
+		}
+		AppendStrings(Answer, TEXT("store_models"), Store);
+		AppendStrings(Answer, TEXT("store_catalogs"), Store);
+		Command->OnSuccess.ExecuteIfBound(User, Shared, Public, Versions, Purchases, Store);
+	}
+
+	// ---- create, read, modify ----
+
+	void OnAddContent(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FAddContentCommand>& Command)
+	{
+		if (Accept(Answer, *Command))
+		{
+			Command->OnSuccess.ExecuteIfBound(Command->MetaData);
+		}
+	}
+
+	void OnModifyContent(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FModifyContentCommand>& Command)
+	{
+		if (Accept(Answer, *Command))
+		{
+			Command->OnSuccess.ExecuteIfBound(Command->MetaData);
+		}
+	}
+
+	void OnGetContent(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FGetContentCommand>& Command)
+	{
+		if (!Accept(Answer, *Command))
+		{
+			return;
+		}
+		const TSharedPtr<FJsonObject> Data = Obj(Answer, TEXT("data"));
+		TSharedPtr<FVRPackageMetaData> MetaData = MakeShared<FVRPackageMetaData>();
+		MetaData->Date = Str(Data, TEXT("created_date"));
+		MetaData->Description = Str(Data, TEXT("description"));
+		MetaData->Title = Str(Data, TEXT("title"));
+		MetaData->Guid = Str(Data, TEXT("guid"));
+		MetaData->Publisher = Str(Data, TEXT("publisher"));
+		MetaData->bHasPermission = Has(Data, TEXT("has_permission")) && FlagIsOne(Data, TEXT("has_permission"));
+		MetaData->bHasVersion = Has(Data, TEXT("has_version")) && FlagIsOne(Data, TEXT("has_version"));
+		MetaData->bShowMain = Has(Data, TEXT("is_main")) && FlagIsOne(Data, TEXT("is_main"));
+		MetaData->bIsDonated = Bool(Data, TEXT("donated"));
+		MetaData->ResourceUpdatedDate = ServerUpdateDate(Data, MetaData->Date);
+		MetaData->Status = CloudStatus(*MetaData);
+		MetaData->ModelType = TypePackage;
+		MetaData->Category = EModelCategory::eSHARED;
+		if (Has(Data, TEXT("tags")))
+		{
+			for (const TSharedPtr<FJsonValue>& Tag : Arr(Data, TEXT("tags")))
+			{
+				MetaData->Tags.Add(ValueStr(Tag));
+			}
+		}
+		const FString Thumbnail = Str(Data, TEXT("thumbnail"));
+		if (ApplyThumbnail(Thumbnail, *MetaData))
+		{
+			FVornicDatabaseManager::Get()->AddThumb(Thumbnail, Thumbnail, -1);
+		}
+		Command->OnSuccess.ExecuteIfBound(MetaData);
+	}
+
+	void StoredKindFlags(const FString& Guid, bool& bHas360, bool& bHasVR)
+	{
+		FString Kind;
+		bHas360 = bHasVR = false;
+		if (!FVornicDatabaseManager::Get()->Has_360sim(Guid, Kind))
+		{
+			return;
+		}
+		if (Kind.Equals(TEXT("sm"), ESearchCase::IgnoreCase))
+		{
+			bHas360 = bHasVR = true;
+		}
+		else if (Kind.Equals(TEXT("360sim"), ESearchCase::IgnoreCase) || Kind.Equals(TEXT("vr360"), ESearchCase::IgnoreCase))
+		{
+			bHas360 = true;
+		}
+		else if (Kind.Equals(TEXT("vrsim"), ESearchCase::IgnoreCase))
+		{
+			bHasVR = true;
+		}
+	}
+
+	// Creates the item's cloud entry, its own catalogs that are not in the cloud first. Visited keeps
+	// a cycle in the local catalog links from recursing for ever.
+	void AddContentWithParents(const TSharedPtr<FAddContentCommand>& Command, TSet<FString>& Visited)
+	{
+		const FVRPackageMetaData& Meta = *Command->MetaData;
+		Visited.Add(Meta.Guid);
+		FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+		TSharedPtr<FJsonObject> Body = NewBody();
+		Body->SetStringField(TEXT("title"), Meta.Title);
+		Body->SetStringField(TEXT("guid"), Meta.Guid);
+		Body->SetStringField(TEXT("publisher"), Meta.Publisher);
+		Body->SetStringField(TEXT("description"), Meta.Description);
+		Body->SetStringField(TEXT("created_date"), Meta.Date);
+		if (Meta.ModelType & TypePackage)
+		{
+			Body->SetStringField(TEXT("content_type"), TEXT("item"));
+		}
+		else if (Meta.ModelType & TypeCatalog)
+		{
+			Body->SetStringField(TEXT("content_type"), TEXT("catalog"));
+		}
+		Body->SetBoolField(TEXT("donate"), Meta.bIsDonated);
+		Body->SetArrayField(TEXT("tags"), StringValues(Meta.Tags));
+		if (Meta.ModelType & TypePackage)
+		{
+			Body->SetStringField(TEXT("resource_file"), Meta.Guid + TEXT(".vrpackage"));
+			Body->SetStringField(TEXT("resource_type"), TEXT("vrpackage"));
+		}
+		FString ThumbType, ThumbUrl;
+		int32 ThumbSize = 0;
+		if (!Meta.ImageID.IsEmpty() && Database->GetThumb(Meta.ImageID, ThumbType, ThumbUrl, ThumbSize))
+		{
+			Body->SetStringField(TEXT("thumbnail_file"), Meta.ImageID + TEXT(".") + ThumbType);
+		}
+		TArray<FString> Catalogs;
+		Database->GetItemCatalogs(Meta.Guid, Catalogs);
+		for (const FString& CatalogGuid : Catalogs)
+		{
+			TSharedPtr<FVRPackageMetaData> Catalog = MakeShared<FVRPackageMetaData>();
+			if (!Visited.Contains(CatalogGuid) && Database->GetVRPackage(CatalogGuid, Catalog, EModelCategory::eNONE, FString())
+				&& Catalog->Category == EModelCategory::eUSER && (Catalog->Status & StatusCloud) == 0)
+			{
+				Catalog->bIsDonated = false;
+				TSharedPtr<FAddContentCommand> Parent = MakeShared<FAddContentCommand>();
+				Parent->MetaData = Catalog;
+				AddContentWithParents(Parent, Visited);
+			}
+		}
+		Body->SetArrayField(TEXT("catalogs_guids"), StringValues(Catalogs));
+		Body->SetBoolField(TEXT("is_main"), Meta.bShowMain);
+		bool bHas360 = false, bHasVR = false;
+		StoredKindFlags(Meta.Guid, bHas360, bHasVR);
+		Body->SetBoolField(TEXT("has_360"), bHas360);
+		Body->SetBoolField(TEXT("has_vr"), bHasVR);
+		Send(ERestCommand::AddContent, Command, FString(), Body, &OnAddContent);
+	}
+
+	// ---- transfer permissions ----
+
+	// A grant without credentials cannot move a file: reported as the client's own failure.
+	template <typename CommandType>
+	bool CheckGrant(const TSharedPtr<FJsonObject>& Answer, const CommandType& Command)
+	{
+		if (Str(Answer, TEXT("aws_access_key_id")).IsEmpty() || Str(Answer, TEXT("aws_secret_access_key")).IsEmpty())
+		{
+			Command.OnFailure.ExecuteIfBound(FString(TEXT("E_000004")));
+			return false;
+		}
+		return true;
+	}
+
+	void OnCanDownloadGetResponse(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FCanProcessModelCommand>& Command)
+	{
+		if (!Accept(Answer, *Command) || !CheckGrant(Answer, *Command))
+		{
+			return;
+		}
+		const FString Key = IsSharedItem(*Command->MetaData) ? Str(Answer, TEXT("downloading_shared_file_path"))
+			: Str(Answer, TEXT("uploading_downloading_path")) + TEXT("/vrpackage/") + Str(Answer, TEXT("filename"));
+		Command->OnSuccess.ExecuteIfBound(Str(Answer, TEXT("aws_access_key_id")), Str(Answer, TEXT("aws_secret_access_key")), Str(Answer, TEXT("region")),
+			Str(Answer, TEXT("bucket_name")), Key, Command->MetaData);
+	}
+
+	void OnCanUploadGetResponse(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FCanProcessModelCommand>& Command)
+	{
+		if (!Accept(Answer, *Command) || !CheckGrant(Answer, *Command))
+		{
+			return;
+		}
+		const FString Prefix = Str(Answer, TEXT("uploading_downloading_path"));
+		const FString Key = Command->bAvatar ? Prefix + TEXT("/avatar/") + Command->MetaData->Guid + TEXT(".vrpackage")
+			: Command->bVersion ? Prefix + TEXT("/vrpackage/") + Command->VersionGuid + TEXT(".vrpackage")
+			: Prefix + TEXT("/vrpackage/") + Command->MetaData->Guid + TEXT(".vrpackage");
+		Command->OnSuccess.ExecuteIfBound(Str(Answer, TEXT("aws_access_key_id")), Str(Answer, TEXT("aws_secret_access_key")), Str(Answer, TEXT("region")),
+			Str(Answer, TEXT("bucket_name")), Key, Command->MetaData);
+	}
+
+	void OnCanUploadThumbnailGetResponse(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FCanUploadThumbnailCommand>& Command)
+	{
+		if (!Accept(Answer, *Command) || !CheckGrant(Answer, *Command))
+		{
+			return;
+		}
+		Command->OnSuccess.ExecuteIfBound(Str(Answer, TEXT("aws_access_key_id")), Str(Answer, TEXT("aws_secret_access_key")), Str(Answer, TEXT("region")),
+			Str(Answer, TEXT("bucket_name")), Str(Answer, TEXT("uploading_downloading_path")) + TEXT("/thumbnail/") + Command->ThumbnailName + TEXT(".jpg"));
+	}
+
+	// ---- sharing and versions ----
+
+	void OnGetSharedWith(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FGetSharedWithCommand>& Command)
+	{
+		if (!Accept(Answer, *Command))
+		{
+			return;
+		}
+		TArray<TSharedPtr<FUserListItem>> List;
+		for (const TSharedPtr<FJsonValue>& Value : Arr(Answer, TEXT("contacts_shared_data")))
+		{
+			const TSharedPtr<FJsonObject> Entry = ValueObj(Value);
+			TSharedPtr<FUserListItem> Item = MakeShared<FUserListItem>();
+			Item->Guid = Str(Entry, TEXT("contact_guids"));
+			Item->Name = Str(Entry, TEXT("contact_names"));
+			Item->Type = Str(Entry, TEXT("contact_type")).Equals(TEXT("contact"), ESearchCase::IgnoreCase) ? EContactType::Contact : EContactType::Group;
+			List.Add(Item);
+		}
+		Command->OnSuccess.ExecuteIfBound(List, Bool(Answer, TEXT("has_permission")));
+	}
+
+	void OnGetItemVersions(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FGetItemVersionsCommand>& Command)
+	{
+		if (!Accept(Answer, *Command))
+		{
+			return;
+		}
+		TArray<TSharedPtr<FVersionInfo>> Versions;
+		for (const TSharedPtr<FJsonValue>& Value : Arr(Answer, TEXT("data")))
+		{
+			const TSharedPtr<FJsonObject> Entry = ValueObj(Value);
+			TSharedPtr<FVersionInfo> Version = MakeShared<FVersionInfo>();
+			Version->EditorName = Str(Entry, TEXT("editor"));
+			Version->Guid = Str(Entry, TEXT("guid"));
+			Version->ItemGuid = Str(Entry, TEXT("content_guid"));
+			Version->Url = Str(Entry, TEXT("url"));
+			Version->bIsSaved = PackageFolderExists(Version->Guid);
+			Versions.Add(Version);
+		}
+		Command->OnSuccess.ExecuteIfBound(Versions);
+	}
+
+	// ---- catalog data ----
+
+	FString CatalogDeviceKey()
+	{
+		FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+		const EDeviceCategory Category = Hardware->GetDeviceCategory();
+		if (Category == EDeviceCategory::eTouchScreen)
+		{
+			return TEXT("is_mobile");
+		}
+		if (Category == EDeviceCategory::eDesktopComputer)
+		{
+			return TEXT("is_desktop");
+		}
+		const EAndroidVRDeviceType VRType = Hardware->GetDeviceData().AndroidVRType;
+		if (VRType == EAndroidVRDeviceType::eOculusQuest || VRType == EAndroidVRDeviceType::eViveXR)
+		{
+			return TEXT("is_oculus");
+		}
+		return VRType == EAndroidVRDeviceType::ePico ? FString(TEXT("is_pico")) : FString();
+	}
+
+	void OnGetCatalogData(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FGetCatalogDataCommand>& Command)
+	{
+		if (!Accept(Answer, *Command))
+		{
+			return;
+		}
+		const bool bPublic = Command->Category == EModelCategory::eVORNIC_MODELS;
+		const FString DeviceKey = CatalogDeviceKey();
+		const TSharedPtr<FJsonObject> Data = Obj(Answer, TEXT("data"));
+		const FString ParentGuid = Str(Data, TEXT("guid"));
+		TArray<TSharedPtr<FModelsRetrievedItem>> Items;
+		for (const TSharedPtr<FJsonValue>& Value : Arr(Data, TEXT("content")))
+		{
+			const TSharedPtr<FJsonObject> Entry = ValueObj(Value);
+			if (bPublic)
+			{
+				TArray<FString> Tags;
+				if (!Entry->TryGetStringArrayField(TEXT("tags"), Tags) || !Tags.ContainsByPredicate([&](const FString& Tag) { return Tag.Equals(DeviceKey, ESearchCase::IgnoreCase); }))
+				{
+					continue;
+				}
+			}
+			Items.Add(FVornicRestManager::Get().ProcessContentItem(Entry, ParentGuid, Command->Category));
+		}
+		Command->OnSuccess.ExecuteIfBound(Items);
+	}
+}
+
+// ---- content item reader ----
+
+TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TSharedPtr<FJsonObject>& InItem, FString ParentGuid, EModelCategory Category)
+{
+	const TSharedPtr<FJsonObject> Item = InItem.IsValid() ? InItem : MakeShared<FJsonObject>();
+	TSharedPtr<FModelsRetrievedItem> Result = MakeShared<FModelsRetrievedItem>();
+	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
+
+	Meta->Date = Category == EModelCategory::ePURCHASED && Has(Item, TEXT("content_created_date")) ? Str(Item, TEXT("content_created_date")) : Str(Item, TEXT("created_date"));
+	Meta->ResourceUpdatedDate = ServerUpdateDate(Item, Meta->Date);
+	Meta->Description = Str(Item, TEXT("description"));
+	Meta->Title = Str(Item, TEXT("title"));
+	Meta->Guid = Str(Item, TEXT("guid"));
+	Meta->Publisher = Str(Item, TEXT("publisher"));
+	if (Has(Item, TEXT("has_permission")))
+	{
+		Meta->bHasPermission = FlagIsOne(Item, TEXT("has_permission"));
+	}
+	if (Has(Item, TEXT("has_version")))
+	{
+		Meta->bHasVersion = FlagIsOne(Item, TEXT("has_version"));
+	}
+	if (Has(Item, TEXT("is_main")))
+	{
+		Meta->bShowMain = FlagIsOne(Item, TEXT("is_main"));
+	}
+	Meta->Category = Category;
+	if (Has(Item, TEXT("donated")))
+	{
+		Meta->bIsDonated = Bool(Item, TEXT("donated"));
+	}
+	if (Has(Item, TEXT("remaining_attempts")))
+	{
+		Result->RemainingAttempts = Int(Item, TEXT("remaining_attempts"));
+	}
+	if (Has(Item, TEXT("lesson_guid")))
+	{
+		Meta->LessonGuid = Str(Item, TEXT("lesson_guid"));
+	}
+	if (Has(Item, TEXT("is_offline")))
+	{
+		Meta->bIsOffline = Bool(Item, TEXT("is_offline"));
+	}
+	if (Category == EModelCategory::eSHARED)
+	{
+		Meta->SharedFromName = Str(Item, TEXT("shared_from"));
+		Meta->SharedFromGuid = Str(Item, TEXT("contact_guid"));
+	}
+	else
+	{
+		Meta->SharedFromName = TEXT("-1");
+		Meta->SharedFromGuid = TEXT("-1");
+	}
+	Meta->Status = CloudStatus(*Meta);
+
+	if (Category == EModelCategory::eVORNIC_MODELS)
+	{
+		Meta->ModelType = TypePackage;
+	}
+	else
+	{
+		const FString ContentType = Str(Item, TEXT("content_type"));
+		Meta->ModelType = ContentType.Equals(TEXT("item"), ESearchCase::IgnoreCase) ? TypePackage
+			: ContentType.Equals(TEXT("catalog"), ESearchCase::IgnoreCase) ? TypeCatalog
+			: ContentType.Equals(TEXT("lesson"), ESearchCase::IgnoreCase) ? (TypePackage | TypeLesson)
+			: ContentType.Equals(TEXT("course"), ESearchCase::IgnoreCase) ? (TypeCatalog | TypeCourse) : 0;
+	}
+
+	if (Has(Item, TEXT("tags")))
+	{
+		for (const TSharedPtr<FJsonValue>& Tag : Arr(Item, TEXT("tags")))
+		{
+			Meta->Tags.Add(ValueStr(Tag));
+		}
+	}
+	const FString Thumbnail = Str(Item, TEXT("thumbnail"));
+	ApplyThumbnail(Thumbnail, *Meta);
+
+	if (ParentGuid.IsEmpty())
+	{
+		Meta->bShowMain = true;
+	}
+
+	const int32 ServerThumbSize = Int(Item, TEXT("thumbnail_size"));
+	FString StoredType, StoredUrl;
+	int32 StoredSize = 0;
+	const bool bRow = FVornicDatabaseManager::Get()->GetThumb(BaseName(Meta->ImageID), StoredType, StoredUrl, StoredSize);
+	if (bRow && StoredSize == ServerThumbSize)
+	{
+		Result->bUpdateThumbnail = false;
+	}
+	else
+	{
+		Result->bUpdateThumbnail = true;
+		Result->ThumbnailUrl = Thumbnail;
+		Result->ThumbnailSize = ServerThumbSize;
+	}
+
+	if (Meta->ModelType & TypePackage)
+	{
+		Result->bHas360 = Bool(Item, TEXT("has_360"));
+		Result->bHasVR = Bool(Item, TEXT("has_vr"));
+	}
+	if (Category == EModelCategory::eSTORE)
+	{
+		Meta->VideoUrl = Str(Item, TEXT("video_url"));
+		Meta->StoreUrl = Str(Item, TEXT("website"));
+		Meta->PlatformType = Int(Item, TEXT("platform_type"));
+	}
+	if (Category == EModelCategory::ePURCHASED)
+	{
+		const FString Expiration = Str(Item, TEXT("expiration_date"));
+		if (!Expiration.IsEmpty())
+		{
+			FDateTime Date;
+			Meta->ExpirationDate = ParseNumbers(Expiration, Date) ? Date : FDateTime(0);
+		}
+	}
+	Result->MetaData = Meta;
+	return Result;
+}
+
+// ---- listings ----
+
+void FVornicRestManager::GetUserContent(TSharedPtr<FGetUserContentCommand> Command)
+{
+	Send(ERestCommand::GetUserContent, Command, FString(), nullptr, &OnGetUserContent);
+}
+
+void FVornicRestManager::GetSharedContent(TSharedPtr<FGetSharedContentCommand> Command)
+{
+	Send(ERestCommand::GetSharedContent, Command, FString(), nullptr, &OnGetSharedContent);
+}
+
+void FVornicRestManager::GetStoreSharedContent(TSharedPtr<FGetSharedContentCommand> Command)
+{
+	Send(ERestCommand::GetStoreSharedContent, Command, FString(), nullptr, &OnGetSharedContent);
+}
+
+void FVornicRestManager::GetVornicContent(TSharedPtr<FGetVornicContentCommand> Command)
+{
+	const FDeviceData Device = FVornicHardwareManager::Get()->GetDeviceData();
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetBoolField(TEXT("is_desktop"), Device.DeviceCategory == EDeviceCategory::eDesktopComputer);
+	Body->SetBoolField(TEXT("is_mobile"), Device.DeviceCategory == EDeviceCategory::eTouchScreen);
+	Body->SetBoolField(TEXT("is_oculus"), Device.AndroidVRType == EAndroidVRDeviceType::eOculusQuest || Device.AndroidVRType == EAndroidVRDeviceType::eViveXR);
+	Body->SetBoolField(TEXT("is_pico"), Device.AndroidVRType == EAndroidVRDeviceType::ePico);
+	Send(ERestCommand::GetVornicContent, Command, FString(), Body, &OnGetVornicContent);
+}
+
+void FVornicRestManager::GetStoreContent(TSharedPtr<FGetStoreContentCommand> Command)
+{
+	Send(ERestCommand::GetStoreContent, Command, FString(), nullptr, &OnGetStoreContent);
+}
+
+void FVornicRestManager::GetPurchasedModels(TSharedPtr<FGetPurchasedPackagesCommand> Command)
+{
+	Send(ERestCommand::GetPurchasedModels, Command, FString(), nullptr, &OnGetPurchasedModels);
+}
+
+void FVornicRestManager::GetAllOnlineUserContentGuids(TSharedPtr<FGetOnlineContentCommand> Command)
+{
+	Send(Command->bUserContent ? ERestCommand::GetAllOnlineUserContentGuids : ERestCommand::GetAllOnlineVornicContentGuids, Command, FString(), nullptr,
+		&OnGetAllOnlineUserContentGuids);
+}
+
+// ---- create, read, modify ----
+
+void FVornicRestManager::AddContent(TSharedPtr<FAddContentCommand> Command)
+{
+	if (!Command.IsValid() || !Command->MetaData.IsValid())
+	{
+		return;
+	}
+	TSet<FString> Visited;
+	AddContentWithParents(Command, Visited);
+}
+
+void FVornicRestManager::GetContent(TSharedPtr<FGetContentCommand> Command)
+{
+	if (!Command.IsValid())
+	{
+		return;
+	}
+	Send(ERestCommand::GetContent, Command, Enc(Command->ContentGuid), nullptr, &OnGetContent);
+}
+
+void FVornicRestManager::ModifyContent(TSharedPtr<FModifyContentCommand> Command)
+{
+	if (!Command.IsValid() || !Command->MetaData.IsValid())
+	{
+		return;
+	}
+	const FVRPackageMetaData& Meta = *Command->MetaData;
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetStringField(TEXT("title"), Meta.Title);
+	Body->SetStringField(TEXT("description"), Meta.Description);
+	Body->SetBoolField(TEXT("donate"), Meta.bIsDonated);
+	TSet<FString> Visited;
+	Visited.Add(Meta.Guid);
+	for (const FString& CatalogGuid : Command->CatalogGuids)
+	{
+		TSharedPtr<FVRPackageMetaData> Catalog = MakeShared<FVRPackageMetaData>();
+		if (!Visited.Contains(CatalogGuid) && Database->GetVRPackage(CatalogGuid, Catalog, EModelCategory::eNONE, FString()) && (Catalog->Status & StatusCloud) == 0)
+		{
+			TSharedPtr<FAddContentCommand> Parent = MakeShared<FAddContentCommand>();
+			Parent->MetaData = Catalog;
+			AddContentWithParents(Parent, Visited);
+		}
+	}
+	Body->SetArrayField(TEXT("catalogs_guids"), StringValues(Command->CatalogGuids));
+	Body->SetArrayField(TEXT("tags"), StringValues(Meta.Tags));
+	Body->SetBoolField(TEXT("is_main"), Meta.bShowMain);
+	FString ThumbType, ThumbUrl;
+	int32 ThumbSize = 0;
+	if (Command->bUpdateThumbnail && Database->GetThumb(Meta.ImageID, ThumbType, ThumbUrl, ThumbSize))
+	{
+		Body->SetStringField(TEXT("thumbnail_file"), Meta.ImageID + TEXT(".jpg"));
+	}
+	Send(ERestCommand::ModifyContent, Command, Enc(Meta.Guid), Body, &OnModifyContent);
+}
+
+// ---- transfer permissions ----
+
+void FVornicRestManager::CanDownloadModel(TSharedPtr<FCanProcessModelCommand> Command)
+{
+	if (!Command.IsValid() || !Command->MetaData.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetBoolField(TEXT("upload"), false);
+	if (Command->bVersion)
+	{
+		Body->SetStringField(TEXT("version_guid"), Command->VersionGuid);
+		Body->SetBoolField(TEXT("version"), true);
+	}
+	else
+	{
+		Body->SetStringField(TEXT("content_guid"), Command->MetaData->Guid);
+	}
+	if (IsSharedItem(*Command->MetaData))
+	{
+		Body->SetNumberField(TEXT("shared"), 1);
+	}
+	Send(ERestCommand::CanDownloadModel, Command, FString(), Body, &OnCanDownloadGetResponse);
+}
+
+void FVornicRestManager::CanUploadModel(TSharedPtr<FCanProcessModelCommand> Command)
+{
+	if (!Command.IsValid() || !Command->MetaData.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetNumberField(TEXT("file_size"), double(Command->FileSize));
+	Body->SetStringField(TEXT("filename"), (Command->bVersion ? Command->VersionGuid : Command->MetaData->Guid) + TEXT(".vrpackage"));
+	Body->SetStringField(TEXT("file_type"), Command->bAvatar ? TEXT("avatar") : TEXT("vrpackage"));
+	Body->SetBoolField(TEXT("upload"), true);
+	Body->SetStringField(TEXT("content_guid"), Command->MetaData->Guid);
+	if (Command->bAvatar)
+	{
+		Body->SetStringField(TEXT("avatar_type"), Command->AvatarType);
+	}
+	if (Command->bVersion)
+	{
+		Body->SetBoolField(TEXT("version"), true);
+	}
+	Send(ERestCommand::CanUploadModel, Command, FString(), Body, &OnCanUploadGetResponse);
+}
+
+void FVornicRestManager::CanUploadThumbnail(TSharedPtr<FCanUploadThumbnailCommand> Command)
+{
+	if (!Command.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetNumberField(TEXT("file_size"), double(Command->FileSize));
+	Body->SetStringField(TEXT("file_type"), TEXT("thumbnail"));
+	Body->SetBoolField(TEXT("upload"), true);
+	Send(ERestCommand::CanUploadThumbnail, Command, FString(), Body, &OnCanUploadThumbnailGetResponse);
+}
+
+void FVornicRestManager::CanDownloadUrlModel(TSharedPtr<FCanProcessUrlModelCommand> Command)
+{
+	if (!Command.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetStringField(TEXT("url"), Command->Url);
+	Body->SetStringField(TEXT("secret_key"), GetCanDownloadSecretKey());
+	Send(ERestCommand::CanDownloadUrlModel, Command, FString(), Body, &OnVoid<FCanProcessUrlModelCommand>);
+}
+
+// ---- sharing ----
+
+void FVornicRestManager::ShareContent(TSharedPtr<FShareContentCommand> Command)
+{
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetStringField(TEXT("content_guid"), Command->ContentGuid);
+	Body->SetStringField(TEXT("lesson_guid"), Command->LessonGuid);
+	Body->SetBoolField(TEXT("is_offline"), Command->bIsOffline);
+	TArray<TSharedPtr<FJsonValue>> Contacts;
+	for (const auto& Pair : Command->Contacts)
+	{
+		TSharedPtr<FJsonObject> Contact = NewBody();
+		Contact->SetStringField(TEXT("contact_guid"), Pair.Key);
+		Contact->SetStringField(TEXT("contact_type"), Pair.Value == EContactType::Group ? TEXT("group") : TEXT("contact"));
+		Contact->SetBoolField(TEXT("has_permission"), Command->bHasPermission);
+		Contacts.Add(MakeShared<FJsonValueObject>(Contact));
+	}
+	Body->SetArrayField(TEXT("contacts"), Contacts);
+	Send(ERestCommand::ShareContent, Command, FString(), Body, &OnStatusCode<FShareContentCommand>);
+}
+
+void FVornicRestManager::DeleteContent(TSharedPtr<FDeleteContentCommand> Command)
+{
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetStringField(TEXT("content_guid"), Command->ContentGuid);
+	if (Command->Category == EModelCategory::eSHARED)
+	{
+		Body->SetStringField(TEXT("contact_guid"), Command->ContactGuid);
+		Send(ERestCommand::DeleteSharedContent, Command, FString(), Body, &OnStatusCode<FDeleteContentCommand>);
+		return;
+	}
+	Send(ERestCommand::DeleteOwnContent, Command, FString(), Body, &OnStatusCode<FDeleteContentCommand>);
+}
+
+void FVornicRestManager::GetSharedWith(TSharedPtr<FGetSharedWithCommand> Command)
+{
+	Send(ERestCommand::GetSharedWith, Command, Enc(Command->ContentGuid), nullptr, &OnGetSharedWith);
+}
+
+// ---- versions ----
+
+void FVornicRestManager::AddModelVersion(TSharedPtr<FAddModelVersionCommand> Command)
+{
+	if (!Command.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Body = NewBody();
+	Body->SetStringField(TEXT("name"), Command->Name);
+	Body->SetStringField(TEXT("content_guid"), Command->ContentGuid);
+	Body->SetStringField(TEXT("version_guid"), Command->VersionGuid);
+	Body->SetStringField(TEXT("resource_file"), Command->ResourceFile);
+	Body->SetStringField(TEXT("resource_type"), TEXT("vrpackage"));
+	Send(ERestCommand::AddModelVersion, Command, FString(), Body, &OnVoid<FAddModelVersionCommand>);
+}
+
+void FVornicRestManager::GetItemVersions(TSharedPtr<FGetItemVersionsCommand> Command)
+{
+	Send(ERestCommand::GetItemVersions, Command, Enc(Command->ContentGuid), nullptr, &OnGetItemVersions);
+}
+
+void FVornicRestManager::DeleteVersion(TSharedPtr<FDeleteVersionCommand> Command)
+{
+	Send(ERestCommand::DeleteVersion, Command, Enc(Command->VersionGuid), nullptr, &OnStatusCode<FDeleteVersionCommand>);
+}
+
+// ---- catalog data ----
+
+void FVornicRestManager::GetCatalogData(TSharedPtr<FGetCatalogDataCommand> Command)
+{
+	const ERestCommand Id = Command->Category == EModelCategory::eVORNIC_MODELS ? ERestCommand::GetPublicCatalogData
+		: Command->Category == EModelCategory::eSTORE ? ERestCommand::GetStoreCatalogData
+		: Command->Category == EModelCategory::ePURCHASED ? ERestCommand::GetPurchasedCatalogData : ERestCommand::GetCatalogData;
+	Send(Id, Command, Enc(Command->CatalogGuid), nullptr, &OnGetCatalogData);
+}

@@ -1,0 +1,4 @@
+#include "VornicCore.h"
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_MODULE(FVornicCoreModule, VornicCore)

@@ -1,0 +1,134 @@
+// The description of the machine the viewer runs on, its platform tests, the gaussian-splat
+// quality presets and the device identifier.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
+#include "VornicHardwareManager.generated.h"
+
+UENUM(BlueprintType)
+enum class EDeviceCategory : uint8
+{
+	eUnitialized = 0,
+	eDesktopComputer = 1,
+	eTouchScreen = 2,
+	eStandaloneHMD = 3,
+};
+
+UENUM(BlueprintType)
+enum class EOSPlatform : uint8
+{
+	eUnknown = 0,
+	eWindows = 1,
+	eMac = 2,
+	eLinux = 3,
+	eIOS = 4,
+	eAndroid = 5,
+};
+
+UENUM(BlueprintType)
+enum class EAndroidVRDeviceType : uint8
+{
+	eUnknown = 0,
+	eOculusQuest = 1,
+	eOculusGo = 2,
+	ePico = 3,
+	eViveXR = 4,
+};
+
+USTRUCT(BlueprintType)
+struct VORNICCORE_API FDeviceData
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FString VRDeviceName;
+
+	UPROPERTY()
+	FString CPUChipset;
+
+	UPROPERTY()
+	FString CPUBrand;
+
+	UPROPERTY()
+	EDeviceCategory DeviceCategory = EDeviceCategory::eUnitialized;
+
+	UPROPERTY()
+	EOSPlatform Platform = EOSPlatform::eUnknown;
+
+	UPROPERTY()
+	bool bHasHMD = false;
+
+	UPROPERTY()
+	bool bWithMetaXR = false;
+
+	UPROPERTY()
+	bool bWithPicoXR = false;
+
+	UPROPERTY()
+	EAndroidVRDeviceType AndroidVRType = EAndroidVRDeviceType::eUnknown;
+
+	UPROPERTY()
+	uint32 MaxSupportedMotionControllers = 0;
+};
+
+USTRUCT(BlueprintType)
+struct VORNICCORE_API FSceneGraphicsSettings
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 DynamicGlobalIlluminationMethod = 0;
+
+	UPROPERTY()
+	int32 AntiAliasingMethod = 0;
+
+	UPROPERTY()
+	int32 ReflectionMethod = 0;
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnAudioCapturePermissionGranted, bool);
+
+class VORNICCORE_API FVornicHardwareManager
+{
+public:
+	static FVornicHardwareManager* Get();
+
+	void Init();
+	FDeviceData GetDeviceData() const { return DeviceData; }
+	EDeviceCategory GetDeviceCategory() const { return DeviceData.DeviceCategory; }
+	bool HasHMD() const { return DeviceData.bHasHMD; }
+	FName GetHMDSystemName() const { return FName(*DeviceData.VRDeviceName); }
+
+	// The first network interface's hardware address as upper-case hexadecimal, no separators;
+	// empty when the machine reports none.
+	static FString GetDeviceUniqueId();
+	static FString GetActiveVRRuntime() { return TEXT("N/A"); }
+
+	static constexpr bool IsWindows() { return false; }
+	static constexpr bool IsMacOS() { return false; }
+	static constexpr bool IsLinux() { return true; }
+	static constexpr bool IsAndroid() { return false; }
+	static constexpr bool IsIOS() { return false; }
+	static bool GetDesktopHasTouchScreen() { return false; }
+	static bool IsTouchScreenMode(bool /*bCheckDesktop*/) { return false; }
+
+	// Sets the gaussian-splat console variables of preset 0 (low), 2 (high) or the medium column
+	// for any other value. Variables that are not registered are skipped.
+	static void ApplySplatQualityPreset(int32 Preset);
+
+	// Hex text of address bytes, two upper-case digits per byte.
+	static FString FormatDeviceId(const TArray<uint8>& AddressBytes);
+
+	FOnAudioCapturePermissionGranted OnAudioCapturePermissionGranted;
+
+	FVornicHardwareManager() = default;
+
+private:
+	void InitInternal();
+	// The head-mounted display test for the category already stored.
+	bool DetectHMD() const;
+
+	bool bInitialized = false;
+	FDeviceData DeviceData;
+};

@@ -1,0 +1,32 @@
+// Image downloads into a cache folder of this process, for thumbnails and catalog images.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "HAL/CriticalSection.h"
+
+// (HTTP result code, local file path; empty when nothing was stored).
+DECLARE_DELEGATE_TwoParams(FOnImageTransferComplete, int32, FString);
+
+class VORNICCORE_API FVornicImageTransfareManager
+{
+public:
+	static FVornicImageTransfareManager* Get();
+
+	// Once: the cache folder "Images" beside the package manager's temporary root.
+	void Init();
+	// Deletes the files this process stored, and the folder when nothing else is left in it.
+	void Shutdown();
+	const FString& GetCacheDir() const { return CacheDir; }
+
+	// Downloads the URL by HTTP GET and stores the body under the URL's last path element; calls back
+	// on the game thread with the code and the stored file's path, or an empty path when nothing was
+	// stored (also for an address without a plain file name).
+	void RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback);
+
+private:
+	bool bInitialized = false;
+	FString CacheDir;
+	FCriticalSection Lock;
+	TSet<FString> StoredFiles;
+};

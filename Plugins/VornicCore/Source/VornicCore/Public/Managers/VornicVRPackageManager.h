@@ -1,0 +1,117 @@
+// The VR package manager: opening local packages, downloading packages into its temporary folder,
+// unpacking them in the background, claiming temporary entries shared between viewer processes,
+// enterprise packages with protected entries, and the open scene's paths.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "HAL/CriticalSection.h"
+#include "Misc/Optional.h"
+#include "Package/VRPackageTypes.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
+
+struct FVRPackageEnterpriseKey;
+
+// (cache entry, progress): 0 when opening or downloading starts, 1..100 while downloading, -1 at
+// the end with the finished entry, or with an empty entry when the request failed.
+DECLARE_DELEGATE_TwoParams(FOnVRPackageRequestUpdate, TSharedPtr<FVRPackageCache>, int32);
+
+class VORNICCORE_API FVornicVRPackageManager
+{
+public:
+	static FVornicVRPackageManager& Get();
+
+	// Once per process: sets the temporary package root (the user's temporary folder joined with
+	// "VornicRIZiziri" and "Packages"), copies the data directory and removes entries that earlier runs
+	// left in the root.
+	void Init();
+	// Removes the temporary entries of this run and releases its claims.
+	void Shutdown();
+	bool IsInitialized() const { return bInitialized; }
+
+	static bool IsVRPackage(const FString& Path);
+	static bool IsEnterpriseVRPackage(const FString& Path);
+
+	const FString& GetSceneUrl() const { return SceneUrl; }
+	void SetSceneUrl(const FString& Url) { SceneUrl = Url; }
+	// "Save" inside "VornicRIZiziri" of the user's folder.
+	static FString GetVRPackagesSaveDir();
+	const FString& GetLastSavedPackage() const { return LastSavedPackage; }
+	void SetLastSavedPackage(const FString& Path) { LastSavedPackage = Path; }
+	const FString& GetTempPackagesDir() const { return TempRoot; }
+	const FString& GetDataDirectory() const { return DataDirectory; }
+
+	// Opens a local package: metadata read and unpacking on a background task, reports on the game
+	// thread (0, then -1 with the entry, or an empty entry on failure).
+	void RequestFromFile(const FString& Path, FOnVRPackageRequestUpdate OnUpdate);
+	// Downloads the package by HTTP GET with the headers into the temporary downloads, unpacks it in
+	// the background and reports on the game thread. With a keep-newest rule naming an existing file
+	// the request asks for a newer copy only and opens the local one when the server has none. False
+	// (with the failure still reported) when the request cannot be made.
+	bool RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
+		const TMap<FString, FString>& Headers);
+	// Downloads an enterprise package; the final entry's metadata is an FEnterpriseVRPackageMetaData
+	// with the file's path and the key found for it.
+	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
+	// Returns and removes the error text of a finished request of that address.
+	FString TakeRequestError(const FString& Url);
+
+	// Reads the package's first "json" entry (and its "lang" entry) into a new record.
+	static bool ExtractMetaDataFromPackage(const FString& Path, TSharedPtr<FVRPackageMetaData>& OutMeta,
+		FVRPackageJsonData* OutJson = nullptr);
+
+	// Enterprise packages: a zip with a plain "keyname" entry, and "proof" and "vrpackage" entries
+	// protected with the key's secret.
+	TOptional<FVRPackageEnterpriseKey> GetEnterprisePackageKey(const FString& PackagePath);
+	// Tries the candidate keys in order against the package's proof entry.
+	static TOptional<FVRPackageEnterpriseKey> FindOpeningKey(const FString& PackagePath, const TArray<FVRPackageEnterpriseKey>& Keys);
+	static bool ReadEnterpriseKeyName(const FString& PackagePath, FString& OutName);
+	// Extracts the inner "vrpackage" with the key into a claimed temporary file. Safe off the game
+	// thread.
+	bool DecryptEnterprisePackage(const FString& PackagePath, const FString& Key, FString& OutPath);
+
+	// Claims a temporary entry for this process (a lock held until release or exit). False when
+	// another live process holds it.
+	bool ClaimTempEntry(const FString& EntryPath);
+	void ReleaseTempEntry(const FString& EntryPath);
+	// Removes claimable entries of the temporary root: bThisRun those this process claimed, otherwise
+	// those that no live process holds. Only entries that carry the manager's claim file are touched.
+	void CleanTempEntries(bool bThisRun);
+
+	// Writes the package JSON text ("Package" object, "Resources", "MetaData"."BoundingBox").
+	static bool SerializeVRPackageJson(const FString& PackageGuid, const FPackageData& Package, const FVRPackageMetaData& MetaData,
+		FString* OutJson, const FBox& BoundingBox = FBox(ForceInit));
+
+	// Paths of the open document: the full path of the package or scene file open (empty when none),
+	// and the main document's path.
+	FString CurrentPackagePath;
+	FString MainDocumentPath;
+	// True while a package is being saved.
+	bool bSavingPackage = false;
+
+	FVornicVRPackageManager();
+	~FVornicVRPackageManager();
+
+private:
+	struct FClaim;
+	void Report(FOnVRPackageRequestUpdate OnUpdate, TSharedPtr<FVRPackageCache> Cache, int32 Progress);
+	void Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate);
+	// Background: reads metadata and unpacks the package into its folder under the temporary root.
+	static bool OpenPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError);
+	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
+	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread
+	// after a complete download.
+	bool StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
+		FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded);
+
+	bool bInitialized = false;
+	FString TempRoot;
+	FString DataDirectory;
+	FString SceneUrl;
+	FString LastSavedPackage;
+
+	FCriticalSection Lock;
+	TMap<FString, FString> RequestErrors;
+	TMap<FString, TSharedPtr<FClaim>> Claims;
+};

@@ -1,0 +1,131 @@
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicPathsManager.h"
+#include "Modules/ModuleManager.h"
+#include "Package/VRPackageMetaData.h"
+#include "VornicCore.h"
+#include "VornicCoreEnums.h"
+#include "VornicCoreUtils.h"
+#include "VornicCoreTestUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(VornicCoreUtils, CipherBlocksRoundTripAndFailures)
+{
+	const FString Pass(TEXT("0123456789abcdef0123456789ABCDEF"));
+	EXPECT_EQ(FVornicCoreUtils::Encrypt(TEXT("a"), Pass).Len(), 32);
+	// Ten characters and the six-character marker fill one block exactly, so padding adds a second.
+	EXPECT_EQ(FVornicCoreUtils::Encrypt(TEXT("0123456789"), Pass).Len(), 64);
+	EXPECT_TRUE(FVornicCoreUtils::Encrypt(FString(), Pass).IsEmpty());
+	EXPECT_TRUE(FVornicCoreUtils::Encrypt(TEXT("x"), FString()).IsEmpty());
+
+	const FString Cipher = FVornicCoreUtils::Encrypt(TEXT("s3cr\u00e9t \u4e2d"), Pass);
+	EXPECT_EQ(Cipher, FVornicCoreUtils::Encrypt(TEXT("s3cr\u00e9t \u4e2d"), Pass));
+	EXPECT_EQ(Cipher, Cipher.ToUpper());
+	EXPECT_EQ(FVornicCoreUtils::Decrypt(Cipher, Pass), TEXT("s3cr\u00e9t \u4e2d"));
+	EXPECT_EQ(FVornicCoreUtils::Decrypt(Cipher.ToLower(), Pass), TEXT("s3cr\u00e9t \u4e2d"));
+	EXPECT_TRUE(FVornicCoreUtils::Decrypt(Cipher, TEXT("another pass phrase")).IsEmpty());
+	EXPECT_TRUE(FVornicCoreUtils::Decrypt(Cipher.LeftChop(1), Pass).IsEmpty());
+	EXPECT_TRUE(FVornicCoreUtils::Decrypt(TEXT("ZZ") + Cipher.RightChop(2), Pass).IsEmpty());
+	EXPECT_TRUE(FVornicCoreUtils::Decrypt(Cipher, FString()).IsEmpty());
+	// A text holding the marker is cut at it on the way back.
+	EXPECT_EQ(FVornicCoreUtils::Decrypt(FVornicCoreUtils::Encrypt(TEXT("ab~#vC9$cd"), Pass), Pass), TEXT("ab"));
+}
+
+TEST(VornicPathsManager, LinuxDataDirectoryFromHomeAndDefaults)
+{
+	FTestFolder Folder;
+	const FString SavedHome = FPlatformMisc::GetEnvironmentVariable(TEXT("HOME"));
+	const FString Home = Folder.Dir() + TEXT("home dir");
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), *Home);
+	FVornicPathsManager Paths;
+	// Reading before Init initialises; a later Init changes nothing.
+	const FString Dir = Paths.GetDataDirectory();
+	EXPECT_EQ(Dir, Home + TEXT("/.local/share/Vornic/Vornic VR Viewer/data/"));
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), TEXT("/elsewhere"));
+	Paths.Init();
+	EXPECT_EQ(Paths.GetDataDirectory(), Dir);
+
+	// Without HOME the password database names the home folder.
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), nullptr);
+	FVornicPathsManager NoHome;
+	const FString Fallback = NoHome.GetDataDirectory();
+	EXPECT_TRUE(Fallback.EndsWith(TEXT("/.local/share/Vornic/Vornic VR Viewer/data/")));
+	EXPECT_FALSE(Fallback.StartsWith(TEXT("/.local")));
+	FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), *SavedHome);
+	EXPECT_EQ(FVornicPathsManager::Get(), FVornicPathsManager::Get());
+}
+
+TEST(VornicHardwareManager, DesktopLinuxDescriptionAndDeviceId)
+{
+	FVornicHardwareManager Hardware;
+	EXPECT_EQ(Hardware.GetDeviceData().DeviceCategory, EDeviceCategory::eUnitialized);
+	Hardware.Init();
+	const FDeviceData Data = Hardware.GetDeviceData();
+	EXPECT_EQ(Data.DeviceCategory, EDeviceCategory::eDesktopComputer);
+	EXPECT_EQ(Data.Platform, EOSPlatform::eLinux);
+	EXPECT_FALSE(Data.bHasHMD);
+	EXPECT_EQ(Data.MaxSupportedMotionControllers, 0u);
+	EXPECT_EQ(Data.CPUBrand, FPlatformMisc::GetCPUBrand());
+	EXPECT_TRUE(FVornicHardwareManager::IsLinux());
+	EXPECT_FALSE(FVornicHardwareManager::IsMacOS());
+	EXPECT_EQ(FVornicHardwareManager::GetActiveVRRuntime(), TEXT("N/A"));
+	EXPECT_EQ(FVornicHardwareManager::FormatDeviceId({0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}), TEXT("001A2B3C4D5E"));
+	EXPECT_TRUE(FVornicHardwareManager::FormatDeviceId({}).IsEmpty());
+	EXPECT_EQ(FVornicHardwareManager::GetDeviceUniqueId(), FPlatformMisc::GetMacAddressString().ToUpper());
+
+	bool bGranted = false;
+	Hardware.OnAudioCapturePermissionGranted.AddLambda([&bGranted](bool bValue) { bGranted = bValue; });
+	Hardware.OnAudioCapturePermissionGranted.Broadcast(true);
+	EXPECT_TRUE(bGranted);
+}
+
+TEST(VornicHardwareManager, SplatPresetsSetRegisteredVariablesOnly)
+{
+	IConsoleManager& Console = IConsoleManager::Get();
+	IConsoleVariable* Sigma = Console.RegisterConsoleVariable(TEXT("r.Vornic.Splat.SigmaCutoff"), TEXT(""), TEXT(""));
+	IConsoleVariable* Alpha = Console.RegisterConsoleVariable(TEXT("r.Vornic.Splat.MobileAlphaGain"), TEXT(""), TEXT(""));
+	IConsoleVariable* Budget = Console.RegisterConsoleVariable(TEXT("r.Vornic.Splat.DesktopLODBudget"), 0, TEXT(""));
+	ASSERT_TRUE(Sigma && Alpha && Budget);
+	struct FCase
+	{
+		int32 Preset;
+		const TCHAR* Sigma;
+		const TCHAR* Alpha;
+		int32 Budget;
+	};
+	const FCase Cases[] = {{0, TEXT("2"), TEXT("-1"), 300000}, {2, TEXT("2.82843"), TEXT("1.5"), 0}, {5, TEXT("2"), TEXT("-1"), 1200000}, {1, TEXT("2"), TEXT("-1"), 1200000}};
+	for (const FCase& Case : Cases)
+	{
+		FVornicHardwareManager::ApplySplatQualityPreset(Case.Preset);
+		EXPECT_EQ(Sigma->GetString(), Case.Sigma) << Case.Preset;
+		EXPECT_EQ(Alpha->GetString(), Case.Alpha) << Case.Preset;
+		EXPECT_EQ(Budget->GetInt(), Case.Budget) << Case.Preset;
+	}
+}
+
+TEST(VornicCoreModule, RegistersUnderItsName)
+{
+	EXPECT_TRUE(FModuleManager::Get().ModuleExists(TEXT("VornicCore")));
+	EXPECT_NE(FModuleManager::Get().LoadModule(FName(TEXT("VornicCore"))), nullptr);
+	FModuleManager::Get().UnloadModule(FName(TEXT("VornicCore")));
+}
+
+TEST(VornicCoreEnums, CategoryTextsAndPackageKind)
+{
+	EXPECT_EQ(StringToCategory(TEXT("purchased")), EModelCategory::ePURCHASED);
+	EXPECT_EQ(StringToCategory(TEXT("SHARED_STORE")), EModelCategory::eSHARED_STORE);
+	EXPECT_EQ(StringToCategory(FString()), EModelCategory::eNONE);
+	EXPECT_EQ(StringToCategory(TEXT("None")), EModelCategory::eNONE);
+	EXPECT_EQ(CategoryToString(static_cast<EModelCategory>(9)), TEXT("None"));
+	EXPECT_EQ(CategoryToString(EModelCategory::eVORNIC_MODELS), TEXT("Vornic"));
+	FVRPackageMetaData Meta;
+	EXPECT_TRUE(Meta.GetMetaType().IsEmpty());
+	Meta.Resources.Add(TEXT("other"), {});
+	EXPECT_EQ(Meta.GetMetaType(), TEXT("other"));
+	Meta.Resources.Add(TEXT("vr360"), {});
+	EXPECT_EQ(Meta.GetMetaType(), TEXT("vr360"));
+	Meta.Resources.Add(TEXT("vrsim"), {});
+	EXPECT_EQ(Meta.GetMetaType(), TEXT("SM"));
+}

@@ -1,0 +1,31 @@
+-- A settings database at version 21: content with its three-column key, catalog links without lessons.
+CREATE TABLE item (guid TEXT NOT NULL, title TEXT NOT NULL, description TEXT, type INTEGER DEFAULT 0, thumb_guid TEXT, publisher_name TEXT,
+  created_date TEXT, show_main INTEGER, has_360 TEXT NULL, ref_user TEXT DEFAULT '-1', is_donated INTEGER, is_resharable INTEGER DEFAULT 0,
+  has_version INTEGER DEFAULT 0, ref_org TEXT DEFAULT '', video_url TEXT DEFAULT '', store_url TEXT DEFAULT '', platform_type INTEGER DEFAULT 0,
+  cloud_offline_enabled INTEGER DEFAULT 0, is_offline INTEGER DEFAULT 0, expiration_date TEXT DEFAULT '', PRIMARY KEY (guid, ref_user, ref_org));
+CREATE TABLE content (guid TEXT NOT NULL, title TEXT NOT NULL, description TEXT, type INTEGER DEFAULT 0, thumb_guid TEXT, publisher_name TEXT,
+  created_date TEXT, show_main INTEGER, has_360 TEXT NULL, ref_user TEXT DEFAULT '-1', is_donated INTEGER, is_resharable INTEGER DEFAULT 0,
+  has_version INTEGER DEFAULT 0, ref_org TEXT DEFAULT '', video_url TEXT DEFAULT '', store_url TEXT DEFAULT '', platform_type INTEGER DEFAULT 0,
+  cloud_offline_enabled INTEGER DEFAULT 0, is_offline INTEGER DEFAULT 0, expiration_date TEXT DEFAULT '', category TEXT NOT NULL,
+  shared_from_guid TEXT NULL, shared_from_name TEXT NULL, has_permission INTEGER DEFAULT 0, status INTEGER DEFAULT 0,
+  PRIMARY KEY (guid, ref_user, ref_org));
+CREATE TABLE model_users (item_guid TEXT NOT NULL, user_guid TEXT NOT NULL, category TEXT NOT NULL, shared_from_guid TEXT,
+  shared_from_name TEXT, has_permission INTEGER DEFAULT 0, status INTEGER DEFAULT 0, PRIMARY KEY (item_guid, user_guid));
+CREATE TABLE thumb (guid TEXT PRIMARY KEY, type TEXT NOT NULL, thumb_size INTEGER, url TEXT);
+CREATE TABLE user (guid TEXT PRIMARY KEY, name TEXT NOT NULL, password TEXT NOT NULL, email TEXT, about TEXT, thumb_guid TEXT,
+  is_active INTEGER, is_paired INTEGER, device_id TEXT NULL, is_logged_in INTEGER DEFAULT 1, ref_org TEXT DEFAULT '');
+CREATE TABLE catalog_items (catalog_guid TEXT NOT NULL, item_guid TEXT NOT NULL, PRIMARY KEY (catalog_guid, item_guid));
+CREATE TABLE item_tags (item_guid TEXT NOT NULL, item_tag TEXT NOT NULL, PRIMARY KEY (item_guid, item_tag));
+CREATE TABLE settings (add_model INTEGER DEFAULT 0, contacts INTEGER DEFAULT 0, recent INTEGER DEFAULT 0, shared INTEGER DEFAULT 0,
+  public_models INTEGER DEFAULT 0, selected_item INTEGER DEFAULT 0, import_models INTEGER DEFAULT 0, first_run INTEGER DEFAULT 1,
+  last_update TEXT, vr_walk INTEGER DEFAULT 0, default_mic TEXT, quality_level INTEGER DEFAULT -1, touchscreen INTEGER DEFAULT 0,
+  show_fps INTEGER DEFAULT 0, mobile_shadow INTEGER DEFAULT 0);
+CREATE TABLE item_version (guid TEXT PRIMARY KEY, editor_name TEXT NOT NULL, ref_item_guid TEXT NOT NULL, url TEXT NOT NULL, is_saved INTEGER DEFAULT 0);
+CREATE TABLE branding (org_id TEXT NOT NULL, exp_date TEXT NOT NULL);
+CREATE TABLE anchors (anchor_uuid TEXT NOT NULL UNIQUE PRIMARY KEY, anchor_name TEXT NOT NULL);
+INSERT INTO content (guid, title, type, created_date, ref_user, category, status) VALUES ('pkg1', 'Engine Room', 2, '2021.01.01-00.00.00', 'u1', 'User', 3);
+INSERT INTO content (guid, title, type, created_date, ref_user, category, status) VALUES ('cat1', 'Catalog One', 1, '2020.01.01-00.00.00', '-1', 'Vornic', 2);
+INSERT INTO catalog_items VALUES ('cat1', 'pkg1');
+INSERT INTO item_version VALUES ('v1', 'Ada', 'pkg1', 'https://example.invalid/v1', 1);
+INSERT INTO settings (quality_level, default_mic) VALUES (2, 'USB "Mic"');
+PRAGMA user_version = 21;

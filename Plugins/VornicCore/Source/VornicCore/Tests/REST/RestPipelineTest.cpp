@@ -1,0 +1,218 @@
+// The request pipeline: host choice, bearer token only to the service's own host, session-expired
+// signal, delivery order, shutdown switch, body that cannot be written, and the failure log.
+#include "RestTestUtil.h"
+
+#include "Misc/FileHelper.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace RestTest;
+
+namespace
+{
+	struct FAnswers
+	{
+		TArray<TSharedPtr<FJsonObject>> Received;
+		bool bOnGameThread = true;
+	};
+
+	FVornicRestResponseDelegate Collect(FAnswers& Answers)
+	{
+		return FVornicRestResponseDelegate::CreateLambda([&Answers](TSharedPtr<FJsonObject> Answer) {
+			Answers.bOnGameThread &= IsInGameThread();
+			Answers.Received.Add(Answer);
+		});
+	}
+
+	std::string ReadFile(const std::string& Path)
+	{
+		std::ifstream In(Path, std::ios::binary);
+		std::stringstream Buffer;
+		Buffer << In.rdbuf();
+		return Buffer.str();
+	}
+
+	class RestPipeline : public FRestTest
+	{
+	protected:
+		bool Get(const std::string& Path, FAnswers& Answers, bool bSkipAuthorization = false, const std::string& Origin = std::string())
+		{
+			return FVornicRestAPI::Get().RequestRestAPI(ToF((Origin.empty() ? Service.Origin() : Origin) + Path), Collect(Answers), RequestVerb::GET, nullptr,
+				TMap<FString, FString>(), bSkipAuthorization);
+		}
+	};
+}
+
+TEST_F(RestPipeline, HostComesFromOverrideThenEnvironmentThenDefault)
+{
+	FVornicRestAPI& Api = FVornicRestAPI::Get();
+	EXPECT_EQ(ToStd(Api.GetHostURL()), Service.Origin());
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
+	EXPECT_TRUE(Api.GetHostURL().StartsWith(TEXT("https://")));
+}
+
+TEST_F(RestPipeline, BearerGoesOnlyToTheServiceHost)
+{
+	VornicTest::FWebServiceStandIn Other;
+	FAnswers Own, Foreign, Skipped;
+	Get("/user/display", Own);
+	Get("/user/display", Foreign, false, Other.Origin());
+	Get("/user/display", Skipped, true);
+	ASSERT_TRUE(PumpUntil([&] { return Own.Received.Num() && Foreign.Received.Num() && Skipped.Received.Num(); }));
+	ASSERT_EQ(Other.Requests().size(), 1u);
+	EXPECT_FALSE(Other.Requests()[0].HasHeader("Authorization"));
+	// The two requests to the own host may arrive in either order: one carries the token.
+	const auto Requests = Service.Requests();
+	ASSERT_EQ(Requests.size(), 2u);
+	EXPECT_EQ(Requests[0].Header("Authorization") + Requests[1].Header("Authorization"), "Bearer tok-secret");
+
+	// No token, no header.
+	FVornicRestAPI::Get().SetAccessToken(FString());
+	FAnswers None;
+	Get("/user/display", None);
+	ASSERT_TRUE(PumpUntil([&] { return None.Received.Num() > 0; }));
+	EXPECT_FALSE(Service.Requests().back().HasHeader("Authorization"));
+}
+
+TEST_F(RestPipeline, PlainHttpToAnOutsideHostIsRefusedWithOneConnectionError)
+{
+	FAnswers Answers;
+	EXPECT_FALSE(FVornicRestAPI::Get().RequestRestAPI(TEXT("http://example.invalid/x"), Collect(Answers), RequestVerb::GET, nullptr, TMap<FString, FString>(), false));
+	ASSERT_TRUE(PumpUntil([&] { return Answers.Received.Num() > 0; }));
+	PumpFor(0.05);
+	ASSERT_EQ(Answers.Received.Num(), 1);
+	EXPECT_EQ(ToStd(Answers.Received[0]->GetStringField(TEXT("message"))), "Connection Error");
+}
+
+TEST_F(RestPipeline, StatusCodesAndFailureRecords)
+{
+	struct FCase
+	{
+		int Status;
+		std::string Body;
+		std::string Message; // empty: the parsed answer
+		int ResponseCode;
+	};
+	const FCase Cases[] = {{206, R"({"status":true,"v":1})", "", 0}, {207, R"({"status":true})", "Something Went Wrong!", 207}, {404, "nope", "Something Went Wrong!", 404},
+		{200, "plain", "E_000001", -1}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Status);
+		Service.SetAnswer("GET", "/probe", Case.Status, Case.Body);
+		FAnswers Answers;
+		Get("/probe", Answers);
+		ASSERT_TRUE(PumpUntil([&] { return Answers.Received.Num() > 0; }));
+		PumpFor(0.03);
+		ASSERT_EQ(Answers.Received.Num(), 1);
+		EXPECT_TRUE(Answers.bOnGameThread);
+		const TSharedPtr<FJsonObject> Answer = Answers.Received[0];
+		if (Case.Message.empty())
+		{
+			EXPECT_EQ(Answer->GetIntegerField(TEXT("v")), 1);
+			continue;
+		}
+		EXPECT_FALSE(Answer->GetBoolField(TEXT("status")));
+		EXPECT_EQ(ToStd(Answer->GetStringField(TEXT("message"))), Case.Message);
+		EXPECT_FALSE(Answer->HasField(TEXT("status_code")));
+		if (Case.ResponseCode > 0)
+		{
+			EXPECT_EQ(Answer->GetIntegerField(TEXT("response_code")), Case.ResponseCode);
+			EXPECT_FALSE(Answer->GetBoolField(TEXT("connection")));
+		}
+		else
+		{
+			EXPECT_TRUE(Answer->GetBoolField(TEXT("connection")));
+		}
+	}
+}
+
+TEST_F(RestPipeline, SessionExpiredRunsOncePerAnswerBeforeTheAnswer)
+{
+	std::vector<std::string> Events;
+	FVornicRestAPI::Get().SessionExpiredDelegate.BindLambda([&Events] { Events.push_back("expired"); });
+	Service.SetAnswer("GET", "/expired", 200, R"({"status":true,"token_expired":true,"invalid_token":true})");
+	FAnswers Answers;
+	FVornicRestAPI::Get().RequestRestAPI(ToF(Service.Origin() + "/expired"), FVornicRestResponseDelegate::CreateLambda([&](TSharedPtr<FJsonObject>) { Events.push_back("answer"); }),
+		RequestVerb::GET, nullptr, TMap<FString, FString>(), false);
+	ASSERT_TRUE(PumpUntil([&] { return Events.size() >= 2; }));
+	PumpFor(0.05);
+	EXPECT_EQ(Events, (std::vector<std::string>{"expired", "answer"}));
+	FVornicRestAPI::Get().SessionExpiredDelegate.Unbind();
+}
+
+TEST_F(RestPipeline, AnswersAreDroppedWhileCallbacksAreOff)
+{
+	FAnswers Answers;
+	Get("/user/display", Answers);
+	FVornicRestAPI::Get().SetCallbacksEnabled(false);
+	PumpUntil([&] { return Service.Requests().size() == 1; });
+	PumpFor(0.3);
+	EXPECT_EQ(Answers.Received.Num(), 0);
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+}
+
+TEST_F(RestPipeline, ManyAnswersArriveInCompletionOrderAndNoneIsLost)
+{
+	std::vector<int> Order;
+	constexpr int Count = 40;
+	for (int I = 0; I < Count; ++I)
+	{
+		FVornicRestAPI::Get().RequestRestAPI(ToF(Service.Origin() + "/catalog/item/display/v1"),
+			FVornicRestResponseDelegate::CreateLambda([&Order, I](TSharedPtr<FJsonObject> Answer) { Order.push_back(Answer->GetBoolField(TEXT("status")) ? I : -1); }),
+			RequestVerb::GET, nullptr, TMap<FString, FString>(), false);
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Order.size() == size_t(Count); }));
+	std::vector<int> Sorted = Order;
+	std::sort(Sorted.begin(), Sorted.end());
+	for (int I = 0; I < Count; ++I)
+	{
+		EXPECT_EQ(Sorted[I], I);
+	}
+}
+
+TEST_F(RestPipeline, FailureLogIsPrivateRedactedAndDated)
+{
+	const std::string File = ToStd(FVornicRestAPI::GetFailureLogFile());
+	const std::string Before = ReadFile(File);
+	Service.SetAnswer("POST", "/fail", 500, R"({"access_token":"tok-LEAK","detail":"boom","nested":{"password":"pw-LEAK"}})");
+	FAnswers Answers;
+	FVornicRestAPI::Get().RequestRestAPI(ToF("http://user:pw-URL@127.0.0.1:" + std::to_string(Service.Port()) + "/fail?secret=q-LEAK&x=1"), Collect(Answers), RequestVerb::POST,
+		nullptr, TMap<FString, FString>(), false);
+	ASSERT_TRUE(PumpUntil([&] { return Answers.Received.Num() > 0; }));
+
+	const std::string After = ReadFile(File);
+	ASSERT_GT(After.size(), Before.size());
+	const std::string Record = After.substr(Before.size());
+	EXPECT_NE(Record.find("Time : "), std::string::npos);
+	EXPECT_NE(Record.find("URL : http://127.0.0.1:" + std::to_string(Service.Port()) + "/fail?secret=&x=\n"), std::string::npos) << Record;
+	EXPECT_NE(Record.find("Response Code : 500\n"), std::string::npos);
+	EXPECT_NE(Record.find("\"detail\":\"boom\""), std::string::npos);
+	EXPECT_EQ(Record.find("LEAK"), std::string::npos) << Record;
+	EXPECT_EQ(Record.find("pw-URL"), std::string::npos);
+	EXPECT_NE(Record.find("\"access_token\":\"***\""), std::string::npos);
+
+	struct stat FileInfo, FolderInfo;
+	ASSERT_EQ(::stat(File.c_str(), &FileInfo), 0);
+	ASSERT_EQ(::stat(ToStd(FVornicRestAPI::GetFailureLogFolder()).c_str(), &FolderInfo), 0);
+	EXPECT_EQ(FileInfo.st_mode & 0777, 0600u);
+	EXPECT_EQ(FolderInfo.st_mode & 0777, 0700u);
+
+	// A failure without any response logs "000".
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT("http://127.0.0.1:1"));
+	FAnswers Refused;
+	FVornicRestAPI::Get().RequestRestAPI(TEXT("http://127.0.0.1:1/gone"), Collect(Refused), RequestVerb::GET, nullptr, TMap<FString, FString>(), false);
+	ASSERT_TRUE(PumpUntil([&] { return Refused.Received.Num() > 0; }));
+	const std::string Last = ReadFile(File).substr(After.size());
+	EXPECT_NE(Last.find("Response Code : 000\nServer Response : Connection Error\n"), std::string::npos) << Last;
+}
+
+TEST(RestLogRedaction, TextAndSizeLimits)
+{
+	EXPECT_EQ(ToStd(FVornicRestAPI::RedactForLog(TEXT("error token=abc123&ok=1 password: \"p w\""))), "error token=***&ok=1 password: ***");
+	const FString Long = FString::ChrN(10000, TEXT('x'));
+	EXPECT_EQ(FVornicRestAPI::RedactForLog(Long).Len(), 4096);
+	EXPECT_EQ(ToStd(FVornicRestAPI::RedactUrlForLog(TEXT("https://a:b@h.example:8443/p/q?k=v&z"))), "https://h.example:8443/p/q?k=&z");
+	EXPECT_EQ(ToStd(FVornicRestManager::PercentEncode(TEXT("a b/c&d=é"))), "a%20b%2Fc%26d%3D%C3%A9");
+}

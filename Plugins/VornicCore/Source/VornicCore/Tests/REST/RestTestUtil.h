@@ -1,0 +1,69 @@
+// Shared helpers of the web-service client's tests: the stand-in service, game-thread pumping and
+// text forms of delegate arguments.
+#pragma once
+
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/GameThread.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Rest/VornicRestAPI.h"
+#include "Rest/VornicRestManager.h"
+#include "WebServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace RestTest
+{
+	inline FString ToF(const std::string& S) { return FString(UTF8_TO_TCHAR(S.c_str())); }
+	inline std::string ToStd(const FString& S) { return std::string(FTCHARToUTF8(*S).Get()); }
+
+	// Runs game-thread work until Done holds or the time is up.
+	inline bool PumpUntil(const std::function<bool()>& Done, double Seconds = 15.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FGameThreadQueue::WaitForWork(0.02);
+			FGameThreadQueue::Drain();
+		}
+		return true;
+	}
+
+	// Keeps pumping for a while so that a second delivery would show.
+	inline void PumpFor(double Seconds)
+	{
+		PumpUntil([] { return false; }, Seconds);
+	}
+
+	// A stand-in service that the pipeline treats as the web service's own host.
+	class FRestTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			SetGameThread();
+			FVornicHardwareManager::Get()->Init();
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), *ToF(Service.Origin()));
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
+			FVornicRestAPI::Get().SetAccessToken(TEXT("tok-secret"));
+			FVornicRestAPI::Get().SessionExpiredDelegate.Unbind();
+		}
+
+		void TearDown() override
+		{
+			// Let answers still on their way drain before the service goes.
+			PumpFor(0.05);
+			FVornicRestAPI::Get().SetAccessToken(FString());
+		}
+
+		VornicTest::FWebServiceStandIn Service;
+	};
+}

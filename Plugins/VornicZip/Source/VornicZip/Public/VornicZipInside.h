@@ -1,0 +1,60 @@
+// Zip archives of packages: writing a folder as one archive with a chosen file first, extracting an
+// archive into a folder without ever writing outside it, and reading single entries, optionally
+// protected with traditional zip encryption. Every function is safe to call off the game thread.
+#pragma once
+
+#include "CoreMinimal.h"
+
+// One file to put into an archive: its name inside the archive, the file on disk and, when not
+// empty, the password that protects this entry.
+struct VORNICZIP_API FVornicZipSource
+{
+	FString EntryName;
+	FString FilePath;
+	FString Password;
+};
+
+class VORNICZIP_API FVornicZipInside
+{
+public:
+	// Largest entry that is read into memory (metadata, lists, proofs).
+	static constexpr int64 MaxInMemoryEntrySize = 64 * 1024 * 1024;
+
+	// Writes a new archive (replacing ZipPath) of every file of Folder and its subfolders, with
+	// paths relative to Folder, deflated at level 6. The first file whose extension equals
+	// FirstExtension (ignoring case) is written first; empty for no preference. False when the
+	// folder holds nothing readable or the archive cannot be written; a failed write leaves an
+	// earlier archive at ZipPath in place.
+	static bool CreateZipFromFolder(FString Folder, const FString& ZipPath, const FString& FirstExtension);
+
+	// Writes a new archive of the given files in the given order. A non-empty Password protects every
+	// entry that has no password of its own, with traditional zip encryption.
+	static bool CreateZip(const TArray<FVornicZipSource>& Files, const FString& ZipPath, const FString& Password = FString());
+
+	// Extracts every entry (no password) under TargetDir at its own relative path, creating folders
+	// and overwriting files of the same name. Entries whose names are absolute or climb out of the
+	// folder are refused and make the result false; the other entries are still extracted.
+	static bool Extract(const FString& ZipPath, const FString& TargetDir);
+
+	// The entry names in archive order; false when the file is no readable zip.
+	static bool ListEntries(const FString& ZipPath, TArray<FString>& OutNames);
+
+	// The first entry (in archive order) whose extension equals Extension, ignoring case.
+	static bool FindFirstEntryWithExtension(const FString& ZipPath, const FString& Extension, FString& OutEntryName);
+
+	// Reads one entry into memory (at most MaxInMemoryEntrySize bytes). False when the entry is
+	// missing, too large, or its data or password does not check out.
+	static bool ReadEntry(const FString& ZipPath, const FString& EntryName, TArray<uint8>& OutData,
+		const FString& Password = FString());
+	static bool ReadEntryAsString(const FString& ZipPath, const FString& EntryName, FString& OutText,
+		const FString& Password = FString());
+
+	// Streams one entry into OutFile (replaced). False, with no file left behind, on any failure,
+	// including a wrong password.
+	static bool ExtractEntryToFile(const FString& ZipPath, const FString& EntryName, const FString& OutFile,
+		const FString& Password = FString());
+
+	// True when the entry name may be extracted: relative, no ".." component, no empty name, no
+	// control character and no drive prefix. Backslashes count as separators.
+	static bool IsSafeEntryName(const FString& EntryName);
+};

@@ -1,0 +1,62 @@
+// A local stand-in of the web service: an HTTP/1.1 server on 127.0.0.1 (free port) that answers
+// every endpoint of the command layer with a JSON answer of the shape the client reads, records
+// each request, and offers a WebSocket endpoint at /ws. Plain C++ so that tests and benchmarks
+// can use it without the engine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VornicTest
+{
+	struct FWebServiceRequest
+	{
+		std::string Method;
+		std::string Target;
+		std::string Body;
+		std::vector<std::pair<std::string, std::string>> Headers;
+
+		// First header of that name (case-insensitive), empty when absent; HasHeader tells apart.
+		std::string Header(const std::string& Name) const;
+		bool HasHeader(const std::string& Name) const;
+	};
+
+	class FWebServiceStandIn
+	{
+	public:
+		FWebServiceStandIn();
+		~FWebServiceStandIn();
+		FWebServiceStandIn(const FWebServiceStandIn&) = delete;
+		FWebServiceStandIn& operator=(const FWebServiceStandIn&) = delete;
+
+		uint16_t Port() const;
+		// "http://127.0.0.1:<port>"
+		std::string Origin() const;
+		// "ws://127.0.0.1:<port>/ws"
+		std::string WebSocketUrl() const;
+
+		// The answer for one method and path (query ignored); replaces the built-in answer.
+		void SetAnswer(const std::string& Method, const std::string& Path, int Status, const std::string& Body);
+		// One answer for every request (the failure cases); empty body = back to per-path answers.
+		void SetAnswerForAll(int Status, const std::string& Body);
+		void ClearAnswers();
+
+		// The built-in success answer of an endpoint path, "{\"status\":true}" for unknown paths.
+		static std::string BuiltInAnswer(const std::string& Method, const std::string& Path);
+
+		std::vector<FWebServiceRequest> Requests() const;
+		void ClearRequests();
+
+		// WebSocket: text is echoed; "fragment:a|b|c" answers one text message sent as three
+		// frames; "binary:<text>" answers a binary message; "close:<code>" closes with that code.
+		int LastCloseCode() const;
+		std::string LastSubprotocol() const;
+
+	private:
+		struct FImpl;
+		std::unique_ptr<FImpl> Impl;
+	};
+}
