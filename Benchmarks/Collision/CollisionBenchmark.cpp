@@ -1,0 +1,117 @@
+// Triangle-mesh hierarchy: building over a 50k-triangle terrain and tracing 100k rays through it.
+
+#include "Collision/TriangleMeshBVH.h"
+#include "Math/RandomStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+	// A rolling height field of Cells x Cells quads (two triangles each), 10 units a cell.
+	void MakeTerrain(int32 Cells, TArray<FVector3f>& OutVertices, TArray<uint32>& OutIndices)
+	{
+		OutVertices.Reset();
+		OutIndices.Reset();
+		for (int32 Y = 0; Y <= Cells; ++Y)
+		{
+			for (int32 X = 0; X <= Cells; ++X)
+			{
+				const float Z = 40.f * std::sin(float(X) * 0.11f) * std::cos(float(Y) * 0.07f);
+				OutVertices.Add(FVector3f(float(X) * 10.f, float(Y) * 10.f, Z));
+			}
+		}
+		const uint32 Row = uint32(Cells + 1);
+		for (int32 Y = 0; Y < Cells; ++Y)
+		{
+			for (int32 X = 0; X < Cells; ++X)
+			{
+				const uint32 I = uint32(Y) * Row + uint32(X);
+				OutIndices.Append({I, I + 1, I + Row + 1, I, I + Row + 1, I + Row});
+			}
+		}
+	}
+
+	constexpr int32 TerrainCells = 158; // 49,928 triangles
+	constexpr int32 NumRays = 100000;
+
+	struct FRaySet
+	{
+		TArray<FVector> Starts;
+		TArray<FVector> Ends;
+	};
+
+	FRaySet MakeRays(int32 Count, float Size)
+	{
+		FRandomStream Random(7);
+		FRaySet Rays;
+		for (int32 i = 0; i < Count; ++i)
+		{
+			// Slanted rays from above the terrain down through it.
+			const FVector Start(Random.FRandRange(0.f, Size), Random.FRandRange(0.f, Size), 200.0);
+			const FVector End(Random.FRandRange(0.f, Size), Random.FRandRange(0.f, Size), -200.0);
+			Rays.Starts.Add(Start);
+			Rays.Ends.Add(End);
+		}
+		return Rays;
+	}
+
+	void BM_BuildTerrainBVH(benchmark::State& State)
+	{
+		TArray<FVector3f> V;
+		TArray<uint32> I;
+		MakeTerrain(TerrainCells, V, I);
+		for (auto _ : State)
+		{
+			FTriangleMeshBVH Mesh;
+			benchmark::DoNotOptimize(Mesh.Build(V, I));
+		}
+		State.SetItemsProcessed(State.iterations() * (I.Num() / 3));
+	}
+	BENCHMARK(BM_BuildTerrainBVH)->Unit(benchmark::kMillisecond);
+
+	void BM_Raycast100kRays(benchmark::State& State)
+	{
+		TArray<FVector3f> V;
+		TArray<uint32> I;
+		MakeTerrain(TerrainCells, V, I);
+		FTriangleMeshBVH Mesh;
+		Mesh.Build(V, I);
+		const FRaySet Rays = MakeRays(NumRays, float(TerrainCells) * 10.f);
+		int64 Hits = 0;
+		for (auto _ : State)
+		{
+			for (int32 r = 0; r < NumRays; ++r)
+			{
+				FTriangleMeshBVH::FRayHit Hit;
+				Hits += Mesh.Raycast(Rays.Starts[r], Rays.Ends[r], Hit) ? 1 : 0;
+			}
+		}
+		benchmark::DoNotOptimize(Hits);
+		State.SetItemsProcessed(State.iterations() * NumRays);
+	}
+	BENCHMARK(BM_Raycast100kRays)->Unit(benchmark::kMillisecond);
+
+	void BM_BoxQueries(benchmark::State& State)
+	{
+		TArray<FVector3f> V;
+		TArray<uint32> I;
+		MakeTerrain(TerrainCells, V, I);
+		FTriangleMeshBVH Mesh;
+		Mesh.Build(V, I);
+		const FRaySet Points = MakeRays(10000, float(TerrainCells) * 10.f);
+		TArray<int32> Found;
+		for (auto _ : State)
+		{
+			for (int32 r = 0; r < Points.Starts.Num(); ++r)
+			{
+				Found.Reset();
+				const FVector C(Points.Starts[r].X, Points.Starts[r].Y, 0.0);
+				Mesh.QueryBox(FBox(C - FVector(25.0), C + FVector(25.0)), Found);
+			}
+		}
+		State.SetItemsProcessed(State.iterations() * Points.Starts.Num());
+	}
+	BENCHMARK(BM_BoxQueries)->Unit(benchmark::kMillisecond);
+}

@@ -1,0 +1,449 @@
+#include "Engine/StaticMesh.h"
+
+#include "Collision/TriangleMeshBVH.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Engine/StaticMeshSocket.h"
+#include "Engine/World.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialInterface.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogStaticMesh, Log, All);
+
+// ---- UStaticMesh
+
+UStaticMesh::UStaticMesh() = default;
+UStaticMesh::~UStaticMesh() = default;
+
+bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TArray<uint32>& InIndices, const TArray<FStaticMeshSection>& InSections,
+	const TArray<FVector3f>& InNormals, const TArray<FVector2f>& InUVs)
+{
+	const int32 NumVerts = InPositions.Num();
+	const int32 NumIndices = InIndices.Num();
+	if (NumVerts > MaxVertices || NumIndices > MaxIndices || NumIndices % 3 != 0 || (InNormals.Num() != 0 && InNormals.Num() != NumVerts)
+		|| (InUVs.Num() != 0 && InUVs.Num() != NumVerts))
+	{
+		UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused mesh data (%d vertices, %d indices)"), *GetName(), NumVerts, NumIndices);
+		return false;
+	}
+	for (const uint32 Index : InIndices)
+	{
+		if (Index >= uint32(NumVerts))
+		{
+			UE_LOG(LogStaticMesh, Warning, TEXT("%s: index %u out of range of %d vertices"), *GetName(), Index, NumVerts);
+			return false;
+		}
+	}
+	for (const FVector3f& P : InPositions)
+	{
+		if (!FMath::IsFinite(P.X) || !FMath::IsFinite(P.Y) || !FMath::IsFinite(P.Z))
+		{
+			UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused a vertex that is not a finite number"), *GetName());
+			return false;
+		}
+	}
+	const uint32 NumTris = uint32(NumIndices / 3);
+	for (const FStaticMeshSection& S : InSections)
+	{
+		if (S.MaterialIndex < 0 || S.FirstIndex % 3 != 0 || S.FirstIndex > uint32(NumIndices) || S.NumTriangles > NumTris - S.FirstIndex / 3)
+		{
+			UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused a section outside the index list"), *GetName());
+			return false;
+		}
+	}
+	Positions = InPositions;
+	Indices = InIndices;
+	Normals = InNormals;
+	UVs = InUVs;
+	Sections = InSections;
+	if (Sections.Num() == 0 && NumTris > 0)
+	{
+		FStaticMeshSection& S = Sections.AddDefaulted_GetRef();
+		S.NumTriangles = NumTris;
+	}
+	int32 MaxMaterial = -1;
+	for (const FStaticMeshSection& S : Sections)
+	{
+		MaxMaterial = FMath::Max(MaxMaterial, S.MaterialIndex);
+	}
+	while (StaticMaterials.Num() <= MaxMaterial)
+	{
+		StaticMaterials.Add(FStaticMaterial(nullptr, FName(*FString::Printf(TEXT("Material_%d"), StaticMaterials.Num()))));
+	}
+	if (NumVerts > 0)
+	{
+		FBox Box(ForceInit);
+		for (const FVector3f& P : Positions)
+		{
+			Box += FVector(P.X, P.Y, P.Z);
+		}
+		Box = FBox(Box.Min - NegativeBoundsExtension, Box.Max + PositiveBoundsExtension);
+		Bounds = FBoxSphereBounds(Box);
+	}
+	else
+	{
+		Bounds = FBoxSphereBounds(ForceInit);
+	}
+	// Collision from the triangles of sections that collide.
+	TArray<uint32> CollisionIndices;
+	CollisionIndices.Reserve(NumIndices);
+	for (const FStaticMeshSection& S : Sections)
+	{
+		if (!S.bEnableCollision)
+		{
+			continue;
+		}
+		for (uint32 i = 0; i < S.NumTriangles * 3; ++i)
+		{
+			CollisionIndices.Add(Indices[S.FirstIndex + i]);
+		}
+	}
+	Collision.Reset();
+	TSharedPtr<FTriangleMeshBVH> NewCollision = MakeShared<FTriangleMeshBVH>();
+	if (NewCollision->Build(Positions, CollisionIndices))
+	{
+		NewCollision->SetCullsBackFaceRaycast(!bDoubleSidedGeometry);
+		Collision = NewCollision;
+	}
+	return true;
+}
+
+void UStaticMesh::SetDoubleSidedGeometry(bool bDoubleSided)
+{
+	bDoubleSidedGeometry = bDoubleSided;
+	if (Collision.IsValid())
+	{
+		Collision->SetCullsBackFaceRaycast(!bDoubleSided);
+	}
+}
+
+UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
+{
+	return StaticMaterials.IsValidIndex(MaterialIndex) ? StaticMaterials[MaterialIndex].MaterialInterface.Get() : nullptr;
+}
+
+int32 UStaticMesh::GetMaterialIndex(FName MaterialSlotName) const
+{
+	for (int32 i = 0; i < StaticMaterials.Num(); ++i)
+	{
+		if (StaticMaterials[i].MaterialSlotName == MaterialSlotName)
+		{
+			return i;
+		}
+	}
+	return INDEX_NONE;
+}
+
+int32 UStaticMesh::AddMaterial(UMaterialInterface* Material, FName SlotName)
+{
+	return StaticMaterials.Add(FStaticMaterial(Material, SlotName.IsNone() ? FName(*FString::Printf(TEXT("Material_%d"), StaticMaterials.Num())) : SlotName));
+}
+
+void UStaticMesh::SetMaterial(int32 MaterialIndex, UMaterialInterface* NewMaterial)
+{
+	if (StaticMaterials.IsValidIndex(MaterialIndex))
+	{
+		StaticMaterials[MaterialIndex].MaterialInterface = NewMaterial;
+	}
+}
+
+UStaticMeshSocket* UStaticMesh::FindSocket(FName InSocketName) const
+{
+	if (InSocketName.IsNone())
+	{
+		return nullptr;
+	}
+	for (UStaticMeshSocket* Socket : Sockets)
+	{
+		if (Socket && Socket->SocketName == InSocketName)
+		{
+			return Socket;
+		}
+	}
+	return nullptr;
+}
+
+UStaticMeshSocket* UStaticMesh::AddSocket(FName InSocketName, const FTransform& RelativeTransform)
+{
+	if (InSocketName.IsNone())
+	{
+		return nullptr;
+	}
+	UStaticMeshSocket* Socket = FindSocket(InSocketName);
+	if (Socket == nullptr)
+	{
+		Socket = NewObject<UStaticMeshSocket>(this, UStaticMeshSocket::StaticClass(), InSocketName);
+		Socket->SocketName = InSocketName;
+		Sockets.Add(Socket);
+	}
+	Socket->RelativeLocation = RelativeTransform.GetLocation();
+	Socket->RelativeRotation = RelativeTransform.Rotator();
+	Socket->RelativeScale = RelativeTransform.GetScale3D();
+	return Socket;
+}
+
+// ---- UStaticMeshSocket
+
+bool UStaticMeshSocket::GetSocketTransform(FTransform& OutTransform, const UStaticMeshComponent* MeshComp) const
+{
+	if (MeshComp == nullptr)
+	{
+		return false;
+	}
+	OutTransform = GetRelativeTransform() * MeshComp->GetComponentTransform();
+	return true;
+}
+
+bool UStaticMeshSocket::GetSocketMatrix(FMatrix& OutMatrix, const UStaticMeshComponent* MeshComp) const
+{
+	FTransform T;
+	if (!GetSocketTransform(T, MeshComp))
+	{
+		return false;
+	}
+	OutMatrix = T.ToMatrixWithScale();
+	return true;
+}
+
+// ---- UMeshComponent
+
+UMaterialInterface* UMeshComponent::GetMaterial(int32 ElementIndex) const
+{
+	if (OverrideMaterials.IsValidIndex(ElementIndex) && OverrideMaterials[ElementIndex])
+	{
+		return OverrideMaterials[ElementIndex];
+	}
+	return GetMeshMaterial(ElementIndex);
+}
+
+void UMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
+{
+	if (ElementIndex < 0 || ElementIndex >= FMath::Max(GetNumMaterials(), 0))
+	{
+		return;
+	}
+	if (OverrideMaterials.Num() <= ElementIndex)
+	{
+		OverrideMaterials.SetNum(ElementIndex + 1);
+	}
+	OverrideMaterials[ElementIndex] = Material;
+	MarkRenderStateDirty();
+}
+
+TArray<UMaterialInterface*> UMeshComponent::GetMaterials() const
+{
+	TArray<UMaterialInterface*> Result;
+	for (int32 i = 0; i < GetNumMaterials(); ++i)
+	{
+		Result.Add(GetMaterial(i));
+	}
+	return Result;
+}
+
+void UMeshComponent::EmptyOverrideMaterials()
+{
+	OverrideMaterials.Reset();
+	MarkRenderStateDirty();
+}
+
+void UMeshComponent::SetScalarParameterValueOnMaterials(const FName ParameterName, const float ParameterValue)
+{
+	for (int32 i = 0; i < GetNumMaterials(); ++i)
+	{
+		if (GetMaterial(i) == nullptr)
+		{
+			continue;
+		}
+		if (UMaterialInstanceDynamic* MID = CreateDynamicMaterialInstance(i))
+		{
+			MID->SetScalarParameterValue(ParameterName, ParameterValue);
+		}
+	}
+}
+
+void UMeshComponent::SetVectorParameterValueOnMaterials(const FName ParameterName, const FVector ParameterValue)
+{
+	for (int32 i = 0; i < GetNumMaterials(); ++i)
+	{
+		if (GetMaterial(i) == nullptr)
+		{
+			continue;
+		}
+		if (UMaterialInstanceDynamic* MID = CreateDynamicMaterialInstance(i))
+		{
+			MID->SetVectorParameterValue(ParameterName, FLinearColor(float(ParameterValue.X), float(ParameterValue.Y), float(ParameterValue.Z), 1.f));
+		}
+	}
+}
+
+// ---- UStaticMeshComponent
+
+UStaticMeshComponent::UStaticMeshComponent() : bOverrideWireframeColor(0)
+{
+	SetCollisionProfileName(UCollisionProfile::BlockAllDynamic_ProfileName, false);
+	SetGenerateOverlapEvents(false);
+}
+
+bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
+{
+	if (NewMesh == StaticMesh)
+	{
+		return false;
+	}
+	const UWorld* World = GetWorld();
+	if (IsRegistered() && Mobility == EComponentMobility::Static && World && World->IsGameWorld())
+	{
+		UE_LOG(LogStaticMesh, Warning, TEXT("%s: cannot change the mesh of a static component at run time"), *GetName());
+		return false;
+	}
+	StaticMesh = NewMesh;
+	MarkRenderStateDirty();
+	UpdateBounds();
+	if (IsRegistered())
+	{
+		UpdateOverlaps();
+	}
+	return true;
+}
+
+int32 UStaticMeshComponent::GetNumMaterials() const
+{
+	return StaticMesh ? StaticMesh->StaticMaterials.Num() : 0;
+}
+
+int32 UStaticMeshComponent::GetMaterialIndex(FName MaterialSlotName) const
+{
+	return StaticMesh ? StaticMesh->GetMaterialIndex(MaterialSlotName) : INDEX_NONE;
+}
+
+TArray<FName> UStaticMeshComponent::GetMaterialSlotNames() const
+{
+	TArray<FName> Names;
+	if (StaticMesh)
+	{
+		for (const FStaticMaterial& M : StaticMesh->StaticMaterials)
+		{
+			Names.Add(M.MaterialSlotName);
+		}
+	}
+	return Names;
+}
+
+UMaterialInterface* UStaticMeshComponent::GetMeshMaterial(int32 ElementIndex) const
+{
+	return StaticMesh ? StaticMesh->GetMaterial(ElementIndex) : nullptr;
+}
+
+FBoxSphereBounds UStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+	if (StaticMesh == nullptr || StaticMesh->GetNumVertices() == 0)
+	{
+		return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0);
+	}
+	FBoxSphereBounds Local = StaticMesh->GetBounds();
+	Local.BoxExtent *= BoundsScale;
+	Local.SphereRadius *= BoundsScale;
+	return Local.TransformBy(LocalToWorld);
+}
+
+bool UStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const
+{
+	OutGeometry = FPrimitiveCollisionGeometry();
+	if (StaticMesh == nullptr)
+	{
+		return false;
+	}
+	const ECollisionTraceFlag Flag = StaticMesh->CollisionTraceFlag;
+	const FTriangleMeshBVH* Mesh = StaticMesh->GetTriangleMeshCollision();
+	const bool bSimpleAvailable = StaticMesh->bHasSimpleBoxCollision && StaticMesh->GetNumVertices() > 0;
+	bool bUseComplex = bTraceComplex;
+	if (Flag == CTF_UseComplexAsSimple)
+	{
+		bUseComplex = true;
+	}
+	else if (Flag == CTF_UseSimpleAsComplex)
+	{
+		bUseComplex = false;
+	}
+	const FTransform& T = GetComponentTransform();
+	if (bUseComplex && Mesh)
+	{
+		OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::TriangleMesh;
+		OutGeometry.Mesh = Mesh;
+		OutGeometry.MeshToWorld = T;
+		OutGeometry.Center = T.GetLocation();
+		OutGeometry.Rotation = T.GetRotation();
+		return true;
+	}
+	if (!bSimpleAvailable || bUseComplex)
+	{
+		return false;
+	}
+	const FBox Local = StaticMesh->GetBoundingBox();
+	OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::Box;
+	OutGeometry.Center = T.TransformPosition(Local.GetCenter());
+	OutGeometry.Rotation = T.GetRotation();
+	OutGeometry.BoxExtent = Local.GetExtent() * T.GetScale3D().GetAbs();
+	return true;
+}
+
+FCollisionShape UStaticMeshComponent::GetCollisionShape(float Inflation) const
+{
+	if (StaticMesh == nullptr || StaticMesh->GetNumVertices() == 0)
+	{
+		return FCollisionShape();
+	}
+	const FVector Extent = StaticMesh->GetBoundingBox().GetExtent() * GetComponentTransform().GetScale3D().GetAbs() + FVector(Inflation);
+	return FCollisionShape::MakeBox(Extent.ComponentMax(FVector::ZeroVector));
+}
+
+FTransform UStaticMeshComponent::GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace) const
+{
+	const UStaticMeshSocket* Socket = StaticMesh ? StaticMesh->FindSocket(InSocketName) : nullptr;
+	if (Socket == nullptr)
+	{
+		return UMeshComponent::GetSocketTransform(InSocketName, TransformSpace);
+	}
+	const FTransform Relative = Socket->GetRelativeTransform();
+	switch (TransformSpace)
+	{
+	case RTS_Component:
+		return Relative;
+	case RTS_Actor:
+	{
+		const FTransform World = Relative * GetComponentTransform();
+		const AActor* Owner = GetOwner();
+		return Owner ? World.GetRelativeTransform(Owner->GetActorTransform()) : World;
+	}
+	case RTS_ParentBoneSpace:
+		return Relative;
+	default:
+		return Relative * GetComponentTransform();
+	}
+}
+
+bool UStaticMeshComponent::DoesSocketExist(FName InSocketName) const
+{
+	return (StaticMesh && StaticMesh->FindSocket(InSocketName) != nullptr) || UMeshComponent::DoesSocketExist(InSocketName);
+}
+
+bool UStaticMeshComponent::HasAnySockets() const
+{
+	return (StaticMesh && StaticMesh->Sockets.Num() > 0) || UMeshComponent::HasAnySockets();
+}
+
+void UStaticMeshComponent::QuerySupportedSockets(TArray<FComponentSocketDescription>& OutSockets) const
+{
+	UMeshComponent::QuerySupportedSockets(OutSockets);
+	if (StaticMesh)
+	{
+		for (const UStaticMeshSocket* Socket : StaticMesh->Sockets)
+		{
+			if (Socket)
+			{
+				OutSockets.Add(FComponentSocketDescription(Socket->SocketName, EComponentSocketType::Socket));
+			}
+		}
+	}
+}

@@ -1,0 +1,449 @@
+// Bounding-volume hierarchy over a triangle mesh, split at the median of the longest centroid axis.
+
+#include "Collision/TriangleMeshBVH.h"
+
+#include "Collision/CollisionSwitches.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+	constexpr int32 MaxLeafTriangles = 4;
+	constexpr int32 MaxTreeDepth = 48;
+	constexpr double DetTolerance = 9.99999993922529e-9;
+	constexpr double BaryLow = -9.99999993922529e-9;
+	constexpr double BaryHigh = 1.00000001;
+
+	FVector ToDouble(const FVector3f& V) { return FVector(double(V.X), double(V.Y), double(V.Z)); }
+
+	// Unit length for a usable normal, the zero vector for one too short to normalise.
+	FVector UnitOrZero(const FVector& N)
+	{
+		const double K = N.SizeSquared();
+		if (K == 1.0)
+		{
+			return N;
+		}
+		if (K < DetTolerance)
+		{
+			return FVector::ZeroVector;
+		}
+		return N / std::sqrt(K);
+	}
+
+	double SignOf(double D) { return D > 0 ? 1.0 : (D < 0 ? -1.0 : 0.0); }
+
+	// Moeller-Trumbore on one triangle. Dir is unit; T is in length units.
+	bool RayTriangleTest(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C, double& OutT, FVector& OutNormal)
+	{
+		const FVector E1 = B - A;
+		const FVector E2 = C - A;
+		const FVector N = E1 ^ E2;
+		const double D = -(Dir | N);
+		if (std::abs(D) < DetTolerance)
+		{
+			return false;
+		}
+		const FVector O = Start - A;
+		const double T = (N | O) / D;
+		if (T < 0 || T > Length)
+		{
+			return false;
+		}
+		const FVector Q = O ^ Dir;
+		const double U = (E2 | Q) / D;
+		if (U < BaryLow || U > BaryHigh)
+		{
+			return false;
+		}
+		const double V = -(E1 | Q) / D;
+		if (V < BaryLow || U + V > BaryHigh)
+		{
+			return false;
+		}
+		OutT = T;
+		OutNormal = UnitOrZero(N) * SignOf(D);
+		return true;
+	}
+
+	// The same test on a triangle too small for the tolerances above: positions are scaled by a power
+	// of two that brings |N|^2 near 1, so the scaling itself adds no rounding.
+	bool MicroRayTriangle(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C, double K, double& OutT, FVector& OutNormal)
+	{
+		int Exponent = 0;
+		std::frexp(K, &Exponent);
+		const int Q = Exponent / 4;
+		const double S = std::ldexp(1.0, -Q);
+		double T = 0;
+		FVector N;
+		if (!RayTriangleTest(Start * S, Dir, Length * S, A * S, B * S, C * S, T, N))
+		{
+			return false;
+		}
+		OutT = T / S;
+		OutNormal = N;
+		return true;
+	}
+}
+
+bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<uint32>& InIndices)
+{
+	Vertices = InVertices;
+	Triangles.Reset();
+	SourceFace.Reset();
+	Nodes.Reset();
+	const int32 NumVerts = Vertices.Num();
+	const int32 NumSource = InIndices.Num() / 3;
+	Triangles.Reserve(NumSource * 3);
+	SourceFace.Reserve(NumSource);
+	for (int32 t = 0; t < NumSource; ++t)
+	{
+		const uint32 I0 = InIndices[t * 3], I1 = InIndices[t * 3 + 1], I2 = InIndices[t * 3 + 2];
+		if (I0 >= uint32(NumVerts) || I1 >= uint32(NumVerts) || I2 >= uint32(NumVerts))
+		{
+			continue;
+		}
+		Triangles.Add(I0);
+		Triangles.Add(I1);
+		Triangles.Add(I2);
+		SourceFace.Add(t);
+	}
+	const int32 NumTris = SourceFace.Num();
+	if (NumTris == 0)
+	{
+		Triangles.Reset();
+		return false;
+	}
+	TArray<FVector3f> Centroids;
+	Centroids.SetNumUninitialized(NumTris);
+	for (int32 t = 0; t < NumTris; ++t)
+	{
+		Centroids[t] = (Vertices[Triangles[t * 3]] + Vertices[Triangles[t * 3 + 1]] + Vertices[Triangles[t * 3 + 2]]) * (1.f / 3.f);
+	}
+	Nodes.Reserve(2 * (NumTris / MaxLeafTriangles + 1));
+	Nodes.AddDefaulted();
+	BuildNode(0, 0, NumTris, Centroids, 0);
+	return true;
+}
+
+void FTriangleMeshBVH::BuildNode(int32 NodeIndex, int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth)
+{
+	FVector3f Min(UE_BIG_NUMBER, UE_BIG_NUMBER, UE_BIG_NUMBER), Max(-UE_BIG_NUMBER, -UE_BIG_NUMBER, -UE_BIG_NUMBER);
+	FVector3f CMin = Min, CMax = Max;
+	for (int32 t = First; t < First + Count; ++t)
+	{
+		for (int32 k = 0; k < 3; ++k)
+		{
+			const FVector3f& P = Vertices[Triangles[t * 3 + k]];
+			Min = Min.ComponentMin(P);
+			Max = Max.ComponentMax(P);
+		}
+		CMin = CMin.ComponentMin(Centroids[t]);
+		CMax = CMax.ComponentMax(Centroids[t]);
+	}
+	Nodes[NodeIndex].Min = Min;
+	Nodes[NodeIndex].Max = Max;
+	const FVector3f CSize = CMax - CMin;
+	if (Count <= MaxLeafTriangles || Depth >= MaxTreeDepth || (CSize.X <= 0 && CSize.Y <= 0 && CSize.Z <= 0))
+	{
+		Nodes[NodeIndex].Index = First;
+		Nodes[NodeIndex].Count = Count;
+		return;
+	}
+	const int32 Axis = (CSize.X >= CSize.Y && CSize.X >= CSize.Z) ? 0 : (CSize.Y >= CSize.Z ? 1 : 2);
+	// Split where the surface-area heuristic over binned centroids is lowest; the median when the
+	// bins give no useful split.
+	int32 Half = Count / 2;
+	{
+		constexpr int32 NumBins = 16;
+		struct FBin
+		{
+			FVector3f Min = FVector3f(UE_BIG_NUMBER, UE_BIG_NUMBER, UE_BIG_NUMBER);
+			FVector3f Max = FVector3f(-UE_BIG_NUMBER, -UE_BIG_NUMBER, -UE_BIG_NUMBER);
+			int32 Count = 0;
+		};
+		FBin Bins[NumBins];
+		const float Lo = CMin[Axis];
+		const float Scale = CSize[Axis] > 0 ? float(NumBins) / CSize[Axis] : 0.f;
+		auto BinOf = [&](int32 t) { return FMath::Clamp(int32((Centroids[t][Axis] - Lo) * Scale), 0, NumBins - 1); };
+		for (int32 t = First; t < First + Count; ++t)
+		{
+			FBin& B = Bins[BinOf(t)];
+			++B.Count;
+			for (int32 k = 0; k < 3; ++k)
+			{
+				const FVector3f& P = Vertices[Triangles[t * 3 + k]];
+				B.Min = B.Min.ComponentMin(P);
+				B.Max = B.Max.ComponentMax(P);
+			}
+		}
+		auto Area = [](const FVector3f& Mn, const FVector3f& Mx)
+		{
+			const FVector3f E = (Mx - Mn).ComponentMax(FVector3f(0, 0, 0));
+			return double(E.X) * E.Y + double(E.Y) * E.Z + double(E.Z) * E.X;
+		};
+		double RightArea[NumBins];
+		int32 RightCount[NumBins];
+		FVector3f RMin(UE_BIG_NUMBER, UE_BIG_NUMBER, UE_BIG_NUMBER), RMax(-UE_BIG_NUMBER, -UE_BIG_NUMBER, -UE_BIG_NUMBER);
+		int32 RCount = 0;
+		for (int32 b = NumBins - 1; b > 0; --b)
+		{
+			RMin = RMin.ComponentMin(Bins[b].Min);
+			RMax = RMax.ComponentMax(Bins[b].Max);
+			RCount += Bins[b].Count;
+			RightArea[b] = RCount > 0 ? Area(RMin, RMax) : 0.0;
+			RightCount[b] = RCount;
+		}
+		FVector3f LMin(UE_BIG_NUMBER, UE_BIG_NUMBER, UE_BIG_NUMBER), LMax(-UE_BIG_NUMBER, -UE_BIG_NUMBER, -UE_BIG_NUMBER);
+		int32 LCount = 0;
+		double BestCost = UE_DOUBLE_BIG_NUMBER;
+		int32 BestSplit = -1;
+		for (int32 b = 0; b < NumBins - 1; ++b)
+		{
+			LMin = LMin.ComponentMin(Bins[b].Min);
+			LMax = LMax.ComponentMax(Bins[b].Max);
+			LCount += Bins[b].Count;
+			if (LCount == 0 || RightCount[b + 1] == 0)
+			{
+				continue;
+			}
+			const double Cost = Area(LMin, LMax) * LCount + RightArea[b + 1] * RightCount[b + 1];
+			if (Cost < BestCost)
+			{
+				BestCost = Cost;
+				BestSplit = b;
+				Half = LCount;
+			}
+		}
+		if (BestSplit < 0)
+		{
+			Half = Count / 2;
+		}
+	}
+	// Order the range by centroid on the axis so that the first Half go left, moving triangles,
+	// sources and centroids.
+	TArray<int32> Order;
+	Order.SetNumUninitialized(Count);
+	for (int32 i = 0; i < Count; ++i)
+	{
+		Order[i] = First + i;
+	}
+	std::nth_element(Order.GetData(), Order.GetData() + Half, Order.GetData() + Count,
+		[&](int32 L, int32 R) { return Centroids[L][Axis] < Centroids[R][Axis]; });
+	TArray<uint32> Tris;
+	TArray<int32> Src;
+	TArray<FVector3f> Cent;
+	Tris.SetNumUninitialized(Count * 3);
+	Src.SetNumUninitialized(Count);
+	Cent.SetNumUninitialized(Count);
+	for (int32 i = 0; i < Count; ++i)
+	{
+		const int32 From = Order[i];
+		for (int32 k = 0; k < 3; ++k)
+		{
+			Tris[i * 3 + k] = Triangles[From * 3 + k];
+		}
+		Src[i] = SourceFace[From];
+		Cent[i] = Centroids[From];
+	}
+	for (int32 i = 0; i < Count; ++i)
+	{
+		for (int32 k = 0; k < 3; ++k)
+		{
+			Triangles[(First + i) * 3 + k] = Tris[i * 3 + k];
+		}
+		SourceFace[First + i] = Src[i];
+		Centroids[First + i] = Cent[i];
+	}
+	const int32 ChildIndex = Nodes.Num();
+	Nodes.AddDefaulted(2);
+	Nodes[NodeIndex].Index = ChildIndex;
+	Nodes[NodeIndex].Count = 0;
+	BuildNode(ChildIndex, First, Half, Centroids, Depth + 1);
+	BuildNode(ChildIndex + 1, First + Half, Count - Half, Centroids, Depth + 1);
+}
+
+FBox FTriangleMeshBVH::GetBounds() const
+{
+	if (Nodes.Num() == 0)
+	{
+		return FBox(ForceInit);
+	}
+	return FBox(ToDouble(Nodes[0].Min), ToDouble(Nodes[0].Max));
+}
+
+void FTriangleMeshBVH::GetTriangle(int32 Triangle, FVector& A, FVector& B, FVector& C) const
+{
+	A = ToDouble(Vertices[Triangles[Triangle * 3]]);
+	B = ToDouble(Vertices[Triangles[Triangle * 3 + 1]]);
+	C = ToDouble(Vertices[Triangles[Triangle * 3 + 2]]);
+}
+
+FVector FTriangleMeshBVH::GetFaceNormal(int32 Triangle) const
+{
+	if (Triangle < 0 || Triangle >= NumTriangles())
+	{
+		return FVector(0, 0, 1);
+	}
+	const FVector3f& A = Vertices[Triangles[Triangle * 3]];
+	const FVector3f& B = Vertices[Triangles[Triangle * 3 + 1]];
+	const FVector3f& C = Vertices[Triangles[Triangle * 3 + 2]];
+	const FVector3f N = (B - A) ^ (C - A);
+	const float K = N.SizeSquared();
+	if (K >= 1e-8f && std::sqrt(K) >= 1e-8f)
+	{
+		const FVector3f U = N / std::sqrt(K);
+		return ToDouble(U);
+	}
+	if (CollisionSwitches::bMicroTriangleQueries)
+	{
+		const FVector ND = (ToDouble(B) - ToDouble(A)) ^ (ToDouble(C) - ToDouble(A));
+		const double L = ND.Size();
+		if (L > 0 && std::isfinite(L))
+		{
+			return ND / L;
+		}
+	}
+	return FVector(0, 0, 1);
+}
+
+bool FTriangleMeshBVH::RayNode(const FNode& Node, const FVector& Start, const FVector& InvDelta, const FVector& Extent, double MaxTime, double& OutEnter)
+{
+	double TMin = 0.0, TMax = MaxTime;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		const double Lo = double(Node.Min[Axis]) - Extent[Axis];
+		const double Hi = double(Node.Max[Axis]) + Extent[Axis];
+		const double Inv = InvDelta[Axis];
+		if (Inv >= UE_BIG_NUMBER)
+		{
+			// Parallel to this slab: inside it or never.
+			if (Start[Axis] < Lo || Start[Axis] > Hi)
+			{
+				return false;
+			}
+			continue;
+		}
+		double T0 = (Lo - Start[Axis]) * Inv;
+		double T1 = (Hi - Start[Axis]) * Inv;
+		if (T0 > T1)
+		{
+			std::swap(T0, T1);
+		}
+		TMin = FMath::Max(TMin, T0);
+		TMax = FMath::Min(TMax, T1);
+		if (TMin > TMax)
+		{
+			return false;
+		}
+	}
+	OutEnter = TMin;
+	return true;
+}
+
+bool FTriangleMeshBVH::RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit) const
+{
+	FVector A, B, C;
+	GetTriangle(Triangle, A, B, C);
+	const FVector N = (B - A) ^ (C - A);
+	if (bCullsBackFace && (Dir | N) > 0)
+	{
+		return false;
+	}
+	const double K = N.SizeSquared();
+	double T = 0;
+	FVector HitNormal;
+	bool bHit = false;
+	if (CollisionSwitches::bMicroTriangleQueries && K > 0 && K < DetTolerance)
+	{
+		bHit = MicroRayTriangle(Start, Dir, Length * MaxTime, A, B, C, K, T, HitNormal);
+	}
+	else
+	{
+		bHit = RayTriangleTest(Start, Dir, Length * MaxTime, A, B, C, T, HitNormal);
+	}
+	if (!bHit)
+	{
+		return false;
+	}
+	OutHit.Time = T / Length;
+	OutHit.Normal = HitNormal;
+	OutHit.FaceIndex = SourceFace[Triangle];
+	return true;
+}
+
+bool FTriangleMeshBVH::Raycast(const FVector& Start, const FVector& End, FRayHit& OutHit) const
+{
+	const FVector Delta = End - Start;
+	const double Length = Delta.Size();
+	if (!(Length > 0))
+	{
+		return false;
+	}
+	const FVector Dir = Delta / Length;
+	bool bAny = false;
+	SweepTriangles(Start, Delta, FVector::ZeroVector, 1.0, [&](int32 Triangle, double MaxTime) -> double
+	{
+		FRayHit Hit;
+		if (RayTriangle(Triangle, Start, Dir, Length, MaxTime, Hit) && (!bAny || Hit.Time < OutHit.Time))
+		{
+			OutHit = Hit;
+			bAny = true;
+			return Hit.Time;
+		}
+		return MaxTime;
+	});
+	return bAny;
+}
+
+void FTriangleMeshBVH::RaycastAll(const FVector& Start, const FVector& End, TArray<FRayHit>& OutHits) const
+{
+	const FVector Delta = End - Start;
+	const double Length = Delta.Size();
+	if (!(Length > 0))
+	{
+		return;
+	}
+	const FVector Dir = Delta / Length;
+	SweepTriangles(Start, Delta, FVector::ZeroVector, 1.0, [&](int32 Triangle, double MaxTime) -> double
+	{
+		FRayHit Hit;
+		if (RayTriangle(Triangle, Start, Dir, Length, MaxTime, Hit))
+		{
+			OutHits.Add(Hit);
+		}
+		return MaxTime;
+	});
+}
+
+void FTriangleMeshBVH::QueryBox(const FBox& Box, TArray<int32>& OutTriangles) const
+{
+	if (Nodes.Num() == 0)
+	{
+		return;
+	}
+	int32 Stack[128];
+	int32 Top = 0;
+	Stack[Top++] = 0;
+	while (Top > 0)
+	{
+		const FNode& N = Nodes[Stack[--Top]];
+		if (N.Min.X > Box.Max.X || N.Max.X < Box.Min.X || N.Min.Y > Box.Max.Y || N.Max.Y < Box.Min.Y || N.Min.Z > Box.Max.Z || N.Max.Z < Box.Min.Z)
+		{
+			continue;
+		}
+		if (N.Count > 0)
+		{
+			for (int32 i = 0; i < N.Count; ++i)
+			{
+				OutTriangles.Add(N.Index + i);
+			}
+		}
+		else if (Top + 2 <= 128)
+		{
+			Stack[Top++] = N.Index;
+			Stack[Top++] = N.Index + 1;
+		}
+	}
+}

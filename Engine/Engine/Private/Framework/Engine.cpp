@@ -1,0 +1,621 @@
+// The engine: world contexts, travel, console commands, failures and on-screen messages.
+#include "Engine/Engine.h"
+
+#include "Engine/ContentRegistry.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "Framework/EngineLog.h"
+#include "Framework/GameFrameworkBridge.h"
+#include "GameFramework/Actor.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "Tickable.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+UEngine* GEngine = nullptr;
+
+void FWorldContext::SetCurrentWorld(UWorld* World)
+{
+	ThisCurrentWorld = World;
+	if (World != nullptr && OwningGameInstance != nullptr)
+	{
+		World->SetGameInstance(OwningGameInstance);
+	}
+}
+
+UEngine::UEngine() = default;
+
+UEngine::~UEngine()
+{
+	for (FWorldContext* Context : WorldList)
+	{
+		delete Context;
+	}
+	WorldList.Empty();
+	if (GEngine == this)
+	{
+		GEngine = nullptr;
+	}
+}
+
+void UEngine::Init(IEngineLoop* InEngineLoop)
+{
+	(void)InEngineLoop;
+	if (GConfig)
+	{
+		GConfig->GetString(TEXT("/Script/EngineSettings.GameMapsSettings"), TEXT("GameInstanceClass"), GameInstanceClassName, GEngineIni);
+	}
+	EngineSubsystemCollection.Initialize(this);
+	bIsInitialized = true;
+}
+
+void UEngine::Start()
+{
+}
+
+void UEngine::PreExit()
+{
+	EngineSubsystemCollection.Deinitialize();
+	const TArray<FWorldContext*> Contexts = WorldList;
+	for (FWorldContext* Context : Contexts)
+	{
+		if (UWorld* World = Context->World())
+		{
+			World->DestroyWorld(false);
+			Context->SetCurrentWorld(nullptr);
+		}
+	}
+	for (FWorldContext* Context : WorldList)
+	{
+		delete Context;
+	}
+	WorldList.Empty();
+	bIsInitialized = false;
+}
+
+void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
+{
+	(void)bIdleMode;
+	TickDeferredCommands();
+	// Messages age with real time.
+	for (auto It = ScreenMessages.CreateIterator(); It; ++It)
+	{
+		It.Value().CurrentTimeDisplayed += DeltaSeconds;
+		if (It.Value().CurrentTimeDisplayed >= It.Value().TimeToDisplay)
+		{
+			ScreenMessageOrder.Remove(It.Key());
+			It.RemoveCurrent();
+		}
+	}
+	for (int32 Index = PriorityScreenMessages.Num() - 1; Index >= 0; --Index)
+	{
+		PriorityScreenMessages[Index].CurrentTimeDisplayed += DeltaSeconds;
+		if (PriorityScreenMessages[Index].CurrentTimeDisplayed >= PriorityScreenMessages[Index].TimeToDisplay)
+		{
+			PriorityScreenMessages.RemoveAt(Index);
+		}
+	}
+}
+
+void UEngine::TickDeferredCommands()
+{
+	const TArray<FString> Commands = MoveTemp(DeferredCommands);
+	DeferredCommands.Reset();
+	for (const FString& Command : Commands)
+	{
+		UWorld* World = GetCurrentPlayWorld();
+		Exec(World, *Command, *GLog);
+	}
+}
+
+bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
+{
+	if (Cmd == nullptr)
+	{
+		return false;
+	}
+	const FString Trimmed = FString(Cmd).TrimStartAndEnd();
+	if (Trimmed.IsEmpty())
+	{
+		return false;
+	}
+	const TCHAR* Str = *Trimmed;
+	if (FParse::Command(&Str, TEXT("quit")) || FParse::Command(&Str, TEXT("exit")))
+	{
+		UE_LOG(LogEngine, Log, TEXT("Exit requested by the console command \"%s\""), *Trimmed);
+		RequestEngineExit(TEXT("Console command"));
+		return true;
+	}
+	if (FParse::Command(&Str, TEXT("open")) || FParse::Command(&Str, TEXT("travel")))
+	{
+		const FString Target = FString(Str).TrimStartAndEnd();
+		if (Target.IsEmpty() || InWorld == nullptr)
+		{
+			Ar.Log(TEXT("open: a map or address is needed"));
+			return true;
+		}
+		SetClientTravel(InWorld, *Target, TRAVEL_Absolute);
+		return true;
+	}
+	if (IConsoleManager::Get().ProcessUserConsoleInput(*Trimmed, Ar, InWorld))
+	{
+		return true;
+	}
+	UE_LOG(LogEngine, Warning, TEXT("Command not recognized: %s"), *Trimmed);
+	return false;
+}
+
+// World contexts -----------------------------------------------------------------------------------
+
+FWorldContext& UEngine::CreateNewWorldContext(EWorldType::Type WorldType)
+{
+	FWorldContext* Context = new FWorldContext();
+	Context->WorldType = WorldType;
+	Context->ContextHandle = FName(TEXT("Context"), ++NextWorldContextHandle);
+	WorldList.Add(Context);
+	return *Context;
+}
+
+void UEngine::DestroyWorldContext(UWorld* InWorld)
+{
+	for (int32 Index = 0; Index < WorldList.Num(); ++Index)
+	{
+		if (WorldList[Index]->World() == InWorld)
+		{
+			delete WorldList[Index];
+			WorldList.RemoveAt(Index);
+			return;
+		}
+	}
+}
+
+void UEngine::RemoveWorldContext(FWorldContext* Context)
+{
+	if (WorldList.Remove(Context) > 0)
+	{
+		delete Context;
+	}
+}
+
+FWorldContext* UEngine::GetWorldContextFromWorld(const UWorld* InWorld)
+{
+	for (FWorldContext* Context : WorldList)
+	{
+		if (Context->World() == InWorld)
+		{
+			return Context;
+		}
+	}
+	return nullptr;
+}
+
+FWorldContext& UEngine::GetWorldContextFromWorldChecked(const UWorld* InWorld)
+{
+	FWorldContext* Context = GetWorldContextFromWorld(InWorld);
+	check(Context != nullptr);
+	return *Context;
+}
+
+FWorldContext* UEngine::GetWorldContextFromHandle(const FName WorldContextHandle)
+{
+	for (FWorldContext* Context : WorldList)
+	{
+		if (Context->ContextHandle == WorldContextHandle)
+		{
+			return Context;
+		}
+	}
+	return nullptr;
+}
+
+FWorldContext* UEngine::GetWorldContextFromPendingNetGame(const UPendingNetGame* InPendingNetGame)
+{
+	for (FWorldContext* Context : WorldList)
+	{
+		if (Context->PendingNetGame == InPendingNetGame)
+		{
+			return Context;
+		}
+	}
+	return nullptr;
+}
+
+UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode) const
+{
+	UWorld* World = Object ? Object->GetWorld() : nullptr;
+	if (World == nullptr)
+	{
+		if (ErrorMode == EGetWorldErrorMode::LogAndReturnNull)
+		{
+			UE_LOG(LogEngine, Warning, TEXT("No world was found for object (%s)"), Object ? *Object->GetPathName() : TEXT("None"));
+		}
+		else if (ErrorMode == EGetWorldErrorMode::Assert)
+		{
+			check(World != nullptr);
+		}
+	}
+	return World;
+}
+
+UWorld* UEngine::GetCurrentPlayWorld(UWorld* WorldContext) const
+{
+	if (WorldContext != nullptr)
+	{
+		return WorldContext;
+	}
+	for (FWorldContext* Context : WorldList)
+	{
+		if (Context->World() != nullptr && Context->World()->IsGameWorld())
+		{
+			return Context->World();
+		}
+	}
+	return nullptr;
+}
+
+ENetMode UEngine::GetNetMode(const UWorld* World) const
+{
+	return World ? World->GetNetMode() : NM_Standalone;
+}
+
+ULocalPlayer* UEngine::GetFirstGamePlayer(UWorld* InWorld)
+{
+	UGameInstance* GameInstance = InWorld ? InWorld->GetGameInstance() : nullptr;
+	return GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+}
+
+APlayerController* UEngine::GetFirstLocalPlayerController(const UWorld* InWorld)
+{
+	UGameInstance* GameInstance = InWorld ? InWorld->GetGameInstance() : nullptr;
+	return GameInstance ? GameInstance->GetFirstLocalPlayerController(InWorld) : nullptr;
+}
+
+// Travel ------------------------------------------------------------------------------------------------
+
+FString UEngine::GetDefaultMapPath() const
+{
+	return FURL(nullptr).Map;
+}
+
+void UEngine::SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType)
+{
+	FWorldContext* Context = GetWorldContextFromWorld(InWorld);
+	if (Context == nullptr)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("SetClientTravel: the world has no context"));
+		return;
+	}
+	Context->TravelURL = NextURL ? NextURL : TEXT("");
+	Context->TravelType = static_cast<uint8>(InTravelType);
+}
+
+EBrowseReturnVal::Type UEngine::Browse(FWorldContext& WorldContext, FURL URL, FString& Error)
+{
+	Error.Reset();
+	if (!URL.Valid)
+	{
+		Error = TEXT("Invalid URL");
+		BroadcastTravelFailure(WorldContext.World(), ETravelFailure::InvalidURL, Error);
+		return EBrowseReturnVal::Failure;
+	}
+	if (URL.HasOption(TEXT("failed")) || URL.HasOption(TEXT("closed")))
+	{
+		// Back to the default map, keeping no options of the failed address.
+		URL = FURL(nullptr);
+	}
+	if (!URL.IsLocalInternal())
+	{
+		// Connecting to a server belongs to the networking layer.
+		Error = FString::Printf(TEXT("Connecting to %s is not available"), *URL.GetHostPortString());
+		BroadcastTravelFailure(WorldContext.World(), ETravelFailure::PendingNetGameCreateFailure, Error);
+		return EBrowseReturnVal::Failure;
+	}
+	if (!LoadMap(WorldContext, URL, nullptr, Error))
+	{
+		BroadcastTravelFailure(WorldContext.World(), ETravelFailure::LoadMapFailure, Error);
+		return EBrowseReturnVal::Failure;
+	}
+	return EBrowseReturnVal::Success;
+}
+
+bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pending, FString& Error)
+{
+	(void)Pending;
+	const double StartTime = FPlatformTime::Seconds();
+	const FString MapPath = FContentRegistry::NormalizePath(URL.Map);
+	UE_LOG(LogLoad, Log, TEXT("LoadMap: %s"), *URL.ToString());
+	if (!FContentRegistry::Get().HasMap(MapPath))
+	{
+		Error = FString::Printf(TEXT("Failed to load package '%s'"), *MapPath);
+		UE_LOG(LogLoad, Warning, TEXT("LoadMap: %s"), *Error);
+		return false;
+	}
+	FWorldDelegates::PreLoadMap.Broadcast(MapPath);
+
+	UGameInstance* GameInstance = WorldContext.OwningGameInstance;
+	if (UWorld* OldWorld = WorldContext.World())
+	{
+		// The old world leaves: players lose their controllers, actors end play, the world goes.
+		if (GameInstance != nullptr)
+		{
+			for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+			{
+				UE::Engine::Private::ClearLocalPlayerController(Player);
+			}
+		}
+		OldWorld->BeginTearingDown();
+		OldWorld->CleanupWorld(false, true);
+		OldWorld->DestroyWorld(false);
+		WorldContext.SetCurrentWorld(nullptr);
+		CollectGarbage(RF_NoFlags, true);
+	}
+
+	UPackage* Package = CreatePackage(*MapPath);
+	UWorld* NewWorld = UE::Engine::Private::CreateWorldObject(WorldContext.WorldType == EWorldType::None ? EWorldType::Game : WorldContext.WorldType,
+		FName(*FPaths::GetBaseFilename(MapPath)), Package, true);
+	if (NewWorld == nullptr)
+	{
+		Error = TEXT("Could not create the world");
+		return false;
+	}
+	NewWorld->SetMapPath(MapPath);
+	WorldContext.SetCurrentWorld(NewWorld);
+	NewWorld->SetGameInstance(GameInstance);
+	if (!FContentRegistry::Get().PopulateWorld(NewWorld, MapPath, Error))
+	{
+		UE_LOG(LogLoad, Warning, TEXT("LoadMap: %s"), *Error);
+	}
+	NewWorld->InitWorld();
+	NewWorld->URL = URL;
+	WorldContext.LastURL = URL;
+	WorldContext.LastURL.Map = MapPath;
+	NewWorld->SetGameMode(URL);
+	NewWorld->InitializeActorsForPlay(URL);
+
+	if (GameInstance != nullptr)
+	{
+		for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+		{
+			if (Player == nullptr)
+			{
+				continue;
+			}
+			FString PlayerError;
+			if (!UE::Engine::Private::LocalPlayerSpawnPlayActor(Player, URL.ToString(true), PlayerError, NewWorld))
+			{
+				UE_LOG(LogLoad, Warning, TEXT("LoadMap: could not spawn the player's controller: %s"), *PlayerError);
+			}
+		}
+	}
+	NewWorld->BeginPlay();
+	FWorldDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
+	if (GameInstance != nullptr)
+	{
+		GameInstance->LoadComplete(static_cast<float>(FPlatformTime::Seconds() - StartTime), MapPath);
+	}
+	UE_LOG(LogLoad, Log, TEXT("Took %.3f seconds to load map %s"), FPlatformTime::Seconds() - StartTime, *MapPath);
+	return true;
+}
+
+void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
+{
+	(void)DeltaSeconds;
+	if (WorldContext.TravelURL.IsEmpty())
+	{
+		return;
+	}
+	const FString TravelURL = WorldContext.TravelURL;
+	const ETravelType Type = static_cast<ETravelType>(WorldContext.TravelType);
+	WorldContext.TravelURL.Reset();
+	if (UWorld* World = WorldContext.World())
+	{
+		World->NextURL.Reset();
+	}
+	FString Error;
+	const EBrowseReturnVal::Type Result = Browse(WorldContext, FURL(&WorldContext.LastURL, *TravelURL, Type), Error);
+	if (Result == EBrowseReturnVal::Failure)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *TravelURL, *Error);
+		WorldContext.LastTravelError = Error;
+		if (WorldContext.World() == nullptr)
+		{
+			// Nothing left to stand on: go to the default map.
+			FString DefaultError;
+			Browse(WorldContext, FURL(nullptr), DefaultError);
+		}
+	}
+}
+
+void UEngine::BroadcastTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString)
+{
+	UE_LOG(LogEngine, Warning, TEXT("Travel failure: %s, %s"), ETravelFailure::ToString(FailureType), *ErrorString);
+	TravelFailureEvent.Broadcast(InWorld, FailureType, ErrorString);
+	HandleTravelFailure(InWorld, FailureType, ErrorString);
+}
+
+void UEngine::BroadcastNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString)
+{
+	UE_LOG(LogNet, Warning, TEXT("Network failure: %s, %s"), ENetworkFailure::ToString(FailureType), *ErrorString);
+	NetworkFailureEvent.Broadcast(World, NetDriver, FailureType, ErrorString);
+	HandleNetworkFailure(World, NetDriver, FailureType, ErrorString);
+}
+
+void UEngine::HandleTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString)
+{
+	(void)InWorld;
+	(void)FailureType;
+	(void)ErrorString;
+	// The world that failed to travel stays where it is.
+}
+
+void UEngine::HandleNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString)
+{
+	(void)NetDriver;
+	(void)ErrorString;
+	if (World == nullptr || World->GetNetMode() != NM_Client)
+	{
+		return;
+	}
+	// A client that lost its server returns to the default map.
+	if (FailureType == ENetworkFailure::ConnectionLost || FailureType == ENetworkFailure::ConnectionTimeout || FailureType == ENetworkFailure::FailureReceived ||
+		FailureType == ENetworkFailure::OutdatedClient || FailureType == ENetworkFailure::OutdatedServer || FailureType == ENetworkFailure::PendingConnectionFailure)
+	{
+		SetClientTravel(World, TEXT("?closed"), TRAVEL_Absolute);
+	}
+}
+
+// On-screen messages --------------------------------------------------------------------------------------
+
+void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop, const FVector2D& TextScale)
+{
+	if (!bEnableOnScreenDebugMessages)
+	{
+		return;
+	}
+	UE_LOG(LogEngine, Log, TEXT("Screen message: %s"), *DebugMessage);
+	FScreenMessageString Message;
+	Message.Key = Key;
+	Message.ScreenMessage = DebugMessage;
+	Message.DisplayColor = DisplayColor;
+	Message.TimeToDisplay = TimeToDisplay;
+	Message.TextScale = TextScale;
+	if (Key == static_cast<uint64>(-1))
+	{
+		bPriorityNewerOnTop = bNewerOnTop;
+		if (bNewerOnTop)
+		{
+			PriorityScreenMessages.Insert(Message, 0);
+		}
+		else
+		{
+			PriorityScreenMessages.Add(Message);
+		}
+		return;
+	}
+	if (!ScreenMessages.Contains(Key))
+	{
+		ScreenMessageOrder.Add(Key);
+	}
+	ScreenMessages.Add(Key, Message);
+}
+
+void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop, const FVector2D& TextScale)
+{
+	AddOnScreenDebugMessage(static_cast<uint64>(static_cast<int64>(Key)), TimeToDisplay, DisplayColor, DebugMessage, bNewerOnTop, TextScale);
+}
+
+bool UEngine::OnScreenDebugMessageExists(uint64 Key) const
+{
+	if (Key == static_cast<uint64>(-1))
+	{
+		return PriorityScreenMessages.Num() > 0;
+	}
+	return ScreenMessages.Contains(Key);
+}
+
+void UEngine::RemoveOnScreenDebugMessage(uint64 Key)
+{
+	ScreenMessages.Remove(Key);
+	ScreenMessageOrder.Remove(Key);
+}
+
+void UEngine::ClearOnScreenDebugMessages()
+{
+	ScreenMessages.Empty();
+	ScreenMessageOrder.Empty();
+	PriorityScreenMessages.Empty();
+}
+
+TArray<FScreenMessageString> UEngine::GetOnScreenDebugMessages() const
+{
+	TArray<FScreenMessageString> Result;
+	for (uint64 Key : ScreenMessageOrder)
+	{
+		if (const FScreenMessageString* Message = ScreenMessages.Find(Key))
+		{
+			Result.Add(*Message);
+		}
+	}
+	Result.Append(PriorityScreenMessages);
+	return Result;
+}
+
+float UEngine::GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing) const
+{
+	(void)DeltaTime;
+	(void)bAllowFrameRateSmoothing;
+	return bUseFixedFrameRate ? FixedFrameRate : 0.f;
+}
+
+// The game engine -------------------------------------------------------------------------------------------
+
+UGameEngine::UGameEngine() = default;
+
+void UGameEngine::Init(IEngineLoop* InEngineLoop)
+{
+	Super::Init(InEngineLoop);
+	UClass* GameInstanceClass = nullptr;
+	if (!GameInstanceClassName.IsEmpty())
+	{
+		GameInstanceClass = FContentRegistry::Get().ResolveClass(GameInstanceClassName);
+		if (GameInstanceClass == nullptr || !GameInstanceClass->IsChildOf(UGameInstance::StaticClass()))
+		{
+			UE_LOG(LogEngine, Warning, TEXT("Game instance class %s was not found; using the engine's"), *GameInstanceClassName);
+			GameInstanceClass = nullptr;
+		}
+	}
+	if (GameInstanceClass == nullptr)
+	{
+		GameInstanceClass = UGameInstance::StaticClass();
+	}
+	GameInstance = NewObject<UGameInstance>(this, GameInstanceClass);
+	GameInstance->InitializeStandalone();
+	// The first local player; its controller is spawned when the first map loads.
+	FString PlayerError;
+	if (GameInstance->CreateInitialPlayer(PlayerError) == nullptr)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("Could not create the first local player: %s"), *PlayerError);
+	}
+	UE_LOG(LogEngine, Log, TEXT("Game engine initialized with game instance %s"), *GameInstanceClass->GetName());
+}
+
+void UGameEngine::Start()
+{
+	if (GameInstance != nullptr)
+	{
+		GameInstance->StartGameInstance();
+	}
+}
+
+void UGameEngine::PreExit()
+{
+	if (GameInstance != nullptr)
+	{
+		GameInstance->Shutdown();
+	}
+	Super::PreExit();
+	GameInstance = nullptr;
+}
+
+void UGameEngine::Tick(float DeltaSeconds, bool bIdleMode)
+{
+	Super::Tick(DeltaSeconds, bIdleMode);
+	const TArray<FWorldContext*> Contexts = WorldList;
+	for (FWorldContext* Context : Contexts)
+	{
+		TickWorldTravel(*Context, DeltaSeconds);
+		if (UWorld* World = Context->World())
+		{
+			World->Tick(LEVELTICK_All, DeltaSeconds);
+		}
+	}
+	FTickableGameObject::TickObjects(nullptr, LEVELTICK_All, false, DeltaSeconds);
+}

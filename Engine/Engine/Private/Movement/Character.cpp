@@ -1,0 +1,210 @@
+#include "GameFramework/Character.h"
+#include "GameFramework/DefaultPawn.h"
+
+#include "Components/InputComponent.h"
+#include "Engine/World.h"
+#include "Math/RotationMatrix.h"
+#include "GameFramework/PlayerInput.h"
+#include "GameFramework/PlayerController.h"
+
+FName ACharacter::CapsuleComponentName(TEXT("CollisionCylinder"));
+FName ACharacter::CharacterMovementComponentName(TEXT("CharMoveComp"));
+
+ACharacter::ACharacter()
+{
+	bPressedJump = false;
+	bWasJumping = false;
+	CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>(CapsuleComponentName);
+	CapsuleComponent->InitCapsuleSize(34.0f, 88.0f);
+	CapsuleComponent->SetCollisionProfileName(FName(TEXT("Pawn")));
+	SetRootComponent(CapsuleComponent);
+	CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName);
+	CharacterMovement->SetUpdatedComponent(CapsuleComponent);
+	bUseControllerRotationPitch = false;
+	bUseControllerRotationYaw = true;
+	bUseControllerRotationRoll = false;
+	BaseEyeHeight = 64.0f;
+}
+
+void ACharacter::Jump()
+{
+	bPressedJump = true;
+}
+
+void ACharacter::StopJumping()
+{
+	bPressedJump = false;
+}
+
+bool ACharacter::CanJump() const
+{
+	if (CharacterMovement == nullptr)
+	{
+		return false;
+	}
+	if (JumpCurrentCount >= JumpMaxCount)
+	{
+		return false;
+	}
+	// The first jump needs ground under the feet; further jumps (double jumps) may start in the air.
+	return JumpCurrentCount > 0 || CharacterMovement->IsMovingOnGround();
+}
+
+void ACharacter::CheckJumpInput(float DeltaTime)
+{
+	(void)DeltaTime;
+	if (bPressedJump && !bWasJumping && CharacterMovement != nullptr)
+	{
+		if (CharacterMovement->DoJump(false))
+		{
+			++JumpCurrentCount;
+		}
+		bWasJumping = true;
+	}
+	else if (!bPressedJump)
+	{
+		bWasJumping = false;
+	}
+}
+
+void ACharacter::ClearJumpInput(float DeltaTime)
+{
+	(void)DeltaTime;
+}
+
+void ACharacter::LaunchCharacter(FVector LaunchVelocity, bool bXYOverride, bool bZOverride)
+{
+	if (CharacterMovement == nullptr)
+	{
+		return;
+	}
+	FVector FinalVel = LaunchVelocity;
+	const FVector Velocity = GetVelocity();
+	if (!bXYOverride)
+	{
+		FinalVel.X += Velocity.X;
+		FinalVel.Y += Velocity.Y;
+	}
+	if (!bZOverride)
+	{
+		FinalVel.Z += Velocity.Z;
+	}
+	CharacterMovement->Launch(FinalVel);
+}
+
+void ACharacter::Landed(const FHitResult& Hit)
+{
+	JumpCurrentCount = 0;
+	LandedDelegate.Broadcast(Hit);
+}
+
+void ACharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)
+{
+	(void)PrevMovementMode;
+	(void)PreviousCustomMode;
+	if (CharacterMovement != nullptr && CharacterMovement->IsMovingOnGround())
+	{
+		JumpCurrentCount = 0;
+	}
+}
+
+// ADefaultPawn -----------------------------------------------------------------------------------
+
+ADefaultPawn::ADefaultPawn()
+{
+	bAddDefaultMovementBindings = true;
+	CollisionComponent = CreateDefaultSubobject<USphereComponent>(FName(TEXT("CollisionComponent0")));
+	CollisionComponent->SetSphereRadius(35.0f, false);
+	CollisionComponent->SetCollisionProfileName(FName(TEXT("Pawn")));
+	SetRootComponent(CollisionComponent);
+	UFloatingPawnMovement* Movement = CreateDefaultSubobject<UFloatingPawnMovement>(FName(TEXT("MovementComponent0")));
+	Movement->SetUpdatedComponent(CollisionComponent);
+	MovementComponent = Movement;
+	BaseEyeHeight = 0.0f;
+	bUseControllerRotationPitch = true;
+	bUseControllerRotationYaw = true;
+	bUseControllerRotationRoll = true;
+}
+
+namespace
+{
+	void AddDefaultPawnMappings(UPlayerInput* PlayerInput)
+	{
+		if (PlayerInput == nullptr)
+		{
+			return;
+		}
+		const FName Forward(TEXT("DefaultPawn_MoveForward"));
+		const FName Right(TEXT("DefaultPawn_MoveRight"));
+		const FName Up(TEXT("DefaultPawn_MoveUp"));
+		const FName Turn(TEXT("DefaultPawn_Turn"));
+		const FName LookUp(TEXT("DefaultPawn_LookUp"));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Forward, EKeys::W, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Forward, EKeys::S, -1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Forward, EKeys::Up, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Forward, EKeys::Down, -1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Forward, EKeys::Gamepad_LeftY, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Right, EKeys::A, -1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Right, EKeys::D, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Right, EKeys::Gamepad_LeftX, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Up, EKeys::E, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Up, EKeys::Q, -1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(Turn, EKeys::MouseX, 1.0f));
+		PlayerInput->AddAxisMapping(FInputAxisKeyMapping(LookUp, EKeys::MouseY, -1.0f));
+	}
+}
+
+void ADefaultPawn::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	if (!bAddDefaultMovementBindings || PlayerInputComponent == nullptr)
+	{
+		return;
+	}
+	if (APlayerController* PC = Cast<APlayerController>(GetController()))
+	{
+		AddDefaultPawnMappings(PC->PlayerInput);
+	}
+	PlayerInputComponent->BindAxis(FName(TEXT("DefaultPawn_MoveForward")), this, &ADefaultPawn::MoveForward);
+	PlayerInputComponent->BindAxis(FName(TEXT("DefaultPawn_MoveRight")), this, &ADefaultPawn::MoveRight);
+	PlayerInputComponent->BindAxis(FName(TEXT("DefaultPawn_MoveUp")), this, &ADefaultPawn::MoveUp_World);
+	PlayerInputComponent->BindAxis(FName(TEXT("DefaultPawn_Turn")), static_cast<APawn*>(this), &APawn::AddControllerYawInput);
+	PlayerInputComponent->BindAxis(FName(TEXT("DefaultPawn_LookUp")), static_cast<APawn*>(this), &APawn::AddControllerPitchInput);
+}
+
+void ADefaultPawn::MoveForward(float Val)
+{
+	if (Val != 0.0f && Controller != nullptr)
+	{
+		const FRotationMatrix R(GetControlRotation());
+		AddMovementInput(R.GetScaledAxis(EAxis::X), Val);
+	}
+}
+
+void ADefaultPawn::MoveRight(float Val)
+{
+	if (Val != 0.0f && Controller != nullptr)
+	{
+		const FRotationMatrix R(GetControlRotation());
+		AddMovementInput(R.GetScaledAxis(EAxis::Y), Val);
+	}
+}
+
+void ADefaultPawn::MoveUp_World(float Val)
+{
+	if (Val != 0.0f)
+	{
+		AddMovementInput(FVector::UpVector, Val);
+	}
+}
+
+void ADefaultPawn::TurnAtRate(float Rate)
+{
+	const UWorld* World = GetWorld();
+	AddControllerYawInput(Rate * BaseTurnRate * (World ? World->GetDeltaSeconds() : 0.0f));
+}
+
+void ADefaultPawn::LookUpAtRate(float Rate)
+{
+	const UWorld* World = GetWorld();
+	AddControllerPitchInput(Rate * BaseLookUpRate * (World ? World->GetDeltaSeconds() : 0.0f));
+}

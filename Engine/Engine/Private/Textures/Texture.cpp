@@ -1,0 +1,425 @@
+#include "Engine/Texture.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureCube.h"
+#include "Engine/TextureLightProfile.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "PixelFormat.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cstring>
+
+DEFINE_LOG_CATEGORY_STATIC(LogTexture, Log, All);
+
+int32 GetPixelFormatBytesPerPixel(EPixelFormat Format)
+{
+	switch (Format)
+	{
+	case PF_A32B32G32R32F: return 16;
+	case PF_B8G8R8A8: case PF_R8G8B8A8: case PF_A8R8G8B8: case PF_A2B10G10R10: case PF_R32_FLOAT: case PF_G16R16: case PF_G16R16F:
+	case PF_G16R16F_FILTER: case PF_R32_UINT: case PF_R32_SINT: case PF_FloatR11G11B10: case PF_D24: return 4;
+	case PF_G8: case PF_A8: return 1;
+	case PF_G16: case PF_R16F: case PF_R16F_FILTER: case PF_R16_UINT: case PF_R16_SINT: case PF_R5G6B5_UNORM: case PF_R8G8: case PF_V8U8: return 2;
+	case PF_FloatRGB: return 4;
+	case PF_FloatRGBA: case PF_A16B16G16R16: case PF_R16G16B16A16_UINT: case PF_R16G16B16A16_SINT: case PF_G32R32F: return 8;
+	default: return 0;
+	}
+}
+
+const TCHAR* GetPixelFormatString(EPixelFormat Format)
+{
+	switch (Format)
+	{
+	case PF_A32B32G32R32F: return TEXT("PF_A32B32G32R32F");
+	case PF_B8G8R8A8: return TEXT("PF_B8G8R8A8");
+	case PF_R8G8B8A8: return TEXT("PF_R8G8B8A8");
+	case PF_G8: return TEXT("PF_G8");
+	case PF_G16: return TEXT("PF_G16");
+	case PF_FloatRGB: return TEXT("PF_FloatRGB");
+	case PF_FloatRGBA: return TEXT("PF_FloatRGBA");
+	case PF_R32_FLOAT: return TEXT("PF_R32_FLOAT");
+	case PF_R16F: return TEXT("PF_R16F");
+	case PF_DXT1: return TEXT("PF_DXT1");
+	case PF_DXT5: return TEXT("PF_DXT5");
+	default: return TEXT("PF_Unknown");
+	}
+}
+
+UTexture::UTexture() : SRGB(1), NeverStream(0)
+{
+}
+
+// ---- Bulk data
+
+void* FByteBulkData::Lock(uint32 LockFlags)
+{
+	(void)LockFlags;
+	if (bLocked)
+	{
+		return nullptr;
+	}
+	bLocked = true;
+	return Data.GetData();
+}
+
+const void* FByteBulkData::LockReadOnly() const
+{
+	if (bLocked)
+	{
+		return nullptr;
+	}
+	bLocked = true;
+	return Data.GetData();
+}
+
+void FByteBulkData::Unlock() const
+{
+	bLocked = false;
+}
+
+void* FByteBulkData::Realloc(int64 NumBytes)
+{
+	// At most one full 16k x 16k four-float texture.
+	constexpr int64 MaxBytes = int64(UTexture2D::MaxTextureSize) * UTexture2D::MaxTextureSize * 16;
+	if (!bLocked || NumBytes < 0 || NumBytes > MaxBytes)
+	{
+		return nullptr;
+	}
+	Data.SetNumZeroed(int32(NumBytes));
+	return Data.GetData();
+}
+
+// ---- UTexture2D
+
+namespace
+{
+	FTexturePlatformData* MakePlatformData(int32 SizeX, int32 SizeY, int32 Slices, EPixelFormat Format)
+	{
+		const int32 Bpp = GetPixelFormatBytesPerPixel(Format);
+		if (SizeX <= 0 || SizeY <= 0 || SizeX > UTexture2D::MaxTextureSize || SizeY > UTexture2D::MaxTextureSize || Bpp == 0)
+		{
+			return nullptr;
+		}
+		const int64 Bytes = int64(SizeX) * SizeY * Bpp * Slices;
+		if (Bytes > int64(MAX_int32))
+		{
+			return nullptr;
+		}
+		FTexturePlatformData* Data = new FTexturePlatformData();
+		Data->SizeX = SizeX;
+		Data->SizeY = SizeY;
+		Data->PixelFormat = Format;
+		FTexture2DMipMap& Mip = Data->Mips.AddDefaulted_GetRef();
+		Mip.SizeX = SizeX;
+		Mip.SizeY = SizeY;
+		Mip.SizeZ = Slices;
+		Mip.BulkData.GetMutableData().SetNumZeroed(int32(Bytes));
+		return Data;
+	}
+}
+
+UTexture2D::~UTexture2D()
+{
+	delete PlatformData;
+	PlatformData = nullptr;
+}
+
+UTexture2D* UTexture2D::CreateTransient(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, const FName InName)
+{
+	FTexturePlatformData* Data = MakePlatformData(InSizeX, InSizeY, 1, InFormat);
+	if (Data == nullptr)
+	{
+		UE_LOG(LogTexture, Warning, TEXT("Invalid parameters specified for UTexture2D::CreateTransient(): %d x %d, %s"), InSizeX, InSizeY, GetPixelFormatString(InFormat));
+		return nullptr;
+	}
+	UTexture2D* Texture = NewObject<UTexture2D>(GetTransientPackage(), UTexture2D::StaticClass(), InName, RF_Transient);
+	Texture->PlatformData = Data;
+	Texture->NeverStream = 1;
+	return Texture;
+}
+
+void UTexture2D::SetPlatformData(FTexturePlatformData* InPlatformData)
+{
+	if (InPlatformData != PlatformData)
+	{
+		delete PlatformData;
+		PlatformData = InPlatformData;
+	}
+}
+
+bool UTexture2D::GenerateMipChain()
+{
+	if (PlatformData == nullptr || PlatformData->Mips.Num() == 0)
+	{
+		return false;
+	}
+	const EPixelFormat Format = PlatformData->PixelFormat;
+	if (Format != PF_B8G8R8A8 && Format != PF_R8G8B8A8 && Format != PF_A8R8G8B8)
+	{
+		return false;
+	}
+	PlatformData->Mips.SetNum(1);
+	while (true)
+	{
+		const FTexture2DMipMap& Prev = PlatformData->Mips.Last();
+		if (Prev.SizeX <= 1 && Prev.SizeY <= 1)
+		{
+			break;
+		}
+		const int32 W = FMath::Max(1, Prev.SizeX / 2), H = FMath::Max(1, Prev.SizeY / 2);
+		FTexture2DMipMap Next;
+		Next.SizeX = W;
+		Next.SizeY = H;
+		TArray<uint8>& Out = Next.BulkData.GetMutableData();
+		Out.SetNumZeroed(W * H * 4);
+		const TArray<uint8>& In = Prev.BulkData.GetData();
+		for (int32 Y = 0; Y < H; ++Y)
+		{
+			for (int32 X = 0; X < W; ++X)
+			{
+				for (int32 C = 0; C < 4; ++C)
+				{
+					int32 Sum = 0, N = 0;
+					for (int32 DY = 0; DY < 2; ++DY)
+					{
+						for (int32 DX = 0; DX < 2; ++DX)
+						{
+							const int32 SX = FMath::Min(X * 2 + DX, Prev.SizeX - 1), SY = FMath::Min(Y * 2 + DY, Prev.SizeY - 1);
+							Sum += In[(SY * Prev.SizeX + SX) * 4 + C];
+							++N;
+						}
+					}
+					Out[(Y * W + X) * 4 + C] = uint8((Sum + N / 2) / N);
+				}
+			}
+		}
+		PlatformData->Mips.Add(MoveTemp(Next));
+	}
+	return true;
+}
+
+void UTexture2D::UpdateTextureRegions(int32 MipIndex, uint32 NumRegions, const FUpdateTextureRegion2D* Regions, uint32 SrcPitch, uint32 SrcBpp, uint8* SrcData,
+	TFunction<void(uint8* SrcData, const FUpdateTextureRegion2D* Regions)> DataCleanupFunc)
+{
+	if (PlatformData && PlatformData->Mips.IsValidIndex(MipIndex) && Regions && SrcData && SrcBpp == uint32(GetPixelFormatBytesPerPixel(PlatformData->PixelFormat)) && SrcBpp > 0)
+	{
+		FTexture2DMipMap& Mip = PlatformData->Mips[MipIndex];
+		TArray<uint8>& Dest = Mip.BulkData.GetMutableData();
+		const int64 DestPitch = int64(Mip.SizeX) * SrcBpp;
+		for (uint32 R = 0; R < NumRegions; ++R)
+		{
+			const FUpdateTextureRegion2D& Region = Regions[R];
+			if (Region.SrcX < 0 || Region.SrcY < 0 || Region.DestX >= uint32(Mip.SizeX) || Region.DestY >= uint32(Mip.SizeY))
+			{
+				continue;
+			}
+			const uint32 Width = FMath::Min<uint32>(Region.Width, uint32(Mip.SizeX) - Region.DestX);
+			const uint32 Height = FMath::Min<uint32>(Region.Height, uint32(Mip.SizeY) - Region.DestY);
+			for (uint32 Row = 0; Row < Height; ++Row)
+			{
+				const int64 SrcOffset = int64(Region.SrcY + Row) * SrcPitch + int64(Region.SrcX) * SrcBpp;
+				const int64 DestOffset = int64(Region.DestY + Row) * DestPitch + int64(Region.DestX) * SrcBpp;
+				if (DestOffset + int64(Width) * SrcBpp > Dest.Num())
+				{
+					break;
+				}
+				std::memcpy(Dest.GetData() + DestOffset, SrcData + SrcOffset, SIZE_T(Width) * SrcBpp);
+			}
+		}
+		UpdateResource();
+	}
+	else
+	{
+		UE_LOG(LogTexture, Warning, TEXT("%s: UpdateTextureRegions refused (mip %d, %u bytes per pixel)"), *GetName(), MipIndex, SrcBpp);
+	}
+	if (DataCleanupFunc)
+	{
+		DataCleanupFunc(SrcData, Regions);
+	}
+}
+
+// ---- UTextureCube
+
+UTextureCube::~UTextureCube()
+{
+	delete PlatformData;
+	PlatformData = nullptr;
+}
+
+UTextureCube* UTextureCube::CreateTransient(int32 InSize, EPixelFormat InFormat, const FName InName)
+{
+	FTexturePlatformData* Data = MakePlatformData(InSize, InSize, 6, InFormat);
+	if (Data == nullptr)
+	{
+		UE_LOG(LogTexture, Warning, TEXT("Invalid parameters specified for UTextureCube::CreateTransient(): %d, %s"), InSize, GetPixelFormatString(InFormat));
+		return nullptr;
+	}
+	UTextureCube* Texture = NewObject<UTextureCube>(GetTransientPackage(), UTextureCube::StaticClass(), InName, RF_Transient);
+	Texture->PlatformData = Data;
+	return Texture;
+}
+
+// ---- UTextureRenderTarget2D
+
+EPixelFormat GetPixelFormatFromRenderTargetFormat(ETextureRenderTargetFormat RTFormat)
+{
+	switch (RTFormat)
+	{
+	case RTF_R8: return PF_G8;
+	case RTF_RG8: return PF_R8G8;
+	case RTF_RGBA8: case RTF_RGBA8_SRGB: return PF_B8G8R8A8;
+	case RTF_R16f: return PF_R16F;
+	case RTF_RG16f: return PF_G16R16F;
+	case RTF_RGBA16f: return PF_FloatRGBA;
+	case RTF_R32f: return PF_R32_FLOAT;
+	case RTF_RG32f: return PF_G32R32F;
+	case RTF_RGBA32f: return PF_A32B32G32R32F;
+	case RTF_RGB10A2: return PF_A2B10G10R10;
+	default: return PF_FloatRGBA;
+	}
+}
+
+UTextureRenderTarget2D::UTextureRenderTarget2D() : bForceLinearGamma(1), bAutoGenerateMips(0), bCanCreateUAV(0)
+{
+	SRGB = 0;
+}
+
+UTextureRenderTarget2D::~UTextureRenderTarget2D()
+{
+	delete Resource;
+	Resource = nullptr;
+}
+
+void UTextureRenderTarget2D::InitAutoFormat(uint32 InSizeX, uint32 InSizeY)
+{
+	OverrideFormat = PF_Unknown;
+	ResizeTarget(InSizeX, InSizeY);
+}
+
+void UTextureRenderTarget2D::InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EPixelFormat InOverrideFormat, bool bInForceLinearGamma)
+{
+	OverrideFormat = InOverrideFormat;
+	bForceLinearGamma = bInForceLinearGamma ? 1 : 0;
+	ResizeTarget(InSizeX, InSizeY);
+}
+
+void UTextureRenderTarget2D::ResizeTarget(uint32 InSizeX, uint32 InSizeY)
+{
+	SizeX = int32(FMath::Clamp<uint32>(InSizeX, 1u, uint32(UTexture2D::MaxTextureSize)));
+	SizeY = int32(FMath::Clamp<uint32>(InSizeY, 1u, uint32(UTexture2D::MaxTextureSize)));
+	UpdateResourceImmediate(true);
+}
+
+void UTextureRenderTarget2D::EnsureBuffer()
+{
+	SizeX = FMath::Clamp(SizeX, 1, UTexture2D::MaxTextureSize);
+	SizeY = FMath::Clamp(SizeY, 1, UTexture2D::MaxTextureSize);
+	const int32 Count = SizeX * SizeY;
+	if (Pixels.Num() != Count)
+	{
+		Pixels.Init(ClearColor, Count);
+	}
+}
+
+void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
+{
+	const int32 Before = Pixels.Num();
+	EnsureBuffer();
+	if (bClearRenderTarget && Before == Pixels.Num())
+	{
+		ClearToColor(ClearColor);
+	}
+}
+
+EPixelFormat UTextureRenderTarget2D::GetFormat() const
+{
+	return OverrideFormat != PF_Unknown ? EPixelFormat(OverrideFormat.GetValue()) : GetPixelFormatFromRenderTargetFormat(RenderTargetFormat);
+}
+
+bool UTextureRenderTarget2D::IsSRGB() const
+{
+	return RenderTargetFormat == RTF_RGBA8_SRGB || (OverrideFormat != PF_Unknown && !bForceLinearGamma);
+}
+
+FTextureRenderTargetResource* UTextureRenderTarget2D::GameThread_GetRenderTargetResource()
+{
+	EnsureBuffer();
+	if (Resource == nullptr)
+	{
+		Resource = new FTextureRenderTargetResource(this);
+	}
+	return Resource;
+}
+
+bool UTextureRenderTarget2D::SetPixel(int32 X, int32 Y, const FLinearColor& Color)
+{
+	EnsureBuffer();
+	if (X < 0 || Y < 0 || X >= SizeX || Y >= SizeY)
+	{
+		return false;
+	}
+	Pixels[Y * SizeX + X] = Color;
+	return true;
+}
+
+FLinearColor UTextureRenderTarget2D::GetPixel(int32 X, int32 Y) const
+{
+	if (X < 0 || Y < 0 || X >= SizeX || Y >= SizeY || Pixels.Num() != SizeX * SizeY)
+	{
+		return FLinearColor::Transparent;
+	}
+	return Pixels[Y * SizeX + X];
+}
+
+bool UTextureRenderTarget2D::WritePixels(const TArray<FLinearColor>& InPixels)
+{
+	EnsureBuffer();
+	if (InPixels.Num() != Pixels.Num())
+	{
+		return false;
+	}
+	Pixels = InPixels;
+	return true;
+}
+
+void UTextureRenderTarget2D::ClearToColor(const FLinearColor& Color)
+{
+	EnsureBuffer();
+	for (FLinearColor& P : Pixels)
+	{
+		P = Color;
+	}
+}
+
+bool FTextureRenderTargetResource::ReadPixels(TArray<FColor>& OutImageData) const
+{
+	OutImageData.Reset();
+	if (Owner == nullptr || Owner->GetPixels().Num() == 0)
+	{
+		return false;
+	}
+	// 8-bit read-back converts to sRGB unless the target is linear data.
+	const bool bToSRGB = !Owner->bForceLinearGamma || Owner->IsSRGB();
+	OutImageData.Reserve(Owner->GetPixels().Num());
+	for (const FLinearColor& P : Owner->GetPixels())
+	{
+		OutImageData.Add(P.ToFColor(bToSRGB));
+	}
+	return true;
+}
+
+bool FTextureRenderTargetResource::ReadLinearColorPixels(TArray<FLinearColor>& OutImageData) const
+{
+	OutImageData.Reset();
+	if (Owner == nullptr || Owner->GetPixels().Num() == 0)
+	{
+		return false;
+	}
+	OutImageData = Owner->GetPixels();
+	return true;
+}
+
+FIntPoint FTextureRenderTargetResource::GetSizeXY() const
+{
+	return Owner ? FIntPoint(Owner->SizeX, Owner->SizeY) : FIntPoint(0, 0);
+}

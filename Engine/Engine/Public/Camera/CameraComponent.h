@@ -1,0 +1,45 @@
+// UCameraComponent: a view point attached to an actor, with its field of view and projection as data.
+// A player's camera manager uses the first active camera of its view target.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Camera/CameraTypes.h"
+#include "Components/SceneComponent.h"
+#include "CameraComponent.generated.h"
+
+UCLASS(BlueprintType)
+class ENGINE_API UCameraComponent : public USceneComponent
+{
+	GENERATED_BODY()
+public:
+	UCameraComponent();
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float FieldOfView = 90.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float OrthoWidth = 512.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float OrthoNearClipPlane = 0.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float OrthoFarClipPlane = 2097152.0f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float AspectRatio = 1.777778f;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	uint8 bConstrainAspectRatio : 1;
+	// The camera takes the pawn's control rotation (for a locally controlled pawn).
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	uint8 bUsePawnControlRotation : 1;
+	TEnumAsByte<ECameraProjectionMode::Type> ProjectionMode = ECameraProjectionMode::Perspective;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	float PostProcessBlendWeight = 1.0f;
+
+	virtual void SetFieldOfView(float InFieldOfView) { FieldOfView = InFieldOfView; }
+	void SetOrthoWidth(float InOrthoWidth) { OrthoWidth = InOrthoWidth; }
+	void SetAspectRatio(float InAspectRatio) { AspectRatio = InAspectRatio; }
+	void SetConstraintAspectRatio(bool bInConstrain) { bConstrainAspectRatio = bInConstrain; }
+	void SetProjectionMode(ECameraProjectionMode::Type InProjectionMode) { ProjectionMode = InProjectionMode; }
+	void SetUsePawnControlRotation(bool bInUse) { bUsePawnControlRotation = bInUse; }
+
+	// The view of this camera; follows the pawn's control rotation first when asked to.
+	virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);
+};

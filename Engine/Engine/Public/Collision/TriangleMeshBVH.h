@@ -1,0 +1,145 @@
+// Triangle-mesh collision data: vertices, triangles and a bounding-volume hierarchy over them, in the
+// mesh's own space. Line traces, shape sweeps and overlaps against the mesh walk the hierarchy.
+#pragma once
+
+#include "CoreMinimal.h"
+
+// A triangle is two-sided unless the mesh culls back faces: a ray that reaches a triangle from its
+// back still hits it, and the reported normal faces against the ray.
+class ENGINE_API FTriangleMeshBVH
+{
+public:
+	struct FNode
+	{
+		FVector3f Min;
+		FVector3f Max;
+		// Interior: index of the first child (the second follows it). Leaf: first triangle in TriOrder.
+		int32 Index = 0;
+		// 0 for interior nodes, else the number of triangles of the leaf.
+		int32 Count = 0;
+	};
+
+	struct FRayHit
+	{
+		double Time = 1.0; // fraction of the ray
+		FVector Normal = FVector::ZeroVector; // unit, facing against the ray
+		int32 FaceIndex = INDEX_NONE;
+	};
+
+	FTriangleMeshBVH() = default;
+
+	// Builds from vertices and index triples. Triangles with an index out of range are dropped;
+	// false (and an empty mesh) when nothing usable remains.
+	bool Build(const TArray<FVector3f>& InVertices, const TArray<uint32>& InIndices);
+
+	void SetCullsBackFaceRaycast(bool bInCull) { bCullsBackFace = bInCull; }
+	bool GetCullsBackFaceRaycast() const { return bCullsBackFace; }
+
+	bool IsEmpty() const { return Triangles.Num() == 0; }
+	int32 NumTriangles() const { return Triangles.Num() / 3; }
+	int32 NumNodes() const { return Nodes.Num(); }
+	FBox GetBounds() const;
+	const TArray<FVector3f>& GetVertices() const { return Vertices; }
+	// Source triangle index of a stored triangle (triangles dropped at build are not stored).
+	int32 GetSourceFaceIndex(int32 Triangle) const { return SourceFace.IsValidIndex(Triangle) ? SourceFace[Triangle] : INDEX_NONE; }
+	void GetTriangle(int32 Triangle, FVector& A, FVector& B, FVector& C) const;
+	// Unit normal (B - A) x (C - A) of a stored triangle; (0, 0, 1) for -1 or a degenerate triangle.
+	FVector GetFaceNormal(int32 Triangle) const;
+
+	// Nearest hit of the segment Start + t (End - Start), t in [0, 1]. FaceIndex is the source index.
+	bool Raycast(const FVector& Start, const FVector& End, FRayHit& OutHit) const;
+	// Every hit along the segment (each triangle once), unsorted.
+	void RaycastAll(const FVector& Start, const FVector& End, TArray<FRayHit>& OutHits) const;
+
+	// Stored triangles whose bounds meet the box.
+	void QueryBox(const FBox& Box, TArray<int32>& OutTriangles) const;
+	// Stored triangles whose bounds, grown by Extent, the segment passes through before MaxTime,
+	// nearest node first. The visitor returns the new MaxTime (return MaxTime to keep it; 0 or less stops).
+	template <typename VisitorType>
+	void SweepTriangles(const FVector& Start, const FVector& Delta, const FVector& Extent, double MaxTime, VisitorType&& Visitor) const;
+
+private:
+	void BuildNode(int32 NodeIndex, int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth);
+	bool RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit) const;
+	static bool RayNode(const FNode& Node, const FVector& Start, const FVector& InvDelta, const FVector& Extent, double MaxTime, double& OutEnter);
+
+	TArray<FVector3f> Vertices;
+	// Stored triangles as index triples, in leaf order after building.
+	TArray<uint32> Triangles;
+	TArray<int32> SourceFace;
+	TArray<FNode> Nodes;
+	bool bCullsBackFace = false;
+};
+
+template <typename VisitorType>
+void FTriangleMeshBVH::SweepTriangles(const FVector& Start, const FVector& Delta, const FVector& Extent, double MaxTime, VisitorType&& Visitor) const
+{
+	if (Nodes.Num() == 0)
+	{
+		return;
+	}
+	const FVector InvDelta(Delta.X != 0 ? 1.0 / Delta.X : UE_BIG_NUMBER, Delta.Y != 0 ? 1.0 / Delta.Y : UE_BIG_NUMBER, Delta.Z != 0 ? 1.0 / Delta.Z : UE_BIG_NUMBER);
+	struct FEntry
+	{
+		int32 Node;
+		double Enter;
+	};
+	FEntry Stack[128];
+	int32 Top = 0;
+	double Enter = 0;
+	if (!RayNode(Nodes[0], Start, InvDelta, Extent, MaxTime, Enter))
+	{
+		return;
+	}
+	Stack[Top++] = {0, Enter};
+	while (Top > 0)
+	{
+		const FEntry E = Stack[--Top];
+		if (E.Enter > MaxTime)
+		{
+			continue;
+		}
+		const FNode& N = Nodes[E.Node];
+		if (N.Count > 0)
+		{
+			for (int32 i = 0; i < N.Count; ++i)
+			{
+				MaxTime = Visitor(N.Index + i, MaxTime);
+				if (MaxTime <= 0)
+				{
+					return;
+				}
+			}
+			continue;
+		}
+		double EnterA = 0, EnterB = 0;
+		const bool bA = RayNode(Nodes[N.Index], Start, InvDelta, Extent, MaxTime, EnterA);
+		const bool bB = RayNode(Nodes[N.Index + 1], Start, InvDelta, Extent, MaxTime, EnterB);
+		if (Top + 2 > 128)
+		{
+			continue; // deeper than any tree we build
+		}
+		if (bA && bB)
+		{
+			// The nearer child is popped first.
+			if (EnterA <= EnterB)
+			{
+				Stack[Top++] = {N.Index + 1, EnterB};
+				Stack[Top++] = {N.Index, EnterA};
+			}
+			else
+			{
+				Stack[Top++] = {N.Index, EnterA};
+				Stack[Top++] = {N.Index + 1, EnterB};
+			}
+		}
+		else if (bA)
+		{
+			Stack[Top++] = {N.Index, EnterA};
+		}
+		else if (bB)
+		{
+			Stack[Top++] = {N.Index + 1, EnterB};
+		}
+	}
+}

@@ -1,0 +1,281 @@
+// UPrimitiveComponent: a scene component with geometry that collision queries see, overlap events,
+// and render settings kept as data.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/SceneComponent.h"
+#include "CollisionQueryParams.h"
+#include "CollisionShape.h"
+#include "Engine/CollisionTypes.h"
+#include "Engine/HitResult.h"
+#include "Engine/OverlapResult.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/ScriptDelegates.h"
+#include "PrimitiveComponent.generated.h"
+
+class AActor;
+class FTriangleMeshBVH;
+class UMaterialInterface;
+class UMaterialInstanceDynamic;
+class UPrimitiveComponent;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(FComponentHitSignature, UPrimitiveComponent*, HitComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, FVector, NormalImpulse, const FHitResult&, Hit);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&, SweepResult);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
+
+UENUM()
+enum ECanBeCharacterBase : int
+{
+	ECB_No,
+	ECB_Yes,
+	ECB_Owner,
+	ECB_MAX UMETA(Hidden),
+};
+
+// The geometry of a primitive in world space, as the collision queries see it.
+struct FPrimitiveCollisionGeometry
+{
+	enum class EKind : uint8
+	{
+		None,
+		Box,
+		Sphere,
+		Capsule,
+		TriangleMesh,
+	};
+	EKind Kind = EKind::None;
+	FVector Center = FVector::ZeroVector;
+	FQuat Rotation = FQuat::Identity;
+	FVector BoxExtent = FVector::ZeroVector; // scaled half extents
+	double Radius = 0.0;                     // scaled
+	double HalfHeight = 0.0;                 // scaled, caps included
+	const FTriangleMeshBVH* Mesh = nullptr;
+	FTransform MeshToWorld;                  // with scale
+};
+
+UCLASS(Abstract)
+class ENGINE_API UPrimitiveComponent : public USceneComponent
+{
+	GENERATED_BODY()
+public:
+	UPrimitiveComponent();
+	explicit UPrimitiveComponent(const FObjectInitializer& ObjectInitializer);
+
+	// Events ---------------------------------------------------------------------------------------
+
+	UPROPERTY(BlueprintAssignable)
+	FComponentHitSignature OnComponentHit;
+	UPROPERTY(BlueprintAssignable)
+	FComponentBeginOverlapSignature OnComponentBeginOverlap;
+	UPROPERTY(BlueprintAssignable)
+	FComponentEndOverlapSignature OnComponentEndOverlap;
+
+	// Collision settings ---------------------------------------------------------------------------
+
+	virtual void SetCollisionEnabled(ECollisionEnabled::Type NewType);
+	ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
+	bool IsCollisionEnabled() const { return CollisionEnabled != ECollisionEnabled::NoCollision; }
+	bool IsQueryCollisionEnabled() const { return CollisionEnabledHasQuery(CollisionEnabled); }
+	bool IsPhysicsCollisionEnabled() const { return CollisionEnabledHasPhysics(CollisionEnabled); }
+
+	void SetCollisionObjectType(ECollisionChannel Channel);
+	ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
+
+	void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse);
+	void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse);
+	void SetCollisionResponseToChannels(const FCollisionResponseContainer& NewResponses);
+	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return ResponseToChannels.GetResponse(Channel); }
+	const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return ResponseToChannels; }
+
+	// Applies a preset of UCollisionProfile; an unknown name logs and changes nothing.
+	virtual void SetCollisionProfileName(FName InCollisionProfileName, bool bUpdateOverlaps = true);
+	// The preset last applied, or "Custom" once a setting was changed by hand.
+	FName GetCollisionProfileName() const { return CollisionProfileName; }
+
+	void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
+	bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
+
+	// Whether characters may stand on this component.
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<ECanBeCharacterBase> CanCharacterStepUpOn = ECB_Yes;
+	void SetCanEverAffectNavigation(bool bRelevant) { bCanEverAffectNavigation = bRelevant; }
+	bool CanEverAffectNavigation() const { return bCanEverAffectNavigation; }
+
+	UPROPERTY(EditAnywhere)
+	uint8 bMultiBodyOverlap : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bTraceComplexOnMove : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bReturnMaterialOnMove : 1;
+
+	// Actors and components this one passes through when it moves with a sweep.
+	void IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore);
+	void IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore);
+	TArray<AActor*> CopyArrayOfMoveIgnoreActors();
+	void ClearMoveIgnoreActors() { MoveIgnoreActors.Reset(); }
+
+	// Overlaps -------------------------------------------------------------------------------------
+
+	// Recomputes what this component overlaps and sends begin/end events for the changes.
+	// Called when it registers, moves or changes its collision settings.
+	void UpdateOverlaps();
+	// Ends every overlap (with end events).
+	void ClearComponentOverlaps(bool bDoNotifies = true);
+	void GetOverlappingComponents(TArray<UPrimitiveComponent*>& OutOverlappingComponents) const;
+	void GetOverlappingActors(TArray<AActor*>& OverlappingActors, TSubclassOf<AActor> ClassFilter = nullptr) const;
+	void GetOverlappingActors(TSet<AActor*>& OverlappingActors, TSubclassOf<AActor> ClassFilter = nullptr) const;
+	bool IsOverlappingActor(const AActor* Other) const;
+	bool IsOverlappingComponent(const UPrimitiveComponent* OtherComp) const;
+	const TArray<FOverlapInfo>& GetOverlapInfos() const { return OverlappingComponents; }
+
+	// Queries against this component only -----------------------------------------------------------
+
+	// Its geometry in world space (simple shapes, or triangles when bTraceComplex and it has them);
+	// false when it has none.
+	virtual bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const;
+	// The shape used when this component sweeps as it moves (its simple collision, unscaled by
+	// rotation); a line for components without one.
+	virtual FCollisionShape GetCollisionShape(float Inflation = 0.f) const;
+	bool LineTraceComponent(FHitResult& OutHit, const FVector Start, const FVector End, const FCollisionQueryParams& Params);
+	bool SweepComponent(FHitResult& OutHit, const FVector Start, const FVector End, const FQuat& ShapeWorldRotation, const FCollisionShape& CollisionShape, bool bTraceComplex = false);
+	bool OverlapComponent(const FVector& Pos, const FQuat& Rot, const FCollisionShape& CollisionShape) const;
+
+	// Physics as data ------------------------------------------------------------------------------
+
+	virtual void SetSimulatePhysics(bool bSimulate);
+	bool IsSimulatingPhysics(FName BoneName = NAME_None) const { (void)BoneName; return bSimulatePhysics; }
+	void SetEnableGravity(bool bGravityEnabled) { bEnableGravity = bGravityEnabled; }
+	bool IsGravityEnabled() const { return bEnableGravity; }
+	void SetPhysicsLinearVelocity(FVector NewVel, bool bAddToCurrent = false, FName BoneName = NAME_None);
+	FVector GetPhysicsLinearVelocity(FName BoneName = NAME_None) const { (void)BoneName; return PhysicsLinearVelocity; }
+	void SetPhysicsAngularVelocityInDegrees(FVector NewAngVel, bool bAddToCurrent = false, FName BoneName = NAME_None);
+	FVector GetPhysicsAngularVelocityInDegrees(FName BoneName = NAME_None) const { (void)BoneName; return PhysicsAngularVelocity; }
+	// Adds to the linear velocity: Impulse / mass, or Impulse itself when bVelChange.
+	void AddImpulse(FVector Impulse, FName BoneName = NAME_None, bool bVelChange = false);
+	void SetMassOverrideInKg(FName BoneName = NAME_None, float MassInKg = 1.f, bool bOverrideMass = true);
+	float GetMass() const { return MassInKg; }
+	void SetLinearDamping(float InDamping) { LinearDamping = InDamping; }
+	float GetLinearDamping() const { return LinearDamping; }
+	void SetAngularDamping(float InDamping) { AngularDamping = InDamping; }
+	float GetAngularDamping() const { return AngularDamping; }
+
+	// Materials --------------------------------------------------------------------------------------
+
+	virtual int32 GetNumMaterials() const { return 0; }
+	virtual UMaterialInterface* GetMaterial(int32 ElementIndex) const { (void)ElementIndex; return nullptr; }
+	virtual void SetMaterial(int32 ElementIndex, UMaterialInterface* Material) { (void)ElementIndex; (void)Material; }
+	virtual void SetMaterialByName(FName MaterialSlotName, UMaterialInterface* Material);
+	virtual int32 GetMaterialIndex(FName MaterialSlotName) const { (void)MaterialSlotName; return INDEX_NONE; }
+	virtual TArray<FName> GetMaterialSlotNames() const { return TArray<FName>(); }
+	// A dynamic instance of the element's material (or SourceMaterial), set on the element.
+	UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial = nullptr, FName OptionalName = NAME_None);
+	UMaterialInstanceDynamic* CreateAndSetMaterialInstanceDynamic(int32 ElementIndex);
+	UMaterialInstanceDynamic* CreateAndSetMaterialInstanceDynamicFromMaterial(int32 ElementIndex, UMaterialInterface* Parent);
+
+	// Rendering as data -----------------------------------------------------------------------------
+
+	UPROPERTY(EditAnywhere)
+	uint8 bRenderCustomDepth : 1;
+	UPROPERTY(EditAnywhere)
+	int32 CustomDepthStencilValue = 0;
+	UPROPERTY(EditAnywhere)
+	uint8 CastShadow : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bCastDynamicShadow : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bAffectDynamicIndirectLighting : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bVisibleInReflectionCaptures : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bVisibleInRealTimeSkyCaptures : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bVisibleInRayTracing : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bRenderInMainPass : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bRenderInDepthPass : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bReceivesDecals : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOwnerNoSee : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOnlyOwnerSee : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bSelectable : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bHoldout : 1;
+	UPROPERTY(EditAnywhere)
+	int32 TranslucencySortPriority = 0;
+	UPROPERTY(EditAnywhere)
+	float BoundsScale = 1.f;
+	UPROPERTY(EditAnywhere)
+	float LDMaxDrawDistance = 0.f;
+	UPROPERTY(EditAnywhere)
+	float MinDrawDistance = 0.f;
+
+	void SetRenderCustomDepth(bool bValue);
+	void SetCustomDepthStencilValue(int32 Value);
+	void SetCastShadow(bool NewCastShadow);
+	void SetVisibleInRayTracing(bool bNewVisibleInRayTracing);
+	void SetVisibleInSceneCaptureOnly(bool bValue) { bVisibleInSceneCaptureOnly = bValue; MarkRenderStateDirty(); }
+	void SetHiddenInSceneCapture(bool bValue) { bHiddenInSceneCapture = bValue; MarkRenderStateDirty(); }
+	bool IsVisibleInSceneCaptureOnly() const { return bVisibleInSceneCaptureOnly; }
+	bool IsHiddenInSceneCapture() const { return bHiddenInSceneCapture; }
+	void SetRenderInMainPass(bool bValue);
+	void SetOwnerNoSee(bool bNewOwnerNoSee);
+	void SetOnlyOwnerSee(bool bNewOnlyOwnerSee);
+	void SetTranslucentSortPriority(int32 NewTranslucentSortPriority);
+	void SetReceivesDecals(bool bNewReceivesDecals);
+	void SetCullDistance(float NewCullDistance);
+	void SetBoundsScale(float NewBoundsScale = 1.f);
+
+	// Engine --------------------------------------------------------------------------------------------
+
+	void OnRegister() override;
+	void OnUnregister() override;
+	void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+	void BeginDestroy() override;
+
+	// Sends the hit to both components (OnComponentHit).
+	void DispatchBlockingHit(AActor& Owner, const FHitResult& BlockingHit);
+
+protected:
+	void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport = ETeleportType::None) override;
+	bool MoveComponentImpl(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, EMoveComponentFlags MoveFlags, ETeleportType Teleport) override;
+	// Called when the collision settings change: keeps the overlaps in step.
+	virtual void OnCollisionSettingsChanged(bool bUpdateOverlaps = true);
+	void MarkCollisionCustom() { CollisionProfileName = FName(TEXT("Custom")); }
+
+private:
+	// Whether the two may generate overlap events with each other at all (settings only).
+	static bool CanOverlapPair(const UPrimitiveComponent* A, const UPrimitiveComponent* B);
+	void AddOverlap(UPrimitiveComponent* Other, bool bDoNotifies, bool bFromSweep, const FHitResult& SweepResult);
+	void RemoveOverlap(UPrimitiveComponent* Other, bool bDoNotifies);
+	void CompactOverlaps();
+
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<ECollisionEnabled::Type> CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<ECollisionChannel> ObjectType = ECC_WorldStatic;
+	FCollisionResponseContainer ResponseToChannels;
+	UPROPERTY(EditAnywhere)
+	FName CollisionProfileName;
+	UPROPERTY(EditAnywhere)
+	uint8 bGenerateOverlapEvents : 1;
+
+	bool bCanEverAffectNavigation = true;
+	bool bSimulatePhysics = false;
+	bool bEnableGravity = true;
+	bool bVisibleInSceneCaptureOnly = false;
+	bool bHiddenInSceneCapture = false;
+	bool bInUpdateOverlaps = false;
+	FVector PhysicsLinearVelocity = FVector::ZeroVector;
+	FVector PhysicsAngularVelocity = FVector::ZeroVector;
+	float MassInKg = 1.f;
+	float LinearDamping = 0.01f;
+	float AngularDamping = 0.f;
+
+	TArray<FOverlapInfo> OverlappingComponents;
+	TArray<TWeakObjectPtr<AActor>> MoveIgnoreActors;
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
+};

@@ -1,0 +1,50 @@
+// UStaticMeshComponent: places a static mesh; collides with its triangles (complex queries) and its
+// bounds box (simple queries); exposes the mesh's sockets.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/MeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "UObject/ObjectPtr.h"
+#include "StaticMeshComponent.generated.h"
+
+class UStaticMesh;
+
+UCLASS(BlueprintType)
+class ENGINE_API UStaticMeshComponent : public UMeshComponent
+{
+	GENERATED_BODY()
+public:
+	UStaticMeshComponent();
+
+	// False when the mesh is already set, or the component is static and registered in a game world.
+	UFUNCTION(BlueprintCallable)
+	virtual bool SetStaticMesh(UStaticMesh* NewMesh);
+	UStaticMesh* GetStaticMesh() const { return StaticMesh; }
+
+	int32 GetNumMaterials() const override;
+	int32 GetMaterialIndex(FName MaterialSlotName) const override;
+	TArray<FName> GetMaterialSlotNames() const override;
+
+	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
+	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
+
+	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;
+	bool DoesSocketExist(FName InSocketName) const override;
+	bool HasAnySockets() const override;
+	void QuerySupportedSockets(TArray<FComponentSocketDescription>& OutSockets) const override;
+
+	UPROPERTY(EditAnywhere)
+	int32 ForcedLodModel = 0;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverrideWireframeColor : 1;
+	UPROPERTY(EditAnywhere)
+	FColor WireframeColorOverride = FColor::White;
+
+protected:
+	UMaterialInterface* GetMeshMaterial(int32 ElementIndex) const override;
+
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<UStaticMesh> StaticMesh;
+};

@@ -1,0 +1,27 @@
+// UGameEngine: the engine of a running game. It creates the game instance named in the maps
+// settings, starts it, and ticks its world every frame.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "GameEngine.generated.h"
+
+class UGameInstance;
+
+UCLASS(Config = Engine, Transient)
+class ENGINE_API UGameEngine : public UEngine
+{
+	GENERATED_BODY()
+
+public:
+	UGameEngine();
+
+	void Init(class IEngineLoop* InEngineLoop) override;
+	void Start() override;
+	void PreExit() override;
+	void Tick(float DeltaSeconds, bool bIdleMode) override;
+
+	UPROPERTY(Transient)
+	TObjectPtr<UGameInstance> GameInstance;
+};

@@ -1,0 +1,86 @@
+// UGameViewportClient: the game's view of its (headless) viewport: its size, the mouse position,
+// the input mode's mouse capture and lock, and the entry point that routes device input to the
+// local players' controllers. Tests set the size and the mouse position directly.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineBaseTypes.h"
+#include "InputCoreTypes.h"
+#include "UObject/Object.h"
+#include "GameViewportClient.generated.h"
+
+class UGameInstance;
+class ULocalPlayer;
+struct FWorldContext;
+
+// How the mouse is held inside the viewport.
+UENUM(BlueprintType)
+enum class EMouseLockMode : uint8
+{
+	DoNotLock,
+	LockOnCapture,
+	LockAlways,
+	LockInFullscreen,
+};
+
+// When the viewport captures the mouse.
+UENUM(BlueprintType)
+enum class EMouseCaptureMode : uint8
+{
+	NoCapture,
+	CapturePermanently,
+	CapturePermanently_IncludingInitialMouseDown,
+	CaptureDuringMouseDown,
+	CaptureDuringRightMouseDown,
+};
+
+UCLASS(Transient, Config = Engine)
+class ENGINE_API UGameViewportClient : public UObject
+{
+	GENERATED_BODY()
+public:
+	UGameViewportClient();
+
+	virtual void Init(FWorldContext& WorldContext, UGameInstance* OwningGameInstance, bool bCreateNewAudioDevice = true);
+
+	UWorld* GetWorld() const override;
+	UGameInstance* GetGameInstance() const { return GameInstance; }
+	void SetWorld(UWorld* InWorld) { World = InWorld; }
+
+	// Size in pixels (1280 x 720 until set).
+	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
+	void SetViewportSize(const FVector2D& InViewportSize);
+	// The mouse position in pixels; false when the mouse is not over the viewport.
+	bool GetMousePosition(FVector2D& OutMousePosition) const;
+	void SetMousePosition(const FVector2D& InMousePosition, bool bInViewport = true);
+
+	// Input mode state (set by the input modes of the player controllers).
+	void SetIgnoreInput(bool bInIgnoreInput) { bIgnoreInput = bInIgnoreInput; }
+	bool IgnoreInput() const { return bIgnoreInput; }
+	void SetMouseCaptureMode(EMouseCaptureMode Mode) { MouseCaptureMode = Mode; }
+	EMouseCaptureMode GetMouseCaptureMode() const { return MouseCaptureMode; }
+	void SetMouseLockMode(EMouseLockMode Mode) { MouseLockMode = Mode; }
+	EMouseLockMode GetMouseLockMode() const { return MouseLockMode; }
+	void SetHideCursorDuringCapture(bool bHide) { bHideCursorDuringCapture = bHide; }
+	bool HideCursorDuringCapture() const { return bHideCursorDuringCapture; }
+
+	// Device input for the local player with this controller id; false when ignored or not handled.
+	virtual bool InputKey(const FKey& Key, EInputEvent Event, float AmountDepressed = 1.0f, bool bGamepad = false, int32 ControllerId = 0);
+	virtual bool InputAxis(const FKey& Key, float Delta, float DeltaTime, int32 NumSamples = 1, bool bGamepad = false, int32 ControllerId = 0);
+	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force = 1.0f, int32 ControllerId = 0);
+
+	bool bDisableWorldRendering = false;
+
+private:
+	ULocalPlayer* FindPlayer(int32 ControllerId) const;
+
+	UWorld* World = nullptr;
+	UGameInstance* GameInstance = nullptr;
+	FVector2D ViewportSize = FVector2D(1280.0, 720.0);
+	FVector2D MousePosition = FVector2D(0.0, 0.0);
+	bool bMouseInViewport = false;
+	bool bIgnoreInput = false;
+	EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently;
+	EMouseLockMode MouseLockMode = EMouseLockMode::LockOnCapture;
+	bool bHideCursorDuringCapture = false;
+};

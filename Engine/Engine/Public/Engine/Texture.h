@@ -1,0 +1,48 @@
+// The base of textures: colour space, compression, filter and addressing as data.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "Engine/TextureDefines.h"
+#include "PixelFormat.h"
+#include "Texture.generated.h"
+
+UCLASS(Abstract, BlueprintType)
+class ENGINE_API UTexture : public UObject
+{
+	GENERATED_BODY()
+public:
+	UTexture();
+
+	// Colour data is in sRGB space (false for linear data such as masks and normal maps).
+	UPROPERTY(EditAnywhere)
+	uint8 SRGB : 1;
+
+	UPROPERTY(EditAnywhere)
+	uint8 NeverStream : 1;
+
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<TextureCompressionSettings> CompressionSettings = TC_Default;
+
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<TextureFilter> Filter = TF_Default;
+
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<TextureGroup> LODGroup = TEXTUREGROUP_World;
+
+	UPROPERTY(EditAnywhere)
+	TEnumAsByte<TextureMipGenSettings> MipGenSettings = TMGS_FromTextureGroup;
+
+	UPROPERTY(EditAnywhere)
+	float AdjustBrightness = 1.f;
+
+	virtual float GetSurfaceWidth() const { return 0.f; }
+	virtual float GetSurfaceHeight() const { return 0.f; }
+	virtual float GetSurfaceDepth() const { return 0.f; }
+	// Sends the current data to the renderer; here it only counts, so that tests can see it happen.
+	virtual void UpdateResource() { ++ResourceUpdateCount; }
+	int32 GetResourceUpdateCount() const { return ResourceUpdateCount; }
+
+private:
+	int32 ResourceUpdateCount = 0;
+};

@@ -1,0 +1,4 @@
+// Older include path of the world settings.
+#pragma once
+
+#include "GameFramework/WorldSettings.h"

@@ -1,0 +1,138 @@
+// UCharacterMovementComponent: kinematic movement of a character's capsule: walking on floors that
+// downward sweeps find, falling with gravity, flying, with speeds, braking and jumps.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
+#include "GameFramework/PawnMovementComponent.h"
+#include "CharacterMovementComponent.generated.h"
+
+class ACharacter;
+class UCapsuleComponent;
+
+// The floor under the capsule, as the last floor search found it.
+struct ENGINE_API FFindFloorResult
+{
+	bool bBlockingHit = false;
+	bool bWalkableFloor = false;
+	float FloorDist = 0.0f;
+	FHitResult HitResult;
+
+	bool IsWalkableFloor() const { return bBlockingHit && bWalkableFloor; }
+	void Clear()
+	{
+		bBlockingHit = false;
+		bWalkableFloor = false;
+		FloorDist = 0.0f;
+		HitResult = FHitResult();
+	}
+};
+
+UCLASS()
+class ENGINE_API UCharacterMovementComponent : public UPawnMovementComponent
+{
+	GENERATED_BODY()
+public:
+	UCharacterMovementComponent();
+
+	UPROPERTY(EditAnywhere)
+	float GravityScale = 1.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxStepHeight = 45.0f;
+	UPROPERTY(EditAnywhere)
+	float JumpZVelocity = 420.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxWalkSpeed = 600.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxWalkSpeedCrouched = 300.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxFlySpeed = 600.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxSwimSpeed = 300.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxCustomMovementSpeed = 600.0f;
+	UPROPERTY(EditAnywhere)
+	float MaxAcceleration = 2048.0f;
+	UPROPERTY(EditAnywhere)
+	float BrakingFrictionFactor = 2.0f;
+	UPROPERTY(EditAnywhere)
+	float BrakingFriction = 0.0f;
+	UPROPERTY(EditAnywhere)
+	bool bUseSeparateBrakingFriction = false;
+	UPROPERTY(EditAnywhere)
+	float GroundFriction = 8.0f;
+	UPROPERTY(EditAnywhere)
+	float BrakingDecelerationWalking = 2048.0f;
+	UPROPERTY(EditAnywhere)
+	float BrakingDecelerationFalling = 0.0f;
+	UPROPERTY(EditAnywhere)
+	float BrakingDecelerationFlying = 0.0f;
+	UPROPERTY(EditAnywhere)
+	float FallingLateralFriction = 0.0f;
+	UPROPERTY(EditAnywhere)
+	float AirControl = 0.05f;
+	UPROPERTY(EditAnywhere)
+	float TerminalVelocity = 4000.0f;
+	// Steepest walkable floor, as the Z of its normal (cos 44.765 degrees).
+	UPROPERTY(EditAnywhere)
+	float WalkableFloorZ = 0.71f;
+	UPROPERTY(EditAnywhere)
+	bool bOrientRotationToMovement = false;
+	UPROPERTY(EditAnywhere)
+	FRotator RotationRate = FRotator(0.0, 360.0, 0.0);
+	// Flying that ignores the world's volumes (a cheat flag the game sets with MOVE_Flying).
+	UPROPERTY(EditAnywhere)
+	bool bCheatFlying = false;
+
+	TEnumAsByte<EMovementMode> MovementMode = MOVE_Walking;
+	uint8 CustomMovementMode = 0;
+	TEnumAsByte<EMovementMode> DefaultLandMovementMode = MOVE_Walking;
+	// The acceleration input produced this frame.
+	FVector Acceleration = FVector::ZeroVector;
+	FFindFloorResult CurrentFloor;
+
+	virtual void SetMovementMode(EMovementMode NewMovementMode, uint8 NewCustomMode = 0);
+	bool IsFalling() const override { return MovementMode == MOVE_Falling; }
+	bool IsMovingOnGround() const override { return MovementMode == MOVE_Walking || MovementMode == MOVE_NavWalking; }
+	bool IsFlying() const override { return MovementMode == MOVE_Flying; }
+	bool IsSwimming() const override { return MovementMode == MOVE_Swimming; }
+	bool IsWalking() const { return IsMovingOnGround(); }
+	float GetMaxSpeed() const override;
+	virtual float GetMaxAcceleration() const { return MaxAcceleration; }
+	virtual float GetMaxBrakingDeceleration() const;
+	float GetGravityZ() const override;
+	FVector GetCurrentAcceleration() const { return Acceleration; }
+	ACharacter* GetCharacterOwner() const { return CharacterOwner; }
+
+	// Starts a jump: upward velocity JumpZVelocity and falling. False when not allowed.
+	virtual bool DoJump(bool bReplayingMoves = false);
+	// Sets a velocity applied at the start of the next movement update.
+	virtual void Launch(const FVector& LaunchVel);
+	void StopMovementImmediately() override;
+	// Searches the floor below the capsule (at most MaxStepHeight plus a small gap below it).
+	virtual void FindFloor(const FVector& CapsuleLocation, FFindFloorResult& OutFloorResult) const;
+	virtual bool IsWalkable(const FHitResult& Hit) const;
+
+	void TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+	void SetUpdatedComponent(USceneComponent* NewUpdatedComponent) override;
+	void OnRegister() override;
+
+	// Velocity update of one step: accelerates with input, brakes without it.
+	virtual void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration);
+	virtual void ApplyVelocityBraking(float DeltaTime, float Friction, float BrakingDeceleration);
+
+protected:
+	virtual void PerformMovement(float DeltaTime);
+	virtual void PhysWalking(float DeltaTime);
+	virtual void PhysFalling(float DeltaTime);
+	virtual void PhysFlying(float DeltaTime);
+	virtual void ProcessLanded(const FHitResult& Hit, float RemainingTime);
+	virtual void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode);
+	// Puts the capsule at the small gap above the found floor.
+	void AdjustFloorHeight();
+	float GetCapsuleHalfHeight() const;
+	FVector ScaleInputAcceleration(const FVector& InputVector) const;
+
+	ACharacter* CharacterOwner = nullptr;
+	FVector PendingLaunchVelocity = FVector::ZeroVector;
+};

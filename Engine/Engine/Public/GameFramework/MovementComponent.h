@@ -1,0 +1,66 @@
+// UMovementComponent: moves its updated component (by default the owner's root) with a velocity,
+// sweeping against the world and sliding along what it hits.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/ActorComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SceneComponent.h"
+#include "Engine/HitResult.h"
+#include "MovementComponent.generated.h"
+
+UCLASS(Abstract)
+class ENGINE_API UMovementComponent : public UActorComponent
+{
+	GENERATED_BODY()
+public:
+	UMovementComponent();
+
+	UPROPERTY()
+	TObjectPtr<USceneComponent> UpdatedComponent;
+
+	UPROPERTY()
+	TObjectPtr<UPrimitiveComponent> UpdatedPrimitive;
+
+	UPROPERTY(EditAnywhere)
+	FVector Velocity = FVector::ZeroVector;
+
+	UPROPERTY(EditAnywhere)
+	bool bConstrainToPlane = false;
+	UPROPERTY(EditAnywhere)
+	FVector PlaneConstraintNormal = FVector::ZeroVector;
+	UPROPERTY(EditAnywhere)
+	bool bUpdateOnlyIfRendered = false;
+	UPROPERTY(EditAnywhere)
+	bool bAutoRegisterUpdatedComponent = true;
+
+	virtual void SetUpdatedComponent(USceneComponent* NewUpdatedComponent);
+	virtual float GetGravityZ() const;
+	virtual float GetMaxSpeed() const { return 0.0f; }
+	virtual bool IsExceedingMaxSpeed(float MaxSpeed) const;
+	virtual void StopMovementImmediately();
+	virtual void UpdateComponentVelocity();
+	FVector ConstrainDirectionToPlane(FVector Direction) const;
+	FVector ConstrainLocationToPlane(FVector Location) const;
+
+	// Moves the updated component by Delta; with bSweep the move stops at the first blocking hit.
+	bool MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	bool MoveUpdatedComponent(const FVector& Delta, const FRotator& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,
+		ETeleportType Teleport = ETeleportType::None)
+	{
+		return MoveUpdatedComponent(Delta, NewRotation.Quaternion(), bSweep, OutHit, Teleport);
+	}
+	bool SafeMoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult& OutHit,
+		ETeleportType Teleport = ETeleportType::None);
+	// Slides the rest of a blocked move along the hit surface; returns the fraction of Time used.
+	virtual float SlideAlongSurface(const FVector& Delta, float Time, const FVector& Normal, FHitResult& Hit, bool bHandleImpact = false);
+	virtual FVector ComputeSlideVector(const FVector& Delta, const float Time, const FVector& Normal, const FHitResult& Hit) const;
+
+	// The one sweep every move goes through: the updated primitive's shape from Start to End,
+	// ignoring the owner. False when nothing blocks.
+	virtual bool SweepUpdatedShape(const FVector& Start, const FVector& End, const FQuat& Rotation, FHitResult& OutHit) const;
+
+	void InitializeComponent() override;
+	void OnRegister() override;
+};

@@ -1,0 +1,256 @@
+// Timers and the tick groups.
+#include <gtest/gtest.h>
+
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "FrameworkTestTypes.h"
+#include "Tests/EngineTestFixture.h"
+#include "TimerManager.h"
+#include "UObject/UObjectGlobals.h"
+
+TEST(TimerManager, OneShotLoopingAndFirstDelay)
+{
+	FTimerManager Timers;
+	int32 OneShot = 0;
+	int32 Looping = 0;
+	FTimerHandle OneShotHandle;
+	FTimerHandle LoopHandle;
+	Timers.SetTimer(OneShotHandle, [&OneShot] { ++OneShot; }, 1.0f, false);
+	Timers.SetTimer(LoopHandle, [&Looping] { ++Looping; }, 0.5f, true, 2.0f);
+	EXPECT_TRUE(Timers.IsTimerActive(OneShotHandle));
+	EXPECT_FLOAT_EQ(Timers.GetTimerRemaining(OneShotHandle), 1.0f);
+	EXPECT_FLOAT_EQ(Timers.GetTimerRate(LoopHandle), 0.5f);
+
+	Timers.Tick(0.75f);
+	EXPECT_EQ(OneShot, 0);
+	EXPECT_FLOAT_EQ(Timers.GetTimerRemaining(OneShotHandle), 0.25f);
+	Timers.Tick(0.25f);
+	EXPECT_EQ(OneShot, 1);
+	EXPECT_FALSE(Timers.TimerExists(OneShotHandle));
+	EXPECT_FLOAT_EQ(Timers.GetTimerRemaining(OneShotHandle), -1.f);
+
+	Timers.Tick(1.0f);
+	EXPECT_EQ(Looping, 1) << "first call after the first delay";
+	Timers.Tick(0.5f);
+	EXPECT_EQ(Looping, 2);
+	// A long frame runs the looping timer once for every interval that passed.
+	Timers.Tick(1.5f);
+	EXPECT_EQ(Looping, 5);
+	EXPECT_EQ(OneShot, 1);
+
+	Timers.ClearTimer(LoopHandle);
+	EXPECT_FALSE(LoopHandle.IsValid());
+	Timers.Tick(5.0f);
+	EXPECT_EQ(Looping, 5);
+
+	// A rate of zero clears the timer the handle named.
+	FTimerHandle Handle;
+	Timers.SetTimer(Handle, [] {}, 1.0f, false);
+	Timers.SetTimer(Handle, [] {}, 0.0f, false);
+	EXPECT_FALSE(Handle.IsValid());
+}
+
+TEST(TimerManager, NextTickAndTimersSetOrClearedInsideCallbacks)
+{
+	FTimerManager Timers;
+	TArray<FString> Log;
+	Timers.SetTimerForNextTick([&Log] { Log.Add(TEXT("next")); });
+	Timers.Tick(0.0f);
+	EXPECT_EQ(Log, (TArray<FString>{TEXT("next")}));
+
+	// A next-tick timer set inside a timer waits for the following tick.
+	FTimerHandle Outer;
+	Timers.SetTimer(Outer, [&Log, &Timers] {
+		Log.Add(TEXT("outer"));
+		Timers.SetTimerForNextTick([&Log] { Log.Add(TEXT("inner")); });
+	}, 0.1f, false);
+	Timers.Tick(0.1f);
+	EXPECT_EQ(Log.Last(), TEXT("outer"));
+	Timers.Tick(0.0f);
+	EXPECT_EQ(Log.Last(), TEXT("inner"));
+
+	// A looping timer that clears itself runs once, even when several intervals have passed.
+	int32 Calls = 0;
+	FTimerHandle SelfClearing;
+	Timers.SetTimer(SelfClearing, [&Calls, &Timers, &SelfClearing] {
+		++Calls;
+		Timers.ClearTimer(SelfClearing);
+	}, 0.1f, true);
+	Timers.Tick(1.0f);
+	EXPECT_EQ(Calls, 1);
+	EXPECT_FALSE(Timers.TimerExists(SelfClearing));
+	Timers.Tick(1.0f);
+	EXPECT_EQ(Calls, 1);
+
+	// A timer re-set with its own handle from inside its call keeps going with the new settings.
+	int32 Rearmed = 0;
+	FTimerHandle Rearm;
+	Timers.SetTimer(Rearm, [&Rearmed, &Timers, &Rearm] {
+		++Rearmed;
+		if (Rearmed < 3)
+		{
+			Timers.SetTimer(Rearm, [&Rearmed] { ++Rearmed; }, 0.2f, false);
+		}
+	}, 0.1f, false);
+	Timers.Tick(0.1f);
+	EXPECT_EQ(Rearmed, 1);
+	EXPECT_TRUE(Timers.IsTimerActive(Rearm));
+	Timers.Tick(0.2f);
+	EXPECT_EQ(Rearmed, 2);
+}
+
+TEST(TimerManager, PauseKeepsTheRemainingTime)
+{
+	FTimerManager Timers;
+	int32 Calls = 0;
+	FTimerHandle Handle;
+	Timers.SetTimer(Handle, [&Calls] { ++Calls; }, 1.0f, false);
+	Timers.Tick(0.4f);
+	Timers.PauseTimer(Handle);
+	EXPECT_TRUE(Timers.IsTimerPaused(Handle));
+	EXPECT_FALSE(Timers.IsTimerActive(Handle));
+	Timers.Tick(10.0f);
+	EXPECT_EQ(Calls, 0);
+	EXPECT_NEAR(Timers.GetTimerRemaining(Handle), 0.6f, 1e-5);
+	Timers.UnPauseTimer(Handle);
+	Timers.Tick(0.5f);
+	EXPECT_EQ(Calls, 0);
+	Timers.Tick(0.1f);
+	EXPECT_EQ(Calls, 1);
+}
+
+TEST(TimerManager, TimersOfDeadObjectsAreDroppedAndObjectTimersClearAtEndPlay)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	ALifecycleActor* Actor = World->SpawnActor<ALifecycleActor>();
+	ALifecycleActor* Survivor = World->SpawnActor<ALifecycleActor>();
+	FTimerManager& Timers = World->GetTimerManager();
+	EXPECT_EQ(&Timers, &Test.GetGameInstance()->GetTimerManager()) << "a world of a game instance uses its timers";
+
+	FTimerHandle ActorTimer;
+	FTimerHandle SurvivorTimer;
+	Timers.SetTimer(ActorTimer, Actor, &ALifecycleActor::TimerCallback, 0.5f, true);
+	Timers.SetTimer(SurvivorTimer, FTimerDelegate::CreateUObject(Survivor, &ALifecycleActor::TimerCallback), 0.5f, true);
+	Test.TickFor(0.5f, 0.25f);
+	EXPECT_EQ(Actor->TimerCalls, 1);
+	EXPECT_EQ(Survivor->TimerCalls, 1);
+
+	Actor->Destroy();
+	EXPECT_FALSE(Timers.TimerExists(ActorTimer)) << "EndPlay clears the actor's timers";
+	Test.TickFor(1.0f, 0.25f);
+	EXPECT_EQ(Survivor->TimerCalls, 3);
+
+	// A timer whose object is collected without EndPlay stops without a call.
+	ALifecycleActor* Orphan = NewObject<ALifecycleActor>();
+	int32 Before = Orphan->TimerCalls;
+	FTimerHandle OrphanTimer;
+	Timers.SetTimer(OrphanTimer, Orphan, &ALifecycleActor::TimerCallback, 0.25f, true);
+	Orphan->MarkAsGarbage();
+	Test.TickFor(0.5f, 0.25f);
+	EXPECT_FALSE(Timers.TimerExists(OrphanTimer));
+	(void)Before;
+}
+
+TEST(TickGroups, GroupsRunInOrderWithPrerequisitesFirst)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	auto Spawn = [World](const TCHAR* Label, ETickingGroup Group) {
+		ATickOrderActor* Actor = World->SpawnActor<ATickOrderActor>();
+		Actor->Label = Label;
+		Actor->SetTickGroup(Group);
+		return Actor;
+	};
+	ATickOrderActor* Late = Spawn(TEXT("PostUpdateWork"), TG_PostUpdateWork);
+	ATickOrderActor* Post = Spawn(TEXT("PostPhysics"), TG_PostPhysics);
+	ATickOrderActor* During = Spawn(TEXT("DuringPhysics"), TG_DuringPhysics);
+	ATickOrderActor* PreB = Spawn(TEXT("PreB"), TG_PrePhysics);
+	ATickOrderActor* PreA = Spawn(TEXT("PreA"), TG_PrePhysics);
+	(void)Late;
+	(void)Post;
+	(void)During;
+	PreB->AddTickPrerequisiteActor(PreA);
+
+	FTestEventLog::Reset();
+	Test.Tick();
+	EXPECT_EQ(FTestEventLog::Joined(), TEXT("PreA,PreB,DuringPhysics,PostPhysics,PostUpdateWork"));
+
+	// A prerequisite in a later group holds its dependant back to that group.
+	PreA->AddTickPrerequisiteActor(Post);
+	FTestEventLog::Reset();
+	Test.Tick();
+	EXPECT_EQ(FTestEventLog::Joined(), TEXT("DuringPhysics,PostPhysics,PreA,PreB,PostUpdateWork"));
+
+	// Disabled ticks and tick intervals.
+	During->SetActorTickEnabled(false);
+	Post->SetActorTickInterval(0.5f);
+	Post->Ticks = 0;
+	FTestEventLog::Reset();
+	Test.TickFrames(4, 0.25f);
+	EXPECT_FALSE(FTestEventLog::Get().Contains(TEXT("DuringPhysics")));
+	EXPECT_EQ(Post->Ticks, 2);
+	EXPECT_FLOAT_EQ(Post->LastDelta, 0.5f) << "an interval tick gets the time since its last tick";
+
+	// Components tick in their own group; paused worlds tick only what asks for it.
+	UTickOrderComponent* Component = NewObject<UTickOrderComponent>(PreA);
+	Component->Label = TEXT("Component");
+	Component->SetTickGroup(TG_LastDemotable);
+	Component->RegisterComponent();
+	World->SetPauseState(true);
+	PreA->SetTickableWhenPaused(true);
+	FTestEventLog::Reset();
+	Test.Tick();
+	EXPECT_EQ(FTestEventLog::Joined(), TEXT("PreA"));
+	World->SetPauseState(false);
+	FTestEventLog::Reset();
+	Test.Tick();
+	EXPECT_TRUE(FTestEventLog::Joined().EndsWith(TEXT("PostUpdateWork,Component")));
+}
+
+TEST(WorldTime, TimeAdvancesAndStopsWhilePaused)
+{
+	FTestWorld Test;
+	UWorld* World = Test.GetWorld();
+	Test.TickFrames(4, 0.25f);
+	EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 1.0);
+	EXPECT_FLOAT_EQ(World->GetDeltaSeconds(), 0.25f);
+	World->SetPauseState(true);
+	Test.TickFrames(2, 0.5f);
+	EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 1.0);
+	EXPECT_DOUBLE_EQ(World->GetRealTimeSeconds(), 2.0);
+	EXPECT_DOUBLE_EQ(World->GetUnpausedTimeSeconds(), 2.0);
+}
+
+TEST(EngineServices, WorldTickEventsAndOnScreenMessages)
+{
+	FTestWorld Test;
+	int32 PostTicks = 0;
+	const FDelegateHandle Handle = FWorldDelegates::OnWorldPostActorTick.AddLambda([&PostTicks, &Test](UWorld* World, ELevelTick, float) {
+		if (World == Test.GetWorld())
+		{
+			++PostTicks;
+		}
+	});
+	Test.TickFrames(3);
+	FWorldDelegates::OnWorldPostActorTick.Remove(Handle);
+	Test.Tick();
+	EXPECT_EQ(PostTicks, 3);
+
+	UEngine* Engine = Test.GetEngine();
+	Engine->AddOnScreenDebugMessage(static_cast<uint64>(5), 1.0f, FColor::Red, TEXT("first"));
+	Engine->AddOnScreenDebugMessage(static_cast<uint64>(5), 1.0f, FColor::Red, TEXT("replaced"));
+	Engine->AddOnScreenDebugMessage(-1, 0.5f, FColor::Green, TEXT("added"));
+	TArray<FScreenMessageString> Messages = Engine->GetOnScreenDebugMessages();
+	ASSERT_EQ(Messages.Num(), 2);
+	EXPECT_EQ(Messages[0].ScreenMessage, TEXT("replaced"));
+	EXPECT_EQ(Messages[1].ScreenMessage, TEXT("added"));
+	Test.TickFrames(3, 0.25f);
+	Messages = Engine->GetOnScreenDebugMessages();
+	ASSERT_EQ(Messages.Num(), 1) << "the shorter message has expired";
+	EXPECT_TRUE(Engine->OnScreenDebugMessageExists(5));
+	Test.TickFrames(2, 0.25f);
+	EXPECT_TRUE(Engine->GetOnScreenDebugMessages().IsEmpty());
+}

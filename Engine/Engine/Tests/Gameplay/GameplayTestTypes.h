@@ -1,0 +1,75 @@
+// Reflected types of the gameplay tests.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/InputComponent.h"
+#include "Components/SceneComponent.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/GameMode.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/Pawn.h"
+#include "GameplayTestTypes.generated.h"
+
+// Refuses players whose options hold "Banned".
+UCLASS()
+class AGateGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+public:
+	AGateGameMode() { DefaultPawnClass = nullptr; }
+	void PreLogin(const FString& Options, const FString& Address, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage) override
+	{
+		Super::PreLogin(Options, Address, UniqueId, ErrorMessage);
+		if (ErrorMessage.IsEmpty() && Options.Contains(TEXT("Banned")))
+		{
+			ErrorMessage = TEXT("You are banned.");
+		}
+	}
+};
+
+// A pawn that records its possession and input.
+UCLASS()
+class ATestPawn : public APawn
+{
+	GENERATED_BODY()
+public:
+	ATestPawn() { SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName(TEXT("Root")))); }
+	void PossessedBy(AController* NewController) override
+	{
+		Super::PossessedBy(NewController);
+		++PossessedCount;
+	}
+	void UnPossessed() override
+	{
+		Super::UnPossessed();
+		++UnPossessedCount;
+	}
+	void SetupPlayerInputComponent(UInputComponent* Input) override
+	{
+		++SetupCount;
+		Input->BindAction(FName(TEXT("Fire")), IE_Pressed, this, &ATestPawn::OnFire);
+		Input->BindAction(FName(TEXT("Fire")), IE_Released, this, &ATestPawn::OnFireReleased);
+		Input->BindAxis(FName(TEXT("MoveForward")), this, &ATestPawn::OnMoveForward);
+		Input->BindKey(EKeys::J, IE_Pressed, this, &ATestPawn::OnJ);
+	}
+	void OnFire() { ++Fired; }
+	void OnFireReleased() { ++FireReleased; }
+	void OnMoveForward(float V) { LastForward = V; }
+	void OnJ() { ++JPressed; }
+
+	int32 PossessedCount = 0;
+	int32 UnPossessedCount = 0;
+	int32 SetupCount = 0;
+	int32 Fired = 0;
+	int32 FireReleased = 0;
+	int32 JPressed = 0;
+	float LastForward = 0.0f;
+};
+
+UCLASS()
+class APawnGameMode : public AGameModeBase
+{
+	GENERATED_BODY()
+public:
+	APawnGameMode() { DefaultPawnClass = ATestPawn::StaticClass(); }
+};

@@ -1,0 +1,228 @@
+// The engine loop.
+#include "LaunchEngineLoop.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Containers/Ticker.h"
+#include "CoreGlobals.h"
+#include "Engine/ContentRegistry.h"
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
+#include "HAL/GameThread.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDeviceFile.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+
+FEngineLoop* GEngineLoop = nullptr;
+
+namespace
+{
+	// Longest frame the loop hands to the game, so that a stall does not jump the world far ahead.
+	constexpr double MaxDeltaSeconds = 0.4;
+	constexpr int32 MaxFixedFPS = 1000;
+
+	// "-ExecCmds="a, b"" -> {"a", "b"}
+	TArray<FString> ParseExecCmds(const TCHAR* CmdLine)
+	{
+		TArray<FString> Result;
+		FString Value;
+		if (FParse::Value(CmdLine, TEXT("-ExecCmds="), Value, false))
+		{
+			Value = Value.TrimStartAndEnd();
+			if (Value.StartsWith(TEXT("\"")) && Value.EndsWith(TEXT("\"")) && Value.Len() >= 2)
+			{
+				Value = Value.Mid(1, Value.Len() - 2);
+			}
+			TArray<FString> Parts;
+			Value.ParseIntoArray(Parts, TEXT(","), true);
+			for (const FString& Part : Parts)
+			{
+				const FString Command = Part.TrimStartAndEnd();
+				if (!Command.IsEmpty())
+				{
+					Result.Add(Command);
+				}
+			}
+		}
+		return Result;
+	}
+}
+
+FEngineLoop::FEngineLoop() = default;
+
+FEngineLoop::~FEngineLoop()
+{
+	if (LogFile != nullptr)
+	{
+		GLog->RemoveOutputDevice(LogFile);
+		delete LogFile;
+		LogFile = nullptr;
+	}
+	if (GEngineLoop == this)
+	{
+		GEngineLoop = nullptr;
+	}
+}
+
+int32 FEngineLoop::PreInit(int32 ArgC, char* ArgV[])
+{
+	const FString CmdLine = FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr);
+	return PreInit(*CmdLine);
+}
+
+int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
+{
+	GEngineLoop = this;
+	SetGameThread();
+	FCommandLine::Set(CmdLine ? CmdLine : TEXT(""));
+	const TCHAR* Cmd = FCommandLine::Get();
+
+	FString LogPath;
+	if (FParse::Value(Cmd, TEXT("-abslog="), LogPath))
+	{
+		LogPath = LogPath.TrimStartAndEnd();
+		if (!LogPath.IsEmpty())
+		{
+			LogFile = new FOutputDeviceFile(LogPath, false);
+			GLog->AddOutputDevice(LogFile);
+		}
+	}
+	if (FParse::Param(Cmd, TEXT("Unattended")))
+	{
+		FApp::SetUnattended(true);
+	}
+	UE_LOG(LogInit, Log, TEXT("Command line: %s"), Cmd);
+	if (!FParse::Param(Cmd, TEXT("nullrhi")))
+	{
+		// Headless: the null renderer is the only one there is.
+		UE_LOG(LogInit, Log, TEXT("No renderer was asked for; using the null renderer"));
+	}
+	else
+	{
+		UE_LOG(LogInit, Log, TEXT("Using the null renderer"));
+	}
+
+	int32 FixedFPS = 0;
+	if (FParse::Value(Cmd, TEXT("-FixedFPS="), FixedFPS))
+	{
+		if (FixedFPS > 0 && FixedFPS <= MaxFixedFPS)
+		{
+			FixedDeltaTime = 1.0 / FixedFPS;
+			MaxFrameRate = FixedFPS;
+			FApp::SetUseFixedTimeStep(true);
+			FApp::SetFixedDeltaTime(FixedDeltaTime);
+			UE_LOG(LogInit, Log, TEXT("Fixed frame rate: %d frames per second"), FixedFPS);
+		}
+		else
+		{
+			UE_LOG(LogInit, Warning, TEXT("-FixedFPS=%d is out of range (1..%d) and ignored"), FixedFPS, MaxFixedFPS);
+		}
+	}
+	ExecCmds = ParseExecCmds(Cmd);
+
+	FConfigCacheIni::InitializeConfigSystem();
+	UE_LOG(LogInit, Log, TEXT("Project folder: %s"), *FPaths::ProjectDir());
+	FContentRegistry::Get().Scan();
+	FContentRegistry::Get().InstallAssetLoader();
+	return 0;
+}
+
+int32 FEngineLoop::Init()
+{
+	UGameEngine* Engine = NewObject<UGameEngine>(GetTransientPackage());
+	Engine->AddToRoot();
+	GEngine = Engine;
+	if (FixedDeltaTime > 0.0)
+	{
+		Engine->bUseFixedFrameRate = true;
+		Engine->FixedFrameRate = static_cast<float>(1.0 / FixedDeltaTime);
+	}
+	Engine->Init(this);
+	Engine->DeferredCommands.Append(ExecCmds);
+	UE_LOG(LogInit, Log, TEXT("Engine is initialized."));
+	Engine->Start();
+	LastFrameTime = FPlatformTime::Seconds();
+	bInitialized = true;
+	return 0;
+}
+
+void FEngineLoop::Tick()
+{
+	// Frame pacing: wait (sleeping) for the frame's time, then measure the delta.
+	const double FrameLength = FixedDeltaTime > 0.0 ? FixedDeltaTime : 1.0 / MaxFrameRate;
+	const double Now = FPlatformTime::Seconds();
+	const double Wait = LastFrameTime + FrameLength - Now;
+	if (Wait > 0.0)
+	{
+		FPlatformProcess::Sleep(static_cast<float>(Wait));
+	}
+	const double FrameStart = FPlatformTime::Seconds();
+	double Delta = FixedDeltaTime > 0.0 ? FixedDeltaTime : FMath::Min(FrameStart - LastFrameTime, MaxDeltaSeconds);
+	LastFrameTime = FrameStart;
+	FApp::SetDeltaTime(Delta);
+	FApp::SetCurrentTime(FrameStart);
+
+	FGameThreadQueue::Drain();
+	FTSTicker::GetCoreTicker().Tick(static_cast<float>(Delta));
+	if (GEngine != nullptr)
+	{
+		GEngine->Tick(static_cast<float>(Delta), false);
+	}
+	// End of frame: the safe point for destroying objects.
+	CollectGarbage();
+	GFrameCounter.fetch_add(1);
+}
+
+void FEngineLoop::Exit()
+{
+	UE_LOG(LogExit, Log, TEXT("Preparing to exit."));
+	if (GEngine != nullptr)
+	{
+		UEngine* Engine = GEngine;
+		Engine->PreExit();
+		Engine->RemoveFromRoot();
+		Engine->MarkAsGarbage();
+		GEngine = nullptr;
+	}
+	CollectGarbage();
+	FGameThreadQueue::Drain();
+	UE_LOG(LogExit, Log, TEXT("Exiting."));
+	GLog->Flush();
+	bInitialized = false;
+}
+
+int32 FEngineLoop::Run()
+{
+	while (!IsEngineExitRequested())
+	{
+		Tick();
+	}
+	return FPlatformMisc::GetRequestedExitCode();
+}
+
+int32 GuardedMain(int32 ArgC, char* ArgV[])
+{
+	FEngineLoop Loop;
+	if (Loop.PreInit(ArgC, ArgV) != 0)
+	{
+		return 1;
+	}
+	if (Loop.Init() != 0)
+	{
+		Loop.Exit();
+		return 1;
+	}
+	const int32 ExitCode = Loop.Run();
+	Loop.Exit();
+	return ExitCode;
+}

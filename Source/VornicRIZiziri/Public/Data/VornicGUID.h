@@ -1,0 +1,33 @@
+// Identity of scene entities: a GUID within one opened package.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Misc/Guid.h"
+#include "Templates/TypeHash.h"
+
+struct VORNICRIZIZIRI_API FVornicGUID
+{
+	FGuid Guid;
+	int32 PackageID = -1;
+
+	FVornicGUID() = default;
+	FVornicGUID(int32 InPackageID, const FGuid& InGuid) : Guid(InGuid), PackageID(InPackageID) {}
+	// Parses the text with the engine's GUID parser; a text that is no GUID leaves the zero GUID.
+	FVornicGUID(int32 InPackageID, const FString& Text);
+
+	bool IsValid() const { return PackageID != -1 && Guid.IsValid(); }
+	bool operator==(const FVornicGUID& Other) const { return PackageID == Other.PackageID && Guid == Other.Guid; }
+	bool operator!=(const FVornicGUID& Other) const { return !(*this == Other); }
+	FString ToString() const;
+
+	// All-zero GUID and package id -1, the same as a default key.
+	static const FVornicGUID InvalidGUID;
+	// Names a document's main animation (four words of 2) and initial scene state (four words of 1).
+	static const FGuid MainAnimationGUID;
+	static const FGuid InitialSceneStateGUID;
+};
+
+inline uint32 GetTypeHash(const FVornicGUID& Key)
+{
+	return HashCombine(GetTypeHash(Key.Guid), ::GetTypeHash(Key.PackageID));
+}
