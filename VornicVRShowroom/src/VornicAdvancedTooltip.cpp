@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBitmap>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMovie>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +28,8 @@ namespace
 
 const char* const kLeftArrow = ":/CVornicTessary/Resources/tooltips/icons/dark/arrow_left.png";
 const char* const kRightArrow = ":/CVornicTessary/Resources/tooltips/icons/dark/arrow_right.png";
+const char* const kLeftArrowMask = ":/CVornicTessary/Resources/tooltips/icons/arrow_left_mask.png";
+const char* const kRightArrowMask = ":/CVornicTessary/Resources/tooltips/icons/arrow_right_mask.png";
 
 // Half the size of the screen under the pointer, compared with points as they are.
 QPoint ScreenHalves()
@@ -236,18 +240,36 @@ void CVornicTooltipWidget::showAppropriateVisualImmersiveArrow(const QPoint& poi
 	const bool top = point.y() < half.y();
 	const bool bottom = point.y() > half.y();
 	if (!(left || right) || !(top || bottom))
+	{
+		// On a screen half's border: no arrow and no shape.
+		setMask(QRegion());
 		return;
+	}
+	const int W = width();
+	const int H = height();
+	QRegion shape(0, 0, W, H);
 	// The arrow points from the side nearer the screen's edge at the point.
 	QLabel* keep = left ? m_labelLeft : m_labelRight;
 	QLabel* drop = left ? m_labelRight : m_labelLeft;
 	keep->setPixmap(QPixmap(QString::fromLatin1(left ? kLeftArrow : kRightArrow)));
 	keep->setAlignment(top ? Qt::AlignTop : Qt::AlignBottom);
 	keep->adjustSize();
+	const int w = keep->width();
+	const int h = keep->height();
+	// Of the arrow's column only the arrow's own cell stays, less the mask's set pixels.
+	const QPixmap maskPicture(QString::fromLatin1(left ? kLeftArrowMask : kRightArrowMask));
+	const QRegion cut = maskPicture.isNull() ? QRegion() : QRegion(QBitmap::fromPixmap(maskPicture));
+	const int x = left ? 0 : W - w;
+	if (top)
+		shape = shape.subtracted(QRegion(x, h, w, H - h)).subtracted(cut.translated(x, 0));
+	else
+		shape = shape.subtracted(QRegion(x, 0, w, H - h)).subtracted(cut.translated(x, H - h));
 	delete drop;
 	if (drop == m_labelLeft)
 		m_labelLeft = nullptr;
 	else
 		m_labelRight = nullptr;
+	setMask(shape);
 }
 
 void CVornicTooltipWidget::performDisplayingAdvancedTooltip(const SAdvancedTooltipContentInfo& content, const QString& shortcut,
@@ -350,19 +372,9 @@ void CVornicTooltipContentMapper::initializeTooltipsContentMap()
 	static bool initialized = false;
 	if (!m_objectNameToTooltipContentMap.isEmpty() && initialized)
 		return;
-	const QString site = "https://www.vornic.example";
-	auto add = [](const QStringList& key, const SAdvancedTooltipContentInfo& info) {
-		if (!m_objectNameToTooltipContentMap.contains(key))
-			m_objectNameToTooltipContentMap.insert(key, info);
-	};
-	add({"Vornic VR Viewer"}, SAdvancedTooltipContentInfo(QObject::tr("Vornic VR Viewer"),
-								  QObject::tr("Shows how far the download of the package or the viewer has come."), QString(),
-								  site + "/help/books/showroom/page/downloads#bkmrk-progress", QString(), QString(), QString(),
-								  QString(), QString(), site + "/showroom"));
-	add({"Loading"}, SAdvancedTooltipContentInfo(QObject::tr("Loading"),
-						 QObject::tr("The showroom copies its packages into your content folder."), QString(),
-						 site + "/help/books/showroom/page/content-folder", QString(), QString(), QString(), QString(), QString(),
-						 QString()));
+	for (const auto& entry : tooltipsContent(isDesignatedEdition()))
+		if (!m_objectNameToTooltipContentMap.contains(entry.first))
+			m_objectNameToTooltipContentMap.insert(entry.first, entry.second);
 	initialized = true;
 }
 

@@ -3,7 +3,9 @@
 // Advanced tooltips: a rich popup with title, shortcut, description, preview and icon links,
 // the table that maps object names to their content, and the tool button that shows them.
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -89,6 +91,11 @@ public:
 	static void initializeTooltipsContentMap();
 	static void propagateHelpButtonsVisibiltyMessage(bool visible);
 	static const QMap<QStringList, SAdvancedTooltipContentInfo>& contentMap() { return m_objectNameToTooltipContentMap; }
+	// The table's rows in their fixed order, with the help-book links of the designated edition
+	// or of every other edition.
+	static QList<QPair<QStringList, SAdvancedTooltipContentInfo>> tooltipsContent(bool designatedEdition);
+	// The edition's short product name is that of the designated edition.
+	static bool isDesignatedEdition();
 
 private:
 	static bool m_enabledAdvancedTooltip;

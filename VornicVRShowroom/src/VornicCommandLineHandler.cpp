@@ -161,6 +161,7 @@ bool CVornicCommandLineHandler::IsToolCommand(const QList<QString>& arguments)
 	// Everything that does not open a package, a link or the viewer is a tool command.
 	const QString argument = arguments[index];
 	if (argument.contains("vornicvr://", Qt::CaseInsensitive) || argument.contains("vornic://", Qt::CaseInsensitive) ||
+		argument.contains("vornicinvite://", Qt::CaseInsensitive) ||
 		argument.endsWith(".vrpackage", Qt::CaseInsensitive))
 		return false;
 	static const QStringList launching {"-l", "-load-package", "-dl", "-download-load-package", "-transfer", "-invite"};

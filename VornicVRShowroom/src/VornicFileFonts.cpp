@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "Vornic3DTextGeometryGenerator.h"
 #include "VornicConvert.h"
 
 namespace Vornic
@@ -25,9 +26,9 @@ CVornicString V(const QString& s)
 
 // The general list holds the files that the core library's 3D-text geometry generator accepts.
 // Its default generator accepts none, so the general list stays empty until a host installs one.
-bool IsSupportedBy3DText(const QString&)
+bool IsSupportedBy3DText(const QString& path)
 {
-	return false;
+	return Vornic::CVornic3DTextGeometryGenerator::getInstance()->IsSupportedFont(V(path));
 }
 
 // Fontconfig keeps font families in nested folders; the listing is bounded so that a link loop

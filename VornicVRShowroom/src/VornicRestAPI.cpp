@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +10,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -163,34 +169,398 @@ void CVornicRestAPI::OnClearCachedConnection(bool connections)
 		m_manager->clearAccessCache();
 }
 
-QNetworkReply* CVornicRestAPI::Post(const QString& path, const QJsonObject& body, const QString& accessToken)
+QNetworkRequest CVornicRestAPI::MakeRequest(const QString& path, const QString& accessToken) const
 {
-	const QUrl url(CVornicRestUtils::m_hostAddress + path, QUrl::TolerantMode);
-	QNetworkRequest request(url);
+	QNetworkRequest request(QUrl(CVornicRestUtils::m_hostAddress + path, QUrl::TolerantMode));
 	request.setTransferTimeout(kTransferTimeoutMs);
 	if (!accessToken.isNull())
 		request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
 	request.setRawHeader("Content-Type", "application/json");
-	const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-	QNetworkReply* reply = m_manager->post(request, bytes);
-	CVornicRestUtils::WriteLog(url.toString() + " --> POST: " + CVornicRestUtils::Mask(bytes), true);
+	return request;
+}
+
+QNetworkReply* CVornicRestAPI::Send(const SRequest& request, void (CVornicRestAPI::*answerSlot)())
+{
+	QNetworkRequest networkRequest = MakeRequest(request.path, request.accessToken);
+	for (const auto& header : request.extraHeaders)
+		networkRequest.setRawHeader(header.first, header.second);
+	const QByteArray bytes = QJsonDocument(request.body).toJson(QJsonDocument::Compact);
+	QNetworkReply* reply = nullptr;
+	QString marker;
+	switch (request.verb)
+	{
+	case EVerb::Get:
+		reply = m_manager->get(networkRequest);
+		marker = " --> GET";
+		break;
+	case EVerb::Post:
+		reply = m_manager->post(networkRequest, bytes);
+		marker = " --> POST: ";
+		break;
+	case EVerb::Put:
+		reply = m_manager->put(networkRequest, bytes);
+		marker = " --> PUT: ";
+		break;
+	case EVerb::Patch:
+		reply = m_manager->sendCustomRequest(networkRequest, "PATCH", bytes);
+		marker = " --> PATCH: ";
+		break;
+	}
+	if (!request.marker.isEmpty())
+		marker = request.marker;
+	const QString url = networkRequest.url().toString();
+	CVornicRestUtils::WriteLog(url + marker + (request.logBody ? CVornicRestUtils::Mask(bytes) : QString()), true);
+	connect(reply, &QNetworkReply::finished, this, answerSlot);
 	connect(reply, &QNetworkReply::errorOccurred, this, &CVornicRestAPI::OnNetworkError);
 	return reply;
 }
 
+QJsonObject CVornicRestAPI::TakeAnswer(bool withTokenTest)
+{
+	auto* reply = qobject_cast<QNetworkReply*>(sender());
+	return withTokenTest ? ReceiveResponse(reply) : CVornicRestUtils::PerformReceivingResponse(reply);
+}
+
+namespace
+{
+
+bool Status(const QJsonObject& answer)
+{
+	return answer.value("status") == QJsonValue(true);
+}
+
+QString Text(const QJsonObject& answer, const char* key)
+{
+	return answer.value(QLatin1String(key)).toString();
+}
+
+// The service's three token flags, any of them set.
+bool TokenFlag(const QJsonObject& answer)
+{
+	for (const char* key : {"invalid_token", "token_expired", "token_unauthorized"})
+		if (answer.value(QLatin1String(key)) == QJsonValue(true))
+			return true;
+	return false;
+}
+
+// An identifier that ends a request path, as one encoded segment.
+QString Segment(const QString& identifier)
+{
+	return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
+}
+
+} // namespace
+
+void CVornicRestAPI::SendLoginRequestV3(QString email, QString password, QString applicationName, QString version, QString source)
+{
+	SRequest request;
+	request.path = "/user/v3/login";
+	request.body = {{"email", email}, {"password", password}, {"application_name", applicationName}, {"version", version},
+		{"source", source}};
+	Send(request, &CVornicRestAPI::ReceiveLoginResponse);
+}
+
+void CVornicRestAPI::SendLogoutRequest(QString accessToken)
+{
+	SRequest request;
+	request.path = "/user/logout";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.logBody = false;
+	Send(request, &CVornicRestAPI::ReceiveLogoutResponse);
+}
+
+QString CVornicRestAPI::RequestViewerLoginKey(const QString& accessToken, int timeoutMs)
+{
+	const QNetworkRequest request = MakeRequest("/user/key/generate", accessToken.isNull() ? QString("") : accessToken);
+	QNetworkReply* reply = m_manager->post(request, QByteArray("{}"));
+	CVornicRestUtils::WriteLog(request.url().toString() + " --> POST: ", true);
+	QEventLoop loop;
+	QTimer timer;
+	timer.setSingleShot(true);
+	connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+	connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+	timer.start(std::max(0, timeoutMs));
+	if (!reply->isFinished())
+		loop.exec(QEventLoop::ExcludeUserInputEvents);
+	if (!reply->isFinished())
+	{
+		disconnect(reply, nullptr, nullptr, nullptr);
+		reply->abort();
+		reply->deleteLater();
+		return QString();
+	}
+	// A failed transfer or an HTTP error status gives no key, whatever its body says.
+	const bool failed = reply->error() != QNetworkReply::NoError;
+	const QJsonObject answer = CVornicRestUtils::PerformReceivingResponse(reply);
+	if (failed)
+		return QString();
+	return Status(answer) ? answer.value("key").toString() : QString();
+}
+
+void CVornicRestAPI::SendResetPasswordRequest(QString email)
+{
+	SRequest request;
+	request.path = "/user/reset/password";
+	request.body = {{"email", email}};
+	Send(request, &CVornicRestAPI::ReceiveResetPasswordResponse);
+}
+
+void CVornicRestAPI::SendChangePasswordRequest(QString accessToken, QString currentPassword, QString newPassword, QString confirmPassword)
+{
+	SRequest request;
+	request.verb = EVerb::Put;
+	request.path = "/user/update/password";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"current_password", currentPassword}, {"new_password", newPassword}, {"confirm_password", confirmPassword}};
+	Send(request, &CVornicRestAPI::ReceiveChangePasswordResponse);
+}
+
+void CVornicRestAPI::SendRegisterRequestV0(QString name, QString email, QString password, QString confirmPassword, QString about)
+{
+	SRequest request;
+	request.path = "/user/register";
+	request.body = {{"name", name}, {"email", email}, {"password", password}, {"confirm_password", confirmPassword}, {"about", about}};
+	Send(request, &CVornicRestAPI::ReceiveRegisterResponse);
+}
+
+void CVornicRestAPI::SendRegisterRequestV1(QString name, QString email, QString password, QString confirmPassword, QString about,
+	QString applicationName, QString version, QString source)
+{
+	SRequest request;
+	request.path = "/user/v1/register";
+	request.body = {{"name", name}, {"email", email}, {"password", password}, {"confirm_password", confirmPassword}, {"about", about},
+		{"application_name", applicationName}, {"version", version}, {"source", source}};
+	Send(request, &CVornicRestAPI::ReceiveRegisterResponse);
+}
+
+void CVornicRestAPI::SendRegisterRequestV2(QString name, QString email, QString password, QString confirmPassword, QString source,
+	QString applicationName, QString version, bool autoConfirm)
+{
+	SRequest request;
+	request.path = "/user/v2/register";
+	request.body = {{"name", name}, {"email", email}, {"password", password}, {"confirm_password", confirmPassword}, {"source", source},
+		{"application_name", applicationName}, {"version", version}, {"auto_confirm", autoConfirm}};
+	Send(request, &CVornicRestAPI::ReceiveRegisterResponse);
+}
+
+void CVornicRestAPI::SendUserDisplayRequest(QString accessToken)
+{
+	SRequest request;
+	request.verb = EVerb::Get;
+	request.path = "/user/display";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.logBody = false;
+	request.marker = " --> GET: ";
+	Send(request, &CVornicRestAPI::ReceiveUserDisplayResponse);
+}
+
+void CVornicRestAPI::ReceiveLoginResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit LoginFinished(Status(answer), Text(answer, "message"), Text(answer, "access_token"), Text(answer, "session_id"),
+		Text(answer, "user_guid"), Text(answer, "display_name"));
+}
+
+void CVornicRestAPI::ReceiveChangePasswordResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit PasswordChangingFinished(Status(answer), Text(answer, "message"), TokenFlag(answer));
+}
+
+void CVornicRestAPI::ReceiveResetPasswordResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit PasswordResettingFinished(Status(answer), Text(answer, "message"), TokenFlag(answer));
+}
+
+void CVornicRestAPI::ReceiveLogoutResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit LogoutFinished(Status(answer), Text(answer, "message"));
+}
+
+void CVornicRestAPI::ReceiveRegisterResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit RegisterFinished(Status(answer), Text(answer, "message"));
+}
+
+void CVornicRestAPI::ReceiveUserDisplayResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit userDisplayFinished(Status(answer), Text(answer, "message"), answer.value("data").toObject());
+}
+
+void CVornicRestAPI::SendGetUserContactGroupsRequest(QString accessToken)
+{
+	SRequest request;
+	request.verb = EVerb::Get;
+	request.path = "/group/display";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.logBody = false;
+	Send(request, &CVornicRestAPI::ReceiveGetUserContactGroupsResponse);
+}
+
+void CVornicRestAPI::SendGetUserContactGroupRequest(QString accessToken, QString groupGuid)
+{
+	SRequest request;
+	request.verb = EVerb::Get;
+	request.path = "/group/display/" + Segment(groupGuid);
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.logBody = false;
+	Send(request, &CVornicRestAPI::ReceiveGetUserContactGroupResponse);
+}
+
+void CVornicRestAPI::SendGetUserContactsRequest(QString accessToken)
+{
+	SRequest request;
+	request.verb = EVerb::Get;
+	request.path = "/contact/display";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.logBody = false;
+	Send(request, &CVornicRestAPI::ReceiveGetUserContactsResponse);
+}
+
+void CVornicRestAPI::SendCreateContactsRequest(QString accessToken, QJsonArray emails, QString groupGuid)
+{
+	SRequest request;
+	request.path = "/contacts/create";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"emails", emails}, {"group_guid", groupGuid.isNull() ? QString("") : groupGuid}};
+	request.extraHeaders.append(qMakePair(QByteArray("source"), QByteArray("DEZ")));
+	Send(request, &CVornicRestAPI::ReceiveCreateContactsResponse);
+}
+
+void CVornicRestAPI::SendCreateContactsGroupRequest(QString accessToken, QJsonArray contacts, QString name)
+{
+	SRequest request;
+	request.path = "/group/create";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"name", name}, {"contacts", contacts}};
+	Send(request, &CVornicRestAPI::ReceiveCreateContactsGroupResponse);
+}
+
+void CVornicRestAPI::SendUpdateContactsGroupRequest(QString accessToken, QString groupGuid, QString name, QJsonArray contacts)
+{
+	SRequest request;
+	request.path = "/group/modify";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"guid", groupGuid}, {"name", name}, {"contacts", contacts}};
+	Send(request, &CVornicRestAPI::ReceiveUpdateContactsGroupResponse);
+}
+
+void CVornicRestAPI::SendRemoveContactAndGroupRequest(QString accessToken, QString type, QString guid)
+{
+	SRequest request;
+	request.verb = EVerb::Patch;
+	request.path = "/group/contact/remove/" + Segment(guid);
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"type", type}};
+	Send(request, &CVornicRestAPI::ReceiveRemoveContactAndGroupResponse);
+}
+
+void CVornicRestAPI::ReceiveGetUserContactGroupsResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit GetUserContactGroupsFinished(Status(answer), Text(answer, "message"), answer.value("data").toArray());
+}
+
+void CVornicRestAPI::ReceiveGetUserContactGroupResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit GetUserContactGroupFinished(Status(answer), Text(answer, "message"), Text(answer, "group_guid"),
+		answer.value("contacts").toArray());
+}
+
+void CVornicRestAPI::ReceiveGetUserContactsResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit GetUserContactsFinished(Status(answer), Text(answer, "message"), answer.value("data").toArray());
+}
+
+void CVornicRestAPI::ReceiveCreateContactsResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit CreateContactsFinished(Status(answer), Text(answer, "message"));
+}
+
+void CVornicRestAPI::ReceiveCreateContactsGroupResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit CreateContactsGroupFinished(Status(answer), Text(answer, "message"), Text(answer, "group_guid"));
+}
+
+void CVornicRestAPI::ReceiveUpdateContactsGroupResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit UpdateContactsGroupFinished(Status(answer), Text(answer, "message"));
+}
+
+void CVornicRestAPI::ReceiveRemoveContactAndGroupResponse()
+{
+	const QJsonObject answer = TakeAnswer(true);
+	emit RemoveContactAndGroupFinished(Status(answer), Text(answer, "message"));
+}
+
+void CVornicRestAPI::SendGetLibraryItemsDownloadLinksRequest(QString accessToken, QJsonArray guids, bool materialLibrary, QString version)
+{
+	SRequest request;
+	request.verb = EVerb::Put;
+	request.path = "/tessary/libraries";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"guids", guids}, {"is_material_library", materialLibrary}, {"version", version}};
+	Send(request, &CVornicRestAPI::ReceiveLibraryItemsDownloadLinksResponse);
+}
+
+void CVornicRestAPI::SendCanShareRequest(QString accessToken, int fileSize, QString fileName, QString fileType, bool upload,
+	QString systemType)
+{
+	SRequest request;
+	request.path = "/content/upload/download/v1";
+	request.accessToken = accessToken.isNull() ? QString("") : accessToken;
+	request.body = {{"file_size", QString::number(fileSize)}, {"filename", fileName}, {"file_type", fileType}, {"upload", upload}};
+	if (!systemType.isEmpty())
+		request.body.insert("system_type", systemType);
+	Send(request, &CVornicRestAPI::ReceiveCanShareResponse);
+}
+
 void CVornicRestAPI::SendCanDownloadRequest(QString key, QString url)
 {
-	QJsonObject body;
-	body.insert("secret_key", key);
-	body.insert("url", url);
-	QNetworkReply* reply = Post("/content/can/download", body, QString());
-	connect(reply, &QNetworkReply::finished, this, &CVornicRestAPI::ReceiveCanDownloadResponse);
+	SRequest request;
+	request.path = "/content/can/download";
+	request.body = {{"secret_key", key}, {"url", url}};
+	Send(request, &CVornicRestAPI::ReceiveCanDownloadResponse);
+}
+
+void CVornicRestAPI::ReceiveLibraryItemsDownloadLinksResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	// A whole number within 32 bits, else 0.
+	const QJsonValue size = answer.value("total_size");
+	int totalSize = 0;
+	if (size.isDouble())
+	{
+		const double value = size.toDouble();
+		if (std::isfinite(value) && value == std::floor(value) && value >= std::numeric_limits<int>::min() &&
+			value <= std::numeric_limits<int>::max())
+			totalSize = static_cast<int>(value);
+	}
+	emit GetLibraryItemsDownloadLinksFinished(Status(answer), Text(answer, "message"), answer.value("data").toArray(), totalSize,
+		Text(answer, "bucket_name"), Text(answer, "region"));
+}
+
+void CVornicRestAPI::ReceiveCanShareResponse()
+{
+	const QJsonObject answer = TakeAnswer(false);
+	emit CanShareFinished(Status(answer), Text(answer, "message"), TokenFlag(answer), Text(answer, "bucket_name"),
+		Text(answer, "uploading_downloading_path"), Text(answer, "aws_access_key_id"), Text(answer, "aws_secret_access_key"),
+		Text(answer, "region"));
 }
 
 void CVornicRestAPI::ReceiveCanDownloadResponse()
 {
-	const QJsonObject answer = CVornicRestUtils::PerformReceivingResponse(qobject_cast<QNetworkReply*>(sender()));
-	emit CanDownloadFinished(answer.value("status") == QJsonValue(true), answer.value("message").toString());
+	const QJsonObject answer = TakeAnswer(false);
+	emit CanDownloadFinished(Status(answer), Text(answer, "message"));
 }
 
 void CVornicRestAPI::OnNetworkError(QNetworkReply::NetworkError networkError)

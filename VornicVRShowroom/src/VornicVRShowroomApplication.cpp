@@ -82,6 +82,14 @@ QList<QString> CVornicVRShowroomApplication::RewriteArguments(const QList<QStrin
 	return list;
 }
 
+bool CVornicVRShowroomApplication::TakeInvitationArgument(QList<QString>& arguments, QString& link)
+{
+	if (arguments.size() < 2 || !arguments[1].contains("vornicinvite://", Qt::CaseInsensitive))
+		return false;
+	link = RepairLostColon(arguments.takeAt(1));
+	return true;
+}
+
 int RunShowroom(int argc, char** argv)
 {
 	QList<QString> raw;
@@ -107,6 +115,14 @@ int RunShowroom(int argc, char** argv)
 	QList<QString> list = QCoreApplication::arguments();
 	CVornicCommandLineHandler::getInstance(list, false);
 	QCoreApplication::processEvents();
+	QString link;
+	if (application.getFileName().isEmpty() && CVornicVRShowroomApplication::TakeInvitationArgument(list, link))
+	{
+		application.setFileName(link);
+		application.setIsOldURL(false);
+		application.setIsInvite(true);
+		application.setIsVRPortal(false);
+	}
 	list = CVornicVRShowroomApplication::RewriteArguments(list, application.getFileName(), application.isOldURL(),
 		application.isInvite(), application.isVRPortal());
 	CVornicCommandLineHandler* handler = CVornicCommandLineHandler::getInstance(list, true);

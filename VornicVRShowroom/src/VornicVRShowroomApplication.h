@@ -32,6 +32,10 @@ public:
 	// The argument list with the opened file or link and its option put in front of the
 	// remaining arguments.
 	static QList<QString> RewriteArguments(const QList<QString>& arguments, const QString& fileName, bool oldUrl, bool invite, bool portal);
+	// On Linux the desktop hands a link over as the first argument instead of a file-open event:
+	// an invitation link there is taken out of the list and becomes the opened link, as the
+	// event would have made it. True when one was taken.
+	static bool TakeInvitationArgument(QList<QString>& arguments, QString& link);
 	// Puts back the colon of a web address that lost it ("https//" -> "https://").
 	static QString RepairLostColon(QString text);
 

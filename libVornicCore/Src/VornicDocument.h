@@ -13,6 +13,7 @@ namespace Vornic
 {
 
 class CVornicArchiveBase;
+class CVornicCamera;
 class CVornicEntity;
 class CVornicGeneralEntity;
 class CVornicGeneralEntityProxy;
@@ -57,6 +58,9 @@ public:
 	void AppendEmptySlot(enumEntityType type);
 
 	CVornicID& ActiveCameraID() { return m_activeCamera; }
+	// Remembers the camera's ID as the active camera; null clears it.
+	void SetActiveCamera(CVornicCamera* camera);
+	CVornicCamera* ActiveCamera() const;
 	CVornicID& ActiveImageID() { return m_activeImage; }
 	std::set<CVornicID>& InstancesReferencingThisDocument() { return m_instances; }
 	CVornicUnit& OriginalLengthUnit() { return m_unit; }

@@ -6,15 +6,23 @@
 #include "Vornic3DObject.h"
 #include "VornicArchiveBase.h"
 #include "VornicBasicShapeObject.h"
+#include "VornicAnnotation.h"
+#include "VornicCamera.h"
+#include "VornicChar3D.h"
+#include "VornicDecal.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicEntitiesCleaner.h"
 #include "VornicGeneralEntity.h"
 #include "VornicGeneralEntityProxy.h"
 #include "VornicGeometry.h"
+#include "VornicLight.h"
+#include "VornicLinePath.h"
 #include "VornicMaterial.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicString3D.h"
+#include "VornicString3DInfo.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicTransform.h"
 #include "VornicTransformNode.h"
@@ -61,6 +69,12 @@ CVornicEntity* CreateThroughCreator(CVornicDocument* document)
 	return T::Create(document, true);
 }
 
+// Stored lights start as point lights; their records name their own kind.
+CVornicEntity* CreatePointLight(CVornicDocument* document)
+{
+	return CVornicLight::Create(document, CVornicString(L"CVornicBasicPointLight"));
+}
+
 // Rows 6 to 35 of the body, in file order.
 const TableRow kTables[] = {
 	{eEntityType_TRANSFORM_NODE, TableForm::Plain, 0, false, &CreateOf<CVornicTransformNode>},
@@ -71,24 +85,24 @@ const TableRow kTables[] = {
 	{eEntityType_VERTICES_NORMALS_TABLE, TableForm::Plain, 0, true, &CreateThroughCreator<CVornicVerticiesNormalsTable>},
 	{eEntityType_POLYGONS_TABLE, TableForm::Plain, 0, true, &CreateOf<CVornicPolygonsTable>},
 	{eEntityType_TEXTURE_COORDINATES_TABLE, TableForm::Plain, 0, true, &CreateThroughCreator<CVornicTextureCoordinatesTable>},
-	{eEntityType_CAMERA, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_CAMERA, TableForm::Plain, 0, false, &CreateOf<CVornicCamera>},
 	{eEntityType_IMAGE, TableForm::Plain, 0, false, nullptr},
 	{eEntityType_DOCUMENT_INSTANCE, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_DECAL, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_LIGHT_SOURCE, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_LIGHT, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_BSPLINE, TableForm::Versioned, 10000, false, nullptr},
-	{eEntityType_CHAR3D, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_STRING3D, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_STRING3D_INFO, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_DECAL, TableForm::Plain, 0, false, &CreateOf<CVornicDecal>},
+	{eEntityType_LIGHT_SOURCE, TableForm::Plain, 0, false, &CreateThroughCreator<CVornicLightSource>},
+	{eEntityType_LIGHT, TableForm::Plain, 0, false, &CreatePointLight},
+	{eEntityType_BSPLINE, TableForm::Versioned, 10000, false, &CreateOf<CVornicBSpline>},
+	{eEntityType_CHAR3D, TableForm::Plain, 0, false, &CreateOf<CVornicChar3D>},
+	{eEntityType_STRING3D, TableForm::Plain, 0, false, &CreateOf<CVornicString3D>},
+	{eEntityType_STRING3D_INFO, TableForm::Plain, 0, false, &CreateOf<CVornicString3DInfo>},
 	{eEntityType_MATERIAL_GROUP, TableForm::Plain, 0, false, nullptr},
 	{eEntityType_SECTION_PLANE, TableForm::Plain, 0, false, nullptr},
 	{eEntityType_DECAL_OBJECT, TableForm::Plain, 0, false, nullptr},
 	{eEntityType_GEOMETRY2D, TableForm::Versioned, 10000, true, &CreateOf<CVornic2DGeometry>},
-	{eEntityType_ANNOTATION, TableForm::Versioned, 10200, false, nullptr},
+	{eEntityType_ANNOTATION, TableForm::Versioned, 10200, false, &CreateOf<CVornicAnnotation>},
 	{eEntityType_POLYLINES_TABLE, TableForm::Versioned, 10219, true, &CreateOf<CVornicPolyLinesTable>},
 	{eEntityType_BASIC_SHAPE_OBJECT, TableForm::Versioned, 10303, false, &CreateOf<CVornicBasicShapeObject>},
-	{eEntityType_LINE_PATH, TableForm::Versioned, 11000, false, nullptr},
+	{eEntityType_LINE_PATH, TableForm::Versioned, 11000, false, &CreateOf<CVornicLinePath>},
 	{eEntityType_EMITTER, TableForm::Plain, 0, false, nullptr},
 	{eEntityType_SKELETON_JOINT, TableForm::Versioned, 12500, false, nullptr},
 	{eEntityType_SCENE_NODE_QUERY, TableForm::Versioned, 12521, false, nullptr},
@@ -129,7 +143,9 @@ bool WriteTable(CVornicArchiveBase* archive, CVornicDocument* document, const Ta
 	for (size_t i = 1; i < table.size(); ++i)
 	{
 		CVornicEntity* entity = table[i];
-		bool present = entity != nullptr;
+		// Characters retired by their string carry no character and are not stored.
+		const auto* character = dynamic_cast<const CVornicChar3D*>(entity);
+		bool present = entity != nullptr && (character == nullptr || !character->DeletedByGeneration());
 		if (!archive->ReadWrite(present))
 			return false;
 		if (present && !(row.form == TableForm::Versioned ? entity->ArchiveReadWrite(*archive) : entity->WriteIntoArchive(archive)))

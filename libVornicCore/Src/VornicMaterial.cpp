@@ -2,11 +2,34 @@
 
 #include "Vornic3DObject.h"
 #include "VornicArchiveBase.h"
+#include "VornicBasicGeneralMaterial.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicStructureDescription.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Vornic
 {
+
+namespace
+{
+constexpr unsigned int kGroupEntity = 10032;
+constexpr unsigned int kTypedRecord = 10029;
+// Every stored ID takes more than one byte.
+constexpr uint64_t kMinimumIdBytes = 1;
+} // namespace
+
+CVornicMaterial::CVornicMaterial()
+{
+	Clear();
+	m_basicMaterial = CVornicBasicGeneralMaterial::Create();
+}
+
+CVornicMaterial::~CVornicMaterial()
+{
+	CVornicBasicMaterial::Destroy(m_basicMaterial);
+}
 
 CVornicMaterial* CVornicMaterial::Create(CVornicDocument* document)
 {
@@ -19,47 +42,233 @@ CVornicMaterial* CVornicMaterial::CreateMaterial(CVornicString& typeName, CVorni
 {
 	if (typeName == CVornicString(L"CVornicGeneralMaterial"))
 		return Create(document);
-	return nullptr;
+	CVornicBasicMaterial* registered = CVornicBasicMaterial::CreateBasicMaterial(typeName);
+	if (registered == nullptr)
+		return nullptr;
+	CVornicMaterial* material = Create(document);
+	CVornicBasicMaterial::Destroy(material->m_basicMaterial);
+	material->m_basicMaterial = registered->CreateCopy();
+	CVornicBasicMaterial::Destroy(registered);
+	return material;
+}
+
+CVornicString CVornicMaterial::EntityTypeName()
+{
+	return CVornicString(L"Material");
+}
+
+void CVornicMaterial::MarkAsDeleted(bool deleted)
+{
+	if (deleted != IsDeleted())
+		CVornicEntity::MarkAsDeleted(deleted);
+}
+
+void CVornicMaterial::Clear()
+{
+	SetName(CVornicString(L""));
+	if (m_basicMaterial != nullptr)
+		m_basicMaterial->Clear();
+}
+
+CVornicString CVornicMaterial::MaterialType() const
+{
+	return m_basicMaterial != nullptr ? m_basicMaterial->MaterialType() : CVornicString();
+}
+
+bool CVornicMaterial::IsVornicGeneralMaterial() const
+{
+	return MaterialType() == CVornicString(L"CVornicGeneralMaterial");
+}
+
+CVornicBasicGeneralMaterial* CVornicMaterial::BasicMaterialAsGeneralMaterial() const
+{
+	return dynamic_cast<CVornicBasicGeneralMaterial*>(m_basicMaterial);
+}
+
+CVornicBasicGeneralMaterial* CVornicMaterial::ApproximateToVornicGeneralMaterial() const
+{
+	return m_basicMaterial != nullptr ? m_basicMaterial->ApproximateToVornicGeneralMaterial() : nullptr;
+}
+
+bool CVornicMaterial::LoadBasicMaterial(CVornicBasicMaterial* material, bool emulate)
+{
+	if (material == nullptr)
+		return false;
+	CVornicBasicMaterial* replacement = material->CreateCopy();
+	if (emulate && m_basicMaterial != nullptr)
+	{
+		std::unique_ptr<CVornicBasicGeneralMaterial> old(m_basicMaterial->ApproximateToVornicGeneralMaterial());
+		replacement->Emulate(old.get(), true, true, false);
+	}
+	CVornicBasicMaterial::Destroy(m_basicMaterial);
+	m_basicMaterial = replacement;
+	return true;
+}
+
+CVornicColor& CVornicMaterial::DiffuseColor()
+{
+	if (auto* common = dynamic_cast<CVornicCommonBasicMaterial*>(m_basicMaterial))
+		return common->ColorReference();
+	static CVornicColor scratch;
+	return scratch;
+}
+
+CVornicString CVornicMaterial::UniqueName() const
+{
+	CVornicDocument* temp = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	if (Document() != nullptr && Document() == temp)
+		return m_sourceUniqueName;
+	return CVornicEntity::UniqueName();
+}
+
+void CVornicMaterial::CopySharedBaseFrom(const CVornicMaterial* source)
+{
+	if (source == nullptr)
+		return;
+	CVornicEntity::CopySharedBaseFrom(source);
+	// Groups are kept by ID; copying a group out of the temporary document waits for groups.
+	m_group = source->m_group;
+	CVornicDocument* temp = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	if (Document() != nullptr && Document() == temp)
+		m_sourceUniqueName = source->UniqueName();
 }
 
 CVornicMaterial* CVornicMaterial::CreateCopy(CVornicDocument* document)
 {
-	auto* copy = new CVornicMaterial();
-	copy->SetName(Name());
-	copy->m_diffuse = m_diffuse;
-	copy->Store(document);
+	if (document == nullptr)
+		document = CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument();
+	CVornicMaterial* copy = Create(document);
+	copy->CopySharedBaseFrom(this);
+	if (m_basicMaterial != nullptr)
+	{
+		CVornicBasicMaterial::Destroy(copy->m_basicMaterial);
+		copy->m_basicMaterial = m_basicMaterial->CreateCopy();
+	}
 	return copy;
 }
 
 void CVornicMaterial::Insert3DObjectReference(const CVornic3DObject* object)
 {
-	if (object != nullptr && std::find(m_objects.begin(), m_objects.end(), object) == m_objects.end())
-		m_objects.push_back(object);
+	if (object != nullptr)
+		m_users.insert(object->ID());
 }
 
 void CVornicMaterial::Remove3DObjectReference(const CVornic3DObject* object)
 {
-	m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), object), m_objects.end());
+	if (object != nullptr)
+		m_users.erase(object->ID());
 }
 
 void CVornicMaterial::GetObjectsReferencingThisMaterial(std::vector<CVornic3DObject*>& out, bool skipDeleted, bool skipHidden) const
 {
-	for (const CVornic3DObject* object : m_objects)
+	for (const CVornicID& id : m_users)
 	{
-		if ((skipDeleted && object->IsDeleted()) || (skipHidden && object->IsHidden()))
+		auto* object = dynamic_cast<CVornic3DObject*>(id.Entity());
+		if (object == nullptr || (skipDeleted && object->IsDeleted()) || (skipHidden && object->IsHidden()))
 			continue;
-		out.push_back(const_cast<CVornic3DObject*>(object));
+		out.push_back(object);
 	}
+}
+
+unsigned int CVornicMaterial::NumberOfObjectsReferencingThisMaterial(bool skipDeleted, bool skipHidden) const
+{
+	if (!skipDeleted && !skipHidden)
+		return static_cast<unsigned int>(m_users.size());
+	std::vector<CVornic3DObject*> objects;
+	GetObjectsReferencingThisMaterial(objects, skipDeleted, skipHidden);
+	return static_cast<unsigned int>(objects.size());
+}
+
+void CVornicMaterial::ReplaceWith(CVornicMaterial* other)
+{
+	std::vector<CVornic3DObject*> objects;
+	GetObjectsReferencingThisMaterial(objects, false, false);
+	for (CVornic3DObject* object : objects)
+		object->SetMaterial(other);
+}
+
+void* CVornicMaterial::DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update)
+{
+	if (m_basicMaterial == nullptr)
+		return nullptr;
+	const int n = m_basicMaterial->DataMembersCount();
+	if (index == kCountQuery)
+	{
+		SetMemberCountField(n);
+		return nullptr;
+	}
+	if (index >= 0 && index < n)
+		return m_basicMaterial->DataMember(index, &type, &name, update);
+	return nullptr;
 }
 
 bool CVornicMaterial::WriteIntoArchive(CVornicArchiveBase* archive)
 {
-	return CVornicEntity::WriteIntoArchive(archive) && m_diffuse.WriteIntoArchive(archive);
+	if (!CVornicEntity::WriteIntoArchive(archive) || !m_group.WriteIntoArchive(archive) || !archive->WriteString(m_sourceUniqueName))
+		return false;
+	if (!archive->WriteInt(static_cast<unsigned int>(m_users.size())))
+		return false;
+	for (const CVornicID& id : m_users)
+	{
+		CVornicID copy(id);
+		if (!copy.WriteIntoArchive(archive))
+			return false;
+	}
+	if (!archive->WriteBool(m_archivedFlag))
+		return false;
+	if (m_basicMaterial == nullptr)
+		m_basicMaterial = CVornicBasicGeneralMaterial::Create();
+	return WriteTypedBasicMaterial(archive, m_basicMaterial) && archive->WriteBool(m_hidden);
 }
 
 bool CVornicMaterial::ReadFromArchive(CVornicArchiveBase* archive)
 {
-	return CVornicEntity::ReadFromArchive(archive) && m_diffuse.ReadFromArchive(archive);
+	const unsigned int version = archive->Version();
+	if (!CVornicEntity::ReadFromArchive(archive))
+		return false;
+	if (version > kGroupEntity)
+	{
+		if (!m_group.ReadFromArchive(archive))
+			return false;
+	}
+	else
+	{
+		// Old files name their group; groups by name are not kept by this library.
+		CVornicString groupName;
+		if (!archive->ReadString(&groupName))
+			return false;
+	}
+	unsigned int count = 0;
+	if (!archive->ReadString(&m_sourceUniqueName) || !archive->ReadInt(&count))
+		return false;
+	if (count > archive->RemainingBytes() / kMinimumIdBytes)
+		return false;
+	m_users.clear();
+	for (unsigned int i = 0; i < count; ++i)
+	{
+		CVornicID id;
+		if (!id.ReadFromArchive(archive))
+			return false;
+		m_users.insert(id);
+	}
+	if (!archive->ReadBool(&m_archivedFlag))
+		return false;
+	if (version >= kTypedRecord)
+	{
+		CVornicBasicMaterial* material = nullptr;
+		if (!ReadTypedBasicMaterial(archive, material))
+			return false;
+		CVornicBasicMaterial::Destroy(m_basicMaterial);
+		m_basicMaterial = material;
+	}
+	else
+	{
+		if (m_basicMaterial == nullptr)
+			m_basicMaterial = CVornicBasicGeneralMaterial::Create();
+		if (!m_basicMaterial->ArchiveReadWrite(*archive))
+			return false;
+	}
+	return archive->ReadBool(&m_hidden);
 }
 
 } // namespace Vornic

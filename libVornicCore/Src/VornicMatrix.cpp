@@ -1,5 +1,7 @@
 #include "VornicMatrix.h"
 
+#include "VornicArchiveBase.h"
+
 namespace Vornic
 {
 
@@ -78,6 +80,34 @@ CVornicMatrix CVornicMatrix::CreateScalling(double x, double y, double z)
 CVornicMatrix CVornicMatrix::CreateTranslation(double tx, double ty, double tz)
 {
 	return CVornicMatrix(ON_Xform::TranslationTransformation(tx, ty, tz));
+}
+
+bool CVornicMatrix::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	for (int row = 0; row < 4; ++row)
+		for (int column = 0; column < 4; ++column)
+			if (!archive->WriteDouble(M(row, column)))
+				return false;
+	return true;
+}
+
+bool CVornicMatrix::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	for (int row = 0; row < 4; ++row)
+		for (int column = 0; column < 4; ++column)
+		{
+			double value = 0.0;
+			if (!archive->ReadDouble(&value))
+				return false;
+			SetM(row, column, value);
+		}
+	return true;
+}
+
+void CVornicMatrix::SetM(int row, int column, double value)
+{
+	if (row >= 0 && row < 4 && column >= 0 && column < 4)
+		m_xform.m_xform[row][column] = value;
 }
 
 } // namespace Vornic

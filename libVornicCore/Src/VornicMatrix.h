@@ -21,7 +21,12 @@ public:
 	CVornicMatrix& operator=(const CVornicMatrix& other);
 	~CVornicMatrix() override;
 
+	// Sixteen doubles row by row, with no gate or count of their own.
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
+
 	double M(int row, int column) const;
+	void SetM(int row, int column, double value);
 	// Every entry within 1e-9 of the identity's.
 	bool IsIdentity() const;
 	CVornicMatrix Inverse() const;

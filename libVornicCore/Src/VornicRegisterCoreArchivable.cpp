@@ -1,7 +1,13 @@
 #include "VornicArchivableFactory.h"
 
 #include "Vornic3DVertex.h"
+#include "VornicBasicPathArc.h"
+#include "VornicBasicPathComposite.h"
+#include "VornicBasicPathLineSegment.h"
 #include "VornicBasicShape.h"
+#include "VornicDesignerDocument.h"
+#include "VornicDimensions.h"
+#include "VornicTextAnnotation.h"
 #include "VornicLightBakeData.h"
 #include "VornicLoop.h"
 #include "VornicLoops.h"
@@ -28,6 +34,29 @@ void registerCoreArchivable()
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapePyramid"), &CVornicArchivableRegistration<CVornicBasicShapePyramid>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicShapeRoundedBox"), &CVornicArchivableRegistration<CVornicBasicShapeRoundedBox>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicLightBakeData"), &CVornicArchivableRegistration<CVornicLightBakeData>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornic360ImageData"), &CVornicArchivableRegistration<CVornic360ImageData>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicPathLineSegment"), &CVornicArchivableRegistration<CVornicBasicPathLineSegment>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicPathArc"), &CVornicArchivableRegistration<CVornicBasicPathArc>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicBasicPathComposite"), &CVornicArchivableRegistration<CVornicBasicPathComposite>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicBsplinePath"), &CVornicArchivableRegistration<CVornicBsplinePath>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicCircularPath"), &CVornicArchivableRegistration<CVornicCircularPath>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicLinearDimension"), &CVornicArchivableRegistration<CVornicLinearDimension>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicRadialDimension"), &CVornicArchivableRegistration<CVornicRadialDimension>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicAngularDimension"), &CVornicArchivableRegistration<CVornicAngularDimension>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicOrdinateDimension"), &CVornicArchivableRegistration<CVornicOrdinateDimension>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicTextAnnotation"), &CVornicArchivableRegistration<CVornicTextAnnotation>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicGeometricalAnnotation"), &CVornicArchivableRegistration<CVornicGeometricalAnnotation>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerDocument"), &CVornicArchivableRegistration<CVornicDesignerDocument>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerComponent"), &CVornicArchivableRegistration<CVornicDesignerComponent>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerColoredComponent"), &CVornicArchivableRegistration<CVornicDesignerColoredComponent>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerText"), &CVornicArchivableRegistration<CVornicDesignerText>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerLabel"), &CVornicArchivableRegistration<CVornicDesignerLabel>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerLink"), &CVornicArchivableRegistration<CVornicDesignerLink>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerRect"), &CVornicArchivableRegistration<CVornicDesignerRect>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerLine"), &CVornicArchivableRegistration<CVornicDesignerLine>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerImage"), &CVornicArchivableRegistration<CVornicDesignerImage>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesigner3DArea"), &CVornicArchivableRegistration<CVornicDesigner3DArea>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerFormTextBox"), &CVornicArchivableRegistration<CVornicDesignerFormTextBox>::Create);
 }
 
 } // namespace Vornic

@@ -10,6 +10,11 @@ namespace Vornic
 {
 
 CVornicSceneNode::CVornicSceneNode() = default;
+
+CVornicSceneNode::CVornicSceneNode(bool nonRenderableGeometry)
+	: m_nonRenderableGeometry(nonRenderableGeometry), m_nonRenderableGeometryHidden(!nonRenderableGeometry)
+{
+}
 CVornicSceneNode::~CVornicSceneNode() = default;
 
 CVornicString CVornicSceneNode::EntityTypeName()
@@ -39,6 +44,10 @@ CVornicTransform* CVornicSceneNode::LocalTransform() const
 
 void CVornicSceneNode::SetLocalTransform(CVornicTransform* transform)
 {
+	if (CVornicTransform* old = LocalTransform())
+		old->RemoveSceneNodeReference(this);
+	if (transform != nullptr)
+		transform->InsertSceneNodeReference(this);
 	m_localTransform = transform != nullptr ? transform->ID() : CVornicID();
 	m_localTransform.MarkAsDeleted(false, true);
 }

@@ -24,6 +24,8 @@ class CVornicSceneNode : public CVornicEntity
 {
 public:
 	CVornicSceneNode();
+	// The flag is HasNonRenderableGeometry; such geometry starts hidden only when it is false.
+	explicit CVornicSceneNode(bool nonRenderableGeometry);
 	~CVornicSceneNode() override;
 
 	bool ReadFromArchive(CVornicArchiveBase* archive) override;
@@ -31,6 +33,8 @@ public:
 	CVornicString EntityTypeName() override;
 	void MarkAsDeleted(bool deleted) override;
 
+	bool HasNonRenderableGeometry() const { return m_nonRenderableGeometry; }
+	bool IsNonRenderableGeometryHidden() const { return m_nonRenderableGeometryHidden; }
 	bool IsHidden() const { return m_hidden; }
 	void Hide() { m_hidden = true; }
 	void UnHide() { m_hidden = false; }
@@ -59,6 +63,8 @@ private:
 	CVornicID m_localTransform;
 	std::vector<CVornicID> m_children;
 	bool m_hidden = false;
+	bool m_nonRenderableGeometry = false;
+	bool m_nonRenderableGeometryHidden = true;
 	enumNodeType m_nodeType = eNodeType_PART;
 };
 

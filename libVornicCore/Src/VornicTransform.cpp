@@ -1,6 +1,7 @@
 #include "VornicTransform.h"
 
 #include "VornicArchiveBase.h"
+#include "VornicSceneNode.h"
 
 namespace Vornic
 {
@@ -42,6 +43,31 @@ bool CVornicTransform::ReadFromArchive(CVornicArchiveBase* archive)
 	m_matrix = CVornicMatrix(values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8],
 		values[9], values[10], values[11], values[12], values[13], values[14], values[15]);
 	return true;
+}
+
+void CVornicTransform::InsertSceneNodeReference(const CVornicSceneNode* node)
+{
+	if (node != nullptr)
+		m_nodes.insert(node->ID());
+}
+
+void CVornicTransform::RemoveSceneNodeReference(const CVornicSceneNode* node)
+{
+	if (node != nullptr)
+		m_nodes.erase(node->ID());
+}
+
+void CVornicTransform::ListSceneNodesReferencingThisTransform(std::vector<CVornicSceneNode*>& out, bool skipDeleted) const
+{
+	for (const CVornicID& id : m_nodes)
+	{
+		if (id.IsDefault())
+			continue;
+		auto* node = dynamic_cast<CVornicSceneNode*>(id.Entity());
+		if (node == nullptr || (skipDeleted && node->IsDeleted()))
+			continue;
+		out.push_back(node);
+	}
 }
 
 } // namespace Vornic

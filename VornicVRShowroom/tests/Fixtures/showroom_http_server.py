@@ -5,12 +5,18 @@ Serves on a free 127.0.0.1 port and prints the port on the first line of standar
   POST /content/can/download -> {"status": true, "message": ""}  (false for URLs containing "refuse")
   GET  /files/<name>         -> the file <name> from the served folder
   GET  /broken/<name>        -> announces 1 MB, sends 1000 bytes and closes the connection
-Every request line is appended to requests.log in the served folder.
+  any request named in answers.json of the served folder -> that answer (see below)
+Every request line is appended to requests.log in the served folder, and the whole request
+(method, path, headers, body) as one JSON line to requests.jsonl.
+
+answers.json, read at every request, maps "METHOD /path" to {"code": 200, "body": <JSON value or
+text>, "delay": seconds}; a missing code is 200.
 """
 import http.server
 import json
 import os
 import sys
+import time
 
 ROOT = os.path.abspath(sys.argv[1])
 
@@ -24,6 +30,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def _record(self, body=b""):
         with open(os.path.join(ROOT, "requests.log"), "ab") as log:
             log.write(self.command.encode() + b" " + self.path.encode() + b" " + body + b"\n")
+        entry = {
+            "method": self.command,
+            "path": self.path,
+            "headers": [[name, value] for name, value in self.headers.items()],
+            "body": body.decode("utf-8", "replace"),
+        }
+        with open(os.path.join(ROOT, "requests.jsonl"), "a", encoding="utf-8") as log:
+            log.write(json.dumps(entry) + "\n")
+
+    def _body(self):
+        try:
+            length = int(self.headers.get("Content-Length", "0"))
+        except ValueError:
+            length = 0
+        return self.rfile.read(length) if 0 < length <= 65536 else b""
+
+    def _canned(self):
+        """Answers the request from answers.json when it names it; True when answered."""
+        try:
+            with open(os.path.join(ROOT, "answers.json"), encoding="utf-8") as f:
+                answers = json.load(f)
+        except (OSError, ValueError):
+            return False
+        answer = answers.get(self.command + " " + self.path)
+        if answer is None:
+            return False
+        time.sleep(float(answer.get("delay", 0)))
+        body = answer.get("body", "")
+        data = body.encode() if isinstance(body, str) else json.dumps(body).encode()
+        self._send(int(answer.get("code", 200)), data, "application/json")
+        return True
 
     def _send(self, status, body, content_type="application/octet-stream"):
         self.send_response(status)
@@ -33,10 +70,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def do_PUT(self):
+        self._record(self._body())
+        if not self._canned():
+            self._send(404, b"{}", "application/json")
+
+    do_PATCH = do_PUT
+
     def do_POST(self):
-        length = int(self.headers.get("Content-Length", "0"))
-        body = self.rfile.read(length) if 0 <= length <= 65536 else b""
+        body = self._body()
         self._record(body)
+        if self._canned():
+            return
         if self.path != "/content/can/download":
             self._send(404, b"{}", "application/json")
             return
@@ -49,7 +94,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self._send(200, json.dumps(answer).encode(), "application/json")
 
     def do_GET(self):
-        self._record()
+        self._record(self._body())
+        if self._canned():
+            return
         name = os.path.basename(self.path.split("?")[0])
         if self.path.startswith("/files/"):
             path = os.path.join(ROOT, name)

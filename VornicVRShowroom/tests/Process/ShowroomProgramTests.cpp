@@ -324,3 +324,20 @@ TEST_F(ShowroomProgram, FailedOrRefusedDownloadsLeaveNothing)
 	EXPECT_EQ(usage.code, 1);
 	EXPECT_EQ(usage.out, "Must specify Package file to load\n");
 }
+
+TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)
+{
+	const QString record = InstallViewer();
+	for (const QStringList& arguments :
+		{QStringList {"-invite", "vornicinvite://join?invite=ab%20c%22d&x=1"}, QStringList {"VORNICINVITE://join?invite=ab%20c%22d"}})
+	{
+		QFile::remove(record);
+		Result result = Run(arguments);
+		EXPECT_EQ(result.code, 0) << result.err.toStdString();
+		// The value reaches the viewer still encoded.
+		EXPECT_EQ(ViewerArguments(record), QStringList {"-invite=ab%20c%22d"}) << arguments.join(' ').toStdString();
+	}
+	QFile::remove(record);
+	EXPECT_EQ(Run({"-invite"}).code, 0);
+	EXPECT_FALSE(QFileInfo::exists(record));
+}

@@ -38,6 +38,21 @@ TEST(ShowroomStartUp, OpenedFilesAndLinksBecomeOptions)
 		(QList<QString> {"/bin/showroom", "-invite", "vornicinvite://i"}));
 	EXPECT_EQ(Vornic::CVornicVRShowroomApplication::RewriteArguments(program, "", true, false, false), program);
 	EXPECT_EQ(Vornic::CVornicVRShowroomApplication::RepairLostColon("vornicvr://https//h/p"), "vornicvr://https://h/p");
+
+	// An invitation link handed over as an argument is taken out and opened like an event's link.
+	QList<QString> arguments {"/bin/showroom", "VornicInvite://join?invite=a%20b", "-x"};
+	QString link;
+	ASSERT_TRUE(Vornic::CVornicVRShowroomApplication::TakeInvitationArgument(arguments, link));
+	EXPECT_EQ(link, "VornicInvite://join?invite=a%20b");
+	EXPECT_EQ(Vornic::CVornicVRShowroomApplication::RewriteArguments(arguments, link, false, true, false),
+		(QList<QString> {"/bin/showroom", "-invite", "VornicInvite://join?invite=a%20b", "-x"}));
+	for (QList<QString> other : {QList<QString> {"/bin/showroom"}, QList<QString> {"/bin/showroom", "vornicvr://h"},
+			 QList<QString> {"/bin/showroom", "-invite", "vornicinvite://i"}})
+	{
+		const QList<QString> before = other;
+		EXPECT_FALSE(Vornic::CVornicVRShowroomApplication::TakeInvitationArgument(other, link));
+		EXPECT_EQ(other, before);
+	}
 }
 
 TEST(ShowroomStartUp, FileOpenEventClassifiesLinks)
@@ -132,7 +147,7 @@ TEST(ShowroomToolCommands, ConfigurationFileAndToolDetection)
 
 	for (const char* tool : {"-v", "-P", "-c", "-a", "-e", "-g", "-registration-name", "-t", "-unknown"})
 		EXPECT_TRUE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", tool})) << tool;
-	for (const char* launch : {"-l", "-DL", "-invite", "-transfer", "x.VRPACKAGE", "vornicvr://h", "VORNIC://h"})
+	for (const char* launch : {"-l", "-DL", "-invite", "-transfer", "x.VRPACKAGE", "vornicvr://h", "VORNIC://h", "vornicINVITE://h"})
 		EXPECT_FALSE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", launch})) << launch;
 	EXPECT_TRUE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom", "-see", "-v"}));
 	EXPECT_FALSE(CVornicCommandLineHandler::IsToolCommand({"/bin/showroom"}));

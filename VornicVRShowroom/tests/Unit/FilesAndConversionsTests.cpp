@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include "ShowroomTestSupport.h"
+#include "Vornic3DTextGeometryGenerator.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
 
@@ -181,4 +183,35 @@ TEST(ShowroomFonts, FamiliesAndFacesFromFileNames)
 	EXPECT_EQ(Q(zed.FontFileItalic()), "Zed Italic Bold");
 	EXPECT_TRUE(Q(CVornicFile::GetFontByName(V("Missing"), true).FontName()).isEmpty());
 	EXPECT_FALSE(CVornicFile::FontFullFileName(Vornic::CVornicFont(), false, false).IsEmpty());
+}
+
+namespace
+{
+
+// Outlines nothing, but accepts the font files of one made-up extension.
+class TestFontGenerator : public Vornic::CVornic3DTextGeometryGenerator
+{
+public:
+	bool IsSupportedFont(Vornic::CVornicString fontFile) override { return Q(fontFile).endsWith(".vornicfont"); }
+};
+
+} // namespace
+
+TEST(ShowroomFonts, TheGeneralListTakesWhatTheTextGeneratorAccepts)
+{
+	App();
+	const QString folder = QDir::homePath() + "/.fonts";
+	WriteFile(folder + "/Zed Test Bold.vornicfont", "font");
+	WriteFile(folder + "/Zed Test.txt", "not a font");
+	Vornic::CVornic3DTextGeometryGenerator* previous = Vornic::CVornic3DTextGeometryGenerator::getInstance();
+	TestFontGenerator generator;
+	Vornic::CVornic3DTextGeometryGenerator::SetInstance(&generator);
+	CVornicFile::FontFiles().clear();
+	CVornicFile::FillSystemFonts(false);
+	Vornic::CVornic3DTextGeometryGenerator::SetInstance(previous);
+	EXPECT_EQ(Q(CVornicFile::GetFontByName(V("Zed Test"), false).FontFileBold()), "Zed Test Bold");
+	ASSERT_EQ(CVornicFile::FontFiles().size(), 1u);
+	EXPECT_EQ(Q(CVornicFile::FontFiles().begin()->second), folder + "/Zed Test Bold.vornicfont");
+	CVornicFile::FontFiles().clear();
+	CVornicFile::FontNames().clear();
 }

@@ -6,6 +6,11 @@
 #include "VornicDocumentsContainer.h"
 #include "VornicGeometry.h"
 #include "VornicLoops.h"
+#include "VornicBasicGeneralMaterial.h"
+#include "VornicBasicLight.h"
+#include "VornicCamera.h"
+#include "VornicDecal.h"
+#include "VornicLight.h"
 #include "VornicMaterial.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
@@ -43,6 +48,102 @@ std::string Num(double v)
 	return buffer;
 }
 
+std::string Colour(const CVornicColor& c)
+{
+	return Num(c.R()) + "," + Num(c.G()) + "," + Num(c.B()) + "," + Num(c.A());
+}
+
+std::string Texture(const CVornicTexture& t)
+{
+	return "[" + t.Filename().toStdString() + " " + Num(t.Angle()) + " " + Num(t.UScale()) + " " + Num(t.VScale()) + " " + Num(t.UOffset()) +
+		" " + Num(t.VOffset()) + "]";
+}
+
+std::string Matrix(const CVornicMatrix& m)
+{
+	std::string out;
+	for (int k = 0; k < 16; ++k)
+		out += " " + Num(m.M(k / 4, k % 4));
+	return out;
+}
+
+std::string Vertex(const CVornic3DVertex& v)
+{
+	return Num(v.X()) + "," + Num(v.Y()) + "," + Num(v.Z());
+}
+
+// Every stored value of a material description (the switches are not stored).
+std::string Description(CVornicBasicMaterial* material)
+{
+	std::ostringstream out;
+	out << " type " << material->MaterialType().toStdString();
+	auto* c = dynamic_cast<CVornicCommonBasicMaterial*>(material);
+	if (c == nullptr)
+		return out.str();
+	out << " colours " << Colour(c->Color()) << " " << Colour(c->EdgeColor()) << " " << Colour(c->Ambient()) << " " << Colour(c->Specular())
+		<< " " << Colour(c->Emission()) << " kinds";
+	for (int kind = 1; kind < CVornicCommonBasicMaterial::kScalarKinds; ++kind)
+		out << " " << Num(c->Parameter(kind));
+	for (int i = 0; i < 3; ++i)
+		out << " " << Num(c->Kind19()[i]) << " " << Num(c->Kind20()[i]);
+	out << " physics " << Num(c->Density()) << " " << Num(c->Restitution()) << " " << Num(c->StaticFriction()) << " flags "
+		<< c->LightDepthCap() << c->ArchivedFlagA() << c->ArchivedFlagB() << " slots";
+	for (int slot = 1; slot <= 15; ++slot)
+		out << " " << Texture(*c->Slot(slot));
+	const auto& e = c->EmulationCopy();
+	out << " emulation " << Colour(e.color) << " " << Num(e.alpha) << " " << Colour(e.ambient) << " " << Num(e.reflectivity) << " "
+		<< Texture(e.reflectionMap) << " " << Num(e.metalness) << " " << Num(e.roughness);
+	if (auto* g = dynamic_cast<CVornicBasicGeneralMaterial*>(material))
+		out << " shader " << g->ShaderHolder().VertexShader().toStdString() << "|" << g->ShaderHolder().PixelShader().toStdString() << "|"
+			<< g->ShaderHolder().Pass();
+	return out.str();
+}
+
+// Cameras, lights, light sources and decals of the document, from index 1 on.
+std::string DumpScene(CVornicDocument* d)
+{
+	std::ostringstream out;
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_CAMERA); ++i)
+		if (auto* c = dynamic_cast<CVornicCamera*>(d->EntityAt(eEntityType_CAMERA, i)))
+		{
+			const CVornicProjectionMatrix p = c->ProjectionMatrix();
+			out << "camera " << Id(c->ID()) << " " << c->Name().toStdString() << " at" << Matrix(c->LocalToWorldMatrix(true)) << " target "
+				<< Num(c->DistanceFromTarget()) << " lens " << p.CameraType() << " " << Num(p.WindowLeft()) << " " << Num(p.WindowRight()) << " "
+				<< Num(p.WindowTop()) << " " << Num(p.WindowBottom()) << " " << Num(p.AspectRatio()) << " " << Num(p.FOV()) << " dof "
+				<< c->DOFEnabled() << " " << Num(c->DOFDistance()) << " " << Num(c->DOFFieldStop()) << " vr " << c->IsVRCamera();
+			if (CVornicPtr<CVornic360ImageData> data = c->Get360Data(); data.get() != nullptr)
+				out << " 360 " << Texture(data->Get360Image()) << Texture(data->Get360MaskImage()) << data->IsValidMask();
+			out << "\n";
+		}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_LIGHT); ++i)
+		if (auto* l = dynamic_cast<CVornicLight*>(d->EntityAt(eEntityType_LIGHT, i)))
+		{
+			CVornicBasicLight* b = l->BasicLight();
+			out << "light " << Id(l->ID()) << " " << l->Name().toStdString() << " " << l->LightType().toStdString() << " sources "
+				<< l->NumberOfLightSourcesReferencingThisLight() << " colour " << Colour(b->LightColor()) << " power "
+				<< Num(b->LightPower(eLightConverter_NONE)) << " att " << Num(b->ConstantAttenuation()) << " " << Num(b->LinearAttenuation()) << " "
+				<< Num(b->QuadraticAttenuation()) << " shadows " << b->CastShadows() << " box " << Vertex(b->BoundingBox().Min()) << " "
+				<< Vertex(b->BoundingBox().Max());
+			if (auto* area = dynamic_cast<CVornicBasicAreaLight*>(b))
+				out << " portal " << area->IsPortal();
+			out << "\n";
+		}
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_LIGHT_SOURCE); ++i)
+		if (auto* s = dynamic_cast<CVornicLightSource*>(d->EntityAt(eEntityType_LIGHT_SOURCE, i)))
+			out << "source " << Id(s->ID()) << " " << s->Name().toStdString() << " light " << (s->Light() ? Id(s->Light()->ID()) : "-") << "\n";
+	for (unsigned int i = 1; i < d->TableSize(eEntityType_DECAL); ++i)
+		if (auto* k = dynamic_cast<CVornicDecal*>(d->EntityAt(eEntityType_DECAL, i)))
+		{
+			std::vector<CVornic3DObject*> users;
+			k->List3DObjectsReferencingThisDecal(users);
+			out << "decal " << Id(k->ID()) << " " << Texture(k->Texture()) << Texture(k->MaskTexture()) << " aspect " << Num(k->AspectRatio())
+				<< " at" << Matrix(k->LocalTransform()) << " up " << Vertex(k->UpVector()) << " right " << Vertex(k->RightVector()) << " users "
+				<< users.size() << " reference " << (k->ReferenceObject().Entity() ? Id(k->ReferenceObject()) : "-") << " matrix"
+				<< Matrix(k->ReferenceMatrix()) << "\n";
+		}
+	return out.str();
+}
+
 // Everything the document holds that a save must keep, with entity IDs written without their
 // document UUIDs.
 std::string Dump(CVornicDocument* d)
@@ -55,7 +156,9 @@ std::string Dump(CVornicDocument* d)
 		if (auto* m = dynamic_cast<CVornicMaterial*>(d->EntityAt(eEntityType_MATERIAL, i)))
 		{
 			entity(m);
-			out << " colour " << Num(m->DiffuseColor().R()) << "," << Num(m->DiffuseColor().B()) << "\n";
+			out << " colour " << Num(m->DiffuseColor().R()) << "," << Num(m->DiffuseColor().B()) << " users "
+				<< m->NumberOfObjectsReferencingThisMaterial(false, false) << " hidden " << m->IsHidden() << Description(m->BasicMaterial())
+				<< "\n";
 		}
 	for (enumEntityType type : {eEntityType_OBJECT, eEntityType_BASIC_SHAPE_OBJECT})
 		for (unsigned int i = 1; i < d->TableSize(type); ++i)
@@ -138,7 +241,30 @@ std::string Dump(CVornicDocument* d)
 			entity(t);
 			out << " lines " << t->Size() << "\n";
 		}
+	out << DumpScene(d);
 	return out.str();
+}
+
+// A material kind of its own: the common model with one further value, known only while the flag
+// is set, so that one build can both write it and read it as an unknown kind.
+bool g_glassKnown = true;
+
+class TestGlassMaterial : public CVornicCommonBasicMaterial
+{
+public:
+	CVornicString MaterialType() const override { return CVornicString(L"TestGlassMaterial"); }
+	CVornicBasicMaterial* CreateCopy() const override { return new TestGlassMaterial(*this); }
+	bool ArchiveReadWrite(CVornicArchiveBase& archive) override
+	{
+		return CVornicCommonBasicMaterial::ArchiveReadWrite(archive) && archive.ReadWrite(m_thickness) && archive.ReadWrite(m_label);
+	}
+	double m_thickness = 0.01;
+	CVornicString m_label;
+};
+
+CVornicBasicMaterial* CreateGlass(CVornicString& name)
+{
+	return g_glassKnown && name == CVornicString(L"TestGlassMaterial") ? new TestGlassMaterial() : nullptr;
 }
 
 class SimArchive : public ::testing::Test
@@ -167,9 +293,9 @@ protected:
 		m_documents.push_back(d);
 		CVornicMaterial* red = CVornicMaterial::Create(d);
 		red->SetName(CVornicString(L"Red"));
-		red->DiffuseColor() = CVornicColor(1, 0, 0, 1);
+		red->BasicMaterialAsGeneralMaterial()->SetColor(CVornicColor(1, 0, 0, 1), true);
 		CVornicMaterial* blue = CVornicMaterial::Create(d);
-		blue->DiffuseColor() = CVornicColor(0, 0, 1, 1);
+		blue->BasicMaterialAsGeneralMaterial()->SetColor(CVornicColor(0, 0, 1, 1), true);
 
 		auto* box = CVornicBasicShapeObject::Create(eShapeType_BOX, d);
 		box->BasicShape()->Generate();
@@ -210,6 +336,103 @@ protected:
 		lines->PolyLinesTable()->PushBackLine(0, 1);
 		drawing->SetGeometry(lines);
 		drawing->SetMaterial(blue);
+		return d;
+	}
+
+	// Every material kind, textures, a decal, cameras, lights of every kind and their sources.
+	CVornicDocument* BuildLookScene()
+	{
+		CVornicDocument* d = BuildScene();
+		CVornicMaterial* general = CVornicMaterial::Create(d);
+		general->SetName(CVornicString(L"Painted"));
+		auto* g = general->BasicMaterialAsGeneralMaterial();
+		g->SetColor(CVornicColor(0.2, 0.4, 0.6, 0.8), true);
+		g->SetSpecular(CVornicColor(0.9, 0.8, 0.7, 1), true);
+		g->SetEmission(CVornicColor(0.1, 0, 0, 1), false);
+		g->SetAmbient(CVornicColor(0.3, 0.3, 0.2, 1), true);
+		g->SetEdgeColor(CVornicColor(0, 1, 0, 1));
+		for (int kind : {1, 2, 3, 4, 5, 6, 8, 10, 13, 14, 15, 16, 17, 18, 21, 23, 24, 25, 27, 28, 29, 31, 32, 33, 34, 36, 38})
+			g->SetParameter(kind, 0.05 * kind + 0.001);
+		// The appearance as the general interface sets it, which is what a read restores.
+		auto& emulation = g->EmulationCopyReference();
+		emulation.alpha = g->Alpha();
+		emulation.reflectivity = g->Reflectivity();
+		emulation.metalness = g->Parameter(CVornicCommonBasicMaterial::eMetalness);
+		emulation.roughness = g->Parameter(CVornicCommonBasicMaterial::eRoughness);
+		g->SetDensity(7800);
+		g->SetRestitution(0.1);
+		g->SetStaticFriction(0.7);
+		g->SetLightDepthCap(true);
+		g->SetArchivedFlags(true, false);
+		g->SetEnabled(eTextureType_NORMAL, true);
+		g->SetEnabled(eTextureType_ROUGHNESS, true);
+		for (int slot = 1; slot <= 15; ++slot)
+		{
+			CVornicTexture texture(CVornicString(("maps/slot" + std::to_string(slot) + ".png").c_str()));
+			texture.SetAngle(0.1 * slot);
+			texture.SetScale(1 + slot, 2 + slot);
+			texture.SetOffset(0.01 * slot, -0.02 * slot);
+			g->SetTexture(texture, static_cast<enumTextureType>(slot));
+		}
+		g->ShaderHolder().SetVertexShader(CVornicString(L"void main() {}"));
+		g->ShaderHolder().SetPass(2);
+		general->MarkAsHidden(true);
+
+		CVornicMaterial* glass = CVornicMaterial::Create(d);
+		auto* kind = new TestGlassMaterial();
+		kind->SetParameter(CVornicCommonBasicMaterial::eIndexOfRefraction, 12.5);
+		kind->SetColor(CVornicColor(0.5, 0.5, 0.9, 0.3), true);
+		kind->m_thickness = 0.004;
+		kind->m_label = CVornicString(L"float glass");
+		glass->LoadBasicMaterial(kind, false);
+		CVornicBasicMaterial::Destroy(kind);
+		glass->SetName(CVornicString(L"Glass"));
+
+		auto* cube = dynamic_cast<CVornic3DObject*>(d->EntityAt(eEntityType_OBJECT, 1));
+		cube->SetMaterial(glass);
+		CVornicDecal* decal = CVornicDecal::Create(d);
+		decal->SetTexture(CVornicTexture(CVornicString(L"decals\\logo.png")));
+		decal->SetMaskTexture(CVornicTexture(CVornicString(L"decals/mask.png")));
+		decal->SetAspectRatio(2.5);
+		decal->SetLocalTransform(CVornicMatrix::CreateTranslation(1, 2, 3));
+		decal->SetProjectionPlane(CVornic3DVertex(0, 1, 0), CVornic3DVertex(0, 0, 1));
+		cube->SetLocalMatrix(CVornicMatrix::CreateScalling(2, 2, 2));
+		decal->Add3DObjectToObjectsReferencingThisTable(cube);
+
+		CVornicCamera* camera = CVornicCamera::Create(d);
+		camera->SetName(CVornicString(L"Overview"));
+		CVornicBasicCamera look;
+		look.SetLookAtAndPositionFromLookAtTarget(CVornic3DVertex(0, 0, 0), CVornic3DVertex(10, -10, 5), true);
+		look.SetFOV(60);
+		look.SetAspectRatio(16.0 / 9.0);
+		look.SetDOF(true, 12, 2.8);
+		camera->LoadBasicCamera(look, true);
+		camera->ConvertPerspectiveToParallel();
+		camera->SetVRCameraFlag(true);
+		CVornicPtr<CVornic360ImageData> panorama(new CVornic360ImageData());
+		panorama->Set360Image(CVornicTexture(CVornicString(L"pano.jpg")));
+		panorama->Set360MaskImage(CVornicTexture(CVornicString(L"pano-mask.png")));
+		camera->Set360Data(panorama);
+
+		int index = 0;
+		for (const wchar_t* type : {L"CVornicBasicSpotLight", L"CVornicBasicDirectionalLight", L"CVornicBasicSunLight", L"CVornicBasicAreaLight"})
+		{
+			CVornicLight* light = CVornicLight::Create(d, CVornicString(type));
+			CVornicBasicLight* b = light->BasicLight();
+			b->SetLightColor(CVornicColor(1, 0.5 + 0.1 * index, 0.2, 1));
+			b->SetLightPower(100 + index, eLightConverter_3);
+			b->SetConstantAttenuation(0.5);
+			b->SetLinearAttenuation(0.25 * index);
+			b->SetCastShadows(index % 2 == 0);
+			b->SetBoundingBox(CVornicBoundingBox(CVornic3DVertex(-index, -1, -1), CVornic3DVertex(index, 1, 1)));
+			if (auto* spot = dynamic_cast<CVornicBasicSpotLight*>(b))
+				spot->SetBlend(0.8);
+			if (auto* area = dynamic_cast<CVornicBasicAreaLight*>(b))
+				area->SetIsPortal(true);
+			CVornicLightSource* source = CVornicLightSource::Create(d, true);
+			source->SetLight(light);
+			source->SetName(CVornicString(("Lamp " + std::to_string(index++)).c_str()));
+		}
 		return d;
 	}
 
@@ -277,9 +500,82 @@ TEST_F(SimArchive, RoundTripKeepsEverySceneElement)
 	EXPECT_EQ(Bytes(Path("a.sim")).size(), Bytes(Path("b.sim")).size());
 }
 
+TEST_F(SimArchive, RoundTripKeepsMaterialsTexturesDecalsCamerasAndLights)
+{
+	static bool registered = false;
+	if (!registered)
+		CVornicBasicMaterial::RegisterBasicMaterialCreationFunction(&CreateGlass);
+	registered = true;
+	g_glassKnown = true;
+	CVornicDocument* original = BuildLookScene();
+	const std::string before = Dump(original);
+	ASSERT_NE(before.find("TestGlassMaterial"), std::string::npos);
+	ASSERT_NE(before.find("CVornicBasicSunLight"), std::string::npos);
+	ASSERT_TRUE(Save(original, Path("look.sim")));
+	CVornicDocument* loaded = Load(Path("look.sim"));
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(Dump(loaded), before);
+	auto* glass = dynamic_cast<TestGlassMaterial*>(
+		static_cast<CVornicMaterial*>(loaded->EntityAt(eEntityType_MATERIAL, 4))->BasicMaterial());
+	ASSERT_NE(glass, nullptr);
+	EXPECT_EQ(glass->m_thickness, 0.004);
+	EXPECT_EQ(glass->m_label, CVornicString(L"float glass"));
+	// The file names the active camera; the light sources find their lights again.
+	EXPECT_EQ(loaded->ActiveCamera(), loaded->EntityAt(eEntityType_CAMERA, 1));
+	auto* light = dynamic_cast<CVornicLight*>(loaded->EntityAt(eEntityType_LIGHT, 1));
+	ASSERT_NE(light, nullptr);
+	std::vector<CVornicLightSource*> sources;
+	light->GetLightSourcesReferencingThisLight(sources);
+	ASSERT_EQ(sources.size(), 1u);
+	EXPECT_EQ(sources[0]->Document(), loaded);
+
+	// A build that does not know the kind keeps its general approximation and reads on.
+	g_glassKnown = false;
+	CVornicDocument* stranger = Load(Path("look.sim"));
+	g_glassKnown = true;
+	ASSERT_NE(stranger, nullptr);
+	auto* approximated = static_cast<CVornicMaterial*>(stranger->EntityAt(eEntityType_MATERIAL, 4));
+	ASSERT_TRUE(approximated->IsVornicGeneralMaterial());
+	auto* general = approximated->BasicMaterialAsGeneralMaterial();
+	EXPECT_EQ(general->Parameter(CVornicCommonBasicMaterial::eIndexOfRefraction), 10.0);
+	EXPECT_EQ(general->Color(), CVornicColor(0.5, 0.5, 0.9, 0.3));
+	EXPECT_EQ(DumpScene(stranger), DumpScene(original));
+}
+
+TEST_F(SimArchive, OlderVersionsLeaveLaterMaterialAndLightFieldsAtTheirDefaults)
+{
+	CVornicDocument* original = BuildLookScene();
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	container->SetActiveDocument(original);
+	container->PrepareToWriteIntoArchive(0);
+	{
+		CVornicWriteArchive archive{CVornicString(Path("old.sim").c_str())};
+		archive.SetVersion(11000);
+		ASSERT_TRUE(container->WriteIntoArchive(&archive));
+	}
+	container->PrepareToWriteIntoArchiveUndo(0);
+	CVornicDocument* loaded = Load(Path("old.sim"));
+	ASSERT_NE(loaded, nullptr);
+	auto* painted = static_cast<CVornicMaterial*>(loaded->EntityAt(eEntityType_MATERIAL, 3))->BasicMaterialAsGeneralMaterial();
+	ASSERT_NE(painted, nullptr);
+	// The colour and the physics values are older than the parameters of the later kinds.
+	EXPECT_EQ(painted->Color(), CVornicColor(0.2, 0.4, 0.6, 0.8));
+	EXPECT_EQ(painted->Density(), 7800);
+	EXPECT_EQ(painted->Parameter(CVornicCommonBasicMaterial::eRoughness), 0.5);
+	EXPECT_FALSE(painted->LightDepthCap());
+	// The reflection map and reflectivity come from the older places of the general material.
+	EXPECT_EQ(painted->Slot(eTextureType_REFLECTION)->Filename(), CVornicString(L"maps/slot12.png"));
+	EXPECT_EQ(painted->Reflectivity(), 0.751);
+	EXPECT_EQ(painted->EmulationCopy().reflectivity, 0.751);
+	// Lights before 11011 keep their shadow flag; cameras before 12006 lose the VR flag.
+	auto* second = static_cast<CVornicLight*>(loaded->EntityAt(eEntityType_LIGHT, 2));
+	EXPECT_TRUE(second->BasicLight()->CastShadows());
+	EXPECT_FALSE(static_cast<CVornicCamera*>(loaded->EntityAt(eEntityType_CAMERA, 1))->IsVRCamera());
+}
+
 TEST_F(SimArchive, DamagedFilesFailWithoutSideEffects)
 {
-	CVornicDocument* original = BuildScene();
+	CVornicDocument* original = BuildLookScene();
 	ASSERT_TRUE(Save(original, Path("good.sim")));
 	const std::vector<char> good = Bytes(Path("good.sim"));
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();

@@ -1,0 +1,192 @@
+#include "VornicBasicCamera.h"
+
+#include "VornicArchiveBase.h"
+
+#include <cmath>
+
+namespace Vornic
+{
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+constexpr unsigned int kFrameLayout = 10010;
+constexpr unsigned int kDepthOfField = 10065;
+
+double HalfAngleTan(double fov)
+{
+	return std::tan(fov * kPi / 180.0 / 2.0);
+}
+
+CVornic3DVertex TransformPoint(const CVornicMatrix& m, const CVornic3DVertex& p)
+{
+	CVornic3DVertex q(p);
+	q.ModifyByTransform(m);
+	return q;
+}
+} // namespace
+
+CVornicBasicCamera::CVornicBasicCamera() = default;
+
+CVornicBasicCamera::CVornicBasicCamera(const CVornicMatrix& localToWorld, double targetDistance, const CVornicProjectionMatrix* projection)
+	: m_targetDistance(targetDistance)
+{
+	m_view.ComputeFromLocalToWorldMatrix(localToWorld);
+	if (projection != nullptr)
+		m_projection = *projection;
+}
+
+CVornicBasicCamera::CVornicBasicCamera(const CVornicBasicCamera& other)
+	: CVornicReferenced(), m_view(other.m_view), m_projection(other.m_projection), m_targetDistance(other.m_targetDistance),
+	  m_dofEnabled(other.m_dofEnabled), m_dofDistance(other.m_dofDistance), m_dofFStop(other.m_dofFStop)
+{
+}
+
+CVornicBasicCamera& CVornicBasicCamera::operator=(const CVornicBasicCamera& other)
+{
+	if (this != &other)
+	{
+		m_view = other.m_view;
+		m_projection = other.m_projection;
+		m_targetDistance = other.m_targetDistance;
+		m_dofEnabled = other.m_dofEnabled;
+		m_dofDistance = other.m_dofDistance;
+		m_dofFStop = other.m_dofFStop;
+	}
+	return *this;
+}
+
+CVornicBasicCamera::~CVornicBasicCamera() = default;
+
+void CVornicBasicCamera::SetLookAtAndPositionFromLookAtTarget(CVornic3DVertex target, CVornic3DVertex position, bool keepUpPerpendicular)
+{
+	m_targetDistance = (target - position).Length();
+	m_view.ComputeFromLookAtValues(position, m_view.CamUp(), target, keepUpPerpendicular);
+}
+
+void CVornicBasicCamera::SetLookAtAndPositionFromDir(CVornic3DVertex direction, CVornic3DVertex position, double targetDistance)
+{
+	m_view.SetDir(direction);
+	m_view.SetPosition(position);
+	m_targetDistance = targetDistance;
+}
+
+void CVornicBasicCamera::RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVertex direction, CVornic3DVertex up)
+{
+	m_view.RotateAroundLookAtTargetToSetCameraDirectionsTo(direction, up, m_targetDistance);
+}
+
+void CVornicBasicCamera::SetParallelCameraWindow(double width, double height)
+{
+	m_projection.SetParallelCameraWindow(-width / 2.0, width / 2.0, height / 2.0, -height / 2.0);
+}
+
+void CVornicBasicCamera::SetDOF(bool enabled, double distance, double fStop)
+{
+	m_dofEnabled = enabled;
+	m_dofDistance = distance;
+	m_dofFStop = fStop;
+}
+
+void CVornicBasicCamera::ReComputeParallelWindowFromPerspectiveValues()
+{
+	if (m_targetDistance <= 1e-9)
+		m_targetDistance = 1.0;
+	const double h = std::fabs(m_targetDistance * HalfAngleTan(FOV()));
+	const double w = h * AspectRatio();
+	m_projection.SetParallelCameraWindow(-w, w, h, -h);
+}
+
+void CVornicBasicCamera::ConvertPerspectiveToParallel()
+{
+	if (CameraType() == eCameraType_PARALLEL)
+		return;
+	ReComputeParallelWindowFromPerspectiveValues();
+	SetCameraType(eCameraType_PARALLEL);
+}
+
+double CVornicBasicCamera::ConvertParallelToPerspective(double fov)
+{
+	if (CameraType() == eCameraType_PERSPECTIVE)
+		return m_targetDistance;
+	const CVornic3DVertex target = LookAt();
+	SetFOV(fov);
+	const double top = m_projection.WindowTop();
+	const double bottom = m_projection.WindowBottom();
+	const double h = (top - bottom) / 2.0;
+	const CVornic3DVertex eye = target - CamDir() * (h / HalfAngleTan(FOV()));
+	m_view.SetPosition(eye);
+	const double height = top - bottom;
+	const double width = m_projection.WindowRight() - m_projection.WindowLeft();
+	SetAspectRatio(height <= 1e-9 ? 1.0 : width / height);
+	SetCameraType(eCameraType_PERSPECTIVE);
+	m_targetDistance = (eye - target).Length();
+	return m_targetDistance;
+}
+
+void CVornicBasicCamera::ModifyByTransform(const CVornicMatrix& matrix)
+{
+	if (matrix.IsIdentity())
+		return;
+	const CVornic3DVertex p0 = Position();
+	const CVornic3DVertex d0 = CamDir();
+	m_view.ModifyByTransform(matrix);
+	const CVornic3DVertex p = Position();
+	auto reach = [&](double distance) { return (TransformPoint(matrix, p0 + d0 * distance) - p).Length(); };
+	m_targetDistance = reach(m_targetDistance);
+	m_dofDistance = reach(m_dofDistance);
+	m_dofFStop = reach(m_dofFStop);
+	if (CameraType() == eCameraType_PARALLEL)
+	{
+		CVornic3DVertex n(1, 1, 1);
+		n.Normalize();
+		const double s = (p - TransformPoint(matrix, p0 + n)).Length();
+		m_projection.SetParallelCameraWindow(m_projection.WindowLeft() * s, m_projection.WindowRight() * s, m_projection.WindowTop() * s,
+			m_projection.WindowBottom() * s);
+	}
+}
+
+bool CVornicBasicCamera::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	return m_view.WriteIntoArchive(archive) && m_projection.WriteIntoArchive(archive) && archive->WriteDouble(m_targetDistance) &&
+		archive->WriteBool(m_dofEnabled) && archive->WriteDouble(m_dofDistance) && archive->WriteDouble(m_dofFStop);
+}
+
+bool CVornicBasicCamera::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	const unsigned int version = archive->Version();
+	if (version > kFrameLayout)
+	{
+		if (!m_view.ReadFromArchive(archive) || !m_projection.ReadFromArchive(archive) || !archive->ReadDouble(&m_targetDistance))
+			return false;
+	}
+	else
+	{
+		CVornic3DVertex up, position, target;
+		double window[4];
+		double aspect = 0, fov = 0;
+		unsigned int ignored = 0;
+		if (!up.ReadFromArchive(archive) || !position.ReadFromArchive(archive) || !target.ReadFromArchive(archive))
+			return false;
+		for (double& value : window)
+			if (!archive->ReadDouble(&value))
+				return false;
+		if (!archive->ReadDouble(&aspect) || !archive->ReadDouble(&fov) || !archive->ReadInt(&ignored))
+			return false;
+		m_view.SetCamUp(up);
+		m_view.SetPosition(position);
+		m_projection.SetParallelCameraWindow(window[0], window[1], window[2], window[3]);
+		m_projection.SetAspectRatio(aspect);
+		m_projection.SetFOV(fov);
+		m_targetDistance = (target - position).Length();
+		CVornic3DVertex direction = target - position;
+		direction.Normalize();
+		m_view.SetDir(direction);
+	}
+	if (version >= kDepthOfField &&
+		(!archive->ReadBool(&m_dofEnabled) || !archive->ReadDouble(&m_dofDistance) || !archive->ReadDouble(&m_dofFStop)))
+		return false;
+	return true;
+}
+
+} // namespace Vornic

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "VornicReferenced.h"
+#include "VornicViewMatrix.h"
+
+namespace Vornic
+{
+
+// A free-standing camera description: frame, lens, distance to the point looked at and depth of
+// field. The target is always position + direction * target distance.
+class CVornicBasicCamera : public CVornicReferenced
+{
+public:
+	CVornicBasicCamera();
+	CVornicBasicCamera(const CVornicMatrix& localToWorld, double targetDistance, const CVornicProjectionMatrix* projection);
+	CVornicBasicCamera(const CVornicBasicCamera& other);
+	CVornicBasicCamera& operator=(const CVornicBasicCamera& other);
+	~CVornicBasicCamera() override;
+
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
+
+	CVornicViewMatrix ViewMatrix() const { return m_view; }
+	void SetViewMatrix(const CVornicViewMatrix& view) { m_view = view; }
+	CVornicProjectionMatrix ProjectionMatrix() const { return m_projection; }
+	CVornicProjectionMatrix& ProjectionReference() { return m_projection; }
+	CVornic3DVertex CamDir() const { return m_view.CamDir(); }
+	CVornic3DVertex CamUp() const { return m_view.CamUp(); }
+	CVornic3DVertex Position() const { return m_view.Position(); }
+	void SetDir(CVornic3DVertex direction) { m_view.SetDir(direction); }
+	void SetCamUp(CVornic3DVertex up) { m_view.SetCamUp(up); }
+	void SetPosition(CVornic3DVertex position) { m_view.SetPosition(position); }
+	CVornic3DVertex LookAt() const { return m_view.LookAt(m_targetDistance); }
+	double DistanceFromTarget() const { return m_targetDistance; }
+	void SetDistanceToTarget(double distance) { m_targetDistance = distance; }
+	void SetLookAtAndPositionFromLookAtTarget(CVornic3DVertex target, CVornic3DVertex position, bool keepUpPerpendicular);
+	void SetLookAtAndPositionFromDir(CVornic3DVertex direction, CVornic3DVertex position, double targetDistance);
+	CVornicMatrix ComputeLocalToWorld() const { return m_view.ComputeLocalToWorld(); }
+	void RotateAroundLookAtTargetToSetCameraDirectionsTo(CVornic3DVertex direction, CVornic3DVertex up);
+
+	enumCameraType CameraType() const { return m_projection.CameraType(); }
+	void SetCameraType(enumCameraType type) { m_projection.SetCameraType(type); }
+	double AspectRatio() const { return m_projection.AspectRatio(); }
+	void SetAspectRatio(double ratio) { m_projection.SetAspectRatio(ratio); }
+	double FOV() const { return m_projection.FOV(); }
+	void SetFOV(double fov) { m_projection.SetFOV(fov); }
+	void SetParallelCameraWindow(double width, double height);
+	double ComputeFocalLength(double filmSize) const { return m_projection.ComputeFocalLength(filmSize); }
+
+	void SetDOF(bool enabled, double distance, double fStop);
+	bool DOFIsEnabled() const { return m_dofEnabled; }
+	double DOF() const { return m_dofDistance; }
+	double DOFFStop() const { return m_dofFStop; }
+
+	void ReComputeParallelWindowFromPerspectiveValues();
+	void ConvertPerspectiveToParallel();
+	// Returns the new target distance.
+	double ConvertParallelToPerspective(double fov);
+	void ModifyByTransform(const CVornicMatrix& matrix);
+
+private:
+	CVornicViewMatrix m_view;
+	CVornicProjectionMatrix m_projection;
+	double m_targetDistance = 1.0;
+	bool m_dofEnabled = false;
+	double m_dofDistance = 5.0;
+	double m_dofFStop = 1.4;
+};
+
+} // namespace Vornic

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "VornicCommonBasicMaterial.h"
+#include "VornicShaderHolder.h"
+
+namespace Vornic
+{
+
+// The concrete material description, type name "CVornicGeneralMaterial": the common material with
+// a shader holder, the classic colour interface and the older archive layouts.
+class CVornicBasicGeneralMaterial : public CVornicCommonBasicMaterial
+{
+public:
+	CVornicBasicGeneralMaterial();
+	CVornicBasicGeneralMaterial(const CVornicBasicGeneralMaterial& other);
+	~CVornicBasicGeneralMaterial() override;
+
+	static CVornicBasicGeneralMaterial* Create();
+
+	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
+	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;
+	CVornicString MaterialType() const override;
+	void Clear() override;
+	CVornicBasicMaterial* CreateCopy() const override;
+	void ParameterChanged(CVornicString key, CVornicVariantValue& value) override;
+	CVornicBasicMaterial* Interpolate(CVornicBasicMaterial* other, double t, bool takeDiscreteFromThis) override;
+	void Emulate(CVornicBasicGeneralMaterial* source, bool texturesOnly, bool enabledTexturesOnly, bool unused) override;
+	CVornicBasicGeneralMaterial* ApproximateToVornicGeneralMaterial() const override;
+	using CVornicCommonBasicMaterial::ApproximateToVornicGeneralMaterial;
+
+	void EnforceColorLimits();
+	CVornicShaderHolder& ShaderHolder() { return m_shaderHolder; }
+	const CVornicShaderHolder& ShaderHolder() const { return m_shaderHolder; }
+	void SetShaderHolder(const CVornicShaderHolder& holder) { m_shaderHolder = holder; }
+
+private:
+	CVornicShaderHolder m_shaderHolder;
+};
+
+} // namespace Vornic

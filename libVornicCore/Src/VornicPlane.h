@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Vornic3DVertex.h"
+
+namespace Vornic
+{
+
+// A plane with its frame: origin, normal and two in-plane axes.
+class CVornicPlane : public CVornicArchivable
+{
+public:
+	CVornicPlane();
+	// The in-plane axes are derived from the normal.
+	CVornicPlane(const CVornic3DVertex& origin, const CVornic3DVertex& normal);
+	// The normal is xAxis x yAxis when that has unit length, else zero.
+	CVornicPlane(const CVornic3DVertex& origin, const CVornic3DVertex& xAxis, const CVornic3DVertex& yAxis);
+	CVornicPlane(const CVornicPlane& other);
+	CVornicPlane& operator=(const CVornicPlane& other);
+	~CVornicPlane() override;
+
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
+	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
+
+	const CVornic3DVertex& Origin() const { return m_origin; }
+	const CVornic3DVertex& Normal() const { return m_normal; }
+	const CVornic3DVertex& XAxis() const { return m_xAxis; }
+	const CVornic3DVertex& YAxis() const { return m_yAxis; }
+
+private:
+	CVornic3DVertex m_origin;
+	CVornic3DVertex m_normal{0.0, 0.0, 1.0};
+	CVornic3DVertex m_xAxis{1.0, 0.0, 0.0};
+	CVornic3DVertex m_yAxis{0.0, 1.0, 0.0};
+};
+
+} // namespace Vornic

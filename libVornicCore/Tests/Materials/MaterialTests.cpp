@@ -1,0 +1,388 @@
+#include "../Foundation/MemoryArchive.h"
+
+#include "Vornic3DObject.h"
+#include "VornicBasicGeneralMaterial.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicMaterial.h"
+#include "VornicTexture.h"
+#include "VornicVariantDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace Vornic;
+using VornicTest::MemoryArchive;
+
+namespace
+{
+
+template <typename T>
+std::vector<uint8_t> Written(T& object, unsigned int version)
+{
+	MemoryArchive out(false);
+	out.SetVersion(version);
+	EXPECT_TRUE(object.ArchiveReadWrite(out));
+	return out.Bytes();
+}
+
+template <typename T>
+bool ReadBack(T& object, const std::vector<uint8_t>& bytes, unsigned int version)
+{
+	MemoryArchive in(true, bytes);
+	in.SetVersion(version);
+	return object.ArchiveReadWrite(in) && in.RemainingBytes() == 0;
+}
+
+template <typename V>
+void SetKey(CVornicBasicMaterial& material, const wchar_t* key, V value)
+{
+	CVornicVariantValue variant;
+	variant.PerformSetNamedValue(CVornicString(L"theValue"), value);
+	material.ParameterChanged(CVornicString(key), variant);
+}
+
+CVornicString MemberName(CVornicDataMembersManager& object, int index, CVornicDataMembersManager::enumDataMemberType* type = nullptr)
+{
+	CVornicDataMembersManager::enumDataMemberType t{};
+	CVornicString name;
+	object.DataMember(index, &t, &name, false);
+	if (type != nullptr)
+		*type = t;
+	return name;
+}
+
+TEST(Texture, FileNamesPathsAndComparison)
+{
+	CVornicTexture texture;
+	texture.SetScale(2, 3);
+	texture.SetImageWidth(64);
+	texture.SetFilename(CVornicString(L"maps\\wood\\oak.png"), true);
+	EXPECT_EQ(texture.Filename(), CVornicString(L"maps/wood/oak.png"));
+	EXPECT_EQ(texture.UScale(), 2);
+	EXPECT_EQ(texture.ImageWidth(), -1);
+	texture.SetFilename(CVornicString(L"oak.png"), false);
+	EXPECT_EQ(texture.UScale(), 1);
+
+	texture.SetPath(CVornicString(L"C:\\textures"));
+	EXPECT_EQ(texture.Path(), CVornicString(L"C:/textures/"));
+	texture.SetPath(CVornicString());
+	EXPECT_TRUE(texture.Path().IsEmpty());
+
+	// Path and run-time name take no part in comparison.
+	CVornicTexture other(texture);
+	other.SetPath(CVornicString(L"elsewhere"));
+	other.SetRunTimeFilename(CVornicString(L"unpacked.png"));
+	EXPECT_TRUE(texture == other);
+	EXPECT_FALSE(texture < other || other < texture);
+	other.SetOffset(0, 0.5);
+	EXPECT_FALSE(texture == other);
+	EXPECT_TRUE(texture < other);
+	EXPECT_EQ(other.FullFilename(true), CVornicString(L"unpacked.png"));
+
+	// The file name member requested for change resets the placement first.
+	other.SetAngle(1);
+	EXPECT_EQ(MemberName(other, 0), CVornicString(L"Filename"));
+	CVornicDataMembersManager::enumDataMemberType type{};
+	CVornicString name;
+	other.DataMember(0, &type, &name, true);
+	EXPECT_EQ(type, CVornicDataMembersManager::eDataMemberType_FileName);
+	EXPECT_EQ(other.Angle(), 0);
+	EXPECT_EQ(other.VOffset(), 0);
+	EXPECT_EQ(other.Filename(), CVornicString(L"oak.png"));
+	EXPECT_EQ(other.DataMembersCount(), 5);
+}
+
+TEST(Texture, RecordAndItsOffsetGate)
+{
+	CVornicTexture texture(CVornicString(L"a.png"));
+	texture.SetAngle(0.5);
+	texture.SetScale(2, 4);
+	texture.SetOffset(0.25, 0.75);
+	CVornicTexture current;
+	ASSERT_TRUE(ReadBack(current, Written(texture, 13066), 13066));
+	EXPECT_TRUE(current == texture);
+	CVornicTexture old;
+	ASSERT_TRUE(ReadBack(old, Written(texture, 10250), 10250));
+	EXPECT_EQ(old.UOffset(), 0);
+	EXPECT_EQ(old.VScale(), 4);
+	// Below the first version nothing is stored.
+	EXPECT_TRUE(Written(texture, 9999).empty());
+}
+
+TEST(Texture, SaveFullFilenameJoinsThePath)
+{
+	const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vornic-tex-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(dir);
+	std::ofstream(dir / "wall.png") << "x";
+	CVornicTexture texture(CVornicString(L"wall.png"));
+	texture.SetPath(CVornicString(dir.string().c_str()));
+	CVornicTexture::SetSaveFullFilename(true);
+	CVornicTexture read;
+	ReadBack(read, Written(texture, 13066), 13066);
+	CVornicTexture::SetSaveFullFilename(false);
+	EXPECT_EQ(read.Filename(), CVornicString((dir / "wall.png").string().c_str()));
+	// A name that climbs out of its folder is not joined.
+	texture.SetFilename(CVornicString(L"../wall.png"), false);
+	texture.SetPath(CVornicString(dir.string().c_str()));
+	EXPECT_EQ(texture.FullFilename(false), CVornicString(L"../wall.png"));
+	std::filesystem::remove_all(dir);
+}
+
+TEST(GeneralMaterial, DefaultsClearAndSlotAccess)
+{
+	CVornicBasicGeneralMaterial m;
+	EXPECT_EQ(m.Color(), CVornicColor(0.7, 0.7, 0.7, 1));
+	EXPECT_EQ(m.EdgeThickness(), 1.5);
+	for (auto [slot, enabled] : {std::pair{1, true}, {2, true}, {3, false}, {4, false}, {5, true}, {6, false}, {7, false}})
+		EXPECT_EQ(m.IsEnabled(static_cast<enumTextureType>(slot)), enabled) << slot;
+	m.SetEnabled(eTextureType_SLOT7, true);
+	EXPECT_FALSE(m.IsEnabled(eTextureType_SLOT7));
+
+	m.SetTexture(CVornicTexture(CVornicString(L"c.png")), eTextureType_COLOR);
+	m.SetEnabled(eTextureType_COLOR, false);
+	EXPECT_TRUE(m.Texture(eTextureType_COLOR, false).IsEmpty());
+	EXPECT_EQ(m.Texture(eTextureType_COLOR, true).Filename(), CVornicString(L"c.png"));
+	EXPECT_TRUE(m.IsTextureExist(eTextureType_COLOR));
+
+	CVornicTexture placed(CVornicString(L"old.png"));
+	placed.SetAngle(2);
+	m.SetEnvironmentReflectionTexture(placed, true);
+	m.SetTexture(CVornicString(L"env\\sky.hdr"), eTextureType_REFLECTION);
+	EXPECT_EQ(m.Slot(12)->Filename(), CVornicString(L"env/sky.hdr"));
+	EXPECT_EQ(m.EmulationCopy().reflectionMap.Filename(), CVornicString(L"env/sky.hdr"));
+	EXPECT_EQ(m.EmulationCopy().reflectionMap.Angle(), 0);
+
+	m.SetLightDepthCap(true);
+	m.Clear();
+	EXPECT_EQ(m.Color(), CVornicColor(0, 0, 0, 1));
+	EXPECT_EQ(m.EdgeThickness(), 1.0);
+	EXPECT_TRUE(m.LightDepthCap());
+	EXPECT_FALSE(m.IsEnabled(eTextureType_NORMAL));
+	EXPECT_FALSE(m.IsTextureExist(eTextureType_COLOR));
+
+	std::vector<CVornicTexture*> list;
+	m.ListTextures(list, false);
+	EXPECT_TRUE(list.empty());
+	m.ListTextures(list, true);
+	EXPECT_EQ(list.size(), 15u);
+}
+
+TEST(GeneralMaterial, ReflectionAndKeys)
+{
+	CVornicBasicGeneralMaterial m;
+	EXPECT_EQ(m.DataMembersCount(), 37);
+	CVornicDataMembersManager::enumDataMemberType type{};
+	EXPECT_EQ(MemberName(m, 0), CVornicString(L"Bump Map Filename"));
+	EXPECT_EQ(MemberName(m, 17, &type), CVornicString(L"Color"));
+	EXPECT_EQ(type, CVornicDataMembersManager::eDataMemberType_Color);
+	EXPECT_EQ(MemberName(m, 26, &type), CVornicString(L"Material Enable Light Depth Cap"));
+	EXPECT_EQ(type, CVornicDataMembersManager::eDataMemberType_Bool);
+	EXPECT_EQ(MemberName(m, 31), CVornicString(L"Reflection Map"));
+	EXPECT_EQ(MemberName(m, 36), CVornicString(L"Reflectivity"));
+
+	SetKey(m, L"Alpha", 1.5);
+	EXPECT_EQ(m.Alpha(), 1.0);
+	EXPECT_EQ(m.EmulationCopy().alpha, 1.0);
+	SetKey(m, L"Alpha", -2.0);
+	EXPECT_EQ(m.Alpha(), 0.0);
+	SetKey(m, L"Reflectivity", 2.0);
+	EXPECT_EQ(m.Reflectivity(), 2.0);
+	SetKey(m, L"Color", CVornicColor(1, 0, 0, 1));
+	EXPECT_EQ(m.EmulationCopy().color, CVornicColor(1, 0, 0, 1));
+	SetKey(m, L"EdgeColor", CVornicColor(0, 1, 0, 1));
+	EXPECT_EQ(m.EdgeColor(), CVornicColor(0, 1, 0, 1));
+	EXPECT_EQ(m.EmulationCopy().color, CVornicColor(1, 0, 0, 1));
+	// A value of the wrong type leaves the member alone.
+	SetKey(m, L"Density", true);
+	EXPECT_EQ(m.Density(), 1000);
+}
+
+TEST(GeneralMaterial, OrderingIsQuantised)
+{
+	CVornicBasicGeneralMaterial a;
+	CVornicBasicGeneralMaterial b;
+	b.SetLightDepthCap(true);
+	EXPECT_FALSE(a < b || b < a);
+	b.SetParameter(CVornicCommonBasicMaterial::eRoughness, 0.5 + 1e-10);
+	EXPECT_FALSE(a < b || b < a);
+	b.SetParameter(CVornicCommonBasicMaterial::eRoughness, 0.5 + 1e-8);
+	EXPECT_TRUE(a < b);
+	EXPECT_FALSE(b < a);
+}
+
+TEST(GeneralMaterial, RecordGates)
+{
+	CVornicBasicGeneralMaterial m;
+	m.SetParameter(CVornicCommonBasicMaterial::eRoughness, 0.9);
+	m.SetAlpha(0.4);
+	m.SetAlphaSwitch(false);
+	m.ShaderHolder().SetPixelShader(CVornicString(L"px"));
+	// Without the alpha switch the alpha is stored as 1.
+	CVornicBasicGeneralMaterial current;
+	ASSERT_TRUE(ReadBack(current, Written(m, 13066), 13066));
+	EXPECT_EQ(current.Alpha(), 1.0);
+	EXPECT_EQ(current.Parameter(CVornicCommonBasicMaterial::eRoughness), 0.9);
+	EXPECT_EQ(current.EmulationCopy().roughness, 0.9);
+	EXPECT_EQ(current.ShaderHolder().PixelShader(), CVornicString(L"px"));
+
+	// 12000 predates the parameters of the later kinds; the emulation copy follows the colour.
+	CVornicBasicGeneralMaterial old;
+	ASSERT_TRUE(ReadBack(old, Written(m, 12000), 12000));
+	EXPECT_EQ(old.Parameter(CVornicCommonBasicMaterial::eRoughness), 0.5);
+
+	// Before 10317 a disabled slot is read into scratch and stays as it was.
+	CVornicBasicGeneralMaterial withBump;
+	withBump.SetBumpTexture(CVornicTexture(CVornicString(L"bump.png")));
+	CVornicBasicGeneralMaterial target;
+	target.SetEnabled(eTextureType_BUMP, false);
+	target.SetBumpTexture(CVornicTexture(CVornicString(L"mine.png")));
+	ASSERT_TRUE(ReadBack(target, Written(withBump, 10300), 10300));
+	EXPECT_EQ(target.BumpTexture(true).Filename(), CVornicString(L"mine.png"));
+
+	// The layout before the common record keeps its values apart and limits them on reading.
+	CVornicBasicGeneralMaterial legacy;
+	legacy.SetReflectivity(1.7);
+	legacy.SetParameter(CVornicCommonBasicMaterial::eBumpStrength, -1);
+	legacy.SetColor(CVornicColor(0.1, 0.2, 0.3, 1), false);
+	CVornicBasicGeneralMaterial fromLegacy;
+	ASSERT_TRUE(ReadBack(fromLegacy, Written(legacy, 10200), 10200));
+	EXPECT_EQ(fromLegacy.Reflectivity(), 1.0);
+	EXPECT_EQ(fromLegacy.Parameter(CVornicCommonBasicMaterial::eBumpStrength), 0.0);
+	EXPECT_EQ(fromLegacy.Color(), CVornicColor(0.1, 0.2, 0.3, 1));
+	EXPECT_EQ(fromLegacy.EmulationCopy().color, CVornicColor(0.1, 0.2, 0.3, 1));
+
+	// A truncated record fails.
+	std::vector<uint8_t> bytes = Written(m, 13066);
+	bytes.resize(bytes.size() / 2);
+	CVornicBasicGeneralMaterial cut;
+	EXPECT_FALSE(ReadBack(cut, bytes, 13066));
+}
+
+TEST(BasicMaterial, CreationBlendAndApproximation)
+{
+	std::unique_ptr<CVornicBasicMaterial> general(CVornicBasicMaterial::CreateBasicMaterial(CVornicString(L"CVornicGeneralMaterial")));
+	ASSERT_NE(general, nullptr);
+	EXPECT_EQ(general->MaterialType(), CVornicString(L"CVornicGeneralMaterial"));
+	EXPECT_EQ(CVornicBasicMaterial::CreateBasicMaterial(CVornicString(L"Nobody")), nullptr);
+	CVornicBasicMaterial::Destroy(nullptr);
+
+	CVornicBasicGeneralMaterial a;
+	CVornicBasicGeneralMaterial b;
+	a.SetSpecular(CVornicColor(0, 0, 0, 1), true);
+	b.SetSpecular(CVornicColor(1, 1, 1, 1), true);
+	a.SetColor(CVornicColor(0, 0, 0, 1), true);
+	b.SetColor(CVornicColor(1, 0.5, 0, 1), true);
+	a.SetEnvironmentReflectionTexture(CVornicTexture(CVornicString(L"a.hdr")), true);
+	b.SetEnvironmentReflectionTexture(CVornicTexture(CVornicString(L"b.hdr")), true);
+	a.ShaderHolder().SetPass(1);
+	std::unique_ptr<CVornicBasicMaterial> blended(CVornicBasicMaterial::Interpolate(&a, &b, 0.25));
+	auto* m = dynamic_cast<CVornicBasicGeneralMaterial*>(blended.get());
+	ASSERT_NE(m, nullptr);
+	EXPECT_EQ(m->Specular(), CVornicColor(0.25, 0.25, 0.25, 1));
+	EXPECT_EQ(m->Color(), CVornicColor(0.25, 0.125, 0, 1));
+	EXPECT_EQ(m->Slot(12)->Filename(), CVornicString(L"a.hdr"));
+	EXPECT_EQ(m->ShaderHolder().Pass(), 1u);
+	std::unique_ptr<CVornicBasicMaterial> late(CVornicBasicMaterial::Interpolate(&a, &b, 0.5));
+	EXPECT_EQ(static_cast<CVornicBasicGeneralMaterial*>(late.get())->Slot(12)->Filename(), CVornicString(L"b.hdr"));
+	EXPECT_EQ(a.Interpolate(nullptr, 0.5, true), nullptr);
+
+	CVornicBasicGeneralMaterial wild;
+	wild.SetParameter(CVornicCommonBasicMaterial::eIndexOfRefraction, 0.5);
+	wild.SetParameter(13, 250);
+	wild.SetParameter(23, 25);
+	wild.SetDensity(-3);
+	std::unique_ptr<CVornicBasicGeneralMaterial> g(wild.CVornicCommonBasicMaterial::ApproximateToVornicGeneralMaterial());
+	EXPECT_EQ(g->Parameter(CVornicCommonBasicMaterial::eIndexOfRefraction), 1.0);
+	EXPECT_EQ(g->Parameter(13), 100.0);
+	EXPECT_EQ(g->Parameter(23), 10.0);
+	EXPECT_EQ(g->Density(), 1000.0);
+}
+
+TEST(BasicMaterial, HandleRecord)
+{
+	CVornicBasicMaterialPtr empty;
+	MemoryArchive out(false);
+	ASSERT_TRUE(empty.WriteIntoArchive(&out));
+	EXPECT_EQ(out.Bytes().size(), 1u);
+	CVornicBasicMaterialPtr read;
+	MemoryArchive in(true, out.Bytes());
+	ASSERT_TRUE(read.ReadFromArchive(&in));
+	ASSERT_NE(read.Material(), nullptr);
+	EXPECT_EQ(read.Material()->MaterialType(), CVornicString(L"CVornicGeneralMaterial"));
+	EXPECT_EQ(read.DataMembersCount(), 1);
+	EXPECT_EQ(MemberName(read, 0), CVornicString(L"Basic Material"));
+
+	auto* held = new CVornicBasicGeneralMaterial();
+	held->SetColor(CVornicColor(0.5, 0, 0, 1), true);
+	CVornicBasicMaterialPtr full;
+	full.SetMaterial(held);
+	MemoryArchive out2(false);
+	ASSERT_TRUE(full.WriteIntoArchive(&out2));
+	unsigned int trailer = 77;
+	out2.ReadWrite(trailer);
+	MemoryArchive in2(true, out2.Bytes());
+	ASSERT_TRUE(read.ReadFromArchive(&in2));
+	EXPECT_EQ(static_cast<CVornicBasicGeneralMaterial*>(read.Material())->Color(), CVornicColor(0.5, 0, 0, 1));
+	unsigned int after = 0;
+	ASSERT_TRUE(in2.ReadWrite(after));
+	EXPECT_EQ(after, 77u);
+	CVornicBasicMaterial::Destroy(read.Material());
+	CVornicBasicMaterial::Destroy(held);
+}
+
+class MaterialEntity : public ::testing::Test
+{
+protected:
+	void SetUp() override { m_doc = CVornicDocument::Create(true); }
+	void TearDown() override
+	{
+		CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(m_doc);
+		CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
+	}
+	CVornicDocument* m_doc = nullptr;
+};
+
+TEST_F(MaterialEntity, NamesUsersAndCopies)
+{
+	CVornicMaterial* material = CVornicMaterial::Create(m_doc);
+	EXPECT_EQ(material->Name().toStdString(), "Material-1");
+	EXPECT_TRUE(material->IsVornicGeneralMaterial());
+	EXPECT_EQ(material->EntityTypeName(), CVornicString(L"Material"));
+
+	CVornic3DObject* shown = CVornic3DObject::Create(m_doc);
+	CVornic3DObject* hidden = CVornic3DObject::Create(m_doc);
+	CVornic3DObject* gone = CVornic3DObject::Create(m_doc);
+	for (CVornic3DObject* object : {shown, hidden, gone})
+		object->SetMaterial(material);
+	hidden->Hide();
+	gone->MarkAsDeleted(true);
+	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(false, false), 3u);
+	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(true, false), 2u);
+	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(true, true), 1u);
+
+	CVornicMaterial* other = CVornicMaterial::Create(m_doc);
+	material->ReplaceWith(other);
+	EXPECT_EQ(material->NumberOfObjectsReferencingThisMaterial(false, false), 0u);
+	EXPECT_EQ(other->NumberOfObjectsReferencingThisMaterial(false, false), 3u);
+
+	// A copy in the temporary document answers the unique name of its source.
+	CVornicMaterial* copy = material->CreateCopy(nullptr);
+	EXPECT_EQ(copy->Document(), CVornicDocumentsContainer::DocumentsContainer()->TheTempDocument());
+	EXPECT_EQ(copy->UniqueName(), material->UniqueName());
+	EXPECT_EQ(copy->NumberOfObjectsReferencingThisMaterial(false, false), 0u);
+	CVornicMaterial* back = copy->CreateCopy(m_doc);
+	EXPECT_EQ(back->UniqueName(), back->CVornicEntity::UniqueName());
+
+	CVornicString unknown(L"Nobody");
+	EXPECT_EQ(CVornicMaterial::CreateMaterial(unknown, m_doc), nullptr);
+	EXPECT_FALSE(material->LoadBasicMaterial(nullptr, false));
+	// The entity exposes its description's members.
+	EXPECT_EQ(material->DataMembersCount(), 37);
+}
+
+} // namespace
