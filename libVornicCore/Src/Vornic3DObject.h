@@ -3,6 +3,7 @@
 #include "VornicGeneralID.h"
 #include "VornicLightBakeData.h"
 #include "VornicPtr.h"
+#include "VornicEdge.h"
 #include "VornicSceneNode.h"
 
 #include <vector>
@@ -11,13 +12,18 @@ namespace Vornic
 {
 
 class CVornic2DGeometry;
+class CVornicFaceMesh;
 class CVornicGeometry;
 class CVornicMaterial;
 class CVornicTextureCoordinatesTable;
+class CVornicVerticiesNormalsTable;
 
 // Resolves the texture table the target names, marks the target deleted with cascade, copies
 // the source into it and marks it live; answers the old table.
 CVornicTextureCoordinatesTable* ReplaceTableID(CVornicID& target, CVornicID& source);
+
+// Lexicographic order of edges (first, then second vertex).
+bool FillExternalEdges_CompareEdges(VornicEdgePair a, VornicEdgePair b);
 
 // A scene node that shows a geometry or a 2D geometry with its material and texture tables.
 // Every link is an ID resolved on access.
@@ -66,8 +72,20 @@ public:
 	CVornicString GeometyWithMaterialDefinitionID() const;
 	CVornicString Geometry2DDefinitionID() const;
 
-	// True when the normals, in world space, point against the winding of the mesh.
+	// True when the normals, in world space, point against the winding of the first triangle
+	// whose face normal is usable; the normals of the triangles before it count as well.
 	bool DoesObjectNeedToFlipNormals();
+	// Regenerates the normals of every 3D object under the nodes and flips those that point
+	// against their winding. A table shared with objects that keep their normals is copied
+	// first, and those objects move to a geometry of their own. Answers the tables changed or made.
+	static std::vector<CVornicVerticiesNormalsTable*> GuaranteeCorrectNormals(std::vector<CVornicSceneNode*>& nodes);
+	// Gives every object of the geometry a 2D geometry of loops along the mesh boundary (edges
+	// used by one triangle), welded and grouped into straight runs, and sets their processed flag.
+	void FillExternalEdges();
+	// Appends the three edges of every triangle of the face mesh, translated through the map.
+	static void GenerateEdges(std::vector<VornicEdgePair>& edges, CVornicFaceMesh* mesh, std::vector<int>& map);
+	// Sorts all edges and appends those that occur once, filling the vertex adjacency.
+	static void ExtractExternaledges(std::vector<VornicEdgePair>& out, std::vector<VornicEdgePair>& all, VornicVertexAdjacency& adjacency);
 	// Merges the objects into a new one in the active document; the inputs are marked deleted.
 	static CVornic3DObject* Merge3DObjects(std::vector<CVornic3DObject*> objects);
 	// One new object per connected piece of the geometry; false when it has fewer than two.

@@ -1,6 +1,11 @@
-// Merging, breaking and the normal-orientation check of 3D objects.
+// Merging, breaking, normal orientation and external edges of 3D objects.
 
 #include "Vornic3DObject.h"
+#include "Vornic2DGeometry.h"
+#include "VornicBasicTable.h"
+#include "VornicFaceMesh.h"
+#include "VornicLoops.h"
+#include "VornicTablesCreator.h"
 #include "VornicGeometry.h"
 #include "VornicMaterial.h"
 #include "VornicPolygonsTable.h"
@@ -9,11 +14,23 @@
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <set>
+
 namespace Vornic
 {
 
-// The winding of the first triangle whose face normal is not zero, against the running sum of
-// the world-space vertex normals of the triangles up to it.
+bool FillExternalEdges_CompareEdges(VornicEdgePair a, VornicEdgePair b)
+{
+	return a.first < b.first || (a.first == b.first && a.second < b.second);
+}
+
+// The running sum of the world-space vertex normals is kept over all triangles visited; the
+// loop stops at the first triangle whose normalised face normal is at least 0.9 long (a zero
+// vector normalises to length 0.85, so degenerate triangles are passed over).
 bool CVornic3DObject::DoesObjectNeedToFlipNormals()
 {
 	CVornicGeometry* geometry = Geometry();
@@ -25,28 +42,233 @@ bool CVornic3DObject::DoesObjectNeedToFlipNormals()
 	if (vertices == nullptr || vertices->Size() == 0 || normals == nullptr || normals->Size() == 0 || polygons == nullptr ||
 		polygons->Size() == 0)
 		return false;
-	const CVornicMatrix world = LocalToWorldMatrix(true);
-	const CVornicMatrix normalMatrix = world.Inverse().Transpose();
+	std::vector<CVornicSceneNode*> path;
+	NodePathToRoot(path, true);
+	const CVornicMatrix world = ComputeNodePathFinalTransform(path);
+	CVornic3DVertex origin;
+	origin.ModifyByTransform(world);
 	CVornic3DVertex sum;
+	CVornic3DVertex face;
 	for (unsigned int i = 0; i < polygons->Size(); ++i)
 	{
 		const CVornic3DPolygon* p = polygons->At(i);
 		CVornic3DVertex corners[3];
 		for (unsigned int c = 0; c < 3; ++c)
 		{
-			corners[c] = *vertices->At(p->VertexIndex(c)) * world;
-			CVornic3DVertex n = *normals->At(p->VertexIndex(c));
-			n.ModifyByTransformAsVector(normalMatrix);
+			const unsigned long index = p->VertexIndex(c);
+			corners[c] = *vertices->At(index);
+			corners[c].ModifyByTransform(world);
+			CVornic3DVertex n = *normals->At(index);
+			n.ModifyByTransform(world);
+			n -= origin;
+			n.Normalize();
 			sum += n;
 		}
-		const CVornic3DVertex face = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
-		if (face.Length2() < 1e-18)
-			continue;
-		const double d = face * sum;
-		if (d != 0.0)
-			return d < 0.0;
+		sum *= 1.0 / 3.0;
+		sum.Normalize();
+		face = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
+		face.Normalize();
+		if (face.Length() >= 0.9)
+			break;
 	}
-	return false;
+	return sum * face < 0.0;
+}
+
+std::vector<CVornicVerticiesNormalsTable*> CVornic3DObject::GuaranteeCorrectNormals(std::vector<CVornicSceneNode*>& nodes)
+{
+	std::vector<CVornic3DObject*> objects;
+	for (CVornicSceneNode* node : nodes)
+	{
+		if (node == nullptr)
+			continue;
+		std::vector<CVornicSceneNode*> below;
+		node->Children(below, true);
+		for (CVornicSceneNode* child : below)
+			if (auto* object = dynamic_cast<CVornic3DObject*>(child))
+				objects.push_back(object);
+		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
+			objects.push_back(object);
+	}
+	struct Lists
+	{
+		std::vector<CVornic3DObject*> keep;
+		std::vector<CVornic3DObject*> flip;
+	};
+	std::map<CVornicVerticiesNormalsTable*, Lists> tables;
+	for (CVornic3DObject* object : objects)
+	{
+		CVornicGeometry* geometry = object->Geometry();
+		if (geometry == nullptr)
+			continue;
+		geometry->GenerateNormals(false, false, std::numbers::pi / 2, nullptr);
+		if (CVornicVerticiesNormalsTable* table = geometry->VerticiesNormalsTable())
+		{
+			Lists& lists = tables[table];
+			(object->DoesObjectNeedToFlipNormals() ? lists.flip : lists.keep).push_back(object);
+		}
+	}
+	std::vector<CVornicVerticiesNormalsTable*> result;
+	for (auto& [table, lists] : tables)
+	{
+		if (lists.flip.empty())
+			continue;
+		if (lists.keep.empty())
+		{
+			table->FlipNormals();
+			result.push_back(table);
+			continue;
+		}
+		CVornicVerticiesNormalsTable* copy = CVornicVerticiesNormalsTable::Create(table->Document(), true);
+		for (unsigned long i = 0; i < table->Size(); ++i)
+		{
+			const CVornic3DVertex n = *table->At(i);
+			copy->PushBack(n.X(), n.Y(), n.Z());
+		}
+		copy->FlipNormals();
+		std::sort(lists.flip.begin(), lists.flip.end());
+		std::set<CVornicGeometry*> geometries;
+		for (CVornic3DObject* object : lists.flip)
+			geometries.insert(object->Geometry());
+		for (CVornicGeometry* geometry : geometries)
+		{
+			geometry->SetVerticiesNormalsTable(copy);
+			CVornicGeometry* kept = nullptr;
+			// The referencing set changes as objects move, so the list is taken first.
+			for (CVornic3DObject* user : geometry->ObjectsReferencingThisGeometry())
+			{
+				if (std::binary_search(lists.flip.begin(), lists.flip.end(), user))
+					continue;
+				if (kept == nullptr)
+				{
+					kept = CVornicGeometry::Create(geometry->Document());
+					kept->SetVerticiesTable(geometry->VerticiesTable());
+					kept->SetPolygonsTable(geometry->PolygonsTable());
+					kept->SetVerticiesNormalsTable(table);
+				}
+				user->SetGeometry(kept);
+			}
+		}
+		result.push_back(table);
+		result.push_back(copy);
+	}
+	return result;
+}
+
+void CVornic3DObject::GenerateEdges(std::vector<VornicEdgePair>& edges, CVornicFaceMesh* mesh, std::vector<int>& map)
+{
+	if (mesh == nullptr)
+		return;
+	const int count = mesh->GetTrianglesCount();
+	const auto size = static_cast<long long>(map.size());
+	auto ordered = [](int a, int b) { return a <= b ? VornicEdgePair(a, b) : VornicEdgePair(b, a); };
+	for (int t = 0; t < count; ++t)
+	{
+		int a = 0, b = 0, c = 0;
+		mesh->GetTriangleAt(t, a, b, c);
+		if (a >= 0 && b >= 0 && c >= 0 && a < size && b < size && c < size)
+		{
+			a = map[static_cast<size_t>(a)];
+			b = map[static_cast<size_t>(b)];
+			c = map[static_cast<size_t>(c)];
+		}
+		edges.push_back(ordered(a, b));
+		edges.push_back(ordered(a, c));
+		edges.push_back(ordered(b, c));
+	}
+}
+
+void CVornic3DObject::ExtractExternaledges(std::vector<VornicEdgePair>& out, std::vector<VornicEdgePair>& all, VornicVertexAdjacency& adjacency)
+{
+	std::sort(all.begin(), all.end(), FillExternalEdges_CompareEdges);
+	for (size_t i = 0; i < all.size(); ++i)
+	{
+		if ((i > 0 && all[i - 1] == all[i]) || (i + 1 < all.size() && all[i + 1] == all[i]))
+			continue;
+		out.push_back(all[i]);
+		adjacency[all[i].first].push_back(all[i]);
+		adjacency[all[i].second].push_back(all[i]);
+	}
+}
+
+void CVornic3DObject::FillExternalEdges()
+{
+	CVornicGeometry* geometry = Geometry();
+	if (geometry == nullptr || geometry->VerticiesTable() == nullptr || geometry->PolygonsTable() == nullptr)
+		return;
+	std::vector<CVornicFaceMesh*> meshes;
+	geometry->GetGeometryFacesMeshs(meshes);
+	std::vector<std::unique_ptr<CVornicFaceMesh>> owned(meshes.begin(), meshes.end());
+	if (meshes.empty())
+		return;
+	std::unique_ptr<CVornicBasicVerticesTable> welded(CVornicTablesCreator::getInstance()->CreateBasicVerticiesTable());
+	std::vector<int> map;
+	std::vector<int> firsts;
+	meshes.front()->ComputeIdenticalVerticesMap(map, firsts);
+	for (int first : firsts)
+	{
+		float x = 0, y = 0, z = 0;
+		meshes.front()->GetVertexAt(first, x, y, z);
+		welded->PushBack(new CVornic3DVertex(x, y, z));
+	}
+	std::vector<CVornicLoop*> loops;
+	for (CVornicFaceMesh* mesh : meshes)
+	{
+		std::vector<VornicEdgePair> all;
+		GenerateEdges(all, mesh, map);
+		std::vector<VornicEdgePair> external;
+		VornicVertexAdjacency adjacency;
+		ExtractExternaledges(external, all, adjacency);
+		if (external.size() < 2)
+			continue;
+		VornicSegmentSet visited;
+		for (const VornicEdgePair& start : external)
+		{
+			if (visited.count(start) != 0)
+				continue;
+			VornicSegmentSet loopEdges;
+			CVornicEdge::FillLoopEdges(start, loopEdges, adjacency);
+			auto* loop = new CVornicLoop();
+			VornicRunMap runs;
+			VornicEdgeRunMap edgeRuns;
+			for (const VornicEdgePair& edge : loopEdges)
+			{
+				visited.insert(edge);
+				CVornicEdge::ConnectEdges(runs, edgeRuns, adjacency, welded.get(), edge);
+			}
+			for (const auto& [number, run] : runs)
+			{
+				CVornicEdge* added = loop->AddEdge();
+				std::vector<int> points;
+				if (run.size() >= 2 && CVornicEdge::FormLineStrip(points, run))
+				{
+					for (int point : points)
+						added->AddPoint(point);
+					continue;
+				}
+				for (const VornicEdgePair& edge : run)
+				{
+					added->AddPoint(edge.first);
+					added->AddPoint(edge.second);
+				}
+			}
+			loops.push_back(loop);
+		}
+	}
+	CVornic2DGeometry* flat = nullptr;
+	if (!loops.empty())
+	{
+		flat = CVornic2DGeometry::Create(Document());
+		auto* shape = new CVornicLoops(true);
+		shape->SetVerticiesTable(welded.release());
+		shape->SetLoopsTable(loops);
+		flat->SetBasic2DGeometry(shape);
+	}
+	for (CVornic3DObject* user : geometry->ObjectsReferencingThisGeometry())
+	{
+		if (flat != nullptr)
+			user->Set2DGeometry(flat);
+		user->SetHasObjectBeenProcessedForEdgeGeneration(true);
+	}
 }
 
 CVornic3DObject* CVornic3DObject::Merge3DObjects(std::vector<CVornic3DObject*> objects)

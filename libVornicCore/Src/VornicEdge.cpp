@@ -1,8 +1,12 @@
 #include "VornicEdge.h"
 
 #include "VornicArchiveBase.h"
+#include "VornicBasicTable.h"
+#include "VornicPolygonsTable.h"
+#include "VornicVerticiesTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vornic
 {
@@ -153,6 +157,127 @@ bool CVornicEdge::FormLineStrip(std::vector<int>& points, const VornicSegmentSet
 	}
 	points.push_back(end);
 	return true;
+}
+
+namespace
+{
+const float RAD20 = 0.348f;
+const float MY_ZERO = 1e-20f;
+} // namespace
+
+void CVornicEdge::ConnectEdges(VornicRunMap& runs, VornicEdgeRunMap& edgeRuns, VornicVertexAdjacency& adjacency,
+	CVornicBasicVerticesTable* vertices, const VornicEdgePair& edge)
+{
+	if (vertices == nullptr)
+		return;
+	const CVornic3DVertex first = *vertices->At(static_cast<unsigned long>(edge.first));
+	const CVornic3DVertex second = *vertices->At(static_cast<unsigned long>(edge.second));
+	VornicSegmentSet working{edge};
+	auto numberOf = [&edgeRuns](const VornicEdgePair& e) {
+		auto it = edgeRuns.find(e);
+		return it == edgeRuns.end() ? -1 : it->second;
+	};
+	const std::vector<VornicEdgePair> empty;
+	auto listOf = [&adjacency, &empty](int vertex) -> const std::vector<VornicEdgePair>& {
+		auto it = adjacency.find(vertex);
+		return it == adjacency.end() ? empty : it->second;
+	};
+	const std::vector<VornicEdgePair>& firstList = listOf(edge.first);
+	const std::vector<VornicEdgePair>& secondList = listOf(edge.second);
+	if (firstList.size() < 3 && secondList.size() < 3)
+	{
+		std::vector<VornicEdgePair> neighbours;
+		for (const std::vector<VornicEdgePair>* list : {&firstList, &secondList})
+			for (const VornicEdgePair& n : *list)
+				if (n != edge)
+					neighbours.push_back(n);
+		for (const VornicEdgePair& n : neighbours)
+		{
+			int shared = 0;
+			if (n.first == edge.first || n.second == edge.first)
+				shared = edge.first;
+			else if (n.first == edge.second || n.second == edge.second)
+				shared = edge.second;
+			else
+				continue;
+			const int otherOfNeighbour = n.first == shared ? n.second : n.first;
+			const CVornic3DVertex s = shared == edge.first ? first : second;
+			const CVornic3DVertex u = (shared == edge.first ? second : first) - s;
+			const CVornic3DVertex v = *vertices->At(static_cast<unsigned long>(otherOfNeighbour)) - s;
+			const double lengths = u.Length() * v.Length();
+			if (!(lengths > 0.0))
+				continue;
+			const double sine = std::min(1.0, (u ^ v).Length() / lengths);
+			const double cosine = (u * v) / lengths;
+			if (!(std::asin(sine) < RAD20 && cosine < 1e-9))
+				continue;
+			working.insert(n);
+			const int edgeNumber = numberOf(edge);
+			const int neighbourNumber = numberOf(n);
+			for (int number : {edgeNumber, neighbourNumber})
+				if (number >= 0)
+					working.insert(runs[number].begin(), runs[number].end());
+			const int target = neighbourNumber >= 0 ? neighbourNumber : edgeNumber;
+			if (target < 0)
+				continue;
+			for (const VornicEdgePair& e : working)
+				edgeRuns[e] = target;
+			runs[target] = working;
+			// The run that was given up is removed, so that every edge belongs to one run.
+			for (int number : {edgeNumber, neighbourNumber})
+				if (number >= 0 && number != target)
+					runs.erase(number);
+		}
+	}
+	if (numberOf(edge) < 0)
+	{
+		const int number = static_cast<int>(edgeRuns.size());
+		runs[number] = working;
+		for (const VornicEdgePair& e : working)
+			edgeRuns[e] = number;
+	}
+}
+
+void CVornicEdge::CombineIdenticalVertices(CVornicBasicVerticesTable* out, CVornicVerticiesTable* in, std::vector<CVornicPolygonsTable*>& tables)
+{
+	if (out == nullptr || in == nullptr)
+		return;
+	const unsigned long n = in->Size();
+	std::vector<CVornic3DVertex> values;
+	values.reserve(n);
+	for (unsigned long i = 0; i < n; ++i)
+		values.push_back(*in->At(i));
+	std::vector<unsigned long> order(n);
+	for (unsigned long i = 0; i < n; ++i)
+		order[i] = i;
+	// A stable merge sort stays well defined also with NaN coordinates.
+	std::stable_sort(order.begin(), order.end(), [&values](unsigned long a, unsigned long b) { return values[a] < values[b]; });
+	std::vector<unsigned long> welded(n, 0);
+	size_t i = 0;
+	while (i < order.size())
+	{
+		const CVornic3DVertex& head = values[order[i]];
+		const unsigned long index = out->Size();
+		size_t j = i;
+		while (j < order.size() && (j == i || head.Distance(values[order[j]]) < MY_ZERO))
+			welded[order[j++]] = index;
+		out->PushBack(new CVornic3DVertex(head));
+		i = j;
+	}
+	for (CVornicPolygonsTable* table : tables)
+	{
+		if (table == nullptr)
+			continue;
+		for (unsigned int k = 0; k < table->Size(); ++k)
+		{
+			const CVornic3DPolygon* p = table->At(k);
+			if (p->VertexIndex(0) >= n || p->VertexIndex(1) >= n || p->VertexIndex(2) >= n)
+				continue;
+			CVornic3DPolygon triangle(static_cast<int>(welded[p->VertexIndex(0)]), static_cast<int>(welded[p->VertexIndex(1)]),
+				static_cast<int>(welded[p->VertexIndex(2)]));
+			table->ModifyPolygonAt(k, &triangle);
+		}
+	}
 }
 
 } // namespace Vornic

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VornicID.h"
 #include "VornicReferenced.h"
 
 #include <map>
@@ -12,10 +13,14 @@ namespace Vornic
 
 class CVornicArchiveBase;
 class CVornicBasicVerticesTable;
+class CVornicPolygonsTable;
+class CVornicVerticiesTable;
 
 using VornicEdgePair = std::pair<int, int>;
 using VornicSegmentSet = std::set<VornicEdgePair>;
 using VornicVertexAdjacency = std::map<int, std::vector<VornicEdgePair>>;
+using VornicRunMap = std::map<int, VornicSegmentSet>;
+using VornicEdgeRunMap = std::map<VornicEdgePair, int>;
 
 // One edge of a loop: a chain of vertex indices (at least two slots) and the number set.
 class CVornicEdge : public CVornicReferenced
@@ -42,10 +47,43 @@ public:
 	static bool FormLineStrip(std::vector<int>& points, const VornicSegmentSet& segments);
 	static void GetConnectedEdges(const VornicEdgePair& edge, VornicSegmentSet& set, VornicVertexAdjacency& adjacency);
 	static void FillLoopEdges(const VornicEdgePair& edge, VornicSegmentSet& set, VornicVertexAdjacency& adjacency);
+	// Grows straight runs of external edges by one edge: neighbours through a vertex that no
+	// third external edge touches join the edge's run when the two turn by less than about 20
+	// degrees there. Runs that meet are merged into one entry, so every edge ends in one run.
+	static void ConnectEdges(VornicRunMap& runs, VornicEdgeRunMap& edgeRuns, VornicVertexAdjacency& adjacency,
+		CVornicBasicVerticesTable* vertices, const VornicEdgePair& edge);
+	// Welds exactly coincident vertices into the output table and rewrites every polygon of the
+	// tables as a triangle of welded indices (corners outside the input leave a polygon as it is).
+	static void CombineIdenticalVertices(CVornicBasicVerticesTable* out, CVornicVerticiesTable* in, std::vector<CVornicPolygonsTable*>& tables);
 
 private:
 	std::vector<unsigned int> m_points;
 	unsigned int m_count = 0;
+};
+
+// Names one edge of one loop of one 3D object.
+class CVornicEdgeDescriptor
+{
+public:
+	CVornicEdgeDescriptor() = default;
+	CVornicEdgeDescriptor(int edgeIndex, int loopIndex, const CVornicID& object)
+		: m_edge(edgeIndex)
+		, m_loop(loopIndex)
+		, m_object(object)
+	{
+	}
+
+	int getEdgIndex() const { return m_edge; }
+	void setEdgeIndex(int index) { m_edge = index; }
+	int getEdgLoopIndex() const { return m_loop; }
+	void setEdgeLoopIndex(int index) { m_loop = index; }
+	CVornicID getEdgeObject() const { return m_object; }
+	void setEdgeObject(const CVornicID& object) { m_object = object; }
+
+private:
+	int m_edge = -1;
+	int m_loop = -1;
+	CVornicID m_object;
 };
 
 } // namespace Vornic

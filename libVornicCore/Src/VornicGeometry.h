@@ -13,6 +13,7 @@ namespace Vornic
 {
 
 class CVornic3DObject;
+class CVornicFaceMesh;
 class CVornicPolygonsTable;
 class CVornicPolyLinesTable;
 class CVornicTextureCoordinatesTable;
@@ -67,6 +68,9 @@ public:
 	// means unlimited.
 	void ComputeConnectedFaces(std::vector<std::vector<int>>& groups, int mode, int maxPerGroup, double angleDeg);
 	// Indexes of the vertex table that no polygon uses.
+	// Appends one new face mesh per group of faces connected by edges turning less than 30
+	// degrees; the caller owns them.
+	void GetGeometryFacesMeshs(std::vector<CVornicFaceMesh*>& out);
 	void ListUnusedVertexIndexes(std::vector<unsigned long>& out);
 	bool Break(std::vector<CVornicGeometry*>& out, int mode, int maxPerGroup, double angleDeg, CVornicDocument* document);
 

@@ -11,6 +11,7 @@
 #include "VornicLightBakeData.h"
 #include "VornicLoop.h"
 #include "VornicLoops.h"
+#include "VornicReferencedMediaManager.h"
 
 namespace Vornic
 {
@@ -57,6 +58,7 @@ void registerCoreArchivable()
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerImage"), &CVornicArchivableRegistration<CVornicDesignerImage>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesigner3DArea"), &CVornicArchivableRegistration<CVornicDesigner3DArea>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerFormTextBox"), &CVornicArchivableRegistration<CVornicDesignerFormTextBox>::Create);
+	registerReferencedMediaArchivable();
 }
 
 } // namespace Vornic
