@@ -52,13 +52,50 @@ TEST(ObjectSystem, ClassesCastsAndInterfaces)
 	EXPECT_EQ(Cast<ITestGreeter>(static_cast<UObject*>(Base)), nullptr);
 	EXPECT_TRUE(Obj->Implements<UTestGreeter>());
 
-	// Names are unique within their outer, and sub-objects find their outer.
+	// Names are unique within their outer, and sub-objects find their outer. A new object under a
+	// name in use takes the name: the old one moves to a unique name and becomes garbage.
 	UTestBase* Child = NewObject<UTestBase>(Obj, TEXT("Child"));
 	EXPECT_EQ(Child->GetOuter(), Obj);
 	EXPECT_EQ(Child->GetTypedOuter<UTestDerived>(), Obj);
 	UTestBase* Twin = NewObject<UTestBase>(Obj, TEXT("Child"));
-	EXPECT_NE(Twin->GetFName(), Child->GetFName());
-	EXPECT_EQ(FindObject<UTestBase>(Obj, TEXT("Child")), Child);
+	ASSERT_NE(Twin, Child);
+	EXPECT_EQ(Twin->GetFName(), FName(TEXT("Child")));
+	EXPECT_NE(Child->GetFName(), Twin->GetFName());
+	EXPECT_EQ(Child->GetOuter(), Obj);
+	EXPECT_TRUE(Child->IsGarbage());
+	EXPECT_FALSE(Twin->IsGarbage());
+	EXPECT_EQ(FindObject<UTestBase>(Obj, TEXT("Child")), Twin);
+	EXPECT_EQ(StaticFindObjectFast(nullptr, Obj, Child->GetFName()), nullptr) << "garbage is not found";
+}
+
+TEST(ObjectSystem, ReplacingByNameSparesObjectsOthersHoldDirectly)
+{
+	// Rooted objects and default sub-objects are not pushed aside: the newcomer gets a unique name.
+	UTestDerived* Outer = NewObject<UTestDerived>();
+	UTestBase* Rooted = NewObject<UTestBase>(Outer, TEXT("Kept"));
+	Rooted->AddToRoot();
+	UTestBase* Newcomer = NewObject<UTestBase>(Outer, TEXT("Kept"));
+	EXPECT_NE(Newcomer->GetFName(), Rooted->GetFName());
+	EXPECT_EQ(Rooted->GetFName(), FName(TEXT("Kept")));
+	EXPECT_FALSE(Rooted->IsGarbage());
+	Rooted->RemoveFromRoot();
+
+	UObject* Sub = Outer->CreateDefaultSubobject(TEXT("Sub"), UTestBase::StaticClass(), UTestBase::StaticClass(), true, false);
+	ASSERT_NE(Sub, nullptr);
+	UTestBase* SubNewcomer = NewObject<UTestBase>(Outer, TEXT("Sub"));
+	EXPECT_NE(SubNewcomer->GetFName(), FName(TEXT("Sub")));
+	EXPECT_EQ(FindObject<UTestBase>(Outer, TEXT("Sub")), Sub);
+	EXPECT_FALSE(Sub->IsGarbage());
+
+	// A replaced object and its own sub-objects go at the next collection; the newcomer stays.
+	UTestBase* Old = NewObject<UTestBase>(Outer, TEXT("Swapped"));
+	TWeakObjectPtr<UTestBase> WeakOld(Old);
+	TWeakObjectPtr<UTestBase> WeakInner(NewObject<UTestBase>(Old, TEXT("Inner")));
+	UTestBase* New = NewObject<UTestBase>(Outer, TEXT("Swapped"));
+	CollectGarbage();
+	EXPECT_FALSE(WeakOld.IsValid());
+	EXPECT_FALSE(WeakInner.IsValid());
+	EXPECT_EQ(FindObject<UTestBase>(Outer, TEXT("Swapped")), New);
 }
 
 TEST(ObjectSystem, EnumsHaveNamesValuesAndDisplayNames)

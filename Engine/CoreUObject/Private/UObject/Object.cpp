@@ -764,9 +764,22 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
 	}
 	else if (UObject* Existing = FObjectArray::Get().FindByName(Outer, Name))
 	{
-		UE_LOG(LogUObject, Warning, TEXT("An object named %s already exists in %s; the new one gets a unique name"), *Name.ToString(), *Outer->GetName());
-		(void)Existing;
-		Name = MakeUniqueObjectName(Outer, Class, FName(*Name.GetPlainNameString()));
+		// The object already there makes way: it moves to a unique name and becomes garbage, and
+		// the new one takes the name. Types, packages, defaults, default sub-objects (their owners
+		// hold them directly) and rooted objects are never replaced.
+		const bool bCanReplace = !Existing->IsRooted() && !Existing->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject | RF_DefaultSubObject)
+			&& dynamic_cast<UField*>(Existing) == nullptr && dynamic_cast<UPackage*>(Existing) == nullptr;
+		const FName MovedName = MakeUniqueObjectName(Outer, Existing->GetClass(), FName(*Name.GetPlainNameString()));
+		if (bCanReplace && Existing->Rename(*MovedName.ToString(), nullptr, REN_DontCreateRedirectors))
+		{
+			UE_LOG(LogUObject, Log, TEXT("Replacing %s in %s; the old object is now %s"), *Name.ToString(), *Outer->GetName(), *MovedName.ToString());
+			Existing->MarkAsGarbage();
+		}
+		else
+		{
+			UE_LOG(LogUObject, Warning, TEXT("An object named %s already exists in %s; the new one gets a unique name"), *Name.ToString(), *Outer->GetName());
+			Name = MakeUniqueObjectName(Outer, Class, FName(*Name.GetPlainNameString()));
+		}
 	}
 	UObject* Obj = ConstructWithInitializer(Class, Outer, Name, Params.SetFlags, static_cast<SIZE_T>(Class->GetPropertiesSize()),
 		static_cast<SIZE_T>(Class->ClassAlignment), Class->ClassConstructor);
@@ -787,6 +800,9 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
 	Obj->PostInitProperties();
 	return Obj;
 }
+
+FCoreUObjectDelegates::FPreLoadMapDelegate FCoreUObjectDelegates::PreLoadMap;
+FCoreUObjectDelegates::FPostLoadMapDelegate FCoreUObjectDelegates::PostLoadMapWithWorld;
 
 UPackage* CreatePackage(const TCHAR* PackageName)
 {

@@ -3,12 +3,14 @@
 
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
+#include "Delegates/Delegate.h"
 #include "UObject/Class.h"
 #include "UObject/NameTypes.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectMacros.h"
 
 class UPackage;
+class UWorld;
 
 // What a constructor under construction knows about the object it builds. The current one is
 // reachable through Get() while a constructor runs.
@@ -80,6 +82,18 @@ COREUOBJECT_API bool IsGarbageCollecting();
 COREUOBJECT_API int32 GetNumObjects();
 // Destroys every object; the engine calls it at exit.
 COREUOBJECT_API void ShutdownObjectSystem();
+
+// Process-wide object system events that higher layers broadcast.
+struct COREUOBJECT_API FCoreUObjectDelegates
+{
+	DECLARE_MULTICAST_DELEGATE_OneParam(FPreLoadMapDelegate, const FString& /*MapName*/);
+	DECLARE_MULTICAST_DELEGATE_OneParam(FPostLoadMapDelegate, UWorld* /*LoadedWorld*/);
+
+	// Before a map is loaded, with the map's name.
+	static FPreLoadMapDelegate PreLoadMap;
+	// After a map has loaded and its world has begun play.
+	static FPostLoadMapDelegate PostLoadMapWithWorld;
+};
 
 enum ELoadFlags : uint32
 {

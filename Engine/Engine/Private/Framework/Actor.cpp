@@ -2,6 +2,7 @@
 #include "GameFramework/Actor.h"
 
 #include "Components/ActorComponent.h"
+#include "Components/InputComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/GameInstance.h"
@@ -969,6 +970,62 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 	}
 	OwnedComponents.Add(Component);
 	OwnedComponentsInOrder.Add(Component);
+	DropReplacedComponents(Component);
+}
+
+void AActor::DropReplacedComponents(UActorComponent* Replacement)
+{
+	// A component made under a name already in use pushes the old one aside as garbage; the old
+	// one leaves the actor now so nothing points at it once garbage is collected.
+	const TArray<UActorComponent*> Components = OwnedComponentsInOrder;
+	for (UActorComponent* Old : Components)
+	{
+		if (Old == nullptr || Old == Replacement || !Old->IsGarbage() || Old->IsBeingDestroyed() || Old->GetOuter() != Replacement->GetOuter())
+		{
+			continue;
+		}
+		const bool bWasInstance = InstanceComponents.Contains(Old);
+		if (InputComponent != nullptr && static_cast<UActorComponent*>(InputComponent) == Old)
+		{
+			InputComponent = Cast<UInputComponent>(Replacement);
+		}
+		USceneComponent* OldScene = Cast<USceneComponent>(Old);
+		USceneComponent* NewScene = Cast<USceneComponent>(Replacement);
+		if (OldScene != nullptr && NewScene != nullptr)
+		{
+			// The replacement takes the old one's place in the attachment tree and as root.
+			const bool bWasRoot = RootComponent.Get() == OldScene;
+			const TArray<USceneComponent*> Children = OldScene->GetAttachChildren();
+			for (USceneComponent* Child : Children)
+			{
+				if (Child != nullptr && Child != NewScene && !Child->AttachToComponent(NewScene, FAttachmentTransformRules::KeepRelativeTransform, Child->GetAttachSocketName()))
+				{
+					Child->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+				}
+			}
+			USceneComponent* Parent = OldScene->GetAttachParent();
+			const FName Socket = OldScene->GetAttachSocketName();
+			OldScene->DestroyComponent(false);
+			if (Parent != nullptr && Parent != NewScene && !Parent->IsGarbage())
+			{
+				NewScene->AttachToComponent(Parent, FAttachmentTransformRules::KeepRelativeTransform, Socket);
+			}
+			if (bWasRoot && NewScene->GetAttachParent() == nullptr)
+			{
+				SetRootComponent(NewScene);
+			}
+		}
+		else
+		{
+			// Without a scene replacement the old one's children move to its parent (or the first
+			// becomes the root).
+			Old->DestroyComponent(true);
+		}
+		if (bWasInstance)
+		{
+			AddInstanceComponent(Replacement);
+		}
+	}
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)

@@ -338,6 +338,7 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 		UE_LOG(LogLoad, Warning, TEXT("LoadMap: %s"), *Error);
 		return false;
 	}
+	FCoreUObjectDelegates::PreLoadMap.Broadcast(MapPath);
 	FWorldDelegates::PreLoadMap.Broadcast(MapPath);
 
 	UGameInstance* GameInstance = WorldContext.OwningGameInstance;
@@ -396,6 +397,7 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 		}
 	}
 	NewWorld->BeginPlay();
+	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
 	FWorldDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
 	if (GameInstance != nullptr)
 	{

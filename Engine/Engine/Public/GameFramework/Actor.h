@@ -440,6 +440,8 @@ private:
 	};
 
 	void LifeSpanExpired();
+	// Removes the components that Replacement displaced by taking their name.
+	void DropReplacedComponents(UActorComponent* Replacement);
 
 	UPROPERTY(Replicated)
 	TObjectPtr<AActor> Owner;

@@ -1,5 +1,6 @@
 #include "Managers/VornicDatabaseManager.h"
 
+#include "Engine/Engine.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "Logging/LogMacros.h"
@@ -151,7 +152,10 @@ bool FVornicDatabaseManager::InitDb(const FString& InDataDirectory)
 			return false;
 		}
 		DatabaseVersion = Version;
-		UE_LOG(LogVornicDatabase, Log, TEXT("Engine od DB =%d"), Version);
+		if (GEngine)
+		{
+			GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Cyan, FString::Printf(TEXT("Engine od DB =%d"), Version), true);
+		}
 		if (Version == CurrentVersion)
 		{
 			return true;

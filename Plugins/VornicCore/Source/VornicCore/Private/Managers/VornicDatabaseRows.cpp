@@ -1,5 +1,6 @@
 // Settings row, users, item versions, lesson attempts, branding, anchors, enterprise keys and
 // device attributes of the settings database.
+#include "Engine/Engine.h"
 #include "HAL/FileManager.h"
 #include "Logging/LogMacros.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -496,8 +497,10 @@ bool FVornicDatabaseManager::DeleteAnchor(FString AnchorName)
 	{
 		return false;
 	}
-	// The headless build has no on-screen messages; the request goes to the log instead.
-	UE_LOG(LogVornicDatabaseRows, Log, TEXT("Deleting anchor \"%s\""), *AnchorName);
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor::Blue, FString::Printf(TEXT("Delete anchor request: anchor_name = \"%s\""), *AnchorName), true, FVector2D(1.0, 1.0));
+	}
 	return DbExec(*this, TEXT("DELETE FROM anchors WHERE anchor_name = ?1"), {AnchorName});
 }
 

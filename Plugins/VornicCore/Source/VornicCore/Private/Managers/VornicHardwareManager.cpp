@@ -1,7 +1,12 @@
 #include "Managers/VornicHardwareManager.h"
 
+#include "Engine/Engine.h"
+#include "GameFramework/GameUserSettings.h"
+#include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Templates/UniquePtr.h"
 
 #include <charconv>
@@ -75,6 +80,91 @@ bool FVornicHardwareManager::DetectHMD() const
 		return false;
 	default:
 		return true;
+	}
+}
+
+void FVornicHardwareManager::InitGraphicsSettings()
+{
+	int32 StoredLevel = -99;
+	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
+	{
+		Database->GetGraphicsSettings(StoredLevel);
+	}
+	if (StoredLevel >= 0)
+	{
+		// The engine's own saved user settings already carry the level.
+		return;
+	}
+	SetGraphicsSettings(-1);
+	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
+	{
+		Database->UpdateGraphicsSettings(GetGraphicsSettings());
+	}
+}
+
+int32 FVornicHardwareManager::GetGraphicsSettings()
+{
+	const UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+	const int32 Sum = Settings->GetViewDistanceQuality() + Settings->GetAntiAliasingQuality() + Settings->GetPostProcessingQuality()
+		+ Settings->GetGlobalIlluminationQuality() + Settings->GetReflectionQuality() + Settings->GetTextureQuality()
+		+ Settings->GetVisualEffectQuality() + Settings->GetFoliageQuality() + Settings->GetShadingQuality();
+	return Sum / 9;
+}
+
+void FVornicHardwareManager::SetGraphicsSettings(int32 Level)
+{
+	if (GetGraphicsSettings() == Level)
+	{
+		return;
+	}
+	UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+	const EWindowMode::Type WindowMode = Settings->GetFullscreenMode();
+	if (Level == -1)
+	{
+		Settings->RunHardwareBenchmark(10, 1.0f, 1.0f);
+		Settings->ApplyHardwareBenchmarkResults();
+		Settings->SaveSettings();
+		if (GetGraphicsSettings() == 3)
+		{
+			SetGraphicsSettings(2);
+		}
+	}
+	else if (Level >= 0 && Level <= 4)
+	{
+		Settings->SetViewDistanceQuality(Level);
+		Settings->SetAntiAliasingQuality(Level);
+		Settings->SetPostProcessingQuality(Level);
+		Settings->SetShadowQuality(Level);
+		Settings->SetGlobalIlluminationQuality(Level);
+		Settings->SetReflectionQuality(Level);
+		Settings->SetTextureQuality(Level);
+		Settings->SetVisualEffectQuality(Level);
+		Settings->SetFoliageQuality(Level);
+		Settings->SetShadingQuality(Level);
+		constexpr float ScaleByLevel[5] = {0.85f, 0.95f, 1.0f, 1.0f, 2.0f};
+		Settings->SetResolutionScaleNormalized(ScaleByLevel[Level]);
+	}
+	Settings->SetFullscreenMode(WindowMode);
+	Settings->ApplyNonResolutionSettings();
+	Settings->OnGameUserSettingsUINeedsUpdate.Broadcast();
+	Settings->SaveSettings();
+}
+
+void FVornicHardwareManager::UpdateSceneGraphicsSettings(FSceneGraphicsSettings Settings, APlayerController* Controller)
+{
+	if (!IsValid(Controller) || GEngine == nullptr)
+	{
+		return;
+	}
+	const FString Commands[3] = {
+		FString::Printf(TEXT("r.AntiAliasingMethod %d"), Settings.AntiAliasingMethod),
+		FString::Printf(TEXT("r.DynamicGlobalIlluminationMethod %d"), Settings.DynamicGlobalIlluminationMethod),
+		FString::Printf(TEXT("r.ReflectionMethod %d"), Settings.ReflectionMethod),
+	};
+	for (const FString& Command : Commands)
+	{
+		// What the controller's console command does: run it in its world, output to the log.
+		GEngine->Exec(Controller->GetWorld(), *Command, *GLog);
 	}
 }
 

@@ -1,6 +1,7 @@
 #include "Rest/VornicRestAPI.h"
 
 #include "Async/Async.h"
+#include "Engine/Engine.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
@@ -463,6 +464,38 @@ void FVornicRestAPI::DeliverFailure(const TSharedPtr<FRestRequest>& Pending, TSh
 	}
 }
 
+namespace
+{
+// The on-screen copy of a failed answer, in development builds only, with the same redaction as
+// the failed-request log. Shown on the game thread, where the engine keeps its messages.
+void ShowFailedAnswerOnScreen(const FString& Url, int32 Code, const FString& Body)
+{
+#if !UE_BUILD_SHIPPING
+	const FString Heading = FVornicRestAPI::RedactUrlForLog(Url) + TEXT(" -> ") + FString::Printf(TEXT("%d"), Code);
+	const FString Shown = FVornicRestAPI::RedactForLog(Body);
+	auto Show = [Heading, Shown] {
+		if (GEngine)
+		{
+			GEngine->AddOnScreenDebugMessage(-1, 20.0f, FColor::Red, Heading, true);
+			GEngine->AddOnScreenDebugMessage(-1, 20.0f, FColor::Red, Shown, true);
+		}
+	};
+	if (IsInGameThread())
+	{
+		Show();
+	}
+	else
+	{
+		AsyncTask(ENamedThreads::GameThread, MoveTemp(Show));
+	}
+#else
+	(void)Url;
+	(void)Code;
+	(void)Body;
+#endif
+}
+} // namespace
+
 void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TSharedPtr<FRestRequest> Pending)
 {
 	if (!Request.IsValid() || !Pending.IsValid())
@@ -478,6 +511,7 @@ void FVornicRestAPI::OnRequestComplete(FHttpRequestPtr Request, FHttpResponsePtr
 	if (bConnectedSuccessfully && Status == EHttpRequestStatus::Succeeded && Response.IsValid())
 	{
 		const int32 Code = Response->GetResponseCode();
+		ShowFailedAnswerOnScreen(Pending->Url, Code, Response->GetContentAsString());
 		DeliverFailure(Pending, MakeFailureRecord(TEXT("Something Went Wrong!"), true, false, true, Code, true), true);
 		WriteFailureLog(Pending->Url, Response, Response->GetContentAsString());
 		return;

@@ -1,5 +1,6 @@
 // Learning commands: learning-system sign-in, organisations, lessons, the learning record store
 // and training attributes.
+#include "Engine/Engine.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/Base64.h"
 #include "Rest/VornicRestManager.h"
@@ -10,6 +11,35 @@ using namespace VornicRest;
 namespace
 {
 	// ---- learning-system sign-in ----
+
+	// Development builds only: a red line for 20 seconds, every message added, newest on top.
+	void ShowLMSMessage(const FString& Text)
+	{
+#if !UE_BUILD_SHIPPING
+		if (GEngine && IsInGameThread())
+		{
+			GEngine->AddOnScreenDebugMessage(-1, 20.0f, FColor::Red, Text, true);
+		}
+#else
+		(void)Text;
+#endif
+	}
+
+	// The answer without its credentials, as indented JSON.
+	void ShowLMSLoginAnswer(const TSharedPtr<FJsonObject>& Answer)
+	{
+		TSharedPtr<FJsonObject> Shown = MakeShared<FJsonObject>();
+		for (const auto& Pair : Answer->Values)
+		{
+			if (Pair.Key != TEXT("client_auth") && Pair.Key != TEXT("client_key") && Pair.Key != TEXT("client_secret_key"))
+			{
+				Shown->SetField(Pair.Key, Pair.Value);
+			}
+		}
+		FString Text;
+		FVornicRestAPI::JSONToString(Shown, Text, false);
+		ShowLMSMessage(TEXT("DEZ Login Response ") + Text);
+	}
 
 	template <typename CommandType>
 	void FailLMS(const CommandType& Command, const FString& Code, bool bExceeded, EVornicLMSError Kind)
@@ -57,8 +87,10 @@ namespace
 
 	void OnLMSLogin(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FLMSLoginCommand>& Command)
 	{
-		// The on-screen copy of the answer (without its credentials) is a development aid that this
-		// headless build does not show.
+		if (Answer.IsValid())
+		{
+			ShowLMSLoginAnswer(Answer);
+		}
 		if (!AcceptLMS(Answer, *Command, EVornicLMSError::e_xAPI_ERROR))
 		{
 			return;
@@ -249,6 +281,7 @@ void FVornicRestManager::LMSLogin(TSharedPtr<FLMSLoginCommand> Command)
 	TSharedPtr<FJsonObject> Actor;
 	if (!FVornicRestAPI::StringToJSON(Command->actor, Actor))
 	{
+		ShowLMSMessage(TEXT("Unable to Process Actor"));
 		FailLMS(*Command, TEXT("E_000005"), false, EVornicLMSError::e_xAPI_ERROR);
 		return;
 	}

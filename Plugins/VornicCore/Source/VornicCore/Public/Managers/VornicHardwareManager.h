@@ -1,5 +1,5 @@
-// The description of the machine the viewer runs on, its platform tests, the gaussian-splat
-// quality presets and the device identifier.
+// The description of the machine the viewer runs on, its platform tests, the overall graphics
+// level, the per-scene renderer methods, the gaussian-splat quality presets and the device identifier.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -89,6 +89,8 @@ struct VORNICCORE_API FSceneGraphicsSettings
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnAudioCapturePermissionGranted, bool);
 
+class APlayerController;
+
 class VORNICCORE_API FVornicHardwareManager
 {
 public:
@@ -112,6 +114,20 @@ public:
 	static constexpr bool IsIOS() { return false; }
 	static bool GetDesktopHasTouchScreen() { return false; }
 	static bool IsTouchScreenMode(bool /*bCheckDesktop*/) { return false; }
+
+	// Graphics: the overall level 0 (low) to 4 (cinematic) over the engine's user settings.
+	// Reads the stored level from the settings database; when none (or a negative one) is stored,
+	// detects the level automatically and stores the result.
+	void InitGraphicsSettings();
+	// 0..4 sets every scalability group and the resolution scale; -1 detects the level with the
+	// hardware benchmark (a detected 3 is lowered to 2); other values change no group. Unless the
+	// level is already current, the window mode is kept and the settings are applied and saved.
+	static void SetGraphicsSettings(int32 Level);
+	// The mean of nine group levels (shadows not counted), the fraction dropped.
+	static int32 GetGraphicsSettings();
+	// Sends the three renderer-method console commands through the controller (ignored when it
+	// is not valid).
+	void UpdateSceneGraphicsSettings(FSceneGraphicsSettings Settings, APlayerController* Controller);
 
 	// Sets the gaussian-splat console variables of preset 0 (low), 2 (high) or the medium column
 	// for any other value. Variables that are not registered are skipped.

@@ -2,7 +2,11 @@
 // signal, delivery order, shutdown switch, body that cannot be written, and the failure log.
 #include "RestTestUtil.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
 #include "Misc/FileHelper.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <fstream>
 #include <sstream>
@@ -206,6 +210,92 @@ TEST_F(RestPipeline, FailureLogIsPrivateRedactedAndDated)
 	ASSERT_TRUE(PumpUntil([&] { return Refused.Received.Num() > 0; }));
 	const std::string Last = ReadFile(File).substr(After.size());
 	EXPECT_NE(Last.find("Response Code : 000\nServer Response : Connection Error\n"), std::string::npos) << Last;
+}
+
+// An engine object for the test's lifetime, so that on-screen messages can be read back.
+class FScopedScreenMessages
+{
+public:
+	FScopedScreenMessages()
+	{
+		Engine = NewObject<UGameEngine>(GetTransientPackage());
+		Engine->AddToRoot();
+		Previous = GEngine;
+		GEngine = Engine;
+	}
+	~FScopedScreenMessages()
+	{
+		GEngine = Previous;
+		Engine->RemoveFromRoot();
+		Engine->MarkAsGarbage();
+	}
+	TArray<FScreenMessageString> Messages() const { return Engine->GetOnScreenDebugMessages(); }
+
+private:
+	UGameEngine* Engine = nullptr;
+	UEngine* Previous = nullptr;
+};
+
+TEST_F(RestPipeline, FailedAnswerIsCopiedOnScreenRedacted)
+{
+	FScopedScreenMessages Screen;
+	Service.SetAnswer("GET", "/broken", 503, R"({"session_token":"tok-LEAK","detail":"busy"})");
+	FAnswers Failed;
+	ASSERT_TRUE(Get("/broken?key=q-LEAK", Failed));
+	ASSERT_TRUE(PumpUntil([&] { return Failed.Received.Num() > 0; }));
+	const TArray<FScreenMessageString> Shown = Screen.Messages();
+	ASSERT_EQ(Shown.Num(), 2);
+	// Newest on top: the body, then the address with the status.
+	EXPECT_EQ(ToStd(Shown[1].ScreenMessage), Service.Origin() + "/broken?key= -> 503");
+	EXPECT_NE(Shown[0].ScreenMessage.Find(TEXT("\"detail\":\"busy\"")), INDEX_NONE) << ToStd(Shown[0].ScreenMessage);
+	for (const FScreenMessageString& Message : Shown)
+	{
+		EXPECT_EQ(Message.ScreenMessage.Find(TEXT("LEAK")), INDEX_NONE) << ToStd(Message.ScreenMessage);
+		EXPECT_EQ(Message.DisplayColor, FColor::Red);
+		EXPECT_FLOAT_EQ(Message.TimeToDisplay, 20.0f);
+	}
+
+	// Answers that succeed, or never arrive, show nothing.
+	Service.SetAnswer("GET", "/fine", 200, R"({"status":true})");
+	FAnswers Fine, Refused;
+	ASSERT_TRUE(Get("/fine", Fine));
+	ASSERT_TRUE(PumpUntil([&] { return Fine.Received.Num() > 0; }));
+	FVornicRestAPI::Get().RequestRestAPI(TEXT("http://127.0.0.1:1/gone"), Collect(Refused), RequestVerb::GET, nullptr, TMap<FString, FString>(), true);
+	ASSERT_TRUE(PumpUntil([&] { return Refused.Received.Num() > 0; }));
+	EXPECT_EQ(Screen.Messages().Num(), 2);
+}
+
+TEST_F(RestPipeline, LearningSignInShowsItsAnswerWithoutCredentials)
+{
+	FScopedScreenMessages Screen;
+	int32 Successes = 0;
+	TArray<FString> Failures;
+	auto Send = [&](const TCHAR* Actor) {
+		TSharedPtr<FLMSLoginCommand> Command = MakeShared<FLMSLoginCommand>();
+		Command->actor = Actor;
+		Command->OnSuccess.BindLambda([&Successes](const FString&, const FString&, const FString&, int32) { ++Successes; });
+		Command->OnFailure.BindLambda([&Failures](const FString& Code, bool, EVornicLMSError) { Failures.Add(Code); });
+		FVornicRestManager::Get().LMSLogin(Command);
+	};
+
+	Send(TEXT("not json"));
+	ASSERT_EQ(Failures, TArray<FString>({TEXT("E_000005")}));
+	ASSERT_EQ(Screen.Messages().Num(), 1);
+	EXPECT_EQ(Screen.Messages()[0].ScreenMessage, TEXT("Unable to Process Actor"));
+
+	Send(TEXT("{\"mbox\":\"m\"}"));
+	ASSERT_TRUE(PumpUntil([&] { return Successes > 0; }));
+	const TArray<FScreenMessageString> Shown = Screen.Messages();
+	ASSERT_EQ(Shown.Num(), 2);
+	const FString& Dump = Shown[0].ScreenMessage;
+	EXPECT_TRUE(Dump.StartsWith(TEXT("DEZ Login Response {"))) << ToStd(Dump);
+	EXPECT_NE(Dump.Find(TEXT("https://lrs")), INDEX_NONE) << ToStd(Dump);
+	for (const TCHAR* Hidden : {TEXT("client_auth"), TEXT("client_key"), TEXT("client_secret_key"), TEXT("\"sec\"")})
+	{
+		EXPECT_EQ(Dump.Find(Hidden), INDEX_NONE) << ToStd(Hidden) << " in " << ToStd(Dump);
+	}
+	EXPECT_EQ(Shown[0].DisplayColor, FColor::Red);
+	EXPECT_FLOAT_EQ(Shown[0].TimeToDisplay, 20.0f);
 }
 
 TEST(RestLogRedaction, TextAndSizeLimits)
