@@ -37,7 +37,7 @@ namespace
 		Size
 	};
 
-	struct FSpec
+	struct FConversion
 	{
 		bool bLeft = false;
 		bool bPlus = false;
@@ -59,19 +59,19 @@ namespace
 	}
 
 	// Builds "%<flags><width>.<precision><Suffix>" for snprintf.
-	std::string NarrowSpec(const FSpec& Spec, const char* Suffix, bool bAllowZero = true)
+	std::string NarrowConversion(const FConversion& Conv, const char* Suffix, bool bAllowZero = true)
 	{
 		std::string Fmt = "%";
-		if (Spec.bLeft) Fmt += '-';
-		if (Spec.bPlus) Fmt += '+';
-		if (Spec.bSpace) Fmt += ' ';
-		if (Spec.bZero && bAllowZero) Fmt += '0';
-		if (Spec.bAlt) Fmt += '#';
-		if (Spec.Width >= 0) Fmt += std::to_string(Spec.Width);
-		if (Spec.Precision >= 0)
+		if (Conv.bLeft) Fmt += '-';
+		if (Conv.bPlus) Fmt += '+';
+		if (Conv.bSpace) Fmt += ' ';
+		if (Conv.bZero && bAllowZero) Fmt += '0';
+		if (Conv.bAlt) Fmt += '#';
+		if (Conv.Width >= 0) Fmt += std::to_string(Conv.Width);
+		if (Conv.Precision >= 0)
 		{
 			Fmt += '.';
-			Fmt += std::to_string(Spec.Precision);
+			Fmt += std::to_string(Conv.Precision);
 		}
 		Fmt += Suffix;
 		return Fmt;
@@ -106,16 +106,16 @@ namespace
 		}
 	}
 
-	void AppendPadded(std::u16string& Out, const char16_t* Text, size_t Len, const FSpec& Spec)
+	void AppendPadded(std::u16string& Out, const char16_t* Text, size_t Len, const FConversion& Conv)
 	{
-		const size_t Width = Spec.Width > 0 ? static_cast<size_t>(Spec.Width) : 0;
+		const size_t Width = Conv.Width > 0 ? static_cast<size_t>(Conv.Width) : 0;
 		const size_t Pad = Width > Len ? Width - Len : 0;
-		if (!Spec.bLeft)
+		if (!Conv.bLeft)
 		{
 			Out.append(Pad, u' ');
 		}
 		Out.append(Text, Len);
-		if (Spec.bLeft)
+		if (Conv.bLeft)
 		{
 			Out.append(Pad, u' ');
 		}
@@ -220,7 +220,7 @@ namespace
 		}
 	}
 
-	void AppendString(std::u16string& Out, const FFormatArg& Arg, const FSpec& Spec)
+	void AppendString(std::u16string& Out, const FFormatArg& Arg, const FConversion& Conv)
 	{
 		std::u16string Converted;
 		const char16_t* Text = nullptr;
@@ -257,14 +257,14 @@ namespace
 			Len = Converted.size();
 			break;
 		}
-		if (Spec.Precision >= 0 && static_cast<size_t>(Spec.Precision) < Len)
+		if (Conv.Precision >= 0 && static_cast<size_t>(Conv.Precision) < Len)
 		{
-			Len = static_cast<size_t>(Spec.Precision);
+			Len = static_cast<size_t>(Conv.Precision);
 		}
-		AppendPadded(Out, Text, Len, Spec);
+		AppendPadded(Out, Text, Len, Conv);
 	}
 
-	void AppendChar(std::u16string& Out, const FFormatArg& Arg, const FSpec& Spec)
+	void AppendChar(std::u16string& Out, const FFormatArg& Arg, const FConversion& Conv)
 	{
 		char32_t Code = 0;
 		if (Arg.Kind == FFormatArg::EKind::WideString)
@@ -296,7 +296,7 @@ namespace
 		{
 			Units[0] = static_cast<char16_t>(Code);
 		}
-		AppendPadded(Out, Units, Len, Spec);
+		AppendPadded(Out, Units, Len, Conv);
 	}
 
 	int32 ReadNumber(const TCHAR*& P)
@@ -337,7 +337,7 @@ namespace UE::Core::Private
 				Out.push_back(*P++);
 				continue;
 			}
-			const TCHAR* SpecStart = P;
+			const TCHAR* ConvStart = P;
 			++P;
 			if (*P == u'%')
 			{
@@ -346,14 +346,14 @@ namespace UE::Core::Private
 				continue;
 			}
 
-			FSpec Spec;
+			FConversion Conv;
 			for (;; ++P)
 			{
-				if (*P == u'-') Spec.bLeft = true;
-				else if (*P == u'+') Spec.bPlus = true;
-				else if (*P == u' ') Spec.bSpace = true;
-				else if (*P == u'0') Spec.bZero = true;
-				else if (*P == u'#') Spec.bAlt = true;
+				if (*P == u'-') Conv.bLeft = true;
+				else if (*P == u'+') Conv.bPlus = true;
+				else if (*P == u' ') Conv.bSpace = true;
+				else if (*P == u'0') Conv.bZero = true;
+				else if (*P == u'#') Conv.bAlt = true;
 				else break;
 			}
 			if (*P == u'*')
@@ -365,15 +365,15 @@ namespace UE::Core::Private
 					int64 W = AsSigned(*WidthArg, ELength::None);
 					if (W < 0)
 					{
-						Spec.bLeft = true;
+						Conv.bLeft = true;
 						W = -W;
 					}
-					Spec.Width = static_cast<int32>(std::min<int64>(W, MaxWidth));
+					Conv.Width = static_cast<int32>(std::min<int64>(W, MaxWidth));
 				}
 			}
 			else if (*P >= u'0' && *P <= u'9')
 			{
-				Spec.Width = ReadNumber(P);
+				Conv.Width = ReadNumber(P);
 			}
 			if (*P == u'.')
 			{
@@ -385,66 +385,66 @@ namespace UE::Core::Private
 					if (TakeArg(PrecArg))
 					{
 						const int64 Prec = AsSigned(*PrecArg, ELength::None);
-						Spec.Precision = Prec < 0 ? -1 : static_cast<int32>(std::min<int64>(Prec, MaxWidth));
+						Conv.Precision = Prec < 0 ? -1 : static_cast<int32>(std::min<int64>(Prec, MaxWidth));
 					}
 				}
 				else
 				{
-					Spec.Precision = ReadNumber(P);
+					Conv.Precision = ReadNumber(P);
 				}
 			}
 			// Length modifiers.
 			if (*P == u'h')
 			{
 				++P;
-				Spec.Length = ELength::Short;
+				Conv.Length = ELength::Short;
 				if (*P == u'h')
 				{
 					++P;
-					Spec.Length = ELength::Char;
+					Conv.Length = ELength::Char;
 				}
 			}
 			else if (*P == u'l')
 			{
 				++P;
-				Spec.Length = ELength::Long;
+				Conv.Length = ELength::Long;
 				if (*P == u'l')
 				{
 					++P;
-					Spec.Length = ELength::LongLong;
+					Conv.Length = ELength::LongLong;
 				}
 			}
 			else if (*P == u'L')
 			{
 				++P;
-				Spec.Length = ELength::LongDouble;
+				Conv.Length = ELength::LongDouble;
 			}
 			else if (*P == u'q' || *P == u'j')
 			{
 				++P;
-				Spec.Length = ELength::LongLong;
+				Conv.Length = ELength::LongLong;
 			}
 			else if (*P == u'z' || *P == u't')
 			{
 				++P;
-				Spec.Length = ELength::Size;
+				Conv.Length = ELength::Size;
 			}
 			else if (P[0] == u'I' && P[1] == u'6' && P[2] == u'4')
 			{
 				P += 3;
-				Spec.Length = ELength::LongLong;
+				Conv.Length = ELength::LongLong;
 			}
 
-			Spec.Conversion = *P;
-			if (Spec.Conversion == 0)
+			Conv.Conversion = *P;
+			if (Conv.Conversion == 0)
 			{
-				Out.append(SpecStart, static_cast<size_t>(P - SpecStart));
+				Out.append(ConvStart, static_cast<size_t>(P - ConvStart));
 				break;
 			}
 			++P;
 
 			const FFormatArg* Arg = nullptr;
-			switch (Spec.Conversion)
+			switch (Conv.Conversion)
 			{
 			case u'd':
 			case u'i':
@@ -452,11 +452,11 @@ namespace UE::Core::Private
 				{
 					if (Arg->Kind == FFormatArg::EKind::WideString || Arg->Kind == FFormatArg::EKind::NarrowString)
 					{
-						AppendString(Out, *Arg, FSpec{});
+						AppendString(Out, *Arg, FConversion{});
 					}
 					else
 					{
-						AppendSnprintf(Out, NarrowSpec(Spec, "lld", Spec.Precision < 0), static_cast<long long>(AsSigned(*Arg, Spec.Length)));
+						AppendSnprintf(Out, NarrowConversion(Conv, "lld", Conv.Precision < 0), static_cast<long long>(AsSigned(*Arg, Conv.Length)));
 					}
 				}
 				break;
@@ -468,12 +468,12 @@ namespace UE::Core::Private
 				{
 					if (Arg->Kind == FFormatArg::EKind::WideString || Arg->Kind == FFormatArg::EKind::NarrowString)
 					{
-						AppendString(Out, *Arg, FSpec{});
+						AppendString(Out, *Arg, FConversion{});
 					}
 					else
 					{
-						const char Suffix[] = {'l', 'l', static_cast<char>(Spec.Conversion), '\0'};
-						AppendSnprintf(Out, NarrowSpec(Spec, Suffix, Spec.Precision < 0), static_cast<unsigned long long>(AsUnsigned(*Arg, Spec.Length)));
+						const char Suffix[] = {'l', 'l', static_cast<char>(Conv.Conversion), '\0'};
+						AppendSnprintf(Out, NarrowConversion(Conv, Suffix, Conv.Precision < 0), static_cast<unsigned long long>(AsUnsigned(*Arg, Conv.Length)));
 					}
 				}
 				break;
@@ -489,26 +489,26 @@ namespace UE::Core::Private
 				{
 					if (Arg->Kind == FFormatArg::EKind::WideString || Arg->Kind == FFormatArg::EKind::NarrowString)
 					{
-						AppendString(Out, *Arg, FSpec{});
+						AppendString(Out, *Arg, FConversion{});
 					}
 					else
 					{
-						const char Suffix[] = {static_cast<char>(Spec.Conversion), '\0'};
-						AppendSnprintf(Out, NarrowSpec(Spec, Suffix), AsDouble(*Arg));
+						const char Suffix[] = {static_cast<char>(Conv.Conversion), '\0'};
+						AppendSnprintf(Out, NarrowConversion(Conv, Suffix), AsDouble(*Arg));
 					}
 				}
 				break;
 			case u'c':
 				if (TakeArg(Arg))
 				{
-					AppendChar(Out, *Arg, Spec);
+					AppendChar(Out, *Arg, Conv);
 				}
 				break;
 			case u's':
 			case u'S':
 				if (TakeArg(Arg))
 				{
-					AppendString(Out, *Arg, Spec);
+					AppendString(Out, *Arg, Conv);
 				}
 				break;
 			case u'p':
@@ -518,9 +518,9 @@ namespace UE::Core::Private
 						: Arg->Kind == FFormatArg::EKind::WideString ? static_cast<const void*>(Arg->WStr)
 						: Arg->Kind == FFormatArg::EKind::NarrowString ? static_cast<const void*>(Arg->NStr)
 						: reinterpret_cast<const void*>(static_cast<UPTRINT>(AsUnsigned(*Arg, ELength::None)));
-					FSpec PtrSpec = Spec;
-					PtrSpec.Precision = -1;
-					AppendSnprintf(Out, NarrowSpec(PtrSpec, "p", false), Ptr);
+					FConversion PtrConv = Conv;
+					PtrConv.Precision = -1;
+					AppendSnprintf(Out, NarrowConversion(PtrConv, "p", false), Ptr);
 				}
 				break;
 			case u'n':
@@ -529,7 +529,7 @@ namespace UE::Core::Private
 				break;
 			default:
 				// Unknown conversion: keep the text as written.
-				Out.append(SpecStart, static_cast<size_t>(P - SpecStart));
+				Out.append(ConvStart, static_cast<size_t>(P - ConvStart));
 				break;
 			}
 		}
