@@ -12,6 +12,25 @@ namespace UE::Math::Private
 	bool ParseValue(const FString& Text, const char* Key, double& OutValue);
 	bool ParseValue(const FString& Text, const char* Key, float& OutValue);
 	bool ParseValue(const FString& Text, const char* Key, int64& OutValue);
+	// Reads the number after each of Keys and, only when every key is present, stores them in
+	// Members in the same order; Number is the type the values are read as (double or int64).
+	template <typename Number, typename T, int N>
+	bool ParseComponents(const FString& Text, const char* const (&Keys)[N], T* const (&Members)[N])
+	{
+		Number Values[N] = {};
+		for (int i = 0; i < N; ++i)
+		{
+			if (!ParseValue(Text, Keys[i], Values[i]))
+			{
+				return false;
+			}
+		}
+		for (int i = 0; i < N; ++i)
+		{
+			*Members[i] = static_cast<T>(Values[i]);
+		}
+		return true;
+	}
 	// Parses "a,b,c" (blanks around numbers allowed) into exactly three numbers.
 	bool ParseThreeNumbers(const FString& Text, double& A, double& B, double& C);
 }

@@ -193,6 +193,7 @@ namespace UE::Math::Private
 
 namespace UE::Math
 {
+	using Private::ParseComponents;
 	using Private::ParseValue;
 
 	namespace
@@ -243,15 +244,7 @@ namespace UE::Math
 	bool TVector<T>::InitFromString(const FString& InSourceString)
 	{
 		X = Y = Z = 0;
-		double InX = 0, InY = 0, InZ = 0;
-		const bool bSuccessful = ParseValue(InSourceString, "X=", InX) && ParseValue(InSourceString, "Y=", InY) && ParseValue(InSourceString, "Z=", InZ);
-		if (bSuccessful)
-		{
-			X = (T)InX;
-			Y = (T)InY;
-			Z = (T)InZ;
-		}
-		return bSuccessful;
+		return ParseComponents<double>(InSourceString, {"X=", "Y=", "Z="}, {&X, &Y, &Z});
 	}
 
 	template <typename T>
@@ -264,14 +257,7 @@ namespace UE::Math
 	bool TVector2<T>::InitFromString(const FString& InSourceString)
 	{
 		X = Y = 0;
-		double InX = 0, InY = 0;
-		const bool bSuccessful = ParseValue(InSourceString, "X=", InX) && ParseValue(InSourceString, "Y=", InY);
-		if (bSuccessful)
-		{
-			X = (T)InX;
-			Y = (T)InY;
-		}
-		return bSuccessful;
+		return ParseComponents<double>(InSourceString, {"X=", "Y="}, {&X, &Y});
 	}
 
 	template <typename T>
@@ -321,15 +307,7 @@ namespace UE::Math
 	bool TRotator<T>::InitFromString(const FString& InSourceString)
 	{
 		Pitch = Yaw = Roll = 0;
-		double InP = 0, InY = 0, InR = 0;
-		const bool bSuccessful = ParseValue(InSourceString, "P=", InP) && ParseValue(InSourceString, "Y=", InY) && ParseValue(InSourceString, "R=", InR);
-		if (bSuccessful)
-		{
-			Pitch = (T)InP;
-			Yaw = (T)InY;
-			Roll = (T)InR;
-		}
-		return bSuccessful;
+		return ParseComponents<double>(InSourceString, {"P=", "Y=", "R="}, {&Pitch, &Yaw, &Roll});
 	}
 
 	template <typename T>
@@ -343,17 +321,7 @@ namespace UE::Math
 	{
 		X = Y = Z = 0;
 		W = 1;
-		double InX = 0, InY = 0, InZ = 0, InW = 0;
-		const bool bSuccessful = ParseValue(InSourceString, "X=", InX) && ParseValue(InSourceString, "Y=", InY)
-			&& ParseValue(InSourceString, "Z=", InZ) && ParseValue(InSourceString, "W=", InW);
-		if (bSuccessful)
-		{
-			X = (T)InX;
-			Y = (T)InY;
-			Z = (T)InZ;
-			W = (T)InW;
-		}
-		return bSuccessful;
+		return ParseComponents<double>(InSourceString, {"X=", "Y=", "Z=", "W="}, {&X, &Y, &Z, &W});
 	}
 
 	template <typename T>
@@ -435,14 +403,7 @@ namespace UE::Math
 	bool TIntPoint<IntType>::InitFromString(const FString& InSourceString)
 	{
 		X = Y = 0;
-		int64 InX = 0, InY = 0;
-		const bool bSuccessful = ParseValue(InSourceString, "X=", InX) && ParseValue(InSourceString, "Y=", InY);
-		if (bSuccessful)
-		{
-			X = (IntType)InX;
-			Y = (IntType)InY;
-		}
-		return bSuccessful;
+		return ParseComponents<int64>(InSourceString, {"X=", "Y="}, {&X, &Y});
 	}
 
 	template <typename IntType>
@@ -455,15 +416,7 @@ namespace UE::Math
 	bool TIntVector3<IntType>::InitFromString(const FString& InSourceString)
 	{
 		X = Y = Z = 0;
-		int64 InX = 0, InY = 0, InZ = 0;
-		const bool bSuccessful = ParseValue(InSourceString, "X=", InX) && ParseValue(InSourceString, "Y=", InY) && ParseValue(InSourceString, "Z=", InZ);
-		if (bSuccessful)
-		{
-			X = (IntType)InX;
-			Y = (IntType)InY;
-			Z = (IntType)InZ;
-		}
-		return bSuccessful;
+		return ParseComponents<int64>(InSourceString, {"X=", "Y=", "Z="}, {&X, &Y, &Z});
 	}
 
 	template <typename IntType>
