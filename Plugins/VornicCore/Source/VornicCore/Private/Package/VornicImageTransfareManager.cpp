@@ -1,6 +1,7 @@
 #include "Managers/VornicImageTransfareManager.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -9,6 +10,10 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "Package/VornicTransferCommands.h"
+#include "Rest/VornicRestCommands.h"
+#include "Rest/VornicRestManager.h"
+#include "VornicAWS_S3Client.h"
 
 #include <filesystem>
 #include <system_error>
@@ -139,4 +144,43 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 		Callback.ExecuteIfBound(Code, Target);
 	});
 	Request->ProcessRequest();
+}
+
+void FVornicImageTransfareManager::UploadThumbnail(TSharedPtr<FProcessThumbnailCommand> Command)
+{
+	if (!Command.IsValid())
+	{
+		return;
+	}
+	if (Command->FilePath.IsEmpty() || !FPaths::FileExists(Command->FilePath))
+	{
+		FGameThreadQueue::Enqueue([Command]() { Command->OnError.ExecuteIfBound(TEXT("InvalidData")); });
+		return;
+	}
+	TSharedPtr<FCanUploadThumbnailCommand> Grant = MakeShared<FCanUploadThumbnailCommand>();
+	const int64 Size = IFileManager::Get().FileSize(*Command->FilePath);
+	Grant->FileSize = Size > 0 ? Size : int64(Command->FileSize);
+	Grant->ThumbnailName = Command->ThumbGuid;
+	Grant->OnSuccess.BindLambda([Command](const FString& Key, const FString& Secret, const FString& Region, const FString& Bucket, const FString& ObjectKey) {
+		Command->AccessKeyId = Key;
+		Command->SecretAccessKey = Secret;
+		Command->Region = Region;
+		Command->BucketName = Bucket;
+		Command->ObjectKey = ObjectKey;
+		FVornicAWS_S3Client* Client = FVornicAWS_S3Client::Get();
+		Client->Internal_InitS3ClientSDK(Key, Secret, Region);
+		TSharedPtr<FVornicTransferS3> Transfer = Client->CreateFileTransferRequest(Bucket, ObjectKey, Command->FilePath);
+		if (!Transfer.IsValid())
+		{
+			Command->OnError.ExecuteIfBound(TEXT("The upload cannot start"));
+			return;
+		}
+		Transfer->UploadFile([Command](int32 Percent) { Command->OnProgress.ExecuteIfBound(Percent); },
+			[Command, Transfer]() { Command->OnSuccess.ExecuteIfBound(Command->ThumbGuid); },
+			[Command](const FString& Message) { Command->OnError.ExecuteIfBound(Message); });
+	});
+	Grant->OnFailure.BindLambda([Command](const FString& ErrorCode) {
+		Command->OnError.ExecuteIfBound(ErrorCode.IsEmpty() ? FString(TEXT("The upload was not granted")) : ErrorCode);
+	});
+	FVornicRestManager::Get().CanUploadThumbnail(Grant);
 }

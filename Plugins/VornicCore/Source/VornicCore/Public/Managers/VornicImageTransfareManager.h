@@ -8,6 +8,8 @@
 // (HTTP result code, local file path; empty when nothing was stored).
 DECLARE_DELEGATE_TwoParams(FOnImageTransferComplete, int32, FString);
 
+struct FProcessThumbnailCommand;
+
 class VORNICCORE_API FVornicImageTransfareManager
 {
 public:
@@ -23,6 +25,11 @@ public:
 	// on the game thread with the code and the stored file's path, or an empty path when nothing was
 	// stored (also for an address without a plain file name).
 	void RequestImageFromUrl(const FString& Url, FOnImageTransferComplete Callback);
+
+	// Asks the web service for thumbnail upload rights and uploads the command's file; OnError with
+	// the error text when either step fails, OnSuccess with the thumbnail's id when the upload ends.
+	// Callbacks run on the game thread.
+	void UploadThumbnail(TSharedPtr<FProcessThumbnailCommand> Command);
 
 private:
 	bool bInitialized = false;

@@ -6,12 +6,15 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "HAL/CriticalSection.h"
+#include "Misc/Guid.h"
 #include "Misc/Optional.h"
 #include "Package/VRPackageTypes.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
 struct FVRPackageEnterpriseKey;
+struct FProcessModelCommand;
+struct FProcessVoiceModelCommand;
 
 // (cache entry, progress): 0 when opening or downloading starts, 1..100 while downloading, -1 at
 // the end with the finished entry, or with an empty entry when the request failed.
@@ -83,6 +86,21 @@ public:
 	static bool SerializeVRPackageJson(const FString& PackageGuid, const FPackageData& Package, const FVRPackageMetaData& MetaData,
 		FString* OutJson, const FBox& BoundingBox = FBox(ForceInit));
 
+	// Object-store transfers. Every callback of the command runs on the game thread.
+	// Downloads the command's package: a demo item with the demo access of the configuration, any
+	// other after the web service granted it; unless bDownloadOnly, unpacks it into the library
+	// (DATA/Packages/<GUID>) and records it in the settings database.
+	void DownloadModel(TSharedPtr<FProcessModelCommand> Command);
+	// Asks the web service for upload rights and uploads the command's source file.
+	void UploadModel(TSharedPtr<FProcessModelCommand> Command);
+	// Fetches the speech model archive of the command's locale and unpacks it into
+	// DATA/VavuveRoVede/vosk/models/<locale>.
+	void DownloadVoiceCommandModel(TSharedPtr<FProcessVoiceModelCommand> Command);
+	// Runs the desktop showroom program with "-g <package> <output>" and waits; true when it succeeded.
+	bool VRPackageToExe(const FString& PackagePath, const FString& ExePath);
+	// Transfers running now (a command is registered under a fresh id while it runs).
+	int32 NumActiveTransfers() const;
+
 	// Paths of the open document: the full path of the package or scene file open (empty when none),
 	// and the main document's path.
 	FString CurrentPackagePath;
@@ -114,4 +132,9 @@ private:
 	FCriticalSection Lock;
 	TMap<FString, FString> RequestErrors;
 	TMap<FString, TSharedPtr<FClaim>> Claims;
+	mutable FCriticalSection TransferLock;
+	TMap<FGuid, TSharedPtr<FProcessModelCommand>> ActiveTransfers;
+	FGuid RegisterTransfer(TSharedPtr<FProcessModelCommand> Command);
+	void EndTransfer(const FGuid& Id);
+	void StartModelDownload(const FGuid& Id, TSharedPtr<FProcessModelCommand> Command);
 };

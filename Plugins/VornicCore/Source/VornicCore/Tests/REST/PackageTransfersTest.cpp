@@ -1,0 +1,286 @@
+// Object-store transfers of the package and image managers against the stand-in web service (which
+// grants access) and the local signature-checking object store.
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicImageTransfareManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Package/VRPackageMetaData.h"
+#include "Package/VornicTransferCommands.h"
+#include "RestTestUtil.h"
+#include "VornicAWS_S3Client.h"
+#include "VornicCoreEnums.h"
+#include "VornicZipInside.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace RestTest;
+namespace fs = std::filesystem;
+
+namespace
+{
+	const char* const Guid = "0B2C3D4E-1111-2222-3333-444455556666";
+
+	// The user folder (and so the data directory) and the temporary folder of this test process.
+	char ProcessHome[] = "/tmp/vornic-transfers-XXXXXX";
+	const bool bProcessHomeSet = []() {
+		if (!mkdtemp(ProcessHome))
+		{
+			return false;
+		}
+		setenv("HOME", ProcessHome, 1);
+		setenv("TMPDIR", ProcessHome, 1);
+		std::atexit([]() {
+			std::error_code Ignored;
+			fs::remove_all(ProcessHome, Ignored);
+		});
+		return true;
+	}();
+
+	std::string Grant(const std::string& Filename)
+	{
+		return R"({"status":true,"aws_access_key_id":"AKGRANT","aws_secret_access_key":"granted-secret","region":"eu-test-1",)"
+			   R"("bucket_name":"bk","uploading_downloading_path":"users/u1","filename":")" + Filename + R"("})";
+	}
+
+	struct FModelOutcome
+	{
+		bool bDone = false;
+		bool bSucceeded = false;
+		FString Error;
+		int32 LastPercent = -1;
+		bool bOnGameThread = true;
+	};
+
+	TSharedPtr<FProcessModelCommand> MakeCommand(FModelOutcome& Out)
+	{
+		TSharedPtr<FProcessModelCommand> Command = MakeShared<FProcessModelCommand>();
+		Command->PackageMetaData = MakeShared<FVRPackageMetaData>();
+		Command->PackageMetaData->Guid = ToF(Guid);
+		Command->PackageMetaData->Title = TEXT("Pump house");
+		Command->OnProgress.BindLambda([&Out](int32 Percent) {
+			Out.LastPercent = Percent;
+			Out.bOnGameThread = Out.bOnGameThread && IsInGameThread();
+		});
+		Command->OnError.BindLambda([&Out](const FString& Error) {
+			Out.Error = Error;
+			Out.bDone = true;
+		});
+		Command->OnSuccess.BindLambda([&Out](TSharedPtr<FVRPackageMetaData>) {
+			Out.bSucceeded = Out.bDone = true;
+			Out.bOnGameThread = Out.bOnGameThread && IsInGameThread();
+		});
+		return Command;
+	}
+
+	class PackageTransfers : public FRestTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FRestTest::SetUp();
+			ASSERT_TRUE(bProcessHomeSet);
+			Root = fs::path(ProcessHome) / "work";
+			fs::create_directories(Root);
+			const std::string Script = std::string(VORNIC_SOURCE_DIR) + "/ThirdParty/S3Signer/Tests/s3_recording_server.py";
+			int Pipe[2];
+			ASSERT_EQ(pipe(Pipe), 0);
+			StorePid = fork();
+			if (StorePid == 0)
+			{
+				dup2(Pipe[1], 1);
+				close(Pipe[0]);
+				execlp("python3", "python3", Script.c_str(), "AKGRANT", "granted-secret", "eu-test-1", static_cast<char*>(nullptr));
+				_exit(127);
+			}
+			close(Pipe[1]);
+			std::string Port;
+			char C = 0;
+			while (read(Pipe[0], &C, 1) == 1 && C != '\n')
+			{
+				Port.push_back(C);
+			}
+			close(Pipe[0]);
+			ASSERT_FALSE(Port.empty());
+			FVornicAWS_S3Client::Get()->SetEndpoint(ToF("http://127.0.0.1:" + Port));
+			FVornicVRPackageManager::Get().Init();
+			FVornicDatabaseManager::Get()->InitWithDirectory(ToF((fs::path(ProcessHome) / "db").string()));
+		}
+
+		void TearDown() override
+		{
+			FRestTest::TearDown();
+			if (StorePid > 0)
+			{
+				kill(StorePid, SIGTERM);
+				waitpid(StorePid, nullptr, 0);
+			}
+			std::error_code Ignored;
+			fs::remove_all(Root, Ignored);
+		}
+
+		// A small package archive: its metadata first, then a scene file.
+		fs::path MakePackage()
+		{
+			const fs::path Json = Root / "meta.json";
+			const fs::path Scene = Root / "scene.vrsim";
+			std::ofstream(Json) << R"({"Package":{"GUID":")" << Guid << R"(","Title":"Pump house"}})";
+			std::ofstream(Scene, std::ios::binary) << std::string(200000, 's');
+			const fs::path Zip = Root / "upload.vrpackage";
+			TArray<FVornicZipSource> Files;
+			Files.Add({TEXT("meta.json"), ToF(Json.string()), FString()});
+			Files.Add({TEXT("scene.vrsim"), ToF(Scene.string()), FString()});
+			EXPECT_TRUE(FVornicZipInside::CreateZip(Files, ToF(Zip.string())));
+			return Zip;
+		}
+
+		fs::path Root;
+		pid_t StorePid = -1;
+	};
+}
+
+TEST_F(PackageTransfers, UploadThenDownloadIntoTheLibrary)
+{
+	const std::string Filename = std::string(Guid) + ".vrpackage";
+	Service.SetAnswer("POST", "/content/upload/download", 200, Grant(Filename));
+	const fs::path Package = MakePackage();
+
+	FModelOutcome Up;
+	TSharedPtr<FProcessModelCommand> Upload = MakeCommand(Up);
+	Upload->SourcePath = ToF(Package.string());
+	Upload->FileSize = int32(fs::file_size(Package));
+	FVornicVRPackageManager::Get().UploadModel(Upload);
+	ASSERT_TRUE(PumpUntil([&] { return Up.bDone; }));
+	ASSERT_TRUE(Up.bSucceeded) << ToStd(Up.Error);
+	EXPECT_EQ(Up.LastPercent, 100);
+	EXPECT_TRUE(Up.bOnGameThread);
+	EXPECT_EQ(ToStd(Upload->TargetPath), "users/u1/vrpackage/" + Filename);
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumActiveTransfers(), 0);
+	// The rights request names the file, its kind and its size.
+	const auto Requests = Service.Requests();
+	ASSERT_FALSE(Requests.empty());
+	const std::string& Body = Requests.back().Body;
+	EXPECT_NE(Body.find("\"filename\":\"" + Filename + "\""), std::string::npos) << Body;
+	EXPECT_NE(Body.find("\"file_type\":\"vrpackage\""), std::string::npos) << Body;
+	EXPECT_NE(Body.find("\"file_size\":" + std::to_string(fs::file_size(Package))), std::string::npos) << Body;
+
+	FModelOutcome Down;
+	TSharedPtr<FProcessModelCommand> Download = MakeCommand(Down);
+	const fs::path Data = fs::path(ToStd(FVornicVRPackageManager::Get().GetDataDirectory()));
+	Download->TargetPath = ToF((Data / "Packages" / Filename).string());
+	FVornicVRPackageManager::Get().DownloadModel(Download);
+	ASSERT_TRUE(PumpUntil([&] { return Down.bDone; }));
+	ASSERT_TRUE(Down.bSucceeded) << ToStd(Down.Error);
+	EXPECT_TRUE(Down.bOnGameThread);
+	EXPECT_EQ(fs::file_size(Data / "Packages" / Guid / "scene.vrsim"), 200000u);
+	EXPECT_FALSE(fs::exists(Data / "Packages" / (std::string(Guid) + ".unpacking")));
+	EXPECT_NE(Download->PackageMetaData->Status & int32(EModelStatus::eSAVED), 0);
+	TSharedPtr<FVRPackageMetaData> Row;
+	EXPECT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(ToF(Guid), Row, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumActiveTransfers(), 0);
+
+	// Download only: the archive arrives and stays packed.
+	FModelOutcome Only;
+	TSharedPtr<FProcessModelCommand> Export = MakeCommand(Only);
+	Export->bDownloadOnly = true;
+	Export->TargetPath = ToF((Root / "export.vrpackage").string());
+	FVornicVRPackageManager::Get().DownloadModel(Export);
+	ASSERT_TRUE(PumpUntil([&] { return Only.bDone; }));
+	ASSERT_TRUE(Only.bSucceeded) << ToStd(Only.Error);
+	EXPECT_EQ(fs::file_size(Root / "export.vrpackage"), fs::file_size(Package));
+}
+
+TEST_F(PackageTransfers, FailuresReachTheErrorCallback)
+{
+	// Refused rights: the web service's error code.
+	Service.SetAnswer("POST", "/content/upload/download", 200, R"({"status":false,"status_code":"E_000321"})");
+	const fs::path Package = MakePackage();
+	FModelOutcome Refused;
+	TSharedPtr<FProcessModelCommand> Upload = MakeCommand(Refused);
+	Upload->SourcePath = ToF(Package.string());
+	FVornicVRPackageManager::Get().UploadModel(Upload);
+	ASSERT_TRUE(PumpUntil([&] { return Refused.bDone; }));
+	EXPECT_FALSE(Refused.bSucceeded);
+	EXPECT_EQ(ToStd(Refused.Error), "E_000321");
+
+	// A grant for an object the store does not hold.
+	Service.SetAnswer("POST", "/content/upload/download", 200, Grant("missing.vrpackage"));
+	FModelOutcome Missing;
+	TSharedPtr<FProcessModelCommand> Download = MakeCommand(Missing);
+	Download->TargetPath = ToF((Root / "missing.vrpackage").string());
+	FVornicVRPackageManager::Get().DownloadModel(Download);
+	ASSERT_TRUE(PumpUntil([&] { return Missing.bDone; }));
+	EXPECT_FALSE(Missing.bSucceeded);
+	EXPECT_FALSE(Missing.Error.IsEmpty());
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumActiveTransfers(), 0);
+
+	// Commands that cannot be carried out: no metadata, an identifier that is not a plain name, a
+	// demo item while no demo access is configured.
+	FModelOutcome NoMeta;
+	TSharedPtr<FProcessModelCommand> Empty = MakeCommand(NoMeta);
+	Empty->PackageMetaData.Reset();
+	FVornicVRPackageManager::Get().DownloadModel(Empty);
+	ASSERT_TRUE(PumpUntil([&] { return NoMeta.bDone; }));
+	EXPECT_EQ(ToStd(NoMeta.Error), "InvalidData");
+
+	FModelOutcome Climbing;
+	TSharedPtr<FProcessModelCommand> Bad = MakeCommand(Climbing);
+	Bad->PackageMetaData->Guid = TEXT("../../etc");
+	Bad->TargetPath = ToF((Root / "x").string());
+	FVornicVRPackageManager::Get().DownloadModel(Bad);
+	ASSERT_TRUE(PumpUntil([&] { return Climbing.bDone; }));
+	EXPECT_EQ(ToStd(Climbing.Error), "InvalidData");
+
+	FModelOutcome Demo;
+	TSharedPtr<FProcessModelCommand> DemoItem = MakeCommand(Demo);
+	DemoItem->PackageMetaData->Category = EModelCategory::eVORNIC_DEMO;
+	DemoItem->TargetPath = ToF((Root / "demo.vrpackage").string());
+	FVornicVRPackageManager::Get().DownloadModel(DemoItem);
+	ASSERT_TRUE(PumpUntil([&] { return Demo.bDone; }));
+	EXPECT_FALSE(Demo.bSucceeded);
+	EXPECT_FALSE(fs::exists(Root / "demo.vrpackage"));
+}
+
+TEST_F(PackageTransfers, ThumbnailUploadAndVoiceModelChecks)
+{
+	Service.SetAnswer("POST", "/content/upload/download", 200, Grant("unused"));
+	const fs::path Image = Root / "thumb.jpg";
+	std::ofstream(Image, std::ios::binary) << std::string(3000, 'j');
+	bool bDone = false;
+	FString Received;
+	FString Error;
+	TSharedPtr<FProcessThumbnailCommand> Thumb = MakeShared<FProcessThumbnailCommand>();
+	Thumb->ThumbGuid = TEXT("thumb-7");
+	Thumb->FilePath = ToF(Image.string());
+	Thumb->FileSize = 3000;
+	Thumb->OnSuccess.BindLambda([&](FString Id) {
+		Received = Id;
+		bDone = true;
+	});
+	Thumb->OnError.BindLambda([&](const FString& Text) {
+		Error = Text;
+		bDone = true;
+	});
+	FVornicImageTransfareManager::Get()->UploadThumbnail(Thumb);
+	ASSERT_TRUE(PumpUntil([&] { return bDone; }));
+	EXPECT_EQ(ToStd(Received), "thumb-7") << ToStd(Error);
+	EXPECT_EQ(ToStd(Thumb->ObjectKey), "users/u1/thumbnail/thumb-7.jpg");
+
+	// Speech models: a locale tag that is not a plain name never becomes a folder.
+	for (const char* Tag : {"", "../en", "en/US"})
+	{
+		SCOPED_TRACE(Tag);
+		FString VoiceError;
+		TSharedPtr<FProcessVoiceModelCommand> Voice = MakeShared<FProcessVoiceModelCommand>();
+		Voice->LanguageCode = ToF(Tag);
+		Voice->OnError.BindLambda([&](const FString& Text) { VoiceError = Text; });
+		FVornicVRPackageManager::Get().DownloadVoiceCommandModel(Voice);
+		ASSERT_TRUE(PumpUntil([&] { return !VoiceError.IsEmpty(); }));
+		EXPECT_EQ(ToStd(VoiceError), "Invalid Data");
+	}
+}
