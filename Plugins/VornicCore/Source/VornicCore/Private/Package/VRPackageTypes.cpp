@@ -252,6 +252,13 @@ bool DeserializeVRPackageMetaData(FVRPackageMetaData& OutMeta, FVRPackageJsonDat
 		ReadLanguageArray(*Languages, TEXT("Languages"), Json.Languages);
 		ReadLanguageArray(*Languages, TEXT("TranslationLanguages"), Json.TranslationLanguages);
 	}
+	// The record carries the package JSON's own values too, for callers that keep only the record.
+	OutMeta.Version = Json.Version;
+	OutMeta.IsVRStore = Json.IsVRStore;
+	OutMeta.ResourcesID = Json.ResourcesID;
+	OutMeta.Languages = Json.Languages;
+	OutMeta.TranslationLanguages = Json.TranslationLanguages;
+	OutMeta.BoundingBox = Json.BoundingBox;
 	if (OutJson)
 	{
 		*OutJson = MoveTemp(Json);
@@ -259,9 +266,14 @@ bool DeserializeVRPackageMetaData(FVRPackageMetaData& OutMeta, FVRPackageJsonDat
 	return true;
 }
 
+bool FVRPackageMetaData::Deserialize(const FString& JsonText, FString LanguagesText)
+{
+	return DeserializeVRPackageMetaData(*this, nullptr, JsonText, MoveTemp(LanguagesText));
+}
+
 int32 GetVRPackageMetaDataType(const FVRPackageMetaData& Meta)
 {
-	return dynamic_cast<const FEnterpriseVRPackageMetaData*>(&Meta) != nullptr ? 1 : 0;
+	return Meta.GetType();
 }
 
 bool FVornicVRPackageManager::SerializeVRPackageJson(const FString& PackageGuid, const FPackageData& Package, const FVRPackageMetaData& MetaData,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Math/Box.h"
 #include "Misc/DateTime.h"
 #include "Templates/SharedPointer.h"
 #include "VornicCoreEnums.h"
@@ -51,6 +52,22 @@ struct VORNICCORE_API FVRPackageMetaData
 	FDateTime ExpirationDate = FDateTime::MinValue();
 	bool bCloudOfflineEnabled = false;
 	bool bIsOffline = false;
+	// Values of the package JSON itself.
+	FString Version;
+	// A store package that needs a signed-in user.
+	bool IsVRStore = false;
+	TArray<FString> ResourcesID;
+	// Voice-command languages and written languages: locale tag to language name.
+	TMap<FString, FString> Languages;
+	TMap<FString, FString> TranslationLanguages;
+	// "MetaData"."BoundingBox" in document units; invalid when the package has none.
+	FBox BoundingBox = FBox(ForceInit);
+
+	// Fills the record from a package JSON text and a languages text (may be empty); false when the
+	// JSON text is not a package or catalog object.
+	bool Deserialize(const FString& JsonText, FString LanguagesText);
+	// The record's kind: 0 for a plain package, 1 for an enterprise package.
+	virtual int32 GetType() const { return 0; }
 
 	FString GetMetaGuid() const { return Guid; }
 	// The package's kind text: empty without resources, the only key with one, else the one of

@@ -35,6 +35,7 @@ struct VORNICCORE_API FEnterpriseVRPackageMetaData : public FVRPackageMetaData
 {
 	FString LocalPath;
 	FString Key;
+	int32 GetType() const override { return 1; }
 };
 
 // The kind of a metadata record: 1 for an enterprise package, 0 otherwise.

@@ -247,6 +247,16 @@ TEST(PackageMetaDataTest, ReadsThePackageJsonAndLanguages)
 	EXPECT_EQ(Json.BoundingBox.Min, FVector(-1, -2, -3));
 	EXPECT_EQ(Json.BoundingBox.Max, FVector(4, 5, 6));
 
+	// The member form fills the record's own copies of the JSON values.
+	FVRPackageMetaData Own;
+	ASSERT_TRUE(Own.Deserialize(F(PackageJson(PackageGuid)), TEXT("{\"Languages\":[{\"tag\":\"de\",\"name\":\"German\"}]}")));
+	EXPECT_EQ(Own.Guid, F(PackageGuid));
+	EXPECT_TRUE(Own.IsVRStore);
+	EXPECT_EQ(Own.Version, FString(TEXT("3")));
+	EXPECT_EQ(*Own.Languages.Find(TEXT("de")), FString(TEXT("German")));
+	EXPECT_EQ(Own.BoundingBox.Max, FVector(4, 5, 6));
+	EXPECT_FALSE(FVRPackageMetaData().BoundingBox.IsValid);
+
 	// "ID" stands in for a missing "GUID"; a catalog is kind 1; no box, no languages.
 	FVRPackageMetaData Catalog;
 	FVRPackageJsonData CatalogJson;
@@ -298,6 +308,8 @@ TEST(PackageMetaDataTest, PackageExtensions)
 	EXPECT_FALSE(FVornicVRPackageManager::IsEnterpriseVRPackage(TEXT("x/p.vrpackage")));
 	EXPECT_EQ(GetVRPackageMetaDataType(FVRPackageMetaData()), 0);
 	EXPECT_EQ(GetVRPackageMetaDataType(FEnterpriseVRPackageMetaData()), 1);
+	const TSharedPtr<FVRPackageMetaData> Enterprise = MakeShared<FEnterpriseVRPackageMetaData>();
+	EXPECT_EQ(Enterprise->GetType(), 1);
 }
 
 TEST_F(PackageManagerTest, OpensALocalPackageIntoItsClaimedFolder)
