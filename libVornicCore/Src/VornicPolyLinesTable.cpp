@@ -37,6 +37,19 @@ void CVornicPolyLinesTable::GetLineAt(unsigned long index, int& first, int& last
 	last = static_cast<int>(edge->VertexIndex(count > 0 ? count - 1 : 0));
 }
 
+void CVornicPolyLinesTable::ModifyLineAt(unsigned long index, int first, int last)
+{
+	CVornicEdge* edge = m_lines.get() != nullptr ? m_lines->EdgeAt(index) : nullptr;
+	if (edge == nullptr || edge->PointCount() == 0 || first < 0 || last < 0)
+		return;
+	unsigned int* head = edge->At(0);
+	unsigned int* tail = edge->At(edge->PointCount() - 1);
+	if (head == nullptr || tail == nullptr)
+		return;
+	*head = static_cast<unsigned int>(first);
+	*tail = static_cast<unsigned int>(last);
+}
+
 int CVornicPolyLinesTable::PushBackLine(int a, int b)
 {
 	if (m_lines.get() == nullptr)

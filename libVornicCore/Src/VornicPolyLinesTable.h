@@ -27,6 +27,8 @@ public:
 	unsigned long Size() const;
 	void GetLineAt(unsigned long index, int& first, int& last) const;
 	int PushBackLine(int a, int b);
+	// Replaces the end indices of line index; out of range does nothing.
+	void ModifyLineAt(unsigned long index, int first, int last);
 	void UsedIndexes(std::vector<unsigned long>& indices) const;
 	CVornicLoop* AsLoop() const { return m_lines.get(); }
 

@@ -108,3 +108,40 @@ bool ON_Mesh::FaceNormal(int f, double normal[3]) const
 		normal[k] = n[k] / length;
 	return true;
 }
+
+bool ON_Mesh::ComputeVertexNormals()
+{
+	if (m_V.empty() || m_F.empty())
+		return false;
+	std::vector<double> sum(m_V.size() * 3, 0.0);
+	bool any = false;
+	for (size_t f = 0; f < m_F.size(); ++f)
+	{
+		double n[3];
+		if (!FaceNormal(static_cast<int>(f), n))
+			continue;
+		const ON_MeshFace& face = m_F[f];
+		const int corners = face.IsTriangle() ? 3 : 4;
+		for (int c = 0; c < corners; ++c)
+		{
+			const int v = face.vi[c];
+			if (v < 0 || static_cast<size_t>(v) >= m_V.size())
+				continue;
+			sum[v * 3] += n[0];
+			sum[v * 3 + 1] += n[1];
+			sum[v * 3 + 2] += n[2];
+			any = true;
+		}
+	}
+	if (!any)
+		return false;
+	m_N.assign(m_V.size(), ON_3fPoint());
+	for (size_t v = 0; v < m_V.size(); ++v)
+	{
+		const double x = sum[v * 3], y = sum[v * 3 + 1], z = sum[v * 3 + 2];
+		const double length = std::sqrt(x * x + y * y + z * z);
+		if (length > 0.0)
+			m_N[v] = ON_3fPoint{static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
+	}
+	return true;
+}

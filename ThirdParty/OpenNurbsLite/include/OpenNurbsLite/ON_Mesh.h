@@ -19,11 +19,28 @@ struct ON_2fPoint
 	float y = 0.0f;
 };
 
+// Vectors share the point layout.
+using ON_3fVector = ON_3fPoint;
+
+// A colour packed into 32 bits.
+struct ON_Color
+{
+	unsigned int value = 0;
+};
+
+// Principal curvatures at a vertex.
+struct ON_SurfaceCurvature
+{
+	double k1 = 0.0;
+	double k2 = 0.0;
+};
+
 struct ON_MeshFace
 {
 	// A triangle repeats its third index in vi[3].
 	int vi[4] = {0, 0, 0, 0};
 	bool IsTriangle() const { return vi[2] == vi[3]; }
+	bool IsQuad() const { return vi[2] != vi[3]; }
 };
 
 class ON_Mesh
@@ -33,6 +50,22 @@ public:
 	std::vector<ON_3fPoint> m_N;
 	std::vector<ON_2fPoint> m_T;
 	std::vector<ON_MeshFace> m_F;
+	// Optional per-vertex colours and curvatures, and n-gons as lists of vertex indices.
+	std::vector<ON_Color> m_C;
+	std::vector<ON_SurfaceCurvature> m_K;
+	std::vector<std::vector<int>> m_Ngons;
+
+	virtual ~ON_Mesh() = default;
+	int VertexCount() const { return static_cast<int>(m_V.size()); }
+	int FaceCount() const { return static_cast<int>(m_F.size()); }
+	bool HasVertexColors() const { return !m_V.empty() && m_C.size() == m_V.size(); }
+	bool HasPrincipalCurvatures() const { return !m_V.empty() && m_K.size() == m_V.size(); }
+	// Caches derived from the faces; this mesh keeps none, so there is nothing to drop.
+	void DestroyPartition() {}
+	void DestroyTopology() {}
+	// Vertex normals as the unit sum of the unit normals of the faces around each vertex; false
+	// when no face has a normal. A vertex with no such face gets the zero vector.
+	bool ComputeVertexNormals();
 
 	bool HasVertexNormals() const { return !m_V.empty() && m_N.size() == m_V.size(); }
 	bool HasTextureCoordinates() const { return !m_V.empty() && m_T.size() == m_V.size(); }

@@ -1,0 +1,193 @@
+#include "Vornic3DObject.h"
+#include "Vornic3DPolygon.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicGeometry.h"
+#include "VornicMesh.h"
+#include "VornicPolyLinesTable.h"
+#include "VornicPolygonsTable.h"
+#include "VornicTextureCoordinatesTable.h"
+#include "VornicVerticiesNormalsTable.h"
+#include "VornicVerticiesTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Vornic;
+
+namespace
+{
+
+class MeshBridge : public ::testing::Test
+{
+protected:
+	void SetUp() override { m_doc = CVornicDocument::Create(true); }
+	void TearDown() override
+	{
+		CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(m_doc);
+		CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
+	}
+
+	// Two triangles (0,1,2) and (3,4,5) over a unit square whose shared edge is stored twice;
+	// seamV gives the second copies of the seam a different texture coordinate.
+	static void TwoTriangles(ON_Mesh& mesh, float seamV)
+	{
+		mesh.m_V = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+		mesh.m_N.assign(6, ON_3fPoint{0, 0, 1});
+		mesh.m_T = {{0, 0}, {1, 0}, {1, 1}, {0, seamV}, {1, 1 + seamV}, {0, 1}};
+		mesh.m_F.resize(2);
+		mesh.m_F[0].vi[0] = 0, mesh.m_F[0].vi[1] = 1, mesh.m_F[0].vi[2] = 2, mesh.m_F[0].vi[3] = 2;
+		mesh.m_F[1].vi[0] = 3, mesh.m_F[1].vi[1] = 4, mesh.m_F[1].vi[2] = 5, mesh.m_F[1].vi[3] = 5;
+	}
+
+	CVornicDocument* m_doc = nullptr;
+};
+
+TEST_F(MeshBridge, IdenticalWeldingRespectsAttributesUnlessIgnored)
+{
+	std::map<int, int> faceMap;
+	CVornicMesh equal;
+	TwoTriangles(*equal.Mesh(), 0.0f);
+	EXPECT_TRUE(equal.CombineIdenticalVertices(false, false, faceMap));
+	EXPECT_EQ(equal.Mesh()->m_V.size(), 4u);
+	EXPECT_EQ(equal.Mesh()->m_F.size(), 2u);
+	EXPECT_EQ(equal.Mesh()->m_T.size(), 4u);
+	// Faces still name the same positions.
+	const ON_MeshFace& second = equal.Mesh()->m_F[1];
+	EXPECT_EQ(equal.Mesh()->m_V[second.vi[2]].y, 1.0f);
+	EXPECT_EQ(equal.Mesh()->m_V[second.vi[2]].x, 0.0f);
+	// Small meshes keep their face list: the map stays empty (identity).
+	EXPECT_TRUE(faceMap.empty());
+
+	CVornicMesh seam;
+	TwoTriangles(*seam.Mesh(), 0.5f);
+	EXPECT_FALSE(seam.CombineIdenticalVertices(false, false, faceMap));
+	EXPECT_EQ(seam.Mesh()->m_V.size(), 6u);
+	EXPECT_TRUE(seam.CombineIdenticalVertices(false, true, faceMap));
+	EXPECT_EQ(seam.Mesh()->m_V.size(), 4u);
+	EXPECT_TRUE(seam.Mesh()->m_T.empty());
+}
+
+TEST_F(MeshBridge, FacesThatCollapseAreRemovedOnlyFromOversizedMeshes)
+{
+	// A triangle whose two corners coincide, in a mesh with room for 100 positions.
+	CVornicMesh big;
+	big.Mesh()->m_V.reserve(100);
+	big.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+	big.Mesh()->m_V.reserve(100);
+	big.Mesh()->m_F.resize(2);
+	big.Mesh()->m_F[0].vi[0] = 0, big.Mesh()->m_F[0].vi[1] = 1, big.Mesh()->m_F[0].vi[2] = 2, big.Mesh()->m_F[0].vi[3] = 2;
+	big.Mesh()->m_F[1].vi[0] = 0, big.Mesh()->m_F[1].vi[1] = 2, big.Mesh()->m_F[1].vi[2] = 3, big.Mesh()->m_F[1].vi[3] = 3;
+	std::map<int, int> faceMap;
+	ASSERT_TRUE(big.CombineIdenticalVertices(true, true, faceMap));
+	ASSERT_EQ(big.Mesh()->m_F.size(), 1u);
+	EXPECT_EQ(faceMap.size(), 1u);
+	EXPECT_EQ(faceMap[0], 1);
+
+	CVornicMesh small;
+	small.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+	small.Mesh()->m_V.shrink_to_fit();
+	small.Mesh()->m_F = big.Mesh()->m_F;
+	small.Mesh()->m_F.resize(1);
+	small.Mesh()->m_F[0].vi[0] = 0, small.Mesh()->m_F[0].vi[1] = 1, small.Mesh()->m_F[0].vi[2] = 2, small.Mesh()->m_F[0].vi[3] = 2;
+	std::map<int, int> untouched;
+	ASSERT_TRUE(small.CombineIdenticalVertices(true, true, untouched));
+	EXPECT_EQ(small.Mesh()->m_F.size(), 1u);
+	EXPECT_TRUE(untouched.empty());
+}
+
+TEST_F(MeshBridge, CoincidentWeldingWorksInBandsAlongX)
+{
+	CVornicMesh mesh;
+	ON_Mesh& m = *mesh.Mesh();
+	// Sorted by x descending: 0.505, 0.5 | 0.0115, 0.003 | 0.0. The point at 0.0 is only 0.003 from
+	// the one at 0.003 but 0.0115 below the start of that band, so it never joins it.
+	m.m_V = {{0.5f, 0, 0}, {0.505f, 0, 0}, {0.0f, 0, 0}, {0.0115f, 0.0f, 0.0f}, {0.0030f, 0.0f, 0.0f}};
+	m.m_N = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+	m.m_T.assign(5, ON_2fPoint{0.25f, 0.25f});
+	m.m_F.resize(1);
+	m.m_F[0].vi[0] = 0, m.m_F[0].vi[1] = 1, m.m_F[0].vi[2] = 2, m.m_F[0].vi[3] = 2;
+	ASSERT_TRUE(mesh.CombineCoincidentVertices(CVornic3DVertex(0.01, 0.01, 0.01), 0.0));
+	EXPECT_EQ(m.m_V.size(), 3u);
+	EXPECT_TRUE(m.m_T.empty());
+	const ON_MeshFace& face = m.m_F[0];
+	EXPECT_EQ(face.vi[0], face.vi[1]);
+	const ON_3fPoint n = m.m_N[face.vi[0]];
+	EXPECT_NEAR(n.x, 1.0 / std::sqrt(2.0), 1e-6);
+	EXPECT_NEAR(n.y, 1.0 / std::sqrt(2.0), 1e-6);
+	EXPECT_NE(face.vi[2], face.vi[0]);
+
+	CVornicMesh apart;
+	apart.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}};
+	EXPECT_FALSE(apart.CombineCoincidentVertices(CVornic3DVertex(0.01, 0.01, 0.01), 0.0));
+}
+
+TEST_F(MeshBridge, LoadMeshSplitsQuadsAndComputesMissingNormals)
+{
+	CVornicMesh mesh;
+	mesh.Mesh()->m_V = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+	mesh.Mesh()->m_F.resize(1);
+	ON_MeshFace& quad = mesh.Mesh()->m_F[0];
+	quad.vi[0] = 0, quad.vi[1] = 1, quad.vi[2] = 2, quad.vi[3] = 3;
+	CVornic3DObject* object = mesh.LoadMesh(nullptr, nullptr, nullptr);
+	ASSERT_NE(object, nullptr);
+	CVornicGeometry* geometry = object->Geometry();
+	ASSERT_NE(geometry, nullptr);
+	CVornicPolygonsTable* polygons = geometry->PolygonsTable();
+	ASSERT_EQ(polygons->Size(), 2u);
+	EXPECT_EQ(polygons->At(1)->VertexIndex(0), 0u);
+	EXPECT_EQ(polygons->At(1)->VertexIndex(1), 2u);
+	EXPECT_EQ(polygons->At(1)->VertexIndex(2), 3u);
+	ASSERT_NE(geometry->VerticiesNormalsTable(), nullptr);
+	ASSERT_EQ(geometry->VerticiesNormalsTable()->Size(), 4u);
+	EXPECT_DOUBLE_EQ(geometry->VerticiesNormalsTable()->At(2)->Z(), 1.0);
+	EXPECT_TRUE(mesh.Mesh()->m_N.empty()); // the mesh itself is unchanged
+	EXPECT_EQ(object->TextureCoordinatesTable(), nullptr);
+
+	CVornicMesh empty;
+	EXPECT_EQ(empty.LoadMesh(nullptr, nullptr, nullptr), nullptr);
+	MeshTableCollection untouched;
+	empty.ExteractFromVornicMesh(untouched, m_doc);
+	EXPECT_EQ(untouched.vertices, nullptr);
+}
+
+TEST_F(MeshBridge, WeldingInPlaceRenumbersPolygonsAndLines)
+{
+	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(m_doc, true);
+	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(m_doc, true);
+	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(m_doc);
+	const double points[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+	for (const auto& p : points)
+	{
+		vertices->PushBack(p[0], p[1], p[2]);
+		normals->PushBack(0, 0, 1);
+	}
+	polygons->AddPolygon(0, 1, 2);
+	polygons->AddPolygon(3, 4, 5);
+	CVornicMesh::CombineIdenticalVerticesInPlace(vertices, normals, polygons, nullptr, false, nullptr);
+	// The second triangle now uses the first copies of the shared corners; the tables keep their
+	// duplicates.
+	EXPECT_EQ(polygons->At(1)->VertexIndex(0), 0u);
+	EXPECT_EQ(polygons->At(1)->VertexIndex(1), 2u);
+	EXPECT_EQ(polygons->At(1)->VertexIndex(2), 5u);
+	EXPECT_EQ(vertices->Size(), 6u);
+
+	CVornicVerticiesTable* linePoints = CVornicVerticiesTable::Create(m_doc, true);
+	for (const double x : {0.0, 1.0, 1.0, 2.0})
+		linePoints->PushBack(x, 0, 0);
+	CVornicPolyLinesTable* lines = CVornicPolyLinesTable::Create(m_doc);
+	lines->PushBackLine(0, 1);
+	lines->PushBackLine(2, 3);
+	CVornicMesh::CombineIdenticalVerticesInPlace(linePoints, lines);
+	int first = -1;
+	int last = -1;
+	lines->GetLineAt(1, first, last);
+	EXPECT_EQ(first, 1);
+	EXPECT_EQ(last, 3);
+	lines->GetLineAt(0, first, last);
+	EXPECT_EQ(first, 0);
+	EXPECT_EQ(last, 1);
+}
+
+} // namespace
