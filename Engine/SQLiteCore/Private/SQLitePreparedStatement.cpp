@@ -1,5 +1,7 @@
 #include "SQLitePreparedStatement.h"
 
+#include <cstring>
+
 #include "Containers/StringConv.h"
 #include "Logging/LogMacros.h"
 #include "Templates/UnrealTemplate.h"
@@ -279,19 +281,22 @@ int32 FSQLitePreparedStatement::GetColumnIndexByName(const TCHAR* InColumnName) 
 	{
 		return INDEX_NONE;
 	}
-	const TArray<FString> Names = GetColumnNames();
-	const FString Wanted(InColumnName);
-	for (int32 Index = 0; Index < Names.Num(); ++Index)
+	// Compared in UTF-8 against the statement's own names, so that no name list is built per lookup.
+	const FTCHARToUTF8 Wanted(InColumnName);
+	const int32 Count = GetColumnCount();
+	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		if (Names[Index].Equals(Wanted, ESearchCase::CaseSensitive))
+		const char* Name = sqlite3_column_name(Statement, Index);
+		if (Name && std::strcmp(Name, Wanted.Get()) == 0)
 		{
 			return Index;
 		}
 	}
-	// SQL names ignore case.
-	for (int32 Index = 0; Index < Names.Num(); ++Index)
+	// SQL names ignore (ASCII) case.
+	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		if (Names[Index].Equals(Wanted, ESearchCase::IgnoreCase))
+		const char* Name = sqlite3_column_name(Statement, Index);
+		if (Name && sqlite3_stricmp(Name, Wanted.Get()) == 0)
 		{
 			return Index;
 		}

@@ -7,6 +7,8 @@
 #include "Package/VRPackageMetaData.h"
 #include "Rest/UserInfo.h"
 #include "VornicCoreTestUtils.h"
+#include "../Private/Managers/VornicDatabaseInternal.h"
+#include "SQLitePreparedStatement.h"
 
 #include <gtest/gtest.h>
 
@@ -524,4 +526,37 @@ TEST_F(SettingsDatabaseTables, LessonsBrandingAnchorsKeysAndAttributes)
 	EXPECT_TRUE(Db.RemoveDeviceAttributeValue(TEXT("room")));
 	EXPECT_TRUE(Db.RemoveDeviceAttributeValue(TEXT("room")));
 	EXPECT_FALSE(Db.HasDeviceAttributeName(TEXT("room")));
+}
+
+// The manager's statements are compiled once and reused: a statement busy in an outer query is not
+// handed to an inner one, reuse starts from fresh bindings, and closing finalises them so that the
+// file is free for another connection.
+TEST_F(SettingsDatabaseTables, CachedStatementsNestRebindAndCloseWithTheConnection)
+{
+	ASSERT_TRUE(Db.AddVRItem(Package(TEXT("g-a"), TEXT("A"), EModelCategory::eUSER), false));
+	ASSERT_TRUE(Db.AddVRItem(Package(TEXT("g-b"), TEXT("B"), EModelCategory::eUSER), false));
+	const TCHAR* All = TEXT("SELECT guid FROM content ORDER BY guid");
+	TArray<FString> Outer;
+	int32 Inner = 0;
+	EXPECT_EQ(DbQuery(Db, All, {}, [&](const FSQLitePreparedStatement& Row) {
+		Outer.Add(DbText(Row, TEXT("guid")));
+		Inner += static_cast<int32>(DbQuery(Db, All, {}, [](const FSQLitePreparedStatement&) {}));
+	}), 2);
+	EXPECT_EQ(Outer, (TArray<FString>{TEXT("g-a"), TEXT("g-b")}));
+	EXPECT_EQ(Inner, 4);
+
+	const TCHAR* One = TEXT("SELECT title FROM content WHERE guid = ?1");
+	for (const auto& [Guid, Title] : {std::pair{TEXT("g-b"), TEXT("B")}, std::pair{TEXT("g-a"), TEXT("A")}, std::pair{TEXT("none"), TEXT("")}})
+	{
+		FString Read;
+		DbQuery(Db, One, {FString(Guid)}, [&](const FSQLitePreparedStatement& Row) { Read = DbText(Row, TEXT("title")); });
+		EXPECT_EQ(Read, FString(Title));
+	}
+
+	const FString File = Db.GetFilename();
+	Db.Shutdown();
+	FSQLiteDatabase Other;
+	ASSERT_TRUE(Other.Open(*File, ESQLiteDatabaseOpenMode::ReadWrite));
+	EXPECT_TRUE(Other.Execute(TEXT("BEGIN EXCLUSIVE; COMMIT;")));
+	Other.Close();
 }

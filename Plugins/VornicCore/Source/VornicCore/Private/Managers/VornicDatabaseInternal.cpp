@@ -1,9 +1,9 @@
 #include "VornicDatabaseInternal.h"
 
 #include "Managers/VornicDatabaseManager.h"
+#include "Misc/ScopeLock.h"
 #include "SQLitePreparedStatement.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +59,102 @@ int64 DbQuery(FSQLiteDatabase& Db, const TCHAR* Sql, const TArray<FDbParam>& Par
 	});
 }
 
+// ---- statement cache ----
+
+namespace
+{
+// Compiled statements kept per connection at most; beyond it statements are finalised after use.
+constexpr size_t MaxCachedStatements = 256;
+
+std::basic_string<TCHAR> CacheKey(const TCHAR* Sql)
+{
+	return std::basic_string<TCHAR>(Sql);
+}
+
+// Gives the statement back to the cache when the use ends, however it ends.
+struct FCachedUse
+{
+	FDbStatementCache& Cache;
+	const TCHAR* Sql;
+	std::unique_ptr<FSQLitePreparedStatement> Statement;
+	~FCachedUse()
+	{
+		if (Statement)
+		{
+			Cache.GiveBack(Sql, std::move(Statement));
+		}
+	}
+};
+} // namespace
+
+FDbStatementCache::~FDbStatementCache()
+{
+	Clear();
+}
+
+std::unique_ptr<FSQLitePreparedStatement> FDbStatementCache::Take(FSQLiteDatabase& Db, const TCHAR* Sql)
+{
+	{
+		FScopeLock Guard(&Lock);
+		auto Found = Free.find(CacheKey(Sql));
+		if (Found != Free.end() && !Found->second.empty())
+		{
+			std::unique_ptr<FSQLitePreparedStatement> Statement = std::move(Found->second.back());
+			Found->second.pop_back();
+			--Held;
+			return Statement;
+		}
+	}
+	auto Statement = std::make_unique<FSQLitePreparedStatement>(Db, Sql, ESQLitePreparedStatementFlags::Persistent);
+	if (!Statement->IsValid())
+	{
+		return nullptr;
+	}
+	return Statement;
+}
+
+void FDbStatementCache::GiveBack(const TCHAR* Sql, std::unique_ptr<FSQLitePreparedStatement> Statement)
+{
+	if (!Statement || !Statement->Reset() || !Statement->ClearBindings())
+	{
+		return;
+	}
+	FScopeLock Guard(&Lock);
+	if (Held >= MaxCachedStatements)
+	{
+		return;
+	}
+	Free[CacheKey(Sql)].push_back(std::move(Statement));
+	++Held;
+}
+
+void FDbStatementCache::Clear()
+{
+	FScopeLock Guard(&Lock);
+	Free.clear();
+	Held = 0;
+}
+
+bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params)
+{
+	FCachedUse Use{Db.StatementCache(), Sql, Db.StatementCache().Take(Db, Sql)};
+	return Use.Statement && BindAll(*Use.Statement, Params) && Use.Statement->Execute();
+}
+
+int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow)
+{
+	FCachedUse Use{Db.StatementCache(), Sql, Db.StatementCache().Take(Db, Sql)};
+	if (!Use.Statement || !BindAll(*Use.Statement, Params))
+	{
+		return INDEX_NONE;
+	}
+	return Use.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
+	{
+		OnRow(Row);
+		return ESQLitePreparedStatementExecuteRowResult::Continue;
+	});
+}
+
 FString DbText(const FSQLitePreparedStatement& Row, const TCHAR* Column)
 {
 	FString Value;
@@ -81,10 +177,11 @@ bool DbHasColumn(const FSQLitePreparedStatement& Row, const TCHAR* Column)
 FVornicDatabaseTransaction::FVornicDatabaseTransaction(FVornicDatabaseManager& InManager)
 	: Manager(InManager)
 {
-	static std::atomic<uint32> Counter{0};
 	Manager.Lock.Lock();
-	Name = FString::Printf(TEXT("vornic_sp_%u"), Counter.fetch_add(1) + 1);
-	bStarted = Manager.IsValid() && Manager.Execute(*FString::Printf(TEXT("SAVEPOINT %s"), *Name));
+	// Savepoints are named by their nesting depth, so that their statements repeat and are compiled
+	// once; the manager's lock makes the depth this thread's own.
+	Name = FString::Printf(TEXT("vornic_sp_%d"), ++Manager.SavepointDepth);
+	bStarted = Manager.IsValid() && DbExec(Manager, *(TEXT("SAVEPOINT ") + Name), {});
 }
 
 FVornicDatabaseTransaction::~FVornicDatabaseTransaction()
@@ -93,6 +190,7 @@ FVornicDatabaseTransaction::~FVornicDatabaseTransaction()
 	{
 		Commit();
 	}
+	--Manager.SavepointDepth;
 	Manager.Lock.Unlock();
 }
 
@@ -103,7 +201,7 @@ bool FVornicDatabaseTransaction::Commit()
 		return false;
 	}
 	bFinished = true;
-	return Manager.Execute(*FString::Printf(TEXT("RELEASE SAVEPOINT %s"), *Name));
+	return DbExec(Manager, *(TEXT("RELEASE SAVEPOINT ") + Name), {});
 }
 
 void FVornicDatabaseTransaction::Rollback()
@@ -113,8 +211,8 @@ void FVornicDatabaseTransaction::Rollback()
 		return;
 	}
 	bFinished = true;
-	Manager.Execute(*FString::Printf(TEXT("ROLLBACK TO SAVEPOINT %s"), *Name));
-	Manager.Execute(*FString::Printf(TEXT("RELEASE SAVEPOINT %s"), *Name));
+	DbExec(Manager, *(TEXT("ROLLBACK TO SAVEPOINT ") + Name), {});
+	DbExec(Manager, *(TEXT("RELEASE SAVEPOINT ") + Name), {});
 }
 
 FString DbLikeContains(const FString& Text)

@@ -7,6 +7,10 @@
 #include "Templates/Function.h"
 
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class FVornicDatabaseManager;
 
@@ -38,6 +42,28 @@ struct FDbParam
 };
 
 using FDbRowFunc = TFunctionRef<void(const FSQLitePreparedStatement&)>;
+
+// Statements of one connection, compiled once and reused. A use takes a statement of its text that
+// no other use holds (compiling a new one when all are busy, so nested and concurrent uses are
+// safe) and gives it back reset and unbound. Cleared before the connection closes.
+class FDbStatementCache
+{
+public:
+	~FDbStatementCache();
+	std::unique_ptr<FSQLitePreparedStatement> Take(FSQLiteDatabase& Db, const TCHAR* Sql);
+	void GiveBack(const TCHAR* Sql, std::unique_ptr<FSQLitePreparedStatement> Statement);
+	void Clear();
+
+private:
+	FCriticalSection Lock;
+	// Keyed by the exact statement text (case matters inside SQL literals).
+	std::unordered_map<std::basic_string<TCHAR>, std::vector<std::unique_ptr<FSQLitePreparedStatement>>> Free;
+	size_t Held = 0;
+};
+
+// The manager's own statements go through its statement cache.
+bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params);
+int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow);
 
 // Runs one statement with its parameters (numbered placeholders ?1, ?2, ... refer to Params in
 // order); true when it ran to its end.

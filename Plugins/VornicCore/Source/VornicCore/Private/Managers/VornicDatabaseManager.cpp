@@ -76,6 +76,7 @@ FVornicDatabaseManager* FVornicDatabaseManager::Get()
 
 FVornicDatabaseManager::FVornicDatabaseManager()
 	: PassPhrase(DefaultEnterpriseKeyPassPhrase)
+	, Statements(std::make_unique<FDbStatementCache>())
 {
 	if (GConfig)
 	{
@@ -88,7 +89,20 @@ FVornicDatabaseManager::FVornicDatabaseManager()
 	}
 }
 
-FVornicDatabaseManager::~FVornicDatabaseManager() = default;
+FVornicDatabaseManager::~FVornicDatabaseManager()
+{
+	// Statements go before the connection they belong to.
+	Statements.reset();
+}
+
+bool FVornicDatabaseManager::Close()
+{
+	if (Statements)
+	{
+		Statements->Clear();
+	}
+	return FSQLiteDatabase::Close();
+}
 
 void FVornicDatabaseManager::Init()
 {

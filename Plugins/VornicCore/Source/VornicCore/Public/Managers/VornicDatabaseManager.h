@@ -3,6 +3,8 @@
 // manager's lock in one transaction.
 #pragma once
 
+#include <memory>
+
 #include "CoreMinimal.h"
 #include "HAL/CriticalSection.h"
 #include "SQLiteDatabase.h"
@@ -65,6 +67,10 @@ public:
 	bool IsDBInitialized() const { return bIsInitialized; }
 	bool IsDBOriginal() const { return bIsOriginal; }
 	void Shutdown();
+	// Finalises the cached statements, then closes the connection.
+	bool Close();
+	// The connection's compiled statements, reused by the manager's statement helpers.
+	class FDbStatementCache& StatementCache() { return *Statements; }
 	void PrepareDBBackup();
 	bool SetLastUpdate(FString Value);
 	// The name of the open file inside the data directory.
@@ -196,4 +202,7 @@ private:
 	FString PassPhrase;
 	bool bMadeWorkingCopy = false;
 	mutable FCriticalSection Lock;
+	std::unique_ptr<class FDbStatementCache> Statements;
+	// Open savepoints of the thread that holds Lock.
+	int32 SavepointDepth = 0;
 };
