@@ -2,6 +2,7 @@
 
 #include "Vornic2DGeometry.h"
 #include "VornicArchiveBase.h"
+#include "VornicDecal.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicGeometry.h"
 #include "VornicMaterial.h"
@@ -108,6 +109,21 @@ void CVornic3DObject::SetTextureCoordinatesTable(CVornicTextureCoordinatesTable*
 CVornicTextureCoordinatesTable* CVornic3DObject::TextureCoordinatesTable() const
 {
 	return dynamic_cast<CVornicTextureCoordinatesTable*>(m_texture.Entity());
+}
+
+CVornicDecal* CVornic3DObject::Decal(unsigned int) const
+{
+	return dynamic_cast<CVornicDecal*>(m_decal.Entity());
+}
+
+void CVornic3DObject::SetDecal(CVornicDecal* decal)
+{
+	if (CVornicDecal* old = Decal(0))
+		old->Remove3DObjectFromObjectsReferencingThisDecal(this);
+	m_decal = decal != nullptr ? decal->ID() : CVornicID();
+	m_decal.MarkAsDeleted(false, true);
+	if (decal != nullptr)
+		decal->Add3DObjectToObjectsReferencingThisTable(this);
 }
 
 void CVornic3DObject::SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table)

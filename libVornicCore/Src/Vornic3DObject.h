@@ -12,9 +12,11 @@ namespace Vornic
 {
 
 class CVornic2DGeometry;
+class CVornicDecal;
 class CVornicFaceMesh;
 class CVornicGeometry;
 class CVornicMaterial;
+class CVornicMorphingTable;
 class CVornicTextureCoordinatesTable;
 class CVornicVerticiesNormalsTable;
 
@@ -54,8 +56,18 @@ public:
 	CVornicTextureCoordinatesTable* TextureCoordinatesTable() const;
 	void SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table);
 	CVornicTextureCoordinatesTable* BakingTextureCoordinatesTable() const;
+	// The decal the object's decal ID resolves to, or null (the index is not used).
+	CVornicDecal* Decal(unsigned int index) const;
+	// Makes the decal the object's own (null for none) and moves the object between the decals' users.
+	void SetDecal(CVornicDecal* decal);
+	// The objects sharing this one's vertex table that pass an instance lister with these flags.
+	void ListInstances(std::vector<CVornic3DObject*>& instances, bool sameTextureCoordinates, bool skipHidden, bool skipDeleted);
 	void SetLightBakeData(CVornicPtr<CVornicLightBakeData> data) { m_lightBake = data; }
 	CVornicPtr<CVornicLightBakeData> LightBakeData() const { return m_lightBake; }
+	// The morphing table the object's general ID resolves to; setting one moves the object
+	// between the tables' referencing sets.
+	CVornicMorphingTable* MorphingTable() const;
+	void SetMorphingTable(CVornicMorphingTable* table);
 
 	void SetHasObjectBeenProcessedForEdgeGeneration(bool value) { m_processed = value; }
 	bool HasObjectBeenProcessedForEdgeGeneration() const { return m_processed; }

@@ -192,7 +192,27 @@ void CVornicBasicPointLight::GetConversionParameters(LightConverter unit, double
 	TableFactor(kPointFactors, unit, factor, offset);
 }
 
+bool CVornicBasicPointLight::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	return CVornicBasicLight::ReadFromArchive(archive);
+}
+
+bool CVornicBasicPointLight::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	return CVornicBasicLight::WriteIntoArchive(archive);
+}
+
 // Spot light.
+
+bool CVornicBasicSpotLight::ReadFromArchive(CVornicArchiveBase* archive)
+{
+	return CVornicBasicLight::ReadFromArchive(archive) && archive->ReadDouble(&m_blend) && archive->ReadDouble(&m_coneAngle);
+}
+
+bool CVornicBasicSpotLight::WriteIntoArchive(CVornicArchiveBase* archive)
+{
+	return CVornicBasicLight::WriteIntoArchive(archive) && archive->WriteDouble(m_blend) && archive->WriteDouble(m_coneAngle);
+}
 
 CVornicBasicSpotLight::CVornicBasicSpotLight()
 {

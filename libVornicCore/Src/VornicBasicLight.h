@@ -81,6 +81,8 @@ private:
 class CVornicBasicPointLight : public CVornicBasicLight
 {
 public:
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	CVornicString LightType() const override;
 	void Clear() override {}
 	CVornicBasicLight* CreateCopy() const override;
@@ -92,6 +94,9 @@ class CVornicBasicSpotLight : public CVornicBasicLight
 {
 public:
 	CVornicBasicSpotLight();
+	// The basic-light record, then blend and cone angle.
+	bool ReadFromArchive(CVornicArchiveBase* archive) override;
+	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;
 	CVornicString LightType() const override;
 	void Clear() override;

@@ -22,16 +22,6 @@ CVornic3DVertex Origin(const CVornicMatrix& m)
 }
 } // namespace
 
-void CVornicDocument::SetActiveCamera(CVornicCamera* camera)
-{
-	m_activeCamera = camera != nullptr ? camera->ID() : CVornicID();
-}
-
-CVornicCamera* CVornicDocument::ActiveCamera() const
-{
-	return dynamic_cast<CVornicCamera*>(m_activeCamera.Entity());
-}
-
 CVornicCamera::CVornicCamera()
 	: CVornicSceneNode(true)
 {
@@ -51,7 +41,8 @@ CVornicCamera* CVornicCamera::Create(CVornicDocument* document)
 {
 	auto* camera = new CVornicCamera();
 	camera->Store(document);
-	if (!CVornicEntity::IsLibraryReadingSimFile() && camera->Document() != nullptr)
+	// The default camera (index 0) and cameras read from a file get no transform of their own.
+	if (!CVornicEntity::IsLibraryReadingSimFile() && camera->Document() != nullptr && camera->ID().Index() != 0)
 	{
 		CVornicTransform* transform = CVornicTransform::Create(camera->Document());
 		camera->SetLocalTransform(transform);

@@ -1,6 +1,8 @@
 #include "VornicCreator.h"
 
+#include "Vornic3DObject.h"
 #include "VornicGeometry.h"
+#include "VornicMatrix.h"
 #include "VornicPolygonsTable.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicVerticiesNormalsTable.h"
@@ -8,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 #include <numbers>
 
 namespace Vornic
@@ -39,16 +44,15 @@ int Push(Tables& t, double x, double y, double z, double nx, double ny, double n
 	return static_cast<int>(t.v->PushBack(x, y, z));
 }
 
-// A flat quad of four vertices with one normal, as two counter-clockwise triangles.
-void Quad(Tables& t, const double (&c)[4][3], double nx, double ny, double nz)
+// Segment counts beyond this would only exhaust memory; it also keeps indices well within 32 bits.
+constexpr int kMaxSegments = 2048;
+
+int Capped(int count)
 {
-	const int a = Push(t, c[0][0], c[0][1], c[0][2], nx, ny, nz);
-	Push(t, c[1][0], c[1][1], c[1][2], nx, ny, nz);
-	Push(t, c[2][0], c[2][1], c[2][2], nx, ny, nz);
-	Push(t, c[3][0], c[3][1], c[3][2], nx, ny, nz);
-	t.p->AddPolygon(a, a + 1, a + 2);
-	t.p->AddPolygon(a, a + 2, a + 3);
+	return count > kMaxSegments ? kMaxSegments : count;
 }
+
+using Position = std::tuple<double, double, double>;
 } // namespace
 
 SphereCreator::SphereCreator(CVornicVerticiesTable* vertices, CVornicVerticiesNormalsTable* normals, CVornicPolygonsTable* polygons)
@@ -87,63 +91,48 @@ void SphereCreator::CreateEx(double radius, int segments, int rings)
 	}
 }
 
+CVornicCreator* CVornicCreator::s_instance = nullptr;
+
 CVornicCreator* CVornicCreator::getInstace()
 {
-	static CVornicCreator creator;
-	return &creator;
+	if (s_instance == nullptr)
+		s_instance = new CVornicCreator();
+	return s_instance;
+}
+
+void CVornicCreator::SetInstance(CVornicCreator* creator)
+{
+	if (creator == s_instance)
+		return;
+	delete s_instance;
+	s_instance = creator;
 }
 
 CVornicGeometry* CVornicCreator::CreateUnitBox(CVornicDocument* document)
 {
 	Tables t = NewGeometry(document);
-	const double h = 0.5;
-	Quad(t, {{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}}, 0, 0, -1);
-	Quad(t, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, 0, 0, 1);
-	Quad(t, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, 0, -1, 0);
-	Quad(t, {{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}}, 0, 1, 0);
-	Quad(t, {{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}}, 1, 0, 0);
-	Quad(t, {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}}, -1, 0, 0);
-	return t.geometry;
-}
-
-CVornicGeometry* CVornicCreator::CreateUnitCylinder(CVornicDocument* document)
-{
-	Tables t = NewGeometry(document);
-	const int n = 36;
-	// Side: a doubled seam column, so that the side can be unrolled.
-	for (int k = 0; k <= n; ++k)
+	struct Face
 	{
-		const double a = 2.0 * std::numbers::pi * k / n;
-		const double c = std::cos(a);
-		const double s = std::sin(a);
-		Push(t, c, s, -0.5, c, s, 0);
-		Push(t, c, s, 0.5, c, s, 0);
-	}
-	for (int k = 0; k < n; ++k)
+		double normal[3];
+		double corners[4][3];
+		int triangles[2][3];
+	};
+	static const Face faces[6] = {
+		{{0, 0, -1}, {{-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5}}, {{0, 1, 2}, {1, 3, 2}}},
+		{{0, 0, 1}, {{0.5, 0.5, 0.5}, {-0.5, 0.5, 0.5}, {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}}, {{6, 7, 4}, {6, 4, 5}}},
+		{{0, -1, 0}, {{-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5}}, {{11, 9, 8}, {11, 8, 10}}},
+		{{0, 1, 0}, {{-0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {0.5, 0.5, -0.5}, {-0.5, 0.5, -0.5}}, {{14, 15, 12}, {14, 12, 13}}},
+		{{1, 0, 0}, {{0.5, -0.5, 0.5}, {0.5, 0.5, 0.5}, {0.5, 0.5, -0.5}, {0.5, -0.5, -0.5}}, {{19, 18, 17}, {19, 17, 16}}},
+		{{-1, 0, 0}, {{-0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5}, {-0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}}, {{20, 21, 22}, {20, 22, 23}}},
+	};
+	for (const Face& face : faces)
 	{
-		const int b = 2 * k;
-		t.p->AddPolygon(b, b + 2, b + 3);
-		t.p->AddPolygon(b, b + 3, b + 1);
-	}
-	for (int cap = 0; cap < 2; ++cap)
-	{
-		const double z = cap == 0 ? -0.5 : 0.5;
-		const double nz = cap == 0 ? -1.0 : 1.0;
-		const int centre = Push(t, 0, 0, z, 0, 0, nz);
-		for (int k = 0; k < n; ++k)
-		{
-			const double a = 2.0 * std::numbers::pi * k / n;
-			Push(t, std::cos(a), std::sin(a), z, 0, 0, nz);
-		}
-		for (int k = 0; k < n; ++k)
-		{
-			const int a = centre + 1 + k;
-			const int b = centre + 1 + (k + 1) % n;
-			if (cap == 0)
-				t.p->AddPolygon(centre, b, a);
-			else
-				t.p->AddPolygon(centre, a, b);
-		}
+		for (const auto& c : face.corners)
+			t.v->PushBack(c[0], c[1], c[2]);
+		for (int k = 0; k < 4; ++k)
+			t.n->PushBack(face.normal[0], face.normal[1], face.normal[2]);
+		for (const auto& tri : face.triangles)
+			t.p->AddPolygon(tri[0], tri[1], tri[2]);
 	}
 	return t.geometry;
 }
@@ -160,155 +149,234 @@ CVornicGeometry* CVornicCreator::CreateUnitPlane(CVornicDocument* document)
 	return t.geometry;
 }
 
-CVornicGeometry* CVornicCreator::CreateUnitSphere(CVornicDocument* document, int segments, int rings)
+CVornicGeometry* CVornicCreator::CreateUnitSphere(CVornicDocument* document, int slices, int stacks)
 {
 	Tables t = NewGeometry(document);
-	SphereCreator(t.v, t.n, t.p).CreateEx(1.0, segments, rings);
+	// The sphere builder divides by both counts.
+	SphereCreator(t.v, t.n, t.p).CreateEx(1.0, std::max(1, Capped(slices)), std::max(1, Capped(stacks)));
 	return t.geometry;
+}
+
+CVornicGeometry* CVornicCreator::CreateCylinderGeometry(double diameter, double height, CVornicDocument* document)
+{
+	Tables t = NewGeometry(document);
+	constexpr int kSegments = 36;
+	constexpr double kStep = 0.17453292519943295;
+	const double r = diameter / 2;
+	const double h = height / 2;
+	// Triangles find their corners by position; a position met twice keeps its last index.
+	std::map<Position, int> caps;
+	std::map<Position, int> sides;
+	auto add = [&t](std::map<Position, int>& map, double x, double y, double z, double nx, double ny, double nz) {
+		map[Position(x, y, z)] = Push(t, x, y, z, nx, ny, nz);
+	};
+	add(caps, 0, 0, -h, 0, 0, -1);
+	add(caps, 0, 0, h, 0, 0, 1);
+	std::vector<Position> bottom(kSegments);
+	std::vector<Position> top(kSegments);
+	for (int i = 0; i < kSegments; ++i)
+	{
+		const CVornicMatrix rotation = CVornicMatrix::CreateRotaionAroundZ(i * kStep);
+		const double c = rotation.M(0, 0);
+		const double s = rotation.M(1, 0);
+		const double x = c * r;
+		const double y = s * r;
+		add(caps, x, y, -h, 0, 0, -1);
+		add(caps, x, y, h, 0, 0, 1);
+		add(sides, x, y, -h, c, s, 0);
+		add(sides, x, y, h, c, s, 0);
+		bottom[i] = Position(x, y, -h);
+		top[i] = Position(x, y, h);
+	}
+	const int bottomCentre = caps[Position(0, 0, -h)];
+	const int topCentre = caps[Position(0, 0, h)];
+	for (int i = 0; i < kSegments; ++i)
+	{
+		const int j = (i + 1) % kSegments;
+		t.p->AddPolygon(bottomCentre, caps[bottom[j]], caps[bottom[i]]);
+		t.p->AddPolygon(topCentre, caps[top[i]], caps[top[j]]);
+		t.p->AddPolygon(sides[bottom[i]], sides[bottom[j]], sides[top[j]]);
+		t.p->AddPolygon(sides[top[j]], sides[top[i]], sides[bottom[i]]);
+	}
+	return t.geometry;
+}
+
+CVornicGeometry* CVornicCreator::CreateUnitCylinder(CVornicDocument* document)
+{
+	return CreateCylinderGeometry(2.0, 1.0, document);
+}
+
+CVornic3DObject* CVornicCreator::CreateCylinder(double diameter, double height, CVornicDocument* document)
+{
+	CVornic3DObject* object = CVornic3DObject::Create(document);
+	object->SetGeometry(CreateCylinderGeometry(diameter, height, document));
+	std::vector<CVornicSceneNode*> nodes{object};
+	CVornic3DObject::GuaranteeCorrectNormals(nodes);
+	return object;
 }
 
 CVornicGeometry* CVornicCreator::CreateUnitCone(CVornicDocument* document, int sides)
 {
-	if (sides < 4)
-		sides = 3;
+	const int n = sides >= 4 ? Capped(sides) : 3;
+	constexpr double kTwoPi = 6.283185307179586;
+	constexpr double c = 0.7071067811865475;
 	Tables t = NewGeometry(document);
-	const int centre = Push(t, 0, 0, -0.5, 0, 0, -1);
-	for (int k = 0; k < sides; ++k)
+	Push(t, 0, 0, -0.5, 0, 0, -1);
+	for (int k = 0; k < n; ++k)
 	{
-		const double a = 2.0 * std::numbers::pi * k / sides;
+		const double a = k * kTwoPi / n;
 		Push(t, std::cos(a), std::sin(a), -0.5, 0, 0, -1);
 	}
-	for (int k = 0; k < sides; ++k)
-		t.p->AddPolygon(centre, centre + 1 + (k + 1) % sides, centre + 1 + k);
-	const double tilt = 0.7071067811865475;
-	for (int k = 0; k < sides; ++k)
+	for (int k = 0; k < n; ++k)
+		t.p->AddPolygon(0, 1 + (k + 1) % n, 1 + k);
+	for (int k = 0; k < n; ++k)
 	{
-		const double a0 = 2.0 * std::numbers::pi * k / sides;
-		const double a1 = 2.0 * std::numbers::pi * (k + 1) / sides;
-		const double am = 0.5 * (a0 + a1);
-		const int b = Push(t, std::cos(a0), std::sin(a0), -0.5, tilt * std::cos(a0), tilt * std::sin(a0), tilt);
-		Push(t, std::cos(a1), std::sin(a1), -0.5, tilt * std::cos(a1), tilt * std::sin(a1), tilt);
-		Push(t, 0, 0, 0.5, tilt * std::cos(am), tilt * std::sin(am), tilt);
-		t.p->AddPolygon(b, b + 1, b + 2);
+		const double a = k * kTwoPi / n;
+		Push(t, std::cos(a), std::sin(a), -0.5, c * std::cos(a), c * std::sin(a), c);
 	}
+	for (int k = 0; k < n; ++k)
+	{
+		const double a = (k + 0.5) * kTwoPi / n;
+		Push(t, 0, 0, 0.5, c * std::cos(a), c * std::sin(a), c);
+	}
+	for (int k = 0; k < n; ++k)
+		t.p->AddPolygon(n + 1 + k, n + 1 + (k + 1) % n, 2 * n + 1 + k);
 	return t.geometry;
 }
 
 CVornicGeometry* CVornicCreator::CreateUnitPyramid(CVornicDocument* document)
 {
 	Tables t = NewGeometry(document);
-	const double h = 0.5;
-	const int b = Push(t, -h, -h, -h, 0, 0, -1);
-	Push(t, -h, h, -h, 0, 0, -1);
-	Push(t, h, h, -h, 0, 0, -1);
-	Push(t, h, -h, -h, 0, 0, -1);
-	t.p->AddPolygon(b, b + 1, b + 2);
-	t.p->AddPolygon(b, b + 2, b + 3);
-	const CVornic3DVertex apex(0, 0, h);
-	const CVornic3DVertex base[4] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}};
-	for (int k = 0; k < 4; ++k)
+	Push(t, -0.5, 0.5, -0.5, 0, 0, -1);
+	Push(t, 0.5, 0.5, -0.5, 0, 0, -1);
+	Push(t, -0.5, -0.5, -0.5, 0, 0, -1);
+	Push(t, 0.5, -0.5, -0.5, 0, 0, -1);
+	t.p->AddPolygon(0, 1, 2);
+	t.p->AddPolygon(1, 3, 2);
+	static const double corners[4][2] = {{0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}};
+	static const double outward[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+	for (int f = 0; f < 4; ++f)
 	{
-		const CVornic3DVertex& p0 = base[k];
-		const CVornic3DVertex& p1 = base[(k + 1) % 4];
-		CVornic3DVertex n = (p1 - p0) ^ (apex - p0);
-		n.Normalize();
-		const int s = Push(t, p0.X(), p0.Y(), p0.Z(), n.X(), n.Y(), n.Z());
-		Push(t, p1.X(), p1.Y(), p1.Z(), n.X(), n.Y(), n.Z());
-		Push(t, apex.X(), apex.Y(), apex.Z(), n.X(), n.Y(), n.Z());
-		t.p->AddPolygon(s, s + 1, s + 2);
+		CVornic3DVertex normal(outward[f][0], outward[f][1], 0.5);
+		normal.Normalize();
+		const double* a = corners[f];
+		const double* b = corners[(f + 1) % 4];
+		const int first = Push(t, a[0], a[1], -0.5, normal.X(), normal.Y(), normal.Z());
+		Push(t, b[0], b[1], -0.5, normal.X(), normal.Y(), normal.Z());
+		Push(t, 0, 0, 0.5, normal.X(), normal.Y(), normal.Z());
+		t.p->AddPolygon(first, first + 1, first + 2);
 	}
 	return t.geometry;
 }
 
-CVornicGeometry* CVornicCreator::CreateUnitTorus(double tubeRatio, CVornicDocument* document, CVornicTextureCoordinatesTable* uv,
+CVornicGeometry* CVornicCreator::CreateUnitTorus(double ratio, CVornicDocument* document, CVornicTextureCoordinatesTable* uv,
 	int ringSegments, int tubeSegments)
 {
-	tubeRatio = std::clamp(tubeRatio, 0.001, 0.999);
-	if (ringSegments < 4)
-		ringSegments = 3;
-	if (tubeSegments < 4)
-		tubeSegments = 3;
+	const double tube = std::isnan(ratio) ? 0.001 : std::clamp(ratio, 0.001, 0.999);
+	const int m = ringSegments >= 4 ? Capped(ringSegments) : 3;
+	const int n = tubeSegments >= 4 ? Capped(tubeSegments) : 3;
+	constexpr double kTwoPi = 6.283185307179586;
 	Tables t = NewGeometry(document);
-	for (int i = 0; i <= ringSegments; ++i)
+	for (int i = 0; i <= m; ++i)
 	{
-		const double u = 2.0 * std::numbers::pi * i / ringSegments;
-		for (int j = 0; j <= tubeSegments; ++j)
+		const double u = i * kTwoPi / m;
+		for (int j = 0; j <= n; ++j)
 		{
-			const double v = 2.0 * std::numbers::pi * j / tubeSegments;
-			const double nx = std::cos(v) * std::cos(u);
-			const double ny = std::cos(v) * std::sin(u);
-			const double nz = std::sin(v);
-			Push(t, std::cos(u) + tubeRatio * nx, std::sin(u) + tubeRatio * ny, tubeRatio * nz, nx, ny, nz);
+			const double v = j * kTwoPi / n;
+			Push(t, std::cos(u) * (1 + tube * std::cos(v)), std::sin(u) * (1 + tube * std::cos(v)), tube * std::sin(v),
+				std::cos(u) * std::cos(v), std::sin(u) * std::cos(v), std::sin(v));
 			if (uv != nullptr)
-				uv->PushBack(static_cast<double>(i) / ringSegments, static_cast<double>(j) / tubeSegments);
+				uv->PushBack(static_cast<double>(i) / m, static_cast<double>(j) / n);
+			if (i < m && j < n)
+			{
+				const int k = i * (n + 1) + j;
+				t.p->AddPolygon(k, k + n + 1, k + n + 2);
+				t.p->AddPolygon(k, k + n + 2, k + 1);
+			}
 		}
 	}
-	const int stride = tubeSegments + 1;
-	for (int i = 0; i < ringSegments; ++i)
-		for (int j = 0; j < tubeSegments; ++j)
-		{
-			const int a = i * stride + j;
-			const int b = (i + 1) * stride + j;
-			t.p->AddPolygon(a, b, b + 1);
-			t.p->AddPolygon(a, b + 1, a + 1);
-		}
 	return t.geometry;
 }
 
-// Each face of the box is a grid of (segments * 2 + 1) steps; every grid point is pulled onto the
-// rounded surface: clamped to the inner box (the box shrunk by the radius), then pushed out by
-// the radius along the direction from that clamped point.
-CVornicGeometry* CVornicCreator::CreateUnitRoundedBox(double depth, double height, double cornerRadius, CVornicDocument* document,
+// Each face is a grid whose border bands are pulled onto the quarter-cylinders and corner
+// eighth-spheres of radius rr around the inner box; the flat middle keeps its position.
+CVornicGeometry* CVornicCreator::CreateUnitRoundedBox(double sizeY, double sizeZ, double radius, CVornicDocument* document,
 	CVornicTextureCoordinatesTable* uv, int segments)
 {
-	if (segments < 2)
-		segments = 1;
-	const double half[3] = {0.5, std::max(depth, 0.001) * 0.5, std::max(height, 0.001) * 0.5};
-	const double smallest = std::min({half[0], half[1], half[2]});
-	const double r = std::clamp(cornerRadius, 0.0, 0.995 * smallest);
-	const double inner[3] = {half[0] - r, half[1] - r, half[2] - r};
-	Tables t = NewGeometry(document);
-	const int steps = 2 * segments + 1;
-	// Faces as (normal axis, sign, u axis, v axis) with u x v along the outward normal.
-	static const int faces[6][4] = {{0, 1, 1, 2}, {0, -1, 2, 1}, {1, 1, 2, 0}, {1, -1, 0, 2}, {2, 1, 0, 1}, {2, -1, 1, 0}};
-	for (const auto& f : faces)
+	const double half[3] = {0.5, sizeY > 0.001 ? sizeY / 2 : 0.0005, sizeZ > 0.001 ? sizeZ / 2 : 0.0005};
+	const double smallest = std::min(half[1], half[2]);
+	const double limit = smallest < 0.5 ? 0.995 * smallest : 0.4975;
+	double rr = radius >= 0 ? radius : 0.0;
+	rr = std::min(rr, limit);
+	const double inner[3] = {half[0] - rr, half[1] - rr, half[2] - rr};
+	const int s = segments >= 2 ? Capped(segments) : 1;
+
+	std::vector<double> lists[3];
+	for (int axis = 0; axis < 3; ++axis)
 	{
+		std::vector<double>& list = lists[axis];
+		for (int k = 0; k <= s; ++k)
+			list.push_back(-half[axis] + (static_cast<double>(k) / s) * rr);
+		if (inner[axis] > 1e-9)
+			list.push_back(inner[axis]);
+		for (int k = 1; k <= s; ++k)
+			list.push_back(inner[axis] + (static_cast<double>(k) / s) * rr);
+	}
+
+	Tables t = NewGeometry(document);
+	// (face axis, sign, inner grid axis, outer grid axis)
+	static const int faces[6][4] = {{0, 1, 1, 2}, {0, -1, 2, 1}, {1, 1, 2, 0}, {1, -1, 0, 2}, {2, 1, 0, 1}, {2, -1, 1, 0}};
+	for (const auto& face : faces)
+	{
+		const int f = face[0];
+		const int sign = face[1];
+		const int pAxis = face[2];
+		const int qAxis = face[3];
 		const int base = static_cast<int>(t.v->Size());
-		for (int a = 0; a <= steps; ++a)
-			for (int b = 0; b <= steps; ++b)
+		for (double q : lists[qAxis])
+			for (double p : lists[pAxis])
 			{
-				double p[3];
-				p[f[0]] = f[1] * half[f[0]];
-				p[f[2]] = -half[f[2]] + 2.0 * half[f[2]] * a / steps;
-				p[f[3]] = -half[f[3]] + 2.0 * half[f[3]] * b / steps;
-				double q[3];
-				double d[3];
-				for (int k = 0; k < 3; ++k)
+				double g[3];
+				g[f] = sign * half[f];
+				g[pAxis] = p;
+				g[qAxis] = q;
+				double k[3];
+				double l[3];
+				for (int a = 0; a < 3; ++a)
 				{
-					q[k] = std::clamp(p[k], -inner[k], inner[k]);
-					d[k] = p[k] - q[k];
+					k[a] = g[a] < -inner[a] ? -inner[a] : std::min(g[a], inner[a]);
+					l[a] = g[a] - k[a];
 				}
-				CVornic3DVertex n(d[0], d[1], d[2]);
-				if (n.Length() < 1e-12)
+				const double length2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+				double vertex[3];
+				double normal[3] = {0, 0, 0};
+				if (length2 > 1e-24)
 				{
-					n.SetXYZ(0, 0, 0);
-					double axis[3] = {0, 0, 0};
-					axis[f[0]] = f[1];
-					n.SetXYZ(axis[0], axis[1], axis[2]);
+					const double length = std::sqrt(length2);
+					for (int a = 0; a < 3; ++a)
+					{
+						normal[a] = l[a] / length;
+						vertex[a] = k[a] + rr * normal[a];
+					}
 				}
 				else
-					n.Normalize();
-				Push(t, q[0] + r * n.X(), q[1] + r * n.Y(), q[2] + r * n.Z(), n.X(), n.Y(), n.Z());
+				{
+					normal[f] = sign;
+					for (int a = 0; a < 3; ++a)
+						vertex[a] = g[a];
+				}
+				Push(t, vertex[0], vertex[1], vertex[2], normal[0], normal[1], normal[2]);
 				if (uv != nullptr)
-					uv->PushBack(static_cast<double>(a) / steps, static_cast<double>(b) / steps);
+					uv->PushBack((p + half[pAxis]) / (2 * half[pAxis]), (q + half[qAxis]) / (2 * half[qAxis]));
 			}
-		for (int a = 0; a < steps; ++a)
-			for (int b = 0; b < steps; ++b)
+		const int nP = static_cast<int>(lists[pAxis].size());
+		const int nQ = static_cast<int>(lists[qAxis].size());
+		for (int r = 0; r + 1 < nQ; ++r)
+			for (int c = 0; c + 1 < nP; ++c)
 			{
-				const int i0 = base + a * (steps + 1) + b;
-				const int i1 = i0 + steps + 1;
-				t.p->AddPolygon(i0, i1, i1 + 1);
-				t.p->AddPolygon(i0, i1 + 1, i0 + 1);
+				const int a = base + r * nP + c;
+				t.p->AddPolygon(a, a + 1, a + nP + 1);
+				t.p->AddPolygon(a, a + nP + 1, a + nP);
 			}
 	}
 	return t.geometry;

@@ -10,17 +10,25 @@
 #include "VornicCamera.h"
 #include "VornicChar3D.h"
 #include "VornicDecal.h"
+#include "VornicDocumentInstance.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicEmitter.h"
 #include "VornicEntitiesCleaner.h"
 #include "VornicGeneralEntity.h"
 #include "VornicGeneralEntityProxy.h"
 #include "VornicGeometry.h"
+#include "VornicImage.h"
 #include "VornicLight.h"
 #include "VornicLinePath.h"
 #include "VornicMaterial.h"
+#include "VornicMaterialGroup.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicMorphController.h"
+#include "VornicSceneNodeQuery.h"
+#include "VornicSectionPlane.h"
+#include "VornicSkeletonJoint.h"
 #include "VornicString3D.h"
 #include "VornicString3DInfo.h"
 #include "VornicTextureCoordinatesTable.h"
@@ -86,8 +94,8 @@ const TableRow kTables[] = {
 	{eEntityType_POLYGONS_TABLE, TableForm::Plain, 0, true, &CreateOf<CVornicPolygonsTable>},
 	{eEntityType_TEXTURE_COORDINATES_TABLE, TableForm::Plain, 0, true, &CreateThroughCreator<CVornicTextureCoordinatesTable>},
 	{eEntityType_CAMERA, TableForm::Plain, 0, false, &CreateOf<CVornicCamera>},
-	{eEntityType_IMAGE, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_DOCUMENT_INSTANCE, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_IMAGE, TableForm::Plain, 0, false, &CreateOf<CVornicImage>},
+	{eEntityType_DOCUMENT_INSTANCE, TableForm::Plain, 0, false, &CreateOf<CVornicDocumentInstance>},
 	{eEntityType_DECAL, TableForm::Plain, 0, false, &CreateOf<CVornicDecal>},
 	{eEntityType_LIGHT_SOURCE, TableForm::Plain, 0, false, &CreateThroughCreator<CVornicLightSource>},
 	{eEntityType_LIGHT, TableForm::Plain, 0, false, &CreatePointLight},
@@ -95,18 +103,18 @@ const TableRow kTables[] = {
 	{eEntityType_CHAR3D, TableForm::Plain, 0, false, &CreateOf<CVornicChar3D>},
 	{eEntityType_STRING3D, TableForm::Plain, 0, false, &CreateOf<CVornicString3D>},
 	{eEntityType_STRING3D_INFO, TableForm::Plain, 0, false, &CreateOf<CVornicString3DInfo>},
-	{eEntityType_MATERIAL_GROUP, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_SECTION_PLANE, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_MATERIAL_GROUP, TableForm::Plain, 0, false, &CreateOf<CVornicMaterialGroup>},
+	{eEntityType_SECTION_PLANE, TableForm::Plain, 0, false, &CreateOf<CVornicSectionPlane>},
 	{eEntityType_DECAL_OBJECT, TableForm::Plain, 0, false, nullptr},
 	{eEntityType_GEOMETRY2D, TableForm::Versioned, 10000, true, &CreateOf<CVornic2DGeometry>},
 	{eEntityType_ANNOTATION, TableForm::Versioned, 10200, false, &CreateOf<CVornicAnnotation>},
 	{eEntityType_POLYLINES_TABLE, TableForm::Versioned, 10219, true, &CreateOf<CVornicPolyLinesTable>},
 	{eEntityType_BASIC_SHAPE_OBJECT, TableForm::Versioned, 10303, false, &CreateOf<CVornicBasicShapeObject>},
 	{eEntityType_LINE_PATH, TableForm::Versioned, 11000, false, &CreateOf<CVornicLinePath>},
-	{eEntityType_EMITTER, TableForm::Plain, 0, false, nullptr},
-	{eEntityType_SKELETON_JOINT, TableForm::Versioned, 12500, false, nullptr},
-	{eEntityType_SCENE_NODE_QUERY, TableForm::Versioned, 12521, false, nullptr},
-	{eEntityType_MORPH_CONTROLLER, TableForm::Versioned, 13003, false, nullptr},
+	{eEntityType_EMITTER, TableForm::Plain, 0, false, &CreateOf<CVornicEmitter>},
+	{eEntityType_SKELETON_JOINT, TableForm::Versioned, 12500, false, &CreateOf<CVornicSkeletonJoint>},
+	{eEntityType_SCENE_NODE_QUERY, TableForm::Versioned, 12521, false, &CreateOf<CVornicSceneNodeQuery>},
+	{eEntityType_MORPH_CONTROLLER, TableForm::Versioned, 13003, false, &CreateOf<CVornicMorphController>},
 };
 
 constexpr unsigned int kReservedHeaderFirst = 13001;
@@ -222,33 +230,6 @@ bool ReadWriteHeader(CVornicArchiveBase* archive)
 }
 } // namespace
 
-void CVornicDocument::Initialize()
-{
-	for (const TableRow& row : kTables)
-		if (row.create != nullptr && TableSize(row.type) == 0)
-			row.create(this);
-	if (TableSize(eEntityType_MATERIAL) == 0)
-		CVornicMaterial::Create(this);
-}
-
-void CVornicDocument::ClearTable(enumEntityType type)
-{
-	const int slot = TableOf(type);
-	if (slot < 0)
-		return;
-	std::vector<CVornicEntity*> entities;
-	entities.swap(m_tables[slot]);
-	for (CVornicEntity* entity : entities)
-		delete entity;
-}
-
-void CVornicDocument::AppendEmptySlot(enumEntityType type)
-{
-	const int slot = TableOf(type);
-	if (slot >= 0)
-		m_tables[slot].push_back(nullptr);
-}
-
 long CVornicDocument::CountArchiveProgressUnits() const
 {
 	long units = 0;
@@ -265,21 +246,6 @@ void CVornicDocument::ListSavableEntities(std::vector<CVornicGeneralEntity*>& ou
 		if (entity != nullptr && !entity->IsDeleted() && CVornicArchivableFactory::GetInstance()->IsOfRegisteredType(entity))
 			out.push_back(entity);
 	}
-}
-
-void CVornicDocument::TransferIntoThisDocument(std::vector<CVornicGeneralEntity*>& entities)
-{
-	for (CVornicGeneralEntity* entity : entities)
-		if (entity != nullptr)
-			entity->Store(this);
-}
-
-void CVornicDocument::PrepareToWriteIntoArchive(unsigned int)
-{
-}
-
-void CVornicDocument::PrepareToWriteIntoArchiveUndo(unsigned int)
-{
 }
 
 bool CVornicDocument::WriteMaterialsIntoArchive(CVornicArchiveBase* archive)
@@ -356,7 +322,7 @@ bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
 	for (const TableRow& row : kTables)
 		if (!WriteTable(archive, this, row))
 			return false;
-	for (unsigned int i = 0; i < m_reservedIntegers; ++i)
+	for (int i = 0; i < m_reservedIntegers; ++i)
 	{
 		unsigned int zero = 0;
 		if (!archive->ReadWrite(zero))
@@ -417,7 +383,7 @@ bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
 			return false;
 	m_activeCamera = camera;
 	m_activeImage = image;
-	for (unsigned int i = 0; i < m_reservedIntegers; ++i)
+	for (int i = 0; i < m_reservedIntegers; ++i)
 	{
 		unsigned int ignored = 0;
 		if (!archive->ReadWrite(ignored))
@@ -463,38 +429,6 @@ bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
 		}
 	}
 	return true;
-}
-
-void CVornicDocumentsContainer::AddExtraDocument(CVornicDocument* document)
-{
-	if (document != nullptr)
-		m_extraDocuments.push_back(document->UUID());
-}
-
-void CVornicDocumentsContainer::ListActiveDocuments(std::vector<CVornicDocument*>& out)
-{
-	auto add = [&](CVornicDocument* document) {
-		if (document != nullptr && document != m_tempDocument && std::find(out.begin(), out.end(), document) == out.end())
-			out.push_back(document);
-	};
-	add(ActiveDocument());
-	for (const CVornicUUID& uuid : m_extraDocuments)
-		add(At(uuid));
-}
-
-void CVornicDocumentsContainer::PrepareToWriteIntoArchive(unsigned int flags)
-{
-	for (auto& entry : m_documents)
-		entry.second->PrepareToWriteIntoArchive(flags);
-	m_prepared = true;
-}
-
-void CVornicDocumentsContainer::PrepareToWriteIntoArchiveUndo(unsigned int flags)
-{
-	CVornicEntitiesCleaner::getInstance()->ClearExecludedList();
-	for (auto& entry : m_documents)
-		entry.second->PrepareToWriteIntoArchiveUndo(flags);
-	m_prepared = false;
 }
 
 bool CVornicDocumentsContainer::WriteIntoArchive(CVornicArchiveBase* archive)
@@ -563,7 +497,8 @@ bool CVornicDocumentsContainer::PerformReadFromArchive(CVornicArchiveBase* archi
 	if (!ReadWriteHeader(archive))
 		return false;
 	unsigned int count = 0;
-	if (!archive->ReadWrite(count))
+	// Every document record takes far more than one byte.
+	if (!archive->ReadWrite(count) || count > archive->RemainingBytes())
 		return false;
 	for (unsigned int i = 0; i < count; ++i)
 	{

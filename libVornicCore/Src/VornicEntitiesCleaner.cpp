@@ -1,7 +1,14 @@
 #include "VornicEntitiesCleaner.h"
 
 #include "VornicDocument.h"
+#include "Vornic2DGeometry.h"
+#include "Vornic3DObject.h"
+#include "Vornic3DVectorsTable.h"
 #include "VornicEntity.h"
+#include "VornicGeometry.h"
+#include "VornicPolyLinesTable.h"
+#include "VornicPolygonsTable.h"
+#include "VornicTextureCoordinatesTable.h"
 
 namespace Vornic
 {
@@ -12,19 +19,57 @@ CVornicEntitiesCleaner* CVornicEntitiesCleaner::getInstance()
 	return cleaner;
 }
 
-// Referenced: some ID other than the entity's own refers to it and is not marked deleted.
-bool CVornicEntitiesCleaner::IsReferenced(CVornicEntity* entity) const
+namespace
 {
-	if (entity == nullptr || entity->IsDeleted())
-		return false;
-	if (m_excluded.count(entity) != 0)
-		return true;
-	std::vector<CVornicID*> ids;
-	entity->ListIDsReferencingThisEntity(ids, false);
-	for (CVornicID* id : ids)
-		if (!id->IsMarkedAsDeleted())
+
+template <typename Referrer>
+bool AnyLive(const std::vector<Referrer*>& referrers)
+{
+	for (const Referrer* referrer : referrers)
+		if (referrer != nullptr && !referrer->IsDeleted())
 			return true;
 	return false;
+}
+
+template <typename Table>
+bool ReferencedByLiveGeometry(const Table* table)
+{
+	std::vector<CVornicGeometry*> geometries;
+	table->ListGeometriesReferencingThisTable(geometries);
+	return AnyLive(geometries);
+}
+
+} // namespace
+
+// Referenced: a live user of the entry's kind refers to it (the 3D objects of a geometry, 2D
+// geometry or texture-coordinate table; the geometries of a vertex, normal, polygon or polyline
+// table), or it is on the exclusion list. Other kinds count every live referring ID.
+bool CVornicEntitiesCleaner::IsReferenced(CVornicEntity* entity) const
+{
+	if (entity == nullptr)
+		return false;
+	bool used = false;
+	if (auto* geometry = dynamic_cast<CVornicGeometry*>(entity))
+		used = AnyLive(geometry->ObjectsReferencingThisGeometry());
+	else if (auto* geometry2D = dynamic_cast<CVornic2DGeometry*>(entity))
+		used = AnyLive(geometry2D->ObjectsReferencingThis2DGeometry());
+	else if (auto* coordinates = dynamic_cast<CVornicTextureCoordinatesTable*>(entity))
+		used = AnyLive(coordinates->ObjectsReferencingThisTable());
+	else if (auto* vectors = dynamic_cast<CVornic3DVectorsTable*>(entity))
+		used = ReferencedByLiveGeometry(vectors);
+	else if (auto* polygons = dynamic_cast<CVornicPolygonsTable*>(entity))
+		used = ReferencedByLiveGeometry(polygons);
+	else if (auto* polylines = dynamic_cast<CVornicPolyLinesTable*>(entity))
+		used = ReferencedByLiveGeometry(polylines);
+	else
+	{
+		std::vector<CVornicID*> ids;
+		entity->ListIDsReferencingThisEntity(ids, false);
+		for (CVornicID* id : ids)
+			if (!id->IsMarkedAsDeleted())
+				used = true;
+	}
+	return used || m_excluded.count(entity) != 0;
 }
 
 std::vector<CVornicEntity*> CVornicEntitiesCleaner::CleanedTable(CVornicDocument* document, enumEntityType type)
@@ -41,8 +86,7 @@ std::vector<CVornicEntity*> CVornicEntitiesCleaner::CleanedTable(CVornicDocument
 
 void CVornicEntitiesCleaner::AddEntityToCleanExcludedList(CVornicEntity* entity)
 {
-	if (entity != nullptr)
-		m_excluded.insert(entity);
+	m_excluded.insert(entity);
 }
 
 void CVornicEntitiesCleaner::RemoveEntityFromCleanExcludedList(CVornicEntity* entity)

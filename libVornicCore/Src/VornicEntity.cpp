@@ -132,8 +132,14 @@ void CVornicEntity::ModifyID(unsigned int index)
 {
 	std::vector<CVornicID*> ids;
 	ListIDsReferencingThisEntity(ids, true);
+	// The IDs stay registered with the entity also at index 0 (a reference dropped while a
+	// document is prepared for writing), so that a later renumbering reaches them again.
 	for (CVornicID* id : ids)
+	{
 		id->SetIndex(index);
+		if (index == 0)
+			id->SetEntityPtr(this);
+	}
 }
 
 bool CVornicEntity::ReplaceEntity(CVornicEntity* old, CVornicEntity* replacement)

@@ -16,6 +16,7 @@ class CVornic3DObject;
 class CVornicFaceMesh;
 class CVornicPolygonsTable;
 class CVornicPolyLinesTable;
+class CVornicRigGeometryTable;
 class CVornicTextureCoordinatesTable;
 class CVornicVerticiesNormalsTable;
 class CVornicVerticiesTable;
@@ -48,6 +49,9 @@ public:
 	void SetPolygonsTable(CVornicPolygonsTable* table);
 	void SetPolyLinesTable(CVornicPolyLinesTable* table);
 	const CVornicGeneralID& RigGeometryTableID() const { return m_rig; }
+	// The skinning table: setting it moves this geometry between the tables' referencing sets.
+	CVornicRigGeometryTable* RigGeometryTable() const;
+	void SetRigGeometryTable(CVornicRigGeometryTable* table);
 
 	void Add3DObjectToObjectsReferencingThisGeometry(CVornic3DObject* object);
 	void Remove3DObjectFromObjectsReferencingThisGeometry(CVornic3DObject* object);

@@ -1,6 +1,9 @@
 #include "VornicMatrix.h"
 
+#include "Vornic3DVertex.h"
 #include "VornicArchiveBase.h"
+
+#include <cmath>
 
 namespace Vornic
 {
@@ -80,6 +83,48 @@ CVornicMatrix CVornicMatrix::CreateScalling(double x, double y, double z)
 CVornicMatrix CVornicMatrix::CreateTranslation(double tx, double ty, double tz)
 {
 	return CVornicMatrix(ON_Xform::TranslationTransformation(tx, ty, tz));
+}
+
+CVornicMatrix CVornicMatrix::CreateRotaionAroundZ(double angle)
+{
+	const double c = std::cos(angle);
+	const double s = std::sin(angle);
+	return CVornicMatrix(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+}
+
+CVornicMatrix CVornicMatrix::CreateRotation(const CVornic3DVertex& from, const CVornic3DVertex& to, const CVornic3DVertex& center)
+{
+	const double la = from.Length();
+	const double lb = to.Length();
+	if (!(la > 0.0) || !(lb > 0.0) || !std::isfinite(la) || !std::isfinite(lb))
+		return CVornicMatrix();
+	const CVornic3DVertex a = from / la;
+	const CVornic3DVertex b = to / lb;
+	CVornic3DVertex axis = a ^ b;
+	double sine = axis.Length();
+	const double cosine = a * b;
+	if (sine <= 1e-12)
+	{
+		if (cosine > 0.0)
+			return CVornicMatrix();
+		// Opposite directions: half a turn about an axis perpendicular to the start direction.
+		const CVornic3DVertex helper = std::fabs(a.X()) < 0.9 ? CVornic3DVertex(1, 0, 0) : CVornic3DVertex(0, 1, 0);
+		axis = a ^ helper;
+		axis = axis / axis.Length();
+		sine = 0.0;
+	}
+	else
+	{
+		axis = axis / sine;
+	}
+	const double x = axis.X();
+	const double y = axis.Y();
+	const double z = axis.Z();
+	const double t = 1.0 - (sine == 0.0 ? -1.0 : cosine);
+	const double c = sine == 0.0 ? -1.0 : cosine;
+	const CVornicMatrix rotation(t * x * x + c, t * x * y - sine * z, t * x * z + sine * y, 0, t * x * y + sine * z, t * y * y + c,
+		t * y * z - sine * x, 0, t * x * z - sine * y, t * y * z + sine * x, t * z * z + c, 0, 0, 0, 0, 1);
+	return CreateTranslation(center.X(), center.Y(), center.Z()) * rotation * CreateTranslation(-center.X(), -center.Y(), -center.Z());
 }
 
 bool CVornicMatrix::WriteIntoArchive(CVornicArchiveBase* archive)

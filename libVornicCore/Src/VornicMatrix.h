@@ -7,6 +7,8 @@
 namespace Vornic
 {
 
+class CVornic3DVertex;
+
 // A 4x4 matrix of doubles applied to column vectors (the translation is column 3).
 class CVornicMatrix : public CVornicArchivable
 {
@@ -39,6 +41,11 @@ public:
 
 	static CVornicMatrix CreateScalling(double x, double y, double z);
 	static CVornicMatrix CreateTranslation(double tx, double ty, double tz);
+	// Rotation about +Z by the angle in radians, counter-clockwise seen from +Z.
+	static CVornicMatrix CreateRotaionAroundZ(double angle);
+	// The smallest rotation about the centre that turns direction from into direction to; the
+	// identity when either direction is zero.
+	static CVornicMatrix CreateRotation(const CVornic3DVertex& from, const CVornic3DVertex& to, const CVornic3DVertex& center);
 
 private:
 	ON_Xform m_xform;

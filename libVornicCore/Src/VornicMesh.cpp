@@ -5,6 +5,7 @@
 #include "VornicGeometry.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicRigGeometryTable.h"
 #include "VornicSceneNode.h"
 #include "VornicTextureCoordinate.h"
 #include "VornicTextureCoordinatesTable.h"
@@ -437,7 +438,21 @@ void CVornicMesh::CombineIdenticalVerticesInPlace(CVornicVerticiesTable* vertice
 		}
 	}
 
-	(void)rig;
+	if (rig != nullptr && !representative.empty())
+	{
+		CVornicRigGeometryTable* rebuilt = CVornicRigGeometryTable::Create(rig->Document());
+		for (const auto& entry : representative)
+		{
+			const unsigned int vertex = static_cast<unsigned int>(entry.second);
+			for (const auto& influence : rig->GetSkeletonJointWeight(vertex))
+				rebuilt->SetSkeletonJointData(influence.first, vertex, influence.second);
+		}
+		for (CVornicGeometry* geometry : rig->ListGeometriesReferencingThisTable())
+			if (geometry != nullptr)
+				geometry->SetRigGeometryTable(rebuilt);
+		rebuilt->SetNonBakedVerticesTable(rig->GetNonBakedVerticesTable());
+		rebuilt->SetNonBakedVerticesNormalsTable(rig->GetNonBakedVerticesNormalsTable());
+	}
 }
 
 void CVornicMesh::CombineIdenticalVerticesInPlace(CVornicVerticiesTable* vertices, CVornicPolyLinesTable* lines)

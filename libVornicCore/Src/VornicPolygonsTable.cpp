@@ -57,6 +57,20 @@ void CVornicPolygonsTable::UsedIndexes(std::vector<unsigned long>& indices) cons
 	indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
 }
 
+void CVornicPolygonsTable::Trangulate()
+{
+	// The flag is the archived "triangulated" mark: a table is triangulated once in its life.
+	if (m_flag)
+		return;
+	m_flag = true;
+	for (size_t i = 0; i < m_polygons.size(); ++i)
+	{
+		CVornic3DPolygon* polygon = m_polygons[i];
+		if (polygon != nullptr && polygon->NumberOfCorners() == 4)
+			AddPolygon(static_cast<int>(polygon->VertexIndex(0)), static_cast<int>(polygon->VertexIndex(3)), static_cast<int>(polygon->VertexIndex(2)));
+	}
+}
+
 void CVornicPolygonsTable::ListGeometriesReferencingThisTable(std::vector<CVornicGeometry*>& out) const
 {
 	for (const CVornicID& id : m_geometries)

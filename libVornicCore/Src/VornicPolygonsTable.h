@@ -32,6 +32,9 @@ public:
 	CVornic3DPolygon* operator[](unsigned int i) const { return At(i); }
 	void ModifyPolygonAt(unsigned int index, CVornic3DPolygon* polygon);
 	void UsedIndexes(std::vector<unsigned long>& indices) const;
+	// Once per table: appends the triangle (0, 3, 2) of every four-corner polygon; the quads stay.
+	void Trangulate();
+	bool IsTriangulated() const { return m_flag; }
 	void Reserve(size_t n) { m_polygons.reserve(n); }
 	std::vector<CVornic3DPolygon*>& Polygons() { return m_polygons; }
 

@@ -12,6 +12,11 @@
 #include "VornicLoop.h"
 #include "VornicLoops.h"
 #include "VornicReferencedMediaManager.h"
+#include "VornicSolidHint.h"
+#include "VornicSceneNodeQuery.h"
+#include "VornicMorphingTable.h"
+#include "VornicRigGeometryTable.h"
+#include "VornicSplatData.h"
 
 namespace Vornic
 {
@@ -58,6 +63,15 @@ void registerCoreArchivable()
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerImage"), &CVornicArchivableRegistration<CVornicDesignerImage>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesigner3DArea"), &CVornicArchivableRegistration<CVornicDesigner3DArea>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicDesignerFormTextBox"), &CVornicArchivableRegistration<CVornicDesignerFormTextBox>::Create);
+	// Morphing tables, skinning tables and splat data are read into the active document.
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicMorphingTable"), &CVornicArchivableRegistration<CVornicMorphingTable, nullptr>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicRigGeometryTable"), &CVornicArchivableRegistration<CVornicRigGeometryTable, nullptr>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicSplatData"), &CVornicArchivableRegistration<CVornicSplatData, nullptr>::Create);
+	// Clauses of scene-node queries.
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicSceneNodeQueryClause"), &CVornicArchivableRegistration<CVornicSceneNodeQueryClause>::Create);
+	// Solid hints of scene nodes.
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicSolidAttributes"), &CVornicArchivableRegistration<CVornicSolidAttributes>::Create);
+	factory->RegisterArchivableCreator(CVornicString(L"CVornicSolidHint"), &CVornicArchivableRegistration<CVornicSolidHint>::Create);
 	registerReferencedMediaArchivable();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VornicEntityType.h"
 #include "VornicMatrix.h"
 
 #include <cstdint>
@@ -48,6 +49,21 @@ public:
 	// Copies every container of the source; the used-index lists are copied, not shared.
 	void PerformCopy(const CVornicTablesCollection& other);
 
+	// One object entry for the object (not null) placed by the world matrix; answers its index.
+	// Triangulates the object's polygons table the first time it is met.
+	uint64_t Add(CVornic3DObject* object, CVornicMatrix& matrix);
+	// One light entry; a null light source adds nothing and answers 0.
+	uint64_t Add(CVornicLightSource* lightSource, CVornicMatrix& matrix);
+	// One size per object entry for the table kind of the type code (polygons, texture
+	// coordinates, normals or vertices); usedOnly counts the vertex indexes the polygons use.
+	std::vector<uint64_t> TablesSizes(enumEntityType type, bool usedOnly);
+	// The position of the first element not less than the value in an ascending list, or its
+	// length when every element is smaller.
+	static uint64_t IndexOf(uint64_t value, const IndexList& list);
+	bool HasVisibleVerticies() const;
+	// Reorders the object entries so that entries of one material slot are adjacent (stable).
+	void SortByMaterial();
+
 	std::vector<CVornicMatrix> m_matrices;
 	std::vector<CVornicMaterial*> m_materials;
 	std::vector<uint64_t> m_materialIndexes;
@@ -67,5 +83,23 @@ public:
 	std::set<CVornicLight*> m_lightsSet;
 	std::set<CVornicDecal*> m_decalsSet;
 };
+
+// Appends one size per table of the list: 0 for a missing or empty table, else the used-index
+// count (usedOnly) or the table's own size.
+template <typename T>
+void FillTablesSizes(std::vector<uint64_t>& sizes, const std::vector<T*>& tables,
+	const std::vector<std::unique_ptr<CVornicTablesCollection::IndexList>>& usedIndexes, bool usedOnly)
+{
+	for (size_t i = 0; i < tables.size(); ++i)
+	{
+		const T* table = tables[i];
+		if (table == nullptr || table->Size() == 0)
+			sizes.push_back(0);
+		else if (usedOnly)
+			sizes.push_back(i < usedIndexes.size() && usedIndexes[i] ? usedIndexes[i]->size() : 0);
+		else
+			sizes.push_back(static_cast<uint64_t>(table->Size()));
+	}
+}
 
 } // namespace Vornic

@@ -4,6 +4,8 @@
 #include "VornicTablesCreator.h"
 #include "VornicZLIBArchiver.h"
 
+#include <cmath>
+
 namespace Vornic
 {
 
@@ -119,6 +121,39 @@ bool CVornicTextureCoordinatesTable::ReadFromArchive(CVornicArchiveBase* archive
 	else if (!BasicTable()->ReadFromArchive(archive))
 		return false;
 	return archive->ReadWrite(m_objects);
+}
+
+unsigned int CVornicTextureCoordinatesTable::ReferenceCount() const
+{
+	unsigned int count = 0;
+	for (const CVornic3DObject* object : ObjectsReferencingThisTable())
+		if (!object->IsDeleted())
+			++count;
+	return count;
+}
+
+void CVornicTextureCoordinatesTable::Scale(double u, double v)
+{
+	if (u == 1.0 && v == 1.0)
+		return;
+	const unsigned long size = Size();
+	for (unsigned long i = 0; i < size; ++i)
+		if (const CVornicTextureCoordinate* c = At(i))
+			ModifyAt(i, c->U() * u, c->V() * v);
+}
+
+void CVornicTextureCoordinatesTable::Rotate(double angle)
+{
+	const double cosine = std::cos(angle);
+	const double sine = std::sin(angle);
+	const unsigned long size = Size();
+	for (unsigned long i = 0; i < size; ++i)
+		if (const CVornicTextureCoordinate* c = At(i))
+		{
+			const double u = c->U();
+			const double v = c->V();
+			ModifyAt(i, u * cosine - v * sine, u * sine + v * cosine);
+		}
 }
 
 } // namespace Vornic

@@ -34,6 +34,12 @@ public:
 	void Add3DObjectToObjectsReferencingThisTable(CVornic3DObject* object);
 	void Remove3DObjectFromObjectsReferencingThisTable(CVornic3DObject* object);
 	std::vector<CVornic3DObject*> ObjectsReferencingThisTable() const;
+	// The number of 3D objects using the table that are not marked deleted.
+	unsigned int ReferenceCount() const;
+	// Multiplies every U by u and V by v; nothing when both are exactly 1.
+	virtual void Scale(double u, double v);
+	// Turns every coordinate about (0, 0) by the angle in radians.
+	virtual void Rotate(double angle);
 
 	CVornicBasicTextureCoordinatesTable* BasicTable() const { return m_referenced != nullptr ? m_referenced : m_owned; }
 	void ReferenceBasicTable(CVornicBasicTextureCoordinatesTable* table) { m_referenced = table == m_owned ? nullptr : table; }

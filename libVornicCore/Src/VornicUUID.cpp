@@ -2,6 +2,7 @@
 
 #include "VornicArchiveBase.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicID.h"
 
 #include <cstring>
 #include <uuid/uuid.h>
@@ -173,7 +174,9 @@ bool CVornicUUID::ReadFromArchive(CVornicArchiveBase* archive)
 	Reset();
 	if (!text.IsEmpty())
 		ParseText(text, *m_record);
-	if (IsValid())
+	// Only a container read gives the UUIDs of a file fresh values (so that one file can be
+	// loaded several times side by side); other readers keep what they read.
+	if (IsValid() && CVornicID::IsReadingSimFile())
 		*this = CVornicDocumentsContainer::DocumentsContainer()->ReplacedUUID(*this);
 	return true;
 }

@@ -8,6 +8,7 @@
 #include "VornicEventWatcher.h"
 #include "VornicFileLog.h"
 #include "VornicFont.h"
+#include "VornicID.h"
 #include "VornicMetaData.h"
 #include "VornicObject.h"
 #include "VornicPtr.h"
@@ -168,9 +169,11 @@ TEST(VornicUUID, ArchivedValuesAreRenewedOncePerLoad)
 	MemoryArchive reader(true, writer.Bytes());
 	CVornicUUID first, second, third;
 	third.Generate();
-	ASSERT_TRUE(reader.ReadWrite(first));
-	ASSERT_TRUE(reader.ReadWrite(second));
-	ASSERT_TRUE(reader.ReadWrite(third));
+	// Values are renewed only while a scene file is read.
+	CVornicID::SetReadingSimFile(true);
+	const bool read = reader.ReadWrite(first) && reader.ReadWrite(second) && reader.ReadWrite(third);
+	CVornicID::SetReadingSimFile(false);
+	ASSERT_TRUE(read);
 	EXPECT_TRUE(first.IsValid());
 	EXPECT_NE(first, stored);
 	EXPECT_EQ(first, second);

@@ -94,7 +94,21 @@ TEST_F(Mesh, BoxProjectionSplitsVerticesSharedBetweenSides)
 
 TEST_F(Mesh, CylinderProjectionRepairsTheSeam)
 {
-	CVornicGeometry* g = CVornicCreator::getInstace()->CreateUnitCylinder(m_doc);
+	// A cylinder side of 36 segments with a doubled seam column.
+	std::vector<CVornic3DVertex> side;
+	std::vector<std::array<int, 3>> sideFaces;
+	for (int k = 0; k <= 36; ++k)
+	{
+		const double a = 2 * M_PI * k / 36;
+		side.push_back({std::cos(a), std::sin(a), -0.5});
+		side.push_back({std::cos(a), std::sin(a), 0.5});
+	}
+	for (int k = 0; k < 36; ++k)
+	{
+		sideFaces.push_back({2 * k, 2 * k + 2, 2 * k + 3});
+		sideFaces.push_back({2 * k, 2 * k + 3, 2 * k + 1});
+	}
+	CVornicGeometry* g = Build(side, sideFaces);
 	const unsigned long before = g->VerticiesTable()->Size();
 	CVornicTextureCoordinatesTable* uv = CVornicTextureCoordinatesTable::Create(m_doc, false);
 	ASSERT_TRUE(g->ProjectCylindrical(uv, CVornicMatrix(), true));

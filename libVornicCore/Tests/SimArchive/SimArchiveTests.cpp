@@ -440,13 +440,13 @@ protected:
 	{
 		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
 		container->SetActiveDocument(d);
-		container->PrepareToWriteIntoArchive(0);
+		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
 		CVornicWriteArchive archive{CVornicString(path.c_str())};
 		const bool ok = container->WriteIntoArchive(&archive);
 		if (!ok)
 			archive.Abandon();
 		archive.CloseFile();
-		container->PrepareToWriteIntoArchiveUndo(0);
+		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 		return ok;
 	}
 
@@ -547,13 +547,13 @@ TEST_F(SimArchive, OlderVersionsLeaveLaterMaterialAndLightFieldsAtTheirDefaults)
 	CVornicDocument* original = BuildLookScene();
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
 	container->SetActiveDocument(original);
-	container->PrepareToWriteIntoArchive(0);
+	container->PrepareToWriteIntoArchive(11000);
 	{
 		CVornicWriteArchive archive{CVornicString(Path("old.sim").c_str())};
 		archive.SetVersion(11000);
 		ASSERT_TRUE(container->WriteIntoArchive(&archive));
 	}
-	container->PrepareToWriteIntoArchiveUndo(0);
+	container->PrepareToWriteIntoArchiveUndo(11000);
 	CVornicDocument* loaded = Load(Path("old.sim"));
 	ASSERT_NE(loaded, nullptr);
 	auto* painted = static_cast<CVornicMaterial*>(loaded->EntityAt(eEntityType_MATERIAL, 3))->BasicMaterialAsGeneralMaterial();
@@ -643,12 +643,12 @@ TEST_F(SimArchive, EmptyContainerAndOlderVersions)
 {
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
 	container->SetActiveDocument(nullptr);
-	container->PrepareToWriteIntoArchive(0);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
 	{
 		CVornicWriteArchive archive{CVornicString(Path("none.sim").c_str())};
 		ASSERT_TRUE(container->WriteIntoArchive(&archive));
 	}
-	container->PrepareToWriteIntoArchiveUndo(0);
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 	// Version, three reserved header fields (bool, empty string, bool), count 0, active UUID.
 	const std::vector<char> bytes = Bytes(Path("none.sim"));
 	ASSERT_GE(bytes.size(), 14u);
@@ -659,13 +659,13 @@ TEST_F(SimArchive, EmptyContainerAndOlderVersions)
 	CVornicDocument* original = BuildScene();
 	const std::string before = Dump(original);
 	container->SetActiveDocument(original);
-	container->PrepareToWriteIntoArchive(0);
+	container->PrepareToWriteIntoArchive(12524);
 	{
 		CVornicWriteArchive archive{CVornicString(Path("old.sim").c_str())};
 		archive.SetVersion(12524);
 		ASSERT_TRUE(container->WriteIntoArchive(&archive));
 	}
-	container->PrepareToWriteIntoArchiveUndo(0);
+	container->PrepareToWriteIntoArchiveUndo(12524);
 	CVornicDocument* loaded = Load(Path("old.sim"));
 	ASSERT_NE(loaded, nullptr);
 	EXPECT_EQ(container->VersionOfLastSimFileReadFromArchive(), 12524u);

@@ -401,14 +401,14 @@ TEST_F(Text, DocumentKeepsStringsThroughASimRecord)
 	const std::string path =
 		(std::filesystem::temp_directory_path() / ("vornic-text-" + std::to_string(::getpid()) + ".sim")).string();
 	container->SetActiveDocument(m_document);
-	container->PrepareToWriteIntoArchive(0);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
 	bool saved = false;
 	{
 		CVornicWriteArchive archive{CVornicString(path.c_str())};
 		saved = container->WriteIntoArchive(&archive);
 		archive.CloseFile();
 	}
-	container->PrepareToWriteIntoArchiveUndo(0);
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 	ASSERT_TRUE(saved);
 	bool loaded = false;
 	{

@@ -1,0 +1,429 @@
+// Read-only questions about a document's scene: its nodes and roots, boxes, the materials,
+// textures, cameras, paths and lights it uses, shared geometry definitions, billboards and the
+// documents it reaches through document instances.
+
+#include "Vornic3DObject.h"
+#include "VornicBasicLight.h"
+#include "VornicBasicMaterial.h"
+#include "VornicBoundingBox.h"
+#include "VornicCamera.h"
+#include "VornicDocument.h"
+#include "VornicDocumentInstance.h"
+#include "VornicGeometry.h"
+#include "VornicLight.h"
+#include "VornicLinePath.h"
+#include "VornicMaterial.h"
+#include "VornicNodePath.h"
+#include "VornicNodeVisitor.h"
+#include "VornicSceneNode.h"
+#include "VornicTexture.h"
+#include "VornicTransform.h"
+#include "VornicVerticiesTable.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Vornic
+{
+
+namespace
+{
+
+// The tables whose entries are scene nodes, in listing order (document instances last).
+constexpr enumEntityType kSceneNodeTables[] = {
+	eEntityType_CAMERA,
+	eEntityType_TRANSFORM_NODE,
+	eEntityType_OBJECT,
+	eEntityType_LIGHT_SOURCE,
+	eEntityType_BSPLINE,
+	eEntityType_CHAR3D,
+	eEntityType_STRING3D,
+	eEntityType_SECTION_PLANE,
+	eEntityType_DECAL_OBJECT,
+	eEntityType_ANNOTATION,
+	eEntityType_BASIC_SHAPE_OBJECT,
+	eEntityType_LINE_PATH,
+	eEntityType_EMITTER,
+	eEntityType_SKELETON_JOINT,
+	eEntityType_MORPH_CONTROLLER,
+	eEntityType_DOCUMENT_INSTANCE,
+};
+
+// Placed documents deeper than this are not listed (a document placing itself is refused when
+// the instance is made; a damaged file could still hold such a loop).
+constexpr int kMaximumPlacementDepth = 64;
+
+void ListSceneNodes(const CVornicDocument* document, std::vector<CVornicSceneNode*>& out, bool recursive,
+	std::vector<const CVornicDocument*>& entered)
+{
+	entered.push_back(document);
+	for (enumEntityType type : kSceneNodeTables)
+	{
+		const unsigned int n = document->TableSize(type);
+		if (n <= 1)
+			continue;
+		for (unsigned int i = 1; i < n; ++i)
+		{
+			auto* node = dynamic_cast<CVornicSceneNode*>(document->EntityAt(type, i));
+			if (node == nullptr && document->EntityAt(type, i) != nullptr)
+				continue;
+			out.push_back(node);
+			if (!recursive || type != eEntityType_DOCUMENT_INSTANCE || node == nullptr)
+				continue;
+			CVornicDocument* placed = static_cast<CVornicDocumentInstance*>(node)->DefinitionDocument();
+			if (placed != nullptr && entered.size() < static_cast<size_t>(kMaximumPlacementDepth) &&
+				std::find(entered.begin(), entered.end(), placed) == entered.end())
+				ListSceneNodes(placed, out, true, entered);
+		}
+	}
+	entered.pop_back();
+}
+
+// Collects the nodes the walk reaches; a null node, a default entity, a deleted node (unless
+// asked for) and a hidden node (unless asked for) prune their subtrees.
+class CNodeVisitor : public CVornicNodeVisitor
+{
+public:
+	CNodeVisitor(std::vector<CVornicSceneNode*>* nodes, bool includeHidden, bool includeDeleted)
+		: m_nodes(nodes), m_includeHidden(includeHidden), m_includeDeleted(includeDeleted)
+	{
+	}
+	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
+	{
+		if (node == nullptr || node->IsDefault() || (node->IsDeleted() && !m_includeDeleted) || (node->IsHidden() && !m_includeHidden))
+			return false;
+		m_nodes->push_back(node);
+		return true;
+	}
+
+private:
+	std::vector<CVornicSceneNode*>* m_nodes;
+	bool m_includeHidden;
+	bool m_includeDeleted;
+};
+
+// Collects the materials of the walked 3D objects (and, unless usedOnly, every material of each
+// walked document's table), each once, in the order first met.
+class CMaterialCollector : public CVornicNodeVisitor
+{
+public:
+	CMaterialCollector(bool skipDeleted, bool usedOnly) : m_skipDeleted(skipDeleted), m_usedOnly(usedOnly) {}
+	void TraverseDocument(CVornicDocument* document, CVornicMatrix& matrix, CVornicSceneNode* parent) override
+	{
+		if (document != nullptr && !m_usedOnly)
+			for (unsigned int i = 1; i < document->TableSize(eEntityType_MATERIAL); ++i)
+				if (CVornicMaterial* material = document->Materials(i); material != nullptr && !(m_skipDeleted && material->IsDeleted()))
+					Add(material);
+		CVornicNodeVisitor::TraverseDocument(document, matrix, parent);
+	}
+	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
+	{
+		if (node == nullptr || node->IsDeleted())
+			return false;
+		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
+			if (CVornicMaterial* material = object->Material(); material != nullptr && !(material->IsDeleted() && m_skipDeleted))
+				Add(material);
+		return true;
+	}
+	void Add(CVornicMaterial* material)
+	{
+		if (m_seen.insert(material).second)
+			m_materials.push_back(material);
+	}
+
+	std::vector<CVornicMaterial*> m_materials;
+
+private:
+	std::set<CVornicMaterial*> m_seen;
+	bool m_skipDeleted;
+	bool m_usedOnly;
+};
+
+// The entities of one scene-node kind in a node's subtree (through placed documents), each once.
+class CKindCollector : public CVornicNodeVisitor
+{
+public:
+	explicit CKindCollector(enumEntityType type) : m_type(type) {}
+	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
+	{
+		if (node == nullptr)
+			return false;
+		if (node->EntityType() == m_type && m_seen.insert(node).second)
+			m_found.push_back(node);
+		return true;
+	}
+	std::vector<CVornicSceneNode*> m_found;
+
+private:
+	enumEntityType m_type;
+	std::set<CVornicSceneNode*> m_seen;
+};
+
+// Groups the live 3D objects of a walk by their geometry definition key.
+class CVornicList3DObjectsSharingGeometyDefinitionIDVisitor : public CVornicNodeVisitor
+{
+public:
+	explicit CVornicList3DObjectsSharingGeometyDefinitionIDVisitor(std::vector<std::vector<CVornic3DObject*>>* groups) : m_groups(groups) {}
+	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
+	{
+		if (node == nullptr)
+			return true;
+		if ((m_skipDeleted && node->IsDeleted()) || (m_skipHidden && node->IsHidden()))
+			return false;
+		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
+		{
+			const CVornicString key = object->GeometyDefinitionID();
+			auto found = m_keys.find(key);
+			if (found == m_keys.end())
+				found = m_keys.emplace(key, m_groups->size()).first;
+			if (found->second >= m_groups->size())
+				m_groups->push_back({object});
+			else
+				(*m_groups)[found->second].push_back(object);
+		}
+		return true;
+	}
+
+private:
+	std::map<CVornicString, uint64_t> m_keys;
+	std::vector<std::vector<CVornic3DObject*>>* m_groups;
+	bool m_skipHidden = false;
+	bool m_skipDeleted = true;
+};
+
+// True when a live, shown 3D object of the subtree has vertices.
+class CVisibleVerticesFinder : public CVornicNodeVisitor
+{
+public:
+	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
+	{
+		if (m_found || node == nullptr || node->IsDeleted() || node->IsHidden())
+			return false;
+		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
+			if (CVornicGeometry* geometry = object->Geometry())
+				if (CVornicVerticiesTable* vertices = geometry->VerticiesTable(); vertices != nullptr && vertices->Size() > 0)
+					m_found = true;
+		return !m_found;
+	}
+	bool m_found = false;
+};
+
+template <typename Kind>
+void ListReferencedOfKind(const CVornicDocument* document, std::vector<Kind*>& out, bool skipDeleted, enumEntityType type)
+{
+	std::vector<CVornicSceneNode*> roots;
+	document->ListRootSceneNodes(roots);
+	std::vector<CVornicSceneNode*> working;
+	for (CVornicSceneNode* root : roots)
+	{
+		// The entities of the kind below the root; the root itself is added last.
+		CKindCollector below(type);
+		CVornicMatrix identity;
+		std::vector<CVornicSceneNode*> children;
+		root->Children(children, false);
+		for (CVornicSceneNode* child : children)
+			if (child != nullptr)
+				below.Traverse(child, identity, root);
+		if (CVornicDocument* placed = CVornicNodeVisitor::PlacedDocument(root); placed != nullptr && placed != document)
+			below.TraverseDocument(placed, identity, root);
+		working.insert(working.end(), below.m_found.begin(), below.m_found.end());
+		if (root->EntityType() == type && !(root->IsDeleted() && skipDeleted))
+			working.push_back(root);
+	}
+	for (CVornicSceneNode* node : working)
+		if (auto* entity = dynamic_cast<Kind*>(node); entity != nullptr && !(entity->IsDeleted() && skipDeleted))
+			out.push_back(entity);
+}
+
+void AddDocument(std::vector<CVornicDocument*>& documents, CVornicDocument* document)
+{
+	if (document != nullptr && std::find(documents.begin(), documents.end(), document) == documents.end())
+		documents.push_back(document);
+}
+
+} // namespace
+
+void CVornicDocument::ListAllSceneNodes(std::vector<CVornicSceneNode*>& out, bool recursive) const
+{
+	std::vector<const CVornicDocument*> entered;
+	ListSceneNodes(this, out, recursive, entered);
+}
+
+void CVornicDocument::ListRootSceneNodes(std::vector<CVornicSceneNode*>& out) const
+{
+	std::vector<CVornicSceneNode*> nodes;
+	ListAllSceneNodes(nodes, false);
+	for (CVornicSceneNode* node : nodes)
+		if (node != nullptr && node->Parent(false) == nullptr)
+			out.push_back(node);
+}
+
+unsigned int CVornicDocument::getNumRootSceneNodes() const
+{
+	std::vector<CVornicSceneNode*> roots;
+	ListRootSceneNodes(roots);
+	return static_cast<unsigned int>(roots.size());
+}
+
+unsigned int CVornicDocument::getRootSceneNodes(CVornicSceneNode** roots, unsigned int capacity) const
+{
+	if (roots == nullptr)
+		return 0;
+	std::vector<CVornicSceneNode*> list;
+	ListRootSceneNodes(list);
+	const unsigned int n = std::min(capacity, static_cast<unsigned int>(list.size()));
+	std::copy(list.begin(), list.begin() + n, roots);
+	return n;
+}
+
+void CVornicDocument::ListBoundingBoxes(std::vector<CVornicBoundingBox>& boxes, int excludedTypes) const
+{
+	std::vector<CVornicSceneNode*> roots;
+	ListRootSceneNodes(roots);
+	for (CVornicSceneNode* root : roots)
+	{
+		if (root->IsDeleted() || root->IsHidden())
+			continue;
+		const size_t first = boxes.size();
+		root->ListBoundingBoxes(boxes, excludedTypes);
+		CVornicBoundingBox::ModifyByTransform(boxes, root->LocalTransform(), static_cast<unsigned long>(first));
+	}
+}
+
+CVornicBoundingBox CVornicDocument::BoundingBox(int excludedTypes) const
+{
+	std::vector<CVornicBoundingBox> boxes;
+	ListBoundingBoxes(boxes, excludedTypes);
+	CVornicBoundingBox result;
+	for (const CVornicBoundingBox& box : boxes)
+		result.Include(box);
+	if (!boxes.empty())
+		result.MarkAsValid(true);
+	return result;
+}
+
+void CVornicDocument::ListAllReferencedMaterials(std::vector<CVornicMaterial*>& out, bool skipDeleted, bool usedOnly) const
+{
+	CMaterialCollector collector(skipDeleted, usedOnly);
+	TraverseDocumentWith(collector, const_cast<CVornicDocument*>(this));
+	out.insert(out.end(), collector.m_materials.begin(), collector.m_materials.end());
+}
+
+void CVornicDocument::ListAllReferencedTextures(std::vector<CVornicTexture*>& out, bool includeEmpty, bool skipDeleted, bool usedOnly) const
+{
+	std::vector<CVornicMaterial*> materials;
+	ListAllReferencedMaterials(materials, skipDeleted, usedOnly);
+	for (CVornicMaterial* material : materials)
+		if (material != nullptr && material->BasicMaterial() != nullptr)
+			material->BasicMaterial()->ListTextures(out, includeEmpty);
+}
+
+void CVornicDocument::ListAllReferencedTextures(std::multimap<CVornicTexture, CVornicMaterial*>& textures, bool includeEmpty, bool skipDeleted,
+	bool usedOnly) const
+{
+	std::vector<CVornicMaterial*> materials;
+	const bool flag = skipDeleted || usedOnly;
+	ListAllReferencedMaterials(materials, flag, flag);
+	for (CVornicMaterial* material : materials)
+	{
+		if (material == nullptr || material->BasicMaterial() == nullptr)
+			continue;
+		std::vector<CVornicTexture*> slots;
+		material->BasicMaterial()->ListTextures(slots, includeEmpty);
+		for (CVornicTexture* texture : slots)
+			if (texture != nullptr)
+				textures.emplace(*texture, material);
+	}
+}
+
+void CVornicDocument::ListAllReferencedCams(std::vector<CVornicCamera*>& out, bool skipDeleted) const
+{
+	ListReferencedOfKind(this, out, skipDeleted, eEntityType_CAMERA);
+}
+
+void CVornicDocument::ListAllReferencedPaths(std::vector<CVornicLinePath*>& out, bool skipDeleted) const
+{
+	ListReferencedOfKind(this, out, skipDeleted, eEntityType_LINE_PATH);
+}
+
+void CVornicDocument::ListAllReferencedLights(std::vector<CVornicLightSource*>& out, bool skipDeleted) const
+{
+	ListReferencedOfKind(this, out, skipDeleted, eEntityType_LIGHT_SOURCE);
+}
+
+void CVornicDocument::ListAllReferencedShownAreaLightPaths(std::vector<CVornicNodePath>& paths, bool skipDeleted) const
+{
+	paths.clear();
+	std::vector<CVornicLightSource*> sources;
+	ListAllReferencedLights(sources, skipDeleted);
+	for (CVornicLightSource* source : sources)
+	{
+		if (source == nullptr || source->IsHidden())
+			continue;
+		CVornicLight* light = source->Light();
+		if (light == nullptr)
+			continue;
+		auto* area = dynamic_cast<CVornicBasicAreaLight*>(light->BasicLight());
+		if (area == nullptr || area->IsPortal() || light->LightType() != CVornicString(L"CVornicBasicAreaLight"))
+			continue;
+		paths.push_back(source->NodePathToRoot(true));
+	}
+}
+
+void CVornicDocument::ListAllReferencedSceneNodes(std::vector<CVornicSceneNode*>& out, bool includeHidden, bool includeDeleted) const
+{
+	CNodeVisitor visitor(&out, includeHidden, includeDeleted);
+	TraverseDocumentWith(visitor, const_cast<CVornicDocument*>(this));
+}
+
+bool CVornicDocument::HasVisibleVerticies() const
+{
+	std::vector<CVornicSceneNode*> roots;
+	ListRootSceneNodes(roots);
+	for (CVornicSceneNode* root : roots)
+	{
+		if (root->IsDeleted() || root->IsHidden())
+			continue;
+		CVisibleVerticesFinder finder;
+		finder.Traverse(root, CVornicMatrix(), nullptr);
+		if (finder.m_found)
+			return true;
+	}
+	return false;
+}
+
+void CVornicDocument::List3DObjectsSharingGeometyDefinitionID(std::vector<std::vector<CVornic3DObject*>>& groups) const
+{
+	CVornicList3DObjectsSharingGeometyDefinitionIDVisitor visitor(&groups);
+	TraverseDocumentWith(visitor, const_cast<CVornicDocument*>(this));
+}
+
+void CVornicDocument::ListAllSceneBillboards(std::vector<CVornicSceneNode*>& out) const
+{
+	std::vector<CVornicSceneNode*> nodes;
+	CNodeVisitor visitor(&nodes, false, false);
+	TraverseDocumentWith(visitor, const_cast<CVornicDocument*>(this));
+	for (CVornicSceneNode* node : nodes)
+		if (auto* object = dynamic_cast<CVornic3DObject*>(node); object != nullptr && object->IsBillboard())
+			out.push_back(node);
+}
+
+void CVornicDocument::ListReachableDocuments(std::vector<CVornicDocument*>& documents) const
+{
+	std::vector<CVornicSceneNode*> nodes;
+	CNodeVisitor visitor(&nodes, true, false);
+	TraverseDocumentWith(visitor, const_cast<CVornicDocument*>(this));
+	for (CVornicSceneNode* node : nodes)
+		AddDocument(documents, node->Document());
+	// The documents that own the geometries the scene shows.
+	for (CVornicSceneNode* node : nodes)
+		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
+			if (CVornicGeometry* geometry = object->Geometry())
+				AddDocument(documents, geometry->Document());
+	std::vector<CVornicMaterial*> materials;
+	ListAllReferencedMaterials(materials, true, true);
+	for (CVornicMaterial* material : materials)
+		AddDocument(documents, material->Document());
+}
+
+} // namespace Vornic

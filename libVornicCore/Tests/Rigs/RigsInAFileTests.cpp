@@ -1,0 +1,193 @@
+#include "../VornicTestPrinting.h"
+#include "RigTestHelpers.h"
+
+#include "Vornic3DObject.h"
+#include "VornicArchivableFactory.h"
+#include "VornicDocument.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicGeometry.h"
+#include "VornicMorphController.h"
+#include "VornicMorphingTable.h"
+#include "VornicReadArchive.h"
+#include "VornicRigGeometryTable.h"
+#include "VornicSectionPlane.h"
+#include "VornicSkeletonJoint.h"
+#include "VornicSplatData.h"
+#include "VornicVerticiesTable.h"
+#include "VornicWriteArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace Vornic;
+using VornicRigTest::SameMatrix;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+template <typename T>
+T* FirstNamed(CVornicDocument* d, enumEntityType type, const wchar_t* name)
+{
+	for (unsigned int i = 1; i < d->TableSize(type); ++i)
+		if (auto* entity = dynamic_cast<T*>(d->EntityAt(type, i)); entity != nullptr && entity->Name() == CVornicString(name))
+			return entity;
+	return nullptr;
+}
+
+class RigsInAFile : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		registerCoreArchivable();
+		m_dir = fs::temp_directory_path() / ("vornic-rigs-" + std::to_string(::getpid()));
+		fs::create_directories(m_dir);
+	}
+	void TearDown() override
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		for (CVornicDocument* d : m_documents)
+			container->DestroyDocument(d);
+		container->SetActiveDocument(nullptr);
+		fs::remove_all(m_dir);
+	}
+
+	bool Save(CVornicDocument* d, const std::string& path)
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		container->SetActiveDocument(d);
+		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+		bool ok = false;
+		{
+			CVornicWriteArchive archive{CVornicString(path.c_str())};
+			ok = container->WriteIntoArchive(&archive);
+			if (!ok)
+				archive.Abandon();
+			archive.CloseFile();
+		}
+		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+		return ok;
+	}
+
+	CVornicDocument* Load(const std::string& path)
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		std::vector<CVornicDocument*> before;
+		container->ListDocuments(before);
+		CVornicReadArchive archive{CVornicString(path.c_str())};
+		if (!container->ReadFromArchive(&archive))
+			return nullptr;
+		std::vector<CVornicDocument*> after;
+		container->ListDocuments(after);
+		for (CVornicDocument* document : after)
+			if (std::find(before.begin(), before.end(), document) == before.end())
+				m_documents.push_back(document);
+		return container->ActiveDocument();
+	}
+
+	fs::path m_dir;
+	std::vector<CVornicDocument*> m_documents;
+};
+
+TEST_F(RigsInAFile, JointsTablesControllersPlanesAndSplatsComeBack)
+{
+	CVornicDocument* d = CVornicDocument::Create(true);
+	m_documents.push_back(d);
+
+	CVornicSkeletonJoint* hip = CVornicSkeletonJoint::Create(d);
+	hip->SetName(CVornicString(L"Hip"));
+	hip->SetJointType(eJointType_ROOT);
+	hip->SetInvBindMatrix(CVornicMatrix::CreateTranslation(0, -1, 0));
+	CVornicSkeletonJoint* knee = CVornicSkeletonJoint::Create(d);
+	knee->SetName(CVornicString(L"Knee"));
+	knee->SetParent(hip);
+	knee->SetInvBindMatrix(CVornicMatrix::CreateTranslation(0, -0.5, 0));
+
+	CVornic3DObject* leg = CVornic3DObject::Create(d);
+	leg->SetName(CVornicString(L"Leg"));
+	CVornicGeometry* mesh = CVornicGeometry::CreateBox(d);
+	leg->SetGeometry(mesh);
+	CVornicRigGeometryTable* rig = CVornicRigGeometryTable::Create(d);
+	rig->SetSkeletonJointData(hip, {{0, 0.25}, {1, 1.0}});
+	rig->SetSkeletonJointData(knee, {{0, 0.75}});
+	mesh->SetRigGeometryTable(rig);
+
+	CVornicGeometry* target = CVornicGeometry::CreateBox(d);
+	target->SetName(CVornicString(L"Length"));
+	CVornicMorphingTable* morphs = CVornicMorphingTable::Create(d);
+	morphs->AddMorphGeometry(target, 0.4);
+	leg->SetMorphingTable(morphs);
+	CVornicMorphController* top = CVornicMorphController::Create(d);
+	top->SetName(CVornicString(L"Top"));
+	top->SetControllerType(CVornicControllerNode::eControllerType_FIRST);
+	top->SetVertexIndex(3);
+	top->SetBasicLength(1.5);
+	CVornicMorphController* bottom = CVornicMorphController::Create(d);
+	bottom->SetName(CVornicString(L"Bottom"));
+	bottom->SetControllerType(CVornicControllerNode::eControllerType_SECOND);
+	CVornicControllerNode::PairControllers(top, bottom);
+	top->AddAffectedNode(leg);
+
+	CVornicSectionPlane* cut = CVornicSectionPlane::Create(d);
+	cut->SetName(CVornicString(L"Cut A"));
+
+	CVornicSplatData* splats = CVornicSplatData::Create(d);
+	splats->SetObject(leg);
+	splats->SetSplats(std::vector<unsigned char>(64, 0), 2, CVornicSplatData::eSplatFormat_Packed32);
+
+	const std::string path = (m_dir / "rigs.sim").string();
+	ASSERT_TRUE(Save(d, path));
+	CVornicDocument* loaded = Load(path);
+	ASSERT_NE(loaded, nullptr);
+
+	auto* hipRead = FirstNamed<CVornicSkeletonJoint>(loaded, eEntityType_SKELETON_JOINT, L"Hip");
+	auto* kneeRead = FirstNamed<CVornicSkeletonJoint>(loaded, eEntityType_SKELETON_JOINT, L"Knee");
+	ASSERT_NE(hipRead, nullptr);
+	ASSERT_NE(kneeRead, nullptr);
+	EXPECT_EQ(hipRead->GetJointType(), eJointType_ROOT);
+	EXPECT_EQ(kneeRead->FindSkeletonRoot(), hipRead);
+	EXPECT_TRUE(SameMatrix(kneeRead->GetInitialPosition(), CVornicMatrix::CreateTranslation(0, -0.5, 0)));
+
+	auto* legRead = FirstNamed<CVornic3DObject>(loaded, eEntityType_OBJECT, L"Leg");
+	ASSERT_NE(legRead, nullptr);
+	ASSERT_NE(legRead->Geometry(), nullptr);
+	CVornicRigGeometryTable* rigRead = legRead->Geometry()->RigGeometryTable();
+	ASSERT_NE(rigRead, nullptr);
+	EXPECT_EQ(rigRead->GetSkeletonJoints(), (std::vector<CVornicSkeletonJoint*>{hipRead, kneeRead}));
+	EXPECT_EQ(rigRead->GetVertexInfluences(kneeRead), (CVornicRigGeometryTable::Weights{{0, 0.75}}));
+	EXPECT_EQ(rigRead->GetSkeletonRoot(), hipRead);
+
+	CVornicMorphingTable* morphsRead = legRead->MorphingTable();
+	ASSERT_NE(morphsRead, nullptr);
+	CVornicGeometry* targetRead = morphsRead->GetMorphGeometry(CVornicString(L"length"));
+	ASSERT_NE(targetRead, nullptr);
+	EXPECT_EQ(targetRead->Document(), loaded);
+	EXPECT_EQ(morphsRead->GetMorphWeight(targetRead), 0.4);
+	EXPECT_EQ(morphsRead->ObjectsReferencingThisTable(), (std::vector<CVornic3DObject*>{legRead}));
+
+	auto* topRead = FirstNamed<CVornicMorphController>(loaded, eEntityType_MORPH_CONTROLLER, L"Top");
+	auto* bottomRead = FirstNamed<CVornicMorphController>(loaded, eEntityType_MORPH_CONTROLLER, L"Bottom");
+	ASSERT_NE(topRead, nullptr);
+	ASSERT_NE(bottomRead, nullptr);
+	EXPECT_EQ(topRead->GetVertexIndex(), 3u);
+	EXPECT_EQ(topRead->GetBasicLength(), 1.5);
+	std::vector<CVornicControllerNode*> paired;
+	topRead->ListPairedControllers(paired);
+	EXPECT_EQ(paired, (std::vector<CVornicControllerNode*>{bottomRead}));
+	std::vector<CVornicSceneNode*> affected;
+	topRead->ListAffectedNodes(affected);
+	EXPECT_EQ(affected, (std::vector<CVornicSceneNode*>{legRead}));
+
+	EXPECT_NE(FirstNamed<CVornicSectionPlane>(loaded, eEntityType_SECTION_PLANE, L"Cut A"), nullptr);
+
+	CVornicSplatData* splatsRead = CVornicSplatData::FindForObject(legRead);
+	ASSERT_NE(splatsRead, nullptr);
+	EXPECT_EQ(splatsRead->SplatCount(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "SceneNodeFixture.h"
+
+#include "VornicHelper.h"
+#include "VornicMaterial.h"
+#include "VornicSolidHint.h"
+
+#include <limits>
+
+using namespace Vornic;
+
+namespace SceneNodeTest
+{
+namespace
+{
+
+constexpr double kFarAway = 1.79769313e308;
+
+TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
+{
+	CVornicTransformNode* root = Group();
+	root->SetName(L"Root");
+	CVornicTransformNode* a = Group(root);
+	CVornicTransformNode* deleted = Group(root);
+	CVornicTransformNode* c = Group(root);
+	a->SetName(L"A");
+	c->SetName(L"C");
+	Group(deleted);
+	deleted->MarkAsDeleted(true);
+	root->Fix();
+	root->SetPivoteTransform(Translation(0, 3, 0));
+	root->SetTag(5);
+	root->MetaData().SetValue(L"1", L"Key", L"", L"0");
+	CVornicSolidHint hint;
+	hint.m_attributes.m_value1 = 3;
+	root->SolidHintSet(hint);
+
+	EXPECT_EQ(deleted->CreateTreeCopy(nullptr, nullptr, true), nullptr);
+	// A source without transform gets one, and the copy shares it.
+	ASSERT_EQ(root->LocalTransform(), nullptr);
+	CVornicSceneNode* copy = root->CreateTreeCopy(nullptr, nullptr, true);
+	ASSERT_NE(copy, nullptr);
+	ASSERT_NE(root->LocalTransform(), nullptr);
+	EXPECT_EQ(copy->LocalTransform(), root->LocalTransform());
+	EXPECT_EQ(root->LocalTransform()->ReferenceCount(), 2);
+	EXPECT_EQ(copy->GetOriginalNode(), root);
+	EXPECT_EQ(copy->Name(), CVornicString(L"Root"));
+	EXPECT_EQ(copy->NodeType(), root->NodeType());
+	EXPECT_TRUE(copy->IsFixed());
+	EXPECT_TRUE(SameMatrix(copy->PivoteTransform(), Translation(0, 3, 0)));
+	EXPECT_EQ(copy->Tag(), -1);
+	EXPECT_TRUE(copy->MetaData().IsName(L"Key", L""));
+	CVornicSolidHint copied;
+	ASSERT_TRUE(copy->SolidHintGet(copied));
+	EXPECT_EQ(copied.m_attributes.m_value1, 3);
+
+	std::vector<CVornicSceneNode*> children = ChildrenOf(copy);
+	ASSERT_EQ(children.size(), 2u);
+	EXPECT_EQ(children[0]->Name(), CVornicString(L"A"));
+	EXPECT_EQ(children[1]->Name(), CVornicString(L"C"));
+	EXPECT_EQ(children[1]->Parent(false), copy);
+
+	std::map<CVornicSceneNode*, CVornicSceneNode*> nodes;
+	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
+	EXPECT_EQ(nodes.size(), 3u);
+	EXPECT_EQ(nodes[a], children[0]);
+
+	// A copy placed inside its own source is not copied again.
+	CVornicSceneNode* nested = root->CreateTreeCopy(nullptr, root, true);
+	ASSERT_NE(nested, nullptr);
+	EXPECT_EQ(ChildrenOf(nested).size(), 2u);
+}
+
+TEST_F(SceneNodes, ResourceCopiesKeepSharingBetweenCopies)
+{
+	CVornicTransformNode* root = Group();
+	CVornicTransformNode* first = Group(root);
+	CVornicTransformNode* second = Group(root);
+	CVornicTransform* shared = CVornicTransform::Create(m_doc);
+	shared->LoadMatrix(Translation(2, 0, 0));
+	first->SetLocalTransform(shared);
+	second->SetLocalTransform(shared);
+
+	CVornicSceneNode* copy = root->CreateTreeCopy(nullptr, nullptr, true);
+	EXPECT_FALSE(copy->CreateReferencedResourcesCopy(nullptr, eEntityType_GEOMETRY, true));
+	EXPECT_EQ(copy->LocalTransform(), root->LocalTransform());
+
+	ASSERT_TRUE(copy->CreateReferencedResourcesCopy(nullptr, eEntityType_TRANSFORM, true));
+	EXPECT_NE(copy->LocalTransform(), root->LocalTransform());
+	std::vector<CVornicSceneNode*> copies = ChildrenOf(copy);
+	ASSERT_EQ(copies.size(), 2u);
+	EXPECT_NE(copies[0]->LocalTransform(), shared);
+	EXPECT_EQ(copies[0]->LocalTransform(), copies[1]->LocalTransform());
+	EXPECT_TRUE(SameMatrix(copies[0]->LocalMatrix(), Translation(2, 0, 0)));
+	EXPECT_EQ(shared->ReferenceCount(), 2);
+
+	std::map<CVornicTransform*, CVornicTransform*> transforms;
+	CVornicSceneNode::GetLastCopyData(nullptr, &transforms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+	EXPECT_EQ(transforms.size(), 2u);
+	EXPECT_EQ(transforms[shared], copies[0]->LocalTransform());
+}
+
+TEST_F(SceneNodes, CopiesTakeSavedHelpersAndInstancesTheirOwnTransform)
+{
+	CVornicTransformNode* root = Group();
+	CVornicTransformNode* child = Group(root);
+	child->SetLocalMatrix(Translation(0, 1, 0));
+	root->SetLocalMatrix(Translation(4, 0, 0));
+	CVornicPtr<CVornicBasicHelper> point(new CVornicHelper3DPoint(CVornic3DVertex(0, 0, 2)));
+	root->AddNewHelper(point);
+	root->AddNewHelper(point)->SetIsSaved(false);
+	root->AddNewHelper(point)->SetVisibleOnSelectionOnly(true);
+
+	CVornicSceneNode* instance = root->CreateInstance(nullptr, nullptr);
+	ASSERT_NE(instance, nullptr);
+	EXPECT_EQ(instance->GetOriginalNode(), root);
+	EXPECT_NE(instance->LocalTransform(), root->LocalTransform());
+	EXPECT_TRUE(SameMatrix(instance->LocalMatrix(), Translation(4, 0, 0)));
+	EXPECT_EQ(ChildrenOf(instance).at(0)->LocalTransform(), child->LocalTransform());
+
+	std::vector<CVornicHelper*> helpers;
+	instance->ListHelpers(helpers);
+	ASSERT_EQ(helpers.size(), 2u);
+	EXPECT_EQ(helpers[0]->ID(), 0);
+	EXPECT_EQ(helpers[1]->ID(), 1);
+	EXPECT_TRUE(helpers[1]->VisibleOnSelectionOnly());
+	EXPECT_EQ(dynamic_cast<CVornicHelper3DPoint*>(helpers[1]->BasicHelper())->Position(), CVornic3DVertex(0, 0, 2));
+}
+
+TEST_F(SceneNodes, ReplaceTakesOverPlaceAndChildren)
+{
+	CVornicTransformNode* parent = Group();
+	CVornicTransformNode* old = Group(parent);
+	old->SetName(L"Old");
+	old->SetNodeTypePart();
+	old->SetLocalMatrix(Translation(1, 1, 1));
+	old->Hide();
+	CVornicTransformNode* kid = Group(old);
+	CVornicTransformNode* replacement = Group();
+
+	replacement->ReplaceSceneNode(old);
+	EXPECT_TRUE(old->IsDeleted());
+	EXPECT_EQ(replacement->Name(), CVornicString(L"Old"));
+	EXPECT_TRUE(replacement->IsPart());
+	EXPECT_TRUE(replacement->IsHidden());
+	EXPECT_EQ(replacement->Parent(false), parent);
+	EXPECT_EQ(replacement->LocalTransform(), old->LocalTransform());
+	EXPECT_EQ(kid->Parent(false), replacement);
+	EXPECT_EQ(ChildrenOf(replacement), std::vector<CVornicSceneNode*>{kid});
+	EXPECT_EQ(old->ChildrenCount(), 0);
+	// The old node keeps its entry in the parent's list, behind the new one's.
+	EXPECT_EQ(ChildrenOf(parent), (std::vector<CVornicSceneNode*>{old, replacement}));
+}
+
+TEST_F(SceneNodes, ReferencedEntitiesThroughInstances)
+{
+	CVornicDocument* definition = NewDocument();
+	CVornicTransformNode* placedRoot = Group(nullptr, definition);
+	Group(placedRoot, definition);
+
+	CVornicTransformNode* top = Group();
+	Instance(definition, top);
+	Instance(definition, top);
+	CVornic3DObject* object = Triangle(top);
+	CVornicMaterial* material = CVornicMaterial::Create(m_doc);
+	object->SetMaterial(material);
+	object->SetLocalMatrix(Translation(1, 0, 0));
+
+	std::vector<CVornicEntity*> nodes;
+	top->ListAllReferencedEntities(nodes, eEntityType_TRANSFORM_NODE);
+	// The placed document's two nodes once, however many instances place it; top itself not.
+	EXPECT_EQ(nodes.size(), 2u);
+	EXPECT_EQ(std::count(nodes.begin(), nodes.end(), top), 0);
+
+	std::vector<CVornicEntity*> materials;
+	top->ListAllReferencedEntities(materials, eEntityType_MATERIAL);
+	EXPECT_EQ(materials, std::vector<CVornicEntity*>{material});
+	std::vector<CVornicEntity*> mixed;
+	top->ListAllReferencedEntities(mixed, eEntityType_MATERIAL | eEntityType_GEOMETRY);
+	EXPECT_TRUE(mixed.empty());
+	std::vector<CVornicEntity*> transforms;
+	top->ListAllReferencedEntities(transforms, eEntityType_TRANSFORM);
+	EXPECT_EQ(transforms, std::vector<CVornicEntity*>{object->LocalTransform()});
+
+	// Scene nodes below: instances, groups and the object, but no line paths or B-splines.
+	std::vector<CVornicSceneNode*> below;
+	top->ListAllReferencedSceneNodes(below);
+	EXPECT_EQ(below.size(), 5u);
+}
+
+TEST_F(SceneNodes, VisibleVerticesAndHiddenSubtrees)
+{
+	CVornicTransformNode* group = Group();
+	EXPECT_FALSE(group->HasVisibleVerticies());
+	CVornic3DObject* object = Triangle(Group(group));
+	EXPECT_TRUE(group->HasVisibleVerticies());
+	group->Hide();
+	EXPECT_FALSE(group->HasVisibleVerticies());
+	group->UnHide();
+	object->MarkAsDeleted(true);
+	EXPECT_FALSE(group->HasVisibleVerticies());
+}
+
+TEST_F(SceneNodes, DistanceToAPlaneMergesTies)
+{
+	CVornic3DVertex origin(0, 0, 0);
+	CVornic3DVertex up(0, 0, 1);
+	CVornicMatrix identity;
+	// Two lowest used vertices at exactly z = 1; an unused vertex lower still.
+	CVornicTransformNode* group = Group();
+	CVornic3DObject* object = Object({{0, 0, 1}, {2, 0, 1}, {0, 0, 4}, {9, 9, -9}}, {{0, 1, 2}}, group);
+	CVornic3DVertex closest;
+	int count = 0;
+	EXPECT_EQ(group->ComputeDistanceToPlane(origin, up, identity, &closest, &count), 1.0);
+	EXPECT_EQ(closest, CVornic3DVertex(1, 0, 1));
+	EXPECT_EQ(count, 2);
+
+	// Transforms along the way and the caller's matrix carry the points.
+	object->SetLocalMatrix(Translation(0, 0, -3));
+	CVornicMatrix lift = Translation(0, 0, 10);
+	EXPECT_EQ(group->ComputeDistanceToPlane(origin, up, lift, nullptr, nullptr), 8.0);
+
+	object->Hide();
+	closest = CVornic3DVertex(5, 5, 5);
+	EXPECT_EQ(object->ComputeDistanceToPlane(origin, up, identity, &closest, &count), kFarAway);
+	EXPECT_EQ(closest, CVornic3DVertex(5, 5, 5));
+	object->UnHide();
+
+	// The path form leaves out fixed end nodes on request.
+	std::vector<CVornicNodePath> paths{object->NodePathToRoot(true)};
+	EXPECT_EQ(CVornicSceneNode::ComputeDistanceToPlane(paths, origin, up, &closest, &count, false), -2.0);
+	object->Fix();
+	EXPECT_EQ(CVornicSceneNode::ComputeDistanceToPlane(paths, origin, up, &closest, &count, true), kFarAway);
+	EXPECT_EQ(closest, CVornic3DVertex(0, 0, 0));
+	EXPECT_EQ(count, 1);
+
+	int n = 3;
+	int total = 1;
+	double minimum = 2;
+	double d = 2;
+	CVornic3DVertex point(4, 0, 0);
+	CVornic3DVertex mean(0, 0, 0);
+	FindClosestVertexAndMinimumDistance(d, minimum, point, mean, n, total);
+	EXPECT_EQ(mean, CVornic3DVertex(3, 0, 0));
+	EXPECT_EQ(total, 4);
+}
+
+TEST_F(SceneNodes, NearestCommonParent)
+{
+	CVornicTransformNode* r = Group();
+	CVornicTransformNode* a = Group(r);
+	CVornicTransformNode* b = Group(a);
+	CVornicTransformNode* c = Group(a);
+	const CVornicNodePath rab = b->NodePathToRoot(true);
+	const CVornicNodePath rac = c->NodePathToRoot(true);
+
+	EXPECT_TRUE(CVornicSceneNode::NearestCommonParent({}).IsEmpty());
+	a->SetNodeTypeAssembly();
+	EXPECT_EQ(CVornicSceneNode::NearestCommonParent({rab, rac}).Nodes(), (std::vector<CVornicSceneNode*>{r, a}));
+	// A plain grouping node with a parent of its own gives way to that parent.
+	a->SetNodeType(eNodeType_TRANSFORM);
+	EXPECT_EQ(CVornicSceneNode::NearestCommonParent({rab, rac}).Nodes(), std::vector<CVornicSceneNode*>{r});
+	EXPECT_EQ(CVornicSceneNode::NearestCommonParent({rab}).Nodes(), (std::vector<CVornicSceneNode*>{r, a}));
+	// A path that ends above the others: its end node is the common one.
+	a->SetNodeTypeAssembly();
+	EXPECT_EQ(CVornicSceneNode::NearestCommonParent({rab, a->NodePathToRoot(true)}).Nodes(), (std::vector<CVornicSceneNode*>{r, a}));
+	EXPECT_EQ(CVornicSceneNode::NearestCommonParent({a->NodePathToRoot(true), rab}).Nodes(), (std::vector<CVornicSceneNode*>{r, a}));
+	// Separate trees share nothing.
+	EXPECT_TRUE(CVornicSceneNode::NearestCommonParent({rab, Group()->NodePathToRoot(true)}).IsEmpty());
+}
+
+TEST_F(SceneNodes, VisitorWalksFromANode)
+{
+	CVornicTransformNode* group = Group();
+	Triangle(group);
+	Triangle(Group(group));
+	long vertices = 0;
+	long polygons = 0;
+	long polylines = 0;
+	group->VerticesAndPolygonsAndPolyLinesCount(vertices, polygons, polylines);
+	EXPECT_EQ(vertices, 6);
+	EXPECT_EQ(polygons, 2);
+	EXPECT_EQ(polylines, 0);
+
+	std::vector<CVornicSceneNode*> removed;
+	CVornicTransformNode* emptied = Group(group);
+	Group(emptied)->MarkAsDeleted(true);
+	group->CleanUpTree(removed);
+	EXPECT_EQ(removed, std::vector<CVornicSceneNode*>{emptied});
+}
+
+} // namespace
+} // namespace SceneNodeTest

@@ -1,0 +1,470 @@
+// A document holding every entity kind of the library goes through a .sim file and comes back
+// the same; the write bracket restores the document exactly; damaged trees do not hang a load.
+
+#include "Vornic3DObject.h"
+#include "VornicAnnotation.h"
+#include "VornicArchivableFactory.h"
+#include "VornicBasicShape.h"
+#include "VornicBasicShapeObject.h"
+#include "VornicCamera.h"
+#include "VornicChar3D.h"
+#include "VornicDecal.h"
+#include "VornicDocument.h"
+#include "VornicDocumentInstance.h"
+#include "VornicDocumentsContainer.h"
+#include "VornicEmitter.h"
+#include "VornicGeometry.h"
+#include "VornicImage.h"
+#include "VornicLight.h"
+#include "VornicLinePath.h"
+#include "VornicMaterial.h"
+#include "VornicMaterialGroup.h"
+#include "VornicMorphController.h"
+#include "VornicMorphingTable.h"
+#include "VornicEntitiesCleaner.h"
+#include "VornicReadArchive.h"
+#include "VornicSceneNodeQuery.h"
+#include "VornicSectionPlane.h"
+#include "VornicSkeletonJoint.h"
+#include "VornicString3D.h"
+#include "VornicString3DInfo.h"
+#include "VornicTransform.h"
+#include "VornicTransformNode.h"
+#include "VornicVerticiesTable.h"
+#include "VornicWriteArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+using namespace Vornic;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const enumEntityType kAllTables[] = {
+	eEntityType_OBJECT, eEntityType_CAMERA, eEntityType_MATERIAL, eEntityType_GEOMETRY, eEntityType_POLYGONS_TABLE,
+	eEntityType_TEXTURE_COORDINATES_TABLE, eEntityType_TRANSFORM, eEntityType_VERTICES_NORMALS_TABLE, eEntityType_VERTICES_TABLE,
+	eEntityType_IMAGE, eEntityType_TRANSFORM_NODE, eEntityType_DOCUMENT_INSTANCE, eEntityType_DECAL, eEntityType_LIGHT,
+	eEntityType_BSPLINE, eEntityType_LIGHT_SOURCE, eEntityType_CHAR3D, eEntityType_STRING3D, eEntityType_STRING3D_INFO,
+	eEntityType_MATERIAL_GROUP, eEntityType_SECTION_PLANE, eEntityType_DECAL_OBJECT, eEntityType_GEOMETRY2D, eEntityType_ANNOTATION,
+	eEntityType_POLYLINES_TABLE, eEntityType_BASIC_SHAPE_OBJECT, eEntityType_LINE_PATH, eEntityType_EMITTER,
+	eEntityType_SKELETON_JOINT, eEntityType_SCENE_NODE_QUERY, eEntityType_MORPH_CONTROLLER,
+};
+
+std::string Index(const CVornicEntity* entity)
+{
+	return entity == nullptr ? "-" : std::to_string(entity->ID().Index());
+}
+
+// Every slot of every table: presence, name, deletion, and for scene nodes their place in the
+// tree; then the document's own text dump. UUIDs are replaced by their order of appearance.
+std::string Dump(CVornicDocument* d)
+{
+	std::ostringstream out;
+	for (enumEntityType type : kAllTables)
+	{
+		out << "table " << std::hex << type << std::dec << " size " << d->TableSize(type) << "\n";
+		for (unsigned int i = 1; i < d->TableSize(type); ++i)
+		{
+			CVornicEntity* e = d->EntityAt(type, i);
+			out << " " << i << ":";
+			if (e == nullptr)
+			{
+				out << " null\n";
+				continue;
+			}
+			out << " " << e->Name().toStdString() << " own=" << e->ID().Index() << (e->IsDeleted() ? " deleted" : "");
+			if (auto* node = dynamic_cast<CVornicSceneNode*>(e))
+			{
+				out << " parent=" << Index(node->Parent(false)) << " transform=" << Index(node->LocalTransform()) << " children=";
+				std::vector<CVornicSceneNode*> children;
+				node->Children(children, false);
+				for (CVornicSceneNode* child : children)
+					out << std::hex << child->EntityType() << std::dec << ":" << Index(child) << ",";
+				if (node->IsHidden())
+					out << " hidden";
+			}
+			if (auto* instance = dynamic_cast<CVornicDocumentInstance*>(e))
+				out << " places=" << (instance->DefinitionDocument() ? instance->DefinitionDocument()->getNumRootSceneNodes() : 0);
+			if (auto* object = dynamic_cast<CVornic3DObject*>(e))
+				out << " material=" << Index(object->Material()) << " geometry=" << Index(object->Geometry());
+			if (auto* image = dynamic_cast<CVornicImage*>(e))
+				out << " size=" << image->Width() << "x" << image->Height();
+			if (auto* emitter = dynamic_cast<CVornicEmitter*>(e))
+				out << " emitter=" << emitter->GetEmitterType();
+			if (auto* character = dynamic_cast<CVornicChar3D*>(e))
+				out << " order=" << character->Order() << " owner=" << character->OwnerString3DID().Index();
+			out << "\n";
+		}
+	}
+	out << "active camera " << Index(d->ActiveCamera()) << "\n";
+	d->Print(out);
+	return out.str();
+}
+
+bool IsUuidAt(const std::string& s, size_t at, size_t step)
+{
+	static const char kForm[] = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+	if (at + 36 * step > s.size())
+		return false;
+	for (size_t k = 0; k < 36; ++k)
+	{
+		const unsigned char c = static_cast<unsigned char>(s[at + k * step]);
+		if (step == 2 && s[at + k * step + 1] != '\0')
+			return false;
+		if (kForm[k] == '-' ? c != '-' : !std::isxdigit(c))
+			return false;
+	}
+	return true;
+}
+
+// Replaces each UUID text (one byte per character, or two for UTF-16 file strings) by a marker
+// of the same length naming its order of first appearance.
+std::string NormaliseUuids(std::string s, size_t step)
+{
+	std::map<std::string, int> seen;
+	for (size_t i = 0; i + 36 * step <= s.size(); ++i)
+	{
+		if (!IsUuidAt(s, i, step))
+			continue;
+		std::string key;
+		for (size_t k = 0; k < 36; ++k)
+			key.push_back(s[i + k * step]);
+		const int n = seen.emplace(key, static_cast<int>(seen.size())).first->second;
+		std::string marker = "uuid#" + std::to_string(n);
+		marker.resize(36, '.');
+		for (size_t k = 0; k < 36; ++k)
+			s[i + k * step] = marker[k];
+		i += 36 * step - 1;
+	}
+	return s;
+}
+
+class WholeDocument : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		registerCoreArchivable();
+		m_dir = fs::temp_directory_path() / ("vornic-whole-" + std::to_string(::getpid()));
+		fs::create_directories(m_dir);
+	}
+	void TearDown() override
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		container->ResetCamsDocument();
+		for (CVornicDocument* d : m_documents)
+			container->DestroyDocument(d);
+		container->SetActiveDocument(nullptr);
+		fs::remove_all(m_dir);
+	}
+	std::string Path(const char* name) const { return (m_dir / name).string(); }
+	CVornicDocument* Make()
+	{
+		CVornicDocument* d = CVornicDocument::Create(true);
+		m_documents.push_back(d);
+		return d;
+	}
+
+	// One live entity (or more) in every table whose class the library has.
+	CVornicDocument* BuildEveryKind()
+	{
+		CVornicDocument* placed = Make();
+		CVornic3DObject* placedBox = CVornic3DObject::Create(placed);
+		placedBox->SetGeometry(CVornicGeometry::CreateBox(placed));
+		placedBox->SetName(CVornicString(L"Placed box"));
+
+		CVornicDocument* d = Make();
+		CVornicMaterial* red = CVornicMaterial::Create(d);
+		red->SetName(CVornicString(L"Red"));
+		CVornicMaterialGroup* group = CVornicMaterialGroup::Create(d);
+		group->AddMaterialToGroup(red);
+
+		CVornicTransformNode* root = CVornicTransformNode::Create(d);
+		root->SetName(CVornicString(L"Root"));
+		root->SetLocalMatrix(CVornicMatrix::CreateTranslation(1, 2, 3));
+		CVornic3DObject* cube = CVornic3DObject::Create(d);
+		cube->SetGeometry(CVornicGeometry::CreateBox(d));
+		cube->SetMaterial(red);
+		cube->SetParent(root);
+		CVornicBasicShapeObject* shape = CVornicBasicShapeObject::Create(eShapeType_BOX, d);
+		shape->BasicShape()->Generate();
+		shape->SetParent(root);
+		shape->Hide();
+
+		CVornicDocumentInstance* instance = CVornicDocumentInstance::Create(d);
+		instance->SetDefinitionDocument(placed);
+		instance->SetParent(root);
+
+		CVornicCamera* camera = CVornicCamera::Create(d);
+		camera->SetName(CVornicString(L"Overview"));
+		CVornicImage::Create(d)->SetWidth(640);
+		CVornicDecal* decal = CVornicDecal::Create(d);
+		decal->Add3DObjectToObjectsReferencingThisTable(cube);
+		CVornicLight* light = CVornicLight::Create(d, CVornicString(L"CVornicBasicSpotLight"));
+		CVornicLightSource* source = CVornicLightSource::Create(d, true);
+		source->SetLight(light);
+		source->SetParent(root);
+
+		CVornicString3D* text = CVornicString3D::Create(d);
+		text->SetMaxOrder(3);
+		for (uint32_t order : {1u, 2u})
+		{
+			CVornicChar3D* c = CVornicChar3D::Create(d);
+			c->SetOwnerString3DID(text->ID());
+			c->SetOrder(order);
+			c->SetChar(order == 1 ? L'H' : L'i');
+		}
+		CVornicString3DInfo::Create(d);
+		CVornicBSpline::Create(d);
+		CVornicLinePath::Create(d);
+		CVornicAnnotation::Create(d);
+		CVornicSectionPlane::Create(d);
+		CVornicSkeletonJoint::Create(d);
+		CVornicSceneNodeQuery::Create(d);
+		CVornicMorphController::Create(d);
+		CVornicEmitter* emitter = CVornicEmitter::Create(d);
+		emitter->SetEmitterType(static_cast<eVornicEmitterType>(3));
+		emitter->SetParent(root);
+		return d;
+	}
+
+	bool Save(CVornicDocument* d, const std::string& path, unsigned int version = CVornicArchiveBase::kCurrentVersion)
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		container->SetActiveDocument(d);
+		container->PrepareToWriteIntoArchive(version);
+		bool ok = false;
+		{
+			CVornicWriteArchive archive{CVornicString(path.c_str())};
+			archive.SetVersion(version);
+			ok = container->WriteIntoArchive(&archive);
+			if (!ok)
+				archive.Abandon();
+			archive.CloseFile();
+		}
+		container->PrepareToWriteIntoArchiveUndo(version);
+		return ok;
+	}
+
+	CVornicDocument* Load(const std::string& path)
+	{
+		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+		std::vector<CVornicDocument*> before;
+		container->ListDocuments(before);
+		CVornicReadArchive archive{CVornicString(path.c_str())};
+		if (!container->ReadFromArchive(&archive))
+			return nullptr;
+		std::vector<CVornicDocument*> after;
+		container->ListDocuments(after);
+		for (CVornicDocument* document : after)
+			if (std::find(before.begin(), before.end(), document) == before.end())
+				m_documents.push_back(document);
+		return container->ActiveDocument();
+	}
+
+	static std::string Bytes(const std::string& path)
+	{
+		std::ifstream in(path, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	}
+
+	fs::path m_dir;
+	std::vector<CVornicDocument*> m_documents;
+};
+
+} // namespace
+
+TEST_F(WholeDocument, EveryKindRoundTripsThroughASimFile)
+{
+	CVornicDocument* original = BuildEveryKind();
+	const std::string before = NormaliseUuids(Dump(original), 1);
+	if (std::getenv("VORNIC_PRINT_DUMP") != nullptr)
+		std::fprintf(stderr, "%s\n", before.c_str());
+	for (enumEntityType type : kAllTables)
+	{
+		if (original->TableSize(type) > 0)
+		{
+			EXPECT_NE(original->EntityAt(type, 0), nullptr) << std::hex << type;
+		}
+	}
+
+	ASSERT_TRUE(Save(original, Path("every.sim")));
+	CVornicDocument* loaded = Load(Path("every.sim"));
+	ASSERT_NE(loaded, nullptr);
+	ASSERT_NE(loaded, original);
+	EXPECT_EQ(NormaliseUuids(Dump(loaded), 1), before);
+	// The placed document came along and the loaded instance places the loaded copy.
+	auto* instance = loaded->DocumentsInstances(1);
+	ASSERT_NE(instance, nullptr);
+	ASSERT_NE(instance->DefinitionDocument(), nullptr);
+	EXPECT_NE(instance->DefinitionDocument(), original->DocumentsInstances(1)->DefinitionDocument());
+
+	// Saving what was loaded gives the same file again, UUIDs aside.
+	ASSERT_TRUE(Save(loaded, Path("again.sim")));
+	const std::string first = Bytes(Path("every.sim"));
+	const std::string second = Bytes(Path("again.sim"));
+	ASSERT_EQ(first.size(), second.size());
+	EXPECT_TRUE(NormaliseUuids(first, 2) == NormaliseUuids(second, 2));
+}
+
+// Dump before the bracket equals the dump after it, with deleted entities and null slots.
+TEST_F(WholeDocument, WriteBracketRestoresTheDocumentExactly)
+{
+	CVornicDocument* d = BuildEveryKind();
+	CVornic3DObject* gone = CVornic3DObject::Create(d);
+	CVornic3DObject* kept = CVornic3DObject::Create(d);
+	CVornicEntity::Destroy(gone);
+	CVornicMaterial* dead = CVornicMaterial::Create(d);
+	dead->MarkAsDeleted(true);
+	kept->SetMaterial(dead);
+	CVornicCamera::Create(d)->MarkAsDeleted(true);
+	const std::string before = Dump(d);
+
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	container->SetActiveDocument(d);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	EXPECT_TRUE(container->IsPreparedForWriting());
+	EXPECT_EQ(d->Objects(0), nullptr);
+	// A reference to a dropped entity reads as none while prepared.
+	EXPECT_EQ(kept->Material(), nullptr);
+	EXPECT_EQ(dead->ID().Index(), 0u);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+	EXPECT_FALSE(container->IsPreparedForWriting());
+	EXPECT_EQ(Dump(d), before);
+
+	// What the file holds: the deleted material is gone and the object reads as without one.
+	ASSERT_TRUE(Save(d, Path("bracket.sim")));
+	EXPECT_EQ(Dump(d), before);
+	CVornicDocument* loaded = Load(Path("bracket.sim"));
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(loaded->TableSize(eEntityType_MATERIAL), d->TableSize(eEntityType_MATERIAL) - 1);
+	bool found = false;
+	for (unsigned int i = 1; i < loaded->TableSize(eEntityType_OBJECT); ++i)
+	{
+		CVornic3DObject* object = loaded->Objects(i);
+		if (object != nullptr && object->Name() == kept->Name())
+		{
+			found = true;
+			EXPECT_EQ(object->Material(), nullptr);
+		}
+	}
+	EXPECT_TRUE(found);
+}
+
+// A file whose parent links loop is read without hanging; the loop is not taken into the tree.
+TEST_F(WholeDocument, ParentCycleInAFileDoesNotHang)
+{
+	CVornicDocument* d = Make();
+	CVornicTransformNode* x = CVornicTransformNode::Create(d);
+	CVornicTransformNode* y = CVornicTransformNode::Create(d);
+	CVornicTransformNode* z = CVornicTransformNode::Create(d);
+	y->SetParent(x);
+	z->SetParent(y);
+	ASSERT_TRUE(Save(d, Path("tree.sim")));
+
+	// The bytes of an ID record, as the writer puts them.
+	auto idBytes = [&](unsigned int index) {
+		CVornicID id = y->ID();
+		id.SetIndex(index);
+		const std::string path = Path("id.bin");
+		{
+			CVornicWriteArchive archive{CVornicString(path.c_str())};
+			EXPECT_TRUE(id.WriteIntoArchive(&archive));
+		}
+		return Bytes(path);
+	};
+	const std::string toX = idBytes(1);
+	const std::string toZ = idBytes(3);
+	std::string bytes = Bytes(Path("tree.sim"));
+	// X's own ID comes first, Y's parent link second: point Y's parent at Z.
+	const size_t own = bytes.find(toX);
+	ASSERT_NE(own, std::string::npos);
+	const size_t link = bytes.find(toX, own + 1);
+	ASSERT_NE(link, std::string::npos);
+	bytes.replace(link, toZ.size(), toZ);
+	{
+		std::ofstream out(Path("cycle.sim"), std::ios::binary);
+		out << bytes;
+	}
+
+	CVornicDocument* loaded = Load(Path("cycle.sim"));
+	if (loaded == nullptr)
+		SUCCEED() << "the damaged file was refused";
+	else
+	{
+		// Whatever was kept, walks over it end.
+		std::vector<CVornicSceneNode*> roots;
+		loaded->ListRootSceneNodes(roots);
+		std::vector<CVornicSceneNode*> reached;
+		loaded->ListAllReferencedSceneNodes(reached, true, true);
+		EXPECT_LE(reached.size(), 3u);
+		for (unsigned int i = 1; i < loaded->TableSize(eEntityType_TRANSFORM_NODE); ++i)
+		{
+			CVornicTransformNode* node = loaded->TransformNodes(i);
+			if (node == nullptr)
+				continue;
+			std::vector<CVornicSceneNode*> path;
+			node->NodePathToRoot(path, true);
+			EXPECT_LE(path.size(), 3u);
+		}
+		(void)loaded->BoundingBox(0);
+	}
+}
+
+// Morph targets are referenced only through their object's morphing table; the write keeps
+// them because the container puts them on the cleaner's exclusion list for the write.
+TEST_F(WholeDocument, MorphTargetsSurviveTheCleanerOnlyWhileExcluded)
+{
+	CVornicDocument* d = Make();
+	CVornic3DObject* object = CVornic3DObject::Create(d);
+	object->SetGeometry(CVornicGeometry::CreateBox(d));
+	CVornicGeometry* target = CVornicGeometry::CreateBox(d);
+	CVornicMorphingTable* morphs = CVornicMorphingTable::Create(d);
+	morphs->AddMorphGeometry(target, 0.5);
+	object->SetMorphingTable(morphs);
+
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	auto write = [&](const std::string& path, bool dropExclusions) {
+		container->SetActiveDocument(d);
+		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+		EXPECT_EQ(CVornicEntitiesCleaner::getInstance()->ExcludedList().count(target), 1u);
+		if (dropExclusions)
+			CVornicEntitiesCleaner::getInstance()->ClearExecludedList();
+		bool ok = false;
+		{
+			CVornicWriteArchive archive{CVornicString(path.c_str())};
+			ok = container->WriteIntoArchive(&archive);
+		}
+		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+		EXPECT_TRUE(CVornicEntitiesCleaner::getInstance()->ExcludedList().empty());
+		return ok;
+	};
+	// A geometry written as absent comes back as an empty default entity in its slot.
+	auto filledGeometries = [](CVornicDocument* document) {
+		unsigned int n = 0;
+		for (unsigned int i = 1; i < document->TableSize(eEntityType_GEOMETRY); ++i)
+			if (CVornicGeometry* g = document->Geometries(i); g != nullptr && g->VerticiesTable() != nullptr && g->VerticiesTable()->Size() > 0)
+				++n;
+		return n;
+	};
+	ASSERT_EQ(filledGeometries(d), 2u);
+	ASSERT_TRUE(write(Path("kept.sim"), false));
+	CVornicDocument* kept = Load(Path("kept.sim"));
+	ASSERT_NE(kept, nullptr);
+	EXPECT_EQ(filledGeometries(kept), 2u);
+	ASSERT_TRUE(write(Path("cleaned.sim"), true));
+	CVornicDocument* cleaned = Load(Path("cleaned.sim"));
+	ASSERT_NE(cleaned, nullptr);
+	EXPECT_EQ(filledGeometries(cleaned), 1u);
+}
