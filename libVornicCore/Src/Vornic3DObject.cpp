@@ -1,5 +1,8 @@
 #include "Vornic3DObject.h"
 
+#include "VornicMeshRef.h"
+#include "VornicMorphingTable.h"
+
 #include "Vornic2DGeometry.h"
 #include "VornicArchiveBase.h"
 #include "VornicDecal.h"
@@ -109,6 +112,32 @@ void CVornic3DObject::SetTextureCoordinatesTable(CVornicTextureCoordinatesTable*
 CVornicTextureCoordinatesTable* CVornic3DObject::TextureCoordinatesTable() const
 {
 	return dynamic_cast<CVornicTextureCoordinatesTable*>(m_texture.Entity());
+}
+
+void CVornic3DObject::SetDecalTransform(CVornicTransform* transform, int)
+{
+	m_decalTransform.MarkAsDeleted(true, true);
+	m_decalTransform = transform != nullptr ? transform->ID() : CVornicID();
+	if (transform != nullptr)
+		m_decalTransform.MarkAsDeleted(false, false);
+}
+
+CVornicTransform* CVornic3DObject::DecalTransform(CVornicDecal*) const
+{
+	return dynamic_cast<CVornicTransform*>(m_decalTransform.Entity());
+}
+
+void CVornic3DObject::SetDecalTextureCoordinatesTable(CVornicTextureCoordinatesTable* table, int)
+{
+	m_decalTexture.MarkAsDeleted(true, true);
+	m_decalTexture = table != nullptr ? table->ID() : CVornicID();
+	if (table != nullptr)
+		m_decalTexture.MarkAsDeleted(false, false);
+}
+
+CVornicTextureCoordinatesTable* CVornic3DObject::DecalTextureCoordinatesTable(CVornicDecal*) const
+{
+	return dynamic_cast<CVornicTextureCoordinatesTable*>(m_decalTexture.Entity());
 }
 
 CVornicDecal* CVornic3DObject::Decal(unsigned int) const
@@ -253,10 +282,22 @@ void CVornic3DObject::SynchronizeWith(const CVornic3DObject* source)
 	SetBakingTextureCoordinatesTable(source->BakingTextureCoordinatesTable());
 	m_decalTransform = source->m_decalTransform;
 	m_decalTexture = source->m_decalTexture;
-	m_decal = source->m_decal;
+	SetDecal(source->Decal(0));
 	m_processed = source->m_processed;
 	m_edgesHidden = source->m_edgesHidden;
 	m_billboard = source->m_billboard;
+	if (CVornicMorphingTable* morphing = source->MorphingTable())
+		SetMorphingTable(morphing->CreateCopy(source->Document()));
+}
+
+CVornicMeshRef CVornic3DObject::GeometryAsMesh3D()
+{
+	return CVornicMeshRef(this);
+}
+
+void CVornic3DObject::SetGeometry(CVornicMeshRef mesh)
+{
+	mesh.AssignTablesTo3DObject(this);
 }
 
 bool CVornic3DObject::WriteIntoArchive(CVornicArchiveBase* archive)

@@ -16,8 +16,10 @@ class CVornicDecal;
 class CVornicFaceMesh;
 class CVornicGeometry;
 class CVornicMaterial;
+class CVornicMeshRef;
 class CVornicMorphingTable;
 class CVornicTextureCoordinatesTable;
+class CVornicTransform;
 class CVornicVerticiesNormalsTable;
 
 // Resolves the texture table the target names, marks the target deleted with cascade, copies
@@ -47,6 +49,10 @@ public:
 	virtual void SynchronizeWith(const CVornic3DObject* source);
 
 	void SetGeometry(const CVornicGeometry* geometry);
+	// A mesh builder over the object's tables (it creates and attaches any missing table).
+	CVornicMeshRef GeometryAsMesh3D();
+	// Gives the object a new geometry over the builder's tables.
+	void SetGeometry(CVornicMeshRef mesh);
 	CVornicGeometry* Geometry() const;
 	void Set2DGeometry(const CVornic2DGeometry* geometry);
 	CVornic2DGeometry* Get2DGeometry() const;
@@ -56,6 +62,12 @@ public:
 	CVornicTextureCoordinatesTable* TextureCoordinatesTable() const;
 	void SetBakingTextureCoordinatesTable(CVornicTextureCoordinatesTable* table);
 	CVornicTextureCoordinatesTable* BakingTextureCoordinatesTable() const;
+	// The decal's own placement and texture coordinates on this object: setting marks the old one
+	// deleted (with what it holds) and the new one not deleted. The int and the decal are not used.
+	void SetDecalTransform(CVornicTransform* transform, int unused);
+	CVornicTransform* DecalTransform(CVornicDecal* decal) const;
+	void SetDecalTextureCoordinatesTable(CVornicTextureCoordinatesTable* table, int unused);
+	CVornicTextureCoordinatesTable* DecalTextureCoordinatesTable(CVornicDecal* decal) const;
 	// The decal the object's decal ID resolves to, or null (the index is not used).
 	CVornicDecal* Decal(unsigned int index) const;
 	// Makes the decal the object's own (null for none) and moves the object between the decals' users.

@@ -1,5 +1,8 @@
 #include "VornicWriter.h"
 
+#include "Vornic3DObject.h"
+#include "VornicTextureCoordinatesTable.h"
+
 #include "VornicDecal.h"
 #include "VornicMaterial.h"
 #include "VornicTablesCollection.h"
@@ -99,6 +102,24 @@ CVornicString CVornicWriter::AquireDecalInfo(CVornicTablesCollection& collection
 	if (decal != nullptr)
 		*decal = first;
 	suffix = CVornicString(L"_DECALED_") + first->UniqueName();
+
+	// The decal's own texture coordinates on the first object added (in the order of adding, so
+	// that the name does not depend on addresses).
+	CVornic3DObject* firstObject = nullptr;
+	uint64_t firstIndex = 0;
+	for (const auto& [object, index] : collection.m_objectIndexMap)
+		if (firstObject == nullptr || index < firstIndex)
+		{
+			firstObject = object;
+			firstIndex = index;
+		}
+	if (firstObject != nullptr)
+		if (CVornicTextureCoordinatesTable* decalTable = firstObject->DecalTextureCoordinatesTable(first))
+		{
+			if (table != nullptr)
+				*table = decalTable;
+			suffix = suffix + CVornicString(L"_DECALED_") + decalTable->UniqueName();
+		}
 	return suffix;
 }
 

@@ -1,8 +1,10 @@
+#include "Vornic3DObject.h"
 #include "VornicDecal.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicMaterial.h"
 #include "VornicTablesCollection.h"
+#include "VornicTextureCoordinatesTable.h"
 #include "VornicWriter.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,19 @@ TEST_F(Exporting, DecalSuffix)
 	EXPECT_EQ(outDecal, decal);
 	EXPECT_EQ(outTable, nullptr);
 	EXPECT_EQ(Text(m_writer.AquireDecalInfo(decalled, nullptr, nullptr)), L"_DECALED_" + Text(decal->UniqueName()));
+
+	// The first object added keeps the decal's texture coordinates: their name is appended too.
+	CVornic3DObject* first = CVornic3DObject::Create(m_doc);
+	CVornic3DObject* second = CVornic3DObject::Create(m_doc);
+	CVornicTextureCoordinatesTable* decalTable = CVornicTextureCoordinatesTable::Create(m_doc, false);
+	first->SetDecalTextureCoordinatesTable(decalTable, 0);
+	EXPECT_EQ(first->DecalTextureCoordinatesTable(decal), decalTable);
+	decalled.m_objectIndexMap = {{second, 1}, {first, 0}};
+	EXPECT_EQ(Text(m_writer.AquireDecalInfo(decalled, &outDecal, &outTable)),
+		L"_DECALED_" + Text(decal->UniqueName()) + L"_DECALED_" + Text(decalTable->UniqueName()));
+	EXPECT_EQ(outTable, decalTable);
+	first->SetDecalTextureCoordinatesTable(nullptr, 0);
+	EXPECT_EQ(first->DecalTextureCoordinatesTable(decal), nullptr);
 }
 
 TEST_F(Exporting, BaseExportsNoSceneNode)
