@@ -101,7 +101,8 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	{
 		FApp::SetUnattended(true);
 	}
-	UE_LOG(LogInit, Log, TEXT("Command line: %s"), Cmd);
+	// Secrets given on the command line (login keys, tokens) never reach the log.
+	UE_LOG(LogInit, Log, TEXT("Command line: %s"), *FCommandLine::GetForLogging());
 	if (!FParse::Param(Cmd, TEXT("nullrhi")))
 	{
 		// Headless: the null renderer is the only one there is.

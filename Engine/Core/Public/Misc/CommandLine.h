@@ -18,4 +18,8 @@ struct CORE_API FCommandLine
 	// Joins argv[1..] with spaces; an argument with a space is quoted (after its '=' for
 	// "-Key=a b" forms, so FParse::Value reads it back).
 	static FString BuildFromArgV(const TCHAR* Prefix, int32 ArgC, char** ArgV, const TCHAR* Suffix);
+	// The current command line for log lines: the value of every name=value pair whose name speaks
+	// of a key, password, token, secret or session (also inside links' queries) reads "***".
+	static FString GetForLogging();
+	static FString FilterForLogging(const FString& Line);
 };

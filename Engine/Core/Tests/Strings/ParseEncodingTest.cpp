@@ -149,6 +149,27 @@ TEST(Parse, TokensLinesAndCommands)
 	EXPECT_EQ(FParse::HexNumber(TEXT("ff")), 255u);
 }
 
+TEST(CommandLine, SecretsAreMaskedForLogging)
+{
+	struct FCase
+	{
+		const TCHAR* Line;
+		const TCHAR* Logged;
+	};
+	const FCase Cases[] = {
+		{TEXT("-key_login=abc123 -Desktop"), TEXT("-key_login=*** -Desktop")},
+		{TEXT("-ApiKey=\"a b c\" -x=1"), TEXT("-ApiKey=\"***\" -x=1")},
+		{TEXT("vornic://open?guid=7&token=zz9&mode=vr"), TEXT("vornic://open?guid=7&token=***&mode=vr")},
+		{TEXT("-password= -map=/Game/Maps/A"), TEXT("-password= -map=/Game/Maps/A")},
+		{TEXT("-ExecCmds=\"quit\" -abslog=/tmp/x.log"), TEXT("-ExecCmds=\"quit\" -abslog=/tmp/x.log")},
+		{TEXT("-SessionId='unterminated"), TEXT("-SessionId='***")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(FCommandLine::FilterForLogging(Case.Line), FString(Case.Logged)) << TCHAR_TO_UTF8(Case.Line);
+	}
+}
+
 TEST(CommandLine, SetAppendAndOriginal)
 {
 	FCommandLine::Reset();
