@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,10 +20,19 @@ namespace
 		return Buffer.str();
 	}
 
+	// Runs the viewer with a private home and temporary folder, so that its data directory and
+	// settings database never land in the home of whoever runs the tests.
 	int RunViewer(const std::string& Args)
 	{
-		const std::string Command = std::string("'") + VORNIC_VIEWER_EXE + "' " + Args + " >/dev/null 2>&1";
+		std::string Home = (std::filesystem::temp_directory_path() / "vornic-launch-XXXXXX").string();
+		if (!mkdtemp(Home.data()))
+		{
+			return -1;
+		}
+		const std::string Command = "HOME='" + Home + "' TMPDIR='" + Home + "' '" + VORNIC_VIEWER_EXE + "' " + Args + " >/dev/null 2>&1";
 		const int Status = std::system(Command.c_str());
+		std::error_code Ignored;
+		std::filesystem::remove_all(Home, Ignored);
 		return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 	}
 }

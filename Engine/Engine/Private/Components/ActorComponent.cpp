@@ -2,6 +2,7 @@
 #include "Components/ActorComponent.h"
 
 #include "Engine/Level.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Framework/EngineLog.h"
 #include "GameFramework/Actor.h"
@@ -444,5 +445,21 @@ int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 
 bool UActorComponent::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
 {
+	// Remote calls of a component travel on its owner's channel.
+	AActor* Owner = GetOwner();
+	UWorld* World = Owner ? Owner->GetWorld() : nullptr;
+	if (UNetDriver* Driver = World ? World->GetNetDriver() : nullptr)
+	{
+		Driver->ProcessRemoteFunction(Owner, Function, Parms, this);
+		return true;
+	}
 	return Super::CallRemoteFunction(Function, Parms, OutParms, Stack);
+}
+
+bool UActorComponent::ReplicateSubobjects(UActorChannel* Channel, FOutBunch* Bunch, FReplicationFlags* RepFlags)
+{
+	(void)Channel;
+	(void)Bunch;
+	(void)RepFlags;
+	return false;
 }

@@ -6,7 +6,9 @@
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/GameInstance.h"
+#include "Engine/ActorChannel.h"
 #include "Engine/Level.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Framework/EngineLog.h"
 #include "Framework/GameFrameworkBridge.h"
@@ -144,7 +146,7 @@ void AActor::FinishSpawning(const FTransform& Transform, bool bIsDefaultTransfor
 	{
 		return;
 	}
-	if (World != nullptr && World->HasBegunPlay())
+	if (World != nullptr && World->HasBegunPlay() && !bAwaitingNetInit)
 	{
 		DispatchBeginPlay();
 	}
@@ -1288,20 +1290,151 @@ const AActor* AActor::GetNetOwner() const
 
 UNetConnection* AActor::GetNetConnection() const
 {
-	return nullptr;
+	return Owner != nullptr && Owner != this ? Owner->GetNetConnection() : nullptr;
 }
 
 UPlayer* AActor::GetNetOwningPlayer()
 {
-	return nullptr;
+	return reinterpret_cast<UPlayer*>(GetNetConnection());
 }
 
 int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 {
-	return Super::GetFunctionCallspace(Function, Stack);
+	(void)Stack;
+	UWorld* World = GetWorld();
+	if (Function == nullptr || World == nullptr || !Function->HasAnyFunctionFlags(FUNC_Net))
+	{
+		return FunctionCallspace::Local;
+	}
+	const ENetMode NetMode = World->GetNetMode();
+	if (NetMode == NM_Standalone)
+	{
+		// Without a network every remote call runs once, here.
+		return FunctionCallspace::Local;
+	}
+	const bool bAuthority = GetLocalRole() == ROLE_Authority;
+	if (Function->HasAnyFunctionFlags(FUNC_NetMulticast))
+	{
+		if (bAuthority)
+		{
+			return GetIsReplicated() ? (FunctionCallspace::Local | FunctionCallspace::Remote) : FunctionCallspace::Local;
+		}
+		// A client's multicast stays on that client.
+		return FunctionCallspace::Local;
+	}
+	if (Function->HasAnyFunctionFlags(FUNC_NetServer))
+	{
+		return bAuthority ? FunctionCallspace::Local : FunctionCallspace::Remote;
+	}
+	if (Function->HasAnyFunctionFlags(FUNC_NetClient))
+	{
+		if (!bAuthority)
+		{
+			return FunctionCallspace::Local;
+		}
+		// The server sends to the owning client; an actor of a local player runs it here.
+		if (GetNetConnection() != nullptr)
+		{
+			return FunctionCallspace::Remote;
+		}
+		return NetMode == NM_DedicatedServer ? FunctionCallspace::Absorbed : FunctionCallspace::Local;
+	}
+	return FunctionCallspace::Local;
 }
 
 bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
 {
-	return Super::CallRemoteFunction(Function, Parms, OutParms, Stack);
+	(void)OutParms;
+	(void)Stack;
+	UWorld* World = GetWorld();
+	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	if (Driver == nullptr)
+	{
+		return false;
+	}
+	Driver->ProcessRemoteFunction(this, Function, Parms, nullptr);
+	return true;
+}
+
+void AActor::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker)
+{
+	(void)ChangedPropertyTracker;
+}
+
+bool AActor::ReplicateSubobjects(UActorChannel* Channel, FOutBunch* Bunch, FReplicationFlags* RepFlags)
+{
+	bool bWroteSomething = false;
+	if (Channel == nullptr || Bunch == nullptr || RepFlags == nullptr)
+	{
+		return false;
+	}
+	for (UActorComponent* Component : OwnedComponentsInOrder)
+	{
+		if (IsValid(Component) && Component->GetIsReplicated())
+		{
+			bWroteSomething |= Channel->ReplicateSubobject(Component, *Bunch, *RepFlags);
+			bWroteSomething |= Component->ReplicateSubobjects(Channel, Bunch, RepFlags);
+		}
+	}
+	return bWroteSomething;
+}
+
+void AActor::PostNetInit()
+{
+	bAwaitingNetInit = false;
+	UWorld* World = GetWorld();
+	if (World != nullptr && World->HasBegunPlay() && !HasActorBegunPlay())
+	{
+		DispatchBeginPlay();
+	}
+}
+
+void AActor::OnRep_ReplicatedMovement()
+{
+}
+
+void AActor::OnRep_AttachmentReplication()
+{
+	USceneComponent* Root = GetRootComponent();
+	if (Root == nullptr)
+	{
+		return;
+	}
+	AActor* Parent = AttachmentReplication.AttachParent;
+	USceneComponent* ParentComponent = AttachmentReplication.AttachComponent;
+	if (ParentComponent == nullptr && Parent != nullptr)
+	{
+		ParentComponent = Parent->GetRootComponent();
+	}
+	if (ParentComponent != nullptr)
+	{
+		Root->AttachToComponent(ParentComponent, FAttachmentTransformRules::KeepRelativeTransform, AttachmentReplication.AttachSocket);
+		Root->SetRelativeLocationAndRotation(AttachmentReplication.LocationOffset, AttachmentReplication.RotationOffset);
+		Root->SetRelativeScale3D(AttachmentReplication.RelativeScale3D);
+	}
+	else if (Root->GetAttachParent() != nullptr)
+	{
+		Root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+	}
+}
+
+bool AActor::IsNetRelevantFor(const AActor* RealViewer, const AActor* ViewTarget, const FVector& SrcLocation) const
+{
+	(void)SrcLocation;
+	if (bAlwaysRelevant)
+	{
+		return true;
+	}
+	// Controllers and other owner-only actors go to their owner's connection only.
+	if (bOnlyRelevantToOwner)
+	{
+		const AActor* NetOwner = GetNetOwner();
+		return RealViewer != nullptr && (NetOwner == RealViewer || NetOwner == ViewTarget);
+	}
+	if (bNetUseOwnerRelevancy && Owner != nullptr && Owner != this)
+	{
+		return Owner->IsNetRelevantFor(RealViewer, ViewTarget, SrcLocation);
+	}
+	// Distance does not limit relevancy: every other actor is relevant everywhere.
+	return true;
 }

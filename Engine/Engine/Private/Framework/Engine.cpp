@@ -3,6 +3,8 @@
 
 #include "Engine/ContentRegistry.h"
 #include "Engine/GameEngine.h"
+#include "Engine/NetDriver.h"
+#include "Engine/PendingNetGame.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
@@ -313,10 +315,28 @@ EBrowseReturnVal::Type UEngine::Browse(FWorldContext& WorldContext, FURL URL, FS
 	}
 	if (!URL.IsLocalInternal())
 	{
-		// Connecting to a server belongs to the networking layer.
-		Error = FString::Printf(TEXT("Connecting to %s is not available"), *URL.GetHostPortString());
-		BroadcastTravelFailure(WorldContext.World(), ETravelFailure::PendingNetGameCreateFailure, Error);
-		return EBrowseReturnVal::Failure;
+		// Connecting to a server belongs to the networking layer; the current world stays until
+		// the server's map is loaded.
+		auto& CreatePending = UE::Net::FNetHooks::CreatePendingNetGame();
+		UPendingNetGame* Pending = CreatePending ? CreatePending(WorldContext, URL, Error) : nullptr;
+		if (Pending == nullptr)
+		{
+			if (Error.IsEmpty())
+			{
+				Error = FString::Printf(TEXT("Connecting to %s is not available"), *URL.GetHostPortString());
+			}
+			BroadcastTravelFailure(WorldContext.World(), ETravelFailure::PendingNetGameCreateFailure, Error);
+			return EBrowseReturnVal::Failure;
+		}
+		if (UPendingNetGame* Old = WorldContext.PendingNetGame)
+		{
+			Old->Shutdown();
+			Old->RemoveFromRoot();
+			Old->MarkAsGarbage();
+		}
+		Pending->AddToRoot();
+		WorldContext.PendingNetGame = Pending;
+		return EBrowseReturnVal::Pending;
 	}
 	if (!LoadMap(WorldContext, URL, nullptr, Error))
 	{
@@ -328,7 +348,6 @@ EBrowseReturnVal::Type UEngine::Browse(FWorldContext& WorldContext, FURL URL, FS
 
 bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pending, FString& Error)
 {
-	(void)Pending;
 	const double StartTime = FPlatformTime::Seconds();
 	const FString MapPath = FContentRegistry::NormalizePath(URL.Map);
 	UE_LOG(LogLoad, Log, TEXT("LoadMap: %s"), *URL.ToString());
@@ -359,7 +378,8 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 		CollectGarbage(RF_NoFlags, true);
 	}
 
-	UPackage* Package = CreatePackage(*MapPath);
+	// Worlds of several instances in one process (server and clients) keep apart by package.
+	UPackage* Package = CreatePackage(WorldContext.PIEInstance >= 0 ? *FString::Printf(TEXT("%s_Instance%d"), *MapPath, WorldContext.PIEInstance) : *MapPath);
 	UWorld* NewWorld = UE::Engine::Private::CreateWorldObject(WorldContext.WorldType == EWorldType::None ? EWorldType::Game : WorldContext.WorldType,
 		FName(*FPaths::GetBaseFilename(MapPath)), Package, true);
 	if (NewWorld == nullptr)
@@ -370,9 +390,30 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 	NewWorld->SetMapPath(MapPath);
 	WorldContext.SetCurrentWorld(NewWorld);
 	NewWorld->SetGameInstance(GameInstance);
+	if (Pending != nullptr)
+	{
+		// A client's world: no game mode, the server spawns its controller.
+		NewWorld->SetNetMode(NM_Client);
+	}
+	else if (WorldContext.RunAsDedicated)
+	{
+		NewWorld->SetNetMode(NM_DedicatedServer);
+	}
 	if (!FContentRegistry::Get().PopulateWorld(NewWorld, MapPath, Error))
 	{
 		UE_LOG(LogLoad, Warning, TEXT("LoadMap: %s"), *Error);
+	}
+	if (Pending != nullptr)
+	{
+		// A client's copies of the map's replicated actors belong to the server.
+		for (AActor* Actor : NewWorld->GetActors())
+		{
+			if (IsValid(Actor) && Actor->GetIsReplicated() && Actor->HasAuthority())
+			{
+				Actor->SetRole(ROLE_SimulatedProxy);
+				Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+			}
+		}
 	}
 	NewWorld->InitWorld();
 	NewWorld->URL = URL;
@@ -381,7 +422,17 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 	NewWorld->SetGameMode(URL);
 	NewWorld->InitializeActorsForPlay(URL);
 
-	if (GameInstance != nullptr)
+	if (Pending == nullptr && (URL.HasOption(TEXT("listen")) || WorldContext.RunAsDedicated))
+	{
+		FString ListenError;
+		auto& Listen = UE::Net::FNetHooks::Listen();
+		if (!Listen || !Listen(NewWorld, URL, ListenError))
+		{
+			UE_LOG(LogNet, Warning, TEXT("LoadMap: could not listen: %s"), *ListenError);
+			BroadcastNetworkFailure(NewWorld, nullptr, ENetworkFailure::NetDriverListenFailure, ListenError);
+		}
+	}
+	if (GameInstance != nullptr && Pending == nullptr)
 	{
 		for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
 		{
@@ -409,7 +460,36 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, UPendingNetGame* Pe
 
 void UEngine::TickWorldTravel(FWorldContext& WorldContext, float DeltaSeconds)
 {
-	(void)DeltaSeconds;
+	if (UPendingNetGame* Pending = WorldContext.PendingNetGame)
+	{
+		Pending->Tick(DeltaSeconds);
+		if (!Pending->ConnectionError.IsEmpty())
+		{
+			// The connection failed: report it and stay in the current world.
+			const FString ConnectionError = Pending->ConnectionError;
+			WorldContext.PendingNetGame = nullptr;
+			WorldContext.LastTravelError = ConnectionError;
+			BroadcastNetworkFailure(WorldContext.World(), Pending->NetDriver, Pending->ConnectionFailureType, ConnectionError);
+			Pending->Shutdown();
+			Pending->RemoveFromRoot();
+			Pending->MarkAsGarbage();
+		}
+		else if (Pending->bSuccessfullyConnected && !Pending->bSentJoinRequest)
+		{
+			FString LoadError;
+			const bool bLoaded = LoadMap(WorldContext, Pending->URL, Pending, LoadError);
+			WorldContext.PendingNetGame = nullptr;
+			Pending->LoadMapCompleted(this, WorldContext, bLoaded, LoadError);
+			if (!bLoaded)
+			{
+				WorldContext.LastTravelError = LoadError;
+				BroadcastTravelFailure(WorldContext.World(), ETravelFailure::LoadMapFailure, LoadError);
+				Pending->Shutdown();
+			}
+			Pending->RemoveFromRoot();
+			Pending->MarkAsGarbage();
+		}
+	}
 	if (WorldContext.TravelURL.IsEmpty())
 	{
 		return;

@@ -236,6 +236,8 @@ void APawn::PossessedBy(AController* NewController)
 {
 	AController* const OldController = Controller;
 	Controller = NewController;
+	// The controller owns its pawn, so the pawn uses the controller's connection.
+	SetOwner(NewController);
 	ForceNetUpdate();
 	if (Controller != nullptr && Controller->PlayerState != nullptr)
 	{
@@ -254,6 +256,7 @@ void APawn::UnPossessed()
 	ForceNetUpdate();
 	SetPlayerState(nullptr);
 	Controller = nullptr;
+	SetOwner(nullptr);
 	// The input component belongs to the possession that made it.
 	DestroyPlayerInputComponent();
 	if (OldController != nullptr)

@@ -9,6 +9,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/HitResult.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/HUD.h"
@@ -127,6 +128,11 @@ bool APlayerController::IsLocalController() const
 	// A controller of a remote player is never local on the server; without any player it is local
 	// only in a world that has no network.
 	return Player == nullptr && GetNetMode() == NM_Standalone;
+}
+
+UNetConnection* APlayerController::GetNetConnection() const
+{
+	return NetConnection != nullptr ? NetConnection : Cast<UNetConnection>(Player);
 }
 
 bool APlayerController::IsPrimaryPlayer() const
@@ -462,12 +468,22 @@ void APlayerController::ClientSetHUD(TSubclassOf<AHUD> NewHUDClass)
 
 void APlayerController::ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless, FGuid MapPackageGuid)
 {
-	(void)bSeamless;
 	(void)MapPackageGuid;
+	if (GetNetMode() != NM_Standalone && HasAuthority() && !IsLocalController())
+	{
+		ClientTravelInternal(URL, static_cast<uint8>(TravelType), bSeamless);
+		return;
+	}
+	ClientTravelInternal_Implementation(URL, static_cast<uint8>(TravelType), bSeamless);
+}
+
+void APlayerController::ClientTravelInternal_Implementation(const FString& URL, uint8 TravelType, bool bSeamless)
+{
+	(void)bSeamless;
 	if (GEngine != nullptr && GetWorld() != nullptr)
 	{
 		FlushPressedKeys();
-		GEngine->SetClientTravel(GetWorld(), *URL, TravelType);
+		GEngine->SetClientTravel(GetWorld(), *URL, TravelType < TRAVEL_MAX ? static_cast<ETravelType>(TravelType) : TRAVEL_Absolute);
 	}
 }
 
@@ -480,6 +496,11 @@ void APlayerController::OnPossess(APawn* PawnToPossess)
 	Super::OnPossess(PawnToPossess);
 	if (GetPawn() == PawnToPossess)
 	{
+		// The owning client drives its pawn.
+		if (GetNetMode() != NM_Standalone && GetRemoteRole() == ROLE_AutonomousProxy)
+		{
+			PawnToPossess->SetAutonomousProxy(true);
+		}
 		ClientRestart(PawnToPossess);
 		ChangeState(FName(TEXT("Playing")));
 	}

@@ -134,6 +134,9 @@ public:
 	bool IsSupportedForNetworking() const override;
 	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 	bool CallRemoteFunction(UFunction* Function, void* Parms, struct FOutParmRec* OutParms, FFrame* Stack) override;
+	// Writes the component's own replicated sub-objects through its actor's channel.
+	virtual bool ReplicateSubobjects(class UActorChannel* Channel, class FOutBunch* Bunch, struct FReplicationFlags* RepFlags);
+	virtual void PreReplication(class IRepChangedPropertyTracker& ChangedPropertyTracker) { (void)ChangedPropertyTracker; }
 
 	// Render state: components that draw mark it dirty when their look changes.
 	virtual void MarkRenderStateDirty() { bRenderStateDirty = true; }

@@ -53,6 +53,8 @@ struct ENGINE_API FWorldContext
 	UGameInstance* OwningGameInstance = nullptr;
 	UGameViewportClient* GameViewport = nullptr;
 	int32 PIEInstance = -1;
+	// Worlds this context loads are dedicated servers that listen on their URL's port.
+	bool RunAsDedicated = false;
 	// The last travel failure's message.
 	FString LastTravelError;
 

@@ -27,6 +27,10 @@ class UGameInstance;
 class UInputComponent;
 class ULevel;
 class UNetConnection;
+class UActorChannel;
+class FOutBunch;
+struct FReplicationFlags;
+class IRepChangedPropertyTracker;
 class UPlayer;
 class UPrimitiveComponent;
 class UWorld;
@@ -401,6 +405,39 @@ public:
 	bool IsSupportedForNetworking() const override { return true; }
 	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
 	bool CallRemoteFunction(UFunction* Function, void* Parms, struct FOutParmRec* OutParms, FFrame* Stack) override;
+
+	// Replication hooks (the net driver calls them) -------------------------------------------
+	// Before each update: switch COND_Custom properties with DOREPLIFETIME_ACTIVE_OVERRIDE.
+	virtual void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker);
+	// Writes the replicated components (and what they replicate); true when anything was written.
+	virtual bool ReplicateSubobjects(UActorChannel* Channel, FOutBunch* Bunch, FReplicationFlags* RepFlags);
+	// A client's copy received its initial state; begins play when its world has.
+	virtual void PostNetInit();
+	virtual void PreNetReceive() {}
+	virtual void PostNetReceive() {}
+	// Movement received for an actor that replicates movement (location and rotation already set).
+	virtual void OnRep_ReplicatedMovement();
+	virtual void PostNetReceiveLocationAndRotation() {}
+	// Attachment received; attaches the root to AttachmentReplication's parent.
+	virtual void OnRep_AttachmentReplication();
+	virtual void OnRep_Owner() {}
+	// Everything is relevant to every connection; the other relevancy fields are kept as data.
+	virtual bool IsNetRelevantFor(const AActor* RealViewer, const AActor* ViewTarget, const FVector& SrcLocation) const;
+
+	// The attachment as replicated to clients.
+	struct FRepAttachment
+	{
+		AActor* AttachParent = nullptr;
+		USceneComponent* AttachComponent = nullptr;
+		FName AttachSocket;
+		FVector LocationOffset = FVector::ZeroVector;
+		FRotator RotationOffset = FRotator::ZeroRotator;
+		FVector RelativeScale3D = FVector::OneVector;
+	};
+	FRepAttachment AttachmentReplication;
+	// Set by the net driver on a client's new copy until its initial state is applied; BeginPlay
+	// waits for PostNetInit.
+	bool bAwaitingNetInit = false;
 
 	// Naming ---------------------------------------------------------------------------------------
 

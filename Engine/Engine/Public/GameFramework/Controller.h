@@ -20,7 +20,7 @@ class ENGINE_API AController : public AActor
 public:
 	AController();
 
-	// Not reflected: the type is only declared here (the generated tables need complete types).
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerState)
 	APlayerState* PlayerState = nullptr;
 
 	// Where the controller's pawn was last started.
@@ -89,7 +89,9 @@ public:
 	FName GetStateName() const { return StateName; }
 	bool IsInState(FName InStateName) const { return StateName == InStateName; }
 
+	UFUNCTION()
 	virtual void OnRep_Pawn();
+	UFUNCTION()
 	virtual void OnRep_PlayerState();
 
 	void PostInitializeComponents() override;
@@ -99,6 +101,7 @@ protected:
 	virtual void OnPossess(APawn* InPawn);
 	virtual void OnUnPossess();
 
+	UPROPERTY(ReplicatedUsing = OnRep_Pawn)
 	APawn* Pawn = nullptr;
 
 	ACharacter* Character = nullptr;

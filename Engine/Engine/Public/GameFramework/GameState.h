@@ -19,7 +19,9 @@ public:
 	bool HasMatchEnded() const override;
 	// Authority only: the game mode sets the state.
 	virtual void SetMatchState(FName NewState);
+	UFUNCTION()
 	virtual void OnRep_MatchState();
+	UFUNCTION()
 	virtual void OnRep_ElapsedTime() {}
 	virtual void HandleMatchIsWaitingToStart();
 	virtual void HandleMatchHasStarted();

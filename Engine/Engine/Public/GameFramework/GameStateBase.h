@@ -41,7 +41,9 @@ public:
 	virtual bool HasMatchEnded() const { return false; }
 	// World time as the server sees it (on the server: its own time).
 	virtual double GetServerWorldTimeSeconds() const;
+	UFUNCTION()
 	virtual void OnRep_ReplicatedHasBegunPlay();
+	UFUNCTION()
 	virtual void OnRep_ReplicatedWorldTimeSecondsDouble() {}
 	// Seconds between updates of the replicated world time.
 	float ServerWorldTimeSecondsUpdateFrequency = 0.1f;

@@ -19,7 +19,7 @@ class ENGINE_API APawn : public AActor
 public:
 	APawn();
 
-	// Not reflected: the type is only declared here.
+	UPROPERTY(ReplicatedUsing = OnRep_Controller)
 	AController* Controller = nullptr;
 
 	AController* PreviousController = nullptr;
@@ -90,6 +90,7 @@ public:
 	virtual void NotifyControllerChanged();
 	virtual void SpawnDefaultController();
 	virtual void DetachFromControllerPendingDestroy();
+	UFUNCTION()
 	virtual void OnRep_Controller();
 
 	// Input.
@@ -104,6 +105,7 @@ public:
 	void Destroyed() override;
 
 protected:
+	UPROPERTY(Replicated)
 	APlayerState* PlayerState = nullptr;
 
 	FVector ControlInputVector = FVector::ZeroVector;

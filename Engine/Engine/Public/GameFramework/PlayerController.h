@@ -138,6 +138,10 @@ public:
 	virtual void ReceivedPlayer() {}
 	bool IsLocalController() const override;
 	bool IsPrimaryPlayer() const;
+	// The connection this controller's remote calls use: on the server the player's connection, on
+	// a client the connection to the server (set by the net driver).
+	UNetConnection* GetNetConnection() const override;
+	UNetConnection* NetConnection = nullptr;
 
 	// Input.
 	virtual void InitInputSystem();
@@ -203,7 +207,11 @@ public:
 	virtual void ClientSetHUD(TSubclassOf<AHUD> NewHUDClass);
 
 	// Travel to another map (the networking layer makes this a client travel; locally the world travels).
+	// Travels the controller's client: locally for a local controller, through the owning client
+	// for a remote player's controller on the server.
 	virtual void ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless = false, FGuid MapPackageGuid = FGuid());
+	UFUNCTION(Client, Reliable)
+	void ClientTravelInternal(const FString& URL, uint8 TravelType, bool bSeamless);
 
 	// Possession and restart.
 	virtual void ClientRestart(APawn* NewPawn);

@@ -47,8 +47,11 @@ public:
 
 	// Copies what survives travel (name, id, score) into a new player state.
 	virtual void CopyProperties(APlayerState* PlayerState);
+	UFUNCTION()
 	virtual void OnRep_PlayerName() {}
+	UFUNCTION()
 	virtual void OnRep_Score() {}
+	UFUNCTION()
 	virtual void OnRep_PlayerId() {}
 
 	void PostInitializeComponents() override;

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Data/VornicEntity.h"
 #include "Data/VornicPackage.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
 #include "VornicData.generated.h"
@@ -58,6 +59,10 @@ public:
 	static FGuid DerivedGuidOf(const FGuid& Source, int32 Counter);
 
 	TSet<FVornicGUID> DeletedKeys;
+
+	// The opened scene's nodes, in the order the reader built them.
+	UPROPERTY()
+	TArray<AVornicTransformNode*> SceneNodes;
 
 private:
 	const FVornicEntityRef* FindRef(const FVornicGUID& Key) const;

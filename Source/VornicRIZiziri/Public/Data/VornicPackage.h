@@ -6,6 +6,8 @@
 #include "UObject/Object.h"
 #include "VornicPackage.generated.h"
 
+class AVornicDocumentNode;
+
 UCLASS()
 class VORNICRIZIZIRI_API UVornicPackage : public UObject
 {
@@ -33,6 +35,12 @@ public:
 	// Set while the package is being removed; lookups then treat it as gone.
 	void BeginDestroyPackage();
 	bool IsBeingDestroyed() const { return bBeingDestroyed; }
+
+	// The package's document node, null when it has none.
+	AVornicDocumentNode* GetDocumentNode() const { return DocumentNode; }
+	void SetDocumentNode(AVornicDocumentNode* Node) { DocumentNode = Node; }
+	UPROPERTY()
+	AVornicDocumentNode* DocumentNode = nullptr;
 
 private:
 	int32 PackageID = -1;

@@ -1,0 +1,1916 @@
+// The replicating net driver: handshake, actor channels, property and sub-object replication,
+// remote calls and late-resolving references.
+#include "GameNetDriver.h"
+
+#include "Components/ActorComponent.h"
+#include "Components/SceneComponent.h"
+#include "Engine/ActorChannel.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "IpNetDriver.h"
+#include "Net/UnrealNetwork.h"
+#include "NetLog.h"
+#include "NetSerialization.h"
+#include "UObject/Class.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+#include "UObject/WeakObjectPtr.h"
+
+DEFINE_LOG_CATEGORY(LogNetTraffic);
+
+using namespace UE::Net::Private;
+
+// The bunch an actor's update is written into; sub-objects add their entries to it.
+class FOutBunch
+{
+public:
+	FNetWriter Subobjects;
+	int32 NumSubobjects = 0;
+};
+
+namespace UE::Net::Private
+{
+	enum class EMsg : uint8
+	{
+		Hello = 1,
+		Welcome = 2,
+		Failure = 3,
+		Join = 4,
+		ActorOpen = 5,
+		ActorUpdate = 6,
+		ActorClose = 7,
+		Rpc = 8,
+	};
+
+	enum class ERef : uint8
+	{
+		Null = 0,
+		Guid = 1,
+		Path = 2,
+		SubPath = 3,
+		WorldPath = 4,
+	};
+
+	constexpr uint8 BodyHasMovement = 0x1;
+	constexpr uint8 BodyHasAttachment = 0x2;
+	constexpr uint8 BodyHasRole = 0x4;
+	// Caps on what a peer may announce in one message.
+	constexpr int32 MaxSubobjectsPerActor = 4096;
+	constexpr int32 MaxPendingReferences = 65536;
+
+	struct FRepEntry
+	{
+		FProperty* Property = nullptr;
+		ELifetimeCondition Condition = COND_None;
+		ELifetimeRepNotifyCondition Notify = REPNOTIFY_OnChanged;
+	};
+
+	struct FRepLayout
+	{
+		TArray<FRepEntry> Entries;
+	};
+
+	struct FObjectRepState
+	{
+		TArray<TArray<uint8>> LastSent;
+		bool bInitialSent = false;
+	};
+
+	// A copy of a property's value, kept to compare with what arrives and to hand to OnRep.
+	class FValueCopy
+	{
+	public:
+		FValueCopy(const FProperty* InProperty, const void* Container) : Property(InProperty)
+		{
+			if (Property->ArrayDim != 1)
+			{
+				return;
+			}
+			if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+			{
+				bBool = true;
+				BoolValue = Bool->GetPropertyValue_InContainer(Container);
+				bValid = true;
+				return;
+			}
+			Storage.SetNumZeroed(FMath::Max(Property->ElementSize, 1));
+			Property->InitializeValue(Storage.GetData());
+			Property->CopySingleValue(Storage.GetData(), Property->ContainerPtrToValuePtr<void>(Container));
+			bValid = true;
+		}
+		~FValueCopy()
+		{
+			if (bValid && !bBool)
+			{
+				Property->DestroyValue(Storage.GetData());
+			}
+		}
+		FValueCopy(const FValueCopy&) = delete;
+		FValueCopy& operator=(const FValueCopy&) = delete;
+
+		bool IsValid() const { return bValid; }
+		bool Identical(const void* Container) const
+		{
+			if (!bValid)
+			{
+				return false;
+			}
+			if (bBool)
+			{
+				return static_cast<const FBoolProperty*>(Property)->GetPropertyValue_InContainer(Container) == BoolValue;
+			}
+			return Property->Identical(Storage.GetData(), Property->ContainerPtrToValuePtr<void>(Container));
+		}
+		// Writes the old value into the first parameter of an OnRep function.
+		void CopyToParameter(const FProperty* Param, void* Parms) const
+		{
+			if (!bValid || Param == nullptr)
+			{
+				return;
+			}
+			if (bBool)
+			{
+				if (const FBoolProperty* BoolParam = CastField<FBoolProperty>(Param))
+				{
+					BoolParam->SetPropertyValue_InContainer(Parms, BoolValue);
+				}
+				return;
+			}
+			if (Param->GetClass() == Property->GetClass() && Param->ElementSize == Property->ElementSize)
+			{
+				Param->CopySingleValue(Param->ContainerPtrToValuePtr<void>(Parms), Storage.GetData());
+			}
+		}
+
+	private:
+		const FProperty* Property;
+		TArray<uint8> Storage;
+		bool bValid = false;
+		bool bBool = false;
+		bool BoolValue = false;
+	};
+
+	struct FRepNotify
+	{
+		TWeakObjectPtr<UObject> Object;
+		const FProperty* Property = nullptr;
+		TSharedPtr<FValueCopy> OldValue;
+	};
+
+	// A received reference that names an object this side does not know yet.
+	struct FPendingReference
+	{
+		TWeakObjectPtr<UObject> Target;
+		int32 EntryIndex = 0;
+		TArray<uint8> Bytes;
+		TArray<uint32> MissingGuids;
+	};
+
+	class FGameActorChannel final : public UActorChannel
+	{
+	public:
+		FNetDriverState* State = nullptr;
+		uint32 ActorGuid = 0;
+		bool bOpened = false;
+		FObjectRepState ActorState;
+		TMap<uint32, FObjectRepState> SubStates;
+		TMap<uint32, TWeakObjectPtr<UObject>> KnownSubobjects;
+		TArray<uint8> LastMovement;
+		TArray<uint8> LastAttachment;
+		uint8 LastRole = 0;
+		// While the actor is being written.
+		TSet<uint32> WrittenThisUpdate;
+		bool bOwnerConnection = false;
+
+		bool ReplicateSubobject(UObject* Obj, FOutBunch& Bunch, const FReplicationFlags& RepFlags) override;
+	};
+
+	class FNetConnectionState
+	{
+	public:
+		TMap<uint32, TUniquePtr<FGameActorChannel>> Channels;
+		bool bHelloReceived = false;
+		bool bJoined = false;
+		bool bClosing = false;
+	};
+
+	class FNetDriverState : public INetObjectMap
+	{
+	public:
+		explicit FNetDriverState(UGameNetDriver* InDriver) : Driver(InDriver) {}
+
+		UGameNetDriver* Driver;
+		TMap<uint32, TWeakObjectPtr<UObject>> GuidToObject;
+		TMap<const UObject*, uint32> ObjectToGuid;
+		uint32 NextGuid = 1;
+		TMap<const UClass*, TSharedPtr<FRepLayout>> Layouts;
+		TArray<FPendingReference> PendingReferences;
+		TArray<uint32> ReadMissing;
+		TArray<uint32> NewlyRegistered;
+		TArray<FRepNotify> Notifies;
+		FDelegateHandle PreTickHandle;
+		FDelegateHandle PostTickHandle;
+		FDelegateHandle CleanupHandle;
+		FDelegateHandle DestroyedHandle;
+		UWorld* BoundWorld = nullptr;
+		bool bListening = false;
+		bool bReportedLoss = false;
+
+		UWorld* World() const { return Driver->GetWorld(); }
+
+		// Identities --------------------------------------------------------------------------
+
+		uint32 FindGuid(const UObject* Object) const
+		{
+			const uint32* Found = ObjectToGuid.Find(Object);
+			if (Found == nullptr)
+			{
+				return 0;
+			}
+			// An address may be reused by a new object: the identity must still point back.
+			const TWeakObjectPtr<UObject>* Back = GuidToObject.Find(*Found);
+			return (Back != nullptr && Back->Get() == Object) ? *Found : 0;
+		}
+
+		uint32 AssignGuid(UObject* Object)
+		{
+			if (const uint32 Existing = FindGuid(Object))
+			{
+				return Existing;
+			}
+			const uint32 Guid = NextGuid++;
+			RegisterGuid(Guid, Object);
+			return Guid;
+		}
+
+		void RegisterGuid(uint32 Guid, UObject* Object)
+		{
+			GuidToObject.Add(Guid, Object);
+			ObjectToGuid.Add(Object, Guid);
+			NewlyRegistered.Add(Guid);
+		}
+
+		void UnregisterGuid(uint32 Guid)
+		{
+			if (const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid))
+			{
+				if (UObject* Object = Found->Get())
+				{
+					ObjectToGuid.Remove(Object);
+				}
+			}
+			GuidToObject.Remove(Guid);
+		}
+
+		UObject* FindByGuid(uint32 Guid) const
+		{
+			const TWeakObjectPtr<UObject>* Found = GuidToObject.Find(Guid);
+			UObject* Object = Found ? Found->Get() : nullptr;
+			return IsValid(Object) ? Object : nullptr;
+		}
+
+		static UObject* FindRelative(UObject* Outer, const FString& RelativePath)
+		{
+			UObject* Current = Outer;
+			FString Rest = RelativePath;
+			int32 Guard = 0;
+			while (Current != nullptr && !Rest.IsEmpty() && Guard++ < 64)
+			{
+				int32 Dot = INDEX_NONE;
+				for (int32 I = 0; I < Rest.Len(); ++I)
+				{
+					if (Rest[I] == TEXT('.') || Rest[I] == TEXT(':'))
+					{
+						Dot = I;
+						break;
+					}
+				}
+				const FString Part = Dot == INDEX_NONE ? Rest : Rest.Left(Dot);
+				Rest = Dot == INDEX_NONE ? FString() : Rest.Mid(Dot + 1);
+				Current = StaticFindObjectFast(nullptr, Current, FName(*Part));
+			}
+			return Rest.IsEmpty() ? Current : nullptr;
+		}
+
+		// INetObjectMap ------------------------------------------------------------------------
+
+		void WriteObject(FNetWriter& Writer, UObject* Object) override
+		{
+			if (!IsValid(Object))
+			{
+				Writer.WriteU8(static_cast<uint8>(ERef::Null));
+				return;
+			}
+			UWorld* W = World();
+			uint32 Guid = FindGuid(Object);
+			if (Guid == 0 && Driver->IsServer())
+			{
+				AActor* Actor = Cast<AActor>(Object);
+				if (Actor != nullptr && Actor->GetIsReplicated() && Actor->GetWorld() == W)
+				{
+					Guid = AssignGuid(Actor);
+				}
+			}
+			if (Guid != 0)
+			{
+				Writer.WriteU8(static_cast<uint8>(ERef::Guid));
+				Writer.WriteU32(Guid);
+				return;
+			}
+			if (W != nullptr && Object->IsIn(W))
+			{
+				for (UObject* Outer = Object->GetOuter(); Outer != nullptr && Outer != W; Outer = Outer->GetOuter())
+				{
+					AActor* OuterActor = Cast<AActor>(Outer);
+					if (OuterActor == nullptr)
+					{
+						continue;
+					}
+					uint32 OuterGuid = FindGuid(OuterActor);
+					if (OuterGuid == 0 && Driver->IsServer() && OuterActor->GetIsReplicated())
+					{
+						OuterGuid = AssignGuid(OuterActor);
+					}
+					if (OuterGuid != 0)
+					{
+						Writer.WriteU8(static_cast<uint8>(ERef::SubPath));
+						Writer.WriteU32(OuterGuid);
+						Writer.WriteString(Object->GetPathName(OuterActor));
+						return;
+					}
+					break;
+				}
+				Writer.WriteU8(static_cast<uint8>(ERef::WorldPath));
+				Writer.WriteString(Object->GetPathName(W));
+				return;
+			}
+			Writer.WriteU8(static_cast<uint8>(ERef::Path));
+			Writer.WriteString(Object->GetPathName());
+		}
+
+		UObject* ReadObject(FNetReader& Reader, bool& bUnresolved) override
+		{
+			const ERef Kind = static_cast<ERef>(Reader.ReadU8());
+			switch (Kind)
+			{
+			case ERef::Null:
+				return nullptr;
+			case ERef::Guid:
+			{
+				const uint32 Guid = Reader.ReadU32();
+				UObject* Found = FindByGuid(Guid);
+				if (Found == nullptr && Guid != 0 && !Reader.IsError())
+				{
+					bUnresolved = true;
+					ReadMissing.AddUnique(Guid);
+				}
+				return Found;
+			}
+			case ERef::SubPath:
+			{
+				const uint32 Guid = Reader.ReadU32();
+				const FString Rel = Reader.ReadString();
+				UObject* Outer = FindByGuid(Guid);
+				if (Outer == nullptr)
+				{
+					if (!Reader.IsError())
+					{
+						bUnresolved = true;
+						ReadMissing.AddUnique(Guid);
+					}
+					return nullptr;
+				}
+				return FindRelative(Outer, Rel);
+			}
+			case ERef::WorldPath:
+			{
+				const FString Rel = Reader.ReadString();
+				return World() ? FindRelative(World(), Rel) : nullptr;
+			}
+			case ERef::Path:
+			{
+				// Only objects that exist already; a peer never makes this side load anything.
+				const FString Path = Reader.ReadString();
+				return Reader.IsError() || Path.IsEmpty() ? nullptr : StaticFindObject(nullptr, nullptr, *Path);
+			}
+			default:
+				Reader.SetError();
+				return nullptr;
+			}
+		}
+
+		// Layouts ------------------------------------------------------------------------------
+
+		const FRepLayout& GetLayout(const UClass* Class)
+		{
+			if (const TSharedPtr<FRepLayout>* Found = Layouts.Find(Class))
+			{
+				return **Found;
+			}
+			TSharedPtr<FRepLayout> Layout = MakeShared<FRepLayout>();
+			TArray<FLifetimeProperty> Lifetime;
+			if (UObject* Default = Class->GetDefaultObject())
+			{
+				Default->GetLifetimeReplicatedProps(Lifetime);
+			}
+			TSet<FName> Listed;
+			for (const FLifetimeProperty& Entry : Lifetime)
+			{
+				Listed.Add(Entry.PropertyName);
+				FProperty* Property = Class->FindPropertyByName(Entry.PropertyName);
+				if (Property != nullptr && Entry.Condition != COND_Never)
+				{
+					Layout->Entries.Add(FRepEntry{Property, Entry.Condition, Entry.RepNotifyCondition});
+				}
+			}
+			// Replicated properties that no GetLifetimeReplicatedProps lists replicate always.
+			for (FProperty* Property : Class->GetAllProperties())
+			{
+				if (Property->HasAnyPropertyFlags(CPF_Net) && !Listed.Contains(Property->GetFName()))
+				{
+					Layout->Entries.Add(FRepEntry{Property, COND_None, REPNOTIFY_OnChanged});
+				}
+			}
+			if (Layout->Entries.Num() > 0xFFFF)
+			{
+				Layout->Entries.SetNum(0xFFFF);
+			}
+			Layouts.Add(Class, Layout);
+			return *Layout;
+		}
+
+		// Writing ------------------------------------------------------------------------------
+
+		static bool ConditionHolds(const FRepEntry& Entry, bool bInitial, bool bOwner, bool bAutonomous, const FRepChangedPropertyTracker& Tracker)
+		{
+			switch (Entry.Condition)
+			{
+			case COND_None:
+			case COND_SkipReplay:
+			case COND_Dynamic:
+				return true;
+			case COND_InitialOnly:
+				return bInitial;
+			case COND_OwnerOnly:
+			case COND_ReplayOrOwner:
+				return bOwner;
+			case COND_SkipOwner:
+				return !bOwner;
+			case COND_SimulatedOnly:
+			case COND_SimulatedOrPhysics:
+			case COND_SimulatedOnlyNoReplay:
+			case COND_SimulatedOrPhysicsNoReplay:
+				return !bAutonomous;
+			case COND_AutonomousOnly:
+				return bAutonomous;
+			case COND_InitialOrOwner:
+				return bInitial || bOwner;
+			case COND_Custom:
+				return Tracker.IsActive(Entry.Property->GetFName());
+			default:
+				return false;
+			}
+		}
+
+		// The changed properties of Object for one connection; the count of entries written.
+		int32 WriteProperties(FNetWriter& Out, UObject* Object, FObjectRepState& RepState, bool bOwner, bool bAutonomous)
+		{
+			const FRepLayout& Layout = GetLayout(Object->GetClass());
+			FRepChangedPropertyTracker Tracker;
+			if (AActor* Actor = Cast<AActor>(Object))
+			{
+				Actor->PreReplication(Tracker);
+			}
+			else if (UActorComponent* Component = Cast<UActorComponent>(Object))
+			{
+				Component->PreReplication(Tracker);
+			}
+			const bool bInitial = !RepState.bInitialSent;
+			if (RepState.LastSent.Num() != Layout.Entries.Num())
+			{
+				RepState.LastSent.SetNum(Layout.Entries.Num());
+			}
+			FNetWriter Body;
+			int32 Count = 0;
+			for (int32 Index = 0; Index < Layout.Entries.Num(); ++Index)
+			{
+				const FRepEntry& Entry = Layout.Entries[Index];
+				if (!ConditionHolds(Entry, bInitial, bOwner, bAutonomous, Tracker))
+				{
+					continue;
+				}
+				FNetWriter Value;
+				WriteProperty(Value, Entry.Property, Object, *this);
+				if (!bInitial && RepState.LastSent[Index] == Value.GetBytes())
+				{
+					continue;
+				}
+				RepState.LastSent[Index] = Value.GetBytes();
+				Body.WriteU16(static_cast<uint16>(Index));
+				Body.Append(Value.GetBytes());
+				++Count;
+			}
+			RepState.bInitialSent = true;
+			Out.WriteU16(static_cast<uint16>(Count));
+			Out.Append(Body.GetBytes());
+			return Count;
+		}
+
+		// Reading ------------------------------------------------------------------------------
+
+		bool ReadProperties(FNetReader& Reader, UObject* Object)
+		{
+			const FRepLayout& Layout = GetLayout(Object->GetClass());
+			const int32 Count = Reader.ReadU16();
+			for (int32 I = 0; I < Count && !Reader.IsError(); ++I)
+			{
+				const int32 Index = Reader.ReadU16();
+				if (Reader.IsError() || !Layout.Entries.IsValidIndex(Index))
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("A property update of %s names no replicated property"), *Object->GetName());
+					Reader.SetError();
+					return false;
+				}
+				if (!ApplyValue(Reader, Object, Index, nullptr))
+				{
+					return false;
+				}
+			}
+			return !Reader.IsError();
+		}
+
+		// Reads one property value into Object; records late references and the OnRep to run.
+		bool ApplyValue(FNetReader& Reader, UObject* Object, int32 Index, FPendingReference* Retry)
+		{
+			const FRepEntry& Entry = GetLayout(Object->GetClass()).Entries[Index];
+			TSharedPtr<FValueCopy> Old = MakeShared<FValueCopy>(Entry.Property, Object);
+			ReadMissing.Reset();
+			bool bUnresolved = false;
+			const int32 Start = Reader.Tell();
+			if (!ReadProperty(Reader, Entry.Property, Object, *this, bUnresolved))
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A malformed value of %s.%s was refused"), *Object->GetName(), *Entry.Property->GetName());
+				return false;
+			}
+			const int32 End = Reader.Tell();
+			if (Retry == nullptr)
+			{
+				PendingReferences.RemoveAll([Object, Index](const FPendingReference& P) { return P.Target.Get() == Object && P.EntryIndex == Index; });
+				if (bUnresolved && PendingReferences.Num() < MaxPendingReferences)
+				{
+					FPendingReference& Pending = PendingReferences.AddDefaulted_GetRef();
+					Pending.Target = Object;
+					Pending.EntryIndex = Index;
+					Pending.Bytes = Reader.Slice(Start, End);
+					Pending.MissingGuids = ReadMissing;
+				}
+			}
+			else
+			{
+				Retry->MissingGuids = ReadMissing;
+			}
+			const bool bChanged = !Old->Identical(Object);
+			if (Entry.Property->RepNotifyFunc != NAME_None && (bChanged || Entry.Notify == REPNOTIFY_Always))
+			{
+				Notifies.RemoveAll([Object, &Entry](const FRepNotify& N) { return N.Object.Get() == Object && N.Property == Entry.Property; });
+				Notifies.Add(FRepNotify{Object, Entry.Property, Old});
+			}
+			return true;
+		}
+
+		void RetryPendingReferences()
+		{
+			if (NewlyRegistered.Num() == 0)
+			{
+				return;
+			}
+			const TArray<uint32> Arrived = MoveTemp(NewlyRegistered);
+			NewlyRegistered.Reset();
+			for (int32 I = PendingReferences.Num() - 1; I >= 0; --I)
+			{
+				FPendingReference& Pending = PendingReferences[I];
+				UObject* Target = Pending.Target.Get();
+				bool bRelevant = false;
+				for (uint32 Guid : Pending.MissingGuids)
+				{
+					bRelevant |= Arrived.Contains(Guid);
+				}
+				if (!IsValid(Target))
+				{
+					PendingReferences.RemoveAt(I);
+					continue;
+				}
+				if (!bRelevant)
+				{
+					continue;
+				}
+				FNetReader Reader(Pending.Bytes);
+				ApplyValue(Reader, Target, Pending.EntryIndex, &Pending);
+				if (Pending.MissingGuids.Num() == 0)
+				{
+					PendingReferences.RemoveAt(I);
+				}
+			}
+		}
+
+		void RunNotifies()
+		{
+			const TArray<FRepNotify> ToRun = MoveTemp(Notifies);
+			Notifies.Reset();
+			for (const FRepNotify& Notify : ToRun)
+			{
+				UObject* Object = Notify.Object.Get();
+				if (!IsValid(Object))
+				{
+					continue;
+				}
+				UFunction* Function = Object->FindFunction(Notify.Property->RepNotifyFunc);
+				if (Function == nullptr)
+				{
+					UE_LOG(LogNetTraffic, Warning, TEXT("%s has no function %s to notify"), *Object->GetName(), *Notify.Property->RepNotifyFunc.ToString());
+					continue;
+				}
+				TArray<uint8> Parms;
+				Parms.SetNumZeroed(FMath::Max<int32>(Function->ParmsSize, 1));
+				Function->InitializeParms(Parms.GetData());
+				if (Function->NumParms >= 1)
+				{
+					for (TFieldIterator<FProperty> It(Function); It; ++It)
+					{
+						if (It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm))
+						{
+							Notify.OldValue->CopyToParameter(*It, Parms.GetData());
+							break;
+						}
+					}
+				}
+				Function->Invoke(Object, Parms.GetData());
+				Function->DestroyParms(Parms.GetData());
+			}
+		}
+	};
+
+	bool FGameActorChannel::ReplicateSubobject(UObject* Obj, FOutBunch& Bunch, const FReplicationFlags& RepFlags)
+	{
+		if (!IsValid(Obj) || State == nullptr || Actor == nullptr || !Obj->IsIn(Actor))
+		{
+			return false;
+		}
+		const uint32 Guid = State->AssignGuid(Obj);
+		if (WrittenThisUpdate.Contains(Guid))
+		{
+			return false;
+		}
+		WrittenThisUpdate.Add(Guid);
+		const bool bNew = !KnownSubobjects.Contains(Guid);
+		FNetWriter Entry;
+		Entry.WriteU32(Guid);
+		Entry.WriteBool(bNew);
+		if (bNew)
+		{
+			Entry.WriteString(Obj->GetClass()->GetPathName());
+			Entry.WriteString(Obj->GetName());
+			State->WriteObject(Entry, Obj->GetOuter());
+			KnownSubobjects.Add(Guid, Obj);
+		}
+		FObjectRepState& RepState = SubStates.FindOrAdd(Guid);
+		const bool bAutonomous = bOwnerConnection && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
+		const int32 Count = State->WriteProperties(Entry, Obj, RepState, RepFlags.bNetOwner != 0, bAutonomous);
+		if (!bNew && Count == 0)
+		{
+			return false;
+		}
+		Bunch.Subobjects.Append(Entry.GetBytes());
+		++Bunch.NumSubobjects;
+		return true;
+	}
+}
+
+// ------------------------------------------------------------------------------------------------
+// Connection
+
+UGameNetConnection::UGameNetConnection()
+{
+	NetState = new FNetConnectionState();
+}
+
+UGameNetConnection::~UGameNetConnection()
+{
+	delete NetState;
+	NetState = nullptr;
+}
+
+void UGameNetConnection::Close()
+{
+	if (Link)
+	{
+		Link->Flush();
+		Link->Close();
+	}
+	if (NetState != nullptr)
+	{
+		NetState->bClosing = true;
+	}
+	State = USOCK_Closed;
+}
+
+FString UGameNetConnection::LowLevelGetRemoteAddress(bool bAppendPort)
+{
+	(void)bAppendPort;
+	return Link ? Link->GetRemoteAddress() : FString();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Driver
+
+namespace
+{
+	UClass* GDefaultDriverClass = nullptr;
+
+	void SendMessage(UGameNetConnection* Connection, const FNetWriter& Writer, bool bReliable = true)
+	{
+		if (Connection != nullptr && Connection->Link && Connection->Link->IsOpen() && !Connection->NetState->bClosing)
+		{
+			Connection->Link->Send(Writer.GetBytes(), bReliable);
+		}
+	}
+
+	void SendFailure(UGameNetConnection* Connection, ENetworkFailure::Type Type, const FString& Message)
+	{
+		FNetWriter Writer;
+		Writer.WriteU8(static_cast<uint8>(EMsg::Failure));
+		Writer.WriteU8(static_cast<uint8>(Type));
+		Writer.WriteString(Message);
+		SendMessage(Connection, Writer);
+	}
+
+	void WriteVector(FNetWriter& Writer, const FVector& V)
+	{
+		Writer.WriteDouble(V.X);
+		Writer.WriteDouble(V.Y);
+		Writer.WriteDouble(V.Z);
+	}
+
+	FVector ReadVector(FNetReader& Reader)
+	{
+		FVector V;
+		V.X = Reader.ReadDouble();
+		V.Y = Reader.ReadDouble();
+		V.Z = Reader.ReadDouble();
+		return V;
+	}
+
+	void WriteRotator(FNetWriter& Writer, const FRotator& R)
+	{
+		Writer.WriteDouble(R.Pitch);
+		Writer.WriteDouble(R.Yaw);
+		Writer.WriteDouble(R.Roll);
+	}
+
+	FRotator ReadRotator(FNetReader& Reader)
+	{
+		FRotator R;
+		R.Pitch = Reader.ReadDouble();
+		R.Yaw = Reader.ReadDouble();
+		R.Roll = Reader.ReadDouble();
+		return R;
+	}
+
+	bool IsFinite(const FVector& V)
+	{
+		return FMath::IsFinite(V.X) && FMath::IsFinite(V.Y) && FMath::IsFinite(V.Z);
+	}
+
+	FString JoinOptions(const TArray<FString>& Options)
+	{
+		FString Out;
+		for (const FString& Option : Options)
+		{
+			Out += TEXT("?");
+			Out += Option;
+		}
+		return Out;
+	}
+}
+
+UGameNetDriver::UGameNetDriver()
+{
+	DriverState = new FNetDriverState(this);
+}
+
+UGameNetDriver::~UGameNetDriver()
+{
+	Shutdown();
+	delete DriverState;
+	DriverState = nullptr;
+}
+
+void UGameNetDriver::BeginDestroy()
+{
+	Shutdown();
+	Super::BeginDestroy();
+}
+
+void UGameNetDriver::SetDefaultDriverClass(UClass* DriverClass)
+{
+	GDefaultDriverClass = DriverClass;
+}
+
+UClass* UGameNetDriver::GetDefaultDriverClass()
+{
+	return GDefaultDriverClass != nullptr ? GDefaultDriverClass : UIpNetDriver::StaticClass();
+}
+
+uint32 UGameNetDriver::GetNetGUID(const UObject* Object) const
+{
+	return DriverState ? DriverState->FindGuid(Object) : 0;
+}
+
+UObject* UGameNetDriver::GetObjectFromNetGUID(uint32 NetGUID) const
+{
+	return DriverState ? DriverState->FindByGuid(NetGUID) : nullptr;
+}
+
+void UGameNetDriver::SetWorld(UWorld* InWorld)
+{
+	FNetDriverState& S = *DriverState;
+	if (S.BoundWorld != nullptr)
+	{
+		FWorldDelegates::OnWorldPreActorTick.Remove(S.PreTickHandle);
+		FWorldDelegates::OnWorldPostActorTick.Remove(S.PostTickHandle);
+		FWorldDelegates::OnWorldCleanup.Remove(S.CleanupHandle);
+		S.BoundWorld->OnActorDestroyed.Remove(S.DestroyedHandle);
+		S.BoundWorld = nullptr;
+	}
+	Super::SetWorld(InWorld);
+	if (InWorld == nullptr)
+	{
+		return;
+	}
+	S.BoundWorld = InWorld;
+	InWorld->SetNetDriver(this);
+	TWeakObjectPtr<UGameNetDriver> WeakThis(this);
+	S.PreTickHandle = FWorldDelegates::OnWorldPreActorTick.AddLambda([WeakThis](UWorld* W, ELevelTick, float Dt) {
+		if (UGameNetDriver* D = WeakThis.Get(); D != nullptr && D->GetWorld() == W)
+		{
+			D->TickDispatch(Dt);
+		}
+	});
+	S.PostTickHandle = FWorldDelegates::OnWorldPostActorTick.AddLambda([WeakThis](UWorld* W, ELevelTick, float Dt) {
+		if (UGameNetDriver* D = WeakThis.Get(); D != nullptr && D->GetWorld() == W)
+		{
+			D->TickFlush(Dt);
+		}
+	});
+	S.CleanupHandle = FWorldDelegates::OnWorldCleanup.AddLambda([WeakThis](UWorld* W, bool, bool) {
+		if (UGameNetDriver* D = WeakThis.Get(); D != nullptr && D->GetWorld() == W)
+		{
+			D->Shutdown();
+			if (W->GetNetDriver() == D)
+			{
+				W->SetNetDriver(nullptr);
+			}
+			D->RemoveFromRoot();
+			D->MarkAsGarbage();
+		}
+	});
+	S.DestroyedHandle = InWorld->OnActorDestroyed.AddLambda([WeakThis](AActor* Actor) {
+		UGameNetDriver* D = WeakThis.Get();
+		if (D == nullptr || D->DriverState == nullptr || !D->IsServer())
+		{
+			return;
+		}
+		const uint32 Guid = D->DriverState->FindGuid(Actor);
+		if (Guid == 0)
+		{
+			return;
+		}
+		for (UNetConnection* Base : D->ClientConnections)
+		{
+			UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
+			if (Connection != nullptr && Connection->NetState->Channels.Remove(Guid) > 0)
+			{
+				FNetWriter Writer;
+				Writer.WriteU8(static_cast<uint8>(EMsg::ActorClose));
+				Writer.WriteU32(Guid);
+				SendMessage(Connection, Writer);
+			}
+		}
+		D->DriverState->UnregisterGuid(Guid);
+	});
+}
+
+bool UGameNetDriver::InitListen(UWorld* InWorld, const FURL& ListenURL, FString& Error)
+{
+	if (InWorld == nullptr)
+	{
+		Error = TEXT("No world to listen for");
+		return false;
+	}
+	if (!LowLevelListen(ListenURL, Error))
+	{
+		return false;
+	}
+	DriverState->bListening = true;
+	SetWorld(InWorld);
+	if (InWorld->GetNetMode() != NM_DedicatedServer)
+	{
+		InWorld->SetNetMode(NM_ListenServer);
+	}
+	UE_LOG(LogNetTraffic, Log, TEXT("%s listening on %s"), *GetClass()->GetName(), *LowLevelGetNetworkNumber());
+	return true;
+}
+
+bool UGameNetDriver::InitConnect(const FURL& ConnectURL, FString& Error)
+{
+	TUniquePtr<FNetLink> Link = LowLevelConnect(ConnectURL, Error);
+	if (!Link)
+	{
+		return false;
+	}
+	UGameNetConnection* Connection = NewObject<UGameNetConnection>(this);
+	Connection->Driver = this;
+	Connection->Link = MoveTemp(Link);
+	Connection->RequestURL = ConnectURL;
+	ServerConnection = Connection;
+
+	FNetWriter Hello;
+	Hello.WriteU8(static_cast<uint8>(EMsg::Hello));
+	Hello.WriteU32(FNetworkVersion::GetLocalNetworkVersion());
+	Hello.WriteU32(static_cast<uint32>(ConnectURL.Op.Num()));
+	for (const FString& Option : ConnectURL.Op)
+	{
+		Hello.WriteString(Option);
+	}
+	Hello.WriteString(ConnectURL.Portal);
+	SendMessage(Connection, Hello);
+	Connection->Link->Flush();
+	return true;
+}
+
+void UGameNetDriver::AcceptLink(TUniquePtr<FNetLink> Link)
+{
+	if (!Link)
+	{
+		return;
+	}
+	UGameNetConnection* Connection = NewObject<UGameNetConnection>(this);
+	Connection->Driver = this;
+	Connection->Link = MoveTemp(Link);
+	Connection->State = USOCK_Pending;
+	ClientConnections.Add(Connection);
+	UE_LOG(LogNetTraffic, Log, TEXT("New connection from %s"), *Connection->LowLevelGetRemoteAddress(true));
+}
+
+void UGameNetDriver::Shutdown()
+{
+	if (DriverState == nullptr)
+	{
+		return;
+	}
+	// Links go with the driver: a transport's sockets must not outlive it.
+	for (UNetConnection* Connection : ClientConnections)
+	{
+		if (UGameNetConnection* Game = Cast<UGameNetConnection>(Connection))
+		{
+			Game->Close();
+			Game->Link.Reset();
+		}
+	}
+	ClientConnections.Reset();
+	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
+	{
+		Server->Close();
+		Server->Link.Reset();
+	}
+	ServerConnection = nullptr;
+	LowLevelShutdown();
+	DriverState->bListening = false;
+	if (DriverState->BoundWorld != nullptr)
+	{
+		FWorldDelegates::OnWorldPreActorTick.Remove(DriverState->PreTickHandle);
+		FWorldDelegates::OnWorldPostActorTick.Remove(DriverState->PostTickHandle);
+		FWorldDelegates::OnWorldCleanup.Remove(DriverState->CleanupHandle);
+		if (IsValid(DriverState->BoundWorld))
+		{
+			DriverState->BoundWorld->OnActorDestroyed.Remove(DriverState->DestroyedHandle);
+		}
+		DriverState->BoundWorld = nullptr;
+	}
+}
+
+// Incoming --------------------------------------------------------------------------------------
+
+namespace UE::Net::Private
+{
+	class FDriverAccess
+	{
+	public:
+		static void HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message);
+		static void CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason);
+		static void ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor);
+		static void HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen);
+		static void HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader);
+		static void HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader);
+	};
+}
+
+void UGameNetDriver::TickDispatch(float DeltaTime)
+{
+	(void)DeltaTime;
+	if (DriverState == nullptr)
+	{
+		return;
+	}
+	LowLevelTick();
+	FNetDriverState& S = *DriverState;
+	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection))
+	{
+		TArray<TArray<uint8>> Messages;
+		const bool bOpen = Server->Link && Server->Link->Receive(Messages);
+		for (const TArray<uint8>& Message : Messages)
+		{
+			FDriverAccess::HandleMessage(this, S, Server, Message);
+			if (ServerConnection == nullptr)
+			{
+				return;
+			}
+		}
+		if (!bOpen && !S.bReportedLoss)
+		{
+			S.bReportedLoss = true;
+			Server->State = USOCK_Closed;
+			if (ConnectionError.IsEmpty())
+			{
+				ConnectionError = bWelcomed ? TEXT("The connection to the server was lost") : TEXT("Could not connect to the server");
+				ConnectionFailureType = bWelcomed ? ENetworkFailure::ConnectionLost : ENetworkFailure::PendingConnectionFailure;
+			}
+			UWorld* W = GetWorld();
+			if (W != nullptr && GEngine != nullptr)
+			{
+				GEngine->BroadcastNetworkFailure(W, this, ConnectionFailureType, ConnectionError);
+			}
+		}
+		return;
+	}
+	const TArray<UNetConnection*> Connections = ClientConnections;
+	for (UNetConnection* Base : Connections)
+	{
+		UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
+		if (Connection == nullptr)
+		{
+			continue;
+		}
+		TArray<TArray<uint8>> Messages;
+		const bool bOpen = Connection->Link && Connection->Link->Receive(Messages);
+		for (const TArray<uint8>& Message : Messages)
+		{
+			if (Connection->NetState->bClosing)
+			{
+				break;
+			}
+			FDriverAccess::HandleMessage(this, S, Connection, Message);
+		}
+		if (!bOpen || Connection->NetState->bClosing)
+		{
+			FDriverAccess::CloseClient(this, Connection, bOpen ? TEXT("closed by the server") : TEXT("the client went away"));
+		}
+	}
+}
+
+void FDriverAccess::CloseClient(UGameNetDriver* Driver, UGameNetConnection* Connection, const FString& Reason)
+{
+	if (!Driver->ClientConnections.Contains(Connection))
+	{
+		return;
+	}
+	UE_LOG(LogNetTraffic, Log, TEXT("Closing the connection of %s: %s"), *Connection->LowLevelGetRemoteAddress(true), *Reason);
+	Driver->ClientConnections.Remove(Connection);
+	Connection->Close();
+	APlayerController* PC = Connection->PlayerController;
+	UWorld* World = Driver->GetWorld();
+	(void)World;
+	if (PC != nullptr && IsValid(PC))
+	{
+		// Destroying the controller logs the player out of the game mode.
+		PC->Player = nullptr;
+		PC->NetConnection = nullptr;
+		PC->Destroy();
+	}
+	Connection->PlayerController = nullptr;
+	Connection->OwningActor = nullptr;
+	Connection->NetState->Channels.Reset();
+	Connection->Link.Reset();
+	Connection->MarkAsGarbage();
+}
+
+void FDriverAccess::HandleMessage(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, const TArray<uint8>& Message)
+{
+	FNetReader Reader(Message);
+	const EMsg Type = static_cast<EMsg>(Reader.ReadU8());
+	if (Reader.IsError())
+	{
+		return;
+	}
+	if (Driver->IsServer())
+	{
+		if (Type == EMsg::Rpc)
+		{
+			if (Connection->NetState->bJoined)
+			{
+				HandleRpc(Driver, S, Connection, Reader);
+			}
+			return;
+		}
+		HandleServerControl(Driver, S, Connection, Type, Reader);
+		return;
+	}
+	switch (Type)
+	{
+	case EMsg::Welcome:
+	{
+		const FString MapPath = Reader.ReadString();
+		if (!Reader.IsError())
+		{
+			Driver->ServerMapPath = MapPath;
+			Driver->bWelcomed = true;
+		}
+		break;
+	}
+	case EMsg::Failure:
+	{
+		const uint8 FailureType = Reader.ReadU8();
+		const FString Text = Reader.ReadString();
+		if (Reader.IsError())
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("A malformed failure message from the server was ignored"));
+			break;
+		}
+		Driver->ConnectionFailureType = FailureType <= ENetworkFailure::NetChecksumMismatch ? static_cast<ENetworkFailure::Type>(FailureType) : ENetworkFailure::FailureReceived;
+		Driver->ConnectionError = Text.IsEmpty() ? FString(TEXT("The server refused the connection")) : Text;
+		UE_LOG(LogNetTraffic, Warning, TEXT("The server refused the connection: %s"), *Driver->ConnectionError);
+		if (Driver->GetWorld() != nullptr && GEngine != nullptr && !S.bReportedLoss)
+		{
+			S.bReportedLoss = true;
+			GEngine->BroadcastNetworkFailure(Driver->GetWorld(), Driver, Driver->ConnectionFailureType, Driver->ConnectionError);
+		}
+		break;
+	}
+	case EMsg::ActorOpen:
+	case EMsg::ActorUpdate:
+		if (Driver->GetWorld() != nullptr)
+		{
+			HandleActor(Driver, S, Reader, Type == EMsg::ActorOpen);
+		}
+		break;
+	case EMsg::ActorClose:
+	{
+		const uint32 Guid = Reader.ReadU32();
+		if (AActor* Actor = Cast<AActor>(S.FindByGuid(Guid)))
+		{
+			Actor->Destroy(true);
+		}
+		S.UnregisterGuid(Guid);
+		break;
+	}
+	case EMsg::Rpc:
+		if (Driver->GetWorld() != nullptr)
+		{
+			HandleRpc(Driver, S, Connection, Reader);
+		}
+		break;
+	default:
+		UE_LOG(LogNetTraffic, Warning, TEXT("Unknown message %d from the server"), static_cast<int32>(Type));
+		break;
+	}
+	S.RetryPendingReferences();
+	S.RunNotifies();
+}
+
+void FDriverAccess::HandleServerControl(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, EMsg Type, FNetReader& Reader)
+{
+	(void)S;
+	UWorld* World = Driver->GetWorld();
+	FNetConnectionState& CS = *Connection->NetState;
+	if (Type == EMsg::Hello && !CS.bHelloReceived)
+	{
+		CS.bHelloReceived = true;
+		const uint32 RemoteVersion = Reader.ReadU32();
+		const int32 NumOptions = Reader.ReadCount(4);
+		TArray<FString> Options;
+		for (int32 I = 0; I < NumOptions && !Reader.IsError(); ++I)
+		{
+			Options.Add(Reader.ReadString());
+		}
+		const FString Portal = Reader.ReadString();
+		if (Reader.IsError())
+		{
+			CS.bClosing = true;
+			return;
+		}
+		const uint32 LocalVersion = FNetworkVersion::GetLocalNetworkVersion();
+		if (!FNetworkVersion::IsNetworkCompatible(LocalVersion, RemoteVersion))
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("Refused a client of network version %u (this server: %u)"), RemoteVersion, LocalVersion);
+			SendFailure(Connection, RemoteVersion < LocalVersion ? ENetworkFailure::OutdatedClient : ENetworkFailure::OutdatedServer,
+				FString::Printf(TEXT("Incompatible network version: client %u, server %u"), RemoteVersion, LocalVersion));
+			Connection->Close();
+			return;
+		}
+		FURL URL;
+		URL.Op = Options;
+		URL.Portal = Portal;
+		URL.Host = Connection->LowLevelGetRemoteAddress(false);
+		Connection->RequestURL = URL;
+		FString Error;
+		if (AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr)
+		{
+			FUniqueNetIdRepl UniqueId;
+			GameMode->PreLogin(JoinOptions(Options), URL.Host, UniqueId, Error);
+		}
+		if (!Error.IsEmpty())
+		{
+			UE_LOG(LogNetTraffic, Log, TEXT("PreLogin refused a client: %s"), *Error);
+			SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
+			Connection->Close();
+			return;
+		}
+		FNetWriter Welcome;
+		Welcome.WriteU8(static_cast<uint8>(EMsg::Welcome));
+		Welcome.WriteString(World ? World->GetMapPath() : FString());
+		SendMessage(Connection, Welcome);
+		return;
+	}
+	if (Type == EMsg::Join && CS.bHelloReceived && !CS.bJoined)
+	{
+		FString Error;
+		APlayerController* PC = World ? World->SpawnPlayActor(Connection, ROLE_AutonomousProxy, Connection->RequestURL, FString(), Error) : nullptr;
+		if (PC == nullptr)
+		{
+			if (Error.IsEmpty())
+			{
+				Error = TEXT("Login failed");
+			}
+			UE_LOG(LogNetTraffic, Log, TEXT("Login refused a client: %s"), *Error);
+			SendFailure(Connection, ENetworkFailure::FailureReceived, Error);
+			Connection->Close();
+			return;
+		}
+		PC->NetConnection = Connection;
+		Connection->OwningActor = PC;
+		Connection->State = USOCK_Open;
+		CS.bJoined = true;
+		UE_LOG(LogNetTraffic, Log, TEXT("Join succeeded: %s"), *PC->GetName());
+		return;
+	}
+	UE_LOG(LogNetTraffic, Warning, TEXT("Unexpected message %d from a client; closing its connection"), static_cast<int32>(Type));
+	Connection->Close();
+}
+
+void FDriverAccess::HandleActor(UGameNetDriver* Driver, FNetDriverState& S, FNetReader& Reader, bool bOpen)
+{
+	UWorld* World = Driver->GetWorld();
+	const uint32 Guid = Reader.ReadU32();
+	AActor* Actor = nullptr;
+	bool bSpawned = false;
+	if (bOpen)
+	{
+		const FString ClassPath = Reader.ReadString();
+		const FString StablePath = Reader.ReadString();
+		const uint8 Role = Reader.ReadU8();
+		const FVector Location = ReadVector(Reader);
+		const FRotator Rotation = ReadRotator(Reader);
+		const FVector Scale = ReadVector(Reader);
+		if (Reader.IsError())
+		{
+			return;
+		}
+		UClass* Class = Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, *ClassPath));
+		if (Class == nullptr || !Class->IsChildOf(AActor::StaticClass()))
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("The server opened an actor of unknown class %s"), *ClassPath);
+			return;
+		}
+		if (AActor* Existing = Cast<AActor>(S.FindByGuid(Guid)))
+		{
+			Actor = Existing;
+		}
+		else if (!StablePath.IsEmpty())
+		{
+			Actor = Cast<AActor>(FNetDriverState::FindRelative(World, StablePath));
+		}
+		if (Actor == nullptr)
+		{
+			FActorSpawnParameters Params;
+			Params.bDeferConstruction = true;
+			Params.bNoFail = true;
+			Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+			const FTransform Transform(Rotation, IsFinite(Location) ? Location : FVector::ZeroVector, IsFinite(Scale) ? Scale : FVector::OneVector);
+			Actor = World->SpawnActor(Class, &Transform, Params);
+			if (Actor == nullptr)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("Could not spawn the replicated actor of class %s"), *ClassPath);
+				return;
+			}
+			bSpawned = true;
+			Actor->bAwaitingNetInit = true;
+			Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+			Actor->FinishSpawning(Transform);
+		}
+		else
+		{
+			Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+			Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+		}
+		if (!IsValid(Actor))
+		{
+			return;
+		}
+		S.RegisterGuid(Guid, Actor);
+	}
+	else
+	{
+		Actor = Cast<AActor>(S.FindByGuid(Guid));
+		if (Actor == nullptr)
+		{
+			return;
+		}
+	}
+
+	Actor->PreNetReceive();
+	const uint8 Flags = Reader.ReadU8();
+	if (Flags & BodyHasRole)
+	{
+		const uint8 Role = Reader.ReadU8();
+		Actor->SetRole(Role == ROLE_AutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+	}
+	if (Flags & BodyHasMovement)
+	{
+		const FVector Location = ReadVector(Reader);
+		const FRotator Rotation = ReadRotator(Reader);
+		if (!Reader.IsError() && IsFinite(Location))
+		{
+			Actor->SetActorLocationAndRotation(Location, Rotation);
+			Actor->PostNetReceiveLocationAndRotation();
+			Actor->OnRep_ReplicatedMovement();
+		}
+	}
+	if (Flags & BodyHasAttachment)
+	{
+		bool bUnresolved = false;
+		AActor* Parent = Cast<AActor>(S.ReadObject(Reader, bUnresolved));
+		USceneComponent* ParentComponent = Cast<USceneComponent>(S.ReadObject(Reader, bUnresolved));
+		const FString Socket = Reader.ReadString();
+		const FVector Location = ReadVector(Reader);
+		const FRotator Rotation = ReadRotator(Reader);
+		const FVector Scale = ReadVector(Reader);
+		if (!Reader.IsError())
+		{
+			Actor->AttachmentReplication.AttachParent = Parent;
+			Actor->AttachmentReplication.AttachComponent = ParentComponent;
+			Actor->AttachmentReplication.AttachSocket = FName(*Socket);
+			Actor->AttachmentReplication.LocationOffset = IsFinite(Location) ? Location : FVector::ZeroVector;
+			Actor->AttachmentReplication.RotationOffset = Rotation;
+			Actor->AttachmentReplication.RelativeScale3D = IsFinite(Scale) ? Scale : FVector::OneVector;
+			Actor->OnRep_AttachmentReplication();
+		}
+	}
+	const int32 NumSubobjects = Reader.ReadCount(6);
+	for (int32 I = 0; I < NumSubobjects && I < MaxSubobjectsPerActor && !Reader.IsError(); ++I)
+	{
+		const uint32 SubGuid = Reader.ReadU32();
+		const bool bNew = Reader.ReadBool();
+		UObject* Sub = S.FindByGuid(SubGuid);
+		if (bNew)
+		{
+			const FString ClassPath = Reader.ReadString();
+			const FString Name = Reader.ReadString();
+			bool bUnresolved = false;
+			UObject* Outer = S.ReadObject(Reader, bUnresolved);
+			if (Reader.IsError())
+			{
+				return;
+			}
+			UClass* Class = Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, *ClassPath));
+			if (Outer == nullptr || !(Outer == Actor || Outer->IsIn(Actor)) || Class == nullptr || Name.IsEmpty())
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("A sub-object %s of %s cannot be made here"), *Name, *Actor->GetName());
+				return;
+			}
+			if (Sub == nullptr)
+			{
+				Sub = StaticFindObjectFast(nullptr, Outer, FName(*Name));
+				if (Sub != nullptr && !Sub->IsA(Class))
+				{
+					Sub = nullptr;
+				}
+			}
+			if (Sub == nullptr)
+			{
+				Sub = NewObject<UObject>(Outer, Class, FName(*Name));
+				if (UActorComponent* Component = Cast<UActorComponent>(Sub))
+				{
+					Actor->AddInstanceComponent(Component);
+					Component->RegisterComponent();
+				}
+			}
+			if (Sub != nullptr && S.FindGuid(Sub) != SubGuid)
+			{
+				S.RegisterGuid(SubGuid, Sub);
+			}
+		}
+		if (Sub == nullptr)
+		{
+			UE_LOG(LogNetTraffic, Warning, TEXT("An update names an unknown sub-object of %s"), *Actor->GetName());
+			return;
+		}
+		if (!S.ReadProperties(Reader, Sub))
+		{
+			return;
+		}
+	}
+	if (!S.ReadProperties(Reader, Actor))
+	{
+		return;
+	}
+	const int32 NumGone = Reader.ReadCount(4);
+	for (int32 I = 0; I < NumGone && !Reader.IsError(); ++I)
+	{
+		const uint32 SubGuid = Reader.ReadU32();
+		UObject* Sub = S.FindByGuid(SubGuid);
+		S.UnregisterGuid(SubGuid);
+		if (UActorComponent* Component = Cast<UActorComponent>(Sub))
+		{
+			Component->DestroyComponent();
+		}
+		else if (Sub != nullptr)
+		{
+			Sub->MarkAsGarbage();
+		}
+	}
+	Actor->PostNetReceive();
+	if (bSpawned || bOpen)
+	{
+		// OnReps of the initial state run before the actor begins play.
+		S.RetryPendingReferences();
+		S.RunNotifies();
+		if (APlayerController* PC = Cast<APlayerController>(Actor); PC != nullptr && PC->GetLocalRole() == ROLE_AutonomousProxy)
+		{
+			PC->NetConnection = Driver->ServerConnection;
+			UGameInstance* GameInstance = World->GetGameInstance();
+			if (ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr)
+			{
+				PC->SetPlayer(Player);
+			}
+		}
+		if (bSpawned)
+		{
+			Actor->PostNetInit();
+		}
+	}
+}
+
+void FDriverAccess::HandleRpc(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, FNetReader& Reader)
+{
+	bool bUnresolved = false;
+	UObject* Target = S.ReadObject(Reader, bUnresolved);
+	const FString FunctionName = Reader.ReadString();
+	if (Reader.IsError())
+	{
+		if (Driver->IsServer())
+		{
+			Connection->Close();
+		}
+		return;
+	}
+	if (Target == nullptr)
+	{
+		UE_LOG(LogNetTraffic, Log, TEXT("Remote call %s to an object that is not known here was dropped"), *FunctionName);
+		return;
+	}
+	UFunction* Function = Target->FindFunction(FName(*FunctionName));
+	const EFunctionFlags Wanted = Driver->IsServer() ? FUNC_NetServer : static_cast<EFunctionFlags>(FUNC_NetClient | FUNC_NetMulticast);
+	if (Function == nullptr || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
+	{
+		UE_LOG(LogNetTraffic, Warning, TEXT("Remote call %s of %s is not a call this side accepts"), *FunctionName, *Target->GetName());
+		return;
+	}
+	AActor* OwningActor = Cast<AActor>(Target);
+	if (OwningActor == nullptr)
+	{
+		OwningActor = Target->GetTypedOuter<AActor>();
+	}
+	if (Driver->IsServer() && (OwningActor == nullptr || OwningActor->GetNetConnection() != Connection))
+	{
+		// A client may only call the server on what it owns.
+		UE_LOG(LogNetTraffic, Warning, TEXT("Rejected server call %s on %s: the caller does not own it"), *FunctionName, *Target->GetName());
+		return;
+	}
+	TArray<uint8> Parms;
+	Parms.SetNumZeroed(FMath::Max<int32>(Function->ParmsSize, 1));
+	Function->InitializeParms(Parms.GetData());
+	if (!ReadParameters(Reader, Function, Parms.GetData(), S))
+	{
+		Function->DestroyParms(Parms.GetData());
+		UE_LOG(LogNetTraffic, Warning, TEXT("Malformed parameters of %s"), *FunctionName);
+		if (Driver->IsServer())
+		{
+			Connection->Close();
+		}
+		return;
+	}
+	if (Driver->IsServer() && Function->HasAnyFunctionFlags(FUNC_NetValidate) && !Function->Validate(Target, Parms.GetData()))
+	{
+		Function->DestroyParms(Parms.GetData());
+		UE_LOG(LogNetTraffic, Warning, TEXT("%s_Validate failed: closing the connection of the caller"), *FunctionName);
+		Connection->Close();
+		return;
+	}
+	Function->Invoke(Target, Parms.GetData());
+	Function->DestroyParms(Parms.GetData());
+}
+
+// Outgoing --------------------------------------------------------------------------------------
+
+void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, UGameNetConnection* Connection, AActor* Actor)
+{
+	// The parent an actor is attached to reaches the client first, so the attachment resolves.
+	static int32 Depth = 0;
+	USceneComponent* Root = Actor->GetRootComponent();
+	AActor* AttachParent = Root && Root->GetAttachParent() ? Root->GetAttachParent()->GetOwner() : nullptr;
+	if (AttachParent != nullptr && AttachParent != Actor && Depth < 16 && AttachParent->GetIsReplicated() && AttachParent->HasFinishedSpawning() &&
+		!Connection->NetState->Channels.Contains(S.FindGuid(AttachParent)))
+	{
+		++Depth;
+		ReplicateActor(Driver, S, Connection, AttachParent);
+		--Depth;
+	}
+	const uint32 Guid = S.AssignGuid(Actor);
+	TUniquePtr<FGameActorChannel>& ChannelPtr = Connection->NetState->Channels.FindOrAdd(Guid);
+	if (!ChannelPtr)
+	{
+		ChannelPtr = MakeUnique<FGameActorChannel>();
+		ChannelPtr->State = &S;
+		ChannelPtr->ActorGuid = Guid;
+		ChannelPtr->Actor = Actor;
+		ChannelPtr->Connection = Connection;
+	}
+	FGameActorChannel& Channel = *ChannelPtr;
+	const bool bOwner = Actor->GetNetConnection() == Connection;
+	const bool bAutonomous = bOwner && Actor->GetRemoteRole() == ROLE_AutonomousProxy;
+	Channel.bOwnerConnection = bOwner;
+
+	FNetWriter Out;
+	const bool bOpening = !Channel.bOpened;
+	if (bOpening)
+	{
+		Out.WriteU8(static_cast<uint8>(EMsg::ActorOpen));
+		Out.WriteU32(Guid);
+		Out.WriteString(Actor->GetClass()->GetPathName());
+		// Actors of the map exist on the client already and are found by their path.
+		const bool bStable = Actor->IsNetStartupActor() || Actor->IsNameStableForNetworking();
+		Out.WriteString(bStable && Driver->GetWorld() ? Actor->GetPathName(Driver->GetWorld()) : FString());
+		Out.WriteU8(static_cast<uint8>(bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy));
+		const FTransform Transform = Actor->GetActorTransform();
+		WriteVector(Out, Transform.GetLocation());
+		WriteRotator(Out, Transform.Rotator());
+		WriteVector(Out, Transform.GetScale3D());
+	}
+	else
+	{
+		Out.WriteU8(static_cast<uint8>(EMsg::ActorUpdate));
+		Out.WriteU32(Guid);
+	}
+
+	uint8 Flags = 0;
+	FNetWriter Movement;
+	if (Actor->IsReplicatingMovement())
+	{
+		WriteVector(Movement, Actor->GetActorLocation());
+		WriteRotator(Movement, Actor->GetActorRotation());
+		if (Movement.GetBytes() != Channel.LastMovement)
+		{
+			Channel.LastMovement = Movement.GetBytes();
+			Flags |= BodyHasMovement;
+		}
+	}
+	FNetWriter Attachment;
+	if (USceneComponent* Root = Actor->GetRootComponent())
+	{
+		USceneComponent* Parent = Root->GetAttachParent();
+		if (Parent != nullptr || Channel.LastAttachment.Num() > 0)
+		{
+			S.WriteObject(Attachment, Parent ? Parent->GetOwner() : nullptr);
+			S.WriteObject(Attachment, Parent);
+			Attachment.WriteString(Parent ? Root->GetAttachSocketName().ToString() : FString());
+			WriteVector(Attachment, Root->GetRelativeLocation());
+			WriteRotator(Attachment, Root->GetRelativeRotation());
+			WriteVector(Attachment, Root->GetRelativeScale3D());
+			if (Attachment.GetBytes() != Channel.LastAttachment)
+			{
+				Channel.LastAttachment = Attachment.GetBytes();
+				Flags |= BodyHasAttachment;
+			}
+		}
+	}
+	const uint8 Role = static_cast<uint8>(bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+	if (!bOpening && Role != Channel.LastRole)
+	{
+		Flags |= BodyHasRole;
+	}
+	Channel.LastRole = Role;
+	Out.WriteU8(Flags);
+	if (Flags & BodyHasRole)
+	{
+		Out.WriteU8(Role);
+	}
+	if (Flags & BodyHasMovement)
+	{
+		Out.Append(Movement.GetBytes());
+	}
+	if (Flags & BodyHasAttachment)
+	{
+		Out.Append(Attachment.GetBytes());
+	}
+
+	// Sub-objects first, so that the actor's references to them resolve on arrival.
+	FOutBunch Bunch;
+	FReplicationFlags RepFlags;
+	RepFlags.bNetOwner = bOwner ? 1 : 0;
+	RepFlags.bNetInitial = bOpening ? 1 : 0;
+	RepFlags.bNetSimulated = bAutonomous ? 0 : 1;
+	Channel.WrittenThisUpdate.Reset();
+	Actor->ReplicateSubobjects(&Channel, &Bunch, &RepFlags);
+	Out.WriteU32(static_cast<uint32>(Bunch.NumSubobjects));
+	Out.Append(Bunch.Subobjects.GetBytes());
+	const int32 NumProps = S.WriteProperties(Out, Actor, Channel.ActorState, bOwner, bAutonomous);
+
+	TArray<uint32> Gone;
+	for (auto It = Channel.KnownSubobjects.CreateIterator(); It; ++It)
+	{
+		UObject* Sub = It.Value().Get();
+		if (!IsValid(Sub) || (Cast<UActorComponent>(Sub) != nullptr && Cast<UActorComponent>(Sub)->IsBeingDestroyed()))
+		{
+			Gone.Add(It.Key());
+			It.RemoveCurrent();
+		}
+	}
+	for (uint32 SubGuid : Gone)
+	{
+		Channel.SubStates.Remove(SubGuid);
+		S.UnregisterGuid(SubGuid);
+	}
+	Out.WriteU32(static_cast<uint32>(Gone.Num()));
+	for (uint32 SubGuid : Gone)
+	{
+		Out.WriteU32(SubGuid);
+	}
+	Channel.bOpened = true;
+	if (bOpening || Flags != 0 || NumProps > 0 || Bunch.NumSubobjects > 0 || Gone.Num() > 0)
+	{
+		SendMessage(Connection, Out);
+	}
+}
+
+void UGameNetDriver::TickFlush(float DeltaTime)
+{
+	(void)DeltaTime;
+	if (DriverState == nullptr)
+	{
+		return;
+	}
+	UWorld* W = GetWorld();
+	if (IsServer() && W != nullptr)
+	{
+		const TArray<AActor*> Actors = W->GetActors();
+		for (UNetConnection* Base : ClientConnections)
+		{
+			UGameNetConnection* Connection = Cast<UGameNetConnection>(Base);
+			if (Connection == nullptr || !Connection->NetState->bJoined || Connection->NetState->bClosing)
+			{
+				continue;
+			}
+			for (AActor* Actor : Actors)
+			{
+				if (IsValid(Actor) && Actor->GetIsReplicated() && Actor->HasAuthority() && !Actor->IsActorBeingDestroyed() && Actor->HasFinishedSpawning() &&
+					!Actor->bNetTemporary &&
+					Actor->IsNetRelevantFor(Connection->PlayerController, Connection->ViewTarget, FVector::ZeroVector))
+				{
+					FDriverAccess::ReplicateActor(this, *DriverState, Connection, Actor);
+				}
+			}
+		}
+	}
+	for (UNetConnection* Base : ClientConnections)
+	{
+		if (UGameNetConnection* Connection = Cast<UGameNetConnection>(Base); Connection != nullptr && Connection->Link)
+		{
+			Connection->Link->Flush();
+		}
+	}
+	if (UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection); Server != nullptr && Server->Link)
+	{
+		Server->Link->Flush();
+	}
+}
+
+void UGameNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parameters, UObject* SubObject)
+{
+	if (DriverState == nullptr || Actor == nullptr || Function == nullptr)
+	{
+		return;
+	}
+	FNetDriverState& S = *DriverState;
+	UObject* Target = SubObject ? SubObject : Actor;
+	const bool bReliable = Function->HasAnyFunctionFlags(FUNC_NetReliable);
+	auto BuildMessage = [&](FNetWriter& Writer) {
+		Writer.WriteU8(static_cast<uint8>(EMsg::Rpc));
+		S.WriteObject(Writer, Target);
+		Writer.WriteString(Function->GetName());
+		WriteParameters(Writer, Function, Parameters, S);
+	};
+	if (IsServer())
+	{
+		TArray<UGameNetConnection*> Targets;
+		if (Function->HasAnyFunctionFlags(FUNC_NetMulticast))
+		{
+			for (UNetConnection* Base : ClientConnections)
+			{
+				if (UGameNetConnection* Connection = Cast<UGameNetConnection>(Base); Connection != nullptr && Connection->NetState->bJoined)
+				{
+					Targets.Add(Connection);
+				}
+			}
+		}
+		else if (Function->HasAnyFunctionFlags(FUNC_NetClient))
+		{
+			UGameNetConnection* Connection = Cast<UGameNetConnection>(Actor->GetNetConnection());
+			if (Connection == nullptr || Connection->Driver != this || !Connection->NetState->bJoined)
+			{
+				UE_LOG(LogNetTraffic, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName());
+				return;
+			}
+			Targets.Add(Connection);
+		}
+		for (UGameNetConnection* Connection : Targets)
+		{
+			// The actor reaches the client before its call does.
+			if (Actor->GetIsReplicated() && Actor->HasFinishedSpawning() && !Actor->IsActorBeingDestroyed())
+			{
+				FDriverAccess::ReplicateActor(this, S, Connection, Actor);
+			}
+			FNetWriter Writer;
+			BuildMessage(Writer);
+			SendMessage(Connection, Writer, bReliable);
+		}
+		return;
+	}
+	if (!Function->HasAnyFunctionFlags(FUNC_NetServer))
+	{
+		return;
+	}
+	UGameNetConnection* Server = Cast<UGameNetConnection>(ServerConnection);
+	if (Server == nullptr || Actor->GetNetConnection() != Server)
+	{
+		UE_LOG(LogNetTraffic, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *Actor->GetName(), *Function->GetName());
+		return;
+	}
+	FNetWriter Writer;
+	BuildMessage(Writer);
+	SendMessage(Server, Writer, bReliable);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Pending net game
+
+void UGamePendingNetGame::Tick(float DeltaTime)
+{
+	UGameNetDriver* Driver = Cast<UGameNetDriver>(NetDriver);
+	if (Driver == nullptr)
+	{
+		if (ConnectionError.IsEmpty())
+		{
+			ConnectionError = TEXT("No net driver");
+		}
+		return;
+	}
+	Driver->TickDispatch(DeltaTime);
+	Driver->TickFlush(DeltaTime);
+	if (!Driver->ConnectionError.IsEmpty())
+	{
+		ConnectionError = Driver->ConnectionError;
+		ConnectionFailureType = Driver->ConnectionFailureType;
+		return;
+	}
+	if (Driver->bWelcomed && !bSuccessfullyConnected)
+	{
+		URL.Map = Driver->ServerMapPath;
+		bSuccessfullyConnected = true;
+	}
+}
+
+void UGamePendingNetGame::LoadMapCompleted(UEngine* Engine, FWorldContext& Context, bool bLoadedMapSuccess, const FString& LoadMapError)
+{
+	Super::LoadMapCompleted(Engine, Context, bLoadedMapSuccess, LoadMapError);
+	UGameNetDriver* Driver = Cast<UGameNetDriver>(NetDriver);
+	UWorld* World = Context.World();
+	if (!bLoadedMapSuccess || Driver == nullptr || World == nullptr)
+	{
+		return;
+	}
+	Driver->SetWorld(World);
+	World->SetNetMode(NM_Client);
+	FNetWriter Join;
+	Join.WriteU8(static_cast<uint8>(EMsg::Join));
+	SendMessage(Cast<UGameNetConnection>(Driver->ServerConnection), Join);
+	if (UGameNetConnection* Server = Cast<UGameNetConnection>(Driver->ServerConnection); Server != nullptr && Server->Link)
+	{
+		Server->Link->Flush();
+	}
+	bSentJoinRequest = true;
+	// The driver now belongs to the world.
+	NetDriver = nullptr;
+}
+
+void UGamePendingNetGame::Shutdown()
+{
+	if (UGameNetDriver* Driver = Cast<UGameNetDriver>(NetDriver))
+	{
+		Driver->Shutdown();
+		Driver->RemoveFromRoot();
+		Driver->MarkAsGarbage();
+	}
+	NetDriver = nullptr;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Hooks into the game framework
+
+namespace
+{
+	struct FInstallNetHooks
+	{
+		FInstallNetHooks()
+		{
+			UE::Net::FNetHooks::CreatePendingNetGame() = [](FWorldContext& Context, const FURL& URL, FString& Error) -> UPendingNetGame* {
+				(void)Context;
+				UClass* DriverClass = UGameNetDriver::GetDefaultDriverClass();
+				UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), DriverClass));
+				if (Driver == nullptr)
+				{
+					Error = TEXT("Could not create the net driver");
+					return nullptr;
+				}
+				Driver->AddToRoot();
+				Driver->NetDriverName = FName(TEXT("PendingNetDriver"));
+				if (!Driver->InitConnect(URL, Error))
+				{
+					Driver->Shutdown();
+					Driver->RemoveFromRoot();
+					Driver->MarkAsGarbage();
+					return nullptr;
+				}
+				UGamePendingNetGame* Pending = NewObject<UGamePendingNetGame>(GetTransientPackage());
+				Pending->URL = URL;
+				Pending->NetDriver = Driver;
+				return Pending;
+			};
+			UE::Net::FNetHooks::Listen() = [](UWorld* World, const FURL& URL, FString& Error) -> bool {
+				if (World == nullptr)
+				{
+					Error = TEXT("No world");
+					return false;
+				}
+				if (World->GetNetDriver() != nullptr)
+				{
+					Error = TEXT("The world has a net driver already");
+					return false;
+				}
+				UGameNetDriver* Driver = Cast<UGameNetDriver>(NewObject<UObject>(GetTransientPackage(), UGameNetDriver::GetDefaultDriverClass()));
+				if (Driver == nullptr)
+				{
+					Error = TEXT("Could not create the net driver");
+					return false;
+				}
+				Driver->AddToRoot();
+				Driver->NetDriverName = FName(TEXT("GameNetDriver"));
+				if (!Driver->InitListen(World, URL, Error))
+				{
+					Driver->Shutdown();
+					Driver->RemoveFromRoot();
+					Driver->MarkAsGarbage();
+					return false;
+				}
+				return true;
+			};
+		}
+	};
+	FInstallNetHooks GInstallNetHooks;
+}

@@ -1,0 +1,165 @@
+// Byte buffers of the wire format: little-endian integers, IEEE doubles and UTF-16 strings. The
+// reader checks every size against the bytes that remain and stays failed after the first error.
+#pragma once
+
+#include "CoreMinimal.h"
+
+#include <cstring>
+
+namespace UE::Net::Private
+{
+	// Upper bounds for what one message may claim.
+	constexpr uint32 MaxMessageBytes = 16u * 1024u * 1024u;
+	constexpr uint32 MaxStringChars = 1024u * 1024u;
+	constexpr int32 MaxValueDepth = 16;
+
+	class FNetWriter
+	{
+	public:
+		void WriteU8(uint8 V) { Bytes.Add(V); }
+		void WriteU16(uint16 V) { WriteRaw(V, 2); }
+		void WriteU32(uint32 V) { WriteRaw(V, 4); }
+		void WriteU64(uint64 V) { WriteRaw(V, 8); }
+		void WriteI64(int64 V) { WriteRaw(static_cast<uint64>(V), 8); }
+		void WriteDouble(double V)
+		{
+			uint64 Bits = 0;
+			static_assert(sizeof(Bits) == sizeof(V));
+			std::memcpy(&Bits, &V, sizeof(V));
+			WriteU64(Bits);
+		}
+		void WriteBool(bool V) { WriteU8(V ? 1 : 0); }
+		void WriteString(const FString& S)
+		{
+			const int32 Len = S.Len();
+			WriteU32(static_cast<uint32>(Len));
+			for (int32 I = 0; I < Len; ++I)
+			{
+				WriteU16(static_cast<uint16>(S[I]));
+			}
+		}
+		void WriteBytes(const TArray<uint8>& In)
+		{
+			WriteU32(static_cast<uint32>(In.Num()));
+			Bytes.Append(In);
+		}
+		const TArray<uint8>& GetBytes() const { return Bytes; }
+		TArray<uint8>& GetBytes() { return Bytes; }
+		int32 Num() const { return Bytes.Num(); }
+		void Append(const TArray<uint8>& In) { Bytes.Append(In); }
+
+	private:
+		void WriteRaw(uint64 V, int32 Count)
+		{
+			for (int32 I = 0; I < Count; ++I)
+			{
+				Bytes.Add(static_cast<uint8>((V >> (8 * I)) & 0xFF));
+			}
+		}
+		TArray<uint8> Bytes;
+	};
+
+	class FNetReader
+	{
+	public:
+		FNetReader(const uint8* InData, int32 InNum) : Data(InData), Num(InNum) {}
+		explicit FNetReader(const TArray<uint8>& In) : Data(In.GetData()), Num(In.Num()) {}
+
+		bool IsError() const { return bError; }
+		void SetError() { bError = true; }
+		int32 Remaining() const { return bError ? 0 : Num - Pos; }
+		bool AtEnd() const { return Remaining() == 0; }
+		int32 Tell() const { return Pos; }
+		// The bytes between two positions already read.
+		TArray<uint8> Slice(int32 From, int32 To) const
+		{
+			TArray<uint8> Out;
+			if (From >= 0 && From <= To && To <= Num)
+			{
+				Out.Append(Data + From, To - From);
+			}
+			return Out;
+		}
+
+		uint8 ReadU8() { return static_cast<uint8>(ReadRaw(1)); }
+		uint16 ReadU16() { return static_cast<uint16>(ReadRaw(2)); }
+		uint32 ReadU32() { return static_cast<uint32>(ReadRaw(4)); }
+		uint64 ReadU64() { return ReadRaw(8); }
+		int64 ReadI64() { return static_cast<int64>(ReadRaw(8)); }
+		double ReadDouble()
+		{
+			const uint64 Bits = ReadU64();
+			double V = 0.0;
+			std::memcpy(&V, &Bits, sizeof(V));
+			return V;
+		}
+		bool ReadBool() { return ReadU8() != 0; }
+		FString ReadString()
+		{
+			const uint32 Len = ReadU32();
+			if (bError || Len > MaxStringChars || static_cast<int64>(Len) * 2 > Remaining())
+			{
+				bError = true;
+				return FString();
+			}
+			FString Out;
+			Out.Reserve(static_cast<int32>(Len));
+			for (uint32 I = 0; I < Len; ++I)
+			{
+				const TCHAR C = static_cast<TCHAR>(ReadU16());
+				if (C == 0)
+				{
+					continue;
+				}
+				Out.AppendChar(C);
+			}
+			return Out;
+		}
+		TArray<uint8> ReadBytes()
+		{
+			TArray<uint8> Out;
+			const uint32 Len = ReadU32();
+			if (bError || static_cast<int64>(Len) > Remaining())
+			{
+				bError = true;
+				return Out;
+			}
+			Out.Append(Data + Pos, static_cast<int32>(Len));
+			Pos += static_cast<int32>(Len);
+			return Out;
+		}
+		// A count of elements that each take at least MinBytes: checked against what remains.
+		int32 ReadCount(int32 MinBytes)
+		{
+			const uint32 Count = ReadU32();
+			if (bError || (MinBytes > 0 && static_cast<int64>(Count) * MinBytes > Remaining()) || Count > MaxMessageBytes)
+			{
+				bError = true;
+				return 0;
+			}
+			return static_cast<int32>(Count);
+		}
+
+	private:
+		uint64 ReadRaw(int32 Count)
+		{
+			if (bError || Num - Pos < Count)
+			{
+				bError = true;
+				return 0;
+			}
+			uint64 V = 0;
+			for (int32 I = 0; I < Count; ++I)
+			{
+				V |= static_cast<uint64>(Data[Pos + I]) << (8 * I);
+			}
+			Pos += Count;
+			return V;
+		}
+
+		const uint8* Data = nullptr;
+		int32 Num = 0;
+		int32 Pos = 0;
+		bool bError = false;
+	};
+}

@@ -1,0 +1,259 @@
+// Property values on the wire.
+#include "NetSerialization.h"
+
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
+
+namespace UE::Net::Private
+{
+	namespace
+	{
+		bool IsReferenceProperty(const FProperty* Property)
+		{
+			return Property->IsA(FObjectProperty::StaticClass()) || Property->IsA(FWeakObjectProperty::StaticClass());
+		}
+
+		bool StructHasProperties(const UScriptStruct* Struct)
+		{
+			return Struct != nullptr && TFieldIterator<FProperty>(Struct);
+		}
+	}
+
+	void WriteValue(FNetWriter& Writer, const FProperty* Property, const void* ValuePtr, INetObjectMap& Map, int32 Depth)
+	{
+		if (Depth > MaxValueDepth)
+		{
+			return;
+		}
+		if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+		{
+			Writer.WriteBool(Bool->GetPropertyValue(ValuePtr));
+		}
+		else if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
+		{
+			WriteValue(Writer, Enum->GetUnderlyingProperty(), ValuePtr, Map, Depth + 1);
+		}
+		else if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
+		{
+			if (Numeric->IsFloatingPoint())
+			{
+				Writer.WriteDouble(Numeric->GetFloatingPointPropertyValue(ValuePtr));
+			}
+			else
+			{
+				Writer.WriteI64(Numeric->GetSignedIntPropertyValue(ValuePtr));
+			}
+		}
+		else if (CastField<FStrProperty>(Property) != nullptr)
+		{
+			Writer.WriteString(*static_cast<const FString*>(ValuePtr));
+		}
+		else if (CastField<FNameProperty>(Property) != nullptr)
+		{
+			Writer.WriteString(static_cast<const FName*>(ValuePtr)->ToString());
+		}
+		else if (CastField<FTextProperty>(Property) != nullptr)
+		{
+			Writer.WriteString(static_cast<const FText*>(ValuePtr)->ToString());
+		}
+		else if (IsReferenceProperty(Property))
+		{
+			const FObjectPropertyBase* Object = static_cast<const FObjectPropertyBase*>(Property);
+			Map.WriteObject(Writer, Object->GetObjectPropertyValue(ValuePtr));
+		}
+		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property); Struct != nullptr && StructHasProperties(Struct->GetStruct()))
+		{
+			for (TFieldIterator<FProperty> It(Struct->GetStruct()); It; ++It)
+			{
+				WriteProperty(Writer, *It, ValuePtr, Map);
+			}
+		}
+		else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+		{
+			FScriptArrayHelper Helper(Array, ValuePtr);
+			Writer.WriteU32(static_cast<uint32>(Helper.Num()));
+			for (int32 I = 0; I < Helper.Num(); ++I)
+			{
+				WriteValue(Writer, Array->Inner, Helper.GetRawPtr(I), Map, Depth + 1);
+			}
+		}
+		else
+		{
+			// Maps, sets, soft references and intrinsic structs travel as their text form.
+			FString Text;
+			Property->ExportTextItem_Direct(Text, ValuePtr, nullptr, nullptr, PPF_None);
+			Writer.WriteString(Text);
+		}
+	}
+
+	bool ReadValue(FNetReader& Reader, const FProperty* Property, void* ValuePtr, INetObjectMap& Map, bool& bUnresolved, int32 Depth)
+	{
+		if (Depth > MaxValueDepth)
+		{
+			Reader.SetError();
+			return false;
+		}
+		if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+		{
+			Bool->SetPropertyValue(ValuePtr, Reader.ReadBool());
+		}
+		else if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
+		{
+			return ReadValue(Reader, Enum->GetUnderlyingProperty(), ValuePtr, Map, bUnresolved, Depth + 1);
+		}
+		else if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
+		{
+			if (Numeric->IsFloatingPoint())
+			{
+				const double V = Reader.ReadDouble();
+				if (!Reader.IsError())
+				{
+					Numeric->SetFloatingPointPropertyValue(ValuePtr, V);
+				}
+			}
+			else
+			{
+				const int64 V = Reader.ReadI64();
+				if (!Reader.IsError())
+				{
+					Numeric->SetIntPropertyValue(ValuePtr, V);
+				}
+			}
+		}
+		else if (CastField<FStrProperty>(Property) != nullptr)
+		{
+			FString V = Reader.ReadString();
+			if (!Reader.IsError())
+			{
+				*static_cast<FString*>(ValuePtr) = MoveTemp(V);
+			}
+		}
+		else if (CastField<FNameProperty>(Property) != nullptr)
+		{
+			const FString V = Reader.ReadString();
+			if (!Reader.IsError())
+			{
+				*static_cast<FName*>(ValuePtr) = FName(*V);
+			}
+		}
+		else if (CastField<FTextProperty>(Property) != nullptr)
+		{
+			const FString V = Reader.ReadString();
+			if (!Reader.IsError())
+			{
+				*static_cast<FText*>(ValuePtr) = FText::FromString(V);
+			}
+		}
+		else if (IsReferenceProperty(Property))
+		{
+			const FObjectPropertyBase* Object = static_cast<const FObjectPropertyBase*>(Property);
+			UObject* Found = Map.ReadObject(Reader, bUnresolved);
+			if (!Reader.IsError())
+			{
+				// A reference of the wrong class is dropped rather than stored.
+				UClass* Expected = Object->PropertyClass;
+				Object->SetObjectPropertyValue(ValuePtr, (Found != nullptr && Expected != nullptr && !Found->IsA(Expected)) ? nullptr : Found);
+			}
+		}
+		else if (const FStructProperty* Struct = CastField<FStructProperty>(Property); Struct != nullptr && StructHasProperties(Struct->GetStruct()))
+		{
+			for (TFieldIterator<FProperty> It(Struct->GetStruct()); It; ++It)
+			{
+				if (!ReadProperty(Reader, *It, ValuePtr, Map, bUnresolved))
+				{
+					return false;
+				}
+			}
+		}
+		else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+		{
+			// Every element takes at least one byte on the wire.
+			const int32 Count = Reader.ReadCount(1);
+			// Elements are built before they are read: their memory is capped as well.
+			constexpr int64 MaxArrayBytes = 64 * 1024 * 1024;
+			if (Reader.IsError() || static_cast<int64>(Count) * FMath::Max(Array->Inner->ElementSize, 1) > MaxArrayBytes)
+			{
+				Reader.SetError();
+				return false;
+			}
+			FScriptArrayHelper Helper(Array, ValuePtr);
+			Helper.Resize(Count);
+			for (int32 I = 0; I < Count; ++I)
+			{
+				if (!ReadValue(Reader, Array->Inner, Helper.GetRawPtr(I), Map, bUnresolved, Depth + 1))
+				{
+					return false;
+				}
+			}
+		}
+		else
+		{
+			const FString Text = Reader.ReadString();
+			if (!Reader.IsError() && Property->ImportText_Direct(*Text, ValuePtr, nullptr, PPF_None) == nullptr)
+			{
+				Reader.SetError();
+			}
+		}
+		return !Reader.IsError();
+	}
+
+	void WriteProperty(FNetWriter& Writer, const FProperty* Property, const void* Container, INetObjectMap& Map)
+	{
+		for (int32 I = 0; I < Property->ArrayDim; ++I)
+		{
+			WriteValue(Writer, Property, Property->ContainerPtrToValuePtr<void>(Container, I), Map);
+		}
+	}
+
+	bool ReadProperty(FNetReader& Reader, const FProperty* Property, void* Container, INetObjectMap& Map, bool& bUnresolved)
+	{
+		for (int32 I = 0; I < Property->ArrayDim; ++I)
+		{
+			if (!ReadValue(Reader, Property, Property->ContainerPtrToValuePtr<void>(Container, I), Map, bUnresolved))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	namespace
+	{
+		bool IsSentParameter(const FProperty* Property)
+		{
+			if (!Property->HasAnyPropertyFlags(CPF_Parm) || Property->HasAnyPropertyFlags(CPF_ReturnParm))
+			{
+				return false;
+			}
+			// Out parameters that are not const references are results, not inputs.
+			return !Property->HasAnyPropertyFlags(CPF_OutParm) || Property->HasAnyPropertyFlags(CPF_ConstParm);
+		}
+	}
+
+	void WriteParameters(FNetWriter& Writer, const UFunction* Function, const void* Parms, INetObjectMap& Map)
+	{
+		for (TFieldIterator<FProperty> It(Function); It; ++It)
+		{
+			if (IsSentParameter(*It))
+			{
+				WriteProperty(Writer, *It, Parms, Map);
+			}
+		}
+	}
+
+	bool ReadParameters(FNetReader& Reader, const UFunction* Function, void* Parms, INetObjectMap& Map)
+	{
+		for (TFieldIterator<FProperty> It(Function); It; ++It)
+		{
+			if (IsSentParameter(*It))
+			{
+				bool bUnresolved = false;
+				if (!ReadProperty(Reader, *It, Parms, Map, bUnresolved))
+				{
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+}

@@ -1,0 +1,115 @@
+// The replicating net driver: sends actors, their properties and sub-objects from a server world to
+// its clients, carries remote calls both ways and runs the login handshake. The transport (in-process
+// loopback or TCP) is a subclass; it moves whole messages, reliable ones in order.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/PendingNetGame.h"
+#include "GameNetDriver.generated.h"
+
+class AActor;
+class APlayerController;
+class UClass;
+class UGameNetDriver;
+
+namespace UE::Net::Private
+{
+	class FNetConnectionState;
+	class FNetDriverState;
+}
+
+// A transport's end of one connection: whole messages out and in.
+class NET_API FNetLink
+{
+public:
+	virtual ~FNetLink() = default;
+	// Queues a message; unreliable ones may be dropped by the transport.
+	virtual void Send(const TArray<uint8>& Message, bool bReliable) = 0;
+	// Moves the messages received so far into OutMessages; false once the link is closed.
+	virtual bool Receive(TArray<TArray<uint8>>& OutMessages) = 0;
+	virtual void Flush() {}
+	virtual void Close() = 0;
+	virtual bool IsOpen() const = 0;
+	virtual FString GetRemoteAddress() const { return FString(); }
+};
+
+UCLASS(Transient)
+class NET_API UGameNetConnection : public UNetConnection
+{
+	GENERATED_BODY()
+public:
+	UGameNetConnection();
+	~UGameNetConnection() override;
+
+	void Close() override;
+	FString LowLevelGetRemoteAddress(bool bAppendPort = false) override;
+
+	TUniquePtr<FNetLink> Link;
+	UE::Net::Private::FNetConnectionState* NetState = nullptr;
+};
+
+UCLASS(Transient)
+class NET_API UGameNetDriver : public UNetDriver
+{
+	GENERATED_BODY()
+public:
+	UGameNetDriver();
+	~UGameNetDriver() override;
+
+	// Server: listens on URL's port for World. Client: starts connecting to URL.
+	virtual bool InitListen(UWorld* InWorld, const FURL& ListenURL, FString& Error);
+	virtual bool InitConnect(const FURL& ConnectURL, FString& Error);
+
+	void SetWorld(UWorld* InWorld) override;
+	void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parameters, UObject* SubObject = nullptr) override;
+	void TickDispatch(float DeltaTime) override;
+	void TickFlush(float DeltaTime) override;
+	void Shutdown() override;
+	// Connections (inner objects) are deleted before their driver: let go of them first.
+	void BeginDestroy() override;
+
+	// The network identity of an object known to this driver (0: none).
+	uint32 GetNetGUID(const UObject* Object) const;
+	UObject* GetObjectFromNetGUID(uint32 NetGUID) const;
+
+	// The driver class that connecting and listening create (UIpNetDriver unless set).
+	static void SetDefaultDriverClass(UClass* DriverClass);
+	static UClass* GetDefaultDriverClass();
+
+	// Client: the connection failed or was refused (message empty while all is well).
+	FString ConnectionError;
+	ENetworkFailure::Type ConnectionFailureType = ENetworkFailure::ConnectionLost;
+	// Client: the server accepted the login and named its map.
+	bool bWelcomed = false;
+	FString ServerMapPath;
+
+protected:
+	// Transport: start listening / connecting; accepted links arrive through AcceptLink.
+	virtual bool LowLevelListen(const FURL& ListenURL, FString& Error) { (void)ListenURL; Error = TEXT("No transport"); return false; }
+	virtual TUniquePtr<FNetLink> LowLevelConnect(const FURL& ConnectURL, FString& Error)
+	{
+		(void)ConnectURL;
+		Error = TEXT("No transport");
+		return nullptr;
+	}
+	// Transport: called every dispatch to accept new links and run the transport's own work.
+	virtual void LowLevelTick() {}
+	virtual void LowLevelShutdown() {}
+	void AcceptLink(TUniquePtr<FNetLink> Link);
+
+private:
+	friend class UE::Net::Private::FNetDriverState;
+	UE::Net::Private::FNetDriverState* DriverState = nullptr;
+};
+
+UCLASS(Transient)
+class NET_API UGamePendingNetGame : public UPendingNetGame
+{
+	GENERATED_BODY()
+public:
+	void Tick(float DeltaTime) override;
+	void LoadMapCompleted(UEngine* Engine, FWorldContext& Context, bool bLoadedMapSuccess, const FString& LoadMapError) override;
+	void Shutdown() override;
+};

@@ -1,0 +1,286 @@
+// A dedicated server process and this test process as its client, over TCP on 127.0.0.1. The server
+// is this test program started again with VORNIC_NET_SERVE set, running only the serving case.
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/PlayerController.h"
+#include "IpNetDriver.h"
+#include "NetTestMaps.h"
+#include "NetTestTypes.h"
+#include "Tests/NetTestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+	void RealSleep()
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+
+	ANetTestActor* FindActor(UWorld* World)
+	{
+		for (TActorIterator<ANetTestActor> It(World); It; ++It)
+		{
+			if (IsValid(*It) && !It->IsNetStartupActor())
+			{
+				return *It;
+			}
+		}
+		return nullptr;
+	}
+
+	// The server child: its stdout carries "NETPORT <n>" once it listens.
+	struct FServerChild
+	{
+		pid_t Pid = -1;
+		FILE* Out = nullptr;
+
+		// A server whose network version is given (0: the build's own).
+		uint32 Version = 0;
+
+		bool Start()
+		{
+			int Pipe[2];
+			if (pipe(Pipe) != 0)
+			{
+				return false;
+			}
+			Pid = fork();
+			if (Pid == 0)
+			{
+				dup2(Pipe[1], STDOUT_FILENO);
+				close(Pipe[0]);
+				close(Pipe[1]);
+				setenv("VORNIC_NET_SERVE", "1", 1);
+				if (Version != 0)
+				{
+					setenv("VORNIC_NET_SERVE_VERSION", std::to_string(Version).c_str(), 1);
+				}
+				char Filter[] = "--gtest_filter=NetTcpServerProcess.Serve";
+				char Self[] = "/proc/self/exe";
+				char* Args[] = {Self, Filter, nullptr};
+				execv(Self, Args);
+				_exit(127);
+			}
+			close(Pipe[1]);
+			if (Pid < 0)
+			{
+				close(Pipe[0]);
+				return false;
+			}
+			Out = fdopen(Pipe[0], "r");
+			return Out != nullptr;
+		}
+
+		int ReadPort()
+		{
+			char Line[512];
+			while (Out != nullptr && fgets(Line, sizeof(Line), Out) != nullptr)
+			{
+				int Port = 0;
+				if (std::sscanf(Line, "NETPORT %d", &Port) == 1)
+				{
+					return Port;
+				}
+			}
+			return 0;
+		}
+
+		// The exit code, or -1 when it had to be killed.
+		int Wait(int Seconds)
+		{
+			for (int I = 0; I < Seconds * 100 && Pid > 0; ++I)
+			{
+				int Status = 0;
+				if (waitpid(Pid, &Status, WNOHANG) == Pid)
+				{
+					Pid = -1;
+					return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			}
+			Kill();
+			return -1;
+		}
+
+		void Kill()
+		{
+			if (Pid > 0)
+			{
+				kill(Pid, SIGKILL);
+				waitpid(Pid, nullptr, 0);
+				Pid = -1;
+			}
+		}
+
+		~FServerChild()
+		{
+			Kill();
+			if (Out != nullptr)
+			{
+				fclose(Out);
+			}
+		}
+	};
+}
+
+// Runs only in the child: a dedicated server that gives its first player an actor, answers one
+// server call and exits when that player has left.
+TEST(NetTcpServerProcess, Serve)
+{
+	if (std::getenv("VORNIC_NET_SERVE") == nullptr)
+	{
+		GTEST_SKIP() << "serves only as the child of NetTcpTest";
+	}
+	FNetTestSession::FOptions Options;
+	Options.Map = DescribeNetTestMap();
+	Options.NumClients = 0;
+	Options.DriverClass = UIpNetDriver::StaticClass();
+	Options.Port = 0;
+	Options.ListenOptions = TEXT("bindaddr=127.0.0.1");
+	FNetTestSession Session(Options);
+	const char* VersionText = std::getenv("VORNIC_NET_SERVE_VERSION");
+	const uint32 Version = VersionText ? static_cast<uint32>(std::strtoul(VersionText, nullptr, 10)) : 0u;
+	if (Version != 0)
+	{
+		FNetworkVersion::GetLocalNetworkVersionOverride.BindLambda([Version] { return Version; });
+	}
+	UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
+	ASSERT_NE(Driver, nullptr);
+	std::printf("NETPORT %d\n", Driver->GetListenPort());
+	std::fflush(stdout);
+
+	ANetTestActor* Actor = nullptr;
+	bool bHadPlayer = false;
+	bool bSawConnection = false;
+	bool bTold = false;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (std::chrono::steady_clock::now() < Deadline)
+	{
+		Session.Tick();
+		RealSleep();
+		UWorld* World = Session.GetServerWorld();
+		APlayerController* PC = World->GetFirstPlayerController();
+		if (PC != nullptr && Actor == nullptr)
+		{
+			bHadPlayer = true;
+			FActorSpawnParameters Params;
+			Params.Owner = PC;
+			Actor = World->SpawnActor<ANetTestActor>(Params);
+			Actor->Counter = 77;
+			Actor->Names = {TEXT("from the server")};
+		}
+		if (Actor != nullptr && !Actor->ServerAdds.IsEmpty() && !bTold && PC != nullptr)
+		{
+			bTold = true;
+			Actor->Client_Tell(TEXT("got it"));
+		}
+		bSawConnection |= Driver->ClientConnections.Num() > 0;
+		if (bSawConnection && Driver->ClientConnections.Num() == 0)
+		{
+			break;
+		}
+	}
+	FNetworkVersion::GetLocalNetworkVersionOverride.Unbind();
+	EXPECT_TRUE(bSawConnection);
+	EXPECT_EQ(Driver->ClientConnections.Num(), 0);
+	if (Version != 0)
+	{
+		// A client of another version never logs in.
+		EXPECT_FALSE(bHadPlayer);
+		EXPECT_TRUE(ANetTestGameMode::LoginOptions.IsEmpty());
+		return;
+	}
+	EXPECT_TRUE(bTold);
+	EXPECT_EQ(ANetTestGameMode::LoginOptions.Num(), 1);
+	if (!ANetTestGameMode::LoginOptions.IsEmpty())
+	{
+		EXPECT_TRUE(ANetTestGameMode::LoginOptions[0].Contains(TEXT("?Name=Tcp")));
+	}
+}
+
+TEST(NetTcpTest, DedicatedServerProcessAndClientProcess)
+{
+	FServerChild Child;
+	ASSERT_TRUE(Child.Start());
+	const int Port = Child.ReadPort();
+	ASSERT_GT(Port, 0);
+	{
+		FNetTestSession::FOptions Options;
+		Options.Map = DescribeNetTestMap();
+		Options.NumClients = 1;
+		Options.bStartServer = false;
+		Options.DriverClass = UIpNetDriver::StaticClass();
+		FNetTestSession Session(Options);
+		Session.SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
+		Session.StartConnect(0, TEXT("?Name=Tcp"));
+		auto WaitFor = [&Session](auto&& Condition) {
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+			while (!Condition() && std::chrono::steady_clock::now() < Deadline)
+			{
+				Session.Tick();
+				RealSleep();
+			}
+			return Condition();
+		};
+		ASSERT_TRUE(WaitFor([&] { return Session.GetClientController(0) != nullptr; }));
+		EXPECT_EQ(Session.GetClientController(0)->GetLocalRole(), ROLE_AutonomousProxy);
+		ASSERT_TRUE(WaitFor([&] { return FindActor(Session.GetClientWorld(0)) != nullptr; }));
+		ANetTestActor* Copy = FindActor(Session.GetClientWorld(0));
+		EXPECT_EQ(Copy->Counter, 77);
+		EXPECT_EQ(Copy->Names, (TArray<FString>{TEXT("from the server")}));
+
+		// The owning client's server call changes the server's state, which comes back, and the
+		// server's answer reaches this client.
+		Copy->Server_Add(5);
+		EXPECT_TRUE(WaitFor([&] { return IsValid(Copy) && Copy->Counter == 82 && Copy->ClientTexts.Num() == 1; }));
+		EXPECT_EQ(Copy->ClientTexts, (TArray<FString>{TEXT("got it")}));
+	}
+	// The client left: the server notices and ends cleanly with its own checks passed.
+	EXPECT_EQ(Child.Wait(20), 0);
+}
+
+TEST(NetTcpTest, ServerOfAnotherNetworkVersionRefusesTheClient)
+{
+	FServerChild Child;
+	Child.Version = FNetworkVersion::GetLocalNetworkVersion() + 1;
+	ASSERT_TRUE(Child.Start());
+	const int Port = Child.ReadPort();
+	ASSERT_GT(Port, 0);
+	{
+		FNetTestSession::FOptions Options;
+		Options.NumClients = 1;
+		Options.bStartServer = false;
+		Options.DriverClass = UIpNetDriver::StaticClass();
+		FNetTestSession Session(Options);
+		TArray<ENetworkFailure::Type> Failures;
+		FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
+			[&Failures](UWorld*, UNetDriver*, ENetworkFailure::Type Type, const FString&) { Failures.Add(Type); });
+		Session.SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
+		Session.StartConnect(0);
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (Failures.IsEmpty() && std::chrono::steady_clock::now() < Deadline)
+		{
+			Session.Tick();
+			RealSleep();
+		}
+		GEngine->OnNetworkFailure().Remove(Handle);
+		ASSERT_EQ(Failures.Num(), 1);
+		// The server is newer: this client is the outdated one.
+		EXPECT_EQ(Failures[0], ENetworkFailure::OutdatedClient);
+		EXPECT_EQ(Session.GetClientController(0), nullptr);
+	}
+	EXPECT_EQ(Child.Wait(20), 0);
+}

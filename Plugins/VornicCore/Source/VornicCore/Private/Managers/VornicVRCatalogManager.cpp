@@ -1,0 +1,337 @@
+#include "Managers/VornicVRCatalogManager.h"
+
+#include "Async/Async.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "Dom/JsonObject.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Package/VornicCatalogItem.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicCatalogs, Log, All);
+
+FVornicVRCatalogManager& FVornicVRCatalogManager::Get()
+{
+	static TUniquePtr<FVornicVRCatalogManager> Instance(new FVornicVRCatalogManager());
+	return *Instance;
+}
+
+void FVornicVRCatalogManager::Init()
+{
+	if (bInitialized)
+	{
+		return;
+	}
+	CacheDir = FPaths::Combine(FPlatformProcess::UserTempDir(), TEXT("VornicRIZiziri"), TEXT("Catalogs"));
+	bInitialized = true;
+	UE_LOG(LogVornicCatalogs, Log, TEXT("Catalog cache: %s"), *CacheDir);
+}
+
+void FVornicVRCatalogManager::Shutdown()
+{
+	if (!bInitialized)
+	{
+		return;
+	}
+	// The folder is this manager's own cache; nothing else is stored in it.
+	if (!CacheDir.IsEmpty() && IFileManager::Get().DirectoryExists(*CacheDir))
+	{
+		IFileManager::Get().DeleteDirectory(*CacheDir, false, true);
+	}
+	bInitialized = false;
+}
+
+// ---- catalog requests ----
+
+namespace
+{
+// Catalog trees are small; bounds against hostile or looping files.
+constexpr int32 MaxCatalogDepth = 32;
+constexpr int32 MaxCatalogNodes = 100000;
+constexpr int32 MaxListDepth = 8;
+constexpr int64 MaxCatalogBytes = 16 * 1024 * 1024;
+
+FString JsonString(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+{
+	FString Value;
+	if (Object.IsValid())
+	{
+		Object->TryGetStringField(Key, Value);
+	}
+	return Value;
+}
+
+// The parsed form of a catalog node, built off the game thread; engine objects are made from it on
+// the game thread.
+struct FCatalogNode
+{
+	FString Name;
+	FString Image;
+	FString Url;
+	bool bIsItem = false;
+	TArray<TSharedPtr<FCatalogNode>> Children;
+};
+
+TSharedPtr<FCatalogNode> ReadNode(const TSharedPtr<FJsonObject>& Object, int32 Depth, int32& Budget)
+{
+	if (!Object.IsValid() || Depth > MaxCatalogDepth || --Budget < 0)
+	{
+		return nullptr;
+	}
+	TSharedPtr<FCatalogNode> Node = MakeShared<FCatalogNode>();
+	Node->Name = JsonString(Object, TEXT("name"));
+	Node->Image = JsonString(Object, TEXT("image"));
+	Node->Url = JsonString(Object, TEXT("URL"));
+	Node->bIsItem = !JsonString(Object, TEXT("type")).Equals(TEXT("category"), ESearchCase::IgnoreCase);
+	const TArray<TSharedPtr<FJsonValue>>* Nodes = nullptr;
+	if (!Node->bIsItem && Object->TryGetArrayField(TEXT("nodes"), Nodes))
+	{
+		for (const TSharedPtr<FJsonValue>& Value : *Nodes)
+		{
+			const TSharedPtr<FJsonObject>* Child = nullptr;
+			if (Value.IsValid() && Value->TryGetObject(Child))
+			{
+				if (TSharedPtr<FCatalogNode> Read = ReadNode(*Child, Depth + 1, Budget))
+				{
+					Node->Children.Add(Read);
+				}
+			}
+		}
+	}
+	return Node;
+}
+
+TSharedPtr<FCatalogNode> ReadCatalog(const FString& JsonText)
+{
+	TSharedPtr<FJsonObject> Root;
+	const TSharedRef<TJsonReader<>> Reader = TJsonReaderFactory<>::Create(JsonText);
+	if (!FJsonSerializer::Deserialize(Reader, Root) || !Root.IsValid())
+	{
+		return nullptr;
+	}
+	int32 Budget = MaxCatalogNodes;
+	return ReadNode(Root, 0, Budget);
+}
+
+UVornicCatalogItem* MakeItems(const FCatalogNode& Node, UVornicCatalogItem* Parent)
+{
+	UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(GetTransientPackage());
+	Item->Name = Node.Name;
+	Item->ImageUrl = Node.Image;
+	Item->Url = Node.Url;
+	Item->bIsItem = Node.bIsItem;
+	Item->bLoaded = true;
+	Item->Parent = Parent;
+	for (const TSharedPtr<FCatalogNode>& Child : Node.Children)
+	{
+		Item->Children.Add(MakeItems(*Child, Item));
+	}
+	return Item;
+}
+
+UVornicCatalogItem* MakeTree(const FCatalogNode& Node, const FString& Location)
+{
+	UVornicCatalogItem* Root = MakeItems(Node, nullptr);
+	// The root's own location is where it was opened from when the catalog names none; its base is
+	// that location's folder.
+	if (Root->Url.IsEmpty())
+	{
+		Root->Url = FPaths::GetCleanFilename(Location);
+	}
+	Root->BaseUrl = FPaths::GetPath(Location);
+	return Root;
+}
+
+// A catalog folder means its "catalog.json".
+FString CatalogFileOf(const FString& Path)
+{
+	return IFileManager::Get().DirectoryExists(*Path) ? FPaths::Combine(Path, TEXT("catalog.json")) : Path;
+}
+
+bool LoadCapped(const FString& Path, FString& OutText)
+{
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	return Size >= 0 && Size <= MaxCatalogBytes && FFileHelper::LoadFileToString(OutText, *Path);
+}
+
+bool IsListLocation(const FString& Location)
+{
+	return FPaths::GetExtension(Location).Equals(TEXT("vrcataloglist"), ESearchCase::IgnoreCase);
+}
+
+bool IsNetworkLocation(const FString& Location)
+{
+	return Location.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Location.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+}
+
+// Downloads the address and hands the body text to OnText on the game thread; failures are dropped.
+void Download(const FString& Url, TFunction<void(const FString&)> OnText)
+{
+	if (!IsNetworkLocation(Url))
+	{
+		UE_LOG(LogVornicCatalogs, Warning, TEXT("Refused catalog address %s"), *Url);
+		return;
+	}
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(Url);
+	Request->OnProcessRequestComplete().BindLambda([Url, OnText](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		const int32 Code = Response ? Response->GetResponseCode() : 0;
+		if (!bConnected || !Response || Code < 200 || Code > 206 || Response->GetContent().Num() > MaxCatalogBytes)
+		{
+			UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog download failed (%d): %s"), Code, *Url);
+			return;
+		}
+		OnText(Response->GetContentAsString());
+	});
+	Request->ProcessRequest();
+}
+} // namespace
+
+UVornicCatalogItem* FVornicVRCatalogManager::ParseCatalog(const FString& JsonText, const FString& Location)
+{
+	const TSharedPtr<FCatalogNode> Node = ReadCatalog(JsonText);
+	return Node.IsValid() ? MakeTree(*Node, Location) : nullptr;
+}
+
+TArray<FString> FVornicVRCatalogManager::ParseCatalogList(const FString& Text, const FString& ListLocation)
+{
+	TArray<FString> Entries;
+	const FString Base = FPaths::GetPath(ListLocation);
+	auto Add = [&](const FString& Entry) {
+		const FString Trimmed = Entry.TrimStartAndEnd();
+		if (!Trimmed.IsEmpty() && !Trimmed.StartsWith(TEXT("#")) && Entries.Num() < 10000)
+		{
+			Entries.Add(UVornicCatalogItem::JoinLocation(Base, Trimmed));
+		}
+	};
+	TArray<TSharedPtr<FJsonValue>> Array;
+	const TSharedRef<TJsonReader<>> Reader = TJsonReaderFactory<>::Create(Text);
+	if (Text.TrimStart().StartsWith(TEXT("[")) && FJsonSerializer::Deserialize(Reader, Array))
+	{
+		for (const TSharedPtr<FJsonValue>& Value : Array)
+		{
+			// Only texts name locations (a number would read as its digits).
+			FString Entry;
+			if (Value.IsValid() && Value->Type == EJson::String && Value->TryGetString(Entry))
+			{
+				Add(Entry);
+			}
+		}
+		return Entries;
+	}
+	TArray<FString> Lines;
+	Text.ParseIntoArrayLines(Lines, true);
+	for (const FString& Line : Lines)
+	{
+		Add(Line);
+	}
+	return Entries;
+}
+
+void FVornicVRCatalogManager::RequestCatalogFromUrl(const FString& Url, UVornicCatalogItem* Requester, FOnVornicCatalogLoaded Callback)
+{
+	TWeakObjectPtr<UVornicCatalogItem> WeakRequester(Requester);
+	Download(Url, [Url, WeakRequester, Callback](const FString& Text) {
+		Async(EAsyncExecution::ThreadPool, [Url, WeakRequester, Callback, Text]() {
+			const TSharedPtr<FCatalogNode> Node = ReadCatalog(Text);
+			if (!Node.IsValid())
+			{
+				return;
+			}
+			FGameThreadQueue::Enqueue([Url, WeakRequester, Callback, Node]() {
+				Callback.ExecuteIfBound(200, MakeTree(*Node, Url), WeakRequester.Get());
+			});
+		});
+	});
+}
+
+void FVornicVRCatalogManager::RequestCatalogFromFile(const FString& Path, UVornicCatalogItem* Requester, FOnVornicCatalogLoaded Callback)
+{
+	TWeakObjectPtr<UVornicCatalogItem> WeakRequester(Requester);
+	Async(EAsyncExecution::ThreadPool, [Path, WeakRequester, Callback]() {
+		const FString File = CatalogFileOf(Path);
+		FString Text;
+		if (!LoadCapped(File, Text))
+		{
+			UE_LOG(LogVornicCatalogs, Warning, TEXT("Cannot read catalog %s"), *File);
+			return;
+		}
+		const TSharedPtr<FCatalogNode> Node = ReadCatalog(Text);
+		if (!Node.IsValid())
+		{
+			return;
+		}
+		FGameThreadQueue::Enqueue([File, WeakRequester, Callback, Node]() { Callback.ExecuteIfBound(0, MakeTree(*Node, File), WeakRequester.Get()); });
+	});
+}
+
+void FVornicVRCatalogManager::AddListEntries(const TArray<FString>& Entries, const FString& ListLocation, TWeakObjectPtr<UVornicCatalogItem> Root,
+	int32 Depth)
+{
+	UVornicCatalogItem* RootItem = Root.Get();
+	if (RootItem == nullptr)
+	{
+		return;
+	}
+	for (const FString& Entry : Entries)
+	{
+		if (IsListLocation(Entry))
+		{
+			RequestList(Entry, Root, Depth + 1);
+			continue;
+		}
+		// A catalog of the list: an unloaded category whose own catalog is read when it is opened.
+		UVornicCatalogItem* Item = NewObject<UVornicCatalogItem>(GetTransientPackage());
+		Item->Name = FPaths::GetBaseFilename(Entry);
+		Item->ImageUrl = FPaths::ChangeExtension(Entry, TEXT("png"));
+		Item->Url = Entry;
+		Item->ListUrl = ListLocation;
+		Item->bLoaded = false;
+		Item->bIsItem = false;
+		Item->Parent = RootItem;
+		RootItem->Children.Add(Item);
+	}
+}
+
+void FVornicVRCatalogManager::RequestList(const FString& Location, TWeakObjectPtr<UVornicCatalogItem> Root, int32 Depth)
+{
+	if (Depth > MaxListDepth)
+	{
+		UE_LOG(LogVornicCatalogs, Warning, TEXT("Catalog lists nested too deeply: %s"), *Location);
+		return;
+	}
+	if (IsNetworkLocation(Location))
+	{
+		Download(Location, [this, Location, Root, Depth](const FString& Text) { AddListEntries(ParseCatalogList(Text, Location), Location, Root, Depth); });
+		return;
+	}
+	Async(EAsyncExecution::ThreadPool, [this, Location, Root, Depth]() {
+		FString Text;
+		if (!LoadCapped(Location, Text))
+		{
+			UE_LOG(LogVornicCatalogs, Warning, TEXT("Cannot read catalog list %s"), *Location);
+			return;
+		}
+		TArray<FString> Entries = ParseCatalogList(Text, Location);
+		FGameThreadQueue::Enqueue([this, Entries, Location, Root, Depth]() { AddListEntries(Entries, Location, Root, Depth); });
+	});
+}
+
+void FVornicVRCatalogManager::RequestCatalogListFromUrl(const FString& Url, TWeakObjectPtr<UVornicCatalogItem> Root)
+{
+	RequestList(Url, Root, 0);
+}
+
+void FVornicVRCatalogManager::RequestCatalogListFromFile(const FString& Path, TWeakObjectPtr<UVornicCatalogItem> Root)
+{
+	RequestList(Path, Root, 0);
+}

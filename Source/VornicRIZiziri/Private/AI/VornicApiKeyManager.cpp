@@ -1,0 +1,6 @@
+#include "AI/VornicApiKeyManager.h"
+
+AVornicApiKeyManager::AVornicApiKeyManager()
+{
+	bReplicates = true;
+}

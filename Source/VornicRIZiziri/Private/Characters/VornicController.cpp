@@ -1,0 +1,181 @@
+#include "Characters/VornicController.h"
+
+#include "Characters/VornicPlayerState.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "Kismet/GameplayStatics.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "System/VornicViewerGameMode.h"
+#include "System/VornicViewerGameState.h"
+
+int32 AVornicController::PlayerNumber = 0;
+int32 AVornicController::PlayerPlacementNumber = 0;
+
+AVornicController::AVornicController()
+{
+	FVornicHardwareManager* Hardware = HasAnyFlags(RF_ClassDefaultObject) ? nullptr : FVornicHardwareManager::Get();
+	if (Hardware)
+	{
+		DeviceData = Hardware->GetDeviceData();
+	}
+}
+
+ENavigationMode AVornicController::ServerParseOptionsNavigationMode(const FString& Options)
+{
+	struct FSwitch
+	{
+		const TCHAR* Name;
+		ENavigationMode Mode;
+	};
+	static const FSwitch Switches[] = {
+		{TEXT("VR"), ENavigationMode::eVR},
+		{TEXT("ARMode"), ENavigationMode::eAR},
+		{TEXT("Desktop"), ENavigationMode::eDesktop},
+		{TEXT("Mobile"), ENavigationMode::eMobile},
+		{TEXT("VRMobile"), ENavigationMode::eVRMobile},
+		{TEXT("Mech"), ENavigationMode::eMechanical},
+		{TEXT("Nav360"), ENavigationMode::e360},
+		{TEXT("ARMech"), ENavigationMode::eARMech},
+		{TEXT("DirectorCamera"), ENavigationMode::eDirectorCamera},
+		{TEXT("DirectorCamera360"), ENavigationMode::eDirectorCamera360},
+		{TEXT("VROculusMobile"), ENavigationMode::eVROculusMobile},
+	};
+	for (const FSwitch& Switch : Switches)
+	{
+		if (UGameplayStatics::HasOption(Options, Switch.Name))
+		{
+			return Switch.Mode;
+		}
+	}
+	return ENavigationMode::eNone;
+}
+
+bool AVornicController::IsVRMode(const FDeviceData& Device, ENavigationMode Mode)
+{
+	const bool bVRMode = Mode == ENavigationMode::eVR || Mode == ENavigationMode::eVRFPS || Mode == ENavigationMode::eVRMobile
+		|| Mode == ENavigationMode::eVROculusMobile;
+	return bVRMode && (Device.bHasHMD || Device.DeviceCategory == EDeviceCategory::eStandaloneHMD);
+}
+
+bool AVornicController::IsVRMode() const
+{
+	return IsVRMode(DeviceData, ViewerMode) || DeviceData.DeviceCategory == EDeviceCategory::eStandaloneHMD;
+}
+
+void AVornicController::ResetPlayerNumbers()
+{
+	PlayerNumber = 0;
+	PlayerPlacementNumber = 0;
+}
+
+int32 AVornicController::GetPlayerID() const
+{
+	return PlayerState ? PlayerState->GetPlayerId() : -1;
+}
+
+void AVornicController::SetMultiPlayerNavigationModeOption(ENavigationMode Mode)
+{
+	Server_SetMultiPlayerNavigationModeOption(Mode);
+}
+
+void AVornicController::SetMultiPlayerNavMRModeOption(bool bMR)
+{
+	Server_SetMultiPlayerNavMRModeOption(bMR);
+}
+
+void AVornicController::InitializeUserName()
+{
+	UserName = PlayerState ? PlayerState->GetPlayerName() : FString();
+}
+
+void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, ENavigationMode Mode, bool bSM,
+	bool bHasLocales, EVornicLMSError Error, FString ErrorMessage)
+{
+	FVornicViewerLoadingRequest Request;
+	Request.ScenePath = ScenePath;
+	Request.Mode = Mode;
+	Request.bSM = bSM;
+	Request.bHasLocales = bHasLocales;
+	Request.Error = Error;
+	Request.ErrorMessage = MoveTemp(ErrorMessage);
+	ViewerLoadingRequest = MoveTemp(Request);
+}
+
+void AVornicController::TeleportToViewUE(FVector Location, FRotator Rotation)
+{
+	if (APawn* MyPawn = GetPawn())
+	{
+		MyPawn->SetActorLocationAndRotation(Location, Rotation);
+	}
+	SetControlRotation(Rotation);
+}
+
+void AVornicController::ToggleAllInteractions(bool bEnable)
+{
+	Server_SetEnableInteract(bEnable);
+	Server_SetEnableHubMenu(bEnable);
+}
+
+void AVornicController::Client_FinishJoin_Implementation()
+{
+	bJoinFinished = true;
+	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->SetupRIZiziri();
+	}
+}
+
+void AVornicController::Client_FinishLateJoin_Implementation(bool bPlayersControl, bool bPlayersMic)
+{
+	const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
+	const bool bHost = State && State->bIsHost;
+	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->SetRenderState(EVornicSceneRenderState::Normal, true);
+		GameState->ApplyRenderInfo(GameState->SceneRenderInfo);
+	}
+	ToggleAllInteractions(bHost || bPlayersControl);
+	Server_SetEnableMic(bHost || bPlayersMic);
+}
+
+void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumentNode* Document, EVornicDocumentNodeState State)
+{
+	if (AVornicViewerGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
+	{
+		GameMode->NotifyPlayerDocumentState(this, Document, State);
+	}
+}
+
+void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode Mode)
+{
+	ViewerMode = Mode;
+	if (AVornicViewerGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
+	{
+		GameMode->OnPlayerNavigationReady(this);
+	}
+}
+
+void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)
+{
+	bMicEnabled = bEnable;
+}
+
+void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
+{
+	bInteractEnabled = bEnable;
+}
+
+void AVornicController::Server_SetEnableHubMenu_Implementation(bool bEnable)
+{
+	bHubMenuEnabled = bEnable;
+}
+
+void AVornicController::Server_SetMultiPlayerNavigationModeOption_Implementation(ENavigationMode Mode)
+{
+	MultiPlayerNavigationMode = Mode;
+}
+
+void AVornicController::Server_SetMultiPlayerNavMRModeOption_Implementation(bool bMR)
+{
+	bMultiPlayerNavMRMode = bMR;
+}

@@ -1,0 +1,6 @@
+#include "EventsSystems/VornicEventManager.h"
+
+AVornicEventManager::AVornicEventManager()
+{
+	bReplicates = true;
+}

@@ -1,0 +1,55 @@
+#include "GUI/Quiz/VornicLMSLaunch.h"
+
+#include "Dom/JsonObject.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
+
+FVornicLMSLaunch FVornicLMSLaunch::FromJson(const TSharedPtr<FJsonObject>& Object)
+{
+	FVornicLMSLaunch Launch;
+	if (Object.IsValid())
+	{
+		Object->TryGetBoolField(TEXT("lms_offline"), Launch.lms_offline);
+		Object->TryGetStringField(TEXT("lesson_title"), Launch.lesson_title);
+	}
+	return Launch;
+}
+
+void FVornicLMSLaunch::WriteToJson(const TSharedPtr<FJsonObject>& Object) const
+{
+	if (Object.IsValid() && lms_offline)
+	{
+		Object->SetBoolField(TEXT("lms_offline"), true);
+		Object->SetStringField(TEXT("lesson_title"), lesson_title);
+	}
+}
+
+FVornicLMSLaunch FVornicLMSLaunch::FromUrl(const FString& Link)
+{
+	FVornicLMSLaunch Launch;
+	int32 Question = INDEX_NONE;
+	const FString Query = Link.FindChar(TCHAR('?'), Question) ? Link.Mid(Question + 1) : Link;
+	TArray<FString> Pairs;
+	Query.ParseIntoArray(Pairs, TEXT("&"), true);
+	for (const FString& Pair : Pairs)
+	{
+		FString Key = Pair;
+		FString Value;
+		int32 Equals = INDEX_NONE;
+		if (Pair.FindChar(TCHAR('='), Equals))
+		{
+			Key = Pair.Left(Equals);
+			Value = Pair.Mid(Equals + 1);
+		}
+		Key = FGenericPlatformHttp::UrlDecode(Key);
+		Value = FGenericPlatformHttp::UrlDecode(Value);
+		if (Key.Equals(TEXT("lms_offline"), ESearchCase::IgnoreCase))
+		{
+			Launch.lms_offline = Value == TEXT("1") || Value.Equals(TEXT("true"), ESearchCase::IgnoreCase);
+		}
+		else if (Key == TEXT("lesson_title"))
+		{
+			Launch.lesson_title = Value;
+		}
+	}
+	return Launch;
+}

@@ -1,0 +1,6 @@
+#include "Managers/VornicAnimationManager.h"
+
+AVornicAnimationManager::AVornicAnimationManager()
+{
+	bReplicates = true;
+}

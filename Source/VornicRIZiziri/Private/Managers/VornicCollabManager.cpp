@@ -1,0 +1,10 @@
+#include "Managers/VornicCollabManager.h"
+
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+
+UVornicCollabManager* UVornicCollabManager::Get(const UObject* WorldContext)
+{
+	const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+	return World ? UGameInstance::GetSubsystem<UVornicCollabManager>(World->GetGameInstance()) : nullptr;
+}

@@ -1,0 +1,127 @@
+#include "Managers/VornicContentManager.h"
+
+#include "HAL/FileManager.h"
+#include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Misc/Paths.h"
+#include "Package/VRPackageMetaData.h"
+#include "Subsystems/SubsystemCollection.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicLocalPackage.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicContentManager, Log, All);
+
+void UVornicContentManager::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	Collection.InitializeDependency<UVornicAsyncTaskManager>();
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnPostParsingLaunchDataDelegate.AddUObject(this, &UVornicContentManager::OnPostParsingLaunchData);
+		GameInstance->OnAppEnterBackgroundDelegate.AddUObject(this, &UVornicContentManager::OnAppEnterBackground);
+		GameInstance->OnAppEnteredForegroundDelegate.AddUObject(this, &UVornicContentManager::OnAppEnteredForeground);
+	}
+	UE_LOG(LogVornicContentManager, Log, TEXT("Content manager initialized"));
+}
+
+void UVornicContentManager::Deinitialize()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnPostParsingLaunchDataDelegate.RemoveAll(this);
+		GameInstance->OnAppEnterBackgroundDelegate.RemoveAll(this);
+		GameInstance->OnAppEnteredForegroundDelegate.RemoveAll(this);
+	}
+	UE_LOG(LogVornicContentManager, Log, TEXT("Content manager deinitialized"));
+	Super::Deinitialize();
+}
+
+void UVornicContentManager::OnPostParsingLaunchData()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		if (const TSharedPtr<FLaunchData> Launch = GameInstance->GetLaunchData())
+		{
+			SeamlessScene = Launch->SeamlessScene;
+		}
+	}
+}
+
+bool UVornicContentManager::AddDownloadedPackageToLibrary(const FString& PackageGuid, const FString& Title, const FString& Date)
+{
+	if (!VornicLocalPackage::IsPlainName(PackageGuid))
+	{
+		UE_LOG(LogVornicContentManager, Warning, TEXT("A package identifier that is not a plain name was not added to the library"));
+		return false;
+	}
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+	Record->Guid = PackageGuid;
+	Record->Title = Title;
+	Record->Date = Date;
+	Record->ModelType = static_cast<int32>(EVRModelTypes::e_Package);
+	Record->Status = static_cast<int32>(EModelStatus::eSAVED);
+	Record->Category = EModelCategory::eUSER;
+	Record->bShowMain = true;
+	// The older entry goes first; its absence is not a failure.
+	Database->DeleteVRPackage(PackageGuid, EModelCategory::eUSER);
+	if (!Database->AddVRItem(Record, false))
+	{
+		UE_LOG(LogVornicContentManager, Warning, TEXT("Package %s could not be recorded in the library"), *PackageGuid);
+		return false;
+	}
+	return true;
+}
+
+bool UVornicContentManager::StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString NavigationSwitch, bool /*bMultiplayer*/,
+	FString VoiceLocale, FString WrittenLocale, FString LessonGuid, FString /*Extra*/)
+{
+	UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
+	if (!Package.IsValid() || GameInstance == nullptr)
+	{
+		return false;
+	}
+	const FString Folder = VornicLocalPackage::LibraryPackageDir(Package->Guid);
+	if (Folder.IsEmpty() || !IFileManager::Get().DirectoryExists(*Folder))
+	{
+		UE_LOG(LogVornicContentManager, Log, TEXT("Package %s is not installed on this device"), *Package->Guid);
+		return false;
+	}
+	// The scene document of the installed package, else the folder itself.
+	FString Scene = Folder;
+	for (const TCHAR* Extension : {TEXT("*.vrsim"), TEXT("*.vr360"), TEXT("*.360sim")})
+	{
+		TArray<FString> Found;
+		IFileManager::Get().FindFiles(Found, *FPaths::Combine(Folder, Extension), true, false);
+		if (Found.Num() > 0)
+		{
+			Found.Sort();
+			Scene = FPaths::Combine(Folder, Found[0]);
+			break;
+		}
+	}
+	FString Arguments = FString::Printf(TEXT("scene=\"%s\" guid=\"%s\" %s"), *Scene, *Package->Guid, *NavigationSwitch);
+	if (!VoiceLocale.IsEmpty())
+	{
+		Arguments += TEXT(" -VCLocale=") + VoiceLocale;
+	}
+	if (!WrittenLocale.IsEmpty())
+	{
+		Arguments += TEXT(" -WrittenLocale=") + WrittenLocale;
+	}
+	if (!LessonGuid.IsEmpty())
+	{
+		Arguments += TEXT(" -lesson_guid=") + LessonGuid;
+	}
+	RunningPackageGUID = Package->Guid;
+	GameInstance->LoadLevel(Arguments);
+	return true;
+}
+
+void UVornicContentManager::OnAppEnterBackground()
+{
+}
+
+void UVornicContentManager::OnAppEnteredForeground()
+{
+}

@@ -1,0 +1,6 @@
+#include "Managers/VornicFontManager.h"
+
+AVornicFontManager::AVornicFontManager()
+{
+	PrimaryActorTick.bCanEverTick = false;
+}

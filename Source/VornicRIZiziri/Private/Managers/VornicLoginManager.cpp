@@ -1,0 +1,56 @@
+#include "Managers/VornicLoginManager.h"
+
+#include "Managers/VornicUIManager.h"
+#include "Subsystems/SubsystemCollection.h"
+#include "System/VornicGameInstance.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicLoginManager, Log, All);
+
+void UVornicLoginManager::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	Collection.InitializeDependency<UVornicUIManager>();
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnPostStartGameInstanceDelegate.AddUObject(this, &UVornicLoginManager::OnPostStartGameInstance);
+		GameInstance->OnPreAppEnteredForegroundDelegate.AddUObject(this, &UVornicLoginManager::OnPreAppEnteredForeground);
+		GameInstance->OnAppEnterBackgroundDelegate.AddUObject(this, &UVornicLoginManager::OnAppEnterBackground);
+	}
+	UE_LOG(LogVornicLoginManager, Log, TEXT("Login manager initialized"));
+}
+
+void UVornicLoginManager::Deinitialize()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnPostStartGameInstanceDelegate.RemoveAll(this);
+		GameInstance->OnPreAppEnteredForegroundDelegate.RemoveAll(this);
+		GameInstance->OnAppEnterBackgroundDelegate.RemoveAll(this);
+	}
+	UE_LOG(LogVornicLoginManager, Log, TEXT("Login manager deinitialized"));
+	Super::Deinitialize();
+}
+
+void UVornicLoginManager::OnPostStartGameInstance()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		if (const TSharedPtr<FLaunchData> Launch = GameInstance->GetLaunchData())
+		{
+			// The key itself is a secret: only that one was given is logged.
+			PendingKeyLogin = Launch->KeyLogin;
+			if (!PendingKeyLogin.IsEmpty())
+			{
+				UE_LOG(LogVornicLoginManager, Log, TEXT("The launch asks for a key login"));
+			}
+		}
+	}
+}
+
+void UVornicLoginManager::OnPreAppEnteredForeground()
+{
+}
+
+void UVornicLoginManager::OnAppEnterBackground()
+{
+}

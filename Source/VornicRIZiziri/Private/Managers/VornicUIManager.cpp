@@ -1,0 +1,112 @@
+#include "Managers/VornicUIManager.h"
+
+#include "Managers/VornicVRBranding.h"
+#include "Subsystems/SubsystemCollection.h"
+#include "System/VornicGameInstance.h"
+#include "TimerManager.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicUIManager, Log, All);
+
+void UVornicUIManager::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	Collection.InitializeDependency<UVornicVRBranding>();
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnPostStartGameInstanceDelegate.AddUObject(this, &UVornicUIManager::OnPostStartGameInstance);
+		GameInstance->OnAppEnterBackgroundDelegate.AddUObject(this, &UVornicUIManager::OnAppEnterBackground);
+		GameInstance->OnAppEnteredForegroundDelegate.AddUObject(this, &UVornicUIManager::OnAppEnteredForeground);
+	}
+	UE_LOG(LogVornicUIManager, Log, TEXT("UI manager initialized"));
+}
+
+void UVornicUIManager::Deinitialize()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnPostStartGameInstanceDelegate.RemoveAll(this);
+		GameInstance->OnAppEnterBackgroundDelegate.RemoveAll(this);
+		GameInstance->OnAppEnteredForegroundDelegate.RemoveAll(this);
+		GameInstance->GetTimerManager().ClearTimer(ScreenMessageTimer);
+	}
+	UE_LOG(LogVornicUIManager, Log, TEXT("UI manager deinitialized"));
+	Super::Deinitialize();
+}
+
+void UVornicUIManager::SetUIMode(EUIMode NewMode)
+{
+	UIMode = NewMode;
+	ApplyUIMode();
+}
+
+void UVornicUIManager::ApplyUIMode()
+{
+	if (AppliedMode == UIMode)
+	{
+		return;
+	}
+	AppliedMode = UIMode;
+	if (UIMode == EUIMode::ePORTAL)
+	{
+		ApplyPortalMode_Internal();
+	}
+	OnUIModeChanged.Broadcast(UIMode);
+}
+
+void UVornicUIManager::ApplyPortalMode_Internal()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->bSceneHasAIAgent = false;
+	}
+}
+
+void UVornicUIManager::ClearOverlay()
+{
+	NumOverlays = 0;
+}
+
+void UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColor& Colour)
+{
+	ScreenMessage = Text;
+	ScreenMessageColour = Colour;
+	if (UGameInstance* GameInstance = GetGameInstance())
+	{
+		GameInstance->GetTimerManager().SetTimer(ScreenMessageTimer, this, &UVornicUIManager::ClearScreenMessage, ScreenMessageSeconds, false);
+	}
+}
+
+void UVornicUIManager::ClearScreenMessage()
+{
+	ScreenMessage.Reset();
+}
+
+void UVornicUIManager::RemoveVRSplashScreen()
+{
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnAppEnteredForeground();
+	}
+}
+
+FString UVornicUIManager::FormatMemoryReadout(int64 MainBytes, int64 GraphicsBytes)
+{
+	auto Gigabytes = [](int64 Bytes) {
+		return Bytes < 0 ? FString(TEXT("-")) : FString::Printf(TEXT("%.1f"), static_cast<double>(Bytes) / (1024.0 * 1024.0 * 1024.0));
+	};
+	return FString::Printf(TEXT("RAM %s GB\nGPU %s GB"), *Gigabytes(MainBytes), *Gigabytes(GraphicsBytes));
+}
+
+void UVornicUIManager::OnPostStartGameInstance()
+{
+}
+
+void UVornicUIManager::OnAppEnterBackground()
+{
+	bInBackground = true;
+}
+
+void UVornicUIManager::OnAppEnteredForeground()
+{
+	bInBackground = false;
+}

@@ -1,0 +1,6 @@
+#include "Managers/VornicViewerSceneManager.h"
+
+void UVornicViewerSceneManager::SetupSceneManager()
+{
+	bSetUp = true;
+}

@@ -1,0 +1,378 @@
+#include "System/VornicGameInstance.h"
+
+#include "Engine/EngineBaseTypes.h"
+#include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "Kismet/GameplayStatics.h"
+#include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicContentManager.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicImageTransfareManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicNotificationManager.h"
+#include "Managers/VornicPartyManager.h"
+#include "Managers/VornicPathsManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "Managers/VornicVRBranding.h"
+#include "Managers/VornicVRCatalogManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Rest/VornicRestAPI.h"
+#include "System/VornicDeviceGraphics.h"
+#include "System/VornicGameInstanceLinks.h"
+#include "TimerManager.h"
+#include "UObject/Class.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicGameInstance, Log, All);
+
+FVornicGameInstanceLinks& FVornicGameInstanceLinks::Get()
+{
+	static FVornicGameInstanceLinks Links;
+	return Links;
+}
+
+namespace
+{
+	void LogStep(const TCHAR* Verb, const TCHAR* Service)
+	{
+		UE_LOG(LogVornicGameInstance, Log, TEXT("%s %s"), Verb, Service);
+	}
+}
+
+UVornicGameInstance::UVornicGameInstance() = default;
+
+int32 UVornicGameInstance::SplatQualityPreset(bool bReadOk, int32 StoredValue)
+{
+	if (!bReadOk || StoredValue < 0)
+	{
+		return 2;
+	}
+	return FMath::Min(StoredValue, 2);
+}
+
+void UVornicGameInstance::Init()
+{
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	Super::Init();
+
+	if (Links.InstallStereoDevice)
+	{
+		Links.InstallStereoDevice();
+	}
+	if (Links.InstallResolutionCap)
+	{
+		Links.InstallResolutionCap();
+	}
+	if (IConsoleVariable* SoundDistance = IConsoleManager::Get().FindConsoleVariable(TEXT("au.SoundDistanceOptimizationLength")))
+	{
+		SoundDistance->Set(*FString::Printf(TEXT("%g"), 0.1), ECVF_SetByCode);
+	}
+	DefaultMicName.Reset();
+	FNetworkVersion::GetLocalNetworkVersionOverride.BindLambda([]() -> uint32 { return VornicNetworkVersion; });
+
+	FVornicPathsManager::Get()->Init();
+	LogStep(TEXT("Started"), TEXT("paths manager"));
+	FVornicDatabaseManager::Get()->Init();
+	LogStep(TEXT("Started"), TEXT("settings database"));
+	FVornicHardwareManager::Get()->Init();
+	LogStep(TEXT("Started"), TEXT("hardware manager"));
+
+	int32 StoredSplatQuality = -1;
+	const bool bSplatRead = FVornicDatabaseManager::Get()->GetSplatQuality(StoredSplatQuality);
+	FVornicHardwareManager::ApplySplatQualityPreset(SplatQualityPreset(bSplatRead, StoredSplatQuality));
+
+	// Created only where the device's graphics level can be changed; never on this platform.
+	GetSubsystem<UVornicDeviceGraphics>();
+
+	FVornicVRPackageManager::Get().Init();
+	LogStep(TEXT("Started"), TEXT("package manager"));
+	FVornicVRPackageGameManager::Get().Init();
+	LogStep(TEXT("Started"), TEXT("package game manager"));
+	FVornicVRCatalogManager::Get().Init();
+	LogStep(TEXT("Started"), TEXT("catalog manager"));
+	FVornicImageTransfareManager::Get()->Init();
+	LogStep(TEXT("Started"), TEXT("image transfer manager"));
+	if (Links.InitVoice)
+	{
+		Links.InitVoice(IsDedicatedServerInstance());
+		LogStep(TEXT("Started"), TEXT("voice manager"));
+	}
+}
+
+void UVornicGameInstance::StartGameInstance()
+{
+	const FString CommandLine = FCommandLine::Get();
+	LaunchData = MakeShared<FLaunchData>(CommandLine);
+	RunData = LaunchData;
+	OnPostParsingLaunchDataDelegate.Broadcast();
+	Super::StartGameInstance();
+	OnPostStartGameInstanceDelegate.Broadcast();
+}
+
+void UVornicGameInstance::OnStart()
+{
+	Super::OnStart();
+	FRunSettings Settings;
+	if (!FVornicDatabaseManager::Get()->Get_Settings(Settings) || Settings.default_mic.IsEmpty())
+	{
+		return;
+	}
+	DefaultMicName = Settings.default_mic;
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	if (Links.BindMicAdded)
+	{
+		TWeakObjectPtr<UVornicGameInstance> Weak(this);
+		Links.BindMicAdded(this, [Weak](const FString& DisplayName) {
+			if (UVornicGameInstance* Alive = Weak.Get())
+			{
+				Alive->OnNewMicAdded(DisplayName);
+			}
+		});
+	}
+}
+
+void UVornicGameInstance::OnNewMicAdded(const FString& DeviceDisplayName)
+{
+	if (!DeviceDisplayName.Equals(DefaultMicName, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	if (Links.SetAudioInputDevice)
+	{
+		Links.SetAudioInputDevice(DefaultMicName);
+	}
+}
+
+void UVornicGameInstance::Shutdown()
+{
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	if (Links.UninstallResolutionCap)
+	{
+		Links.UninstallResolutionCap();
+	}
+	// Answers that arrive from now on would reach objects that are going away.
+	FVornicRestAPI::Get().SetCallbacksEnabled(false);
+	Super::Shutdown();
+
+	if (Links.ShutdownVoice)
+	{
+		Links.ShutdownVoice();
+		LogStep(TEXT("Stopped"), TEXT("voice manager"));
+	}
+	FVornicImageTransfareManager::Get()->Shutdown();
+	LogStep(TEXT("Stopped"), TEXT("image transfer manager"));
+	FVornicVRCatalogManager::Get().Shutdown();
+	LogStep(TEXT("Stopped"), TEXT("catalog manager"));
+	FVornicVRPackageGameManager::Get().Shutdown();
+	LogStep(TEXT("Stopped"), TEXT("package game manager"));
+	FVornicVRPackageManager::Get().Shutdown();
+	LogStep(TEXT("Stopped"), TEXT("package manager"));
+	FVornicDatabaseManager::Get()->Shutdown();
+	LogStep(TEXT("Stopped"), TEXT("settings database"));
+	if (Links.ShutdownChat)
+	{
+		Links.ShutdownChat();
+		LogStep(TEXT("Stopped"), TEXT("chat manager"));
+	}
+}
+
+void UVornicGameInstance::LoadComplete(const float /*LoadTime*/, const FString& /*MapName*/)
+{
+	PendingNetEntities = MakeShared<FVornicPendingNetEntities>();
+}
+
+void UVornicGameInstance::LoadLevel(FString Arguments)
+{
+	TSharedPtr<FLaunchData> RunDescription = MakeShared<FLaunchData>(Arguments);
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	if (Links.LaunchSceneOnStereoScreen && Links.LaunchSceneOnStereoScreen(RunDescription->Scene))
+	{
+		RestorePortalAfterStereoHandoff();
+		return;
+	}
+	FCommandLine::Set(TEXT(""));
+	RunData = RunDescription;
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		if (Content->HomeScenePath.IsEmpty())
+		{
+			Content->HomeScenePath = RunData->Scene;
+		}
+	}
+	UGameplayStatics::OpenLevel(GetWorld(), FName(VornicMaps::SceneLevel), true, Arguments);
+}
+
+void UVornicGameInstance::LoadLevel(TSharedPtr<FLaunchData> RunDescription)
+{
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	if (RunDescription.IsValid() && Links.LaunchSceneOnStereoScreen && Links.LaunchSceneOnStereoScreen(RunDescription->Scene))
+	{
+		RestorePortalAfterStereoHandoff();
+		return;
+	}
+	FCommandLine::Set(TEXT(""));
+	RunData = RunDescription;
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		if (Content->HomeScenePath.IsEmpty() && RunData.IsValid())
+		{
+			Content->HomeScenePath = RunData->Scene;
+		}
+	}
+	UGameplayStatics::OpenLevel(GetWorld(), FName(VornicMaps::SceneLevel), true, FString());
+}
+
+void UVornicGameInstance::RestorePortalAfterStereoHandoff()
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimerForNextTick(this, &UVornicGameInstance::ApplyPortalAfterStereoHandoff);
+	}
+}
+
+void UVornicGameInstance::ApplyPortalAfterStereoHandoff()
+{
+	if (UVornicUIManager* UI = GetUIManager())
+	{
+		UI->ClearOverlay();
+		UI->SetUIMode(EUIMode::ePORTAL);
+	}
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		Content->HomeScenePath.Reset();
+	}
+}
+
+void UVornicGameInstance::ReloadScene()
+{
+	UWorld* World = GetWorld();
+	if (World == nullptr || World->GetNetMode() != NM_Standalone)
+	{
+		return;
+	}
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	if (Links.IsRelaySession && Links.IsRelaySession(World))
+	{
+		return;
+	}
+	FVornicRunningScene Running;
+	if (!Links.DescribeRunningScene || !Links.DescribeRunningScene(World, Running))
+	{
+		return;
+	}
+	const FString ContentPart = Running.ContentGuid.IsEmpty() ? FString() : FString::Printf(TEXT("guid=\"%s\""), *Running.ContentGuid);
+	FString LanguagePart;
+	if (!Running.VoiceCommandsLanguageTag.IsEmpty())
+	{
+		LanguagePart += TEXT(" -VCLocale=") + Running.VoiceCommandsLanguageTag;
+	}
+	if (!Running.WrittenLanguageTag.IsEmpty())
+	{
+		LanguagePart += TEXT(" -WrittenLocale=") + Running.WrittenLanguageTag;
+	}
+	FString Switch = Running.bVRMode ? TEXT("-vr") : TEXT("-Desktop");
+	if (FVornicHardwareManager::Get()->GetDeviceData().DeviceCategory == EDeviceCategory::eStandaloneHMD)
+	{
+		Switch = Running.bMRModeOption ? TEXT("-VROculusMobile -MR") : TEXT("-VROculusMobile");
+	}
+	const FString Arguments = FString::Printf(TEXT("scene=\"%s\" %s %s %s"), *FVornicVRPackageManager::Get().GetSceneUrl(), *Switch,
+		*ContentPart, *LanguagePart);
+	LoadLevel(Arguments);
+}
+
+void UVornicGameInstance::ReturnToMainMenu()
+{
+	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+	// A viewer that drives a stereo screen has no portal to return to.
+	if (Links.IsStereoscopicModeActive && Links.IsStereoscopicModeActive())
+	{
+		FPlatformMisc::RequestExit(false, TEXT("UVornicGameInstance::ReturnToMainMenu"));
+		return;
+	}
+	Super::ReturnToMainMenu();
+	// This platform has no head-mounted display to switch off on a desktop.
+	FCommandLine::Set(TEXT(""));
+	RunData = MakeShared<FLaunchData>(FString(TEXT("-PortalMode")));
+	UGameplayStatics::OpenLevel(GetWorld(), FName(VornicMaps::PortalLevel), true, FString());
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		Content->HomeScenePath.Reset();
+	}
+	if (Links.ResetPositionalVoice)
+	{
+		Links.ResetPositionalVoice();
+	}
+}
+
+void UVornicGameInstance::InviteLinkData(FString Link)
+{
+	UVornicPartyManager* Party = GetPartyManager();
+	if (Party != nullptr && IsValid(Party))
+	{
+		Party->OnInviteLinkData(Link);
+	}
+}
+
+void UVornicGameInstance::OnAppEnteredForeground()
+{
+	OnPreAppEnteredForegroundDelegate.Broadcast();
+	OnAppEnteredForegroundDelegate.Broadcast();
+}
+
+TSharedPtr<FLaunchData> UVornicGameInstance::GetRunData()
+{
+	if (RunData.IsValid())
+	{
+		RunData->RefreshNavigationMode();
+	}
+	return RunData;
+}
+
+FString UVornicGameInstance::GetCurrentVersion() const
+{
+	FString Version;
+	if (GConfig != nullptr)
+	{
+		GConfig->GetString(TEXT("/Script/EngineSettings.GeneralProjectSettings"), TEXT("ProjectVersion"), Version, GGameIni);
+	}
+	return Version;
+}
+
+UGameInstanceSubsystem* UVornicGameInstance::FindSubsystemByClassName(const TCHAR* ClassName) const
+{
+	UClass* Class = Cast<UClass>(StaticFindFirstObject(UClass::StaticClass(), ClassName));
+	if (Class == nullptr || !Class->IsChildOf(UGameInstanceSubsystem::StaticClass()))
+	{
+		return nullptr;
+	}
+	return GetSubsystemBase(Class);
+}
+
+UVornicContentManager* UVornicGameInstance::GetContentManager() const { return GetSubsystem<UVornicContentManager>(); }
+UVornicUIManager* UVornicGameInstance::GetUIManager() const { return GetSubsystem<UVornicUIManager>(); }
+UVornicVRBranding* UVornicGameInstance::GetBrandingManager() const { return GetSubsystem<UVornicVRBranding>(); }
+UVornicNotificationManager* UVornicGameInstance::GetNotificationManager() const { return GetSubsystem<UVornicNotificationManager>(); }
+UVornicAsyncTaskManager* UVornicGameInstance::GetAsyncTaskManager() const { return GetSubsystem<UVornicAsyncTaskManager>(); }
+UVornicLoginManager* UVornicGameInstance::GetLoginManager() const { return GetSubsystem<UVornicLoginManager>(); }
+UVornicURLProtocolsManager* UVornicGameInstance::GetURLProtocolsManager() const { return GetSubsystem<UVornicURLProtocolsManager>(); }
+UVornicPartyManager* UVornicGameInstance::GetPartyManager() const { return GetSubsystem<UVornicPartyManager>(); }
+
+// Subsystems of other areas are found by class name, so that this unit does not depend on their
+// headers; a UCLASS derives from UObject alone, so the subsystem pointer is the object pointer.
+UVornicArgumentsAsyncPlanManager* UVornicGameInstance::GetArgumentsAsyncPlanManager() const
+{
+	return reinterpret_cast<UVornicArgumentsAsyncPlanManager*>(FindSubsystemByClassName(TEXT("VornicArgumentsAsyncPlanManager")));
+}
+UVavuveRoVedeSubsystem* UVornicGameInstance::GetSpeechSubsystem() const
+{
+	return reinterpret_cast<UVavuveRoVedeSubsystem*>(FindSubsystemByClassName(TEXT("VavuveRoVedeSubsystem")));
+}

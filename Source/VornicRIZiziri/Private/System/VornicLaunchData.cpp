@@ -1,0 +1,439 @@
+// Parsing of the viewer's argument texts into FLaunchData.
+#include "System/VornicRIZiziriTypes.h"
+
+#include "GenericPlatform/GenericPlatformHttp.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Misc/CString.h"
+#include "Misc/FileHelper.h"
+#include "HAL/FileManager.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicLaunchData, Log, All);
+
+namespace
+{
+	// Largest protocol_debug file that is read; larger ones add nothing.
+	constexpr int64 MaxDebugProtocolFileBytes = 64 * 1024;
+
+	bool IsBlank(TCHAR C)
+	{
+		return C == TCHAR(' ') || C == TCHAR('\t');
+	}
+
+	TCHAR AsciiUpper(TCHAR C)
+	{
+		return (C >= TCHAR('a') && C <= TCHAR('z')) ? TCHAR(C - (TCHAR('a') - TCHAR('A'))) : C;
+	}
+
+	// Marks the characters of quoted values (a quote right after "=" or at the start of a word, up
+	// to its closing quote). Options and switches are never recognised inside them, so a value can
+	// not smuggle in an option of its own.
+	TArray<bool> QuotedMask(const FString& Text)
+	{
+		const int32 Len = Text.Len();
+		TArray<bool> Mask;
+		Mask.Init(false, Len);
+		TCHAR Previous = TCHAR(' ');
+		for (int32 i = 0; i < Len; ++i)
+		{
+			const TCHAR C = Text[i];
+			if ((C == TCHAR('"') || C == TCHAR('\'')) && (Previous == TCHAR('=') || IsBlank(Previous)))
+			{
+				int32 End = i + 1;
+				while (End < Len && Text[End] != C)
+				{
+					++End;
+				}
+				for (int32 j = i; j < FMath::Min(End + 1, Len); ++j)
+				{
+					Mask[j] = true;
+				}
+				i = End;
+				Previous = C;
+				continue;
+			}
+			// Blanks between "=" and a quote keep the "=" as what came before.
+			if (!(IsBlank(C) && Previous == TCHAR('=')))
+			{
+				Previous = C;
+			}
+		}
+		return Mask;
+	}
+
+	bool MatchesAt(const FString& Text, int32 At, const FString& Needle)
+	{
+		if (At + Needle.Len() > Text.Len())
+		{
+			return false;
+		}
+		for (int32 k = 0; k < Needle.Len(); ++k)
+		{
+			if (AsciiUpper(Text[At + k]) != AsciiUpper(Needle[k]))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// First position of Needle (ignoring ASCII case) outside quoted values whose preceding
+	// character passes Accept; INDEX_NONE when none.
+	template <typename FAccept>
+	int32 FindOption(const FString& Text, const TArray<bool>& Mask, const FString& Needle, FAccept Accept)
+	{
+		const int32 Last = Text.Len() - Needle.Len();
+		for (int32 i = 0; i <= Last; ++i)
+		{
+			if (Mask[i] || !MatchesAt(Text, i, Needle))
+			{
+				continue;
+			}
+			if (i == 0 || Accept(Text[i - 1]))
+			{
+				return i;
+			}
+		}
+		return INDEX_NONE;
+	}
+
+	bool IsPlainName(const FString& Name)
+	{
+		if (Name.IsEmpty())
+		{
+			return false;
+		}
+		for (const TCHAR C : Name)
+		{
+			const bool bWord = (C >= TCHAR('a') && C <= TCHAR('z')) || (C >= TCHAR('A') && C <= TCHAR('Z')) ||
+				(C >= TCHAR('0') && C <= TCHAR('9')) || C == TCHAR('_');
+			if (!bWord)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool HasQuoteOrControl(const FString& Value)
+	{
+		for (const TCHAR C : Value)
+		{
+			if (C == TCHAR('"') || C < TCHAR(0x20) || C == TCHAR(0x7f))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool IsLearningLaunchOption(const FString& Name)
+	{
+		return Name.Equals(TEXT("tcapi"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("tcjson"), ESearchCase::IgnoreCase);
+	}
+}
+
+FLaunchData::FLaunchData(FString Args)
+	: Arguments(MoveTemp(Args))
+{
+	Parse();
+}
+
+void FLaunchData::Parse()
+{
+	const FString DebugFile = GetArgValue(TEXT("protocol_debug"), TEXT(""));
+	if (!DebugFile.IsEmpty())
+	{
+		HandleDebugProtocol(DebugFile);
+	}
+	Protocol = GetArgValue(TEXT("protocol"), TEXT(""));
+	if (!Protocol.IsEmpty())
+	{
+		HandleProtocol();
+	}
+	SceneGuid = GetArgValue(TEXT("sceneguid"), TEXT(""));
+	bTinCanAPI = HasSwitch(TEXT("tcapi"));
+	if (bTinCanAPI)
+	{
+		TinCanJson = GetArgValue(TEXT("tcjson"), TEXT(""));
+	}
+	else
+	{
+		LearningGuid = GetArgValue(TEXT("learning_guid"), TEXT(""));
+		LessonGuid = GetArgValue(TEXT("lesson_guid"), TEXT(""));
+	}
+	HomeGuid = GetArgValue(TEXT("home_guid"), TEXT(""));
+	VoiceCommandsLocale = GetArgValue(TEXT("VCLocale"), TEXT(""));
+	WrittenLocale = GetArgValue(TEXT("WrittenLocale"), TEXT(""));
+	Scene = GetArgValue(TEXT("scene"), TEXT(""));
+	ServerJson = GetArgValue(TEXT("serverjson"), TEXT(""));
+	KeyLogin = GetArgValue(TEXT("key_login"), TEXT(""));
+	SeamlessScene = GetArgValue(TEXT("seamless_scene"), TEXT(""));
+	LocalPackage = GetArgValue(TEXT("localpkg"), TEXT(""));
+	Schedule = GetArgValue(TEXT("schedule"), TEXT(""));
+	ContentGuid = GetArgValue(TEXT("guid"), TEXT(""));
+
+	NavigationMode = GetNavigationType();
+
+	bSM = HasSwitch(TEXT("SM"));
+	Invite = GetArgValue(TEXT("invite"), TEXT(""));
+	bMixedReality = HasSwitch(TEXT("MR"));
+
+	const FString QualityText = GetArgValue(TEXT("quality"), TEXT(""));
+	if (!QualityText.IsEmpty())
+	{
+		Quality = FCString::Atoi(*QualityText);
+	}
+	b360Image = HasSwitch(TEXT("360Image"));
+
+	if (NavigationMode == ENavigationMode::eDirectorCamera)
+	{
+		DirectorCameraData = GetDirectorCameraIniData(false);
+	}
+	else if (NavigationMode == ENavigationMode::eDirectorCamera360)
+	{
+		DirectorCameraData = GetDirectorCameraIniData(true);
+	}
+	bPortalMode = HasSwitch(TEXT("PortalMode")) || (Scene.IsEmpty() && SceneGuid.IsEmpty());
+}
+
+FString FLaunchData::GetArgValue(FString Key, FString Default) const
+{
+	if (Key.StartsWith(TEXT("-")))
+	{
+		Key.RightChopInline(1);
+	}
+	if (Key.IsEmpty())
+	{
+		return Default;
+	}
+	const TArray<bool> Mask = QuotedMask(Arguments);
+	const FString Dashed = TEXT("-") + Key + TEXT("=");
+	int32 ValueStart = INDEX_NONE;
+	int32 At = FindOption(Arguments, Mask, Dashed, [](TCHAR Before) { return IsBlank(Before); });
+	if (At != INDEX_NONE)
+	{
+		ValueStart = At + Dashed.Len();
+	}
+	else
+	{
+		const FString Plain = Key + TEXT("=");
+		At = FindOption(Arguments, Mask, Plain, [](TCHAR Before) { return IsBlank(Before) || Before == TCHAR('-'); });
+		if (At == INDEX_NONE)
+		{
+			return Default;
+		}
+		ValueStart = At + Plain.Len();
+	}
+
+	const int32 Len = Arguments.Len();
+	int32 i = ValueStart;
+	while (i < Len && IsBlank(Arguments[i]))
+	{
+		++i;
+	}
+	if (i >= Len)
+	{
+		return Default;
+	}
+	FString Value;
+	const TCHAR First = Arguments[i];
+	if (First == TCHAR('"') || First == TCHAR('\''))
+	{
+		int32 End = i + 1;
+		while (End < Len && Arguments[End] != First)
+		{
+			++End;
+		}
+		Value = Arguments.Mid(i + 1, End - (i + 1));
+	}
+	else
+	{
+		int32 End = i;
+		while (End < Len && !IsBlank(Arguments[End]))
+		{
+			++End;
+		}
+		Value = Arguments.Mid(i, End - i);
+	}
+	return Value.IsEmpty() ? Default : Value;
+}
+
+bool FLaunchData::HasSwitch(const FString& Name) const
+{
+	if (Name.IsEmpty())
+	{
+		return false;
+	}
+	const TArray<bool> Mask = QuotedMask(Arguments);
+	const int32 Len = Arguments.Len();
+	for (int32 i = 1; i + Name.Len() <= Len; ++i)
+	{
+		if (Mask[i] || !MatchesAt(Arguments, i, Name))
+		{
+			continue;
+		}
+		const TCHAR Lead = Arguments[i - 1];
+		if (Lead != TCHAR('-') && Lead != TCHAR('/'))
+		{
+			continue;
+		}
+		if (i - 1 > 0 && !FChar::IsWhitespace(Arguments[i - 2]))
+		{
+			continue;
+		}
+		const int32 End = i + Name.Len();
+		if (End == Len || FChar::IsWhitespace(Arguments[End]))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+ENavigationMode FLaunchData::GetNavigationType() const
+{
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	return GetNavigationType(Hardware->GetDeviceData(), FVornicHardwareManager::IsAndroid() || FVornicHardwareManager::IsIOS());
+}
+
+ENavigationMode FLaunchData::GetNavigationType(const FDeviceData& Device, bool bMobilePlatform) const
+{
+	if (HasSwitch(TEXT("VR")))
+	{
+		return (Device.bHasHMD && Device.Platform == EOSPlatform::eAndroid) ? ENavigationMode::eVROculusMobile : ENavigationMode::eVR;
+	}
+	if (bMobilePlatform && HasSwitch(TEXT("ARMode")))
+	{
+		return ENavigationMode::eAR;
+	}
+	struct FRule
+	{
+		const TCHAR* Switch;
+		ENavigationMode Mode;
+	};
+	static const FRule Rules[] = {
+		{TEXT("Desktop"), ENavigationMode::eDesktop},
+		{TEXT("Mobile"), ENavigationMode::eMobile},
+		{TEXT("VRMobile"), ENavigationMode::eVRMobile},
+		{TEXT("Mech"), ENavigationMode::eMechanical},
+		{TEXT("Nav360"), ENavigationMode::e360},
+		{TEXT("ARMech"), ENavigationMode::eARMech},
+		{TEXT("DirectorCamera"), ENavigationMode::eDirectorCamera},
+		{TEXT("DirectorCamera360"), ENavigationMode::eDirectorCamera360},
+		{TEXT("VROculusMobile"), ENavigationMode::eVROculusMobile},
+	};
+	for (const FRule& Rule : Rules)
+	{
+		if (HasSwitch(Rule.Switch))
+		{
+			return Rule.Mode;
+		}
+	}
+	return ENavigationMode::eNone;
+}
+
+void FLaunchData::RefreshNavigationMode()
+{
+	NavigationMode = GetNavigationType();
+}
+
+FVornicDirectorCameraData FLaunchData::GetDirectorCameraIniData(bool b360) const
+{
+	FVornicDirectorCameraData Data;
+	const FString CamIds = GetArgValue(TEXT("camid"), TEXT(""));
+	if (!CamIds.IsEmpty())
+	{
+		TArray<FString> Pieces;
+		CamIds.ParseIntoArray(Pieces, TEXT(","), false);
+		for (const FString& Piece : Pieces)
+		{
+			Data.CameraIds.Add(FVornicGUID(0, Piece.TrimStartAndEnd()));
+		}
+	}
+	Data.OutputFolder = GetArgValue(TEXT("OutputFolder"), TEXT(""));
+	Data.StartFrame = FCString::Atoi(*GetArgValue(TEXT("startframe"), TEXT("")));
+	Data.EndFrame = FCString::Atoi(*GetArgValue(TEXT("endframe"), TEXT("")));
+	Data.RenderWidth = FCString::Atoi(*GetArgValue(TEXT("RenderWidth"), TEXT("")));
+	Data.RenderHeight = FCString::Atoi(*GetArgValue(TEXT("RenderHeight"), TEXT("")));
+	Data.FOV = FCString::Atof(*GetArgValue(TEXT("FOV"), TEXT("")));
+	Data.b360 = b360;
+	return Data;
+}
+
+void FLaunchData::HandleProtocol()
+{
+	FString Query;
+	if (!Protocol.Split(TEXT("?"), nullptr, &Query))
+	{
+		return;
+	}
+	FString WithoutFragment;
+	if (Query.Split(TEXT("#"), &WithoutFragment, nullptr))
+	{
+		Query = WithoutFragment;
+	}
+	TArray<FString> Pieces;
+	Query.ParseIntoArray(Pieces, TEXT("&"), true);
+	for (const FString& Piece : Pieces)
+	{
+		FString RawName;
+		FString RawValue;
+		const bool bHasValue = Piece.Split(TEXT("="), &RawName, &RawValue);
+		const FString Name = FGenericPlatformHttp::UrlDecode(bHasValue ? RawName : Piece);
+		if (!IsPlainName(Name))
+		{
+			UE_LOG(LogVornicLaunchData, Warning, TEXT("A link parameter whose name is not a plain word was dropped"));
+			continue;
+		}
+		if (IsLearningLaunchOption(Name))
+		{
+			UE_LOG(LogVornicLaunchData, Warning, TEXT("The link parameter %s is only taken from the command line; dropped"), *Name);
+			continue;
+		}
+		if (!bHasValue)
+		{
+			Arguments += TEXT(" -") + Name;
+			continue;
+		}
+		const FString Value = FGenericPlatformHttp::UrlDecode(RawValue);
+		if (HasQuoteOrControl(Value))
+		{
+			UE_LOG(LogVornicLaunchData, Warning, TEXT("The value of link parameter %s holds a quote or a control character; dropped"), *Name);
+			continue;
+		}
+		Arguments += TEXT(" -") + Name + TEXT("=\"") + Value + TEXT("\"");
+	}
+}
+
+void FLaunchData::HandleDebugProtocol(const FString& FilePath)
+{
+	const int64 Size = IFileManager::Get().FileSize(*FilePath);
+	if (Size < 0 || Size > MaxDebugProtocolFileBytes)
+	{
+		if (Size > MaxDebugProtocolFileBytes)
+		{
+			UE_LOG(LogVornicLaunchData, Warning, TEXT("protocol_debug file %s is larger than %lld bytes; ignored"), *FilePath,
+				static_cast<long long>(MaxDebugProtocolFileBytes));
+		}
+		return;
+	}
+	FString Text;
+	if (FFileHelper::LoadFileToString(Text, *FilePath))
+	{
+		Arguments += TEXT(" ") + Text;
+	}
+}
+
+ENavigationMode FVornicViewerStartData::GetNavigationType() const
+{
+	return GetNavigationType(FVornicHardwareManager::Get()->GetDeviceData());
+}
+
+ENavigationMode FVornicViewerStartData::GetNavigationType(const FDeviceData& Device) const
+{
+	if (NavigationType != ENavigationMode::eVRFPS)
+	{
+		return NavigationType;
+	}
+	return (Device.bHasHMD && Device.Platform == EOSPlatform::eAndroid) ? ENavigationMode::eVROculusMobile : ENavigationMode::eVR;
+}

@@ -1,0 +1,6 @@
+#include "Tools/VornicDrawingManager.h"
+
+AVornicDrawingManager::AVornicDrawingManager()
+{
+	bReplicates = true;
+}

@@ -1,0 +1,6 @@
+#include "Tools/VornicResourcesUtils.h"
+
+AVornicResourcesUtils::AVornicResourcesUtils()
+{
+	bReplicates = true;
+}

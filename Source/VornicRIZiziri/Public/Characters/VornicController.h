@@ -1,0 +1,123 @@
+// The viewer's player controller: the player's navigation mode and device, the joining handshake
+// with the server and the room-wide switches (interaction, microphone) that the server toggles.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/Optional.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Rest/VornicLMSTypes.h"
+#include "System/VornicRIZiziriEnums.h"
+#include "VornicController.generated.h"
+
+class AVornicDocumentNode;
+
+// A standalone loading request handed to the loading road.
+struct FVornicViewerLoadingRequest
+{
+	FString ScenePath;
+	ENavigationMode Mode = ENavigationMode::eNone;
+	bool bSM = false;
+	bool bHasLocales = false;
+	EVornicLMSError Error = EVornicLMSError::e_NONE;
+	FString ErrorMessage;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicController : public APlayerController
+{
+	GENERATED_BODY()
+
+public:
+	AVornicController();
+
+	// The navigation named by the switches of a login options string; eNone when none is given.
+	static ENavigationMode ServerParseOptionsNavigationMode(const FString& Options);
+	// A VR navigation mode (eVR, eVRFPS, eVRMobile, eVROculusMobile) on a device with a headset.
+	static bool IsVRMode(const FDeviceData& Device, ENavigationMode Mode);
+	// The current mode is a VR mode on a device with a headset, or the device is a standalone headset.
+	bool IsVRMode() const;
+	// Resets the two shared player-placement counters.
+	static void ResetPlayerNumbers();
+	static int32 GetPlayerNumber() { return PlayerNumber; }
+	static int32 GetPlayerPlacementNumber() { return PlayerPlacementNumber; }
+
+	// The player id of the controller's player state, -1 without one.
+	int32 GetPlayerID() const;
+	ENavigationMode GetViewerMode() const { return ViewerMode; }
+	bool GetMultiPlayerNavMRModeOption() const { return bMultiPlayerNavMRMode; }
+	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationMode; }
+	bool IsCollabProxy() const { return bIsCollabProxy; }
+	void SetIsCollabProxy(bool bProxy) { bIsCollabProxy = bProxy; }
+
+	void SetMultiPlayerNavigationModeOption(ENavigationMode Mode);
+	void SetMultiPlayerNavMRModeOption(bool bMR);
+	// The player's name from its player state (the "Name" login option) or the default one.
+	void InitializeUserName();
+	const FString& GetUserName() const { return UserName; }
+
+	// Starts the standalone loading road for the scene (or reports the learning error).
+	void Standalone_StartViewerLoading(const FString& ScenePath, ENavigationMode Mode, bool bSM, bool bHasLocales,
+		EVornicLMSError Error, FString ErrorMessage);
+	const TOptional<FVornicViewerLoadingRequest>& GetViewerLoadingRequest() const { return ViewerLoadingRequest; }
+	// Shows the authorising state while a learning login is under way, and ends it.
+	void Standalone_RequestAuth() { bAuthorising = true; }
+	void Standalone_FinishAuth() { bAuthorising = false; }
+	bool IsAuthorising() const { return bAuthorising; }
+
+	void TeleportToViewUE(FVector Location, FRotator Rotation);
+	// Interaction and the hub menu together.
+	void ToggleAllInteractions(bool bEnable);
+	bool IsInteractionEnabled() const { return bInteractEnabled; }
+	bool IsHubMenuEnabled() const { return bHubMenuEnabled; }
+	bool IsMicEnabled() const { return bMicEnabled; }
+	bool IsJoinFinished() const { return bJoinFinished; }
+
+	// The server released this player into the scene.
+	UFUNCTION(Client, Reliable)
+	void Client_FinishJoin();
+	// The server released this late joiner with the room's current switches.
+	UFUNCTION(Client, Reliable)
+	void Client_FinishLateJoin(bool bPlayersControl, bool bPlayersMic);
+
+	UFUNCTION(Server, Reliable)
+	void Server_NotifyDocumentState(AVornicDocumentNode* Document, EVornicDocumentNodeState State);
+	UFUNCTION(Server, Reliable)
+	void Server_SetNavigationType(ENavigationMode Mode);
+	UFUNCTION(Server, Reliable)
+	void Server_SetEnableMic(bool bEnable);
+	UFUNCTION(Server, Reliable)
+	void Server_SetEnableInteract(bool bEnable);
+	UFUNCTION(Server, Reliable)
+	void Server_SetEnableHubMenu(bool bEnable);
+	UFUNCTION(Server, Reliable)
+	void Server_SetMultiPlayerNavigationModeOption(ENavigationMode Mode);
+	UFUNCTION(Server, Reliable)
+	void Server_SetMultiPlayerNavMRModeOption(bool bMR);
+
+	// The device this controller's machine reports.
+	UPROPERTY()
+	FDeviceData DeviceData;
+
+private:
+	static int32 PlayerNumber;
+	static int32 PlayerPlacementNumber;
+
+	UPROPERTY(Replicated)
+	ENavigationMode MultiPlayerNavigationMode = ENavigationMode::eNone;
+	UPROPERTY(Replicated)
+	bool bMultiPlayerNavMRMode = false;
+	UPROPERTY(Replicated)
+	bool bInteractEnabled = true;
+	UPROPERTY(Replicated)
+	bool bHubMenuEnabled = true;
+	UPROPERTY(Replicated)
+	bool bMicEnabled = true;
+
+	ENavigationMode ViewerMode = ENavigationMode::eNone;
+	bool bIsCollabProxy = false;
+	bool bJoinFinished = false;
+	bool bAuthorising = false;
+	FString UserName;
+	TOptional<FVornicViewerLoadingRequest> ViewerLoadingRequest;
+};

@@ -1,0 +1,53 @@
+// The user's package library as the game instance sees it: the running package, the home scene
+// and starting or adding library packages.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "VornicContentManager.generated.h"
+
+struct FVRPackageMetaData;
+
+// A package opened from an outside link.
+struct FExternalModelData
+{
+	FString TcApi;
+	FString ScenePath;
+	FString Endpoint;
+	FString Auth;
+	FString Actor;
+	FString Registration;
+	FString Context;
+	FString PackageGuid;
+	FString LessonGuid;
+	FString LaunchUrl;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicContentManager : public UGameInstanceSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
+	// Copies the launch's seamless_scene value.
+	void OnPostParsingLaunchData();
+	// Records a downloaded package folder in the library database, replacing an older entry.
+	bool AddDownloadedPackageToLibrary(const FString& PackageGuid, const FString& Title, const FString& Date);
+	// Starts a library package: an installed one opens at once; one that is not installed is left
+	// to the library's download (false).
+	bool StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString NavigationSwitch, bool bMultiplayer, FString VoiceLocale,
+		FString WrittenLocale, FString LessonGuid, FString Extra);
+
+	// The first scene opened after start (scripts return to it); empty when none.
+	FString HomeScenePath;
+	// The package being run; empty when none.
+	FString RunningPackageGUID;
+	FString SeamlessScene;
+
+private:
+	void OnAppEnterBackground();
+	void OnAppEnteredForeground();
+};

@@ -1,0 +1,38 @@
+// The local user's sign-in state and the key login that a launch can ask for.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Misc/Optional.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "VornicLoginManager.generated.h"
+
+// The user's active organisation.
+struct FVornicActiveOrganization
+{
+	int32 OrganizationId = 0;
+	FString Name;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicLoginManager : public UGameInstanceSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
+	bool IsLoggedIn() const { return bLoggedIn; }
+	TOptional<FVornicActiveOrganization> GetActiveDataOrganization() const { return ActiveOrganization; }
+	// The login key the launch named (empty when none); the login flow signs in with it.
+	const FString& GetPendingKeyLogin() const { return PendingKeyLogin; }
+
+private:
+	void OnPostStartGameInstance();
+	void OnPreAppEnteredForeground();
+	void OnAppEnterBackground();
+
+	bool bLoggedIn = false;
+	TOptional<FVornicActiveOrganization> ActiveOrganization;
+	FString PendingKeyLogin;
+};

@@ -1,0 +1,23 @@
+// Runs the scene's user queries; walks the users when the scene is about to start.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "VornicUserQueryManager.generated.h"
+
+class AVornicViewerGameState;
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicUserQueryManager : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// Binds the user traversal to the game state's pre-scene-start event.
+	void Init(AVornicViewerGameState* GameState);
+	int32 GetNumTraversals() const { return NumTraversals; }
+
+private:
+	void TraverseUsers();
+	int32 NumTraversals = 0;
+};

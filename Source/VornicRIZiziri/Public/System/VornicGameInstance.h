@@ -1,0 +1,110 @@
+// The viewer's game instance: brings the process-wide services up and down, parses the launch
+// description and performs every level change between the portal level and the scene level.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Data/VornicData.h"
+#include "Engine/GameInstance.h"
+#include "System/VornicRIZiziriTypes.h"
+#include "VornicGameInstance.generated.h"
+
+class UVornicArgumentsAsyncPlanManager;
+class UVornicAsyncTaskManager;
+class UVornicContentManager;
+class UVornicLoginManager;
+class UVornicNotificationManager;
+class UVornicPartyManager;
+class UVornicUIManager;
+class UVornicURLProtocolsManager;
+class UVornicVRBranding;
+class UVavuveRoVedeSubsystem;
+
+// The two maps of the viewer.
+namespace VornicMaps
+{
+	// The default map: portal, library and lobby.
+	inline const TCHAR* PortalLevel = TEXT("/Game/Maps/ZudeRuruDizuz");
+	// Where a package is loaded and explored.
+	inline const TCHAR* SceneLevel = TEXT("/Game/Maps/BasicLevel");
+}
+
+// The network version every viewer build reports.
+inline constexpr uint32 VornicNetworkVersion = 170000;
+
+DECLARE_MULTICAST_DELEGATE(FOnVornicGameInstanceEvent);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicGameInstance : public UGameInstance
+{
+	GENERATED_BODY()
+
+public:
+	UVornicGameInstance();
+
+	void Init() override;
+	void StartGameInstance() override;
+	void OnStart() override;
+	void Shutdown() override;
+	// Back to the portal level with a portal run description.
+	UFUNCTION(BlueprintCallable)
+	void ReturnToMainMenu() override;
+	void LoadComplete(const float LoadTime, const FString& MapName) override;
+
+	// Opens the scene level with the run description parsed from Arguments.
+	UFUNCTION(BlueprintCallable)
+	void LoadLevel(FString Arguments);
+	// Opens the scene level with a prepared run description.
+	void LoadLevel(TSharedPtr<FLaunchData> RunDescription);
+	// Reopens the running scene with its navigation, content identifier and languages (standalone only).
+	void ReloadScene();
+	// The stereoscopic mode took over a scene: back to the portal on the next tick.
+	void RestorePortalAfterStereoHandoff();
+
+	UFUNCTION(BlueprintCallable)
+	void InviteLinkData(FString Link);
+
+	// Fires the pre-foreground event, then the foreground event.
+	void OnAppEnteredForeground();
+	// Handler of the voice manager's microphone-added event (the device's display name).
+	void OnNewMicAdded(const FString& DeviceDisplayName);
+
+	// The run description, with its navigation mode refreshed for the device.
+	TSharedPtr<FLaunchData> GetRunData();
+	TSharedPtr<FLaunchData> GetLaunchData() const { return LaunchData; }
+	// ProjectVersion of the game ini's project settings; empty when absent.
+	FString GetCurrentVersion() const;
+	const FString& GetDefaultMicName() const { return DefaultMicName; }
+	const TSharedPtr<FVornicPendingNetEntities>& GetPendingNetEntities() const { return PendingNetEntities; }
+
+	UVornicContentManager* GetContentManager() const;
+	UVornicPartyManager* GetPartyManager() const;
+	UVornicUIManager* GetUIManager() const;
+	UVornicVRBranding* GetBrandingManager() const;
+	UVornicNotificationManager* GetNotificationManager() const;
+	UVornicAsyncTaskManager* GetAsyncTaskManager() const;
+	UVornicLoginManager* GetLoginManager() const;
+	UVornicArgumentsAsyncPlanManager* GetArgumentsAsyncPlanManager() const;
+	UVornicURLProtocolsManager* GetURLProtocolsManager() const;
+	UVavuveRoVedeSubsystem* GetSpeechSubsystem() const;
+
+	// The splat quality preset for a stored value: 2 when the read failed or the value is negative,
+	// otherwise the value capped at 2.
+	static int32 SplatQualityPreset(bool bReadOk, int32 StoredValue);
+
+	FString DefaultMicName;
+	FOnVornicGameInstanceEvent OnPostParsingLaunchDataDelegate;
+	FOnVornicGameInstanceEvent OnPostStartGameInstanceDelegate;
+	TSharedPtr<FVornicPendingNetEntities> PendingNetEntities;
+	TSharedPtr<FLaunchData> RunData;
+	FOnVornicGameInstanceEvent OnAppEnterBackgroundDelegate;
+	FOnVornicGameInstanceEvent OnAppEnteredForegroundDelegate;
+	FOnVornicGameInstanceEvent OnPreAppEnteredForegroundDelegate;
+	bool bSceneUsesVoiceCommands = false;
+	bool bSceneHasAIAgent = false;
+	TSharedPtr<FLaunchData> LaunchData;
+
+private:
+	// A game-instance subsystem found by class name, for classes of other areas of the viewer.
+	UGameInstanceSubsystem* FindSubsystemByClassName(const TCHAR* ClassName) const;
+	void ApplyPortalAfterStereoHandoff();
+};

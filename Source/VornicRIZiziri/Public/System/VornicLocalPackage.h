@@ -1,0 +1,63 @@
+// Packages shared by a computer on the local network: opening them, keeping a copy in the local
+// library and opening the kept copy afterwards.
+#pragma once
+
+#include "CoreMinimal.h"
+
+class UGameInstance;
+class UVornicGameInstance;
+
+// A share's description from its info.json.
+struct FVornicLocalPackageInfo
+{
+	// Share key (already sanitised).
+	FString Id;
+	FString Title;
+	// ISO 8601 creation date.
+	FString Created;
+	// Where the package is downloaded from.
+	FString PackageUrl;
+	// The share allows keeping a copy.
+	bool bCanKeep = false;
+};
+
+// One line of the kept list.
+struct FVornicKeptPackage
+{
+	FString PackageGuid;
+	FString ShareKey;
+};
+
+namespace VornicLocalPackage
+{
+	inline const TCHAR* KeptSection = TEXT("VornicLocalLibrary");
+	inline const TCHAR* KeptKey = TEXT("Package");
+	// Seconds between a deferred keep and its notice.
+	inline constexpr float DeferredNoticeSeconds = 1.5f;
+
+	// True for a name usable as one folder name: no separator, no "..", no control character.
+	VORNICRIZIZIRI_API bool IsPlainName(const FString& Name);
+	// The library folder of a package (empty for an identifier that is not a plain name).
+	VORNICRIZIZIRI_API FString LibraryPackageDir(const FString& PackageGuid);
+	// The kept list of the game user settings.
+	VORNICRIZIZIRI_API TArray<FVornicKeptPackage> LoadKept();
+
+	// Starts a package that is already in the library.
+	VORNICRIZIZIRI_API void OpenStored(UVornicGameInstance* GameInstance, const FString& PackageGuid);
+	// Moves a finished download into the library, records it and remembers it in the kept list.
+	VORNICRIZIZIRI_API bool AddToLibrary(UVornicGameInstance* GameInstance, const FString& PackageGuid, const FString& DownloadedFolder,
+		const FVornicLocalPackageInfo& Info, bool bDeferNotice);
+	// Tells the user the package was saved.
+	VORNICRIZIZIRI_API void ShowSavedNotice(UVornicGameInstance* GameInstance);
+	// Opens a shared package: a kept copy (found by its share key) or a finished download of this
+	// run opens from the library; anything else opens the share's http(s) address as a scene with
+	// the option localpkg. With bKeep and a share that allows it, the download is kept when it ends.
+	VORNICRIZIZIRI_API void Open(UGameInstance* GameInstance, const FVornicLocalPackageInfo& Info, bool bKeep);
+	// Called when the download of a share has finished into Folder: keeps it when a keep is pending.
+	VORNICRIZIZIRI_API void OnPackageDownloaded(UGameInstance* GameInstance, const FString& ShareKey, const FString& PackageGuid,
+		const FString& Folder);
+	// The navigation switch a stored package opens with on this kind of device.
+	VORNICRIZIZIRI_API FString StoredPackageSwitch(uint8 DeviceCategory);
+	// "%Y-%m-%d %H:%M:%S" of an ISO 8601 text; empty when it does not parse.
+	VORNICRIZIZIRI_API FString FormatCreatedDate(const FString& Created);
+}

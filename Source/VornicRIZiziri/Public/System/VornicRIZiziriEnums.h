@@ -1,0 +1,36 @@
+// Enumerations shared across the viewer's game module.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "VornicRIZiziriEnums.generated.h"
+
+// How the user moves through a scene; chosen from the launch switches and the device.
+UENUM(BlueprintType)
+enum class ENavigationMode : uint8
+{
+	eNone = 0,
+	eDesktop = 1,
+	eAR = 2,
+	eVR = 3,
+	eVRFPS = 4,
+	eMobile = 5,
+	eVRMobile = 6,
+	eMechanical = 7,
+	eARMech = 8,
+	e360 = 9,
+	eDirectorCamera = 10,
+	eDirectorCamera360 = 11,
+	eVROculusMobile = 12,
+	NUM_OF_CHANNELS = 13,
+};
+
+// One player's progress in reading a document node, as the player reports it to the server.
+UENUM(BlueprintType)
+enum class EVornicDocumentNodeState : uint8
+{
+	ePending = 0,
+	eAcquiring = 1,
+	eReading = 2,
+	eLoaded = 3,
+	eInvalid = 4,
+};

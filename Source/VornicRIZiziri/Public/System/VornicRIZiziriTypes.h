@@ -1,0 +1,106 @@
+// The launch description of a viewer run and the game state's record of the start choice.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Data/VornicGUID.h"
+#include "System/VornicRIZiziriEnums.h"
+
+class AVornicCameraNode;
+struct FDeviceData;
+
+// Settings of a director-camera run: which cameras render which frames where.
+struct VORNICRIZIZIRI_API FVornicDirectorCameraData
+{
+	TArray<FVornicGUID> CameraIds;
+	int32 StartFrame = 0;
+	int32 EndFrame = 0;
+	int32 RenderWidth = 0;
+	int32 RenderHeight = 0;
+	FString OutputFolder;
+	float FOV = 0.0f;
+	bool b360 = false;
+};
+
+// What a viewer run opens and how, parsed from an argument text: options are a dash, a key, an
+// equals sign and a value (the dash may be left out, a quoted value may hold spaces); switches are
+// a dash and a name standing alone.
+struct VORNICRIZIZIRI_API FLaunchData
+{
+	FString Arguments;
+	FString Protocol;
+	FString Scene;
+	FString SceneGuid;
+	FString KeyLogin;
+	FString SeamlessScene;
+	FString LocalPackage;
+	FString Schedule;
+	FString Invite;
+	bool bTinCanAPI = false;
+	FString ContentGuid;
+	FString LearningGuid;
+	FString LessonGuid;
+	FString TinCanJson;
+	FString ServerJson;
+	ENavigationMode NavigationMode = ENavigationMode::eNone;
+	bool bMixedReality = false;
+	bool bPortalMode = false;
+	bool b360Image = false;
+	FString VoiceCommandsLocale;
+	FString WrittenLocale;
+	int32 Quality = -1;
+	FString HomeGuid;
+	FVornicDirectorCameraData DirectorCameraData;
+	bool bSM = false;
+
+	FLaunchData() = default;
+	explicit FLaunchData(FString Args);
+
+	// The value of option Key in Arguments, or Default when it is missing or empty.
+	FString GetArgValue(FString Key, FString Default) const;
+	// True when Arguments holds the switch as "-Name" or "/Name" standing alone (outside quotes).
+	bool HasSwitch(const FString& Name) const;
+
+	// The navigation the switches ask for on this device (first rule that applies).
+	ENavigationMode GetNavigationType() const;
+	ENavigationMode GetNavigationType(const FDeviceData& Device, bool bMobilePlatform) const;
+	void RefreshNavigationMode();
+
+	FVornicDirectorCameraData GetDirectorCameraIniData(bool b360) const;
+
+	// Appends the query parameters of Protocol to Arguments as options and switches. Names must be
+	// plain words; values holding a double quote or a control character are dropped, and the
+	// learning-launch options (tcapi, tcjson) are never taken from a link.
+	void HandleProtocol();
+	// Appends a space and the text of the file (nothing when it cannot be read).
+	void HandleDebugProtocol(const FString& FilePath);
+
+private:
+	void Parse();
+};
+
+// The game state's record of how the run started; document fields are filled when the scene opens.
+struct VORNICRIZIZIRI_API FVornicViewerStartData
+{
+	bool bHasStartView = false;
+	FVector StartPosition = FVector::ZeroVector;
+	FVector StartDirection = FVector::ForwardVector;
+	float FieldOfView = 0.0f;
+	AVornicCameraNode* StartCamera = nullptr;
+	bool bNoGroundNode = true;
+	ENavigationMode DocumentNavigationMode = ENavigationMode::eNone;
+	bool bMRMode = false;
+	bool bFlyMode = false;
+	bool bExploreMode = false;
+	bool bDisableVRFlyingCollision = false;
+	bool bEnableVRFlying = false;
+	FString VoiceCommandsLanguageTag;
+	FString WrittenLanguageTag;
+	ENavigationMode NavigationType = ENavigationMode::eNone;
+	bool bPortalMode = false;
+	bool b360Image = false;
+	int32 Quality = -1;
+
+	// NavigationType, with the first-person VR mode resolved for this device.
+	ENavigationMode GetNavigationType() const;
+	ENavigationMode GetNavigationType(const FDeviceData& Device) const;
+};

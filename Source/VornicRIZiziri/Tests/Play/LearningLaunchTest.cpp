@@ -1,0 +1,159 @@
+// The learning launch: the xAPI launch file, the offline lesson and the answers of the learning
+// logins that prepare the statements before the scene opens.
+#include "Dom/JsonObject.h"
+#include "GUI/Quiz/VornicLMSLaunch.h"
+#include "GUI/Quiz/VornicxAPI.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "PlayTestWorld.h"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	FString PrivateFile(const TCHAR* Sub, const TCHAR* Name, const FString& Text)
+	{
+		UsePrivateFolders();
+		const FString Root = FPaths::GetPath(FString(UTF8_TO_TCHAR(getenv("TMPDIR"))));
+		const FString Path = Root / Sub / Name;
+		EXPECT_TRUE(FFileHelper::SaveStringToFile(Text, *Path));
+		return Path;
+	}
+
+	// A record store that refuses at once: no statement leaves the machine.
+	const TCHAR* const ClosedEndpoint = TEXT("http://127.0.0.1:1/xapi");
+}
+
+TEST(LearningLaunch, OfflineLaunchFileSendsTheLaunchAndOpensTheScene)
+{
+	const FString Json = FString::Printf(TEXT("{\"endpoint\":\"%s\",\"auth\":\"Basic abc\",\"actor\":{\"name\":\"Ada\",\"mbox\":\"mailto:ada@example.org\"},")
+		TEXT("\"registration\":\"reg-1\",\"context\":\"{}\",\"pkg_guid\":\"pkg-1\",\"lesson_guid\":\"lesson-1\",\"lms_offline\":true,\"lesson_title\":\"Valves\"}"),
+		ClosedEndpoint);
+	const FString Path = PrivateFile(TEXT("tmp"), TEXT("launch.json"), Json);
+	const FString Arguments = FString::Printf(TEXT("-scene=/data/lesson.vrpackage -tcapi -tcjson=\"%s\""), *Path);
+	FPlayOptions Options;
+	Options.Arguments = Arguments;
+	FPlayWorld World(Options);
+
+	EXPECT_FALSE(IFileManager::Get().FileExists(*Path)) << "the launch file is deleted after reading";
+	const FVornicxAPI& XApi = FVornicxAPI::Get();
+	EXPECT_TRUE(XApi.bOfflineLesson);
+	EXPECT_EQ(XApi.GetEndpoint(), TEXT("http://127.0.0.1:1/xapi/statements"));
+	EXPECT_EQ(XApi.GetActorData(), TEXT("{\"name\":\"Ada\",\"mbox\":\"mailto:ada@example.org\"}"));
+	EXPECT_EQ(XApi.GetMainActivityGUID(), TEXT("lesson-1"));
+	EXPECT_TRUE(XApi.GetLastStatement().Contains(TEXT("http://adlnet.gov/expapi/verbs/launched")));
+	EXPECT_TRUE(XApi.GetLastStatement().Contains(TEXT("Valves")));
+	EXPECT_FALSE(XApi.GetLastStatement().Contains(TEXT("Basic abc"))) << "the authorisation stays in the header";
+	EXPECT_EQ(World.GameMode->RunData->LearningGuid, TEXT("pkg-1"));
+	EXPECT_FALSE(World.LocalController->IsAuthorising()) << "no learning-system login";
+	ASSERT_TRUE(World.LocalController->GetViewerLoadingRequest().IsSet());
+	EXPECT_EQ(World.LocalController->GetViewerLoadingRequest()->ScenePath, TEXT("/data/lesson.vrpackage"));
+	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);
+	FVornicxAPI::Get().bOfflineLesson = false;
+}
+
+TEST(LearningLaunch, OfflineLaunchWithoutAuthorisationRunsWithoutStatements)
+{
+	FVornicxAPI::Get().SetActorData(TEXT("{\"name\":\"old\"}"));
+	const FString Path = PrivateFile(TEXT("tmp"), TEXT("launch-noauth.json"), TEXT("{\"lms_offline\":true,\"endpoint\":\"x\"}"));
+	const FString Arguments = FString::Printf(TEXT("-scene=/data/l.vrpackage -tcapi -tcjson=\"%s\""), *Path);
+	FPlayOptions Options;
+	Options.Arguments = Arguments;
+	FPlayWorld World(Options);
+	EXPECT_TRUE(FVornicxAPI::Get().GetActorData().IsEmpty());
+	EXPECT_TRUE(World.LocalController->GetViewerLoadingRequest().IsSet());
+	FVornicxAPI::Get().bOfflineLesson = false;
+}
+
+TEST(LearningLaunch, LaunchFileOutsideOurFoldersIsReadButKept)
+{
+	const FString Inside = PrivateFile(TEXT("tmp"), TEXT("read.json"), TEXT("[not json"));
+	const FString Outside = PrivateFile(TEXT("home"), TEXT("launch.json"), TEXT("{\"pkg_guid\":\"p\",\"actor\":\"{\\\"name\\\":\\\"Bo\\\"}\"}"));
+	const FString WrongKind = PrivateFile(TEXT("tmp"), TEXT("launch.txt"), TEXT("{}"));
+	FString Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson;
+	FVornicLMSLaunch Launch;
+	AVornicViewerGameMode::ReadTinCanJson(Inside, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*Inside)) << "deleted even when it could not be parsed";
+	EXPECT_TRUE(Pkg.IsEmpty());
+	EXPECT_FALSE(Launch.lms_offline);
+
+	AVornicViewerGameMode::ReadTinCanJson(Outside, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
+	EXPECT_TRUE(IFileManager::Get().FileExists(*Outside));
+	EXPECT_EQ(Pkg, TEXT("p"));
+	EXPECT_EQ(Actor, TEXT("{\"name\":\"Bo\"}"));
+	AVornicViewerGameMode::ReadTinCanJson(WrongKind, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
+	EXPECT_TRUE(IFileManager::Get().FileExists(*WrongKind));
+}
+
+TEST(LearningLaunch, LoginAnswersChooseTheMainActivityByVersion)
+{
+	FPlayWorld World;
+	AVornicViewerGameMode* GameMode = World.GameMode;
+	GameMode->OnLMSLoginSuccess(TEXT("Basic x"), ClosedEndpoint, TEXT("T"), 1, TEXT("{}"), TEXT(""), TEXT(""), TEXT("pkg"), TEXT("lesson"));
+	EXPECT_EQ(FVornicxAPI::Get().GetMainActivityGUID(), TEXT("pkg"));
+	const FString FirstAttempt = FVornicxAPI::Get().GetAttemptGUID();
+	GameMode->OnLMSLoginSuccess(TEXT("Basic x"), ClosedEndpoint, TEXT("T"), 2, TEXT("{}"), TEXT(""), TEXT(""), TEXT("pkg"), TEXT("lesson"));
+	EXPECT_EQ(FVornicxAPI::Get().GetMainActivityGUID(), TEXT("lesson"));
+	EXPECT_NE(FVornicxAPI::Get().GetAttemptGUID(), FirstAttempt);
+
+	GameMode->OnVRLRSLoginSuccess(TEXT("Basic y"), ClosedEndpoint, TEXT("T"), TEXT("{\"name\":\"Cy\"}"), 1, TEXT("learn"), TEXT("lesson2"));
+	EXPECT_EQ(FVornicxAPI::Get().GetMainActivityGUID(), TEXT("learn"));
+	EXPECT_EQ(FVornicxAPI::Get().GetActorData(), TEXT("{\"name\":\"Cy\"}"));
+	EXPECT_FALSE(FVornicxAPI::Get().bHasOrganisation);
+	EXPECT_EQ(FVornicxAPI::Get().OrganisationNumber, -1);
+
+	const FString Attempt = AVornicViewerGameMode::NewAttemptGuid();
+	EXPECT_EQ(Attempt.Len(), 36);
+	EXPECT_EQ(Attempt, Attempt.ToLower());
+	EXPECT_EQ(Attempt[8], TCHAR('-'));
+	EXPECT_EQ(Attempt[23], TCHAR('-'));
+	FVornicxAPI::Get().ShutDownxAPI();
+}
+
+TEST(LearningLaunch, FailedLoginHandsTheErrorToTheLoadingRoad)
+{
+	FPlayWorld World;
+	AVornicViewerGameMode* GameMode = World.GameMode;
+	World.LocalController->Standalone_RequestAuth();
+	GameMode->OnLMSLoginFailed(TEXT("401"), false, EVornicLMSError::e_xAPI_ERROR);
+	EXPECT_EQ(GameMode->LMSError, EVornicLMSError::e_xAPI_ERROR);
+	const TOptional<FVornicViewerLoadingRequest>& Request = World.LocalController->GetViewerLoadingRequest();
+	ASSERT_TRUE(Request.IsSet());
+	EXPECT_EQ(Request->ErrorMessage, TEXT("401"));
+	EXPECT_FALSE(World.LocalController->IsAuthorising());
+}
+
+TEST(LearningLaunch, LaunchParametersFromLinksAndJson)
+{
+	struct FCase
+	{
+		const TCHAR* Link;
+		bool bOffline;
+		const TCHAR* Title;
+	};
+	const FCase Cases[] = {
+		{TEXT("vornic://open?lms_offline=1&lesson_title=Pump%20Basics"), true, TEXT("Pump Basics")},
+		{TEXT("LMS_OFFLINE=TRUE&lesson_title=a%26b"), true, TEXT("a&b")},
+		{TEXT("x?lms_offline=yes&other=1"), false, TEXT("")},
+		{TEXT(""), false, TEXT("")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FVornicLMSLaunch Launch = FVornicLMSLaunch::FromUrl(Case.Link);
+		EXPECT_EQ(Launch.lms_offline, Case.bOffline) << TCHAR_TO_UTF8(Case.Link);
+		EXPECT_EQ(Launch.lesson_title, FString(Case.Title)) << TCHAR_TO_UTF8(Case.Link);
+	}
+
+	const TSharedPtr<FJsonObject> Online = MakeShared<FJsonObject>();
+	FVornicLMSLaunch().WriteToJson(Online);
+	EXPECT_EQ(Online->Values.Num(), 0);
+	FVornicLMSLaunch Offline;
+	Offline.lms_offline = true;
+	Offline.lesson_title = TEXT("Valves");
+	const TSharedPtr<FJsonObject> Written = MakeShared<FJsonObject>();
+	Offline.WriteToJson(Written);
+	const FVornicLMSLaunch Read = FVornicLMSLaunch::FromJson(Written);
+	EXPECT_TRUE(Read.lms_offline);
+	EXPECT_EQ(Read.lesson_title, TEXT("Valves"));
+}

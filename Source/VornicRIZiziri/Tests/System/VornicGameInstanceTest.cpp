@@ -1,0 +1,415 @@
+// The game instance: start-up and shutdown order, level travel with the run description and the
+// home scene, scene reload, the default microphone and the small rules around them.
+#include <gtest/gtest.h>
+
+#include "Engine/EngineBaseTypes.h"
+#include "Engine/World.h"
+#include "HAL/PlatformMisc.h"
+#include "Kismet/GameplayStatics.h"
+#include "Logging/LogVerbosity.h"
+#include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicContentManager.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicNotificationManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "Managers/VornicVRBranding.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Misc/CommandLine.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Rest/VornicRestAPI.h"
+#include "System/VornicDeviceGraphics.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicGameInstanceLinks.h"
+#include "Tests/EngineTestFixture.h"
+#include "VornicSystemTestEnvironment.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+	std::string Utf8(const FString& Text)
+	{
+		return std::string(TCHAR_TO_UTF8(*Text));
+	}
+
+	// Collects the lines of the game instance and of the game-instance subsystems.
+	class FLineCapture : public FOutputDevice
+	{
+	public:
+		FLineCapture() { GLog->AddOutputDevice(this); }
+		~FLineCapture() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
+		{
+			const FString Name = Category.ToString();
+			if (Name == TEXT("LogVornicGameInstance") || FString(Message).EndsWith(TEXT("initialized")))
+			{
+				std::lock_guard<std::mutex> Guard(Mutex);
+				Lines.push_back(Utf8(Message));
+			}
+		}
+		void Add(const std::string& Line)
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			Lines.push_back(Line);
+		}
+		std::vector<std::string> Get()
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			return Lines;
+		}
+
+	private:
+		std::mutex Mutex;
+		std::vector<std::string> Lines;
+	};
+
+	// Index of the first line equal to Text, -1 when absent.
+	int IndexOf(const std::vector<std::string>& Lines, const std::string& Text)
+	{
+		for (size_t i = 0; i < Lines.size(); ++i)
+		{
+			if (Lines[i] == Text)
+			{
+				return static_cast<int>(i);
+			}
+		}
+		return -1;
+	}
+
+	void ExpectInOrder(const std::vector<std::string>& Lines, const std::vector<std::string>& Expected)
+	{
+		int Previous = -1;
+		for (const std::string& Text : Expected)
+		{
+			const int At = IndexOf(Lines, Text);
+			EXPECT_GT(At, Previous) << "\"" << Text << "\" missing or out of order";
+			Previous = At;
+		}
+	}
+
+	class GameInstanceTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			VornicSystemTests::PrivateRoot();
+			FVornicGameInstanceLinks::Get() = FVornicGameInstanceLinks();
+		}
+		void TearDown() override
+		{
+			World.reset();
+			FVornicGameInstanceLinks::Get() = FVornicGameInstanceLinks();
+			FCommandLine::Set(TEXT(""));
+		}
+
+		// Creates the engine with the viewer's game instance (Init runs) and starts it with the
+		// command line, which opens the portal level.
+		UVornicGameInstance* Start(const TCHAR* CommandLine = TEXT(""))
+		{
+			FTestWorld::FOptions Options;
+			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
+			World = std::make_unique<FTestWorld>(Options);
+			UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(World->GetGameInstance());
+			FCommandLine::Set(CommandLine);
+			GameInstance->StartGameInstance();
+			World->Tick();
+			return GameInstance;
+		}
+
+		FString MapName() const
+		{
+			return UGameplayStatics::GetCurrentLevelName(World->GetWorld());
+		}
+
+		std::unique_ptr<FTestWorld> World;
+	};
+
+	TEST_F(GameInstanceTest, StartsAndStopsServicesInOrder)
+	{
+		FLineCapture Capture;
+		FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+		Links.InstallStereoDevice = [&Capture] { Capture.Add("stereo installed"); return false; };
+		Links.InitVoice = [&Capture](bool bDedicated) { Capture.Add(bDedicated ? "voice init dedicated" : "voice init"); };
+		Links.ShutdownVoice = [&Capture] { Capture.Add("voice shutdown"); };
+		Links.ShutdownChat = [&Capture] { Capture.Add("chat shutdown"); };
+
+		UVornicGameInstance* GameInstance = Start();
+		EXPECT_TRUE(FVornicRestAPI::Get().AreCallbacksEnabled());
+		EXPECT_EQ(FNetworkVersion::GetLocalNetworkVersion(), VornicNetworkVersion);
+		EXPECT_EQ(GameInstance->GetSubsystem<UVornicDeviceGraphics>(), nullptr);
+		EXPECT_TRUE(FVornicDatabaseManager::Get()->IsDBInitialized());
+		EXPECT_EQ(MapName(), TEXT("ZudeRuruDizuz"));
+		ASSERT_NE(GameInstance->GetAsyncTaskManager(), nullptr);
+		EXPECT_TRUE(GameInstance->GetAsyncTaskManager()->HasWorker());
+
+		// Subsystems in their declared order, before the services the game instance starts itself.
+		ExpectInOrder(Capture.Get(), {"Branding initialized", "UI manager initialized", "Login manager initialized",
+										 "Notification manager initialized", "Portal task queue initialized",
+										 "Content manager initialized", "URL protocols manager initialized", "stereo installed",
+										 "Started paths manager", "Started settings database", "Started hardware manager",
+										 "Started package manager", "Started package game manager", "Started catalog manager",
+										 "Started image transfer manager", "voice init", "Started voice manager"});
+
+		World.reset();
+		EXPECT_FALSE(FVornicRestAPI::Get().AreCallbacksEnabled());
+		EXPECT_FALSE(FVornicDatabaseManager::Get()->IsDBInitialized());
+		ExpectInOrder(Capture.Get(), {"URL protocols manager deinitialized", "Content manager deinitialized",
+										 "Portal task queue deinitialized", "Notification manager deinitialized",
+										 "Login manager deinitialized", "UI manager deinitialized", "Branding deinitialized",
+										 "voice shutdown", "Stopped voice manager", "Stopped image transfer manager",
+										 "Stopped catalog manager", "Stopped package game manager", "Stopped package manager",
+										 "Stopped settings database", "chat shutdown", "Stopped chat manager"});
+	}
+
+	TEST_F(GameInstanceTest, LaunchDataIsParsedBeforeTheGameStarts)
+	{
+		FTestWorld::FOptions Options;
+		Options.GameInstanceClass = UVornicGameInstance::StaticClass();
+		World = std::make_unique<FTestWorld>(Options);
+		UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(World->GetGameInstance());
+		FString SeenAtParse;
+		bool bPostStartAfterParse = false;
+		GameInstance->OnPostParsingLaunchDataDelegate.AddLambda([&] { SeenAtParse = GameInstance->GetLaunchData()->SeamlessScene; });
+		GameInstance->OnPostStartGameInstanceDelegate.AddLambda([&] { bPostStartAfterParse = !SeenAtParse.IsEmpty(); });
+		FCommandLine::Set(TEXT("-seamless_scene=S1 -Desktop"));
+		GameInstance->StartGameInstance();
+		EXPECT_EQ(SeenAtParse, TEXT("S1"));
+		EXPECT_TRUE(bPostStartAfterParse);
+		EXPECT_EQ(GameInstance->GetContentManager()->SeamlessScene, TEXT("S1"));
+		EXPECT_EQ(GameInstance->GetRunData(), GameInstance->GetLaunchData());
+		EXPECT_EQ(GameInstance->GetLaunchData()->NavigationMode, ENavigationMode::eDesktop);
+		EXPECT_EQ(GameInstance->GetCurrentVersion(), TEXT("1.0.0"));
+	}
+
+	TEST_F(GameInstanceTest, LoadLevelKeepsTheFirstSceneAsHomeAndReturnToMainMenuClearsIt)
+	{
+		UVornicGameInstance* GameInstance = Start(TEXT("-Desktop"));
+		const TSharedPtr<FLaunchData> Launch = GameInstance->GetLaunchData();
+		UVornicContentManager* Content = GameInstance->GetContentManager();
+		ASSERT_NE(Content, nullptr);
+
+		GameInstance->LoadLevel(FString(TEXT("scene=\"/p/first scene.vrpackage\" -Desktop")));
+		EXPECT_TRUE(FString(FCommandLine::Get()).IsEmpty());
+		World->Tick();
+		EXPECT_EQ(MapName(), TEXT("BasicLevel"));
+		EXPECT_EQ(GameInstance->GetRunData()->Scene, TEXT("/p/first scene.vrpackage"));
+		EXPECT_EQ(Content->HomeScenePath, TEXT("/p/first scene.vrpackage"));
+		EXPECT_EQ(GameInstance->GetLaunchData(), Launch);
+
+		TSharedPtr<FLaunchData> Second = MakeShared<FLaunchData>(FString(TEXT("-scene=/p/second.vrpackage")));
+		GameInstance->LoadLevel(Second);
+		World->Tick();
+		EXPECT_EQ(GameInstance->GetRunData(), Second);
+		EXPECT_EQ(Content->HomeScenePath, TEXT("/p/first scene.vrpackage"));
+
+		bool bVoiceReset = false;
+		FVornicGameInstanceLinks::Get().ResetPositionalVoice = [&] { bVoiceReset = true; };
+		// Reflected, so scripts reach it by name.
+		ASSERT_NE(GameInstance->FindFunction(FName(TEXT("ReturnToMainMenu"))), nullptr);
+		EXPECT_NE(GameInstance->FindFunction(FName(TEXT("LoadLevel"))), nullptr);
+		alignas(16) uint8 NoParms[16] = {};
+		GameInstance->ProcessEvent(GameInstance->FindFunction(FName(TEXT("ReturnToMainMenu"))), NoParms);
+		World->Tick();
+		EXPECT_EQ(MapName(), TEXT("ZudeRuruDizuz"));
+		EXPECT_TRUE(GameInstance->GetRunData()->bPortalMode);
+		EXPECT_TRUE(GameInstance->GetRunData()->Scene.IsEmpty());
+		EXPECT_TRUE(Content->HomeScenePath.IsEmpty());
+		EXPECT_TRUE(bVoiceReset);
+		EXPECT_EQ(GameInstance->GetLaunchData(), Launch);
+	}
+
+	TEST_F(GameInstanceTest, StereoHandoffKeepsTheRunAndRestoresThePortalNextTick)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		UVornicContentManager* Content = GameInstance->GetContentManager();
+		Content->HomeScenePath = TEXT("/home.vrpackage");
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		UI->SetUIMode(EUIMode::eSCENE);
+		UI->AddOverlay();
+		FString Offered;
+		FVornicGameInstanceLinks::Get().LaunchSceneOnStereoScreen = [&](const FString& Scene) {
+			Offered = Scene;
+			return true;
+		};
+		const TSharedPtr<FLaunchData> Before = GameInstance->GetRunData();
+		FCommandLine::Set(TEXT("-keep"));
+		GameInstance->LoadLevel(FString(TEXT("-scene=/stereo.vrpackage")));
+		EXPECT_EQ(Offered, TEXT("/stereo.vrpackage"));
+		EXPECT_EQ(GameInstance->GetRunData(), Before);
+		EXPECT_EQ(FString(FCommandLine::Get()), TEXT("-keep"));
+		EXPECT_EQ(UI->GetUIMode(), EUIMode::eSCENE);
+
+		World->TickFrames(2);
+		EXPECT_EQ(UI->GetUIMode(), EUIMode::ePORTAL);
+		EXPECT_EQ(UI->GetNumOverlays(), 0);
+		EXPECT_TRUE(Content->HomeScenePath.IsEmpty());
+		EXPECT_EQ(MapName(), TEXT("ZudeRuruDizuz"));
+	}
+
+	TEST_F(GameInstanceTest, ReturnToMainMenuWithStereoscopicModeQuits)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		const TSharedPtr<FLaunchData> Before = GameInstance->GetRunData();
+		FVornicGameInstanceLinks::Get().IsStereoscopicModeActive = [] { return true; };
+		GameInstance->ReturnToMainMenu();
+		EXPECT_TRUE(IsEngineExitRequested());
+		EXPECT_EQ(GameInstance->GetRunData(), Before);
+	}
+
+	TEST_F(GameInstanceTest, ReloadSceneRebuildsTheArguments)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		FVornicVRPackageManager::Get().SetSceneUrl(TEXT("/p/scene one.vrpackage"));
+		FVornicRunningScene Running;
+		FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+		Links.DescribeRunningScene = [&Running](UWorld*, FVornicRunningScene& Out) {
+			Out = Running;
+			return true;
+		};
+
+		GameInstance->ReloadScene();
+		World->Tick();
+		TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+		EXPECT_EQ(Run->Arguments, TEXT("scene=\"/p/scene one.vrpackage\" -Desktop  "));
+		EXPECT_EQ(Run->Scene, TEXT("/p/scene one.vrpackage"));
+		EXPECT_EQ(Run->NavigationMode, ENavigationMode::eDesktop);
+		EXPECT_EQ(MapName(), TEXT("BasicLevel"));
+
+		Running.ContentGuid = TEXT("C-1");
+		Running.VoiceCommandsLanguageTag = TEXT("de-DE");
+		Running.WrittenLanguageTag = TEXT("fr");
+		Running.bVRMode = true;
+		GameInstance->ReloadScene();
+		Run = GameInstance->GetRunData();
+		EXPECT_EQ(Run->Arguments, TEXT("scene=\"/p/scene one.vrpackage\" -vr guid=\"C-1\"  -VCLocale=de-DE -WrittenLocale=fr"));
+		EXPECT_EQ(Run->ContentGuid, TEXT("C-1"));
+		EXPECT_EQ(Run->VoiceCommandsLocale, TEXT("de-DE"));
+		EXPECT_EQ(Run->WrittenLocale, TEXT("fr"));
+		EXPECT_EQ(Run->NavigationMode, ENavigationMode::eVR);
+
+		// Inside a relay session, or when the running classes are not the viewer's, nothing happens.
+		Links.IsRelaySession = [](UWorld*) { return true; };
+		GameInstance->ReloadScene();
+		EXPECT_EQ(GameInstance->GetRunData(), Run);
+		Links.IsRelaySession = nullptr;
+		Links.DescribeRunningScene = [](UWorld*, FVornicRunningScene&) { return false; };
+		GameInstance->ReloadScene();
+		EXPECT_EQ(GameInstance->GetRunData(), Run);
+	}
+
+	TEST_F(GameInstanceTest, ReloadSceneDoesNothingInANetworkedWorld)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		FVornicGameInstanceLinks::Get().DescribeRunningScene = [](UWorld*, FVornicRunningScene&) { return true; };
+		World->GetWorld()->SetNetMode(NM_ListenServer);
+		const TSharedPtr<FLaunchData> Before = GameInstance->GetRunData();
+		GameInstance->ReloadScene();
+		EXPECT_EQ(GameInstance->GetRunData(), Before);
+	}
+
+	TEST_F(GameInstanceTest, DefaultMicrophoneIsSelectedByExactNameIgnoringCase)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		TArray<FString> Selected;
+		FVornicGameInstanceLinks::Get().SetAudioInputDevice = [&Selected](const FString& Name) { Selected.Add(Name); };
+		GameInstance->DefaultMicName = TEXT("USB Microphone");
+		GameInstance->OnNewMicAdded(TEXT("USB Microphone 2"));
+		GameInstance->OnNewMicAdded(TEXT("Built-in"));
+		EXPECT_EQ(Selected.Num(), 0);
+		GameInstance->OnNewMicAdded(TEXT("usb microphone"));
+		ASSERT_EQ(Selected.Num(), 1);
+		EXPECT_EQ(Selected[0], TEXT("USB Microphone"));
+	}
+
+	TEST_F(GameInstanceTest, OnStartBindsTheStoredMicrophone)
+	{
+		FVornicDatabaseManager::Get()->Init();
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->UpdateSettings(TEXT("Studio Mic"), TEXT("default_mic")));
+		TFunction<void(const FString&)> Handler;
+		TArray<FString> Selected;
+		FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
+		Links.BindMicAdded = [&Handler](UObject*, TFunction<void(const FString&)> InHandler) { Handler = MoveTemp(InHandler); };
+		Links.SetAudioInputDevice = [&Selected](const FString& Name) { Selected.Add(Name); };
+		UVornicGameInstance* GameInstance = Start();
+		EXPECT_EQ(GameInstance->GetDefaultMicName(), TEXT("Studio Mic"));
+		ASSERT_TRUE(static_cast<bool>(Handler));
+		EXPECT_EQ(Selected.Num(), 0);
+		Handler(TEXT("STUDIO MIC"));
+		EXPECT_EQ(Selected.Num(), 1);
+		World.reset();
+		// The binding is weak: a late device after the game instance is gone selects nothing.
+		Handler(TEXT("Studio Mic"));
+		EXPECT_EQ(Selected.Num(), 1);
+		FVornicDatabaseManager::Get()->Init();
+		FVornicDatabaseManager::Get()->UpdateSettings(TEXT(""), TEXT("default_mic"));
+		FVornicDatabaseManager::Get()->Shutdown();
+	}
+
+	TEST_F(GameInstanceTest, EachMapLoadGetsFreshPendingEntities)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		const TSharedPtr<FVornicPendingNetEntities> First = GameInstance->GetPendingNetEntities();
+		ASSERT_TRUE(First.IsValid());
+		First->FindOrAdd(3);
+		GameInstance->LoadLevel(FString(TEXT("-scene=/x.vrpackage")));
+		World->Tick();
+		ASSERT_TRUE(GameInstance->GetPendingNetEntities().IsValid());
+		EXPECT_NE(GameInstance->GetPendingNetEntities(), First);
+		EXPECT_EQ(GameInstance->GetPendingNetEntities()->Num(), 0);
+	}
+
+	TEST_F(GameInstanceTest, ForegroundFiresPreForegroundFirst)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		TArray<int32> Order;
+		GameInstance->OnAppEnteredForegroundDelegate.AddLambda([&Order] { Order.Add(2); });
+		GameInstance->OnPreAppEnteredForegroundDelegate.AddLambda([&Order] { Order.Add(1); });
+		GameInstance->GetUIManager()->RemoveVRSplashScreen();
+		EXPECT_EQ(Order, TArray<int32>({1, 2}));
+		EXPECT_NE(GameInstance->GetPartyManager(), nullptr);
+	}
+
+	TEST_F(GameInstanceTest, SubsystemsReadTheLaunchAndShowShortMessages)
+	{
+		UVornicGameInstance* GameInstance = Start(TEXT("-key_login=K-123 -Desktop"));
+		EXPECT_EQ(GameInstance->GetLoginManager()->GetPendingKeyLogin(), TEXT("K-123"));
+		EXPECT_FALSE(GameInstance->GetLoginManager()->IsLoggedIn());
+
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		TArray<EUIMode> Modes;
+		UI->OnUIModeChanged.AddLambda([&Modes](EUIMode Mode) { Modes.Add(Mode); });
+		GameInstance->bSceneHasAIAgent = true;
+		UI->SetUIMode(EUIMode::eSCENE);
+		UI->SetUIMode(EUIMode::eSCENE);
+		UI->SetUIMode(EUIMode::ePORTAL);
+		EXPECT_EQ(Modes, TArray<EUIMode>({EUIMode::eSCENE, EUIMode::ePORTAL}));
+		EXPECT_FALSE(GameInstance->bSceneHasAIAgent);
+
+		UI->ShowScreenMessage(TEXT("Hello"), FLinearColor::Red);
+		World->TickFor(UVornicUIManager::ScreenMessageSeconds - 0.5f);
+		EXPECT_EQ(UI->GetScreenMessage(), TEXT("Hello"));
+		World->TickFor(1.0f);
+		EXPECT_TRUE(UI->GetScreenMessage().IsEmpty());
+	}
+
+	TEST(GameInstanceRules, SplatQualityPreset)
+	{
+		struct FCase
+		{
+			bool bRead;
+			int32 Value;
+			int32 Preset;
+		};
+		const FCase Cases[] = {{true, -3, 2}, {true, 0, 0}, {true, 1, 1}, {true, 7, 2}, {false, 0, 2}, {false, -1, 2}};
+		for (const FCase& Case : Cases)
+		{
+			EXPECT_EQ(UVornicGameInstance::SplatQualityPreset(Case.bRead, Case.Value), Case.Preset) << Case.Value;
+		}
+	}
+}

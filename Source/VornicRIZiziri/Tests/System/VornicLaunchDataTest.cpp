@@ -1,0 +1,206 @@
+// Launch texts to launch descriptions: options, switches, protocol links and their limits.
+#include <gtest/gtest.h>
+
+#include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Managers/VornicHardwareManager.h"
+#include "System/VornicRIZiziriTypes.h"
+
+namespace
+{
+	std::string Utf8(const FString& Text)
+	{
+		return std::string(TCHAR_TO_UTF8(*Text));
+	}
+
+	struct FLaunchCase
+	{
+		const char16_t* Text;
+		const char16_t* Scene;
+		ENavigationMode Navigation;
+		bool bPortal;
+	};
+
+	class LaunchTextTest : public ::testing::TestWithParam<FLaunchCase>
+	{
+	};
+
+	TEST_P(LaunchTextTest, SceneNavigationAndPortal)
+	{
+		const FLaunchCase& Case = GetParam();
+		const FLaunchData Data{FString(Case.Text)};
+		EXPECT_EQ(Data.Scene, FString(Case.Scene)) << Utf8(FString(Case.Text));
+		EXPECT_EQ(Data.NavigationMode, Case.Navigation) << Utf8(FString(Case.Text));
+		EXPECT_EQ(Data.bPortalMode, Case.bPortal) << Utf8(FString(Case.Text));
+	}
+
+	INSTANTIATE_TEST_SUITE_P(Texts, LaunchTextTest,
+		::testing::Values(
+			FLaunchCase{u"", u"", ENavigationMode::eNone, true},
+			FLaunchCase{u"-scene=\"/tmp/my scene.vrpackage\" -Desktop", u"/tmp/my scene.vrpackage", ENavigationMode::eDesktop, false},
+			FLaunchCase{u"-SCENE='a \"b\" c' -mobile", u"a \"b\" c", ENavigationMode::eMobile, false},
+			// The dashed form wins wherever it stands; of two dashed ones the first wins.
+			FLaunchCase{u"scene=plain -scene=dashed -scene=second", u"dashed", ENavigationMode::eNone, false},
+			FLaunchCase{u"scene=plain", u"plain", ENavigationMode::eNone, false},
+			// Not matched inside other keys.
+			FLaunchCase{u"-seamless_scene=x -sceneguid=y", u"", ENavigationMode::eNone, false},
+			FLaunchCase{u"-scene=", u"", ENavigationMode::eNone, true},
+			FLaunchCase{u"-scene=\"\" -Desktop", u"", ENavigationMode::eDesktop, true},
+			FLaunchCase{u"-scene=   spaced", u"spaced", ENavigationMode::eNone, false},
+			FLaunchCase{u"-PortalMode -scene=s", u"s", ENavigationMode::eNone, true},
+			// Switches stand alone; the table's order decides between several.
+			FLaunchCase{u"-VRMobile -scene=s", u"s", ENavigationMode::eVRMobile, false},
+			FLaunchCase{u"-DirectorCamera360 -scene=s", u"s", ENavigationMode::eDirectorCamera360, false},
+			FLaunchCase{u"-Mech -VR -scene=s", u"s", ENavigationMode::eVR, false},
+			FLaunchCase{u"-ARMode -scene=s", u"s", ENavigationMode::eNone, false},
+			FLaunchCase{u"-ARMode -Nav360 -scene=s", u"s", ENavigationMode::e360, false},
+			FLaunchCase{u"/Desktop -scene=s", u"s", ENavigationMode::eDesktop, false},
+			FLaunchCase{u"x-Desktop -scene=s", u"s", ENavigationMode::eNone, false},
+			// A switch inside a quoted value is part of the value.
+			FLaunchCase{u"-scene=\"a -VR\"", u"a -VR", ENavigationMode::eNone, false}));
+
+	TEST(LaunchData, FieldsFromOptions)
+	{
+		const FLaunchData Data(TEXT("-sceneguid=G -home_guid=H -VCLocale=de-DE -WrittenLocale=fr -serverjson=/s.json "
+									"-key_login=K -seamless_scene=SS -localpkg=LP -schedule=SC -guid=\"{C}\" -invite=I "
+									"-sm -MR -360Image -quality=2"));
+		EXPECT_EQ(Data.SceneGuid, TEXT("G"));
+		EXPECT_EQ(Data.HomeGuid, TEXT("H"));
+		EXPECT_EQ(Data.VoiceCommandsLocale, TEXT("de-DE"));
+		EXPECT_EQ(Data.WrittenLocale, TEXT("fr"));
+		EXPECT_EQ(Data.ServerJson, TEXT("/s.json"));
+		EXPECT_EQ(Data.KeyLogin, TEXT("K"));
+		EXPECT_EQ(Data.SeamlessScene, TEXT("SS"));
+		EXPECT_EQ(Data.LocalPackage, TEXT("LP"));
+		EXPECT_EQ(Data.Schedule, TEXT("SC"));
+		EXPECT_EQ(Data.ContentGuid, TEXT("{C}"));
+		EXPECT_EQ(Data.Invite, TEXT("I"));
+		EXPECT_TRUE(Data.bSM);
+		EXPECT_TRUE(Data.bMixedReality);
+		EXPECT_TRUE(Data.b360Image);
+		EXPECT_EQ(Data.Quality, 2);
+		EXPECT_FALSE(Data.bPortalMode);
+	}
+
+	TEST(LaunchData, QualityAndLearningGroups)
+	{
+		EXPECT_EQ(FLaunchData(TEXT("")).Quality, -1);
+		EXPECT_EQ(FLaunchData(TEXT("-quality=high")).Quality, 0);
+		EXPECT_EQ(FLaunchData(TEXT("-quality=3x")).Quality, 3);
+
+		const FLaunchData TinCan(TEXT("-tcapi -tcjson=/tmp/l.json -learning_guid=L -lesson_guid=S"));
+		EXPECT_TRUE(TinCan.bTinCanAPI);
+		EXPECT_EQ(TinCan.TinCanJson, TEXT("/tmp/l.json"));
+		EXPECT_TRUE(TinCan.LearningGuid.IsEmpty());
+		EXPECT_TRUE(TinCan.LessonGuid.IsEmpty());
+
+		const FLaunchData Lms(TEXT("-tcjson=/tmp/l.json -learning_guid=L -lesson_guid=S"));
+		EXPECT_FALSE(Lms.bTinCanAPI);
+		EXPECT_TRUE(Lms.TinCanJson.IsEmpty());
+		EXPECT_EQ(Lms.LearningGuid, TEXT("L"));
+		EXPECT_EQ(Lms.LessonGuid, TEXT("S"));
+	}
+
+	TEST(LaunchData, DirectorCameraSettings)
+	{
+		const FLaunchData Data(TEXT("-DirectorCamera -camid=\"A0B1C2D3-0000-0000-0000-000000000001, b, ,c\" -startframe=5 -endframe=9 -RenderWidth=640 "
+									"-RenderHeight=480 -OutputFolder=/out -FOV=72.5"));
+		ASSERT_EQ(Data.NavigationMode, ENavigationMode::eDirectorCamera);
+		ASSERT_EQ(Data.DirectorCameraData.CameraIds.Num(), 4);
+		EXPECT_EQ(Data.DirectorCameraData.CameraIds[2], FVornicGUID(0, FString()));
+		EXPECT_EQ(Data.DirectorCameraData.CameraIds[0], FVornicGUID(0, FString(TEXT("A0B1C2D3-0000-0000-0000-000000000001"))));
+		EXPECT_EQ(Data.DirectorCameraData.StartFrame, 5);
+		EXPECT_EQ(Data.DirectorCameraData.EndFrame, 9);
+		EXPECT_EQ(Data.DirectorCameraData.RenderWidth, 640);
+		EXPECT_EQ(Data.DirectorCameraData.RenderHeight, 480);
+		EXPECT_EQ(Data.DirectorCameraData.OutputFolder, TEXT("/out"));
+		EXPECT_FLOAT_EQ(Data.DirectorCameraData.FOV, 72.5f);
+		EXPECT_FALSE(Data.DirectorCameraData.b360);
+
+		// Without quotes the list ends at the first space; other modes leave the settings zero.
+		EXPECT_EQ(FLaunchData(TEXT("-DirectorCamera360 -camid=a, b")).DirectorCameraData.CameraIds.Num(), 2);
+		EXPECT_TRUE(FLaunchData(TEXT("-DirectorCamera360 -camid=a")).DirectorCameraData.b360);
+		EXPECT_EQ(FLaunchData(TEXT("-Desktop -camid=a -startframe=3")).DirectorCameraData.StartFrame, 0);
+	}
+
+	TEST(LaunchData, ProtocolLinkBecomesOptions)
+	{
+		const FLaunchData Data(TEXT("-protocol=\"vornicvr://open?scene=a%20b&Desktop&guid=x%3Dy#frag=1\""));
+		EXPECT_EQ(Data.Scene, TEXT("a b"));
+		EXPECT_EQ(Data.NavigationMode, ENavigationMode::eDesktop);
+		EXPECT_EQ(Data.ContentGuid, TEXT("x=y"));
+		EXPECT_TRUE(Data.Arguments.EndsWith(TEXT(" -scene=\"a b\" -Desktop -guid=\"x=y\"")));
+
+		// The command line's own options come first and win.
+		const FLaunchData Earlier(TEXT("-Mech -scene=mine -protocol=\"x://h?scene=theirs&Desktop\""));
+		EXPECT_EQ(Earlier.Scene, TEXT("mine"));
+		EXPECT_EQ(Earlier.NavigationMode, ENavigationMode::eDesktop);
+
+		// No query: nothing appended.
+		const FLaunchData NoQuery(TEXT("-protocol=vornicvr://open/scene=x"));
+		EXPECT_EQ(NoQuery.Arguments, TEXT("-protocol=vornicvr://open/scene=x"));
+		EXPECT_TRUE(NoQuery.Scene.IsEmpty());
+	}
+
+	TEST(LaunchData, LinkCannotAddLearningLaunchOptions)
+	{
+		const TCHAR* Links[] = {
+			TEXT("-protocol=\"x://h?tcapi&tcjson=/tmp/evil.json&scene=s\""),
+			TEXT("-protocol=\"x://h?TCAPI&TcJson=/tmp/evil.json&scene=s\""),
+			// Encoded names decode to the same words.
+			TEXT("-protocol=\"x://h?%74capi&%74cjson=/tmp/evil.json&scene=s\""),
+			// A value that closes its quote to start options of its own is dropped.
+			TEXT("-protocol=\"x://h?scene=s&guid=a%22%20-tcapi%20-tcjson=%22/tmp/evil.json\""),
+			// A name that is not a plain word is dropped.
+			TEXT("-protocol=\"x://h?scene=s&x%20-tcapi%20-tcjson=/tmp/evil.json\""),
+			// Inside a quoted value an option is not an option.
+			TEXT("-tcapi -protocol=\"x://h?scene=s%20-tcjson=/tmp/evil.json\""),
+		};
+		for (const TCHAR* Link : Links)
+		{
+			const FLaunchData Data(Link);
+			EXPECT_TRUE(Data.TinCanJson.IsEmpty()) << Utf8(FString(Link));
+			EXPECT_EQ(Data.bTinCanAPI, FString(Link).StartsWith(TEXT("-tcapi"))) << Utf8(FString(Link));
+			EXPECT_TRUE(Data.Scene.StartsWith(TEXT("s"))) << Utf8(FString(Link));
+		}
+		// Control characters in a value drop it.
+		EXPECT_TRUE(FLaunchData(TEXT("-protocol=\"x://h?scene=a%0Ab\"")).Scene.IsEmpty());
+	}
+
+	TEST(LaunchData, DebugProtocolFileIsReadBeforeTheProtocol)
+	{
+		const FString File = FPaths::Combine(FPlatformProcess::UserTempDir(), FString::Printf(TEXT("vornic_launch_%d.txt"), FPlatformProcess::GetCurrentProcessId()));
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("-protocol=\"x://h?scene=from%20file&Mobile\""), *File));
+		const FLaunchData FromFile(TEXT("-protocol_debug=") + File);
+		EXPECT_EQ(FromFile.Scene, TEXT("from file"));
+		EXPECT_EQ(FromFile.NavigationMode, ENavigationMode::eMobile);
+
+		// A protocol already on the command line comes first and wins.
+		const FLaunchData Direct(TEXT("-protocol=\"x://h?scene=direct\" -protocol_debug=") + File);
+		EXPECT_EQ(Direct.Scene, TEXT("direct"));
+
+		const FLaunchData Missing(TEXT("-protocol_debug=/nonexistent/file.txt"));
+		EXPECT_EQ(Missing.Arguments, TEXT("-protocol_debug=/nonexistent/file.txt"));
+		IFileManager::Get().Delete(*File);
+	}
+
+	TEST(LaunchData, StartDataResolvesFirstPersonVR)
+	{
+		FVornicViewerStartData Start;
+		EXPECT_EQ(Start.Quality, -1);
+		EXPECT_TRUE(Start.bNoGroundNode);
+		Start.NavigationType = ENavigationMode::eVRFPS;
+		FDeviceData Desktop;
+		EXPECT_EQ(Start.GetNavigationType(Desktop), ENavigationMode::eVR);
+		FDeviceData Headset;
+		Headset.bHasHMD = true;
+		Headset.Platform = EOSPlatform::eAndroid;
+		EXPECT_EQ(Start.GetNavigationType(Headset), ENavigationMode::eVROculusMobile);
+		EXPECT_EQ(FLaunchData(TEXT("-VR")).GetNavigationType(Headset, false), ENavigationMode::eVROculusMobile);
+		EXPECT_EQ(FLaunchData(TEXT("-ARMode")).GetNavigationType(Headset, true), ENavigationMode::eAR);
+		Start.NavigationType = ENavigationMode::eMobile;
+		EXPECT_EQ(Start.GetNavigationType(Headset), ENavigationMode::eMobile);
+	}
+}

@@ -1,0 +1,203 @@
+// Keeping packages shared from another computer: copy into the library, database row, kept list,
+// the saved notice, and opening the stored copy.
+#include <gtest/gtest.h>
+
+#include "Engine/World.h"
+#include "HAL/FileManager.h"
+#include "Managers/VornicContentManager.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Package/VRPackageMetaData.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicLocalPackage.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "Tests/EngineTestFixture.h"
+#include "VornicSystemTestEnvironment.h"
+
+#include <memory>
+
+namespace
+{
+	const TCHAR* SavedText = TEXT("Saved to this device. You can open it any time from your library.");
+
+	class StoredPackageTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Root = FString(UTF8_TO_TCHAR(VornicSystemTests::PrivateRoot().c_str()));
+			FTestWorld::FOptions Options;
+			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
+			World = std::make_unique<FTestWorld>(Options);
+			GameInstance = Cast<UVornicGameInstance>(World->GetGameInstance());
+			FCommandLine::Set(TEXT(""));
+			GameInstance->StartGameInstance();
+			World->Tick();
+			GConfig->SetArray(VornicLocalPackage::KeptSection, VornicLocalPackage::KeptKey, {}, GGameUserSettingsIni);
+		}
+		void TearDown() override { World.reset(); }
+
+		FString MakeDownload(const FString& Name)
+		{
+			const FString Folder = Root / TEXT("downloads") / Name;
+			FFileHelper::SaveStringToFile(TEXT("doc"), *(Folder / TEXT("scene.vrsim")));
+			FFileHelper::SaveStringToFile(TEXT("img"), *(Folder / TEXT("res/a.png")));
+			return Folder;
+		}
+
+		TArray<FString> KeptLines() const
+		{
+			TArray<FString> Lines;
+			GConfig->GetArray(VornicLocalPackage::KeptSection, VornicLocalPackage::KeptKey, Lines, GGameUserSettingsIni);
+			return Lines;
+		}
+
+		FString Root;
+		std::unique_ptr<FTestWorld> World;
+		UVornicGameInstance* GameInstance = nullptr;
+	};
+
+	TEST_F(StoredPackageTest, AddToLibraryCopiesRecordsAndRemembersOnce)
+	{
+		const FString Guid = TEXT("PKG-ADD-1");
+		const FString Library = VornicLocalPackage::LibraryPackageDir(Guid);
+		ASSERT_FALSE(Library.IsEmpty());
+		FFileHelper::SaveStringToFile(TEXT("old"), *(Library / TEXT("extra.txt")));
+
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("share-1");
+		Info.Title = TEXT("Shared Box");
+		Info.Created = TEXT("2025-03-04T05:06:07Z");
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d1")), Info, false));
+		EXPECT_TRUE(IFileManager::Get().FileExists(*(Library / TEXT("scene.vrsim"))));
+		EXPECT_TRUE(IFileManager::Get().FileExists(*(Library / TEXT("res/a.png"))));
+		EXPECT_TRUE(IFileManager::Get().FileExists(*(Library / TEXT("extra.txt"))));
+
+		TSharedPtr<FVRPackageMetaData> Row;
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(Guid, Row, EModelCategory::eNONE, TEXT("")));
+		EXPECT_EQ(Row->Title, TEXT("Shared Box"));
+		EXPECT_EQ(Row->Date, TEXT("2025-03-04 05:06:07"));
+
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		EXPECT_EQ(UI->GetScreenMessage(), SavedText);
+		EXPECT_EQ(UI->GetScreenMessageColour(), BACKGROUND_MAIN_COLOR);
+
+		// Again with another share key and a date that is not ISO 8601: one line, the latest key.
+		Info.Id = TEXT("share-2");
+		Info.Created = TEXT("yesterday");
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d2")), Info, false));
+		EXPECT_EQ(KeptLines(), TArray<FString>({Guid + TEXT("|share-2")}));
+		ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(Guid, Row, EModelCategory::eNONE, TEXT("")));
+		EXPECT_TRUE(Row->Date.IsEmpty());
+		const TArray<FVornicKeptPackage> Kept = VornicLocalPackage::LoadKept();
+		ASSERT_EQ(Kept.Num(), 1);
+		EXPECT_EQ(Kept[0].ShareKey, TEXT("share-2"));
+	}
+
+	TEST_F(StoredPackageTest, DownloadInsideTheLibraryFolderIsRecordedWithoutCopying)
+	{
+		const FString Guid = TEXT("PKG-IN-PLACE");
+		const FString Library = VornicLocalPackage::LibraryPackageDir(Guid);
+		FFileHelper::SaveStringToFile(TEXT("doc"), *(Library / TEXT("scene.vrsim")));
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("k");
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, Library, Info, false));
+		TSharedPtr<FVRPackageMetaData> Row;
+		EXPECT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(Guid, Row, EModelCategory::eNONE, TEXT("")));
+	}
+
+	TEST_F(StoredPackageTest, FailuresLeaveTheKeptListAlone)
+	{
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("k");
+		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(nullptr, TEXT("G"), MakeDownload(TEXT("f0")), Info, false));
+		// An identifier that would leave the library folder.
+		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("../escape"), MakeDownload(TEXT("f1")), Info, false));
+		// One that would end a quoted launch option.
+		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("x\" -tcapi"), MakeDownload(TEXT("f2")), Info, false));
+		// A download that does not exist cannot be copied.
+		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("PKG-MISSING"), Root / TEXT("no/such/folder"), Info, false));
+		EXPECT_EQ(KeptLines().Num(), 0);
+		EXPECT_TRUE(GameInstance->GetUIManager()->GetScreenMessage().IsEmpty());
+	}
+
+	TEST_F(StoredPackageTest, DeferredNoticeComesAfterOneAndAHalfSeconds)
+	{
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("k");
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("PKG-LATER"), MakeDownload(TEXT("d3")), Info, true));
+		UVornicUIManager* UI = GameInstance->GetUIManager();
+		World->TickFor(1.3f);
+		EXPECT_TRUE(UI->GetScreenMessage().IsEmpty());
+		World->TickFor(0.4f);
+		EXPECT_EQ(UI->GetScreenMessage(), SavedText);
+	}
+
+	TEST_F(StoredPackageTest, OpenStoredStartsTheInstalledPackageForTheDevice)
+	{
+		EXPECT_EQ(VornicLocalPackage::StoredPackageSwitch(static_cast<uint8>(EDeviceCategory::eStandaloneHMD)), TEXT("-VROculusMobile"));
+		EXPECT_EQ(VornicLocalPackage::StoredPackageSwitch(static_cast<uint8>(EDeviceCategory::eTouchScreen)), TEXT("-Mobile"));
+		EXPECT_EQ(VornicLocalPackage::StoredPackageSwitch(static_cast<uint8>(EDeviceCategory::eDesktopComputer)), TEXT("-Desktop"));
+
+		const FString Guid = TEXT("PKG-OPEN");
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("k");
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d4")), Info, false));
+		const TSharedPtr<FLaunchData> Before = GameInstance->GetRunData();
+		VornicLocalPackage::OpenStored(GameInstance, TEXT("PKG-NOT-IN-LIBRARY"));
+		EXPECT_EQ(GameInstance->GetRunData(), Before);
+
+		VornicLocalPackage::OpenStored(GameInstance, Guid);
+		World->Tick();
+		const TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+		EXPECT_EQ(Run->Scene, VornicLocalPackage::LibraryPackageDir(Guid) / TEXT("scene.vrsim"));
+		EXPECT_EQ(Run->ContentGuid, Guid);
+		EXPECT_EQ(Run->NavigationMode, ENavigationMode::eDesktop);
+		EXPECT_EQ(GameInstance->GetContentManager()->RunningPackageGUID, Guid);
+	}
+
+	TEST_F(StoredPackageTest, OpenDownloadsKeepsAndThenOpensTheKeptCopy)
+	{
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("share-open");
+		Info.Title = TEXT("Desk share");
+		Info.PackageUrl = TEXT("http://127.0.0.1:9/p.vrpackage");
+		Info.bCanKeep = true;
+
+		VornicLocalPackage::Open(GameInstance, Info, true);
+		World->Tick();
+		TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+		EXPECT_EQ(Run->Scene, Info.PackageUrl);
+		EXPECT_EQ(Run->LocalPackage, TEXT("share-open"));
+		EXPECT_EQ(KeptLines().Num(), 0);
+
+		const FString Guid = TEXT("PKG-SHARED");
+		VornicLocalPackage::OnPackageDownloaded(GameInstance, Info.Id, Guid, MakeDownload(TEXT("d5")));
+		EXPECT_EQ(KeptLines(), TArray<FString>({Guid + TEXT("|share-open")}));
+		World->TickFor(1.6f);
+		EXPECT_EQ(GameInstance->GetUIManager()->GetScreenMessage(), SavedText);
+
+		VornicLocalPackage::Open(GameInstance, Info, true);
+		World->Tick();
+		EXPECT_EQ(GameInstance->GetRunData()->Scene, VornicLocalPackage::LibraryPackageDir(Guid) / TEXT("scene.vrsim"));
+
+		// Not kept: the share's address again; an address that is not http(s) opens nothing.
+		VornicLocalPackage::Open(GameInstance, Info, false);
+		EXPECT_EQ(GameInstance->GetRunData()->Scene, Info.PackageUrl);
+		Run = GameInstance->GetRunData();
+		Info.PackageUrl = TEXT("file:///etc/passwd");
+		VornicLocalPackage::Open(GameInstance, Info, false);
+		EXPECT_EQ(GameInstance->GetRunData(), Run);
+	}
+
+	TEST_F(StoredPackageTest, ADownloadWithoutAPendingKeepIsNotKept)
+	{
+		VornicLocalPackage::OnPackageDownloaded(GameInstance, TEXT("share-x"), TEXT("PKG-X"), MakeDownload(TEXT("d6")));
+		EXPECT_EQ(KeptLines().Num(), 0);
+	}
+}
