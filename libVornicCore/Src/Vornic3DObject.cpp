@@ -261,7 +261,7 @@ void CVornic3DObject::ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, in
 		}
 }
 
-CVornic3DObject* CVornic3DObject::CreateDirectCopy(CVornicDocument* document, bool)
+CVornic3DObject* CVornic3DObject::CreateDirectCopy(CVornicDocument* document, bool) const
 {
 	CVornic3DObject* copy = Create(document);
 	copy->SynchronizeWith(this);

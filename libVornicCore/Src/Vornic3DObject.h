@@ -45,7 +45,7 @@ public:
 	CVornicString EntityTypeName() override { return CVornicString(L"3DGeom"); }
 	void MarkAsDeleted(bool deleted) override;
 	void ListBoundingBoxes(std::vector<CVornicBoundingBox>& out, int mode) override;
-	virtual CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused);
+	CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused) const override;
 	virtual void SynchronizeWith(const CVornic3DObject* source);
 
 	void SetGeometry(const CVornicGeometry* geometry);

@@ -81,8 +81,7 @@ std::vector<CVornicVerticiesNormalsTable*> CVornic3DObject::GuaranteeCorrectNorm
 	{
 		if (node == nullptr)
 			continue;
-		std::vector<CVornicSceneNode*> below;
-		node->Children(below, true);
+		const std::vector<CVornicSceneNode*> below = node->ListAllChildrenTrees();
 		for (CVornicSceneNode* child : below)
 			if (auto* object = dynamic_cast<CVornic3DObject*>(child))
 				objects.push_back(object);

@@ -67,7 +67,7 @@ void CVornicBasicShapeObject::SetBasicShape(CVornicBasicShape* shape)
 		shape->SetRelatedObject(this);
 }
 
-CVornic3DObject* CVornicBasicShapeObject::CreateDirectCopy(CVornicDocument* document, bool)
+CVornic3DObject* CVornicBasicShapeObject::CreateDirectCopy(CVornicDocument* document, bool) const
 {
 	CVornicBasicShapeObject* copy = Create(document);
 	copy->SynchronizeWith(this);

@@ -16,7 +16,7 @@ public:
 
 	enumEntityType EntityType() const override { return eEntityType_BASIC_SHAPE_OBJECT; }
 	bool ArchiveReadWrite(CVornicArchiveBase& archive) override;
-	CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused) override;
+	CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused) const override;
 
 	void SetBasicShape(enumShapeType kind);
 	void SetBasicShape(CVornicBasicShape* shape);

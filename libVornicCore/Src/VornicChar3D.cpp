@@ -75,7 +75,7 @@ void CVornicChar3D::SynchronizeWith(const CVornic3DObject* source)
 	m_generationMatrix = other->m_generationMatrix;
 }
 
-CVornic3DObject* CVornicChar3D::CreateDirectCopy(CVornicDocument* document, bool)
+CVornic3DObject* CVornicChar3D::CreateDirectCopy(CVornicDocument* document, bool) const
 {
 	CVornicChar3D* copy = Create(document);
 	copy->m_char = m_char;

@@ -21,7 +21,7 @@ public:
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	enumEntityType EntityType() const override { return eEntityType_CHAR3D; }
 	CVornicString EntityTypeName() override { return CVornicString(L"3DChar"); }
-	CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused) override;
+	CVornic3DObject* CreateDirectCopy(CVornicDocument* document, bool unused) const override;
 	void SynchronizeWith(const CVornic3DObject* source) override;
 
 	void SetChar(wchar_t code) { m_char = code; }

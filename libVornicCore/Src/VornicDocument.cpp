@@ -1,5 +1,7 @@
 #include "VornicDocument.h"
 
+#include "VornicSceneNode.h"
+
 #include "Vornic2DGeometry.h"
 #include "Vornic3DObject.h"
 #include "VornicAnnotation.h"
@@ -278,6 +280,8 @@ void CVornicDocument::Destroy()
 		delete entity;
 	}
 	m_proxies.clear();
+	// Copy tables map original nodes to their copies; none of this document's nodes may stay there.
+	CVornicSceneNode::ResetCopyTables();
 }
 
 void CVornicDocument::Reset()

@@ -12,6 +12,7 @@
 #include "VornicDecal.h"
 #include "VornicDocumentInstance.h"
 #include "VornicDocument.h"
+#include "VornicSplatData.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicEmitter.h"
 #include "VornicEntitiesCleaner.h"
@@ -25,6 +26,7 @@
 #include "VornicMaterialGroup.h"
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
+#include "VornicSceneNode.h"
 #include "VornicMorphController.h"
 #include "VornicSceneNodeQuery.h"
 #include "VornicSectionPlane.h"
@@ -39,6 +41,7 @@
 #include "VornicZLIBArchiver.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Vornic
 {
@@ -214,6 +217,28 @@ bool ReadTable(CVornicArchiveBase* archive, CVornicDocument* document, const Tab
 	return true;
 }
 
+void BreakParentLoops(CVornicDocument* document)
+{
+	std::vector<CVornicSceneNode*> nodes;
+	document->ListAllSceneNodes(nodes, false);
+	for (CVornicSceneNode* node : nodes)
+	{
+		if (node == nullptr)
+			continue;
+		std::set<const CVornicSceneNode*> chain{node};
+		CVornicSceneNode* current = node;
+		while (CVornicSceneNode* parent = current->Parent(false))
+		{
+			if (!chain.insert(parent).second)
+			{
+				current->SetParent(nullptr);
+				break;
+			}
+			current = parent;
+		}
+	}
+}
+
 bool ReadWriteUUID(CVornicArchiveBase* archive, CVornicUUID& uuid)
 {
 	return archive->IsReaderArchive() ? uuid.ReadFromArchive(archive) : uuid.WriteIntoArchive(archive);
@@ -353,10 +378,26 @@ bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
 		return false;
 	if (version >= kSplats)
 	{
-		// No splat data class is held by documents of this library yet.
-		unsigned int splats = 0;
-		if (!archive->ReadWrite(splats))
+		// Every live splat data of the document, in the order of the saved general entities: its
+		// ID, then its packed payload as a compressed block (empty when it holds none).
+		std::vector<CVornicSplatData*> splats;
+		for (const CVornicPtr<CVornicGeneralEntityProxy>& proxy : m_proxies)
+			if (auto* splat = dynamic_cast<CVornicSplatData*>(proxy->Entity()))
+				if (!splat->IsDeleted())
+					splats.push_back(splat);
+		unsigned int count = static_cast<unsigned int>(splats.size());
+		if (!archive->ReadWrite(count))
 			return false;
+		for (CVornicSplatData* splat : splats)
+		{
+			CVornicGeneralID id = splat->ID();
+			const unsigned char* payload = splat->PackedData();
+			const unsigned int size = payload != nullptr ? splat->SplatCount() * 32u : 0u;
+			CVornicZLIBArchiver zlib(archive);
+			if (!id.ArchiveReadWrite(*archive) || !zlib.WriteByteBuffer(payload, size))
+				return false;
+			archive->TickProgress(1);
+		}
 	}
 	return true;
 }
@@ -419,12 +460,14 @@ bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
 			return false;
 		for (unsigned int i = 0; i < splats; ++i)
 		{
-			// No splat data class exists here: each payload is read and dropped.
+			// A payload whose ID names no splat data is read and dropped.
 			CVornicGeneralID id;
 			std::vector<unsigned char> payload;
 			CVornicZLIBArchiver zlib(archive);
 			if (!id.ArchiveReadWrite(*archive) || !zlib.ReadByteBuffer(payload))
 				return false;
+			if (auto* splat = dynamic_cast<CVornicSplatData*>(id.Entity()))
+				splat->AttachPayloadBlob(std::move(payload));
 			archive->TickProgress(1);
 		}
 	}
@@ -476,8 +519,13 @@ bool CVornicDocumentsContainer::ReadFromArchive(CVornicArchiveBase* archive)
 			DestroyDocument(document);
 		m_activeUUID = previousActive;
 	}
-	m_readDocuments.clear();
 	CVornicID::SetReadingSimFile(false);
+	// Parent links read from a file may loop (a damaged or crafted file): the link that closes
+	// a loop is dropped, so that the node becomes a root.
+	if (ok)
+		for (CVornicDocument* document : m_readDocuments)
+			BreakParentLoops(document);
+	m_readDocuments.clear();
 	FixOlderVersions();
 	return ok;
 }

@@ -114,9 +114,35 @@ bool CVornicSceneNode::IsAncestorOrSelf(const CVornicSceneNode* node) const
 	return false;
 }
 
+// Whether node is this one or lies below it in the child lists.
+bool CVornicSceneNode::ReachesByChildren(const CVornicSceneNode* node) const
+{
+	std::set<const CVornicSceneNode*> visited{this};
+	std::vector<const CVornicSceneNode*> pending{this};
+	while (!pending.empty())
+	{
+		const CVornicSceneNode* current = pending.back();
+		pending.pop_back();
+		if (current == node)
+			return true;
+		std::vector<CVornicSceneNode*> children;
+		current->Children(children, false);
+		for (CVornicSceneNode* child : children)
+			if (visited.insert(child).second)
+				pending.push_back(child);
+	}
+	return false;
+}
+
+// Whether hanging child below parent would make a loop, by parent IDs or by child lists.
+bool CVornicSceneNode::WouldCloseLoop(const CVornicSceneNode* parent, const CVornicSceneNode* child) const
+{
+	return child->IsAncestorOrSelf(parent) || child->ReachesByChildren(parent);
+}
+
 CVornicID CVornicSceneNode::SetParent(CVornicSceneNode* parent)
 {
-	if (parent != nullptr && IsAncestorOrSelf(parent))
+	if (parent != nullptr && WouldCloseLoop(parent, this))
 		return m_parent;
 	if (CVornicSceneNode* old = Parent(false))
 	{
@@ -137,7 +163,7 @@ CVornicID CVornicSceneNode::SetParent(CVornicSceneNode* parent)
 
 void CVornicSceneNode::AddChild(const CVornicSceneNode* child)
 {
-	if (child == nullptr || child->IsAncestorOrSelf(this))
+	if (child == nullptr || WouldCloseLoop(this, child))
 		return;
 	m_children.push_back(child->ID());
 	// A new ID starts marked deleted; the child comes back if only deleted references held it.
@@ -292,21 +318,23 @@ void CVornicSceneNode::SetObjectTreeVisibility(bool visible, int depth)
 	}
 }
 
-bool CVornicSceneNode::HiddenDescendant(bool crossInstances, int depth) const
+// A node met twice (a repeated entry, or a document placed twice) has already answered.
+bool CVornicSceneNode::HiddenDescendant(bool crossInstances, std::set<const CVornicSceneNode*>& visited, int depth) const
 {
-	if (depth >= kMaxTreeDepth)
+	if (depth >= kMaxTreeDepth || !visited.insert(this).second)
 		return false;
 	std::vector<CVornicSceneNode*> children;
 	Children(children, crossInstances);
 	for (CVornicSceneNode* child : children)
-		if (child->IsHidden() || child->HiddenDescendant(crossInstances, depth + 1))
+		if (child->IsHidden() || child->HiddenDescendant(crossInstances, visited, depth + 1))
 			return true;
 	return false;
 }
 
 bool CVornicSceneNode::HasAHiddenDescendantChild(bool crossInstances) const
 {
-	return HiddenDescendant(crossInstances, 0);
+	std::set<const CVornicSceneNode*> visited;
+	return HiddenDescendant(crossInstances, visited, 0);
 }
 
 // ---- Helpers, behaviours, controllers, solid hint ----

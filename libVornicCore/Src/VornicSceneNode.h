@@ -250,6 +250,8 @@ public:
 
 private:
 	bool IsAncestorOrSelf(const CVornicSceneNode* node) const;
+	bool ReachesByChildren(const CVornicSceneNode* node) const;
+	bool WouldCloseLoop(const CVornicSceneNode* parent, const CVornicSceneNode* child) const;
 	void CollectDescendants(std::vector<CVornicSceneNode*>& out, std::set<const CVornicSceneNode*>& visited, int depth) const;
 	CVornicSceneNode* CopyTree(CVornicDocument* document, CVornicSceneNode* newParent, bool resetTables, int depth);
 	bool CopyResources(CVornicDocument* document, unsigned int typeMask, int depth);
@@ -257,8 +259,8 @@ private:
 		std::set<CVornicDocument*>& documents, std::set<const CVornicSceneNode*>& visited, int depth) const;
 	double DistanceToPlane(CVornic3DVertex& planePoint, CVornic3DVertex& planeNormal, const CVornicMatrix& m, CVornic3DVertex* closestPoint,
 		int* pointCount, int depth);
-	bool VisibleVerticies(int depth) const;
-	bool HiddenDescendant(bool crossInstances, int depth) const;
+	bool VisibleVerticies(std::set<const CVornicSceneNode*>& visited, int depth) const;
+	bool HiddenDescendant(bool crossInstances, std::set<const CVornicSceneNode*>& visited, int depth) const;
 	void SetObjectTreeVisibility(bool visible, int depth);
 
 	CVornicMetaData m_metaData;

@@ -5,6 +5,7 @@
 #include "Vornic3DObject.h"
 #include "Vornic3DVertex.h"
 #include "VornicCamera.h"
+#include "VornicChar3D.h"
 #include "VornicBasicPath.h"
 #include "VornicDocument.h"
 #include "VornicDocumentInstance.h"
@@ -55,14 +56,24 @@ bool IsObjectKind(const CVornicSceneNode* node)
 	return (static_cast<unsigned int>(node->EntityType()) & kObjectKinds) != 0;
 }
 
-// The classes whose copy is not a const override of the scene node's are asked directly.
 CVornicSceneNode* DirectCopy(CVornicSceneNode* node, CVornicDocument* document)
 {
-	if (auto* string = dynamic_cast<CVornicString3D*>(node))
-		return string->CreateDirectCopy(document, true);
-	if (auto* object = dynamic_cast<CVornic3DObject*>(node))
-		return object->CreateDirectCopy(document, true);
 	return node->CreateDirectCopy(document, true);
+}
+
+// The 3D characters of a copied subtree belong to the copies of their strings (or to none when
+// their string was not copied along).
+void AdoptCopiedCharacters(CVornicSceneNode* copy)
+{
+	std::vector<CVornicSceneNode*> nodes = copy->ListAllChildrenTrees();
+	nodes.insert(nodes.begin(), copy);
+	const std::map<CVornicID, CVornicID>& copies = CVornicString3D::String3DIDsMap();
+	for (CVornicSceneNode* node : nodes)
+		if (auto* character = dynamic_cast<CVornicChar3D*>(node))
+		{
+			const auto found = copies.find(character->OwnerString3DID());
+			character->SetOwnerString3DID(found != copies.end() ? found->second : CVornicID());
+		}
 }
 
 } // namespace
@@ -171,7 +182,7 @@ CVornicSceneNode* CVornicSceneNode::CopyTree(CVornicDocument* document, CVornicS
 	for (CVornicSceneNode* child : children)
 		child->CopyTree(document, copy, false, depth + 1);
 	if (resetTables)
-		CVornicString3D::ChangeChars3DOwnerStrings3D(copy);
+		AdoptCopiedCharacters(copy);
 	if (m_solidHint != nullptr)
 		copy->SolidHintSet(*m_solidHint);
 	if (!m_metaData.IsEmpty())
@@ -341,9 +352,9 @@ void CVornicSceneNode::ListAllReferencedSceneNodes(std::vector<CVornicSceneNode*
 			out.push_back(node);
 }
 
-bool CVornicSceneNode::VisibleVerticies(int depth) const
+bool CVornicSceneNode::VisibleVerticies(std::set<const CVornicSceneNode*>& visited, int depth) const
 {
-	if (IsHidden() || IsDeleted() || depth >= kMaxTreeDepth)
+	if (IsHidden() || IsDeleted() || depth >= kMaxTreeDepth || !visited.insert(this).second)
 		return false;
 	if (IsObjectKind(this))
 		if (auto* object = dynamic_cast<const CVornic3DObject*>(this))
@@ -356,14 +367,15 @@ bool CVornicSceneNode::VisibleVerticies(int depth) const
 	std::vector<CVornicSceneNode*> children;
 	Children(children, false);
 	for (CVornicSceneNode* child : children)
-		if (child != this && child->VisibleVerticies(depth + 1))
+		if (child->VisibleVerticies(visited, depth + 1))
 			return true;
 	return false;
 }
 
 bool CVornicSceneNode::HasVisibleVerticies() const
 {
-	return VisibleVerticies(0);
+	std::set<const CVornicSceneNode*> visited;
+	return VisibleVerticies(visited, 0);
 }
 
 // ---- Distances to a plane ----

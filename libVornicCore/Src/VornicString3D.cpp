@@ -139,8 +139,7 @@ int CVornicString3D::Alignment() const
 void CVornicString3D::CharOrders(std::map<uint32_t, CVornicChar3D*>& out, bool retired) const
 {
 	out.clear();
-	std::vector<CVornicSceneNode*> nodes;
-	Children(nodes, true);
+	const std::vector<CVornicSceneNode*> nodes = ListAllChildrenTrees();
 	const CVornicID own = ID();
 	for (CVornicSceneNode* node : nodes)
 	{
@@ -275,7 +274,7 @@ void CVornicString3D::SynchronizeWith(CVornicString3D* other)
 	}
 }
 
-CVornicString3D* CVornicString3D::CreateDirectCopy(CVornicDocument* document, bool)
+CVornicString3D* CVornicString3D::CreateDirectCopy(CVornicDocument* document, bool) const
 {
 	CVornicString3D* copy = Create(document);
 	copy->SetString3DInfo(String3DInfo());
@@ -302,7 +301,8 @@ void CVornicString3D::ChangeChars3DOwnerStrings3D(CVornicSceneNode* node)
 	if (node == nullptr)
 		return;
 	std::vector<CVornicSceneNode*> nodes{node};
-	node->Children(nodes, true);
+	const std::vector<CVornicSceneNode*> below = node->ListAllChildrenTrees();
+	nodes.insert(nodes.end(), below.begin(), below.end());
 	const auto& map = String3DIDsMap();
 	for (CVornicSceneNode* each : nodes)
 	{

@@ -32,7 +32,7 @@ public:
 	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;
 	enumEntityType EntityType() const override { return eEntityType_STRING3D; }
 	CVornicString EntityTypeName() override { return CVornicString(L"3DString"); }
-	CVornicString3D* CreateDirectCopy(CVornicDocument* document, bool unused);
+	CVornicString3D* CreateDirectCopy(CVornicDocument* document, bool unused) const override;
 	void CreateDirectResourcesCopy(CVornicDocument* document, unsigned int mask);
 
 	void SetString(const CVornicString& text) { m_text = text; }

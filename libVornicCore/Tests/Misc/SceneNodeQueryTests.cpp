@@ -168,7 +168,7 @@ TEST_F(SceneNodeQuery, DescriptionsValidityAndParameters)
 		CVornicString(L"(Name is \"chair\")\nAND (Has an attribute that contain \"col\")\nAND "
 					  L"((has attribute \"Legs\" and its value < \"3\")\nOR\n (Name is \"x\"))"));
 	EXPECT_TRUE(tree->IsValid());
-	EXPECT_EQ(Combine(Clause::eClauseType_Or, {})->GenerateDescription(), CVornicString());
+	EXPECT_EQ(std::unique_ptr<Clause>(Combine(Clause::eClauseType_Or, {}))->GenerateDescription(), CVornicString());
 
 	// An unknown verb is valid when the operands are there; a missing operand is not, and
 	// reading it leaves the key in the map.

@@ -138,7 +138,10 @@ TEST_F(RigsInAFile, JointsTablesControllersPlanesAndSplatsComeBack)
 
 	CVornicSplatData* splats = CVornicSplatData::Create(d);
 	splats->SetObject(leg);
-	splats->SetSplats(std::vector<unsigned char>(64, 0), 2, CVornicSplatData::eSplatFormat_Packed32);
+	std::vector<unsigned char> records(64);
+	for (size_t i = 0; i < records.size(); ++i)
+		records[i] = static_cast<unsigned char>(i * 7 + 1);
+	splats->SetSplats(std::vector<unsigned char>(records), 2, CVornicSplatData::eSplatFormat_Packed32);
 
 	const std::string path = (m_dir / "rigs.sim").string();
 	ASSERT_TRUE(Save(d, path));
@@ -188,6 +191,9 @@ TEST_F(RigsInAFile, JointsTablesControllersPlanesAndSplatsComeBack)
 	CVornicSplatData* splatsRead = CVornicSplatData::FindForObject(legRead);
 	ASSERT_NE(splatsRead, nullptr);
 	EXPECT_EQ(splatsRead->SplatCount(), 2u);
+	// The payload travels in the document body's splat list.
+	ASSERT_NE(splatsRead->PackedData(), nullptr);
+	EXPECT_EQ(std::vector<unsigned char>(splatsRead->PackedData(), splatsRead->PackedData() + 64), records);
 }
 
 } // namespace

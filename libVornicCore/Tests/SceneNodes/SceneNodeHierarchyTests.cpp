@@ -109,6 +109,13 @@ TEST_F(SceneNodes, LoopsAreRefused)
 	leaf->AddChild(root);
 	leaf->AddChild(leaf);
 	EXPECT_EQ(leaf->ChildrenCount(), 0);
+	// Child lists alone (without parent IDs) cannot close a loop either.
+	CVornicTransformNode* x = Group();
+	CVornicTransformNode* y = Group();
+	x->AddChild(y);
+	y->AddChild(x);
+	EXPECT_EQ(y->ChildrenCount(), 0);
+	EXPECT_EQ(x->SetParent(y), CVornicID());
 	EXPECT_EQ(Names(root->NodePathToRoot(true).Nodes()).size(), 1u);
 	EXPECT_EQ(leaf->NodePathToRoot(true).Nodes(), (std::vector<CVornicSceneNode*>{root, middle, leaf}));
 	EXPECT_EQ(leaf->NodePathToRoot(false).Nodes(), (std::vector<CVornicSceneNode*>{root, middle}));

@@ -2,6 +2,7 @@
 
 #include "VornicArchiveBase.h"
 #include "VornicBoundingBox.h"
+#include "VornicLight.h"
 
 using namespace Vornic;
 using VornicTest::MemoryArchive;
@@ -111,6 +112,17 @@ TEST_F(SceneNodes, TransformUsersAndTheObjectsTheyPlace)
 	std::vector<CVornic3DObject*> objects{object};
 	shared->ListAll3DObjectsThisTransformAffect(objects);
 	EXPECT_EQ(objects, (std::vector<CVornic3DObject*>{object, object}));
+
+	// Light sources: those below the users, then a user that is one itself; each once.
+	CVornicLightSource* below = CVornicLightSource::Create(m_doc, false);
+	below->SetParent(first);
+	CVornicLightSource* user = CVornicLightSource::Create(m_doc, false);
+	user->SetLocalTransform(shared);
+	user->AddChild(below);
+	std::vector<CVornicLightSource*> lights;
+	shared->ListAllLightSourcesThisTransformAffect(lights);
+	EXPECT_EQ(lights, (std::vector<CVornicLightSource*>{below, user}));
+	user->SetLocalTransform(nullptr);
 
 	second->MarkAsDeletedNoTraversal(true);
 	std::vector<CVornicSceneNode*> users;

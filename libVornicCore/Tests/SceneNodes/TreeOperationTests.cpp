@@ -24,6 +24,7 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	CVornicTransformNode* c = Group(root);
 	a->SetName(L"A");
 	c->SetName(L"C");
+	CVornic3DObject* object = Triangle(c);
 	Group(deleted);
 	deleted->MarkAsDeleted(true);
 	root->Fix();
@@ -58,16 +59,25 @@ TEST_F(SceneNodes, TreeCopyCopiesLiveNodesInOrder)
 	EXPECT_EQ(children[0]->Name(), CVornicString(L"A"));
 	EXPECT_EQ(children[1]->Name(), CVornicString(L"C"));
 	EXPECT_EQ(children[1]->Parent(false), copy);
+	// Each kind copies itself: the object is copied as an object.
+	const std::vector<CVornicSceneNode*> below = ChildrenOf(children[1]);
+	ASSERT_EQ(below.size(), 1u);
+	auto* objectCopy = dynamic_cast<CVornic3DObject*>(below[0]);
+	ASSERT_NE(objectCopy, nullptr);
+	EXPECT_NE(objectCopy, object);
+	EXPECT_NE(objectCopy->Geometry(), nullptr);
+	EXPECT_EQ(objectCopy->GetOriginalNode(), object);
 
 	std::map<CVornicSceneNode*, CVornicSceneNode*> nodes;
 	CVornicSceneNode::GetLastCopyData(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nodes, nullptr);
-	EXPECT_EQ(nodes.size(), 3u);
+	EXPECT_EQ(nodes.size(), 4u);
 	EXPECT_EQ(nodes[a], children[0]);
 
 	// A copy placed inside its own source is not copied again.
 	CVornicSceneNode* nested = root->CreateTreeCopy(nullptr, root, true);
 	ASSERT_NE(nested, nullptr);
 	EXPECT_EQ(ChildrenOf(nested).size(), 2u);
+	EXPECT_EQ(ChildrenOf(root).size(), 4u);
 }
 
 TEST_F(SceneNodes, ResourceCopiesKeepSharingBetweenCopies)

@@ -36,8 +36,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -288,8 +286,6 @@ TEST_F(WholeDocument, EveryKindRoundTripsThroughASimFile)
 {
 	CVornicDocument* original = BuildEveryKind();
 	const std::string before = NormaliseUuids(Dump(original), 1);
-	if (std::getenv("VORNIC_PRINT_DUMP") != nullptr)
-		std::fprintf(stderr, "%s\n", before.c_str());
 	for (enumEntityType type : kAllTables)
 	{
 		if (original->TableSize(type) > 0)
@@ -362,7 +358,7 @@ TEST_F(WholeDocument, WriteBracketRestoresTheDocumentExactly)
 	EXPECT_TRUE(found);
 }
 
-// A file whose parent links loop is read without hanging; the loop is not taken into the tree.
+// A file whose parent links loop is read without hanging; the link closing the loop is dropped.
 TEST_F(WholeDocument, ParentCycleInAFileDoesNotHang)
 {
 	CVornicDocument* d = Make();
@@ -399,9 +395,7 @@ TEST_F(WholeDocument, ParentCycleInAFileDoesNotHang)
 	}
 
 	CVornicDocument* loaded = Load(Path("cycle.sim"));
-	if (loaded == nullptr)
-		SUCCEED() << "the damaged file was refused";
-	else
+	ASSERT_NE(loaded, nullptr);
 	{
 		// Whatever was kept, walks over it end.
 		std::vector<CVornicSceneNode*> roots;
@@ -417,6 +411,14 @@ TEST_F(WholeDocument, ParentCycleInAFileDoesNotHang)
 			std::vector<CVornicSceneNode*> path;
 			node->NodePathToRoot(path, true);
 			EXPECT_LE(path.size(), 3u);
+			// No node is its own ancestor: the loop was not taken in.
+			const CVornicSceneNode* up = node->Parent(false);
+			for (int step = 0; up != nullptr && step < 8; ++step)
+			{
+				EXPECT_NE(up, node);
+				up = up->Parent(false);
+			}
+			EXPECT_EQ(up, nullptr);
 		}
 		(void)loaded->BoundingBox(0);
 	}
