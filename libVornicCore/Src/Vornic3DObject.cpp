@@ -290,6 +290,12 @@ void CVornic3DObject::SynchronizeWith(const CVornic3DObject* source)
 		SetMorphingTable(morphing->CreateCopy(source->Document()));
 }
 
+bool CVornic3DObject::isFlex() const
+{
+	CVornicGeometry* geometry = Geometry();
+	return geometry != nullptr && geometry->RigGeometryTable() != nullptr && GetNearestJointParent() != nullptr;
+}
+
 CVornicMeshRef CVornic3DObject::GeometryAsMesh3D()
 {
 	return CVornicMeshRef(this);

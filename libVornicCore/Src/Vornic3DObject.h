@@ -49,6 +49,8 @@ public:
 	virtual void SynchronizeWith(const CVornic3DObject* source);
 
 	void SetGeometry(const CVornicGeometry* geometry);
+	// Skinned: the geometry has a rig-geometry table and the object hangs below a skeleton joint.
+	bool isFlex() const override;
 	// A mesh builder over the object's tables (it creates and attaches any missing table).
 	CVornicMeshRef GeometryAsMesh3D();
 	// Gives the object a new geometry over the builder's tables.
@@ -114,6 +116,11 @@ public:
 	static CVornic3DObject* Merge3DObjects(std::vector<CVornic3DObject*> objects);
 	// One new object per connected piece of the geometry; false when it has fewer than two.
 	bool Break(std::vector<CVornic3DObject*>& pieces, int mode, int maxPerGroup, double angleDeg, CVornicDocument* document);
+	// Breaks the object and gathers the pieces under a new group node in its place; with
+	// allInstances every instance of the object gets an instance of that group in its own place.
+	// One group node per instance (null where an instance could not be made); empty when the
+	// object does not break. The instances themselves are left in place.
+	std::vector<CVornicSceneNode*> Break(int mode, bool allInstances, int maxPerGroup, double angleDeg, CVornicDocument* document);
 
 private:
 	CVornicID m_geometry;

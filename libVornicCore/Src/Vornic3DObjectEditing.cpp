@@ -1,6 +1,9 @@
 // Merging, breaking, normal orientation and external edges of 3D objects.
 
 #include "Vornic3DObject.h"
+#include "VornicTransformNode.h"
+#include "Vornic3DObjectInstanceLister.h"
+#include "VornicMorphingTable.h"
 #include "Vornic2DGeometry.h"
 #include "VornicBasicTable.h"
 #include "VornicFaceMesh.h"
@@ -194,6 +197,12 @@ void CVornic3DObject::FillExternalEdges()
 	CVornicGeometry* geometry = Geometry();
 	if (geometry == nullptr || geometry->VerticiesTable() == nullptr || geometry->PolygonsTable() == nullptr)
 		return;
+	// Skinned and morphing geometry moves at run time: fixed outlines would not follow it.
+	if (isFlex())
+		return;
+	if (CVornicMorphingTable* morphing = MorphingTable())
+		if (morphing->HasMorphingGeometry())
+			return;
 	std::vector<CVornicFaceMesh*> meshes;
 	geometry->GetGeometryFacesMeshs(meshes);
 	std::vector<std::unique_ptr<CVornicFaceMesh>> owned(meshes.begin(), meshes.end());
@@ -382,6 +391,71 @@ bool CVornic3DObject::Break(std::vector<CVornic3DObject*>& pieces, int mode, int
 		pieces.push_back(piece);
 	}
 	return true;
+}
+
+} // namespace Vornic
+
+namespace Vornic
+{
+
+std::vector<CVornicSceneNode*> CVornic3DObject::Break(int mode, bool allInstances, int maxPerGroup, double angleDeg, CVornicDocument* document)
+{
+	std::vector<CVornicSceneNode*> result;
+	std::vector<CVornic3DObject*> instances;
+	if (allInstances)
+	{
+		CVornic3DObjectInstanceLister lister;
+		lister.skipHidden = false;
+		lister.skipDeleted = false;
+		lister.sameMaterial = false;
+		lister.ListInstances(this, instances);
+	}
+	else
+		instances.push_back(this);
+	std::vector<CVornic3DObject*> pieces;
+	if (!Break(pieces, mode, maxPerGroup, angleDeg, document) || instances.empty())
+		return result;
+
+	CVornicSceneNode* group = nullptr;
+	for (size_t i = 0; i < instances.size(); ++i)
+	{
+		CVornic3DObject* instance = instances[i];
+		CVornicDocument* target = document != nullptr ? document : Document();
+		CVornicSceneNode* node = nullptr;
+		if (i == 0)
+		{
+			CVornicTransformNode* created = CVornicTransformNode::Create(target);
+			if (CVornicSceneNode* parent = Parent(false))
+				parent->SetNodeType(eNodeType_ASSEMBLY);
+			for (CVornic3DObject* piece : pieces)
+				piece->SetParent(created);
+			group = created;
+			node = created;
+		}
+		else
+		{
+			CVornicSceneNode* parent = instance->Parent(false);
+			node = dynamic_cast<CVornicTransformNode*>(group->CreateInstance(instance->Document(), parent));
+			if (parent != nullptr)
+				parent->SetNodeType(eNodeType_ASSEMBLY);
+		}
+		result.push_back(node);
+		if (node == nullptr)
+			continue;
+		node->SetParent(instance->Parent(true));
+		node->SetName(instance->Name());
+		node->SetLocalTransform(instance->LocalTransform());
+		node->SetNodeType(eNodeType_ASSEMBLY);
+		std::vector<CVornicSceneNode*> children;
+		node->Children(children, false);
+		for (CVornicSceneNode* child : children)
+			if (auto* object = dynamic_cast<CVornic3DObject*>(child))
+			{
+				object->SetMaterial(instance->Material());
+				object->SetAction(instance->GetAction());
+			}
+	}
+	return result;
 }
 
 } // namespace Vornic

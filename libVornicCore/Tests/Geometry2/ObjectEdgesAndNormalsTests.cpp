@@ -6,6 +6,7 @@
 #include "VornicGeometry.h"
 #include "VornicLoops.h"
 #include "VornicMatrix.h"
+#include "VornicMorphingTable.h"
 #include "VornicPolygonsTable.h"
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
@@ -160,6 +161,17 @@ TEST_F(Geometry2Objects, FillExternalEdgesWithoutFacesMakesNothing)
 	CVornic3DObject* none = CVornic3DObject::Create(m_doc);
 	none->FillExternalEdges();
 	EXPECT_FALSE(none->HasObjectBeenProcessedForEdgeGeneration());
+
+	// Morphing geometry changes shape at run time: no fixed outline is made for it.
+	CVornicGeometry* triangle = Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+	CVornic3DObject* morphing = Show(triangle);
+	CVornicMorphingTable* table = CVornicMorphingTable::Create(m_doc);
+	table->AddMorphGeometry(Build({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}}), 0.5);
+	morphing->SetMorphingTable(table);
+	morphing->FillExternalEdges();
+	EXPECT_EQ(morphing->Get2DGeometry(), nullptr);
+	EXPECT_FALSE(morphing->HasObjectBeenProcessedForEdgeGeneration());
+	EXPECT_FALSE(morphing->isFlex());
 }
 
 TEST_F(Geometry2Objects, FlipCheckSkipsDegenerateTrianglesButKeepsTheirNormals)

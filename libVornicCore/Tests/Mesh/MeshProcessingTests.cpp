@@ -10,6 +10,8 @@
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
+#include "VornicTransform.h"
+#include "VornicTransformNode.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,29 @@ TEST_F(Mesh, ConnectedFacesOfTwoCubesTouchingAtACorner)
 	single->SetGeometry(first);
 	EXPECT_FALSE(single->Break(none, 0, 0, 0, m_doc));
 	EXPECT_TRUE(none.empty());
+	EXPECT_TRUE(single->Break(0, true, 0, 0, m_doc).empty());
+
+	// With group nodes: the pieces gather under one group that takes the object's place, name and
+	// placement; its parent becomes an assembly.
+	CVornicTransformNode* holder = CVornicTransformNode::Create(m_doc);
+	CVornic3DObject* placed = CVornic3DObject::Create(m_doc);
+	placed->SetGeometry(pair);
+	placed->SetParent(holder);
+	placed->SetName(CVornicString(L"Pair"));
+	CVornicTransform* placement = CVornicTransform::Create(m_doc);
+	placed->SetLocalTransform(placement);
+	const std::vector<CVornicSceneNode*> groups = placed->Break(5, false, 0, 0, m_doc);
+	ASSERT_EQ(groups.size(), 1u);
+	ASSERT_NE(groups[0], nullptr);
+	EXPECT_EQ(groups[0]->Parent(false), holder);
+	EXPECT_EQ(groups[0]->LocalTransform(), placement);
+	EXPECT_TRUE(groups[0]->Name() == CVornicString(L"Pair"));
+	EXPECT_EQ(groups[0]->NodeType(), eNodeType_ASSEMBLY);
+	EXPECT_EQ(holder->NodeType(), eNodeType_ASSEMBLY);
+	std::vector<CVornicSceneNode*> children;
+	groups[0]->Children(children, false);
+	EXPECT_EQ(children.size(), 2u);
+	EXPECT_EQ(placed->Parent(false), holder); // the broken object stays for the caller to remove
 }
 
 TEST_F(Mesh, NormalsSplitAtTheAngle)
