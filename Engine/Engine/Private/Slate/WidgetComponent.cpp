@@ -1,0 +1,22 @@
+#include "Components/WidgetComponent.h"
+
+#include "Widgets/SWidget.h"
+
+UWidgetComponent::UWidgetComponent() = default;
+
+void UWidgetComponent::SetSlateWidget(const TSharedPtr<SWidget>& InSlateWidget)
+{
+	if (!SlateWindow)
+	{
+		SlateWindow = MakeShared<SWindow>();
+	}
+	if (SlateWidget && SlateWidget != InSlateWidget)
+	{
+		SlateWidget->ConditionallyDetatchParentWidget(SlateWindow.Get());
+	}
+	SlateWidget = InSlateWidget;
+	if (SlateWidget)
+	{
+		SlateWidget->AssignParentWidget(SlateWindow);
+	}
+}
