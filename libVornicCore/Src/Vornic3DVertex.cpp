@@ -264,10 +264,16 @@ bool CVornicNormal::ArchiveReadWrite(CVornicArchiveBase& archive)
 				  : (m_point.WriteIntoArchive(&archive) && m_direction.WriteIntoArchive(&archive));
 }
 
+// The direction moves as a point less the moved origin (translation drops out, no inverse
+// transpose) and is normalised.
 void CVornicNormal::ModifyByTransform(const CVornicMatrix& matrix)
 {
 	m_point.ModifyByTransform(matrix);
-	m_direction.ModifyByTransformAsVector(matrix);
+	CVornic3DVertex origin(0, 0, 0);
+	origin.ModifyByTransform(matrix);
+	m_direction.ModifyByTransform(matrix);
+	m_direction -= origin;
+	m_direction.Normalize();
 }
 
 bool CVornicNormal::operator==(const CVornicNormal& other) const

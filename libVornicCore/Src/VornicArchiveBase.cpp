@@ -1,5 +1,7 @@
 #include "VornicArchiveBase.h"
 
+#include <map>
+
 #include "VornicArchivable.h"
 #include "VornicCheckVersionArchive.h"
 #include "VornicColor.h"
@@ -274,25 +276,65 @@ bool CVornicArchiveBase::IsSupportedByVersion(CVornicArchivable* object, unsigne
 	return object->ArchiveReadWrite(check) && check.IsVersionSupported();
 }
 
+namespace
+{
+// While one pointer record is written, the version checks and structure descriptions of the objects
+// below it are made once each and reused: every level of nesting asks for them again (the checking
+// and describing archives walk the nested records too), which without reuse costs time exponential
+// in the depth. The memo lives only for the outermost write, on its own thread.
+struct FPointerWriteMemo
+{
+	int depth = 0;
+	std::map<std::pair<const void*, unsigned int>, bool> supported;
+	std::map<std::pair<const void*, unsigned int>, std::shared_ptr<CVornicStructureDescription>> descriptions;
+};
+thread_local FPointerWriteMemo t_pointerWriteMemo;
+
+struct FPointerWriteScope
+{
+	FPointerWriteScope() { ++t_pointerWriteMemo.depth; }
+	~FPointerWriteScope()
+	{
+		if (--t_pointerWriteMemo.depth == 0)
+		{
+			t_pointerWriteMemo.supported.clear();
+			t_pointerWriteMemo.descriptions.clear();
+		}
+	}
+};
+} // namespace
+
 bool CVornicArchiveBase::ReadWriteArchivablePointer(CVornicArchivable*& object, bool& payload)
 {
 	constexpr unsigned int kDescribedFrom = 10239;
 	CVornicArchivableFactory* factory = CVornicArchivableFactory::GetInstance();
 	if (!m_reader)
 	{
+		FPointerWriteScope scope;
 		CVornicString name = factory->TypeOf(object);
 		if (!PerformReadWriteString(name) || name.IsEmpty())
 			return false;
-		payload = IsSupportedByVersion(object, m_version);
+		const auto key = std::make_pair(static_cast<const void*>(object), m_version);
+		const auto known = t_pointerWriteMemo.supported.find(key);
+		if (known != t_pointerWriteMemo.supported.end())
+			payload = known->second;
+		else
+		{
+			payload = IsSupportedByVersion(object, m_version);
+			t_pointerWriteMemo.supported[key] = payload;
+		}
 		if (!PerformReadWriteBool(payload))
 			return false;
 		if (!payload)
 			return true;
 		if (m_version >= kDescribedFrom)
 		{
-			std::unique_ptr<CVornicStructureDescription> description(
-				CVornicStructureDescription::StructureDescription(object, m_version));
-			if (!description->ArchiveReadWrite(*this))
+			std::shared_ptr<CVornicStructureDescription>& description = t_pointerWriteMemo.descriptions[key];
+			if (!description)
+				description.reset(CVornicStructureDescription::StructureDescription(object, m_version));
+			// The map may grow while the description is written; hold it by value of the pointer.
+			const std::shared_ptr<CVornicStructureDescription> held = description;
+			if (!held->ArchiveReadWrite(*this))
 				return false;
 		}
 		return object->ArchiveReadWrite(*this);

@@ -1,6 +1,7 @@
 #include "VornicBasicLight.h"
 
 #include "VornicArchiveBase.h"
+#include "VornicBasicIESLight.h"
 
 namespace Vornic
 {
@@ -43,6 +44,8 @@ CVornicBasicLight* CVornicBasicLight::CreateBasicLight(const CVornicString& name
 		return new CVornicBasicAreaLight();
 	if (name == CVornicString(L"CVornicBasicSunLight"))
 		return new CVornicBasicSunLight();
+	if (name == CVornicString(L"CVornicBasicIESLight"))
+		return new CVornicBasicIESLight();
 	return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vornic3DVertex.h"
 #include "VornicBoundingBox.h"
 #include "VornicEntity.h"
 #include "VornicGeneralID.h"
@@ -85,9 +86,29 @@ public:
 	bool ProjectSpherical(CVornicTextureCoordinatesTable* texture, const CVornicMatrix& frame);
 	bool ProjectCylindrical(CVornicTextureCoordinatesTable* texture, const CVornicMatrix& frame, bool caps);
 
+	// Projections over a box and axes. The matrix (or none) is the object's placement; the
+	// split map, when given, receives source vertex -> the copy a seam repair appended (the
+	// last copy when there were several), and the other tables that follow this geometry's
+	// vertices are kept in step (FixTextureCoordsForGeneration).
+	void CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, CVornicMatrix* matrix, CVornic3DVertex normal,
+		CVornic3DVertex axis);
+	void CreateTextureCoordinatesBox(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, bool capped, CVornicMatrix* matrix,
+		CVornic3DVertex normal, CVornic3DVertex axis, std::map<unsigned int, unsigned int>* split);
+	void CreateTextureCoordinatesSphere(CVornicTextureCoordinatesTable* table, CVornic3DVertex center, double radius, CVornicMatrix* matrix,
+		std::map<unsigned int, unsigned int>* split, CVornic3DVertex xAxis, CVornic3DVertex yAxis);
+	void CreateTextureCoordinatesCylinder(CVornicTextureCoordinatesTable* table, CVornic3DVertex center, double radius, double height, bool capped,
+		CVornicMatrix* matrix, std::map<unsigned int, unsigned int>* split, CVornic3DVertex xAxis, CVornic3DVertex yAxis);
+	// After a projection duplicated vertices (key -> copy): the texture tables of the other
+	// objects showing this geometry, and the normal tables of other geometries sharing its
+	// polygons, grow to match and carry at each copy what they hold at its source.
+	void FixTextureCoordsForGeneration(CVornicTextureCoordinatesTable* generated, std::map<unsigned int, unsigned int>& duplicates);
+	const std::vector<uint64_t>& ImportedPolygonsCounts() const { return m_importedPolygonCounts; }
+
 private:
 	// Appends a copy of vertex i (and of its normal and texture coordinate) and answers its index.
 	unsigned long DuplicateVertex(unsigned long i, CVornicTextureCoordinatesTable* texture);
+	// While set, DuplicateVertex records source -> copy here.
+	std::map<unsigned int, unsigned int>* m_splitRecord = nullptr;
 
 	CVornicID m_vertices;
 	CVornicID m_normals;

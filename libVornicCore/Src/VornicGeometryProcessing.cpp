@@ -307,6 +307,8 @@ unsigned long CVornicGeometry::DuplicateVertex(unsigned long i, CVornicTextureCo
 		const CVornicTextureCoordinate t = *texture->At(i);
 		texture->PushBack(t.U(), t.V());
 	}
+	if (m_splitRecord != nullptr)
+		(*m_splitRecord)[static_cast<unsigned int>(i)] = static_cast<unsigned int>(index);
 	m_box.MarkAsValid(false);
 	return index;
 }

@@ -2,6 +2,7 @@
 
 #include "VornicArchiveBase.h"
 #include "VornicDocumentsContainer.h"
+#include "VornicHelperKinds.h"
 #include "VornicSceneNode.h"
 #include "VornicStructureDescription.h"
 
@@ -45,6 +46,9 @@ CVornicBasicHelper* CVornicBasicHelper::CreateBasicHelper(CVornicString& classNa
 {
 	if (className.toStdWString() == L"CVornicHelper3DPoint")
 		return CreateDefaultShape();
+	// The other built-in kinds come before any registered function.
+	if (CVornicBasicHelper* shape = CreateBuiltInBasicHelper(className))
+		return shape;
 	for (CreationFunction creator : CreationFunctions())
 		if (CVornicBasicHelper* shape = creator(className))
 			return shape;

@@ -6,6 +6,7 @@
 #include "VornicBasicPathComposite.h"
 #include "VornicBoundingBox.h"
 #include "VornicPlane.h"
+#include "VornicTransform.h"
 
 #include <cmath>
 
@@ -67,17 +68,11 @@ CVornicLinePath* CVornicLinePath::CreateFromBSpline(CVornicBSpline* bspline, CVo
 		composite->PushSubPath(curve);
 		composite->SetClosed(curve->IsClosed(), true);
 	}
-	// The line path takes over the B-spline's place in the tree.
-	line->SetName(bspline->Name());
-	line->SetNodeType(bspline->NodeType());
-	line->SetLocalTransform(bspline->LocalTransform());
-	if (bspline->IsHidden())
-		line->Hide();
-	line->SetParent(bspline->Parent(false));
-	std::vector<CVornicSceneNode*> children;
-	bspline->Children(children, false);
-	for (CVornicSceneNode* child : children)
-		child->SetParent(line);
+	// The line path takes over the B-spline's place in the tree; the B-spline is marked deleted.
+	line->ReplaceSceneNode(bspline);
+	// The transform is now shared with the deleted B-spline, whose deletion marked it as well.
+	if (CVornicTransform* transform = line->LocalTransform(); transform != nullptr && transform->IsDeleted())
+		transform->MarkAsDeleted(false);
 	line->SetBasicPath(composite);
 	return line;
 }

@@ -23,8 +23,46 @@ CVornicEdge* CVornicLoop::AddEdge()
 	return m_edges.back().get();
 }
 
+unsigned int CVornicLoop::AddEdge(int a, int b)
+{
+	m_edges.emplace_back(new CVornicEdge(a, b));
+	return static_cast<unsigned int>(m_edges.size() - 1);
+}
+
+unsigned int CVornicLoop::AddEdge(const int* indices, int count)
+{
+	auto* edge = new CVornicEdge();
+	for (int i = 0; indices != nullptr && i < count; ++i)
+		edge->AddPoint(indices[i]);
+	m_edges.emplace_back(edge);
+	return static_cast<unsigned int>(m_edges.size() - 1);
+}
+
+unsigned int CVornicLoop::AddEdge(const CVornicEdge& edge)
+{
+	m_edges.emplace_back(new CVornicEdge(edge));
+	return static_cast<unsigned int>(m_edges.size() - 1);
+}
+
+void CVornicLoop::ModifyEdgeAt(unsigned int index, const CVornicEdge* edge)
+{
+	CVornicEdge* target = At(index);
+	if (target == nullptr || edge == nullptr || target == edge)
+		return;
+	const unsigned int wanted = edge->PointCount();
+	const unsigned int common = std::min(wanted, target->PointCount());
+	for (unsigned int i = 0; i < common; ++i)
+		*target->At(i) = edge->VertexIndex(i);
+	for (unsigned int i = common; i < wanted; ++i)
+		target->AddPoint(static_cast<int>(edge->VertexIndex(i)));
+	// An edge keeps at least two points.
+	while (target->PointCount() > wanted && target->PointCount() > 2)
+		target->PopLastPoint();
+}
+
 void CVornicLoop::UsedIndexes(std::vector<unsigned long>& indices) const
 {
+	indices.clear();
 	for (const CVornicPtr<CVornicEdge>& edge : m_edges)
 		for (unsigned int i = 0; i < edge->PointCount() && i < edge->NumberOfPoints(); ++i)
 			indices.push_back(edge->VertexIndex(i));

@@ -51,6 +51,44 @@ void CVornicLoops::SetLoopsTable(const std::vector<CVornicLoop*>& loops)
 	m_box.MarkAsValid(false);
 }
 
+void CVornicLoops::SubDivideIntoConnectedLoops()
+{
+	std::vector<CVornicPtr<CVornicLoop>> result;
+	for (const CVornicPtr<CVornicLoop>& loop : m_loops)
+	{
+		if (loop.get() == nullptr)
+			continue;
+		VornicVertexAdjacency adjacency;
+		std::map<VornicEdgePair, unsigned int> positions;
+		for (unsigned int b = 0; b < loop->Size(); ++b)
+		{
+			const CVornicEdge* edge = loop->At(b);
+			const unsigned int count = edge->PointCount();
+			const VornicEdgePair ends(static_cast<int>(edge->VertexIndex(0)), static_cast<int>(edge->VertexIndex(count > 0 ? count - 1 : 0)));
+			adjacency[ends.first].push_back(ends);
+			adjacency[ends.second].push_back(ends);
+			positions[ends] = b;
+		}
+		VornicSegmentSet placed;
+		for (const auto& [ends, position] : positions)
+		{
+			if (placed.count(ends) != 0)
+				continue;
+			VornicSegmentSet component;
+			CVornicEdge::FillLoopEdges(ends, component, adjacency);
+			auto* piece = new CVornicLoop();
+			for (const VornicEdgePair& member : component)
+			{
+				placed.insert(member);
+				if (auto found = positions.find(member); found != positions.end())
+					piece->AddEdge(*loop->At(found->second));
+			}
+			result.emplace_back(piece);
+		}
+	}
+	m_loops = result;
+}
+
 void CVornicLoops::LoopsTable(std::vector<CVornicLoop*>& out) const
 {
 	for (const CVornicPtr<CVornicLoop>& loop : m_loops)

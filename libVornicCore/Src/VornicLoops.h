@@ -34,6 +34,8 @@ public:
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	void Clear() override;
 	CVornicBoundingBox BoundingBox() override;
+	// Drops the cached box; the next BoundingBox() recomputes it from the vertices.
+	void InvalidateBoundingBox() { m_box.MarkAsValid(false); }
 
 	// Takes the table over (null is ignored).
 	void SetVerticiesTable(CVornicBasicVerticesTable* table);
@@ -41,6 +43,10 @@ public:
 	void SetLoopsTable(const std::vector<CVornicLoop*>& loops);
 	void LoopsTable(std::vector<CVornicLoop*>& out) const;
 	bool Flag() const { return m_flag; }
+	bool IsEdges() const { return m_flag; }
+	// Rebuilds every loop into one loop per set of its edges connected through end indices;
+	// inside a new loop the edges stand in ascending order of their (first, last) ends.
+	void SubDivideIntoConnectedLoops();
 
 private:
 	CVornicBasicVerticesTable* m_vertices;

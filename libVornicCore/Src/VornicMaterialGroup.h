@@ -18,6 +18,8 @@ public:
 	static CVornicMaterialGroup* Create(CVornicDocument* document);
 	// A new group in the document (null: the temporary document) with this group's names only.
 	CVornicMaterialGroup* CreateCopy(CVornicDocument* document) const;
+	// A copy in the temporary document.
+	CVornicDataMembersManager* MakeCopy() override { return CreateCopy(nullptr); }
 
 	enumEntityType EntityType() const override { return eEntityType_MATERIAL_GROUP; }
 	CVornicString EntityTypeName() override { return CVornicString(L"MaterialGroup"); }

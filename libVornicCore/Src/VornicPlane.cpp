@@ -13,13 +13,7 @@ CVornicPlane::CVornicPlane(const CVornic3DVertex& origin, const CVornic3DVertex&
 	: m_origin(origin)
 	, m_normal(normal)
 {
-	m_normal.Normalize();
-	// An in-plane axis from the world axis least aligned with the normal.
-	const CVornic3DVertex seed = std::fabs(m_normal.Z()) > 0.9 ? CVornic3DVertex(1, 0, 0) : CVornic3DVertex(0, 0, 1);
-	m_yAxis = m_normal ^ seed;
-	m_yAxis.Normalize();
-	m_xAxis = m_yAxis ^ m_normal;
-	m_xAxis.Normalize();
+	_ComputeFrameFromNormal();
 }
 
 CVornicPlane::CVornicPlane(const CVornic3DVertex& origin, const CVornic3DVertex& xAxis, const CVornic3DVertex& yAxis)
@@ -29,13 +23,52 @@ CVornicPlane::CVornicPlane(const CVornic3DVertex& origin, const CVornic3DVertex&
 	, m_yAxis(yAxis)
 {
 	const CVornic3DVertex n = xAxis ^ yAxis;
-	if (std::fabs(n.Length() - 1.0) <= 1e-9)
+	if (n.IsNormalized())
 		m_normal = n;
 }
 
 CVornicPlane::CVornicPlane(const CVornicPlane& other) = default;
 CVornicPlane& CVornicPlane::operator=(const CVornicPlane& other) = default;
 CVornicPlane::~CVornicPlane() = default;
+
+void CVornicPlane::SetFromNormal(const CVornic3DVertex& origin, const CVornic3DVertex& normal)
+{
+	m_origin = origin;
+	m_normal = normal;
+	_ComputeFrameFromNormal();
+}
+
+void CVornicPlane::_ComputeFrameFromNormal()
+{
+	const double x = std::fabs(m_normal.X());
+	const double y = std::fabs(m_normal.Y());
+	const double z = std::fabs(m_normal.Z());
+	CVornic3DVertex axis(1, 0, 0);
+	if (x >= y && z >= y)
+		axis = CVornic3DVertex(0, 1, 0);
+	else if (x >= z && y >= z)
+		axis = CVornic3DVertex(0, 0, 1);
+	m_yAxis = m_normal ^ axis;
+	m_xAxis = m_yAxis ^ m_normal;
+}
+
+void CVornicPlane::ModifyByTransform(const CVornicMatrix& matrix)
+{
+	m_origin.ModifyByTransform(matrix);
+	m_normal.ModifyByTransformAsVector(matrix);
+	_ComputeFrameFromNormal();
+}
+
+bool CVornicPlane::IntersectLine(CVornic3DVertex p0, CVornic3DVertex p1, CVornic3DVertex* hit) const
+{
+	const double d0 = m_normal * (m_origin - p0);
+	const double d = m_normal * (p1 - p0);
+	if (std::fabs(d) < 1e-9)
+		return false;
+	if (hit != nullptr)
+		*hit = p0 + (p1 - p0) * (d0 / d);
+	return true;
+}
 
 bool CVornicPlane::ArchiveReadWrite(CVornicArchiveBase& archive)
 {

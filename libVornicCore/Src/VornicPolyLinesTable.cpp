@@ -4,6 +4,7 @@
 #include "VornicGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Vornic
 {
@@ -39,15 +40,23 @@ void CVornicPolyLinesTable::GetLineAt(unsigned long index, int& first, int& last
 
 void CVornicPolyLinesTable::ModifyLineAt(unsigned long index, int first, int last)
 {
-	CVornicEdge* edge = m_lines.get() != nullptr ? m_lines->EdgeAt(index) : nullptr;
-	if (edge == nullptr || edge->PointCount() == 0 || first < 0 || last < 0)
+	if (m_lines.get() == nullptr || index > UINT32_MAX)
 		return;
-	unsigned int* head = edge->At(0);
-	unsigned int* tail = edge->At(edge->PointCount() - 1);
-	if (head == nullptr || tail == nullptr)
-		return;
-	*head = static_cast<unsigned int>(first);
-	*tail = static_cast<unsigned int>(last);
+	const CVornicEdge line(first, last);
+	m_lines->ModifyEdgeAt(static_cast<unsigned int>(index), &line);
+}
+
+int CVornicPolyLinesTable::PushBackLine(const int* indices, int count)
+{
+	if (m_lines.get() == nullptr)
+		return -1;
+	return static_cast<int>(m_lines->AddEdge(indices, count));
+}
+
+void CVornicPolyLinesTable::Reset()
+{
+	if (m_lines.get() != nullptr)
+		m_lines->Reset();
 }
 
 int CVornicPolyLinesTable::PushBackLine(int a, int b)

@@ -27,8 +27,12 @@ public:
 	unsigned long Size() const;
 	void GetLineAt(unsigned long index, int& first, int& last) const;
 	int PushBackLine(int a, int b);
-	// Replaces the end indices of line index; out of range does nothing.
+	// A line through the given vertex indices; answers its index (-1 without a loop).
+	int PushBackLine(const int* indices, int count);
+	// Line index becomes exactly the two-point line first-last; out of range does nothing.
 	void ModifyLineAt(unsigned long index, int first, int last);
+	// Drops every line.
+	void Reset();
 	void UsedIndexes(std::vector<unsigned long>& indices) const;
 	CVornicLoop* AsLoop() const { return m_lines.get(); }
 

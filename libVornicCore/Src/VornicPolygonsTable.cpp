@@ -37,6 +37,53 @@ CVornic3DPolygon* CVornicPolygonsTable::AddPolygon()
 	return polygon;
 }
 
+unsigned int CVornicPolygonsTable::AddCreatedPolygon(CVornic3DPolygon* polygon)
+{
+	if (polygon == nullptr)
+		polygon = new CVornic3DPolygon();
+	m_polygons.push_back(polygon);
+	return static_cast<unsigned int>(m_polygons.size() - 1);
+}
+
+unsigned int CVornicPolygonsTable::AddPolygon(const int* indices, int count)
+{
+	auto* polygon = new CVornic3DPolygon();
+	for (int i = 0; indices != nullptr && i < count; ++i)
+		polygon->AddCorner(indices[i]);
+	return AddCreatedPolygon(polygon);
+}
+
+void CVornicPolygonsTable::Reset()
+{
+	for (CVornic3DPolygon* polygon : m_polygons)
+		delete polygon;
+	m_polygons.clear();
+	m_flag = false;
+}
+
+void CVornicPolygonsTable::OnTableChanged(const CVornicVerticiesTable*)
+{
+}
+
+void CVornicPolygonsTable::OnTableChanged(const CVornicVerticiesNormalsTable*)
+{
+}
+
+void CVornicPolygonsTable::OnTableChanged(const CVornicTextureCoordinatesTable*)
+{
+}
+
+float CVornicPolygonsTable::Area(CVornicVerticiesTable* vertices, bool fast) const
+{
+	if (vertices == nullptr)
+		return 0.0f;
+	float total = 0.0f;
+	for (CVornic3DPolygon* polygon : m_polygons)
+		if (polygon != nullptr)
+			total += polygon->Area(vertices, fast);
+	return total;
+}
+
 void CVornicPolygonsTable::ModifyPolygonAt(unsigned int index, CVornic3DPolygon* polygon)
 {
 	CVornic3DPolygon* stored = At(index);
@@ -60,6 +107,7 @@ void CVornicPolygonsTable::UsedIndexes(std::vector<unsigned long>& indices) cons
 void CVornicPolygonsTable::Trangulate()
 {
 	// The flag is the archived "triangulated" mark: a table is triangulated once in its life.
+	// The added triangle is (a, d, c): stored files and the tables collection rely on that winding.
 	if (m_flag)
 		return;
 	m_flag = true;

@@ -11,6 +11,9 @@ namespace Vornic
 {
 
 class CVornicGeometry;
+class CVornicTextureCoordinatesTable;
+class CVornicVerticiesNormalsTable;
+class CVornicVerticiesTable;
 
 // A document's table of polygons (faces over a vertex table).
 class CVornicPolygonsTable : public CVornicEntity
@@ -27,6 +30,17 @@ public:
 
 	CVornic3DPolygon* AddPolygon(int a, int b, int c);
 	CVornic3DPolygon* AddPolygon();
+	// The appending forms answer the new polygon's index; the table owns what it is given.
+	unsigned int AddCreatedPolygon(CVornic3DPolygon* polygon);
+	unsigned int AddPolygon(const int* indices, int count);
+	// Removes every polygon and clears the triangulated flag.
+	void Reset();
+	// Hooks for a change of another table of the geometry; nothing by default.
+	virtual void OnTableChanged(const CVornicVerticiesTable* table);
+	virtual void OnTableChanged(const CVornicVerticiesNormalsTable* table);
+	virtual void OnTableChanged(const CVornicTextureCoordinatesTable* table);
+	// The summed triangle areas (other polygons count 0); 0 without a vertex table.
+	float Area(CVornicVerticiesTable* vertices, bool fast) const;
 	uint64_t Size() const { return m_polygons.size(); }
 	CVornic3DPolygon* At(unsigned int i) const { return i < m_polygons.size() ? m_polygons[i] : nullptr; }
 	CVornic3DPolygon* operator[](unsigned int i) const { return At(i); }

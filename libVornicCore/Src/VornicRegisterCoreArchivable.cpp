@@ -1,6 +1,7 @@
 #include "VornicArchivableFactory.h"
 
 #include "Vornic3DVertex.h"
+#include "VornicActionKinds.h"
 #include "VornicBasicPathArc.h"
 #include "VornicBasicPathComposite.h"
 #include "VornicBasicPathLineSegment.h"
@@ -73,6 +74,8 @@ void registerCoreArchivable()
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicSolidAttributes"), &CVornicArchivableRegistration<CVornicSolidAttributes>::Create);
 	factory->RegisterArchivableCreator(CVornicString(L"CVornicSolidHint"), &CVornicArchivableRegistration<CVornicSolidHint>::Create);
 	registerReferencedMediaArchivable();
+	// Action kinds held by scene nodes and designer components.
+	registerActionArchivable();
 }
 
 } // namespace Vornic

@@ -187,7 +187,7 @@ CVornicSceneNode* CVornicSceneNode::CopyTree(CVornicDocument* document, CVornicS
 		copy->SolidHintSet(*m_solidHint);
 	if (!m_metaData.IsEmpty())
 		copy->m_metaData = m_metaData;
-	if (!m_action.IsEmpty())
+	if (!m_action.IsNull())
 	{
 		copy->m_action = m_action;
 		actionsList.push_back(&copy->m_action);

@@ -32,6 +32,28 @@ public:
 		m_v = v;
 	}
 
+	CVornicTextureCoordinate operator+(const CVornicTextureCoordinate& o) const { return CVornicTextureCoordinate(m_u + o.m_u, m_v + o.m_v); }
+	CVornicTextureCoordinate operator-(const CVornicTextureCoordinate& o) const { return CVornicTextureCoordinate(m_u - o.m_u, m_v - o.m_v); }
+	CVornicTextureCoordinate& operator+=(const CVornicTextureCoordinate& o)
+	{
+		m_u += o.m_u;
+		m_v += o.m_v;
+		return *this;
+	}
+	CVornicTextureCoordinate& operator-=(const CVornicTextureCoordinate& o)
+	{
+		m_u -= o.m_u;
+		m_v -= o.m_v;
+		return *this;
+	}
+	CVornicTextureCoordinate operator*(double f) const { return CVornicTextureCoordinate(m_u * f, m_v * f); }
+	CVornicTextureCoordinate& operator*=(double f)
+	{
+		m_u *= f;
+		m_v *= f;
+		return *this;
+	}
+
 	bool ReadFromArchive(CVornicArchiveBase* archive) override;
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 

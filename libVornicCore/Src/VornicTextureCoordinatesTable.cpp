@@ -142,6 +142,26 @@ void CVornicTextureCoordinatesTable::Scale(double u, double v)
 			ModifyAt(i, c->U() * u, c->V() * v);
 }
 
+unsigned long CVornicTextureCoordinatesTable::PushBack(CVornicTextureCoordinate* coordinate)
+{
+	return BasicTable()->PushBack(coordinate != nullptr ? coordinate : new CVornicTextureCoordinate(0.0, 0.0));
+}
+
+CVornicBoundingBox CVornicTextureCoordinatesTable::BoundingBox(std::vector<unsigned long>* indices)
+{
+	CVornicBoundingBox box;
+	box.Include(this, indices);
+	return box;
+}
+
+void CVornicTextureCoordinatesTable::Offset(double u, double v)
+{
+	const unsigned long size = Size();
+	for (unsigned long i = 0; i < size; ++i)
+		if (const CVornicTextureCoordinate* c = At(i))
+			ModifyAt(i, c->U() + u, c->V() + v);
+}
+
 void CVornicTextureCoordinatesTable::Rotate(double angle)
 {
 	const double cosine = std::cos(angle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VornicBasicTable.h"
+#include "VornicBoundingBox.h"
 #include "VornicEntity.h"
 
 #include <set>
@@ -25,6 +26,11 @@ public:
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 
 	unsigned long PushBack(double u, double v);
+	// The storage takes the coordinate over; null appends (0, 0).
+	unsigned long PushBack(CVornicTextureCoordinate* coordinate);
+	CVornicTextureCoordinate* operator[](unsigned long index) const { return At(index); }
+	// The (U, V) extent of the listed entries (all when null), at Z 1.
+	CVornicBoundingBox BoundingBox(std::vector<unsigned long>* indices);
 	unsigned long Size() const;
 	CVornicTextureCoordinate* At(unsigned long index) const;
 	void RemoveLast();
@@ -40,6 +46,10 @@ public:
 	virtual void Scale(double u, double v);
 	// Turns every coordinate about (0, 0) by the angle in radians.
 	virtual void Rotate(double angle);
+	// Adds (u, v) to every coordinate.
+	void Offset(double u, double v);
+	// The size of the referencing set (it holds 3D objects), deleted ones included.
+	unsigned int NumberOfGeometriesReferencingThisTable() const { return static_cast<unsigned int>(m_objects.size()); }
 
 	CVornicBasicTextureCoordinatesTable* BasicTable() const { return m_referenced != nullptr ? m_referenced : m_owned; }
 	void ReferenceBasicTable(CVornicBasicTextureCoordinatesTable* table) { m_referenced = table == m_owned ? nullptr : table; }
