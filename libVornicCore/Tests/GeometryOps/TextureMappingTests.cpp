@@ -317,3 +317,41 @@ TEST_F(GeometryOps, CylinderGenerationReportsItsSeamCopies)
 		EXPECT_DOUBLE_EQ(baking->At(copy)->V(), 0.25);
 	}
 }
+
+TEST_F(GeometryOps, CommonBoxLaysObjectsSideBySide)
+{
+	CVornic3DObject* left = Object(kQuad, kQuadTriangles);
+	CVornic3DObject* right = Object(kQuad, kQuadTriangles);
+	right->SetLocalMatrix(CVornicMatrix::CreateTranslation(1, 0, 0));
+	auto uRange = [](CVornic3DObject* object) {
+		CVornicTextureCoordinatesTable* t = object->TextureCoordinatesTable();
+		double lo = 1e9;
+		double hi = -1e9;
+		for (unsigned long i = 0; i < t->Size(); ++i)
+		{
+			lo = std::min(lo, t->At(i)->U());
+			hi = std::max(hi, t->At(i)->U());
+		}
+		return std::make_pair(lo, hi);
+	};
+	std::vector<CVornic3DObject*> objects = {left, right};
+	std::vector<CVornicVerticiesTable*> vertexTables;
+	std::vector<VornicSeamMap> seamMaps;
+	std::vector<CVornicTextureCoordinatesTable*> generated;
+	CVornicTextureGenerationUtility::GenerateTextureCoordinates(objects, 0, vertexTables, seamMaps, generated, false, true, true, 0, 0, 1, 1, 0, true);
+	// The common box spans both: each object covers its own half of the U range.
+	const auto a = uRange(left);
+	const auto b = uRange(right);
+	EXPECT_NEAR(b.first - a.first, 0.5, 1e-6);
+	EXPECT_NEAR(a.second - a.first, 0.5, 1e-6);
+	EXPECT_NEAR(b.second - b.first, 0.5, 1e-6);
+
+	// The same world box given explicitly.
+	CVornicBoundingBox world;
+	world.Include(CVornic3DVertex(0, 0, 0));
+	world.Include(CVornic3DVertex(2, 1, 0));
+	CVornicTextureGenerationUtility::GenerateTextureCoordinatesFromObject(objects, 0, vertexTables, seamMaps, generated, world, false, false, true, 0, 0,
+		1, 1, 0, true);
+	EXPECT_NEAR(uRange(right).first - uRange(left).first, 0.5, 1e-6);
+	EXPECT_EQ(generated.size(), 4u);
+}
