@@ -41,12 +41,24 @@ void ULevel::UpdateLevelComponents(bool bRerunConstructionScripts)
 
 void ULevel::RouteActorInitialize()
 {
-	const TArray<AActor*> Snapshot = Actors;
-	for (AActor* Actor : Snapshot)
+	// Initialising an actor may spawn others (the game mode spawns the game state); those are
+	// initialised in a further pass, until a pass finds none left. Passes are bounded so that an
+	// actor spawning actors without end cannot hold the load forever.
+	for (int32 Pass = 0; Pass < 16; ++Pass)
 	{
-		if (IsValid(Actor) && !Actor->IsActorInitialized() && !Actor->bDeferredSpawn)
+		bool bInitializedAny = false;
+		const TArray<AActor*> Snapshot = Actors;
+		for (AActor* Actor : Snapshot)
 		{
-			Actor->InitializeForPlay();
+			if (IsValid(Actor) && !Actor->IsActorInitialized() && !Actor->bDeferredSpawn)
+			{
+				Actor->InitializeForPlay();
+				bInitializedAny = true;
+			}
+		}
+		if (!bInitializedAny)
+		{
+			return;
 		}
 	}
 }

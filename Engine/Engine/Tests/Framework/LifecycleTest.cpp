@@ -3,6 +3,7 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
 #include "EngineUtils.h"
 #include "FrameworkTestTypes.h"
 #include "Kismet/GameplayStatics.h"
@@ -318,4 +319,21 @@ TEST_F(LifecycleTest, TemplateSpawnsCopyValuesButOwnTheirComponents)
 	EXPECT_EQ(Copy->Root.Get(), Copy->GetRootComponent());
 	EXPECT_TRUE(Copy->GetActorLocation().Equals(FVector(9, 9, 9)));
 	EXPECT_TRUE(Template->GetActorLocation().Equals(FVector(1, 2, 3)));
+}
+
+// The game mode spawns the game state while the level's actors are being initialised: that actor
+// is initialised too, and begins play with the world.
+TEST_F(LifecycleTest, ActorsSpawnedDuringLevelInitialisationAreInitialisedAndBeginPlay)
+{
+	FTestWorld::FOptions Options;
+	Options.Map = TEXT("/Game/Maps/BasicLevel");
+	FTestWorld Test(Options);
+	AGameStateBase* GameState = Test.GetWorld()->GetGameState();
+	ASSERT_NE(GameState, nullptr);
+	EXPECT_TRUE(GameState->IsActorInitialized());
+	EXPECT_TRUE(GameState->HasActorBegunPlay());
+	for (TActorIterator<AActor> It(Test.GetWorld()); It; ++It)
+	{
+		EXPECT_TRUE(It->IsActorInitialized()) << TCHAR_TO_UTF8(*It->GetName());
+	}
 }
