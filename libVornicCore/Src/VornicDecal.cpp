@@ -61,8 +61,8 @@ void CVornicDecal::SetProjectionPlane(const CVornic3DVertex& up, const CVornic3D
 
 void CVornicDecal::MakeReference(CVornic3DObject* object)
 {
-	m_reference = object != nullptr ? object->ID() : CVornicID();
-	m_referenceMatrix = object != nullptr ? object->LocalToWorldMatrix(true) : CVornicMatrix();
+	m_reference = object->ID();
+	m_referenceMatrix = object->LocalToWorldMatrix(true);
 }
 
 void CVornicDecal::Add3DObjectToObjectsReferencingThisTable(CVornic3DObject* object)
@@ -78,13 +78,74 @@ void CVornicDecal::Remove3DObjectFromObjectsReferencingThisDecal(CVornic3DObject
 {
 	if (object == nullptr)
 		return;
-	m_users.erase(object->ID());
-	if (m_reference.Entity() != object)
+	const CVornicID id = object->ID();
+	auto found = m_users.find(id);
+	if (found == m_users.end())
 		return;
-	// The reference passes to the first remaining user.
-	std::vector<CVornic3DObject*> remaining;
-	List3DObjectsReferencingThisDecal(remaining);
-	MakeReference(remaining.empty() ? nullptr : remaining.front());
+	m_users.erase(found);
+	if (m_reference.Entity() != object || m_users.empty())
+		return;
+	// The first remaining user becomes the reference; the reference matrix is chosen so that the
+	// modification matrix keeps its value across the change.
+	const CVornicMatrix moved = m_referenceMatrix.Inverse() * object->LocalToWorldMatrix(true);
+	m_reference = *m_users.begin();
+	auto* next = dynamic_cast<CVornic3DObject*>(m_reference.Entity());
+	const CVornicMatrix nextWorld = next != nullptr ? next->LocalToWorldMatrix(true) : CVornicMatrix();
+	m_referenceMatrix = nextWorld * moved.Inverse();
+}
+
+CVornicMatrix CVornicDecal::ComputeReference3DObjectModificationMatrix(bool inReferenceFrame) const
+{
+	auto* reference = dynamic_cast<CVornic3DObject*>(m_reference.Entity());
+	if (reference == nullptr)
+		return CVornicMatrix();
+	const CVornicMatrix inverse = m_referenceMatrix.Inverse();
+	const CVornicMatrix moved = inverse * reference->LocalToWorldMatrix(true);
+	return inReferenceFrame ? m_referenceMatrix * moved * inverse : moved;
+}
+
+CVornicBoundingBox CVornicDecal::BoundingBox(bool applyLocalTransform, bool fitAspect) const
+{
+	const CVornicMatrix back = ComputeReference3DObjectModificationMatrix(false).Inverse();
+	CVornicBoundingBox box;
+	std::vector<CVornic3DObject*> users;
+	List3DObjectsReferencingThisDecal(users);
+	for (CVornic3DObject* user : users)
+	{
+		CVornicBoundingBox own = user->BoundingBox(false, 0);
+		own.ModifyByTransform(user->LocalToWorldMatrix(true) * back);
+		// Including into the empty box leaves it invalid, so the first box is taken as it is.
+		if (box.IsValid())
+			box.Include(own);
+		else if (own.IsValid())
+			box = own;
+	}
+	if (fitAspect)
+		box.ModifyToHaveAspectRatio(m_aspectRatio, m_up, m_right);
+	if (applyLocalTransform)
+		box.ModifyByTransform(m_localTransform);
+	return box;
+}
+
+void* CVornicDecal::DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update)
+{
+	static const int n = CVornicTexture().DataMembersCount();
+	if (index == kCountQuery)
+	{
+		SetMemberCountField(1 + 2 * n);
+		return nullptr;
+	}
+	if (index == 0)
+		return CVornicEntity::DataMemberSearch(0, type, name, false);
+	if (index >= 1 && index <= n)
+		return m_texture.DataMember(index - 1, &type, &name, update);
+	if (index > n && index <= 2 * n)
+	{
+		void* member = m_maskTexture.DataMember(index - n - 1, &type, &name, update);
+		name = CVornicString(L"Mask File");
+		return member;
+	}
+	return nullptr;
 }
 
 void CVornicDecal::List3DObjectsReferencingThisDecal(std::vector<CVornic3DObject*>& out) const

@@ -4,6 +4,7 @@
 #include "VornicEntity.h"
 #include "VornicID.h"
 #include "VornicMatrix.h"
+#include "VornicBoundingBox.h"
 #include "VornicTexture.h"
 
 #include <set>
@@ -32,6 +33,8 @@ public:
 	bool WriteIntoArchive(CVornicArchiveBase* archive) override;
 	CVornicDataMembersManager* MakeCopy() override;
 	void RestoreFromCopy(CVornicDataMembersManager* copy) override;
+	// "Name", then the texture's members, then the mask texture's (each named "Mask File").
+	void* DataMemberSearch(int index, enumDataMemberType& type, CVornicString& name, bool update) override;
 
 	const CVornicTexture& Texture() const { return m_texture; }
 	const CVornicTexture& MaskTexture() const { return m_maskTexture; }
@@ -50,6 +53,12 @@ public:
 	void Add3DObjectToObjectsReferencingThisTable(CVornic3DObject* object);
 	void Remove3DObjectFromObjectsReferencingThisDecal(CVornic3DObject* object);
 	void List3DObjectsReferencingThisDecal(std::vector<CVornic3DObject*>& out) const;
+	// How the reference object moved since it became the reference (identity without one); with
+	// the flag, expressed in the reference frame.
+	CVornicMatrix ComputeReference3DObjectModificationMatrix(bool inReferenceFrame) const;
+	// The users' boxes brought back to where the decal was placed, optionally widened to the
+	// aspect ratio and placed by the local transform.
+	CVornicBoundingBox BoundingBox(bool applyLocalTransform, bool fitAspect) const;
 
 private:
 	void MakeReference(CVornic3DObject* object);

@@ -2,6 +2,8 @@
 
 #include "VornicSceneNode.h"
 
+#include <algorithm>
+
 #include "Vornic2DGeometry.h"
 #include "Vornic3DObject.h"
 #include "VornicAnnotation.h"
@@ -10,6 +12,7 @@
 #include "VornicCamera.h"
 #include "VornicChar3D.h"
 #include "VornicDecal.h"
+#include "VornicDecalObject.h"
 #include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicEmitter.h"
@@ -241,6 +244,7 @@ void CVornicDocument::Initialize()
 	once(eEntityType_STRING3D_INFO, [this] { CVornicString3DInfo::Create(this); });
 	once(eEntityType_MATERIAL_GROUP, [this] { CVornicMaterialGroup::Create(this); });
 	once(eEntityType_SECTION_PLANE, [this] { CVornicSectionPlane::Create(this); });
+	once(eEntityType_DECAL_OBJECT, [this] { CVornicDecalObject::Create(this); });
 	once(eEntityType_ANNOTATION, [this] { CVornicAnnotation::Create(this); });
 	once(eEntityType_POLYLINES_TABLE, [this] { CVornicPolyLinesTable::Create(this); });
 	once(eEntityType_BASIC_SHAPE_OBJECT, [this] { CVornicBasicShapeObject::Create(this); });
@@ -280,6 +284,7 @@ void CVornicDocument::Destroy()
 		delete entity;
 	}
 	m_proxies.clear();
+	m_proxyOrder.clear();
 	// Copy tables map original nodes to their copies; none of this document's nodes may stay there.
 	CVornicSceneNode::ResetCopyTables();
 }
@@ -381,6 +386,7 @@ VORNIC_DOCUMENT_TABLE(BasicShapeObject, CVornicBasicShapeObject, eEntityType_BAS
 VORNIC_DOCUMENT_TABLE(LinePath, CVornicLinePath, eEntityType_LINE_PATH)
 VORNIC_DOCUMENT_TABLE(SkeletonJoints, CVornicSkeletonJoint, eEntityType_SKELETON_JOINT)
 VORNIC_DOCUMENT_TABLE(SectionPlane, CVornicSectionPlane, eEntityType_SECTION_PLANE)
+VORNIC_DOCUMENT_TABLE(DecalObject, CVornicDecalObject, eEntityType_DECAL_OBJECT)
 VORNIC_DOCUMENT_TABLE(SceneNodeQuery, CVornicSceneNodeQuery, eEntityType_SCENE_NODE_QUERY)
 VORNIC_DOCUMENT_TABLE(MorphController, CVornicMorphController, eEntityType_MORPH_CONTROLLER)
 
@@ -390,12 +396,33 @@ std::pair<std::set<CVornicPtr<CVornicGeneralEntityProxy>>::iterator, bool> CVorn
 {
 	if (proxy.get() == nullptr)
 		return {m_proxies.end(), false};
-	return m_proxies.insert(proxy);
+	auto result = m_proxies.insert(proxy);
+	if (result.second)
+		m_proxyOrder[proxy.get()] = m_nextProxyOrder++;
+	return result;
 }
 
 void CVornicDocument::Remove(CVornicPtr<CVornicGeneralEntityProxy> proxy)
 {
+	m_proxyOrder.erase(proxy.get());
 	m_proxies.erase(proxy);
+}
+
+std::vector<CVornicGeneralEntityProxy*> CVornicDocument::GeneralEntityProxiesInOrder() const
+{
+	std::vector<std::pair<uint64_t, CVornicGeneralEntityProxy*>> ordered;
+	ordered.reserve(m_proxies.size());
+	for (const CVornicPtr<CVornicGeneralEntityProxy>& proxy : m_proxies)
+	{
+		const auto found = m_proxyOrder.find(proxy.get());
+		ordered.emplace_back(found != m_proxyOrder.end() ? found->second : UINT64_MAX, proxy.get());
+	}
+	std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<CVornicGeneralEntityProxy*> out;
+	out.reserve(ordered.size());
+	for (const auto& entry : ordered)
+		out.push_back(entry.second);
+	return out;
 }
 
 const std::set<CVornicPtr<CVornicGeneralEntityProxy>>& CVornicDocument::GeneralEntityProxies() const

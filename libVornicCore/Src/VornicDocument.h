@@ -171,6 +171,8 @@ public:
 	std::pair<std::set<CVornicPtr<CVornicGeneralEntityProxy>>::iterator, bool> Insert(CVornicPtr<CVornicGeneralEntityProxy> proxy);
 	void Remove(CVornicPtr<CVornicGeneralEntityProxy> proxy);
 	const std::set<CVornicPtr<CVornicGeneralEntityProxy>>& GeneralEntityProxies() const;
+	// The proxies in the order they were inserted.
+	std::vector<CVornicGeneralEntityProxy*> GeneralEntityProxiesInOrder() const;
 
 	// The active camera: the default camera while none is set.
 	CVornicID& ActiveCameraID() { return m_activeCamera; }
@@ -302,6 +304,9 @@ private:
 	bool m_canBeReseted = true;
 	CVornicUnit m_unit;
 	std::set<CVornicPtr<CVornicGeneralEntityProxy>> m_proxies;
+	// The order in which the proxies were inserted: what is written follows it, not addresses.
+	std::map<const CVornicGeneralEntityProxy*, uint64_t> m_proxyOrder;
+	uint64_t m_nextProxyOrder = 0;
 };
 
 } // namespace Vornic

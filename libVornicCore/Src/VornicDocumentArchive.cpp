@@ -10,6 +10,7 @@
 #include "VornicCamera.h"
 #include "VornicChar3D.h"
 #include "VornicDecal.h"
+#include "VornicDecalObject.h"
 #include "VornicDocumentInstance.h"
 #include "VornicDocument.h"
 #include "VornicSplatData.h"
@@ -108,7 +109,7 @@ const TableRow kTables[] = {
 	{eEntityType_STRING3D_INFO, TableForm::Plain, 0, false, &CreateOf<CVornicString3DInfo>},
 	{eEntityType_MATERIAL_GROUP, TableForm::Plain, 0, false, &CreateOf<CVornicMaterialGroup>},
 	{eEntityType_SECTION_PLANE, TableForm::Plain, 0, false, &CreateOf<CVornicSectionPlane>},
-	{eEntityType_DECAL_OBJECT, TableForm::Plain, 0, false, nullptr},
+	{eEntityType_DECAL_OBJECT, TableForm::Plain, 0, false, &CreateOf<CVornicDecalObject>},
 	{eEntityType_GEOMETRY2D, TableForm::Versioned, 10000, true, &CreateOf<CVornic2DGeometry>},
 	{eEntityType_ANNOTATION, TableForm::Versioned, 10200, false, &CreateOf<CVornicAnnotation>},
 	{eEntityType_POLYLINES_TABLE, TableForm::Versioned, 10219, true, &CreateOf<CVornicPolyLinesTable>},
@@ -265,7 +266,7 @@ long CVornicDocument::CountArchiveProgressUnits() const
 
 void CVornicDocument::ListSavableEntities(std::vector<CVornicGeneralEntity*>& out) const
 {
-	for (const CVornicPtr<CVornicGeneralEntityProxy>& proxy : m_proxies)
+	for (CVornicGeneralEntityProxy* proxy : GeneralEntityProxiesInOrder())
 	{
 		CVornicGeneralEntity* entity = proxy->Entity();
 		if (entity != nullptr && !entity->IsDeleted() && CVornicArchivableFactory::GetInstance()->IsOfRegisteredType(entity))
@@ -381,7 +382,7 @@ bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
 		// Every live splat data of the document, in the order of the saved general entities: its
 		// ID, then its packed payload as a compressed block (empty when it holds none).
 		std::vector<CVornicSplatData*> splats;
-		for (const CVornicPtr<CVornicGeneralEntityProxy>& proxy : m_proxies)
+		for (CVornicGeneralEntityProxy* proxy : GeneralEntityProxiesInOrder())
 			if (auto* splat = dynamic_cast<CVornicSplatData*>(proxy->Entity()))
 				if (!splat->IsDeleted())
 					splats.push_back(splat);

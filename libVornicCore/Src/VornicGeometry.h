@@ -92,6 +92,10 @@ public:
 	// vertices are kept in step (FixTextureCoordsForGeneration).
 	void CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, CVornicMatrix* matrix, CVornic3DVertex normal,
 		CVornic3DVertex axis);
+	// Planar mapping on the plane through origin with x along xAxis and y along normal x xAxis;
+	// x in -width/2..width/2 and y in -height/2..height/2 map onto 0..1.
+	void CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicMatrix* matrix, double width, double height, CVornic3DVertex origin,
+		CVornic3DVertex normal, CVornic3DVertex xAxis);
 	void CreateTextureCoordinatesBox(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, bool capped, CVornicMatrix* matrix,
 		CVornic3DVertex normal, CVornic3DVertex axis, std::map<unsigned int, unsigned int>* split);
 	void CreateTextureCoordinatesSphere(CVornicTextureCoordinatesTable* table, CVornic3DVertex center, double radius, CVornicMatrix* matrix,

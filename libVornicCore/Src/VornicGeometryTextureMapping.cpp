@@ -89,6 +89,21 @@ void CVornicGeometry::CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTab
 	ProjectPlanar(table, BoxFrame(box, matrix, normal, axis));
 }
 
+void CVornicGeometry::CreateTextureCoordinatesPlane(CVornicTextureCoordinatesTable* table, CVornicMatrix* matrix, double width, double height,
+	CVornic3DVertex origin, CVornic3DVertex normal, CVornic3DVertex xAxis)
+{
+	if (table == nullptr)
+		return;
+	const CVornicMatrix inverse = matrix != nullptr ? matrix->Inverse() : CVornicMatrix();
+	const CVornic3DVertex zero = CVornic3DVertex(0, 0, 0) * inverse;
+	CVornic3DVertex z = Unit(normal * inverse - zero);
+	const CVornic3DVertex x = Unit(xAxis * inverse - zero);
+	if (inverse.HasMirror())
+		z = z * -1.0;
+	const CVornic3DVertex y = z ^ x;
+	ProjectPlanar(table, Frame(x, y, z, SafeScale(width), SafeScale(height), 1.0, origin * inverse));
+}
+
 void CVornicGeometry::CreateTextureCoordinatesBox(CVornicTextureCoordinatesTable* table, CVornicBoundingBox& box, bool, CVornicMatrix* matrix,
 	CVornic3DVertex normal, CVornic3DVertex axis, std::map<unsigned int, unsigned int>* split)
 {

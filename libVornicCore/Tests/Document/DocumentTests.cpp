@@ -171,6 +171,28 @@ TEST_F(DocumentTest, GeneralEntitiesMoveBetweenDocumentsWithOneProxy)
 	EXPECT_EQ(deaths, 0);
 }
 
+// What the document writes of its general entities follows the order they joined it, never
+// their addresses: an entity that moves out and back comes last.
+TEST_F(DocumentTest, GeneralEntitiesAreListedInTheOrderTheyJoined)
+{
+	CVornicDocument* a = Make();
+	CVornicDocument* b = Make();
+	// The entities die with their document after the test body: the counter must outlive it.
+	static int deaths = 0;
+	std::vector<CVornicGeneralEntity*> made;
+	for (int i = 0; i < 4; ++i)
+		made.push_back(new CountedGeneral(a, &deaths));
+	std::vector<CVornicGeneralEntity*> first{made[0]};
+	b->TransferIntoThisDocument(first);
+	a->TransferIntoThisDocument(first);
+	const std::vector<CVornicGeneralEntityProxy*> order = a->GeneralEntityProxiesInOrder();
+	ASSERT_EQ(order.size(), 4u);
+	EXPECT_EQ(order[0]->Entity(), made[1]);
+	EXPECT_EQ(order[1]->Entity(), made[2]);
+	EXPECT_EQ(order[2]->Entity(), made[3]);
+	EXPECT_EQ(order[3]->Entity(), made[0]);
+}
+
 // The save bracket: prepared tables hold a null slot and the live entities renumbered from 1;
 // the undo brings back every entity at its old index, deleted ones and null slots included.
 TEST_F(DocumentTest, PrepareCompactsTablesAndUndoRestoresEveryIndex)

@@ -9,6 +9,7 @@
 #include "VornicCamera.h"
 #include "VornicChar3D.h"
 #include "VornicDecal.h"
+#include "VornicDecalObject.h"
 #include "VornicDocument.h"
 #include "VornicDocumentInstance.h"
 #include "VornicDocumentsContainer.h"
@@ -95,6 +96,9 @@ std::string Dump(CVornicDocument* d)
 				out << " places=" << (instance->DefinitionDocument() ? instance->DefinitionDocument()->getNumRootSceneNodes() : 0);
 			if (auto* object = dynamic_cast<CVornic3DObject*>(e))
 				out << " material=" << Index(object->Material()) << " geometry=" << Index(object->Geometry());
+			if (auto* sticker = dynamic_cast<CVornicDecalObject*>(e))
+				out << " decal scale=" << sticker->Scale() << " targets=" << sticker->ObjectsForDecal().size() << " prepared=" << sticker->IsPrepared()
+					<< " u=" << sticker->UExtent() << " corner=" << sticker->CornerPosition(2, false).X();
 			if (auto* image = dynamic_cast<CVornicImage*>(e))
 				out << " size=" << image->Width() << "x" << image->Height();
 			if (auto* emitter = dynamic_cast<CVornicEmitter*>(e))
@@ -227,6 +231,14 @@ protected:
 		CVornicLinePath::Create(d);
 		CVornicAnnotation::Create(d);
 		CVornicSectionPlane::Create(d);
+		CVornicDecalObject* sticker = CVornicDecalObject::Create(d);
+		for (unsigned int i = 0; i < 4; ++i)
+			sticker->SetCorner(CVornic3DVertex(i == 1 || i == 2 ? 0.5 : -0.5, i < 2 ? -0.5 : 0.5, 0.5), CVornic3DVertex(0, 0, 1), i, false, true);
+		sticker->SetCenter(CVornic3DVertex(0, 0, 0.5), CVornic3DVertex(0, 0, 1), false, true);
+		sticker->SetObjectsForDecal({cube});
+		sticker->SetScale(0.5);
+		sticker->PrepareForGeneration();
+		sticker->SetParent(root);
 		CVornicSkeletonJoint::Create(d);
 		CVornicSceneNodeQuery::Create(d);
 		CVornicMorphController::Create(d);

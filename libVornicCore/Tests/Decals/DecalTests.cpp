@@ -1,0 +1,159 @@
+#include "../SceneNodes/SceneNodeFixture.h"
+#include "../VornicTestPrinting.h"
+
+#include "VornicDecal.h"
+#include "VornicTexture.h"
+
+using namespace Vornic;
+using SceneNodeTest::SameMatrix;
+using SceneNodeTest::Translation;
+
+namespace
+{
+
+class Decals : public SceneNodeTest::SceneNodes
+{
+protected:
+	CVornic3DObject* Box(CVornicSceneNode* parent = nullptr)
+	{
+		auto* object = CVornic3DObject::Create(m_doc);
+		object->SetGeometry(CVornicGeometry::CreateBox(m_doc));
+		if (parent != nullptr)
+			object->SetParent(parent);
+		return object;
+	}
+};
+
+// The decal entity's members: "Name", the texture's, then the mask texture's under one name.
+TEST_F(Decals, DataMembersListTheTexturesWithTheMaskUnderOneName)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	ASSERT_EQ(CVornicTexture().DataMembersCount(), 5);
+	EXPECT_EQ(decal->DataMembersCount(), 11);
+	CVornicDataMembersManager::enumDataMemberType type{};
+	CVornicString name;
+	EXPECT_NE(decal->DataMember(0, &type, &name, false), nullptr);
+	EXPECT_EQ(name, CVornicString(L"Name"));
+	EXPECT_NE(decal->DataMember(1, &type, &name, false), nullptr);
+	EXPECT_EQ(name, CVornicString(L"Filename"));
+	EXPECT_NE(decal->DataMember(7, &type, &name, false), nullptr);
+	EXPECT_EQ(name, CVornicString(L"Mask File"));
+	EXPECT_EQ(type, CVornicDataMembersManager::eDataMemberType_Double);
+	EXPECT_EQ(decal->DataMember(11, &type, &name, false), nullptr);
+}
+
+TEST_F(Decals, ReferenceObjectPassesOnWithoutChangingTheModification)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	CVornic3DObject* first = Box();
+	first->SetLocalMatrix(Translation(1, 0, 0));
+	CVornic3DObject* second = Box();
+	second->SetLocalMatrix(Translation(0, 5, 0));
+	decal->Add3DObjectToObjectsReferencingThisTable(nullptr);
+	decal->Add3DObjectToObjectsReferencingThisTable(first);
+	decal->Add3DObjectToObjectsReferencingThisTable(second);
+	EXPECT_EQ(decal->ReferenceObject().Entity(), first);
+	EXPECT_TRUE(SameMatrix(decal->ReferenceMatrix(), Translation(1, 0, 0)));
+
+	// The reference moves; the modification is that movement.
+	first->SetLocalMatrix(Translation(1, 0, 2) * CVornicMatrix::CreateRotaionAroundZ(0.5));
+	const CVornicMatrix moved = decal->ComputeReference3DObjectModificationMatrix(false);
+	const CVornicMatrix framed = decal->ComputeReference3DObjectModificationMatrix(true);
+	EXPECT_FALSE(moved.IsIdentity());
+	EXPECT_TRUE(SameMatrix(framed, Translation(1, 0, 0) * moved * Translation(-1, 0, 0)));
+
+	// Removing an object that is not a user changes nothing.
+	decal->Remove3DObjectFromObjectsReferencingThisDecal(Box());
+	EXPECT_EQ(decal->ReferenceObject().Entity(), first);
+
+	decal->Remove3DObjectFromObjectsReferencingThisDecal(first);
+	EXPECT_EQ(decal->ReferenceObject().Entity(), second);
+	EXPECT_TRUE(SameMatrix(decal->ComputeReference3DObjectModificationMatrix(false), moved));
+
+	// The last user leaves: the reference stays as it was.
+	decal->Remove3DObjectFromObjectsReferencingThisDecal(second);
+	EXPECT_EQ(decal->ReferenceObject().Entity(), second);
+	std::vector<CVornic3DObject*> users;
+	decal->List3DObjectsReferencingThisDecal(users);
+	EXPECT_TRUE(users.empty());
+}
+
+TEST_F(Decals, BoundingBoxFollowsTheUsersBackToThePlacementAndTheLocalTransform)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	EXPECT_FALSE(decal->BoundingBox(false, false).IsValid());
+	CVornic3DObject* box = Box();
+	const CVornicBoundingBox own = box->BoundingBox(false, 0);
+	decal->Add3DObjectToObjectsReferencingThisTable(box);
+	// A reference that moved later is brought back to where it was when it got the decal.
+	box->SetLocalMatrix(Translation(10, 0, 0));
+	CVornicBoundingBox bounds = decal->BoundingBox(false, false);
+	ASSERT_TRUE(bounds.IsValid());
+	EXPECT_NEAR(bounds.Min().X(), own.Min().X(), 1e-9);
+	EXPECT_NEAR(bounds.Max().Y(), own.Max().Y(), 1e-9);
+
+	decal->SetLocalTransform(Translation(0, 0, 3));
+	bounds = decal->BoundingBox(true, false);
+	EXPECT_NEAR(bounds.Min().Z(), own.Min().Z() + 3, 1e-9);
+}
+
+TEST_F(Decals, DecalRecordRoundTripsAndRefusesShortInput)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	CVornic3DObject* a = Box();
+	CVornic3DObject* b = Box();
+	decal->Add3DObjectToObjectsReferencingThisTable(a);
+	decal->Add3DObjectToObjectsReferencingThisTable(b);
+	decal->SetAspectRatio(2.5);
+	decal->SetLocalTransform(Translation(1, 2, 3));
+	decal->SetProjectionPlane({0, 1, 0}, {0, 0, 1});
+	CVornicTexture texture;
+	texture.SetFilename(CVornicString(L"sticker.png"), false);
+	decal->SetTexture(texture);
+
+	VornicTest::MemoryArchive out(false);
+	ASSERT_TRUE(decal->WriteIntoArchive(&out));
+	CVornicDecal* read = CVornicDecal::Create(m_doc);
+	VornicTest::MemoryArchive in(true, out.Bytes());
+	ASSERT_TRUE(read->ReadFromArchive(&in));
+	EXPECT_EQ(in.RemainingBytes(), 0u);
+	EXPECT_EQ(read->AspectRatio(), 2.5);
+	EXPECT_TRUE(SameMatrix(read->LocalTransform(), Translation(1, 2, 3)));
+	EXPECT_EQ(read->UpVector(), CVornic3DVertex(0, 1, 0));
+	EXPECT_EQ(read->RightVector(), CVornic3DVertex(0, 0, 1));
+	EXPECT_EQ(read->ReferenceObject().Entity(), a);
+	EXPECT_EQ(read->Texture().Filename(), CVornicString(L"sticker.png"));
+	std::vector<CVornic3DObject*> users;
+	read->List3DObjectsReferencingThisDecal(users);
+	EXPECT_EQ(users, (std::vector<CVornic3DObject*>{a, b}));
+
+	std::vector<uint8_t> cut = out.Bytes();
+	cut.resize(cut.size() - 3);
+	VornicTest::MemoryArchive shortInput(true, cut);
+	EXPECT_FALSE(CVornicDecal::Create(m_doc)->ReadFromArchive(&shortInput));
+}
+
+TEST_F(Decals, CopiesKeepTheImageButNotTheUsers)
+{
+	CVornicDecal* decal = CVornicDecal::Create(m_doc);
+	decal->SetName(CVornicString(L"Logo"));
+	decal->SetAspectRatio(3.0);
+	decal->Add3DObjectToObjectsReferencingThisTable(Box());
+	CVornicDecal* copy = decal->CreateCopy(m_doc);
+	EXPECT_EQ(copy->Name(), CVornicString(L"Logo"));
+	EXPECT_EQ(copy->AspectRatio(), 3.0);
+	std::vector<CVornic3DObject*> users;
+	copy->List3DObjectsReferencingThisDecal(users);
+	EXPECT_TRUE(users.empty());
+	EXPECT_EQ(copy->ReferenceObject().Index(), 0u);
+
+	// Restoring takes names and textures only.
+	CVornicDecal* other = CVornicDecal::Create(m_doc);
+	other->SetName(CVornicString(L"Other"));
+	other->SetAspectRatio(9.0);
+	decal->RestoreFromCopy(other);
+	EXPECT_EQ(decal->Name(), CVornicString(L"Other"));
+	EXPECT_EQ(decal->AspectRatio(), 3.0);
+}
+
+} // namespace
