@@ -1,10 +1,16 @@
 #pragma once
 
+#include "VornicBoundingBox.h"
 #include "VornicReferenced.h"
 #include "VornicViewMatrix.h"
 
+#include <vector>
+
 namespace Vornic
 {
+
+class CVornicDocument;
+class CVornicNodePath;
 
 // A free-standing camera description: frame, lens, distance to the point looked at and depth of
 // field. The target is always position + direction * target distance.
@@ -57,6 +63,43 @@ public:
 	// Returns the new target distance.
 	double ConvertParallelToPerspective(double fov);
 	void ModifyByTransform(const CVornicMatrix& matrix);
+
+	// Standard views of a box. An unusable box is replaced by the unit cube.
+	static CVornicBasicCamera CreatePerspectiveView(CVornicBoundingBox box);
+	// Looks along direction at the box centre (target distance |direction|) and zooms to fit.
+	static CVornicBasicCamera CreateStandardView(CVornicBoundingBox box, CVornic3DVertex direction, CVornic3DVertex up, bool perspective,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateTopView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateBottomView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateLeftView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateRightView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateFrontView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateBackView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	static CVornicBasicCamera CreateIsoView(CVornicBoundingBox box, bool perspective, CVornic3DVertex upAxis, CVornic3DVertex sideAxis,
+		double aspectRatio, double fov);
+	// A parallel view from above (+Z) with no zoom.
+	static CVornicBasicCamera CreateBestView(CVornicBoundingBox box);
+
+	// Moves the camera (never turning it) so that the box, placed in the world by matrix, fills
+	// the view. An empty or single-point box changes nothing.
+	void ZoomToFit(CVornicBoundingBox box, CVornicMatrix matrix);
+	void ZoomToApproximatlyFit(CVornicBoundingBox box, CVornicMatrix matrix);
+	// Uses the renderer's explicit projection matrix.
+	void ZoomPerspectiveCameraToFit(CVornicBoundingBox box, CVornicMatrix matrix);
+	void ZoomParallelCameraToFit(CVornicBoundingBox box, CVornicMatrix matrix);
+	void ZoomToFit(std::vector<CVornicNodePath>& paths);
+	void ZoomToApproximatlyFit(std::vector<CVornicNodePath>& paths);
+	void ZoomToFit(CVornicNodePath path);
+	// Null matrix: the identity. A null document changes nothing.
+	void ZoomToFit(CVornicDocument* document, CVornicMatrix* matrix);
+	// A parallel camera whose eye lies inside the box's sphere backs off by the sphere's diameter.
+	void FixParallelCameraPosition(CVornicBoundingBox box);
 
 private:
 	CVornicViewMatrix m_view;

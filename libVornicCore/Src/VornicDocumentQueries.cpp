@@ -13,6 +13,7 @@
 #include "VornicLight.h"
 #include "VornicLinePath.h"
 #include "VornicMaterial.h"
+#include "VornicMaterialVisitor.h"
 #include "VornicNodePath.h"
 #include "VornicNodeVisitor.h"
 #include "VornicSceneNode.h"
@@ -100,43 +101,6 @@ private:
 	std::vector<CVornicSceneNode*>* m_nodes;
 	bool m_includeHidden;
 	bool m_includeDeleted;
-};
-
-// Collects the materials of the walked 3D objects (and, unless usedOnly, every material of each
-// walked document's table), each once, in the order first met.
-class CMaterialCollector : public CVornicNodeVisitor
-{
-public:
-	CMaterialCollector(bool skipDeleted, bool usedOnly) : m_skipDeleted(skipDeleted), m_usedOnly(usedOnly) {}
-	void TraverseDocument(CVornicDocument* document, CVornicMatrix& matrix, CVornicSceneNode* parent) override
-	{
-		if (document != nullptr && !m_usedOnly)
-			for (unsigned int i = 1; i < document->TableSize(eEntityType_MATERIAL); ++i)
-				if (CVornicMaterial* material = document->Materials(i); material != nullptr && !(m_skipDeleted && material->IsDeleted()))
-					Add(material);
-		CVornicNodeVisitor::TraverseDocument(document, matrix, parent);
-	}
-	bool Apply(CVornicSceneNode* node, CVornicMatrix&, CVornicSceneNode*) override
-	{
-		if (node == nullptr || node->IsDeleted())
-			return false;
-		if (auto* object = dynamic_cast<CVornic3DObject*>(node))
-			if (CVornicMaterial* material = object->Material(); material != nullptr && !(material->IsDeleted() && m_skipDeleted))
-				Add(material);
-		return true;
-	}
-	void Add(CVornicMaterial* material)
-	{
-		if (m_seen.insert(material).second)
-			m_materials.push_back(material);
-	}
-
-	std::vector<CVornicMaterial*> m_materials;
-
-private:
-	std::set<CVornicMaterial*> m_seen;
-	bool m_skipDeleted;
-	bool m_usedOnly;
 };
 
 // The entities of one scene-node kind in a node's subtree (through placed documents), each once.
@@ -304,9 +268,9 @@ CVornicBoundingBox CVornicDocument::BoundingBox(int excludedTypes) const
 
 void CVornicDocument::ListAllReferencedMaterials(std::vector<CVornicMaterial*>& out, bool skipDeleted, bool usedOnly) const
 {
-	CMaterialCollector collector(skipDeleted, usedOnly);
-	TraverseDocumentWith(collector, const_cast<CVornicDocument*>(this));
-	out.insert(out.end(), collector.m_materials.begin(), collector.m_materials.end());
+	CVornicMaterialVisitor visitor(skipDeleted, usedOnly);
+	TraverseDocumentWith(visitor, const_cast<CVornicDocument*>(this));
+	out.insert(out.end(), visitor.Materials().begin(), visitor.Materials().end());
 }
 
 void CVornicDocument::ListAllReferencedTextures(std::vector<CVornicTexture*>& out, bool includeEmpty, bool skipDeleted, bool usedOnly) const

@@ -90,6 +90,8 @@ public:
 	CVornicMatrix Matrix() const { return m_matrix; }
 	void SetMatrix(const CVornicMatrix& matrix);
 	bool IsMatrixFormValid() const { return m_matrixForm; }
+	// Makes the explicit matrix stale without touching the lens.
+	void ClearMatrixForm() { m_matrixForm = false; }
 	void SetIsAspectRatioFromViewer(bool fromViewer) { m_aspectFromViewer = fromViewer; }
 	bool IsAspectRatioFromViewer() const { return m_aspectFromViewer; }
 	double ComputeFocalLength(double filmSize) const;
