@@ -10,9 +10,16 @@
 
 int32 AVornicController::PlayerNumber = 0;
 int32 AVornicController::PlayerPlacementNumber = 0;
+FVornicKeyEvent AVornicController::OnKeyPressed;
+FVornicKeyEvent AVornicController::OnKeyReleased;
 
 AVornicController::AVornicController()
 {
+	GlobalRpcCaller = CreateDefaultSubobject<UVornicGlobalRpcCaller>(TEXT("GlobalRpcCaller"));
+	if (GlobalRpcCaller)
+	{
+		GlobalRpcCaller->SetIsReplicated(true);
+	}
 	FVornicHardwareManager* Hardware = HasAnyFlags(RF_ClassDefaultObject) ? nullptr : FVornicHardwareManager::Get();
 	if (Hardware)
 	{
@@ -108,6 +115,11 @@ void AVornicController::TeleportToViewUE(FVector Location, FRotator Rotation)
 		MyPawn->SetActorLocationAndRotation(Location, Rotation);
 	}
 	SetControlRotation(Rotation);
+}
+
+void AVornicController::SetPawnPositionAndDirection(FVector Location, FRotator Rotation)
+{
+	TeleportToViewUE(Location, Rotation);
 }
 
 void AVornicController::ToggleAllInteractions(bool bEnable)

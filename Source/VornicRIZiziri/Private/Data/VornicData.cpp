@@ -112,9 +112,51 @@ bool UVornicData::AnyPackageHolds(const FGuid& Guid) const
 	return false;
 }
 
+uint32 UVornicData::Fnv1a32(const FString& Text)
+{
+	uint32 Hash = 0x811c9dc5u;
+	for (int32 Index = 0; Index < Text.Len(); ++Index)
+	{
+		Hash ^= uint32(Text[Index]) & 0xffu;
+		Hash *= 0x01000193u;
+	}
+	return Hash;
+}
+
+FGuid UVornicData::DerivedGuid(const FGuid& Base, const FString& Salt)
+{
+	const FString Key = Base.ToString(EGuidFormats::DigitsWithHyphensLower) + TEXT("#") + Salt;
+	uint32 Words[4];
+	for (int32 Word = 0; Word < 4; ++Word)
+	{
+		Words[Word] = Fnv1a32(FString::Printf(TEXT("%d|"), Word) + Key);
+	}
+	return FGuid(Words[0], Words[1], Words[2], Words[3]);
+}
+
 FGuid UVornicData::DerivedGuidOf(const FGuid& Source, int32 Counter)
 {
-	return FGuid::NewDeterministicGuid(Source.ToString() + TEXT("/") + FString::Printf(TEXT("%d"), Counter));
+	return DerivedGuid(Source, FString::Printf(TEXT("%d"), Counter));
+}
+
+FGuid UVornicData::DeriveNewGuid(const FGuid& Source)
+{
+	if (bUseRandomGuids || !Source.IsValid())
+	{
+		return FGuid::NewGuid();
+	}
+	int32& Counter = DerivationCounters.FindOrAdd(Source);
+	FGuid Derived;
+	for (int32 Try = 0; Try < AdoptWindow; ++Try)
+	{
+		++Counter;
+		Derived = DerivedGuidOf(Source, Counter);
+		if (!AnyPackageHolds(Derived))
+		{
+			break;
+		}
+	}
+	return Derived;
 }
 
 FGuid UVornicData::DeriveGuid(const FGuid& Source)
@@ -122,20 +164,9 @@ FGuid UVornicData::DeriveGuid(const FGuid& Source)
 	FGuid Derived;
 	if (PreassignedDerivations.RemoveAndCopyValue(Source, Derived))
 	{
+		return Derived;
 	}
-	else if (!bDerivationEnabled || !Source.IsValid())
-	{
-		Derived = FGuid::NewGuid();
-	}
-	else
-	{
-		int32& Counter = DerivationCounters.FindOrAdd(Source);
-		do
-		{
-			++Counter;
-			Derived = DerivedGuidOf(Source, Counter);
-		} while (AnyPackageHolds(Derived));
-	}
+	Derived = DeriveNewGuid(Source);
 	if (DerivationCollector)
 	{
 		DerivationCollector->Add(TPair<FGuid, FGuid>(Source, Derived));
@@ -145,7 +176,7 @@ FGuid UVornicData::DeriveGuid(const FGuid& Source)
 
 TOptional<FGuid> UVornicData::AdoptDerivedGuid(const FGuid& Source, TFunctionRef<bool(const FGuid&)> Test)
 {
-	if (!bDerivationEnabled || !Source.IsValid())
+	if (bUseRandomGuids || !Source.IsValid())
 	{
 		return TOptional<FGuid>();
 	}

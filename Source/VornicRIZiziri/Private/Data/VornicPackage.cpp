@@ -1,5 +1,10 @@
 #include "Data/VornicPackage.h"
 
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+
 void UVornicPackage::AddEntity(const FVornicEntityRef& Ref)
 {
 	IVornicEntity* Entity = Ref.GetEntity();
@@ -9,6 +14,10 @@ void UVornicPackage::AddEntity(const FVornicEntityRef& Ref)
 	}
 	const bool bKnown = Entities.Contains(Ref.GetKey());
 	Entities.Add(Ref.GetKey(), Ref);
+	if (!bKnown)
+	{
+		AddNodeName(Cast<AVornicTransformNode>(Ref.GetUObject()));
+	}
 	if (!bKnown && Entity->IsNetEntity())
 	{
 		++NetEntityCount;
@@ -49,6 +58,7 @@ void UVornicPackage::RemoveVornicEntity(const FVornicGUID& Key)
 	{
 		return;
 	}
+	RemoveNodeName(Cast<AVornicTransformNode>(Ref->GetUObject()), FString());
 	if (NetCopies.Remove(Key) + NetRuntime.Remove(Key) > 0 || (Ref->GetEntity() && Ref->GetEntity()->IsNetEntity()))
 	{
 		NetEntityCount = FMath::Max(0, NetEntityCount - 1);
@@ -68,4 +78,98 @@ void UVornicPackage::BeginDestroyPackage()
 	NetCopies.Reset();
 	NetRuntime.Reset();
 	NetEntityCount = 0;
+	NodesByName.Reset();
+	SceneStateMap.Reset();
+	SequenceMap.Reset();
+}
+
+void UVornicPackage::AddNodeName(AVornicTransformNode* Node)
+{
+	if (Node && !Node->NodeName.IsEmpty())
+	{
+		NodesByName.FindOrAdd(Node->NodeName).AddUnique(Node);
+	}
+}
+
+void UVornicPackage::RemoveNodeName(AVornicTransformNode* Node, const FString& Name)
+{
+	if (!Node)
+	{
+		return;
+	}
+	const FString& Key = Name.IsEmpty() ? Node->NodeName : Name;
+	if (TArray<TWeakObjectPtr<AVornicTransformNode>>* Nodes = NodesByName.Find(Key))
+	{
+		Nodes->Remove(Node);
+		if (Nodes->Num() == 0)
+		{
+			NodesByName.Remove(Key);
+		}
+	}
+}
+
+TArray<AVornicTransformNode*> UVornicPackage::GetNodesByName(const FString& Name) const
+{
+	TArray<AVornicTransformNode*> Out;
+	if (const TArray<TWeakObjectPtr<AVornicTransformNode>>* Nodes = NodesByName.Find(Name))
+	{
+		for (const TWeakObjectPtr<AVornicTransformNode>& Node : *Nodes)
+		{
+			if (AVornicTransformNode* Live = Node.Get())
+			{
+				Out.Add(Live);
+			}
+		}
+	}
+	return Out;
+}
+
+void UVornicPackage::RenameEntity(AVornicTransformNode* Node, const FString& OldName)
+{
+	if (!Node)
+	{
+		return;
+	}
+	if (!OldName.IsEmpty())
+	{
+		RemoveNodeName(Node, OldName);
+	}
+	AddNodeName(Node);
+}
+
+void UVornicPackage::AddSceneState(AVornicSceneState* State)
+{
+	if (!State)
+	{
+		return;
+	}
+	SceneStates.Add(State);
+	SceneStateMap.Add(State->GetEntityGuid(), State);
+}
+
+AVornicSceneState* UVornicPackage::FindSceneState(const FVornicGUID& Key) const
+{
+	const TWeakObjectPtr<AVornicSceneState>* Found = SceneStateMap.Find(Key);
+	return Found ? Found->Get() : nullptr;
+}
+
+void UVornicPackage::AddSequence(AVornicAnimationSequence* Sequence)
+{
+	if (!Sequence)
+	{
+		return;
+	}
+	Sequences.Add(Sequence);
+	SequenceMap.Add(Sequence->GetEntityGuid(), Sequence);
+}
+
+AVornicAnimationSequence* UVornicPackage::FindSequences(const FVornicGUID& Key) const
+{
+	const TWeakObjectPtr<AVornicAnimationSequence>* Found = SequenceMap.Find(Key);
+	return Found ? Found->Get() : nullptr;
+}
+
+bool UVornicPackage::IsLocallyLoaded() const
+{
+	return DocumentNode && DocumentNode->GetServerDocState() == EVornicDocumentNodeState::eLoaded;
 }

@@ -298,18 +298,6 @@ void AVornicViewerGameState::SetupRIZiziri()
 	}
 }
 
-void AVornicViewerGameState::SetupScene3D(ENavigationMode Navigation)
-{
-	LastSetupNavigation = Navigation;
-	++NumSceneSetups;
-}
-
-void AVornicViewerGameState::SetupScene360(ENavigationMode Navigation)
-{
-	LastSetupNavigation = Navigation;
-	++NumSceneSetups;
-}
-
 void AVornicViewerGameState::StartScene()
 {
 	if (bIsSceneStarted)
@@ -333,35 +321,6 @@ void AVornicViewerGameState::StartScene()
 void AVornicViewerGameState::Clients_StartScene_Implementation()
 {
 	bIsSceneStarted = true;
-}
-
-void AVornicViewerGameState::SetApiKey_Implementation(const FString& Key)
-{
-	AIKey = Key;
-	OnRep_AIKey();
-}
-
-void AVornicViewerGameState::Clients_SetApiKey_Implementation(const FString& Key)
-{
-	if (HasAuthority() && AIKey == Key)
-	{
-		return;
-	}
-	AIKey = Key;
-}
-
-void AVornicViewerGameState::OnRep_AIKey()
-{
-}
-
-void AVornicViewerGameState::SetVoiceLocale(const FString& LanguageTag)
-{
-	Clients_SetVoiceLocale(LanguageTag);
-}
-
-void AVornicViewerGameState::Clients_SetVoiceLocale_Implementation(const FString& LanguageTag)
-{
-	SelectedVoiceCommandsLanguageTag = LanguageTag;
 }
 
 ENavigationMode AVornicViewerGameState::GetNavigationMode() const

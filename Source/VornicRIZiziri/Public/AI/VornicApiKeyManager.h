@@ -12,4 +12,11 @@ class VORNICRIZIZIRI_API AVornicApiKeyManager : public AActor
 public:
 	AVornicApiKeyManager();
 
+	// Stores and applies the API key for that service address.
+	void SetApiKeyForURL(const FString& ServiceUrl, const FString& Key) { KeysByUrl.Add(ServiceUrl, Key); }
+	FString GetApiKeyForURL(const FString& ServiceUrl) const { const FString* Key = KeysByUrl.Find(ServiceUrl); return Key ? *Key : FString(); }
+
+private:
+	TMap<FString, FString> KeysByUrl;
+
 };

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/Optional.h"
+#include "Characters/VornicGlobalRpcCaller.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Rest/VornicLMSTypes.h"
 #include "System/VornicRIZiziriEnums.h"
@@ -95,9 +96,30 @@ public:
 	UFUNCTION(Server, Reliable)
 	void Server_SetMultiPlayerNavMRModeOption(bool bMR);
 
+	// Navigation set by the scene set-up: mode, start place, flying, explore and 360 viewing.
+	void SetNavigationType(ENavigationMode Mode, FVector StartPosition, FQuat StartRotation);
+	void SetFlyMode(bool bFly) { bFlyMode = bFly; }
+	void SetExploreMode(bool bExplore) { bExploreMode = bExplore; }
+	void SetVR360(bool bIn360) { bVR360 = bIn360; }
+	bool bFlyMode = false;
+	bool bExploreMode = false;
+	bool bVR360 = false;
+	FVector NavigationStartPosition = FVector::ZeroVector;
+	FQuat NavigationStartRotation = FQuat::Identity;
+
 	// The device this controller's machine reports.
 	UPROPERTY()
 	FDeviceData DeviceData;
+
+	// Global relay: the component through which this player's client reaches server-owned objects.
+	UVornicGlobalRpcCaller* GetGlobalRpcCaller() const { return GlobalRpcCaller; }
+	// Places the pawn at the location, facing the rotation.
+	void SetPawnPositionAndDirection(FVector Location, FRotator Rotation);
+	// Keys pressed and released by any player, on the server (and standalone).
+	static FVornicKeyEvent OnKeyPressed;
+	static FVornicKeyEvent OnKeyReleased;
+	UPROPERTY(Replicated)
+	UVornicGlobalRpcCaller* GlobalRpcCaller = nullptr;
 
 private:
 	static int32 PlayerNumber;

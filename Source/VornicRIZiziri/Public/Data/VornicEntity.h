@@ -60,6 +60,15 @@ struct VORNICRIZIZIRI_API FVornicEntityRef
 	// The entity while it lives, else null.
 	IVornicEntity* GetEntity() const;
 	const TSharedPtr<IVornicObject>& GetObject() const { return Object; }
+	// The plain data object behind the reference (null for engine objects).
+	const TSharedPtr<IVornicObject>& GetVornicObject() const { return Object; }
+	bool IsUObject() const { return bIsUObject; }
+	// The live entity's type code, 0 when the entity is gone.
+	int32 GetEntityType() const
+	{
+		const IVornicEntity* Live = GetEntity();
+		return Live ? Live->GetEntityType() : 0;
+	}
 	bool IsValid() const { return GetEntity() != nullptr; }
 	const FVornicGUID& GetKey() const { return Key; }
 

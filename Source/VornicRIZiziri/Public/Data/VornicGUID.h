@@ -25,6 +25,12 @@ struct VORNICRIZIZIRI_API FVornicGUID
 	// Names a document's main animation (four words of 2) and initial scene state (four words of 1).
 	static const FGuid MainAnimationGUID;
 	static const FGuid InitialSceneStateGUID;
+	// Stands for the local user in event parameters and document references: a random GUID made once
+	// when the program starts, in the main package.
+	static const FVornicGUID PlayerGUID;
+
+	// A key with a fresh random GUID in that package.
+	static FVornicGUID Generate(int32 InPackageID) { return FVornicGUID(InPackageID, FGuid::NewGuid()); }
 };
 
 inline uint32 GetTypeHash(const FVornicGUID& Key)

@@ -3,10 +3,14 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicEntity.h"
+#include "Data/VornicEventDiagram.h"
 #include "UObject/Object.h"
 #include "VornicPackage.generated.h"
 
+class AVornicAnimationSequence;
 class AVornicDocumentNode;
+class AVornicSceneState;
+class AVornicTransformNode;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicPackage : public UObject
@@ -42,8 +46,42 @@ public:
 	UPROPERTY()
 	AVornicDocumentNode* DocumentNode = nullptr;
 
+	// Scene states, sequences and event diagrams --------------------------------------------------
+	// Appends the state and maps its key to it.
+	void AddSceneState(AVornicSceneState* State);
+	AVornicSceneState* FindSceneState(const FVornicGUID& Key) const;
+	void AddSequence(AVornicAnimationSequence* Sequence);
+	AVornicAnimationSequence* FindSequences(const FVornicGUID& Key) const;
+	void SetMainAnimation(AVornicAnimationSequence* Sequence) { MainAnimation = Sequence; }
+	void AddEventDiagram(FVornicEventDiagram Diagram) { EventDiagrams.Add(MoveTemp(Diagram)); }
+	TArray<FVornicEventDiagram> GetAllEventDiagrams() const { return EventDiagrams; }
+
+	TArray<AVornicSceneState*> SceneStates;
+	TArray<AVornicAnimationSequence*> Sequences;
+	AVornicAnimationSequence* MainAnimation = nullptr;
+
+	// Node names: transform nodes are also indexed by their node name (compared ignoring case).
+	TArray<AVornicTransformNode*> GetNodesByName(const FString& Name) const;
+	// Moves the node's name entry from OldName to its current name.
+	void RenameEntity(AVornicTransformNode* Node, const FString& OldName);
+	// Every registered reference, in map order.
+	const TMap<FVornicGUID, FVornicEntityRef>& GetEntities() const { return Entities; }
+
+	// True when the package's document node has been read on this machine.
+	bool IsLocallyLoaded() const;
+	// True when the server's count of network entities is known (non-zero) and reached here.
+	bool IsNetEntitiesReplicated() const { return ServerNumNetEntites != 0 && NetEntityCount >= ServerNumNetEntites; }
+	int32 ServerNumNetEntites = 0;
+
 private:
+	void AddNodeName(AVornicTransformNode* Node);
+	void RemoveNodeName(AVornicTransformNode* Node, const FString& Name);
+
 	int32 PackageID = -1;
+	TMap<FVornicGUID, TWeakObjectPtr<AVornicSceneState>> SceneStateMap;
+	TMap<FVornicGUID, TWeakObjectPtr<AVornicAnimationSequence>> SequenceMap;
+	TArray<FVornicEventDiagram> EventDiagrams;
+	TMap<FString, TArray<TWeakObjectPtr<AVornicTransformNode>>> NodesByName;
 	TMap<FVornicGUID, FVornicEntityRef> Entities;
 	int32 NetEntityCount = 0;
 	TArray<FVornicGUID> NetCopies;

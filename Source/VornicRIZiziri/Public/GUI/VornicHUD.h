@@ -9,4 +9,15 @@ UCLASS()
 class VORNICRIZIZIRI_API AVornicHUD : public AHUD
 {
 	GENERATED_BODY()
+
+public:
+	// Creates the character widget once for the local controller.
+	void SetupViewerWidgets();
+	// Switches the UI manager to its showroom look.
+	void ShowShowRoom();
+	void HideBackGUI() { bBackGUIHidden = true; }
+
+	bool bViewerWidgetsSetUp = false;
+	int32 NumShowRoomRequests = 0;
+	bool bBackGUIHidden = false;
 };

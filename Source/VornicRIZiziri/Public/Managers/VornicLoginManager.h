@@ -27,6 +27,15 @@ public:
 	// The login key the launch named (empty when none); the login flow signs in with it.
 	const FString& GetPendingKeyLogin() const { return PendingKeyLogin; }
 
+	// The signed-in user's record (empty texts when none).
+	const FString& GetUserEmail() const { return UserEmail; }
+	const FString& GetUserDisplayName() const { return UserDisplayName; }
+	// Records a sign-in (or its end) with the user's e-mail address, display name and organisation.
+	void SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
+		TOptional<FVornicActiveOrganization> Organization);
+	FString UserEmail;
+	FString UserDisplayName;
+
 private:
 	void OnPostStartGameInstance();
 	void OnPreAppEnteredForeground();

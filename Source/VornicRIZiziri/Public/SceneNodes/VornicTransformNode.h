@@ -2,12 +2,26 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicEntity.h"
+#include "Engine/EngineTypes.h"
 #include "GameFramework/Actor.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicTransformNode.generated.h"
 
+class FVornicTransform;
+class AVornicTransformNode;
+
+// The node's transform as the authority last stored it for the other machines.
+struct FVornicTransformNodeRepProperties
+{
+	FTransform RelativeTransform = FTransform::Identity;
+	bool bHasTransform = false;
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicNodeEvent, AVornicTransformNode*);
+
 UCLASS()
-class VORNICRIZIZIRI_API AVornicTransformNode : public AActor
+class VORNICRIZIZIRI_API AVornicTransformNode : public AActor, public IVornicEntity
 {
 	GENERATED_BODY()
 
@@ -21,6 +35,58 @@ public:
 	// node itself.
 	TSet<TWeakObjectPtr<AVornicTransformNode>> GetRecursiveChildren() const;
 
+	// Identity, shared transform and deletion -------------------------------------------------------
+	void SetEntityGuid(const FVornicGUID& Guid) override { NodeGUID = Guid; }
+	const FVornicGUID& GetEntityGuid() const override { return NodeGUID; }
+	int32 GetEntityType() const override { return 1; }
+	bool IsUObject() const override { return true; }
+	UObject* AsUObject() override { return this; }
+	const UObject* AsUObject() const override { return this; }
+	bool IsNetEntity() const override { return false; }
+	bool IsNetCopy() const override { return false; }
+	bool IsNetRuntime() const override { return false; }
+	void OnNetEntityAdded(UVornicPackage*) override {}
+
+	// Binds the node to a shared transform record (unbinding it from the previous one).
+	void SetVornicTransform(const TSharedPtr<FVornicTransform>& InTransform);
+	const TSharedPtr<FVornicTransform>& GetVornicTransform() const { return VornicTransform; }
+
+	// Sets the root's relative transform at once. bUpdateRecord also stores it in the node's shared
+	// record; bUpdateReplicated makes the authority keep it in RepProperties.
+	void SetNodeTransform_Internal(const FTransform& InTransform, bool bUpdateRecord, bool bUpdateReplicated);
+	// Moves the root's relative transform to the target over Duration seconds (at once for 0).
+	void AnimatedSetNodeLocalTransform(const FTransform& Target, float Duration);
+	bool IsAnimatingTransform() const { return AnimationDuration > 0.f; }
+	void SetNodeMobility(EComponentMobility::Type Mobility);
+	EComponentMobility::Type GetNodeMobility() const;
+	virtual void OnNodeTransformChanged() { TransformChangedEvent.Broadcast(this); }
+	void Tick(float DeltaSeconds) override;
+
+	// Removes the node and its subtree from the scene: the key of every node below it, then its own,
+	// joins the scene data's deleted keys and each node's deletion event is raised, then the actors go.
+	void DeleteNode();
+	// Scene logic's copy of the node with its subtree, keys derived from the originals; null when the
+	// world has no scene data.
+	AVornicTransformNode* MakeChainCopy(bool bInstance);
+
+	// Gadget nodes get ready for a scene save and tidy up after it.
+	virtual void PrepareObjectForSaving() {}
+	virtual void AfterSavingAction() {}
+	// The sequence the node was attached to lets it go.
+	virtual void DetachNodeSequence() {}
+
+	// The node's name in its document; the package indexes nodes by it.
+	FString NodeName;
+	FVornicNodeEvent OnNodeDeleted;
+	FVornicNodeEvent TransformChangedEvent;
+	FVornicTransformNodeRepProperties RepProperties;
+
 private:
 	bool bViewerVisible = true;
+	FVornicGUID NodeGUID;
+	TSharedPtr<FVornicTransform> VornicTransform;
+	FTransform AnimationStart = FTransform::Identity;
+	FTransform AnimationTarget = FTransform::Identity;
+	float AnimationDuration = 0.f;
+	float AnimationElapsed = 0.f;
 };

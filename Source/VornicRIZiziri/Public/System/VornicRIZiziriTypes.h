@@ -104,3 +104,20 @@ struct VORNICRIZIZIRI_API FVornicViewerStartData
 	ENavigationMode GetNavigationType() const;
 	ENavigationMode GetNavigationType(const FDeviceData& Device) const;
 };
+
+// A voice command of the scene: its identity, its name and its phrases per language tag (one tag
+// may hold several phrases, kept in the order the reader added them).
+struct VORNICRIZIZIRI_API FVornicVoiceCommand
+{
+	FVornicGUID CommandGUID;
+	FString CommandName;
+	TMultiMap<FString, FString> LocalizedCommands;
+
+	// The phrases whose tag equals LanguageTag ignoring case (whole tag only), in element order.
+	TArray<FString> GetLocalizedCommand(FString LanguageTag) const;
+};
+
+inline uint32 GetTypeHash(const FVornicVoiceCommand& Command)
+{
+	return GetTypeHash(Command.CommandGUID);
+}

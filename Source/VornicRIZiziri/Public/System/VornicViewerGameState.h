@@ -35,11 +35,33 @@ class UVornicDockingManager;
 class UVornicEnviromentManager;
 class UVornicFeatureManager;
 class UVornicFeedbackCards;
+class UVornicLanguageManager;
 class UVornicQueryManager;
 class UVornicSnapManager;
 class UVornicUIManager;
 class UVornicUserQueryManager;
 class UVornicViewerSceneManager;
+
+class AVornicAiAgent;
+struct FExternalModelData;
+struct FVornicReaderEventData;
+struct FVRPackageMetaData;
+
+// A language a scene offers: its tag and its display name.
+USTRUCT(BlueprintType)
+struct VORNICRIZIZIRI_API FSupportedLanguage
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FString Tag;
+	UPROPERTY()
+	FString Name;
+};
+
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnSentenceRecognized, FVornicGUID, AVornicController*);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnVoiceRecognized, FString, RecognizedWord, AVornicController*, User);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FSocketMessageRecieved, FString, Message);
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVornicApplyRenderInfoDelegate, AVornicViewerGameState*, GameState, const FVornicRenderInfo&, RenderInfo);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVornicApply360RenderInfoDelegate, AVornicViewerGameState*, GameState, UMaterialInterface*, SkyMaterial);
@@ -60,6 +82,9 @@ public:
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void Tick(float DeltaSeconds) override;
+	// Replication: the replicated fields, then the scene data store and the scene manager as sub-objects.
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	bool ReplicateSubobjects(UActorChannel* Channel, FOutBunch* Bunch, FReplicationFlags* RepFlags) override;
 
 	// Scene start ------------------------------------------------------------------------------
 	// Starts the scene once: the started flag, the AI key, the dashboard run and the start events.
@@ -112,6 +137,98 @@ public:
 	void SetVoiceLocale(const FString& LanguageTag);
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_SetVoiceLocale(const FString& LanguageTag);
+
+	// Scene opening ------------------------------------------------------------------------------
+	// Turns a finished read into the running scene: start settings, lights, languages, catalogs,
+	// grass, help catalog and the document's render information.
+	void OnSceneOpen(const FVornicReaderEventData& Data);
+	void ProcessCatalogs(TArray<FString> Catalogs);
+	void ProcessHelpCatalog(FString Url);
+	void ProcessGrass();
+	// Opens a package named by an outside link, with the learning-launch values when it is one.
+	void OpenModelWithModelData(FExternalModelData Data);
+	UFUNCTION(Exec, BlueprintCallable)
+	void SaveLevel(FString Argument);
+	// Places a scene file in front of the controller's user (at the origin without a controller).
+	UFUNCTION(Exec, BlueprintCallable)
+	void ImportLevel(FString Argument, AVornicController* Controller);
+	UFUNCTION(Exec, BlueprintCallable)
+	void GetVRZimFromInternet(FString link, FString guidOfPackage);
+	UFUNCTION(Exec, BlueprintCallable)
+	void SetActiveCatalogGuid(FString guid);
+	// Ambient occlusion intensity and radius for a document's corner shading level.
+	static void GetCornerShadingOcclusion(int32 CornerShadingLevel, float& OutIntensity, float& OutRadius);
+	// Help catalogs for desktop-like navigation and for headset navigation (deployment settings).
+	static FString DesktopHelpUrl;
+	static FString VRHelpUrl;
+
+	// Learning data ------------------------------------------------------------------------------
+	void SetHasLearningData(bool bInHasLearningData) { bHasLearningData = bInHasLearningData; }
+	// Connects a directly started scene with learning data to the user's default record store.
+	void HandleHasLearningDataOnSceneStart();
+	void HandleStoreLearningPackage(TSharedPtr<FVRPackageMetaData> Package);
+	// The default store's answer: prepares the xAPI client for the package and sends "launched".
+	void OnDefaultLRSReceived(TSharedPtr<FVRPackageMetaData> Package, const FString& Endpoint, const FString& ApiKey,
+		const FString& SecretKey);
+	// Requests sent for the user's default learning record store by this game state.
+	int32 NumDefaultLRSRequests = 0;
+
+	// Languages and voice commands ---------------------------------------------------------------
+	void GetSupportedVoiceCommandsLanguages(TMap<FString, FString>& Out) const;
+	void GetSupportedWrittenLanguages(TMap<FString, FString>& Out) const;
+	void SetSupportedVoiceCommandsLanguages(TMap<FString, FString> In);
+	void SetSupportedWrittenLanguages(TMap<FString, FString> In);
+	void GetLanguagesToAsk(TMap<FString, FString>& OutVoice, TMap<FString, FString>& OutWritten) const;
+	FString GetSelectedVoiceCommandsLanguageTag() const { return SelectedVoiceCommandsLanguageTag; }
+	FString GetSelectedWrittenLanguageTag() const { return SelectedWrittenLanguageTag; }
+	void SetSelectedVoiceCommandsLanguageTag(FString Tag);
+	void SetSelectedWrittenLanguageTag(FString Tag);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetSelectedWrittenLanguageTag(const FString& InLanguageTag);
+	void AddActiveVoiceCommand(FVornicGUID Command);
+	void RemoveActiveVoiceCommand(FVornicGUID Command);
+	// The command travels as its package id and GUID.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_AddActiveVoiceCommand(int32 InPackageID, const FGuid& InCommand);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_RemoveActiveVoiceCommand(int32 InPackageID, const FGuid& InCommand);
+	TMultiMap<FVornicGUID, FString> GetActiveVoiceCommands() const { return ActiveVoiceCommands; }
+
+	UPROPERTY(Replicated)
+	TArray<FSupportedLanguage> Languages;
+	UPROPERTY(Replicated)
+	TArray<FSupportedLanguage> WrittenLanguages;
+	TMultiMap<FVornicGUID, FString> ActiveVoiceCommands;
+	// The written-language translator (made when a written language is first chosen).
+	UPROPERTY()
+	UVornicLanguageManager* LanguageManagerInstance = nullptr;
+	FOnSentenceRecognized OnSentenceRecognized;
+	UPROPERTY(BlueprintAssignable)
+	FOnVoiceRecognized OnVoiceRecognized;
+
+	// AI agents, script sockets and Lua ----------------------------------------------------------
+	void AddAiAgent(const FString& Name, AVornicAiAgent* Agent);
+	AVornicAiAgent* GetAiAgent(const FString& Name) const;
+	TArray<AVornicAiAgent*> GetAiAgents() const;
+	void AIAgentSendMessage(const FString& AgentName, const FString& Message);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_AIAudioChunk(const FString& AIAgentName, const TArray<uint8>& AudioData);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_AIAudioFinished(const FString& AIAgentName, bool bWasSuccessful, const FString& InMessage);
+	void CreateWebSocket(const FString& Url, bool bAutoHandleLua);
+	void SendWebSocketMessage(const FString& Url, const FString& Message);
+	void OnSocketConnected(bool bSuccess, const FString& Error, TSharedPtr<FVornicWebSocket> Socket);
+	void OnSocketMessageReceived(const FString& Message, const FString& Url, bool bAutoHandleLua);
+	bool IsValidLuaScript(const FString& Script) const;
+	UFUNCTION(Exec)
+	void RunLuaScript(FString ScriptPath);
+	// The chat-completions address of the OpenAI-compatible API the agents talk to.
+	static FString GetChatEndpoint();
+
+	UPROPERTY(BlueprintAssignable)
+	FSocketMessageRecieved OnSocketMessageRecieved;
+	// Agents by name; the text keys compare ignoring case.
+	TMap<FString, TWeakObjectPtr<AVornicAiAgent>> AiAgents;
 
 	// Getters ------------------------------------------------------------------------------------
 	UFUNCTION(BlueprintCallable)

@@ -1,6 +1,7 @@
 // The server road: the health-check connection to a local watcher, the game-server description and
 // the start-up steps it queues, and the server's scene-loading commands.
 #include "HealthCheckPeer.h"
+#include "System/VornicSpeechLocale.h"
 #include "Managers/VornicPartyManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -223,6 +224,15 @@ TEST(ServerRoad, LoadCommandsActOnlyOnAServerThatLoadedNothing)
 	EXPECT_EQ(GameMode->MainDocNode, First);
 	EXPECT_EQ(GameMode->RunData->Scene, TEXT("/data/first.vrsim"));
 
+	// The voice locale goes to the speech recogniser of the world's game instance.
+	struct FSpeech : IVornicSpeechLocale
+	{
+		FString Locale;
+		void SetLocale(FName InLocale, bool, FName) override { Locale = InLocale.ToString(); }
+		bool GetCurrentLocale(FString& Out) const override { Out = Locale; return !Locale.IsEmpty(); }
+	} Speech;
+	VornicSpeechLocale::Register(World.GameState->GetGameInstance(), &Speech);
 	GameMode->ServerSetVoiceLocale(TEXT("fr-FR"));
-	EXPECT_EQ(World.GameState->SelectedVoiceCommandsLanguageTag, TEXT("fr-FR"));
+	EXPECT_EQ(Speech.Locale, TEXT("fr-FR"));
+	VornicSpeechLocale::Register(World.GameState->GetGameInstance(), nullptr);
 }

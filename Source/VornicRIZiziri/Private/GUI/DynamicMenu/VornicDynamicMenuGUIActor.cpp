@@ -1,0 +1,31 @@
+#include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
+
+FVornicDynamicMenuItemClicked AVornicDynamicMenuGUIActor::StaticDynamicMenuItemClicked;
+
+AVornicDynamicMenuGUIActor::AVornicDynamicMenuGUIActor()
+{
+	bReplicates = true;
+}
+
+UVornicDynamicMenuItem* AVornicDynamicMenuGUIActor::FindItemByID(const FString& ItemID) const
+{
+	for (UVornicDynamicMenuItem* Item : Items)
+	{
+		if (IsValid(Item) && Item->ItemID == ItemID)
+		{
+			return Item;
+		}
+	}
+	return nullptr;
+}
+
+void AVornicDynamicMenuGUIActor::OnItemClicked(UVornicDynamicMenuItem* Item, AVornicController* User)
+{
+	OnDynamicMenuItemClicked.Broadcast(this, Item, User);
+	StaticDynamicMenuItemClicked.Broadcast(this, Item, User);
+}
+
+void AVornicDynamicMenuGUIActor::Clients_ShowDynamicMenu_Implementation(bool bShow)
+{
+	bShown = bShow;
+}

@@ -1,0 +1,27 @@
+#include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
+
+#include "SceneNodes/VornicTransformNode.h"
+
+AVornicMessageBoxGUIActor::AVornicMessageBoxGUIActor()
+{
+	bReplicates = true;
+}
+
+void AVornicMessageBoxGUIActor::SetMessageBoxOwner(AVornicTransformNode* Node)
+{
+	OwnerNode = Node;
+	if (IsValid(Node))
+	{
+		SetActorLocation(Node->GetActorLocation());
+	}
+}
+
+void AVornicMessageBoxGUIActor::Clients_ShowMessageBox_Implementation(bool bShow)
+{
+	ShowMessageBox(bShow);
+}
+
+void AVornicMessageBoxGUIActor::OnRep_MessageBoxProperties()
+{
+	ShowMessageBox(RepProperties.bShow);
+}

@@ -1,0 +1,11 @@
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+
+AVornicWebBrowserGUIActor::AVornicWebBrowserGUIActor()
+{
+	bReplicates = true;
+}
+
+void AVornicWebBrowserGUIActor::Clients_Destroy_Implementation()
+{
+	Destroy();
+}

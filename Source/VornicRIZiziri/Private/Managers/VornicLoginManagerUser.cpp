@@ -1,0 +1,10 @@
+#include "Managers/VornicLoginManager.h"
+
+void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
+	TOptional<FVornicActiveOrganization> Organization)
+{
+	bLoggedIn = bInLoggedIn;
+	UserEmail = bInLoggedIn ? Email : FString();
+	UserDisplayName = bInLoggedIn ? DisplayName : FString();
+	ActiveOrganization = bInLoggedIn ? Organization : TOptional<FVornicActiveOrganization>();
+}

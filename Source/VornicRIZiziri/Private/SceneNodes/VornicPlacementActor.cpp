@@ -1,0 +1,29 @@
+#include "SceneNodes/VornicPlacementActor.h"
+
+#include "Engine/World.h"
+
+AVornicPlacementActor* AVornicPlacementActor::Spawn(AActor* WorldContext, const FString& ScenePath, const FTransform& Transform,
+	bool bInNoTransform, bool bInSecondFlag)
+{
+	if (!IsValid(WorldContext) || !WorldContext->HasAuthority())
+	{
+		return nullptr;
+	}
+	UWorld* World = WorldContext->GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Params;
+	Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	AVornicPlacementActor* Actor = World->SpawnActor<AVornicPlacementActor>(Transform.GetLocation(), Transform.Rotator(), Params);
+	if (!Actor)
+	{
+		return nullptr;
+	}
+	Actor->ItemLocation = ScenePath;
+	Actor->PlacementTransform = Transform;
+	Actor->bNoTransform = bInNoTransform;
+	Actor->bSecondFlag = bInSecondFlag;
+	return Actor;
+}

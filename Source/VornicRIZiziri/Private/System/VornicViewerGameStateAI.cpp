@@ -1,0 +1,190 @@
+// The game state's AI agents and their provider key, the WebSockets scene scripts open, and the
+// Lua validity test and file runner.
+#include "System/VornicViewerGameState.h"
+
+#include "AI/VornicAiAgent.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaEnvironment.h"
+#include "Managers/VornicUIManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Rest/VornicWebSocket.h"
+#include "System/VornicRIZiziriGlobals.h"
+
+FString AVornicViewerGameState::GetChatEndpoint()
+{
+	FString Base = TEXT("https://api.openai.com");
+	if (GConfig)
+	{
+		FString Configured;
+		if (GConfig->GetString(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("ApiBaseUrl"), Configured, GGameIni) && !Configured.IsEmpty())
+		{
+			Base = Configured;
+		}
+	}
+	while (Base.EndsWith(TEXT("/")))
+	{
+		Base.LeftChopInline(1);
+	}
+	return Base + TEXT("/v1/chat/completions");
+}
+
+void AVornicViewerGameState::AddAiAgent(const FString& Name, AVornicAiAgent* Agent)
+{
+	if (!IsValid(Agent))
+	{
+		return;
+	}
+	if (!AIKey.IsEmpty())
+	{
+		Agent->SetApiKey(AIKey, GetChatEndpoint());
+	}
+	// Replace under the first spelling stored; the keys compare ignoring case.
+	AiAgents.Remove(Name);
+	AiAgents.Add(Name, Agent);
+}
+
+AVornicAiAgent* AVornicViewerGameState::GetAiAgent(const FString& Name) const
+{
+	const TWeakObjectPtr<AVornicAiAgent>* Found = AiAgents.Find(Name);
+	return Found ? Found->Get() : nullptr;
+}
+
+TArray<AVornicAiAgent*> AVornicViewerGameState::GetAiAgents() const
+{
+	TArray<AVornicAiAgent*> Out;
+	for (const TPair<FString, TWeakObjectPtr<AVornicAiAgent>>& Entry : AiAgents)
+	{
+		if (AVornicAiAgent* Agent = Entry.Value.Get())
+		{
+			Out.Add(Agent);
+		}
+	}
+	return Out;
+}
+
+void AVornicViewerGameState::SetApiKey_Implementation(const FString& Key)
+{
+	AIKey = Key;
+}
+
+void AVornicViewerGameState::OnRep_AIKey()
+{
+	const FString Endpoint = GetChatEndpoint();
+	for (AVornicAiAgent* Agent : GetAiAgents())
+	{
+		Agent->SetApiKey(AIKey, Endpoint);
+	}
+}
+
+void AVornicViewerGameState::Clients_SetApiKey_Implementation(const FString& Key)
+{
+	const FString Endpoint = GetChatEndpoint();
+	for (AVornicAiAgent* Agent : GetAiAgents())
+	{
+		Agent->SetApiKey(Key, Endpoint);
+	}
+}
+
+void AVornicViewerGameState::AIAgentSendMessage(const FString& AgentName, const FString& Message)
+{
+	if (AVornicAiAgent* Agent = GetAiAgent(AgentName))
+	{
+		Agent->SendMessage(Message, true);
+	}
+}
+
+void AVornicViewerGameState::Clients_AIAudioChunk_Implementation(const FString& AIAgentName, const TArray<uint8>& AudioData)
+{
+	AVornicAiAgent* Agent = GetAiAgent(AIAgentName);
+	if (Agent && !Agent->IsServerSide())
+	{
+		Agent->ClientReceiveCompressedAudio(AudioData);
+	}
+}
+
+void AVornicViewerGameState::Clients_AIAudioFinished_Implementation(const FString& AIAgentName, bool bWasSuccessful, const FString& InMessage)
+{
+	AVornicAiAgent* Agent = GetAiAgent(AIAgentName);
+	if (Agent && !Agent->IsServerSide())
+	{
+		Agent->LocalFinalizeAudio(bWasSuccessful, InMessage);
+	}
+}
+
+void AVornicViewerGameState::CreateWebSocket(const FString& Url, bool bAutoHandleLua)
+{
+	const TSharedPtr<FVornicWebSocket> Socket = MakeShared<FVornicWebSocket>();
+	Socket->CreateSocket(Url, bAutoHandleLua);
+	// The callbacks hold the socket weakly (the list owns it) and the game state as an engine object.
+	const TWeakPtr<FVornicWebSocket> WeakSocket = Socket;
+	Socket->ConnectionDelegate.BindWeakLambda(this, [this, WeakSocket](bool bSuccess, const FString& Error) {
+		OnSocketConnected(bSuccess, Error, WeakSocket.Pin());
+	});
+	Socket->ConnectSocket();
+	WebSockets.Add(Socket);
+}
+
+void AVornicViewerGameState::SendWebSocketMessage(const FString& Url, const FString& Message)
+{
+	bool bSent = false;
+	for (const TSharedPtr<FVornicWebSocket>& Socket : WebSockets)
+	{
+		if (Socket && Socket->GetUrl().Len() == Url.Len() && Socket->GetUrl().Equals(Url, ESearchCase::IgnoreCase))
+		{
+			Socket->SendMessage(Message);
+			bSent = true;
+		}
+	}
+	if (!bSent)
+	{
+		if (UVornicUIManager* UI = GetUIManager())
+		{
+			UI->ShowScreenMessage(FString::Printf(TEXT("Error Sending to Socket: %s. Create Socket Before Sending to it!"), *Url), ERROR_COLOR);
+		}
+	}
+}
+
+void AVornicViewerGameState::OnSocketConnected(bool bSuccess, const FString& Error, TSharedPtr<FVornicWebSocket> Socket)
+{
+	if (!Socket)
+	{
+		return;
+	}
+	if (bSuccess)
+	{
+		Socket->MessageDelegate.BindWeakLambda(this, [this](const FString& Message, const FString& Url, bool bAutoHandleLua) {
+			OnSocketMessageReceived(Message, Url, bAutoHandleLua);
+		});
+		return;
+	}
+	if (IsValid(EventManagerActor))
+	{
+		EventManagerActor->OnScriptError.Broadcast(FString::Printf(TEXT("Error Connecting to Socket: %s, Error: %s"), *Socket->GetUrl(), *Error));
+	}
+}
+
+void AVornicViewerGameState::OnSocketMessageReceived(const FString& Message, const FString& /*Url*/, bool bAutoHandleLua)
+{
+	if (bAutoHandleLua && IsValidLuaScript(Message) && IsValid(EventManagerActor))
+	{
+		EventManagerActor->RunLuaScript(Message);
+		return;
+	}
+	OnSocketMessageRecieved.Broadcast(Message);
+}
+
+bool AVornicViewerGameState::IsValidLuaScript(const FString& Script) const
+{
+	IVornicLuaEnvironment* Environment = VornicLuaEnvironment::Get();
+	return Environment && Environment->CompileChunk(Script);
+}
+
+void AVornicViewerGameState::RunLuaScript(FString ScriptPath)
+{
+	FString Script;
+	if (FFileHelper::LoadFileToString(Script, *ScriptPath) && IsValid(EventManagerActor))
+	{
+		EventManagerActor->RunLuaScript(Script);
+	}
+}

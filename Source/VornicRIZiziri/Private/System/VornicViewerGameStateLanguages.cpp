@@ -1,0 +1,177 @@
+// The game state's scene languages and voice commands: the offered and chosen languages, the
+// speech locale and the active voice-command phrases, on the authority and on every client.
+#include "System/VornicViewerGameState.h"
+
+#include "Data/VornicData.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicLanguageManager.h"
+#include "System/VornicSpeechLocale.h"
+#include "UObject/UObjectGlobals.h"
+
+TArray<FString> FVornicVoiceCommand::GetLocalizedCommand(FString LanguageTag) const
+{
+	TArray<FString> Phrases;
+	for (const TPair<FString, FString>& Entry : LocalizedCommands)
+	{
+		if (Entry.Key.Len() == LanguageTag.Len() && Entry.Key.Equals(LanguageTag, ESearchCase::IgnoreCase))
+		{
+			Phrases.Add(Entry.Value);
+		}
+	}
+	return Phrases;
+}
+
+namespace
+{
+	void AddLanguages(const TArray<FSupportedLanguage>& From, TMap<FString, FString>& Out)
+	{
+		for (const FSupportedLanguage& Language : From)
+		{
+			// Map keys ignore case; the later entry's name wins.
+			Out.Add(Language.Tag, Language.Name);
+		}
+	}
+
+	void AppendLanguages(const TMap<FString, FString>& In, TArray<FSupportedLanguage>& To)
+	{
+		for (const TPair<FString, FString>& Entry : In)
+		{
+			FSupportedLanguage Language;
+			Language.Tag = Entry.Key;
+			Language.Name = Entry.Value;
+			To.Add(Language);
+		}
+	}
+
+	void SetSpeechLocale(const AVornicViewerGameState& State, const FString& Tag)
+	{
+		if (IVornicSpeechLocale* Speech = VornicSpeechLocale::Find(&State))
+		{
+			Speech->SetLocale(FName(*Tag), false, NAME_None);
+		}
+	}
+}
+
+void AVornicViewerGameState::GetSupportedVoiceCommandsLanguages(TMap<FString, FString>& Out) const
+{
+	AddLanguages(Languages, Out);
+}
+
+void AVornicViewerGameState::GetSupportedWrittenLanguages(TMap<FString, FString>& Out) const
+{
+	AddLanguages(WrittenLanguages, Out);
+}
+
+void AVornicViewerGameState::SetSupportedVoiceCommandsLanguages(TMap<FString, FString> In)
+{
+	AppendLanguages(In, Languages);
+}
+
+void AVornicViewerGameState::SetSupportedWrittenLanguages(TMap<FString, FString> In)
+{
+	AppendLanguages(In, WrittenLanguages);
+}
+
+void AVornicViewerGameState::GetLanguagesToAsk(TMap<FString, FString>& OutVoice, TMap<FString, FString>& OutWritten) const
+{
+	OutVoice.Empty();
+	OutWritten.Empty();
+	if (!UVornicCollabSceneSession::IsRoomHostOrSolo(this))
+	{
+		return;
+	}
+	if (StartData.VoiceCommandsLanguageTag.IsEmpty())
+	{
+		GetSupportedVoiceCommandsLanguages(OutVoice);
+	}
+	if (StartData.WrittenLanguageTag.IsEmpty())
+	{
+		GetSupportedWrittenLanguages(OutWritten);
+	}
+}
+
+void AVornicViewerGameState::SetSelectedVoiceCommandsLanguageTag(FString Tag)
+{
+	SelectedVoiceCommandsLanguageTag = Tag;
+	if (!Tag.IsEmpty())
+	{
+		SetSpeechLocale(*this, Tag);
+	}
+}
+
+void AVornicViewerGameState::SetSelectedWrittenLanguageTag(FString Tag)
+{
+	SelectedWrittenLanguageTag = Tag;
+	if (!LanguageManagerInstance)
+	{
+		LanguageManagerInstance = NewObject<UVornicLanguageManager>(this);
+	}
+	LanguageManagerInstance->SetSelectedLanguageTag(Tag);
+	if (HasAuthority())
+	{
+		Clients_SetSelectedWrittenLanguageTag(Tag);
+	}
+}
+
+void AVornicViewerGameState::Clients_SetSelectedWrittenLanguageTag_Implementation(const FString& InLanguageTag)
+{
+	if (!HasAuthority())
+	{
+		SetSelectedWrittenLanguageTag(InLanguageTag);
+	}
+}
+
+void AVornicViewerGameState::SetVoiceLocale(const FString& LanguageTag)
+{
+	if (HasAuthority())
+	{
+		Clients_SetVoiceLocale(LanguageTag);
+	}
+	SetSpeechLocale(*this, LanguageTag);
+}
+
+void AVornicViewerGameState::Clients_SetVoiceLocale_Implementation(const FString& LanguageTag)
+{
+	SetSpeechLocale(*this, LanguageTag);
+}
+
+void AVornicViewerGameState::AddActiveVoiceCommand(FVornicGUID Command)
+{
+	if (HasAuthority())
+	{
+		Clients_AddActiveVoiceCommand(Command.PackageID, Command.Guid);
+	}
+	const IVornicSpeechLocale* Speech = VornicSpeechLocale::Find(this);
+	FString Locale;
+	if (!Speech || !Speech->GetCurrentLocale(Locale))
+	{
+		return;
+	}
+	const FVornicVoiceCommand Copy = VornicDataInstance ? VornicDataInstance->GetCommandWithGuid(Command) : FVornicVoiceCommand();
+	for (const FString& Phrase : Copy.GetLocalizedCommand(Locale))
+	{
+		ActiveVoiceCommands.Add(Command, Phrase);
+	}
+}
+
+void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(int32 InPackageID, const FGuid& InCommand)
+{
+	if (!HasAuthority())
+	{
+		AddActiveVoiceCommand(FVornicGUID(InPackageID, InCommand));
+	}
+}
+
+void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command)
+{
+	if (HasAuthority())
+	{
+		Clients_RemoveActiveVoiceCommand(Command.PackageID, Command.Guid);
+	}
+	ActiveVoiceCommands.Remove(Command);
+}
+
+void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(int32 InPackageID, const FGuid& InCommand)
+{
+	ActiveVoiceCommands.Remove(FVornicGUID(InPackageID, InCommand));
+}

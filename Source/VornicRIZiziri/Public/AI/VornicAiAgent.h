@@ -1,0 +1,35 @@
+// An AI agent of the scene: takes text turns, gets its provider key from the game state, and on
+// the machines that do not run its turns plays the answer's audio as it arrives.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "VornicAiAgent.generated.h"
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	// Sets the agent's key for that service address through the scene's API key manager.
+	void SetApiKey(const FString& Key, const FString& ServiceUrl);
+	// True when this instance runs the AI turns (server or room host).
+	bool IsServerSide() const { return bServerSide; }
+	// Queues the text as a new AI turn.
+	void SendMessage(const FString& Text, bool bNewTurn);
+	// Takes one compressed chunk of the answer's audio for local playback.
+	void ClientReceiveCompressedAudio(const TArray<uint8>& Chunk) { ReceivedAudio.Append(Chunk); ++NumAudioChunks; }
+	// Ends local playback of the answer.
+	void LocalFinalizeAudio(bool bWasSuccessful, const FString& Message);
+
+	bool bServerSide = false;
+	FString ApiKey;
+	FString ServiceUrl;
+	TArray<FString> PendingTurns;
+	TArray<uint8> ReceivedAudio;
+	int32 NumAudioChunks = 0;
+	int32 NumFinalizedAnswers = 0;
+	bool bLastAnswerSucceeded = false;
+	FString LastAnswerMessage;
+};

@@ -1,0 +1,113 @@
+// The relay every player controller carries: client code reaches server-owned scene objects, the
+// world's game state, its managers and the game mode through the Server_ calls of its own
+// controller's relay. The calls act for the relay's owning player, never for a player named in
+// their arguments; room-wide switches are taken from the host only. On a standalone viewer the
+// bodies run at once.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/ActorComponent.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Settings/VornicRenderInfo.h"
+#include "VornicGlobalRpcCaller.generated.h"
+
+class AVornicController;
+class AVornicEventManager;
+class AVornicDynamicMenuGUIActor;
+class AVornicMaterial;
+class AVornicMessageBoxGUIActor;
+class AVornicWebBrowserGUIActor;
+class AVornicViewerGameMode;
+class AVornicViewerGameState;
+class UVornicLuaExecutionManager;
+
+// A key pressed or released by a player (empty name: no particular key).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicKeyEvent, const FString&, AVornicController*);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicGlobalRpcCaller : public UActorComponent
+{
+	GENERATED_BODY()
+
+public:
+	UVornicGlobalRpcCaller();
+
+	// Execution results (work a client did for a waiting execution context) ------------------------
+	UFUNCTION(Server, Reliable)
+	void Server_ClientFinishedExecutionContext(AVornicController* Controller, bool bSuccess, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_AfterScreenshot(AVornicController* Controller, const FString& FileName, bool bSuccess, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_AfterStopRecrding(AVornicController* Controller, const FString& FileName, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_AfterStartRecording(bool bSuccess, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_AfterUploadMediaExecution(const FVornicLuaHttpRequestData& RequestData, bool bSuccess, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_ShareBackExecution(bool bSuccess, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_AfterSaveExcution(AVornicController* Controller, bool bSuccess, int64 InContextID);
+
+	// Keys, search panel, notes ---------------------------------------------------------------------
+	UFUNCTION(Server, Reliable)
+	void Server_OnAnyKeyReleased(const FString& KeyName, AVornicController* User);
+	UFUNCTION(Server, Reliable)
+	void Server_OnKeyPressed(const FString& KeyName, AVornicController* User);
+	UFUNCTION(Server, Reliable)
+	void Server_SearchVisiblity(const TArray<AVornicTransformNode*>& SelectedNodes, bool bEnabled);
+	UFUNCTION(Server, Reliable)
+	void Server_SearchIsloate(const TArray<AVornicTransformNode*>& Nodes, bool bVisible);
+	UFUNCTION(Server, Reliable)
+	void Server_ViewNote(AVornicController* ThePlayer, FVector Location, FRotator Rotation);
+
+	// Room-wide switches and the host's AI key (host only) -------------------------------------------
+	UFUNCTION(Server, Reliable)
+	void Server_SetHostOpenAIApiKey(const FString& ApiKey);
+	UFUNCTION(Server, Reliable)
+	void Server_ToggleClientsMic(bool bEnabled);
+	UFUNCTION(Server, Reliable)
+	void Server_ToggleClientsControl(bool bEnabled);
+
+	// Materials and the environment ---------------------------------------------------------------------
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialAlpha(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetSceneLightsPowerFactor(float InPowerFactor);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetRenderInfo(const FVornicRenderInfo& RenderInfo);
+
+	// In-world panels ----------------------------------------------------------------------------------
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_ShowMessageBox(AVornicMessageBoxGUIActor* MsgBox, bool bShow);
+	UFUNCTION(Server, Reliable)
+	void Server_DestroyWebBrowser(AVornicWebBrowserGUIActor* GUI);
+	UFUNCTION(Server, Reliable)
+	void Server_ClickDynamicMenuItem(AVornicDynamicMenuGUIActor* InDynamicMenu, const FString& ItemID, AVornicController* User);
+	UFUNCTION(Server, Reliable)
+	void Server_ShowDynamicMenu(AVornicDynamicMenuGUIActor* InDynamicMenu, bool bShow);
+
+	// AI agents ---------------------------------------------------------------------------------------
+	UFUNCTION(Server, Reliable)
+	void Server_AIAgentSendMessage(const FString& AIAgentName, const FString& Value);
+
+	// Broadcasts a key event for a user; a named key without a live user is dropped.
+	static bool BroadcastKeyEvent(FVornicKeyEvent& Event, const FString& KeyName, AVornicController* User);
+
+	// Text of a numeric text field: decimal digits and the first "." only.
+	static FString FilterNumericText(const FString& Text);
+
+	// The controller this relay belongs to (the player every call acts for).
+	AVornicController* GetOwningController() const;
+	// The owning player may use the room-wide switches: the standalone player, the listen server's
+	// own player or the session's host.
+	bool IsOwnerHost() const;
+
+private:
+	AVornicViewerGameState* GetViewerGameState() const;
+	AVornicViewerGameMode* GetViewerGameMode() const;
+	// The Lua execution manager of the world's event manager, null when either is missing.
+	UVornicLuaExecutionManager* GetLuaExecutionManager() const;
+	// The execution manager when this relay's player may report for the context, else null.
+	UVornicLuaExecutionManager* AcceptResult(int64 InContextID, const TCHAR* CallName) const;
+};

@@ -1,0 +1,189 @@
+// The plain mesh data the reader makes for each 3D object: position, tangent, UV and index tables,
+// rig weights and morph targets, and the geometry that holds them. Buffers are CPU arrays here.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Data/VornicEntity.h"
+#include "Templates/Function.h"
+
+// Position table (entity type 30): one float triple a vertex and the bounding box of the positions.
+class VORNICRIZIZIRI_API FVornicPositionTable : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 30; }
+	void Init(uint32 Count, bool bKeepCpuCopy = true);
+	uint32 GetNumVertices() const { return uint32(Positions.Num()); }
+	// No bounds check: callers stay below the vertex count.
+	FVector3f& operator[](uint32 Index) { return Positions.GetData()[Index]; }
+	const FVector3f& operator[](uint32 Index) const { return Positions.GetData()[Index]; }
+	// Recomputes the bounding box from the positions.
+	void UpdateBounds();
+	void InitRHI() {}
+
+	FVector BoundsMin = FVector::ZeroVector;
+	FVector BoundsMax = FVector::ZeroVector;
+	bool bBoundsValid = false;
+
+private:
+	TArray<FVector3f> Positions;
+};
+
+// Packed normal: four signed bytes, each component scaled by 127.
+struct FVornicPackedNormal
+{
+	int8 X = 0;
+	int8 Y = 0;
+	int8 Z = 0;
+	int8 W = 127;
+};
+
+// Tangent table (entity type 33): per vertex tangent X, then tangent Z (the normal).
+class VORNICRIZIZIRI_API FVornicTangentsTable : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 33; }
+	void Init(uint32 Count, bool bKeepCpuCopy = true);
+	uint32 GetNumVertices() const { return uint32(TangentZ.Num()); }
+	void SetTangent(uint32 Index, const FVornicPackedNormal& InTangentZ, const FVornicPackedNormal& InTangentX);
+	// The packed tangent Z (the normal) of a vertex; no bounds check.
+	const FVornicPackedNormal& operator[](uint32 Index) const { return TangentZ.GetData()[Index]; }
+	const FVornicPackedNormal& GetTangentX(uint32 Index) const { return TangentX.GetData()[Index]; }
+	void InitRHI() {}
+
+	bool bNormalsFixPending = true;
+
+private:
+	TArray<FVornicPackedNormal> TangentX;
+	TArray<FVornicPackedNormal> TangentZ;
+};
+
+struct FVornicUVsChannelInfo
+{
+	FString Name;
+	FVornicGUID Guid;
+};
+
+// UV table (entity type 31): per vertex one float pair per channel, interleaved by vertex.
+class VORNICRIZIZIRI_API FVornicUVsTable : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 31; }
+	// Every pair starts at (0, 0); false when Count x Channels is too large.
+	bool Init(uint32 Count, uint32 Channels, bool bKeepCpuCopy = true);
+	uint32 GetNumVertices() const { return NumVertices; }
+	uint32 GetNumChannels() const { return uint32(Channels.Num()); }
+	// Ignores a vertex or channel out of range.
+	void SetUV(uint32 Channel, uint32 Vertex, FVector2f UV);
+	// (0, 0) out of range.
+	FVector2f GetUV(uint32 Channel, uint32 Vertex) const;
+	// The channel's record; callers stay below the channel count.
+	FVornicUVsChannelInfo& GetChannelInfo(int32 Channel) { return Channels[Channel]; }
+	void InitRHI() {}
+
+private:
+	uint32 NumVertices = 0;
+	TArray<FVector2f> UVs;
+	TArray<FVornicUVsChannelInfo> Channels;
+};
+
+// Index table (entity type 32): 32-bit triangle indices.
+class VORNICRIZIZIRI_API FVornicIndexTable : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 32; }
+	void Init(uint32 Count, bool bKeepCpuCopy = true);
+	uint32 GetNumIndices() const { return uint32(Indices.Num()); }
+	// The index buffer; null before Init.
+	const TArray<uint32>* GetBuffer() const { return bInitialised ? &Indices : nullptr; }
+	// No bounds check: callers stay below the count.
+	uint32& operator[](uint32 Index) { return Indices.GetData()[Index]; }
+	uint32 operator[](uint32 Index) const { return Indices.GetData()[Index]; }
+	void InitRHI() {}
+
+private:
+	TArray<uint32> Indices;
+	bool bInitialised = false;
+};
+
+// Per-vertex joint weights of a rigged mesh.
+class VORNICRIZIZIRI_API FVornicRigGeometryTable : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 41; }
+	void SetWeight(uint32 Vertex, const FVornicGUID& Joint, double Weight);
+	// Every vertex index that carries a weight.
+	TSet<uint32> GetAllVerticesIndex() const;
+	// The vertex's joint weights, null when it has none.
+	const TMap<FVornicGUID, double>* GetWeightsForVertex(uint32 Vertex) const { return Weights.Find(Vertex); }
+
+private:
+	TMap<uint32, TMap<FVornicGUID, double>> Weights;
+};
+
+// One vertex move of a morph target.
+struct FVornicMorphDelta
+{
+	FVector3f PositionDelta = FVector3f::ZeroVector;
+	FVector3f TangentZDelta = FVector3f::ZeroVector;
+	uint32 SourceIdx = 0;
+};
+
+// One morph target (entity type 40).
+class VORNICRIZIZIRI_API FVornicMorphingTarget : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 40; }
+	void SetMorphingTargetData(uint32 InIndex, double InWeight, TArray<FVornicMorphDelta>&& InDeltas);
+	// Stores the weight and tells the bound listener (index, weight).
+	void UpdateWeight(double InWeight);
+	const TArray<FVornicMorphDelta>& GetMorphTargetDeltas() const { return Deltas; }
+	uint32 GetIndex() const { return Index; }
+	double GetWeight() const { return Weight; }
+
+	TFunction<void(uint32, double)> OnWeightChanged;
+
+private:
+	uint32 Index = 0;
+	double Weight = 0.0;
+	TArray<FVornicMorphDelta> Deltas;
+};
+
+// The morph targets of a mesh by target index.
+class VORNICRIZIZIRI_API FVornicMorphingTable : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 39; }
+	void AddMorphTarget(const TSharedPtr<FVornicMorphingTarget>& Target);
+	FVornicMorphingTarget* GetMorphTarget(uint32 Index) const;
+	int32 GetNumMorphTargets() const { return Targets.Num(); }
+
+private:
+	TMap<uint32, TSharedPtr<FVornicMorphingTarget>> Targets;
+};
+
+// The geometry of one mesh section: shared tables, each null when absent.
+class VORNICRIZIZIRI_API FVornicGeometry : public IVornicObject
+{
+public:
+	int32 GetEntityType() const override { return 35; }
+
+	// The position table's vertex count, 0 without one.
+	uint32 GetNumVertices() const { return PositionTable ? PositionTable->GetNumVertices() : 0; }
+	// The index table's entry count (three per triangle), 0 without one.
+	uint32 GetNumIndices() const { return IndexTable ? IndexTable->GetNumIndices() : 0; }
+	// True when position and index tables exist and neither is empty.
+	bool IsValidGeometry() const { return GetNumVertices() > 0 && GetNumIndices() > 0; }
+
+	// Gives every vertex the default basis: tangent X (0, 127, 0, 127), tangent Z (0, 0, 127, 127).
+	static void GenerateZeroNormals(FVornicTangentsTable* Tangents, int32 Count);
+	// Sets every UV of the channel to (0, 0).
+	static void GenerateZeroUVs(int32 Channel, FVornicUVsTable* UVs);
+
+	TSharedPtr<FVornicPositionTable> PositionTable;
+	TSharedPtr<FVornicTangentsTable> TangentsTable;
+	TSharedPtr<FVornicUVsTable> UVsTable;
+	TSharedPtr<FVornicIndexTable> IndexTable;
+	TSharedPtr<FVornicRigGeometryTable> RigGeometryTable;
+	TSharedPtr<FVornicMorphingTable> MorphingTable;
+	FBox LocalBox = FBox(ForceInit);
+};

@@ -1,0 +1,59 @@
+// The server's book of execution contexts that wait for work done elsewhere: which client a
+// context's work was sent to, and how each context finished (on the server with its output values,
+// or on a client), handed on to the common finish handler.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicLuaExecutionManager.generated.h"
+
+class AVornicController;
+class AVornicEventManager;
+
+// How an execution context finished.
+struct FVornicFinishedExecution
+{
+	int64 ContextID = -1;
+	bool bSuccess = false;
+	// Set when a client finished it; empty for the server's own finish.
+	TWeakObjectPtr<AVornicController> Controller;
+	bool bByClient = false;
+	TArray<FVornicDynamicDataPtr> Outputs;
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnExecutionFinished, const FVornicFinishedExecution&);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicLuaExecutionManager : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// The manager of an event manager (made on first use, with the event manager as its outer).
+	static UVornicLuaExecutionManager* Get(AVornicEventManager* EventManager);
+
+	// Records that the work of a context was handed to that client: only its report is taken.
+	void ExpectClientResult(int64 ContextID, AVornicController* Controller);
+	// A client's report for a context is taken when the context's work went to that client. A
+	// negative id names no context and is passed on.
+	bool IsResultAccepted(int64 ContextID, const AVornicController* Controller) const;
+
+	// Records that a client finished the context and hands it to the finish handler.
+	void ClientFinishedExecutionContext(AVornicController* Controller, bool bSuccess, int64 InContextID);
+	// Records that the server finished the context with these outputs and hands it on.
+	void ServerFinishedExecutionContext(bool bSuccess, TArray<FVornicDynamicDataPtr> Outputs, int64 InContextID);
+
+	// The last finish recorded for a context, null when none.
+	const FVornicFinishedExecution* FindFinished(int64 ContextID) const { return Finished.Find(ContextID); }
+
+	// The common finish handler: the graph or script continues from here.
+	FVornicOnExecutionFinished OnExecutionFinished;
+
+private:
+	void Finish(FVornicFinishedExecution Record);
+
+	TMap<int64, TWeakObjectPtr<AVornicController>> ExpectedClients;
+	TMap<int64, FVornicFinishedExecution> Finished;
+};

@@ -1,0 +1,61 @@
+// A world's collaboration room session as the scene code sees it: whether it is active, the results
+// the room is owed for execution contexts, and the local scene changes reported to the room.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Templates/Function.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicCollabSceneSession.generated.h"
+
+class AVornicTransformNode;
+
+// A local change of a node reported to the room.
+struct FVornicCollabNodeReport
+{
+	FString Kind;
+	TWeakObjectPtr<AVornicTransformNode> Node;
+	bool bValue = false;
+};
+
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnOwedResultSettled, int64, const TSharedRef<FJsonObject>&);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicCollabSceneSession : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// The session of the context's world when it is active, else null.
+	static UVornicCollabSceneSession* GetActive(const UObject* Context);
+	// The session of the context's world when it is active or waits for its room connection.
+	static UVornicCollabSceneSession* GetRoomResults(const UObject* Context);
+
+	// Notes that the room waits for the result of this key.
+	void OweResult(int64 Key) { OwedResults.Add(Key); }
+	bool IsResultOwed(int64 Key) const { return OwedResults.Contains(Key); }
+	// Fills and sends the result owed for the key, then forgets the debt; nothing when none is owed.
+	void SettleOwedResult(int64 Key, TFunctionRef<void(FJsonObject&)> Fill);
+
+	void NotifyGlow(AVornicTransformNode* Node, bool bGlow) { Report(TEXT("glow"), Node, bGlow); }
+	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable) { Report(TEXT("grab"), Node, bGrabbable); }
+	void NotifyVisibility(AVornicTransformNode* Node, bool bVisible) { Report(TEXT("vis"), Node, bVisible); }
+	const TArray<FVornicCollabNodeReport>& GetNodeReports() const { return NodeReports; }
+
+	bool bActive = false;
+	bool bPendingRoomConnection = false;
+	// True when the local machine hosts the room or is in no room; a client of a networked
+	// session is in its server's room without hosting it.
+	static bool IsRoomHostOrSolo(const UObject* WorldContext);
+	bool bIsRoomHost = false;
+	// The results sent to the room, by key.
+	FVornicOnOwedResultSettled OnOwedResultSettled;
+
+private:
+	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
+	void Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue);
+
+	TSet<int64> OwedResults;
+	TArray<FVornicCollabNodeReport> NodeReports;
+};

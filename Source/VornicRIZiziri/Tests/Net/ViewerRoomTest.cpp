@@ -1,0 +1,298 @@
+// A listen server and two clients on the in-process loopback: players join with their login
+// options, report their reading of the scene, are released together or by late join, and use the
+// relays of their own controllers.
+#include "../Play/PlayTestWorld.h"
+
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
+#include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "System/VornicRIZiziriTypes.h"
+#include "GameNetDriver.h"
+#include "Tests/NetTestSession.h"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
+	constexpr int32 HostIndex = 0;
+	constexpr int32 Ada = 1;
+	constexpr int32 Bob = 2;
+
+	// Client 0 hosts the room as a listen server with a scene to read; clients 1 and 2 join it.
+	class ViewerRoomTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			UsePrivateFolders();
+			SavedPort = FURL::UrlConfigPort;
+			static int32 NextPort = 17961;
+			const int32 Port = NextPort++;
+			FURL::UrlConfigPort = Port;
+			FNetTestSession::FOptions Options;
+			Options.Map = SceneMap;
+			Options.NumClients = 3;
+			Options.bStartServer = false;
+			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
+			Session = std::make_unique<FNetTestSession>(Options);
+			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
+			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
+			ASSERT_NE(HostInstance, nullptr);
+			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
+			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
+			Session->Tick();
+			Host = Session->GetClientWorld(HostIndex);
+			ASSERT_NE(Host, nullptr);
+			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
+			GameMode = Host->GetAuthGameMode<AVornicViewerGameMode>();
+			ASSERT_NE(GameMode, nullptr);
+			GameState = Host->GetGameState<AVornicViewerGameState>();
+			ASSERT_NE(GameState, nullptr);
+			Main = GameMode->MainDocNode;
+			ASSERT_NE(Main, nullptr);
+			UVornicPackage* Package = GameState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
+			ASSERT_NE(Package, nullptr);
+			Package->SetDocumentNode(Main);
+			// A game state spawned while the map's actors are being initialised is left out of
+			// that pass by the engine's map loading; finish it as the loading would.
+			if (!GameState->IsActorInitialized())
+			{
+				GameState->InitializeForPlay();
+			}
+			if (!GameState->HasActorBegunPlay())
+			{
+				GameState->DispatchBeginPlay();
+			}
+			ASSERT_NE(GameState->EventManagerActor, nullptr);
+			HostPlayer = Cast<AVornicController>(Session->GetClientGameInstance(HostIndex)->GetFirstGamePlayer()->PlayerController);
+			ASSERT_NE(HostPlayer, nullptr);
+		}
+
+		void TearDown() override
+		{
+			// The session does not shut its game instances down; the viewer's subsystems (tickers,
+			// workers) must stop before the instances go.
+			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
+			{
+				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
+				{
+					Instance->Shutdown();
+				}
+			}
+			Session.reset();
+			FURL::UrlConfigPort = SavedPort;
+			ResetEngineExitRequest();
+		}
+
+		UGameNetDriver* HostDriver() const { return Session->GetClientNetDriver(HostIndex); }
+		AVornicController* ClientPlayer(int32 Index) const { return Cast<AVornicController>(Session->GetClientController(Index)); }
+		// The host's controller of a joined client.
+		AVornicController* ServerPlayer(int32 Index) const
+		{
+			UGameNetDriver* Driver = Session->GetClientNetDriver(Index);
+			AVornicController* Client = ClientPlayer(Index);
+			return Driver && Client ? Cast<AVornicController>(HostDriver()->GetObjectFromNetGUID(Driver->GetNetGUID(Client))) : nullptr;
+		}
+		// A joined client's copy of a host object.
+		template <typename T>
+		T* CopyOn(int32 Index, const T* HostObject) const
+		{
+			UGameNetDriver* Driver = Session->GetClientNetDriver(Index);
+			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
+			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
+		}
+
+		// The client reports its reading of the main document through its own controller.
+		void Report(int32 Index, EVornicDocumentNodeState State)
+		{
+			AVornicDocumentNode* Copy = CopyOn(Index, Main);
+			ASSERT_NE(Copy, nullptr);
+			ClientPlayer(Index)->Server_NotifyDocumentState(Copy, State);
+		}
+
+		std::unique_ptr<FNetTestSession> Session;
+		int32 SavedPort = 0;
+		UWorld* Host = nullptr;
+		AVornicViewerGameMode* GameMode = nullptr;
+		AVornicViewerGameState* GameState = nullptr;
+		AVornicDocumentNode* Main = nullptr;
+		AVornicController* HostPlayer = nullptr;
+	};
+}
+
+TEST_F(ViewerRoomTest, PlayersJoinReadAndAreReleasedTogetherOrLate)
+{
+	// Login options reach the server's player state and controller; a guest cannot make itself host.
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada?Color=00FF00?PublicId=7?Mech?bIsHost")));
+	AVornicController* AdaOnServer = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnServer, nullptr);
+	const AVornicPlayerState* AdaState = AdaOnServer->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(AdaState, nullptr);
+	EXPECT_EQ(AdaState->GetPlayerName(), TEXT("Ada"));
+	EXPECT_EQ(AdaState->PlayerColor, FColor(0, 255, 0, 255));
+	EXPECT_EQ(AdaState->PublicID, 7);
+	EXPECT_FALSE(AdaState->bIsHost);
+	EXPECT_EQ(AdaOnServer->GetMultiPlayerNavigationModeOption(), ENavigationMode::eMechanical);
+	EXPECT_TRUE(GameMode->JoiningControllers.Contains(AdaOnServer));
+	// The listen server's own player is the host.
+	ASSERT_NE(HostPlayer->GetPlayerState<AVornicPlayerState>(), nullptr);
+	EXPECT_TRUE(HostPlayer->GetPlayerState<AVornicPlayerState>()->bIsHost);
+	// What the client sees of itself and of the room.
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada) && ClientPlayer(Ada)->PlayerState; }));
+	EXPECT_EQ(ClientPlayer(Ada)->PlayerState->GetPlayerName(), TEXT("Ada"));
+	EXPECT_EQ(ClientPlayer(Ada)->GetMultiPlayerNavigationModeOption(), ENavigationMode::eMechanical);
+	AVornicViewerGameState* AdaGameState = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>();
+	ASSERT_NE(AdaGameState, nullptr);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaGameState->EventManagerActor != nullptr; }));
+	EXPECT_EQ(AdaGameState->EventManagerActor, CopyOn(Ada, GameState->EventManagerActor));
+
+	// Reports of the reading reach the server's document under each player's id.
+	Report(Ada, EVornicDocumentNodeState::eReading);
+	Session->TickFrames(2);
+	EXPECT_EQ(Main->GetPlayerDocState(AdaOnServer->GetPlayerID()), EVornicDocumentNodeState::eReading);
+	Report(Ada, EVornicDocumentNodeState::eLoaded);
+	HostPlayer->Server_NotifyDocumentState(Main, EVornicDocumentNodeState::eLoaded);
+	Session->TickFrames(2);
+	EXPECT_EQ(Main->GetPlayerDocState(AdaOnServer->GetPlayerID()), EVornicDocumentNodeState::eLoaded);
+	EXPECT_FALSE(ClientPlayer(Ada)->IsJoinFinished());
+
+	// The scene is read and started: the host and Ada are released together.
+	Main->OnReadSuccess(FVornicReaderEventData());
+	GameMode->ServerStartScene();
+	ASSERT_EQ(GameMode->ServerSceneState, 3);
+	EXPECT_EQ(GameMode->NumJoinedClients, 2);
+	EXPECT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada)->IsJoinFinished() && AdaGameState->IsLoadingStateEnded(); }));
+	EXPECT_TRUE(HostPlayer->IsJoinFinished());
+	// Once both have their navigation the scene starts on every machine.
+	HostPlayer->Server_SetNavigationType(ENavigationMode::eDesktop);
+	EXPECT_FALSE(GameState->IsSceneStarted());
+	ClientPlayer(Ada)->Server_SetNavigationType(ENavigationMode::eDesktop);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaGameState->IsSceneStarted(); }));
+	EXPECT_TRUE(GameState->IsSceneStarted());
+
+	// The host takes control away and opens the microphones through its relay; Ada loses control.
+	HostPlayer->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
+	HostPlayer->GetGlobalRpcCaller()->Server_ToggleClientsMic(true);
+	EXPECT_FALSE(GameMode->bPlayersControlEnabled);
+	EXPECT_TRUE(GameMode->bPlayersMicEnabled);
+	EXPECT_TRUE(Session->TickUntil([&] { return !ClientPlayer(Ada)->IsInteractionEnabled(); }));
+	EXPECT_TRUE(HostPlayer->IsInteractionEnabled());
+
+	// Bob joins late: once he has read the scene he is released with the room's switches.
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob?VR")));
+	AVornicController* BobOnServer = ServerPlayer(Bob);
+	ASSERT_NE(BobOnServer, nullptr);
+	EXPECT_EQ(BobOnServer->GetMultiPlayerNavigationModeOption(), ENavigationMode::eVR);
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Bob, Main) != nullptr; }));
+	EXPECT_FALSE(ClientPlayer(Bob)->IsJoinFinished());
+	Report(Bob, EVornicDocumentNodeState::eLoaded);
+	EXPECT_TRUE(Session->TickUntil([&] { return ClientPlayer(Bob)->IsJoinFinished(); }));
+	// The late join applied the room's switches: no control, microphone on.
+	EXPECT_TRUE(Session->TickUntil([&] { return !BobOnServer->IsInteractionEnabled() && !ClientPlayer(Bob)->IsInteractionEnabled(); }));
+	EXPECT_TRUE(BobOnServer->IsMicEnabled());
+}
+
+TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	AVornicController* AdaOnServer = ServerPlayer(Ada);
+	AVornicController* BobOnServer = ServerPlayer(Bob);
+	ASSERT_TRUE(AdaOnServer && BobOnServer);
+	UVornicGlobalRpcCaller* AdaRelay = ClientPlayer(Ada)->GetGlobalRpcCaller();
+	UVornicGlobalRpcCaller* BobRelay = ClientPlayer(Bob)->GetGlobalRpcCaller();
+	ASSERT_TRUE(AdaRelay && BobRelay);
+	// Each client's relay is its copy of the relay on its controller; no client has another's.
+	EXPECT_EQ(CopyOn(Ada, AdaOnServer->GetGlobalRpcCaller()), AdaRelay);
+	EXPECT_EQ(CopyOn(Ada, BobOnServer->GetGlobalRpcCaller()), nullptr);
+	EXPECT_EQ(CopyOn(Bob, HostPlayer->GetGlobalRpcCaller()), nullptr);
+
+	// A guest's room-wide switch arrives but is refused.
+	GameMode->bPlayersControlEnabled = true;
+	AdaRelay->Server_ToggleClientsControl(false);
+	Session->TickFrames(3);
+	EXPECT_TRUE(GameMode->bPlayersControlEnabled);
+	EXPECT_TRUE(BobOnServer->IsInteractionEnabled());
+
+	// The host's light factor reaches the clients through the replicated scene manager.
+	HostPlayer->GetGlobalRpcCaller()->Server_SetSceneLightsPowerFactor(0.25f);
+	UVornicViewerSceneManager* AdaScene = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>()->GetSceneManager();
+	ASSERT_NE(AdaScene, nullptr);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaScene->AppliedSceneLightsPowerFactor == 0.25f; }));
+
+	// A key event names the sender's own player whatever the call says.
+	TArray<AVornicController*> KeyUsers;
+	FDelegateHandle Handle = AVornicController::OnKeyReleased.AddLambda([&](const FString&, AVornicController* User) { KeyUsers.Add(User); });
+	AdaRelay->Server_OnAnyKeyReleased(TEXT("Space"), nullptr);
+	Session->TickFrames(2);
+	AVornicController::OnKeyReleased.Remove(Handle);
+	EXPECT_EQ(KeyUsers, (TArray<AVornicController*>{AdaOnServer}));
+
+	// A screenshot was asked of Bob: Ada's report for it is refused, Bob's is taken.
+	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(GameState->EventManagerActor);
+	ASSERT_NE(Manager, nullptr);
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(GameState);
+	Room->bActive = true;
+	Room->OweResult(42);
+	TArray<FString> Settled;
+	Room->OnOwedResultSettled.AddLambda([&](int64, const TSharedRef<FJsonObject>& Result) { Settled.Add(Result->GetStringField(TEXT("file"))); });
+	Manager->ExpectClientResult(42, BobOnServer);
+	AdaRelay->Server_AfterScreenshot(ClientPlayer(Ada), TEXT("/shots/fake.png"), true, 42);
+	Session->TickFrames(2);
+	EXPECT_EQ(Manager->FindFinished(42), nullptr);
+	EXPECT_TRUE(Room->IsResultOwed(42));
+	BobRelay->Server_AfterScreenshot(ClientPlayer(Bob), TEXT("/shots/bob.png"), true, 42);
+	ASSERT_TRUE(Session->TickUntil([&] { return Manager->FindFinished(42) != nullptr; }));
+	EXPECT_TRUE(Manager->FindFinished(42)->bSuccess);
+	EXPECT_EQ(Settled, (TArray<FString>{TEXT("/shots/bob.png")}));
+}
+
+TEST_F(ViewerRoomTest, ClientsDriveServerOwnedPanelsThroughTheirRelays)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	AVornicMessageBoxGUIActor* Box = Host->SpawnActor<AVornicMessageBoxGUIActor>();
+	AVornicDynamicMenuGUIActor* Menu = Host->SpawnActor<AVornicDynamicMenuGUIActor>();
+	AVornicWebBrowserGUIActor* Browser = Host->SpawnActor<AVornicWebBrowserGUIActor>();
+	UVornicDynamicMenuItem* Go = NewObject<UVornicDynamicMenuItem>(Menu);
+	Go->ItemID = TEXT("go");
+	Menu->Items.Add(Go);
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Box) && CopyOn(Bob, Box) && CopyOn(Bob, Menu) && CopyOn(Ada, Browser) && CopyOn(Bob, Browser); }));
+
+	// Ada opens the box: the server's replicated state and every machine's box follow.
+	ClientPlayer(Ada)->GetGlobalRpcCaller()->Server_ShowMessageBox(CopyOn(Ada, Box), true);
+	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Box)->IsMessageBoxShown() && CopyOn(Bob, Box)->IsMessageBoxShown(); }));
+	EXPECT_TRUE(Box->RepProperties.bShow);
+	EXPECT_TRUE(Box->IsMessageBoxShown());
+
+	// Bob shows the menu and clicks a row; the click is his whoever the call names; unknown rows do nothing.
+	TArray<FString> Clicks;
+	FDelegateHandle Handle = AVornicDynamicMenuGUIActor::StaticDynamicMenuItemClicked.AddLambda(
+		[&](AVornicDynamicMenuGUIActor* Clicked, UVornicDynamicMenuItem* Item, AVornicController* User) {
+			Clicks.Add(FString::Printf(TEXT("%s:%s:%s"), Clicked == Menu ? TEXT("menu") : TEXT("?"), *Item->ItemID, User == ServerPlayer(Bob) ? TEXT("bob") : TEXT("?")));
+		});
+	UVornicGlobalRpcCaller* BobRelay = ClientPlayer(Bob)->GetGlobalRpcCaller();
+	BobRelay->Server_ShowDynamicMenu(CopyOn(Bob, Menu), true);
+	BobRelay->Server_ClickDynamicMenuItem(CopyOn(Bob, Menu), TEXT("nope"), nullptr);
+	BobRelay->Server_ClickDynamicMenuItem(CopyOn(Bob, Menu), TEXT("go"), ClientPlayer(Bob));
+	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Menu) && CopyOn(Ada, Menu)->IsDynamicMenuShown(); }));
+	AVornicDynamicMenuGUIActor::StaticDynamicMenuItemClicked.Remove(Handle);
+	EXPECT_TRUE(Menu->IsDynamicMenuShown());
+	EXPECT_EQ(Clicks, (TArray<FString>{TEXT("menu:go:bob")}));
+
+	// Ada closes the web panel: it goes on the server and on both clients.
+	TWeakObjectPtr<AVornicWebBrowserGUIActor> BobsPanel(CopyOn(Bob, Browser));
+	TWeakObjectPtr<AVornicWebBrowserGUIActor> HostPanel(Browser);
+	ClientPlayer(Ada)->GetGlobalRpcCaller()->Server_DestroyWebBrowser(CopyOn(Ada, Browser));
+	EXPECT_TRUE(Session->TickUntil([&] {
+		return (!HostPanel.IsValid() || HostPanel->IsActorBeingDestroyed()) && (!BobsPanel.IsValid() || BobsPanel->IsActorBeingDestroyed());
+	}));
+}
