@@ -305,13 +305,14 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 	const SmallIntArray& eb = m_vertices[static_cast<size_t>(b)].edges;
 	if (ea.Size() == 0)
 		return false;
-	std::set<int> around;
+	// The endpoints and their neighbours, each once (a small list: valences are low).
+	SmallIntArray around;
 	int between = -1;
 	for (int i = 0; i < ea.Size(); ++i)
 	{
 		const MDEdge& e = m_edges[static_cast<size_t>(ea[i])];
 		const int x = e.first == a ? e.second : e.first;
-		around.insert(x);
+		around.Insert(x);
 		if (x == b)
 		{
 			between = ea[i];
@@ -321,12 +322,12 @@ bool MeshDecimator::ManifoldConstraint(int a, int b) const
 		{
 			const MDEdge& f = m_edges[static_cast<size_t>(eb[j])];
 			const int y = f.first == b ? f.second : f.first;
-			around.insert(y);
+			around.Insert(y);
 			if (x == y && GetTriangle(a, b, x) < 0)
 				return false;
 		}
 	}
-	if (around.size() < 5)
+	if (around.Size() < 5)
 		return false;
 	const bool edgeIsBoundary = between >= 0 ? IsBoundaryEdge(a, b) >= 0 : false;
 	if (IsBoundaryVertex(a) && IsBoundaryVertex(b) && !edgeIsBoundary)
