@@ -139,8 +139,17 @@ TEST(ShowroomNetworkClientBus, DownloadsWithCredentialsAndPort)
 	EXPECT_EQ(listener.lines, (QStringList {"download " + target + " Downloading", "download " + target + " Finished"}));
 	EXPECT_EQ(listener.lastDone, payload.size());
 	EXPECT_EQ(ReadFile(target), payload);
-	ASSERT_FALSE(server.requests.isEmpty());
-	EXPECT_EQ(server.requests.last().header("Authorization"), "Basic " + QByteArray("ann:pw").toBase64());
+	// Only this test's own requests count: a port of the loopback host can be reached by a stray
+	// request of another test process that used it before.
+	auto own = [&server](const char* path) {
+		QList<LocalRequest> list;
+		for (const LocalRequest& request : server.requests)
+			if (request.path == path)
+				list.append(request);
+		return list;
+	};
+	ASSERT_FALSE(own("/private").isEmpty());
+	EXPECT_EQ(own("/private").last().header("Authorization"), "Basic " + QByteArray("ann:pw").toBase64());
 
 	// A user name without a password sends no credentials.
 	CVornicNetworkClientManager::getInstance()->getNetworkAccessManager()->clearAccessCache();
@@ -151,7 +160,7 @@ TEST(ShowroomNetworkClientBus, DownloadsWithCredentialsAndPort)
 	WaitFor(listener, {"download " + target + " Finished", "error"});
 	EXPECT_EQ(listener.lines.filter("error"),
 		QStringList {QString("error %1 %2").arg(CVornicNetworkError::eNetworkErrorType_AUTHENTICATION_REQUIRED).arg(target)});
-	for (const LocalRequest& request : server.requests)
+	for (const LocalRequest& request : own("/private"))
 		EXPECT_TRUE(request.header("Authorization").isEmpty());
 
 	// The message's port replaces the URL's.
