@@ -121,6 +121,15 @@ FNetTestSession::~FNetTestSession()
 			}
 		}
 	}
+	// Subsystems (tickers, workers) stop before the instances go. An instance that a test already
+	// shut down has no world context left and is not shut down again.
+	for (UGameInstance* Instance : All)
+	{
+		if (Instance != nullptr && Instance->GetWorldContext() != nullptr)
+		{
+			Instance->Shutdown();
+		}
+	}
 	for (UGameInstance* Instance : All)
 	{
 		if (Instance != nullptr)

@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "System/VornicViewerGameMode.h"
+#include "System/VornicViewerGameState.h"
 
 AVornicDocumentNode* AVornicDocumentNode::SpawnNode(UWorld* World, bool bMain)
 {
@@ -66,6 +67,12 @@ void AVornicDocumentNode::OnReadSuccess(const FVornicReaderEventData& Data)
 {
 	ServerDocState = EVornicDocumentNodeState::eLoaded;
 	UpdateServerDocState();
+	// The game state opens the scene from the reader's record; then whoever bound the delegate hears.
+	UWorld* World = GetWorld();
+	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->OnSceneOpen(Data);
+	}
 	ReadSuccessDelegate.ExecuteIfBound(Data);
 }
 

@@ -4,6 +4,7 @@
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "DocumentWriter/VornicProtobufWriter.h"
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -1028,6 +1029,16 @@ void AVornicViewerGameMode::FocusResult(int32 Index)
 			}
 		}
 	}
+}
+
+void AVornicViewerGameMode::SaveScene(FString Path, AVornicViewerGameState* GameState) const
+{
+	if (Path.IsEmpty())
+	{
+		return;
+	}
+	// The writer does the whole write in its constructor.
+	const VornicProtobufWriter Writer(MoveTemp(Path), GameState ? GameState->GetWorld() : nullptr, GameState);
 }
 
 // Learning launch ----------------------------------------------------------------------------------

@@ -531,8 +531,13 @@ void AVornicViewerGameState::OpenModelWithModelData(FExternalModelData Data)
 
 void AVornicViewerGameState::SaveLevel(FString Argument)
 {
-	// Saving belongs to the game mode's scene writer, which this build does not have yet.
-	UE_LOG(LogVornicSceneOpen, Warning, TEXT("Saving the scene is not available (%s)"), *Argument);
+	// Scripts reach this too: only files inside the package and data folders are written (the
+	// writer checks the location).
+	UWorld* World = GetWorld();
+	if (const AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
+	{
+		GameMode->SaveScene(MoveTemp(Argument), this);
+	}
 }
 
 void AVornicViewerGameState::ImportLevel(FString Argument, AVornicController* Controller)

@@ -136,6 +136,8 @@ public:
 	// Fades every 3D object node outside the result's subtree to alpha 0.15.
 	UFUNCTION(Exec)
 	void FocusResult(int32 Index);
+	// Writes the game state's scene to Path as a scene document; an empty path writes nothing.
+	void SaveScene(FString Path, AVornicViewerGameState* GameState) const;
 	UFUNCTION(Exec)
 	void ServerLoadLevel(const FString& ScenePath);
 	UFUNCTION(Exec)
