@@ -28,20 +28,6 @@ namespace
 		return std::string(TCHAR_TO_UTF8(*Text));
 	}
 
-	bool IsInsideFolder(const FString& Path, FString Folder)
-	{
-		if (Folder.IsEmpty())
-		{
-			return false;
-		}
-		FPaths::NormalizeFilename(Folder);
-		while (Folder.EndsWith(TEXT("/")))
-		{
-			Folder.LeftChopInline(1);
-		}
-		return !Folder.IsEmpty() && Path.StartsWith(Folder + TEXT("/"), ESearchCase::CaseSensitive);
-	}
-
 	// Live matrix (row-vector form, translation in the last row) to the document's matrix: its
 	// transpose with the first axis mirrored; the bottom row is not mirrored.
 	void WriteMatrix(const FMatrix& M, VornicProtoBuf::Matrix& Out)
@@ -224,31 +210,7 @@ FString VornicProtobufWriter::RemapGuid(const FVornicGUID& Guid)
 
 bool VornicProtobufWriter::IsWritableLocation(const FString& Path)
 {
-	if (Path.IsEmpty() || FPaths::IsRelative(Path))
-	{
-		return false;
-	}
-	for (const TCHAR C : Path)
-	{
-		if (C < 0x20 || C == 0x7f)
-		{
-			return false;
-		}
-	}
-	FString Normal = Path;
-	FPaths::NormalizeFilename(Normal);
-	TArray<FString> Parts;
-	Normal.ParseIntoArray(Parts, TEXT("/"), true);
-	for (const FString& Part : Parts)
-	{
-		if (Part == TEXT(".."))
-		{
-			return false;
-		}
-	}
-	const FVornicVRPackageManager& Packages = FVornicVRPackageManager::Get();
-	return IsInsideFolder(Normal, Packages.GetDataDirectory()) || IsInsideFolder(Normal, Packages.GetTempPackagesDir())
-		|| IsInsideFolder(Normal, FVornicVRPackageManager::GetVRPackagesSaveDir());
+	return FVornicVRPackageManager::IsInsideViewerFolders(Path);
 }
 
 VornicProtobufWriter::VornicProtobufWriter(FString Path, UWorld* InWorld, AVornicViewerGameState* InGameState)

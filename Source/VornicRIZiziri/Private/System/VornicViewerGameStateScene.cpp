@@ -88,20 +88,6 @@ namespace
 		return false;
 	}
 
-	bool IsInsideFolder(const FString& Path, FString Folder)
-	{
-		if (Folder.IsEmpty())
-		{
-			return false;
-		}
-		FPaths::NormalizeFilename(Folder);
-		while (Folder.EndsWith(TEXT("/")))
-		{
-			Folder.LeftChopInline(1);
-		}
-		return Path.StartsWith(Folder + TEXT("/"), ESearchCase::CaseSensitive);
-	}
-
 	// Scene files to import: http(s) addresses, or absolute paths inside the package folders or the
 	// data folder with no ".." component.
 	bool IsImportableLocation(const FString& Location)
@@ -110,20 +96,7 @@ namespace
 		{
 			return !HasControlOrQuote(Location);
 		}
-		FString Path = Location;
-		FPaths::NormalizeFilename(Path);
-		TArray<FString> Parts;
-		Path.ParseIntoArray(Parts, TEXT("/"), true);
-		for (const FString& Part : Parts)
-		{
-			if (Part == TEXT(".."))
-			{
-				return false;
-			}
-		}
-		const FVornicVRPackageManager& Packages = FVornicVRPackageManager::Get();
-		return IsInsideFolder(Path, Packages.GetDataDirectory()) || IsInsideFolder(Path, Packages.GetTempPackagesDir())
-			|| IsInsideFolder(Path, FVornicVRPackageManager::GetVRPackagesSaveDir());
+		return FVornicVRPackageManager::IsInsideViewerFolders(Location);
 	}
 
 	// Writes the text as UTF-8 to a new file readable by the user alone.

@@ -388,3 +388,36 @@ bool FVornicVRPackageManager::VRPackageToExe(const FString& PackagePath, const F
 	}
 	return ReturnCode == 0;
 }
+
+bool FVornicVRPackageManager::IsInsideViewerFolders(const FString& Path)
+{
+	if (Path.IsEmpty() || FPaths::IsRelative(Path))
+	{
+		return false;
+	}
+	for (const TCHAR Ch : Path)
+	{
+		if (Ch < 0x20 || Ch == 0x7f)
+		{
+			return false;
+		}
+	}
+	FString Normal = Path;
+	FPaths::NormalizeFilename(Normal);
+	TArray<FString> Parts;
+	Normal.ParseIntoArray(Parts, TEXT("/"), true);
+	if (Parts.Contains(TEXT("..")))
+	{
+		return false;
+	}
+	auto Inside = [&Normal](FString Folder) {
+		FPaths::NormalizeFilename(Folder);
+		while (Folder.EndsWith(TEXT("/")))
+		{
+			Folder.LeftChopInline(1);
+		}
+		return !Folder.IsEmpty() && Normal.StartsWith(Folder + TEXT("/"), ESearchCase::CaseSensitive);
+	};
+	const FVornicVRPackageManager& Manager = Get();
+	return Inside(Manager.GetDataDirectory()) || Inside(Manager.GetTempPackagesDir()) || Inside(GetVRPackagesSaveDir());
+}

@@ -40,6 +40,9 @@ public:
 	void SetSceneUrl(const FString& Url) { SceneUrl = Url; }
 	// "Save" inside "VornicRIZiziri" of the user's folder.
 	static FString GetVRPackagesSaveDir();
+	// True for an absolute path with no control character and no ".." element that lies inside the
+	// data directory, the temporary package root or the package save folder.
+	static bool IsInsideViewerFolders(const FString& Path);
 	const FString& GetLastSavedPackage() const { return LastSavedPackage; }
 	void SetLastSavedPackage(const FString& Path) { LastSavedPackage = Path; }
 	const FString& GetTempPackagesDir() const { return TempRoot; }
