@@ -1,3 +1,4 @@
+#include "../VornicTestSimFile.h"
 #include "../VornicTestPrinting.h"
 #include "RigTestHelpers.h"
 
@@ -59,35 +60,12 @@ protected:
 
 	bool Save(CVornicDocument* d, const std::string& path)
 	{
-		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-		container->SetActiveDocument(d);
-		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
-		bool ok = false;
-		{
-			CVornicWriteArchive archive{CVornicString(path.c_str())};
-			ok = container->WriteIntoArchive(&archive);
-			if (!ok)
-				archive.Abandon();
-			archive.CloseFile();
-		}
-		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
-		return ok;
+		return VornicTest::SaveSimFile(d, path);
 	}
 
 	CVornicDocument* Load(const std::string& path)
 	{
-		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-		std::vector<CVornicDocument*> before;
-		container->ListDocuments(before);
-		CVornicReadArchive archive{CVornicString(path.c_str())};
-		if (!container->ReadFromArchive(&archive))
-			return nullptr;
-		std::vector<CVornicDocument*> after;
-		container->ListDocuments(after);
-		for (CVornicDocument* document : after)
-			if (std::find(before.begin(), before.end(), document) == before.end())
-				m_documents.push_back(document);
-		return container->ActiveDocument();
+		return VornicTest::LoadSimFile(path, m_documents);
 	}
 
 	fs::path m_dir;

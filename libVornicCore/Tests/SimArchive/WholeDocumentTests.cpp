@@ -1,6 +1,7 @@
 // A document holding every entity kind of the library goes through a .sim file and comes back
 // the same; the write bracket restores the document exactly; damaged trees do not hang a load.
 
+#include "../VornicTestSimFile.h"
 #include "Vornic3DObject.h"
 #include "VornicAnnotation.h"
 #include "VornicArchivableFactory.h"
@@ -250,36 +251,12 @@ protected:
 
 	bool Save(CVornicDocument* d, const std::string& path, unsigned int version = CVornicArchiveBase::kCurrentVersion)
 	{
-		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-		container->SetActiveDocument(d);
-		container->PrepareToWriteIntoArchive(version);
-		bool ok = false;
-		{
-			CVornicWriteArchive archive{CVornicString(path.c_str())};
-			archive.SetVersion(version);
-			ok = container->WriteIntoArchive(&archive);
-			if (!ok)
-				archive.Abandon();
-			archive.CloseFile();
-		}
-		container->PrepareToWriteIntoArchiveUndo(version);
-		return ok;
+		return VornicTest::SaveSimFile(d, path, version);
 	}
 
 	CVornicDocument* Load(const std::string& path)
 	{
-		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-		std::vector<CVornicDocument*> before;
-		container->ListDocuments(before);
-		CVornicReadArchive archive{CVornicString(path.c_str())};
-		if (!container->ReadFromArchive(&archive))
-			return nullptr;
-		std::vector<CVornicDocument*> after;
-		container->ListDocuments(after);
-		for (CVornicDocument* document : after)
-			if (std::find(before.begin(), before.end(), document) == before.end())
-				m_documents.push_back(document);
-		return container->ActiveDocument();
+		return VornicTest::LoadSimFile(path, m_documents);
 	}
 
 	static std::string Bytes(const std::string& path)

@@ -1,3 +1,4 @@
+#include "../VornicTestSimFile.h"
 #include "SweepFixture.h"
 
 #include "VornicArchiveBase.h"
@@ -39,34 +40,12 @@ protected:
 
 	bool Save(const std::string& path)
 	{
-		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-		container->SetActiveDocument(m_document);
-		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
-		bool ok = false;
-		{
-			CVornicWriteArchive archive{CVornicString(path.c_str())};
-			archive.SetVersion(CVornicArchiveBase::kCurrentVersion);
-			ok = container->WriteIntoArchive(&archive);
-			archive.CloseFile();
-		}
-		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
-		return ok;
+		return VornicTest::SaveSimFile(m_document, path);
 	}
 
 	CVornicDocument* Load(const std::string& path)
 	{
-		CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-		std::vector<CVornicDocument*> before;
-		container->ListDocuments(before);
-		CVornicReadArchive archive{CVornicString(path.c_str())};
-		if (!container->ReadFromArchive(&archive))
-			return nullptr;
-		std::vector<CVornicDocument*> after;
-		container->ListDocuments(after);
-		for (CVornicDocument* d : after)
-			if (std::find(before.begin(), before.end(), d) == before.end())
-				m_loaded.push_back(d);
-		return container->ActiveDocument();
+		return VornicTest::LoadSimFile(path, m_loaded);
 	}
 
 	template <typename T>
