@@ -29,25 +29,16 @@ AVornicController::AVornicController()
 
 ENavigationMode AVornicController::ServerParseOptionsNavigationMode(const FString& Options)
 {
-	struct FSwitch
+	// "VR" and "ARMode" ask for their modes plainly here; the rest as the launch options do.
+	if (UGameplayStatics::HasOption(Options, TEXT("VR")))
 	{
-		const TCHAR* Name;
-		ENavigationMode Mode;
-	};
-	static const FSwitch Switches[] = {
-		{TEXT("VR"), ENavigationMode::eVR},
-		{TEXT("ARMode"), ENavigationMode::eAR},
-		{TEXT("Desktop"), ENavigationMode::eDesktop},
-		{TEXT("Mobile"), ENavigationMode::eMobile},
-		{TEXT("VRMobile"), ENavigationMode::eVRMobile},
-		{TEXT("Mech"), ENavigationMode::eMechanical},
-		{TEXT("Nav360"), ENavigationMode::e360},
-		{TEXT("ARMech"), ENavigationMode::eARMech},
-		{TEXT("DirectorCamera"), ENavigationMode::eDirectorCamera},
-		{TEXT("DirectorCamera360"), ENavigationMode::eDirectorCamera360},
-		{TEXT("VROculusMobile"), ENavigationMode::eVROculusMobile},
-	};
-	for (const FSwitch& Switch : Switches)
+		return ENavigationMode::eVR;
+	}
+	if (UGameplayStatics::HasOption(Options, TEXT("ARMode")))
+	{
+		return ENavigationMode::eAR;
+	}
+	for (const FVornicNavigationSwitch& Switch : VornicNavigationSwitches())
 	{
 		if (UGameplayStatics::HasOption(Options, Switch.Name))
 		{

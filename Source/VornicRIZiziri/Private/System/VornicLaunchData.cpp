@@ -290,6 +290,22 @@ bool FLaunchData::HasSwitch(const FString& Name) const
 	return false;
 }
 
+TArrayView<const FVornicNavigationSwitch> VornicNavigationSwitches()
+{
+	static const FVornicNavigationSwitch Switches[] = {
+		{TEXT("Desktop"), ENavigationMode::eDesktop},
+		{TEXT("Mobile"), ENavigationMode::eMobile},
+		{TEXT("VRMobile"), ENavigationMode::eVRMobile},
+		{TEXT("Mech"), ENavigationMode::eMechanical},
+		{TEXT("Nav360"), ENavigationMode::e360},
+		{TEXT("ARMech"), ENavigationMode::eARMech},
+		{TEXT("DirectorCamera"), ENavigationMode::eDirectorCamera},
+		{TEXT("DirectorCamera360"), ENavigationMode::eDirectorCamera360},
+		{TEXT("VROculusMobile"), ENavigationMode::eVROculusMobile},
+	};
+	return TArrayView<const FVornicNavigationSwitch>(Switches, UE_ARRAY_COUNT(Switches));
+}
+
 ENavigationMode FLaunchData::GetNavigationType() const
 {
 	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
@@ -306,25 +322,9 @@ ENavigationMode FLaunchData::GetNavigationType(const FDeviceData& Device, bool b
 	{
 		return ENavigationMode::eAR;
 	}
-	struct FRule
+	for (const FVornicNavigationSwitch& Rule : VornicNavigationSwitches())
 	{
-		const TCHAR* Switch;
-		ENavigationMode Mode;
-	};
-	static const FRule Rules[] = {
-		{TEXT("Desktop"), ENavigationMode::eDesktop},
-		{TEXT("Mobile"), ENavigationMode::eMobile},
-		{TEXT("VRMobile"), ENavigationMode::eVRMobile},
-		{TEXT("Mech"), ENavigationMode::eMechanical},
-		{TEXT("Nav360"), ENavigationMode::e360},
-		{TEXT("ARMech"), ENavigationMode::eARMech},
-		{TEXT("DirectorCamera"), ENavigationMode::eDirectorCamera},
-		{TEXT("DirectorCamera360"), ENavigationMode::eDirectorCamera360},
-		{TEXT("VROculusMobile"), ENavigationMode::eVROculusMobile},
-	};
-	for (const FRule& Rule : Rules)
-	{
-		if (HasSwitch(Rule.Switch))
+		if (HasSwitch(Rule.Name))
 		{
 			return Rule.Mode;
 		}

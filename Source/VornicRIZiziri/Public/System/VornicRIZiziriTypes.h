@@ -21,6 +21,15 @@ struct VORNICRIZIZIRI_API FVornicDirectorCameraData
 	bool b360 = false;
 };
 
+// A navigation switch of the launch options and login options and the mode it asks for, in the order
+// they are tried. "VR" and "ARMode" are not listed: their mode depends on the device.
+struct FVornicNavigationSwitch
+{
+	const TCHAR* Name;
+	ENavigationMode Mode;
+};
+VORNICRIZIZIRI_API TArrayView<const FVornicNavigationSwitch> VornicNavigationSwitches();
+
 // What a viewer run opens and how, parsed from an argument text: options are a dash, a key, an
 // equals sign and a value (the dash may be left out, a quoted value may hold spaces); switches are
 // a dash and a name standing alone.
