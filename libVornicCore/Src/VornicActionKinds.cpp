@@ -35,23 +35,9 @@ bool ReadWriteUuid(CVornicArchiveBase& archive, CVornicUUID& uuid)
 bool IsAcceptedMediaName(const CVornicString& name)
 {
 	const std::wstring text = name.toStdWString();
-	if (text.empty())
-		return true;
 	if (text.rfind(L"http://", 0) == 0 || text.rfind(L"https://", 0) == 0)
 		return true;
-	if (text[0] == L'/' || text[0] == L'\\' || (text.size() > 1 && text[1] == L':'))
-		return false;
-	size_t start = 0;
-	while (start <= text.size())
-	{
-		size_t end = text.find_first_of(L"/\\", start);
-		if (end == std::wstring::npos)
-			end = text.size();
-		if (text.compare(start, end - start, L"..") == 0)
-			return false;
-		start = end + 1;
-	}
-	return true;
+	return IsConfinedRelativeFileName(name);
 }
 
 // Depth of multi actions being read on this thread.

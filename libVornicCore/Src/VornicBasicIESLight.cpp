@@ -14,27 +14,6 @@ namespace
 {
 constexpr unsigned int kBottomHemisphereFlag = 10040;
 
-// A file name from a scene is looked up beside the scene: absolute names and names with a ".."
-// component are refused.
-bool IsConfinedFileName(const CVornicString& name)
-{
-	const std::wstring text = name.toStdWString();
-	if (text.empty())
-		return true;
-	if (text[0] == L'/' || text[0] == L'\\' || (text.size() > 1 && text[1] == L':'))
-		return false;
-	size_t start = 0;
-	while (start <= text.size())
-	{
-		size_t end = text.find_first_of(L"/\\", start);
-		if (end == std::wstring::npos)
-			end = text.size();
-		if (text.compare(start, end - start, L"..") == 0)
-			return false;
-		start = end + 1;
-	}
-	return true;
-}
 } // namespace
 
 CVornicBasicIESLight::CVornicBasicIESLight()
@@ -144,7 +123,7 @@ bool CVornicBasicIESLight::ReadFromArchive(CVornicArchiveBase* archive)
 {
 	if (!CVornicBasicLight::ReadFromArchive(archive) || !archive->ReadString(&m_fileName) || !archive->ReadDouble(&m_powerMultiplier))
 		return false;
-	if (!IsConfinedFileName(m_fileName))
+	if (!IsConfinedRelativeFileName(m_fileName))
 	{
 		std::fprintf(stderr, "Vornic lights: IES file name refused: %s\n", m_fileName.toStdString().c_str());
 		m_fileName = CVornicString();

@@ -485,4 +485,24 @@ CVornicString CVornicString::ToNonUnicodeString()
 	return GenerateHashString();
 }
 
+bool IsConfinedRelativeFileName(const CVornicString& name)
+{
+	const std::wstring text = name.toStdWString();
+	if (text.empty())
+		return true;
+	if (text[0] == L'/' || text[0] == L'\\' || (text.size() > 1 && text[1] == L':'))
+		return false;
+	size_t start = 0;
+	while (start <= text.size())
+	{
+		size_t end = text.find_first_of(L"/\\", start);
+		if (end == std::wstring::npos)
+			end = text.size();
+		if (text.compare(start, end - start, L"..") == 0)
+			return false;
+		start = end + 1;
+	}
+	return true;
+}
+
 } // namespace Vornic

@@ -129,4 +129,8 @@ private:
 // True when the tag text[start, end) (end -1: to the end) is a line-break tag.
 bool isBRTag(int start, int end, const std::wstring& text);
 
+// True for an empty name or a relative file name with no ".." element (either slash counts): a name read
+// from a scene that may only be looked up beside the scene.
+bool IsConfinedRelativeFileName(const CVornicString& name);
+
 } // namespace Vornic
