@@ -135,6 +135,17 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	UE_LOG(LogInit, Log, TEXT("Project folder: %s"), *FPaths::ProjectDir());
 	FContentRegistry::Get().Scan();
 	FContentRegistry::Get().InstallAssetLoader();
+	// The program's modules and plug-ins start once the configuration is read, before the engine.
+	if (const int32 Failed = FModuleManager::Get().LoadAllRegisteredModules())
+	{
+		UE_LOG(LogInit, Warning, TEXT("%d module(s) could not be started"), Failed);
+	}
+	FString Started;
+	for (const FName& Name : FModuleManager::Get().GetLoadedModuleNames())
+	{
+		Started += (Started.IsEmpty() ? TEXT("") : TEXT(", ")) + Name.ToString();
+	}
+	UE_LOG(LogInit, Log, TEXT("Modules started: %s"), *Started);
 	return 0;
 }
 
@@ -197,6 +208,7 @@ void FEngineLoop::Exit()
 	}
 	CollectGarbage();
 	FGameThreadQueue::Drain();
+	FModuleManager::Get().UnloadModulesAtShutdown();
 	UE_LOG(LogExit, Log, TEXT("Exiting."));
 	GLog->Flush();
 	bInitialized = false;

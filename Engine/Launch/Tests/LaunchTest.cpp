@@ -45,6 +45,14 @@ TEST(Launch, QuitCommandStartsOnTheDefaultMapAndExitsCleanly)
 	EXPECT_EQ(ExitCode, 0);
 	const std::string Log = ReadFile(LogPath);
 	EXPECT_NE(Log.find("Engine is initialized."), std::string::npos) << Log;
+	// The plug-ins start with the program (the scene scripts' Lua state among them).
+	const size_t Modules = Log.find("Modules started: ");
+	ASSERT_NE(Modules, std::string::npos) << Log;
+	const std::string ModuleLine = Log.substr(Modules, Log.find('\n', Modules) - Modules);
+	for (const char* Name : {"UnLua", "VornicCore", "VornicStartupScreen", "VornicRIZiziri"})
+	{
+		EXPECT_NE(ModuleLine.find(Name), std::string::npos) << ModuleLine;
+	}
 	EXPECT_NE(Log.find("LoadMap: /Game/Maps/ZudeRuruDizuz"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("Fixed frame rate: 30 frames per second"), std::string::npos) << Log;
 	EXPECT_NE(Log.find("Exit requested by the console command \"quit\""), std::string::npos) << Log;

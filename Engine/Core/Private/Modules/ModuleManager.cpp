@@ -94,6 +94,30 @@ void FModuleManager::AddModule(const FName InModuleName)
 	Impl->FindOrAdd(InModuleName);
 }
 
+int32 FModuleManager::LoadAllRegisteredModules()
+{
+	std::lock_guard<std::recursive_mutex> Lock(Impl->Mutex);
+	TArray<FString> Names;
+	for (const std::unique_ptr<FImpl::FModuleInfo>& Info : Impl->Modules)
+	{
+		if (Info->Initializer.IsBound())
+		{
+			Names.Add(Info->Name.ToString());
+		}
+	}
+	// Name order, so that start-up does not depend on the order libraries were loaded in.
+	Names.Sort();
+	int32 Failed = 0;
+	for (const FString& Name : Names)
+	{
+		if (!LoadModule(FName(*Name)))
+		{
+			++Failed;
+		}
+	}
+	return Failed;
+}
+
 IModuleInterface* FModuleManager::LoadModule(const FName InModuleName)
 {
 	EModuleLoadResult Ignored;

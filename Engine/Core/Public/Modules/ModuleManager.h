@@ -41,6 +41,9 @@ public:
 	IModuleInterface* LoadModule(const FName InModuleName);
 	IModuleInterface* LoadModuleWithFailureReason(const FName InModuleName, EModuleLoadResult& OutFailureReason);
 	IModuleInterface& LoadModuleChecked(const FName InModuleName);
+	// Loads every module whose library registered it, in name order (dependencies first); the
+	// number that could not load.
+	int32 LoadAllRegisteredModules();
 	// The loaded module, or null.
 	IModuleInterface* GetModule(const FName InModuleName);
 	bool IsModuleLoaded(const FName InModuleName) const;

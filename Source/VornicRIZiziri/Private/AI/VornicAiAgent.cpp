@@ -1,8 +1,11 @@
 #include "AI/VornicAiAgent.h"
 
 #include "AI/VornicApiKeyManager.h"
+#include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "System/VornicViewerGameState.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicAiAgent, Log, All);
 
 void AVornicAiAgent::SetApiKey(const FString& Key, const FString& InServiceUrl)
 {
@@ -34,4 +37,36 @@ void AVornicAiAgent::LocalFinalizeAudio(bool bWasSuccessful, const FString& Mess
 	bLastAnswerSucceeded = bWasSuccessful;
 	LastAnswerMessage = Message;
 	ReceivedAudio.Reset();
+}
+
+void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS)
+{
+	int32 Index = OpenUploads.IndexOfByPredicate(
+		[User, ContextID](const FVornicAiAudioUpload& Upload) { return Upload.ContextID == ContextID && Upload.User.Get() == User; });
+	if (Index == INDEX_NONE)
+	{
+		if (OpenUploads.Num() >= MaxOpenUploads)
+		{
+			UE_LOG(LogVornicAiAgent, Warning, TEXT("AI agent %s: audio refused, too many uploads are open"), *GetName());
+			return;
+		}
+		FVornicAiAudioUpload Upload;
+		Upload.User = User;
+		Upload.ContextID = ContextID;
+		Index = OpenUploads.Add(MoveTemp(Upload));
+	}
+	FVornicAiAudioUpload& Upload = OpenUploads[Index];
+	if (ChunkBytes.Num() > MaxUploadBytes - Upload.Bytes.Num())
+	{
+		UE_LOG(LogVornicAiAgent, Warning, TEXT("AI agent %s: audio of context %lld dropped, it is too long"), *GetName(), static_cast<long long>(ContextID));
+		OpenUploads.RemoveAt(Index);
+		return;
+	}
+	Upload.Bytes.Append(ChunkBytes);
+	Upload.bWithTTS = bWithTTS;
+	if (bIsFinal)
+	{
+		AudioTurns.Add(MoveTemp(Upload));
+		OpenUploads.RemoveAt(Index);
+	}
 }

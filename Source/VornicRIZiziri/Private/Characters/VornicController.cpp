@@ -1,7 +1,11 @@
 #include "Characters/VornicController.h"
+#include "System/VornicGameInstance.h"
 
 #include "Characters/VornicPlayerState.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/GameplayStatics.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -122,9 +126,47 @@ void AVornicController::ToggleAllInteractions(bool bEnable)
 void AVornicController::Client_FinishJoin_Implementation()
 {
 	bJoinFinished = true;
-	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
+	UWorld* World = GetWorld();
+	if (World && World->GetNetMode() == NM_Client)
+	{
+		// Pawns that arrived while this player was joining take their replicated place again.
+		for (APawn* Pawn : TActorRange<APawn>(World))
+		{
+			if (IsValid(Pawn) && Pawn->IsReplicatingMovement())
+			{
+				Pawn->OnRep_ReplicatedMovement();
+			}
+		}
+	}
+
+	const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
+	const bool bHost = State && State->bIsHost;
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (bHost)
+	{
+		Server_SetEnableInteract(true);
+		Server_SetEnableHubMenu(true);
+		Server_SetEnableMic(true);
+		if (GlobalRpcCaller)
+		{
+			GlobalRpcCaller->Server_ToggleClientsMic(true);
+		}
+	}
+	else
+	{
+		const bool bInitially = GameState && GameState->SceneRenderInfo.bEnableInteractionInitially;
+		Server_SetEnableInteract(bInitially);
+		Server_SetEnableHubMenu(bInitially);
+	}
+	if (GameState)
 	{
 		GameState->SetupRIZiziri();
+	}
+	// The host shares the account's AI provider key with the room (never logged).
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	if (bHost && GlobalRpcCaller && GameInstance && !GameInstance->GetAccountAIKey().IsEmpty())
+	{
+		GlobalRpcCaller->Server_SetHostOpenAIApiKey(GameInstance->GetAccountAIKey());
 	}
 }
 
@@ -132,13 +174,36 @@ void AVornicController::Client_FinishLateJoin_Implementation(bool bPlayersContro
 {
 	const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
 	const bool bHost = State && State->bIsHost;
-	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (GameState)
 	{
+		// The end of the loading look, as the room had it: from now on every replicated change of
+		// the render information is applied at once.
 		GameState->SetRenderState(EVornicSceneRenderState::Normal, true);
 		GameState->ApplyRenderInfo(GameState->SceneRenderInfo);
+		GameState->bLoadingStateEnded = true;
 	}
 	ToggleAllInteractions(bHost || bPlayersControl);
 	Server_SetEnableMic(bHost || bPlayersMic);
+
+	// Hide, then show, every scene document so that the late joiner sees each as the room does.
+	UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	if (Data)
+	{
+		TArray<UVornicPackage*> Packages;
+		Data->ListValidPackages(Packages);
+		for (const bool bVisible : {false, true})
+		{
+			for (UVornicPackage* Package : Packages)
+			{
+				AVornicDocumentNode* Node = Package ? Package->GetDocumentNode() : nullptr;
+				if (IsValid(Node) && !Node->bIsAvatar)
+				{
+					Node->SetViewerVisibility(bVisible, true, true);
+				}
+			}
+		}
+	}
 }
 
 void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumentNode* Document, EVornicDocumentNodeState State)

@@ -196,14 +196,6 @@ void UVornicGlobalRpcCaller::Server_ToggleClientsControl_Implementation(bool bEn
 
 // Materials and the environment -------------------------------------------------------------------------
 
-void UVornicGlobalRpcCaller::Server_ChangeMaterialAlpha_Implementation(AVornicMaterial* Material, float Value)
-{
-	if (IsValid(Material) && !Material->IsActorBeingDestroyed())
-	{
-		Material->Multicast_ChangeAlpha(Value);
-	}
-}
-
 bool UVornicGlobalRpcCaller::Server_SetSceneLightsPowerFactor_Validate(float /*InPowerFactor*/)
 {
 	return true;

@@ -1,19 +1,14 @@
 #include "EventsSystems/VornicEventManager.h"
 
-#include "LuaHelpers/VornicLuaEnvironment.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "UnLua.h"
 
 void AVornicEventManager::RunLuaScript(const FString& Script)
 {
-	IVornicLuaEnvironment* Environment = VornicLuaEnvironment::Get();
 	FString Error;
-	if (!Environment)
-	{
-		Error = TEXT("Lua is not available");
-	}
-	else if (Environment->RunChunk(Script, Error))
+	if (UnLua::RunChunk(UnLua::GetState(), Script, Error, "chunk"))
 	{
 		return;
 	}

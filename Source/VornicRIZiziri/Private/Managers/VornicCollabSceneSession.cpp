@@ -1,6 +1,8 @@
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
+#include "EventsSystems/EventsVariable.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectIterator.h"
 
@@ -54,4 +56,17 @@ void UVornicCollabSceneSession::Report(const TCHAR* Kind, AVornicTransformNode* 
 	Entry.Node = Node;
 	Entry.bValue = bValue;
 	NodeReports.Add(MoveTemp(Entry));
+}
+
+void UVornicCollabSceneSession::NotifyVariable(UEventsVariable* Variable)
+{
+	if (IsValid(Variable))
+	{
+		VariableReports.Add(Variable);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable)
+{
+	UVornicGlobalRpcCaller::SetNodeGrabbable(Node, bGrabbable);
 }

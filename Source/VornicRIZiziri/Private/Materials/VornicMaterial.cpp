@@ -1,7 +1,12 @@
 #include "Materials/VornicMaterial.h"
 
-#include "Materials/MaterialInstanceDynamic.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Dom/JsonObject.h"
+#include "Engine/World.h"
 #include "Materials/MaterialInterface.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterialUtils.h"
 #include "UObject/UObjectGlobals.h"
 
 TArray<UMaterialInterface*> AVornicMaterial::RenderStateMaterials;
@@ -34,11 +39,118 @@ UMaterialInterface* AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderSt
 	return RenderStateMaterials.IsValidIndex(Index) ? RenderStateMaterials[Index] : nullptr;
 }
 
+void AVornicMaterial::PostNetInit()
+{
+	Super::PostNetInit();
+	UWorld* World = GetWorld();
+	if (!World || World->GetNetMode() != NM_Client)
+	{
+		return;
+	}
+	AVornicController* Local = Cast<AVornicController>(World->GetFirstPlayerController());
+	if (UVornicGlobalRpcCaller* Relay = Local ? Local->GetGlobalRpcCaller() : nullptr)
+	{
+		Relay->Server_UpdateMaterialForLateUser(this, Local);
+	}
+}
+
+void AVornicMaterial::FinalizeLoad()
+{
+	if (PendingJson.IsValid())
+	{
+		FVornicMaterialUtils::ApplyJsonObject(BasicMaterial, *PendingJson);
+		double PendingAlpha = 1.0;
+		if (PendingJson->TryGetNumberField(TEXT("Alpha"), PendingAlpha))
+		{
+			Alpha = static_cast<float>(PendingAlpha);
+		}
+	}
+}
+
+void AVornicMaterial::SetScalar(const TCHAR* Name, float Value)
+{
+	if (IsValid(BasicMaterial))
+	{
+		BasicMaterial->SetScalarParameterValue(Name, Value);
+	}
+}
+
+void AVornicMaterial::Multicast_ChangeFlakesCoverage_Implementation(float Value)
+{
+	SetScalar(TEXT("FlakeColorPower"), Value);
+}
+
+void AVornicMaterial::Multicast_ChangeFlakesScale_Implementation(float Value)
+{
+	SetScalar(TEXT("FlakesScale"), Value);
+}
+
+void AVornicMaterial::Multicast_ChangeWaterTurbidity_Implementation(float Value)
+{
+	SetScalar(TEXT("Turbidity"), Value * 10.f);
+}
+
+void AVornicMaterial::Multicast_ChangeWaterWaveSize_Implementation(float Value)
+{
+	SetScalar(TEXT("WaveSize"), Value * 100.f);
+}
+
+void AVornicMaterial::Multicast_ChangeWaterDepth_Implementation(float Value)
+{
+	SetScalar(TEXT("WaterDepth"), Value * 1000.f);
+}
+
+void AVornicMaterial::Multicast_ChangeWaveSpeed_Implementation(float Value)
+{
+	SetScalar(TEXT("WaveSpeed"), Value);
+}
+
+void AVornicMaterial::Multicast_ChangeVisibleStrength_Implementation(float Value)
+{
+	// The master's parameter carries this spelling.
+	SetScalar(TEXT("VisibleStrenth"), Value * 100.f);
+}
+
+void AVornicMaterial::Multicast_ChangeIOR_Implementation(float Value)
+{
+	SetScalar(TEXT("IOR"), Value);
+}
+
 void AVornicMaterial::Multicast_ChangeAlpha_Implementation(float InAlpha)
 {
 	Alpha = InAlpha;
-	if (DynamicMaterial)
+	SetScalar(TEXT("Alpha"), InAlpha);
+}
+
+void AVornicMaterial::Multicast_ChangeEmission_Implementation(float Value)
+{
+	SetScalar(TEXT("EmissionStrength"), Value);
+}
+
+void AVornicMaterial::Multicast_ChangeRoughness_Implementation(float Value)
+{
+	SetScalar(TEXT("Roughness"), Value);
+}
+
+void AVornicMaterial::Multicast_ChangeSpecular_Implementation(float Value)
+{
+	SetScalar(TEXT("Specular"), Value);
+}
+
+void AVornicMaterial::Multicast_ChangeMaterialColor_Implementation(FLinearColor NewColor, int32 ColorIndex)
+{
+	if (!IsValid(BasicMaterial))
 	{
-		DynamicMaterial->SetScalarParameterValue(TEXT("Alpha"), InAlpha);
+		return;
+	}
+	const bool bFlakes = ColorIndex == 1 && BasicMaterial->MaterialType == EVornicMaterialType::eVornicMetallicPaint;
+	BasicMaterial->SetVectorParameterValue(bFlakes ? TEXT("FlakesColor") : TEXT("Color"), NewColor);
+}
+
+void AVornicMaterial::Multicast_ChangeMaterialType_Implementation(EVornicMaterialType MaterialType)
+{
+	if (IsValid(BasicMaterial))
+	{
+		BasicMaterial->MaterialType = MaterialType;
 	}
 }

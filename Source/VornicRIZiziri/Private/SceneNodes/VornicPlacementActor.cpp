@@ -1,6 +1,8 @@
 #include "SceneNodes/VornicPlacementActor.h"
 
+#include "Characters/VornicController.h"
 #include "Engine/World.h"
+#include "SceneNodes/VornicDocumentNode.h"
 
 AVornicPlacementActor* AVornicPlacementActor::Spawn(AActor* WorldContext, const FString& ScenePath, const FTransform& Transform,
 	bool bInNoTransform, bool bInSecondFlag)
@@ -21,9 +23,17 @@ AVornicPlacementActor* AVornicPlacementActor::Spawn(AActor* WorldContext, const 
 	{
 		return nullptr;
 	}
+	Actor->TheDocument = AVornicDocumentNode::SpawnNewDocumentNode(World, ScenePath, false);
 	Actor->ItemLocation = ScenePath;
 	Actor->PlacementTransform = Transform;
 	Actor->bNoTransform = bInNoTransform;
 	Actor->bSecondFlag = bInSecondFlag;
 	return Actor;
+}
+
+void AVornicPlacementActor::CatalogItemSetup(const FVornicSetTargetInfo& Info, AVornicController* Controller)
+{
+	CatalogTargetInfo = Info;
+	CatalogController = Controller;
+	Start();
 }

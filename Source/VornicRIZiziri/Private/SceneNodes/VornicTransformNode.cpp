@@ -1,6 +1,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 
 #include "Components/SceneComponent.h"
+#include "Engine/EngineTypes.h"
 
 AVornicTransformNode::AVornicTransformNode()
 {
@@ -34,4 +35,51 @@ TSet<TWeakObjectPtr<AVornicTransformNode>> AVornicTransformNode::GetRecursiveChi
 		}
 	}
 	return Children;
+}
+
+UVornicActionComponent* AVornicTransformNode::GetInteractionComponent(TriggerChannel Channel) const
+{
+	const TWeakObjectPtr<UVornicActionComponent>* Found = InteractionComponents.Find(Channel);
+	return Found ? Found->Get() : nullptr;
+}
+
+void AVornicTransformNode::SetInteractionComponent(UVornicActionComponent* Component, TriggerChannel Channel)
+{
+	if (Component)
+	{
+		InteractionComponents.Add(Channel, Component);
+	}
+	else
+	{
+		InteractionComponents.Remove(Channel);
+	}
+}
+
+void AVornicTransformNode::SetNodeHighlight(int32 Kind, bool /*bOnPrimitives*/, bool bSubtree)
+{
+	NodeHighlight = Kind;
+	if (!bSubtree)
+	{
+		return;
+	}
+	for (const TWeakObjectPtr<AVornicTransformNode>& Child : GetRecursiveChildren())
+	{
+		if (AVornicTransformNode* Node = Child.Get())
+		{
+			Node->SetNodeHighlight(Kind, true, false);
+		}
+	}
+}
+
+FString AVornicTransformNode::GetNodeAttribute(const FString& Name) const
+{
+	return Attributes.GetValue(Name).Get(FString());
+}
+
+void AVornicTransformNode::AttachNodeTo(USceneComponent* Parent, const FAttachmentTransformRules& Rules)
+{
+	if (Parent)
+	{
+		AttachToComponent(Parent, Rules);
+	}
 }

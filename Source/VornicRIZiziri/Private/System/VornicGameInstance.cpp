@@ -1,5 +1,7 @@
 #include "System/VornicGameInstance.h"
 
+#include "VornicXMPPManager.h"
+
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
@@ -28,12 +30,19 @@
 #include "TimerManager.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
+#include "VavuveRoVedeSubsystem.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicGameInstance, Log, All);
 
 FVornicGameInstanceLinks& FVornicGameInstanceLinks::Get()
 {
-	static FVornicGameInstanceLinks Links;
+	static FVornicGameInstanceLinks Links = []
+	{
+		FVornicGameInstanceLinks Defaults;
+		// The chat manager is started lazily by the online services and stopped at shutdown.
+		Defaults.ShutdownChat = [] { FVornicXMPPManager::Get()->Shutdown(); };
+		return Defaults;
+	}();
 	return Links;
 }
 
@@ -365,14 +374,11 @@ UVornicAsyncTaskManager* UVornicGameInstance::GetAsyncTaskManager() const { retu
 UVornicLoginManager* UVornicGameInstance::GetLoginManager() const { return GetSubsystem<UVornicLoginManager>(); }
 UVornicURLProtocolsManager* UVornicGameInstance::GetURLProtocolsManager() const { return GetSubsystem<UVornicURLProtocolsManager>(); }
 UVornicPartyManager* UVornicGameInstance::GetPartyManager() const { return GetSubsystem<UVornicPartyManager>(); }
+UVavuveRoVedeSubsystem* UVornicGameInstance::GetSpeechSubsystem() const { return GetSubsystem<UVavuveRoVedeSubsystem>(); }
 
 // Subsystems of other areas are found by class name, so that this unit does not depend on their
 // headers; a UCLASS derives from UObject alone, so the subsystem pointer is the object pointer.
 UVornicArgumentsAsyncPlanManager* UVornicGameInstance::GetArgumentsAsyncPlanManager() const
 {
 	return reinterpret_cast<UVornicArgumentsAsyncPlanManager*>(FindSubsystemByClassName(TEXT("VornicArgumentsAsyncPlanManager")));
-}
-UVavuveRoVedeSubsystem* UVornicGameInstance::GetSpeechSubsystem() const
-{
-	return reinterpret_cast<UVavuveRoVedeSubsystem*>(FindSubsystemByClassName(TEXT("VavuveRoVedeSubsystem")));
 }

@@ -1,6 +1,8 @@
 #include "System/VornicServerStartupTasks.h"
 
 #include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicServerTasks.h"
+#include "VornicXMPPManager.h"
 #include "System/VornicViewerGameMode.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicServerTasks, Log, All);
@@ -25,47 +27,41 @@ const TCHAR* FVornicServerStartupTask::KindName(EVornicServerTaskKind Kind)
 	return TEXT("unknown");
 }
 
-namespace
-{
-	// A step whose service is not part of this build: it finishes at once without success, so the
-	// queue goes on with the next step.
-	class FVornicUnavailableServerTask final : public FVornicAsyncTask
-	{
-	public:
-		explicit FVornicUnavailableServerTask(EVornicServerTaskKind InKind) : Kind(InKind) {}
-		void Initialize() override
-		{
-			UE_LOG(LogVornicServerTasks, Warning, TEXT("The %s step is not available in this build"), FVornicServerStartupTask::KindName(Kind));
-		}
-		bool IsDone() const override { return true; }
-		bool WasSuccessful() const override { return false; }
-		FString ToString() const override { return FVornicServerStartupTask::KindName(Kind); }
-
-	private:
-		EVornicServerTaskKind Kind;
-	};
-}
-
 FVornicAsyncTask* MakeServerStartupTask(const FVornicServerStartupTask& Step, AVornicViewerGameMode* GameMode)
 {
 	const TWeakObjectPtr<AVornicViewerGameMode> WeakMode(GameMode);
 	switch (Step.Kind)
 	{
-	case EVornicServerTaskKind::LoadPackage:
-		return new FVornicTaskGenericCallable([WeakMode]()
-		{
-			if (AVornicViewerGameMode* Mode = WeakMode.Get())
-			{
-				Mode->Server_LoadGUID();
-			}
-		});
+	case EVornicServerTaskKind::ChatLogin:
+		return new FVornicXMPPLoginTask(FVornicXMPPManager::Get(), Step.User, Step.Password, Step.Resource);
+	case EVornicServerTaskKind::JoinRoom:
+		return new FVornicXMPPJoinMUCTask(FVornicXMPPManager::Get(), Step.Room);
 	case EVornicServerTaskKind::WatchMemory:
-		return new FVornicTaskGenericCallable([Kind = Step.Kind]()
+		// Runs when the chat login and room join before it have finished: the watch then goes
+		// beside the queue for the rest of the server's life.
+		return new FVornicTaskGenericCallable([WeakMode, Lobby = Step.Lobby, Server = Step.Server, Limit = Step.MemoryLimit]()
 		{
-			// The memory watch runs beside the queue once the chat service is up.
-			UE_LOG(LogVornicServerTasks, Warning, TEXT("The %s step is not available in this build"), FVornicServerStartupTask::KindName(Kind));
+			AVornicViewerGameMode* Mode = WeakMode.Get();
+			UVornicAsyncTaskManager* Queue = Mode ? Mode->GetAsyncTaskManager() : nullptr;
+			if (Queue == nullptr)
+			{
+				UE_LOG(LogVornicServerTasks, Warning, TEXT("No task queue: the memory watch does not run"));
+				return;
+			}
+			Queue->AddParallelAsyncTask(new FVornicDedicatedServerWatchMemoryLimitTask(FVornicXMPPManager::Get(), Lobby, Server, Limit));
 		});
-	default:
-		return new FVornicUnavailableServerTask(Step.Kind);
+	case EVornicServerTaskKind::RegisterPackage:
+		return new FVornicAddNewVRPackgeTask(Step.PackageGuid);
+	case EVornicServerTaskKind::DownloadPackage:
+		return new FVornicServerDownloadVRPackgeTask(Step.PackageGuid, Step.Lobby, Step.Server);
+	case EVornicServerTaskKind::LoadPackage:
+		break;
 	}
+	return new FVornicTaskGenericCallable([WeakMode]()
+	{
+		if (AVornicViewerGameMode* Mode = WeakMode.Get())
+		{
+			Mode->Server_LoadGUID();
+		}
+	});
 }

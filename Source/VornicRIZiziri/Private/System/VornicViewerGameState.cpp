@@ -2,15 +2,25 @@
 
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicController.h"
+#include "Atmosphere/AtmosphericFog.h"
+#include "Components/AtmosphericFogComponent.h"
 #include "Components/DirectionalLightComponent.h"
+#include "Components/ExponentialHeightFogComponent.h"
+#include "Components/SkyLightComponent.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/ExponentialHeightFog.h"
 #include "Engine/GameInstance.h"
+#include "Engine/PostProcessVolume.h"
+#include "Engine/SkyLight.h"
+#include "Engine/TextureCube.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/Quiz/VornicDashboardSession.h"
+#include "IXRTrackingSystem.h"
 #include "Kismet/GameplayStatics.h"
 #include "Kismet/KismetMaterialLibrary.h"
 #include "Managers/VornicActionsManager.h"
@@ -47,6 +57,9 @@ namespace
 	const TCHAR* const MobileMatParamsPath = TEXT("/Game/Material/Mobile/MobileParam.MobileParam");
 	const TCHAR* const PostProcessMatParamsPath = TEXT("/Game/Material/PostProcessMatParams.PostProcessMatParams");
 	const TCHAR* const OutlineMaterialPath = TEXT("/Game/Material/Highlight/OutlinePostProcess_Inst.OutlinePostProcessing_Inst");
+	// The XR system type names of the Oculus PC runtime and of the Magic Leap runtime.
+	const TCHAR* const OculusHMDSystemName = TEXT("OculusXRHMD");
+	const TCHAR* const MagicLeapHMDSystemName = TEXT("MagicLeap");
 }
 
 AVornicViewerGameState::AVornicViewerGameState()
@@ -192,6 +205,15 @@ void AVornicViewerGameState::InitBasicLevelEnvironment()
 		OutlineMID = UMaterialInstanceDynamic::Create(OutlineMaterial, this);
 		LastHiddenIntensity = -1.0f;
 		LastAngularScale = -1.0f;
+	}
+	// Desktops draw the outline in the post-process pass: weighted in only while something is highlighted.
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	const EDeviceCategory Category = Hardware ? Hardware->GetDeviceCategory() : EDeviceCategory::eUnitialized;
+	APostProcessVolume* Volume = Cast<APostProcessVolume>(GlobalPostProcessVolume.Get());
+	if ((Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eTouchScreen) && Volume && OutlineMID)
+	{
+		Volume->AddOrUpdateBlendable(OutlineMID, 0.0f);
+		bOutlineBlendActive = false;
 	}
 }
 
@@ -352,8 +374,14 @@ AVornicResourcesUtils* AVornicViewerGameState::GetResourcesUtils()
 
 UDirectionalLightComponent* AVornicViewerGameState::GetDirectionalLightInScene() const
 {
-	const AActor* Sun = SunActor.Get();
-	return Sun ? Sun->FindComponentByClass<UDirectionalLightComponent>() : nullptr;
+	const ALight* Sun = Cast<ALight>(SunActor.Get());
+	return Sun ? Cast<UDirectionalLightComponent>(Sun->GetLightComponent()) : nullptr;
+}
+
+USkyLightComponent* AVornicViewerGameState::GetSkyComponentInScene() const
+{
+	const ASkyLight* Sky = Cast<ASkyLight>(SkyLightActor.Get());
+	return Sky ? Sky->GetLightComponent() : nullptr;
 }
 
 bool AVornicViewerGameState::IsReading() const
@@ -375,7 +403,9 @@ void AVornicViewerGameState::ApplyRenderInfo(FVornicRenderInfo Info)
 	{
 		FVornicHardwareManager::SetGraphicsSettings(StartData.Quality == -1 ? 4 : StartData.Quality);
 	}
+	const FDeviceData Device = GetRenderDevice();
 
+	// Sun.
 	if (UDirectionalLightComponent* Sun = GetDirectionalLightInScene())
 	{
 		USceneComponent* SunRoot = SunActor->GetRootComponent();
@@ -404,10 +434,98 @@ void AVornicViewerGameState::ApplyRenderInfo(FVornicRenderInfo Info)
 		}
 	}
 
+	// Sky light: the HDR environment's cube map, else the captured scene (a PC headset of the
+	// Oculus runtime keeps the cube map it has).
+	USkyLightComponent* Sky = GetSkyComponentInScene();
+	const FLinearColor LowerHemisphere(0.2f, 0.2f, 0.2f, 1.0f);
+	if (Sky && Info.IsHDREnabled())
+	{
+		Sky->SourceType = SLS_SpecifiedCubemap;
+		Sky->SetCubemap(Cast<UTextureCube>(Info.HDRTextureCube));
+		Sky->SetIntensity(Info.EnvironmentBrightness);
+		Sky->SetLightColor(Info.EnvironmentColor);
+		Sky->bLowerHemisphereIsBlack = false;
+		Sky->SetLowerHemisphereColor(LowerHemisphere);
+	}
+	else if (Sky)
+	{
+		const bool bKeepCubemap = Device.bHasHMD && Device.VRDeviceName.Equals(OculusHMDSystemName, ESearchCase::IgnoreCase)
+			&& Device.DeviceCategory != EDeviceCategory::eStandaloneHMD;
+		if (bKeepCubemap)
+		{
+			Sky->SourceType = SLS_SpecifiedCubemap;
+		}
+		else
+		{
+			Sky->SourceType = SLS_CapturedScene;
+			Sky->SetCubemap(nullptr);
+		}
+		Sky->SetIntensity(Info.IsSunEnabled() ? Info.SkyStrength : 1.0f);
+		Sky->SetLightColor(FLinearColor::White);
+		Sky->bLowerHemisphereIsBlack = true;
+		Sky->SetLowerHemisphereColor(LowerHemisphere);
+		if (!Info.IsSunEnabled() && Info.IsNightModeEnabled())
+		{
+			Sky->SetIntensity(bKeepCubemap ? 1.0f : 4.0f);
+			Sky->SetLowerHemisphereColor(FLinearColor(0.001f, 0.001f, 0.001f, 1.0f));
+		}
+	}
 	if (!Info.IsHDREnabled())
 	{
-		// Without an HDR environment the sky is captured from the scene, without irradiance.
+		// Without an HDR environment there is no irradiance map.
 		Info.IrradianceMap = nullptr;
+	}
+
+	// Fog.
+	const AExponentialHeightFog* FogInfo = Cast<AExponentialHeightFog>(FogActor.Get());
+	if (UExponentialHeightFogComponent* Fog = FogInfo ? FogInfo->GetComponent() : nullptr)
+	{
+		Fog->SetFogDensity(static_cast<float>(Info.FogDensity));
+		Fog->SetStartDistance(static_cast<float>(Info.FogStartDistance));
+		Fog->SetFogInscatteringColor(Info.FogColor);
+		Fog->SetVisibility(Info.bFogEnabled, false);
+	}
+
+	// Atmosphere.
+	const AAtmosphericFog* AtmosphereInfo = Cast<AAtmosphericFog>(AtmosphereActor.Get());
+	if (UAtmosphericFogComponent* Atmosphere = AtmosphereInfo ? AtmosphereInfo->GetAtmosphericFogComponent() : nullptr)
+	{
+		const TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
+		const bool bMagicLeap = XR.IsValid() && XR->GetSystemName() == FName(MagicLeapHMDSystemName);
+		Atmosphere->SetVisibility(!Info.DisableAtmosphere() && !bMagicLeap, false);
+	}
+
+	// Exposure and colour grading of the level's global post-process volume.
+	if (APostProcessVolume* Volume = Cast<APostProcessVolume>(GlobalPostProcessVolume.Get()))
+	{
+		FPostProcessSettings& Settings = Volume->Settings;
+		if (Volume->bEnabled)
+		{
+			Settings.bOverride_AutoExposureBias = true;
+			Settings.AutoExposureBias = Info.ExposureOffset;
+		}
+		if (Info.bEnableColorGrading)
+		{
+			Settings.bOverride_ColorSaturation = true;
+			Settings.bOverride_ColorContrast = true;
+			Settings.bOverride_ColorGain = true;
+		}
+		if (Device.Platform == EOSPlatform::eIOS || Device.Platform == EOSPlatform::eAndroid)
+		{
+			Settings.AutoExposureMethod = AEM_Manual;
+			Settings.bOverride_AutoExposureMethod = false;
+		}
+		if (!Info.bEnableColorGrading || bIsSceneStarted)
+		{
+			Settings.ColorContrast = FVector4(Info.Contrast, Info.Contrast, Info.Contrast, 1.0);
+			Settings.ColorSaturation = FVector4(Info.Saturation, Info.Saturation, Info.Saturation, 1.0);
+			Settings.WhiteTemp = Info.GetWhiteTemperature();
+			Settings.WhiteTint = Info.Tint;
+			Settings.bOverride_ColorContrast = true;
+			Settings.bOverride_ColorSaturation = true;
+			Settings.bOverride_WhiteTemp = true;
+			Settings.bOverride_WhiteTint = true;
+		}
 	}
 
 	if (GeneralMatParams)
@@ -415,6 +533,24 @@ void AVornicViewerGameState::ApplyRenderInfo(FVornicRenderInfo Info)
 		UKismetMaterialLibrary::SetScalarParameterValue(this, GeneralMatParams, TEXT("LightMapStrength"), Info.LightMapStrength);
 	}
 	OnApplyRenderInfo.Broadcast(this, Info);
+
+	if (Sky && Sky->SourceType == SLS_CapturedScene)
+	{
+		// The captured sky must see the new look.
+		Sky->MarkRenderStateDirty();
+		Sky->SetCaptureIsDirty();
+	}
+}
+
+FDeviceData AVornicViewerGameState::GetRenderDevice() const
+{
+	UGameInstance* GameInstance = GetGameInstance();
+	if (const AVornicController* Local = GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController(GetWorld())) : nullptr)
+	{
+		return Local->DeviceData;
+	}
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	return Hardware ? Hardware->GetDeviceData() : FDeviceData();
 }
 
 void AVornicViewerGameState::SetSceneRenderInfo(FVornicRenderInfo Info)
@@ -481,13 +617,14 @@ void AVornicViewerGameState::SetRenderStateVisibility(bool bVisible)
 
 void AVornicViewerGameState::UpdatePostProcessMatParams()
 {
-	// The level's post-process volume carries the colour grading; without one the parameters keep
-	// their neutral values.
-	if (!PostProcessMatParams || !GlobalPostProcessVolume.IsValid())
+	const APostProcessVolume* Volume = Cast<APostProcessVolume>(GlobalPostProcessVolume.Get());
+	if (!PostProcessMatParams || !Volume || !Volume->bEnabled)
 	{
 		return;
 	}
-	UKismetMaterialLibrary::SetVectorParameterValue(this, PostProcessMatParams, TEXT("Saturation"), FLinearColor::White);
-	UKismetMaterialLibrary::SetVectorParameterValue(this, PostProcessMatParams, TEXT("Contrast"), FLinearColor::White);
-	UKismetMaterialLibrary::SetVectorParameterValue(this, PostProcessMatParams, TEXT("Gain"), FLinearColor::White);
+	const FPostProcessSettings& Settings = Volume->Settings;
+	const auto Value = [](bool bOverride, const FVector4& Vector) { return bOverride ? FLinearColor(Vector) : FLinearColor::White; };
+	UKismetMaterialLibrary::SetVectorParameterValue(this, PostProcessMatParams, TEXT("Saturation"), Value(Settings.bOverride_ColorSaturation, Settings.ColorSaturation));
+	UKismetMaterialLibrary::SetVectorParameterValue(this, PostProcessMatParams, TEXT("Contrast"), Value(Settings.bOverride_ColorContrast, Settings.ColorContrast));
+	UKismetMaterialLibrary::SetVectorParameterValue(this, PostProcessMatParams, TEXT("Gain"), Value(Settings.bOverride_ColorGain, Settings.ColorGain));
 }

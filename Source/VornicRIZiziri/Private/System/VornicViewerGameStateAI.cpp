@@ -4,12 +4,12 @@
 
 #include "AI/VornicAiAgent.h"
 #include "EventsSystems/VornicEventManager.h"
-#include "LuaHelpers/VornicLuaEnvironment.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Rest/VornicWebSocket.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "UnLua.h"
 
 FString AVornicViewerGameState::GetChatEndpoint()
 {
@@ -176,8 +176,10 @@ void AVornicViewerGameState::OnSocketMessageReceived(const FString& Message, con
 
 bool AVornicViewerGameState::IsValidLuaScript(const FString& Script) const
 {
-	IVornicLuaEnvironment* Environment = VornicLuaEnvironment::Get();
-	return Environment && Environment->CompileChunk(Script);
+	// Compiled in the binding's state as a text chunk only (Lua's loader does not check binary
+	// chunks, and these texts come from sockets); what compiling pushed is popped again. False
+	// without a state.
+	return UnLua::CompileChunk(UnLua::GetState(), Script);
 }
 
 void AVornicViewerGameState::RunLuaScript(FString ScriptPath)

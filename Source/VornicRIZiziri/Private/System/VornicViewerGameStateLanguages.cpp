@@ -5,8 +5,10 @@
 #include "Data/VornicData.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicLanguageManager.h"
-#include "System/VornicSpeechLocale.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
+#include "VavuveRoVedeSubsystem.h"
 
 TArray<FString> FVornicVoiceCommand::GetLocalizedCommand(FString LanguageTag) const
 {
@@ -43,9 +45,17 @@ namespace
 		}
 	}
 
+	// The speech subsystem of the world's game instance, or null.
+	UVavuveRoVedeSubsystem* SpeechOf(const AVornicViewerGameState& State)
+	{
+		const UWorld* World = State.GetWorld();
+		const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+		return GameInstance ? GameInstance->GetSubsystem<UVavuveRoVedeSubsystem>() : nullptr;
+	}
+
 	void SetSpeechLocale(const AVornicViewerGameState& State, const FString& Tag)
 	{
-		if (IVornicSpeechLocale* Speech = VornicSpeechLocale::Find(&State))
+		if (UVavuveRoVedeSubsystem* Speech = SpeechOf(State))
 		{
 			Speech->SetLocale(FName(*Tag), false, NAME_None);
 		}
@@ -139,26 +149,26 @@ void AVornicViewerGameState::AddActiveVoiceCommand(FVornicGUID Command)
 {
 	if (HasAuthority())
 	{
-		Clients_AddActiveVoiceCommand(Command.PackageID, Command.Guid);
+		Clients_AddActiveVoiceCommand(Command);
 	}
-	const IVornicSpeechLocale* Speech = VornicSpeechLocale::Find(this);
-	FString Locale;
+	const UVavuveRoVedeSubsystem* Speech = SpeechOf(*this);
+	FSTULocale Locale;
 	if (!Speech || !Speech->GetCurrentLocale(Locale))
 	{
 		return;
 	}
 	const FVornicVoiceCommand Copy = VornicDataInstance ? VornicDataInstance->GetCommandWithGuid(Command) : FVornicVoiceCommand();
-	for (const FString& Phrase : Copy.GetLocalizedCommand(Locale))
+	for (const FString& Phrase : Copy.GetLocalizedCommand(Locale.Locale.ToString()))
 	{
 		ActiveVoiceCommands.Add(Command, Phrase);
 	}
 }
 
-void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(int32 InPackageID, const FGuid& InCommand)
+void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVornicGUID InCommand)
 {
 	if (!HasAuthority())
 	{
-		AddActiveVoiceCommand(FVornicGUID(InPackageID, InCommand));
+		AddActiveVoiceCommand(InCommand);
 	}
 }
 
@@ -166,12 +176,12 @@ void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command)
 {
 	if (HasAuthority())
 	{
-		Clients_RemoveActiveVoiceCommand(Command.PackageID, Command.Guid);
+		Clients_RemoveActiveVoiceCommand(Command);
 	}
 	ActiveVoiceCommands.Remove(Command);
 }
 
-void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(int32 InPackageID, const FGuid& InCommand)
+void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(FVornicGUID InCommand)
 {
-	ActiveVoiceCommands.Remove(FVornicGUID(InPackageID, InCommand));
+	ActiveVoiceCommands.Remove(InCommand);
 }

@@ -8,6 +8,7 @@
 #include "Data/VornicReaderTypes.h"
 #include "Dom/JsonObject.h"
 #include "Engine/GameInstance.h"
+#include "Engine/PostProcessVolume.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GUI/Quiz/VornicLMSLaunch.h"
@@ -26,6 +27,7 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "System/VornicGameInstance.h"
+#include "Misc/ConfigCacheIni.h"
 #include "System/VornicViewerGameMode.h"
 #include "Tools/VornicMirrorCaptures.h"
 #include "UObject/Package.h"
@@ -37,11 +39,23 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneOpen, Log, All);
 
-FString AVornicViewerGameState::DesktopHelpUrl = TEXT("https://vornic-content.s3.amazonaws.com/help/DesktopHelp.vrcatalog");
-FString AVornicViewerGameState::VRHelpUrl = TEXT("https://vornic-content.s3.amazonaws.com/help/VRHelp.vrcatalog");
+FString AVornicViewerGameState::DesktopHelpUrl;
+FString AVornicViewerGameState::VRHelpUrl;
 
 namespace
 {
+	// The help catalog's location: the one set in the program, else the deployment's setting
+	// ([/Script/VornicRIZiziri.VornicViewerGameState] in the game ini); empty when neither is set.
+	FString HelpCatalogUrl(const FString& Override, const TCHAR* Key)
+	{
+		FString Url = Override;
+		if (Url.IsEmpty() && GConfig)
+		{
+			GConfig->GetString(TEXT("/Script/VornicRIZiziri.VornicViewerGameState"), Key, Url, GGameIni);
+		}
+		return Url.TrimStartAndEnd();
+	}
+
 	// The player controller of the world's first local player, when it is a viewer controller.
 	AVornicController* FindLocalController(const AVornicViewerGameState& State)
 	{
@@ -198,19 +212,24 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 	}
 
 	StartData.NavigationType = StartData.GetNavigationType();
+	FString HelpUrl;
 	switch (StartData.NavigationType)
 	{
 	case ENavigationMode::eNone:
 	case ENavigationMode::eDesktop:
 	case ENavigationMode::eMechanical:
-		ProcessHelpCatalog(DesktopHelpUrl);
+		HelpUrl = HelpCatalogUrl(DesktopHelpUrl, TEXT("DesktopHelpUrl"));
 		break;
 	case ENavigationMode::eVR:
 	case ENavigationMode::eVRFPS:
-		ProcessHelpCatalog(VRHelpUrl);
+		HelpUrl = HelpCatalogUrl(VRHelpUrl, TEXT("VRHelpUrl"));
 		break;
 	default:
 		break;
+	}
+	if (!HelpUrl.IsEmpty())
+	{
+		ProcessHelpCatalog(HelpUrl);
 	}
 
 	if (Data.RenderInfo.IsSet())
@@ -230,14 +249,17 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 		DocumentRenderInfo = Document;
 	}
 
-	// The level's post-process volume takes the document's ambient occlusion on desktop computers;
-	// the engine layer keeps no post-process settings yet, so the values are only logged.
-	if (bLocalDesktop && GlobalPostProcessVolume.IsValid())
+	// The level's post-process volume takes the document's ambient occlusion on desktop computers.
+	APostProcessVolume* Volume = Cast<APostProcessVolume>(GlobalPostProcessVolume.Get());
+	if (bLocalDesktop && IsValid(Volume) && Volume->bEnabled)
 	{
 		float Intensity = 0.0f;
 		float Radius = 0.0f;
 		GetCornerShadingOcclusion(DocumentRenderInfo.CornerShadingLevel, Intensity, Radius);
-		UE_LOG(LogVornicSceneOpen, Verbose, TEXT("Ambient occlusion %f, radius %f"), Intensity, Radius);
+		Volume->Settings.AmbientOcclusionIntensity = Intensity;
+		Volume->Settings.AmbientOcclusionRadius = Radius;
+		Volume->Settings.bOverride_AmbientOcclusionIntensity = true;
+		Volume->Settings.bOverride_AmbientOcclusionRadius = true;
 	}
 }
 

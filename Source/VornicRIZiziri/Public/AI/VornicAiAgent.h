@@ -4,7 +4,19 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicAiAgent.generated.h"
+
+class AVornicController;
+
+// A user's recorded audio for one AI turn.
+struct FVornicAiAudioUpload
+{
+	TWeakObjectPtr<AVornicController> User;
+	int64 ContextID = 0;
+	TArray<uint8> Bytes;
+	bool bWithTTS = false;
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
@@ -22,6 +34,12 @@ public:
 	void ClientReceiveCompressedAudio(const TArray<uint8>& Chunk) { ReceivedAudio.Append(Chunk); ++NumAudioChunks; }
 	// Ends local playback of the answer.
 	void LocalFinalizeAudio(bool bWasSuccessful, const FString& Message);
+	// Collects a user's recorded audio chunks of one context; the last chunk starts a turn from them.
+	void ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS);
+
+	// Bounds of the audio held for uploads that have not finished.
+	static constexpr int32 MaxUploadBytes = 32 * 1024 * 1024;
+	static constexpr int32 MaxOpenUploads = 64;
 
 	bool bServerSide = false;
 	FString ApiKey;
@@ -32,4 +50,7 @@ public:
 	int32 NumFinalizedAnswers = 0;
 	bool bLastAnswerSucceeded = false;
 	FString LastAnswerMessage;
+	// Uploads still receiving chunks, and the turns started from finished ones.
+	TArray<FVornicAiAudioUpload> OpenUploads;
+	TArray<FVornicAiAudioUpload> AudioTurns;
 };

@@ -74,7 +74,8 @@ public:
 	bool IsMicEnabled() const { return bMicEnabled; }
 	bool IsJoinFinished() const { return bJoinFinished; }
 
-	// The server released this player into the scene.
+	// The server released this player into the scene: the player's switches, the scene set-up and,
+	// for the host, the account's AI provider key for the room.
 	UFUNCTION(Client, Reliable)
 	void Client_FinishJoin();
 	// The server released this late joiner with the room's current switches.

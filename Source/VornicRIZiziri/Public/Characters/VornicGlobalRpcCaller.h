@@ -6,17 +6,24 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Characters/VornicCharacterInterface.h"
 #include "Components/ActorComponent.h"
+#include "Data/VornicGUID.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Materials/VornicMaterialTypes.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Settings/VornicRenderInfo.h"
 #include "VornicGlobalRpcCaller.generated.h"
 
 class AVornicController;
 class AVornicEventManager;
+class UVornicActionAttachSequenceComponent;
+class UVornicActionComponent;
+class AVornicLightSourceNode;
 class AVornicDynamicMenuGUIActor;
 class AVornicMaterial;
 class AVornicMessageBoxGUIActor;
+class AVornicVariableWriterNode;
 class AVornicWebBrowserGUIActor;
 class AVornicViewerGameMode;
 class AVornicViewerGameState;
@@ -70,8 +77,46 @@ public:
 	void Server_ToggleClientsControl(bool bEnabled);
 
 	// Materials and the environment ---------------------------------------------------------------------
+	UFUNCTION(Client, Reliable)
+	void Client_LightUpdate(AVornicLightSourceNode* InLight, const FString& InLightProperties);
+	UFUNCTION(Server, Reliable)
+	void Server_UpdateLightForLateUser(AVornicLightSourceNode* InLight, AVornicController* InUser);
+	UFUNCTION(Client, Reliable)
+	void Client_MaterialUpdate(AVornicMaterial* InMaterial, const FString& InMaterialProperties);
+	UFUNCTION(Server, Reliable)
+	void Server_UpdateMaterialForLateUser(AVornicMaterial* InMaterial, AVornicController* InUser);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialFlakesCoverage(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialFlakesScale(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialWaterTurbidity(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialWaterWaveSize(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialWaterDepth(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialWaveSpeed(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialVisibleStrength(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialIOR(AVornicMaterial* Material, float Value);
 	UFUNCTION(Server, Reliable)
 	void Server_ChangeMaterialAlpha(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialEmission(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialRoughness(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialSpecular(AVornicMaterial* Material, float Value);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialColor(AVornicMaterial* Material, FLinearColor NewColor, int32 ColorIndex);
+	UFUNCTION(Server, Reliable)
+	void Server_ChangeMaterialType(AVornicMaterial* Material, EVornicMaterialType MaterialType);
+	UFUNCTION(Server, Reliable)
+	void Server_ApplySceneState(FVornicGUID SceneStateGuid);
+	UFUNCTION(Server, Reliable)
+	void Server_SetTextFieldValue(const FString& Value, FVornicGUID VariableGUID, AVornicVariableWriterNode* TextFieldWidget);
 	UFUNCTION(Server, Reliable, WithValidation)
 	void Server_SetSceneLightsPowerFactor(float InPowerFactor);
 	UFUNCTION(Server, Reliable, WithValidation)
@@ -89,7 +134,50 @@ public:
 
 	// AI agents ---------------------------------------------------------------------------------------
 	UFUNCTION(Server, Reliable)
+	void Server_AIAgentAppendAudio(const FString& AIAgentName, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS);
+	UFUNCTION(Server, Reliable)
 	void Server_AIAgentSendMessage(const FString& AIAgentName, const FString& Value);
+
+	// Scene nodes: web pages, attach sequences, anchors, search grab/glow/scale, docking, catalog ----
+	UFUNCTION(Server, Reliable)
+	void Server_PageSetVariable(AActor* Node, const FString& GuidOrEmpty, const FString& NameOrEmpty, const FString& Value);
+	UFUNCTION(Server, Reliable)
+	void Server_PageSetVariant(AActor* Node, const FString& RawStateId, const FString& VisibilitiesJson);
+	UFUNCTION(Server, Reliable)
+	void Server_PagePlaySequence(AActor* Node, const FString& RawId);
+	UFUNCTION(Server, Reliable)
+	void Server_PageTriggerCustomEvent(AActor* Node, const FString& EventId, const FString& Value);
+	UFUNCTION(Server, Reliable)
+	void Server_SetRelativeLocation(FVector RelativeLocation, UVornicActionAttachSequenceComponent* AttachSequence);
+	UFUNCTION(Server, Reliable)
+	void Server_SetSplineKeyPoint(float SeekValue, UVornicActionAttachSequenceComponent* AttachSequence);
+	UFUNCTION(Server, Reliable)
+	void Server_OnNodeAnchorDeleted(AVornicTransformNode* SelectedNode);
+	UFUNCTION(Server, Reliable)
+	void Server_OnDeleteAnchor(AVornicTransformNode* SelectedNode);
+	UFUNCTION(Server, Reliable)
+	void Server_OnLoadAnchor(AVornicTransformNode* SelectedNode, const FTransform& AnchorTransform);
+	UFUNCTION(Server, Reliable)
+	void Server_OnCreateAnchor(AVornicTransformNode* SelectedNode, const FTransform& AnchorTransform);
+	UFUNCTION(Server, Reliable)
+	void Server_OnNodeAnchored(AVornicTransformNode* SelectedNode, const FTransform& AnchorTransform);
+	UFUNCTION(Server, Reliable)
+	void Server_SetIsSceneTarget(AVornicTransformNode* SelectedNode, bool bEnabled);
+	UFUNCTION(Server, Reliable)
+	void Server_SearchScale(AVornicTransformNode* SelectedNode, AVornicController* ThePlayer, bool bEnabled);
+	UFUNCTION(Server, Reliable)
+	void Server_SearchGrab(const TArray<AVornicTransformNode*>& SelectedNodes, bool bEnabled);
+	UFUNCTION(Server, Reliable)
+	void Server_SearchGlow(const TArray<AVornicTransformNode*>& SelectedNodes, bool bEnabled);
+	UFUNCTION(Server, Reliable)
+	void Server_DockEndGrabNoAttachement(AVornicTransformNode* owner, UVornicActionComponent* sender, AVornicTransformNode* otherNode,
+		const FTransform& NewTransform);
+	UFUNCTION(Server, Reliable)
+	void Server_SpawnCatalogItem(AVornicController* ThePlayer, const FString& InUrl, const FTransform& InTR, const FVornicSetTargetInfo& TargetInfo);
+
+	// Makes the node grabbable through a channel-0 grab action, or takes that action away; an action
+	// of another kind on the channel stays when grabbing is switched off.
+	static void SetNodeGrabbable(AVornicTransformNode* Node, bool bGrabbable);
 
 	// Broadcasts a key event for a user; a named key without a live user is dropped.
 	static bool BroadcastKeyEvent(FVornicKeyEvent& Event, const FString& KeyName, AVornicController* User);

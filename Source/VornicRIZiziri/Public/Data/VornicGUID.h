@@ -4,10 +4,17 @@
 #include "CoreMinimal.h"
 #include "Misc/Guid.h"
 #include "Templates/TypeHash.h"
+#include "VornicGUID.generated.h"
 
+// Reflected so that a key can travel in remote calls and be a property of reflected types.
+USTRUCT()
 struct VORNICRIZIZIRI_API FVornicGUID
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	FGuid Guid;
+	UPROPERTY()
 	int32 PackageID = -1;
 
 	FVornicGUID() = default;

@@ -3,9 +3,12 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Data/VornicGUID.h"
 #include "VornicEventManager.generated.h"
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnScriptError, const FString&);
+// A custom event that scene logic and web pages raise by name, with a text value.
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicDynamicCustomEvent, const FString&);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicEventManager : public AActor
@@ -18,5 +21,16 @@ public:
 	void RunLuaScript(const FString& Script);
 	// Lua call errors and script socket connection errors.
 	FVornicOnScriptError OnScriptError;
+
+	// The custom event registered under the name, created when missing.
+	FVornicDynamicCustomEvent& GetOrCreateDynamicCustomEvent(const FString& Name);
+
+	// Scene variables: the variable with that key, null when none; adding replaces one of the same key.
+	class UEventsVariable* GetVariableByGUID(const FVornicGUID& Guid) const;
+	void AddVariable(class UEventsVariable* Variable);
+	TMap<FVornicGUID, class UEventsVariable*> Variables;
+
+private:
+	TMap<FString, TUniquePtr<FVornicDynamicCustomEvent>> DynamicCustomEvents;
 
 };

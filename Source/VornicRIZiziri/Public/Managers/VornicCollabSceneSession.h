@@ -42,6 +42,11 @@ public:
 	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable) { Report(TEXT("grab"), Node, bGrabbable); }
 	void NotifyVisibility(AVornicTransformNode* Node, bool bVisible) { Report(TEXT("vis"), Node, bVisible); }
 	const TArray<FVornicCollabNodeReport>& GetNodeReports() const { return NodeReports; }
+	// A grabbable switch received from the room, applied to the local node.
+	void ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
+	// A scene variable changed here; the room learns its value.
+	void NotifyVariable(class UEventsVariable* Variable);
+	const TArray<TWeakObjectPtr<class UEventsVariable>>& GetVariableReports() const { return VariableReports; }
 
 	bool bActive = false;
 	bool bPendingRoomConnection = false;
@@ -58,4 +63,5 @@ private:
 
 	TSet<int64> OwedResults;
 	TArray<FVornicCollabNodeReport> NodeReports;
+	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
 };

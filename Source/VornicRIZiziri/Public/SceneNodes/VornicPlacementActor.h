@@ -1,15 +1,18 @@
-// Places a scene file in the world: made on the machine with authority, it holds the document
-// being placed, where it goes and whether the document keeps its own transform.
+// Places a scene file in the world: a scene node made on the machine with authority, it holds the
+// document being placed, where it goes and whether the document keeps its own transform.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GameFramework/Actor.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicPlacementActor.generated.h"
 
+class AVornicController;
 class AVornicDocumentNode;
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicPlacementActor : public AActor
+class VORNICRIZIZIRI_API AVornicPlacementActor : public AVornicTransformNode
 {
 	GENERATED_BODY()
 
@@ -20,6 +23,8 @@ public:
 		bool bInNoTransform, bool bInSecondFlag);
 	// Starts placing the document.
 	void Start() { bStarted = true; }
+	// Sets up the placement of a catalog item for the controller's player and starts it.
+	void CatalogItemSetup(const FVornicSetTargetInfo& Info, AVornicController* Controller);
 
 	UPROPERTY(Replicated)
 	AVornicDocumentNode* TheDocument = nullptr;
@@ -29,4 +34,7 @@ public:
 	bool bNoTransform = false;
 	bool bSecondFlag = false;
 	bool bStarted = false;
+	// The catalog placement's target information and player.
+	FVornicSetTargetInfo CatalogTargetInfo;
+	TWeakObjectPtr<AVornicController> CatalogController;
 };

@@ -6,16 +6,35 @@
 #include "GameFramework/Actor.h"
 #include "VornicSceneState.generated.h"
 
+class AVornicSceneState;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneStateEvent, AVornicSceneState*);
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicSceneState : public AActor
 {
 	GENERATED_BODY()
 
 public:
+	AVornicSceneState();
+
 	const FVornicGUID& GetEntityGuid() const { return SceneStateGUID; }
 	void SetEntityGuid(const FVornicGUID& Guid) { SceneStateGUID = Guid; }
 	const FString& GetSceneStateName() const { return SceneStateName; }
 
+	// Applies the scene state on every machine; only the authority starts it.
+	void Apply();
+	// Raised on each machine where the state was applied.
+	FVornicSceneStateEvent OnApplied;
+	int32 GetNumApplied() const { return NumApplied; }
+
 	FVornicGUID SceneStateGUID;
 	FString SceneStateName;
+
+protected:
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_Apply();
+
+private:
+	int32 NumApplied = 0;
 };

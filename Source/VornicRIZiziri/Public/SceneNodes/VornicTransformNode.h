@@ -2,6 +2,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Actions/VornicActionComponent.h"
+#include "Data/VornicAttributes.h"
 #include "Data/VornicEntity.h"
 #include "Engine/EngineTypes.h"
 #include "GameFramework/Actor.h"
@@ -10,12 +12,17 @@
 
 class FVornicTransform;
 class AVornicTransformNode;
+class UVornicNodeAnchorComponent;
+struct FAttachmentTransformRules;
 
 // The node's transform as the authority last stored it for the other machines.
 struct FVornicTransformNodeRepProperties
 {
 	FTransform RelativeTransform = FTransform::Identity;
 	bool bHasTransform = false;
+	// The node's mixed-reality anchor: where it is pinned (identity when not anchored) and whether it is.
+	FTransform AnchorTransform = FTransform::Identity;
+	bool bRepAnchored = false;
 };
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicNodeEvent, AVornicTransformNode*);
@@ -75,6 +82,29 @@ public:
 	// The sequence the node was attached to lets it go.
 	virtual void DetachNodeSequence() {}
 
+	// Interaction, highlight, glow and attributes ------------------------------------------------------
+
+	// The action that answers interactions of a channel (null when none); setting null clears it.
+	UVornicActionComponent* GetInteractionComponent(TriggerChannel Channel) const;
+	void SetInteractionComponent(UVornicActionComponent* Component, TriggerChannel Channel);
+	// Kind 0 clears the highlight; bOnPrimitives applies it to the node's own primitives, bSubtree to
+	// every node below it too.
+	virtual void SetNodeHighlight(int32 Kind, bool bOnPrimitives, bool bSubtree);
+	int32 GetNodeHighlight() const { return NodeHighlight; }
+	void SetNodeGlowState(bool bGlow) { bGlowing = bGlow; }
+	bool IsNodeGlowing() const { return bGlowing; }
+	// The attribute's value in whichever category holds it; empty when the node has none.
+	FString GetNodeAttribute(const FString& Name) const;
+	// Attaches the node's root to the parent component.
+	void AttachNodeTo(USceneComponent* Parent, const FAttachmentTransformRules& Rules);
+
+	// The node's anchor component (null when the node has no "Anchor" attribute).
+	UPROPERTY()
+	UVornicNodeAnchorComponent* NodeAnchorComponent = nullptr;
+	// The move gizmo has taken the node as its target.
+	bool bIsSceneTarget = false;
+	FVornicAttributes Attributes;
+
 	// The node's name in its document; the package indexes nodes by it.
 	FString NodeName;
 	FVornicNodeEvent OnNodeDeleted;
@@ -83,6 +113,9 @@ public:
 
 private:
 	bool bViewerVisible = true;
+	bool bGlowing = false;
+	int32 NodeHighlight = 0;
+	TMap<TriggerChannel, TWeakObjectPtr<UVornicActionComponent>> InteractionComponents;
 	FVornicGUID NodeGUID;
 	TSharedPtr<FVornicTransform> VornicTransform;
 	FTransform AnimationStart = FTransform::Identity;

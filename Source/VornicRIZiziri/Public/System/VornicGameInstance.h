@@ -86,6 +86,10 @@ public:
 	UVornicArgumentsAsyncPlanManager* GetArgumentsAsyncPlanManager() const;
 	UVornicURLProtocolsManager* GetURLProtocolsManager() const;
 	UVavuveRoVedeSubsystem* GetSpeechSubsystem() const;
+	// The signed-in account's AI provider key (empty when none): held in memory only, never logged;
+	// a host's controller shares it with the room when it joins.
+	const FString& GetAccountAIKey() const { return AccountAIKey; }
+	void SetAccountAIKey(const FString& Key) { AccountAIKey = Key; }
 
 	// The splat quality preset for a stored value: 2 when the read failed or the value is negative,
 	// otherwise the value capped at 2.
@@ -104,6 +108,7 @@ public:
 	TSharedPtr<FLaunchData> LaunchData;
 
 private:
+	FString AccountAIKey;
 	// A game-instance subsystem found by class name, for classes of other areas of the viewer.
 	UGameInstanceSubsystem* FindSubsystemByClassName(const TCHAR* ClassName) const;
 	void ApplyPortalAfterStereoHandoff();

@@ -21,6 +21,7 @@ class AVornicResourcesUtils;
 class AVornicTransformNode;
 class FVornicWebSocket;
 class UDirectionalLightComponent;
+class USkyLightComponent;
 class UMaterialInstanceConstant;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
@@ -43,6 +44,7 @@ class UVornicUserQueryManager;
 class UVornicViewerSceneManager;
 
 class AVornicAiAgent;
+struct FDeviceData;
 struct FExternalModelData;
 struct FVornicReaderEventData;
 struct FVRPackageMetaData;
@@ -187,11 +189,10 @@ public:
 	void Clients_SetSelectedWrittenLanguageTag(const FString& InLanguageTag);
 	void AddActiveVoiceCommand(FVornicGUID Command);
 	void RemoveActiveVoiceCommand(FVornicGUID Command);
-	// The command travels as its package id and GUID.
 	UFUNCTION(NetMulticast, Reliable)
-	void Clients_AddActiveVoiceCommand(int32 InPackageID, const FGuid& InCommand);
+	void Clients_AddActiveVoiceCommand(FVornicGUID InCommand);
 	UFUNCTION(NetMulticast, Reliable)
-	void Clients_RemoveActiveVoiceCommand(int32 InPackageID, const FGuid& InCommand);
+	void Clients_RemoveActiveVoiceCommand(FVornicGUID InCommand);
 	TMultiMap<FVornicGUID, FString> GetActiveVoiceCommands() const { return ActiveVoiceCommands; }
 
 	UPROPERTY(Replicated)
@@ -243,6 +244,8 @@ public:
 	UMaterialParameterCollection* GetGeneralMatParams() const { return GeneralMatParams; }
 	AActor* GetMarker() const { return Marker; }
 	UDirectionalLightComponent* GetDirectionalLightInScene() const;
+	// The sky light component of SkyLightActor when that is a sky light; else null.
+	USkyLightComponent* GetSkyComponentInScene() const;
 	// True while a reader actor of the world is reading.
 	bool IsReading() const;
 	bool IsGameStateLoaded() const;
@@ -378,6 +381,8 @@ private:
 	// Hides or shows an environment actor's root component with its children.
 	static void SetEnvironmentVisibility(const TWeakObjectPtr<AActor>& Actor, bool bVisible);
 	void HideSkySphereForMixedReality(bool bMixedReality);
+	// The device the look is applied for: the local viewer controller's, else the hardware manager's.
+	FDeviceData GetRenderDevice() const;
 	ENavigationMode LastSetupNavigation = ENavigationMode::eNone;
 	int32 NumSceneSetups = 0;
 };

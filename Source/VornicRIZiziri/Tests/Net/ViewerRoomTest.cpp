@@ -3,6 +3,7 @@
 // relays of their own controllers.
 #include "../Play/PlayTestWorld.h"
 
+#include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
@@ -198,6 +199,8 @@ TEST_F(ViewerRoomTest, PlayersJoinReadAndAreReleasedTogetherOrLate)
 	// The late join applied the room's switches: no control, microphone on.
 	EXPECT_TRUE(Session->TickUntil([&] { return !BobOnServer->IsInteractionEnabled() && !ClientPlayer(Bob)->IsInteractionEnabled(); }));
 	EXPECT_TRUE(BobOnServer->IsMicEnabled());
+	// His look left the loading state, so later render changes apply at once.
+	EXPECT_TRUE(Session->GetClientWorld(Bob)->GetGameState<AVornicViewerGameState>()->IsLoadingStateEnded());
 }
 
 TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
@@ -295,4 +298,41 @@ TEST_F(ViewerRoomTest, ClientsDriveServerOwnedPanelsThroughTheirRelays)
 	EXPECT_TRUE(Session->TickUntil([&] {
 		return (!HostPanel.IsValid() || HostPanel->IsActorBeingDestroyed()) && (!BobsPanel.IsValid() || BobsPanel->IsActorBeingDestroyed());
 	}));
+}
+
+TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnServer = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnServer, nullptr);
+	ASSERT_NE(GameState->ApiKeyManagerActor, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Main) != nullptr; }));
+	AVornicViewerGameState* AdaGameState = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>();
+	ASSERT_NE(AdaGameState, nullptr);
+	Cast<UVornicGameInstance>(HostPlayer->GetGameInstance())->SetAccountAIKey(TEXT("  sk-host  "));
+	Cast<UVornicGameInstance>(ClientPlayer(Ada)->GetGameInstance())->SetAccountAIKey(TEXT("sk-ada"));
+	EXPECT_TRUE(AdaOnServer->IsInteractionEnabled());
+	EXPECT_FALSE(GameMode->bPlayersMicEnabled);
+
+	// Both are released together when the scene has been read.
+	Report(Ada, EVornicDocumentNodeState::eLoaded);
+	HostPlayer->Server_NotifyDocumentState(Main, EVornicDocumentNodeState::eLoaded);
+	Session->TickFrames(2);
+	Main->OnReadSuccess(FVornicReaderEventData());
+	GameMode->ServerStartScene();
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada)->IsJoinFinished() && HostPlayer->IsJoinFinished(); }));
+
+	// The host opened the room's microphones and shared its key, trimmed.
+	const FString Endpoint = AVornicViewerGameState::GetChatEndpoint();
+	EXPECT_TRUE(GameMode->bPlayersMicEnabled);
+	EXPECT_TRUE(HostPlayer->IsInteractionEnabled() && HostPlayer->IsHubMenuEnabled() && HostPlayer->IsMicEnabled());
+	EXPECT_EQ(GameState->ApiKeyManagerActor->GetApiKeyForURL(Endpoint), TEXT("sk-host"));
+	// Ada's switches follow the scene's initial interaction (off) and reach the server; her
+	// microphone follows the room's; her key is not sent, and sent by hand it is refused.
+	EXPECT_TRUE(Session->TickUntil([&] { return !AdaOnServer->IsInteractionEnabled() && !AdaOnServer->IsHubMenuEnabled(); }));
+	EXPECT_TRUE(AdaOnServer->IsMicEnabled());
+	EXPECT_GE(AdaGameState->GetNumSceneSetups(), 1);
+	ClientPlayer(Ada)->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT("sk-ada"));
+	Session->TickFrames(3);
+	EXPECT_EQ(GameState->ApiKeyManagerActor->GetApiKeyForURL(Endpoint), TEXT("sk-host"));
 }

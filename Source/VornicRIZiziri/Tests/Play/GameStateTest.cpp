@@ -1,6 +1,7 @@
 // The game state: its managers, the scene start, the loading look, the viewer set-up and how
 // render information reaches a client only once its loading look has ended.
 #include "Components/DirectionalLightComponent.h"
+#include "Engine/DirectionalLight.h"
 #include "EngineUtils.h"
 #include "GUI/Quiz/VornicDashboardSession.h"
 #include "Managers/VornicAnimationManager.h"
@@ -144,8 +145,10 @@ TEST(GameState, ClientAppliesRenderInformationOnlyAfterItsLoadingLook)
 	UWorld* World = Test.GetWorld();
 	World->SetNetMode(NM_Client);
 	// The full environment: the render state re-applies only where all of it exists.
-	AActor* Sun = nullptr;
-	for (const TCHAR* Name : {TEXT("TheSun"), TEXT("TheSkyLight"), TEXT("TheSkySphere"), TEXT("TheFog"), TEXT("TheAtmosphere")})
+	FActorSpawnParameters SunParams;
+	SunParams.Name = FName(TEXT("TheSun"));
+	ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(SunParams);
+	for (const TCHAR* Name : {TEXT("TheSkyLight"), TEXT("TheSkySphere"), TEXT("TheFog"), TEXT("TheAtmosphere")})
 	{
 		FActorSpawnParameters Params;
 		Params.Name = FName(Name);
@@ -153,12 +156,8 @@ TEST(GameState, ClientAppliesRenderInformationOnlyAfterItsLoadingLook)
 		USceneComponent* ActorRoot = NewObject<USceneComponent>(Actor, TEXT("Root"));
 		Actor->SetRootComponent(ActorRoot);
 		ActorRoot->RegisterComponent();
-		Sun = Sun ? Sun : Actor;
 	}
-	USceneComponent* Root = Sun->GetRootComponent();
-	UDirectionalLightComponent* Light = NewObject<UDirectionalLightComponent>(Sun, TEXT("Light"));
-	Light->SetupAttachment(Root);
-	Light->RegisterComponent();
+	ULightComponent* Light = Sun->GetLightComponent();
 	AVornicViewerGameState* State = World->SpawnActor<AVornicViewerGameState>();
 	World->BeginPlay();
 	if (!State->HasActorBegunPlay())

@@ -1,7 +1,7 @@
 // The server road: the health-check connection to a local watcher, the game-server description and
 // the start-up steps it queues, and the server's scene-loading commands.
 #include "HealthCheckPeer.h"
-#include "System/VornicSpeechLocale.h"
+#include "VavuveRoVedeSubsystem.h"
 #include "Managers/VornicPartyManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -224,15 +224,13 @@ TEST(ServerRoad, LoadCommandsActOnlyOnAServerThatLoadedNothing)
 	EXPECT_EQ(GameMode->MainDocNode, First);
 	EXPECT_EQ(GameMode->RunData->Scene, TEXT("/data/first.vrsim"));
 
-	// The voice locale goes to the speech recogniser of the world's game instance.
-	struct FSpeech : IVornicSpeechLocale
-	{
-		FString Locale;
-		void SetLocale(FName InLocale, bool, FName) override { Locale = InLocale.ToString(); }
-		bool GetCurrentLocale(FString& Out) const override { Out = Locale; return !Locale.IsEmpty(); }
-	} Speech;
-	VornicSpeechLocale::Register(World.GameState->GetGameInstance(), &Speech);
+	// The voice locale goes to the speech subsystem of the world's game instance, which switches to
+	// it once its model is on the device.
+	UVavuveRoVedeSubsystem* Speech = World.GameState->GetGameInstance()->GetSubsystem<UVavuveRoVedeSubsystem>();
+	ASSERT_NE(Speech, nullptr);
+	std::filesystem::create_directories(std::string(TCHAR_TO_UTF8(*FPaths::Combine(UVavuveRoVedeSubsystem::GetDefaultModelsDirectory(), TEXT("fr-FR")))));
 	GameMode->ServerSetVoiceLocale(TEXT("fr-FR"));
-	EXPECT_EQ(Speech.Locale, TEXT("fr-FR"));
-	VornicSpeechLocale::Register(World.GameState->GetGameInstance(), nullptr);
+	FSTULocale Locale;
+	ASSERT_TRUE(Speech->GetCurrentLocale(Locale));
+	EXPECT_EQ(Locale.Locale, FName(TEXT("fr-FR")));
 }

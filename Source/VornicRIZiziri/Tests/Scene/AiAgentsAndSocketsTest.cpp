@@ -9,6 +9,11 @@
 #include "Managers/VornicUIManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "Rest/VornicWebSocket.h"
+#include "TestServers.h"
+#include "UnLua.h"
+#include "lua.hpp"
 
 using namespace VornicPlayTests;
 using namespace VornicSceneTests;
@@ -122,39 +127,165 @@ TEST_F(AiAgents, FailedConnectionIsReportedAsAScriptError)
 	EXPECT_EQ(State->WebSockets.Num(), 1);
 }
 
-TEST_F(AiAgents, LuaValidityNeedsTheLuaEnvironment)
+namespace
 {
-	EXPECT_FALSE(State->IsValidLuaScript(TEXT("")));
-	EXPECT_FALSE(State->IsValidLuaScript(TEXT("x = 1")));
-	FFakeLua Lua;
-	EXPECT_TRUE(State->IsValidLuaScript(TEXT("")));
-	EXPECT_FALSE(State->IsValidLuaScript(TEXT("syntax error (")));
+	// The binding's module started for one test and shut down after it.
+	struct FLuaRunning
+	{
+		FLuaRunning()
+		{
+			FModuleManager::Get().LoadModule(TEXT("UnLua"));
+			L = UnLua::GetState();
+		}
+		~FLuaRunning() { FModuleManager::Get().UnloadModule(TEXT("UnLua")); }
+		lua_State* L = nullptr;
+	};
+
+	// The global's value as text; empty when it is not a string or a number.
+	FString LuaGlobal(const char* Name)
+	{
+		lua_State* L = UnLua::GetState();
+		lua_getglobal(L, Name);
+		const char* Text = lua_tostring(L, -1);
+		const FString Value = Text ? FString(UTF8_TO_TCHAR(Text)) : FString();
+		lua_pop(L, 1);
+		return Value;
+	}
+
+	// Listeners of received texts are reflected one-text functions; the game state's key setter,
+	// which keeps its argument in AIKey, stands in for one.
+	void ListenThroughTheKey(AVornicViewerGameState* State)
+	{
+		State->OnSocketMessageRecieved.Add(FScriptDelegate(State, TEXT("SetApiKey")));
+	}
+}
+
+TEST_F(AiAgents, LuaValidityCompilesTextInTheBindingsStateOnly)
+{
+	const TCHAR* Texts[] = {TEXT(""), TEXT("x = 1"), TEXT("x = = 1")};
+	ASSERT_EQ(UnLua::GetState(), nullptr);
+	for (const TCHAR* Text : Texts)
+	{
+		EXPECT_FALSE(State->IsValidLuaScript(Text)) << TCHAR_TO_UTF8(Text);
+	}
+
+	FLuaRunning Lua;
+	ASSERT_NE(Lua.L, nullptr);
+	lua_pushinteger(Lua.L, 5);
+	struct FCase
+	{
+		const TCHAR* Text;
+		bool bValid;
+	};
+	const FCase Cases[] = {
+		{TEXT(""), true},
+		{TEXT("compiled_only = 1"), true},
+		{TEXT("x = = 1"), false},
+		{TEXT("function f( end"), false},
+		// Binary chunks are not taken from outside.
+		{TEXT("\x1bLua"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(State->IsValidLuaScript(Case.Text), Case.bValid) << TCHAR_TO_UTF8(Case.Text);
+		EXPECT_EQ(lua_gettop(Lua.L), 1);
+	}
+	EXPECT_TRUE(LuaGlobal("compiled_only").IsEmpty());
+	lua_settop(Lua.L, 0);
 }
 
 TEST_F(AiAgents, ReceivedTextRunsAsLuaOnlyOnFlaggedSocketsWhenItCompiles)
 {
-	FFakeLua Lua;
+	FLuaRunning Lua;
 	ASSERT_NE(State->EventManagerActor, nullptr);
-	State->OnSocketMessageReceived(TEXT("print(1)"), TEXT("ws://a"), true);
-	State->OnSocketMessageReceived(TEXT("print(2)"), TEXT("ws://a"), false);
-	State->OnSocketMessageReceived(TEXT("syntax error ("), TEXT("ws://a"), true);
-	EXPECT_EQ(Lua.Ran, (TArray<FString>{TEXT("print(1)")}));
+	ListenThroughTheKey(State);
 
-	// A failing chunk is reported through the event manager.
+	State->OnSocketMessageReceived(TEXT("socket_value = 'ran'"), TEXT("ws://a"), true);
+	EXPECT_EQ(LuaGlobal("socket_value"), TEXT("ran"));
+	EXPECT_TRUE(State->AIKey.IsEmpty());
+
+	// Without the flag even valid Lua goes to the listeners unchanged.
+	State->OnSocketMessageReceived(TEXT("socket_value = 'again'"), TEXT("ws://a"), false);
+	EXPECT_EQ(LuaGlobal("socket_value"), TEXT("ran"));
+	EXPECT_EQ(State->AIKey, TEXT("socket_value = 'again'"));
+
+	// With the flag, text that does not compile goes to the listeners too.
+	State->OnSocketMessageReceived(TEXT("hello, room"), TEXT("ws://a"), true);
+	EXPECT_EQ(State->AIKey, TEXT("hello, room"));
+}
+
+TEST_F(AiAgents, WithoutTheLuaStateEveryReceivedTextGoesToTheListeners)
+{
+	ListenThroughTheKey(State);
+	State->OnSocketMessageReceived(TEXT("x = 1"), TEXT("ws://a"), true);
+	EXPECT_EQ(State->AIKey, TEXT("x = 1"));
+}
+
+TEST_F(AiAgents, TextEchoedOnAFlaggedSocketRunsAndOnAPlainSocketReachesTheListeners)
+{
+	FLuaRunning Lua;
+	ListenThroughTheKey(State);
+	VornicTest::FWebSocketEchoServer Server;
+	const FString LuaUrl = UTF8_TO_TCHAR(Server.Url("/lua").c_str());
+	const FString PlainUrl = UTF8_TO_TCHAR(Server.Url("/plain").c_str());
+	State->CreateWebSocket(LuaUrl, true);
+	State->CreateWebSocket(PlainUrl, false);
+	ASSERT_EQ(State->WebSockets.Num(), 2);
+	// The sockets connect and answer on the socket layer's own threads; wait in real time.
+	auto WaitFor = [this](TFunction<bool()> Done) {
+		for (int32 Step = 0; Step < 500 && !Done(); ++Step)
+		{
+			FPlatformProcess::Sleep(0.01f);
+			World.Tick(0.01f);
+		}
+		return Done();
+	};
+	ASSERT_TRUE(WaitFor([this] { return State->WebSockets[0]->MessageDelegate.IsBound() && State->WebSockets[1]->MessageDelegate.IsBound(); }));
+
+	State->SendWebSocketMessage(LuaUrl, TEXT("echoed = 'from the socket'"));
+	ASSERT_TRUE(WaitFor([] { return !LuaGlobal("echoed").IsEmpty(); }));
+	EXPECT_EQ(LuaGlobal("echoed"), TEXT("from the socket"));
+	EXPECT_TRUE(State->AIKey.IsEmpty());
+
+	State->SendWebSocketMessage(PlainUrl, TEXT("echoed = 'plain'"));
+	ASSERT_TRUE(WaitFor([this] { return !State->AIKey.IsEmpty(); }));
+	EXPECT_EQ(State->AIKey, TEXT("echoed = 'plain'"));
+	EXPECT_EQ(LuaGlobal("echoed"), TEXT("from the socket"));
+	for (const TSharedPtr<FVornicWebSocket>& Socket : State->WebSockets)
+	{
+		Socket->CloseConnection();
+	}
+}
+
+TEST_F(AiAgents, RuntimeErrorsOfReceivedChunksReachOnScriptError)
+{
+	FLuaRunning Lua;
+	ASSERT_NE(State->EventManagerActor, nullptr);
 	TArray<FString> Errors;
 	State->EventManagerActor->OnScriptError.AddLambda([&Errors](const FString& Error) { Errors.Add(Error); });
-	Lua.FailWith = TEXT("boom");
-	State->OnSocketMessageReceived(TEXT("error()"), TEXT("ws://a"), true);
-	EXPECT_EQ(Errors, (TArray<FString>{TEXT("boom")}));
+	State->OnSocketMessageReceived(TEXT("error('boom')"), TEXT("ws://a"), true);
+	ASSERT_EQ(Errors.Num(), 1);
+	EXPECT_TRUE(Errors[0].Contains(TEXT("boom"))) << TCHAR_TO_UTF8(*Errors[0]);
+	EXPECT_EQ(State->GetUIManager()->GetScreenMessage(), Errors[0]);
+
+	// Received texts run without access to files or processes.
+	State->OnSocketMessageReceived(TEXT("io.open('/tmp/x', 'w')"), TEXT("ws://a"), true);
+	State->OnSocketMessageReceived(TEXT("os.execute('true')"), TEXT("ws://a"), true);
+	EXPECT_EQ(Errors.Num(), 3);
+	EXPECT_EQ(lua_gettop(Lua.L), 0);
 }
 
 TEST_F(AiAgents, RunLuaScriptRunsAReadableFileOnly)
 {
-	FFakeLua Lua;
+	FLuaRunning Lua;
+	TArray<FString> Errors;
+	State->EventManagerActor->OnScriptError.AddLambda([&Errors](const FString& Error) { Errors.Add(Error); });
 	const FString Path = FPaths::Combine(FPlatformMisc::GetEnvironmentVariable(TEXT("TMPDIR")), TEXT("scene-script.lua"));
 	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("answer = 42"), *Path));
 	State->RunLuaScript(Path);
+	EXPECT_EQ(LuaGlobal("answer"), TEXT("42"));
 	State->RunLuaScript(Path + TEXT(".missing"));
-	EXPECT_EQ(Lua.Ran, (TArray<FString>{TEXT("answer = 42")}));
+	State->RunLuaScript(FPaths::GetPath(Path));
+	EXPECT_TRUE(Errors.IsEmpty());
 	IFileManager::Get().Delete(*Path);
 }

@@ -89,22 +89,30 @@ TEST_F(Languages, LanguagesGivenAtLaunchAreNotAsked)
 
 TEST_F(Languages, ChosenTagsReachSpeechAndTranslator)
 {
+	ASSERT_NE(Speech.Subsystem, nullptr);
+	EXPECT_EQ(World.GetGameInstance()->GetSpeechSubsystem(), Speech.Subsystem);
 	State->SetSelectedVoiceCommandsLanguageTag(TEXT("de-DE"));
-	EXPECT_EQ(Speech.Current, TEXT("de-DE"));
+	EXPECT_TRUE(Speech.IsCurrent(TEXT("de-DE"))) << TCHAR_TO_UTF8(*Speech.Current());
 	State->SetSelectedVoiceCommandsLanguageTag(TEXT(""));
 	EXPECT_TRUE(State->GetSelectedVoiceCommandsLanguageTag().IsEmpty());
-	EXPECT_EQ(Speech.Current, TEXT("de-DE"));
-	EXPECT_EQ(Speech.Calls.Num(), 1);
+	EXPECT_TRUE(Speech.IsCurrent(TEXT("de-DE")));
+	EXPECT_EQ(Speech.NumSwitches(), 1);
+
+	// A locale without a model on this device is refused by the subsystem; the locale stays.
+	State->SetSelectedVoiceCommandsLanguageTag(TEXT("xx-XX"));
+	EXPECT_EQ(State->GetSelectedVoiceCommandsLanguageTag(), TEXT("xx-XX"));
+	EXPECT_TRUE(Speech.IsCurrent(TEXT("de-DE")));
 
 	State->SetSelectedWrittenLanguageTag(TEXT("fr"));
 	EXPECT_EQ(State->GetSelectedWrittenLanguageTag(), TEXT("fr"));
 	ASSERT_NE(State->LanguageManagerInstance, nullptr);
 	EXPECT_EQ(State->LanguageManagerInstance->GetSelectedLanguageTag(), TEXT("fr"));
 
-	// On the authority the voice locale is set through its own multicast and then directly.
-	Speech.Calls.Empty();
+	// On the authority the voice locale is set through its own multicast and then directly; the
+	// second setting finds it current already.
 	State->SetVoiceLocale(TEXT("en-US"));
-	EXPECT_EQ(Speech.Calls, (TArray<FString>{TEXT("en-US"), TEXT("en-US")}));
+	EXPECT_TRUE(Speech.IsCurrent(TEXT("en-US")));
+	EXPECT_EQ(Speech.NumSwitches(), 2);
 }
 
 TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
@@ -116,7 +124,7 @@ TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
 	State->AddActiveVoiceCommand(Command.CommandGUID);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 
-	Speech.Current = TEXT("EN-US");
+	Speech.Use(TEXT("EN-US"));
 	State->AddActiveVoiceCommand(Command.CommandGUID);
 	State->AddActiveVoiceCommand(Command.CommandGUID);
 	TArray<FString> Phrases;

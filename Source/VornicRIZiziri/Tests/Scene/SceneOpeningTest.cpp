@@ -163,13 +163,13 @@ TEST_F(SceneOpening, LanguagesAlreadyChosenStayAndEmptyOnesComeFromTheLaunch)
 	State->SelectedVoiceCommandsLanguageTag = TEXT("en-US");
 	State->OnSceneOpen(FVornicReaderEventData());
 	EXPECT_EQ(State->SelectedVoiceCommandsLanguageTag, TEXT("en-US"));
-	EXPECT_TRUE(Speech.Calls.IsEmpty());
+	EXPECT_EQ(Speech.NumSwitches(), 0);
 	EXPECT_EQ(State->SelectedWrittenLanguageTag, TEXT("de"));
 
 	State->SelectedVoiceCommandsLanguageTag.Empty();
 	State->OnSceneOpen(FVornicReaderEventData());
 	EXPECT_EQ(State->SelectedVoiceCommandsLanguageTag, TEXT("de-DE"));
-	EXPECT_EQ(Speech.Current, TEXT("de-DE"));
+	EXPECT_TRUE(Speech.IsCurrent(TEXT("de-DE"))) << TCHAR_TO_UTF8(*Speech.Current());
 }
 
 TEST_F(SceneOpening, CatalogLocationsByExtension)

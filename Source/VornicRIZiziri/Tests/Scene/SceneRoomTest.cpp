@@ -108,8 +108,8 @@ TEST_F(SceneRoomTest, EachMachineActivatesThePhrasesOfItsOwnLocale)
 	AVornicViewerGameState* Client = GuestState();
 	FRecordingSpeech HostSpeech(Session->GetClientGameInstance(HostIndex));
 	FRecordingSpeech GuestSpeech(Session->GetClientGameInstance(Guest));
-	HostSpeech.Current = TEXT("en-US");
-	GuestSpeech.Current = TEXT("de-de");
+	HostSpeech.Use(TEXT("en-US"));
+	GuestSpeech.Use(TEXT("de-de"));
 	const FVornicVoiceCommand Command = MakeCommand();
 	GameState->GetVornicData()->AddVoiceCommand(Command);
 	ASSERT_NE(Client->GetVornicData(), nullptr);

@@ -1,55 +1,60 @@
-// Stand-ins the scene tests offer the game state: a speech recogniser that records the locales it
-// is given, and a Lua environment that takes any text without "syntax error" in it as valid.
+// What the scene tests give the game state: the game instance's speech subsystem with recognition
+// models of the test locales on the (private) device.
 #pragma once
 
 #include "../Play/PlayTestWorld.h"
-#include "LuaHelpers/VornicLuaEnvironment.h"
-#include "System/VornicSpeechLocale.h"
+#include "Engine/GameInstance.h"
+#include "Misc/Paths.h"
+#include "VavuveRoVedeSubsystem.h"
+
+#include <filesystem>
+#include <string>
 
 namespace VornicSceneTests
 {
-	class FRecordingSpeech : public IVornicSpeechLocale
+	class FRecordingSpeech
 	{
 	public:
-		explicit FRecordingSpeech(const UGameInstance* InGameInstance) : GameInstance(InGameInstance)
+		explicit FRecordingSpeech(UGameInstance* GameInstance)
 		{
-			VornicSpeechLocale::Register(GameInstance, this);
-		}
-		~FRecordingSpeech() override { VornicSpeechLocale::Register(GameInstance, nullptr); }
-
-		void SetLocale(FName Locale, bool, FName) override
-		{
-			Current = Locale.ToString();
-			Calls.Add(Current);
-		}
-		bool GetCurrentLocale(FString& Out) const override
-		{
-			Out = Current;
-			return !Current.IsEmpty();
+			VornicPlayTests::UsePrivateFolders();
+			Subsystem = GameInstance ? GameInstance->GetSubsystem<UVavuveRoVedeSubsystem>() : nullptr;
+			EXPECT_NE(Subsystem, nullptr);
+			for (const TCHAR* Locale : {TEXT("en-US"), TEXT("de-DE"), TEXT("fr-FR")})
+			{
+				InstallModel(Locale);
+			}
+			StartCount = Subsystem ? Subsystem->LocaleChangeCount : 0;
 		}
 
-		FString Current;
-		TArray<FString> Calls;
+		// Puts a model folder for the locale where downloaded models go.
+		static void InstallModel(const FString& Locale)
+		{
+			const FString Folder = FPaths::Combine(UVavuveRoVedeSubsystem::GetDefaultModelsDirectory(), Locale);
+			std::filesystem::create_directories(std::string(TCHAR_TO_UTF8(*Folder)));
+		}
+
+		// Installs the locale's model and selects it.
+		void Use(const FString& Locale)
+		{
+			InstallModel(Locale);
+			EXPECT_TRUE(Subsystem && Subsystem->SetLocale(FName(*Locale), false, NAME_None)) << TCHAR_TO_UTF8(*Locale);
+		}
+
+		// The current locale's name; empty when none.
+		FString Current() const
+		{
+			FSTULocale Locale;
+			return Subsystem && Subsystem->GetCurrentLocale(Locale) ? Locale.Locale.ToString() : FString();
+		}
+		// Locale names compare without regard to case.
+		bool IsCurrent(const FString& Locale) const { return Current().Equals(Locale, ESearchCase::IgnoreCase); }
+		// Switches made since this helper was made.
+		int32 NumSwitches() const { return Subsystem ? Subsystem->LocaleChangeCount - StartCount : 0; }
+
+		UVavuveRoVedeSubsystem* Subsystem = nullptr;
 
 	private:
-		const UGameInstance* GameInstance;
-	};
-
-	class FFakeLua : public IVornicLuaEnvironment
-	{
-	public:
-		FFakeLua() { VornicLuaEnvironment::Set(this); }
-		~FFakeLua() override { VornicLuaEnvironment::Set(nullptr); }
-
-		bool CompileChunk(const FString& Script) override { return !Script.Contains(TEXT("syntax error")); }
-		bool RunChunk(const FString& Script, FString& OutError) override
-		{
-			Ran.Add(Script);
-			OutError = FailWith;
-			return FailWith.IsEmpty();
-		}
-
-		TArray<FString> Ran;
-		FString FailWith;
+		int32 StartCount = 0;
 	};
 }

@@ -1,0 +1,90 @@
+// The libstrophe client behind IXmppConnection. libstrophe is not thread-safe, so every call into it
+// runs under the connection's lock; the core ticker pumps it on the game thread and delivers the
+// events it produced after the lock is released.
+#pragma once
+
+#include "Containers/Ticker.h"
+#include "XmppConnection.h"
+
+#include <strophe.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class FXmppStropheConnection final : public IXmppConnection, public IXmppMultiUserChat
+{
+public:
+	explicit FXmppStropheConnection(const FString& InUserId);
+	~FXmppStropheConnection() override;
+
+	// Starts pumping from the core ticker (once the connection is owned by a shared reference).
+	void StartTicking();
+
+	// IXmppConnection
+	void SetServer(const FXmppServerSettings& InServer) override;
+	FXmppServerSettings GetServer() const override;
+	bool Login(const FString& UserId, const FString& Password) override;
+	bool Logout() override;
+	EXmppLoginStatus GetLoginStatus() const override;
+	FString GetUserJid() const override;
+	FOnXmppLoginComplete& OnLoginComplete() override { return LoginCompleteEvent; }
+	FOnXmppLogoutComplete& OnLogoutComplete() override { return LogoutCompleteEvent; }
+	IXmppMultiUserChat* MultiUserChat() override { return this; }
+
+	// IXmppMultiUserChat
+	bool JoinPublicRoom(const FString& RoomId, const FString& Nickname) override;
+	bool ExitRoom(const FString& RoomId) override;
+	bool SendChat(const FString& RoomId, const FString& Body, const FString& ExtraInfo) override;
+	FOnXmppRoomJoinComplete& OnJoinPublicRoom() override { return RoomJoinEvent; }
+	FOnXmppRoomExitComplete& OnExitRoom() override { return RoomExitEvent; }
+	FOnXmppRoomChatReceived& OnRoomChatReceived() override { return RoomChatEvent; }
+
+	// Game thread: runs the client for a moment and delivers what happened.
+	void Pump();
+
+private:
+	struct FRoom
+	{
+		FString RoomId;
+		FString Nickname;
+		bool bJoined = false;
+	};
+
+	static void HandleConnection(xmpp_conn_t* Conn, xmpp_conn_event_t Event, int Error, xmpp_stream_error_t* StreamError, void* UserData);
+	static int HandlePresence(xmpp_conn_t* Conn, xmpp_stanza_t* Stanza, void* UserData);
+	static int HandleMessage(xmpp_conn_t* Conn, xmpp_stanza_t* Stanza, void* UserData);
+	void OnConnectionEvent(xmpp_conn_event_t Event, int Error, xmpp_stream_error_t* StreamError);
+	void OnPresence(xmpp_stanza_t* Stanza);
+	void OnMessage(xmpp_stanza_t* Stanza);
+
+	// Queues an event for the game thread.
+	void Post(std::function<void()> Event);
+	void FailLoginSoon(const FString& Error);
+	FString RoomJid(const FString& RoomId) const;
+	FRoom* FindRoomByJid(const FString& BareJid);
+	void ReleaseClient();
+
+	mutable std::recursive_mutex Mutex;
+	FString UserId;
+	FXmppServerSettings Server;
+	EXmppLoginStatus Status = EXmppLoginStatus::NotStarted;
+	FString UserJid;
+	xmpp_ctx_t* Ctx = nullptr;
+	xmpp_conn_t* Conn = nullptr;
+	bool bReleasePending = false;
+	bool bReleasing = false;
+	std::chrono::steady_clock::time_point LoginStarted;
+	TArray<FRoom> Rooms;
+
+	std::mutex EventMutex;
+	std::vector<std::function<void()>> Events;
+
+	FTSTicker::FDelegateHandle TickerHandle;
+	FOnXmppLoginComplete LoginCompleteEvent;
+	FOnXmppLogoutComplete LogoutCompleteEvent;
+	FOnXmppRoomJoinComplete RoomJoinEvent;
+	FOnXmppRoomExitComplete RoomExitEvent;
+	FOnXmppRoomChatReceived RoomChatEvent;
+};

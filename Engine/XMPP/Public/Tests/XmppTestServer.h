@@ -1,0 +1,213 @@
+// A local XMPP server for tests: prosody on a free loopback port with a temporary configuration,
+// data folder and self-signed certificate for the domain "localhost" (rooms on
+// "conference.localhost"). Tests skip themselves when prosody is not installed.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VornicXmppTests
+{
+	class FXmppTestServer
+	{
+	public:
+		static bool IsAvailable()
+		{
+			return access("/usr/bin/prosody", X_OK) == 0 && access("/usr/bin/prosodyctl", X_OK) == 0 && access("/usr/bin/openssl", X_OK) == 0;
+		}
+
+		FXmppTestServer() = default;
+		FXmppTestServer(const FXmppTestServer&) = delete;
+		FXmppTestServer& operator=(const FXmppTestServer&) = delete;
+		~FXmppTestServer() { Stop(); }
+
+		// Starts the server; false (with Error set) when it does not come up.
+		bool Start()
+		{
+			char Template[] = "/tmp/vornic-xmpp-XXXXXX";
+			if (mkdtemp(Template) == nullptr)
+			{
+				Error = "mkdtemp failed";
+				return false;
+			}
+			Dir = Template;
+			std::filesystem::create_directories(Dir + "/data");
+			std::filesystem::create_directories(Dir + "/certs");
+			Port = FreePort();
+			if (Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Dir + "/certs/localhost.key", "-out",
+					Dir + "/certs/localhost.crt", "-days", "2", "-subj", "/CN=localhost", "-addext",
+					"subjectAltName=DNS:localhost,DNS:conference.localhost"}) != 0)
+			{
+				Error = "openssl failed";
+				return false;
+			}
+			std::ofstream Config(ConfigPath());
+			Config << "run_as_root = true\n"
+				   << "pidfile = \"" << Dir << "/prosody.pid\"\n"
+				   << "data_path = \"" << Dir << "/data\"\n"
+				   << "certificates = \"" << Dir << "/certs\"\n"
+				   << "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"ping\" }\n"
+				   << "modules_disabled = { \"s2s\"; \"offline\" }\n"
+				   << "c2s_ports = { " << Port << " }\n"
+				   << "c2s_interfaces = { \"127.0.0.1\" }\n"
+				   << "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
+				   << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
+				   << "log = { error = \"" << Dir << "/prosody.log\" }\n"
+				   << "c2s_require_encryption = true\n"
+				   << "ssl = { certificate = \"" << Dir << "/certs/localhost.crt\"; key = \"" << Dir << "/certs/localhost.key\" }\n"
+				   << "VirtualHost \"localhost\"\n"
+				   << "Component \"conference.localhost\" \"muc\"\n"
+				   << "muc_room_locking = false\n";
+			Config.close();
+
+			std::vector<std::string> Args = {"/usr/bin/prosody", "--config", ConfigPath(), "-F"};
+			Pid = Spawn(Args, Dir + "/stdout.log");
+			if (Pid <= 0)
+			{
+				Error = "cannot start prosody";
+				return false;
+			}
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+			while (std::chrono::steady_clock::now() < Deadline)
+			{
+				if (IsListening())
+				{
+					return true;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+			}
+			Error = "prosody did not listen";
+			return false;
+		}
+
+		// Adds an account on the domain "localhost".
+		bool Register(const std::string& User, const std::string& Password)
+		{
+			return Run({"/usr/bin/prosodyctl", "--config", ConfigPath(), "register", User, "localhost", Password}) == 0;
+		}
+
+		void Stop()
+		{
+			if (Pid > 0)
+			{
+				kill(Pid, SIGTERM);
+				int Status = 0;
+				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+				while (waitpid(Pid, &Status, WNOHANG) == 0)
+				{
+					if (std::chrono::steady_clock::now() > Deadline)
+					{
+						kill(Pid, SIGKILL);
+						waitpid(Pid, &Status, 0);
+						break;
+					}
+					std::this_thread::sleep_for(std::chrono::milliseconds(20));
+				}
+				Pid = -1;
+			}
+			if (!Dir.empty())
+			{
+				std::error_code Ignored;
+				std::filesystem::remove_all(Dir, Ignored);
+				Dir.clear();
+			}
+		}
+
+		int GetPort() const { return Port; }
+		std::string GetCertificate() const { return Dir + "/certs/localhost.crt"; }
+		const std::string& GetError() const { return Error; }
+
+	private:
+		std::string ConfigPath() const { return Dir + "/prosody.cfg.lua"; }
+
+		static int FreePort()
+		{
+			const int Fd = socket(AF_INET, SOCK_STREAM, 0);
+			sockaddr_in Address{};
+			Address.sin_family = AF_INET;
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			Address.sin_port = 0;
+			socklen_t Length = sizeof(Address);
+			bind(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
+			getsockname(Fd, reinterpret_cast<sockaddr*>(&Address), &Length);
+			const int Result = ntohs(Address.sin_port);
+			close(Fd);
+			return Result;
+		}
+
+		bool IsListening() const
+		{
+			const int Fd = socket(AF_INET, SOCK_STREAM, 0);
+			sockaddr_in Address{};
+			Address.sin_family = AF_INET;
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			Address.sin_port = htons(static_cast<uint16_t>(Port));
+			const bool bOk = connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0;
+			close(Fd);
+			return bOk;
+		}
+
+		// Starts a program with its output in LogPath; the child is killed when this process dies,
+		// so a crashed test leaves no server behind.
+		pid_t Spawn(const std::vector<std::string>& Args, const std::string& LogPath) const
+		{
+			std::vector<char*> Argv;
+			for (const std::string& Arg : Args)
+			{
+				Argv.push_back(const_cast<char*>(Arg.c_str()));
+			}
+			Argv.push_back(nullptr);
+			const pid_t Parent = getpid();
+			const pid_t Child = fork();
+			if (Child == 0)
+			{
+				prctl(PR_SET_PDEATHSIG, SIGKILL);
+				if (getppid() != Parent)
+				{
+					_exit(127);
+				}
+				const int Log = open(LogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+				if (Log >= 0)
+				{
+					dup2(Log, 1);
+					dup2(Log, 2);
+					close(Log);
+				}
+				execv(Argv[0], Argv.data());
+				_exit(127);
+			}
+			return Child;
+		}
+
+		int Run(const std::vector<std::string>& Args) const
+		{
+			const pid_t Child = Spawn(Args, Dir + "/tools.log");
+			if (Child <= 0)
+			{
+				return -1;
+			}
+			int Status = 0;
+			waitpid(Child, &Status, 0);
+			return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+		}
+
+		std::string Dir;
+		std::string Error;
+		int Port = 0;
+		pid_t Pid = -1;
+	};
+}

@@ -1,0 +1,88 @@
+// The chat manager without a chat server: the login failure it reports, and the operations that
+// need a connection or a room.
+#include "Containers/Ticker.h"
+#include "Misc/Base64.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Rest/VornicRestAPI.h"
+#include "VornicXMPPManager.h"
+#include "XmppModule.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+	template <typename FDone>
+	bool PumpUntil(FDone Done, double Seconds = 5.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FTSTicker::GetCoreTicker().Tick(0.01f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		return true;
+	}
+}
+
+TEST(VornicXMPPManager, DedicatedLoginWithoutAConfiguredServerFailsAndKeepsTheConnection)
+{
+	if (GConfig == nullptr)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerHost"), TEXT(""), GEngineIni);
+	FVornicXMPPManager* Manager = FVornicXMPPManager::Get();
+	ASSERT_EQ(Manager, FVornicXMPPManager::Get());
+	EXPECT_EQ(Manager->GetLoginStatus(), TEXT(""));
+	EXPECT_FALSE(Manager->JoinMUCRoom(TEXT("lobby"), TEXT("DedicatedServer")));
+	EXPECT_FALSE(Manager->SendMUCMemoryState(TEXT("lobby"), TEXT("gs"), 50));
+
+	int32 Reports = 0;
+	FString Error;
+	const FDelegateHandle Handle = Manager->LoginCompleteEvent.AddLambda([&](bool bSuccess, const FString& InError)
+	{
+		++Reports;
+		EXPECT_FALSE(bSuccess);
+		Error = InError;
+	});
+	Manager->DedicatedServerLogin(TEXT("srv"), TEXT("secret"), TEXT("chat.example"), TEXT("gs-7"));
+	ASSERT_TRUE(PumpUntil([&] { return Reports == 1; }));
+	EXPECT_EQ(Error, TEXT("The chat server is not configured"));
+	EXPECT_TRUE(Manager->IsDedicatedServer());
+	EXPECT_FALSE(Manager->IsLoginNotAuthorized());
+
+	// The server settings of a dedicated-server login.
+	const FXmppServerSettings Server = Manager->GetServer();
+	EXPECT_EQ(Server.Domain, TEXT("chat.example"));
+	EXPECT_EQ(Server.ServerPort, 5222);
+	EXPECT_EQ(Server.Platform, TEXT("DedicatedServer=true?GameSessionGUID=gs-7"));
+	EXPECT_EQ(Server.AppId, TEXT("AppName=VornicRIZiziri?RESTAPIHost=") + FBase64::Encode(FVornicRestAPI::Get().GetHostURL()));
+	EXPECT_TRUE(Server.bUseSSL);
+	EXPECT_FALSE(Server.bUsePlainTextAuth);
+
+	// The failed connection stays: a second dedicated login does nothing.
+	EXPECT_EQ(Manager->GetLoginStatus(), TEXT("LoggedOut"));
+	Manager->DedicatedServerLogin(TEXT("srv"), TEXT("secret"), TEXT("chat.example"), TEXT("gs-7"));
+	PumpUntil([] { return false; }, 0.2);
+	EXPECT_EQ(Reports, 1);
+	EXPECT_FALSE(Manager->LeaveMUCRoom());
+	EXPECT_FALSE(Manager->SendMUCDownlaodProgress(TEXT("lobby"), TEXT("pkg"), TEXT("gs"), 0));
+
+	// Shutdown of a connection that is not logged in drops it at once, without a logout event.
+	bool bLogout = false;
+	Manager->LogoutCompleteEvent.AddLambda([&](bool, const FString&) { bLogout = true; });
+	const int32 Before = FVornicXmppModule::Get().NumConnections();
+	Manager->Shutdown();
+	EXPECT_EQ(Manager->GetLoginStatus(), TEXT(""));
+	EXPECT_EQ(FVornicXmppModule::Get().NumConnections(), Before - 1);
+	PumpUntil([] { return false; }, 0.1);
+	EXPECT_FALSE(bLogout);
+	Manager->LoginCompleteEvent.Remove(Handle);
+}

@@ -1,0 +1,58 @@
+// The Lua binding's entry points: the process's Lua state and running text as a Lua chunk.
+// Lua's own headers stay out of this header; sources that call the Lua C interface include them.
+#pragma once
+
+#include "CoreMinimal.h"
+
+struct lua_State;
+
+namespace UnLua
+{
+	// The process's Lua state: null before the binding's module starts and after it shuts down.
+	UNLUA_API lua_State* GetState();
+
+	// Makes the process's state (restricted libraries, see FLuaEnv) when there is none; the state.
+	UNLUA_API lua_State* Startup();
+	// Closes the process's state; GetState is null afterwards.
+	UNLUA_API void Shutdown();
+
+	// Compiles the UTF-8 form of Chunk as one text chunk (binary chunks are refused) and runs it in
+	// L; false with Lua's error text when compiling or running fails, or when L is null. A run that
+	// exceeds the instruction budget is stopped with an error. The stack is left as it was.
+	UNLUA_API bool RunChunk(lua_State* L, const FString& Chunk, FString& OutError, const char* ChunkName = "chunk");
+
+	// Compiles the UTF-8 form of Chunk as one text chunk without running it and pops the result;
+	// true when it compiles. The stack is left as it was; false for a null state.
+	UNLUA_API bool CompileChunk(lua_State* L, const FString& Chunk, FString* OutError = nullptr);
+
+	// Instructions one RunChunk may execute before it is stopped (guards the game thread against
+	// texts that never end).
+	inline constexpr int32 InstructionBudget = 200 * 1000 * 1000;
+}
+
+// A Lua state with the libraries that texts from scenes, documents and the network may use:
+// base (without dofile and loadfile; load takes text chunks only), coroutine, table, string, math
+// and utf8, and from os only time, clock and date. No io, package/require or debug. Its memory is
+// capped at MemoryLimit bytes.
+class UNLUA_API FLuaEnv
+{
+public:
+	FLuaEnv();
+	~FLuaEnv();
+	FLuaEnv(const FLuaEnv&) = delete;
+	FLuaEnv& operator=(const FLuaEnv&) = delete;
+
+	// Null only when Lua could not make a state (out of memory).
+	lua_State* GetMainState() const { return L; }
+	// Runs the text as one chunk; false with Lua's error text.
+	bool DoString(const FString& Chunk, FString& OutError, const char* ChunkName = "chunk");
+	size_t GetMemoryInUse() const { return MemoryInUse; }
+
+	static constexpr size_t MemoryLimit = size_t(256) * 1024 * 1024;
+
+private:
+	static void* Allocate(void* UserData, void* Block, size_t OldSize, size_t NewSize);
+
+	lua_State* L = nullptr;
+	size_t MemoryInUse = 0;
+};

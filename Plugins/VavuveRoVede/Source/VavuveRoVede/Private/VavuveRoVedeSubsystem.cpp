@@ -1,0 +1,257 @@
+#include "VavuveRoVedeSubsystem.h"
+
+#include "Managers/VornicPathsManager.h"
+#include "Misc/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVavuveRoVede, Log, All);
+
+const TCHAR* const UVavuveRoVedeSubsystem::LocaleNotReadyReason = TEXT("Locale not ready on this platform. Unknown reason.");
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	const FName DefaultRecognizer(TEXT("vosk"));
+
+	// One path element: not empty, no separator, no "." or "..", no control character.
+	bool IsPlainName(const FString& Name)
+	{
+		if (Name.IsEmpty() || Name == TEXT(".") || Name == TEXT(".."))
+		{
+			return false;
+		}
+		for (const TCHAR Char : Name)
+		{
+			if (Char == TEXT('/') || Char == TEXT('\\') || Char < 0x20 || Char == 0x7f)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	fs::path StdPath(const FString& Path) { return fs::path(std::string(TCHAR_TO_UTF8(*Path))); }
+
+	bool IsDirectory(const FString& Path)
+	{
+		std::error_code Error;
+		return fs::is_directory(StdPath(Path), Error);
+	}
+
+	// The name of the folder in Directory that equals Name without regard to case (the first in
+	// name order), or empty.
+	FString FindFolderIgnoringCase(const FString& Directory, const FString& Name)
+	{
+		std::error_code Error;
+		std::vector<FString> Matches;
+		for (fs::directory_iterator It(StdPath(Directory), Error), End; !Error && It != End; It.increment(Error))
+		{
+			std::error_code TypeError;
+			if (!It->is_directory(TypeError))
+			{
+				continue;
+			}
+			const FString Entry(UTF8_TO_TCHAR(It->path().filename().string().c_str()));
+			if (IsPlainName(Entry) && Entry.Len() == Name.Len() && Entry.Equals(Name, ESearchCase::IgnoreCase))
+			{
+				Matches.push_back(Entry);
+			}
+		}
+		if (Matches.empty())
+		{
+			return FString();
+		}
+		std::sort(Matches.begin(), Matches.end(), [](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::CaseSensitive) < 0; });
+		return Matches.front();
+	}
+}
+
+void UVavuveRoVedeSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	for (int32 Index = 0; Index < Locales.Num(); ++Index)
+	{
+		Locales[Index].ModelFolderPath.Empty();
+		Locales[Index].ModelReady = false;
+		CheckModel(Index);
+	}
+	if (!DefaultLocale.IsNone())
+	{
+		SetLocale(DefaultLocale, false, NAME_None);
+	}
+}
+
+void UVavuveRoVedeSubsystem::Deinitialize()
+{
+	Super::Deinitialize();
+}
+
+FString UVavuveRoVedeSubsystem::GetDefaultModelsDirectory()
+{
+	return FPaths::Combine(FVornicPathsManager::Get()->GetDataDirectory(), TEXT("VavuveRoVede"), DefaultRecognizer.ToString(), TEXT("models"));
+}
+
+bool UVavuveRoVedeSubsystem::GetLocaleModelPath(const FSTULocale& Locale, FString& OutPath)
+{
+	const FString Recognizer = Locale.Recognizer.ToString();
+	OutPath = FPaths::Combine(FVornicPathsManager::Get()->GetDataDirectory(), TEXT("VavuveRoVede"), Recognizer, TEXT("models"), Locale.ModelFolderName);
+	if (!IsPlainName(Recognizer) || !IsPlainName(Locale.ModelFolderName))
+	{
+		return false;
+	}
+	return IsDirectory(OutPath);
+}
+
+bool UVavuveRoVedeSubsystem::CheckModel(int32 Index)
+{
+	FSTULocale& Entry = Locales[Index];
+	if (Entry.ModelReady)
+	{
+		return true;
+	}
+	FString Path;
+	if (!GetLocaleModelPath(Entry, Path))
+	{
+		return false;
+	}
+	Entry.ModelFolderPath = Path;
+	Entry.ModelReady = true;
+	ReadyLocaleIndices.AddUnique(Index);
+	return true;
+}
+
+void UVavuveRoVedeSubsystem::AdoptModel(FName Locale)
+{
+	if (Locale.IsNone())
+	{
+		return;
+	}
+	for (int32 Index = 0; Index < Locales.Num(); ++Index)
+	{
+		if (Locales[Index].Locale == Locale)
+		{
+			CheckModel(Index);
+			return;
+		}
+	}
+	const FString Folder = FindFolderIgnoringCase(GetDefaultModelsDirectory(), Locale.ToString());
+	if (Folder.IsEmpty())
+	{
+		return;
+	}
+	FSTULocale Entry;
+	Entry.Recognizer = DefaultRecognizer;
+	Entry.Locale = Locale;
+	Entry.ModelFolderName = Folder;
+	CheckModel(Locales.Add(Entry));
+}
+
+void UVavuveRoVedeSubsystem::AddAvailableLocales(FName Locale)
+{
+	AdoptModel(Locale);
+}
+
+int32 UVavuveRoVedeSubsystem::ChooseLocale(FName Locale, FName Recognizer) const
+{
+	int32 BestPriority = -1;
+	int32 Chosen = -1;
+	for (const int32 Index : ReadyLocaleIndices)
+	{
+		if (!Locales.IsValidIndex(Index) || Locales[Index].Locale != Locale)
+		{
+			continue;
+		}
+		const FSTULocale& Entry = Locales[Index];
+		if (!Recognizer.IsNone() && Entry.Recognizer == Recognizer)
+		{
+			return Index;
+		}
+		if (Entry.LocalePriority > BestPriority)
+		{
+			BestPriority = Entry.LocalePriority;
+			Chosen = Index;
+		}
+	}
+	return Chosen;
+}
+
+bool UVavuveRoVedeSubsystem::SetLocale(FName Locale, bool /*blockOnLoad*/, FName RequestedRecognizer)
+{
+	int32 Chosen = ChooseLocale(Locale, RequestedRecognizer);
+	if (Chosen == -1)
+	{
+		// A model may have been downloaded since the locales were checked.
+		AdoptModel(Locale);
+		Chosen = ChooseLocale(Locale, RequestedRecognizer);
+	}
+	if (Chosen == -1)
+	{
+		UE_LOG(LogVavuveRoVede, Warning, TEXT("No recognition model for locale %s on this device"), *Locale.ToString());
+		OnVavuveRoVedeLocaleChangeFailed.Broadcast(Locale, RequestedRecognizer.IsNone() ? DefaultRecognizer : RequestedRecognizer, FString(LocaleNotReadyReason));
+		return false;
+	}
+	if (Chosen == CurrentLocaleIndex)
+	{
+		return true;
+	}
+	if (bChangingLocale)
+	{
+		PendingLocale = Locale;
+		PendingRecognizer = RequestedRecognizer;
+		return true;
+	}
+
+	CurrentLocaleIndex = Chosen;
+	bChangingLocale = true;
+	++LocaleChangeCount;
+	{
+		const FSTULocale Entry = Locales[Chosen];
+		OnVavuveRoVedeLocaleChanging.Broadcast(Entry.Locale, Entry.Recognizer, Entry.ModelFolderPath);
+	}
+	bChangingLocale = false;
+	if (!PendingLocale.IsNone())
+	{
+		const FName NextLocale = PendingLocale;
+		const FName NextRecognizer = PendingRecognizer;
+		PendingLocale = NAME_None;
+		PendingRecognizer = NAME_None;
+		SetLocale(NextLocale, false, NextRecognizer);
+	}
+
+	const FSTULocale Current = Locales[CurrentLocaleIndex];
+	if (Current.ModelReady)
+	{
+		OnVavuveRoVedeLocaleChanged.Broadcast(Current.Locale, Current.Recognizer, Current.ModelFolderPath);
+		return true;
+	}
+	OnVavuveRoVedeLocaleChangeFailed.Broadcast(Current.Locale, Current.Recognizer, FString(LocaleNotReadyReason));
+	return false;
+}
+
+bool UVavuveRoVedeSubsystem::GetCurrentLocale(FSTULocale& currentLocale) const
+{
+	if (!Locales.IsValidIndex(CurrentLocaleIndex))
+	{
+		return false;
+	}
+	currentLocale = Locales[CurrentLocaleIndex];
+	return true;
+}
+
+void UVavuveRoVedeSubsystem::GetAvailableLocales(TArray<FSTULocale>& availableLocales) const
+{
+	availableLocales.Empty();
+	for (const int32 Index : ReadyLocaleIndices)
+	{
+		if (Locales.IsValidIndex(Index))
+		{
+			availableLocales.Add(Locales[Index]);
+		}
+	}
+}

@@ -1,0 +1,5 @@
+#include "Actions/VornicActionComponent.h"
+
+UVornicActionComponent::UVornicActionComponent()
+{
+}

@@ -1,0 +1,5 @@
+#include "Actions/VornicActionGrabComponent.h"
+
+UVornicActionGrabComponent::UVornicActionGrabComponent()
+{
+}

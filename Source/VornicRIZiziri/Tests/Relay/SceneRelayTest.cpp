@@ -1,0 +1,447 @@
+// The relay's scene-node calls sent by a client through its own controller's relay and carried out
+// on the host's objects: web pages, attach sequences, anchors, the search panel's grab, glow and
+// scale switches, docking and catalog items.
+#include "../Play/PlayTestWorld.h"
+#include "RelayTestCharacter.h"
+
+#include "Actions/VornicActionAttachSequenceComponent.h"
+#include "Actions/VornicActionComponent.h"
+#include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
+#include "EngineUtils.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
+#include "GameNetDriver.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "SceneNodes/Components/VornicNodeAnchorComponent.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicPlacementActor.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Tests/NetTestSession.h"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
+	constexpr int32 HostIndex = 0;
+	constexpr int32 Ada = 1;
+
+	// Client 0 hosts the room as a listen server; client 1 (Ada) joins it and sends the calls.
+	class SceneRelayTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			UsePrivateFolders();
+			SavedPort = FURL::UrlConfigPort;
+			static int32 NextPort = 18461;
+			const int32 Port = NextPort++;
+			FURL::UrlConfigPort = Port;
+			FNetTestSession::FOptions Options;
+			Options.Map = SceneMap;
+			Options.NumClients = 2;
+			Options.bStartServer = false;
+			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
+			Session = std::make_unique<FNetTestSession>(Options);
+			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
+			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
+			ASSERT_NE(HostInstance, nullptr);
+			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
+			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
+			Session->Tick();
+			Host = Session->GetClientWorld(HostIndex);
+			ASSERT_NE(Host, nullptr);
+			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
+			GameState = Host->GetGameState<AVornicViewerGameState>();
+			ASSERT_NE(GameState, nullptr);
+			AVornicViewerGameMode* GameMode = Host->GetAuthGameMode<AVornicViewerGameMode>();
+			ASSERT_NE(GameMode, nullptr);
+			if (!GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID))
+			{
+				GameState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
+			}
+			Package = GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+			ASSERT_NE(Package, nullptr);
+			Package->SetDocumentNode(GameMode->MainDocNode);
+			// A game state spawned while the map's actors are being initialised is left out of that
+			// pass by the engine's map loading; finish it as the loading would.
+			if (!GameState->IsActorInitialized())
+			{
+				GameState->InitializeForPlay();
+			}
+			if (!GameState->HasActorBegunPlay())
+			{
+				GameState->DispatchBeginPlay();
+			}
+			ASSERT_NE(GameState->EventManagerActor, nullptr);
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			AdaOnHost = ServerPlayer();
+			ASSERT_NE(AdaOnHost, nullptr);
+			AVornicController* AdaPlayer = Cast<AVornicController>(Session->GetClientController(Ada));
+			ASSERT_NE(AdaPlayer, nullptr);
+			Relay = AdaPlayer->GetGlobalRpcCaller();
+			ASSERT_NE(Relay, nullptr);
+			Room = NewObject<UVornicCollabSceneSession>(GameState);
+			Room->bActive = true;
+		}
+
+		void TearDown() override
+		{
+			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
+			{
+				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
+				{
+					Instance->Shutdown();
+				}
+			}
+			Session.reset();
+			FURL::UrlConfigPort = SavedPort;
+			ResetEngineExitRequest();
+		}
+
+		UGameNetDriver* HostDriver() const { return Session->GetClientNetDriver(HostIndex); }
+		AVornicController* ServerPlayer() const
+		{
+			UGameNetDriver* Driver = Session->GetClientNetDriver(Ada);
+			APlayerController* Client = Session->GetClientController(Ada);
+			return Driver && Client ? Cast<AVornicController>(HostDriver()->GetObjectFromNetGUID(Driver->GetNetGUID(Client))) : nullptr;
+		}
+		// Ada's copy of a host object, null until it has arrived.
+		template <typename T>
+		T* CopyOn(const T* HostObject) const
+		{
+			UGameNetDriver* Driver = Session->GetClientNetDriver(Ada);
+			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
+			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
+		}
+		// A scene node on the host, once Ada has its copy.
+		AVornicTransformNode* SpawnNode(const FVector& Location = FVector::ZeroVector)
+		{
+			AVornicTransformNode* Node = Host->SpawnActor<AVornicTransformNode>();
+			Node->SetActorLocation(Location);
+			EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Node) != nullptr; }));
+			return Node;
+		}
+		template <typename T>
+		T* AddComponent(AActor* Owner)
+		{
+			T* Component = NewObject<T>(Owner);
+			Component->SetIsReplicated(true);
+			Owner->AddInstanceComponent(Component);
+			Component->RegisterComponent();
+			return Component;
+		}
+		// "grab:A:1" for every node report the room received, nodes named by the map.
+		TArray<FString> Reports(const TMap<AVornicTransformNode*, FString>& Names) const
+		{
+			TArray<FString> Out;
+			for (const FVornicCollabNodeReport& Report : Room->GetNodeReports())
+			{
+				const FString* Name = Names.Find(Report.Node.Get());
+				Out.Add(FString::Printf(TEXT("%s:%s:%d"), *Report.Kind, Name ? **Name : TEXT("?"), Report.bValue ? 1 : 0));
+			}
+			return Out;
+		}
+
+		std::unique_ptr<FNetTestSession> Session;
+		int32 SavedPort = 0;
+		UWorld* Host = nullptr;
+		AVornicViewerGameState* GameState = nullptr;
+		UVornicPackage* Package = nullptr;
+		AVornicController* AdaOnHost = nullptr;
+		UVornicGlobalRpcCaller* Relay = nullptr;
+		UVornicCollabSceneSession* Room = nullptr;
+	};
+}
+
+TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
+{
+	AVornicTransformNode* Panel = SpawnNode();
+	AddComponent<UVornicWebPageBridgeComponent>(Panel);
+	AVornicTransformNode* Plain = SpawnNode();
+	AVornicAnimationSequence* Intro = Host->SpawnActor<AVornicAnimationSequence>();
+	Intro->SequenceGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Intro->SequenceName = TEXT("Intro");
+	Intro->SetFullRange(0, 40);
+	Package->AddSequence(Intro);
+	AVornicSceneState* Evening = Host->SpawnActor<AVornicSceneState>();
+	Evening->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddSceneState(Evening);
+
+	UEventsVariable* Score = NewObject<UEventsVariable>(GameState->EventManagerActor);
+	Score->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Score->VariableName = TEXT("Score");
+	Score->Type = EVariableType::INTEGER;
+	GameState->EventManagerActor->AddVariable(Score);
+	UEventsVariable* Label = NewObject<UEventsVariable>(GameState->EventManagerActor);
+	Label->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Label->VariableName = TEXT("Label");
+	GameState->EventManagerActor->AddVariable(Label);
+
+	TArray<FString> Heard;
+	GameState->EventManagerActor->GetOrCreateDynamicCustomEvent(TEXT("OpenDoor")).AddLambda([&](const FString& Value) { Heard.Add(Value); });
+	// A node without a bridge takes nothing; the bridge's node finds or makes the event by name.
+	Relay->Server_PageTriggerCustomEvent(CopyOn(Plain), TEXT("OpenDoor"), TEXT("ignored"));
+	Relay->Server_PageTriggerCustomEvent(CopyOn(Panel), TEXT("OpenDoor"), TEXT("front"));
+	Relay->Server_PageTriggerCustomEvent(CopyOn(Panel), TEXT("NewOne"), TEXT("x"));
+	Relay->Server_PagePlaySequence(CopyOn(Plain), TEXT("Intro"));
+	Relay->Server_PagePlaySequence(CopyOn(Panel), TEXT("intro"));
+	// Variables by GUID, else by name without regard to case; an unknown GUID falls back to the name.
+	Relay->Server_PageSetVariable(CopyOn(Plain), FString(), TEXT("Score"), TEXT("99"));
+	Relay->Server_PageSetVariable(CopyOn(Panel), FGuid::NewGuid().ToString(), TEXT("score"), TEXT("12"));
+	Relay->Server_PageSetVariable(CopyOn(Panel), Label->VariableGUID.Guid.ToString(), TEXT("Score"), TEXT("open"));
+	// A variant applies its scene state, then the visibilities of the well-formed entries.
+	AVornicTransformNode* Lamp = SpawnNode();
+	Lamp->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddEntity(FVornicEntityRef(Lamp));
+	const FString Visibilities = FString::Printf(TEXT("[5, {\"nodeIndex\": \"\"}, {\"nodeIndex\": \"%s\", \"visible\": false}]"),
+		*Lamp->GetEntityGuid().Guid.ToString());
+	Relay->Server_PageSetVariant(CopyOn(Panel), Evening->GetEntityGuid().Guid.ToString(), Visibilities);
+	ASSERT_TRUE(Session->TickUntil([&] { return Evening->GetNumApplied() > 0; }));
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("front")}));
+	EXPECT_TRUE(Intro->IsPlaying());
+	EXPECT_EQ(Evening->GetNumApplied(), 1);
+	EXPECT_EQ(Score->GetIntegerValue(), 12);
+	EXPECT_EQ(Label->GetStringValue(), TEXT("open"));
+	EXPECT_FALSE(Lamp->GetViewerVisibility());
+}
+
+TEST_F(SceneRelayTest, AttachSequenceCallsReachTheHostsAction)
+{
+	AVornicTransformNode* Node = SpawnNode();
+	UVornicActionAttachSequenceComponent* Action = AddComponent<UVornicActionAttachSequenceComponent>(Node);
+	AVornicAnimationSequence* Sequence = Host->SpawnActor<AVornicAnimationSequence>();
+	Sequence->SetFullRange(0, 100);
+	Action->Sequence = Sequence;
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Action) != nullptr; }));
+
+	Relay->Server_SetRelativeLocation(FVector(1.0, 2.0, 3.0), nullptr);
+	Relay->Server_SetRelativeLocation(FVector(4.0, 5.0, 6.0), CopyOn(Action));
+	Relay->Server_SetSplineKeyPoint(25.0f, CopyOn(Action));
+	ASSERT_TRUE(Session->TickUntil([&] { return Sequence->GetCurrentFrame() == 25.0f; }));
+	EXPECT_EQ(Action->RepProperties.RelativeAttachLocation, FVector(4.0, 5.0, 6.0));
+}
+
+TEST_F(SceneRelayTest, AnchorsSetAndResetTheOwnersData)
+{
+	AVornicTransformNode* Node = SpawnNode(FVector(5.0, 0.0, 0.0));
+	Node->NodeAnchorComponent = AddComponent<UVornicNodeAnchorComponent>(Node);
+	Node->Attributes.SetValue(TEXT("Anchor"), TEXT("table-anchor"));
+	AVornicTransformNode* Unanchored = SpawnNode();
+	const FTransform Pin(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0));
+
+	// In a room the anchor is only recorded: the node stays where it is and no anchor is created.
+	Relay->Server_OnNodeAnchored(CopyOn(Node), Pin);
+	Relay->Server_OnCreateAnchor(CopyOn(Unanchored), Pin);
+	Relay->Server_SetIsSceneTarget(CopyOn(Node), true);
+	ASSERT_TRUE(Session->TickUntil([&] { return Node->bIsSceneTarget; }));
+	EXPECT_TRUE(Node->RepProperties.bRepAnchored);
+	EXPECT_TRUE(Node->RepProperties.AnchorTransform.Equals(Pin));
+	EXPECT_EQ(Node->GetActorLocation(), FVector(5.0, 0.0, 0.0));
+	EXPECT_FALSE(Node->NodeAnchorComponent->HasCreatedAnchor());
+	EXPECT_FALSE(Unanchored->RepProperties.bRepAnchored);
+	EXPECT_FALSE(Unanchored->bIsSceneTarget);
+
+	// A node that shares another node's anchor component writes that owner's data, not its own.
+	AVornicTransformNode* Proxy = SpawnNode();
+	Proxy->NodeAnchorComponent = Node->NodeAnchorComponent;
+	Relay->Server_OnNodeAnchorDeleted(CopyOn(Proxy));
+	ASSERT_TRUE(Session->TickUntil([&] { return !Node->RepProperties.bRepAnchored; }));
+	Relay->Server_OnCreateAnchor(CopyOn(Proxy), Pin);
+	ASSERT_TRUE(Session->TickUntil([&] { return Node->RepProperties.bRepAnchored; }));
+	EXPECT_FALSE(Proxy->RepProperties.bRepAnchored);
+
+	// Both deletions reset the data; loading an anchor changes nothing.
+	const struct
+	{
+		const char* Name;
+		TFunction<void()> Delete;
+	} Deletions[] = {
+		{"node anchor deleted", [&] { Relay->Server_OnNodeAnchorDeleted(CopyOn(Node)); }},
+		{"anchor deleted with its stored rows", [&] { Relay->Server_OnDeleteAnchor(CopyOn(Node)); }},
+	};
+	for (const auto& Case : Deletions)
+	{
+		SCOPED_TRACE(Case.Name);
+		Relay->Server_OnCreateAnchor(CopyOn(Node), Pin);
+		ASSERT_TRUE(Session->TickUntil([&] { return Node->RepProperties.bRepAnchored; }));
+		Case.Delete();
+		Relay->Server_OnLoadAnchor(CopyOn(Node), Pin);
+		ASSERT_TRUE(Session->TickUntil([&] { return !Node->RepProperties.bRepAnchored; }));
+		EXPECT_TRUE(Node->RepProperties.AnchorTransform.Equals(FTransform::Identity));
+	}
+}
+
+TEST(SceneRelayStandalone, AnchoringPlacesTheOwnerAndCreatesItsAnchor)
+{
+	FPlayWorld World;
+	UVornicGlobalRpcCaller* Relay = World.LocalController->GetGlobalRpcCaller();
+	AVornicTransformNode* Node = World.GetWorld()->SpawnActor<AVornicTransformNode>();
+	Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	UVornicNodeAnchorComponent* Anchor = NewObject<UVornicNodeAnchorComponent>(Node);
+	Node->AddInstanceComponent(Anchor);
+	Anchor->RegisterComponent();
+	Node->NodeAnchorComponent = Anchor;
+	const FTransform Pin(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0));
+
+	Relay->Server_OnNodeAnchored(Node, Pin);
+	EXPECT_TRUE(Node->RepProperties.bRepAnchored);
+	EXPECT_TRUE(Node->GetActorLocation().Equals(Pin.GetLocation()));
+	EXPECT_TRUE(Node->GetActorQuat().Equals(Pin.GetRotation()));
+	EXPECT_TRUE(Anchor->HasCreatedAnchor());
+	EXPECT_TRUE(Anchor->GetCreatedAnchorTransform().GetLocation().Equals(Pin.GetLocation()));
+}
+
+TEST(SceneRelayStandalone, TheLocalPlayerMayPlaceItsOwnFiles)
+{
+	FPlayWorld World;
+	UVornicGlobalRpcCaller* Relay = World.LocalController->GetGlobalRpcCaller();
+	const FString Inside = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("chair.vrsim");
+	Relay->Server_SpawnCatalogItem(nullptr, TEXT("/etc/chair.vrsim"), FTransform::Identity, FVornicSetTargetInfo());
+	Relay->Server_SpawnCatalogItem(nullptr, Inside, FTransform::Identity, FVornicSetTargetInfo());
+	TArray<FString> Placed;
+	for (TActorIterator<AVornicPlacementActor> It(World.GetWorld()); It; ++It)
+	{
+		Placed.Add(It->ItemLocation);
+	}
+	EXPECT_EQ(Placed, (TArray<FString>{Inside}));
+}
+
+TEST_F(SceneRelayTest, SearchGrabAndGlowSwitchOnlyWhatTheyOwn)
+{
+	AVornicTransformNode* Fresh = SpawnNode();
+	AVornicTransformNode* Grabbable = SpawnNode();
+	UVornicActionGrabComponent* Existing = AddComponent<UVornicActionGrabComponent>(Grabbable);
+	Grabbable->SetInteractionComponent(Existing, TriggerChannel::Channel0);
+	AVornicTransformNode* Acting = SpawnNode();
+	UVornicActionComponent* Other = AddComponent<UVornicActionComponent>(Acting);
+	Acting->SetInteractionComponent(Other, TriggerChannel::Channel0);
+	const TMap<AVornicTransformNode*, FString> Names{{Fresh, TEXT("fresh")}, {Grabbable, TEXT("grab")}, {Acting, TEXT("act")}};
+
+	// Switching grabbing off: only grab actions go; another kind of action stays.
+	Relay->Server_SearchGrab({CopyOn(Acting), nullptr}, false);
+	// Switching it on: a fresh node gets a replicated, movable grab action; an existing one is kept.
+	Relay->Server_SearchGrab({CopyOn(Fresh), CopyOn(Grabbable)}, true);
+	Relay->Server_SearchGlow({CopyOn(Fresh), nullptr}, true);
+	ASSERT_TRUE(Session->TickUntil([&] { return Fresh->IsNodeGlowing(); }));
+	EXPECT_EQ(Acting->GetInteractionComponent(TriggerChannel::Channel0), Other);
+	EXPECT_EQ(Grabbable->GetInteractionComponent(TriggerChannel::Channel0), Existing);
+	UVornicActionGrabComponent* Made = Cast<UVornicActionGrabComponent>(Fresh->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(Made, nullptr);
+	EXPECT_EQ(Made->GetOwner(), Fresh);
+	EXPECT_EQ(Made->GetChannel(), TriggerChannel::Channel0);
+	EXPECT_EQ(Fresh->GetNodeMobility(), EComponentMobility::Movable);
+	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Made) != nullptr; }));
+	EXPECT_EQ(CopyOn(Made)->GetChannel(), TriggerChannel::Channel0);
+
+	// Off again: the grab actions go, including the one that was there first.
+	Relay->Server_SearchGrab({CopyOn(Fresh), CopyOn(Grabbable)}, false);
+	ASSERT_TRUE(Session->TickUntil([&] { return Grabbable->GetInteractionComponent(TriggerChannel::Channel0) == nullptr; }));
+	EXPECT_EQ(Fresh->GetInteractionComponent(TriggerChannel::Channel0), nullptr);
+	EXPECT_EQ(Reports(Names), (TArray<FString>{TEXT("grab:act:0"), TEXT("grab:fresh:1"), TEXT("grab:grab:1"), TEXT("glow:fresh:1"),
+								   TEXT("grab:fresh:0"), TEXT("grab:grab:0")}));
+}
+
+TEST_F(SceneRelayTest, SearchScaleTargetsTheSendersOwnCharacter)
+{
+	ARelayTestCharacter* Character = Host->SpawnActor<ARelayTestCharacter>();
+	ASSERT_NE(Character, nullptr);
+	AdaOnHost->Possess(Character);
+	AVornicTransformNode* Node = SpawnNode();
+	const TMap<AVornicTransformNode*, FString> Names{{Node, TEXT("node")}};
+
+	Relay->Server_SearchScale(nullptr, nullptr, true);
+	Relay->Server_SearchScale(CopyOn(Node), nullptr, true);
+	ASSERT_TRUE(Session->TickUntil([&] { return Character->Target.Get() == Node; }));
+	EXPECT_TRUE(Character->TargetInfo.bEnableSceneBuild);
+	EXPECT_TRUE(Character->TargetInfo.bSwapTarget);
+	EXPECT_EQ(Character->TargetInfo.InteractionID, -1);
+	EXPECT_NE(Cast<UVornicActionGrabComponent>(Node->GetInteractionComponent(TriggerChannel::Channel0)), nullptr);
+
+	Relay->Server_SearchScale(CopyOn(Node), nullptr, false);
+	ASSERT_TRUE(Session->TickUntil([&] { return !Character->Modes.IsEmpty(); }));
+	EXPECT_EQ(Character->Modes, (TArray<EInteractionMode>{EInteractionMode::None}));
+	EXPECT_EQ(Node->GetInteractionComponent(TriggerChannel::Channel0), nullptr);
+	EXPECT_EQ(Reports(Names), (TArray<FString>{TEXT("grab:node:1")}));
+}
+
+TEST_F(SceneRelayTest, DockingAttachesKeepingTheWorldPlaceAndNeverMakesALoop)
+{
+	AVornicTransformNode* Dock = SpawnNode(FVector(100.0, 0.0, 0.0));
+	AVornicTransformNode* Part = SpawnNode();
+	Dock->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Part->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	UVornicActionComponent* Action = AddComponent<UVornicActionComponent>(Dock);
+	Dock->SetNodeHighlight(5, true, false);
+	Part->SetNodeHighlight(3, true, false);
+	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Action) != nullptr; }));
+	TArray<UVornicActionComponent*> Ended;
+	Action->OnEndAction.AddLambda([&](UVornicActionComponent* Sender) { Ended.Add(Sender); });
+
+	const FTransform Seat(FQuat::Identity, FVector(10.0, 20.0, 30.0));
+	Relay->Server_DockEndGrabNoAttachement(CopyOn(Dock), CopyOn(Action), CopyOn(Part), Seat);
+	ASSERT_TRUE(Session->TickUntil([&] { return Part->GetAttachParentActor() == Dock; }));
+	EXPECT_TRUE(Part->GetActorLocation().Equals(FVector(10.0, 20.0, 30.0)));
+	// Only the dock's own highlight is cleared, not that of the nodes below it.
+	EXPECT_EQ(Dock->GetNodeHighlight(), 0);
+	EXPECT_EQ(Part->GetNodeHighlight(), 3);
+	EXPECT_EQ(Ended, (TArray<UVornicActionComponent*>{Action}));
+
+	// Docking the dock below its own part is refused; a missing sender ends nothing.
+	Relay->Server_DockEndGrabNoAttachement(CopyOn(Part), nullptr, CopyOn(Dock), Seat);
+	Relay->Server_DockEndGrabNoAttachement(CopyOn(Dock), nullptr, CopyOn(Dock), Seat);
+	Session->TickFrames(4);
+	EXPECT_EQ(Dock->GetAttachParentActor(), nullptr);
+	EXPECT_EQ(Ended.Num(), 1);
+}
+
+TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
+{
+	const auto Placements = [this] {
+		TArray<AVornicPlacementActor*> Found;
+		for (TActorIterator<AVornicPlacementActor> It(Host); It; ++It)
+		{
+			Found.Add(*It);
+		}
+		return Found;
+	};
+	FVornicSetTargetInfo Info;
+	Info.bEnableSceneBuild = true;
+	Info.InteractionID = 7;
+	const FTransform Where(FQuat::Identity, FVector(1.0, 2.0, 3.0));
+	// Only http(s) addresses and package identifiers are loaded for a client, not even the host's own files.
+	const FString HostFile = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("chair.vrsim");
+	for (const FString& Refused : {FString(TEXT("/data/secret.vrsim")), FString(TEXT("file:///etc/passwd")), FString(TEXT("../x.vrpackage")),
+			 FString(TEXT("https://a.example/\nx")), FString(), HostFile})
+	{
+		Relay->Server_SpawnCatalogItem(AdaOnHost, Refused, Where, Info);
+	}
+	const FString Url = TEXT("https://cdn.example/items/chair.vrpackage");
+	Relay->Server_SpawnCatalogItem(nullptr, Url, Where, Info);
+	ASSERT_TRUE(Session->TickUntil([&] { return !Placements().IsEmpty(); }));
+	Session->TickFrames(2);
+	ASSERT_EQ(Placements().Num(), 1);
+	AVornicPlacementActor* Placement = Placements()[0];
+	EXPECT_EQ(Placement->GetOwner(), AdaOnHost);
+	EXPECT_TRUE(Placement->GetRootComponent()->GetRelativeTransform().Equals(Where));
+	EXPECT_EQ(Placement->ItemLocation, Url);
+	ASSERT_NE(Placement->TheDocument, nullptr);
+	EXPECT_EQ(Placement->TheDocument->GetDocumentPath(), Url);
+	EXPECT_FALSE(Placement->TheDocument->bIsAvatar);
+	EXPECT_TRUE(Placement->bStarted);
+	EXPECT_EQ(Placement->CatalogController.Get(), AdaOnHost);
+	EXPECT_EQ(Placement->CatalogTargetInfo.InteractionID, 7);
+	// Ada sees the placement with its document.
+	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Placement) && CopyOn(Placement)->TheDocument && CopyOn(Placement)->TheDocument == CopyOn(Placement->TheDocument); }));
+
+	// A package identifier is taken too.
+	Relay->Server_SpawnCatalogItem(nullptr, FGuid::NewGuid().ToString(), Where, Info);
+	EXPECT_TRUE(Session->TickUntil([&] { return Placements().Num() == 2; }));
+}

@@ -1,0 +1,391 @@
+// The relay's material, light, scene-state, text-field and AI-audio calls: a listen server and a
+// client on the in-process loopback, and the conversions behind the late joiner's catch-up.
+#include "../Play/PlayTestWorld.h"
+
+#include "AI/VornicAiAgent.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Components/PointLightComponent.h"
+#include "Components/SpotLightComponent.h"
+#include "Dom/JsonObject.h"
+#include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GameNetDriver.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicLightUtils.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
+#include "Tests/NetTestSession.h"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
+	constexpr int32 HostIndex = 0;
+	constexpr int32 Ada = 1;
+
+	float ScalarOf(const AVornicMaterial* Material, const TCHAR* Name)
+	{
+		float Value = -1.f;
+		if (Material && Material->BasicMaterial)
+		{
+			Material->BasicMaterial->GetScalarOverride(Name, Value);
+		}
+		return Value;
+	}
+
+	// Client 0 hosts the room as a listen server; client 1 joins it.
+	class RelayMaterialsTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			UsePrivateFolders();
+			SavedPort = FURL::UrlConfigPort;
+			static int32 NextPort = 18461;
+			const int32 Port = NextPort++;
+			FURL::UrlConfigPort = Port;
+			FNetTestSession::FOptions Options;
+			Options.Map = SceneMap;
+			Options.NumClients = 2;
+			Options.bStartServer = false;
+			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
+			Session = std::make_unique<FNetTestSession>(Options);
+			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
+			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
+			ASSERT_NE(HostInstance, nullptr);
+			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
+			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
+			Session->Tick();
+			Host = Session->GetClientWorld(HostIndex);
+			ASSERT_NE(Host, nullptr);
+			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
+			GameState = Host->GetGameState<AVornicViewerGameState>();
+			ASSERT_NE(GameState, nullptr);
+			Package = GameState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
+			ASSERT_NE(Package, nullptr);
+			if (!GameState->IsActorInitialized())
+			{
+				GameState->InitializeForPlay();
+			}
+			if (!GameState->HasActorBegunPlay())
+			{
+				GameState->DispatchBeginPlay();
+			}
+			ASSERT_NE(GameState->EventManagerActor, nullptr);
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			AdaRelay = AdaPlayer()->GetGlobalRpcCaller();
+			ASSERT_NE(AdaRelay, nullptr);
+		}
+
+		void TearDown() override
+		{
+			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
+			{
+				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
+				{
+					Instance->Shutdown();
+				}
+			}
+			Session.reset();
+			FURL::UrlConfigPort = SavedPort;
+			ResetEngineExitRequest();
+		}
+
+		AVornicController* AdaPlayer() const { return Cast<AVornicController>(Session->GetClientController(Ada)); }
+		UGameNetDriver* HostDriver() const { return Session->GetClientNetDriver(HostIndex); }
+		template <typename T>
+		T* CopyOnAda(const T* HostObject) const
+		{
+			UGameNetDriver* Driver = Session->GetClientNetDriver(Ada);
+			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
+			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
+		}
+		// The host's controller of Ada.
+		AVornicController* AdaOnHost() const
+		{
+			return Cast<AVornicController>(HostDriver()->GetObjectFromNetGUID(Session->GetClientNetDriver(Ada)->GetNetGUID(AdaPlayer())));
+		}
+		// A spawned host actor and its copy on Ada, once it arrived.
+		template <typename T>
+		T* SpawnShared(T*& OutCopy)
+		{
+			T* Actor = Host->SpawnActor<T>();
+			OutCopy = nullptr;
+			EXPECT_TRUE(Session->TickUntil([&] { return (OutCopy = CopyOnAda(Actor)) != nullptr; }));
+			return Actor;
+		}
+
+		std::unique_ptr<FNetTestSession> Session;
+		int32 SavedPort = 0;
+		UWorld* Host = nullptr;
+		AVornicViewerGameState* GameState = nullptr;
+		UVornicPackage* Package = nullptr;
+		UVornicGlobalRpcCaller* AdaRelay = nullptr;
+	};
+}
+
+TEST_F(RelayMaterialsTest, AClientsMaterialChangesReachEveryMachine)
+{
+	AVornicMaterial* Copy = nullptr;
+	AVornicMaterial* Paint = SpawnShared(Copy);
+	ASSERT_TRUE(Paint && Copy);
+	Paint->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicMetallicPaint, nullptr, Paint);
+	Copy->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicMetallicPaint, nullptr, Copy);
+
+	struct FCase
+	{
+		void (UVornicGlobalRpcCaller::*Call)(AVornicMaterial*, float);
+		const TCHAR* Parameter;
+		float Sent;
+		float Stored;
+	};
+	const FCase Cases[] = {
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialFlakesCoverage, TEXT("FlakeColorPower"), 0.5f, 0.5f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialFlakesScale, TEXT("FlakesScale"), 0.25f, 0.25f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialWaterTurbidity, TEXT("Turbidity"), 0.5f, 5.f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialWaterWaveSize, TEXT("WaveSize"), 0.5f, 50.f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialWaterDepth, TEXT("WaterDepth"), 0.5f, 500.f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialWaveSpeed, TEXT("WaveSpeed"), 0.75f, 0.75f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialVisibleStrength, TEXT("VisibleStrenth"), 0.5f, 50.f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialIOR, TEXT("IOR"), 1.5f, 1.5f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialAlpha, TEXT("Alpha"), 0.3f, 0.3f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialEmission, TEXT("EmissionStrength"), 2.f, 2.f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialRoughness, TEXT("Roughness"), 0.125f, 0.125f},
+		{&UVornicGlobalRpcCaller::Server_ChangeMaterialSpecular, TEXT("Specular"), 0.625f, 0.625f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		(AdaRelay->*Case.Call)(Copy, Case.Sent);
+		// A call without a material is dropped on the way.
+		(AdaRelay->*Case.Call)(nullptr, 9.f);
+	}
+	const FLinearColor Red(1.f, 0.f, 0.f, 1.f);
+	const FLinearColor Blue(0.f, 0.f, 1.f, 1.f);
+	AdaRelay->Server_ChangeMaterialColor(Copy, Red, 0);
+	AdaRelay->Server_ChangeMaterialColor(Copy, Blue, 1);
+	AdaRelay->Server_ChangeMaterialType(Copy, EVornicMaterialType::eVornicGlass);
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->BasicMaterial->MaterialType == EVornicMaterialType::eVornicGlass; }));
+
+	for (const AVornicMaterial* Machine : {Paint, Copy})
+	{
+		SCOPED_TRACE(Machine == Paint ? "host" : "client");
+		for (const FCase& Case : Cases)
+		{
+			EXPECT_FLOAT_EQ(ScalarOf(Machine, Case.Parameter), Case.Stored) << TCHAR_TO_UTF8(Case.Parameter);
+		}
+		FLinearColor Base, Flakes;
+		ASSERT_TRUE(Machine->BasicMaterial->GetVectorOverride(TEXT("Color"), Base));
+		ASSERT_TRUE(Machine->BasicMaterial->GetVectorOverride(TEXT("FlakesColor"), Flakes));
+		EXPECT_EQ(Base, Red);
+		EXPECT_EQ(Flakes, Blue);
+		EXPECT_EQ(Machine->BasicMaterial->MaterialType, EVornicMaterialType::eVornicGlass);
+		EXPECT_FLOAT_EQ(Machine->GetAlpha(), 0.3f);
+	}
+}
+
+TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
+{
+	// The host's material was edited before Ada's copy exists.
+	AVornicMaterial* Paint = Host->SpawnActor<AVornicMaterial>();
+	Paint->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, nullptr, Paint);
+	Paint->BasicMaterial->SetScalarParameterValue(TEXT("Alpha"), 0.5f);
+	Paint->BasicMaterial->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
+	Paint->BasicMaterial->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.f, 1.f, 0.f, 1.f));
+	AVornicLightSourceNode* Lamp = Host->SpawnActor<AVornicLightSourceNode>();
+	USpotLightComponent* Spot = NewObject<USpotLightComponent>(Lamp);
+	Spot->Intensity = 42.f;
+	Spot->OuterConeAngle = 30.f;
+	Lamp->LightComponent = Spot;
+
+	// Their copies ask after their network initialisation and keep what the server answers.
+	AVornicMaterial* Copy = nullptr;
+	AVornicLightSourceNode* LampCopy = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		Copy = CopyOnAda(Paint);
+		LampCopy = CopyOnAda(Lamp);
+		return Copy && Copy->PendingJson.IsValid() && LampCopy && LampCopy->PendingLightProperties.IsValid();
+	}));
+	EXPECT_EQ(Copy->PendingJson->GetStringField(TEXT("MaterialType")), TEXT("Plastic"));
+	EXPECT_DOUBLE_EQ(Copy->PendingJson->GetNumberField(TEXT("Alpha")), 0.5);
+	EXPECT_EQ(LampCopy->PendingLightProperties->GetStringField(TEXT("LightType")), TEXT("Spot"));
+	EXPECT_DOUBLE_EQ(LampCopy->PendingLightProperties->GetNumberField(TEXT("LightPower")), 42.0);
+	EXPECT_DOUBLE_EQ(LampCopy->PendingLightProperties->GetNumberField(TEXT("OuterConeAngle")), 30.0);
+
+	// Finishing the load rebuilds the client's material from the server's state.
+	Copy->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, Copy);
+	Copy->FinalizeLoad();
+	EXPECT_EQ(Copy->BasicMaterial->MaterialType, EVornicMaterialType::eVornicPlastic);
+	EXPECT_FLOAT_EQ(ScalarOf(Copy, TEXT("Roughness")), 0.25f);
+	EXPECT_FLOAT_EQ(ScalarOf(Copy, TEXT("Alpha")), 0.5f);
+	EXPECT_FLOAT_EQ(Copy->GetAlpha(), 0.5f);
+	FLinearColor Color;
+	ASSERT_TRUE(Copy->BasicMaterial->GetVectorOverride(TEXT("Color"), Color));
+	EXPECT_EQ(Color, FLinearColor(0.f, 1.f, 0.f, 1.f));
+
+	// A text that is not a JSON object leaves the client's state as it was.
+	const TSharedPtr<FJsonObject> KeptMaterial = Copy->PendingJson;
+	const TSharedPtr<FJsonObject> KeptLight = LampCopy->PendingLightProperties;
+	UVornicGlobalRpcCaller* AdaRelayOnHost = AdaOnHost()->GetGlobalRpcCaller();
+	for (const TCHAR* Text : {TEXT("not json"), TEXT("[1, 2]"), TEXT("{\"Alpha\": ")})
+	{
+		AdaRelayOnHost->Client_MaterialUpdate(Paint, Text);
+		AdaRelayOnHost->Client_LightUpdate(Lamp, Text);
+	}
+	// A later valid answer shows the bad ones were delivered and passed over.
+	AdaRelayOnHost->Client_LightUpdate(Lamp, TEXT("{\"LightPower\":7}"));
+	ASSERT_TRUE(Session->TickUntil([&] { return LampCopy->PendingLightProperties != KeptLight; }));
+	EXPECT_EQ(Copy->PendingJson, KeptMaterial);
+	EXPECT_DOUBLE_EQ(LampCopy->PendingLightProperties->GetNumberField(TEXT("LightPower")), 7.0);
+}
+
+TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
+{
+	AVornicVariableWriterNode* PlainCopy = nullptr;
+	AVornicVariableWriterNode* GroupedCopy = nullptr;
+	AVornicVariableWriterNode* Plain = SpawnShared(PlainCopy);
+	AVornicVariableWriterNode* Grouped = SpawnShared(GroupedCopy);
+	ASSERT_TRUE(Plain && Grouped && PlainCopy && GroupedCopy);
+	Grouped->bHasGroups = true;
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(GameState);
+	Room->bActive = true;
+
+	struct FCase
+	{
+		const char* Name;
+		EVariableType Type;
+		AVornicVariableWriterNode* Writer;
+		FString Expected;
+	};
+	const FCase Cases[] = {
+		{"number without groups is filtered", EVariableType::NUMBER, PlainCopy, TEXT("12.53")},
+		{"whole number without groups is filtered", EVariableType::INTEGER, PlainCopy, TEXT("12")},
+		{"number with groups is taken as typed", EVariableType::NUMBER, GroupedCopy, TEXT("-12.5")},
+		{"text is taken as typed", EVariableType::STRING, PlainCopy, TEXT("-12.5.3x")},
+	};
+	TArray<UEventsVariable*> Variables;
+	for (const FCase& Case : Cases)
+	{
+		UEventsVariable* Variable = NewObject<UEventsVariable>(GameState->EventManagerActor);
+		Variable->Type = Case.Type;
+		Variable->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		GameState->EventManagerActor->AddVariable(Variable);
+		Variables.Add(Variable);
+		AdaRelay->Server_SetTextFieldValue(TEXT("-12.5.3x"), Variable->VariableGUID, Case.Writer);
+	}
+	// A key no variable has changes nothing and reports nothing.
+	AdaRelay->Server_SetTextFieldValue(TEXT("5"), FVornicGUID::Generate(UVornicData::MainPackageID), PlainCopy);
+	ASSERT_TRUE(Session->TickUntil([&] { return Room->GetVariableReports().Num() >= 4; }));
+	Session->TickFrames(3);
+	for (int32 I = 0; I < Variables.Num(); ++I)
+	{
+		EXPECT_EQ(Variables[I]->ValueToString(), Cases[I].Expected) << Cases[I].Name;
+	}
+	ASSERT_EQ(Room->GetVariableReports().Num(), 4);
+	for (int32 I = 0; I < Variables.Num(); ++I)
+	{
+		EXPECT_EQ(Room->GetVariableReports()[I].Get(), Variables[I]);
+	}
+}
+
+TEST_F(RelayMaterialsTest, SceneStatesApplyByKeyOnEveryMachine)
+{
+	AVornicSceneState* Copy = nullptr;
+	AVornicSceneState* Other = Host->SpawnActor<AVornicSceneState>();
+	AVornicSceneState* Evening = SpawnShared(Copy);
+	ASSERT_TRUE(Evening && Copy && Other);
+	Evening->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Other->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddSceneState(Evening);
+	Package->AddSceneState(Other);
+
+	// The key of the wrong package, and a key no state has, apply nothing.
+	AdaRelay->Server_ApplySceneState(FVornicGUID(7, Evening->GetEntityGuid().Guid));
+	AdaRelay->Server_ApplySceneState(FVornicGUID::Generate(UVornicData::MainPackageID));
+	AdaRelay->Server_ApplySceneState(Evening->GetEntityGuid());
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->GetNumApplied() == 1; }));
+	Session->TickFrames(3);
+	EXPECT_EQ(Evening->GetNumApplied(), 1);
+	EXPECT_EQ(Other->GetNumApplied(), 0);
+	EXPECT_EQ(Copy->GetNumApplied(), 1);
+}
+
+TEST_F(RelayMaterialsTest, RecordedAudioReachesTheNamedAgentAsTheSendersTurn)
+{
+	AVornicAiAgent* Guide = Host->SpawnActor<AVornicAiAgent>();
+	GameState->AddAiAgent(TEXT("Guide"), Guide);
+	AdaRelay->Server_AIAgentAppendAudio(TEXT("Nobody"), 5, {9, 9}, true, false);
+	AdaRelay->Server_AIAgentAppendAudio(TEXT("Guide"), 5, {1, 2}, false, true);
+	AdaRelay->Server_AIAgentAppendAudio(TEXT("Guide"), 5, {3}, true, true);
+	ASSERT_TRUE(Session->TickUntil([&] { return Guide->AudioTurns.Num() == 1; }));
+	Session->TickFrames(3);
+	ASSERT_EQ(Guide->AudioTurns.Num(), 1);
+	const FVornicAiAudioUpload& Turn = Guide->AudioTurns[0];
+	EXPECT_EQ(Turn.User.Get(), AdaOnHost());
+	EXPECT_EQ(Turn.ContextID, 5);
+	EXPECT_EQ(Turn.Bytes, (TArray<uint8>{1, 2, 3}));
+	EXPECT_TRUE(Turn.bWithTTS);
+	EXPECT_TRUE(Guide->OpenUploads.IsEmpty());
+}
+
+// Conversions and bounds, on one machine ------------------------------------------------------------
+
+TEST(RelayMaterialsUnits, AgentsKeepUploadsOfEachUserApartAndDropOversizedOnes)
+{
+	FPlayWorld World;
+	AVornicController* Player = World.LocalController;
+	AVornicController* Other = World.GetWorld()->SpawnActor<AVornicController>();
+	AVornicAiAgent* Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	Agent->ServerReceiveAudioChunk(Player, 1, {1}, false, false);
+	Agent->ServerReceiveAudioChunk(Other, 1, {2}, false, false);
+	Agent->ServerReceiveAudioChunk(Player, 1, {3}, true, false);
+	ASSERT_EQ(Agent->AudioTurns.Num(), 1);
+	EXPECT_EQ(Agent->AudioTurns[0].Bytes, (TArray<uint8>{1, 3}));
+	ASSERT_EQ(Agent->OpenUploads.Num(), 1);
+
+	TArray<uint8> Huge;
+	Huge.SetNumZeroed(AVornicAiAgent::MaxUploadBytes);
+	Agent->ServerReceiveAudioChunk(Other, 1, Huge, true, false);
+	EXPECT_EQ(Agent->AudioTurns.Num(), 1);
+	EXPECT_TRUE(Agent->OpenUploads.IsEmpty());
+}
+
+TEST(RelayMaterialsUnits, JsonFormsOfMaterialsAndLights)
+{
+	FPlayWorld World;
+	EXPECT_FALSE(FVornicMaterialUtils::ToJsonObject(nullptr).IsValid());
+	EXPECT_FALSE(FVornicLightUtils::ToJsonObject(nullptr).IsValid());
+
+	// A material without an alpha of its own is opaque.
+	UVornicBasicMaterial* Mirror = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicMirror, nullptr, nullptr);
+	TSharedPtr<FJsonObject> Json = FVornicMaterialUtils::ToJsonObject(Mirror);
+	ASSERT_TRUE(Json.IsValid());
+	EXPECT_EQ(Json->GetStringField(TEXT("MaterialType")), TEXT("Mirror"));
+	EXPECT_DOUBLE_EQ(Json->GetNumberField(TEXT("Alpha")), 1.0);
+	EXPECT_FALSE(Json->GetBoolField(TEXT("IsTranslucent")));
+	EXPECT_FALSE(Json->GetBoolField(TEXT("HasOpacityTexture")));
+	// Type names are read without regard to case; unknown ones read as the default type.
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("metallicpaint")), EVornicMaterialType::eVornicMetallicPaint);
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("Chrome")), EVornicMaterialType::eVornicDefault);
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeName(static_cast<EVornicMaterialType>(16)), TEXT(""));
+
+	UPointLightComponent* Bulb = NewObject<UPointLightComponent>();
+	Bulb->Intensity = 3.f;
+	Bulb->AttenuationRadius = 250.f;
+	Bulb->SetCastShadows(false);
+	Bulb->SetLightColor(FLinearColor(1.f, 0.f, 0.f, 1.f), false);
+	TSharedPtr<FJsonObject> Light = FVornicLightUtils::ToJsonObject(Bulb);
+	ASSERT_TRUE(Light.IsValid());
+	EXPECT_EQ(Light->GetStringField(TEXT("LightType")), TEXT("Point"));
+	EXPECT_DOUBLE_EQ(Light->GetNumberField(TEXT("LightPower")), 3.0);
+	EXPECT_DOUBLE_EQ(Light->GetNumberField(TEXT("AttenuationRadius")), 250.0);
+	EXPECT_FALSE(Light->GetBoolField(TEXT("bCastShadows")));
+	EXPECT_DOUBLE_EQ(Light->GetObjectField(TEXT("LightColor"))->GetNumberField(TEXT("R")), 1.0);
+	EXPECT_FALSE(Light->HasField(TEXT("OuterConeAngle")));
+}
