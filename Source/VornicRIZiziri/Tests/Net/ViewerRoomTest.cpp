@@ -1,7 +1,7 @@
 // A listen server and two clients on the in-process loopback: players join with their login
 // options, report their reading of the scene, are released together or by late join, and use the
 // relays of their own controllers.
-#include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
 
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicGlobalRpcCaller.h"
@@ -22,94 +22,14 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
-	constexpr int32 HostIndex = 0;
 	constexpr int32 Ada = 1;
 	constexpr int32 Bob = 2;
 
 	// Client 0 hosts the room as a listen server with a scene to read; clients 1 and 2 join it.
-	class ViewerRoomTest : public testing::Test
+	class ViewerRoomTest : public FViewerRoomTest
 	{
 	protected:
-		void SetUp() override
-		{
-			UsePrivateFolders();
-			SavedPort = FURL::UrlConfigPort;
-			static int32 NextPort = 17961;
-			const int32 Port = NextPort++;
-			FURL::UrlConfigPort = Port;
-			FNetTestSession::FOptions Options;
-			Options.Map = SceneMap;
-			Options.NumClients = 3;
-			Options.bStartServer = false;
-			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
-			Session = std::make_unique<FNetTestSession>(Options);
-			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
-			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
-			ASSERT_NE(HostInstance, nullptr);
-			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
-			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
-			Session->Tick();
-			Host = Session->GetClientWorld(HostIndex);
-			ASSERT_NE(Host, nullptr);
-			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
-			GameMode = Host->GetAuthGameMode<AVornicViewerGameMode>();
-			ASSERT_NE(GameMode, nullptr);
-			GameState = Host->GetGameState<AVornicViewerGameState>();
-			ASSERT_NE(GameState, nullptr);
-			Main = GameMode->MainDocNode;
-			ASSERT_NE(Main, nullptr);
-			UVornicPackage* Package = GameState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
-			ASSERT_NE(Package, nullptr);
-			Package->SetDocumentNode(Main);
-			// A game state spawned while the map's actors are being initialised is left out of
-			// that pass by the engine's map loading; finish it as the loading would.
-			if (!GameState->IsActorInitialized())
-			{
-				GameState->InitializeForPlay();
-			}
-			if (!GameState->HasActorBegunPlay())
-			{
-				GameState->DispatchBeginPlay();
-			}
-			ASSERT_NE(GameState->EventManagerActor, nullptr);
-			HostPlayer = Cast<AVornicController>(Session->GetClientGameInstance(HostIndex)->GetFirstGamePlayer()->PlayerController);
-			ASSERT_NE(HostPlayer, nullptr);
-		}
-
-		void TearDown() override
-		{
-			// The session does not shut its game instances down; the viewer's subsystems (tickers,
-			// workers) must stop before the instances go.
-			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
-			{
-				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
-				{
-					Instance->Shutdown();
-				}
-			}
-			Session.reset();
-			FURL::UrlConfigPort = SavedPort;
-			ResetEngineExitRequest();
-		}
-
-		UGameNetDriver* HostDriver() const { return Session->GetClientNetDriver(HostIndex); }
-		AVornicController* ClientPlayer(int32 Index) const { return Cast<AVornicController>(Session->GetClientController(Index)); }
-		// The host's controller of a joined client.
-		AVornicController* ServerPlayer(int32 Index) const
-		{
-			UGameNetDriver* Driver = Session->GetClientNetDriver(Index);
-			AVornicController* Client = ClientPlayer(Index);
-			return Driver && Client ? Cast<AVornicController>(HostDriver()->GetObjectFromNetGUID(Driver->GetNetGUID(Client))) : nullptr;
-		}
-		// A joined client's copy of a host object.
-		template <typename T>
-		T* CopyOn(int32 Index, const T* HostObject) const
-		{
-			UGameNetDriver* Driver = Session->GetClientNetDriver(Index);
-			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
-			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
-		}
+		void SetUp() override { OpenRoom(3); }
 
 		// The client reports its reading of the main document through its own controller.
 		void Report(int32 Index, EVornicDocumentNodeState State)
@@ -118,14 +38,6 @@ namespace
 			ASSERT_NE(Copy, nullptr);
 			ClientPlayer(Index)->Server_NotifyDocumentState(Copy, State);
 		}
-
-		std::unique_ptr<FNetTestSession> Session;
-		int32 SavedPort = 0;
-		UWorld* Host = nullptr;
-		AVornicViewerGameMode* GameMode = nullptr;
-		AVornicViewerGameState* GameState = nullptr;
-		AVornicDocumentNode* Main = nullptr;
-		AVornicController* HostPlayer = nullptr;
 	};
 }
 

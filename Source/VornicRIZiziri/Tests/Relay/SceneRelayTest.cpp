@@ -1,7 +1,7 @@
 // The relay's scene-node calls sent by a client through its own controller's relay and carried out
 // on the host's objects: web pages, attach sequences, anchors, the search panel's grab, glow and
 // scale switches, docking and catalog items.
-#include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
 #include "RelayTestCharacter.h"
 
 #include "Actions/VornicActionAttachSequenceComponent.h"
@@ -29,62 +29,20 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
-	constexpr int32 HostIndex = 0;
 	constexpr int32 Ada = 1;
 
 	// Client 0 hosts the room as a listen server; client 1 (Ada) joins it and sends the calls.
-	class SceneRelayTest : public testing::Test
+	class SceneRelayTest : public FViewerRoomTest
 	{
 	protected:
 		void SetUp() override
 		{
-			UsePrivateFolders();
-			SavedPort = FURL::UrlConfigPort;
-			static int32 NextPort = 18461;
-			const int32 Port = NextPort++;
-			FURL::UrlConfigPort = Port;
-			FNetTestSession::FOptions Options;
-			Options.Map = SceneMap;
-			Options.NumClients = 2;
-			Options.bStartServer = false;
-			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
-			Session = std::make_unique<FNetTestSession>(Options);
-			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
-			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
-			ASSERT_NE(HostInstance, nullptr);
-			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
-			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
-			Session->Tick();
-			Host = Session->GetClientWorld(HostIndex);
-			ASSERT_NE(Host, nullptr);
-			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
-			GameState = Host->GetGameState<AVornicViewerGameState>();
-			ASSERT_NE(GameState, nullptr);
-			AVornicViewerGameMode* GameMode = Host->GetAuthGameMode<AVornicViewerGameMode>();
-			ASSERT_NE(GameMode, nullptr);
-			if (!GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID))
-			{
-				GameState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
-			}
-			Package = GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
-			ASSERT_NE(Package, nullptr);
-			Package->SetDocumentNode(GameMode->MainDocNode);
-			// A game state spawned while the map's actors are being initialised is left out of that
-			// pass by the engine's map loading; finish it as the loading would.
-			if (!GameState->IsActorInitialized())
-			{
-				GameState->InitializeForPlay();
-			}
-			if (!GameState->HasActorBegunPlay())
-			{
-				GameState->DispatchBeginPlay();
-			}
-			ASSERT_NE(GameState->EventManagerActor, nullptr);
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
 			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 			AdaOnHost = ServerPlayer();
 			ASSERT_NE(AdaOnHost, nullptr);
-			AVornicController* AdaPlayer = Cast<AVornicController>(Session->GetClientController(Ada));
+			AVornicController* AdaPlayer = ClientPlayer(Ada);
 			ASSERT_NE(AdaPlayer, nullptr);
 			Relay = AdaPlayer->GetGlobalRpcCaller();
 			ASSERT_NE(Relay, nullptr);
@@ -92,34 +50,12 @@ namespace
 			Room->bActive = true;
 		}
 
-		void TearDown() override
-		{
-			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
-			{
-				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
-				{
-					Instance->Shutdown();
-				}
-			}
-			Session.reset();
-			FURL::UrlConfigPort = SavedPort;
-			ResetEngineExitRequest();
-		}
-
-		UGameNetDriver* HostDriver() const { return Session->GetClientNetDriver(HostIndex); }
-		AVornicController* ServerPlayer() const
-		{
-			UGameNetDriver* Driver = Session->GetClientNetDriver(Ada);
-			APlayerController* Client = Session->GetClientController(Ada);
-			return Driver && Client ? Cast<AVornicController>(HostDriver()->GetObjectFromNetGUID(Driver->GetNetGUID(Client))) : nullptr;
-		}
+		AVornicController* ServerPlayer() const { return FViewerRoomTest::ServerPlayer(Ada); }
 		// Ada's copy of a host object, null until it has arrived.
 		template <typename T>
 		T* CopyOn(const T* HostObject) const
 		{
-			UGameNetDriver* Driver = Session->GetClientNetDriver(Ada);
-			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
-			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
+			return FViewerRoomTest::CopyOn(Ada, HostObject);
 		}
 		// A scene node on the host, once Ada has its copy.
 		AVornicTransformNode* SpawnNode(const FVector& Location = FVector::ZeroVector)
@@ -150,11 +86,6 @@ namespace
 			return Out;
 		}
 
-		std::unique_ptr<FNetTestSession> Session;
-		int32 SavedPort = 0;
-		UWorld* Host = nullptr;
-		AVornicViewerGameState* GameState = nullptr;
-		UVornicPackage* Package = nullptr;
 		AVornicController* AdaOnHost = nullptr;
 		UVornicGlobalRpcCaller* Relay = nullptr;
 		UVornicCollabSceneSession* Room = nullptr;

@@ -1,6 +1,6 @@
 // The relay's material, light, scene-state, text-field and AI-audio calls: a listen server and a
 // client on the in-process loopback, and the conversions behind the late joiner's catch-up.
-#include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
 
 #include "AI/VornicAiAgent.h"
 #include "Characters/VornicGlobalRpcCaller.h"
@@ -26,8 +26,6 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
-	constexpr int32 HostIndex = 0;
 	constexpr int32 Ada = 1;
 
 	float ScalarOf(const AVornicMaterial* Material, const TCHAR* Name)
@@ -41,92 +39,33 @@ namespace
 	}
 
 	// Client 0 hosts the room as a listen server; client 1 joins it.
-	class RelayMaterialsTest : public testing::Test
+	class RelayMaterialsTest : public FViewerRoomTest
 	{
 	protected:
 		void SetUp() override
 		{
-			UsePrivateFolders();
-			SavedPort = FURL::UrlConfigPort;
-			static int32 NextPort = 18461;
-			const int32 Port = NextPort++;
-			FURL::UrlConfigPort = Port;
-			FNetTestSession::FOptions Options;
-			Options.Map = SceneMap;
-			Options.NumClients = 2;
-			Options.bStartServer = false;
-			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
-			Session = std::make_unique<FNetTestSession>(Options);
-			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
-			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
-			ASSERT_NE(HostInstance, nullptr);
-			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
-			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
-			Session->Tick();
-			Host = Session->GetClientWorld(HostIndex);
-			ASSERT_NE(Host, nullptr);
-			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
-			GameState = Host->GetGameState<AVornicViewerGameState>();
-			ASSERT_NE(GameState, nullptr);
-			Package = GameState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
-			ASSERT_NE(Package, nullptr);
-			if (!GameState->IsActorInitialized())
-			{
-				GameState->InitializeForPlay();
-			}
-			if (!GameState->HasActorBegunPlay())
-			{
-				GameState->DispatchBeginPlay();
-			}
-			ASSERT_NE(GameState->EventManagerActor, nullptr);
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
 			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 			AdaRelay = AdaPlayer()->GetGlobalRpcCaller();
 			ASSERT_NE(AdaRelay, nullptr);
 		}
 
-		void TearDown() override
-		{
-			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
-			{
-				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
-				{
-					Instance->Shutdown();
-				}
-			}
-			Session.reset();
-			FURL::UrlConfigPort = SavedPort;
-			ResetEngineExitRequest();
-		}
-
-		AVornicController* AdaPlayer() const { return Cast<AVornicController>(Session->GetClientController(Ada)); }
-		UGameNetDriver* HostDriver() const { return Session->GetClientNetDriver(HostIndex); }
+		AVornicController* AdaPlayer() const { return ClientPlayer(Ada); }
 		template <typename T>
 		T* CopyOnAda(const T* HostObject) const
 		{
-			UGameNetDriver* Driver = Session->GetClientNetDriver(Ada);
-			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
-			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
+			return CopyOn(Ada, HostObject);
 		}
 		// The host's controller of Ada.
-		AVornicController* AdaOnHost() const
-		{
-			return Cast<AVornicController>(HostDriver()->GetObjectFromNetGUID(Session->GetClientNetDriver(Ada)->GetNetGUID(AdaPlayer())));
-		}
+		AVornicController* AdaOnHost() const { return ServerPlayer(Ada); }
 		// A spawned host actor and its copy on Ada, once it arrived.
 		template <typename T>
 		T* SpawnShared(T*& OutCopy)
 		{
-			T* Actor = Host->SpawnActor<T>();
-			OutCopy = nullptr;
-			EXPECT_TRUE(Session->TickUntil([&] { return (OutCopy = CopyOnAda(Actor)) != nullptr; }));
-			return Actor;
+			return FViewerRoomTest::SpawnShared(Ada, OutCopy);
 		}
 
-		std::unique_ptr<FNetTestSession> Session;
-		int32 SavedPort = 0;
-		UWorld* Host = nullptr;
-		AVornicViewerGameState* GameState = nullptr;
-		UVornicPackage* Package = nullptr;
 		UVornicGlobalRpcCaller* AdaRelay = nullptr;
 	};
 }

@@ -1,6 +1,7 @@
 // A listen server and a joined client on the in-process loopback: the chosen written language,
 // the active voice commands and the AI key reach the client.
 #include "SceneTestSupport.h"
+#include "../Play/ViewerRoomFixture.h"
 
 #include "AI/VornicAiAgent.h"
 #include "Data/VornicData.h"
@@ -15,61 +16,17 @@ using namespace VornicSceneTests;
 
 namespace
 {
-	const TCHAR* const SceneMap = TEXT("/Game/Maps/BasicLevel");
-	constexpr int32 HostIndex = 0;
 	constexpr int32 Guest = 1;
 
-	class SceneRoomTest : public testing::Test
+	class SceneRoomTest : public FViewerRoomTest
 	{
 	protected:
 		void SetUp() override
 		{
-			UsePrivateFolders();
-			SavedPort = FURL::UrlConfigPort;
-			static int32 NextPort = 18461;
-			const int32 Port = NextPort++;
-			FURL::UrlConfigPort = Port;
-			FNetTestSession::FOptions Options;
-			Options.Map = SceneMap;
-			Options.NumClients = 2;
-			Options.bStartServer = false;
-			Options.ClientGameInstanceClass = UVornicGameInstance::StaticClass();
-			Session = std::make_unique<FNetTestSession>(Options);
-			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
-			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
-			ASSERT_NE(HostInstance, nullptr);
-			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
-			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
-			Session->Tick();
-			UWorld* Host = Session->GetClientWorld(HostIndex);
-			ASSERT_NE(Host, nullptr);
-			ASSERT_EQ(Host->GetNetMode(), NM_ListenServer);
-			GameState = Host->GetGameState<AVornicViewerGameState>();
-			ASSERT_NE(GameState, nullptr);
-			if (!GameState->IsActorInitialized())
-			{
-				GameState->InitializeForPlay();
-			}
-			if (!GameState->HasActorBegunPlay())
-			{
-				GameState->DispatchBeginPlay();
-			}
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
 			ASSERT_TRUE(Session->ConnectClient(Guest, TEXT("?Name=Ada")));
 			ASSERT_TRUE(Session->TickUntil([&] { return GuestState() != nullptr; }));
-		}
-
-		void TearDown() override
-		{
-			for (int32 I = 0; Session && I < Session->GetNumClients(); ++I)
-			{
-				if (UGameInstance* Instance = Session->GetClientGameInstance(I))
-				{
-					Instance->Shutdown();
-				}
-			}
-			Session.reset();
-			FURL::UrlConfigPort = SavedPort;
-			ResetEngineExitRequest();
 		}
 
 		AVornicViewerGameState* GuestState() const
@@ -77,10 +34,6 @@ namespace
 			UWorld* World = Session->GetClientWorld(Guest);
 			return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 		}
-
-		std::unique_ptr<FNetTestSession> Session;
-		int32 SavedPort = 0;
-		AVornicViewerGameState* GameState = nullptr;
 	};
 
 	FVornicVoiceCommand MakeCommand()
