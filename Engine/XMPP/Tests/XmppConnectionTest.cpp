@@ -11,26 +11,11 @@
 #include <thread>
 
 using VornicXmppTests::FXmppTestServer;
+using VornicXmppTests::PumpUntil;
 
 namespace
 {
 	using FConnectionRef = TSharedRef<IXmppConnection, ESPMode::ThreadSafe>;
-
-	template <typename FDone>
-	bool PumpUntil(FDone Done, double Seconds = 10.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FTSTicker::GetCoreTicker().Tick(0.01f);
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return true;
-	}
 
 	void SetPluginSetting(const TCHAR* Key, const FString& Value)
 	{

@@ -3,6 +3,8 @@
 // "conference.localhost"). Tests skip themselves when prosody is not installed.
 #pragma once
 
+#include "Containers/Ticker.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,6 +24,24 @@
 
 namespace VornicXmppTests
 {
+	// Ticks the core ticker (which pumps the chat connections and delivers their events) until Done
+	// holds; false when the time ran out first.
+	template <typename FDone>
+	bool PumpUntil(FDone Done, double Seconds = 10.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FTSTicker::GetCoreTicker().Tick(0.01f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		return true;
+	}
+
 	class FXmppTestServer
 	{
 	public:

@@ -22,6 +22,16 @@ UVornicGlobalRpcCaller::UVornicGlobalRpcCaller()
 {
 }
 
+UVornicGlobalRpcCaller* UVornicGlobalRpcCaller::GetLocalClientRelay(const UWorld* World)
+{
+	if (!World || World->GetNetMode() != NM_Client)
+	{
+		return nullptr;
+	}
+	AVornicController* Local = Cast<AVornicController>(World->GetFirstPlayerController());
+	return Local ? Local->GetGlobalRpcCaller() : nullptr;
+}
+
 AVornicController* UVornicGlobalRpcCaller::GetOwningController() const
 {
 	return Cast<AVornicController>(GetOwner());

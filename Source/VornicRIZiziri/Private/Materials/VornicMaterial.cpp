@@ -42,15 +42,10 @@ UMaterialInterface* AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderSt
 void AVornicMaterial::PostNetInit()
 {
 	Super::PostNetInit();
-	UWorld* World = GetWorld();
-	if (!World || World->GetNetMode() != NM_Client)
+	// A late joiner asks the server for the current state through its own relay.
+	if (UVornicGlobalRpcCaller* Relay = UVornicGlobalRpcCaller::GetLocalClientRelay(GetWorld()))
 	{
-		return;
-	}
-	AVornicController* Local = Cast<AVornicController>(World->GetFirstPlayerController());
-	if (UVornicGlobalRpcCaller* Relay = Local ? Local->GetGlobalRpcCaller() : nullptr)
-	{
-		Relay->Server_UpdateMaterialForLateUser(this, Local);
+		Relay->Server_UpdateMaterialForLateUser(this, Relay->GetOwningController());
 	}
 }
 

@@ -8,14 +8,9 @@
 void AVornicLightSourceNode::PostNetInit()
 {
 	Super::PostNetInit();
-	UWorld* World = GetWorld();
-	if (!World || World->GetNetMode() != NM_Client)
+	// A late joiner asks the server for the current state through its own relay.
+	if (UVornicGlobalRpcCaller* Relay = UVornicGlobalRpcCaller::GetLocalClientRelay(GetWorld()))
 	{
-		return;
-	}
-	AVornicController* Local = Cast<AVornicController>(World->GetFirstPlayerController());
-	if (UVornicGlobalRpcCaller* Relay = Local ? Local->GetGlobalRpcCaller() : nullptr)
-	{
-		Relay->Server_UpdateLightForLateUser(this, Local);
+		Relay->Server_UpdateLightForLateUser(this, Relay->GetOwningController());
 	}
 }

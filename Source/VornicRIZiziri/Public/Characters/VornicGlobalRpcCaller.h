@@ -185,6 +185,10 @@ public:
 	// Text of a numeric text field: decimal digits and the first "." only.
 	static FString FilterNumericText(const FString& Text);
 
+	// On a network client: the relay of the machine's own player, which its objects send their
+	// requests through; null elsewhere or before the player exists.
+	static UVornicGlobalRpcCaller* GetLocalClientRelay(const UWorld* World);
+
 	// The controller this relay belongs to (the player every call acts for).
 	AVornicController* GetOwningController() const;
 	// The owning player may use the room-wide switches: the standalone player, the listen server's

@@ -5,6 +5,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Rest/VornicRestAPI.h"
 #include "VornicXMPPManager.h"
+#include "Tests/XmppTestServer.h"
 #include "XmppModule.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
-	template <typename FDone>
-	bool PumpUntil(FDone Done, double Seconds = 5.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FTSTicker::GetCoreTicker().Tick(0.01f);
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return true;
-	}
-}
+using VornicXmppTests::PumpUntil;
 
 TEST(VornicXMPPManager, DedicatedLoginWithoutAConfiguredServerFailsAndKeepsTheConnection)
 {
