@@ -7,6 +7,73 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicAiAgent, Log, All);
 
+AVornicAiAgent::AVornicAiAgent()
+{
+	PrimaryActorTick.bCanEverTick = true;
+}
+
+void AVornicAiAgent::QueueAnswerAudio(const TArray<uint8>& Chunk)
+{
+	// A playing answer is bounded like an upload; beyond it the rest is dropped.
+	int64 Held = 0;
+	for (const TArray<uint8>& Queued : OutgoingAudio)
+	{
+		Held += Queued.Num();
+	}
+	if (Held + Chunk.Num() > MaxUploadBytes)
+	{
+		UE_LOG(LogVornicAiAgent, Warning, TEXT("AI agent %s: answer audio dropped, too much is waiting"), *GetName());
+		return;
+	}
+	OutgoingAudio.Add(Chunk);
+}
+
+void AVornicAiAgent::QueueAnswerFinished(bool bWasSuccessful, const FString& Message)
+{
+	OutgoingFinish.Emplace(bWasSuccessful, Message);
+}
+
+void AVornicAiAgent::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	if (!bServerSide || (OutgoingAudio.IsEmpty() && !OutgoingFinish.IsSet()))
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const FString* Name = nullptr;
+	if (GameState)
+	{
+		for (const auto& Entry : GameState->AiAgents)
+		{
+			if (Entry.Value.Get() == this)
+			{
+				Name = &Entry.Key;
+				break;
+			}
+		}
+	}
+	if (!Name)
+	{
+		// Not registered (yet): the audio waits for the registration.
+		return;
+	}
+	const FString AgentName = *Name;
+	TArray<TArray<uint8>> Chunks = MoveTemp(OutgoingAudio);
+	OutgoingAudio.Reset();
+	for (const TArray<uint8>& Chunk : Chunks)
+	{
+		GameState->Clients_AIAudioChunk(AgentName, Chunk);
+	}
+	if (OutgoingFinish.IsSet())
+	{
+		const TPair<bool, FString> Finish = OutgoingFinish.GetValue();
+		OutgoingFinish.Reset();
+		GameState->Clients_AIAudioFinished(AgentName, Finish.Key, Finish.Value);
+	}
+}
+
 void AVornicAiAgent::SetApiKey(const FString& Key, const FString& InServiceUrl)
 {
 	ApiKey = Key;

@@ -1,6 +1,7 @@
 #include "Characters/VornicController.h"
 #include "System/VornicGameInstance.h"
 
+#include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -8,6 +9,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/GameplayStatics.h"
+#include "Readers/VornicLoadingPawn.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
@@ -75,6 +77,11 @@ int32 AVornicController::GetPlayerID() const
 	return PlayerState ? PlayerState->GetPlayerId() : -1;
 }
 
+IVornicCharacterInterface* AVornicController::GetSimCharacter() const
+{
+	return Cast<IVornicCharacterInterface>(GetPawn());
+}
+
 void AVornicController::SetMultiPlayerNavigationModeOption(ENavigationMode Mode)
 {
 	Server_SetMultiPlayerNavigationModeOption(Mode);
@@ -99,8 +106,62 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 	Request.bSM = bSM;
 	Request.bHasLocales = bHasLocales;
 	Request.Error = Error;
-	Request.ErrorMessage = MoveTemp(ErrorMessage);
+	Request.ErrorMessage = ErrorMessage;
 	ViewerLoadingRequest = MoveTemp(Request);
+
+	AVornicLoadingPawn* Pawn = PossessLoadingPawn();
+	if (!Pawn)
+	{
+		return;
+	}
+	Pawn->NavigationMode = Mode;
+	Pawn->SetUrl(ScenePath);
+	if (Error != EVornicLMSError::e_NONE)
+	{
+		Pawn->ShowLMSError(Error, MoveTemp(ErrorMessage));
+	}
+}
+
+AVornicLoadingPawn* AVornicController::GetLoadingPawn() const
+{
+	return LoadingPawn.Get();
+}
+
+AVornicLoadingPawn* AVornicController::PossessLoadingPawn()
+{
+	AVornicLoadingPawn* Pawn = LoadingPawn.Get();
+	UWorld* World = GetWorld();
+	if (!IsValid(Pawn) && World)
+	{
+		FActorSpawnParameters Params;
+		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+		Pawn = World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		LoadingPawn = Pawn;
+	}
+	if (IsValid(Pawn) && GetPawn() != Pawn)
+	{
+		Possess(Pawn);
+	}
+	return IsValid(Pawn) ? Pawn : nullptr;
+}
+
+void AVornicController::Standalone_RequestAuth()
+{
+	bAuthorising = true;
+	if (AVornicLoadingPawn* Pawn = PossessLoadingPawn())
+	{
+		Pawn->Standalone_RequestAuth();
+	}
+}
+
+void AVornicController::Standalone_FinishAuth()
+{
+	bAuthorising = false;
+	if (AVornicLoadingPawn* Pawn = LoadingPawn.Get(); IsValid(Pawn))
+	{
+		Pawn->Destroy();
+	}
+	LoadingPawn.Reset();
 }
 
 void AVornicController::TeleportToViewUE(FVector Location, FRotator Rotation)

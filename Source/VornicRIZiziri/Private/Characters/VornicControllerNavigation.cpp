@@ -4,6 +4,8 @@ void AVornicController::SetNavigationType(ENavigationMode Mode, FVector StartPos
 {
 	NavigationStartPosition = StartPosition;
 	NavigationStartRotation = StartRotation;
+	// The player's own machine knows its mode at once; a client's copy is not told by the server.
+	ViewerMode = Mode;
 	if (IsLocalController())
 	{
 		// The server learns the choice through its own call, which also counts the player as ready.

@@ -142,8 +142,8 @@ void UVornicGlobalRpcCaller::Server_SearchIsloate_Implementation(const TArray<AV
 		Node->SetViewerVisibility(bVisible, false, false);
 		if (Session)
 		{
-			// The room learns the visibility the node ended with.
-			Session->NotifyVisibility(Node, Node->GetViewerVisibility());
+			// The room learns the visibility the node ended with, its own visibility included.
+			Session->NotifyVisibility(Node, Node->IsVisible(true));
 		}
 	}
 }

@@ -1,17 +1,40 @@
 #include "GUI/VornicHUD.h"
 
+#include "Characters/VornicController.h"
 #include "Engine/GameInstance.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "Kismet/GameplayStatics.h"
 #include "Managers/VornicUIManager.h"
+#include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
+#include "UObject/UObjectGlobals.h"
 
 void AVornicHUD::SetupViewerWidgets()
 {
 	bViewerWidgetsSetUp = true;
+	const APlayerController* Owner = GetOwningPlayerController();
+	if (CharacterWidget || !IsValid(Owner) || !Owner->IsLocalController())
+	{
+		return;
+	}
+	CharacterWidget = NewObject<UVornicCharacterWidget>(this);
 }
 
 void AVornicHUD::ShowShowRoom()
 {
 	++NumShowRoomRequests;
+	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
+	const EDeviceCategory Category = IsValid(Owner) ? Owner->DeviceData.DeviceCategory : EDeviceCategory::eDesktopComputer;
+	bool bShow = Category == EDeviceCategory::eTouchScreen;
+	if (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eUnitialized)
+	{
+		const FString PortalLevelName = FPaths::GetBaseFilename(VornicMaps::PortalLevel);
+		bShow = UGameplayStatics::GetCurrentLevelName(this, true).Equals(PortalLevelName, ESearchCase::IgnoreCase);
+	}
+	if (!bShow)
+	{
+		return;
+	}
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
 	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
 	{

@@ -15,11 +15,17 @@ UVornicLuaExecutionManager* UVornicLuaExecutionManager::Get(AVornicEventManager*
 	{
 		return nullptr;
 	}
-	if (UVornicLuaExecutionManager* Found = FindObject<UVornicLuaExecutionManager>(EventManager, ManagerName))
+	if (IsValid(EventManager->LuaExecutionManager))
 	{
-		return Found;
+		return EventManager->LuaExecutionManager;
 	}
-	return NewObject<UVornicLuaExecutionManager>(EventManager, FName(ManagerName));
+	UVornicLuaExecutionManager* Manager = FindObject<UVornicLuaExecutionManager>(EventManager, ManagerName);
+	if (!Manager)
+	{
+		Manager = NewObject<UVornicLuaExecutionManager>(EventManager, FName(ManagerName));
+	}
+	EventManager->LuaExecutionManager = Manager;
+	return Manager;
 }
 
 void UVornicLuaExecutionManager::ExpectClientResult(int64 ContextID, AVornicController* Controller)

@@ -14,11 +14,11 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicAsyncTasks, Log, All);
 
 // The worker half of the queue: initialises and ticks the head of the serial queue and every
 // parallel task, and hands finished tasks to the game thread.
-class FVornicAsyncTaskWorker : public FRunnable
+class FVornicAsyncTaskManager : public FRunnable
 {
 public:
-	explicit FVornicAsyncTaskWorker(int32 InPollMs) : PollMs(FMath::Max(1, InPollMs)) {}
-	~FVornicAsyncTaskWorker() override
+	explicit FVornicAsyncTaskManager(int32 InPollMs) : PollMs(FMath::Max(1, InPollMs)) {}
+	~FVornicAsyncTaskManager() override
 	{
 		for (FVornicAsyncTask* Task : Serial)
 		{
@@ -34,7 +34,7 @@ public:
 		}
 	}
 
-	void AddSerial(FVornicAsyncTask* Task)
+	void AddToInQueue(FVornicAsyncTask* Task)
 	{
 		{
 			std::lock_guard<std::mutex> Guard(Mutex);
@@ -148,7 +148,7 @@ void UVornicAsyncTaskManager::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
 	Collection.InitializeDependency<UVornicNotificationManager>();
-	Worker = new FVornicAsyncTaskWorker(GetPollingIntervalMs());
+	Worker = new FVornicAsyncTaskManager(GetPollingIntervalMs());
 	Worker->Thread = FRunnableThread::Create(Worker, TEXT("VornicAsyncTaskWorker"));
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("VornicAsyncTaskManager"), 0.0f,
 		[this](float DeltaSeconds) { return TickGameThread(DeltaSeconds); });
@@ -186,7 +186,7 @@ void UVornicAsyncTaskManager::QueueAsyncTask(FVornicAsyncTask* Task)
 		delete Task;
 		return;
 	}
-	Worker->AddSerial(Task);
+	Worker->AddToInQueue(Task);
 }
 
 void UVornicAsyncTaskManager::AddParallelAsyncTask(FVornicAsyncTask* Task)

@@ -1,6 +1,10 @@
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Characters/VornicController.h"
 #include "Engine/World.h"
+#include "Managers/VornicCollabManager.h"
+#include "System/VornicViewerGameMode.h"
+#include "System/VornicViewerGameState.h"
 
 bool UVornicCollabSceneSession::IsRoomHostOrSolo(const UObject* WorldContext)
 {
@@ -10,4 +14,103 @@ bool UVornicCollabSceneSession::IsRoomHostOrSolo(const UObject* WorldContext)
 	}
 	const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
 	return !World || World->GetNetMode() != NM_Client;
+}
+
+bool UVornicCollabSceneSession::IsRelaySession(const UObject* WorldContext)
+{
+	if (GetActive(WorldContext))
+	{
+		return true;
+	}
+	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
+	return Collab && Collab->bInLobby;
+}
+
+AVornicViewerGameState* UVornicCollabSceneSession::FindGameState() const
+{
+	if (AVornicViewerGameState* Bound = BoundGameState.Get())
+	{
+		return Bound;
+	}
+	const UWorld* World = GetWorld();
+	return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+}
+
+void UVornicCollabSceneSession::BindSceneStart(AVornicViewerGameState* GameState)
+{
+	if (AVornicViewerGameState* Previous = BoundGameState.Get())
+	{
+		Previous->SceneStartDelegate.Remove(SceneStartHandle);
+	}
+	BoundGameState = GameState;
+	SceneStartHandle.Reset();
+	if (IsValid(GameState))
+	{
+		SceneStartHandle = GameState->SceneStartDelegate.AddUObject(this, &UVornicCollabSceneSession::HandleSceneStarted);
+	}
+}
+
+void UVornicCollabSceneSession::RefreshMRSync()
+{
+	if (AVornicViewerGameState* GameState = FindGameState())
+	{
+		GameState->bMRPlayersSynced = true;
+		GameState->OnMRPlayersSynced.Broadcast();
+	}
+}
+
+void UVornicCollabSceneSession::ApplyLanguage(const FString& VoiceCommandsLanguageTag, const FString& WrittenLanguageTag)
+{
+	AVornicViewerGameState* GameState = FindGameState();
+	if (!GameState)
+	{
+		return;
+	}
+	if (!VoiceCommandsLanguageTag.IsEmpty() && VoiceCommandsLanguageTag != GameState->GetSelectedVoiceCommandsLanguageTag())
+	{
+		GameState->SetSelectedVoiceCommandsLanguageTag(VoiceCommandsLanguageTag);
+	}
+	if (!WrittenLanguageTag.IsEmpty() && WrittenLanguageTag != GameState->GetSelectedWrittenLanguageTag())
+	{
+		GameState->SetSelectedWrittenLanguageTag(WrittenLanguageTag);
+	}
+}
+
+void UVornicCollabSceneSession::AnnounceHost()
+{
+	bIsRoomHost = true;
+	FVornicCollabHostAnnouncement Announcement;
+	if (const AVornicViewerGameState* GameState = FindGameState())
+	{
+		Announcement.VoiceCommandsLanguageTag = GameState->GetSelectedVoiceCommandsLanguageTag();
+		Announcement.WrittenLanguageTag = GameState->GetSelectedWrittenLanguageTag();
+	}
+	OnHostAnnounced.Broadcast(Announcement);
+}
+
+void UVornicCollabSceneSession::ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User)
+{
+	AVornicViewerGameState* GameState = FindGameState();
+	if (!GameState)
+	{
+		return;
+	}
+	GameState->OnVoiceRecognized.Broadcast(RecognizedWord, User);
+	if (Command.IsValid())
+	{
+		GameState->OnSentenceRecognized.Broadcast(Command, User);
+	}
+}
+
+void UVornicCollabSceneSession::NotifyUserJoined(AVornicController* Controller)
+{
+	if (!IsValid(Controller))
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	if (AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
+	{
+		GameMode->OnUserJoinedScene.Broadcast(Controller);
+	}
 }

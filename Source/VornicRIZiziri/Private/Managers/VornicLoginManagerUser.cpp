@@ -7,4 +7,11 @@ void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email
 	UserEmail = bInLoggedIn ? Email : FString();
 	UserDisplayName = bInLoggedIn ? DisplayName : FString();
 	ActiveOrganization = bInLoggedIn ? Organization : TOptional<FVornicActiveOrganization>();
+	UserInfo.Reset();
+	if (bInLoggedIn)
+	{
+		UserInfo = MakeShared<FUserInfo>();
+		UserInfo->Name = DisplayName;
+		UserInfo->Email = Email;
+	}
 }

@@ -37,3 +37,8 @@ void AVornicPlacementActor::CatalogItemSetup(const FVornicSetTargetInfo& Info, A
 	CatalogController = Controller;
 	Start();
 }
+
+void AVornicPlacementActor::OnRep_TheDocument()
+{
+	// The document arrived on this client; the placement itself runs on the authority.
+}

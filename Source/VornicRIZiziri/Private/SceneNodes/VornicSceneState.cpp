@@ -1,5 +1,8 @@
 #include "SceneNodes/VornicSceneState.h"
 
+#include "Engine/World.h"
+#include "System/VornicViewerGameMode.h"
+
 AVornicSceneState::AVornicSceneState()
 {
 	bReplicates = true;
@@ -16,5 +19,16 @@ void AVornicSceneState::Apply()
 void AVornicSceneState::Multicast_Apply_Implementation()
 {
 	++NumApplied;
+	// The viewpoint: the game mode exists only where the state has authority.
+	UWorld* World = GetWorld();
+	if (bApplyCamera && HasAuthority() && World)
+	{
+		if (AVornicViewerGameMode* GameMode = World->GetAuthGameMode<AVornicViewerGameMode>())
+		{
+			FRotator View = CameraDirection.Rotation();
+			View.Roll = 0.0;
+			GameMode->TeleportAllPlayersTo(CameraLocation, View);
+		}
+	}
 	OnApplied.Broadcast(this);
 }

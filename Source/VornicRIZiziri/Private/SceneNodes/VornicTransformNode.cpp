@@ -2,11 +2,44 @@
 
 #include "Components/SceneComponent.h"
 #include "Engine/EngineTypes.h"
+#include "Engine/World.h"
+#include "SceneNodes/Components/VornicNodeAnchorComponent.h"
+#include "System/VornicViewerGameState.h"
 
 AVornicTransformNode::AVornicTransformNode()
 {
 	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("Root")));
 	bReplicates = true;
+}
+
+void AVornicTransformNode::BeginPlay()
+{
+	Super::BeginPlay();
+	UWorld* World = GetWorld();
+	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->PreSceneStartDelegate.AddUObject(this, &AVornicTransformNode::OnPreSceneStarted);
+		GameState->SceneStartDelegate.AddUObject(this, &AVornicTransformNode::OnSceneStarted);
+	}
+}
+
+void AVornicTransformNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	UWorld* World = GetWorld();
+	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->PreSceneStartDelegate.RemoveAll(this);
+		GameState->SceneStartDelegate.RemoveAll(this);
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+void AVornicTransformNode::OnPreSceneStarted()
+{
+	if (IsValid(NodeAnchorComponent))
+	{
+		NodeAnchorComponent->OnPreSceneStarted();
+	}
 }
 
 void AVornicTransformNode::SetViewerVisibility(bool bVisible, bool bPropagate, bool bForce)

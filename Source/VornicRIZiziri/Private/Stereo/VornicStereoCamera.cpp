@@ -139,11 +139,16 @@ void FVornicStereoCamera::LoadSettings()
 	double Number = 0.0;
 	bool bFlag = false;
 	int32 Integer = 0;
-	if (GConfig->GetDouble(SettingsSection, TEXT("StereoStrength"), Number, Ini))
+	// A number that is not finite ("inf", "nan", 1e999) counts as a missing key: an infinite
+	// convergence would make every projection matrix NaN.
+	auto GetNumber = [&Ini](const TCHAR* Key, double& Value) {
+		return GConfig->GetDouble(SettingsSection, Key, Value, Ini) && std::isfinite(Value);
+	};
+	if (GetNumber(TEXT("StereoStrength"), Number))
 	{
 		GStereoStrength = FMath::Clamp(Number, 0.0, 0.2);
 	}
-	if (GConfig->GetDouble(SettingsSection, TEXT("ConvergenceCm"), Number, Ini))
+	if (GetNumber(TEXT("ConvergenceCm"), Number))
 	{
 		GConvergenceCm = FMath::Max(Number, 1.0);
 		GTargetConvergenceCm = GConvergenceCm;
@@ -157,11 +162,11 @@ void FVornicStereoCamera::LoadSettings()
 		GAutoConvergence = bFlag;
 		GTargetConvergenceCm = GConvergenceCm;
 	}
-	if (GConfig->GetDouble(SettingsSection, TEXT("ConvergenceDistanceFactor"), Number, Ini))
+	if (GetNumber(TEXT("ConvergenceDistanceFactor"), Number))
 	{
 		GConvergenceFactor = FMath::Clamp(Number, 0.1, 3.0);
 	}
-	if (GConfig->GetDouble(SettingsSection, TEXT("ConvergenceSmoothingSpeed"), Number, Ini))
+	if (GetNumber(TEXT("ConvergenceSmoothingSpeed"), Number))
 	{
 		GSmoothingSpeed = FMath::Clamp(Number, 0.5, 30.0);
 	}

@@ -6,6 +6,8 @@
 #include "Stereo/VornicStereoCommands.h"
 #include "Stereo/VornicStereoscopicMode.h"
 
+#include <cmath>
+
 DEFINE_LOG_CATEGORY_STATIC(LogVornicStereoCommands, Log, All);
 
 using namespace VornicStereo;
@@ -23,10 +25,16 @@ bool VornicStereoCommands::ArgAsBool(const TArray<FString>& Args, bool bDefault)
 
 namespace
 {
-	// The number argument, or the current value when there is none.
+	// The number argument, or the current value when there is none. Like text that is not a
+	// number, a value that is not finite reads as 0, so no setting becomes infinite or NaN.
 	double ArgAsNumber(const TArray<FString>& Args, double Current)
 	{
-		return Args.Num() == 0 ? Current : FCString::Atod(*Args[0]);
+		if (Args.Num() == 0)
+		{
+			return Current;
+		}
+		const double Value = FCString::Atod(*Args[0]);
+		return std::isfinite(Value) ? Value : 0.0;
 	}
 
 	void LogStatus()

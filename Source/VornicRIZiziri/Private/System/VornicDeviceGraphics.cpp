@@ -1,5 +1,6 @@
 #include "System/VornicDeviceGraphics.h"
 
+#include "Engine/Engine.h"
 #include "Managers/VornicHardwareManager.h"
 
 #include <mutex>
@@ -128,6 +129,11 @@ void FVornicMemoryReadout::Set(int64 MainBytes, int64 GraphicsBytes)
 
 void RequestAudioInputPermission()
 {
-	// Desktop Linux has no per-application microphone authorisation: access counts as granted.
+	// Desktop Linux has no per-application microphone authorisation: access counts as granted,
+	// reported like an authorised status.
+	if (GEngine != nullptr)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Red, TEXT("Authorized"));
+	}
 	FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Broadcast(true);
 }

@@ -7,7 +7,9 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
 #include "Kismet/GameplayStatics.h"
+#include "Characters/VornicController.h"
 #include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
@@ -27,6 +29,8 @@
 #include "Rest/VornicRestAPI.h"
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstanceLinks.h"
+#include "System/VornicViewerGameMode.h"
+#include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
@@ -51,6 +55,25 @@ namespace
 	void LogStep(const TCHAR* Verb, const TCHAR* Service)
 	{
 		UE_LOG(LogVornicGameInstance, Log, TEXT("%s %s"), Verb, Service);
+	}
+
+	// The running scene as the viewer's own game state, game mode and first player controller
+	// describe it; false when any of them is missing or of another class.
+	bool DescribeViewerScene(UWorld* World, FVornicRunningScene& Out)
+	{
+		const AVornicViewerGameState* GameState = Cast<AVornicViewerGameState>(World->GetGameState());
+		const AVornicViewerGameMode* GameMode = Cast<AVornicViewerGameMode>(World->GetAuthGameMode());
+		const AVornicController* Controller = Cast<AVornicController>(World->GetFirstPlayerController());
+		if (GameState == nullptr || GameMode == nullptr || Controller == nullptr)
+		{
+			return false;
+		}
+		Out.ContentGuid = GameMode->GetContentGUID();
+		Out.VoiceCommandsLanguageTag = GameState->GetSelectedVoiceCommandsLanguageTag();
+		Out.WrittenLanguageTag = GameState->GetSelectedWrittenLanguageTag();
+		Out.bVRMode = AVornicController::IsVRMode(Controller->DeviceData, Controller->GetViewerMode());
+		Out.bMRModeOption = Controller->GetMultiPlayerNavMRModeOption();
+		return true;
 	}
 }
 
@@ -269,12 +292,15 @@ void UVornicGameInstance::ReloadScene()
 		return;
 	}
 	FVornicGameInstanceLinks& Links = FVornicGameInstanceLinks::Get();
-	if (Links.IsRelaySession && Links.IsRelaySession(World))
+	// A relay collaboration runs the scene for the whole room.
+	const bool bRelaySession = Links.IsRelaySession ? Links.IsRelaySession(World) : UVornicCollabSceneSession::IsRelaySession(World);
+	if (bRelaySession)
 	{
 		return;
 	}
 	FVornicRunningScene Running;
-	if (!Links.DescribeRunningScene || !Links.DescribeRunningScene(World, Running))
+	const bool bViewerScene = Links.DescribeRunningScene ? Links.DescribeRunningScene(World, Running) : DescribeViewerScene(World, Running);
+	if (!bViewerScene)
 	{
 		return;
 	}

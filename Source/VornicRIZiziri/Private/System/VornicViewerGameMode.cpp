@@ -11,6 +11,7 @@
 #include "GUI/Quiz/VornicLMSLaunch.h"
 #include "GUI/Quiz/VornicxAPI.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Misc/Paths.h"
@@ -24,6 +25,7 @@
 #include "GameFramework/Pawn.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
+#include "IXRTrackingSystem.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicCollabManager.h"
@@ -41,6 +43,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
@@ -162,7 +165,16 @@ void AVornicViewerGameMode::Standalone_StartPlay()
 	{
 		return;
 	}
-	// The engine here has no XR system, so there is no head-mounted display to shut down.
+	// The viewer does not run on the phone-holder headset runtime: when it is the active one, the
+	// head-mounted display is shut down (the engine drops its XR system).
+	if (FVornicHardwareManager::Get() && FVornicHardwareManager::Get()->HasHMD())
+	{
+		TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
+		if (XR.IsValid() && XR->GetSystemName() == HMDTYPE_GoogleVR)
+		{
+			XR.Reset();
+		}
+	}
 
 	AVornicViewerGameState* ViewerState = GetViewerGameState();
 	RunData->NavigationMode = RunData->GetNavigationType();

@@ -19,6 +19,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "GUI/Quiz/VornicDashboardSession.h"
 #include "IXRTrackingSystem.h"
 #include "Kismet/GameplayStatics.h"
@@ -30,6 +31,7 @@
 #include "Managers/VornicDockingManager.h"
 #include "Managers/VornicEnviromentManager.h"
 #include "Managers/VornicFeatureManager.h"
+#include "Managers/VornicFontManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicSnapManager.h"
@@ -40,7 +42,10 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialParameterCollection.h"
 #include "Rest/VornicWebSocket.h"
+#include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicHighlightCanvas.h"
+#include "StereoRendering.h"
 #include "System/VornicGameInstance.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicFeedbackCards.h"
@@ -106,7 +111,8 @@ void AVornicViewerGameState::BeginPlay()
 	}
 	AVornicMaterial::InitializeRenderStateMaterials(this);
 	RenderState = EVornicSceneRenderState::Normal;
-	if (SceneManagerInstance && UGameplayStatics::GetCurrentLevelName(this, true) == TEXT("BasicLevel"))
+	// The scene level only, by its exact name (text equality ignores case, so compare explicitly).
+	if (SceneManagerInstance && UGameplayStatics::GetCurrentLevelName(this, true).Equals(TEXT("BasicLevel"), ESearchCase::CaseSensitive))
 	{
 		SceneManagerInstance->SetupSceneManager();
 	}
@@ -123,11 +129,17 @@ void AVornicViewerGameState::BeginPlay()
 			EventManagerActor->FinishSpawning(FTransform::Identity);
 		}
 		ApiKeyManagerActor = World->SpawnActor<AVornicApiKeyManager>();
+		SceneFontManagerInstance = World->SpawnActor<AVornicFontManager>();
 		SceneDrawingManagerInstance = World->SpawnActor<AVornicDrawingManager>();
 	}
 	if (PostProcessMatParams && GlobalPostProcessVolume.IsValid())
 	{
 		UpdatePostProcessMatParams();
+	}
+	if (VornicDataInstance)
+	{
+		// The data store keeps only the written language in use once the scene starts.
+		SceneStartDelegate.AddUObject(VornicDataInstance, &UVornicData::OnSceneStart);
 	}
 	if (VornicUserQueryManagerInstance)
 	{
@@ -155,22 +167,57 @@ void AVornicViewerGameState::EndPlay(const EEndPlayReason::Type EndPlayReason)
 void AVornicViewerGameState::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (!OutlineMID)
-	{
-		return;
-	}
 	const float HiddenIntensity = SceneRenderInfo.bHighlightBehindObjects ? 1.0f : 0.0f;
-	if (HiddenIntensity != LastHiddenIntensity)
+	if (OutlineMID && HiddenIntensity != LastHiddenIntensity)
 	{
 		OutlineMID->SetScalarParameterValue(TEXT("HiddenIntensity"), HiddenIntensity);
 		LastHiddenIntensity = HiddenIntensity;
 	}
-	// Headless: no stereoscopic output.
-	const float AngularScale = 0.0f;
-	if (AngularScale != LastAngularScale)
+	const TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+	const float AngularScale = Stereo.IsValid() && Stereo->IsStereoEnabled() ? 1.0f : 0.0f;
+	if (OutlineMID && AngularScale != LastAngularScale)
 	{
 		OutlineMID->SetScalarParameterValue(TEXT("AngularScale"), AngularScale);
 		LastAngularScale = AngularScale;
+	}
+
+	// A standalone headset draws the outline on the highlight canvas; other devices weight the
+	// outline material into the level's post-process volume while anything is highlighted.
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	const bool bHeadset = Hardware && Hardware->GetDeviceCategory() == EDeviceCategory::eStandaloneHMD;
+	const bool bCanvas = FVornicHighlightOutline::DrawsCanvas(bHeadset);
+	const bool bAny = FVornicHighlightOutline::AnyHighlighted();
+	if (bCanvas && bAny && !IsValid(HighlightCanvas))
+	{
+		FActorSpawnParameters Params;
+		Params.ObjectFlags |= RF_Transient;
+		HighlightCanvas = GetWorld()->SpawnActor<AVornicHighlightCanvas>(Params);
+	}
+	if (IsValid(HighlightCanvas))
+	{
+		if (bCanvas)
+		{
+			FVornicHighlightOutline::GetHighlighted(HighlightedComponents);
+		}
+		else
+		{
+			HighlightedComponents.Reset();
+		}
+		HighlightCanvas->Update(HighlightedComponents, OutlineMID ? static_cast<UMaterialInterface*>(OutlineMID) : OutlineMaterial);
+	}
+
+	const bool bVolume = bAny && !bCanvas;
+	APostProcessVolume* Volume = Cast<APostProcessVolume>(GlobalPostProcessVolume.Get());
+	if (bVolume != bOutlineBlendActive && Volume && OutlineMID)
+	{
+		for (FWeightedBlendable& Blendable : Volume->Settings.WeightedBlendables.Array)
+		{
+			if (Blendable.Object == OutlineMID)
+			{
+				Blendable.Weight = bVolume ? 1.0f : 0.0f;
+			}
+		}
+		bOutlineBlendActive = bVolume;
 	}
 }
 
@@ -337,7 +384,11 @@ void AVornicViewerGameState::StartScene()
 		DashboardSession->OnSceneStarted();
 	}
 	PreSceneStartDelegate.Broadcast();
-	SceneStartDelegate.Broadcast();
+	{
+		// What the scene start sets off belongs to the root lineage of the room clock.
+		const UVornicRoomClock::FLineageScope Lineage(this, true, false);
+		SceneStartDelegate.Broadcast();
+	}
 }
 
 void AVornicViewerGameState::Clients_StartScene_Implementation()

@@ -39,7 +39,8 @@ void AVornicViewerGameState::AddAiAgent(const FString& Name, AVornicAiAgent* Age
 	{
 		Agent->SetApiKey(AIKey, GetChatEndpoint());
 	}
-	// Replace under the first spelling stored; the keys compare ignoring case.
+	// The keys compare ignoring case: an agent of the same name in any spelling is replaced, and the
+	// newer spelling is kept.
 	AiAgents.Remove(Name);
 	AiAgents.Add(Name, Agent);
 }

@@ -17,10 +17,13 @@ void AVornicViewerGameState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty
 	DOREPLIFETIME(AVornicViewerGameState, VornicResourcesUtils);
 	DOREPLIFETIME(AVornicViewerGameState, ApiKeyManagerActor);
 	DOREPLIFETIME(AVornicViewerGameState, SceneRenderInfo);
+	DOREPLIFETIME(AVornicViewerGameState, WrittenLanguages);
+	DOREPLIFETIME(AVornicViewerGameState, Languages);
 	DOREPLIFETIME(AVornicViewerGameState, SelectedWrittenLanguageTag);
 	DOREPLIFETIME(AVornicViewerGameState, SelectedVoiceCommandsLanguageTag);
 	DOREPLIFETIME(AVornicViewerGameState, AIKey);
 	DOREPLIFETIME(AVornicViewerGameState, bMRPlayersSynced);
+	DOREPLIFETIME(AVornicViewerGameState, SceneFontManagerInstance);
 	DOREPLIFETIME(AVornicViewerGameState, SceneDrawingManagerInstance);
 	DOREPLIFETIME(AVornicViewerGameState, bIsSceneStarted);
 }

@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Misc/Optional.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicAiAgent.generated.h"
 
@@ -24,6 +25,8 @@ class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
 	GENERATED_BODY()
 
 public:
+	AVornicAiAgent();
+
 	// Sets the agent's key for that service address through the scene's API key manager.
 	void SetApiKey(const FString& Key, const FString& ServiceUrl);
 	// True when this instance runs the AI turns (server or room host).
@@ -36,6 +39,14 @@ public:
 	void LocalFinalizeAudio(bool bWasSuccessful, const FString& Message);
 	// Collects a user's recorded audio chunks of one context; the last chunk starts a turn from them.
 	void ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS);
+
+	// On the instance that runs the turns: an answer's audio chunk and its end, sent to the other
+	// machines by the next tick.
+	void QueueAnswerAudio(const TArray<uint8>& Chunk);
+	void QueueAnswerFinished(bool bWasSuccessful, const FString& Message);
+	// On the instance that runs the turns: sends the queued answer audio, then its end, through the
+	// game state to every machine.
+	virtual void Tick(float DeltaSeconds) override;
 
 	// Bounds of the audio held for uploads that have not finished.
 	static constexpr int32 MaxUploadBytes = 32 * 1024 * 1024;
@@ -53,4 +64,7 @@ public:
 	// Uploads still receiving chunks, and the turns started from finished ones.
 	TArray<FVornicAiAudioUpload> OpenUploads;
 	TArray<FVornicAiAudioUpload> AudioTurns;
+	// Answer audio waiting for the next tick, and the answer's end when it has come.
+	TArray<TArray<uint8>> OutgoingAudio;
+	TOptional<TPair<bool, FString>> OutgoingFinish;
 };

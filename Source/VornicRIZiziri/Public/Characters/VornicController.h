@@ -12,6 +12,8 @@
 #include "VornicController.generated.h"
 
 class AVornicDocumentNode;
+class AVornicLoadingPawn;
+class IVornicCharacterInterface;
 
 // A standalone loading request handed to the loading road.
 struct FVornicViewerLoadingRequest
@@ -45,6 +47,8 @@ public:
 
 	// The player id of the controller's player state, -1 without one.
 	int32 GetPlayerID() const;
+	// The character interface of the possessed pawn; null when the pawn is no viewer character.
+	IVornicCharacterInterface* GetSimCharacter() const;
 	ENavigationMode GetViewerMode() const { return ViewerMode; }
 	bool GetMultiPlayerNavMRModeOption() const { return bMultiPlayerNavMRMode; }
 	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationMode; }
@@ -57,14 +61,17 @@ public:
 	void InitializeUserName();
 	const FString& GetUserName() const { return UserName; }
 
-	// Starts the standalone loading road for the scene (or reports the learning error).
+	// Starts the standalone loading road: the loading pawn (spawned at the origin when there is
+	// none) takes the scene and the mode and is possessed; a learning error is reported on it.
 	void Standalone_StartViewerLoading(const FString& ScenePath, ENavigationMode Mode, bool bSM, bool bHasLocales,
 		EVornicLMSError Error, FString ErrorMessage);
 	const TOptional<FVornicViewerLoadingRequest>& GetViewerLoadingRequest() const { return ViewerLoadingRequest; }
-	// Shows the authorising state while a learning login is under way, and ends it.
-	void Standalone_RequestAuth() { bAuthorising = true; }
-	void Standalone_FinishAuth() { bAuthorising = false; }
+	// A learning login under way: the loading pawn (spawned when there is none) is possessed and
+	// shows its authorising state. Finishing destroys that pawn.
+	void Standalone_RequestAuth();
+	void Standalone_FinishAuth();
 	bool IsAuthorising() const { return bAuthorising; }
+	AVornicLoadingPawn* GetLoadingPawn() const;
 
 	void TeleportToViewUE(FVector Location, FRotator Rotation);
 	// Interaction and the hub menu together.
@@ -143,4 +150,7 @@ private:
 	bool bAuthorising = false;
 	FString UserName;
 	TOptional<FVornicViewerLoadingRequest> ViewerLoadingRequest;
+	// Spawns the loading pawn at the origin when the controller has none, and possesses it.
+	AVornicLoadingPawn* PossessLoadingPawn();
+	TWeakObjectPtr<AVornicLoadingPawn> LoadingPawn;
 };

@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "Settings/VornicRenderInfo.h"
+#include "System/VornicRIZiziriEnums.h"
 
 class AVornicCameraNode;
 class AVornicDocumentNode;
@@ -30,3 +31,22 @@ struct VORNICRIZIZIRI_API FVornicReaderEventData
 	float LightsPowerFactor = 1.0f;
 	TArray<FString> Catalogs;
 };
+
+// The document's navigation kind 3 asks for explore navigation.
+inline bool IsExploreNavigationMode(int32 NavigationKind)
+{
+	return NavigationKind == 3;
+}
+
+// The viewer navigation of a document's navigation kind: 1 mechanical, 2 desktop with flying
+// (bOutFly set), anything else desktop. bOutFly is cleared first.
+inline ENavigationMode ToNavigationMode(int32 NavigationKind, bool& bOutFly)
+{
+	bOutFly = false;
+	if (NavigationKind == 2)
+	{
+		bOutFly = true;
+		return ENavigationMode::eDesktop;
+	}
+	return NavigationKind == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
+}

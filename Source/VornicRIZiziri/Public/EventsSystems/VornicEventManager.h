@@ -6,6 +6,9 @@
 #include "Data/VornicGUID.h"
 #include "VornicEventManager.generated.h"
 
+class UVornicLuaExecutionManager;
+class UVornicRoomClock;
+
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnScriptError, const FString&);
 // A custom event that scene logic and web pages raise by name, with a text value.
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicDynamicCustomEvent, const FString&);
@@ -29,6 +32,13 @@ public:
 	class UEventsVariable* GetVariableByGUID(const FVornicGUID& Guid) const;
 	void AddVariable(class UEventsVariable* Variable);
 	TMap<FVornicGUID, class UEventsVariable*> Variables;
+
+	// The Lua execution book of this scene (made on first use by UVornicLuaExecutionManager::Get).
+	UPROPERTY()
+	UVornicLuaExecutionManager* LuaExecutionManager = nullptr;
+	// The room's shared clock, when the scene keeps one.
+	UPROPERTY()
+	UVornicRoomClock* RoomClock = nullptr;
 
 private:
 	TMap<FString, TUniquePtr<FVornicDynamicCustomEvent>> DynamicCustomEvents;

@@ -8,7 +8,8 @@
 #include "Templates/Function.h"
 #include "VornicAsyncTaskManager.generated.h"
 
-class FVornicAsyncTaskWorker;
+// The worker runnable that owns the serial and parallel queues.
+class FVornicAsyncTaskManager;
 
 class VORNICRIZIZIRI_API FVornicAsyncTask
 {
@@ -71,6 +72,6 @@ public:
 private:
 	bool TickGameThread(float DeltaSeconds);
 
-	FVornicAsyncTaskWorker* Worker = nullptr;
+	FVornicAsyncTaskManager* Worker = nullptr;
 	FTSTicker::FDelegateHandle TickerHandle;
 };

@@ -25,4 +25,6 @@ public:
 	static UVornicCollabManager* Get(const UObject* WorldContext);
 
 	TOptional<FVornicCollabSceneTicket> CurrentSceneLaunch;
+	// Set while the local user is in a collaboration lobby (relay collaboration).
+	bool bInLobby = false;
 };

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicCollabSceneSession.generated.h"
 
+class AVornicController;
 class AVornicTransformNode;
+class AVornicViewerGameState;
 
 // A local change of a node reported to the room.
 struct FVornicCollabNodeReport
@@ -20,6 +23,14 @@ struct FVornicCollabNodeReport
 };
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnOwedResultSettled, int64, const TSharedRef<FJsonObject>&);
+
+// The languages the host announces to the room when it takes the host role.
+struct FVornicCollabHostAnnouncement
+{
+	FString VoiceCommandsLanguageTag;
+	FString WrittenLanguageTag;
+};
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnHostAnnounced, const FVornicCollabHostAnnouncement&);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicCollabSceneSession : public UObject
@@ -54,6 +65,28 @@ public:
 	// session is in its server's room without hosting it.
 	static bool IsRoomHostOrSolo(const UObject* WorldContext);
 	bool bIsRoomHost = false;
+	// True inside a relay collaboration: an active scene session exists or the collaboration
+	// manager is in a lobby.
+	static bool IsRelaySession(const UObject* WorldContext);
+
+	// Scene start and mixed-reality sync --------------------------------------------------------
+	// Binds the session's scene-start handler to the game state's scene-start event.
+	void BindSceneStart(AVornicViewerGameState* GameState);
+	bool HasSceneStarted() const { return bSceneStarted; }
+	// Marks the mixed-reality players as synchronised and tells the game state's listeners.
+	void RefreshMRSync();
+
+	// Languages, host and voice -----------------------------------------------------------------
+	// The room's languages applied to the game state (an empty tag leaves that language alone).
+	void ApplyLanguage(const FString& VoiceCommandsLanguageTag, const FString& WrittenLanguageTag);
+	// Takes the host role and announces the game state's selected languages to the room.
+	void AnnounceHost();
+	// A recognition made on a peer, raised on the local game state's recognition events; a
+	// command identity that is not valid raises only the word.
+	void ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User);
+	// A peer joined the room's scene: the game mode's user-joined event fires with it.
+	void NotifyUserJoined(AVornicController* Controller);
+	FVornicOnHostAnnounced OnHostAnnounced;
 	// The results sent to the room, by key.
 	FVornicOnOwedResultSettled OnOwedResultSettled;
 
@@ -61,6 +94,12 @@ private:
 	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
 	void Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue);
 
+	void HandleSceneStarted() { bSceneStarted = true; }
+	AVornicViewerGameState* FindGameState() const;
+
+	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
+	FDelegateHandle SceneStartHandle;
+	bool bSceneStarted = false;
 	TSet<int64> OwedResults;
 	TArray<FVornicCollabNodeReport> NodeReports;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;

@@ -3,6 +3,7 @@
 
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
+#include "Rest/UserInfo.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "VornicLoginManager.generated.h"
 
@@ -35,6 +36,8 @@ public:
 		TOptional<FVornicActiveOrganization> Organization);
 	FString UserEmail;
 	FString UserDisplayName;
+	// The signed-in user's record (name and e-mail address); null while nobody is signed in.
+	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
 
 private:
 	void OnPostStartGameInstance();
@@ -44,4 +47,5 @@ private:
 	bool bLoggedIn = false;
 	TOptional<FVornicActiveOrganization> ActiveOrganization;
 	FString PendingKeyLogin;
+	TSharedPtr<FUserInfo> UserInfo;
 };

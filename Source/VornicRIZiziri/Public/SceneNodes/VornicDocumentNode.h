@@ -49,6 +49,8 @@ public:
 	FVornicDocumentPlayerStateChanged OnPlayerDocStateChanged;
 	// The game server that reads this node (set before a read by package GUID).
 	FString GameServerName;
+	// Avatar and hand documents stay hidden at the end of loading, on every machine.
+	UPROPERTY(Replicated)
 	bool bIsAvatar = false;
 
 private:

@@ -26,8 +26,11 @@ public:
 	// Sets up the placement of a catalog item for the controller's player and starts it.
 	void CatalogItemSetup(const FVornicSetTargetInfo& Info, AVornicController* Controller);
 
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_TheDocument)
 	AVornicDocumentNode* TheDocument = nullptr;
+	// A client's copy learns the document being placed.
+	UFUNCTION()
+	virtual void OnRep_TheDocument();
 	UPROPERTY(Replicated)
 	FString ItemLocation;
 	FTransform PlacementTransform = FTransform::Identity;

@@ -30,6 +30,10 @@ public:
 
 	FVornicGUID SceneStateGUID;
 	FString SceneStateName;
+	// Applying the state moves every player to its viewpoint (on the authority).
+	bool bApplyCamera = false;
+	FVector CameraLocation = FVector::ZeroVector;
+	FVector CameraDirection = FVector::ForwardVector;
 
 protected:
 	UFUNCTION(NetMulticast, Reliable)

@@ -36,8 +36,19 @@ public:
 	AVornicTransformNode();
 
 	// Shows or hides the node for the viewer; Propagate reaches the child nodes too.
-	void SetViewerVisibility(bool bVisible, bool bPropagate, bool bForce);
+	virtual void SetViewerVisibility(bool bVisible, bool bPropagate, bool bForce);
 	bool GetViewerVisibility() const { return bViewerVisible; }
+	bool IsViewerVisible() const { return bViewerVisible; }
+	// The node's own visibility; with bIncludeViewer the viewer visibility must be set as well.
+	bool IsVisible(bool bIncludeViewer) const { return bNodeVisible && (!bIncludeViewer || bViewerVisible); }
+	bool IsNodeVisible() const { return bNodeVisible; }
+
+	// Bound to the world's viewer game state at begin of play: raised before and at the start of
+	// the scene (in that order). Before the start the node's anchor component sets itself up.
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	virtual void OnPreSceneStarted();
+	virtual void OnSceneStarted() {}
 	// Every node below this one in the scene tree (children, their children and so on); not the
 	// node itself.
 	TSet<TWeakObjectPtr<AVornicTransformNode>> GetRecursiveChildren() const;
@@ -110,6 +121,9 @@ public:
 	FVornicNodeEvent OnNodeDeleted;
 	FVornicNodeEvent TransformChangedEvent;
 	FVornicTransformNodeRepProperties RepProperties;
+
+	// The node's own visibility as its document or scene logic set it.
+	bool bNodeVisible = true;
 
 private:
 	bool bViewerVisible = true;

@@ -47,8 +47,8 @@ struct VORNICRIZIZIRI_API FVornicGameInstanceLinks
 	TFunction<bool()> IsStereoscopicModeActive;
 
 	// The running scene of a world; false when its game state, game mode or first player controller
-	// are not the viewer's own classes.
+	// are not the viewer's own classes. Not set: read from those classes themselves.
 	TFunction<bool(UWorld* World, FVornicRunningScene& Out)> DescribeRunningScene;
-	// True inside a relay collaboration session.
+	// True inside a relay collaboration session. Not set: the collaboration scene session decides.
 	TFunction<bool(UWorld* World)> IsRelaySession;
 };

@@ -17,6 +17,8 @@ class AVornicApiKeyManager;
 class AVornicController;
 class AVornicDrawingManager;
 class AVornicEventManager;
+class AVornicFontManager;
+class AVornicHighlightCanvas;
 class AVornicResourcesUtils;
 class AVornicTransformNode;
 class FVornicWebSocket;
@@ -26,6 +28,7 @@ class UMaterialInstanceConstant;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UMaterialParameterCollection;
+class UPrimitiveComponent;
 class UTexture;
 class UTextureCube;
 class UVornicActionsManager;
@@ -240,6 +243,7 @@ public:
 	UVornicData* GetVornicData() const { return VornicDataInstance; }
 	UVornicUIManager* GetUIManager() const;
 	AVornicResourcesUtils* GetResourcesUtils();
+	AVornicFontManager* GetFontManager() const { return SceneFontManagerInstance; }
 	AVornicDrawingManager* GetDrawingManager() const { return SceneDrawingManagerInstance; }
 	UMaterialParameterCollection* GetGeneralMatParams() const { return GeneralMatParams; }
 	AActor* GetMarker() const { return Marker; }
@@ -328,6 +332,8 @@ public:
 	UPROPERTY(Replicated)
 	AVornicResourcesUtils* VornicResourcesUtils = nullptr;
 	UPROPERTY(Replicated)
+	AVornicFontManager* SceneFontManagerInstance = nullptr;
+	UPROPERTY(Replicated)
 	AVornicDrawingManager* SceneDrawingManagerInstance = nullptr;
 
 	UPROPERTY()
@@ -337,6 +343,11 @@ public:
 	float LastHiddenIntensity = -1.0f;
 	float LastAngularScale = -1.0f;
 	bool bOutlineBlendActive = false;
+	// The headset way of drawing the outline, spawned the first time something is highlighted.
+	UPROPERTY(Transient)
+	AVornicHighlightCanvas* HighlightCanvas = nullptr;
+	// Refilled every frame from the highlight register (not reflected: its components belong to their actors).
+	TArray<UPrimitiveComponent*> HighlightedComponents;
 
 	UPROPERTY()
 	UVornicDockingManager* DockingManagerInstance = nullptr;

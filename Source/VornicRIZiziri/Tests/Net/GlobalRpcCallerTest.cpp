@@ -329,12 +329,18 @@ TEST(RelaySearch, VisibilityChangesReachTheRoomAndSkipMissingNodes)
 	Relay->Server_SearchIsloate({B}, false);
 	EXPECT_TRUE(A->GetViewerVisibility());
 	EXPECT_FALSE(B->GetViewerVisibility());
+	// Isolating shows A for the viewer, but scene logic keeps it hidden: the room learns "hidden",
+	// while the visibility switch reports the flag it was asked for.
+	A->bNodeVisible = false;
+	Relay->Server_SearchIsloate({A}, true);
+	Relay->Server_SearchVisiblity({A}, true);
+	EXPECT_TRUE(A->GetViewerVisibility());
 	TArray<FString> Reports;
 	for (const FVornicCollabNodeReport& Report : Session->GetNodeReports())
 	{
 		Reports.Add(FString::Printf(TEXT("%s:%s:%d"), *Report.Kind, Report.Node.Get() == A ? TEXT("A") : TEXT("B"), Report.bValue ? 1 : 0));
 	}
-	EXPECT_EQ(Reports, (TArray<FString>{TEXT("vis:A:1"), TEXT("vis:B:1"), TEXT("vis:B:0")}));
+	EXPECT_EQ(Reports, (TArray<FString>{TEXT("vis:A:1"), TEXT("vis:B:1"), TEXT("vis:B:0"), TEXT("vis:A:0"), TEXT("vis:A:1")}));
 }
 
 TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)

@@ -3,11 +3,22 @@
 #include "Components/DirectionalLightComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "EngineUtils.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "GUI/Quiz/VornicDashboardSession.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/PostProcessVolume.h"
+#include "HAL/IConsoleManager.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Managers/VornicAnimationManager.h"
+#include "Managers/VornicFontManager.h"
 #include "Managers/VornicUserQueryManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "PlayTestWorld.h"
+#include "SceneNodes/Components/VornicHighlightOutline.h"
+#include "SceneNodes/VornicHighlightCanvas.h"
+#include "StereoRendering.h"
 #include "Tools/VornicResourcesUtils.h"
 
 using namespace VornicPlayTests;
@@ -29,6 +40,7 @@ TEST(GameState, ManagersAreOwnedSubobjectsAndServerActorsAreSpawned)
 	EXPECT_EQ(State->PortalFPSLimit, 120);
 	EXPECT_TRUE(State->IsGameStateLoaded());
 	EXPECT_NE(State->GetDrawingManager(), nullptr);
+	EXPECT_NE(State->GetFontManager(), nullptr);
 	EXPECT_NE(State->ApiKeyManagerActor, nullptr);
 }
 
@@ -40,17 +52,93 @@ TEST(GameState, SceneStartsOnceAndFiresPreStartBeforeStart)
 	AVornicViewerGameState* State = World.GameState;
 	ASSERT_FALSE(State->IsSceneStarted());
 
+	// The start event runs in the room clock's root lineage; the lineage in force comes back after.
+	UVornicRoomClock* Clock = NewObject<UVornicRoomClock>(State->EventManagerActor);
+	State->EventManagerActor->RoomClock = Clock;
+	Clock->SetCurrentLineage(7);
 	FString Order;
-	State->PreSceneStartDelegate.AddLambda([&] { Order += TEXT("pre "); });
-	State->SceneStartDelegate.AddLambda([&] { Order += TEXT("start "); });
+	State->PreSceneStartDelegate.AddLambda([&] { Order += FString::Printf(TEXT("pre%lld "), static_cast<long long>(Clock->GetCurrentLineage())); });
+	State->SceneStartDelegate.AddLambda([&] { Order += FString::Printf(TEXT("start%lld "), static_cast<long long>(Clock->GetCurrentLineage())); });
 	State->AIKey = TEXT("sk-1");
+	// The data store keeps only the written language in use once the scene starts.
+	UVornicData* Data = State->GetVornicData();
+	Data->AddWrittenLanguage(TEXT("de"), {});
+	Data->AddWrittenLanguage(TEXT("en"), {});
+	State->SelectedWrittenLanguageTag = TEXT("en");
 	State->StartScene();
 	State->StartScene();
-	EXPECT_EQ(Order, TEXT("pre start "));
+	EXPECT_EQ(Order, TEXT("pre7 start0 "));
+	EXPECT_EQ(Clock->GetCurrentLineage(), 7);
 	EXPECT_TRUE(State->IsSceneStarted());
 	EXPECT_TRUE(State->DashboardSession->IsRunOpen());
 	EXPECT_EQ(State->VornicUserQueryManagerInstance->GetNumTraversals(), 1);
 	EXPECT_EQ(State->GetApiKey(), TEXT("sk-1"));
+	EXPECT_EQ(Data->WrittenLanguages.Num(), 1);
+	EXPECT_TRUE(Data->WrittenLanguages.Contains(TEXT("en")));
+}
+
+TEST(GameState, OnlyTheSceneLevelByItsExactNameSetsTheSceneManagerUp)
+{
+	const std::pair<const TCHAR*, bool> Levels[] = {
+		{TEXT("/Game/Maps/BasicLevel"), true},
+		{TEXT("/Game/Maps/basiclevel"), false},
+		{TEXT("/Game/Maps/ZudeRuruDizuz"), false},
+	};
+	for (const auto& [Map, bSetUp] : Levels)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Map));
+		FPlayOptions Options;
+		Options.bBeginPlay = false;
+		FPlayWorld World(Options);
+		World.GetWorld()->SetMapPath(Map);
+		World.GetWorld()->BeginPlay();
+		EXPECT_EQ(World.GameState->GetSceneManager()->IsSetUp(), bSetUp);
+	}
+}
+
+namespace
+{
+	struct FTestStereo : IStereoRendering
+	{
+		bool IsStereoEnabled() const override { return true; }
+		bool EnableStereo(bool) override { return true; }
+		void AdjustViewRect(int32, int32&, int32&, uint32&, uint32&) const override {}
+		void CalculateStereoViewOffset(const int32, FRotator&, const float, FVector&) override {}
+		FMatrix GetStereoProjectionMatrix(const int32) const override { return FMatrix::Identity; }
+	};
+}
+
+TEST(GameState, OutlineParametersFollowTheRenderInformationAndStereoOutputOnChangeOnly)
+{
+	FPlayWorld World;
+	AVornicViewerGameState* State = World.GameState;
+	// The outline master material declares the two parameters the frame drives.
+	UMaterial* Master = NewObject<UMaterial>();
+	Master->SetScalarParameterDefault(TEXT("HiddenIntensity"), -2.0f);
+	Master->SetScalarParameterDefault(TEXT("AngularScale"), -2.0f);
+	UMaterialInstanceDynamic* Outline = UMaterialInstanceDynamic::Create(Master, State);
+	ASSERT_NE(Outline, nullptr);
+	State->OutlineMID = Outline;
+	State->LastHiddenIntensity = -1.0f;
+	State->LastAngularScale = -1.0f;
+	// The play world runs no actor ticks of its own: drive the frame directly.
+	const auto Frame = [State] { State->Tick(1.0f / 60.0f); };
+	Frame();
+	EXPECT_EQ(Outline->K2_GetScalarParameterValue(TEXT("HiddenIntensity")), 0.0f);
+	EXPECT_EQ(Outline->K2_GetScalarParameterValue(TEXT("AngularScale")), 0.0f);
+
+	State->SceneRenderInfo.bHighlightBehindObjects = true;
+	Frame();
+	EXPECT_EQ(Outline->K2_GetScalarParameterValue(TEXT("HiddenIntensity")), 1.0f);
+	// Set only when the value changes: a later frame leaves the material alone.
+	Outline->SetScalarParameterValue(TEXT("HiddenIntensity"), 5.0f);
+	Frame();
+	EXPECT_EQ(Outline->K2_GetScalarParameterValue(TEXT("HiddenIntensity")), 5.0f);
+
+	GetEngineStereoRenderingDevice() = MakeShared<FTestStereo, ESPMode::ThreadSafe>();
+	Frame();
+	GetEngineStereoRenderingDevice().Reset();
+	EXPECT_EQ(Outline->K2_GetScalarParameterValue(TEXT("AngularScale")), 1.0f);
 }
 
 TEST(GameState, EnvironmentActorsAreFoundByNameIgnoringCase)
@@ -185,4 +273,68 @@ TEST(GameState, ClientAppliesRenderInformationOnlyAfterItsLoadingLook)
 	AVornicResourcesUtils* Local = State->GetResourcesUtils();
 	ASSERT_NE(Local, nullptr);
 	EXPECT_EQ(State->GetResourcesUtils(), Local);
+}
+
+TEST(GameState, OutlineIsWeightedIntoTheVolumeOnDesktopsAndDrawnOnTheCanvasWhenForced)
+{
+	FPlayOptions Options;
+	Options.bBeginPlay = false;
+	FPlayWorld World(Options);
+	AVornicViewerGameState* State = World.GameState;
+	FActorSpawnParameters VolumeParams;
+	VolumeParams.Name = FName(TEXT("GlobalPostProcessVolume"));
+	APostProcessVolume* Volume = World.GetWorld()->SpawnActor<APostProcessVolume>(VolumeParams);
+	State->OutlineMID = UMaterialInstanceDynamic::Create(NewObject<UMaterial>(), State);
+	World.GetWorld()->BeginPlay();
+	const auto Weight = [&] {
+		for (const FWeightedBlendable& Blendable : Volume->Settings.WeightedBlendables.Array)
+		{
+			if (Blendable.Object == State->OutlineMID)
+			{
+				return Blendable.Weight;
+			}
+		}
+		return -1.0f;
+	};
+	ASSERT_EQ(Weight(), 0.0f) << "the desktop outline starts weighted out";
+
+	AActor* Owner = World.GetWorld()->SpawnActor<AActor>();
+	UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>(Owner);
+	Owner->SetRootComponent(Mesh);
+	Mesh->RegisterComponent();
+	Mesh->bRenderCustomDepth = true;
+	Mesh->CustomDepthStencilValue = 1;
+	const auto Highlight = [&](bool bOn) {
+		Mesh->bRenderCustomDepth = bOn;
+		if (bOn)
+		{
+			FVornicHighlightOutline::NoteHighlighted(Mesh);
+		}
+		State->Tick(1.0f / 60.0f);
+	};
+
+	Highlight(true);
+	EXPECT_EQ(Weight(), 1.0f);
+	EXPECT_TRUE(State->bOutlineBlendActive);
+	EXPECT_EQ(State->HighlightCanvas, nullptr);
+	Highlight(false);
+	EXPECT_EQ(Weight(), 0.0f);
+	EXPECT_FALSE(State->bOutlineBlendActive);
+
+	// The headset road: the canvas comes with the first highlight and stays; the volume is left out.
+	IConsoleVariable* Force = IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.Highlight.ForceVROutline"));
+	ASSERT_NE(Force, nullptr);
+	Force->Set(TEXT("1"));
+	Highlight(false);
+	EXPECT_EQ(State->HighlightCanvas, nullptr);
+	Highlight(true);
+	AVornicHighlightCanvas* Canvas = State->HighlightCanvas;
+	ASSERT_NE(Canvas, nullptr);
+	EXPECT_EQ(State->HighlightedComponents, (TArray<UPrimitiveComponent*>{Mesh}));
+	EXPECT_EQ(Weight(), 0.0f);
+	Highlight(false);
+	EXPECT_EQ(State->HighlightCanvas, Canvas);
+	EXPECT_TRUE(State->HighlightedComponents.IsEmpty());
+	Force->Set(TEXT("0"));
+	FVornicHighlightOutline::Reset();
 }

@@ -53,6 +53,29 @@ TEST(LearningLaunch, OfflineLaunchFileSendsTheLaunchAndOpensTheScene)
 	FVornicxAPI::Get().bOfflineLesson = false;
 }
 
+TEST(LearningLaunch, OnlineLaunchWhoseLoginFailsOpensTheSceneWithTheError)
+{
+	// The learning-system login refuses an actor that is not JSON before anything is sent.
+	const FString Path = PrivateFile(TEXT("tmp"), TEXT("launch-online.json"),
+		TEXT("{\"endpoint\":\"http://127.0.0.1:1/xapi\",\"auth\":\"Basic abc\",\"actor\":\"not json\",\"pkg_guid\":\"pkg-7\",\"lesson_guid\":\"lesson-7\"}"));
+	FPlayOptions Options;
+	Options.Arguments = FString::Printf(TEXT("-scene=/data/online.vrpackage -tcapi -tcjson=\"%s\""), *Path);
+	FPlayWorld World(Options);
+
+	EXPECT_FALSE(IFileManager::Get().FileExists(*Path));
+	EXPECT_EQ(World.GameMode->RunData->LearningGuid, TEXT("pkg-7"));
+	EXPECT_EQ(World.GameMode->RunData->LessonGuid, TEXT("lesson-7"));
+	EXPECT_EQ(World.GameMode->LMSError, EVornicLMSError::e_xAPI_ERROR);
+	const TOptional<FVornicViewerLoadingRequest>& Request = World.LocalController->GetViewerLoadingRequest();
+	ASSERT_TRUE(Request.IsSet());
+	EXPECT_EQ(Request->ScenePath, TEXT("/data/online.vrpackage"));
+	EXPECT_EQ(Request->Error, EVornicLMSError::e_xAPI_ERROR);
+	EXPECT_FALSE(Request->ErrorMessage.IsEmpty());
+	EXPECT_FALSE(World.LocalController->IsAuthorising()) << "the authorisation ends with the failure";
+	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);
+	EXPECT_TRUE(World.GetWorld()->HasBegunPlay());
+}
+
 TEST(LearningLaunch, OfflineLaunchWithoutAuthorisationRunsWithoutStatements)
 {
 	FVornicxAPI::Get().SetActorData(TEXT("{\"name\":\"old\"}"));

@@ -1,6 +1,7 @@
 // Players of the viewer's game mode: login options, the host, document states that release the
 // players into the scene together or by late join, leaving players and the room-wide switches.
 #include "GameFramework/Pawn.h"
+#include "Managers/VornicCollabManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Misc/FileHelper.h"
 #include "PlayTestWorld.h"
@@ -118,6 +119,38 @@ TEST(PlayerLogin, HostAndAIKeyOnEveryKindOfWorld)
 		EXPECT_TRUE(Host->GetPlayerState<AVornicPlayerState>()->bIsHost);
 		EXPECT_EQ(World.GameState->GetApiKey(), TEXT("sk-host"));
 	}
+}
+
+TEST(PlayerLogin, StandaloneHandsComeFromTheCollaborationLaunchOnlyWhenNoneIsGiven)
+{
+	const auto WithLaunch = [](FPlayOptions Options)
+	{
+		Options.BeforePlay = [Previous = Options.BeforePlay](AVornicViewerGameMode& GameMode)
+		{
+			if (Previous)
+			{
+				Previous(GameMode);
+			}
+			UVornicCollabManager* Collab = UVornicCollabManager::Get(&GameMode);
+			ASSERT_NE(Collab, nullptr);
+			Collab->CurrentSceneLaunch = FVornicCollabSceneTicket{TEXT("/data/room.vrpackage"), TEXT("collab-left.glb"), TEXT("collab-right.glb")};
+		};
+		return Options;
+	};
+	const auto Hands = [](AVornicController* Player)
+	{
+		const AVornicPlayerState* State = Player->GetPlayerState<AVornicPlayerState>();
+		return std::make_pair(State->LeftHandURL, State->RightHandURL);
+	};
+
+	{
+		FPlayWorld Standalone(WithLaunch(FPlayOptions()));
+		EXPECT_EQ(Hands(Standalone.AddLocalPlayer(TEXT(""))), std::make_pair(FString(TEXT("collab-left.glb")), FString(TEXT("collab-right.glb"))));
+		// One hand given: the launch's hands are not used at all.
+		EXPECT_EQ(Hands(Standalone.AddLocalPlayer(TEXT("?RightHandUrl=own-right.glb"))), std::make_pair(FString(), FString(TEXT("own-right.glb"))));
+	}
+	FPlayWorld Listen(WithLaunch(Server(TEXT(""), NM_ListenServer)));
+	EXPECT_EQ(Hands(Listen.AddRemotePlayer(TEXT(""))), std::make_pair(FString(), FString())) << "only the standalone road uses the launch";
 }
 
 TEST_F(ServerPlayersTest, AutoStartWaitsForTheReadAndEveryPlayer)

@@ -84,16 +84,29 @@ TEST(StandaloneRoad, StoredLessonMissingFromTheLibraryStartsLoadingWithTheError)
 TEST(StandaloneRoad, SceneIsLoadedOnTheLocalControllerWithTheLaunchSettings)
 {
 	FPlayOptions Options;
-	Options.Arguments = TEXT("-scene=\"/data/My Scene.vrpackage\" -WrittenLocale=de-DE -MR");
+	Options.Arguments = TEXT("-scene=\"/data/My Scene.vrpackage\" -WrittenLocale=de-DE -VCLocale=fr-FR -MR -Mech -SM -quality=3 -360Image");
 	FPlayWorld World(Options);
 	const TOptional<FVornicViewerLoadingRequest>& Request = World.LocalController->GetViewerLoadingRequest();
 	ASSERT_TRUE(Request.IsSet());
 	EXPECT_EQ(Request->ScenePath, TEXT("/data/My Scene.vrpackage"));
+	EXPECT_EQ(Request->Mode, ENavigationMode::eMechanical);
+	EXPECT_TRUE(Request->bSM);
 	EXPECT_TRUE(Request->bHasLocales);
 	EXPECT_EQ(Request->Error, EVornicLMSError::e_NONE);
+	EXPECT_TRUE(World.LocalController->GetMultiPlayerNavMRModeOption());
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);
 	EXPECT_FALSE(World.GameState->IsSceneStarted());
-	EXPECT_EQ(World.GameState->StartData.WrittenLanguageTag, TEXT("de-DE"));
+
+	// Every launch setting reaches the game state's start data, each in its own field.
+	const FVornicViewerStartData& Start = World.GameState->StartData;
+	EXPECT_EQ(Start.WrittenLanguageTag, TEXT("de-DE"));
+	EXPECT_EQ(Start.VoiceCommandsLanguageTag, TEXT("fr-FR"));
+	EXPECT_EQ(Start.NavigationType, ENavigationMode::eMechanical);
+	EXPECT_EQ(World.GameMode->RunData->NavigationMode, ENavigationMode::eMechanical);
+	EXPECT_TRUE(Start.bMRMode);
+	EXPECT_EQ(Start.Quality, 3);
+	EXPECT_TRUE(Start.b360Image);
+	EXPECT_FALSE(Start.bPortalMode);
 }
 
 TEST(StandaloneRoad, HomeScenePathIsSetOnlyWhenEmpty)

@@ -317,11 +317,28 @@ TEST_F(SceneOpening, PortalOutsideTheEntryLevelShowsTheShowroom)
 	Local->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
 	Local->DeviceData.bHasHMD = false;
 	State->StartData.bPortalMode = true;
-	const int32 Before = HUD->NumShowRoomRequests;
-	State->SetupScene3D(ENavigationMode::eDesktop);
-	EXPECT_TRUE(HUD->bViewerWidgetsSetUp);
-	EXPECT_EQ(HUD->NumShowRoomRequests, Before + 1);
-	EXPECT_EQ(Local->GetViewerMode(), ENavigationMode::eNone);
+	// Only the entry level by its exact name keeps the navigation and shows no showroom.
+	struct FCase
+	{
+		const TCHAR* Map;
+		bool bShowRoom;
+		ENavigationMode Mode;
+	};
+	const FCase Cases[] = {
+		{TEXT(""), true, ENavigationMode::eNone},
+		{TEXT("/Game/Maps/VREntry"), false, ENavigationMode::eDesktop},
+		{TEXT("/Game/Maps/vrentry"), true, ENavigationMode::eNone},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Map));
+		World.GetWorld()->SetMapPath(Case.Map);
+		const int32 Before = HUD->NumShowRoomRequests;
+		State->SetupScene3D(ENavigationMode::eDesktop);
+		EXPECT_TRUE(HUD->bViewerWidgetsSetUp);
+		EXPECT_EQ(HUD->NumShowRoomRequests, Before + (Case.bShowRoom ? 1 : 0));
+		EXPECT_EQ(Local->GetViewerMode(), Case.Mode);
+	}
 }
 
 TEST_F(SceneOpening, Setup360ViewsFromTheStartCamera)
@@ -453,4 +470,10 @@ TEST(SceneOpeningServer, ListenServerWithoutLocalPlayerStopsAfterTheInterface)
 	EXPECT_EQ(State->GetUIManager()->GetUIMode(), EUIMode::eSCENE);
 	EXPECT_FALSE(TActorIterator<AVornicMirrorCaptures>(World.GetWorld()));
 	EXPECT_EQ(State->NumDefaultLRSRequests, 0);
+
+	// Without a navigation of its own and without a local viewer controller nothing is set up.
+	const int32 Setups = State->GetNumSceneSetups();
+	State->StartData.NavigationType = ENavigationMode::eNone;
+	State->SetupRIZiziri();
+	EXPECT_EQ(State->GetNumSceneSetups(), Setups);
 }

@@ -56,6 +56,30 @@ TEST_F(SceneRoomTest, WrittenLanguageReachesTheClientsTranslator)
 	EXPECT_EQ(Client->GetSelectedWrittenLanguageTag(), TEXT("de"));
 }
 
+TEST_F(SceneRoomTest, OfferedLanguagesAndTheVoiceTagReplicateButTheClientIsNotAsked)
+{
+	AVornicViewerGameState* Client = GuestState();
+	GameState->SetSupportedVoiceCommandsLanguages({{TEXT("en-US"), TEXT("English")}});
+	GameState->SetSupportedWrittenLanguages({{TEXT("de"), TEXT("Deutsch")}, {TEXT("fr"), TEXT("Fran\u00e7ais")}});
+	GameState->SetSelectedVoiceCommandsLanguageTag(TEXT("en-US"));
+	ASSERT_TRUE(Session->TickUntil([&] {
+		return Client->Languages.Num() == 1 && Client->WrittenLanguages.Num() == 2 && !Client->GetSelectedVoiceCommandsLanguageTag().IsEmpty();
+	}));
+	EXPECT_EQ(Client->GetSelectedVoiceCommandsLanguageTag(), TEXT("en-US"));
+	TMap<FString, FString> Written;
+	Client->GetSupportedWrittenLanguages(Written);
+	EXPECT_EQ(Written.FindRef(TEXT("fr")), TEXT("Fran\u00e7ais"));
+
+	// Only the host chooses: the joined client is asked nothing, the host is asked both.
+	TMap<FString, FString> Voice;
+	Client->GetLanguagesToAsk(Voice, Written);
+	EXPECT_TRUE(Voice.IsEmpty());
+	EXPECT_TRUE(Written.IsEmpty());
+	GameState->GetLanguagesToAsk(Voice, Written);
+	EXPECT_EQ(Voice.Num(), 1);
+	EXPECT_EQ(Written.Num(), 2);
+}
+
 TEST_F(SceneRoomTest, EachMachineActivatesThePhrasesOfItsOwnLocale)
 {
 	AVornicViewerGameState* Client = GuestState();

@@ -140,6 +140,18 @@ TEST(StereoSettings, LoadClampsValuesAndReadsTheLegacyMirrorKey)
 	GStereoStrength = 0.03;
 	FVornicStereoCamera::LoadSettings();
 	EXPECT_DOUBLE_EQ(GStereoStrength, 0.03);
+
+	// So do numbers that are not finite: the projection stays finite.
+	GConvergenceCm = 250.0;
+	SetIni(TEXT("ConvergenceCm"), TEXT("1e999"));
+	SetIni(TEXT("StereoStrength"), TEXT("nan"));
+	SetIni(TEXT("ConvergenceDistanceFactor"), TEXT("-inf"));
+	FVornicStereoCamera::LoadSettings();
+	EXPECT_DOUBLE_EQ(GConvergenceCm, 250.0);
+	EXPECT_DOUBLE_EQ(GStereoStrength, 0.03);
+	EXPECT_DOUBLE_EQ(GConvergenceFactor, 3.0);
+	const FMatrix P = FVornicStereoCamera().GetStereoProjectionMatrix(0);
+	EXPECT_TRUE(std::isfinite(P.M[0][0]) && std::isfinite(P.M[2][0]));
 }
 
 TEST(StereoSettings, SaveWritesEveryKeyButTheTestPatternAndReadsBack)

@@ -96,6 +96,12 @@ TEST_F(FStereoCommandsTest, NumbersAreClampedAndKeptWithoutAnArgument)
 	RunLine(TEXT("Vornic.Stereo.Convergence 50"));
 	EXPECT_DOUBLE_EQ(GConvergenceCm, 50.0);
 	EXPECT_DOUBLE_EQ(GTargetConvergenceCm, 77.0);
+	// Numbers that are not finite read as 0, like any other text that is not a number.
+	RunLine(TEXT("Vornic.Stereo.Convergence 1e999"));
+	EXPECT_DOUBLE_EQ(GConvergenceCm, 1.0);
+	RunLine(TEXT("Vornic.Stereo.Strength 0.03"));
+	RunLine(TEXT("Vornic.Stereo.Strength nan"));
+	EXPECT_DOUBLE_EQ(GStereoStrength, 0.0);
 
 	RunLine(TEXT("Vornic.Stereo.DistanceFactor 0"));
 	EXPECT_DOUBLE_EQ(GConvergenceFactor, 0.1);

@@ -2,12 +2,15 @@
 // home scene, scene reload, the default microphone and the small rules around them.
 #include <gtest/gtest.h>
 
+#include "Characters/VornicController.h"
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
 #include "Kismet/GameplayStatics.h"
 #include "Logging/LogVerbosity.h"
 #include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicCollabManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
@@ -23,6 +26,7 @@
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicGameInstanceLinks.h"
+#include "System/VornicViewerGameState.h"
 #include "Tests/EngineTestFixture.h"
 #include "VornicSystemTestEnvironment.h"
 
@@ -139,9 +143,20 @@ namespace
 		Links.ShutdownVoice = [&Capture] { Capture.Add("voice shutdown"); };
 		Links.ShutdownChat = [&Capture] { Capture.Add("chat shutdown"); };
 
+		// The engine's audio variable, as its audio module registers it.
+		IConsoleVariable* SoundDistance = IConsoleManager::Get().FindConsoleVariable(TEXT("au.SoundDistanceOptimizationLength"));
+		if (SoundDistance == nullptr)
+		{
+			SoundDistance = IConsoleManager::Get().RegisterConsoleVariable(TEXT("au.SoundDistanceOptimizationLength"), 1.0f,
+				TEXT("Distance over which sounds are optimised away."));
+		}
+		ASSERT_NE(SoundDistance, nullptr);
+		SoundDistance->Set(TEXT("1"), ECVF_SetByCode);
+
 		UVornicGameInstance* GameInstance = Start();
 		EXPECT_TRUE(FVornicRestAPI::Get().AreCallbacksEnabled());
 		EXPECT_EQ(FNetworkVersion::GetLocalNetworkVersion(), VornicNetworkVersion);
+		EXPECT_FLOAT_EQ(SoundDistance->GetFloat(), 0.1f);
 		EXPECT_EQ(GameInstance->GetSubsystem<UVornicDeviceGraphics>(), nullptr);
 		EXPECT_TRUE(FVornicDatabaseManager::Get()->IsDBInitialized());
 		EXPECT_EQ(MapName(), TEXT("ZudeRuruDizuz"));
@@ -299,6 +314,46 @@ namespace
 		EXPECT_EQ(GameInstance->GetRunData(), Run);
 		Links.IsRelaySession = nullptr;
 		Links.DescribeRunningScene = [](UWorld*, FVornicRunningScene&) { return false; };
+		GameInstance->ReloadScene();
+		EXPECT_EQ(GameInstance->GetRunData(), Run);
+	}
+
+	// Without links the running scene is read from the viewer's own game mode, game state and
+	// controller; the portal level has none of them, so nothing is reloaded there.
+	TEST_F(GameInstanceTest, ReloadSceneReadsTheViewerClassesOfTheRunningScene)
+	{
+		UVornicGameInstance* GameInstance = Start();
+		const TSharedPtr<FLaunchData> Portal = GameInstance->GetRunData();
+		GameInstance->ReloadScene();
+		EXPECT_EQ(GameInstance->GetRunData(), Portal);
+
+		GameInstance->LoadLevel(FString(TEXT("scene=\"/p/a b.vrpackage\" -Desktop guid=\"G-7\"")));
+		World->Tick();
+		ASSERT_EQ(MapName(), TEXT("BasicLevel"));
+		// The test world has no local player: the scene's controller joins here.
+		if (World->GetWorld()->GetFirstPlayerController() == nullptr)
+		{
+			World->GetWorld()->SpawnActor<AVornicController>();
+		}
+		ASSERT_NE(Cast<AVornicController>(World->GetWorld()->GetFirstPlayerController()), nullptr);
+		AVornicViewerGameState* GameState = Cast<AVornicViewerGameState>(World->GetWorld()->GetGameState());
+		ASSERT_NE(GameState, nullptr);
+		GameState->SetSelectedVoiceCommandsLanguageTag(TEXT("de-DE"));
+		FVornicVRPackageManager::Get().SetSceneUrl(TEXT("/p/a b.vrpackage"));
+
+		const TSharedPtr<FLaunchData> Before = GameInstance->GetRunData();
+		GameInstance->ReloadScene();
+		const TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+		ASSERT_NE(Run, Before);
+		EXPECT_EQ(Run->Scene, TEXT("/p/a b.vrpackage"));
+		EXPECT_EQ(Run->ContentGuid, TEXT("G-7"));
+		EXPECT_EQ(Run->VoiceCommandsLocale, TEXT("de-DE"));
+		EXPECT_EQ(Run->NavigationMode, ENavigationMode::eDesktop);
+
+		// In a collaboration lobby the scene belongs to the room: no reload.
+		UVornicCollabManager* Collab = GameInstance->GetSubsystem<UVornicCollabManager>();
+		ASSERT_NE(Collab, nullptr);
+		Collab->bInLobby = true;
 		GameInstance->ReloadScene();
 		EXPECT_EQ(GameInstance->GetRunData(), Run);
 	}

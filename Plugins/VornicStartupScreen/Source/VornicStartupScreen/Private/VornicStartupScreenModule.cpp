@@ -13,7 +13,7 @@ void FVornicStartupScreenModule::StartupModule()
 
 void FVornicStartupScreenModule::ShutdownModule()
 {
-	ShutdownPlatform();
+	ShutdownMac();
 }
 
 void FVornicStartupScreenModule::HookFrameEvents()
@@ -41,7 +41,7 @@ void FVornicStartupScreenModule::SetGameWindowOpacity(float Opacity)
 	}
 }
 
-void FVornicStartupScreenModule::ShutdownPlatform()
+void FVornicStartupScreenModule::ShutdownMac()
 {
 	if (PostActorTickHandle.IsValid())
 	{

@@ -43,7 +43,7 @@ public:
 	int32 GetFramesSeen() const { return FramesSeen; }
 
 private:
-	void ShutdownPlatform();
+	void ShutdownMac();
 
 	void* SplashWindow = nullptr;
 	TWeakPtr<IVornicStartupWindow> GameWindow;

@@ -3,10 +3,13 @@
 #include "Dom/JsonObject.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicxAPI, Log, All);
 
 namespace
 {
@@ -120,7 +123,18 @@ void FVornicxAPI::SendLaunch(FString ActivityName)
 		Request->SetHeader(TEXT("Authorization"), Auth);
 	}
 	Request->SetContentAsString(Body);
-	Request->ProcessRequest();
+	// One line when the store refuses or cannot be reached; the address and key are not logged.
+	Request->OnProcessRequestComplete().BindLambda([](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		const int32 Code = Response ? Response->GetResponseCode() : 0;
+		if (!bConnected || Code < 200 || Code >= 300)
+		{
+			UE_LOG(LogVornicxAPI, Warning, TEXT("The learning record store did not take the launch statement (code %d)"), Code);
+		}
+	});
+	if (!Request->ProcessRequest())
+	{
+		UE_LOG(LogVornicxAPI, Warning, TEXT("The launch statement could not be sent"));
+	}
 }
 
 void FVornicxAPI::ShutDownxAPI()

@@ -29,7 +29,34 @@ public:
 	// location; an owner without bounds moves its own origin there.
 	void SetOwnerBoundingBoxCenter(FVector Location);
 
+	// The owner's "Anchor" attribute: the name the anchor is stored under.
+	FString GetAnchorName() const;
+	// Makes the owner movable and reads the anchor identifier stored under the anchor name.
+	void LoadAnchor();
+	// Every machine loads its local anchor unless the owner already carries a replicated one.
+	// The authority binds it to the game state's mixed-reality sync event.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_LoadAnchor();
+
+	// Set-up before the scene starts (once): the authority of a networked game binds
+	// Clients_LoadAnchor to the mixed-reality sync; other machines follow the scene data's anchor
+	// events of other nodes with the same anchor name.
+	void OnPreSceneStarted();
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	// Another node with the same anchor name (ignoring case) was anchored or unanchored: the owner
+	// asks the server for the same, through the first player controller's relay.
+	void OnOtherNodeAnchored(const FString& AnchorName, AVornicTransformNode* Node, const FTransform& AnchorTransform);
+	void OnOtherNodeUnAnchored(const FString& AnchorName, AVornicTransformNode* Node);
+
+	bool IsAnchorSetUp() const { return bAnchorSetUp; }
+	// The identifier LoadAnchor read, empty when none is stored.
+	const FString& GetLoadedAnchorUuid() const { return LoadedAnchorUuid; }
+
 private:
+	void Unsubscribe();
+
+	bool bAnchorSetUp = false;
+	FString LoadedAnchorUuid;
 	bool bAnchorCreated = false;
 	FTransform CreatedAnchorTransform = FTransform::Identity;
 };

@@ -1,0 +1,65 @@
+#include "OnlineSubsystemVornicUtils.h"
+
+#include "Containers/StringConv.h"
+
+namespace
+{
+	bool IsHex(ANSICHAR C)
+	{
+		return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+	}
+
+	// Unreserved characters and the reserved ones that delimit a URL's parts.
+	bool IsKept(ANSICHAR C)
+	{
+		if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))
+		{
+			return true;
+		}
+		switch (C)
+		{
+		case '-': case '.': case '_': case '~':
+		case ':': case '/': case '?': case '#': case '[': case ']': case '@':
+		case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+			return true;
+		default:
+			return false;
+		}
+	}
+}
+
+FString FOnlineSubsystemVornicUtils::EncodeUrl(const FString& Url)
+{
+	static const char* const Digits = "0123456789ABCDEF";
+	const FTCHARToUTF8 Utf8(*Url, Url.Len());
+	const ANSICHAR* Bytes = Utf8.Get();
+	const int32 Length = Utf8.Length();
+	FString Result;
+	Result.Reserve(Length);
+	for (int32 Index = 0; Index < Length; ++Index)
+	{
+		const ANSICHAR C = Bytes[Index];
+		const bool bEscape = C == '%' && Index + 2 < Length && IsHex(Bytes[Index + 1]) && IsHex(Bytes[Index + 2]);
+		if (IsKept(C) || bEscape)
+		{
+			Result.AppendChar(static_cast<TCHAR>(C));
+			continue;
+		}
+		const uint8 Byte = static_cast<uint8>(C);
+		Result.AppendChar(TCHAR('%'));
+		Result.AppendChar(static_cast<TCHAR>(Digits[Byte >> 4]));
+		Result.AppendChar(static_cast<TCHAR>(Digits[Byte & 0xF]));
+	}
+	return Result;
+}
+
+FString FOnlineSubsystemVornicUtils::ResolveUrl(const FString& Url, bool& bOutIsNetUrl)
+{
+	const FString Trimmed = Url.TrimStartAndEnd();
+	bOutIsNetUrl = Trimmed.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Trimmed.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+	if (bOutIsNetUrl)
+	{
+		return EncodeUrl(Trimmed);
+	}
+	return Trimmed.Replace(TEXT("\\"), TEXT("/"));
+}

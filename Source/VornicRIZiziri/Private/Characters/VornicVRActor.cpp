@@ -1,0 +1,56 @@
+#include "Characters/VornicVRCharacter.h"
+#include "Engine/World.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	AVornicViewerGameState* ViewerGameStateOf(const AActor& Actor)
+	{
+		UWorld* World = Actor.GetWorld();
+		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		return IsValid(GameState) ? GameState : nullptr;
+	}
+}
+
+AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const
+{
+	AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(GetOwner());
+	return IsValid(Character) ? Character : nullptr;
+}
+
+void AVornicVRActor::Server_OnHandOverlapBegin_Implementation(uint64 Part, AVornicTransformNode* Node)
+{
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
+	{
+		GameState->OnHandNodeOverlapBegin.Broadcast(Part, Node, Character->GetSimController());
+	}
+}
+
+void AVornicVRActor::Server_OnHandOverlapEnd_Implementation(uint64 Part, AVornicTransformNode* Node)
+{
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
+	{
+		GameState->OnHandNodeOverlapEnd.Broadcast(Part, Node, Character->GetSimController());
+	}
+}
+
+void AVornicVRActor::Server_OnHandOverlapHandBegin_Implementation(uint64 PartA, uint64 PartB)
+{
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
+	{
+		GameState->OnHandHandOverlapBegin.Broadcast(PartA, PartB, Character->GetSimController());
+	}
+}
+
+void AVornicVRActor::Server_OnHandOverlapHandEnd_Implementation(uint64 PartA, uint64 PartB)
+{
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
+	{
+		GameState->OnHandHandOverlapEnd.Broadcast(PartA, PartB, Character->GetSimController());
+	}
+}

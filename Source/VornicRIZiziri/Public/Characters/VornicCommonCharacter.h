@@ -1,0 +1,66 @@
+// The base of the viewer's user characters: its view, interaction mode and scene-building target,
+// and the server calls through which a user's grips and spoken words reach the scene logic.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Data/VornicGUID.h"
+#include "GameFramework/Character.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicCommonCharacter.generated.h"
+
+class AVornicController;
+class AVornicPlayerState;
+class AVornicViewerGameState;
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicCommonCharacter : public ACharacter, public IVornicCharacterInterface
+{
+	GENERATED_BODY()
+
+public:
+	// Tells the game instance whether the scene defines voice commands.
+	void BeginPlay() override;
+
+	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	void SetInteractionMode(EInteractionMode Mode) override { InteractionMode = Mode; }
+	EInteractionMode GetInteractionMode() const { return InteractionMode; }
+	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
+	AVornicTransformNode* GetSceneBuildTarget() const { return SceneBuildTarget.Get(); }
+	const FVornicSetTargetInfo& GetSceneBuildTargetInfo() const { return SceneBuildTargetInfo; }
+
+	// The character's viewer controller and player state; null when they are not the viewer's.
+	AVornicController* GetSimController() const;
+	AVornicPlayerState* GetVornicPlayerState() const;
+
+	// The phrases of the scene's active voice commands, by command, that recognised speech is
+	// checked against.
+	TMultiMap<FVornicGUID, FString> GetCheckSentences() const;
+
+	// Grips: the generic grip raises the game state's any-grip event, the hands only their own.
+	UFUNCTION(Server, Reliable)
+	void Server_OnGripPressed();
+	UFUNCTION(Server, Reliable)
+	void Server_OnGripLeftPressed();
+	UFUNCTION(Server, Reliable)
+	void Server_OnGripRightPressed();
+	UFUNCTION(Server, Reliable)
+	void Server_OnGripReleased();
+	UFUNCTION(Server, Reliable)
+	void Server_OnGripLeftReleased();
+	UFUNCTION(Server, Reliable)
+	void Server_OnGripRightReleased();
+
+	// Speech: the user the scene logic hears is always this character's own controller.
+	UFUNCTION(Server, Reliable)
+	void Server_OnSentenceRecognized(FVornicGUID CommandID, AVornicController* User);
+	UFUNCTION(Server, Reliable)
+	void Server_OnAnyVoiceRecognized(const FString& Sentence, AVornicController* User);
+
+private:
+	AVornicViewerGameState* GetViewerGameState() const;
+
+	EInteractionMode InteractionMode = EInteractionMode::None;
+	TWeakObjectPtr<AVornicTransformNode> SceneBuildTarget;
+	FVornicSetTargetInfo SceneBuildTargetInfo;
+};

@@ -1,0 +1,21 @@
+// The local player's character widget, made once by the HUD: its exit message box knows whether
+// leaving also ends a lesson.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "VornicCharacterWidget.generated.h"
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicCharacterWidget : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// Shows the exit message box; inside a lesson (the game mode names a learning package) the box
+	// asks about leaving the lesson.
+	void ShowExitMsgBox();
+
+	bool bExitMsgBoxShown = false;
+	bool bExitEndsLesson = false;
+};

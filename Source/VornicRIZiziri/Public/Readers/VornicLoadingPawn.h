@@ -1,0 +1,82 @@
+// The scene loading road. The loading pawn is what a player holds while a scene is being opened on
+// the standalone road: it carries the scene address and navigation mode of the load, the
+// authorising state of a learning launch and the learning errors that end a launch. The reader
+// actor turns a read document into the scene on the game thread; while one exists in a world, that
+// world is reading a scene.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Data/VornicReaderTypes.h"
+#include "Engine/TimerHandle.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/Pawn.h"
+#include "Rest/VornicLMSTypes.h"
+#include "System/VornicRIZiziriEnums.h"
+#include "VornicLoadingPawn.generated.h"
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicLoadingPawn : public APawn
+{
+	GENERATED_BODY()
+
+public:
+	AVornicLoadingPawn();
+	// A pawn that goes ends its error countdown with it.
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+	void SetUrl(const FString& Url) { SceneUrl = Url; }
+	const FString& GetUrl() const { return SceneUrl; }
+
+	// Shows that a learning launch is signing the learner in ("AuthenticatingLesson", progress 1).
+	void Standalone_RequestAuth();
+	bool IsAuthorising() const { return bAuthorising; }
+
+	// Reports a learning error (an empty message counts as "NetworkError"). In VR the error also
+	// counts down: after 10 seconds an xAPI error closes the application and a VR error returns to
+	// the models menu; elsewhere the user leaves through the loading screen.
+	void ShowLMSError(EVornicLMSError Error, FString Message);
+	EVornicLMSError GetReportedError() const { return ReportedError; }
+	const FString& GetReportedErrorText() const { return ReportedErrorText; }
+	bool IsErrorCountdownRunning() const;
+
+	ENavigationMode NavigationMode = ENavigationMode::eNone;
+	// The status text and progress the loading screen shows.
+	FString StatusText;
+	float Progress = 0.0f;
+
+private:
+	void OnxAPIErrorEnded();
+	void OnVRErrorEnded();
+
+	FString SceneUrl;
+	bool bAuthorising = false;
+	EVornicLMSError ReportedError = EVornicLMSError::e_NONE;
+	FString ReportedErrorText;
+	FTimerHandle ErrorTimer;
+};
+
+class AVornicAiAgent;
+class UWorld;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicReadFinished, const FVornicReaderEventData&);
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicReaderActor : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	AVornicReaderActor();
+
+	// True while at least one live reader actor exists in the world.
+	static bool IsAnyReaderIn(const UWorld* World);
+
+	// The end of a read: the game state learns whether the document carries learning data, then
+	// the read-finished event is raised.
+	void FinalizeRead(const FVornicReaderEventData& Data, bool bDocumentHasLearningData);
+	// A built AI agent node of the scene registers with the game state; the game instance then
+	// knows the scene has an agent. Nothing for a missing agent.
+	void FinishLoadAIAgent(const FString& Name, AVornicAiAgent* Agent);
+
+	FVornicReadFinished OnReadFinished;
+};

@@ -1,0 +1,470 @@
+// What the viewer framework relies on of its neighbour services: the collaboration session's
+// relay test, languages, voice and joins; the room clock's lineage scope; voice-command and
+// user-joined events; the script interface to the game state; the move gizmo's scene target; the
+// AI agent's answer audio; the HUD's widgets and showroom.
+#include "../Scene/SceneTestSupport.h"
+
+#include "AI/VornicAiAgent.h"
+#include "Data/VornicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicEvents.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicEventVoiceCommand.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "GUI/VornicHUD.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "Managers/VornicCollabManager.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicUIManager.h"
+#include "SceneNodes/Components/VornicNodeAnchorComponent.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Tools/VornicAudioCaprtueActor.h"
+#include "Tools/VornicMoveTransformActor.h"
+#include "Tools/VornicResourcesUtils.h"
+#include "Tools/VornicSoundRecordingComp.h"
+
+using namespace VornicPlayTests;
+using namespace VornicSceneTests;
+
+namespace
+{
+	FVornicVoiceCommand MakeCommand(int32 Seed)
+	{
+		FVornicVoiceCommand Command;
+		Command.CommandGUID = FVornicGUID(0, FGuid(Seed, 5, 6, 7));
+		Command.CommandName = TEXT("open");
+		Command.LocalizedCommands.Add(TEXT("en-US"), TEXT("open door"));
+		return Command;
+	}
+
+	class Services : public ::testing::Test
+	{
+	protected:
+		int32 NumActivePhrases(const FVornicGUID& Command) const
+		{
+			TArray<FString> Phrases;
+			State->GetActiveVoiceCommands().MultiFind(Command, Phrases);
+			return Phrases.Num();
+		}
+
+		FPlayWorld World;
+		AVornicViewerGameState* State = World.GameState;
+		FRecordingSpeech Speech{World.GetGameInstance()};
+	};
+}
+
+TEST_F(Services, RelaySessionIsAnActiveSessionOrALobby)
+{
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(State));
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(nullptr));
+
+	UVornicCollabManager* Collab = UVornicCollabManager::Get(State);
+	ASSERT_NE(Collab, nullptr);
+	Collab->bInLobby = true;
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(State));
+	Collab->bInLobby = false;
+
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(State);
+	// A session that only waits for its room connection is not active yet.
+	Session->bPendingRoomConnection = true;
+	EXPECT_FALSE(UVornicCollabSceneSession::IsRelaySession(State));
+	Session->bActive = true;
+	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(State));
+	Session->bActive = false;
+}
+
+TEST_F(Services, RoomLanguagesVoiceAndJoinsReachTheGameStateAndMode)
+{
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(State);
+
+	State->SetSelectedWrittenLanguageTag(TEXT("en-US"));
+	Session->ApplyLanguage(TEXT(""), TEXT("de-DE"));
+	EXPECT_EQ(State->GetSelectedWrittenLanguageTag(), TEXT("de-DE"));
+	EXPECT_EQ(State->GetSelectedVoiceCommandsLanguageTag(), TEXT(""));
+	Session->ApplyLanguage(TEXT("fr-FR"), TEXT(""));
+	EXPECT_EQ(State->GetSelectedVoiceCommandsLanguageTag(), TEXT("fr-FR"));
+	EXPECT_EQ(State->GetSelectedWrittenLanguageTag(), TEXT("de-DE"));
+	EXPECT_TRUE(Speech.IsCurrent(TEXT("fr-FR")));
+
+	TArray<FVornicCollabHostAnnouncement> Announced;
+	Session->OnHostAnnounced.AddLambda([&](const FVornicCollabHostAnnouncement& A) { Announced.Add(A); });
+	Session->AnnounceHost();
+	EXPECT_TRUE(Session->bIsRoomHost);
+	ASSERT_EQ(Announced.Num(), 1);
+	EXPECT_EQ(Announced[0].VoiceCommandsLanguageTag, TEXT("fr-FR"));
+	EXPECT_EQ(Announced[0].WrittenLanguageTag, TEXT("de-DE"));
+
+	// A remote recognition raises the sentence event only with a valid command identity.
+	TArray<FVornicGUID> Sentences;
+	State->OnSentenceRecognized.AddLambda([&](FVornicGUID Command, AVornicController*) { Sentences.Add(Command); });
+	const FVornicGUID Command(0, FGuid(1, 2, 3, 4));
+	Session->ApplyVoice(TEXT("open"), Command, World.LocalController);
+	Session->ApplyVoice(TEXT("hello"), FVornicGUID::InvalidGUID, World.LocalController);
+	EXPECT_EQ(Sentences, TArray<FVornicGUID>{Command});
+
+	TArray<AVornicController*> Joined;
+	World.GameMode->OnUserJoinedScene.AddLambda([&](AVornicController* C) { Joined.Add(C); });
+	Session->NotifyUserJoined(World.LocalController);
+	Session->NotifyUserJoined(nullptr);
+	EXPECT_EQ(Joined, TArray<AVornicController*>{World.LocalController});
+}
+
+TEST_F(Services, SessionFollowsSceneStartAndSyncsMixedRealityPlayers)
+{
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(State);
+	Session->BindSceneStart(State);
+	// Binding again replaces the binding rather than adding one.
+	Session->BindSceneStart(State);
+	EXPECT_FALSE(Session->HasSceneStarted());
+	State->SceneStartDelegate.Broadcast();
+	EXPECT_TRUE(Session->HasSceneStarted());
+
+	int32 Synced = 0;
+	State->OnMRPlayersSynced.AddLambda([&] { ++Synced; });
+	Session->RefreshMRSync();
+	EXPECT_TRUE(State->bMRPlayersSynced);
+	EXPECT_EQ(Synced, 1);
+}
+
+TEST_F(Services, LineageScopeRootsTheClockAndRestoresIt)
+{
+	// Without a room clock the scope does nothing (and does not fail).
+	{
+		UVornicRoomClock::FLineageScope Scope(State, true, false);
+	}
+	ASSERT_NE(State->EventManagerActor, nullptr);
+	UVornicRoomClock* Clock = NewObject<UVornicRoomClock>(State->EventManagerActor);
+	State->EventManagerActor->RoomClock = Clock;
+	EXPECT_EQ(UVornicRoomClock::Find(State), Clock);
+
+	Clock->SetCurrentLineage(7);
+	{
+		UVornicRoomClock::FLineageScope Root(State, true, false);
+		EXPECT_EQ(Clock->GetCurrentLineage(), UVornicRoomClock::RootLineage);
+		{
+			// A scope that is not a root keeps the current lineage and brings it back.
+			UVornicRoomClock::FLineageScope Inner(State, false, false);
+			Clock->SetCurrentLineage(9);
+		}
+		EXPECT_EQ(Clock->GetCurrentLineage(), UVornicRoomClock::RootLineage);
+	}
+	EXPECT_EQ(Clock->GetCurrentLineage(), 7);
+	State->EventManagerActor->RoomClock = nullptr;
+}
+
+TEST_F(Services, VoiceCommandEventActivatesItsCommandFromSceneStartWhileEnabled)
+{
+	const FVornicVoiceCommand Command = MakeCommand(11);
+	State->GetVornicData()->AddVoiceCommand(Command);
+	Speech.Use(TEXT("en-US"));
+
+	// The standalone world's scene has started already: the event is enabled at once.
+	ASSERT_TRUE(State->IsSceneStarted());
+	UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
+	Event->VoiceCommandGUID = Command.CommandGUID;
+	Event->Initialize(State);
+	int32 Triggered = 0;
+	Event->OnTriggered.AddLambda([&](AVornicController*) { ++Triggered; });
+	EXPECT_TRUE(Event->IsEnabled());
+	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 1);
+	// Enabling again does not add the phrases twice.
+	Event->SetEnabled(true);
+	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 1);
+
+	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);
+	State->OnSentenceRecognized.Broadcast(FVornicGUID(0, FGuid(99, 0, 0, 0)), World.LocalController);
+	EXPECT_EQ(Triggered, 1);
+
+	Event->SetEnabled(false);
+	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 0);
+	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);
+	EXPECT_EQ(Triggered, 1);
+
+	// An event not enabled from the start stays off at scene start.
+	UVornicEventVoiceCommand* Off = NewObject<UVornicEventVoiceCommand>(State);
+	Off->VoiceCommandGUID = Command.CommandGUID;
+	Off->bEnabledAtStart = false;
+	Off->Initialize(State);
+	EXPECT_FALSE(Off->IsEnabled());
+	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 0);
+}
+
+TEST_F(Services, DynamicEventNodesListenOnlyWhileEnabled)
+{
+	const FVornicVoiceCommand Command = MakeCommand(12);
+	State->GetVornicData()->AddVoiceCommand(Command);
+	Speech.Use(TEXT("en-US"));
+
+	UVornicDynamicEventVoiceCommandRecognized* Voice = NewObject<UVornicDynamicEventVoiceCommandRecognized>(State);
+	Voice->VoiceCommandGUID = Command.CommandGUID;
+	TArray<AVornicController*> Speakers;
+	Voice->OnRecognized.AddLambda([&](AVornicController* C) { Speakers.Add(C); });
+	Voice->Enable(true);
+	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 1);
+	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);
+	Voice->Enable(false);
+	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 0);
+	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);
+	EXPECT_EQ(Speakers, TArray<AVornicController*>{World.LocalController});
+
+	UVornicDynamicEventUserJoined* Joined = NewObject<UVornicDynamicEventUserJoined>(State);
+	int32 NumJoined = 0;
+	Joined->OnUserJoined.AddLambda([&](AVornicController*) { ++NumJoined; });
+	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
+	Joined->Enable(true);
+	Joined->Enable(true);
+	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
+	Joined->Enable(false);
+	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
+	EXPECT_EQ(NumJoined, 1);
+}
+
+TEST_F(Services, LuaManagerOpensSocketsOnlyOnTheHostOrSoloAndForwardsTheirTexts)
+{
+	UVornicLuaManager* Lua = NewObject<UVornicLuaManager>(State);
+	TArray<FString> Received;
+	Lua->OnLuaSocketMessage.AddLambda([&](const FString& Text) { Received.Add(Text); });
+
+	// A room's guest does not open the socket.
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(State);
+	Session->bActive = true;
+	Lua->ConnectSocket(TEXT("ws://127.0.0.1:1/"), false);
+	State->OnSocketMessageRecieved.Broadcast(TEXT("ignored"));
+	EXPECT_TRUE(Received.IsEmpty());
+	Session->bActive = false;
+
+	// Solo: connecting twice forwards each received text once.
+	Lua->ConnectSocket(TEXT("ws://127.0.0.1:1/"), false);
+	Lua->ConnectSocket(TEXT("ws://127.0.0.1:1/"), false);
+	State->OnSocketMessageRecieved.Broadcast(TEXT("hello"));
+	EXPECT_EQ(Received, TArray<FString>{TEXT("hello")});
+
+	// Sending on a socket that was never opened and importing a refused location do nothing.
+	Lua->SendSocketMessage(TEXT("ws://127.0.0.1:2/"), TEXT("x"));
+	Lua->ImportVRPackageNoTransform(TEXT("/etc/passwd"));
+	Lua->ImportVRPackageUserTransform(TEXT("../../x.vrpackage"), World.LocalController);
+}
+
+TEST_F(Services, EventManagerKeepsOneLuaExecutionBook)
+{
+	AVornicEventManager* Events = State->EventManagerActor;
+	ASSERT_NE(Events, nullptr);
+	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(Events);
+	ASSERT_NE(Book, nullptr);
+	EXPECT_EQ(Events->LuaExecutionManager, Book);
+	EXPECT_EQ(UVornicLuaExecutionManager::Get(Events), Book);
+	EXPECT_EQ(UVornicLuaExecutionManager::Get(nullptr), nullptr);
+}
+
+TEST_F(Services, MoveGizmoMarksItsTargetAndReleasesThePreviousOne)
+{
+	auto SpawnAnchored = [&] {
+		AVornicTransformNode* Node = World.GetWorld()->SpawnActor<AVornicTransformNode>();
+		UVornicNodeAnchorComponent* Anchor = NewObject<UVornicNodeAnchorComponent>(Node);
+		Node->AddInstanceComponent(Anchor);
+		Anchor->RegisterComponent();
+		Node->NodeAnchorComponent = Anchor;
+		return Node;
+	};
+	AVornicTransformNode* First = SpawnAnchored();
+	AVornicTransformNode* Second = SpawnAnchored();
+	AVornicMoveTransformActor* Gizmo = World.GetWorld()->SpawnActor<AVornicMoveTransformActor>();
+
+	Gizmo->SetTargetNode(First);
+	EXPECT_TRUE(First->bIsSceneTarget);
+	Gizmo->SetTargetNode(Second);
+	EXPECT_FALSE(First->bIsSceneTarget);
+	EXPECT_TRUE(Second->bIsSceneTarget);
+	Gizmo->SetTargetNode(nullptr);
+	EXPECT_FALSE(Second->bIsSceneTarget);
+	EXPECT_EQ(Gizmo->GetTargetNode(), nullptr);
+}
+
+TEST_F(Services, AiAgentSendsItsAnswerAudioOnlyFromTheSideThatRunsTurns)
+{
+	AVornicAiAgent* Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	State->AddAiAgent(TEXT("Guide"), Agent);
+	const TArray<uint8> Chunk{1, 2, 3};
+
+	// Not the side that runs the turns: nothing leaves.
+	Agent->QueueAnswerAudio(Chunk);
+	Agent->Tick(0.1f);
+	EXPECT_EQ(Agent->OutgoingAudio.Num(), 1);
+
+	// The turn side sends through the game state; its own copy does not play what it sent.
+	Agent->bServerSide = true;
+	Agent->QueueAnswerAudio(Chunk);
+	Agent->QueueAnswerFinished(false, TEXT("timeout"));
+	Agent->Tick(0.1f);
+	EXPECT_TRUE(Agent->OutgoingAudio.IsEmpty());
+	EXPECT_FALSE(Agent->OutgoingFinish.IsSet());
+	EXPECT_EQ(Agent->NumAudioChunks, 0);
+	EXPECT_EQ(Agent->NumFinalizedAnswers, 0);
+
+	// An answer larger than the bound is cut off instead of held.
+	TArray<uint8> Large;
+	Large.SetNumZeroed(AVornicAiAgent::MaxUploadBytes);
+	Agent->QueueAnswerAudio(Large);
+	Agent->QueueAnswerAudio(Chunk);
+	EXPECT_EQ(Agent->OutgoingAudio.Num(), 1);
+}
+
+TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
+{
+	AVornicController* Local = World.LocalController;
+	ASSERT_NE(Local, nullptr);
+	AVornicHUD* HUD = Cast<AVornicHUD>(Local->GetHUD());
+	if (!HUD)
+	{
+		HUD = World.GetWorld()->SpawnActor<AVornicHUD>();
+		HUD->PlayerOwner = Local;
+		Local->MyHUD = HUD;
+	}
+	HUD->SetupViewerWidgets();
+	UVornicCharacterWidget* Widget = HUD->GetCharacterWidget();
+	ASSERT_NE(Widget, nullptr);
+	HUD->SetupViewerWidgets();
+	EXPECT_EQ(HUD->GetCharacterWidget(), Widget);
+	Widget->ShowExitMsgBox();
+	EXPECT_TRUE(Widget->bExitMsgBoxShown);
+	EXPECT_FALSE(Widget->bExitEndsLesson);
+
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	struct FCase
+	{
+		EDeviceCategory Category;
+		bool bPortal;
+	};
+	// The test world's level is the scene level, not the portal.
+	const FCase Cases[] = {
+		{EDeviceCategory::eDesktopComputer, false},
+		{EDeviceCategory::eStandaloneHMD, false},
+		{EDeviceCategory::eTouchScreen, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		UI->SetUIMode(EUIMode::eSCENE);
+		Local->DeviceData.DeviceCategory = Case.Category;
+		HUD->ShowShowRoom();
+		EXPECT_EQ(UI->GetUIMode() == EUIMode::ePORTAL, Case.bPortal) << static_cast<int>(Case.Category);
+	}
+}
+
+TEST_F(Services, SignedInUserRecordFollowsTheSignIn)
+{
+	UVornicLoginManager* Login = World.GetGameInstance()->GetLoginManager();
+	ASSERT_NE(Login, nullptr);
+	EXPECT_FALSE(Login->GetUserInfo().IsValid());
+	Login->SetSignedInUser(true, TEXT("ana@example.test"), TEXT("Ana"), {});
+	ASSERT_TRUE(Login->GetUserInfo().IsValid());
+	EXPECT_EQ(Login->GetUserInfo()->Email, TEXT("ana@example.test"));
+	EXPECT_EQ(Login->GetUserInfo()->Name, TEXT("Ana"));
+	Login->SetSignedInUser(false, TEXT("ana@example.test"), TEXT("Ana"), {});
+	EXPECT_FALSE(Login->GetUserInfo().IsValid());
+}
+
+TEST_F(Services, RecordersShareTheMicrophoneWithTheScenesListeners)
+{
+	UVornicGameInstance* GameInstance = World.GetGameInstance();
+	AActor* Owner = World.GetWorld()->SpawnActor<AActor>();
+	UVornicSoundRecordingComp* Recorder = NewObject<UVornicSoundRecordingComp>(Owner);
+	Recorder->RegisterComponent();
+
+	struct FCase
+	{
+		bool bVoiceCommands;
+		bool bAIAgent;
+		bool bShared;
+	};
+	const FCase Cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+	for (const FCase& Case : Cases)
+	{
+		GameInstance->bSceneUsesVoiceCommands = Case.bVoiceCommands;
+		GameInstance->bSceneHasAIAgent = Case.bAIAgent;
+		ASSERT_TRUE(Recorder->StartVoiceRecording());
+		EXPECT_TRUE(Recorder->IsVoiceRecording());
+		EXPECT_EQ(Recorder->UsesSharedCapture(), Case.bShared);
+		// One recording at a time.
+		EXPECT_FALSE(Recorder->StartRecording());
+		Recorder->StopRecording();
+
+		AVornicAudioCaprtueActor* Capture = World.GetWorld()->SpawnActor<AVornicAudioCaprtueActor>();
+		if (!Capture->HasActorBegunPlay())
+		{
+			Capture->DispatchBeginPlay();
+		}
+		EXPECT_TRUE(Capture->IsCapturing());
+		EXPECT_EQ(Capture->UsesSharedCapture(), Case.bShared);
+	}
+	GameInstance->bSceneUsesVoiceCommands = false;
+	GameInstance->bSceneHasAIAgent = false;
+}
+
+TEST(ServicesBeforePlay, VoiceCommandEventWaitsForTheSceneStart)
+{
+	FPlayOptions Options;
+	Options.bBeginPlay = false;
+	FPlayWorld World(Options);
+	AVornicViewerGameState* State = World.GameState;
+	ASSERT_NE(State, nullptr);
+	FRecordingSpeech Speech{World.GetGameInstance()};
+	FVornicVoiceCommand Command;
+	Command.CommandGUID = FVornicGUID(0, FGuid(21, 5, 6, 7));
+	Command.LocalizedCommands.Add(TEXT("en-US"), TEXT("lights on"));
+	State->GetVornicData()->AddVoiceCommand(Command);
+	Speech.Use(TEXT("en-US"));
+	ASSERT_FALSE(State->IsSceneStarted());
+
+	UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
+	Event->VoiceCommandGUID = Command.CommandGUID;
+	Event->Initialize(State);
+	EXPECT_FALSE(Event->IsEnabled());
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
+	State->SceneStartDelegate.Broadcast();
+	EXPECT_TRUE(Event->IsEnabled());
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+}
+
+TEST_F(Services, ResourcesCompletionsReachTheWaitingContextThroughTheLocalRelay)
+{
+	AVornicResourcesUtils* Resources = State->GetResourcesUtils();
+	ASSERT_NE(Resources, nullptr);
+	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(State->EventManagerActor);
+	ASSERT_NE(Book, nullptr);
+	Book->ExpectClientResult(41, World.LocalController);
+	Book->ExpectClientResult(42, World.LocalController);
+	Book->ExpectClientResult(43, World.LocalController);
+
+	EXPECT_TRUE(Resources->OnScreenshotFinished(TEXT("/shots/a.png"), false, 41));
+	EXPECT_TRUE(Resources->OnRecordingStopped(TEXT("/rec/b.wav"), 42));
+	EXPECT_TRUE(Resources->OnDownloadFinished(true, 43));
+	const FVornicFinishedExecution* Shot = Book->FindFinished(41);
+	ASSERT_NE(Shot, nullptr);
+	EXPECT_FALSE(Shot->bSuccess);
+	EXPECT_EQ(Shot->Outputs.Num(), 3);
+	const FVornicFinishedExecution* Recording = Book->FindFinished(42);
+	ASSERT_NE(Recording, nullptr);
+	EXPECT_TRUE(Recording->bSuccess);
+	const FVornicFinishedExecution* Download = Book->FindFinished(43);
+	ASSERT_NE(Download, nullptr);
+	EXPECT_TRUE(Download->bByClient);
+	EXPECT_EQ(Download->Controller.Get(), World.LocalController);
+
+	// Work that was not sent to this player is not taken.
+	EXPECT_TRUE(Resources->OnBlendingFinished(true, 44));
+	EXPECT_EQ(Book->FindFinished(44), nullptr);
+}
+
+TEST(ServicesWithoutPlayer, ResourcesCompletionsNeedALocalPlayer)
+{
+	FPlayOptions Options;
+	Options.NetMode = NM_DedicatedServer;
+	FPlayWorld World(Options);
+	AVornicResourcesUtils* Resources = World.GetWorld()->SpawnActor<AVornicResourcesUtils>();
+	ASSERT_NE(Resources, nullptr);
+	EXPECT_FALSE(Resources->OnScreenshotFinished(TEXT("a.png"), true, 1));
+	EXPECT_FALSE(Resources->OnRecordingStarted(true, 1));
+}
