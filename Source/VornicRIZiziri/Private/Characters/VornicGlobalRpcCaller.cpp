@@ -3,6 +3,7 @@
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
@@ -152,6 +153,10 @@ void UVornicGlobalRpcCaller::Server_ViewNote_Implementation(AVornicController* /
 {
 	if (AVornicController* Owner = GetOwningController())
 	{
+		if (AVornicVRCharacter* VRCharacter = Cast<AVornicVRCharacter>(Owner->GetPawn()))
+		{
+			VRCharacter->SnapCapsuleToHMD();
+		}
 		Owner->SetPawnPositionAndDirection(Location, Rotation);
 	}
 }

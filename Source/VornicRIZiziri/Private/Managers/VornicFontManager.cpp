@@ -3,4 +3,6 @@
 AVornicFontManager::AVornicFontManager()
 {
 	PrimaryActorTick.bCanEverTick = false;
+	// The game state's replicated reference to it must resolve on clients.
+	bReplicates = true;
 }

@@ -1,4 +1,4 @@
-#include "Readers/VornicLoadingPawn.h"
+#include "Readers/VornicReaderActor.h"
 
 #include "AI/VornicAiAgent.h"
 #include "Engine/World.h"

@@ -41,6 +41,7 @@
 #include "Materials/MaterialInstance.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialParameterCollection.h"
+#include "Readers/VornicReaderActor.h"
 #include "Rest/VornicWebSocket.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -377,7 +378,9 @@ void AVornicViewerGameState::StartScene()
 	Clients_StartScene();
 	if (!AIKey.IsEmpty())
 	{
-		Clients_SetApiKey(AIKey);
+		// Given to this machine's agents only: network clients never run an agent's turns, so the
+		// secret is not sent to them.
+		Clients_SetApiKey_Implementation(AIKey);
 	}
 	if (IsValid(DashboardSession))
 	{
@@ -437,8 +440,7 @@ USkyLightComponent* AVornicViewerGameState::GetSkyComponentInScene() const
 
 bool AVornicViewerGameState::IsReading() const
 {
-	// Reader actors belong to the scene loading road; none exist in a world that is not loading.
-	return false;
+	return AVornicReaderActor::IsAnyReaderIn(GetWorld());
 }
 
 bool AVornicViewerGameState::IsGameStateLoaded() const

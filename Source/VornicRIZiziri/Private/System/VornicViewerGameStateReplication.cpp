@@ -21,7 +21,9 @@ void AVornicViewerGameState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty
 	DOREPLIFETIME(AVornicViewerGameState, Languages);
 	DOREPLIFETIME(AVornicViewerGameState, SelectedWrittenLanguageTag);
 	DOREPLIFETIME(AVornicViewerGameState, SelectedVoiceCommandsLanguageTag);
-	DOREPLIFETIME(AVornicViewerGameState, AIKey);
+	// The AI key stays on the server: only the machine that runs the agents' turns uses it, and that
+	// is never a network client.
+	DOREPLIFETIME_CONDITION(AVornicViewerGameState, AIKey, COND_Never);
 	DOREPLIFETIME(AVornicViewerGameState, bMRPlayersSynced);
 	DOREPLIFETIME(AVornicViewerGameState, SceneFontManagerInstance);
 	DOREPLIFETIME(AVornicViewerGameState, SceneDrawingManagerInstance);

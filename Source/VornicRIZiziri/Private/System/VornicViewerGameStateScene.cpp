@@ -28,6 +28,7 @@
 #include "Serialization/JsonWriter.h"
 #include "System/VornicGameInstance.h"
 #include "Misc/ConfigCacheIni.h"
+#include "OnlineSubsystemVornicUtils.h"
 #include "System/VornicViewerGameMode.h"
 #include "Tools/VornicMirrorCaptures.h"
 #include "UObject/Package.h"
@@ -61,20 +62,6 @@ namespace
 	{
 		const UGameInstance* GameInstance = State.GetGameInstance();
 		return GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController(State.GetWorld())) : nullptr;
-	}
-
-	// A catalog location made usable: network addresses have their blanks percent-encoded, file
-	// paths are normalised. Tells whether the location is a network address.
-	FString ResolveCatalogLocation(const FString& Location, bool& bOutIsNetwork)
-	{
-		bOutIsNetwork = Location.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || Location.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
-		if (bOutIsNetwork)
-		{
-			return Location.Replace(TEXT(" "), TEXT("%20"));
-		}
-		FString Path = Location;
-		FPaths::NormalizeFilename(Path);
-		return Path;
 	}
 
 	UVornicCatalogItem* MakeCatalogItem(const FString& Location, UVornicCatalogItem* Parent)
@@ -420,7 +407,7 @@ void AVornicViewerGameState::ProcessCatalogs(TArray<FString> Catalogs)
 		else if (Extension.Equals(TEXT("vrcataloglist"), ESearchCase::IgnoreCase))
 		{
 			bool bNetwork = false;
-			const FString Resolved = ResolveCatalogLocation(Location, bNetwork);
+			const FString Resolved = FOnlineSubsystemVornicUtils::ResolveUrl(Location, bNetwork);
 			const TWeakObjectPtr<UVornicCatalogItem> Root = VornicDataInstance->GetCatalogsRootNode();
 			if (bNetwork)
 			{
@@ -444,7 +431,7 @@ void AVornicViewerGameState::ProcessHelpCatalog(FString Url)
 	UVornicCatalogItem* Item = MakeCatalogItem(Url, nullptr);
 	VornicDataInstance->SetRootHelpCatalogs(Item);
 	bool bNetwork = false;
-	const FString Resolved = ResolveCatalogLocation(Item->Url, bNetwork);
+	const FString Resolved = FOnlineSubsystemVornicUtils::ResolveUrl(Item->Url, bNetwork);
 	const FOnVornicCatalogLoaded Done = FOnVornicCatalogLoaded::CreateWeakLambda(VornicDataInstance,
 		[Data = TWeakObjectPtr<UVornicData>(VornicDataInstance)](int32 Code, UVornicCatalogItem* Filled, UVornicCatalogItem* Parent) {
 			if (UVornicData* Live = Data.Get())

@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
+#include "Components/PrimitiveComponent.h"
 #include "GameFramework/GameState.h"
 #include "Settings/VornicRenderInfo.h"
 #include "System/VornicRIZiziriTypes.h"

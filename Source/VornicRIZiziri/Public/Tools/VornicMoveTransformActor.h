@@ -4,10 +4,10 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicMoveTransformActor.generated.h"
 
-class AVornicTransformNode;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicMoveTransformActor : public AActor

@@ -14,6 +14,7 @@
 #include "Managers/VornicEnviromentManager.h"
 #include "AI/VornicAiAgent.h"
 #include "Readers/VornicLoadingPawn.h"
+#include "Readers/VornicReaderActor.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicHighlightCanvas.h"

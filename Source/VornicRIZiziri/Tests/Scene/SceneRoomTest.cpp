@@ -104,12 +104,19 @@ TEST_F(SceneRoomTest, EachMachineActivatesThePhrasesOfItsOwnLocale)
 	EXPECT_EQ(GameState->GetActiveVoiceCommands().Num(), 0);
 }
 
-TEST_F(SceneRoomTest, KeyReachesTheClientsAgentsByReplication)
+TEST_F(SceneRoomTest, TheKeyReachesTheServersAgentsButNeverAClient)
 {
 	AVornicViewerGameState* Client = GuestState();
-	AVornicAiAgent* Agent = Session->GetClientWorld(Guest)->SpawnActor<AVornicAiAgent>();
-	Client->AddAiAgent(TEXT("guide"), Agent);
+	AVornicAiAgent* ClientAgent = Session->GetClientWorld(Guest)->SpawnActor<AVornicAiAgent>();
+	Client->AddAiAgent(TEXT("guide"), ClientAgent);
+	AVornicAiAgent* HostAgent = Host->SpawnActor<AVornicAiAgent>();
+	GameState->AddAiAgent(TEXT("guide"), HostAgent);
 	GameState->SetApiKey(TEXT("sk-room"));
-	EXPECT_TRUE(Session->TickUntil([&] { return Agent->ApiKey == TEXT("sk-room"); }));
-	EXPECT_EQ(Agent->ServiceUrl, AVornicViewerGameState::GetChatEndpoint());
+	GameState->StartScene();
+	ASSERT_TRUE(Session->TickUntil([&] { return Client->IsSceneStarted(); }));
+	Session->TickFrames(5);
+	EXPECT_EQ(HostAgent->ApiKey, TEXT("sk-room"));
+	EXPECT_EQ(HostAgent->ServiceUrl, AVornicViewerGameState::GetChatEndpoint());
+	EXPECT_TRUE(Client->AIKey.IsEmpty());
+	EXPECT_TRUE(ClientAgent->ApiKey.IsEmpty());
 }
