@@ -161,9 +161,8 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 	StartData.bEnableVRFlying = Data.bEnableVRFlying;
 	StartData.bDisableVRFlyingCollision = Data.bDisableVRFlyingCollision;
 	StartData.bNoGroundNode = Data.bNoGroundNode;
-	StartData.bFlyMode = Data.NavigationMode == 2;
-	StartData.DocumentNavigationMode = Data.NavigationMode == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
-	StartData.bExploreMode = Data.NavigationMode == 3;
+	StartData.DocumentNavigationMode = ToNavigationMode(Data.NavigationMode, StartData.bFlyMode);
+	StartData.bExploreMode = IsExploreNavigationMode(Data.NavigationMode);
 
 	UWorld* World = GetWorld();
 	if (GetNetMode() == NM_Standalone && World)
