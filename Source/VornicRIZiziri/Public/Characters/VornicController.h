@@ -106,8 +106,26 @@ public:
 
 	// Navigation set by the scene set-up: mode, start place, flying, explore and 360 viewing.
 	void SetNavigationType(ENavigationMode Mode, FVector StartPosition, FQuat StartRotation);
-	void SetFlyMode(bool bFly) { bFlyMode = bFly; }
-	void SetExploreMode(bool bExplore) { bExploreMode = bExplore; }
+	// Fly and explore mode belong to the desktop character: they change only in the desktop and
+	// mobile navigation modes.
+	void SetFlyMode(bool bFly)
+	{
+		if (HasDesktopCharacterMode())
+		{
+			bFlyMode = bFly;
+		}
+	}
+	void SetExploreMode(bool bExplore)
+	{
+		if (HasDesktopCharacterMode())
+		{
+			bExploreMode = bExplore;
+		}
+	}
+	bool HasDesktopCharacterMode() const
+	{
+		return GetViewerMode() == ENavigationMode::eDesktop || GetViewerMode() == ENavigationMode::eMobile;
+	}
 	void SetVR360(bool bIn360) { bVR360 = bIn360; }
 	bool bFlyMode = false;
 	bool bExploreMode = false;

@@ -291,16 +291,23 @@ TEST_F(SceneOpening, Setup3DPlacesTheUserAndSpawnsOneMirrorCapture)
 	State->StartData.bFlyMode = true;
 	State->StartData.bExploreMode = true;
 	State->bApplyClipShader = true;
+	// Outside the desktop character's modes flying and exploring stay as they are.
 	State->SetupScene3D(ENavigationMode::eAR);
+	EXPECT_FALSE(Local->bFlyMode);
+	EXPECT_FALSE(Local->bExploreMode);
+	State->StartData.bPortalMode = false;
+	State->StartData.DocumentNavigationMode = ENavigationMode::eDesktop;
+	State->SetupScene3D(ENavigationMode::eDesktop);
+	EXPECT_EQ(Local->GetViewerMode(), ENavigationMode::eDesktop);
 	State->StartData.bFlyMode = false;
-	State->SetupScene3D(ENavigationMode::eAR);
+	State->SetupScene3D(ENavigationMode::eDesktop);
 
 	EXPECT_EQ(Local->NavigationStartPosition, FVector(10.0, 0.0, 5.0));
 	EXPECT_NEAR(Local->NavigationStartRotation.Rotator().Yaw, 90.0, 1e-6);
 	// Flying and explore mode are switched on, never off.
 	EXPECT_TRUE(Local->bFlyMode);
 	EXPECT_TRUE(Local->bExploreMode);
-	EXPECT_EQ(State->GetSceneManager()->NumClipShaderApplications, 2);
+	EXPECT_EQ(State->GetSceneManager()->NumClipShaderApplications, 3);
 	EXPECT_EQ(CountMirrors(), 1);
 }
 
