@@ -1,3 +1,4 @@
+#include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -20,20 +21,7 @@ namespace
 	std::string ToStd(const FString& S) { return FTCHARToUTF8(*S).Get(); }
 
 	// Runs game-thread work until Done holds or the time is up.
-	bool PumpUntil(const std::function<bool()>& Done, double Seconds = 10.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FGameThreadQueue::WaitForWork(0.05);
-			FGameThreadQueue::Drain();
-		}
-		return true;
-	}
+	using VornicTests::PumpUntil;
 
 	struct FResult
 	{

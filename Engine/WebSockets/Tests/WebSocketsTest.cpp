@@ -1,3 +1,4 @@
+#include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Common/TcpSocketBuilder.h"
 #include "IWebSocket.h"
@@ -18,20 +19,7 @@ namespace
 	FString ToF(const std::string& S) { return FString(S.c_str()); }
 	std::string ToStd(const FString& S) { return FTCHARToUTF8(*S).Get(); }
 
-	bool PumpUntil(const std::function<bool()>& Done, double Seconds = 10.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FGameThreadQueue::WaitForWork(0.05);
-			FGameThreadQueue::Drain();
-		}
-		return true;
-	}
+	using VornicTests::PumpUntil;
 
 	// Records every event of one socket.
 	struct FRecorder

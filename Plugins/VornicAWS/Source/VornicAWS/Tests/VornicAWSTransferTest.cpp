@@ -1,3 +1,4 @@
+#include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "VornicAWS_S3Client.h"
 
@@ -20,20 +21,7 @@ namespace
 {
 FString F(const std::string& S) { return FString(UTF8_TO_TCHAR(S.c_str())); }
 
-bool PumpUntil(const std::function<bool()>& Done, double Seconds = 20.0)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-	while (!Done())
-	{
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		FGameThreadQueue::WaitForWork(0.02);
-		FGameThreadQueue::Drain();
-	}
-	return true;
-}
+using VornicTests::PumpUntil;
 
 // The local store of the signer's tests, which checks every signature itself.
 class ObjectStoreTransferTest : public ::testing::Test

@@ -1,3 +1,4 @@
+#include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/GameThread.h"
 #include "Managers/VornicVRCatalogManager.h"
@@ -19,17 +20,7 @@ FString ToF(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str()
 
 bool Pump(const std::function<bool()>& Done, double Seconds = 10.0)
 {
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-	while (!Done())
-	{
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		FGameThreadQueue::WaitForWork(0.02);
-		FGameThreadQueue::Drain();
-	}
-	return true;
+	return VornicTests::PumpUntil(Done, Seconds);
 }
 
 const char* const CatalogJson = R"({"name":"Plant","URL":"plant","image":"plant.png","type":"category","nodes":[

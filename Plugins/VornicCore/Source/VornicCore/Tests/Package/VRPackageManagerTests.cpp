@@ -1,3 +1,4 @@
+#include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
@@ -61,20 +62,7 @@ std::string ReadFile(const fs::path& Path)
 	return Buffer.str();
 }
 
-bool PumpUntil(const std::function<bool()>& Done, double Seconds = 20.0)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-	while (!Done())
-	{
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		FGameThreadQueue::WaitForWork(0.02);
-		FGameThreadQueue::Drain();
-	}
-	return true;
-}
+using VornicTests::PumpUntil;
 
 std::string PackageJson(const std::string& Guid)
 {

@@ -2,6 +2,7 @@
 // text forms of delegate arguments.
 #pragma once
 
+#include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/GameThread.h"
 #include "HAL/PlatformMisc.h"
@@ -22,20 +23,7 @@ namespace RestTest
 	inline std::string ToStd(const FString& S) { return std::string(FTCHARToUTF8(*S).Get()); }
 
 	// Runs game-thread work until Done holds or the time is up.
-	inline bool PumpUntil(const std::function<bool()>& Done, double Seconds = 15.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FGameThreadQueue::WaitForWork(0.02);
-			FGameThreadQueue::Drain();
-		}
-		return true;
-	}
+	using VornicTests::PumpUntil;
 
 	// Keeps pumping for a while so that a second delivery would show.
 	inline void PumpFor(double Seconds)
