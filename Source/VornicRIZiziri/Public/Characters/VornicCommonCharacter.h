@@ -6,6 +6,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Data/VornicGUID.h"
 #include "GameFramework/Character.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicCommonCharacter.generated.h"
 
