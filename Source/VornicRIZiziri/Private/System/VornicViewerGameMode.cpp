@@ -691,31 +691,8 @@ void AVornicViewerGameMode::Server_StartPlay()
 	}
 	else if (!RunData->SceneGuid.IsEmpty())
 	{
-		TArray<FVornicServerStartupTask> Steps;
-		FVornicServerStartupTask Login;
-		Login.Kind = EVornicServerTaskKind::ChatLogin;
-		Login.User = JabberUserName;
-		Login.Password = JabberPassword;
-		Login.Resource = GameServerName;
-		Steps.Add(Login);
-		FVornicServerStartupTask Join;
-		Join.Kind = EVornicServerTaskKind::JoinRoom;
-		Join.Room = LobbyGuid;
-		Steps.Add(Join);
-		FVornicServerStartupTask Register;
-		Register.Kind = EVornicServerTaskKind::RegisterPackage;
-		Register.PackageGuid = RunData->SceneGuid;
-		Steps.Add(Register);
-		FVornicServerStartupTask Download;
-		Download.Kind = EVornicServerTaskKind::DownloadPackage;
-		Download.PackageGuid = RunData->SceneGuid;
-		Download.Lobby = LobbyGuid;
-		Download.Server = GameServerName;
-		Steps.Add(Download);
-		FVornicServerStartupTask Load;
-		Load.Kind = EVornicServerTaskKind::LoadPackage;
-		Steps.Add(Load);
-		QueueServerStartupTasks(MoveTemp(Steps));
+		// A launch that names only the package: the same tasks without the memory watch.
+		QueueServerStartupTasks(MakeServerStartupSteps(RunData->SceneGuid, false));
 	}
 	else if (!RunData->ServerJson.IsEmpty())
 	{
@@ -853,6 +830,11 @@ void AVornicViewerGameMode::ProcessServerJson(FString Path)
 		Party->DedicatedServerSecondCallback.Unbind();
 	}
 
+	QueueServerStartupTasks(MakeServerStartupSteps(SceneGuid, true));
+}
+
+TArray<FVornicServerStartupTask> AVornicViewerGameMode::MakeServerStartupSteps(const FString& PackageGuid, bool bWatchMemory) const
+{
 	TArray<FVornicServerStartupTask> Steps;
 	FVornicServerStartupTask Login;
 	Login.Kind = EVornicServerTaskKind::ChatLogin;
@@ -864,26 +846,29 @@ void AVornicViewerGameMode::ProcessServerJson(FString Path)
 	Join.Kind = EVornicServerTaskKind::JoinRoom;
 	Join.Room = LobbyGuid;
 	Steps.Add(Join);
-	FVornicServerStartupTask Watch;
-	Watch.Kind = EVornicServerTaskKind::WatchMemory;
-	Watch.Lobby = LobbyGuid;
-	Watch.Server = GameServerName;
-	Watch.MemoryLimit = MemoryLimit;
-	Steps.Add(Watch);
+	if (bWatchMemory)
+	{
+		FVornicServerStartupTask Watch;
+		Watch.Kind = EVornicServerTaskKind::WatchMemory;
+		Watch.Lobby = LobbyGuid;
+		Watch.Server = GameServerName;
+		Watch.MemoryLimit = MemoryLimit;
+		Steps.Add(Watch);
+	}
 	FVornicServerStartupTask Register;
 	Register.Kind = EVornicServerTaskKind::RegisterPackage;
-	Register.PackageGuid = SceneGuid;
+	Register.PackageGuid = PackageGuid;
 	Steps.Add(Register);
 	FVornicServerStartupTask Download;
 	Download.Kind = EVornicServerTaskKind::DownloadPackage;
-	Download.PackageGuid = SceneGuid;
+	Download.PackageGuid = PackageGuid;
 	Download.Lobby = LobbyGuid;
 	Download.Server = GameServerName;
 	Steps.Add(Download);
 	FVornicServerStartupTask Load;
 	Load.Kind = EVornicServerTaskKind::LoadPackage;
 	Steps.Add(Load);
-	QueueServerStartupTasks(MoveTemp(Steps));
+	return Steps;
 }
 
 void AVornicViewerGameMode::QueueServerStartupTasks(TArray<FVornicServerStartupTask> Steps)

@@ -213,6 +213,8 @@ private:
 	void OnScenDurationFinished();
 
 	void Standalone_StartPlay();
+	// The chat login, room join, (memory watch,) registration, download and load of a package.
+	TArray<FVornicServerStartupTask> MakeServerStartupSteps(const FString& PackageGuid, bool bWatchMemory) const;
 	void QueueServerStartupTasks(TArray<FVornicServerStartupTask> Steps);
 	void RemoveDeadJoiningControllers();
 	void OnEmptyServerTimer();
