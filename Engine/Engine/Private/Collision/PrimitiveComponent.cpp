@@ -7,6 +7,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
 #include "PrimitiveQueries.h"
+#include "PrimitiveSceneProxy.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogPrimitiveComponent, Log, All);
 
@@ -27,6 +28,38 @@ UPrimitiveComponent::UPrimitiveComponent()
 UPrimitiveComponent::UPrimitiveComponent(const FObjectInitializer& ObjectInitializer) : UPrimitiveComponent()
 {
 	(void)ObjectInitializer;
+}
+
+UPrimitiveComponent::~UPrimitiveComponent()
+{
+	DestroySceneProxy();
+}
+
+// ---- Render state
+
+FPrimitiveSceneProxy* UPrimitiveComponent::GetSceneProxy()
+{
+	// A component without a proxy tries again each time: its data may have arrived since.
+	if (bSceneProxyStale || SceneProxy == nullptr || IsSceneProxyOutOfDate(*SceneProxy))
+	{
+		DestroySceneProxy();
+		SceneProxy = CreateSceneProxy();
+		bSceneProxyStale = false;
+	}
+	return SceneProxy;
+}
+
+void UPrimitiveComponent::MarkRenderStateDirty()
+{
+	USceneComponent::MarkRenderStateDirty();
+	bSceneProxyStale = true;
+}
+
+void UPrimitiveComponent::DestroySceneProxy()
+{
+	delete SceneProxy;
+	SceneProxy = nullptr;
+	bSceneProxyStale = true;
 }
 
 // ---- Collision settings
@@ -508,6 +541,10 @@ bool UPrimitiveComponent::OverlapComponent(const FVector& Pos, const FQuat& Rot,
 void UPrimitiveComponent::OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport)
 {
 	USceneComponent::OnUpdateTransform(UpdateTransformFlags, Teleport);
+	if (SceneProxy != nullptr)
+	{
+		SceneProxy->SetLocalToWorld(GetComponentTransform().ToMatrixWithScale());
+	}
 	if (IsRegistered() && (bGenerateOverlapEvents || OverlappingComponents.Num() > 0))
 	{
 		UpdateOverlaps();
@@ -758,6 +795,7 @@ void UPrimitiveComponent::OnRegister()
 void UPrimitiveComponent::OnUnregister()
 {
 	ClearComponentOverlaps(true);
+	DestroySceneProxy();
 	USceneComponent::OnUnregister();
 }
 
@@ -770,5 +808,6 @@ void UPrimitiveComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 void UPrimitiveComponent::BeginDestroy()
 {
 	ClearComponentOverlaps(false);
+	DestroySceneProxy();
 	USceneComponent::BeginDestroy();
 }

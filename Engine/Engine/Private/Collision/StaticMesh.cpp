@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
+#include "PrimitiveSceneProxy.h"
 #include "UObject/UObjectGlobals.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogStaticMesh, Log, All);
@@ -85,6 +86,21 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 	{
 		Bounds = FBoxSphereBounds(ForceInit);
 	}
+	// What the renderer draws: the same streams and sections.
+	TSharedPtr<FRenderMeshData> NewRenderData = MakeShared<FRenderMeshData>();
+	NewRenderData->Positions = Positions;
+	NewRenderData->Normals = Normals;
+	NewRenderData->UVs[0] = UVs;
+	NewRenderData->Indices = Indices;
+	for (const FStaticMeshSection& S : Sections)
+	{
+		FRenderMeshSection& R = NewRenderData->Sections.AddDefaulted_GetRef();
+		R.MaterialIndex = S.MaterialIndex;
+		R.FirstIndex = S.FirstIndex;
+		R.NumTriangles = S.NumTriangles;
+		R.bCastShadow = S.bCastShadow;
+	}
+	RenderData = NewRenderData;
 	// Collision from the triangles of sections that collide.
 	TArray<uint32> CollisionIndices;
 	CollisionIndices.Reserve(NumIndices);
@@ -345,6 +361,42 @@ FBoxSphereBounds UStaticMeshComponent::CalcBounds(const FTransform& LocalToWorld
 	Local.BoxExtent *= BoundsScale;
 	Local.SphereRadius *= BoundsScale;
 	return Local.TransformBy(LocalToWorld);
+}
+
+FPrimitiveSceneProxy* UStaticMeshComponent::CreateSceneProxy()
+{
+	const TSharedPtr<const FRenderMeshData> Mesh = StaticMesh ? StaticMesh->GetRenderData() : nullptr;
+	if (!Mesh.IsValid() || Mesh->GetNumTriangles() == 0)
+	{
+		return nullptr;
+	}
+	FPrimitiveSceneProxy* Proxy = new FPrimitiveSceneProxy(this);
+	Proxy->SetMeshData(Mesh);
+	Proxy->SetMaterials(GetMaterials());
+	// The component's forced model counts from 1 (0: chosen by screen size).
+	if (ForcedLodModel > 0)
+	{
+		Proxy->SetForcedLOD(ForcedLodModel - 1);
+	}
+	return Proxy;
+}
+
+bool UStaticMeshComponent::IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const
+{
+	// The mesh asset may have been rebuilt or given other materials since the proxy was made.
+	if (StaticMesh == nullptr || Proxy.GetMeshData() != StaticMesh->GetRenderData().Get() || Proxy.GetNumMaterials() != GetNumMaterials()
+		|| Proxy.GetForcedLOD() != (ForcedLodModel > 0 ? ForcedLodModel - 1 : -1))
+	{
+		return true;
+	}
+	for (int32 i = 0; i < GetNumMaterials(); ++i)
+	{
+		if (Proxy.GetMaterial(i) != GetMaterial(i))
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 bool UStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const

@@ -14,6 +14,7 @@
 #include "PrimitiveComponent.generated.h"
 
 class AActor;
+class FPrimitiveSceneProxy;
 class FTriangleMeshBVH;
 class UMaterialInterface;
 class UMaterialInstanceDynamic;
@@ -60,6 +61,7 @@ class ENGINE_API UPrimitiveComponent : public USceneComponent
 public:
 	UPrimitiveComponent();
 	explicit UPrimitiveComponent(const FObjectInitializer& ObjectInitializer);
+	~UPrimitiveComponent() override;
 
 	// Events ---------------------------------------------------------------------------------------
 
@@ -229,6 +231,19 @@ public:
 	void SetCullDistance(float NewCullDistance);
 	void SetBoundsScale(float NewBoundsScale = 1.f);
 
+	// The proxy the renderer draws this component with: made by CreateSceneProxy on first use and
+	// again after the render state changed (MarkRenderStateDirty); null for a component that draws
+	// nothing. Moving the component keeps the proxy's placement in step.
+	FPrimitiveSceneProxy* GetSceneProxy();
+	// The proxy as it is now, without making one.
+	FPrimitiveSceneProxy* GetExistingSceneProxy() const { return SceneProxy; }
+	// Makes a new proxy (owned by this component from then on); the base draws nothing.
+	virtual FPrimitiveSceneProxy* CreateSceneProxy() { return nullptr; }
+	// True when the proxy no longer shows what the component holds (for changes made elsewhere, such
+	// as new geometry in a shared mesh asset); GetSceneProxy then makes a new one.
+	virtual bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const { (void)Proxy; return false; }
+	void MarkRenderStateDirty() override;
+
 	// Engine --------------------------------------------------------------------------------------------
 
 	void OnRegister() override;
@@ -252,6 +267,7 @@ private:
 	void AddOverlap(UPrimitiveComponent* Other, bool bDoNotifies, bool bFromSweep, const FHitResult& SweepResult);
 	void RemoveOverlap(UPrimitiveComponent* Other, bool bDoNotifies);
 	void CompactOverlaps();
+	void DestroySceneProxy();
 
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<ECollisionEnabled::Type> CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
@@ -269,6 +285,8 @@ private:
 	bool bVisibleInSceneCaptureOnly = false;
 	bool bHiddenInSceneCapture = false;
 	bool bInUpdateOverlaps = false;
+	bool bSceneProxyStale = true;
+	FPrimitiveSceneProxy* SceneProxy = nullptr;
 	FVector PhysicsLinearVelocity = FVector::ZeroVector;
 	FVector PhysicsAngularVelocity = FVector::ZeroVector;
 	float MassInKg = 1.f;

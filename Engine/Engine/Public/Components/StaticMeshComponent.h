@@ -27,6 +27,8 @@ public:
 	TArray<FName> GetMaterialSlotNames() const override;
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
+	FPrimitiveSceneProxy* CreateSceneProxy() override;
+	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 

@@ -12,6 +12,7 @@
 #include "StaticMesh.generated.h"
 
 class FTriangleMeshBVH;
+struct FRenderMeshData;
 class UMaterialInterface;
 class UStaticMeshSocket;
 
@@ -105,6 +106,8 @@ public:
 	bool bHasSimpleBoxCollision = true;
 	// The triangle-mesh collision, null for a mesh without triangles.
 	const FTriangleMeshBVH* GetTriangleMeshCollision() const { return Collision.Get(); }
+	// The geometry the renderer draws (new data after each build), null before the first build.
+	TSharedPtr<const FRenderMeshData> GetRenderData() const { return RenderData; }
 
 	UPROPERTY(EditAnywhere)
 	FVector PositiveBoundsExtension = FVector::ZeroVector;
@@ -119,5 +122,6 @@ private:
 	TArray<FStaticMeshSection> Sections;
 	FBoxSphereBounds Bounds;
 	TSharedPtr<FTriangleMeshBVH> Collision;
+	TSharedPtr<const FRenderMeshData> RenderData;
 	bool bDoubleSidedGeometry = true;
 };
