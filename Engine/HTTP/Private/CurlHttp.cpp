@@ -682,8 +682,10 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 	VerbUtf8 = FTCHARToUTF8(*Verb).Get();
 
 	FHttpModule& Module = FHttpModule::Get();
-	const float Total = TimeoutSecs > 0.0f ? TimeoutSecs : Module.GetHttpTimeout();
-	const float Connect = std::min(Total, Module.GetHttpConnectionTimeout());
+	// Without a total time-out of its own, a request with an activity time-out has none at all: it
+	// ends when data stops moving (curl's low-speed check), whatever its length.
+	const float Total = TimeoutSecs > 0.0f ? TimeoutSecs : (ActivityTimeoutSecs > 0.0f ? 0.0f : Module.GetHttpTimeout());
+	const float Connect = Total > 0.0f ? std::min(Total, Module.GetHttpConnectionTimeout()) : Module.GetHttpConnectionTimeout();
 	CaFileUtf8 = FTCHARToUTF8(*Module.GetCaFile()).Get();
 
 	CURL* E = EasyHandle;
@@ -870,18 +872,13 @@ size_t FCurlHttpRequest::OnCurlWrite(char* Data, size_t Size, size_t Count, void
 	}
 	if (Self->bStreaming.load())
 	{
-		TArray<uint8> Chunk;
-		Chunk.Append(reinterpret_cast<const uint8*>(Data), int32(Bytes));
-		Self->PostToGameThread([Chunk = std::move(Chunk)](FCurlHttpRequest& Req) mutable {
-			if (Req.bCancelRequested.load() || !Req.StreamDelegate.IsBound())
-			{
-				return;
-			}
-			if (!Req.StreamDelegate.Execute(Chunk.GetData(), int64(Chunk.Num())))
-			{
-				Req.CancelRequest();
-			}
-		});
+		// Handed over here, on the HTTP thread: the body never waits in the game-thread queue, so
+		// memory stays bounded however slowly the game thread runs.
+		if (Self->StreamDelegate.IsBound() && !Self->StreamDelegate.Execute(Data, int64(Bytes)))
+		{
+			Self->bCancelRequested = true;
+			return 0;
+		}
 		return Bytes;
 	}
 	TArray<uint8>& Content = Self->Building->Content;

@@ -185,6 +185,30 @@ TEST_F(HttpTest, TimeoutFailsTheRequest)
 	EXPECT_EQ(Defaulted->GetFailureReason(), EHttpFailureReason::TimedOut);
 }
 
+TEST_F(HttpTest, AnActivityTimeoutReplacesTheTotalOne)
+{
+	const float Saved = FHttpModule::Get().GetHttpTimeout();
+	FHttpModule::Get().SetHttpTimeout(0.5f);
+	// Data keeps moving for longer than the module's total time-out: the request completes.
+	FResult Flowing;
+	FHttpRequestRef Long = MakeRequest(TEXT("GET"), Server.Url("/stream?chunks=6&ms=250"), Flowing);
+	Long->SetActivityTimeout(1.0f);
+	ASSERT_TRUE(Long->ProcessRequest());
+	// Nothing moves: the request fails once the activity time-out has passed.
+	FResult Stalled;
+	FHttpRequestRef Stall = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=6000"), Stalled);
+	Stall->SetActivityTimeout(1.0f);
+	ASSERT_TRUE(Stall->ProcessRequest());
+	const bool bDone = PumpUntil([&] { return Flowing.Calls > 0 && Stalled.Calls > 0; }, 10.0);
+	FHttpModule::Get().SetHttpTimeout(Saved);
+	ASSERT_TRUE(bDone);
+	ASSERT_TRUE(Flowing.bConnected);
+	EXPECT_EQ(ToStd(Flowing.Response->GetContentAsString()).size(), 6u * std::string("chunk-0\n").size());
+	EXPECT_FALSE(Stalled.bConnected);
+	EXPECT_EQ(Stall->GetFailureReason(), EHttpFailureReason::TimedOut);
+	EXPECT_LT(Stall->GetElapsedTime(), 5.0f);
+}
+
 TEST_F(HttpTest, RequestsThatCannotStartStillComplete)
 {
 	const char* BadUrls[] = {"", "ftp://127.0.0.1/file", "file:///etc/passwd", "127.0.0.1/echo", "http://", "http:///path", "http://host with space/"};
@@ -223,15 +247,15 @@ TEST_F(HttpTest, HeaderValuesWithLineBreaksAreRefused)
 	EXPECT_EQ(Seen.Header("X-Injected"), "");
 }
 
-TEST_F(HttpTest, StreamedBodyArrivesInPiecesOnTheGameThread)
+TEST_F(HttpTest, StreamedBodyArrivesInPiecesOnTheHttpThread)
 {
 	FResult Result;
 	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/stream?chunks=4&ms=80"), Result);
 	std::string Received;
 	int32 Pieces = 0;
-	bool bOnGameThread = true;
+	bool bOnGameThread = false;
 	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([&](void* Data, int64 Length) {
-		bOnGameThread &= IsInGameThread();
+		bOnGameThread |= IsInGameThread();
 		Received.append(static_cast<const char*>(Data), size_t(Length));
 		++Pieces;
 		return true;
@@ -243,7 +267,7 @@ TEST_F(HttpTest, StreamedBodyArrivesInPiecesOnTheGameThread)
 	ASSERT_TRUE(Result.bConnected);
 	EXPECT_EQ(Received, "chunk-0\nchunk-1\nchunk-2\nchunk-3\n");
 	EXPECT_GE(Pieces, 4);
-	EXPECT_TRUE(bOnGameThread);
+	EXPECT_FALSE(bOnGameThread);
 	EXPECT_EQ(LastReceived, uint64(Received.size()));
 	EXPECT_EQ(Result.Response->GetContent().Num(), 0);
 }

@@ -1,6 +1,6 @@
 // An HTTP request. Create it with FHttpModule::Get().CreateRequest(), set it up, bind the
-// delegates and call ProcessRequest. Every delegate runs on the game thread; completion is
-// delivered exactly once for each processed request, also when it cannot start.
+// delegates and call ProcessRequest. Every delegate but the body stream runs on the game thread;
+// completion is delivered exactly once for each processed request, also when it cannot start.
 #pragma once
 
 #include "Delegates/Delegate.h"
@@ -41,7 +41,7 @@ DECLARE_DELEGATE_ThreeParams(FHttpRequestProgressDelegate64, FHttpRequestPtr, ui
 // Request, header name, header value.
 DECLARE_DELEGATE_ThreeParams(FHttpRequestHeaderReceivedDelegate, FHttpRequestPtr, const FString&, const FString&);
 DECLARE_DELEGATE_TwoParams(FHttpRequestStatusCodeReceivedDelegate, FHttpRequestPtr, int32);
-// A piece of the response body as it arrives; return false to cancel the request.
+// A piece of the response body as it arrives, on the HTTP thread; return false to cancel the request.
 DECLARE_DELEGATE_RetVal_TwoParams(bool, FHttpRequestStreamDelegate, void*, int64);
 
 class HTTP_API IHttpRequest : public IHttpBase
@@ -60,11 +60,13 @@ public:
 	virtual void SetHeader(const FString& HeaderName, const FString& HeaderValue) = 0;
 	// Adds to a header's value with ", ".
 	virtual void AppendToHeader(const FString& HeaderName, const FString& AdditionalHeaderValue) = 0;
-	// Total time allowed, in seconds (0 or unset: the module's default).
+	// Total time allowed, in seconds (0 or unset: the module's default, or none at all when an
+	// activity time-out is set).
 	virtual void SetTimeout(float InTimeoutSecs) = 0;
 	virtual void ClearTimeout() = 0;
 	virtual float GetTimeout() const = 0;
-	// Fails the request when no data moves for this long.
+	// Fails the request when no data moves for this long. A request with an activity time-out and no
+	// total time-out of its own ends on a stall, never on its length (long downloads).
 	virtual void SetActivityTimeout(float InTimeoutSecs) = 0;
 
 	// Starts the request. False when it cannot start (bad URL or scheme, already running); the
@@ -83,6 +85,8 @@ public:
 	virtual FHttpRequestProgressDelegate64& OnRequestProgress64() = 0;
 	virtual FHttpRequestHeaderReceivedDelegate& OnHeaderReceived() = 0;
 	virtual FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() = 0;
-	// With a stream delegate the body goes to it, piece by piece, and GetContent stays empty.
+	// With a stream delegate the body goes to it, piece by piece, and GetContent stays empty. The
+	// delegate runs on the HTTP thread as the pieces arrive, so that nothing of the body queues up
+	// for the game thread; it must be quick and safe off the game thread.
 	virtual bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) = 0;
 };

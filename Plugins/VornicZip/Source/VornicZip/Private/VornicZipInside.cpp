@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicZip, Log, All);
@@ -394,6 +395,79 @@ bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink
 	return bOk && Total == Info.uncompressed_size && Crc == Info.crc;
 }
 
+// The nearest folder of Path that exists (the target folder itself may not exist yet).
+fs::path ExistingAncestor(fs::path Path)
+{
+	std::error_code Error;
+	while (!Path.empty() && !fs::exists(Path, Error))
+	{
+		const fs::path Parent = Path.parent_path();
+		if (Parent == Path)
+		{
+			break;
+		}
+		Path = Parent;
+	}
+	return Path.empty() ? fs::path(".") : Path;
+}
+
+// Checks the archive's directory (entry count, declared sizes) against the limits and the free space.
+bool CheckLimits(unzFile File, const fs::path& Root, const FVornicZipLimits& Limits, FString& OutError)
+{
+	if (Limits.MaxTotalBytes <= 0 && Limits.MaxEntries <= 0 && !Limits.bCheckFreeSpace)
+	{
+		return true;
+	}
+	uint64_t Entries = 0;
+	uint64_t Bytes = 0;
+	bool bOverflow = false;
+	const bool bWalked = ForEachEntry(File, [&](const std::string&, const unz_file_info64& Info) {
+		++Entries;
+		bOverflow = bOverflow || Info.uncompressed_size > UINT64_MAX - Bytes;
+		Bytes = bOverflow ? UINT64_MAX : Bytes + Info.uncompressed_size;
+		return true;
+	});
+	if (!bWalked)
+	{
+		OutError = TEXT("the archive is damaged");
+		return false;
+	}
+	if (Limits.MaxEntries > 0 && Entries > static_cast<uint64_t>(Limits.MaxEntries))
+	{
+		OutError = FString::Printf(TEXT("it holds %llu entries, more than the limit of %lld entries"), static_cast<unsigned long long>(Entries),
+			static_cast<long long>(Limits.MaxEntries));
+		return false;
+	}
+	if (Limits.MaxTotalBytes > 0 && Bytes > static_cast<uint64_t>(Limits.MaxTotalBytes))
+	{
+		OutError = FString::Printf(TEXT("it unpacks to %llu bytes, more than the limit of %lld bytes"), static_cast<unsigned long long>(Bytes),
+			static_cast<long long>(Limits.MaxTotalBytes));
+		return false;
+	}
+	if (Limits.bCheckFreeSpace)
+	{
+		struct statvfs Disk{};
+		const fs::path Where = ExistingAncestor(Root);
+		if (::statvfs(Where.c_str(), &Disk) != 0)
+		{
+			OutError = TEXT("the free space of the target folder cannot be read");
+			return false;
+		}
+		// Every file takes at least one block besides its bytes.
+		const uint64_t Block = Disk.f_frsize ? Disk.f_frsize : 4096;
+		const uint64_t Free = static_cast<uint64_t>(Disk.f_bavail) * Block;
+		const uint64_t Overhead = Entries > UINT64_MAX / Block ? UINT64_MAX : Entries * Block;
+		const uint64_t Needed = Bytes > UINT64_MAX - Overhead ? UINT64_MAX : Bytes + Overhead;
+		if (Needed > Free)
+		{
+			OutError = FString::Printf(TEXT("it needs %llu bytes, more than the %llu bytes of free space"), static_cast<unsigned long long>(Needed),
+				static_cast<unsigned long long>(Free));
+			return false;
+		}
+	}
+	return true;
+}
+
 bool WriteCurrentEntryToFile(unzFile File, const std::string& Password, const fs::path& Target)
 {
 	std::FILE* Out = std::fopen(Target.c_str(), "wb");
@@ -674,14 +748,27 @@ bool FVornicZipInside::CreateZipFromFolder(FString Folder, const FString& ZipPat
 
 bool FVornicZipInside::Extract(const FString& ZipPath, const FString& TargetDir)
 {
+	FString Ignored;
+	return Extract(ZipPath, TargetDir, FVornicZipLimits(), Ignored);
+}
+
+bool FVornicZipInside::Extract(const FString& ZipPath, const FString& TargetDir, const FVornicZipLimits& Limits, FString& OutError)
+{
+	OutError.Reset();
 	FUnzipHandle Handle(ToUtf8(ZipPath));
 	if (!Handle.File)
 	{
 		UE_LOG(LogVornicZip, Warning, TEXT("Cannot open archive %s"), *ZipPath);
+		OutError = TEXT("the archive cannot be opened");
 		return false;
 	}
 	std::error_code Error;
 	const fs::path Root = fs::path(ToUtf8(TargetDir)).lexically_normal();
+	if (!CheckLimits(Handle.File, Root, Limits, OutError))
+	{
+		UE_LOG(LogVornicZip, Warning, TEXT("Archive %s refused: %s"), *ZipPath, *OutError);
+		return false;
+	}
 	fs::create_directories(Root, Error);
 	if (!fs::is_directory(Root, Error))
 	{
@@ -724,6 +811,10 @@ bool FVornicZipInside::Extract(const FString& ZipPath, const FString& TargetDir)
 	if (!bWalked)
 	{
 		UE_LOG(LogVornicZip, Warning, TEXT("Archive %s is damaged"), *ZipPath);
+	}
+	if (!bWalked || !bAllOk)
+	{
+		OutError = TEXT("the archive is damaged or holds refused entries");
 	}
 	return bWalked && bAllOk;
 }

@@ -14,6 +14,16 @@ struct VORNICZIP_API FVornicZipSource
 	FString Password;
 };
 
+// Bounds of one extraction; 0 leaves a bound out.
+struct VORNICZIP_API FVornicZipLimits
+{
+	// Sum of the entries' unpacked sizes.
+	int64 MaxTotalBytes = 0;
+	int64 MaxEntries = 0;
+	// The unpacked sizes must fit into the free space of the target's file system.
+	bool bCheckFreeSpace = false;
+};
+
 class VORNICZIP_API FVornicZipInside
 {
 public:
@@ -35,6 +45,10 @@ public:
 	// and overwriting files of the same name. Entries whose names are absolute or climb out of the
 	// folder are refused and make the result false; the other entries are still extracted.
 	static bool Extract(const FString& ZipPath, const FString& TargetDir);
+	// The same within limits. The archive's directory is checked against them before anything is
+	// written; a refusal creates nothing and says why in OutError ("... entries ...", "... bytes ...",
+	// "... free space ..."). An entry that unpacks to more than it declares fails as damaged.
+	static bool Extract(const FString& ZipPath, const FString& TargetDir, const FVornicZipLimits& Limits, FString& OutError);
 
 	// The entry names in archive order; false when the file is no readable zip.
 	static bool ListEntries(const FString& ZipPath, TArray<FString>& OutNames);

@@ -9,11 +9,14 @@
 #include "Logging/LogMacros.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPathsManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "VornicZipInside.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +36,55 @@ namespace
 const TCHAR* const ClaimSuffix = TEXT(".claim");
 // The largest package download accepted.
 constexpr int64 MaxDownloadBytes = 16ll * 1024 * 1024 * 1024;
+// Settings of downloads and unpacking (Engine.ini) and their defaults.
+const TCHAR* const PackageSettingsSection = TEXT("VornicPackages");
+constexpr int64 DefaultStallSeconds = 60;
+constexpr int64 DefaultMaxUnpackedBytes = 32ll * 1024 * 1024 * 1024;
+constexpr int64 DefaultMaxUnpackedEntries = 100000;
+
+// A positive whole number from the settings, else the default.
+int64 PackageSetting(const TCHAR* Key, int64 Default)
+{
+	FString Text;
+	if (!GConfig || !GConfig->GetString(PackageSettingsSection, Key, Text, GEngineIni))
+	{
+		return Default;
+	}
+	Text.TrimStartAndEndInline();
+	if (Text.IsEmpty() || Text.Len() > 18)
+	{
+		return Default;
+	}
+	for (const TCHAR Ch : Text)
+	{
+		if (Ch < TEXT('0') || Ch > TEXT('9'))
+		{
+			return Default;
+		}
+	}
+	const int64 Value = FCString::Atoi64(*Text);
+	return Value > 0 ? Value : Default;
+}
+
+// Writes all of Data to the descriptor.
+bool WriteAll(int Fd, const uint8* Data, int64 Size)
+{
+	while (Size > 0)
+	{
+		const ssize_t Written = ::write(Fd, Data, static_cast<size_t>(Size));
+		if (Written < 0)
+		{
+			if (errno == EINTR)
+			{
+				continue;
+			}
+			return false;
+		}
+		Data += Written;
+		Size -= Written;
+	}
+	return true;
+}
 
 std::string ToStd(const FString& Text)
 {
@@ -133,6 +185,20 @@ struct FVornicVRPackageManager::FClaim
 			::close(Fd);
 		}
 	}
+};
+
+// One unpacking of a package's folder. Requests for the same package that arrive while it runs, or
+// before it has been reported, get its result instead of unpacking into the same folder again.
+struct FVornicVRPackageManager::FUnpackJob
+{
+	// Set once, before bDone; read only after bDone (both under the manager's lock).
+	bool bDone = false;
+	bool bOk = false;
+	FString Error;
+	FString PackageDir;
+	FString SceneName;
+	FString SceneExtension;
+	TArray<TPair<TSharedPtr<FVRPackageCache>, FOnVRPackageRequestUpdate>> Waiters;
 };
 
 FVornicVRPackageManager& FVornicVRPackageManager::Get()
@@ -296,6 +362,20 @@ void FVornicVRPackageManager::CleanTempEntries(bool bThisRun)
 	}
 }
 
+float FVornicVRPackageManager::GetDownloadStallTimeout()
+{
+	return static_cast<float>(PackageSetting(TEXT("DownloadStallTimeout"), DefaultStallSeconds));
+}
+
+bool FVornicVRPackageManager::UnpackArchive(const FString& Archive, const FString& Folder, FString& OutError)
+{
+	FVornicZipLimits Limits;
+	Limits.MaxTotalBytes = PackageSetting(TEXT("MaxUnpackedBytes"), DefaultMaxUnpackedBytes);
+	Limits.MaxEntries = PackageSetting(TEXT("MaxUnpackedEntries"), DefaultMaxUnpackedEntries);
+	Limits.bCheckFreeSpace = true;
+	return FVornicZipInside::Extract(Archive, Folder, Limits, OutError);
+}
+
 FString FVornicVRPackageManager::TakeRequestError(const FString& Url)
 {
 	FScopeLock Guard(&Lock);
@@ -353,8 +433,9 @@ bool FVornicVRPackageManager::ExtractMetaDataFromPackage(const FString& Path, TS
 	return true;
 }
 
-bool FVornicVRPackageManager::OpenPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError)
+bool FVornicVRPackageManager::ReadPackageFile(const FString& PackagePath, FVRPackageCache& Cache, bool& bOutNeedsUnpack, FString& OutError)
 {
+	bOutNeedsUnpack = false;
 	Cache.PackagePath = PackagePath;
 	if (LowerExtension(PackagePath) == TEXT("json"))
 	{
@@ -395,15 +476,21 @@ bool FVornicVRPackageManager::OpenPackageFile(const FString& PackagePath, const 
 		OutError = TEXT("The package's identifier is not a GUID");
 		return false;
 	}
+	Cache.MetaData = Meta;
+	bOutNeedsUnpack = true;
+	return true;
+}
+
+bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError)
+{
+	const FString& Guid = Cache.MetaData->Guid;
 	// The package folder is claimed before unpacking; when another viewer holds it, a numbered
 	// sibling is used.
-	FVornicVRPackageManager& Manager = Get();
 	FString PackageDir;
 	for (int32 Index = 0; Index < 100 && PackageDir.IsEmpty(); ++Index)
 	{
-		const FString Candidate =
-			FPaths::Combine(TargetRoot, Index == 0 ? Meta->Guid : FString::Printf(TEXT("%s_%d"), *Meta->Guid, Index));
-		if (Manager.ClaimTempEntry(Candidate))
+		const FString Candidate = FPaths::Combine(TargetRoot, Index == 0 ? Guid : FString::Printf(TEXT("%s_%d"), *Guid, Index));
+		if (ClaimTempEntry(Candidate))
 		{
 			PackageDir = Candidate;
 		}
@@ -415,15 +502,32 @@ bool FVornicVRPackageManager::OpenPackageFile(const FString& PackagePath, const 
 	}
 	std::error_code Error;
 	fs::remove_all(fs::path(ToStd(PackageDir)), Error);
-	if (!FVornicZipInside::Extract(PackagePath, PackageDir))
+	FString Why;
+	if (!UnpackArchive(PackagePath, PackageDir, Why))
 	{
-		OutError = TEXT("The package cannot be unpacked");
+		// Nothing of a refused or failed unpacking stays: neither the folder nor its claim.
+		fs::remove_all(fs::path(ToStd(PackageDir)), Error);
+		fs::remove(fs::path(ToStd(PackageDir + ClaimSuffix)), Error);
+		ReleaseTempEntry(PackageDir);
+		OutError = TEXT("The package cannot be unpacked: ") + Why;
 		return false;
 	}
-	Cache.MetaData = Meta;
 	Cache.PackageDir = PackageDir;
-	FindSceneFile(PackageDir, *Meta, Cache);
+	FindSceneFile(PackageDir, *Cache.MetaData, Cache);
 	return true;
+}
+
+void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
+{
+	if (!Job.bOk)
+	{
+		Fail(Cache->Url.IsEmpty() ? Cache->PackagePath : Cache->Url, Job.Error, OnUpdate);
+		return;
+	}
+	Cache->PackageDir = Job.PackageDir;
+	Cache->SceneName = Job.SceneName;
+	Cache->SceneExtension = Job.SceneExtension;
+	Report(OnUpdate, Cache, -1);
 }
 
 void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
@@ -431,13 +535,70 @@ void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOn
 	const FString Root = TempRoot;
 	Async(EAsyncExecution::Thread, [this, Cache, OnUpdate, Root]() {
 		FString Error;
-		const bool bOk = OpenPackageFile(Cache->PackagePath, Root, *Cache, Error);
-		if (!bOk)
+		bool bNeedsUnpack = false;
+		if (!ReadPackageFile(Cache->PackagePath, *Cache, bNeedsUnpack, Error))
 		{
 			Fail(Cache->Url.IsEmpty() ? Cache->PackagePath : Cache->Url, Error, OnUpdate);
 			return;
 		}
-		Report(OnUpdate, Cache, -1);
+		if (!bNeedsUnpack)
+		{
+			Report(OnUpdate, Cache, -1);
+			return;
+		}
+		const FString Guid = Cache->MetaData->Guid;
+		TSharedPtr<FUnpackJob> Other;
+		TSharedPtr<FUnpackJob> Mine;
+		{
+			FScopeLock Guard(&Lock);
+			TSharedPtr<FUnpackJob>& Slot = Unpacking.FindOrAdd(Guid);
+			if (!Slot.IsValid())
+			{
+				Slot = MakeShared<FUnpackJob>();
+				Mine = Slot;
+			}
+			else if (!Slot->bDone)
+			{
+				// Another request unpacks this package: this one waits for its result.
+				Slot->Waiters.Add(TPair<TSharedPtr<FVRPackageCache>, FOnVRPackageRequestUpdate>(Cache, OnUpdate));
+				return;
+			}
+			else
+			{
+				Other = Slot;
+			}
+		}
+		if (Other.IsValid())
+		{
+			DeliverUnpacked(*Other, Cache, OnUpdate);
+			return;
+		}
+		Mine->bOk = UnpackPackageFile(Cache->PackagePath, Root, *Cache, Mine->Error);
+		Mine->PackageDir = Cache->PackageDir;
+		Mine->SceneName = Cache->SceneName;
+		Mine->SceneExtension = Cache->SceneExtension;
+		TArray<TPair<TSharedPtr<FVRPackageCache>, FOnVRPackageRequestUpdate>> Waiting;
+		{
+			FScopeLock Guard(&Lock);
+			Mine->bDone = true;
+			Waiting = MoveTemp(Mine->Waiters);
+		}
+		// The job ends on the game thread, when its result is reported: a request that arrives before
+		// then still gets this result rather than unpacking over the folder being handed out.
+		FGameThreadQueue::Enqueue([this, Mine, Guid, Cache, OnUpdate, Waiting]() {
+			{
+				FScopeLock Guard(&Lock);
+				if (Unpacking.FindRef(Guid) == Mine)
+				{
+					Unpacking.Remove(Guid);
+				}
+			}
+			DeliverUnpacked(*Mine, Cache, OnUpdate);
+			for (const auto& Waiter : Waiting)
+			{
+				DeliverUnpacked(*Mine, Waiter.Key, Waiter.Value);
+			}
+		});
 	});
 }
 
@@ -460,22 +621,24 @@ void FVornicVRPackageManager::RequestFromFile(const FString& Path, FOnVRPackageR
 
 namespace
 {
-// State of one download, shared by the request's delegates.
+// State of one download, shared by the request's delegates. The body is written on the HTTP thread
+// (File, Received, bWriteFailed); everything else belongs to the game thread.
 struct FDownloadState
 {
 	TSharedPtr<FVRPackageCache> Cache;
-	std::FILE* File = nullptr;
-	int64 Received = 0;
+	int File = -1;
+	std::atomic<int64> Received{0};
+	std::atomic<bool> bWriteFailed{false};
+	// The length the current answer announces; a redirect's own length is forgotten at the next answer.
 	int64 Expected = -1;
 	int32 LastPercent = 0;
-	bool bWriteFailed = false;
-	~FDownloadState()
+	bool Close()
 	{
-		if (File)
-		{
-			std::fclose(File);
-		}
+		const bool bClosed = File >= 0 && ::close(File) == 0;
+		File = -1;
+		return bClosed;
 	}
+	~FDownloadState() { Close(); }
 };
 } // namespace
 
@@ -506,17 +669,22 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	State->Cache = MakeShared<FVRPackageCache>();
 	State->Cache->Url = Url;
 	State->Cache->PackagePath = Target;
-	State->File = std::fopen(TCHAR_TO_UTF8(*Target), "wb");
-	if (!State->File)
+	State->File = ::open(TCHAR_TO_UTF8(*Target), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+	if (State->File < 0)
 	{
+		std::error_code Error;
+		fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
 		ReleaseTempEntry(Target);
 		Fail(Url, TEXT("The download folder cannot be used"), OnUpdate);
 		return false;
 	}
 
+	const float StallSeconds = GetDownloadStallTimeout();
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
+	// No total time-out: a large package over a slow line may take hours, but never stalls for long.
+	Request->SetActivityTimeout(StallSeconds);
 	for (const auto& Pair : Headers)
 	{
 		Request->SetHeader(Pair.Key, Pair.Value);
@@ -526,6 +694,11 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	{
 		Request->SetHeader(TEXT("If-Modified-Since"), LocalDate);
 	}
+	// A status line starts an answer (a redirect's, then the final one's): only its own length counts.
+	Request->OnStatusCodeReceived().BindLambda([State](FHttpRequestPtr, int32) {
+		State->Expected = -1;
+		State->Cache->TotalKB = 0;
+	});
 	Request->OnHeaderReceived().BindLambda([State](FHttpRequestPtr, const FString& Name, const FString& Value) {
 		if (Name.Equals(TEXT("Content-Length"), ESearchCase::IgnoreCase))
 		{
@@ -534,79 +707,90 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 			State->Cache->TotalKB = State->Expected > 0 ? (State->Expected + 1023) / 1024 : 0;
 		}
 	});
-	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([State, OnUpdate](void* Data, int64 Size) {
+	// The body goes to the file as it arrives, off the game thread; nothing of it is queued.
+	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([State](void* Data, int64 Size) {
 		if (Size <= 0)
 		{
 			return true;
 		}
-		State->Received += Size;
-		if (State->Received > MaxDownloadBytes || (State->Expected >= 0 && State->Received > State->Expected))
+		const int64 Total = State->Received.load() + Size;
+		if (Total > MaxDownloadBytes || !WriteAll(State->File, static_cast<const uint8*>(Data), Size))
 		{
 			State->bWriteFailed = true;
 			return false;
 		}
-		if (!State->File || std::fwrite(Data, 1, static_cast<size_t>(Size), State->File) != static_cast<size_t>(Size))
+		State->Received = Total;
+		return true;
+	}));
+	// Progress reaches the game thread as one update at a time, however many pieces arrived.
+	Request->OnRequestProgress64().BindLambda([State, OnUpdate](FHttpRequestPtr, uint64, uint64) {
+		const int64 Received = State->Received.load();
+		State->Cache->ReceivedKB = Received / 1024;
+		if (State->Expected > 0 && Received > 0)
 		{
-			State->bWriteFailed = true;
-			return false;
-		}
-		State->Cache->ReceivedKB = State->Received / 1024;
-		if (State->Expected > 0)
-		{
-			const int32 Percent = FMath::Clamp(static_cast<int32>((State->Received * 100) / State->Expected), 1, 100);
-			if (Percent != State->LastPercent)
+			const int32 Percent = FMath::Clamp(static_cast<int32>((Received * 100) / State->Expected), 1, 100);
+			if (Percent > State->LastPercent)
 			{
 				State->LastPercent = Percent;
 				OnUpdate.ExecuteIfBound(State->Cache, Percent);
 			}
 		}
-		return true;
-	}));
-	Request->OnProcessRequestComplete().BindLambda(
-		[this, State, OnUpdate, OnDownloaded, Url, KeepNewest, Target](FHttpRequestPtr Finished, FHttpResponsePtr Response, bool bConnected) {
-			const bool bClosed = State->File && std::fclose(State->File) == 0;
-			State->File = nullptr;
-			const int32 Code = Response ? Response->GetResponseCode() : 0;
-			auto Discard = [&]() {
-				std::error_code Error;
-				fs::remove(fs::path(ToStd(Target)), Error);
-				fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
-				ReleaseTempEntry(Target);
-			};
-			if (bConnected && Code == 304 && !KeepNewest.IsEmpty())
-			{
-				// The server has nothing newer: the local package is opened.
-				Discard();
-				State->Cache->PackagePath = KeepNewest.LocalPath;
-				OnDownloaded(State->Cache, true);
-				return;
-			}
-			FString Error;
-			if (!bConnected || !Response)
-			{
-				Error = FString::Printf(TEXT("The package could not be downloaded (%s)"),
-					Finished ? LexToString(Finished->GetFailureReason()) : TEXT("no request"));
-			}
-			else if (Code < 200 || Code > 206)
-			{
-				Error = FString::Printf(TEXT("The package could not be downloaded (HTTP %d)"), Code);
-			}
-			else if (State->bWriteFailed || !bClosed || (State->Expected >= 0 && State->Received != State->Expected))
-			{
-				Error = TEXT("The package download was incomplete");
-			}
-			if (!Error.IsEmpty())
-			{
-				Discard();
-				Fail(Url, Error, OnUpdate);
-				return;
-			}
-			if (State->LastPercent != 100)
-			{
-				OnUpdate.ExecuteIfBound(State->Cache, 100);
-			}
+	});
+	Request->OnProcessRequestComplete().BindLambda([this, State, OnUpdate, OnDownloaded, Url, KeepNewest, Target, StallSeconds](
+													   FHttpRequestPtr Finished, FHttpResponsePtr Response, bool bConnected) {
+		const bool bClosed = State->Close();
+		const int32 Code = Response ? Response->GetResponseCode() : 0;
+		auto Discard = [&]() {
+			std::error_code Error;
+			fs::remove(fs::path(ToStd(Target)), Error);
+			fs::remove(fs::path(ToStd(Target + ClaimSuffix)), Error);
+			ReleaseTempEntry(Target);
+		};
+		if (bConnected && Code == 304 && !KeepNewest.IsEmpty())
+		{
+			// The server has nothing newer: the local package is opened.
+			Discard();
+			State->Cache->PackagePath = KeepNewest.LocalPath;
 			OnDownloaded(State->Cache, true);
-		});
+			return;
+		}
+		// The final answer's own length, whatever earlier hops announced.
+		const FString Length = Response ? Response->GetHeader(TEXT("Content-Length")) : FString();
+		const int64 Expected = Length.IsEmpty() ? -1 : FCString::Atoi64(*Length);
+		const int64 Received = State->Received.load();
+		FString Error;
+		if (!bConnected || !Response)
+		{
+			const EHttpFailureReason Reason = Finished ? Finished->GetFailureReason() : EHttpFailureReason::Other;
+			Error = Reason == EHttpFailureReason::TimedOut
+				? FString::Printf(TEXT("The package download stopped: no data arrived for %.0f seconds"), StallSeconds)
+				: FString::Printf(TEXT("The package could not be downloaded (%s)"), Finished ? LexToString(Reason) : TEXT("no request"));
+		}
+		else if (Code < 200 || Code > 206)
+		{
+			Error = FString::Printf(TEXT("The package could not be downloaded (HTTP %d)"), Code);
+		}
+		else if (State->bWriteFailed.load() || !bClosed || (Expected >= 0 && Received != Expected))
+		{
+			Error = TEXT("The package download was incomplete");
+		}
+		if (!Error.IsEmpty())
+		{
+			Discard();
+			Fail(Url, Error, OnUpdate);
+			return;
+		}
+		State->Cache->ReceivedKB = Received / 1024;
+		if (State->Cache->TotalKB == 0)
+		{
+			State->Cache->TotalKB = (Received + 1023) / 1024;
+		}
+		if (State->LastPercent != 100)
+		{
+			OnUpdate.ExecuteIfBound(State->Cache, 100);
+		}
+		OnDownloaded(State->Cache, true);
+	});
 	OnUpdate.ExecuteIfBound(State->Cache, 0);
 	// A request that cannot start still completes, with failure, through the delegate above.
 	Request->ProcessRequest();

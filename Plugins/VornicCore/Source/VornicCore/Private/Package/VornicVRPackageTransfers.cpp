@@ -88,10 +88,11 @@ bool UnpackInto(const FString& Archive, const FString& Folder, FString& OutError
 	const FString Staging = Folder + TEXT(".unpacking");
 	std::error_code Error;
 	fs::remove_all(StdPath(Staging), Error);
-	if (!FVornicZipInside::Extract(Archive, Staging))
+	FString Why;
+	if (!FVornicVRPackageManager::UnpackArchive(Archive, Staging, Why))
 	{
 		fs::remove_all(StdPath(Staging), Error);
-		OutError = TEXT("The package cannot be unpacked");
+		OutError = TEXT("The package cannot be unpacked: ") + Why;
 		return false;
 	}
 	fs::remove_all(StdPath(Folder), Error);

@@ -60,6 +60,9 @@ public:
 	// Downloads an enterprise package; the final entry's metadata is an FEnterpriseVRPackageMetaData
 	// with the file's path and the key found for it.
 	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
+	// Seconds without a byte after which a package download fails (Engine.ini [VornicPackages]
+	// DownloadStallTimeout, 60 unless a positive whole number). A download never ends on its length.
+	static float GetDownloadStallTimeout();
 	// Returns and removes the error text of a finished request of that address.
 	FString TakeRequestError(const FString& Url);
 
@@ -114,13 +117,23 @@ public:
 	FVornicVRPackageManager();
 	~FVornicVRPackageManager();
 
+	// Unpacks an archive into Folder within the unpacking limits (Engine.ini [VornicPackages]
+	// MaxUnpackedBytes, MaxUnpackedEntries) and the free space of its disk. Safe off the game thread.
+	static bool UnpackArchive(const FString& Archive, const FString& Folder, FString& OutError);
+
 private:
 	struct FClaim;
+	struct FUnpackJob;
 	void Report(FOnVRPackageRequestUpdate OnUpdate, TSharedPtr<FVRPackageCache> Cache, int32 Progress);
 	void Fail(const FString& Url, const FString& Error, FOnVRPackageRequestUpdate OnUpdate);
-	// Background: reads metadata and unpacks the package into its folder under the temporary root.
-	static bool OpenPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError);
+	// Background: reads the metadata (and, for an unpacked package's JSON file, finds its folder and
+	// scene); bOutNeedsUnpack when the package is an archive whose GUID names its folder.
+	static bool ReadPackageFile(const FString& PackagePath, FVRPackageCache& Cache, bool& bOutNeedsUnpack, FString& OutError);
+	// Background: unpacks into the package's claimed folder under the root; nothing stays behind
+	// when it fails.
+	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError);
 	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
+	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
 	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread
 	// after a complete download.
 	bool StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
@@ -135,6 +148,8 @@ private:
 	FCriticalSection Lock;
 	TMap<FString, FString> RequestErrors;
 	TMap<FString, TSharedPtr<FClaim>> Claims;
+	// Unpackings running or not yet reported, by package GUID.
+	TMap<FString, TSharedPtr<FUnpackJob>> Unpacking;
 	mutable FCriticalSection TransferLock;
 	TMap<FGuid, TSharedPtr<FProcessModelCommand>> ActiveTransfers;
 	FGuid RegisterTransfer(TSharedPtr<FProcessModelCommand> Command);

@@ -3,6 +3,8 @@
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicImageTransfareManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "HttpModule.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/Guid.h"
 #include "Package/VRPackageTypes.h"
 #include "VornicZipInside.h"
@@ -14,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -73,16 +77,64 @@ std::string PackageJson(const std::string& Guid)
 		   "\"MetaData\":{\"BoundingBox\":{\"Min\":[-1,-2,-3],\"Max\":{\"X\":4,\"Y\":5,\"Z\":6}}}}";
 }
 
-// A package zip with its metadata first, a scene and a texture.
-void MakePackage(const fs::path& Work, const fs::path& Zip, const std::string& Guid = PackageGuid)
+// Bytes that do not compress, so that a package of them is as large as they are.
+std::string NoiseBytes(size_t Size)
+{
+	std::mt19937 Random(7);
+	std::string Bytes(Size, '\0');
+	for (char& Byte : Bytes)
+	{
+		Byte = static_cast<char>(Random() & 0xff);
+	}
+	return Bytes;
+}
+
+// A package zip with its metadata first, a scene, a texture and ExtraFiles small files. Without
+// SceneBytes the scene is 200,000 'z'.
+void MakePackage(const fs::path& Work, const fs::path& Zip, const std::string& Guid = PackageGuid, int ExtraFiles = 0,
+	const std::string& SceneBytes = std::string())
 {
 	const fs::path Folder = Work / ("pkg-" + Zip.filename().string());
 	WriteFile(Folder / (Guid + ".json"), PackageJson(Guid));
 	WriteFile(Folder / "languages.lang", "{\"Languages\":[{\"tag\":\"en-US\",\"name\":\"English\"},5],"
 										 "\"TranslationLanguages\":[{\"tag\":\"fr\",\"name\":\"French\"}]}");
-	WriteFile(Folder / "scene.vrzim", std::string(200000, 'z'));
+	WriteFile(Folder / "scene.vrzim", SceneBytes.empty() ? std::string(200000, 'z') : SceneBytes);
 	WriteFile(Folder / "textures" / "wood.png", "png");
+	for (int Index = 0; Index < ExtraFiles; ++Index)
+	{
+		WriteFile(Folder / "parts" / ("part-" + std::to_string(Index) + ".txt"), "part " + std::to_string(Index) + std::string(2000, '.'));
+	}
 	ASSERT_TRUE(FVornicZipInside::CreateZipFromFolder(F(Folder.string()), F(Zip.string()), TEXT("json")));
+}
+
+// Sets a package manager setting for the life of the object.
+struct FPackageSetting
+{
+	const TCHAR* Key;
+	FPackageSetting(const TCHAR* InKey, const TCHAR* Value) : Key(InKey)
+	{
+		if (!GConfig)
+		{
+			FConfigCacheIni::InitializeConfigSystem();
+		}
+		GConfig->SetString(TEXT("VornicPackages"), Key, Value, GEngineIni);
+	}
+	~FPackageSetting() { GConfig->RemoveKey(TEXT("VornicPackages"), Key, GEngineIni); }
+};
+
+// The package files (not claim files) of the download folder.
+std::vector<fs::path> DownloadedFiles(const fs::path& Root)
+{
+	std::vector<fs::path> Files;
+	std::error_code Error;
+	for (fs::directory_iterator It(Root / "Downloads", Error), End; !Error && It != End; It.increment(Error))
+	{
+		if (It->path().extension() != ".claim")
+		{
+			Files.push_back(It->path());
+		}
+	}
+	return Files;
 }
 
 // A child process with a pipe on its stdout and one on its stdin.
@@ -418,6 +470,218 @@ TEST_F(PackageManagerTest, DownloadsWithProgressAndReportsFailedAndTruncatedDown
 	ASSERT_TRUE(PumpUntil([&] { return Kept.bDone; }));
 	ASSERT_TRUE(Kept.Final.IsValid());
 	EXPECT_EQ(S(Kept.Final->PackagePath), Local.string());
+}
+
+TEST_F(PackageManagerTest, DownloadsEndOnAStallNeverOnTheirLength)
+{
+	// The stall time-out is a setting of whole seconds, 60 unless set to a positive number.
+	EXPECT_EQ(FVornicVRPackageManager::GetDownloadStallTimeout(), 60.0f);
+	const std::pair<const TCHAR*, float> Settings[] = {{TEXT("5"), 5.0f}, {TEXT("0"), 60.0f}, {TEXT("-3"), 60.0f}, {TEXT("soon"), 60.0f}};
+	for (const auto& [Text, Seconds] : Settings)
+	{
+		FPackageSetting Setting(TEXT("DownloadStallTimeout"), Text);
+		EXPECT_EQ(FVornicVRPackageManager::GetDownloadStallTimeout(), Seconds) << S(Text);
+	}
+
+	MakePackage(Work, Work / "served" / "room.vrpackage");
+	const std::string Base = StartServer();
+	// Data keeps flowing for longer than the HTTP module's total time-out: the download completes.
+	const float SavedTimeout = FHttpModule::Get().GetHttpTimeout();
+	FHttpModule::Get().SetHttpTimeout(1.0f);
+	FUpdates Slow;
+	ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/slow/room.vrpackage?ms=2500"), Slow.Delegate(), FVRPackageKeepNewest(), {}));
+	const bool bSlowDone = PumpUntil([&] { return Slow.bDone; });
+	FHttpModule::Get().SetHttpTimeout(SavedTimeout);
+	ASSERT_TRUE(bSlowDone);
+	ASSERT_TRUE(Slow.Final.IsValid()) << S(Manager().TakeRequestError(F(Base + "/slow/room.vrpackage?ms=2500")));
+	EXPECT_EQ(ReadFile(fs::path(S(Slow.Final->PackageDir)) / "scene.vrzim"), std::string(200000, 'z'));
+
+	// No byte for longer than the stall time-out: the download fails and leaves no file.
+	const size_t FilesBefore = DownloadedFiles(Root).size();
+	FPackageSetting Stall(TEXT("DownloadStallTimeout"), TEXT("1"));
+	FUpdates Stalled;
+	ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/stall/room.vrpackage"), Stalled.Delegate(), FVRPackageKeepNewest(), {}));
+	ASSERT_TRUE(PumpUntil([&] { return Stalled.bDone; }, 15.0));
+	EXPECT_FALSE(Stalled.Final.IsValid());
+	const std::string Error = S(Manager().TakeRequestError(F(Base + "/stall/room.vrpackage")));
+	EXPECT_NE(Error.find("no data"), std::string::npos) << Error;
+	EXPECT_EQ(DownloadedFiles(Root).size(), FilesBefore);
+}
+
+TEST_F(PackageManagerTest, ALengthOnARedirectDoesNotCountForTheChunkedAnswer)
+{
+	MakePackage(Work, Work / "served" / "room.vrpackage");
+	const std::string Base = StartServer();
+	for (const std::string& Path : {std::string("/chunked/room.vrpackage"), std::string("/redirect/room.vrpackage")})
+	{
+		FUpdates Updates;
+		ASSERT_TRUE(Manager().RequestFromUrl(F(Base + Path), Updates.Delegate(), FVRPackageKeepNewest(), {}));
+		ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; })) << Path;
+		ASSERT_TRUE(Updates.Final.IsValid()) << Path << ": " << S(Manager().TakeRequestError(F(Base + Path)));
+		EXPECT_EQ(ReadFile(fs::path(S(Updates.Final->PackageDir)) / "scene.vrzim"), std::string(200000, 'z')) << Path;
+		EXPECT_EQ(Updates.Progress.front(), 0);
+		// Without a length of its own the answer's progress jumps to 100 at its end.
+		EXPECT_EQ(Updates.Progress[Updates.Progress.size() - 2], 100) << Path;
+	}
+}
+
+TEST_F(PackageManagerTest, TwoRequestsForOnePackageShareOneUnpack)
+{
+	const fs::path Zip = Work / "served" / "many.vrpackage";
+	MakePackage(Work, Zip, PackageGuid, 400);
+	const std::string Base = StartServer();
+	// What a request's folder holds at the moment the request reports it ready.
+	struct FReady
+	{
+		bool bDone = false;
+		TSharedPtr<FVRPackageCache> Final;
+		size_t Parts = 0;
+		std::string Scene;
+		FOnVRPackageRequestUpdate Delegate()
+		{
+			return FOnVRPackageRequestUpdate::CreateLambda([this](TSharedPtr<FVRPackageCache> Cache, int32 Progress) {
+				if (Progress != -1)
+				{
+					return;
+				}
+				bDone = true;
+				Final = Cache;
+				if (Cache.IsValid())
+				{
+					std::error_code Error;
+					for (fs::directory_iterator It(fs::path(S(Cache->PackageDir)) / "parts", Error), End; !Error && It != End; It.increment(Error))
+					{
+						++Parts;
+					}
+					Scene = ReadFile(fs::path(S(Cache->PackageDir)) / "scene.vrzim");
+				}
+			});
+		}
+	};
+	for (int Round = 0; Round < 10; ++Round)
+	{
+		// Odd rounds download the package twice, even rounds open the file twice.
+		FReady First;
+		FReady Second;
+		if (Round % 2 == 0)
+		{
+			Manager().RequestFromFile(F(Zip.string()), First.Delegate());
+			Manager().RequestFromFile(F(Zip.string()), Second.Delegate());
+		}
+		else
+		{
+			ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/files/many.vrpackage"), First.Delegate(), FVRPackageKeepNewest(), {}));
+			ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/files/many.vrpackage"), Second.Delegate(), FVRPackageKeepNewest(), {}));
+		}
+		ASSERT_TRUE(PumpUntil([&] { return First.bDone && Second.bDone; })) << Round;
+		ASSERT_TRUE(First.Final.IsValid()) << Round << ": " << S(Manager().TakeRequestError(F(Zip.string())));
+		ASSERT_TRUE(Second.Final.IsValid()) << Round << ": " << S(Manager().TakeRequestError(F(Zip.string())));
+		EXPECT_EQ(First.Final->PackageDir, Second.Final->PackageDir) << Round;
+		EXPECT_EQ(First.Final->SceneName, Second.Final->SceneName) << Round;
+		for (const FReady* Ready : {&First, &Second})
+		{
+			EXPECT_EQ(Ready->Parts, 400u) << Round;
+			EXPECT_EQ(Ready->Scene, std::string(200000, 'z')) << Round;
+		}
+	}
+}
+
+TEST_F(PackageManagerTest, DownloadedBytesReachTheDiskWithoutTheGameThread)
+{
+	const fs::path Served = Work / "served" / "big.vrpackage";
+	MakePackage(Work, Served, PackageGuid, 0, NoiseBytes(8 << 20));
+	const uintmax_t Size = fs::file_size(Served);
+	const std::string Base = StartServer();
+	const size_t QueuedBefore = FGameThreadQueue::Num();
+	FUpdates Updates;
+	ASSERT_TRUE(Manager().RequestFromUrl(F(Base + "/files/big.vrpackage"), Updates.Delegate(), FVRPackageKeepNewest(), {}));
+	// The game thread runs nothing meanwhile; the whole package still reaches its file.
+	bool bWritten = false;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!bWritten && std::chrono::steady_clock::now() < Deadline)
+	{
+		for (const fs::path& File : DownloadedFiles(Root))
+		{
+			std::error_code Error;
+			bWritten = bWritten || fs::file_size(File, Error) == Size;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	EXPECT_TRUE(bWritten);
+	// None of the body waits in the game-thread queue: what is queued does not grow with the size.
+	EXPECT_LT(FGameThreadQueue::Num(), QueuedBefore + 64);
+	ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; }));
+	ASSERT_TRUE(Updates.Final.IsValid()) << S(Manager().TakeRequestError(F(Base + "/files/big.vrpackage")));
+	EXPECT_EQ(fs::file_size(fs::path(S(Updates.Final->PackageDir)) / "scene.vrzim"), 8u << 20);
+}
+
+// A package whose archive claims, for every entry but its metadata, almost 4 GiB: 4 TiB in all.
+void MakePackageClaimingHugeSizes(const fs::path& Work, const fs::path& Zip)
+{
+	const fs::path Folder = Work / "pkg-huge";
+	WriteFile(Folder / (std::string(PackageGuid) + ".json"), PackageJson(PackageGuid));
+	for (int Index = 0; Index < 1024; ++Index)
+	{
+		WriteFile(Folder / "parts" / ("p" + std::to_string(Index)), "x");
+	}
+	ASSERT_TRUE(FVornicZipInside::CreateZipFromFolder(F(Folder.string()), F(Zip.string()), TEXT("json")));
+	std::string Bytes = ReadFile(Zip);
+	auto U16 = [&Bytes](size_t At) { return size_t(uint8_t(Bytes[At])) | size_t(uint8_t(Bytes[At + 1])) << 8; };
+	auto U32 = [&](size_t At) { return U16(At) | U16(At + 2) << 16; };
+	const size_t End = Bytes.rfind(std::string("PK\x05\x06", 4));
+	ASSERT_NE(End, std::string::npos);
+	size_t At = U32(End + 16);
+	for (size_t Entry = 0; Entry < U16(End + 10); ++Entry)
+	{
+		ASSERT_EQ(Bytes.compare(At, 4, std::string("PK\x01\x02", 4)), 0);
+		const std::string Name = Bytes.substr(At + 46, U16(At + 28));
+		if (Name.find(".json") == std::string::npos)
+		{
+			Bytes.replace(At + 24, 4, std::string("\xfe\xff\xff\xff", 4));
+		}
+		At += 46 + U16(At + 28) + U16(At + 30) + U16(At + 32);
+	}
+	WriteFile(Zip, Bytes);
+}
+
+TEST_F(PackageManagerTest, UnpackingIsBoundedAndARefusalLeavesNothing)
+{
+	const fs::path Zip = Work / "capped.vrpackage";
+	MakePackage(Work, Zip, PackageGuid, 10);
+	const fs::path Huge = Work / "huge.vrpackage";
+	MakePackageClaimingHugeSizes(Work, Huge);
+	struct FCase
+	{
+		const char* Name;
+		fs::path Package;
+		const TCHAR* Key;
+		const TCHAR* Value;
+		const char* Error;
+	};
+	const FCase Cases[] = {
+		{"entries", Zip, TEXT("MaxUnpackedEntries"), TEXT("5"), "entries"},
+		{"bytes", Zip, TEXT("MaxUnpackedBytes"), TEXT("100000"), "bytes"},
+		{"default bytes", Huge, TEXT("Unused"), TEXT(""), "bytes"},
+		// Within a raised cap the archive still needs more space than any disk has.
+		{"space", Huge, TEXT("MaxUnpackedBytes"), TEXT("9000000000000000"), "free space"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FPackageSetting Setting(Case.Key, Case.Value);
+		FUpdates Updates;
+		Manager().RequestFromFile(F(Case.Package.string()), Updates.Delegate());
+		ASSERT_TRUE(PumpUntil([&] { return Updates.bDone; })) << Case.Name;
+		EXPECT_FALSE(Updates.Final.IsValid()) << Case.Name;
+		const std::string Error = S(Manager().TakeRequestError(F(Case.Package.string())));
+		EXPECT_NE(Error.find(Case.Error), std::string::npos) << Case.Name << ": " << Error;
+		EXPECT_FALSE(fs::exists(Root / PackageGuid)) << Case.Name;
+		EXPECT_FALSE(fs::exists(Root / (std::string(PackageGuid) + ".claim"))) << Case.Name;
+	}
+	// Within the limits the same package opens.
+	FUpdates Fine;
+	Manager().RequestFromFile(F(Zip.string()), Fine.Delegate());
+	ASSERT_TRUE(PumpUntil([&] { return Fine.bDone; }));
+	EXPECT_TRUE(Fine.Final.IsValid()) << S(Manager().TakeRequestError(F(Zip.string())));
 }
 
 // Run by ClaimsAreExclusiveBetweenProcesses in a second process: claims the entry named by the
