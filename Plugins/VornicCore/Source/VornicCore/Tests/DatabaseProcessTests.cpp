@@ -7,10 +7,54 @@
 #include "VornicCoreTestUtils.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 const TCHAR* const SecondViewerDirVar = TEXT("VORNIC_TEST_SECOND_VIEWER_DIR");
+const char* const MigrationDirVar = "VORNIC_TEST_MIGRATION_DIR";
+
+// SQLite authorizers installed on every connection opened after InstallOnEveryConnection. The stop
+// freezes the process as soon as a statement reads the moved-aside file of a migration (the test
+// then kills it there); the refusal makes every insert into the new file's user table fail.
+int StopWhenReadingTheMovedAsideFile(void*, int Action, const char*, const char*, const char* Database, const char*)
+{
+	if (Action == SQLITE_READ && Database && std::strcmp(Database, "old_db") == 0)
+	{
+		std::printf("migrating\n");
+		std::fflush(stdout);
+		// Killed by the test; ends by itself should the test be gone.
+		::sleep(60);
+		::_exit(3);
+	}
+	return SQLITE_OK;
+}
+
+int RefuseUserInserts(void*, int Action, const char* Table, const char*, const char* Database, const char*)
+{
+	const bool bUserInsert = Action == SQLITE_INSERT && Table && std::strcmp(Table, "user") == 0 && Database && std::strcmp(Database, "main") == 0;
+	return bUserInsert ? SQLITE_DENY : SQLITE_OK;
+}
+
+template <int (*Authorizer)(void*, int, const char*, const char*, const char*, const char*)>
+int InstallAuthorizer(sqlite3* Db, char**, const sqlite3_api_routines*)
+{
+	sqlite3_set_authorizer(Db, Authorizer, nullptr);
+	return SQLITE_OK;
+}
+
+template <int (*Authorizer)(void*, int, const char*, const char*, const char*, const char*)>
+struct FOnEveryConnection
+{
+	FOnEveryConnection() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&InstallAuthorizer<Authorizer>)); }
+	~FOnEveryConnection() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&InstallAuthorizer<Authorizer>)); }
+};
 
 int32 CountWorkingCopies(const std::string& Dir)
 {
@@ -102,4 +146,93 @@ TEST(SettingsDatabaseProcess, SecondConnectionOfOneProcessAlsoWorksOnACopy)
 	Second.Shutdown();
 	EXPECT_FALSE(FPaths::FileExists(Copy));
 	First.Shutdown();
+}
+
+// Run only as the helper process of the test below: starts on the folder's old database, whose
+// migration it never finishes.
+TEST(SettingsDatabaseProcess, DISABLED_MigrationToKill)
+{
+	const char* Dir = std::getenv(MigrationDirVar);
+	ASSERT_NE(Dir, nullptr);
+	FOnEveryConnection<&StopWhenReadingTheMovedAsideFile> Stop;
+	FVornicDatabaseManager Manager;
+	Manager.InitWithDirectory(UTF8_TO_TCHAR(Dir));
+	std::printf("finished\n");
+}
+
+TEST(SettingsDatabaseProcess, AMigrationKilledHalfwayIsRecoveredAtTheNextStart)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	const FString MovedAside = Folder.Dir() + TEXT("ziradazuvoze.db");
+	MakeFixtureFile(File, "v1.sql");
+
+	int Pipe[2];
+	ASSERT_EQ(::pipe(Pipe), 0);
+	const pid_t Helper = ::fork();
+	if (Helper == 0)
+	{
+		::dup2(Pipe[1], STDOUT_FILENO);
+		::close(Pipe[0]);
+		::setenv(MigrationDirVar, Folder.Std().c_str(), 1);
+		::execl("/proc/self/exe", "helper", "--gtest_also_run_disabled_tests", "--gtest_filter=SettingsDatabaseProcess.DISABLED_MigrationToKill",
+			static_cast<char*>(nullptr));
+		::_exit(127);
+	}
+	::close(Pipe[1]);
+	ASSERT_GT(Helper, 0);
+	std::string Output;
+	char C = 0;
+	while (Output.find("migrating") == std::string::npos && Output.find("finished") == std::string::npos && ::read(Pipe[0], &C, 1) == 1)
+	{
+		Output.push_back(C);
+	}
+	::kill(Helper, SIGKILL);
+	::waitpid(Helper, nullptr, 0);
+	::close(Pipe[0]);
+	ASSERT_NE(Output.find("migrating"), std::string::npos) << Output;
+
+	// Killed in the middle: the old rows are only in the moved-aside file.
+	ASSERT_TRUE(FPaths::FileExists(MovedAside));
+	EXPECT_EQ(QueryInt(MovedAside, TEXT("SELECT count(*) FROM item")), 2);
+	EXPECT_NE(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+
+	// The next start puts the moved-aside file back and migrates it again.
+	{
+		FVornicDatabaseManager Manager;
+		Manager.InitWithDirectory(Folder.Dir());
+		ASSERT_TRUE(Manager.IsDBInitialized());
+		TSharedPtr<FVRPackageMetaData> Found;
+		EXPECT_TRUE(Manager.GetVRPackage(TEXT("cat1"), Found, EModelCategory::eNONE, FString()));
+		Manager.Close();
+	}
+	EXPECT_FALSE(FPaths::FileExists(MovedAside));
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM content WHERE guid IN ('pkg1', 'cat1')")), 2);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM user WHERE guid = 'u1' AND name = 'Ada'")), 1);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT recent FROM settings")), 5);
+}
+
+TEST(SettingsDatabaseProcess, AFailedMigrationRestoresTheOldFile)
+{
+	FTestFolder Folder;
+	const FString File = Folder.Dir() + TEXT("showroom.db");
+	MakeFixtureFile(File, "v1.sql");
+	{
+		// The copy of the accounts fails: the migration gives up and the old file comes back.
+		FOnEveryConnection<&RefuseUserInserts> Refuse;
+		FVornicDatabaseManager Manager;
+		EXPECT_FALSE(Manager.InitDb(Folder.Dir()));
+		Manager.Close();
+	}
+	EXPECT_FALSE(FPaths::FileExists(Folder.Dir() + TEXT("ziradazuvoze.db")));
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 7);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM item")), 2);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM user WHERE guid = 'u1'")), 1);
+	// Once copies succeed, the same file migrates.
+	FVornicDatabaseManager Manager;
+	EXPECT_TRUE(Manager.InitDb(Folder.Dir()));
+	Manager.Close();
+	EXPECT_EQ(QueryInt(File, TEXT("PRAGMA user_version")), 33);
+	EXPECT_EQ(QueryInt(File, TEXT("SELECT count(*) FROM content")), 2);
 }

@@ -94,17 +94,6 @@ std::set<std::string> TableNames(FSQLiteDatabase& Db)
 	return Names;
 }
 
-// Writes a database file from an SQL fixture.
-void MakeFixtureFile(const FString& File, const char* Fixture)
-{
-	FSQLiteDatabase Db;
-	ASSERT_TRUE(Db.Open(*File, ESQLiteDatabaseOpenMode::ReadWriteCreate));
-	const std::string Sql = ReadFixture(Fixture);
-	ASSERT_FALSE(Sql.empty()) << Fixture;
-	ASSERT_TRUE(Db.Execute(UTF8_TO_TCHAR(Sql.c_str()))) << TCHAR_TO_UTF8(*Db.GetLastError());
-	Db.Close();
-}
-
 void ExpectCurrentSchema(const FString& File)
 {
 	FSQLiteDatabase Db;

@@ -5,6 +5,8 @@
 #include "SQLiteDatabase.h"
 #include "SQLitePreparedStatement.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -66,4 +68,15 @@ inline int64 QueryInt(const FString& File, const TCHAR* Sql)
 		Db.Close();
 	}
 	return Value;
+}
+
+// Writes a database file from an SQL fixture.
+inline void MakeFixtureFile(const FString& File, const char* Fixture)
+{
+	FSQLiteDatabase Db;
+	ASSERT_TRUE(Db.Open(*File, ESQLiteDatabaseOpenMode::ReadWriteCreate));
+	const std::string Sql = ReadFixture(Fixture);
+	ASSERT_FALSE(Sql.empty()) << Fixture;
+	ASSERT_TRUE(Db.Execute(UTF8_TO_TCHAR(Sql.c_str()))) << TCHAR_TO_UTF8(*Db.GetLastError());
+	Db.Close();
 }

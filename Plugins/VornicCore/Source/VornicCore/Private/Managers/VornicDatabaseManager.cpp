@@ -155,6 +155,10 @@ bool FVornicDatabaseManager::InitDb(const FString& InDataDirectory)
 	// Owner write permission back on the file, as a read-only attribute would be cleared.
 	::chmod(TCHAR_TO_UTF8(*FilePath), 0600);
 
+	if (bIsOriginal)
+	{
+		RecoverInterruptedMigration();
+	}
 	const bool bInUse = IsDatabaseInUse(FilePath);
 	if (!bInUse && OpenMainConnection(FilePath, ESQLiteDatabaseOpenMode::ReadWriteCreate))
 	{
@@ -187,6 +191,55 @@ bool FVornicDatabaseManager::InitDb(const FString& InDataDirectory)
 		return false;
 	}
 	return CopyDatabaseInUse(DataDirectory);
+}
+
+void FVornicDatabaseManager::RecoverInterruptedMigration()
+{
+	// A migration moves showroom.db aside, builds a new showroom.db from it in one transaction and
+	// deletes the moved-aside file right after that transaction. A moved-aside file with a main file
+	// that holds no committed schema (version 0, or no main file at all) is therefore the only copy of
+	// the user's data from a migration that was stopped half-way.
+	const FString MainPath = DataDirectory + TEXT("showroom.db");
+	const FString OldPath = DataDirectory + TEXT("ziradazuvoze.db");
+	if (!FPaths::FileExists(OldPath) || IsDatabaseInUse(MainPath) || IsDatabaseInUse(OldPath))
+	{
+		return;
+	}
+	if (FPaths::FileExists(MainPath))
+	{
+		FSQLiteDatabase Main;
+		int32 MainVersion = -1;
+		if (!Main.Open(*MainPath, ESQLiteDatabaseOpenMode::ReadWrite) || !Main.GetUserVersion(MainVersion))
+		{
+			MainVersion = -1;
+		}
+		Main.Close();
+		if (MainVersion != 0)
+		{
+			// The main file holds data of its own (or cannot be read): neither file is touched.
+			UE_LOG(LogVornicDatabase, Warning, TEXT("ziradazuvoze.db is left from an earlier migration; showroom.db is kept as it is."));
+			return;
+		}
+	}
+	DeleteDatabaseFiles(MainPath);
+	IFileManager& Files = IFileManager::Get();
+	bool bRestored = Files.Move(*MainPath, *OldPath, false);
+	// Its journal files go with it, so that none is applied to another file later.
+	for (const TCHAR* Suffix : {SuffixWal, SuffixJournal})
+	{
+		if (bRestored && FPaths::FileExists(OldPath + Suffix))
+		{
+			bRestored = Files.Move(*(MainPath + Suffix), *(OldPath + Suffix), false);
+		}
+	}
+	if (bRestored)
+	{
+		UE_LOG(LogVornicDatabase, Warning, TEXT("A migration of the settings database was interrupted; its earlier file is restored and migrated again."));
+	}
+	else
+	{
+		UE_LOG(LogVornicDatabase, Warning, TEXT("The earlier file of an interrupted migration, ziradazuvoze.db, could not be restored."));
+	}
 }
 
 bool FVornicDatabaseManager::CopyDatabaseInUse(const FString& InDataDirectory)

@@ -168,6 +168,8 @@ private:
 	bool OpenMainConnection(const FString& FilePath, ESQLiteDatabaseOpenMode Mode);
 	void ApplyConnectionPragmas();
 	bool CopyDatabaseInUse(const FString& InDataDirectory);
+	// Puts the moved-aside file of a migration that never finished back in place of the main file.
+	void RecoverInterruptedMigration();
 	bool CreateTables(const FString& SchemaName);
 	bool RunUpgradeStep(int32 Step);
 	bool TableExists(const TCHAR* SchemaName, const TCHAR* TableName);
