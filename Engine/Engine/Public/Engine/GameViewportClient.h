@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "ShowFlags.h"
 #include "Engine/EngineBaseTypes.h"
 #include "InputCoreTypes.h"
 #include "UObject/Object.h"
@@ -70,6 +71,9 @@ public:
 	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force = 1.0f, int32 ControllerId = 0);
 
 	bool bDisableWorldRendering = false;
+
+	// What this viewport draws; the "show" console command toggles these.
+	FEngineShowFlags EngineShowFlags = FEngineShowFlags(ESFIM_Game);
 
 private:
 	ULocalPlayer* FindPlayer(int32 ControllerId) const;

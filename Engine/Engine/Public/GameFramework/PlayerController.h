@@ -197,6 +197,17 @@ public:
 		float FadeTime = 0.0f, bool bFadeAudio = false, bool bHoldWhenFinished = false);
 	virtual void UpdateCameraManager(float DeltaSeconds);
 
+	// Console: runs Command as the console would for this player ("show <Flag>" toggles a show flag
+	// of this player's viewport); writes the command to the log when bWriteToLog. Returns what the
+	// command printed.
+	virtual FString ConsoleCommand(const FString& Command, bool bWriteToLog = true);
+
+	// Audio listener: the view point, or the override while one is set (relative to AttachToComponent
+	// when given).
+	void GetAudioListenerPosition(FVector& OutLocation, FVector& OutFrontDir, FVector& OutRightDir) const;
+	void SetAudioListenerOverride(USceneComponent* AttachToComponent, FVector Location, FRotator Rotation);
+	void ClearAudioListenerOverride();
+
 	// HUD.
 	AHUD* GetHUD() const { return MyHUD; }
 	template <class T>
@@ -239,4 +250,10 @@ protected:
 
 	TArray<TWeakObjectPtr<UInputComponent>> CurrentInputStack;
 	FString CurrentInputModeName = TEXT("GameOnly");
+
+private:
+	bool bOverrideAudioListener = false;
+	TWeakObjectPtr<USceneComponent> AudioListenerComponent;
+	FVector AudioListenerLocationOverride = FVector::ZeroVector;
+	FRotator AudioListenerRotationOverride = FRotator::ZeroRotator;
 };

@@ -1,0 +1,232 @@
+// Sound waves from files made by sox, and audio components playing them on the engine clock.
+
+#include "Components/AudioComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "Sound/SoundAttenuation.h"
+#include "Sound/SoundWave.h"
+#include "Sound/SoundWaveProcedural.h"
+#include "Tests/EngineTestFixture.h"
+#include "Tests/ScratchFolder.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	FString ToFString(const std::string& S) { return FString(UTF8_TO_TCHAR(S.c_str())); }
+
+	TArray<uint8> ToBytes(const std::string& S)
+	{
+		TArray<uint8> Bytes;
+		Bytes.Append(reinterpret_cast<const uint8*>(S.data()), static_cast<int32>(S.size()));
+		return Bytes;
+	}
+
+	class AudioFiles : public ::testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			Folder = new VornicTests::FScratchFolder("vornic-audio");
+			ASSERT_TRUE(Folder->IsValid());
+			// 1.5 s stereo at 22050 Hz, 0.25 s mono FLAC at 8000 Hz.
+			ASSERT_TRUE(Folder->Run("sox -n -r 22050 -c 2 -b 16 tone.wav synth 1.5 sine 440 gain -6"));
+			ASSERT_TRUE(Folder->Run("sox -n -r 8000 -c 1 short.flac synth 0.25 sine 1000"));
+		}
+		static void TearDownTestSuite()
+		{
+			delete Folder;
+			Folder = nullptr;
+		}
+		static VornicTests::FScratchFolder* Folder;
+	};
+	VornicTests::FScratchFolder* AudioFiles::Folder = nullptr;
+}
+
+TEST_F(AudioFiles, SoxFilesLoadWithTheirRealDurationAndFormat)
+{
+	USoundWave* Wave = NewObject<USoundWave>(GetTransientPackage());
+	ASSERT_TRUE(Wave->ImportFromFile(ToFString(Folder->Path("tone.wav"))));
+	EXPECT_NEAR(Wave->GetDuration(), 1.5f, 1e-4f);
+	EXPECT_EQ(Wave->NumChannels, 2);
+	EXPECT_EQ(Wave->SampleRate, 22050);
+	EXPECT_EQ(Wave->GetNumFrames(), 33075);
+	// -6 dB of full scale: the peak is about one half.
+	EXPECT_NEAR(Wave->GetAmplitudeAt(0.5f), 0.5f, 0.03f);
+
+	// The bytes of a file read the same way (here FLAC).
+	USoundWave* Flac = NewObject<USoundWave>(GetTransientPackage());
+	ASSERT_TRUE(Flac->ImportFromMemory(ToBytes(Folder->Read("short.flac"))));
+	EXPECT_NEAR(Flac->GetDuration(), 0.25f, 1e-4f);
+	EXPECT_EQ(Flac->NumChannels, 1);
+	EXPECT_EQ(Flac->SampleRate, 8000);
+}
+
+TEST_F(AudioFiles, NonAudioAndDamagedFilesFailAndLeaveTheWave)
+{
+	USoundWave* Wave = NewObject<USoundWave>(GetTransientPackage());
+	ASSERT_TRUE(Wave->ImportFromFile(ToFString(Folder->Path("tone.wav"))));
+	const std::string Wav = Folder->Read("tone.wav");
+	ASSERT_TRUE(Folder->Write("text.wav", "This is not a sound, only text that names itself .wav\n"));
+	ASSERT_TRUE(Folder->Write("header-only.wav", Wav.substr(0, 20)));
+
+	EXPECT_FALSE(Wave->ImportFromFile(ToFString(Folder->Path("text.wav"))));
+	EXPECT_FALSE(Wave->ImportFromFile(ToFString(Folder->Path("header-only.wav"))));
+	EXPECT_FALSE(Wave->ImportFromFile(ToFString(Folder->Path("missing.wav"))));
+	EXPECT_FALSE(Wave->ImportFromMemory(TArray<uint8>()));
+	EXPECT_FALSE(Wave->ImportFromMemory(ToBytes(std::string(Wav.size(), '\x7f'))));
+	EXPECT_NEAR(Wave->GetDuration(), 1.5f, 1e-4f);
+	EXPECT_EQ(Wave->NumChannels, 2);
+}
+
+namespace
+{
+	class AudioPlayback : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = MakeUnique<FTestWorld>();
+			Actor = World->GetWorld()->SpawnActor<AActor>();
+			Wave = NewObject<USoundWave>(GetTransientPackage());
+			TArray<int16> Silence;
+			Silence.SetNumZeroed(1000 * 2);
+			ASSERT_TRUE(Wave->SetPCM(Silence, 1, 1000)); // 2 s
+			Audio = NewObject<UAudioComponent>(Actor);
+			Audio->bAutoActivate = false;
+			Audio->SetSound(Wave);
+			Audio->RegisterComponent();
+			Audio->OnAudioFinishedNative.AddLambda([this](UAudioComponent*) { ++Finished; });
+		}
+		void TearDown() override { World.Reset(); }
+
+		TUniquePtr<FTestWorld> World;
+		AActor* Actor = nullptr;
+		USoundWave* Wave = nullptr;
+		UAudioComponent* Audio = nullptr;
+		int32 Finished = 0;
+	};
+}
+
+TEST_F(AudioPlayback, PlayPauseSeekAndEndFollowTheEngineClock)
+{
+	EXPECT_FALSE(Audio->IsPlaying());
+	Audio->Play();
+	EXPECT_EQ(Wave->GetNumPlayingSources(), 1);
+	World->TickFor(0.5f);
+	EXPECT_NEAR(Audio->GetPlaybackTime(), 0.5f, 1e-3f);
+	EXPECT_FLOAT_EQ(Audio->GetAudibleVolume(), 1.f);
+
+	Audio->SetPaused(true);
+	World->TickFor(1.0f);
+	EXPECT_EQ(Audio->GetPlayState(), EAudioComponentPlayState::Paused);
+	EXPECT_NEAR(Audio->GetPlaybackTime(), 0.5f, 1e-3f);
+	EXPECT_EQ(Audio->GetAudibleVolume(), 0.f);
+	Audio->SetPaused(false);
+
+	// Seeking is playing from a start time; a restart is no end.
+	Audio->Play(1.5f);
+	EXPECT_EQ(Finished, 0);
+	EXPECT_EQ(Wave->GetNumPlayingSources(), 1);
+	World->TickFor(0.25f);
+	EXPECT_NEAR(Audio->GetPlaybackTime(), 1.75f, 1e-3f);
+	World->TickFor(0.5f);
+	EXPECT_FALSE(Audio->IsPlaying());
+	EXPECT_EQ(Finished, 1);
+	EXPECT_EQ(Wave->GetNumPlayingSources(), 0);
+
+	// Starting past the end ends at once; Stop ends a playback too.
+	Audio->Play(5.f);
+	EXPECT_FALSE(Audio->IsPlaying());
+	EXPECT_EQ(Finished, 2);
+	Audio->Play();
+	Audio->Stop();
+	EXPECT_EQ(Finished, 3);
+	Audio->Stop();
+	EXPECT_EQ(Finished, 3);
+}
+
+TEST_F(AudioPlayback, LoopingWrapsAndPitchScalesTime)
+{
+	Wave->bLooping = true;
+	Audio->SetPitchMultiplier(2.f);
+	Audio->Play(1.f);
+	World->TickFor(1.5f); // 3 s of sound from 1 s: at 4 s, wrapped to 0
+	EXPECT_TRUE(Audio->IsPlaying());
+	EXPECT_NEAR(Audio->GetPlaybackTime(), 0.f, 0.05f);
+	EXPECT_EQ(Finished, 0);
+
+	Audio->Play(4.5f); // starts wrapped
+	EXPECT_NEAR(Audio->GetPlaybackTime(), 0.5f, 1e-4f);
+}
+
+TEST_F(AudioPlayback, AttenuationFollowsTheListener)
+{
+	APlayerController* PC = World->GetWorld()->SpawnActor<APlayerController>();
+	ASSERT_NE(PC, nullptr);
+	Actor->SetActorLocation(FVector(0, 0, 0));
+	Audio->bOverrideAttenuation = true;
+	Audio->AttenuationOverrides.AttenuationShapeExtents = FVector(100, 0, 0);
+	Audio->AttenuationOverrides.FalloffDistance = 1000.f;
+	Audio->SetVolumeMultiplier(0.8f);
+	Audio->Play();
+
+	struct FCase
+	{
+		EAttenuationShape::Type Shape;
+		FVector Extents;
+		FVector Listener;
+		float Expected;
+	};
+	const FCase Cases[] = {
+		{EAttenuationShape::Sphere, FVector(100, 0, 0), FVector(50, 0, 0), 0.8f},
+		{EAttenuationShape::Sphere, FVector(100, 0, 0), FVector(0, 600, 0), 0.4f},
+		{EAttenuationShape::Sphere, FVector(100, 0, 0), FVector(0, 0, -2000), 0.f},
+		{EAttenuationShape::Box, FVector(100, 200, 300), FVector(90, 190, 290), 0.8f},
+		{EAttenuationShape::Box, FVector(100, 200, 300), FVector(600, 0, 0), 0.4f},
+		{EAttenuationShape::Capsule, FVector(300, 100, 0), FVector(0, 0, 800), 0.4f},
+		{EAttenuationShape::Capsule, FVector(300, 100, 0), FVector(600, 0, 150), 0.4f},
+	};
+	for (const FCase& C : Cases)
+	{
+		Audio->AttenuationOverrides.AttenuationShape = C.Shape;
+		Audio->AttenuationOverrides.AttenuationShapeExtents = C.Extents;
+		PC->SetAudioListenerOverride(nullptr, C.Listener, FRotator::ZeroRotator);
+		EXPECT_NEAR(Audio->GetAudibleVolume(), C.Expected, 1e-4f) << int(C.Shape) << " " << TCHAR_TO_UTF8(*C.Listener.ToString());
+	}
+
+	// Without attenuation the distance does not matter; an attenuation asset applies when not overridden.
+	Audio->bOverrideAttenuation = false;
+	EXPECT_FLOAT_EQ(Audio->GetAudibleVolume(), 0.8f);
+	USoundAttenuation* Asset = NewObject<USoundAttenuation>(GetTransientPackage());
+	Asset->Attenuation.AttenuationShapeExtents = FVector(0, 0, 0);
+	Asset->Attenuation.FalloffDistance = 1200.f;
+	Asset->Attenuation.DistanceAlgorithm = EAttenuationDistanceModel::NaturalSound;
+	Audio->AttenuationSettings = Asset;
+	PC->SetAudioListenerOverride(nullptr, FVector(0, 0, 600), FRotator::ZeroRotator);
+	EXPECT_NEAR(Audio->GetAudibleVolume(), 0.8f * 0.0316228f, 1e-4f); // -30 dB half way
+}
+
+TEST_F(AudioPlayback, ProceduralWaveIsConsumedAtItsRate)
+{
+	USoundWaveProcedural* Voice = NewObject<USoundWaveProcedural>(GetTransientPackage());
+	Voice->SampleRate = 48000;
+	Voice->NumChannels = 1;
+	TArray<uint8> Second;
+	Second.SetNumZeroed(96000);
+	Voice->QueueAudio(Second.GetData(), Second.Num());
+	Voice->QueueAudio(nullptr, 10);
+	Audio->SetSound(Voice);
+	Audio->Play();
+	World->TickFor(0.25f);
+	EXPECT_NEAR(Voice->GetAvailableAudioByteCount(), 72000, 4);
+	World->TickFor(1.0f);
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 0);
+	EXPECT_TRUE(Audio->IsPlaying()); // a procedural wave plays on in silence
+	Voice->QueueAudio(Second.GetData(), 100);
+	Voice->ResetAudio();
+	EXPECT_EQ(Voice->GetAvailableAudioByteCount(), 0);
+}
