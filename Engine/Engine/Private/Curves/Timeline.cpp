@@ -4,7 +4,29 @@
 #include "Curves/CurveLinearColor.h"
 #include "Curves/CurveVector.h"
 
+#include <type_traits>
+
 FTimeline::FTimeline() = default;
+
+namespace
+{
+	// Adds a track bound to a function by name (dynamic) or to native code (static).
+	template <typename TTrack, typename TCurve, typename TFunc>
+	void AddTrack(TArray<TTrack>& Tracks, TCurve* Curve, const TFunc& Func, FName TrackName)
+	{
+		TTrack& T = Tracks.AddDefaulted_GetRef();
+		T.Curve = Curve;
+		T.TrackName = TrackName;
+		if constexpr (std::is_same_v<TFunc, decltype(T.Func)>)
+		{
+			T.Func = Func;
+		}
+		else
+		{
+			T.FuncStatic = Func;
+		}
+	}
+}
 
 void FTimeline::AddEvent(float Time, FOnTimelineEvent EventFunc)
 {
@@ -20,55 +42,12 @@ void FTimeline::AddEvent(float Time, FOnTimelineEventStatic EventFunc)
 	E.FuncStatic = EventFunc;
 }
 
-void FTimeline::AddInterpFloat(UCurveFloat* FloatCurve, FOnTimelineFloat InterpFunc, FName PropertyName, FName TrackName)
-{
-	(void)PropertyName;
-	FFloatTrack& T = FloatTracks.AddDefaulted_GetRef();
-	T.Curve = FloatCurve;
-	T.Func = InterpFunc;
-	T.TrackName = TrackName;
-}
-
-void FTimeline::AddInterpFloat(UCurveFloat* FloatCurve, FOnTimelineFloatStatic InterpFunc, FName PropertyName, FName TrackName)
-{
-	(void)PropertyName;
-	FFloatTrack& T = FloatTracks.AddDefaulted_GetRef();
-	T.Curve = FloatCurve;
-	T.FuncStatic = InterpFunc;
-	T.TrackName = TrackName;
-}
-
-void FTimeline::AddInterpVector(UCurveVector* VectorCurve, FOnTimelineVector InterpFunc, FName PropertyName, FName TrackName)
-{
-	(void)PropertyName;
-	FVectorTrack& T = VectorTracks.AddDefaulted_GetRef();
-	T.Curve = VectorCurve;
-	T.Func = InterpFunc;
-	T.TrackName = TrackName;
-}
-
-void FTimeline::AddInterpVector(UCurveVector* VectorCurve, FOnTimelineVectorStatic InterpFunc)
-{
-	FVectorTrack& T = VectorTracks.AddDefaulted_GetRef();
-	T.Curve = VectorCurve;
-	T.FuncStatic = InterpFunc;
-}
-
-void FTimeline::AddInterpLinearColor(UCurveLinearColor* LinearColorCurve, FOnTimelineLinearColor InterpFunc, FName PropertyName, FName TrackName)
-{
-	(void)PropertyName;
-	FColorTrack& T = ColorTracks.AddDefaulted_GetRef();
-	T.Curve = LinearColorCurve;
-	T.Func = InterpFunc;
-	T.TrackName = TrackName;
-}
-
-void FTimeline::AddInterpLinearColor(UCurveLinearColor* LinearColorCurve, FOnTimelineLinearColorStatic InterpFunc)
-{
-	FColorTrack& T = ColorTracks.AddDefaulted_GetRef();
-	T.Curve = LinearColorCurve;
-	T.FuncStatic = InterpFunc;
-}
+void FTimeline::AddInterpFloat(UCurveFloat* FloatCurve, FOnTimelineFloat InterpFunc, FName, FName TrackName) { AddTrack(FloatTracks, FloatCurve, InterpFunc, TrackName); }
+void FTimeline::AddInterpFloat(UCurveFloat* FloatCurve, FOnTimelineFloatStatic InterpFunc, FName, FName TrackName) { AddTrack(FloatTracks, FloatCurve, InterpFunc, TrackName); }
+void FTimeline::AddInterpVector(UCurveVector* VectorCurve, FOnTimelineVector InterpFunc, FName, FName TrackName) { AddTrack(VectorTracks, VectorCurve, InterpFunc, TrackName); }
+void FTimeline::AddInterpVector(UCurveVector* VectorCurve, FOnTimelineVectorStatic InterpFunc) { AddTrack(VectorTracks, VectorCurve, InterpFunc, NAME_None); }
+void FTimeline::AddInterpLinearColor(UCurveLinearColor* LinearColorCurve, FOnTimelineLinearColor InterpFunc, FName, FName TrackName) { AddTrack(ColorTracks, LinearColorCurve, InterpFunc, TrackName); }
+void FTimeline::AddInterpLinearColor(UCurveLinearColor* LinearColorCurve, FOnTimelineLinearColorStatic InterpFunc) { AddTrack(ColorTracks, LinearColorCurve, InterpFunc, NAME_None); }
 
 void FTimeline::SetFloatCurve(UCurveFloat* NewFloatCurve, FName FloatTrackName)
 {
