@@ -75,7 +75,7 @@ enum EShowFlagInitMode
 	ESFIM_All0,
 };
 
-class ENGINE_API FEngineShowFlags
+struct ENGINE_API FEngineShowFlags
 {
 public:
 	enum EShowFlag : uint32
