@@ -42,6 +42,16 @@ public:
 	// Sends the current data to the renderer; here it only counts, so that tests can see it happen.
 	virtual void UpdateResource() { ++ResourceUpdateCount; }
 	int32 GetResourceUpdateCount() const { return ResourceUpdateCount; }
+	// Textures whose pixels change while they are shown (media textures): the current picture as
+	// BGRA8 rows, top row first, and a serial that grows with each new picture. False: none (yet).
+	virtual bool GetDynamicPixelsBGRA(int32& OutWidth, int32& OutHeight, const TArray<uint8>*& OutPixels, uint64& OutSerial) const
+	{
+		(void)OutWidth;
+		(void)OutHeight;
+		(void)OutPixels;
+		(void)OutSerial;
+		return false;
+	}
 
 private:
 	int32 ResourceUpdateCount = 0;

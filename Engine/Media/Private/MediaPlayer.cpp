@@ -1,0 +1,313 @@
+#include "MediaPlayer.h"
+
+#include "MediaDecoder.h"
+#include "MediaLog.h"
+#include "MediaSource.h"
+#include "HAL/FileManager.h"
+#include "Misc/Paths.h"
+
+namespace
+{
+	constexpr const TCHAR* FilePrefix = TEXT("file://");
+}
+
+UMediaPlayer::UMediaPlayer() = default;
+UMediaPlayer::~UMediaPlayer() = default;
+
+void UMediaPlayer::BeginDestroy()
+{
+	Decoder.Reset();
+	State = EState::Closed;
+	PendingEvents.Reset();
+	Super::BeginDestroy();
+}
+
+bool UMediaPlayer::OpenFile(const FString& FilePath)
+{
+	if (FilePath.IsEmpty())
+	{
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: no file to open"), *GetName());
+		return false;
+	}
+	return OpenUrl(FString(FilePrefix) + FPaths::ConvertRelativePathToFull(FilePath));
+}
+
+bool UMediaPlayer::OpenUrl(const FString& InUrl)
+{
+	FString FilePath;
+	if (InUrl.StartsWith(FilePrefix, ESearchCase::IgnoreCase))
+	{
+		FilePath = InUrl.RightChop(FCString::Strlen(FilePrefix));
+	}
+	else if (!InUrl.Contains(TEXT("://")))
+	{
+		FilePath = InUrl;
+	}
+	else
+	{
+		// Streams are not read by this player: there is no network reader behind it.
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s is no local file; only files can be played"), *GetName(), *InUrl);
+		return false;
+	}
+	if (FilePath.IsEmpty() || !IFileManager::Get().FileExists(*FilePath))
+	{
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: the media file %s does not exist"), *GetName(), *FilePath);
+		return false;
+	}
+	Close();
+	PendingEvents.Reset();
+	Url = InUrl.StartsWith(FilePrefix, ESearchCase::IgnoreCase) ? InUrl : FString(FilePrefix) + FilePath;
+	Path = FilePath;
+	State = EState::Preparing;
+	return true;
+}
+
+bool UMediaPlayer::OpenSource(UMediaSource* MediaSource)
+{
+	if (MediaSource == nullptr || !MediaSource->Validate())
+	{
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: the media source %s cannot be opened"), *GetName(), MediaSource ? *MediaSource->GetName() : TEXT("(none)"));
+		return false;
+	}
+	return OpenUrl(MediaSource->GetUrl());
+}
+
+bool UMediaPlayer::Reopen()
+{
+	const FString Previous = Url;
+	return !Previous.IsEmpty() && OpenUrl(Previous);
+}
+
+void UMediaPlayer::Close()
+{
+	if (State == EState::Closed)
+	{
+		return;
+	}
+	Decoder.Reset();
+	State = EState::Closed;
+	Position = FTimespan::Zero();
+	Duration = FTimespan::Zero();
+	CurrentFrame = FMediaTextureFrame();
+	Queue(EEvent::Closed);
+}
+
+void UMediaPlayer::FinishOpen()
+{
+	FString Error;
+	Decoder = FMediaDecoder::Open(Path, Error);
+	if (!Decoder)
+	{
+		UE_LOG(LogMediaPlayer, Warning, TEXT("%s: %s cannot be played: %s"), *GetName(), *Path, *Error);
+		State = EState::Error;
+		Queue(EEvent::OpenFailed);
+		return;
+	}
+	Duration = FTimespan::FromSeconds(Decoder->GetDuration());
+	Position = FTimespan::Zero();
+	State = EState::Stopped;
+	ShowPictureAtPosition(false);
+	Queue(EEvent::Opened);
+	if (PlayOnOpen)
+	{
+		Play();
+	}
+}
+
+void UMediaPlayer::ShowPictureAtPosition(bool bAfterSeek)
+{
+	if (!Decoder || !Decoder->HasVideo())
+	{
+		return;
+	}
+	const double Seconds = Position.GetTotalSeconds();
+	const bool bNew = bAfterSeek ? Decoder->Seek(Seconds) : Decoder->DecodeTo(Seconds);
+	if ((bNew || CurrentFrame.Serial == 0) && Decoder->HasPicture())
+	{
+		CurrentFrame.Width = Decoder->GetWidth();
+		CurrentFrame.Height = Decoder->GetHeight();
+		CurrentFrame.Pixels = Decoder->GetPixels();
+		CurrentFrame.Time = FTimespan::FromSeconds(Decoder->GetPictureTime());
+		CurrentFrame.Serial = NextSerial++;
+	}
+}
+
+bool UMediaPlayer::Play()
+{
+	if (!IsReady())
+	{
+		return false;
+	}
+	if (State != EState::Playing)
+	{
+		State = EState::Playing;
+		Queue(EEvent::Resumed);
+	}
+	if (PlayRate <= 0.f)
+	{
+		PlayRate = 1.f;
+	}
+	return true;
+}
+
+bool UMediaPlayer::Pause()
+{
+	if (!IsReady())
+	{
+		return false;
+	}
+	if (State == EState::Playing)
+	{
+		State = EState::Paused;
+		Queue(EEvent::Suspended);
+	}
+	return true;
+}
+
+bool UMediaPlayer::Rewind()
+{
+	return Seek(FTimespan::Zero());
+}
+
+bool UMediaPlayer::Seek(const FTimespan& Time)
+{
+	if (!SupportsSeeking())
+	{
+		return false;
+	}
+	Position = FTimespan(FMath::Clamp(Time.GetTicks(), int64(0), Duration.GetTicks()));
+	ShowPictureAtPosition(true);
+	Queue(EEvent::SeekCompleted);
+	return true;
+}
+
+bool UMediaPlayer::SupportsRate(float Rate, bool Unthinned) const
+{
+	(void)Unthinned;
+	return Rate >= 0.f && Rate <= 16.f;
+}
+
+bool UMediaPlayer::SetRate(float Rate)
+{
+	if (!IsReady() || !SupportsRate(Rate, true))
+	{
+		return false;
+	}
+	if (Rate == 0.f)
+	{
+		return Pause();
+	}
+	PlayRate = Rate;
+	return Play();
+}
+
+float UMediaPlayer::GetRate() const
+{
+	return IsPlaying() ? PlayRate : 0.f;
+}
+
+bool UMediaPlayer::SetLooping(bool Looping)
+{
+	bLooping = Looping;
+	return true;
+}
+
+FTimespan UMediaPlayer::GetDisplayTime() const
+{
+	return CurrentFrame.Serial != 0 ? CurrentFrame.Time : Position;
+}
+
+int32 UMediaPlayer::GetNumTracks(int32 TrackType) const
+{
+	// Track types: 0 audio, 1 caption, 2 metadata, 3 script, 4 subtitle, 5 text, 6 video.
+	if (!Decoder)
+	{
+		return 0;
+	}
+	if (TrackType == 0)
+	{
+		return Decoder->HasAudio() ? 1 : 0;
+	}
+	return TrackType == 6 && Decoder->HasVideo() ? 1 : 0;
+}
+
+FIntPoint UMediaPlayer::GetVideoTrackDimensions(int32 TrackIndex, int32 FormatIndex) const
+{
+	(void)FormatIndex;
+	if (!Decoder || !Decoder->HasVideo() || TrackIndex > 0)
+	{
+		return FIntPoint(0, 0);
+	}
+	return FIntPoint(Decoder->GetWidth(), Decoder->GetHeight());
+}
+
+float UMediaPlayer::GetVideoTrackFrameRate(int32 TrackIndex, int32 FormatIndex) const
+{
+	(void)FormatIndex;
+	return Decoder && Decoder->HasVideo() && TrackIndex <= 0 ? static_cast<float>(Decoder->GetFrameRate()) : 0.f;
+}
+
+bool UMediaPlayer::HasAudio() const
+{
+	return Decoder && Decoder->HasAudio();
+}
+
+void UMediaPlayer::Advance(float DeltaTime)
+{
+	if (State != EState::Playing || !FMath::IsFinite(DeltaTime) || DeltaTime <= 0.f)
+	{
+		return;
+	}
+	int64 Next = Position.GetTicks() + static_cast<int64>(FMath::RoundToDouble(double(DeltaTime) * PlayRate * ETimespan::TicksPerSecond));
+	const int64 End = Duration.GetTicks();
+	bool bSeekBack = false;
+	if (End > 0 && Next >= End)
+	{
+		if (bLooping)
+		{
+			Next %= End;
+			bSeekBack = true;
+		}
+		else
+		{
+			Next = End;
+			State = EState::Paused;
+			Queue(EEvent::EndReached);
+			Queue(EEvent::Suspended);
+		}
+	}
+	Position = FTimespan(Next);
+	ShowPictureAtPosition(bSeekBack);
+}
+
+void UMediaPlayer::FireEvents()
+{
+	const TArray<EEvent> Events = MoveTemp(PendingEvents);
+	PendingEvents.Reset();
+	for (EEvent Event : Events)
+	{
+		switch (Event)
+		{
+		case EEvent::Opened: OnMediaOpened.Broadcast(Url); break;
+		case EEvent::OpenFailed: OnMediaOpenFailed.Broadcast(Url); break;
+		case EEvent::Closed: OnMediaClosed.Broadcast(); break;
+		case EEvent::Resumed: OnPlaybackResumed.Broadcast(); break;
+		case EEvent::Suspended: OnPlaybackSuspended.Broadcast(); break;
+		case EEvent::EndReached: OnEndReached.Broadcast(); break;
+		case EEvent::SeekCompleted: OnSeekCompleted.Broadcast(); break;
+		}
+	}
+}
+
+void UMediaPlayer::Tick(float DeltaTime)
+{
+	// Events of the last frame's calls first, then this frame's time.
+	FireEvents();
+	if (State == EState::Preparing)
+	{
+		FinishOpen();
+		FireEvents();
+		return;
+	}
+	Advance(DeltaTime);
+}

@@ -1,0 +1,235 @@
+// A video made by ffmpeg plays on a media texture on the engine clock; its pictures are ffmpeg's own.
+
+#include "MediaTestTypes.h"
+
+#include "Components/AudioComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "MediaPlayer.h"
+#include "MediaSoundComponent.h"
+#include "MediaSource.h"
+#include "MediaTexture.h"
+#include "Tests/EngineTestFixture.h"
+#include "Tests/ScratchFolder.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+	constexpr int32 W = 160;
+	constexpr int32 H = 120;
+
+	FString ToFString(const std::string& S) { return FString(UTF8_TO_TCHAR(S.c_str())); }
+
+	// Mean and largest difference of two BGRA pictures of the same size.
+	void Compare(const TArray<uint8>& A, const std::string& B, double& OutMean, int32& OutMax)
+	{
+		OutMean = 1e9;
+		OutMax = 256;
+		if (A.Num() != static_cast<int32>(B.size()) || A.Num() == 0)
+		{
+			return;
+		}
+		int64 Sum = 0;
+		OutMax = 0;
+		for (int32 I = 0; I < A.Num(); ++I)
+		{
+			const int32 D = std::abs(int32(A[I]) - int32(static_cast<uint8>(B[I])));
+			Sum += D;
+			OutMax = FMath::Max(OutMax, D);
+		}
+		OutMean = double(Sum) / A.Num();
+	}
+
+	class MediaPlayback : public ::testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			Folder = new VornicTests::FScratchFolder("vornic-media");
+			ASSERT_TRUE(Folder->IsValid());
+			// 4 s of a moving test pattern with a frame counter at 25 pictures a second, a key frame
+			// every 12 pictures, and a tone.
+			ASSERT_TRUE(Folder->Run("ffmpeg -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=22050 -t 4 "
+									"-c:v mpeg4 -q:v 2 -g 12 -pix_fmt yuv420p -c:a aac -shortest clip.mp4"));
+			ASSERT_TRUE(Folder->Run("ffmpeg -nostdin -y -ss 2 -i clip.mp4 -frames:v 1 -f rawvideo -pix_fmt bgra at2.bgra"));
+			ASSERT_TRUE(Folder->Run("ffmpeg -nostdin -y -ss 1.96 -i clip.mp4 -frames:v 1 -f rawvideo -pix_fmt bgra at196.bgra"));
+		}
+		static void TearDownTestSuite()
+		{
+			delete Folder;
+			Folder = nullptr;
+		}
+
+		void SetUp() override
+		{
+			World = MakeUnique<FTestWorld>();
+			Player = NewObject<UMediaPlayer>(GetTransientPackage());
+			Player->AddToRoot();
+			Recorder = NewObject<UMediaEventRecorder>(GetTransientPackage());
+			Recorder->AddToRoot();
+			FScriptDelegate D;
+			D.BindUFunction(Recorder, FName(TEXT("HandleOpened")));
+			Player->OnMediaOpened.Add(D);
+			D.BindUFunction(Recorder, FName(TEXT("HandleOpenFailed")));
+			Player->OnMediaOpenFailed.Add(D);
+			D.BindUFunction(Recorder, FName(TEXT("HandleEndReached")));
+			Player->OnEndReached.Add(D);
+			D.BindUFunction(Recorder, FName(TEXT("HandleResumed")));
+			Player->OnPlaybackResumed.Add(D);
+			D.BindUFunction(Recorder, FName(TEXT("HandleSeekCompleted")));
+			Player->OnSeekCompleted.Add(D);
+			Texture = NewObject<UMediaTexture>(GetTransientPackage());
+			Texture->AddToRoot();
+			Texture->SetMediaPlayer(Player);
+		}
+		void TearDown() override
+		{
+			Player->Close();
+			Player->RemoveFromRoot();
+			Recorder->RemoveFromRoot();
+			Texture->RemoveFromRoot();
+			World.Reset();
+		}
+
+		bool OpenClip()
+		{
+			Player->PlayOnOpen = false;
+			if (!Player->OpenFile(ToFString(Folder->Path("clip.mp4"))))
+			{
+				return false;
+			}
+			World->Tick(0.f);
+			return Player->IsReady();
+		}
+
+		static VornicTests::FScratchFolder* Folder;
+		TUniquePtr<FTestWorld> World;
+		UMediaPlayer* Player = nullptr;
+		UMediaEventRecorder* Recorder = nullptr;
+		UMediaTexture* Texture = nullptr;
+	};
+	VornicTests::FScratchFolder* MediaPlayback::Folder = nullptr;
+}
+
+TEST_F(MediaPlayback, TheFrameAtTwoSecondsIsFfmpegsOwn)
+{
+	ASSERT_TRUE(OpenClip());
+	EXPECT_EQ(Recorder->Opened.Num(), 1);
+	EXPECT_EQ(Player->GetVideoTrackDimensions(), FIntPoint(W, H));
+	EXPECT_NEAR(Player->GetDuration().GetTotalSeconds(), 4.0, 0.1);
+	EXPECT_NEAR(Player->GetVideoTrackFrameRate(), 25.f, 1e-3f);
+	EXPECT_EQ(Texture->GetWidth(), W);
+	EXPECT_EQ(Texture->GetFormat(), PF_B8G8R8A8);
+
+	// Played on the engine clock from the start to 2.0 s.
+	ASSERT_TRUE(Player->Play());
+	World->TickFrames(4, 0.5f);
+	EXPECT_DOUBLE_EQ(Player->GetTime().GetTotalSeconds(), 2.0);
+	EXPECT_NEAR(Player->GetDisplayTime().GetTotalSeconds(), 2.0, 1e-4);
+	int32 Width = 0, Height = 0;
+	const TArray<uint8>* Pixels = nullptr;
+	uint64 Serial = 0;
+	ASSERT_TRUE(Texture->GetDynamicPixelsBGRA(Width, Height, Pixels, Serial));
+	ASSERT_EQ(Width, W);
+	ASSERT_EQ(Height, H);
+	double Mean = 0;
+	int32 Max = 0;
+	Compare(*Pixels, Folder->Read("at2.bgra"), Mean, Max);
+	EXPECT_LT(Mean, 1.0);
+	EXPECT_LE(Max, 16);
+	// The picture before it is visibly another one (the frame counter and the moving pattern).
+	double MeanBefore = 0;
+	Compare(*Pixels, Folder->Read("at196.bgra"), MeanBefore, Max);
+	EXPECT_GT(MeanBefore, 4.0 * FMath::Max(Mean, 0.25));
+
+	// Seeking back (from a key frame before the target) shows the same picture again.
+	Player->Pause();
+	ASSERT_TRUE(Player->Seek(FTimespan::FromSeconds(0.5)));
+	ASSERT_TRUE(Player->Seek(FTimespan::FromSeconds(2.0)));
+	FMediaTextureFrame Frame;
+	ASSERT_TRUE(Texture->GetCurrentFrame(Frame));
+	EXPECT_GT(Frame.Serial, Serial);
+	Compare(Frame.Pixels, Folder->Read("at2.bgra"), Mean, Max);
+	EXPECT_LT(Mean, 1.0);
+	World->Tick(0.1f); // paused: the picture stays
+	EXPECT_EQ(Texture->GetCurrentFrame(Frame) ? Frame.Serial : 0, Serial + 2);
+	EXPECT_EQ(Recorder->Seeks, 2);
+}
+
+TEST_F(MediaPlayback, EndLoopAndRate)
+{
+	ASSERT_TRUE(OpenClip());
+	ASSERT_TRUE(Player->Play());
+	World->TickFrames(10, 0.5f);
+	EXPECT_FALSE(Player->IsPlaying());
+	EXPECT_TRUE(Player->IsReady());
+	EXPECT_EQ(Player->GetTime(), Player->GetDuration());
+	World->Tick(0.f);
+	EXPECT_EQ(Recorder->Ended, 1);
+	EXPECT_EQ(Recorder->Resumed, 1);
+
+	// Looping at twice the rate wraps without ending.
+	Player->SetLooping(true);
+	ASSERT_TRUE(Player->Rewind());
+	ASSERT_TRUE(Player->SetRate(2.f));
+	World->TickFrames(5, 0.5f);
+	EXPECT_TRUE(Player->IsPlaying());
+	EXPECT_NEAR(Player->GetTime().GetTotalSeconds(), 5.0 - Player->GetDuration().GetTotalSeconds(), 1e-6);
+	EXPECT_EQ(Recorder->Ended, 1);
+	EXPECT_FALSE(Player->SetRate(-1.f));
+}
+
+TEST_F(MediaPlayback, BadMediaFailsCleanly)
+{
+	const std::string Clip = Folder->Read("clip.mp4");
+	ASSERT_TRUE(Folder->Write("noise.mp4", std::string(4096, '\x5a')));
+	ASSERT_TRUE(Folder->Write("truncated.mp4", Clip.substr(0, Clip.size() / 3)));
+	ASSERT_TRUE(Folder->Write("text.mp4", "not a video\n"));
+	for (const char* Name : {"noise.mp4", "truncated.mp4", "text.mp4"})
+	{
+		Recorder->Failed.Reset();
+		ASSERT_TRUE(Player->OpenFile(ToFString(Folder->Path(Name)))) << Name;
+		World->Tick(0.f);
+		EXPECT_EQ(Recorder->Failed.Num(), 1) << Name;
+		EXPECT_TRUE(Player->HasError()) << Name;
+		EXPECT_FALSE(Player->Play()) << Name;
+		FMediaTextureFrame Frame;
+		EXPECT_FALSE(Texture->GetCurrentFrame(Frame)) << Name;
+	}
+	// Refused at once: a missing file, an address that is no file.
+	EXPECT_FALSE(Player->OpenFile(ToFString(Folder->Path("missing.mp4"))));
+	EXPECT_FALSE(Player->OpenUrl(TEXT("rtsp://127.0.0.1/clip")));
+	EXPECT_FALSE(Player->OpenSource(nullptr));
+	UFileMediaSource* Source = NewObject<UFileMediaSource>(GetTransientPackage());
+	Source->SetFilePath(ToFString(Folder->Path("clip.mp4")));
+	EXPECT_TRUE(Player->OpenSource(Source));
+	World->Tick(0.f);
+	EXPECT_TRUE(Player->IsReady());
+	EXPECT_TRUE(Player->IsPlaying()); // play on open
+}
+
+TEST_F(MediaPlayback, SoundComponentFollowsThePlayer)
+{
+	ASSERT_TRUE(OpenClip());
+	AActor* Actor = World->GetWorld()->SpawnActor<AActor>();
+	UMediaSoundComponent* Sound = NewObject<UMediaSoundComponent>(Actor);
+	Sound->SetMediaPlayer(Player);
+	Sound->RegisterComponent();
+	Sound->bOverrideAttenuation = true;
+	Sound->AttenuationOverrides.AttenuationShapeExtents = FVector(0, 0, 0);
+	Sound->AttenuationOverrides.FalloffDistance = 1000.f;
+	APlayerController* PC = World->GetWorld()->SpawnActor<APlayerController>();
+	PC->SetAudioListenerOverride(nullptr, FVector(250, 0, 0), FRotator::ZeroRotator);
+	EXPECT_FALSE(Sound->IsSounding());
+	Player->Play();
+	EXPECT_TRUE(Sound->IsSounding());
+	EXPECT_NEAR(Sound->GetAudibleVolume(), 0.75f, 1e-4f);
+	Sound->SetVolumeMultiplier(0.f);
+	EXPECT_EQ(Sound->GetAudibleVolume(), 0.f);
+}
