@@ -228,17 +228,18 @@ void FCSPose<FCompactPose>::SetComponentSpaceTransform(FCompactPoseBoneIndex Bon
 	Pose[BoneIndex] = Parent.IsValid() ? NewTransform.GetRelativeTransform(GetComponentSpaceTransform(Parent)) : NewTransform;
 	ComponentSpace[Index] = NewTransform;
 	ComponentSpaceFlags[Index] = 1;
-	// Descendants (later indices) follow their parent: their component space is recomputed on demand.
-	TArray<uint8> Below;
-	Below.SetNumZeroed(ComponentSpaceFlags.Num());
-	Below[Index] = 1;
+	// Descendants (later indices) follow their parent: their component space is recomputed on
+	// demand. A bone whose parent is not current is dropped too (parents precede children, so every
+	// descendant is reached; others only recompute).
 	for (int32 i = Index + 1; i < ComponentSpaceFlags.Num(); ++i)
 	{
-		const int32 P = Pose.GetParentBoneIndex(FCompactPoseBoneIndex(i)).GetInt();
-		if (P != INDEX_NONE && Below[P])
+		if (ComponentSpaceFlags[i])
 		{
-			Below[i] = 1;
-			ComponentSpaceFlags[i] = 0;
+			const int32 P = Pose.GetParentBoneIndex(FCompactPoseBoneIndex(i)).GetInt();
+			if (P == Index || (P != INDEX_NONE && !ComponentSpaceFlags[P]))
+			{
+				ComponentSpaceFlags[i] = 0;
+			}
 		}
 	}
 }

@@ -304,7 +304,7 @@ void USkinnedMeshComponent::ComputeSkinnedPositions(USkinnedMeshComponent* Compo
 	CPUSkinning::SkinLOD(LODData, SkinWeightBuffer, CachedRefToLocals, Component->SkeletalMesh, LODIndex, &Component->MorphTargetWeights, &OutPositions, nullptr, nullptr);
 }
 
-void USkinnedMeshComponent::EnsureSkinned() const
+void USkinnedMeshComponent::EnsureSkinned(bool bWithFrames) const
 {
 	const FSkeletalMeshRenderData* RenderData = GetSkeletalMeshRenderData();
 	if (SkeletalMesh == nullptr || RenderData == nullptr || RenderData->LODRenderData.Num() == 0)
@@ -312,14 +312,24 @@ void USkinnedMeshComponent::EnsureSkinned() const
 		bSkinnedCacheValid = false;
 		return;
 	}
-	if (bSkinnedCacheValid && SkinnedCache.PoseRevision == PoseRevision && SkinnedCache.MeshRevision == SkeletalMesh->GetRenderDataRevision())
+	if (bSkinnedCacheValid && SkinnedCache.PoseRevision == PoseRevision && SkinnedCache.MeshRevision == SkeletalMesh->GetRenderDataRevision() && (SkinnedCache.bHasFrames || !bWithFrames))
 	{
 		return;
 	}
 	const FSkeletalMeshLODRenderData& LOD = RenderData->LODRenderData[0];
 	TArray<FMatrix44f> RefToLocals;
 	GetCurrentRefToLocalMatrices(RefToLocals, 0);
-	CPUSkinning::SkinLOD(LOD, LOD.SkinWeightVertexBuffer, RefToLocals, SkeletalMesh, 0, &MorphTargetWeights, &SkinnedCache.Positions, &SkinnedCache.Normals, &SkinnedCache.Tangents);
+	if (bWithFrames)
+	{
+		CPUSkinning::SkinLOD(LOD, LOD.SkinWeightVertexBuffer, RefToLocals, SkeletalMesh, 0, &MorphTargetWeights, &SkinnedCache.Positions, &SkinnedCache.Normals, &SkinnedCache.Tangents);
+	}
+	else
+	{
+		SkinnedCache.Normals.Reset();
+		SkinnedCache.Tangents.Reset();
+		CPUSkinning::SkinLOD(LOD, LOD.SkinWeightVertexBuffer, RefToLocals, SkeletalMesh, 0, &MorphTargetWeights, &SkinnedCache.Positions, nullptr, nullptr);
+	}
+	SkinnedCache.bHasFrames = bWithFrames;
 	SkinnedCache.LocalBox = FBox3f(ForceInit);
 	for (const FVector3f& P : SkinnedCache.Positions)
 	{
@@ -330,15 +340,15 @@ void USkinnedMeshComponent::EnsureSkinned() const
 	bSkinnedCacheValid = true;
 }
 
-const FSkinnedVertexData* USkinnedMeshComponent::GetSkinnedVertexData() const
+const FSkinnedVertexData* USkinnedMeshComponent::GetSkinnedVertexData(bool bWithFrames) const
 {
-	EnsureSkinned();
+	EnsureSkinned(bWithFrames);
 	return bSkinnedCacheValid ? &SkinnedCache : nullptr;
 }
 
 FVector3f USkinnedMeshComponent::GetSkinnedVertexPosition(int32 VertexIndex) const
 {
-	const FSkinnedVertexData* Data = GetSkinnedVertexData();
+	const FSkinnedVertexData* Data = GetSkinnedVertexData(false);
 	return Data && Data->Positions.IsValidIndex(VertexIndex) ? Data->Positions[VertexIndex] : FVector3f::ZeroVector;
 }
 
@@ -504,7 +514,7 @@ FBoxSphereBounds USkinnedMeshComponent::CalcBounds(const FTransform& LocalToWorl
 	FBox Local(ForceInit);
 	if (!bComponentUseFixedSkelBounds && HasValidPose())
 	{
-		if (const FSkinnedVertexData* Skinned = GetSkinnedVertexData())
+		if (const FSkinnedVertexData* Skinned = GetSkinnedVertexData(false))
 		{
 			if (Skinned->LocalBox.IsValid)
 			{
@@ -536,7 +546,7 @@ bool USkinnedMeshComponent::UsesPerPolyCollision() const
 const FTriangleMeshBVH* USkinnedMeshComponent::GetPosedCollisionMesh() const
 {
 	const FSkeletalMeshRenderData* RenderData = GetSkeletalMeshRenderData();
-	const FSkinnedVertexData* Skinned = GetSkinnedVertexData();
+	const FSkinnedVertexData* Skinned = GetSkinnedVertexData(false);
 	if (RenderData == nullptr || Skinned == nullptr)
 	{
 		return nullptr;

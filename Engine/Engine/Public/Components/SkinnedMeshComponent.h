@@ -20,7 +20,8 @@ class USkeletalMesh;
 class USkeletalMeshSocket;
 struct FActorComponentTickFunction;
 
-// The skinned vertices of level 0 in component space for one pose (positions, normals, tangents).
+// The skinned vertices of level 0 in component space for one pose (positions, and normals and
+// tangents when they were asked for).
 struct FSkinnedVertexData
 {
 	TArray<FVector3f> Positions;
@@ -30,6 +31,7 @@ struct FSkinnedVertexData
 	// The pose revision and mesh render-data revision they were made for.
 	uint32 PoseRevision = 0;
 	uint32 MeshRevision = 0;
+	bool bHasFrames = false;
 };
 
 UCLASS(Abstract)
@@ -94,8 +96,9 @@ public:
 	// One vertex of level 0 skinned in the current pose, in component space.
 	FVector3f GetSkinnedVertexPosition(int32 VertexIndex) const;
 	// Level 0 skinned in the current pose (recomputed when the pose or the mesh changed since the
-	// last call); null without a mesh.
-	const FSkinnedVertexData* GetSkinnedVertexData() const;
+	// last call); null without a mesh. Normals and tangents are skinned too when bWithFrames (for
+	// drawing); bounds and collision need only the positions.
+	const FSkinnedVertexData* GetSkinnedVertexData(bool bWithFrames = true) const;
 
 	// Morph targets: weight per morph target of the mesh (by its index in the mesh's list).
 	const TArray<float>& GetMorphTargetWeights() const { return MorphTargetWeights; }
@@ -167,7 +170,7 @@ protected:
 	TArray<int32> LeaderBoneMap;
 
 private:
-	void EnsureSkinned() const;
+	void EnsureSkinned(bool bWithFrames) const;
 	const FTriangleMeshBVH* GetPosedCollisionMesh() const;
 
 	mutable FSkinnedVertexData SkinnedCache;
