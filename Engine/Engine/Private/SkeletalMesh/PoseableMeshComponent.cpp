@@ -61,11 +61,7 @@ void UPoseableMeshComponent::RefreshBoneTransforms(FActorComponentTickFunction* 
 	}
 	FillComponentSpaceFromLocal(BoneSpaceTransforms);
 	bRequiredBonesUpToDate = true;
-	FinalizeBoneTransform();
-	UpdateChildTransforms();
-	UpdateBounds();
-	MarkRenderTransformDirty();
-	MarkRenderDynamicDataDirty();
+	OnPoseChanged();
 	bPoseDirty = false;
 }
 

@@ -173,11 +173,7 @@ void USkeletalMeshComponent::RefreshBoneTransforms(FActorComponentTickFunction* 
 	bNeedsEvaluation = false;
 	bRequiredBonesUpToDate = true;
 	FillComponentSpaceFromLocal(BoneSpaceTransforms);
-	FinalizeBoneTransform();
-	UpdateChildTransforms();
-	UpdateBounds();
-	MarkRenderTransformDirty();
-	MarkRenderDynamicDataDirty();
+	OnPoseChanged();
 }
 
 void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)

@@ -205,11 +205,7 @@ void USkinnedMeshComponent::RefreshBoneTransforms(FActorComponentTickFunction* T
 		AllocateTransformData();
 	}
 	bRequiredBonesUpToDate = true;
-	FinalizeBoneTransform();
-	UpdateChildTransforms();
-	UpdateBounds();
-	MarkRenderTransformDirty();
-	MarkRenderDynamicDataDirty();
+	OnPoseChanged();
 }
 
 void USkinnedMeshComponent::FinalizeBoneTransform()
@@ -226,6 +222,15 @@ void USkinnedMeshComponent::FinalizeBoneTransform()
 		}
 		Follower->UpdateFollowerComponent();
 	}
+}
+
+void USkinnedMeshComponent::OnPoseChanged()
+{
+	FinalizeBoneTransform();
+	UpdateChildTransforms();
+	UpdateBounds();
+	MarkRenderTransformDirty();
+	MarkRenderDynamicDataDirty();
 }
 
 void USkinnedMeshComponent::MarkRenderDynamicDataDirty()
@@ -470,9 +475,7 @@ void USkinnedMeshComponent::UpdateFollowerComponent()
 	// Followers take the leader's morph weights by name.
 	MorphTargetCurves = Leader->MorphTargetCurves;
 	RecomputeMorphWeights();
-	FinalizeBoneTransform();
-	UpdateChildTransforms();
-	UpdateBounds();
+	OnPoseChanged();
 }
 
 // ---- Engine

@@ -144,6 +144,8 @@ public:
 
 protected:
 	UMaterialInterface* GetMeshMaterial(int32 ElementIndex) const override;
+	// After a new component-space pose: revision, followers, attached children, bounds, drawing.
+	void OnPoseChanged();
 	// Component space of every bone from local (parent-relative) transforms.
 	void FillComponentSpaceFromLocal(const TArray<FTransform>& LocalTransforms);
 	// Whether the component space buffer matches the mesh.

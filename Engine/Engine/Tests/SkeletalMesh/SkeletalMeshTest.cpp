@@ -10,6 +10,7 @@
 #include "Engine/SkeletalMeshSocket.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "Tests/EngineTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,20 @@ namespace
 {
 	constexpr double Tol = 1e-3;
 
+	FTestWorld::FOptions BlankWorld()
+	{
+		FTestWorld::FOptions Options;
+		Options.bScanContent = false;
+		return Options;
+	}
+
 	class FSkeletalMeshTest : public ::testing::Test
 	{
 	protected:
 		void SetUp() override
 		{
-			World = UWorld::CreateWorld(EWorldType::Game, false);
+			World = Test.GetWorld();
 			ASSERT_NE(World, nullptr);
-		}
-		void TearDown() override
-		{
-			World->DestroyWorld(false);
-			CollectGarbage();
 		}
 
 		template <typename ComponentType>
@@ -44,6 +47,7 @@ namespace
 			return C;
 		}
 
+		FTestWorld Test{BlankWorld()};
 		UWorld* World = nullptr;
 	};
 }
@@ -137,7 +141,7 @@ TEST_F(FSkeletalMeshTest, MovingABoneMovesItsVerticesTheChildrenAndTheBounds)
 	// Bone1 turns -90 degrees about X at its joint (z = 100): everything above it tips over to -Y.
 	Pose->SetBoneRotationByName(FName(TEXT("Bone1")), FRotator(0, 0, -90), EBoneSpaces::ComponentSpace);
 	EXPECT_TRUE(Pose->IsPoseDirty());
-	Pose->TickComponent(1.f / 60.f, LEVELTICK_All, nullptr);
+	Test.Tick(); // the world ticks the component, which refreshes its pose
 	ASSERT_FALSE(Pose->IsPoseDirty());
 
 	const TArray<FVector3f>& After = Pose->GetSkinnedVertexData()->Positions;
