@@ -1,5 +1,12 @@
 # Shared build rules for every target of the project.
 
+# GCC 12 miscompiles calls through pointers to member functions under its vptr check (part of
+# -fsanitize=undefined): the object expression is computed on the virtual-function branch only, so a
+# call to a non-virtual member runs on a stale register. That check is left out; the others stay.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-sanitize=vptr>)
+endif()
+
 # Flags for our own code: warnings on, exact IEEE floating point, no host tuning.
 function(vornic_target_defaults target)
   target_compile_options(${target} PRIVATE

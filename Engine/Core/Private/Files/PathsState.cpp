@@ -29,6 +29,34 @@ namespace UE::Files::Private
 		// Captured while the library loads, before anything can change the current directory.
 		const std::string GLaunchDirAtLoad = GetCurrentDirectory();
 
+		bool IsProjectDir(const std::string& Dir)
+		{
+			return FileExists(Dir + "Config/DefaultEngine.ini");
+		}
+
+		// The project folder a build tree names in its ProjectDir.txt (one absolute path), when that
+		// folder is a project; lets executables of a build tree outside the checkout find it.
+		std::string ProjectNamedByBuildTree(const std::string& Dir)
+		{
+			std::string Text;
+			if (!ReadWholeFile(Dir + "ProjectDir.txt", Text, 4096))
+			{
+				return std::string();
+			}
+			while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r' || Text.back() == ' '))
+			{
+				Text.pop_back();
+			}
+			if (Text.empty() || Text.front() != '/')
+			{
+				return std::string();
+			}
+			const std::string Named = MakeDirectoryPath(Text);
+			return IsProjectDir(Named) ? Named : std::string();
+		}
+
+		// The nearest folder above the executable that is a project or the root of a build tree
+		// that names one.
 		std::string FindProjectAboveExecutable()
 		{
 			std::string Dir = GetExecutablePath();
@@ -41,9 +69,13 @@ namespace UE::Files::Private
 				}
 				Dir.resize(Slash);
 				const std::string Candidate = (Dir.empty() ? std::string("/") : Dir + "/");
-				if (FileExists(Candidate + "Config/DefaultEngine.ini"))
+				if (IsProjectDir(Candidate))
 				{
 					return Candidate;
+				}
+				if (std::string Named = ProjectNamedByBuildTree(Candidate); !Named.empty())
+				{
+					return Named;
 				}
 				if (Dir.empty())
 				{

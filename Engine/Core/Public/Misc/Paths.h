@@ -12,7 +12,8 @@ class CORE_API FPaths
 public:
 	// The project folder. Chosen, in this order, by SetProjectDir, the environment variable
 	// VORNIC_PROJECT_DIR, the first folder above the executable that holds
-	// Config/DefaultEngine.ini, and the current directory.
+	// Config/DefaultEngine.ini or a ProjectDir.txt naming such a folder (the build writes one at
+	// the root of its tree), and the current directory.
 	static FString ProjectDir();
 	static void SetProjectDir(const FString& Dir);
 	static FString ProjectConfigDir();

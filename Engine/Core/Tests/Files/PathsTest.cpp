@@ -1,6 +1,13 @@
+#include "Containers/StringConv.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace
 {
@@ -154,4 +161,63 @@ TEST(Paths, ProjectFoldersFollowOverrides)
 	EXPECT_EQ(Utf8(FPaths::ProjectSavedDir()), "/tmp/vornic-project/Saved/");
 	FPaths::SetProjectDir(FString());
 	EXPECT_EQ(FPaths::ProjectDir()[FPaths::ProjectDir().Len() - 1], TEXT('/'));
+}
+
+// Run by the test below in a copy of this program: prints the project folder it finds.
+TEST(Paths, PrintsTheProjectFolderForTheParent)
+{
+	if (std::getenv("VORNIC_PATHS_CHILD") == nullptr)
+	{
+		GTEST_SKIP() << "serves only as the child of ExecutablesFindTheProjectAboveThemOrNamedByTheirBuildTree";
+	}
+	printf("project=%s\n", Utf8(FPaths::ProjectDir()).c_str());
+}
+
+TEST(Paths, ExecutablesFindTheProjectAboveThemOrNamedByTheirBuildTree)
+{
+	namespace fs = std::filesystem;
+	ASSERT_EQ(std::getenv("VORNIC_PROJECT_DIR"), nullptr);
+	std::string Base = (fs::temp_directory_path() / "vornic-paths-XXXXXX").string();
+	ASSERT_NE(mkdtemp(Base.data()), nullptr);
+	const fs::path Root = Base;
+	// A build tree outside its checkout: <root>/tree/bin/<program>, the checkout at <root>/project.
+	fs::create_directories(Root / "tree" / "bin");
+	fs::create_directories(Root / "project" / "Config");
+	fs::create_directories(Root / "other");
+	std::ofstream(Root / "project" / "Config" / "DefaultEngine.ini") << "[Core.Log]\n";
+	const fs::path Program = Root / "tree" / "bin" / "paths-child";
+	fs::copy_file(fs::read_symlink("/proc/self/exe"), Program);
+	const auto WriteMarker = [&](const std::string& Text) { std::ofstream(Root / "tree" / "ProjectDir.txt") << Text; };
+
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Arrange;
+		fs::path Expected;
+	};
+	const FCase Cases[] = {
+		{"the tree names the checkout", [&] { WriteMarker((Root / "project").string() + "\n"); }, Root / "project"},
+		{"a named folder that is no project is passed over", [&] { WriteMarker((Root / "other").string()); }, Root / "tree" / "bin"},
+		{"a relative name is passed over", [&] { WriteMarker("../project"); }, Root / "tree" / "bin"},
+		{"a project folder above the program wins over a name further up",
+		 [&] { fs::create_directories(Root / "tree" / "bin" / "Config"); std::ofstream(Root / "tree" / "bin" / "Config" / "DefaultEngine.ini") << ""; },
+		 Root / "tree" / "bin"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Case.Arrange();
+		int32 Code = -1;
+		FString Out;
+		setenv("VORNIC_PATHS_CHILD", "1", 1);
+		// Run from the program's folder so that the current-directory fallback is told apart.
+		const bool bStarted = FPlatformProcess::ExecProcess(*FString(UTF8_TO_TCHAR(Program.c_str())),
+			TEXT("--gtest_filter=Paths.PrintsTheProjectFolderForTheParent"), &Code, &Out, nullptr,
+			*FString(UTF8_TO_TCHAR((Root / "tree" / "bin").c_str())));
+		unsetenv("VORNIC_PATHS_CHILD");
+		ASSERT_TRUE(bStarted);
+		EXPECT_EQ(Code, 0);
+		EXPECT_NE(Utf8(Out).find("project=" + Case.Expected.string() + "/\n"), std::string::npos) << Utf8(Out);
+	}
+	fs::remove_all(Root);
 }

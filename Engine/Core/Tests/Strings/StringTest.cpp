@@ -368,15 +368,16 @@ TEST(StringFormat, PrintfConversionsTable)
 
 TEST(StringFormat, PrintfIgnoresProcessLocale)
 {
-	// A decimal comma locale must not leak into formatting (if the locale exists here).
+	// A decimal comma locale must not leak into formatting.
 	const char* Old = setlocale(LC_NUMERIC, nullptr);
 	std::string Saved = Old ? Old : "C";
-	if (setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+	if (!setlocale(LC_NUMERIC, "de_DE.UTF-8"))
 	{
-		EXPECT_TRUE(FString::Printf(TEXT("%.1f"), 2.5).Equals(TEXT("2.5")));
-		EXPECT_DOUBLE_EQ(FCString::Atod(TEXT("2.5")), 2.5);
-		setlocale(LC_NUMERIC, Saved.c_str());
+		GTEST_SKIP() << "no locale with a decimal comma";
 	}
+	EXPECT_TRUE(FString::Printf(TEXT("%.1f"), 2.5).Equals(TEXT("2.5")));
+	EXPECT_DOUBLE_EQ(FCString::Atod(TEXT("2.5")), 2.5);
+	setlocale(LC_NUMERIC, Saved.c_str());
 }
 
 TEST(StringNumbers, SanitizeFloatTable)
