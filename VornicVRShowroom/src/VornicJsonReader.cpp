@@ -270,7 +270,13 @@ bool CVornicJsonReader::ReadCatalog(QByteArray data, CVornicVRShowroomCatalog* c
 	catalog->SetCatalogViewersList(viewers);
 
 	if ((structure == "1.0" || structure == "0.4") && packages.isEmpty())
+	{
+		// The older layout is read again as a whole, which gives the catalog a new logo and new
+		// viewers: the ones made above were never handed to anyone, so they are freed here.
 		RearrangeLocalCatalog(data, catalog, folder);
+		delete logo;
+		qDeleteAll(viewers);
+	}
 	else if (!viewers.isEmpty())
 		CVornicVRShowroomData::GetInstance(nullptr)->SetServerCatalogViewersList(catalog, viewers);
 	return true;

@@ -33,6 +33,24 @@ QByteArray Json(const QJsonObject& object)
 	return QJsonDocument(object).toJson();
 }
 
+// Records point to their resources and viewers without owning them: whoever made them frees them
+// (here the test, for what it or a reader created), once the records are no longer used.
+struct FreeRecordsOf
+{
+	explicit FreeRecordsOf(const CVornicVRShowroomPackage& package) : resources(package.GetPackageResources()) {}
+	explicit FreeRecordsOf(const CVornicVRShowroomCatalog& catalog)
+		: resources({catalog.GetCatalogLogoResources()}), viewers(catalog.GetCatalogViewersList())
+	{
+	}
+	~FreeRecordsOf()
+	{
+		qDeleteAll(resources);
+		qDeleteAll(viewers);
+	}
+	QList<CVornicVRShowroomResource*> resources;
+	QList<CVornicVRShowroomViewers*> viewers;
+};
+
 } // namespace
 
 TEST(ShowroomRecords, FieldRules)
@@ -179,7 +197,9 @@ TEST(ShowroomPackageFiles, WriteThenReadRoundTrip)
 
 	CVornicJsonReader reader;
 	CVornicVRShowroomPackage back;
+	const FreeRecordsOf written(package);
 	ASSERT_TRUE(reader.ReadcatPackages(ReadFile(file), &back, content));
+	const FreeRecordsOf read(back);
 	EXPECT_EQ(back.GetPackageID(), "pkg-roundtrip");
 	EXPECT_EQ(back.GetPackageTitle(), "Line\nand \\ slash");
 	EXPECT_EQ(back.GetPackageTags(), (QList<QString> {"car"}));
@@ -211,6 +231,7 @@ TEST(ShowroomPackageFiles, ReaderUndoesMarkersAndFallsBackToId)
 	CVornicJsonReader reader;
 	CVornicVRShowroomPackage package;
 	ASSERT_TRUE(reader.ReadcatPackages(Json(root), &package, "/content"));
+	const FreeRecordsOf read(package);
 	EXPECT_EQ(package.GetPackageID(), "old-id");
 	EXPECT_EQ(package.GetPackageTitle(), "a\\b\nc");
 	EXPECT_EQ(package.GetPackageDescription(), "@$\\");
@@ -261,6 +282,7 @@ TEST(ShowroomCatalogFiles, WriteThenReadRoundTrip)
 	CVornicJsonReader reader;
 	CVornicVRShowroomCatalog back;
 	ASSERT_TRUE(reader.ReadCatalog(bytes, &back, "/cats/"));
+	const FreeRecordsOf read(back);
 	EXPECT_EQ(back.GetCatalogTitle(), "Cars\\and\nBikes");
 	EXPECT_EQ(back.GetCatalogID(), "cat-1");
 	EXPECT_EQ(back.GetCatalogStructureVersion(), "2.0");
@@ -284,6 +306,7 @@ TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)
 	CVornicJsonReader reader;
 	CVornicVRShowroomCatalog catalog;
 	ASSERT_TRUE(reader.ReadCatalog(Json(old), &catalog, "/f/"));
+	const FreeRecordsOf read(catalog);
 	EXPECT_EQ(catalog.GetCatalogID(), "old-cat");
 	EXPECT_EQ(catalog.GetCatalogPackages(), (QList<QString> {"p1", "p2"}));
 	EXPECT_EQ(catalog.GetCatalogLogoResources()->GetResourceID(), "lg");
@@ -297,6 +320,7 @@ TEST(ShowroomCatalogFiles, OlderStructuresAndBadInput)
 		{"Logo Resources", QJsonObject {{"Link", "HTTP://x/y.png"}, {"Path", "/p"}}}};
 	CVornicVRShowroomCatalog second;
 	ASSERT_TRUE(reader.ReadCatalog(Json(counts), &second, "/g/"));
+	const FreeRecordsOf readSecond(second);
 	EXPECT_EQ(second.GetPackageLikes("p"), 0);
 	EXPECT_EQ(second.GetPackageDownloads("p"), 0);
 	EXPECT_EQ(second.GetPackageLikes("q"), 0);

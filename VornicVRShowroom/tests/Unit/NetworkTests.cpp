@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -26,8 +28,10 @@ struct Ending
 };
 
 // Runs the event loop until the job ends (or a generous limit passes) and records what it said.
+// A job belongs to whoever asked for it (the service keeps none): this frees it afterwards.
 Ending RunJob(Vornic::CVornicDownloadJob* job, const std::function<void()>& whileRunning = {})
 {
+	const std::unique_ptr<Vornic::CVornicDownloadJob> owned(job);
 	Ending ending;
 	QEventLoop loop;
 	QObject::connect(job, &Vornic::CVornicDownloadJob::operationEnded, &loop, [&](bool ok, QString text) {

@@ -7,6 +7,8 @@
 #include "Misc/ScopeLock.h"
 #include "S3Signer/S3Signer.h"
 
+#include <openssl/crypto.h>
+
 DEFINE_LOG_CATEGORY_STATIC(LogVornicObjectStore, Log, All);
 
 namespace
@@ -127,6 +129,9 @@ void FVornicTransferS3::Start(bool bUpload, FOnProgress OnProgress, FOnFinished 
 		};
 		const S3Signer::FTransferResult Result = bUpload ? S3Signer::PutObject(Object, ToStd(Self->LocalFile), Credentials, Options)
 														 : S3Signer::GetObject(Object, ToStd(Self->LocalFile), Credentials, Options);
+		// This thread ends with the transfer: its OpenSSL state (error queue) is released before the
+		// report, so nothing of it outlives the work that the game thread hears about.
+		OPENSSL_thread_stop();
 		Self->bRunning = false;
 		if (!Result.bOk)
 		{
