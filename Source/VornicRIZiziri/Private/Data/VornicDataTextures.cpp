@@ -1,6 +1,7 @@
 // Textures and images of the scene data: the locked texture table, decoding image files into
 // transient textures, and encoding textures back into PNG or JPEG files.
 #include "Async/Async.h"
+#include "Readers/VornicIESReader.h"
 #include "Data/VornicData.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureLightProfile.h"
@@ -328,137 +329,13 @@ void UVornicData::LoadImageFromFile(const FString& Path, TMulticastDelegate<void
 	});
 }
 
-namespace
-{
-// Photometric data of an IES (LM-63) file: candela per (horizontal, vertical) angle.
-struct FIESProfile
-{
-	int32 NumVertical = 0;
-	int32 NumHorizontal = 0;
-	double Multiplier = 1.0;
-	TArray<double> Candela;
-};
-
-constexpr int32 MaxIESAngles = 4096;
-
-bool ParseIES(const std::string& Text, FIESProfile& Out)
-{
-	const size_t Tilt = Text.find("TILT=");
-	if (Tilt == std::string::npos)
-	{
-		return false;
-	}
-	const size_t LineEnd = Text.find('\n', Tilt);
-	if (LineEnd == std::string::npos)
-	{
-		return false;
-	}
-	const bool bTiltIncluded = Text.compare(Tilt, 12, "TILT=INCLUDE") == 0;
-	std::vector<double> Numbers;
-	const char* Cursor = Text.data() + LineEnd + 1;
-	const char* End = Text.data() + Text.size();
-	while (Cursor < End)
-	{
-		while (Cursor < End && (std::isspace(static_cast<unsigned char>(*Cursor)) || *Cursor == ','))
-		{
-			++Cursor;
-		}
-		if (Cursor >= End)
-		{
-			break;
-		}
-		double Value = 0.0;
-		const std::from_chars_result Result = std::from_chars(Cursor + (*Cursor == '+' ? 1 : 0), End, Value);
-		if (Result.ec != std::errc())
-		{
-			return false;
-		}
-		Numbers.push_back(Value);
-		Cursor = Result.ptr;
-	}
-	size_t At = 0;
-	if (bTiltIncluded)
-	{
-		// Lamp geometry, the count of tilt angles, then that many angles and factors.
-		if (Numbers.size() < 2 || Numbers[1] < 0 || Numbers[1] > MaxIESAngles)
-		{
-			return false;
-		}
-		At = 2 + 2 * size_t(Numbers[1]);
-	}
-	// Ten header numbers, then ballast factor, future use and input watts.
-	if (Numbers.size() < At + 13)
-	{
-		return false;
-	}
-	const double NumV = Numbers[At + 3];
-	const double NumH = Numbers[At + 4];
-	if (!(NumV >= 1 && NumV <= MaxIESAngles && NumH >= 1 && NumH <= MaxIESAngles))
-	{
-		return false;
-	}
-	Out.NumVertical = int32(NumV);
-	Out.NumHorizontal = int32(NumH);
-	Out.Multiplier = Numbers[At + 2];
-	const size_t First = At + 13 + size_t(Out.NumVertical) + size_t(Out.NumHorizontal);
-	const size_t Count = size_t(Out.NumVertical) * size_t(Out.NumHorizontal);
-	if (Numbers.size() < First + Count)
-	{
-		return false;
-	}
-	Out.Candela.SetNumUninitialized(int32(Count));
-	for (size_t Index = 0; Index < Count; ++Index)
-	{
-		Out.Candela[int32(Index)] = Numbers[First + Index];
-	}
-	return true;
-}
-} // namespace
-
 UTextureLightProfile* UVornicData::LoadIESLight(const FString& Path)
 {
-	constexpr int64 MaxIESBytes = 16ll * 1024 * 1024;
-	const int64 Size = FPaths::FileExists(Path) ? IFileManager::Get().FileSize(*Path) : -1;
-	TArray<uint8> Bytes;
-	if (Size <= 0 || Size > MaxIESBytes || !FFileHelper::LoadFileToArray(Bytes, *Path))
+	UTextureLightProfile* Texture = VornicIESReader(Path).getTexture();
+	if (Texture)
 	{
-		return nullptr;
+		LoadedTextures.Add(Texture);
+		AddTexture(Path, Texture);
 	}
-	FIESProfile Profile;
-	if (!ParseIES(std::string(reinterpret_cast<const char*>(Bytes.GetData()), size_t(Bytes.Num())), Profile))
-	{
-		UE_LOG(LogVornicDataTextures, Warning, TEXT("Not an IES profile: %s"), *FPaths::GetCleanFilename(Path));
-		return nullptr;
-	}
-	double Peak = 0.0;
-	for (double Value : Profile.Candela)
-	{
-		Peak = FMath::Max(Peak, Value);
-	}
-	// One row per horizontal angle, one column per vertical angle, intensity relative to the peak.
-	UTextureLightProfile* Texture = NewObject<UTextureLightProfile>(this);
-	FTexturePlatformData* Platform = new FTexturePlatformData();
-	Platform->SizeX = Profile.NumVertical;
-	Platform->SizeY = Profile.NumHorizontal;
-	Platform->PixelFormat = PF_B8G8R8A8;
-	FTexture2DMipMap& Mip = Platform->Mips.AddDefaulted_GetRef();
-	Mip.SizeX = Profile.NumVertical;
-	Mip.SizeY = Profile.NumHorizontal;
-	TArray<uint8>& Pixels = Mip.BulkData.GetMutableData();
-	Pixels.SetNumZeroed(Profile.Candela.Num() * 4);
-	for (int32 Index = 0; Index < Profile.Candela.Num(); ++Index)
-	{
-		const uint8 Level = Peak > 0.0 ? uint8(FMath::Clamp(Profile.Candela[Index] / Peak, 0.0, 1.0) * 255.0 + 0.5) : 0;
-		Pixels[Index * 4 + 0] = Level;
-		Pixels[Index * 4 + 1] = Level;
-		Pixels[Index * 4 + 2] = Level;
-		Pixels[Index * 4 + 3] = 255;
-	}
-	Texture->SetPlatformData(Platform);
-	Texture->SRGB = false;
-	Texture->Brightness = float(Peak * Profile.Multiplier);
-	Texture->UpdateResource();
-	LoadedTextures.Add(Texture);
-	AddTexture(Path, Texture);
 	return Texture;
 }

@@ -89,20 +89,12 @@ void FVornicIndexTable::Init(uint32 Count, bool /*bKeepCpuCopy*/)
 	bInitialised = true;
 }
 
-void FVornicRigGeometryTable::SetWeight(uint32 Vertex, const FVornicGUID& Joint, double Weight)
-{
-	Weights.FindOrAdd(Vertex).Add(Joint, Weight);
-}
-
 TSet<uint32> FVornicRigGeometryTable::GetAllVerticesIndex() const
 {
 	TSet<uint32> Out;
 	for (const auto& Pair : Weights)
 	{
-		if (Pair.Value.Num() > 0)
-		{
-			Out.Add(Pair.Key);
-		}
+		Out.Add(Pair.Key);
 	}
 	return Out;
 }
@@ -123,18 +115,102 @@ void FVornicMorphingTarget::UpdateWeight(double InWeight)
 	}
 }
 
-void FVornicMorphingTable::AddMorphTarget(const TSharedPtr<FVornicMorphingTarget>& Target)
-{
-	if (Target)
-	{
-		Targets.Add(Target->GetIndex(), Target);
-	}
-}
-
 FVornicMorphingTarget* FVornicMorphingTable::GetMorphTarget(uint32 Index) const
 {
 	const TSharedPtr<FVornicMorphingTarget>* Found = Targets.Find(Index);
 	return Found ? Found->Get() : nullptr;
+}
+
+namespace
+{
+// The engine's face normal of a triangle: front faces wind clockwise seen from the front.
+FVector FaceNormal(const FVornicPositionTable& Positions, uint32 A, uint32 B, uint32 C)
+{
+	const FVector P0(Positions[A]);
+	const FVector P1(Positions[B]);
+	const FVector P2(Positions[C]);
+	return FVector::CrossProduct(P2 - P0, P1 - P0);
+}
+
+FVector VertexNormal(const FVornicTangentsTable& Tangents, uint32 Vertex)
+{
+	const FVornicPackedNormal& N = Tangents[Vertex];
+	return FVector(N.X, N.Y, N.Z);
+}
+
+FVornicPackedNormal Negated(const FVornicPackedNormal& N)
+{
+	auto Flip = [](int8 V) { return int8(V == -128 ? 127 : -V); };
+	return FVornicPackedNormal{Flip(N.X), Flip(N.Y), Flip(N.Z), 127};
+}
+} // namespace
+
+void FVornicGeometry::FixedFlipedNormals(FVornicPositionTable* Positions, FVornicTangentsTable* Tangents, FVornicIndexTable* Indices)
+{
+	if (!Positions || !Tangents || !Indices || Indices->GetNumIndices() < 3 || Tangents->GetNumVertices() == 0)
+	{
+		return;
+	}
+	const uint32 NumVertices = FMath::Min(Positions->GetNumVertices(), Tangents->GetNumVertices());
+	const uint32 NumTriangles = Indices->GetNumIndices() / 3;
+	auto TriangleOk = [&](uint32 T, uint32 (&Out)[3]) {
+		for (uint32 C = 0; C < 3; ++C)
+		{
+			Out[C] = (*Indices)[T * 3 + C];
+			if (Out[C] >= NumVertices)
+			{
+				return false;
+			}
+		}
+		return true;
+	};
+	// +1 the normals of a sample face agree with its winding, -1 they do not, 0 it cannot tell.
+	auto Vote = [&](uint32 T) {
+		uint32 V[3];
+		if (!TriangleOk(T, V))
+		{
+			return 0;
+		}
+		const FVector Face = FaceNormal(*Positions, V[0], V[1], V[2]);
+		const double Dot = FVector::DotProduct(Face, VertexNormal(*Tangents, V[0]) + VertexNormal(*Tangents, V[1]) + VertexNormal(*Tangents, V[2]));
+		return Dot > 0.0 ? 1 : (Dot < 0.0 ? -1 : 0);
+	};
+	const int32 Votes[3] = {Vote(0), Vote(NumTriangles / 2), Vote(NumTriangles - 1)};
+	if (Votes[0] >= 0 && Votes[1] >= 0 && Votes[2] >= 0)
+	{
+		return;
+	}
+	if (Votes[0] < 0 && Votes[1] < 0 && Votes[2] < 0)
+	{
+		for (uint32 Vertex = 0; Vertex < Tangents->GetNumVertices(); ++Vertex)
+		{
+			Tangents->SetTangent(Vertex, Negated((*Tangents)[Vertex]), Tangents->GetTangentX(Vertex));
+		}
+		return;
+	}
+	// Mixed: every vertex normal is compared with the faces around it.
+	TArray<FVector> FaceSums;
+	FaceSums.SetNumZeroed(int32(NumVertices));
+	for (uint32 T = 0; T < NumTriangles; ++T)
+	{
+		uint32 V[3];
+		if (!TriangleOk(T, V))
+		{
+			continue;
+		}
+		const FVector Face = FaceNormal(*Positions, V[0], V[1], V[2]);
+		for (uint32 C = 0; C < 3; ++C)
+		{
+			FaceSums[int32(V[C])] += Face;
+		}
+	}
+	for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
+	{
+		if (FVector::DotProduct(FaceSums[int32(Vertex)], VertexNormal(*Tangents, Vertex)) < 0.0)
+		{
+			Tangents->SetTangent(Vertex, Negated((*Tangents)[Vertex]), Tangents->GetTangentX(Vertex));
+		}
+	}
 }
 
 void FVornicGeometry::GenerateZeroNormals(FVornicTangentsTable* Tangents, int32 Count)

@@ -134,3 +134,45 @@ bool FVornicMaterialUtils::ApplyJsonObject(UVornicBasicMaterial* Material, const
 	}
 	return true;
 }
+
+FString FVornicMaterialUtils::GetMaterialParent(EVornicMaterialType Type, float Alpha, bool bHasOpacityTexture, bool& bTranslucent, bool bLegacyMirror)
+{
+	bTranslucent = Alpha < 1.0f;
+	auto ByOpacity = [&](const TCHAR* Masked, const TCHAR* Translucent, const TCHAR* Opaque) {
+		return FString(bHasOpacityTexture ? Masked : (bTranslucent ? Translucent : Opaque));
+	};
+	switch (Type)
+	{
+	case EVornicMaterialType::eVornicDefault:
+		return ByOpacity(TEXT("MaskMaterial"), TEXT("DefaultTranslucent"), TEXT("Default"));
+	case EVornicMaterialType::eVornicGlass:
+	case EVornicMaterialType::eVornicThinGlass:
+		return TEXT("Glass");
+	case EVornicMaterialType::eVornicMatte:
+	case EVornicMaterialType::eVornicMetal:
+	case EVornicMaterialType::eVornicShinyMetal:
+	case EVornicMaterialType::eVornicPlastic:
+		return ByOpacity(TEXT("MaskMaterial"), TEXT("GeneralMaterialTranslucent"), TEXT("GeneralMaterial"));
+	case EVornicMaterialType::eVornicMetallicPaint:
+		return ByOpacity(TEXT("M_NewMetallicPaintMasked"), TEXT("M_NewMetallicTranslucent"), TEXT("M_NewMetallicPaint"));
+	case EVornicMaterialType::eVornicMirror:
+		bTranslucent = bHasOpacityTexture || Alpha < 1.0f;
+		if (!bTranslucent)
+		{
+			return bLegacyMirror ? TEXT("MirrorLegacy") : TEXT("Mirror");
+		}
+		return bLegacyMirror ? TEXT("MirrorLegacyTranslucent") : TEXT("MirrorTranslucent");
+	case EVornicMaterialType::eVornicThinSSS:
+		return TEXT("Subsurface");
+	case EVornicMaterialType::eVornicEmitter:
+		return bHasOpacityTexture ? TEXT("EmitterMask") : TEXT("Emitter");
+	case EVornicMaterialType::eVornicWater:
+		return TEXT("M_Water_Master");
+	case EVornicMaterialType::eVornicOpenWater:
+		return TEXT("M_OpenWater_Master_Inst");
+	case EVornicMaterialType::eVornicVideo:
+		return TEXT("VideoMaterial");
+	default:
+		return TEXT("Default");
+	}
+}

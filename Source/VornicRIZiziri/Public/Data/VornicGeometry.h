@@ -105,15 +105,17 @@ private:
 	bool bInitialised = false;
 };
 
-// Per-vertex joint weights of a rigged mesh.
+// Per-vertex joint weights of a rigged mesh (entity type 36). Within a vertex the joints are kept in
+// the order they were given (the reader gives them largest weight first).
 class VORNICRIZIZIRI_API FVornicRigGeometryTable : public IVornicObject
 {
 public:
-	int32 GetEntityType() const override { return 41; }
-	void SetWeight(uint32 Vertex, const FVornicGUID& Joint, double Weight);
-	// Every vertex index that carries a weight.
+	int32 GetEntityType() const override { return 36; }
+	// Stores the weights of the vertex, replacing what it had.
+	void AddWeightsForVertex(uint32 Vertex, TMap<FVornicGUID, double>&& InWeights) { Weights.Add(Vertex, MoveTemp(InWeights)); }
+	// Every vertex index that has an entry, also one with no joints.
 	TSet<uint32> GetAllVerticesIndex() const;
-	// The vertex's joint weights, null when it has none.
+	// The vertex's joint weights, null when it has no entry.
 	const TMap<FVornicGUID, double>* GetWeightsForVertex(uint32 Vertex) const { return Weights.Find(Vertex); }
 
 private:
@@ -153,7 +155,9 @@ class VORNICRIZIZIRI_API FVornicMorphingTable : public IVornicObject
 {
 public:
 	int32 GetEntityType() const override { return 39; }
-	void AddMorphTarget(const TSharedPtr<FVornicMorphingTarget>& Target);
+	// Stores the target under the index, replacing.
+	void AddMorphTarget(uint32 Index, const TSharedPtr<FVornicMorphingTarget>& Target) { Targets.Add(Index, Target); }
+	// The target of the index; null when the index is absent or holds no target.
 	FVornicMorphingTarget* GetMorphTarget(uint32 Index) const;
 	int32 GetNumMorphTargets() const { return Targets.Num(); }
 
@@ -174,6 +178,11 @@ public:
 	// True when position and index tables exist and neither is empty.
 	bool IsValidGeometry() const { return GetNumVertices() > 0 && GetNumIndices() > 0; }
 
+	// Makes the vertex normals (tangent Z) agree with the winding of the triangles, judged on the first,
+	// middle and last triangle: when all three agree nothing changes, when none does every normal is
+	// negated, otherwise each vertex normal that points against the faces around it is negated.
+	// Nothing without tangents or with fewer than 3 indices; indices outside the tables are skipped.
+	static void FixedFlipedNormals(FVornicPositionTable* Positions, FVornicTangentsTable* Tangents, FVornicIndexTable* Indices);
 	// Gives every vertex the default basis: tangent X (0, 127, 0, 127), tangent Z (0, 0, 127, 127).
 	static void GenerateZeroNormals(FVornicTangentsTable* Tangents, int32 Count);
 	// Sets every UV of the channel to (0, 0).

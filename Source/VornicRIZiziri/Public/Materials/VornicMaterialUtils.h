@@ -18,6 +18,10 @@ public:
 	// Sets the type, alpha and parameters of a JSON form on the material; false when either is missing.
 	static bool ApplyJsonObject(UVornicBasicMaterial* Material, const FJsonObject& Json);
 
+	// The master material of a material instance; sets bTranslucent to (Alpha < 1) first (a mirror is
+	// translucent also with an opacity texture).
+	static FString GetMaterialParent(EVornicMaterialType Type, float Alpha, bool bHasOpacityTexture, bool& bTranslucent, bool bLegacyMirror);
+
 	// "Default", "Glass", ...; empty for a value outside the table.
 	static FString GetMaterialTypeName(EVornicMaterialType Type);
 	// The type of that name, ignoring case; eVornicDefault for an empty or unknown name.

@@ -63,8 +63,8 @@ struct VORNICRIZIZIRI_API FVornicRenderInfo
 	int32 BackplateType = 2;
 	UPROPERTY(EditAnywhere)
 	UTexture* HDRTextureCube = nullptr;
-	// Source image files of the HDR environment (kept for saving; not replicated).
-	TArray<FString> HDRTextureFiles;
+	// The six face files of the HDR environment cube (kept for saving; not reflected).
+	TArray<FString> HDRCubeFaceFiles;
 	UPROPERTY(EditAnywhere)
 	UTexture* IrradianceMap = nullptr;
 	UPROPERTY(EditAnywhere)
@@ -83,8 +83,8 @@ struct VORNICRIZIZIRI_API FVornicRenderInfo
 	bool bNightMode = false;
 	UPROPERTY(EditAnywhere)
 	bool bIgnoreNighteMode = false;
-	// Source image of the spherical background (kept for saving; not replicated).
-	FString SphericalTextureFile;
+	// The HDR environment picture of the document (not reflected).
+	FString HDRTexturePath;
 	// Shared by every copy of the record; not replicated.
 	TSharedPtr<FRenderInfoReadTextures> ReadTextures;
 	UPROPERTY(EditAnywhere)
@@ -118,9 +118,14 @@ struct VORNICRIZIZIRI_API FVornicRenderInfo
 	UPROPERTY(EditAnywhere)
 	float Tint = 0.0f;
 
-	// Values of the document's VR render section, carried along with the record only.
-	float VRValues[6] = {};
-	bool bVRFlag = false;
+	// Level-of-detail switches of the document (not reflected; zero in a new record).
+	float LOD1ScreenSize = 0.0f;
+	float LOD2ScreenSize = 0.0f;
+	float LOD3ScreenSize = 0.0f;
+	float LOD1Distance = 0.0f;
+	float LOD2Distance = 0.0f;
+	float LOD3Distance = 0.0f;
+	bool bLOD3Disabled = false;
 
 	// pitch = -SolarElevation, yaw = -SolarHorizontalAngle.
 	FRotator GetSunRotation() const;

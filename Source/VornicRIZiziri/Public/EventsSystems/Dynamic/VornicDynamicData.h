@@ -3,6 +3,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicGUID.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicData.generated.h"
@@ -49,6 +52,109 @@ using FVornicDynamicDataPtr = TSharedPtr<FVornicDynamicData, ESPMode::ThreadSafe
 struct FExecutionData : FVornicDynamicData
 {
 	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eExecution; }
+};
+
+// A value that names a package entity by its key: a scene node, a sequence, a scene state, a variable,
+// a material, a query or a voice command.
+template <EDynamicPortDataType KType>
+struct TVornicKeyData : FVornicDynamicData
+{
+	explicit TVornicKeyData(const FVornicGUID& InGUID = FVornicGUID()) : GUID(InGUID) {}
+	EDynamicPortDataType GetType() const override { return KType; }
+	virtual FVornicGUID GetGUID() const { return GUID; }
+	FVornicGUID GUID;
+};
+
+struct FSceneNodeData : TVornicKeyData<EDynamicPortDataType::eSceneNode>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FSequenceData : TVornicKeyData<EDynamicPortDataType::eSequence>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FSceneStateData : TVornicKeyData<EDynamicPortDataType::eSceneState>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FVariableData : TVornicKeyData<EDynamicPortDataType::eVariable>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FMaterialData : TVornicKeyData<EDynamicPortDataType::eMaterial>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FSceneNodeQueryData : TVornicKeyData<EDynamicPortDataType::eSceneNodeQuery>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FUserQueryData : TVornicKeyData<EDynamicPortDataType::eUserQuery>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+struct FVoiceCommandData : TVornicKeyData<EDynamicPortDataType::eVoiceCommand>
+{
+	using TVornicKeyData::TVornicKeyData;
+};
+
+struct FIntegerData : FVornicDynamicData
+{
+	explicit FIntegerData(int32 InValue = 0) : Value(InValue) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eInteger; }
+	int32 Value = 0;
+};
+
+struct FDoubleData : FVornicDynamicData
+{
+	explicit FDoubleData(double InValue = 0.0) : Value(InValue) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eNumber; }
+	double Value = 0.0;
+};
+
+// A hand-part code.
+struct FHandData : FVornicDynamicData
+{
+	explicit FHandData(int64 InValue = 0) : Value(InValue) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eHand; }
+	int64 Value = 0;
+};
+
+struct FColorData : FVornicDynamicData
+{
+	explicit FColorData(const FLinearColor& InValue = FLinearColor(0, 0, 0, 0)) : Value(InValue) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eColor; }
+	FLinearColor Value;
+};
+
+// The chosen option's text of an option port.
+struct FStringOptionData : FVornicDynamicData
+{
+	explicit FStringOptionData(FString InValue = FString()) : Value(MoveTemp(InValue)) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eStringOption; }
+	FString Value;
+};
+
+// The chosen user option's text of a user-reference port.
+struct FUserReferenceData : FVornicDynamicData
+{
+	explicit FUserReferenceData(FString InValue = FString()) : Value(MoveTemp(InValue)) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eUserReference; }
+	FString Value;
+};
+
+struct FJsonObjectData : FVornicDynamicData
+{
+	explicit FJsonObjectData(TSharedPtr<FJsonObject> InValue = nullptr) : Value(MoveTemp(InValue)) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eJsonObject; }
+	TSharedPtr<FJsonObject> Value;
+};
+
+struct FJsonArrayData : FVornicDynamicData
+{
+	explicit FJsonArrayData(TSharedPtr<TArray<TSharedPtr<FJsonValue>>> InValue = nullptr) : Value(MoveTemp(InValue)) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eJsonArray; }
+	TSharedPtr<TArray<TSharedPtr<FJsonValue>>> Value;
 };
 
 struct FBooleanData : FVornicDynamicData

@@ -1,0 +1,24 @@
+#include "EventsSystems/Dynamic/VornicQueryClause.h"
+
+QueryVerbType QueryVerbFromText(const FString& Verb)
+{
+	static const TPair<const TCHAR*, QueryVerbType> Verbs[] = {
+		{TEXT("is"), QueryVerbType::Is},
+		{TEXT("is not"), QueryVerbType::IsNot},
+		{TEXT("contain"), QueryVerbType::Contain},
+		{TEXT("does not contain"), QueryVerbType::DoesNotContain},
+		{TEXT("begins with"), QueryVerbType::BeginsWith},
+		{TEXT("ends with"), QueryVerbType::EndsWith},
+		{TEXT("=="), QueryVerbType::Equal},
+		{TEXT("<"), QueryVerbType::Less},
+		{TEXT(">"), QueryVerbType::Greater},
+	};
+	for (const auto& Entry : Verbs)
+	{
+		if (Verb.Equals(Entry.Key, ESearchCase::IgnoreCase))
+		{
+			return Entry.Value;
+		}
+	}
+	return QueryVerbType::None;
+}

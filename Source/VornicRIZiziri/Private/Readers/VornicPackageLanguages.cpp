@@ -1,0 +1,54 @@
+#include "Readers/VornicPackageLanguages.h"
+
+#include "Dom/JsonObject.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+
+namespace
+{
+constexpr int64 MaxLanguagesFileBytes = 4ll * 1024 * 1024;
+} // namespace
+
+void ReadPackageLanguagesArray(const FJsonObject& Json, const FString& Field, TMap<FString, FString>& Map)
+{
+	const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+	if (!Json.TryGetArrayField(Field, Elements) || !Elements)
+	{
+		return;
+	}
+	for (const TSharedPtr<FJsonValue>& Element : *Elements)
+	{
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (!Element || Element->Type != EJson::Object || !Element->TryGetObject(Object) || !Object || !*Object)
+		{
+			continue;
+		}
+		FString Tag;
+		FString Name;
+		(*Object)->TryGetStringField(TEXT("tag"), Tag);
+		(*Object)->TryGetStringField(TEXT("name"), Name);
+		Map.Remove(Tag);
+		Map.Add(Tag, Name);
+	}
+}
+
+void ReadPackageLanguages(const FString& Folder, TMap<FString, FString>& Languages, TMap<FString, FString>& TranslationLanguages)
+{
+	const FString Path = FPaths::Combine(Folder, TEXT("languages.lang"));
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	FString Text;
+	if (Size <= 0 || Size > MaxLanguagesFileBytes || !FFileHelper::LoadFileToString(Text, *Path))
+	{
+		return;
+	}
+	TSharedPtr<FJsonObject> Json;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Json) || !Json)
+	{
+		return;
+	}
+	ReadPackageLanguagesArray(*Json, TEXT("Languages"), Languages);
+	ReadPackageLanguagesArray(*Json, TEXT("TranslationLanguages"), TranslationLanguages);
+}

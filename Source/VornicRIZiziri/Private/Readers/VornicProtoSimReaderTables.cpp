@@ -1,0 +1,338 @@
+// The first passes over a scene graph: its settings and document node, the shared vertex, normal,
+// index, rig, morph and collision tables, and the skeleton trees of its joint nodes.
+#include "Data/VornicGeometry.h"
+#include "Data/VornicPhysicsCollisionTable.h"
+#include "Data/VornicSkeletonTable.h"
+#include "Readers/VornicProtoSimReader.h"
+#include "Readers/VornicReaderConvert.h"
+#include "Readers/VornicReaderPackage.h"
+
+#include "Section.pb.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace VornicReaderConvert;
+
+bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Graph)
+{
+	FVornicReaderPackage& Package = *PackageManager->Package;
+	float Scale = float(Graph.worldscalefactor());
+	if (!(Scale >= 0.0001f))
+	{
+		Scale = 1.0f;
+	}
+	if (Graph.has_startingposition() && Graph.has_startingdirection())
+	{
+		const VornicProtoBuf::Vertex3D& P = Graph.startingposition();
+		Package.StartingDirection = Mirrored(Graph.startingdirection());
+		Package.StartingPosition = FVector(P.x() * -100.0 * Scale, P.y() * 100.0 * Scale, P.z() * 100.0 * Scale);
+		Package.bHasStartingView = true;
+	}
+	else
+	{
+		Package.StartingDirection = FVector::ZeroVector;
+		Package.StartingPosition = FVector::ZeroVector;
+		Package.bHasStartingView = false;
+	}
+	Package.bEnableVRFlying = Graph.enablevrflying();
+	Package.bDisableVRFlyingCollision = Graph.disablevrflyingcollision();
+	Package.WorldScaleFactor = Scale;
+	Package.NavigationMode = Graph.navigationmode();
+	Package.UnitsLabel = Graph.unitslabel() != 0 ? 1 : 0;
+	if (Version <= 10204)
+	{
+		Package.PlayerCameraFOV = 90.0f;
+		Package.bAccuratePhysics = false;
+		Package.bUseOldStandaloneLighting = true;
+		Package.bMultipleLightsOnStandaloneDevices = true;
+	}
+	else
+	{
+		Package.PlayerCameraFOV = float(Graph.playercamerafov());
+		Package.bAccuratePhysics = Version >= 10320 && Graph.accuratephysics();
+		Package.bUseOldStandaloneLighting = Version < 10321;
+		Package.bMultipleLightsOnStandaloneDevices = Version < 10321 || Graph.multiplelightsonstandalonedevices();
+	}
+	bUseLightMapForOptimization = Graph.uselightmapforoptimization();
+	DocumentSceneType = ToSceneType(int32(Graph.scenetype()));
+	if (Version >= 10000 && Graph.scenelightspowerfactor() != 0.0)
+	{
+		Package.SceneLightsPowerFactor = float(Graph.scenelightspowerfactor() * (Version < 10327 ? 1.0 : 2.0));
+	}
+	if (bIsImportOperation)
+	{
+		if (DocumentSceneType != SceneType)
+		{
+			return false;
+		}
+	}
+	else
+	{
+		PackageManager->ApplySceneType(DocumentSceneType);
+	}
+	const double K = double(Scale * 100.0f);
+	FMatrix Document = FMatrix::Identity;
+	Document.M[0][0] = K;
+	Document.M[1][1] = K;
+	Document.M[2][2] = K;
+	PackageManager->ApplyDocumentNodeData(Document);
+	NodeMatrices.Add(Package.PackageGUID, Document);
+	return true;
+}
+
+void FVornicProtoSimReader::ProcessSceneGraphTables(const VornicProtoBuf::SceneGraph& Graph)
+{
+	FVornicReaderPackageManager& Manager = *PackageManager;
+	const int32 NumVertexTables = Graph.vertices_size();
+	for (int32 Index = 0; Index < NumVertexTables; ++Index)
+	{
+		SendProgressWithin(FProtoSimReaderProgress::LoadingGeometry, FProtoSimReaderProgress::LoadingMaterialsAndTextures, Index, NumVertexTables);
+		const VornicProtoBuf::Vector3DTable& Source = Graph.vertices(Index);
+		TSharedPtr<FVornicLoadedData> Record;
+		FVornicPositionTable* Table = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+		ProcessVertexTable(Table, Source);
+		Table->InitRHI();
+		Manager.FinishLoad(Record);
+	}
+	for (const VornicProtoBuf::Vector3DTable& Source : Graph.normals())
+	{
+		TSharedPtr<FVornicLoadedData> Record;
+		FVornicTangentsTable* Table = Manager.CreateVornicObject<FVornicTangentsTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+		ProcessNormalTable(Table, Source);
+		Manager.FinishLoad(Record);
+	}
+	for (const VornicProtoBuf::UVTable& Source : Graph.texturecoordinates())
+	{
+		UVTables.Add(Manager.CreateGuid(Text(Source.guid())), &Source);
+	}
+	for (const VornicProtoBuf::PolyTable& Source : Graph.polygons())
+	{
+		TSharedPtr<FVornicLoadedData> Record;
+		FVornicIndexTable* Table = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+		const int32 Count = Source.polys_size();
+		Table->Init(uint32(Count), true);
+		if (Table->GetNumIndices() == uint32(Count) && Count > 0)
+		{
+			std::copy(Source.polys().begin(), Source.polys().end(), &(*Table)[0]);
+		}
+		Table->InitRHI();
+		Manager.FinishLoad(Record);
+	}
+	for (const VornicProtoBuf::RigGeometryTable& Source : Graph.rigs())
+	{
+		TSharedPtr<FVornicLoadedData> Record;
+		FVornicRigGeometryTable* Table = Manager.CreateVornicObject<FVornicRigGeometryTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+		ProcessRigGeometryTable(Table, Source);
+		Manager.FinishLoad(Record);
+	}
+	for (const VornicProtoBuf::MorphingTable& Source : Graph.morphs())
+	{
+		TSharedPtr<FVornicLoadedMorphingTable> Record;
+		Manager.CreateVornicObject<FVornicMorphingTable, FVornicLoadedMorphingTable>(Manager.CreateGuid(Text(Source.guid())), Record);
+		ProcessMorphingTable(Record.Get(), Source);
+		Manager.FinishLoad(Record);
+	}
+	for (const VornicProtoBuf::PhysicsCollisionTable& Source : Graph.collisiontables())
+	{
+		TSharedPtr<FVornicLoadedData> Record;
+		FVornicPhysicsCollisionTable* Table =
+			Manager.CreateVornicObject<FVornicPhysicsCollisionTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+		ProcessPhysicsCollisionTable(Table, Source);
+		Manager.FinishLoad(Record);
+	}
+}
+
+void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, const VornicProtoBuf::Vector3DTable& Source)
+{
+	const uint32 Count = uint32(Source.vectors_size() / 3);
+	Table->Init(Count, true);
+	Table->BoundsMin = FVector::ZeroVector;
+	Table->BoundsMax = FVector::ZeroVector;
+	Table->bBoundsValid = false;
+	if (Table->GetNumVertices() != Count || Count == 0)
+	{
+		return;
+	}
+	const double* Values = Source.vectors().data();
+	FVector3f* Out = &(*Table)[0];
+	float MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 0;
+	bool bValid = false;
+	for (uint32 Vertex = 0; Vertex < Count; ++Vertex)
+	{
+		const double X = Values[3 * Vertex];
+		const double Y = Values[3 * Vertex + 1];
+		const double Z = Values[3 * Vertex + 2];
+		if (std::isnan(X) && std::isnan(Y) && std::isnan(Z))
+		{
+			Out[Vertex] = FVector3f(0.0f, 0.0f, 0.0f);
+			continue;
+		}
+		const FVector3f Position(float(-X), float(Y), float(Z));
+		Out[Vertex] = Position;
+		if (!bValid)
+		{
+			MinX = MaxX = Position.X;
+			MinY = MaxY = Position.Y;
+			MinZ = MaxZ = Position.Z;
+			bValid = true;
+			continue;
+		}
+		MinX = std::fmin(MinX, Position.X);
+		MinY = std::fmin(MinY, Position.Y);
+		MinZ = std::fmin(MinZ, Position.Z);
+		MaxX = std::fmax(MaxX, Position.X);
+		MaxY = std::fmax(MaxY, Position.Y);
+		MaxZ = std::fmax(MaxZ, Position.Z);
+	}
+	Table->bBoundsValid = bValid;
+	Table->BoundsMin = FVector(MinX, MinY, MinZ);
+	Table->BoundsMax = FVector(MaxX, MaxY, MaxZ);
+}
+
+void FVornicProtoSimReader::ProcessNormalTable(FVornicTangentsTable* Table, const VornicProtoBuf::Vector3DTable& Source)
+{
+	const uint32 Count = uint32(Source.vectors_size() / 3);
+	Table->Init(Count, true);
+	const double* Values = Source.vectors().data();
+	const FVornicPackedNormal TangentX = UnsetTangentX();
+	for (uint32 Vertex = 0; Vertex < Table->GetNumVertices(); ++Vertex)
+	{
+		Table->SetTangent(Vertex, PackNormal(Values[3 * Vertex], Values[3 * Vertex + 1], Values[3 * Vertex + 2]), TangentX);
+	}
+}
+
+void FVornicProtoSimReader::ProcessRigGeometryTable(FVornicRigGeometryTable* Table, const VornicProtoBuf::RigGeometryTable& Rig)
+{
+	for (const auto& Entry : Rig.rigs())
+	{
+		TMap<FVornicGUID, double> Weights;
+		double Sum = 0.0;
+		for (const auto& Joint : Entry.second.jw())
+		{
+			Weights.Add(PackageManager->CreateGuid(Text(Joint.first)), Joint.second);
+			Sum += Joint.second;
+		}
+		const double Tolerance = double(0.0001f);
+		if (FMath::Abs(Sum - 1.0) > Tolerance && FMath::Abs(Sum) > Tolerance)
+		{
+			for (auto& Weight : Weights)
+			{
+				Weight.Value /= Sum;
+			}
+		}
+		if (Weights.Num() >= 2)
+		{
+			Weights.ValueSort([](double A, double B) { return A > B; });
+		}
+		Table->AddWeightsForVertex(Entry.first, MoveTemp(Weights));
+	}
+}
+
+void FVornicProtoSimReader::ProcessMorphingTable(FVornicLoadedMorphingTable* Record, const VornicProtoBuf::MorphingTable& Morph)
+{
+	FVornicReaderPackageManager& Manager = *PackageManager;
+	for (const auto& Entry : Morph.morphtarget())
+	{
+		const FVornicGUID Key = Version >= 10315 ? Manager.CreateGuid(Text(Entry.second.guid())) : Manager.GenGuid();
+		TSharedPtr<FVornicLoadedData> TargetRecord;
+		FVornicMorphingTarget* Target = Manager.CreateVornicObject<FVornicMorphingTarget, FVornicLoadedData>(Key, TargetRecord);
+		ProcessMorphingTarget(Entry.first, Target, Entry.second);
+		Manager.FinishLoad(TargetRecord);
+		Record->TargetReferences.Add(Entry.first, Manager.MapReferenceEntity(Key));
+		Record->TargetKeys.Add(Entry.first, Key);
+	}
+}
+
+void FVornicProtoSimReader::ProcessMorphingTarget(uint32 Index, FVornicMorphingTarget* Target, const VornicProtoBuf::MorphTargetTable& Source)
+{
+	const int32 Count = Source.positionsdelta_size() / 3;
+	const int32 NumNormals = Source.normalsdelta_size();
+	TArray<FVornicMorphDelta> Deltas;
+	Deltas.SetNum(Count);
+	for (int32 E = 0; E < Count; ++E)
+	{
+		const double PX = Source.positionsdelta(3 * E);
+		const double PY = Source.positionsdelta(3 * E + 1);
+		const double PZ = Source.positionsdelta(3 * E + 2);
+		FVornicMorphDelta& Delta = Deltas[E];
+		Delta.PositionDelta = std::isnan(PX) || std::isnan(PY) || std::isnan(PZ) ? FVector3f(0.0f, 0.0f, 0.0f) : FVector3f(float(-PX), float(PY), float(PZ));
+		Delta.TangentZDelta = 3 * E + 2 < NumNormals
+			? FVector3f(float(-Source.normalsdelta(3 * E)), float(Source.normalsdelta(3 * E + 1)), float(Source.normalsdelta(3 * E + 2)))
+			: FVector3f(0.0f, 0.0f, 0.0f);
+		Delta.SourceIdx = uint32(E);
+	}
+	Target->SetMorphingTargetData(Index, Source.weight(), MoveTemp(Deltas));
+}
+
+void FVornicProtoSimReader::ProcessPhysicsCollisionTable(FVornicPhysicsCollisionTable* Table, const VornicProtoBuf::PhysicsCollisionTable& Source)
+{
+	uint32 Index = 0;
+	for (const VornicProtoBuf::ConvexCollisionElement& Convex : Source.convexelements())
+	{
+		TArray<FVector> Vertices;
+		const int32 NumVertices = Convex.vertices_size() / 3;
+		Vertices.Reserve(NumVertices);
+		for (int32 V = 0; V < NumVertices; ++V)
+		{
+			const double X = Convex.vertices(3 * V);
+			const double Y = Convex.vertices(3 * V + 1);
+			const double Z = Convex.vertices(3 * V + 2);
+			Vertices.Add(std::isnan(X) && std::isnan(Y) && std::isnan(Z) ? FVector::ZeroVector : FVector(-X, Y, Z));
+		}
+		TArray<int32> Indices;
+		const int32 NumIndices = Convex.indices_size() / 3 * 3;
+		Indices.Reserve(NumIndices);
+		for (int32 I = 0; I < NumIndices; ++I)
+		{
+			Indices.Add(int32(Convex.indices(I)));
+		}
+		Table->AddConvexCollision(Index++, MoveTemp(Vertices), MoveTemp(Indices));
+	}
+	Index = 0;
+	for (const VornicProtoBuf::SphereCollisionElement& Sphere : Source.sphereelements())
+	{
+		Table->AddSphereCollision(Index++, Mirrored(Sphere.center()), float(Sphere.radius()));
+	}
+	Index = 0;
+	for (const VornicProtoBuf::BoxCollisionElement& Box : Source.boxelements())
+	{
+		Table->AddBoxCollision(Index++, Matrix(Box.transformmatrix()));
+	}
+	Index = 0;
+	for (const VornicProtoBuf::CapsuleCollisionElement& Capsule : Source.capsuleelements())
+	{
+		Table->AddCapsuleCollision(Index++, Matrix(Capsule.transformmatrix()), float(Capsule.radius()), float(Capsule.length()));
+	}
+}
+
+void FVornicProtoSimReader::PreProcessSkeletonJointNode(const VornicProtoBuf::SceneNode& Node)
+{
+	using FJoint = FVornicSkeletonTable::SkeletonTableNode;
+	FVornicReaderPackageManager& Manager = *PackageManager;
+	const FVornicGUID Key = Manager.CreateGuid(Text(Node.guid()));
+	const FVornicGUID ParentKey = Manager.CreateGuid(Text(Node.parentguid()));
+	const TSharedPtr<FJoint>* Parent = SkeletonNodes.NodesByGuid.Find(ParentKey);
+	TSharedPtr<FJoint> Joint = MakeShared<FJoint>();
+	Joint->Guid = Key;
+	Joint->Name = Text(Node.name());
+	if (!Parent)
+	{
+		const FVornicGUID SkeletonKey = Manager.GenGuid();
+		TSharedPtr<FVornicLoadedSkeletonTable> Record;
+		Manager.CreateVornicObject<FVornicSkeletonTable, FVornicLoadedSkeletonTable>(SkeletonKey, Record);
+		Record->RootNode = Joint;
+		SkeletonNodes.Records.Add(Record);
+		Joint->SkeletonGUID = SkeletonKey;
+	}
+	else
+	{
+		(*Parent)->Children.Add(Joint);
+		Joint->SkeletonGUID = (*Parent)->SkeletonGUID;
+		Joint->Parent = *Parent;
+	}
+	Joint->bIsRoot = Parent == nullptr;
+	Joint->InitialTransform = FTransform(Matrix(Node.nodeskeletaljoint().initialposition()));
+	SkeletonNodes.Nodes.Add(Joint);
+	SkeletonNodes.NodesByGuid.Add(Key, Joint);
+}
