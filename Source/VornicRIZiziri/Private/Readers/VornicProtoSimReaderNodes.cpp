@@ -66,8 +66,10 @@ TSharedPtr<FVornicLoadedBasicLight> FVornicProtoSimReader::ProcessBasicLight(con
 		if (!Name.IsEmpty())
 		{
 			// The profile lies in the document's folder; a name leaving it gives no profile.
-			FVornicReaderPackageManager::ResolveInside(FileDirectory, Name, Record->IESProfilePath);
-			Record->Rotation = FRotator(90.0, 0.0, 0.0).Quaternion();
+			if (FVornicReaderPackageManager::ResolveInside(FileDirectory, Name, Record->IESProfilePath))
+			{
+				Record->Rotation = FRotator(90.0, 0.0, 0.0).Quaternion();
+			}
 		}
 		break;
 	}

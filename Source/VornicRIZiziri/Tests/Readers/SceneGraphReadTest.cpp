@@ -1,0 +1,525 @@
+// One read of the scene fixture (every table kind, materials, lights and one node of each kind),
+// checked part by part against what the document says.
+#include "Data/VornicGeometry.h"
+#include "Data/VornicPhysicsCollisionTable.h"
+#include "Data/VornicSkeletonTable.h"
+#include "Data/VornicTransform.h"
+#include "ReaderTestKit.h"
+#include "SceneNodes/VornicLight.h"
+
+#include <gtest/gtest.h>
+
+using namespace ReaderTest;
+
+namespace
+{
+class SceneGraphRead : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		Folder = new FTempDir();
+		fs::create_directories(Folder->Path / "tex");
+		ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 4x4 xc:red PNG32:'" + (Folder->Path / "tex/red.png").string() + "'"));
+		ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 1x1 'xc:rgba(0,0,0,0)' 'xc:rgba(0,0,0,1)' +append PNG32:'" + (Folder->Path / "tex/alpha.png").string() + "'"));
+		ASSERT_TRUE(EncodeFixture("scene.txtpb", Folder->Path / "scene.vrsim"));
+		Read = new FRead(ReadDocument(Folder->File("scene.vrsim")));
+	}
+	static void TearDownTestSuite()
+	{
+		delete Read;
+		delete Folder;
+	}
+
+	static FString Dir() { return Folder->Str(); }
+	template <typename T>
+	static T* Object(const FVornicReadReferencePtr& Reference)
+	{
+		return Reference ? Reference->Get<T>() : nullptr;
+	}
+	static int32 IndexOf(const FVornicLoadedDataPtr& Record)
+	{
+		return Read->Records.IndexOfByKey(Record);
+	}
+	static FVornicLoadedDataPtr Entity(const char* Guid) { return Read->Manager->MapEntity(Key(Guid)); }
+	static TSharedPtr<FVornicLoadedMaterial> Material(const char* Guid) { return StaticCastSharedPtr<FVornicLoadedMaterial>(Entity(Guid)); }
+	static float Scalar(const FVornicLoadedBasicMaterial& M, const TCHAR* Name)
+	{
+		const TPair<FName, float>* Found = M.ScalarParams.FindByPredicate([&](const TPair<FName, float>& P) { return P.Key == FName(Name); });
+		return Found ? Found->Value : -12345.0f;
+	}
+
+	static FTempDir* Folder;
+	static FRead* Read;
+};
+
+FTempDir* SceneGraphRead::Folder = nullptr;
+FRead* SceneGraphRead::Read = nullptr;
+} // namespace
+
+TEST_F(SceneGraphRead, DocumentFieldsLocalesAndPermissions)
+{
+	ASSERT_TRUE(Read->Success());
+	const FVornicReaderPackage& P = Read->Package();
+	EXPECT_FALSE(P.bViewerOnly);
+	EXPECT_TRUE(P.bReadOnly);
+	EXPECT_EQ(P.PublisherID, 42);
+	EXPECT_EQ(P.DashboardWriteKey, TEXT("write-secret"));
+	EXPECT_EQ(P.DashboardNotesVisibility, TEXT("all"));
+	// "en" and "EN" are one tag; the later name stays.
+	EXPECT_EQ(P.Locales.Num(), 2);
+	EXPECT_EQ(P.Locales.FindRef(TEXT("en")), TEXT("English (US)"));
+	ASSERT_TRUE(P.PermissionGUISettings);
+	const FVornicPermissionGUISettingData& S = P.PermissionGUISettings->Settings;
+	EXPECT_FALSE(S.bVRCatalogEnabled);
+	EXPECT_TRUE(S.bVRMaterialEnabled);
+	EXPECT_FALSE(S.bVRWalkingEnabled);
+	EXPECT_TRUE(S.bVRStrafeEnabled);
+	EXPECT_FLOAT_EQ(S.VRHandOpacity, 0.5f);
+	// The permission record stays in the package; it is never queued.
+	EXPECT_EQ(IndexOf(P.PermissionGUISettings), INDEX_NONE);
+	const TArray<int32> Progress = Read->ProgressPercents();
+	ASSERT_GE(Progress.Num(), 2);
+	EXPECT_EQ(Progress[0], 3);
+	EXPECT_EQ(Progress.Last(), 100);
+}
+
+TEST_F(SceneGraphRead, SceneSettingsAndTheDocumentNode)
+{
+	const FVornicReaderPackage& P = Read->Package();
+	EXPECT_EQ(P.WorldScaleFactor, 2.0f);
+	EXPECT_TRUE(P.bHasStartingView);
+	EXPECT_EQ(P.StartingPosition, FVector(-200, 400, 600));
+	EXPECT_EQ(P.StartingDirection, FVector(-1, 0, 0));
+	EXPECT_EQ(P.NavigationMode, 2);
+	EXPECT_EQ(P.UnitsLabel, 1);
+	EXPECT_EQ(P.PlayerCameraFOV, 75.0f);
+	EXPECT_TRUE(P.bAccuratePhysics);
+	EXPECT_FALSE(P.bUseOldStandaloneLighting);
+	EXPECT_TRUE(P.bMultipleLightsOnStandaloneDevices);
+	EXPECT_TRUE(P.bEnableVRFlying);
+	EXPECT_FLOAT_EQ(P.SceneLightsPowerFactor, 3.0f);
+	EXPECT_FALSE(P.bNoGroundNode);
+
+	const TArray<FVornicLoadedDataPtr> SceneTypes = Read->OfKind(EVornicLoadedKind::SceneType);
+	ASSERT_EQ(SceneTypes.Num(), 1);
+	const TArray<TSharedPtr<FVornicLoadedDocumentNode>> Documents = Read->Actors<FVornicLoadedDocumentNode>(EVornicLoadedActorKind::DocumentNode);
+	ASSERT_EQ(Documents.Num(), 1);
+	const FVornicLoadedDocumentNode& Document = *Documents[0];
+	EXPECT_EQ(Document.Name, TEXT("TheScene"));
+	EXPECT_EQ(Document.GUID, P.PackageGUID);
+	EXPECT_EQ(Document.GlobalTransform.GetScale3D(), FVector(200, 200, 200));
+	// Scene type, then the document node's transform and the node itself, before any table.
+	EXPECT_LT(IndexOf(SceneTypes[0]), IndexOf(Documents[0]));
+	EXPECT_LT(IndexOf(Documents[0]), IndexOf(Entity("10000000-0000-0000-0000-000000000001")));
+}
+
+TEST_F(SceneGraphRead, VertexNormalIndexAndUVTables)
+{
+	const FVornicPositionTable* Single = Object<FVornicPositionTable>(Read->Manager->MapReferenceEntity(Key("10000000-0000-0000-0000-000000000003")));
+	ASSERT_NE(Single, nullptr);
+	EXPECT_EQ((*Single)[0], FVector3f(-1, 2, 3));
+	// Seven values give two vertices; an all-NaN vertex is the origin and leaves the box alone.
+	const FVornicPositionTable* Nan = Object<FVornicPositionTable>(Read->Manager->MapReferenceEntity(Key("10000000-0000-0000-0000-000000000002")));
+	ASSERT_NE(Nan, nullptr);
+	ASSERT_EQ(Nan->GetNumVertices(), 2u);
+	EXPECT_EQ((*Nan)[0], FVector3f(0, 0, 0));
+	EXPECT_TRUE(std::isnan((*Nan)[1].X));
+	EXPECT_EQ((*Nan)[1].Y, 1.0f);
+	EXPECT_TRUE(Nan->bBoundsValid);
+	EXPECT_EQ(Nan->BoundsMin.Y, 1.0);
+
+	// q(t) = 127 t rounded half up, clamped; X is mirrored first.
+	const FVornicTangentsTable* Packed = Object<FVornicTangentsTable>(Read->Manager->MapReferenceEntity(Key("20000000-0000-0000-0000-000000000003")));
+	ASSERT_NE(Packed, nullptr);
+	ASSERT_EQ(Packed->GetNumVertices(), 3u);
+	const int8 Expected[3][3] = {{-127, 0, 0}, {0, 0, 127}, {-1, -128, 127}};
+	for (uint32 V = 0; V < 3; ++V)
+	{
+		EXPECT_EQ((*Packed)[V].X, Expected[V][0]) << V;
+		EXPECT_EQ((*Packed)[V].Y, Expected[V][1]) << V;
+		EXPECT_EQ((*Packed)[V].Z, Expected[V][2]) << V;
+		EXPECT_EQ((*Packed)[V].W, 127);
+		EXPECT_EQ(Packed->GetTangentX(V).X, -128);
+	}
+	// Indices are copied as stored, even past the vertex count.
+	const FVornicIndexTable* Indices = Object<FVornicIndexTable>(Read->Manager->MapReferenceEntity(Key("40000000-0000-0000-0000-000000000002")));
+	ASSERT_NE(Indices, nullptr);
+	EXPECT_EQ((*Indices)[2], 99u);
+	// A table without a key is queued but cannot be found.
+	int32 KeylessTables = 0;
+	for (const FVornicLoadedDataPtr& Record : Read->OfKind(EVornicLoadedKind::Plain))
+	{
+		KeylessTables += !Record->GUID.IsValid() && Record->Reference && Record->Reference->RawObject->GetEntityType() == 30 ? 1 : 0;
+	}
+	EXPECT_EQ(KeylessTables, 1);
+}
+
+TEST_F(SceneGraphRead, RigMorphAndCollisionTables)
+{
+	const FVornicRigGeometryTable* Rig = Object<FVornicRigGeometryTable>(Read->Manager->MapReferenceEntity(Key("50000000-0000-0000-0000-000000000001")));
+	ASSERT_NE(Rig, nullptr);
+	EXPECT_EQ(Rig->GetAllVerticesIndex().Num(), 3);
+	const TMap<FVornicGUID, double>* First = Rig->GetWeightsForVertex(0);
+	ASSERT_NE(First, nullptr);
+	TArray<double> Weights;
+	for (const auto& Pair : *First)
+	{
+		Weights.Add(Pair.Value);
+	}
+	ASSERT_EQ(Weights.Num(), 2);
+	EXPECT_DOUBLE_EQ(Weights[0], 0.625);
+	EXPECT_DOUBLE_EQ(Weights[1], 0.375);
+	EXPECT_DOUBLE_EQ(Rig->GetWeightsForVertex(1)->begin()->Value, 0.8);
+	EXPECT_EQ(Rig->GetWeightsForVertex(5), nullptr);
+
+	const FVornicLoadedDataPtr MorphRecord = Entity("60000000-0000-0000-0000-000000000001");
+	ASSERT_TRUE(MorphRecord && MorphRecord->GetType() == EVornicLoadedKind::MorphingTable);
+	const FVornicLoadedMorphingTable& Morphs = static_cast<const FVornicLoadedMorphingTable&>(*MorphRecord);
+	ASSERT_EQ(Morphs.TargetReferences.Num(), 2);
+	const FVornicMorphingTarget* Target = Object<FVornicMorphingTarget>(Morphs.TargetReferences.FindRef(0));
+	ASSERT_NE(Target, nullptr);
+	ASSERT_EQ(Target->GetMorphTargetDeltas().Num(), 2);
+	EXPECT_EQ(Target->GetMorphTargetDeltas()[0].PositionDelta, FVector3f(-1, 2, 3));
+	EXPECT_EQ(Target->GetMorphTargetDeltas()[0].TangentZDelta, FVector3f(-1, 0, 0));
+	EXPECT_EQ(Target->GetMorphTargetDeltas()[1].PositionDelta, FVector3f(0, 0, 0));
+	EXPECT_EQ(Target->GetMorphTargetDeltas()[1].TangentZDelta, FVector3f(0, 0, 0));
+	EXPECT_EQ(Morphs.TargetKeys.FindRef(2), Key("61000000-0000-0000-0000-000000000002"));
+	// Targets are queued before their table.
+	EXPECT_LT(IndexOf(Entity("61000000-0000-0000-0000-000000000001")), IndexOf(MorphRecord));
+
+	const FVornicPhysicsCollisionTable* Collision = Object<FVornicPhysicsCollisionTable>(Read->Manager->MapReferenceEntity(Key("70000000-0000-0000-0000-000000000001")));
+	ASSERT_NE(Collision, nullptr);
+	ASSERT_EQ(Collision->GetConvexCollisions().Num(), 1);
+	EXPECT_EQ(Collision->GetConvexCollisions()[0].VertexData.Num(), 3);
+	EXPECT_EQ(Collision->GetConvexCollisions()[0].IndexData.Num(), 3);
+	ASSERT_EQ(Collision->GetSphereCollisions().Num(), 1);
+	EXPECT_EQ(Collision->GetSphereCollisions()[0].Center, FVector(-1, 0, 0));
+	EXPECT_EQ(Collision->GetBoxMatrices()[0].M[3][0], -4.0);
+	EXPECT_EQ(Collision->GetCapsuleCollisions()[0].Center, FVector(0, 2, 0));
+	EXPECT_EQ(Collision->GetCapsuleCollisions()[0].Length, 3.0f);
+}
+
+TEST_F(SceneGraphRead, MaterialsAndTheirTextures)
+{
+	const TSharedPtr<FVornicLoadedMaterial> Half = Material("80000000-0000-0000-0000-000000000001");
+	ASSERT_TRUE(Half && Half->BasicMaterial);
+	EXPECT_EQ(Half->Name, TEXT("Half"));
+	EXPECT_EQ(Half->BasicMaterial->ParentMaterialName, TEXT("DefaultTranslucent"));
+	EXPECT_FLOAT_EQ(Scalar(*Half->BasicMaterial, TEXT("Alpha")), 0.5f);
+	EXPECT_EQ(Half->BasicMaterial->VectorParams[0].Value, FLinearColor(1, 0.5f, 0.25f, 1));
+	EXPECT_EQ(Half->Density, 2.0f);
+	EXPECT_EQ(Half->Friction, 0.9f);
+	// The basic material is queued before its material record.
+	EXPECT_LT(IndexOf(Half->BasicMaterial), IndexOf(Half));
+
+	const TSharedPtr<FVornicLoadedMaterial> Textured = Material("80000000-0000-0000-0000-000000000002");
+	const FVornicLoadedBasicMaterial& T = *Textured->BasicMaterial;
+	EXPECT_EQ(T.ParentMaterialName, TEXT("MaskMaterial"));
+	EXPECT_EQ(Scalar(T, TEXT("Alpha")), 1.0f);
+	ASSERT_EQ(T.TextureParams.Num(), 2);
+	EXPECT_EQ(T.TextureParams[0].Key, FName(TEXT("DiffuseTexture")));
+	EXPECT_EQ(T.TextureParams[0].Value->FilePath, Dir() + TEXT("/tex/red.png"));
+	EXPECT_EQ(Scalar(T, TEXT("DiffuseScaleV")), 3.0f);
+	// The bump strength is written with its slot even when the file is missing.
+	EXPECT_EQ(Scalar(T, TEXT("BumpStrength")), 4.0f);
+	EXPECT_EQ(Scalar(T, TEXT("HasAlphaChannel")), 1.0f);
+	EXPECT_EQ(T.ScalarParams.Last().Key, FName(TEXT("HasAlphaChannel")));
+	// The light map of the mesh that uses red.png shares its record.
+	EXPECT_EQ(Read->Node<FVornicLoaded3DNodeData>(TEXT("Mesh"))->LightMap, T.TextureParams[0].Value);
+
+	EXPECT_FLOAT_EQ(Scalar(*Material("80000000-0000-0000-0000-000000000003")->BasicMaterial, TEXT("IOR")), 150.0f);
+	EXPECT_FLOAT_EQ(Scalar(*Material("80000000-0000-0000-0000-000000000003")->BasicMaterial, TEXT("Alpha")), 0.65f);
+	EXPECT_FLOAT_EQ(Scalar(*Material("80000000-0000-0000-0000-000000000004")->BasicMaterial, TEXT("Specular")), -0.2f);
+	const FVornicLoadedBasicMaterial& Water = *Material("80000000-0000-0000-0000-000000000005")->BasicMaterial;
+	EXPECT_EQ(Water.MaterialType, 13);
+	EXPECT_EQ(Water.ParentMaterialName, TEXT("M_OpenWater_Master_Inst"));
+	// Depth, speed, roughness, size, turbidity, then the alpha.
+	EXPECT_EQ(Water.ScalarParams.Num(), 6);
+	// A velvet without general data falls back to a general material with only its alpha.
+	const FVornicLoadedBasicMaterial& Velvet = *Material("80000000-0000-0000-0000-000000000006")->BasicMaterial;
+	EXPECT_EQ(Velvet.MaterialType, 0);
+	EXPECT_EQ(Velvet.ScalarParams.Num(), 1);
+	const FVornicLoadedBasicMaterial& Metal = *Material("80000000-0000-0000-0000-000000000009")->BasicMaterial;
+	EXPECT_EQ(Scalar(Metal, TEXT("Roughness")), 1.0f);
+	EXPECT_EQ(Metal.TextureParams.Num(), 0);
+	const TSharedPtr<FVornicLoadedMaterial> Empty = Material("80000000-0000-0000-0000-00000000000a");
+	EXPECT_TRUE(Empty->Name.IsEmpty());
+	EXPECT_TRUE(Empty->BasicMaterial->ParentMaterialName.IsEmpty());
+	EXPECT_EQ(Empty->Restitution, 0.4f);
+}
+
+TEST_F(SceneGraphRead, VideoMaterialsAndTheirPlayOnStartSystem)
+{
+	const TSharedPtr<FVornicLoadedVideoMaterial> Video = StaticCastSharedPtr<FVornicLoadedVideoMaterial>(Entity("80000000-0000-0000-0000-000000000007"));
+	ASSERT_EQ(Video->GetLoadedMaterialType(), 1);
+	EXPECT_FALSE(Video->BasicMaterial);
+	EXPECT_EQ(Video->VideoPath, Dir() + TEXT("/videos/intro.mp4"));
+	EXPECT_EQ(Video->ParentMaterialName, TEXT("VideoMaterial"));
+	EXPECT_EQ(Video->SoundType, 1);
+	EXPECT_EQ(Video->Range, 5.0f);
+	const TArray<FVornicLoadedDataPtr> Systems = Read->OfKind(EVornicLoadedKind::EventResponseSystem);
+	ASSERT_EQ(Systems.Num(), 1);
+	const FVornicEventResponseSystem& System = static_cast<const FVornicEventResponseSystem&>(*Systems[0]);
+	EXPECT_EQ(System.Name, TEXT("FakeSystem:VideoPlayOnStart"));
+	EXPECT_EQ(System.Event->EventType, 2);
+	ASSERT_EQ(System.Responses.Num(), 1);
+	EXPECT_EQ(System.Responses[0]->ResponseType, 13);
+	EXPECT_EQ(System.Responses[0]->Params.FindRef(TEXT("ActionType")).GetValue<FString>(), TEXT("Play"));
+	EXPECT_EQ(System.SystemGUID.PackageID, TestPackageID);
+	// Event, response and system come before the video material.
+	EXPECT_LT(IndexOf(System.Event), IndexOf(System.Responses[0]));
+	EXPECT_LT(IndexOf(Systems[0]), IndexOf(Video));
+	EXPECT_EQ(StaticCastSharedPtr<FVornicLoadedVideoMaterial>(Entity("80000000-0000-0000-0000-000000000008"))->VideoPath, TEXT("HTTPS://example.com/v.mp4"));
+}
+
+TEST_F(SceneGraphRead, TransformsAndLights)
+{
+	const FVornicTransform* Transform = Object<FVornicTransform>(Read->Manager->MapReferenceEntity(Key("90000000-0000-0000-0000-000000000001")));
+	ASSERT_NE(Transform, nullptr);
+	EXPECT_EQ(Transform->GetTransform().GetTranslation(), FVector(-1, 2, 3));
+
+	auto Basic = [&](const char* Guid) { return StaticCastSharedPtr<FVornicLoadedLight>(Entity(Guid))->BasicLight; };
+	const TSharedPtr<FVornicLoadedBasicLight> Spot = Basic("b0000000-0000-0000-0000-000000000001");
+	EXPECT_EQ(Spot->LightType, FVornicLoadedBasicLight::Spot);
+	EXPECT_DOUBLE_EQ(Spot->OuterConeAngle, 20.0);
+	EXPECT_DOUBLE_EQ(Spot->InnerConeAngle, 15.0);
+	EXPECT_FLOAT_EQ(Spot->AttenuationRadius, 100.0f);
+	EXPECT_EQ(Spot->Intensity, 50.0f);
+	EXPECT_TRUE(Spot->bCastShadows);
+	EXPECT_LT(IndexOf(Spot), IndexOf(Entity("b0000000-0000-0000-0000-000000000001")));
+	const TSharedPtr<FVornicLoadedBasicLight> IES = Basic("b0000000-0000-0000-0000-000000000002");
+	EXPECT_EQ(IES->IESProfilePath, Dir() + TEXT("/ies/lamp.ies"));
+	EXPECT_FALSE(IES->bCastShadows);
+	EXPECT_NEAR(IES->Rotation.Rotator().Pitch, 90.0, 1e-6);
+	// A negative power is no light, not a NaN radius; a profile outside the folder is refused.
+	EXPECT_EQ(Basic("b0000000-0000-0000-0000-000000000003")->AttenuationRadius, 0.0f);
+	const TSharedPtr<FVornicLoadedBasicLight> Outside = Basic("b0000000-0000-0000-0000-000000000004");
+	EXPECT_TRUE(Outside->IESProfilePath.IsEmpty());
+	EXPECT_NEAR(Outside->Rotation.Rotator().Pitch, -90.0, 1e-6);
+	EXPECT_FALSE(Basic("b0000000-0000-0000-0000-000000000005"));
+	EXPECT_EQ(Read->Node<FVornicLoadedLightNodeData>(TEXT("Lamp"))->Light, Read->Manager->MapReferenceEntity(Key("b0000000-0000-0000-0000-000000000001")));
+}
+
+TEST_F(SceneGraphRead, NodeHierarchyTransformsAndPivots)
+{
+	const TSharedPtr<FVornicLoadedNodeData> Group = Read->Node(TEXT("Group"));
+	const TSharedPtr<FVornicLoaded3DNodeData> Mesh = Read->Node<FVornicLoaded3DNodeData>(TEXT("Mesh"));
+	ASSERT_TRUE(Group && Mesh);
+	EXPECT_EQ(Group->Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
+	EXPECT_TRUE(Group->GlobalTransform.GetTranslation().Equals(FVector(-200, 400, 600)));
+	EXPECT_EQ(Mesh->Parent, Group);
+	EXPECT_TRUE(Mesh->GlobalTransform.GetTranslation().Equals(FVector(-400, 800, 1200)));
+	EXPECT_TRUE(Mesh->PivotTransform.GetTranslation().Equals(FVector(-1, 2, 3)));
+	EXPECT_TRUE(Group->PivotTransform.GetTranslation().IsZero());
+	EXPECT_TRUE(Mesh->bAttachViewerStartAllowed);
+	// A parent that names no node leaves Parent empty and the node's own matrix as its world.
+	const TSharedPtr<FVornicLoadedNodeData> Orphan = Read->Node(TEXT("Orphan"));
+	EXPECT_FALSE(Orphan->Parent);
+	EXPECT_TRUE(Orphan->GlobalTransform.GetTranslation().Equals(FVector(-1, 2, 3)));
+	const TSharedPtr<FVornicLoadedNodeData> NoKey = Read->Node(TEXT("NoKey"));
+	ASSERT_TRUE(NoKey);
+	EXPECT_FALSE(NoKey->GUID.IsValid());
+	// Every node record comes after its parent's.
+	EXPECT_LT(IndexOf(Group), IndexOf(Mesh));
+}
+
+TEST_F(SceneGraphRead, AttributesActionsAndReferences)
+{
+	const TSharedPtr<FVornicLoadedNodeData> Group = Read->Node(TEXT("Group"));
+	EXPECT_TRUE(Group->bGrabbable);
+	EXPECT_TRUE(Group->bViewerSearchable);
+	EXPECT_EQ(Group->Tags, TArray<FString>({TEXT("SimulatePhysics")}));
+	FString Value;
+	ASSERT_TRUE(Group->GetValue(Value, TEXT("LABEL"), FString()));
+	EXPECT_EQ(Value, TEXT("second"));
+	ASSERT_TRUE(Group->GetValue(Value, TEXT("Ref"), FString()));
+	EXPECT_TRUE(Value.Contains(TEXT("\"package_id\":7")));
+	EXPECT_FALSE(Value.Contains(TEXT(" ")));
+
+	// The node's own action (on channel 2: the node has a Trigger), then grab, then grab sequence.
+	ASSERT_EQ(Group->Actions.Num(), 3);
+	const FVornicLoadedMultiAction& Multi = static_cast<const FVornicLoadedMultiAction&>(*Group->Actions[0]);
+	EXPECT_EQ(Multi.GetActionType(), EVornicLoadedActionKind::Multi);
+	EXPECT_EQ(Multi.Channel, TriggerChannel::Channel2);
+	EXPECT_EQ(Multi.TriggerMode, 4);
+	EXPECT_EQ(Multi.ActionID, 1);
+	ASSERT_EQ(Multi.SubActions.Num(), 3);
+	EXPECT_EQ(Multi.SubActions[0]->GetActionType(), EVornicLoadedActionKind::URL);
+	EXPECT_EQ(Multi.SubActions[1]->GetActionType(), EVornicLoadedActionKind::StopAnim);
+	EXPECT_EQ(Multi.SubActions[2]->ActionID, 4);
+	EXPECT_EQ(Multi.SubActions[2]->Channel, TriggerChannel::Channel_Null);
+	const FVornicLoadedSceneStateAction& State = static_cast<const FVornicLoadedSceneStateAction&>(*Multi.SubActions[2]);
+	EXPECT_EQ(State.Index, 1);
+	EXPECT_FALSE(State.SceneStateGUID.IsValid());
+	EXPECT_LT(IndexOf(Multi.SubActions[2]), IndexOf(Group->Actions[0]));
+	EXPECT_EQ(Group->Actions[1]->GetActionType(), EVornicLoadedActionKind::Grab);
+	EXPECT_EQ(Group->Actions[1]->Channel, TriggerChannel::Channel0);
+	const FVornicLoadedGrabSeqAction& GrabSeq = static_cast<const FVornicLoadedGrabSeqAction&>(*Group->Actions[2]);
+	EXPECT_EQ(GrabSeq.SequenceName, TEXT("Seq"));
+	EXPECT_EQ(GrabSeq.Scale, 2.5f);
+	EXPECT_LT(IndexOf(Group->Actions[2]), IndexOf(Group));
+
+	// "Climbable" with any value (also false) makes a climb action when there is no "Grabable".
+	const TSharedPtr<FVornicLoadedNodeData> Mesh = Read->Node(TEXT("Mesh"));
+	EXPECT_TRUE(Mesh->bClimbable);
+	ASSERT_EQ(Mesh->Actions.Num(), 1);
+	EXPECT_EQ(Mesh->Actions[0]->GetActionType(), EVornicLoadedActionKind::Climb);
+}
+
+TEST_F(SceneGraphRead, PackedGeometryIsSharedAndFixedOnce)
+{
+	const TSharedPtr<FVornicLoaded3DNodeData> Mesh = Read->Node<FVornicLoaded3DNodeData>(TEXT("Mesh"));
+	const TSharedPtr<FVornicLoaded3DLiquidData> Twin = Read->Node<FVornicLoaded3DLiquidData>(TEXT("MeshTwin"));
+	ASSERT_TRUE(Mesh && Twin);
+	EXPECT_EQ(Twin->GetLoadedActorType(), EVornicLoadedActorKind::Liquid3D);
+	EXPECT_EQ(Twin->FillVolume, 0.75f);
+	EXPECT_EQ(Twin->Color, FLinearColor(0, 0, 1, 0.5f));
+	EXPECT_EQ(Mesh->PositionTable, Twin->PositionTable);
+	EXPECT_EQ(Mesh->UVsTable, Twin->UVsTable);
+	EXPECT_TRUE(Mesh->Geometry.IsValid());
+	EXPECT_EQ(Mesh->Material, Material("80000000-0000-0000-0000-000000000001"));
+	EXPECT_FALSE(Twin->LightMap);
+
+	const FVornicUVsTable* UVs = Object<FVornicUVsTable>(Mesh->UVsTable);
+	ASSERT_NE(UVs, nullptr);
+	EXPECT_EQ(UVs->GetNumChannels(), 2u);
+	EXPECT_EQ(UVs->GetNumVertices(), 4u);
+	EXPECT_EQ(UVs->GetUV(0, 0), FVector2f(0.25f, 0.9f));
+	EXPECT_EQ(UVs->GetUV(1, 0), FVector2f(0.5f, 0.75f));
+	EXPECT_EQ(UVs->GetUV(1, 3), FVector2f(0.0f, 0.0f));
+	FVornicUVsTable* Writable = const_cast<FVornicUVsTable*>(UVs);
+	EXPECT_EQ(Writable->GetChannelInfo(0).Name, TEXT("Diffuse"));
+	EXPECT_EQ(Writable->GetChannelInfo(0).Guid, Key("30000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(Writable->GetChannelInfo(1).Name, TEXT("Bake"));
+
+	const FVornicTangentsTable* Shared = Object<FVornicTangentsTable>(Mesh->TangentsTable);
+	EXPECT_FALSE(Shared->bNormalsFixPending);
+	EXPECT_EQ((*Shared)[0].Z, 127);
+	// Normals against the winding are turned round; an empty table gets the default basis.
+	const FVornicTangentsTable* Flipped = Object<FVornicTangentsTable>(Read->Node<FVornicLoaded3DNodeData>(TEXT("Flipped"))->TangentsTable);
+	EXPECT_EQ((*Flipped)[2].Z, 127);
+	const FVornicTangentsTable* Bare = Object<FVornicTangentsTable>(Read->Node<FVornicLoaded3DNodeData>(TEXT("Bare"))->TangentsTable);
+	ASSERT_EQ(Bare->GetNumVertices(), 2u);
+	EXPECT_EQ(Bare->GetTangentX(0).Y, 127);
+
+	EXPECT_EQ(Mesh->RigDirectory, Dir() + TEXT("/scene"));
+	EXPECT_FALSE(Mesh->SkeletonTable);
+	EXPECT_TRUE(Mesh->PhysicsCollisionTable);
+	EXPECT_EQ(Mesh->MorphingTableGuid, Key("60000000-0000-0000-0000-000000000001"));
+	const TSharedPtr<FVornicLoaded3DNodeData> Unpacked = Read->Node<FVornicLoaded3DNodeData>(TEXT("Unpacked"));
+	EXPECT_EQ(Unpacked->GetLoadedActorType(), EVornicLoadedActorKind::Object3D);
+	EXPECT_FALSE(Unpacked->PositionTable);
+	EXPECT_FALSE(Unpacked->Geometry);
+}
+
+TEST_F(SceneGraphRead, SkeletonJointsAndRiggedMeshes)
+{
+	const TArray<FVornicLoadedDataPtr> Skeletons = Read->OfKind(EVornicLoadedKind::SkeletonTable);
+	ASSERT_EQ(Skeletons.Num(), 1);
+	const FVornicLoadedSkeletonTable& Record = static_cast<const FVornicLoadedSkeletonTable&>(*Skeletons[0]);
+	ASSERT_TRUE(Record.RootNode);
+	EXPECT_EQ(Record.RootNode->Name, TEXT("JointA"));
+	FVornicSkeletonTable Indexed;
+	Indexed.SetRoot(Record.RootNode);
+	EXPECT_EQ(Indexed.ParentIndices, TArray<int32>({-1, 0, 1}));
+	EXPECT_EQ(Indexed.IndexByGuid.FindRef(Key("c0000000-0000-0000-0000-00000000001a")), 2);
+	// Skeleton tables are queued before the first node record.
+	EXPECT_LT(IndexOf(Skeletons[0]), IndexOf(Read->Node(TEXT("Group"))));
+
+	const TSharedPtr<FVornicLoadedSkeletonJointData> A = Read->Node<FVornicLoadedSkeletonJointData>(TEXT("JointA"));
+	const TSharedPtr<FVornicLoadedSkeletonJointData> B = Read->Node<FVornicLoadedSkeletonJointData>(TEXT("JointB"));
+	EXPECT_TRUE(A->bIsRoot);
+	EXPECT_FALSE(B->bIsRoot);
+	EXPECT_EQ(A->SkeletonGUID, B->SkeletonGUID);
+	EXPECT_EQ(A->SkeletonGUID, Skeletons[0]->GUID);
+	EXPECT_TRUE(A->ReferenceTransform.GetTranslation().Equals(FVector(-1, 2, 3)));
+	const TSharedPtr<FVornicLoaded3DNodeData> Rigged = Read->Node<FVornicLoaded3DNodeData>(TEXT("Rigged"));
+	EXPECT_EQ(Rigged->SkeletonTable, Skeletons[0]->Reference);
+}
+
+TEST_F(SceneGraphRead, EffectMediaAndMarkerNodes)
+{
+	const TSharedPtr<FVornicLoadedEmitterNodeData> Spark = Read->Node<FVornicLoadedEmitterNodeData>(TEXT("Spark"));
+	EXPECT_EQ(Spark->EmitterType, 4);
+	EXPECT_NEAR(Spark->VectorParameters[0].Value.X, 22.65, 1e-9);
+	const TSharedPtr<FVornicLoadedEmitterNodeData> Shower = Read->Node<FVornicLoadedEmitterNodeData>(TEXT("Shower"));
+	EXPECT_EQ(Shower->FloatParameters[2].Value, 0.0f);
+	EXPECT_EQ(Shower->FloatParameters[3].Value, 0.5f);
+	EXPECT_FALSE(Shower->bLegacyShower);
+	EXPECT_EQ(Read->Node<FVornicLoadedEmitterNodeData>(TEXT("Steam"))->FloatParameters[0].Value, 2.5f);
+	const TSharedPtr<FVornicLoadedEmitterNodeData> Fire = Read->Node<FVornicLoadedEmitterNodeData>(TEXT("Fire"));
+	ASSERT_EQ(Fire->ColorParameters.Num(), 2);
+	EXPECT_EQ(Fire->ColorParameters[1].Key, FName(TEXT("SmokeColor")));
+
+	const TSharedPtr<FVornicLoaded3DSoundData> Sound = Read->Node<FVornicLoaded3DSoundData>(TEXT("Sound"));
+	EXPECT_EQ(Sound->FilePath, Dir() + TEXT("/audio/beep.wav"));
+	EXPECT_EQ(Sound->SoundType, 1);
+	const TSharedPtr<FVornicLoadedGaussianSplatData> Splat = Read->Node<FVornicLoadedGaussianSplatData>(TEXT("Splat"));
+	EXPECT_EQ(Splat->FilePath, Dir() + TEXT("/splats/cloud.splat"));
+	EXPECT_TRUE(Splat->b2DGS);
+	EXPECT_EQ(Splat->SplatCount, 12u);
+	EXPECT_EQ(Read->Node<FVornicLoadedRopeData>(TEXT("Rope"))->StartNode, Key("c0000000-0000-0000-0000-000000000001"));
+	const TSharedPtr<FVornicLoadedBillboardData> Board = Read->Node<FVornicLoadedBillboardData>(TEXT("Board"));
+	EXPECT_TRUE(Board->TexturePath.IsEmpty());
+	EXPECT_EQ(Board->Position, FVector(1, 2, 3));
+	EXPECT_EQ(Read->Node<FVornicLoadedBranchBillboardData>(TEXT("Branch"))->Normal, FVector(-1, 0, 0));
+	const TSharedPtr<FVornicLoadedAnnotationData> Dimension = Read->Node<FVornicLoadedAnnotationData>(TEXT("Dimension"));
+	EXPECT_EQ(Dimension->StartPoint, FVector(-1, 1, 0));
+	EXPECT_EQ(Dimension->EndPoint, FVector(-3, 0, 3));
+}
+
+TEST_F(SceneGraphRead, PanelCameraVRAndStructuralNodes)
+{
+	const TSharedPtr<FVornicLoadedWebBrowserData> Web = Read->Node<FVornicLoadedWebBrowserData>(TEXT("Web"));
+	EXPECT_EQ(Web->Width, 800.0);
+	EXPECT_EQ(Web->Height, 600.0);
+	const TSharedPtr<FVornicLoadedVariableWriterData> Writer = Read->Node<FVornicLoadedVariableWriterData>(TEXT("Writer"));
+	EXPECT_TRUE(Writer->bIsEditable);
+	EXPECT_FALSE(Writer->bHasGroups);
+	EXPECT_FALSE(Writer->bAdvancedWrapping);
+	EXPECT_EQ(Writer->VariableGUID, Key("d0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(Read->Node<FVornicLoadedInteractivePanelData>(TEXT("Panel"))->Height, 4.0);
+	EXPECT_EQ(Read->Node<FVornicLoadedSceneStateListerData>(TEXT("Lister"))->SceneStatesPerPage, 4);
+
+	const TSharedPtr<FVornicLoadedVRCamNodeData> Teleport = Read->Node<FVornicLoadedVRCamNodeData>(TEXT("Teleport"));
+	EXPECT_FALSE(Teleport->bIsTeleportCamera);
+	EXPECT_FALSE(Teleport->bVisible);
+	EXPECT_EQ(Teleport->FOV, 60.0f);
+	const TSharedPtr<FVornicLoadedVRCamNodeData> Pano = Read->Node<FVornicLoadedVRCamNodeData>(TEXT("Pano"));
+	EXPECT_TRUE(Pano->bIs360);
+	EXPECT_TRUE(Pano->bIgnoreMask);
+	EXPECT_EQ(Pano->Image360Path, Dir() + TEXT("/pano/room.jpg"));
+	EXPECT_EQ(Read->Node<FVornicLoadedSurveillanceCameraData>(TEXT("Watcher"))->CameraGUID, Key("c0000000-0000-0000-0000-000000000013"));
+	EXPECT_EQ(Read->Node<FVornicLoadedVRHandsData>(TEXT("Hands"))->HandSide, 0);
+	EXPECT_TRUE(Read->Node<FVornicLoadedVRMaskData>(TEXT("Mask"))->bEquipOnSceneStart);
+	EXPECT_TRUE(Read->Node<FVornicLoadedVRAdjacentObjectData>(TEXT("Adjacent"))->bIsAbleToToggle);
+	EXPECT_EQ(Read->Node<FVornicLoadedSocketNodeData>(TEXT("Socket"))->Polarity, TEXT("-"));
+	const TSharedPtr<FVornicLoadedClipNodeData> Clip = Read->Node<FVornicLoadedClipNodeData>(TEXT("Clip"));
+	ASSERT_EQ(Clip->ClippableObjects.Num(), 3);
+	EXPECT_FALSE(Clip->ClippableObjects[1].IsValid());
+}
+
+TEST_F(SceneGraphRead, QuizNodes)
+{
+	const TSharedPtr<FVornicLoadedQuizNodeData> Quiz = Read->Node<FVornicLoadedQuizNodeData>(TEXT("Quiz"));
+	ASSERT_TRUE(Quiz && Quiz->QuizData);
+	const FVornicLoadedQuizData& Data = *Quiz->QuizData;
+	// "Quiz" only in exactly that spelling.
+	EXPECT_EQ(Data.QuizType, 1);
+	EXPECT_FALSE(Data.MarkVariable.IsValid());
+	ASSERT_EQ(Data.Questions.Num(), 3);
+	const FVornicLoadedMultiChoiceQuestion& First = static_cast<const FVornicLoadedMultiChoiceQuestion&>(*Data.Questions[0]);
+	EXPECT_EQ(First.ChoiceType, 1);
+	EXPECT_EQ(First.GradingMode, 2);
+	EXPECT_TRUE(First.bUseMarks);
+	ASSERT_EQ(First.Answers.Num(), 2);
+	EXPECT_EQ(First.Answers[0]->Mark, 100.0);
+	EXPECT_EQ(First.Answers[1]->Mark, 2.5);
+	EXPECT_EQ(static_cast<const FVornicLoadedNodeChoice&>(*First.Answers[1]).NodeID, Key("c0000000-0000-0000-0000-000000000003"));
+	ASSERT_EQ(First.AttachedNodes.Num(), 2);
+	EXPECT_FALSE(First.AttachedNodes[1].IsValid());
+	EXPECT_EQ(Data.Questions[1]->GetQuestionType(), 1);
+	EXPECT_EQ(static_cast<const FVornicLoadedRatingQuestion&>(*Data.Questions[1]).NumberOfStars, 5);
+	EXPECT_EQ(static_cast<const FVornicLoadedMultiChoiceQuestion&>(*Data.Questions[2]).Answers.Num(), 0);
+}
