@@ -102,6 +102,31 @@ bool HasAlphaVariation(const uint8* Pixels, int32 Width, int32 Height)
 }
 } // namespace
 
+FVornicLoadedTexturePtr FVornicReaderPackageManager::LoadOrGetTextureRecord(
+	const FString& Key, int32 Kind, bool bLinear, bool bOpacity, TFunctionRef<bool(FVornicLoadedTexture*)> Decode)
+{
+	FVornicLoadedTexturePtr Found;
+	if (GetTexture(Key, Found))
+	{
+		return Found;
+	}
+	FVornicLoadedTexturePtr Record = CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
+	Record->TextureKind = Kind;
+	Record->FilePath = Key;
+	Record->bLinear = bLinear;
+	Record->bOpacity = bOpacity;
+	if (!Decode(Record.Get()))
+	{
+		// The file failed in this read: remembered as null, never queued.
+		RemoveUnfinished(Record);
+		Package->Textures.Add(Key, nullptr);
+		return nullptr;
+	}
+	Package->Textures.Add(Key, Record);
+	FinishLoad(Record);
+	return Record;
+}
+
 bool FVornicReaderPackageManager::GetTexture(const FString& Path, FVornicLoadedTexturePtr& OutTexture)
 {
 	if (const FVornicLoadedTexturePtr* Cached = Package->Textures.Find(Path); Cached && *Cached)
@@ -134,25 +159,8 @@ FVornicLoadedTexturePtr FVornicReaderPackageManager::LoadOrGetTexture(const FStr
 	{
 		return nullptr;
 	}
-	FVornicLoadedTexturePtr Found;
-	if (GetTexture(Key, Found))
-	{
-		return Found;
-	}
-	FVornicLoadedTexturePtr Record = CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
-	Record->TextureKind = FVornicLoadedTexture::Texture2D;
-	Record->FilePath = Key;
-	Record->bLinear = bLinear;
-	Record->bOpacity = bOpacity;
-	if (!ReadTextureFromFile(Key, Record.Get(), bMips))
-	{
-		RemoveUnfinished(Record);
-		Package->Textures.Add(Key, nullptr);
-		return nullptr;
-	}
-	Package->Textures.Add(Key, Record);
-	FinishLoad(Record);
-	return Record;
+	return LoadOrGetTextureRecord(Key, FVornicLoadedTexture::Texture2D, bLinear, bOpacity,
+		[&](FVornicLoadedTexture* Record) { return ReadTextureFromFile(Key, Record, bMips); });
 }
 
 bool FVornicReaderPackageManager::ReadTextureFromFile(const FString& Path, FVornicLoadedTexture* Texture, bool bMips)
@@ -238,24 +246,8 @@ FVornicLoadedTexturePtr FVornicReaderPackageManager::LoadOrGetTextureCube(const 
 	}
 	FString Key = Files[0];
 	FPaths::NormalizeFilename(Key);
-	FVornicLoadedTexturePtr Found;
-	if (GetTexture(Key, Found))
-	{
-		return Found;
-	}
-	FVornicLoadedTexturePtr Record = CreateObjectData<FVornicLoadedTexture>(FVornicGUID::InvalidGUID);
-	Record->TextureKind = FVornicLoadedTexture::TextureCube;
-	Record->FilePath = Key;
-	Record->bLinear = bLinear;
-	if (!ReadTextureCubeFromFile(Files, Record.Get()))
-	{
-		RemoveUnfinished(Record);
-		Package->Textures.Add(Key, nullptr);
-		return nullptr;
-	}
-	Package->Textures.Add(Key, Record);
-	FinishLoad(Record);
-	return Record;
+	return LoadOrGetTextureRecord(Key, FVornicLoadedTexture::TextureCube, bLinear, false,
+		[&](FVornicLoadedTexture* Record) { return ReadTextureCubeFromFile(Files, Record); });
 }
 
 bool FVornicReaderPackageManager::ReadTextureCubeFromFile(const TArray<FString>& Files, FVornicLoadedTexture* Texture)

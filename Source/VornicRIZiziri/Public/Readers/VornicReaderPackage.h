@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 #include "Readers/VornicLoadedAnimation.h"
 #include "Readers/VornicLoadedData.h"
 #include "Readers/VornicLoadedMaterials.h"
@@ -152,6 +153,8 @@ public:
 	int32 ActionCounter = 0;
 
 private:
+	// The cached record of Key, or a new one of that kind that Decode fills (null when it fails).
+	FVornicLoadedTexturePtr LoadOrGetTextureRecord(const FString& Key, int32 Kind, bool bLinear, bool bOpacity, TFunctionRef<bool(FVornicLoadedTexture*)> Decode);
 	void Register(const FVornicLoadedDataPtr& Record, const FVornicGUID& Key);
 };
 
