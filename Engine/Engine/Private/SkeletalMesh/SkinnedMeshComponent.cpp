@@ -4,6 +4,7 @@
 #include "Collision/TriangleMeshBVH.h"
 #include "Engine/SkeletalMeshSocket.h"
 #include "GameFramework/Actor.h"
+#include "PrimitiveSceneProxy.h"
 #include "Rendering/SkeletalMeshRenderData.h"
 
 namespace
@@ -705,4 +706,92 @@ void USkinnedMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType, 
 	{
 		RefreshBoneTransforms(ThisTickFunction);
 	}
+}
+
+// ---- Drawing
+
+TSharedPtr<const FRenderMeshData> USkinnedMeshComponent::BuildRenderMeshData() const
+{
+	const FSkeletalMeshRenderData* RenderData = GetSkeletalMeshRenderData();
+	const FSkinnedVertexData* Skinned = GetSkinnedVertexData(true);
+	if (RenderData == nullptr || Skinned == nullptr || RenderData->LODRenderData.Num() == 0)
+	{
+		return nullptr;
+	}
+	const FSkeletalMeshLODRenderData& LOD = RenderData->LODRenderData[0];
+	const FStaticMeshVertexBuffer& Tangents = LOD.StaticVertexBuffers.StaticMeshVertexBuffer;
+	const int32 NumVerts = Skinned->Positions.Num();
+	TSharedPtr<FRenderMeshData> Mesh = MakeShared<FRenderMeshData>();
+	Mesh->Positions = Skinned->Positions;
+	Mesh->Normals = Skinned->Normals;
+	if (Skinned->Tangents.Num() == NumVerts && int32(Tangents.GetNumVertices()) == NumVerts)
+	{
+		Mesh->Tangents.SetNumUninitialized(NumVerts);
+		for (int32 v = 0; v < NumVerts; ++v)
+		{
+			Mesh->Tangents[v] = FVector4f(Skinned->Tangents[v], Tangents.VertexTangentZ(uint32(v)).W);
+		}
+	}
+	if (int32(Tangents.GetNumVertices()) == NumVerts)
+	{
+		const int32 Channels = FMath::Min<int32>(int32(Tangents.GetNumTexCoords()), FRenderMeshData::MaxUVChannels);
+		for (int32 c = 0; c < Channels; ++c)
+		{
+			Mesh->UVs[c].SetNumUninitialized(NumVerts);
+			for (int32 v = 0; v < NumVerts; ++v)
+			{
+				Mesh->UVs[c][v] = Tangents.GetVertexUV(uint32(v), uint32(c));
+			}
+		}
+	}
+	if (int32(LOD.StaticVertexBuffers.ColorVertexBuffer.GetNumVertices()) == NumVerts)
+	{
+		Mesh->Colors = LOD.StaticVertexBuffers.ColorVertexBuffer.GetColors();
+	}
+	if (const FSkeletalMeshIndexBuffer* Indices = LOD.MultiSizeIndexContainer.GetIndexBuffer())
+	{
+		Mesh->Indices = Indices->GetData();
+	}
+	for (const FSkelMeshRenderSection& Section : LOD.RenderSections)
+	{
+		FRenderMeshSection& Out = Mesh->Sections.AddDefaulted_GetRef();
+		Out.MaterialIndex = Section.MaterialIndex;
+		Out.FirstIndex = Section.BaseIndex;
+		Out.NumTriangles = Section.NumTriangles;
+		Out.bCastShadow = Section.bCastShadow;
+		Out.bVisible = !Section.bDisabled;
+	}
+	FString Problem;
+	if (!Mesh->Validate(&Problem))
+	{
+		return nullptr;
+	}
+	return Mesh;
+}
+
+FPrimitiveSceneProxy* USkinnedMeshComponent::CreateSceneProxy()
+{
+	TSharedPtr<const FRenderMeshData> Mesh = BuildRenderMeshData();
+	ProxyPoseRevision = PoseRevision;
+	ProxyMesh = SkeletalMesh;
+	ProxyMeshRevision = SkeletalMesh ? SkeletalMesh->GetRenderDataRevision() : 0;
+	if (!Mesh.IsValid() || Mesh->GetNumTriangles() == 0)
+	{
+		return nullptr;
+	}
+	FPrimitiveSceneProxy* Proxy = new FPrimitiveSceneProxy(this);
+	Proxy->SetMeshData(Mesh);
+	TArray<UMaterialInterface*> Materials;
+	for (int32 i = 0; i < GetNumMaterials(); ++i)
+	{
+		Materials.Add(GetMaterial(i));
+	}
+	Proxy->SetMaterials(Materials);
+	return Proxy;
+}
+
+bool USkinnedMeshComponent::IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const
+{
+	return ProxyPoseRevision != PoseRevision || ProxyMesh != SkeletalMesh || (SkeletalMesh && ProxyMeshRevision != SkeletalMesh->GetRenderDataRevision())
+		|| Proxy.GetNumMaterials() != GetNumMaterials();
 }

@@ -16,6 +16,7 @@
 class FSkeletalMeshLODRenderData;
 class FSkinWeightVertexBuffer;
 class FTriangleMeshBVH;
+struct FRenderMeshData;
 class USkeletalMesh;
 class USkeletalMeshSocket;
 struct FActorComponentTickFunction;
@@ -139,6 +140,13 @@ public:
 	void OnUnregister() override;
 	void TickComponent(float DeltaTime, enum ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
+	// Drawing: the CPU-skinned level 0 in the current pose, one section per render section; a new
+	// pose or mesh makes a new proxy.
+	FPrimitiveSceneProxy* CreateSceneProxy() override;
+	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;
+	// The geometry the proxy draws (null without a mesh that has render data).
+	TSharedPtr<const FRenderMeshData> BuildRenderMeshData() const;
+
 	// Whether complex queries see the skinned triangles (else the reference-pose box is used).
 	virtual bool UsesPerPolyCollision() const;
 
@@ -175,6 +183,9 @@ private:
 	void EnsureSkinned(bool bWithFrames) const;
 	const FTriangleMeshBVH* GetPosedCollisionMesh() const;
 
+	uint32 ProxyPoseRevision = 0;
+	uint32 ProxyMeshRevision = 0;
+	const USkeletalMesh* ProxyMesh = nullptr;
 	mutable FSkinnedVertexData SkinnedCache;
 	mutable bool bSkinnedCacheValid = false;
 	mutable TSharedPtr<FTriangleMeshBVH> PosedCollision;

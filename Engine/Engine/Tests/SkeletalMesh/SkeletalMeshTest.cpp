@@ -10,6 +10,7 @@
 #include "Engine/SkeletalMeshSocket.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "PrimitiveSceneProxy.h"
 #include "Tests/EngineTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +284,29 @@ TEST_F(FSkeletalMeshTest, ComputeSkinnedPositionsMatchesTheComponentsPose)
 	EXPECT_TRUE(Positions[6].Equals(FVector3f(0, 0, 600), 1e-3f));
 	EXPECT_TRUE(Positions[5].Equals(FVector3f(10, 0, 500), 1e-3f));
 	EXPECT_TRUE(Positions[3].Equals(FVector3f(10, 0, 100), 1e-3f));
+}
+
+TEST_F(FSkeletalMeshTest, TheDrawnGeometryFollowsThePose)
+{
+	USkeletalMesh* Mesh = SkeletalTestMeshes::MakeStrip();
+	UPoseableMeshComponent* Pose = Spawn<UPoseableMeshComponent>(Mesh);
+	FPrimitiveSceneProxy* Proxy = Pose->GetSceneProxy();
+	ASSERT_NE(Proxy, nullptr);
+	const FRenderMeshData* Drawn = Proxy->GetMeshData();
+	ASSERT_NE(Drawn, nullptr);
+	EXPECT_EQ(Drawn->GetNumVertices(), 8);
+	EXPECT_EQ(Drawn->GetNumTriangles(), 6);
+	EXPECT_EQ(Drawn->Normals.Num(), 8);
+	EXPECT_EQ(Proxy->GetNumMaterials(), 1);
+	EXPECT_TRUE(Drawn->Positions[7].Equals(FVector3f(10, 0, 300), 1e-3f));
+	EXPECT_EQ(Pose->GetSceneProxy(), Proxy); // nothing changed: the same proxy
+
+	Pose->SetBoneRotationByName(FName(TEXT("Bone1")), FRotator(0, 0, -90), EBoneSpaces::ComponentSpace);
+	Pose->RefreshBoneTransforms();
+	FPrimitiveSceneProxy* Posed = Pose->GetSceneProxy();
+	ASSERT_NE(Posed, nullptr);
+	EXPECT_TRUE(Posed->GetMeshData()->Positions[7].Equals(FVector3f(10, -200, 100), 1e-2f));
+	// The drawn normals turned with the bone: the strip's upper part now faces up or down.
+	EXPECT_NEAR(FMath::Abs(Posed->GetMeshData()->Normals[7].Z), 1.f, 1e-3f);
+	EXPECT_TRUE(Posed->GetLocalBounds().Min.Equals(FVector(0, -200, 0), 1e-2));
 }
