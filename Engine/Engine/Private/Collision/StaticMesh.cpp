@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
+#include "PhysicsEngine/BodySetup.h"
 #include "PrimitiveSceneProxy.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -17,42 +18,80 @@ DEFINE_LOG_CATEGORY_STATIC(LogStaticMesh, Log, All);
 UStaticMesh::UStaticMesh() = default;
 UStaticMesh::~UStaticMesh() = default;
 
+namespace
+{
+	// Whether arrays make a mesh: sizes within the limits, whole triangles, indices in range, finite
+	// positions, sections inside the index list. Logs the reason on Mesh's behalf.
+	bool CheckMeshArrays(const UStaticMesh& Mesh, const TArray<FVector3f>& InPositions, const TArray<uint32>& InIndices, const TArray<FStaticMeshSection>& InSections,
+		const TArray<FVector3f>& InNormals, const TArray<FVector2f>& InUVs)
+	{
+		const int32 NumVerts = InPositions.Num();
+		const int32 NumIndices = InIndices.Num();
+		if (NumVerts > UStaticMesh::MaxVertices || NumIndices > UStaticMesh::MaxIndices || NumIndices % 3 != 0 || (InNormals.Num() != 0 && InNormals.Num() != NumVerts)
+			|| (InUVs.Num() != 0 && InUVs.Num() != NumVerts))
+		{
+			UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused mesh data (%d vertices, %d indices)"), *Mesh.GetName(), NumVerts, NumIndices);
+			return false;
+		}
+		for (const uint32 Index : InIndices)
+		{
+			if (Index >= uint32(NumVerts))
+			{
+				UE_LOG(LogStaticMesh, Warning, TEXT("%s: index %u out of range of %d vertices"), *Mesh.GetName(), Index, NumVerts);
+				return false;
+			}
+		}
+		for (const FVector3f& P : InPositions)
+		{
+			if (!FMath::IsFinite(P.X) || !FMath::IsFinite(P.Y) || !FMath::IsFinite(P.Z))
+			{
+				UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused a vertex that is not a finite number"), *Mesh.GetName());
+				return false;
+			}
+		}
+		const uint32 NumTris = uint32(NumIndices / 3);
+		for (const FStaticMeshSection& S : InSections)
+		{
+			if (S.MaterialIndex < 0 || S.FirstIndex % 3 != 0 || S.FirstIndex > uint32(NumIndices) || S.NumTriangles > NumTris - S.FirstIndex / 3)
+			{
+				UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused a section outside the index list"), *Mesh.GetName());
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// What the renderer draws of a level: the streams and sections (none: one over everything).
+	TSharedPtr<FRenderMeshData> MakeMeshRenderData(const TArray<FVector3f>& InPositions, const TArray<uint32>& InIndices, const TArray<FStaticMeshSection>& InSections,
+		const TArray<FVector3f>& InNormals, const TArray<FVector2f>& InUVs)
+	{
+		TSharedPtr<FRenderMeshData> Data = MakeShared<FRenderMeshData>();
+		Data->Positions = InPositions;
+		Data->Normals = InNormals;
+		Data->UVs[0] = InUVs;
+		Data->Indices = InIndices;
+		for (const FStaticMeshSection& S : InSections)
+		{
+			FRenderMeshSection& R = Data->Sections.AddDefaulted_GetRef();
+			R.MaterialIndex = S.MaterialIndex;
+			R.FirstIndex = S.FirstIndex;
+			R.NumTriangles = S.NumTriangles;
+			R.bCastShadow = S.bCastShadow;
+		}
+		return Data;
+	}
+}
+
 bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TArray<uint32>& InIndices, const TArray<FStaticMeshSection>& InSections,
 	const TArray<FVector3f>& InNormals, const TArray<FVector2f>& InUVs)
 {
-	const int32 NumVerts = InPositions.Num();
-	const int32 NumIndices = InIndices.Num();
-	if (NumVerts > MaxVertices || NumIndices > MaxIndices || NumIndices % 3 != 0 || (InNormals.Num() != 0 && InNormals.Num() != NumVerts)
-		|| (InUVs.Num() != 0 && InUVs.Num() != NumVerts))
+	if (!CheckMeshArrays(*this, InPositions, InIndices, InSections, InNormals, InUVs))
 	{
-		UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused mesh data (%d vertices, %d indices)"), *GetName(), NumVerts, NumIndices);
 		return false;
 	}
-	for (const uint32 Index : InIndices)
-	{
-		if (Index >= uint32(NumVerts))
-		{
-			UE_LOG(LogStaticMesh, Warning, TEXT("%s: index %u out of range of %d vertices"), *GetName(), Index, NumVerts);
-			return false;
-		}
-	}
-	for (const FVector3f& P : InPositions)
-	{
-		if (!FMath::IsFinite(P.X) || !FMath::IsFinite(P.Y) || !FMath::IsFinite(P.Z))
-		{
-			UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused a vertex that is not a finite number"), *GetName());
-			return false;
-		}
-	}
+	const int32 NumVerts = InPositions.Num();
+	const int32 NumIndices = InIndices.Num();
 	const uint32 NumTris = uint32(NumIndices / 3);
-	for (const FStaticMeshSection& S : InSections)
-	{
-		if (S.MaterialIndex < 0 || S.FirstIndex % 3 != 0 || S.FirstIndex > uint32(NumIndices) || S.NumTriangles > NumTris - S.FirstIndex / 3)
-		{
-			UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused a section outside the index list"), *GetName());
-			return false;
-		}
-	}
 	Positions = InPositions;
 	Indices = InIndices;
 	Normals = InNormals;
@@ -87,19 +126,7 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 		Bounds = FBoxSphereBounds(ForceInit);
 	}
 	// What the renderer draws: the same streams and sections.
-	TSharedPtr<FRenderMeshData> NewRenderData = MakeShared<FRenderMeshData>();
-	NewRenderData->Positions = Positions;
-	NewRenderData->Normals = Normals;
-	NewRenderData->UVs[0] = UVs;
-	NewRenderData->Indices = Indices;
-	for (const FStaticMeshSection& S : Sections)
-	{
-		FRenderMeshSection& R = NewRenderData->Sections.AddDefaulted_GetRef();
-		R.MaterialIndex = S.MaterialIndex;
-		R.FirstIndex = S.FirstIndex;
-		R.NumTriangles = S.NumTriangles;
-		R.bCastShadow = S.bCastShadow;
-	}
+	TSharedPtr<FRenderMeshData> NewRenderData = MakeMeshRenderData(Positions, Indices, Sections, Normals, UVs);
 	RenderData = NewRenderData;
 	// Collision from the triangles of sections that collide.
 	TArray<uint32> CollisionIndices;
@@ -122,7 +149,134 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 		NewCollision->SetCullsBackFaceRaycast(!bDoubleSidedGeometry);
 		Collision = NewCollision;
 	}
+	UpdateBodySetup();
 	return true;
+}
+
+bool UStaticMesh::SetLODFromArrays(int32 LODIndex, float ScreenSize, const TArray<FVector3f>& InPositions, const TArray<uint32>& InIndices,
+	const TArray<FStaticMeshSection>& InSections, const TArray<FVector3f>& InNormals, const TArray<FVector2f>& InUVs)
+{
+	if (LODIndex < 1 || LODIndex > MaxLODs - 1 || LODIndex > GetNumLODs() || GetNumLODs() == 0 || !FMath::IsFinite(ScreenSize) || ScreenSize < 0.f
+		|| !CheckMeshArrays(*this, InPositions, InIndices, InSections, InNormals, InUVs) || InIndices.Num() == 0)
+	{
+		UE_LOG(LogStaticMesh, Warning, TEXT("%s: refused level of detail %d"), *GetName(), LODIndex);
+		return false;
+	}
+	for (const FStaticMeshSection& S : InSections)
+	{
+		if (!StaticMaterials.IsValidIndex(S.MaterialIndex))
+		{
+			UE_LOG(LogStaticMesh, Warning, TEXT("%s: level of detail %d names material slot %d the mesh lacks"), *GetName(), LODIndex, S.MaterialIndex);
+			return false;
+		}
+	}
+	FStaticMeshLOD LOD;
+	LOD.RenderData = MakeMeshRenderData(InPositions, InIndices, InSections, InNormals, InUVs);
+	LOD.ScreenSize = ScreenSize;
+	if (LODIndex - 1 < ExtraLODs.Num())
+	{
+		ExtraLODs[LODIndex - 1] = LOD;
+	}
+	else
+	{
+		ExtraLODs.Add(LOD);
+	}
+	return true;
+}
+
+TSharedPtr<const FRenderMeshData> UStaticMesh::GetRenderData(int32 LODIndex) const
+{
+	if (LODIndex == 0)
+	{
+		return RenderData;
+	}
+	return ExtraLODs.IsValidIndex(LODIndex - 1) ? ExtraLODs[LODIndex - 1].RenderData : nullptr;
+}
+
+float UStaticMesh::GetLODScreenSize(int32 LODIndex) const
+{
+	if (LODIndex == 0)
+	{
+		return 1.f;
+	}
+	return ExtraLODs.IsValidIndex(LODIndex - 1) ? ExtraLODs[LODIndex - 1].ScreenSize : 0.f;
+}
+
+int32 UStaticMesh::GetNumVertices(int32 LODIndex) const
+{
+	const TSharedPtr<const FRenderMeshData> Data = LODIndex == 0 ? nullptr : GetRenderData(LODIndex);
+	return LODIndex == 0 ? Positions.Num() : (Data ? Data->GetNumVertices() : 0);
+}
+
+int32 UStaticMesh::GetNumTriangles(int32 LODIndex) const
+{
+	const TSharedPtr<const FRenderMeshData> Data = LODIndex == 0 ? nullptr : GetRenderData(LODIndex);
+	return LODIndex == 0 ? Indices.Num() / 3 : (Data ? Data->GetNumTriangles() : 0);
+}
+
+int32 UStaticMesh::GetNumSections(int32 LODIndex) const
+{
+	const TSharedPtr<const FRenderMeshData> Data = LODIndex == 0 ? nullptr : GetRenderData(LODIndex);
+	return LODIndex == 0 ? Sections.Num() : (Data ? Data->GetDrawSections().Num() : 0);
+}
+
+void UStaticMesh::UpdateBodySetup()
+{
+	if (BodySetup == nullptr)
+	{
+		BodySetup = NewObject<UBodySetup>(this);
+	}
+	BodySetup->AggGeom.EmptyElements();
+	if (bHasSimpleBoxCollision && Positions.Num() > 0)
+	{
+		const FBox Box = GetBoundingBox();
+		const FVector Size = Box.GetSize();
+		FKBoxElem& Elem = BodySetup->AggGeom.BoxElems.Add_GetRef(FKBoxElem(float(Size.X), float(Size.Y), float(Size.Z)));
+		Elem.Center = Box.GetCenter();
+	}
+	BodySetup->CollisionTraceFlag = CollisionTraceFlag;
+	BodySetup->bDoubleSidedGeometry = bDoubleSidedGeometry;
+	BodySetup->BodySetupGuid = FGuid::NewGuid();
+	BodySetup->InvalidatePhysicsData();
+}
+
+bool UStaticMesh::GetPhysicsTriMeshData(FTriMeshCollisionData* CollisionData, bool InUseAllTriData)
+{
+	(void)InUseAllTriData;
+	if (CollisionData == nullptr)
+	{
+		return false;
+	}
+	CollisionData->Vertices = Positions;
+	CollisionData->Indices.Reset();
+	CollisionData->MaterialIndices.Reset();
+	for (const FStaticMeshSection& S : Sections)
+	{
+		if (!S.bEnableCollision)
+		{
+			continue;
+		}
+		for (uint32 t = 0; t < S.NumTriangles; ++t)
+		{
+			const int32 Base = int32(S.FirstIndex + t * 3);
+			CollisionData->Indices.Add(FTriIndices(int32(Indices[Base]), int32(Indices[Base + 1]), int32(Indices[Base + 2])));
+			CollisionData->MaterialIndices.Add(uint16(S.MaterialIndex));
+		}
+	}
+	return CollisionData->Indices.Num() > 0;
+}
+
+bool UStaticMesh::ContainsPhysicsTriMeshData(bool InUseAllTriData) const
+{
+	(void)InUseAllTriData;
+	for (const FStaticMeshSection& S : Sections)
+	{
+		if (S.bEnableCollision && S.NumTriangles > 0)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void UStaticMesh::SetDoubleSidedGeometry(bool bDoubleSided)
@@ -371,7 +525,20 @@ FPrimitiveSceneProxy* UStaticMeshComponent::CreateSceneProxy()
 		return nullptr;
 	}
 	FPrimitiveSceneProxy* Proxy = new FPrimitiveSceneProxy(this);
-	Proxy->SetMeshData(Mesh);
+	if (StaticMesh->GetNumLODs() > 1)
+	{
+		// Each level is drawn down to the screen size where the next one starts.
+		TArray<FMeshLODRenderData> LODs;
+		for (int32 i = 0; i < StaticMesh->GetNumLODs(); ++i)
+		{
+			LODs.Add(FMeshLODRenderData{StaticMesh->GetRenderData(i), i + 1 < StaticMesh->GetNumLODs() ? StaticMesh->GetLODScreenSize(i + 1) : 0.f});
+		}
+		Proxy->SetLODs(LODs);
+	}
+	else
+	{
+		Proxy->SetMeshData(Mesh);
+	}
 	Proxy->SetMaterials(GetMaterials());
 	// The component's forced model counts from 1 (0: chosen by screen size).
 	if (ForcedLodModel > 0)
@@ -385,6 +552,7 @@ bool UStaticMeshComponent::IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Pro
 {
 	// The mesh asset may have been rebuilt or given other materials since the proxy was made.
 	if (StaticMesh == nullptr || Proxy.GetMeshData() != StaticMesh->GetRenderData().Get() || Proxy.GetNumMaterials() != GetNumMaterials()
+		|| FMath::Max(1, Proxy.GetLODs().Num()) != FMath::Max(1, StaticMesh->GetNumLODs())
 		|| Proxy.GetForcedLOD() != (ForcedLodModel > 0 ? ForcedLodModel - 1 : -1))
 	{
 		return true;

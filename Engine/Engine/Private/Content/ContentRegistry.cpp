@@ -86,6 +86,28 @@ const FString* FContentSection::Find(const TCHAR* Key) const
 	return nullptr;
 }
 
+bool FContentSection::GetNumber(const TCHAR* Key, double& Out) const
+{
+	const FString* Found = Find(Key);
+	if (Found == nullptr)
+	{
+		return false;
+	}
+	const FString Text = Found->TrimStartAndEnd();
+	if (!Text.IsNumeric())
+	{
+		return false;
+	}
+	Out = FCString::Atod(*Text);
+	return true;
+}
+
+bool FContentSection::GetVector(const TCHAR* Key, FVector& Out) const
+{
+	const FString* Found = Find(Key);
+	return Found != nullptr && ParseVector(*Found, Out);
+}
+
 FString FContentSection::Get(const TCHAR* Key, const FString& Default) const
 {
 	const FString* Found = Find(Key);
@@ -244,9 +266,10 @@ bool FContentRegistry::ParseDescription(const FString& Text, const FString& Sour
 	Asset.Type = Asset.Root.Get(TEXT("Type"));
 	const FString RawPath = Asset.Root.Get(TEXT("Path"));
 	Asset.Path = NormalizePath(RawPath);
-	if (Asset.Type.IsEmpty() || !IsSafeAssetPath(RawPath) || !IsSafeAssetPath(Asset.Path) || !Asset.Path.StartsWith(TEXT("/Game/"), ESearchCase::CaseSensitive))
+	if (Asset.Type.IsEmpty() || !IsSafeAssetPath(RawPath) || !IsSafeAssetPath(Asset.Path)
+		|| !(Asset.Path.StartsWith(TEXT("/Game/"), ESearchCase::CaseSensitive) || Asset.Path.StartsWith(TEXT("/Engine/"), ESearchCase::CaseSensitive)))
 	{
-		UE_LOG(LogContentRegistry, Warning, TEXT("%s: a description needs a Type and a Path under /Game"), *SourceName);
+		UE_LOG(LogContentRegistry, Warning, TEXT("%s: a description needs a Type and a Path under /Game or /Engine"), *SourceName);
 		return false;
 	}
 

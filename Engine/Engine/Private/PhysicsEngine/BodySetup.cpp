@@ -33,15 +33,9 @@ namespace
 			{
 				continue;
 			}
-			// Flipped normals keep the winding the collision expects.
-			if (Data.bFlipNormals)
-			{
-				Indices.Append({uint32(T.v0), uint32(T.v2), uint32(T.v1)});
-			}
-			else
-			{
-				Indices.Append({uint32(T.v0), uint32(T.v1), uint32(T.v2)});
-			}
+			// Providers give triangles with the engine's winding (front: (B - A) ^ (C - A)); the flip
+			// flag is meant for physics back ends with the other winding and changes nothing here.
+			Indices.Append({uint32(T.v0), uint32(T.v1), uint32(T.v2)});
 		}
 		TSharedPtr<FTriangleMeshBVH> Mesh = MakeShared<FTriangleMeshBVH>();
 		if (!Mesh->Build(Data.Vertices, Indices))

@@ -1,6 +1,7 @@
 // The content registry: the descriptions of assets under the project's Content/ folder (maps,
-// input actions and mapping contexts, master materials, string tables, sounds) by their
-// "/Game/..." paths, and the native classes that Blueprint class paths stand for.
+// input actions and mapping contexts, master materials, meshes, string tables, sounds) by their
+// "/Game/..." (or engine "/Engine/...") paths, and the native classes that Blueprint class paths
+// stand for.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -41,6 +42,10 @@ struct ENGINE_API FContentSection
 	FString Get(const TCHAR* Key, const FString& Default = FString()) const;
 	// Every value of Key, in file order.
 	TArray<FString> FindAll(const TCHAR* Key) const;
+	// Key read as a number or a vector ("(X=1,Y=2,Z=3)" or "1, 2, 3"; rotations pitch, yaw, roll) in
+	// the C locale; false (Out unchanged) when the key is missing or is not one.
+	bool GetNumber(const TCHAR* Key, double& Out) const;
+	bool GetVector(const TCHAR* Key, FVector& Out) const;
 };
 
 // One asset description: its type and path, the top-level entries and the named sections.

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
+#include "Interfaces/Interface_CollisionDataProvider.h"
 #include "PhysicsEngine/BodySetupEnums.h"
 #include "Engine/StaticMeshSocket.h"
 #include "Materials/MaterialInterface.h"
@@ -12,6 +13,8 @@
 #include "StaticMesh.generated.h"
 
 class FTriangleMeshBVH;
+class UBodySetup;
+class UStaticMeshDescription;
 struct FRenderMeshData;
 class UMaterialInterface;
 class UStaticMeshSocket;
@@ -43,7 +46,7 @@ struct FStaticMeshSection
 };
 
 UCLASS(BlueprintType)
-class ENGINE_API UStaticMesh : public UObject
+class ENGINE_API UStaticMesh : public UObject, public IInterface_CollisionDataProvider
 {
 	GENERATED_BODY()
 public:
@@ -65,10 +68,29 @@ public:
 	const TArray<FVector3f>& GetNormals() const { return Normals; }
 	const TArray<FVector2f>& GetUVs() const { return UVs; }
 	const TArray<FStaticMeshSection>& GetSections() const { return Sections; }
-	int32 GetNumVertices(int32 LODIndex = 0) const { (void)LODIndex; return Positions.Num(); }
-	int32 GetNumTriangles(int32 LODIndex = 0) const { (void)LODIndex; return Indices.Num() / 3; }
-	int32 GetNumSections(int32 LODIndex = 0) const { (void)LODIndex; return Sections.Num(); }
-	int32 GetNumLODs() const { return Positions.Num() > 0 ? 1 : 0; }
+	int32 GetNumVertices(int32 LODIndex = 0) const;
+	int32 GetNumTriangles(int32 LODIndex = 0) const;
+	int32 GetNumSections(int32 LODIndex = 0) const;
+	int32 GetNumLODs() const { return Positions.Num() > 0 ? 1 + ExtraLODs.Num() : 0; }
+
+	// Levels of detail.
+	static constexpr int32 MaxLODs = 8;
+	// Sets level LODIndex (1 .. the number of levels: replaces or appends) from arrays like
+	// BuildFromArrays; it is drawn from ScreenSize (radius over distance, as level 0 from 1.0)
+	// down to the next level's. Collision and bounds stay level 0's. False, with nothing changed,
+	// for bad arrays, a material slot the mesh lacks, or a level that would leave a gap.
+	bool SetLODFromArrays(int32 LODIndex, float ScreenSize, const TArray<FVector3f>& InPositions, const TArray<uint32>& InIndices,
+		const TArray<FStaticMeshSection>& InSections = TArray<FStaticMeshSection>(), const TArray<FVector3f>& InNormals = TArray<FVector3f>(),
+		const TArray<FVector2f>& InUVs = TArray<FVector2f>());
+	void RemoveExtraLODs() { ExtraLODs.Reset(); }
+	// A new, empty description (outer: the transient package when none is given).
+	static UStaticMeshDescription* CreateStaticMeshDescription(UObject* Outer = nullptr);
+	// Rebuilds the mesh from one description per level (finest first): material slots from the
+	// groups' slot names (materials of slots that keep their name stay), level 0 as by
+	// BuildFromArrays, level l drawn from screen size 0.5^l. False for no or too many levels, a level
+	// without triangles, or data the arrays would refuse.
+	bool BuildFromStaticMeshDescriptions(const TArray<UStaticMeshDescription*>& StaticMeshDescriptions, bool bBuildSimpleCollision = false, bool bFastBuild = true);
+	float GetLODScreenSize(int32 LODIndex) const;
 
 	FBoxSphereBounds GetBounds() const { return Bounds; }
 	FBox GetBoundingBox() const { return Bounds.GetBox(); }
@@ -104,10 +126,17 @@ public:
 	// Whether the bounds box stands for the simple collision (true by default).
 	UPROPERTY(EditAnywhere)
 	bool bHasSimpleBoxCollision = true;
+	// The body physics uses: the bounds box as its simple shape (when bHasSimpleBoxCollision) and the
+	// colliding sections' triangles, cooked when asked for; made by BuildFromArrays.
+	UBodySetup* GetBodySetup() const { return BodySetup; }
+	bool GetPhysicsTriMeshData(FTriMeshCollisionData* CollisionData, bool InUseAllTriData) override;
+	bool ContainsPhysicsTriMeshData(bool InUseAllTriData) const override;
 	// The triangle-mesh collision, null for a mesh without triangles.
 	const FTriangleMeshBVH* GetTriangleMeshCollision() const { return Collision.Get(); }
 	// The geometry the renderer draws (new data after each build), null before the first build.
 	TSharedPtr<const FRenderMeshData> GetRenderData() const { return RenderData; }
+	// The drawn geometry of a level (null for a level the mesh lacks).
+	TSharedPtr<const FRenderMeshData> GetRenderData(int32 LODIndex) const;
 
 	UPROPERTY(EditAnywhere)
 	FVector PositiveBoundsExtension = FVector::ZeroVector;
@@ -122,6 +151,15 @@ private:
 	TArray<FStaticMeshSection> Sections;
 	FBoxSphereBounds Bounds;
 	TSharedPtr<FTriangleMeshBVH> Collision;
+	UPROPERTY()
+	TObjectPtr<UBodySetup> BodySetup;
+	void UpdateBodySetup();
 	TSharedPtr<const FRenderMeshData> RenderData;
+	struct FStaticMeshLOD
+	{
+		TSharedPtr<const FRenderMeshData> RenderData;
+		float ScreenSize = 0.f;
+	};
+	TArray<FStaticMeshLOD> ExtraLODs;
 	bool bDoubleSidedGeometry = true;
 };

@@ -15,7 +15,8 @@ struct FTriIndices
 	FTriIndices(int32 A, int32 B, int32 C) : v0(A), v1(B), v2(C) {}
 };
 
-// Triangles for collision cooking, in the provider's own space.
+// Triangles for collision cooking, in the provider's own space, wound as the renderer draws them
+// (front: (B - A) ^ (C - A)); bFlipNormals is kept for callers and does not change the cooking.
 struct FTriMeshCollisionData
 {
 	TArray<FVector3f> Vertices;
