@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,20 @@ namespace
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));
 	}
+
+	// Sees the driver accept a connection even when it is refused and closed within one tick, which
+	// polling the connection list can miss.
+	struct FConnectionWatch : public FOutputDevice
+	{
+		std::atomic<bool> bSaw{false};
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			if (FString(Message).StartsWith(TEXT("New connection from")))
+			{
+				bSaw = true;
+			}
+		}
+	};
 
 	ANetTestActor* FindActor(UWorld* World)
 	{
@@ -159,6 +174,8 @@ TEST(NetTcpServerProcess, Serve)
 	}
 	UIpNetDriver* Driver = Cast<UIpNetDriver>(Session.GetServerNetDriver());
 	ASSERT_NE(Driver, nullptr);
+	FConnectionWatch Watch;
+	GLog->AddOutputDevice(&Watch);
 	std::printf("NETPORT %d\n", Driver->GetListenPort());
 	std::fflush(stdout);
 
@@ -187,12 +204,13 @@ TEST(NetTcpServerProcess, Serve)
 			bTold = true;
 			Actor->Client_Tell(TEXT("got it"));
 		}
-		bSawConnection |= Driver->ClientConnections.Num() > 0;
+		bSawConnection |= Driver->ClientConnections.Num() > 0 || Watch.bSaw;
 		if (bSawConnection && Driver->ClientConnections.Num() == 0)
 		{
 			break;
 		}
 	}
+	GLog->RemoveOutputDevice(&Watch);
 	FNetworkVersion::GetLocalNetworkVersionOverride.Unbind();
 	EXPECT_TRUE(bSawConnection);
 	EXPECT_EQ(Driver->ClientConnections.Num(), 0);
