@@ -50,6 +50,18 @@ namespace
 		return IsLive(Owner) ? Owner : nullptr;
 	}
 
+	// A transform a client sent: finite in every component, with a rotation near unit length. Anything
+	// else is refused before it reaches a node or the other machines.
+	bool IsAcceptableTransform(const FTransform& Transform, const TCHAR* CallName)
+	{
+		if (!Transform.ContainsNaN() && FMath::Abs(1.0 - Transform.GetRotation().SizeSquared()) <= double(0.01f))
+		{
+			return true;
+		}
+		UE_LOG(LogVornicRpcScene, Warning, TEXT("%s refused: the transform is not finite or its rotation is not of unit length"), CallName);
+		return false;
+	}
+
 	void ResetAnchor(AVornicTransformNode& Owner)
 	{
 		Owner.RepProperties.AnchorTransform = FTransform::Identity;
@@ -193,6 +205,10 @@ void UVornicGlobalRpcCaller::Server_OnLoadAnchor_Implementation(AVornicTransform
 
 void UVornicGlobalRpcCaller::Server_OnCreateAnchor_Implementation(AVornicTransformNode* SelectedNode, const FTransform& AnchorTransform)
 {
+	if (!IsAcceptableTransform(AnchorTransform, TEXT("Server_OnCreateAnchor")))
+	{
+		return;
+	}
 	if (GEngine)
 	{
 		GEngine->AddOnScreenDebugMessage(-1, 50.0f, FColor::Yellow, TEXT("Server_OnCreateAnchor_Implementation ") + AnchorTransform.ToString());
@@ -206,7 +222,7 @@ void UVornicGlobalRpcCaller::Server_OnCreateAnchor_Implementation(AVornicTransfo
 
 void UVornicGlobalRpcCaller::Server_OnNodeAnchored_Implementation(AVornicTransformNode* SelectedNode, const FTransform& AnchorTransform)
 {
-	if (!IsLive(SelectedNode) || !IsValid(SelectedNode->NodeAnchorComponent))
+	if (!IsLive(SelectedNode) || !IsValid(SelectedNode->NodeAnchorComponent) || !IsAcceptableTransform(AnchorTransform, TEXT("Server_OnNodeAnchored")))
 	{
 		return;
 	}
@@ -227,7 +243,7 @@ void UVornicGlobalRpcCaller::Server_SetIsSceneTarget_Implementation(AVornicTrans
 {
 	if (AVornicTransformNode* Owner = AnchorOwnerOf(SelectedNode))
 	{
-		Owner->bIsSceneTarget = bEnabled;
+		Owner->RepProperties.bIsSceneTarget = bEnabled;
 	}
 }
 
@@ -335,7 +351,8 @@ void UVornicGlobalRpcCaller::Server_SearchGlow_Implementation(const TArray<AVorn
 void UVornicGlobalRpcCaller::Server_DockEndGrabNoAttachement_Implementation(AVornicTransformNode* owner, UVornicActionComponent* sender,
 	AVornicTransformNode* otherNode, const FTransform& NewTransform)
 {
-	if (!IsLive(owner) || !IsLive(otherNode) || owner == otherNode || !owner->GetRootComponent())
+	if (!IsLive(owner) || !IsLive(otherNode) || owner == otherNode || !owner->GetRootComponent() ||
+		!IsAcceptableTransform(NewTransform, TEXT("Server_DockEndGrabNoAttachement")))
 	{
 		return;
 	}
@@ -347,7 +364,7 @@ void UVornicGlobalRpcCaller::Server_DockEndGrabNoAttachement_Implementation(AVor
 	}
 	otherNode->SetNodeTransform_Internal(NewTransform, false, true);
 	otherNode->AttachNodeTo(owner->GetRootComponent(), FAttachmentTransformRules(EAttachmentRule::KeepWorld, true));
-	owner->SetNodeHighlight(0, true, false);
+	owner->SetNodeHighlight(0, false, false);
 	if (IsValid(sender) && !sender->IsBeingDestroyed())
 	{
 		sender->OnEndAction.Broadcast(sender);
@@ -364,6 +381,10 @@ void UVornicGlobalRpcCaller::Server_SpawnCatalogItem_Implementation(AVornicContr
 	{
 		return;
 	}
+	if (!IsAcceptableTransform(InTR, TEXT("Server_SpawnCatalogItem")))
+	{
+		return;
+	}
 	if (!IsLoadableCatalogUrl(InUrl, Player->IsLocalController()))
 	{
 		UE_LOG(LogVornicRpcScene, Warning, TEXT("Catalog item refused: a player's items are http(s) addresses or package identifiers"));
@@ -377,6 +398,7 @@ void UVornicGlobalRpcCaller::Server_SpawnCatalogItem_Implementation(AVornicContr
 	{
 		return;
 	}
+	Placement->SetNodeMobility(EComponentMobility::Movable);
 	Placement->SetNodeTransform_Internal(InTR, false, true);
 	Placement->TheDocument = AVornicDocumentNode::SpawnNewDocumentNode(World, InUrl, false);
 	Placement->ItemLocation = InUrl;

@@ -1,4 +1,6 @@
 #include "Characters/VornicVRCharacter.h"
+
+#include "Components/ArrowComponent.h"
 #include "Engine/World.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -11,6 +13,39 @@ namespace
 		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 		return IsValid(GameState) ? GameState : nullptr;
 	}
+}
+
+AVornicVRActor::AVornicVRActor()
+{
+	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("HandRoot")));
+	HandComponentReplica = CreateDefaultSubobject<USceneComponent>(TEXT("HandComponentReplica"));
+	HandComponentReplica->SetupAttachment(GetRootComponent());
+	ArcDirection = CreateDefaultSubobject<UArrowComponent>(TEXT("ArcDirection"));
+	ArcDirection->SetupAttachment(GetRootComponent());
+}
+
+bool AVornicVRActor::IsLocallyControlled() const
+{
+	const AVornicVRCharacter* Character = GetVRCharacter();
+	return Character && Character->IsLocallyControlled();
+}
+
+void AVornicVRCharacter::OnRightHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+	++NumHandOverlaps[0];
+}
+
+void AVornicVRCharacter::OnLeftHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+	++NumHandOverlaps[1];
+}
+
+void AVornicVRCharacter::OnRightHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+}
+
+void AVornicVRCharacter::OnLeftHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
 }
 
 AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const

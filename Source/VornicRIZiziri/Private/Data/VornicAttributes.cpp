@@ -81,7 +81,8 @@ FVornicAttributeResult FVornicAttributes::SetValueInCategory(const FString& Cate
 	}
 	if (FString* Stored = Names->Find(Name))
 	{
-		if (Stored->Equals(Value, ESearchCase::IgnoreCase))
+		// A value that differs only in letter case is a change: it is stored and announced.
+		if (Stored->Equals(Value, ESearchCase::CaseSensitive))
 		{
 			Result.Status = 2;
 			return Result;

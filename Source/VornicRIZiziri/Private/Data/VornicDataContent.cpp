@@ -43,7 +43,7 @@ TArray<AVornicTransformNode*> UVornicData::GetUObjectEntitiesByName(const FStrin
 	TArray<AVornicTransformNode*> Exact;
 	for (AVornicTransformNode* Node : All)
 	{
-		if (Node->NodeName.Equals(Name, ESearchCase::CaseSensitive))
+		if (Node->GetNodeName().Equals(Name, ESearchCase::CaseSensitive))
 		{
 			Exact.Add(Node);
 		}

@@ -1,5 +1,7 @@
 #include "Data/VornicPackage.h"
 
+#include "Actions/VornicActionComponent.h"
+
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicSceneState.h"
@@ -85,9 +87,9 @@ void UVornicPackage::BeginDestroyPackage()
 
 void UVornicPackage::AddNodeName(AVornicTransformNode* Node)
 {
-	if (Node && !Node->NodeName.IsEmpty())
+	if (Node && !Node->GetNodeName().IsEmpty())
 	{
-		NodesByName.FindOrAdd(Node->NodeName).AddUnique(Node);
+		NodesByName.FindOrAdd(Node->GetNodeName()).AddUnique(Node);
 	}
 }
 
@@ -97,7 +99,7 @@ void UVornicPackage::RemoveNodeName(AVornicTransformNode* Node, const FString& N
 	{
 		return;
 	}
-	const FString& Key = Name.IsEmpty() ? Node->NodeName : Name;
+	const FString& Key = Name.IsEmpty() ? Node->GetNodeName() : Name;
 	if (TArray<TWeakObjectPtr<AVornicTransformNode>>* Nodes = NodesByName.Find(Key))
 	{
 		Nodes->Remove(Node);
@@ -172,4 +174,19 @@ AVornicAnimationSequence* UVornicPackage::FindSequences(const FVornicGUID& Key) 
 bool UVornicPackage::IsLocallyLoaded() const
 {
 	return DocumentNode && DocumentNode->GetServerDocState() == EVornicDocumentNodeState::eLoaded;
+}
+
+void UVornicPackage::AddVornicAction(UVornicActionComponent* Action)
+{
+	if (IsValid(Action))
+	{
+		Actions.Add(Action->LoadedActionID, Action);
+	}
+}
+
+UVornicActionComponent* UVornicPackage::GetVornicAction(int32 ActionID) const
+{
+	const TWeakObjectPtr<UVornicActionComponent>* Found = Actions.Find(ActionID);
+	UVornicActionComponent* Action = Found ? Found->Get() : nullptr;
+	return IsValid(Action) && !Action->IsBeingDestroyed() ? Action : nullptr;
 }

@@ -110,7 +110,7 @@ namespace
 		{
 			VornicProtoBuf::SceneNode& Out = *Graph.add_scenenodes();
 			Out.set_guid(ToUtf8(VornicProtobufWriter::RemapGuid(Node.GetEntityGuid())));
-			Out.set_name(ToUtf8(Node.NodeName));
+			Out.set_name(ToUtf8(Node.GetNodeName()));
 			Out.set_visibile(!Node.IsHidden());
 			// The parent is written only when it is itself a node of the scene; nodes right below the
 			// scene root carry no parent.

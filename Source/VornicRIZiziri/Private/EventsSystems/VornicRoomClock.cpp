@@ -34,3 +34,8 @@ UVornicRoomClock::FLineageScope::~FLineageScope()
 		Found->CurrentLineage = SavedLineage;
 	}
 }
+
+FString UVornicRoomClock::Key(const FVornicGUID& EntityKey)
+{
+	return EntityKey.Guid.ToString(EGuidFormats::DigitsWithHyphensLower);
+}

@@ -3,6 +3,8 @@
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
 #include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectIterator.h"
 
@@ -69,4 +71,140 @@ void UVornicCollabSceneSession::NotifyVariable(UEventsVariable* Variable)
 void UVornicCollabSceneSession::ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable)
 {
 	UVornicGlobalRpcCaller::SetNodeGrabbable(Node, bGrabbable);
+}
+
+// Scene logic's changes of nodes ------------------------------------------------------------------
+
+namespace
+{
+	FString KeyOf(const AVornicTransformNode* Node)
+	{
+		return IsValid(Node) ? UVornicRoomClock::Key(Node->GetEntityGuid()) : FString();
+	}
+}
+
+void UVornicCollabSceneSession::Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue)
+{
+	FVornicCollabLogicNote Entry;
+	Entry.Kind = Kind;
+	Entry.Key = Key;
+	Entry.Object = Object;
+	Entry.bValue = bValue;
+	LogicNotes.Add(MoveTemp(Entry));
+}
+
+void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR* Kind, const FString& Key)
+{
+	UVornicCollabSceneSession* Session = GetActive(Object);
+	if (!Session || Key.IsEmpty())
+	{
+		return;
+	}
+	Session->Note(Kind, Key, const_cast<UObject*>(Object), true);
+	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
+	{
+		Session->MovedKeys.Add(Key);
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node)
+{
+	if (IsValid(Node))
+	{
+		Note(*Kind, KeyOf(Node), Node, true);
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicGrabbable(AVornicTransformNode* Node, bool bGrabbable)
+{
+	if (IsValid(Node))
+	{
+		Note(bGrabbable ? TEXT("grabon") : TEXT("nograb"), KeyOf(Node), Node, bGrabbable);
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicIgnoreGrab(AVornicTransformNode* Node, bool bIgnore)
+{
+	if (IsValid(Node))
+	{
+		Note(TEXT("ignoregrab"), KeyOf(Node), Node, bIgnore);
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicDelete(AVornicTransformNode* Node)
+{
+	if (IsValid(Node))
+	{
+		Note(TEXT("del"), KeyOf(Node), Node, true);
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs,
+	bool bInstance)
+{
+	if (!IsValid(Source))
+	{
+		return;
+	}
+	FVornicCollabLogicNote Entry;
+	Entry.Kind = bInstance ? TEXT("instance") : TEXT("copy");
+	Entry.Key = KeyOf(Source);
+	Entry.Object = Source;
+	Entry.Other = Copy;
+	Entry.bValue = bInstance;
+	Entry.DerivedPairs = Pairs;
+	LogicNotes.Add(MoveTemp(Entry));
+}
+
+bool UVornicCollabSceneSession::ShareHover(AVornicTransformNode* Node, AVornicController* /*Controller*/, bool bOn)
+{
+	if (bShareInteractions && IsValid(Node))
+	{
+		Note(bOn ? TEXT("hoveron") : TEXT("hoveroff"), KeyOf(Node), Node, bOn);
+	}
+	return true;
+}
+
+void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step)
+{
+	TGuardValue<bool> Guard(bReleasingByLogic, true);
+	Step();
+	if (IsValid(Node))
+	{
+		Note(TEXT("release"), KeyOf(Node), Node, true);
+	}
+}
+
+void UVornicCollabSceneSession::NotifyHandHold(AVornicTransformNode* Node, bool bOn)
+{
+	if (IsValid(Node))
+	{
+		Note(TEXT("hold"), KeyOf(Node), Node, bOn);
+	}
+}
+
+void UVornicCollabSceneSession::NotifyGrabRailChange(AVornicTransformNode* Node, AVornicAnimationSequence* Sequence)
+{
+	if (!IsValid(Node))
+	{
+		return;
+	}
+	Note(TEXT("rail"), KeyOf(Node), Node, IsValid(Sequence));
+	LogicNotes.Last().Other = Sequence;
+}
+
+void UVornicCollabSceneSession::NotifyHandSequence(AVornicAnimationSequence* Sequence, bool bOn)
+{
+	if (IsValid(Sequence))
+	{
+		Note(TEXT("handseq"), UVornicRoomClock::Key(Sequence->GetEntityGuid()), Sequence, bOn);
+	}
+}
+
+void UVornicCollabSceneSession::NoteBrowserPage(const AVornicTransformNode* Node)
+{
+	if (IsValid(Node))
+	{
+		Note(TEXT("page"), KeyOf(Node), const_cast<AVornicTransformNode*>(Node), true);
+	}
 }

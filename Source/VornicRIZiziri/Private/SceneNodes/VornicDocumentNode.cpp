@@ -1,6 +1,7 @@
 #include "SceneNodes/VornicDocumentNode.h"
 
 #include "Engine/World.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -14,6 +15,12 @@ AVornicDocumentNode* AVornicDocumentNode::SpawnNode(UWorld* World, bool bMain)
 	if (Node)
 	{
 		Node->bIsMainDocument = bMain;
+		// The main document node is the root of the scene graph.
+		const AVornicViewerGameState* GameState = bMain ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		if (UVornicViewerSceneManager* Manager = GameState ? GameState->GetSceneManager() : nullptr)
+		{
+			Manager->SetTheScene(Node);
+		}
 	}
 	return Node;
 }

@@ -1,5 +1,6 @@
 #include "Tools/VornicMoveTransformActor.h"
 
+#include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
@@ -31,4 +32,9 @@ void AVornicMoveTransformActor::SendSceneTarget(AVornicTransformNode* Node, bool
 	{
 		Relay->Server_SetIsSceneTarget(Node, bEnabled);
 	}
+}
+
+IVornicCharacterInterface* AVornicMoveTransformActor::GetCharacterOwner() const
+{
+	return dynamic_cast<IVornicCharacterInterface*>(GetOwner());
 }

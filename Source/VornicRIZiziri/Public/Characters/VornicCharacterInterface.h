@@ -6,6 +6,7 @@
 #include "UObject/Interface.h"
 #include "VornicCharacterInterface.generated.h"
 
+class AVornicController;
 class AVornicTransformNode;
 
 // The interaction modes of a character; None is the character's base mode.
@@ -54,4 +55,8 @@ public:
 	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
 	// Makes the node the character's scene-building target.
 	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) = 0;
+	// The player's controller of this character, null when it has none.
+	virtual AVornicController* GetSimController() const { return nullptr; }
+	// The character lets go of the node it holds.
+	virtual void EndGrabInteraction(AVornicTransformNode* Node) { (void)Node; }
 };

@@ -31,7 +31,7 @@ public:
 	const FVornicSetTargetInfo& GetSceneBuildTargetInfo() const { return SceneBuildTargetInfo; }
 
 	// The character's viewer controller and player state; null when they are not the viewer's.
-	AVornicController* GetSimController() const;
+	AVornicController* GetSimController() const override;
 	AVornicPlayerState* GetVornicPlayerState() const;
 
 	// The phrases of the scene's active voice commands, by command, that recognised speech is

@@ -54,6 +54,12 @@ public:
 	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationMode; }
 	bool IsCollabProxy() const { return bIsCollabProxy; }
 	void SetIsCollabProxy(bool bProxy) { bIsCollabProxy = bProxy; }
+	// Hand tracking drives this user's hands (instead of motion controllers).
+	bool GetHandTrackingEnabled() const { return bHandTrackingEnabled; }
+	void SetHandTrackingEnabled(bool bEnabled) { bHandTrackingEnabled = bEnabled; }
+	// Raised with the character when one is possessed by this controller, and again by the VR
+	// character once it set up its hand controllers.
+	TMulticastDelegate<void(APawn*)> OnCharacterReady;
 
 	void SetMultiPlayerNavigationModeOption(ENavigationMode Mode);
 	void SetMultiPlayerNavMRModeOption(bool bMR);
@@ -164,6 +170,7 @@ private:
 
 	ENavigationMode ViewerMode = ENavigationMode::eNone;
 	bool bIsCollabProxy = false;
+	bool bHandTrackingEnabled = false;
 	bool bJoinFinished = false;
 	bool bAuthorising = false;
 	FString UserName;

@@ -6,9 +6,13 @@
 #include "CoreMinimal.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "GameFramework/Actor.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicVRCharacter.generated.h"
 
 class AVornicTransformNode;
+class AVornicVRActor;
+class UArrowComponent;
+class UPrimitiveComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRCharacter : public AVornicCommonCharacter
@@ -19,6 +23,24 @@ public:
 	// Aligns the capsule with the headset, in the character's tracked mode only. This build has no
 	// head-mounted display to track, so the capsule keeps its place.
 	virtual void SnapCapsuleToHMD() {}
+
+	// The hands and their motion controllers (null until the character set them up).
+	UPROPERTY()
+	AVornicVRActor* LeftHandController = nullptr;
+	UPROPERTY()
+	AVornicVRActor* RightHandController = nullptr;
+	UPROPERTY()
+	USceneComponent* LeftMotionControllerComp = nullptr;
+	UPROPERTY()
+	USceneComponent* RightMotionControllerComp = nullptr;
+
+	// The hand-overlap handlers a hands gadget forwards its meshes' overlaps to: right hand first.
+	void OnRightHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
+	void OnLeftHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
+	void OnRightHandOverlapEnd(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
+	void OnLeftHandOverlapEnd(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
+	// How many overlaps the handlers received, by hand (right, left).
+	int32 NumHandOverlaps[2] = {0, 0};
 };
 
 // A hand of the VR character (its owner).
@@ -28,6 +50,23 @@ class VORNICRIZIZIRI_API AVornicVRActor : public AActor
 	GENERATED_BODY()
 
 public:
+	AVornicVRActor();
+
+	// The tracked-hand component while hand tracking drives this hand, else null.
+	USceneComponent* GetOpenXRHandComponent() const { return OpenXRHandComponent; }
+	void SetOpenXRHandComponent(USceneComponent* Component) { OpenXRHandComponent = Component; }
+	// The replicated pose of the hand, with its bone sockets.
+	UPROPERTY()
+	USceneComponent* HandComponentReplica = nullptr;
+	// The pointing direction of the hand.
+	UPROPERTY()
+	UArrowComponent* ArcDirection = nullptr;
+	// The hand belongs to the local player's character.
+	bool IsLocallyControlled() const;
+	// Actors the hand's traces and overlaps leave out.
+	void AddNewIgnoredActor(AActor* Actor) { if (Actor) { IgnoredActors.AddUnique(Actor); } }
+	const TArray<TWeakObjectPtr<AActor>>& GetIgnoredActors() const { return IgnoredActors; }
+
 	// Each raises the game state's matching hand event with the hand parts (one bit each of the
 	// hand-parts mask), the node where one is touched, and the owning character's player; nothing
 	// when the owner is no VR character or the game state is not the viewer's.
@@ -42,4 +81,8 @@ public:
 
 private:
 	AVornicVRCharacter* GetVRCharacter() const;
+
+	UPROPERTY()
+	USceneComponent* OpenXRHandComponent = nullptr;
+	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
 };

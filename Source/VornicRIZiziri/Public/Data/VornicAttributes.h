@@ -26,7 +26,8 @@ public:
 
 	// Sets in the category that already holds the name, else in the empty category.
 	FVornicAttributeResult SetValue(const FString& Name, const FString& Value);
-	// Creates the category when needed; a value equal to the stored one ignoring case is kept.
+	// Creates the category when needed; a value equal to the stored one (letter case included) is
+	// left as it is and reported unchanged.
 	FVornicAttributeResult SetValueInCategory(const FString& Category, const FString& Name, const FString& Value);
 	FVornicAttributeResult RemoveValue(const FString& Name);
 	FVornicAttributeResult RemoveValueFromCategory(const FString& Category, const FString& Name);

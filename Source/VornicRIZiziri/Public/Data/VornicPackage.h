@@ -11,6 +11,7 @@ class AVornicAnimationSequence;
 class AVornicDocumentNode;
 class AVornicSceneState;
 class AVornicTransformNode;
+class UVornicActionComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicPackage : public UObject
@@ -46,6 +47,11 @@ public:
 	UPROPERTY()
 	AVornicDocumentNode* DocumentNode = nullptr;
 
+	// Node actions by their number in the package: a later action of the same number replaces the
+	// earlier one; GetVornicAction answers only while the action lives.
+	void AddVornicAction(UVornicActionComponent* Action);
+	UVornicActionComponent* GetVornicAction(int32 ActionID) const;
+
 	// Scene states, sequences and event diagrams --------------------------------------------------
 	// Appends the state and maps its key to it.
 	void AddSceneState(AVornicSceneState* State);
@@ -79,6 +85,7 @@ private:
 
 	int32 PackageID = -1;
 	TMap<FVornicGUID, TWeakObjectPtr<AVornicSceneState>> SceneStateMap;
+	TMap<int32, TWeakObjectPtr<UVornicActionComponent>> Actions;
 	TMap<FVornicGUID, TWeakObjectPtr<AVornicAnimationSequence>> SequenceMap;
 	TArray<FVornicEventDiagram> EventDiagrams;
 	TMap<FString, TArray<TWeakObjectPtr<AVornicTransformNode>>> NodesByName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicGUID.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicRoomClock.generated.h"
@@ -21,6 +22,17 @@ public:
 	// The room clock of the context's world, found through its game state's event manager; null
 	// when there is none.
 	static UVornicRoomClock* Find(const UObject* Context);
+
+	// The room-clock key text of an entity key: its GUID as 32 lower-case hexadecimal digits in
+	// groups 8-4-4-4-12 (the package id is not part of it).
+	static FString Key(const FVornicGUID& EntityKey);
+
+	// The replay window: open (with a positive depth) while logic runs again to catch up with the
+	// room, so that what it sets off is recognised as a replay.
+	bool IsReplaying() const { return ReplayDepth > 0; }
+	int32 GetReplayDepth() const { return ReplayDepth; }
+	void OpenReplayWindow() { ++ReplayDepth; }
+	void CloseReplayWindow() { ReplayDepth = FMath::Max(0, ReplayDepth - 1); }
 
 	int64 GetCurrentLineage() const { return CurrentLineage; }
 	void SetCurrentLineage(int64 Lineage) { CurrentLineage = Lineage; }
@@ -42,4 +54,5 @@ public:
 
 private:
 	int64 CurrentLineage = NoLineage;
+	int32 ReplayDepth = 0;
 };

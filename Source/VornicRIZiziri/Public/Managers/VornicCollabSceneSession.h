@@ -22,6 +22,18 @@ struct FVornicCollabNodeReport
 	bool bValue = false;
 };
 
+// A change that scene logic made, noted for the room's next forwarded batch: a touched row (kind and
+// room-clock key), a logic flag, a copy with its derived key pairs, a deletion, or a room event.
+struct FVornicCollabLogicNote
+{
+	FString Kind;
+	FString Key;
+	TWeakObjectPtr<UObject> Object;
+	TWeakObjectPtr<UObject> Other;
+	bool bValue = false;
+	TArray<TPair<FGuid, FGuid>> DerivedPairs;
+};
+
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnOwedResultSettled, int64, const TSharedRef<FJsonObject>&);
 
 // The languages the host announces to the room when it takes the host role.
@@ -58,6 +70,37 @@ public:
 	// A scene variable changed here; the room learns its value.
 	void NotifyVariable(class UEventsVariable* Variable);
 	const TArray<TWeakObjectPtr<class UEventsVariable>>& GetVariableReports() const { return VariableReports; }
+
+	// Scene logic's changes of nodes ---------------------------------------------------------------
+	// With an active session and a non-empty key: notes that logic touched the row of that kind
+	// ("xf", "vis", "cglow", "gear", "wr") for the next forwarded batch; "xf" also notes the node of
+	// the key as moved. Nothing without an active session.
+	static void ForwardTouch(const UObject* Object, const TCHAR* Kind, const FString& Key);
+	// Logic changes of a node flag ("col", "phys", "sock"), grab switches ("grabon"/"nograb"),
+	// deletions ("del") and copies (with the derived key pairs).
+	void NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node);
+	void NoteLogicGrabbable(AVornicTransformNode* Node, bool bGrabbable);
+	void NoteLogicIgnoreGrab(AVornicTransformNode* Node, bool bIgnore);
+	void NoteLogicDelete(AVornicTransformNode* Node);
+	void NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs, bool bInstance);
+	// Shares a hover with the peers when interaction sharing is on; true when the hover is to be
+	// raised here.
+	bool ShareHover(AVornicTransformNode* Node, AVornicController* Controller, bool bOn);
+	// Runs a release step as this machine's own, so that it reaches the room.
+	void ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step);
+	// Room events: a hand holds or lets go of a node; a node's grab rail changed; a sequence held in
+	// a hand; a browser node's live page.
+	void NotifyHandHold(AVornicTransformNode* Node, bool bOn);
+	void NotifyGrabRailChange(AVornicTransformNode* Node, class AVornicAnimationSequence* Sequence);
+	void NotifyHandSequence(class AVornicAnimationSequence* Sequence, bool bOn);
+	void NoteBrowserPage(const AVornicTransformNode* Node);
+	const TArray<FVornicCollabLogicNote>& GetLogicNotes() const { return LogicNotes; }
+	// The keys of the nodes that logic moved since the last batch.
+	const TSet<FString>& GetMovedKeys() const { return MovedKeys; }
+	// Whether hovers are shared with the peers (interaction sharing).
+	bool bShareInteractions = false;
+	// True while ReleaseByLogic runs its step.
+	bool IsReleasingByLogic() const { return bReleasingByLogic; }
 
 	bool bActive = false;
 	bool bPendingRoomConnection = false;
@@ -102,5 +145,9 @@ private:
 	bool bSceneStarted = false;
 	TSet<int64> OwedResults;
 	TArray<FVornicCollabNodeReport> NodeReports;
+	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
+	TArray<FVornicCollabLogicNote> LogicNotes;
+	TSet<FString> MovedKeys;
+	bool bReleasingByLogic = false;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
 };

@@ -3,7 +3,13 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicViewerSceneManager.generated.h"
+
+class AActor;
+class AVornicTransformNode;
+class AVornicVRCamera;
+class UMaterialInstanceDynamic;
 
 UENUM(BlueprintType)
 enum class EVornicSceneType : uint8
@@ -42,7 +48,42 @@ public:
 	bool bVRCamerasShown = false;
 	int32 NumStartCameraLoads = 0;
 
+	// The scene graph -------------------------------------------------------------------------------
+	// The scene's root document node (replicated, so clients know it too); null before one is set.
+	AActor* GetTheScene() const;
+	void SetTheScene(AActor* Root) { TheScene = Root; }
+	// Copies (or instances) the node with its subtree, node by node, re-parents the copies as the
+	// sources are, renames the top copy with "_Copy" (or "_Instance") and places it where the source
+	// is; returns the top copy (null when the node could not be copied).
+	AVornicTransformNode* CopyNodeSubTree(AVornicTransformNode* Node, bool bCopyActions, bool bAnnounce);
+	AVornicTransformNode* InstanceNodeSubTree(AVornicTransformNode* Node, bool bCopyActions, bool bAnnounce);
+	// Removes the node and its subtree from the scene, children first.
+	void DeleteNodeSubTree(AVornicTransformNode* Node);
+	// Raised with the top copy of a new subtree.
+	TMulticastDelegate<void(AVornicTransformNode*)> OnSubTreeCopied;
+
+	// The scene's cameras.
+	void RegisterVRCamera(AVornicVRCamera* Camera);
+	void UnregisterVRCamera(AVornicVRCamera* Camera);
+	TArray<AVornicVRCamera*> GetVRCameras() const;
+	bool HasTeleportVRCameras() const;
+	// The four ring materials of the 360 cameras (dynamic instances, made with the 360 set-up).
+	UPROPERTY()
+	UMaterialInstanceDynamic* MaterialVRCam360 = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* MaterialVRCam360NoCulling = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* MaterialVRCam360Active = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* MaterialVRCam360NoCullingActive = nullptr;
+
 private:
+	AVornicTransformNode* CopySubTree(AVornicTransformNode* Node, bool bInstance, bool bCopyActions, bool bAnnounce);
+
+	UPROPERTY(Replicated)
+	AActor* TheScene = nullptr;
+	TArray<TWeakObjectPtr<AVornicVRCamera>> VRCameras;
+
 	UPROPERTY(Replicated)
 	EVornicSceneType SceneType = EVornicSceneType::Scene3D;
 	bool bSetUp = false;

@@ -1,4 +1,5 @@
-// A scene node that draws meshes with scene materials, one material per mesh section.
+// A scene node that draws meshes with scene materials, one material per mesh section. Its mesh
+// component stands for the node's bounds, collision and sockets.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -7,6 +8,8 @@
 #include "Vornic3DObjectNode.generated.h"
 
 class AVornicMaterial;
+class UBoxComponent;
+class UStaticMeshComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornic3DObjectNode : public AVornicTransformNode
@@ -14,9 +17,37 @@ class VORNICRIZIZIRI_API AVornic3DObjectNode : public AVornicTransformNode
 	GENERATED_BODY()
 
 public:
+	AVornic3DObjectNode();
+
+	int32 GetEntityType() const override { return 2; }
+	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/3DObject"); }
+	AVornicTransformNode* CreateNodeType() override;
+
 	// The material actor the node uses for that section; null when it has none.
 	virtual AVornicMaterial* GetMaterial_Internal(int32 Section, bool bFlag);
+	// The material actor of the first section.
+	AVornicMaterial* GetMaterial() { return GetMaterial_Internal(0, false); }
+
+	UStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
+	UPrimitiveComponent* GetMeshComponent() const;
+	// The collision of the node: a box around the mesh, made by Setup3DNodeCollision.
+	UPrimitiveComponent* GetCollisionComponent() const;
+	bool Is3DNodeCollisionSetup() const { return CollisionComponent != nullptr; }
+	void Setup3DNodeCollision();
+
+	// The mesh's bounds (when it has a mesh) merged with those of the attached children.
+	FBox GetOverallBoundingBox() override;
+	UPrimitiveComponent* GetValidBoundComponent() override;
+	// Responses and the enabled state reach the mesh and collision components.
+	void SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response) override;
+	void ApplyNodeCollisionEnabled(bool bEnable) override;
 
 	UPROPERTY()
 	TArray<AVornicMaterial*> SectionMaterials;
+	UPROPERTY()
+	UStaticMeshComponent* MeshComponent = nullptr;
+
+private:
+	UPROPERTY()
+	UBoxComponent* CollisionComponent = nullptr;
 };

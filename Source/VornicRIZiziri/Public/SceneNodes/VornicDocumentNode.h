@@ -44,6 +44,9 @@ public:
 	const FString& GetPackageGuid() const { return PackageGuid; }
 	bool IsReadStarted() const { return bReadStarted; }
 	EVornicDocumentNodeState GetServerDocState() const { return ServerDocState; }
+	// The document's loading state on this machine: 0 pending, 1 acquiring, 2 reading, 3 loaded,
+	// 4 invalid.
+	uint8 GetDocumentState() const { return uint8(ServerDocState); }
 
 	FVornicDocumentReadSuccess ReadSuccessDelegate;
 	FVornicDocumentPlayerStateChanged OnPlayerDocStateChanged;

@@ -19,6 +19,8 @@ public:
 	// the scene target and clears the mark of the one released, through the local player's relay.
 	void SetTargetNode(AVornicTransformNode* Node);
 	AVornicTransformNode* GetTargetNode() const { return TargetNode.Get(); }
+	// The character that drives the gizmo: its owner, when that is a viewer character.
+	class IVornicCharacterInterface* GetCharacterOwner() const;
 
 private:
 	void SendSceneTarget(AVornicTransformNode* Node, bool bEnabled) const;

@@ -66,7 +66,9 @@ TEST(VornicAttributesTest, CategoriesAndNamesIgnoreCaseAndKeepTheirFirstSpelling
 	FVornicAttributes Attributes;
 	EXPECT_EQ(Attributes.GetCategories().Num(), 1);
 	EXPECT_EQ(Attributes.SetValueInCategory(TEXT("Material"), TEXT("Color"), TEXT("Red")).Status, 0);
-	EXPECT_EQ(Attributes.SetValueInCategory(TEXT("MATERIAL"), TEXT("color"), TEXT("RED")).Status, 2);
+	EXPECT_EQ(Attributes.SetValueInCategory(TEXT("MATERIAL"), TEXT("color"), TEXT("Red")).Status, 2);
+	// A value that differs only in letter case is a change.
+	EXPECT_EQ(Attributes.SetValueInCategory(TEXT("MATERIAL"), TEXT("color"), TEXT("RED")).Status, 1);
 	FVornicAttributeResult Changed = Attributes.SetValueInCategory(TEXT("material"), TEXT("COLOR"), TEXT("Blue"));
 	EXPECT_EQ(Changed.Status, 1);
 	EXPECT_EQ(Changed.Category, FString(TEXT("Material")));

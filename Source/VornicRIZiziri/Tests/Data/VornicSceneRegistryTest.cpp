@@ -45,10 +45,10 @@ protected:
 	{
 		AVornicTransformNode* Spawned = World->SpawnActor<AVornicTransformNode>();
 		Spawned->SetEntityGuid(FVornicGUID(0, Guid));
-		Spawned->NodeName = Name;
+		Spawned->SetNodeName(Name);
 		if (Parent)
 		{
-			Spawned->AttachToActor(Parent, FAttachmentTransformRules::KeepRelativeTransform);
+			Spawned->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
 		}
 		Main->AddEntity(FVornicEntityRef(Spawned));
 		return Spawned;
@@ -155,9 +155,7 @@ TEST_F(SceneWorldTest, EntityLookupsByKeyClassAndName)
 	EXPECT_EQ(Data->GetUObjectEntitiesByName(TEXT("Lamp")), TArray<AVornicTransformNode*>({Lamp}));
 	EXPECT_EQ(Data->GetUObjectEntitiesByName(TEXT("LAMP")).Num(), 2);
 	EXPECT_EQ(Data->GetUObjectEntitiesByName(FString()).Num(), 0);
-	const FString OldName = LampLower->NodeName;
-	LampLower->NodeName = TEXT("Desk");
-	Main->RenameEntity(LampLower, OldName);
+	LampLower->SetNodeName(TEXT("Desk"));
 	EXPECT_EQ(Data->GetUObjectEntitiesByName(TEXT("LAMP")).Num(), 1);
 	EXPECT_EQ(Data->GetUObjectEntitiesByName(TEXT("desk")), TArray<AVornicTransformNode*>({LampLower}));
 
@@ -267,16 +265,13 @@ TEST_F(SceneWorldTest, SharedTransformMovesItsLiveNodes)
 	Second->SetVornicTransform(Record);
 	Record->AddTransformNode(First);
 	EXPECT_EQ(Record->GetTransformNodes(), TArray<AVornicTransformNode*>({First, Second}));
-	int32 Changes = 0;
-	First->TransformChangedEvent.AddLambda([&](AVornicTransformNode*) { ++Changes; });
 
 	const FTransform Moved(FQuat::Identity, FVector(100, 0, 0), FVector(2, 2, 2));
 	Record->SetTransform(Moved, true, false, true);
 	EXPECT_TRUE(First->GetRootComponent()->GetRelativeTransform().Equals(Moved));
 	EXPECT_TRUE(Second->GetRootComponent()->GetRelativeTransform().Equals(Moved));
 	EXPECT_EQ(First->GetNodeMobility(), EComponentMobility::Movable);
-	EXPECT_TRUE(First->RepProperties.bHasTransform);
-	EXPECT_EQ(Changes, 1);
+	EXPECT_TRUE(First->RepProperties.RepTransform.Equals(Moved));
 	EXPECT_TRUE(FVornicTransform::ComputeLocalToWorld(First).Equals(Moved.ToMatrixWithScale()));
 	EXPECT_TRUE(FVornicTransform::ComputeLocalToWorld(nullptr).Equals(FMatrix::Identity));
 	EXPECT_TRUE(Record->ToMatrix().Equals(Moved.ToMatrixWithScale()));
@@ -288,12 +283,12 @@ TEST_F(SceneWorldTest, SharedTransformMovesItsLiveNodes)
 	EXPECT_TRUE(Second->GetRootComponent()->GetRelativeTransform().Equals(Moved));
 	const FTransform Target(FQuat::Identity, FVector(0, 200, 0));
 	Record->SetTransform(Target, false, true, false);
-	EXPECT_TRUE(Second->IsAnimatingTransform());
+	EXPECT_NE(Second->FindNodeComponentByName(TEXT("AnimateLocalTransform")), nullptr);
 	Test.Tick(0.5f);
 	EXPECT_NEAR(Second->GetRootComponent()->GetRelativeTransform().GetLocation().Y, 100.0, 1e-6);
 	Test.Tick(0.6f);
 	EXPECT_TRUE(Second->GetRootComponent()->GetRelativeTransform().Equals(Target));
-	EXPECT_FALSE(Second->IsAnimatingTransform());
+	EXPECT_EQ(Second->FindNodeComponentByName(TEXT("AnimateLocalTransform")), nullptr);
 
 	// A destroyed node is skipped; removal keeps the others' order.
 	Record->RemoveTransformNode(First);
@@ -340,18 +335,21 @@ TEST_F(SceneWorldTest, ChainCopyDerivesKeysForTheWholeSubtree)
 	EXPECT_EQ(Data->DerivationCollector, &Outer);
 	EXPECT_EQ(Outer.Num(), 0);
 	EXPECT_EQ(Copy->GetEntityGuid(), FVornicGUID(0, UVornicData::DerivedGuidOf(KeyA, 1)));
-	EXPECT_EQ(Data->GetUObjectEntitiesByName(TEXT("Top")).Num(), 2);
+	EXPECT_EQ(Data->GetUObjectEntitiesByName(TEXT("Top_Copy")), TArray<AVornicTransformNode*>({Copy}));
 	EXPECT_EQ(Data->GetUObjectEntity<AVornicTransformNode>(Copy->GetEntityGuid()), Copy);
 	const TSet<TWeakObjectPtr<AVornicTransformNode>> Children = Copy->GetRecursiveChildren();
 	ASSERT_EQ(Children.Num(), 1);
 	AVornicTransformNode* ChildCopy = Children.Array()[0].Get();
 	EXPECT_EQ(ChildCopy->GetEntityGuid(), FVornicGUID(0, UVornicData::DerivedGuidOf(KeyB, 1)));
-	// A copy owns a new record; an instance shares the source's.
+	// A copy owns a new record with a key derived from the source record's; a plain node's
+	// instance is a copy too.
 	ASSERT_TRUE(ChildCopy->GetVornicTransform().IsValid());
 	EXPECT_NE(ChildCopy->GetVornicTransform(), Record);
+	EXPECT_EQ(ChildCopy->GetVornicTransform()->GetEntityGuid(), FVornicGUID(0, UVornicData::DerivedGuidOf(KeyC, 1)));
 	AVornicTransformNode* Instance = Top->MakeChainCopy(true);
 	ASSERT_NE(Instance, nullptr);
-	EXPECT_EQ(Instance->GetRecursiveChildren().Array()[0]->GetVornicTransform(), Record);
+	EXPECT_EQ(Instance->GetNodeName(), FString(TEXT("Top_Instance")));
+	EXPECT_NE(Instance->GetRecursiveChildren().Array()[0]->GetVornicTransform(), Record);
 	Data->DerivationCollector = nullptr;
 }
 

@@ -30,13 +30,16 @@ namespace
 	protected:
 		void TearDown() override { FVornicHighlightOutline::Reset(); }
 
-		// A node with an anchor component and, when Name is not empty, the "Anchor" attribute.
+		// A node with an anchor component: with a name, load finalisation makes it from the node's
+		// "Anchor" attribute; without one the component is added by hand and has no anchor to set up.
 		AVornicTransformNode* AnchoredNode(const FString& Name)
 		{
 			AVornicTransformNode* Node = World.GetWorld()->SpawnActor<AVornicTransformNode>();
 			if (!Name.IsEmpty())
 			{
-				Node->Attributes.SetValue(TEXT("Anchor"), Name);
+				Node->SetNodeAttribute(TEXT("Anchor"), Name);
+				Node->FinalizeLoad();
+				return Node;
 			}
 			Node->NodeAnchorComponent = NewObject<UVornicNodeAnchorComponent>(Node);
 			Node->AddInstanceComponent(Node->NodeAnchorComponent);
@@ -94,21 +97,18 @@ TEST_F(SceneNeighbours, NodeVisibilityCombinesItsOwnAndTheViewerFlag)
 	EXPECT_TRUE(Node->IsVisible(false));
 	EXPECT_FALSE(Node->IsVisible(true));
 	Node->SetViewerVisibility(true, false, false);
-	Node->bNodeVisible = false;
+	Node->SetVisibility(false, false);
 	EXPECT_FALSE(Node->IsVisible(false));
 	EXPECT_FALSE(Node->IsVisible(true));
 }
 
-TEST_F(SceneNeighbours, SceneStartSetsUpAnchorsOfLiveNodesOnly)
+TEST_F(SceneNeighbours, LoadFinalisationSetsUpAnchorsOfNodesWithTheAttribute)
 {
 	AVornicTransformNode* Anchored = AnchoredNode(TEXT("Table"));
 	AVornicTransformNode* Plain = AnchoredNode(FString());
-	// A destroyed node no longer listens to the scene start.
-	AnchoredNode(TEXT("Chair"))->Destroy();
-
-	// The standalone world has started its (empty) scene already; the game state raises the same
-	// event for the next scene.
+	// A later scene start changes nothing: the anchor is set up once.
 	World.GameState->PreSceneStartDelegate.Broadcast();
+	ASSERT_NE(Anchored->NodeAnchorComponent, nullptr);
 	EXPECT_TRUE(Anchored->NodeAnchorComponent->IsAnchorSetUp());
 	// Without the attribute there is nothing to set up.
 	EXPECT_FALSE(Plain->NodeAnchorComponent->IsAnchorSetUp());

@@ -321,20 +321,20 @@ TEST(RelaySearch, VisibilityChangesReachTheRoomAndSkipMissingNodes)
 	AVornicTransformNode* B = World.GetWorld()->SpawnActor<AVornicTransformNode>();
 	// No session: the nodes change, nothing is reported.
 	Relay->Server_SearchVisiblity({A, nullptr}, false);
-	EXPECT_FALSE(A->GetViewerVisibility());
+	EXPECT_FALSE(A->IsViewerVisible());
 
 	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(World.GameState);
 	Session->bActive = true;
 	Relay->Server_SearchVisiblity({A, nullptr, B}, true);
 	Relay->Server_SearchIsloate({B}, false);
-	EXPECT_TRUE(A->GetViewerVisibility());
-	EXPECT_FALSE(B->GetViewerVisibility());
+	EXPECT_TRUE(A->IsViewerVisible());
+	EXPECT_FALSE(B->IsViewerVisible());
 	// Isolating shows A for the viewer, but scene logic keeps it hidden: the room learns "hidden",
 	// while the visibility switch reports the flag it was asked for.
-	A->bNodeVisible = false;
+	A->SetVisibility(false, false);
 	Relay->Server_SearchIsloate({A}, true);
 	Relay->Server_SearchVisiblity({A}, true);
-	EXPECT_TRUE(A->GetViewerVisibility());
+	EXPECT_TRUE(A->IsViewerVisible());
 	TArray<FString> Reports;
 	for (const FVornicCollabNodeReport& Report : Session->GetNodeReports())
 	{

@@ -198,8 +198,8 @@ TEST(GameState, EndOfLoadingShowsTheDocumentsButNotTheAvatars)
 	State->Clients_EndLoadingState();
 	EXPECT_TRUE(State->IsLoadingStateEnded());
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Normal);
-	EXPECT_TRUE(Scene->GetViewerVisibility());
-	EXPECT_FALSE(Avatar->GetViewerVisibility());
+	EXPECT_TRUE(Scene->IsViewerVisible());
+	EXPECT_FALSE(Avatar->IsViewerVisible());
 	EXPECT_EQ(State->GetNumSceneSetups(), 1);
 	EXPECT_TRUE(State->IsSceneStarted());
 }

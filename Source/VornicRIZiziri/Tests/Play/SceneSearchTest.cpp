@@ -27,7 +27,7 @@ namespace
 		}
 
 		template <class T>
-		T* Node(const TCHAR* Name, AVornicMaterial* Material = nullptr, AActor* Parent = nullptr)
+		T* Node(const TCHAR* Name, AVornicMaterial* Material = nullptr, AVornicTransformNode* Parent = nullptr)
 		{
 			FActorSpawnParameters Params;
 			Params.Name = FName(Name);
@@ -41,7 +41,7 @@ namespace
 			}
 			if (Parent)
 			{
-				Spawned->AttachToActor(Parent, FAttachmentTransformRules::KeepRelativeTransform);
+				Spawned->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
 			}
 			Data->SceneNodes.Add(Spawned);
 			return Spawned;

@@ -61,6 +61,7 @@ namespace
 		AVornicTransformNode* SpawnNode(const FVector& Location = FVector::ZeroVector)
 		{
 			AVornicTransformNode* Node = Host->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetActorLocation(Location);
 			EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Node) != nullptr; }));
 			return Node;
@@ -141,7 +142,7 @@ TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
 	EXPECT_EQ(Evening->GetNumApplied(), 1);
 	EXPECT_EQ(Score->GetIntegerValue(), 12);
 	EXPECT_EQ(Label->GetStringValue(), TEXT("open"));
-	EXPECT_FALSE(Lamp->GetViewerVisibility());
+	EXPECT_FALSE(Lamp->IsViewerVisible());
 }
 
 TEST_F(SceneRelayTest, AttachSequenceCallsReachTheHostsAction)
@@ -164,7 +165,7 @@ TEST_F(SceneRelayTest, AnchorsSetAndResetTheOwnersData)
 {
 	AVornicTransformNode* Node = SpawnNode(FVector(5.0, 0.0, 0.0));
 	Node->NodeAnchorComponent = AddComponent<UVornicNodeAnchorComponent>(Node);
-	Node->Attributes.SetValue(TEXT("Anchor"), TEXT("table-anchor"));
+	Node->SetNodeAttribute(TEXT("Anchor"), TEXT("table-anchor"));
 	AVornicTransformNode* Unanchored = SpawnNode();
 	const FTransform Pin(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0));
 
@@ -172,13 +173,13 @@ TEST_F(SceneRelayTest, AnchorsSetAndResetTheOwnersData)
 	Relay->Server_OnNodeAnchored(CopyOn(Node), Pin);
 	Relay->Server_OnCreateAnchor(CopyOn(Unanchored), Pin);
 	Relay->Server_SetIsSceneTarget(CopyOn(Node), true);
-	ASSERT_TRUE(Session->TickUntil([&] { return Node->bIsSceneTarget; }));
+	ASSERT_TRUE(Session->TickUntil([&] { return Node->RepProperties.bIsSceneTarget; }));
 	EXPECT_TRUE(Node->RepProperties.bRepAnchored);
 	EXPECT_TRUE(Node->RepProperties.AnchorTransform.Equals(Pin));
 	EXPECT_EQ(Node->GetActorLocation(), FVector(5.0, 0.0, 0.0));
 	EXPECT_FALSE(Node->NodeAnchorComponent->HasCreatedAnchor());
 	EXPECT_FALSE(Unanchored->RepProperties.bRepAnchored);
-	EXPECT_FALSE(Unanchored->bIsSceneTarget);
+	EXPECT_FALSE(Unanchored->RepProperties.bIsSceneTarget);
 
 	// A node that shares another node's anchor component writes that owner's data, not its own.
 	AVornicTransformNode* Proxy = SpawnNode();

@@ -51,22 +51,22 @@ namespace
 			Shared->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 			Group = Node(TEXT("Group"), Shared);
 			Sibling = Node(TEXT("Sibling"), Shared);
-			Shared->SetTransform(FTransform(FQuat::Identity, FVector(1.0, 2.0, 3.0), FVector::OneVector), false, false, false);
+			Shared->SetTransform(FTransform(FQuat::Identity, FVector(1.0, 2.0, 3.0), FVector::OneVector), true, false, false);
 
 			Own = MakeShared<FVornicTransform>();
 			Own->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 			Child = Node(TEXT("Child"), Own, Group);
-			Own->SetTransform(FTransform(FQuat(FVector::UpVector, 0.5), FVector(10.0, 0.0, 0.0), FVector(2.0)), false, false, false);
+			Own->SetTransform(FTransform(FQuat(FVector::UpVector, 0.5), FVector(10.0, 0.0, 0.0), FVector(2.0)), true, false, false);
 		}
 
-		AVornicTransformNode* Node(const TCHAR* Name, const TSharedPtr<FVornicTransform>& Record, AActor* Parent = nullptr)
+		AVornicTransformNode* Node(const TCHAR* Name, const TSharedPtr<FVornicTransform>& Record, AVornicTransformNode* Parent = nullptr)
 		{
 			AVornicTransformNode* Spawned = World->GetWorld()->SpawnActor<AVornicTransformNode>();
-			Spawned->NodeName = Name;
+			Spawned->SetNodeName(Name);
 			Spawned->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 			if (Parent)
 			{
-				Spawned->AttachToActor(Parent, FAttachmentTransformRules::KeepRelativeTransform);
+				Spawned->SetParentNode(Parent, TEXT("KeepRelative"));
 			}
 			Spawned->SetVornicTransform(Record);
 			Data->SceneNodes.Add(Spawned);
@@ -188,6 +188,7 @@ TEST_F(SceneSave, SavedDocumentReadsBackWithNodesParentsAndTransforms)
 
 TEST_F(SceneSave, MovedNodeGetsATransformOfItsOwnAndTheSharedRecordStays)
 {
+	Sibling->SetNodeMobility(EComponentMobility::Movable);
 	Sibling->SetNodeTransform_Internal(FTransform(FQuat::Identity, FVector(7.0, 8.0, 9.0), FVector::OneVector), false, false);
 	const FString Path = PathOf(TEXT("moved.vrsim"));
 	World->GameMode->SaveScene(Path, World->GameState);

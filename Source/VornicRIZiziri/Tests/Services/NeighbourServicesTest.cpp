@@ -273,12 +273,12 @@ TEST_F(Services, MoveGizmoMarksItsTargetAndReleasesThePreviousOne)
 	AVornicMoveTransformActor* Gizmo = World.GetWorld()->SpawnActor<AVornicMoveTransformActor>();
 
 	Gizmo->SetTargetNode(First);
-	EXPECT_TRUE(First->bIsSceneTarget);
+	EXPECT_TRUE(First->RepProperties.bIsSceneTarget);
 	Gizmo->SetTargetNode(Second);
-	EXPECT_FALSE(First->bIsSceneTarget);
-	EXPECT_TRUE(Second->bIsSceneTarget);
+	EXPECT_FALSE(First->RepProperties.bIsSceneTarget);
+	EXPECT_TRUE(Second->RepProperties.bIsSceneTarget);
 	Gizmo->SetTargetNode(nullptr);
-	EXPECT_FALSE(Second->bIsSceneTarget);
+	EXPECT_FALSE(Second->RepProperties.bIsSceneTarget);
 	EXPECT_EQ(Gizmo->GetTargetNode(), nullptr);
 }
 

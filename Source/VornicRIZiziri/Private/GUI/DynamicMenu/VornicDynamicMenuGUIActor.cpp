@@ -1,5 +1,7 @@
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 
+#include "SceneNodes/VornicTransformNode.h"
+
 FVornicDynamicMenuItemClicked AVornicDynamicMenuGUIActor::StaticDynamicMenuItemClicked;
 
 AVornicDynamicMenuGUIActor::AVornicDynamicMenuGUIActor()
@@ -21,6 +23,12 @@ UVornicDynamicMenuItem* AVornicDynamicMenuGUIActor::FindItemByID(const FString& 
 
 void AVornicDynamicMenuGUIActor::OnItemClicked(UVornicDynamicMenuItem* Item, AVornicController* User)
 {
+	if (AVornicTransformNode* Node = OwnerNode.Get(); IsValid(Node))
+	{
+		const FString ItemID = IsValid(Item) ? Item->ItemID : FString();
+		Node->OnDynamicMenuItemClicked.Broadcast(Node, ItemID, User);
+		AVornicTransformNode::StaticDynamicMenuItemClicked.Broadcast(Node, ItemID, User);
+	}
 	OnDynamicMenuItemClicked.Broadcast(this, Item, User);
 	StaticDynamicMenuItemClicked.Broadcast(this, Item, User);
 }

@@ -7,6 +7,11 @@ AVornicMessageBoxGUIActor::AVornicMessageBoxGUIActor()
 	bReplicates = true;
 }
 
+AVornicTransformNode* AVornicMessageBoxGUIActor::GetMessageBoxOwner() const
+{
+	return OwnerNode.Get();
+}
+
 void AVornicMessageBoxGUIActor::SetMessageBoxOwner(AVornicTransformNode* Node)
 {
 	OwnerNode = Node;

@@ -110,7 +110,7 @@ void UVornicNodeAnchorComponent::Clients_LoadAnchor_Implementation()
 void UVornicNodeAnchorComponent::OnPreSceneStarted()
 {
 	AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner) || bAnchorSetUp || !Owner->Attributes.GetValue(TEXT("Anchor")).IsSet())
+	if (!IsValid(Owner) || bAnchorSetUp || !Owner->NodeHasAttribute(TEXT("Anchor")))
 	{
 		return;
 	}

@@ -5,10 +5,12 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicMenuGUIActor.generated.h"
 
 class AVornicController;
 class AVornicDynamicMenuGUIActor;
+class AVornicTransformNode;
 
 // One row of a dynamic menu.
 UCLASS()
@@ -34,9 +36,13 @@ class VORNICRIZIZIRI_API AVornicDynamicMenuGUIActor : public AActor
 public:
 	AVornicDynamicMenuGUIActor();
 
+	// Binds the menu to its node.
+	void SetDynamicMenuOwner(AVornicTransformNode* Node) { OwnerNode = Node; }
+	AVornicTransformNode* GetDynamicMenuOwner() const { return OwnerNode.Get(); }
+
 	// The row with that id, null when none has it.
 	UVornicDynamicMenuItem* FindItemByID(const FString& ItemID) const;
-	// A player clicked the row: raises the click events.
+	// A player clicked the row: raises the click events, the owner node's first.
 	void OnItemClicked(UVornicDynamicMenuItem* Item, AVornicController* User);
 	// Shows or hides the menu on every machine.
 	UFUNCTION(NetMulticast, Reliable)
@@ -52,5 +58,6 @@ public:
 	static FVornicDynamicMenuItemClicked StaticDynamicMenuItemClicked;
 
 private:
+	TWeakObjectPtr<AVornicTransformNode> OwnerNode;
 	bool bShown = false;
 };

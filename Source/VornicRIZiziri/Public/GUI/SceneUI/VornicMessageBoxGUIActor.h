@@ -4,9 +4,10 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
-#include "SceneNodes/VornicTransformNode.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicMessageBoxGUIActor.generated.h"
+
+class AVornicTransformNode;
 
 
 USTRUCT()
@@ -32,7 +33,7 @@ public:
 
 	// Binds the box to its node and places it at the node.
 	void SetMessageBoxOwner(AVornicTransformNode* Node);
-	AVornicTransformNode* GetMessageBoxOwner() const { return OwnerNode.Get(); }
+	AVornicTransformNode* GetMessageBoxOwner() const;
 
 	// Shows or hides the box on every machine.
 	UFUNCTION(NetMulticast, Reliable)

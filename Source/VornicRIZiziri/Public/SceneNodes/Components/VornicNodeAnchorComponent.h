@@ -49,6 +49,9 @@ public:
 	void OnOtherNodeUnAnchored(const FString& AnchorName, AVornicTransformNode* Node);
 
 	bool IsAnchorSetUp() const { return bAnchorSetUp; }
+	// Applies the anchor part of the owner's replicated record; true when the owner's mobility must
+	// be restored afterwards. This build's anchors change nothing there.
+	bool ApplyReplicatedAnchorProperties() const { return false; }
 	// The identifier LoadAnchor read, empty when none is stored.
 	const FString& GetLoadedAnchorUuid() const { return LoadedAnchorUuid; }
 

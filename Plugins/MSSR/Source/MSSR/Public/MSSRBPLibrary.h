@@ -1,0 +1,81 @@
+// Snapping of actors by named sockets. A socket's name carries its match name before the first "_"
+// (with "+" or "-" as its last character for the polarity) and, in later parts, a rotation step
+// ("RX90": 90 degrees about X). Two sockets pair when their match names without polarity are equal
+// (ignoring case) and their polarities are not the same sign.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "Components/PrimitiveComponent.h"
+#include "UObject/WeakObjectPtr.h"
+#include "MSSRBPLibrary.generated.h"
+
+class AActor;
+class UPrimitiveComponent;
+
+// The snapping parameters (engine units and degrees).
+USTRUCT(BlueprintType)
+struct MSSR_API FSnapSettings
+{
+	GENERATED_BODY()
+
+	// How far apart two sockets may be and still pair.
+	UPROPERTY()
+	double SearchDistance = 30.0;
+	// The largest turn a snap may give the moved actor (0: any).
+	UPROPERTY()
+	double MaxAngle = 45.0;
+	// Distance kept from obstructing geometry (not used by the search itself).
+	UPROPERTY()
+	double ObstructionDistance = 0.0;
+	// The rotation step of sockets whose names give none (0: the target's rotation as it is).
+	UPROPERTY()
+	double DefaultRotationSnap = 0.0;
+};
+
+// A socket found on a component.
+struct MSSR_API FSnapSocket
+{
+	TWeakObjectPtr<UPrimitiveComponent> Comp;
+	FName FullName;
+	FTransform Transform = FTransform::Identity;
+	bool bOpen = true;
+
+	bool IsValid() const { return Comp.IsValid() && !FullName.IsNone(); }
+};
+
+// The result of a snap: the pair and the moved actor's new world transform.
+struct MSSR_API FSnapResult
+{
+	FTransform NewTransform = FTransform::Identity;
+	FSnapSocket SourceSocket;
+	FSnapSocket TargetSocket;
+};
+
+// What a socket name says.
+struct MSSR_API FSnapSocketName
+{
+	FString MatchName;
+	TCHAR Polarity = 0;
+	// Rotation step in degrees about the axis (0: none given).
+	double RotationStep = 0.0;
+	TCHAR RotationAxis = TEXT('X');
+
+	static FSnapSocketName Parse(const FString& Name);
+	bool Pairs(const FSnapSocketName& Other) const;
+};
+
+UCLASS()
+class MSSR_API UMSSRBPLibrary : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// Searches the best pair of a socket of the actor's components and a socket of another
+	// component in reach; true when one was found. NewTransform becomes the actor's world
+	// transform that joins the pair (its current one when nothing was found); with SearchOnly
+	// nothing is moved.
+	static bool SnapActor(AActor* Actor, const FSnapSettings& Settings, bool bSearchOnly, FTransform& NewTransform, FSnapResult& Result);
+	// The sockets that the actor's own primitive components report, in world space.
+	static TArray<FSnapSocket> CollectSockets(const AActor* Actor);
+};
