@@ -9,6 +9,7 @@
 #include "Misc/OutputDeviceMemory.h"
 #include "Templates/Casts.h"
 #include "UObject/Class.h"
+#include "UObject/CoreStructs.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
@@ -180,6 +181,32 @@ TEST(ObjectSystem, StructsRoundTripThroughText)
 	FTestRecord Bad;
 	EXPECT_EQ(Struct->ImportText(TEXT("(Name=\"unterminated"), &Bad, nullptr, PPF_None), nullptr);
 	EXPECT_EQ(Struct->ImportText(TEXT("(Color=Purple)"), &Bad, nullptr, PPF_None), nullptr);
+}
+
+TEST(ObjectSystem, TransformsCompareByTheirParts)
+{
+	// A transform has no reflected members: the comparison must still see every part.
+	UScriptStruct* Struct = TBaseStructure<FTransform>::Get();
+	const FTransform A(FQuat::Identity, FVector(1, 2, 3));
+	FTransform B = A;
+	EXPECT_TRUE(Struct->CompareScriptStruct(&A, &B, 0));
+	for (int32 Part = 0; Part < 3; ++Part)
+	{
+		B = A;
+		if (Part == 0)
+		{
+			B.SetTranslation(FVector(1, 2, 3.5));
+		}
+		else if (Part == 1)
+		{
+			B.SetRotation(FQuat(0, 0, 1, 0));
+		}
+		else
+		{
+			B.SetScale3D(FVector(1, 1, 2));
+		}
+		EXPECT_FALSE(Struct->CompareScriptStruct(&A, &B, 0)) << Part;
+	}
 }
 
 TEST(ObjectSystem, ExecFunctionsAreCalledByNameWithTextArguments)

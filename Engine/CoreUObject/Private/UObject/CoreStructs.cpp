@@ -59,11 +59,23 @@ namespace
 			[](const TCHAR* B, void* V) -> const TCHAR* { return FTimespan::Parse(FString(B), *static_cast<FTimespan*>(V)) ? B : nullptr; });
 	}
 
+	// A transform has no reflected members and no equality operator: two are identical when their
+	// rotation, translation and scale are exactly equal.
 	const FStructOps* TransformOps()
 	{
-		return TextStructOps<FTransform>(
-			[](FString& Out, const void* V) { Out += static_cast<const FTransform*>(V)->ToString(); },
-			[](const TCHAR* B, void* V) -> const TCHAR* { return static_cast<FTransform*>(V)->InitFromString(FString(B)) ? B : nullptr; });
+		static const FStructOps Ops = []
+		{
+			FStructOps O = *TextStructOps<FTransform>(
+				[](FString& Out, const void* V) { Out += static_cast<const FTransform*>(V)->ToString(); },
+				[](const TCHAR* B, void* V) -> const TCHAR* { return static_cast<FTransform*>(V)->InitFromString(FString(B)) ? B : nullptr; });
+			O.Identical = [](const void* A, const void* B) -> bool {
+				const FTransform& TA = *static_cast<const FTransform*>(A);
+				const FTransform& TB = *static_cast<const FTransform*>(B);
+				return TA.GetRotation() == TB.GetRotation() && TA.GetTranslation() == TB.GetTranslation() && TA.GetScale3D() == TB.GetScale3D();
+			};
+			return O;
+		}();
+		return &Ops;
 	}
 
 	const FStructOps* SoftPathOps()

@@ -1,0 +1,184 @@
+// The tree of nodes: rule texts, re-parenting and its refusals, the order of notifications and of
+// the tree queries, the initial parent and pseudo-parents.
+#include "NodeTestWorld.h"
+
+#include "Components/SceneComponent.h"
+
+using namespace VornicNodeTests;
+
+TEST(NodeRuleText, RulesAreMatchedAsSubstringsInTheirOrder)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		EAttachmentRule Location;
+		EAttachmentRule Scale;
+		bool bNamed;
+	};
+	const FCase Cases[] = {
+		{TEXT("KeepWorld"), EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, true},
+		{TEXT("keeprelative"), EAttachmentRule::KeepRelative, EAttachmentRule::KeepRelative, true},
+		{TEXT("xSNAPTOTARGETWITHSCALEx"), EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, true},
+		{TEXT("SnapToTarget"), EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, true},
+		{TEXT("Glue"), EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, false},
+		{TEXT(""), EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Text));
+		bool bNamed = !Case.bNamed;
+		const FAttachmentTransformRules Rules = AVornicTransformNode::AttachRulesFromText(Case.Text, &bNamed);
+		EXPECT_EQ(Rules.LocationRule, Case.Location);
+		EXPECT_EQ(Rules.ScaleRule, Case.Scale);
+		EXPECT_EQ(bNamed, Case.bNamed);
+	}
+}
+
+class NodeHierarchy : public FNodeTest
+{
+protected:
+	// A tree A -> (B -> D, C), added in that order.
+	void MakeTree()
+	{
+		A = Spawn(TEXT("A"));
+		B = Spawn(TEXT("B"), A);
+		C = Spawn(TEXT("C"), A);
+		D = Spawn(TEXT("D"), B);
+	}
+	AVornicTransformNode* A = nullptr;
+	AVornicTransformNode* B = nullptr;
+	AVornicTransformNode* C = nullptr;
+	AVornicTransformNode* D = nullptr;
+};
+
+TEST_F(NodeHierarchy, QueriesKeepTheirOrder)
+{
+	MakeTree();
+	EXPECT_EQ(A->GetChildrenNodes(), (TArray<AVornicTransformNode*>{B, C}));
+	EXPECT_EQ(A->GetDescendantNodes(), (TArray<AVornicTransformNode*>{B, D, C}));
+	TArray<AVornicTransformNode*> PostOrder;
+	AVornicTransformNode::GetRecursiveChildren(A, PostOrder, true);
+	EXPECT_EQ(PostOrder, (TArray<AVornicTransformNode*>{D, B, C, A}));
+	EXPECT_EQ(A->GetChildAt(-1), B);
+	EXPECT_EQ(A->GetChildAt(1), C);
+	EXPECT_EQ(A->GetChildAt(A->GetNumOfChildren()), nullptr);
+	EXPECT_EQ(D->GetAncestorNodes(true), (TArray<AVornicTransformNode*>{D, B, A}));
+
+	// Below the scene root: the root ends the ancestor nodes, but not the ancestors.
+	A->SetParentNode(nullptr, TEXT("KeepWorld"));
+	EXPECT_EQ(A->GetParentNode(), Root);
+	EXPECT_EQ(A->GetAncestorNodes(true), (TArray<AVornicTransformNode*>{A}));
+	const TArray<TWeakObjectPtr<AVornicTransformNode>> Ancestors = A->GetAncestors(true);
+	ASSERT_EQ(Ancestors.Num(), 2);
+	EXPECT_EQ(Ancestors[1].Get(), Root);
+
+	// A subtree whose top carries an action is left out of the action-free walk.
+	UVornicActionComponent* Action = NewObject<UVornicActionComponent>(B);
+	B->SetInteractionComponent(Action, TriggerChannel::Channel1);
+	PostOrder.Reset();
+	AVornicTransformNode::GetRecursiveChildren(A, PostOrder, false);
+	EXPECT_EQ(PostOrder, (TArray<AVornicTransformNode*>{C, A}));
+}
+
+TEST_F(NodeHierarchy, ReparentingNotifiesAncestryBeforeDescendantsAndTheNewSideOnly)
+{
+	MakeTree();
+	AVornicTransformNode* E = Spawn(TEXT("E"), C);
+	TArray<FString> Events;
+	for (AVornicTransformNode* Node : {A, B, C, D, E})
+	{
+		Node->OnNodeAncestryChanged.AddLambda([&Events](AVornicTransformNode* N) { Events.Add(TEXT("ancestry:") + N->GetNodeName()); });
+		Node->OnNodeDescendantsChanged.AddLambda([&Events](AVornicTransformNode* N) { Events.Add(TEXT("descendants:") + N->GetNodeName()); });
+	}
+	// B (with D) moves from A to E: B and D learn first, then E and its ancestors up to the root.
+	ASSERT_TRUE(B->SetParent_Internal(E, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("ancestry:B"), TEXT("ancestry:D"), TEXT("descendants:E"), TEXT("descendants:C"), TEXT("descendants:A")}));
+	EXPECT_EQ(E->GetChildrenNodes(), (TArray<AVornicTransformNode*>{B}));
+	EXPECT_EQ(A->GetChildrenNodes(), (TArray<AVornicTransformNode*>{C}));
+	EXPECT_TRUE(B->GetBaseComponent()->IsAttachedTo(E->GetBaseComponent()));
+	// The authority records the parent for the other machines.
+	EXPECT_EQ(B->RepProperties.RepParentGUID, E->GetEntityGuid());
+	EXPECT_EQ(B->RepProperties.RepAttachmentComp, E->GetBaseComponent());
+
+	// A detach notifies the node and its subtree only.
+	Events.Reset();
+	ASSERT_TRUE(B->SetParent_Internal(nullptr, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("ancestry:B"), TEXT("ancestry:D")}));
+	EXPECT_EQ(B->GetBaseComponent()->GetAttachParent(), nullptr);
+	EXPECT_FALSE(B->RepProperties.RepParentGUID.IsValid());
+}
+
+TEST_F(NodeHierarchy, ALoopIsRefusedWithNothingChanged)
+{
+	MakeTree();
+	int32 Events = 0;
+	for (AVornicTransformNode* Node : {A, B, C, D})
+	{
+		Node->OnNodeAncestryChanged.AddLambda([&Events](AVornicTransformNode*) { ++Events; });
+	}
+	for (AVornicTransformNode* Target : {D, B, A})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Target->GetNodeName()));
+		EXPECT_FALSE(A->SetParent_Internal(Target, FAttachmentTransformRules::KeepWorldTransform));
+	}
+	EXPECT_EQ(Events, 0);
+	EXPECT_EQ(A->GetParentNode(), nullptr);
+	EXPECT_EQ(B->GetParentNode(), A);
+	EXPECT_EQ(A->GetChildrenNodes(), (TArray<AVornicTransformNode*>{B, C}));
+	EXPECT_EQ(A->GetBaseComponent()->GetAttachParent(), nullptr);
+	EXPECT_TRUE(D->GetBaseComponent()->IsAttachedTo(B->GetBaseComponent()));
+}
+
+TEST_F(NodeHierarchy, AnAttachmentTheEngineRefusesRestoresThePreviousTree)
+{
+	AVornicTransformNode* Old = Spawn(TEXT("Old"));
+	AVornicTransformNode* Moving = Spawn(TEXT("Moving"), Old);
+	AVornicTransformNode* New = Spawn(TEXT("New"));
+	// The engine refuses a static component under a movable one.
+	New->SetNodeMobility(EComponentMobility::Movable);
+	EXPECT_FALSE(Moving->SetParent_Internal(New, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_EQ(Moving->GetParentNode(), Old);
+	EXPECT_EQ(Old->GetChildrenNodes(), (TArray<AVornicTransformNode*>{Moving}));
+	EXPECT_TRUE(New->GetChildrenNodes().IsEmpty());
+	EXPECT_TRUE(Moving->GetBaseComponent()->IsAttachedTo(Old->GetBaseComponent()));
+	// SetParentNode makes the node movable first, so the engine takes it.
+	Moving->SetParentNode(New, TEXT("KeepWorld"));
+	EXPECT_EQ(Moving->GetParentNode(), New);
+}
+
+TEST_F(NodeHierarchy, TheInitialParentTakesTheNodeBackAtItsInitialPoseWhereverThatParentIsNow)
+{
+	AVornicTransformNode* Shelf = Spawn(TEXT("Shelf"));
+	AVornicTransformNode* Book = Spawn(TEXT("Book"));
+	Shelf->SetNodeMobility(EComponentMobility::Movable);
+	Book->SetNodeMobility(EComponentMobility::Movable);
+	Shelf->SetInitialGlobalTransform_Internal(FTransform(FVector(100, 0, 0)));
+	Book->SetInitialGlobalTransform_Internal(FTransform(FVector(110, 0, 50)));
+	Book->SetInitialParent(Shelf);
+	Shelf->SetNodeTransform_Internal(FTransform(FRotator(0, 90, 0).Quaternion(), FVector(0, 300, 0)), false, false);
+	Book->SetNodeTransform_Internal(FTransform(FVector(-999, 0, 0)), false, false);
+
+	Book->ResetToInitialParentNode(FString());
+	EXPECT_EQ(Book->GetParentNode(), Shelf);
+	// 10 ahead and 50 up of the shelf, turned with it.
+	EXPECT_TRUE(Book->GetBaseComponent()->GetComponentLocation().Equals(FVector(0, 310, 50), 1e-6));
+}
+
+TEST_F(NodeHierarchy, PseudoParentIsMadeOnceAndStandsForTheParent)
+{
+	AVornicTransformNode* Parent = Spawn(TEXT("Table"), Root);
+	AVornicTransformNode* Cup = Spawn(TEXT("Cup"), Parent);
+	Cup->PreparePseudoParent();
+	AVornicTransformNode* Pseudo = Cup->GetMyPseudoParent();
+	ASSERT_NE(Pseudo, nullptr);
+	Cup->PreparePseudoParent();
+	EXPECT_EQ(Cup->GetMyPseudoParent(), Pseudo);
+	EXPECT_EQ(Pseudo->GetNodeName(), FString(TEXT("Cup_GrabPseudoParent")));
+	EXPECT_EQ(Pseudo->GetReplacementNode(), Parent);
+	EXPECT_TRUE(Pseudo->IsPseudoParent());
+	EXPECT_TRUE(Pseudo->IsNetRuntime());
+	EXPECT_EQ(Pseudo->GetParentNode(), Root);
+	EXPECT_EQ(Data->GetUObjectEntity<AVornicTransformNode>(Pseudo->GetEntityGuid()), Pseudo);
+	// The node itself stays where it was.
+	EXPECT_EQ(Cup->GetParentNode(), Parent);
+}

@@ -1,0 +1,136 @@
+// Socket nodes on their owners, the names they register under, and snapping nodes by their sockets.
+#include "NodeTestWorld.h"
+
+#include "Components/SceneComponent.h"
+#include "Managers/VornicSnapManager.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicSocketNode.h"
+
+using namespace VornicNodeTests;
+
+TEST(SocketNames, TypePolarityAndAngleMakeTheSocketText)
+{
+	struct FCase
+	{
+		const TCHAR* Type;
+		const TCHAR* Polarity;
+		double Angle;
+		const TCHAR* Text;
+	};
+	const FCase Cases[] = {
+		{TEXT("Pin"), TEXT("+"), 90.0, TEXT("Pin+_RX90")},
+		{TEXT(" Pin-A "), TEXT("-"), 45.7, TEXT("Pin~2DA-_RX45")},
+		{TEXT(""), TEXT(""), 90.0, TEXT("Default_RX90")},
+		{TEXT("a_b~c+d"), TEXT("+"), -30.9, TEXT("a~5Fb~7Ec~2Bd+_RX-30")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(AVornicSocketNode::MakeSocketText(Case.Type, Case.Polarity, Case.Angle), FString(Case.Text));
+	}
+}
+
+class NodeSockets : public FNodeTest
+{
+protected:
+	// A socket below Owner at an engine-space offset, finalised (and so enabled).
+	AVornicSocketNode* Socket(AVornicTransformNode* Owner, const TCHAR* Type, const TCHAR* Polarity, const FVector& Offset)
+	{
+		AVornicSocketNode* Node = Spawn<AVornicSocketNode>(TEXT("Socket"));
+		Node->SetSocketType(Type);
+		Node->SetPolarity(Polarity);
+		Node->SetParentNode(Owner, TEXT("KeepRelative"));
+		Node->SetNodeTransform_Internal(FTransform(Offset), true, false);
+		Node->FinalizeLoad();
+		return Node;
+	}
+	AVornic3DObjectNode* Object(const TCHAR* Name, const FVector& Location)
+	{
+		AVornic3DObjectNode* Node = Spawn<AVornic3DObjectNode>(Name);
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetNodeTransform_Internal(FTransform(Location), false, false);
+		return Node;
+	}
+	UVornicSnapManager* Snap() const { return World->GameState->VornicSnapManagerInstance; }
+};
+
+TEST_F(NodeSockets, SocketsRegisterOnTheirOwnerAndTheSnapManagerOnce)
+{
+	AVornicTransformNode* Owner = Spawn(TEXT("Owner"));
+	AVornicTransformNode* Child = Spawn(TEXT("Child"), Owner);
+	AVornicTransformNode* Grandchild = Spawn(TEXT("Grandchild"), Child);
+	AVornicSocketNode* Pin = Socket(Owner, TEXT("Pin"), TEXT("+"), FVector(10, 0, 0));
+	EXPECT_TRUE(Pin->GetSocketName().ToString().StartsWith(TEXT("Pin+_RX90_")));
+	EXPECT_EQ(Owner->GetSocketNodeByName(Pin->GetSocketName()), Pin);
+	EXPECT_EQ(Snap()->GetRegisteredSockets(), TArray<AVornicSocketNode*>({Pin}));
+	// Sockets are seen one level down; the owner is found from further down.
+	EXPECT_TRUE(Child->HasAnySocketsRecursive());
+	EXPECT_FALSE(Grandchild->HasAnySocketsRecursive());
+	EXPECT_EQ(Grandchild->GetSocketsParent(), Owner);
+	EXPECT_TRUE(Grandchild->DoesSocketExist(Pin->GetSocketName()));
+	// In the owner's own space the socket sits where the socket node was placed.
+	EXPECT_TRUE(Owner->GetSocketTransform(Pin->GetSocketName(), RTS_Actor).GetLocation().Equals(FVector(10, 0, 0), 1e-9));
+	EXPECT_TRUE(Owner->GetSocketTransform(TEXT("Nothing"), RTS_World).Equals(FTransform::Identity));
+
+	Pin->SetSocketEnabled(false);
+	Pin->SetSocketEnabled(false);
+	EXPECT_EQ(Owner->GetSocketNodeByName(Pin->GetSocketName()), nullptr);
+	EXPECT_TRUE(Snap()->GetRegisteredSockets().IsEmpty());
+	Pin->SetSocketEnabled(true);
+	Pin->SetSocketEnabled(true);
+	EXPECT_EQ(Snap()->GetRegisteredSockets().Num(), 1);
+	// A socket that ends play leaves its owner.
+	Pin->Destroy();
+	EXPECT_EQ(Owner->GetNumSockets(), 0);
+}
+
+TEST_F(NodeSockets, NodesSnapOntoAMatchingSocketInReach)
+{
+	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
+	AVornicSocketNode* Male = Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
+	bool bCan = true;
+	FString Other;
+	FTransform Where;
+	// Nothing in reach: the node's own key and place.
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_FALSE(bCan);
+	EXPECT_EQ(Other, Plug->Save());
+	EXPECT_TRUE(Where.Equals(Plug->GetNodeGlobalTransform()));
+
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	// A socket of the same polarity does not pair.
+	AVornic3DObjectNode* Decoy = Object(TEXT("Decoy"), FVector(12, 0, 0));
+	Socket(Decoy, TEXT("Jack"), TEXT("+"), FVector::ZeroVector);
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_TRUE(bCan);
+	EXPECT_EQ(Other, Wall->Save());
+	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentLocation().Equals(FVector::ZeroVector));
+
+	TArray<TPair<AVornicSocketNode*, AVornicSocketNode*>> Snaps;
+	Plug->OnNodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode* Source, AVornicSocketNode* Target) { Snaps.Add({Source, Target}); });
+	Plug->Snap();
+	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentLocation().Equals(FVector(15, 0, 0), 1e-6));
+	ASSERT_EQ(Snaps.Num(), 1);
+	EXPECT_EQ(Snaps[0].Key, Male);
+	EXPECT_EQ(Snaps[0].Value, Female);
+}
+
+TEST_F(NodeSockets, AnAnimatedSnapGlidesAndAnnouncesItselfOnceAtTheEnd)
+{
+	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
+	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	int32 Snaps = 0;
+	Plug->OnNodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode*, AVornicSocketNode*) { ++Snaps; });
+	Plug->AnimatedSnap(1.0f);
+	ASSERT_TRUE(Snap()->GetReservationEnd(Female, Plug).IsSet());
+	World->TickFor(0.5f);
+	EXPECT_EQ(Snaps, 0);
+	EXPECT_GT(Plug->GetBaseComponent()->GetComponentLocation().X, 1.0);
+	World->TickFor(0.6f);
+	EXPECT_EQ(Snaps, 1);
+	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentLocation().Equals(FVector(15, 0, 0), 1e-6));
+	World->TickFor(1.0f);
+	EXPECT_EQ(Snaps, 1);
+}
