@@ -490,13 +490,8 @@ void AVornicTransformNode::RebindGrabSequenceToAttributes()
 	SetGrabbableSequence(Target);
 }
 
-void AVornicTransformNode::SetAttachSequenceToHand(int32 BoneIndex, AVornicVRActor* Hand, AVornicAnimationSequence* Sequence, AVornicVRCharacter* /*Character*/)
+UVornicActionAttachSequenceComponent* AVornicTransformNode::GetOrCreateAttachSequenceComponent()
 {
-	if (!IsValid(Sequence) || Sequence->IsActorBeingDestroyed())
-	{
-		DetachNodeSequence();
-		return;
-	}
 	AttachSequenceComponent = LiveResponder<UVornicActionAttachSequenceComponent>(this, TriggerChannel::Channel0);
 	if (!AttachSequenceComponent)
 	{
@@ -504,19 +499,34 @@ void AVornicTransformNode::SetAttachSequenceToHand(int32 BoneIndex, AVornicVRAct
 		AttachSequenceComponent->SetChannel(TriggerChannel::Channel0);
 		SetInteractionComponent(AttachSequenceComponent, TriggerChannel::Channel0);
 	}
-	if (!IsValid(AttachSequenceComponent))
-	{
-		return;
-	}
-	AttachSequenceComponent->SequenceName = Sequence->GetSequenceName();
-	AttachSequenceComponent->ChangeSequence(Sequence);
-	AttachSequenceComponent->ApplyAttachSequenceData(nullptr, this, Hand, BoneIndex);
+	return IsValid(AttachSequenceComponent) ? AttachSequenceComponent : nullptr;
+}
+
+void AVornicTransformNode::RegisterWithAttachSequence(AVornicAnimationSequence* Sequence)
+{
 	if (AVornicAnimationSequence* Previous = HandAttachSequence.Get(); IsValid(Previous) && Previous != Sequence)
 	{
 		Previous->UnregisterAttachedNode(this);
 	}
 	Sequence->RegisterAttachedNode(this);
 	HandAttachSequence = Sequence;
+}
+
+void AVornicTransformNode::SetAttachSequenceToHand(int32 BoneIndex, AVornicVRActor* Hand, AVornicAnimationSequence* Sequence, AVornicVRCharacter* /*Character*/)
+{
+	if (!IsValid(Sequence) || Sequence->IsActorBeingDestroyed())
+	{
+		DetachNodeSequence();
+		return;
+	}
+	if (!GetOrCreateAttachSequenceComponent())
+	{
+		return;
+	}
+	AttachSequenceComponent->SequenceName = Sequence->GetSequenceName();
+	AttachSequenceComponent->ChangeSequence(Sequence);
+	AttachSequenceComponent->ApplyAttachSequenceData(nullptr, this, Hand, BoneIndex);
+	RegisterWithAttachSequence(Sequence);
 	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this);
 	if (IsValid(Hand) && Session && Hand->IsLocallyControlled())
 	{
@@ -526,14 +536,7 @@ void AVornicTransformNode::SetAttachSequenceToHand(int32 BoneIndex, AVornicVRAct
 
 void AVornicTransformNode::SetAttachSequence(AVornicTransformNode* Target, AVornicAnimationSequence* Sequence)
 {
-	AttachSequenceComponent = LiveResponder<UVornicActionAttachSequenceComponent>(this, TriggerChannel::Channel0);
-	if (!AttachSequenceComponent)
-	{
-		AttachSequenceComponent = NewObject<UVornicActionAttachSequenceComponent>(this, TEXT("AttachComponent"));
-		AttachSequenceComponent->SetChannel(TriggerChannel::Channel0);
-		SetInteractionComponent(AttachSequenceComponent, TriggerChannel::Channel0);
-	}
-	if (!IsValid(AttachSequenceComponent))
+	if (!GetOrCreateAttachSequenceComponent())
 	{
 		return;
 	}
@@ -545,12 +548,7 @@ void AVornicTransformNode::SetAttachSequence(AVornicTransformNode* Target, AVorn
 	{
 		return;
 	}
-	if (AVornicAnimationSequence* Previous = HandAttachSequence.Get(); IsValid(Previous) && Previous != Sequence)
-	{
-		Previous->UnregisterAttachedNode(this);
-	}
-	Sequence->RegisterAttachedNode(this);
-	HandAttachSequence = Sequence;
+	RegisterWithAttachSequence(Sequence);
 }
 
 void AVornicTransformNode::DetachNodeSequence()

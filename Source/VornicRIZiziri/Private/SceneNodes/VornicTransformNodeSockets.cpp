@@ -182,22 +182,29 @@ void AVornicTransformNode::CanSnap(bool& bOutCan, FString& OutOtherNode, FTransf
 	}
 }
 
-void AVornicTransformNode::Snap()
+bool AVornicTransformNode::FindSnap(FTransform& OutJoined, FSnapResult& OutResult, AVornicSocketNode*& OutSource, AVornicSocketNode*& OutTarget)
 {
 	UVornicSnapManager* Manager = SnapManagerOf(this);
-	if (!Manager)
+	if (!Manager || !UMSSRBPLibrary::SnapActor(this, Manager->GetSnapSettings(), true, OutJoined, OutResult))
 	{
-		return;
+		return false;
 	}
+	OutTarget = UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(OutResult.TargetSocket);
+	OutSource = UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(OutResult.SourceSocket);
+	return true;
+}
+
+void AVornicTransformNode::Snap()
+{
 	FTransform Joined = FTransform::Identity;
 	FSnapResult Result;
-	if (!UMSSRBPLibrary::SnapActor(this, Manager->GetSnapSettings(), true, Joined, Result))
+	AVornicSocketNode* Source = nullptr;
+	AVornicSocketNode* Target = nullptr;
+	if (!FindSnap(Joined, Result, Source, Target))
 	{
 		return;
 	}
 	SetNodeGlobalTransform(UEtoVornic(Joined, false));
-	AVornicSocketNode* Target = UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(Result.TargetSocket);
-	AVornicSocketNode* Source = UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(Result.SourceSocket);
 	if (IsValid(Target) && IsValid(Source))
 	{
 		OnNodeSnapped.Broadcast(this, Source, Target);
@@ -208,19 +215,11 @@ void AVornicTransformNode::AnimatedSnap(float InPlayDurationSeconds)
 {
 	UVornicSnapManager* Manager = SnapManagerOf(this);
 	UWorld* World = GetWorld();
-	if (!Manager || !World)
-	{
-		return;
-	}
 	FTransform Joined = FTransform::Identity;
 	FSnapResult Result;
-	if (!UMSSRBPLibrary::SnapActor(this, Manager->GetSnapSettings(), true, Joined, Result))
-	{
-		return;
-	}
-	AVornicSocketNode* Target = UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(Result.TargetSocket);
-	AVornicSocketNode* Source = UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(Result.SourceSocket);
-	if (!IsValid(Target) || !IsValid(Source))
+	AVornicSocketNode* Source = nullptr;
+	AVornicSocketNode* Target = nullptr;
+	if (!World || !FindSnap(Joined, Result, Source, Target) || !IsValid(Target) || !IsValid(Source))
 	{
 		return;
 	}

@@ -637,6 +637,12 @@ protected:
 	// The scene root (the root document node), null without one.
 	AVornicTransformNode* GetSceneRoot() const;
 	void MakeGrabbable_Internal();
+	// The attach-sequence responder on Channel0, made under "AttachComponent" when there is none.
+	UVornicActionAttachSequenceComponent* GetOrCreateAttachSequenceComponent();
+	// Registers with the sequence, leaving a different one the node was registered with.
+	void RegisterWithAttachSequence(AVornicAnimationSequence* Sequence);
+	// Asks the snapping library for the best socket pair; false without a snap manager or a pair.
+	bool FindSnap(FTransform& OutJoined, struct FSnapResult& OutResult, AVornicSocketNode*& OutSource, AVornicSocketNode*& OutTarget);
 	void RemoveGrabbable_Internal();
 	// A behaviour made under Name, not yet registered; a component of the node bearing that name is
 	// destroyed first (a node bears one component of a name).
