@@ -79,10 +79,7 @@ bool Save(CVornicDocument* document, const std::string& path)
 	container->SetActiveDocument(document);
 	container->PrepareToWriteIntoArchive(0);
 	CVornicWriteArchive archive{CVornicString(path.c_str())};
-	const bool ok = container->WriteIntoArchive(&archive);
-	if (!ok)
-		archive.Abandon();
-	archive.CloseFile();
+	const bool ok = container->WriteIntoArchive(&archive) && archive.Finish();
 	container->PrepareToWriteIntoArchiveUndo(0);
 	return ok;
 }

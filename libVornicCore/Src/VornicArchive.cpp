@@ -72,15 +72,11 @@ void CVornicArchive::CloseFile()
 {
 	if (m_file != nullptr)
 	{
-		const bool closed = std::fclose(m_file) == 0;
+		std::fclose(m_file);
 		m_file = nullptr;
+		// An unfinished write never replaces the file at the path.
 		if (m_writing)
-		{
-			if (closed && !m_failed && std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0)
-				m_temporaryPath.clear();
-			else
-				unlink(m_temporaryPath.c_str());
-		}
+			unlink(m_temporaryPath.c_str());
 	}
 	delete m_binaryFile;
 	m_binaryFile = nullptr;
@@ -89,6 +85,22 @@ void CVornicArchive::CloseFile()
 	m_failed = false;
 	m_targetPath.clear();
 	m_temporaryPath.clear();
+}
+
+bool CVornicArchive::Finish()
+{
+	if (m_file == nullptr || !m_writing)
+		return false;
+	bool ok = !m_failed && std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+	ok = std::fclose(m_file) == 0 && ok;
+	m_file = nullptr;
+	if (ok && std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
+		ok = false;
+	if (!ok)
+		unlink(m_temporaryPath.c_str());
+	m_writing = false;
+	CloseFile();
+	return ok;
 }
 
 void CVornicArchive::Abandon()

@@ -20,8 +20,9 @@ public:
 };
 
 // A file handle wrapped in the binary file that moves the primitives. A file opened for writing
-// is written beside its path under a temporary name and renamed over the path when it is closed
-// after a complete write; a failed or abandoned write leaves the previous file as it was.
+// is written beside its path under a temporary name and renamed over the path only by Finish();
+// closing or destroying it unfinished, or finishing after a failed write, removes the temporary
+// file and leaves the previous file as it was.
 class CVornicArchive
 {
 public:
@@ -33,7 +34,11 @@ public:
 
 	void OpenFile(CVornicString path, bool read, bool binary);
 	void CloseFile();
-	// Makes the next close of a file opened for writing discard what was written.
+	// Publishes a file opened for writing: flushes and closes it and renames it over the path.
+	// False, with the previous file kept, when a write failed, the flush or rename failed, the
+	// write was abandoned or no file is open for writing.
+	bool Finish();
+	// Makes a later Finish() fail; the written bytes are discarded.
 	void Abandon();
 
 	bool IsOpen() const;

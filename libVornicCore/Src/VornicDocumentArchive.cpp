@@ -130,6 +130,7 @@ constexpr unsigned int kLengthUnit = 10216;
 constexpr unsigned int kSavableEntities = 10260;
 constexpr unsigned int kReservedFlag = 12502;
 constexpr unsigned int kSplats = 13053;
+constexpr unsigned int kLastVersionWithoutStringBackReferences = 10014;
 
 std::vector<CVornicEntity*> TableToWrite(CVornicDocument* document, const TableRow& row)
 {
@@ -258,7 +259,7 @@ bool ReadWriteHeader(CVornicArchiveBase* archive)
 
 long CVornicDocument::CountArchiveProgressUnits() const
 {
-	long units = 0;
+	long units = static_cast<long>(TableSize(eEntityType_MATERIAL));
 	for (const TableRow& row : kTables)
 		units += static_cast<long>(TableSize(row.type));
 	return units;
@@ -379,12 +380,13 @@ bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
 		return false;
 	if (version >= kSplats)
 	{
-		// Every live splat data of the document, in the order of the saved general entities: its
-		// ID, then its packed payload as a compressed block (empty when it holds none).
+		// Every live splat data of the document that has a payload and a live object to carry it,
+		// in the order of the general entities: its ID, then its packed payload as a compressed
+		// block.
 		std::vector<CVornicSplatData*> splats;
 		for (CVornicGeneralEntityProxy* proxy : GeneralEntityProxiesInOrder())
 			if (auto* splat = dynamic_cast<CVornicSplatData*>(proxy->Entity()))
-				if (!splat->IsDeleted())
+				if (!splat->IsDeleted() && splat->PackedData() != nullptr && splat->Object() != nullptr && !splat->Object()->IsDeleted())
 					splats.push_back(splat);
 		unsigned int count = static_cast<unsigned int>(splats.size());
 		if (!archive->ReadWrite(count))
@@ -393,7 +395,7 @@ bool CVornicDocument::WriteIntoArchive(CVornicArchiveBase* archive)
 		{
 			CVornicGeneralID id = splat->ID();
 			const unsigned char* payload = splat->PackedData();
-			const unsigned int size = payload != nullptr ? splat->SplatCount() * 32u : 0u;
+			const unsigned int size = splat->SplatCount() * 32u;
 			CVornicZLIBArchiver zlib(archive);
 			if (!id.ArchiveReadWrite(*archive) || !zlib.WriteByteBuffer(payload, size))
 				return false;
@@ -571,10 +573,23 @@ bool CVornicDocumentsContainer::PerformReadFromArchive(CVornicArchiveBase* archi
 	return ReadWriteUUID(archive, m_activeUUID);
 }
 
+// Files of version 10014 and below do not store which 3D strings use a settings entity: every
+// string of every document registers itself with its settings again.
 void CVornicDocumentsContainer::FixOlderVersions()
 {
-	// The back-references that files of version 10014 and below lack belong to 3D text, which
-	// documents of this library do not hold yet.
+	if (m_versionOfLastSimFileRead > kLastVersionWithoutStringBackReferences)
+		return;
+	for (const auto& [uuid, document] : m_documents)
+	{
+		if (document == nullptr)
+			continue;
+		for (unsigned int i = 1; i < document->TableSize(eEntityType_STRING3D); ++i)
+		{
+			auto* string = dynamic_cast<CVornicString3D*>(document->EntityAt(eEntityType_STRING3D, i));
+			if (CVornicString3DInfo* settings = string != nullptr ? string->String3DInfo() : nullptr)
+				settings->AddString3DToStrings3DReferencingThisString3DInfo(string);
+		}
+	}
 }
 
 } // namespace Vornic

@@ -27,6 +27,11 @@ void CVornicWriteArchive::CloseFile()
 	m_file->CloseFile();
 }
 
+bool CVornicWriteArchive::Finish()
+{
+	return m_file->Finish();
+}
+
 void CVornicWriteArchive::Abandon()
 {
 	m_file->Abandon();

@@ -7,9 +7,9 @@ namespace Vornic
 
 class CVornicArchive;
 
-// Writes the primitives of a .sim file. The file at the path is replaced when the archive is
-// closed (or destroyed) after a complete write; after a failed primitive or Abandon() the
-// previous file stays.
+// Writes the primitives of a .sim file. The file at the path is replaced only by a successful
+// Finish(); closing or destroying the archive unfinished, a failed primitive or Abandon() keep
+// the previous file.
 class CVornicWriteArchive : public CVornicArchiveBase
 {
 public:
@@ -23,8 +23,12 @@ public:
 	bool PerformReadWriteString(CVornicString& value) override;
 	bool PerformReadWriteBytes(unsigned char* data, size_t size) override;
 
+	// Closes the file; what was written is discarded unless Finish() published it.
 	void CloseFile();
-	// The save failed: closing discards what was written.
+	// Publishes the written file over the path; false (the previous file kept) when any write
+	// failed or the file could not be completed. Later writes fail.
+	bool Finish();
+	// The save failed: a later Finish() fails and what was written is discarded.
 	void Abandon();
 
 private:

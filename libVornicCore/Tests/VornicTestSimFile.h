@@ -16,7 +16,7 @@ namespace VornicTest
 {
 
 // Writes the container with the document active at the given version; the save bracket is undone
-// afterwards. A failed write leaves no file.
+// afterwards. A failed write leaves no file (the archive is never finished).
 inline bool SaveSimFile(Vornic::CVornicDocument* document, const std::string& path,
 	unsigned int version = Vornic::CVornicArchiveBase::kCurrentVersion)
 {
@@ -28,10 +28,7 @@ inline bool SaveSimFile(Vornic::CVornicDocument* document, const std::string& pa
 	{
 		CVornicWriteArchive archive{CVornicString(path.c_str())};
 		archive.SetVersion(version);
-		ok = container->WriteIntoArchive(&archive);
-		if (!ok)
-			archive.Abandon();
-		archive.CloseFile();
+		ok = container->WriteIntoArchive(&archive) && archive.Finish();
 	}
 	container->PrepareToWriteIntoArchiveUndo(version);
 	return ok;

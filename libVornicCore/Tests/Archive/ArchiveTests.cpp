@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <unistd.h>
 
@@ -114,8 +115,9 @@ TEST_F(ArchiveFiles, EveryPrimitiveHasItsByteEncoding)
 		ASSERT_TRUE(w.ReadWrite(one) && w.ReadWrite(minusTwo) && w.ReadWrite(yes) && w.ReadWrite(no) && w.ReadWrite(d) &&
 			w.ReadWrite(c) && w.ReadWrite(empty) && w.ReadWrite(a) && w.ReadWrite(astral));
 		EXPECT_EQ(one, 1u); // writing leaves values alone
-		w.CloseFile();
-		EXPECT_FALSE(w.ReadWrite(one)); // closed
+		ASSERT_TRUE(w.Finish());
+		EXPECT_FALSE(w.ReadWrite(one)); // finished
+		EXPECT_FALSE(w.Finish());
 	}
 	const Bytes expected = {0x01, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0xE0, 0xBF, 0xC3, 0, 0, 0,
 		0, 0x02, 0, 0, 0, 0x41, 0x00, 0, 0, 0x03, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0};
@@ -155,19 +157,37 @@ TEST_F(ArchiveFiles, MissingFilesAndFailedSavesKeepThePreviousFile)
 	unsigned int value = 0;
 	EXPECT_FALSE(missing.ReadWrite(value));
 
+	// Only an explicit, successful Finish() replaces the file: an abandoned write, a write closed
+	// or destroyed unfinished, and a finish after the file was closed all keep the old bytes.
 	WriteFile({9, 9, 9});
+	const std::pair<const char*, std::function<void(CVornicWriteArchive&)>> endings[] = {
+		{"abandoned", [](CVornicWriteArchive& w) { w.Abandon(); EXPECT_FALSE(w.Finish()); }},
+		{"closed", [](CVornicWriteArchive& w) { w.CloseFile(); }},
+		{"destroyed", [](CVornicWriteArchive&) {}},
+		{"finished after closing", [](CVornicWriteArchive& w) {
+			 w.CloseFile();
+			 bool yes = true;
+			 EXPECT_FALSE(w.ReadWrite(yes));
+			 EXPECT_FALSE(w.Finish());
+		 }},
+	};
+	for (const auto& [how, end] : endings)
 	{
-		CVornicWriteArchive w(CVornicString(m_path.c_str()));
-		unsigned int one = 1;
-		EXPECT_TRUE(w.ReadWrite(one));
-		EXPECT_EQ(FileBytes(), (Bytes{9, 9, 9})); // nothing published before the close
-		w.Abandon();
+		{
+			CVornicWriteArchive w(CVornicString(m_path.c_str()));
+			unsigned int one = 1;
+			EXPECT_TRUE(w.ReadWrite(one)) << how;
+			EXPECT_EQ(FileBytes(), (Bytes{9, 9, 9})) << how; // nothing published while writing
+			end(w);
+		}
+		EXPECT_EQ(FileBytes(), (Bytes{9, 9, 9})) << how;
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1) << how;
 	}
-	EXPECT_EQ(FileBytes(), (Bytes{9, 9, 9}));
 	{
 		CVornicWriteArchive w(CVornicString(m_path.c_str()));
 		bool yes = true;
 		EXPECT_TRUE(w.ReadWrite(yes));
+		EXPECT_TRUE(w.Finish());
 	}
 	EXPECT_EQ(FileBytes(), (Bytes{1}));
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
@@ -175,6 +195,7 @@ TEST_F(ArchiveFiles, MissingFilesAndFailedSavesKeepThePreviousFile)
 	// A folder that does not exist: every primitive fails.
 	CVornicWriteArchive nowhere(CVornicString((m_dir / "no" / "such.sim").string().c_str()));
 	EXPECT_FALSE(nowhere.ReadWrite(value));
+	EXPECT_FALSE(nowhere.Finish());
 }
 
 TEST_F(ArchiveFiles, ProgressOfAReaderFollowsTheFilePosition)
@@ -207,6 +228,7 @@ TEST_F(ArchiveFiles, EmptyContainersAndDefaultIDs)
 		withDefaults[1].SetEntityType(eEntityType_CAMERA);
 		ASSERT_TRUE(w.PerformReadWrite(ints) && w.ReadWrite(ids) && w.ReadWrite(map) && w.ReadWrite(empty) &&
 			w.ReadWrite(withDefaults));
+		ASSERT_TRUE(w.Finish());
 	}
 	const Bytes bytes = FileBytes();
 	const Bytes prefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
@@ -246,6 +268,7 @@ TEST_F(ArchiveFiles, ValueVectorsMapsAndMultimaps)
 			w.ReadWrite(two) && w.ReadWrite(k) && w.ReadWrite(v1) && w.ReadWrite(k) && w.ReadWrite(v2));
 		ASSERT_TRUE(w.ReadWrite(two) && w.ReadWrite(k) && w.ReadWrite(v1) && w.ReadWrite(v2) && w.ReadWrite(k) &&
 			w.ReadWrite(v2) && w.ReadWrite(v1));
+		ASSERT_TRUE(w.Finish());
 	}
 	CVornicReadArchive r(CVornicString(m_path.c_str()));
 	std::vector<int> ints;
@@ -273,6 +296,7 @@ TEST_F(ArchiveFiles, PointerRecordsCarryNameFlagDescriptionAndPayload)
 		CVornicWriteArchive w(CVornicString(m_path.c_str()));
 		CVornicPtr<Sample> held(new Sample(true, 258));
 		ASSERT_TRUE(w.ReadWrite(held));
+		ASSERT_TRUE(w.Finish());
 	}
 	Bytes expected = {1, 7, 0, 0, 0};
 	for (char ch : std::string("Sample"))
@@ -304,6 +328,7 @@ TEST_F(ArchiveFiles, UnregisteredLateAndUnknownClasses)
 		unsigned int marker = 77;
 		ASSERT_TRUE(w.ReadWrite(late) && w.PerformReadWrite(pointers) && w.ReadWrite(marker));
 		delete pointers[2];
+		ASSERT_TRUE(w.Finish());
 	}
 	// Replace the registered name "Sample" in the file by a name no reader knows.
 	Bytes bytes = FileBytes();
@@ -353,6 +378,7 @@ TEST_F(ArchiveFiles, DescriptionBytesAndReadingAppends)
 	{
 		CVornicWriteArchive w(CVornicString(m_path.c_str()));
 		ASSERT_TRUE(d->WriteIntoArchive(&w));
+		ASSERT_TRUE(w.Finish());
 	}
 	EXPECT_EQ(FileBytes(), (Bytes{0, 2, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0}));
 	CVornicReadArchive r(CVornicString(m_path.c_str()));
@@ -369,6 +395,7 @@ TEST_F(ArchiveFiles, TruncatedArchivesFailAtEveryLength)
 		std::vector<CVornicPtr<Sample>> held = {CVornicPtr<Sample>(new Sample(true, 5)), CVornicPtr<Sample>()};
 		std::map<CVornicString, CVornicString> map = {{L"key", L"value"}};
 		ASSERT_TRUE(w.PerformReadWrite(held) && w.ReadWrite(map));
+		ASSERT_TRUE(w.Finish());
 	}
 	const Bytes full = FileBytes();
 	for (size_t length = 0; length < full.size(); ++length)

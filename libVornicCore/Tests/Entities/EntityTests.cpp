@@ -360,6 +360,7 @@ TEST_F(Documents, EntityRecordsAndResolutionAfterReading)
 		ASSERT_TRUE(w.ReadWrite(static_cast<CVornicArchivable&>(ref)));
 		w.SetVersion(11005);
 		ASSERT_TRUE(o->ArchiveReadWrite(w));
+		ASSERT_TRUE(w.Finish());
 	}
 	// The stored document UUID is renewed on reading; the document takes the renewed UUID.
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();

@@ -14,6 +14,7 @@
 #include "VornicSectionPlane.h"
 #include "VornicSkeletonJoint.h"
 #include "VornicSplatData.h"
+#include "VornicGeneralEntityProxy.h"
 #include "VornicVerticiesTable.h"
 #include "VornicWriteArchive.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -172,6 +174,42 @@ TEST_F(RigsInAFile, JointsTablesControllersPlanesAndSplatsComeBack)
 	// The payload travels in the document body's splat list.
 	ASSERT_NE(splatsRead->PackedData(), nullptr);
 	EXPECT_EQ(std::vector<unsigned char>(splatsRead->PackedData(), splatsRead->PackedData() + 64), records);
+}
+
+TEST_F(RigsInAFile, OnlyCarriedSplatPayloadsAreStored)
+{
+	// A payload is stored for live splat data with a payload and a live object; the others
+	// (no object, a deleted object) come back without one, told apart by their counts.
+	CVornicDocument* d = CVornicDocument::Create(true);
+	m_documents.push_back(d);
+	CVornic3DObject* kept = CVornic3DObject::Create(d);
+	kept->SetGeometry(CVornicGeometry::CreateBox(d));
+	CVornic3DObject* gone = CVornic3DObject::Create(d);
+	gone->SetGeometry(CVornicGeometry::CreateBox(d));
+	const auto splats = [&](CVornic3DObject* object, unsigned int count) {
+		CVornicSplatData* data = CVornicSplatData::Create(d);
+		data->SetObject(object);
+		data->SetSplats(std::vector<unsigned char>(count * 32, static_cast<unsigned char>(count)), count,
+			CVornicSplatData::eSplatFormat_Packed32);
+		return data;
+	};
+	splats(kept, 1);
+	splats(nullptr, 2);
+	splats(gone, 3);
+	CVornicSplatData::Create(d)->SetObject(kept); // no payload at all
+	gone->MarkAsDeleted(true);
+
+	const std::string path = (m_dir / "splats.sim").string();
+	ASSERT_TRUE(Save(d, path));
+	CVornicDocument* loaded = Load(path);
+	ASSERT_NE(loaded, nullptr);
+	std::map<unsigned int, bool> payloadByCount;
+	for (CVornicGeneralEntityProxy* proxy : loaded->GeneralEntityProxiesInOrder())
+		if (auto* data = dynamic_cast<CVornicSplatData*>(proxy->Entity()))
+			payloadByCount[data->SplatCount()] = data->PackedData() != nullptr;
+	EXPECT_EQ(payloadByCount[1], true);
+	EXPECT_EQ(payloadByCount[2], false);
+	EXPECT_EQ(payloadByCount[3], false);
 }
 
 } // namespace

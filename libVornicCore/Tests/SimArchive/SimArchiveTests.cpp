@@ -15,6 +15,8 @@
 #include "VornicPolyLinesTable.h"
 #include "VornicPolygonsTable.h"
 #include "VornicReadArchive.h"
+#include "VornicString3D.h"
+#include "VornicString3DInfo.h"
 #include "VornicTextureCoordinatesTable.h"
 #include "VornicTransform.h"
 #include "VornicVerticiesNormalsTable.h"
@@ -442,10 +444,7 @@ protected:
 		container->SetActiveDocument(d);
 		container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
 		CVornicWriteArchive archive{CVornicString(path.c_str())};
-		const bool ok = container->WriteIntoArchive(&archive);
-		if (!ok)
-			archive.Abandon();
-		archive.CloseFile();
+		const bool ok = container->WriteIntoArchive(&archive) && archive.Finish();
 		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 		return ok;
 	}
@@ -552,6 +551,7 @@ TEST_F(SimArchive, OlderVersionsLeaveLaterMaterialAndLightFieldsAtTheirDefaults)
 		CVornicWriteArchive archive{CVornicString(Path("old.sim").c_str())};
 		archive.SetVersion(11000);
 		ASSERT_TRUE(container->WriteIntoArchive(&archive));
+		ASSERT_TRUE(archive.Finish());
 	}
 	container->PrepareToWriteIntoArchiveUndo(11000);
 	CVornicDocument* loaded = Load(Path("old.sim"));
@@ -626,11 +626,11 @@ TEST_F(SimArchive, FailedSaveKeepsTheOldFile)
 	ASSERT_TRUE(Save(original, Path("keep.sim")));
 	const std::vector<char> before = Bytes(Path("keep.sim"));
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-	// Not prepared for writing: the save fails and the file stays as it was.
+	// Not prepared for writing: the save fails and the file stays as it was, though the caller
+	// only lets the archive go.
 	{
 		CVornicWriteArchive archive{CVornicString(Path("keep.sim").c_str())};
 		EXPECT_FALSE(container->WriteIntoArchive(&archive));
-		archive.Abandon();
 	}
 	EXPECT_EQ(Bytes(Path("keep.sim")), before);
 	size_t files = 0;
@@ -647,6 +647,7 @@ TEST_F(SimArchive, EmptyContainerAndOlderVersions)
 	{
 		CVornicWriteArchive archive{CVornicString(Path("none.sim").c_str())};
 		ASSERT_TRUE(container->WriteIntoArchive(&archive));
+		ASSERT_TRUE(archive.Finish());
 	}
 	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 	// Version, three reserved header fields (bool, empty string, bool), count 0, active UUID.
@@ -664,6 +665,7 @@ TEST_F(SimArchive, EmptyContainerAndOlderVersions)
 		CVornicWriteArchive archive{CVornicString(Path("old.sim").c_str())};
 		archive.SetVersion(12524);
 		ASSERT_TRUE(container->WriteIntoArchive(&archive));
+		ASSERT_TRUE(archive.Finish());
 	}
 	container->PrepareToWriteIntoArchiveUndo(12524);
 	CVornicDocument* loaded = Load(Path("old.sim"));
@@ -675,6 +677,64 @@ TEST_F(SimArchive, EmptyContainerAndOlderVersions)
 	ASSERT_NE(torus->BasicShape(), nullptr);
 	EXPECT_EQ(static_cast<CVornicBasicShapeTorus*>(torus->BasicShape())->TubeRadiusRatio(), 0.25);
 	EXPECT_NE(Dump(loaded).find("Cube"), std::string::npos);
+}
+
+TEST_F(SimArchive, SaveProgressCountsTheMaterials)
+{
+	// Materials are written first and tick the progress: without them in the total, a document
+	// of many materials reports 100 % long before the rest of it is written.
+	CVornicDocument* d = CVornicDocument::Create(true);
+	m_documents.push_back(d);
+	for (int i = 0; i < 200; ++i)
+		CVornicMaterial::Create(d);
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	container->SetActiveDocument(d);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
+	std::vector<int> reports;
+	bool ok = false;
+	{
+		CVornicWriteArchive archive{CVornicString(Path("progress.sim").c_str())};
+		archive.SetProgressCallback([&reports](int percent) { reports.push_back(percent); });
+		ok = container->WriteIntoArchive(&archive) && archive.Finish();
+	}
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
+	ASSERT_TRUE(ok);
+	ASSERT_FALSE(reports.empty());
+	EXPECT_LT(reports.back(), 100);
+	EXPECT_GE(reports.back(), 80);
+}
+
+TEST_F(SimArchive, OlderFilesGetTheirTextBackReferences)
+{
+	// Files of version 10014 and below do not store which strings use a settings entity.
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	std::vector<std::pair<CVornicString3DInfo*, CVornicString3D*>> users;
+	for (int document = 0; document < 2; ++document)
+	{
+		CVornicDocument* d = CVornicDocument::Create(true);
+		m_documents.push_back(d);
+		CVornicString3DInfo* settings = CVornicString3DInfo::Create(d);
+		for (int i = 0; i < 2; ++i)
+		{
+			CVornicString3D* string = CVornicString3D::Create(d);
+			string->SetString3DInfo(settings);
+			settings->RemoveString3DFromStrings3DReferencingThisString3DInfo(string);
+			users.emplace_back(settings, string);
+		}
+		CVornicString3D::Create(d); // a string without settings
+	}
+	const unsigned int versionBefore = container->VersionOfLastSimFileReadFromArchive();
+	container->SetVersionOfLastSimFileReadFromArchive(10015);
+	container->FixOlderVersions();
+	for (const auto& [settings, string] : users)
+		EXPECT_EQ(settings->ReferencingStrings().count(string->ID()), 0u);
+	container->SetVersionOfLastSimFileReadFromArchive(10014);
+	container->FixOlderVersions();
+	for (const auto& [settings, string] : users)
+		EXPECT_EQ(settings->ReferencingStrings().count(string->ID()), 1u);
+	for (const auto& [settings, string] : users)
+		EXPECT_EQ(settings->ReferencingStrings().size(), 2u);
+	container->SetVersionOfLastSimFileReadFromArchive(versionBefore);
 }
 
 } // namespace

@@ -366,6 +366,7 @@ TEST_F(WholeDocument, ParentCycleInAFileDoesNotHang)
 		{
 			CVornicWriteArchive archive{CVornicString(path.c_str())};
 			EXPECT_TRUE(id.WriteIntoArchive(&archive));
+			EXPECT_TRUE(archive.Finish());
 		}
 		return Bytes(path);
 	};
@@ -435,7 +436,7 @@ TEST_F(WholeDocument, MorphTargetsSurviveTheCleanerOnlyWhileExcluded)
 		bool ok = false;
 		{
 			CVornicWriteArchive archive{CVornicString(path.c_str())};
-			ok = container->WriteIntoArchive(&archive);
+			ok = container->WriteIntoArchive(&archive) && archive.Finish();
 		}
 		container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 		EXPECT_TRUE(CVornicEntitiesCleaner::getInstance()->ExcludedList().empty());

@@ -405,8 +405,7 @@ TEST_F(Text, DocumentKeepsStringsThroughASimRecord)
 	bool saved = false;
 	{
 		CVornicWriteArchive archive{CVornicString(path.c_str())};
-		saved = container->WriteIntoArchive(&archive);
-		archive.CloseFile();
+		saved = container->WriteIntoArchive(&archive) && archive.Finish();
 	}
 	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 	ASSERT_TRUE(saved);
