@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -184,6 +185,23 @@ inline double MeanSurfaceDistance(const OffMesh& reduced, const OffMesh& origina
 		sum += best;
 	}
 	return samples.empty() ? 0.0 : sum / double(samples.size());
+}
+
+// FNV-1a over the bytes of the positions, then of the triangles: equal for bit-identical meshes.
+inline uint64_t MeshHash(const OffMesh& mesh)
+{
+	uint64_t hash = 14695981039346656037ull;
+	const auto add = [&hash](const void* data, size_t size) {
+		const auto* bytes = static_cast<const unsigned char*>(data);
+		for (size_t i = 0; i < size; ++i)
+		{
+			hash ^= bytes[i];
+			hash *= 1099511628211ull;
+		}
+	};
+	add(mesh.positions.data(), mesh.positions.size() * sizeof(mesh.positions[0]));
+	add(mesh.triangles.data(), mesh.triangles.size() * sizeof(mesh.triangles[0]));
+	return hash;
 }
 
 // Reduces a copy of the mesh with the library's decimator to at most targetTriangles.

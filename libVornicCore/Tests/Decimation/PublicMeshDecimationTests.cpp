@@ -46,6 +46,39 @@ TEST(PublicMeshDecimation, ElephantToAQuarterStaysClosedAndManifold)
 	EXPECT_LT(MeanSurfaceDistance(reduced, original), 0.01 * (high - low));
 }
 
+// The decimator's exact result on public meshes (closed, with holes), pinned bit for bit: a faster
+// decimator must make the same collapses in the same order. The meshes have no two equally cheap
+// collapses at any step, so the order is fully determined by the costs.
+TEST(PublicMeshDecimation, ResultsArePinned)
+{
+	struct Case
+	{
+		const char* member;
+		int divisor; // keep at most triangles / divisor
+		size_t vertices;
+		size_t triangles;
+		uint64_t hash;
+	};
+	const Case cases[] = {
+		{"data/meshes/elephant.off", 4, 690, 1388, 0xf675740a045007d6ull},
+		{"data/meshes/elephant-with-holes.off", 4, 877, 1115, 0x3c00d8ed2df593d4ull},
+		{"data/meshes/cow.off", 10, 292, 580, 0x99cd0a8c906681acull},
+		{"data/meshes/hand.off", 2, 599, 1194, 0xd23211b55617fe6full},
+	};
+	for (const Case& c : cases)
+	{
+		const std::string text = ReadCgalDataFile(c.member);
+		if (text.empty())
+			GTEST_SKIP() << "Debian's libcgal-demo data set is not installed";
+		OffMesh original;
+		ASSERT_TRUE(ParseOff(text, original)) << c.member;
+		const OffMesh reduced = DecimateCopy(original, static_cast<unsigned long>(original.triangles.size() / c.divisor));
+		EXPECT_EQ(reduced.positions.size(), c.vertices) << c.member;
+		EXPECT_EQ(reduced.triangles.size(), c.triangles) << c.member;
+		EXPECT_EQ(MeshHash(reduced), c.hash) << c.member;
+	}
+}
+
 // Tables with out-of-range corner indices, NaN positions and polygons of fewer than three corners
 // are decimated without crashing; the written tables refer only to vertices that exist.
 TEST(PublicMeshDecimation, BadInputIsHandledWithoutCrashing)
