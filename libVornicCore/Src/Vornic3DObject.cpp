@@ -59,6 +59,34 @@ CVornicGeometry* CVornic3DObject::Geometry() const
 	return dynamic_cast<CVornicGeometry*>(m_geometry.Entity());
 }
 
+namespace
+{
+template <typename Table>
+bool SharedTable(const Table* table)
+{
+	return table != nullptr && table->NumberOfGeometriesReferencingThisTable() > 1;
+}
+} // namespace
+
+CVornicGeometry* CVornic3DObject::PrivateGeometry(bool ownTables)
+{
+	CVornicGeometry* geometry = Geometry();
+	if (geometry == nullptr)
+		return nullptr;
+	bool shared = false;
+	for (CVornic3DObject* user : geometry->ObjectsReferencingThisGeometry())
+		if (user != nullptr && user != this && !user->IsDeleted())
+			shared = true;
+	if (ownTables)
+		shared = shared || SharedTable(geometry->VerticiesTable()) || SharedTable(geometry->VerticiesNormalsTable()) ||
+			SharedTable(geometry->PolygonsTable());
+	if (!shared)
+		return geometry;
+	CVornicGeometry* copy = geometry->CreateCopy(Document(), ownTables);
+	SetGeometry(copy);
+	return copy;
+}
+
 void CVornic3DObject::Set2DGeometry(const CVornic2DGeometry* geometry)
 {
 	if (CVornic2DGeometry* old = Get2DGeometry())

@@ -56,6 +56,11 @@ public:
 	// Gives the object a new geometry over the builder's tables.
 	void SetGeometry(CVornicMeshRef mesh);
 	CVornicGeometry* Geometry() const;
+	// The object's geometry, made its own first when another live object shows it (or, with
+	// ownTables, when another geometry shares one of its vertex, normal or polygon tables): the
+	// object then gets a copy, shallow (the tables shared) or, with ownTables, deep. Null without
+	// geometry.
+	CVornicGeometry* PrivateGeometry(bool ownTables);
 	void Set2DGeometry(const CVornic2DGeometry* geometry);
 	CVornic2DGeometry* Get2DGeometry() const;
 	void SetMaterial(CVornicMaterial* material);

@@ -10,6 +10,9 @@
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vornic
 {
 
@@ -73,10 +76,38 @@ void GatherVectors(CVornic3DVectorsTable* table, std::vector<VornicMeshDecimatio
 		if (const CVornic3DVertex* v = table->At(i))
 			out.emplace_back(static_cast<float>(v->X()), static_cast<float>(v->Y()), static_cast<float>(v->Z()));
 }
+
+// The triangles of the table's polygons: a triangle as it stands, a polygon of more corners as
+// the fan (0, i, i + 1), so a quad gives (0, 1, 2) and (0, 2, 3). Polygons of fewer than three
+// corners, or with a corner that names no vertex, are left out.
+void GatherTriangles(const CVornicPolygonsTable* table, size_t vertexCount, std::vector<VornicMeshDecimation::Vec3<int>>& out)
+{
+	if (table == nullptr)
+		return;
+	for (unsigned int i = 0; i < table->Size(); ++i)
+	{
+		const CVornic3DPolygon* polygon = table->At(i);
+		// A polygon keeps three entries even with fewer corners set.
+		const unsigned int corners = polygon != nullptr ? std::min(polygon->NumberOfCorners(), polygon->CornerCount()) : 0;
+		if (corners < 3)
+			continue;
+		bool valid = true;
+		for (unsigned int c = 0; c < corners && valid; ++c)
+			valid = polygon->VertexIndex(c) < vertexCount;
+		if (!valid)
+			continue;
+		for (unsigned int c = 1; c + 1 < corners; ++c)
+			out.emplace_back(static_cast<int>(polygon->VertexIndex(0)), static_cast<int>(polygon->VertexIndex(c)),
+				static_cast<int>(polygon->VertexIndex(c + 1)));
+	}
+}
 } // namespace
 
 CVornicMeshDecimation* CVornicMeshDecimation::MeshReduction(TableCollection tables, double ratio, void (*progress)(double))
 {
+	if (std::isnan(ratio))
+		return nullptr;
+	ratio = std::clamp(ratio, 0.0, 1.0);
 	std::vector<Vec3f> positions;
 	std::vector<Vec3f> normals;
 	std::vector<Vec2f> texCoords;
@@ -87,27 +118,15 @@ CVornicMeshDecimation* CVornicMeshDecimation::MeshReduction(TableCollection tabl
 		for (unsigned long i = 0; i < tables.textureCoordinates->Size(); ++i)
 			if (const CVornicTextureCoordinate* t = tables.textureCoordinates->At(i))
 				texCoords.emplace_back(static_cast<float>(t->U()), static_cast<float>(t->V()));
-	uint64_t polygonCount = 0;
-	if (tables.polygons != nullptr)
-	{
-		polygonCount = tables.polygons->Size();
-		for (unsigned int i = 0; i < tables.polygons->Size(); ++i)
-		{
-			CVornic3DPolygon* polygon = tables.polygons->At(i);
-			// Only triangles take part: no triangle is made from another polygon's corners.
-			if (polygon == nullptr || polygon->NumberOfCorners() != 3)
-				continue;
-			triangles.emplace_back(static_cast<int>(polygon->VertexIndex(0)), static_cast<int>(polygon->VertexIndex(1)),
-				static_cast<int>(polygon->VertexIndex(2)));
-		}
-	}
-	const double vertexCount = tables.vertices != nullptr ? double(tables.vertices->Size()) : 0.0;
+	GatherTriangles(tables.polygons, positions.size(), triangles);
+	const double vertexCount = double(positions.size());
+	const double triangleCount = double(triangles.size());
 	CVornicMeshDecimation* decimation = new CVornicMeshDecimation();
 	decimation->setCallBack(progress);
 	decimation->InitializeVariables(std::move(positions), std::move(normals), std::move(texCoords), std::move(triangles));
 	decimation->m_errorBound = ratio;
 	decimation->m_targetVertices = static_cast<int>((1.0 - ratio) * vertexCount);
-	decimation->m_targetTriangles = static_cast<int>((1.0 - ratio) * double(polygonCount));
+	decimation->m_targetTriangles = static_cast<int>((1.0 - ratio) * triangleCount);
 	return decimation;
 }
 
@@ -140,11 +159,14 @@ void CVornicMeshDecimation::CreateAndFillSimplifiedTables(TableCollection& out, 
 
 CVornic3DObject* CVornicMeshDecimation::MeshReduction(CVornic3DObject* object, double keepFraction)
 {
-	if (object == nullptr)
+	if (object == nullptr || std::isnan(keepFraction))
 		return nullptr;
+	keepFraction = std::clamp(keepFraction, 0.0, 1.0);
+	// The new tables go to this object only: a geometry that other objects show is copied first,
+	// so that their own texture-coordinate tables keep matching their vertices.
+	object->PrivateGeometry(false);
 	CVornicMeshRef source(object);
 	const int vertexCount = source.GetVertexCount();
-	const int polygonCount = source.GetTrianglesCount();
 	std::vector<Vec3f> positions(static_cast<size_t>(vertexCount));
 	for (int i = 0; i < vertexCount; ++i)
 		source.GetVertexAt(i, positions[i].x, positions[i].y, positions[i].z);
@@ -163,20 +185,12 @@ CVornic3DObject* CVornicMeshDecimation::MeshReduction(CVornic3DObject* object, d
 			source.GetTexelAt(i, texCoords[i].x, texCoords[i].y);
 	}
 	std::vector<Vec3i> triangles;
-	triangles.reserve(static_cast<size_t>(polygonCount));
-	for (int i = 0; i < polygonCount; ++i)
-	{
-		// A polygon that is not a triangle leaves the marker in place and is skipped.
-		Vec3i t(-1, -1, -1);
-		source.GetTriangleAt(i, t.x, t.y, t.z);
-		if (t.x >= 0)
-			triangles.push_back(t);
-	}
+	GatherTriangles(object->Geometry()->PolygonsTable(), positions.size(), triangles);
+	const int triangleCount = static_cast<int>(triangles.size());
 
 	CVornicMeshDecimation decimation;
 	decimation.InitializeVariables(std::move(positions), std::move(normals), std::move(texCoords), std::move(triangles));
-	decimation.Decimate(static_cast<unsigned long>(static_cast<long>(static_cast<int>(vertexCount * keepFraction))),
-		static_cast<unsigned long>(static_cast<long>(static_cast<int>(polygonCount * keepFraction))), 1.0);
+	decimation.Decimate(static_cast<unsigned long>(vertexCount * keepFraction), static_cast<unsigned long>(triangleCount * keepFraction), 1.0);
 	std::vector<Vec3f> outPositions;
 	std::vector<Vec3f> outNormals;
 	std::vector<Vec2f> outTexCoords;

@@ -52,12 +52,15 @@ public:
 		std::vector<Vec3i>& triangles);
 
 	// A new decimation (owned by the caller) over the tables, ready for Decimate(): ratio is the
-	// fraction to remove and also the error bound.
+	// fraction to remove (clamped to [0, 1]) and also the error bound; null for a ratio that is not
+	// a number. Polygons of more than three corners are split into triangles.
 	static CVornicMeshDecimation* MeshReduction(TableCollection tables, double ratio, void (*progress)(double));
 	// Writes the decimated mesh into new tables of the document. Normal and texture-coordinate
 	// slots whose data is empty keep what the caller put there.
 	void CreateAndFillSimplifiedTables(TableCollection& out, CVornicDocument* document);
-	// Decimates the object's geometry in place, keeping keepFraction of its vertices and polygons.
+	// Decimates the object's geometry in place, keeping keepFraction (clamped to [0, 1]) of its
+	// vertices and triangles; a geometry that other objects show is made the object's own first.
+	// Null, with nothing changed, for a null object or a fraction that is not a number.
 	static CVornic3DObject* MeshReduction(CVornic3DObject* object, double keepFraction);
 
 	int TargetVertexCount() const { return m_targetVertices; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <limits>
 
 namespace VornicMeshDecimation
 {
@@ -11,44 +11,64 @@ int MeshDecimator::m_texinterpmethod = 0;
 
 // ---- small int lists ----
 
+SmallIntArray::SmallIntArray(const SmallIntArray& other)
+{
+	*this = other;
+}
+
+SmallIntArray& SmallIntArray::operator=(const SmallIntArray& other)
+{
+	if (this == &other)
+		return *this;
+	delete[] m_spill;
+	m_spill = nullptr;
+	m_capacity = kInPlace;
+	if (other.m_spill != nullptr)
+	{
+		m_spill = new int[static_cast<size_t>(other.m_capacity)];
+		m_capacity = other.m_capacity;
+	}
+	m_size = other.m_size;
+	std::copy(other.Data(), other.Data() + other.m_size, Data());
+	return *this;
+}
+
 bool SmallIntArray::Contains(int value) const
 {
+	const int* data = Data();
 	for (int i = 0; i < m_size; ++i)
-		if ((*this)[i] == value)
+		if (data[i] == value)
 			return true;
 	return false;
 }
 
 void SmallIntArray::Insert(int value)
 {
-	if (Contains(value))
-		return;
-	if (m_heap.empty() && m_size < static_cast<int>(m_inline.size()))
+	if (!Contains(value))
+		Append(value);
+}
+
+void SmallIntArray::Append(int value)
+{
+	if (m_size == m_capacity)
 	{
-		m_inline[static_cast<size_t>(m_size++)] = value;
-		return;
+		int* grown = new int[static_cast<size_t>(m_capacity) * 2];
+		std::copy(Data(), Data() + m_size, grown);
+		delete[] m_spill;
+		m_spill = grown;
+		m_capacity *= 2;
 	}
-	if (m_heap.empty())
-	{
-		m_heap.reserve(m_inline.size() * 2);
-		m_heap.assign(m_inline.begin(), m_inline.begin() + m_size);
-	}
-	else if (m_heap.size() == m_heap.capacity())
-		m_heap.reserve(m_heap.capacity() * 2);
-	m_heap.push_back(value);
-	++m_size;
+	Data()[m_size++] = value;
 }
 
 void SmallIntArray::Erase(int value)
 {
+	int* data = Data();
 	for (int i = 0; i < m_size; ++i)
 	{
-		if ((*this)[i] != value)
+		if (data[i] != value)
 			continue;
-		if (m_heap.empty())
-			std::copy(m_inline.begin() + i + 1, m_inline.begin() + m_size, m_inline.begin() + i);
-		else
-			m_heap.erase(m_heap.begin() + i);
+		std::copy(data + i + 1, data + m_size, data + i);
 		--m_size;
 		return;
 	}
@@ -56,8 +76,9 @@ void SmallIntArray::Erase(int value)
 
 void SmallIntArray::Clear()
 {
-	m_heap.clear();
-	m_heap.shrink_to_fit();
+	delete[] m_spill;
+	m_spill = nullptr;
+	m_capacity = kInPlace;
 	m_size = 0;
 }
 
@@ -96,6 +117,22 @@ void AddPlane(float* q, const Vec3<float>& n, float d, float weight)
 	q[9] += weight * d * d;
 }
 
+// Whether the unit normals of two triangle normals point apart: Dot(Unit(before), Unit(after)) < 0
+// in single precision. When the normals are of ordinary size and the cosine between them is clearly
+// away from zero, its sign in double precision is the answer (the single-precision result is within
+// 1e-6 of the cosine); otherwise the single-precision expression decides.
+bool TurnsOver(const Vec3<float>& before, const Vec3<float>& after)
+{
+	const double bx = before.x, by = before.y, bz = before.z;
+	const double ax = after.x, ay = after.y, az = after.z;
+	const double nb = bx * bx + by * by + bz * bz;
+	const double na = ax * ax + ay * ay + az * az;
+	const double d = bx * ax + by * ay + bz * az;
+	if (nb > 1e-30 && nb < 1e36 && na > 1e-30 && na < 1e36 && d * d > 1e-10 * nb * na)
+		return d < 0.0;
+	return Dot(Unit(before), Unit(after)) < 0.0f;
+}
+
 // The corner of triangle t at which vertex v sits, or -1.
 int CornerOf(const Vec3<int>& t, int v)
 {
@@ -120,8 +157,16 @@ void MeshDecimator::ReleaseMemory()
 	m_triangleLive.clear();
 	m_triangleLive.shrink_to_fit();
 	std::vector<MDVertex>().swap(m_vertices);
+	std::vector<MDQuadric>().swap(m_quadrics);
 	std::vector<MDEdge>().swap(m_edges);
-	m_queue = std::priority_queue<MDEdgePriorityQueue>();
+	std::vector<MDCollapse>().swap(m_collapses);
+	std::vector<Vec3<float>>().swap(m_collapseNormals);
+	std::vector<Vec2<float>>().swap(m_collapseTexCoords);
+	std::vector<QueueEntry>().swap(m_heap);
+	std::vector<unsigned int>().swap(m_vertexMark);
+	std::vector<int>().swap(m_vertexCount);
+	std::vector<unsigned int>().swap(m_triangleMark);
+	m_stamp = 0;
 	m_positions = nullptr;
 	m_nVertices = 0;
 	m_normals = nullptr;
@@ -148,7 +193,14 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	m_triangleLive.assign(m_nTriangles, 0);
 	m_edges.clear();
 	m_edges.reserve(m_nTriangles * 3);
+	m_heap.clear();
 	m_vertices.assign(m_nVertices, MDVertex());
+	m_quadrics.assign(m_nVertices, MDQuadric{});
+	m_vertexMark.assign(m_nVertices, 0);
+	m_vertexCount.assign(m_nVertices, 0);
+	m_triangleMark.assign(m_nTriangles, 0);
+	m_stamp = 0;
+	m_repeatedCorners = false;
 
 	for (unsigned long t = 0; t < m_nTriangles; ++t)
 	{
@@ -164,11 +216,17 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 			--m_nTrianglesLive;
 			continue;
 		}
+		const bool repeated = tri.x == tri.y || tri.y == tri.z || tri.x == tri.z;
+		m_repeatedCorners = m_repeatedCorners || repeated;
 		for (int k = 0; k < 3; ++k)
 		{
 			const int a = tri[k];
 			const int b = tri[(k + 1) % 3];
-			m_vertices[static_cast<size_t>(a)].triangles.Insert(static_cast<int>(t));
+			// A new triangle is in no list yet, unless it names a vertex twice.
+			if (repeated)
+				m_vertices[static_cast<size_t>(a)].triangles.Insert(static_cast<int>(t));
+			else
+				m_vertices[static_cast<size_t>(a)].triangles.Append(static_cast<int>(t));
 			if (a == b)
 				continue; // never an edge from a vertex to itself
 			const int e = GetEdge(a, b);
@@ -179,8 +237,8 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 				edge.second = b;
 				m_edges.push_back(edge);
 				const int index = static_cast<int>(m_edges.size() - 1);
-				m_vertices[static_cast<size_t>(a)].edges.Insert(index);
-				m_vertices[static_cast<size_t>(b)].edges.Insert(index);
+				m_vertices[static_cast<size_t>(a)].edges.Append(index);
+				m_vertices[static_cast<size_t>(b)].edges.Append(index);
 				++m_nEdgesLive;
 			}
 			else
@@ -196,14 +254,34 @@ void MeshDecimator::Initialize(unsigned long nVertices, unsigned long nTriangles
 	}
 }
 
+namespace
+{
+unsigned int NextStamp(unsigned int& stamp, std::vector<unsigned int>& first, std::vector<unsigned int>& second)
+{
+	if (++stamp == 0)
+	{
+		std::fill(first.begin(), first.end(), 0u);
+		std::fill(second.begin(), second.end(), 0u);
+		stamp = 1;
+	}
+	return stamp;
+}
+
+int OtherEnd(const MDEdge& e, int v)
+{
+	return e.first == v ? e.second : e.first;
+}
+} // namespace
+
 int MeshDecimator::GetEdge(int a, int b) const
 {
 	const SmallIntArray& edges = m_vertices[static_cast<size_t>(a)].edges;
+	const int* list = edges.Data();
 	for (int i = 0; i < edges.Size(); ++i)
 	{
-		const MDEdge& e = m_edges[static_cast<size_t>(edges[i])];
+		const MDEdge& e = m_edges[static_cast<size_t>(list[i])];
 		if ((e.first == a && e.second == b) || (e.first == b && e.second == a))
-			return edges[i];
+			return list[i];
 	}
 	return -1;
 }
@@ -213,25 +291,28 @@ int MeshDecimator::GetTriangle(int a, int b, int c) const
 	if (a == b || b == c || a == c)
 		return 0;
 	const SmallIntArray& triangles = m_vertices[static_cast<size_t>(a)].triangles;
+	const int* list = triangles.Data();
 	for (int i = 0; i < triangles.Size(); ++i)
 	{
-		const Vec3<int>& t = m_triangles[triangles[i]];
+		const Vec3<int>& t = m_triangles[list[i]];
 		if (CornerOf(t, a) >= 0 && CornerOf(t, b) >= 0 && CornerOf(t, c) >= 0)
-			return triangles[i];
+			return list[i];
 	}
 	return -1;
 }
 
+// A vertex's triangle list holds every live triangle that has the vertex as a corner, and no other,
+// so the triangles two vertices share are the triangles of one list that have the other as a corner.
 int MeshDecimator::IsBoundaryEdge(int a, int b) const
 {
 	const SmallIntArray& ta = m_vertices[static_cast<size_t>(a)].triangles;
-	const SmallIntArray& tb = m_vertices[static_cast<size_t>(b)].triangles;
+	const int* list = ta.Data();
 	int shared = -1;
 	int count = 0;
 	for (int i = 0; i < ta.Size(); ++i)
-		if (tb.Contains(ta[i]))
+		if (CornerOf(m_triangles[list[i]], b) >= 0)
 		{
-			shared = ta[i];
+			shared = list[i];
 			if (++count > 1)
 				return -1;
 		}
@@ -240,11 +321,38 @@ int MeshDecimator::IsBoundaryEdge(int a, int b) const
 
 bool MeshDecimator::IsBoundaryVertex(int v) const
 {
-	const SmallIntArray& edges = m_vertices[static_cast<size_t>(v)].edges;
-	for (int i = 0; i < edges.Size(); ++i)
+	return HasBoundaryEdge(v);
+}
+
+// Counts, for every vertex that shares a triangle with v, the triangles they share; an edge of v
+// to a vertex with a count of one is a boundary edge.
+bool MeshDecimator::HasBoundaryEdge(int v) const
+{
+	const MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	const int* own = vertex.triangles.Data();
+	for (int i = 0; i < vertex.triangles.Size(); ++i)
 	{
-		const MDEdge& e = m_edges[static_cast<size_t>(edges[i])];
-		if (IsBoundaryEdge(e.first, e.second) >= 0)
+		const Vec3<int>& t = m_triangles[own[i]];
+		for (int k = 0; k < 3; ++k)
+		{
+			const int c = t[k];
+			// Each corner once per triangle, v itself not.
+			if (c == v || (k > 0 && c == t[0]) || (k > 1 && c == t[1]))
+				continue;
+			if (m_vertexMark[static_cast<size_t>(c)] != stamp)
+			{
+				m_vertexMark[static_cast<size_t>(c)] = stamp;
+				m_vertexCount[static_cast<size_t>(c)] = 0;
+			}
+			++m_vertexCount[static_cast<size_t>(c)];
+		}
+	}
+	const int* edges = vertex.edges.Data();
+	for (int i = 0; i < vertex.edges.Size(); ++i)
+	{
+		const int x = OtherEnd(m_edges[static_cast<size_t>(edges[i])], v);
+		if (m_vertexMark[static_cast<size_t>(x)] == stamp && m_vertexCount[static_cast<size_t>(x)] == 1)
 			return true;
 	}
 	return false;
@@ -267,7 +375,8 @@ void MeshDecimator::InitializeQEM()
 	for (unsigned long v = 0; v < m_nVertices; ++v)
 	{
 		MDVertex& vertex = m_vertices[v];
-		std::fill(std::begin(vertex.quadric), std::end(vertex.quadric), 0.0f);
+		MDQuadric& quadric = m_quadrics[v];
+		quadric.fill(0.0f);
 		for (int i = 0; i < vertex.triangles.Size(); ++i)
 		{
 			const Vec3<int>& t = m_triangles[vertex.triangles[i]];
@@ -275,12 +384,16 @@ void MeshDecimator::InitializeQEM()
 			const float area = Length(n);
 			n = Unit(n);
 			const float d = -Dot(m_positions[v], n);
-			AddPlane(vertex.quadric, n, d, area);
+			AddPlane(quadric.data(), n, d, area);
 		}
 	}
 
 	for (const MDEdge& edge : m_edges)
 	{
+		// Without triangles that repeat a corner, an edge met once while building is exactly one
+		// that its ends share one triangle along.
+		if (!edge.boundary && !m_repeatedCorners)
+			continue;
 		const int a = edge.first;
 		const int b = edge.second;
 		const int t = IsBoundaryEdge(a, b);
@@ -294,52 +407,64 @@ void MeshDecimator::InitializeQEM()
 		u1 = Unit(u1);
 		const float along = Dot(u2, u1);
 		const Vec3<float> n = Unit(Vec3<float>(u2.x - along * u1.x, u2.y - along * u1.y, u2.z - along * u1.z));
-		AddPlane(m_vertices[static_cast<size_t>(a)].quadric, n, -Dot(m_positions[a], n), weight);
-		AddPlane(m_vertices[static_cast<size_t>(b)].quadric, n, -Dot(m_positions[b], n), weight);
+		AddPlane(m_quadrics[static_cast<size_t>(a)].data(), n, -Dot(m_positions[a], n), weight);
+		AddPlane(m_quadrics[static_cast<size_t>(b)].data(), n, -Dot(m_positions[b], n), weight);
 	}
 }
 
+// False when a has no edges, when a common neighbour of a and b does not form a triangle with them,
+// when a, b and their neighbours are fewer than five vertices, or when a and b both lie on a
+// boundary that the edge between them is not part of.
 bool MeshDecimator::ManifoldConstraint(int a, int b) const
 {
 	const SmallIntArray& ea = m_vertices[static_cast<size_t>(a)].edges;
 	const SmallIntArray& eb = m_vertices[static_cast<size_t>(b)].edges;
 	if (ea.Size() == 0)
 		return false;
-	// The endpoints and their neighbours, each once (a small list: valences are low).
-	SmallIntArray around;
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
 	int between = -1;
+	bool otherNeighbour = false;
+	int around = 0;
+	const int* la = ea.Data();
 	for (int i = 0; i < ea.Size(); ++i)
 	{
-		const MDEdge& e = m_edges[static_cast<size_t>(ea[i])];
-		const int x = e.first == a ? e.second : e.first;
-		around.Insert(x);
+		const int x = OtherEnd(m_edges[static_cast<size_t>(la[i])], a);
+		m_vertexMark[static_cast<size_t>(x)] = stamp;
+		++around;
 		if (x == b)
-		{
-			between = ea[i];
-			continue;
-		}
+			between = la[i];
+		else
+			otherNeighbour = true;
+	}
+	// b's neighbours join the neighbourhood only when a has a neighbour besides b.
+	if (otherNeighbour)
+	{
+		const int* lb = eb.Data();
 		for (int j = 0; j < eb.Size(); ++j)
 		{
-			const MDEdge& f = m_edges[static_cast<size_t>(eb[j])];
-			const int y = f.first == b ? f.second : f.first;
-			around.Insert(y);
-			if (x == y && GetTriangle(a, b, x) < 0)
+			const int y = OtherEnd(m_edges[static_cast<size_t>(lb[j])], b);
+			if (m_vertexMark[static_cast<size_t>(y)] != stamp)
+				++around;
+			else if (GetTriangle(a, b, y) < 0)
 				return false;
 		}
 	}
-	if (around.Size() < 5)
+	if (around < 5)
 		return false;
 	const bool edgeIsBoundary = between >= 0 ? IsBoundaryEdge(a, b) >= 0 : false;
-	if (IsBoundaryVertex(a) && IsBoundaryVertex(b) && !edgeIsBoundary)
+	if (!edgeIsBoundary && HasBoundaryEdge(a) && HasBoundaryEdge(b))
 		return false;
 	return true;
 }
 
-double MeshDecimator::ComputeEdgeCost(int a, int b, Vec3<float>& position, Vec3<float>& normal, Vec2<float>& texCoord) const
+double MeshDecimator::ComputeQuadricCost(int a, int b, int e)
 {
+	Vec3<float>& position = m_collapses[static_cast<size_t>(e)].position;
+	const MDQuadric& qa = m_quadrics[static_cast<size_t>(a)];
+	const MDQuadric& qb = m_quadrics[static_cast<size_t>(b)];
 	float q[10];
 	for (int i = 0; i < 10; ++i)
-		q[i] = m_vertices[static_cast<size_t>(a)].quadric[i] + m_vertices[static_cast<size_t>(b)].quadric[i];
+		q[i] = qa[static_cast<size_t>(i)] + qb[static_cast<size_t>(i)];
 	const double Q[10] = {q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8], q[9]};
 
 	// A p = -c with A = [[Q0 Q1 Q2] [Q1 Q4 Q5] [Q2 Q5 Q7]], c = (Q3, Q6, Q8), by Cramer's rule.
@@ -366,6 +491,7 @@ double MeshDecimator::ComputeEdgeCost(int a, int b, Vec3<float>& position, Vec3<
 	{
 		const Vec3<float>& na = m_normals[a];
 		const Vec3<float>& nb = m_normals[b];
+		Vec3<float>& normal = m_collapseNormals[static_cast<size_t>(e)];
 		normal = Vec3<float>(0.5f * na.x + 0.5f * nb.x, 0.5f * na.y + 0.5f * nb.y, 0.5f * na.z + 0.5f * nb.z);
 		const float length = Length(normal);
 		if (length != 0.0f)
@@ -375,53 +501,189 @@ double MeshDecimator::ComputeEdgeCost(int a, int b, Vec3<float>& position, Vec3<
 	{
 		const Vec2<float>& ta = m_texCoords[a];
 		const Vec2<float>& tb = m_texCoords[b];
-		texCoord = Vec2<float>(0.5f * ta.x + 0.5f * tb.x, 0.5f * ta.y + 0.5f * tb.y);
+		m_collapseTexCoords[static_cast<size_t>(e)] = Vec2<float>(0.5f * ta.x + 0.5f * tb.x, 0.5f * ta.y + 0.5f * tb.y);
 	}
 
-	double cost = Q[0] * x * x + 2.0 * Q[1] * x * y + 2.0 * Q[2] * x * z + 2.0 * Q[3] * x + Q[4] * y * y + 2.0 * Q[5] * y * z + 2.0 * Q[6] * y
+	return Q[0] * x * x + 2.0 * Q[1] * x * y + 2.0 * Q[2] * x * z + 2.0 * Q[3] * x + Q[4] * y * y + 2.0 * Q[5] * y * z + 2.0 * Q[6] * y
 		+ Q[7] * z * z + 2.0 * Q[8] * z + Q[9];
+}
 
-	// Flip test over the triangles of both ends, with both ends moved to the new position.
-	SmallIntArray around = m_vertices[static_cast<size_t>(a)].triangles;
-	const SmallIntArray& ofB = m_vertices[static_cast<size_t>(b)].triangles;
-	for (int i = 0; i < ofB.Size(); ++i)
-		around.Insert(ofB[i]);
-	const Vec3<float> oldA = m_positions[a];
-	const Vec3<float> oldB = m_positions[b];
-	for (int i = 0; i < around.Size(); ++i)
+// Every triangle of a or b, with both moved to the new position, keeps the side its normal points
+// to (the unit normals before and after do not point apart). A triangle that holds both a and b
+// shrinks to a line; its new normal is the zero vector, which never counts as turned over.
+bool MeshDecimator::FlipTest(int a, int b, const Vec3<float>& position) const
+{
+	for (const int end : {a, b})
 	{
-		const Vec3<int>& t = m_triangles[around[i]];
-		const Vec3<float> before = Unit(Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x])));
-		m_positions[a] = position;
-		m_positions[b] = position;
-		const Vec3<float> after = Unit(Cross(Sub(m_positions[t.y], m_positions[t.x]), Sub(m_positions[t.z], m_positions[t.x])));
-		m_positions[a] = oldA;
-		m_positions[b] = oldB;
-		if (Dot(before, after) < 0.0f)
-			return RefusedCost;
+		const SmallIntArray& list = m_vertices[static_cast<size_t>(end)].triangles;
+		const int* triangles = list.Data();
+		for (int i = 0; i < list.Size(); ++i)
+		{
+			const Vec3<int>& t = m_triangles[triangles[i]];
+			const bool hasA = t.x == a || t.y == a || t.z == a;
+			const bool hasB = t.x == b || t.y == b || t.z == b;
+			if (hasA && hasB)
+				continue;
+			const Vec3<float>& p0 = m_positions[t.x];
+			const Vec3<float>& p1 = m_positions[t.y];
+			const Vec3<float>& p2 = m_positions[t.z];
+			const Vec3<float>& q0 = (t.x == a || t.x == b) ? position : p0;
+			const Vec3<float>& q1 = (t.y == a || t.y == b) ? position : p1;
+			const Vec3<float>& q2 = (t.z == a || t.z == b) ? position : p2;
+			if (TurnsOver(Cross(Sub(p1, p0), Sub(p2, p0)), Cross(Sub(q1, q0), Sub(q2, q0))))
+				return false;
+		}
 	}
-	if (m_manifoldConstraint && !ManifoldConstraint(a, b))
-		return RefusedCost;
-	return cost;
+	return true;
+}
+
+// ---- the queue ----
+
+namespace
+{
+// A four-way heap: the children of slot s are 4s + 1 to 4s + 4, which share a cache line.
+constexpr int kHeapWays = 4;
+
+bool Before(const QueueEntry& x, const QueueEntry& y)
+{
+	return x.cost < y.cost || (x.cost == y.cost && x.edge < y.edge);
+}
+} // namespace
+
+void MeshDecimator::SiftUp(int slot)
+{
+	const QueueEntry entry = m_heap[static_cast<size_t>(slot)];
+	while (slot > 0)
+	{
+		const int parent = (slot - 1) / kHeapWays;
+		const QueueEntry& above = m_heap[static_cast<size_t>(parent)];
+		if (!Before(entry, above))
+			break;
+		m_edges[static_cast<size_t>(above.edge)].slot = slot;
+		m_heap[static_cast<size_t>(slot)] = above;
+		slot = parent;
+	}
+	m_heap[static_cast<size_t>(slot)] = entry;
+	m_edges[static_cast<size_t>(entry.edge)].slot = slot;
+}
+
+void MeshDecimator::SiftDown(int slot)
+{
+	const int n = static_cast<int>(m_heap.size());
+	const QueueEntry entry = m_heap[static_cast<size_t>(slot)];
+	while (true)
+	{
+		const int first = kHeapWays * slot + 1;
+		if (first >= n)
+			break;
+		int child = first;
+		const int end = std::min(first + kHeapWays, n);
+		for (int c = first + 1; c < end; ++c)
+			if (Before(m_heap[static_cast<size_t>(c)], m_heap[static_cast<size_t>(child)]))
+				child = c;
+		const QueueEntry& below = m_heap[static_cast<size_t>(child)];
+		if (!Before(below, entry))
+			break;
+		m_edges[static_cast<size_t>(below.edge)].slot = slot;
+		m_heap[static_cast<size_t>(slot)] = below;
+		slot = child;
+	}
+	m_heap[static_cast<size_t>(slot)] = entry;
+	m_edges[static_cast<size_t>(entry.edge)].slot = slot;
+}
+
+void MeshDecimator::Queue(int e, double cost)
+{
+	MDEdge& edge = m_edges[static_cast<size_t>(e)];
+	if (edge.slot < 0)
+	{
+		m_heap.push_back(QueueEntry{cost, e});
+		SiftUp(static_cast<int>(m_heap.size() - 1));
+		return;
+	}
+	QueueEntry& entry = m_heap[static_cast<size_t>(edge.slot)];
+	const bool cheaper = cost < entry.cost;
+	entry.cost = cost;
+	if (cheaper)
+		SiftUp(edge.slot);
+	else
+		SiftDown(edge.slot);
+}
+
+void MeshDecimator::HeapRemove(int e)
+{
+	MDEdge& edge = m_edges[static_cast<size_t>(e)];
+	const int slot = edge.slot;
+	if (slot < 0)
+		return;
+	edge.slot = -1;
+	const QueueEntry last = m_heap.back();
+	m_heap.pop_back();
+	if (last.edge == e)
+		return;
+	m_heap[static_cast<size_t>(slot)] = last;
+	m_edges[static_cast<size_t>(last.edge)].slot = slot;
+	if (slot > 0 && Before(last, m_heap[static_cast<size_t>((slot - 1) / kHeapWays)]))
+		SiftUp(slot);
+	else
+		SiftDown(slot);
 }
 
 void MeshDecimator::InitializePriorityQueue()
 {
+	m_heap.clear();
+	m_collapses.assign(m_edges.size(), MDCollapse());
+	m_collapseNormals.assign(m_normals != nullptr ? m_edges.size() : 0, Vec3<float>());
+	m_collapseTexCoords.assign(m_texCoords != nullptr ? m_edges.size() : 0, Vec2<float>());
 	for (size_t e = 0; e < m_edges.size(); ++e)
 	{
 		MDEdge& edge = m_edges[e];
-		if (!edge.live || !ManifoldConstraint(edge.first, edge.second))
+		edge.slot = -1;
+		edge.state = eOut;
+		edge.refused = false;
+		if (!edge.live)
 			continue;
-		edge.cost = ComputeEdgeCost(edge.first, edge.second, edge.position, edge.normal, edge.texCoord);
-		m_queue.push(MDEdgePriorityQueue{static_cast<int>(e), edge.cost});
+		MDCollapse& collapse = m_collapses[e];
+		collapse.cost = ComputeQuadricCost(edge.first, edge.second, static_cast<int>(e));
+		// A cost that is not a number never compares equal to itself: such an edge never collapses.
+		edge.unusable = std::isnan(collapse.cost);
+		if (edge.unusable)
+			continue;
+		edge.state = ePending;
+		edge.slot = static_cast<int>(m_heap.size());
+		m_heap.push_back(QueueEntry{collapse.cost, static_cast<int>(e)});
 	}
+	for (int slot = (static_cast<int>(m_heap.size()) - 2) / kHeapWays; slot >= 0; --slot)
+		SiftDown(slot);
 }
 
 void MeshDecimator::RefreshEdge(int e)
 {
 	MDEdge& edge = m_edges[static_cast<size_t>(e)];
-	edge.cost = ComputeEdgeCost(edge.first, edge.second, edge.position, edge.normal, edge.texCoord);
-	m_queue.push(MDEdgePriorityQueue{e, edge.cost});
+	MDCollapse& collapse = m_collapses[static_cast<size_t>(e)];
+	collapse.cost = ComputeQuadricCost(edge.first, edge.second, e);
+	edge.unusable = std::isnan(collapse.cost);
+	edge.refused = false;
+	if (edge.unusable)
+	{
+		HeapRemove(e);
+		edge.state = eOut;
+		return;
+	}
+	edge.state = eDirty;
+	Queue(e, collapse.cost);
+}
+
+void MeshDecimator::MarkEdge(int e)
+{
+	MDEdge& edge = m_edges[static_cast<size_t>(e)];
+	if (edge.unusable)
+		return;
+	edge.state = eDirty;
+	if (edge.slot >= 0 && !edge.refused)
+		return; // queued at its cost already
+	edge.refused = false;
+	Queue(e, m_collapses[static_cast<size_t>(e)].cost);
 }
 
 bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetTriangles, double errorBound)
@@ -431,7 +693,7 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 	double error = 0.0;
 	double reported = -1.0;
 	const double scale = m_diagonal > 0.0 ? 1.0 / m_diagonal : 1.0;
-	while (!m_queue.empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
+	while (!m_heap.empty() && m_nEdgesLive > 0 && m_nVerticesLive > targetVertices && m_nTrianglesLive > targetTriangles && error < errorBound)
 	{
 		const double progress = double(m_nVertices - m_nVerticesLive) * 100.0 / double(m_nVertices - targetVertices);
 		if (m_callback != nullptr && std::fabs(progress - reported) > 1.0)
@@ -450,53 +712,66 @@ bool MeshDecimator::Decimate(unsigned long targetVertices, unsigned long targetT
 bool MeshDecimator::EdgeCollapse(double& cost)
 {
 	int e = -1;
-	while (!m_queue.empty())
+	while (!m_heap.empty())
 	{
-		const MDEdgePriorityQueue top = m_queue.top();
-		const MDEdge& edge = m_edges[static_cast<size_t>(top.edge)];
-		if (edge.live && edge.cost == top.cost)
+		const int top = m_heap[0].edge;
+		MDEdge& edge = m_edges[static_cast<size_t>(top)];
+		if (edge.state == eChecked)
 		{
-			if (top.cost == RefusedCost)
+			// Only refused collapses are left.
+			if (edge.refused)
 				return false;
-			m_queue.pop();
-			e = top.edge;
-			cost = top.cost;
+			HeapRemove(top);
+			e = top;
+			cost = m_collapses[static_cast<size_t>(top)].cost;
 			break;
 		}
-		m_queue.pop();
+		if (edge.state == ePending && !ManifoldConstraint(edge.first, edge.second))
+		{
+			HeapRemove(top);
+			edge.state = eOut;
+			continue;
+		}
+		const bool allowed = FlipTest(edge.first, edge.second, m_collapses[static_cast<size_t>(top)].position) &&
+			(edge.state == ePending || !m_manifoldConstraint || ManifoldConstraint(edge.first, edge.second));
+		edge.state = eChecked;
+		if (!allowed)
+		{
+			edge.refused = true;
+			Queue(top, RefusedCost);
+		}
 	}
 	if (e < 0)
 		return false;
 
 	const int keep = m_edges[static_cast<size_t>(e)].first;
 	const int remove = m_edges[static_cast<size_t>(e)].second;
-	const MDEdge collapsed = m_edges[static_cast<size_t>(e)];
 	EdgeCollapse(keep, remove);
 
-	m_positions[keep] = collapsed.position;
+	m_positions[keep] = m_collapses[static_cast<size_t>(e)].position;
 	if (m_normals != nullptr)
-		m_normals[keep] = collapsed.normal;
+		m_normals[keep] = m_collapseNormals[static_cast<size_t>(e)];
 	if (m_texCoords != nullptr)
-		m_texCoords[keep] = collapsed.texCoord;
-	for (int i = 0; i < 10; ++i)
-		m_vertices[static_cast<size_t>(keep)].quadric[i] += m_vertices[static_cast<size_t>(remove)].quadric[i];
+		m_texCoords[keep] = m_collapseTexCoords[static_cast<size_t>(e)];
+	MDQuadric& kept = m_quadrics[static_cast<size_t>(keep)];
+	const MDQuadric& removed = m_quadrics[static_cast<size_t>(remove)];
+	for (size_t i = 0; i < kept.size(); ++i)
+		kept[i] += removed[i];
 
-	std::vector<int> neighbours;
-	const SmallIntArray keepEdges = m_vertices[static_cast<size_t>(keep)].edges;
+	// The edges of the kept vertex get new costs; the edges around its neighbours keep theirs but
+	// are checked again.
+	const SmallIntArray& keepEdges = m_vertices[static_cast<size_t>(keep)].edges;
+	for (int i = 0; i < keepEdges.Size(); ++i)
+		RefreshEdge(keepEdges[i]);
 	for (int i = 0; i < keepEdges.Size(); ++i)
 	{
-		const MDEdge& edge = m_edges[static_cast<size_t>(keepEdges[i])];
-		neighbours.push_back(edge.first == keep ? edge.second : edge.first);
-		RefreshEdge(keepEdges[i]);
-	}
-	for (const int n : neighbours)
-	{
-		const SmallIntArray edges = m_vertices[static_cast<size_t>(n)].edges;
-		for (int i = 0; i < edges.Size(); ++i)
+		const int n = OtherEnd(m_edges[static_cast<size_t>(keepEdges[i])], keep);
+		const SmallIntArray& edges = m_vertices[static_cast<size_t>(n)].edges;
+		for (int j = 0; j < edges.Size(); ++j)
 		{
-			const MDEdge& edge = m_edges[static_cast<size_t>(edges[i])];
+			const MDEdge& edge = m_edges[static_cast<size_t>(edges[j])];
 			if (edge.first != keep && edge.second != keep)
-				RefreshEdge(edges[i]);
+				MarkEdge(edges[j]);
 		}
 	}
 	return true;
@@ -505,6 +780,26 @@ bool MeshDecimator::EdgeCollapse(double& cost)
 void MeshDecimator::EdgeCollapse(int keep, int remove)
 {
 	MDVertex& kept = m_vertices[static_cast<size_t>(keep)];
+	// The other two corners of each triangle at keep, so that a triangle that would duplicate one
+	// of them is found without walking the triangles again (GetTriangle(keep, u, w)).
+	std::vector<std::pair<int, int>>& around = m_scratchPairs;
+	around.clear();
+	const auto addAround = [&around, keep](const Vec3<int>& tri) {
+		const int k = CornerOf(tri, keep);
+		if (k >= 0)
+			around.emplace_back(tri[(k + 1) % 3], tri[(k + 2) % 3]);
+	};
+	for (int i = 0; i < kept.triangles.Size(); ++i)
+		addAround(m_triangles[kept.triangles[i]]);
+	const auto duplicates = [&around](int u, int w) {
+		if (u == w)
+			return true; // GetTriangle answers found for two equal corners
+		for (const auto& [p, q] : around)
+			if ((p == u && q == w) || (p == w && q == u))
+				return true;
+		return false;
+	};
+
 	const SmallIntArray removedTriangles = m_vertices[static_cast<size_t>(remove)].triangles;
 	for (int i = 0; i < removedTriangles.Size(); ++i)
 	{
@@ -515,7 +810,7 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 			continue;
 		const int u = tri[(shift + 1) % 3];
 		const int w = tri[(shift + 2) % 3];
-		if (u == keep || w == keep || GetTriangle(keep, u, w) >= 0)
+		if (u == keep || w == keep || duplicates(u, w))
 		{
 			// The triangle collapses, or would duplicate one that exists.
 			m_triangleLive[static_cast<size_t>(t)] = 0;
@@ -526,8 +821,13 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		}
 		kept.triangles.Insert(t);
 		tri[shift] = keep;
+		addAround(tri);
 	}
 
+	// keep's neighbours are marked, so that GetEdge(keep, w) is one look-up.
+	const unsigned int stamp = NextStamp(m_stamp, m_vertexMark, m_triangleMark);
+	for (int i = 0; i < kept.edges.Size(); ++i)
+		m_vertexMark[static_cast<size_t>(OtherEnd(m_edges[static_cast<size_t>(kept.edges[i])], keep))] = stamp;
 	const SmallIntArray removedEdges = m_vertices[static_cast<size_t>(remove)].edges;
 	for (int i = 0; i < removedEdges.Size(); ++i)
 	{
@@ -539,42 +839,28 @@ void MeshDecimator::EdgeCollapse(int keep, int remove)
 		if (w == keep)
 		{
 			edge.live = false;
+			HeapRemove(e);
 			kept.edges.Erase(e);
 			--m_nEdgesLive;
 		}
-		else if (GetEdge(keep, w) < 0)
+		else if (m_vertexMark[static_cast<size_t>(w)] != stamp)
 		{
 			(edge.first == remove ? edge.first : edge.second) = keep;
 			kept.edges.Insert(e);
+			m_vertexMark[static_cast<size_t>(w)] = stamp;
 		}
 		else
 		{
 			edge.live = false;
+			HeapRemove(e);
 			m_vertices[static_cast<size_t>(w)].edges.Erase(e);
 			--m_nEdgesLive;
 		}
 	}
 	m_vertices[static_cast<size_t>(remove)].live = false;
 	--m_nVerticesLive;
-
-	for (int i = 0; i < kept.edges.Size(); ++i)
-	{
-		MDEdge& edge = m_edges[static_cast<size_t>(kept.edges[i])];
-		edge.boundary = IsBoundaryEdge(edge.first, edge.second) >= 0;
-	}
-	auto refreshVertex = [this](int v) {
-		MDVertex& vertex = m_vertices[static_cast<size_t>(v)];
-		vertex.boundary = false;
-		for (int i = 0; i < vertex.edges.Size(); ++i)
-			if (m_edges[static_cast<size_t>(vertex.edges[i])].boundary)
-				vertex.boundary = true;
-	};
-	refreshVertex(keep);
-	for (int i = 0; i < kept.edges.Size(); ++i)
-	{
-		const MDEdge& edge = m_edges[static_cast<size_t>(kept.edges[i])];
-		refreshVertex(edge.first == keep ? edge.second : edge.first);
-	}
+	// The boundary flags of edges and vertices are those of the input; the checks ask the
+	// triangle lists, which follow every collapse.
 }
 
 void MeshDecimator::GetMeshData(Vec3<float>* positions, Vec3<int>* triangles, Vec3<float>* normals, Vec2<float>* texCoords) const

@@ -7,7 +7,8 @@
 
 #include <array>
 #include <cstddef>
-#include <queue>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace VornicMeshDecimation
@@ -34,52 +35,82 @@ struct Vec2
 	Vec2(T a, T b) : x(a), y(b) {}
 };
 
-// A small set-like list of ints: the first 16 entries live in place, more move to the heap.
-// Insert appends only what is not present; Erase removes the first occurrence keeping order.
+// A small set-like list of ints: the first 12 entries live in place (the list fills one cache
+// line), more move to a heap block that doubles whenever it is full. Insert appends only what is
+// not present; Erase removes the first occurrence keeping order.
 class SmallIntArray
 {
 public:
+	static constexpr int kInPlace = 12;
+
+	SmallIntArray() = default;
+	SmallIntArray(const SmallIntArray& other);
+	SmallIntArray& operator=(const SmallIntArray& other);
+	~SmallIntArray() { delete[] m_spill; }
+
 	int Size() const { return m_size; }
-	int operator[](int i) const { return m_heap.empty() ? m_inline[static_cast<size_t>(i)] : m_heap[static_cast<size_t>(i)]; }
+	int operator[](int i) const { return Data()[i]; }
+	const int* Data() const { return m_spill != nullptr ? m_spill : m_inline; }
 	bool Contains(int value) const;
 	void Insert(int value);
+	// Appends a value the caller knows is not present.
+	void Append(int value);
 	void Erase(int value);
 	void Clear();
 
 private:
-	std::array<int, 16> m_inline{};
-	std::vector<int> m_heap;
+	int* Data() { return m_spill != nullptr ? m_spill : m_inline; }
+
 	int m_size = 0;
+	int m_capacity = kInPlace;
+	int m_inline[kInPlace] = {};
+	int* m_spill = nullptr;
 };
+
+// The quadric of a vertex: the upper triangle of a symmetric 4x4 matrix in the order (0,0) (0,1)
+// (0,2) (0,3) (1,1) (1,2) (1,3) (2,2) (2,3) (3,3).
+using MDQuadric = std::array<float, 10>;
 
 struct MDVertex
 {
 	SmallIntArray edges;
 	SmallIntArray triangles;
-	// Upper triangle of a symmetric 4x4 matrix: (0,0) (0,1) (0,2) (0,3) (1,1) (1,2) (1,3) (2,2) (2,3) (3,3).
-	float quadric[10] = {};
 	bool live = true;
 	bool boundary = false;
 };
 
+// What the walks over the mesh read of an edge; what its collapse would make is kept apart
+// (MDCollapse), so that the walks stay in few cache lines.
 struct MDEdge
 {
 	int first = 0;
 	int second = 0;
-	double cost = 0.0;
-	Vec3<float> position;
-	Vec3<float> normal;
-	Vec2<float> texCoord;
-	bool boundary = true;
-	bool live = true;
+	// Place in the queue's heap, -1 when the edge is not queued.
+	int slot = -1;
+	// What is known of the collapse: see MeshDecimator::EdgeState.
+	uint8_t state : 2 = 0;
+	// Checked and refused: queued at RefusedCost.
+	bool refused : 1 = false;
+	// Its quadric cost is not a number: it never collapses.
+	bool unusable : 1 = false;
+	bool boundary : 1 = true;
+	bool live : 1 = true;
 };
 
-struct MDEdgePriorityQueue
+// What collapsing an edge would make. The normal and texture coordinate after the collapse are
+// kept in their own arrays, only when the decimator has normals or texture coordinates.
+struct MDCollapse
 {
-	int edge = 0;
+	// The quadric error of the collapse, whether or not the collapse is allowed.
 	double cost = 0.0;
-	// The smallest cost on top of a std::priority_queue.
-	bool operator<(const MDEdgePriorityQueue& other) const { return cost > other.cost; }
+	Vec3<float> position;
+};
+
+// One queued edge: its cost when it was queued or moved, which is the edge's cost.
+struct QueueEntry
+{
+	double cost = 0.0;
+	int edge = 0;
 };
 
 class MeshDecimator
@@ -93,8 +124,8 @@ public:
 	// Takes the caller's arrays (normals and texCoords may be null) and builds vertices and edges.
 	virtual void Initialize(unsigned long nVertices, unsigned long nTriangles, Vec3<float>* positions, Vec3<int>* triangles,
 		Vec3<float>* normals, Vec2<float>* texCoords);
-	// Collapses edges while the queue holds one, more vertices and triangles than the targets live
-	// and the normalised error stays below the bound. Always true.
+	// Collapses edges, cheapest first, while one can be collapsed, more vertices and triangles than
+	// the targets live and the normalised error stays below the bound. Always true.
 	bool Decimate(unsigned long targetVertices, unsigned long targetTriangles, double errorBound);
 	// Writes the compact simplified mesh; the arrays need room for the live counts (normals and
 	// texCoords only when the decimator holds them).
@@ -119,21 +150,58 @@ public:
 	static constexpr double RefusedCost = 1.7976931348623157e308;
 
 private:
+	// Collapses are checked only when their edge comes to the top of the queue: an edge is queued
+	// by its quadric cost and its flip and manifold checks run when it is the cheapest. Every change
+	// of the mesh that can change an edge's checks marks that edge again, so the order of collapses
+	// is the one that checking every changed edge at once would give.
+	enum EdgeState : uint8_t
+	{
+		// Queued from the start: a failed manifold check takes it out of the queue, a passed one
+		// leads to the flip check.
+		ePending,
+		// Queued since a change around it: both checks run when it comes to the top.
+		eDirty,
+		// Checked: queued at its quadric cost (allowed) or at RefusedCost (refused).
+		eChecked,
+		// Not queued.
+		eOut,
+	};
+
 	void InitializeQEM();
 	void InitializePriorityQueue();
-	double ComputeEdgeCost(int a, int b, Vec3<float>& position, Vec3<float>& normal, Vec2<float>& texCoord) const;
+	// The quadric error of collapsing a and b; the new position, normal and texture coordinate go
+	// to the references.
+	double ComputeQuadricCost(int a, int b, int e);
+	// Whether moving a and b to the position turns none of their triangles over.
+	bool FlipTest(int a, int b, const Vec3<float>& position) const;
 	bool ManifoldConstraint(int a, int b) const;
+	// Whether v shares exactly one triangle with one of its neighbours.
+	bool HasBoundaryEdge(int v) const;
 	bool EdgeCollapse(double& cost);
 	void EdgeCollapse(int keep, int remove);
+	// Recomputes the quadric cost of an edge of the kept vertex and queues it for checking.
 	void RefreshEdge(int e);
+	// Queues the edge at cost, or moves it there.
+	void Queue(int e, double cost);
+	// An edge around a changed vertex: its checks run again when it comes to the top.
+	void MarkEdge(int e);
+
+	// The queue: a four-way min-heap of edges ordered by (cost, edge index).
+	void HeapRemove(int e);
+	void SiftUp(int slot);
+	void SiftDown(int slot);
 
 	Vec3<float>* m_positions = nullptr;
 	unsigned long m_nVertices = 0;
 	Vec3<float>* m_normals = nullptr;
 	Vec2<float>* m_texCoords = nullptr;
 	std::vector<MDVertex> m_vertices;
+	std::vector<MDQuadric> m_quadrics;
 	std::vector<MDEdge> m_edges;
-	std::priority_queue<MDEdgePriorityQueue> m_queue;
+	std::vector<MDCollapse> m_collapses;
+	std::vector<Vec3<float>> m_collapseNormals;
+	std::vector<Vec2<float>> m_collapseTexCoords;
+	std::vector<QueueEntry> m_heap;
 	Vec3<int>* m_triangles = nullptr;
 	unsigned long m_nTriangles = 0;
 	unsigned long m_nVerticesLive = 0;
@@ -143,6 +211,14 @@ private:
 	void (*m_callback)(double) = nullptr;
 	std::vector<char> m_triangleLive;
 	bool m_manifoldConstraint = true;
+	// Some input triangle names one vertex at two corners.
+	bool m_repeatedCorners = false;
+	// Scratch marks for the neighbourhood checks: an entry equals the current stamp when marked.
+	mutable std::vector<unsigned int> m_vertexMark;
+	mutable std::vector<unsigned int> m_triangleMark;
+	mutable std::vector<int> m_vertexCount;
+	mutable unsigned int m_stamp = 0;
+	std::vector<std::pair<int, int>> m_scratchPairs;
 
 	static int m_texinterpmethod;
 };

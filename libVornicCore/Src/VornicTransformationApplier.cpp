@@ -23,29 +23,6 @@ CVornicMatrix CVornicTransformationApplier::m_parentMatrix;
 
 namespace
 {
-template <typename Table>
-bool SharedTable(const Table* table)
-{
-	return table != nullptr && table->NumberOfGeometriesReferencingThisTable() > 1;
-}
-
-// A geometry that any other live object, or any other geometry through its tables, also shows
-// is replaced by a deep copy, so that baking one object leaves the others where they are.
-CVornicGeometry* PrivateGeometry(CVornic3DObject* object, CVornicGeometry* geometry)
-{
-	int users = 0;
-	for (CVornic3DObject* user : geometry->ObjectsReferencingThisGeometry())
-		if (user != nullptr && !user->IsDeleted())
-			++users;
-	const bool shared = users > 1 || SharedTable(geometry->VerticiesTable()) || SharedTable(geometry->VerticiesNormalsTable()) ||
-		SharedTable(geometry->PolygonsTable());
-	if (!shared)
-		return geometry;
-	CVornicGeometry* copy = geometry->CreateCopy(object->Document(), true);
-	object->SetGeometry(copy);
-	return copy;
-}
-
 // Parts, assemblies and plain transform nodes pass their matrix on. Cameras and lights keep
 // the default node type here, so they are told apart by their class as well.
 bool IsEnteredNodeType(CVornicSceneNode* node)
@@ -105,7 +82,8 @@ void CVornicTransformationApplier::ApplyTransformOnObject(CVornic3DObject* objec
 		return;
 	if (CVornicGeometry* geometry = object->Geometry())
 	{
-		geometry = PrivateGeometry(object, geometry);
+		// Baking one object leaves the others that show its geometry or tables where they are.
+		geometry = object->PrivateGeometry(true);
 		CVornicVerticiesTable* vertices = geometry->VerticiesTable();
 		CVornicVerticiesNormalsTable* normals = geometry->VerticiesNormalsTable();
 		if (vertices != nullptr)

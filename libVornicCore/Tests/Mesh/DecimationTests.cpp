@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 using namespace Vornic;
@@ -77,6 +79,22 @@ protected:
 		}
 		for (const Vec3i& t : triangles)
 			builder.PushBackTriangle(t.x, t.y, t.z);
+		return object;
+	}
+
+	// A 3D object over an n x n grid of vertices with one quad per square, and texels.
+	CVornic3DObject* QuadGridObject(int n)
+	{
+		CVornic3DObject* object = GridObject(n, false, true);
+		CVornicPolygonsTable* quads = CVornicPolygonsTable::Create(m_doc);
+		for (int y = 0; y + 1 < n; ++y)
+			for (int x = 0; x + 1 < n; ++x)
+			{
+				const int a = y * n + x;
+				const int quad[4] = {a, a + 1, a + n + 1, a + n};
+				quads->AddPolygon(quad, 4);
+			}
+		object->Geometry()->SetPolygonsTable(quads);
 		return object;
 	}
 
@@ -290,6 +308,109 @@ TEST_F(Decimation, MeshBuilderCompletesAndReadsTables)
 	EXPECT_EQ(target->Geometry()->VerticiesTable(), first->VerticiesTable());
 	EXPECT_EQ(target->TextureCoordinatesTable(), object->TextureCoordinatesTable());
 	builder.AssignTablesTo3DObject(nullptr);
+}
+
+TEST_F(Decimation, QuadsAndLargerPolygonsAreSplitIntoTriangles)
+{
+	// 10 x 10 vertices, 81 quads: every face takes part as two triangles.
+	CVornic3DObject* object = QuadGridObject(10);
+	ASSERT_EQ(object->Geometry()->PolygonsTable()->Size(), 81u);
+	ASSERT_EQ(CVornicMeshDecimation::MeshReduction(object, 0.5), object);
+	CVornicPolygonsTable* kept = object->Geometry()->PolygonsTable();
+	EXPECT_GE(kept->Size(), 81u); // half of the 162 triangles
+	EXPECT_LT(kept->Size(), 162u);
+	EXPECT_EQ(object->TextureCoordinatesTable()->Size(), object->Geometry()->VerticiesTable()->Size());
+
+	// The table form, with a pentagon, a two-corner polygon and a corner that names no vertex.
+	TableCollection in;
+	in.vertices = CVornicVerticiesTable::Create(m_doc, true);
+	in.polygons = CVornicPolygonsTable::Create(m_doc);
+	for (int i = 0; i < 5; ++i)
+		in.vertices->PushBack(std::cos(i * 1.2566), std::sin(i * 1.2566), 0);
+	const int pentagon[5] = {0, 1, 2, 3, 4};
+	in.polygons->AddPolygon(pentagon, 5);
+	const int two[2] = {0, 1};
+	in.polygons->AddPolygon(two, 2);
+	const int outside[4] = {0, 1, 2, 99};
+	in.polygons->AddPolygon(outside, 4);
+	CVornicMeshDecimation* decimation = CVornicMeshDecimation::MeshReduction(in, 0.0, nullptr);
+	ASSERT_NE(decimation, nullptr);
+	EXPECT_EQ(decimation->TargetTriangleCount(), 3); // the pentagon's fan only
+	ASSERT_TRUE(decimation->Decimate());
+	TableCollection out;
+	decimation->CreateAndFillSimplifiedTables(out, m_doc);
+	delete decimation;
+	ASSERT_EQ(out.polygons->Size(), 3u);
+	const unsigned int fan[3][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}};
+	for (unsigned int t = 0; t < 3; ++t)
+		for (unsigned int c = 0; c < 3; ++c)
+			EXPECT_EQ(out.polygons->At(t)->VertexIndex(c), fan[t][c]);
+}
+
+TEST_F(Decimation, ASharedGeometryIsMadePrivateFirst)
+{
+	// Two objects show one geometry, each with its own texels: decimating one leaves the other's
+	// geometry, tables and texels as they were.
+	CVornic3DObject* decimated = GridObject(8, false, true);
+	CVornicGeometry* shared = decimated->Geometry();
+	CVornic3DObject* other = CVornic3DObject::Create(m_doc);
+	other->SetGeometry(shared);
+	CVornicTextureCoordinatesTable* otherTexels = CVornicTextureCoordinatesTable::Create(m_doc, true);
+	for (int i = 0; i < 64; ++i)
+		otherTexels->PushBack(i / 64.0, 0.5);
+	other->SetTextureCoordinatesTable(otherTexels);
+	CVornicVerticiesTable* sharedVertices = shared->VerticiesTable();
+
+	ASSERT_EQ(CVornicMeshDecimation::MeshReduction(decimated, 0.5), decimated);
+	EXPECT_NE(decimated->Geometry(), shared);
+	EXPECT_LT(decimated->Geometry()->VerticiesTable()->Size(), 64u);
+	EXPECT_EQ(other->Geometry(), shared);
+	EXPECT_EQ(shared->VerticiesTable(), sharedVertices);
+	EXPECT_EQ(shared->VerticiesTable()->Size(), 64u);
+	EXPECT_EQ(other->TextureCoordinatesTable(), otherTexels);
+	EXPECT_EQ(otherTexels->Size(), shared->VerticiesTable()->Size());
+	EXPECT_EQ(shared->ObjectsReferencingThisGeometry(), (std::vector<CVornic3DObject*>{other}));
+}
+
+TEST_F(Decimation, RatiosAreClampedAndNaNIsRefused)
+{
+	std::vector<Vec3f> positions;
+	std::vector<Vec3i> triangles;
+	Grid(5, positions, triangles); // 25 vertices, 32 triangles
+	TableCollection in;
+	in.vertices = CVornicVerticiesTable::Create(m_doc, true);
+	in.polygons = CVornicPolygonsTable::Create(m_doc);
+	for (const Vec3f& p : positions)
+		in.vertices->PushBack(p.x, p.y, p.z);
+	for (const Vec3i& t : triangles)
+		in.polygons->AddPolygon(t.x, t.y, t.z);
+	struct Case
+	{
+		double ratio;
+		int vertices;
+		int triangles;
+		double bound;
+	};
+	const Case cases[] = {{-0.5, 25, 32, 0.0}, {0.5, 12, 16, 0.5}, {1.5, 0, 0, 1.0}, {1e300, 0, 0, 1.0}};
+	for (const Case& c : cases)
+	{
+		std::unique_ptr<CVornicMeshDecimation> decimation(CVornicMeshDecimation::MeshReduction(in, c.ratio, nullptr));
+		ASSERT_NE(decimation, nullptr) << c.ratio;
+		EXPECT_EQ(decimation->TargetVertexCount(), c.vertices) << c.ratio;
+		EXPECT_EQ(decimation->TargetTriangleCount(), c.triangles) << c.ratio;
+		EXPECT_EQ(decimation->ErrorBound(), c.bound) << c.ratio;
+	}
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	EXPECT_EQ(CVornicMeshDecimation::MeshReduction(in, nan, nullptr), nullptr);
+
+	// The object form: NaN changes nothing; a fraction above 1 keeps everything.
+	CVornic3DObject* object = GridObject(6, false, false);
+	CVornicVerticiesTable* vertices = object->Geometry()->VerticiesTable();
+	EXPECT_EQ(CVornicMeshDecimation::MeshReduction(object, nan), nullptr);
+	EXPECT_EQ(object->Geometry()->VerticiesTable(), vertices);
+	ASSERT_EQ(CVornicMeshDecimation::MeshReduction(object, 7.0), object);
+	EXPECT_EQ(object->Geometry()->VerticiesTable()->Size(), 36u);
+	EXPECT_EQ(object->Geometry()->PolygonsTable()->Size(), 50u);
 }
 
 } // namespace
