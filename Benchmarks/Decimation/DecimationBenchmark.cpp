@@ -1,6 +1,7 @@
 // Reduces a closed public mesh (the CGAL data set's elephant) to a quarter of its triangles with the
-// library's edge-collapse decimator and with meshoptimizer's simplifier, to the same triangle count.
-// Counters: the triangles kept and the mean distance of each result to the original surface.
+// library's edge-collapse decimator and with meshoptimizer's simplifier, to the same triangle count,
+// in the same run. Counters: the triangles kept and the mean distance of each result to the original
+// surface. Each fails unless it reached the target (within the two triangles one collapse removes).
 #include "../../libVornicCore/Tests/Decimation/OffMesh.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,11 @@ void LibraryDecimator(benchmark::State& state)
 		reduced = VornicTest::DecimateCopy(mesh, target);
 		benchmark::DoNotOptimize(reduced.triangles.data());
 	}
+	if (reduced.triangles.size() > target || reduced.triangles.size() + 2 < target)
+	{
+		state.SkipWithError("the decimator missed the target");
+		return;
+	}
 	state.counters["triangles"] = double(reduced.triangles.size());
 	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(reduced, mesh);
 }
@@ -63,6 +69,11 @@ void MeshoptimizerSimplifier(benchmark::State& state)
 	reduced.positions = mesh.positions;
 	for (size_t i = 0; i + 2 < written; i += 3)
 		reduced.triangles.push_back({int(out[i]), int(out[i + 1]), int(out[i + 2])});
+	if (reduced.triangles.size() > target || reduced.triangles.size() + 2 < target)
+	{
+		state.SkipWithError("the simplifier missed the target");
+		return;
+	}
 	state.counters["triangles"] = double(reduced.triangles.size());
 	// Only the vertices still used count as samples.
 	VornicTest::OffMesh used;

@@ -1,8 +1,12 @@
-// Saving and loading a document of 1,000,000 triangles as a .sim file, beside zlib's own
-// compress and uncompress of the same table bytes. Throughput counts the raw table bytes (the
-// bytes zlib compresses), so that the four figures compare; the file size is a counter.
+// Saving and loading a document of 1,000,000 triangles as a .sim file, beside zlib level 1's
+// compress and uncompress of the table bytes that the save compresses, in the same run. All four
+// count those raw bytes as their throughput, so the figures compare directly. Each checks that it
+// did its work: the save writes the tables (the file holds at least the raw corner counts), the load
+// gives back every vertex, normal and triangle, and zlib gives back the bytes it was given.
 
 #include "Vornic3DObject.h"
+#include "Vornic3DPolygon.h"
+#include "Vornic3DVectorsTable.h"
 #include "VornicArchivableFactory.h"
 #include "VornicDocument.h"
 #include "VornicDocumentsContainer.h"
@@ -16,23 +20,23 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace Vornic;
 
 namespace
 {
-constexpr int kGrid = 708; // 707 x 707 cells x 2 = 999,698 triangles, plus a strip to 1,000,000
-
-constexpr int64_t kRawBytes = int64_t(kGrid) * kGrid * 24 + 1000000LL * 12;
+constexpr int kGrid = 708; // 707 x 707 cells x 2 = 999,698 triangles, then more to 1,000,000
+constexpr unsigned long kVertices = static_cast<unsigned long>(kGrid) * kGrid;
+constexpr unsigned int kTriangles = 1000000;
 
 std::string FilePath()
 {
-	return (std::filesystem::temp_directory_path() / "vornic-bench-sim-archive.sim").string();
+	return (std::filesystem::temp_directory_path() / ("vornic-bench-sim-archive-" + std::to_string(::getpid()) + ".sim")).string();
 }
 
 CVornicDocument* BuildDocument()
@@ -48,24 +52,21 @@ CVornicDocument* BuildDocument()
 			vertices->PushBack(x * 0.01, y * 0.01, 0.001 * ((x * 7 + y * 13) % 17));
 			normals->PushBack(0, 0, 1);
 		}
-	polygons->Reserve(1000000);
-	int triangles = 0;
-	for (int y = 0; y + 1 < kGrid && triangles < 1000000; ++y)
-		for (int x = 0; x + 1 < kGrid && triangles < 1000000; ++x)
+	polygons->Reserve(kTriangles);
+	unsigned int triangles = 0;
+	for (int y = 0; y + 1 < kGrid && triangles < kTriangles; ++y)
+		for (int x = 0; x + 1 < kGrid && triangles < kTriangles; ++x)
 		{
 			const int a = y * kGrid + x;
 			polygons->AddPolygon(a, a + 1, a + kGrid + 1);
-			if (++triangles < 1000000)
+			if (++triangles < kTriangles)
 			{
 				polygons->AddPolygon(a, a + kGrid + 1, a + kGrid);
 				++triangles;
 			}
 		}
-	while (triangles < 1000000)
-	{
-		polygons->AddPolygon(0, 1, kGrid);
-		++triangles;
-	}
+	for (int x = 0; triangles < kTriangles; ++x, ++triangles)
+		polygons->AddPolygon(x, x + 1, x + kGrid + 1);
 	geometry->SetVerticiesTable(vertices);
 	geometry->SetVerticiesNormalsTable(normals);
 	geometry->SetPolygonsTable(polygons);
@@ -73,122 +74,192 @@ CVornicDocument* BuildDocument()
 	return document;
 }
 
+CVornicDocument* Document()
+{
+	static CVornicDocument* document = [] {
+		registerCoreArchivable();
+		return BuildDocument();
+	}();
+	return document;
+}
+
 bool Save(CVornicDocument* document, const std::string& path)
 {
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
 	container->SetActiveDocument(document);
-	container->PrepareToWriteIntoArchive(0);
+	container->PrepareToWriteIntoArchive(CVornicArchiveBase::kCurrentVersion);
 	CVornicWriteArchive archive{CVornicString(path.c_str())};
 	const bool ok = container->WriteIntoArchive(&archive) && archive.Finish();
-	container->PrepareToWriteIntoArchiveUndo(0);
+	container->PrepareToWriteIntoArchiveUndo(CVornicArchiveBase::kCurrentVersion);
 	return ok;
 }
 
-// The raw table bytes a save compresses: big-endian floats and indices.
-std::vector<unsigned char> RawTableBytes()
+// The document's geometry whose tables hold what the built one holds, or null.
+CVornicGeometry* FullGeometry(CVornicDocument* document)
+{
+	for (unsigned int i = 1; document != nullptr && i < document->TableSize(eEntityType_GEOMETRY); ++i)
+	{
+		auto* geometry = dynamic_cast<CVornicGeometry*>(document->EntityAt(eEntityType_GEOMETRY, i));
+		if (geometry != nullptr && geometry->VerticiesTable() != nullptr && geometry->VerticiesNormalsTable() != nullptr &&
+			geometry->PolygonsTable() != nullptr && geometry->VerticiesTable()->Size() == kVertices &&
+			geometry->VerticiesNormalsTable()->Size() == kVertices && geometry->PolygonsTable()->Size() == kTriangles)
+			return geometry;
+	}
+	return nullptr;
+}
+
+// The bytes that a save compresses, taken from the document's tables: big-endian 32-bit floats
+// of the vertices, then of the normals, then the big-endian corner indices of the triangles.
+std::vector<unsigned char> RawTableBytes(CVornicGeometry* geometry)
 {
 	std::vector<unsigned char> raw;
-	raw.reserve(static_cast<size_t>(kGrid) * kGrid * 24 + 12000000);
+	raw.reserve(static_cast<size_t>(kVertices) * 24 + static_cast<size_t>(kTriangles) * 12);
 	auto put = [&raw](uint32_t w) {
 		raw.push_back(static_cast<unsigned char>(w >> 24));
 		raw.push_back(static_cast<unsigned char>(w >> 16));
 		raw.push_back(static_cast<unsigned char>(w >> 8));
 		raw.push_back(static_cast<unsigned char>(w));
 	};
-	auto putFloat = [&put](float f) {
+	auto putFloat = [&put](double value) {
+		const float f = static_cast<float>(value);
 		uint32_t w = 0;
 		std::memcpy(&w, &f, 4);
 		put(w);
 	};
-	for (int y = 0; y < kGrid; ++y)
-		for (int x = 0; x < kGrid; ++x)
+	for (CVornic3DVectorsTable* table : {static_cast<CVornic3DVectorsTable*>(geometry->VerticiesTable()),
+			 static_cast<CVornic3DVectorsTable*>(geometry->VerticiesNormalsTable())})
+		for (unsigned long i = 0; i < table->Size(); ++i)
 		{
-			putFloat(static_cast<float>(x * 0.01));
-			putFloat(static_cast<float>(y * 0.01));
-			putFloat(static_cast<float>(0.001 * ((x * 7 + y * 13) % 17)));
+			const CVornic3DVertex* v = table->At(i);
+			putFloat(v->X());
+			putFloat(v->Y());
+			putFloat(v->Z());
 		}
-	for (int i = 0; i < kGrid * kGrid; ++i)
-	{
-		putFloat(0.0f);
-		putFloat(0.0f);
-		putFloat(1.0f);
-	}
-	for (int t = 0; t < 1000000; ++t)
-	{
-		const int a = (t / 2) % (kGrid * (kGrid - 1));
-		put(static_cast<uint32_t>(a));
-		put(static_cast<uint32_t>(a + 1));
-		put(static_cast<uint32_t>(a + kGrid + 1));
-	}
+	for (const CVornic3DPolygon* polygon : geometry->PolygonsTable()->Polygons())
+		for (unsigned int c = 0; c < polygon->NumberOfCorners(); ++c)
+			put(polygon->VertexIndex(c));
 	return raw;
+}
+
+int64_t RawBytes()
+{
+	return static_cast<int64_t>(kVertices) * 24 + static_cast<int64_t>(kTriangles) * 12;
 }
 
 void BM_SaveSim(benchmark::State& state)
 {
-	registerCoreArchivable();
-	CVornicDocument* document = BuildDocument();
+	CVornicDocument* document = Document();
 	const std::string path = FilePath();
 	for (auto _ : state)
 		if (!Save(document, path))
-			state.SkipWithError("save failed");
-	const auto size = std::filesystem::file_size(path);
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRawBytes);
+		{
+			state.SkipWithError("the save failed");
+			return;
+		}
+	std::error_code error;
+	const auto size = std::filesystem::file_size(path, error);
+	std::filesystem::remove(path);
+	// One raw corner count per triangle follows the compressed tables.
+	if (error || size < static_cast<uintmax_t>(kTriangles) * 4)
+	{
+		state.SkipWithError("the file does not hold the tables");
+		return;
+	}
+	state.SetBytesProcessed(state.iterations() * RawBytes());
 	state.counters["file_MB"] = static_cast<double>(size) / 1e6;
-	CVornicDocumentsContainer::DocumentsContainer()->DestroyDocument(document);
-	CVornicDocumentsContainer::DocumentsContainer()->SetActiveDocument(nullptr);
 }
 
 void BM_LoadSim(benchmark::State& state)
 {
-	registerCoreArchivable();
-	CVornicDocument* document = BuildDocument();
+	CVornicDocument* document = Document();
 	const std::string path = FilePath();
-	Save(document, path);
+	if (!Save(document, path))
+	{
+		state.SkipWithError("the save failed");
+		return;
+	}
 	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
-	container->DestroyDocument(document);
 	for (auto _ : state)
 	{
-		CVornicReadArchive archive{CVornicString(path.c_str())};
-		if (!container->ReadFromArchive(&archive))
-			state.SkipWithError("load failed");
+		bool ok = false;
+		{
+			CVornicReadArchive archive{CVornicString(path.c_str())};
+			ok = container->ReadFromArchive(&archive);
+		}
 		state.PauseTiming();
-		container->DestroyDocument(container->ActiveDocument());
+		CVornicDocument* loaded = container->ActiveDocument();
+		const bool complete = ok && loaded != document && FullGeometry(loaded) != nullptr;
+		if (ok && loaded != document)
+			container->DestroyDocument(loaded);
+		container->SetActiveDocument(document);
 		state.ResumeTiming();
+		if (!complete)
+		{
+			state.SkipWithError("the load did not give back the document's tables");
+			break;
+		}
 	}
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRawBytes);
-	container->SetActiveDocument(nullptr);
 	std::filesystem::remove(path);
+	state.SetBytesProcessed(state.iterations() * RawBytes());
+}
+
+std::vector<unsigned char> TableBytes()
+{
+	CVornicGeometry* geometry = FullGeometry(Document());
+	return geometry != nullptr ? RawTableBytes(geometry) : std::vector<unsigned char>();
 }
 
 void BM_ZlibCompress(benchmark::State& state)
 {
-	const std::vector<unsigned char> raw = RawTableBytes();
+	const std::vector<unsigned char> raw = TableBytes();
 	std::vector<unsigned char> out(compressBound(static_cast<uLong>(raw.size())));
 	uLongf size = 0;
 	for (auto _ : state)
 	{
 		size = static_cast<uLongf>(out.size());
-		compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1);
+		if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+		{
+			state.SkipWithError("zlib failed");
+			return;
+		}
 		benchmark::DoNotOptimize(out.data());
 	}
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raw.size()));
+	std::vector<unsigned char> back(raw.size());
+	uLongf backSize = static_cast<uLongf>(back.size());
+	if (static_cast<int64_t>(raw.size()) != RawBytes() || uncompress(back.data(), &backSize, out.data(), size) != Z_OK || back != raw)
+	{
+		state.SkipWithError("zlib did not round-trip the table bytes");
+		return;
+	}
+	state.SetBytesProcessed(state.iterations() * RawBytes());
 	state.counters["compressed_MB"] = static_cast<double>(size) / 1e6;
 }
 
 void BM_ZlibUncompress(benchmark::State& state)
 {
-	const std::vector<unsigned char> raw = RawTableBytes();
+	const std::vector<unsigned char> raw = TableBytes();
 	std::vector<unsigned char> packed(compressBound(static_cast<uLong>(raw.size())));
 	uLongf packedSize = static_cast<uLongf>(packed.size());
-	compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1);
+	if (static_cast<int64_t>(raw.size()) != RawBytes() ||
+		compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+	{
+		state.SkipWithError("zlib failed");
+		return;
+	}
 	std::vector<unsigned char> out(raw.size());
 	for (auto _ : state)
 	{
 		uLongf size = static_cast<uLongf>(out.size());
-		uncompress(out.data(), &size, packed.data(), packedSize);
+		if (uncompress(out.data(), &size, packed.data(), packedSize) != Z_OK || size != raw.size())
+		{
+			state.SkipWithError("zlib failed");
+			return;
+		}
 		benchmark::DoNotOptimize(out.data());
 	}
-	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * raw.size()));
+	if (out != raw)
+		state.SkipWithError("zlib did not give back the table bytes");
+	state.SetBytesProcessed(state.iterations() * RawBytes());
 }
 } // namespace
 

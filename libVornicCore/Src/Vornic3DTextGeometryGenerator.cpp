@@ -1,5 +1,7 @@
 #include "Vornic3DTextGeometryGenerator.h"
 
+#include "VornicDefaultInstance.h"
+
 namespace Vornic
 {
 
@@ -8,7 +10,7 @@ CVornic3DTextGeometryGenerator* CVornic3DTextGeometryGenerator::pInstance = null
 CVornic3DTextGeometryGenerator* CVornic3DTextGeometryGenerator::getInstance()
 {
 	if (pInstance == nullptr)
-		pInstance = new CVornic3DTextGeometryGenerator();
+		pInstance = DefaultInstance<CVornic3DTextGeometryGenerator>();
 	return pInstance;
 }
 

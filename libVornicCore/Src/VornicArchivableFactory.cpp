@@ -1,5 +1,7 @@
 #include "VornicArchivableFactory.h"
 
+#include "VornicDefaultInstance.h"
+
 namespace Vornic
 {
 
@@ -8,7 +10,7 @@ CVornicArchivableFactory* CVornicArchivableFactory::m_pInstance = nullptr;
 CVornicArchivableFactory* CVornicArchivableFactory::GetInstance()
 {
 	if (m_pInstance == nullptr)
-		m_pInstance = new CVornicArchivableFactory();
+		m_pInstance = DefaultInstance<CVornicArchivableFactory>();
 	return m_pInstance;
 }
 

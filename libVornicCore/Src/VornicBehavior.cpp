@@ -1,6 +1,7 @@
 #include "VornicBehavior.h"
 
 #include "VornicArchiveBase.h"
+#include "VornicDefaultInstance.h"
 #include "VornicDocumentsContainer.h"
 #include "VornicSceneNode.h"
 #include "VornicStructureDescription.h"
@@ -47,7 +48,7 @@ CVornicBehavior* CVornicBehaviorFactory::CreateBehavior(unsigned int) const
 CVornicBehaviorFactory* CVornicBehaviorFactory::getInstance()
 {
 	if (m_pInstance == nullptr)
-		m_pInstance = new CVornicBehaviorFactory();
+		m_pInstance = DefaultInstance<CVornicBehaviorFactory>();
 	return m_pInstance;
 }
 

@@ -1,6 +1,7 @@
 #include "VornicBsplinePath.h"
 
 #include "VornicArchiveBase.h"
+#include "VornicDefaultInstance.h"
 #include "VornicMatrix.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ CVornicBSplineEvaluater* CVornicBSplineEvaluater::m_pInstance = nullptr;
 CVornicBSplineEvaluater* CVornicBSplineEvaluater::getInstance()
 {
 	if (m_pInstance == nullptr)
-		m_pInstance = new CVornicBSplineEvaluater();
+		m_pInstance = DefaultInstance<CVornicBSplineEvaluater>();
 	return m_pInstance;
 }
 

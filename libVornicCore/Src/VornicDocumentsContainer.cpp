@@ -40,7 +40,7 @@ void CVornicDocumentsContainer::SetDocumentContainer(CVornicDocumentsContainer* 
 	if (s_instance != nullptr)
 	{
 		CVornicDocumentsContainer* old = s_instance;
-		old->Reset(false);
+		old->ResetForDestruction();
 		s_instance = nullptr;
 		delete old;
 	}
@@ -52,9 +52,18 @@ void CVornicDocumentsContainer::Terminate()
 	if (s_instance == nullptr)
 		return;
 	CVornicDocumentsContainer* old = s_instance;
-	old->Reset(false);
+	old->ResetForDestruction();
 	s_instance = nullptr;
 	delete old;
+}
+
+// The reset keeps material libraries and documents that refuse a reset for their owners, and makes
+// a new temporary document; nobody but this container knows that one, so it goes with the container
+// (while the container is still the process-wide one that the document's entities ask for).
+void CVornicDocumentsContainer::ResetForDestruction()
+{
+	Reset(false);
+	DestroyDocument(At(m_tempUUID));
 }
 
 CVornicDocument* CVornicDocumentsContainer::At(const CVornicUUID& uuid)

@@ -104,6 +104,8 @@ public:
 
 private:
 	bool IsSpecial(const CVornicUUID& uuid) const;
+	// Reset(false), then the temporary document the reset made is destroyed too.
+	void ResetForDestruction();
 	// Drops the document from the lists of pointers the container keeps beside the registry.
 	void Forget(CVornicDocument* document);
 

@@ -1,5 +1,7 @@
 #include "VornicEvaluator.h"
 
+#include "VornicDefaultInstance.h"
+
 namespace Vornic
 {
 
@@ -8,7 +10,7 @@ CVornicEvaluator* CVornicEvaluator::m_pInstance = nullptr;
 CVornicEvaluator* CVornicEvaluator::getInstance()
 {
 	if (m_pInstance == nullptr)
-		m_pInstance = new CVornicEvaluator();
+		m_pInstance = DefaultInstance<CVornicEvaluator>();
 	return m_pInstance;
 }
 

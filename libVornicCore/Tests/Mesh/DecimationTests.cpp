@@ -82,6 +82,20 @@ protected:
 		return object;
 	}
 
+	// Vertex and polygon tables of the document over an n x n grid (also given as arrays).
+	TableCollection GridTables(int n, std::vector<Vec3f>& positions, std::vector<Vec3i>& triangles)
+	{
+		Grid(n, positions, triangles);
+		TableCollection tables;
+		tables.vertices = CVornicVerticiesTable::Create(m_doc, true);
+		tables.polygons = CVornicPolygonsTable::Create(m_doc);
+		for (const Vec3f& p : positions)
+			tables.vertices->PushBack(p.x, p.y, p.z);
+		for (const Vec3i& t : triangles)
+			tables.polygons->AddPolygon(t.x, t.y, t.z);
+		return tables;
+	}
+
 	// A 3D object over an n x n grid of vertices with one quad per square, and texels.
 	CVornic3DObject* QuadGridObject(int n)
 	{
@@ -203,14 +217,7 @@ TEST_F(Decimation, TableFormTargetsAndNewTables)
 {
 	std::vector<Vec3f> positions;
 	std::vector<Vec3i> triangles;
-	Grid(25, positions, triangles); // 625 vertices, 1152 triangles
-	TableCollection in;
-	in.vertices = CVornicVerticiesTable::Create(m_doc, true);
-	in.polygons = CVornicPolygonsTable::Create(m_doc);
-	for (const Vec3f& p : positions)
-		in.vertices->PushBack(p.x, p.y, p.z);
-	for (const Vec3i& t : triangles)
-		in.polygons->AddPolygon(t.x, t.y, t.z);
+	const TableCollection in = GridTables(25, positions, triangles); // 625 vertices, 1152 triangles
 	g_progress.clear();
 	CVornicMeshDecimation* decimation = CVornicMeshDecimation::MeshReduction(in, 0.25, &RecordProgress);
 	EXPECT_EQ(decimation->TargetVertexCount(), 468);
@@ -376,14 +383,7 @@ TEST_F(Decimation, RatiosAreClampedAndNaNIsRefused)
 {
 	std::vector<Vec3f> positions;
 	std::vector<Vec3i> triangles;
-	Grid(5, positions, triangles); // 25 vertices, 32 triangles
-	TableCollection in;
-	in.vertices = CVornicVerticiesTable::Create(m_doc, true);
-	in.polygons = CVornicPolygonsTable::Create(m_doc);
-	for (const Vec3f& p : positions)
-		in.vertices->PushBack(p.x, p.y, p.z);
-	for (const Vec3i& t : triangles)
-		in.polygons->AddPolygon(t.x, t.y, t.z);
+	const TableCollection in = GridTables(5, positions, triangles); // 25 vertices, 32 triangles
 	struct Case
 	{
 		double ratio;
