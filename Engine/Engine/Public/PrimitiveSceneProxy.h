@@ -129,7 +129,7 @@ public:
 	// Who it is and how it is seen -------------------------------------------------------------------
 
 	const UPrimitiveComponent* GetPrimitiveComponent() const { return Component; }
-	const AActor* GetOwner() const { return Owner.Get(); }
+	const AActor* GetOwner() const;
 	bool CastsShadow() const { return bCastShadow; }
 	bool ShouldRenderInMainPass() const { return bRenderInMainPass; }
 	bool IsOwnerNoSee() const { return bOwnerNoSee; }

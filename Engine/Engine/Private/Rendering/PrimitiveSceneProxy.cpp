@@ -164,6 +164,11 @@ FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* InComponen
 
 FPrimitiveSceneProxy::~FPrimitiveSceneProxy() = default;
 
+const AActor* FPrimitiveSceneProxy::GetOwner() const
+{
+	return Owner.Get();
+}
+
 void FPrimitiveSceneProxy::SetMeshData(TSharedPtr<const FRenderMeshData> InMesh)
 {
 	LODs.Reset();

@@ -3,6 +3,7 @@
 #include "Engine/TextureCube.h"
 #include "Engine/TextureLightProfile.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "Engine/TextureRenderTargetCube.h"
 #include "PixelFormat.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -318,6 +319,7 @@ void UTextureRenderTarget2D::EnsureBuffer()
 	if (Pixels.Num() != Count)
 	{
 		Pixels.Init(ClearColor, Count);
+		++PixelRevision;
 	}
 }
 
@@ -359,6 +361,7 @@ bool UTextureRenderTarget2D::SetPixel(int32 X, int32 Y, const FLinearColor& Colo
 		return false;
 	}
 	Pixels[Y * SizeX + X] = Color;
+	++PixelRevision;
 	return true;
 }
 
@@ -379,6 +382,7 @@ bool UTextureRenderTarget2D::WritePixels(const TArray<FLinearColor>& InPixels)
 		return false;
 	}
 	Pixels = InPixels;
+	++PixelRevision;
 	return true;
 }
 
@@ -389,6 +393,7 @@ void UTextureRenderTarget2D::ClearToColor(const FLinearColor& Color)
 	{
 		P = Color;
 	}
+	++PixelRevision;
 }
 
 bool FTextureRenderTargetResource::ReadPixels(TArray<FColor>& OutImageData) const
@@ -422,4 +427,76 @@ bool FTextureRenderTargetResource::ReadLinearColorPixels(TArray<FLinearColor>& O
 FIntPoint FTextureRenderTargetResource::GetSizeXY() const
 {
 	return Owner ? FIntPoint(Owner->SizeX, Owner->SizeY) : FIntPoint(0, 0);
+}
+
+// ---- UTextureRenderTargetCube
+
+UTextureRenderTargetCube::UTextureRenderTargetCube() : bHDR(0), bForceLinearGamma(1)
+{
+	SRGB = 0;
+}
+
+void UTextureRenderTargetCube::Init(uint32 InSizeX, EPixelFormat InFormat)
+{
+	SizeX = int32(FMath::Clamp<uint32>(InSizeX, 1u, uint32(MaxSize)));
+	OverrideFormat = InFormat;
+	UpdateResourceImmediate(true);
+}
+
+void UTextureRenderTargetCube::EnsureBuffers()
+{
+	SizeX = FMath::Clamp(SizeX, 1, MaxSize);
+	const int32 Count = SizeX * SizeX;
+	for (TArray<FLinearColor>& Face : Faces)
+	{
+		if (Face.Num() != Count)
+		{
+			Face.Init(ClearColor, Count);
+			++PixelRevision;
+		}
+	}
+}
+
+void UTextureRenderTargetCube::UpdateResourceImmediate(bool bClearRenderTarget)
+{
+	const uint32 Before = PixelRevision;
+	EnsureBuffers();
+	if (bClearRenderTarget && Before == PixelRevision)
+	{
+		for (TArray<FLinearColor>& Face : Faces)
+		{
+			for (FLinearColor& P : Face)
+			{
+				P = ClearColor;
+			}
+		}
+		++PixelRevision;
+	}
+}
+
+EPixelFormat UTextureRenderTargetCube::GetFormat() const
+{
+	if (OverrideFormat != PF_Unknown)
+	{
+		return EPixelFormat(OverrideFormat.GetValue());
+	}
+	return bHDR ? PF_FloatRGBA : PF_B8G8R8A8;
+}
+
+const TArray<FLinearColor>& UTextureRenderTargetCube::GetFacePixels(int32 Face) const
+{
+	static const TArray<FLinearColor> None;
+	return Face >= 0 && Face < 6 ? Faces[Face] : None;
+}
+
+bool UTextureRenderTargetCube::WriteFace(int32 Face, const TArray<FLinearColor>& InPixels)
+{
+	EnsureBuffers();
+	if (Face < 0 || Face >= 6 || InPixels.Num() != Faces[Face].Num())
+	{
+		return false;
+	}
+	Faces[Face] = InPixels;
+	++PixelRevision;
+	return true;
 }

@@ -95,9 +95,12 @@ public:
 	// Replaces every pixel; false when the count does not match the size.
 	bool WritePixels(const TArray<FLinearColor>& InPixels);
 	void ClearToColor(const FLinearColor& Color);
+	// Counts changes of the pixels (renderers that sample the target upload it again).
+	uint32 GetPixelRevision() const { return PixelRevision; }
 
 private:
 	void EnsureBuffer();
 	TArray<FLinearColor> Pixels;
+	uint32 PixelRevision = 0;
 	FTextureRenderTargetResource* Resource = nullptr;
 };

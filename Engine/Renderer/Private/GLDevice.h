@@ -1,0 +1,45 @@
+// The OpenGL 4.5 core context the renderer draws with: on an EGL display without a surface, or in
+// an SDL2 window.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Math/IntPoint.h"
+#include "Templates/UniquePtr.h"
+
+struct FRendererStartOptions;
+struct SDL_Window;
+
+class FGLDevice
+{
+public:
+	// Off screen: the first EGL device that gives a 4.5 core context (GPUs first), else Mesa's
+	// surfaceless platform. Null with a reason when none does.
+	static TUniquePtr<FGLDevice> CreateHeadless(FString& OutError);
+	static TUniquePtr<FGLDevice> CreateWindowed(const FRendererStartOptions& Options, FString& OutError);
+	// Whether any EGL display initialises (without making a context).
+	static bool ProbeHeadless();
+
+	~FGLDevice();
+	FGLDevice(const FGLDevice&) = delete;
+	FGLDevice& operator=(const FGLDevice&) = delete;
+
+	void MakeCurrent();
+	bool HasWindow() const { return Window != nullptr; }
+	SDL_Window* GetWindow() const { return Window; }
+	// The window's drawable size in pixels.
+	FIntPoint GetWindowSize() const;
+	void SwapWindow();
+	const FString& GetDescription() const { return Description; }
+
+private:
+	FGLDevice() = default;
+	void Describe(const TCHAR* Where);
+
+	// EGL handles (void* keeps EGL's headers out of here).
+	void* Display = nullptr;
+	void* Context = nullptr;
+	SDL_Window* Window = nullptr;
+	void* WindowContext = nullptr;
+	bool bOwnsSDLVideo = false;
+	FString Description;
+};

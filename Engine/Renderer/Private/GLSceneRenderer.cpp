@@ -1,0 +1,985 @@
+#include "GLSceneRenderer.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Engine/TextureCube.h"
+#include "Engine/TextureLightProfile.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/Actor.h"
+#include "Templates/Casts.h"
+#include "WindowInput.h"
+
+#include <cmath>
+#include <cstring>
+
+DEFINE_LOG_CATEGORY_STATIC(LogRenderer, Log, All);
+
+namespace
+{
+	constexpr int32 ShadowMapSize = 2048;
+	constexpr int32 SkyCaptureSize = 32;
+	// Primitives at least this far from a sky light belong to the sky it captures.
+	constexpr double SkyDistanceThreshold = 150000.0;
+
+	FMatrix44f ToFloat(const FMatrix& M)
+	{
+		return FMatrix44f(M);
+	}
+
+	void UploadMatrix(GLint Location, const FMatrix& M)
+	{
+		const FMatrix44f F = ToFloat(M);
+		glUniformMatrix4fv(Location, 1, GL_FALSE, &F.M[0][0]);
+	}
+
+	// The 3x3 normal transform of a placement (its inverse, read by GLSL as the inverse transpose).
+	void UploadNormalMatrix(GLint Location, const FMatrix& LocalToWorld)
+	{
+		const FMatrix Inverse = LocalToWorld.Inverse();
+		float N[9];
+		for (int32 R = 0; R < 3; ++R)
+		{
+			for (int32 C = 0; C < 3; ++C)
+			{
+				N[R * 3 + C] = float(Inverse.M[R][C]);
+			}
+		}
+		glUniformMatrix3fv(Location, 1, GL_TRUE, N);
+	}
+
+	double Determinant3(const FMatrix& M)
+	{
+		return M.M[0][0] * (M.M[1][1] * M.M[2][2] - M.M[1][2] * M.M[2][1]) - M.M[0][1] * (M.M[1][0] * M.M[2][2] - M.M[1][2] * M.M[2][0])
+			+ M.M[0][2] * (M.M[1][0] * M.M[2][1] - M.M[1][1] * M.M[2][0]);
+	}
+
+	// True when the box lies wholly outside one plane of the clip volume.
+	bool IsOutsideFrustum(const FBox& Box, const FMatrix& ViewProjection)
+	{
+		int32 Outside[5] = {0, 0, 0, 0, 0};
+		for (int32 i = 0; i < 8; ++i)
+		{
+			const FVector Corner((i & 1) ? Box.Max.X : Box.Min.X, (i & 2) ? Box.Max.Y : Box.Min.Y, (i & 4) ? Box.Max.Z : Box.Min.Z);
+			const FVector4 C = ViewProjection.TransformPosition(Corner);
+			Outside[0] += C.X < -C.W;
+			Outside[1] += C.X > C.W;
+			Outside[2] += C.Y < -C.W;
+			Outside[3] += C.Y > C.W;
+			// Reversed depth: in front of the near plane means depth above 1.
+			Outside[4] += C.Z > C.W;
+		}
+		for (const int32 Count : Outside)
+		{
+			if (Count == 8)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// An approximate colour of a black body at the temperature (kelvin), for white balance.
+	FVector3f BlackBody(float Kelvin)
+	{
+		const double T = FMath::Clamp(double(Kelvin), 1000.0, 40000.0) / 100.0;
+		double R, G, B;
+		if (T <= 66.0)
+		{
+			R = 255.0;
+			G = 99.4708025861 * std::log(T) - 161.1195681661;
+			B = T <= 19.0 ? 0.0 : 138.5177312231 * std::log(T - 10.0) - 305.0447927307;
+		}
+		else
+		{
+			R = 329.698727446 * std::pow(T - 60.0, -0.1332047592);
+			G = 288.1221695283 * std::pow(T - 60.0, -0.0755148492);
+			B = 255.0;
+		}
+		return FVector3f(float(FMath::Clamp(R, 0.0, 255.0) / 255.0), float(FMath::Clamp(G, 0.0, 255.0) / 255.0), float(FMath::Clamp(B, 0.0, 255.0) / 255.0));
+	}
+
+	void SetBlend(EBlendMode Mode)
+	{
+		switch (Mode)
+		{
+		case BLEND_Additive:
+			glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+			break;
+		case BLEND_Modulate:
+			glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+			break;
+		case BLEND_AlphaComposite:
+			glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+			break;
+		case BLEND_AlphaHoldout:
+			glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+			break;
+		default:
+			glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+			break;
+		}
+	}
+
+	// Vertex inputs a mesh does not carry read these constants.
+	void SetDefaultVertexInputs()
+	{
+		using namespace GLShaderSource;
+		glVertexAttrib3f(Normal, 0.f, 0.f, 0.f);
+		glVertexAttrib4f(Tangent, 0.f, 0.f, 0.f, 1.f);
+		glVertexAttrib2f(UV0, 0.f, 0.f);
+		glVertexAttrib2f(UV1, 0.f, 0.f);
+		glVertexAttrib4f(Color, 1.f, 1.f, 1.f, 1.f);
+	}
+
+	// A view of the whole target along one of the six cube axes, oriented as cube map faces are read.
+	FSceneView CubeFaceView(const FVector& Location, int32 Face, int32 Size, int32 OffsetX)
+	{
+		static const FVector Forward[6] = {FVector(1, 0, 0), FVector(-1, 0, 0), FVector(0, 1, 0), FVector(0, -1, 0), FVector(0, 0, 1), FVector(0, 0, -1)};
+		static const FVector Right[6] = {FVector(0, 0, -1), FVector(0, 0, 1), FVector(1, 0, 0), FVector(1, 0, 0), FVector(1, 0, 0), FVector(-1, 0, 0)};
+		static const FVector Up[6] = {FVector(0, 1, 0), FVector(0, 1, 0), FVector(0, 0, -1), FVector(0, 0, 1), FVector(0, 1, 0), FVector(0, 1, 0)};
+		const FMatrix Axes(FPlane(Forward[Face], 0), FPlane(Right[Face], 0), FPlane(Up[Face], 0), FPlane(0, 0, 0, 1));
+		FSceneView View = FSceneView::Make(Location, Axes.Rotator(), 90.f, FIntPoint(Size, Size));
+		View.ViewRect = FIntRect(OffsetX, 0, OffsetX + Size, Size);
+		return View;
+	}
+}
+
+TUniquePtr<FGLSceneRenderer> FGLSceneRenderer::Create(TUniquePtr<FGLDevice> InDevice, FString& OutError)
+{
+	TUniquePtr<FGLSceneRenderer> Renderer(new FGLSceneRenderer(MoveTemp(InDevice)));
+	if (!Renderer->Initialise(OutError))
+	{
+		return nullptr;
+	}
+	return Renderer;
+}
+
+FGLSceneRenderer::FGLSceneRenderer(TUniquePtr<FGLDevice> InDevice) : Device(MoveTemp(InDevice)) {}
+
+bool FGLSceneRenderer::Initialise(FString& OutError)
+{
+	Device->MakeCurrent();
+	using namespace GLShaderSource;
+	FString Error;
+	if (!SurfaceProgram.Build(SurfaceVertex, SurfaceFragment, Error) || !BackgroundProgram.Build(FullScreenVertex, BackgroundFragment, Error)
+		|| !PostProgram.Build(FullScreenVertex, PostProcessFragment, Error) || !PresentProgram.Build(FullScreenVertex, PresentFragment, Error)
+		|| !ShadowProgram.Build(ShadowVertex, ShadowFragment, Error))
+	{
+		OutError = FString::Printf(TEXT("shader programs do not build: %s"), *Error);
+		return false;
+	}
+	Resources.Reset(new FGLResourceCache());
+	glCreateVertexArrays(1, &EmptyVertexArray);
+	// The engine's projections give depth 1 at the near plane and 0 at infinity.
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	glDisable(GL_FRAMEBUFFER_SRGB);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	// Front faces wind clockwise on screen (the side (B - A) ^ (C - A) points to faces the viewer).
+	glFrontFace(GL_CW);
+
+	SurfaceProgram.Use();
+	glUniform1i(SurfaceProgram.Uniform("uBaseTexture"), BaseColorUnit);
+	glUniform1i(SurfaceProgram.Uniform("uNormalTexture"), NormalUnit);
+	glUniform1i(SurfaceProgram.Uniform("uRoughnessTexture"), RoughnessUnit);
+	glUniform1i(SurfaceProgram.Uniform("uOpacityTexture"), OpacityUnit);
+	glUniform1i(SurfaceProgram.Uniform("uEmissiveTexture"), EmissiveUnit);
+	glUniform1i(SurfaceProgram.Uniform("uSkyCube"), SkyCubeUnit);
+	glUniform1i(SurfaceProgram.Uniform("uShadowMap"), ShadowUnit);
+	const GLint Profiles[MaxProfiles] = {FirstProfileUnit, FirstProfileUnit + 1, FirstProfileUnit + 2, FirstProfileUnit + 3};
+	glUniform1iv(SurfaceProgram.Uniform("uLightProfiles"), MaxProfiles, Profiles);
+	glUseProgram(0);
+
+	// The shadow map: a depth texture compared on look-up.
+	glCreateFramebuffers(1, &ShadowTarget.Framebuffer);
+	glCreateTextures(GL_TEXTURE_2D, 1, &ShadowTarget.Depth);
+	glTextureStorage2D(ShadowTarget.Depth, 1, GL_DEPTH_COMPONENT32F, ShadowMapSize, ShadowMapSize);
+	glTextureParameteri(ShadowTarget.Depth, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTextureParameteri(ShadowTarget.Depth, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTextureParameteri(ShadowTarget.Depth, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTextureParameteri(ShadowTarget.Depth, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glTextureParameteri(ShadowTarget.Depth, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+	glTextureParameteri(ShadowTarget.Depth, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	glNamedFramebufferTexture(ShadowTarget.Framebuffer, GL_DEPTH_ATTACHMENT, ShadowTarget.Depth, 0);
+	glNamedFramebufferDrawBuffer(ShadowTarget.Framebuffer, GL_NONE);
+	glNamedFramebufferReadBuffer(ShadowTarget.Framebuffer, GL_NONE);
+	ShadowTarget.Size = FIntPoint(ShadowMapSize, ShadowMapSize);
+	if (glCheckNamedFramebufferStatus(ShadowTarget.Framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	{
+		OutError = TEXT("the shadow map framebuffer is incomplete");
+		return false;
+	}
+	return glGetError() == GL_NO_ERROR || true;
+}
+
+FGLSceneRenderer::~FGLSceneRenderer()
+{
+	Device->MakeCurrent();
+	ReleaseTarget(SceneTarget);
+	ReleaseTarget(PostTarget);
+	ReleaseTarget(ShadowTarget);
+	if (SkyCapture.Cube != 0)
+	{
+		glDeleteTextures(1, &SkyCapture.Cube);
+	}
+	if (PresentTextureHandle != 0)
+	{
+		glDeleteTextures(1, &PresentTextureHandle);
+	}
+	glDeleteVertexArrays(1, &EmptyVertexArray);
+	Resources.Reset();
+}
+
+bool FGLSceneRenderer::EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithDepth, GLenum ColorFormat)
+{
+	if (Target.Framebuffer != 0 && Target.Size == Size)
+	{
+		return true;
+	}
+	ReleaseTarget(Target);
+	GLint MaxSize = 0;
+	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &MaxSize);
+	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSize || Size.Y > MaxSize)
+	{
+		UE_LOG(LogRenderer, Warning, TEXT("A picture of %d x %d cannot be drawn (1 .. %d)"), Size.X, Size.Y, int32(MaxSize));
+		return false;
+	}
+	glCreateFramebuffers(1, &Target.Framebuffer);
+	glCreateTextures(GL_TEXTURE_2D, 1, &Target.Color);
+	glTextureStorage2D(Target.Color, 1, ColorFormat, Size.X, Size.Y);
+	glTextureParameteri(Target.Color, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTextureParameteri(Target.Color, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTextureParameteri(Target.Color, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTextureParameteri(Target.Color, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glNamedFramebufferTexture(Target.Framebuffer, GL_COLOR_ATTACHMENT0, Target.Color, 0);
+	if (bWithDepth)
+	{
+		glCreateTextures(GL_TEXTURE_2D, 1, &Target.Depth);
+		glTextureStorage2D(Target.Depth, 1, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
+		glNamedFramebufferTexture(Target.Framebuffer, GL_DEPTH_ATTACHMENT, Target.Depth, 0);
+	}
+	Target.Size = Size;
+	if (glCheckNamedFramebufferStatus(Target.Framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+	{
+		UE_LOG(LogRenderer, Warning, TEXT("The %d x %d framebuffer is incomplete"), Size.X, Size.Y);
+		ReleaseTarget(Target);
+		return false;
+	}
+	return true;
+}
+
+void FGLSceneRenderer::ReleaseTarget(FTarget& Target)
+{
+	if (Target.Framebuffer != 0)
+	{
+		glDeleteFramebuffers(1, &Target.Framebuffer);
+	}
+	if (Target.Color != 0)
+	{
+		glDeleteTextures(1, &Target.Color);
+	}
+	if (Target.Depth != 0)
+	{
+		glDeleteTextures(1, &Target.Depth);
+	}
+	Target = FTarget();
+}
+
+FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily& Family)
+{
+	Device->MakeCurrent();
+	LastTriangles = 0;
+	if (Family.World == nullptr || Family.Views.Num() == 0)
+	{
+		UE_LOG(LogRenderer, Warning, TEXT("Nothing to draw: the family has no world or no view"));
+		return nullptr;
+	}
+	const FRenderFlags Flags = FRenderFlags::FromFamily(Family);
+	TArray<FGatheredScene> Scenes;
+	Scenes.SetNum(Family.Views.Num());
+	if (Flags.Rendering)
+	{
+		for (int32 i = 0; i < Family.Views.Num(); ++i)
+		{
+			GatherScene(Family, Family.Views[i], Flags, Scenes[i]);
+		}
+		// Sky captures draw families of their own, so they run before this one's targets are used.
+		for (const FGatheredScene& Scene : Scenes)
+		{
+			UpdateSkyCapture(Family, Scene);
+		}
+	}
+	if (!EnsureTarget(SceneTarget, Family.TargetSize, true, GL_RGBA16F))
+	{
+		return nullptr;
+	}
+	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+	glViewport(0, 0, Family.TargetSize.X, Family.TargetSize.Y);
+	glDisable(GL_SCISSOR_TEST);
+	glDepthMask(GL_TRUE);
+	const GLfloat Clear[4] = {0.f, 0.f, 0.f, 0.f};
+	glClearNamedFramebufferfv(SceneTarget.Framebuffer, GL_COLOR, 0, Clear);
+	glClearNamedFramebufferfi(SceneTarget.Framebuffer, GL_DEPTH_STENCIL, 0, 0.f, 0);
+	int64 Triangles = 0;
+	if (Flags.Rendering)
+	{
+		for (int32 i = 0; i < Family.Views.Num(); ++i)
+		{
+			DrawView(Family, Family.Views[i], Flags, Scenes[i]);
+			Triangles += Scenes[i].NumTriangles;
+		}
+	}
+	LastTriangles = Triangles;
+	FTarget* Result = &SceneTarget;
+	if (!Family.bHDROutput)
+	{
+		if (!EnsureTarget(PostTarget, Family.TargetSize, false, GL_RGBA16F))
+		{
+			return nullptr;
+		}
+		glBindFramebuffer(GL_FRAMEBUFFER, PostTarget.Framebuffer);
+		glClearNamedFramebufferfv(PostTarget.Framebuffer, GL_COLOR, 0, Clear);
+		for (int32 i = 0; i < Family.Views.Num(); ++i)
+		{
+			PostProcess(Family.Views[i], Scenes[i], Flags);
+		}
+		Result = &PostTarget;
+	}
+	Resources->CollectGarbage();
+	++FrameCount;
+	const GLenum Error = glGetError();
+	if (Error != GL_NO_ERROR && !bReportedGLError)
+	{
+		bReportedGLError = true;
+		UE_LOG(LogRenderer, Warning, TEXT("OpenGL reported error 0x%04x while drawing"), uint32(Error));
+	}
+	return Result;
+}
+
+void FGLSceneRenderer::SetSceneUniforms(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags)
+{
+	using namespace GLShaderSource;
+	FGLProgram& P = SurfaceProgram;
+	glUniform3f(P.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
+	// Lights.
+	float Positions[MaxLights * 4] = {};
+	float Directions[MaxLights * 4] = {};
+	float Colors[MaxLights * 4] = {};
+	float Cones[MaxLights * 4] = {};
+	TArray<UTextureLightProfile*> Profiles;
+	const int32 NumLights = FMath::Min(Scene.Lights.Num(), int32(MaxLights));
+	for (int32 i = 0; i < NumLights; ++i)
+	{
+		const FGatheredLight& L = Scene.Lights[i];
+		Positions[i * 4 + 0] = float(L.Position.X);
+		Positions[i * 4 + 1] = float(L.Position.Y);
+		Positions[i * 4 + 2] = float(L.Position.Z);
+		Positions[i * 4 + 3] = float(int32(L.Type));
+		Directions[i * 4 + 0] = float(L.Direction.X);
+		Directions[i * 4 + 1] = float(L.Direction.Y);
+		Directions[i * 4 + 2] = float(L.Direction.Z);
+		Directions[i * 4 + 3] = L.AttenuationRadius;
+		Colors[i * 4 + 0] = L.Color.R;
+		Colors[i * 4 + 1] = L.Color.G;
+		Colors[i * 4 + 2] = L.Color.B;
+		Colors[i * 4 + 3] = L.FalloffExponent;
+		Cones[i * 4 + 0] = L.CosOuter;
+		Cones[i * 4 + 1] = 1.f / FMath::Max(L.CosInner - L.CosOuter, 1e-3f);
+		int32 ProfileIndex = -1;
+		if (L.Profile != nullptr)
+		{
+			ProfileIndex = Profiles.Find(L.Profile);
+			if (ProfileIndex == INDEX_NONE && Profiles.Num() < MaxProfiles)
+			{
+				ProfileIndex = Profiles.Add(L.Profile);
+			}
+		}
+		Cones[i * 4 + 2] = float(ProfileIndex);
+		Cones[i * 4 + 3] = L.SpecularScale;
+	}
+	glUniform1i(P.Uniform("uNumLights"), NumLights);
+	glUniform4fv(P.Uniform("uLightPosition"), MaxLights, Positions);
+	glUniform4fv(P.Uniform("uLightDirection"), MaxLights, Directions);
+	glUniform4fv(P.Uniform("uLightColor"), MaxLights, Colors);
+	glUniform4fv(P.Uniform("uLightCone"), MaxLights, Cones);
+	const GLuint White = Resources->GetSolidTexture(FColor::White);
+	for (int32 i = 0; i < MaxProfiles; ++i)
+	{
+		const FGLTexture* Texture = Profiles.IsValidIndex(i) ? Resources->GetTexture(Profiles[i]) : nullptr;
+		glBindTextureUnit(GLuint(FirstProfileUnit + i), Texture ? Texture->Handle : White);
+	}
+	// Sky.
+	int32 SkyFlags = 0;
+	FLinearColor SkyColor = FLinearColor::Black;
+	GLuint SkyCube = Resources->GetSolidCube();
+	float SkyMips = 0.f;
+	if (Scene.Sky.bPresent && Flags.SkyLighting)
+	{
+		SkyColor = Scene.Sky.Color;
+		if (Scene.Sky.Cubemap != nullptr)
+		{
+			if (const FGLTexture* Cube = Resources->GetTexture(Scene.Sky.Cubemap))
+			{
+				SkyCube = Cube->Handle;
+				SkyMips = float(Cube->NumMips - 1);
+				SkyFlags |= 1;
+			}
+		}
+		else if (Scene.Sky.bCapturedScene && SkyCapture.Cube != 0 && SkyCapture.Component.Get() == Scene.Sky.Component)
+		{
+			SkyCube = SkyCapture.Cube;
+			SkyMips = float(SkyCapture.NumMips - 1);
+			SkyFlags |= 1;
+		}
+		if (Scene.Sky.bLowerHemisphere)
+		{
+			SkyFlags |= 2;
+		}
+	}
+	glUniform3f(P.Uniform("uSkyColor"), SkyColor.R, SkyColor.G, SkyColor.B);
+	const FLinearColor& Lower = Scene.Sky.LowerHemisphereColor;
+	glUniform3f(P.Uniform("uSkyLowerColor"), Lower.R * SkyColor.R, Lower.G * SkyColor.G, Lower.B * SkyColor.B);
+	glUniform1i(P.Uniform("uSkyFlags"), SkyFlags);
+	glUniform1f(P.Uniform("uSkyCubeMips"), SkyMips);
+	glBindTextureUnit(SkyCubeUnit, SkyCube);
+	// Fog.
+	const FGatheredFog& Fog = Scene.Fog;
+	glUniform1i(P.Uniform("uFogEnabled"), Fog.bEnabled ? 1 : 0);
+	glUniform4f(P.Uniform("uFogColor"), Fog.Inscattering.R, Fog.Inscattering.G, Fog.Inscattering.B, Fog.MaxOpacity);
+	glUniform4f(P.Uniform("uFogParams"), Fog.Density, Fog.HeightFalloff, Fog.Height, Fog.StartDistance);
+	glUniform1f(P.Uniform("uFogCutoff"), Fog.CutoffDistance);
+}
+
+void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, const FGatheredScene& Scene)
+{
+	(void)Family;
+	const FMatrix ViewProjection = View.GetViewMatrix() * View.ProjectionMatrix;
+	// The shadow of the first directional light that casts one.
+	int32 ShadowLight = -1;
+	FMatrix44f ShadowViewProjection;
+	if (Flags.DynamicShadows && Flags.Lighting)
+	{
+		for (int32 i = 0; i < Scene.Lights.Num(); ++i)
+		{
+			if (Scene.Lights[i].Type == EGatheredLightType::Directional && Scene.Lights[i].bCastShadows)
+			{
+				if (RenderShadowMap(Scene, i, ShadowViewProjection))
+				{
+					ShadowLight = i;
+				}
+				break;
+			}
+		}
+	}
+	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+	const int32 VX = View.ViewRect.Min.X;
+	const int32 VW = View.ViewRect.Max.X - View.ViewRect.Min.X;
+	const int32 VH = View.ViewRect.Max.Y - View.ViewRect.Min.Y;
+	// Rectangles count from the top; the framebuffer from the bottom.
+	const int32 VY = SceneTarget.Size.Y - View.ViewRect.Max.Y;
+	glViewport(VX, VY, VW, VH);
+
+	// Background.
+	glDisable(GL_DEPTH_TEST);
+	glDepthMask(GL_FALSE);
+	glDisable(GL_BLEND);
+	glDisable(GL_CULL_FACE);
+	BackgroundProgram.Use();
+	UploadMatrix(BackgroundProgram.Uniform("uInverseViewProjection"), ViewProjection.Inverse());
+	glUniform3f(BackgroundProgram.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
+	glUniform1i(BackgroundProgram.Uniform("uAtmosphere"), Scene.bAtmosphere ? 1 : 0);
+	FVector SunDirection(0, 0, -1);
+	FLinearColor SunColor(1, 1, 1, 1);
+	for (const FGatheredLight& L : Scene.Lights)
+	{
+		if (L.Type == EGatheredLightType::Directional)
+		{
+			SunDirection = L.Direction;
+			SunColor = L.Color;
+			break;
+		}
+	}
+	glUniform3f(BackgroundProgram.Uniform("uSunDirection"), float(SunDirection.X), float(SunDirection.Y), float(SunDirection.Z));
+	glUniform3f(BackgroundProgram.Uniform("uSunColor"), SunColor.R * 0.1f, SunColor.G * 0.1f, SunColor.B * 0.1f);
+	const FGatheredFog& Fog = Scene.Fog;
+	glUniform1i(BackgroundProgram.Uniform("uFogEnabled"), Fog.bEnabled ? 1 : 0);
+	glUniform4f(BackgroundProgram.Uniform("uFogColor"), Fog.Inscattering.R, Fog.Inscattering.G, Fog.Inscattering.B, Fog.MaxOpacity);
+	glUniform4f(BackgroundProgram.Uniform("uFogParams"), Fog.Density, Fog.HeightFalloff, Fog.Height, Fog.StartDistance);
+	glUniform1f(BackgroundProgram.Uniform("uFogCutoff"), Fog.CutoffDistance);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+
+	// Surfaces.
+	SurfaceProgram.Use();
+	SetSceneUniforms(View, Scene, Flags);
+	UploadMatrix(SurfaceProgram.Uniform("uViewProjection"), ViewProjection);
+	glUniform1i(SurfaceProgram.Uniform("uShadowLight"), ShadowLight);
+	glUniformMatrix4fv(SurfaceProgram.Uniform("uShadowViewProjection"), 1, GL_FALSE, &ShadowViewProjection.M[0][0]);
+	glUniform1f(SurfaceProgram.Uniform("uShadowTexel"), 1.f / float(ShadowMapSize));
+	glBindTextureUnit(GLShaderSource::ShadowUnit, ShadowTarget.Depth);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_GREATER);
+	if (Flags.Wireframe)
+	{
+		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+	}
+	glDepthMask(GL_TRUE);
+	DrawItems(Scene.Opaque, Scene, ViewProjection, Flags, false);
+	glDepthMask(GL_FALSE);
+	glEnable(GL_BLEND);
+	DrawItems(Scene.Translucent, Scene, ViewProjection, Flags, true);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+	glBindVertexArray(0);
+}
+
+void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGatheredScene& Scene, const FMatrix& ViewProjection, const FRenderFlags& Flags, bool bTranslucent)
+{
+	using namespace GLShaderSource;
+	FGLProgram& P = SurfaceProgram;
+	const GLint LocalToWorldLoc = P.Uniform("uLocalToWorld");
+	const GLint NormalMatrixLoc = P.Uniform("uNormalMatrix");
+	const GLint InstancedLoc = P.Uniform("uInstanced");
+	int32 LastMaterial = -1;
+	SetDefaultVertexInputs();
+	for (const FDrawItem& Item : Items)
+	{
+		if (IsOutsideFrustum(Item.WorldBounds, ViewProjection))
+		{
+			continue;
+		}
+		FGLMesh& Mesh = Resources->GetMesh(Item.Mesh);
+		if (Mesh.bBroken)
+		{
+			continue;
+		}
+		const FResolvedMaterial& Material = Scene.Materials[Item.MaterialIndex];
+		if (Item.MaterialIndex != LastMaterial)
+		{
+			SetMaterialUniforms(Material, Flags, bTranslucent);
+			LastMaterial = Item.MaterialIndex;
+			if (Material.bTwoSided)
+			{
+				glDisable(GL_CULL_FACE);
+			}
+			else
+			{
+				glEnable(GL_CULL_FACE);
+				glCullFace(GL_BACK);
+			}
+			if (bTranslucent)
+			{
+				SetBlend(Material.BlendMode);
+			}
+		}
+		UploadMatrix(LocalToWorldLoc, Item.LocalToWorld);
+		UploadNormalMatrix(NormalMatrixLoc, Item.LocalToWorld);
+		// A mirroring placement turns the winding around.
+		glFrontFace(Determinant3(Item.LocalToWorld) < 0.0 ? GL_CCW : GL_CW);
+		glBindVertexArray(Mesh.VertexArray);
+		const void* FirstIndex = reinterpret_cast<const void*>(uintptr_t(Item.Section.FirstIndex) * sizeof(uint32));
+		const GLsizei Count = GLsizei(Item.Section.NumTriangles * 3);
+		if (Item.Proxy->IsInstanced())
+		{
+			const TArray<FMatrix44f>& Instances = Item.Proxy->GetInstanceTransforms();
+			if (Instances.Num() == 0)
+			{
+				continue;
+			}
+			glNamedBufferData(Resources->GetInstanceBuffer(), int64(Instances.Num()) * sizeof(FMatrix44f), Instances.GetData(), GL_STREAM_DRAW);
+			glVertexArrayVertexBuffer(Mesh.VertexArray, 7, Resources->GetInstanceBuffer(), 0, sizeof(FMatrix44f));
+			for (GLuint Column = 0; Column < 4; ++Column)
+			{
+				glEnableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
+			}
+			glUniform1i(InstancedLoc, 1);
+			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex, GLsizei(Instances.Num()));
+			for (GLuint Column = 0; Column < 4; ++Column)
+			{
+				glDisableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
+			}
+			glUniform1i(InstancedLoc, 0);
+		}
+		else
+		{
+			glUniform1i(InstancedLoc, 0);
+			glDrawElements(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex);
+		}
+	}
+	glFrontFace(GL_CW);
+}
+
+void FGLSceneRenderer::BindTextureInput(const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features)
+{
+	const FGLTexture* Texture = Input.Texture ? Resources->GetTexture(Input.Texture) : nullptr;
+	if (Texture != nullptr && Texture->Target == GL_TEXTURE_2D)
+	{
+		glBindTextureUnit(GLuint(Unit), Texture->Handle);
+		Features |= Bit;
+	}
+	else
+	{
+		glBindTextureUnit(GLuint(Unit), Resources->GetSolidTexture(FColor::White));
+	}
+	const FVector4f& T = Input.Transform;
+	glUniform4f(SurfaceProgram.Uniform(TransformUniform), T.X, T.Y, T.Z, T.W);
+}
+
+void FGLSceneRenderer::SetMaterialUniforms(const FResolvedMaterial& M, const FRenderFlags& Flags, bool bTranslucent)
+{
+	using namespace GLShaderSource;
+	FGLProgram& P = SurfaceProgram;
+	int32 Features = 0;
+	BindTextureInput(M.BaseColorTexture, BaseColorUnit, "uBaseUV", 1, Features);
+	BindTextureInput(M.NormalTexture, NormalUnit, "uNormalUV", 2, Features);
+	BindTextureInput(M.RoughnessTexture, RoughnessUnit, "uRoughnessUV", 4, Features);
+	BindTextureInput(M.OpacityTexture, OpacityUnit, "uOpacityUV", 8, Features);
+	BindTextureInput(M.EmissiveTexture, EmissiveUnit, "uEmissiveUV", 32, Features);
+	if (M.bOpacityFromAlpha)
+	{
+		Features |= 16;
+	}
+	if (M.bUnlit)
+	{
+		Features |= 64;
+	}
+	if (M.BlendMode == BLEND_Masked)
+	{
+		Features |= 128;
+	}
+	if (bTranslucent)
+	{
+		Features |= 256;
+	}
+	if (!Flags.Lighting)
+	{
+		Features |= 512;
+	}
+	if (Flags.Wireframe)
+	{
+		Features |= 1024;
+	}
+	glUniform1i(P.Uniform("uFeatures"), Features);
+	glUniform4f(P.Uniform("uBaseColor"), M.BaseColor.R, M.BaseColor.G, M.BaseColor.B, M.BaseColor.A);
+	glUniform1f(P.Uniform("uMetallic"), M.Metallic);
+	glUniform1f(P.Uniform("uRoughness"), M.Roughness);
+	glUniform1f(P.Uniform("uSpecular"), M.Specular);
+	glUniform1f(P.Uniform("uOpacity"), M.Opacity);
+	glUniform1f(P.Uniform("uMaskClip"), M.OpacityMaskClipValue);
+	glUniform1f(P.Uniform("uNormalStrength"), M.NormalStrength);
+	glUniform3f(P.Uniform("uEmissive"), M.Emissive.R, M.Emissive.G, M.Emissive.B);
+}
+
+bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightIndex, FMatrix44f& OutViewProjection)
+{
+	if (!Scene.ShadowCasterBounds.IsValid)
+	{
+		return false;
+	}
+	const FVector Centre = Scene.ShadowCasterBounds.GetCenter();
+	const double Radius = FMath::Max(Scene.ShadowCasterBounds.GetExtent().Size(), 1.0);
+	const FVector F = Scene.Lights[LightIndex].Direction.GetSafeNormal();
+	const FVector UpHint = FMath::Abs(F.Z) < 0.99 ? FVector(0, 0, 1) : FVector(1, 0, 0);
+	const FVector R = (UpHint ^ F).GetSafeNormal();
+	const FVector U = F ^ R;
+	const FVector Eye = Centre - F * (2.0 * Radius);
+	// World to light space (X right, Y up, Z along the light), then an orthographic box.
+	FMatrix View(FPlane(R.X, U.X, F.X, 0), FPlane(R.Y, U.Y, F.Y, 0), FPlane(R.Z, U.Z, F.Z, 0), FPlane(-(Eye | R), -(Eye | U), -(Eye | F), 1));
+	FMatrix Ortho(ForceInit);
+	Ortho.M[0][0] = 1.0 / Radius;
+	Ortho.M[1][1] = 1.0 / Radius;
+	Ortho.M[2][2] = 1.0 / (4.0 * Radius);
+	Ortho.M[3][3] = 1.0;
+	const FMatrix ViewProjection = View * Ortho;
+	OutViewProjection = ToFloat(ViewProjection);
+
+	glBindFramebuffer(GL_FRAMEBUFFER, ShadowTarget.Framebuffer);
+	glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+	glClearNamedFramebufferfi(ShadowTarget.Framebuffer, GL_DEPTH_STENCIL, 0, 1.f, 0);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_LESS);
+	glDepthMask(GL_TRUE);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_BLEND);
+	glEnable(GL_POLYGON_OFFSET_FILL);
+	glPolygonOffset(1.5f, 2.f);
+	ShadowProgram.Use();
+	UploadMatrix(ShadowProgram.Uniform("uShadowViewProjection"), ViewProjection);
+	const GLint LocalToWorldLoc = ShadowProgram.Uniform("uLocalToWorld");
+	const GLint InstancedLoc = ShadowProgram.Uniform("uInstanced");
+	for (const FDrawItem& Item : Scene.Opaque)
+	{
+		if (!Item.Proxy->CastsShadow() || !Item.Section.bCastShadow || Scene.Materials[Item.MaterialIndex].BlendMode == BLEND_Masked)
+		{
+			continue;
+		}
+		FGLMesh& Mesh = Resources->GetMesh(Item.Mesh);
+		if (Mesh.bBroken)
+		{
+			continue;
+		}
+		UploadMatrix(LocalToWorldLoc, Item.LocalToWorld);
+		glBindVertexArray(Mesh.VertexArray);
+		const void* FirstIndex = reinterpret_cast<const void*>(uintptr_t(Item.Section.FirstIndex) * sizeof(uint32));
+		const GLsizei Count = GLsizei(Item.Section.NumTriangles * 3);
+		if (Item.Proxy->IsInstanced())
+		{
+			const TArray<FMatrix44f>& Instances = Item.Proxy->GetInstanceTransforms();
+			if (Instances.Num() == 0)
+			{
+				continue;
+			}
+			glNamedBufferData(Resources->GetInstanceBuffer(), int64(Instances.Num()) * sizeof(FMatrix44f), Instances.GetData(), GL_STREAM_DRAW);
+			glVertexArrayVertexBuffer(Mesh.VertexArray, 7, Resources->GetInstanceBuffer(), 0, sizeof(FMatrix44f));
+			for (GLuint Column = 0; Column < 4; ++Column)
+			{
+				glEnableVertexArrayAttrib(Mesh.VertexArray, GLShaderSource::Instance0 + Column);
+			}
+			glUniform1i(InstancedLoc, 1);
+			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex, GLsizei(Instances.Num()));
+			for (GLuint Column = 0; Column < 4; ++Column)
+			{
+				glDisableVertexArrayAttrib(Mesh.VertexArray, GLShaderSource::Instance0 + Column);
+			}
+			glUniform1i(InstancedLoc, 0);
+		}
+		else
+		{
+			glUniform1i(InstancedLoc, 0);
+			glDrawElements(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex);
+		}
+	}
+	glDisable(GL_POLYGON_OFFSET_FILL);
+	glDepthFunc(GL_GREATER);
+	return true;
+}
+
+void FGLSceneRenderer::UpdateSkyCapture(const FSceneViewFamily& Family, const FGatheredScene& Scene)
+{
+	// A sky light that captures the scene gets its cube from what lies far from it: made once, then
+	// again whenever a recapture is asked for.
+	if (bCapturingSky || !Scene.Sky.bPresent || !Scene.Sky.bCapturedScene || Scene.Sky.Component == nullptr)
+	{
+		return;
+	}
+	USkyLightComponent* Sky = const_cast<USkyLightComponent*>(Scene.Sky.Component);
+	const bool bDirty = Sky->ConsumeCaptureDirty();
+	if (!bDirty && SkyCapture.Cube != 0 && SkyCapture.Component.Get() == Sky)
+	{
+		return;
+	}
+	FSceneViewFamily Capture;
+	Capture.World = Family.World;
+	Capture.TargetSize = FIntPoint(SkyCaptureSize * 6, SkyCaptureSize);
+	Capture.bIsSceneCapture = true;
+	Capture.bHDROutput = true;
+	Capture.bUseShowOnlyList = true;
+	const FVector Origin = Sky->GetComponentLocation();
+	for (TActorIterator<AActor> It(Family.World); It; ++It)
+	{
+		for (UActorComponent* Component : It->GetComponents())
+		{
+			if (const UPrimitiveComponent* Prim = Cast<UPrimitiveComponent>(Component))
+			{
+				if (Prim->IsRegistered() && Prim->Bounds.GetBox().ComputeSquaredDistanceToPoint(Origin) >= SkyDistanceThreshold * SkyDistanceThreshold)
+				{
+					Capture.ShowOnlyComponents.Add(Prim);
+				}
+			}
+		}
+	}
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		Capture.Views.Add(CubeFaceView(Origin, Face, SkyCaptureSize, Face * SkyCaptureSize));
+	}
+	// The capture itself draws without sky light; the main family's targets are drawn again after.
+	bCapturingSky = true;
+	FRenderedImage Image;
+	const bool bOk = RenderToImage(Capture, Image);
+	bCapturingSky = false;
+	if (!bOk)
+	{
+		return;
+	}
+	if (SkyCapture.Cube == 0)
+	{
+		glCreateTextures(GL_TEXTURE_CUBE_MAP, 1, &SkyCapture.Cube);
+		SkyCapture.NumMips = 1 + FMath::FloorLog2(uint32(SkyCaptureSize));
+		glTextureStorage2D(SkyCapture.Cube, SkyCapture.NumMips, GL_RGBA16F, SkyCaptureSize, SkyCaptureSize);
+		glTextureParameteri(SkyCapture.Cube, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+		glTextureParameteri(SkyCapture.Cube, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	}
+	TArray<FLinearColor> Face;
+	Face.SetNumUninitialized(SkyCaptureSize * SkyCaptureSize);
+	for (int32 F = 0; F < 6; ++F)
+	{
+		for (int32 Y = 0; Y < SkyCaptureSize; ++Y)
+		{
+			for (int32 X = 0; X < SkyCaptureSize; ++X)
+			{
+				FLinearColor C = Image.At(F * SkyCaptureSize + X, Y);
+				C.A = 1.f;
+				Face[Y * SkyCaptureSize + X] = C;
+			}
+		}
+		glTextureSubImage3D(SkyCapture.Cube, 0, 0, 0, F, SkyCaptureSize, SkyCaptureSize, 1, GL_RGBA, GL_FLOAT, Face.GetData());
+	}
+	glGenerateTextureMipmap(SkyCapture.Cube);
+	SkyCapture.Component = Sky;
+}
+
+void FGLSceneRenderer::PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags)
+{
+	const int32 VX = View.ViewRect.Min.X;
+	const int32 VW = View.ViewRect.Max.X - View.ViewRect.Min.X;
+	const int32 VH = View.ViewRect.Max.Y - View.ViewRect.Min.Y;
+	const int32 VY = PostTarget.Size.Y - View.ViewRect.Max.Y;
+	glViewport(VX, VY, VW, VH);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_BLEND);
+	glDisable(GL_CULL_FACE);
+	PostProgram.Use();
+	glBindTextureUnit(0, SceneTarget.Color);
+	glUniform1i(PostProgram.Uniform("uScene"), 0);
+	const float TW = float(PostTarget.Size.X);
+	const float TH = float(PostTarget.Size.Y);
+	glUniform4f(PostProgram.Uniform("uSourceRect"), float(VX) / TW, float(VY) / TH, float(VW) / TW, float(VH) / TH);
+	const FGatheredPostProcess& PP = Scene.PostProcess;
+	const bool bPost = Flags.PostProcessing;
+	glUniform1f(PostProgram.Uniform("uExposure"), PP.Exposure);
+	const FVector3f Neutral = BlackBody(6500.f);
+	const FVector3f Balance = BlackBody(PP.WhiteTemp);
+	const float Tint = FMath::Clamp(PP.WhiteTint, -1.f, 1.f);
+	glUniform3f(PostProgram.Uniform("uWhiteBalance"), Neutral.X / FMath::Max(Balance.X, 0.05f), Neutral.Y / FMath::Max(Balance.Y, 0.05f) * (1.f - 0.3f * Tint),
+		Neutral.Z / FMath::Max(Balance.Z, 0.05f));
+	glUniform4f(PostProgram.Uniform("uSaturation"), PP.Saturation.X, PP.Saturation.Y, PP.Saturation.Z, PP.Saturation.W);
+	glUniform4f(PostProgram.Uniform("uContrast"), PP.Contrast.X, PP.Contrast.Y, PP.Contrast.Z, PP.Contrast.W);
+	glUniform4f(PostProgram.Uniform("uGain"), PP.Gain.X, PP.Gain.Y, PP.Gain.Z, PP.Gain.W);
+	glUniform1i(PostProgram.Uniform("uGrading"), bPost && Flags.ColorGrading ? 1 : 0);
+	glUniform1i(PostProgram.Uniform("uTonemap"), bPost && Flags.Tonemapper ? 1 : 0);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	glBindVertexArray(0);
+}
+
+void FGLSceneRenderer::ReadTarget(const FTarget& Target, FRenderedImage& OutImage)
+{
+	OutImage.Size = Target.Size;
+	OutImage.Pixels.SetNumUninitialized(Target.Size.X * Target.Size.Y);
+	TArray<FLinearColor> BottomUp;
+	BottomUp.SetNumUninitialized(Target.Size.X * Target.Size.Y);
+	glGetTextureImage(Target.Color, 0, GL_RGBA, GL_FLOAT, GLsizei(BottomUp.Num() * sizeof(FLinearColor)), BottomUp.GetData());
+	for (int32 Y = 0; Y < Target.Size.Y; ++Y)
+	{
+		memcpy(&OutImage.Pixels[Y * Target.Size.X], &BottomUp[(Target.Size.Y - 1 - Y) * Target.Size.X], Target.Size.X * sizeof(FLinearColor));
+	}
+}
+
+bool FGLSceneRenderer::RenderToImage(const FSceneViewFamily& Family, FRenderedImage& OutImage)
+{
+	FTarget* Result = RenderFamily(Family);
+	if (Result == nullptr)
+	{
+		OutImage = FRenderedImage();
+		return false;
+	}
+	ReadTarget(*Result, OutImage);
+	return true;
+}
+
+void FGLSceneRenderer::PresentTexture(GLuint Texture, FIntPoint Size, bool bFlipY)
+{
+	(void)Size;
+	const FIntPoint Window = Device->GetWindowSize();
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	glViewport(0, 0, Window.X, Window.Y);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_BLEND);
+	glDisable(GL_CULL_FACE);
+	PresentProgram.Use();
+	glBindTextureUnit(0, Texture);
+	glUniform1i(PresentProgram.Uniform("uImage"), 0);
+	glUniform1i(PresentProgram.Uniform("uFlipY"), bFlipY ? 1 : 0);
+	glUniform1i(PresentProgram.Uniform("uEncodeSRGB"), 1);
+	glBindVertexArray(EmptyVertexArray);
+	glDrawArrays(GL_TRIANGLES, 0, 3);
+	glBindVertexArray(0);
+}
+
+void FGLSceneRenderer::ReadWindow(FRenderedImage& OutImage)
+{
+	const FIntPoint Window = Device->GetWindowSize();
+	TArray<uint8> Bytes;
+	Bytes.SetNumUninitialized(Window.X * Window.Y * 4);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	glReadBuffer(GL_BACK);
+	glReadPixels(0, 0, Window.X, Window.Y, GL_RGBA, GL_UNSIGNED_BYTE, Bytes.GetData());
+	OutImage.Size = Window;
+	OutImage.Pixels.SetNumUninitialized(Window.X * Window.Y);
+	for (int32 Y = 0; Y < Window.Y; ++Y)
+	{
+		const uint8* Row = &Bytes[(Window.Y - 1 - Y) * Window.X * 4];
+		for (int32 X = 0; X < Window.X; ++X)
+		{
+			FLinearColor C = FLinearColor::FromSRGBColor(FColor(Row[X * 4 + 0], Row[X * 4 + 1], Row[X * 4 + 2], 255));
+			OutImage.Pixels[Y * Window.X + X] = C;
+		}
+	}
+}
+
+bool FGLSceneRenderer::RenderToWindow(const FSceneViewFamily& Family, FRenderedImage* OutShown)
+{
+	if (!Device->HasWindow())
+	{
+		return false;
+	}
+	FTarget* Result = RenderFamily(Family);
+	if (Result == nullptr)
+	{
+		return false;
+	}
+	PresentTexture(Result->Color, Result->Size, false);
+	if (OutShown != nullptr)
+	{
+		ReadWindow(*OutShown);
+	}
+	Device->SwapWindow();
+	return true;
+}
+
+bool FGLSceneRenderer::PresentImage(const FRenderedImage& Image)
+{
+	if (!Device->HasWindow() || !Image.IsValid())
+	{
+		return false;
+	}
+	Device->MakeCurrent();
+	if (PresentTextureHandle == 0 || PresentTextureSize != Image.Size)
+	{
+		if (PresentTextureHandle != 0)
+		{
+			glDeleteTextures(1, &PresentTextureHandle);
+		}
+		glCreateTextures(GL_TEXTURE_2D, 1, &PresentTextureHandle);
+		glTextureStorage2D(PresentTextureHandle, 1, GL_RGBA16F, Image.Size.X, Image.Size.Y);
+		glTextureParameteri(PresentTextureHandle, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTextureParameteri(PresentTextureHandle, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glTextureParameteri(PresentTextureHandle, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTextureParameteri(PresentTextureHandle, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		PresentTextureSize = Image.Size;
+	}
+	glTextureSubImage2D(PresentTextureHandle, 0, 0, 0, Image.Size.X, Image.Size.Y, GL_RGBA, GL_FLOAT, Image.Pixels.GetData());
+	// The picture's top row came first.
+	PresentTexture(PresentTextureHandle, Image.Size, true);
+	Device->SwapWindow();
+	return true;
+}
+
+void FGLSceneRenderer::PumpEvents()
+{
+	if (Device->HasWindow())
+	{
+		PumpWindowEvents(*Device);
+	}
+}

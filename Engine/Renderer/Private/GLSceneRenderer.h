@@ -1,0 +1,87 @@
+// The OpenGL scene renderer: draws view families (forward shading with a directional shadow map,
+// sky, fog and translucency in order, then the post-process pass) into pictures or the window.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GLDevice.h"
+#include "GLIncludes.h"
+#include "GLResources.h"
+#include "GLShaders.h"
+#include "SceneGather.h"
+#include "SceneRendering.h"
+#include "Templates/UniquePtr.h"
+#include "UObject/WeakObjectPtr.h"
+
+class USkyLightComponent;
+
+class FGLSceneRenderer : public ISceneRenderer
+{
+public:
+	// Null with a reason when the programs do not build.
+	static TUniquePtr<FGLSceneRenderer> Create(TUniquePtr<FGLDevice> InDevice, FString& OutError);
+	~FGLSceneRenderer() override;
+
+	FString GetDescription() const override { return Device->GetDescription(); }
+	bool RenderToImage(const FSceneViewFamily& Family, FRenderedImage& OutImage) override;
+	bool HasWindow() const override { return Device->HasWindow(); }
+	FIntPoint GetWindowSize() const override { return Device->GetWindowSize(); }
+	bool RenderToWindow(const FSceneViewFamily& Family, FRenderedImage* OutShown = nullptr) override;
+	bool PresentImage(const FRenderedImage& Image) override;
+	void PumpEvents() override;
+
+	// Triangles drawn by the last family (instances counted), for benchmarks and tests.
+	int64 GetLastTriangleCount() const { return LastTriangles; }
+
+private:
+	struct FTarget
+	{
+		GLuint Framebuffer = 0;
+		GLuint Color = 0;
+		GLuint Depth = 0;
+		FIntPoint Size = FIntPoint(0, 0);
+	};
+	struct FSkyCapture
+	{
+		TWeakObjectPtr<const USkyLightComponent> Component;
+		GLuint Cube = 0;
+		int32 NumMips = 1;
+	};
+
+	explicit FGLSceneRenderer(TUniquePtr<FGLDevice> InDevice);
+	bool Initialise(FString& OutError);
+	bool EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithDepth, GLenum ColorFormat);
+	void ReleaseTarget(FTarget& Target);
+	// Draws the family into SceneTarget and, for display colour, through the post pass into PostTarget.
+	// Returns the target that holds the result (null on failure).
+	FTarget* RenderFamily(const FSceneViewFamily& Family);
+	void DrawView(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, const FGatheredScene& Scene);
+	bool RenderShadowMap(const FGatheredScene& Scene, int32 LightIndex, FMatrix44f& OutViewProjection);
+	void DrawItems(const TArray<FDrawItem>& Items, const FGatheredScene& Scene, const FMatrix& ViewProjection, const FRenderFlags& Flags, bool bTranslucent);
+	void SetMaterialUniforms(const FResolvedMaterial& Material, const FRenderFlags& Flags, bool bTranslucent);
+	void BindTextureInput(const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features);
+	void SetSceneUniforms(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
+	void UpdateSkyCapture(const FSceneViewFamily& Family, const FGatheredScene& Scene);
+	void PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
+	void ReadTarget(const FTarget& Target, FRenderedImage& OutImage);
+	void PresentTexture(GLuint Texture, FIntPoint Size, bool bFlipY);
+	void ReadWindow(FRenderedImage& OutImage);
+
+	TUniquePtr<FGLDevice> Device;
+	TUniquePtr<FGLResourceCache> Resources;
+	FGLProgram SurfaceProgram;
+	FGLProgram BackgroundProgram;
+	FGLProgram PostProgram;
+	FGLProgram PresentProgram;
+	FGLProgram ShadowProgram;
+	GLuint EmptyVertexArray = 0;
+	GLuint PresentTextureHandle = 0;
+	FIntPoint PresentTextureSize = FIntPoint(0, 0);
+	FTarget SceneTarget;
+	FTarget PostTarget;
+	FTarget ShadowTarget;
+	FSkyCapture SkyCapture;
+	bool bCapturingSky = false;
+	int64 LastTriangles = 0;
+	int32 FrameCount = 0;
+	bool bReportedGLError = false;
+};

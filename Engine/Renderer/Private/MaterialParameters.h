@@ -1,0 +1,47 @@
+// A material as the surface shader reads it: base colour, metallic, roughness, specular, opacity,
+// emission and their textures, taken from the material's parameters by the names the master
+// materials use, plus blend mode, shading model and sides.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/MaterialEnums.h"
+#include "Math/Vector4.h"
+
+class UMaterialInterface;
+class UTexture;
+
+struct FResolvedTexture
+{
+	UTexture* Texture = nullptr;
+	// Texture coordinates are UV * Scale + Offset (XY offset, ZW scale).
+	FVector4f Transform = FVector4f(0.f, 0.f, 1.f, 1.f);
+};
+
+struct FResolvedMaterial
+{
+	FLinearColor BaseColor = FLinearColor(1.f, 1.f, 1.f, 1.f);
+	float Metallic = 0.f;
+	float Roughness = 0.5f;
+	float Specular = 0.5f;
+	float Opacity = 1.f;
+	FLinearColor Emissive = FLinearColor(0.f, 0.f, 0.f, 0.f);
+	FResolvedTexture BaseColorTexture;
+	FResolvedTexture NormalTexture;
+	float NormalStrength = 1.f;
+	FResolvedTexture RoughnessTexture;
+	FResolvedTexture OpacityTexture;
+	// The opacity texture's alpha channel holds the opacity (else its red channel does).
+	bool bOpacityFromAlpha = false;
+	FResolvedTexture EmissiveTexture;
+	EBlendMode BlendMode = BLEND_Opaque;
+	bool bTwoSided = false;
+	bool bUnlit = false;
+	float OpacityMaskClipValue = 0.3333f;
+	// Only surface materials draw on meshes (post-process, UI and decal domains do not).
+	bool bSurface = true;
+
+	bool IsTranslucent() const { return BlendMode != BLEND_Opaque && BlendMode != BLEND_Masked; }
+};
+
+// Null reads as the engine's default surface material.
+FResolvedMaterial ResolveMaterial(const UMaterialInterface* Material);

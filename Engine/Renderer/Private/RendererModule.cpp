@@ -1,0 +1,126 @@
+#include "RendererModule.h"
+
+#include "GLDevice.h"
+#include "GLSceneRenderer.h"
+#include "HAL/PlatformMisc.h"
+#include "Misc/Parse.h"
+#include "Modules/ModuleManager.h"
+#include "SceneRendering.h"
+
+#include <cstdlib>
+
+DEFINE_LOG_CATEGORY_STATIC(LogRendererModule, Log, All);
+
+namespace
+{
+	TUniquePtr<FGLSceneRenderer> GRenderer;
+	ERendererMode GRunningMode = ERendererMode::Null;
+
+	bool HasDisplay()
+	{
+		const char* X11 = std::getenv("DISPLAY");
+		const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+		return (X11 != nullptr && X11[0] != '\0') || (Wayland != nullptr && Wayland[0] != '\0');
+	}
+}
+
+FRendererStartOptions FRendererModule::ChooseOptions(const TCHAR* CommandLine)
+{
+	FRendererStartOptions Options;
+	const TCHAR* Cmd = CommandLine ? CommandLine : TEXT("");
+	if (FParse::Param(Cmd, TEXT("nullrhi")) || FParse::Param(Cmd, TEXT("server")) || FParse::Param(Cmd, TEXT("nullrenderer")))
+	{
+		Options.Mode = ERendererMode::Null;
+		return Options;
+	}
+	Options.Mode = (FParse::Param(Cmd, TEXT("headless")) || !HasDisplay()) ? ERendererMode::Headless : ERendererMode::Window;
+	int32 ResX = 0;
+	int32 ResY = 0;
+	if (FParse::Value(Cmd, TEXT("-ResX="), ResX) && ResX > 0 && ResX <= 16384)
+	{
+		Options.WindowSize.X = ResX;
+	}
+	if (FParse::Value(Cmd, TEXT("-ResY="), ResY) && ResY > 0 && ResY <= 16384)
+	{
+		Options.WindowSize.Y = ResY;
+	}
+	return Options;
+}
+
+bool FRendererModule::Start(const FRendererStartOptions& Options)
+{
+	Stop();
+	if (Options.Mode == ERendererMode::Null)
+	{
+		UE_LOG(LogRendererModule, Log, TEXT("Using the null renderer"));
+		return true;
+	}
+	FString Error;
+	TUniquePtr<FGLDevice> Device;
+	ERendererMode Mode = Options.Mode;
+	if (Mode == ERendererMode::Window)
+	{
+		Device = FGLDevice::CreateWindowed(Options, Error);
+		if (!Device)
+		{
+			UE_LOG(LogRendererModule, Warning, TEXT("No window (%s); drawing off screen instead"), *Error);
+			Mode = ERendererMode::Headless;
+		}
+	}
+	if (!Device)
+	{
+		Device = FGLDevice::CreateHeadless(Error);
+	}
+	if (!Device)
+	{
+		UE_LOG(LogRendererModule, Warning, TEXT("No renderer: %s; using the null renderer"), *Error);
+		return false;
+	}
+	TUniquePtr<FGLSceneRenderer> Renderer = FGLSceneRenderer::Create(MoveTemp(Device), Error);
+	if (!Renderer)
+	{
+		UE_LOG(LogRendererModule, Warning, TEXT("No renderer: %s; using the null renderer"), *Error);
+		return false;
+	}
+	GRenderer = MoveTemp(Renderer);
+	GRunningMode = Mode;
+	SetSceneRenderer(GRenderer.Get());
+	UE_LOG(LogRendererModule, Log, TEXT("Renderer: %s"), *GRenderer->GetDescription());
+	return true;
+}
+
+void FRendererModule::Stop()
+{
+	if (GRenderer)
+	{
+		if (GetSceneRenderer() == GRenderer.Get())
+		{
+			SetSceneRenderer(nullptr);
+		}
+		GRenderer.Reset();
+	}
+	GRunningMode = ERendererMode::Null;
+}
+
+bool FRendererModule::IsRunning()
+{
+	return GRenderer.IsValid();
+}
+
+ERendererMode FRendererModule::GetRunningMode()
+{
+	return GRunningMode;
+}
+
+bool FRendererModule::CanOpenHeadlessDevice()
+{
+	return FGLDevice::ProbeHeadless();
+}
+
+class FRendererModuleImpl : public IModuleInterface
+{
+public:
+	void ShutdownModule() override { FRendererModule::Stop(); }
+};
+
+IMPLEMENT_MODULE(FRendererModuleImpl, Renderer)

@@ -1,0 +1,183 @@
+#include "WindowInput.h"
+
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GLDevice.h"
+#include "HAL/PlatformMisc.h"
+#include "InputCoreTypes.h"
+
+#include <SDL2/SDL.h>
+
+namespace
+{
+	struct FScancodeKey
+	{
+		SDL_Scancode Scancode;
+		const TCHAR* Key;
+	};
+	// Keyboard keys by physical position, so that layouts do not move the controls.
+	const FScancodeKey GScancodeKeys[] = {
+		{SDL_SCANCODE_A, TEXT("A")}, {SDL_SCANCODE_B, TEXT("B")}, {SDL_SCANCODE_C, TEXT("C")}, {SDL_SCANCODE_D, TEXT("D")},
+		{SDL_SCANCODE_E, TEXT("E")}, {SDL_SCANCODE_F, TEXT("F")}, {SDL_SCANCODE_G, TEXT("G")}, {SDL_SCANCODE_H, TEXT("H")},
+		{SDL_SCANCODE_I, TEXT("I")}, {SDL_SCANCODE_J, TEXT("J")}, {SDL_SCANCODE_K, TEXT("K")}, {SDL_SCANCODE_L, TEXT("L")},
+		{SDL_SCANCODE_M, TEXT("M")}, {SDL_SCANCODE_N, TEXT("N")}, {SDL_SCANCODE_O, TEXT("O")}, {SDL_SCANCODE_P, TEXT("P")},
+		{SDL_SCANCODE_Q, TEXT("Q")}, {SDL_SCANCODE_R, TEXT("R")}, {SDL_SCANCODE_S, TEXT("S")}, {SDL_SCANCODE_T, TEXT("T")},
+		{SDL_SCANCODE_U, TEXT("U")}, {SDL_SCANCODE_V, TEXT("V")}, {SDL_SCANCODE_W, TEXT("W")}, {SDL_SCANCODE_X, TEXT("X")},
+		{SDL_SCANCODE_Y, TEXT("Y")}, {SDL_SCANCODE_Z, TEXT("Z")},
+		{SDL_SCANCODE_1, TEXT("One")}, {SDL_SCANCODE_2, TEXT("Two")}, {SDL_SCANCODE_3, TEXT("Three")}, {SDL_SCANCODE_4, TEXT("Four")},
+		{SDL_SCANCODE_5, TEXT("Five")}, {SDL_SCANCODE_6, TEXT("Six")}, {SDL_SCANCODE_7, TEXT("Seven")}, {SDL_SCANCODE_8, TEXT("Eight")},
+		{SDL_SCANCODE_9, TEXT("Nine")}, {SDL_SCANCODE_0, TEXT("Zero")},
+		{SDL_SCANCODE_RETURN, TEXT("Enter")}, {SDL_SCANCODE_ESCAPE, TEXT("Escape")}, {SDL_SCANCODE_BACKSPACE, TEXT("BackSpace")},
+		{SDL_SCANCODE_TAB, TEXT("Tab")}, {SDL_SCANCODE_SPACE, TEXT("SpaceBar")}, {SDL_SCANCODE_MINUS, TEXT("Hyphen")},
+		{SDL_SCANCODE_EQUALS, TEXT("Equals")}, {SDL_SCANCODE_LEFTBRACKET, TEXT("LeftBracket")}, {SDL_SCANCODE_RIGHTBRACKET, TEXT("RightBracket")},
+		{SDL_SCANCODE_BACKSLASH, TEXT("Backslash")}, {SDL_SCANCODE_SEMICOLON, TEXT("Semicolon")}, {SDL_SCANCODE_APOSTROPHE, TEXT("Apostrophe")},
+		{SDL_SCANCODE_GRAVE, TEXT("Tilde")}, {SDL_SCANCODE_COMMA, TEXT("Comma")}, {SDL_SCANCODE_PERIOD, TEXT("Period")},
+		{SDL_SCANCODE_SLASH, TEXT("Slash")}, {SDL_SCANCODE_CAPSLOCK, TEXT("CapsLock")},
+		{SDL_SCANCODE_F1, TEXT("F1")}, {SDL_SCANCODE_F2, TEXT("F2")}, {SDL_SCANCODE_F3, TEXT("F3")}, {SDL_SCANCODE_F4, TEXT("F4")},
+		{SDL_SCANCODE_F5, TEXT("F5")}, {SDL_SCANCODE_F6, TEXT("F6")}, {SDL_SCANCODE_F7, TEXT("F7")}, {SDL_SCANCODE_F8, TEXT("F8")},
+		{SDL_SCANCODE_F9, TEXT("F9")}, {SDL_SCANCODE_F10, TEXT("F10")}, {SDL_SCANCODE_F11, TEXT("F11")}, {SDL_SCANCODE_F12, TEXT("F12")},
+		{SDL_SCANCODE_SCROLLLOCK, TEXT("ScrollLock")}, {SDL_SCANCODE_PAUSE, TEXT("Pause")}, {SDL_SCANCODE_INSERT, TEXT("Insert")},
+		{SDL_SCANCODE_HOME, TEXT("Home")}, {SDL_SCANCODE_PAGEUP, TEXT("PageUp")}, {SDL_SCANCODE_DELETE, TEXT("Delete")},
+		{SDL_SCANCODE_END, TEXT("End")}, {SDL_SCANCODE_PAGEDOWN, TEXT("PageDown")}, {SDL_SCANCODE_RIGHT, TEXT("Right")},
+		{SDL_SCANCODE_LEFT, TEXT("Left")}, {SDL_SCANCODE_DOWN, TEXT("Down")}, {SDL_SCANCODE_UP, TEXT("Up")},
+		{SDL_SCANCODE_NUMLOCKCLEAR, TEXT("NumLock")}, {SDL_SCANCODE_KP_DIVIDE, TEXT("Divide")}, {SDL_SCANCODE_KP_MULTIPLY, TEXT("Multiply")},
+		{SDL_SCANCODE_KP_MINUS, TEXT("Subtract")}, {SDL_SCANCODE_KP_PLUS, TEXT("Add")}, {SDL_SCANCODE_KP_ENTER, TEXT("Enter")},
+		{SDL_SCANCODE_KP_1, TEXT("NumPadOne")}, {SDL_SCANCODE_KP_2, TEXT("NumPadTwo")}, {SDL_SCANCODE_KP_3, TEXT("NumPadThree")},
+		{SDL_SCANCODE_KP_4, TEXT("NumPadFour")}, {SDL_SCANCODE_KP_5, TEXT("NumPadFive")}, {SDL_SCANCODE_KP_6, TEXT("NumPadSix")},
+		{SDL_SCANCODE_KP_7, TEXT("NumPadSeven")}, {SDL_SCANCODE_KP_8, TEXT("NumPadEight")}, {SDL_SCANCODE_KP_9, TEXT("NumPadNine")},
+		{SDL_SCANCODE_KP_0, TEXT("NumPadZero")}, {SDL_SCANCODE_KP_PERIOD, TEXT("Decimal")},
+		{SDL_SCANCODE_LCTRL, TEXT("LeftControl")}, {SDL_SCANCODE_LSHIFT, TEXT("LeftShift")}, {SDL_SCANCODE_LALT, TEXT("LeftAlt")},
+		{SDL_SCANCODE_LGUI, TEXT("LeftCommand")}, {SDL_SCANCODE_RCTRL, TEXT("RightControl")}, {SDL_SCANCODE_RSHIFT, TEXT("RightShift")},
+		{SDL_SCANCODE_RALT, TEXT("RightAlt")}, {SDL_SCANCODE_RGUI, TEXT("RightCommand")},
+	};
+
+	FKey MouseButtonKey(uint8 Button)
+	{
+		switch (Button)
+		{
+		case SDL_BUTTON_LEFT: return EKeys::LeftMouseButton;
+		case SDL_BUTTON_RIGHT: return EKeys::RightMouseButton;
+		case SDL_BUTTON_MIDDLE: return EKeys::MiddleMouseButton;
+		case SDL_BUTTON_X1: return EKeys::ThumbMouseButton;
+		case SDL_BUTTON_X2: return EKeys::ThumbMouseButton2;
+		default: return EKeys::Invalid;
+		}
+	}
+
+	UGameViewportClient* Viewport()
+	{
+		return GEngine ? GEngine->GameViewport : nullptr;
+	}
+}
+
+FKey KeyFromScancode(int32 Scancode)
+{
+	for (const FScancodeKey& Entry : GScancodeKeys)
+	{
+		if (int32(Entry.Scancode) == Scancode)
+		{
+			return FKey(Entry.Key);
+		}
+	}
+	return EKeys::Invalid;
+}
+
+void PumpWindowEvents(FGLDevice& Device)
+{
+	const float Frame = 1.f / 60.f;
+	SDL_Event Event;
+	while (SDL_PollEvent(&Event))
+	{
+		UGameViewportClient* Client = Viewport();
+		switch (Event.type)
+		{
+		case SDL_QUIT:
+			RequestEngineExit(TEXT("The window was closed"));
+			break;
+		case SDL_WINDOWEVENT:
+			if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && Client)
+			{
+				const FIntPoint Size = Device.GetWindowSize();
+				Client->SetViewportSize(FVector2D(Size.X, Size.Y));
+			}
+			else if (Event.window.event == SDL_WINDOWEVENT_LEAVE && Client)
+			{
+				FVector2D Position;
+				Client->GetMousePosition(Position);
+				Client->SetMousePosition(Position, false);
+			}
+			break;
+		case SDL_KEYDOWN:
+		case SDL_KEYUP:
+		{
+			const FKey Key = KeyFromScancode(int32(Event.key.keysym.scancode));
+			if (Client && Key.IsValid())
+			{
+				const EInputEvent Type = Event.type == SDL_KEYUP ? IE_Released : (Event.key.repeat ? IE_Repeat : IE_Pressed);
+				Client->InputKey(Key, Type, Type == IE_Released ? 0.f : 1.f);
+			}
+			break;
+		}
+		case SDL_MOUSEMOTION:
+		{
+			const FVector2D Position(Event.motion.x, Event.motion.y);
+			if (FSlateApplication::IsInitialized() && FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(0, Position)))
+			{
+				break;
+			}
+			if (Client)
+			{
+				Client->SetMousePosition(Position, true);
+				// Screen Y grows downwards; the engine's mouse Y axis grows upwards.
+				if (Event.motion.xrel != 0)
+				{
+					Client->InputAxis(EKeys::MouseX, float(Event.motion.xrel), Frame);
+				}
+				if (Event.motion.yrel != 0)
+				{
+					Client->InputAxis(EKeys::MouseY, -float(Event.motion.yrel), Frame);
+				}
+			}
+			break;
+		}
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+		{
+			const FKey Key = MouseButtonKey(Event.button.button);
+			if (!Key.IsValid())
+			{
+				break;
+			}
+			const FVector2D Position(Event.button.x, Event.button.y);
+			const bool bDown = Event.type == SDL_MOUSEBUTTONDOWN;
+			if (FSlateApplication::IsInitialized())
+			{
+				FSlateApplication& Slate = FSlateApplication::Get();
+				const FPointerEvent Pointer(0, Position, Key);
+				if (bDown ? Slate.ProcessMouseButtonDownEvent(Pointer) : Slate.ProcessMouseButtonUpEvent(Pointer))
+				{
+					break;
+				}
+			}
+			if (Client)
+			{
+				Client->SetMousePosition(Position, true);
+				Client->InputKey(Key, bDown ? IE_Pressed : IE_Released, bDown ? 1.f : 0.f);
+			}
+			break;
+		}
+		case SDL_MOUSEWHEEL:
+			if (Client && Event.wheel.y != 0)
+			{
+				const FKey Step = Event.wheel.y > 0 ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
+				Client->InputKey(Step, IE_Pressed, 1.f);
+				Client->InputKey(Step, IE_Released, 0.f);
+				Client->InputAxis(EKeys::MouseWheelAxis, float(Event.wheel.y), Frame);
+			}
+			break;
+		default:
+			break;
+		}
+	}
+}

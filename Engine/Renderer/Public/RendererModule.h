@@ -1,0 +1,44 @@
+// Starting and stopping the process's renderer. The engine loop picks the mode from the command line
+// at start-up: the null renderer for -nullrhi and servers, a window when a display is there, and a
+// surfaceless (off-screen) device otherwise. Once started, the renderer fills the engine's renderer
+// slot (GetSceneRenderer) until it is stopped.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Math/IntPoint.h"
+
+enum class ERendererMode : uint8
+{
+	// Nothing is drawn.
+	Null,
+	// Off screen: a surfaceless EGL display (a GPU's driver when one answers, else Mesa's llvmpipe).
+	Headless,
+	// An SDL2 window with keyboard and mouse input for the engine.
+	Window,
+};
+
+struct FRendererStartOptions
+{
+	ERendererMode Mode = ERendererMode::Headless;
+	FIntPoint WindowSize = FIntPoint(1280, 720);
+	FString WindowTitle = TEXT("VornicRIZiziri");
+	// A window that is not shown on screen (tests on a virtual display).
+	bool bHiddenWindow = false;
+};
+
+class RENDERER_API FRendererModule
+{
+public:
+	// -nullrhi, -server and -nullrenderer: Null; -headless or no display (no DISPLAY or
+	// WAYLAND_DISPLAY in the environment): Headless; otherwise Window. -ResX= and -ResY= size the window.
+	static FRendererStartOptions ChooseOptions(const TCHAR* CommandLine);
+	// Starts the renderer (stopping a running one first). A window that cannot be made falls back to
+	// headless; false (one log line, the null renderer stays) when no device can be opened at all.
+	static bool Start(const FRendererStartOptions& Options);
+	static void Stop();
+	static bool IsRunning();
+	// The mode of the running renderer (Null when none runs).
+	static ERendererMode GetRunningMode();
+	// Whether an EGL device can be opened in this process (tests that need pictures ask this first).
+	static bool CanOpenHeadlessDevice();
+};

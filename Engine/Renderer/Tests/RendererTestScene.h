@@ -1,0 +1,51 @@
+// Small scenes for the renderer's tests and benchmarks: meshes built in code, a headless renderer
+// for the whole test program, and picture regions to check.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "SceneRendering.h"
+
+class AStaticMeshActor;
+class UMaterialInterface;
+class UStaticMesh;
+class UTexture2D;
+class UWorld;
+
+namespace RendererTest
+{
+	// Starts the off-screen renderer once; false (the caller skips) when no EGL device opens at all.
+	bool EnsureHeadlessRenderer();
+
+	// A cube of side Size centred on the origin (24 vertices with normals and UVs).
+	UStaticMesh* MakeCube(float Size);
+	// A square of side Size in the XY plane facing +Z, with UVs repeated Tiles times.
+	UStaticMesh* MakePlane(float Size, float Tiles = 1.f);
+	// A grid of Cells x Cells quads (2 triangles each) over a square of side Size facing +Z.
+	UStaticMesh* MakeGrid(float Size, int32 Cells);
+	// An opaque lit material with the base colour (and texture).
+	UMaterialInterface* MakeMaterial(const FLinearColor& Color, UTexture2D* Texture = nullptr, float Roughness = 0.6f);
+	// A checker texture of Size x Size pixels in Cells x Cells squares of the two colours.
+	UTexture2D* MakeChecker(int32 Size, int32 Cells, const FColor& A, const FColor& B);
+	AStaticMeshActor* Place(UWorld* World, UStaticMesh* Mesh, UMaterialInterface* Material, const FVector& Location,
+		const FRotator& Rotation = FRotator::ZeroRotator, const FVector& Scale = FVector(1, 1, 1));
+
+	// The standard picture: a red cube (100 cm, on the floor at the origin) on a checkered plane,
+	// lit by a sun and a sky light.
+	struct FCubeScene
+	{
+		AStaticMeshActor* Cube = nullptr;
+		AStaticMeshActor* Plane = nullptr;
+	};
+	FCubeScene BuildCubeScene(UWorld* World);
+	// The camera of the standard picture: 4 m in front of the cube (-X), 1.5 m up, looking at it.
+	FSceneView CubeSceneView(FIntPoint Size);
+	FSceneViewFamily MakeFamily(UWorld* World, const FSceneView& View, FIntPoint Size);
+
+	// Average colour of the pixels in the rectangle given as fractions of the picture.
+	FLinearColor Average(const FRenderedImage& Image, float X0, float Y0, float X1, float Y1);
+	// Fraction of pixels in the rectangle for which the test holds.
+	float Fraction(const FRenderedImage& Image, float X0, float Y0, float X1, float Y1, TFunctionRef<bool(const FLinearColor&)> Test);
+	bool IsRed(const FLinearColor& C);
+	// Writes the picture as a PNG under $VORNIC_RENDER_TEST_OUTPUT (when set), for looking at by hand.
+	void Dump(const FRenderedImage& Image, const TCHAR* Name);
+}
