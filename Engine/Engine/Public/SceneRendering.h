@@ -60,6 +60,9 @@ public:
 	TSet<const AActor*> HiddenActors;
 	// Scene-referred linear colour (no exposure curve, no tone mapping) rather than display colour.
 	bool bHDROutput = false;
+	// Alpha holds the scene depth (world units from the view; 65504 where nothing was drawn)
+	// instead of coverage.
+	bool bSceneDepthInAlpha = false;
 };
 
 // A drawn picture: linear colour, row by row, top row first.

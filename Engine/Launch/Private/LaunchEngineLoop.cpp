@@ -19,6 +19,7 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "RendererModule.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -103,16 +104,6 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	}
 	// Secrets given on the command line (login keys, tokens) never reach the log.
 	UE_LOG(LogInit, Log, TEXT("Command line: %s"), *FCommandLine::GetForLogging());
-	if (!FParse::Param(Cmd, TEXT("nullrhi")))
-	{
-		// Headless: the null renderer is the only one there is.
-		UE_LOG(LogInit, Log, TEXT("No renderer was asked for; using the null renderer"));
-	}
-	else
-	{
-		UE_LOG(LogInit, Log, TEXT("Using the null renderer"));
-	}
-
 	int32 FixedFPS = 0;
 	if (FParse::Value(Cmd, TEXT("-FixedFPS="), FixedFPS))
 	{
@@ -146,6 +137,9 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		Started += (Started.IsEmpty() ? TEXT("") : TEXT(", ")) + Name.ToString();
 	}
 	UE_LOG(LogInit, Log, TEXT("Modules started: %s"), *Started);
+	// Pictures: a window, an off-screen device, or none (-nullrhi, servers); a device that cannot
+	// be opened leaves the null renderer.
+	FRendererModule::Start(FRendererModule::ChooseOptions(Cmd));
 	return 0;
 }
 
@@ -208,6 +202,7 @@ void FEngineLoop::Exit()
 	}
 	CollectGarbage();
 	FGameThreadQueue::Drain();
+	FRendererModule::Stop();
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	UE_LOG(LogExit, Log, TEXT("Exiting."));
 	GLog->Flush();

@@ -1,6 +1,7 @@
 #include "GLSceneRenderer.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "Components/SceneCaptureComponentCube.h"
 #include "Components/SkyLightComponent.h"
 #include "Engine/TextureCube.h"
 #include "Engine/TextureLightProfile.h"
@@ -132,13 +133,12 @@ namespace
 		glVertexAttrib4f(Color, 1.f, 1.f, 1.f, 1.f);
 	}
 
-	// A view of the whole target along one of the six cube axes, oriented as cube map faces are read.
+	// A view of one cube face (as cube maps read it) placed at OffsetX in a row of faces.
 	FSceneView CubeFaceView(const FVector& Location, int32 Face, int32 Size, int32 OffsetX)
 	{
-		static const FVector Forward[6] = {FVector(1, 0, 0), FVector(-1, 0, 0), FVector(0, 1, 0), FVector(0, -1, 0), FVector(0, 0, 1), FVector(0, 0, -1)};
-		static const FVector Right[6] = {FVector(0, 0, -1), FVector(0, 0, 1), FVector(1, 0, 0), FVector(1, 0, 0), FVector(1, 0, 0), FVector(-1, 0, 0)};
-		static const FVector Up[6] = {FVector(0, 1, 0), FVector(0, 1, 0), FVector(0, 0, -1), FVector(0, 0, 1), FVector(0, 1, 0), FVector(0, 1, 0)};
-		const FMatrix Axes(FPlane(Forward[Face], 0), FPlane(Right[Face], 0), FPlane(Up[Face], 0), FPlane(0, 0, 0, 1));
+		FVector F, R, U;
+		USceneCaptureComponentCube::GetFaceAxes(Face, F, R, U);
+		const FMatrix Axes(FPlane(F, 0), FPlane(R, 0), FPlane(U, 0), FPlane(0, 0, 0, 1));
 		FSceneView View = FSceneView::Make(Location, Axes.Rotator(), 90.f, FIntPoint(Size, Size));
 		View.ViewRect = FIntRect(OffsetX, 0, OffsetX + Size, Size);
 		return View;
@@ -554,6 +554,10 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGathered
 		{
 			continue;
 		}
+		if (UPrimitiveComponent* Comp = const_cast<UPrimitiveComponent*>(Item.Proxy->GetPrimitiveComponent()))
+		{
+			Comp->SetLastRenderTime(Scene.WorldTime, !Scene.bSceneCapture);
+		}
 		const FResolvedMaterial& Material = Scene.Materials[Item.MaterialIndex];
 		if (Item.MaterialIndex != LastMaterial)
 		{
@@ -885,7 +889,42 @@ bool FGLSceneRenderer::RenderToImage(const FSceneViewFamily& Family, FRenderedIm
 		return false;
 	}
 	ReadTarget(*Result, OutImage);
+	if (Family.bSceneDepthInAlpha)
+	{
+		ReadDepthIntoAlpha(Family, OutImage);
+	}
 	return true;
+}
+
+void FGLSceneRenderer::ReadDepthIntoAlpha(const FSceneViewFamily& Family, FRenderedImage& Image)
+{
+	const FIntPoint Size = SceneTarget.Size;
+	TArray<float> Depth;
+	Depth.SetNumUninitialized(Size.X * Size.Y);
+	glGetTextureImage(SceneTarget.Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, GLsizei(Depth.Num() * sizeof(float)), Depth.GetData());
+	for (const FSceneView& View : Family.Views)
+	{
+		const FMatrix& P = View.ProjectionMatrix;
+		const bool bPerspective = P.M[2][3] != 0.0;
+		for (int32 Y = FMath::Max(View.ViewRect.Min.Y, 0); Y < FMath::Min(View.ViewRect.Max.Y, Size.Y); ++Y)
+		{
+			for (int32 X = FMath::Max(View.ViewRect.Min.X, 0); X < FMath::Min(View.ViewRect.Max.X, Size.X); ++X)
+			{
+				const double D = Depth[(Size.Y - 1 - Y) * Size.X + X];
+				// Reversed depth: perspective depth is Near / z; orthographic depth falls linearly from 1.
+				double Z = 65504.0;
+				if (bPerspective && D > 0.0)
+				{
+					Z = P.M[3][2] / D;
+				}
+				else if (!bPerspective && P.M[2][2] != 0.0 && D > 0.0)
+				{
+					Z = (D - P.M[3][2]) / P.M[2][2];
+				}
+				Image.Pixels[Y * Size.X + X].A = float(FMath::Min(Z, 65504.0));
+			}
+		}
+	}
 }
 
 void FGLSceneRenderer::PresentTexture(GLuint Texture, FIntPoint Size, bool bFlipY)

@@ -63,6 +63,7 @@ private:
 	void UpdateSkyCapture(const FSceneViewFamily& Family, const FGatheredScene& Scene);
 	void PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
 	void ReadTarget(const FTarget& Target, FRenderedImage& OutImage);
+	void ReadDepthIntoAlpha(const FSceneViewFamily& Family, FRenderedImage& Image);
 	void PresentTexture(GLuint Texture, FIntPoint Size, bool bFlipY);
 	void ReadWindow(FRenderedImage& OutImage);
 

@@ -8,6 +8,7 @@
 #include "Components/RectLightComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
+#include "Components/StaticMeshComponent.h"
 #include "Engine/PostProcessVolume.h"
 #include "Engine/Scene.h"
 #include "Engine/TextureLightProfile.h"
@@ -15,6 +16,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
 #include "SceneRendering.h"
+#include "ShowFlags.h"
 #include "Templates/Casts.h"
 
 namespace
@@ -316,8 +318,29 @@ namespace
 
 FRenderFlags FRenderFlags::FromFamily(const FSceneViewFamily& Family)
 {
-	(void)Family;
-	return FRenderFlags();
+	FRenderFlags F;
+	const FEngineShowFlags* S = Family.EngineShowFlags;
+	if (S == nullptr)
+	{
+		return F;
+	}
+	F.Rendering = S->GetRendering();
+	F.Lighting = S->GetLighting() && S->GetDirectLighting();
+	F.DirectionalLights = S->GetDirectionalLights();
+	F.PointLights = S->GetPointLights();
+	F.SpotLights = S->GetSpotLights();
+	F.SkyLighting = S->GetSkyLighting();
+	F.Fog = S->GetFog();
+	F.Atmosphere = S->GetAtmosphere();
+	F.Translucency = S->GetTranslucency();
+	F.PostProcessing = S->GetPostProcessing();
+	F.Tonemapper = S->GetTonemapper();
+	F.ColorGrading = S->GetColorGrading();
+	F.DynamicShadows = S->GetDynamicShadows();
+	F.Wireframe = S->GetWireframe();
+	F.StaticMeshes = S->GetStaticMeshes();
+	F.InstancedStaticMeshes = S->GetInstancedStaticMeshes();
+	return F;
 }
 
 void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, FGatheredScene& Out)
@@ -328,6 +351,8 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 	{
 		return;
 	}
+	Out.WorldTime = float(World->GetTimeSeconds());
+	Out.bSceneCapture = Family.bIsSceneCapture;
 	TMap<const UMaterialInterface*, int32> MaterialSlots;
 	auto MaterialSlot = [&Out, &MaterialSlots](const UMaterialInterface* Material) {
 		if (const int32* Found = MaterialSlots.Find(Material))
@@ -388,6 +413,10 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 			}
 			const FPrimitiveSceneProxy* Proxy = Prim->GetSceneProxy();
 			if (Proxy == nullptr || !ShouldDraw(Prim, *Proxy, Family, View))
+			{
+				continue;
+			}
+			if (Proxy->IsInstanced() ? !Flags.InstancedStaticMeshes : (!Flags.StaticMeshes && Prim->IsA<UStaticMeshComponent>()))
 			{
 				continue;
 			}

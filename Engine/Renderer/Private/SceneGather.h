@@ -106,6 +106,9 @@ struct FGatheredScene
 	// Box around the opaque primitives that cast shadows.
 	FBox ShadowCasterBounds = FBox(ForceInit);
 	int32 NumTriangles = 0;
+	// The world's time, and whether a scene capture draws (for the primitives' last render times).
+	float WorldTime = 0.f;
+	bool bSceneCapture = false;
 };
 
 // The show flags the renderer reads (defaults when the family names none).
@@ -125,6 +128,8 @@ struct FRenderFlags
 	bool ColorGrading = true;
 	bool DynamicShadows = true;
 	bool Wireframe = false;
+	bool StaticMeshes = true;
+	bool InstancedStaticMeshes = true;
 
 	static FRenderFlags FromFamily(const FSceneViewFamily& Family);
 };

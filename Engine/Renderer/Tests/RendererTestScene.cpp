@@ -1,14 +1,22 @@
 #include "RendererTestScene.h"
 
+#include "Camera/CameraComponent.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/DirectionalLight.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/SkyLight.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/StaticMeshActor.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
 #include "Materials/Material.h"
@@ -17,6 +25,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "RendererModule.h"
+#include "Tests/EngineTestFixture.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -198,6 +207,52 @@ namespace RendererTest
 		Family.TargetSize = Size;
 		Family.Views.Add(View);
 		return Family;
+	}
+
+	TUniquePtr<FTestWorld> MakePlayableWorld()
+	{
+		FContentRegistry::Get().AddDescriptionFromText(
+			TEXT("Type = Map\nPath = /Game/Tests/RenderLevel\nGameMode = /Script/Engine.GameModeBase\n"), TEXT("RenderLevel"));
+		FTestWorld::FOptions Options;
+		Options.Map = TEXT("/Game/Tests/RenderLevel");
+		return MakeUnique<FTestWorld>(Options);
+	}
+
+	APlayerController* AddViewportPlayer(FTestWorld& TestWorld, const FSceneView& View, float FOV)
+	{
+		UWorld* World = TestWorld.GetWorld();
+		UGameInstance* GI = TestWorld.GetGameInstance();
+		UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GI);
+		Viewport->Init(*GI->GetWorldContext(), GI);
+		TestWorld.GetEngine()->GameViewport = Viewport;
+		ULocalPlayer* Player = NewObject<ULocalPlayer>(GI);
+		GI->AddLocalPlayer(Player, 0);
+		if (Player->ViewportClient == nullptr)
+		{
+			Player->PlayerAdded(Viewport, 0);
+		}
+		AGameModeBase* GameMode = World->GetAuthGameMode();
+		if (GameMode == nullptr)
+		{
+			return nullptr;
+		}
+		GameMode->DefaultPawnClass = nullptr;
+		FString Error;
+		APlayerController* PC = GameMode->Login(Player, ROLE_SimulatedProxy, TEXT(""), TEXT(""), FUniqueNetIdRepl(), Error);
+		if (PC == nullptr)
+		{
+			return nullptr;
+		}
+		PC->SetPlayer(Player);
+		GameMode->PostLogin(PC);
+		AActor* CameraActor = World->SpawnActor<AActor>(View.ViewLocation, View.ViewRotation);
+		UCameraComponent* Camera = NewObject<UCameraComponent>(CameraActor);
+		CameraActor->SetRootComponent(Camera);
+		Camera->RegisterComponent();
+		Camera->SetWorldLocationAndRotation(View.ViewLocation, View.ViewRotation);
+		Camera->FieldOfView = FOV;
+		PC->SetViewTarget(CameraActor);
+		return PC;
 	}
 
 	FLinearColor Average(const FRenderedImage& Image, float X0, float Y0, float X1, float Y1)

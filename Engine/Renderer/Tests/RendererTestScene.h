@@ -4,8 +4,11 @@
 
 #include "CoreMinimal.h"
 #include "SceneRendering.h"
+#include "Templates/UniquePtr.h"
 
 class AStaticMeshActor;
+class APlayerController;
+class FTestWorld;
 class UMaterialInterface;
 class UStaticMesh;
 class UTexture2D;
@@ -40,6 +43,12 @@ namespace RendererTest
 	// The camera of the standard picture: 4 m in front of the cube (-X), 1.5 m up, looking at it.
 	FSceneView CubeSceneView(FIntPoint Size);
 	FSceneViewFamily MakeFamily(UWorld* World, const FSceneView& View, FIntPoint Size);
+
+	// A world on a map with the engine's game mode, ready for a logged-in player.
+	TUniquePtr<FTestWorld> MakePlayableWorld();
+	// Gives the engine a game viewport and a local player that logs in and looks through a camera
+	// placed as the view (with that horizontal field of view); null when the login fails.
+	APlayerController* AddViewportPlayer(FTestWorld& TestWorld, const FSceneView& View, float FOV);
 
 	// Average colour of the pixels in the rectangle given as fractions of the picture.
 	FLinearColor Average(const FRenderedImage& Image, float X0, float Y0, float X1, float Y1);

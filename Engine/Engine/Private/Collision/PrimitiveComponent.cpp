@@ -55,6 +55,26 @@ void UPrimitiveComponent::MarkRenderStateDirty()
 	bSceneProxyStale = true;
 }
 
+void UPrimitiveComponent::SetLastRenderTime(float InLastRenderTime, bool bOnScreen)
+{
+	LastRenderTime = InLastRenderTime;
+	if (bOnScreen)
+	{
+		LastRenderTimeOnScreen = InLastRenderTime;
+	}
+}
+
+bool UPrimitiveComponent::WasRecentlyRendered(float Tolerance) const
+{
+	const UWorld* World = GetWorld();
+	if (World == nullptr)
+	{
+		return false;
+	}
+	const double Window = FMath::Max(double(Tolerance), World->GetDeltaSeconds() + 0.0001);
+	return World->GetTimeSeconds() - double(LastRenderTime) <= Window;
+}
+
 void UPrimitiveComponent::DestroySceneProxy()
 {
 	delete SceneProxy;

@@ -3,6 +3,8 @@
 
 #include "Engine/ContentRegistry.h"
 #include "Engine/GameEngine.h"
+#include "Engine/GameViewportClient.h"
+#include "SceneRendering.h"
 #include "Engine/NetDriver.h"
 #include "Engine/PendingNetGame.h"
 #include "Engine/GameInstance.h"
@@ -660,6 +662,17 @@ void UGameEngine::Init(IEngineLoop* InEngineLoop)
 	}
 	GameInstance = NewObject<UGameInstance>(this, GameInstanceClass);
 	GameInstance->InitializeStandalone();
+	// A process that draws pictures has a game viewport for its local players.
+	if (GetSceneRenderer() != nullptr && GameViewport == nullptr && GameInstance->GetWorldContext() != nullptr)
+	{
+		GameViewport = NewObject<UGameViewportClient>(this);
+		GameViewport->Init(*GameInstance->GetWorldContext(), GameInstance);
+		const FIntPoint WindowSize = GetSceneRenderer()->GetWindowSize();
+		if (WindowSize.X > 0 && WindowSize.Y > 0)
+		{
+			GameViewport->SetViewportSize(FVector2D(WindowSize.X, WindowSize.Y));
+		}
+	}
 	// The first local player; its controller is spawned when the first map loads.
 	FString PlayerError;
 	if (GameInstance->CreateInitialPlayer(PlayerError) == nullptr)
@@ -685,10 +698,16 @@ void UGameEngine::PreExit()
 	}
 	Super::PreExit();
 	GameInstance = nullptr;
+	GameViewport = nullptr;
 }
 
 void UGameEngine::Tick(float DeltaSeconds, bool bIdleMode)
 {
+	// The window's input reaches the players before the worlds tick.
+	if (ISceneRenderer* Renderer = GetSceneRenderer())
+	{
+		Renderer->PumpEvents();
+	}
 	Super::Tick(DeltaSeconds, bIdleMode);
 	const TArray<FWorldContext*> Contexts = WorldList;
 	for (FWorldContext* Context : Contexts)
@@ -700,4 +719,5 @@ void UGameEngine::Tick(float DeltaSeconds, bool bIdleMode)
 		}
 	}
 	FTickableGameObject::TickObjects(nullptr, LEVELTICK_All, false, DeltaSeconds);
+	RedrawViewports();
 }

@@ -243,6 +243,12 @@ public:
 	// as new geometry in a shared mesh asset); GetSceneProxy then makes a new one.
 	virtual bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const { (void)Proxy; return false; }
 	void MarkRenderStateDirty() override;
+	// When the renderer last drew the component (world seconds): in any view, and in a view on screen.
+	float GetLastRenderTime() const { return LastRenderTime; }
+	float GetLastRenderTimeOnScreen() const { return LastRenderTimeOnScreen; }
+	void SetLastRenderTime(float InLastRenderTime, bool bOnScreen);
+	// Drawn within Tolerance seconds (at least the world's last frame) of the world's time.
+	bool WasRecentlyRendered(float Tolerance = 0.2f) const;
 
 	// Engine --------------------------------------------------------------------------------------------
 
@@ -286,6 +292,8 @@ private:
 	bool bHiddenInSceneCapture = false;
 	bool bInUpdateOverlaps = false;
 	bool bSceneProxyStale = true;
+	float LastRenderTime = -1000.f;
+	float LastRenderTimeOnScreen = -1000.f;
 	FPrimitiveSceneProxy* SceneProxy = nullptr;
 	FVector PhysicsLinearVelocity = FVector::ZeroVector;
 	FVector PhysicsAngularVelocity = FVector::ZeroVector;

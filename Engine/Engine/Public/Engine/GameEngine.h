@@ -21,6 +21,8 @@ public:
 	void Start() override;
 	void PreExit() override;
 	void Tick(float DeltaSeconds, bool bIdleMode) override;
+	// The end of a frame's pictures: scene captures that are due, then the game viewport.
+	void RedrawViewports(bool bShouldPresent = true);
 
 	UPROPERTY(Transient)
 	TObjectPtr<UGameInstance> GameInstance;

@@ -72,6 +72,18 @@ public:
 
 	bool bDisableWorldRendering = false;
 
+	// Drawing ----------------------------------------------------------------------------------------
+
+	// Draws the world as the first local player sees it (both eyes when a stereo device is on):
+	// into the window when there is one, off screen only when a screenshot is pending. Pending
+	// screenshots are written (or given up, without a renderer) and reported.
+	virtual void Draw();
+	// The view of the first local player for a picture of that size; false without a player.
+	bool CalcSceneView(FIntPoint Size, class FSceneView& OutView) const;
+	// Broadcast with every screenshot taken (size and 8-bit sRGB pixels, top row first).
+	DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnScreenshotCaptured, int32, int32, const TArray<FColor>&);
+	static FOnScreenshotCaptured& OnScreenshotCaptured();
+
 	// What this viewport draws; the "show" console command toggles these.
 	FEngineShowFlags EngineShowFlags = FEngineShowFlags(ESFIM_Game);
 
