@@ -86,3 +86,30 @@ TEST(Launch, AMapOnTheCommandLineIsOpenedInsteadOfTheDefault)
 	EXPECT_EQ(Log.find("LoadMap: /Game/Maps/ZudeRuruDizuz"), std::string::npos) << Log;
 	std::remove(LogPath.c_str());
 }
+
+TEST(Launch, WithoutTheNullRendererAHeadlessRunDrawsAHighResShot)
+{
+	const std::string Base = std::string(VORNIC_BINARY_DIR) + "/launch-test4-" + std::to_string(getpid());
+	const std::string LogPath = Base + ".log";
+	const std::string ShotPath = Base + ".png";
+	std::remove(LogPath.c_str());
+	std::remove(ShotPath.c_str());
+	EXPECT_EQ(RunViewer("-headless -Unattended -ExecCmds=\"HighResShot 64x48 filename=" + ShotPath + ", quit\" -abslog=" + LogPath), 0);
+	const std::string Log = ReadFile(LogPath);
+	if (Log.find("using the null renderer") != std::string::npos)
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	EXPECT_NE(Log.find("Renderer: OpenGL"), std::string::npos) << Log;
+	// A PNG of the asked size: the signature, then the header's width and height (big-endian).
+	const std::string Png = ReadFile(ShotPath);
+	ASSERT_GT(Png.size(), 24u) << Log;
+	EXPECT_EQ(Png.substr(1, 3), "PNG");
+	auto BigEndian = [&Png](size_t At) {
+		return (uint32_t(uint8_t(Png[At])) << 24) | (uint32_t(uint8_t(Png[At + 1])) << 16) | (uint32_t(uint8_t(Png[At + 2])) << 8) | uint32_t(uint8_t(Png[At + 3]));
+	};
+	EXPECT_EQ(BigEndian(16), 64u);
+	EXPECT_EQ(BigEndian(20), 48u);
+	std::remove(LogPath.c_str());
+	std::remove(ShotPath.c_str());
+}

@@ -162,9 +162,10 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 	Device->MakeCurrent();
 	using namespace GLShaderSource;
 	FString Error;
-	if (!SurfaceProgram.Build(SurfaceVertex, SurfaceFragment, Error) || !BackgroundProgram.Build(FullScreenVertex, BackgroundFragment, Error)
-		|| !PostProgram.Build(FullScreenVertex, PostProcessFragment, Error) || !PresentProgram.Build(FullScreenVertex, PresentFragment, Error)
-		|| !ShadowProgram.Build(ShadowVertex, ShadowFragment, Error))
+	if (!SurfaceProgram.Build(SurfaceVertex, {SurfaceFragment, FogFunctions, SurfaceFragmentBody}, Error)
+		|| !BackgroundProgram.Build(FullScreenVertex, {BackgroundFragment, FogFunctions, BackgroundFragmentBody}, Error)
+		|| !PostProgram.Build(FullScreenVertex, {PostProcessFragment}, Error) || !PresentProgram.Build(FullScreenVertex, {PresentFragment}, Error)
+		|| !ShadowProgram.Build(ShadowVertex, {ShadowFragment}, Error))
 	{
 		OutError = FString::Printf(TEXT("shader programs do not build: %s"), *Error);
 		return false;
@@ -581,37 +582,42 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGathered
 		UploadNormalMatrix(NormalMatrixLoc, Item.LocalToWorld);
 		// A mirroring placement turns the winding around.
 		glFrontFace(Determinant3(Item.LocalToWorld) < 0.0 ? GL_CCW : GL_CW);
-		glBindVertexArray(Mesh.VertexArray);
-		const void* FirstIndex = reinterpret_cast<const void*>(uintptr_t(Item.Section.FirstIndex) * sizeof(uint32));
-		const GLsizei Count = GLsizei(Item.Section.NumTriangles * 3);
-		if (Item.Proxy->IsInstanced())
-		{
-			const TArray<FMatrix44f>& Instances = Item.Proxy->GetInstanceTransforms();
-			if (Instances.Num() == 0)
-			{
-				continue;
-			}
-			glNamedBufferData(Resources->GetInstanceBuffer(), int64(Instances.Num()) * sizeof(FMatrix44f), Instances.GetData(), GL_STREAM_DRAW);
-			glVertexArrayVertexBuffer(Mesh.VertexArray, 7, Resources->GetInstanceBuffer(), 0, sizeof(FMatrix44f));
-			for (GLuint Column = 0; Column < 4; ++Column)
-			{
-				glEnableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
-			}
-			glUniform1i(InstancedLoc, 1);
-			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex, GLsizei(Instances.Num()));
-			for (GLuint Column = 0; Column < 4; ++Column)
-			{
-				glDisableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
-			}
-			glUniform1i(InstancedLoc, 0);
-		}
-		else
-		{
-			glUniform1i(InstancedLoc, 0);
-			glDrawElements(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex);
-		}
+		DrawMesh(Mesh, Item, InstancedLoc);
 	}
 	glFrontFace(GL_CW);
+}
+
+void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLint InstancedLocation)
+{
+	using namespace GLShaderSource;
+	glBindVertexArray(Mesh.VertexArray);
+	const void* FirstIndex = reinterpret_cast<const void*>(uintptr_t(Item.Section.FirstIndex) * sizeof(uint32));
+	const GLsizei Count = GLsizei(Item.Section.NumTriangles * 3);
+	if (!Item.Proxy->IsInstanced())
+	{
+		glUniform1i(InstancedLocation, 0);
+		glDrawElements(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex);
+		return;
+	}
+	const TArray<FMatrix44f>& Instances = Item.Proxy->GetInstanceTransforms();
+	if (Instances.Num() == 0)
+	{
+		return;
+	}
+	// The instance transforms go through the shared buffer, four columns per instance.
+	glNamedBufferData(Resources->GetInstanceBuffer(), int64(Instances.Num()) * sizeof(FMatrix44f), Instances.GetData(), GL_STREAM_DRAW);
+	glVertexArrayVertexBuffer(Mesh.VertexArray, 7, Resources->GetInstanceBuffer(), 0, sizeof(FMatrix44f));
+	for (GLuint Column = 0; Column < 4; ++Column)
+	{
+		glEnableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
+	}
+	glUniform1i(InstancedLocation, 1);
+	glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex, GLsizei(Instances.Num()));
+	for (GLuint Column = 0; Column < 4; ++Column)
+	{
+		glDisableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
+	}
+	glUniform1i(InstancedLocation, 0);
 }
 
 void FGLSceneRenderer::BindTextureInput(const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features)
@@ -724,35 +730,7 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 			continue;
 		}
 		UploadMatrix(LocalToWorldLoc, Item.LocalToWorld);
-		glBindVertexArray(Mesh.VertexArray);
-		const void* FirstIndex = reinterpret_cast<const void*>(uintptr_t(Item.Section.FirstIndex) * sizeof(uint32));
-		const GLsizei Count = GLsizei(Item.Section.NumTriangles * 3);
-		if (Item.Proxy->IsInstanced())
-		{
-			const TArray<FMatrix44f>& Instances = Item.Proxy->GetInstanceTransforms();
-			if (Instances.Num() == 0)
-			{
-				continue;
-			}
-			glNamedBufferData(Resources->GetInstanceBuffer(), int64(Instances.Num()) * sizeof(FMatrix44f), Instances.GetData(), GL_STREAM_DRAW);
-			glVertexArrayVertexBuffer(Mesh.VertexArray, 7, Resources->GetInstanceBuffer(), 0, sizeof(FMatrix44f));
-			for (GLuint Column = 0; Column < 4; ++Column)
-			{
-				glEnableVertexArrayAttrib(Mesh.VertexArray, GLShaderSource::Instance0 + Column);
-			}
-			glUniform1i(InstancedLoc, 1);
-			glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex, GLsizei(Instances.Num()));
-			for (GLuint Column = 0; Column < 4; ++Column)
-			{
-				glDisableVertexArrayAttrib(Mesh.VertexArray, GLShaderSource::Instance0 + Column);
-			}
-			glUniform1i(InstancedLoc, 0);
-		}
-		else
-		{
-			glUniform1i(InstancedLoc, 0);
-			glDrawElements(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex);
-		}
+		DrawMesh(Mesh, Item, InstancedLoc);
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
 	glDepthFunc(GL_GREATER);

@@ -57,6 +57,8 @@ private:
 	void DrawView(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, const FGatheredScene& Scene);
 	bool RenderShadowMap(const FGatheredScene& Scene, int32 LightIndex, FMatrix44f& OutViewProjection);
 	void DrawItems(const TArray<FDrawItem>& Items, const FGatheredScene& Scene, const FMatrix& ViewProjection, const FRenderFlags& Flags, bool bTranslucent);
+	// Draws one item's section (all its instances).
+	void DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLint InstancedLocation);
 	void SetMaterialUniforms(const FResolvedMaterial& Material, const FRenderFlags& Flags, bool bTranslucent);
 	void BindTextureInput(const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features);
 	void SetSceneUniforms(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);

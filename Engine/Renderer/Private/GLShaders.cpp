@@ -4,10 +4,10 @@ DEFINE_LOG_CATEGORY_STATIC(LogGLShaders, Log, All);
 
 namespace
 {
-	bool CompileStage(GLenum Stage, const char* Source, GLuint& OutShader, FString& OutError)
+	bool CompileStage(GLenum Stage, std::initializer_list<const char*> Source, GLuint& OutShader, FString& OutError)
 	{
 		OutShader = glCreateShader(Stage);
-		glShaderSource(OutShader, 1, &Source, nullptr);
+		glShaderSource(OutShader, GLsizei(Source.size()), Source.begin(), nullptr);
 		glCompileShader(OutShader);
 		GLint Ok = GL_FALSE;
 		glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Ok);
@@ -32,11 +32,11 @@ FGLProgram::~FGLProgram()
 	}
 }
 
-bool FGLProgram::Build(const char* VertexSource, const char* FragmentSource, FString& OutError)
+bool FGLProgram::Build(const char* VertexSource, std::initializer_list<const char*> FragmentSource, FString& OutError)
 {
 	GLuint VS = 0;
 	GLuint FS = 0;
-	if (!CompileStage(GL_VERTEX_SHADER, VertexSource, VS, OutError) || !CompileStage(GL_FRAGMENT_SHADER, FragmentSource, FS, OutError))
+	if (!CompileStage(GL_VERTEX_SHADER, {VertexSource}, VS, OutError) || !CompileStage(GL_FRAGMENT_SHADER, FragmentSource, FS, OutError))
 	{
 		if (VS != 0)
 		{
@@ -78,6 +78,25 @@ GLint FGLProgram::Uniform(const char* Name)
 
 namespace GLShaderSource
 {
+	// Exponential height fog, shared by the surfaces and the background: density falls off with
+	// height; distances and heights in units of 10 m.
+	const char* const FogFunctions = R"GLSL(
+uniform bool uFogEnabled;
+uniform vec4 uFogColor;
+uniform vec4 uFogParams;
+uniform float uFogCutoff;
+
+float FogAlongRay(vec3 Camera, vec3 Dir, float Start, float End)
+{
+	float Length = (End - Start) / 1000.0;
+	float Falloff = uFogParams.y;
+	float H0 = max(((Camera.z + Dir.z * Start) - uFogParams.z) / 1000.0 * Falloff, -60.0);
+	float DZ = Dir.z * Length * Falloff;
+	float Line = abs(DZ) > 1e-4 ? (1.0 - exp(-min(DZ, 80.0))) / DZ : 1.0 - 0.5 * DZ;
+	float Integral = uFogParams.x * exp(-H0) * Length * Line;
+	return clamp(1.0 - exp(-Integral), 0.0, uFogColor.a);
+}
+)GLSL";
 	// Matrices arrive as the engine stores them (row vectors), which GLSL reads transposed; so the
 	// products below run right to left: clip = ViewProjection * LocalToWorld * Instance * position.
 	const char* const SurfaceVertex = R"GLSL(#version 450 core
@@ -175,35 +194,23 @@ uniform int uSkyFlags;
 uniform samplerCube uSkyCube;
 uniform float uSkyCubeMips;
 
-uniform bool uFogEnabled;
-uniform vec4 uFogColor;
-uniform vec4 uFogParams;
-uniform float uFogCutoff;
-
 uniform int uShadowLight;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 
 const float PI = 3.14159265;
+)GLSL";
 
+	const char* const SurfaceFragmentBody = R"GLSL(
 float FogAmount(vec3 Camera, vec3 Point)
 {
 	vec3 Ray = Point - Camera;
 	float Dist = length(Ray);
-	float Start = uFogParams.w;
-	if (Dist <= Start || (uFogCutoff > 0.0 && Dist > uFogCutoff))
+	if (Dist <= uFogParams.w || (uFogCutoff > 0.0 && Dist > uFogCutoff))
 	{
 		return 0.0;
 	}
-	vec3 Dir = Ray / max(Dist, 1e-4);
-	// Density falls off with height; distances and heights in units of 10 m.
-	float Length = (Dist - Start) / 1000.0;
-	float Falloff = uFogParams.y;
-	float H0 = max(((Camera.z + Dir.z * Start) - uFogParams.z) / 1000.0 * Falloff, -60.0);
-	float DZ = Dir.z * Length * Falloff;
-	float Line = abs(DZ) > 1e-4 ? (1.0 - exp(-DZ)) / DZ : 1.0 - 0.5 * DZ;
-	float Integral = uFogParams.x * exp(-H0) * Length * Line;
-	return clamp(1.0 - exp(-Integral), 0.0, uFogColor.a);
+	return FogAlongRay(Camera, Ray / max(Dist, 1e-4), uFogParams.w, Dist);
 }
 
 vec2 Placed(vec2 UV, vec4 T) { return UV * T.zw + T.xy; }
@@ -452,11 +459,9 @@ uniform vec3 uCameraPosition;
 uniform bool uAtmosphere;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform bool uFogEnabled;
-uniform vec4 uFogColor;
-uniform vec4 uFogParams;
-uniform float uFogCutoff;
+)GLSL";
 
+	const char* const BackgroundFragmentBody = R"GLSL(
 void main()
 {
 	vec4 Near = uInverseViewProjection * vec4(vUV * 2.0 - 1.0, 1.0, 1.0);
@@ -477,14 +482,7 @@ void main()
 	if (uFogEnabled && uFogCutoff <= 0.0)
 	{
 		// Fog along the whole ray (to 100 km): full opacity towards the horizon, thinner upwards.
-		float Start = uFogParams.w;
-		float Length = (1e7 - Start) / 1000.0;
-		float Falloff = uFogParams.y;
-		float H0 = max(((uCameraPosition.z + Dir.z * Start) - uFogParams.z) / 1000.0 * Falloff, -60.0);
-		float DZ = Dir.z * Length * Falloff;
-		float Line = abs(DZ) > 1e-4 ? (1.0 - exp(-min(DZ, 80.0))) / DZ : 1.0 - 0.5 * DZ;
-		float Integral = uFogParams.x * exp(-H0) * Length * Line;
-		float Fog = clamp(1.0 - exp(-Integral), 0.0, uFogColor.a);
+		float Fog = FogAlongRay(uCameraPosition, Dir, uFogParams.w, 1e7);
 		Color = mix(Color, uFogColor.rgb, Fog);
 		Alpha = max(Alpha, Fog);
 	}

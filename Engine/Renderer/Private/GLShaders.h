@@ -6,6 +6,8 @@
 #include "CoreMinimal.h"
 #include "GLIncludes.h"
 
+#include <initializer_list>
+
 class FGLProgram
 {
 public:
@@ -14,8 +16,8 @@ public:
 	FGLProgram(const FGLProgram&) = delete;
 	FGLProgram& operator=(const FGLProgram&) = delete;
 
-	// Compiles and links; false with the compiler's log.
-	bool Build(const char* VertexSource, const char* FragmentSource, FString& OutError);
+	// Compiles and links (a stage's source may come in parts); false with the compiler's log.
+	bool Build(const char* VertexSource, std::initializer_list<const char*> FragmentSource, FString& OutError);
 	void Use() const { glUseProgram(Program); }
 	// Location of a uniform (cached); -1 when the program has none of that name.
 	GLint Uniform(const char* Name);
@@ -57,9 +59,12 @@ namespace GLShaderSource
 	constexpr int32 MaxProfiles = 4;
 
 	extern const char* const SurfaceVertex;
+	extern const char* const FogFunctions;
 	extern const char* const SurfaceFragment;
+	extern const char* const SurfaceFragmentBody;
 	extern const char* const FullScreenVertex;
 	extern const char* const BackgroundFragment;
+	extern const char* const BackgroundFragmentBody;
 	extern const char* const PostProcessFragment;
 	extern const char* const PresentFragment;
 	extern const char* const ShadowVertex;
