@@ -6,6 +6,11 @@
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-sanitize=vptr>)
 endif()
+# GCC warns that ThreadSanitizer does not model std::atomic_thread_fence, which Boost.Asio's handler
+# blocks use; with warnings as errors no file that includes Asio would build under -fsanitize=thread.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*thread")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-tsan>)
+endif()
 
 # Flags for our own code: warnings on, exact IEEE floating point, no host tuning.
 function(vornic_target_defaults target)

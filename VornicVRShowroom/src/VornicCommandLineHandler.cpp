@@ -26,6 +26,7 @@
 #include "VornicNetworkDownloadService.h"
 #include "VornicRestAPI.h"
 #include "VornicShowroomMessages.h"
+#include "VornicShowroomPlatform.h"
 #include "VornicUUID.h"
 #include "VornicVRShowroomData.h"
 #include "VornicVRShowroomDownloadProgressBar.h"
@@ -392,13 +393,14 @@ void CVornicCommandLineHandler::handleArguments()
 
 QString CVornicCommandLineHandler::getUnrealViewerPath()
 {
-	QSettings bundle(ExecutableFolder() + "/../Info.plist", QSettings::NativeFormat);
+	// The bundle information names the viewer; otherwise a viewer beside the showroom (a build or
+	// an installation of both), the one in the content folder, and the system-wide one, in order.
 	QString path;
-	if (bundle.contains("RIZiziriExe"))
-		path = bundle.value("RIZiziriExe").toString();
-	else
+	if (!Vornic::ShowroomPlatform::ReadBundleInformation("RIZiziriExe", path))
 	{
-		path = CVornicVRShowroomData::GetInstance(nullptr)->GetContentDirectory() + Branding(CVornicBranding::ViewerRelativePath);
+		path = Vornic::ShowroomPlatform::ViewerBesideShowroom();
+		if (path.isEmpty())
+			path = CVornicVRShowroomData::GetInstance(nullptr)->GetContentDirectory() + Branding(CVornicBranding::ViewerRelativePath);
 		if (!QFileInfo::exists(path))
 			path = Branding(CVornicBranding::ViewerInstallPath);
 	}

@@ -17,6 +17,7 @@
 #include "VornicCommandLineHandler.h"
 #include "VornicConvert.h"
 #include "VornicFile.h"
+#include "VornicShowroomPlatform.h"
 
 using Vornic::CVornicBranding;
 using Vornic::CVornicConvert;
@@ -199,16 +200,18 @@ void updateDataFolder()
 		sub += "/Showroom";
 	const QString contents = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
 	const QString installation = contents + "/Resources" + sub;
-	const QString defaultContent =
-		QString::fromLocal8Bit(qgetenv("HOME")) + "/Library/Application Support/" + organisation + "/" + application + sub;
+	const QString defaultContent = Vornic::ShowroomPlatform::DefaultContentFolder(organisation, application, sub);
 	QSettings settings(QSettings::UserScope, organisation, application);
 	const QString content = settings.value("ContentDirectory", defaultContent).toString();
+	// A fresh account gets its content folder at once, even where no installation data fills it.
+	QDir().mkpath(content);
 
 	const Vornic::CVornicString textures = CVornicConvert::QStringToCVornicString(content + "/Imported_Textures");
 	if (CVornicFile::DirectoryExists(textures))
 		CVornicFile::DeleteDir(textures, false);
 
-	QString bundleVersion = QSettings(contents + "/Info.plist", QSettings::NativeFormat).value("Version").toString();
+	QString bundleVersion;
+	Vornic::ShowroomPlatform::ReadBundleInformation("Version", bundleVersion);
 	if (organisation == "Vornic" && QFileInfo::exists(QCoreApplication::applicationDirPath() + "/VornicTessary.exe"))
 		bundleVersion = settings.value("Version").toString();
 

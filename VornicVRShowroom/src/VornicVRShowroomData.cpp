@@ -18,6 +18,7 @@
 #include "VornicNetworkDownloadService.h"
 #include "VornicQtS3.h"
 #include "VornicShowroomMessages.h"
+#include "VornicShowroomPlatform.h"
 #include "VornicUUID.h"
 #include "VornicVRShowroomCatalog.h"
 #include "VornicVRShowroomPackage.h"
@@ -63,8 +64,7 @@ CVornicVRShowroomData::CVornicVRShowroomData(QObject* parent) : QObject(parent)
 		m_contentDirectory = settings.value("ContentDirectory").toString();
 	else
 	{
-		m_contentDirectory = QString::fromLocal8Bit(qgetenv("HOME")) + "/Library/Application Support/" + organisation + "/" +
-			application + suffix;
+		m_contentDirectory = Vornic::ShowroomPlatform::DefaultContentFolder(organisation, application, suffix);
 		settings.setValue("ContentDirectory", m_contentDirectory);
 	}
 	if (!QFileInfo(m_contentDirectory).isDir())
@@ -134,9 +134,9 @@ QString CVornicVRShowroomData::GetNewGuid() const
 
 QString CVornicVRShowroomData::getShowroomVersion() const
 {
-	QSettings bundle(QCoreApplication::applicationDirPath() + "/../Info.plist", QSettings::NativeFormat);
-	if (bundle.contains("Version"))
-		return bundle.value("Version").toString();
+	QString version;
+	if (Vornic::ShowroomPlatform::ReadBundleInformation("Version", version))
+		return version;
 	CVornicBranding* branding = CVornicBranding::getInstance();
 	QSettings system(QSettings::SystemScope, QString::fromStdString(branding->getString(CVornicBranding::OrganizationName)),
 		QString::fromStdString(branding->getString(CVornicBranding::ApplicationName)));

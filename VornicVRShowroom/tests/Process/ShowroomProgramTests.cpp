@@ -16,6 +16,9 @@
 
 #include <zip.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
 
@@ -80,7 +83,16 @@ protected:
 		QDir().mkpath(root + "/home");
 		QDir().mkpath(root + "/tmp");
 		QDir().mkpath(root + "/vtmp");
-		content = root + "/home/Library/Application Support/Vornic/Vornic VR Showroom/data/Showroom";
+		content = root + "/home/.local/share/Vornic/Vornic VR Showroom/data/Showroom";
+		// A copy of the program in a folder of its own: no viewer and no bundle file beside it,
+		// unless a test puts them there.
+		QDir().mkpath(root + "/bin");
+		showroom = root + "/bin/VornicVRShowroom";
+		const QByteArray built = QFile::encodeName(VORNIC_SHOWROOM_EXE);
+		if (::link(built.constData(), QFile::encodeName(showroom).constData()) != 0)
+		{
+			ASSERT_TRUE(QFile::copy(VORNIC_SHOWROOM_EXE, showroom));
+		}
 		environment = QProcessEnvironment::systemEnvironment();
 		environment.insert("HOME", root + "/home");
 		environment.insert("XDG_CONFIG_HOME", root + "/home/.config");
@@ -99,12 +111,12 @@ protected:
 		}
 	}
 
-	Result Run(const QStringList& arguments, int timeoutMs = 60000)
+	Result Run(const QStringList& arguments, int timeoutMs = 60000, const QString& program = QString())
 	{
 		QProcess process;
 		process.setProcessEnvironment(environment);
 		process.setWorkingDirectory(root);
-		process.start(VORNIC_SHOWROOM_EXE, arguments);
+		process.start(program.isEmpty() ? showroom : program, arguments);
 		Result result;
 		if (!process.waitForFinished(timeoutMs))
 		{
@@ -161,6 +173,7 @@ protected:
 
 	QString root;
 	QString content;
+	QString showroom;
 	QProcessEnvironment environment;
 
 private:
@@ -340,4 +353,99 @@ TEST_F(ShowroomProgram, InvitationLinksStartTheViewer)
 	QFile::remove(record);
 	EXPECT_EQ(Run({"-invite"}).code, 0);
 	EXPECT_FALSE(QFileInfo::exists(record));
+}
+
+namespace
+{
+
+// The arguments of a running program started from Executable whose command line holds Needle.
+bool FindProcess(const QString& executable, const QString& needle, qint64& pid, QStringList& arguments)
+{
+	const QString wanted = QFileInfo(executable).canonicalFilePath();
+	for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+	{
+		bool number = false;
+		const qint64 candidate = entry.toLongLong(&number);
+		if (!number || QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() != wanted)
+			continue;
+		const QList<QByteArray> words = ReadFile("/proc/" + entry + "/cmdline").split('\0');
+		QStringList found;
+		for (qsizetype i = 1; i < words.size(); ++i)
+			if (!words[i].isEmpty())
+				found.append(QString::fromLocal8Bit(words[i]));
+		if (found.join('\n').contains(needle))
+		{
+			pid = candidate;
+			arguments = found;
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+TEST_F(ShowroomProgram, AFreshHomeGetsItsContentFolderAndTheViewerBuiltBesideOpensThePackage)
+{
+	const QString package = root + "/Fresh Scene.vrpackage";
+	WritePackage(package, "160005");
+	// The program as built, with the real viewer beside it; "-see" waits until the viewer ends.
+	QProcess process;
+	process.setProcessEnvironment(environment);
+	process.setWorkingDirectory(root);
+	process.start(VORNIC_SHOWROOM_EXE, {"-see", "-l", package});
+	ASSERT_TRUE(process.waitForStarted(10000));
+
+	const QString viewer = QFileInfo(VORNIC_SHOWROOM_EXE).path() + "/VornicRIZiziri";
+	qint64 pid = 0;
+	QStringList arguments;
+	for (int i = 0; i < 600 && !FindProcess(viewer, "-scene=" + package, pid, arguments); ++i)
+		QThread::msleep(50);
+	ASSERT_GT(pid, 0) << "no viewer was started; the showroom said: " << process.readAllStandardError().toStdString();
+	EXPECT_EQ(arguments, (QStringList {"-scene=" + package, "-sm"}));
+	::kill(static_cast<pid_t>(pid), SIGKILL);
+
+	EXPECT_TRUE(process.waitForFinished(30000));
+	EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+	EXPECT_TRUE(QFileInfo(content).isDir()) << content.toStdString();
+	EXPECT_FALSE(QFileInfo::exists(root + "/home/Library"));
+}
+
+TEST_F(ShowroomProgram, TheBundleFileBesideTheProgramNamesTheViewer)
+{
+	const QString stand = root + "/viewers/stand-in";
+	QDir().mkpath(QFileInfo(stand).path());
+	ASSERT_TRUE(QFile::copy(QString(VORNIC_SHOWROOM_FIXTURES) + "/stand_in_viewer.sh", stand));
+	QFile::setPermissions(stand, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+	// The viewer in the content folder is never asked when the bundle file names one.
+	const QString contentRecord = InstallViewer();
+	WritePackage(root + "/a.vrpackage", "160005");
+
+	struct Case
+	{
+		const char* name;
+		QString viewer;
+		int code;
+		QStringList started;
+	};
+	const Case cases[] = {
+		{"an existing viewer is started", stand, 0, {"-scene=" + root + "/a.vrpackage", "-sm"}},
+		{"a viewer that is not there is not installed", root + "/viewers/missing", 1, {}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		QFile::remove(root + "/viewers/viewer-arguments.txt");
+		WriteFile(root + "/bin/VornicVRShowroom.ini", "[General]\nVersion=7\nRIZiziriExe=" + c.viewer.toUtf8() + "\n");
+		const Result result = Run({"-l", root + "/a.vrpackage"});
+		EXPECT_EQ(result.code, c.code) << result.err.toStdString();
+		if (c.started.isEmpty())
+		{
+			EXPECT_TRUE(result.err.contains("Vornic VR Viewer is not installed.")) << result.err.toStdString();
+			EXPECT_FALSE(QFileInfo::exists(root + "/viewers/viewer-arguments.txt"));
+		}
+		else
+			EXPECT_EQ(ViewerArguments(root + "/viewers/viewer-arguments.txt"), c.started);
+		EXPECT_FALSE(QFileInfo::exists(contentRecord));
+	}
 }
