@@ -70,15 +70,15 @@ bool UProceduralMeshComponent::BuildSection(const TArray<FVector>& Vertices, con
 	return true;
 }
 
-void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles, const TArray<FVector>& Normals,
-	const TArray<FVector2D>& UV0, const TArray<FColor>& VertexColors, const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision)
+void UProceduralMeshComponent::CreateSectionInternal(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles, const TArray<FVector>& Normals,
+	const TArray<FVector2D>& UV0, const TArray<FLinearColor>* LinearColors, const TArray<FColor>* Colors, const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision)
 {
 	if (SectionIndex < 0 || SectionIndex >= MaxSections)
 	{
 		return;
 	}
 	FProcMeshSection Section;
-	if (!BuildSection(Vertices, Triangles, Normals, UV0, nullptr, &VertexColors, Tangents, Section))
+	if (!BuildSection(Vertices, Triangles, Normals, UV0, LinearColors, Colors, Tangents, Section))
 	{
 		return;
 	}
@@ -91,25 +91,16 @@ void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArra
 	SectionsChanged(true);
 }
 
+void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles, const TArray<FVector>& Normals,
+	const TArray<FVector2D>& UV0, const TArray<FColor>& VertexColors, const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision)
+{
+	CreateSectionInternal(SectionIndex, Vertices, Triangles, Normals, UV0, nullptr, &VertexColors, Tangents, bCreateCollision);
+}
+
 void UProceduralMeshComponent::CreateMeshSection_LinearColor(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles, const TArray<FVector>& Normals,
 	const TArray<FVector2D>& UV0, const TArray<FLinearColor>& VertexColors, const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision)
 {
-	if (SectionIndex < 0 || SectionIndex >= MaxSections)
-	{
-		return;
-	}
-	FProcMeshSection Section;
-	if (!BuildSection(Vertices, Triangles, Normals, UV0, &VertexColors, nullptr, Tangents, Section))
-	{
-		return;
-	}
-	Section.bEnableCollision = bCreateCollision;
-	if (SectionIndex >= ProcMeshSections.Num())
-	{
-		ProcMeshSections.SetNum(SectionIndex + 1);
-	}
-	ProcMeshSections[SectionIndex] = MoveTemp(Section);
-	SectionsChanged(true);
+	CreateSectionInternal(SectionIndex, Vertices, Triangles, Normals, UV0, &VertexColors, nullptr, Tangents, bCreateCollision);
 }
 
 void UProceduralMeshComponent::UpdateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<FVector>& Normals, const TArray<FVector2D>& UV0,

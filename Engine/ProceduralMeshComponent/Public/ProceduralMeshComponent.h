@@ -150,6 +150,8 @@ public:
 private:
 	bool BuildSection(const TArray<FVector>& Vertices, const TArray<int32>& Triangles, const TArray<FVector>& Normals, const TArray<FVector2D>& UV0,
 		const TArray<FLinearColor>* LinearColors, const TArray<FColor>* Colors, const TArray<FProcMeshTangent>& Tangents, FProcMeshSection& Out) const;
+	void CreateSectionInternal(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles, const TArray<FVector>& Normals,
+		const TArray<FVector2D>& UV0, const TArray<FLinearColor>* LinearColors, const TArray<FColor>* Colors, const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision);
 	void SectionsChanged(bool bCollisionChanged);
 	void UpdateLocalBounds();
 
