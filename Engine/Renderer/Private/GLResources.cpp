@@ -291,9 +291,18 @@ const FGLTexture* FGLResourceCache::GetTexture(UTexture* Texture)
 	{
 		return nullptr;
 	}
-	// What the data's revision is made of: explicit updates, the data object and the pixel writes.
+	// What the data's revision is made of: explicit updates, the data object and the pixel writes
+	// (or the serial of a changing picture such as a video frame).
 	uint64 Revision = uint64(Texture->GetResourceUpdateCount()) << 32;
-	if (const UTexture2D* T2D = Cast<UTexture2D>(Texture))
+	int32 DynamicW = 0;
+	int32 DynamicH = 0;
+	const TArray<uint8>* DynamicPixels = nullptr;
+	uint64 DynamicSerial = 0;
+	if (Texture->GetDynamicPixelsBGRA(DynamicW, DynamicH, DynamicPixels, DynamicSerial))
+	{
+		Revision = DynamicSerial ^ (uint64(1) << 63);
+	}
+	else if (const UTexture2D* T2D = Cast<UTexture2D>(Texture))
 	{
 		Revision ^= uint64(reinterpret_cast<uintptr_t>(T2D->GetPlatformData())) * 31 + uint64(T2D->GetNumMips());
 	}
@@ -329,6 +338,26 @@ const FGLTexture* FGLResourceCache::GetTexture(UTexture* Texture)
 
 bool FGLResourceCache::UploadTexture(UTexture* Texture, FGLTexture& Out)
 {
+	int32 DynamicW = 0;
+	int32 DynamicH = 0;
+	const TArray<uint8>* DynamicPixels = nullptr;
+	uint64 DynamicSerial = 0;
+	if (Texture->GetDynamicPixelsBGRA(DynamicW, DynamicH, DynamicPixels, DynamicSerial))
+	{
+		if (DynamicPixels == nullptr || DynamicW <= 0 || DynamicH <= 0 || DynamicW > 16384 || DynamicH > 16384
+			|| int64(DynamicPixels->Num()) < int64(DynamicW) * DynamicH * 4)
+		{
+			return false;
+		}
+		glCreateTextures(GL_TEXTURE_2D, 1, &Out.Handle);
+		glTextureStorage2D(Out.Handle, 1, Texture->SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8, DynamicW, DynamicH);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+		glTextureSubImage2D(Out.Handle, 0, 0, 0, DynamicW, DynamicH, GL_BGRA, GL_UNSIGNED_BYTE, DynamicPixels->GetData());
+		Out.Target = GL_TEXTURE_2D;
+		Out.NumMips = 1;
+		SetSampling(Out.Handle, 1, TF_Bilinear, TA_Clamp, TA_Clamp);
+		return true;
+	}
 	if (UTexture2D* T2D = Cast<UTexture2D>(Texture))
 	{
 		const FTexturePlatformData* Data = T2D->GetPlatformData();

@@ -1,0 +1,229 @@
+// The renderer in a window on a virtual X display: the picture it shows equals the off-screen
+// picture of the same scene (compared region by region), and the window's keyboard and mouse
+// reach the player's input, plain and enhanced.
+#include "Engine/GameEngine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "EnhancedInputSubsystems.h"
+#include "EnhancedPlayerInput.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformMisc.h"
+#include "InputAction.h"
+#include "InputCoreTypes.h"
+#include "InputMappingContext.h"
+#include "RendererModule.h"
+#include "RendererTestScene.h"
+#include "Tests/EngineTestFixture.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace RendererTest;
+
+namespace
+{
+	// A virtual X server on a free display, for the life of the test.
+	class FVirtualDisplay
+	{
+	public:
+		bool Start(FString& OutError)
+		{
+			int Pipe[2];
+			if (pipe(Pipe) != 0)
+			{
+				OutError = TEXT("no pipe");
+				return false;
+			}
+			Pid = fork();
+			if (Pid == 0)
+			{
+				close(Pipe[0]);
+				const std::string Fd = std::to_string(Pipe[1]);
+				execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
+				_exit(127);
+			}
+			close(Pipe[1]);
+			// Xvfb writes the display number it took once it is ready.
+			std::string Number;
+			pollfd Wait{Pipe[0], POLLIN, 0};
+			while (poll(&Wait, 1, 20000) > 0)
+			{
+				char C = 0;
+				if (read(Pipe[0], &C, 1) != 1 || C == '\n')
+				{
+					break;
+				}
+				Number += C;
+			}
+			close(Pipe[0]);
+			if (Number.empty())
+			{
+				OutError = TEXT("Xvfb did not start (is the xvfb package installed? scripts/install-deps adds it)");
+				Stop();
+				return false;
+			}
+			Previous = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+			setenv("DISPLAY", (":" + Number).c_str(), 1);
+			return true;
+		}
+		void Stop()
+		{
+			if (Pid > 0)
+			{
+				kill(Pid, SIGTERM);
+				waitpid(Pid, nullptr, 0);
+				Pid = -1;
+				if (Previous.empty())
+				{
+					unsetenv("DISPLAY");
+				}
+				else
+				{
+					setenv("DISPLAY", Previous.c_str(), 1);
+				}
+			}
+		}
+		~FVirtualDisplay() { Stop(); }
+
+	private:
+		pid_t Pid = -1;
+		std::string Previous;
+	};
+
+	bool StartWindow(FIntPoint Size)
+	{
+		FRendererStartOptions Options;
+		Options.Mode = ERendererMode::Window;
+		Options.WindowSize = Size;
+		return FRendererModule::Start(Options) && FRendererModule::GetRunningMode() == ERendererMode::Window;
+	}
+
+	void PushKey(SDL_Scancode Code, bool bDown)
+	{
+		SDL_Event Event{};
+		Event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+		Event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+		Event.key.keysym.scancode = Code;
+		SDL_PushEvent(&Event);
+	}
+}
+
+class WindowTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!FRendererModule::CanOpenHeadlessDevice())
+		{
+			GTEST_SKIP() << "No EGL device can be opened in this environment";
+		}
+		FString Error;
+		ASSERT_TRUE(Display.Start(Error)) << TCHAR_TO_UTF8(*Error);
+		ASSERT_TRUE(StartWindow(Size)) << "no OpenGL 4.5 window on the virtual display";
+	}
+	void TearDown() override
+	{
+		FRendererModule::Stop();
+		Display.Stop();
+	}
+	const FIntPoint Size = FIntPoint(320, 240);
+	FVirtualDisplay Display;
+};
+
+TEST_F(WindowTest, WindowShowsTheSamePictureAsTheHeadlessRun)
+{
+	FTestWorld TestWorld;
+	UWorld* World = TestWorld.GetWorld();
+	BuildCubeScene(World);
+	ASSERT_EQ(GetSceneRenderer()->GetWindowSize(), Size);
+	const FSceneViewFamily Family = MakeFamily(World, CubeSceneView(Size), Size);
+	FRenderedImage Shown;
+	ASSERT_TRUE(GetSceneRenderer()->RenderToWindow(Family, &Shown));
+	Dump(Shown, TEXT("Window"));
+	FRendererModule::Stop();
+	ASSERT_TRUE(EnsureHeadlessRenderer());
+	FRenderedImage Headless;
+	ASSERT_TRUE(GetSceneRenderer()->RenderToImage(Family, Headless));
+	ASSERT_EQ(Shown.Size, Headless.Size);
+	EXPECT_GT(Fraction(Shown, 0.45f, 0.45f, 0.55f, 0.6f, IsRed), 0.95f);
+	// Block by block (8 x 6 blocks) the two pictures agree to within 8-bit rounding.
+	float Worst = 0.f;
+	for (int32 BY = 0; BY < 6; ++BY)
+	{
+		for (int32 BX = 0; BX < 8; ++BX)
+		{
+			const FLinearColor A = Average(Shown, BX / 8.f, BY / 6.f, (BX + 1) / 8.f, (BY + 1) / 6.f);
+			const FLinearColor B = Average(Headless, BX / 8.f, BY / 6.f, (BX + 1) / 8.f, (BY + 1) / 6.f);
+			Worst = FMath::Max(Worst, FMath::Max3(FMath::Abs(A.R - B.R), FMath::Abs(A.G - B.G), FMath::Abs(A.B - B.B)));
+		}
+	}
+	EXPECT_LT(Worst, 0.02f);
+}
+
+TEST_F(WindowTest, KeysAndMouseReachThePlayerInput)
+{
+	TUniquePtr<FTestWorld> TestWorld = MakePlayableWorld();
+	UWorld* World = TestWorld->GetWorld();
+	BuildCubeScene(World);
+	APlayerController* PC = AddViewportPlayer(*TestWorld, CubeSceneView(Size), 70.f);
+	ASSERT_NE(PC, nullptr);
+	UGameViewportClient* Viewport = TestWorld->GetEngine()->GameViewport;
+	Viewport->SetViewportSize(FVector2D(Size.X, Size.Y));
+
+	// Enhanced input: E drives an action through a mapping context.
+	ULocalPlayer* Player = PC->GetLocalPlayer();
+	ASSERT_NE(Player, nullptr);
+	UEnhancedInputLocalPlayerSubsystem* Subsystem = Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+	ASSERT_NE(Subsystem, nullptr);
+	UInputAction* Use = NewObject<UInputAction>();
+	UInputMappingContext* Context = NewObject<UInputMappingContext>();
+	Context->MapKey(Use, EKeys::E);
+	Subsystem->AddMappingContext(Context, 0);
+	TestWorld->Tick();
+
+	PushKey(SDL_SCANCODE_W, true);
+	PushKey(SDL_SCANCODE_E, true);
+	TestWorld->Tick();
+	PC->ProcessPlayerInput(1.f / 60.f, false);
+	EXPECT_TRUE(PC->IsInputKeyDown(EKeys::W));
+	ASSERT_NE(Subsystem->GetPlayerInput(), nullptr);
+	EXPECT_TRUE(Subsystem->GetPlayerInput()->GetActionValue(Use).Get<bool>());
+	PushKey(SDL_SCANCODE_W, false);
+	TestWorld->Tick();
+	EXPECT_FALSE(PC->IsInputKeyDown(EKeys::W));
+
+	// The mouse: its place in the viewport and its buttons.
+	SDL_Event Motion{};
+	Motion.type = SDL_MOUSEMOTION;
+	Motion.motion.x = 100;
+	Motion.motion.y = 50;
+	Motion.motion.xrel = 5;
+	SDL_PushEvent(&Motion);
+	SDL_Event Button{};
+	Button.type = SDL_MOUSEBUTTONDOWN;
+	Button.button.button = SDL_BUTTON_LEFT;
+	Button.button.state = SDL_PRESSED;
+	Button.button.x = 100;
+	Button.button.y = 50;
+	SDL_PushEvent(&Button);
+	TestWorld->Tick();
+	FVector2D Mouse;
+	ASSERT_TRUE(Viewport->GetMousePosition(Mouse));
+	EXPECT_EQ(Mouse, FVector2D(100, 50));
+	EXPECT_TRUE(PC->IsInputKeyDown(EKeys::LeftMouseButton));
+
+	// Closing the window asks the engine to exit.
+	SDL_Event Quit{};
+	Quit.type = SDL_QUIT;
+	SDL_PushEvent(&Quit);
+	TestWorld->Tick();
+	EXPECT_TRUE(IsEngineExitRequested());
+}
