@@ -117,6 +117,11 @@ bool FRendererModule::CanOpenHeadlessDevice()
 	return FGLDevice::ProbeHeadless();
 }
 
+int64 FRendererModule::GetLastTriangleCount()
+{
+	return GRenderer ? GRenderer->GetLastTriangleCount() : 0;
+}
+
 class FRendererModuleImpl : public IModuleInterface
 {
 public:

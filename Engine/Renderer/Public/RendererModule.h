@@ -41,4 +41,6 @@ public:
 	static ERendererMode GetRunningMode();
 	// Whether an EGL device can be opened in this process (tests that need pictures ask this first).
 	static bool CanOpenHeadlessDevice();
+	// Triangles the last drawn family held (instances counted; 0 without a renderer).
+	static int64 GetLastTriangleCount();
 };
