@@ -68,29 +68,10 @@ namespace
 	}
 }
 
-class MaterialsAndLights : public testing::Test
+class MaterialsAndLights : public FCubeSceneTest
 {
 protected:
-	void SetUp() override
-	{
-		if (!EnsureHeadlessRenderer())
-		{
-			GTEST_SKIP() << "No EGL device can be opened in this environment";
-		}
-		World = TestWorld.GetWorld();
-		Scene = BuildCubeScene(World);
-	}
-	FRenderedImage Render(FIntPoint Size = FIntPoint(160, 120))
-	{
-		FRenderedImage Image;
-		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(MakeFamily(World, CubeSceneView(Size), Size), Image));
-		return Image;
-	}
 	UStaticMeshComponent* Cube() const { return Scene.Cube->GetStaticMeshComponent(); }
-
-	FTestWorld TestWorld;
-	UWorld* World = nullptr;
-	FCubeScene Scene;
 };
 
 TEST_F(MaterialsAndLights, UnlitAndEmissiveShowWithoutLight)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include <gtest/gtest.h>
 #include "SceneRendering.h"
+#include "Tests/EngineTestFixture.h"
 #include "Templates/UniquePtr.h"
 
 class AStaticMeshActor;
@@ -58,3 +60,29 @@ namespace RendererTest
 	// Writes the picture as a PNG under $VORNIC_RENDER_TEST_OUTPUT (when set), for looking at by hand.
 	void Dump(const FRenderedImage& Image, const TCHAR* Name);
 }
+
+// A test with the standard scene in a fresh world; skipped when no EGL device opens at all.
+class FCubeSceneTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!RendererTest::EnsureHeadlessRenderer())
+		{
+			GTEST_SKIP() << "No EGL device can be opened in this environment";
+		}
+		World = TestWorld.GetWorld();
+		Scene = RendererTest::BuildCubeScene(World);
+	}
+	// The standard view of the scene.
+	FRenderedImage Render(FIntPoint Size = FIntPoint(160, 120))
+	{
+		FRenderedImage Image;
+		EXPECT_TRUE(GetSceneRenderer()->RenderToImage(RendererTest::MakeFamily(World, RendererTest::CubeSceneView(Size), Size), Image));
+		return Image;
+	}
+
+	FTestWorld TestWorld;
+	UWorld* World = nullptr;
+	RendererTest::FCubeScene Scene;
+};

@@ -47,22 +47,7 @@ namespace
 	}
 }
 
-class SceneCaptureTest : public testing::Test
-{
-protected:
-	void SetUp() override
-	{
-		if (!EnsureHeadlessRenderer())
-		{
-			GTEST_SKIP() << "No EGL device can be opened in this environment";
-		}
-		World = TestWorld.GetWorld();
-		Scene = BuildCubeScene(World);
-	}
-	FTestWorld TestWorld;
-	UWorld* World = nullptr;
-	FCubeScene Scene;
-};
+using SceneCaptureTest = FCubeSceneTest;
 
 TEST_F(SceneCaptureTest, CaptureInFrontSeesTheCubeAndBehindDoesNot)
 {
