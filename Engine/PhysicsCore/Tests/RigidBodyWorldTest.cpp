@@ -1,0 +1,141 @@
+// Rigid bodies on Bullet in engine units.
+
+#include "RigidBodyWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	FRigidBodyShape Box(const FVector& HalfExtents)
+	{
+		FRigidBodyShape S;
+		S.Kind = FRigidBodyShape::EKind::Box;
+		S.HalfExtents = HalfExtents;
+		return S;
+	}
+
+	FRigidBodyHandle AddFloor(FRigidBodyWorld& World, uint32 BlockMask = 0xffffffffu)
+	{
+		FRigidBodyDesc Floor;
+		Floor.Transform = FTransform(FVector(0, 0, -10));
+		Floor.Shapes.Add(Box(FVector(1000, 1000, 10)));
+		Floor.BlockMask = BlockMask;
+		return World.AddBody(Floor);
+	}
+
+	FRigidBodyDesc CrateAt(const FVector& Location)
+	{
+		FRigidBodyDesc Crate;
+		Crate.Motion = FRigidBodyDesc::EMotion::Dynamic;
+		Crate.Transform = FTransform(FRotator(0, 30, 0), Location);
+		Crate.Shapes.Add(Box(FVector(25)));
+		Crate.MassKg = 10.0;
+		return Crate;
+	}
+}
+
+TEST(RigidBodyWorld, ABoxFallsAndComesToRestOnTheFloor)
+{
+	FRigidBodyWorld World;
+	ASSERT_NE(AddFloor(World), InvalidRigidHandle);
+	const FRigidBodyHandle Crate = World.AddBody(CrateAt(FVector(0, 0, 300)));
+	ASSERT_NE(Crate, InvalidRigidHandle);
+	// Free fall for 0.25 s: about g t² / 2 = 30.6 cm.
+	for (int32 I = 0; I < 15; ++I)
+	{
+		World.Step(1.0 / 60.0);
+	}
+	EXPECT_NEAR(World.GetTransform(Crate).GetLocation().Z, 300.0 - 30.6, 1.5);
+	EXPECT_LT(World.GetLinearVelocity(Crate).Z, -200.0);
+	int32 Frames = 0;
+	while (World.IsAwake(Crate) && Frames < 600)
+	{
+		World.Step(1.0 / 60.0);
+		++Frames;
+	}
+	EXPECT_FALSE(World.IsAwake(Crate)); // asleep at rest
+	const FTransform Rest = World.GetTransform(Crate);
+	EXPECT_NEAR(Rest.GetLocation().Z, 25.0, 1.0);
+	EXPECT_NEAR(Rest.GetLocation().X, 0.0, 5.0); // a bounce may move it a little
+	EXPECT_NEAR(FMath::Abs(Rest.GetRotation().GetUpVector().Z), 1.0, 1e-3);
+}
+
+TEST(RigidBodyWorld, ChannelsJointsKinematicsAndBadInput)
+{
+	FRigidBodyWorld World;
+	// A floor that does not block channel 2: a body on channel 2 falls through, one on 1 lands.
+	AddFloor(World, ~(1u << 2));
+	FRigidBodyDesc Ghost = CrateAt(FVector(-200, 0, 100));
+	Ghost.Channel = 2;
+	const FRigidBodyHandle GhostBody = World.AddBody(Ghost);
+	FRigidBodyDesc Solid = CrateAt(FVector(200, 0, 100));
+	Solid.Channel = 1;
+	const FRigidBodyHandle SolidBody = World.AddBody(Solid);
+	// A body hung from the world by a locked joint stays put.
+	FRigidBodyDesc Hung = CrateAt(FVector(0, 500, 400));
+	const FRigidBodyHandle HungBody = World.AddBody(Hung);
+	FRigidJointDesc Joint;
+	Joint.BodyA = HungBody;
+	Joint.FrameA = FTransform::Identity;
+	Joint.FrameB = FTransform(FVector(0, 500, 400));
+	Joint.Angular[0] = Joint.Angular[1] = Joint.Angular[2] = ERigidJointMotion::Locked;
+	const FRigidJointHandle JointHandle = World.AddJoint(Joint);
+	ASSERT_NE(JointHandle, InvalidRigidHandle);
+	for (int32 I = 0; I < 120; ++I)
+	{
+		World.Step(1.0 / 60.0);
+	}
+	EXPECT_LT(World.GetTransform(GhostBody).GetLocation().Z, -100.0);
+	EXPECT_NEAR(World.GetTransform(SolidBody).GetLocation().Z, 25.0, 1.0);
+	EXPECT_NEAR(World.GetTransform(HungBody).GetLocation().Z, 400.0, 1.0);
+	// Without its joint it falls.
+	World.RemoveJoint(JointHandle);
+	for (int32 I = 0; I < 30; ++I)
+	{
+		World.Step(1.0 / 60.0);
+	}
+	EXPECT_LT(World.GetTransform(HungBody).GetLocation().Z, 300.0);
+
+	// A kinematic paddle moved into a resting box pushes it.
+	FRigidBodyDesc Paddle;
+	Paddle.Motion = FRigidBodyDesc::EMotion::Kinematic;
+	Paddle.Transform = FTransform(FVector(100, 0, 25));
+	Paddle.Shapes.Add(Box(FVector(10, 100, 25)));
+	const FRigidBodyHandle PaddleBody = World.AddBody(Paddle);
+	for (int32 I = 1; I <= 60; ++I)
+	{
+		World.SetTransform(PaddleBody, FTransform(FVector(100 + 3.0 * I, 0, 25)));
+		World.Step(1.0 / 60.0);
+	}
+	EXPECT_GT(World.GetTransform(SolidBody).GetLocation().X, 250.0);
+	// Velocity changes take effect at once; a body's mass scales a plain impulse.
+	const double Before = World.GetLinearVelocity(GhostBody).Z;
+	World.AddImpulse(GhostBody, FVector(0, 0, 500), true);
+	EXPECT_NEAR(World.GetLinearVelocity(GhostBody).Z, Before + 500.0, 0.1);
+	World.AddImpulse(GhostBody, FVector(0, 0, 5000), false); // 10 kg
+	EXPECT_NEAR(World.GetLinearVelocity(GhostBody).Z, Before + 1000.0, 0.1);
+
+	// What makes no body is refused.
+	FRigidBodyDesc Empty;
+	EXPECT_EQ(World.AddBody(Empty), InvalidRigidHandle);
+	FRigidBodyDesc Flat = CrateAt(FVector::ZeroVector);
+	Flat.Shapes[0].HalfExtents = FVector(10, 0, 10);
+	EXPECT_EQ(World.AddBody(Flat), InvalidRigidHandle);
+	FRigidBodyDesc Lost = CrateAt(FVector(NAN, 0, 0));
+	EXPECT_EQ(World.AddBody(Lost), InvalidRigidHandle);
+	FRigidBodyDesc Mesh;
+	FRigidBodyShape Tri;
+	Tri.Kind = FRigidBodyShape::EKind::TriangleMesh;
+	Tri.Points = {FVector(0, 0, 0), FVector(100, 0, 0), FVector(0, 100, 0)};
+	Tri.Indices = {0, 1, 7};
+	Mesh.Shapes.Add(Tri);
+	EXPECT_EQ(World.AddBody(Mesh), InvalidRigidHandle);
+	Mesh.Shapes[0].Indices = {0, 1, 2};
+	EXPECT_NE(World.AddBody(Mesh), InvalidRigidHandle);
+	FRigidJointDesc BadJoint;
+	BadJoint.BodyA = 12345;
+	EXPECT_EQ(World.AddJoint(BadJoint), InvalidRigidHandle);
+	World.RemoveBody(12345);
+	World.RemoveBody(SolidBody);
+	EXPECT_FALSE(World.IsValidBody(SolidBody));
+}
