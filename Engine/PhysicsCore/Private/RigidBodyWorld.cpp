@@ -258,8 +258,9 @@ FRigidBodyHandle FRigidBodyWorld::AddBody(const FRigidBodyDesc& Desc)
 	Body->bGravity = Desc.bGravity;
 	if (Desc.Motion == FRigidBodyDesc::EMotion::Kinematic)
 	{
+		// It may sleep while it stays put (an awake kinematic body keeps what it touches awake);
+		// moving it wakes it.
 		Body->Body->setCollisionFlags(Body->Body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-		Body->Body->setActivationState(DISABLE_DEACTIVATION);
 	}
 	else if (Desc.Motion == FRigidBodyDesc::EMotion::Static)
 	{

@@ -158,6 +158,10 @@ void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerateOverlapEvents
 
 void UPrimitiveComponent::OnCollisionSettingsChanged(bool bUpdateOverlaps)
 {
+	if (IsRegistered())
+	{
+		RecreatePhysicsState();
+	}
 	if (bUpdateOverlaps && IsRegistered())
 	{
 		UpdateOverlaps();
@@ -565,6 +569,7 @@ void UPrimitiveComponent::OnUpdateTransform(EUpdateTransformFlags UpdateTransfor
 	{
 		SceneProxy->SetLocalToWorld(GetComponentTransform().ToMatrixWithScale());
 	}
+	OnUpdatePhysicsTransform();
 	if (IsRegistered() && (bGenerateOverlapEvents || OverlappingComponents.Num() > 0))
 	{
 		UpdateOverlaps();
@@ -654,42 +659,6 @@ void UPrimitiveComponent::DispatchBlockingHit(AActor& Owner, const FHitResult& B
 		Other->OnComponentHit.Broadcast(Other, &Owner, this, FVector::ZeroVector, FHitResult::GetReversedHit(BlockingHit));
 	}
 }
-
-// ---- Physics as data
-
-void UPrimitiveComponent::SetSimulatePhysics(bool bSimulate)
-{
-	bSimulatePhysics = bSimulate;
-}
-
-void UPrimitiveComponent::SetPhysicsLinearVelocity(FVector NewVel, bool bAddToCurrent, FName BoneName)
-{
-	(void)BoneName;
-	PhysicsLinearVelocity = bAddToCurrent ? PhysicsLinearVelocity + NewVel : NewVel;
-}
-
-void UPrimitiveComponent::SetPhysicsAngularVelocityInDegrees(FVector NewAngVel, bool bAddToCurrent, FName BoneName)
-{
-	(void)BoneName;
-	PhysicsAngularVelocity = bAddToCurrent ? PhysicsAngularVelocity + NewAngVel : NewAngVel;
-}
-
-void UPrimitiveComponent::AddImpulse(FVector Impulse, FName BoneName, bool bVelChange)
-{
-	(void)BoneName;
-	PhysicsLinearVelocity += bVelChange ? Impulse : Impulse / FMath::Max(MassInKg, 1e-4f);
-}
-
-void UPrimitiveComponent::SetMassOverrideInKg(FName BoneName, float InMassInKg, bool bOverrideMass)
-{
-	(void)BoneName;
-	if (bOverrideMass && InMassInKg > 0)
-	{
-		MassInKg = InMassInKg;
-	}
-}
-
-// ---- Materials
 
 void UPrimitiveComponent::SetMaterialByName(FName MaterialSlotName, UMaterialInterface* Material)
 {
@@ -809,11 +778,13 @@ void UPrimitiveComponent::SetBoundsScale(float NewBoundsScale)
 void UPrimitiveComponent::OnRegister()
 {
 	USceneComponent::OnRegister();
+	CreatePhysicsState();
 	UpdateOverlaps();
 }
 
 void UPrimitiveComponent::OnUnregister()
 {
+	DestroyPhysicsState();
 	ClearComponentOverlaps(true);
 	DestroySceneProxy();
 	USceneComponent::OnUnregister();
@@ -821,12 +792,14 @@ void UPrimitiveComponent::OnUnregister()
 
 void UPrimitiveComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 {
+	DestroyPhysicsState();
 	ClearComponentOverlaps(true);
 	USceneComponent::OnComponentDestroyed(bDestroyingHierarchy);
 }
 
 void UPrimitiveComponent::BeginDestroy()
 {
+	DestroyPhysicsState();
 	ClearComponentOverlaps(false);
 	DestroySceneProxy();
 	USceneComponent::BeginDestroy();

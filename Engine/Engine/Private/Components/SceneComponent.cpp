@@ -1,6 +1,7 @@
 // Scene components: transforms, attachment, mobility, visibility, sockets and bounds.
 #include "Components/SceneComponent.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "Framework/EngineLog.h"
 #include "GameFramework/Actor.h"
@@ -564,6 +565,18 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	OnAttachmentChanged();
 	Parent->OnChildAttached(this);
 	UpdateComponentToWorld(EUpdateTransformFlags::None, ETeleportType::TeleportPhysics);
+	// A simulated body attached with welding becomes part of the body it is attached to.
+	if (AttachmentRules.bWeldSimulatedBodies)
+	{
+		if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(this))
+		{
+			const UPrimitiveComponent* ParentPrimitive = Cast<UPrimitiveComponent>(Parent);
+			if (Primitive->BodyInstance.bSimulatePhysics || (ParentPrimitive != nullptr && ParentPrimitive->GetBodyInstance()->bSimulatePhysics))
+			{
+				Primitive->WeldTo(Parent, SocketName);
+			}
+		}
+	}
 	return true;
 }
 
@@ -610,6 +623,10 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
 	OnAttachmentChanged();
 	OldParent->OnChildDetached(this);
 	UpdateComponentToWorld(EUpdateTransformFlags::None, ETeleportType::TeleportPhysics);
+	if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(this); Primitive != nullptr && Primitive->IsWelded())
+	{
+		Primitive->UnWeldFromParent();
+	}
 }
 
 AActor* USceneComponent::GetAttachParentActor() const

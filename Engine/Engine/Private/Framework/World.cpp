@@ -11,6 +11,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/WorldSettings.h"
 #include "Misc/Paths.h"
+#include "PhysicsEngine/PhysScene.h"
 #include "Tickable.h"
 #include "TimerManager.h"
 #include "UObject/Package.h"
@@ -41,6 +42,8 @@ UWorld::UWorld() : TickManager(new FTickTaskManager(this))
 
 UWorld::~UWorld()
 {
+	delete PhysicsScene;
+	PhysicsScene = nullptr;
 	delete TickManager;
 	TickManager = nullptr;
 	delete OwnTimerManager;
@@ -112,6 +115,10 @@ void UWorld::InitWorld(const FWorldInitializationValues IVS)
 	}
 	FWorldDelegates::OnPreWorldInitialization.Broadcast(this, IVS);
 	bShouldSimulatePhysics = IVS.bShouldSimulatePhysics;
+	if (IVS.bCreatePhysicsScene && PhysicsScene == nullptr)
+	{
+		PhysicsScene = new FPhysScene(this);
+	}
 	SubsystemCollection.Initialize(this);
 	for (UWorldSubsystem* Subsystem : GetSubsystemArray<UWorldSubsystem>())
 	{
@@ -254,6 +261,8 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 	{
 		GEngine->DestroyWorldContext(this);
 	}
+	delete PhysicsScene;
+	PhysicsScene = nullptr;
 	RemoveFromRoot();
 	MarkAsGarbage();
 }
@@ -604,6 +613,10 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 		FWorldDelegates::OnWorldPreActorTick.Broadcast(this, TickType, DeltaSeconds);
 		TickManager->RunTickGroup(TG_PrePhysics);
 		TickManager->RunTickGroup(TG_StartPhysics);
+		if (PhysicsScene != nullptr && bShouldSimulatePhysics && !bPaused)
+		{
+			PhysicsScene->Simulate(DeltaSeconds);
+		}
 		TickManager->RunTickGroup(TG_DuringPhysics);
 		TickManager->RunTickGroup(TG_EndPhysics);
 		TickManager->RunTickGroup(TG_PostPhysics);

@@ -9,6 +9,7 @@
 #include "Engine/CollisionTypes.h"
 #include "Engine/HitResult.h"
 #include "Engine/OverlapResult.h"
+#include "PhysicsEngine/BodyInstance.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/ScriptDelegates.h"
 #include "PrimitiveComponent.generated.h"
@@ -142,24 +143,57 @@ public:
 	bool SweepComponent(FHitResult& OutHit, const FVector Start, const FVector End, const FQuat& ShapeWorldRotation, const FCollisionShape& CollisionShape, bool bTraceComplex = false);
 	bool OverlapComponent(const FVector& Pos, const FQuat& Rot, const FCollisionShape& CollisionShape) const;
 
-	// Physics as data ------------------------------------------------------------------------------
+	// Physics ----------------------------------------------------------------------------------------
+
+	// The body and its settings; while registered in a world with a physics scene the component has
+	// a body there when its collision includes physics (static, following it, or simulated).
+	UPROPERTY(EditAnywhere)
+	FBodyInstance BodyInstance;
 
 	virtual void SetSimulatePhysics(bool bSimulate);
-	bool IsSimulatingPhysics(FName BoneName = NAME_None) const { (void)BoneName; return bSimulatePhysics; }
-	void SetEnableGravity(bool bGravityEnabled) { bEnableGravity = bGravityEnabled; }
-	bool IsGravityEnabled() const { return bEnableGravity; }
+	bool IsSimulatingPhysics(FName BoneName = NAME_None) const { (void)BoneName; return BodyInstance.bSimulatePhysics; }
+	// The body (the one it is welded into, when bGetWelded); null without one.
+	FBodyInstance* GetBodyInstance(FName BoneName = NAME_None, bool bGetWelded = true);
+	const FBodyInstance* GetBodyInstance(FName BoneName = NAME_None, bool bGetWelded = true) const;
+	void SetEnableGravity(bool bGravityEnabled) { BodyInstance.SetEnableGravity(bGravityEnabled); }
+	bool IsGravityEnabled() const { return BodyInstance.bEnableGravity; }
+	void SetUseCCD(bool bInUseCCD, FName BoneName = NAME_None);
+	void SetNotifyRigidBodyCollision(bool bNewNotifyRigidBodyCollision) { BodyInstance.bNotifyRigidBodyCollision = bNewNotifyRigidBodyCollision; }
 	void SetPhysicsLinearVelocity(FVector NewVel, bool bAddToCurrent = false, FName BoneName = NAME_None);
-	FVector GetPhysicsLinearVelocity(FName BoneName = NAME_None) const { (void)BoneName; return PhysicsLinearVelocity; }
+	FVector GetPhysicsLinearVelocity(FName BoneName = NAME_None) const;
+	void SetAllPhysicsLinearVelocity(FVector NewVel, bool bAddToCurrent = false) { SetPhysicsLinearVelocity(NewVel, bAddToCurrent); }
 	void SetPhysicsAngularVelocityInDegrees(FVector NewAngVel, bool bAddToCurrent = false, FName BoneName = NAME_None);
-	FVector GetPhysicsAngularVelocityInDegrees(FName BoneName = NAME_None) const { (void)BoneName; return PhysicsAngularVelocity; }
+	FVector GetPhysicsAngularVelocityInDegrees(FName BoneName = NAME_None) const;
 	// Adds to the linear velocity: Impulse / mass, or Impulse itself when bVelChange.
 	void AddImpulse(FVector Impulse, FName BoneName = NAME_None, bool bVelChange = false);
+	void AddImpulseAtLocation(FVector Impulse, FVector Location, FName BoneName = NAME_None);
+	void AddForce(FVector Force, FName BoneName = NAME_None, bool bAccelChange = false);
+	void AddTorqueInRadians(FVector Torque, FName BoneName = NAME_None, bool bAccelChange = false);
 	void SetMassOverrideInKg(FName BoneName = NAME_None, float MassInKg = 1.f, bool bOverrideMass = true);
-	float GetMass() const { return MassInKg; }
-	void SetLinearDamping(float InDamping) { LinearDamping = InDamping; }
-	float GetLinearDamping() const { return LinearDamping; }
-	void SetAngularDamping(float InDamping) { AngularDamping = InDamping; }
-	float GetAngularDamping() const { return AngularDamping; }
+	float GetMass() const { return BodyInstance.GetBodyMass(); }
+	void SetLinearDamping(float InDamping) { BodyInstance.SetLinearDamping(InDamping); }
+	float GetLinearDamping() const { return BodyInstance.LinearDamping; }
+	void SetAngularDamping(float InDamping) { BodyInstance.SetAngularDamping(InDamping); }
+	float GetAngularDamping() const { return BodyInstance.AngularDamping; }
+	bool RigidBodyIsAwake(FName BoneName = NAME_None) const;
+	void WakeRigidBody(FName BoneName = NAME_None);
+	void PutRigidBodyToSleep(FName BoneName = NAME_None);
+	FVector GetComponentVelocity() const override;
+
+	// Welding: the shapes of this component become part of the body of the primitive it is attached
+	// to (the top of a welded chain), which then moves them as one body.
+	void WeldTo(USceneComponent* InParent, FName InSocketName = NAME_None);
+	void UnWeldFromParent();
+	bool IsWelded() const { return BodyInstance.WeldRoot.IsValid(); }
+
+	// The body's state follows the component's registration and settings.
+	void RecreatePhysicsState();
+	void CreatePhysicsState();
+	void DestroyPhysicsState();
+	bool IsPhysicsStateCreated() const { return BodyInstance.IsValidBodyInstance(); }
+
+	// Engine: the simulation moved the body; the component follows without moving the body back.
+	void SyncComponentToRBPhysics(const FTransform& BodyTransform);
 
 	// Materials --------------------------------------------------------------------------------------
 
@@ -265,6 +299,8 @@ protected:
 	bool MoveComponentImpl(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit, EMoveComponentFlags MoveFlags, ETeleportType Teleport) override;
 	// Called when the collision settings change: keeps the overlaps in step.
 	virtual void OnCollisionSettingsChanged(bool bUpdateOverlaps = true);
+	// Moves or rebuilds the body after the component moved (not when the simulation moved it).
+	void OnUpdatePhysicsTransform();
 	void MarkCollisionCustom() { CollisionProfileName = FName(TEXT("Custom")); }
 
 private:
@@ -286,8 +322,6 @@ private:
 	uint8 bGenerateOverlapEvents : 1;
 
 	bool bCanEverAffectNavigation = true;
-	bool bSimulatePhysics = false;
-	bool bEnableGravity = true;
 	bool bVisibleInSceneCaptureOnly = false;
 	bool bHiddenInSceneCapture = false;
 	bool bInUpdateOverlaps = false;
@@ -295,11 +329,6 @@ private:
 	float LastRenderTime = -1000.f;
 	float LastRenderTimeOnScreen = -1000.f;
 	FPrimitiveSceneProxy* SceneProxy = nullptr;
-	FVector PhysicsLinearVelocity = FVector::ZeroVector;
-	FVector PhysicsAngularVelocity = FVector::ZeroVector;
-	float MassInKg = 1.f;
-	float LinearDamping = 0.01f;
-	float AngularDamping = 0.f;
 
 	TArray<FOverlapInfo> OverlappingComponents;
 	TArray<TWeakObjectPtr<AActor>> MoveIgnoreActors;

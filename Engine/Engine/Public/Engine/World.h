@@ -29,6 +29,7 @@ class AGameStateBase;
 class APawn;
 class APlayerController;
 class AWorldSettings;
+class FPhysScene;
 class FTimerManager;
 class FTickTaskManager;
 class UGameInstance;
@@ -324,6 +325,9 @@ public:
 	FString NextURL;
 	float NextSwitchCountdown = 0.f;
 
+	// The rigid-body scene (made when the world is initialised with one); stepped in Tick.
+	FPhysScene* GetPhysicsScene() const { return PhysicsScene; }
+
 	// Subsystems -------------------------------------------------------------------------------
 
 	template <typename TSubsystemClass>
@@ -444,6 +448,7 @@ private:
 	FTickTaskManager* TickManager = nullptr;
 	mutable FTimerManager* OwnTimerManager = nullptr;
 	FObjectSubsystemCollection<UWorldSubsystem> SubsystemCollection;
+	FPhysScene* PhysicsScene = nullptr;
 };
 
 // The world of any object that knows one; null when it has none.
