@@ -230,47 +230,22 @@ void UPhysicsConstraintComponent::BeginDestroy()
 	Super::BeginDestroy();
 }
 
-void UPhysicsConstraintComponent::SetLinearXLimit(ELinearConstraintMotion Motion, float LinearLimit)
+namespace
 {
-	ConstraintInstance.LinearXMotion = Motion;
-	ConstraintInstance.LinearLimit = LinearLimit;
-	Reinit();
+	template <typename TMotion>
+	void SetAxis(TEnumAsByte<TMotion>& Axis, float& Limit, TMotion Motion, float NewLimit)
+	{
+		Axis = Motion;
+		Limit = NewLimit;
+	}
 }
 
-void UPhysicsConstraintComponent::SetLinearYLimit(ELinearConstraintMotion Motion, float LinearLimit)
-{
-	ConstraintInstance.LinearYMotion = Motion;
-	ConstraintInstance.LinearLimit = LinearLimit;
-	Reinit();
-}
-
-void UPhysicsConstraintComponent::SetLinearZLimit(ELinearConstraintMotion Motion, float LinearLimit)
-{
-	ConstraintInstance.LinearZMotion = Motion;
-	ConstraintInstance.LinearLimit = LinearLimit;
-	Reinit();
-}
-
-void UPhysicsConstraintComponent::SetAngularSwing1Limit(EAngularConstraintMotion Motion, float Swing1LimitAngle)
-{
-	ConstraintInstance.Swing1Motion = Motion;
-	ConstraintInstance.Swing1LimitDegrees = Swing1LimitAngle;
-	Reinit();
-}
-
-void UPhysicsConstraintComponent::SetAngularSwing2Limit(EAngularConstraintMotion Motion, float Swing2LimitAngle)
-{
-	ConstraintInstance.Swing2Motion = Motion;
-	ConstraintInstance.Swing2LimitDegrees = Swing2LimitAngle;
-	Reinit();
-}
-
-void UPhysicsConstraintComponent::SetAngularTwistLimit(EAngularConstraintMotion Motion, float TwistLimitAngle)
-{
-	ConstraintInstance.TwistMotion = Motion;
-	ConstraintInstance.TwistLimitDegrees = TwistLimitAngle;
-	Reinit();
-}
+void UPhysicsConstraintComponent::SetLinearXLimit(ELinearConstraintMotion Motion, float Limit) { SetAxis(ConstraintInstance.LinearXMotion, ConstraintInstance.LinearLimit, Motion, Limit); Reinit(); }
+void UPhysicsConstraintComponent::SetLinearYLimit(ELinearConstraintMotion Motion, float Limit) { SetAxis(ConstraintInstance.LinearYMotion, ConstraintInstance.LinearLimit, Motion, Limit); Reinit(); }
+void UPhysicsConstraintComponent::SetLinearZLimit(ELinearConstraintMotion Motion, float Limit) { SetAxis(ConstraintInstance.LinearZMotion, ConstraintInstance.LinearLimit, Motion, Limit); Reinit(); }
+void UPhysicsConstraintComponent::SetAngularSwing1Limit(EAngularConstraintMotion Motion, float Angle) { SetAxis(ConstraintInstance.Swing1Motion, ConstraintInstance.Swing1LimitDegrees, Motion, Angle); Reinit(); }
+void UPhysicsConstraintComponent::SetAngularSwing2Limit(EAngularConstraintMotion Motion, float Angle) { SetAxis(ConstraintInstance.Swing2Motion, ConstraintInstance.Swing2LimitDegrees, Motion, Angle); Reinit(); }
+void UPhysicsConstraintComponent::SetAngularTwistLimit(EAngularConstraintMotion Motion, float Angle) { SetAxis(ConstraintInstance.TwistMotion, ConstraintInstance.TwistLimitDegrees, Motion, Angle); Reinit(); }
 
 void UPhysicsConstraintComponent::SetLinearPositionDrive(bool bEnableDriveX, bool bEnableDriveY, bool bEnableDriveZ)
 {
