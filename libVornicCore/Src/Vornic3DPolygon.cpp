@@ -25,6 +25,47 @@ float Fast_Distance_3D(CVornic3DVertex v)
 	return static_cast<float>(d);
 }
 
+void CVornicPolygonIndices::assign(const unsigned int* first, const unsigned int* last)
+{
+	const size_t n = static_cast<size_t>(last - first);
+	if (n <= kInPlace)
+	{
+		m_more.clear();
+		std::copy(first, last, m_inline);
+	}
+	else
+		m_more.assign(first, last);
+	m_size = n;
+}
+
+void CVornicPolygonIndices::assign(const int* first, const int* last)
+{
+	const size_t n = static_cast<size_t>(last - first);
+	resize(n, 0);
+	unsigned int* out = data();
+	for (size_t i = 0; i < n; ++i)
+		out[i] = static_cast<unsigned int>(first[i]);
+}
+
+void CVornicPolygonIndices::resize(size_t n, unsigned int value)
+{
+	if (n <= kInPlace)
+	{
+		if (m_size > kInPlace)
+			std::copy(m_more.begin(), m_more.begin() + static_cast<long>(n), m_inline);
+		else
+			std::fill(m_inline + std::min(m_size, n), m_inline + n, value);
+		m_more.clear();
+	}
+	else
+	{
+		if (m_size <= kInPlace)
+			m_more.assign(m_inline, m_inline + m_size);
+		m_more.resize(n, value);
+	}
+	m_size = n;
+}
+
 CVornic3DPolygon::CVornic3DPolygon()
 	: m_indices(3, 0)
 {

@@ -2,6 +2,8 @@
 
 #include "Vornic3DVertex.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 namespace Vornic
@@ -13,6 +15,37 @@ class CVornicVerticiesNormalsTable;
 
 // An integer approximation of the length of v (a whole number; a few per cent off).
 float Fast_Distance_3D(CVornic3DVertex v);
+
+// The vertex indices of a face: up to four live in place (triangles and quads need no block of
+// their own), more in a heap block.
+class CVornicPolygonIndices
+{
+public:
+	CVornicPolygonIndices() = default;
+	CVornicPolygonIndices(size_t n, unsigned int value) { resize(n, value); }
+	CVornicPolygonIndices(std::initializer_list<unsigned int> values) { assign(values.begin(), values.end()); }
+
+	size_t size() const { return m_size; }
+	bool empty() const { return m_size == 0; }
+	unsigned int* data() { return m_size <= kInPlace ? m_inline : m_more.data(); }
+	const unsigned int* data() const { return m_size <= kInPlace ? m_inline : m_more.data(); }
+	unsigned int& operator[](size_t i) { return data()[i]; }
+	unsigned int operator[](size_t i) const { return data()[i]; }
+
+	void assign(const unsigned int* first, const unsigned int* last);
+	void assign(const int* first, const int* last);
+	void resize(size_t n, unsigned int value);
+	void push_back(unsigned int value) { resize(m_size + 1, value); }
+	void pop_back() { resize(m_size - 1, 0); }
+
+private:
+	static constexpr size_t kInPlace = 4;
+
+	unsigned int m_inline[kInPlace] = {};
+	size_t m_size = 0;
+	// The indices when there are more than kInPlace.
+	std::vector<unsigned int> m_more;
+};
 
 // One face: a list of vertex indices (at least three entries) and the number of corners set.
 class CVornic3DPolygon
@@ -37,7 +70,7 @@ public:
 	bool ReadFromArchive(CVornicArchiveBase* archive);
 
 private:
-	std::vector<unsigned int> m_indices;
+	CVornicPolygonIndices m_indices;
 	unsigned int m_count = 0;
 };
 

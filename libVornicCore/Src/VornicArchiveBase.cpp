@@ -76,6 +76,14 @@ bool CVornicArchiveBase::PerformReadWriteBytes(unsigned char* data, size_t size)
 	return true;
 }
 
+bool CVornicArchiveBase::PerformReadWriteInts(unsigned int* values, size_t count)
+{
+	for (size_t i = 0; i < count; ++i)
+		if (!PerformReadWriteInt(values[i]))
+			return false;
+	return true;
+}
+
 uint64_t CVornicArchiveBase::ProgressPosition()
 {
 	return 0;

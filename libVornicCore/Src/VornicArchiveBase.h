@@ -66,6 +66,9 @@ public:
 	// A run of single bytes; the same stream as PerformReadWriteChar once per byte, which is
 	// what the default does. File archives move the run in one call.
 	virtual bool PerformReadWriteBytes(unsigned char* data, size_t size);
+	// A run of unsigned ints; the same stream as PerformReadWriteInt once per value, which is what
+	// the default does. File archives move the run in one call.
+	virtual bool PerformReadWriteInts(unsigned int* values, size_t count);
 
 	// Position used for progress by reading archives.
 	virtual uint64_t ProgressPosition();

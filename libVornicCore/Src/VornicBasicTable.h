@@ -129,6 +129,13 @@ public:
 	// The packed records, three floats each.
 	const std::vector<float>& Packed() const { return m_packed; }
 	void Reserve(unsigned long n) { m_packed.reserve(3 * static_cast<size_t>(n)); }
+	// Appends n records (zero) and answers their 3 * n floats, for the caller to fill.
+	float* GrowPacked(unsigned long n)
+	{
+		const size_t at = m_packed.size();
+		m_packed.resize(at + 3 * static_cast<size_t>(n));
+		return m_packed.data() + at;
+	}
 
 private:
 	std::vector<float> m_packed;

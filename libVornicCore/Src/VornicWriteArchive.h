@@ -22,6 +22,7 @@ public:
 	bool PerformReadWriteChar(unsigned char& value) override;
 	bool PerformReadWriteString(CVornicString& value) override;
 	bool PerformReadWriteBytes(unsigned char* data, size_t size) override;
+	bool PerformReadWriteInts(unsigned int* values, size_t count) override;
 
 	// Closes the file; what was written is discarded unless Finish() published it.
 	void CloseFile();

@@ -4,31 +4,32 @@
 #include "VornicBasicTable.h"
 #include "VornicPolygonsTable.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace Vornic
 {
 
 namespace
 {
-void PutWord(std::vector<unsigned char>& raw, uint32_t word)
+void PutWord(unsigned char* p, uint32_t word)
 {
-	raw.push_back(static_cast<unsigned char>(word >> 24));
-	raw.push_back(static_cast<unsigned char>(word >> 16));
-	raw.push_back(static_cast<unsigned char>(word >> 8));
-	raw.push_back(static_cast<unsigned char>(word));
+	p[0] = static_cast<unsigned char>(word >> 24);
+	p[1] = static_cast<unsigned char>(word >> 16);
+	p[2] = static_cast<unsigned char>(word >> 8);
+	p[3] = static_cast<unsigned char>(word);
 }
 
-void PutFloat(std::vector<unsigned char>& raw, double value)
+void PutFloat(unsigned char* p, float f)
 {
-	const float f = static_cast<float>(value);
 	uint32_t bits = 0;
 	std::memcpy(&bits, &f, 4);
-	PutWord(raw, bits);
+	PutWord(p, bits);
 }
 
 uint32_t GetWord(const unsigned char* p)
@@ -43,6 +44,20 @@ float GetFloat(const unsigned char* p)
 	float f = 0.0f;
 	std::memcpy(&f, &bits, 4);
 	return f;
+}
+
+// The zlib stream of in decompressed to exactly size bytes (its Adler-32 checked). libdeflate reads
+// any zlib stream, the ones zlib writes included, in about two thirds of zlib's time.
+bool Inflate(const unsigned char* in, size_t inSize, unsigned char* out, size_t size)
+{
+	libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+	if (decompressor == nullptr)
+		return false;
+	// A zero-length output buffer needs a valid pointer.
+	unsigned char dummy = 0;
+	const libdeflate_result result = libdeflate_zlib_decompress(decompressor, in, inSize, size == 0 ? &dummy : out, size, nullptr);
+	libdeflate_free_decompressor(decompressor);
+	return result == LIBDEFLATE_SUCCESS;
 }
 
 // Deflate cannot expand data by more than about 1032 to 1; a larger raw size is a damaged block.
@@ -69,13 +84,14 @@ bool CVornicZLIBArchiver::WriteBlock(const std::vector<unsigned char>& raw)
 	if (raw.size() > kMaxRawSize)
 		return false;
 	uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
-	std::vector<unsigned char> compressed(compressedSize);
+	// Filled by zlib: no need to clear it first.
+	std::unique_ptr<unsigned char[]> compressed(new unsigned char[compressedSize]);
 	// A failed compression fails the write: a file without the block could not be read back.
-	if (compress2(compressed.data(), &compressedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+	if (compress2(compressed.get(), &compressedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
 		return false;
 	unsigned int c = static_cast<unsigned int>(compressedSize);
 	unsigned int r = static_cast<unsigned int>(raw.size());
-	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(compressed.data(), compressedSize);
+	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(compressed.get(), compressedSize);
 }
 
 bool CVornicZLIBArchiver::ReadBlock(std::vector<unsigned char>& raw, bool& ok)
@@ -87,15 +103,11 @@ bool CVornicZLIBArchiver::ReadBlock(std::vector<unsigned char>& raw, bool& ok)
 		return false;
 	if (c > m_archive->RemainingBytes() || !PlausibleSizes(c, r))
 		return false;
-	std::vector<unsigned char> compressed(c);
-	if (!m_archive->PerformReadWriteBytes(compressed.data(), c))
+	std::unique_ptr<unsigned char[]> compressed(new unsigned char[c == 0 ? 1 : c]);
+	if (!m_archive->PerformReadWriteBytes(compressed.get(), c))
 		return false;
-	raw.assign(r, 0);
-	uLongf length = r;
-	// A zero-length output buffer needs a valid pointer for zlib.
-	unsigned char dummy = 0;
-	const int result = uncompress(r == 0 ? &dummy : raw.data(), &length, compressed.data(), c);
-	ok = result == Z_OK && length == r;
+	raw.resize(r);
+	ok = Inflate(compressed.get(), c, raw.data(), r);
 	if (!ok)
 		raw.clear();
 	return true;
@@ -108,19 +120,21 @@ bool CVornicZLIBArchiver::WriteVerticesTable(CVornicBasicVerticesTable* table)
 	if (auto* packed = dynamic_cast<CVornicBasicFloatVerticesTable*>(table))
 	{
 		// The float form already holds the rounded values.
-		raw.reserve(static_cast<size_t>(n) * 12);
-		for (float f : packed->Packed())
-			PutFloat(raw, f);
+		const std::vector<float>& values = packed->Packed();
+		raw.resize(values.size() * 4);
+		for (size_t i = 0; i < values.size(); ++i)
+			PutFloat(raw.data() + 4 * i, values[i]);
 	}
 	else
 	{
-		raw.reserve(static_cast<size_t>(n) * 12);
+		raw.resize(static_cast<size_t>(n) * 12);
 		for (unsigned long i = 0; i < n; ++i)
 		{
 			const CVornic3DVertex* v = table->At(i);
-			PutFloat(raw, v->X());
-			PutFloat(raw, v->Y());
-			PutFloat(raw, v->Z());
+			unsigned char* p = raw.data() + 12 * static_cast<size_t>(i);
+			PutFloat(p, static_cast<float>(v->X()));
+			PutFloat(p + 4, static_cast<float>(v->Y()));
+			PutFloat(p + 8, static_cast<float>(v->Z()));
 		}
 	}
 	return WriteBlock(raw);
@@ -130,12 +144,12 @@ bool CVornicZLIBArchiver::WriteTextureCoordinatesTable(CVornicBasicTextureCoordi
 {
 	std::vector<unsigned char> raw;
 	const unsigned long n = table != nullptr ? table->Size() : 0;
-	raw.reserve(static_cast<size_t>(n) * 8);
+	raw.resize(static_cast<size_t>(n) * 8);
 	for (unsigned long i = 0; i < n; ++i)
 	{
 		const CVornicTextureCoordinate* t = table->At(i);
-		PutFloat(raw, t->U());
-		PutFloat(raw, t->V());
+		PutFloat(raw.data() + 8 * static_cast<size_t>(i), static_cast<float>(t->U()));
+		PutFloat(raw.data() + 8 * static_cast<size_t>(i) + 4, static_cast<float>(t->V()));
 	}
 	return WriteBlock(raw);
 }
@@ -145,19 +159,19 @@ bool CVornicZLIBArchiver::WritePolygonsTable(CVornicPolygonsTable* table)
 	std::vector<unsigned char> raw;
 	std::vector<CVornic3DPolygon*> empty;
 	std::vector<CVornic3DPolygon*>& polygons = table != nullptr ? table->Polygons() : empty;
-	raw.reserve(polygons.size() * 12);
-	for (const CVornic3DPolygon* polygon : polygons)
-		for (unsigned int corner = 0; corner < polygon->NumberOfCorners(); ++corner)
-			PutWord(raw, polygon->VertexIndex(corner));
-	if (!WriteBlock(raw))
-		return false;
-	for (const CVornic3DPolygon* polygon : polygons)
+	std::vector<unsigned int> corners(polygons.size());
+	size_t total = 0;
+	for (size_t i = 0; i < polygons.size(); ++i)
 	{
-		unsigned int corners = polygon->NumberOfCorners();
-		if (!m_archive->ReadWrite(corners))
-			return false;
+		corners[i] = polygons[i]->NumberOfCorners();
+		total += corners[i];
 	}
-	return true;
+	raw.resize(total * 4);
+	unsigned char* p = raw.data();
+	for (const CVornic3DPolygon* polygon : polygons)
+		for (unsigned int corner = 0; corner < polygon->NumberOfCorners(); ++corner, p += 4)
+			PutWord(p, polygon->VertexIndex(corner));
+	return WriteBlock(raw) && m_archive->PerformReadWriteInts(corners.data(), corners.size());
 }
 
 bool CVornicZLIBArchiver::WriteByteBuffer(const unsigned char* data, unsigned int size)
@@ -181,7 +195,12 @@ bool CVornicZLIBArchiver::ReadVerticesFromArchive(CVornicBasicVerticesTable* tab
 		return true;
 	const size_t triples = raw.size() / 12;
 	if (auto* packed = dynamic_cast<CVornicBasicFloatVerticesTable*>(table))
-		packed->Reserve(packed->Size() + static_cast<unsigned long>(triples));
+	{
+		float* out = packed->GrowPacked(static_cast<unsigned long>(triples));
+		for (size_t i = 0; i < 3 * triples; ++i)
+			out[i] = GetFloat(raw.data() + 4 * i);
+		return true;
+	}
 	for (size_t i = 0; i < triples; ++i)
 	{
 		const unsigned char* p = raw.data() + 12 * i;
@@ -216,17 +235,22 @@ bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>
 		return false;
 	if (!ok)
 		return true;
+	// The big-endian words become host ints in place.
 	const size_t total = raw.size() / 4;
-	std::vector<int> indices(total);
+	int* indices = reinterpret_cast<int*>(raw.data());
 	for (size_t i = 0; i < total; ++i)
-		indices[i] = static_cast<int>(GetWord(raw.data() + 4 * i));
+	{
+		const int index = static_cast<int>(GetWord(raw.data() + 4 * i));
+		std::memcpy(indices + i, &index, 4);
+	}
+	polygons.reserve(polygons.size() + total / 3);
 	size_t taken = 0;
 	while (taken < total)
 	{
 		unsigned int n = 0;
 		if (!m_archive->ReadWrite(n) || n == 0 || n > total - taken)
 			return false;
-		polygons.push_back(new CVornic3DPolygon(indices.data() + taken, static_cast<int>(n)));
+		polygons.push_back(new CVornic3DPolygon(indices + taken, static_cast<int>(n)));
 		taken += n;
 	}
 	return true;
@@ -243,13 +267,11 @@ bool CVornicZLIBArchiver::ReadByteBuffer(std::vector<unsigned char>& out)
 		return true;
 	if (c > m_archive->RemainingBytes() || !PlausibleSizes(c, r))
 		return false;
-	std::vector<unsigned char> compressed(c);
-	if (!m_archive->PerformReadWriteBytes(compressed.data(), c))
+	std::unique_ptr<unsigned char[]> compressed(new unsigned char[c]);
+	if (!m_archive->PerformReadWriteBytes(compressed.get(), c))
 		return false;
 	out.resize(r);
-	uLongf length = r;
-	unsigned char dummy = 0;
-	if (uncompress(r == 0 ? &dummy : out.data(), &length, compressed.data(), c) != Z_OK || length != r)
+	if (!Inflate(compressed.get(), c, out.data(), r))
 		out.clear();
 	return true;
 }
