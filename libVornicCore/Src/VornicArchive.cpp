@@ -1,6 +1,10 @@
 #include "VornicArchive.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,38 @@ CVornicON_BinaryFile::CVornicON_BinaryFile(ON_ArchiveMode mode, FILE* file)
 }
 
 CVornicON_BinaryFile::~CVornicON_BinaryFile() = default;
+
+namespace
+{
+// The bytes of a file read whole, read as the file would be: a read that runs past the end takes
+// what is left and fails.
+class CFileBytes : public ON_BinaryArchive
+{
+public:
+	explicit CFileBytes(std::vector<unsigned char> bytes)
+		: ON_BinaryArchive(ON_ArchiveMode::read)
+		, m_bytes(std::move(bytes))
+	{
+	}
+
+	uint64_t CurrentPosition() const override { return m_position; }
+
+protected:
+	bool WriteBytes(const void*, size_t) override { return false; }
+	bool ReadBytes(void* data, size_t size) override
+	{
+		const size_t taken = std::min(size, m_bytes.size() - m_position);
+		std::memcpy(data, m_bytes.data() + m_position, taken);
+		m_position += taken;
+		return taken == size;
+	}
+	uint64_t RemainingBytes() const override { return m_bytes.size() - m_position; }
+
+private:
+	std::vector<unsigned char> m_bytes;
+	size_t m_position = 0;
+};
+} // namespace
 
 CVornicArchive::CVornicArchive(CVornicString path, bool read, bool binary)
 {
@@ -32,16 +68,25 @@ void CVornicArchive::OpenFile(CVornicString path, bool read, bool binary)
 		return;
 	if (read)
 	{
-		m_file = std::fopen(utf8.c_str(), binary ? "rb" : "rt");
-		if (m_file == nullptr)
+		// One read of the whole file: the primitives then cost no library call each.
+		FILE* file = std::fopen(utf8.c_str(), binary ? "rb" : "rt");
+		if (file == nullptr)
 			return;
-		if (std::fseek(m_file, 0, SEEK_END) == 0)
+		long end = -1;
+		if (std::fseek(file, 0, SEEK_END) == 0)
+			end = std::ftell(file);
+		std::vector<unsigned char> bytes;
+		bool ok = end >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+		if (ok)
 		{
-			const long end = std::ftell(m_file);
-			m_length = end < 0 ? 0 : end;
+			bytes.resize(static_cast<size_t>(end));
+			ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
 		}
-		std::fseek(m_file, 0, SEEK_SET);
-		m_binaryFile = new CVornicON_BinaryFile(ON_ArchiveMode::read, m_file);
+		std::fclose(file);
+		if (!ok)
+			return;
+		m_length = end;
+		m_binaryFile = new CFileBytes(std::move(bytes));
 		return;
 	}
 
@@ -164,7 +209,7 @@ bool CVornicArchive::WriteString(CVornicString value)
 
 bool CVornicArchive::WriteBytes(const unsigned char* data, size_t size)
 {
-	return m_binaryFile != nullptr && Track(m_binaryFile->WriteByteArray(data, size));
+	return m_binaryFile != nullptr && m_writing && Track(m_binaryFile->WriteByteArray(data, size));
 }
 
 bool CVornicArchive::ReadBytes(unsigned char* data, size_t size)

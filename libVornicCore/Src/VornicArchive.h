@@ -19,7 +19,8 @@ public:
 	~CVornicON_BinaryFile() override;
 };
 
-// A file handle wrapped in the binary file that moves the primitives. A file opened for writing
+// A file handle wrapped in the binary file that moves the primitives. A file opened for reading is
+// read whole when it is opened and its primitives come from memory. A file opened for writing
 // is written beside its path under a temporary name and renamed over the path only by Finish();
 // closing or destroying it unfinished, or finishing after a failed write, removes the temporary
 // file and leaves the previous file as it was.
@@ -62,7 +63,8 @@ public:
 private:
 	bool Track(bool ok);
 
-	CVornicON_BinaryFile* m_binaryFile = nullptr;
+	// The file's binary file when writing, the file's bytes when reading.
+	ON_BinaryArchive* m_binaryFile = nullptr;
 	FILE* m_file = nullptr;
 	int64_t m_length = 0;
 	bool m_writing = false;
