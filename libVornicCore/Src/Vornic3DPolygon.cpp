@@ -25,17 +25,43 @@ float Fast_Distance_3D(CVornic3DVertex v)
 	return static_cast<float>(d);
 }
 
+namespace
+{
+// The heap block's size for n indices (n above the in-place count).
+size_t BlockSize(size_t n)
+{
+	size_t size = 8;
+	while (size < n)
+		size *= 2;
+	return size;
+}
+} // namespace
+
+CVornicPolygonIndices& CVornicPolygonIndices::operator=(const CVornicPolygonIndices& other)
+{
+	if (this != &other)
+		assign(other.data(), other.data() + other.size());
+	return *this;
+}
+
+CVornicPolygonIndices::~CVornicPolygonIndices()
+{
+	if (m_size > kInPlace)
+		delete[] m_heap;
+}
+
 void CVornicPolygonIndices::assign(const unsigned int* first, const unsigned int* last)
 {
 	const size_t n = static_cast<size_t>(last - first);
+	resize(0, 0);
 	if (n <= kInPlace)
-	{
-		m_more.clear();
 		std::copy(first, last, m_inline);
-	}
 	else
-		m_more.assign(first, last);
-	m_size = n;
+	{
+		m_heap = new unsigned int[BlockSize(n)];
+		std::copy(first, last, m_heap);
+	}
+	m_size = static_cast<uint32_t>(n);
 }
 
 void CVornicPolygonIndices::assign(const int* first, const int* last)
@@ -49,21 +75,34 @@ void CVornicPolygonIndices::assign(const int* first, const int* last)
 
 void CVornicPolygonIndices::resize(size_t n, unsigned int value)
 {
-	if (n <= kInPlace)
+	if (m_size > kInPlace && n <= kInPlace)
 	{
-		if (m_size > kInPlace)
-			std::copy(m_more.begin(), m_more.begin() + static_cast<long>(n), m_inline);
-		else
-			std::fill(m_inline + std::min(m_size, n), m_inline + n, value);
-		m_more.clear();
+		unsigned int* block = m_heap;
+		std::copy(block, block + n, m_inline);
+		delete[] block;
+	}
+	else if (n <= kInPlace)
+		std::fill(m_inline + std::min<size_t>(m_size, n), m_inline + n, value);
+	else if (m_size <= kInPlace)
+	{
+		auto* block = new unsigned int[BlockSize(n)];
+		std::copy(m_inline, m_inline + m_size, block);
+		std::fill(block + m_size, block + n, value);
+		m_heap = block;
 	}
 	else
 	{
-		if (m_size <= kInPlace)
-			m_more.assign(m_inline, m_inline + m_size);
-		m_more.resize(n, value);
+		if (BlockSize(n) != BlockSize(m_size))
+		{
+			auto* block = new unsigned int[BlockSize(n)];
+			std::copy(m_heap, m_heap + std::min<size_t>(m_size, n), block);
+			delete[] m_heap;
+			m_heap = block;
+		}
+		if (n > m_size)
+			std::fill(m_heap + m_size, m_heap + n, value);
 	}
-	m_size = n;
+	m_size = static_cast<uint32_t>(n);
 }
 
 CVornic3DPolygon::CVornic3DPolygon()

@@ -3,6 +3,7 @@
 #include "Vornic3DVertex.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -17,18 +18,21 @@ class CVornicVerticiesNormalsTable;
 float Fast_Distance_3D(CVornic3DVertex v);
 
 // The vertex indices of a face: up to four live in place (triangles and quads need no block of
-// their own), more in a heap block.
+// their own), more in a heap block whose size is the next power of two. 20 bytes.
 class CVornicPolygonIndices
 {
 public:
 	CVornicPolygonIndices() = default;
 	CVornicPolygonIndices(size_t n, unsigned int value) { resize(n, value); }
 	CVornicPolygonIndices(std::initializer_list<unsigned int> values) { assign(values.begin(), values.end()); }
+	CVornicPolygonIndices(const CVornicPolygonIndices& other) { assign(other.data(), other.data() + other.size()); }
+	CVornicPolygonIndices& operator=(const CVornicPolygonIndices& other);
+	~CVornicPolygonIndices();
 
 	size_t size() const { return m_size; }
 	bool empty() const { return m_size == 0; }
-	unsigned int* data() { return m_size <= kInPlace ? m_inline : m_more.data(); }
-	const unsigned int* data() const { return m_size <= kInPlace ? m_inline : m_more.data(); }
+	unsigned int* data() { return m_size <= kInPlace ? m_inline : m_heap; }
+	const unsigned int* data() const { return m_size <= kInPlace ? m_inline : m_heap; }
 	unsigned int& operator[](size_t i) { return data()[i]; }
 	unsigned int operator[](size_t i) const { return data()[i]; }
 
@@ -39,12 +43,15 @@ public:
 	void pop_back() { resize(m_size - 1, 0); }
 
 private:
-	static constexpr size_t kInPlace = 4;
+	static constexpr uint32_t kInPlace = 4;
 
-	unsigned int m_inline[kInPlace] = {};
-	size_t m_size = 0;
-	// The indices when there are more than kInPlace.
-	std::vector<unsigned int> m_more;
+	union
+	{
+		unsigned int m_inline[kInPlace] = {};
+		// More than kInPlace indices.
+		unsigned int* m_heap;
+	};
+	uint32_t m_size = 0;
 };
 
 // One face: a list of vertex indices (at least three entries) and the number of corners set.
