@@ -18,7 +18,9 @@ class CVornicVerticiesNormalsTable;
 float Fast_Distance_3D(CVornic3DVertex v);
 
 // The vertex indices of a face: up to four live in place (triangles and quads need no block of
-// their own), more in a heap block whose size is the next power of two. 20 bytes.
+// their own), more in a heap block whose size is the next power of two. 20 bytes on 4-byte
+// alignment, so that a triangle face is one 24-byte object.
+#pragma pack(push, 4)
 class CVornicPolygonIndices
 {
 public:
@@ -53,6 +55,7 @@ private:
 	};
 	uint32_t m_size = 0;
 };
+#pragma pack(pop)
 
 // One face: a list of vertex indices (at least three entries) and the number of corners set.
 class CVornic3DPolygon

@@ -18,11 +18,9 @@ CVornicON_BinaryFile::CVornicON_BinaryFile(ON_ArchiveMode mode, FILE* file)
 
 CVornicON_BinaryFile::~CVornicON_BinaryFile() = default;
 
-namespace
-{
 // The bytes of a file read whole, read as the file would be: a read that runs past the end takes
 // what is left and fails.
-class CFileBytes : public ON_BinaryArchive
+class CVornicArchive::CFileBytes : public ON_BinaryArchive
 {
 public:
 	explicit CFileBytes(std::vector<unsigned char> bytes)
@@ -32,6 +30,18 @@ public:
 	}
 
 	uint64_t CurrentPosition() const override { return m_position; }
+	const unsigned char* Peek(size_t& available) const
+	{
+		available = m_bytes.size() - m_position;
+		return m_bytes.data() + m_position;
+	}
+	bool Skip(size_t size)
+	{
+		if (size > m_bytes.size() - m_position)
+			return false;
+		m_position += size;
+		return true;
+	}
 
 protected:
 	bool WriteBytes(const void*, size_t) override { return false; }
@@ -48,7 +58,6 @@ private:
 	std::vector<unsigned char> m_bytes;
 	size_t m_position = 0;
 };
-} // namespace
 
 CVornicArchive::CVornicArchive(CVornicString path, bool read, bool binary)
 {
@@ -86,7 +95,8 @@ void CVornicArchive::OpenFile(CVornicString path, bool read, bool binary)
 		if (!ok)
 			return;
 		m_length = end;
-		m_binaryFile = new CFileBytes(std::move(bytes));
+		m_bytes = new CFileBytes(std::move(bytes));
+		m_binaryFile = m_bytes;
 		return;
 	}
 
@@ -125,6 +135,7 @@ void CVornicArchive::CloseFile()
 	}
 	delete m_binaryFile;
 	m_binaryFile = nullptr;
+	m_bytes = nullptr;
 	m_length = 0;
 	m_writing = false;
 	m_failed = false;
@@ -215,6 +226,17 @@ bool CVornicArchive::WriteBytes(const unsigned char* data, size_t size)
 bool CVornicArchive::ReadBytes(unsigned char* data, size_t size)
 {
 	return m_binaryFile != nullptr && size <= RemainingBytes() && m_binaryFile->ReadByteArray(data, size);
+}
+
+const unsigned char* CVornicArchive::PeekBytes(size_t& available) const
+{
+	available = 0;
+	return m_bytes != nullptr ? m_bytes->Peek(available) : nullptr;
+}
+
+bool CVornicArchive::SkipBytes(size_t size)
+{
+	return m_bytes != nullptr ? m_bytes->Skip(size) : size == 0;
 }
 
 bool CVornicArchive::ReadInt(unsigned int* value)

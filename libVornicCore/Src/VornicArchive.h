@@ -59,12 +59,19 @@ public:
 	bool ReadString(CVornicString* value);
 	bool WriteBytes(const unsigned char* data, size_t size);
 	bool ReadBytes(unsigned char* data, size_t size);
+	// Reading: the file's bytes from the position on, and moving past some of them.
+	const unsigned char* PeekBytes(size_t& available) const;
+	bool SkipBytes(size_t size);
 
 private:
 	bool Track(bool ok);
 
+	class CFileBytes;
+
 	// The file's binary file when writing, the file's bytes when reading.
 	ON_BinaryArchive* m_binaryFile = nullptr;
+	// m_binaryFile when reading.
+	CFileBytes* m_bytes = nullptr;
 	FILE* m_file = nullptr;
 	int64_t m_length = 0;
 	bool m_writing = false;

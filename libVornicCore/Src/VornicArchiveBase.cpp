@@ -84,6 +84,17 @@ bool CVornicArchiveBase::PerformReadWriteInts(unsigned int* values, size_t count
 	return true;
 }
 
+const unsigned char* CVornicArchiveBase::PeekBytes(size_t& available)
+{
+	available = 0;
+	return nullptr;
+}
+
+bool CVornicArchiveBase::SkipBytes(size_t size)
+{
+	return size == 0;
+}
+
 uint64_t CVornicArchiveBase::ProgressPosition()
 {
 	return 0;

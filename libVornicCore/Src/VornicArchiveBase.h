@@ -70,6 +70,11 @@ public:
 	// the default does. File archives move the run in one call.
 	virtual bool PerformReadWriteInts(unsigned int* values, size_t count);
 
+	// The bytes a reading archive holds in memory from its position on (null when it holds none),
+	// for a caller that parses a long run itself and then moves on with SkipBytes.
+	virtual const unsigned char* PeekBytes(size_t& available);
+	virtual bool SkipBytes(size_t size);
+
 	// Position used for progress by reading archives.
 	virtual uint64_t ProgressPosition();
 	// Bytes that a reading archive has left; counts read from the stream are checked against it

@@ -43,4 +43,14 @@ bool CVornicReadArchive::PerformReadWriteBytes(unsigned char* data, size_t size)
 	return m_file->ReadBytes(data, size);
 }
 
+const unsigned char* CVornicReadArchive::PeekBytes(size_t& available)
+{
+	return m_file->PeekBytes(available);
+}
+
+bool CVornicReadArchive::SkipBytes(size_t size)
+{
+	return m_file->SkipBytes(size);
+}
+
 } // namespace Vornic

@@ -20,6 +20,8 @@ public:
 	bool PerformReadWriteChar(unsigned char& value) override;
 	bool PerformReadWriteString(CVornicString& value) override;
 	bool PerformReadWriteBytes(unsigned char* data, size_t size) override;
+	const unsigned char* PeekBytes(size_t& available) override;
+	bool SkipBytes(size_t size) override;
 	uint64_t ProgressPosition() override;
 	uint64_t RemainingBytes() override;
 

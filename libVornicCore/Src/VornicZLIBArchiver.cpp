@@ -244,16 +244,42 @@ bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>
 		std::memcpy(indices + i, &index, 4);
 	}
 	polygons.reserve(polygons.size() + total / 3);
+	// The corner counts follow: parsed straight from an archive that holds its bytes in memory,
+	// else read one by one.
+	size_t available = 0;
+	const unsigned char* counts = m_archive->PeekBytes(available);
+	size_t used = 0;
+	const auto nextCount = [&](unsigned int& n) {
+		if (counts != nullptr && available - used >= 4)
+		{
+			n = static_cast<unsigned int>(counts[used]) | (static_cast<unsigned int>(counts[used + 1]) << 8) |
+				(static_cast<unsigned int>(counts[used + 2]) << 16) | (static_cast<unsigned int>(counts[used + 3]) << 24);
+			used += 4;
+			return true;
+		}
+		// Fewer than four bytes left: the archive's own read takes them and fails.
+		if (counts != nullptr && !m_archive->SkipBytes(used))
+			return false;
+		counts = nullptr;
+		used = 0;
+		return m_archive->ReadWrite(n);
+	};
+	bool counted = true;
 	size_t taken = 0;
-	while (taken < total)
+	while (counted && taken < total)
 	{
 		unsigned int n = 0;
-		if (!m_archive->ReadWrite(n) || n == 0 || n > total - taken)
-			return false;
-		polygons.push_back(new CVornic3DPolygon(indices + taken, static_cast<int>(n)));
-		taken += n;
+		if (!nextCount(n) || n == 0 || n > total - taken)
+			counted = false;
+		else
+		{
+			polygons.push_back(new CVornic3DPolygon(indices + taken, static_cast<int>(n)));
+			taken += n;
+		}
 	}
-	return true;
+	if (counts != nullptr && !m_archive->SkipBytes(used))
+		return false;
+	return counted;
 }
 
 bool CVornicZLIBArchiver::ReadByteBuffer(std::vector<unsigned char>& out)
