@@ -79,7 +79,7 @@ float CVornicZLIBArchiver::GetMantissa(int bits)
 	return 1.0f + static_cast<float>(bits & 0x7FFFFF) / 8388608.0f;
 }
 
-bool CVornicZLIBArchiver::WriteBlock(const std::vector<unsigned char>& raw)
+bool CVornicZLIBArchiver::WriteBlock(const CVornicBlockBytes& raw)
 {
 	if (raw.size() > kMaxRawSize)
 		return false;
@@ -94,7 +94,7 @@ bool CVornicZLIBArchiver::WriteBlock(const std::vector<unsigned char>& raw)
 	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(compressed.get(), compressedSize);
 }
 
-bool CVornicZLIBArchiver::ReadBlock(std::vector<unsigned char>& raw, bool& ok)
+bool CVornicZLIBArchiver::ReadBlock(CVornicBlockBytes& raw, bool& ok)
 {
 	ok = false;
 	unsigned int c = 0;
@@ -115,7 +115,7 @@ bool CVornicZLIBArchiver::ReadBlock(std::vector<unsigned char>& raw, bool& ok)
 
 bool CVornicZLIBArchiver::WriteVerticesTable(CVornicBasicVerticesTable* table)
 {
-	std::vector<unsigned char> raw;
+	CVornicBlockBytes raw;
 	const unsigned long n = table != nullptr ? table->Size() : 0;
 	if (auto* packed = dynamic_cast<CVornicBasicFloatVerticesTable*>(table))
 	{
@@ -142,7 +142,7 @@ bool CVornicZLIBArchiver::WriteVerticesTable(CVornicBasicVerticesTable* table)
 
 bool CVornicZLIBArchiver::WriteTextureCoordinatesTable(CVornicBasicTextureCoordinatesTable* table)
 {
-	std::vector<unsigned char> raw;
+	CVornicBlockBytes raw;
 	const unsigned long n = table != nullptr ? table->Size() : 0;
 	raw.resize(static_cast<size_t>(n) * 8);
 	for (unsigned long i = 0; i < n; ++i)
@@ -156,7 +156,7 @@ bool CVornicZLIBArchiver::WriteTextureCoordinatesTable(CVornicBasicTextureCoordi
 
 bool CVornicZLIBArchiver::WritePolygonsTable(CVornicPolygonsTable* table)
 {
-	std::vector<unsigned char> raw;
+	CVornicBlockBytes raw;
 	std::vector<CVornic3DPolygon*> empty;
 	std::vector<CVornic3DPolygon*>& polygons = table != nullptr ? table->Polygons() : empty;
 	std::vector<unsigned int> corners(polygons.size());
@@ -182,12 +182,12 @@ bool CVornicZLIBArchiver::WriteByteBuffer(const unsigned char* data, unsigned in
 		unsigned int zero2 = 0;
 		return m_archive->ReadWrite(zero) && m_archive->ReadWrite(zero2);
 	}
-	return WriteBlock(std::vector<unsigned char>(data, data + size));
+	return WriteBlock(CVornicBlockBytes(data, data + size));
 }
 
 bool CVornicZLIBArchiver::ReadVerticesFromArchive(CVornicBasicVerticesTable* table)
 {
-	std::vector<unsigned char> raw;
+	CVornicBlockBytes raw;
 	bool ok = false;
 	if (!ReadBlock(raw, ok))
 		return false;
@@ -211,7 +211,7 @@ bool CVornicZLIBArchiver::ReadVerticesFromArchive(CVornicBasicVerticesTable* tab
 
 bool CVornicZLIBArchiver::ReadTextureCoordinatesFromArchive(CVornicBasicTextureCoordinatesTable* table)
 {
-	std::vector<unsigned char> raw;
+	CVornicBlockBytes raw;
 	bool ok = false;
 	if (!ReadBlock(raw, ok))
 		return false;
@@ -229,7 +229,7 @@ bool CVornicZLIBArchiver::ReadTextureCoordinatesFromArchive(CVornicBasicTextureC
 // A corner count of 0, or one that reaches beyond the decoded indices, fails the read.
 bool CVornicZLIBArchiver::ReadPolygonsFromArchive(std::vector<CVornic3DPolygon*>& polygons)
 {
-	std::vector<unsigned char> raw;
+	CVornicBlockBytes raw;
 	bool ok = false;
 	if (!ReadBlock(raw, ok))
 		return false;

@@ -1,9 +1,41 @@
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Vornic
 {
+
+// An allocator whose elements are left as they are when a vector grows (for buffers that are
+// filled right after).
+template <typename T>
+struct CVornicUninitializedAllocator : std::allocator<T>
+{
+	template <typename U>
+	struct rebind
+	{
+		using other = CVornicUninitializedAllocator<U>;
+	};
+	CVornicUninitializedAllocator() = default;
+	template <typename U>
+	CVornicUninitializedAllocator(const CVornicUninitializedAllocator<U>&) noexcept
+	{
+	}
+	template <typename U>
+	void construct(U* p) noexcept
+	{
+		::new (static_cast<void*>(p)) U;
+	}
+	template <typename U, typename... Args>
+	void construct(U* p, Args&&... args)
+	{
+		::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+	}
+};
+
+// The raw bytes of one block.
+using CVornicBlockBytes = std::vector<unsigned char, CVornicUninitializedAllocator<unsigned char>>;
 
 class CVornicArchiveBase;
 class CVornicBasicVerticesTable;
@@ -43,10 +75,10 @@ public:
 	static constexpr unsigned int kMaxRawSize = 0x7FFFFFFFu;
 
 private:
-	bool WriteBlock(const std::vector<unsigned char>& raw);
+	bool WriteBlock(const CVornicBlockBytes& raw);
 	// Reads C, R and the stream; false when the sizes or the bytes cannot be read. ok tells
 	// whether the stream decompressed to exactly R bytes.
-	bool ReadBlock(std::vector<unsigned char>& raw, bool& ok);
+	bool ReadBlock(CVornicBlockBytes& raw, bool& ok);
 
 	CVornicArchiveBase* m_archive;
 };
