@@ -5,6 +5,9 @@
 #include "VornicVerticiesTable.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <cmath>
 
 namespace Vornic
@@ -103,6 +106,80 @@ void CVornicPolygonIndices::resize(size_t n, unsigned int value)
 			std::fill(m_heap + m_size, m_heap + n, value);
 	}
 	m_size = static_cast<uint32_t>(n);
+}
+
+namespace
+{
+// Blocks of faces: made under a lock, kept for the process (so every face stays reachable), carved
+// without one; a freed face goes to the freeing thread's list.
+constexpr size_t kFacesPerBlock = 4096;
+
+struct FreeFace
+{
+	FreeFace* next;
+};
+
+union FaceSlot
+{
+	FreeFace free;
+	alignas(CVornic3DPolygon) unsigned char bytes[sizeof(CVornic3DPolygon)];
+};
+
+struct FaceCarver
+{
+	FreeFace* free = nullptr;
+	FaceSlot* block = nullptr;
+	size_t used = kFacesPerBlock;
+};
+
+std::mutex& BlocksLock()
+{
+	static std::mutex* lock = new std::mutex();
+	return *lock;
+}
+
+std::vector<std::unique_ptr<FaceSlot[]>>& Blocks()
+{
+	static auto* blocks = new std::vector<std::unique_ptr<FaceSlot[]>>();
+	return *blocks;
+}
+
+thread_local FaceCarver t_carver;
+} // namespace
+
+void* CVornic3DPolygon::operator new(size_t size)
+{
+	if (size != sizeof(CVornic3DPolygon))
+		return ::operator new(size);
+	FaceCarver& carver = t_carver;
+	if (FreeFace* face = carver.free)
+	{
+		carver.free = face->next;
+		return face;
+	}
+	if (carver.used == kFacesPerBlock)
+	{
+		std::unique_ptr<FaceSlot[]> block(new FaceSlot[kFacesPerBlock]);
+		carver.block = block.get();
+		carver.used = 0;
+		const std::lock_guard<std::mutex> hold(BlocksLock());
+		Blocks().push_back(std::move(block));
+	}
+	return &carver.block[carver.used++];
+}
+
+void CVornic3DPolygon::operator delete(void* pointer, size_t size) noexcept
+{
+	if (pointer == nullptr)
+		return;
+	if (size != sizeof(CVornic3DPolygon))
+	{
+		::operator delete(pointer);
+		return;
+	}
+	auto* face = static_cast<FreeFace*>(pointer);
+	face->next = t_carver.free;
+	t_carver.free = face;
 }
 
 CVornic3DPolygon::CVornic3DPolygon()

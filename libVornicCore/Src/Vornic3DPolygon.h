@@ -61,6 +61,11 @@ private:
 class CVornic3DPolygon
 {
 public:
+	// Faces come by the million and each is its own object: they are carved from shared blocks and
+	// freed into a per-thread list that the next face takes from.
+	static void* operator new(size_t size);
+	static void operator delete(void* pointer, size_t size) noexcept;
+
 	CVornic3DPolygon();
 	CVornic3DPolygon(int a, int b, int c);
 	CVornic3DPolygon(int* indices, int n);
