@@ -6,7 +6,10 @@
 #include "Internationalization/Text.h"
 #include "Materials/MaterialInterface.h"
 #include "UObject/ObjectPtr.h"
+#include "Templates/SharedPointer.h"
 #include "TextRenderComponent.generated.h"
+
+struct FRenderMeshData;
 
 UENUM(BlueprintType)
 enum EHorizTextAligment : int
@@ -88,4 +91,10 @@ public:
 		}
 	}
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
+
+	// Drawn as flat glyph geometry in the component's X = 0 plane, facing -X (the side from which
+	// the text reads along +Y), coloured TextRenderColor.
+	FPrimitiveSceneProxy* CreateSceneProxy() override;
+	// The glyph geometry (null for empty text).
+	TSharedPtr<const FRenderMeshData> BuildTextMesh() const;
 };
