@@ -20,7 +20,7 @@ namespace
 {
 	constexpr int32 ShadowMapSize = 2048;
 	constexpr int32 SkyCaptureSize = 32;
-	// Primitives at least this far from a sky light belong to the sky it captures.
+	// What is at least this far from a sky light belongs to the sky it captures.
 	constexpr double SkyDistanceThreshold = 150000.0;
 
 	FMatrix44f ToFloat(const FMatrix& M)
@@ -756,24 +756,13 @@ void FGLSceneRenderer::UpdateSkyCapture(const FSceneViewFamily& Family, const FG
 	Capture.TargetSize = FIntPoint(SkyCaptureSize * 6, SkyCaptureSize);
 	Capture.bIsSceneCapture = true;
 	Capture.bHDROutput = true;
-	Capture.bUseShowOnlyList = true;
+	// What lies nearer than the threshold is cut away by the views' near plane.
 	const FVector Origin = Sky->GetComponentLocation();
-	for (TActorIterator<AActor> It(Family.World); It; ++It)
-	{
-		for (UActorComponent* Component : It->GetComponents())
-		{
-			if (const UPrimitiveComponent* Prim = Cast<UPrimitiveComponent>(Component))
-			{
-				if (Prim->IsRegistered() && Prim->Bounds.GetBox().ComputeSquaredDistanceToPoint(Origin) >= SkyDistanceThreshold * SkyDistanceThreshold)
-				{
-					Capture.ShowOnlyComponents.Add(Prim);
-				}
-			}
-		}
-	}
 	for (int32 Face = 0; Face < 6; ++Face)
 	{
-		Capture.Views.Add(CubeFaceView(Origin, Face, SkyCaptureSize, Face * SkyCaptureSize));
+		FSceneView View = CubeFaceView(Origin, Face, SkyCaptureSize, Face * SkyCaptureSize);
+		View.ProjectionMatrix = FSceneView::MakePerspective(90.f, FIntPoint(SkyCaptureSize, SkyCaptureSize), float(SkyDistanceThreshold));
+		Capture.Views.Add(View);
 	}
 	// The capture itself draws without sky light; the main family's targets are drawn again after.
 	bCapturingSky = true;

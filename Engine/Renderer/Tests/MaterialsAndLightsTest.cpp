@@ -9,9 +9,13 @@
 #include "Engine/DirectionalLight.h"
 #include "Engine/ExponentialHeightFog.h"
 #include "Engine/PostProcessVolume.h"
+#include "Engine/SkyLight.h"
+#include "Components/SkyLightComponent.h"
 #include "Engine/StaticMeshActor.h"
 #include "Engine/Texture2D.h"
+#include "Engine/TextureCube.h"
 #include "Engine/TextureLightProfile.h"
+#include "Engine/TextureRenderTargetCube.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
@@ -228,11 +232,43 @@ TEST_F(MaterialsAndLights, FogAndExposureChangeThePicture)
 	EXPECT_NEAR(Grey.R, Grey.B, 0.02f);
 }
 
+TEST_F(MaterialsAndLights, CapturedSkyLightsTheSceneWithWhatIsFarAway)
+{
+	RemoveLights(World);
+	TestWorld.Tick();
+	// A huge glowing green box 2 km away is the sky; the sky light captures it.
+	UMaterialInstanceDynamic* SkyColour = MakeSurface(BLEND_Opaque, MSM_Unlit, FLinearColor(0, 2.f, 0), 1.f, true);
+	AStaticMeshActor* Far = Place(World, MakeCube(100.f), SkyColour, FVector(0, 0, 0), FRotator::ZeroRotator, FVector(4000, 4000, 4000));
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector(0, 0, 300), FRotator::ZeroRotator);
+	Sky->GetLightComponent()->SourceType = SLS_CapturedScene;
+	Sky->GetLightComponent()->bLowerHemisphereIsBlack = false;
+	Sky->GetLightComponent()->SetIntensity(1.f);
+	// Seen from inside the box, and only the floor: lit green by the captured sky.
+	Cube()->SetVisibility(false);
+	FLinearColor Floor = Average(Render(), 0.3f, 0.8f, 0.7f, 1.f);
+	EXPECT_GT(Floor.G, 0.05f);
+	EXPECT_GT(Floor.G, 3.f * Floor.R);
+	// The sky turns red: the light follows only after a recapture.
+	SkyColour->SetVectorParameterValue(TEXT("Color"), FLinearColor(2.f, 0, 0));
+	Floor = Average(Render(), 0.3f, 0.8f, 0.7f, 1.f);
+	EXPECT_GT(Floor.G, 3.f * Floor.R);
+	Sky->GetLightComponent()->RecaptureSky();
+	Floor = Average(Render(), 0.3f, 0.8f, 0.7f, 1.f);
+	EXPECT_GT(Floor.R, 3.f * Floor.G);
+	EXPECT_FALSE(Sky->GetLightComponent()->IsCaptureDirty());
+	(void)Far;
+}
+
 TEST_F(MaterialsAndLights, UnusableTexturesFailCleanly)
 {
 	// No texture of zero size can be made.
 	EXPECT_EQ(UTexture2D::CreateTransient(0, 0), nullptr);
 	EXPECT_EQ(UTexture2D::CreateTransient(16, 0), nullptr);
+	EXPECT_EQ(UTextureCube::CreateTransient(0), nullptr);
+	UTextureRenderTargetCube* CubeTarget = NewObject<UTextureRenderTargetCube>(GetTransientPackage());
+	CubeTarget->Init(0, PF_FloatRGBA);
+	EXPECT_EQ(CubeTarget->SizeX, 1);
+	EXPECT_EQ(CubeTarget->GetFacePixels(5).Num(), 1);
 	// Textures whose data claims a size it does not hold, or has none, draw as no texture.
 	auto MakeBroken = [](int32 SizeX, int32 SizeY, int32 Bytes) {
 		UTexture2D* T = NewObject<UTexture2D>(GetTransientPackage());
