@@ -162,10 +162,11 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 	Device->MakeCurrent();
 	using namespace GLShaderSource;
 	FString Error;
-	if (!SurfaceProgram.Build(SurfaceVertex, {SurfaceFragment, FogFunctions, SurfaceFragmentBody}, Error)
+	if (!SurfaceProgram.Build(SurfaceVertex, {SurfaceFragment, FogFunctions, LightingFunctions, SurfaceFragmentBody}, Error)
 		|| !BackgroundProgram.Build(FullScreenVertex, {BackgroundFragment, FogFunctions, BackgroundFragmentBody}, Error)
 		|| !PostProgram.Build(FullScreenVertex, {PostProcessFragment}, Error) || !PresentProgram.Build(FullScreenVertex, {PresentFragment}, Error)
-		|| !ShadowProgram.Build(ShadowVertex, {ShadowFragment}, Error))
+		|| !ShadowProgram.Build(ShadowVertex, {ShadowFragment}, Error)
+		|| !DecalProgram.Build(DecalVertex, {SurfaceFragment, FogFunctions, LightingFunctions, DecalFragmentBody}, Error))
 	{
 		OutError = FString::Printf(TEXT("shader programs do not build: %s"), *Error);
 		return false;
@@ -179,16 +180,30 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 	// Front faces wind clockwise on screen (the side (B - A) ^ (C - A) points to faces the viewer).
 	glFrontFace(GL_CW);
 
-	SurfaceProgram.Use();
-	glUniform1i(SurfaceProgram.Uniform("uBaseTexture"), BaseColorUnit);
-	glUniform1i(SurfaceProgram.Uniform("uNormalTexture"), NormalUnit);
-	glUniform1i(SurfaceProgram.Uniform("uRoughnessTexture"), RoughnessUnit);
-	glUniform1i(SurfaceProgram.Uniform("uOpacityTexture"), OpacityUnit);
-	glUniform1i(SurfaceProgram.Uniform("uEmissiveTexture"), EmissiveUnit);
-	glUniform1i(SurfaceProgram.Uniform("uSkyCube"), SkyCubeUnit);
-	glUniform1i(SurfaceProgram.Uniform("uShadowMap"), ShadowUnit);
-	const GLint Profiles[MaxProfiles] = {FirstProfileUnit, FirstProfileUnit + 1, FirstProfileUnit + 2, FirstProfileUnit + 3};
-	glUniform1iv(SurfaceProgram.Uniform("uLightProfiles"), MaxProfiles, Profiles);
+	for (FGLProgram* Lit : {&SurfaceProgram, &DecalProgram})
+	{
+		Lit->Use();
+		glUniform1i(Lit->Uniform("uBaseTexture"), BaseColorUnit);
+		glUniform1i(Lit->Uniform("uNormalTexture"), NormalUnit);
+		glUniform1i(Lit->Uniform("uRoughnessTexture"), RoughnessUnit);
+		glUniform1i(Lit->Uniform("uOpacityTexture"), OpacityUnit);
+		glUniform1i(Lit->Uniform("uEmissiveTexture"), EmissiveUnit);
+		glUniform1i(Lit->Uniform("uSkyCube"), SkyCubeUnit);
+		glUniform1i(Lit->Uniform("uShadowMap"), ShadowUnit);
+		const GLint Profiles[MaxProfiles] = {FirstProfileUnit, FirstProfileUnit + 1, FirstProfileUnit + 2, FirstProfileUnit + 3};
+		glUniform1iv(Lit->Uniform("uLightProfiles"), MaxProfiles, Profiles);
+	}
+	glUniform1i(DecalProgram.Uniform("uSceneDepth"), SceneDepthUnit);
+	// The decals' box: the cube from -1 to 1, its faces pointing out.
+	{
+		TSharedPtr<FRenderMeshData> Box = MakeShared<FRenderMeshData>();
+		for (int32 i = 0; i < 8; ++i)
+		{
+			Box->Positions.Add(FVector3f((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f));
+		}
+		Box->Indices = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+		DecalBox = Box;
+	}
 	glUseProgram(0);
 
 	// The shadow map: a depth texture compared on look-up.
@@ -223,6 +238,11 @@ FGLSceneRenderer::~FGLSceneRenderer()
 	{
 		glDeleteTextures(1, &SkyCapture.Cube);
 	}
+	if (DecalDepth != 0)
+	{
+		glDeleteTextures(1, &DecalDepth);
+	}
+	DecalBox.Reset();
 	if (PresentTextureHandle != 0)
 	{
 		glDeleteTextures(1, &PresentTextureHandle);
@@ -357,10 +377,10 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	return Result;
 }
 
-void FGLSceneRenderer::SetSceneUniforms(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags)
+void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P, const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, int32 ShadowLight,
+	const FMatrix44f& ShadowViewProjection)
 {
 	using namespace GLShaderSource;
-	FGLProgram& P = SurfaceProgram;
 	glUniform3f(P.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
 	// Lights.
 	float Positions[MaxLights * 4] = {};
@@ -449,6 +469,11 @@ void FGLSceneRenderer::SetSceneUniforms(const FSceneView& View, const FGatheredS
 	glUniform4f(P.Uniform("uFogColor"), Fog.Inscattering.R, Fog.Inscattering.G, Fog.Inscattering.B, Fog.MaxOpacity);
 	glUniform4f(P.Uniform("uFogParams"), Fog.Density, Fog.HeightFalloff, Fog.Height, Fog.StartDistance);
 	glUniform1f(P.Uniform("uFogCutoff"), Fog.CutoffDistance);
+	// The sun's shadow.
+	glUniform1i(P.Uniform("uShadowLight"), ShadowLight);
+	glUniformMatrix4fv(P.Uniform("uShadowViewProjection"), 1, GL_FALSE, &ShadowViewProjection.M[0][0]);
+	glUniform1f(P.Uniform("uShadowTexel"), 1.f / float(ShadowMapSize));
+	glBindTextureUnit(ShadowUnit, ShadowTarget.Depth);
 }
 
 void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, const FGatheredScene& Scene)
@@ -512,12 +537,8 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 
 	// Surfaces.
 	SurfaceProgram.Use();
-	SetSceneUniforms(View, Scene, Flags);
+	SetSceneUniforms(SurfaceProgram, View, Scene, Flags, ShadowLight, ShadowViewProjection);
 	UploadMatrix(SurfaceProgram.Uniform("uViewProjection"), ViewProjection);
-	glUniform1i(SurfaceProgram.Uniform("uShadowLight"), ShadowLight);
-	glUniformMatrix4fv(SurfaceProgram.Uniform("uShadowViewProjection"), 1, GL_FALSE, &ShadowViewProjection.M[0][0]);
-	glUniform1f(SurfaceProgram.Uniform("uShadowTexel"), 1.f / float(ShadowMapSize));
-	glBindTextureUnit(GLShaderSource::ShadowUnit, ShadowTarget.Depth);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
 	if (Flags.Wireframe)
@@ -528,6 +549,12 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 	DrawItems(Scene.Opaque, Scene, ViewProjection, Flags, false);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_BLEND);
+	if (Scene.Decals.Num() > 0)
+	{
+		DrawDecals(View, Scene, Flags, ViewProjection, ShadowLight, ShadowViewProjection);
+		SurfaceProgram.Use();
+		glEnable(GL_DEPTH_TEST);
+	}
 	DrawItems(Scene.Translucent, Scene, ViewProjection, Flags, true);
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
@@ -562,7 +589,7 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGathered
 		const FResolvedMaterial& Material = Scene.Materials[Item.MaterialIndex];
 		if (Item.MaterialIndex != LastMaterial)
 		{
-			SetMaterialUniforms(Material, Flags, bTranslucent);
+			SetMaterialUniforms(SurfaceProgram, Material, Flags, bTranslucent);
 			LastMaterial = Item.MaterialIndex;
 			if (Material.bTwoSided)
 			{
@@ -620,7 +647,7 @@ void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLin
 	glUniform1i(InstancedLocation, 0);
 }
 
-void FGLSceneRenderer::BindTextureInput(const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features)
+void FGLSceneRenderer::BindTextureInput(FGLProgram& Program, const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features)
 {
 	const FGLTexture* Texture = Input.Texture ? Resources->GetTexture(Input.Texture) : nullptr;
 	if (Texture != nullptr && Texture->Target == GL_TEXTURE_2D)
@@ -633,19 +660,18 @@ void FGLSceneRenderer::BindTextureInput(const FResolvedTexture& Input, GLint Uni
 		glBindTextureUnit(GLuint(Unit), Resources->GetSolidTexture(FColor::White));
 	}
 	const FVector4f& T = Input.Transform;
-	glUniform4f(SurfaceProgram.Uniform(TransformUniform), T.X, T.Y, T.Z, T.W);
+	glUniform4f(Program.Uniform(TransformUniform), T.X, T.Y, T.Z, T.W);
 }
 
-void FGLSceneRenderer::SetMaterialUniforms(const FResolvedMaterial& M, const FRenderFlags& Flags, bool bTranslucent)
+void FGLSceneRenderer::SetMaterialUniforms(FGLProgram& P, const FResolvedMaterial& M, const FRenderFlags& Flags, bool bTranslucent)
 {
 	using namespace GLShaderSource;
-	FGLProgram& P = SurfaceProgram;
 	int32 Features = 0;
-	BindTextureInput(M.BaseColorTexture, BaseColorUnit, "uBaseUV", 1, Features);
-	BindTextureInput(M.NormalTexture, NormalUnit, "uNormalUV", 2, Features);
-	BindTextureInput(M.RoughnessTexture, RoughnessUnit, "uRoughnessUV", 4, Features);
-	BindTextureInput(M.OpacityTexture, OpacityUnit, "uOpacityUV", 8, Features);
-	BindTextureInput(M.EmissiveTexture, EmissiveUnit, "uEmissiveUV", 32, Features);
+	BindTextureInput(P, M.BaseColorTexture, BaseColorUnit, "uBaseUV", 1, Features);
+	BindTextureInput(P, M.NormalTexture, NormalUnit, "uNormalUV", 2, Features);
+	BindTextureInput(P, M.RoughnessTexture, RoughnessUnit, "uRoughnessUV", 4, Features);
+	BindTextureInput(P, M.OpacityTexture, OpacityUnit, "uOpacityUV", 8, Features);
+	BindTextureInput(P, M.EmissiveTexture, EmissiveUnit, "uEmissiveUV", 32, Features);
 	if (M.bOpacityFromAlpha)
 	{
 		Features |= 16;
@@ -679,6 +705,54 @@ void FGLSceneRenderer::SetMaterialUniforms(const FResolvedMaterial& M, const FRe
 	glUniform1f(P.Uniform("uMaskClip"), M.OpacityMaskClipValue);
 	glUniform1f(P.Uniform("uNormalStrength"), M.NormalStrength);
 	glUniform3f(P.Uniform("uEmissive"), M.Emissive.R, M.Emissive.G, M.Emissive.B);
+}
+
+void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, const FMatrix& ViewProjection,
+	int32 ShadowLight, const FMatrix44f& ShadowViewProjection)
+{
+	using namespace GLShaderSource;
+	// Decals read the opaque depth; a copy, since the target's own depth stays bound.
+	if (DecalDepth == 0 || DecalDepthSize != SceneTarget.Size)
+	{
+		if (DecalDepth != 0)
+		{
+			glDeleteTextures(1, &DecalDepth);
+		}
+		glCreateTextures(GL_TEXTURE_2D, 1, &DecalDepth);
+		glTextureStorage2D(DecalDepth, 1, GL_DEPTH_COMPONENT32F, SceneTarget.Size.X, SceneTarget.Size.Y);
+		glTextureParameteri(DecalDepth, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTextureParameteri(DecalDepth, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		DecalDepthSize = SceneTarget.Size;
+	}
+	glCopyImageSubData(SceneTarget.Depth, GL_TEXTURE_2D, 0, 0, 0, 0, DecalDepth, GL_TEXTURE_2D, 0, 0, 0, 0, SceneTarget.Size.X, SceneTarget.Size.Y, 1);
+	DecalProgram.Use();
+	SetSceneUniforms(DecalProgram, View, Scene, Flags, ShadowLight, ShadowViewProjection);
+	UploadMatrix(DecalProgram.Uniform("uViewProjection"), ViewProjection);
+	UploadMatrix(DecalProgram.Uniform("uInverseViewProjection"), ViewProjection.Inverse());
+	glBindTextureUnit(SceneDepthUnit, DecalDepth);
+	GLint Viewport[4] = {0, 0, 1, 1};
+	glGetIntegerv(GL_VIEWPORT, Viewport);
+	glUniform4f(DecalProgram.Uniform("uViewport"), float(Viewport[0]), float(Viewport[1]), float(Viewport[2]), float(Viewport[3]));
+	// The box's inside faces, so that a view from within the box still covers it.
+	glDisable(GL_DEPTH_TEST);
+	glEnable(GL_CULL_FACE);
+	glCullFace(GL_FRONT);
+	glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+	FGLMesh& Box = Resources->GetMesh(DecalBox);
+	glBindVertexArray(Box.VertexArray);
+	SetDefaultVertexInputs();
+	for (const FGatheredDecal& Decal : Scene.Decals)
+	{
+		SetMaterialUniforms(DecalProgram, Scene.Materials[Decal.MaterialIndex], Flags, true);
+		UploadMatrix(DecalProgram.Uniform("uDecalToWorld"), Decal.DecalToWorld);
+		UploadMatrix(DecalProgram.Uniform("uWorldToDecal"), Decal.WorldToDecal);
+		glUniform1f(DecalProgram.Uniform("uFade"), Decal.Fade);
+		glFrontFace(Determinant3(Decal.DecalToWorld) < 0.0 ? GL_CCW : GL_CW);
+		glDrawElements(GL_TRIANGLES, GLsizei(Box.NumIndices), GL_UNSIGNED_INT, nullptr);
+	}
+	glFrontFace(GL_CW);
+	glCullFace(GL_BACK);
+	glBindVertexArray(0);
 }
 
 bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightIndex, FMatrix44f& OutViewProjection)

@@ -59,9 +59,13 @@ private:
 	void DrawItems(const TArray<FDrawItem>& Items, const FGatheredScene& Scene, const FMatrix& ViewProjection, const FRenderFlags& Flags, bool bTranslucent);
 	// Draws one item's section (all its instances).
 	void DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLint InstancedLocation);
-	void SetMaterialUniforms(const FResolvedMaterial& Material, const FRenderFlags& Flags, bool bTranslucent);
-	void BindTextureInput(const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features);
-	void SetSceneUniforms(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
+	void SetMaterialUniforms(FGLProgram& Program, const FResolvedMaterial& Material, const FRenderFlags& Flags, bool bTranslucent);
+	void BindTextureInput(FGLProgram& Program, const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features);
+	// Lights, sky, fog and shadow of the view for a lit program (surfaces or decals).
+	void SetSceneUniforms(FGLProgram& Program, const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, int32 ShadowLight,
+		const FMatrix44f& ShadowViewProjection);
+	void DrawDecals(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, const FMatrix& ViewProjection, int32 ShadowLight,
+		const FMatrix44f& ShadowViewProjection);
 	void UpdateSkyCapture(const FSceneViewFamily& Family, const FGatheredScene& Scene);
 	void PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
 	void ReadTarget(const FTarget& Target, FRenderedImage& OutImage);
@@ -76,6 +80,11 @@ private:
 	FGLProgram PostProgram;
 	FGLProgram PresentProgram;
 	FGLProgram ShadowProgram;
+	FGLProgram DecalProgram;
+	// The unit box decals are drawn with, and the copy of the scene's depth they read.
+	TSharedPtr<const FRenderMeshData> DecalBox;
+	GLuint DecalDepth = 0;
+	FIntPoint DecalDepthSize = FIntPoint(0, 0);
 	GLuint EmptyVertexArray = 0;
 	GLuint PresentTextureHandle = 0;
 	FIntPoint PresentTextureSize = FIntPoint(0, 0);

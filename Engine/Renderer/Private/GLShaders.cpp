@@ -138,6 +138,165 @@ void main()
 }
 )GLSL";
 
+	// Lights, sky light and the sun's shadow: what every lit surface (meshes and decals) reads.
+	const char* const LightingFunctions = R"GLSL(
+uniform vec3 uCameraPosition;
+uniform int uNumLights;
+uniform vec4 uLightPosition[16];
+uniform vec4 uLightDirection[16];
+uniform vec4 uLightColor[16];
+uniform vec4 uLightCone[16];
+uniform sampler2D uLightProfiles[4];
+
+uniform vec3 uSkyColor;
+uniform vec3 uSkyLowerColor;
+uniform int uSkyFlags;
+uniform samplerCube uSkyCube;
+uniform float uSkyCubeMips;
+
+uniform int uShadowLight;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+
+const float PI = 3.14159265;
+
+float DistributionGGX(float NdotH, float A)
+{
+	float A2 = A * A;
+	float D = NdotH * NdotH * (A2 - 1.0) + 1.0;
+	return A2 / (PI * D * D + 1e-7);
+}
+
+float VisibilitySmith(float NdotV, float NdotL, float A)
+{
+	float K = A * 0.5;
+	float GV = NdotV / (NdotV * (1.0 - K) + K);
+	float GL = NdotL / (NdotL * (1.0 - K) + K);
+	return GV * GL / max(4.0 * NdotV * NdotL, 1e-4);
+}
+
+vec3 FresnelSchlick(float VdotH, vec3 F0)
+{
+	return F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+}
+
+float ShadowFactor(vec4 ShadowPosition, vec3 N, vec3 L)
+{
+	vec3 P = ShadowPosition.xyz / ShadowPosition.w;
+	P.xy = P.xy * 0.5 + 0.5;
+	if (P.x <= 0.0 || P.x >= 1.0 || P.y <= 0.0 || P.y >= 1.0 || P.z >= 1.0)
+	{
+		return 1.0;
+	}
+	float Bias = 0.0015 + 0.003 * (1.0 - max(dot(N, L), 0.0));
+	float Sum = 0.0;
+	for (int Y = -1; Y <= 1; ++Y)
+	{
+		for (int X = -1; X <= 1; ++X)
+		{
+			Sum += texture(uShadowMap, vec3(P.xy + vec2(X, Y) * uShadowTexel, P.z - Bias));
+		}
+	}
+	return Sum / 9.0;
+}
+
+float ProfileAt(int Profile, float Angle)
+{
+	if (Profile == 0) return texture(uLightProfiles[0], vec2(Angle, 0.5)).r;
+	if (Profile == 1) return texture(uLightProfiles[1], vec2(Angle, 0.5)).r;
+	if (Profile == 2) return texture(uLightProfiles[2], vec2(Angle, 0.5)).r;
+	return texture(uLightProfiles[3], vec2(Angle, 0.5)).r;
+}
+
+// Metallic-roughness shading of a point: every light, then the sky's light.
+vec3 ShadeSurface(vec3 Base, float Metallic, float Roughness, float Specular, vec3 N, vec3 WorldPosition, vec4 ShadowPosition)
+{
+	vec3 V = normalize(uCameraPosition - WorldPosition);
+	Roughness = clamp(Roughness, 0.03, 1.0);
+	float A = Roughness * Roughness;
+	vec3 F0 = mix(vec3(0.08 * Specular), Base, Metallic);
+	vec3 Diffuse = Base * (1.0 - Metallic);
+	float NdotV = max(dot(N, V), 1e-4);
+	vec3 Lo = vec3(0.0);
+	for (int i = 0; i < uNumLights; ++i)
+	{
+		int Type = int(uLightPosition[i].w);
+		vec3 L;
+		float Attenuation = 1.0;
+		if (Type == 0)
+		{
+			L = -uLightDirection[i].xyz;
+		}
+		else
+		{
+			vec3 ToLight = uLightPosition[i].xyz - WorldPosition;
+			float Dist = length(ToLight);
+			L = ToLight / max(Dist, 1e-4);
+			float Radius = uLightDirection[i].w;
+			if (Radius > 0.0 && Dist >= Radius)
+			{
+				continue;
+			}
+			float Ratio = Radius > 0.0 ? Dist / Radius : 0.0;
+			if (uLightColor[i].w <= 0.0)
+			{
+				// Inverse squared in metres, windowed to the attenuation radius.
+				float Meters = Dist / 100.0;
+				float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
+				Attenuation = Window * Window / max(Meters * Meters, 1e-4);
+			}
+			else
+			{
+				Attenuation = pow(clamp(1.0 - Ratio * Ratio, 0.0, 1.0), uLightColor[i].w);
+			}
+			float CosAxis = dot(-L, uLightDirection[i].xyz);
+			if (Type == 2)
+			{
+				Attenuation *= clamp((CosAxis - uLightCone[i].x) * uLightCone[i].y, 0.0, 1.0);
+			}
+			else if (Type == 3)
+			{
+				Attenuation *= max(CosAxis, 0.0);
+			}
+			int Profile = int(uLightCone[i].z);
+			if (Profile >= 0 && Profile < 4)
+			{
+				// The profile's texels run from along the light's axis to against it.
+				Attenuation *= ProfileAt(Profile, acos(clamp(CosAxis, -1.0, 1.0)) / PI);
+			}
+		}
+		float NdotL = dot(N, L);
+		if (NdotL <= 0.0 || Attenuation <= 0.0)
+		{
+			continue;
+		}
+		if (i == uShadowLight)
+		{
+			Attenuation *= ShadowFactor(ShadowPosition, N, L);
+		}
+		vec3 H = normalize(V + L);
+		float NdotH = max(dot(N, H), 0.0);
+		vec3 F = FresnelSchlick(max(dot(V, H), 0.0), F0);
+		vec3 Spec = F * DistributionGGX(NdotH, A) * VisibilitySmith(NdotV, NdotL, A) * uLightCone[i].w;
+		Lo += ((1.0 - F) * Diffuse / PI + Spec) * uLightColor[i].rgb * Attenuation * NdotL;
+	}
+	// Light from the sky: its colour (or its cube map) as radiance from every direction.
+	vec3 SkyDiffuse = uSkyColor;
+	vec3 SkySpecular = uSkyColor;
+	if ((uSkyFlags & 1) != 0)
+	{
+		SkyDiffuse = uSkyColor * textureLod(uSkyCube, N, uSkyCubeMips).rgb;
+		SkySpecular = uSkyColor * textureLod(uSkyCube, reflect(-V, N), Roughness * uSkyCubeMips).rgb;
+	}
+	if ((uSkyFlags & 2) != 0)
+	{
+		SkyDiffuse = mix(SkyDiffuse, uSkyLowerColor, clamp(-N.z * 2.0 + 0.5, 0.0, 1.0));
+	}
+	vec3 EnvF = F0 + (max(vec3(1.0 - Roughness), F0) - F0) * pow(1.0 - NdotV, 5.0);
+	return Lo + Diffuse * SkyDiffuse + EnvF * SkySpecular * (1.0 - Roughness * 0.7);
+}
+)GLSL";
+
 	const char* const SurfaceFragment = R"GLSL(#version 450 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
@@ -160,7 +319,6 @@ const int TRANSLUCENT = 256;
 const int NO_LIGHTING = 512;
 const int WIREFRAME = 1024;
 
-uniform vec3 uCameraPosition;
 uniform int uFeatures;
 uniform vec4 uBaseColor;
 uniform float uMetallic;
@@ -181,24 +339,37 @@ uniform sampler2D uRoughnessTexture;
 uniform sampler2D uOpacityTexture;
 uniform sampler2D uEmissiveTexture;
 
-uniform int uNumLights;
-uniform vec4 uLightPosition[16];
-uniform vec4 uLightDirection[16];
-uniform vec4 uLightColor[16];
-uniform vec4 uLightCone[16];
-uniform sampler2D uLightProfiles[4];
+vec2 Placed(vec2 UV, vec4 T) { return UV * T.zw + T.xy; }
 
-uniform vec3 uSkyColor;
-uniform vec3 uSkyLowerColor;
-uniform int uSkyFlags;
-uniform samplerCube uSkyCube;
-uniform float uSkyCubeMips;
-
-uniform int uShadowLight;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-
-const float PI = 3.14159265;
+// The material at a texture coordinate: base colour (with vertex colour), opacity, emission, roughness.
+void ReadMaterial(vec2 UV, vec4 VertexColor, out vec4 Base, out float Opacity, out vec3 Emissive, out float Roughness)
+{
+	Base = uBaseColor * VertexColor;
+	if ((uFeatures & HAS_BASE_TEXTURE) != 0)
+	{
+		Base *= texture(uBaseTexture, Placed(UV, uBaseUV));
+	}
+	Opacity = uOpacity;
+	if ((uFeatures & HAS_OPACITY_TEXTURE) != 0)
+	{
+		vec4 O = texture(uOpacityTexture, Placed(UV, uOpacityUV));
+		Opacity *= (uFeatures & OPACITY_FROM_ALPHA) != 0 ? O.a : O.r;
+	}
+	else if ((uFeatures & HAS_BASE_TEXTURE) != 0)
+	{
+		Opacity *= Base.a;
+	}
+	Emissive = uEmissive;
+	if ((uFeatures & HAS_EMISSIVE_TEXTURE) != 0)
+	{
+		Emissive *= texture(uEmissiveTexture, Placed(UV, uEmissiveUV)).rgb;
+	}
+	Roughness = uRoughness;
+	if ((uFeatures & HAS_ROUGHNESS_TEXTURE) != 0)
+	{
+		Roughness *= texture(uRoughnessTexture, Placed(UV, uRoughnessUV)).r;
+	}
+}
 )GLSL";
 
 	const char* const SurfaceFragmentBody = R"GLSL(
@@ -213,75 +384,17 @@ float FogAmount(vec3 Camera, vec3 Point)
 	return FogAlongRay(Camera, Ray / max(Dist, 1e-4), uFogParams.w, Dist);
 }
 
-vec2 Placed(vec2 UV, vec4 T) { return UV * T.zw + T.xy; }
-
-float DistributionGGX(float NdotH, float A)
-{
-	float A2 = A * A;
-	float D = NdotH * NdotH * (A2 - 1.0) + 1.0;
-	return A2 / (PI * D * D + 1e-7);
-}
-
-float VisibilitySmith(float NdotV, float NdotL, float A)
-{
-	float K = A * 0.5;
-	float GV = NdotV / (NdotV * (1.0 - K) + K);
-	float GL = NdotL / (NdotL * (1.0 - K) + K);
-	return GV * GL / max(4.0 * NdotV * NdotL, 1e-4);
-}
-
-vec3 FresnelSchlick(float VdotH, vec3 F0)
-{
-	return F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
-}
-
-float ShadowFactor(vec3 N, vec3 L)
-{
-	vec3 P = vShadowPosition.xyz / vShadowPosition.w;
-	P.xy = P.xy * 0.5 + 0.5;
-	if (P.x <= 0.0 || P.x >= 1.0 || P.y <= 0.0 || P.y >= 1.0 || P.z >= 1.0)
-	{
-		return 1.0;
-	}
-	float Bias = 0.0015 + 0.003 * (1.0 - max(dot(N, L), 0.0));
-	float Sum = 0.0;
-	for (int Y = -1; Y <= 1; ++Y)
-	{
-		for (int X = -1; X <= 1; ++X)
-		{
-			Sum += texture(uShadowMap, vec3(P.xy + vec2(X, Y) * uShadowTexel, P.z - Bias));
-		}
-	}
-	return Sum / 9.0;
-}
-
 void main()
 {
-	vec4 Base = uBaseColor * vColor;
-	if ((uFeatures & HAS_BASE_TEXTURE) != 0)
-	{
-		Base *= texture(uBaseTexture, Placed(vUV0, uBaseUV));
-	}
-	float Opacity = uOpacity;
-	if ((uFeatures & HAS_OPACITY_TEXTURE) != 0)
-	{
-		vec4 O = texture(uOpacityTexture, Placed(vUV0, uOpacityUV));
-		Opacity *= (uFeatures & OPACITY_FROM_ALPHA) != 0 ? O.a : O.r;
-	}
-	else if ((uFeatures & HAS_BASE_TEXTURE) != 0)
-	{
-		Opacity *= Base.a;
-	}
+	vec4 Base;
+	float Opacity;
+	vec3 Emissive;
+	float Roughness;
+	ReadMaterial(vUV0, vColor, Base, Opacity, Emissive, Roughness);
 	if ((uFeatures & MASKED) != 0 && Opacity < uMaskClip)
 	{
 		discard;
 	}
-	vec3 Emissive = uEmissive;
-	if ((uFeatures & HAS_EMISSIVE_TEXTURE) != 0)
-	{
-		Emissive *= texture(uEmissiveTexture, Placed(vUV0, uEmissiveUV)).rgb;
-	}
-
 	// The geometric normal from the triangle, facing the viewer on two-sided and back faces.
 	vec3 FaceNormal = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
 	vec3 N = length(vNormal) > 1e-6 ? normalize(vNormal) : FaceNormal;
@@ -289,7 +402,6 @@ void main()
 	{
 		N = -N;
 	}
-	vec3 V = normalize(uCameraPosition - vWorldPosition);
 	if ((uFeatures & HAS_NORMAL_TEXTURE) != 0)
 	{
 		vec3 T;
@@ -318,124 +430,88 @@ void main()
 		TN.xy *= uNormalStrength;
 		N = normalize(T * TN.x + B * TN.y + N * max(TN.z, 1e-3));
 	}
-
-	vec3 Color;
-	if ((uFeatures & UNLIT) != 0)
+	vec3 Color = Base.rgb + Emissive;
+	if ((uFeatures & (UNLIT | NO_LIGHTING)) == 0)
 	{
-		Color = Base.rgb + Emissive;
-	}
-	else if ((uFeatures & NO_LIGHTING) != 0)
-	{
-		Color = Base.rgb + Emissive;
-	}
-	else
-	{
-		float Roughness = uRoughness;
-		if ((uFeatures & HAS_ROUGHNESS_TEXTURE) != 0)
-		{
-			Roughness *= texture(uRoughnessTexture, Placed(vUV0, uRoughnessUV)).r;
-		}
-		Roughness = clamp(Roughness, 0.03, 1.0);
-		float A = Roughness * Roughness;
-		vec3 F0 = mix(vec3(0.08 * uSpecular), Base.rgb, uMetallic);
-		vec3 Diffuse = Base.rgb * (1.0 - uMetallic);
-		float NdotV = max(dot(N, V), 1e-4);
-		vec3 Lo = vec3(0.0);
-		for (int i = 0; i < uNumLights; ++i)
-		{
-			int Type = int(uLightPosition[i].w);
-			vec3 L;
-			float Attenuation = 1.0;
-			if (Type == 0)
-			{
-				L = -uLightDirection[i].xyz;
-			}
-			else
-			{
-				vec3 ToLight = uLightPosition[i].xyz - vWorldPosition;
-				float Dist = length(ToLight);
-				L = ToLight / max(Dist, 1e-4);
-				float Radius = uLightDirection[i].w;
-				if (Radius > 0.0 && Dist >= Radius)
-				{
-					continue;
-				}
-				float Ratio = Radius > 0.0 ? Dist / Radius : 0.0;
-				if (uLightColor[i].w <= 0.0)
-				{
-					// Inverse squared in metres, windowed to the attenuation radius.
-					float Meters = Dist / 100.0;
-					float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
-					Attenuation = Window * Window / max(Meters * Meters, 1e-4);
-				}
-				else
-				{
-					Attenuation = pow(clamp(1.0 - Ratio * Ratio, 0.0, 1.0), uLightColor[i].w);
-				}
-				float CosAxis = dot(-L, uLightDirection[i].xyz);
-				if (Type == 2)
-				{
-					Attenuation *= clamp((CosAxis - uLightCone[i].x) * uLightCone[i].y, 0.0, 1.0);
-				}
-				else if (Type == 3)
-				{
-					Attenuation *= max(CosAxis, 0.0);
-				}
-				int Profile = int(uLightCone[i].z);
-				if (Profile >= 0 && Profile < 4)
-				{
-					// The profile's texels run from straight down (along the axis) to straight up.
-					float Angle = acos(clamp(CosAxis, -1.0, 1.0)) / PI;
-					float P = 0.0;
-					if (Profile == 0) P = texture(uLightProfiles[0], vec2(Angle, 0.5)).r;
-					else if (Profile == 1) P = texture(uLightProfiles[1], vec2(Angle, 0.5)).r;
-					else if (Profile == 2) P = texture(uLightProfiles[2], vec2(Angle, 0.5)).r;
-					else P = texture(uLightProfiles[3], vec2(Angle, 0.5)).r;
-					Attenuation *= P;
-				}
-			}
-			float NdotL = dot(N, L);
-			if (NdotL <= 0.0 || Attenuation <= 0.0)
-			{
-				continue;
-			}
-			if (i == uShadowLight)
-			{
-				Attenuation *= ShadowFactor(N, L);
-			}
-			vec3 H = normalize(V + L);
-			float NdotH = max(dot(N, H), 0.0);
-			vec3 F = FresnelSchlick(max(dot(V, H), 0.0), F0);
-			vec3 Specular = F * DistributionGGX(NdotH, A) * VisibilitySmith(NdotV, NdotL, A) * uLightCone[i].w;
-			vec3 DiffuseTerm = (1.0 - F) * Diffuse / PI;
-			Lo += (DiffuseTerm + Specular) * uLightColor[i].rgb * Attenuation * NdotL;
-		}
-		// Light from the sky: its colour (or its cube map) as radiance from every direction.
-		vec3 SkyDiffuse = uSkyColor;
-		vec3 SkySpecular = uSkyColor;
-		if ((uSkyFlags & 1) != 0)
-		{
-			SkyDiffuse = uSkyColor * textureLod(uSkyCube, N, uSkyCubeMips).rgb;
-			SkySpecular = uSkyColor * textureLod(uSkyCube, reflect(-V, N), Roughness * uSkyCubeMips).rgb;
-		}
-		if ((uSkyFlags & 2) != 0)
-		{
-			float Below = clamp(-N.z * 2.0 + 0.5, 0.0, 1.0);
-			SkyDiffuse = mix(SkyDiffuse, uSkyLowerColor, Below);
-		}
-		vec3 EnvF = F0 + (max(vec3(1.0 - Roughness), F0) - F0) * pow(1.0 - NdotV, 5.0);
-		Color = Lo + Diffuse * SkyDiffuse + EnvF * SkySpecular * (1.0 - Roughness * 0.7) + Emissive;
+		Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, vWorldPosition, vShadowPosition) + Emissive;
 	}
 	if (uFogEnabled)
 	{
-		float Fog = FogAmount(uCameraPosition, vWorldPosition);
-		Color = mix(Color, uFogColor.rgb, Fog);
+		Color = mix(Color, uFogColor.rgb, FogAmount(uCameraPosition, vWorldPosition));
 	}
 	if ((uFeatures & WIREFRAME) != 0)
 	{
 		Color = vec3(1.0);
 	}
 	oColor = vec4(Color, (uFeatures & TRANSLUCENT) != 0 ? Opacity : 1.0);
+}
+)GLSL";
+
+	// Decals: a box drawn over the opaque picture; each pixel inside the box takes the decal's
+	// material, projected along the box's X axis, lit like a surface facing the pixel's normal.
+	const char* const DecalVertex = R"GLSL(#version 450 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uDecalToWorld;
+uniform mat4 uViewProjection;
+void main()
+{
+	gl_Position = uViewProjection * (uDecalToWorld * vec4(aPosition, 1.0));
+}
+)GLSL";
+
+	const char* const DecalFragmentBody = R"GLSL(
+uniform mat4 uWorldToDecal;
+uniform mat4 uInverseViewProjection;
+uniform mat4 uShadowViewProjection;
+uniform sampler2D uSceneDepth;
+uniform vec4 uViewport;
+uniform float uFade;
+
+void main()
+{
+	float Depth = texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r;
+	if (Depth <= 0.0)
+	{
+		discard;
+	}
+	vec2 NDC = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+	vec4 W = uInverseViewProjection * vec4(NDC, Depth, 1.0);
+	vec3 WorldPosition = W.xyz / W.w;
+	vec3 Local = (uWorldToDecal * vec4(WorldPosition, 1.0)).xyz;
+	if (any(greaterThan(abs(Local), vec3(1.0))))
+	{
+		discard;
+	}
+	vec4 Base;
+	float Opacity;
+	vec3 Emissive;
+	float Roughness;
+	ReadMaterial(vec2(Local.y, -Local.z) * 0.5 + 0.5, vec4(1.0), Base, Opacity, Emissive, Roughness);
+	Opacity *= uFade;
+	if (Opacity <= 0.0)
+	{
+		discard;
+	}
+	vec3 N = normalize(cross(dFdx(WorldPosition), dFdy(WorldPosition)));
+	if (dot(N, uCameraPosition - WorldPosition) < 0.0)
+	{
+		N = -N;
+	}
+	vec3 Color = Base.rgb + Emissive;
+	if ((uFeatures & (UNLIT | NO_LIGHTING)) == 0)
+	{
+		Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, WorldPosition, uShadowViewProjection * vec4(WorldPosition, 1.0)) + Emissive;
+	}
+	if (uFogEnabled)
+	{
+		vec3 Ray = WorldPosition - uCameraPosition;
+		float Dist = length(Ray);
+		if (Dist > uFogParams.w && (uFogCutoff <= 0.0 || Dist <= uFogCutoff))
+		{
+			Color = mix(Color, uFogColor.rgb, FogAlongRay(uCameraPosition, Ray / Dist, uFogParams.w, Dist));
+		}
+	}
+	oColor = vec4(Color, Opacity);
 }
 )GLSL";
 

@@ -52,6 +52,7 @@ namespace GLShaderSource
 		EmissiveUnit = 4,
 		SkyCubeUnit = 5,
 		ShadowUnit = 6,
+		SceneDepthUnit = 11,
 		// Light profiles take the units from here on.
 		FirstProfileUnit = 7,
 	};
@@ -60,6 +61,9 @@ namespace GLShaderSource
 
 	extern const char* const SurfaceVertex;
 	extern const char* const FogFunctions;
+	extern const char* const LightingFunctions;
+	extern const char* const DecalVertex;
+	extern const char* const DecalFragmentBody;
 	extern const char* const SurfaceFragment;
 	extern const char* const SurfaceFragmentBody;
 	extern const char* const FullScreenVertex;

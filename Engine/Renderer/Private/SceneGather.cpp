@@ -1,6 +1,7 @@
 #include "SceneGather.h"
 
 #include "Components/AtmosphericFogComponent.h"
+#include "Components/DecalComponent.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/ExponentialHeightFogComponent.h"
 #include "Components/PointLightComponent.h"
@@ -339,6 +340,7 @@ FRenderFlags FRenderFlags::FromFamily(const FSceneViewFamily& Family)
 	F.DynamicShadows = S->GetDynamicShadows();
 	F.Wireframe = S->GetWireframe();
 	F.StaticMeshes = S->GetStaticMeshes();
+	F.Decals = S->GetDecals();
 	F.InstancedStaticMeshes = S->GetInstancedStaticMeshes();
 	return F;
 }
@@ -398,6 +400,20 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 					Out.Fog.MaxOpacity = Fog->FogMaxOpacity;
 					Out.Fog.StartDistance = Fog->StartDistance;
 					Out.Fog.CutoffDistance = Fog->FogCutoffDistance;
+				}
+				continue;
+			}
+			if (const UDecalComponent* Decal = Cast<UDecalComponent>(Scene))
+			{
+				const float Fade = Decal->GetFadeAlpha();
+				if (Flags.Decals && Decal->DecalMaterial != nullptr && Fade > 0.f)
+				{
+					FGatheredDecal& G = Out.Decals.AddDefaulted_GetRef();
+					G.DecalToWorld = Decal->GetTransformIncludingDecalSize().ToMatrixWithScale();
+					G.WorldToDecal = G.DecalToWorld.Inverse();
+					G.MaterialIndex = MaterialSlot(Decal->DecalMaterial.Get());
+					G.SortOrder = Decal->SortOrder;
+					G.Fade = Fade;
 				}
 				continue;
 			}
@@ -487,5 +503,6 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 		}
 		return A.ViewDistance > B.ViewDistance;
 	});
+	Out.Decals.StableSort([](const FGatheredDecal& A, const FGatheredDecal& B) { return A.SortOrder < B.SortOrder; });
 	GatherPostProcess(Family, View, Out.PostProcess);
 }

@@ -92,12 +92,24 @@ struct FGatheredPostProcess
 	float WhiteTint = 0.f;
 };
 
+struct FGatheredDecal
+{
+	// The unit box (-1..1) to the world, and back.
+	FMatrix DecalToWorld;
+	FMatrix WorldToDecal;
+	int32 MaterialIndex = 0;
+	int32 SortOrder = 0;
+	float Fade = 1.f;
+};
+
 struct FGatheredScene
 {
 	TArray<FDrawItem> Opaque;
 	// Back to front.
 	TArray<FDrawItem> Translucent;
 	TArray<FResolvedMaterial> Materials;
+	// Lower sort order first (drawn over by the higher ones).
+	TArray<FGatheredDecal> Decals;
 	TArray<FGatheredLight> Lights;
 	FGatheredSky Sky;
 	FGatheredFog Fog;
@@ -129,6 +141,7 @@ struct FRenderFlags
 	bool DynamicShadows = true;
 	bool Wireframe = false;
 	bool StaticMeshes = true;
+	bool Decals = true;
 	bool InstancedStaticMeshes = true;
 
 	static FRenderFlags FromFamily(const FSceneViewFamily& Family);

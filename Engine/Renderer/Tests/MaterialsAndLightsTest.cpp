@@ -1,6 +1,7 @@
 // What materials, lights and the render settings do to the picture: unlit and emissive surfaces,
 // translucency in front of and behind opaque ones, masks, two-sidedness, instances, local lights,
 // fog, exposure, and textures that cannot be used.
+#include "Components/DecalComponent.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/ExponentialHeightFogComponent.h"
 #include "Components/PointLightComponent.h"
@@ -257,6 +258,31 @@ TEST_F(MaterialsAndLights, CapturedSkyLightsTheSceneWithWhatIsFarAway)
 	EXPECT_GT(Floor.R, 3.f * Floor.G);
 	EXPECT_FALSE(Sky->GetLightComponent()->IsCaptureDirty());
 	(void)Far;
+}
+
+TEST_F(MaterialsAndLights, DecalsColourWhatTheirBoxHolds)
+{
+	// A green decal pointing down onto the floor in front of the cube (the lower middle of the view).
+	AActor* Holder = World->SpawnActor<AActor>(FVector(-220, 0, 0), FRotator(-90, 0, 0));
+	UDecalComponent* Decal = NewObject<UDecalComponent>(Holder);
+	Holder->SetRootComponent(Decal);
+	Decal->RegisterComponent();
+	Decal->SetWorldLocationAndRotation(FVector(-220, 0, 0), FRotator(-90, 0, 0));
+	Decal->DecalSize = FVector(20, 60, 60);
+	UMaterialInstanceDynamic* Green = MakeSurface(BLEND_Translucent, MSM_Unlit, FLinearColor(0, 1, 0));
+	Green->GetMaterial()->MaterialDomain = MD_DeferredDecal;
+	Decal->SetDecalMaterial(Green);
+	const FRenderedImage Image = Render(FIntPoint(160, 120));
+	Dump(Image, TEXT("Decal"));
+	auto IsGreen = [](const FLinearColor& C) { return C.G > 0.1f && C.R < 0.1f * C.G && C.B < 0.1f * C.G; };
+	EXPECT_GT(Fraction(Image, 0.45f, 0.88f, 0.55f, 0.98f, IsGreen), 0.9f);
+	// The cube and the floor's corners are untouched.
+	EXPECT_TRUE(IsRed(Average(Image, 0.45f, 0.45f, 0.55f, 0.55f)));
+	EXPECT_LT(Fraction(Image, 0.f, 0.8f, 0.15f, 1.f, IsGreen), 0.01f);
+	// Faded out: nothing of it is left.
+	Decal->SetFadeOut(0.f, 0.f, false);
+	TestWorld.Tick();
+	EXPECT_LT(Fraction(Render(FIntPoint(160, 120)), 0.45f, 0.88f, 0.55f, 0.98f, IsGreen), 0.01f);
 }
 
 TEST_F(MaterialsAndLights, UnusableTexturesFailCleanly)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "ShowFlags.h"
 #include "UObject/ObjectPtr.h"
@@ -12,7 +13,6 @@
 
 class AActor;
 class FSceneViewFamily;
-class UPrimitiveComponent;
 
 UENUM(BlueprintType)
 enum ESceneCapturePrimitiveRenderMode : int
