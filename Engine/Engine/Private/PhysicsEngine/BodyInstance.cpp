@@ -251,6 +251,11 @@ void FBodyInstance::SetAngularDamping(float InDamping)
 	}
 }
 
+UPrimitiveComponent* FBodyInstance::GetOwnerComponent() const
+{
+	return OwnerComponent.Get();
+}
+
 FBodyInstance* FBodyInstance::GetWeldParent() const
 {
 	UPrimitiveComponent* Root = WeldRoot.Get();

@@ -71,7 +71,7 @@ struct ENGINE_API FBodyInstance
 	void SetLinearDamping(float InDamping);
 	void SetAngularDamping(float InDamping);
 
-	UPrimitiveComponent* GetOwnerComponent() const { return OwnerComponent.Get(); }
+	UPrimitiveComponent* GetOwnerComponent() const;
 	// The body this one is welded into (its shapes are part of that body), or null.
 	FBodyInstance* GetWeldParent() const;
 
