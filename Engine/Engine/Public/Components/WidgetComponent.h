@@ -23,6 +23,14 @@ public:
 	// The component's window; empty until a widget is shown.
 	TSharedPtr<SWindow> GetSlateWindow() const { return SlateWindow; }
 
+	// The size in pixels the page is laid out and drawn at.
+	void SetDrawSize(FVector2D Size) { DrawSize = FIntPoint(int32(Size.X), int32(Size.Y)); }
+	FVector2D GetDrawSize() const { return FVector2D(DrawSize.X, DrawSize.Y); }
+	FVector2D GetCurrentDrawSize() const { return GetDrawSize(); }
+
+	UPROPERTY(EditAnywhere)
+	FIntPoint DrawSize = FIntPoint(500, 500);
+
 private:
 	TSharedPtr<SWindow> SlateWindow;
 	TSharedPtr<SWidget> SlateWidget;

@@ -87,6 +87,11 @@ FString UVornicGlobalRpcCaller::FilterNumericText(const FString& Text)
 {
 	FString Result;
 	bool bHasPoint = false;
+	// A leading minus is the number's sign and stays.
+	if (Text.StartsWith(TEXT("-")))
+	{
+		Result.AppendChar(TEXT('-'));
+	}
 	for (const TCHAR Char : Text)
 	{
 		if (Char >= TEXT('0') && Char <= TEXT('9'))

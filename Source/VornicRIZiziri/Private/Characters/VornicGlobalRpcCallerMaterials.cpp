@@ -180,7 +180,8 @@ void UVornicGlobalRpcCaller::Server_SetTextFieldValue_Implementation(const FStri
 	{
 		GEngine->AddOnScreenDebugMessage(-1, 5.f, FColor::Red, FString::Printf(TEXT("Server_SetVariableValue_Implementation: %s"), *Value));
 	}
-	if (!Variable)
+	// Only an editable field that shows this very variable may set it.
+	if (!Variable || !IsLive(TextFieldWidget) || !TextFieldWidget->IsEditable() || TextFieldWidget->GetVariableGUID() != VariableGUID)
 	{
 		return;
 	}

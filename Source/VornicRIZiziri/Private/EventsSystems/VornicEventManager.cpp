@@ -25,6 +25,18 @@ UEventsVariable* AVornicEventManager::GetVariableByGUID(const FVornicGUID& Guid)
 	return Found && IsValid(*Found) ? *Found : nullptr;
 }
 
+UEventsVariable* AVornicEventManager::GetVariableByName(const FString& Name) const
+{
+	for (const TPair<FVornicGUID, UEventsVariable*>& Entry : Variables)
+	{
+		if (IsValid(Entry.Value) && Entry.Value->VariableName.Equals(Name, ESearchCase::IgnoreCase))
+		{
+			return Entry.Value;
+		}
+	}
+	return nullptr;
+}
+
 void AVornicEventManager::AddVariable(UEventsVariable* Variable)
 {
 	if (IsValid(Variable))

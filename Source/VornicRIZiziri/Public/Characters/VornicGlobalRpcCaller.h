@@ -182,7 +182,7 @@ public:
 	// Broadcasts a key event for a user; a named key without a live user is dropped.
 	static bool BroadcastKeyEvent(FVornicKeyEvent& Event, const FString& KeyName, AVornicController* User);
 
-	// Text of a numeric text field: decimal digits and the first "." only.
+	// Text of a numeric text field: a leading "-", the decimal digits and the first "." only.
 	static FString FilterNumericText(const FString& Text);
 
 	// On a network client: the relay of the machine's own player, which its objects send their

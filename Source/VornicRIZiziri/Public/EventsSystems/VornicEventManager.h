@@ -30,6 +30,8 @@ public:
 
 	// Scene variables: the variable with that key, null when none; adding replaces one of the same key.
 	class UEventsVariable* GetVariableByGUID(const FVornicGUID& Guid) const;
+	// The scene variable of that name (ignoring case), null when none has it.
+	class UEventsVariable* GetVariableByName(const FString& Name) const;
 	void AddVariable(class UEventsVariable* Variable);
 	TMap<FVornicGUID, class UEventsVariable*> Variables;
 

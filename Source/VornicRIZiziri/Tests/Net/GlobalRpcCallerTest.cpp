@@ -294,14 +294,15 @@ TEST(RelayKeys, NamedKeysNeedALiveUser)
 	EXPECT_EQ(Named, User);
 }
 
-TEST(RelayText, NumericFieldsKeepDigitsAndTheFirstPoint)
+TEST(RelayText, NumericFieldsKeepALeadingMinusDigitsAndTheFirstPoint)
 {
 	const struct
 	{
 		const TCHAR* In;
 		const TCHAR* Out;
 	} Cases[] = {
-		{TEXT("-12.5.3x"), TEXT("12.53")},
+		{TEXT("-12.5.3x"), TEXT("-12.53")},
+		{TEXT("4-2"), TEXT("42")},
 		{TEXT("+3e2"), TEXT("32")},
 		{TEXT(".5."), TEXT(".5")},
 		{TEXT("abc"), TEXT("")},

@@ -186,12 +186,6 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 
 TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
 {
-	AVornicVariableWriterNode* PlainCopy = nullptr;
-	AVornicVariableWriterNode* GroupedCopy = nullptr;
-	AVornicVariableWriterNode* Plain = SpawnShared(PlainCopy);
-	AVornicVariableWriterNode* Grouped = SpawnShared(GroupedCopy);
-	ASSERT_TRUE(Plain && Grouped && PlainCopy && GroupedCopy);
-	Grouped->bHasGroups = true;
 	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(GameState);
 	Room->bActive = true;
 
@@ -199,14 +193,20 @@ TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
 	{
 		const char* Name;
 		EVariableType Type;
-		AVornicVariableWriterNode* Writer;
+		bool bGroups;
+		bool bEditable;
+		bool bBound;
 		FString Expected;
 	};
+	// A number keeps its leading minus, its digits and its first point; a field that cannot be
+	// edited, or that shows another variable, changes nothing.
 	const FCase Cases[] = {
-		{"number without groups is filtered", EVariableType::NUMBER, PlainCopy, TEXT("12.53")},
-		{"whole number without groups is filtered", EVariableType::INTEGER, PlainCopy, TEXT("12")},
-		{"number with groups is taken as typed", EVariableType::NUMBER, GroupedCopy, TEXT("-12.5")},
-		{"text is taken as typed", EVariableType::STRING, PlainCopy, TEXT("-12.5.3x")},
+		{"number without groups is filtered", EVariableType::NUMBER, false, true, true, TEXT("-12.53")},
+		{"whole number without groups is filtered", EVariableType::INTEGER, false, true, true, TEXT("-12")},
+		{"number with groups is taken as typed", EVariableType::NUMBER, true, true, true, TEXT("-12.5")},
+		{"text is taken as typed", EVariableType::STRING, false, true, true, TEXT("-12.5.3x")},
+		{"a field that cannot be edited", EVariableType::STRING, false, false, true, TEXT("")},
+		{"a field bound to another variable", EVariableType::STRING, false, true, false, TEXT("")},
 	};
 	TArray<UEventsVariable*> Variables;
 	for (const FCase& Case : Cases)
@@ -216,10 +216,14 @@ TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
 		Variable->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 		GameState->EventManagerActor->AddVariable(Variable);
 		Variables.Add(Variable);
-		AdaRelay->Server_SetTextFieldValue(TEXT("-12.5.3x"), Variable->VariableGUID, Case.Writer);
+		AVornicVariableWriterNode* Copy = nullptr;
+		AVornicVariableWriterNode* Writer = SpawnShared(Copy);
+		ASSERT_TRUE(Writer && Copy);
+		Writer->bHasGroups = Case.bGroups;
+		Writer->SetIsEditable(Case.bEditable);
+		Writer->SetVariableGUID(Case.bBound ? Variable->VariableGUID : FVornicGUID::Generate(UVornicData::MainPackageID));
+		AdaRelay->Server_SetTextFieldValue(TEXT("-12.5.3x"), Variable->VariableGUID, Copy);
 	}
-	// A key no variable has changes nothing and reports nothing.
-	AdaRelay->Server_SetTextFieldValue(TEXT("5"), FVornicGUID::Generate(UVornicData::MainPackageID), PlainCopy);
 	ASSERT_TRUE(Session->TickUntil([&] { return Room->GetVariableReports().Num() >= 4; }));
 	Session->TickFrames(3);
 	for (int32 I = 0; I < Variables.Num(); ++I)
@@ -227,7 +231,7 @@ TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
 		EXPECT_EQ(Variables[I]->ValueToString(), Cases[I].Expected) << Cases[I].Name;
 	}
 	ASSERT_EQ(Room->GetVariableReports().Num(), 4);
-	for (int32 I = 0; I < Variables.Num(); ++I)
+	for (int32 I = 0; I < 4; ++I)
 	{
 		EXPECT_EQ(Room->GetVariableReports()[I].Get(), Variables[I]);
 	}

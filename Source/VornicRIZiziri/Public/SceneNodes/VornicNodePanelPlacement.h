@@ -1,0 +1,24 @@
+// The node panel placement shared by the variable writer, surveillance camera and web browser nodes:
+// the panel lies flat on the node (its X axis along the node's Z, Y along X, Z along Y), spans the
+// node's world scale, and its page is laid out at 1000 pixels on its longer side.
+#pragma once
+
+#include "CoreMinimal.h"
+
+class AActor;
+class USceneComponent;
+
+namespace VornicNodePanelPlacement
+{
+	// The panel root's world transform for a node root's world transform: scale 0.001, the fixed
+	// turn (pitch 90, yaw 0, roll 90), then the node's frame.
+	VORNICRIZIZIRI_API FTransform PanelWorldTransform(const FTransform& NodeWorld);
+	// The draw size for the panel root's world scale along Y and Z: the longer side 1000 pixels, the
+	// other in proportion (rounded down); 1000 x 1000 when either scale is below 1e-8.
+	VORNICRIZIZIRI_API FVector2D DrawSizeFor(double ScaleY, double ScaleZ);
+	// Makes the panel root movable when needed and gives it the node's panel transform.
+	VORNICRIZIZIRI_API void PlacePanelRoot(USceneComponent& PanelRoot, const FTransform& NodeWorld);
+	// The node's world transform no longer equals the one of the last placement (tolerance 1e-4,
+	// a rotation equal to its negation).
+	VORNICRIZIZIRI_API bool HasMoved(const FTransform& NodeWorld, const FTransform& PlacedTransform);
+}
