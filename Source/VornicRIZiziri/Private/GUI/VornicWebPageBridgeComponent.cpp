@@ -13,6 +13,8 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
 #include "System/VornicViewerGameState.h"
 
 UVornicWebPageBridgeComponent::UVornicWebPageBridgeComponent()
@@ -120,4 +122,29 @@ void UVornicWebPageBridgeComponent::DoPlaySequence(const FString& RawId)
 	}
 	Sequence->SetPlayRange(float(Sequence->GetFullRangeStartFrame()), float(Sequence->GetFullRangeEndFrame()));
 	Sequence->PlayFromStart();
+}
+
+void UVornicWebPageBridgeComponent::FinalizeLoad()
+{
+	VariableSnapshot.Reset();
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+	if (!IsValid(Events))
+	{
+		return;
+	}
+	TSharedRef<FJsonObject> Values = MakeShared<FJsonObject>();
+	for (const TPair<FVornicGUID, UEventsVariable*>& Entry : Events->Variables)
+	{
+		if (IsValid(Entry.Value))
+		{
+			VariableSnapshot.Add(Entry.Value->VariableName, Entry.Value->ValueToString());
+			Values->SetStringField(Entry.Value->VariableName, Entry.Value->ValueToString());
+		}
+	}
+	FString Json;
+	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Json);
+	FJsonSerializer::Serialize(Values, Writer);
+	ScriptRunner.ExecuteIfBound(TEXT("window.vornicVariables && window.vornicVariables(") + Json + TEXT(");"));
 }

@@ -29,6 +29,14 @@ public:
 	// from the start.
 	virtual void DoPlaySequence(const FString& RawId);
 
+	// Runs a script in the page (bound by the node that shows the page).
+	TDelegate<void(const FString&)> ScriptRunner;
+	// After loading: takes a snapshot of the scene variables and hands them all to the page.
+	void FinalizeLoad();
+	// The variables by name as the last snapshot had them.
+	const TMap<FString, FString>& GetVariableSnapshot() const { return VariableSnapshot; }
+
 private:
 	UVornicPackage* GetMainPackage() const;
+	TMap<FString, FString> VariableSnapshot;
 };
