@@ -1,5 +1,6 @@
 #include "Characters/VornicCommonCharacter.h"
 
+#include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
@@ -7,6 +8,33 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
+
+AVornicCommonCharacter::AVornicCommonCharacter()
+{
+	CameraSpringArmComponent = CreateDefaultSubobject<USceneComponent>(TEXT("CameraSpringArm"));
+	CameraSpringArmComponent->SetupAttachment(GetRootComponent());
+	CameraComponent = CreateDefaultSubobject<UCameraComponent>(TEXT("Camera"));
+	CameraComponent->SetupAttachment(CameraSpringArmComponent);
+}
+
+void AVornicCommonCharacter::PossessedBy(AController* NewController)
+{
+	Super::PossessedBy(NewController);
+	if (AVornicController* Controller = Cast<AVornicController>(NewController))
+	{
+		Controller->OnCharacterReady.Broadcast(this);
+	}
+}
+
+void AVornicCommonCharacter::SetFlying(bool bInFlying)
+{
+	if (bFlying == bInFlying)
+	{
+		return;
+	}
+	bFlying = bInFlying;
+	OnFlyChanged.Broadcast(this, bFlying);
+}
 
 void AVornicCommonCharacter::BeginPlay()
 {

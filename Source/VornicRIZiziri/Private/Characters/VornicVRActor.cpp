@@ -3,6 +3,7 @@
 #include "Components/ArrowComponent.h"
 #include "Engine/World.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
 #include "System/VornicViewerGameState.h"
 
 namespace
@@ -46,6 +47,35 @@ void AVornicVRCharacter::OnRightHandOverlapEnd(UPrimitiveComponent*, AActor*, UP
 
 void AVornicVRCharacter::OnLeftHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
 {
+}
+
+AVornicVRHandsNode* AVornicVRActor::GetHandNode() const
+{
+	return Cast<AVornicVRHandsNode>(VRHandNode.Get());
+}
+
+void AVornicVRActor::SetHandNode(AVornicVRHandsNode* Node)
+{
+	if (Node && GetHandNode() == Node)
+	{
+		return;
+	}
+	const bool bTracked = GetOpenXRHandComponent() != nullptr;
+	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		if (!bTracked)
+		{
+			bControllerMeshShown = true;
+		}
+		VRHandNode = nullptr;
+		return;
+	}
+	bControllerMeshShown = false;
+	if (bTracked)
+	{
+		Node->SetViewerVisibility(false, true, false);
+	}
+	VRHandNode = Node;
 }
 
 AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const

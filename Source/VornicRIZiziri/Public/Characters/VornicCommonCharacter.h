@@ -10,9 +10,14 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicCommonCharacter.generated.h"
 
+class AVornicCommonCharacter;
 class AVornicController;
 class AVornicPlayerState;
 class AVornicViewerGameState;
+class UCameraComponent;
+
+// The character and whether it flies now.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicFlyChanged, AVornicCommonCharacter*, bool);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicCommonCharacter : public ACharacter, public IVornicCharacterInterface
@@ -20,8 +25,22 @@ class VORNICRIZIZIRI_API AVornicCommonCharacter : public ACharacter, public IVor
 	GENERATED_BODY()
 
 public:
-	// Tells the game instance whether the scene defines voice commands.
+	AVornicCommonCharacter();
+
+	// Tells the game instance whether the scene defines voice commands; a controller of the
+	// viewer hears that its character is ready.
 	void BeginPlay() override;
+	void PossessedBy(AController* NewController) override;
+
+	// The user's eye and the arm it hangs on.
+	UPROPERTY()
+	UCameraComponent* CameraComponent = nullptr;
+	UPROPERTY()
+	USceneComponent* CameraSpringArmComponent = nullptr;
+	bool IsFlying() const { return bFlying; }
+	// Starts or ends flying; the fly-changed event hears of a change.
+	void SetFlying(bool bInFlying);
+	FVornicFlyChanged OnFlyChanged;
 
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 	void SetInteractionMode(EInteractionMode Mode) override { InteractionMode = Mode; }
@@ -60,6 +79,7 @@ public:
 
 private:
 	AVornicViewerGameState* GetViewerGameState() const;
+	bool bFlying = false;
 
 	EInteractionMode InteractionMode = EInteractionMode::None;
 	TWeakObjectPtr<AVornicTransformNode> SceneBuildTarget;

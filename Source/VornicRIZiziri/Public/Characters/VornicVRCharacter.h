@@ -11,6 +11,7 @@
 
 class AVornicTransformNode;
 class AVornicVRActor;
+class AVornicVRHandsNode;
 class UArrowComponent;
 class UPrimitiveComponent;
 
@@ -66,6 +67,12 @@ public:
 	// Actors the hand's traces and overlaps leave out.
 	void AddNewIgnoredActor(AActor* Actor) { if (Actor) { IgnoredActors.AddUnique(Actor); } }
 	const TArray<TWeakObjectPtr<AActor>>& GetIgnoredActors() const { return IgnoredActors; }
+	// Binds the hands gadget of this hand (null unbinds): with a gadget the controller mesh is
+	// hidden and, under hand tracking, the gadget is hidden for the local viewer; without one the
+	// controller mesh is shown again unless hand tracking drives the hand.
+	void SetHandNode(AVornicVRHandsNode* Node);
+	AVornicVRHandsNode* GetHandNode() const;
+	bool IsControllerMeshShown() const { return bControllerMeshShown; }
 
 	// Each raises the game state's matching hand event with the hand parts (one bit each of the
 	// hand-parts mask), the node where one is touched, and the owning character's player; nothing
@@ -85,4 +92,6 @@ private:
 	UPROPERTY()
 	USceneComponent* OpenXRHandComponent = nullptr;
 	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
+	TWeakObjectPtr<AVornicTransformNode> VRHandNode;
+	bool bControllerMeshShown = true;
 };

@@ -5,7 +5,7 @@
 #include "Settings/VornicRenderInfo.h"
 #include "System/VornicRIZiziriEnums.h"
 
-class AVornicCameraNode;
+class AVornicVRCamera;
 class AVornicDocumentNode;
 
 // What a finished read reports: the node that was read and the document it came from.
@@ -25,7 +25,7 @@ struct VORNICRIZIZIRI_API FVornicReaderEventData
 	FVector StartPosition = FVector::ZeroVector;
 	FVector StartDirection = FVector::ForwardVector;
 	float FieldOfView = 90.0f;
-	AVornicCameraNode* StartCamera = nullptr;
+	AVornicVRCamera* StartCamera = nullptr;
 	TOptional<FVornicRenderInfo> RenderInfo;
 	int32 UnitsFlag = 0;
 	float LightsPowerFactor = 1.0f;

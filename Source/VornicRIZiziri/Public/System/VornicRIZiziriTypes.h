@@ -5,7 +5,7 @@
 #include "Data/VornicGUID.h"
 #include "System/VornicRIZiziriEnums.h"
 
-class AVornicCameraNode;
+class AVornicVRCamera;
 struct FDeviceData;
 
 // Settings of a director-camera run: which cameras render which frames where.
@@ -94,7 +94,7 @@ struct VORNICRIZIZIRI_API FVornicViewerStartData
 	FVector StartPosition = FVector::ZeroVector;
 	FVector StartDirection = FVector::ForwardVector;
 	float FieldOfView = 0.0f;
-	AVornicCameraNode* StartCamera = nullptr;
+	AVornicVRCamera* StartCamera = nullptr;
 	bool bNoGroundNode = true;
 	ENavigationMode DocumentNavigationMode = ENavigationMode::eNone;
 	bool bMRMode = false;

@@ -1,0 +1,44 @@
+#include "SceneNodes/VornicGadgetOwner.h"
+
+#include "Characters/VornicController.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerState.h"
+#include "Managers/VornicCollabSceneSession.h"
+
+namespace VornicGadgetOwner
+{
+	bool IsRelaySession(const UObject* Context)
+	{
+		return UVornicCollabSceneSession::IsRelaySession(Context);
+	}
+
+	int32 PlayerIdOf(const AVornicController* Controller)
+	{
+		if (!IsValid(Controller) || Controller->IsActorBeingDestroyed())
+		{
+			return -1;
+		}
+		const APlayerState* State = Controller->PlayerState;
+		return IsValid(State) ? State->GetPlayerId() : -1;
+	}
+
+	bool HiddenForLocalPlayer(const UObject* Context, bool bHide, const AVornicController* Wearer, int32 OwnerId)
+	{
+		if (!bHide)
+		{
+			return false;
+		}
+		const UWorld* World = Context ? Context->GetWorld() : nullptr;
+		const AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		if (IsRelaySession(Context))
+		{
+			return !(IsValid(Wearer) && Wearer == Local);
+		}
+		if (OwnerId == -1)
+		{
+			return false;
+		}
+		const int32 LocalId = PlayerIdOf(Local);
+		return LocalId == -1 || LocalId != OwnerId;
+	}
+}

@@ -1,0 +1,27 @@
+// The desktop user's character: walks with mouse and keyboard and shows a virtual hand while it
+// holds or points at things.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Characters/VornicCommonCharacter.h"
+#include "VornicDesktopCharacter.generated.h"
+
+class AVornicDesktopCharacter;
+
+// The character and whether its virtual hand is shown now.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicHandVisibility, AVornicDesktopCharacter*, bool);
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicDesktopCharacter : public AVornicCommonCharacter
+{
+	GENERATED_BODY()
+
+public:
+	bool HandShown() const { return bHandShown; }
+	// Shows or hides the virtual hand; the hand-visibility event hears of a change.
+	void SetHandShown(bool bShown);
+	FVornicHandVisibility OnHandVisibilityChanged;
+
+private:
+	bool bHandShown = false;
+};

@@ -1,0 +1,591 @@
+// Worn gadgets: the equip rules they share, the adjacent object beside its wearer, the hands on a
+// VR user's controllers and the head-up mask before the eyes; hiding from other players in a room.
+#include "NodeTestWorld.h"
+
+#include "../Play/ViewerRoomFixture.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicCollabPeerAvatar.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
+#include "Characters/VornicVRCharacter.h"
+#include "Components/ArrowComponent.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	testing::AssertionResult Near(const FVector& A, const FVector& B, double Tolerance = 1e-6)
+	{
+		if (A.Equals(B, Tolerance))
+		{
+			return testing::AssertionSuccess();
+		}
+		return testing::AssertionFailure() << "at " << A.X << ", " << A.Y << ", " << A.Z;
+	}
+}
+
+class NodeGadgets : public FNodeTest
+{
+protected:
+	// A gadget in the scene, movable, at a world location.
+	template <typename T>
+	T* Gadget(const TCHAR* Name, const FVector& Location, AVornicTransformNode* Parent = nullptr)
+	{
+		T* Node = Spawn<T>(Name);
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetParent_Internal(Parent ? Parent : Root, FAttachmentTransformRules::KeepWorldTransform);
+		Node->SetInitialParent(Parent ? Parent : Root);
+		Node->SetActorLocation(Location);
+		return Node;
+	}
+
+	// A character of class T standing at Location turned by Yaw degrees, possessed by Controller.
+	template <typename T>
+	T* Character(AVornicController* Controller, const FVector& Location, double Yaw = 0.0)
+	{
+		T* Pawn = World->GetWorld()->SpawnActor<T>();
+		Pawn->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		Pawn->SetActorLocationAndRotation(Location, FRotator(0, Yaw, 0));
+		if (Controller)
+		{
+			Controller->Possess(Pawn);
+		}
+		return Pawn;
+	}
+
+	// A VR character with both hands and their motion controllers set up.
+	AVornicVRCharacter* VRCharacter(AVornicController* Controller, const FVector& Location, bool bWithControllers = true)
+	{
+		AVornicVRCharacter* Pawn = Character<AVornicVRCharacter>(nullptr, Location);
+		for (const bool bLeft : {false, true})
+		{
+			AVornicVRActor* Hand = World->GetWorld()->SpawnActor<AVornicVRActor>();
+			Hand->SetOwner(Pawn);
+			Hand->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			Hand->SetActorLocation(Location + FVector(30, bLeft ? -20 : 20, 100));
+			(bLeft ? Pawn->LeftHandController : Pawn->RightHandController) = Hand;
+			if (bWithControllers)
+			{
+				(bLeft ? Pawn->LeftMotionControllerComp : Pawn->RightMotionControllerComp) = Hand->GetRootComponent();
+			}
+		}
+		if (Controller)
+		{
+			Controller->Possess(Pawn);
+		}
+		return Pawn;
+	}
+
+	AVornicController* User() { return World->LocalController; }
+
+	// The scene's start point and facing.
+	void SetStart(const FVector& Location, const FVector& Direction)
+	{
+		World->GameState->StartData.StartPosition = Location;
+		World->GameState->StartData.StartDirection = Direction;
+	}
+};
+
+// Shared rules ---------------------------------------------------------------------------------------
+
+TEST_F(NodeGadgets, EquippingTheSameUserTwiceChangesOnlyTheHiding)
+{
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(40, 0, 0));
+	Bag->EquipToUser(User(), true, false);
+	ASSERT_TRUE(Bag->IsEquipped());
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Walker->GetCapsuleComponent());
+	EXPECT_FALSE(Bag->bHideFromOtherPlayers);
+
+	// Moved by hand after the first equip: the second one does not put it back.
+	Bag->SetActorLocation(FVector(70, 5, 0));
+	Bag->EquipToUser(User(), true, true);
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(70, 5, 0)));
+	EXPECT_TRUE(Bag->bHideFromOtherPlayers);
+	EXPECT_EQ(Bag->HiddenFromOtherPlayersOwnerId, User()->PlayerState->GetPlayerId());
+	// The wearer's own machine still shows it.
+	EXPECT_FALSE(Bag->IsSubtreeHiddenForLocalPlayer());
+
+	// A new character carries the bag; taking it off removes the one binding there was.
+	AVornicDesktopCharacter* Next = Character<AVornicDesktopCharacter>(User(), FVector(500, 0, 0));
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Next->GetCapsuleComponent());
+	EXPECT_TRUE(User()->OnCharacterReady.IsBoundToObject(Bag));
+	Bag->UnEquip();
+	EXPECT_FALSE(User()->OnCharacterReady.IsBoundToObject(Bag));
+}
+
+TEST_F(NodeGadgets, ASecondUserTakesTheGadgetOffTheFirst)
+{
+	AVornicController* First = User();
+	AVornicController* Second = World->AddLocalPlayer(TEXT("?Name=Second"));
+	ASSERT_NE(Second, nullptr);
+	Character<AVornicDesktopCharacter>(First, FVector(0, 0, 0));
+	AVornicDesktopCharacter* SecondWalker = Character<AVornicDesktopCharacter>(Second, FVector(300, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(40, 0, 0));
+	Bag->EquipToUser(First, true, false);
+	Bag->EquipToUser(Second, true, false);
+	EXPECT_EQ(Bag->GetEquippedUser(), Second);
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), SecondWalker->GetCapsuleComponent());
+
+	// The first user's next character no longer moves the bag.
+	const FVector Before = Bag->GetActorLocation();
+	Character<AVornicDesktopCharacter>(First, FVector(-900, 0, 0));
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), SecondWalker->GetCapsuleComponent());
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), Before));
+
+	// Taking it off the one who does not wear it does nothing.
+	Bag->EquipToUser(First, false, false);
+	EXPECT_EQ(Bag->GetEquippedUser(), Second);
+	Bag->EquipToUser(Second, false, false);
+	EXPECT_FALSE(Bag->IsEquipped());
+}
+
+TEST_F(NodeGadgets, HidingNeedsAWearerWithAPlayerIdOutsideARelaySession)
+{
+	// A controller without a player state has no player id.
+	AVornicController* Nameless = World->GetWorld()->SpawnActor<AVornicController>();
+	Nameless->PlayerState = nullptr;
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(40, 0, 0));
+	Bag->EquipToUser(Nameless, true, true);
+	EXPECT_TRUE(Bag->IsEquipped());
+	EXPECT_FALSE(Bag->bHideFromOtherPlayers);
+	EXPECT_EQ(Bag->HiddenFromOtherPlayersOwnerId, -1);
+
+	// Hiding for another player's id hides it here; showing to all shows it again.
+	Bag->SetViewerVisibility(true, true, true);
+	Bag->Clients_ApplyHiddenFromOtherPlayers(true, User()->PlayerState->GetPlayerId() + 7);
+	EXPECT_TRUE(Bag->IsSubtreeHiddenForLocalPlayer());
+	EXPECT_FALSE(Bag->GetBaseComponent()->GetVisibleFlag());
+	Bag->SetHiddenFromOtherPlayers(false, nullptr);
+	Bag->Clients_ApplyHiddenFromOtherPlayers(false, -1);
+	EXPECT_TRUE(Bag->GetBaseComponent()->GetVisibleFlag());
+	// A hide request without an owner changes nothing.
+	Bag->SetHiddenFromOtherPlayers(true, nullptr);
+	EXPECT_FALSE(Bag->bHideFromOtherPlayers);
+}
+
+// The adjacent object --------------------------------------------------------------------------------
+
+TEST_F(NodeGadgets, TheAdjacentObjectKeepsItsPlaceRelativeToTheStartPointAndFollowsFlying)
+{
+	SetStart(FVector(100, 0, 0), FVector(2, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(150, 20, 10));
+	Bag->Server_OnGameStarted();
+	EXPECT_TRUE(Near(Bag->RelativeLocation, FVector(50, 20, 10)));
+
+	// A walker at (1000, 0, 0) facing +Y carries the bag 50 ahead and 20 to its right.
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(1000, 0, 0), 90.0);
+	Bag->EquipToUser(User(), true, false);
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
+
+	// Flying lowers it by 90 and landing raises it again.
+	Walker->SetFlying(true);
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, -80), 1e-4));
+	Walker->SetFlying(false);
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
+
+	// Equipped to a character that already flies, it sits 90 lower from the start.
+	AVornicDesktopCharacter* Flyer = Character<AVornicDesktopCharacter>(nullptr, FVector(0, 0, 0));
+	Flyer->SetFlying(true);
+	User()->Possess(Flyer);
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Flyer->GetCapsuleComponent());
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80), 1e-4));
+	// The walker's flying no longer concerns it.
+	Walker->SetFlying(true);
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80), 1e-4));
+}
+
+TEST_F(NodeGadgets, ACopyOfAWornAdjacentObjectStaysWhereItWasMadeAndMovesWithTheWearer)
+{
+	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 0));
+	Bag->Server_OnGameStarted();
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	Bag->EquipToUser(User(), true, false);
+	Bag->SetActorLocation(FVector(60, 30, 0));
+
+	AVornicVRAdjacentObjectNode* Copy = Cast<AVornicVRAdjacentObjectNode>(Bag->CopyNode(false));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_FALSE(Copy->IsEquipped());
+	EXPECT_EQ(Copy->GetBaseComponent()->GetAttachParent(), Walker->GetCapsuleComponent());
+	EXPECT_TRUE(Near(Copy->GetActorLocation(), FVector(60, 30, 0), 1e-4));
+	Walker->SetActorLocation(FVector(100, 0, 0));
+	EXPECT_TRUE(Near(Copy->GetActorLocation(), FVector(160, 30, 0), 1e-4));
+	EXPECT_TRUE(Near(Copy->RelativeLocation, Bag->RelativeLocation));
+}
+
+TEST_F(NodeGadgets, AVRWearerWhoGrabsAndReleasesTheAdjacentObjectTakesItOff)
+{
+	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 0));
+	Bag->Server_OnGameStarted();
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Bag->EquipToUser(User(), true, false);
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Player->CameraSpringArmComponent);
+
+	Bag->SetActorLocation(FVector(5, 5, 5));
+	Bag->OnNodeReleased.Broadcast(Bag, User());
+	EXPECT_FALSE(Bag->IsEquipped());
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(5, 5, 5)));
+	// It stays visible where it was released.
+	EXPECT_TRUE(Bag->IsNodeVisible());
+}
+
+TEST_F(NodeGadgets, AroundASaveAWornAdjacentObjectGoesToItsDocumentPlaceAndBack)
+{
+	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 0));
+	Bag->Server_OnGameStarted();
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(300, 0, 0));
+	Bag->EquipToUser(User(), true, false);
+	Data->AddAdjNode(Bag);
+	Data->PrepareGadgetsSaving(User());
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+	Data->FinishSavingGadgets();
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Walker->GetCapsuleComponent());
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(360, 0, 0), 1e-4));
+
+	// Not worn, it is put back where it stood and no longer equips at scene start.
+	Bag->UnEquip();
+	Bag->SetEquipOnSceneStart(true);
+	Bag->SetActorLocation(FVector(7, 8, 9));
+	Data->PrepareGadgetsSaving(User());
+	EXPECT_FALSE(Bag->GetEquipOnSceneStart());
+	Bag->SetActorLocation(FVector(0, 0, 0));
+	Data->FinishSavingGadgets();
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(7, 8, 9), 1e-4));
+}
+
+TEST_F(NodeGadgets, TheWornObjectOverlapsInsteadOfPushing)
+{
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector::ZeroVector);
+	AVornic3DObjectNode* Strap = Gadget<AVornic3DObjectNode>(TEXT("Strap"), FVector::ZeroVector, Bag);
+	Bag->FinalizeLoad();
+	EXPECT_EQ(Strap->GetStaticMeshComponent()->GetCollisionResponseToChannel(ECC_Pawn), ECR_Overlap);
+	EXPECT_EQ(Strap->GetStaticMeshComponent()->GetCollisionResponseToChannel(ECC_WorldStatic), ECR_Overlap);
+	EXPECT_EQ(Strap->GetStaticMeshComponent()->GetCollisionResponseToChannel(ECC_WorldDynamic), ECR_Overlap);
+}
+
+TEST_F(NodeGadgets, AnAvatarCarriesTheAdjacentObjectOnItsYawPivot)
+{
+	SetStart(FVector::ZeroVector, FVector(1, 0, 0));
+	AVornicVRAdjacentObjectNode* Bag = Gadget<AVornicVRAdjacentObjectNode>(TEXT("Bag"), FVector(60, 0, 100));
+	Bag->Server_OnGameStarted();
+	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
+	Proxy->SetIsCollabProxy(true);
+	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+	Avatar->SetActorLocation(FVector(0, 500, 0));
+	Proxy->Possess(Avatar);
+	Bag->EquipToUser(Proxy, true, false);
+	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Avatar->YawPivot);
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(60, 500, 100 - 84.96), 1e-4));
+	EXPECT_EQ(Avatar->GetGadgetSlot(Bag).Get(99), -1);
+	Bag->UnEquip();
+	EXPECT_FALSE(Avatar->GetGadgetSlot(Bag).IsSet());
+}
+
+// The hands ---------------------------------------------------------------------------------------------
+
+class NodeHands : public NodeGadgets
+{
+protected:
+	// A hands gadget with one mesh part below it, and the authored reference hands.
+	AVornicVRHandsNode* Hands(AVornicVRHandsNode::enumHandSide Side)
+	{
+		AVornicVRHandsNode* Node = Gadget<AVornicVRHandsNode>(TEXT("Glove"), FVector(0, 0, 100));
+		Node->SetHandSide(Side);
+		Part = Gadget<AVornic3DObjectNode>(TEXT("Finger"), FVector(0, 0, 100), Node);
+		for (const bool bLeft : {false, true})
+		{
+			AVornicTransformNode* Reference = Gadget<AVornicTransformNode>(bLeft ? TEXT("LeftRef") : TEXT("RightRef"), FVector(0, 0, 100));
+			bLeft ? Data->SetViewerStartLeftHand(Reference) : Data->SetViewerStartRightHand(Reference);
+		}
+		Node->FinalizeLoad();
+		return Node;
+	}
+	AVornic3DObjectNode* Part = nullptr;
+};
+
+TEST_F(NodeHands, ALeftHandsGadgetSitsOnTheLeftHandWithTheLeftHandChannel)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Left);
+	EXPECT_FALSE(Glove->IsNodeVisible());
+	EXPECT_EQ(Glove->GetHandSide(), FString(TEXT("Left")));
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+
+	EXPECT_EQ(Glove->GetEquippedActor(), Player->LeftHandController);
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Player->LeftHandController->GetRootComponent());
+	EXPECT_TRUE(Glove->IsNodeVisible());
+	EXPECT_TRUE(Glove->IsHandOffsetCaptured());
+	// The reference hand's centre sits on the hand's pointing direction.
+	EXPECT_TRUE(Near(Glove->GetActorLocation(), Player->LeftHandController->ArcDirection->GetComponentLocation(), 1e-4));
+	EXPECT_EQ(Player->LeftHandController->GetHandNode(), Glove);
+	EXPECT_FALSE(Player->LeftHandController->IsControllerMeshShown());
+	EXPECT_TRUE(Player->RightHandController->IsControllerMeshShown());
+
+	UPrimitiveComponent* Collision = Part->GetCollisionComponent();
+	ASSERT_NE(Collision, nullptr);
+	EXPECT_EQ(Collision->GetCollisionObjectType(), ECC_GameTraceChannel5);
+	EXPECT_EQ(int32(Collision->GetCollisionObjectType()), 18);
+	EXPECT_EQ(Collision->GetCollisionResponseToChannel(ECC_GameTraceChannel5), ECR_Ignore);
+	EXPECT_EQ(Collision->GetCollisionResponseToChannel(ECC_GameTraceChannel3), ECR_Overlap);
+	EXPECT_TRUE(Player->LeftHandController->GetIgnoredActors().Contains(TWeakObjectPtr<AActor>(Part)));
+
+	// An overlap of the part reaches the left-hand handler of the character.
+	FHitResult None;
+	const int32 LeftBefore = Player->NumHandOverlaps[1];
+	const int32 RightBefore = Player->NumHandOverlaps[0];
+	Collision->OnComponentBeginOverlap.Broadcast(Collision, nullptr, nullptr, 0, false, None);
+	EXPECT_EQ(Player->NumHandOverlaps[1], LeftBefore + 1);
+	EXPECT_EQ(Player->NumHandOverlaps[0], RightBefore);
+
+	// Taking it off: back at the initial parent, hidden, the controller mesh shown again and the
+	// overlap no longer forwarded.
+	Glove->UnEquip();
+	EXPECT_FALSE(Glove->IsNodeVisible());
+	EXPECT_TRUE(Player->LeftHandController->IsControllerMeshShown());
+	EXPECT_FALSE(Collision->OnComponentBeginOverlap.IsAlreadyBound(Glove, &AVornicVRHandsNode::OnHandOverlapBegin));
+	const int32 LeftAfter = Player->NumHandOverlaps[1];
+	Collision->OnComponentBeginOverlap.Broadcast(Collision, nullptr, nullptr, 0, false, None);
+	EXPECT_EQ(Player->NumHandOverlaps[1], LeftAfter);
+}
+
+TEST_F(NodeHands, ARightHandsGadgetUsesTheRightHandChannel)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	EXPECT_EQ(Glove->GetHandSide(), FString(TEXT("Right")));
+	AVornicVRCharacter* Player = VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+	EXPECT_EQ(Glove->GetEquippedActor(), Player->RightHandController);
+	EXPECT_EQ(int32(Part->GetCollisionComponent()->GetCollisionObjectType()), 16);
+	EXPECT_EQ(Part->GetCollisionComponent()->GetCollisionResponseToChannel(ECC_GameTraceChannel5), ECR_Overlap);
+}
+
+TEST_F(NodeHands, WithoutAMotionControllerTheGadgetStaysHiddenAndUnattached)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	VRCharacter(User(), FVector(0, 0, 0), false);
+	Glove->EquipToUser(User(), true, false);
+	EXPECT_TRUE(Glove->IsEquipped());
+	EXPECT_FALSE(Glove->IsNodeVisible());
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+}
+
+TEST_F(NodeHands, ALaterCharacterReusesTheOffsetOfTheFirstEquip)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	VRCharacter(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+	const FTransform Captured = Glove->GetBaseComponent()->GetRelativeTransform();
+
+	// The reference hand moves; the next character does not look at it again.
+	Data->GetViewerStartRightHand()->SetActorLocation(FVector(400, 400, 400));
+	AVornicVRCharacter* Next = VRCharacter(User(), FVector(1000, 0, 0));
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Next->RightHandController->GetRootComponent());
+	EXPECT_TRUE(Glove->GetBaseComponent()->GetRelativeTransform().Equals(Captured, 1e-6));
+}
+
+TEST_F(NodeHands, ADesktopWearerLeavesTheHandsHiddenWhereTheyAre)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	Glove->EquipToUser(User(), true, false);
+	EXPECT_FALSE(Glove->IsNodeVisible());
+	EXPECT_TRUE(Near(Glove->GetActorLocation(), FVector(0, 0, 100)));
+}
+
+TEST_F(NodeHands, AnAvatarsHandsAreHiddenAndTakenOffWhenUnequipped)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Left);
+	AVornicController* Proxy = World->GetWorld()->SpawnActor<AVornicController>();
+	Proxy->SetIsCollabProxy(true);
+	AVornicCollabPeerAvatar* Avatar = World->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>();
+	Proxy->Possess(Avatar);
+	Glove->EquipToUser(Proxy, true, false);
+	EXPECT_EQ(Glove->GetBaseComponent()->GetAttachParent(), Avatar->LeftController);
+	EXPECT_EQ(Avatar->GetGadgetSlot(Glove).Get(99), 1);
+	EXPECT_TRUE(Glove->IsNodeVisible());
+	Glove->UnEquip();
+	EXPECT_FALSE(Avatar->GetGadgetSlot(Glove).IsSet());
+	EXPECT_FALSE(Glove->IsNodeVisible());
+}
+
+TEST_F(NodeHands, ACopyOfAHandsGadgetIsAPlainNode)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Left);
+	AVornicTransformNode* Copy = Glove->CopyNode(false);
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->GetClass(), AVornicTransformNode::StaticClass());
+}
+
+TEST_F(NodeHands, SceneStartEquipsAfterOneSecond)
+{
+	AVornicVRHandsNode* Glove = Hands(AVornicVRHandsNode::Right);
+	Glove->SetEquipOnSceneStart(true);
+	VRCharacter(User(), FVector(0, 0, 0));
+	Glove->Server_OnGameStarted();
+	World->TickFor(0.9f);
+	EXPECT_FALSE(Glove->IsEquipped());
+	World->TickFor(0.2f);
+	EXPECT_TRUE(Glove->IsEquipped());
+	EXPECT_TRUE(Glove->IsNodeVisible());
+}
+
+// The mask ------------------------------------------------------------------------------------------------
+
+class NodeMask : public NodeGadgets
+{
+protected:
+	// A mask 100 in front of the start eye, 10 to the side and 5 up; the eye stands at the height of
+	// the reference plane's centre.
+	AVornicVRMaskNode* Mask()
+	{
+		SetStart(FVector(0, 0, 0), FVector(1, 0, 0));
+		AVornicTransformNode* Plane = Spawn<AVornic3DObjectNode>(TEXT("Plane"));
+		Plane->SetNodeMobility(EComponentMobility::Movable);
+		Plane->SetActorLocation(FVector(0, 0, 160));
+		Data->SetViewerStartReferencePlane(Plane);
+		AVornicVRMaskNode* Node = Gadget<AVornicVRMaskNode>(TEXT("Visor"), FVector(100, 10, 165));
+		Node->FinalizeLoad();
+		return Node;
+	}
+};
+
+TEST_F(NodeMask, TheFieldOfViewFactorFollowsTheHalfAngleTangents)
+{
+	EXPECT_NEAR(AVornicVRMaskNode::FovFactor(90, 60), FMath::Tan(FMath::DegreesToRadians(45.0)) / FMath::Tan(FMath::DegreesToRadians(30.0)), 1e-12);
+	EXPECT_DOUBLE_EQ(AVornicVRMaskNode::FovFactor(60, 60), 1.0);
+	EXPECT_DOUBLE_EQ(AVornicVRMaskNode::FovFactor(90, 0), 1.0);
+	EXPECT_DOUBLE_EQ(AVornicVRMaskNode::FovFactor(0, 60), 1.0);
+	EXPECT_DOUBLE_EQ(AVornicVRMaskNode::FovFactor(179, 60), AVornicVRMaskNode::FovFactor(170, 60));
+}
+
+TEST_F(NodeMask, TheFirstPlacementKeepsThePoseRelativeToTheStartEye)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	EXPECT_FALSE(Visor->IsNodeVisible());
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(500, 0, 0), 90.0);
+	Walker->CameraComponent->SetFieldOfView(60.0f);
+	const FTransform CameraBefore = Walker->CameraComponent->GetComponentTransform();
+	Visor->EquipToUser(User(), true, false);
+	EXPECT_TRUE(Visor->IsNodeVisible());
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Walker->CameraComponent);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));
+	EXPECT_TRUE(Visor->bRelativeFromEyeReady);
+	EXPECT_FLOAT_EQ(Visor->CharacterRelativeFov, 60.0f);
+	EXPECT_TRUE(Walker->CameraComponent->GetComponentTransform().Equals(CameraBefore, 1e-9));
+}
+
+TEST_F(NodeMask, AnOrbitCameraScalesSidewaysOffsetsAndSizeButNotDepth)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	Walker->CameraComponent->SetFieldOfView(60.0f);
+	Visor->EquipToUser(User(), true, false);
+
+	AVornicMechanicalCharacter* Orbit = Character<AVornicMechanicalCharacter>(nullptr, FVector(0, 0, 0));
+	ASSERT_NE(Orbit->GetMechanicalCamera(), nullptr);
+	Orbit->GetMechanicalCamera()->SetFieldOfView(90.0f);
+	User()->Possess(Orbit);
+	const double K = FMath::Tan(FMath::DegreesToRadians(45.0)) / FMath::Tan(FMath::DegreesToRadians(30.0));
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Orbit->GetMechanicalCamera());
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10 * K, 5 * K), 1e-4));
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeScale3D(), FVector(K), 1e-5));
+
+	// The same field of view keeps the offsets.
+	Orbit->GetMechanicalCamera()->SetFieldOfView(60.0f);
+	Visor->EquipToMechanical(Orbit);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeScale3D(), FVector(1), 1e-5));
+
+	// Back on a desktop camera the uncompensated size returns.
+	Orbit->GetMechanicalCamera()->SetFieldOfView(90.0f);
+	Visor->EquipToMechanical(Orbit);
+	User()->Possess(Walker);
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Walker->CameraComponent);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeScale3D(), FVector(1), 1e-5));
+	EXPECT_FLOAT_EQ(Visor->AppliedFovScale, 1.0f);
+}
+
+TEST_F(NodeMask, APoseFromTheStartEyeGetsNoCompensation)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	Visor->EquipToUser(User(), true, false);
+	AVornicMechanicalCharacter* Orbit = Character<AVornicMechanicalCharacter>(User(), FVector(0, 0, 0));
+	Orbit->GetMechanicalCamera()->SetFieldOfView(120.0f);
+	Visor->EquipToMechanical(Orbit);
+	EXPECT_FLOAT_EQ(Visor->CharacterRelativeFov, 0.0f);
+	EXPECT_TRUE(Near(Visor->GetBaseComponent()->GetRelativeLocation(), FVector(100, 10, 5), 1e-4));
+	EXPECT_TRUE(Visor->IsNodeVisible());
+}
+
+TEST_F(NodeMask, AnUnsuitablePawnLeavesTheMaskHiddenAndUnequippingPutsItBack)
+{
+	AVornicVRMaskNode* Visor = Mask();
+	Character<AVornicCommonCharacter>(User(), FVector(0, 0, 0));
+	Visor->EquipToUser(User(), true, false);
+	EXPECT_TRUE(Visor->IsEquipped());
+	EXPECT_FALSE(Visor->IsNodeVisible());
+
+	AVornicDesktopCharacter* Walker = Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Walker->CameraComponent);
+	EXPECT_TRUE(Visor->IsNodeVisible());
+	Visor->UnEquip();
+	EXPECT_FALSE(Visor->IsNodeVisible());
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+	// The former wearer's next character does not bring it back.
+	Character<AVornicDesktopCharacter>(User(), FVector(0, 0, 0));
+	EXPECT_FALSE(Visor->IsNodeVisible());
+	EXPECT_EQ(Visor->GetBaseComponent()->GetAttachParent(), Root->GetBaseComponent());
+}
+
+// In a room -----------------------------------------------------------------------------------------------
+
+class GadgetRoom : public VornicPlayTests::FViewerRoomTest
+{
+};
+
+TEST_F(GadgetRoom, AGadgetHiddenFromOtherPlayersIsSeenOnlyByItsWearer)
+{
+	OpenRoom(3);
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_TRUE(Session->ConnectClient(1, TEXT("?Name=Ada")));
+	ASSERT_TRUE(Session->ConnectClient(2, TEXT("?Name=Bob")));
+	AVornicVRMaskNode* Visor = Host->SpawnActor<AVornicVRMaskNode>();
+	Visor->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Visor->SetNodeMobility(EComponentMobility::Movable);
+	Visor->SetViewerVisibility(true, true, true);
+	Visor->EquipToUser(ServerPlayer(1), true, true);
+	Visor->SetVisibility(true, true);
+	ASSERT_TRUE(Visor->bHideFromOtherPlayers);
+
+	AVornicVRMaskNode* OnAda = nullptr;
+	AVornicVRMaskNode* OnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		OnAda = CopyOn(1, Visor);
+		OnBob = CopyOn(2, Visor);
+		return OnAda && OnBob && OnAda->bHideFromOtherPlayers && OnBob->bHideFromOtherPlayers;
+	}));
+	EXPECT_EQ(OnBob->HiddenFromOtherPlayersOwnerId, ServerPlayer(1)->PlayerState->GetPlayerId());
+	OnAda->SetViewerVisibility(true, true, true);
+	OnBob->SetViewerVisibility(true, true, true);
+	EXPECT_FALSE(OnAda->IsSubtreeHiddenForLocalPlayer());
+	EXPECT_TRUE(OnBob->IsSubtreeHiddenForLocalPlayer());
+	EXPECT_TRUE(OnAda->GetBaseComponent()->GetVisibleFlag());
+	EXPECT_FALSE(OnBob->GetBaseComponent()->GetVisibleFlag());
+	// The host is another player too.
+	EXPECT_FALSE(Visor->GetBaseComponent()->GetVisibleFlag());
+
+	// Shown to all again.
+	Visor->SetHiddenFromOtherPlayers(false, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return !OnBob->bHideFromOtherPlayers; }));
+	EXPECT_TRUE(OnBob->GetBaseComponent()->GetVisibleFlag());
+}
