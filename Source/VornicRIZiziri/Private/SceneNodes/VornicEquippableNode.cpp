@@ -8,6 +8,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/VornicGadgetOwner.h"
+#include "System/VornicViewerGameState.h"
 
 AVornicEquippableNode::AVornicEquippableNode()
 {
@@ -189,4 +190,56 @@ void AVornicEquippableNode::Clients_ApplyHiddenFromOtherPlayers_Implementation(b
 void AVornicEquippableNode::OnRep_HiddenFromOtherPlayers()
 {
 	RefreshSubtreeVisibility();
+}
+
+void AVornicEquippableNode::EquipToLocalUser(AVornicController* User)
+{
+	BindCharacterReady(User, false);
+	EquipToPawn(User->GetPawn());
+}
+
+void AVornicEquippableNode::OnCharacterSpawned(APawn* Pawn)
+{
+	if (HasAuthority() && Pawn)
+	{
+		EquipToPawn(Pawn);
+	}
+}
+
+void AVornicEquippableNode::BeginGadgetPlay()
+{
+	SetNodeMobility(EComponentMobility::Movable);
+	const UWorld* World = GetWorld();
+	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; GameState && HasAuthority())
+	{
+		GameState->SceneStartDelegate.AddUObject(this, &AVornicEquippableNode::Server_OnGameStarted);
+	}
+}
+
+void AVornicEquippableNode::MakeSubtreeOverlapOnly()
+{
+	TArray<AVornicTransformNode*> Subtree;
+	GetRecursiveChildren(this, Subtree, false);
+	for (AVornicTransformNode* Node : Subtree)
+	{
+		for (const ECollisionChannel Channel : {ECC_WorldDynamic, ECC_WorldStatic, ECC_Pawn})
+		{
+			Node->SetCollisionResponse(Channel, ECR_Overlap);
+		}
+	}
+}
+
+void AVornicEquippableNode::ReturnToDocumentPlace(const FVector& Location, const FRotator& Rotation)
+{
+	if (const USceneComponent* Base = GetBaseComponent())
+	{
+		SaveRelativeLocation = Base->GetRelativeLocation();
+		SaveRelativeRotation = Base->GetRelativeRotation();
+	}
+	if (AVornicTransformNode* Initial = GetInitialParentNode(); IsValid(Initial))
+	{
+		AttachNodeTo(Initial->GetBaseComponent(), FAttachmentTransformRules::KeepWorldTransform);
+	}
+	SetActorRelativeLocation(Location);
+	SetActorRelativeRotation(Rotation);
 }

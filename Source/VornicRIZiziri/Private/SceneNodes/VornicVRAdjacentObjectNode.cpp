@@ -36,26 +36,13 @@ AVornicTransformNode* AVornicVRAdjacentObjectNode::CreateNodeType()
 void AVornicVRAdjacentObjectNode::BeginPlay()
 {
 	Super::BeginPlay();
-	SetNodeMobility(EComponentMobility::Movable);
-	const UWorld* World = GetWorld();
-	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; GameState && HasAuthority())
-	{
-		GameState->SceneStartDelegate.AddUObject(this, &AVornicVRAdjacentObjectNode::Server_OnGameStarted);
-	}
+	BeginGadgetPlay();
 }
 
 void AVornicVRAdjacentObjectNode::FinalizeLoad()
 {
 	Super::FinalizeLoad();
-	TArray<AVornicTransformNode*> Subtree;
-	GetRecursiveChildren(this, Subtree, false);
-	for (AVornicTransformNode* Node : Subtree)
-	{
-		for (const ECollisionChannel Channel : {ECC_WorldDynamic, ECC_WorldStatic, ECC_Pawn})
-		{
-			Node->SetCollisionResponse(Channel, ECR_Overlap);
-		}
-	}
+	MakeSubtreeOverlapOnly();
 }
 
 FTransform AVornicVRAdjacentObjectNode::GadgetFrame()
@@ -89,22 +76,8 @@ void AVornicVRAdjacentObjectNode::Server_OnGameStarted()
 	bGameStartHandled = true;
 }
 
-void AVornicVRAdjacentObjectNode::EquipToLocalUser(AVornicController* User)
+void AVornicVRAdjacentObjectNode::EquipToPawn(APawn* Pawn)
 {
-	BindCharacterReady(User, false);
-	if (AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(User->GetPawn()); IsValid(Character))
-	{
-		EquippedCharacter = Character;
-		EquipToCharacter(Character);
-	}
-}
-
-void AVornicVRAdjacentObjectNode::OnCharacterSpawned(APawn* Pawn)
-{
-	if (!HasAuthority() || !Pawn)
-	{
-		return;
-	}
 	if (AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Pawn); IsValid(Character))
 	{
 		EquippedCharacter = Character;

@@ -8,7 +8,6 @@
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
-#include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 
 namespace
@@ -23,13 +22,8 @@ namespace
 void AVornicVRHandsNode::BeginPlay()
 {
 	Super::BeginPlay();
-	SetNodeMobility(EComponentMobility::Movable);
+	BeginGadgetPlay();
 	RemoveObjectsCollision();
-	const UWorld* World = GetWorld();
-	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; GameState && HasAuthority())
-	{
-		GameState->SceneStartDelegate.AddUObject(this, &AVornicVRHandsNode::Server_OnGameStarted);
-	}
 }
 
 void AVornicVRHandsNode::FinalizeLoad()
@@ -59,22 +53,8 @@ void AVornicVRHandsNode::Server_OnGameStarted()
 	}
 }
 
-void AVornicVRHandsNode::EquipToLocalUser(AVornicController* User)
+void AVornicVRHandsNode::EquipToPawn(APawn* Pawn)
 {
-	BindCharacterReady(User, false);
-	if (AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(User->GetPawn()); IsValid(Character))
-	{
-		EquippedCharacter = Character;
-		EquipToCharacter(Character);
-	}
-}
-
-void AVornicVRHandsNode::OnCharacterSpawned(APawn* Pawn)
-{
-	if (!HasAuthority() || !Pawn)
-	{
-		return;
-	}
 	if (AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(Pawn); IsValid(Character))
 	{
 		EquippedCharacter = Character;
@@ -314,17 +294,7 @@ void AVornicVRHandsNode::UnEquip()
 
 void AVornicVRHandsNode::PrepareObjectForSaving()
 {
-	if (USceneComponent* Base = GetBaseComponent())
-	{
-		SaveRelativeLocation = Base->GetRelativeLocation();
-		SaveRelativeRotation = Base->GetRelativeRotation();
-	}
-	if (AVornicTransformNode* Initial = GetInitialParentNode(); IsValid(Initial))
-	{
-		AttachNodeTo(Initial->GetBaseComponent(), FAttachmentTransformRules::KeepWorldTransform);
-	}
-	SetActorRelativeLocation(CreationLocation);
-	SetActorRelativeRotation(CreationRotation);
+	ReturnToDocumentPlace(CreationLocation, CreationRotation);
 }
 
 void AVornicVRHandsNode::AfterSavingAction()

@@ -35,26 +35,13 @@ void AVornicVRMaskNode::BeginPlay()
 		RelativeLocation = Base->GetRelativeLocation();
 		RelativeRotation = Base->GetRelativeRotation();
 	}
-	SetNodeMobility(EComponentMobility::Movable);
-	const UWorld* World = GetWorld();
-	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; GameState && HasAuthority())
-	{
-		GameState->SceneStartDelegate.AddUObject(this, &AVornicVRMaskNode::Server_OnGameStarted);
-	}
+	BeginGadgetPlay();
 }
 
 void AVornicVRMaskNode::FinalizeLoad()
 {
 	Super::FinalizeLoad();
-	TArray<AVornicTransformNode*> Subtree;
-	GetRecursiveChildren(this, Subtree, false);
-	for (AVornicTransformNode* Node : Subtree)
-	{
-		for (const ECollisionChannel Channel : {ECC_WorldDynamic, ECC_WorldStatic, ECC_Pawn})
-		{
-			Node->SetCollisionResponse(Channel, ECR_Overlap);
-		}
-	}
+	MakeSubtreeOverlapOnly();
 	if (HasAuthority())
 	{
 		SetVisibility(false, true);
@@ -260,17 +247,7 @@ AVornicTransformNode* AVornicVRMaskNode::CopyNode(bool bCopyActions)
 
 void AVornicVRMaskNode::PrepareObjectForSaving()
 {
-	if (USceneComponent* Base = GetBaseComponent())
-	{
-		SaveRelativeLocation = Base->GetRelativeLocation();
-		SaveRelativeRotation = Base->GetRelativeRotation();
-	}
-	if (AVornicTransformNode* Initial = GetInitialParentNode(); IsValid(Initial))
-	{
-		AttachNodeTo(Initial->GetBaseComponent(), FAttachmentTransformRules::KeepWorldTransform);
-	}
-	SetActorRelativeLocation(RelativeLocation);
-	SetActorRelativeRotation(RelativeRotation);
+	ReturnToDocumentPlace(RelativeLocation, RelativeRotation);
 }
 
 void AVornicVRMaskNode::AfterSavingAction()

@@ -41,8 +41,11 @@ public:
 	void Clients_ApplyHiddenFromOtherPlayers(bool bHide, int32 OwnerId);
 	UFUNCTION()
 	void OnRep_HiddenFromOtherPlayers();
-	// Called when the wearer's character is ready (authority only).
-	virtual void OnCharacterSpawned(APawn* Pawn) { (void)Pawn; }
+	// Called when the wearer's character is ready: the authority puts the gadget on a pawn that
+	// suits the class.
+	virtual void OnCharacterSpawned(APawn* Pawn);
+	// The class captures its reference pose at scene start (authority).
+	virtual void Server_OnGameStarted() {}
 	virtual void EquipToPeer(AVornicCollabPeerAvatar* Peer) { (void)Peer; }
 
 	UPROPERTY(ReplicatedUsing = OnRep_HiddenFromOtherPlayers)
@@ -57,7 +60,16 @@ public:
 protected:
 	// The last step of equipping a local user: bind to the user's character-ready event and put the
 	// gadget on the user's current pawn when it suits the class.
-	virtual void EquipToLocalUser(AVornicController* User) { (void)User; }
+	virtual void EquipToLocalUser(AVornicController* User);
+	// Puts the gadget on a pawn of the class's character kind; other pawns are left alone.
+	virtual void EquipToPawn(APawn* Pawn) { (void)Pawn; }
+	// Begin play of a gadget: movable, and on the authority bound to the scene start.
+	void BeginGadgetPlay();
+	// Overlap instead of block for the world and pawns on the subtree's action-free nodes.
+	void MakeSubtreeOverlapOnly();
+	// Back under the initial parent keeping world, then at the given pose relative to it; the
+	// current relative pose is kept in the save fields first.
+	void ReturnToDocumentPlace(const FVector& Location, const FRotator& Rotation);
 	// The common steps of taking the gadget off, in their order: forward the touch, unbind from the
 	// wearer's character-ready event, forget the wearer, reset hiding, leave the avatar.
 	void UnEquipCommon(bool bForwardTouch = true);

@@ -24,13 +24,12 @@ public:
 	AVornicTransformNode* CopyNode(bool bCopyActions) override;
 	AVornicTransformNode* CreateNodeType() override;
 	void UnEquip() override;
-	void OnCharacterSpawned(APawn* Pawn) override;
 	void EquipToPeer(AVornicCollabPeerAvatar* Peer) override;
 	void PrepareObjectForSaving() override;
 	void AfterSavingAction() override;
 
 	// Captures the pose relative to the scene's start point and equips when the document asks.
-	void Server_OnGameStarted();
+	void Server_OnGameStarted() override;
 	void EquipToCharacter(AVornicCommonCharacter* Character);
 	void UnEquipCharacter(AVornicCommonCharacter* Character);
 	void PrepareLocationToCharacter(AVornicCommonCharacter* Character);
@@ -48,7 +47,7 @@ public:
 	AVornicCommonCharacter* EquippedCharacter = nullptr;
 
 protected:
-	void EquipToLocalUser(AVornicController* User) override;
+	void EquipToPawn(APawn* Pawn) override;
 
 private:
 	// The gadget's frame: its root's world rotation at the centre of its bounds.

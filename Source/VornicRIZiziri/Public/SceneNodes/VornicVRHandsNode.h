@@ -30,13 +30,12 @@ public:
 	// Hands are hidden until they are worn.
 	void FinalizeLoad() override;
 	void UnEquip() override;
-	void OnCharacterSpawned(APawn* Pawn) override;
 	void EquipToPeer(AVornicCollabPeerAvatar* Peer) override;
 	void PrepareObjectForSaving() override;
 	void AfterSavingAction() override;
 
 	// Keeps the creation pose and, when the document asks, equips one second later.
-	void Server_OnGameStarted();
+	void Server_OnGameStarted() override;
 	void EquipToCharacter(AVornicVRCharacter* Character);
 	// Maps the authored reference hand onto the hand's pointing direction, once.
 	void ResetHandRotation();
@@ -79,7 +78,7 @@ public:
 	AVornicVRCharacter* EquippedCharacter = nullptr;
 
 protected:
-	void EquipToLocalUser(AVornicController* User) override;
+	void EquipToPawn(APawn* Pawn) override;
 
 private:
 	// Takes the wearer's hand and motion controller of the gadget's side.

@@ -29,7 +29,7 @@ public:
 	void PrepareObjectForSaving() override;
 	void AfterSavingAction() override;
 
-	void Server_OnGameStarted();
+	void Server_OnGameStarted() override;
 	// Attaches to an orbit camera, scaling sideways offsets and size with its field of view.
 	void EquipToMechanical(AVornicMechanicalCharacter* Mechanical);
 	// Attaches to the camera of a desktop or VR character.
