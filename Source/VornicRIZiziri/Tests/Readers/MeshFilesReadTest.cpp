@@ -1,8 +1,8 @@
-// 3D nodes loaded from mesh files: a "<GUID>.drc" beside the document fills the node's tables from
-// the draco mesh (x mirrored, v flipped); a node whose GUID text is not a GUID opens no file; a
+// 3D nodes loaded from mesh files: a "<GUID>.drc" beside the document fills the node's tables as
+// draco_decoder reads the file (x mirrored, v flipped); a node whose GUID text is not a GUID opens no file; a
 // missing file gives no geometry, a broken one empty tables.
 #include "Data/VornicGeometry.h"
-#include "DracoDecoder/DracoDecoder.h"
+#include "DracoDecoder/DracoTestFiles.h"
 #include "ReaderTestKit.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@ using namespace ReaderTest;
 
 namespace
 {
-constexpr const char* MeshGuid = "c0000000-0000-0000-0000-0000000000a1";
-
 std::string ExternalNode(const char* Guid, const char* Name)
 {
 	return std::string("scenenodes { GUID: \"") + Guid + "\" Name: \"" + Name + "\" IsExternallyLoaded: true node3DObjectPacked { } }";
@@ -30,41 +28,60 @@ const T* Table(const FVornicReadReferencePtr& Reference)
 }
 } // namespace
 
-TEST(MeshFilesRead, DracoFileFillsTheNodeTables)
+// The glTF sample's 34 streams and one of draco_encoder's sequential level, each stored as the
+// "<GUID>.drc" of a node, against draco_decoder's PLY of the same file.
+TEST(MeshFilesRead, DracoFilesFillTheNodeTables)
 {
 	FTempDir Folder;
-	const fs::path Mesh = Folder.Path / (std::string(MeshGuid) + ".drc");
-	ASSERT_TRUE(ReaderTest::Run("draco_encoder -i /usr/share/assimp/models/OBJ/spider.obj -o '" + Mesh.string() + "'"))
+	std::vector<std::vector<uint8_t>> Streams = VornicDraco::Testing::EngineStreams();
+	ASSERT_EQ(Streams.size(), 34u) << "assimp-testmodels is needed (scripts/install-deps)";
+	const fs::path Sequential = Folder.Path / "sequential.drc";
+	ASSERT_TRUE(ReaderTest::Run("draco_encoder -cl 0 -i /usr/share/assimp/models/OBJ/spider.obj -o '" + Sequential.string() + "'"))
 		<< "draco is needed (scripts/install-deps)";
-	const std::string Bytes = ReadBytes(Mesh);
-	VornicDraco::FMesh Expected;
-	ASSERT_EQ(VornicDraco::DecodeMesh(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size(), Expected), VornicDraco::EStatus::Ok);
+	Streams.push_back(VornicDraco::Testing::ReadAll(Sequential.string()));
+	ASSERT_EQ(Streams.back()[8], 0) << "sequential connectivity";
 
-	const FRead Read = ReadText(Folder, Document(ExternalNode(MeshGuid, "Spider")));
-	ASSERT_TRUE(Read.Success());
-	const TSharedPtr<FVornicLoaded3DNodeData> Node = Read.Node<FVornicLoaded3DNodeData>(TEXT("Spider"));
-	ASSERT_TRUE(Node);
-	const FVornicPositionTable* Positions = Table<FVornicPositionTable>(Node->PositionTable);
-	const FVornicIndexTable* Indices = Table<FVornicIndexTable>(Node->IndexTable);
-	const FVornicUVsTable* UVs = Table<FVornicUVsTable>(Node->UVsTable);
-	const FVornicTangentsTable* Tangents = Table<FVornicTangentsTable>(Node->TangentsTable);
-	ASSERT_TRUE(Positions && Indices && UVs && Tangents);
-	ASSERT_EQ(Positions->GetNumVertices(), Expected.NumPoints);
-	ASSERT_EQ(UVs->GetNumVertices(), Expected.NumPoints);
-	ASSERT_EQ(Tangents->GetNumVertices(), Expected.NumPoints);
-	ASSERT_EQ(Indices->GetNumIndices(), uint32(Expected.Faces.size()));
-	for (uint32 Corner = 0; Corner < Indices->GetNumIndices(); ++Corner)
+	std::string Nodes;
+	std::vector<VornicDraco::Testing::FPly> References(Streams.size());
+	for (size_t Index = 0; Index < Streams.size(); ++Index)
 	{
-		ASSERT_EQ((*Indices)[Corner], Expected.Faces[Corner]);
+		char Guid[64];
+		std::snprintf(Guid, sizeof(Guid), "c1000000-0000-0000-0000-0000000000%02zx", Index);
+		const fs::path File = Folder.Path / (std::string(Guid) + ".drc");
+		WriteBytes(File, std::string(Streams[Index].begin(), Streams[Index].end()));
+		ASSERT_TRUE(ReaderTest::Run("draco_decoder -i '" + File.string() + "' -o '" + File.string() + ".ply'"));
+		ASSERT_TRUE(VornicDraco::Testing::ReadPly(File.string() + ".ply", References[Index]));
+		Nodes += ExternalNode(Guid, ("Mesh" + std::to_string(Index)).c_str());
 	}
-	const VornicDraco::FAttribute& Position = *Expected.Find(VornicDraco::EAttributeType::Position);
-	const VornicDraco::FAttribute& UV = *Expected.Find(VornicDraco::EAttributeType::TexCoord);
-	for (uint32 Point = 0; Point < Expected.NumPoints; ++Point)
+	const FRead Read = ReadText(Folder, Document(Nodes));
+	ASSERT_TRUE(Read.Success());
+	for (size_t Index = 0; Index < Streams.size(); ++Index)
 	{
-		const float* P = &Position.Values[size_t(Position.PointToValue[Point]) * 3];
-		ASSERT_EQ((*Positions)[Point], FVector3f(-P[0], P[1], P[2])) << Point;
-		const float* T = &UV.Values[size_t(UV.PointToValue[Point]) * 2];
-		ASSERT_EQ(UVs->GetUV(0, Point), FVector2f(T[0], 1.0f - T[1])) << Point;
+		const VornicDraco::Testing::FPly& Ply = References[Index];
+		const TSharedPtr<FVornicLoaded3DNodeData> Node = Read.Node<FVornicLoaded3DNodeData>(FString::Printf(TEXT("Mesh%d"), int32(Index)));
+		ASSERT_TRUE(Node);
+		const FVornicPositionTable* Positions = Table<FVornicPositionTable>(Node->PositionTable);
+		const FVornicIndexTable* Indices = Table<FVornicIndexTable>(Node->IndexTable);
+		const FVornicUVsTable* UVs = Table<FVornicUVsTable>(Node->UVsTable);
+		ASSERT_TRUE(Positions && Indices && UVs);
+		ASSERT_EQ(Positions->GetNumVertices(), Ply.NumVertices) << Index;
+		ASSERT_EQ(Indices->GetNumIndices(), uint32(Ply.Faces.size())) << Index;
+		const size_t Stride = Ply.Properties.size();
+		for (uint32 Point = 0; Point < Ply.NumVertices; ++Point)
+		{
+			const float* P = &Ply.Vertices[Point * Stride];
+			ASSERT_EQ((*Positions)[Point], FVector3f(-P[0], P[1], P[2])) << Index << " point " << Point;
+		}
+		for (uint32 Corner = 0; Corner < Indices->GetNumIndices(); ++Corner)
+		{
+			ASSERT_EQ(int64((*Indices)[Corner]), int64(Ply.Faces[Corner])) << Index << " corner " << Corner;
+			if (!Ply.FaceUVs.empty())
+			{
+				const FVector2f UV = UVs->GetUV(0, (*Indices)[Corner]);
+				ASSERT_EQ(UV, FVector2f(Ply.FaceUVs[Corner * 2], 1.0f - Ply.FaceUVs[Corner * 2 + 1])) << Index << " corner " << Corner;
+			}
+		}
+		EXPECT_EQ(UVs->GetNumVertices(), Ply.FaceUVs.empty() ? 0u : Ply.NumVertices);
 	}
 }
 
