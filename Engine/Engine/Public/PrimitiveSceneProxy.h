@@ -137,6 +137,7 @@ public:
 	bool IsHiddenInSceneCapture() const { return bHiddenInSceneCapture; }
 	bool IsVisibleInSceneCaptureOnly() const { return bVisibleInSceneCaptureOnly; }
 	int32 GetTranslucencySortPriority() const { return TranslucencySortPriority; }
+	bool ReceivesDecals() const { return bReceivesDecals; }
 
 	// Counts changes of geometry, materials and instances (for caches and tests).
 	uint32 GetRevision() const { return Revision; }
@@ -159,4 +160,5 @@ private:
 	bool bOnlyOwnerSee = false;
 	bool bHiddenInSceneCapture = false;
 	bool bVisibleInSceneCaptureOnly = false;
+	bool bReceivesDecals = true;
 };

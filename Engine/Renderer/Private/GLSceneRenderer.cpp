@@ -19,6 +19,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogRenderer, Log, All);
 namespace
 {
 	constexpr int32 ShadowMapSize = 2048;
+	// The largest picture drawn at once (an 8K frame): its targets and read-back stay near 1.5 GB.
+	constexpr int64 MaxPicturePixels = int64(7680) * 4320;
 	constexpr int32 SkyCaptureSize = 32;
 	// What is at least this far from a sky light belongs to the sky it captures.
 	constexpr double SkyDistanceThreshold = 150000.0;
@@ -260,9 +262,10 @@ bool FGLSceneRenderer::EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithD
 	ReleaseTarget(Target);
 	GLint MaxSize = 0;
 	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &MaxSize);
-	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSize || Size.Y > MaxSize)
+	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSize || Size.Y > MaxSize || int64(Size.X) * Size.Y > MaxPicturePixels)
 	{
-		UE_LOG(LogRenderer, Warning, TEXT("A picture of %d x %d cannot be drawn (1 .. %d)"), Size.X, Size.Y, int32(MaxSize));
+		UE_LOG(LogRenderer, Warning, TEXT("A picture of %d x %d cannot be drawn (sides 1 .. %d, at most %lld pixels)"), Size.X, Size.Y, int32(MaxSize),
+			MaxPicturePixels);
 		return false;
 	}
 	glCreateFramebuffers(1, &Target.Framebuffer);
@@ -276,8 +279,9 @@ bool FGLSceneRenderer::EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithD
 	if (bWithDepth)
 	{
 		glCreateTextures(GL_TEXTURE_2D, 1, &Target.Depth);
-		glTextureStorage2D(Target.Depth, 1, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
-		glNamedFramebufferTexture(Target.Framebuffer, GL_DEPTH_ATTACHMENT, Target.Depth, 0);
+		// Depth, and a stencil bit that marks what receives no decals.
+		glTextureStorage2D(Target.Depth, 1, GL_DEPTH32F_STENCIL8, Size.X, Size.Y);
+		glNamedFramebufferTexture(Target.Framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, Target.Depth, 0);
 	}
 	Target.Size = Size;
 	if (glCheckNamedFramebufferStatus(Target.Framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -546,7 +550,10 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 	}
 	glDepthMask(GL_TRUE);
+	glEnable(GL_STENCIL_TEST);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
 	DrawItems(Scene.Opaque, Scene, ViewProjection, Flags, false);
+	glDisable(GL_STENCIL_TEST);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_BLEND);
 	if (Scene.Decals.Num() > 0)
@@ -604,6 +611,10 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGathered
 			{
 				SetBlend(Material.BlendMode);
 			}
+		}
+		if (!bTranslucent)
+		{
+			glStencilFunc(GL_ALWAYS, Item.Proxy->ReceivesDecals() ? 0 : 1, 0xFF);
 		}
 		UploadMatrix(LocalToWorldLoc, Item.LocalToWorld);
 		UploadNormalMatrix(NormalMatrixLoc, Item.LocalToWorld);
@@ -719,7 +730,7 @@ void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& 
 			glDeleteTextures(1, &DecalDepth);
 		}
 		glCreateTextures(GL_TEXTURE_2D, 1, &DecalDepth);
-		glTextureStorage2D(DecalDepth, 1, GL_DEPTH_COMPONENT32F, SceneTarget.Size.X, SceneTarget.Size.Y);
+		glTextureStorage2D(DecalDepth, 1, GL_DEPTH32F_STENCIL8, SceneTarget.Size.X, SceneTarget.Size.Y);
 		glTextureParameteri(DecalDepth, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 		glTextureParameteri(DecalDepth, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 		DecalDepthSize = SceneTarget.Size;
@@ -738,6 +749,10 @@ void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& 
 	glEnable(GL_CULL_FACE);
 	glCullFace(GL_FRONT);
 	glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+	// Only where the stencil says the surface takes decals.
+	glEnable(GL_STENCIL_TEST);
+	glStencilFunc(GL_EQUAL, 0, 0xFF);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 	FGLMesh& Box = Resources->GetMesh(DecalBox);
 	glBindVertexArray(Box.VertexArray);
 	SetDefaultVertexInputs();
@@ -750,6 +765,7 @@ void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& 
 		glFrontFace(Determinant3(Decal.DecalToWorld) < 0.0 ? GL_CCW : GL_CW);
 		glDrawElements(GL_TRIANGLES, GLsizei(Box.NumIndices), GL_UNSIGNED_INT, nullptr);
 	}
+	glDisable(GL_STENCIL_TEST);
 	glFrontFace(GL_CW);
 	glCullFace(GL_BACK);
 	glBindVertexArray(0);
@@ -910,14 +926,21 @@ void FGLSceneRenderer::PostProcess(const FSceneView& View, const FGatheredScene&
 
 void FGLSceneRenderer::ReadTarget(const FTarget& Target, FRenderedImage& OutImage)
 {
+	const int32 W = Target.Size.X;
+	const int32 H = Target.Size.Y;
 	OutImage.Size = Target.Size;
-	OutImage.Pixels.SetNumUninitialized(Target.Size.X * Target.Size.Y);
-	TArray<FLinearColor> BottomUp;
-	BottomUp.SetNumUninitialized(Target.Size.X * Target.Size.Y);
-	glGetTextureImage(Target.Color, 0, GL_RGBA, GL_FLOAT, GLsizei(BottomUp.Num() * sizeof(FLinearColor)), BottomUp.GetData());
-	for (int32 Y = 0; Y < Target.Size.Y; ++Y)
+	OutImage.Pixels.SetNumUninitialized(W * H);
+	glGetTextureImage(Target.Color, 0, GL_RGBA, GL_FLOAT, GLsizei(int64(W) * H * sizeof(FLinearColor)), OutImage.Pixels.GetData());
+	// The framebuffer's rows run bottom up; pictures top down.
+	TArray<FLinearColor> Row;
+	Row.SetNumUninitialized(W);
+	for (int32 Y = 0; Y < H / 2; ++Y)
 	{
-		memcpy(&OutImage.Pixels[Y * Target.Size.X], &BottomUp[(Target.Size.Y - 1 - Y) * Target.Size.X], Target.Size.X * sizeof(FLinearColor));
+		FLinearColor* Top = &OutImage.Pixels[Y * W];
+		FLinearColor* Bottom = &OutImage.Pixels[(H - 1 - Y) * W];
+		memcpy(Row.GetData(), Top, W * sizeof(FLinearColor));
+		memcpy(Top, Bottom, W * sizeof(FLinearColor));
+		memcpy(Bottom, Row.GetData(), W * sizeof(FLinearColor));
 	}
 }
 

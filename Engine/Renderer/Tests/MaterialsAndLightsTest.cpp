@@ -279,6 +279,10 @@ TEST_F(MaterialsAndLights, DecalsColourWhatTheirBoxHolds)
 	// The cube and the floor's corners are untouched.
 	EXPECT_TRUE(IsRed(Average(Image, 0.45f, 0.45f, 0.55f, 0.55f)));
 	EXPECT_LT(Fraction(Image, 0.f, 0.8f, 0.15f, 1.f, IsGreen), 0.01f);
+	// A floor that receives no decals keeps its own look.
+	Scene.Plane->GetStaticMeshComponent()->SetReceivesDecals(false);
+	EXPECT_LT(Fraction(Render(FIntPoint(160, 120)), 0.45f, 0.88f, 0.55f, 0.98f, IsGreen), 0.01f);
+	Scene.Plane->GetStaticMeshComponent()->SetReceivesDecals(true);
 	// Faded out: nothing of it is left.
 	Decal->SetFadeOut(0.f, 0.f, false);
 	TestWorld.Tick();

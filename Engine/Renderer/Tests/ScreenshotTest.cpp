@@ -129,6 +129,11 @@ TEST_F(ScreenshotTest, HighResShotDrawsAtItsOwnSize)
 	EXPECT_EQ(ReadPng(Folder / TEXT("half.png")).Size, FIntPoint(160, 120));
 	TestWorld->GetEngine()->Exec(World, TEXT("HighResShot 0x0"), *GLog);
 	EXPECT_FALSE(GIsHighResScreenshot);
+	// Larger than a picture may be: refused with a log line, nothing written.
+	ASSERT_TRUE(TestWorld->GetEngine()->Exec(World, *FString::Printf(TEXT("HighResShot 16000x16000 filename=%s/huge.png"), *Folder), *GLog));
+	TestWorld->Tick();
+	EXPECT_FALSE(GIsHighResScreenshot);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*(Folder / TEXT("huge.png"))));
 }
 
 TEST_F(ScreenshotTest, WithoutRendererARequestIsProcessedWithoutAFile)

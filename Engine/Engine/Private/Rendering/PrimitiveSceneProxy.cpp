@@ -160,6 +160,7 @@ FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* InComponen
 	bOnlyOwnerSee = Component->bOnlyOwnerSee;
 	bHiddenInSceneCapture = Component->IsHiddenInSceneCapture();
 	bVisibleInSceneCaptureOnly = Component->IsVisibleInSceneCaptureOnly();
+	bReceivesDecals = Component->bReceivesDecals;
 }
 
 FPrimitiveSceneProxy::~FPrimitiveSceneProxy() = default;
