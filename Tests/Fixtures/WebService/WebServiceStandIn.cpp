@@ -328,19 +328,24 @@ namespace VornicTest
 		}
 		Impl->AcceptThread.join();
 		Impl->Acceptor.close(Ignored);
+		// Shutting a socket down wakes its session; it is closed only once no session uses it.
 		std::vector<std::thread> Sessions;
 		{
 			std::lock_guard<std::mutex> Lock(Impl->Mutex);
 			for (auto& Socket : Impl->Open)
 			{
 				Socket->shutdown(tcp::socket::shutdown_both, Ignored);
-				Socket->close(Ignored);
 			}
 			Sessions.swap(Impl->Sessions);
 		}
 		for (std::thread& Session : Sessions)
 		{
 			Session.join();
+		}
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		for (auto& Socket : Impl->Open)
+		{
+			Socket->close(Ignored);
 		}
 	}
 
