@@ -387,8 +387,10 @@ namespace
 
 IFileManager& IFileManager::Get()
 {
-	static FFileManagerGeneric Instance;
-	return Instance;
+	// Never destroyed: work of the shared thread pool may still use it while the process ends,
+	// before the pool has joined its workers.
+	static FFileManagerGeneric* Instance = new FFileManagerGeneric();
+	return *Instance;
 }
 
 void IFileManager::FindFiles(TArray<FString>& FoundFiles, const TCHAR* Directory, const TCHAR* FileExtension)

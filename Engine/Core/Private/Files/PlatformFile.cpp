@@ -408,8 +408,9 @@ FPlatformFileManager& FPlatformFileManager::Get()
 
 IPlatformFile& FPlatformFileManager::GetPlatformFile()
 {
-	static FPhysicalPlatformFile Physical;
-	return TopmostPlatformFile ? *TopmostPlatformFile : static_cast<IPlatformFile&>(Physical);
+	// Never destroyed, for the same reason as the file manager: pool work may outlast static teardown.
+	static FPhysicalPlatformFile* Physical = new FPhysicalPlatformFile();
+	return TopmostPlatformFile ? *TopmostPlatformFile : static_cast<IPlatformFile&>(*Physical);
 }
 
 void FPlatformFileManager::SetPlatformFile(IPlatformFile* NewTopmostPlatformFile)
