@@ -1,5 +1,7 @@
-// Reading content-listing answers: 10,000 answer bodies parsed into library records (JSON reader
-// plus the content item reader, as the listing handler does) beside the JSON reader alone.
+// Reading content-listing answers: 10,000 answer bodies of four items each parsed into library
+// records (the JSON reader plus the listing's content item reader, as the listing handler does)
+// beside the JSON reader alone. Goal: at most 1.3 times the JSON reader's time. Both fail when they
+// did not read every answer (and every item into its record).
 #include "HAL/GameThread.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Rest/VornicRestAPI.h"
@@ -38,21 +40,37 @@ namespace
 		return Bodies;
 	}
 
+	// The items of a parsed answer (the listing's "data" array), counted for the check of the work done.
+	const TArray<TSharedPtr<FJsonValue>>* DataOf(const TSharedPtr<FJsonObject>& Parsed)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Data = nullptr;
+		return Parsed.IsValid() && Parsed->TryGetArrayField(TEXT("data"), Data) ? Data : nullptr;
+	}
+
 	void BM_JsonReaderOnly(benchmark::State& State)
 	{
 		const std::vector<FString>& Bodies = Answers();
 		for (auto _ : State)
 		{
+			int64 Items = 0;
 			for (const FString& Body : Bodies)
 			{
 				TSharedPtr<FJsonObject> Parsed;
 				FVornicRestAPI::StringToJSON(Body, Parsed);
+				const TArray<TSharedPtr<FJsonValue>>* Data = DataOf(Parsed);
+				Items += Data ? Data->Num() : 0;
 				benchmark::DoNotOptimize(Parsed);
+			}
+			if (Items != int64(AnswerCount) * ItemsPerAnswer)
+			{
+				State.SkipWithError("not every answer was read");
+				return;
 			}
 		}
 		State.SetItemsProcessed(State.iterations() * AnswerCount);
 	}
 
+	// What a listing answer's handler does: the JSON reader, then the listing's items into records.
 	void BM_ParseIntoRecords(benchmark::State& State)
 	{
 		SetGameThread();
@@ -61,20 +79,27 @@ namespace
 		FVornicRestManager& Manager = FVornicRestManager::Get();
 		for (auto _ : State)
 		{
+			int64 Records = 0;
+			bool bRead = true;
 			for (const FString& Body : Bodies)
 			{
 				TSharedPtr<FJsonObject> Parsed;
 				FVornicRestAPI::StringToJSON(Body, Parsed);
-				TArray<TSharedPtr<FModelsRetrievedItem>> Items;
-				const TArray<TSharedPtr<FJsonValue>>* Data = nullptr;
-				if (Parsed->TryGetArrayField(TEXT("data"), Data))
+				const TArray<TSharedPtr<FJsonValue>>* Data = DataOf(Parsed);
+				if (!Data)
 				{
-					for (const TSharedPtr<FJsonValue>& Value : *Data)
-					{
-						Items.Add(Manager.ProcessContentItem(Value->AsObject(), FString(), EModelCategory::eUSER));
-					}
+					continue;
 				}
+				const TArray<TSharedPtr<FModelsRetrievedItem>> Items = Manager.ProcessContentItems(*Data, FString(), EModelCategory::eUSER);
+				Records += Items.Num();
+				bRead = bRead && Items.Num() > 0 && Items.Last()->MetaData->Tags.Num() == 2 && Items.Last()->MetaData->Title.StartsWith(TEXT("Item "))
+					&& Items.Last()->MetaData->ModelType == int32(EVRModelTypes::e_Package);
 				benchmark::DoNotOptimize(Items);
+			}
+			if (!bRead || Records != int64(AnswerCount) * ItemsPerAnswer)
+			{
+				State.SkipWithError("not every item was read into its record");
+				return;
 			}
 		}
 		State.SetItemsProcessed(State.iterations() * AnswerCount);

@@ -1,5 +1,7 @@
 #include "Misc/Crc.h"
 
+#include "Misc/Char.h"
+
 #include <array>
 
 namespace
@@ -65,4 +67,17 @@ uint32 FCrc::MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC)
 		CRC = (CRC << 8) ^ ForwardTable[(CRC >> 24) ^ Bytes[I]];
 	}
 	return ~CRC;
+}
+
+uint32 FCrc::Strihash_DEPRECATED(const TCHAR* Data)
+{
+	// FNV-1a over lower-cased units, as GetTypeHash(const FString&).
+	uint32 Hash = 2166136261u;
+	for (; Data && *Data; ++Data)
+	{
+		const uint32 C = FChar::ToLower(*Data);
+		Hash = (Hash ^ (C & 0xFFu)) * 16777619u;
+		Hash = (Hash ^ (C >> 8)) * 16777619u;
+	}
+	return Hash;
 }

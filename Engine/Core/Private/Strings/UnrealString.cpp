@@ -205,6 +205,21 @@ bool FString::Equals(const FString& Other, ESearchCase::Type SearchCase) const
 	return Len() == Other.Len() && RangesEqual(**this, *Other, Len(), SearchCase);
 }
 
+bool FString::Equals(const TCHAR* Other, ESearchCase::Type SearchCase) const
+{
+	const TCHAR* Text = Other ? Other : TEXT("");
+	const TCHAR* Mine = **this;
+	const int32 MyLen = Len();
+	for (int32 I = 0; I < MyLen; ++I)
+	{
+		if (Text[I] == 0 || !CharsEqual(Mine[I], Text[I], SearchCase))
+		{
+			return false;
+		}
+	}
+	return Text[MyLen] == 0;
+}
+
 int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 {
 	return SearchCase == ESearchCase::CaseSensitive ? FCString::Strcmp(**this, *Other) : FCString::Stricmp(**this, *Other);
@@ -867,7 +882,8 @@ bool operator==(const FString& A, const TCHAR* B)
 
 uint32 GetTypeHash(const FString& S)
 {
-	// FNV-1a over lower-cased units, so that strings equal under operator== hash alike.
+	// FNV-1a over lower-cased units, so that strings equal under operator== hash alike (the same
+	// as FCrc::Strihash_DEPRECATED of the text).
 	uint32 Hash = 2166136261u;
 	const TCHAR* Str = *S;
 	for (int32 i = 0, N = S.Len(); i < N; ++i)

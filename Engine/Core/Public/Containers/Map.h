@@ -165,6 +165,21 @@ public:
 		return Pair ? &Pair->Value : nullptr;
 	}
 
+	// Finds by a precomputed hash (the key type's GetTypeHash of the key) and any key type that
+	// compares with the map's keys.
+	template <typename ComparableKey>
+	ValueType* FindByHash(uint32 KeyHash, const ComparableKey& Key)
+	{
+		ElementType* Pair = Pairs.FindByHash(KeyHash, Key);
+		return Pair ? &Pair->Value : nullptr;
+	}
+	template <typename ComparableKey>
+	const ValueType* FindByHash(uint32 KeyHash, const ComparableKey& Key) const
+	{
+		const ElementType* Pair = Pairs.FindByHash(KeyHash, Key);
+		return Pair ? &Pair->Value : nullptr;
+	}
+
 	ValueType& FindChecked(KeyConstPointerType Key)
 	{
 		ElementType* Pair = Pairs.Find(Key);

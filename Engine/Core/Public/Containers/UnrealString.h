@@ -158,6 +158,8 @@ public:
 
 	// Comparison
 	bool Equals(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
+	// The same against a terminated string (null reads as empty), without making an FString of it.
+	bool Equals(const TCHAR* Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
 	int32 Compare(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
 
 	// Searching. StartPosition INDEX_NONE searches the whole string.

@@ -33,6 +33,11 @@ struct CORE_API FCrc
 	// data that was hashed with it.
 	static uint32 MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC = 0);
 
+	// The case-insensitive hash of a terminated string that GetTypeHash gives the same text as an
+	// FString, so that maps keyed by FString can be searched with a plain string (FindByHash)
+	// without making an FString first.
+	static uint32 Strihash_DEPRECATED(const TCHAR* Data);
+
 	// Reflected CRC-32 table (exposed for the inline string hash).
 	static const uint32* const Table;
 };

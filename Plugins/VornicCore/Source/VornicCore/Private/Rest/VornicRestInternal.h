@@ -5,23 +5,41 @@
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
+#include "Misc/Crc.h"
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestManager.h"
 
 namespace VornicRest
 {
-	// Readers: a missing or mistyped key reads as the empty value of its type.
-	VORNICCORE_API bool Has(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
-	VORNICCORE_API FString Str(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
-	VORNICCORE_API double Num(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
+	// A field name with the hash an FString key of the same text has. Plain strings convert to it;
+	// readers of many items keep their keys in static ones, hashed once.
+	struct VORNICCORE_API FRestKey
+	{
+		FRestKey(const TCHAR* InText) : Text(InText ? InText : TEXT("")), Hash(FCrc::Strihash_DEPRECATED(Text)) {}
+		const TCHAR* Text;
+		uint32 Hash;
+	};
+
+	// Readers: a missing or mistyped key reads as the empty value of its type. Keys are found as the
+	// object finds them (ignoring case), without making an FString of the key.
+	VORNICCORE_API bool Has(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
+	// The field's value; a null pointer when the key is missing.
+	VORNICCORE_API const TSharedPtr<FJsonValue>& Field(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
+	VORNICCORE_API FString Str(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
+	VORNICCORE_API double Num(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
 	// The number truncated toward zero and clamped to 32 bits.
-	VORNICCORE_API int32 Int(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
+	VORNICCORE_API int32 Int(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
 	VORNICCORE_API int32 TruncateToInt(double Value);
-	VORNICCORE_API bool Bool(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
+	VORNICCORE_API bool Bool(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
 	// Never null: an empty object when the key is missing or not an object.
-	VORNICCORE_API TSharedPtr<FJsonObject> Obj(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
-	VORNICCORE_API const TArray<TSharedPtr<FJsonValue>>& Arr(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key);
+	VORNICCORE_API TSharedPtr<FJsonObject> Obj(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
+	VORNICCORE_API const TArray<TSharedPtr<FJsonValue>>& Arr(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
+	// The same readers of a value already found.
 	VORNICCORE_API FString ValueStr(const TSharedPtr<FJsonValue>& Value);
+	VORNICCORE_API double ValueNum(const TSharedPtr<FJsonValue>& Value);
+	VORNICCORE_API int32 ValueInt(const TSharedPtr<FJsonValue>& Value);
+	VORNICCORE_API bool ValueBool(const TSharedPtr<FJsonValue>& Value);
+	VORNICCORE_API const TArray<TSharedPtr<FJsonValue>>& ValueArr(const TSharedPtr<FJsonValue>& Value);
 	VORNICCORE_API bool IsObject(const TSharedPtr<FJsonValue>& Value);
 	// Never null: the value's object, or a new empty object.
 	VORNICCORE_API TSharedPtr<FJsonObject> ValueObj(const TSharedPtr<FJsonValue>& Value);

@@ -1,7 +1,6 @@
 // The command layer's shared parts (wire table, readers) and the account commands: sign-in,
 // branding, registration, profile and avatars.
 #include "Rest/VornicRestManager.h"
-
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
@@ -369,51 +368,60 @@ namespace
 
 namespace VornicRest
 {
-	FString BaseName(const FString& Path)
+	// Where the file name of a path starts (after its last '/' or '\\').
+	static int32 FileNameStart(const FString& Path)
 	{
-		int32 Slash = INDEX_NONE;
 		for (int32 I = Path.Len() - 1; I >= 0; --I)
 		{
 			if (Path[I] == '/' || Path[I] == '\\')
 			{
-				Slash = I;
-				break;
+				return I + 1;
 			}
 		}
-		FString Name = Path.Mid(Slash + 1);
-		int32 Dot = INDEX_NONE;
-		if (Name.FindLastChar('.', Dot))
-		{
-			Name = Name.Left(Dot);
-		}
-		return Name;
+		return 0;
 	}
 
+	// The last '.' of the file name, or INDEX_NONE.
+	static int32 LastDotOfFileName(const FString& Path, int32 NameStart)
+	{
+		for (int32 I = Path.Len() - 1; I >= NameStart; --I)
+		{
+			if (Path[I] == '.')
+			{
+				return I;
+			}
+		}
+		return INDEX_NONE;
+	}
+
+	FString BaseName(const FString& Path)
+	{
+		const int32 Start = FileNameStart(Path);
+		const int32 Dot = LastDotOfFileName(Path, Start);
+		return Path.Mid(Start, (Dot == INDEX_NONE ? Path.Len() : Dot) - Start);
+	}
 
 	FString FileExtension(const FString& Path)
 	{
-		int32 Slash = INDEX_NONE;
-		for (int32 I = Path.Len() - 1; I >= 0; --I)
-		{
-			if (Path[I] == '/' || Path[I] == '\\')
-			{
-				Slash = I;
-				break;
-			}
-		}
-		const FString Name = Path.Mid(Slash + 1);
-		int32 Dot = INDEX_NONE;
-		return Name.FindLastChar('.', Dot) ? Name.Mid(Dot + 1) : FString();
+		const int32 Dot = LastDotOfFileName(Path, FileNameStart(Path));
+		return Dot == INDEX_NONE ? FString() : Path.Mid(Dot + 1);
 	}
 
-	bool Has(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	const TSharedPtr<FJsonValue>& Field(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
 	{
-		return Object.IsValid() && Object->Values.Contains(Key);
+		static const TSharedPtr<FJsonValue> NoValue;
+		const TSharedPtr<FJsonValue>* Found = Object.IsValid() ? Object->Values.FindByHash(Key.Hash, Key.Text) : nullptr;
+		return Found ? *Found : NoValue;
 	}
 
-	FString Str(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	bool Has(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
 	{
-		return Object.IsValid() ? ValueStr(Object->TryGetField(Key)) : FString();
+		return Object.IsValid() && Object->Values.FindByHash(Key.Hash, Key.Text) != nullptr;
+	}
+
+	FString Str(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
+	{
+		return ValueStr(Field(Object, Key));
 	}
 
 	FString ValueStr(const TSharedPtr<FJsonValue>& Value)
@@ -436,15 +444,19 @@ namespace VornicRest
 		return Text;
 	}
 
-	double Num(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	double ValueNum(const TSharedPtr<FJsonValue>& Value)
 	{
 		double Number = 0.0;
-		const TSharedPtr<FJsonValue> Value = Object.IsValid() ? Object->TryGetField(Key) : nullptr;
 		if (!Value.IsValid() || !Value->TryGetNumber(Number) || !std::isfinite(Number))
 		{
 			return 0.0;
 		}
 		return Number;
+	}
+
+	double Num(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
+	{
+		return ValueNum(Field(Object, Key));
 	}
 
 	int32 TruncateToInt(double Value)
@@ -465,32 +477,45 @@ namespace VornicRest
 		return int32(Truncated);
 	}
 
-	int32 Int(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	int32 ValueInt(const TSharedPtr<FJsonValue>& Value)
 	{
-		return TruncateToInt(Num(Object, Key));
+		return TruncateToInt(ValueNum(Value));
 	}
 
-	bool Bool(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	int32 Int(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
+	{
+		return ValueInt(Field(Object, Key));
+	}
+
+	bool ValueBool(const TSharedPtr<FJsonValue>& Value)
 	{
 		bool bValue = false;
-		const TSharedPtr<FJsonValue> Value = Object.IsValid() ? Object->TryGetField(Key) : nullptr;
 		return Value.IsValid() && Value->TryGetBool(bValue) && bValue;
 	}
 
-	TSharedPtr<FJsonObject> Obj(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	bool Bool(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
 	{
-		return ValueObj(Object.IsValid() ? Object->TryGetField(Key) : nullptr);
+		return ValueBool(Field(Object, Key));
 	}
 
-	const TArray<TSharedPtr<FJsonValue>>& Arr(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	TSharedPtr<FJsonObject> Obj(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
 	{
-		const TSharedPtr<FJsonValue> Value = Object.IsValid() ? Object->TryGetField(Key) : nullptr;
+		return ValueObj(Field(Object, Key));
+	}
+
+	const TArray<TSharedPtr<FJsonValue>>& ValueArr(const TSharedPtr<FJsonValue>& Value)
+	{
 		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
 		if (Value.IsValid() && Value->Type == EJson::Array && Value->TryGetArray(Array) && Array)
 		{
 			return *Array;
 		}
 		return NoValues;
+	}
+
+	const TArray<TSharedPtr<FJsonValue>>& Arr(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key)
+	{
+		return ValueArr(Field(Object, Key));
 	}
 
 	bool IsObject(const TSharedPtr<FJsonValue>& Value)

@@ -8,6 +8,15 @@
 #include "Rest/VornicRestManager.h"
 #include "VornicRestInternal.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
 using namespace VornicRest;
 
 namespace
@@ -19,12 +28,66 @@ namespace
 	constexpr int32 StatusSaved = int32(EModelStatus::eSAVED);
 	constexpr int32 StatusCloud = int32(EModelStatus::eCLOUD);
 
+	// The package folders of the library (DATA/Packages), read once for a whole list of items while
+	// it lives on this thread; without one, each item looks at the disk itself.
+	class FPackageFolderListing
+	{
+	public:
+		FPackageFolderListing() : Previous(Current)
+		{
+			const std::string Folder = TCHAR_TO_UTF8(*(FVornicPathsManager::Get()->GetDataDirectory() + TEXT("/Packages")));
+			if (DIR* Dir = ::opendir(Folder.c_str()))
+			{
+				while (const dirent* Entry = ::readdir(Dir))
+				{
+					const std::string_view Name(Entry->d_name);
+					// Only plain names can match an item's identifier (IsSafeFolderName).
+					if (Name.empty() || !std::all_of(Name.begin(), Name.end(), [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '-' || C == '_'; }))
+					{
+						continue;
+					}
+					// A folder, or a link to one (as a look at the path itself would find it).
+					struct stat Info{};
+					const bool bFolder = Entry->d_type == DT_DIR
+						|| ((Entry->d_type == DT_LNK || Entry->d_type == DT_UNKNOWN) && ::fstatat(::dirfd(Dir), Entry->d_name, &Info, 0) == 0 && S_ISDIR(Info.st_mode));
+					if (bFolder)
+					{
+						Names.emplace(Name.begin(), Name.end());
+					}
+				}
+				::closedir(Dir);
+			}
+			Current = this;
+		}
+		~FPackageFolderListing() { Current = Previous; }
+		FPackageFolderListing(const FPackageFolderListing&) = delete;
+		FPackageFolderListing& operator=(const FPackageFolderListing&) = delete;
+
+		static const FPackageFolderListing* Active() { return Current; }
+		bool Contains(const FString& Name) const { return Names.find(std::u16string_view(*Name, Name.Len())) != Names.end(); }
+
+	private:
+		struct FNameHash
+		{
+			using is_transparent = void;
+			size_t operator()(std::u16string_view Name) const { return std::hash<std::u16string_view>{}(Name); }
+		};
+		std::unordered_set<std::u16string, FNameHash, std::equal_to<>> Names;
+		const FPackageFolderListing* Previous;
+		static thread_local const FPackageFolderListing* Current;
+	};
+	thread_local const FPackageFolderListing* FPackageFolderListing::Current = nullptr;
+
 	// True when the identifier names an existing package folder under the data directory.
 	bool PackageFolderExists(const FString& Guid)
 	{
 		if (!VornicSavedPackage::IsSafeFolderName(Guid))
 		{
 			return false;
+		}
+		if (const FPackageFolderListing* Listing = FPackageFolderListing::Active())
+		{
+			return Listing->Contains(Guid);
 		}
 		return FPaths::DirectoryExists(FVornicPathsManager::Get()->GetDataDirectory() + TEXT("/Packages/") + Guid + TEXT("/"));
 	}
@@ -39,11 +102,12 @@ namespace
 		return VornicSavedPackage::IsCurrent(MetaData, Explanation) ? (StatusCloud | StatusSaved) : StatusCloud;
 	}
 
-	FString ServerUpdateDate(const TSharedPtr<FJsonObject>& Item, const FString& Created)
+	// The item's resource date (Value: its "resource_updated_date", null when missing), else Created.
+	FString ServerUpdateDate(const TSharedPtr<FJsonValue>& Value, const FString& Created)
 	{
-		if (Has(Item, TEXT("resource_updated_date")))
+		if (Value.IsValid())
 		{
-			const FString Updated = Str(Item, TEXT("resource_updated_date"));
+			FString Updated = ValueStr(Value);
 			if (!Updated.IsEmpty() && !Updated.Equals(TEXT("Empty"), ESearchCase::CaseSensitive) && !Updated.Equals(TEXT("None"), ESearchCase::CaseSensitive))
 			{
 				return Updated;
@@ -88,17 +152,8 @@ namespace
 		{
 			return;
 		}
-		TArray<TSharedPtr<FModelsRetrievedItem>> Items;
-		const TArray<TSharedPtr<FJsonValue>>& Values = Arr(Answer, ArrayKey);
-		Items.Reserve(Values.Num());
-		for (const TSharedPtr<FJsonValue>& Value : Values)
-		{
-			if (bSkipNonObjects && !IsObject(Value))
-			{
-				continue;
-			}
-			Items.Add(FVornicRestManager::Get().ProcessContentItem(ValueObj(Value), FString(), Category));
-		}
+		const TArray<TSharedPtr<FModelsRetrievedItem>> Items =
+			FVornicRestManager::Get().ProcessContentItems(Arr(Answer, ArrayKey), FString(), Category, bSkipNonObjects);
 		Command->OnSuccess.ExecuteIfBound(Items);
 	}
 
@@ -178,7 +233,7 @@ namespace
 		MetaData->bHasVersion = Has(Data, TEXT("has_version")) && FlagIsOne(Data, TEXT("has_version"));
 		MetaData->bShowMain = Has(Data, TEXT("is_main")) && FlagIsOne(Data, TEXT("is_main"));
 		MetaData->bIsDonated = Bool(Data, TEXT("donated"));
-		MetaData->ResourceUpdatedDate = ServerUpdateDate(Data, MetaData->Date);
+		MetaData->ResourceUpdatedDate = ServerUpdateDate(Field(Data, TEXT("resource_updated_date")), MetaData->Date);
 		MetaData->Status = CloudStatus(*MetaData);
 		MetaData->ModelType = TypePackage;
 		MetaData->Category = EModelCategory::eSHARED;
@@ -401,6 +456,7 @@ namespace
 		const TSharedPtr<FJsonObject> Data = Obj(Answer, TEXT("data"));
 		const FString ParentGuid = Str(Data, TEXT("guid"));
 		TArray<TSharedPtr<FModelsRetrievedItem>> Items;
+		const FPackageFolderListing Folders;
 		for (const TSharedPtr<FJsonValue>& Value : Arr(Data, TEXT("content")))
 		{
 			const TSharedPtr<FJsonObject> Entry = ValueObj(Value);
@@ -420,51 +476,102 @@ namespace
 
 // ---- content item reader ----
 
+namespace
+{
+	// The fields of a content item, hashed once.
+	struct FItemKeys
+	{
+		FRestKey ContentCreatedDate{TEXT("content_created_date")};
+		FRestKey CreatedDate{TEXT("created_date")};
+		FRestKey ResourceUpdatedDate{TEXT("resource_updated_date")};
+		FRestKey Description{TEXT("description")};
+		FRestKey Title{TEXT("title")};
+		FRestKey Guid{TEXT("guid")};
+		FRestKey Publisher{TEXT("publisher")};
+		FRestKey HasPermission{TEXT("has_permission")};
+		FRestKey HasVersion{TEXT("has_version")};
+		FRestKey IsMain{TEXT("is_main")};
+		FRestKey Donated{TEXT("donated")};
+		FRestKey RemainingAttempts{TEXT("remaining_attempts")};
+		FRestKey LessonGuid{TEXT("lesson_guid")};
+		FRestKey IsOffline{TEXT("is_offline")};
+		FRestKey SharedFrom{TEXT("shared_from")};
+		FRestKey ContactGuid{TEXT("contact_guid")};
+		FRestKey ContentType{TEXT("content_type")};
+		FRestKey Tags{TEXT("tags")};
+		FRestKey Thumbnail{TEXT("thumbnail")};
+		FRestKey ThumbnailSize{TEXT("thumbnail_size")};
+		FRestKey Has360{TEXT("has_360")};
+		FRestKey HasVR{TEXT("has_vr")};
+		FRestKey VideoUrl{TEXT("video_url")};
+		FRestKey Website{TEXT("website")};
+		FRestKey PlatformType{TEXT("platform_type")};
+		FRestKey ExpirationDate{TEXT("expiration_date")};
+	};
+
+	const FItemKeys& ItemKeys()
+	{
+		static const FItemKeys Keys;
+		return Keys;
+	}
+}
+
 TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TSharedPtr<FJsonObject>& InItem, FString ParentGuid, EModelCategory Category)
 {
+	const FItemKeys& K = ItemKeys();
 	const TSharedPtr<FJsonObject> Item = InItem.IsValid() ? InItem : MakeShared<FJsonObject>();
 	TSharedPtr<FModelsRetrievedItem> Result = MakeShared<FModelsRetrievedItem>();
 	TSharedPtr<FVRPackageMetaData> Meta = MakeShared<FVRPackageMetaData>();
 
-	Meta->Date = Category == EModelCategory::ePURCHASED && Has(Item, TEXT("content_created_date")) ? Str(Item, TEXT("content_created_date")) : Str(Item, TEXT("created_date"));
-	Meta->ResourceUpdatedDate = ServerUpdateDate(Item, Meta->Date);
-	Meta->Description = Str(Item, TEXT("description"));
-	Meta->Title = Str(Item, TEXT("title"));
-	Meta->Guid = Str(Item, TEXT("guid"));
-	Meta->Publisher = Str(Item, TEXT("publisher"));
-	if (Has(Item, TEXT("has_permission")))
+	// A purchase is dated by its content's creation when the item says.
+	const TSharedPtr<FJsonValue>* Created = &Field(Item, K.CreatedDate);
+	if (Category == EModelCategory::ePURCHASED)
 	{
-		Meta->bHasPermission = FlagIsOne(Item, TEXT("has_permission"));
+		if (const TSharedPtr<FJsonValue>& ContentCreated = Field(Item, K.ContentCreatedDate))
+		{
+			Created = &ContentCreated;
+		}
 	}
-	if (Has(Item, TEXT("has_version")))
+	Meta->Date = ValueStr(*Created);
+	Meta->ResourceUpdatedDate = ServerUpdateDate(Field(Item, K.ResourceUpdatedDate), Meta->Date);
+	Meta->Description = Str(Item, K.Description);
+	Meta->Title = Str(Item, K.Title);
+	Meta->Guid = Str(Item, K.Guid);
+	Meta->Publisher = Str(Item, K.Publisher);
+	// Flags and numbers that the item leaves out keep the record's defaults.
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.HasPermission))
 	{
-		Meta->bHasVersion = FlagIsOne(Item, TEXT("has_version"));
+		Meta->bHasPermission = ValueInt(Value) == 1;
 	}
-	if (Has(Item, TEXT("is_main")))
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.HasVersion))
 	{
-		Meta->bShowMain = FlagIsOne(Item, TEXT("is_main"));
+		Meta->bHasVersion = ValueInt(Value) == 1;
+	}
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.IsMain))
+	{
+		Meta->bShowMain = ValueInt(Value) == 1;
 	}
 	Meta->Category = Category;
-	if (Has(Item, TEXT("donated")))
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.Donated))
 	{
-		Meta->bIsDonated = Bool(Item, TEXT("donated"));
+		Meta->bIsDonated = ValueBool(Value);
 	}
-	if (Has(Item, TEXT("remaining_attempts")))
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.RemainingAttempts))
 	{
-		Result->RemainingAttempts = Int(Item, TEXT("remaining_attempts"));
+		Result->RemainingAttempts = ValueInt(Value);
 	}
-	if (Has(Item, TEXT("lesson_guid")))
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.LessonGuid))
 	{
-		Meta->LessonGuid = Str(Item, TEXT("lesson_guid"));
+		Meta->LessonGuid = ValueStr(Value);
 	}
-	if (Has(Item, TEXT("is_offline")))
+	if (const TSharedPtr<FJsonValue>& Value = Field(Item, K.IsOffline))
 	{
-		Meta->bIsOffline = Bool(Item, TEXT("is_offline"));
+		Meta->bIsOffline = ValueBool(Value);
 	}
 	if (Category == EModelCategory::eSHARED)
 	{
-		Meta->SharedFromName = Str(Item, TEXT("shared_from"));
-		Meta->SharedFromGuid = Str(Item, TEXT("contact_guid"));
+		Meta->SharedFromName = Str(Item, K.SharedFrom);
+		Meta->SharedFromGuid = Str(Item, K.ContactGuid);
 	}
 	else
 	{
@@ -479,21 +586,23 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	}
 	else
 	{
-		const FString ContentType = Str(Item, TEXT("content_type"));
+		const FString ContentType = Str(Item, K.ContentType);
 		Meta->ModelType = ContentType.Equals(TEXT("item"), ESearchCase::IgnoreCase) ? TypePackage
 			: ContentType.Equals(TEXT("catalog"), ESearchCase::IgnoreCase) ? TypeCatalog
 			: ContentType.Equals(TEXT("lesson"), ESearchCase::IgnoreCase) ? (TypePackage | TypeLesson)
 			: ContentType.Equals(TEXT("course"), ESearchCase::IgnoreCase) ? (TypeCatalog | TypeCourse) : 0;
 	}
 
-	if (Has(Item, TEXT("tags")))
+	if (const TSharedPtr<FJsonValue>& Tags = Field(Item, K.Tags))
 	{
-		for (const TSharedPtr<FJsonValue>& Tag : Arr(Item, TEXT("tags")))
+		const TArray<TSharedPtr<FJsonValue>>& Values = ValueArr(Tags);
+		Meta->Tags.Reserve(Values.Num());
+		for (const TSharedPtr<FJsonValue>& Tag : Values)
 		{
 			Meta->Tags.Add(ValueStr(Tag));
 		}
 	}
-	const FString Thumbnail = Str(Item, TEXT("thumbnail"));
+	const FString Thumbnail = Str(Item, K.Thumbnail);
 	ApplyThumbnail(Thumbnail, *Meta);
 
 	if (ParentGuid.IsEmpty())
@@ -501,10 +610,12 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 		Meta->bShowMain = true;
 	}
 
-	const int32 ServerThumbSize = Int(Item, TEXT("thumbnail_size"));
+	const int32 ServerThumbSize = Int(Item, K.ThumbnailSize);
 	FString StoredType, StoredUrl;
 	int32 StoredSize = 0;
-	const bool bRow = FVornicDatabaseManager::Get()->GetThumb(BaseName(Meta->ImageID), StoredType, StoredUrl, StoredSize);
+	// The image id is already a base name unless it still holds a dot.
+	FString ThumbKey = Meta->ImageID.Contains(TEXT(".")) ? BaseName(Meta->ImageID) : Meta->ImageID;
+	const bool bRow = FVornicDatabaseManager::Get()->GetThumb(MoveTemp(ThumbKey), StoredType, StoredUrl, StoredSize);
 	if (bRow && StoredSize == ServerThumbSize)
 	{
 		Result->bUpdateThumbnail = false;
@@ -518,18 +629,18 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 
 	if (Meta->ModelType & TypePackage)
 	{
-		Result->bHas360 = Bool(Item, TEXT("has_360"));
-		Result->bHasVR = Bool(Item, TEXT("has_vr"));
+		Result->bHas360 = Bool(Item, K.Has360);
+		Result->bHasVR = Bool(Item, K.HasVR);
 	}
 	if (Category == EModelCategory::eSTORE)
 	{
-		Meta->VideoUrl = Str(Item, TEXT("video_url"));
-		Meta->StoreUrl = Str(Item, TEXT("website"));
-		Meta->PlatformType = Int(Item, TEXT("platform_type"));
+		Meta->VideoUrl = Str(Item, K.VideoUrl);
+		Meta->StoreUrl = Str(Item, K.Website);
+		Meta->PlatformType = Int(Item, K.PlatformType);
 	}
 	if (Category == EModelCategory::ePURCHASED)
 	{
-		const FString Expiration = Str(Item, TEXT("expiration_date"));
+		const FString Expiration = Str(Item, K.ExpirationDate);
 		if (!Expiration.IsEmpty())
 		{
 			FDateTime Date;
@@ -538,6 +649,23 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	}
 	Result->MetaData = Meta;
 	return Result;
+}
+
+TArray<TSharedPtr<FModelsRetrievedItem>> FVornicRestManager::ProcessContentItems(const TArray<TSharedPtr<FJsonValue>>& Values,
+	const FString& ParentGuid, EModelCategory Category, bool bSkipNonObjects)
+{
+	const FPackageFolderListing Folders;
+	TArray<TSharedPtr<FModelsRetrievedItem>> Items;
+	Items.Reserve(Values.Num());
+	for (const TSharedPtr<FJsonValue>& Value : Values)
+	{
+		if (bSkipNonObjects && !IsObject(Value))
+		{
+			continue;
+		}
+		Items.Add(ProcessContentItem(ValueObj(Value), ParentGuid, Category));
+	}
+	return Items;
 }
 
 // ---- listings ----

@@ -64,6 +64,10 @@ public:
 	// The content item reader: one item of a listing answer as a new metadata record plus its
 	// thumbnail refresh data. Never null.
 	TSharedPtr<FModelsRetrievedItem> ProcessContentItem(const TSharedPtr<FJsonObject>& Item, FString ParentGuid, EModelCategory Category);
+	// The items of a listing answer, each read by ProcessContentItem (entries that are not objects
+	// left out when bSkipNonObjects). The library's package folders are read once for the list.
+	TArray<TSharedPtr<FModelsRetrievedItem>> ProcessContentItems(const TArray<TSharedPtr<FJsonValue>>& Values, const FString& ParentGuid,
+		EModelCategory Category, bool bSkipNonObjects = false);
 
 	// Sign-in and session.
 	void LoginUser(TSharedPtr<FUserLoginCommand> Command);
