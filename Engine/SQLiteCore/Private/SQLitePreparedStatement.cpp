@@ -19,8 +19,7 @@ namespace
 		{
 			return FString();
 		}
-		FUTF8ToTCHAR Converted(Text, Bytes);
-		return FString(Converted.Length(), Converted.Get());
+		return FString(Bytes, Text);
 	}
 
 	void WriteLittleEndian(uint32 Value, uint8* Out)
@@ -51,6 +50,7 @@ FSQLitePreparedStatement::FSQLitePreparedStatement(FSQLitePreparedStatement&& Ot
 	: Statement(Other.Statement)
 {
 	Other.Statement = nullptr;
+	Other.NamesOf = nullptr;
 }
 
 FSQLitePreparedStatement& FSQLitePreparedStatement::operator=(FSQLitePreparedStatement&& Other) noexcept
@@ -60,6 +60,7 @@ FSQLitePreparedStatement& FSQLitePreparedStatement::operator=(FSQLitePreparedSta
 		Destroy();
 		Statement = Other.Statement;
 		Other.Statement = nullptr;
+		Other.NamesOf = nullptr;
 	}
 	return *this;
 }
@@ -106,6 +107,8 @@ bool FSQLitePreparedStatement::Destroy()
 	}
 	sqlite3_finalize(Statement);
 	Statement = nullptr;
+	NamesOf = nullptr;
+	ColumnNames.Reset();
 	return true;
 }
 
@@ -123,6 +126,11 @@ bool FSQLitePreparedStatement::Reset()
 bool FSQLitePreparedStatement::ClearBindings()
 {
 	return Statement && sqlite3_clear_bindings(Statement) == SQLITE_OK;
+}
+
+int32 FSQLitePreparedStatement::GetBindingCount() const
+{
+	return Statement ? sqlite3_bind_parameter_count(Statement) : 0;
 }
 
 int32 FSQLitePreparedStatement::GetBindingIndexByName(const TCHAR* InBindingName) const
@@ -281,18 +289,29 @@ int32 FSQLitePreparedStatement::GetColumnIndexByName(const TCHAR* InColumnName) 
 	{
 		return INDEX_NONE;
 	}
-	// Compared in UTF-8 against the statement's own names, so that no name list is built per lookup.
-	const FTCHARToUTF8 Wanted(InColumnName);
+	// The names are read from SQLite (each read takes the connection's lock) only when the
+	// statement's compiled form is new.
 	const int32 Count = GetColumnCount();
+	const char* First = Count > 0 ? sqlite3_column_name(Statement, 0) : nullptr;
+	if (NamesOf != First || ColumnNames.Num() != Count)
+	{
+		ColumnNames.Reset(Count);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			const char* Name = sqlite3_column_name(Statement, Index);
+			ColumnNames.Add(Name ? Utf8ToString(Name, UE::Core::Private::TerminatedLength(Name)) : FString());
+		}
+		NamesOf = First;
+	}
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		const char* Name = sqlite3_column_name(Statement, Index);
-		if (Name && std::strcmp(Name, Wanted.Get()) == 0)
+		if (ColumnNames[Index].Equals(InColumnName, ESearchCase::CaseSensitive))
 		{
 			return Index;
 		}
 	}
 	// SQL names ignore (ASCII) case.
+	const FTCHARToUTF8 Wanted(InColumnName);
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		const char* Name = sqlite3_column_name(Statement, Index);

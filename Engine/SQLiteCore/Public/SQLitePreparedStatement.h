@@ -48,6 +48,8 @@ public:
 
 	// 1-based index of a named parameter (the name with its prefix, e.g. ":id"), or 0 when unknown.
 	int32 GetBindingIndexByName(const TCHAR* InBindingName) const;
+	// The largest parameter index of the statement ("?3" makes it at least 3); 0 without parameters.
+	int32 GetBindingCount() const;
 
 	bool SetBindingValueByIndex(int32 InBindingIndex, int8 InValue) { return BindInt64(InBindingIndex, InValue); }
 	bool SetBindingValueByIndex(int32 InBindingIndex, uint8 InValue) { return BindInt64(InBindingIndex, InValue); }
@@ -154,4 +156,8 @@ private:
 	}
 
 	sqlite3_stmt* Statement = nullptr;
+	// The column names, read once per compiled form of the statement (SQLite compiles it again
+	// when the schema changes, which gives the names new storage): NamesOf tells which.
+	mutable TArray<FString> ColumnNames;
+	mutable const char* NamesOf = nullptr;
 };

@@ -77,6 +77,24 @@ void FString::AssignUtf8(const ANSICHAR* Str, int32 Count)
 		Data = DataType();
 		return;
 	}
+	// ASCII text (the usual case) widens straight into the string; anything else is decoded.
+	int32 Ascii = 0;
+	while (Ascii < Count && static_cast<unsigned char>(Str[Ascii]) < 0x80)
+	{
+		++Ascii;
+	}
+	if (Ascii == Count)
+	{
+		Data.Reset(Count + 1);
+		Data.SetNumUninitialized(Count + 1);
+		TCHAR* Out = Data.GetData();
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Out[Index] = static_cast<TCHAR>(Str[Index]);
+		}
+		Out[Count] = TCHAR(0);
+		return;
+	}
 	std::u16string Wide;
 	UE::Core::Private::ConvertUtf8ToUtf16(Str, Count, Wide);
 	AssignRange(Wide.data(), static_cast<int32>(Wide.size()));

@@ -2,6 +2,7 @@
 #include "HAL/FileManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/DateTime.h"
+#include "Misc/Optional.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "SQLitePreparedStatement.h"
@@ -76,38 +77,93 @@ bool FVornicDatabaseManager::CurrentOwner(FString& OutUser)
 	return GetLoggedInUser(OutUser);
 }
 
-void FVornicDatabaseManager::ReadPackageRow(const FSQLitePreparedStatement& Row, FVRPackageMetaData& Out, bool bWithShowMain) const
+namespace
 {
-	Out.Guid = DbText(Row, TEXT("guid"));
-	Out.Title = DbText(Row, TEXT("title"));
-	Out.Publisher = DbText(Row, TEXT("publisher_name"));
-	Out.Description = DbText(Row, TEXT("description"));
-	Out.ModelType = static_cast<int32>(DbInt(Row, TEXT("type")));
-	Out.ImageID = DbText(Row, TEXT("thumb_guid"));
-	Out.Date = DbText(Row, TEXT("created_date"));
+// Where the columns of a package query are, found once per query rather than per row and column.
+struct FPackageColumns
+{
+	int32 Guid, Title, Publisher, Description, Type, Thumb, Created, ShowMain, Donated, HasVersion, Resharable, Org, Video, Store, Platform,
+		Offline, CloudOffline, Expiration, Category, SharedFromGuid, SharedFromName, Permission, Status, Lesson, ResourceDate;
+
+	explicit FPackageColumns(const FSQLitePreparedStatement& Row)
+		: Guid(Row.GetColumnIndexByName(TEXT("guid")))
+		, Title(Row.GetColumnIndexByName(TEXT("title")))
+		, Publisher(Row.GetColumnIndexByName(TEXT("publisher_name")))
+		, Description(Row.GetColumnIndexByName(TEXT("description")))
+		, Type(Row.GetColumnIndexByName(TEXT("type")))
+		, Thumb(Row.GetColumnIndexByName(TEXT("thumb_guid")))
+		, Created(Row.GetColumnIndexByName(TEXT("created_date")))
+		, ShowMain(Row.GetColumnIndexByName(TEXT("show_main")))
+		, Donated(Row.GetColumnIndexByName(TEXT("is_donated")))
+		, HasVersion(Row.GetColumnIndexByName(TEXT("has_version")))
+		, Resharable(Row.GetColumnIndexByName(TEXT("is_resharable")))
+		, Org(Row.GetColumnIndexByName(TEXT("ref_org")))
+		, Video(Row.GetColumnIndexByName(TEXT("video_url")))
+		, Store(Row.GetColumnIndexByName(TEXT("store_url")))
+		, Platform(Row.GetColumnIndexByName(TEXT("platform_type")))
+		, Offline(Row.GetColumnIndexByName(TEXT("is_offline")))
+		, CloudOffline(Row.GetColumnIndexByName(TEXT("cloud_offline_enabled")))
+		, Expiration(Row.GetColumnIndexByName(TEXT("expiration_date")))
+		, Category(Row.GetColumnIndexByName(TEXT("category")))
+		, SharedFromGuid(Row.GetColumnIndexByName(TEXT("shared_from_guid")))
+		, SharedFromName(Row.GetColumnIndexByName(TEXT("shared_from_name")))
+		, Permission(Row.GetColumnIndexByName(TEXT("has_permission")))
+		, Status(Row.GetColumnIndexByName(TEXT("status")))
+		, Lesson(Row.GetColumnIndexByName(TEXT("lesson_guid")))
+		, ResourceDate(Row.GetColumnIndexByName(TEXT("resource_updated_date")))
+	{
+	}
+};
+
+// Column readers by index: NULL reads 0 or the empty text; a missing column (INDEX_NONE) too.
+FString TextAt(const FSQLitePreparedStatement& Row, int32 Column)
+{
+	FString Value;
+	Row.GetColumnValueByIndex(Column, Value);
+	return Value;
+}
+
+int64 IntAt(const FSQLitePreparedStatement& Row, int32 Column)
+{
+	int64 Value = 0;
+	Row.GetColumnValueByIndex(Column, Value);
+	return Value;
+}
+
+void ReadPackageRow(const FSQLitePreparedStatement& Row, const FPackageColumns& C, FVRPackageMetaData& Out, bool bWithShowMain)
+{
+	Out.Guid = TextAt(Row, C.Guid);
+	Out.Title = TextAt(Row, C.Title);
+	Out.Publisher = TextAt(Row, C.Publisher);
+	Out.Description = TextAt(Row, C.Description);
+	Out.ModelType = static_cast<int32>(IntAt(Row, C.Type));
+	Out.ImageID = TextAt(Row, C.Thumb);
+	Out.Date = TextAt(Row, C.Created);
 	if (bWithShowMain)
 	{
-		Out.bShowMain = DbInt(Row, TEXT("show_main")) > 0;
+		Out.bShowMain = IntAt(Row, C.ShowMain) > 0;
 	}
-	Out.bIsDonated = DbInt(Row, TEXT("is_donated")) > 0;
-	Out.bHasVersion = DbInt(Row, TEXT("has_version")) > 0;
-	Out.bIsResharable = DbInt(Row, TEXT("is_resharable")) > 0;
-	Out.OrgId = DbText(Row, TEXT("ref_org"));
-	Out.VideoUrl = DbText(Row, TEXT("video_url"));
-	Out.StoreUrl = DbText(Row, TEXT("store_url"));
-	Out.PlatformType = static_cast<int32>(DbInt(Row, TEXT("platform_type")));
-	Out.bIsOffline = DbInt(Row, TEXT("is_offline")) > 0;
-	Out.bCloudOfflineEnabled = DbInt(Row, TEXT("cloud_offline_enabled")) > 0;
+	Out.bIsDonated = IntAt(Row, C.Donated) > 0;
+	Out.bHasVersion = IntAt(Row, C.HasVersion) > 0;
+	Out.bIsResharable = IntAt(Row, C.Resharable) > 0;
+	Out.OrgId = TextAt(Row, C.Org);
+	Out.VideoUrl = TextAt(Row, C.Video);
+	Out.StoreUrl = TextAt(Row, C.Store);
+	Out.PlatformType = static_cast<int32>(IntAt(Row, C.Platform));
+	Out.bIsOffline = IntAt(Row, C.Offline) > 0;
+	Out.bCloudOfflineEnabled = IntAt(Row, C.CloudOffline) > 0;
+	const FString ExpirationText = TextAt(Row, C.Expiration);
 	FDateTime Expiration;
-	Out.ExpirationDate = FDateTime::Parse(DbText(Row, TEXT("expiration_date")), Expiration) ? Expiration : FDateTime::MinValue();
-	Out.Category = StringToCategory(DbText(Row, TEXT("category")));
-	Out.SharedFromGuid = DbText(Row, TEXT("shared_from_guid"));
-	Out.SharedFromName = DbText(Row, TEXT("shared_from_name"));
-	Out.bHasPermission = DbInt(Row, TEXT("has_permission")) > 0;
-	Out.Status = static_cast<int32>(DbInt(Row, TEXT("status")));
-	Out.LessonGuid = DbText(Row, TEXT("lesson_guid"));
-	Out.ResourceUpdatedDate = DbText(Row, TEXT("resource_updated_date"));
+	Out.ExpirationDate = !ExpirationText.IsEmpty() && FDateTime::Parse(ExpirationText, Expiration) ? Expiration : FDateTime::MinValue();
+	Out.Category = StringToCategory(TextAt(Row, C.Category));
+	Out.SharedFromGuid = TextAt(Row, C.SharedFromGuid);
+	Out.SharedFromName = TextAt(Row, C.SharedFromName);
+	Out.bHasPermission = IntAt(Row, C.Permission) > 0;
+	Out.Status = static_cast<int32>(IntAt(Row, C.Status));
+	Out.LessonGuid = TextAt(Row, C.Lesson);
+	Out.ResourceUpdatedDate = TextAt(Row, C.ResourceDate);
 }
+} // namespace
 
 bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bool bAddThumb)
 {
@@ -117,13 +173,13 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 		return false;
 	}
 	FString User;
-	FString Owner = CurrentOwner(User) ? User : FString(TEXT("-1"));
+	const bool bSignedIn = CurrentOwner(User);
+	FString Owner = bSignedIn ? User : FString(TEXT("-1"));
 	if (IsFixedPublicCategory(Record->Category))
 	{
 		Owner = TEXT("-1");
 	}
-	TSharedPtr<FVRPackageMetaData> Stored;
-	const bool bKeptOffline = GetVRPackage(Record->GetMetaGuid(), Stored, EModelCategory::eNONE, FString()) && Stored->bIsOffline;
+	const bool bKeptOffline = IsStoredPackageKeptOffline(Record->GetMetaGuid(), bSignedIn ? &User : nullptr);
 	const bool bPermission = Record->Category == EModelCategory::eUSER
 		|| (Record->Category == EModelCategory::eSHARED && Record->bHasPermission);
 	const FString ResourceDate = (Record->ResourceUpdatedDate.IsEmpty() || Record->ResourceUpdatedDate == TEXT("Empty"))
@@ -149,9 +205,35 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 			ResourceDate});
 	if (bInserted && bThumb)
 	{
-		return AddTags(Record->GetMetaGuid(), Record->Tags);
+		return ReplaceTags(Record->GetMetaGuid(), Record->Tags);
 	}
 	return false;
+}
+
+bool FVornicDatabaseManager::IsStoredPackageKeptOffline(const FString& PackageGuid, const FString* SignedInUser)
+{
+	// GetVRPackage's rows and order with only the flag read: its last row is the one it delivers.
+	static const TCHAR* const SignedInQuery =
+		TEXT("SELECT c.is_offline AS is_offline FROM content c LEFT JOIN item_tags t ON c.guid = t.item_guid ")
+		TEXT("WHERE (c.ref_user = '-1' OR c.ref_user = ?2) AND c.guid = ?1 GROUP BY c.guid, c.ref_user ")
+		TEXT("ORDER BY CASE WHEN c.ref_user = '-1' THEN 0 ELSE 1 END");
+	static const TCHAR* const AnonymousQuery =
+		TEXT("SELECT c.is_offline AS is_offline FROM content c LEFT JOIN item_tags t ON c.guid = t.item_guid ")
+		TEXT("WHERE (c.is_offline = 1 OR c.ref_user = '-1') AND c.guid = ?1 GROUP BY c.guid, c.ref_user ")
+		TEXT("ORDER BY CASE WHEN c.ref_user = '-1' THEN 0 ELSE 1 END");
+	if (PackageGuid.IsEmpty())
+	{
+		return false;
+	}
+	bool bOffline = false;
+	TArray<FDbParam> Params = {PackageGuid};
+	if (SignedInUser)
+	{
+		Params.Add(*SignedInUser);
+	}
+	DbQuery(*this, SignedInUser ? SignedInQuery : AnonymousQuery, Params,
+		[&bOffline](const FSQLitePreparedStatement& Row) { bOffline = DbInt(Row, TEXT("is_offline")) > 0; });
+	return bOffline;
 }
 
 bool FVornicDatabaseManager::GetAllVRPackages(TArray<TSharedPtr<FVRPackageMetaData>>& OutPackages, ESearchType SearchType, bool bShowMainOnly,
@@ -182,10 +264,15 @@ bool FVornicDatabaseManager::GetAllVRPackages(TArray<TSharedPtr<FVRPackageMetaDa
 	{
 		Params.Add(User);
 	}
-	const int64 Rows = DbQuery(*this, *Sql, Params, [this, &OutPackages](const FSQLitePreparedStatement& Row)
+	TOptional<FPackageColumns> Columns;
+	const int64 Rows = DbQuery(*this, *Sql, Params, [&Columns, &OutPackages](const FSQLitePreparedStatement& Row)
 	{
+		if (!Columns.IsSet())
+		{
+			Columns.Emplace(Row);
+		}
 		TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
-		ReadPackageRow(Row, *Record, false);
+		ReadPackageRow(Row, *Columns, *Record, false);
 		OutPackages.Add(Record);
 	});
 	return Rows > 0;
@@ -200,30 +287,46 @@ bool FVornicDatabaseManager::GetVRPackage(FString PackageGuid, TSharedPtr<FVRPac
 	}
 	FString User;
 	const bool bSignedIn = CurrentOwner(User);
-	FString Sql = FString::Printf(TEXT("SELECT DISTINCT %s, c.show_main AS show_main FROM content c LEFT JOIN item_tags t ON c.guid = t.item_guid WHERE "),
-		PackageColumns);
-	Sql += bSignedIn ? TEXT("(c.ref_user = '-1' OR c.ref_user = ?4)") : TEXT("(c.is_offline = 1 OR c.ref_user = '-1')");
-	Sql += TEXT(" AND c.guid = ?1");
-	if (!LessonGuid.IsEmpty())
+	// The statement's eight forms, composed once.
+	static const TArray<FString> Forms = []()
 	{
-		Sql += TEXT(" AND c.lesson_guid = ?2");
-	}
-	if (Category != EModelCategory::eNONE)
-	{
-		Sql += TEXT(" AND c.category = ?3");
-	}
-	// The public row comes first, so that the signed-in user's own row is the one delivered last.
-	Sql += TEXT(" GROUP BY c.guid, c.ref_user ORDER BY CASE WHEN c.ref_user = '-1' THEN 0 ELSE 1 END");
+		TArray<FString> Made;
+		for (int32 Form = 0; Form < 8; ++Form)
+		{
+			FString Text = FString::Printf(TEXT("SELECT DISTINCT %s, c.show_main AS show_main FROM content c LEFT JOIN item_tags t ON c.guid = t.item_guid WHERE "),
+				PackageColumns);
+			Text += (Form & 1) ? TEXT("(c.ref_user = '-1' OR c.ref_user = ?4)") : TEXT("(c.is_offline = 1 OR c.ref_user = '-1')");
+			Text += TEXT(" AND c.guid = ?1");
+			if (Form & 2)
+			{
+				Text += TEXT(" AND c.lesson_guid = ?2");
+			}
+			if (Form & 4)
+			{
+				Text += TEXT(" AND c.category = ?3");
+			}
+			// The public row comes first, so that the signed-in user's own row is the one delivered last.
+			Text += TEXT(" GROUP BY c.guid, c.ref_user ORDER BY CASE WHEN c.ref_user = '-1' THEN 0 ELSE 1 END");
+			Made.Add(Text);
+		}
+		return Made;
+	}();
+	const FString& Sql = Forms[(bSignedIn ? 1 : 0) | (LessonGuid.IsEmpty() ? 0 : 2) | (Category != EModelCategory::eNONE ? 4 : 0)];
 	TArray<FDbParam> Params = {PackageGuid, LessonGuid, CategoryToString(Category)};
 	if (bSignedIn)
 	{
 		Params.Add(User);
 	}
 	TArray<TSharedPtr<FVRPackageMetaData>> Found;
-	const int64 Rows = DbQuery(*this, *Sql, Params, [this, &Found](const FSQLitePreparedStatement& Row)
+	TOptional<FPackageColumns> Columns;
+	const int64 Rows = DbQuery(*this, *Sql, Params, [&Columns, &Found](const FSQLitePreparedStatement& Row)
 	{
+		if (!Columns.IsSet())
+		{
+			Columns.Emplace(Row);
+		}
 		TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
-		ReadPackageRow(Row, *Record, true);
+		ReadPackageRow(Row, *Columns, *Record, true);
 		Found.Add(Record);
 	});
 	if (Rows <= 0)
@@ -471,7 +574,12 @@ bool FVornicDatabaseManager::AddThumb(const FString& FileName, const FString& Ur
 bool FVornicDatabaseManager::AddTags(FString ItemGuid, TArray<FString> Tags)
 {
 	FVornicDatabaseTransaction Transaction(*this);
-	if (!bIsInitialized || !DbExec(*this, TEXT("DELETE FROM item_tags WHERE item_guid = ?1"), {ItemGuid}))
+	return bIsInitialized && ReplaceTags(ItemGuid, Tags);
+}
+
+bool FVornicDatabaseManager::ReplaceTags(const FString& ItemGuid, const TArray<FString>& Tags)
+{
+	if (!DbExec(*this, TEXT("DELETE FROM item_tags WHERE item_guid = ?1"), {ItemGuid}))
 	{
 		return false;
 	}

@@ -8,17 +8,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 #include <string>
 
 namespace
 {
 bool BindAll(FSQLitePreparedStatement& Statement, const TArray<FDbParam>& Params)
 {
-	// Statements use numbered placeholders (?1, ?2, ...); a parameter the text does not use is skipped.
+	// Statements use numbered placeholders (?1, ?2, ...), and "?N" is parameter N; a parameter
+	// beyond the statement's last one is skipped (one between its placeholders is bound unused).
+	const int32 Count = Statement.GetBindingCount();
 	for (int32 Index = 0; Index < Params.Num(); ++Index)
 	{
-		const int32 Binding = Statement.GetBindingIndexByName(*FString::Printf(TEXT("?%d"), Index + 1));
-		if (Binding == 0)
+		const int32 Binding = Index + 1;
+		if (Binding > Count)
 		{
 			continue;
 		}
@@ -26,7 +29,7 @@ bool BindAll(FSQLitePreparedStatement& Statement, const TArray<FDbParam>& Params
 		bool bBound = false;
 		switch (Param.Kind)
 		{
-		case FDbParam::EKind::Text: bBound = Statement.SetBindingValueByIndex(Binding, Param.Text); break;
+		case FDbParam::EKind::Text: bBound = Statement.SetBindingValueByIndex(Binding, Param.Text()); break;
 		case FDbParam::EKind::Integer: bBound = Statement.SetBindingValueByIndex(Binding, Param.Integer); break;
 		case FDbParam::EKind::Null: bBound = Statement.SetBindingValueByIndex(Binding); break;
 		}
@@ -66,89 +69,112 @@ namespace
 // Compiled statements kept per connection at most; beyond it statements are finalised after use.
 constexpr size_t MaxCachedStatements = 256;
 
-std::basic_string<TCHAR> CacheKey(const TCHAR* Sql)
-{
-	return std::basic_string<TCHAR>(Sql);
-}
-
 // Gives the statement back to the cache when the use ends, however it ends.
 struct FCachedUse
 {
 	FDbStatementCache& Cache;
-	const TCHAR* Sql;
-	std::unique_ptr<FSQLitePreparedStatement> Statement;
+	FDbStatementCache::FTaken Taken;
 	~FCachedUse()
 	{
-		if (Statement)
+		if (Taken.Statement)
 		{
-			Cache.GiveBack(Sql, std::move(Statement));
+			Cache.GiveBack(std::move(Taken));
 		}
 	}
 };
 } // namespace
+
+size_t FDbStatementCache::FTextHash::operator()(std::basic_string_view<TCHAR> Text) const
+{
+	constexpr size_t Ends = 48;
+	size_t Hash = std::hash<size_t>{}(Text.size());
+	auto Mix = [&Hash](std::basic_string_view<TCHAR> Part) { Hash = Hash * 1000003u ^ std::hash<std::basic_string_view<TCHAR>>{}(Part); };
+	if (Text.size() <= 2 * Ends)
+	{
+		Mix(Text);
+	}
+	else
+	{
+		Mix(Text.substr(0, Ends));
+		Mix(Text.substr(Text.size() - Ends));
+	}
+	return Hash;
+}
 
 FDbStatementCache::~FDbStatementCache()
 {
 	Clear();
 }
 
-std::unique_ptr<FSQLitePreparedStatement> FDbStatementCache::Take(FSQLiteDatabase& Db, const TCHAR* Sql)
+FDbStatementCache::FTaken FDbStatementCache::Take(FSQLiteDatabase& Db, const TCHAR* Sql)
 {
+	FTaken Taken;
+	const std::basic_string_view<TCHAR> Text(Sql ? Sql : TEXT(""));
 	{
 		FScopeLock Guard(&Lock);
-		auto Found = Free.find(CacheKey(Sql));
-		if (Found != Free.end() && !Found->second.empty())
+		auto Found = Slots.find(Text);
+		if (Found == Slots.end() && Held < MaxCachedStatements)
 		{
-			std::unique_ptr<FSQLitePreparedStatement> Statement = std::move(Found->second.back());
-			Found->second.pop_back();
-			--Held;
-			return Statement;
+			Found = Slots.emplace(std::basic_string<TCHAR>(Text), FSlot()).first;
+		}
+		if (Found != Slots.end())
+		{
+			Taken.Slot = &Found->second;
+			Taken.Generation = Generation;
+			if (!Found->second.Free.empty())
+			{
+				Taken.Statement = std::move(Found->second.Free.back());
+				Found->second.Free.pop_back();
+				--Held;
+				return Taken;
+			}
 		}
 	}
-	auto Statement = std::make_unique<FSQLitePreparedStatement>(Db, Sql, ESQLitePreparedStatementFlags::Persistent);
-	if (!Statement->IsValid())
+	Taken.Statement = std::make_unique<FSQLitePreparedStatement>(Db, Sql, ESQLitePreparedStatementFlags::Persistent);
+	if (!Taken.Statement->IsValid())
 	{
-		return nullptr;
+		Taken.Statement.reset();
 	}
-	return Statement;
+	return Taken;
 }
 
-void FDbStatementCache::GiveBack(const TCHAR* Sql, std::unique_ptr<FSQLitePreparedStatement> Statement)
+void FDbStatementCache::GiveBack(FTaken&& Taken)
 {
-	if (!Statement || !Statement->Reset() || !Statement->ClearBindings())
+	if (!Taken.Statement || !Taken.Slot || !Taken.Statement->Reset() || !Taken.Statement->ClearBindings())
 	{
 		return;
 	}
 	FScopeLock Guard(&Lock);
-	if (Held >= MaxCachedStatements)
+	if (Held >= MaxCachedStatements || Taken.Generation != Generation)
 	{
 		return;
 	}
-	Free[CacheKey(Sql)].push_back(std::move(Statement));
+	Taken.Slot->Free.push_back(std::move(Taken.Statement));
 	++Held;
 }
 
 void FDbStatementCache::Clear()
 {
 	FScopeLock Guard(&Lock);
-	Free.clear();
+	Slots.clear();
 	Held = 0;
+	++Generation;
 }
 
 bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params)
 {
-	FCachedUse Use{Db.StatementCache(), Sql, Db.StatementCache().Take(Db, Sql)};
-	return Use.Statement && BindAll(*Use.Statement, Params) && Use.Statement->Execute();
+	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
+	return Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params) && Use.Taken.Statement->Execute();
 }
 
 int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow)
 {
-	FCachedUse Use{Db.StatementCache(), Sql, Db.StatementCache().Take(Db, Sql)};
-	if (!Use.Statement || !BindAll(*Use.Statement, Params))
+	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
+	if (!Use.Taken.Statement || !BindAll(*Use.Taken.Statement, Params))
 	{
 		return INDEX_NONE;
 	}
-	return Use.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
+	return Use.Taken.Statement->Execute([&OnRow](const FSQLitePreparedStatement& Row)
 	{
 		OnRow(Row);
 		return ESQLitePreparedStatementExecuteRowResult::Continue;
@@ -174,14 +200,54 @@ bool DbHasColumn(const FSQLitePreparedStatement& Row, const TCHAR* Column)
 	return Row.GetColumnIndexByName(Column) != INDEX_NONE;
 }
 
+namespace
+{
+// The savepoint statements of one nesting depth ("SAVEPOINT vornic_sp_N", its release and its
+// rollback), composed once for the usual depths.
+struct FSavepointTexts
+{
+	FString Begin;
+	FString Release;
+	FString RollbackTo;
+	explicit FSavepointTexts(int32 Depth)
+	{
+		const FString Name = FString::Printf(TEXT("vornic_sp_%d"), Depth);
+		Begin = TEXT("SAVEPOINT ") + Name;
+		Release = TEXT("RELEASE SAVEPOINT ") + Name;
+		RollbackTo = TEXT("ROLLBACK TO SAVEPOINT ") + Name;
+	}
+};
+
+const FSavepointTexts& SavepointTexts(int32 Depth)
+{
+	constexpr int32 Composed = 16;
+	static const TArray<FSavepointTexts> Usual = []()
+	{
+		TArray<FSavepointTexts> Made;
+		for (int32 Level = 1; Level <= Composed; ++Level)
+		{
+			Made.Emplace(Level);
+		}
+		return Made;
+	}();
+	if (Depth >= 1 && Depth <= Composed)
+	{
+		return Usual[Depth - 1];
+	}
+	// Deeper nesting (never in practice) composes its texts per thread.
+	thread_local std::map<int32, FSavepointTexts> Deeper;
+	return Deeper.try_emplace(Depth, Depth).first->second;
+}
+} // namespace
+
 FVornicDatabaseTransaction::FVornicDatabaseTransaction(FVornicDatabaseManager& InManager)
 	: Manager(InManager)
 {
 	Manager.Lock.Lock();
 	// Savepoints are named by their nesting depth, so that their statements repeat and are compiled
 	// once; the manager's lock makes the depth this thread's own.
-	Name = FString::Printf(TEXT("vornic_sp_%d"), ++Manager.SavepointDepth);
-	bStarted = Manager.IsValid() && DbExec(Manager, *(TEXT("SAVEPOINT ") + Name), {});
+	Depth = ++Manager.SavepointDepth;
+	bStarted = Manager.IsValid() && DbExec(Manager, *SavepointTexts(Depth).Begin, {});
 }
 
 FVornicDatabaseTransaction::~FVornicDatabaseTransaction()
@@ -201,7 +267,7 @@ bool FVornicDatabaseTransaction::Commit()
 		return false;
 	}
 	bFinished = true;
-	return DbExec(Manager, *(TEXT("RELEASE SAVEPOINT ") + Name), {});
+	return DbExec(Manager, *SavepointTexts(Depth).Release, {});
 }
 
 void FVornicDatabaseTransaction::Rollback()
@@ -211,8 +277,8 @@ void FVornicDatabaseTransaction::Rollback()
 		return;
 	}
 	bFinished = true;
-	DbExec(Manager, *(TEXT("ROLLBACK TO SAVEPOINT ") + Name), {});
-	DbExec(Manager, *(TEXT("RELEASE SAVEPOINT ") + Name), {});
+	DbExec(Manager, *SavepointTexts(Depth).RollbackTo, {});
+	DbExec(Manager, *SavepointTexts(Depth).Release, {});
 }
 
 FString DbLikeContains(const FString& Text)

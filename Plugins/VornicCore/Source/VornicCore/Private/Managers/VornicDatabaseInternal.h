@@ -9,12 +9,15 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 class FVornicDatabaseManager;
 
-// One statement parameter: text, integer or null.
+// One statement parameter: text, integer or null. Text given as a string object is read where it
+// is (parameters live for one statement run, which every caller's strings outlive); a temporary or
+// a plain character string is kept as a copy of its own.
 struct FDbParam
 {
 	enum class EKind : uint8
@@ -24,8 +27,9 @@ struct FDbParam
 		Null
 	};
 
-	FDbParam(const FString& InText) : Kind(EKind::Text), Text(InText) {}
-	FDbParam(const TCHAR* InText) : Kind(EKind::Text), Text(InText) {}
+	FDbParam(const FString& InText) : Kind(EKind::Text), View(&InText) {}
+	FDbParam(FString&& InText) : Kind(EKind::Text), Owned(MoveTemp(InText)) {}
+	FDbParam(const TCHAR* InText) : Kind(EKind::Text), Owned(InText) {}
 	FDbParam(int32 InValue) : Kind(EKind::Integer), Integer(InValue) {}
 	FDbParam(int64 InValue) : Kind(EKind::Integer), Integer(InValue) {}
 	FDbParam(bool bInValue) : Kind(EKind::Integer), Integer(bInValue ? 1 : 0) {}
@@ -36,8 +40,11 @@ struct FDbParam
 		return Param;
 	}
 
+	const FString& Text() const { return View ? *View : Owned; }
+
 	EKind Kind;
-	FString Text;
+	const FString* View = nullptr;
+	FString Owned;
 	int64 Integer = 0;
 };
 
@@ -49,16 +56,37 @@ using FDbRowFunc = TFunctionRef<void(const FSQLitePreparedStatement&)>;
 class FDbStatementCache
 {
 public:
+	// Statements of one text; a use hands its slot back with its statement.
+	struct FSlot
+	{
+		std::vector<std::unique_ptr<FSQLitePreparedStatement>> Free;
+	};
+	// A statement taken from the cache, with where it goes back.
+	struct FTaken
+	{
+		std::unique_ptr<FSQLitePreparedStatement> Statement;
+		FSlot* Slot = nullptr;
+		uint64 Generation = 0;
+	};
+
 	~FDbStatementCache();
-	std::unique_ptr<FSQLitePreparedStatement> Take(FSQLiteDatabase& Db, const TCHAR* Sql);
-	void GiveBack(const TCHAR* Sql, std::unique_ptr<FSQLitePreparedStatement> Statement);
+	FTaken Take(FSQLiteDatabase& Db, const TCHAR* Sql);
+	void GiveBack(FTaken&& Taken);
 	void Clear();
 
 private:
+	// Statement texts are long and many share their start: the hash reads the length and both ends,
+	// the comparison the whole text (case matters inside SQL literals).
+	struct FTextHash
+	{
+		using is_transparent = void;
+		size_t operator()(std::basic_string_view<TCHAR> Text) const;
+	};
 	FCriticalSection Lock;
-	// Keyed by the exact statement text (case matters inside SQL literals).
-	std::unordered_map<std::basic_string<TCHAR>, std::vector<std::unique_ptr<FSQLitePreparedStatement>>> Free;
+	std::unordered_map<std::basic_string<TCHAR>, FSlot, FTextHash, std::equal_to<>> Slots;
 	size_t Held = 0;
+	// Changes at Clear, so that a statement taken before it is not given back into the new cache.
+	uint64 Generation = 1;
 };
 
 // The manager's own statements go through its statement cache.
@@ -92,7 +120,7 @@ public:
 
 private:
 	FVornicDatabaseManager& Manager;
-	FString Name;
+	int32 Depth = 0;
 	bool bStarted = false;
 	bool bFinished = false;
 };

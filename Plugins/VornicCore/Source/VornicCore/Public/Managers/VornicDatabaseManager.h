@@ -185,12 +185,16 @@ private:
 	bool HasSettingsRow();
 	bool InsertDefaultSettingsRow();
 
-	void ReadPackageRow(const class FSQLitePreparedStatement& Row, FVRPackageMetaData& Out, bool bWithShowMain) const;
 	bool GetEnterpriseKeysWhere(const FString* Name, TArray<FVRPackageEnterpriseKey>& OutKeys);
 	bool DeletePackageInternal(const FString& PackageGuid, EModelCategory Category, TArray<FString>& Visited, int32 Depth);
 
 	// Owner list for reads: "-1" and, when somebody is signed in, that user's id.
 	bool CurrentOwner(FString& OutUser);
+	// Whether the row GetVRPackage would deliver for the package (of the signed-in user, else the
+	// public one) is kept offline; SignedInUser null when nobody is signed in.
+	bool IsStoredPackageKeptOffline(const FString& PackageGuid, const FString* SignedInUser);
+	// AddTags without a transaction of its own.
+	bool ReplaceTags(const FString& ItemGuid, const TArray<FString>& Tags);
 
 	FString DatabaseFileName = TEXT("showroom.db");
 	bool bIsOriginal = true;
