@@ -1,6 +1,8 @@
 #include "CoreGlobals.h"
 
 std::atomic<uint64> GFrameCounter{0};
+bool GIsClient = true;
+bool GIsServer = true;
 
 DEFINE_LOG_CATEGORY(LogTemp);
 DEFINE_LOG_CATEGORY(LogCore);

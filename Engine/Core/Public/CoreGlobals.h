@@ -13,6 +13,13 @@
 // Frames completed by the engine loop (advanced on the game thread, read anywhere); shown in log lines.
 extern CORE_API std::atomic<uint64> GFrameCounter;
 
+// What this process is: a game is client and server (it may host a listen server); "-server" on the
+// command line makes it a dedicated server, which is no client: no local player, no viewport.
+extern CORE_API bool GIsClient;
+extern CORE_API bool GIsServer;
+
+inline bool IsRunningDedicatedServer() { return GIsServer && !GIsClient; }
+
 CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogTemp, Log, All);
 CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogCore, Log, All);
 CORE_API DECLARE_LOG_CATEGORY_EXTERN(LogInit, Log, All);

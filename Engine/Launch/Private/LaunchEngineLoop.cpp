@@ -102,8 +102,32 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	{
 		FApp::SetUnattended(true);
 	}
+	// "-server": a dedicated server. It is no client, so it has no local player and draws nothing.
+	if (FParse::Param(Cmd, TEXT("server")))
+	{
+		GIsClient = false;
+		GIsServer = true;
+	}
+	// "-port=N": the port that maps opened for listening use (7777 unless given; 0 lets the
+	// system choose a free one).
+	int32 Port = 0;
+	if (FParse::Value(Cmd, TEXT("-port="), Port))
+	{
+		if (Port >= 0 && Port <= 65535)
+		{
+			FURL::UrlConfigPort = Port;
+		}
+		else
+		{
+			UE_LOG(LogInit, Warning, TEXT("-port=%d is out of range (0..65535) and ignored"), Port);
+		}
+	}
 	// Secrets given on the command line (login keys, tokens) never reach the log.
 	UE_LOG(LogInit, Log, TEXT("Command line: %s"), *FCommandLine::GetForLogging());
+	if (IsRunningDedicatedServer())
+	{
+		UE_LOG(LogInit, Log, TEXT("Running as a dedicated server: no local player and no viewport"));
+	}
 	int32 FixedFPS = 0;
 	if (FParse::Value(Cmd, TEXT("-FixedFPS="), FixedFPS))
 	{

@@ -662,8 +662,9 @@ void UGameEngine::Init(IEngineLoop* InEngineLoop)
 	}
 	GameInstance = NewObject<UGameInstance>(this, GameInstanceClass);
 	GameInstance->InitializeStandalone();
-	// A process that draws pictures has a game viewport for its local players.
-	if (GetSceneRenderer() != nullptr && GameViewport == nullptr && GameInstance->GetWorldContext() != nullptr)
+	// A process that draws pictures has a game viewport for its local players; a dedicated server
+	// has neither.
+	if (!IsRunningDedicatedServer() && GetSceneRenderer() != nullptr && GameViewport == nullptr && GameInstance->GetWorldContext() != nullptr)
 	{
 		GameViewport = NewObject<UGameViewportClient>(this);
 		GameViewport->Init(*GameInstance->GetWorldContext(), GameInstance);
@@ -673,9 +674,10 @@ void UGameEngine::Init(IEngineLoop* InEngineLoop)
 			GameViewport->SetViewportSize(FVector2D(WindowSize.X, WindowSize.Y));
 		}
 	}
-	// The first local player; its controller is spawned when the first map loads.
+	// The first local player; its controller is spawned when the first map loads. A dedicated server
+	// has none: only remote players join it.
 	FString PlayerError;
-	if (GameInstance->CreateInitialPlayer(PlayerError) == nullptr)
+	if (!IsRunningDedicatedServer() && GameInstance->CreateInitialPlayer(PlayerError) == nullptr)
 	{
 		UE_LOG(LogEngine, Warning, TEXT("Could not create the first local player: %s"), *PlayerError);
 	}

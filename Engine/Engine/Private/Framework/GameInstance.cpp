@@ -47,6 +47,8 @@ void UGameInstance::InitializeStandalone(const FName InPackageName, UPackage* In
 	}
 	WorldContext = &GEngine->CreateNewWorldContext(EWorldType::Game);
 	WorldContext->OwningGameInstance = this;
+	// The maps of a dedicated server's context open as dedicated-server worlds that listen.
+	WorldContext->RunAsDedicated = IsRunningDedicatedServer();
 	// A first, empty world, so that the game instance has a world before the first map loads.
 	UWorld* DummyWorld = UE::Engine::Private::CreateWorldObject(EWorldType::Game, InPackageName == NAME_None ? FName(TEXT("Untitled")) : InPackageName, InWorldPackage, true);
 	DummyWorld->SetGameInstance(this);
@@ -82,7 +84,15 @@ void UGameInstance::StartGameInstance()
 		URL = DefaultURL;
 	}
 	FString Error;
-	if (GEngine->Browse(*WorldContext, URL, Error) != EBrowseReturnVal::Success)
+	const EBrowseReturnVal::Type Result = GEngine->Browse(*WorldContext, URL, Error);
+	if (Result == EBrowseReturnVal::Pending)
+	{
+		// Connecting to a server: the default map is open meanwhile, the server's map follows.
+		UE_LOG(LogEngine, Log, TEXT("Connecting to %s; opening the default map meanwhile"), *URL.GetHostPortString());
+		Error.Reset();
+		GEngine->Browse(*WorldContext, DefaultURL, Error);
+	}
+	else if (Result != EBrowseReturnVal::Success)
 	{
 		UE_LOG(LogEngine, Warning, TEXT("Failed to open %s (%s); opening the default map"), *URL.ToString(), *Error);
 		if (!(URL == DefaultURL))
@@ -153,6 +163,10 @@ void UGameInstance::ReturnToMainMenu()
 
 bool UGameInstance::IsDedicatedServerInstance() const
 {
+	if (IsRunningDedicatedServer() || (WorldContext != nullptr && WorldContext->RunAsDedicated))
+	{
+		return true;
+	}
 	const UWorld* World = GetWorld();
 	return World != nullptr && World->GetNetMode() == NM_DedicatedServer;
 }

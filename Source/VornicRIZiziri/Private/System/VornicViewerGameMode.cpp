@@ -680,7 +680,12 @@ void AVornicViewerGameMode::TeleportAllPlayersTo(FVector Location, FRotator Rota
 void AVornicViewerGameMode::Server_StartPlay()
 {
 	AGameMode::StartPlay();
-	InitiateServerHealthCheck();
+	// The watcher's commands end the process: only an orchestrated dedicated server takes them, never
+	// a listen server on a desktop from whatever local process owns that port.
+	if (GetNetMode() == NM_DedicatedServer)
+	{
+		InitiateServerHealthCheck();
+	}
 	if (!RunData)
 	{
 		return;

@@ -14,6 +14,7 @@
 #include <thread>
 
 using namespace VornicPlayTests;
+using VornicTest::FHealthCheckPeer;
 
 namespace
 {
@@ -109,6 +110,20 @@ TEST(ServerRoad, HealthCheckEveryFiveSecondsAndShutdownOnRequest)
 	EXPECT_FALSE(IsEngineExitRequested());
 	Peer.Send("please shutdown now");
 	EXPECT_TRUE(PumpUntil(World, [] { return IsEngineExitRequested(); }));
+}
+
+TEST(ServerRoad, AListenServerTakesNoHealthCheckCommands)
+{
+	// A watcher listens where a dedicated server would report: a listen server never connects to it,
+	// so a local process on that port cannot stop the desktop viewer.
+	FHealthCheckPeer Peer;
+	FPlayOptions Options = ServerOptions(TEXT(""), Peer.Port());
+	Options.NetMode = NM_ListenServer;
+	FPlayWorld World(Options);
+	PumpUntil(World, [&] { return Peer.IsConnected(); }, 0.5);
+	EXPECT_FALSE(Peer.IsConnected());
+	EXPECT_FALSE(World.GameMode->HealthSocket.IsValid());
+	EXPECT_TRUE(World.GetWorld()->HasBegunPlay());
 }
 
 TEST(ServerRoad, RefusedHealthCheckLeavesTheServerRunning)

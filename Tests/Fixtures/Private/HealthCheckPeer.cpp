@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace VornicPlayTests
+namespace VornicTest
 {
 	struct FHealthCheckPeer::FImpl
 	{
@@ -114,7 +114,7 @@ namespace VornicPlayTests
 	};
 }
 
-namespace VornicPlayTests
+namespace VornicTest
 {
 	FHealthCheckPeer::FHealthCheckPeer() : Impl(std::make_unique<FImpl>()) {}
 	FHealthCheckPeer::~FHealthCheckPeer() = default;

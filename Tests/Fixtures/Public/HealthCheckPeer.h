@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace VornicPlayTests
+namespace VornicTest
 {
 	class FHealthCheckPeer
 	{
