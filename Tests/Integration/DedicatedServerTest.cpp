@@ -140,14 +140,20 @@ namespace
 		// The exit code once the process ended by itself, -1 when it had to be killed.
 		int WaitForExit(int Seconds)
 		{
+			const auto Deadline = Clock::now() + std::chrono::seconds(Seconds);
 			{
 				std::unique_lock<std::mutex> Lock(Mutex);
-				Changed.wait_until(Lock, Clock::now() + std::chrono::seconds(Seconds), [&] { return bEnded; });
+				Changed.wait_until(Lock, Deadline, [&] { return bEnded; });
 			}
+			// The output ends as the process exits; it is reaped a moment later.
 			int Status = 0;
-			if (::waitpid(Pid, &Status, WNOHANG) != Pid)
+			while (::waitpid(Pid, &Status, WNOHANG) != Pid)
 			{
-				return -1;
+				if (Clock::now() > Deadline)
+				{
+					return -1;
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
 			}
 			Pid = -1;
 			return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
