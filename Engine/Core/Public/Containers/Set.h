@@ -674,7 +674,8 @@ private:
 			Index = Slots.Num();
 			if (Index >= ElementsMax)
 			{
-				const int64 Wanted = (int64)ElementsMax + 3 * (int64)ElementsMax / 8 + 16;
+				// A first few elements, then geometric growth: small sets (most of them) stay small.
+				const int64 Wanted = ElementsMax == 0 ? 4 : (int64)ElementsMax + 3 * (int64)ElementsMax / 8 + 16;
 				ReallocateElements(Wanted > 0x7fffffff ? 0x7fffffff : (int32)Wanted);
 			}
 			::new (static_cast<void*>(Elements + Index)) ElementType(static_cast<ElementType&&>(Element));

@@ -124,15 +124,15 @@ namespace
 	// Adds the thumbnail resource and image id; false for the two placeholder pictures.
 	bool ApplyThumbnail(const FString& Thumbnail, FVRPackageMetaData& MetaData)
 	{
-		const FString Base = BaseName(Thumbnail);
+		FString Base = BaseName(Thumbnail);
 		if (IsPlaceholderThumbnail(Base))
 		{
 			return false;
 		}
 		FVRPackageResourcesData Resource;
 		Resource.Id = Base;
-		MetaData.Resources.Add(FileExtension(Thumbnail), Resource);
-		MetaData.ImageID = Base;
+		MetaData.Resources.Add(FileExtension(Thumbnail), MoveTemp(Resource));
+		MetaData.ImageID = MoveTemp(Base);
 		return true;
 	}
 
@@ -602,7 +602,7 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 			Meta->Tags.Add(ValueStr(Tag));
 		}
 	}
-	const FString Thumbnail = Str(Item, K.Thumbnail);
+	FString Thumbnail = Str(Item, K.Thumbnail);
 	ApplyThumbnail(Thumbnail, *Meta);
 
 	if (ParentGuid.IsEmpty())
@@ -623,7 +623,7 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	else
 	{
 		Result->bUpdateThumbnail = true;
-		Result->ThumbnailUrl = Thumbnail;
+		Result->ThumbnailUrl = MoveTemp(Thumbnail);
 		Result->ThumbnailSize = ServerThumbSize;
 	}
 
