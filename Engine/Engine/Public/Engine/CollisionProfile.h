@@ -39,8 +39,18 @@ public:
 	const FCollisionResponseTemplate* FindProfile(FName ProfileName) const;
 	int32 GetNumOfProfiles() const { return Profiles.Num(); }
 	const FCollisionResponseTemplate* GetProfileByIndex(int32 Index) const { return Profiles.IsValidIndex(Index) ? &Profiles[Index] : nullptr; }
-	// The display name of a channel ("WorldStatic", "Pawn", "GameTraceChannel3", ...).
+	// The display name of a channel ("WorldStatic", "Pawn", a project channel's own name or
+	// "GameTraceChannel3", ...).
 	FName ReturnChannelNameFromContainerIndex(int32 ContainerIndex) const;
+	// The channel of a display name (or of "ECC_..." / "GameTraceChannelN"); false when unknown.
+	bool ConvertChannelNameToChannel(const FString& Name, ECollisionChannel& OutChannel) const;
+	// The default response of a channel (Block unless the project's settings say otherwise).
+	ECollisionResponse GetChannelDefaultResponse(ECollisionChannel Channel) const;
+
+	// Builds the presets again: the engine's, then the project's settings from the engine ini
+	// ([/Script/Engine.CollisionProfile]: +DefaultChannelResponses, +Profiles, +EditProfiles,
+	// +ProfileRedirects), as the engine reads them at start.
+	void LoadProfileConfig(bool bForceInit = true);
 
 	static FName CustomCollisionProfileName;
 	static const FName NoCollision_ProfileName;
@@ -57,4 +67,8 @@ public:
 private:
 	void BuildProfiles();
 	TArray<FCollisionResponseTemplate> Profiles;
+	// Project channels: display names and default responses.
+	TMap<int32, FName> ChannelNames;
+	TMap<int32, ECollisionResponse> ChannelDefaults;
+	TMap<FName, FName> ProfileRedirects;
 };
