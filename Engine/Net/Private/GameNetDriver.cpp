@@ -13,6 +13,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "IpNetDriver.h"
+#include "Net/Serialization/FastArraySerializer.h"
 #include "Net/UnrealNetwork.h"
 #include "NetLog.h"
 #include "NetSerialization.h"
@@ -81,6 +82,84 @@ namespace UE::Net::Private
 		TArray<TArray<uint8>> LastSent;
 		bool bInitialSent = false;
 	};
+
+	// The wire side of a struct's own delta (fast arrays).
+	class FDeltaStream final : public INetDeltaStream
+	{
+	public:
+		FDeltaStream(FNetWriter* InWriter, FNetReader* InReader, INetObjectMap& InMap) : Writer(InWriter), Reader(InReader), Map(InMap) {}
+
+		void WriteInt(int32 Value) override { Writer->WriteU32(static_cast<uint32>(Value)); }
+		int32 ReadInt() override { return static_cast<int32>(Reader->ReadU32()); }
+		void WriteItem(const UScriptStruct* Struct, const void* Item) override
+		{
+			for (TFieldIterator<FProperty> It(Struct); It; ++It)
+			{
+				WriteProperty(*Writer, *It, Item, Map);
+			}
+		}
+		bool ReadItem(const UScriptStruct* Struct, void* Item) override
+		{
+			for (TFieldIterator<FProperty> It(Struct); It; ++It)
+			{
+				bool bLate = false;
+				if (!ReadProperty(*Reader, *It, Item, Map, bLate))
+				{
+					return false;
+				}
+				bUnresolved |= bLate;
+			}
+			return true;
+		}
+		int32 RemainingBytes() const override { return Reader != nullptr ? Reader->Remaining() : 0; }
+		bool IsError() const override { return Reader != nullptr ? Reader->IsError() : false; }
+		void SetError() override
+		{
+			if (Reader != nullptr)
+			{
+				Reader->SetError();
+			}
+		}
+		bool bUnresolved = false;
+
+	private:
+		FNetWriter* Writer;
+		FNetReader* Reader;
+		INetObjectMap& Map;
+	};
+
+	// The struct property of an entry that replicates as its own delta, or null.
+	const FStructProperty* DeltaStructOf(const FProperty* Property)
+	{
+		const FStructProperty* Struct = CastField<FStructProperty>(Property);
+		return Struct != nullptr && Property->ArrayDim == 1 && Struct->Struct != nullptr && Struct->Struct->Ops != nullptr && Struct->Struct->Ops->NetDeltaSerialize != nullptr
+			? Struct
+			: nullptr;
+	}
+
+	// What a connection was last sent of a delta struct, kept as bytes with the other entries.
+	TMap<int32, int32> DecodeDeltaState(const TArray<uint8>& Bytes)
+	{
+		TMap<int32, int32> State;
+		FNetReader Reader(Bytes);
+		while (Reader.Remaining() >= 8)
+		{
+			const int32 Id = static_cast<int32>(Reader.ReadU32());
+			State.Add(Id, static_cast<int32>(Reader.ReadU32()));
+		}
+		return State;
+	}
+
+	TArray<uint8> EncodeDeltaState(const TMap<int32, int32>& State)
+	{
+		FNetWriter Writer;
+		for (const TPair<int32, int32>& Pair : State)
+		{
+			Writer.WriteU32(static_cast<uint32>(Pair.Key));
+			Writer.WriteU32(static_cast<uint32>(Pair.Value));
+		}
+		return Writer.GetBytes();
+	}
 
 	// A copy of a property's value, kept to compare with what arrives and to hand to OnRep.
 	class FValueCopy
@@ -506,12 +585,31 @@ namespace UE::Net::Private
 					continue;
 				}
 				FNetWriter Value;
-				WriteProperty(Value, Entry.Property, Object, *this);
-				if (!bInitial && RepState.LastSent[Index] == Value.GetBytes())
+				if (const FStructProperty* Delta = DeltaStructOf(Entry.Property))
 				{
-					continue;
+					// Only what this connection has not seen of the struct goes.
+					TMap<int32, int32> State = DecodeDeltaState(RepState.LastSent[Index]);
+					FDeltaStream Stream(&Value, nullptr, *this);
+					FNetDeltaSerializeInfo Info;
+					Info.bWriting = true;
+					Info.bInitial = bInitial;
+					Info.Stream = &Stream;
+					Info.ConnectionState = &State;
+					if (!Delta->Struct->Ops->NetDeltaSerialize(Delta->ContainerPtrToValuePtr<void>(Object), Info))
+					{
+						continue;
+					}
+					RepState.LastSent[Index] = EncodeDeltaState(State);
 				}
-				RepState.LastSent[Index] = Value.GetBytes();
+				else
+				{
+					WriteProperty(Value, Entry.Property, Object, *this);
+					if (!bInitial && RepState.LastSent[Index] == Value.GetBytes())
+					{
+						continue;
+					}
+					RepState.LastSent[Index] = Value.GetBytes();
+				}
 				Body.WriteU16(static_cast<uint16>(Index));
 				Body.Append(Value.GetBytes());
 				++Count;
@@ -553,7 +651,20 @@ namespace UE::Net::Private
 			ReadMissing.Reset();
 			bool bUnresolved = false;
 			const int32 Start = Reader.Tell();
-			if (!ReadProperty(Reader, Entry.Property, Object, *this, bUnresolved))
+			bool bRead = false;
+			if (const FStructProperty* Delta = DeltaStructOf(Entry.Property))
+			{
+				FDeltaStream Stream(nullptr, &Reader, *this);
+				FNetDeltaSerializeInfo Info;
+				Info.Stream = &Stream;
+				bRead = Delta->Struct->Ops->NetDeltaSerialize(Delta->ContainerPtrToValuePtr<void>(Object), Info) && !Reader.IsError();
+				bUnresolved = Stream.bUnresolved;
+			}
+			else
+			{
+				bRead = ReadProperty(Reader, Entry.Property, Object, *this, bUnresolved);
+			}
+			if (!bRead)
 			{
 				UE_LOG(LogNetTraffic, Warning, TEXT("A malformed value of %s.%s was refused"), *Object->GetName(), *Entry.Property->GetName());
 				return false;

@@ -17,6 +17,7 @@ class FProperty;
 class UClass;
 class UEnum;
 class UScriptStruct;
+struct FNetDeltaSerializeInfo;
 
 // Declared here, defined by the generated code for every reflected struct and enum.
 template <typename T>
@@ -119,6 +120,8 @@ namespace UE::CoreUObject::Private
 		// Text forms of types that have their own (GUIDs, dates, paths); null: "(Member=Value,...)".
 		void (*ExportText)(FString& Out, const void* Value) = nullptr;
 		const TCHAR* (*ImportText)(const TCHAR* Buffer, void* Value) = nullptr;
+		// Structs that replicate as a delta of their own (fast arrays); null for the others.
+		bool (*NetDeltaSerialize)(void* Value, FNetDeltaSerializeInfo& Info) = nullptr;
 	};
 
 	// The parameter block of a function: a struct of its parameters and return value.
@@ -144,6 +147,32 @@ public:
 	FString GetStructCPPName() const { return TEXT("F") + GetName(); }
 
 	const UE::CoreUObject::Private::FStructOps* Ops = nullptr;
+};
+
+// What a C++ struct offers beyond copying (declared by specialising TStructOpsTypeTraits); the
+// reflection finds NetDeltaSerialize by itself.
+template <class CPPSTRUCT>
+struct TStructOpsTypeTraitsBase2
+{
+	enum
+	{
+		WithZeroConstructor = false,
+		WithNoInitConstructor = false,
+		WithNoDestructor = false,
+		WithCopy = true,
+		WithIdenticalViaEquality = false,
+		WithIdentical = false,
+		WithExportTextItem = false,
+		WithImportTextItem = false,
+		WithSerializer = false,
+		WithNetSerializer = false,
+		WithNetDeltaSerializer = false,
+		WithNetSharedSerialization = false,
+	};
+};
+template <class CPPSTRUCT>
+struct TStructOpsTypeTraits : public TStructOpsTypeTraitsBase2<CPPSTRUCT>
+{
 };
 
 // A type's enumerators with their names, values and meta data.

@@ -90,6 +90,15 @@ namespace UE::CoreUObject::Private
 	{
 	};
 
+	template <typename T, typename = void>
+	struct THasNetDeltaSerialize : std::false_type
+	{
+	};
+	template <typename T>
+	struct THasNetDeltaSerialize<T, std::void_t<decltype(std::declval<T&>().NetDeltaSerialize(std::declval<FNetDeltaSerializeInfo&>()))>> : std::true_type
+	{
+	};
+
 	template <typename T>
 	struct TStructOps
 	{
@@ -109,6 +118,10 @@ namespace UE::CoreUObject::Private
 				if constexpr (THasEquality<T>::value)
 				{
 					O.Identical = [](const void* A, const void* B) -> bool { return *static_cast<const T*>(A) == *static_cast<const T*>(B); };
+				}
+				if constexpr (THasNetDeltaSerialize<T>::value)
+				{
+					O.NetDeltaSerialize = [](void* V, FNetDeltaSerializeInfo& Info) -> bool { return static_cast<T*>(V)->NetDeltaSerialize(Info); };
 				}
 				return O;
 			}();

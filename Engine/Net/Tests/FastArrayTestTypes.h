@@ -1,0 +1,89 @@
+// A replicated fast array for the delta replication tests.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "Net/Serialization/FastArraySerializer.h"
+#include "Net/UnrealNetwork.h"
+#include "FastArrayTestTypes.generated.h"
+
+struct FNetTestSegmentArray;
+
+USTRUCT()
+struct FNetTestSegment : public FFastArraySerializerItem
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FVector Start = FVector::ZeroVector;
+	UPROPERTY()
+	FVector End = FVector::ZeroVector;
+
+	void PreReplicatedRemove(const FNetTestSegmentArray& InArraySerializer);
+	void PostReplicatedAdd(const FNetTestSegmentArray& InArraySerializer);
+	void PostReplicatedChange(const FNetTestSegmentArray& InArraySerializer);
+};
+
+USTRUCT()
+struct FNetTestSegmentArray : public FFastArraySerializer
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TArray<FNetTestSegment> Items;
+
+	// Callbacks seen on this side: "add", "change" and "remove" with the segment's end X.
+	TArray<FString> Log;
+
+	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
+	{
+		return FFastArraySerializer::FastArrayDeltaSerialize<FNetTestSegment, FNetTestSegmentArray>(Items, DeltaParms, *this);
+	}
+};
+
+template <>
+struct TStructOpsTypeTraits<FNetTestSegmentArray> : public TStructOpsTypeTraitsBase2<FNetTestSegmentArray>
+{
+	enum
+	{
+		WithNetDeltaSerializer = true,
+	};
+};
+
+inline void FNetTestSegment::PreReplicatedRemove(const FNetTestSegmentArray& InArraySerializer)
+{
+	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("remove %d"), int32(End.X)));
+}
+inline void FNetTestSegment::PostReplicatedAdd(const FNetTestSegmentArray& InArraySerializer)
+{
+	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("add %d"), int32(End.X)));
+}
+inline void FNetTestSegment::PostReplicatedChange(const FNetTestSegmentArray& InArraySerializer)
+{
+	const_cast<FNetTestSegmentArray&>(InArraySerializer).Log.Add(FString::Printf(TEXT("change %d"), int32(End.X)));
+}
+
+UCLASS()
+class ANetTestStroke : public AActor
+{
+	GENERATED_BODY()
+public:
+	ANetTestStroke() { bReplicates = true; bAlwaysRelevant = true; }
+
+	UPROPERTY(Replicated)
+	FNetTestSegmentArray Segments;
+
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override
+	{
+		Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+		DOREPLIFETIME(ANetTestStroke, Segments);
+	}
+
+	void AddSegment(const FVector& Start, const FVector& End)
+	{
+		FNetTestSegment& S = Segments.Items.AddDefaulted_GetRef();
+		S.Start = Start;
+		S.End = End;
+		Segments.MarkItemDirty(S);
+	}
+};
