@@ -263,7 +263,8 @@ void BM_ZlibUncompress(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SaveSim)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadSim)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall-clock time: a load decodes some blocks on worker threads.
+BENCHMARK(BM_SaveSim)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LoadSim)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

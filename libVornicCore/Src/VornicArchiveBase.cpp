@@ -1,5 +1,7 @@
 #include "VornicArchiveBase.h"
 
+#include <system_error>
+
 #include <map>
 
 #include "VornicArchivable.h"
@@ -390,6 +392,38 @@ bool CVornicArchiveBase::IsSupported(CVornicString&)
 bool CVornicArchiveBase::IsSupported(int)
 {
 	return true;
+}
+
+void CVornicArchiveBase::AllowWorkBeside(bool allowed)
+{
+	m_besideAllowed = allowed;
+}
+
+bool CVornicArchiveBase::RunBeside(std::function<void()> work)
+{
+	if (!m_besideAllowed)
+		return false;
+	if (m_beside.size() >= 3)
+	{
+		m_beside.front().get();
+		m_beside.pop_front();
+	}
+	try
+	{
+		m_beside.push_back(std::async(std::launch::async, std::move(work)));
+	}
+	catch (const std::system_error&)
+	{
+		return false; // no thread to be had: the caller does the work
+	}
+	return true;
+}
+
+void CVornicArchiveBase::WaitBeside()
+{
+	for (std::future<void>& work : m_beside)
+		work.get();
+	m_beside.clear();
 }
 
 void CVornicArchiveBase::SetProgressCallback(std::function<void(int)> callback)

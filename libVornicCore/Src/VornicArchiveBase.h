@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -124,6 +126,14 @@ public:
 	bool IsSupported(CVornicString& key);
 	bool IsSupported(int value);
 
+	// Work that may run beside the reading (decoding a block into a table that nothing looks at
+	// until the read ends), while the reader that started the read allows it; RunBeside answers
+	// false when it does not, and the caller then does the work itself. At most three pieces run at
+	// once. WaitBeside waits for all of them; so does the destructor.
+	void AllowWorkBeside(bool allowed);
+	bool RunBeside(std::function<void()> work);
+	void WaitBeside();
+
 	void SetProgressCallback(std::function<void(int)> callback);
 	void SetProgressTotal(uint64_t total);
 	void TickProgress(uint64_t n);
@@ -141,6 +151,8 @@ private:
 	unsigned int m_version = kCurrentVersion;
 	bool m_reader;
 	std::function<void(int)> m_progressCallback;
+	bool m_besideAllowed = false;
+	std::deque<std::future<void>> m_beside;
 	uint64_t m_progressTotal = 0;
 	uint64_t m_progressDone = 0;
 	int m_lastReportedPercent = -1;

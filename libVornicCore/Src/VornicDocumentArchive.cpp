@@ -423,8 +423,14 @@ bool CVornicDocument::ReadFromArchive(CVornicArchiveBase* archive)
 	if (!camera.ReadFromArchive(archive) || !image.ReadFromArchive(archive) || !ReadMaterialsFromArchive(archive))
 		return false;
 	for (const TableRow& row : kTables)
+	{
 		if (!ReadTable(archive, this, row))
 			return false;
+		// Vertex and normal blocks may decode beside the reading of the tables up to here; later
+		// entities (parametric shapes, decals) may look at the vertices.
+		if (row.type == eEntityType_TEXTURE_COORDINATES_TABLE)
+			archive->WaitBeside();
+	}
 	m_activeCamera = camera;
 	m_activeImage = image;
 	for (int i = 0; i < m_reservedIntegers; ++i)
@@ -514,7 +520,15 @@ bool CVornicDocumentsContainer::ReadFromArchive(CVornicArchiveBase* archive)
 	const CVornicUUID previousActive = m_activeUUID;
 	m_readDocuments.clear();
 	CVornicID::SetReadingSimFile(true);
+	// Table blocks may be decoded beside the reading; all of them are in before anything else.
+	if (archive != nullptr)
+		archive->AllowWorkBeside(true);
 	const bool ok = PerformReadFromArchive(archive);
+	if (archive != nullptr)
+	{
+		archive->WaitBeside();
+		archive->AllowWorkBeside(false);
+	}
 	if (!ok)
 	{
 		// The documents of a failed read are removed before the IDs read are bound.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Vornic
 {
@@ -94,20 +95,27 @@ bool CVornicZLIBArchiver::WriteBlock(const CVornicBlockBytes& raw)
 	return m_archive->ReadWrite(c) && m_archive->ReadWrite(r) && m_archive->PerformReadWriteBytes(compressed.get(), compressedSize);
 }
 
-bool CVornicZLIBArchiver::ReadBlock(CVornicBlockBytes& raw, bool& ok)
+bool CVornicZLIBArchiver::ReadCompressed(std::vector<unsigned char>& compressed, unsigned int& r)
 {
-	ok = false;
 	unsigned int c = 0;
-	unsigned int r = 0;
+	r = 0;
 	if (!m_archive->ReadWrite(c) || !m_archive->ReadWrite(r))
 		return false;
 	if (c > m_archive->RemainingBytes() || !PlausibleSizes(c, r))
 		return false;
-	std::unique_ptr<unsigned char[]> compressed(new unsigned char[c == 0 ? 1 : c]);
-	if (!m_archive->PerformReadWriteBytes(compressed.get(), c))
+	compressed.resize(c);
+	return m_archive->PerformReadWriteBytes(compressed.data(), c);
+}
+
+bool CVornicZLIBArchiver::ReadBlock(CVornicBlockBytes& raw, bool& ok)
+{
+	ok = false;
+	std::vector<unsigned char> compressed;
+	unsigned int r = 0;
+	if (!ReadCompressed(compressed, r))
 		return false;
 	raw.resize(r);
-	ok = Inflate(compressed.get(), c, raw.data(), r);
+	ok = Inflate(compressed.data(), compressed.size(), raw.data(), r);
 	if (!ok)
 		raw.clear();
 	return true;
@@ -185,8 +193,38 @@ bool CVornicZLIBArchiver::WriteByteBuffer(const unsigned char* data, unsigned in
 	return WriteBlock(CVornicBlockBytes(data, data + size));
 }
 
+namespace
+{
+// The decoded block appended to a float table; a block that does not decompress leaves it as it was.
+void InflateIntoFloatTable(const std::vector<unsigned char>& compressed, unsigned int r, CVornicBasicFloatVerticesTable* table)
+{
+	CVornicBlockBytes raw(r);
+	if (!Inflate(compressed.data(), compressed.size(), raw.data(), r))
+		return;
+	const size_t triples = raw.size() / 12;
+	float* out = table->GrowPacked(static_cast<unsigned long>(triples));
+	for (size_t i = 0; i < 3 * triples; ++i)
+		out[i] = GetFloat(raw.data() + 4 * i);
+}
+
+// Blocks smaller than this are decoded at once: a thread of their own would cost more.
+constexpr unsigned int kBesideBlockSize = 1u << 20;
+} // namespace
+
 bool CVornicZLIBArchiver::ReadVerticesFromArchive(CVornicBasicVerticesTable* table)
 {
+	auto* packed = dynamic_cast<CVornicBasicFloatVerticesTable*>(table);
+	if (packed != nullptr)
+	{
+		// The block of a float table is decoded beside the reading when the reader allows it.
+		auto compressed = std::make_shared<std::vector<unsigned char>>();
+		unsigned int r = 0;
+		if (!ReadCompressed(*compressed, r))
+			return false;
+		if (r < kBesideBlockSize || !m_archive->RunBeside([compressed, r, packed] { InflateIntoFloatTable(*compressed, r, packed); }))
+			InflateIntoFloatTable(*compressed, r, packed);
+		return true;
+	}
 	CVornicBlockBytes raw;
 	bool ok = false;
 	if (!ReadBlock(raw, ok))
@@ -194,13 +232,6 @@ bool CVornicZLIBArchiver::ReadVerticesFromArchive(CVornicBasicVerticesTable* tab
 	if (!ok || table == nullptr)
 		return true;
 	const size_t triples = raw.size() / 12;
-	if (auto* packed = dynamic_cast<CVornicBasicFloatVerticesTable*>(table))
-	{
-		float* out = packed->GrowPacked(static_cast<unsigned long>(triples));
-		for (size_t i = 0; i < 3 * triples; ++i)
-			out[i] = GetFloat(raw.data() + 4 * i);
-		return true;
-	}
 	for (size_t i = 0; i < triples; ++i)
 	{
 		const unsigned char* p = raw.data() + 12 * i;

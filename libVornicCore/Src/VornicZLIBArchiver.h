@@ -79,6 +79,8 @@ private:
 	// Reads C, R and the stream; false when the sizes or the bytes cannot be read. ok tells
 	// whether the stream decompressed to exactly R bytes.
 	bool ReadBlock(CVornicBlockBytes& raw, bool& ok);
+	// Reads C, R and the C compressed bytes; false when they cannot be read or cannot be right.
+	bool ReadCompressed(std::vector<unsigned char>& compressed, unsigned int& r);
 
 	CVornicArchiveBase* m_archive;
 };
