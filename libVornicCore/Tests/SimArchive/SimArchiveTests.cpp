@@ -737,4 +737,51 @@ TEST_F(SimArchive, OlderFilesGetTheirTextBackReferences)
 	container->SetVersionOfLastSimFileReadFromArchive(versionBefore);
 }
 
+TEST_F(SimArchive, LargeTablesComeBackWhole)
+{
+	// Vertex and normal blocks above a megabyte are decoded beside the reading: every value must
+	// still come back, and a second read gives the same.
+	CVornicDocument* d = CVornicDocument::Create(true);
+	m_documents.push_back(d);
+	const int n = 320; // 102,400 vertices: 1.2 MB of raw coordinates per table
+	CVornicGeometry* geometry = CVornicGeometry::Create(d);
+	CVornicVerticiesTable* vertices = CVornicVerticiesTable::Create(d, true);
+	CVornicVerticiesNormalsTable* normals = CVornicVerticiesNormalsTable::Create(d, true);
+	CVornicPolygonsTable* polygons = CVornicPolygonsTable::Create(d);
+	for (int y = 0; y < n; ++y)
+		for (int x = 0; x < n; ++x)
+		{
+			vertices->PushBack(x * 0.5, y * 0.25, (x * 31 + y * 17) % 13);
+			normals->PushBack(0, (x % 2) ? 1 : 0, (x % 2) ? 0 : 1);
+		}
+	for (int y = 0; y + 1 < n; ++y)
+		for (int x = 0; x + 1 < n; ++x)
+			polygons->AddPolygon(y * n + x, y * n + x + 1, (y + 1) * n + x + 1);
+	geometry->SetVerticiesTable(vertices);
+	geometry->SetVerticiesNormalsTable(normals);
+	geometry->SetPolygonsTable(polygons);
+	CVornic3DObject::Create(d)->SetGeometry(geometry);
+	ASSERT_TRUE(Save(d, Path("large.sim")));
+	for (int pass = 0; pass < 2; ++pass)
+	{
+		CVornicDocument* loaded = Load(Path("large.sim"));
+		ASSERT_NE(loaded, nullptr);
+		CVornicGeometry* back = nullptr;
+		for (unsigned int i = 1; i < loaded->TableSize(eEntityType_GEOMETRY); ++i)
+			if (auto* g = dynamic_cast<CVornicGeometry*>(loaded->EntityAt(eEntityType_GEOMETRY, i)); g != nullptr && g->VerticiesTable() != nullptr)
+				back = g;
+		ASSERT_NE(back, nullptr);
+		ASSERT_EQ(back->VerticiesTable()->Size(), vertices->Size());
+		ASSERT_EQ(back->VerticiesNormalsTable()->Size(), normals->Size());
+		ASSERT_EQ(back->PolygonsTable()->Size(), polygons->Size());
+		for (unsigned long i = 0; i < vertices->Size(); i += 997)
+		{
+			EXPECT_EQ(*back->VerticiesTable()->At(i), *vertices->At(i)) << i;
+			EXPECT_EQ(*back->VerticiesNormalsTable()->At(i), *normals->At(i)) << i;
+		}
+		EXPECT_EQ(*back->VerticiesTable()->At(vertices->Size() - 1), *vertices->At(vertices->Size() - 1));
+		EXPECT_EQ(back->PolygonsTable()->At(polygons->Size() - 1)->VertexIndex(2), polygons->At(polygons->Size() - 1)->VertexIndex(2));
+	}
+}
+
 } // namespace
