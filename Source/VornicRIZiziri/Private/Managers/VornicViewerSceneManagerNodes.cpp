@@ -1,10 +1,15 @@
 // The scene manager's part of the scene graph: the scene root, copies and deletion of subtrees, and
-// the set of cameras.
+// the set of cameras and still pictures of captures.
 #include "Managers/VornicViewerSceneManager.h"
 
+#include "Components/SceneCaptureComponent2D.h"
 #include "Components/SceneComponent.h"
+#include "Engine/Texture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRCamera.h"
+
+#include <cstring>
 
 namespace
 {
@@ -126,4 +131,44 @@ bool UVornicViewerSceneManager::HasTeleportVRCameras() const
 		}
 	}
 	return false;
+}
+
+UTexture2D* UVornicViewerSceneManager::GetTextureFromCapture(USceneCaptureComponent2D* Component) const
+{
+	if (!IsValid(Component) || Component->IsBeingDestroyed())
+	{
+		return nullptr;
+	}
+	UTextureRenderTarget2D* Target = Component->TextureTarget;
+	if (!Target || Target->SizeX <= 0 || Target->SizeY <= 0)
+	{
+		return nullptr;
+	}
+	UTexture2D* Texture = UTexture2D::CreateTransient(Target->SizeX, Target->SizeY, PF_B8G8R8A8);
+	if (!Texture)
+	{
+		return nullptr;
+	}
+	Component->CaptureScene();
+	TArray<FColor> Pixels;
+	const FTextureRenderTargetResource* Resource = Target->GameThread_GetRenderTargetResource();
+	if (!Resource || !Resource->ReadPixels(Pixels) || Pixels.Num() != Target->SizeX * Target->SizeY)
+	{
+		return nullptr;
+	}
+	FTexturePlatformData* Data = Texture->GetPlatformData();
+	if (!Data || Data->Mips.Num() == 0)
+	{
+		return nullptr;
+	}
+	FByteBulkData& Bulk = Data->Mips[0].BulkData;
+	if (Bulk.GetBulkDataSize() != int64(Pixels.Num()) * int64(sizeof(FColor)))
+	{
+		return nullptr;
+	}
+	void* Bytes = Bulk.Lock(LOCK_READ_WRITE);
+	std::memcpy(Bytes, Pixels.GetData(), Pixels.Num() * sizeof(FColor));
+	Bulk.Unlock();
+	Texture->UpdateResource();
+	return Texture;
 }

@@ -7,6 +7,7 @@
 #include "Materials/MaterialInterface.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "UObject/UObjectGlobals.h"
 
 TArray<UMaterialInterface*> AVornicMaterial::RenderStateMaterials;
@@ -148,4 +149,27 @@ void AVornicMaterial::Multicast_ChangeMaterialType_Implementation(EVornicMateria
 	{
 		BasicMaterial->MaterialType = MaterialType;
 	}
+}
+
+TSet<TWeakObjectPtr<AVornic3DObjectNode>> AVornicMaterial::Get3DObjedctsUsingThisMaterial() const
+{
+	TSet<TWeakObjectPtr<AVornic3DObjectNode>> Nodes;
+	for (const TWeakObjectPtr<AActor>& User : Users)
+	{
+		Nodes.Add(Cast<AVornic3DObjectNode>(User.Get()));
+	}
+	return Nodes;
+}
+
+void AVornicMaterial::AddUser(AVornic3DObjectNode* Node)
+{
+	if (Node)
+	{
+		Users.Add(Node);
+	}
+}
+
+void AVornicMaterial::RemoveUser(AVornic3DObjectNode* Node)
+{
+	Users.Remove(Node);
 }

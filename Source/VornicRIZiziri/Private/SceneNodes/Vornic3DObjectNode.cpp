@@ -25,6 +25,28 @@ AVornicMaterial* AVornic3DObjectNode::GetMaterial_Internal(int32 Section, bool /
 	return SectionMaterials.IsValidIndex(Section) ? SectionMaterials[Section] : nullptr;
 }
 
+void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Material)
+{
+	if (Section < 0)
+	{
+		return;
+	}
+	if (SectionMaterials.Num() <= Section)
+	{
+		SectionMaterials.SetNum(Section + 1);
+	}
+	AVornicMaterial* Previous = SectionMaterials[Section];
+	SectionMaterials[Section] = Material;
+	if (IsValid(Previous) && !SectionMaterials.Contains(Previous))
+	{
+		Previous->RemoveUser(this);
+	}
+	if (IsValid(Material))
+	{
+		Material->AddUser(this);
+	}
+}
+
 UPrimitiveComponent* AVornic3DObjectNode::GetMeshComponent() const
 {
 	return MeshComponent;

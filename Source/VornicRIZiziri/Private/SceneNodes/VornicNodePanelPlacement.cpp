@@ -1,6 +1,8 @@
 #include "SceneNodes/VornicNodePanelPlacement.h"
 
 #include "Components/SceneComponent.h"
+#include "Components/WidgetComponent.h"
+#include "GameFramework/Actor.h"
 #include "Math/RotationMatrix.h"
 #include "Math/ScaleMatrix.h"
 
@@ -38,5 +40,36 @@ namespace VornicNodePanelPlacement
 	bool HasMoved(const FTransform& NodeWorld, const FTransform& PlacedTransform)
 	{
 		return !NodeWorld.Equals(PlacedTransform, 1e-4);
+	}
+
+	void AttachPanelToNode(AActor& Panel, AActor& Node, EComponentMobility::Type NodeMobility)
+	{
+		USceneComponent* PanelRoot = Panel.GetRootComponent();
+		if (!PanelRoot)
+		{
+			return;
+		}
+		PanelRoot->SetRelativeScale3D(FVector(0.001));
+		PanelRoot->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+		Panel.AttachToActor(&Node, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
+		PanelRoot->SetMobility(NodeMobility);
+	}
+
+	FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld)
+	{
+		PlacePanelRoot(PanelRoot, NodeWorld);
+		if (!Widget)
+		{
+			return FVector2D::ZeroVector;
+		}
+		const FVector Scale = PanelRoot.GetComponentScale();
+		const FVector2D Size = DrawSizeFor(Scale.Y, Scale.Z);
+		const FVector2D Current = Widget->GetDrawSize();
+		if (FMath::Abs(Size.X - Current.X) > 1e-4 || FMath::Abs(Size.Y - Current.Y) > 1e-4)
+		{
+			Widget->SetDrawSize(Size);
+		}
+		PanelRoot.SetWorldScale3D(FVector(1.0, Scale.Y / (0.001 * Size.X), Scale.Z / (0.001 * Size.Y)));
+		return Size;
 	}
 }

@@ -562,11 +562,7 @@ void AVornicVariableWriterNode::BeginPlay()
 	{
 		return;
 	}
-	USceneComponent* PanelRoot = VariableWriterGUIActor->GetRootComponent();
-	PanelRoot->SetRelativeScale3D(FVector(0.001));
-	PanelRoot->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
-	VariableWriterGUIActor->AttachToActor(this, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
-	PanelRoot->SetMobility(GetNodeMobility());
+	VornicNodePanelPlacement::AttachPanelToNode(*VariableWriterGUIActor, *this, GetNodeMobility());
 	VariableWriterGUIActor->SetVariableWriterOwner(this);
 	if (UVornicVariableWriterWidget* Widget = VariableWriterGUIActor->GetVariableWriterWidget())
 	{
@@ -588,21 +584,8 @@ void AVornicVariableWriterNode::FixVariableWriterTransform()
 		return;
 	}
 	const FTransform NodeWorld = GetBaseComponent()->GetComponentTransform();
-	VornicNodePanelPlacement::PlacePanelRoot(*PanelRoot, NodeWorld);
+	VornicNodePanelPlacement::PlaceFlatPanel(*PanelRoot, VariableWriterGUIActor->VariableWriterWidgetComponent, NodeWorld);
 	PlacedTransform = NodeWorld;
-	UWidgetComponent* Widget = VariableWriterGUIActor->VariableWriterWidgetComponent;
-	if (!Widget)
-	{
-		return;
-	}
-	const FVector Scale = PanelRoot->GetComponentScale();
-	const FVector2D Size = VornicNodePanelPlacement::DrawSizeFor(Scale.Y, Scale.Z);
-	const FVector2D Current = Widget->GetDrawSize();
-	if (FMath::Abs(Size.X - Current.X) > 1e-4 || FMath::Abs(Size.Y - Current.Y) > 1e-4)
-	{
-		Widget->SetDrawSize(Size);
-	}
-	PanelRoot->SetWorldScale3D(FVector(1.0, Scale.Y / (0.001 * Size.X), Scale.Z / (0.001 * Size.Y)));
 }
 
 void AVornicVariableWriterNode::RefreshPanel()

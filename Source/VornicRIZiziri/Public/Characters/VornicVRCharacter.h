@@ -92,6 +92,6 @@ private:
 	UPROPERTY()
 	USceneComponent* OpenXRHandComponent = nullptr;
 	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
-	TWeakObjectPtr<AVornicTransformNode> VRHandNode;
+	TWeakObjectPtr<AActor> VRHandNode;
 	bool bControllerMeshShown = true;
 };

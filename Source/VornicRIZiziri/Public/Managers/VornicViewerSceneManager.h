@@ -10,6 +10,8 @@ class AActor;
 class AVornicTransformNode;
 class AVornicVRCamera;
 class UMaterialInstanceDynamic;
+class USceneCaptureComponent2D;
+class UTexture2D;
 
 UENUM(BlueprintType)
 enum class EVornicSceneType : uint8
@@ -61,6 +63,10 @@ public:
 	void DeleteNodeSubTree(AVornicTransformNode* Node);
 	// Raised with the top copy of a new subtree.
 	TMulticastDelegate<void(AVornicTransformNode*)> OnSubTreeCopied;
+
+	// A new still texture of what the capture sees now: the capture draws once into its target and
+	// the target's pixels are copied; null for a missing or dying capture or a failed read.
+	UTexture2D* GetTextureFromCapture(USceneCaptureComponent2D* Component) const;
 
 	// The scene's cameras.
 	void RegisterVRCamera(AVornicVRCamera* Camera);

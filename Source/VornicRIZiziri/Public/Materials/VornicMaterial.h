@@ -7,8 +7,10 @@
 #include "Materials/VornicMaterialTypes.h"
 #include "Settings/VornicRenderInfo.h"
 #include "Templates/SharedPointer.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicMaterial.generated.h"
 
+class AVornic3DObjectNode;
 class AVornicViewerGameState;
 class FJsonObject;
 class UMaterialInterface;
@@ -67,6 +69,11 @@ public:
 
 	float GetAlpha() const { return Alpha; }
 
+	// The 3D object nodes that use this material now (entries may have become invalid).
+	TSet<TWeakObjectPtr<AVornic3DObjectNode>> Get3DObjedctsUsingThisMaterial() const;
+	void AddUser(AVornic3DObjectNode* Node);
+	void RemoveUser(AVornic3DObjectNode* Node);
+
 	// The typed material instance the material's users draw with (null until the material is built).
 	UPROPERTY()
 	UVornicBasicMaterial* BasicMaterial = nullptr;
@@ -78,5 +85,6 @@ private:
 	void SetScalar(const TCHAR* Name, float Value);
 
 	static TArray<UMaterialInterface*> RenderStateMaterials;
+	TSet<TWeakObjectPtr<AActor>> Users;
 	float Alpha = 1.0f;
 };

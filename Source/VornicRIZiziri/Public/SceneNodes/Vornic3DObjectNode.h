@@ -27,6 +27,8 @@ public:
 	virtual AVornicMaterial* GetMaterial_Internal(int32 Section, bool bFlag);
 	// The material actor of the first section.
 	AVornicMaterial* GetMaterial() { return GetMaterial_Internal(0, false); }
+	// Gives a section its material actor; the material then counts this node among its users.
+	void SetSectionMaterial(int32 Section, AVornicMaterial* Material);
 
 	UStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
 	UPrimitiveComponent* GetMeshComponent() const;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
 
 class AActor;
 class USceneComponent;
+class UWidgetComponent;
 
 namespace VornicNodePanelPlacement
 {
@@ -21,4 +23,11 @@ namespace VornicNodePanelPlacement
 	// The node's world transform no longer equals the one of the last placement (tolerance 1e-4,
 	// a rotation equal to its negation).
 	VORNICRIZIZIRI_API bool HasMoved(const FTransform& NodeWorld, const FTransform& PlacedTransform);
+	// A newly spawned panel on its node: scale 0.001, snapped to the node without its scale, with
+	// the node root's mobility.
+	VORNICRIZIZIRI_API void AttachPanelToNode(AActor& Panel, AActor& Node, EComponentMobility::Type NodeMobility);
+	// Places a panel that shows one widget: the panel root at the node's panel transform, the
+	// widget's draw size for the panel's scale (changed only when it differs), and the root scaled
+	// so that the drawn page spans the node. Returns the draw size, zero without a widget.
+	VORNICRIZIZIRI_API FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld);
 }

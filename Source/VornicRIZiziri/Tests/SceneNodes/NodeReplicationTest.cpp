@@ -2,7 +2,7 @@
 // server and two clients (one joining late), calls a client may not make, and transforms refused.
 #include "NodeTestWorld.h"
 
-#include "../Play/ViewerRoomFixture.h"
+#include "NodeRoomFixture.h"
 
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Components/SceneComponent.h"
@@ -79,7 +79,7 @@ namespace
 	constexpr int32 Bob = 2;
 }
 
-class NodeRoom : public VornicPlayTests::FViewerRoomTest
+class NodeRoom : public FNodeRoomTest
 {
 protected:
 	void SetUp() override
@@ -88,41 +88,6 @@ protected:
 		ASSERT_FALSE(HasFatalFailure());
 		ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 		PrepareClientScene(Ada);
-	}
-
-	// The client's own reading of the scene made the main package there.
-	void PrepareClientScene(int32 Index)
-	{
-		AVornicViewerGameState* ClientState = Session->GetClientWorld(Index)->GetGameState<AVornicViewerGameState>();
-		ASSERT_NE(ClientState, nullptr);
-		ASSERT_TRUE(Session->TickUntil([&] { return ClientState->GetVornicData() != nullptr; }));
-		if (!ClientState->GetVornicData()->GetPackage(UVornicData::MainPackageID))
-		{
-			ClientState->GetVornicData()->AddPackage(UVornicData::MainPackageID);
-		}
-	}
-
-	// A loaded node of the host's main package.
-	AVornicTransformNode* HostNode(const TCHAR* Name)
-	{
-		AVornicTransformNode* Node = Host->SpawnActor<AVornicTransformNode>();
-		Node->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-		Node->SetNodeName(Name);
-		Package->AddEntity(FVornicEntityRef(Node));
-		Node->FinalizeLoad();
-		return Node;
-	}
-
-	// A client's copy of a host node once it arrived, finalised as that client's loading would.
-	AVornicTransformNode* Arrived(int32 Index, AVornicTransformNode* HostObject)
-	{
-		AVornicTransformNode* Copy = nullptr;
-		EXPECT_TRUE(Session->TickUntil([&] { return (Copy = CopyOn(Index, HostObject)) != nullptr; }));
-		if (Copy && !Copy->IsLoadFinalized())
-		{
-			Copy->FinalizeLoad();
-		}
-		return Copy;
 	}
 };
 
