@@ -1,7 +1,9 @@
 #include "SceneNodes/VornicNodePanelPlacement.h"
 
+#include "Characters/VornicController.h"
 #include "Components/SceneComponent.h"
 #include "Components/WidgetComponent.h"
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Math/RotationMatrix.h"
 #include "Math/ScaleMatrix.h"
@@ -53,6 +55,25 @@ namespace VornicNodePanelPlacement
 		PanelRoot->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
 		Panel.AttachToActor(&Node, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
 		PanelRoot->SetMobility(NodeMobility);
+	}
+
+	AActor* SpawnPanelOnNode(AActor& Node, UClass* PanelClass, EComponentMobility::Type NodeMobility)
+	{
+		UWorld* World = Node.GetWorld();
+		if (!World || !PanelClass || Node.GetNetMode() == NM_DedicatedServer)
+		{
+			return nullptr;
+		}
+		FActorSpawnParameters Params;
+		Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
+		const FVector Origin = FVector::ZeroVector;
+		const FRotator Turn = FRotator::ZeroRotator;
+		AActor* Panel = World->SpawnActor(PanelClass, &Origin, &Turn, Params);
+		if (Panel)
+		{
+			AttachPanelToNode(*Panel, Node, NodeMobility);
+		}
+		return Panel;
 	}
 
 	FVector2D PlaceFlatPanel(USceneComponent& PanelRoot, UWidgetComponent* Widget, const FTransform& NodeWorld)

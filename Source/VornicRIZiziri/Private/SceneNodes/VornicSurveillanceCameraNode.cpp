@@ -63,19 +63,12 @@ AVornicTransformNode* AVornicSurveillanceCameraNode::CreateNodeType()
 void AVornicSurveillanceCameraNode::BeginPlay()
 {
 	Super::BeginPlay();
-	UWorld* World = GetWorld();
-	if (!World || IsDedicated())
-	{
-		return;
-	}
-	FActorSpawnParameters Params;
-	Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
-	SurveillanceCameraGUIActor = World->SpawnActor<AVornicSurveillanceCameraGUIActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	SurveillanceCameraGUIActor = Cast<AVornicSurveillanceCameraGUIActor>(
+		VornicNodePanelPlacement::SpawnPanelOnNode(*this, AVornicSurveillanceCameraGUIActor::StaticClass(), GetNodeMobility()));
 	if (!SurveillanceCameraGUIActor)
 	{
 		return;
 	}
-	VornicNodePanelPlacement::AttachPanelToNode(*SurveillanceCameraGUIActor, *this, GetNodeMobility());
 	SurveillanceCameraGUIActor->SetSurveillanceCameraOwner(this);
 	if (UVornicSurveillanceCameraWidget* Widget = SurveillanceCameraGUIActor->GetSurveillanceCameraWidget())
 	{

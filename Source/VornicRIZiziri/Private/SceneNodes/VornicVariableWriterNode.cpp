@@ -550,19 +550,12 @@ void AVornicVariableWriterNode::PostNetInit()
 void AVornicVariableWriterNode::BeginPlay()
 {
 	Super::BeginPlay();
-	UWorld* World = GetWorld();
-	if (!World || GetNetMode() == NM_DedicatedServer)
-	{
-		return;
-	}
-	FActorSpawnParameters Params;
-	Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
-	VariableWriterGUIActor = World->SpawnActor<AVornicVariableWriterGUIActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	VariableWriterGUIActor = Cast<AVornicVariableWriterGUIActor>(
+		VornicNodePanelPlacement::SpawnPanelOnNode(*this, AVornicVariableWriterGUIActor::StaticClass(), GetNodeMobility()));
 	if (!VariableWriterGUIActor)
 	{
 		return;
 	}
-	VornicNodePanelPlacement::AttachPanelToNode(*VariableWriterGUIActor, *this, GetNodeMobility());
 	VariableWriterGUIActor->SetVariableWriterOwner(this);
 	if (UVornicVariableWriterWidget* Widget = VariableWriterGUIActor->GetVariableWriterWidget())
 	{

@@ -7,6 +7,7 @@
 #include "Engine/EngineTypes.h"
 
 class AActor;
+class UClass;
 class USceneComponent;
 class UWidgetComponent;
 
@@ -26,6 +27,9 @@ namespace VornicNodePanelPlacement
 	// A newly spawned panel on its node: scale 0.001, snapped to the node without its scale, with
 	// the node root's mobility.
 	VORNICRIZIZIRI_API void AttachPanelToNode(AActor& Panel, AActor& Node, EComponentMobility::Type NodeMobility);
+	// Spawns a panel of the class on the node's machine (owned by the first player controller when
+	// it is the viewer's) and attaches it; null on a dedicated server or when the spawn fails.
+	VORNICRIZIZIRI_API AActor* SpawnPanelOnNode(AActor& Node, UClass* PanelClass, EComponentMobility::Type NodeMobility);
 	// Places a panel that shows one widget: the panel root at the node's panel transform, the
 	// widget's draw size for the panel's scale (changed only when it differs), and the root scaled
 	// so that the drawn page spans the node. Returns the draw size, zero without a widget.
