@@ -567,6 +567,11 @@ bool UStaticMeshComponent::IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Pro
 	return false;
 }
 
+UBodySetup* UStaticMeshComponent::GetBodySetup()
+{
+	return StaticMesh != nullptr ? StaticMesh->GetBodySetup() : nullptr;
+}
+
 bool UStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const
 {
 	OutGeometry = FPrimitiveCollisionGeometry();

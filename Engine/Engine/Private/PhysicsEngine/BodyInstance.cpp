@@ -4,6 +4,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "PhysicsEngine/BodySetup.h"
 #include "PhysicsEngine/PhysScene.h"
 #include "RigidBodyWorld.h"
 
@@ -262,8 +263,64 @@ FBodyInstance* FBodyInstance::GetWeldParent() const
 	return Root != nullptr ? &Root->BodyInstance : nullptr;
 }
 
+bool FBodyInstance::GatherSetupShapes(const UPrimitiveComponent* Component, const FTransform& Frame, TArray<FRigidBodyShape>& OutShapes)
+{
+	const UBodySetup* Setup = const_cast<UPrimitiveComponent*>(Component)->GetBodySetup();
+	if (Setup == nullptr || Setup->GetCollisionTraceFlag() == CTF_UseComplexAsSimple || Setup->AggGeom.GetElementCount() == 0)
+	{
+		return false;
+	}
+	// Elements are in the component's space: placed by its transform, sized by its scale.
+	const FTransform& ToWorld = Component->GetComponentTransform();
+	const FVector Scale = ToWorld.GetScale3D().GetAbs();
+	auto Place = [&](FRigidBodyShape& Shape, const FTransform& Element)
+	{
+		const FVector Center = ToWorld.TransformPosition(Element.GetLocation());
+		const FQuat Rotation = ToWorld.GetRotation() * Element.GetRotation();
+		Shape.Local = FTransform(Frame.GetRotation().Inverse() * Rotation, Frame.InverseTransformPositionNoScale(Center));
+	};
+	const int32 Before = OutShapes.Num();
+	for (const FKBoxElem& Box : Setup->AggGeom.BoxElems)
+	{
+		FRigidBodyShape& S = OutShapes.AddDefaulted_GetRef();
+		S.Kind = FRigidBodyShape::EKind::Box;
+		S.HalfExtents = FVector(Box.X, Box.Y, Box.Z) * 0.5 * Scale;
+		Place(S, Box.GetTransform());
+	}
+	for (const FKSphereElem& Sphere : Setup->AggGeom.SphereElems)
+	{
+		FRigidBodyShape& S = OutShapes.AddDefaulted_GetRef();
+		S.Kind = FRigidBodyShape::EKind::Sphere;
+		S.Radius = Sphere.Radius * Scale.GetMax();
+		Place(S, Sphere.GetTransform());
+	}
+	for (const FKSphylElem& Sphyl : Setup->AggGeom.SphylElems)
+	{
+		FRigidBodyShape& S = OutShapes.AddDefaulted_GetRef();
+		S.Kind = FRigidBodyShape::EKind::Capsule;
+		S.Radius = Sphyl.Radius * FMath::Max(Scale.X, Scale.Y);
+		S.HalfHeight = Sphyl.Length * 0.5 * Scale.Z + S.Radius;
+		Place(S, Sphyl.GetTransform());
+	}
+	for (const FKConvexElem& Convex : Setup->AggGeom.ConvexElems)
+	{
+		FRigidBodyShape& S = OutShapes.AddDefaulted_GetRef();
+		S.Kind = FRigidBodyShape::EKind::Convex;
+		for (const FVector& P : Convex.VertexData)
+		{
+			S.Points.Add(Frame.InverseTransformPositionNoScale(ToWorld.TransformPosition(Convex.GetTransform().TransformPosition(P))));
+		}
+		S.Local = FTransform::Identity;
+	}
+	return OutShapes.Num() > Before;
+}
+
 void FBodyInstance::GatherShapes(const UPrimitiveComponent* Component, const FTransform& Frame, TArray<FRigidBodyShape>& OutShapes)
 {
+	if (GatherSetupShapes(Component, Frame, OutShapes))
+	{
+		return;
+	}
 	FPrimitiveCollisionGeometry Geo;
 	if (!Component->GetCollisionGeometry(false, Geo))
 	{

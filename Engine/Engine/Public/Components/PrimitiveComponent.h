@@ -145,6 +145,10 @@ public:
 
 	// Physics ----------------------------------------------------------------------------------------
 
+	// The collision shapes of the body (simple elements, and whether triangles stand for them);
+	// null: the body is made from GetCollisionGeometry.
+	virtual class UBodySetup* GetBodySetup() { return nullptr; }
+
 	// The body and its settings; while registered in a world with a physics scene the component has
 	// a body there when its collision includes physics (static, following it, or simulated).
 	UPROPERTY(EditAnywhere)

@@ -30,6 +30,7 @@ public:
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;
 	bool GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const override;
+	UBodySetup* GetBodySetup() override;
 	FCollisionShape GetCollisionShape(float Inflation = 0.f) const override;
 
 	FTransform GetSocketTransform(FName InSocketName, ERelativeTransformSpace TransformSpace = RTS_World) const override;

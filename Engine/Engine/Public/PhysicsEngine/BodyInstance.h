@@ -92,6 +92,8 @@ private:
 
 	// Shapes of Component placed in Frame's space (world values; the frame has no scale).
 	static void GatherShapes(const UPrimitiveComponent* Component, const FTransform& Frame, TArray<FRigidBodyShape>& OutShapes);
+	// The simple elements of the component's body setup; false when it has none to use.
+	static bool GatherSetupShapes(const UPrimitiveComponent* Component, const FTransform& Frame, TArray<FRigidBodyShape>& OutShapes);
 	static double ShapesVolume(const TArray<FRigidBodyShape>& Shapes);
 
 	TWeakObjectPtr<UPrimitiveComponent> OwnerComponent;

@@ -4,7 +4,11 @@
 
 #include "Engine/World.h"
 #include "PhysicsEngine/PhysScene.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "PhysicsEngine/BodySetup.h"
 #include "PhysicsEngine/PhysicsConstraintComponent.h"
+#include "UObject/Package.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -179,4 +183,31 @@ TEST_F(PhysicsWorld, BodiesFollowTheirComponentsAndWorldsClean)
 	C->Destroy();
 	Pusher->Destroy();
 	EXPECT_EQ(Scene->GetNumBodies(), Bodies - 2);
+}
+
+TEST_F(PhysicsWorld, AStaticMeshBodyIsMadeOfItsBodySetup)
+{
+	// A 40 cm cube mesh: its body setup's box is the body.
+	UStaticMesh* Mesh = NewObject<UStaticMesh>(GetTransientPackage());
+	TArray<FVector3f> P;
+	for (int32 I = 0; I < 8; ++I)
+	{
+		P.Add(FVector3f((I & 1) ? 20.f : -20.f, (I & 2) ? 20.f : -20.f, (I & 4) ? 20.f : -20.f));
+	}
+	const TArray<uint32> Idx = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+	ASSERT_TRUE(Mesh->BuildFromArrays(P, Idx));
+	AActor* Owner = World->GetWorld()->SpawnActor<AActor>();
+	UStaticMeshComponent* Part = NewObject<UStaticMeshComponent>(Owner);
+	Part->SetMobility(EComponentMobility::Movable);
+	Part->SetStaticMesh(Mesh);
+	Part->SetCollisionProfileName(FName(TEXT("PhysicsActor")), false);
+	Owner->SetRootComponent(Part);
+	Part->SetWorldLocation(FVector(0, 0, 150));
+	Part->RegisterComponent();
+	Part->SetSimulatePhysics(true);
+	ASSERT_TRUE(Part->GetBodyInstance()->IsInstanceSimulatingPhysics());
+	ASSERT_NE(Part->GetBodySetup(), nullptr);
+	EXPECT_GT(Part->GetBodySetup()->AggGeom.GetElementCount(), 0);
+	SettleOf(Part);
+	EXPECT_NEAR(Part->GetComponentLocation().Z, 20.0, 1.0);
 }
