@@ -18,6 +18,13 @@ void FVornicPositionTable::Init(uint32 Count, bool /*bKeepCpuCopy*/)
 	bBoundsValid = false;
 }
 
+void FVornicPositionTable::InitForWriting(uint32 Count)
+{
+	Positions.Reset();
+	Positions.SetNumUninitialized(int32(CappedCount(Count)));
+	bBoundsValid = false;
+}
+
 void FVornicPositionTable::UpdateBounds()
 {
 	bBoundsValid = Positions.Num() > 0;
@@ -40,13 +47,13 @@ void FVornicTangentsTable::Init(uint32 Count, bool /*bKeepCpuCopy*/)
 	TangentZ.SetNum(Num);
 }
 
-void FVornicTangentsTable::SetTangent(uint32 Index, const FVornicPackedNormal& InTangentZ, const FVornicPackedNormal& InTangentX)
+void FVornicTangentsTable::InitForWriting(uint32 Count)
 {
-	if (Index < uint32(TangentZ.Num()))
-	{
-		TangentZ[int32(Index)] = InTangentZ;
-		TangentX[int32(Index)] = InTangentX;
-	}
+	const int32 Num = int32(CappedCount(Count));
+	TangentX.Reset();
+	TangentZ.Reset();
+	TangentX.SetNumUninitialized(Num);
+	TangentZ.SetNumUninitialized(Num);
 }
 
 bool FVornicUVsTable::Init(uint32 Count, uint32 InChannels, bool /*bKeepCpuCopy*/)
@@ -65,14 +72,6 @@ bool FVornicUVsTable::Init(uint32 Count, uint32 InChannels, bool /*bKeepCpuCopy*
 	return true;
 }
 
-void FVornicUVsTable::SetUV(uint32 Channel, uint32 Vertex, FVector2f UV)
-{
-	if (Vertex < NumVertices && Channel < uint32(Channels.Num()))
-	{
-		UVs[int32(Vertex * uint32(Channels.Num()) + Channel)] = UV;
-	}
-}
-
 FVector2f FVornicUVsTable::GetUV(uint32 Channel, uint32 Vertex) const
 {
 	if (Vertex < NumVertices && Channel < uint32(Channels.Num()))
@@ -86,6 +85,13 @@ void FVornicIndexTable::Init(uint32 Count, bool /*bKeepCpuCopy*/)
 {
 	Indices.Reset();
 	Indices.SetNumZeroed(int32(CappedCount(Count)));
+	bInitialised = true;
+}
+
+void FVornicIndexTable::InitForWriting(uint32 Count)
+{
+	Indices.Reset();
+	Indices.SetNumUninitialized(int32(CappedCount(Count)));
 	bInitialised = true;
 }
 

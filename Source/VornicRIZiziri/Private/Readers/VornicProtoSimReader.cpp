@@ -12,10 +12,12 @@
 #include "Document.pb.h"
 
 #include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl.h>
 
 #include <climits>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VornicReaderConvert;
 
@@ -89,21 +91,64 @@ bool FVornicProtoSimReader::Init(const FReaderInitData& InitData)
 	return true;
 }
 
+namespace
+{
+// The bytes of a document file, mapped read-only (nothing is copied or zeroed for them).
+class FMappedFile
+{
+public:
+	explicit FMappedFile(const FString& Path)
+	{
+		const FTCHARToUTF8 Utf8Path(*Path);
+		const int Descriptor = ::open(Utf8Path.Get(), O_RDONLY | O_CLOEXEC);
+		if (Descriptor < 0)
+		{
+			return;
+		}
+		struct stat Info;
+		if (::fstat(Descriptor, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= 0 && Info.st_size <= INT_MAX)
+		{
+			Size = size_t(Info.st_size);
+			bOpen = true;
+			if (Size > 0)
+			{
+				void* Mapped = ::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, Descriptor, 0);
+				Data = Mapped == MAP_FAILED ? nullptr : static_cast<const uint8*>(Mapped);
+				bOpen = Data != nullptr;
+			}
+		}
+		::close(Descriptor);
+	}
+	~FMappedFile()
+	{
+		if (Data)
+		{
+			::munmap(const_cast<uint8*>(Data), Size);
+		}
+	}
+	FMappedFile(const FMappedFile&) = delete;
+	FMappedFile& operator=(const FMappedFile&) = delete;
+
+	bool bOpen = false;
+	const uint8* Data = nullptr;
+	size_t Size = 0;
+};
+} // namespace
+
 void FVornicProtoSimReader::ReadAsync()
 {
-	const FTCHARToUTF8 Utf8Path(*FilePath);
-	std::ifstream File(std::string(Utf8Path.Get(), size_t(Utf8Path.Length())), std::ios::in | std::ios::binary);
-	if (!File.good())
 	{
-		return;
-	}
-	{
-		google::protobuf::io::IstreamInputStream Stream(&File);
-		google::protobuf::io::CodedInputStream Coded(&Stream);
+		// A document is at most 2 GiB, as protobuf allows.
+		const FMappedFile File(FilePath);
+		if (!File.bOpen)
+		{
+			return;
+		}
+		google::protobuf::io::CodedInputStream Coded(File.Data, int(File.Size));
 		Coded.SetTotalBytesLimit(INT_MAX);
 		SendProgressStep(FProtoSimReaderProgress::Reading);
 		VornicProtoBuf::Document Document;
-		if (!Document.ParseFromCodedStream(&Coded))
+		if (!Document.ParseFromCodedStream(&Coded) || !Coded.ConsumedEntireMessage())
 		{
 			return;
 		}

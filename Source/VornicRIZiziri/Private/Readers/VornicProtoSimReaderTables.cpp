@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace VornicReaderConvert;
 
@@ -111,7 +112,7 @@ void FVornicProtoSimReader::ProcessSceneGraphTables(const VornicProtoBuf::SceneG
 		TSharedPtr<FVornicLoadedData> Record;
 		FVornicIndexTable* Table = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
 		const int32 Count = Source.polys_size();
-		Table->Init(uint32(Count), true);
+		Table->InitForWriting(uint32(Count));
 		if (Table->GetNumIndices() == uint32(Count) && Count > 0)
 		{
 			std::copy(Source.polys().begin(), Source.polys().end(), &(*Table)[0]);
@@ -146,7 +147,7 @@ void FVornicProtoSimReader::ProcessSceneGraphTables(const VornicProtoBuf::SceneG
 void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, const VornicProtoBuf::Vector3DTable& Source)
 {
 	const uint32 Count = uint32(Source.vectors_size() / 3);
-	Table->Init(Count, true);
+	Table->InitForWriting(Count);
 	Table->BoundsMin = FVector::ZeroVector;
 	Table->BoundsMax = FVector::ZeroVector;
 	Table->bBoundsValid = false;
@@ -156,49 +157,55 @@ void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, cons
 	}
 	const double* Values = Source.vectors().data();
 	FVector3f* Out = &(*Table)[0];
-	float MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 0;
+	// Mirrored into the engine's axes; a vertex whose three values are all NaN is the origin and
+	// takes no part in the bounds. The bounds behave as fmin and fmax (a NaN loses against a
+	// number): they start at the infinities and end NaN on an axis without a number.
+	constexpr float Infinity = std::numeric_limits<float>::infinity();
+	float Min[3] = {Infinity, Infinity, Infinity};
+	float Max[3] = {-Infinity, -Infinity, -Infinity};
 	bool bValid = false;
+	bool bNumber[3] = {false, false, false};
 	for (uint32 Vertex = 0; Vertex < Count; ++Vertex)
 	{
-		const double X = Values[3 * Vertex];
-		const double Y = Values[3 * Vertex + 1];
-		const double Z = Values[3 * Vertex + 2];
-		if (std::isnan(X) && std::isnan(Y) && std::isnan(Z))
+		const double* V = Values + 3 * size_t(Vertex);
+		const float P[3] = {float(-V[0]), float(V[1]), float(V[2])};
+		const bool bAllNaN = V[0] != V[0] && V[1] != V[1] && V[2] != V[2];
+		Out[Vertex] = bAllNaN ? FVector3f(0.0f, 0.0f, 0.0f) : FVector3f(P[0], P[1], P[2]);
+		bValid |= !bAllNaN;
+		for (int32 Axis = 0; Axis < 3; ++Axis)
 		{
-			Out[Vertex] = FVector3f(0.0f, 0.0f, 0.0f);
-			continue;
+			Min[Axis] = P[Axis] < Min[Axis] ? P[Axis] : Min[Axis];
+			Max[Axis] = P[Axis] > Max[Axis] ? P[Axis] : Max[Axis];
+			bNumber[Axis] |= P[Axis] == P[Axis];
 		}
-		const FVector3f Position(float(-X), float(Y), float(Z));
-		Out[Vertex] = Position;
-		if (!bValid)
-		{
-			MinX = MaxX = Position.X;
-			MinY = MaxY = Position.Y;
-			MinZ = MaxZ = Position.Z;
-			bValid = true;
-			continue;
-		}
-		MinX = std::fmin(MinX, Position.X);
-		MinY = std::fmin(MinY, Position.Y);
-		MinZ = std::fmin(MinZ, Position.Z);
-		MaxX = std::fmax(MaxX, Position.X);
-		MaxY = std::fmax(MaxY, Position.Y);
-		MaxZ = std::fmax(MaxZ, Position.Z);
 	}
-	Table->bBoundsValid = bValid;
-	Table->BoundsMin = FVector(MinX, MinY, MinZ);
-	Table->BoundsMax = FVector(MaxX, MaxY, MaxZ);
+	if (!bValid)
+	{
+		return;
+	}
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		if (!bNumber[Axis])
+		{
+			Min[Axis] = Max[Axis] = std::numeric_limits<float>::quiet_NaN();
+		}
+	}
+	Table->bBoundsValid = true;
+	Table->BoundsMin = FVector(Min[0], Min[1], Min[2]);
+	Table->BoundsMax = FVector(Max[0], Max[1], Max[2]);
 }
 
 void FVornicProtoSimReader::ProcessNormalTable(FVornicTangentsTable* Table, const VornicProtoBuf::Vector3DTable& Source)
 {
 	const uint32 Count = uint32(Source.vectors_size() / 3);
-	Table->Init(Count, true);
+	Table->InitForWriting(Count);
 	const double* Values = Source.vectors().data();
 	const FVornicPackedNormal TangentX = UnsetTangentX();
-	for (uint32 Vertex = 0; Vertex < Table->GetNumVertices(); ++Vertex)
+	const uint32 Filled = Table->GetNumVertices();
+	for (uint32 Vertex = 0; Vertex < Filled; ++Vertex)
 	{
-		Table->SetTangent(Vertex, PackNormal(Values[3 * Vertex], Values[3 * Vertex + 1], Values[3 * Vertex + 2]), TangentX);
+		const double* V = Values + 3 * size_t(Vertex);
+		Table->SetTangent(Vertex, PackNormal(V[0], V[1], V[2]), TangentX);
 	}
 }
 

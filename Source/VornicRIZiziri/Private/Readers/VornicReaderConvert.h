@@ -56,15 +56,19 @@ inline FMatrix Matrix(const VornicProtoBuf::Matrix& m)
 	return P;
 }
 
-// One component of a packed normal: 127 x t rounded half up, clamped to -128 ... 127.
+// One component of a packed normal: 127 x t rounded half up, clamped to -128 ... 127 (NaN gives 0).
 inline int8 PackComponent(double T)
 {
-	const double Scaled = std::floor(127.0 * T + 0.5);
-	if (!(Scaled > -128.0))
+	double Unrounded = 127.0 * T + 0.5;
+	if (Unrounded != Unrounded)
 	{
-		return Scaled < 0.0 ? int8(-128) : int8(0);
+		return 0;
 	}
-	return Scaled > 127.0 ? int8(127) : int8(Scaled);
+	// Clamping before the floor gives the same as after it (the bounds are whole numbers).
+	Unrounded = Unrounded < -128.0 ? -128.0 : (Unrounded > 128.0 ? 128.0 : Unrounded);
+	int32 Scaled = int32(Unrounded);
+	Scaled -= double(Scaled) > Unrounded ? 1 : 0;
+	return int8(Scaled > 127 ? 127 : Scaled);
 }
 
 // A stored normal (x, y, z) as the packed tangent Z (q(-x), q(y), q(z), 127).

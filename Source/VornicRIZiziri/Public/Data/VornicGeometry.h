@@ -12,6 +12,8 @@ class VORNICRIZIZIRI_API FVornicPositionTable : public IVornicObject
 public:
 	int32 GetEntityType() const override { return 30; }
 	void Init(uint32 Count, bool bKeepCpuCopy = true);
+	// As Init, but the entries are left unset: for a caller that writes every one.
+	void InitForWriting(uint32 Count);
 	uint32 GetNumVertices() const { return uint32(Positions.Num()); }
 	// No bounds check: callers stay below the vertex count.
 	FVector3f& operator[](uint32 Index) { return Positions.GetData()[Index]; }
@@ -43,8 +45,17 @@ class VORNICRIZIZIRI_API FVornicTangentsTable : public IVornicObject
 public:
 	int32 GetEntityType() const override { return 33; }
 	void Init(uint32 Count, bool bKeepCpuCopy = true);
+	// As Init, but the entries are left unset: for a caller that writes every one.
+	void InitForWriting(uint32 Count);
 	uint32 GetNumVertices() const { return uint32(TangentZ.Num()); }
-	void SetTangent(uint32 Index, const FVornicPackedNormal& InTangentZ, const FVornicPackedNormal& InTangentX);
+	void SetTangent(uint32 Index, const FVornicPackedNormal& InTangentZ, const FVornicPackedNormal& InTangentX)
+	{
+		if (Index < uint32(TangentZ.Num()))
+		{
+			TangentZ.GetData()[Index] = InTangentZ;
+			TangentX.GetData()[Index] = InTangentX;
+		}
+	}
 	// The packed tangent Z (the normal) of a vertex; no bounds check.
 	const FVornicPackedNormal& operator[](uint32 Index) const { return TangentZ.GetData()[Index]; }
 	const FVornicPackedNormal& GetTangentX(uint32 Index) const { return TangentX.GetData()[Index]; }
@@ -73,7 +84,13 @@ public:
 	uint32 GetNumVertices() const { return NumVertices; }
 	uint32 GetNumChannels() const { return uint32(Channels.Num()); }
 	// Ignores a vertex or channel out of range.
-	void SetUV(uint32 Channel, uint32 Vertex, FVector2f UV);
+	void SetUV(uint32 Channel, uint32 Vertex, FVector2f UV)
+	{
+		if (Vertex < NumVertices && Channel < uint32(Channels.Num()))
+		{
+			UVs.GetData()[size_t(Vertex) * size_t(Channels.Num()) + Channel] = UV;
+		}
+	}
 	// (0, 0) out of range.
 	FVector2f GetUV(uint32 Channel, uint32 Vertex) const;
 	// The channel's record; callers stay below the channel count.
@@ -92,6 +109,8 @@ class VORNICRIZIZIRI_API FVornicIndexTable : public IVornicObject
 public:
 	int32 GetEntityType() const override { return 32; }
 	void Init(uint32 Count, bool bKeepCpuCopy = true);
+	// As Init, but the entries are left unset: for a caller that writes every one.
+	void InitForWriting(uint32 Count);
 	uint32 GetNumIndices() const { return uint32(Indices.Num()); }
 	// The index buffer; null before Init.
 	const TArray<uint32>* GetBuffer() const { return bInitialised ? &Indices : nullptr; }
