@@ -1,0 +1,202 @@
+// Pictures the reader decodes itself: Debian's earth.jpg with its CPU mips against ImageMagick,
+// BMP and PNG files, cube faces, paths that leave the document's folder; the 360 reader on the same
+// picture; IES light profiles.
+#include "Engine/TextureLightProfile.h"
+#include "ReaderTestKit.h"
+#include "Readers/VornicIESReader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace ReaderTest;
+
+namespace
+{
+const char* Earth = "/usr/share/xplanet/images/earth.jpg";
+
+// The texture of a material slot, or null.
+FVornicLoadedTexturePtr SlotTexture(const FRead& Read, const char* MaterialGuid, const TCHAR* Slot)
+{
+	const TSharedPtr<FVornicLoadedMaterial> Material = StaticCastSharedPtr<FVornicLoadedMaterial>(Read.Manager->MapEntity(Key(MaterialGuid)));
+	if (!Material || !Material->BasicMaterial)
+	{
+		return nullptr;
+	}
+	for (const TPair<FName, FVornicLoadedTexturePtr>& Param : Material->BasicMaterial->TextureParams)
+	{
+		if (Param.Key == FName(Slot))
+		{
+			return Param.Value;
+		}
+	}
+	return nullptr;
+}
+
+// ImageMagick's pixels of a picture as 8-bit BGRA.
+std::string ReferenceBgra(const FTempDir& Folder, const std::string& Picture)
+{
+	const fs::path Out = Folder.Path / "reference.bgra";
+	if (!ReaderTest::Run(ImageMagick() + " '" + Picture + "' -depth 8 'bgra:" + Out.string() + "'"))
+	{
+		return std::string();
+	}
+	return ReadBytes(Out);
+}
+
+std::string Bytes(const FTexture2DMipMap& Mip)
+{
+	const TArray<uint8>& Data = Mip.BulkData.GetData();
+	return std::string(reinterpret_cast<const char*>(Data.GetData()), size_t(Data.Num()));
+}
+} // namespace
+
+TEST(ImagesRead, EarthMipChainAndBmpPixelsMatchImageMagick)
+{
+	FTempDir Folder;
+	fs::copy_file(Earth, Folder.Path / "earth.jpg");
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 5x3 gradient:red-blue BMP3:'" + (Folder.Path / "ramp.bmp").string() + "'"));
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { Scenegraph { materials { GUID: \"80000000-0000-0000-0000-000000000001\" Data { Name: \"Earth\" "
+		"Textures { BumpTexture { File: \"earth.jpg\" } NormalTexture { File: \"ramp.bmp\" } } } } } }");
+	ASSERT_TRUE(Read.Success());
+
+	const FVornicLoadedTexturePtr Texture = SlotTexture(Read, "80000000-0000-0000-0000-000000000001", TEXT("BumpTexture"));
+	ASSERT_TRUE(Texture) << "xplanet-images is needed (scripts/install-deps)";
+	EXPECT_EQ(Texture->FilePath, Folder.File("earth.jpg"));
+	EXPECT_TRUE(Texture->bLinear);
+	ASSERT_EQ(Texture->Mips.Num(), 11);
+	for (int32 Level = 0; Level < Texture->Mips.Num(); ++Level)
+	{
+		EXPECT_EQ(Texture->Mips[Level].SizeX, 2048 >> Level);
+		EXPECT_EQ(Texture->Mips[Level].SizeY, 1024 >> Level);
+	}
+	EXPECT_EQ(Texture->Mips.Last().SizeX, 2);
+	EXPECT_EQ(Texture->Mips.Last().SizeY, 1);
+	const std::string Level0 = Bytes(Texture->Mips[0]);
+	const std::string Reference = ReferenceBgra(Folder, (Folder.Path / "earth.jpg").string());
+	ASSERT_EQ(Level0.size(), size_t(2048) * 1024 * 4);
+	EXPECT_TRUE(Level0 == Reference) << "level 0 differs from ImageMagick's pixels";
+	// Each level is the rounded mean of the 2 x 2 texels above it.
+	const uint8* Top = Texture->Mips[0].BulkData.GetData().GetData();
+	const uint8* Next = Texture->Mips[1].BulkData.GetData().GetData();
+	for (const int32 Texel : {0, 517, 1023 * 511})
+	{
+		const int32 X = Texel % 1024;
+		const int32 Y = Texel / 1024;
+		for (int32 Channel = 0; Channel < 4; ++Channel)
+		{
+			auto At = [&](int32 SX, int32 SY) { return uint32(Top[(size_t(SY) * 2048 + SX) * 4 + Channel]); };
+			const uint32 Sum = At(2 * X, 2 * Y) + At(2 * X + 1, 2 * Y) + At(2 * X, 2 * Y + 1) + At(2 * X + 1, 2 * Y + 1);
+			EXPECT_EQ(Next[(size_t(Y) * 1024 + X) * 4 + Channel], (Sum + 2) / 4);
+		}
+	}
+
+	const FVornicLoadedTexturePtr Ramp = SlotTexture(Read, "80000000-0000-0000-0000-000000000001", TEXT("NormalTexture"));
+	ASSERT_TRUE(Ramp);
+	ASSERT_EQ(Ramp->Mips[0].SizeX, 5);
+	EXPECT_TRUE(Bytes(Ramp->Mips[0]) == ReferenceBgra(Folder, (Folder.Path / "ramp.bmp").string()));
+	// 5 x 3 has one level below it.
+	ASSERT_EQ(Ramp->Mips.Num(), 2);
+	EXPECT_EQ(Ramp->Mips[1].SizeX, 2);
+}
+
+TEST(ImagesRead, PathsLeavingTheFolderAreRefused)
+{
+	FTempDir Outer;
+	const fs::path Inner = Outer.Path / "doc";
+	fs::create_directories(Inner / "tex");
+	const fs::path Red = Outer.Path / "red.png";
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 2x2 xc:red PNG32:'" + Red.string() + "'"));
+	fs::copy_file(Red, Inner / "tex" / "red.png");
+	const std::string Text = "Version: 160005 Sections { Scenegraph { materials { GUID: \"80000000-0000-0000-0000-000000000001\" Data { "
+		"Textures { DiffuseTexture { File: \"tex\\\\red.png\" } BumpTexture { File: \"../red.png\" } NormalTexture { File: \"" +
+		Red.string() + "\" } OpacityTexture { File: \"tex/../../red.png\" } } } } } }";
+	ASSERT_TRUE(EncodeDocument(Text, Inner / "scene.vrsim"));
+	const FRead Read = ReadDocument(FString((Inner / "scene.vrsim").string().c_str()));
+	ASSERT_TRUE(Read.Success());
+	const char* Guid = "80000000-0000-0000-0000-000000000001";
+	EXPECT_TRUE(SlotTexture(Read, Guid, TEXT("DiffuseTexture")));
+	EXPECT_FALSE(SlotTexture(Read, Guid, TEXT("BumpTexture")));
+	EXPECT_FALSE(SlotTexture(Read, Guid, TEXT("NormalTexture")));
+	EXPECT_FALSE(SlotTexture(Read, Guid, TEXT("OpacityTexture")));
+}
+
+TEST(ImagesRead, CubeFacesOfOneSize)
+{
+	FTempDir Folder;
+	fs::create_directories(Folder.Path / "cube");
+	const char* Colours[6] = {"red", "lime", "blue", "yellow", "cyan", "magenta"};
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		const std::string Name = (Folder.Path / "cube" / (std::to_string(Face) + ".png")).string();
+		ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 2x2 xc:" + Colours[Face] + " PNG32:'" + Name + "'"));
+	}
+	ASSERT_TRUE(ReaderTest::Run(ImageMagick() + " -size 4x4 xc:red PNG32:'" + (Folder.Path / "cube" / "big.png").string() + "'"));
+	// The faces are cached under the first face's path.
+	auto Cube = [](const char* First)
+	{
+		return std::string("vrinfo { EnvironmentCubeMap { PosX: \"") + First + "\" NegX: \"cube/1.png\" NegY: \"cube/2.png\" "
+			"PosY: \"cube/3.png\" PosZ: \"cube/4.png\" NegZ: \"cube/5.png\" } }";
+	};
+	const FRead Read = ReadText(Folder, "Version: 160005 Sections { SceneRenderInfo { " + Cube("cube/0.png") +
+			" } } Sections { SceneRenderInfo { " + Cube("cube/big.png") + " } }");
+	ASSERT_TRUE(Read.Success());
+	const TArray<FVornicLoadedDataPtr> Infos = Read.OfKind(EVornicLoadedKind::RenderInfo);
+	ASSERT_EQ(Infos.Num(), 2);
+	const FVornicLoadedRenderInfo& Good = static_cast<const FVornicLoadedRenderInfo&>(*Infos[0]);
+	const FVornicLoadedRenderInfo& Mixed = static_cast<const FVornicLoadedRenderInfo&>(*Infos[1]);
+	EXPECT_EQ(Good.RenderInfo.ReadTextures->HDRTextureCubePath, Folder.File("cube/0.png"));
+	EXPECT_TRUE(Mixed.RenderInfo.ReadTextures->HDRTextureCubePath.IsEmpty());
+	FVornicLoadedTexturePtr Faces;
+	ASSERT_TRUE(Read.Manager->GetTexture(Folder.File("cube/0.png"), Faces));
+	EXPECT_EQ(Faces->TextureKind, FVornicLoadedTexture::TextureCube);
+	ASSERT_EQ(Faces->Mips.Num(), 1);
+	const std::string Pixels = Bytes(Faces->Mips[0]);
+	ASSERT_EQ(Pixels.size(), size_t(2 * 2 * 4 * 6));
+	// BGRA of the third face (blue), first texel.
+	EXPECT_EQ(Pixels.substr(2 * 16, 4), std::string("\xff\x00\x00\xff", 4));
+}
+
+TEST(ImagesRead, The360ReaderOpensAPanorama)
+{
+	FTempDir Folder;
+	const FRead Read = Read360(FString(Earth));
+	ASSERT_TRUE(Read.Success());
+	const TArray<TSharedPtr<FVornicLoadedVRCamNodeData>> Cameras = Read.Actors<FVornicLoadedVRCamNodeData>(EVornicLoadedActorKind::VRCamera);
+	ASSERT_EQ(Cameras.Num(), 1);
+	const FVornicLoadedVRCamNodeData& Camera = *Cameras[0];
+	EXPECT_TRUE(Camera.bIs360);
+	EXPECT_EQ(Camera.Image360Path, FString(Earth));
+	EXPECT_EQ(Camera.Name, TEXT("360Image_Cam"));
+	ASSERT_TRUE(Camera.Parent);
+	EXPECT_EQ(Camera.Parent->GetLoadedActorType(), EVornicLoadedActorKind::DocumentNode);
+	EXPECT_EQ(Camera.GlobalTransform.GetScale3D(), FVector(100.0));
+	// Scene type, then the document node, then the camera last.
+	EXPECT_EQ(Read.OfKind(EVornicLoadedKind::SceneType).Num(), 1);
+	EXPECT_EQ(Read.Records.Last(), Cameras[0]);
+
+	const FRead Missing = Read360(Folder.File("missing.jpg"));
+	EXPECT_FALSE(Missing.Success());
+	EXPECT_EQ(Missing.ErrorCode(), 0);
+	EXPECT_EQ(Missing.Records.Num(), 0);
+}
+
+TEST(ImagesRead, IESProfiles)
+{
+	FTempDir Folder;
+	auto Write = [&](const char* Name, const char* Text)
+	{
+		std::ofstream(Folder.Path / Name) << Text;
+		return Folder.File(Name);
+	};
+	// Absolute photometry (lumens -1): the brightness is the peak candela (the multiplier is not used).
+	VornicIESReader Absolute(Write("absolute.ies", "IESNA:LM-63-2002\nTILT=NONE\n1 -1 2 3 1 1 2 0 0 0\n1 1 50\n0 45 90\n0\n300 150 0\n"));
+	ASSERT_NE(Absolute.getTexture(), nullptr);
+	EXPECT_EQ(Absolute.getTexture()->Brightness, 300.0f);
+	for (const char* Bad : {"TILT=NONE\n0 1000 1 2 1 1 2 0 0 0\n1 1 50\n0 90\n0\n10 20\n", "TILT=NONE\n1 1000 1 2 1 1 2 0 0 0\n1 1 50\n0 90\n0\n0 0\n"})
+	{
+		VornicIESReader Reader(Write("bad.ies", Bad));
+		EXPECT_EQ(Reader.getTexture(), nullptr) << Bad;
+	}
+}

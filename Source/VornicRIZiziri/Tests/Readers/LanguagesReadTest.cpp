@@ -1,0 +1,65 @@
+// Written languages: a translation file made by lconvert from one of Qt's own translations gives its
+// messages with XML entities decoded; declared entities are never expanded; only plain tags name files.
+#include "ReaderTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace ReaderTest;
+
+namespace
+{
+TArray<TSharedPtr<FVornicLoadedWrittenLanguage>> Languages(const FRead& Read)
+{
+	TArray<TSharedPtr<FVornicLoadedWrittenLanguage>> Out;
+	for (const FVornicLoadedDataPtr& Record : Read.OfKind(EVornicLoadedKind::WrittenLanguage))
+	{
+		Out.Add(StaticCastSharedPtr<FVornicLoadedWrittenLanguage>(Record));
+	}
+	return Out;
+}
+} // namespace
+
+TEST(LanguagesRead, QtTranslationThroughLconvert)
+{
+	FTempDir Folder;
+	// The resource folder is named after the document.
+	fs::create_directories(Folder.Path / "scene");
+	ASSERT_TRUE(ReaderTest::Run("/usr/lib/qt6/bin/lconvert -i /usr/share/qt6/translations/qtbase_de.qm -o '" +
+		(Folder.Path / "scene" / "de.ts").string() + "'"))
+		<< "qt6-l10n-tools and qt6-translations-l10n are needed (scripts/install-deps)";
+	// Beside the document: a file with a declared entity, and one a bad tag would reach.
+	std::ofstream(Folder.Path / "fr.ts") << "<?xml version=\"1.0\"?>\n<!DOCTYPE TS [<!ENTITY boom \"BOOM\">]>\n"
+		"<TS><context><message><source>Yes</source><translation>&boom; &#x4F;ui &lt;!&gt;</translation></message>"
+		"<message><source>No</source></message></context></TS>\n";
+	std::ofstream(Folder.Path / "x.ts") << "<TS><context><message><source>a</source><translation>b</translation></message></context></TS>";
+
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { VRData { "
+		"TranslationLanguages { Language { LocaleName: \"Deutsch\" LocaleTag: \"de\" } guids: \"c0000000-0000-0000-0000-000000000001\" } "
+		"TranslationLanguages { Language { LocaleName: \"Francais\" LocaleTag: \"fr\" } } "
+		"TranslationLanguages { Language { LocaleTag: \"../scene/de\" } } "
+		"TranslationLanguages { Language { LocaleTag: \"x.y\" } } } }");
+	ASSERT_TRUE(Read.Success());
+	const TArray<TSharedPtr<FVornicLoadedWrittenLanguage>> Records = Languages(Read);
+	ASSERT_EQ(Records.Num(), 4);
+
+	const FVornicLoadedWrittenLanguage& German = *Records[0];
+	EXPECT_EQ(German.LocaleName, TEXT("Deutsch"));
+	EXPECT_EQ(German.Guids, TArray<FVornicGUID>({Key("c0000000-0000-0000-0000-000000000001")}));
+	EXPECT_GT(German.Translations.Num(), 1000);
+	ASSERT_TRUE(German.Translations.Contains(TEXT("&No")));
+	EXPECT_EQ(German.Translations[TEXT("&No")], TEXT("&Nein"));
+	EXPECT_EQ(German.Translations[TEXT("&Yes")], TEXT("&Ja"));
+
+	const FVornicLoadedWrittenLanguage& French = *Records[1];
+	ASSERT_EQ(French.Translations.Num(), 2);
+	// Character references and the predefined entities are decoded; the declared one stays text.
+	EXPECT_EQ(French.Translations[TEXT("Yes")], TEXT("&boom; Oui <!>"));
+	EXPECT_EQ(French.Translations[TEXT("No")], TEXT(""));
+
+	// Tags that are not plain names open no file.
+	EXPECT_EQ(Records[2]->Translations.Num(), 0);
+	EXPECT_EQ(Records[3]->Translations.Num(), 0);
+}

@@ -1,0 +1,175 @@
+// The scene logic fixture: variables (global ones keep the main package), legacy systems with their
+// events and responses (dropped when nothing of them is known), old documents' conditions, watched
+// variables, notes, grass, voice commands, AI agents and scene node queries cut at the clause depth.
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "ReaderTestKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace ReaderTest;
+
+namespace
+{
+template <typename T>
+TArray<TSharedPtr<T>> All(const FRead& Read, int32 Kind)
+{
+	TArray<TSharedPtr<T>> Out;
+	for (const FVornicLoadedDataPtr& Record : Read.OfKind(Kind))
+	{
+		Out.Add(StaticCastSharedPtr<T>(Record));
+	}
+	return Out;
+}
+
+FRead ReadLogic(const FTempDir& Folder, const FReadOptions& Options = FReadOptions())
+{
+	if (!EncodeFixture("logic.txtpb", Folder.Path / "scene.vrsim"))
+	{
+		ADD_FAILURE() << "protoc could not encode the fixture";
+	}
+	return ReadDocument(Folder.File("scene.vrsim"), Options);
+}
+
+const FVariant* Param(const FVornicLoadedResponse& Response, const TCHAR* Name)
+{
+	return Response.Params.Find(Name);
+}
+} // namespace
+
+TEST(SceneLogicRead, VariablesAndGroups)
+{
+	FTempDir Folder;
+	const FRead Read = ReadLogic(Folder);
+	ASSERT_TRUE(Read.Success());
+	const TArray<TSharedPtr<FVornicLoadedVREventData>> Data = All<FVornicLoadedVREventData>(Read, EVornicLoadedKind::VREventData);
+	ASSERT_EQ(Data.Num(), 1);
+	ASSERT_EQ(Data[0]->Variables.Num(), 3);
+	EXPECT_EQ(Data[0]->Variables[0]->Name, TEXT("Score"));
+	EXPECT_EQ(Data[0]->Variables[0]->TypeName, TEXT("INTEGER"));
+	EXPECT_EQ(Data[0]->Variables[0]->VariableGUID, Key("d0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(Data[0]->Variables[1]->TypeName, TEXT("STRING"));
+	EXPECT_EQ(Data[0]->Variables[2]->TypeName, TEXT("BOOL"));
+	ASSERT_EQ(Data[0]->Groups.Num(), 1);
+	EXPECT_EQ(Data[0]->Groups[0]->Name, TEXT("Main"));
+
+	// Imported: the plain variable joins the import's package, the global one stays in the main one.
+	FTempDir ImportFolder;
+	FReadOptions Import;
+	Import.bImport = true;
+	Import.PackageID = 9;
+	const FRead Imported = ReadLogic(ImportFolder, Import);
+	const TArray<TSharedPtr<FVornicLoadedVREventData>> ImportedData = All<FVornicLoadedVREventData>(Imported, EVornicLoadedKind::VREventData);
+	ASSERT_EQ(ImportedData.Num(), 1);
+	EXPECT_EQ(ImportedData[0]->Variables[0]->VariableGUID, Key("d0000000-0000-0000-0000-000000000001", 9));
+	EXPECT_EQ(ImportedData[0]->Variables[1]->VariableGUID, Key("d0000000-0000-0000-0000-000000000002", TestPackageID));
+}
+
+TEST(SceneLogicRead, SystemsEventsAndResponses)
+{
+	FTempDir Folder;
+	const FRead Read = ReadLogic(Folder);
+	const TArray<TSharedPtr<FVornicEventResponseSystem>> Systems = All<FVornicEventResponseSystem>(Read, EVornicLoadedKind::EventResponseSystem);
+	// The system without a known event and the one without a known response are dropped.
+	ASSERT_EQ(Systems.Num(), 1);
+	const FVornicEventResponseSystem& System = *Systems[0];
+	EXPECT_EQ(System.Name, TEXT("OnScore"));
+	EXPECT_TRUE(System.bEnabled);
+	EXPECT_EQ(System.GroupGUID, Key("e0000000-0000-0000-0000-000000000001"));
+	ASSERT_TRUE(System.Event);
+	EXPECT_EQ(System.Event->EventType, 5);
+	EXPECT_EQ(System.Event->Params[TEXT("Condition")], TEXT("!Flag && Score != \"3\""));
+	ASSERT_EQ(System.Responses.Num(), 3);
+	EXPECT_EQ(System.Responses[0]->ResponseType, 2);
+	EXPECT_EQ(Param(*System.Responses[0], TEXT("Value"))->GetValue<FString>(), TEXT("true"));
+	const FVornicLoadedResponse& Vibrate = *System.Responses[1];
+	EXPECT_EQ(Vibrate.ResponseType, 31);
+	EXPECT_EQ(Param(Vibrate, TEXT("Strength"))->GetValue<double>(), 0.75);
+	// Only "High" and "Medium" exactly: "high" is low.
+	EXPECT_EQ(Param(Vibrate, TEXT("Frequency"))->GetValue<double>(), 0.25);
+	EXPECT_EQ(System.Responses[2]->ResponseType, 20);
+	EXPECT_EQ(Param(*System.Responses[2], TEXT("Duration"))->GetValue<double>(), 2.0);
+	// The event and the responses are queued before their system.
+	EXPECT_LT(Read.Records.IndexOfByKey(System.Event), Read.Records.IndexOfByKey(Systems[0]));
+	EXPECT_LT(Read.Records.IndexOfByKey(System.Responses[2]), Read.Records.IndexOfByKey(Systems[0]));
+}
+
+TEST(SceneLogicRead, OldDocumentsRewriteConditionsAndQuoteValues)
+{
+	FTempDir Folder;
+	const FRead Read = ReadText(Folder,
+		"Version: 10208 Sections { VRData { eventresponsesystems { name: \"Old\" "
+		"eventData { variableChangedEvent { condition: \"!a && (b || c != \\\"x\\\")\" } } "
+		"responsesData { changeVariable { variableUUID: \"d0000000-0000-0000-0000-000000000001\" value: \"on\" } } } } }");
+	const TArray<TSharedPtr<FVornicEventResponseSystem>> Systems = All<FVornicEventResponseSystem>(Read, EVornicLoadedKind::EventResponseSystem);
+	ASSERT_EQ(Systems.Num(), 1);
+	EXPECT_EQ(Systems[0]->Event->Params[TEXT("Condition")], TEXT("nota & (b | c != 'x')"));
+	EXPECT_EQ(Param(*Systems[0]->Responses[0], TEXT("Value"))->GetValue<FString>(), TEXT("'on'"));
+}
+
+TEST(SceneLogicRead, WatchesNotesGrassVoiceAndAgents)
+{
+	FTempDir Folder;
+	const FRead Read = ReadLogic(Folder);
+	const TArray<TSharedPtr<FVornicWatchVariableLoadedData>> Watches = All<FVornicWatchVariableLoadedData>(Read, EVornicLoadedKind::WatchVariable);
+	ASSERT_EQ(Watches.Num(), 1);
+	EXPECT_EQ(Watches[0]->Params[TEXT("SequenceGUID")], TEXT("f0000000-0000-0000-0000-000000000001"));
+	EXPECT_EQ(Read.Package().CatalogURLs, TArray<FString>({TEXT("https://catalog.example/a")}));
+
+	const TArray<TSharedPtr<FVornicLoadedNote>> Notes = All<FVornicLoadedNote>(Read, EVornicLoadedKind::Note);
+	ASSERT_EQ(Notes.Num(), 1);
+	EXPECT_EQ(Notes[0]->Text.ToString(), TEXT("Look here"));
+	EXPECT_EQ(Notes[0]->Location, FVector(-1, 2, 3));
+	EXPECT_EQ(Notes[0]->VoiceRecordings, TArray<FString>({Folder.File("scene/note1.wav")}));
+
+	const TArray<TSharedPtr<FVornicLoadedGrass>> Grass = All<FVornicLoadedGrass>(Read, EVornicLoadedKind::Grass);
+	ASSERT_EQ(Grass.Num(), 1);
+	EXPECT_EQ(Grass[0]->Name, TEXT("Lawn"));
+	ASSERT_EQ(Grass[0]->Presets.Num(), 1);
+	EXPECT_EQ(Grass[0]->Presets[0].Name, TEXT("Clover"));
+	EXPECT_EQ(Grass[0]->Nodes, TArray<FVornicGUID>({Key("c0000000-0000-0000-0000-000000000001")}));
+
+	const TArray<TSharedPtr<FVornicLoadedVoiceCommand>> Voice = All<FVornicLoadedVoiceCommand>(Read, EVornicLoadedKind::VoiceCommand);
+	ASSERT_EQ(Voice.Num(), 1);
+	EXPECT_EQ(Voice[0]->CommandName, TEXT("Open"));
+	EXPECT_EQ(*Voice[0]->LocalizedCommands.Find(TEXT("en")), TEXT("open"));
+
+	const TArray<TSharedPtr<FVornicLoadedAIAgent>> Agents = All<FVornicLoadedAIAgent>(Read, EVornicLoadedKind::AIAgent);
+	ASSERT_EQ(Agents.Num(), 1);
+	EXPECT_EQ(Agents[0]->Name, TEXT("Guide"));
+	EXPECT_EQ(Agents[0]->ResponseMaxLength, 200);
+	EXPECT_EQ(Agents[0]->ConnectionType, TEXT("REST"));
+}
+
+TEST(SceneLogicRead, QueriesAndTheClauseDepth)
+{
+	FTempDir Folder;
+	const FRead Read = ReadLogic(Folder);
+	auto QueryOf = [&](const char* Guid)
+	{
+		const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key(Guid));
+		return Record && Record->Reference ? Record->Reference->Get<FVornicSceneNodeQuery>() : nullptr;
+	};
+	const FVornicSceneNodeQuery* Plain = QueryOf("a2000000-0000-0000-0000-000000000001");
+	ASSERT_TRUE(Plain && Plain->RootClause);
+	EXPECT_EQ(Plain->RootClause->NodeType, EQueryClauseNodeType::Or);
+	ASSERT_EQ(Plain->RootClause->Children.Num(), 1);
+	const FSceneNodeQueryClause& Leaf = *Plain->RootClause->Children[0];
+	EXPECT_EQ(Leaf.QueryType, 3);
+	// A "number" operand keeps the number its text begins with.
+	EXPECT_EQ(Leaf.ClauseData[TEXT("Value")].GetValue<float>(), 12.5f);
+
+	// Seventy nested clauses: those below the depth limit come out empty.
+	const FVornicSceneNodeQuery* Deep = QueryOf("a2000000-0000-0000-0000-000000000002");
+	ASSERT_TRUE(Deep && Deep->RootClause);
+	int32 Levels = 0;
+	const FSceneNodeQueryClause* Clause = Deep->RootClause.Get();
+	while (Clause && Clause->Children.Num() == 1)
+	{
+		Clause = Clause->Children[0].Get();
+		++Levels;
+	}
+	EXPECT_EQ(Levels, 64);
+	ASSERT_TRUE(Clause);
+	EXPECT_TRUE(Clause->Children.IsEmpty());
+	EXPECT_EQ(Clause->ClauseData.Num(), 0);
+}
