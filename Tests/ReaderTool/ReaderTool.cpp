@@ -161,5 +161,6 @@ int main(int Argc, char** Argv)
 		++Counts[KindName(Record->GetType())];
 	}
 	std::printf("%s\n", SummaryLine(*Reader, *Manager->Package, Counts, Index).c_str());
+	std::fflush(stdout);
 	return Reader->Success() ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace VornicDraco;
@@ -183,37 +184,57 @@ TEST(DracoDecoder, OtherKindsAreRefused)
 	EXPECT_TRUE(Mesh.Faces.empty() && Mesh.Attributes.empty());
 }
 
-// Every truncation and flips of every byte of a standard, a valence and a sequential stream: a
-// status, never a crash, and whatever decodes stays in range.
-TEST(DracoDecoder, DamagedStreamsNeverCrash)
+// Every truncation and flips of every byte of a standard, a valence and a sequential stream (two
+// tests each, taking every other length and byte): a status, never a crash, and whatever decodes
+// stays in range.
+class DamagedStreams : public ::testing::TestWithParam<std::tuple<int, int>>
 {
-	std::vector<std::vector<uint8_t>> Streams = EngineStreams();
-	ASSERT_EQ(Streams.size(), 34u);
+};
+
+TEST_P(DamagedStreams, NeverCrash)
+{
+	const auto [Kind, Part] = GetParam();
+	std::vector<uint8_t> Stream;
 	FTempDir Dir;
-	ASSERT_TRUE(RunQuiet("draco_encoder -cl 0 -i /usr/share/assimp/models/PLY/cube_uv.ply -o '" + Dir.Path + "/cube.drc'"));
-	for (const std::vector<uint8_t>& Stream : {Streams[2], Streams[9], ReadAll(Dir.Path + "/cube.drc")})
+	if (Kind < 2)
 	{
-		for (size_t Length = 0; Length < Stream.size(); ++Length)
+		const std::vector<std::vector<uint8_t>> Streams = EngineStreams();
+		ASSERT_EQ(Streams.size(), 34u);
+		Stream = Streams[Kind == 0 ? 2 : 9];
+	}
+	else
+	{
+		ASSERT_TRUE(RunQuiet("draco_encoder -cl 0 -i /usr/share/assimp/models/PLY/cube_uv.ply -o '" + Dir.Path + "/cube.drc'"));
+		Stream = ReadAll(Dir.Path + "/cube.drc");
+	}
+	ASSERT_GT(Stream.size(), 12u);
+	for (size_t Length = size_t(Part); Length < Stream.size(); Length += 2)
+	{
+		FMesh Mesh;
+		if (DecodeMesh(Stream.data(), Length, Mesh) == EStatus::Ok)
 		{
+			ExpectConsistent(Mesh);
+		}
+	}
+	std::vector<uint8_t> Altered = Stream;
+	for (size_t Byte = size_t(Part); Byte < Altered.size(); Byte += 2)
+	{
+		for (const uint8_t Mask : {uint8_t(0xff), uint8_t(0x01)})
+		{
+			Altered[Byte] ^= Mask;
 			FMesh Mesh;
-			if (DecodeMesh(Stream.data(), Length, Mesh) == EStatus::Ok)
+			if (DecodeMesh(Altered.data(), Altered.size(), Mesh) == EStatus::Ok)
 			{
 				ExpectConsistent(Mesh);
 			}
-		}
-		std::vector<uint8_t> Altered = Stream;
-		for (size_t Byte = 0; Byte < Altered.size(); ++Byte)
-		{
-			for (const uint8_t Mask : {uint8_t(0xff), uint8_t(0x01)})
-			{
-				Altered[Byte] ^= Mask;
-				FMesh Mesh;
-				if (DecodeMesh(Altered.data(), Altered.size(), Mesh) == EStatus::Ok)
-				{
-					ExpectConsistent(Mesh);
-				}
-				Altered[Byte] ^= Mask;
-			}
+			Altered[Byte] ^= Mask;
 		}
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStreams, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1)),
+	[](const ::testing::TestParamInfo<std::tuple<int, int>>& Info)
+	{
+		const int Kind = std::get<0>(Info.param);
+		return std::string(Kind == 0 ? "Standard" : (Kind == 1 ? "Valence" : "Sequential")) + std::to_string(std::get<1>(Info.param));
+	});

@@ -313,6 +313,23 @@ void FVornicProtoSimReader::ProcessPhysicsCollisionTable(FVornicPhysicsCollision
 	}
 }
 
+FVornicLoadedSkeletonTable::~FVornicLoadedSkeletonTable()
+{
+	// Flattened first, so that no joint is released from inside another's release.
+	TArray<TSharedPtr<FVornicSkeletonTable::SkeletonTableNode>> Pending;
+	if (RootNode)
+	{
+		Pending.Add(MoveTemp(RootNode));
+	}
+	while (Pending.Num() > 0)
+	{
+		TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> Node = Pending.Pop();
+		Node->Parent.Reset();
+		Pending.Append(Node->Children);
+		Node->Children.Reset();
+	}
+}
+
 void FVornicProtoSimReader::PreProcessSkeletonJointNode(const VornicProtoBuf::SceneNode& Node)
 {
 	using FJoint = FVornicSkeletonTable::SkeletonTableNode;

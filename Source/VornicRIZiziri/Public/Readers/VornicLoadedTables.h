@@ -20,7 +20,11 @@ struct VORNICRIZIZIRI_API FVornicLoadedMorphingTable : FVornicLoadedData
 // A skeleton table; the game thread indexes the tree of RootNode into the table.
 struct VORNICRIZIZIRI_API FVornicLoadedSkeletonTable : FVornicLoadedData
 {
+	// A tree still held here when the record goes (never handed to a table: a failed or abandoned
+	// read) has its parent-child links cut, so that it is released.
+	~FVornicLoadedSkeletonTable() override;
 	int32 GetType() const override { return EVornicLoadedKind::SkeletonTable; }
+	// The game thread moves the tree into the table (SetRoot(MoveTemp(RootNode))).
 	TSharedPtr<FVornicSkeletonTable::SkeletonTableNode> RootNode;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 
 using namespace ReaderTest;
@@ -17,7 +18,11 @@ enum class EMutation
 	Flip,
 };
 
-class MutationSweep : public ::testing::TestWithParam<std::tuple<const char*, EMutation>>
+// Each test takes every Parts-th length or byte, from its own offset, so that the sweep runs in
+// parallel parts.
+constexpr int Parts = 4;
+
+class MutationSweep : public ::testing::TestWithParam<std::tuple<const char*, EMutation, int>>
 {
 };
 
@@ -34,21 +39,21 @@ void ReadMutated(const FTempDir& Folder, const std::string& Bytes)
 
 TEST_P(MutationSweep, NeverCrashes)
 {
-	const auto [Fixture, Mutation] = GetParam();
+	const auto [Fixture, Mutation, Part] = GetParam();
 	FTempDir Folder;
 	ASSERT_TRUE(EncodeFixture(Fixture, Folder.Path / "whole.vrsim"));
 	const std::string Whole = ReadBytes(Folder.Path / "whole.vrsim");
 	ASSERT_GT(Whole.size(), 100u);
 	if (Mutation == EMutation::Truncate)
 	{
-		for (size_t Length = 0; Length < Whole.size(); ++Length)
+		for (size_t Length = size_t(Part); Length < Whole.size(); Length += Parts)
 		{
 			ReadMutated(Folder, Whole.substr(0, Length));
 		}
 		return;
 	}
 	std::string Altered = Whole;
-	for (size_t Byte = 0; Byte < Altered.size(); ++Byte)
+	for (size_t Byte = size_t(Part); Byte < Altered.size(); Byte += Parts)
 	{
 		Altered[Byte] = char(Altered[Byte] ^ 0xff);
 		ReadMutated(Folder, Altered);
@@ -57,10 +62,11 @@ TEST_P(MutationSweep, NeverCrashes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MutationSweep,
-	::testing::Combine(::testing::Values("scene.txtpb", "logic.txtpb"), ::testing::Values(EMutation::Truncate, EMutation::Flip)),
+	::testing::Combine(::testing::Values("scene.txtpb", "logic.txtpb"), ::testing::Values(EMutation::Truncate, EMutation::Flip),
+		::testing::Range(0, Parts)),
 	[](const ::testing::TestParamInfo<MutationSweep::ParamType>& Info)
 	{
 		std::string Name = std::get<0>(Info.param);
 		Name = Name.substr(0, Name.find('.'));
-		return Name + (std::get<1>(Info.param) == EMutation::Truncate ? "Truncations" : "Flips");
+		return Name + (std::get<1>(Info.param) == EMutation::Truncate ? "Truncations" : "Flips") + std::to_string(std::get<2>(Info.param));
 	});
