@@ -36,6 +36,9 @@ namespace VornicRest
 	VORNICCORE_API const TArray<TSharedPtr<FJsonValue>>& Arr(const TSharedPtr<FJsonObject>& Object, const FRestKey& Key);
 	// The same readers of a value already found.
 	VORNICCORE_API FString ValueStr(const TSharedPtr<FJsonValue>& Value);
+	// ValueStr's text in a buffer of this thread that the next call reuses (no string is made for a
+	// text only compared).
+	VORNICCORE_API const FString& ValueText(const TSharedPtr<FJsonValue>& Value);
 	VORNICCORE_API double ValueNum(const TSharedPtr<FJsonValue>& Value);
 	VORNICCORE_API int32 ValueInt(const TSharedPtr<FJsonValue>& Value);
 	VORNICCORE_API bool ValueBool(const TSharedPtr<FJsonValue>& Value);

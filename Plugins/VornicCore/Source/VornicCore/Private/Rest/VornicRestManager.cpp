@@ -444,6 +444,20 @@ namespace VornicRest
 		return Text;
 	}
 
+	const FString& ValueText(const TSharedPtr<FJsonValue>& Value)
+	{
+		thread_local FString Text;
+		if (Value.IsValid() && Value->Type == EJson::String)
+		{
+			Value->TryGetString(Text);
+		}
+		else
+		{
+			Text = ValueStr(Value);
+		}
+		return Text;
+	}
+
 	double ValueNum(const TSharedPtr<FJsonValue>& Value)
 	{
 		double Number = 0.0;

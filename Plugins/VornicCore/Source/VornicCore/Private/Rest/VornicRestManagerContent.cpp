@@ -35,7 +35,15 @@ namespace
 	public:
 		FPackageFolderListing() : Previous(Current)
 		{
-			const std::string Folder = TCHAR_TO_UTF8(*(FVornicPathsManager::Get()->GetDataDirectory() + TEXT("/Packages")));
+			// The folder's path, made again only when the data directory changes.
+			thread_local FString ForDirectory;
+			thread_local std::string Folder;
+			const FString DataDirectory = FVornicPathsManager::Get()->GetDataDirectory();
+			if (Folder.empty() || !DataDirectory.Equals(ForDirectory, ESearchCase::CaseSensitive))
+			{
+				ForDirectory = DataDirectory;
+				Folder = TCHAR_TO_UTF8(*(DataDirectory + TEXT("/Packages")));
+			}
 			if (DIR* Dir = ::opendir(Folder.c_str()))
 			{
 				while (const dirent* Entry = ::readdir(Dir))
@@ -586,7 +594,7 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	}
 	else
 	{
-		const FString ContentType = Str(Item, K.ContentType);
+		const FString& ContentType = ValueText(Field(Item, K.ContentType));
 		Meta->ModelType = ContentType.Equals(TEXT("item"), ESearchCase::IgnoreCase) ? TypePackage
 			: ContentType.Equals(TEXT("catalog"), ESearchCase::IgnoreCase) ? TypeCatalog
 			: ContentType.Equals(TEXT("lesson"), ESearchCase::IgnoreCase) ? (TypePackage | TypeLesson)
@@ -613,9 +621,11 @@ TSharedPtr<FModelsRetrievedItem> FVornicRestManager::ProcessContentItem(const TS
 	const int32 ServerThumbSize = Int(Item, K.ThumbnailSize);
 	FString StoredType, StoredUrl;
 	int32 StoredSize = 0;
-	// The image id is already a base name unless it still holds a dot.
-	FString ThumbKey = Meta->ImageID.Contains(TEXT(".")) ? BaseName(Meta->ImageID) : Meta->ImageID;
-	const bool bRow = FVornicDatabaseManager::Get()->GetThumb(MoveTemp(ThumbKey), StoredType, StoredUrl, StoredSize);
+	// The image id is already a base name unless it still holds a dot. Without a database there is
+	// no stored row to look for.
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	const bool bRow = Database->IsDBInitialized()
+		&& Database->GetThumb(Meta->ImageID.Contains(TEXT(".")) ? BaseName(Meta->ImageID) : Meta->ImageID, StoredType, StoredUrl, StoredSize);
 	if (bRow && StoredSize == ServerThumbSize)
 	{
 		Result->bUpdateThumbnail = false;
