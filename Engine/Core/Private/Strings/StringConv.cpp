@@ -153,8 +153,23 @@ namespace UE::Core::Private
 	{
 		Out.clear();
 		Len = ResolveLength(Src, Len);
-		Out.reserve(static_cast<size_t>(Len));
-		for (int32 Index = 0; Index < Len;)
+		// The leading ASCII run (usually the whole text) narrows in one pass.
+		int32 Ascii = 0;
+		while (Ascii < Len && Src[Ascii] < 0x80)
+		{
+			++Ascii;
+		}
+		Out.resize(static_cast<size_t>(Ascii));
+		for (int32 Index = 0; Index < Ascii; ++Index)
+		{
+			Out[static_cast<size_t>(Index)] = static_cast<char>(Src[Index]);
+		}
+		if (Ascii == Len)
+		{
+			return;
+		}
+		Out.reserve(static_cast<size_t>(Len) + 8);
+		for (int32 Index = Ascii; Index < Len;)
 		{
 			const char16_t Unit = Src[Index];
 			if (Unit < 0x80)

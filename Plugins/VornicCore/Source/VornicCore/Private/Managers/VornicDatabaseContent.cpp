@@ -179,7 +179,8 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 	{
 		Owner = TEXT("-1");
 	}
-	const bool bKeptOffline = IsStoredPackageKeptOffline(Record->GetMetaGuid(), bSignedIn ? &User : nullptr);
+	const FString& Guid = Record->Guid;
+	const bool bKeptOffline = IsStoredPackageKeptOffline(Guid, bSignedIn ? &User : nullptr);
 	const bool bPermission = Record->Category == EModelCategory::eUSER
 		|| (Record->Category == EModelCategory::eSHARED && Record->bHasPermission);
 	const FString ResourceDate = (Record->ResourceUpdatedDate.IsEmpty() || Record->ResourceUpdatedDate == TEXT("Empty"))
@@ -198,14 +199,14 @@ bool FVornicDatabaseManager::AddVRItem(TSharedPtr<FVRPackageMetaData> Record, bo
 		TEXT("ref_user, is_donated, has_version, is_resharable, ref_org, video_url, store_url, platform_type, is_offline, cloud_offline_enabled, ")
 		TEXT("expiration_date, category, shared_from_guid, shared_from_name, has_permission, status, lesson_guid, resource_updated_date) ")
 		TEXT("VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27)"),
-		{Record->GetMetaGuid(), Record->Title, Record->Publisher, Record->Description, Record->ModelType, Record->ImageID, Record->Date,
+		{Guid, Record->Title, Record->Publisher, Record->Description, Record->ModelType, Record->ImageID, Record->Date,
 			Record->bShowMain, Record->GetMetaType(), Owner, Record->bIsDonated, Record->bHasVersion, Record->bIsResharable, Record->OrgId,
 			Record->VideoUrl, Record->StoreUrl, Record->PlatformType, bKeptOffline, Record->bCloudOfflineEnabled, Expiration,
 			CategoryToString(Record->Category), Record->SharedFromGuid, Record->SharedFromName, bPermission, Record->Status, Record->LessonGuid,
 			ResourceDate});
 	if (bInserted && bThumb)
 	{
-		return ReplaceTags(Record->GetMetaGuid(), Record->Tags);
+		return ReplaceTags(Guid, Record->Tags);
 	}
 	return false;
 }

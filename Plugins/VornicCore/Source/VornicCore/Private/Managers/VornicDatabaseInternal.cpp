@@ -13,7 +13,7 @@
 
 namespace
 {
-bool BindAll(FSQLitePreparedStatement& Statement, const TArray<FDbParam>& Params)
+bool BindAll(FSQLitePreparedStatement& Statement, TArrayView<const FDbParam> Params)
 {
 	// Statements use numbered placeholders (?1, ?2, ...), and "?N" is parameter N; a parameter
 	// beyond the statement's last one is skipped (one between its placeholders is bound unused).
@@ -42,13 +42,13 @@ bool BindAll(FSQLitePreparedStatement& Statement, const TArray<FDbParam>& Params
 }
 } // namespace
 
-bool DbExec(FSQLiteDatabase& Db, const TCHAR* Sql, const TArray<FDbParam>& Params)
+bool DbExec(FSQLiteDatabase& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params)
 {
 	FSQLitePreparedStatement Statement = Db.PrepareStatement(Sql);
 	return Statement.IsValid() && BindAll(Statement, Params) && Statement.Execute();
 }
 
-int64 DbQuery(FSQLiteDatabase& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow)
+int64 DbQuery(FSQLiteDatabase& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params, FDbRowFunc OnRow)
 {
 	FSQLitePreparedStatement Statement = Db.PrepareStatement(Sql);
 	if (!Statement.IsValid() || !BindAll(Statement, Params))
@@ -161,13 +161,13 @@ void FDbStatementCache::Clear()
 	++Generation;
 }
 
-bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params)
+bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params)
 {
 	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
 	return Use.Taken.Statement && BindAll(*Use.Taken.Statement, Params) && Use.Taken.Statement->Execute();
 }
 
-int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow)
+int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params, FDbRowFunc OnRow)
 {
 	FCachedUse Use{Db.StatementCache(), Db.StatementCache().Take(Db, Sql)};
 	if (!Use.Taken.Statement || !BindAll(*Use.Taken.Statement, Params))

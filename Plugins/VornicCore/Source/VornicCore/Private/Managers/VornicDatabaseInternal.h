@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Containers/ArrayView.h"
 #include "HAL/CriticalSection.h"
 #include "SQLiteDatabase.h"
 #include "Templates/Function.h"
@@ -90,14 +91,14 @@ private:
 };
 
 // The manager's own statements go through its statement cache.
-bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params);
-int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow);
+bool DbExec(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params);
+int64 DbQuery(FVornicDatabaseManager& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params, FDbRowFunc OnRow);
 
 // Runs one statement with its parameters (numbered placeholders ?1, ?2, ... refer to Params in
-// order); true when it ran to its end.
-bool DbExec(FSQLiteDatabase& Db, const TCHAR* Sql, const TArray<FDbParam>& Params);
+// order; a braced list of them is viewed where it stands); true when it ran to its end.
+bool DbExec(FSQLiteDatabase& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params);
 // Runs one query, calling OnRow for every row; the number of rows, or INDEX_NONE when it failed.
-int64 DbQuery(FSQLiteDatabase& Db, const TCHAR* Sql, const TArray<FDbParam>& Params, FDbRowFunc OnRow);
+int64 DbQuery(FSQLiteDatabase& Db, const TCHAR* Sql, TArrayView<const FDbParam> Params, FDbRowFunc OnRow);
 
 // Column readers of the current row: NULL reads 0 or the empty text; a missing column changes nothing.
 FString DbText(const FSQLitePreparedStatement& Row, const TCHAR* Column);
