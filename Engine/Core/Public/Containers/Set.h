@@ -496,11 +496,27 @@ public:
 		{
 			// Collect first: Key may refer to one of the elements being removed.
 			TArray<int32> Found;
-			for (int32 Index = Buckets[Hash & (Buckets.Num() - 1)]; Index != INDEX_NONE; Index = Slots.GetData()[Index].Next)
-			{
+			auto Consider = [&](int32 Index) {
 				if (Slots.GetData()[Index].KeyHash == Hash && KeyFuncs::Matches(KeyFuncs::GetSetKey(Elements[Index]), Key))
 				{
 					Found.Add(Index);
+				}
+			};
+			if (Buckets.Num() == 0)
+			{
+				for (int32 Index = 0; Index < Slots.Num(); ++Index)
+				{
+					if (Slots.GetData()[Index].bAllocated)
+					{
+						Consider(Index);
+					}
+				}
+			}
+			else
+			{
+				for (int32 Index = Buckets[Hash & (Buckets.Num() - 1)]; Index != INDEX_NONE; Index = Slots.GetData()[Index].Next)
+				{
+					Consider(Index);
 				}
 			}
 			for (int32 Index : Found)
@@ -621,6 +637,9 @@ public:
 	}
 
 private:
+	// Sets of up to this many elements have no buckets (most sets are that small).
+	static constexpr int32 MaxUnhashed = 8;
+
 	static int32 BucketCountFor(int32 NumWanted)
 	{
 		int32 Count = 8;
@@ -639,6 +658,18 @@ private:
 			return INDEX_NONE;
 		}
 		const FSlotInfo* SlotData = Slots.GetData();
+		if (Buckets.Num() == 0)
+		{
+			// A small set: its few slots are compared in turn.
+			for (int32 Index = 0; Index < Slots.Num(); ++Index)
+			{
+				if (SlotData[Index].bAllocated && SlotData[Index].KeyHash == Hash && KeyFuncs::Matches(KeyFuncs::GetSetKey(Elements[Index]), Key))
+				{
+					return Index;
+				}
+			}
+			return INDEX_NONE;
+		}
 		for (int32 Index = Buckets.GetData()[Hash & (uint32)(Buckets.Num() - 1)]; Index != INDEX_NONE; Index = SlotData[Index].Next)
 		{
 			if (SlotData[Index].KeyHash == Hash && KeyFuncs::Matches(KeyFuncs::GetSetKey(Elements[Index]), Key))
@@ -685,7 +716,16 @@ private:
 		Slot.bAllocated = 1;
 		Slot.KeyHash = Hash;
 		++NumElements;
-		if (NumElements > Buckets.Num())
+		if (Buckets.Num() == 0)
+		{
+			// Up to MaxUnhashed elements are found without buckets.
+			Slot.Next = INDEX_NONE;
+			if (NumElements > MaxUnhashed)
+			{
+				Rehash(BucketCountFor(NumElements));
+			}
+		}
+		else if (NumElements > Buckets.Num())
 		{
 			Rehash(BucketCountFor(NumElements));
 		}
@@ -707,14 +747,17 @@ private:
 	void RemoveIndex(int32 Index)
 	{
 		FSlotInfo* SlotData = Slots.GetData();
-		const uint32 Hash = SlotData[Index].KeyHash;
-		int32* Link = &Buckets.GetData()[Hash & (uint32)(Buckets.Num() - 1)];
-		while (*Link != Index)
+		if (Buckets.Num() > 0)
 		{
-			check(*Link != INDEX_NONE);
-			Link = &SlotData[*Link].Next;
+			const uint32 Hash = SlotData[Index].KeyHash;
+			int32* Link = &Buckets.GetData()[Hash & (uint32)(Buckets.Num() - 1)];
+			while (*Link != Index)
+			{
+				check(*Link != INDEX_NONE);
+				Link = &SlotData[*Link].Next;
+			}
+			*Link = SlotData[Index].Next;
 		}
-		*Link = SlotData[Index].Next;
 		Elements[Index].~ElementType();
 		SlotData[Index].bAllocated = 0;
 		SlotData[Index].Next = FirstFree;

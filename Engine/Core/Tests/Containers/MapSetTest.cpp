@@ -345,17 +345,33 @@ TEST(MapSet, MultiMapKeepsDuplicates)
 	EXPECT_EQ(Multi.Num(), 1);
 	Multi.AddUnique("b", 2);
 	EXPECT_EQ(Multi.Num(), 1);
+	// The same once the map holds enough keys to be hashed.
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		Multi.Add(std::to_string(Index), Index);
+	}
+	Multi.Add("a", 7);
+	Multi.Add("a", 8);
+	EXPECT_EQ(Multi.Num("a"), 2);
+	EXPECT_EQ(Multi.Remove("a"), 2);
+	EXPECT_EQ(Multi.Num("a"), 0);
+	EXPECT_EQ(*Multi.Find("19"), 19);
+	EXPECT_EQ(Multi.Num(), 21);
 }
 
 // Random operations checked against a model: catches hash-chain and free-list corruption.
 TEST(MapSet, RandomOperationsMatchAModel)
 {
+	// Few keys keep the map small (no buckets), some cross the hashed size back and forth, many stay hashed.
+	for (const int32 KeyRange : {6, 12, 500})
+	{
+	SCOPED_TRACE(KeyRange);
 	std::mt19937 Rng(1234);
 	TMap<int32, std::string> Map;
 	std::unordered_map<int32, std::string> Model;
 	for (int32 Step = 0; Step < 20000; ++Step)
 	{
-		const int32 Key = (int32)(Rng() % 500);
+		const int32 Key = (int32)(Rng() % KeyRange);
 		switch (Rng() % 4)
 		{
 		case 0:
@@ -390,6 +406,7 @@ TEST(MapSet, RandomOperationsMatchAModel)
 		++Count;
 	}
 	EXPECT_EQ(Count, (int32)Model.size());
+	}
 }
 
 namespace
