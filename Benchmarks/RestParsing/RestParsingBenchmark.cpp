@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
 	constexpr int AnswerCount = 10000;
@@ -47,21 +49,69 @@ namespace
 		return Parsed.IsValid() && Parsed->TryGetArrayField(TEXT("data"), Data) ? Data : nullptr;
 	}
 
+	// One pass of the JSON reader over every answer; the items it found.
+	int64 ReaderPass()
+	{
+		int64 Items = 0;
+		for (const FString& Body : Answers())
+		{
+			TSharedPtr<FJsonObject> Parsed;
+			FVornicRestAPI::StringToJSON(Body, Parsed);
+			const TArray<TSharedPtr<FJsonValue>>* Data = DataOf(Parsed);
+			Items += Data ? Data->Num() : 0;
+			benchmark::DoNotOptimize(Parsed);
+		}
+		return Items;
+	}
+
+	// What a listing answer's handler does, over every answer: the JSON reader, then the listing's
+	// items into records. The records made, or -1 when one was not read as it should be.
+	int64 RecordsPass()
+	{
+		FVornicRestManager& Manager = FVornicRestManager::Get();
+		int64 Records = 0;
+		for (const FString& Body : Answers())
+		{
+			TSharedPtr<FJsonObject> Parsed;
+			FVornicRestAPI::StringToJSON(Body, Parsed);
+			const TArray<TSharedPtr<FJsonValue>>* Data = DataOf(Parsed);
+			if (!Data)
+			{
+				continue;
+			}
+			const TArray<TSharedPtr<FModelsRetrievedItem>> Items = Manager.ProcessContentItems(*Data, FString(), EModelCategory::eUSER);
+			const bool bRead = Items.Num() > 0 && Items.Last()->MetaData->Tags.Num() == 2 && Items.Last()->MetaData->Title.StartsWith(TEXT("Item "))
+				&& Items.Last()->MetaData->ModelType == int32(EVRModelTypes::e_Package);
+			if (!bRead)
+			{
+				return -1;
+			}
+			Records += Items.Num();
+			benchmark::DoNotOptimize(Items);
+		}
+		return Records;
+	}
+
+	void SetUpRecords()
+	{
+		SetGameThread();
+		FVornicHardwareManager::Get()->Init();
+	}
+
+	double ThreadSeconds()
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+	}
+
+	constexpr int64 AllItems = int64(AnswerCount) * ItemsPerAnswer;
+
 	void BM_JsonReaderOnly(benchmark::State& State)
 	{
-		const std::vector<FString>& Bodies = Answers();
 		for (auto _ : State)
 		{
-			int64 Items = 0;
-			for (const FString& Body : Bodies)
-			{
-				TSharedPtr<FJsonObject> Parsed;
-				FVornicRestAPI::StringToJSON(Body, Parsed);
-				const TArray<TSharedPtr<FJsonValue>>* Data = DataOf(Parsed);
-				Items += Data ? Data->Num() : 0;
-				benchmark::DoNotOptimize(Parsed);
-			}
-			if (Items != int64(AnswerCount) * ItemsPerAnswer)
+			if (ReaderPass() != AllItems)
 			{
 				State.SkipWithError("not every answer was read");
 				return;
@@ -70,33 +120,12 @@ namespace
 		State.SetItemsProcessed(State.iterations() * AnswerCount);
 	}
 
-	// What a listing answer's handler does: the JSON reader, then the listing's items into records.
 	void BM_ParseIntoRecords(benchmark::State& State)
 	{
-		SetGameThread();
-		FVornicHardwareManager::Get()->Init();
-		const std::vector<FString>& Bodies = Answers();
-		FVornicRestManager& Manager = FVornicRestManager::Get();
+		SetUpRecords();
 		for (auto _ : State)
 		{
-			int64 Records = 0;
-			bool bRead = true;
-			for (const FString& Body : Bodies)
-			{
-				TSharedPtr<FJsonObject> Parsed;
-				FVornicRestAPI::StringToJSON(Body, Parsed);
-				const TArray<TSharedPtr<FJsonValue>>* Data = DataOf(Parsed);
-				if (!Data)
-				{
-					continue;
-				}
-				const TArray<TSharedPtr<FModelsRetrievedItem>> Items = Manager.ProcessContentItems(*Data, FString(), EModelCategory::eUSER);
-				Records += Items.Num();
-				bRead = bRead && Items.Num() > 0 && Items.Last()->MetaData->Tags.Num() == 2 && Items.Last()->MetaData->Title.StartsWith(TEXT("Item "))
-					&& Items.Last()->MetaData->ModelType == int32(EVRModelTypes::e_Package);
-				benchmark::DoNotOptimize(Items);
-			}
-			if (!bRead || Records != int64(AnswerCount) * ItemsPerAnswer)
+			if (RecordsPass() != AllItems)
 			{
 				State.SkipWithError("not every item was read into its record");
 				return;
@@ -104,7 +133,33 @@ namespace
 		}
 		State.SetItemsProcessed(State.iterations() * AnswerCount);
 	}
+
+	// Both passes one after the other in every iteration, timed by this thread's processor time, so
+	// that the machine's other load weighs on both alike; "records_over_reader" is the mean ratio.
+	void BM_RecordsOverReader(benchmark::State& State)
+	{
+		SetUpRecords();
+		double RatioSum = 0.0;
+		int64 Rounds = 0;
+		for (auto _ : State)
+		{
+			const double Start = ThreadSeconds();
+			const int64 Read = ReaderPass();
+			const double Middle = ThreadSeconds();
+			const int64 Records = RecordsPass();
+			const double End = ThreadSeconds();
+			if (Read != AllItems || Records != AllItems)
+			{
+				State.SkipWithError("not every answer was read into its records");
+				return;
+			}
+			RatioSum += (End - Middle) / (Middle - Start);
+			++Rounds;
+		}
+		State.counters["records_over_reader"] = RatioSum / double(Rounds);
+	}
 }
 
 BENCHMARK(BM_JsonReaderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIntoRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsOverReader)->Unit(benchmark::kMillisecond)->Iterations(20);

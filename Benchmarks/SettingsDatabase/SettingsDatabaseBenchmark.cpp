@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
 constexpr int RowCount = 10000;
@@ -38,34 +40,43 @@ TSharedPtr<FVRPackageMetaData> Record(int Index)
 	return R;
 }
 
-void ManagerInsertAndList(benchmark::State& State)
+double ThreadSeconds()
 {
-	for (auto _ : State)
+	timespec Now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+	return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
+// One pass with a fresh database in a folder of its own: the seconds of this thread's processor time
+// the measured work took, or a negative number when the listing did not hold every added row.
+// Pause and Resume bracket the measured part (for the benchmark's own clock).
+template <typename FPause, typename FResume>
+double ManagerPass(FPause&& Pause, FResume&& Resume)
+{
+	const std::string Folder = MakeFolder();
+	double Seconds = -1.0;
 	{
-		State.PauseTiming();
-		const std::string Folder = MakeFolder();
+		FVornicDatabaseManager Db;
+		Db.InitWithDirectory(FString(UTF8_TO_TCHAR(Folder.c_str())));
+		Resume();
+		const double Start = ThreadSeconds();
+		for (int Index = 0; Index < RowCount; ++Index)
 		{
-			FVornicDatabaseManager Db;
-			Db.InitWithDirectory(FString(UTF8_TO_TCHAR(Folder.c_str())));
-			State.ResumeTiming();
-			for (int Index = 0; Index < RowCount; ++Index)
-			{
-				Db.AddVRItem(Record(Index), false);
-			}
-			TArray<TSharedPtr<FVRPackageMetaData>> Out;
-			Db.GetAllVRPackages(Out, ESearchType::eAll, false, EOrderType::eTitleDescending, FString(), FString());
-			benchmark::DoNotOptimize(Out.Num());
-			State.PauseTiming();
-			Db.Close();
-			if (Out.Num() != RowCount || Out[0]->Title != UTF8_TO_TCHAR(FirstListedTitle) || Out[0]->Category != EModelCategory::eVORNIC_MODELS)
-			{
-				State.SkipWithError("the listing does not hold every added row");
-			}
+			Db.AddVRItem(Record(Index), false);
 		}
-		std::filesystem::remove_all(Folder);
-		State.ResumeTiming();
+		TArray<TSharedPtr<FVRPackageMetaData>> Out;
+		Db.GetAllVRPackages(Out, ESearchType::eAll, false, EOrderType::eTitleDescending, FString(), FString());
+		benchmark::DoNotOptimize(Out.Num());
+		const double End = ThreadSeconds();
+		Pause();
+		Db.Close();
+		if (Out.Num() == RowCount && Out[0]->Title == UTF8_TO_TCHAR(FirstListedTitle) && Out[0]->Category == EModelCategory::eVORNIC_MODELS)
+		{
+			Seconds = End - Start;
+		}
 	}
-	State.SetItemsProcessed(State.iterations() * RowCount);
+	std::filesystem::remove_all(Folder);
+	return Seconds;
 }
 
 // A listed row as a plain program keeps it.
@@ -109,11 +120,10 @@ std::string ColumnText(sqlite3_stmt* Statement, int Column)
 	return Text ? std::string(reinterpret_cast<const char*>(Text), size_t(sqlite3_column_bytes(Statement, Column))) : std::string();
 }
 
-void PlainSqliteInsertAndList(benchmark::State& State)
+template <typename FPause, typename FResume>
+double PlainPass(FPause&& Pause, FResume&& Resume)
 {
-	for (auto _ : State)
 	{
-		State.PauseTiming();
 		// The same layout: the manager makes the file, plain sqlite3 works on it.
 		const std::string Folder = MakeFolder();
 		{
@@ -139,7 +149,8 @@ void PlainSqliteInsertAndList(benchmark::State& State)
 		sqlite3_prepare_v2(Db, InsertSql, -1, &Insert, nullptr);
 		sqlite3_prepare_v2(Db, TagsSql, -1, &Tags, nullptr);
 		sqlite3_prepare_v2(Db, ListSql, -1, &List, nullptr);
-		State.ResumeTiming();
+		Resume();
+		const double Start = ThreadSeconds();
 		char Guid[32];
 		char Title[32];
 		std::string SignedIn;
@@ -212,22 +223,69 @@ void PlainSqliteInsertAndList(benchmark::State& State)
 		}
 		sqlite3_reset(List);
 		benchmark::DoNotOptimize(Rows.data());
-		State.PauseTiming();
-		if (Rows.size() != size_t(RowCount) || Rows[0].Texts[1] != FirstListedTitle || Rows[0].Texts[10] != "Vornic")
-		{
-			State.SkipWithError("the listing does not hold every added row");
-		}
+		const double End = ThreadSeconds();
+		Pause();
+		const bool bListed = Rows.size() == size_t(RowCount) && Rows[0].Texts[1] == FirstListedTitle && Rows[0].Texts[10] == "Vornic";
 		for (sqlite3_stmt* Statement : {Begin, Release, User, Offline, Insert, Tags, List})
 		{
 			sqlite3_finalize(Statement);
 		}
 		sqlite3_close(Db);
 		std::filesystem::remove_all(Folder);
+		return bListed ? End - Start : -1.0;
+	}
+}
+
+void ManagerInsertAndList(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		if (ManagerPass([&] { State.PauseTiming(); }, [&] { State.ResumeTiming(); }) < 0.0)
+		{
+			State.SkipWithError("the listing does not hold every added row");
+		}
 		State.ResumeTiming();
 	}
 	State.SetItemsProcessed(State.iterations() * RowCount);
+}
+
+void PlainSqliteInsertAndList(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		if (PlainPass([&] { State.PauseTiming(); }, [&] { State.ResumeTiming(); }) < 0.0)
+		{
+			State.SkipWithError("the listing does not hold every added row");
+		}
+		State.ResumeTiming();
+	}
+	State.SetItemsProcessed(State.iterations() * RowCount);
+}
+
+// Both passes one after the other in every iteration, timed by this thread's processor time, so that
+// the machine's other load weighs on both alike; "manager_over_plain" is the mean ratio.
+void ManagerOverPlain(benchmark::State& State)
+{
+	double RatioSum = 0.0;
+	int64 Rounds = 0;
+	for (auto _ : State)
+	{
+		const double Manager = ManagerPass([] {}, [] {});
+		const double Plain = PlainPass([] {}, [] {});
+		if (Manager < 0.0 || Plain <= 0.0)
+		{
+			State.SkipWithError("the listing does not hold every added row");
+			return;
+		}
+		RatioSum += Manager / Plain;
+		++Rounds;
+	}
+	State.counters["manager_over_plain"] = RatioSum / double(Rounds);
 }
 } // namespace
 
 BENCHMARK(ManagerInsertAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainSqliteInsertAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ManagerOverPlain)->Unit(benchmark::kMillisecond)->Iterations(6);

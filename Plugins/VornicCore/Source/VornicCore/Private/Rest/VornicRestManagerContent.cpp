@@ -14,8 +14,14 @@
 #include <string_view>
 #include <unordered_set>
 
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace VornicRest;
 
@@ -28,8 +34,135 @@ namespace
 	constexpr int32 StatusSaved = int32(EModelStatus::eSAVED);
 	constexpr int32 StatusCloud = int32(EModelStatus::eCLOUD);
 
-	// The package folders of the library (DATA/Packages), read once for a whole list of items while
-	// it lives on this thread; without one, each item looks at the disk itself.
+	struct FNameHash
+	{
+		using is_transparent = void;
+		size_t operator()(std::u16string_view Name) const { return std::hash<std::u16string_view>{}(Name); }
+	};
+	using FFolderNames = std::unordered_set<std::u16string, FNameHash, std::equal_to<>>;
+
+	// The package folders' names in Folder: folders, or links to folders (as a look at each path
+	// would find them), with plain names only (the only ones an item's identifier can match).
+	std::shared_ptr<const FFolderNames> ReadFolderNames(const std::string& Folder)
+	{
+		auto Names = std::make_shared<FFolderNames>();
+		if (DIR* Dir = ::opendir(Folder.c_str()))
+		{
+			while (const dirent* Entry = ::readdir(Dir))
+			{
+				const std::string_view Name(Entry->d_name);
+				if (Name.empty() || !std::all_of(Name.begin(), Name.end(), [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '-' || C == '_'; }))
+				{
+					continue;
+				}
+				struct stat Info{};
+				const bool bFolder = Entry->d_type == DT_DIR
+					|| ((Entry->d_type == DT_LNK || Entry->d_type == DT_UNKNOWN) && ::fstatat(::dirfd(Dir), Entry->d_name, &Info, 0) == 0 && S_ISDIR(Info.st_mode));
+				if (bFolder)
+				{
+					Names->emplace(Name.begin(), Name.end());
+				}
+			}
+			::closedir(Dir);
+		}
+		return Names;
+	}
+
+	// The last reading of the package folder, kept while the kernel reports no change in it (one
+	// read of the change notice, which is cheaper than walking the folder's path): an entry made,
+	// removed or renamed there, or the folder itself (or, while it does not exist, its nearest
+	// existing parent) changing, makes the next look read it again. Without change notices every
+	// look reads the folder.
+	class FPackageFolderWatch
+	{
+	public:
+		static FPackageFolderWatch& Get()
+		{
+			static FPackageFolderWatch Watch;
+			return Watch;
+		}
+
+		std::shared_ptr<const FFolderNames> Names(const std::string& Folder)
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			if (!bTried)
+			{
+				bTried = true;
+				Notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+			}
+			if (Notices < 0)
+			{
+				return ReadFolderNames(Folder);
+			}
+			if (Last && Folder == LastFolder && WatchId >= 0 && !Drain())
+			{
+				return Last;
+			}
+			// The watch comes first and the notices so far are dropped before the reading: whatever
+			// changes after this point is seen by a later look.
+			WatchFolder(Folder);
+			Drain();
+			Last = ReadFolderNames(Folder);
+			LastFolder = Folder;
+			return Last;
+		}
+
+	private:
+		~FPackageFolderWatch()
+		{
+			if (Notices >= 0)
+			{
+				::close(Notices);
+			}
+		}
+
+		// Reads every pending notice; true when there was one (or reading failed).
+		bool Drain()
+		{
+			alignas(inotify_event) char Buffer[4096];
+			bool bAny = false;
+			for (;;)
+			{
+				const ssize_t Read = ::read(Notices, Buffer, sizeof(Buffer));
+				if (Read > 0)
+				{
+					bAny = true;
+					continue;
+				}
+				return bAny || (Read < 0 && errno != EAGAIN && errno != EINTR);
+			}
+		}
+
+		void WatchFolder(const std::string& Folder)
+		{
+			if (WatchId >= 0)
+			{
+				::inotify_rm_watch(Notices, WatchId);
+				WatchId = -1;
+			}
+			constexpr uint32_t Self = IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+			WatchId = ::inotify_add_watch(Notices, Folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | Self);
+			// A folder that does not exist yet: its nearest existing parent tells when a part of the
+			// path appears.
+			std::string Parent = Folder;
+			while (WatchId < 0 && Parent.size() > 1)
+			{
+				const size_t Slash = Parent.find_last_of('/', Parent.size() - 2);
+				Parent = Slash == std::string::npos || Slash == 0 ? std::string("/") : Parent.substr(0, Slash);
+				WatchId = ::inotify_add_watch(Notices, Parent.c_str(), IN_CREATE | IN_MOVED_TO | Self);
+			}
+		}
+
+		std::mutex Mutex;
+		bool bTried = false;
+		int Notices = -1;
+		int WatchId = -1;
+		std::string LastFolder;
+		std::shared_ptr<const FFolderNames> Last;
+	};
+
+	// The package folders of the library (DATA/Packages) for a whole list of items while it lives on
+	// this thread; without one, each item looks at the disk itself.
 	class FPackageFolderListing
 	{
 	public:
@@ -44,27 +177,7 @@ namespace
 				ForDirectory = DataDirectory;
 				Folder = TCHAR_TO_UTF8(*(DataDirectory + TEXT("/Packages")));
 			}
-			if (DIR* Dir = ::opendir(Folder.c_str()))
-			{
-				while (const dirent* Entry = ::readdir(Dir))
-				{
-					const std::string_view Name(Entry->d_name);
-					// Only plain names can match an item's identifier (IsSafeFolderName).
-					if (Name.empty() || !std::all_of(Name.begin(), Name.end(), [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '-' || C == '_'; }))
-					{
-						continue;
-					}
-					// A folder, or a link to one (as a look at the path itself would find it).
-					struct stat Info{};
-					const bool bFolder = Entry->d_type == DT_DIR
-						|| ((Entry->d_type == DT_LNK || Entry->d_type == DT_UNKNOWN) && ::fstatat(::dirfd(Dir), Entry->d_name, &Info, 0) == 0 && S_ISDIR(Info.st_mode));
-					if (bFolder)
-					{
-						Names.emplace(Name.begin(), Name.end());
-					}
-				}
-				::closedir(Dir);
-			}
+			Names = FPackageFolderWatch::Get().Names(Folder);
 			Current = this;
 		}
 		~FPackageFolderListing() { Current = Previous; }
@@ -72,15 +185,10 @@ namespace
 		FPackageFolderListing& operator=(const FPackageFolderListing&) = delete;
 
 		static const FPackageFolderListing* Active() { return Current; }
-		bool Contains(const FString& Name) const { return Names.find(std::u16string_view(*Name, Name.Len())) != Names.end(); }
+		bool Contains(const FString& Name) const { return Names->find(std::u16string_view(*Name, Name.Len())) != Names->end(); }
 
 	private:
-		struct FNameHash
-		{
-			using is_transparent = void;
-			size_t operator()(std::u16string_view Name) const { return std::hash<std::u16string_view>{}(Name); }
-		};
-		std::unordered_set<std::u16string, FNameHash, std::equal_to<>> Names;
+		std::shared_ptr<const FFolderNames> Names;
 		const FPackageFolderListing* Previous;
 		static thread_local const FPackageFolderListing* Current;
 	};

@@ -288,36 +288,47 @@ TEST_F(PackageTransfers, ThumbnailUploadAndVoiceModelChecks)
 TEST_F(PackageTransfers, ListingsMarkThePackagesSavedOnThisDevice)
 {
 	const fs::path Packages = fs::path(ToStd(FVornicVRPackageManager::Get().GetDataDirectory())) / "Packages";
+	fs::remove_all(Packages);
 	auto Save = [](const fs::path& Folder, const std::string& Guid) {
 		fs::create_directories(Folder);
 		std::ofstream(Folder / (Guid + ".json")) << "{}";
 	};
+	const int32 Saved = int32(EModelStatus::eSAVED) | int32(EModelStatus::eCLOUD);
+	const int32 Cloud = int32(EModelStatus::eCLOUD);
+	Service.SetAnswer("GET", "/catalog/item/display/v1", 200,
+		R"({"status":true,"data":[{"guid":"saved-1","content_type":"item"},{"guid":"linked-1","content_type":"item"},)"
+		R"({"guid":"file-1","content_type":"item"},{"guid":"cloud-1","content_type":"item"},{"guid":"../saved-1","content_type":"item"}]})");
+	// Lists the items and checks each one's status, and that an item read on its own (which looks at
+	// the disk itself) agrees.
+	auto ExpectStatuses = [&](const std::vector<int32>& Expected) {
+		TArray<TSharedPtr<FModelsRetrievedItem>> Listed;
+		TSharedPtr<FGetUserContentCommand> Command = MakeShared<FGetUserContentCommand>();
+		Command->OnSuccess.BindLambda([&Listed](const TArray<TSharedPtr<FModelsRetrievedItem>>& Items) { Listed = Items; });
+		FVornicRestManager::Get().GetUserContent(Command);
+		ASSERT_TRUE(PumpUntil([&] { return !Listed.IsEmpty(); }));
+		ASSERT_EQ(Listed.Num(), int32(Expected.size()));
+		for (int32 Index = 0; Index < Listed.Num(); ++Index)
+		{
+			const TSharedPtr<FVRPackageMetaData>& Meta = Listed[Index]->MetaData;
+			EXPECT_EQ(Meta->Status, Expected[Index]) << ToStd(Meta->Guid);
+			TSharedPtr<FJsonObject> Alone = MakeShared<FJsonObject>();
+			Alone->SetStringField(TEXT("guid"), Meta->Guid);
+			EXPECT_EQ(FVornicRestManager::Get().ProcessContentItem(Alone, FString(), EModelCategory::eUSER)->MetaData->Status, Expected[Index])
+				<< ToStd(Meta->Guid);
+		}
+	};
+	// No package folder yet: everything is in the cloud only.
+	ExpectStatuses({Cloud, Cloud, Cloud, Cloud, Cloud});
 	// A saved copy, a link to one, a plain file of a package's name and nothing at all.
 	Save(Packages / "saved-1", "saved-1");
 	Save(Root / "elsewhere" / "linked-1", "linked-1");
 	fs::create_directory_symlink(Root / "elsewhere" / "linked-1", Packages / "linked-1");
 	std::ofstream(Packages / "file-1") << "not a folder";
-	Service.SetAnswer("GET", "/catalog/item/display/v1", 200,
-		R"({"status":true,"data":[{"guid":"saved-1","content_type":"item"},{"guid":"linked-1","content_type":"item"},)"
-		R"({"guid":"file-1","content_type":"item"},{"guid":"cloud-1","content_type":"item"},{"guid":"../saved-1","content_type":"item"}]})");
-	TArray<TSharedPtr<FModelsRetrievedItem>> Listed;
-	TSharedPtr<FGetUserContentCommand> Command = MakeShared<FGetUserContentCommand>();
-	Command->OnSuccess.BindLambda([&Listed](const TArray<TSharedPtr<FModelsRetrievedItem>>& Items) { Listed = Items; });
-	FVornicRestManager::Get().GetUserContent(Command);
-	ASSERT_TRUE(PumpUntil([&] { return !Listed.IsEmpty(); }));
-	ASSERT_EQ(Listed.Num(), 5);
-	const int32 Saved = int32(EModelStatus::eSAVED) | int32(EModelStatus::eCLOUD);
-	const int32 Cloud = int32(EModelStatus::eCLOUD);
-	const int32 Expected[] = {Saved, Saved, Cloud, Cloud, Cloud};
-	for (int32 Index = 0; Index < Listed.Num(); ++Index)
-	{
-		const TSharedPtr<FVRPackageMetaData>& Meta = Listed[Index]->MetaData;
-		EXPECT_EQ(Meta->Status, Expected[Index]) << ToStd(Meta->Guid);
-		// An item read on its own looks at the disk itself, with the same result.
-		TSharedPtr<FJsonObject> Alone = MakeShared<FJsonObject>();
-		Alone->SetStringField(TEXT("guid"), Meta->Guid);
-		EXPECT_EQ(FVornicRestManager::Get().ProcessContentItem(Alone, FString(), EModelCategory::eUSER)->MetaData->Status, Expected[Index])
-			<< ToStd(Meta->Guid);
-	}
+	ExpectStatuses({Saved, Saved, Cloud, Cloud, Cloud});
+	// Folders that come and go between listings are seen by the next one.
+	fs::remove_all(Packages / "saved-1");
+	Save(Packages / "cloud-1", "cloud-1");
+	ExpectStatuses({Cloud, Saved, Cloud, Saved, Cloud});
 	fs::remove_all(Packages);
+	ExpectStatuses({Cloud, Cloud, Cloud, Cloud, Cloud});
 }
