@@ -4,16 +4,59 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "IXRTrackingSystem.h"
 
 UCameraComponent::UCameraComponent()
 {
 	bConstrainAspectRatio = false;
 	bUsePawnControlRotation = false;
+	bLockToHmd = true;
+	// A camera is the view of its actor from the start.
+	bAutoActivate = true;
+}
+
+bool UCameraComponent::IsXRHeadTrackedCamera() const
+{
+	const TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
+	if (!bLockToHmd || !XR.IsValid() || !XR->IsHeadTrackingAllowed())
+	{
+		return false;
+	}
+	// Only the player who wears the headset sees through it: another user's copy of the pawn keeps
+	// the transform that replication gives it.
+	const APawn* OwningPawn = Cast<APawn>(GetOwner());
+	const AController* OwningController = OwningPawn ? OwningPawn->GetController() : nullptr;
+	return OwningPawn == nullptr || OwningController == nullptr || OwningController->IsLocalPlayerController();
+}
+
+void UCameraComponent::HandleXRCamera()
+{
+	IXRTrackingSystem* XR = GetEngineXRSystem().Get();
+	if (XR == nullptr)
+	{
+		return;
+	}
+	// The camera's parent frame is where the tracking space lies in the world.
+	XR->UpdateTrackingToWorldTransform(CalcNewComponentToWorld(FTransform::Identity));
+	FQuat Orientation;
+	FVector Position;
+	if (XR->GetCurrentPose(IXRTrackingSystem::HMDDeviceId, Orientation, Position))
+	{
+		SetRelativeTransform(FTransform(Orientation, Position));
+	}
+	else
+	{
+		SetRelativeTransform(FTransform::Identity);
+	}
 }
 
 void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
 {
 	(void)DeltaTime;
+	if (IsXRHeadTrackedCamera())
+	{
+		HandleXRCamera();
+	}
 	if (bUsePawnControlRotation)
 	{
 		const APawn* OwningPawn = Cast<APawn>(GetOwner());

@@ -14,6 +14,8 @@
 #include "Framework/GameFrameworkBridge.h"
 #include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
+#include "IInputDevice.h"
+#include "IXRTrackingSystem.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
@@ -710,6 +712,15 @@ void UGameEngine::Tick(float DeltaSeconds, bool bIdleMode)
 	{
 		Renderer->PumpEvents();
 	}
+	// The headset's poses for this frame, then the devices' buttons and axes (motion controllers).
+	if (const TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe> XR = GetEngineXRSystem())
+	{
+		if (GameInstance != nullptr && GameInstance->GetWorldContext() != nullptr)
+		{
+			XR->OnStartGameFrame(*GameInstance->GetWorldContext());
+		}
+	}
+	TickRegisteredInputDevices(DeltaSeconds);
 	Super::Tick(DeltaSeconds, bIdleMode);
 	const TArray<FWorldContext*> Contexts = WorldList;
 	for (FWorldContext* Context : Contexts)

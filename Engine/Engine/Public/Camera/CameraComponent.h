@@ -29,6 +29,10 @@ public:
 	// The camera takes the pawn's control rotation (for a locally controlled pawn).
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	uint8 bUsePawnControlRotation : 1;
+	// The camera follows the headset: while an XR system allows head tracking, its relative transform
+	// is the headset's pose in tracking space and its parent is the tracking space's place in the world.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	uint8 bLockToHmd : 1;
 	TEnumAsByte<ECameraProjectionMode::Type> ProjectionMode = ECameraProjectionMode::Perspective;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float PostProcessBlendWeight = 1.0f;
@@ -40,6 +44,14 @@ public:
 	void SetProjectionMode(ECameraProjectionMode::Type InProjectionMode) { ProjectionMode = InProjectionMode; }
 	void SetUsePawnControlRotation(bool bInUse) { bUsePawnControlRotation = bInUse; }
 
-	// The view of this camera; follows the pawn's control rotation first when asked to.
+	// The view of this camera; follows the headset and then the pawn's control rotation when asked to.
 	virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);
+
+	// True when this camera follows the headset now (locked, an XR system allows head tracking, and
+	// the owning pawn, if any, is locally controlled).
+	bool IsXRHeadTrackedCamera() const;
+
+protected:
+	// Moves the camera to the headset's pose and tells the XR system where its tracking space is.
+	virtual void HandleXRCamera();
 };

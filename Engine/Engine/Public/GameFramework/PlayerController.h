@@ -9,6 +9,7 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/PlayerInput.h"
 #include "InputCoreTypes.h"
+#include "Input/ICursor.h"
 #include "Misc/Guid.h"
 #include "Templates/SubclassOf.h"
 #include "PlayerController.generated.h"
@@ -20,6 +21,7 @@ class UInputComponent;
 class ULocalPlayer;
 class UPlayer;
 class UPlayerInput;
+class UTouchInterface;
 struct FHitResult;
 
 // An input mode: where input goes (the game, the user interface, or both) and how the mouse behaves.
@@ -128,6 +130,26 @@ public:
 	UPROPERTY(Config)
 	float InputRollScale_DEPRECATED = 1.0f;
 
+	float GetDeprecatedInputYawScale() const { return InputYawScale_DEPRECATED; }
+	float GetDeprecatedInputPitchScale() const { return InputPitchScale_DEPRECATED; }
+	float GetDeprecatedInputRollScale() const { return InputRollScale_DEPRECATED; }
+	// Non-finite scales are refused (the scale in force stays).
+	void SetDeprecatedInputYawScale(float NewValue);
+	void SetDeprecatedInputPitchScale(float NewValue);
+	void SetDeprecatedInputRollScale(float NewValue);
+
+	// The cursor shape this player asks for while the mouse cursor is shown.
+	TEnumAsByte<EMouseCursor::Type> DefaultMouseCursor = EMouseCursor::Default;
+	TEnumAsByte<EMouseCursor::Type> CurrentMouseCursor = EMouseCursor::Default;
+	// The shape the viewport shows for this player: None while the cursor is hidden.
+	EMouseCursor::Type GetMouseCursor() const;
+
+	// The on-screen touch controls in use (null: none).
+	UPROPERTY(Transient)
+	TObjectPtr<UTouchInterface> CurrentTouchInterface;
+	// Shows these touch controls (null hides them).
+	virtual void ActivateTouchInterface(UTouchInterface* NewTouchInterface);
+
 	// Look input gathered this frame; applied to the control rotation by UpdateRotation.
 	FRotator RotationInput = FRotator::ZeroRotator;
 
@@ -160,6 +182,13 @@ public:
 	FVector GetInputVectorKeyState(FKey Key) const;
 	float GetInputKeyTimeDown(FKey Key) const;
 	void GetInputTouchState(ETouchIndex::Type FingerIndex, float& LocationX, float& LocationY, bool& bIsCurrentlyPressed) const;
+	// The mouse movement of the frame being processed (MouseX, MouseY), in the mouse's units.
+	void GetInputMouseDelta(float& DeltaX, float& DeltaY) const;
+	// Haptics of this player's controllers: every input device that can vibrate gets the value.
+	// Frequency and amplitude are clamped to 0..1; AnyHand means both hands; non-finite values are
+	// refused. Only a local player's controller vibrates anything.
+	virtual void SetHapticsByValue(const float Frequency, const float Amplitude, EControllerHand Hand);
+	virtual void StopHapticEffect(EControllerHand Hand);
 	// The mouse position in the viewport; false without a local player or when the mouse is outside.
 	bool GetMousePosition(float& LocationX, float& LocationY) const;
 	void GetViewportSize(int32& SizeX, int32& SizeY) const;

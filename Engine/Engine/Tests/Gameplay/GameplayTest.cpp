@@ -1,7 +1,9 @@
 // Game framework: login and its refusals, possession, legacy input, the camera fade and the
 // character's walking and falling.
 #include "GameplayTestTypes.h"
-#include "GameplayTestWorld.h"
+#include "Tests/GameplayTestWorld.h"
+
+#include <gtest/gtest.h>
 
 #include "Camera/PlayerCameraManager.h"
 #include "Components/BoxComponent.h"

@@ -1,5 +1,8 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformMisc.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "Misc/CommandLine.h"
+#include "ScriptedXRSystem.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Modules/ModuleManager.h"
@@ -79,6 +82,59 @@ TEST(VornicHardwareManager, DesktopLinuxDescriptionAndDeviceId)
 	Hardware.OnAudioCapturePermissionGranted.AddLambda([&bGranted](bool bValue) { bGranted = bValue; });
 	Hardware.OnAudioCapturePermissionGranted.Broadcast(true);
 	EXPECT_TRUE(bGranted);
+}
+
+TEST(VornicHardwareManager, LaunchOptionsAndTheXRSystemChooseTheDevice)
+{
+	const FString Saved = FCommandLine::Get();
+	struct FCase
+	{
+		const TCHAR* CommandLine;
+		bool bHeadset;
+		int32 Flags;
+		EDeviceCategory Category;
+		EOSPlatform Platform;
+		bool bHasHMD;
+		uint32 Controllers;
+	};
+	const FCase Cases[] = {
+		// A desktop with a headset runtime: two controllers.
+		{TEXT(""), true, EXRSystemFlags::IsHeadMounted, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, true, 2u},
+		// One OpenXR headset whose system flags are zero is no usable headset.
+		{TEXT(""), true, 0, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, false, 0u},
+		{TEXT("-Device=TouchScreen -DevicePlatform=eAndroid"), false, 0, EDeviceCategory::eTouchScreen, EOSPlatform::eAndroid, false, 0u},
+		{TEXT("-Device=touchscreen"), true, EXRSystemFlags::IsHeadMounted, EDeviceCategory::eTouchScreen, EOSPlatform::eLinux, true, 0u},
+		// A stand-alone headset always has its display; unknown words keep the defaults.
+		{TEXT("-Device=eStandaloneHMD -DevicePlatform=Amiga"), false, 0, EDeviceCategory::eStandaloneHMD, EOSPlatform::eLinux, true, 0u},
+		{TEXT("-Device=Toaster"), false, 0, EDeviceCategory::eDesktopComputer, EOSPlatform::eLinux, false, 0u},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FCommandLine::Set(Case.CommandLine);
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> XR;
+		if (Case.bHeadset)
+		{
+			FXRScript Script;
+			Script.SystemFlags = Case.Flags;
+			Script.bEnabled = false;
+			XR = FScriptedXRSystem::Install(Script);
+		}
+		FVornicHardwareManager Hardware;
+		Hardware.Init();
+		const FDeviceData Data = Hardware.GetDeviceData();
+		EXPECT_EQ(Data.DeviceCategory, Case.Category) << TCHAR_TO_UTF8(Case.CommandLine);
+		EXPECT_EQ(Data.Platform, Case.Platform) << TCHAR_TO_UTF8(Case.CommandLine);
+		EXPECT_EQ(Data.bHasHMD, Case.bHasHMD) << TCHAR_TO_UTF8(Case.CommandLine);
+		EXPECT_EQ(Data.MaxSupportedMotionControllers, Case.Controllers) << TCHAR_TO_UTF8(Case.CommandLine);
+		// The name the engine reports with the display enabled (start-up enables it).
+		EXPECT_EQ(Data.VRDeviceName, Case.bHeadset ? TEXT("OpenXR") : TEXT(""));
+		EXPECT_EQ(UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled(), Case.bHeadset);
+		if (XR.IsValid())
+		{
+			XR->Uninstall();
+		}
+	}
+	FCommandLine::Set(*Saved);
 }
 
 TEST(VornicHardwareManager, SplatPresetsSetRegisteredVariablesOnly)

@@ -4,6 +4,13 @@
 #include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "IHeadMountedDisplay.h"
+#include "IHeadMountedDisplayModule.h"
+#include "IXRTrackingSystem.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Parse.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -36,6 +43,42 @@ void SetSplatCVarInt(const TCHAR* Name, int32 Value)
 	}
 	Variable->Set(*FString::Printf(TEXT("%d"), Value), ECVF_SetByGameSetting);
 }
+
+// Which device the viewer runs on: the launch option (-Device=, -DevicePlatform=, -AndroidVRType=)
+// or the setting of the same meaning in the game ini ([/Script/VornicCore.VornicHardwareManager]
+// DeviceCategory, Platform, AndroidVRType). Values are the enumerators' names, with or without the
+// leading "e" ("TouchScreen", "eStandaloneHMD"), in any case.
+FString DeviceChoice(const TCHAR* Option, const TCHAR* Setting)
+{
+	FString Value;
+	if (FParse::Value(FCommandLine::Get(), Option, Value) && !Value.IsEmpty())
+	{
+		return Value;
+	}
+	if (GConfig != nullptr)
+	{
+		GConfig->GetString(TEXT("/Script/VornicCore.VornicHardwareManager"), Setting, Value, GGameIni);
+	}
+	return Value;
+}
+
+template <typename EnumType, int32 Count>
+bool ParseChoice(const FString& Text, const TCHAR* const (&Names)[Count], EnumType& OutValue)
+{
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (Text.Equals(Names[Index], ESearchCase::IgnoreCase) || Text.Equals(FString(Names[Index]).RightChop(1), ESearchCase::IgnoreCase))
+		{
+			OutValue = static_cast<EnumType>(Index);
+			return true;
+		}
+	}
+	if (!Text.IsEmpty())
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Unknown device choice \"%s\"; the default is kept"), *Text);
+	}
+	return false;
+}
 } // namespace
 
 FVornicHardwareManager* FVornicHardwareManager::Get()
@@ -58,11 +101,33 @@ void FVornicHardwareManager::InitInternal()
 	DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
 	DeviceData.Platform = EOSPlatform::eLinux;
 	DeviceData.AndroidVRType = EAndroidVRDeviceType::eUnknown;
+	static const TCHAR* const Categories[] = {TEXT("eUnitialized"), TEXT("eDesktopComputer"), TEXT("eTouchScreen"), TEXT("eStandaloneHMD")};
+	static const TCHAR* const Platforms[] = {TEXT("eUnknown"), TEXT("eWindows"), TEXT("eMac"), TEXT("eLinux"), TEXT("eIOS"), TEXT("eAndroid")};
+	static const TCHAR* const AndroidTypes[] = {TEXT("eUnknown"), TEXT("eOculusQuest"), TEXT("eOculusGo"), TEXT("ePico"), TEXT("eViveXR")};
+	EDeviceCategory Category = DeviceData.DeviceCategory;
+	if (ParseChoice(DeviceChoice(TEXT("-Device="), TEXT("DeviceCategory")), Categories, Category) && Category != EDeviceCategory::eUnitialized)
+	{
+		DeviceData.DeviceCategory = Category;
+	}
+	ParseChoice(DeviceChoice(TEXT("-DevicePlatform="), TEXT("Platform")), Platforms, DeviceData.Platform);
+	ParseChoice(DeviceChoice(TEXT("-AndroidVRType="), TEXT("AndroidVRType")), AndroidTypes, DeviceData.AndroidVRType);
 	DeviceData.bHasHMD = DetectHMD();
 	DeviceData.MaxSupportedMotionControllers =
 		(DeviceData.bHasHMD && DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer) ? 2u : 0u;
-	// The headless build registers no head-mounted display, so the engine reports no device name.
-	DeviceData.VRDeviceName = FString();
+	// The display is enabled first, so start-up leaves it enabled whether or not a headset is there.
+	if (!UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled())
+	{
+		UHeadMountedDisplayFunctionLibrary::EnableHMD(true);
+	}
+	if (IHeadMountedDisplayModule::IsAvailable())
+	{
+		DeviceData.VRDeviceName = IHeadMountedDisplayModule::Get().GetDeviceSystemName();
+	}
+	else
+	{
+		const FName DeviceName = UHeadMountedDisplayFunctionLibrary::GetHMDDeviceName();
+		DeviceData.VRDeviceName = DeviceName.IsNone() ? FString() : DeviceName.ToString();
+	}
 	DeviceData.CPUChipset = FPlatformMisc::GetCPUChipset();
 	DeviceData.CPUBrand = FPlatformMisc::GetCPUBrand();
 	DeviceData.bWithMetaXR = false;
@@ -72,12 +137,26 @@ void FVornicHardwareManager::InitInternal()
 
 bool FVornicHardwareManager::DetectHMD() const
 {
+	const TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
+	const bool bHasDevice = XR.IsValid() && XR->GetHMDDevice() != nullptr;
 	switch (DeviceData.DeviceCategory)
 	{
 	case EDeviceCategory::eDesktopComputer:
+	{
+		if (!bHasDevice)
+		{
+			return false;
+		}
+		// One headset under OpenXR counts only when the runtime describes a real system.
+		const TArray<FXRDeviceId> Headsets = UHeadMountedDisplayFunctionLibrary::EnumerateTrackedDevices(NAME_None, EXRTrackedDeviceType::HeadMountedDisplay);
+		if (Headsets.Num() == 1 && XR->GetSystemName() == FName(TEXT("OpenXR")))
+		{
+			return UHeadMountedDisplayFunctionLibrary::GetXRSystemFlags() != 0;
+		}
+		return true;
+	}
 	case EDeviceCategory::eTouchScreen:
-		// No XR tracking system exists in this build.
-		return false;
+		return bHasDevice;
 	default:
 		return true;
 	}
@@ -163,8 +242,7 @@ void FVornicHardwareManager::UpdateSceneGraphicsSettings(FSceneGraphicsSettings 
 	};
 	for (const FString& Command : Commands)
 	{
-		// What the controller's console command does: run it in its world, output to the log.
-		GEngine->Exec(Controller->GetWorld(), *Command, *GLog);
+		Controller->ConsoleCommand(Command, true);
 	}
 }
 

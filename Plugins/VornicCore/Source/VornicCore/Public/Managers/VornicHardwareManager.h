@@ -113,7 +113,8 @@ public:
 	static constexpr bool IsAndroid() { return false; }
 	static constexpr bool IsIOS() { return false; }
 	static bool GetDesktopHasTouchScreen() { return false; }
-	static bool IsTouchScreenMode(bool /*bCheckDesktop*/) { return false; }
+	// True when the device the viewer runs on is a touch screen (Init chose eTouchScreen).
+	static bool IsTouchScreenMode(bool /*bCheckDesktop*/) { return Get()->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen; }
 
 	// Graphics: the overall level 0 (low) to 4 (cinematic) over the engine's user settings.
 	// Reads the stored level from the settings database; when none (or a negative one) is stored,
@@ -142,7 +143,7 @@ public:
 
 private:
 	void InitInternal();
-	// The head-mounted display test for the category already stored.
+	// The head-mounted display test for the category already stored (the engine's XR system).
 	bool DetectHMD() const;
 
 	bool bInitialized = false;

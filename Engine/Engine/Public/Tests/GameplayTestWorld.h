@@ -11,7 +11,6 @@
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
 
-#include <gtest/gtest.h>
 #include <memory>
 
 class FGameplayTestWorld
@@ -37,13 +36,27 @@ public:
 		Viewport->Init(*Test->GetGameInstance()->GetWorldContext(), Test->GetGameInstance());
 	}
 
-	// Adds a local player and logs it in with Options; null (with OutError) when refused.
+	// Logs a local player in with Options: the engine's first player while it has no controller,
+	// else a new one with the next controller id; null (with OutError) when refused.
 	APlayerController* AddPlayer(const FString& Options = TEXT(""), FString* OutError = nullptr)
 	{
 		UGameInstance* GI = Test->GetGameInstance();
-		ULocalPlayer* LP = NewObject<ULocalPlayer>(GI);
-		const int32 ControllerId = GI->GetNumLocalPlayers();
-		GI->AddLocalPlayer(LP, ControllerId);
+		ULocalPlayer* LP = nullptr;
+		for (ULocalPlayer* Existing : GI->GetLocalPlayers())
+		{
+			if (Existing != nullptr && Existing->PlayerController == nullptr && !UsedPlayers.Contains(Existing))
+			{
+				LP = Existing;
+				break;
+			}
+		}
+		const bool bNewPlayer = LP == nullptr;
+		if (bNewPlayer)
+		{
+			LP = NewObject<ULocalPlayer>(GI);
+			GI->AddLocalPlayer(LP, GI->GetNumLocalPlayers());
+		}
+		const int32 ControllerId = LP->GetControllerId();
 		if (LP->ViewportClient == nullptr)
 		{
 			LP->PlayerAdded(Viewport, ControllerId);
@@ -56,9 +69,13 @@ public:
 		}
 		if (PC == nullptr)
 		{
-			GI->RemoveLocalPlayer(LP);
+			if (bNewPlayer)
+			{
+				GI->RemoveLocalPlayer(LP);
+			}
 			return nullptr;
 		}
+		UsedPlayers.Add(LP);
 		PC->SetPlayer(LP);
 		GameMode->PostLogin(PC);
 		return PC;
@@ -78,6 +95,7 @@ public:
 	void TickFor(float Seconds, float Dt = 1.0f / 60.0f) { Test->TickFor(Seconds, Dt); }
 
 	std::unique_ptr<FTestWorld> Test;
+	TArray<ULocalPlayer*> UsedPlayers;
 	AGameModeBase* GameMode = nullptr;
 	UGameViewportClient* Viewport = nullptr;
 };
