@@ -6,6 +6,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Readers/VornicDocumentWire.h"
 #include "Readers/VornicReaderConvert.h"
 #include "Readers/VornicReaderPackage.h"
 
@@ -144,15 +145,28 @@ void FVornicProtoSimReader::ReadAsync()
 		{
 			return;
 		}
-		google::protobuf::io::CodedInputStream Coded(File.Data, int(File.Size));
-		Coded.SetTotalBytesLimit(INT_MAX);
 		SendProgressStep(FProtoSimReaderProgress::Reading);
+		// The geometry tables are read from the mapped bytes; protobuf parses the rest. A document
+		// that does not split is parsed whole.
+		std::string Stripped;
+		std::vector<VornicDocumentWire::FGraphTables> Tables;
+		const bool bSplit = VornicDocumentWire::SplitDocument(File.Data, File.Size, Stripped, Tables);
+		if (!bSplit)
+		{
+			Tables.clear();
+		}
+		const uint8* Bytes = bSplit ? reinterpret_cast<const uint8*>(Stripped.data()) : File.Data;
+		const size_t Size = bSplit ? Stripped.size() : File.Size;
+		google::protobuf::io::CodedInputStream Coded(Bytes, int(Size));
+		Coded.SetTotalBytesLimit(INT_MAX);
 		VornicProtoBuf::Document Document;
 		if (!Document.ParseFromCodedStream(&Coded) || !Coded.ConsumedEntireMessage())
 		{
 			return;
 		}
+		DocumentWireTables = &Tables;
 		bSuccess = ProcessDocument(Document);
+		DocumentWireTables = nullptr;
 	}
 	if (bSuccess)
 	{
@@ -189,12 +203,17 @@ bool FVornicProtoSimReader::ProcessDocument(const VornicProtoBuf::Document& Docu
 		Package.Locales.Add(Tag, Text(Locale.localename()));
 	}
 	ProcessDocumentSettings(Document);
-	for (const VornicProtoBuf::Section& Section : Document.sections())
+	for (int32 Index = 0; Index < Document.sections_size(); ++Index)
 	{
+		const VornicProtoBuf::Section& Section = Document.sections(Index);
 		switch (Section.SectionData_case())
 		{
 		case VornicProtoBuf::Section::kScenegraph:
+			GraphWireTables = DocumentWireTables && size_t(Index) < DocumentWireTables->size() && (*DocumentWireTables)[size_t(Index)].bPresent
+				? &(*DocumentWireTables)[size_t(Index)]
+				: nullptr;
 			ProcessSceneGraph(Section.scenegraph());
+			GraphWireTables = nullptr;
 			break;
 		case VornicProtoBuf::Section::kSceneRenderInfo:
 			if (!bIsImportOperation)

@@ -3,6 +3,7 @@
 #include "Data/VornicGeometry.h"
 #include "Data/VornicPhysicsCollisionTable.h"
 #include "Data/VornicSkeletonTable.h"
+#include "Readers/VornicDocumentWire.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderConvert.h"
 #include "Readers/VornicReaderPackage.h"
@@ -85,37 +86,72 @@ bool FVornicProtoSimReader::SetupSceneGraph(const VornicProtoBuf::SceneGraph& Gr
 void FVornicProtoSimReader::ProcessSceneGraphTables(const VornicProtoBuf::SceneGraph& Graph)
 {
 	FVornicReaderPackageManager& Manager = *PackageManager;
-	const int32 NumVertexTables = Graph.vertices_size();
+	// The tables come from the document's bytes when the read split them off, else from the graph.
+	const VornicDocumentWire::FGraphTables* Wire = GraphWireTables;
+	std::vector<uint8> Scratch;
+	const int32 NumVertexTables = Wire ? int32(Wire->Vertices.size()) : Graph.vertices_size();
 	for (int32 Index = 0; Index < NumVertexTables; ++Index)
 	{
 		SendProgressWithin(FProtoSimReaderProgress::LoadingGeometry, FProtoSimReaderProgress::LoadingMaterialsAndTextures, Index, NumVertexTables);
-		const VornicProtoBuf::Vector3DTable& Source = Graph.vertices(Index);
 		TSharedPtr<FVornicLoadedData> Record;
-		FVornicPositionTable* Table = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
-		ProcessVertexTable(Table, Source);
-		Table->InitRHI();
+		if (Wire)
+		{
+			const VornicDocumentWire::FTable& Source = Wire->Vertices[size_t(Index)];
+			FVornicPositionTable* Table = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.Guid)), Record);
+			ProcessVertexTable(Table, VornicDocumentWire::Doubles(Source, Scratch), Source.NumValues);
+			Table->InitRHI();
+		}
+		else
+		{
+			const VornicProtoBuf::Vector3DTable& Source = Graph.vertices(Index);
+			FVornicPositionTable* Table = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+			ProcessVertexTable(Table, reinterpret_cast<const uint8*>(Source.vectors().data()), size_t(Source.vectors_size()));
+			Table->InitRHI();
+		}
 		Manager.FinishLoad(Record);
 	}
-	for (const VornicProtoBuf::Vector3DTable& Source : Graph.normals())
+	const int32 NumNormalTables = Wire ? int32(Wire->Normals.size()) : Graph.normals_size();
+	for (int32 Index = 0; Index < NumNormalTables; ++Index)
 	{
 		TSharedPtr<FVornicLoadedData> Record;
-		FVornicTangentsTable* Table = Manager.CreateVornicObject<FVornicTangentsTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
-		ProcessNormalTable(Table, Source);
+		if (Wire)
+		{
+			const VornicDocumentWire::FTable& Source = Wire->Normals[size_t(Index)];
+			FVornicTangentsTable* Table = Manager.CreateVornicObject<FVornicTangentsTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.Guid)), Record);
+			ProcessNormalTable(Table, VornicDocumentWire::Doubles(Source, Scratch), Source.NumValues);
+		}
+		else
+		{
+			const VornicProtoBuf::Vector3DTable& Source = Graph.normals(Index);
+			FVornicTangentsTable* Table = Manager.CreateVornicObject<FVornicTangentsTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
+			ProcessNormalTable(Table, reinterpret_cast<const uint8*>(Source.vectors().data()), size_t(Source.vectors_size()));
+		}
 		Manager.FinishLoad(Record);
 	}
 	for (const VornicProtoBuf::UVTable& Source : Graph.texturecoordinates())
 	{
 		UVTables.Add(Manager.CreateGuid(Text(Source.guid())), &Source);
 	}
-	for (const VornicProtoBuf::PolyTable& Source : Graph.polygons())
+	const int32 NumPolygonTables = Wire ? int32(Wire->Polygons.size()) : Graph.polygons_size();
+	for (int32 Index = 0; Index < NumPolygonTables; ++Index)
 	{
 		TSharedPtr<FVornicLoadedData> Record;
-		FVornicIndexTable* Table = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(Manager.CreateGuid(Text(Source.guid())), Record);
-		const int32 Count = Source.polys_size();
-		Table->InitForWriting(uint32(Count));
-		if (Table->GetNumIndices() == uint32(Count) && Count > 0)
+		const VornicDocumentWire::FTable* WireSource = Wire ? &Wire->Polygons[size_t(Index)] : nullptr;
+		const VornicProtoBuf::PolyTable* Source = Wire ? nullptr : &Graph.polygons(Index);
+		const FString Guid = WireSource ? Text(WireSource->Guid) : Text(Source->guid());
+		FVornicIndexTable* Table = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(Manager.CreateGuid(Guid), Record);
+		const size_t Count = WireSource ? WireSource->NumValues : size_t(Source->polys_size());
+		Table->InitForWriting(Count > size_t(MAX_uint32) ? 0u : uint32(Count));
+		if (Table->GetNumIndices() == Count && Count > 0)
 		{
-			std::copy(Source.polys().begin(), Source.polys().end(), &(*Table)[0]);
+			if (WireSource)
+			{
+				VornicDocumentWire::ReadUInt32s(*WireSource, &(*Table)[0], Count);
+			}
+			else
+			{
+				std::copy(Source->polys().begin(), Source->polys().end(), &(*Table)[0]);
+			}
 		}
 		Table->InitRHI();
 		Manager.FinishLoad(Record);
@@ -144,9 +180,9 @@ void FVornicProtoSimReader::ProcessSceneGraphTables(const VornicProtoBuf::SceneG
 	}
 }
 
-void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, const VornicProtoBuf::Vector3DTable& Source)
+void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, const uint8* Values, size_t NumValues)
 {
-	const uint32 Count = uint32(Source.vectors_size() / 3);
+	const uint32 Count = NumValues / 3 > size_t(MAX_uint32) ? 0u : uint32(NumValues / 3);
 	Table->InitForWriting(Count);
 	Table->BoundsMin = FVector::ZeroVector;
 	Table->BoundsMax = FVector::ZeroVector;
@@ -155,7 +191,6 @@ void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, cons
 	{
 		return;
 	}
-	const double* Values = Source.vectors().data();
 	FVector3f* Out = &(*Table)[0];
 	// Mirrored into the engine's axes; a vertex whose three values are all NaN is the origin and
 	// takes no part in the bounds. The bounds behave as fmin and fmax (a NaN loses against a
@@ -167,7 +202,8 @@ void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, cons
 	bool bNumber[3] = {false, false, false};
 	for (uint32 Vertex = 0; Vertex < Count; ++Vertex)
 	{
-		const double* V = Values + 3 * size_t(Vertex);
+		const double V[3] = {VornicDocumentWire::DoubleAt(Values, 3 * size_t(Vertex)), VornicDocumentWire::DoubleAt(Values, 3 * size_t(Vertex) + 1),
+			VornicDocumentWire::DoubleAt(Values, 3 * size_t(Vertex) + 2)};
 		const float P[3] = {float(-V[0]), float(V[1]), float(V[2])};
 		const bool bAllNaN = V[0] != V[0] && V[1] != V[1] && V[2] != V[2];
 		Out[Vertex] = bAllNaN ? FVector3f(0.0f, 0.0f, 0.0f) : FVector3f(P[0], P[1], P[2]);
@@ -195,17 +231,18 @@ void FVornicProtoSimReader::ProcessVertexTable(FVornicPositionTable* Table, cons
 	Table->BoundsMax = FVector(Max[0], Max[1], Max[2]);
 }
 
-void FVornicProtoSimReader::ProcessNormalTable(FVornicTangentsTable* Table, const VornicProtoBuf::Vector3DTable& Source)
+void FVornicProtoSimReader::ProcessNormalTable(FVornicTangentsTable* Table, const uint8* Values, size_t NumValues)
 {
-	const uint32 Count = uint32(Source.vectors_size() / 3);
+	const uint32 Count = NumValues / 3 > size_t(MAX_uint32) ? 0u : uint32(NumValues / 3);
 	Table->InitForWriting(Count);
-	const double* Values = Source.vectors().data();
 	const FVornicPackedNormal TangentX = UnsetTangentX();
 	const uint32 Filled = Table->GetNumVertices();
 	for (uint32 Vertex = 0; Vertex < Filled; ++Vertex)
 	{
-		const double* V = Values + 3 * size_t(Vertex);
-		Table->SetTangent(Vertex, PackNormal(V[0], V[1], V[2]), TangentX);
+		Table->SetTangent(Vertex,
+			PackNormal(VornicDocumentWire::DoubleAt(Values, 3 * size_t(Vertex)), VornicDocumentWire::DoubleAt(Values, 3 * size_t(Vertex) + 1),
+				VornicDocumentWire::DoubleAt(Values, 3 * size_t(Vertex) + 2)),
+			TangentX);
 	}
 }
 

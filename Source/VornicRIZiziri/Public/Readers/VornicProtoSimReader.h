@@ -13,6 +13,8 @@
 #include "Readers/VornicLoadedTables.h"
 #include "Readers/VornicReader.h"
 
+#include <vector>
+
 class FJsonObject;
 class FVornicIndexTable;
 class FVornicMorphingTarget;
@@ -65,6 +67,11 @@ class Vector3DTable;
 class VoiceCommand;
 } // namespace VornicProtoBuf
 
+namespace VornicDocumentWire
+{
+struct FGraphTables;
+} // namespace VornicDocumentWire
+
 // The progress steps of a document read; the values are the percentages reported.
 struct VORNICRIZIZIRI_API FProtoSimReaderProgress
 {
@@ -114,8 +121,9 @@ public:
 	// Scene graph set-up and tables.
 	bool SetupSceneGraph(const VornicProtoBuf::SceneGraph& Graph);
 	void ProcessSceneGraphTables(const VornicProtoBuf::SceneGraph& Graph);
-	void ProcessVertexTable(FVornicPositionTable* Table, const VornicProtoBuf::Vector3DTable& Source);
-	void ProcessNormalTable(FVornicTangentsTable* Table, const VornicProtoBuf::Vector3DTable& Source);
+	// Values: NumValues stored doubles (little-endian, 8 bytes each, not necessarily aligned).
+	void ProcessVertexTable(FVornicPositionTable* Table, const uint8* Values, size_t NumValues);
+	void ProcessNormalTable(FVornicTangentsTable* Table, const uint8* Values, size_t NumValues);
 	void ProcessRigGeometryTable(FVornicRigGeometryTable* Table, const VornicProtoBuf::RigGeometryTable& Rig);
 	void ProcessMorphingTable(FVornicLoadedMorphingTable* Record, const VornicProtoBuf::MorphingTable& Morph);
 	void ProcessMorphingTarget(uint32 Index, FVornicMorphingTarget* Target, const VornicProtoBuf::MorphTargetTable& Source);
@@ -232,6 +240,11 @@ public:
 	TMap<TPair<FVornicGUID, FVornicGUID>, FVornicReadReferencePtr> PairReferences;
 	// UV tables of the scene graph by key (the document outlives the read).
 	TMap<FVornicGUID, const VornicProtoBuf::UVTable*> UVTables;
+	// The scene graph's vertex, normal and polygon tables as read from the document's bytes (null
+	// when protobuf parsed them into the graph).
+	const VornicDocumentWire::FGraphTables* GraphWireTables = nullptr;
+	// Those of every section of the document being read, by section index.
+	const std::vector<VornicDocumentWire::FGraphTables>* DocumentWireTables = nullptr;
 	// Skeleton caches: joints by key, every joint in reading order, the skeleton records made.
 	struct FSkeletonCaches
 	{
