@@ -1,5 +1,6 @@
 #include "Components/AudioComponent.h"
 
+#include "AudioDevice.h"
 #include "AudioLog.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -84,6 +85,12 @@ void UAudioComponent::StartPlayback(float StartTime)
 	ProceduralFraction = 0.0;
 	Sound->AddPlayingSource();
 	bCountedSource = true;
+	// The world's audio device renders the sound from here on (none on dedicated servers).
+	if (FAudioDevice* Device = GetAudioDevice())
+	{
+		Device->StartSource(this, Sound, Start);
+		bHasDeviceSource = true;
+	}
 	UActorComponent::Activate(true);
 	SetPlayState(FadeDuration > 0.f ? EAudioComponentPlayState::FadingIn : EAudioComponentPlayState::Playing);
 	if (!Sound->IsLooping() && Position >= Length)
@@ -210,7 +217,8 @@ void UAudioComponent::Advance(float DeltaTime)
 	const USoundWave* Wave = Cast<USoundWave>(Sound);
 	const double Rate = double(PitchMultiplier) * (Wave != nullptr ? Wave->Pitch : 1.f);
 	const double Step = FMath::Max<double>(DeltaTime, 0.0) * Rate;
-	if (USoundWaveProcedural* Procedural = Cast<USoundWaveProcedural>(Sound))
+	USoundWaveProcedural* Procedural = Cast<USoundWaveProcedural>(Sound);
+	if (Procedural != nullptr && !bHasDeviceSource)
 	{
 		// Takes the queued bytes that this step plays; silence where the queue runs dry.
 		const double BytesPerSecond = double(FMath::Max(Procedural->SampleRate, 0)) * FMath::Max(Procedural->NumChannels, 0) * 2.0;
@@ -249,7 +257,7 @@ void UAudioComponent::Advance(float DeltaTime)
 			{
 				OnAudioPlaybackPercent.Broadcast(Wave, 1.f);
 			}
-			FinishPlayback(true);
+			FinishPlayback(true, true);
 			return;
 		}
 	}
@@ -259,8 +267,18 @@ void UAudioComponent::Advance(float DeltaTime)
 	}
 }
 
-void UAudioComponent::FinishPlayback(bool bNotify)
+void UAudioComponent::FinishPlayback(bool bNotify, bool bReachedEnd)
 {
+	// A sound that reached its end plays out the device's last frames; otherwise it stops at once.
+	const bool bLetSourceFinish = bReachedEnd && Cast<USoundWaveProcedural>(Sound) == nullptr;
+	if (bHasDeviceSource && !bLetSourceFinish)
+	{
+		if (FAudioDevice* Device = GetAudioDevice())
+		{
+			Device->StopSources(this);
+		}
+	}
+	bHasDeviceSource = false;
 	if (bCountedSource && Sound != nullptr)
 	{
 		Sound->RemovePlayingSource();
@@ -369,8 +387,22 @@ void UAudioComponent::OnUnregister()
 	Super::OnUnregister();
 }
 
+FAudioDevice* UAudioComponent::GetAudioDevice() const
+{
+	const UWorld* World = GetWorld();
+	return World != nullptr ? World->GetAudioDeviceRaw() : nullptr;
+}
+
 void UAudioComponent::BeginDestroy()
 {
+	if (bHasDeviceSource)
+	{
+		if (FAudioDevice* Device = GetAudioDevice())
+		{
+			Device->StopSources(this);
+		}
+		bHasDeviceSource = false;
+	}
 	if (bCountedSource && Sound != nullptr)
 	{
 		Sound->RemovePlayingSource();

@@ -1,6 +1,7 @@
 #include "Sound/SoundWave.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "AudioLog.h"
+#include "SoundFileReading.h"
 
 #include <sndfile.h>
 
@@ -43,8 +44,12 @@ namespace
 	sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 	sf_count_t MemTell(void* User) { return static_cast<FMemoryFile*>(User)->Pos; }
 
-	// Reads every frame of an open file into 16-bit samples; false for files beyond the caps.
-	bool ReadAll(SNDFILE* File, const SF_INFO& Info, const FString& Name, TArray<int16>& OutPCM)
+	sf_count_t ReadFrames(SNDFILE* File, int16* Out, sf_count_t Frames) { return sf_readf_short(File, Out, Frames); }
+	sf_count_t ReadFrames(SNDFILE* File, float* Out, sf_count_t Frames) { return sf_readf_float(File, Out, Frames); }
+
+	// Reads every frame of an open file (16-bit or float samples); false for files beyond the caps.
+	template <typename SampleType>
+	bool ReadAll(SNDFILE* File, const SF_INFO& Info, const FString& Name, TArray<SampleType>& OutPCM)
 	{
 		if (Info.channels <= 0 || Info.channels > USoundWave::MaxChannels || Info.samplerate <= 0 || Info.samplerate > 768000 || Info.frames < 0)
 		{
@@ -60,11 +65,11 @@ namespace
 		}
 		OutPCM.Reset();
 		constexpr sf_count_t BlockFrames = 16384;
-		TArray<int16> Block;
+		TArray<SampleType> Block;
 		Block.SetNumUninitialized(static_cast<int32>(BlockFrames * Info.channels));
 		while (true)
 		{
-			const sf_count_t Got = sf_readf_short(File, Block.GetData(), BlockFrames);
+			const sf_count_t Got = ReadFrames(File, Block.GetData(), BlockFrames);
 			if (Got <= 0)
 			{
 				break;
@@ -87,6 +92,31 @@ namespace
 			return false;
 		}
 		return true;
+	}
+}
+
+namespace AudioFiles
+{
+	bool ReadSoundFile(const FString& FilePath, TArray<float>& OutSamples, int32& OutNumChannels, int32& OutSampleRate)
+	{
+		SF_INFO Info;
+		std::memset(&Info, 0, sizeof(Info));
+		SNDFILE* File = sf_open(TCHAR_TO_UTF8(*FilePath), SFM_READ, &Info);
+		if (File == nullptr)
+		{
+			UE_LOG(LogAudio, Warning, TEXT("%s is no sound file that can be read: %s"), *FilePath, UTF8_TO_TCHAR(sf_strerror(nullptr)));
+			return false;
+		}
+		TArray<float> Samples;
+		const bool bOk = ReadAll(File, Info, FilePath, Samples);
+		sf_close(File);
+		if (bOk)
+		{
+			OutSamples = MoveTemp(Samples);
+			OutNumChannels = Info.channels;
+			OutSampleRate = Info.samplerate;
+		}
+		return bOk;
 	}
 }
 

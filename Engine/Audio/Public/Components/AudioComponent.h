@@ -8,6 +8,7 @@
 #include "Sound/SoundAttenuation.h"
 #include "AudioComponent.generated.h"
 
+class FAudioDevice;
 class USoundBase;
 class USoundWave;
 class UAudioComponent;
@@ -115,6 +116,9 @@ public:
 	void OnUnregister() override;
 	void BeginDestroy() override;
 
+	// The device that renders this component's sound (its world's), or null.
+	FAudioDevice* GetAudioDevice() const;
+
 	// The listener of World: the first local player controller's, the world origin without one.
 	static bool GetWorldListener(const UWorld* World, FVector& OutLocation);
 
@@ -123,12 +127,14 @@ private:
 	void StartPlayback(float StartTime);
 	// Advances the position by DeltaTime of the engine clock; fires the end of a non-looping sound.
 	void Advance(float DeltaTime);
-	void FinishPlayback(bool bNotify);
+	// bReachedEnd: the sound played to its end (the device may still render its last frames).
+	void FinishPlayback(bool bNotify, bool bReachedEnd = false);
 	float CurrentFadeVolume() const;
 
 	EAudioComponentPlayState PlayState = EAudioComponentPlayState::Stopped;
 	double Position = 0.0;
 	bool bCountedSource = false;
+	bool bHasDeviceSource = false;
 	// Volume fade: from FadeFrom to FadeTo over FadeDuration seconds; FadeElapsed so far.
 	float FadeFrom = 1.f;
 	float FadeTo = 1.f;

@@ -9,6 +9,7 @@
 #include "SoundBase.generated.h"
 
 class USoundAttenuation;
+class USoundSubmixBase;
 
 // Duration given to sounds that play until stopped.
 #define INDEFINITELY_LOOPING_DURATION 10000.0f
@@ -49,6 +50,10 @@ public:
 	// Attenuation used by components that set none of their own.
 	UPROPERTY(EditAnywhere)
 	TObjectPtr<USoundAttenuation> AttenuationSettings = nullptr;
+
+	// The submix this sound is mixed into (null: the device's main submix).
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<USoundSubmixBase> SoundSubmixObject = nullptr;
 
 	virtual float GetDuration() const { return Duration; }
 	virtual bool IsLooping() const { return false; }

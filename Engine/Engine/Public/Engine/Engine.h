@@ -7,6 +7,7 @@
 #include "UObject/ObjectPtr.h"
 #include "Templates/SubclassOf.h"
 #include "Engine/EngineBaseTypes.h"
+#include "AudioDeviceHandle.h"
 #include "Subsystems/EngineSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "Engine.generated.h"
@@ -117,6 +118,11 @@ public:
 	// The first game world of the world contexts.
 	UWorld* GetCurrentPlayWorld(UWorld* WorldContext = nullptr) const;
 	ENetMode GetNetMode(const UWorld* World) const;
+
+	// Audio: the devices of the Audio module's device manager (none without that module).
+	FAudioDeviceHandle GetMainAudioDevice() const;
+	FAudioDevice* GetMainAudioDeviceRaw() const;
+	FAudioDeviceManager* GetAudioDeviceManager() const;
 
 	// Travel ------------------------------------------------------------------------------------
 

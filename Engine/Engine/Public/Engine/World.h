@@ -11,6 +11,7 @@
 #include "Templates/SubclassOf.h"
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/EngineTypes.h"
+#include "AudioDeviceHandle.h"
 #include "Engine/LatentActionManager.h"
 #include "Engine/Level.h"
 #include "GameFramework/Actor.h"
@@ -253,6 +254,10 @@ public:
 
 	ENetMode GetNetMode() const;
 	bool IsNetMode(ENetMode Mode) const { return GetNetMode() == Mode; }
+	// The world's audio device: the one set for it, else the main device; none on dedicated servers.
+	FAudioDeviceHandle GetAudioDevice() const;
+	FAudioDevice* GetAudioDeviceRaw() const;
+	void SetAudioDevice(const FAudioDeviceHandle& InHandle);
 	// The net driver sets the mode it gives the world (listen or dedicated server, client).
 	void SetNetMode(ENetMode InNetMode) { NetModeOverride = InNetMode; }
 	UNetDriver* GetNetDriver() const { return NetDriver; }
@@ -431,6 +436,7 @@ private:
 	UNetDriver* NetDriver = nullptr;
 	ENetMode NetModeOverride = NM_Standalone;
 	bool bIsPaused = false;
+	FAudioDeviceHandle AudioDeviceHandle;
 
 	TArray<TWeakObjectPtr<AActor>> ControllerList;
 	TArray<TWeakObjectPtr<AActor>> PlayerControllerList;
