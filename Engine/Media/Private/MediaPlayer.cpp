@@ -1,10 +1,13 @@
 #include "MediaPlayer.h"
 
+#include "CameraCapture.h"
+#include "MediaCaptureSupport.h"
 #include "MediaDecoder.h"
 #include "MediaLog.h"
 #include "MediaSource.h"
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
+#include "VirtualCameraDevices.h"
 
 namespace
 {
@@ -17,6 +20,7 @@ UMediaPlayer::~UMediaPlayer() = default;
 void UMediaPlayer::BeginDestroy()
 {
 	Decoder.Reset();
+	Camera.Reset();
 	State = EState::Closed;
 	PendingEvents.Reset();
 	Super::BeginDestroy();
@@ -34,6 +38,23 @@ bool UMediaPlayer::OpenFile(const FString& FilePath)
 
 bool UMediaPlayer::OpenUrl(const FString& InUrl)
 {
+	const FString CameraScheme = MediaCaptureSupport::GetVideoCaptureScheme();
+	if (InUrl.StartsWith(CameraScheme, ESearchCase::IgnoreCase))
+	{
+		const FString Id = InUrl.RightChop(CameraScheme.Len());
+		if (Id.IsEmpty() || !FVirtualCameraDevices::Get().FindDevice(Id).IsValid())
+		{
+			UE_LOG(LogMediaPlayer, Warning, TEXT("%s: there is no camera %s"), *GetName(), *InUrl);
+			return false;
+		}
+		Close();
+		PendingEvents.Reset();
+		Url = InUrl;
+		Path.Reset();
+		CameraId = Id;
+		State = EState::Preparing;
+		return true;
+	}
 	FString FilePath;
 	if (InUrl.StartsWith(FilePrefix, ESearchCase::IgnoreCase))
 	{
@@ -58,6 +79,7 @@ bool UMediaPlayer::OpenUrl(const FString& InUrl)
 	PendingEvents.Reset();
 	Url = InUrl.StartsWith(FilePrefix, ESearchCase::IgnoreCase) ? InUrl : FString(FilePrefix) + FilePath;
 	Path = FilePath;
+	CameraId.Reset();
 	State = EState::Preparing;
 	return true;
 }
@@ -85,6 +107,7 @@ void UMediaPlayer::Close()
 		return;
 	}
 	Decoder.Reset();
+	Camera.Reset();
 	State = EState::Closed;
 	Position = FTimespan::Zero();
 	Duration = FTimespan::Zero();
@@ -94,6 +117,27 @@ void UMediaPlayer::Close()
 
 void UMediaPlayer::FinishOpen()
 {
+	if (!CameraId.IsEmpty())
+	{
+		Camera = MakeUnique<FCameraCapture>();
+		if (!Camera->Open(CameraId, FCameraCaptureParams()))
+		{
+			Camera.Reset();
+			State = EState::Error;
+			Queue(EEvent::OpenFailed);
+			return;
+		}
+		Duration = FTimespan::Zero();
+		Position = FTimespan::Zero();
+		LastCameraFrame = 0;
+		State = EState::Stopped;
+		Queue(EEvent::Opened);
+		if (PlayOnOpen)
+		{
+			Play();
+		}
+		return;
+	}
 	FString Error;
 	Decoder = FMediaDecoder::Open(Path, Error);
 	if (!Decoder)
@@ -112,6 +156,21 @@ void UMediaPlayer::FinishOpen()
 	{
 		Play();
 	}
+}
+
+void UMediaPlayer::ShowCameraPicture()
+{
+	const FCameraFrame& Frame = Camera->GetLatestFrameRef();
+	if (Frame.FrameNumber == 0 || Frame.FrameNumber == LastCameraFrame)
+	{
+		return;
+	}
+	LastCameraFrame = Frame.FrameNumber;
+	CurrentFrame.Width = Frame.Width;
+	CurrentFrame.Height = Frame.Height;
+	CurrentFrame.Pixels = Frame.Data;
+	CurrentFrame.Time = Frame.SourceTime;
+	CurrentFrame.Serial = NextSerial++;
 }
 
 void UMediaPlayer::ShowPictureAtPosition(bool bAfterSeek)
@@ -138,6 +197,10 @@ bool UMediaPlayer::Play()
 	{
 		return false;
 	}
+	if (Camera && !Camera->Start())
+	{
+		return false;
+	}
 	if (State != EState::Playing)
 	{
 		State = EState::Playing;
@@ -155,6 +218,10 @@ bool UMediaPlayer::Pause()
 	if (!IsReady())
 	{
 		return false;
+	}
+	if (Camera)
+	{
+		Camera->Stop();
 	}
 	if (State == EState::Playing)
 	{
@@ -220,6 +287,10 @@ FTimespan UMediaPlayer::GetDisplayTime() const
 int32 UMediaPlayer::GetNumTracks(int32 TrackType) const
 {
 	// Track types: 0 audio, 1 caption, 2 metadata, 3 script, 4 subtitle, 5 text, 6 video.
+	if (Camera)
+	{
+		return TrackType == 6 ? 1 : 0;
+	}
 	if (!Decoder)
 	{
 		return 0;
@@ -234,6 +305,10 @@ int32 UMediaPlayer::GetNumTracks(int32 TrackType) const
 FIntPoint UMediaPlayer::GetVideoTrackDimensions(int32 TrackIndex, int32 FormatIndex) const
 {
 	(void)FormatIndex;
+	if (Camera && TrackIndex <= 0)
+	{
+		return FIntPoint(Camera->GetWidth(), Camera->GetHeight());
+	}
 	if (!Decoder || !Decoder->HasVideo() || TrackIndex > 0)
 	{
 		return FIntPoint(0, 0);
@@ -244,6 +319,10 @@ FIntPoint UMediaPlayer::GetVideoTrackDimensions(int32 TrackIndex, int32 FormatIn
 float UMediaPlayer::GetVideoTrackFrameRate(int32 TrackIndex, int32 FormatIndex) const
 {
 	(void)FormatIndex;
+	if (Camera && TrackIndex <= 0)
+	{
+		return Camera->GetDeviceInfo().FrameRate;
+	}
 	return Decoder && Decoder->HasVideo() && TrackIndex <= 0 ? static_cast<float>(Decoder->GetFrameRate()) : 0.f;
 }
 
@@ -256,6 +335,19 @@ void UMediaPlayer::Advance(float DeltaTime)
 {
 	if (State != EState::Playing || !FMath::IsFinite(DeltaTime) || DeltaTime <= 0.f)
 	{
+		return;
+	}
+	if (Camera)
+	{
+		// A camera has no end: the newest picture it took is shown.
+		Position += FTimespan::FromSeconds(DeltaTime);
+		if (!Camera->IsCapturing())
+		{
+			State = EState::Error;
+			Queue(EEvent::Suspended);
+			return;
+		}
+		ShowCameraPicture();
 		return;
 	}
 	int64 Next = Position.GetTicks() + static_cast<int64>(FMath::RoundToDouble(double(DeltaTime) * PlayRate * ETimespan::TicksPerSecond));

@@ -10,6 +10,7 @@
 #include "UObject/ScriptDelegates.h"
 #include "MediaPlayer.generated.h"
 
+class FCameraCapture;
 class FMediaDecoder;
 class UMediaSource;
 
@@ -58,7 +59,8 @@ public:
 
 	// Opening. False at once for what cannot be opened at all (missing file, an address this player
 	// does not read); otherwise the media opens on the next tick, with OnMediaOpened or
-	// OnMediaOpenFailed.
+	// OnMediaOpenFailed. Cameras open by their address ("vidcap://<id>", MediaCaptureSupport.h):
+	// playing shows their newest picture; they have no duration and do not seek.
 	bool OpenFile(const FString& FilePath);
 	bool OpenUrl(const FString& Url);
 	bool OpenSource(UMediaSource* MediaSource);
@@ -135,8 +137,12 @@ private:
 	void FireEvents();
 	void Advance(float DeltaTime);
 	void ShowPictureAtPosition(bool bAfterSeek);
+	void ShowCameraPicture();
 
 	TUniquePtr<FMediaDecoder> Decoder;
+	// A camera being played, and the id it was opened by.
+	TUniquePtr<FCameraCapture> Camera;
+	FString CameraId;
 	EState State = EState::Closed;
 	FString Url;
 	FString Path;
@@ -147,4 +153,5 @@ private:
 	FMediaTextureFrame CurrentFrame;
 	TArray<EEvent> PendingEvents;
 	uint64 NextSerial = 1;
+	uint64 LastCameraFrame = 0;
 };
