@@ -97,19 +97,27 @@ namespace
 
 namespace AudioFiles
 {
-	bool ReadSoundFile(const FString& FilePath, TArray<float>& OutSamples, int32& OutNumChannels, int32& OutSampleRate)
+	// Opens a sound file by path and reads all of it; false (with a log line) when it cannot.
+	template <typename SampleType>
+	bool ReadFile(const FString& FilePath, SF_INFO& OutInfo, TArray<SampleType>& OutPCM)
 	{
-		SF_INFO Info;
-		std::memset(&Info, 0, sizeof(Info));
-		SNDFILE* File = sf_open(TCHAR_TO_UTF8(*FilePath), SFM_READ, &Info);
+		std::memset(&OutInfo, 0, sizeof(OutInfo));
+		SNDFILE* File = sf_open(TCHAR_TO_UTF8(*FilePath), SFM_READ, &OutInfo);
 		if (File == nullptr)
 		{
 			UE_LOG(LogAudio, Warning, TEXT("%s is no sound file that can be read: %s"), *FilePath, UTF8_TO_TCHAR(sf_strerror(nullptr)));
 			return false;
 		}
-		TArray<float> Samples;
-		const bool bOk = ReadAll(File, Info, FilePath, Samples);
+		const bool bOk = ReadAll(File, OutInfo, FilePath, OutPCM);
 		sf_close(File);
+		return bOk;
+	}
+
+	bool ReadSoundFile(const FString& FilePath, TArray<float>& OutSamples, int32& OutNumChannels, int32& OutSampleRate)
+	{
+		SF_INFO Info;
+		TArray<float> Samples;
+		const bool bOk = ReadFile(FilePath, Info, Samples);
 		if (bOk)
 		{
 			OutSamples = MoveTemp(Samples);
@@ -142,17 +150,8 @@ bool USoundWave::SetPCM(const TArray<int16>& InterleavedSamples, int32 InNumChan
 bool USoundWave::ImportFromFile(const FString& FilePath)
 {
 	SF_INFO Info;
-	std::memset(&Info, 0, sizeof(Info));
-	SNDFILE* File = sf_open(TCHAR_TO_UTF8(*FilePath), SFM_READ, &Info);
-	if (File == nullptr)
-	{
-		UE_LOG(LogAudio, Warning, TEXT("%s is no sound file that can be read: %s"), *FilePath, UTF8_TO_TCHAR(sf_strerror(nullptr)));
-		return false;
-	}
 	TArray<int16> Samples;
-	const bool bOk = ReadAll(File, Info, FilePath, Samples);
-	sf_close(File);
-	return bOk && SetPCM(Samples, Info.channels, Info.samplerate);
+	return AudioFiles::ReadFile(FilePath, Info, Samples) && SetPCM(Samples, Info.channels, Info.samplerate);
 }
 
 bool USoundWave::ImportFromMemory(const TArray<uint8>& FileBytes)
