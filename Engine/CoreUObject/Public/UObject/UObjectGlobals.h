@@ -135,6 +135,18 @@ T* NewObject(UObject* Outer, FName Name, EObjectFlags Flags = RF_NoFlags)
 	return NewObject<T>(Outer, T::StaticClass(), Name, Flags);
 }
 
+// A new object of Source's class in Outer whose reflected, non-transient properties are copies of
+// Source's (null for no source).
+template <typename T>
+T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None)
+{
+	if (Source == nullptr)
+	{
+		return nullptr;
+	}
+	return NewObject<T>(Outer, Source->GetClass(), Name, RF_NoFlags, const_cast<T*>(Source));
+}
+
 template <typename T>
 T* FindObject(UObject* Outer, const TCHAR* Name, bool bExactClass = false)
 {
@@ -173,8 +185,6 @@ UClass* LoadClass(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nul
 	return StaticLoadClass(T::StaticClass(), Outer, Name, Filename, LoadFlags);
 }
 
-template <typename T>
-T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None);
 
 namespace UE::CoreUObject::Private
 {

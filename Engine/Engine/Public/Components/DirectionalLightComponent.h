@@ -10,6 +10,7 @@ class ENGINE_API UDirectionalLightComponent : public ULightComponent
 {
 	GENERATED_BODY()
 public:
+	ELightComponentType GetLightType() const override { return LightType_Directional; }
 	UDirectionalLightComponent();
 
 	UPROPERTY(EditAnywhere)

@@ -18,12 +18,25 @@ enum class ELightUnits : uint8
 	Nits,
 };
 
+// The kind of a light component, as the renderer groups them.
+enum ELightComponentType
+{
+	LightType_Directional = 0,
+	LightType_Point,
+	LightType_Spot,
+	LightType_Rect,
+	LightType_MAX,
+};
+
 UCLASS(Abstract)
 class ENGINE_API ULightComponent : public ULightComponentBase
 {
 	GENERATED_BODY()
 public:
 	ULightComponent();
+
+	// The kind of light this class is (the base answers LightType_MAX).
+	virtual ELightComponentType GetLightType() const { return LightType_MAX; }
 
 	UPROPERTY(EditAnywhere)
 	float Temperature = 6500.f;

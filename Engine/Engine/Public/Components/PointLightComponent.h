@@ -10,6 +10,7 @@ class ENGINE_API UPointLightComponent : public ULocalLightComponent
 {
 	GENERATED_BODY()
 public:
+	ELightComponentType GetLightType() const override { return LightType_Point; }
 	UPointLightComponent();
 
 	UPROPERTY(EditAnywhere)

@@ -11,6 +11,7 @@ class ENGINE_API URectLightComponent : public ULocalLightComponent
 {
 	GENERATED_BODY()
 public:
+	ELightComponentType GetLightType() const override { return LightType_Rect; }
 	URectLightComponent();
 
 	UPROPERTY(EditAnywhere)

@@ -10,6 +10,7 @@ class ENGINE_API USpotLightComponent : public UPointLightComponent
 {
 	GENERATED_BODY()
 public:
+	ELightComponentType GetLightType() const override { return LightType_Spot; }
 	// Degrees. The outer cone is kept within 1..80, the inner one within 0 and the outer.
 	UPROPERTY(EditAnywhere)
 	float InnerConeAngle = 0.f;

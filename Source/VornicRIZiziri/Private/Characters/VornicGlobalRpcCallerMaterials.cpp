@@ -75,7 +75,7 @@ void UVornicGlobalRpcCaller::Client_LightUpdate_Implementation(AVornicLightSourc
 		UE_LOG(LogVornicRpcMaterials, Warning, TEXT("Light update ignored: the text is not a JSON object"));
 		return;
 	}
-	InLight->PendingLightProperties = Json;
+	InLight->LightJson = Json;
 }
 
 void UVornicGlobalRpcCaller::Server_UpdateLightForLateUser_Implementation(AVornicLightSourceNode* InLight, AVornicController* /*InUser*/)

@@ -6,6 +6,8 @@
 #include "Data/VornicEntity.h"
 #include "Templates/Function.h"
 
+class FVornicSkeletonTable;
+
 // Position table (entity type 30): one float triple a vertex and the bounding box of the positions.
 class VORNICRIZIZIRI_API FVornicPositionTable : public IVornicObject
 {
@@ -212,6 +214,8 @@ public:
 	TSharedPtr<FVornicUVsTable> UVsTable;
 	TSharedPtr<FVornicIndexTable> IndexTable;
 	TSharedPtr<FVornicRigGeometryTable> RigGeometryTable;
+	// The rig's skeleton (shared by every mesh of the rig).
+	TSharedPtr<FVornicSkeletonTable> SkeletonTable;
 	TSharedPtr<FVornicMorphingTable> MorphingTable;
 	FBox LocalBox = FBox(ForceInit);
 };

@@ -9,7 +9,8 @@
 class VORNICRIZIZIRI_API FVornicSkeletonTable : public IVornicObject
 {
 public:
-	DECLARE_MULTICAST_DELEGATE(FOnJointChanged);
+	// Raised by the joint node of an entry with its own key when its transform changes.
+	DECLARE_MULTICAST_DELEGATE_OneParam(FOnJointChanged, const FVornicGUID&);
 
 	// One joint. Parents and children hold each other; the table breaks the links when it goes.
 	struct SkeletonTableNode

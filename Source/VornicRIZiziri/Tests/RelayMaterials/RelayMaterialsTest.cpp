@@ -142,6 +142,8 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	Spot->Intensity = 42.f;
 	Spot->OuterConeAngle = 30.f;
 	Lamp->LightComponent = Spot;
+	// Only a light that differs from the document is asked for.
+	Lamp->SetChanged(true);
 
 	// Their copies ask after their network initialisation and keep what the server answers.
 	AVornicMaterial* Copy = nullptr;
@@ -149,13 +151,13 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	ASSERT_TRUE(Session->TickUntil([&] {
 		Copy = CopyOnAda(Paint);
 		LampCopy = CopyOnAda(Lamp);
-		return Copy && Copy->PendingJson.IsValid() && LampCopy && LampCopy->PendingLightProperties.IsValid();
+		return Copy && Copy->PendingJson.IsValid() && LampCopy && LampCopy->LightJson.IsValid();
 	}));
 	EXPECT_EQ(Copy->PendingJson->GetStringField(TEXT("MaterialType")), TEXT("Plastic"));
 	EXPECT_DOUBLE_EQ(Copy->PendingJson->GetNumberField(TEXT("Alpha")), 0.5);
-	EXPECT_EQ(LampCopy->PendingLightProperties->GetStringField(TEXT("LightType")), TEXT("Spot"));
-	EXPECT_DOUBLE_EQ(LampCopy->PendingLightProperties->GetNumberField(TEXT("LightPower")), 42.0);
-	EXPECT_DOUBLE_EQ(LampCopy->PendingLightProperties->GetNumberField(TEXT("OuterConeAngle")), 30.0);
+	EXPECT_EQ(LampCopy->LightJson->GetStringField(TEXT("LightType")), TEXT("Spot"));
+	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetNumberField(TEXT("LightPower")), 42.0);
+	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetObjectField(TEXT("SpotLight"))->GetNumberField(TEXT("OuterConeAngle")), 30.0);
 
 	// Finishing the load rebuilds the client's material from the server's state.
 	Copy->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, Copy);
@@ -170,7 +172,7 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 
 	// A text that is not a JSON object leaves the client's state as it was.
 	const TSharedPtr<FJsonObject> KeptMaterial = Copy->PendingJson;
-	const TSharedPtr<FJsonObject> KeptLight = LampCopy->PendingLightProperties;
+	const TSharedPtr<FJsonObject> KeptLight = LampCopy->LightJson;
 	UVornicGlobalRpcCaller* AdaRelayOnHost = AdaOnHost()->GetGlobalRpcCaller();
 	for (const TCHAR* Text : {TEXT("not json"), TEXT("[1, 2]"), TEXT("{\"Alpha\": ")})
 	{
@@ -179,9 +181,9 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	}
 	// A later valid answer shows the bad ones were delivered and passed over.
 	AdaRelayOnHost->Client_LightUpdate(Lamp, TEXT("{\"LightPower\":7}"));
-	ASSERT_TRUE(Session->TickUntil([&] { return LampCopy->PendingLightProperties != KeptLight; }));
+	ASSERT_TRUE(Session->TickUntil([&] { return LampCopy->LightJson != KeptLight; }));
 	EXPECT_EQ(Copy->PendingJson, KeptMaterial);
-	EXPECT_DOUBLE_EQ(LampCopy->PendingLightProperties->GetNumberField(TEXT("LightPower")), 7.0);
+	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetNumberField(TEXT("LightPower")), 7.0);
 }
 
 TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
@@ -327,8 +329,9 @@ TEST(RelayMaterialsUnits, JsonFormsOfMaterialsAndLights)
 	ASSERT_TRUE(Light.IsValid());
 	EXPECT_EQ(Light->GetStringField(TEXT("LightType")), TEXT("Point"));
 	EXPECT_DOUBLE_EQ(Light->GetNumberField(TEXT("LightPower")), 3.0);
-	EXPECT_DOUBLE_EQ(Light->GetNumberField(TEXT("AttenuationRadius")), 250.0);
+	EXPECT_DOUBLE_EQ(Light->GetObjectField(TEXT("PointLight"))->GetNumberField(TEXT("AttenuationRadius")), 250.0);
 	EXPECT_FALSE(Light->GetBoolField(TEXT("bCastShadows")));
 	EXPECT_DOUBLE_EQ(Light->GetObjectField(TEXT("LightColor"))->GetNumberField(TEXT("R")), 1.0);
-	EXPECT_FALSE(Light->HasField(TEXT("OuterConeAngle")));
+	EXPECT_FALSE(Light->HasField(TEXT("SpotLight")));
+	EXPECT_FALSE(Light->HasField(TEXT("IESLight")));
 }
