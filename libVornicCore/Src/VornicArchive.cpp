@@ -48,7 +48,8 @@ protected:
 	bool ReadBytes(void* data, size_t size) override
 	{
 		const size_t taken = std::min(size, m_bytes.size() - m_position);
-		std::memcpy(data, m_bytes.data() + m_position, taken);
+		if (taken > 0) // an empty file has no buffer to copy from
+			std::memcpy(data, m_bytes.data() + m_position, taken);
 		m_position += taken;
 		return taken == size;
 	}
