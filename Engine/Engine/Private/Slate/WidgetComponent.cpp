@@ -1,6 +1,7 @@
 #include "Components/WidgetComponent.h"
 
 #include "Widgets/SWidget.h"
+#include "Widgets/SWindow.h"
 
 UWidgetComponent::UWidgetComponent() = default;
 
@@ -8,7 +9,7 @@ void UWidgetComponent::SetSlateWidget(const TSharedPtr<SWidget>& InSlateWidget)
 {
 	if (!SlateWindow)
 	{
-		SlateWindow = MakeShared<SWindow>();
+		SlateWindow = SNew(SVirtualWindow).Size(GetDrawSize());
 	}
 	if (SlateWidget && SlateWidget != InSlateWidget)
 	{

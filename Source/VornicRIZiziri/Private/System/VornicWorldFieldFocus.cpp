@@ -9,6 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "TimerManager.h"
 #include "Widgets/SWidget.h"
+#include "Widgets/SWindow.h"
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "System/VornicWorldFieldFocus.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/SViewport.h"
 #include "Widgets/SWidget.h"
 
 #include <gtest/gtest.h>

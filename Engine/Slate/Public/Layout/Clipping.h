@@ -1,0 +1,4 @@
+// How a widget clips what it and its children draw (see EWidgetClipping).
+#pragma once
+
+#include "Types/SlateEnums.h"

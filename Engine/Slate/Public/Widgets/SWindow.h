@@ -1,0 +1,96 @@
+// SWindow: the root of a widget tree: a client area of a size at a position on the desktop (or in
+// its own space, for the virtual windows of widget components), with a DPI scale. Painting a window
+// lays its tree out, ticks and paints it into its element list and refills its hit-test grid.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Input/HittestGrid.h"
+#include "Rendering/DrawElements.h"
+#include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/SCompoundWidget.h"
+
+class SLATE_API SWindow : public SCompoundWidget
+{
+public:
+	SLATE_BEGIN_ARGS(SWindow)
+		: _Title()
+		, _ScreenPosition(FVector2D(0.0, 0.0))
+		, _ClientSize(FVector2D(0.0, 0.0))
+		, _IsVirtual(false)
+		, _FocusWhenFirstShown(true)
+		, _IsFocusable(true)
+	{
+	}
+		SLATE_DEFAULT_SLOT(FArguments, Content)
+		SLATE_ATTRIBUTE(FText, Title)
+		SLATE_ARGUMENT(FVector2D, ScreenPosition)
+		SLATE_ARGUMENT(FVector2D, ClientSize)
+		SLATE_ARGUMENT(bool, IsVirtual)
+		SLATE_ARGUMENT(bool, FocusWhenFirstShown)
+		SLATE_ARGUMENT(bool, IsFocusable)
+	SLATE_END_ARGS()
+
+	SWindow();
+	~SWindow() override;
+	void Construct(const FArguments& InArgs);
+
+	void SetContent(TSharedRef<SWidget> InContent);
+	TSharedRef<SWidget> GetContent() const { return ChildSlot.GetWidget(); }
+	FText GetTitle() const { return Title.Get(); }
+	void SetTitle(const FText& InTitle) { Title = InTitle; }
+
+	// Size and place in desktop pixels.
+	FVector2D GetSizeInScreen() const { return ClientSize; }
+	FVector2D GetClientSizeInScreen() const { return ClientSize; }
+	FVector2D GetPositionInScreen() const { return ScreenPosition; }
+	// Sizes are kept finite and non-negative; a bad size leaves the window as it was.
+	void Resize(FVector2D NewClientSize);
+	void MoveWindowTo(FVector2D NewPosition);
+	float GetDPIScaleFactor() const { return DPIScale; }
+	void SetDPIScaleFactor(float InDPIScale);
+	// The window's root geometry: its client area in desktop coordinates at its DPI scale.
+	FGeometry GetWindowGeometryInScreen() const;
+	FGeometry GetWindowGeometryInWindow() const;
+	FSlateRect GetClientRectInScreen() const { return FSlateRect::FromPointAndExtent(ScreenPosition, ClientSize); }
+
+	bool IsVirtualWindow() const { return bIsVirtual; }
+	bool IsFocusable() const { return bIsFocusable; }
+	void SetIsFocusable(bool bInFocusable) { bIsFocusable = bInFocusable; }
+	bool IsVisible() const { return bIsVisible; }
+	void ShowWindow() { bIsVisible = true; }
+	void HideWindow() { bIsVisible = false; }
+	bool SupportsKeyboardFocus() const override { return bIsFocusable; }
+
+	// Lays out, ticks (when bTickWidgets) and paints the tree; the element list and the hit-test
+	// grid hold the result. Repeats the layout (without ticking) while auto-wrapped texts settle.
+	void PaintWindow(double CurrentTime, float DeltaTime, bool bTickWidgets = true);
+	const FSlateWindowElementList& GetElementList() const { return ElementList; }
+	FHittestGrid& GetHittestGrid() { return HittestGrid; }
+	const FHittestGrid& GetHittestGrid() const { return HittestGrid; }
+	// The application's paint counter at this window's last paint.
+	uint64 GetLastPaintFrame() const { return LastPaintFrame; }
+
+protected:
+	TAttribute<FText> Title;
+	FVector2D ScreenPosition = FVector2D(0.0, 0.0);
+	FVector2D ClientSize = FVector2D(0.0, 0.0);
+	float DPIScale = 1.f;
+	bool bIsVirtual = false;
+	bool bIsFocusable = true;
+	bool bIsVisible = true;
+	FSlateWindowElementList ElementList;
+	FHittestGrid HittestGrid;
+	uint64 LastPaintFrame = 0;
+};
+
+// A window that is not on the desktop: the surface of a widget component, painted into its texture.
+class SLATE_API SVirtualWindow : public SWindow
+{
+public:
+	SLATE_BEGIN_ARGS(SVirtualWindow) : _Size(FVector2D(100.0, 100.0)), _IsFocusable(false) {}
+		SLATE_ARGUMENT(FVector2D, Size)
+		SLATE_ARGUMENT(bool, IsFocusable)
+	SLATE_END_ARGS()
+
+	void Construct(const FArguments& InArgs);
+};
