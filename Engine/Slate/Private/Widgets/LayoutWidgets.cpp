@@ -68,48 +68,41 @@ void SBox::Construct(const FArguments& InArgs)
 	ChildSlot.AttachWidget(InArgs._Content.Widget);
 }
 
+namespace
+{
+	// One axis of a box: the override when set, else the child's size plus padding within the limits.
+	float BoxDesiredAlong(const FOptionalSize& Override, const FOptionalSize& Min, const FOptionalSize& Max, bool bChildCollapsed, double ChildSize,
+		float Padding)
+	{
+		if (Override.IsSet())
+		{
+			return FMath::Max(0.f, Finite(Override.Get()));
+		}
+		float Size = bChildCollapsed ? 0.f : float(ChildSize) + Padding;
+		if (Min.IsSet())
+		{
+			Size = FMath::Max(Size, Finite(Min.Get()));
+		}
+		if (Max.IsSet())
+		{
+			Size = FMath::Min(Size, Finite(Max.Get(), Size));
+		}
+		return FMath::Max(0.f, Size);
+	}
+}
+
 float SBox::ComputeDesiredWidth() const
 {
-	const FOptionalSize Override = WidthOverride.Get();
-	if (Override.IsSet())
-	{
-		return FMath::Max(0.f, Finite(Override.Get()));
-	}
 	const TSharedRef<SWidget>& Child = ChildSlot.GetWidget();
-	float Width = IsCollapsed(Child) ? 0.f : float(Child->GetDesiredSize().X) + ChildSlot.GetPadding().GetTotalSpaceAlong(Orient_Horizontal);
-	const FOptionalSize Min = MinDesiredWidth.Get();
-	const FOptionalSize Max = MaxDesiredWidth.Get();
-	if (Min.IsSet())
-	{
-		Width = FMath::Max(Width, Finite(Min.Get()));
-	}
-	if (Max.IsSet())
-	{
-		Width = FMath::Min(Width, Finite(Max.Get(), Width));
-	}
-	return FMath::Max(0.f, Width);
+	return BoxDesiredAlong(WidthOverride.Get(), MinDesiredWidth.Get(), MaxDesiredWidth.Get(), IsCollapsed(Child), Child->GetDesiredSize().X,
+		ChildSlot.GetPadding().GetTotalSpaceAlong(Orient_Horizontal));
 }
 
 float SBox::ComputeDesiredHeight() const
 {
-	const FOptionalSize Override = HeightOverride.Get();
-	if (Override.IsSet())
-	{
-		return FMath::Max(0.f, Finite(Override.Get()));
-	}
 	const TSharedRef<SWidget>& Child = ChildSlot.GetWidget();
-	float Height = IsCollapsed(Child) ? 0.f : float(Child->GetDesiredSize().Y) + ChildSlot.GetPadding().GetTotalSpaceAlong(Orient_Vertical);
-	const FOptionalSize Min = MinDesiredHeight.Get();
-	const FOptionalSize Max = MaxDesiredHeight.Get();
-	if (Min.IsSet())
-	{
-		Height = FMath::Max(Height, Finite(Min.Get()));
-	}
-	if (Max.IsSet())
-	{
-		Height = FMath::Min(Height, Finite(Max.Get(), Height));
-	}
-	return FMath::Max(0.f, Height);
+	return BoxDesiredAlong(HeightOverride.Get(), MinDesiredHeight.Get(), MaxDesiredHeight.Get(), IsCollapsed(Child), Child->GetDesiredSize().Y,
+		ChildSlot.GetPadding().GetTotalSpaceAlong(Orient_Vertical));
 }
 
 FVector2D SBox::ComputeDesiredSize(float) const
