@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -207,12 +208,51 @@ int64_t ReadDocument(const fs::path& Path)
 	return Triangles;
 }
 
-void Check(benchmark::State& State, int64_t Triangles)
+// The work the reader cannot avoid: protobuf parsing the inline document's bytes; the triangles it
+// holds.
+int64_t ParseInline()
 {
-	if (Triangles != int64_t(NumNodes) * TrianglesPerNode)
+	VornicProtoBuf::Document Document;
+	if (!Document.ParseFromString(Fixture().InlineBytes))
 	{
-		State.SkipWithError("the read did not give the million triangles");
+		return -1;
 	}
+	int64_t Triangles = 0;
+	for (const VornicProtoBuf::PolyTable& Table : Document.sections(0).scenegraph().polygons())
+	{
+		Triangles += Table.polys_size() / 3;
+	}
+	return Triangles;
+}
+
+// Parsing the draco document's bytes and decoding the mesh files' bytes; the triangles decoded.
+int64_t ParseAndDecodeDraco()
+{
+	VornicProtoBuf::Document Document;
+	if (!Document.ParseFromString(Fixture().DracoDocumentBytes))
+	{
+		return -1;
+	}
+	int64_t Triangles = 0;
+	for (const std::string& Bytes : Fixture().DracoFiles)
+	{
+		VornicDraco::FMesh Mesh;
+		if (VornicDraco::DecodeMesh(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size(), Mesh) == VornicDraco::EStatus::Ok)
+		{
+			Triangles += int64_t(Mesh.Faces.size() / 3);
+		}
+	}
+	return Triangles;
+}
+
+int64_t ReadInline()
+{
+	return ReadDocument(Fixture().InlineDocument);
+}
+
+int64_t ReadDraco()
+{
+	return ReadDocument(Fixture().DracoDocument);
 }
 
 bool Ready(benchmark::State& State)
@@ -224,81 +264,94 @@ bool Ready(benchmark::State& State)
 	}
 	return true;
 }
+
+// One side alone, checked every iteration.
+void Run(benchmark::State& State, int64_t (*Pass)())
+{
+	if (!Ready(State))
+	{
+		return;
+	}
+	for (auto _ : State)
+	{
+		if (Pass() != int64_t(NumNodes) * TrianglesPerNode)
+		{
+			State.SkipWithError("the pass did not give the million triangles");
+			return;
+		}
+	}
+}
+
+double ThreadSeconds()
+{
+	timespec Now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+	return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
+// The reader and the work it cannot avoid back to back in every iteration, timed by this thread's
+// processor time (the read runs on the calling thread), so that the machine's other load weighs on
+// both alike; "read_over_alone" is the mean ratio, the goal at most 1.25.
+void RunPaired(benchmark::State& State, int64_t (*Read)(), int64_t (*Alone)())
+{
+	if (!Ready(State))
+	{
+		return;
+	}
+	double RatioSum = 0.0;
+	int64_t Rounds = 0;
+	for (auto _ : State)
+	{
+		const double Start = ThreadSeconds();
+		const int64_t ReadTriangles = Read();
+		const double Middle = ThreadSeconds();
+		const int64_t AloneTriangles = Alone();
+		const double End = ThreadSeconds();
+		if (ReadTriangles != int64_t(NumNodes) * TrianglesPerNode || AloneTriangles != ReadTriangles)
+		{
+			State.SkipWithError("a pass did not give the million triangles");
+			return;
+		}
+		RatioSum += (Middle - Start) / (End - Middle);
+		++Rounds;
+	}
+	State.counters["read_over_alone"] = RatioSum / double(Rounds);
+}
 } // namespace
 
 static void BM_ReadInlineTables(benchmark::State& State)
 {
-	if (!Ready(State))
-	{
-		return;
-	}
-	for (auto _ : State)
-	{
-		Check(State, ReadDocument(Fixture().InlineDocument));
-	}
+	Run(State, ReadInline);
 }
 
 static void BM_ParseInlineTables(benchmark::State& State)
 {
-	if (!Ready(State))
-	{
-		return;
-	}
-	for (auto _ : State)
-	{
-		VornicProtoBuf::Document Document;
-		if (!Document.ParseFromString(Fixture().InlineBytes))
-		{
-			State.SkipWithError("parse failed");
-		}
-		int64_t Triangles = 0;
-		for (const VornicProtoBuf::PolyTable& Table : Document.sections(0).scenegraph().polygons())
-		{
-			Triangles += Table.polys_size() / 3;
-		}
-		Check(State, Triangles);
-	}
+	Run(State, ParseInline);
 }
 
 static void BM_ReadDracoFiles(benchmark::State& State)
 {
-	if (!Ready(State))
-	{
-		return;
-	}
-	for (auto _ : State)
-	{
-		Check(State, ReadDocument(Fixture().DracoDocument));
-	}
+	Run(State, ReadDraco);
 }
 
 static void BM_ParseAndDecodeDraco(benchmark::State& State)
 {
-	if (!Ready(State))
-	{
-		return;
-	}
-	for (auto _ : State)
-	{
-		VornicProtoBuf::Document Document;
-		if (!Document.ParseFromString(Fixture().DracoDocumentBytes))
-		{
-			State.SkipWithError("parse failed");
-		}
-		int64_t Triangles = 0;
-		for (const std::string& Bytes : Fixture().DracoFiles)
-		{
-			VornicDraco::FMesh Mesh;
-			if (VornicDraco::DecodeMesh(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size(), Mesh) == VornicDraco::EStatus::Ok)
-			{
-				Triangles += int64_t(Mesh.Faces.size() / 3);
-			}
-		}
-		Check(State, Triangles);
-	}
+	Run(State, ParseAndDecodeDraco);
+}
+
+static void BM_InlineReadOverParse(benchmark::State& State)
+{
+	RunPaired(State, ReadInline, ParseInline);
+}
+
+static void BM_DracoReadOverDecode(benchmark::State& State)
+{
+	RunPaired(State, ReadDraco, ParseAndDecodeDraco);
 }
 
 BENCHMARK(BM_ReadInlineTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseInlineTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDracoFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndDecodeDraco)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InlineReadOverParse)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DracoReadOverDecode)->Unit(benchmark::kMillisecond)->Iterations(10);
