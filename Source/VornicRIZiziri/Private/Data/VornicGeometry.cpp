@@ -123,7 +123,7 @@ void FVornicMorphingTarget::UpdateWeight(double InWeight)
 
 FVornicMorphingTarget* FVornicMorphingTable::GetMorphTarget(uint32 Index) const
 {
-	const TSharedPtr<FVornicMorphingTarget>* Found = Targets.Find(Index);
+	const TSharedPtr<FVornicMorphingTarget>* Found = TargetsByIndex.Find(Index);
 	return Found ? Found->Get() : nullptr;
 }
 

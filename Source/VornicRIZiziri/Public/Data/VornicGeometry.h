@@ -177,13 +177,13 @@ class VORNICRIZIZIRI_API FVornicMorphingTable : public IVornicObject
 public:
 	int32 GetEntityType() const override { return 39; }
 	// Stores the target under the index, replacing.
-	void AddMorphTarget(uint32 Index, const TSharedPtr<FVornicMorphingTarget>& Target) { Targets.Add(Index, Target); }
+	void AddMorphTarget(uint32 Index, const TSharedPtr<FVornicMorphingTarget>& Target) { TargetsByIndex.Add(Index, Target); }
 	// The target of the index; null when the index is absent or holds no target.
 	FVornicMorphingTarget* GetMorphTarget(uint32 Index) const;
-	int32 GetNumMorphTargets() const { return Targets.Num(); }
+	int32 GetNumMorphTargets() const { return TargetsByIndex.Num(); }
 
 private:
-	TMap<uint32, TSharedPtr<FVornicMorphingTarget>> Targets;
+	TMap<uint32, TSharedPtr<FVornicMorphingTarget>> TargetsByIndex;
 };
 
 // The geometry of one mesh section: shared tables, each null when absent.
