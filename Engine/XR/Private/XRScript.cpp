@@ -1,5 +1,6 @@
 #include "XRScript.h"
 
+#include "Algo/AlgoBase.h"
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "Math/RotationMatrix.h"
@@ -66,15 +67,11 @@ namespace
 		return !T.ContainsNaN();
 	}
 
+	// After the keys of the same time: keys given for one time keep their order.
 	template <typename KeyType>
 	void InsertSorted(TArray<KeyType>& Keys, const KeyType& Key)
 	{
-		int32 Index = Keys.Num();
-		while (Index > 0 && Keys[Index - 1].Time > Key.Time)
-		{
-			--Index;
-		}
-		Keys.Insert(Key, Index);
+		Keys.Insert(Key, Algo::UpperBoundBy(Keys, Key.Time, &KeyType::Time));
 	}
 
 	bool CheckTime(double Time)
