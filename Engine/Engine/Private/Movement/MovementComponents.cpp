@@ -378,6 +378,16 @@ void UCharacterMovementComponent::OnMovementModeChanged(EMovementMode PreviousMo
 	{
 		CurrentFloor.Clear();
 	}
+	if (MovementMode == MOVE_None)
+	{
+		// A character without movement keeps no speed, input or launch for later.
+		StopMovementImmediately();
+		ConsumeInputVector();
+		if (CharacterOwner != nullptr)
+		{
+			CharacterOwner->bPressedJump = false;
+		}
+	}
 	if (CharacterOwner != nullptr)
 	{
 		CharacterOwner->OnMovementModeChanged(PreviousMovementMode, PreviousCustomMode);
@@ -633,31 +643,10 @@ void UCharacterMovementComponent::PhysWalking(float DeltaTime)
 				const FVector Along = FVector::VectorPlaneProject(Remaining, Hit.ImpactNormal);
 				SafeMoveUpdatedComponent(Along, Rotation, true, Hit);
 			}
-			else
+			else if (!StepUp(Delta * (1.0 - Hit.Time), true))
 			{
-				// A wall: try to step up onto it, else slide along it.
-				const FVector Start = UpdatedComponent->GetComponentLocation();
-				FHitResult StepHit;
-				const FVector Up(0.0, 0.0, MaxStepHeight);
-				SafeMoveUpdatedComponent(Up, Rotation, true, StepHit);
-				const FVector Remaining = Delta * (1.0 - Hit.Time);
-				FHitResult ForwardHit;
-				SafeMoveUpdatedComponent(Remaining, Rotation, true, ForwardHit);
-				if (ForwardHit.bBlockingHit && ForwardHit.Time < 1.0f)
-				{
-					UpdatedComponent->SetWorldLocation(Start);
-					SlideAlongSurface(Delta, 1.0f - Hit.Time, Hit.Normal, Hit, true);
-				}
-				else
-				{
-					FFindFloorResult StepFloor;
-					FindFloor(UpdatedComponent->GetComponentLocation(), StepFloor);
-					if (!StepFloor.IsWalkableFloor())
-					{
-						UpdatedComponent->SetWorldLocation(Start);
-						SlideAlongSurface(Delta, 1.0f - Hit.Time, Hit.Normal, Hit, true);
-					}
-				}
+				// A wall too high to step onto: slide along it.
+				SlideAlongSurface(Delta, 1.0f - Hit.Time, Hit.Normal, Hit, true);
 			}
 		}
 	}
@@ -742,8 +731,52 @@ void UCharacterMovementComponent::PhysFlying(float DeltaTime)
 	FHitResult Hit;
 	const FQuat Rotation = UpdatedComponent->GetComponentQuat();
 	SafeMoveUpdatedComponent(Delta, Rotation, true, Hit);
-	if (Hit.bBlockingHit)
+	if (!Hit.bBlockingHit)
+	{
+		return;
+	}
+	// Flying (or climbing) sideways into a low ledge steps up onto it, as walking does; moving
+	// mostly up or down along a wall, or into a slope, slides.
+	const double UpDown = Delta.GetSafeNormal().Z;
+	const bool bSideways = FMath::Abs(Hit.ImpactNormal.Z) < 0.2 && UpDown < 0.5 && UpDown > -0.2;
+	if (!bSideways || !StepUp(Delta * (1.0 - Hit.Time), false))
 	{
 		SlideAlongSurface(Delta, 1.0f - Hit.Time, Hit.Normal, Hit, true);
 	}
+}
+
+bool UCharacterMovementComponent::StepUp(const FVector& Remaining, bool bNeedWalkableFloor)
+{
+	if (UpdatedComponent == nullptr || MaxStepHeight <= 0.0f)
+	{
+		return false;
+	}
+	const FVector Start = UpdatedComponent->GetComponentLocation();
+	const FQuat Rotation = UpdatedComponent->GetComponentQuat();
+	FHitResult UpHit;
+	SafeMoveUpdatedComponent(FVector(0.0, 0.0, MaxStepHeight), Rotation, true, UpHit);
+	const double Raised = UpdatedComponent->GetComponentLocation().Z - Start.Z;
+	FHitResult ForwardHit;
+	SafeMoveUpdatedComponent(Remaining, Rotation, true, ForwardHit);
+	if (Raised <= UE_KINDA_SMALL_NUMBER || (ForwardHit.bBlockingHit && ForwardHit.Time < 1.0f))
+	{
+		UpdatedComponent->SetWorldLocation(Start);
+		return false;
+	}
+	if (bNeedWalkableFloor)
+	{
+		// Walking settles on the new floor itself; it only needs to know there is one.
+		FFindFloorResult StepFloor;
+		FindFloor(UpdatedComponent->GetComponentLocation(), StepFloor);
+		if (!StepFloor.IsWalkableFloor())
+		{
+			UpdatedComponent->SetWorldLocation(Start);
+			return false;
+		}
+		return true;
+	}
+	// Back down by what the step raised, onto the ledge.
+	FHitResult DownHit;
+	SafeMoveUpdatedComponent(FVector(0.0, 0.0, -Raised), Rotation, true, DownHit);
+	return true;
 }

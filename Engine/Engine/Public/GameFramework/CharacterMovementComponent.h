@@ -1,5 +1,6 @@
 // UCharacterMovementComponent: kinematic movement of a character's capsule: walking on floors that
-// downward sweeps find, falling with gravity, flying, with speeds, braking and jumps.
+// downward sweeps find, falling with gravity, flying (which climbing uses, with gravity off), with
+// speeds, braking, steps and jumps. MOVE_None holds the character still.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -127,6 +128,9 @@ protected:
 	virtual void PhysFalling(float DeltaTime);
 	virtual void PhysFlying(float DeltaTime);
 	virtual void ProcessLanded(const FHitResult& Hit, float RemainingTime);
+	// Tries to climb a step at most MaxStepHeight high: up, then Remaining forward (and, unless a
+	// walkable floor is asked for, down again onto it). False, back where it began, when blocked.
+	bool StepUp(const FVector& Remaining, bool bNeedWalkableFloor);
 	virtual void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode);
 	// Puts the capsule at the small gap above the found floor.
 	void AdjustFloorHeight();

@@ -14,20 +14,6 @@
 #include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
 
-namespace
-{
-	AActor* SpawnBlock(UWorld* World, const FVector& Center, const FVector& Extent)
-	{
-		AActor* Actor = World->SpawnActor<AActor>(Center, FRotator::ZeroRotator);
-		UBoxComponent* Box = NewObject<UBoxComponent>(Actor, FName(TEXT("Box")));
-		Box->SetBoxExtent(Extent, false);
-		Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
-		Actor->SetRootComponent(Box);
-		Box->RegisterComponent();
-		Box->SetWorldLocation(Center);
-		return Actor;
-	}
-}
 
 TEST(GameplayLogin, PreLoginAndSessionRefuse)
 {

@@ -7,8 +7,24 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameModeBase.h"
+#include "Components/BoxComponent.h"
+#include "Engine/World.h"
+#include "UObject/UObjectGlobals.h"
 #include "GameFramework/Pawn.h"
 #include "GameplayTestTypes.generated.h"
+
+// A box that blocks everything, centred at Center.
+inline AActor* SpawnBlock(UWorld* World, const FVector& Center, const FVector& Extent)
+{
+	AActor* Actor = World->SpawnActor<AActor>(Center, FRotator::ZeroRotator);
+	UBoxComponent* Box = NewObject<UBoxComponent>(Actor, FName(TEXT("Box")));
+	Box->SetBoxExtent(Extent, false);
+	Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+	Actor->SetRootComponent(Box);
+	Box->RegisterComponent();
+	Box->SetWorldLocation(Center);
+	return Actor;
+}
 
 // Refuses players whose options hold "Banned".
 UCLASS()
