@@ -1,59 +1,42 @@
 #include "DocumentWriter/VornicProtobufWriter.h"
 
-#include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
-#include "Data/VornicTransform.h"
 #include "Document.pb.h"
+#include "DocumentWriter/VornicWriterConvert.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
+#include "SceneNodes/VornicPlacementActor.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicDocumentWriter, Log, All);
 
+using VornicWriterConvert::ToUtf8;
+
 namespace
 {
+	namespace fs = std::filesystem;
+
 	// The document format version this writer produces.
 	constexpr int32 DocumentVersion = 160005;
 
-	std::string ToUtf8(const FString& Text)
-	{
-		return std::string(TCHAR_TO_UTF8(*Text));
-	}
+}
 
-	// Live matrix (row-vector form, translation in the last row) to the document's matrix: its
-	// transpose with the first axis mirrored; the bottom row is not mirrored.
-	void WriteMatrix(const FMatrix& M, VornicProtoBuf::Matrix& Out)
-	{
-		Out.set_m00(M.M[0][0]);
-		Out.set_m01(-M.M[1][0]);
-		Out.set_m02(-M.M[2][0]);
-		Out.set_m03(-M.M[3][0]);
-		Out.set_m10(-M.M[0][1]);
-		Out.set_m11(M.M[1][1]);
-		Out.set_m12(M.M[2][1]);
-		Out.set_m13(M.M[3][1]);
-		Out.set_m20(-M.M[0][2]);
-		Out.set_m21(M.M[1][2]);
-		Out.set_m22(M.M[2][2]);
-		Out.set_m23(M.M[3][2]);
-		Out.set_m30(M.M[0][3]);
-		Out.set_m31(M.M[1][3]);
-		Out.set_m32(M.M[2][3]);
-		Out.set_m33(M.M[3][3]);
-	}
-
-	// Writes the bytes to a fresh file beside Path and renames it over Path, so that a reader never
-	// sees a half-written document and a failed write leaves the old file as it was.
-	bool WriteFileAtomically(const FString& Path, const std::string& Bytes)
-	{
+bool VornicWriterConvert::WriteFileAtomically(const FString& Path, const std::string& Bytes)
+{
 		const std::string Target = ToUtf8(Path);
 		const std::string Temp = Target + ".tmp-" + std::to_string(::getpid()) + "-"
 			+ ToUtf8(FGuid::NewGuid().ToString(EGuidFormats::Digits));
@@ -86,110 +69,42 @@ namespace
 			return false;
 		}
 		return true;
+}
+
+namespace
+{
+	void WriteDocumentSettings(const FVornicPermissionGUISettingData& S, VornicProtoBuf::DocumentSettings& Out)
+	{
+		Out.set_isvrcatalogdisabled(!S.bVRCatalogEnabled);
+		Out.set_isvrmaterialdisabled(!S.bVRMaterialEnabled);
+		Out.set_isvrenvironmentdisabled(!S.bVREnvironmentEnabled);
+		Out.set_isvrnavigationdisabled(!S.bVRNavigationEnabled);
+		Out.set_isvrnotesdisabled(!S.bVRNotesEnabled);
+		Out.set_isvrhelpdisabled(!S.bVRHelpEnabled);
+		Out.set_isvrmeasurementsdisabled(!S.bVRMeasurementsEnabled);
+		Out.set_isvrscenebuildingdisabled(!S.bVRSceneBuildingEnabled);
+		Out.set_isvrvisualoptionsdisabled(!S.bVRVisualOptionsEnabled);
+		Out.set_isvrcamerasdisabled(!S.bVRCamerasEnabled);
+		Out.set_isvrportaldisabled(!S.bVRPortalEnabled);
+		Out.set_isvrsavingdisabled(!S.bVRSavingEnabled);
+		Out.set_isvrmenudisabled(!S.bVRMenuEnabled);
+		Out.set_isvrsearchabledisabled(!S.bVRSearchableEnabled);
+		// The gesture and movement permissions too, so that a saved scene reads back the same.
+		Out.set_istriggergesturedisabled(!S.bTriggerGestureEnabled);
+		Out.set_isteleportgesturedisabled(!S.bTeleportGestureEnabled);
+		Out.set_disablevrwalking(!S.bVRWalkingEnabled);
+		Out.set_disablevrstrafe(!S.bVRStrafeEnabled);
+		Out.set_disablevrturning(!S.bVRTurningEnabled);
+		Out.set_vrhandopacity(double(S.VRHandOpacity));
+		Out.set_disablevrteleportation(!S.bVRTeleportationEnabled);
 	}
 
-	// Builds the scene-graph section's nodes and transforms from the registry's node list.
-	class FSceneGraphBuilder
+	// The same file, when both exist (a copy onto itself would truncate it).
+	bool IsSameFile(const std::string& A, const std::string& B)
 	{
-	public:
-		FSceneGraphBuilder(const UVornicData& InData, VornicProtoBuf::SceneGraph& InGraph) : Data(InData), Graph(InGraph) {}
-
-		void WriteNodes()
-		{
-			for (AVornicTransformNode* Node : Data.SceneNodes)
-			{
-				if (IsValid(Node) && !Node->IsActorBeingDestroyed())
-				{
-					WriteNode(*Node);
-				}
-			}
-		}
-
-	private:
-		void WriteNode(const AVornicTransformNode& Node)
-		{
-			VornicProtoBuf::SceneNode& Out = *Graph.add_scenenodes();
-			Out.set_guid(ToUtf8(VornicProtobufWriter::RemapGuid(Node.GetEntityGuid())));
-			Out.set_name(ToUtf8(Node.GetNodeName()));
-			Out.set_visibile(!Node.IsHidden());
-			// The parent is written only when it is itself a node of the scene; nodes right below the
-			// scene root carry no parent.
-			if (const AVornicTransformNode* Parent = Cast<AVornicTransformNode>(Node.GetAttachParentActor());
-				Parent && Data.SceneNodes.Contains(const_cast<AVornicTransformNode*>(Parent)))
-			{
-				Out.set_parentguid(ToUtf8(VornicProtobufWriter::RemapGuid(Parent->GetEntityGuid())));
-			}
-			Out.set_transformguid(ToUtf8(VornicProtobufWriter::RemapGuid(WriteTransform(Node))));
-		}
-
-		// The shared record is written once while the node still sits where the record says
-		// (translation and rotation compared exactly); a node moved away from it, or one without a
-		// record, gets a transform of its own under a fresh key.
-		FVornicGUID WriteTransform(const AVornicTransformNode& Node)
-		{
-			const USceneComponent* Root = Node.GetRootComponent();
-			const FTransform Live = Root ? Root->GetRelativeTransform() : FTransform::Identity;
-			const TSharedPtr<FVornicTransform>& Record = Node.GetVornicTransform();
-			if (Record)
-			{
-				const FTransform& Stored = Record->GetTransform();
-				const bool bUnchanged = Stored.GetTranslation() == Live.GetTranslation()
-					&& Stored.GetRotation().X == Live.GetRotation().X && Stored.GetRotation().Y == Live.GetRotation().Y
-					&& Stored.GetRotation().Z == Live.GetRotation().Z && Stored.GetRotation().W == Live.GetRotation().W;
-				if (bUnchanged)
-				{
-					AddTransform(Record->ToMatrix(), Record->GetEntityGuid());
-					return Record->GetEntityGuid();
-				}
-			}
-			const int32 PackageID = Record ? Record->GetEntityGuid().PackageID : Node.GetEntityGuid().PackageID;
-			const FVornicGUID Fresh = FVornicGUID::Generate(PackageID);
-			AddTransform(Live.ToMatrixWithScale(), Fresh);
-			return Fresh;
-		}
-
-		void AddTransform(const FMatrix& Matrix, const FVornicGUID& Key)
-		{
-			if (Written.Contains(Key))
-			{
-				return;
-			}
-			Written.Add(Key);
-			VornicProtoBuf::Transform& Out = *Graph.add_transforms();
-			Out.set_guid(ToUtf8(VornicProtobufWriter::RemapGuid(Key)));
-			WriteMatrix(Matrix, *Out.mutable_transformmatrix());
-		}
-
-		const UVornicData& Data;
-		VornicProtoBuf::SceneGraph& Graph;
-		TSet<FVornicGUID> Written;
-	};
-
-	void BuildDocument(const UVornicData* Data, VornicProtoBuf::Document& Doc)
-	{
-		Doc.set_version(DocumentVersion);
-		if (Data)
-		{
-			Doc.set_vieweronly(Data->GetViewerOnly());
-			Doc.set_readonly(Data->GetVornicReadOnly());
-		}
-		Doc.mutable_documentsettings();
-
-		// Section order: queries, scene graph, render information, animation, VR data; every one is
-		// present even when empty.
-		Doc.add_sections()->mutable_queries();
-		VornicProtoBuf::Section& SceneSection = *Doc.add_sections();
-		SceneSection.set_name("SceneGraph");
-		VornicProtoBuf::SceneGraph& Graph = *SceneSection.mutable_scenegraph();
-		if (Data)
-		{
-			FSceneGraphBuilder(*Data, Graph).WriteNodes();
-		}
-		VornicProtoBuf::Section& RenderSection = *Doc.add_sections();
-		RenderSection.set_name("RenderInfo");
-		RenderSection.mutable_scenerenderinfo();
-		Doc.add_sections()->mutable_animation();
-		Doc.add_sections()->mutable_vrdata();
+		struct stat SA{};
+		struct stat SB{};
+		return ::stat(A.c_str(), &SA) == 0 && ::stat(B.c_str(), &SB) == 0 && SA.st_dev == SB.st_dev && SA.st_ino == SB.st_ino;
 	}
 }
 
@@ -214,24 +129,213 @@ bool VornicProtobufWriter::IsWritableLocation(const FString& Path)
 }
 
 VornicProtobufWriter::VornicProtobufWriter(FString Path, UWorld* InWorld, AVornicViewerGameState* InGameState)
-	: DocumentPath(MoveTemp(Path)), World(InWorld), GameState(InGameState)
+	: GameState(InGameState), World(InWorld)
 {
-	if (!IsWritableLocation(DocumentPath))
+	// The trimmed path names the output file as well as the resource folder, so that the document
+	// and its files always lie side by side.
+	DocumentPath = Path.TrimStart();
+	FString Extension;
+	FPaths::Split(DocumentPath, DocumentFolder, DocumentBaseName, Extension);
+	if (!IsWritableLocation(DocumentPath) || DocumentBaseName.IsEmpty())
 	{
 		UE_LOG(LogVornicDocumentWriter, Warning, TEXT("A scene document is written only inside the package and data folders"));
 		return;
 	}
+	std::error_code Error;
+	if (!fs::is_directory(ToUtf8(DocumentFolder), Error))
+	{
+		UE_LOG(LogVornicDocumentWriter, Warning, TEXT("The folder of the scene document does not exist: %s"), *DocumentFolder);
+		return;
+	}
+	// A single-level create: the document folder exists; an existing resource folder is fine.
+	fs::create_directory(ToUtf8(DocumentFolder / DocumentBaseName), Error);
+
+	SceneData = GameState ? GameState->GetVornicData() : nullptr;
+	if (SceneData)
+	{
+		SceneData->ListValidPackages(ValidPackages);
+	}
+
 	VornicProtoBuf::Document Doc;
-	BuildDocument(GameState ? GameState->GetVornicData() : nullptr, Doc);
+	ProcessDocument(Doc);
 	std::string Bytes;
 	if (!Doc.SerializeToString(&Bytes))
 	{
 		UE_LOG(LogVornicDocumentWriter, Warning, TEXT("The scene document could not be serialized"));
-		return;
 	}
-	bWritten = WriteFileAtomically(DocumentPath, Bytes);
-	if (!bWritten)
+	else
 	{
-		UE_LOG(LogVornicDocumentWriter, Warning, TEXT("The scene document could not be written to %s"), *DocumentPath);
+		bWritten = VornicWriterConvert::WriteFileAtomically(DocumentPath, Bytes);
+		if (!bWritten)
+		{
+			UE_LOG(LogVornicDocumentWriter, Warning, TEXT("The scene document could not be written to %s"), *DocumentPath);
+		}
+	}
+	if (bWritten)
+	{
+		CopyRenamedFiles();
+	}
+	for (AVornicTransformNode* Node : PhysicsPausedNodes)
+	{
+		if (IsValid(Node))
+		{
+			Node->SetNodeSimulatePhysics(true);
+		}
+	}
+}
+
+bool VornicProtobufWriter::ProcessDocument(VornicProtoBuf::Document& Doc)
+{
+	Doc.set_version(DocumentVersion);
+	if (SceneData)
+	{
+		Doc.set_vieweronly(SceneData->GetViewerOnly());
+		Doc.set_readonly(SceneData->GetVornicReadOnly());
+	}
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	WriteDocumentSettings(Features ? Features->GetPermGUISettings() : FVornicPermissionGUISettingData(), *Doc.mutable_documentsettings());
+
+	ProcessQueriesSection(Doc);
+	if (!ProcessSceneGraphSection(Doc))
+	{
+		return false;
+	}
+	processRenderingInfoSection(Doc);
+	processAnimationSection(Doc);
+	processVRDataSection(Doc);
+	return ProcessResources();
+}
+
+void VornicProtobufWriter::ProcessQueriesSection(VornicProtoBuf::Document& Doc)
+{
+	Doc.add_sections()->mutable_queries();
+}
+
+void VornicProtobufWriter::processRenderingInfoSection(VornicProtoBuf::Document& Doc)
+{
+	VornicProtoBuf::Section& Section = *Doc.add_sections();
+	Section.set_name("RenderInfo");
+	Section.mutable_scenerenderinfo();
+}
+
+void VornicProtobufWriter::processAnimationSection(VornicProtoBuf::Document& Doc)
+{
+	Doc.add_sections()->mutable_animation();
+}
+
+void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
+{
+	Doc.add_sections()->mutable_vrdata();
+}
+
+bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Doc)
+{
+	VornicProtoBuf::Section& Section = *Doc.add_sections();
+	Section.set_name("SceneGraph");
+	VornicProtoBuf::SceneGraph& Graph = *Section.mutable_scenegraph();
+	const UVornicViewerSceneManager* SceneManager = GameState ? GameState->GetSceneManager() : nullptr;
+	const AVornicTransformNode* Root = SceneManager ? Cast<AVornicTransformNode>(SceneManager->GetTheScene()) : nullptr;
+	if (!Root)
+	{
+		return true;
+	}
+	for (const TWeakObjectPtr<AVornicTransformNode>& Entry : Root->GetChildren())
+	{
+		AVornicTransformNode* Child = Entry.Get();
+		if (!Child || Child->IsA<AVornicPlacementActor>())
+		{
+			continue;
+		}
+		if (!ProcessNode(Child, &Graph))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+FString VornicProtobufWriter::GetRenamedFile(const FString& SourcePath)
+{
+	if (SourcePath.IsEmpty())
+	{
+		return FString();
+	}
+	const FString Source = SourcePath.Replace(TEXT("\\"), TEXT("/"));
+	if (const FString* Known = RenamedFiles.Find(Source))
+	{
+		return *Known;
+	}
+	FString Folder;
+	FString Name;
+	FString Ext;
+	FPaths::Split(Source, Folder, Name, Ext);
+	FString Candidate = Name + TEXT(".") + Ext;
+	for (int32 Counter = 0; UsedFileNames.Contains(Candidate); ++Counter)
+	{
+		Candidate = FString::Printf(TEXT("%s_%d.%s"), *Name, Counter, *Ext);
+	}
+	const FString Relative = DocumentBaseName + TEXT("/") + Candidate;
+	RenamedFiles.Add(Source, Relative);
+	UsedFileNames.Add(Candidate);
+	return Relative;
+}
+
+bool VornicProtobufWriter::ProcessResources()
+{
+	const FString& Opened = FVornicVRPackageManager::Get().MainDocumentPath;
+	if (Opened.IsEmpty())
+	{
+		return false;
+	}
+	const FString Folder = FPaths::GetPath(Opened) / FPaths::GetBaseFilename(Opened);
+	std::error_code Error;
+	fs::directory_iterator It(ToUtf8(Folder), Error);
+	if (Error)
+	{
+		return false;
+	}
+	// Listing order is the file system's; sort so that repeated writes name files alike.
+	TArray<FString> Files;
+	for (const fs::directory_entry& Entry : It)
+	{
+		if (Entry.is_regular_file(Error))
+		{
+			Files.Add(FString(UTF8_TO_TCHAR(Entry.path().filename().string().c_str())));
+		}
+	}
+	Files.Sort();
+	for (const FString& File : Files)
+	{
+		GetRenamedFile(Folder / File);
+	}
+	return Files.Num() > 0;
+}
+
+void VornicProtobufWriter::CopyRenamedFiles() const
+{
+	for (const TPair<FString, FString>& Entry : RenamedFiles)
+	{
+		const std::string Source = ToUtf8(Entry.Key);
+		const std::string Target = ToUtf8(DocumentFolder / Entry.Value);
+		std::error_code Error;
+		if (!fs::is_regular_file(Source, Error) || IsSameFile(Source, Target))
+		{
+			continue;
+		}
+		fs::copy_file(Source, Target, fs::copy_options::overwrite_existing, Error);
+		if (Error)
+		{
+			UE_LOG(LogVornicDocumentWriter, Warning, TEXT("A resource file could not be copied: %s"), *Entry.Value);
+		}
+	}
+}
+
+void VornicProtobufWriter::OnRecordingWritten()
+{
+	++RecordingsWritten;
+	if (!bRecordingsFinished && RecordingsWritten >= RecordingsStarted)
+	{
+		bRecordingsFinished = true;
+		OnWriteCompleted.ExecuteIfBound();
 	}
 }

@@ -1,5 +1,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 
+#include "Data/VornicGeometry.h"
+
 #include "Components/BoxComponent.h"
 #include "UObject/UObjectGlobals.h"
 #include "Components/StaticMeshComponent.h"
@@ -23,6 +25,24 @@ AVornicTransformNode* AVornic3DObjectNode::CreateNodeType()
 AVornicMaterial* AVornic3DObjectNode::GetMaterial_Internal(int32 Section, bool /*bFlag*/)
 {
 	return SectionMaterials.IsValidIndex(Section) ? SectionMaterials[Section] : nullptr;
+}
+
+TSharedPtr<FVornicGeometry> AVornic3DObjectNode::GetGeometry(int32 Section) const
+{
+	return SectionGeometries.IsValidIndex(Section) ? SectionGeometries[Section] : nullptr;
+}
+
+void AVornic3DObjectNode::SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry)
+{
+	if (Section < 0)
+	{
+		return;
+	}
+	if (SectionGeometries.Num() <= Section)
+	{
+		SectionGeometries.SetNum(Section + 1);
+	}
+	SectionGeometries[Section] = Geometry;
 }
 
 void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Material)

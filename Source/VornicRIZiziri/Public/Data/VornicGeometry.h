@@ -218,4 +218,6 @@ public:
 	TSharedPtr<FVornicSkeletonTable> SkeletonTable;
 	TSharedPtr<FVornicMorphingTable> MorphingTable;
 	FBox LocalBox = FBox(ForceInit);
+	// The simple collision shapes of the mesh, when it has them.
+	TSharedPtr<class FVornicPhysicsCollisionTable> PhysicsCollisionTable;
 };

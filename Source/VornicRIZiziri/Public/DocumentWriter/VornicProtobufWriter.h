@@ -1,13 +1,39 @@
-// Writes the running scene back to disk as a scene document (.vrsim): one serialized document
-// holding the scene graph that the scene data registry knows. The whole write happens in the
-// constructor; the object is destroyed right after.
+// Writes the running scene back to disk as a scene document (.vrsim): one serialized document built
+// section by section from the live scene, a resource folder named after the document beside it that
+// receives every file the document names, and a draco mesh file per large mesh. The whole write
+// happens in the constructor; only note recordings may finish later (OnWriteCompleted).
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
+#include "Delegates/Delegate.h"
+#include "Math/Matrix.h"
 
-class UWorld;
+class AVornic3DObjectNode;
+class AVornicTransformNode;
 class AVornicViewerGameState;
+class FVornicIndexTable;
+class FVornicLight;
+class FVornicMorphingTable;
+class FVornicPhysicsCollisionTable;
+class FVornicPositionTable;
+class FVornicRigGeometryTable;
+class FVornicTangentsTable;
+class FVornicUVsTable;
+class ULightComponent;
+class UVornicActionComponent;
+class UVornicData;
+class UVornicPackage;
+class UWorld;
+
+namespace VornicProtoBuf
+{
+class Action;
+class BasicLight;
+class Document;
+class SceneGraph;
+class SceneNode;
+} // namespace VornicProtoBuf
 
 class VORNICRIZIZIRI_API VornicProtobufWriter
 {
@@ -17,22 +43,98 @@ public:
 	VornicProtobufWriter(const VornicProtobufWriter&) = delete;
 	VornicProtobufWriter& operator=(const VornicProtobufWriter&) = delete;
 
+	// Document assembly ------------------------------------------------------------------------------
+	// Fills the document: its own fields, then the sections in their fixed order. False when the
+	// scene graph stopped early (later sections are then missing); otherwise whether the current
+	// package's resource folder held files.
+	bool ProcessDocument(VornicProtoBuf::Document& Doc);
+	// Appends the scene-graph section; false when a direct child of the scene root was refused.
+	bool ProcessSceneGraphSection(VornicProtoBuf::Document& Doc);
+	void ProcessQueriesSection(VornicProtoBuf::Document& Doc);
+	void processRenderingInfoSection(VornicProtoBuf::Document& Doc);
+	void processAnimationSection(VornicProtoBuf::Document& Doc);
+	void processVRDataSection(VornicProtoBuf::Document& Doc);
+
 	// The document text of an entity key: empty for an invalid key; otherwise upper-case hyphenated
 	// GUID text, the key's own GUID in the main package and a fresh random one for other packages,
 	// the same text for the same key for the life of the process.
 	static FString RemapGuid(const FVornicGUID& Guid);
+	// Registers a file for the resource folder and returns the document-relative path it is stored
+	// under ("<base name>/<file name>", a suffix _0, _1 ... when the name is taken); "" for "".
+	FString GetRenamedFile(const FString& SourcePath);
+	// Registers every file of the current package's resource folder; true when it held any.
+	bool ProcessResources();
 
 	// Documents are written only to absolute paths inside the data folder or the package folders,
 	// with no ".." component and no control character.
 	static bool IsWritableLocation(const FString& Path);
 
-	// Whether the constructor wrote the document (for callers that want to know).
+	// Nodes ------------------------------------------------------------------------------------------
+	// Writes the node and its subtree; false only when the light writer refused the node.
+	bool ProcessNode(AVornicTransformNode* Node, VornicProtoBuf::SceneGraph* Graph);
+	// Appends the transform record unless it was written before.
+	bool processTransform(const FMatrix& Matrix, const FVornicGUID& TransformGuid, VornicProtoBuf::SceneGraph* Graph);
+	// The document form of an action component, owned by the caller; null for kinds not written.
+	VornicProtoBuf::Action* processAction(UVornicActionComponent* Component);
+	bool ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+
+	// Mesh tables and the draco file ---------------------------------------------------------------
+	bool ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessTableNormals(FVornicTangentsTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessTableVertex(FVornicPositionTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessTableUV(int32 Channel, FVornicUVsTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessTableRigging(FVornicRigGeometryTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessTableMorphing(FVornicMorphingTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessTablePhysicsCollision(FVornicPhysicsCollisionTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	// Writes the node's geometry of section 0 as "<document folder>/<node GUID text>.drc"; false
+	// when the geometry was unusable or the file could not be written.
+	bool SaveTablesToFile(AVornic3DObjectNode* Node);
+
+	// Lights -----------------------------------------------------------------------------------------
+	// Writes the shared light once; false when the record has no light component.
+	bool ProcessLight(FVornicLight* Light, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	// The document form of an engine light component, owned by the caller.
+	VornicProtoBuf::BasicLight* ProcessBasicLight(ULightComponent* Component);
+
+	// Note recordings: each report of a finished recording write; the last one completes the write.
+	void OnRecordingWritten();
+
+	// Whether the document file was written whole (callers check it; a failed write leaves the
+	// previous file as it was).
 	bool WasWritten() const { return bWritten; }
 	UWorld* GetWorld() const { return World; }
+	const FString& GetDocumentFolder() const { return DocumentFolder; }
+	const FString& GetDocumentBaseName() const { return DocumentBaseName; }
+	// Source path (forward slashes) to document-relative path of every registered file.
+	const TMap<FString, FString>& GetRenamedFiles() const { return RenamedFiles; }
+	const TMultiMap<FVornicGUID, FVornicGUID>& GetTransformCopies() const { return TransformCopies; }
+
+	// Executed once when the last pending note recording has been written.
+	FSimpleDelegate OnWriteCompleted;
+	bool bRecordingsFinished = false;
+	bool bWaitingForRecordings = false;
+
+	// Meshes of at least this many vertices (skeletal meshes excepted) go to a draco file.
+	static constexpr uint32 DracoVertexThreshold = 250000;
 
 private:
-	FString DocumentPath;
-	UWorld* World = nullptr;
+	// Copies the registered files into the resource folder (never a file onto itself).
+	void CopyRenamedFiles() const;
+
 	AVornicViewerGameState* GameState = nullptr;
+	UVornicData* SceneData = nullptr;
+	FString DocumentPath;
+	FString DocumentFolder;
+	UWorld* World = nullptr;
+	TMultiMap<FVornicGUID, FVornicGUID> TransformCopies;
+	TSet<FVornicGUID> WrittenEntities;
+	FString DocumentBaseName;
+	// Keys are compared without regard to case (FString keys hash and compare that way).
+	TMap<FString, FString> RenamedFiles;
+	TSet<FString> UsedFileNames;
+	TArray<UVornicPackage*> ValidPackages;
+	TArray<AVornicTransformNode*> PhysicsPausedNodes;
+	int32 RecordingsWritten = 0;
+	int32 RecordingsStarted = 0;
 	bool bWritten = false;
 };

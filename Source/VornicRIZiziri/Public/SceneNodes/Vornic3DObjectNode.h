@@ -8,6 +8,7 @@
 #include "Vornic3DObjectNode.generated.h"
 
 class AVornicMaterial;
+class FVornicGeometry;
 class UBoxComponent;
 class UStaticMeshComponent;
 
@@ -29,6 +30,11 @@ public:
 	AVornicMaterial* GetMaterial() { return GetMaterial_Internal(0, false); }
 	// Gives a section its material actor; the material then counts this node among its users.
 	void SetSectionMaterial(int32 Section, AVornicMaterial* Material);
+
+	// The shared geometry of a mesh section; null when the section has none.
+	virtual TSharedPtr<FVornicGeometry> GetGeometry(int32 Section) const;
+	// Gives a section its geometry (the list grows to it).
+	void SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry);
 
 	UStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
 	UPrimitiveComponent* GetMeshComponent() const;
@@ -52,4 +58,5 @@ public:
 private:
 	UPROPERTY()
 	UBoxComponent* CollisionComponent = nullptr;
+	TArray<TSharedPtr<FVornicGeometry>> SectionGeometries;
 };

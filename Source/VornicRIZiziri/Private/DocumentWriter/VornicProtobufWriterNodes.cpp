@@ -1,0 +1,149 @@
+// The node writer: the record every node shares, its transform, the action on the default channel,
+// and the dispatch to the writers of the node's type.
+#include "DocumentWriter/VornicProtobufWriter.h"
+
+#include "Actions/VornicActionComponent.h"
+#include "Actions/VornicActionSceneStateComponent.h"
+#include "Components/SceneComponent.h"
+#include "Data/VornicAttributes.h"
+#include "Data/VornicTransform.h"
+#include "DocumentWriter/VornicWriterConvert.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Section.pb.h"
+#include "System/VornicViewerGameState.h"
+
+using VornicWriterConvert::ToUtf8;
+
+namespace
+{
+	// Translation, rotation and scale compared exactly: a node whose placement differs from its
+	// shared record in any of them gets a transform of its own.
+	bool IsSamePlacement(const FTransform& A, const FTransform& B)
+	{
+		const FQuat QA = A.GetRotation();
+		const FQuat QB = B.GetRotation();
+		return A.GetTranslation() == B.GetTranslation() && QA.X == QB.X && QA.Y == QB.Y && QA.Z == QB.Z && QA.W == QB.W
+			&& A.GetScale3D() == B.GetScale3D();
+	}
+
+	void WriteAttributes(const FVornicAttributes& Attributes, VornicProtoBuf::SceneNode& Out)
+	{
+		for (const FString& Category : Attributes.GetCategories())
+		{
+			for (const FString& Name : Attributes.GetCategoryNames(Category))
+			{
+				VornicProtoBuf::Triplet& Triplet = *Out.add_attributes();
+				Triplet.set_first(ToUtf8(Category));
+				Triplet.set_second(ToUtf8(Name));
+				Triplet.set_third(ToUtf8(Attributes.GetValueFromCategory(Category, Name).Get(FString())));
+			}
+		}
+	}
+}
+
+bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBuf::SceneGraph* Graph)
+{
+	if (!IsValid(Node) || !Graph)
+	{
+		return true;
+	}
+	AVornic3DObjectNode* Object3D = Cast<AVornic3DObjectNode>(Node);
+
+	VornicProtoBuf::SceneNode Record;
+	if (Node->NodeHasAttribute(TEXT("SimulatePhysics")) && Node->IsNodeSimulatingPhysics())
+	{
+		Node->SetNodeSimulatePhysics(false);
+		PhysicsPausedNodes.Add(Node);
+	}
+
+	const UVornicViewerSceneManager* SceneManager = GameState ? GameState->GetSceneManager() : nullptr;
+	const AActor* SceneRoot = SceneManager ? SceneManager->GetTheScene() : nullptr;
+	if (const AVornicTransformNode* Parent = Node->GetParentNode(); Parent && Parent != SceneRoot)
+	{
+		Record.set_parentguid(ToUtf8(RemapGuid(Parent->GetEntityGuid())));
+	}
+
+	// The shared record is written while the node still sits where the record says; a node moved
+	// away from it, or one without a record, gets a transform of its own under a fresh key.
+	const TSharedPtr<FVornicTransform> Shared = Node->GetVornicTransform();
+	const USceneComponent* Base = Node->GetRootComponent();
+	const FTransform Live = Base ? Base->GetRelativeTransform() : FTransform::Identity;
+	FVornicGUID TransformGuid;
+	if (Shared && IsSamePlacement(Shared->GetTransform(), Live))
+	{
+		TransformGuid = Shared->GetEntityGuid();
+		processTransform(Shared->ToMatrix(), TransformGuid, Graph);
+	}
+	else
+	{
+		const int32 PackageID = Shared ? Shared->GetEntityGuid().PackageID : Node->GetEntityGuid().PackageID;
+		TransformGuid = FVornicGUID::Generate(PackageID);
+		if (Shared)
+		{
+			TransformCopies.Add(Shared->GetEntityGuid(), Shared->GetEntityGuid());
+			TransformCopies.Add(Shared->GetEntityGuid(), TransformGuid);
+		}
+		processTransform(Live.ToMatrixWithScale(), TransformGuid, Graph);
+	}
+
+	Record.set_transformguid(ToUtf8(RemapGuid(TransformGuid)));
+	Record.set_name(ToUtf8(Node->GetNodeName()));
+	Record.set_guid(ToUtf8(RemapGuid(Node->GetEntityGuid())));
+	Record.set_visibile(Node->IsVisible(false));
+	WriteAttributes(Node->GetAttributes(), Record);
+	if (VornicProtoBuf::Action* Action = processAction(Node->GetInteractionComponent(TriggerChannel::Channel1)))
+	{
+		Record.set_allocated_action(Action);
+	}
+
+	if (Object3D)
+	{
+		ProcessNode3D(Object3D, &Record, Graph);
+	}
+
+	*Graph->add_scenenodes() = MoveTemp(Record);
+
+	for (const TWeakObjectPtr<AVornicTransformNode>& Child : Node->GetChildren())
+	{
+		if (AVornicTransformNode* Live = Child.Get())
+		{
+			ProcessNode(Live, Graph);
+		}
+	}
+	return true;
+}
+
+bool VornicProtobufWriter::processTransform(const FMatrix& Matrix, const FVornicGUID& TransformGuid, VornicProtoBuf::SceneGraph* Graph)
+{
+	if (WrittenEntities.Contains(TransformGuid))
+	{
+		return true;
+	}
+	VornicProtoBuf::Transform& Out = *Graph->add_transforms();
+	Out.set_guid(ToUtf8(RemapGuid(TransformGuid)));
+	VornicWriterConvert::WriteMatrix(Matrix, *Out.mutable_transformmatrix());
+	WrittenEntities.Add(TransformGuid);
+	return true;
+}
+
+VornicProtoBuf::Action* VornicProtobufWriter::processAction(UVornicActionComponent* Component)
+{
+	if (!Component || Component->GetName().Contains(TEXT("EventFakeAction")))
+	{
+		return nullptr;
+	}
+	if (const UVornicActionSceneStateComponent* SceneState = Cast<UVornicActionSceneStateComponent>(Component))
+	{
+		auto* Action = new VornicProtoBuf::Action();
+		VornicProtoBuf::BasicActionSceneState& Out = *Action->mutable_basicaction()->mutable_scenestate();
+		// Scene states are always named and keyed in documents, never chosen by index.
+		Out.set_byindex(false);
+		Out.set_index(4294967295u);
+		Out.set_name(ToUtf8(SceneState->StateName));
+		Out.set_guid(ToUtf8(RemapGuid(SceneState->StateGUID)));
+		return Action;
+	}
+	return nullptr;
+}
