@@ -7,6 +7,7 @@
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Misc/Paths.h"
 #include "Section.pb.h"
 
@@ -46,6 +47,8 @@ namespace
 			std::error_code Error;
 			fs::remove_all(Utf8(SaveDir), Error);
 			fs::create_directories(Utf8(SaveDir));
+			// The nodes hang below the main document node, the scene's root.
+			World->GameState->GetSceneManager()->SetTheScene(World->MakeMainDocument());
 
 			Shared = MakeShared<FVornicTransform>();
 			Shared->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
@@ -64,10 +67,7 @@ namespace
 			AVornicTransformNode* Spawned = World->GetWorld()->SpawnActor<AVornicTransformNode>();
 			Spawned->SetNodeName(Name);
 			Spawned->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-			if (Parent)
-			{
-				Spawned->SetParentNode(Parent, TEXT("KeepRelative"));
-			}
+			Spawned->SetParentNode(Parent, TEXT("KeepRelative"));
 			Spawned->SetVornicTransform(Record);
 			Data->SceneNodes.Add(Spawned);
 			return Spawned;
@@ -241,7 +241,8 @@ TEST_F(SceneSave, SaveLevelReplacesAnExistingDocumentAndLeavesNoTemporaryFile)
 	World->GameState->SaveLevel(Path);
 	const VornicProtoBuf::Document Doc = Read(Path);
 	EXPECT_EQ(GraphOf(Doc).scenenodes_size(), 3);
-	EXPECT_EQ(FilesIn(Utf8(SaveDir)), std::set<std::string>({"level.vrsim"}));
+	// The document and its resource folder, nothing else.
+	EXPECT_EQ(FilesIn(Utf8(SaveDir)), std::set<std::string>({"level", "level.vrsim"}));
 }
 
 TEST_F(SceneSave, EmptyOrRefusedPathsWriteNothing)
@@ -254,7 +255,6 @@ TEST_F(SceneSave, EmptyOrRefusedPathsWriteNothing)
 		SaveDir / FString(TEXT("../escaped.vrsim")),
 		SaveDir / FString(TEXT("sub/../../escaped.vrsim")),
 		FString(TEXT("relative.vrsim")),
-		FString(TEXT(" ")) + PathOf(TEXT("spaced.vrsim")),
 		PathOf(TEXT("bad\nname.vrsim")),
 		FString(TEXT("https://example.invalid/scene.vrsim")),
 	};

@@ -1,0 +1,437 @@
+// The scene document writer on a live scene: mesh tables written once with the document's
+// conversions, large meshes as draco files that draco's own decoder opens, resource file naming and
+// copying, shared lights, physics paused during the write, and a round trip through the document
+// reader that writes the same document again (compared as protoc's text).
+#include "../Play/PlayTestWorld.h"
+
+#include "Components/PointLightComponent.h"
+#include "Components/RectLightComponent.h"
+#include "Components/SceneComponent.h"
+#include "Components/SpotLightComponent.h"
+#include "Data/VornicGeometry.h"
+#include "Data/VornicTransform.h"
+#include "Document.pb.h"
+#include "DocumentWriter/VornicProtobufWriter.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Readers/VornicProtoSimReader.h"
+#include "Readers/VornicReaderPackage.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicLight.h"
+#include "Section.pb.h"
+#include "lights.pb.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	std::string Utf8(const FString& Text) { return std::string(TCHAR_TO_UTF8(*Text)); }
+
+	constexpr uint32 DracoThresholdMinusOne() { return VornicProtobufWriter::DracoVertexThreshold - 1; }
+
+	std::string ReadBytes(const fs::path& File)
+	{
+		std::ifstream In(File, std::ios::binary);
+		std::stringstream Bytes;
+		Bytes << In.rdbuf();
+		return Bytes.str();
+	}
+
+	// Runs a command and returns what it printed; empty when it failed.
+	std::string Capture(const std::string& Command)
+	{
+		std::string Out;
+		if (FILE* Pipe = ::popen(Command.c_str(), "r"))
+		{
+			char Buffer[4096];
+			size_t N = 0;
+			while ((N = std::fread(Buffer, 1, sizeof(Buffer), Pipe)) > 0)
+			{
+				Out.append(Buffer, N);
+			}
+			if (::pclose(Pipe) != 0)
+			{
+				Out.clear();
+			}
+		}
+		return Out;
+	}
+
+	// The document as protoc decodes it with the schema.
+	std::string DecodeWithProtoc(const fs::path& Document)
+	{
+		return Capture(std::string("'") + VORNIC_PROTOC + "' --decode=VornicProtoBuf.Document -I '" + VORNIC_PROTO_DIR
+			+ "' Document.proto < '" + Document.string() + "'");
+	}
+
+	// A mesh: a grid of Columns x Rows vertices in the ground plane, two triangles per cell, normals
+	// up, UVs across the grid in two channels named as the reader names them.
+	TSharedPtr<FVornicGeometry> MakeGrid(uint32 Columns, uint32 Rows, int32 Package = UVornicData::MainPackageID)
+	{
+		auto Geometry = MakeShared<FVornicGeometry>();
+		const uint32 Count = Columns * Rows;
+		Geometry->PositionTable = MakeShared<FVornicPositionTable>();
+		Geometry->TangentsTable = MakeShared<FVornicTangentsTable>();
+		Geometry->UVsTable = MakeShared<FVornicUVsTable>();
+		Geometry->IndexTable = MakeShared<FVornicIndexTable>();
+		Geometry->PositionTable->Init(Count);
+		Geometry->TangentsTable->Init(Count);
+		Geometry->UVsTable->Init(Count, 2);
+		for (uint32 Y = 0; Y < Rows; ++Y)
+		{
+			for (uint32 X = 0; X < Columns; ++X)
+			{
+				const uint32 V = Y * Columns + X;
+				(*Geometry->PositionTable)[V] = FVector3f(float(X) * 2.0f, float(Y) * 2.0f, 0.0f);
+				Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, 127, 127}, FVornicPackedNormal{127, 0, 0, 127});
+				Geometry->UVsTable->SetUV(0, V, FVector2f(float(X) / float(Columns), float(Y) / float(Rows)));
+				Geometry->UVsTable->SetUV(1, V, FVector2f(0.5f, 0.25f));
+			}
+		}
+		TArray<uint32> Indices;
+		for (uint32 Y = 0; Y + 1 < Rows; ++Y)
+		{
+			for (uint32 X = 0; X + 1 < Columns; ++X)
+			{
+				const uint32 V = Y * Columns + X;
+				Indices.Append({V, V + 1, V + Columns, V + 1, V + Columns + 1, V + Columns});
+			}
+		}
+		Geometry->IndexTable->Init(uint32(Indices.Num()));
+		for (int32 I = 0; I < Indices.Num(); ++I)
+		{
+			(*Geometry->IndexTable)[uint32(I)] = Indices[I];
+		}
+		Geometry->PositionTable->SetEntityGuid(FVornicGUID::Generate(Package));
+		Geometry->TangentsTable->SetEntityGuid(FVornicGUID::Generate(Package));
+		Geometry->UVsTable->SetEntityGuid(FVornicGUID::Generate(Package));
+		Geometry->IndexTable->SetEntityGuid(FVornicGUID::Generate(Package));
+		Geometry->UVsTable->GetChannelInfo(0) = {TEXT("Diffuse"), FVornicGUID::Generate(Package)};
+		Geometry->UVsTable->GetChannelInfo(1) = {TEXT("Bake"), FVornicGUID::Generate(Package)};
+		return Geometry;
+	}
+
+	class DocumentWriter : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			UVornicData::MainPackageID = 0;
+			World = std::make_unique<FPlayWorld>();
+			Root = World->MakeMainDocument();
+			World->GameState->GetSceneManager()->SetTheScene(Root);
+			SaveDir = FVornicVRPackageManager::GetVRPackagesSaveDir() / FString(TEXT("document-writer-test"));
+			std::error_code Error;
+			fs::remove_all(Utf8(SaveDir), Error);
+			fs::create_directories(Utf8(SaveDir));
+		}
+
+		void TearDown() override
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath.Reset();
+			std::error_code Error;
+			fs::remove_all(Utf8(SaveDir), Error);
+		}
+
+		template <typename T = AVornicTransformNode>
+		T* Node(const TCHAR* Name, AVornicTransformNode* Parent = nullptr, const FVector& Location = FVector::ZeroVector)
+		{
+			T* Spawned = World->GetWorld()->SpawnActor<T>();
+			Spawned->SetNodeName(Name);
+			Spawned->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Spawned->SetParentNode(Parent, TEXT("KeepRelative"));
+			auto Record = MakeShared<FVornicTransform>();
+			Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Spawned->SetVornicTransform(Record);
+			Record->SetTransform(FTransform(FQuat::Identity, Location, FVector::OneVector), true, false, false);
+			World->GameState->GetVornicData()->SceneNodes.Add(Spawned);
+			return Spawned;
+		}
+
+		VornicProtoBuf::Document Write(const TCHAR* Name)
+		{
+			const FString Path = SaveDir / FString(Name);
+			const VornicProtobufWriter Writer(Path, World->GetWorld(), World->GameState);
+			EXPECT_TRUE(Writer.WasWritten());
+			VornicProtoBuf::Document Doc;
+			EXPECT_TRUE(Doc.ParseFromString(ReadBytes(Utf8(Path))));
+			return Doc;
+		}
+
+		static const VornicProtoBuf::SceneGraph& GraphOf(const VornicProtoBuf::Document& Doc)
+		{
+			static const VornicProtoBuf::SceneGraph Empty;
+			return Doc.sections_size() > 1 ? Doc.sections(1).scenegraph() : Empty;
+		}
+
+		static const VornicProtoBuf::SceneNode* Find(const VornicProtoBuf::SceneGraph& Graph, const std::string& Name)
+		{
+			for (const VornicProtoBuf::SceneNode& N : Graph.scenenodes())
+			{
+				if (N.name() == Name)
+				{
+					return &N;
+				}
+			}
+			return nullptr;
+		}
+
+		static std::string Text(const FVornicGUID& Key) { return Utf8(VornicProtobufWriter::RemapGuid(Key)); }
+
+		std::unique_ptr<FPlayWorld> World;
+		AVornicTransformNode* Root = nullptr;
+		FString SaveDir;
+	};
+}
+
+TEST_F(DocumentWriter, SharedTablesAreWrittenOnceWithTheDocumentConversions)
+{
+	const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(3, 2);
+	(*Geometry->PositionTable)[0] = FVector3f(1.0f, 2.0f, 3.0f);
+	Geometry->TangentsTable->SetTangent(0, FVornicPackedNormal{127, 0, -127, 127}, FVornicPackedNormal{});
+	Geometry->UVsTable->SetUV(0, 0, FVector2f(0.25f, 0.1f));
+	// Seven entries: written whole, one trailing entry included.
+	Geometry->IndexTable->Init(7);
+	for (uint32 I = 0; I < 7; ++I)
+	{
+		(*Geometry->IndexTable)[I] = I % 6;
+	}
+	AVornic3DObjectNode* First = Node<AVornic3DObjectNode>(TEXT("First"));
+	AVornic3DObjectNode* Second = Node<AVornic3DObjectNode>(TEXT("Second"), First);
+	First->SetSectionGeometry(0, Geometry);
+	Second->SetSectionGeometry(0, Geometry);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("tables.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	ASSERT_EQ(Graph.vertices_size(), 1);
+	ASSERT_EQ(Graph.normals_size(), 1);
+	ASSERT_EQ(Graph.polygons_size(), 1);
+	ASSERT_EQ(Graph.texturecoordinates_size(), 2);
+	EXPECT_EQ(Graph.vertices(0).guid(), Text(Geometry->PositionTable->GetEntityGuid()));
+	EXPECT_EQ(Graph.vertices(0).vectors_size(), 18);
+	EXPECT_EQ(Graph.vertices(0).vectors(0), -1.0);
+	EXPECT_EQ(Graph.vertices(0).vectors(1), 2.0);
+	EXPECT_EQ(Graph.vertices(0).vectors(2), 3.0);
+	EXPECT_EQ(Graph.normals(0).vectors(0), -1.0);
+	EXPECT_EQ(Graph.normals(0).vectors(1), 0.0);
+	EXPECT_EQ(Graph.normals(0).vectors(2), -1.0);
+	EXPECT_EQ(Graph.polygons(0).polys_size(), 7);
+	// Channel 0 first, v flipped.
+	EXPECT_EQ(Graph.texturecoordinates(0).guid(), Text(Geometry->UVsTable->GetChannelInfo(0).Guid));
+	EXPECT_DOUBLE_EQ(Graph.texturecoordinates(0).uvs(0), 0.25);
+	EXPECT_NEAR(Graph.texturecoordinates(0).uvs(1), 0.9, 1e-6);
+
+	for (const char* Name : {"First", "Second"})
+	{
+		const VornicProtoBuf::SceneNode* Out = Find(Graph, Name);
+		ASSERT_NE(Out, nullptr) << Name;
+		ASSERT_TRUE(Out->has_node3dobjectpacked());
+		const VornicProtoBuf::Node3DObjectPacked& Packed = Out->node3dobjectpacked();
+		EXPECT_FALSE(Out->isexternallyloaded());
+		EXPECT_EQ(Packed.verticestable(), Graph.vertices(0).guid());
+		EXPECT_EQ(Packed.normalstable(), Graph.normals(0).guid());
+		EXPECT_EQ(Packed.polygonstable(), Graph.polygons(0).guid());
+		EXPECT_EQ(Packed.texturecoordinatetables_size(), 2);
+		EXPECT_EQ(Packed.texturecoordinatetables().at("Bake"), Graph.texturecoordinates(1).guid());
+		EXPECT_TRUE(Packed.riggingtable().empty());
+	}
+	EXPECT_EQ(Find(Graph, "Second")->parentguid(), Find(Graph, "First")->guid());
+	EXPECT_EQ(Find(Graph, "First")->parentguid(), "");
+
+	// protoc reads the file with the schema.
+	const std::string Decoded = DecodeWithProtoc(Utf8(SaveDir / FString(TEXT("tables.vrsim"))));
+	EXPECT_NE(Decoded.find("name: \"SceneGraph\""), std::string::npos);
+	EXPECT_NE(Decoded.find("Name: \"Second\""), std::string::npos);
+}
+
+TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
+{
+	// 500 x 500 = 250,000 vertices: a draco file; one vertex less stays inline.
+	const TSharedPtr<FVornicGeometry> Large = MakeGrid(500, 500);
+	TSharedPtr<FVornicGeometry> Below = MakeGrid(3, 3);
+	Below->PositionTable->Init(DracoThresholdMinusOne());
+	AVornic3DObjectNode* Big = Node<AVornic3DObjectNode>(TEXT("Big"));
+	AVornic3DObjectNode* Small = Node<AVornic3DObjectNode>(TEXT("Small"));
+	Big->SetSectionGeometry(0, Large);
+	Small->SetSectionGeometry(0, Below);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("large.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	const VornicProtoBuf::SceneNode* BigOut = Find(Graph, "Big");
+	const VornicProtoBuf::SceneNode* SmallOut = Find(Graph, "Small");
+	ASSERT_TRUE(BigOut && SmallOut);
+	EXPECT_TRUE(BigOut->isexternallyloaded());
+	EXPECT_FALSE(SmallOut->isexternallyloaded());
+	// The table keys are still named; no table of the large mesh is in the document.
+	EXPECT_EQ(BigOut->node3dobjectpacked().verticestable(), Text(Large->PositionTable->GetEntityGuid()));
+	EXPECT_EQ(BigOut->node3dobjectpacked().texturecoordinatetables_size(), 0);
+	ASSERT_EQ(Graph.vertices_size(), 1);
+	EXPECT_EQ(Graph.vertices(0).vectors_size(), int(DracoThresholdMinusOne()) * 3);
+
+	const fs::path Drc = fs::path(Utf8(SaveDir)) / (BigOut->guid() + ".drc");
+	ASSERT_TRUE(fs::exists(Drc));
+	const fs::path Ply = fs::path(Utf8(SaveDir)) / "decoded.ply";
+	ASSERT_FALSE(Capture("draco_decoder -i '" + Drc.string() + "' -o '" + Ply.string() + "'").empty());
+	const std::string Header = ReadBytes(Ply).substr(0, 400);
+	EXPECT_NE(Header.find("element vertex 250000\n"), std::string::npos) << Header;
+	EXPECT_NE(Header.find("element face " + std::to_string(Large->IndexTable->GetNumIndices() / 3) + "\n"), std::string::npos) << Header;
+
+	// The reader takes the file back: the same counts, positions within the quantization.
+	auto Manager = MakeShared<FVornicReaderPackageManager>();
+	Manager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
+	FVornicProtoSimReader Reader;
+	Reader.PackageManager = &Manager.Get();
+	FReaderInitData Init;
+	Init.FilePath = SaveDir / FString(TEXT("large.vrsim"));
+	ASSERT_TRUE(Reader.Init(Init));
+	Reader.ReadAsync();
+	ASSERT_TRUE(Reader.Success());
+	bool bFound = false;
+	FVornicLoadedDataPtr Record;
+	while (Manager->Package->RecordQueue.Dequeue(Record))
+	{
+		if (Record->GetType() != EVornicLoadedKind::Actor
+			|| static_cast<const FVornicLoadedActorData&>(*Record).GetLoadedActorType() != EVornicLoadedActorKind::Object3D)
+		{
+			continue;
+		}
+		const auto& Mesh = static_cast<const FVornicLoaded3DNodeData&>(*Record);
+		if (Mesh.Name != TEXT("Big"))
+		{
+			continue;
+		}
+		bFound = true;
+		const FVornicPositionTable* Positions = Mesh.PositionTable->Get<FVornicPositionTable>();
+		ASSERT_EQ(Positions->GetNumVertices(), 250000u);
+		EXPECT_EQ(Mesh.IndexTable->Get<FVornicIndexTable>()->GetNumIndices(), Large->IndexTable->GetNumIndices());
+		// Draco orders points and faces as it likes: the grid comes back as a whole, unmirrored.
+		FVector3f Min(1e9f), Max(-1e9f);
+		double SumX = 0.0;
+		for (uint32 V = 0; V < Positions->GetNumVertices(); ++V)
+		{
+			Min = FVector3f(FMath::Min(Min.X, (*Positions)[V].X), FMath::Min(Min.Y, (*Positions)[V].Y), FMath::Min(Min.Z, (*Positions)[V].Z));
+			Max = FVector3f(FMath::Max(Max.X, (*Positions)[V].X), FMath::Max(Max.Y, (*Positions)[V].Y), FMath::Max(Max.Z, (*Positions)[V].Z));
+			SumX += (*Positions)[V].X;
+		}
+		EXPECT_NEAR(Min.X, 0.0, 0.01);
+		EXPECT_NEAR(Max.X, 998.0, 0.01);
+		EXPECT_NEAR(Max.Y, 998.0, 0.01);
+		EXPECT_NEAR(Max.Z, 0.0, 0.01);
+		EXPECT_NEAR(SumX / 250000.0, 499.0, 0.01);
+	}
+	EXPECT_TRUE(bFound);
+}
+
+TEST_F(DocumentWriter, ResourceFilesGetFreeNamesAndTheOpenedPackagesFilesTravelAlong)
+{
+	// The opened document's resource folder: every file in it is copied beside the new document.
+	const fs::path Opened = fs::path(Utf8(SaveDir)) / "opened";
+	fs::create_directories(Opened / "scene");
+	std::ofstream(Opened / "scene" / "Diffuse.png") << "png";
+	std::ofstream(Opened / "scene" / "NoExtension") << "raw";
+	std::ofstream(Opened / "scene.vrsim") << "";
+	FVornicVRPackageManager::Get().MainDocumentPath = FString(UTF8_TO_TCHAR((Opened / "scene.vrsim").c_str()));
+	const fs::path Other = fs::path(Utf8(SaveDir)) / "other";
+	fs::create_directories(Other);
+	std::ofstream(Other / "diffuse.PNG") << "other";
+
+	const FString Path = SaveDir / FString(TEXT("out.vrsim"));
+	VornicProtobufWriter Writer(TEXT("  ") + Path, World->GetWorld(), World->GameState);
+	ASSERT_TRUE(Writer.WasWritten());
+	EXPECT_EQ(Writer.GetDocumentBaseName(), FString(TEXT("out")));
+	const fs::path Copied = fs::path(Utf8(SaveDir)) / "out";
+	EXPECT_EQ(ReadBytes(Copied / "Diffuse.png"), "png");
+	// A file without an extension keeps its name with a dot.
+	EXPECT_EQ(ReadBytes(Copied / "NoExtension."), "raw");
+
+	// Names given out later: the same file (any letter case) keeps its name, another file of a
+	// taken name gets _0, _1 ...
+	const FString First = FString(UTF8_TO_TCHAR((Opened / "scene" / "Diffuse.png").c_str()));
+	EXPECT_EQ(Writer.GetRenamedFile(First.ToUpper()), FString(TEXT("out/Diffuse.png")));
+	EXPECT_EQ(Writer.GetRenamedFile(FString(UTF8_TO_TCHAR((Other / "diffuse.PNG").c_str()))), FString(TEXT("out/diffuse_0.PNG")));
+	EXPECT_EQ(Writer.GetRenamedFile(TEXT("/elsewhere/Diffuse.png")), FString(TEXT("out/Diffuse_1.png")));
+	EXPECT_EQ(Writer.GetRenamedFile(FString()), FString());
+}
+
+TEST_F(DocumentWriter, SharedLightsAreWrittenOnceWithTheirKindAndConversions)
+{
+	const FString Path = SaveDir / FString(TEXT("lights.vrsim"));
+	VornicProtobufWriter Writer(Path, World->GetWorld(), World->GameState);
+	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();
+	USpotLightComponent* Spot = NewObject<USpotLightComponent>(Holder);
+	Spot->InnerConeAngle = 10.0f;
+	Spot->OuterConeAngle = 40.0f;
+	Spot->LightColor = FColor(255, 128, 0, 255);
+	Spot->Intensity = 800.0f;
+	Spot->SetCastShadows(false);
+	std::unique_ptr<VornicProtoBuf::BasicLight> SpotOut(Writer.ProcessBasicLight(Spot));
+	ASSERT_TRUE(SpotOut->has_spotlight());
+	EXPECT_EQ(SpotOut->spotlight().coneangle(), 160.0);
+	EXPECT_EQ(SpotOut->spotlight().blend(), 0.75);
+	EXPECT_EQ(SpotOut->lightcolor().r(), 1.0);
+	EXPECT_DOUBLE_EQ(SpotOut->lightcolor().g(), 128.0 / 255.0);
+	EXPECT_EQ(SpotOut->lightcolor().b(), 0.0);
+	EXPECT_EQ(SpotOut->lightpower(), 800.0);
+	EXPECT_TRUE(SpotOut->noshadowcasting());
+	Spot->InnerConeAngle = 40.0f;
+	EXPECT_EQ(std::unique_ptr<VornicProtoBuf::BasicLight>(Writer.ProcessBasicLight(Spot))->spotlight().blend(), 0.0);
+
+	URectLightComponent* Rect = NewObject<URectLightComponent>(Holder);
+	Rect->SetCastShadows(true);
+	std::unique_ptr<VornicProtoBuf::BasicLight> RectOut(Writer.ProcessBasicLight(Rect));
+	EXPECT_TRUE(RectOut->has_arealight());
+	EXPECT_FALSE(RectOut->arealight().isportal());
+	EXPECT_FALSE(RectOut->noshadowcasting());
+	EXPECT_TRUE(std::unique_ptr<VornicProtoBuf::BasicLight>(Writer.ProcessBasicLight(NewObject<UPointLightComponent>(Holder)))->has_pointlight());
+
+	// One record shared by two nodes: one message; a record without a component is refused.
+	FVornicLight Shared;
+	Shared.SetLight(Spot);
+	const FVornicGUID Key = FVornicGUID::Generate(UVornicData::MainPackageID);
+	VornicProtoBuf::SceneGraph Graph;
+	EXPECT_TRUE(Writer.ProcessLight(&Shared, Key, &Graph));
+	EXPECT_TRUE(Writer.ProcessLight(&Shared, Key, &Graph));
+	ASSERT_EQ(Graph.lights_size(), 1);
+	EXPECT_EQ(Graph.lights(0).guid(), Text(Key));
+	FVornicLight Empty;
+	EXPECT_FALSE(Writer.ProcessLight(&Empty, FVornicGUID::Generate(UVornicData::MainPackageID), &Graph));
+	EXPECT_EQ(Graph.lights_size(), 1);
+}
+
+TEST_F(DocumentWriter, AttributesInStoredOrderAndPhysicsPausedOnlyDuringTheWrite)
+{
+	AVornicTransformNode* Falling = Node(TEXT("Falling"));
+	Falling->SetNodeAttributeInCategory(TEXT("Physics"), TEXT("SimulatePhysics"), TEXT("true"));
+	Falling->SetNodeAttribute(TEXT("Plain"), TEXT(""));
+	Falling->Tags.Add(FName(TEXT("SimulatePhysics")));
+	Falling->SetNodeSimulatePhysics(true);
+	ASSERT_TRUE(Falling->IsNodeSimulatingPhysics());
+	AVornicTransformNode* Resting = Node(TEXT("Resting"));
+	Resting->SetNodeAttribute(TEXT("SimulatePhysics"), TEXT("true"));
+	// Scale alone differs from the record: the node gets a transform of its own.
+	Resting->SetNodeTransform_Internal(FTransform(FQuat::Identity, FVector::ZeroVector, FVector(2.0)), false, false);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("attributes.vrsim"));
+	EXPECT_TRUE(Falling->IsNodeSimulatingPhysics());
+	EXPECT_FALSE(Resting->IsNodeSimulatingPhysics());
+	const VornicProtoBuf::SceneNode* Out = Find(GraphOf(Doc), "Falling");
+	ASSERT_NE(Out, nullptr);
+	ASSERT_EQ(Out->attributes_size(), 2);
+	// The empty category comes first: it exists from the start.
+	EXPECT_EQ(Out->attributes(0).first(), "");
+	EXPECT_EQ(Out->attributes(0).second(), "Plain");
+	EXPECT_EQ(Out->attributes(0).third(), "");
+	EXPECT_EQ(Out->attributes(1).first(), "Physics");
+	EXPECT_EQ(Out->attributes(1).third(), "true");
+	const VornicProtoBuf::SceneNode* Scaled = Find(GraphOf(Doc), "Resting");
+	ASSERT_NE(Scaled, nullptr);
+	EXPECT_NE(Scaled->transformguid(), Text(Resting->GetVornicTransform()->GetEntityGuid()));
+}
