@@ -144,7 +144,7 @@ bool VornicProtobufWriter::ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoB
 
 bool VornicProtobufWriter::ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -156,13 +156,13 @@ bool VornicProtobufWriter::ProcessTableIndex(FVornicIndexTable* Table, const FVo
 	{
 		Out.add_polys((*Table)[I]);
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableNormals(FVornicTangentsTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -178,13 +178,13 @@ bool VornicProtobufWriter::ProcessTableNormals(FVornicTangentsTable* Table, cons
 		Vectors[int(I) * 3 + 1] = UnpackNormal(N.Y);
 		Vectors[int(I) * 3 + 2] = UnpackNormal(N.Z);
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableVertex(FVornicPositionTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -200,13 +200,13 @@ bool VornicProtobufWriter::ProcessTableVertex(FVornicPositionTable* Table, const
 		Vectors[int(I) * 3 + 1] = double(P.Y);
 		Vectors[int(I) * 3 + 2] = double(P.Z);
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableUV(int32 Channel, FVornicUVsTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -221,13 +221,13 @@ bool VornicProtobufWriter::ProcessTableUV(int32 Channel, FVornicUVsTable* Table,
 		Values[int(I) * 2] = double(UV.X);
 		Values[int(I) * 2 + 1] = double(1.0f - UV.Y);
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableRigging(FVornicRigGeometryTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -246,13 +246,13 @@ bool VornicProtobufWriter::ProcessTableRigging(FVornicRigGeometryTable* Table, c
 			(*Joints.mutable_jw())[ToUtf8(RemapGuid(Weight.Key))] = Weight.Value;
 		}
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableMorphing(FVornicMorphingTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -279,13 +279,13 @@ bool VornicProtobufWriter::ProcessTableMorphing(FVornicMorphingTable* Table, con
 			TargetOut.add_normalsdelta(double(Delta.TangentZDelta.Z));
 		}
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTablePhysicsCollision(FVornicPhysicsCollisionTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
@@ -324,7 +324,7 @@ bool VornicProtobufWriter::ProcessTablePhysicsCollision(FVornicPhysicsCollisionT
 		Element.set_radius(double(Capsules[K].Radius));
 		Element.set_length(double(Capsules[K].Length));
 	}
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 
@@ -413,14 +413,14 @@ bool VornicProtobufWriter::ProcessLight(FVornicLight* Light, const FVornicGUID& 
 	{
 		return false;
 	}
-	if (WrittenEntities.Contains(Guid))
+	if (IsWritten(Guid))
 	{
 		return true;
 	}
 	VornicProtoBuf::Light& Out = *Graph->add_lights();
 	Out.set_guid(ToUtf8(RemapGuid(Guid)));
 	Out.set_allocated_basiclight(ProcessBasicLight(Component));
-	WrittenEntities.Add(Guid);
+	MarkWritten(Guid);
 	return true;
 }
 

@@ -117,14 +117,14 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 
 bool VornicProtobufWriter::processTransform(const FMatrix& Matrix, const FVornicGUID& TransformGuid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (WrittenEntities.Contains(TransformGuid))
+	if (IsWritten(TransformGuid))
 	{
 		return true;
 	}
 	VornicProtoBuf::Transform& Out = *Graph->add_transforms();
 	Out.set_guid(ToUtf8(RemapGuid(TransformGuid)));
 	VornicWriterConvert::WriteMatrix(Matrix, *Out.mutable_transformmatrix());
-	WrittenEntities.Add(TransformGuid);
+	MarkWritten(TransformGuid);
 	return true;
 }
 

@@ -19,7 +19,8 @@ inline std::string ToUtf8(const FString& Text)
 }
 
 // Live matrix (row-vector form, translation in the last row) to the document's matrix: its
-// transpose with the first axis mirrored; the bottom row is copied as it is.
+// transpose with the first axis mirrored; the bottom row is copied as it is (a negative zero, which
+// reading mirrors into it, as zero, so that a matrix read and written again is the same).
 inline void WriteMatrix(const FMatrix& M, VornicProtoBuf::Matrix& Out)
 {
 	Out.set_m00(M.M[0][0]);
@@ -34,10 +35,10 @@ inline void WriteMatrix(const FMatrix& M, VornicProtoBuf::Matrix& Out)
 	Out.set_m21(M.M[1][2]);
 	Out.set_m22(M.M[2][2]);
 	Out.set_m23(M.M[3][2]);
-	Out.set_m30(M.M[0][3]);
-	Out.set_m31(M.M[1][3]);
-	Out.set_m32(M.M[2][3]);
-	Out.set_m33(M.M[3][3]);
+	Out.set_m30(M.M[0][3] + 0.0);
+	Out.set_m31(M.M[1][3] + 0.0);
+	Out.set_m32(M.M[2][3] + 0.0);
+	Out.set_m33(M.M[3][3] + 0.0);
 }
 
 inline void WriteMirrored(const FVector& V, VornicProtoBuf::Vertex3D& Out)

@@ -118,6 +118,16 @@ public:
 	static constexpr uint32 DracoVertexThreshold = 250000;
 
 private:
+	// Shared records are written once by their key; records without a valid key are each written
+	// (their keys cannot tell them apart).
+	bool IsWritten(const FVornicGUID& Guid) const { return Guid.IsValid() && WrittenEntities.Contains(Guid); }
+	void MarkWritten(const FVornicGUID& Guid)
+	{
+		if (Guid.IsValid())
+		{
+			WrittenEntities.Add(Guid);
+		}
+	}
 	// Copies the registered files into the resource folder (never a file onto itself).
 	void CopyRenamedFiles() const;
 

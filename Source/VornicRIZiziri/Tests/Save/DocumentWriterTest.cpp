@@ -73,7 +73,7 @@ namespace
 	}
 
 	// A mesh: a grid of Columns x Rows vertices in the ground plane, two triangles per cell, normals
-	// up, UVs across the grid in two channels named as the reader names them.
+	// on the side the winding gives, UVs across the grid in two channels named as the reader names them.
 	TSharedPtr<FVornicGeometry> MakeGrid(uint32 Columns, uint32 Rows, int32 Package = UVornicData::MainPackageID)
 	{
 		auto Geometry = MakeShared<FVornicGeometry>();
@@ -91,7 +91,7 @@ namespace
 			{
 				const uint32 V = Y * Columns + X;
 				(*Geometry->PositionTable)[V] = FVector3f(float(X) * 2.0f, float(Y) * 2.0f, 0.0f);
-				Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, 127, 127}, FVornicPackedNormal{127, 0, 0, 127});
+				Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, -127, 127}, FVornicPackedNormal{127, 0, 0, 127});
 				Geometry->UVsTable->SetUV(0, V, FVector2f(float(X) / float(Columns), float(Y) / float(Rows)));
 				Geometry->UVsTable->SetUV(1, V, FVector2f(0.5f, 0.25f));
 			}
@@ -434,4 +434,116 @@ TEST_F(DocumentWriter, AttributesInStoredOrderAndPhysicsPausedOnlyDuringTheWrite
 	const VornicProtoBuf::SceneNode* Scaled = Find(GraphOf(Doc), "Resting");
 	ASSERT_NE(Scaled, nullptr);
 	EXPECT_NE(Scaled->transformguid(), Text(Resting->GetVornicTransform()->GetEntityGuid()));
+}
+
+namespace
+{
+	// Reads the document with the scene document reader on this thread; the records in queue order.
+	TArray<FVornicLoadedDataPtr> ReadBack(const FString& Path, TSharedPtr<FVornicReaderPackageManager>& OutManager)
+	{
+		OutManager = MakeShared<FVornicReaderPackageManager>();
+		OutManager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
+		FVornicProtoSimReader Reader;
+		Reader.PackageManager = OutManager.Get();
+		FReaderInitData Init;
+		Init.FilePath = Path;
+		TArray<FVornicLoadedDataPtr> Records;
+		if (Reader.Init(Init))
+		{
+			Reader.ReadAsync();
+		}
+		EXPECT_TRUE(Reader.Success());
+		FVornicLoadedDataPtr Record;
+		while (OutManager->Package->RecordQueue.Dequeue(Record))
+		{
+			Records.Add(Record);
+		}
+		return Records;
+	}
+}
+
+TEST_F(DocumentWriter, ADocumentReadBackAndRebuiltIsWrittenTheSameAgain)
+{
+	AVornicTransformNode* Group = Node(TEXT("Group"), nullptr, FVector(1.0, 2.0, 3.0));
+	Group->SetNodeAttributeInCategory(TEXT("Info"), TEXT("Maker"), TEXT("Grüße ✓"));
+	AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(TEXT("Mesh"), Group, FVector(-10.0, 0.0, 5.0));
+	Mesh->SetSectionGeometry(0, MakeGrid(4, 3));
+	// Half a turn: a rotation whose matrix and quaternion are exact in both directions.
+	Mesh->GetVornicTransform()->SetTransform(FTransform(FQuat(0.0, 0.0, 1.0, 0.0), FVector(-10.0, 0.0, 5.0), FVector(2.0)), true, false, false);
+	AVornicTransformNode* Hidden = Node(TEXT("Hidden"), Group);
+	Hidden->SetVisibility(false, false);
+	// Moved away from its record: written under a transform of its own.
+	AVornicTransformNode* Moved = Node(TEXT("Moved"));
+	Moved->SetNodeTransform_Internal(FTransform(FQuat::Identity, FVector(7.0, 8.0, 9.0), FVector::OneVector), false, false);
+	const FString First = SaveDir / FString(TEXT("first.vrsim"));
+	{
+		const VornicProtobufWriter Writer(First, World->GetWorld(), World->GameState);
+		ASSERT_TRUE(Writer.WasWritten());
+	}
+
+	// A fresh scene built from what the reader gives.
+	TSharedPtr<FVornicReaderPackageManager> Manager;
+	const TArray<FVornicLoadedDataPtr> Records = ReadBack(First, Manager);
+	World.reset();
+	World = std::make_unique<FPlayWorld>();
+	Root = World->MakeMainDocument();
+	World->GameState->GetSceneManager()->SetTheScene(Root);
+	TMap<const FVornicLoadedNodeData*, AVornicTransformNode*> Built;
+	// Shared records take their document keys, as registration gives them.
+	for (const FVornicLoadedDataPtr& Record : Records)
+	{
+		if (Record->Reference && Record->GUID.IsValid())
+		{
+			Record->Reference->ToSharedPtr<IVornicObject>()->SetEntityGuid(Record->GUID);
+		}
+	}
+	for (const FVornicLoadedDataPtr& Record : Records)
+	{
+		if (Record->GetType() != EVornicLoadedKind::Actor)
+		{
+			continue;
+		}
+		const int32 Kind = static_cast<const FVornicLoadedActorData&>(*Record).GetLoadedActorType();
+		if (Kind != EVornicLoadedActorKind::Node && Kind != EVornicLoadedActorKind::Object3D)
+		{
+			continue;
+		}
+		const auto& Loaded = static_cast<const FVornicLoadedNodeData&>(*Record);
+		AVornicTransformNode* Made = Kind == EVornicLoadedActorKind::Object3D ? World->GetWorld()->SpawnActor<AVornic3DObjectNode>()
+																			  : World->GetWorld()->SpawnActor<AVornicTransformNode>();
+		Made->SetNodeName(Loaded.Name);
+		Made->SetEntityGuid(Loaded.GUID);
+		AVornicTransformNode* const* Parent = Loaded.Parent ? Built.Find(Loaded.Parent.Get()) : nullptr;
+		Made->SetParentNode(Parent ? *Parent : nullptr, TEXT("KeepRelative"));
+		Made->LoadAttributes(Loaded.Attributes);
+		Made->SetVisibility(Loaded.bVisible, false);
+		if (Loaded.TransformReference)
+		{
+			const TSharedPtr<FVornicTransform> Transform = Loaded.TransformReference->ToSharedPtr<FVornicTransform>();
+			Made->SetVornicTransform(Transform);
+			Transform->UpdateTransform(false, true, false);
+		}
+		if (Kind == EVornicLoadedActorKind::Object3D)
+		{
+			const auto& Loaded3D = static_cast<const FVornicLoaded3DNodeData&>(Loaded);
+			auto Geometry = MakeShared<FVornicGeometry>();
+			Geometry->PositionTable = Loaded3D.PositionTable->ToSharedPtr<FVornicPositionTable>();
+			Geometry->TangentsTable = Loaded3D.TangentsTable->ToSharedPtr<FVornicTangentsTable>();
+			Geometry->IndexTable = Loaded3D.IndexTable->ToSharedPtr<FVornicIndexTable>();
+			Geometry->UVsTable = Loaded3D.UVsTable->ToSharedPtr<FVornicUVsTable>();
+			Cast<AVornic3DObjectNode>(Made)->SetSectionGeometry(0, Geometry);
+		}
+		Built.Add(&Loaded, Made);
+	}
+	ASSERT_EQ(Built.Num(), 4);
+	const FString Second = SaveDir / FString(TEXT("second.vrsim"));
+	{
+		const VornicProtobufWriter Writer(Second, World->GetWorld(), World->GameState);
+		ASSERT_TRUE(Writer.WasWritten());
+	}
+
+	const std::string FirstText = DecodeWithProtoc(Utf8(First));
+	ASSERT_FALSE(FirstText.empty());
+	EXPECT_EQ(DecodeWithProtoc(Utf8(Second)), FirstText);
+	EXPECT_NE(FirstText.find("Hidden"), std::string::npos);
 }
