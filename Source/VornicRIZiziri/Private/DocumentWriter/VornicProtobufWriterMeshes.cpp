@@ -46,6 +46,18 @@ namespace
 		return true;
 	}
 
+	// Sizes the repeated field for Count entries of N values and lets Fill write each entry.
+	template <int N, typename FFill>
+	void FillValues(google::protobuf::RepeatedField<double>& Values, uint32 Count, FFill&& Fill)
+	{
+		Values.Resize(int(Count) * N, 0.0);
+		double* Data = Values.mutable_data();
+		for (uint32 I = 0; I < Count; ++I)
+		{
+			Fill(I, Data + size_t(I) * N);
+		}
+	}
+
 	// One float attribute of the mesh with a value per vertex (identity point mapping: point p is
 	// vertex p).
 	int AddFloatAttribute(draco::Mesh& Mesh, draco::GeometryAttribute::Type Type, int8_t Components, uint32 NumValues)
@@ -162,66 +174,51 @@ bool VornicProtobufWriter::ProcessTableIndex(FVornicIndexTable* Table, const FVo
 
 bool VornicProtobufWriter::ProcessTableNormals(FVornicTangentsTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (IsWritten(Guid))
+	if (!IsWritten(Guid))
 	{
-		return true;
+		VornicProtoBuf::Vector3DTable& Out = *Graph->add_normals();
+		Out.set_guid(ToUtf8(RemapGuid(Guid)));
+		FillValues<3>(*Out.mutable_vectors(), Table->GetNumVertices(), [Table](uint32 I, double* V) {
+			const FVornicPackedNormal& N = (*Table)[I];
+			V[0] = -UnpackNormal(N.X);
+			V[1] = UnpackNormal(N.Y);
+			V[2] = UnpackNormal(N.Z);
+		});
+		MarkWritten(Guid);
 	}
-	VornicProtoBuf::Vector3DTable& Out = *Graph->add_normals();
-	Out.set_guid(ToUtf8(RemapGuid(Guid)));
-	const uint32 Count = Table->GetNumVertices();
-	google::protobuf::RepeatedField<double>& Vectors = *Out.mutable_vectors();
-	Vectors.Resize(int(Count) * 3, 0.0);
-	for (uint32 I = 0; I < Count; ++I)
-	{
-		const FVornicPackedNormal& N = (*Table)[I];
-		Vectors[int(I) * 3] = -UnpackNormal(N.X);
-		Vectors[int(I) * 3 + 1] = UnpackNormal(N.Y);
-		Vectors[int(I) * 3 + 2] = UnpackNormal(N.Z);
-	}
-	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableVertex(FVornicPositionTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (IsWritten(Guid))
+	if (!IsWritten(Guid))
 	{
-		return true;
+		VornicProtoBuf::Vector3DTable& Out = *Graph->add_vertices();
+		Out.set_guid(ToUtf8(RemapGuid(Guid)));
+		FillValues<3>(*Out.mutable_vectors(), Table->GetNumVertices(), [Table](uint32 I, double* V) {
+			const FVector3f& P = (*Table)[I];
+			V[0] = -double(P.X);
+			V[1] = double(P.Y);
+			V[2] = double(P.Z);
+		});
+		MarkWritten(Guid);
 	}
-	VornicProtoBuf::Vector3DTable& Out = *Graph->add_vertices();
-	Out.set_guid(ToUtf8(RemapGuid(Guid)));
-	const uint32 Count = Table->GetNumVertices();
-	google::protobuf::RepeatedField<double>& Vectors = *Out.mutable_vectors();
-	Vectors.Resize(int(Count) * 3, 0.0);
-	for (uint32 I = 0; I < Count; ++I)
-	{
-		const FVector3f& P = (*Table)[I];
-		Vectors[int(I) * 3] = -double(P.X);
-		Vectors[int(I) * 3 + 1] = double(P.Y);
-		Vectors[int(I) * 3 + 2] = double(P.Z);
-	}
-	MarkWritten(Guid);
 	return true;
 }
 
 bool VornicProtobufWriter::ProcessTableUV(int32 Channel, FVornicUVsTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (IsWritten(Guid))
+	if (!IsWritten(Guid))
 	{
-		return true;
+		VornicProtoBuf::UVTable& Out = *Graph->add_texturecoordinates();
+		Out.set_guid(ToUtf8(RemapGuid(Guid)));
+		FillValues<2>(*Out.mutable_uvs(), Table->GetNumVertices(), [Table, Channel](uint32 I, double* V) {
+			const FVector2f UV = Table->GetUV(uint32(Channel), I);
+			V[0] = double(UV.X);
+			V[1] = double(1.0f - UV.Y);
+		});
+		MarkWritten(Guid);
 	}
-	VornicProtoBuf::UVTable& Out = *Graph->add_texturecoordinates();
-	Out.set_guid(ToUtf8(RemapGuid(Guid)));
-	const uint32 Count = Table->GetNumVertices();
-	google::protobuf::RepeatedField<double>& Values = *Out.mutable_uvs();
-	Values.Resize(int(Count) * 2, 0.0);
-	for (uint32 I = 0; I < Count; ++I)
-	{
-		const FVector2f UV = Table->GetUV(uint32(Channel), I);
-		Values[int(I) * 2] = double(UV.X);
-		Values[int(I) * 2 + 1] = double(1.0f - UV.Y);
-	}
-	MarkWritten(Guid);
 	return true;
 }
 
