@@ -9,6 +9,8 @@
 #include "VornicVerticiesNormalsTable.h"
 #include "VornicVerticiesTable.h"
 
+#include <vector>
+
 namespace Vornic
 {
 
@@ -193,10 +195,15 @@ void CVornicGeometry::ApplyCreateCopy(CVornicGeometry* target, CVornicDocument* 
 	if (polygons != nullptr)
 	{
 		CVornicPolygonsTable* copy = CVornicPolygonsTable::Create(document);
+		std::vector<int> corners;
 		for (unsigned int i = 0; i < polygons->Size(); ++i)
 		{
+			// Every corner, so that quads and n-gons keep their shape in the copy.
 			const CVornic3DPolygon* p = polygons->At(i);
-			copy->AddPolygon(static_cast<int>(p->VertexIndex(0)), static_cast<int>(p->VertexIndex(1)), static_cast<int>(p->VertexIndex(2)));
+			corners.clear();
+			for (unsigned int c = 0; c < p->NumberOfCorners(); ++c)
+				corners.push_back(static_cast<int>(p->VertexIndex(c)));
+			copy->AddPolygon(corners.data(), static_cast<int>(corners.size()));
 		}
 		target->SetPolygonsTable(copy);
 	}

@@ -170,6 +170,32 @@ TEST_F(Geometry2Doc, FaceMeshIsAReadOnlyTriangleViewThatIgnoresBadIndices)
 	EXPECT_EQ(a, -5);
 }
 
+TEST_F(Geometry2Doc, DeepCopyKeepsEveryCornerOfEveryFace)
+{
+	CVornicGeometry* g = CVornicGeometry::Create(m_doc);
+	g->SetVerticiesTable(CVornicVerticiesTable::Create(m_doc, true));
+	g->SetPolygonsTable(CVornicPolygonsTable::Create(m_doc));
+	for (int i = 0; i < 6; ++i)
+		g->VerticiesTable()->PushBack(i, 0, 0);
+	const std::vector<std::vector<int>> faces = {{0, 1, 2}, {0, 1, 2, 3}, {5, 4, 3, 2, 1, 0}};
+	for (const std::vector<int>& face : faces)
+		g->PolygonsTable()->AddPolygon(face.data(), static_cast<int>(face.size()));
+
+	CVornicGeometry* copy = g->CreateCopy(m_doc, true);
+	ASSERT_NE(copy, nullptr);
+	ASSERT_NE(copy->PolygonsTable(), g->PolygonsTable());
+	ASSERT_EQ(copy->PolygonsTable()->Size(), faces.size());
+	for (size_t f = 0; f < faces.size(); ++f)
+	{
+		const CVornic3DPolygon* p = copy->PolygonsTable()->At(static_cast<unsigned int>(f));
+		std::vector<int> corners;
+		for (unsigned int c = 0; c < p->NumberOfCorners(); ++c)
+			corners.push_back(static_cast<int>(p->VertexIndex(c)));
+		EXPECT_EQ(corners, faces[f]) << "face " << f;
+		EXPECT_EQ(p->CornerCount(), faces[f].size()) << "face " << f;
+	}
+}
+
 // Runs over a vertex table of the given points; edges are processed in ascending order as the
 // boundary pipeline does.
 VornicRunMap Runs(const std::vector<std::array<double, 3>>& points, const std::vector<VornicEdgePair>& edges)
