@@ -8,6 +8,7 @@
 #include "CoreMinimal.h"
 #include "Math/Box.h"
 #include "Math/Matrix.h"
+#include "Misc/Optional.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -79,6 +80,36 @@ struct FMeshLODRenderData
 	float ScreenSize = 0.f;
 };
 
+class FSceneView;
+class FSceneViewFamily;
+
+// One mesh drawn for one view by a proxy that chooses per view what it draws: the geometry, the run
+// of its triangles (all sections of the mesh when Section is unset) and the material.
+struct FMeshBatch
+{
+	TSharedPtr<const FRenderMeshData> Mesh;
+	TOptional<FRenderMeshSection> Section;
+	UMaterialInterface* Material = nullptr;
+};
+
+// Collects the batches of GetDynamicMeshElements, per view.
+class ENGINE_API FMeshElementCollector
+{
+public:
+	explicit FMeshElementCollector(int32 NumViews) { Batches.SetNum(NumViews); }
+	void AddMesh(int32 ViewIndex, FMeshBatch Batch)
+	{
+		if (Batches.IsValidIndex(ViewIndex) && Batch.Mesh.IsValid())
+		{
+			Batches[ViewIndex].Add(MoveTemp(Batch));
+		}
+	}
+	const TArray<FMeshBatch>& GetBatches(int32 ViewIndex) const { return Batches[ViewIndex]; }
+
+private:
+	TArray<TArray<FMeshBatch>> Batches;
+};
+
 class ENGINE_API FPrimitiveSceneProxy
 {
 public:
@@ -139,6 +170,25 @@ public:
 	int32 GetTranslucencySortPriority() const { return TranslucencySortPriority; }
 	bool ReceivesDecals() const { return bReceivesDecals; }
 
+	// Per-view drawing -----------------------------------------------------------------------------
+
+	// A proxy that decides per view what it draws (levels of detail, culling, replaced materials)
+	// answers true and adds its batches in GetDynamicMeshElements; the renderer then draws those
+	// instead of the proxy's levels of detail. VisibilityMap has one bit per view that sees it.
+	virtual bool HasDynamicMeshElements() const { return false; }
+	virtual void GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily, uint32 VisibilityMap,
+		FMeshElementCollector& Collector) const
+	{
+		(void)Views;
+		(void)ViewFamily;
+		(void)VisibilityMap;
+		(void)Collector;
+	}
+	// The box around what the proxy draws, in the component's space (for proxies without levels).
+	void SetLocalBounds(const FBox& InLocalBounds) { LocalBounds = InLocalBounds; }
+	bool ShouldRenderCustomDepth() const { return bRenderCustomDepth; }
+	int32 GetCustomDepthStencilValue() const { return CustomDepthStencilValue; }
+
 	// Counts changes of geometry, materials and instances (for caches and tests).
 	uint32 GetRevision() const { return Revision; }
 
@@ -161,4 +211,6 @@ private:
 	bool bHiddenInSceneCapture = false;
 	bool bVisibleInSceneCaptureOnly = false;
 	bool bReceivesDecals = true;
+	bool bRenderCustomDepth = false;
+	int32 CustomDepthStencilValue = 0;
 };

@@ -10,7 +10,7 @@ namespace
 	// The parameter names each input is read from, in order of preference (the master materials of
 	// the content and of imported scenes name them differently).
 	const TCHAR* const BaseColorNames[] = {TEXT("BaseColor"), TEXT("Color"), TEXT("ColorA"), TEXT("DiffuseColor"), TEXT("Albedo")};
-	const TCHAR* const BaseColorTextureNames[] = {TEXT("DiffuseTexture"), TEXT("BaseColorTexture"), TEXT("BaseColor"), TEXT("Texture"), TEXT("Albedo")};
+	const TCHAR* const BaseColorTextureNames[] = {TEXT("DiffuseTexture"), TEXT("BaseColorTexture"), TEXT("BaseColor"), TEXT("Texture"), TEXT("Albedo"), TEXT("Input")};
 	const TCHAR* const MetallicNames[] = {TEXT("Metallic"), TEXT("Metalic"), TEXT("Metalness")};
 	const TCHAR* const RoughnessNames[] = {TEXT("Roughness")};
 	const TCHAR* const RoughnessTextureNames[] = {TEXT("RoughnessTexture")};

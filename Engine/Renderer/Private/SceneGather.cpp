@@ -441,44 +441,61 @@ void GatherScene(const FSceneViewFamily& Family, const FSceneView& View, const F
 			{
 				continue;
 			}
-			const int32 LOD = ChooseLOD(*Proxy, View, Bounds);
-			const TSharedPtr<const FRenderMeshData>& Mesh = Proxy->GetLODs()[LOD].Mesh;
-			for (const FRenderMeshSection& Section : Mesh->GetDrawSections())
+			// What the proxy draws for this view: its own batches, or the level of detail the bounds reach.
+			TArray<FMeshBatch> Batches;
+			if (Proxy->HasDynamicMeshElements())
 			{
-				if (!Section.bVisible || Section.NumTriangles == 0)
+				FMeshElementCollector Collector(1);
+				const TArray<const FSceneView*> Views = {&View};
+				Proxy->GetDynamicMeshElements(Views, Family, 1u, Collector);
+				Batches = Collector.GetBatches(0);
+			}
+			else if (!Proxy->GetLODs().IsEmpty())
+			{
+				FMeshBatch& Whole = Batches.AddDefaulted_GetRef();
+				Whole.Mesh = Proxy->GetLODs()[ChooseLOD(*Proxy, View, Bounds)].Mesh;
+			}
+			for (const FMeshBatch& Batch : Batches)
+			{
+				const TSharedPtr<const FRenderMeshData>& Mesh = Batch.Mesh;
+				const TArray<FRenderMeshSection> Sections = Batch.Section.IsSet() ? TArray<FRenderMeshSection>{Batch.Section.GetValue()} : Mesh->GetDrawSections();
+				for (const FRenderMeshSection& Section : Sections)
 				{
-					continue;
-				}
-				FDrawItem Item;
-				Item.Proxy = Proxy;
-				Item.Mesh = Mesh;
-				Item.Section = Section;
-				Item.MaterialIndex = MaterialSlot(Proxy->GetMaterial(Section.MaterialIndex));
-				Item.LocalToWorld = Proxy->GetLocalToWorld();
-				Item.WorldBounds = Bounds;
-				Item.ViewDistance = FVector::Dist(Bounds.GetCenter(), View.ViewLocation);
-				Item.SortPriority = Proxy->GetTranslucencySortPriority();
-				const FResolvedMaterial& Material = Out.Materials[Item.MaterialIndex];
-				if (!Material.bSurface)
-				{
-					continue;
-				}
-				const int32 Instances = Proxy->IsInstanced() ? Proxy->GetInstanceTransforms().Num() : 1;
-				Out.NumTriangles += int32(Section.NumTriangles) * Instances;
-				if (Material.IsTranslucent())
-				{
-					if (Flags.Translucency)
+					if (!Section.bVisible || Section.NumTriangles == 0)
 					{
-						Out.Translucent.Add(MoveTemp(Item));
+						continue;
 					}
-				}
-				else
-				{
-					if (Proxy->CastsShadow() && Section.bCastShadow)
+					FDrawItem Item;
+					Item.Proxy = Proxy;
+					Item.Mesh = Mesh;
+					Item.Section = Section;
+					Item.MaterialIndex = MaterialSlot(Proxy->HasDynamicMeshElements() ? Batch.Material : Proxy->GetMaterial(Section.MaterialIndex));
+					Item.LocalToWorld = Proxy->GetLocalToWorld();
+					Item.WorldBounds = Bounds;
+					Item.ViewDistance = FVector::Dist(Bounds.GetCenter(), View.ViewLocation);
+					Item.SortPriority = Proxy->GetTranslucencySortPriority();
+					const FResolvedMaterial& Material = Out.Materials[Item.MaterialIndex];
+					if (!Material.bSurface)
 					{
-						Out.ShadowCasterBounds += Bounds;
+						continue;
 					}
-					Out.Opaque.Add(MoveTemp(Item));
+					const int32 Instances = Proxy->IsInstanced() ? Proxy->GetInstanceTransforms().Num() : 1;
+					Out.NumTriangles += int32(Section.NumTriangles) * Instances;
+					if (Material.IsTranslucent())
+					{
+						if (Flags.Translucency)
+						{
+							Out.Translucent.Add(MoveTemp(Item));
+						}
+					}
+					else
+					{
+						if (Proxy->CastsShadow() && Section.bCastShadow)
+						{
+							Out.ShadowCasterBounds += Bounds;
+						}
+						Out.Opaque.Add(MoveTemp(Item));
+					}
 				}
 			}
 		}

@@ -2,6 +2,7 @@
 
 #include "Materials/MaterialInstance.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "PhysicalMaterials/PhysicalMaterial.h"
 #include "Templates/Casts.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -273,6 +274,15 @@ bool UMaterialInstance::GetTextureParameterValue(const FMaterialParameterInfo& P
 		Current = Instance->Parent;
 	}
 	return !bOveriddenOnly && Master->GetTextureParameterValue(ParameterInfo, OutValue, false);
+}
+
+UPhysicalMaterial* UMaterialInstance::GetPhysicalMaterial() const
+{
+	if (PhysMaterial)
+	{
+		return PhysMaterial.Get();
+	}
+	return Parent ? Parent->GetPhysicalMaterial() : nullptr;
 }
 
 EBlendMode UMaterialInstance::GetBlendMode() const

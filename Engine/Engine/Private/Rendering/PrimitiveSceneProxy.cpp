@@ -161,6 +161,8 @@ FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* InComponen
 	bHiddenInSceneCapture = Component->IsHiddenInSceneCapture();
 	bVisibleInSceneCaptureOnly = Component->IsVisibleInSceneCaptureOnly();
 	bReceivesDecals = Component->bReceivesDecals;
+	bRenderCustomDepth = Component->bRenderCustomDepth;
+	CustomDepthStencilValue = Component->CustomDepthStencilValue;
 }
 
 FPrimitiveSceneProxy::~FPrimitiveSceneProxy() = default;

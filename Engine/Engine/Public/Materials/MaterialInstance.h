@@ -41,6 +41,9 @@ class ENGINE_API UMaterialInstance : public UMaterialInterface
 public:
 	UPROPERTY(EditAnywhere)
 	TObjectPtr<UMaterialInterface> Parent;
+	// The physical material of the surfaces drawn with this instance (none: the parent's).
+	UPROPERTY(EditAnywhere)
+	TObjectPtr<class UPhysicalMaterial> PhysMaterial;
 
 	// Overrides in the order they were first set.
 	TArray<FScalarParameterValue> ScalarParameterValues;
@@ -60,6 +63,7 @@ public:
 	EMaterialShadingModel GetShadingModel() const override;
 
 	UMaterialInterface* GetParent() const { return Parent; }
+	class UPhysicalMaterial* GetPhysicalMaterial() const override;
 
 protected:
 	void SetScalarOverride(FName Name, float Value);

@@ -40,6 +40,8 @@ public:
 	void GetAllVectorParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const;
 	void GetAllTextureParameterInfo(TArray<FMaterialParameterInfo>& OutParameterInfo, TArray<FGuid>& OutParameterIds) const;
 
+	// The physical material of surfaces drawn with this material; null for none.
+	virtual class UPhysicalMaterial* GetPhysicalMaterial() const { return nullptr; }
 	virtual EBlendMode GetBlendMode() const;
 	virtual bool IsTwoSided() const;
 	virtual EMaterialShadingModel GetShadingModel() const;
