@@ -102,7 +102,7 @@ void UVornicGlobalRpcCaller::Client_MaterialUpdate_Implementation(AVornicMateria
 		UE_LOG(LogVornicRpcMaterials, Warning, TEXT("Material update ignored: the text is not a JSON object"));
 		return;
 	}
-	InMaterial->PendingJson = Json;
+	InMaterial->PendingMaterialJson = Json;
 	InMaterial->FinalizeLoad();
 }
 
@@ -113,7 +113,11 @@ void UVornicGlobalRpcCaller::Server_UpdateMaterialForLateUser_Implementation(AVo
 	{
 		return;
 	}
-	Client_MaterialUpdate(InMaterial, ToCondensedText(FVornicMaterialUtils::ToJsonObject(InMaterial->BasicMaterial)));
+	const FString Text = ToCondensedText(FVornicMaterialUtils::ToJsonObject(InMaterial->BasicMaterial));
+	if (!Text.IsEmpty())
+	{
+		Client_MaterialUpdate(InMaterial, Text);
+	}
 }
 
 #define VORNIC_RELAY_MATERIAL_FLOAT(CallName, MulticastName) \

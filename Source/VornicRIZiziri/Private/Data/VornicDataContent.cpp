@@ -4,6 +4,8 @@
 #include "Data/VornicNote.h"
 #include "Engine/World.h"
 #include "Materials/MaterialInterface.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "UObject/UObjectGlobals.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
@@ -255,6 +257,27 @@ void UVornicData::RegisterUnrealMaterial(const FString& Name, UMaterialInterface
 	{
 		UnrealMaterials.AddUnique(Material);
 		MaterialsByName.Add(Name, Material);
+	}
+}
+
+void UVornicData::LoadUnrealMaterials()
+{
+	if (!MaterialsByName.IsEmpty())
+	{
+		return;
+	}
+	for (const FString& Name : FVornicMaterialUtils::GetMasterMaterialNames())
+	{
+		UMaterialInterface* Material = Cast<UMaterialInterface>(
+			LoadObject<UObject>(nullptr, *FVornicMaterialUtils::GetMasterMaterialPath(Name), nullptr, LOAD_NoWarn));
+		if (Material)
+		{
+			RegisterUnrealMaterial(Name, Material);
+		}
+		else
+		{
+			UE_LOG(LogTemp, Warning, TEXT("Master material %s is missing"), *Name);
+		}
 	}
 }
 

@@ -1,6 +1,7 @@
 #include "Data/VornicPackage.h"
 
 #include "Actions/VornicActionComponent.h"
+#include "Materials/VornicMaterial.h"
 
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -32,6 +33,14 @@ void UVornicPackage::AddEntity(const FVornicEntityRef& Ref)
 			NetRuntime.Add(Ref.GetKey());
 		}
 		Entity->OnNetEntityAdded(this);
+	}
+}
+
+void UVornicPackage::LoadNetCopy(IVornicEntity* Entity)
+{
+	if (AVornicMaterial* Material = Entity ? Cast<AVornicMaterial>(Entity->AsUObject()) : nullptr)
+	{
+		Material->LoadCopyFromSource();
 	}
 }
 

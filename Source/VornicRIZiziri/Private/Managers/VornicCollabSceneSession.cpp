@@ -1,5 +1,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Materials/VornicMaterial.h"
+
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
 #include "EventsSystems/EventsVariable.h"
@@ -105,6 +107,47 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	{
 		Session->MovedKeys.Add(Key);
 	}
+}
+
+void UVornicCollabSceneSession::NoteLogicMaterialColor(AVornicMaterial* Material, const FLinearColor& Color)
+{
+	if (IsValid(Material))
+	{
+		Note(TEXT("rgb"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
+		LogicNotes.Last().Color = Color;
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicMaterialAlpha(AVornicMaterial* Material, float Value)
+{
+	if (IsValid(Material))
+	{
+		Note(TEXT("alpha"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
+		LogicNotes.Last().Value = Value;
+	}
+}
+
+void UVornicCollabSceneSession::NoteLogicMaterialTexture(AVornicMaterial* Material, const FString& FileName)
+{
+	if (IsValid(Material))
+	{
+		Note(TEXT("tex"), UVornicRoomClock::Key(Material->GetEntityGuid()), Material, true);
+		LogicNotes.Last().Text = FileName;
+	}
+}
+
+void UVornicCollabSceneSession::ForwardCue(const UObject* Context, const FString& Channel, const FString& Key, int32 Kind, double Value)
+{
+	UVornicCollabSceneSession* Session = GetActive(Context);
+	if (!Session || Key.IsEmpty())
+	{
+		return;
+	}
+	Session->Note(TEXT("cue"), Key, const_cast<UObject*>(Context), true);
+	FVornicCollabLogicNote& Cue = Session->LogicNotes.Last();
+	Cue.Text = Channel;
+	Cue.CueKind = Kind;
+	Cue.Value = Value;
 }
 
 void UVornicCollabSceneSession::NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node)

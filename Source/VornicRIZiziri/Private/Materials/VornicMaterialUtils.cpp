@@ -1,49 +1,88 @@
+// The typed material model: names, masters and the shared parameters of each type.
 #include "Materials/VornicMaterialUtils.h"
 
-#include "Dom/JsonObject.h"
-#include "Dom/JsonValue.h"
+#include "Data/VornicData.h"
 #include "Engine/Texture.h"
+#include "Materials/Material.h"
 #include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterialParams.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+using namespace VornicMaterialParams;
+
+const TCHAR* const FVornicMaterialUtils::LEGACY_MIRROR_MASTER = TEXT("MirrorLegacy");
 
 namespace
 {
-	const TCHAR* const TypeNames[] = {TEXT("Default"), TEXT("Glass"), TEXT("ThinGlass"), TEXT("Matte"), TEXT("Metal"), TEXT("ShinyMetal"),
-		TEXT("MetallicPaint"), TEXT("Mirror"), TEXT("Plastic"), TEXT("ThinSSS"), TEXT("Velvet"), TEXT("Emitter"), TEXT("Water"),
-		TEXT("OpenWater"), TEXT("LightBake"), TEXT("Video")};
+	using EType = EVornicMaterialType;
 
-	TSharedPtr<FJsonObject> ColorToJson(const FLinearColor& Color)
+	// One row per type: its name, the masters when opaque, translucent and masked, and whether the
+	// scene UI may edit its alpha.
+	struct FTypeRow
 	{
-		TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
-		Object->SetNumberField(TEXT("R"), Color.R);
-		Object->SetNumberField(TEXT("G"), Color.G);
-		Object->SetNumberField(TEXT("B"), Color.B);
-		Object->SetNumberField(TEXT("A"), Color.A);
-		return Object;
+		const TCHAR* Name;
+		const TCHAR* Opaque;
+		const TCHAR* Translucent;
+		const TCHAR* Masked;
+		bool bAlphaEditable;
+	};
+	const FTypeRow TypeRows[] = {
+		{TEXT("Default"), TEXT("Default"), TEXT("DefaultTranslucent"), TEXT("MaskMaterial"), true},
+		{TEXT("Glass"), TEXT("Glass"), TEXT("Glass"), TEXT("Glass"), false},
+		{TEXT("ThinGlass"), TEXT("Glass"), TEXT("Glass"), TEXT("Glass"), false},
+		{TEXT("Matte"), TEXT("GeneralMaterial"), TEXT("GeneralMaterialTranslucent"), TEXT("MaskMaterial"), true},
+		{TEXT("Metal"), TEXT("GeneralMaterial"), TEXT("GeneralMaterialTranslucent"), TEXT("MaskMaterial"), true},
+		{TEXT("ShinyMetal"), TEXT("GeneralMaterial"), TEXT("GeneralMaterialTranslucent"), TEXT("MaskMaterial"), true},
+		{TEXT("MetallicPaint"), TEXT("M_NewMetallicPaint"), TEXT("M_NewMetallicTranslucent"), TEXT("M_NewMetallicPaintMasked"), true},
+		{TEXT("Mirror"), TEXT("Mirror"), TEXT("MirrorTranslucent"), TEXT("MirrorTranslucent"), true},
+		{TEXT("Plastic"), TEXT("GeneralMaterial"), TEXT("GeneralMaterialTranslucent"), TEXT("MaskMaterial"), true},
+		{TEXT("ThinSSS"), TEXT("Subsurface"), TEXT("Subsurface"), TEXT("Subsurface"), true},
+		{TEXT("Velvet"), TEXT("Default"), TEXT("Default"), TEXT("Default"), false},
+		{TEXT("Emitter"), TEXT("Emitter"), TEXT("Emitter"), TEXT("EmitterMask"), false},
+		{TEXT("Water"), TEXT("M_Water_Master"), TEXT("M_Water_Master"), TEXT("M_Water_Master"), false},
+		{TEXT("OpenWater"), TEXT("M_OpenWater_Master_Inst"), TEXT("M_OpenWater_Master_Inst"), TEXT("M_OpenWater_Master_Inst"), false},
+		{TEXT("LightBake"), TEXT("Default"), TEXT("Default"), TEXT("Default"), true},
+		{TEXT("Video"), TEXT("VideoMaterial"), TEXT("VideoMaterial"), TEXT("VideoMaterial"), false},
+	};
+	constexpr int32 NumTypes = UE_ARRAY_COUNT(TypeRows);
+
+	const FTypeRow* RowOf(EType Type)
+	{
+		const int32 Index = static_cast<int32>(Type);
+		return Index >= 0 && Index < NumTypes ? &TypeRows[Index] : nullptr;
 	}
 
-	// Missing channels read as 0, a missing alpha as 1.
-	FLinearColor ColorFromJson(const FJsonObject& Object)
+	// The plain masters and which of them have a clipping variant ("Water_Clipping" stands for the
+	// two water masters).
+	struct FMasterRow
 	{
-		FLinearColor Color(0.f, 0.f, 0.f, 1.f);
-		Object.TryGetNumberField(TEXT("R"), Color.R);
-		Object.TryGetNumberField(TEXT("G"), Color.G);
-		Object.TryGetNumberField(TEXT("B"), Color.B);
-		Object.TryGetNumberField(TEXT("A"), Color.A);
-		return Color;
-	}
+		const TCHAR* Name;
+		bool bClipping;
+	};
+	const FMasterRow MasterRows[] = {
+		{TEXT("Default"), true}, {TEXT("DefaultTranslucent"), true}, {TEXT("MaskMaterial"), true}, {TEXT("GeneralMaterial"), true},
+		{TEXT("GeneralMaterialTranslucent"), true}, {TEXT("Glass"), true}, {TEXT("Mirror"), true}, {TEXT("MirrorTranslucent"), true},
+		{TEXT("MirrorLegacy"), true}, {TEXT("MirrorLegacyTranslucent"), true}, {TEXT("Subsurface"), true}, {TEXT("Emitter"), true},
+		{TEXT("EmitterMask"), true}, {TEXT("LightMapMaterial"), true}, {TEXT("LightMapMaterialTranslucent"), true},
+		{TEXT("M_NewMetallicPaint"), false}, {TEXT("M_NewMetallicPaintMasked"), false}, {TEXT("M_NewMetallicTranslucent"), false},
+		{TEXT("M_Water_Master"), false}, {TEXT("M_OpenWater_Master_Inst"), false}, {TEXT("VideoMaterial"), false},
+	};
+
+	bool IsLive(const UVornicBasicMaterial* Material) { return IsValid(Material); }
 }
 
 FString FVornicMaterialUtils::GetMaterialTypeName(EVornicMaterialType Type)
 {
-	const int32 Index = static_cast<int32>(Type);
-	return Index >= 0 && Index < static_cast<int32>(UE_ARRAY_COUNT(TypeNames)) ? FString(TypeNames[Index]) : FString();
+	const FTypeRow* Row = RowOf(Type);
+	return Row ? FString(Row->Name) : FString();
 }
 
 EVornicMaterialType FVornicMaterialUtils::GetMaterialTypeFromName(const FString& Name)
 {
-	for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(TypeNames)); ++Index)
+	for (int32 Index = 0; Index < NumTypes && !Name.IsEmpty(); ++Index)
 	{
-		if (!Name.IsEmpty() && Name.Equals(TypeNames[Index], ESearchCase::IgnoreCase))
+		if (Name.Equals(TypeRows[Index].Name, ESearchCase::IgnoreCase))
 		{
 			return static_cast<EVornicMaterialType>(Index);
 		}
@@ -51,128 +90,291 @@ EVornicMaterialType FVornicMaterialUtils::GetMaterialTypeFromName(const FString&
 	return EVornicMaterialType::eVornicDefault;
 }
 
-TSharedPtr<FJsonObject> FVornicMaterialUtils::ToJsonObject(const UVornicBasicMaterial* Material)
+FString FVornicMaterialUtils::GetMaterialParent(EVornicMaterialType Type, float Alpha, bool bMask, bool& bOutTranslucent, bool bLegacyMirror)
 {
-	if (!IsValid(Material))
+	// A not-a-number alpha compares false: opaque.
+	bOutTranslucent = Alpha < 1.0f;
+	const FTypeRow* Row = RowOf(Type);
+	if (!Row)
 	{
-		return nullptr;
+		return TEXT("Default");
 	}
-	float Alpha = 1.f;
-	if (!Material->GetScalarOverride(TEXT("Alpha"), Alpha) && !Material->GetScalarParameterValue(FMaterialParameterInfo(TEXT("Alpha")), Alpha))
+	if (Type == EType::eVornicMirror)
 	{
-		Alpha = 1.f;
+		bOutTranslucent = bOutTranslucent || bMask;
+		if (bLegacyMirror)
+		{
+			return bOutTranslucent ? TEXT("MirrorLegacyTranslucent") : TEXT("MirrorLegacy");
+		}
+		return bOutTranslucent ? Row->Translucent : Row->Opaque;
 	}
-	UTexture* Opacity = nullptr;
-	const bool bHasOpacityTexture = Material->GetTextureParameterValue(FMaterialParameterInfo(TEXT("OpacityTexture")), Opacity, true) && Opacity;
-
-	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
-	Json->SetStringField(TEXT("MaterialType"), GetMaterialTypeName(Material->MaterialType));
-	Json->SetStringField(TEXT("ParentMaterialName"), Material->ParentMaterialName);
-	Json->SetNumberField(TEXT("Alpha"), Alpha);
-	Json->SetBoolField(TEXT("HasOpacityTexture"), bHasOpacityTexture);
-	Json->SetBoolField(TEXT("IsTranslucent"), Alpha < 1.f);
-	Json->SetStringField(TEXT("OpacityTexture"), bHasOpacityTexture ? Opacity->GetPathName() : FString());
-
-	TSharedPtr<FJsonObject> Scalars = MakeShared<FJsonObject>();
-	for (const FScalarParameterValue& Value : Material->ScalarParameterValues)
-	{
-		Scalars->SetNumberField(Value.ParameterInfo.Name.ToString(), Value.ParameterValue);
-	}
-	TSharedPtr<FJsonObject> Vectors = MakeShared<FJsonObject>();
-	for (const FVectorParameterValue& Value : Material->VectorParameterValues)
-	{
-		Vectors->SetObjectField(Value.ParameterInfo.Name.ToString(), ColorToJson(Value.ParameterValue));
-	}
-	TSharedPtr<FJsonObject> Parameters = MakeShared<FJsonObject>();
-	Parameters->SetObjectField(TEXT("Scalars"), Scalars);
-	Parameters->SetObjectField(TEXT("Vectors"), Vectors);
-	Json->SetObjectField(TEXT("Parameters"), Parameters);
-	return Json;
+	return bMask ? Row->Masked : (bOutTranslucent ? Row->Translucent : Row->Opaque);
 }
 
-bool FVornicMaterialUtils::ApplyJsonObject(UVornicBasicMaterial* Material, const FJsonObject& Json)
+const TArray<FString>& FVornicMaterialUtils::GetMasterMaterialNames()
 {
-	if (!IsValid(Material))
+	static const TArray<FString> Names = [] {
+		TArray<FString> Out;
+		for (const FMasterRow& Row : MasterRows)
+		{
+			Out.Add(Row.Name);
+		}
+		for (const FMasterRow& Row : MasterRows)
+		{
+			if (Row.bClipping)
+			{
+				Out.Add(FString(Row.Name) + TEXT("_Clipping"));
+			}
+		}
+		Out.Add(TEXT("Water_Clipping"));
+		return Out;
+	}();
+	return Names;
+}
+
+FString FVornicMaterialUtils::GetMasterMaterialPath(const FString& Name)
+{
+	const FString Folder = Name.EndsWith(TEXT("_Clipping")) ? TEXT("/Game/Material/ClippingMaterials/") : TEXT("/Game/Material/");
+	return Folder + Name + TEXT(".") + Name;
+}
+
+bool FVornicMaterialUtils::IsLegacyMirror(const UMaterialInterface* Material)
+{
+	const UMaterialInterface* Current = Material;
+	for (int32 Depth = 0; Current && Depth < 64; ++Depth)
+	{
+		const UMaterialInstance* Instance = Cast<const UMaterialInstance>(Current);
+		if (!Instance)
+		{
+			return IsValid(Current) && Current->GetFName() == FName(LEGACY_MIRROR_MASTER);
+		}
+		Current = Instance->Parent.Get();
+	}
+	return false;
+}
+
+bool FVornicMaterialUtils::ReloadMaterialParent(UVornicBasicMaterial* Material, UVornicData* Data)
+{
+	if (!IsLive(Material) || !IsValid(Data))
 	{
 		return false;
 	}
-	FString TypeName;
-	Json.TryGetStringField(TEXT("MaterialType"), TypeName);
-	Material->MaterialType = GetMaterialTypeFromName(TypeName);
-
-	const TSharedPtr<FJsonObject>* Parameters = nullptr;
-	if (Json.TryGetObjectField(TEXT("Parameters"), Parameters) && Parameters && Parameters->IsValid())
+	const float Alpha = GetAlpha(Material);
+	const bool bMask = Material->GetTextureOverride(TEXT("OpacityTexture")) != nullptr;
+	bool bTranslucent = false;
+	const FString Name = GetMaterialParent(Material->MaterialType, Alpha, bMask, bTranslucent, IsLegacyMirror(Material));
+	UMaterialInterface* Master = Data->GetUnrealMaterial(Name);
+	if (!Master || Master == Material->Parent.Get())
 	{
-		const TSharedPtr<FJsonObject>* Scalars = nullptr;
-		if ((*Parameters)->TryGetObjectField(TEXT("Scalars"), Scalars) && Scalars && Scalars->IsValid())
-		{
-			for (const auto& Pair : (*Scalars)->Values)
-			{
-				if (Pair.Value.IsValid() && Pair.Value->Type == EJson::Number)
-				{
-					Material->SetScalarParameterValue(FName(*Pair.Key), static_cast<float>(Pair.Value->AsNumber()));
-				}
-			}
-		}
-		const TSharedPtr<FJsonObject>* Vectors = nullptr;
-		if ((*Parameters)->TryGetObjectField(TEXT("Vectors"), Vectors) && Vectors && Vectors->IsValid())
-		{
-			for (const auto& Pair : (*Vectors)->Values)
-			{
-				if (Pair.Value.IsValid() && Pair.Value->Type == EJson::Object && Pair.Value->AsObject().IsValid())
-				{
-					Material->SetVectorParameterValue(FName(*Pair.Key), ColorFromJson(*Pair.Value->AsObject()));
-				}
-			}
-		}
+		return false;
 	}
-	// "Alpha" is the opacity the material ends with, whatever the parameters held.
-	float Alpha = 1.f;
-	if (Json.TryGetNumberField(TEXT("Alpha"), Alpha))
-	{
-		Material->SetScalarParameterValue(TEXT("Alpha"), Alpha);
-	}
+	Material->ParentMaterialName = Name;
+	Material->SetMaterialParent(Master);
 	return true;
 }
 
-FString FVornicMaterialUtils::GetMaterialParent(EVornicMaterialType Type, float Alpha, bool bHasOpacityTexture, bool& bTranslucent, bool bLegacyMirror)
+bool FVornicMaterialUtils::CanEditAlpha(const UVornicBasicMaterial* Material)
 {
-	bTranslucent = Alpha < 1.0f;
-	auto ByOpacity = [&](const TCHAR* Masked, const TCHAR* Translucent, const TCHAR* Opaque) {
-		return FString(bHasOpacityTexture ? Masked : (bTranslucent ? Translucent : Opaque));
-	};
-	switch (Type)
+	if (!IsLive(Material))
 	{
-	case EVornicMaterialType::eVornicDefault:
-		return ByOpacity(TEXT("MaskMaterial"), TEXT("DefaultTranslucent"), TEXT("Default"));
-	case EVornicMaterialType::eVornicGlass:
-	case EVornicMaterialType::eVornicThinGlass:
-		return TEXT("Glass");
-	case EVornicMaterialType::eVornicMatte:
-	case EVornicMaterialType::eVornicMetal:
-	case EVornicMaterialType::eVornicShinyMetal:
-	case EVornicMaterialType::eVornicPlastic:
-		return ByOpacity(TEXT("MaskMaterial"), TEXT("GeneralMaterialTranslucent"), TEXT("GeneralMaterial"));
-	case EVornicMaterialType::eVornicMetallicPaint:
-		return ByOpacity(TEXT("M_NewMetallicPaintMasked"), TEXT("M_NewMetallicTranslucent"), TEXT("M_NewMetallicPaint"));
-	case EVornicMaterialType::eVornicMirror:
-		bTranslucent = bHasOpacityTexture || Alpha < 1.0f;
-		if (!bTranslucent)
-		{
-			return bLegacyMirror ? TEXT("MirrorLegacy") : TEXT("Mirror");
-		}
-		return bLegacyMirror ? TEXT("MirrorLegacyTranslucent") : TEXT("MirrorTranslucent");
-	case EVornicMaterialType::eVornicThinSSS:
-		return TEXT("Subsurface");
-	case EVornicMaterialType::eVornicEmitter:
-		return bHasOpacityTexture ? TEXT("EmitterMask") : TEXT("Emitter");
-	case EVornicMaterialType::eVornicWater:
-		return TEXT("M_Water_Master");
-	case EVornicMaterialType::eVornicOpenWater:
-		return TEXT("M_OpenWater_Master_Inst");
-	case EVornicMaterialType::eVornicVideo:
-		return TEXT("VideoMaterial");
-	default:
-		return TEXT("Default");
+		return false;
 	}
+	const FTypeRow* Row = RowOf(Material->MaterialType);
+	return Row ? Row->bAlphaEditable : true;
+}
+
+FLinearColor FVornicMaterialUtils::GetBaseColor(const UVornicBasicMaterial* Material)
+{
+	if (!IsLive(Material))
+	{
+		return FLinearColor(0, 0, 0, 1);
+	}
+	const EType Type = Material->MaterialType;
+	const TCHAR* Name = (Type == EType::eVornicWater || Type == EType::eVornicOpenWater) ? TEXT("ColorA")
+		: Type == EType::eVornicThinSSS ? TEXT("BaseColor") : TEXT("Color");
+	FLinearColor Color = ReadVector(Material, Name, FLinearColor(0, 0, 0, 1));
+	Color.A = 1.0f;
+	return Color;
+}
+
+void FVornicMaterialUtils::SetBaseColor(UVornicBasicMaterial* Material, const FLinearColor& Color)
+{
+	if (!IsLive(Material))
+	{
+		return;
+	}
+	switch (Material->MaterialType)
+	{
+	case EType::eVornicDefault:
+		Material->SetVectorParameterValue(TEXT("Color"), Color);
+		Material->SetExtraParam(TEXT("Ambient"), FVariant(Color * 0.3f));
+		break;
+	case EType::eVornicThinSSS:
+		Material->SetVectorParameterValue(TEXT("BaseColor"), Color);
+		break;
+	case EType::eVornicWater:
+	case EType::eVornicOpenWater:
+		Material->SetVectorParameterValue(TEXT("ColorA"), Color);
+		break;
+	case EType::eVornicVelvet:
+		break;
+	default:
+		Material->SetVectorParameterValue(TEXT("Color"), Color);
+		break;
+	}
+}
+
+bool FVornicMaterialUtils::GetEmission(const UVornicBasicMaterial* Material, FLinearColor& Out)
+{
+	if (!IsLive(Material))
+	{
+		return false;
+	}
+	if (Material->MaterialType == EType::eVornicEmitter)
+	{
+		Out = ReadVector(Material, TEXT("Color"), Out);
+		return true;
+	}
+	if (Material->MaterialType == EType::eVornicDefault)
+	{
+		Out = ReadVector(Material, TEXT("Emission"), Out);
+		return true;
+	}
+	return false;
+}
+
+float FVornicMaterialUtils::GetAlpha(const UVornicBasicMaterial* Material)
+{
+	return IsLive(Material) ? ReadScalar(Material, TEXT("Alpha"), 1.0f) : 1.0f;
+}
+
+bool FVornicMaterialUtils::GetSpecular(const UVornicBasicMaterial* Material, float& Out)
+{
+	if (!IsLive(Material))
+	{
+		return false;
+	}
+	if (Material->MaterialType == EType::eVornicPlastic)
+	{
+		Out = ReadScalar(Material, TEXT("Specular"), Out);
+		return true;
+	}
+	if (Material->MaterialType == EType::eVornicDefault)
+	{
+		Out = ReadVector(Material, TEXT("Specular"), FLinearColor::White).R;
+		return true;
+	}
+	return false;
+}
+
+void FVornicMaterialUtils::SetSpecular(UVornicBasicMaterial* Material, float Value)
+{
+	if (!IsLive(Material))
+	{
+		return;
+	}
+	if (Material->MaterialType == EType::eVornicDefault)
+	{
+		Material->SetVectorParameterValue(TEXT("Specular"), FLinearColor(Value, Value, Value, 1.0f));
+	}
+	else if (Material->MaterialType == EType::eVornicPlastic)
+	{
+		Material->SetScalarParameterValue(TEXT("Specular"), Value);
+		Material->SetExtraParam(TEXT("Eta"), FVariant(Value + 1.0f));
+	}
+}
+
+bool FVornicMaterialUtils::GetRoughness(const UVornicBasicMaterial* Material, float& Out)
+{
+	if (!IsLive(Material))
+	{
+		return false;
+	}
+	switch (Material->MaterialType)
+	{
+	case EType::eVornicGlass:
+	case EType::eVornicThinGlass:
+	case EType::eVornicMetal:
+	case EType::eVornicShinyMetal:
+	case EType::eVornicPlastic:
+	case EType::eVornicWater:
+	case EType::eVornicOpenWater:
+		Out = ReadScalar(Material, TEXT("Roughness"), Out);
+		return true;
+	case EType::eVornicDefault:
+		Out = 1.0f - ReadScalar(Material, TEXT("Reflectivity"), 1.0f - Out);
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool FVornicMaterialUtils::GetIOR(const UVornicBasicMaterial* Material, float& Out)
+{
+	if (!IsLive(Material) || (Material->MaterialType != EType::eVornicGlass && Material->MaterialType != EType::eVornicThinGlass))
+	{
+		return false;
+	}
+	Out = ReadScalar(Material, TEXT("IOR"), Out);
+	return true;
+}
+
+void FVornicMaterialUtils::SetIOR(UVornicBasicMaterial* Material, float Value)
+{
+	if (!IsLive(Material))
+	{
+		return;
+	}
+	Material->SetScalarParameterValue(TEXT("IOR"), Value);
+	if (Material->MaterialType == EType::eVornicGlass)
+	{
+		Material->SetExtraParam(TEXT("EtaOutside"), FVariant(Value));
+		Material->SetExtraParam(TEXT("EtaInside"), FVariant(1.0f));
+	}
+}
+
+bool FVornicMaterialUtils::HasRoughnessTexture(const UVornicBasicMaterial* Material)
+{
+	return IsLive(Material) && Material->GetTextureOverride(TEXT("RoughnessTexture")) != nullptr;
+}
+
+void FVornicMaterialUtils::CopyMaterialParams(UVornicBasicMaterial* Source, UVornicBasicMaterial* Target)
+{
+	if (!IsLive(Source) || !IsLive(Target))
+	{
+		return;
+	}
+	Target->SetMaterialParent(Source->Parent.Get());
+	Target->MaterialType = Source->MaterialType;
+	Target->CopyBasicMaterial(Source);
+}
+
+UVornicBasicMaterial* FVornicMaterialUtils::DuplicateMaterial(UVornicBasicMaterial* Source, UObject* Outer)
+{
+	if (!IsLive(Source) || !IsValid(Outer))
+	{
+		return nullptr;
+	}
+	// The copy has the source's class, parent and every parameter override; it starts unattached.
+	UVornicBasicMaterial* Copy = NewObject<UVornicBasicMaterial>(Outer, Source->GetClass());
+	if (!Copy)
+	{
+		return nullptr;
+	}
+	Copy->SetParentDirect(Source->Parent.Get());
+	Copy->ScalarParameterValues = Source->ScalarParameterValues;
+	Copy->VectorParameterValues = Source->VectorParameterValues;
+	Copy->TextureParameterValues = Source->TextureParameterValues;
+	Copy->LightMapTexture = Source->LightMapTexture;
+	Copy->PreviewTexture = Source->PreviewTexture;
+	Copy->ParentMaterialName = Source->ParentMaterialName;
+	Copy->MaterialType = Source->MaterialType;
+	Copy->ExtraParams = Source->ExtraParams;
+	if (UVornicBakeBasicMaterial* Bake = Cast<UVornicBakeBasicMaterial>(Copy))
+	{
+		const UVornicBakeBasicMaterial* SourceBake = CastChecked<UVornicBakeBasicMaterial>(Source);
+		Bake->RefBasicMaterial = SourceBake->RefBasicMaterial;
+		Bake->WorldContextActor = SourceBake->WorldContextActor;
+	}
+	return Copy;
 }

@@ -8,6 +8,7 @@
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "Engine/World.h"
 #include "Materials/VornicMaterial.h"
+#include "Materials/VornicBasicMaterial.h"
 
 AVornic3DObjectNode::AVornic3DObjectNode()
 {
@@ -59,11 +60,11 @@ void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Mat
 	SectionMaterials[Section] = Material;
 	if (IsValid(Previous) && !SectionMaterials.Contains(Previous))
 	{
-		Previous->RemoveUser(this);
+		Previous->Remove3DObjectUsingThisMaterial(this);
 	}
 	if (IsValid(Material))
 	{
-		Material->AddUser(this);
+		Material->Add3DObjectUsingThisMaterial(this);
 	}
 }
 
@@ -134,5 +135,13 @@ void AVornic3DObjectNode::ApplyNodeCollisionEnabled(bool bEnable)
 		{
 			Component->SetCollisionEnabled(bEnable ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
 		}
+	}
+}
+
+void AVornic3DObjectNode::SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic)
+{
+	if (MeshComponent)
+	{
+		MeshComponent->SetMaterial(Slot, NewBasic);
 	}
 }

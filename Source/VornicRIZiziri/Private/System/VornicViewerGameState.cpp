@@ -110,6 +110,10 @@ void AVornicViewerGameState::BeginPlay()
 			Branding->InitGameState(this);
 		}
 	}
+	if (VornicDataInstance)
+	{
+		VornicDataInstance->LoadUnrealMaterials();
+	}
 	AVornicMaterial::InitializeRenderStateMaterials(this);
 	RenderState = EVornicSceneRenderState::Normal;
 	// The scene level only, by its exact name (text equality ignores case, so compare explicitly).

@@ -257,6 +257,8 @@ public:
 
 	// Engine master materials by name (compared ignoring case); each stays referenced.
 	void RegisterUnrealMaterial(const FString& Name, UMaterialInterface* Material);
+	// Fills the master-material table once with the master materials and their clipping variants.
+	void LoadUnrealMaterials();
 	UMaterialInterface* GetUnrealMaterial(const FString& Name) const;
 	TArray<UMaterialInterface*> GetUnrealMaterialsData() const { return UnrealMaterials; }
 	TArray<UMaterialInterface*> UnrealMaterials;

@@ -25,6 +25,8 @@ public:
 	// Registers an entity under its key; a network entity raises the package's network counters
 	// (copies and run-time entities have lists of their own) and is told it was added.
 	void AddEntity(const FVornicEntityRef& Ref);
+	// A material actor that arrived as a network copy takes the look of its source.
+	void LoadNetCopy(IVornicEntity* Entity);
 	// Registers a plain data object under its key.
 	void AddBasicEntity(const TSharedPtr<IVornicObject>& Entity);
 	// The registered reference of the key, null when the package does not know it.

@@ -32,6 +32,11 @@ struct FVornicCollabLogicNote
 	TWeakObjectPtr<UObject> Other;
 	bool bValue = false;
 	TArray<TPair<FGuid, FGuid>> DerivedPairs;
+	// Material edits ("rgb", "alpha", "tex") and media cues ("cue": channel in Text, kind in CueKind).
+	FLinearColor Color = FLinearColor::Black;
+	double Value = 0.0;
+	FString Text;
+	int32 CueKind = 0;
 };
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnOwedResultSettled, int64, const TSharedRef<FJsonObject>&);
@@ -83,6 +88,14 @@ public:
 	void NoteLogicIgnoreGrab(AVornicTransformNode* Node, bool bIgnore);
 	void NoteLogicDelete(AVornicTransformNode* Node);
 	void NoteLogicCopy(AVornicTransformNode* Source, AVornicTransformNode* Copy, const TArray<TPair<FGuid, FGuid>>& Pairs, bool bInstance);
+	// Material edits made by scene logic, applied by the room's other peers.
+	void NoteLogicMaterialColor(class AVornicMaterial* Material, const FLinearColor& Color);
+	void NoteLogicMaterialAlpha(class AVornicMaterial* Material, float Value);
+	void NoteLogicMaterialTexture(class AVornicMaterial* Material, const FString& FileName);
+	// Queues a media cue (channel "sound" or "video", the entity key, kind 1 toggle, 2 play, 3 stop,
+	// 4 seek, 5 play for a duration, and its value) for the next batch; nothing without an active
+	// session or with an empty key.
+	static void ForwardCue(const UObject* Context, const FString& Channel, const FString& Key, int32 Kind, double Value);
 	// Shares a hover with the peers when interaction sharing is on; true when the hover is to be
 	// raised here.
 	bool ShareHover(AVornicTransformNode* Node, AVornicController* Controller, bool bOn);

@@ -30,6 +30,7 @@ public:
 	AVornicMaterial* GetMaterial() { return GetMaterial_Internal(0, false); }
 	// Gives a section its material actor; the material then counts this node among its users.
 	void SetSectionMaterial(int32 Section, AVornicMaterial* Material);
+	void SetBasicMaterial(int32 Slot, class UVornicBasicMaterial* NewBasic);
 
 	// The shared geometry of a mesh section; null when the section has none.
 	virtual TSharedPtr<FVornicGeometry> GetGeometry(int32 Section) const;

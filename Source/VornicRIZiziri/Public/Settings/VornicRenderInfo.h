@@ -14,8 +14,10 @@ enum class EVornicSceneRenderState : int8
 	Normal = -1,
 	// The X-ray material; the environment is hidden.
 	XRay = 0,
-	// The ghost material; the loading look of the environment.
+	// The loading look: meshes draw nothing and the environment is hidden.
 	Ghost = 1,
+	// Meshes draw with the ghost material (a component's own state shows viewer-invisible nodes so).
+	GhostMaterial = 2,
 };
 
 // Textures the document reader produced for one record; filled by the reader.

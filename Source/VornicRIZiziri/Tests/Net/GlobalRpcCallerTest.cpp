@@ -12,6 +12,7 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -402,7 +403,9 @@ TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)
 	EXPECT_EQ(World.LocalController->GetControlRotation(), View);
 
 	AVornicMaterial* Paint = World.GetWorld()->SpawnActor<AVornicMaterial>();
+	Paint->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault,
+		World.GameState->GetVornicData()->GetUnrealMaterial(TEXT("Default")), Paint), false);
 	Relay->Server_ChangeMaterialAlpha(nullptr, 0.5f);
 	Relay->Server_ChangeMaterialAlpha(Paint, 0.3f);
-	EXPECT_FLOAT_EQ(Paint->GetAlpha(), 0.3f);
+	EXPECT_FLOAT_EQ(Paint->GetMaterialAlpha(), 0.3f);
 }

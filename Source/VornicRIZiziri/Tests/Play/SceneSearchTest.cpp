@@ -1,4 +1,5 @@
 // The game mode's scene search and focus commands.
+#include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "PlayTestWorld.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -17,6 +18,11 @@ namespace
 			Shared = World->GetWorld()->SpawnActor<AVornicMaterial>();
 			InsideMaterial = World->GetWorld()->SpawnActor<AVornicMaterial>();
 			OutsideMaterial = World->GetWorld()->SpawnActor<AVornicMaterial>();
+			for (AVornicMaterial* Material : {Shared, InsideMaterial, OutsideMaterial})
+			{
+				Material->SetBasicMaterial(
+					UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Data->GetUnrealMaterial(TEXT("Default")), Material), false);
+			}
 
 			Group = Node<AVornicTransformNode>(TEXT("Engine_Group"));
 			Piston = Node<AVornic3DObjectNode>(TEXT("Engine_Piston"), InsideMaterial, Group);
@@ -84,16 +90,16 @@ TEST_F(SceneSearchTest, FocusFadesEverythingOutsideTheResultSubtree)
 	AVornicViewerGameMode* GameMode = World->GameMode;
 	// Nothing to focus: no material changes.
 	GameMode->FocusResult(0);
-	EXPECT_EQ(OutsideMaterial->GetAlpha(), 1.0f);
+	EXPECT_EQ(OutsideMaterial->GetMaterialAlpha(), 1.0f);
 
 	GameMode->SearchResults = {Group};
 	GameMode->FocusResult(1);
-	EXPECT_EQ(OutsideMaterial->GetAlpha(), 1.0f) << "an index outside the list does nothing";
+	EXPECT_EQ(OutsideMaterial->GetMaterialAlpha(), 1.0f) << "an index outside the list does nothing";
 	GameMode->FocusResult(0);
-	EXPECT_EQ(OutsideMaterial->GetAlpha(), 0.15f);
-	EXPECT_EQ(InsideMaterial->GetAlpha(), 1.0f);
+	EXPECT_EQ(OutsideMaterial->GetMaterialAlpha(), 0.15f);
+	EXPECT_EQ(InsideMaterial->GetMaterialAlpha(), 1.0f);
 	// The bolt inside the group shares its material with the wheel outside it.
-	EXPECT_EQ(Shared->GetAlpha(), 0.15f);
+	EXPECT_EQ(Shared->GetMaterialAlpha(), 0.15f);
 }
 
 TEST_F(SceneSearchTest, FocusOnANestedNodeFadesItsParentsToo)
@@ -101,6 +107,6 @@ TEST_F(SceneSearchTest, FocusOnANestedNodeFadesItsParentsToo)
 	AVornicViewerGameMode* GameMode = World->GameMode;
 	GameMode->SearchResults = {Bolt};
 	GameMode->FocusResult(0);
-	EXPECT_EQ(InsideMaterial->GetAlpha(), 0.15f);
-	EXPECT_EQ(OutsideMaterial->GetAlpha(), 0.15f);
+	EXPECT_EQ(InsideMaterial->GetMaterialAlpha(), 0.15f);
+	EXPECT_EQ(OutsideMaterial->GetMaterialAlpha(), 0.15f);
 }

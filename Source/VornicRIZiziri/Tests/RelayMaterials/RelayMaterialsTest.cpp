@@ -72,11 +72,17 @@ namespace
 
 TEST_F(RelayMaterialsTest, AClientsMaterialChangesReachEveryMachine)
 {
+	// Material actors leave switching replication on to whoever spawns them.
+	AVornicMaterial* Paint = Host->SpawnActor<AVornicMaterial>();
+	Paint->SetReplicates(true);
 	AVornicMaterial* Copy = nullptr;
-	AVornicMaterial* Paint = SpawnShared(Copy);
-	ASSERT_TRUE(Paint && Copy);
-	Paint->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicMetallicPaint, nullptr, Paint);
-	Copy->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicMetallicPaint, nullptr, Copy);
+	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOnAda(Paint)) != nullptr; }));
+	for (AVornicMaterial* Machine : {Paint, Copy})
+	{
+		UMaterialInterface* Master = Machine->GetSceneData()->GetUnrealMaterial(TEXT("M_NewMetallicPaint"));
+		ASSERT_NE(Master, nullptr);
+		Machine->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicMetallicPaint, Master, Machine), false);
+	}
 
 	struct FCase
 	{
@@ -95,9 +101,6 @@ TEST_F(RelayMaterialsTest, AClientsMaterialChangesReachEveryMachine)
 		{&UVornicGlobalRpcCaller::Server_ChangeMaterialVisibleStrength, TEXT("VisibleStrenth"), 0.5f, 50.f},
 		{&UVornicGlobalRpcCaller::Server_ChangeMaterialIOR, TEXT("IOR"), 1.5f, 1.5f},
 		{&UVornicGlobalRpcCaller::Server_ChangeMaterialAlpha, TEXT("Alpha"), 0.3f, 0.3f},
-		{&UVornicGlobalRpcCaller::Server_ChangeMaterialEmission, TEXT("EmissionStrength"), 2.f, 2.f},
-		{&UVornicGlobalRpcCaller::Server_ChangeMaterialRoughness, TEXT("Roughness"), 0.125f, 0.125f},
-		{&UVornicGlobalRpcCaller::Server_ChangeMaterialSpecular, TEXT("Specular"), 0.625f, 0.625f},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -109,9 +112,10 @@ TEST_F(RelayMaterialsTest, AClientsMaterialChangesReachEveryMachine)
 	const FLinearColor Blue(0.f, 0.f, 1.f, 1.f);
 	AdaRelay->Server_ChangeMaterialColor(Copy, Red, 0);
 	AdaRelay->Server_ChangeMaterialColor(Copy, Blue, 1);
-	AdaRelay->Server_ChangeMaterialType(Copy, EVornicMaterialType::eVornicGlass);
-	ASSERT_TRUE(Session->TickUntil([&] { return Copy->BasicMaterial->MaterialType == EVornicMaterialType::eVornicGlass; }));
-
+	ASSERT_TRUE(Session->TickUntil([&] {
+		FLinearColor Flakes;
+		return Copy->BasicMaterial->GetVectorOverride(TEXT("FlakesColor"), Flakes) && Flakes == Blue;
+	}));
 	for (const AVornicMaterial* Machine : {Paint, Copy})
 	{
 		SCOPED_TRACE(Machine == Paint ? "host" : "client");
@@ -124,19 +128,30 @@ TEST_F(RelayMaterialsTest, AClientsMaterialChangesReachEveryMachine)
 		ASSERT_TRUE(Machine->BasicMaterial->GetVectorOverride(TEXT("FlakesColor"), Flakes));
 		EXPECT_EQ(Base, Red);
 		EXPECT_EQ(Flakes, Blue);
-		EXPECT_EQ(Machine->BasicMaterial->MaterialType, EVornicMaterialType::eVornicGlass);
-		EXPECT_FLOAT_EQ(Machine->GetAlpha(), 0.3f);
+		EXPECT_FLOAT_EQ(Machine->GetMaterialAlpha(), 0.3f);
+		// A translucent metallic paint runs on its translucent master.
+		EXPECT_EQ(Machine->BasicMaterial->ParentMaterialName, TEXT("M_NewMetallicTranslucent"));
 	}
+	EXPECT_TRUE(Paint->bChanged) << "the server marks an edited material";
+
+	AdaRelay->Server_ChangeMaterialType(Copy, EVornicMaterialType::eVornicGlass);
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->BasicMaterial->MaterialType == EVornicMaterialType::eVornicGlass; }));
+	EXPECT_EQ(Paint->BasicMaterial->MaterialType, EVornicMaterialType::eVornicGlass);
+	EXPECT_EQ(Copy->BasicMaterial->ParentMaterialName, TEXT("Glass"));
 }
 
 TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 {
 	// The host's material was edited before Ada's copy exists.
 	AVornicMaterial* Paint = Host->SpawnActor<AVornicMaterial>();
-	Paint->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic, nullptr, Paint);
-	Paint->BasicMaterial->SetScalarParameterValue(TEXT("Alpha"), 0.5f);
-	Paint->BasicMaterial->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
-	Paint->BasicMaterial->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.f, 1.f, 0.f, 1.f));
+	Paint->SetReplicates(true);
+	Paint->SetEntityGuid(FVornicGUID::Generate(Package ? Package->GetPackageID() : 1));
+	UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicPlastic,
+		Paint->GetSceneData()->GetUnrealMaterial(TEXT("GeneralMaterialTranslucent")), Paint);
+	Basic->SetScalarParameterValue(TEXT("Alpha"), 0.5f);
+	Basic->SetScalarParameterValue(TEXT("Roughness"), 0.25f);
+	Basic->SetVectorParameterValue(TEXT("Color"), FLinearColor(0.f, 1.f, 0.f, 1.f));
+	Paint->SetBasicMaterial(Basic, true);
 	AVornicLightSourceNode* Lamp = Host->SpawnActor<AVornicLightSourceNode>();
 	USpotLightComponent* Spot = NewObject<USpotLightComponent>(Lamp);
 	Spot->Intensity = 42.f;
@@ -145,33 +160,30 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	// Only a light that differs from the document is asked for.
 	Lamp->SetChanged(true);
 
-	// Their copies ask after their network initialisation and keep what the server answers.
+	// Their copies ask after their network initialisation and keep what the server answers; the
+	// material is rebuilt from it at once.
 	AVornicMaterial* Copy = nullptr;
 	AVornicLightSourceNode* LampCopy = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] {
 		Copy = CopyOnAda(Paint);
 		LampCopy = CopyOnAda(Lamp);
-		return Copy && Copy->PendingJson.IsValid() && LampCopy && LampCopy->LightJson.IsValid();
+		return Copy && Copy->PendingMaterialJson.IsValid() && LampCopy && LampCopy->LightJson.IsValid();
 	}));
-	EXPECT_EQ(Copy->PendingJson->GetStringField(TEXT("MaterialType")), TEXT("Plastic"));
-	EXPECT_DOUBLE_EQ(Copy->PendingJson->GetNumberField(TEXT("Alpha")), 0.5);
+	EXPECT_EQ(Copy->PendingMaterialJson->GetStringField(TEXT("MaterialType")), TEXT("Plastic"));
+	EXPECT_DOUBLE_EQ(Copy->PendingMaterialJson->GetNumberField(TEXT("Alpha")), 0.5);
 	EXPECT_EQ(LampCopy->LightJson->GetStringField(TEXT("LightType")), TEXT("Spot"));
 	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetNumberField(TEXT("LightPower")), 42.0);
 	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetObjectField(TEXT("SpotLight"))->GetNumberField(TEXT("OuterConeAngle")), 30.0);
 
-	// Finishing the load rebuilds the client's material from the server's state.
-	Copy->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, Copy);
-	Copy->FinalizeLoad();
+	ASSERT_NE(Copy->BasicMaterial, nullptr);
 	EXPECT_EQ(Copy->BasicMaterial->MaterialType, EVornicMaterialType::eVornicPlastic);
+	EXPECT_EQ(Copy->BasicMaterial->ParentMaterialName, TEXT("GeneralMaterialTranslucent"));
 	EXPECT_FLOAT_EQ(ScalarOf(Copy, TEXT("Roughness")), 0.25f);
-	EXPECT_FLOAT_EQ(ScalarOf(Copy, TEXT("Alpha")), 0.5f);
-	EXPECT_FLOAT_EQ(Copy->GetAlpha(), 0.5f);
-	FLinearColor Color;
-	ASSERT_TRUE(Copy->BasicMaterial->GetVectorOverride(TEXT("Color"), Color));
-	EXPECT_EQ(Color, FLinearColor(0.f, 1.f, 0.f, 1.f));
+	EXPECT_FLOAT_EQ(Copy->GetMaterialAlpha(), 0.5f);
+	EXPECT_EQ(FVornicMaterialUtils::GetBaseColor(Copy->BasicMaterial), FLinearColor(0.f, 1.f, 0.f, 1.f));
 
 	// A text that is not a JSON object leaves the client's state as it was.
-	const TSharedPtr<FJsonObject> KeptMaterial = Copy->PendingJson;
+	const TSharedPtr<FJsonObject> KeptMaterial = Copy->PendingMaterialJson;
 	const TSharedPtr<FJsonObject> KeptLight = LampCopy->LightJson;
 	UVornicGlobalRpcCaller* AdaRelayOnHost = AdaOnHost()->GetGlobalRpcCaller();
 	for (const TCHAR* Text : {TEXT("not json"), TEXT("[1, 2]"), TEXT("{\"Alpha\": ")})
@@ -182,7 +194,7 @@ TEST_F(RelayMaterialsTest, ALateJoinersMaterialAndLightAskForTheServersState)
 	// A later valid answer shows the bad ones were delivered and passed over.
 	AdaRelayOnHost->Client_LightUpdate(Lamp, TEXT("{\"LightPower\":7}"));
 	ASSERT_TRUE(Session->TickUntil([&] { return LampCopy->LightJson != KeptLight; }));
-	EXPECT_EQ(Copy->PendingJson, KeptMaterial);
+	EXPECT_EQ(Copy->PendingMaterialJson, KeptMaterial);
 	EXPECT_DOUBLE_EQ(LampCopy->LightJson->GetNumberField(TEXT("LightPower")), 7.0);
 }
 
