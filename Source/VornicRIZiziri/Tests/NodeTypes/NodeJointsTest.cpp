@@ -3,6 +3,7 @@
 // a chain of modify-bone nodes with translations in metres.
 
 #include "../SceneNodes/NodeTestWorld.h"
+#include "NodeRigTable.h"
 
 #include "Components/SkeletalMeshComponent.h"
 #include "Data/VornicSkeletonTable.h"
@@ -20,34 +21,9 @@ namespace
 	class NodeJointsTest : public FNodeTest
 	{
 	protected:
-		// A table of the joints, each under the one before; registered in the main package.
 		TSharedPtr<FVornicSkeletonTable> MakeTable(const TArray<AVornicSkeletalJointNode*>& Joints)
 		{
-			TSharedPtr<FVornicSkeletonTable> Table = MakeShared<FVornicSkeletonTable>();
-			Table->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-			TSharedPtr<FEntry> Parent;
-			TSharedPtr<FEntry> First;
-			for (AVornicSkeletalJointNode* Joint : Joints)
-			{
-				TSharedPtr<FEntry> Entry = MakeShared<FEntry>();
-				Entry->Guid = Joint->GetEntityGuid();
-				Entry->Name = Joint->GetNodeName();
-				Entry->SkeletonGUID = Table->GetEntityGuid();
-				if (Parent)
-				{
-					Entry->Parent = Parent;
-					Parent->Children.Add(Entry);
-				}
-				else
-				{
-					First = Entry;
-				}
-				Parent = Entry;
-				Joint->SetSkeletonTableGuid(Table->GetEntityGuid());
-			}
-			Table->SetRoot(First);
-			Package->AddBasicEntity(Table);
-			return Table;
+			return MakeJointTable(Package, Joints);
 		}
 	};
 }

@@ -1,0 +1,105 @@
+// A rigged mesh node whose skinned mesh comes from a binary glTF file beside the scene document.
+// The node's document geometry (section 0 of its component) is its identity: the skeleton table's
+// first joint names the file, its joints drive the bones, and its morphing table the morph targets.
+// Whenever a joint node moves, the joint's relative transform reaches the animation instance under
+// the matching bone; at scene start the authority pushes every joint once, locally and to clients.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
+#include "Vornic3DSkeletalObjectNodeGltf.generated.h"
+
+class UBoxComponent;
+class UVornicBasicMaterial;
+class UVornicGltfSkeletalMeshComponent;
+class FVornicGeometry;
+class FVornicSkeletonTable;
+class IVornicMeshComponent;
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornic3DSkeletalObjectNodeGltf : public AVornic3DSkeletalObjectNode
+{
+	GENERATED_BODY()
+
+public:
+	AVornic3DSkeletalObjectNodeGltf();
+
+	bool IsNetEntity() const override { return true; }
+	int32 GetEntitySubType() const override { return 0; }
+	AVornicTransformNode* CreateNodeType() override;
+	void BeginPlay() override;
+	void FinalizeLoad() override;
+	void LoadNodeCopyFrom(AVornicTransformNode* Source) override;
+	void ApplyNodeMobility(EComponentMobility::Type Mobility) override;
+
+	// Mesh ----------------------------------------------------------------------------------------
+	// Section Index takes the geometry and the component reloads the file at once.
+	bool SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision);
+	// The reader's road: section Index takes the geometry, no reload.
+	bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry);
+	// Copies the document folder and the node's key in, then the background load.
+	void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
+	void UpdateVornicMesh();
+	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const;
+	UPrimitiveComponent* GetMeshComponent() const;
+	IVornicMeshComponent* GetIVornicMeshComponent() const;
+	UPrimitiveComponent* GetValidBoundComponent() override;
+	void SetMorphing(uint32 Index, double Weight) override;
+	TMap<uint32, double> GetMorphing() override;
+
+	// Material ------------------------------------------------------------------------------------
+	AVornicMaterial* GetMaterial_Internal(int32 Section, bool bOwnOnly) override;
+	void SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic);
+	// The clipping shader, then "EnableClip<plane>" = 1 on the skinned mesh's materials.
+	void MakeClippableForPlane(int32 PlaneIndex) override;
+
+	// Collision -----------------------------------------------------------------------------------
+	// With joints the skinned mesh collides itself; otherwise a box around the document geometry.
+	void Setup3DNodeCollision();
+	UPrimitiveComponent* GetCollisionComponent() const;
+	void SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
+	void SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response) override;
+	void SetCollisionEnabled(ECollisionEnabled::Type Mode) override;
+
+	// Bounds --------------------------------------------------------------------------------------
+	// The skinned vertices' world box, recomputed only when the mesh, placement or pose changed.
+	FBox GetSkeletalMeshBoundingBox() override;
+	FBox GetOverallBoundingBox() override;
+	void UpdateBoxExtent() override {}
+	// How many times the skinned box was computed (the cache saves the rest).
+	int32 GetSkinnedBoundsComputations() const { return SkinnedBoundsComputations; }
+
+	// Joints --------------------------------------------------------------------------------------
+	void OnJointTransformChanged(FVornicGUID JointGuid) override;
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_OnJointTransformChanged(FVornicGUID JointGuid);
+	// From the scene-start event: at once standalone, after one second on the authority.
+	void InitBonesData();
+	void InitBonesData_Internal();
+
+	// Highlight and visibility ---------------------------------------------------------------------
+	void UpdateHighlightState() override;
+	// Viewer-invisible nodes show as ghosts while the move gizmo shows them.
+	void ShowViewerInvisible(bool bShow);
+	// The mesh's visibility switches the node's collision (and ends the box's overlaps when hidden).
+	void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Mesh, bool bVisible);
+
+	UPROPERTY()
+	UVornicGltfSkeletalMeshComponent* SkeletalMeshComponent = nullptr;
+
+private:
+	TSharedPtr<FVornicSkeletonTable> GetSkeletonTable() const;
+
+	bool bHasJoints = false;
+	FBox SkinnedBounds = FBox(ForceInit);
+	const void* SkinnedBoundsRenderData = nullptr;
+	FTransform SkinnedBoundsComponentTransform = FTransform::Identity;
+	TArray<FTransform> SkinnedBoundsBoneTransforms;
+	bool bSkinnedBoundsCached = false;
+	int32 SkinnedBoundsComputations = 0;
+	UPROPERTY()
+	UBoxComponent* BoxComponent = nullptr;
+	UPROPERTY()
+	AVornicMaterial* NodeMaterial = nullptr;
+	FTimerHandle InitBonesTimer;
+};
