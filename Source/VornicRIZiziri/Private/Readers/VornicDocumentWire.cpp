@@ -30,10 +30,11 @@ public:
 	bool AtEnd() const { return Data == End; }
 	const uint8* Position() const { return Data; }
 
-	bool Varint(uint64& Out)
+	// A varint of at most MaxBytes bytes (protobuf takes ten for a value, five for a tag or a length).
+	bool Varint(uint64& Out, int32 MaxBytes = 10)
 	{
 		Out = 0;
-		for (int Shift = 0; Shift < 70; Shift += 7)
+		for (int Shift = 0; Shift < 7 * MaxBytes; Shift += 7)
 		{
 			if (Data == End)
 			{
@@ -56,7 +57,7 @@ public:
 	bool Field(uint32& OutNumber, uint32& OutType, FSpan& OutPayload)
 	{
 		uint64 Tag = 0;
-		if (!Varint(Tag) || (Tag >> 3) == 0 || (Tag >> 3) > 0x1fffffff)
+		if (!Varint(Tag, 5) || (Tag >> 3) == 0 || (Tag >> 3) > 0x1fffffff)
 		{
 			return false;
 		}
@@ -77,7 +78,7 @@ public:
 		case WireLength:
 		{
 			uint64 Size = 0;
-			return Varint(Size) && Skip(Size, OutPayload);
+			return Varint(Size, 5) && Size <= 0x7fffffffu && Skip(Size, OutPayload);
 		}
 		default:
 			// Groups are not part of this schema.

@@ -1,6 +1,7 @@
 // Geometry tables read straight from the document's bytes give what protobuf would: values stored
 // packed, unpacked and in several runs, the last GUID of a table; shapes the direct read does not
-// take (a section's data stored twice) are parsed whole, and a GUID that is not UTF-8 fails the read.
+// take (a section's data stored twice) are parsed whole, and a GUID that is not UTF-8 or an overlong
+// tag or length fails the read.
 #include "Data/VornicGeometry.h"
 #include "ReaderTestKit.h"
 
@@ -112,4 +113,14 @@ TEST(DocumentWireRead, OtherShapesAreParsedWhole)
 	const FRead Bad = ReadDocument(Folder.File("bad.vrsim"));
 	EXPECT_FALSE(Bad.Success());
 	EXPECT_EQ(Bad.ErrorCode(), 0);
+
+	// Inside a table that is read from the bytes, a tag or a length longer than five bytes fails the
+	// read as it fails protobuf's, though the table itself is never handed to protobuf.
+	const std::string LongTag = std::string("\x90\x80\x80\x80\x80\x00", 6) + Varint(2);
+	const std::string LongLength = Tag(2, 2) + std::string("\x81\x80\x80\x80\x80\x00", 6) + Varint(2);
+	for (const std::string& Values : {LongTag, LongLength})
+	{
+		WriteBytes(Folder.Path / "long.vrsim", Document(Len(2, Len(7, Len(1, PolygonGuid) + Values))));
+		EXPECT_FALSE(ReadDocument(Folder.File("long.vrsim")).Success());
+	}
 }
