@@ -1,0 +1,334 @@
+// The typed material model as tables: type names and masters, the JSON form both ends of a late join
+// use, run-time type conversion, and the material actor's texture files in the scene's resources.
+#include "../Play/PlayTestWorld.h"
+
+#include "Dom/JsonObject.h"
+#include "Engine/Texture2D.h"
+#include "HAL/FileManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "Misc/Paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	using EType = EVornicMaterialType;
+
+	class MaterialModelTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			Data = World->GameState->GetVornicData();
+			ASSERT_NE(Data, nullptr);
+			ASSERT_NE(Data->GetUnrealMaterial(TEXT("Default")), nullptr) << "the master table is filled when play begins";
+		}
+
+		UVornicBasicMaterial* Make(EType Type, const TCHAR* Master)
+		{
+			UVornicBasicMaterial* Material = UVornicBasicMaterial::Create(Type, Data->GetUnrealMaterial(Master), World->GameState);
+			Material->ParentMaterialName = Master;
+			return Material;
+		}
+		// Writes the material and reads it back as a new one.
+		UVornicBasicMaterial* RoundTrip(const UVornicBasicMaterial* Material)
+		{
+			return FVornicMaterialUtils::FromJsonObject(FVornicMaterialUtils::ToJsonObject(Material), Data, World->GameState);
+		}
+		static float Scalar(const UVornicBasicMaterial* Material, const TCHAR* Name)
+		{
+			float Value = -1.f;
+			return Material && Material->GetScalarOverride(Name, Value) ? Value : -1.f;
+		}
+		static float ExtraFloat(const UVornicBasicMaterial* Material, const TCHAR* Name)
+		{
+			FVariant Value;
+			return Material && Material->GetExtraParam(Name, Value) ? Value.GetValue<float>() : -1.f;
+		}
+		FString Parent(const UVornicBasicMaterial* Material) const
+		{
+			return Material && Material->Parent ? Material->Parent->GetName() : FString();
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+		UVornicData* Data = nullptr;
+	};
+}
+
+TEST_F(MaterialModelTest, EveryTypeChoosesItsMasterByOpacityAndMask)
+{
+	struct FCase
+	{
+		EType Type;
+		float Alpha;
+		bool bMask;
+		bool bLegacy;
+		const TCHAR* Master;
+		bool bTranslucent;
+	};
+	const FCase Cases[] = {
+		{EType::eVornicDefault, 1.f, false, false, TEXT("Default"), false},
+		{EType::eVornicDefault, 0.5f, false, false, TEXT("DefaultTranslucent"), true},
+		{EType::eVornicDefault, 0.5f, true, false, TEXT("MaskMaterial"), true},
+		{EType::eVornicMirror, 1.f, true, false, TEXT("MirrorTranslucent"), true},
+		{EType::eVornicMirror, 1.f, true, true, TEXT("MirrorLegacyTranslucent"), true},
+		{EType::eVornicGlass, 0.5f, false, false, TEXT("Glass"), true},
+		{EType::eVornicVelvet, 0.5f, false, false, TEXT("Default"), true},
+		{EType::eVornicLightBake, 1.f, true, false, TEXT("Default"), false},
+		{EType::eVornicMetallicPaint, 0.3f, false, false, TEXT("M_NewMetallicTranslucent"), true},
+		{EType::eVornicOpenWater, 1.f, false, false, TEXT("M_OpenWater_Master_Inst"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*FVornicMaterialUtils::GetMaterialTypeName(Case.Type)));
+		bool bTranslucent = !Case.bTranslucent;
+		const FString Master = FVornicMaterialUtils::GetMaterialParent(Case.Type, Case.Alpha, Case.bMask, bTranslucent, Case.bLegacy);
+		EXPECT_EQ(Master, Case.Master);
+		EXPECT_EQ(bTranslucent, Case.bTranslucent);
+		EXPECT_NE(Data->GetUnrealMaterial(Master), nullptr) << "the registry holds every chosen master";
+	}
+
+	// Names come back as types, ignoring case; anything else is Default.
+	for (int32 Value = 0; Value <= int32(EType::eVornicVideo); ++Value)
+	{
+		const EType Type = EType(Value);
+		EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(FVornicMaterialUtils::GetMaterialTypeName(Type)), Type);
+	}
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("metallicpaint")), EType::eVornicMetallicPaint);
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("Chrome")), EType::eVornicDefault);
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeFromName(TEXT("")), EType::eVornicDefault);
+	EXPECT_EQ(FVornicMaterialUtils::GetMaterialTypeName(EType(99)), TEXT(""));
+}
+
+TEST_F(MaterialModelTest, JsonRoundTripsKeepEachTypesParameters)
+{
+	// Glass always travels with alpha 0.65 and its IOR is rebuilt from the two etas.
+	UVornicBasicMaterial* Glass = Make(EType::eVornicGlass, TEXT("Glass"));
+	Glass->SetScalarParameterValue(TEXT("Alpha"), 0.2f);
+	Glass->SetExtraParam(TEXT("EtaOutside"), FVariant(1.5f));
+	Glass->SetExtraParam(TEXT("EtaInside"), FVariant(0.0f));
+	const TSharedPtr<FJsonObject> GlassJson = FVornicMaterialUtils::ToJsonObject(Glass);
+	ASSERT_TRUE(GlassJson.IsValid());
+	EXPECT_FLOAT_EQ(float(GlassJson->GetObjectField(TEXT("Glass"))->GetNumberField(TEXT("Alpha"))), 0.65f);
+	UVornicBasicMaterial* GlassBack = RoundTrip(Glass);
+	ASSERT_NE(GlassBack, nullptr);
+	EXPECT_EQ(GlassBack->MaterialType, EType::eVornicGlass);
+	EXPECT_EQ(Parent(GlassBack), TEXT("Glass"));
+	EXPECT_FLOAT_EQ(Scalar(GlassBack, TEXT("Alpha")), 0.65f);
+	EXPECT_FLOAT_EQ(Scalar(GlassBack, TEXT("IOR")), 150.f) << "the inside eta is raised to 0.01";
+
+	// An emitter travels with its alpha; the receiver shows it opaque.
+	UVornicBasicMaterial* Emitter = Make(EType::eVornicEmitter, TEXT("Emitter"));
+	Emitter->SetScalarParameterValue(TEXT("Alpha"), 0.4f);
+	Emitter->SetScalarParameterValue(TEXT("Strength"), 3.f);
+	Emitter->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+	EXPECT_DOUBLE_EQ(FVornicMaterialUtils::ToJsonObject(Emitter)->GetObjectField(TEXT("Emitter"))->GetNumberField(TEXT("Alpha")), 0.4f);
+	UVornicBasicMaterial* EmitterBack = RoundTrip(Emitter);
+	ASSERT_NE(EmitterBack, nullptr);
+	EXPECT_EQ(EmitterBack->MaterialType, EType::eVornicEmitter);
+	EXPECT_FLOAT_EQ(Scalar(EmitterBack, TEXT("Alpha")), 1.f);
+	EXPECT_FLOAT_EQ(Scalar(EmitterBack, TEXT("Strength")), 3.f);
+	EXPECT_EQ(FVornicMaterialUtils::GetBaseColor(EmitterBack), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+
+	// Plastic's specular comes from its eta, capped at 1.
+	for (const auto& [Eta, Specular] : {std::pair{1.45f, 0.45f}, std::pair{3.f, 1.f}})
+	{
+		UVornicBasicMaterial* Plastic = Make(EType::eVornicPlastic, TEXT("GeneralMaterial"));
+		Plastic->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+		Plastic->SetExtraParam(TEXT("Eta"), FVariant(Eta));
+		UVornicBasicMaterial* Back = RoundTrip(Plastic);
+		ASSERT_NE(Back, nullptr);
+		EXPECT_EQ(Back->MaterialType, EType::eVornicPlastic);
+		EXPECT_NEAR(Scalar(Back, TEXT("Specular")), Specular, 1e-6f);
+		EXPECT_FLOAT_EQ(ExtraFloat(Back, TEXT("Eta")), Eta);
+	}
+
+	// Velvet is written with a Default section as well, and refused without it.
+	UVornicBasicMaterial* Velvet = Make(EType::eVornicVelvet, TEXT("Default"));
+	Velvet->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	Velvet->SetExtraParam(TEXT("BackScattering"), FVariant(0.25f));
+	const TSharedPtr<FJsonObject> VelvetJson = FVornicMaterialUtils::ToJsonObject(Velvet);
+	UVornicBasicMaterial* VelvetBack = RoundTrip(Velvet);
+	ASSERT_NE(VelvetBack, nullptr);
+	EXPECT_EQ(VelvetBack->MaterialType, EType::eVornicVelvet);
+	EXPECT_EQ(Parent(VelvetBack), TEXT("Default"));
+	EXPECT_FLOAT_EQ(ExtraFloat(VelvetBack, TEXT("BackScattering")), 0.25f);
+	VelvetJson->RemoveField(TEXT("DefaultMaterial"));
+	EXPECT_EQ(FVornicMaterialUtils::FromJsonObject(VelvetJson, Data, World->GameState), nullptr);
+
+	// Sub-surface absorption is written as its offset from one half and read back.
+	UVornicBasicMaterial* Skin = Make(EType::eVornicThinSSS, TEXT("Subsurface"));
+	Skin->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	Skin->SetScalarParameterValue(TEXT("SSSAmount"), 0.75f);
+	EXPECT_DOUBLE_EQ(FVornicMaterialUtils::ToJsonObject(Skin)->GetObjectField(TEXT("ThinSSS"))->GetNumberField(TEXT("AbsorptionCoeffecien")), 0.5);
+	EXPECT_FLOAT_EQ(Scalar(RoundTrip(Skin), TEXT("SSSAmount")), 0.75f);
+
+	// Open water keeps its preset through the shared water section.
+	UVornicBasicMaterial* Sea = Make(EType::eVornicOpenWater, TEXT("M_OpenWater_Master_Inst"));
+	Sea->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	EXPECT_EQ(FVornicMaterialUtils::ToJsonObject(Sea)->GetObjectField(TEXT("Water"))->GetStringField(TEXT("WaterPreset")), TEXT("OpenWater"));
+	UVornicBasicMaterial* SeaBack = RoundTrip(Sea);
+	ASSERT_NE(SeaBack, nullptr);
+	EXPECT_EQ(SeaBack->MaterialType, EType::eVornicOpenWater);
+	EXPECT_EQ(Parent(SeaBack), TEXT("M_OpenWater_Master_Inst"));
+}
+
+TEST_F(MaterialModelTest, JsonThatIsIncompleteGivesTheFallbacks)
+{
+	// A missing alpha reads as 0 and so chooses a translucent master.
+	UVornicBasicMaterial* Paint = Make(EType::eVornicDefault, TEXT("Default"));
+	Paint->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	const TSharedPtr<FJsonObject> Json = FVornicMaterialUtils::ToJsonObject(Paint);
+	Json->RemoveField(TEXT("Alpha"));
+	UVornicBasicMaterial* Back = FVornicMaterialUtils::FromJsonObject(Json, Data, World->GameState);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_EQ(Parent(Back), TEXT("DefaultTranslucent"));
+
+	// No type section, an empty object, absent inputs: nothing is built.
+	Json->RemoveField(TEXT("DefaultMaterial"));
+	EXPECT_EQ(FVornicMaterialUtils::FromJsonObject(Json, Data, World->GameState), nullptr);
+	EXPECT_EQ(FVornicMaterialUtils::FromJsonObject(MakeShared<FJsonObject>(), Data, World->GameState), nullptr);
+	EXPECT_EQ(FVornicMaterialUtils::FromJsonObject(nullptr, Data, World->GameState), nullptr);
+	EXPECT_FALSE(FVornicMaterialUtils::ToJsonObject(nullptr).IsValid());
+}
+
+TEST_F(MaterialModelTest, ConversionCarriesOverWhatTheTypesShare)
+{
+	// Default to Metal: metallic, specular from the red of the specular colour, roughness from reflectivity.
+	UVornicBasicMaterial* Steel = Make(EType::eVornicDefault, TEXT("Default"));
+	Steel->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	Steel->SetScalarParameterValue(TEXT("Reflectivity"), 0.3f);
+	Steel->SetVectorParameterValue(TEXT("Specular"), FLinearColor(0.25f, 0.5f, 0.5f, 1.f));
+	FVornicMaterialUtils::ConvertTo(Steel, Data, EType::eVornicMetal);
+	EXPECT_EQ(Steel->MaterialType, EType::eVornicMetal);
+	EXPECT_FLOAT_EQ(Scalar(Steel, TEXT("Metalic")), 1.f);
+	EXPECT_FLOAT_EQ(Scalar(Steel, TEXT("Specular")), 0.25f);
+	EXPECT_FLOAT_EQ(Scalar(Steel, TEXT("Roughness")), 0.7f);
+
+	// Matte to Glass starts at the IOR of water; glass again sets both etas and its fixed alpha.
+	UVornicBasicMaterial* Pane = Make(EType::eVornicMatte, TEXT("Default"));
+	Pane->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	FVornicMaterialUtils::ConvertTo(Pane, Data, EType::eVornicGlass);
+	EXPECT_EQ(Parent(Pane), TEXT("Glass"));
+	EXPECT_FLOAT_EQ(Scalar(Pane, TEXT("IOR")), 1.33f);
+	Pane->SetScalarParameterValue(TEXT("IOR"), 1.5f);
+	FVornicMaterialUtils::ConvertTo(Pane, Data, EType::eVornicGlass);
+	EXPECT_FLOAT_EQ(Scalar(Pane, TEXT("IOR")), 1.5f);
+	EXPECT_FLOAT_EQ(ExtraFloat(Pane, TEXT("EtaOutside")), 1.5f);
+	EXPECT_FLOAT_EQ(ExtraFloat(Pane, TEXT("EtaInside")), 1.f);
+	EXPECT_FLOAT_EQ(Scalar(Pane, TEXT("Alpha")), 0.65f);
+
+	// Opacity decides the master of the converted material.
+	UVornicBasicMaterial* Faded = Make(EType::eVornicPlastic, TEXT("GeneralMaterialTranslucent"));
+	Faded->SetScalarParameterValue(TEXT("Alpha"), 0.4f);
+	FVornicMaterialUtils::ConvertTo(Faded, Data, EType::eVornicDefault);
+	EXPECT_EQ(Parent(Faded), TEXT("DefaultTranslucent"));
+	EXPECT_FLOAT_EQ(Scalar(Faded, TEXT("Alpha")), 0.4f);
+
+	// A red Default material loses its colour on the way to Mirror, and keeps its alpha.
+	UVornicBasicMaterial* Red = Make(EType::eVornicDefault, TEXT("Default"));
+	Red->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	Red->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.f, 0.f, 0.f, 1.f));
+	FVornicMaterialUtils::ConvertTo(Red, Data, EType::eVornicMirror);
+	FLinearColor Color;
+	EXPECT_FALSE(Red->GetVectorOverride(TEXT("Color"), Color));
+	EXPECT_FLOAT_EQ(Scalar(Red, TEXT("Alpha")), 1.f);
+
+	// Without the target's master (an empty registry) nothing changes.
+	UVornicData* Empty = NewObject<UVornicData>(World->GameState);
+	UVornicBasicMaterial* Kept = Make(EType::eVornicDefault, TEXT("Default"));
+	Kept->SetScalarParameterValue(TEXT("Alpha"), 1.f);
+	FVornicMaterialUtils::ConvertTo(Kept, Empty, EType::eVornicGlass);
+	EXPECT_EQ(Kept->MaterialType, EType::eVornicDefault);
+	EXPECT_EQ(Parent(Kept), TEXT("Default"));
+}
+
+namespace
+{
+	// A scene document open in a folder of its own, whose resources folder is <folder>/scene.
+	class MaterialTextureFilesTest : public MaterialModelTest
+	{
+	protected:
+		void SetUp() override
+		{
+			MaterialModelTest::SetUp();
+			std::string Pattern = (std::filesystem::temp_directory_path() / "vornic-mat-XXXXXX").string();
+			ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+			Root = Pattern;
+			std::filesystem::create_directories(Root / "scene");
+			SavedDocument = FVornicVRPackageManager::Get().MainDocumentPath;
+			FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR((Root / "scene.vdoc").string().c_str());
+			Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+			UVornicBasicMaterial* Basic = Make(EType::eVornicDefault, TEXT("Default"));
+			Texture = UTexture2D::CreateTransient(8, 4, PF_B8G8R8A8);
+			ASSERT_NE(Texture, nullptr);
+			Basic->SetTextureParameterValue(TEXT("DiffuseTexture"), Texture);
+			Material->SetBasicMaterial(Basic, false);
+		}
+		void TearDown() override
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath = SavedDocument;
+			std::error_code Ignored;
+			std::filesystem::remove_all(Root, Ignored);
+		}
+		bool Exists(const char* Relative) const { return std::filesystem::exists(Root / Relative); }
+
+		std::filesystem::path Root;
+		FString SavedDocument;
+		AVornicMaterial* Material = nullptr;
+		UTexture2D* Texture = nullptr;
+	};
+}
+
+TEST_F(MaterialTextureFilesTest, SavedTexturesAreValidImagesInsideTheResourcesFolder)
+{
+	Material->Clients_SaveTexture_Implementation(TEXT("wood"), 7);
+	ASSERT_TRUE(Exists("scene/wood.png"));
+	const std::string Check = "pngcheck -q '" + (Root / "scene/wood.png").string() + "' >/dev/null 2>&1";
+	EXPECT_EQ(std::system(Check.c_str()), 0) << "pngcheck accepts the saved texture";
+
+	Material->Clients_SaveTexture_Implementation(TEXT("wood.jpg"), 8);
+	EXPECT_TRUE(Exists("scene/wood.jpg"));
+
+	// Only png and jpeg are written; names leaving the folder are refused.
+	Material->Clients_SaveTexture_Implementation(TEXT("wood.bmp"), 9);
+	EXPECT_FALSE(Exists("scene/wood.bmp"));
+	for (const TCHAR* Escape : {TEXT("../escape"), TEXT("sub/../../escape.png"), TEXT("/tmp/escape.png")})
+	{
+		Material->Clients_SaveTexture_Implementation(Escape, 10);
+	}
+	EXPECT_FALSE(Exists("escape.png"));
+	EXPECT_FALSE(std::filesystem::exists("/tmp/escape.png"));
+}
+
+TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
+{
+	// A file beside the resources folder that a reference with ".." would reach.
+	UTexture2D* Outside = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(Outside, UTF8_TO_TCHAR((Root / "outside.png").string().c_str())));
+	UVornicBasicMaterial* Basic = Material->BasicMaterial;
+	for (const TCHAR* File : {TEXT("../outside.png"), TEXT("../outside"), TEXT("..")})
+	{
+		TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+		Reference->SetStringField(TEXT("file"), File);
+		FVornicMaterialUtils::LoadTextureIntoMaterial(Basic, Reference, TEXT("Roughness"), Data);
+		Material->SetMatByTexture(File);
+	}
+	// A plain name inside the folder loads; the refused ones started nothing.
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(Outside, UTF8_TO_TCHAR((Root / "scene/inside.png").string().c_str())));
+	Material->SetMatByTexture(TEXT("inside.png"));
+	UTexture* Loaded = nullptr;
+	for (int32 Frame = 0; Frame < 600 && (Loaded = Material->BasicMaterial->GetTextureOverride(TEXT("DiffuseTexture"))) == Texture; ++Frame)
+	{
+		World->Tick();
+	}
+	EXPECT_NE(Loaded, Texture);
+	EXPECT_EQ(Basic->GetTextureOverride(TEXT("RoughnessTexture")), nullptr);
+}
