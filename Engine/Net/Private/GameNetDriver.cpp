@@ -8,6 +8,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
@@ -1702,7 +1703,11 @@ void FDriverAccess::ReplicateActor(UGameNetDriver* Driver, FNetDriverState& S, U
 
 	uint8 Flags = 0;
 	FNetWriter Movement;
-	if (Actor->IsReplicatingMovement())
+	// An autonomous proxy moves itself: its movement goes to the other connections, and to its
+	// own only while its body simulates physics.
+	const UPrimitiveComponent* RootBody = Cast<UPrimitiveComponent>(Actor->GetRootComponent());
+	const bool bMovementToThisConnection = !bAutonomous || (RootBody != nullptr && RootBody->IsSimulatingPhysics());
+	if (Actor->IsReplicatingMovement() && bMovementToThisConnection)
 	{
 		WriteVector(Movement, Actor->GetActorLocation());
 		WriteRotator(Movement, Actor->GetActorRotation());

@@ -6,6 +6,7 @@
 #include "Math/RotationMatrix.h"
 #include "GameFramework/PlayerInput.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/UnrealNetwork.h"
 
 FName ACharacter::CapsuleComponentName(TEXT("CollisionCylinder"));
 FName ACharacter::CharacterMovementComponentName(TEXT("CharMoveComp"));
@@ -20,6 +21,8 @@ ACharacter::ACharacter()
 	SetRootComponent(CapsuleComponent);
 	CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName);
 	CharacterMovement->SetUpdatedComponent(CapsuleComponent);
+	CharacterMovement->SetIsReplicated(true);
+	SetReplicateMovement(true);
 	bUseControllerRotationPitch = false;
 	bUseControllerRotationYaw = true;
 	bUseControllerRotationRoll = false;
@@ -98,10 +101,28 @@ void ACharacter::Landed(const FHitResult& Hit)
 	LandedDelegate.Broadcast(Hit);
 }
 
+void ACharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME_CONDITION(ACharacter, ReplicatedMovementMode, COND_SimulatedOnly);
+}
+
+void ACharacter::OnRep_ReplicatedMovementMode()
+{
+	if (CharacterMovement != nullptr && ReplicatedMovementMode < MOVE_MAX)
+	{
+		CharacterMovement->SetMovementMode(static_cast<EMovementMode>(ReplicatedMovementMode));
+	}
+}
+
 void ACharacter::OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode)
 {
 	(void)PrevMovementMode;
 	(void)PreviousCustomMode;
+	if (HasAuthority() && CharacterMovement != nullptr)
+	{
+		ReplicatedMovementMode = static_cast<uint8>(CharacterMovement->MovementMode.GetValue());
+	}
 	if (CharacterMovement != nullptr && CharacterMovement->IsMovingOnGround())
 	{
 		JumpCurrentCount = 0;

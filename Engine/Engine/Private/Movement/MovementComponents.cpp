@@ -570,9 +570,25 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
 	{
 		return;
 	}
+	const ENetRole Role = PawnOwner->GetLocalRole();
+	if (Role == ROLE_SimulatedProxy || IsDrivenByRemoteClient())
+	{
+		// Moved by what arrives: replicated movement here, the client's moves on the server.
+		ConsumeInputVector();
+		Acceleration = FVector::ZeroVector;
+		if (Role == ROLE_Authority)
+		{
+			ServerCheckOwnChanges();
+		}
+		return;
+	}
 	const FVector InputVector = ConsumeInputVector();
 	Acceleration = ScaleInputAcceleration(ConstrainDirectionToPlane(InputVector));
 	PerformMovement(DeltaTime);
+	if (Role == ROLE_AutonomousProxy)
+	{
+		ClientSendMove();
+	}
 }
 
 void UCharacterMovementComponent::PerformMovement(float DeltaTime)

@@ -1,4 +1,5 @@
 // ACharacter: a walking pawn with a capsule as its root and a character movement component; jumps.
+// Its movement replicates: the owning client moves it, the server checks, other copies follow.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -39,6 +40,13 @@ public:
 
 	DECLARE_MULTICAST_DELEGATE_OneParam(FLandedSignature, const FHitResult&);
 	FLandedSignature LandedDelegate;
+
+	// The movement mode as other machines' copies take it (they do not move themselves).
+	UPROPERTY(ReplicatedUsing = OnRep_ReplicatedMovementMode)
+	uint8 ReplicatedMovementMode = 0;
+	UFUNCTION()
+	virtual void OnRep_ReplicatedMovementMode();
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
 	static FName CapsuleComponentName;
 	static FName CharacterMovementComponentName;

@@ -118,6 +118,23 @@ public:
 	void SetUpdatedComponent(USceneComponent* NewUpdatedComponent) override;
 	void OnRegister() override;
 
+	// Network movement. The owning client moves its character itself and reports each changed
+	// state to the server; the server takes a report that its speeds and the world allow, and
+	// otherwise (or when server code moved the character or changed its mode) tells the client
+	// where it is. The server does not move a character its client drives; other clients' copies
+	// follow the replicated movement.
+	UFUNCTION(Server, Unreliable, WithValidation)
+	void ServerMove(float TimeStamp, FVector ClientLocation, FVector ClientVelocity, FRotator ClientRotation, uint8 ClientMovementMode, int32 CorrectionAck);
+	UFUNCTION(Client, Reliable)
+	void ClientAdjustPosition(int32 CorrectionId, FVector NewLocation, FVector NewVelocity, FRotator NewRotation, uint8 ServerMovementMode);
+	// Distance a reported move may go beyond what the speeds allow (centimetres).
+	UPROPERTY(EditAnywhere)
+	float NetworkMoveTolerance = 50.0f;
+	// Server: how many corrections were sent to the client.
+	int32 GetNumServerCorrections() const { return NumServerCorrections; }
+	// True on the server for a character that a remote client drives.
+	bool IsDrivenByRemoteClient() const;
+
 	// Velocity update of one step: accelerates with input, brakes without it.
 	virtual void CalcVelocity(float DeltaTime, float Friction, bool bFluid, float BrakingDeceleration);
 	virtual void ApplyVelocityBraking(float DeltaTime, float Friction, float BrakingDeceleration);
@@ -139,4 +156,30 @@ protected:
 
 	ACharacter* CharacterOwner = nullptr;
 	FVector PendingLaunchVelocity = FVector::ZeroVector;
+
+private:
+	void ClientSendMove();
+	// Server: a correction when server code moved the character or changed its mode.
+	void ServerCheckOwnChanges();
+	void ServerSendCorrection();
+	// Server: moves the capsule to Target the way the client could have (straight, or over a step).
+	bool ServerSweepTo(const FVector& Target);
+	float MaxNetworkSpeed() const;
+
+	// Server state.
+	float LastClientTimeStamp = -1.0f;
+	double LastClientMoveServerTime = 0.0;
+	FVector LastAcceptedLocation = FVector::ZeroVector;
+	TEnumAsByte<EMovementMode> LastAcceptedMode = MOVE_None;
+	bool bHasAcceptedMove = false;
+	int32 CorrectionId = 0;
+	int32 NumServerCorrections = 0;
+	double LastCorrectionServerTime = 0.0;
+	// Client state.
+	int32 AckedCorrectionId = 0;
+	FVector LastSentLocation = FVector::ZeroVector;
+	FVector LastSentVelocity = FVector::ZeroVector;
+	FRotator LastSentRotation = FRotator::ZeroRotator;
+	uint8 LastSentMode = 0;
+	bool bHasSentMove = false;
 };
