@@ -40,7 +40,7 @@ public:
 	// Copies the document folder and the node's key in, then the background load.
 	void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
 	void UpdateVornicMesh();
-	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const;
+	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const override;
 	UPrimitiveComponent* GetMeshComponent() const;
 	IVornicMeshComponent* GetIVornicMeshComponent() const;
 	UPrimitiveComponent* GetValidBoundComponent() override;
