@@ -34,8 +34,9 @@ inline FVector Stored(const VornicProtoBuf::Vertex3D& V)
 	return FVector(V.x(), V.y(), V.z());
 }
 
-// A stored matrix in the engine's row-vector convention: P[i][j] = s(i) s(j) m[j][i] with
-// s = (-1, 1, 1, 1); no unit scale.
+// A stored matrix in the engine's row-vector convention: the transpose with X mirrored in the
+// rotation and the translation, P[i][j] = s(i) s(j) m[j][i] with s = (-1, 1, 1, 1), and the fourth
+// column (m30, m31, m32, m33) copied unchanged; no unit scale.
 inline FMatrix Matrix(const VornicProtoBuf::Matrix& m)
 {
 	FMatrix P;
@@ -49,7 +50,7 @@ inline FMatrix Matrix(const VornicProtoBuf::Matrix& m)
 	{
 		for (int32 Column = 0; Column < 4; ++Column)
 		{
-			const double Sign = (Row == 0) != (Column == 0) ? -1.0 : 1.0;
+			const double Sign = Column != 3 && (Row == 0) != (Column == 0) ? -1.0 : 1.0;
 			P.M[Row][Column] = Sign * Stored[Column][Row];
 		}
 	}
