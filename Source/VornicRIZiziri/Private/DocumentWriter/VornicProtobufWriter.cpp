@@ -246,10 +246,8 @@ bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Do
 		{
 			continue;
 		}
-		if (!ProcessNode(Child, &Graph))
-		{
-			return false;
-		}
+		// A refused child (a light without its light) is left out and the write goes on.
+		ProcessNode(Child, &Graph);
 	}
 	return true;
 }

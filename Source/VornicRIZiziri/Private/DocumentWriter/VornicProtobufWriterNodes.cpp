@@ -10,9 +10,19 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicNodeWriter, Log, All);
 
 using VornicWriterConvert::ToUtf8;
 
@@ -98,9 +108,46 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 		Record.set_allocated_action(Action);
 	}
 
+	// The first class that matches decides the node's own record.
 	if (Object3D)
 	{
 		ProcessNode3D(Object3D, &Record, Graph);
+	}
+	else if (AVornicLightSourceNode* Light = Cast<AVornicLightSourceNode>(Node))
+	{
+		if (!ProcessNodeLightNode(Light, &Record, Graph))
+		{
+			UE_LOG(LogVornicNodeWriter, Warning, TEXT("A light without its light is left out of the document with its subtree: %s"), *Node->GetNodeName());
+			return false;
+		}
+	}
+	else if (AVornicVRCamera* Camera = Cast<AVornicVRCamera>(Node))
+	{
+		ProcessNodeVRCamera(Camera, &Record, Graph);
+	}
+	else if (AVornicWebBrowserNode* Browser = Cast<AVornicWebBrowserNode>(Node))
+	{
+		ProcessWebBrowser(Browser, &Record, Graph);
+	}
+	else if (AVornicVariableWriterNode* Writer = Cast<AVornicVariableWriterNode>(Node))
+	{
+		ProcessVariableWriter(Writer, &Record, Graph);
+	}
+	else if (AVornicSurveillanceCameraNode* Surveillance = Cast<AVornicSurveillanceCameraNode>(Node))
+	{
+		ProcessSurveillanceCamera(Surveillance, &Record, Graph);
+	}
+	else if (AVornicVRHandsNode* Hands = Cast<AVornicVRHandsNode>(Node))
+	{
+		ProcessVRHands(Hands, &Record, Graph);
+	}
+	else if (AVornicVRMaskNode* Mask = Cast<AVornicVRMaskNode>(Node))
+	{
+		ProcessVRMask(Mask, &Record, Graph);
+	}
+	else if (AVornicVRAdjacentObjectNode* Adjacent = Cast<AVornicVRAdjacentObjectNode>(Node))
+	{
+		ProcessVRAdjacentObject(Adjacent, &Record, Graph);
 	}
 
 	*Graph->add_scenenodes() = MoveTemp(Record);

@@ -10,7 +10,15 @@
 #include "Math/Matrix.h"
 
 class AVornic3DObjectNode;
+class AVornicLightSourceNode;
+class AVornicSurveillanceCameraNode;
 class AVornicTransformNode;
+class AVornicVRAdjacentObjectNode;
+class AVornicVRCamera;
+class AVornicVRHandsNode;
+class AVornicVRMaskNode;
+class AVornicVariableWriterNode;
+class AVornicWebBrowserNode;
 class AVornicViewerGameState;
 class FVornicIndexTable;
 class FVornicLight;
@@ -77,6 +85,15 @@ public:
 	// The document form of an action component, owned by the caller; null for kinds not written.
 	VornicProtoBuf::Action* processAction(UVornicActionComponent* Component);
 	bool ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// False when the node's light record has no light (the node and its subtree are then left out).
+	bool ProcessNodeLightNode(AVornicLightSourceNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessNodeVRCamera(AVornicVRCamera* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessSurveillanceCamera(AVornicSurveillanceCameraNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessVRHands(AVornicVRHandsNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessVRMask(AVornicVRMaskNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessVRAdjacentObject(AVornicVRAdjacentObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessWebBrowser(AVornicWebBrowserNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessVariableWriter(AVornicVariableWriterNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 
 	// Mesh tables and the draco file ---------------------------------------------------------------
 	bool ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);

@@ -18,6 +18,14 @@
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicSurveillanceCameraNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
+#include "SceneNodes/VornicVariableWriterNode.h"
+#include "SceneNodes/VornicWebBrowserNode.h"
 #include "Section.pb.h"
 #include "lights.pb.h"
 
@@ -546,4 +554,82 @@ TEST_F(DocumentWriter, ADocumentReadBackAndRebuiltIsWrittenTheSameAgain)
 	ASSERT_FALSE(FirstText.empty());
 	EXPECT_EQ(DecodeWithProtoc(Utf8(Second)), FirstText);
 	EXPECT_NE(FirstText.find("Hidden"), std::string::npos);
+}
+
+TEST_F(DocumentWriter, NodesOfEachKindCarryTheirOwnRecord)
+{
+	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();
+	USpotLightComponent* Spot = NewObject<USpotLightComponent>(Holder);
+	auto Shared = MakeShared<FVornicLight>();
+	Shared->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Shared->SetLight(Spot);
+	for (const TCHAR* Name : {TEXT("LampA"), TEXT("LampB")})
+	{
+		Node<AVornicLightSourceNode>(Name)->SetLight(Shared);
+	}
+	// A light record without its light: the node and everything below it stay out, the rest goes on.
+	auto Dark = MakeShared<FVornicLight>();
+	Dark->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	AVornicLightSourceNode* Broken = Node<AVornicLightSourceNode>(TEXT("Broken"));
+	Broken->SetLight(Dark);
+	Node(TEXT("BelowBroken"), Broken);
+
+	AVornicVRHandsNode* Hands = Node<AVornicVRHandsNode>(TEXT("Hands"));
+	Hands->SetHandSide(AVornicVRHandsNode::Left);
+	Hands->RelativeLocation = FVector(10.0, 5.0, -2.0);
+	Node<AVornicVRMaskNode>(TEXT("Mask"));
+	Node<AVornicVRAdjacentObjectNode>(TEXT("Adjacent"));
+	AVornicVRCamera* Camera = Node<AVornicVRCamera>(TEXT("Camera"));
+	Camera->SetCameraFOV(75.5f);
+	AVornicSurveillanceCameraNode* Watch = Node<AVornicSurveillanceCameraNode>(TEXT("Watch"));
+	Watch->SetCameraGUID(Camera->GetEntityGuid());
+	Watch->SetCameraFOV(40.0f);
+	AVornicWebBrowserNode* Browser = Node<AVornicWebBrowserNode>(TEXT("Browser"));
+	Browser->SetURL(TEXT("https://example.org/page"));
+	Browser->SetShowURL(true);
+	Browser->SetBrowserSize(FVector2D(1.5, 0.75));
+	AVornicVariableWriterNode* Writer = Node<AVornicVariableWriterNode>(TEXT("Writer"));
+	Writer->SetPrefix(TEXT("v = "));
+	Writer->SetJustification(ETextJustification::Right);
+	Writer->SetVerticalJustification(VAlign_Bottom);
+	Writer->SetNumberOfDigits(3);
+	Writer->SetIsEditable(true);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("kinds.vrsim"));
+	ASSERT_EQ(Doc.sections_size(), 5);
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	ASSERT_EQ(Graph.lights_size(), 1);
+	EXPECT_TRUE(Graph.lights(0).basiclight().has_spotlight());
+	for (const char* Name : {"LampA", "LampB"})
+	{
+		ASSERT_NE(Find(Graph, Name), nullptr) << Name;
+		EXPECT_EQ(Find(Graph, Name)->nodelight().lightguid(), Graph.lights(0).guid());
+	}
+	EXPECT_EQ(Find(Graph, "Broken"), nullptr);
+	EXPECT_EQ(Find(Graph, "BelowBroken"), nullptr);
+
+	const VornicProtoBuf::NodeVRHands& HandsOut = Find(Graph, "Hands")->nodevrhands();
+	EXPECT_EQ(HandsOut.handside(), VornicProtoBuf::NodeVRHands::Left);
+	EXPECT_FALSE(HandsOut.equipped());
+	EXPECT_EQ(HandsOut.handtranslation().x(), -10.0);
+	EXPECT_EQ(HandsOut.handtranslation().y(), 5.0);
+	EXPECT_EQ(HandsOut.handtranslation().z(), -2.0);
+	EXPECT_TRUE(Find(Graph, "Mask")->has_nodevrmask());
+	EXPECT_TRUE(Find(Graph, "Adjacent")->has_nodevradjacentobjects());
+	EXPECT_FALSE(Find(Graph, "Adjacent")->nodevradjacentobjects().isabletotoggle());
+	EXPECT_EQ(Find(Graph, "Camera")->nodevrcam().fov(), 75.5);
+	EXPECT_EQ(Find(Graph, "Watch")->nodesurveillancecamera().vrcameraid(), Find(Graph, "Camera")->guid());
+	EXPECT_EQ(Find(Graph, "Watch")->nodesurveillancecamera().fov(), 40.0);
+	const VornicProtoBuf::NodeWebBrowser& Page = Find(Graph, "Browser")->nodewebbrowser();
+	EXPECT_EQ(Page.url(), "https://example.org/page");
+	EXPECT_TRUE(Page.show_url());
+	EXPECT_EQ(Page.width(), 1.5);
+	EXPECT_EQ(Page.height(), 0.75);
+	const VornicProtoBuf::NodeVariableWriter& Text = Find(Graph, "Writer")->nodevariablewriter();
+	EXPECT_EQ(Text.prefix(), "v = ");
+	EXPECT_EQ(Text.justification(), "Right");
+	EXPECT_EQ(Text.verticaljustification(), "Bottom");
+	EXPECT_EQ(Text.numberofdigits(), 3);
+	EXPECT_TRUE(Text.editable());
+	EXPECT_EQ(Text.alpha(), 1.0);
 }
