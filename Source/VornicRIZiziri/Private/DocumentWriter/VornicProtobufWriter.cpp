@@ -1,5 +1,9 @@
 #include "DocumentWriter/VornicProtobufWriter.h"
 
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "GameFramework/Pawn.h"
+#include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Document.pb.h"
 #include "DocumentWriter/VornicWriterConvert.h"
@@ -239,6 +243,7 @@ bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Do
 	{
 		return true;
 	}
+	ProcessSceneStartData(&Section);
 	for (const TWeakObjectPtr<AVornicTransformNode>& Entry : Root->GetChildren())
 	{
 		AVornicTransformNode* Child = Entry.Get();
@@ -250,6 +255,60 @@ bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Do
 		ProcessNode(Child, &Graph);
 	}
 	return true;
+}
+
+void VornicProtobufWriter::ProcessSceneStartData(VornicProtoBuf::Section* Section)
+{
+	VornicProtoBuf::SceneGraph& Graph = *Section->mutable_scenegraph();
+	const UVornicViewerSceneManager* SceneManager = GameState ? GameState->GetSceneManager() : nullptr;
+	const AActor* Root = SceneManager ? SceneManager->GetTheScene() : nullptr;
+	const USceneComponent* RootComponent = Root ? Root->GetRootComponent() : nullptr;
+	const FVector RootScale = RootComponent ? RootComponent->GetComponentScale() : FVector::OneVector;
+	const double Scale = FMath::Max3(RootScale.X, RootScale.Y, RootScale.Z);
+
+	FVector Position = FVector::ZeroVector;
+	FVector Direction = GameState ? GameState->StartData.StartDirection : FVector::ForwardVector;
+	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	if (const IVornicCharacterInterface* Character = Controller ? Controller->GetSimCharacter() : nullptr)
+	{
+		FVector Location;
+		FRotator Rotation;
+		Character->GetView(Location, Rotation);
+		// From eye height down to the point the user stands on.
+		Location += FVector::UpVector * (-180.0 * 0.5 * 0.944);
+		if (Controller->GetViewerMode() == ENavigationMode::eVR && Controller->GetPawn())
+		{
+			const USceneComponent* PawnRoot = Controller->GetPawn()->GetRootComponent();
+			Location.Z = (PawnRoot ? PawnRoot->GetComponentLocation().Z : 0.0) + 90.0;
+		}
+		// Document positions are metres in the scene root's unscaled space.
+		const double K = double(1.0f / (float(Scale / 100.0) * 100.0f));
+		Position = Location * K;
+		Rotation.Pitch = 0.0;
+		Rotation.Roll = 0.0;
+		Direction = Rotation.Vector();
+		if (SceneData)
+		{
+			SceneData->PrepareGadgetsSaving(Controller);
+		}
+	}
+	VornicWriterConvert::WriteMirrored(Position, *Graph.mutable_startingposition());
+	VornicWriterConvert::WriteMirrored(Direction, *Graph.mutable_startingdirection());
+	Graph.set_worldscalefactor(Scale / 100.0);
+	if (GameState)
+	{
+		Graph.set_uselightmapforoptimization(GameState->bUseLightMapForOptimization);
+		Graph.set_navigationmode(GameState->GetNavigationMode() == ENavigationMode::eMechanical ? 1 : 0);
+		Graph.set_unitslabel(GameState->UnitsFlag == 1 ? 1 : 0);
+		Graph.set_enablevrflying(GameState->StartData.bEnableVRFlying);
+		Graph.set_disablevrflyingcollision(GameState->StartData.bDisableVRFlyingCollision);
+		Graph.set_playercamerafov(double(GameState->StartData.FieldOfView));
+	}
+	if (SceneManager)
+	{
+		Graph.set_scenetype(SceneManager->GetSceneType() == EVornicSceneType::Scene360 ? VornicProtoBuf::Scene360 : VornicProtoBuf::Scene3D);
+		Graph.set_scenelightspowerfactor(double(SceneManager->ReplicatedSceneLightsPowerFactor * 0.5f));
+	}
 }
 
 FString VornicProtobufWriter::GetRenamedFile(const FString& SourcePath)

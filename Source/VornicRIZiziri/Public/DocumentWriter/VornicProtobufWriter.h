@@ -41,6 +41,7 @@ class BasicLight;
 class Document;
 class SceneGraph;
 class SceneNode;
+class Section;
 } // namespace VornicProtoBuf
 
 class VORNICRIZIZIRI_API VornicProtobufWriter
@@ -58,6 +59,9 @@ public:
 	bool ProcessDocument(VornicProtoBuf::Document& Doc);
 	// Appends the scene-graph section; false when a direct child of the scene root was refused.
 	bool ProcessSceneGraphSection(VornicProtoBuf::Document& Doc);
+	// The scene-wide fields of the scene graph: start pose (from the saving user's view), scale,
+	// navigation, flying, units, field of view, light power factor and scene type.
+	void ProcessSceneStartData(VornicProtoBuf::Section* Section);
 	void ProcessQueriesSection(VornicProtoBuf::Document& Doc);
 	void processRenderingInfoSection(VornicProtoBuf::Document& Doc);
 	void processAnimationSection(VornicProtoBuf::Document& Doc);

@@ -282,6 +282,8 @@ public:
 
 	bool bApplyClipShader = false;
 	int32 UnitsFlag = 0;
+	// Written into saved scenes (the scene's light maps are used where it can).
+	bool bUseLightMapForOptimization = true;
 
 	UPROPERTY(BlueprintAssignable)
 	FVornicApplyRenderInfoDelegate OnApplyRenderInfo;

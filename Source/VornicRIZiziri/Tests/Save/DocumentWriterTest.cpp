@@ -633,3 +633,27 @@ TEST_F(DocumentWriter, NodesOfEachKindCarryTheirOwnRecord)
 	EXPECT_TRUE(Text.editable());
 	EXPECT_EQ(Text.alpha(), 1.0);
 }
+
+TEST_F(DocumentWriter, SceneWideFieldsComeFromTheGameStateAndTheSceneManager)
+{
+	Root->SetNodeMobility(EComponentMobility::Movable);
+	Root->GetRootComponent()->SetWorldScale3D(FVector(20.0, 100.0, 50.0));
+	World->GameState->StartData.StartDirection = FVector(0.0, 1.0, 0.0);
+	World->GameState->StartData.FieldOfView = 80.0f;
+	World->GameState->StartData.bEnableVRFlying = true;
+	World->GameState->UnitsFlag = 1;
+	World->GameState->GetSceneManager()->ReplicatedSceneLightsPowerFactor = 1.0f;
+	Node(TEXT("Only"));
+
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Write(TEXT("start.vrsim")));
+	// The largest root scale, in metres.
+	EXPECT_EQ(Graph.worldscalefactor(), 1.0);
+	EXPECT_EQ(Graph.scenelightspowerfactor(), 0.5);
+	EXPECT_EQ(Graph.playercamerafov(), 80.0);
+	EXPECT_TRUE(Graph.enablevrflying());
+	EXPECT_EQ(Graph.unitslabel(), 1);
+	EXPECT_TRUE(Graph.uselightmapforoptimization());
+	EXPECT_EQ(Graph.scenetype(), VornicProtoBuf::Scene3D);
+	ASSERT_TRUE(Graph.has_startingposition() && Graph.has_startingdirection());
+	EXPECT_EQ(Graph.startingdirection().y(), 1.0);
+}
