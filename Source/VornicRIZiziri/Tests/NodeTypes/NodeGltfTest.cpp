@@ -13,6 +13,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Engine/SkeletalMesh.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Materials/Material.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -137,8 +138,10 @@ namespace
 			Node->DocumentFolder = Folder;
 			int32 Done = 0;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
-			for (int32 i = 0; i < 200 && Done == 0; ++i)
+			// The mesh is built on the thread pool: wait for its answer to reach the game thread.
+			for (int32 i = 0; i < 400 && Done == 0; ++i)
 			{
+				FGameThreadQueue::WaitForWork(0.05);
 				World->Tick();
 			}
 			EXPECT_EQ(Done, 1);
