@@ -195,3 +195,50 @@ TEST(AnimationRead, MorphKeysByDocumentVersion)
 		}
 	}
 }
+
+TEST(AnimationRead, SceneStateSettingsCameraAndFormat)
+{
+	const std::string State = "sceneState { applyHiddenAttributes: true applyLights: true applyCamera: true "
+							  "groupGUID: \"f2000000-0000-0000-0000-000000000001\" ordernumber: 9 "
+							  "camera { cameraPosAndDir { center { x: 1 y: 2 z: 3 } direction { x: 1 } } } "
+							  "idsofnodesshownatcreationtime: [\"c0000000-0000-0000-0000-000000000001\", \"\"] "
+							  "consideredRoots: \"c0000000-0000-0000-0000-000000000002\" }";
+	struct FCase
+	{
+		int32 Version;
+		double Scale;
+		bool bNewFormat;
+	};
+	// The camera position is scaled by the world scale factor (centimetres); the direction is not.
+	const FCase Cases[] = {{10326, 1.0, false}, {10327, 2.0, true}};
+	for (const FCase& Case : Cases)
+	{
+		FTempDir Folder;
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Case.Version) + " Sections { Scenegraph { worldScaleFactor: " +
+				std::to_string(Case.Scale) + " } } Sections { Animation { theSceneStatesContainer { initialSceneState { " + State +
+				" } sceneStates { " + State + " } } } }");
+		ASSERT_TRUE(Read.Success()) << Case.Version;
+		const TArray<TSharedPtr<FVornicLoadedSceneState>> States = Read.Actors<FVornicLoadedSceneState>(EVornicLoadedActorKind::SceneState);
+		ASSERT_EQ(States.Num(), 2) << Case.Version;
+		EXPECT_FALSE(States[0]->bNewStateFormat) << Case.Version;
+		EXPECT_EQ(States[1]->bNewStateFormat, Case.bNewFormat) << Case.Version;
+		for (const TSharedPtr<FVornicLoadedSceneState>& Record : States)
+		{
+			const FVornicLoadedSceneState& S = *Record;
+			EXPECT_TRUE(S.bApplyHiddenAttributes && S.bApplyLights && S.bApplyCamera);
+			EXPECT_FALSE(S.bApplyMaterials || S.bApplyRenderingInfo || S.bApplyTransforms || S.bApplyTransformAnimation);
+			EXPECT_EQ(S.CameraLocation, FVector(-100, 200, 300) * Case.Scale) << Case.Version;
+			EXPECT_EQ(S.CameraDirection, FVector(-1, 0, 0)) << Case.Version;
+			EXPECT_EQ(S.GroupGuid, Key("f2000000-0000-0000-0000-000000000001"));
+			ASSERT_EQ(S.ShownNodes.Num(), 2);
+			EXPECT_EQ(S.ShownNodes[0], Key("c0000000-0000-0000-0000-000000000001"));
+			EXPECT_FALSE(S.ShownNodes[1].IsValid());
+			ASSERT_EQ(S.ConsideredRoots.Num(), 1);
+			EXPECT_EQ(S.ConsideredRoots[0], Key("c0000000-0000-0000-0000-000000000002"));
+			EXPECT_FALSE(S.Image);
+			// A state without render information still gets one, queued before the state.
+			ASSERT_TRUE(S.RenderInfo);
+			EXPECT_LT(Read.Records.IndexOfByKey(FVornicLoadedDataPtr(S.RenderInfo)), Read.Records.IndexOfByKey(FVornicLoadedDataPtr(Record)));
+		}
+	}
+}
