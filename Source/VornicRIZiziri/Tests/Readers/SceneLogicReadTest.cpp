@@ -1,6 +1,7 @@
 // The scene logic fixture: variables (global ones keep the main package), legacy systems with their
 // events and responses (dropped when nothing of them is known), old documents' conditions, watched
-// variables, notes, grass, voice commands, AI agents and scene node queries cut at the clause depth.
+// variables, notes, grass, voice commands, AI agents and scene node queries cut at the clause depth;
+// the VR section's records by version, variable types, template groups, disassembly and docking.
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "ReaderTestKit.h"
 
@@ -172,4 +173,85 @@ TEST(SceneLogicRead, QueriesAndTheClauseDepth)
 	ASSERT_TRUE(Clause);
 	EXPECT_TRUE(Clause->Children.IsEmpty());
 	EXPECT_EQ(Clause->ClauseData.Num(), 0);
+}
+
+TEST(SceneLogicRead, VRSectionRecordsByVersion)
+{
+	// An empty VR section still gives its variables record; snapping settings from 10332 on.
+	struct FCase
+	{
+		int32 Version;
+		const char* Section;
+		int32 NumSnap;
+		double SearchDistance;
+	};
+	const FCase Cases[] = {
+		{10331, "", 0, 0.0},
+		{10331, "snappingSocketSettings { searchDistance: 4 }", 0, 0.0},
+		{10332, "", 1, 0.0},
+		{10332, "snappingSocketSettings { searchDistance: 4 }", 1, 4.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTempDir Folder;
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Case.Version) + " Sections { VRData { " + Case.Section + " } }");
+		ASSERT_TRUE(Read.Success());
+		const TArray<TSharedPtr<FVornicLoadedVREventData>> Data = All<FVornicLoadedVREventData>(Read, EVornicLoadedKind::VREventData);
+		ASSERT_EQ(Data.Num(), 1) << Case.Version << Case.Section;
+		EXPECT_TRUE(Data[0]->Variables.IsEmpty() && Data[0]->Groups.IsEmpty());
+		const TArray<TSharedPtr<FVornicLoadedSnapSettings>> Snap = All<FVornicLoadedSnapSettings>(Read, EVornicLoadedKind::SnapSettings);
+		ASSERT_EQ(Snap.Num(), Case.NumSnap) << Case.Version << Case.Section;
+		if (Case.NumSnap == 1)
+		{
+			EXPECT_EQ(Snap[0]->SearchDistance, Case.SearchDistance);
+			EXPECT_EQ(Snap[0]->MaxAngle, 0.0);
+			EXPECT_EQ(Snap[0]->ObstructionDistance, 0.0);
+		}
+	}
+}
+
+TEST(SceneLogicRead, VariableTypesTemplateGroupsDisassemblyAndDocking)
+{
+	FTempDir Folder;
+	const FRead Read = ReadText(Folder,
+		"Version: 160005 Sections { VRData { "
+		"eventsvariables { UUID: \"d0000000-0000-0000-0000-000000000001\" Name: \"Distance\" type: DOUBLE } "
+		"eventsvariables { UUID: \"d0000000-0000-0000-0000-000000000002\" Name: \"Odd\" type: 7 } "
+		"EventResponseSystemGroups { name: \"Shapes\" groupID: \"d1000000-0000-0000-0000-000000000001\" template { } } "
+		"processes { } "
+		"dockinginformation { dockguid: \"c0000000-0000-0000-0000-000000000001\" targetguid: \"c0000000-0000-0000-0000-000000000002\" "
+		"relativematrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 1 m13: 2 m23: 3 m30: 5 } } } }");
+	ASSERT_TRUE(Read.Success());
+	const TArray<TSharedPtr<FVornicLoadedVREventData>> Data = All<FVornicLoadedVREventData>(Read, EVornicLoadedKind::VREventData);
+	ASSERT_EQ(Data.Num(), 1);
+	ASSERT_EQ(Data[0]->Variables.Num(), 2);
+	EXPECT_EQ(Data[0]->Variables[0]->Type, EVariableType::NUMBER);
+	EXPECT_EQ(Data[0]->Variables[0]->TypeName, TEXT("NUMBER"));
+	EXPECT_EQ(Data[0]->Variables[1]->Type, EVariableType::STRING);
+	EXPECT_EQ(Data[0]->Variables[1]->TypeName, TEXT("STRING"));
+	ASSERT_EQ(Data[0]->Groups.Num(), 1);
+	EXPECT_TRUE(Data[0]->Groups[0]->bIsTemplate);
+	EXPECT_FALSE(Data[0]->Groups[0]->QueryGUID.IsValid());
+	EXPECT_EQ(Data[0]->Groups[0]->GroupGUID, Key("d1000000-0000-0000-0000-000000000001"));
+
+	const TArray<TSharedPtr<FVornicLoadedDisassembly>> Processes = Read.Actors<FVornicLoadedDisassembly>(EVornicLoadedActorKind::Disassembly);
+	ASSERT_EQ(Processes.Num(), 1);
+	EXPECT_TRUE(Processes[0]->Steps.IsEmpty());
+
+	// The relative matrix: transposed, X mirrored, the fourth column as stored.
+	const TArray<TSharedPtr<FVornicLoadedDocking>> Dockings = All<FVornicLoadedDocking>(Read, EVornicLoadedKind::Docking);
+	ASSERT_EQ(Dockings.Num(), 1);
+	EXPECT_EQ(Dockings[0]->TargetGUID, Key("c0000000-0000-0000-0000-000000000002"));
+	FMatrix Expected = FMatrix::Identity;
+	Expected.M[3][0] = -1.0;
+	Expected.M[3][1] = 2.0;
+	Expected.M[3][2] = 3.0;
+	Expected.M[0][3] = 5.0;
+	for (int32 Row = 0; Row < 4; ++Row)
+	{
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			EXPECT_EQ(Dockings[0]->RelativeMatrix.M[Row][Column], Expected.M[Row][Column]) << Row << Column;
+		}
+	}
 }
