@@ -12,6 +12,8 @@
 #include "Data/VornicPhysicsCollisionTable.h"
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/TextureLightProfile.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "Section.pb.h"
@@ -71,6 +73,20 @@ namespace
 bool VornicProtobufWriter::ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph)
 {
 	VornicProtoBuf::Node3DObjectPacked& Packed = *Record->mutable_node3dobjectpacked();
+	AVornicMaterial* Material = Node->GetMaterial_Internal(0, false);
+	const bool bMaterial = IsValid(Material) && !Material->IsActorBeingDestroyed();
+	const FVornicGUID MaterialGuid = bMaterial ? Material->GetEntityGuid() : FVornicGUID();
+	if (bMaterial)
+	{
+		if (const UVornicBakeBasicMaterial* Baked = Cast<UVornicBakeBasicMaterial>(Material->BasicMaterial))
+		{
+			VornicProtoBuf::LightBakeData& Bake = *Packed.mutable_lightbake();
+			Bake.set_isenabled(true);
+			Bake.set_lightmap(ToUtf8(GetRenamedFile(SceneData ? SceneData->GetTextureFileName(Baked->GetLightMap()) : FString())));
+		}
+		ProcessMaterial(Material, MaterialGuid, Graph);
+		Packed.set_materialguid(ToUtf8(RemapGuid(MaterialGuid)));
+	}
 	const TSharedPtr<FVornicGeometry> Geometry = Node->GetGeometry(0);
 	if (!Geometry)
 	{

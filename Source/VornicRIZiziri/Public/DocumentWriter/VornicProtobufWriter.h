@@ -11,6 +11,7 @@
 
 class AVornic3DObjectNode;
 class AVornicLightSourceNode;
+class AVornicMaterial;
 class AVornicSurveillanceCameraNode;
 class AVornicTransformNode;
 class AVornicVRAdjacentObjectNode;
@@ -30,6 +31,7 @@ class FVornicTangentsTable;
 class FVornicUVsTable;
 class ULightComponent;
 class UVornicActionComponent;
+class UVornicBasicMaterial;
 class UVornicData;
 class UVornicPackage;
 class UWorld;
@@ -39,6 +41,8 @@ namespace VornicProtoBuf
 class Action;
 class BasicLight;
 class Document;
+class MaterialData;
+class Texture;
 class SceneGraph;
 class SceneNode;
 class Section;
@@ -110,6 +114,15 @@ public:
 	// Writes the node's geometry of section 0 as "<document folder>/<node GUID text>.drc"; false
 	// when the geometry was unusable or the file could not be written.
 	bool SaveTablesToFile(AVornic3DObjectNode* Node);
+
+	// Materials --------------------------------------------------------------------------------------
+	// Writes the material once; false when it has no basic material (nothing is written).
+	bool ProcessMaterial(AVornicMaterial* Material, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
+	// The basic material's type record, parameters and texture slots, owned by the caller.
+	VornicProtoBuf::MaterialData* processMaterialData(UVornicBasicMaterial* Basic);
+	// The texture of a slot ("Diffuse", "Bump", ...) with its placement, owned by the caller; null
+	// when the slot holds none (or the default diffuse texture).
+	VornicProtoBuf::Texture* GetTextureParam(const FString& Slot, UVornicBasicMaterial* Basic);
 
 	// Lights -----------------------------------------------------------------------------------------
 	// Writes the shared light once; false when the record has no light component.

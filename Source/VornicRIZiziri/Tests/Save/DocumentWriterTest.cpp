@@ -12,7 +12,10 @@
 #include "Data/VornicTransform.h"
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
+#include "Engine/Texture2D.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
@@ -645,7 +648,8 @@ TEST_F(DocumentWriter, SceneWideFieldsComeFromTheGameStateAndTheSceneManager)
 	World->GameState->GetSceneManager()->ReplicatedSceneLightsPowerFactor = 1.0f;
 	Node(TEXT("Only"));
 
-	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Write(TEXT("start.vrsim")));
+	const VornicProtoBuf::Document Doc = Write(TEXT("start.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
 	// The largest root scale, in metres.
 	EXPECT_EQ(Graph.worldscalefactor(), 1.0);
 	EXPECT_EQ(Graph.scenelightspowerfactor(), 0.5);
@@ -656,4 +660,77 @@ TEST_F(DocumentWriter, SceneWideFieldsComeFromTheGameStateAndTheSceneManager)
 	EXPECT_EQ(Graph.scenetype(), VornicProtoBuf::Scene3D);
 	ASSERT_TRUE(Graph.has_startingposition() && Graph.has_startingdirection());
 	EXPECT_EQ(Graph.startingdirection().y(), 1.0);
+}
+
+TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalValues)
+{
+	UVornicData* Data = World->GameState->GetVornicData();
+	const auto MakeMaterial = [&](EVornicMaterialType Type, const TCHAR* Master, const TCHAR* Name) {
+		AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+		Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Material->SetMaterialName(Name);
+		Material->SetBasicMaterial(UVornicBasicMaterial::Create(Type, Data->GetUnrealMaterial(Master), World->GameState), false);
+		return Material;
+	};
+	const auto MeshWith = [&](const TCHAR* Name, AVornicMaterial* Material) {
+		AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(Name);
+		Mesh->SetSectionGeometry(0, MakeGrid(2, 2));
+		Mesh->SetSectionMaterial(0, Material);
+		return Mesh;
+	};
+	AVornicMaterial* Glass = MakeMaterial(EVornicMaterialType::eVornicGlass, TEXT("Glass"), TEXT("Pane"));
+	Glass->BasicMaterial->SetScalarParameterValue(TEXT("Alpha"), 0.2f);
+	MeshWith(TEXT("A"), Glass);
+	MeshWith(TEXT("B"), Glass);
+	AVornicMaterial* Skin = MakeMaterial(EVornicMaterialType::eVornicThinSSS, TEXT("Subsurface"), TEXT("Skin"));
+	Skin->BasicMaterial->SetScalarParameterValue(TEXT("SSSAmount"), 0.75f);
+	MeshWith(TEXT("C"), Skin);
+	AVornicMaterial* Sea = MakeMaterial(EVornicMaterialType::eVornicOpenWater, TEXT("M_OpenWater_Master_Inst"), TEXT("Sea"));
+	MeshWith(TEXT("D"), Sea);
+	AVornicMaterial* Painted = MakeMaterial(EVornicMaterialType::eVornicDefault, TEXT("Default"), TEXT("Painted"));
+	// A texture made at run time, in the bump slot with its strength.
+	UTexture2D* Made = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	Painted->BasicMaterial->SetTextureParameterValue(TEXT("BumpTexture"), Made);
+	Painted->BasicMaterial->SetScalarParameterValue(TEXT("BumpStrength"), 2.0f);
+	Painted->BasicMaterial->SetScalarParameterValue(TEXT("NormalStrength"), 3.0f);
+	MeshWith(TEXT("E"), Painted);
+	AVornicMaterial* Bare = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	Bare->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	MeshWith(TEXT("F"), Bare);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("materials.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	// One message per material actor with a basic material.
+	ASSERT_EQ(Graph.materials_size(), 4);
+	const auto Material = [&](const char* Name) -> const VornicProtoBuf::MaterialData& {
+		for (const VornicProtoBuf::Material& M : Graph.materials())
+		{
+			if (M.data().name() == Name)
+			{
+				return M.data();
+			}
+		}
+		static const VornicProtoBuf::MaterialData None;
+		ADD_FAILURE() << Name;
+		return None;
+	};
+	EXPECT_EQ(Find(Graph, "A")->node3dobjectpacked().materialguid(), Find(Graph, "B")->node3dobjectpacked().materialguid());
+	EXPECT_EQ(Find(Graph, "A")->node3dobjectpacked().materialguid(), Text(Glass->GetEntityGuid()));
+	EXPECT_EQ(Material("Pane").roughdielectric().alpha(), 0.65);
+	EXPECT_FALSE(Material("Pane").has_generaldata());
+	EXPECT_TRUE(Material("Pane").has_textures());
+	EXPECT_TRUE(Material("Pane").has_physicsdata());
+	EXPECT_DOUBLE_EQ(Material("Skin").thinsss().absorptioncoeffecient(), 0.5);
+	EXPECT_EQ(Material("Sea").water().waterpreset(), "OpenWater");
+	const VornicProtoBuf::TextureData& Slots = Material("Painted").textures();
+	ASSERT_TRUE(Slots.has_bumptexture());
+	EXPECT_EQ(Slots.bumpstrength(), 2.0);
+	// No normal texture: no normal strength, whatever the parameter holds.
+	EXPECT_FALSE(Slots.has_normaltexture());
+	EXPECT_EQ(Slots.normalstrength(), 0.0);
+	EXPECT_TRUE(Material("Painted").has_generaldata());
+	const std::string File = Slots.bumptexture().file();
+	EXPECT_EQ(File.rfind("materials/", 0), 0u) << File;
+	EXPECT_TRUE(fs::exists(fs::path(Utf8(SaveDir)) / File)) << File;
+	EXPECT_EQ(Find(Graph, "F")->node3dobjectpacked().materialguid(), Text(Bare->GetEntityGuid()));
 }
