@@ -56,6 +56,9 @@ struct AUDIO_API FSoundAttenuationSettings
 	FVector AttenuationShapeExtents = FVector(400.0, 0.0, 0.0);
 	UPROPERTY(EditAnywhere)
 	float ConeOffset = 0.f;
+	// Within this distance a spatialised sound is heard without direction.
+	UPROPERTY(EditAnywhere)
+	float NonSpatializedRadiusStart = 0.f;
 	// Distance over which the volume falls from full to its minimum.
 	UPROPERTY(EditAnywhere)
 	float FalloffDistance = 3600.f;

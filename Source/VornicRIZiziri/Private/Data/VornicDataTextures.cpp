@@ -176,7 +176,7 @@ FString UVornicData::TextureFileKey(const FString& Path)
 	return Key;
 }
 
-void UVornicData::AddTexture(const FString& Path, UTexture2D* Texture)
+void UVornicData::AddTexture(const FString& Path, UTexture* Texture)
 {
 	FScopeLock Lock(&TextureLock);
 	TexturesByKey.Add(TextureFileKey(Path), Texture);
@@ -187,17 +187,17 @@ void UVornicData::AddTexture(const FString& Path, UTexture2D* Texture)
 	}
 }
 
-UTexture2D* UVornicData::GetTextureByPath(const FString& Path) const
+UTexture* UVornicData::GetTextureByPath(const FString& Path) const
 {
 	FScopeLock Lock(&TextureLock);
-	UTexture2D* const* Found = TexturesByKey.Find(TextureFileKey(Path));
+	UTexture* const* Found = TexturesByKey.Find(TextureFileKey(Path));
 	return Found ? *Found : nullptr;
 }
 
-UTexture2D* UVornicData::GetTexture(const FString& Name) const
+UTexture* UVornicData::GetTexture(const FString& Name) const
 {
 	FScopeLock Lock(&TextureLock);
-	UTexture2D* const* Found = TexturesByName.Find(FPaths::GetCleanFilename(Name));
+	UTexture* const* Found = TexturesByName.Find(FPaths::GetCleanFilename(Name));
 	return Found ? *Found : nullptr;
 }
 

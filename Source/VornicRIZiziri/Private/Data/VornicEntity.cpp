@@ -56,3 +56,13 @@ FVornicEntityRef* FVornicEntityRef::Resolve(const UVornicData* Data) const
 	UVornicPackage* Package = Data->GetPackage(Key.PackageID);
 	return Package ? Package->GetEntityRef(Key) : nullptr;
 }
+
+UObject* IVornicActorEntity::AsUObject()
+{
+	return dynamic_cast<UObject*>(this);
+}
+
+const UObject* IVornicActorEntity::AsUObject() const
+{
+	return dynamic_cast<const UObject*>(this);
+}

@@ -199,3 +199,27 @@ UVornicActionComponent* UVornicPackage::GetVornicAction(int32 ActionID) const
 	UVornicActionComponent* Action = Found ? Found->Get() : nullptr;
 	return IsValid(Action) && !Action->IsBeingDestroyed() ? Action : nullptr;
 }
+
+void UVornicPackage::LoadNetCopyEntities()
+{
+	for (const FVornicGUID& Key : TArray<FVornicGUID>(NetCopies))
+	{
+		const FVornicEntityRef* Ref = GetEntityRef(Key);
+		if (AVornicTransformNode* Node = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr)
+		{
+			Node->LoadCopyFromSource();
+		}
+	}
+}
+
+void UVornicPackage::LoadNetRuntimeEntities()
+{
+	for (const FVornicGUID& Key : TArray<FVornicGUID>(NetRuntime))
+	{
+		const FVornicEntityRef* Ref = GetEntityRef(Key);
+		if (AVornicTransformNode* Node = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr)
+		{
+			Node->LoadRuntimeNode();
+		}
+	}
+}

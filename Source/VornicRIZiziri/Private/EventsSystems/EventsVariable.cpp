@@ -4,6 +4,12 @@
 
 void UEventsVariable::ValueFromString(const FString& Text)
 {
+	ParseFromString(Text);
+	OnValueChanged.Broadcast(this);
+}
+
+void UEventsVariable::ParseFromString(const FString& Text)
+{
 	const FString Trimmed = Text.TrimStartAndEnd();
 	switch (Type)
 	{
@@ -28,7 +34,6 @@ void UEventsVariable::ValueFromString(const FString& Text)
 		NumberValue = FCString::Atod(*Trimmed);
 		break;
 	}
-	OnValueChanged.Broadcast(this);
 }
 
 FString UEventsVariable::ValueToString() const

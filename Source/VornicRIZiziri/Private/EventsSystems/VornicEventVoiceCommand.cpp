@@ -42,17 +42,17 @@ void UVornicEventVoiceCommand::SetEnabled(bool bEnable)
 	}
 	if (bEnable)
 	{
-		State->AddActiveVoiceCommand(VoiceCommandGUID);
+		State->AddActiveVoiceCommand(CommandGUID);
 	}
 	else
 	{
-		State->RemoveActiveVoiceCommand(VoiceCommandGUID);
+		State->RemoveActiveVoiceCommand(CommandGUID);
 	}
 }
 
 void UVornicEventVoiceCommand::HandleSentence(FVornicGUID Command, AVornicController* User)
 {
-	if (bEnabled && Command == VoiceCommandGUID)
+	if (bEnabled && Command == CommandGUID)
 	{
 		OnTriggered.Broadcast(User);
 	}

@@ -1,5 +1,6 @@
 #include "Managers/VornicUserQueryManager.h"
 
+#include "EventsSystems/Dynamic/VornicUserQuery.h"
 #include "System/VornicViewerGameState.h"
 
 void UVornicUserQueryManager::Init(AVornicViewerGameState* GameState)
@@ -13,4 +14,12 @@ void UVornicUserQueryManager::Init(AVornicViewerGameState* GameState)
 void UVornicUserQueryManager::TraverseUsers()
 {
 	++NumTraversals;
+}
+
+void UVornicUserQueryManager::AddQuery(const TSharedPtr<FVornicUserQuery>& Query)
+{
+	if (Query && !Queries.Contains(Query->GetEntityGuid()))
+	{
+		Queries.Add(Query->GetEntityGuid(), Query);
+	}
 }

@@ -9,6 +9,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Readers/VornicReaderPackage.h"
+#include "Readers/VornicTexMemStats.h"
 
 #include <cmath>
 #include <cstring>
@@ -118,10 +119,16 @@ FVornicLoadedTexturePtr FVornicReaderPackageManager::LoadOrGetTextureRecord(
 	if (!Decode(Record.Get()))
 	{
 		// The file failed in this read: remembered as null, never queued.
+		FVornicTexMemStats::FailedCount.fetch_add(1);
 		RemoveUnfinished(Record);
 		Package->Textures.Add(Key, nullptr);
 		return nullptr;
 	}
+	// The decoded bytes wait in the queue until the game thread makes the texture.
+	const int64 Bytes = FVornicTexMemStats::SumBytes(Record->Mips);
+	FVornicTexMemStats::DecodedBytes.fetch_add(Bytes);
+	FVornicTexMemStats::PendingBytes.fetch_add(Bytes);
+	FVornicTexMemStats::DecodedCount.fetch_add(1);
 	Package->Textures.Add(Key, Record);
 	FinishLoad(Record);
 	return Record;

@@ -1,8 +1,11 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 
-#include "Data/VornicGeometry.h"
-
+#include "Async/Async.h"
 #include "Components/BoxComponent.h"
+#include "Data/VornicGeometry.h"
+#include "Engine/StaticMesh.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Net/UnrealNetwork.h"
 #include "UObject/UObjectGlobals.h"
 #include "Components/StaticMeshComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
@@ -65,6 +68,14 @@ void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Mat
 	if (IsValid(Material))
 	{
 		Material->Add3DObjectUsingThisMaterial(this);
+	}
+	if (MeshComponent && IsValid(Material) && Material->BasicMaterial)
+	{
+		MeshComponent->SetMaterial(Section, Material->BasicMaterial);
+	}
+	if (Section == 0 && HasAuthority())
+	{
+		Rep3DObjectProperties.MaterialGUID = IsValid(Material) ? Material->GetEntityGuid() : FVornicGUID::InvalidGUID;
 	}
 }
 
@@ -138,10 +149,144 @@ void AVornic3DObjectNode::ApplyNodeCollisionEnabled(bool bEnable)
 	}
 }
 
-void AVornic3DObjectNode::SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic)
+// Geometry, materials and the render-mesh build ---------------------------------------------------
+
+namespace
 {
+	// The arrays a static mesh is built from, made off the game thread from the shared tables.
+	struct FVornicMeshArrays
+	{
+		TArray<FVector3f> Positions;
+		TArray<FVector3f> Normals;
+		TArray<FVector2f> UVs;
+		TArray<uint32> Indices;
+		TArray<FStaticMeshSection> Sections;
+	};
+
+	void AppendGeometry(const FVornicGeometry& Geometry, int32 Section, FVornicMeshArrays& Out)
+	{
+		const FVornicPositionTable* Positions = Geometry.PositionTable.Get();
+		const FVornicIndexTable* Indices = Geometry.IndexTable.Get();
+		if (!Positions || !Indices || Positions->GetNumVertices() == 0)
+		{
+			return;
+		}
+		const uint32 Base = uint32(Out.Positions.Num());
+		const uint32 NumVertices = Positions->GetNumVertices();
+		const FVornicTangentsTable* Tangents = Geometry.TangentsTable.Get();
+		const FVornicUVsTable* UVs = Geometry.UVsTable.Get();
+		for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
+		{
+			Out.Positions.Add((*Positions)[Vertex]);
+			if (Tangents && Vertex < Tangents->GetNumVertices())
+			{
+				const FVornicPackedNormal& N = (*Tangents)[Vertex];
+				Out.Normals.Add(FVector3f(N.X / 127.0f, N.Y / 127.0f, N.Z / 127.0f));
+			}
+			else
+			{
+				Out.Normals.Add(FVector3f(0.0f, 0.0f, 1.0f));
+			}
+			Out.UVs.Add(UVs && UVs->GetNumChannels() > 0 ? UVs->GetUV(0, Vertex) : FVector2f(0.0f, 0.0f));
+		}
+		FStaticMeshSection MeshSection;
+		MeshSection.MaterialIndex = Section;
+		MeshSection.FirstIndex = uint32(Out.Indices.Num());
+		const uint32 NumIndices = Indices->GetNumIndices() - Indices->GetNumIndices() % 3;
+		for (uint32 Index = 0; Index < NumIndices; Index += 3)
+		{
+			const uint32 A = (*Indices)[Index];
+			const uint32 B = (*Indices)[Index + 1];
+			const uint32 C = (*Indices)[Index + 2];
+			if (A < NumVertices && B < NumVertices && C < NumVertices)
+			{
+				Out.Indices.Append({Base + A, Base + B, Base + C});
+			}
+		}
+		MeshSection.NumTriangles = (uint32(Out.Indices.Num()) - MeshSection.FirstIndex) / 3;
+		if (MeshSection.NumTriangles > 0)
+		{
+			Out.Sections.Add(MeshSection);
+		}
+	}
+}
+
+void AVornic3DObjectNode::UpdateVornicMeshAsync(FSimpleDelegate OnDone)
+{
+	TArray<TSharedPtr<FVornicGeometry>> Kept = SectionGeometries;
+	TWeakObjectPtr<AVornic3DObjectNode> WeakThis(this);
+	Async(EAsyncExecution::ThreadPool, [Kept = MoveTemp(Kept), WeakThis, OnDone = MoveTemp(OnDone)]() mutable {
+		TSharedPtr<FVornicMeshArrays> Arrays = MakeShared<FVornicMeshArrays>();
+		for (int32 Section = 0; Section < Kept.Num(); ++Section)
+		{
+			if (Kept[Section])
+			{
+				AppendGeometry(*Kept[Section], Section, *Arrays);
+			}
+		}
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Arrays, OnDone = MoveTemp(OnDone)]() {
+			AVornic3DObjectNode* Node = WeakThis.Get();
+			if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->MeshComponent && !Arrays->Indices.IsEmpty())
+			{
+				UStaticMesh* Mesh = NewObject<UStaticMesh>(Node);
+				if (Mesh->BuildFromArrays(Arrays->Positions, Arrays->Indices, Arrays->Sections, Arrays->Normals, Arrays->UVs))
+				{
+					// The document's mesh is set once while loading, also on a static node (which
+					// otherwise keeps its mesh at run time).
+					UStaticMeshComponent* Component = Node->MeshComponent;
+					const EComponentMobility::Type Mobility = Component->Mobility;
+					Component->SetMobility(EComponentMobility::Movable);
+					Node->bMeshBuilt = Component->SetStaticMesh(Mesh) || Component->GetStaticMesh() == Mesh;
+					Component->SetMobility(Mobility);
+				}
+			}
+			OnDone.ExecuteIfBound();
+		});
+	});
+}
+
+void AVornic3DObjectNode::SetBasicMaterial(int32 Index, UVornicBasicMaterial* InMaterial)
+{
+	if (Index < 0)
+	{
+		return;
+	}
+	if (SectionBasicMaterials.Num() <= Index)
+	{
+		SectionBasicMaterials.SetNum(Index + 1);
+	}
+	SectionBasicMaterials[Index] = InMaterial;
 	if (MeshComponent)
 	{
-		MeshComponent->SetMaterial(Slot, NewBasic);
+		MeshComponent->SetMaterial(Index, InMaterial);
 	}
+}
+
+UVornicBasicMaterial* AVornic3DObjectNode::GetBasicMaterial(int32 Index) const
+{
+	return SectionBasicMaterials.IsValidIndex(Index) ? SectionBasicMaterials[Index] : nullptr;
+}
+
+void AVornic3DObjectNode::SetLODSettings(float Distance1, float Distance2, float Distance3, float ScreenSize1, float ScreenSize2,
+	float ScreenSize3, bool bLOD3Disabled)
+{
+	LODSettings.Distance[0] = Distance1;
+	LODSettings.Distance[1] = Distance2;
+	LODSettings.Distance[2] = Distance3;
+	LODSettings.ScreenSize[0] = ScreenSize1;
+	LODSettings.ScreenSize[1] = ScreenSize2;
+	LODSettings.ScreenSize[2] = ScreenSize3;
+	LODSettings.bLOD3Disabled = bLOD3Disabled;
+	LODSettings.bSet = true;
+}
+
+void AVornic3DObjectNode::FinalizeLoad()
+{
+	Super::FinalizeLoad();
+}
+
+void AVornic3DObjectNode::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornic3DObjectNode, Rep3DObjectProperties);
 }

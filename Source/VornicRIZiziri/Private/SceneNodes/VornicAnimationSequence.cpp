@@ -346,6 +346,12 @@ void AVornicAnimationSequence::AddAllKeyFrames(int32 /*Unused1*/, int32 /*Unused
 	}
 }
 
+void AVornicAnimationSequence::AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, UVornicBasicMaterial* Material)
+{
+	MaterialGuids.Add(NodeGuid);
+	MaterialKeyFrames.FindOrAdd(NodeGuid).Add(TPair<int32, UVornicBasicMaterial*>(Frame, Material));
+}
+
 void AVornicAnimationSequence::AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, ULightComponent* Light)
 {
 	LightGuids.Add(NodeGuid);

@@ -154,13 +154,13 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 {
 	if (SceneManagerInstance)
 	{
-		SceneManagerInstance->SetSceneLightsPowerFactor(Data.LightsPowerFactor, true);
+		SceneManagerInstance->SetSceneLightsPowerFactor(Data.SceneLightsPowerFactor, true);
 	}
 
-	StartData.bHasStartView = Data.bHasStartView;
+	StartData.bHasStartView = Data.bHasStartingPose;
 	StartData.bEnableVRFlying = Data.bEnableVRFlying;
 	StartData.bDisableVRFlyingCollision = Data.bDisableVRFlyingCollision;
-	StartData.bNoGroundNode = Data.bNoGroundNode;
+	StartData.bNoGroundNode = Data.bNoGroundAttribute;
 	StartData.DocumentNavigationMode = ToNavigationMode(Data.NavigationMode, StartData.bFlyMode);
 	StartData.bExploreMode = IsExploreNavigationMode(Data.NavigationMode);
 
@@ -173,11 +173,11 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 		}
 	}
 
-	StartData.StartPosition = Data.StartPosition;
-	StartData.StartDirection = Data.StartDirection;
-	StartData.FieldOfView = Data.FieldOfView;
-	StartData.StartCamera = Data.StartCamera;
-	UnitsFlag = Data.UnitsFlag;
+	StartData.StartPosition = Data.StartingPosition;
+	StartData.StartDirection = Data.StartingDirection;
+	StartData.FieldOfView = Data.PlayerCameraFOV;
+	StartData.StartCamera = Data.StartCamera360;
+	UnitsFlag = Data.UnitsLabelFlag;
 
 	if (SelectedVoiceCommandsLanguageTag.IsEmpty())
 	{
@@ -188,7 +188,7 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 		SetSelectedWrittenLanguageTag(StartData.WrittenLanguageTag);
 	}
 
-	ProcessCatalogs(Data.Catalogs);
+	ProcessCatalogs(Data.CatalogURLs);
 
 	const AVornicController* Local = FindLocalController(*this);
 	const bool bLocalDesktop = Local && Local->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer;
@@ -218,9 +218,9 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 		ProcessHelpCatalog(HelpUrl);
 	}
 
-	if (Data.RenderInfo.IsSet())
+	if (Data.RenderSettings)
 	{
-		const FVornicRenderInfo& Document = Data.RenderInfo.GetValue();
+		const FVornicRenderInfo& Document = *Data.RenderSettings;
 		if (bIsSceneStarted)
 		{
 			SceneRenderInfo.HDRTextureCube = Document.HDRTextureCube;

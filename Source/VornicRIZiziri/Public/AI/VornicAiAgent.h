@@ -3,12 +3,21 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicGUID.h"
 #include "GameFramework/Actor.h"
 #include "Misc/Optional.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicAiAgent.generated.h"
 
 class AVornicController;
+
+// How the agent talks to its AI service: request by request, or over one realtime connection.
+UENUM()
+enum class EVornicAIConnectionType : uint8
+{
+	eREST,
+	eRealtime,
+};
 
 // A user's recorded audio for one AI turn.
 struct FVornicAiAudioUpload
@@ -26,6 +35,28 @@ class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
 
 public:
 	AVornicAiAgent();
+
+	// What a document gives an agent.
+	void SetSystemContextMessage(const FString& Message) { SystemContextMessage = Message; }
+	void SetEnableTTS(bool bEnable) { bEnableTTS = bEnable; }
+	// The scene variable that receives the agent's answers.
+	void SetVariableByGUID(const FVornicGUID& Key) { VariableGUID = Key; }
+	void SetVoiceName(const FString& Name) { VoiceName = Name; }
+	void SetContextSize(int32 Size) { ContextSize = Size; }
+	void SetAiName(const FString& Name) { AiName = Name; }
+	// Rebuilds the connection of the new type.
+	void SetConnectionType(EVornicAIConnectionType Type) { ConnectionType = Type; ++NumConnectionBuilds; }
+	// The key of the AI service for the current user (standalone reads only).
+	void Server_SetApiKey(const FString& Key) { ApiKey = Key; }
+
+	FString SystemContextMessage;
+	bool bEnableTTS = false;
+	FVornicGUID VariableGUID;
+	FString VoiceName;
+	int32 ContextSize = 0;
+	FString AiName;
+	EVornicAIConnectionType ConnectionType = EVornicAIConnectionType::eREST;
+	int32 NumConnectionBuilds = 0;
 
 	// Sets the agent's key for that service address through the scene's API key manager.
 	void SetApiKey(const FString& Key, const FString& ServiceUrl);

@@ -13,6 +13,7 @@
 
 class AVornicDocumentNode;
 class AVornicLoadingPawn;
+class AVornicTransformNode;
 class IVornicCharacterInterface;
 
 // A standalone loading request handed to the loading road.
@@ -152,6 +153,9 @@ public:
 	static FVornicKeyEvent OnKeyReleased;
 	UPROPERTY(Replicated)
 	UVornicGlobalRpcCaller* GlobalRpcCaller = nullptr;
+	// The node the user starts attached to (a document's "AttachViewerStart").
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AttachedNode = nullptr;
 
 private:
 	static int32 PlayerNumber;

@@ -283,10 +283,11 @@ public:
 	FVornicNodeUnanchored OnNodeUnanchored;
 
 	// Textures and images (the texture and image tables are locked: the read thread uses them) ------
-	// Registers the texture under the path's file key and its base file name.
-	void AddTexture(const FString& Path, UTexture2D* Texture);
-	UTexture2D* GetTextureByPath(const FString& Path) const;
-	UTexture2D* GetTexture(const FString& Name) const;
+	// Registers the texture (2D, cube or light profile; may be null) under the path's file key and its
+	// base file name.
+	void AddTexture(const FString& Path, UTexture* Texture);
+	UTexture* GetTextureByPath(const FString& Path) const;
+	UTexture* GetTexture(const FString& Name) const;
 	// The path a loaded texture was registered under; empty for other textures.
 	FString GetTextureFileName(const UTexture* Texture) const;
 	// Decodes a .png, .jpg, .jpeg or .bmp file into a new transient texture registered under its
@@ -328,8 +329,8 @@ private:
 	TMap<FString, TPair<FString, FString>> ResolvedKeys;
 	TSet<FVornicGUID> ViewerStartGUIDs;
 	mutable FCriticalSection TextureLock;
-	TMap<FString, UTexture2D*> TexturesByKey;
-	TMap<FString, UTexture2D*> TexturesByName;
+	TMap<FString, UTexture*> TexturesByKey;
+	TMap<FString, UTexture*> TexturesByName;
 	TMap<const UTexture*, FString> TextureFiles;
 	mutable FCriticalSection ImageLock;
 	TMap<FString, FExternalImagesData> Images;

@@ -47,6 +47,26 @@ private:
 	FVornicGUID EntityGuid;
 };
 
+// Base of the replicated engine actors that are package entities besides the nodes (materials,
+// sequences): holds the key and answers as a network entity, since these actors replicate.
+class VORNICRIZIZIRI_API IVornicActorEntity : public IVornicEntity
+{
+public:
+	void SetEntityGuid(const FVornicGUID& Guid) override { ActorEntityGuid = Guid; }
+	const FVornicGUID& GetEntityGuid() const override { return ActorEntityGuid; }
+	int32 GetEntityType() const override { return 0; }
+	bool IsUObject() const override { return true; }
+	UObject* AsUObject() override;
+	const UObject* AsUObject() const override;
+	bool IsNetEntity() const override { return true; }
+	bool IsNetCopy() const override { return false; }
+	bool IsNetRuntime() const override { return false; }
+	void OnNetEntityAdded(UVornicPackage*) override {}
+
+protected:
+	FVornicGUID ActorEntityGuid;
+};
+
 // A reference to a registered entity. Engine objects are held weakly (the entity pointer counts only
 // while the object lives); plain data objects are shared.
 struct VORNICRIZIZIRI_API FVornicEntityRef

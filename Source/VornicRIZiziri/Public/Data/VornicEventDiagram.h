@@ -1,4 +1,5 @@
-// One event diagram of a package as the reader hands it over: its key, name and the keys of its nodes.
+// One event diagram of a package as the reader hands it over: its key, name, type (0 default, 1
+// template, 2 dynamic), its raw JSON and the keys of its nodes.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -9,4 +10,11 @@ struct FVornicEventDiagram
 	FVornicGUID DiagramGUID;
 	FString Name;
 	TArray<FVornicGUID> NodeGuids;
+	int32 DiagramType = 0;
+
+	void SetRawJsonContent(FString Json) { RawJsonContent = MoveTemp(Json); }
+	const FString& GetRawJsonContent() const { return RawJsonContent; }
+
+private:
+	FString RawJsonContent;
 };

@@ -7,6 +7,9 @@
 #include "UObject/Object.h"
 #include "VornicNote.generated.h"
 
+class UStroke;
+class UTexture;
+
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNote : public UObject
 {
@@ -17,4 +20,14 @@ public:
 	FString Text;
 	FString Author;
 	FVector Location = FVector::ZeroVector;
+	FRotator Rotation = FRotator::ZeroRotator;
+	// The picture taken when the note was made (may be null).
+	UPROPERTY()
+	UTexture* CaptureTexture = nullptr;
+	UPROPERTY()
+	TArray<UStroke*> Strokes;
+	// Voice recordings: how many the note has, and the bytes of each one read so far, by number
+	// (from 1).
+	int32 VoiceRecordingCount = 0;
+	TMap<int32, TArray<uint8>> VoiceRecordings;
 };

@@ -38,6 +38,10 @@ public:
 	int32 GetNumNetEntities() const { return NetEntityCount; }
 	const TArray<FVornicGUID>& GetNetCopies() const { return NetCopies; }
 	const TArray<FVornicGUID>& GetNetRuntimeEntities() const { return NetRuntime; }
+	// On a network client after the package's document was read: completes the copies and the
+	// run-time nodes that arrived by replication.
+	void LoadNetCopyEntities();
+	void LoadNetRuntimeEntities();
 
 	// Set while the package is being removed; lookups then treat it as gone.
 	void BeginDestroyPackage();

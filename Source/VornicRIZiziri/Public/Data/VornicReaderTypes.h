@@ -8,28 +8,44 @@
 class AVornicVRCamera;
 class AVornicDocumentNode;
 
-// What a finished read reports: the node that was read and the document it came from.
+// The result of a successful read. The instance the reader hands to its Finished delegate refers to
+// the read's file path and render settings without owning them; a copy owns copies of both.
 struct VORNICRIZIZIRI_API FVornicReaderEventData
 {
-	AVornicDocumentNode* Document = nullptr;
-	FString Path;
-	bool bSuccess = false;
+	FVornicReaderEventData() = default;
+	FVornicReaderEventData(const FVornicReaderEventData& Other) { *this = Other; }
+	FVornicReaderEventData& operator=(const FVornicReaderEventData& Other);
 
-	// The document's start settings, read by the game state when the scene opens.
-	bool bNoGroundNode = true;
-	bool bHasStartView = false;
+	// The file path of the finished read (null when unknown).
+	const FString* FilePath = nullptr;
+	AVornicDocumentNode* DocumentNode = nullptr;
+	// True unless a 3D object node of the document carries the attribute "ground".
+	bool bNoGroundAttribute = true;
+	bool bHasStartingPose = false;
 	bool bEnableVRFlying = false;
 	bool bDisableVRFlyingCollision = false;
-	// The scene graph's navigation kind: 1 mechanical, 2 desktop flying, 3 explore, else desktop.
-	int32 NavigationMode = 0;
-	FVector StartPosition = FVector::ZeroVector;
-	FVector StartDirection = FVector::ForwardVector;
-	float FieldOfView = 90.0f;
-	AVornicVRCamera* StartCamera = nullptr;
-	TOptional<FVornicRenderInfo> RenderInfo;
-	int32 UnitsFlag = 0;
-	float LightsPowerFactor = 1.0f;
-	TArray<FString> Catalogs;
+	// The document's navigation number, -1 when it has none.
+	int32 NavigationMode = -1;
+	// Engine units and axes; zero when absent.
+	FVector StartingPosition = FVector::ZeroVector;
+	FVector StartingDirection = FVector::ZeroVector;
+	float PlayerCameraFOV = 90.0f;
+	// The first VR camera with a 360 image that carries "360Start".
+	AVornicVRCamera* StartCamera360 = nullptr;
+	// The document's render settings, null when it has no render-info record.
+	const FVornicRenderInfo* RenderSettings = nullptr;
+	int32 UnitsLabelFlag = 0;
+	float SceneLightsPowerFactor = 1.0f;
+	TArray<FString> CatalogURLs;
+
+	FString GetFilePath() const { return FilePath ? *FilePath : FString(); }
+	// Points the record at its own copies of the path and the settings.
+	void SetFilePath(const FString& Path);
+	void SetRenderSettings(const FVornicRenderInfo& Settings);
+
+private:
+	TSharedPtr<FString> OwnedFilePath;
+	TSharedPtr<FVornicRenderInfo> OwnedRenderSettings;
 };
 
 // The document's navigation kind 3 asks for explore navigation.

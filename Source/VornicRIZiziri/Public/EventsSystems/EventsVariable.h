@@ -30,6 +30,8 @@ public:
 	// Sets the value from text as the variable's type reads it (numbers in the C locale; an
 	// unreadable number is 0, booleans are "true" or a non-zero number), then tells the listeners.
 	void ValueFromString(const FString& Text);
+	// Sets the value from text as ValueFromString does, without telling anyone (initial values).
+	void ParseFromString(const FString& Text);
 	// The value as text: the string itself, "true"/"false", or the number.
 	FString ValueToString() const;
 
@@ -45,6 +47,9 @@ public:
 	FString VariableName;
 	UPROPERTY()
 	EVariableType Type = EVariableType::STRING;
+	// The type as the document names it.
+	UPROPERTY()
+	FString TypeName;
 
 	FVornicVariableChanged OnValueChanged;
 

@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
+#include "EventsSystems/VornicEvent.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicEventVoiceCommand.generated.h"
@@ -14,7 +15,7 @@ class AVornicViewerGameState;
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnVoiceCommandEvent, AVornicController*);
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicEventVoiceCommand : public UObject
+class VORNICRIZIZIRI_API UVornicEventVoiceCommand : public UVornicEvent
 {
 	GENERATED_BODY()
 
@@ -24,12 +25,12 @@ public:
 	void Initialize(AVornicViewerGameState* GameState);
 	// Enabling adds the command to the active voice commands (once the scene runs), disabling
 	// removes it.
-	void SetEnabled(bool bEnable);
-	bool IsEnabled() const { return bEnabled; }
+	void SetEnabled(bool bEnable) override;
+	bool IsEnabled() const override { return bEnabled; }
 
 	// The command this event listens for.
 	UPROPERTY()
-	FVornicGUID VoiceCommandGUID;
+	FVornicGUID CommandGUID;
 	// Enabled when the scene starts.
 	UPROPERTY()
 	bool bEnabledAtStart = true;

@@ -75,6 +75,8 @@ struct VORNICRIZIZIRI_API FVornicLoadedNodeData : FVornicLoadedActorData
 	TArray<FString> Tags;
 	bool bDefaultPivot = true;
 	bool bFixedPivot = false;
+	// Written by the game thread: a billboard group makes its 3D children billboards.
+	bool bBillboardGroup = false;
 };
 
 using FVornicLoadedNodePtr = TSharedPtr<FVornicLoadedNodeData>;

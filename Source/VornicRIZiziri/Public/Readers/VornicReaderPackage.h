@@ -11,6 +11,7 @@
 #include "Readers/VornicLoadedMaterials.h"
 #include "Readers/VornicLoadedNodes.h"
 
+class AVornicVRCamera;
 class UVornicData;
 
 class VORNICRIZIZIRI_API FVornicReaderPackage
@@ -41,6 +42,9 @@ public:
 	FVector StartingPosition = FVector::ZeroVector;
 	float PlayerCameraFOV = 0.0f;
 	int32 NavigationMode = -1;
+	// The first VR camera with a 360 image that carries "360Start"; set by the game thread while it
+	// builds the scene.
+	AVornicVRCamera* StartCamera360 = nullptr;
 
 	// Document fields. The dashboard keys are secrets: never logged.
 	bool bViewerOnly = false;

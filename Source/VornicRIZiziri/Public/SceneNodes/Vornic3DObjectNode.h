@@ -3,6 +3,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/Texture.h"
+#include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Vornic3DObjectNode.generated.h"
@@ -11,6 +13,28 @@ class AVornicMaterial;
 class FVornicGeometry;
 class UBoxComponent;
 class UStaticMeshComponent;
+class UTexture;
+class UVornicBasicMaterial;
+
+// What replicates of a mesh node beside the base node record: the material it draws with.
+USTRUCT()
+struct VORNICRIZIZIRI_API FRep3DObjectProperties
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FVornicGUID MaterialGUID;
+};
+
+// The level-of-detail settings of the document: the distances and screen sizes of levels 1 to 3 and
+// whether level 3 is off.
+struct FVornic3DObjectLODSettings
+{
+	float Distance[3] = {0.0f, 0.0f, 0.0f};
+	float ScreenSize[3] = {0.0f, 0.0f, 0.0f};
+	bool bLOD3Disabled = false;
+	bool bSet = false;
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornic3DObjectNode : public AVornicTransformNode
@@ -28,8 +52,10 @@ public:
 	virtual AVornicMaterial* GetMaterial_Internal(int32 Section, bool bFlag);
 	// The material actor of the first section.
 	AVornicMaterial* GetMaterial() { return GetMaterial_Internal(0, false); }
-	// Gives a section its material actor; the material then counts this node among its users.
+	// Gives a section its material actor (its mesh section draws with it; the first section's is
+	// replicated); the material then counts this node among its users.
 	void SetSectionMaterial(int32 Section, AVornicMaterial* Material);
+	// The section draws with a basic material of the node's own.
 	void SetBasicMaterial(int32 Slot, class UVornicBasicMaterial* NewBasic);
 
 	// The shared geometry of a mesh section; null when the section has none.
@@ -53,6 +79,32 @@ public:
 
 	UPROPERTY()
 	TArray<AVornicMaterial*> SectionMaterials;
+
+	// Geometry and the render-mesh build ------------------------------------------------------------
+	int32 GetNumGeometries() const { return SectionGeometries.Num(); }
+	// Builds the render mesh of the kept geometry on a worker thread and installs it on the game
+	// thread, then calls OnDone there (also when there is nothing to build). Triangles whose indices
+	// lie outside the position table are dropped.
+	virtual void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
+	bool IsMeshBuilt() const { return bMeshBuilt; }
+	// The geometry of a node that only serves as a level-of-detail copy ("lodcopy").
+	TSharedPtr<FVornicGeometry> LODCopyGeometry;
+
+	// A basic material of the node's own for a section (a lightmapped copy), or null.
+	UVornicBasicMaterial* GetBasicMaterial(int32 Index) const;
+	UPROPERTY()
+	TArray<UVornicBasicMaterial*> SectionBasicMaterials;
+	UPROPERTY()
+	UTexture* LightMapTexture = nullptr;
+	UPROPERTY(Replicated)
+	FRep3DObjectProperties Rep3DObjectProperties;
+
+	// The document's level-of-detail settings, applied to the mesh levels by FinalizeLoad.
+	void SetLODSettings(float Distance1, float Distance2, float Distance3, float ScreenSize1, float ScreenSize2, float ScreenSize3,
+		bool bLOD3Disabled);
+	const FVornic3DObjectLODSettings& GetLODSettings() const { return LODSettings; }
+	void FinalizeLoad() override;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	UPROPERTY()
 	UStaticMeshComponent* MeshComponent = nullptr;
 
@@ -60,4 +112,6 @@ private:
 	UPROPERTY()
 	UBoxComponent* CollisionComponent = nullptr;
 	TArray<TSharedPtr<FVornicGeometry>> SectionGeometries;
+	FVornic3DObjectLODSettings LODSettings;
+	bool bMeshBuilt = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicEntity.h"
 #include "Data/VornicGUID.h"
 #include "GameFramework/Actor.h"
 #include "VornicAnimationSequence.generated.h"
@@ -10,6 +11,7 @@
 class AVornicViewerGameState;
 class AVornicTransformNode;
 class ULightComponent;
+class UVornicBasicMaterial;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSequenceFrameEvent, double);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FAnimationFinishedDelegate);
@@ -34,7 +36,7 @@ struct FVornicTransformKeyFrame
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicAnimationSequence : public AActor
+class VORNICRIZIZIRI_API AVornicAnimationSequence : public AActor, public IVornicEntity
 {
 	GENERATED_BODY()
 
@@ -44,7 +46,20 @@ public:
 	// Frames advanced per second at play rate 1.
 	static constexpr float FramesPerSecond = 30.0f;
 
-	virtual const FVornicGUID& GetEntityGuid() const { return SequenceGUID; }
+	// A sequence is a package entity under its sequence key.
+	void SetEntityGuid(const FVornicGUID& Guid) override { SequenceGUID = Guid; }
+	const FVornicGUID& GetEntityGuid() const override { return SequenceGUID; }
+	int32 GetEntityType() const override { return 27; }
+	bool IsUObject() const override { return true; }
+	UObject* AsUObject() override { return this; }
+	const UObject* AsUObject() const override { return this; }
+	bool IsNetEntity() const override { return true; }
+	bool IsNetCopy() const override { return false; }
+	bool IsNetRuntime() const override { return false; }
+	void OnNetEntityAdded(UVornicPackage*) override {}
+	// Second-pass initialisation once every record of the read was built.
+	virtual void FinalizeLoad() { bLoadFinalized = true; }
+	bool bLoadFinalized = false;
 	FString GetSequenceName() const { return SequenceName; }
 
 	void SetFullRange(int32 Start, int32 End);
@@ -99,6 +114,7 @@ public:
 	// Replaces the animated transforms and their keys (the two leading numbers are not used).
 	void AddAllKeyFrames(int32 Unused1, int32 Unused2, const TSet<FVornicGUID>& InTransformGuids,
 		const TMap<FVornicGUID, TArray<FVornicTransformKeyFrame>>& InTransformKeys);
+	void AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, UVornicBasicMaterial* Material);
 	void AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, ULightComponent* Light);
 	void AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, bool bVisible);
 	void AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, double Value);
@@ -131,6 +147,8 @@ public:
 	TSet<FVornicGUID> MorphGuids;
 	TMap<FVornicGUID, TArray<FVornicTransformKeyFrame>> TransformKeyFrames;
 	TMap<FVornicGUID, TArray<TPair<int32, ULightComponent*>>> LightKeyFrames;
+	TSet<FVornicGUID> MaterialGuids;
+	TMap<FVornicGUID, TArray<TPair<int32, UVornicBasicMaterial*>>> MaterialKeyFrames;
 	TMap<FVornicGUID, TArray<TPair<int32, bool>>> VisibilityKeyFrames;
 	TMap<FVornicGUID, TArray<TPair<int32, double>>> MorphKeyFrames;
 

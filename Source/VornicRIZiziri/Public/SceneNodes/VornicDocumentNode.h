@@ -4,11 +4,19 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicReaderTypes.h"
+#include "Readers/VornicReadOperation.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicRIZiziriEnums.h"
 #include "VornicDocumentNode.generated.h"
 
+class AVornicReaderActor;
+class UVornicPackage;
+struct FVRPackageCache;
+
 DECLARE_DELEGATE_OneParam(FVornicDocumentReadSuccess, const FVornicReaderEventData&);
+DECLARE_DELEGATE_TwoParams(FVornicDocumentPackageUpdate, TSharedPtr<FVRPackageCache>, int32);
+// Reading progress for any listener: the read's percentage, 100 when read, -1 when it failed.
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicDocumentReadingProgress, int32);
 // Player id and new state; the state is ePending when the player's entry was removed.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicDocumentPlayerStateChanged, int32, EVornicDocumentNodeState);
 
@@ -25,18 +33,32 @@ public:
 	// A further document node for a path (imports, avatars, hands).
 	static AVornicDocumentNode* SpawnNewDocumentNode(UWorld* World, FString Path, bool bIsAvatar);
 
-	// Starts reading the node's document; the read-success delegate runs when it was read.
+	// Acquires the package the node's address names (downloaded, unpacked or opened) and reads its
+	// document; the read-success delegate runs when it was read.
 	void LoadDocument();
 	void LoadDocumentFromGUID();
+	// Queues the read of one document file on the portal task queue.
+	void ReadDocumentFromFile(const FString& Path);
+	// The package manager's reports of this node's request.
+	void OnVRPackageRequestUpdate(TSharedPtr<FVRPackageCache> Cache, int32 Progress);
 	// The reader's report of a successful read.
 	void OnReadSuccess(const FVornicReaderEventData& Data);
+	// Read progress (bFailed false) and the read's failure (true); one failure of a read file is
+	// answered by deleting the file and acquiring the package again.
+	void OnReadProgress(const FVornicReadOperation* Operation, bool bFailed);
+
+	// The actor that reads and builds this node's documents (spawned at the origin on first use).
+	AVornicReaderActor* GetReaderActor();
+	UVornicPackage* GetPackage() const;
+	int32 GetPackageID() const { return GetEntityGuid().PackageID; }
+	int32 GetEntityType() const override { return 16; }
 
 	EVornicDocumentNodeState GetPlayerDocState(int32 PlayerId) const;
 	void SetPlayerDocState(int32 PlayerId, EVornicDocumentNodeState State);
 	void RemovePlayerState(int32 PlayerId);
 	// True when every recorded player state is eLoaded (also when none is recorded).
 	bool IsAllPlayersFinishedReading() const;
-	bool IsMainDocument() const { return bIsMainDocument; }
+	bool IsMainDocument() const;
 	// Tells the world's game mode about the server's own reading of this node.
 	void UpdateServerDocState();
 
@@ -49,6 +71,12 @@ public:
 	uint8 GetDocumentState() const { return uint8(ServerDocState); }
 
 	FVornicDocumentReadSuccess ReadSuccessDelegate;
+	FVornicDocumentPackageUpdate OnPackageRequestUpdate;
+	FVornicReadOperationDelegate OnDocumentReadFailed;
+	FVornicReadOperationDelegate OnDocumentReadProgress;
+	FVornicDocumentReadingProgress OnReadingProgressChanged;
+	// Set for a document added to a scene (import, avatar, hand); cleared for the main document.
+	bool bIsImportOperation = false;
 	FVornicDocumentPlayerStateChanged OnPlayerDocStateChanged;
 	// The game server that reads this node (set before a read by package GUID).
 	FString GameServerName;
@@ -57,12 +85,15 @@ public:
 	bool bIsAvatar = false;
 
 private:
-	static AVornicDocumentNode* SpawnNode(UWorld* World, bool bMain);
+	static AVornicDocumentNode* SpawnNode(UWorld* World, bool bMain, bool bIsAvatar);
 
 	FString DocumentPath;
 	FString PackageGuid;
 	bool bIsMainDocument = false;
 	bool bReadStarted = false;
+	bool bRetriedAfterReadFailure = false;
+	TWeakObjectPtr<UVornicPackage> Package;
+	TWeakObjectPtr<AVornicReaderActor> ReaderActor;
 	EVornicDocumentNodeState ServerDocState = EVornicDocumentNodeState::ePending;
 	TMap<int32, EVornicDocumentNodeState> PlayerStates;
 };

@@ -4,22 +4,35 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "GameFramework/Actor.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "Settings/VornicRenderInfo.h"
 #include "VornicSceneState.generated.h"
+
+class UTexture;
 
 class AVornicSceneState;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneStateEvent, AVornicSceneState*);
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicSceneState : public AActor
+class VORNICRIZIZIRI_API AVornicSceneState : public AVornicAnimationSequence
 {
 	GENERATED_BODY()
 
 public:
 	AVornicSceneState();
 
-	const FVornicGUID& GetEntityGuid() const { return SceneStateGUID; }
-	void SetEntityGuid(const FVornicGUID& Guid) { SceneStateGUID = Guid; }
+	// A scene state is a sequence with apply options; its key is both.
+	const FVornicGUID& GetEntityGuid() const override { return SceneStateGUID; }
+	void SetEntityGuid(const FVornicGUID& Guid) override
+	{
+		SceneStateGUID = Guid;
+		SequenceGUID = Guid;
+	}
+	int32 GetEntityType() const override { return 28; }
+	// Builds the state's per-node records from its loaded data.
+	void SetupSceneState() { bSetUp = true; }
+	bool IsSetUp() const { return bSetUp; }
 	const FString& GetSceneStateName() const { return SceneStateName; }
 
 	// Applies the scene state on every machine; only the authority starts it.
@@ -34,6 +47,22 @@ public:
 	bool bApplyCamera = false;
 	FVector CameraLocation = FVector::ZeroVector;
 	FVector CameraDirection = FVector::ForwardVector;
+	bool bApplyHiddenAttributes = false;
+	bool bApplyLights = false;
+	bool bApplyMaterials = false;
+	bool bApplyRenderingInfo = false;
+	bool bApplyTransforms = false;
+	bool bApplyTransformAnimation = false;
+	// Set for scene states made during the run rather than read from a document.
+	bool bExtra = false;
+	bool bIsInitialState = false;
+	FVornicGUID GroupGUID;
+	FVornicRenderInfo RenderInfo;
+	UPROPERTY()
+	UTexture* Image = nullptr;
+	TArray<FVornicGUID> NodesShownAtCreation;
+	TArray<FVornicGUID> ConsideredRoots;
+	TWeakObjectPtr<AVornicSceneState> InitialSceneState;
 
 protected:
 	UFUNCTION(NetMulticast, Reliable)
@@ -41,4 +70,5 @@ protected:
 
 private:
 	int32 NumApplied = 0;
+	bool bSetUp = false;
 };

@@ -5,6 +5,8 @@
 #include "GameFramework/Actor.h"
 #include "VornicDrawingManager.generated.h"
 
+class AVornicNewStroke;
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicDrawingManager : public AActor
 {
@@ -12,4 +14,10 @@ class VORNICRIZIZIRI_API AVornicDrawingManager : public AActor
 public:
 	AVornicDrawingManager();
 
+	// Spawns a stroke with a fresh key, user -1 and opaque blue, one segment per pair of consecutive
+	// points; null for fewer than two points.
+	AVornicNewStroke* CreateNewStrokeFromPoints(TArray<FVector> Points);
+	AVornicNewStroke* GetStrokeByGUID(const FGuid& Guid) const;
+
+	TMap<FGuid, AVornicNewStroke*> StrokesByGuid;
 };

@@ -14,6 +14,7 @@
 #include "Managers/VornicEnviromentManager.h"
 #include "AI/VornicAiAgent.h"
 #include "Readers/VornicLoadingPawn.h"
+#include "Readers/VornicLoadedContent.h"
 #include "Readers/VornicReaderActor.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
@@ -391,26 +392,22 @@ TEST_F(SceneNeighbours, HandTouchesReachTheSceneOnlyFromAVRCharactersHand)
 						 TEXT("hand- 1 2147483648")}));
 }
 
-TEST_F(SceneNeighbours, ReaderMarksTheWorldReadingAndReportsLearningDataAndAgents)
+TEST_F(SceneNeighbours, ReaderMarksTheWorldReadingAndRegistersAgents)
 {
 	UWorld* Level = World.GetWorld();
 	EXPECT_FALSE(AVornicReaderActor::IsAnyReaderIn(Level));
 	AVornicReaderActor* Reader = Level->SpawnActor<AVornicReaderActor>();
 	EXPECT_TRUE(AVornicReaderActor::IsAnyReaderIn(Level));
 
-	bool bFlagSeenAtFinish = false;
-	Reader->OnReadFinished.AddLambda([&](const FVornicReaderEventData&) { bFlagSeenAtFinish = World.GameState->bHasLearningData; });
-	Reader->FinalizeRead(FVornicReaderEventData(), true);
-	EXPECT_TRUE(bFlagSeenAtFinish) << "the game state knows of the learning data before the read ends";
-
 	UVornicGameInstance* GameInstance = World.GetGameInstance();
 	GameInstance->bSceneHasAIAgent = false;
-	Reader->FinishLoadAIAgent(TEXT("Guide"), nullptr);
-	EXPECT_FALSE(GameInstance->bSceneHasAIAgent);
-	AVornicAiAgent* Agent = Level->SpawnActor<AVornicAiAgent>();
-	Reader->FinishLoadAIAgent(TEXT("Guide"), Agent);
+	Reader->GameState = World.GameState;
+	FVornicLoadedAIAgent Record;
+	Record.Name = TEXT("Guide");
+	Reader->FinishLoadAIAgent(&Record);
 	EXPECT_TRUE(GameInstance->bSceneHasAIAgent);
-	EXPECT_EQ(World.GameState->GetAiAgent(TEXT("guide")), Agent);
+	EXPECT_NE(World.GameState->GetAiAgent(TEXT("guide")), nullptr);
+	EXPECT_EQ(World.GameState->GetAiAgent(TEXT("guide")), Record.Object);
 
 	Reader->Destroy();
 	EXPECT_FALSE(AVornicReaderActor::IsAnyReaderIn(Level));

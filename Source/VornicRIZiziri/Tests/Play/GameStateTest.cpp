@@ -192,8 +192,9 @@ TEST(GameState, EndOfLoadingShowsTheDocumentsButNotTheAvatars)
 	AVornicDocumentNode* Avatar = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/data/me.glb"), true);
 	Scene->SetViewerVisibility(false, true, true);
 	Avatar->SetViewerVisibility(false, true, true);
-	Data->AddPackage(0)->SetDocumentNode(Scene);
-	Data->AddPackage(1)->SetDocumentNode(Avatar);
+	// Each document node comes with a package of its own.
+	ASSERT_EQ(Data->GetPackage(Scene->GetPackageID())->GetDocumentNode(), Scene);
+	ASSERT_EQ(Data->GetPackage(Avatar->GetPackageID())->GetDocumentNode(), Avatar);
 
 	State->Clients_EndLoadingState();
 	EXPECT_TRUE(State->IsLoadingStateEnded());

@@ -35,7 +35,8 @@ namespace
 			ASSERT_NE(GameMode->MainDocNode, nullptr);
 			Main = GameMode->MainDocNode;
 			UVornicData* Data = World->GameState->GetVornicData();
-			Data->AddPackage(UVornicData::MainPackageID)->SetDocumentNode(Main);
+			// The main document node comes with its package.
+			ASSERT_EQ(Data->GetPackage(UVornicData::MainPackageID)->GetDocumentNode(), Main);
 		}
 
 		void Report(AVornicController* Player, EVornicDocumentNodeState State) { Player->Server_NotifyDocumentState(Main, State); }

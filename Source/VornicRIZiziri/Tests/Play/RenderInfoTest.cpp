@@ -395,7 +395,7 @@ TEST_F(RenderInfoApplyTest, DocumentAmbientOcclusionReachesTheVolumeOnDesktops)
 	FVornicReaderEventData Data;
 	FVornicRenderInfo Document;
 	Document.CornerShadingLevel = 2;
-	Data.RenderInfo = Document;
+	Data.RenderSettings = &Document;
 	State->OnSceneOpen(Data);
 	EXPECT_EQ(Volume->Settings.AmbientOcclusionIntensity, 1.0f);
 	EXPECT_EQ(Volume->Settings.AmbientOcclusionRadius, 450.0f);
@@ -403,7 +403,7 @@ TEST_F(RenderInfoApplyTest, DocumentAmbientOcclusionReachesTheVolumeOnDesktops)
 
 	// A touch screen, or a disabled volume, keeps the volume's own values.
 	Document.CornerShadingLevel = 1;
-	Data.RenderInfo = Document;
+	Data.RenderSettings = &Document;
 	Device().DeviceCategory = EDeviceCategory::eTouchScreen;
 	State->OnSceneOpen(Data);
 	EXPECT_EQ(Volume->Settings.AmbientOcclusionRadius, 450.0f);

@@ -282,7 +282,7 @@ TEST_F(SceneSave, ReadSuccessOfTheDocumentNodeOpensTheSceneInTheGameState)
 	bool bDelegateRan = false;
 	Document->ReadSuccessDelegate.BindLambda([&](const FVornicReaderEventData&) { bDelegateRan = true; });
 	FVornicReaderEventData Event;
-	Event.bHasStartView = true;
+	Event.bHasStartingPose = true;
 	Event.NavigationMode = 3;
 	World->GameState->StartData.bHasStartView = false;
 	World->GameState->StartData.bExploreMode = false;

@@ -84,15 +84,15 @@ TEST_F(SceneOpening, NavigationKindMapsToDocumentModeFlyAndExplore)
 TEST_F(SceneOpening, CopiesStartSettingsAndScalesLights)
 {
 	FVornicReaderEventData Data;
-	Data.bHasStartView = true;
-	Data.bNoGroundNode = false;
+	Data.bHasStartingPose = true;
+	Data.bNoGroundAttribute = false;
 	Data.bEnableVRFlying = true;
 	Data.bDisableVRFlyingCollision = true;
-	Data.StartPosition = FVector(1.0, 2.0, 3.0);
-	Data.StartDirection = FVector(0.0, 1.0, 0.0);
-	Data.FieldOfView = 75.0f;
-	Data.UnitsFlag = 1;
-	Data.LightsPowerFactor = 5.0f;
+	Data.StartingPosition = FVector(1.0, 2.0, 3.0);
+	Data.StartingDirection = FVector(0.0, 1.0, 0.0);
+	Data.PlayerCameraFOV = 75.0f;
+	Data.UnitsLabelFlag = 1;
+	Data.SceneLightsPowerFactor = 5.0f;
 	State->OnSceneOpen(Data);
 
 	EXPECT_TRUE(State->StartData.bHasStartView);
@@ -115,7 +115,7 @@ TEST_F(SceneOpening, RenderInfoAfterSceneStartChangesOnlyTheTextures)
 	FVornicRenderInfo FirstInfo;
 	FirstInfo.CornerShadingLevel = 1;
 	FirstInfo.HDRTextureCube = CubeA;
-	First.RenderInfo = FirstInfo;
+	First.RenderSettings = &FirstInfo;
 	State->bIsSceneStarted = false;
 	State->OnSceneOpen(First);
 	EXPECT_EQ(State->SceneRenderInfo.CornerShadingLevel, 1);
@@ -126,7 +126,7 @@ TEST_F(SceneOpening, RenderInfoAfterSceneStartChangesOnlyTheTextures)
 	FVornicRenderInfo SecondInfo;
 	SecondInfo.CornerShadingLevel = 2;
 	SecondInfo.HDRTextureCube = CubeB;
-	Second.RenderInfo = SecondInfo;
+	Second.RenderSettings = &SecondInfo;
 	State->OnSceneOpen(Second);
 	EXPECT_EQ(State->SceneRenderInfo.CornerShadingLevel, 1);
 	EXPECT_EQ(State->SceneRenderInfo.HDRTextureCube, CubeB);

@@ -163,7 +163,7 @@ TEST_F(Services, VoiceCommandEventActivatesItsCommandFromSceneStartWhileEnabled)
 	// The standalone world's scene has started already: the event is enabled at once.
 	ASSERT_TRUE(State->IsSceneStarted());
 	UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
-	Event->VoiceCommandGUID = Command.CommandGUID;
+	Event->CommandGUID = Command.CommandGUID;
 	Event->Initialize(State);
 	int32 Triggered = 0;
 	Event->OnTriggered.AddLambda([&](AVornicController*) { ++Triggered; });
@@ -184,7 +184,7 @@ TEST_F(Services, VoiceCommandEventActivatesItsCommandFromSceneStartWhileEnabled)
 
 	// An event not enabled from the start stays off at scene start.
 	UVornicEventVoiceCommand* Off = NewObject<UVornicEventVoiceCommand>(State);
-	Off->VoiceCommandGUID = Command.CommandGUID;
+	Off->CommandGUID = Command.CommandGUID;
 	Off->bEnabledAtStart = false;
 	Off->Initialize(State);
 	EXPECT_FALSE(Off->IsEnabled());
@@ -419,7 +419,7 @@ TEST(ServicesBeforePlay, VoiceCommandEventWaitsForTheSceneStart)
 	ASSERT_FALSE(State->IsSceneStarted());
 
 	UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
-	Event->VoiceCommandGUID = Command.CommandGUID;
+	Event->CommandGUID = Command.CommandGUID;
 	Event->Initialize(State);
 	EXPECT_FALSE(Event->IsEnabled());
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);

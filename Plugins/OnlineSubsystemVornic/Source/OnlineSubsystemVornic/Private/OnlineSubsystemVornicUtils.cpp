@@ -1,6 +1,8 @@
 #include "OnlineSubsystemVornicUtils.h"
 
 #include "Containers/StringConv.h"
+#include "HAL/FileManager.h"
+#include "Misc/Paths.h"
 
 namespace
 {
@@ -62,4 +64,78 @@ FString FOnlineSubsystemVornicUtils::ResolveUrl(const FString& Url, bool& bOutIs
 		return EncodeUrl(Trimmed);
 	}
 	return Trimmed.Replace(TEXT("\\"), TEXT("/"));
+}
+
+namespace
+{
+	bool StartsWithHttp(const FString& Url)
+	{
+		return Url.StartsWith(TEXT("http"), ESearchCase::IgnoreCase);
+	}
+
+	// The host of a location: the text after "scheme://" (or from the start without a scheme) up to
+	// the first "/", ":", "?" or "#".
+	FString HostOf(const FString& Url)
+	{
+		int32 Start = Url.Find(TEXT("://"));
+		Start = Start == INDEX_NONE ? 0 : Start + 3;
+		int32 End = Start;
+		while (End < Url.Len() && Url[End] != TEXT('/') && Url[End] != TEXT(':') && Url[End] != TEXT('?') && Url[End] != TEXT('#'))
+		{
+			++End;
+		}
+		return Url.Mid(Start, End - Start);
+	}
+
+	FString FolderOf(const FString& Path)
+	{
+		return FPaths::GetPath(Path.Replace(TEXT("\\"), TEXT("/")));
+	}
+}
+
+bool FOnlineSubsystemVornicUtils::IsNetUrl(const FString& Url, const FString* BaseUrl)
+{
+	if (StartsWithHttp(Url))
+	{
+		return true;
+	}
+	if (FPaths::IsRelative(Url))
+	{
+		if (!BaseUrl || StartsWithHttp(*BaseUrl))
+		{
+			return true;
+		}
+		return !IFileManager::Get().FileExists(*FPaths::Combine(FolderOf(*BaseUrl), Url));
+	}
+	return !IFileManager::Get().FileExists(*Url);
+}
+
+FString FOnlineSubsystemVornicUtils::ResolveUrl(const FString& Url, bool& bOutIsNetUrl, const FString* BaseUrl)
+{
+	bOutIsNetUrl = IsNetUrl(Url, BaseUrl);
+	if (bOutIsNetUrl)
+	{
+		if (StartsWithHttp(Url))
+		{
+			return EncodeUrl(Url);
+		}
+		const FString Host = HostOf(Url);
+		const bool bBareName = Host.IsEmpty() || Host == Url;
+		if (!bBareName || !BaseUrl)
+		{
+			return EncodeUrl(Url);
+		}
+		int32 Slash = INDEX_NONE;
+		if (!BaseUrl->FindLastChar(TEXT('/'), Slash))
+		{
+			return EncodeUrl(Url);
+		}
+		return FPaths::Combine(BaseUrl->Left(Slash), EncodeUrl(Url));
+	}
+	FString Local = Url;
+	if (BaseUrl && FPaths::IsRelative(Url))
+	{
+		Local = FPaths::Combine(FolderOf(*BaseUrl), Url);
+	}
+	return Local.Replace(TEXT("\\"), TEXT("/"));
 }

@@ -1,9 +1,11 @@
-// Event nodes of the dynamic event graph that listen to the viewer framework: a user joining the
-// running scene, and the recognition of a voice command. Each listens only while enabled.
+// The event nodes of the dynamic event graph: the base of every event node and one class per event
+// kind. Two of them listen to the viewer framework: a user joining the running scene and the
+// recognition of a voice command, each only while enabled.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
+#include "EventsSystems/Dynamic/VornicDynamicNode.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicEvents.generated.h"
@@ -14,10 +16,17 @@ class AVornicViewerGameState;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnDynamicUserEvent, AVornicController*);
 
+// An event node of a kind the graph does not know is a plain event.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEvent : public UVornicDynamicNode
+{
+	GENERATED_BODY()
+};
+
 // Fires with the joining user's controller when a user joins the running scene (the world's game
 // mode announces it). Made with an outer in the scene's world.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventUserJoined : public UObject
+class VORNICRIZIZIRI_API UVornicDynamicEventUserJoined : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 
@@ -39,7 +48,7 @@ private:
 // Fires with the speaking user when its voice command is recognised; while enabled, the command is
 // one of the game state's active voice commands. Made with an outer in the scene's world.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandRecognized : public UObject
+class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandRecognized : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 
@@ -59,4 +68,358 @@ private:
 
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
 	FDelegateHandle Handle;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventSceneStart : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeTriggered : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeTriggeredLocation : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventEnter : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventLeave : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeGrabStart : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeGrabEnd : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverEnd : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnTrue : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnFalse : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnChange : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventSceneStateApplied : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventSequenceEnded : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventGripPressed : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventGripReleased : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventPreQuestion : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventPostQuestion : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventQuizPreQuestion : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventQuizPostQuestion : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventQuizSubmitted : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventError : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventUserEnter : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventUserLeave : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventTicker : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandTest : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnSocketMessage : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterNode : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandExitNode : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterHand : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandExitHand : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterNodeWithUser : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandExitNodeWithUser : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterHandWithUser : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventHandExitHandWithUser : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventQueryNodeAdded : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventQueryNodeRemoved : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeDisassembled : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanAssemble : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanDisassemble : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantAssemble : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeAdded : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeChanged : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeRemoved : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventVariableChanged : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkStart : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkEnd : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnKeyPressed : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnKeyReleased : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeSnapped : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanSnap : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventAnyDynamicMenuItemTriggered : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventAnyDynamicMenuItemIDTriggered : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventDynamicMenuItemNodeTriggered : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventDynamicMenuItemNodeIDTriggered : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventCustomEventTriggered : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnQRCodeMsg : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
 };

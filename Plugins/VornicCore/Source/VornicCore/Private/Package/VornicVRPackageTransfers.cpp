@@ -390,35 +390,53 @@ bool FVornicVRPackageManager::VRPackageToExe(const FString& PackagePath, const F
 	return ReturnCode == 0;
 }
 
-bool FVornicVRPackageManager::IsInsideViewerFolders(const FString& Path)
+namespace
 {
-	if (Path.IsEmpty() || FPaths::IsRelative(Path))
+	// True for an absolute path with no control character and no ".." element inside one of the folders.
+	bool IsPathInsideFolders(const FString& Path, std::initializer_list<FString> Folders)
 	{
-		return false;
-	}
-	for (const TCHAR Ch : Path)
-	{
-		if (Ch < 0x20 || Ch == 0x7f)
+		if (Path.IsEmpty() || FPaths::IsRelative(Path))
 		{
 			return false;
 		}
-	}
-	FString Normal = Path;
-	FPaths::NormalizeFilename(Normal);
-	TArray<FString> Parts;
-	Normal.ParseIntoArray(Parts, TEXT("/"), true);
-	if (Parts.Contains(TEXT("..")))
-	{
+		for (const TCHAR Ch : Path)
+		{
+			if (Ch < 0x20 || Ch == 0x7f)
+			{
+				return false;
+			}
+		}
+		FString Normal = Path;
+		FPaths::NormalizeFilename(Normal);
+		TArray<FString> Parts;
+		Normal.ParseIntoArray(Parts, TEXT("/"), true);
+		if (Parts.Contains(TEXT("..")))
+		{
+			return false;
+		}
+		for (FString Folder : Folders)
+		{
+			FPaths::NormalizeFilename(Folder);
+			while (Folder.EndsWith(TEXT("/")))
+			{
+				Folder.LeftChopInline(1);
+			}
+			if (!Folder.IsEmpty() && Normal.StartsWith(Folder + TEXT("/"), ESearchCase::CaseSensitive))
+			{
+				return true;
+			}
+		}
 		return false;
 	}
-	auto Inside = [&Normal](FString Folder) {
-		FPaths::NormalizeFilename(Folder);
-		while (Folder.EndsWith(TEXT("/")))
-		{
-			Folder.LeftChopInline(1);
-		}
-		return !Folder.IsEmpty() && Normal.StartsWith(Folder + TEXT("/"), ESearchCase::CaseSensitive);
-	};
+}
+
+bool FVornicVRPackageManager::IsInsideViewerFolders(const FString& Path)
+{
 	const FVornicVRPackageManager& Manager = Get();
-	return Inside(Manager.GetDataDirectory()) || Inside(Manager.GetTempPackagesDir()) || Inside(GetVRPackagesSaveDir());
+	return IsPathInsideFolders(Path, {Manager.GetDataDirectory(), Manager.GetTempPackagesDir(), GetVRPackagesSaveDir()});
+}
+
+bool FVornicVRPackageManager::IsInsideTempPackages(const FString& Path)
+{
+	return IsPathInsideFolders(Path, {Get().GetTempPackagesDir()});
 }

@@ -43,6 +43,9 @@ public:
 	// True for an absolute path with no control character and no ".." element that lies inside the
 	// data directory, the temporary package root or the package save folder.
 	static bool IsInsideViewerFolders(const FString& Path);
+	// The same test for the temporary package root only: the downloads and unpacked packages that this
+	// manager made and may delete again.
+	static bool IsInsideTempPackages(const FString& Path);
 	const FString& GetLastSavedPackage() const { return LastSavedPackage; }
 	void SetLastSavedPackage(const FString& Path) { LastSavedPackage = Path; }
 	const FString& GetTempPackagesDir() const { return TempRoot; }

@@ -1,0 +1,12 @@
+// The climb action: the node can be climbed.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Actions/VornicActionComponent.h"
+#include "VornicActionClimbComponent.generated.h"
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicActionClimbComponent : public UVornicActionComponent
+{
+	GENERATED_BODY()
+};

@@ -1,0 +1,21 @@
+// A quiz node: an in-world panel that runs the document's quiz or survey.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "VornicQuizNode.generated.h"
+
+class UVornicQuestionList;
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicQuizNode : public AVornicTransformNode
+{
+	GENERATED_BODY()
+
+public:
+	// The quiz, owned by the node.
+	UPROPERTY()
+	UVornicQuestionList* QuizData = nullptr;
+	UPROPERTY()
+	FVector2f PanelSize = FVector2f::ZeroVector;
+};
