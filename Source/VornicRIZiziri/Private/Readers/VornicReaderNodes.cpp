@@ -54,6 +54,8 @@
 
 #include <cmath>
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicReaderNodes, Log, All);
+
 namespace
 {
 	bool IsDying(const AActor* Actor)
@@ -419,29 +421,36 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 	Record->Actions.Empty();
 
 	bool bMustBeMovable = false;
-	if (const TSharedPtr<FVornicLoadedNodeData> ParentRecord = Record->Parent)
+	const TSharedPtr<FVornicLoadedNodeData> ParentRecord = Record->Parent;
+	if (ParentRecord && (ParentRecord->bViewerSearchable || ParentRecord->bSearchableChild) && !Record->bViewerSearchable)
 	{
-		if ((ParentRecord->bViewerSearchable || ParentRecord->bSearchableChild) && !Record->bViewerSearchable)
+		Record->bSearchableChild = true;
+		Node->SetIsSearchableChild(true);
+	}
+	AVornicTransformNode* ParentActor = ParentRecord ? Cast<AVornicTransformNode>(ParentRecord->Object) : nullptr;
+	AVornicDocumentNode* Document = CurrentOperation ? CurrentOperation->DocumentNode : nullptr;
+	if (IsDying(ParentActor) && NetMode != NM_Client && Node != Document && !IsDying(Document))
+	{
+		// A node whose parent record never came (or built nothing) is kept in the scene under its
+		// document, so that it is shown with it. (A client's parent may simply not have arrived yet;
+		// replication places it.)
+		UE_LOG(LogVornicReaderNodes, Warning, TEXT("Node %s names a parent that was not built; it is placed under its document"), *Record->Name);
+		ParentActor = Document;
+	}
+	if (!IsDying(ParentActor) && Node != ParentActor)
+	{
+		const USceneComponent* ParentBase = ParentActor->GetBaseComponent();
+		bMustBeMovable = (ParentBase && ParentBase->Mobility == EComponentMobility::Movable) || Record->bGrabbable;
+		if (bMustBeMovable || NetMode == NM_Client)
 		{
-			Record->bSearchableChild = true;
-			Node->SetIsSearchableChild(true);
+			Node->SetNodeMobility(EComponentMobility::Movable);
 		}
-		AVornicTransformNode* ParentActor = Cast<AVornicTransformNode>(ParentRecord->Object);
-		if (!IsDying(ParentActor))
+		Node->SetParent_Internal(ParentActor, FAttachmentTransformRules::KeepWorldTransform);
+		Node->SetInitialParent(ParentActor);
+		if (Record->bVisible && ParentRecord)
 		{
-			const USceneComponent* ParentBase = ParentActor->GetBaseComponent();
-			bMustBeMovable = (ParentBase && ParentBase->Mobility == EComponentMobility::Movable) || Record->bGrabbable;
-			if (bMustBeMovable || NetMode == NM_Client)
-			{
-				Node->SetNodeMobility(EComponentMobility::Movable);
-			}
-			Node->SetParent_Internal(ParentActor, FAttachmentTransformRules::KeepWorldTransform);
-			Node->SetInitialParent(ParentActor);
-			if (Record->bVisible)
-			{
-				// A node under a hidden parent is loaded hidden.
-				Record->bVisible = ParentActor->IsVisible(false);
-			}
+			// A node under a hidden parent is loaded hidden.
+			Record->bVisible = ParentActor->IsVisible(false);
 		}
 	}
 

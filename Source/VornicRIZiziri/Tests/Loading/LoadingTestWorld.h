@@ -1,0 +1,131 @@
+// The loading tests' world: a standalone viewer world with its main document node, readers that queue
+// records the tests script, and a recorder of what a read's delegates report.
+#pragma once
+
+#include "../Play/PlayTestWorld.h"
+#include "Readers/VornicReadOperation.h"
+#include "Readers/VornicReadThread.h"
+#include "Readers/VornicReader.h"
+#include "Readers/VornicReaderActor.h"
+#include "Readers/VornicReaderPackage.h"
+#include "Tests/GameThreadPump.h"
+
+#include <atomic>
+#include <functional>
+
+namespace VornicLoadingTests
+{
+	using namespace VornicPlayTests;
+
+	// A reader whose read is a function of the test: it queues records through the package manager.
+	class FScriptedReader : public IVornicReader
+	{
+	public:
+		bool Init(const FReaderInitData& InitData) override
+		{
+			Path = InitData.FilePath;
+			return bInitSucceeds;
+		}
+		void ReadAsync() override
+		{
+			if (Script)
+			{
+				Script(*PackageManager);
+			}
+			bSuccess = bReadSucceeds;
+			ErrorCode = ReadErrorCode;
+			bReadDone = true;
+		}
+
+		static inline std::function<void(FVornicReaderPackageManager&)> Script;
+		static inline bool bInitSucceeds = true;
+		static inline bool bReadSucceeds = true;
+		static inline int32 ReadErrorCode = 0;
+		static void Reset()
+		{
+			Script = nullptr;
+			bInitSucceeds = true;
+			bReadSucceeds = true;
+			ReadErrorCode = 0;
+		}
+		FString Path;
+		std::atomic<bool> bReadDone{false};
+	};
+
+	// What one read reported.
+	struct FReadReport
+	{
+		TArray<int32> Percents;
+		TArray<FString> Steps;
+		int32 NumFinished = 0;
+		int32 NumFailed = 0;
+		int32 ErrorCode = 0;
+		TOptional<FVornicReaderEventData> Result;
+		// Runs on every progress report (a test can make records cost time here).
+		std::function<void(const FVornicReadOperation&)> OnProgress;
+
+		FVornicReadEventDelegates Delegates()
+		{
+			FVornicReadEventDelegates Out;
+			Out.Finished.BindLambda([this](const FVornicReaderEventData& Data) {
+				++NumFinished;
+				Result = Data;
+			});
+			Out.Failed.BindLambda([this](const FVornicReadOperation* Operation) {
+				++NumFailed;
+				ErrorCode = Operation->ErrorCode;
+			});
+			Out.Progress.BindLambda([this](const FVornicReadOperation* Operation) {
+				Percents.Add(Operation->ProgressPercent);
+				Steps.Add(Operation->ProgressStep);
+				if (OnProgress)
+				{
+					OnProgress(*Operation);
+				}
+			});
+			return Out;
+		}
+		bool Ended() const { return NumFinished + NumFailed > 0; }
+	};
+
+	class FLoadingWorld
+	{
+	public:
+		FLoadingWorld()
+		{
+			FScriptedReader::Reset();
+			Play = std::make_unique<FPlayWorld>();
+			Document = Play->MakeMainDocument();
+		}
+		~FLoadingWorld() { FScriptedReader::Reset(); }
+
+		UWorld* GetWorld() const { return Play->GetWorld(); }
+		AVornicViewerGameState* GameState() const { return Play->GameState; }
+		UVornicPackage* Package() const { return Document->GetPackage(); }
+
+		// The reader runs on its thread: waits (in real time) until it has returned.
+		static bool WaitForReader(AVornicReaderActor* Reader)
+		{
+			return VornicTests::PumpUntil([Reader] { return !Reader->ReadThread || !Reader->ReadThread->IsJobRunning(); }, 20.0);
+		}
+		// Frames until the read ended or the reader actor is gone (at most MaxFrames).
+		int32 TickUntilEnded(const FReadReport& Report, TWeakObjectPtr<AVornicReaderActor> Reader, int32 MaxFrames = 2000)
+		{
+			int32 Frames = 0;
+			while (Frames < MaxFrames && (Reader.IsValid() || !Report.Ended()))
+			{
+				FGameThreadQueue::Drain();
+				Play->Tick();
+				++Frames;
+				if (!Reader.IsValid() && Report.Ended())
+				{
+					break;
+				}
+			}
+			return Frames;
+		}
+
+		std::unique_ptr<FPlayWorld> Play;
+		AVornicDocumentNode* Document = nullptr;
+	};
+}

@@ -1,0 +1,266 @@
+// The reader actor: the frame budget on the test clock, progress, the operation queue, failures,
+// registration of what the records built, and records that name what is not there.
+#include "LoadingTestWorld.h"
+
+#include "Data/VornicTransform.h"
+#include "HAL/PlatformTime.h"
+#include "Readers/VornicLoadedNodes.h"
+#include "SceneNodes/VornicDocumentNode.h"
+
+using namespace VornicLoadingTests;
+
+namespace
+{
+	// Queues progress records: percent i x 100 / Count for i = 0 .. Count-1.
+	void QueueProgress(FVornicReaderPackageManager& Manager, int32 Count)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Manager.SendProgress(Index * 100 / Count, TEXT("LoadingNodes"), TEXT("SceneGraph"), Index, Count);
+		}
+	}
+
+	// An actor record of a kind no reader makes.
+	struct FUnknownActorRecord : FVornicLoadedActorData
+	{
+		int32 GetLoadedActorType() const override { return 99; }
+	};
+
+	AVornicReaderActor* StartRead(FLoadingWorld& World, FReadReport& Report, const FString& Path = TEXT("scene.vrsim"))
+	{
+		AVornicReaderActor* Reader = World.Document->GetReaderActor();
+		Reader->ReadAsync<FScriptedReader>(Path, World.Document, false, Report.Delegates());
+		return Reader;
+	}
+}
+
+TEST(ReaderActor, EachFrameBuildsWholeRecordsUntilTheBudgetIsSpent)
+{
+	struct FCase
+	{
+		double CostSeconds;
+		TArray<int32> RecordsPerFrame;
+	};
+	// 0.2 s per frame, checked after each record: 50 ms records give 4 a frame, 250 ms records one,
+	// 70 ms records three (the third ends the frame at 210 ms).
+	const FCase Cases[] = {
+		{0.05, {4, 4, 4}},
+		{0.25, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+		{0.07, {3, 3, 3, 3}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FLoadingWorld World;
+		FScriptedReader::Script = [](FVornicReaderPackageManager& Manager) { QueueProgress(Manager, 12); };
+		FReadReport Report;
+		// A record costs its time on the test clock while it is built.
+		Report.OnProgress = [&](const FVornicReadOperation&) { FPlatformTime::AdvanceManualClock(Case.CostSeconds); };
+		AVornicReaderActor* Reader = StartRead(World, Report);
+		ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader));
+		EXPECT_FLOAT_EQ(Reader->FrameBudgetSeconds, 0.2f);
+
+		TArray<int32> PerFrame;
+		int64 LargestDrainMs = 0;
+		TWeakObjectPtr<AVornicReaderActor> Weak(Reader);
+		for (int32 Frame = 0; Frame < 40 && !Report.Ended(); ++Frame)
+		{
+			World.Play->Tick();
+			if (Weak.IsValid() && Weak->GetLastFrameRecords() > 0)
+			{
+				PerFrame.Add(Weak->GetLastFrameRecords());
+				LargestDrainMs = FMath::Max(LargestDrainMs, Weak->GetLastFrameDrainMs());
+			}
+		}
+		EXPECT_EQ(PerFrame, Case.RecordsPerFrame) << Case.CostSeconds;
+		// The overshoot over the budget is never more than one record.
+		EXPECT_LE(LargestDrainMs, 200 + int64(Case.CostSeconds * 1000.0 + 0.5)) << Case.CostSeconds;
+		EXPECT_EQ(Report.NumFinished, 1);
+	}
+}
+
+TEST(ReaderActor, ProgressNeverFallsAndKeepsTheReadersShareBelowTheBuild)
+{
+	FLoadingWorld World;
+	FScriptedReader::Script = [](FVornicReaderPackageManager& Manager) {
+		QueueProgress(Manager, 10);
+		Manager.SendProgress(100, TEXT("FinishLoading"), TEXT(""), 0, 0);
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+
+	ASSERT_EQ(Report.NumFinished, 1);
+	ASSERT_GE(Report.Percents.Num(), 2);
+	for (int32 Index = 1; Index < Report.Percents.Num(); ++Index)
+	{
+		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
+	}
+	// The reader's own records fill 0 to 77; the end reports 98 with its step, once.
+	EXPECT_EQ(Report.Percents[Report.Percents.Num() - 2], 77);
+	EXPECT_EQ(Report.Percents.Last(), 98);
+	EXPECT_EQ(Report.Steps.Last(), TEXT("FinalizeLoading"));
+	EXPECT_EQ(Report.Steps.FilterByPredicate([](const FString& Step) { return Step == TEXT("FinalizeLoading"); }).Num(), 1);
+	EXPECT_FALSE(Reader.IsValid()) << "the actor ends with its last operation";
+}
+
+TEST(ReaderActor, QueuedReadsRunOneAfterTheOtherAndTheActorEndsAfterTheLast)
+{
+	FLoadingWorld World;
+	FScriptedReader::Script = [](FVornicReaderPackageManager& Manager) { QueueProgress(Manager, 3); };
+	FReadReport First;
+	FReadReport Second;
+	AVornicReaderActor* Reader = World.Document->GetReaderActor();
+	Reader->ReadAsync<FScriptedReader>(TEXT("a.vrsim"), World.Document, false, First.Delegates());
+	Reader->ReadAsync<FScriptedReader>(TEXT("b.vrsim"), World.Document, true, Second.Delegates());
+	EXPECT_EQ(Reader->GetNumQueuedOperations(), 1);
+	EXPECT_EQ(Reader->GetCurrentOperation()->FilePath, TEXT("a.vrsim"));
+
+	// The second read reports nothing before the first has been finalised.
+	bool bSecondAfterFirst = true;
+	Second.OnProgress = [&](const FVornicReadOperation&) { bSecondAfterFirst &= First.Ended(); };
+	TWeakObjectPtr<AVornicReaderActor> Weak(Reader);
+	for (int32 Frame = 0; Frame < 200 && Weak.IsValid(); ++Frame)
+	{
+		FLoadingWorld::WaitForReader(Weak.Get());
+		World.Play->Tick();
+	}
+	EXPECT_TRUE(bSecondAfterFirst);
+	EXPECT_EQ(First.NumFinished, 1);
+	EXPECT_EQ(Second.NumFinished, 1);
+	EXPECT_FALSE(Weak.IsValid());
+}
+
+TEST(ReaderActor, FailuresAreReportedWithTheReadersCode)
+{
+	struct FCase
+	{
+		bool bInit;
+		bool bRead;
+		int32 Code;
+		int32 ExpectedCode;
+	};
+	// A reader whose Init fails never runs (code 0); a document too new for the viewer reports -1.
+	const FCase Cases[] = {{false, true, 5, 0}, {true, false, -1, -1}, {true, false, 0, 0}};
+	for (const FCase& Case : Cases)
+	{
+		FLoadingWorld World;
+		FScriptedReader::bInitSucceeds = Case.bInit;
+		FScriptedReader::bReadSucceeds = Case.bRead;
+		FScriptedReader::ReadErrorCode = Case.Code;
+		bool bRan = false;
+		FScriptedReader::Script = [&bRan](FVornicReaderPackageManager&) { bRan = true; };
+		FReadReport Report;
+		TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+		FLoadingWorld::WaitForReader(Reader.Get());
+		World.TickUntilEnded(Report, Reader);
+		EXPECT_EQ(Report.NumFailed, 1);
+		EXPECT_EQ(Report.NumFinished, 0);
+		EXPECT_EQ(Report.ErrorCode, Case.ExpectedCode);
+		EXPECT_EQ(bRan, Case.bInit);
+		EXPECT_TRUE(Report.Percents.IsEmpty() || Report.Percents.Last() != 98) << "no finalisation after a failure";
+	}
+}
+
+TEST(ReaderActor, EndingPlayDuringAReadFiresNoDelegate)
+{
+	FLoadingWorld World;
+	FScriptedReader::Script = [](FVornicReaderPackageManager& Manager) { QueueProgress(Manager, 20); };
+	FReadReport Current;
+	FReadReport Queued;
+	FReadReport Costly;
+	Current.OnProgress = [](const FVornicReadOperation&) { FPlatformTime::AdvanceManualClock(0.1); };
+	AVornicReaderActor* Reader = World.Document->GetReaderActor();
+	Reader->ReadAsync<FScriptedReader>(TEXT("a.vrsim"), World.Document, false, Current.Delegates());
+	Reader->ReadAsync<FScriptedReader>(TEXT("b.vrsim"), World.Document, false, Queued.Delegates());
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader));
+	World.Play->Tick();
+	EXPECT_EQ(Current.Percents.Num(), 2);
+	Reader->Destroy();
+	World.Play->TickFor(1.0f);
+	EXPECT_FALSE(Current.Ended());
+	EXPECT_FALSE(Queued.Ended());
+	EXPECT_EQ(Current.Percents.Num(), 2);
+}
+
+TEST(ReaderActor, BuiltNodesAreRegisteredHiddenUntilTheReadEndsAndBadLinksAreLeftOut)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID ParentKey(PackageID, FGuid(1, 0, 0, 1));
+	const FVornicGUID ChildKey(PackageID, FGuid(1, 0, 0, 2));
+	const FVornicGUID OrphanKey(PackageID, FGuid(1, 0, 0, 3));
+	const FVornicGUID TransformKey(PackageID, FGuid(2, 0, 0, 1));
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		TSharedPtr<FVornicLoadedData> TransformRecord;
+		FVornicTransform* Transform = Manager.CreateVornicObject<FVornicTransform, FVornicLoadedData>(TransformKey, TransformRecord);
+		Transform->SetTransformWithoutUpdate(FTransform(FVector(1.0, 2.0, 3.0)));
+		Manager.FinishLoad(TransformRecord);
+
+		TSharedPtr<FVornicLoadedNodeData> Parent = Manager.CreateActorData<FVornicLoadedNodeData>(ParentKey);
+		Parent->Name = TEXT("Parent");
+		Parent->bVisible = false;
+		Parent->TransformReference = Manager.MapReferenceEntity(TransformKey);
+		Manager.FinishLoad(Parent);
+
+		TSharedPtr<FVornicLoadedNodeData> Child = Manager.CreateActorData<FVornicLoadedNodeData>(ChildKey);
+		Child->Name = TEXT("Child");
+		Child->Parent = Parent;
+		Manager.FinishLoad(Child);
+
+		// A node whose parent record never came: built at the top, without a parent.
+		TSharedPtr<FVornicLoadedNodeData> Missing = MakeShared<FVornicLoadedNodeData>();
+		TSharedPtr<FVornicLoadedNodeData> Orphan = Manager.CreateActorData<FVornicLoadedNodeData>(OrphanKey);
+		Orphan->Name = TEXT("Orphan");
+		Orphan->Parent = Missing;
+		Manager.FinishLoad(Orphan);
+
+		// A kind no handler knows, and a node without a key: the first is ignored, the second built but
+		// never registered.
+		Manager.FinishLoad(MakeShared<FUnknownActorRecord>());
+		TSharedPtr<FVornicLoadedNodeData> Unkeyed = MakeShared<FVornicLoadedNodeData>();
+		Unkeyed->Name = TEXT("Unkeyed");
+		Manager.FinishLoad(Unkeyed);
+	};
+	FReadReport Report;
+	bool bHiddenWhileBuilding = true;
+	AVornicTransformNode* Seen = nullptr;
+	Report.OnProgress = [&](const FVornicReadOperation& Operation) {
+		if (Operation.ProgressPercent == 98)
+		{
+			const FVornicEntityRef* Ref = World.Package()->GetEntityRef(ChildKey);
+			Seen = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+			bHiddenWhileBuilding = Seen && !Seen->IsViewerVisible();
+		}
+	};
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+
+	UVornicPackage* Package = World.Package();
+	auto Node = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = Package->GetEntityRef(Key);
+		return Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+	};
+	AVornicTransformNode* ParentNode = Node(ParentKey);
+	AVornicTransformNode* ChildNode = Node(ChildKey);
+	AVornicTransformNode* OrphanNode = Node(OrphanKey);
+	ASSERT_TRUE(ParentNode && ChildNode && OrphanNode);
+	EXPECT_TRUE(bHiddenWhileBuilding) << "nodes are built hidden for the viewer";
+	EXPECT_EQ(Seen, ChildNode);
+	EXPECT_EQ(ChildNode->GetParentNode(), ParentNode);
+	EXPECT_EQ(OrphanNode->GetParentNode(), World.Document) << "a node whose parent never came stays in the scene";
+	// A visible node under a hidden parent is loaded hidden.
+	EXPECT_FALSE(ChildNode->IsNodeVisible());
+	EXPECT_TRUE(OrphanNode->IsNodeVisible());
+	// The shared transform is registered as a plain entity and bound to its node.
+	ASSERT_NE(Package->GetEntityRef(TransformKey), nullptr);
+	EXPECT_EQ(ParentNode->GetVornicTransform(), Package->GetEntityRef(TransformKey)->GetVornicObject());
+	EXPECT_NE(OrphanNode->GetVornicTransform(), nullptr) << "a node without a transform reference gets a shared transform of its own";
+	// Standalone, the document is shown when the read ends.
+	EXPECT_TRUE(OrphanNode->IsViewerVisible());
+	EXPECT_EQ(Package->GetNodesByName(TEXT("Unkeyed")).Num(), 0);
+	EXPECT_EQ(Report.Result->DocumentNode, World.Document);
+	EXPECT_EQ(Report.Result->GetFilePath(), TEXT("scene.vrsim"));
+}

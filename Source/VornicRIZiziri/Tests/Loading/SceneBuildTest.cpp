@@ -1,0 +1,160 @@
+// A real document read by the reader actor into a scene: the reader tests' fixture (every table, a
+// node of each kind, and bad links: a missing parent, a node without a key, an index outside its
+// table, a light profile outside the document's folder, a missing sound file).
+#include "LoadingTestWorld.h"
+
+#include "../Readers/ReaderTestKit.h"
+#include "Components/LightComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Data/VornicData.h"
+#include "Engine/StaticMesh.h"
+#include "GUI/Quiz/VornicQuestionList.h"
+#include "Materials/VornicMaterial.h"
+#include "Readers/VornicProtoSimReader.h"
+#include "Readers/VornicTexMemStats.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicEmitterNode.h"
+#include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicQuizNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+
+using namespace VornicLoadingTests;
+
+namespace
+{
+	class SceneBuild : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			// The document lives one folder down, so that the light profile it names with ".." would
+			// leave its folder.
+			Scene = Folder.Path / "doc";
+			ReaderTest::fs::create_directories(Scene / "tex");
+			ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " -size 4x4 xc:red PNG32:'" + (Scene / "tex/red.png").string() + "'"));
+			ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " -size 1x1 'xc:rgba(0,0,0,0)' 'xc:rgba(0,0,0,1)' +append PNG32:'"
+				+ (Scene / "tex/alpha.png").string() + "'"));
+			ReaderTest::WriteBytes(Folder.Path / "outside.ies", "IESNA:LM-63-2002\n");
+			const std::string Fixture = ReaderTest::ReadBytes(ReaderTest::fs::path(VORNIC_SOURCE_DIR) / "Source/VornicRIZiziri/Tests/Readers/Fixtures/scene.txtpb");
+			ASSERT_TRUE(ReaderTest::EncodeDocument(Fixture, Scene / "scene.vrsim"));
+		}
+
+		// Reads the document into the world's main document node and runs frames until it ended.
+		void ReadScene()
+		{
+			PendingBefore = FVornicTexMemStats::PendingBytes.load();
+			TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+			Reader->ReadAsync<FVornicProtoSimReader>(FString((Scene / "scene.vrsim").string().c_str()), World.Document, false, Report.Delegates());
+			for (int32 Frame = 0; Frame < 3000 && (Reader.IsValid() || !Report.Ended()); ++Frame)
+			{
+				FGameThreadQueue::WaitForWork(0.001);
+				World.Play->Tick();
+			}
+		}
+
+		template <typename T = AVornicTransformNode>
+		T* Node(const TCHAR* Name) const
+		{
+			const TArray<AVornicTransformNode*> Found = World.Package()->GetNodesByName(Name);
+			return Found.Num() == 1 ? Cast<T>(Found[0]) : nullptr;
+		}
+
+		ReaderTest::FTempDir Folder;
+		ReaderTest::fs::path Scene;
+		FLoadingWorld World;
+		FReadReport Report;
+		int64 PendingBefore = 0;
+	};
+}
+
+TEST_F(SceneBuild, EveryNodeKindBecomesItsActorAndTheSceneIsShownWhenReadingEnds)
+{
+	ReadScene();
+	ASSERT_EQ(Report.NumFinished, 1);
+	EXPECT_EQ(Report.NumFailed, 0);
+
+	// The document's settings reach the result.
+	const FVornicReaderEventData& Result = *Report.Result;
+	EXPECT_EQ(Result.NavigationMode, 2);
+	EXPECT_FLOAT_EQ(Result.PlayerCameraFOV, 75.0f);
+	EXPECT_EQ(Result.UnitsLabelFlag, 1);
+	EXPECT_FALSE(Result.bNoGroundAttribute);
+	ASSERT_NE(Result.FilePath, nullptr);
+	EXPECT_TRUE(Result.FilePath->EndsWith(TEXT("scene.vrsim")));
+
+	// Node classes, first match wins: a rig (or morph) table before "Climbable" and a physics
+	// parent; a rig without its glTF file is a document-rigged node.
+	EXPECT_NE(Node<AVornic3DSkeletalObjectNodeProto>(TEXT("Mesh")), nullptr);
+	EXPECT_NE(Node<AVornic3DObjectNode>(TEXT("Flipped")), nullptr);
+	EXPECT_NE(Node<AVornic3DSkeletalObjectNodeProto>(TEXT("Rigged")), nullptr);
+	EXPECT_NE(Node<AVornicEmitterNode>(TEXT("Spark")), nullptr);
+	EXPECT_NE(Node<AVornicVRCamera>(TEXT("Teleport")), nullptr);
+	AVornicLightSourceNode* Lamp = Node<AVornicLightSourceNode>(TEXT("Lamp"));
+	ASSERT_NE(Lamp, nullptr);
+	EXPECT_NE(Lamp->LightComponent, nullptr);
+	EXPECT_FALSE(Lamp->IsChanged()) << "loading does not mark a light changed";
+
+	// Parents first: the mesh hangs under its group; every node of the document is shown at the end.
+	AVornicTransformNode* Group = Node(TEXT("Group"));
+	AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(TEXT("Mesh"));
+	ASSERT_TRUE(Group && Mesh);
+	EXPECT_EQ(Mesh->GetParentNode(), Group);
+	EXPECT_TRUE(Mesh->IsViewerVisible());
+	EXPECT_TRUE(World.Document->IsViewerVisible());
+
+	// Materials and textures: the mesh's material actor with its physics, the red texture registered
+	// in the scene data, the decoded bytes moved from pending to made textures.
+	AVornicMaterial* Material = Mesh->GetMaterial();
+	UVornicBasicMaterial* Lightmapped = Mesh->GetBasicMaterial(0);
+	ASSERT_TRUE(Material || Lightmapped);
+	if (Lightmapped)
+	{
+		EXPECT_NE(Mesh->LightMapTexture, nullptr);
+		EXPECT_EQ(Lightmapped->ParentMaterialName, TEXT("GeneralMaterial"));
+	}
+	UVornicData* Data = World.GameState()->GetVornicData();
+	EXPECT_NE(Data->GetTextureByPath(FString((Scene / "tex/red.png").string().c_str())), nullptr);
+	EXPECT_LE(FVornicTexMemStats::PendingBytes.load(), PendingBefore);
+
+	// Meshes are built, one at a time, and the read waited for them; an index outside its table drops
+	// only its triangle.
+	EXPECT_TRUE(Node<AVornic3DObjectNode>(TEXT("Flipped"))->IsMeshBuilt());
+	EXPECT_EQ(Node<AVornic3DObjectNode>(TEXT("Flipped"))->GetStaticMeshComponent()->GetStaticMesh()->GetIndices().Num(), 6);
+
+	// The quiz: two questions (two without an ID share one entry, the later wins).
+	AVornicQuizNode* Quiz = Node<AVornicQuizNode>(TEXT("Quiz"));
+	ASSERT_NE(Quiz, nullptr);
+	ASSERT_NE(Quiz->QuizData, nullptr);
+	EXPECT_EQ(Quiz->QuizData->Title, TEXT("Q"));
+	EXPECT_EQ(Quiz->QuizData->Questions.Num(), 2);
+
+	// Progress never falls: the reader's share, then the mesh builds, then the end.
+	for (int32 Index = 1; Index < Report.Percents.Num(); ++Index)
+	{
+		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]) << Index;
+	}
+	EXPECT_EQ(Report.Percents.Last(), 98);
+}
+
+TEST_F(SceneBuild, BadLinksBuildWhatTheyCanAndNothingOutsideTheFolderIsTouched)
+{
+	ReadScene();
+	ASSERT_EQ(Report.NumFinished, 1);
+	// A node whose parent is not in the document stays in the scene, under its document.
+	AVornicTransformNode* Orphan = Node(TEXT("Orphan"));
+	ASSERT_NE(Orphan, nullptr);
+	EXPECT_EQ(Orphan->GetParentNode(), World.Document);
+	EXPECT_TRUE(Orphan->IsViewerVisible());
+	// A node without a key is built but not registered.
+	EXPECT_EQ(World.Package()->GetNodesByName(TEXT("NoKey")).Num(), 0);
+	// The sound file is missing: the node keeps its defaults.
+	AVornic3DSoundNode* Sound = Node<AVornic3DSoundNode>(TEXT("Sound"));
+	ASSERT_NE(Sound, nullptr);
+	EXPECT_TRUE(Sound->FileName.IsEmpty());
+	// The light profile named with ".." was refused and left where it was.
+	EXPECT_TRUE(ReaderTest::fs::exists(Folder.Path / "outside.ies"));
+}
