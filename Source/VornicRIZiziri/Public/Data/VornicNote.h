@@ -4,10 +4,10 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
+#include "Tools/VornicNewStroke.h"
 #include "UObject/Object.h"
 #include "VornicNote.generated.h"
 
-class UStroke;
 class UTexture;
 
 UCLASS()
