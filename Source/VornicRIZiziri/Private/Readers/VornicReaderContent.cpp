@@ -38,7 +38,8 @@ void AVornicReaderActor::ApplyQuizData(AVornicQuizNode* Node, FVornicLoadedQuizN
 	Node->PanelSize = FVector2f(float(Record->Width), float(Record->Height));
 	const FVornicLoadedQuizData* Quiz = Record->QuizData.Get();
 	const FString ListName = TEXT("QuestionList_") + FGuid::NewGuid().ToString(EGuidFormats::Digits).ToUpper();
-	UVornicQuestionList* List = NewObject<UVornicQuestionList>(this, FName(*ListName));
+	// The quiz node owns its question list (the reader actor ends with the read).
+	UVornicQuestionList* List = NewObject<UVornicQuestionList>(Node, FName(*ListName));
 	if (Quiz)
 	{
 		List->Title = Quiz->Title;
