@@ -119,6 +119,30 @@ void AVornicReaderActor::FinishLoadTexture(FVornicLoadedData* Record)
 	Record->Object = Texture;
 }
 
+namespace
+{
+	// The platform data of a decoded texture: its first MaxMips mips moved out of the record, the
+	// decoded bytes counted from pending to made textures (mips left behind are dropped).
+	FTexturePlatformData* TakePlatformData(FVornicLoadedTexture& Record, int32 MaxMips)
+	{
+		FTexturePlatformData* Platform = new FTexturePlatformData();
+		Platform->SizeX = Record.Mips[0].SizeX;
+		Platform->SizeY = Record.Mips[0].SizeY;
+		Platform->PixelFormat = PF_B8G8R8A8;
+		const int64 Decoded = FVornicTexMemStats::SumBytes(Record.Mips);
+		MoveMips(Record.Mips, *Platform, MaxMips);
+		int64 Kept = 0;
+		for (const FTexture2DMipMap& Mip : Platform->Mips)
+		{
+			Kept += Mip.BulkData.GetBulkDataSize();
+		}
+		FVornicTexMemStats::PendingBytes.fetch_sub(Decoded);
+		FVornicTexMemStats::TextureCpuBytes.fetch_add(Kept);
+		FVornicTexMemStats::TextureCount.fetch_add(1);
+		return Platform;
+	}
+}
+
 UTexture2D* AVornicReaderActor::CreateTexture2D(FVornicLoadedTexture* Record)
 {
 	if (Record->Mips.Num() == 0)
@@ -126,18 +150,9 @@ UTexture2D* AVornicReaderActor::CreateTexture2D(FVornicLoadedTexture* Record)
 		return nullptr;
 	}
 	UTexture2D* Texture = NewObject<UTexture2D>(GetTransientPackage(), NAME_None, RF_Transient);
-	FTexturePlatformData* Platform = new FTexturePlatformData();
-	Platform->SizeX = Record->Mips[0].SizeX;
-	Platform->SizeY = Record->Mips[0].SizeY;
-	Platform->PixelFormat = PF_B8G8R8A8;
 	Texture->SRGB = !Record->bLinear;
-	const int64 Total = FVornicTexMemStats::SumBytes(Record->Mips);
-	MoveMips(Record->Mips, *Platform, Record->Mips.Num());
-	Texture->SetPlatformData(Platform);
+	Texture->SetPlatformData(TakePlatformData(*Record, Record->Mips.Num()));
 	Texture->UpdateResource();
-	FVornicTexMemStats::PendingBytes.fetch_sub(Total);
-	FVornicTexMemStats::TextureCpuBytes.fetch_add(Total);
-	FVornicTexMemStats::TextureCount.fetch_add(1);
 	return Texture;
 }
 
@@ -148,20 +163,10 @@ UTextureCube* AVornicReaderActor::CreateTextureCube(FVornicLoadedTexture* Record
 		return nullptr;
 	}
 	UTextureCube* Texture = NewObject<UTextureCube>(GetTransientPackage(), NAME_None, RF_Transient);
-	FTexturePlatformData* Platform = new FTexturePlatformData();
-	Platform->SizeX = Record->Mips[0].SizeX;
-	Platform->SizeY = Record->Mips[0].SizeY;
-	Platform->PixelFormat = PF_B8G8R8A8;
 	Texture->SRGB = !Record->bLinear;
 	// The first mip holds the six faces; any further mips are dropped.
-	const int64 Total = Record->Mips[0].BulkData.GetBulkDataSize();
-	const int64 Dropped = FVornicTexMemStats::SumBytes(Record->Mips) - Total;
-	MoveMips(Record->Mips, *Platform, 1);
-	Texture->PlatformData = Platform;
+	Texture->PlatformData = TakePlatformData(*Record, 1);
 	Texture->UpdateResource();
-	FVornicTexMemStats::PendingBytes.fetch_sub(Total + Dropped);
-	FVornicTexMemStats::TextureCpuBytes.fetch_add(Total);
-	FVornicTexMemStats::TextureCount.fetch_add(1);
 	return Texture;
 }
 
