@@ -267,7 +267,7 @@ void FVornicMaterialUtils::LoadTextureIntoMaterial(UVornicBasicMaterial* Materia
 	Reference->TryGetStringField(TEXT("file"), File);
 	if (IsValid(Data))
 	{
-		if (UTexture2D* Registered = Data->GetTexture(File); IsUsable(Registered))
+		if (UTexture2D* Registered = Cast<UTexture2D>(Data->GetTexture(File)); IsUsable(Registered))
 		{
 			ApplyReference(Material, *Reference, Prefix, Registered);
 			return;

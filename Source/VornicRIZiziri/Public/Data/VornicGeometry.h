@@ -217,7 +217,6 @@ public:
 	// The rig's skeleton (shared by every mesh of the rig).
 	TSharedPtr<FVornicSkeletonTable> SkeletonTable;
 	TSharedPtr<FVornicMorphingTable> MorphingTable;
-	TSharedPtr<class FVornicPhysicsCollisionTable> PhysicsCollisionTable;
 	FBox LocalBox = FBox(ForceInit);
 	// The simple collision shapes of the mesh, when it has them.
 	TSharedPtr<class FVornicPhysicsCollisionTable> PhysicsCollisionTable;

@@ -14,7 +14,7 @@
 #include "Readers/VornicTexMemStats.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
-#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicEmitterNode.h"
