@@ -106,16 +106,15 @@ TEST_F(SceneBuild, EveryNodeKindBecomesItsActorAndTheSceneIsShownWhenReadingEnds
 	EXPECT_TRUE(Mesh->IsViewerVisible());
 	EXPECT_TRUE(World.Document->IsViewerVisible());
 
-	// Materials and textures: the mesh's material actor with its physics, the red texture registered
-	// in the scene data, the decoded bytes moved from pending to made textures.
-	AVornicMaterial* Material = Mesh->GetMaterial();
-	UVornicBasicMaterial* Lightmapped = Mesh->GetBasicMaterial(0);
-	ASSERT_TRUE(Material || Lightmapped);
-	if (Lightmapped)
-	{
-		EXPECT_NE(Mesh->LightMapTexture, nullptr);
-		EXPECT_EQ(Lightmapped->ParentMaterialName, TEXT("GeneralMaterial"));
-	}
+	// Materials and textures: the mesh's material actor with the document's name and physics, the red
+	// texture registered in the scene data, the decoded bytes moved from pending to made textures.
+	ASSERT_FALSE(Mesh->SectionMaterials.IsEmpty());
+	AVornicMaterial* Material = Mesh->SectionMaterials[0];
+	ASSERT_TRUE(IsValid(Material));
+	EXPECT_EQ(Material->GetMaterialName(), TEXT("Half"));
+	EXPECT_FLOAT_EQ(Material->GetDensity(), 2.0f);
+	EXPECT_FLOAT_EQ(Material->GetFriction(), 0.9f);
+	EXPECT_TRUE(Material->Get3DObjedctsUsingThisMaterial().Contains(Mesh));
 	UVornicData* Data = World.GameState()->GetVornicData();
 	EXPECT_NE(Data->GetTextureByPath(FString((Scene / "tex/red.png").string().c_str())), nullptr);
 	EXPECT_LE(FVornicTexMemStats::PendingBytes.load(), PendingBefore);
