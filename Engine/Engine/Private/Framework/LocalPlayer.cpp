@@ -129,6 +129,7 @@ void UGameViewportClient::SetViewportSize(const FVector2D& InViewportSize)
 {
 	// Sizes are whole, non-negative pixel counts.
 	ViewportSize = FVector2D(FMath::Max(0.0, std::floor(InViewportSize.X)), FMath::Max(0.0, std::floor(InViewportSize.Y)));
+	ResizeViewportWindow();
 }
 
 bool UGameViewportClient::GetMousePosition(FVector2D& OutMousePosition) const

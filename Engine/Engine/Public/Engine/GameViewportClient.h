@@ -7,9 +7,13 @@
 #include "ShowFlags.h"
 #include "Engine/EngineBaseTypes.h"
 #include "InputCoreTypes.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
 #include "GameViewportClient.generated.h"
 
+class SOverlay;
+class SWidget;
+class SWindow;
 class UGameInstance;
 class ULocalPlayer;
 struct FWorldContext;
@@ -72,6 +76,17 @@ public:
 
 	bool bDisableWorldRendering = false;
 
+	// Widgets over the game view ------------------------------------------------------------------
+
+	// Shows the widget over the game view, above those of lower z-order, in the viewport's window (a
+	// window of the viewport's size, made on first use and given to the Slate application).
+	void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
+	void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);
+	void RemoveAllViewportWidgets();
+	// The viewport's window (null until a widget was added).
+	TSharedPtr<SWindow> GetWindow() const { return ViewportWindow; }
+	void BeginDestroy() override;
+
 	// Drawing ----------------------------------------------------------------------------------------
 
 	// Draws the world as the first local player sees it (both eyes when a stereo device is on):
@@ -89,6 +104,7 @@ public:
 
 private:
 	ULocalPlayer* FindPlayer(int32 ControllerId) const;
+	void ResizeViewportWindow();
 
 	UWorld* World = nullptr;
 	UGameInstance* GameInstance = nullptr;
@@ -99,4 +115,6 @@ private:
 	EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently;
 	EMouseLockMode MouseLockMode = EMouseLockMode::LockOnCapture;
 	bool bHideCursorDuringCapture = false;
+	TSharedPtr<SWindow> ViewportWindow;
+	TSharedPtr<SOverlay> ViewportOverlay;
 };

@@ -1,0 +1,44 @@
+// SObjectWidget: the Slate widget of a user widget. It holds the user widget's root Slate widget,
+// ticks the user widget while painted and hands it the input events that reach it.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/SCompoundWidget.h"
+
+class UUserWidget;
+
+class UMG_API SObjectWidget : public SCompoundWidget
+{
+public:
+	SLATE_BEGIN_ARGS(SObjectWidget) {}
+		SLATE_DEFAULT_SLOT(FArguments, Content)
+	SLATE_END_ARGS()
+
+	explicit SObjectWidget(UUserWidget* InWidgetObject);
+	void Construct(const FArguments& InArgs);
+
+	// The user widget (null once it is gone).
+	UUserWidget* GetWidgetObject() const;
+	void ResetWidget() { WidgetObject.Reset(); }
+	void SetPadding(const FMargin& InPadding) { ChildSlot.SetPadding(InPadding); }
+
+	void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
+	bool SupportsKeyboardFocus() const override;
+	FReply OnFocusReceived(const FGeometry& MyGeometry, const FFocusEvent& InFocusEvent) override;
+	void OnFocusLost(const FFocusEvent& InFocusEvent) override;
+	FReply OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
+	FReply OnKeyUp(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent) override;
+	FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	void OnMouseEnter(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	void OnMouseLeave(const FPointerEvent& MouseEvent) override;
+	FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+	FReply OnTouchStarted(const FGeometry& MyGeometry, const FPointerEvent& InTouchEvent) override;
+	FReply OnTouchEnded(const FGeometry& MyGeometry, const FPointerEvent& InTouchEvent) override;
+
+private:
+	TWeakObjectPtr<UUserWidget> WidgetObject;
+};

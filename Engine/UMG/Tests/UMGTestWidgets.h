@@ -1,0 +1,75 @@
+// Reflected types of the widget tests: a small form (title, a row of two buttons, a scrolling list)
+// that counts its construction, ticks and clicks.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Blueprint/UserWidget.h"
+#include "GameFramework/HUD.h"
+#include "UMGTestWidgets.generated.h"
+
+class UButton;
+class UScrollBox;
+class UTextBlock;
+
+UCLASS()
+class UTestFormWidget : public UUserWidget
+{
+	GENERATED_BODY()
+public:
+	void NativeOnInitialized() override;
+	void NativeConstruct() override { ++Constructs; }
+	void NativeDestruct() override { ++Destructs; }
+	void NativeTick(const FGeometry&, float) override { ++Ticks; }
+
+	UFUNCTION()
+	void HandleOk() { ++OkClicks; }
+	UFUNCTION()
+	void HandleCancel() { ++CancelClicks; }
+
+	UTextBlock* Title = nullptr;
+	UButton* Ok = nullptr;
+	UTextBlock* OkLabel = nullptr;
+	UButton* Cancel = nullptr;
+	UScrollBox* List = nullptr;
+	int32 Constructs = 0;
+	int32 Destructs = 0;
+	int32 Ticks = 0;
+	int32 OkClicks = 0;
+	int32 CancelClicks = 0;
+};
+
+// A HUD that draws the boxes it is given and records what its boxes are told.
+UCLASS()
+class ARecordingHUD : public AHUD
+{
+	GENERATED_BODY()
+public:
+	struct FBox
+	{
+		FVector2D Position;
+		FVector2D Size;
+		FName Name;
+		bool bConsumesInput;
+		int32 Priority;
+	};
+	void DrawHUD() override
+	{
+		for (const FBox& B : Boxes)
+		{
+			AddHitBox(B.Position, B.Size, B.Name, B.bConsumesInput, B.Priority);
+		}
+	}
+	void NotifyHitBoxClick(FName BoxName) override { Log.Add(TEXT("click ") + BoxName.ToString()); }
+	void NotifyHitBoxRelease(FName BoxName) override { Log.Add(TEXT("release ") + BoxName.ToString()); }
+	void NotifyHitBoxBeginCursorOver(FName BoxName) override { Log.Add(TEXT("over ") + BoxName.ToString()); }
+	void NotifyHitBoxEndCursorOver(FName BoxName) override { Log.Add(TEXT("out ") + BoxName.ToString()); }
+	FString TakeLog()
+	{
+		const FString Joined = FString::Join(Log, TEXT(", "));
+		Log.Reset();
+		return Joined;
+	}
+
+	TArray<FBox> Boxes;
+	TArray<FString> Log;
+};
