@@ -1,6 +1,7 @@
 // Event diagrams: template and unreadable dynamic diagrams give only their record; a dynamic diagram's
 // nodes (skipped ones, kinds), ports (types, validity, data sources and dynamicity, aggregation) and
-// connections; the static values of ports, with the inline queries they create.
+// connections; the static values of ports, with the inline queries they create; clause trees of
+// inline user queries and of stored scene-node queries.
 #include "Dom/JsonValue.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicPorts.h"
@@ -329,4 +330,54 @@ TEST(DiagramsRead, StaticValuesOfPorts)
 	ASSERT_TRUE(UserQuery);
 	EXPECT_EQ(UserQuery->GetEntityGuid(), static_cast<const FUserQueryData*>(Value(29))->GetGUID());
 	EXPECT_NE(UserQuery->GetEntityGuid(), QueryKey);
+}
+
+TEST(DiagramsRead, ClauseTreesOfInlineAndStoredQueries)
+{
+	FTempDir Folder;
+	// A user query: an Or (written in lower case) of two leaves; the second leaf's query type is the
+	// protobuf name, which the JSON form does not know.
+	const std::string Json = R"({"nodes": [{"internal-data": {"model-name": "Dynamic Node", "input_ports": [
+		{"data_type": {"type_widget": "UserQuery"}, "data": {"root_clause": {"NodeType": "or", "Children": [
+			{"NodeType": "Leaf", "QueryType": "AttributeValue", "ClauseData": {"Name": {"Value": "Role"},
+				"Verb": {"Value": "Begins With"}, "Value": {"Value": "12", "Type": "number"}}},
+			{"NodeType": "Leaf", "QueryType": "NodeName", "ClauseData": {"Verb": {"Value": "ends with"}}}]}}}]}}]})";
+	// A stored query: an And whose data is ignored, and a leaf with an unknown query type whose
+	// operands differ only in case (the later one stays).
+	const std::string Stored = "Sections { Queries { SceneNodeQueries { guid: \"a2000000-0000-0000-0000-000000000009\" rootClause { "
+							   "NodeType: AND data { first: \"Name\" second: \"x\" } children { QueryType: 7 "
+							   "data { first: \"Verb\" second: \"IS NOT\" third: \"string\" } "
+							   "data { first: \"Value\" second: \"3.5\" third: \"number\" } "
+							   "data { first: \"value\" second: \"3.5\" third: \"string\" } } } } } }";
+	const FRead Read = ReadText(Folder, "Version: 160005 Sections { VRData { " + Diagram("Dynamic", Json) + " } } " + Stored);
+	ASSERT_TRUE(Read.Success());
+	const TArray<FVornicLoadedDataPtr> UserQueries = Read.OfKind(EVornicLoadedKind::UserQuery);
+	ASSERT_EQ(UserQueries.Num(), 1);
+	const FVornicUserQuery* User = UserQueries[0]->Reference ? UserQueries[0]->Reference->Get<FVornicUserQuery>() : nullptr;
+	ASSERT_TRUE(User && User->RootClause);
+	EXPECT_EQ(User->RootClause->NodeType, EQueryClauseNodeType::Or);
+	ASSERT_EQ(User->RootClause->Children.Num(), 2);
+	const FUserQueryClause& First = *User->RootClause->Children[0];
+	EXPECT_EQ(First.NodeType, EQueryClauseNodeType::Leaf);
+	EXPECT_EQ(First.QueryType, EQueryClauseQueryType::AttributeValue);
+	ASSERT_EQ(First.ClauseData.Num(), 3);
+	EXPECT_EQ(First.ClauseData[TEXT("Name")].GetValue<FString>(), TEXT("Role"));
+	EXPECT_EQ(First.ClauseData[TEXT("Verb")].GetValue<uint8>(), 5);
+	EXPECT_EQ(First.ClauseData[TEXT("Value")].GetValue<float>(), 12.0f);
+	const FUserQueryClause& Second = *User->RootClause->Children[1];
+	EXPECT_EQ(Second.QueryType, EQueryClauseQueryType::None);
+	EXPECT_EQ(Second.ClauseData[TEXT("Verb")].GetValue<uint8>(), 6);
+
+	const FVornicLoadedDataPtr Record = Read.Manager->MapEntity(Key("a2000000-0000-0000-0000-000000000009"));
+	const FVornicSceneNodeQuery* Query = Record && Record->Reference ? Record->Reference->Get<FVornicSceneNodeQuery>() : nullptr;
+	ASSERT_TRUE(Query && Query->RootClause);
+	EXPECT_EQ(Query->GetEntityGuid(), Key("a2000000-0000-0000-0000-000000000009"));
+	EXPECT_EQ(Query->RootClause->NodeType, EQueryClauseNodeType::And);
+	EXPECT_EQ(Query->RootClause->ClauseData.Num(), 0);
+	ASSERT_EQ(Query->RootClause->Children.Num(), 1);
+	const FSceneNodeQueryClause& Leaf = *Query->RootClause->Children[0];
+	EXPECT_EQ(Leaf.QueryType, EQueryClauseQueryType::None);
+	ASSERT_EQ(Leaf.ClauseData.Num(), 2);
+	EXPECT_EQ(Leaf.ClauseData[TEXT("Verb")].GetValue<uint8>(), 2);
+	EXPECT_EQ(Leaf.ClauseData[TEXT("Value")].GetValue<FString>(), TEXT("3.5"));
 }
