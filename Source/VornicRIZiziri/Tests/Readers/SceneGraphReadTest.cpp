@@ -13,6 +13,13 @@ using namespace ReaderTest;
 
 namespace
 {
+// A material's scalar parameter, or -12345 when it has none of that name.
+float ScalarParam(const FVornicLoadedBasicMaterial& M, const TCHAR* Name)
+{
+	const TPair<FName, float>* Found = M.ScalarParams.FindByPredicate([&](const TPair<FName, float>& P) { return P.Key == FName(Name); });
+	return Found ? Found->Value : -12345.0f;
+}
+
 class SceneGraphRead : public ::testing::Test
 {
 protected:
@@ -43,11 +50,7 @@ protected:
 	}
 	static FVornicLoadedDataPtr Entity(const char* Guid) { return Read->Manager->MapEntity(Key(Guid)); }
 	static TSharedPtr<FVornicLoadedMaterial> Material(const char* Guid) { return StaticCastSharedPtr<FVornicLoadedMaterial>(Entity(Guid)); }
-	static float Scalar(const FVornicLoadedBasicMaterial& M, const TCHAR* Name)
-	{
-		const TPair<FName, float>* Found = M.ScalarParams.FindByPredicate([&](const TPair<FName, float>& P) { return P.Key == FName(Name); });
-		return Found ? Found->Value : -12345.0f;
-	}
+	static float Scalar(const FVornicLoadedBasicMaterial& M, const TCHAR* Name) { return ScalarParam(M, Name); }
 
 	static FTempDir* Folder;
 	static FRead* Read;
@@ -522,4 +525,65 @@ TEST_F(SceneGraphRead, QuizNodes)
 	EXPECT_EQ(Data.Questions[1]->GetQuestionType(), 1);
 	EXPECT_EQ(static_cast<const FVornicLoadedRatingQuestion&>(*Data.Questions[1]).NumberOfStars, 5);
 	EXPECT_EQ(static_cast<const FVornicLoadedMultiChoiceQuestion&>(*Data.Questions[2]).Answers.Num(), 0);
+}
+
+TEST(MaterialKindsRead, WaterPresetsWaterAndMirrorByVersionAndTheEmitter)
+{
+	auto Materials = [](int32 Version, FTempDir& Folder)
+	{
+		return ReadText(Folder, "Version: " + std::to_string(Version) + " Sections { Scenegraph { "
+			"materials { GUID: \"80000000-0000-0000-0000-000000000001\" Data { Water { WaterPreset: \"OpenWater\" WaveSize: 2 } } } "
+			"materials { GUID: \"80000000-0000-0000-0000-000000000002\" Data { Water { WaterPreset: \"openwater\" } } } "
+			"materials { GUID: \"80000000-0000-0000-0000-000000000003\" Data { Water { WaterPreset: \"OpenWater \" } } } "
+			"materials { GUID: \"80000000-0000-0000-0000-000000000004\" Data { Mirror { Alpha: 1 } } } "
+			"materials { GUID: \"80000000-0000-0000-0000-000000000005\" Data { Emitter { Alpha: 0.3 Strength: 2 } } } } }");
+	};
+	auto Basic = [](const FRead& Read, const char* Guid) -> const FVornicLoadedBasicMaterial*
+	{
+		const TSharedPtr<FVornicLoadedMaterial> Material = StaticCastSharedPtr<FVornicLoadedMaterial>(Read.Manager->MapEntity(Key(Guid)));
+		return Material ? Material->BasicMaterial.Get() : nullptr;
+	};
+	auto Names = [](const FVornicLoadedBasicMaterial& M)
+	{
+		TArray<FName> Out;
+		for (const TPair<FName, float>& P : M.ScalarParams)
+		{
+			Out.Add(P.Key);
+		}
+		return Out;
+	};
+	FTempDir OldFolder;
+	FTempDir NewFolder;
+	FTempDir LegacyFolder;
+	const FRead Old = Materials(10321, OldFolder);
+	const FRead New = Materials(160005, NewFolder);
+	const FRead Legacy = Materials(160004, LegacyFolder);
+	ASSERT_TRUE(Old.Success() && New.Success() && Legacy.Success());
+	const FVornicLoadedBasicMaterial* OldWater = Basic(Old, "80000000-0000-0000-0000-000000000001");
+	const FVornicLoadedBasicMaterial* NewWater = Basic(New, "80000000-0000-0000-0000-000000000001");
+	ASSERT_TRUE(OldWater && NewWater);
+	// The preset must be exactly "OpenWater".
+	EXPECT_EQ(NewWater->MaterialType, 13);
+	EXPECT_EQ(Basic(New, "80000000-0000-0000-0000-000000000002")->MaterialType, 12);
+	EXPECT_EQ(Basic(New, "80000000-0000-0000-0000-000000000003")->MaterialType, 12);
+	// Before 10322 a water has no roughness or wave size and a fixed turbidity.
+	const TArray<FName> OldNames = Names(*OldWater);
+	EXPECT_TRUE(OldNames.Contains(FName(TEXT("WaterDepth"))) && OldNames.Contains(FName(TEXT("WaveSpeed"))));
+	EXPECT_FALSE(OldNames.Contains(FName(TEXT("Roughness"))) || OldNames.Contains(FName(TEXT("WaveSize"))));
+	EXPECT_FLOAT_EQ(ScalarParam(*OldWater, TEXT("Turbidity")), 2.5f);
+	const TArray<FName> NewNames = Names(*NewWater);
+	EXPECT_TRUE(NewNames.Contains(FName(TEXT("Roughness"))));
+	EXPECT_FLOAT_EQ(ScalarParam(*NewWater, TEXT("WaveSize")), 2.0f);
+	EXPECT_FLOAT_EQ(ScalarParam(*NewWater, TEXT("Turbidity")), 0.0f);
+	// The mirror's master changes at 160005.
+	const FVornicLoadedBasicMaterial* LegacyMirror = Basic(Legacy, "80000000-0000-0000-0000-000000000004");
+	const FVornicLoadedBasicMaterial* Mirror = Basic(New, "80000000-0000-0000-0000-000000000004");
+	ASSERT_TRUE(LegacyMirror && Mirror);
+	EXPECT_FALSE(Mirror->ParentMaterialName.IsEmpty());
+	EXPECT_NE(LegacyMirror->ParentMaterialName, Mirror->ParentMaterialName);
+	// An emitter is opaque whatever its stored alpha.
+	const FVornicLoadedBasicMaterial* Emitter = Basic(New, "80000000-0000-0000-0000-000000000005");
+	ASSERT_TRUE(Emitter);
+	EXPECT_EQ(Emitter->MaterialType, 11);
+	EXPECT_FLOAT_EQ(ScalarParam(*Emitter, TEXT("Alpha")), 1.0f);
 }
