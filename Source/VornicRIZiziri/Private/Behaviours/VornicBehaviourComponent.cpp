@@ -1,4 +1,5 @@
 #include "Behaviours/VornicBehaviourComponent.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
 
 #include "CollisionQueryParams.h"
 #include "Components/PrimitiveComponent.h"
@@ -258,6 +259,26 @@ void UVornicBehaviourAlignNode::Start()
 void UVornicBehaviourSimulatePhysics::Start()
 {
 	AVornicTransformNode* Node = GetNode();
+	// A physics node simulates its mesh as the actor's root and leads its own group.
+	if (AVornic3DPhysicsNode* Physics = Cast<AVornic3DPhysicsNode>(Node))
+	{
+		if (bSimulatePhysics)
+		{
+			Physics->UpdateHeirarchy(true);
+			Physics->SetPsuedoParent(true);
+		}
+		if (UPrimitiveComponent* Mesh = Physics->GetMeshComponent())
+		{
+			Mesh->SetSimulatePhysics(bSimulatePhysics);
+		}
+		if (!bSimulatePhysics)
+		{
+			Physics->UpdateHeirarchy(false);
+			Physics->SetPsuedoParent(false);
+		}
+		Finish();
+		return;
+	}
 	TArray<UPrimitiveComponent*> Primitives;
 	Node->GetComponents(Primitives);
 	for (UPrimitiveComponent* Primitive : Primitives)

@@ -66,9 +66,9 @@ public:
 	UStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
 	UPrimitiveComponent* GetMeshComponent() const;
 	// The collision of the node: a box around the mesh, made by Setup3DNodeCollision.
-	UPrimitiveComponent* GetCollisionComponent() const;
-	bool Is3DNodeCollisionSetup() const { return CollisionComponent != nullptr; }
-	void Setup3DNodeCollision();
+	virtual UPrimitiveComponent* GetCollisionComponent() const;
+	virtual bool Is3DNodeCollisionSetup() const { return CollisionComponent != nullptr; }
+	virtual void Setup3DNodeCollision();
 
 	// The mesh's bounds (when it has a mesh) merged with those of the attached children.
 	FBox GetOverallBoundingBox() override;

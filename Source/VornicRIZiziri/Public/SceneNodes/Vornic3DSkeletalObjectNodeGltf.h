@@ -55,8 +55,8 @@ public:
 
 	// Collision -----------------------------------------------------------------------------------
 	// With joints the skinned mesh collides itself; otherwise a box around the document geometry.
-	void Setup3DNodeCollision();
-	UPrimitiveComponent* GetCollisionComponent() const;
+	void Setup3DNodeCollision() override;
+	UPrimitiveComponent* GetCollisionComponent() const override;
 	void SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
 	void SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response) override;
 	void SetCollisionEnabled(ECollisionEnabled::Type Mode) override;

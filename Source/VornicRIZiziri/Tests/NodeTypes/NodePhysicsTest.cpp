@@ -1,0 +1,171 @@
+// Physics nodes on the engine's rigid bodies: a switched-on node's mesh becomes the actor's root,
+// falls and comes to rest on a floor; the authority publishes the leading mesh's transform and a
+// client eases towards it (40 % of the rest per frame) until it rests where the host's does.
+
+#include "../SceneNodes/NodeRoomFixture.h"
+#include "../SceneNodes/NodeTestWorld.h"
+
+#include "Components/StaticMeshComponent.h"
+#include "Data/VornicGeometry.h"
+#include "Engine/StaticMesh.h"
+#include "UObject/Package.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	// Box meshes: a cube of 40 cm, a floor slab of 6 m by 6 m and 20 cm thick.
+	UStaticMesh* BoxMesh(const FVector3f& Half)
+	{
+		UStaticMesh* Mesh = NewObject<UStaticMesh>(GetTransientPackage());
+		TArray<FVector3f> P;
+		for (int32 I = 0; I < 8; ++I)
+		{
+			P.Add(FVector3f((I & 1) ? Half.X : -Half.X, (I & 2) ? Half.Y : -Half.Y, (I & 4) ? Half.Z : -Half.Z));
+		}
+		const TArray<uint32> Idx = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+		EXPECT_TRUE(Mesh->BuildFromArrays(P, Idx));
+		return Mesh;
+	}
+
+	// Away from the players, who stand at the origin.
+	const FVector Spot(600, 600, 0);
+
+	// Gives a physics node its box mesh and document geometry, raised to Height above the spot.
+	void MakeBody(AVornic3DPhysicsNode* Node, double Height)
+	{
+		TSharedPtr<FVornicGeometry> Geometry = MakeShared<FVornicGeometry>();
+		Node->SetSectionGeometry(0, Geometry);
+		Node->MeshComponent->SetStaticMesh(BoxMesh(FVector3f(20.f)));
+		Node->MeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
+		Node->SetActorLocation(Spot + FVector(0, 0, Height));
+		Node->Setup3DNodeCollision();
+	}
+
+	AActor* Floor(UWorld* World)
+	{
+		AActor* Floor = World->SpawnActor<AActor>();
+		UStaticMeshComponent* Slab = NewObject<UStaticMeshComponent>(Floor);
+		Slab->SetStaticMesh(BoxMesh(FVector3f(300.f, 300.f, 10.f)));
+		Slab->SetCollisionProfileName(TEXT("BlockAll"), false);
+		Floor->SetRootComponent(Slab);
+		Slab->SetWorldLocation(Spot + FVector(0, 0, -10));
+		Slab->RegisterComponent();
+		return Floor;
+	}
+
+	class NodePhysicsTest : public FNodeTest
+	{
+	};
+}
+
+TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
+{
+	Floor(World->GetWorld());
+	AVornic3DPhysicsNode* Node = Spawn<AVornic3DPhysicsNode>(TEXT("Crate"));
+	MakeBody(Node, 150.0);
+	EXPECT_TRUE(Node->Is3DNodeCollisionSetup());
+	EXPECT_EQ(Node->GetCollisionComponent(), Node->MeshComponent);
+	EXPECT_EQ(Node->MeshComponent->GetCollisionObjectType(), ECC_PhysicsBody);
+	EXPECT_EQ(Node->MeshComponent->GetCollisionResponseToChannel(ECC_WorldDynamic), ECR_Overlap);
+	EXPECT_EQ(Node->MeshComponent->GetCollisionResponseToChannel(ECC_GameTraceChannel6), ECR_Ignore);
+
+	Node->SetNodeSimulatePhysics(true);
+	EXPECT_TRUE(Node->IsNodeSimulatingPhysics());
+	EXPECT_EQ(Node->GetRootComponent(), Node->MeshComponent);
+	EXPECT_EQ(Node->GetBaseComponent()->GetAttachParent(), Node->MeshComponent);
+	EXPECT_TRUE(Node->Rep3DPhysicsProperties.bIsPsuedoParent);
+	EXPECT_TRUE(Node->MeshComponent->IsSimulatingPhysics());
+	World->TickFor(4.f);
+	// The 40 cm cube rests on the floor's top (z = 0): its centre at 20 cm.
+	EXPECT_NEAR(Node->MeshComponent->GetComponentLocation().Z, 20.0, 1.0);
+	EXPECT_FALSE(Node->MeshComponent->RigidBodyIsAwake());
+
+	Node->SetNodeSimulatePhysics(false);
+	EXPECT_TRUE(Node->WasSimulatingPhysics());
+	EXPECT_FALSE(Node->MeshComponent->IsSimulatingPhysics());
+	EXPECT_EQ(Node->GetRootComponent(), Node->GetBaseComponent());
+	EXPECT_EQ(Node->MeshComponent->GetAttachParent(), Node->GetBaseComponent());
+	EXPECT_NEAR(Node->MeshComponent->GetComponentLocation().Z, 20.0, 1.0);
+	// Standalone publishes nothing.
+	EXPECT_TRUE(Node->Rep3DPhysicsProperties.RepStaticMeshTransform.Equals(FTransform::Identity));
+}
+
+TEST_F(NodePhysicsTest, ParentsHearTheSwitchUnlessTheyArePhysicsNodesAndHiddenMeshesStopColliding)
+{
+	AVornicTransformNode* Group = Spawn(TEXT("Group"));
+	AVornicTransformNode* PhysicsGroup = Spawn(TEXT("PhysicsGroup"));
+	PhysicsGroup->SetNodeAttribute(TEXT("PhysicsNode"), TEXT("1"));
+	AVornic3DPhysicsNode* A = Spawn<AVornic3DPhysicsNode>(TEXT("A"), Group);
+	AVornic3DPhysicsNode* B = Spawn<AVornic3DPhysicsNode>(TEXT("B"), PhysicsGroup);
+	for (AVornic3DPhysicsNode* Node : {A, B})
+	{
+		MakeBody(Node, 500.0);
+		Node->SetNodeSimulatePhysics(true);
+		Node->SetNodeSimulatePhysics(false);
+	}
+	EXPECT_TRUE(Group->WasSimulatingPhysics());
+	EXPECT_FALSE(PhysicsGroup->WasSimulatingPhysics());
+
+	A->OnVornicMeshVisibilityChanged(nullptr, false);
+	EXPECT_EQ(A->MeshComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	A->OnVornicMeshVisibilityChanged(nullptr, true);
+	EXPECT_EQ(A->MeshComponent->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+	// Copies are physics nodes with the same flags and the same initial parent.
+	A->SetInitialParent(Group);
+	AVornic3DPhysicsNode* Copy = Cast<AVornic3DPhysicsNode>(A->CopyNode(false));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->GetInitialParentNode(), Group);
+	EXPECT_FLOAT_EQ(Copy->TransformLerpAlpha, 0.4f);
+}
+
+namespace
+{
+	constexpr int32 Ada = 1;
+
+	class NodePhysicsRoom : public FNodeRoomTest
+	{
+	protected:
+		void SetUp() override
+		{
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			PrepareClientScene(Ada);
+		}
+	};
+}
+
+TEST_F(NodePhysicsRoom, AClientEasesTowardsTheHostsBodyAndRestsWhereItRests)
+{
+	Floor(Host);
+	AVornic3DPhysicsNode* Node = HostSpawn<AVornic3DPhysicsNode>(TEXT("Crate"));
+	MakeBody(Node, 150.0);
+	Node->FinalizeLoad();
+	AVornic3DPhysicsNode* OnAda = Arrived(Ada, Node);
+	ASSERT_NE(OnAda, nullptr);
+	MakeBody(OnAda, 150.0);
+
+	Node->SetNodeSimulatePhysics(true);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->IsNodeSimulatingPhysics() && OnAda->Rep3DPhysicsProperties.bIsEnabledPhysics; }));
+	EXPECT_TRUE(OnAda->Rep3DPhysicsProperties.bIsPsuedoParent);
+	for (int32 Frame = 0; Frame < 400; ++Frame)
+	{
+		Session->Tick();
+	}
+	const FVector Rest = Node->MeshComponent->GetComponentLocation();
+	EXPECT_NEAR(Rest.Z, 20.0, 1.0);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->MeshComponent->GetComponentLocation().Equals(Rest, 0.01); }));
+
+	// With a fixed target the client covers 40 % of what is left each frame: 40 %, then 64 %.
+	FTransform Target = OnAda->Rep3DPhysicsProperties.RepStaticMeshTransform;
+	const FVector Start = OnAda->MeshComponent->GetComponentLocation();
+	Target.SetLocation(Start + FVector(0, 0, 100));
+	OnAda->Rep3DPhysicsProperties.RepStaticMeshTransform = Target;
+	Node->SetActorTickEnabled(false);
+	OnAda->Tick(1.f / 60.f);
+	EXPECT_NEAR(OnAda->MeshComponent->GetComponentLocation().Z - Start.Z, 40.0, 1e-3);
+	OnAda->Tick(1.f / 60.f);
+	EXPECT_NEAR(OnAda->MeshComponent->GetComponentLocation().Z - Start.Z, 64.0, 1e-3);
+}
