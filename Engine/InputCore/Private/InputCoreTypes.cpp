@@ -58,6 +58,10 @@ namespace
 		{
 			return F::Touch;
 		}
+		if (StartsWith(N, TEXT("Gesture_")))
+		{
+			return F::Gesture;
+		}
 		if (StartsWith(N, TEXT("Gamepad_")) || StartsWith(N, TEXT("MotionController_")))
 		{
 			Flags |= F::GamepadKey;
@@ -220,4 +224,5 @@ VORNIC_FKEY_FLAG(IsButtonAxis)
 VORNIC_FKEY_FLAG(IsAxis1D)
 VORNIC_FKEY_FLAG(IsAxis2D)
 VORNIC_FKEY_FLAG(IsAxis3D)
+VORNIC_FKEY_FLAG(IsGesture)
 #undef VORNIC_FKEY_FLAG

@@ -25,6 +25,18 @@ namespace ETouchIndex
 	};
 }
 
+// Gestures a touch surface or a trackpad reports.
+enum class EGestureEvent : uint8
+{
+	None,
+	Scroll,
+	Magnify,
+	Swipe,
+	Rotate,
+	LongPress,
+	Count,
+};
+
 namespace ETouchType
 {
 	enum Type
@@ -93,7 +105,7 @@ struct INPUTCORE_API FKey
 	// An axis of any dimension (an analog input), as opposed to a button.
 	bool IsAnalog() const { return IsAxis1D() || IsAxis2D() || IsAxis3D(); }
 	bool IsDigital() const { return !IsAnalog(); }
-	bool IsGesture() const { return false; }
+	bool IsGesture() const;
 	// The details EKeys holds for this key; null for an unknown key.
 	const FKeyDetails* GetDetails() const;
 
@@ -119,6 +131,7 @@ struct INPUTCORE_API FKeyDetails
 		Axis2D = 1 << 5,
 		Axis3D = 1 << 6,
 		ButtonAxis = 1 << 7,
+		Gesture = 1 << 8,
 		NoFlags = 0,
 	};
 
@@ -142,6 +155,7 @@ struct INPUTCORE_API FKeyDetails
 	bool IsAxis1D() const { return (Flags & Axis1D) != 0; }
 	bool IsAxis2D() const { return (Flags & Axis2D) != 0; }
 	bool IsAxis3D() const { return (Flags & Axis3D) != 0; }
+	bool IsGesture() const { return (Flags & Gesture) != 0; }
 
 	FKey Key;
 	FText DisplayName;
@@ -182,7 +196,8 @@ struct INPUTCORE_API FKeyDetails
 	Entry(MotionController_Right_Trigger) Entry(MotionController_Right_Grip1) Entry(MotionController_Right_Thumbstick) \
 	Entry(MotionController_Right_Thumbstick_X) Entry(MotionController_Right_Thumbstick_Y) \
 	Entry(MotionController_Right_TriggerAxis) Entry(MotionController_Right_Grip1Axis) \
-	Entry(Touch1) Entry(Touch2) Entry(Touch3) Entry(Touch4) Entry(Touch5) Entry(Touch6) Entry(Touch7) Entry(Touch8) Entry(Touch9) Entry(Touch10)
+	Entry(Touch1) Entry(Touch2) Entry(Touch3) Entry(Touch4) Entry(Touch5) Entry(Touch6) Entry(Touch7) Entry(Touch8) Entry(Touch9) Entry(Touch10) \
+	Entry(Gesture_Pinch) Entry(Gesture_Flick) Entry(Gesture_Rotate)
 
 struct INPUTCORE_API EKeys
 {

@@ -93,7 +93,15 @@ void PumpWindowEvents(FGLDevice& Device)
 		switch (Event.type)
 		{
 		case SDL_QUIT:
-			RequestEngineExit(TEXT("The window was closed"));
+			// The game may keep its window open (it asks the user first, for example).
+			if (Client == nullptr)
+			{
+				RequestEngineExit(TEXT("The window was closed"));
+			}
+			else if (Client->WindowCloseRequested())
+			{
+				Client->CloseRequested();
+			}
 			break;
 		case SDL_WINDOWEVENT:
 			if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && Client)

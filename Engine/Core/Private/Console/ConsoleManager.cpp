@@ -1,4 +1,5 @@
 #include "HAL/IConsoleManager.h"
+#include "Containers/Map.h"
 
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/CString.h"
@@ -415,6 +416,30 @@ namespace
 			}
 		}
 
+		void AddConsoleHistoryEntry(const TCHAR* HistoryKey, const TCHAR* Input) override
+		{
+			const FString Line = Trimmed(FString(Input ? Input : TEXT("")));
+			if (Line.IsEmpty())
+			{
+				return;
+			}
+			std::lock_guard<std::recursive_mutex> Lock(Mutex);
+			TArray<FString>& Lines = History.FindOrAdd(FString(HistoryKey ? HistoryKey : TEXT("")));
+			Lines.RemoveAll([&Line](const FString& Existing) { return Existing.Equals(Line, ESearchCase::CaseSensitive); });
+			Lines.Add(Line);
+			if (Lines.Num() > ConsoleHistoryMaxEntries)
+			{
+				Lines.RemoveAt(0, Lines.Num() - ConsoleHistoryMaxEntries);
+			}
+		}
+
+		void GetConsoleHistory(const TCHAR* HistoryKey, TArray<FString>& Out) override
+		{
+			std::lock_guard<std::recursive_mutex> Lock(Mutex);
+			const TArray<FString>* Lines = History.Find(FString(HistoryKey ? HistoryKey : TEXT("")));
+			Out = Lines ? *Lines : TArray<FString>();
+		}
+
 		// Sets a variable, or keeps the value for a variable that is not registered yet.
 		void SetOrCreateFromIni(const TCHAR* Name, const TCHAR* Value, EConsoleVariableFlags SetBy)
 		{
@@ -453,6 +478,8 @@ namespace
 
 	private:
 		using FMap = std::map<std::u16string, std::unique_ptr<IConsoleObject>, FNameLess>;
+
+		TMap<FString, TArray<FString>> History;
 
 		std::vector<IConsoleObject*> Snapshot() const
 		{

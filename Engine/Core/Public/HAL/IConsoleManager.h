@@ -226,6 +226,13 @@ public:
 	// Sets the variables of an ini section; names not registered yet are kept for their
 	// registration.
 	virtual void LoadConsoleVariablesFromIni(const TCHAR* SectionName, const FString& IniFilename, EConsoleVariableFlags SetBy) = 0;
+
+	// The history of lines run under a key ("" for the console and the player controllers'
+	// console commands): oldest first; a line run again moves to the end; at most
+	// ConsoleHistoryMaxEntries lines a key. Blank lines are not kept.
+	static constexpr int32 ConsoleHistoryMaxEntries = 64;
+	virtual void AddConsoleHistoryEntry(const TCHAR* Key, const TCHAR* Input) = 0;
+	virtual void GetConsoleHistory(const TCHAR* Key, TArray<FString>& Out) = 0;
 };
 
 // Sets the variables of a section of an ini file (the engine loop runs [SystemSettings] and

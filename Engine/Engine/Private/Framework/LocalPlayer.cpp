@@ -6,6 +6,8 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerInput.h"
+#include "HAL/PlatformMisc.h"
 
 #include <cmath>
 
@@ -206,4 +208,46 @@ bool UGameViewportClient::InputTouch(uint32 Handle, ETouchType::Type Type, const
 		return false;
 	}
 	return LP->PlayerController->InputTouch(Handle, Type, TouchLocation, Force);
+}
+
+bool UGameViewportClient::InputGesture(EGestureEvent GestureType, const FVector2D& GestureDelta, ETouchType::Type Phase, bool bIsDirectionInvertedFromDevice,
+	int32 ControllerId)
+{
+	ULocalPlayer* LP = FindPlayer(ControllerId);
+	if (bIgnoreInput || GestureDelta.ContainsNaN() || LP == nullptr || LP->PlayerController == nullptr)
+	{
+		return false;
+	}
+	APlayerController* PC = LP->PlayerController;
+	const EInputEvent Event = Phase == ETouchType::Began ? IE_Pressed : (Phase == ETouchType::Ended ? IE_Released : IE_Repeat);
+	switch (GestureType)
+	{
+	case EGestureEvent::Magnify:
+		return PC->InputGesture(EKeys::Gesture_Pinch, Event, float(GestureDelta.X));
+	case EGestureEvent::Rotate:
+		return PC->InputGesture(EKeys::Gesture_Rotate, Event, float(GestureDelta.X));
+	case EGestureEvent::Swipe:
+	{
+		// A flick is over as soon as it is made: pressed and released in the same frame.
+		const float Direction = float(FMath::RadiansToDegrees(FMath::Atan2(GestureDelta.Y, GestureDelta.X)));
+		return PC->InputGesture(EKeys::Gesture_Flick, IE_Pressed, Direction) && PC->InputGesture(EKeys::Gesture_Flick, IE_Released, Direction);
+	}
+	case EGestureEvent::Scroll:
+	{
+		const float Steps = float(bIsDirectionInvertedFromDevice ? -GestureDelta.Y : GestureDelta.Y);
+		return Steps == 0.0f || PC->InputKey(FInputKeyParams(EKeys::MouseWheelAxis, FVector(Steps, 0.0, 0.0), 1.0f / 60.0f, 1));
+	}
+	default:
+		return false;
+	}
+}
+
+bool UGameViewportClient::WindowCloseRequested()
+{
+	return !WindowCloseRequestedDelegate.IsBound() || WindowCloseRequestedDelegate.Execute();
+}
+
+void UGameViewportClient::CloseRequested()
+{
+	RequestEngineExit(TEXT("The window was closed"));
 }

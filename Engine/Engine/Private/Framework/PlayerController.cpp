@@ -170,6 +170,11 @@ bool APlayerController::InputTouch(uint32 Handle, ETouchType::Type Type, const F
 	return PlayerInput != nullptr && PlayerInput->InputTouch(Handle, Type, TouchLocation, Force, TouchpadIndex);
 }
 
+bool APlayerController::InputGesture(const FKey& Gesture, EInputEvent Event, float Value)
+{
+	return PlayerInput != nullptr && PlayerInput->InputGesture(Gesture, Event, Value);
+}
+
 void APlayerController::PushInputComponent(UInputComponent* Input)
 {
 	if (Input == nullptr)

@@ -7,6 +7,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "EngineLog.h"
+#include "HAL/IConsoleManager.h"
 #include "Math/RotationMatrix.h"
 #include "Misc/OutputDeviceMemory.h"
 #include "ShowFlags.h"
@@ -63,6 +64,8 @@ FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToL
 	{
 		UE_LOG(LogEngine, Log, TEXT("Cmd: %s"), *Command);
 	}
+	// Every command sent is kept in the console's history, where tools and tests read it.
+	IConsoleManager::Get().AddConsoleHistoryEntry(TEXT(""), *Command);
 	FOutputDeviceMemory Output;
 	const FString Trimmed = Command.TrimStartAndEnd();
 	ULocalPlayer* LocalPlayer = GetLocalPlayer();

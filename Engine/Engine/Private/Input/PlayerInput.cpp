@@ -45,12 +45,12 @@ bool UPlayerInput::InputKey(const FInputKeyParams& Params)
 	{
 		return false;
 	}
-	FKeyState& State = KeyStateMap.FindOrAdd(Params.Key);
 	const int32 Event = static_cast<int32>(Params.Event.GetValue());
-	if (Event < 0 || Event >= IE_MAX)
+	if (Event < 0 || Event >= IE_MAX || Params.Delta.ContainsNaN())
 	{
 		return false;
 	}
+	FKeyState& State = KeyStateMap.FindOrAdd(Params.Key);
 	switch (Params.Event.GetValue())
 	{
 	case IE_Pressed:
@@ -88,7 +88,7 @@ bool UPlayerInput::InputKey(const FInputKeyParams& Params)
 bool UPlayerInput::InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force, uint32 TouchpadIndex)
 {
 	(void)TouchpadIndex;
-	if (Handle >= ETouchIndex::MAX_TOUCHES)
+	if (Handle >= ETouchIndex::MAX_TOUCHES || TouchLocation.ContainsNaN() || !FMath::IsFinite(Force))
 	{
 		return false;
 	}
@@ -121,6 +121,55 @@ bool UPlayerInput::InputTouch(uint32 Handle, ETouchType::Type Type, const FVecto
 	return true;
 }
 
+bool UPlayerInput::InputGesture(const FKey& Gesture, EInputEvent Event, float Value)
+{
+	if (!Gesture.IsGesture() || !FMath::IsFinite(Value) || (Event != IE_Pressed && Event != IE_Repeat && Event != IE_Released))
+	{
+		return false;
+	}
+	FKeyState& State = KeyStateMap.FindOrAdd(Gesture);
+	State.bDown = Event != IE_Released;
+	// An ended gesture reads 0, unless it began since the last frame (a flick): then its value
+	// stands for that frame.
+	const bool bKeepValue = State.bDown || State.EventCounts[IE_Pressed] > 0;
+	State.RawValue = FVector(bKeepValue ? double(Value) : 0.0, 0.0, 0.0);
+	if (State.EventCounts[Event] < 255)
+	{
+		++State.EventCounts[Event];
+	}
+	return true;
+}
+
+void UPlayerInput::DetectGestures()
+{
+	const bool bBothDown = Touches[0].Z > 0.0 && Touches[1].Z > 0.0;
+	const FVector2D Between(Touches[1].X - Touches[0].X, Touches[1].Y - Touches[0].Y);
+	const double Distance = Between.Size();
+	const double Angle = FMath::RadiansToDegrees(FMath::Atan2(Between.Y, Between.X));
+	if (!bTwoFingerGesture)
+	{
+		// Fingers on one spot give no scale to measure from.
+		if (bBothDown && Distance >= 1.0)
+		{
+			bTwoFingerGesture = true;
+			GestureAnchorDistance = Distance;
+			GestureAnchorAngle = Angle;
+			InputGesture(EKeys::Gesture_Pinch, IE_Pressed, 1.0f);
+			InputGesture(EKeys::Gesture_Rotate, IE_Pressed, 0.0f);
+		}
+		return;
+	}
+	if (!bBothDown)
+	{
+		bTwoFingerGesture = false;
+		InputGesture(EKeys::Gesture_Pinch, IE_Released, 0.0f);
+		InputGesture(EKeys::Gesture_Rotate, IE_Released, 0.0f);
+		return;
+	}
+	InputGesture(EKeys::Gesture_Pinch, IE_Repeat, float(Distance / GestureAnchorDistance));
+	InputGesture(EKeys::Gesture_Rotate, IE_Repeat, float(FMath::UnwindDegrees(Angle - GestureAnchorAngle)));
+}
+
 void UPlayerInput::EvaluateKeyMapState(float DeltaTime, bool bGamePaused)
 {
 	(void)bGamePaused;
@@ -142,6 +191,12 @@ void UPlayerInput::EvaluateKeyMapState(float DeltaTime, bool bGamePaused)
 		else if (IsDeltaAxis(Pair.Key))
 		{
 			State.Value = FVector::ZeroVector;
+		}
+		else if (!State.bDown && Pair.Key.IsGesture())
+		{
+			// An ended gesture reads its value only in the frame it began and ended in.
+			State.Value = State.FrameEventCounts[IE_Pressed] > 0 ? State.RawValue : FVector::ZeroVector;
+			State.RawValue = FVector::ZeroVector;
 		}
 		else if (!State.bDown && State.FrameEventCounts[IE_Pressed] > 0)
 		{
@@ -195,6 +250,7 @@ bool UPlayerInput::ActionMappingMatches(const FInputActionKeyMapping& Mapping) c
 
 void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputComponentStack, float DeltaTime, bool bGamePaused)
 {
+	DetectGestures();
 	EvaluateKeyMapState(DeltaTime, bGamePaused);
 	EvaluateInputDelegates(InputComponentStack, DeltaTime, bGamePaused);
 	EnsureKeyMaps();

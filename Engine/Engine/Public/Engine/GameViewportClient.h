@@ -39,6 +39,9 @@ enum class EMouseCaptureMode : uint8
 	CaptureDuringRightMouseDown,
 };
 
+// Asked when the user closes the viewport's window; true lets it close.
+DECLARE_DELEGATE_RetVal(bool, FOnWindowCloseRequested);
+
 UCLASS(Transient, Config = Engine)
 class ENGINE_API UGameViewportClient : public UObject
 {
@@ -73,6 +76,19 @@ public:
 	virtual bool InputKey(const FKey& Key, EInputEvent Event, float AmountDepressed = 1.0f, bool bGamepad = false, int32 ControllerId = 0);
 	virtual bool InputAxis(const FKey& Key, float Delta, float DeltaTime, int32 NumSamples = 1, bool bGamepad = false, int32 ControllerId = 0);
 	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force = 1.0f, int32 ControllerId = 0);
+	// A gesture the surface reports, in its phase (Began, Moved or Ended): Magnify (Delta.X: the
+	// scale since it began) and Rotate (Delta.X: degrees since it began) drive Gesture_Pinch and
+	// Gesture_Rotate, Swipe a Gesture_Flick in the swipe's direction, Scroll the mouse wheel
+	// (Delta.Y, steps up; bIsDirectionInvertedFromDevice flips it). False for LongPress, values that
+	// are not finite and players that are not there.
+	virtual bool InputGesture(EGestureEvent GestureType, const FVector2D& GestureDelta, ETouchType::Type Phase = ETouchType::Moved,
+		bool bIsDirectionInvertedFromDevice = false, int32 ControllerId = 0);
+
+	// The window's close button: WindowCloseRequested asks the bound delegate (the window may close
+	// when none is bound); CloseRequested closes it, asking the engine to exit.
+	FOnWindowCloseRequested& OnWindowCloseRequested() { return WindowCloseRequestedDelegate; }
+	virtual bool WindowCloseRequested();
+	virtual void CloseRequested();
 
 	bool bDisableWorldRendering = false;
 
@@ -108,6 +124,7 @@ private:
 
 	UWorld* World = nullptr;
 	UGameInstance* GameInstance = nullptr;
+	FOnWindowCloseRequested WindowCloseRequestedDelegate;
 	FVector2D ViewportSize = FVector2D(1280.0, 720.0);
 	FVector2D MousePosition = FVector2D(0.0, 0.0);
 	bool bMouseInViewport = false;

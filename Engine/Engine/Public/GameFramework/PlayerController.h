@@ -169,6 +169,7 @@ public:
 	virtual void InitInputSystem();
 	virtual bool InputKey(const FInputKeyParams& Params);
 	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force, uint32 TouchpadIndex = 0);
+	virtual bool InputGesture(const FKey& Gesture, EInputEvent Event, float Value);
 	void PushInputComponent(UInputComponent* Input);
 	bool PopInputComponent(UInputComponent* Input);
 	bool IsInputComponentInStack(const UInputComponent* Input) const;
@@ -228,7 +229,7 @@ public:
 
 	// Console: runs Command as the console would for this player ("show <Flag>" toggles a show flag
 	// of this player's viewport); writes the command to the log when bWriteToLog. Returns what the
-	// command printed.
+	// command printed. Every command is kept in the console history (IConsoleManager, key "").
 	virtual FString ConsoleCommand(const FString& Command, bool bWriteToLog = true);
 
 	// Audio listener: the view point, or the override while one is set (relative to AttachToComponent

@@ -119,6 +119,11 @@ public:
 	// Device input. False when the key is not known.
 	virtual bool InputKey(const FInputKeyParams& Params);
 	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation, float Force, uint32 TouchpadIndex = 0);
+	// A gesture key (Gesture_Pinch, Gesture_Rotate, Gesture_Flick) begins (IE_Pressed), changes
+	// (IE_Repeat) or ends (IE_Released) with a value: a pinch's scale since it began, a rotation in
+	// degrees since it began, a flick's direction in degrees. False for another key or event, or a
+	// value that is not finite. Two fingers on the screen make a pinch and a rotation by themselves.
+	virtual bool InputGesture(const FKey& Gesture, EInputEvent Event, float Value);
 
 	// Injection helpers: the same paths as device input.
 	void InjectKeyPress(const FKey& Key) { InputKey(FInputKeyParams(Key, IE_Pressed, 1.0)); }
@@ -192,4 +197,10 @@ private:
 	mutable bool bKeyMapsBuilt = false;
 	bool bDefaultsCaptured = false;
 	TArray<uint32> TouchEventsThisFrame;
+
+	// The first two fingers' pinch and rotation, from their distance and direction when both came down.
+	void DetectGestures();
+	bool bTwoFingerGesture = false;
+	double GestureAnchorDistance = 0.0;
+	double GestureAnchorAngle = 0.0;
 };

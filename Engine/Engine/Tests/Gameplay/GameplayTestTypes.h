@@ -82,6 +82,29 @@ public:
 	float LastForward = 0.0f;
 };
 
+// A pawn that records the touches and the zoom axis it is bound to.
+UCLASS()
+class ATouchTestPawn : public APawn
+{
+	GENERATED_BODY()
+public:
+	ATouchTestPawn() { SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName(TEXT("Root")))); }
+	void SetupPlayerInputComponent(UInputComponent* Input) override
+	{
+		Input->BindTouch(IE_Pressed, this, &ATouchTestPawn::OnTouchPressed);
+		Input->BindTouch(IE_Released, this, &ATouchTestPawn::OnTouchReleased);
+		Input->BindAxis(FName(TEXT("Zoom")), this, &ATouchTestPawn::OnZoom);
+	}
+	void OnTouchPressed(ETouchIndex::Type Finger, FVector Location) { Pressed.Add(FVector4(Finger, Location.X, Location.Y, 0.0)); }
+	void OnTouchReleased(ETouchIndex::Type Finger, FVector Location) { Released.Add(FVector4(Finger, Location.X, Location.Y, 0.0)); }
+	void OnZoom(float Value) { Zoom = Value; }
+
+	// Finger, X, Y of each call.
+	TArray<FVector4> Pressed;
+	TArray<FVector4> Released;
+	float Zoom = 0.0f;
+};
+
 UCLASS()
 class APawnGameMode : public AGameModeBase
 {

@@ -59,6 +59,11 @@ public:
 	bool IsVisible() const { return bIsVisible; }
 	void ShowWindow() { bIsVisible = true; }
 	void HideWindow() { bIsVisible = false; }
+	// Minimised, a window keeps its tree, size and place (the platform's window follows where there
+	// is one); restoring brings it back.
+	void Minimize() { bIsMinimized = true; }
+	void Restore() { bIsMinimized = false; }
+	bool IsWindowMinimized() const { return bIsMinimized; }
 	bool SupportsKeyboardFocus() const override { return bIsFocusable; }
 
 	// Lays out, ticks (when bTickWidgets) and paints the tree; the element list and the hit-test
@@ -78,6 +83,7 @@ protected:
 	bool bIsVirtual = false;
 	bool bIsFocusable = true;
 	bool bIsVisible = true;
+	bool bIsMinimized = false;
 	FSlateWindowElementList ElementList;
 	FHittestGrid HittestGrid;
 	uint64 LastPaintFrame = 0;
