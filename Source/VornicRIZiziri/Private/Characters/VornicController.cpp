@@ -9,6 +9,10 @@
 #include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/GameplayStatics.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Misc/Paths.h"
+#include "OnlineSubsystemVornicUtils.h"
+#include "Package/VRPackageMetaData.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicViewerGameMode.h"
@@ -119,6 +123,63 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 	if (Error != EVornicLMSError::e_NONE)
 	{
 		Pawn->ShowLMSError(Error, MoveTemp(ErrorMessage));
+		return;
+	}
+	if (ScenePath.IsEmpty())
+	{
+		return;
+	}
+
+	// The languages the scene offers and whether the package holds both a 3D and a 360 scene.
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	bool bPackageType = false;
+	bool bSomeLanguages = false;
+	if (FVornicVRPackageManager::IsVRPackage(ScenePath) && !FOnlineSubsystemVornicUtils::IsNetUrl(ScenePath, nullptr))
+	{
+		TSharedPtr<FVRPackageMetaData> Meta;
+		if (FVornicVRPackageManager::ExtractMetaDataFromPackage(ScenePath, Meta) && Meta)
+		{
+			bPackageType = bSM && Meta->GetMetaType() == TEXT("SM");
+			if (GameState)
+			{
+				GameState->SetSupportedVoiceCommandsLanguages(Meta->Languages);
+				GameState->SetSupportedWrittenLanguages(Meta->TranslationLanguages);
+			}
+			bSomeLanguages = Meta->Languages.Num() > 0 || Meta->TranslationLanguages.Num() > 0;
+		}
+	}
+	else if (!bHasLocales)
+	{
+		TMap<FString, FString> Voice;
+		TMap<FString, FString> Written;
+		VornicReadPackageLanguages(FPaths::GetPath(ScenePath), Voice, Written);
+		if (GameState && (Voice.Num() > 0 || Written.Num() > 0))
+		{
+			GameState->SetSupportedVoiceCommandsLanguages(Voice);
+			GameState->SetSupportedWrittenLanguages(Written);
+			bSomeLanguages = true;
+		}
+	}
+	bool bAskLanguages = false;
+	if (bSomeLanguages && GameState)
+	{
+		TMap<FString, FString> Voice;
+		TMap<FString, FString> Written;
+		GameState->GetLanguagesToAsk(Voice, Written);
+		bAskLanguages = Voice.Num() > 0 || Written.Num() > 0;
+	}
+	if (DeviceData.bHasHMD && Mode == ENavigationMode::eNone)
+	{
+		Pawn->StartModeSlection(true, bPackageType);
+	}
+	else if (bAskLanguages || bPackageType)
+	{
+		Pawn->StartModeSlection(false, bPackageType);
+	}
+	else
+	{
+		Pawn->SetVREnabled(IsVRMode());
+		Pawn->Standalone_Start();
 	}
 }
 

@@ -3,6 +3,7 @@
 #include "GenericPlatform/GenericPlatformFile.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformFileManager.h"
+#include "HAL/PlatformProcess.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
@@ -283,4 +284,59 @@ void OnPackageDownloaded(UGameInstance* InGameInstance, const FString& ShareKey,
 	// The scene is loading: the notice comes a moment later.
 	AddToLibrary(Cast<UVornicGameInstance>(InGameInstance), PackageGuid, Folder, Pending.Info, true);
 }
+}
+
+bool VornicLocalPackage::IsPrivateHost(const FString& Host)
+{
+	const FString Name = Host.ToLower();
+	if (Name == TEXT("localhost") || (Name.EndsWith(TEXT(".local")) && Name.Len() > 6))
+	{
+		return true;
+	}
+	TArray<FString> Parts;
+	Name.ParseIntoArray(Parts, TEXT("."), false);
+	if (Parts.Num() != 4)
+	{
+		return false;
+	}
+	int32 Octets[4] = {0, 0, 0, 0};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		const FString& Part = Parts[Index];
+		if (Part.IsEmpty() || Part.Len() > 3)
+		{
+			return false;
+		}
+		for (const TCHAR C : Part)
+		{
+			if (C < TEXT('0') || C > TEXT('9'))
+			{
+				return false;
+			}
+		}
+		Octets[Index] = FCString::Atoi(*Part);
+		if (Octets[Index] > 255)
+		{
+			return false;
+		}
+	}
+	return Octets[0] == 10 || Octets[0] == 127 || (Octets[0] == 172 && Octets[1] >= 16 && Octets[1] <= 31)
+		|| (Octets[0] == 192 && Octets[1] == 168);
+}
+
+TMap<FString, FString> VornicLocalPackage::RequestHeaders(const FString& /*Url*/)
+{
+	TMap<FString, FString> Headers;
+	Headers.Add(TEXT("X-Device-Name"), FPlatformProcess::ComputerName());
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	const EDeviceCategory Category = Hardware ? Hardware->GetDeviceCategory() : EDeviceCategory::eUnitialized;
+	Headers.Add(TEXT("X-Device-Kind"), Category == EDeviceCategory::eStandaloneHMD ? TEXT("headset")
+		: Category == EDeviceCategory::eTouchScreen                             ? TEXT("touch")
+																				: TEXT("desktop"));
+	return Headers;
+}
+
+FString VornicLocalPackage::DownloadFailedMessage(const FString& /*Url*/, const FString& /*Error*/)
+{
+	return FString();
 }

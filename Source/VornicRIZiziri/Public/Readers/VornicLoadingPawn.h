@@ -1,16 +1,40 @@
-// The scene loading road's pawn: what a player holds while a scene is being opened on the
-// standalone road. It carries the scene address and navigation mode of the load, the authorising
-// state of a learning launch and the learning errors that end a launch.
+// The pawn a player holds while a scene is opened on the standalone road. It asks the questions that
+// come before loading (navigation mode, scene type, languages), resolves the scene address, has the
+// package manager open or download the package, picks the reader by the scene file's extension,
+// follows the read on its loading screen and hands the read scene to the game state; errors stay on
+// the loading screen as text keys. A failed read of a downloaded package is downloaded and read once
+// more. It also shows the authorising state and the errors of a learning launch.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicReaderTypes.h"
 #include "Engine/TimerHandle.h"
-#include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
+#include "GUI/VornicUserWidget.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Package/VRPackageTypes.h"
+#include "Readers/VornicReadOperation.h"
 #include "Rest/VornicLMSTypes.h"
 #include "System/VornicRIZiziriEnums.h"
 #include "VornicLoadingPawn.generated.h"
+
+class AVornicLoadingGUIActor;
+class AVornicViewerGameState;
+class UCameraComponent;
+class UVornicLoadingController;
+class UVornicLoadingRoot;
+
+// The loading screen's progress for a download percentage (1 to 100): 65 % of the bar, at least 2.
+VORNICRIZIZIRI_API int32 VornicDownloadProgressPercent(int32 DownloadPercent);
+// The progress of a read that follows a download by this pawn: the last 35 % of the bar.
+VORNICRIZIZIRI_API int32 VornicReadAfterDownloadPercent(int32 ReadPercent);
+// The text shown for an error key: the viewer's text table, then the server messages, else the
+// generic "StartModelFailed" text with the key in parentheses.
+VORNICRIZIZIRI_API FString VornicLoadingErrorText(const FString& Error);
+// Reads "languages.lang" of the folder ("Languages" into the voice-command list, "TranslationLanguages"
+// into the written list; tag to name, a later equal tag replacing an earlier one).
+VORNICRIZIZIRI_API void VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& VoiceLanguages,
+	TMap<FString, FString>& WrittenLanguages);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicLoadingPawn : public APawn
@@ -19,16 +43,59 @@ class VORNICRIZIZIRI_API AVornicLoadingPawn : public APawn
 
 public:
 	AVornicLoadingPawn();
-	// A pawn that goes ends its error countdown with it.
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	void Tick(float DeltaSeconds) override;
+	UPawnMovementComponent* GetMovementComponent() const override { return nullptr; }
+	void PossessedBy(AController* NewController) override;
 
-	void SetUrl(const FString& Url) { SceneUrl = Url; }
-	const FString& GetUrl() const { return SceneUrl; }
+	void SetUrl(const FString& InUrl) { Url = InUrl; }
+	const FString& GetUrl() const { return Url; }
 
+	// Presentation ---------------------------------------------------------------------------------
+	// VR or desktop presentation; nothing on a device without a headset.
+	void SetVREnabled(bool bEnable);
+	bool IsVREnabled() const { return bVREnabled; }
+	// The user's view point: the headset's in VR, else the camera's.
+	void GetView(FVector& OutLocation, FRotator& OutRotation) const;
+
+	// The loading screen ---------------------------------------------------------------------------
+	UVornicLoadingRoot* GetOrCreateLoadingRoot();
+	// Makes sure the loading screen is visible (the panel in VR, the viewport otherwise).
+	void PutLoadingRootOnScreen();
+	UVornicLoadingController* GetLoadingController() const { return LoadingController; }
+	AVornicLoadingGUIActor* GetLoadingGUIActor() const { return LoadingGUIActor; }
+
+	// Questions before loading -----------------------------------------------------------------------
+	// Asks the pending questions: languages (when some are to be asked and none is chosen), then the
+	// navigation mode (bNavMode) and the choice between the package's 3D and 360 scenes (bSceneType);
+	// with nothing to ask the flow starts.
+	void StartModeSlection(bool bNavMode, bool bSceneType);
+	UFUNCTION()
+	void OnLanguageSelected(UVornicUserWidget* Widget, const FVornicEventData& Event);
+	UFUNCTION()
+	void OnModeSelected(UVornicUserWidget* Widget, const FVornicEventData& Event);
+
+	// The standalone loading flow --------------------------------------------------------------------
+	void Standalone_Start();
+	void OnCheckDownloadSuccess(FString CheckedUrl);
+	void OnCheckDownloadFailed(const FString& Error);
+	void Standalone_OnReqeustUpdate(TSharedPtr<FVRPackageCache> Cache, int32 InProgress);
+	void Standalone_ReadFromFile(const FString& Path);
+	bool AskLanguagesBeforeReading(const FString& Folder, const FString& ScenePath);
+	UFUNCTION()
+	void OnPreReadLanguageSelected(UVornicUserWidget* Widget, const FVornicEventData& Event);
+	void Standalone_OnReadProgress(const FVornicReadOperation* Operation);
+	void Standalone_OnReadFailed(const FVornicReadOperation* Operation);
+	void Standalone_OnReadFinished(const FVornicReaderEventData& Result);
+	UFUNCTION()
+	void OnPostReadLanguageSelected(UVornicUserWidget* Widget, const FVornicEventData& Event);
+	// Shows the first error of the pawn on the loading screen; later ones are ignored.
+	void OnOperationFailed(const FString& Error);
+
+	// Learning launches ------------------------------------------------------------------------------
 	// Shows that a learning launch is signing the learner in ("AuthenticatingLesson", progress 1).
 	void Standalone_RequestAuth();
 	bool IsAuthorising() const { return bAuthorising; }
-
 	// Reports a learning error (an empty message counts as "NetworkError"). In VR the error also
 	// counts down: after 10 seconds an xAPI error closes the application and a VR error returns to
 	// the models menu; elsewhere the user leaves through the loading screen.
@@ -36,17 +103,70 @@ public:
 	EVornicLMSError GetReportedError() const { return ReportedError; }
 	const FString& GetReportedErrorText() const { return ReportedErrorText; }
 	bool IsErrorCountdownRunning() const;
+	UFUNCTION()
+	void OnVRErrorEnded();
+	UFUNCTION()
+	void OnxAPIErrorEnded();
+
+	// What the flow shows and has done (read by tests and the loading screen) -----------------------
+	// The first error key (or message) reported; empty while none was.
+	const FString& GetFailedError() const { return FailedError; }
+	bool HasFailed() const { return bFailed; }
+	bool HasRedownloaded() const { return bRedownloaded; }
+	bool IsLocalFile() const { return bIsLocalFile; }
+	const FString& GetDocumentFolder() const { return DocumentFolder; }
+	// The progress and status key last shown.
+	float Progress = 0.0f;
+	FString StatusText;
 
 	ENavigationMode NavigationMode = ENavigationMode::eNone;
-	// The status text and progress the loading screen shows.
-	FString StatusText;
-	float Progress = 0.0f;
+	EVornicSceneType SceneType = EVornicSceneType::Scene3D;
+	bool bSceneTypeChosen = false;
+	FString VoiceCommandsLanguageTag;
+	FString WrittenLanguageTag;
+
+	UPROPERTY()
+	UCameraComponent* PawnCamera = nullptr;
+	UPROPERTY()
+	USceneComponent* OriginComponent = nullptr;
 
 private:
-	void OnxAPIErrorEnded();
-	void OnVRErrorEnded();
+	// Shows the progress and keeps it for the screen (the bar never goes back within a phase).
+	void ShowProgress(int32 Percent);
+	void ShowStatus(const FString& First, const FString& Second = FString());
+	// Places the root on screen (viewport) unless the presentation is VR.
+	void PutRootInViewport();
+	// Spawns the in-world panel when it is missing (owned by the controller, on the pawn) and shows the
+	// root on it.
+	void PlaceLoadingPanel(class AVornicController* Controller);
+	// Asks the package manager for the link; RefusedError when it refuses.
+	void RequestPackageFromUrl(const TCHAR* RefusedError);
+	void FinishLoading();
+	FVornicReadEventDelegates MakeReadDelegates();
 
-	FString SceneUrl;
+	UPROPERTY()
+	UVornicLoadingRoot* LoadingRoot = nullptr;
+	UPROPERTY()
+	UVornicLoadingController* LoadingController = nullptr;
+	UPROPERTY()
+	AVornicLoadingGUIActor* LoadingGUIActor = nullptr;
+	UPROPERTY()
+	AVornicViewerGameState* GameState = nullptr;
+
+	FString Url;
+	bool bVREnabled = false;
+	bool bLoadingRootOnScreenInVR = false;
+	bool bIsLocalFile = true;
+	bool bStandaloneStarted = false;
+	bool bFailed = false;
+	bool bRedownloaded = false;
+	FVRPackageKeepNewest KeepNewest;
+	int32 DownloadProgressMarker = 0;
+	FString PendingScenePath;
+	FString DocumentFolder;
+	FVornicReaderEventData ReadResult;
+	FString FailedError;
+
 	bool bAuthorising = false;
 	EVornicLMSError ReportedError = EVornicLMSError::e_NONE;
 	FString ReportedErrorText;

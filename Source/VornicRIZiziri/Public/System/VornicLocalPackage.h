@@ -56,6 +56,13 @@ namespace VornicLocalPackage
 	// Called when the download of a share has finished into Folder: keeps it when a keep is pending.
 	VORNICRIZIZIRI_API void OnPackageDownloaded(UGameInstance* GameInstance, const FString& ShareKey, const FString& PackageGuid,
 		const FString& Folder);
+	// A desktop on the local network: "localhost", a ".local" name, or a dotted IPv4 address in
+	// 10/8, 172.16/12, 192.168/16 or 127/8 (case-insensitive).
+	VORNICRIZIZIRI_API bool IsPrivateHost(const FString& Host);
+	// The headers that identify this device to a sharing desktop ("X-Device-Name", "X-Device-Kind").
+	VORNICRIZIZIRI_API TMap<FString, FString> RequestHeaders(const FString& Url);
+	// The local-sharing message for a failed download from a sharing desktop; empty when it has none.
+	VORNICRIZIZIRI_API FString DownloadFailedMessage(const FString& Url, const FString& Error);
 	// The navigation switch a stored package opens with on this kind of device.
 	VORNICRIZIZIRI_API FString StoredPackageSwitch(uint8 DeviceCategory);
 	// "%Y-%m-%d %H:%M:%S" of an ISO 8601 text; empty when it does not parse.

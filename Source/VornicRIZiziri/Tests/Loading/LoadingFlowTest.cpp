@@ -1,0 +1,313 @@
+// The standalone loading flow: a scene named on the command line, a local package, a package
+// downloaded from the local web-service stand-in (and downloaded once more when its read fails), the
+// loading screen's progress bands, and the error keys of bad input.
+#include "../Play/PlayTestWorld.h"
+#include "../Readers/ReaderTestKit.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "GUI/Loading/VornicLoadingRoot.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Readers/VornicLoadingPawn.h"
+#include "Readers/VornicReaderActor.h"
+#include "System/VornicLocalPackage.h"
+#include "VornicZipInside.h"
+#include "WebServiceStandIn.h"
+
+#include <functional>
+
+using namespace VornicPlayTests;
+namespace fs = std::filesystem;
+
+namespace
+{
+	FString F(const fs::path& Path) { return FString(UTF8_TO_TCHAR(Path.string().c_str())); }
+	FString F(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
+
+	// One box under a group: enough for a scene that builds a mesh and a hierarchy.
+	std::string RoomDocument(int Version = 160005)
+	{
+		return "Version: " + std::to_string(Version) + R"(
+DocumentName: "Room"
+Sections {
+  name: "graph"
+  Scenegraph {
+    NavigationMode: 2
+    vertices { GUID: "10000000-0000-0000-0000-000000000001" Vectors: [0, 0, 0, 1, 0, 0, 1, 1, 0] }
+    normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1] }
+    polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 1, 2] }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" Visibile: true }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
+  }
+}
+)";
+	}
+
+	const char* const PackageGuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+
+	// A package zip: its metadata first, then the scene (the document's bytes, or SceneBytes in their
+	// place) under the resource link.
+	void MakePackage(const fs::path& Work, const fs::path& Zip, const std::string& SceneBytes, const std::string& Resources)
+	{
+		const fs::path Folder = Work / ("pkg-" + Zip.filename().string());
+		fs::remove_all(Folder);
+		fs::create_directories(Folder);
+		ReaderTest::WriteBytes(Folder / (std::string(PackageGuid) + ".json"),
+			std::string("{\"Package\":{\"GUID\":\"") + PackageGuid + "\",\"Title\":\"Room\"},\"Resources\":[" + Resources + "]}");
+		if (SceneBytes.empty())
+		{
+			ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder / "room.vrsim"));
+		}
+		else
+		{
+			ReaderTest::WriteBytes(Folder / "room.vrsim", SceneBytes);
+		}
+		ASSERT_TRUE(FVornicZipInside::CreateZipFromFolder(F(Folder), F(Zip), TEXT("json")));
+	}
+	const std::string RoomResource = R"({"GUID":"scene","Link":"room.vrsim","Version":"1","Type":"vrsim"})";
+
+	// What one flow showed and how it ended.
+	struct FFlowResult
+	{
+		TArray<int32> Progress;
+		FString Error;
+		bool bFailed = false;
+		bool bRedownloaded = false;
+		bool bPawnGone = false;
+	};
+
+	class LoadingFlow : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { FVornicVRPackageManager::Get().Init(); }
+
+		// Frames (with the work of other threads delivered) until the pawn is gone or has failed.
+		// OnFrame runs on every frame with the pawn.
+		FFlowResult Follow(FPlayWorld& World, const std::function<void(AVornicLoadingPawn&)>& OnFrame = nullptr)
+		{
+			FFlowResult Result;
+			TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
+			for (int32 Frame = 0; Frame < 4000 && Pawn.IsValid() && !Pawn->HasFailed(); ++Frame)
+			{
+				const int32 Shown = int32(Pawn->Progress);
+				if (Result.Progress.IsEmpty() || Result.Progress.Last() != Shown)
+				{
+					Result.Progress.Add(Shown);
+				}
+				if (OnFrame)
+				{
+					OnFrame(*Pawn);
+				}
+				FGameThreadQueue::WaitForWork(0.002);
+				World.Tick();
+			}
+			Result.bPawnGone = !Pawn.IsValid();
+			if (Pawn.IsValid())
+			{
+				Result.Error = Pawn->GetFailedError();
+				Result.bFailed = Pawn->HasFailed();
+				Result.bRedownloaded = Pawn->HasRedownloaded();
+			}
+			return Result;
+		}
+
+		static void Start(FPlayWorld& World, const FString& Scene)
+		{
+			World.LocalController->Standalone_StartViewerLoading(Scene, ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+		}
+
+		static int32 NodesNamed(FPlayWorld& World, const TCHAR* Name)
+		{
+			UVornicPackage* Package = World.GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+			return Package ? Package->GetNodesByName(Name).Num() : 0;
+		}
+
+		static void ExpectNeverFalls(const TArray<int32>& Progress)
+		{
+			for (int32 Index = 1; Index < Progress.Num(); ++Index)
+			{
+				EXPECT_GE(Progress[Index], Progress[Index - 1]) << "at " << Index;
+			}
+		}
+
+		ReaderTest::FTempDir Folder;
+	};
+}
+
+TEST(LoadingFlowRules, ProgressBandsPrivateHostsAndErrorTexts)
+{
+	// A download fills 65 % of the bar (at least 2); a read after it the remaining 35 %.
+	const std::pair<int32, int32> Download[] = {{1, 2}, {2, 2}, {50, 32}, {100, 65}};
+	for (const auto& [Percent, Shown] : Download)
+	{
+		EXPECT_EQ(VornicDownloadProgressPercent(Percent), Shown) << Percent;
+	}
+	const std::pair<int32, int32> Read[] = {{0, 65}, {40, 79}, {77, 91}, {98, 99}, {100, 100}};
+	for (const auto& [Percent, Shown] : Read)
+	{
+		EXPECT_EQ(VornicReadAfterDownloadPercent(Percent), Shown) << Percent;
+	}
+
+	const std::pair<const TCHAR*, bool> Hosts[] = {{TEXT("localhost"), true}, {TEXT("Desk.LOCAL"), true}, {TEXT(".local"), false},
+		{TEXT("10.1.2.3"), true}, {TEXT("127.0.0.1"), true}, {TEXT("172.16.0.1"), true}, {TEXT("172.31.255.255"), true},
+		{TEXT("172.32.0.1"), false}, {TEXT("192.168.1.20"), true}, {TEXT("192.169.1.1"), false}, {TEXT("8.8.8.8"), false},
+		{TEXT("256.1.1.1"), false}, {TEXT("10.1.2"), false}, {TEXT("10.1.2.3.4"), false}, {TEXT("10.0.0.-1"), false},
+		{TEXT("example.com"), false}, {TEXT(""), false}};
+	for (const auto& [Host, bPrivate] : Hosts)
+	{
+		EXPECT_EQ(VornicLocalPackage::IsPrivateHost(Host), bPrivate) << TCHAR_TO_UTF8(Host);
+	}
+
+	// A key of the viewer's text table shows its text; an unknown one the generic text with the key.
+	EXPECT_NE(VornicLoadingErrorText(TEXT("ReadingFailed")), TEXT("ReadingFailed"));
+	const FString Generic = VornicLoadingErrorText(FString());
+	EXPECT_FALSE(Generic.IsEmpty());
+	EXPECT_EQ(VornicLoadingErrorText(TEXT("E_NO_SUCH_KEY")), Generic + TEXT(" (E_NO_SUCH_KEY)"));
+}
+
+TEST_F(LoadingFlow, ASceneNamedOnTheCommandLineOpens)
+{
+	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder.Path / "room.vrsim"));
+	FPlayOptions Options;
+	Options.Arguments = TEXT("-scene=\"") + F(Folder.Path / "room.vrsim") + TEXT("\" -desktop");
+	FPlayWorld World(Options);
+	ASSERT_NE(World.LocalController->GetLoadingPawn(), nullptr) << "the game mode hands the scene to a loading pawn";
+
+	const FFlowResult Result = Follow(World);
+	ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+	EXPECT_EQ(NodesNamed(World, TEXT("Box")), 1);
+	EXPECT_GE(World.GameState->GetNumSceneSetups(), 1);
+	// A bare document is read directly; its progress is the reader's own, and it never falls.
+	ExpectNeverFalls(Result.Progress);
+	EXPECT_GE(Result.Progress.Last(), 77);
+}
+
+TEST_F(LoadingFlow, ALocalPackageIsOpenedAndItsSceneBuilt)
+{
+	MakePackage(Folder.Path, Folder.Path / "room.vrpackage", std::string(), RoomResource);
+	FPlayWorld World;
+	Start(World, F(Folder.Path / "room.vrpackage"));
+	const FFlowResult Result = Follow(World);
+	ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+	EXPECT_EQ(NodesNamed(World, TEXT("Box")), 1);
+	ExpectNeverFalls(Result.Progress);
+}
+
+TEST_F(LoadingFlow, ADownloadedPackageOpensAndAFailedReadIsDownloadedOnceMore)
+{
+	std::string Good;
+	std::string Broken;
+	{
+		const fs::path GoodZip = Folder.Path / "good.vrpackage";
+		const fs::path BrokenZip = Folder.Path / "broken.vrpackage";
+		MakePackage(Folder.Path, GoodZip, std::string(), RoomResource);
+		MakePackage(Folder.Path, BrokenZip, std::string(4096, '\x07'), RoomResource);
+		Good = ReaderTest::ReadBytes(GoodZip);
+		Broken = ReaderTest::ReadBytes(BrokenZip);
+	}
+	struct FCase
+	{
+		const char* Name;
+		const std::string* First;
+		const std::string* Second;
+		bool bOpens;
+		size_t Downloads;
+	};
+	const FCase Cases[] = {
+		{"good", &Good, &Good, true, 1},
+		{"broken, then good", &Broken, &Good, true, 2},
+		{"broken twice", &Broken, &Broken, false, 2},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		VornicTest::FWebServiceStandIn Web;
+		Web.SetAnswer("GET", "/files/room.vrpackage", 200, *Case.First);
+		FPlayWorld World;
+		// The stand-in runs on 127.0.0.1: a desktop on the local network, so no download check.
+		Start(World, F(Web.Origin() + "/files/room.vrpackage"));
+		bool bSwapped = false;
+		const FFlowResult Result = Follow(World, [&](AVornicLoadingPawn& Pawn) {
+			// Once the first copy is being read, the server has the second one.
+			if (!bSwapped && !Pawn.GetDocumentFolder().IsEmpty())
+			{
+				Web.SetAnswer("GET", "/files/room.vrpackage", 200, *Case.Second);
+				bSwapped = true;
+			}
+		});
+		size_t Downloads = 0;
+		for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+		{
+			Downloads += Request.Target == "/files/room.vrpackage";
+			EXPECT_NE(Request.Target, "/content/can/download");
+		}
+		EXPECT_EQ(Downloads, Case.Downloads);
+		EXPECT_EQ(Result.bPawnGone, Case.bOpens) << TCHAR_TO_UTF8(*Result.Error);
+		EXPECT_EQ(NodesNamed(World, TEXT("Box")), Case.bOpens ? 1 : 0);
+		if (!Case.bOpens)
+		{
+			EXPECT_TRUE(Result.bRedownloaded);
+			EXPECT_EQ(Result.Error, TEXT("ReadingFailed"));
+		}
+		// Download (up to 65), then the read in the last 35 %; a re-download starts the bar again.
+		EXPECT_TRUE(Result.Progress.Contains(65) || Result.Progress.ContainsByPredicate([](int32 P) { return P > 65; }));
+		if (Case.Downloads == 1)
+		{
+			ExpectNeverFalls(Result.Progress);
+		}
+	}
+}
+
+TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsReadOrDeleted)
+{
+	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(999999), Folder.Path / "newer.vrsim"));
+	ReaderTest::WriteBytes(Folder.Path / "notes.txt", "not a scene");
+	// A package whose metadata names a scene outside its folder; the file is there, and is a scene.
+	MakePackage(Folder.Path, Folder.Path / "escape.vrpackage", std::string(),
+		R"({"GUID":"scene","Link":"../escape/victim.vrsim","Version":"1","Type":"vrsim"},{"GUID":"img","Link":"a.png","Type":"img"})");
+	{
+		// The package's own scene is not a .vrsim of the folder any more.
+		const fs::path Unpacked = Folder.Path / "pkg-escape.vrpackage";
+		fs::rename(Unpacked / "room.vrsim", Unpacked / "room.bin");
+		ASSERT_TRUE(FVornicZipInside::CreateZipFromFolder(F(Unpacked), F(Folder.Path / "escape.vrpackage"), TEXT("json")));
+	}
+	const fs::path TempRoot = fs::path(TCHAR_TO_UTF8(*FVornicVRPackageManager::Get().GetTempPackagesDir()));
+	fs::create_directories(TempRoot / "escape");
+	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), TempRoot / "escape" / "victim.vrsim"));
+
+	struct FCase
+	{
+		FString Scene;
+		const TCHAR* Error;
+	};
+	const FCase Cases[] = {
+		{TEXT("/no/such/folder/room.vrsim"), TEXT("FileNotFoundError")},
+		{F(Folder.Path / "notes.txt"), TEXT("ReadingFailed")},
+		{F(Folder.Path / "newer.vrsim"), TEXT("OutdatedViewer")},
+		{F(Folder.Path / "escape.vrpackage"), TEXT("SceneResourceMissing")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Scene));
+		FPlayWorld World;
+		Start(World, Case.Scene);
+		const FFlowResult Result = Follow(World);
+		ASSERT_TRUE(Result.bFailed);
+		EXPECT_EQ(Result.Error, Case.Error);
+		EXPECT_FALSE(Result.bRedownloaded) << "only a downloaded package is downloaded again";
+		EXPECT_EQ(NodesNamed(World, TEXT("Box")), 0);
+		// The error stays on the loading screen, as its text.
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		ASSERT_NE(Pawn->GetLoadingController(), nullptr);
+		const UVornicLoadingRoot* Root = Pawn->GetLoadingController()->GetRoot();
+		ASSERT_NE(Root, nullptr);
+		EXPECT_TRUE(Root->IsErrorShown());
+		EXPECT_EQ(Root->GetErrorMessage(), VornicLoadingErrorText(Case.Error));
+		// A later error does not replace the first.
+		Pawn->OnOperationFailed(TEXT("NetworkError"));
+		EXPECT_EQ(Pawn->GetFailedError(), Case.Error);
+	}
+	EXPECT_TRUE(fs::exists(TempRoot / "escape" / "victim.vrsim"));
+	EXPECT_TRUE(fs::exists(Folder.Path / "notes.txt"));
+	EXPECT_TRUE(fs::exists(Folder.Path / "newer.vrsim"));
+}
