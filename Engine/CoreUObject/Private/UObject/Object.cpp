@@ -684,6 +684,26 @@ UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType
 	{
 		return nullptr;
 	}
+	// A derived class's constructor may have asked for another class under this name.
+	for (int32 I = GInitializerStack.Num() - 1; I >= 0; --I)
+	{
+		if (GInitializerStack[I]->GetObj() != this)
+		{
+			continue;
+		}
+		if (UClass* Asked = GInitializerStack[I]->FindSubobjectClass(SubobjectName))
+		{
+			if (Asked->IsChildOf(Class))
+			{
+				Class = Asked;
+			}
+			else
+			{
+				UE_LOG(LogUObject, Error, TEXT("%s: %s cannot stand for %s as the sub-object %s"), *GetName(), *Asked->GetName(), *Class->GetName(), *SubobjectName.ToString());
+			}
+		}
+		break;
+	}
 	EObjectFlags Flags = RF_DefaultSubObject | (GetFlags() & (RF_ClassDefaultObject | RF_ArchetypeObject));
 	if (bIsTransient)
 	{
@@ -719,6 +739,31 @@ FObjectInitializer& FObjectInitializer::Get()
 FObjectInitializer* FObjectInitializer::GetCurrent()
 {
 	return GInitializerStack.Num() > 0 ? GInitializerStack.Last() : nullptr;
+}
+
+void FObjectInitializer::AssignSubobjectClass(FName SubobjectName, UClass* InClass) const
+{
+	for (TPair<FName, UClass*>& Entry : SubobjectClasses)
+	{
+		if (Entry.Key == SubobjectName)
+		{
+			Entry.Value = InClass;
+			return;
+		}
+	}
+	SubobjectClasses.Add(TPair<FName, UClass*>(SubobjectName, InClass));
+}
+
+UClass* FObjectInitializer::FindSubobjectClass(FName SubobjectName) const
+{
+	for (const TPair<FName, UClass*>& Entry : SubobjectClasses)
+	{
+		if (Entry.Key == SubobjectName)
+		{
+			return Entry.Value;
+		}
+	}
+	return nullptr;
 }
 
 UObject* FObjectInitializer::CreateDefaultSubobject(UObject* SubobjectOuter, FName SubobjectName, UClass* ReturnType, UClass* ClassToCreateByDefault, bool bIsRequired, bool bIsTransient) const

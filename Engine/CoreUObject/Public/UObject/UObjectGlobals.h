@@ -2,12 +2,14 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 #include "Delegates/Delegate.h"
 #include "UObject/Class.h"
 #include "UObject/NameTypes.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectMacros.h"
+#include "Templates/Tuple.h"
 
 class UPackage;
 class UWorld;
@@ -39,7 +41,21 @@ public:
 	}
 	UObject* CreateDefaultSubobject(UObject* SubobjectOuter, FName SubobjectName, UClass* ReturnType, UClass* ClassToCreateByDefault, bool bIsRequired, bool bIsTransient) const;
 
+	// Asks a base class's constructor to make its default sub-object SubobjectName of class T (a
+	// subclass of what the base creates) instead; for a derived constructor's Super(...) call.
+	template <typename T>
+	const FObjectInitializer& SetDefaultSubobjectClass(FName SubobjectName) const
+	{
+		AssignSubobjectClass(SubobjectName, T::StaticClass());
+		return *this;
+	}
+	// The class asked for SubobjectName, or null.
+	UClass* FindSubobjectClass(FName SubobjectName) const;
+
 private:
+	void AssignSubobjectClass(FName SubobjectName, UClass* Class) const;
+	mutable TArray<TPair<FName, UClass*>> SubobjectClasses;
+
 	UObject* Obj = nullptr;
 	UClass* Class = nullptr;
 	UObject* Outer = nullptr;

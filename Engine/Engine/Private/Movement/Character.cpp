@@ -29,6 +29,11 @@ ACharacter::ACharacter()
 	BaseEyeHeight = 64.0f;
 }
 
+ACharacter::ACharacter(const FObjectInitializer& ObjectInitializer) : ACharacter()
+{
+	(void)ObjectInitializer;
+}
+
 void ACharacter::Jump()
 {
 	bPressedJump = true;

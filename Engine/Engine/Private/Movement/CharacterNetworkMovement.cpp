@@ -185,6 +185,7 @@ void UCharacterMovementComponent::ClientAdjustPosition_Implementation(int32 NewC
 	}
 	AckedCorrectionId = NewCorrectionId;
 	UpdatedComponent->SetWorldLocationAndRotation(NewLocation, NewRotation, false, nullptr, ETeleportType::TeleportPhysics);
+	bJustTeleported = true;
 	SetMovementMode(static_cast<EMovementMode>(ServerMovementMode));
 	Velocity = NewVelocity;
 	UpdateComponentVelocity();

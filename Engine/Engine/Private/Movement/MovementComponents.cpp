@@ -153,7 +153,55 @@ bool UMovementComponent::MoveUpdatedComponent(const FVector& Delta, const FQuat&
 
 bool UMovementComponent::SafeMoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult& OutHit, ETeleportType Teleport)
 {
-	return MoveUpdatedComponent(Delta, NewRotation, bSweep, &OutHit, Teleport);
+	bool bMoved = MoveUpdatedComponent(Delta, NewRotation, bSweep, &OutHit, Teleport);
+	if (bSweep && OutHit.bStartPenetrating && UpdatedComponent != nullptr)
+	{
+		if (ResolvePenetration(GetPenetrationAdjustment(OutHit), OutHit, NewRotation))
+		{
+			bMoved = MoveUpdatedComponent(Delta, NewRotation, bSweep, &OutHit, Teleport);
+		}
+	}
+	return bMoved;
+}
+
+FVector UMovementComponent::GetPenetrationAdjustment(const FHitResult& Hit) const
+{
+	if (!Hit.bStartPenetrating)
+	{
+		return FVector::ZeroVector;
+	}
+	// A little beyond the surface, so the next sweep starts outside it.
+	constexpr double PullBackDistance = 0.125;
+	const double Depth = FMath::Max(0.0, static_cast<double>(Hit.PenetrationDepth)) + PullBackDistance;
+	return ConstrainDirectionToPlane(Hit.Normal * Depth);
+}
+
+bool UMovementComponent::ResolvePenetration(const FVector& Adjustment, const FHitResult& Hit, const FQuat& NewRotation)
+{
+	(void)Hit;
+	const FVector Adjust = ConstrainDirectionToPlane(Adjustment);
+	if (UpdatedComponent == nullptr || UpdatedPrimitive == nullptr || Adjust.IsNearlyZero(1e-6) || Adjust.ContainsNaN())
+	{
+		return false;
+	}
+	const FVector Start = UpdatedComponent->GetComponentLocation();
+	const auto IsFreeAt = [this, &NewRotation, &Adjust](const FVector& Where) {
+		FHitResult Test;
+		const bool bHit = SweepUpdatedShape(Where, Where + Adjust.GetSafeNormal() * 0.01, NewRotation, Test);
+		return !(bHit && Test.bBlockingHit && Test.bStartPenetrating);
+	};
+	if (IsFreeAt(Start + Adjust))
+	{
+		UpdatedComponent->SetWorldLocationAndRotation(Start + Adjust, NewRotation, false, nullptr, ETeleportType::TeleportPhysics);
+		return true;
+	}
+	// Wedged between two surfaces: twice the push, once, before giving up.
+	if (IsFreeAt(Start + Adjust * 2.0))
+	{
+		UpdatedComponent->SetWorldLocationAndRotation(Start + Adjust * 2.0, NewRotation, false, nullptr, ETeleportType::TeleportPhysics);
+		return true;
+	}
+	return false;
 }
 
 FVector UMovementComponent::ComputeSlideVector(const FVector& Delta, const float Time, const FVector& Normal, const FHitResult& Hit) const
@@ -292,7 +340,10 @@ void UFloatingPawnMovement::TickComponent(float DeltaTime, ELevelTick TickType, 
 
 // UCharacterMovementComponent ---------------------------------------------------------------------
 
-UCharacterMovementComponent::UCharacterMovementComponent() = default;
+UCharacterMovementComponent::UCharacterMovementComponent()
+	: bJustTeleported(false)
+{
+}
 
 void UCharacterMovementComponent::OnRegister()
 {
@@ -413,6 +464,12 @@ bool UCharacterMovementComponent::DoJump(bool bReplayingMoves)
 void UCharacterMovementComponent::Launch(const FVector& LaunchVel)
 {
 	PendingLaunchVelocity = LaunchVel;
+}
+
+void UCharacterMovementComponent::StopActiveMovement()
+{
+	Super::StopActiveMovement();
+	Acceleration = FVector::ZeroVector;
 }
 
 void UCharacterMovementComponent::StopMovementImmediately()
@@ -593,6 +650,7 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
 
 void UCharacterMovementComponent::PerformMovement(float DeltaTime)
 {
+	bJustTeleported = false;
 	if (MovementMode == MOVE_None)
 	{
 		return;

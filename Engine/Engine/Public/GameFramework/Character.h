@@ -14,6 +14,8 @@ class ENGINE_API ACharacter : public APawn
 	GENERATED_BODY()
 public:
 	ACharacter();
+	// Subclasses may ask for their own movement component class under CharacterMovementComponentName.
+	explicit ACharacter(const FObjectInitializer& ObjectInitializer);
 
 	UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
 	UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }

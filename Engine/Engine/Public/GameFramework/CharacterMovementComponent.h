@@ -85,6 +85,9 @@ public:
 	UPROPERTY(EditAnywhere)
 	bool bCheatFlying = false;
 
+	// Set by a teleport for the rest of the frame: the jump is not movement (cleared by the next update).
+	uint8 bJustTeleported : 1;
+
 	TEnumAsByte<EMovementMode> MovementMode = MOVE_Walking;
 	uint8 CustomMovementMode = 0;
 	TEnumAsByte<EMovementMode> DefaultLandMovementMode = MOVE_Walking;
@@ -110,6 +113,7 @@ public:
 	// Sets a velocity applied at the start of the next movement update.
 	virtual void Launch(const FVector& LaunchVel);
 	void StopMovementImmediately() override;
+	void StopActiveMovement() override;
 	// Searches the floor below the capsule (at most MaxStepHeight plus a small gap below it).
 	virtual void FindFloor(const FVector& CapsuleLocation, FFindFloorResult& OutFloorResult) const;
 	virtual bool IsWalkable(const FHitResult& Hit) const;

@@ -53,6 +53,21 @@ public:
 	}
 	bool SafeMoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult& OutHit,
 		ETeleportType Teleport = ETeleportType::None);
+	// A move that starts inside geometry first pushes the component out (GetPenetrationAdjustment,
+	// ResolvePenetration) and then tries again.
+	bool SafeMoveUpdatedComponent(const FVector& Delta, const FRotator& NewRotation, bool bSweep, FHitResult& OutHit,
+		ETeleportType Teleport = ETeleportType::None)
+	{
+		return SafeMoveUpdatedComponent(Delta, NewRotation.Quaternion(), bSweep, OutHit, Teleport);
+	}
+	// The push out of a starting penetration: along the hit's normal by its depth and a little more.
+	virtual FVector GetPenetrationAdjustment(const FHitResult& Hit) const;
+	// Moves by Adjustment when that leaves the component free (else as far along it as it can go);
+	// true when the component is free afterwards.
+	virtual bool ResolvePenetration(const FVector& Adjustment, const FHitResult& Hit, const FQuat& NewRotation);
+	// The direction gravity pulls in.
+	FVector GetGravityDirection() const { return FVector(0.0, 0.0, -1.0); }
+
 	// Slides the rest of a blocked move along the hit surface; returns the fraction of Time used.
 	virtual float SlideAlongSurface(const FVector& Delta, float Time, const FVector& Normal, FHitResult& Hit, bool bHandleImpact = false);
 	virtual FVector ComputeSlideVector(const FVector& Delta, const float Time, const FVector& Normal, const FHitResult& Hit) const;

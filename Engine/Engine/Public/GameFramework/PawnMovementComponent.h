@@ -19,6 +19,8 @@ public:
 	// Takes the pending input (it becomes the last input).
 	virtual FVector ConsumeInputVector();
 	virtual bool IsMoveInputIgnored() const;
+	// Ends movement the component was asked for (path following, requested velocity); the velocity stays.
+	virtual void StopActiveMovement() {}
 	APawn* GetPawnOwner() const { return PawnOwner; }
 
 	virtual bool IsFalling() const { return false; }

@@ -280,3 +280,62 @@ TEST(CharacterMovementModes, NoneHoldsTheCharacterAndForgetsItsSpeed)
 	EXPECT_LT(Move->Velocity.Z, 0.0);
 	EXPECT_GT(Move->Velocity.Z, -50.0);
 }
+
+TEST(CharacterMovementModes, ASubclassGetsTheMovementComponentClassItAsksFor)
+{
+	FGameplayTestWorld W(AGateGameMode::StaticClass());
+	W.BeginPlay();
+	struct FCase
+	{
+		UClass* CharacterClass;
+		UClass* Expected;
+	};
+	const FCase Cases[] = {
+		{ACharacter::StaticClass(), UCharacterMovementComponent::StaticClass()},
+		{ACountingCharacter::StaticClass(), UCountingCharacterMovement::StaticClass()},
+		// Not a character movement component: the default stays.
+		{AMisaskingCharacter::StaticClass(), UCharacterMovementComponent::StaticClass()},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ACharacter* Character = Cast<ACharacter>(W.GetWorld()->SpawnActor(Case.CharacterClass, nullptr, nullptr, FActorSpawnParameters()));
+		ASSERT_NE(Character, nullptr);
+		UCharacterMovementComponent* Move = Character->GetCharacterMovement();
+		ASSERT_NE(Move, nullptr) << TCHAR_TO_UTF8(*Case.CharacterClass->GetName());
+		EXPECT_EQ(Move->GetClass(), Case.Expected) << TCHAR_TO_UTF8(*Case.CharacterClass->GetName());
+		EXPECT_EQ(Move->GetFName(), ACharacter::CharacterMovementComponentName);
+		EXPECT_EQ(Move->UpdatedComponent, Character->GetCapsuleComponent());
+		EXPECT_EQ(Cast<ACharacter>(Case.CharacterClass->GetDefaultObject())->GetCharacterMovement()->GetClass(), Case.Expected);
+	}
+}
+
+TEST(CharacterMovementModes, ACharacterInsideAWallIsPushedOutAndMovesOn)
+{
+	FGameplayTestWorld W(AGateGameMode::StaticClass());
+	W.BeginPlay();
+	// Ground with its top at z = 0 and a wall whose face is at x = 100.
+	SpawnBlock(W.GetWorld(), FVector(0, 0, -50), FVector(2000, 2000, 50));
+	SpawnBlock(W.GetWorld(), FVector(150, 0, 200), FVector(50, 1000, 200));
+	ACountingCharacter* Character = W.GetWorld()->SpawnActor<ACountingCharacter>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(Character, nullptr);
+	const double Radius = Character->GetCapsuleComponent()->GetScaledCapsuleRadius();
+	const double HalfHeight = Character->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+	// Ten centimetres inside the wall, standing on the ground.
+	Character->SetActorLocation(FVector(100.0 - Radius + 10.0, 0, HalfHeight + 2.0));
+	UCountingCharacterMovement* Move = Cast<UCountingCharacterMovement>(Character->GetCharacterMovement());
+	ASSERT_NE(Move, nullptr);
+
+	// Walking along the wall: the first move pushes it out, then it walks on beside the wall.
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Character->AddMovementInput(FVector(0, 1, 0), 1.0f);
+		W.Tick();
+	}
+	W.TickFor(1.0f);
+	EXPECT_GT(Move->Adjustments, 0);
+	EXPECT_LE(Character->GetActorLocation().X, 100.0 - Radius + 0.5);
+	EXPECT_GT(Character->GetActorLocation().X, 100.0 - Radius - 2.0);
+	EXPECT_GT(Character->GetActorLocation().Y, 100.0);
+	EXPECT_TRUE(Move->IsMovingOnGround());
+	EXPECT_NEAR(Character->GetActorLocation().Z, HalfHeight, 3.0);
+}

@@ -112,3 +112,41 @@ class APawnGameMode : public AGameModeBase
 public:
 	APawnGameMode() { DefaultPawnClass = ATestPawn::StaticClass(); }
 };
+
+// A character movement component that counts the pushes out of geometry it is asked for.
+UCLASS()
+class UCountingCharacterMovement : public UCharacterMovementComponent
+{
+	GENERATED_BODY()
+public:
+	FVector GetPenetrationAdjustment(const FHitResult& Hit) const override
+	{
+		++Adjustments;
+		return Super::GetPenetrationAdjustment(Hit);
+	}
+	mutable int32 Adjustments = 0;
+};
+
+// A character that asks for its own movement component class.
+UCLASS()
+class ACountingCharacter : public ACharacter
+{
+	GENERATED_BODY()
+public:
+	explicit ACountingCharacter(const FObjectInitializer& ObjectInitializer)
+		: Super(ObjectInitializer.SetDefaultSubobjectClass<UCountingCharacterMovement>(ACharacter::CharacterMovementComponentName))
+	{
+	}
+};
+
+// One that asks for a class that cannot be a character movement component.
+UCLASS()
+class AMisaskingCharacter : public ACharacter
+{
+	GENERATED_BODY()
+public:
+	explicit AMisaskingCharacter(const FObjectInitializer& ObjectInitializer)
+		: Super(ObjectInitializer.SetDefaultSubobjectClass<UInputComponent>(ACharacter::CharacterMovementComponentName))
+	{
+	}
+};
