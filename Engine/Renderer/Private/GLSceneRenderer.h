@@ -31,6 +31,9 @@ public:
 
 	// Triangles drawn by the last family (instances counted), for benchmarks and tests.
 	int64 GetLastTriangleCount() const { return LastTriangles; }
+	// The context and GPU copies other drawing on this renderer shares (the UI renderer).
+	FGLDevice& GetDevice() const { return *Device; }
+	FGLResourceCache& GetResources() const { return *Resources; }
 
 private:
 	struct FTarget

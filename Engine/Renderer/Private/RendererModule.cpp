@@ -2,6 +2,7 @@
 
 #include "GLDevice.h"
 #include "GLSceneRenderer.h"
+#include "GLSlateRenderer.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/Parse.h"
 #include "Modules/ModuleManager.h"
@@ -14,6 +15,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogRendererModule, Log, All);
 namespace
 {
 	TUniquePtr<FGLSceneRenderer> GRenderer;
+	// Draws widget element lists on the scene renderer's context (widget components' render targets).
+	TUniquePtr<FGLSlateRenderer> GSlateRenderer;
 	ERendererMode GRunningMode = ERendererMode::Null;
 
 	bool HasDisplay()
@@ -85,12 +88,29 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 	GRenderer = MoveTemp(Renderer);
 	GRunningMode = Mode;
 	SetSceneRenderer(GRenderer.Get());
+	GSlateRenderer = FGLSlateRenderer::Create(GRenderer->GetDevice(), GRenderer->GetResources(), Error);
+	if (GSlateRenderer)
+	{
+		FSlateRenderer::Set(GSlateRenderer.Get());
+	}
+	else
+	{
+		UE_LOG(LogRendererModule, Warning, TEXT("No UI drawing: %s"), *Error);
+	}
 	UE_LOG(LogRendererModule, Log, TEXT("Renderer: %s"), *GRenderer->GetDescription());
 	return true;
 }
 
 void FRendererModule::Stop()
 {
+	if (GSlateRenderer)
+	{
+		if (&FSlateRenderer::Get() == GSlateRenderer.Get())
+		{
+			FSlateRenderer::Set(nullptr);
+		}
+		GSlateRenderer.Reset();
+	}
 	if (GRenderer)
 	{
 		if (GetSceneRenderer() == GRenderer.Get())

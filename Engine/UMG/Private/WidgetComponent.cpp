@@ -247,19 +247,25 @@ void UWidgetComponent::DrawWidgetToRenderTarget(float DeltaTime)
 	SlateWindow->Resize(CurrentDrawSize);
 	SlateWindow->PaintWindow(Now, FMath::IsFinite(DeltaTime) ? FMath::Max(0.f, DeltaTime) : 0.f);
 	++PaintCount;
+	bRenderTargetOutOfDate = true;
+}
 
+UTextureRenderTarget2D* UWidgetComponent::GetRenderTarget()
+{
 	FSlateRenderer& Renderer = FSlateRenderer::Get();
 	const FIntPoint Size(int32(CurrentDrawSize.X), int32(CurrentDrawSize.Y));
-	if (!Renderer.CanDraw() || Size.X <= 0 || Size.Y <= 0)
+	if (!bRenderTargetOutOfDate || !SlateWindow || !Renderer.CanDraw() || Size.X <= 0 || Size.Y <= 0)
 	{
-		return;
+		return RenderTarget;
 	}
+	bRenderTargetOutOfDate = false;
 	UpdateRenderTarget(Size);
 	TArray<FLinearColor> Pixels;
 	if (RenderTarget && Renderer.DrawElementsToPixels(SlateWindow->GetElementList(), FIntPoint(RenderTarget->SizeX, RenderTarget->SizeY), BackgroundColor, Pixels))
 	{
 		RenderTarget->WritePixels(Pixels);
 	}
+	return RenderTarget;
 }
 
 void UWidgetComponent::UpdateRenderTarget(FIntPoint DesiredRenderTargetSize)

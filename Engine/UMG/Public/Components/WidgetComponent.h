@@ -3,7 +3,7 @@
 // as it ticks (or when a redraw is asked for, when it redraws manually), and maps points on its quad
 // to the widgets under them. The quad faces the component's +X axis: widget x runs along -Y and
 // widget y along -Z, with the pivot (a fraction of the draw size) at the component's origin.
-// When a GPU renderer is installed it also draws the window into its render target.
+// When a GPU renderer is installed, asking for its render target draws the last paint into it.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -120,10 +120,11 @@ public:
 	bool GetManuallyRedraw() const { return bManuallyRedraw; }
 	void RequestRedraw() { bRedrawRequested = true; }
 	void SetRedrawTime(float InRedrawTime) { RedrawTime = FMath::IsFinite(InRedrawTime) ? FMath::Max(0.f, InRedrawTime) : 0.f; }
-	// Lays the window out and paints it (and draws the render target when a GPU renderer is in).
+	// Lays the window out and paints it; the render target is drawn when it is next asked for.
 	virtual void DrawWidgetToRenderTarget(float DeltaTime);
-	// The target the window is drawn into (made at the draw size on the first drawing).
-	UTextureRenderTarget2D* GetRenderTarget() const { return RenderTarget; }
+	// The picture of the last paint, drawn now when it is out of date (null without a GPU renderer,
+	// or before anything was painted).
+	UTextureRenderTarget2D* GetRenderTarget();
 	// Makes or resizes the render target for a size.
 	virtual void UpdateRenderTarget(FIntPoint DesiredRenderTargetSize);
 	// The number of times the window was painted.
@@ -190,6 +191,7 @@ private:
 	TSharedPtr<SWidget> SlateWidget;
 	FVector2D CurrentDrawSize = FVector2D(500.0, 500.0);
 	bool bRedrawRequested = true;
+	bool bRenderTargetOutOfDate = false;
 	float TimeSinceRedraw = 0.f;
 	int32 PaintCount = 0;
 };
