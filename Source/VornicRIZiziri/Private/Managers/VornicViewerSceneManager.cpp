@@ -1,6 +1,43 @@
 #include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicTransformNode.h"
 
 void UVornicViewerSceneManager::SetupSceneManager()
 {
 	bSetUp = true;
+}
+
+int32 UVornicViewerSceneManager::RegisterClipNode(AVornicTransformNode* Node)
+{
+	if (!Node)
+	{
+		return INDEX_NONE;
+	}
+	for (int32 i = 0; i < ClipNodeSlots.Num(); ++i)
+	{
+		if (ClipNodeSlots[i].Get() == Node)
+		{
+			return i;
+		}
+	}
+	for (int32 i = 0; i < ClipNodeSlots.Num(); ++i)
+	{
+		if (!ClipNodeSlots[i].IsValid())
+		{
+			ClipNodeSlots[i] = Node;
+			return i;
+		}
+	}
+	return INDEX_NONE;
+}
+
+void UVornicViewerSceneManager::UnregisterClipNode(AVornicTransformNode* Node)
+{
+	// The slot is emptied, not removed: the other planes keep their slot numbers.
+	for (TWeakObjectPtr<AVornicTransformNode>& Slot : ClipNodeSlots)
+	{
+		if (Slot.Get() == Node)
+		{
+			Slot.Reset();
+		}
+	}
 }

@@ -50,6 +50,18 @@ public:
 	bool bVRCamerasShown = false;
 	int32 NumStartCameraLoads = 0;
 
+	// Clipping planes: eight slots, each held by at most one plane.
+	// The plane's slot: its own when it has one, else the first empty or stale slot; -1 when all are taken.
+	int32 RegisterClipNode(AVornicTransformNode* Node);
+	// Frees every slot that refers to the node.
+	void UnregisterClipNode(AVornicTransformNode* Node);
+	TArray<TWeakObjectPtr<AVornicTransformNode>> ClipNodeSlots = []
+	{
+		TArray<TWeakObjectPtr<AVornicTransformNode>> Slots;
+		Slots.SetNum(8);
+		return Slots;
+	}();
+
 	// The scene graph -------------------------------------------------------------------------------
 	// The scene's root document node (replicated, so clients know it too); null before one is set.
 	AActor* GetTheScene() const;
