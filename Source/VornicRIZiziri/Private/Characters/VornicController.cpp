@@ -1,4 +1,6 @@
 #include "Characters/VornicController.h"
+
+#include "GameFramework/PlayerInput.h"
 #include "System/VornicGameInstance.h"
 
 #include "Characters/VornicCharacterInterface.h"
@@ -79,6 +81,28 @@ void AVornicController::ResetPlayerNumbers()
 int32 AVornicController::GetPlayerID() const
 {
 	return PlayerState ? PlayerState->GetPlayerId() : -1;
+}
+
+void AVornicController::RemoveKeyMapping(const FKey& Key)
+{
+	if (!PlayerInput)
+	{
+		return;
+	}
+	for (const FInputActionKeyMapping& Mapping : TArray<FInputActionKeyMapping>(PlayerInput->ActionMappings))
+	{
+		if (Mapping.Key == Key)
+		{
+			PlayerInput->RemoveActionMapping(Mapping);
+		}
+	}
+	for (const FInputAxisKeyMapping& Mapping : TArray<FInputAxisKeyMapping>(PlayerInput->AxisMappings))
+	{
+		if (Mapping.Key == Key)
+		{
+			PlayerInput->RemoveAxisMapping(Mapping);
+		}
+	}
 }
 
 IVornicCharacterInterface* AVornicController::GetSimCharacter() const

@@ -50,6 +50,8 @@ public:
 	int32 GetPlayerID() const;
 	// The character interface of the possessed pawn; null when the pawn is no viewer character.
 	IVornicCharacterInterface* GetSimCharacter() const;
+	// Removes every action and axis binding of the key for this player.
+	void RemoveKeyMapping(const FKey& Key);
 	ENavigationMode GetViewerMode() const { return ViewerMode; }
 	bool GetMultiPlayerNavMRModeOption() const { return bMultiPlayerNavMRMode; }
 	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationMode; }

@@ -1,0 +1,120 @@
+// The remote-control channel: one TCP connection to a controlling program, which sends
+// length-prefixed frames that each name a command by number. A thread of its own reads the frames,
+// builds the commands through the command registry and queues them for the game thread; nothing is
+// ever sent back. The server listens on the loopback address only.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "HAL/Runnable.h"
+#include "HAL/ThreadSafeCounter.h"
+#include "Containers/Queue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+class AVornicNetworkActor;
+class FRunnableThread;
+
+class VORNICRIZIZIRI_API IVornicNetworkCommand
+{
+public:
+	virtual ~IVornicNetworkCommand() = default;
+	// Runs on the game thread; the actor gives the world.
+	virtual void Execute(AVornicNetworkActor* Actor) = 0;
+	virtual int32 CommandID() const = 0;
+};
+
+using FVornicNetworkCommandPtr = TSharedPtr<IVornicNetworkCommand, ESPMode::ThreadSafe>;
+
+class VORNICRIZIZIRI_API IVornicNetCmdFactory
+{
+public:
+	virtual ~IVornicNetCmdFactory() = default;
+	// A new command from a whole frame (its length field included), or null for a payload that does
+	// not fit the command. Runs on the network thread.
+	virtual IVornicNetworkCommand* CreateCommand(TArray<uint8>& Frame) = 0;
+};
+
+// The process-wide registry of command factories by command number.
+class VORNICRIZIZIRI_API FVornicNetworkCommandFactory
+{
+public:
+	static FVornicNetworkCommandFactory& Get();
+	void RegisterNetCmdFactories();
+	// The factory of the number; null when none is registered.
+	IVornicNetCmdFactory* Find(int32 CommandNumber) const;
+
+private:
+	FVornicNetworkCommandFactory();
+	TMap<int32, TSharedPtr<IVornicNetCmdFactory, ESPMode::ThreadSafe>> Factories;
+};
+
+class VORNICRIZIZIRI_API FVornicNetwork : public FRunnable
+{
+public:
+	// Frames whose length field (command number and payload) lies outside this range close the
+	// connection.
+	static constexpr int32 MinFrameLength = 4;
+	static constexpr int32 MaxFrameLength = 1 << 20;
+
+	FVornicNetwork() = default;
+	~FVornicNetwork() override;
+	FVornicNetwork(const FVornicNetwork&) = delete;
+	FVornicNetwork& operator=(const FVornicNetwork&) = delete;
+
+	// Listens on Address (dotted IPv4, a loopback address) and Port (0 picks a free one); false when
+	// the channel already runs or the socket cannot be made.
+	bool StartAsTCPServer(const FString& Description, const FString& Address, int32 Port);
+	// Connects to a controlling program from the thread (until it succeeds or the channel stops).
+	bool StartAsTCPClient(const FString& Description, const FString& Address, int32 Port);
+	// Stops the thread (the sockets are shut down first, so no read keeps it) and closes the sockets.
+	void StopNetwork();
+
+	uint32 Run() override;
+	void Stop() override;
+	void Exit() override { Stop(); }
+
+	// The queued commands, oldest first (game thread).
+	void GetPendingCommands(TArray<FVornicNetworkCommandPtr>& OutCommands);
+	int32 GetPendingCount() const { return PendingCount.load(); }
+	// 0 none, 1 server, 2 client.
+	int32 GetMode() const { return Mode.load(); }
+	// The port the server listens on (the chosen one when 0 was asked for); 0 when not listening.
+	int32 GetListenPort() const { return ListenPort.load(); }
+	// Frames read whole since the start, and connections closed for a bad frame.
+	int32 GetFramesRead() const { return FramesRead.load(); }
+	int32 GetFramesRefused() const { return FramesRefused.load(); }
+
+private:
+	bool ConnectedTo();
+	void TickServer();
+	void TickClient();
+	// Reads one frame when data waits: true with the frame, false when nothing waited; a bad length
+	// or a failed receive closes the connection.
+	bool ReadData(TArray<uint8>& OutFrame);
+	// Reads exactly Count bytes, waiting while the channel runs; false when the connection ended.
+	bool ReceiveAll(uint8* Into, int32 Count);
+	void CloseConnection();
+	bool IsRunning() const { return RunCounter.GetValue() == 1; }
+	// Waits up to Milliseconds unless the channel is stopped meanwhile.
+	void IdleWait(int32 Milliseconds);
+	void StartThread();
+
+	// Replaced on the network thread, shut down from the game thread when stopping: under SocketMutex.
+	int ListenSocket = -1;
+	int ConnectionSocket = -1;
+	std::mutex SocketMutex;
+	std::atomic<int32> Mode{0};
+	TQueue<FVornicNetworkCommandPtr, EQueueMode::Spsc> Commands;
+	std::atomic<int32> PendingCount{0};
+	FRunnableThread* Thread = nullptr;
+	FThreadSafeCounter RunCounter;
+	FString Address;
+	int32 Port = 0;
+	std::atomic<int32> ListenPort{0};
+	std::atomic<int32> FramesRead{0};
+	std::atomic<int32> FramesRefused{0};
+	std::mutex WaitMutex;
+	std::condition_variable WaitSignal;
+};

@@ -1,0 +1,275 @@
+// The remote-control channel over loopback: a plain TCP client (a Python script) sends frames; move,
+// turn, transform, visibility and key-removal commands reach the scene on the game thread, one tick
+// coalesces them; malformed and oversized frames close that connection and the channel keeps
+// serving the next controller; only loopback addresses are listened on.
+#include "../Play/PlayTestWorld.h"
+
+#include "Components/SceneComponent.h"
+#include "Data/VornicTransform.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerInput.h"
+#include "Managers/VornicNetworkActor.h"
+#include "Networking/VornicNetwork.h"
+#include "Networking/VornicNetworkCommands.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	// Frame bytes, little-endian.
+	struct FWireFrame
+	{
+		std::vector<uint8_t> Bytes;
+		FWireFrame& Int(int32_t V)
+		{
+			for (int I = 0; I < 4; ++I)
+			{
+				Bytes.push_back(uint8_t(uint32_t(V) >> (8 * I)));
+			}
+			return *this;
+		}
+		FWireFrame& Float(float V)
+		{
+			uint32_t Bits = 0;
+			std::memcpy(&Bits, &V, 4);
+			return Int(int32_t(Bits));
+		}
+		FWireFrame& Double(double V)
+		{
+			uint64_t Bits = 0;
+			std::memcpy(&Bits, &V, 8);
+			Int(int32_t(uint32_t(Bits)));
+			return Int(int32_t(uint32_t(Bits >> 32)));
+		}
+		FWireFrame& Text(const std::string& S)
+		{
+			Bytes.insert(Bytes.end(), S.begin(), S.end());
+			return *this;
+		}
+		// Length field, command number, payload.
+		static FWireFrame Command(int32_t Number, const FWireFrame& Payload)
+		{
+			FWireFrame F;
+			F.Int(int32_t(Payload.Bytes.size()) + 4).Int(Number);
+			F.Bytes.insert(F.Bytes.end(), Payload.Bytes.begin(), Payload.Bytes.end());
+			return F;
+		}
+	};
+
+	std::string GuidText(const FVornicGUID& Key) { return std::string(TCHAR_TO_UTF8(*Key.Guid.ToString(EGuidFormats::DigitsWithHyphens))); }
+
+	class RemoteControl : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			Controller = World->GetWorld()->GetFirstPlayerController<AVornicController>();
+			if (!Controller)
+			{
+				Controller = World->AddLocalPlayer(TEXT(""));
+			}
+			ASSERT_EQ(World->GetWorld()->GetFirstPlayerController(), Controller);
+			Actor = World->GetWorld()->SpawnActor<AVornicNetworkActor>();
+			Actor->SetupNetworkServer(TEXT("127.0.0.1"), 0);
+			ASSERT_TRUE(Actor->GetNetwork());
+			Port = Actor->GetNetwork()->GetListenPort();
+			ASSERT_GT(Port, 0);
+			Package = World->GameState->GetVornicData()->GetPackage(0);
+			if (!Package)
+			{
+				Package = World->GameState->GetVornicData()->AddPackage(0);
+			}
+		}
+
+		void TearDown() override
+		{
+			if (IsValid(Actor))
+			{
+				Actor->Destroy();
+			}
+			World.reset();
+		}
+
+		// Sends the frames over one connection with the script and waits until the channel has read
+		// Frames of them (or refused one); false when that did not happen within five seconds.
+		bool Send(const std::vector<FWireFrame>& Frames, int32 ExpectRead, int32 ExpectRefused = 0)
+		{
+			const int32 ReadBefore = Actor->GetNetwork()->GetFramesRead();
+			const int32 RefusedBefore = Actor->GetNetwork()->GetFramesRefused();
+			const std::string File = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/frames-" + std::to_string(Port) + ".bin";
+			{
+				std::ofstream Out(File, std::ios::binary);
+				for (const FWireFrame& F : Frames)
+				{
+					Out.write(reinterpret_cast<const char*>(F.Bytes.data()), std::streamsize(F.Bytes.size()));
+				}
+			}
+			const std::string Command = std::string("python3 '") + VORNIC_TEST_DIR + "/send_frames.py' " + std::to_string(Port) + " '" + File + "'";
+			const bool bSent = std::system(Command.c_str()) == 0;
+			std::remove(File.c_str());
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+			while (std::chrono::steady_clock::now() < Deadline)
+			{
+				if (Actor->GetNetwork()->GetFramesRead() - ReadBefore >= ExpectRead
+					&& Actor->GetNetwork()->GetFramesRefused() - RefusedBefore >= ExpectRefused)
+				{
+					return bSent;
+				}
+				std::this_thread::yield();
+			}
+			return false;
+		}
+
+		AVornicTransformNode* RegisteredNode(TSharedPtr<FVornicTransform>& OutRecord)
+		{
+			AVornicTransformNode* Node = World->GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetEntityGuid(FVornicGUID::Generate(0));
+			Package->AddEntity(FVornicEntityRef(Node));
+			OutRecord = MakeShared<FVornicTransform>();
+			OutRecord->SetEntityGuid(FVornicGUID::Generate(0));
+			Node->SetVornicTransform(OutRecord);
+			Package->AddEntity(FVornicEntityRef(StaticCastSharedPtr<IVornicObject>(OutRecord)));
+			return Node;
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+		AVornicController* Controller = nullptr;
+		AVornicNetworkActor* Actor = nullptr;
+		UVornicPackage* Package = nullptr;
+		int32 Port = 0;
+	};
+}
+
+TEST_F(RemoteControl, MovesOfOneTickAddUpAndEachTickMovesAgain)
+{
+	APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+	ASSERT_NE(Pawn, nullptr);
+	const FVector Start = Pawn->GetRootComponent()->GetRelativeLocation();
+	const FWireFrame Move = FWireFrame::Command(1, FWireFrame().Float(10).Float(0).Float(0));
+	ASSERT_TRUE(Send({Move, Move, Move}, 3));
+	World->Tick();
+	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 30.0, 1e-6);
+	ASSERT_TRUE(Send({Move}, 1));
+	World->Tick();
+	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 40.0, 1e-6);
+	// Too short for a move: read whole and dropped.
+	ASSERT_TRUE(Send({FWireFrame::Command(1, FWireFrame().Float(10).Float(0))}, 1));
+	World->Tick();
+	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 40.0, 1e-6);
+}
+
+TEST_F(RemoteControl, TransformsAndVisibilityReachTheirNodesAndOtherKindsAreSkipped)
+{
+	TSharedPtr<FVornicTransform> Record;
+	AVornicTransformNode* Node = RegisteredNode(Record);
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	// Incoming values row by row: identity with translation (1, 2, 3) in d3, d7, d11.
+	FWireFrame Matrix;
+	const double D[16] = {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
+	for (const double V : D)
+	{
+		Matrix.Double(V);
+	}
+	FWireFrame Record101 = FWireFrame().Text(GuidText(Record->GetEntityGuid()));
+	Record101.Bytes.insert(Record101.Bytes.end(), Matrix.Bytes.begin(), Matrix.Bytes.end());
+	// A second record names the node itself (not a shared transform): skipped. A short tail is ignored.
+	FWireFrame Skipped = FWireFrame().Text(GuidText(Node->GetEntityGuid()));
+	Skipped.Bytes.insert(Skipped.Bytes.end(), Matrix.Bytes.begin(), Matrix.Bytes.end());
+	FWireFrame Payload = Record101;
+	Payload.Bytes.insert(Payload.Bytes.end(), Skipped.Bytes.begin(), Skipped.Bytes.end());
+	Payload.Bytes.resize(Payload.Bytes.size() + 100, 0);
+	// Hide, then show with flag 5, upper-case key text: the last one of the tick wins.
+	std::string Upper = GuidText(Node->GetEntityGuid());
+	const FWireFrame Hide = FWireFrame::Command(102, FWireFrame().Text(Upper).Int(0));
+	const FWireFrame Show = FWireFrame::Command(102, FWireFrame().Text(Upper).Int(5));
+	// An unknown number between them is read and dropped.
+	const FWireFrame Unknown = FWireFrame::Command(3, FWireFrame().Int(7));
+	ASSERT_TRUE(Send({FWireFrame::Command(101, Payload), Hide, Unknown, Show}, 4));
+	World->Tick();
+	const FVector Translation = Record->GetTransform().GetTranslation();
+	EXPECT_NEAR(Translation.X, -1.0, 1e-6);
+	EXPECT_NEAR(Translation.Y, 2.0, 1e-6);
+	EXPECT_NEAR(Translation.Z, 3.0, 1e-6);
+	EXPECT_TRUE(Node->GetBaseComponent()->GetVisibleFlag());
+	ASSERT_TRUE(Send({Hide}, 1));
+	World->Tick();
+	EXPECT_FALSE(Node->GetBaseComponent()->GetVisibleFlag());
+}
+
+TEST_F(RemoteControl, KeyRemovalDropsTheBindingsOfMappedCodesOnly)
+{
+	ASSERT_NE(Controller, nullptr);
+	UPlayerInput* Input = Controller->PlayerInput;
+	ASSERT_NE(Input, nullptr);
+	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Jump"), EKeys::Gamepad_FaceButton_Bottom));
+	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("MoveRight"), EKeys::Gamepad_LeftX, 1.0f));
+	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Use"), EKeys::Gamepad_FaceButton_Top));
+	ASSERT_TRUE(Send({FWireFrame::Command(103, FWireFrame().Int(65).Int(89).Int(16777234))}, 1));
+	World->Tick();
+	const auto HasKey = [Input](const FKey& Key) {
+		for (const FInputActionKeyMapping& M : Input->ActionMappings)
+		{
+			if (M.Key == Key)
+			{
+				return true;
+			}
+		}
+		for (const FInputAxisKeyMapping& M : Input->AxisMappings)
+		{
+			if (M.Key == Key)
+			{
+				return true;
+			}
+		}
+		return false;
+	};
+	EXPECT_FALSE(HasKey(EKeys::Gamepad_FaceButton_Bottom));
+	EXPECT_FALSE(HasKey(EKeys::Gamepad_LeftX));
+	EXPECT_TRUE(HasKey(EKeys::Gamepad_FaceButton_Top));
+	EXPECT_EQ(FVornicNetCmdDisableKeyFactory::MapVornicXBoxKeys(89), EKeys::Invalid);
+	EXPECT_EQ(FVornicNetCmdDisableKeyFactory::MapVornicXBoxKeys(90), EKeys::Gamepad_FaceButton_Top);
+}
+
+TEST_F(RemoteControl, BadFramesCloseTheirConnectionAndTheChannelKeepsServing)
+{
+	APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+	ASSERT_NE(Pawn, nullptr);
+	const double StartX = Pawn->GetRootComponent()->GetRelativeLocation().X;
+	const FWireFrame Move = FWireFrame::Command(1, FWireFrame().Float(5).Float(0).Float(0));
+	// Lengths below 4, negative and above a megabyte: the connection is closed at the bad frame, so
+	// the move after it on the same connection never arrives.
+	for (const int32 Bad : {0, 3, -8, (1 << 20) + 1})
+	{
+		SCOPED_TRACE(Bad);
+		ASSERT_TRUE(Send({FWireFrame().Int(Bad), Move}, 0, 1));
+		World->Tick();
+		EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X, StartX, 1e-6);
+	}
+	// The next controller is served as usual.
+	ASSERT_TRUE(Send({Move}, 1));
+	World->Tick();
+	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - StartX, 5.0, 1e-6);
+}
+
+TEST(RemoteControlChannel, ListensOnLoopbackOnlyAndStartsOnce)
+{
+	FVornicNetwork Network;
+	EXPECT_FALSE(Network.StartAsTCPServer(TEXT("VornicServerSocket"), TEXT("0.0.0.0"), 0));
+	EXPECT_FALSE(Network.StartAsTCPServer(TEXT("VornicServerSocket"), TEXT("not an address"), 0));
+	ASSERT_TRUE(Network.StartAsTCPServer(TEXT("VornicServerSocket"), TEXT("127.0.0.1"), 0));
+	EXPECT_EQ(Network.GetMode(), 1);
+	EXPECT_FALSE(Network.StartAsTCPServer(TEXT("VornicServerSocket"), TEXT("127.0.0.1"), 0));
+	EXPECT_FALSE(Network.StartAsTCPClient(TEXT("VornicClinetSocket"), TEXT("127.0.0.1"), 1));
+	Network.StopNetwork();
+	EXPECT_EQ(Network.GetMode(), 0);
+}
