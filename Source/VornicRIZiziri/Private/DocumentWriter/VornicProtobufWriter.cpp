@@ -215,13 +215,6 @@ void VornicProtobufWriter::ProcessQueriesSection(VornicProtoBuf::Document& Doc)
 	Doc.add_sections()->mutable_queries();
 }
 
-void VornicProtobufWriter::processRenderingInfoSection(VornicProtoBuf::Document& Doc)
-{
-	VornicProtoBuf::Section& Section = *Doc.add_sections();
-	Section.set_name("RenderInfo");
-	Section.mutable_scenerenderinfo();
-}
-
 void VornicProtobufWriter::processAnimationSection(VornicProtoBuf::Document& Doc)
 {
 	Doc.add_sections()->mutable_animation();

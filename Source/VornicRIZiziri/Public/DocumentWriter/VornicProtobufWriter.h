@@ -21,6 +21,7 @@ class AVornicVRMaskNode;
 class AVornicVariableWriterNode;
 class AVornicWebBrowserNode;
 class AVornicViewerGameState;
+struct FVornicRenderInfo;
 class FVornicIndexTable;
 class FVornicLight;
 class FVornicMorphingTable;
@@ -42,6 +43,7 @@ class Action;
 class BasicLight;
 class Document;
 class MaterialData;
+class RenderInfo;
 class Texture;
 class SceneGraph;
 class SceneNode;
@@ -68,6 +70,8 @@ public:
 	void ProcessSceneStartData(VornicProtoBuf::Section* Section);
 	void ProcessQueriesSection(VornicProtoBuf::Document& Doc);
 	void processRenderingInfoSection(VornicProtoBuf::Document& Doc);
+	// The document form of a render record (the scene's or a scene state's), owned by the caller.
+	VornicProtoBuf::RenderInfo* processRenderingInfo(FVornicRenderInfo Info);
 	void processAnimationSection(VornicProtoBuf::Document& Doc);
 	void processVRDataSection(VornicProtoBuf::Document& Doc);
 

@@ -30,6 +30,9 @@
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "Section.pb.h"
+#include "RenderInfo.pb.h"
+#include "Settings/VornicRenderInfo.h"
+#include "System/VornicViewerGameState.h"
 #include "lights.pb.h"
 
 #include <cstdio>
@@ -733,4 +736,35 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	EXPECT_EQ(File.rfind("materials/", 0), 0u) << File;
 	EXPECT_TRUE(fs::exists(fs::path(Utf8(SaveDir)) / File)) << File;
 	EXPECT_EQ(Find(Graph, "F")->node3dobjectpacked().materialguid(), Text(Bare->GetEntityGuid()));
+}
+
+TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndoes)
+{
+	FVornicRenderInfo& Info = World->GameState->SceneRenderInfo;
+	Info.bFogEnabled = true;
+	Info.FogStartDistance = 250.0;
+	Info.SkyStrength = 4.0f;
+	Info.ExposureOffset = 2.0f;
+	Info.EnvironmentAngle = float(PI / 2.0);
+	Info.BackgroundType = 1;
+	Info.HDRTexturePath = TEXT("/elsewhere/sky.hdr");
+	Info.bNightMode = true;
+	Info.bIgnoreNighteMode = true;
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("render.vrsim"));
+	ASSERT_GE(Doc.sections_size(), 3);
+	ASSERT_EQ(Doc.sections(2).name(), "RenderInfo");
+	const VornicProtoBuf::RenderInfo& Out = Doc.sections(2).scenerenderinfo();
+	EXPECT_TRUE(Out.vrinfo().enablefog());
+	EXPECT_EQ(Out.vrinfo().fogstartdistance(), 2.5);
+	EXPECT_EQ(Out.vrinfo().exposureoffset(), 1.0f);
+	// Ignored night mode is written off.
+	EXPECT_FALSE(Out.vrinfo().nightmode());
+	EXPECT_FALSE(Out.vrinfo().has_environmentcubemap());
+	ASSERT_TRUE(Out.has_dravikinfo());
+	EXPECT_EQ(Out.dravikinfo().skystrength(), 2.0);
+	EXPECT_NEAR(Out.dravikinfo().environmentangle(), 90.0f, 1e-4f);
+	EXPECT_EQ(Out.dravikinfo().backgroundtype(), 1u);
+	EXPECT_EQ(Out.dravikinfo().hdrtexture(), "render/sky.hdr");
+	EXPECT_FALSE(Out.dravikinfo().has_backgroundtexture());
 }
