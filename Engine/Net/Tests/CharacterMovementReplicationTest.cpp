@@ -10,6 +10,7 @@
 #include "NetTestMaps.h"
 #include "PhysicsTestTypes.h"
 #include "Tests/NetTestSession.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -161,10 +162,15 @@ TEST_F(NetCharacterTest, MovesTheServerCannotBelieveAreCorrected)
 	FDelegateHandle Handle = GEngine->OnNetworkFailure().AddLambda(
 		[&Failures](UWorld*, UNetDriver*, ENetworkFailure::Type Type, const FString&) { Failures.Add(Type); });
 	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	// The caller's pawn may go with its connection (and be collected): watch it weakly.
+	const TWeakObjectPtr<ACharacter> Watched(ServerCharacter);
 	Own->GetCharacterMovement()->ServerMove(100.0f, FVector(NaN, 0, 0), FVector::ZeroVector, FRotator::ZeroRotator, MOVE_Walking, 0);
 	Session->TickFrames(3);
 	GEngine->OnNetworkFailure().Remove(Handle);
 	EXPECT_TRUE(Failures.Contains(ENetworkFailure::ConnectionLost));
-	EXPECT_TRUE(FMath::IsFinite(ServerCharacter->GetActorLocation().X));
+	if (Watched.IsValid())
+	{
+		EXPECT_TRUE(FMath::IsFinite(Watched->GetActorLocation().X));
+	}
 	EXPECT_NE(Session->GetServerControllerOf(1), nullptr);
 }
