@@ -203,17 +203,25 @@ bool IsUtf8(const uint8* Text, size_t Size)
 // Counts the varints of a packed run; false when one is cut or longer than ten bytes.
 bool CountVarints(const FSpan& Span, size_t& OutCount)
 {
-	FCursor Cursor(Span.Data, Span.Size);
-	OutCount = 0;
-	while (!Cursor.AtEnd())
+	const uint8* Data = Span.Data;
+	const uint8* const End = Span.Data + Span.Size;
+	size_t Count = 0;
+	while (Data < End)
 	{
-		uint64 Unused = 0;
-		if (!Cursor.Varint(Unused))
+		// A varint ends at its first byte below 0x80, within ten bytes and within the run.
+		const uint8* const Limit = End - Data > 10 ? Data + 10 : End;
+		while (Data < Limit && *Data >= 0x80)
+		{
+			++Data;
+		}
+		if (Data == Limit)
 		{
 			return false;
 		}
-		++OutCount;
+		++Data;
+		++Count;
 	}
+	OutCount = Count;
 	return true;
 }
 
@@ -369,15 +377,30 @@ const uint8* Doubles(const FTable& Table, std::vector<uint8>& Scratch)
 
 void ReadUInt32s(const FTable& Table, uint32* Out, size_t Count)
 {
+	// The spans were checked when the document was split: every varint is whole and at most ten
+	// bytes. Only the first five bytes reach the low 32 bits; the rest are skipped.
 	size_t Index = 0;
 	for (const FSpan& Span : Table.Spans)
 	{
-		// The spans were checked when the document was split.
-		FCursor Cursor(Span.Data, Span.Size);
-		uint64 Value = 0;
-		while (Index < Count && Cursor.Varint(Value))
+		const uint8* Data = Span.Data;
+		const uint8* const End = Span.Data + Span.Size;
+		while (Index < Count && Data < End)
 		{
-			Out[Index++] = uint32(Value);
+			uint32 Value = Data[0] & 0x7fu;
+			size_t Length = 1;
+			if (Data[0] >= 0x80)
+			{
+				for (; Length < 5 && (Data[Length - 1] & 0x80); ++Length)
+				{
+					Value |= uint32(Data[Length] & 0x7fu) << (7 * Length);
+				}
+				while (Data[Length - 1] & 0x80)
+				{
+					++Length;
+				}
+			}
+			Out[Index++] = Value;
+			Data += Length;
 		}
 	}
 }
