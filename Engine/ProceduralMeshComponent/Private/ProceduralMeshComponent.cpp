@@ -335,11 +335,7 @@ bool UProceduralMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimiti
 	const FTransform& T = GetComponentTransform();
 	if ((bTraceComplex || bUseComplexAsSimpleCollision) && Collision.IsValid())
 	{
-		OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::TriangleMesh;
-		OutGeometry.Mesh = Collision.Get();
-		OutGeometry.MeshToWorld = T;
-		OutGeometry.Center = T.GetLocation();
-		OutGeometry.Rotation = T.GetRotation();
+		OutGeometry = FPrimitiveCollisionGeometry::MakeTriangleMesh(Collision.Get(), T);
 		return true;
 	}
 	if (bUseComplexAsSimpleCollision || ConvexMeshes.Num() == 0)
@@ -355,10 +351,7 @@ bool UProceduralMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimiti
 			Box += P;
 		}
 	}
-	OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::Box;
-	OutGeometry.Center = T.TransformPosition(Box.GetCenter());
-	OutGeometry.Rotation = T.GetRotation();
-	OutGeometry.BoxExtent = Box.GetExtent() * T.GetScale3D().GetAbs();
+	OutGeometry = FPrimitiveCollisionGeometry::MakeBox(Box, T);
 	return true;
 }
 

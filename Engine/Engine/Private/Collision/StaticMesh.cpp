@@ -594,11 +594,7 @@ bool UStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCo
 	const FTransform& T = GetComponentTransform();
 	if (bUseComplex && Mesh)
 	{
-		OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::TriangleMesh;
-		OutGeometry.Mesh = Mesh;
-		OutGeometry.MeshToWorld = T;
-		OutGeometry.Center = T.GetLocation();
-		OutGeometry.Rotation = T.GetRotation();
+		OutGeometry = FPrimitiveCollisionGeometry::MakeTriangleMesh(Mesh, T);
 		return true;
 	}
 	if (!bSimpleAvailable || bUseComplex)
@@ -606,10 +602,7 @@ bool UStaticMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCo
 		return false;
 	}
 	const FBox Local = StaticMesh->GetBoundingBox();
-	OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::Box;
-	OutGeometry.Center = T.TransformPosition(Local.GetCenter());
-	OutGeometry.Rotation = T.GetRotation();
-	OutGeometry.BoxExtent = Local.GetExtent() * T.GetScale3D().GetAbs();
+	OutGeometry = FPrimitiveCollisionGeometry::MakeBox(Local, T);
 	return true;
 }
 

@@ -595,11 +595,7 @@ bool USkinnedMeshComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveC
 	{
 		if (const FTriangleMeshBVH* Mesh = GetPosedCollisionMesh())
 		{
-			OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::TriangleMesh;
-			OutGeometry.Mesh = Mesh;
-			OutGeometry.MeshToWorld = T;
-			OutGeometry.Center = T.GetLocation();
-			OutGeometry.Rotation = T.GetRotation();
+			OutGeometry = FPrimitiveCollisionGeometry::MakeTriangleMesh(Mesh, T);
 			return true;
 		}
 	}

@@ -53,6 +53,28 @@ struct FPrimitiveCollisionGeometry
 	double HalfHeight = 0.0;                 // scaled, caps included
 	const FTriangleMeshBVH* Mesh = nullptr;
 	FTransform MeshToWorld;                  // with scale
+
+	// Triangles in the component's space placed by its transform.
+	static FPrimitiveCollisionGeometry MakeTriangleMesh(const FTriangleMeshBVH* InMesh, const FTransform& ComponentToWorld)
+	{
+		FPrimitiveCollisionGeometry Out;
+		Out.Kind = EKind::TriangleMesh;
+		Out.Mesh = InMesh;
+		Out.MeshToWorld = ComponentToWorld;
+		Out.Center = ComponentToWorld.GetLocation();
+		Out.Rotation = ComponentToWorld.GetRotation();
+		return Out;
+	}
+	// A box given in the component's space, placed and scaled by its transform.
+	static FPrimitiveCollisionGeometry MakeBox(const FBox& LocalBox, const FTransform& ComponentToWorld)
+	{
+		FPrimitiveCollisionGeometry Out;
+		Out.Kind = EKind::Box;
+		Out.Center = ComponentToWorld.TransformPosition(LocalBox.GetCenter());
+		Out.Rotation = ComponentToWorld.GetRotation();
+		Out.BoxExtent = LocalBox.GetExtent() * ComponentToWorld.GetScale3D().GetAbs();
+		return Out;
+	}
 };
 
 UCLASS(Abstract)

@@ -97,7 +97,7 @@ void AVornicMaterial::InitializeRenderStateMaterials(AVornicViewerGameState* Gam
 		{
 			continue;
 		}
-		UMaterialInterface* Material = Cast<UMaterialInterface>(LoadObject<UObject>(GameState, Paths[Index], nullptr, LOAD_NoWarn));
+		UMaterialInterface* Material = Cast<UMaterialInterface>(LoadObject<UObject>(nullptr, Paths[Index], nullptr, LOAD_NoWarn));
 		RenderStateMaterials[Index] = Material;
 		if (Material && Data)
 		{

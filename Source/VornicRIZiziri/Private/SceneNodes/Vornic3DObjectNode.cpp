@@ -1,13 +1,10 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 
-#include "Async/Async.h"
 #include "Components/BoxComponent.h"
 #include "Data/VornicGeometry.h"
-#include "Engine/StaticMesh.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/UObjectGlobals.h"
-#include "Components/StaticMeshComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "Engine/World.h"
 #include "Materials/VornicMaterial.h"
@@ -33,20 +30,15 @@ AVornicMaterial* AVornic3DObjectNode::GetMaterial_Internal(int32 Section, bool /
 
 TSharedPtr<FVornicGeometry> AVornic3DObjectNode::GetGeometry(int32 Section) const
 {
-	return SectionGeometries.IsValidIndex(Section) ? SectionGeometries[Section] : nullptr;
+	return MeshComponent ? MeshComponent->GetSectionGeometry(Section) : nullptr;
 }
 
 void AVornic3DObjectNode::SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry)
 {
-	if (Section < 0)
+	if (MeshComponent && Section >= 0)
 	{
-		return;
+		MeshComponent->CreateMeshSectionWithoutUpate(Section, Geometry);
 	}
-	if (SectionGeometries.Num() <= Section)
-	{
-		SectionGeometries.SetNum(Section + 1);
-	}
-	SectionGeometries[Section] = Geometry;
 }
 
 void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Material)
@@ -110,7 +102,7 @@ void AVornic3DObjectNode::Setup3DNodeCollision()
 FBox AVornic3DObjectNode::GetOverallBoundingBox()
 {
 	FBox Box = Super::GetOverallBoundingBox();
-	if (MeshComponent && MeshComponent->GetStaticMesh())
+	if (GetValidBoundComponent())
 	{
 		Box += MeshComponent->Bounds.GetBox();
 	}
@@ -119,7 +111,7 @@ FBox AVornic3DObjectNode::GetOverallBoundingBox()
 
 UPrimitiveComponent* AVornic3DObjectNode::GetValidBoundComponent()
 {
-	return MeshComponent && MeshComponent->GetStaticMesh() ? MeshComponent : nullptr;
+	return MeshComponent && MeshComponent->GetNumMeshSections() > 0 ? MeshComponent : nullptr;
 }
 
 void AVornic3DObjectNode::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
@@ -149,100 +141,28 @@ void AVornic3DObjectNode::ApplyNodeCollisionEnabled(bool bEnable)
 	}
 }
 
-// Geometry, materials and the render-mesh build ---------------------------------------------------
+// Geometry and the mesh build ----------------------------------------------------------------------
 
-namespace
+int32 AVornic3DObjectNode::GetNumGeometries() const
 {
-	// The arrays a static mesh is built from, made off the game thread from the shared tables.
-	struct FVornicMeshArrays
-	{
-		TArray<FVector3f> Positions;
-		TArray<FVector3f> Normals;
-		TArray<FVector2f> UVs;
-		TArray<uint32> Indices;
-		TArray<FStaticMeshSection> Sections;
-	};
-
-	void AppendGeometry(const FVornicGeometry& Geometry, int32 Section, FVornicMeshArrays& Out)
-	{
-		const FVornicPositionTable* Positions = Geometry.PositionTable.Get();
-		const FVornicIndexTable* Indices = Geometry.IndexTable.Get();
-		if (!Positions || !Indices || Positions->GetNumVertices() == 0)
-		{
-			return;
-		}
-		const uint32 Base = uint32(Out.Positions.Num());
-		const uint32 NumVertices = Positions->GetNumVertices();
-		const FVornicTangentsTable* Tangents = Geometry.TangentsTable.Get();
-		const FVornicUVsTable* UVs = Geometry.UVsTable.Get();
-		for (uint32 Vertex = 0; Vertex < NumVertices; ++Vertex)
-		{
-			Out.Positions.Add((*Positions)[Vertex]);
-			if (Tangents && Vertex < Tangents->GetNumVertices())
-			{
-				const FVornicPackedNormal& N = (*Tangents)[Vertex];
-				Out.Normals.Add(FVector3f(N.X / 127.0f, N.Y / 127.0f, N.Z / 127.0f));
-			}
-			else
-			{
-				Out.Normals.Add(FVector3f(0.0f, 0.0f, 1.0f));
-			}
-			Out.UVs.Add(UVs && UVs->GetNumChannels() > 0 ? UVs->GetUV(0, Vertex) : FVector2f(0.0f, 0.0f));
-		}
-		FStaticMeshSection MeshSection;
-		MeshSection.MaterialIndex = Section;
-		MeshSection.FirstIndex = uint32(Out.Indices.Num());
-		const uint32 NumIndices = Indices->GetNumIndices() - Indices->GetNumIndices() % 3;
-		for (uint32 Index = 0; Index < NumIndices; Index += 3)
-		{
-			const uint32 A = (*Indices)[Index];
-			const uint32 B = (*Indices)[Index + 1];
-			const uint32 C = (*Indices)[Index + 2];
-			if (A < NumVertices && B < NumVertices && C < NumVertices)
-			{
-				Out.Indices.Append({Base + A, Base + B, Base + C});
-			}
-		}
-		MeshSection.NumTriangles = (uint32(Out.Indices.Num()) - MeshSection.FirstIndex) / 3;
-		if (MeshSection.NumTriangles > 0)
-		{
-			Out.Sections.Add(MeshSection);
-		}
-	}
+	return MeshComponent ? MeshComponent->GetNumMeshSections() : 0;
 }
 
 void AVornic3DObjectNode::UpdateVornicMeshAsync(FSimpleDelegate OnDone)
 {
-	TArray<TSharedPtr<FVornicGeometry>> Kept = SectionGeometries;
+	if (!MeshComponent || MeshComponent->GetNumMeshSections() == 0)
+	{
+		OnDone.ExecuteIfBound();
+		return;
+	}
 	TWeakObjectPtr<AVornic3DObjectNode> WeakThis(this);
-	Async(EAsyncExecution::ThreadPool, [Kept = MoveTemp(Kept), WeakThis, OnDone = MoveTemp(OnDone)]() mutable {
-		TSharedPtr<FVornicMeshArrays> Arrays = MakeShared<FVornicMeshArrays>();
-		for (int32 Section = 0; Section < Kept.Num(); ++Section)
+	MeshComponent->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([WeakThis, OnDone = MoveTemp(OnDone)]() {
+		if (AVornic3DObjectNode* Node = WeakThis.Get())
 		{
-			if (Kept[Section])
-			{
-				AppendGeometry(*Kept[Section], Section, *Arrays);
-			}
+			Node->bMeshBuilt = Node->MeshComponent && Node->MeshComponent->GetSectionGeometry(0).IsValid();
 		}
-		AsyncTask(ENamedThreads::GameThread, [WeakThis, Arrays, OnDone = MoveTemp(OnDone)]() {
-			AVornic3DObjectNode* Node = WeakThis.Get();
-			if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->MeshComponent && !Arrays->Indices.IsEmpty())
-			{
-				UStaticMesh* Mesh = NewObject<UStaticMesh>(Node);
-				if (Mesh->BuildFromArrays(Arrays->Positions, Arrays->Indices, Arrays->Sections, Arrays->Normals, Arrays->UVs))
-				{
-					// The document's mesh is set once while loading, also on a static node (which
-					// otherwise keeps its mesh at run time).
-					UStaticMeshComponent* Component = Node->MeshComponent;
-					const EComponentMobility::Type Mobility = Component->Mobility;
-					Component->SetMobility(EComponentMobility::Movable);
-					Node->bMeshBuilt = Component->SetStaticMesh(Mesh) || Component->GetStaticMesh() == Mesh;
-					Component->SetMobility(Mobility);
-				}
-			}
-			OnDone.ExecuteIfBound();
-		});
-	});
+		OnDone.ExecuteIfBound();
+	}));
 }
 
 void AVornic3DObjectNode::SetBasicMaterial(int32 Index, UVornicBasicMaterial* InMaterial)

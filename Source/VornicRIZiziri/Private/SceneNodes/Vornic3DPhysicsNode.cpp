@@ -1,6 +1,8 @@
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 
 #include "Behaviours/VornicBehaviourComponent.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+
 #include "Components/StaticMeshComponent.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"

@@ -17,6 +17,7 @@
 #include "Materials/VornicMaterial.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/VornicNodePanelPlacement.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "System/VornicViewerGameState.h"
@@ -298,7 +299,7 @@ void AVornicSurveillanceCameraNode::Capture(AVornic3DObjectNode* Object)
 	{
 		return;
 	}
-	UStaticMeshComponent* Mesh = Object->GetStaticMeshComponent();
+	UMeshComponent* Mesh = Object->GetStaticMeshComponent();
 	if (!IsValid(Mesh) || Mesh->IsBeingDestroyed())
 	{
 		return;
@@ -323,7 +324,7 @@ void AVornicSurveillanceCameraNode::Capture(AVornic3DObjectNode* Object)
 	for (const TWeakObjectPtr<AVornic3DObjectNode>& Weak : ObjectMaterial->Get3DObjedctsUsingThisMaterial())
 	{
 		const AVornic3DObjectNode* User = Weak.Get();
-		UStaticMeshComponent* UserMesh = IsValid(User) ? User->GetStaticMeshComponent() : nullptr;
+		UMeshComponent* UserMesh = IsValid(User) ? User->GetStaticMeshComponent() : nullptr;
 		if (UMaterialInstanceDynamic* Dynamic = UserMesh ? Cast<UMaterialInstanceDynamic>(UserMesh->GetMaterial(0)) : nullptr)
 		{
 			Dynamic->SetTextureParameterValue(DiffuseTexture, Texture);

@@ -12,7 +12,7 @@
 class AVornicMaterial;
 class FVornicGeometry;
 class UBoxComponent;
-class UStaticMeshComponent;
+class UVornicStaticMeshComponent;
 class UTexture;
 class UVornicBasicMaterial;
 
@@ -60,10 +60,10 @@ public:
 
 	// The shared geometry of a mesh section; null when the section has none.
 	virtual TSharedPtr<FVornicGeometry> GetGeometry(int32 Section) const;
-	// Gives a section its geometry (the list grows to it).
+	// Gives a mesh section its geometry (the list grows to it); UpdateVornicMeshAsync rebuilds.
 	void SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry);
 
-	UStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
+	UVornicStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
 	UPrimitiveComponent* GetMeshComponent() const;
 	// The collision of the node: a box around the mesh, made by Setup3DNodeCollision.
 	virtual UPrimitiveComponent* GetCollisionComponent() const;
@@ -81,10 +81,9 @@ public:
 	TArray<AVornicMaterial*> SectionMaterials;
 
 	// Geometry and the render-mesh build ------------------------------------------------------------
-	int32 GetNumGeometries() const { return SectionGeometries.Num(); }
-	// Builds the render mesh of the kept geometry on a worker thread and installs it on the game
-	// thread, then calls OnDone there (also when there is nothing to build). Triangles whose indices
-	// lie outside the position table are dropped.
+	int32 GetNumGeometries() const;
+	// Rebuilds the mesh component from its sections (bounds now, collision cooked off the game
+	// thread), then calls OnDone on the game thread (also when there is nothing to build).
 	virtual void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
 	bool IsMeshBuilt() const { return bMeshBuilt; }
 	// The geometry of a node that only serves as a level-of-detail copy ("lodcopy").
@@ -106,12 +105,11 @@ public:
 	void FinalizeLoad() override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	UPROPERTY()
-	UStaticMeshComponent* MeshComponent = nullptr;
+	UVornicStaticMeshComponent* MeshComponent = nullptr;
 
 private:
 	UPROPERTY()
 	UBoxComponent* CollisionComponent = nullptr;
-	TArray<TSharedPtr<FVornicGeometry>> SectionGeometries;
 	FVornic3DObjectLODSettings LODSettings;
 	bool bMeshBuilt = false;
 };

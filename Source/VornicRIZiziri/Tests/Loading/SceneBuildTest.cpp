@@ -12,6 +12,7 @@
 #include "Materials/VornicMaterial.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicTexMemStats.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
@@ -122,7 +123,9 @@ TEST_F(SceneBuild, EveryNodeKindBecomesItsActorAndTheSceneIsShownWhenReadingEnds
 	// Meshes are built, one at a time, and the read waited for them; an index outside its table drops
 	// only its triangle.
 	EXPECT_TRUE(Node<AVornic3DObjectNode>(TEXT("Flipped"))->IsMeshBuilt());
-	EXPECT_EQ(Node<AVornic3DObjectNode>(TEXT("Flipped"))->GetStaticMeshComponent()->GetStaticMesh()->GetIndices().Num(), 6);
+	FTriMeshCollisionData Triangles;
+	ASSERT_TRUE(Node<AVornic3DObjectNode>(TEXT("Flipped"))->GetStaticMeshComponent()->GetPhysicsTriMeshData(&Triangles, true));
+	EXPECT_EQ(Triangles.Indices.Num(), 2);
 
 	// The quiz: two questions (two without an ID share one entry, the later wins).
 	AVornicQuizNode* Quiz = Node<AVornicQuizNode>(TEXT("Quiz"));

@@ -3,6 +3,8 @@
 // capture, stills on a 3D object's material, and stills in a room.
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
+#include "../Play/GeometryFixture.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/StaticMeshComponent.h"
@@ -251,7 +253,7 @@ TEST_F(NodeSurveillancePicture, AStillGoesOnTheObjectsMaterialAndOnEveryNodeUsin
 	Twin->SetSectionMaterial(0, Material);
 	UMaterialInstanceDynamic* TwinOwn = UMaterialInstanceDynamic::Create(RendererTest::MakeMaterial(FLinearColor::White), Twin);
 	Twin->SetNodeMobility(EComponentMobility::Movable);
-	Twin->GetStaticMeshComponent()->SetStaticMesh(RendererTest::MakeCube(10.0f));
+	Twin->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-5.0), FVector(5.0)));
 	Twin->GetStaticMeshComponent()->SetMaterial(0, TwinOwn);
 	ASSERT_NE(TwinOwn, nullptr);
 	ASSERT_EQ(Twin->GetStaticMeshComponent()->GetMaterial(0), TwinOwn);

@@ -4,11 +4,13 @@
 
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
+#include "../Play/GeometryFixture.h"
 
 #include "Components/StaticMeshComponent.h"
 #include "Data/VornicGeometry.h"
 #include "Engine/StaticMesh.h"
 #include "UObject/Package.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 
 using namespace VornicNodeTests;
@@ -32,14 +34,20 @@ namespace
 	// Away from the players, who stand at the origin.
 	const FVector Spot(600, 600, 0);
 
-	// Gives a physics node its box mesh and document geometry, raised to Height above the spot.
-	void MakeBody(AVornic3DPhysicsNode* Node, double Height)
+	// Gives a physics node the document geometry of a 40 cm cube, raised to Height above the spot,
+	// and rebuilds its mesh (its body a box around the geometry), stepping frames until it is cooked.
+	void MakeBody(AVornic3DPhysicsNode* Node, double Height, TFunctionRef<void()> Step)
 	{
-		TSharedPtr<FVornicGeometry> Geometry = MakeShared<FVornicGeometry>();
-		Node->SetSectionGeometry(0, Geometry);
-		Node->MeshComponent->SetStaticMesh(BoxMesh(FVector3f(20.f)));
+		Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-20.0), FVector(20.0)));
 		Node->MeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
 		Node->SetActorLocation(Spot + FVector(0, 0, Height));
+		bool bBuilt = false;
+		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
+		for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
+		{
+			Step();
+		}
+		EXPECT_TRUE(bBuilt);
 		Node->Setup3DNodeCollision();
 	}
 
@@ -64,7 +72,7 @@ TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
 {
 	Floor(World->GetWorld());
 	AVornic3DPhysicsNode* Node = Spawn<AVornic3DPhysicsNode>(TEXT("Crate"));
-	MakeBody(Node, 150.0);
+	MakeBody(Node, 150.0, [this] { World->Tick(); });
 	EXPECT_TRUE(Node->Is3DNodeCollisionSetup());
 	EXPECT_EQ(Node->GetCollisionComponent(), Node->MeshComponent);
 	EXPECT_EQ(Node->MeshComponent->GetCollisionObjectType(), ECC_PhysicsBody);
@@ -101,7 +109,7 @@ TEST_F(NodePhysicsTest, ParentsHearTheSwitchUnlessTheyArePhysicsNodesAndHiddenMe
 	AVornic3DPhysicsNode* B = Spawn<AVornic3DPhysicsNode>(TEXT("B"), PhysicsGroup);
 	for (AVornic3DPhysicsNode* Node : {A, B})
 	{
-		MakeBody(Node, 500.0);
+		MakeBody(Node, 500.0, [this] { World->Tick(); });
 		Node->SetNodeSimulatePhysics(true);
 		Node->SetNodeSimulatePhysics(false);
 	}
@@ -141,11 +149,11 @@ TEST_F(NodePhysicsRoom, AClientEasesTowardsTheHostsBodyAndRestsWhereItRests)
 {
 	Floor(Host);
 	AVornic3DPhysicsNode* Node = HostSpawn<AVornic3DPhysicsNode>(TEXT("Crate"));
-	MakeBody(Node, 150.0);
+	MakeBody(Node, 150.0, [this] { Session->Tick(); });
 	Node->FinalizeLoad();
 	AVornic3DPhysicsNode* OnAda = Arrived(Ada, Node);
 	ASSERT_NE(OnAda, nullptr);
-	MakeBody(OnAda, 150.0);
+	MakeBody(OnAda, 150.0, [this] { Session->Tick(); });
 
 	Node->SetNodeSimulatePhysics(true);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->IsNodeSimulatingPhysics() && OnAda->Rep3DPhysicsProperties.bIsEnabledPhysics; }));

@@ -16,6 +16,7 @@
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRHandsNode.h"
 #include "SceneNodes/VornicVRMaskNode.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 
 using namespace VornicNodeTests;
 

@@ -1,0 +1,281 @@
+// The viewer's static mesh component and its render proxy: bounds from shared document geometry,
+// the three collision bodies (document shapes, a physics node's box, the triangles), queries after
+// cooking, highlight and visibility, levels of detail, render states and detail culling.
+#include "../Play/GeometryFixture.h"
+#include "../Play/PlayTestWorld.h"
+
+#include "CollisionQueryParams.h"
+#include "Data/VornicPhysicsCollisionTable.h"
+#include "HAL/IConsoleManager.h"
+#include "Materials/VornicMaterial.h"
+#include "PhysicsEngine/BodySetup.h"
+#include "SceneNodes/Components/VornicHighlightOutline.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "SceneNodes/Components/VornicStaticMeshSceneProxy.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
+#include "SceneRendering.h"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class StaticMeshComponentTest : public testing::Test
+	{
+	protected:
+		void SetUp() override { World = std::make_unique<FPlayWorld>(); }
+		void TearDown() override
+		{
+			for (const auto& [Name, Default] : {std::pair{TEXT("vornic.DetailCulling.ScreenSize"), TEXT("0")}, std::pair{TEXT("vornic.DetailCulling.LODScale"), TEXT("1")}})
+			{
+				if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
+				{
+					Variable->Set(Default);
+				}
+			}
+			World->GameState->SetRenderState(EVornicSceneRenderState::Normal, false);
+		}
+
+		template <class T>
+		T* SpawnNode(const FVector& Location = FVector::ZeroVector)
+		{
+			T* Node = World->GetWorld()->SpawnActor<T>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetActorLocation(Location);
+			return Node;
+		}
+		// Rebuilds asynchronously and steps frames until the cooking has answered.
+		bool RebuildAsync(UVornicStaticMeshComponent* Mesh)
+		{
+			bool bDone = false;
+			Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&bDone] { bDone = true; }));
+			for (int32 Frame = 0; Frame < 600 && !bDone; ++Frame)
+			{
+				World->Tick();
+			}
+			return bDone;
+		}
+		static TArray<FMeshBatch> Draw(FPrimitiveSceneProxy& Proxy, const FVector& ViewLocation, bool bCapture = false)
+		{
+			FSceneView View;
+			View.ViewLocation = ViewLocation;
+			FSceneViewFamily Family;
+			Family.bIsSceneCapture = bCapture;
+			FMeshElementCollector Collector(1);
+			Proxy.GetDynamicMeshElements({&View}, Family, 1u, Collector);
+			return Collector.GetBatches(0);
+		}
+		static void SetVariable(const TCHAR* Name, const TCHAR* Value)
+		{
+			IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
+			ASSERT_NE(Variable, nullptr) << TCHAR_TO_UTF8(Name);
+			Variable->Set(Value);
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+	};
+}
+
+TEST_F(StaticMeshComponentTest, BoundsCoverEverySectionAndQueriesHitTheCookedTriangles)
+{
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>(FVector(1000, 0, 0));
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	ASSERT_NE(Mesh, nullptr);
+	EXPECT_EQ(Mesh->LocalBounds.SphereRadius, 0.0) << "no sections, no bounds";
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-10), FVector(10))));
+	ASSERT_TRUE(Mesh->CreateMeshSectionWithoutUpate(2, MakeBoxGeometry(FVector(20, -5, -5), FVector(40, 5, 5))));
+	EXPECT_FALSE(Mesh->CreateMeshSection(3, MakeShared<FVornicGeometry>(), true)) << "an empty geometry is refused";
+	ASSERT_TRUE(RebuildAsync(Mesh));
+
+	EXPECT_EQ(Mesh->LocalBounds.Origin, FVector(15, 0, 0));
+	EXPECT_EQ(Mesh->LocalBounds.BoxExtent, FVector(25, 10, 10));
+	EXPECT_NEAR(Mesh->LocalBounds.SphereRadius, FVector(25, 10, 10).Size(), 1e-9);
+	EXPECT_TRUE(Mesh->bUseComplexAsSimpleCollision) << "a mesh without document shapes collides with its triangles";
+
+	// Both sections collide where the node stands; the gap between them does not.
+	FHitResult Hit;
+	FCollisionQueryParams Params;
+	Params.bTraceComplex = true;
+	EXPECT_TRUE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1000, 0, 500), FVector(1000, 0, -500), ECC_Visibility, Params));
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 10.0, 1e-3);
+	EXPECT_TRUE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1030, 0, 500), FVector(1030, 0, -500), ECC_Visibility, Params));
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 5.0, 1e-3);
+	EXPECT_FALSE(World->GetWorld()->LineTraceSingleByChannel(Hit, FVector(1015, 0, 500), FVector(1015, 0, -500), ECC_Visibility, Params));
+}
+
+TEST_F(StaticMeshComponentTest, ThePhysicsBodyIsADocumentShapeABoxOrTheTriangles)
+{
+	// A physics node without document shapes gets one box, never thinner than one world unit.
+	AVornic3DPhysicsNode* Crate = SpawnNode<AVornic3DPhysicsNode>();
+	UVornicStaticMeshComponent* CrateMesh = Crate->GetStaticMeshComponent();
+	CrateMesh->SetWorldScale3D(FVector(1, 1, 2));
+	CrateMesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-50, 0, 0), FVector(50, 0, 0)));
+	ASSERT_TRUE(RebuildAsync(CrateMesh));
+	EXPECT_TRUE(CrateMesh->UsesBoundsBoxCollision());
+	ASSERT_EQ(CrateMesh->VornicMeshBodySetup->AggGeom.BoxElems.Num(), 1);
+	const FKBoxElem& Box = CrateMesh->VornicMeshBodySetup->AggGeom.BoxElems[0];
+	EXPECT_FLOAT_EQ(Box.X, 100.f);
+	EXPECT_FLOAT_EQ(Box.Y, 1.f);
+	EXPECT_FLOAT_EQ(Box.Z, 0.5f);
+	EXPECT_FALSE(CrateMesh->bUseComplexAsSimpleCollision);
+
+	// A flat physics mesh (no extent at all) collides with its triangles.
+	AVornic3DPhysicsNode* Point = SpawnNode<AVornic3DPhysicsNode>();
+	Point->GetStaticMeshComponent()->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(0), FVector(0)));
+	ASSERT_TRUE(RebuildAsync(Point->GetStaticMeshComponent()));
+	EXPECT_FALSE(Point->GetStaticMeshComponent()->UsesBoundsBoxCollision());
+	EXPECT_TRUE(Point->GetStaticMeshComponent()->bUseComplexAsSimpleCollision);
+
+	// The document's shapes win over the box, and a second rebuild does not double them.
+	AVornic3DPhysicsNode* Shaped = SpawnNode<AVornic3DPhysicsNode>();
+	TSharedPtr<FVornicGeometry> Geometry = MakeBoxGeometry(FVector(-10), FVector(10));
+	Geometry->PhysicsCollisionTable = MakeShared<FVornicPhysicsCollisionTable>();
+	Geometry->PhysicsCollisionTable->AddBoxCollision(0, FMatrix::Identity);
+	Geometry->PhysicsCollisionTable->AddSphereCollision(0, FVector::ZeroVector, 5.f);
+	UVornicStaticMeshComponent* ShapedMesh = Shaped->GetStaticMeshComponent();
+	ShapedMesh->CreateMeshSectionWithoutUpate(0, Geometry);
+	ASSERT_TRUE(RebuildAsync(ShapedMesh));
+	ASSERT_TRUE(RebuildAsync(ShapedMesh));
+	EXPECT_FALSE(ShapedMesh->UsesBoundsBoxCollision());
+	EXPECT_EQ(ShapedMesh->VornicMeshBodySetup->AggGeom.BoxElems.Num(), 1);
+	EXPECT_EQ(ShapedMesh->VornicMeshBodySetup->AggGeom.SphereElems.Num(), 1);
+
+	// The translucent-sections component never has a body.
+	ShapedMesh->bCollisionDisabled = true;
+	EXPECT_EQ(ShapedMesh->GetBodySetup(), nullptr);
+	FTriMeshCollisionData Data;
+	EXPECT_FALSE(ShapedMesh->GetPhysicsTriMeshData(&Data, true));
+	EXPECT_FALSE(ShapedMesh->ContainsPhysicsTriMeshData(true));
+}
+
+TEST_F(StaticMeshComponentTest, HighlightAndVisibilityReachTheOutlineAndTheCollision)
+{
+	FVornicHighlightOutline::Reset();
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	Mesh->CreateMeshSection(0, MakeBoxGeometry(FVector(-1), FVector(1)), true);
+	Mesh->SetRenderDepthAndSetncil(true, 91);
+	EXPECT_TRUE(Mesh->bRenderCustomDepth);
+	EXPECT_FALSE(FVornicHighlightOutline::AnyHighlighted()) << "stencils above 90 do not join the outline";
+	Mesh->SetRenderDepthAndSetncil(true, 90);
+	EXPECT_TRUE(FVornicHighlightOutline::AnyHighlighted());
+	Mesh->SetRenderDepthAndSetncil(false, 90);
+	EXPECT_FALSE(FVornicHighlightOutline::AnyHighlighted());
+
+	TArray<bool> Seen;
+	Mesh->OnMeshVisibilityChanged.AddLambda([&Seen](IVornicMeshComponent*, bool bVisible) { Seen.Add(bVisible); });
+	Mesh->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	Mesh->SetVisibility(false);
+	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	Mesh->SetVisibility(true);
+	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics) << "whatever the mode was before";
+	EXPECT_EQ(Seen, (TArray<bool>{false, true}));
+
+	// A translucent-sections component answers no sockets and its own transform.
+	UVornicStaticMeshComponent* Translucent = NewObject<UVornicStaticMeshComponent>(Node, TEXT("TranslucentMeshComponent"));
+	EXPECT_FALSE(Translucent->HasAnySockets());
+	EXPECT_TRUE(Mesh->GetSocketTransform(NAME_None).Equals(Mesh->GetComponentTransform()));
+}
+
+TEST_F(StaticMeshComponentTest, LevelsOfDetailAreChosenByScreenSizeAndDistance)
+{
+	FVornicMeshSection First;
+	First.bHasLOD = true;
+	First.LOD1SectionIndex = 1;
+	First.LOD1ScreenSize = 0.5f;
+	First.LOD2ScreenSize = 0.2f;
+	First.HideLODScreenSize = 0.05f;
+	First.bLODHide = true;
+	struct FCase
+	{
+		float ScreenSize;
+		int32 Sections;
+		int32 Drawn;
+	};
+	for (const FCase& Case : {FCase{0.6f, 3, 0}, FCase{0.3f, 3, 1}, FCase{0.1f, 3, 2}, FCase{0.01f, 3, -1}, FCase{0.1f, 2, 1}})
+	{
+		EXPECT_EQ(FVornicStaticMeshSceneProxy::ChooseLODSection(First, Case.Sections, Case.ScreenSize, 100.f), Case.Drawn) << Case.ScreenSize;
+	}
+	// A distance limit sends a near-enough screen size to the next level; the hide waits for its distance.
+	First.LOD1Distance = 50.f;
+	EXPECT_EQ(FVornicStaticMeshSceneProxy::ChooseLODSection(First, 3, 0.6f, 100.f), 1);
+	First.HideLODDistance = 1000.f;
+	EXPECT_EQ(FVornicStaticMeshSceneProxy::ChooseLODSection(First, 3, 0.01f, 100.f), 2);
+
+	// Through the proxy: a unit-radius level set seen from near and from far.
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	for (int32 Level = 0; Level < 3; ++Level)
+	{
+		Mesh->CreateMeshSectionWithoutUpate(Level, MakeBoxGeometry(FVector(-1.0 / FMath::Sqrt(3.0)), FVector(1.0 / FMath::Sqrt(3.0))));
+	}
+	FVornicMeshSection& Section0 = *Mesh->GetMeshSection(0);
+	Section0.bHasLOD = true;
+	Section0.LOD1SectionIndex = 1;
+	Section0.LOD1ScreenSize = 0.5f;
+	Section0.LOD2ScreenSize = 0.2f;
+	Mesh->UpdateMeshComp();
+	std::unique_ptr<FPrimitiveSceneProxy> Proxy(Mesh->CreateSceneProxy());
+	ASSERT_NE(Proxy, nullptr);
+	auto DrawnAt = [&](double Distance, bool bCapture = false) {
+		const TArray<FMeshBatch> Batches = Draw(*Proxy, FVector(Distance, 0, 0), bCapture);
+		return Batches.Num() == 1 ? Batches[0].Mesh : nullptr;
+	};
+	// The screen size is |scale| * radius / distance, |scale| = sqrt(3) for a unit scale.
+	const TSharedPtr<const FRenderMeshData> Near = DrawnAt(3.0);
+	const TSharedPtr<const FRenderMeshData> Middle = DrawnAt(5.0);
+	const TSharedPtr<const FRenderMeshData> Far = DrawnAt(20.0);
+	ASSERT_TRUE(Near && Middle && Far);
+	EXPECT_NE(Near, Middle);
+	EXPECT_NE(Middle, Far);
+	// Halving the screen size in regular views only; scene captures keep the authored sizes.
+	SetVariable(TEXT("vornic.DetailCulling.LODScale"), TEXT("2"));
+	EXPECT_EQ(DrawnAt(3.0), Middle);
+	EXPECT_EQ(DrawnAt(3.0, true), Near);
+	SetVariable(TEXT("vornic.DetailCulling.LODScale"), TEXT("0.05"));
+	EXPECT_EQ(DrawnAt(50.0), Middle) << "a scale below 0.1 counts as 0.1";
+}
+
+TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
+{
+	AVornicMaterial::InitializeRenderStateMaterials(World->GameState);
+	UMaterialInterface* XRay = AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderState::XRay);
+	UMaterialInterface* Ghost = AVornicMaterial::GetRenderStateMaterial(EVornicSceneRenderState::GhostMaterial);
+	ASSERT_TRUE(XRay && Ghost);
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	Mesh->CreateMeshSectionWithoutUpate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+	Mesh->CreateMeshSectionWithoutUpate(1, MakeBoxGeometry(FVector(2), FVector(3)));
+	Mesh->GetMeshSection(1)->bSectionVisible = false;
+	Mesh->UpdateMeshComp();
+	auto MaterialsDrawn = [&](const FVector& From = FVector(100, 0, 0), bool bCapture = false) {
+		std::unique_ptr<FPrimitiveSceneProxy> Proxy(Mesh->CreateSceneProxy());
+		TArray<UMaterialInterface*> Out;
+		for (const FMeshBatch& Batch : Draw(*Proxy, From, bCapture))
+		{
+			Out.Add(Batch.Material);
+		}
+		return Out;
+	};
+	const TArray<UMaterialInterface*> Normal = MaterialsDrawn();
+	ASSERT_EQ(Normal.Num(), 1) << "the hidden section is skipped";
+	EXPECT_NE(Normal[0], nullptr);
+
+	World->GameState->SetRenderState(EVornicSceneRenderState::XRay, false);
+	EXPECT_EQ(MaterialsDrawn(), (TArray<UMaterialInterface*>{XRay}));
+	World->GameState->SetRenderState(EVornicSceneRenderState::Ghost, false);
+	EXPECT_TRUE(MaterialsDrawn().IsEmpty()) << "the loading look draws nothing";
+	World->GameState->SetRenderState(EVornicSceneRenderState::Normal, false);
+	Mesh->RenderStateOverride = int32(EVornicSceneRenderState::GhostMaterial);
+	EXPECT_EQ(MaterialsDrawn(), (TArray<UMaterialInterface*>{Ghost}));
+	Mesh->RenderStateOverride = -1;
+
+	// Detail culling: the bounds' radius (about 3.5) seen from 5000 is below 0.0015 in the main view
+	// only, and never while highlighted.
+	SetVariable(TEXT("vornic.DetailCulling.ScreenSize"), TEXT("0.0015"));
+	EXPECT_EQ(MaterialsDrawn(FVector(100, 0, 0)).Num(), 1);
+	EXPECT_TRUE(MaterialsDrawn(FVector(5000, 0, 0)).IsEmpty());
+	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0), true).Num(), 1);
+	Mesh->SetRenderDepthAndSetncil(true, 5);
+	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0)).Num(), 1);
+}
