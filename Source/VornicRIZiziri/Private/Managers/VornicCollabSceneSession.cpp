@@ -10,6 +10,16 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectIterator.h"
 
+namespace
+{
+	// Every session made and not yet collected (game thread).
+	TArray<TWeakObjectPtr<UVornicCollabSceneSession>>& LiveSessions()
+	{
+		static TArray<TWeakObjectPtr<UVornicCollabSceneSession>> Sessions;
+		return Sessions;
+	}
+}
+
 UVornicCollabSceneSession* UVornicCollabSceneSession::GetActive(const UObject* Context)
 {
 	return FindForWorld(Context, false);
@@ -27,15 +37,26 @@ UVornicCollabSceneSession* UVornicCollabSceneSession::FindForWorld(const UObject
 	{
 		return nullptr;
 	}
-	for (TObjectIterator<UVornicCollabSceneSession> It; It; ++It)
+	TArray<TWeakObjectPtr<UVornicCollabSceneSession>>& Sessions = LiveSessions();
+	Sessions.RemoveAll([](const TWeakObjectPtr<UVornicCollabSceneSession>& Weak) { return !Weak.IsValid(); });
+	for (const TWeakObjectPtr<UVornicCollabSceneSession>& Weak : Sessions)
 	{
-		UVornicCollabSceneSession* Session = *It;
+		UVornicCollabSceneSession* Session = Weak.Get();
 		if (IsValid(Session) && Session->GetWorld() == World && (Session->bActive || (bAcceptPending && Session->bPendingRoomConnection)))
 		{
 			return Session;
 		}
 	}
 	return nullptr;
+}
+
+void UVornicCollabSceneSession::PostInitProperties()
+{
+	Super::PostInitProperties();
+	if (!HasAnyFlags(RF_ClassDefaultObject))
+	{
+		LiveSessions().Add(this);
+	}
 }
 
 void UVornicCollabSceneSession::SettleOwedResult(int64 Key, TFunctionRef<void(FJsonObject&)> Fill)

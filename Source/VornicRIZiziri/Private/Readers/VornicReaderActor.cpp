@@ -185,6 +185,7 @@ void AVornicReaderActor::Tick(float DeltaSeconds)
 	Super::Tick(DeltaSeconds);
 	LastFrameRecords = 0;
 	LastFrameDrainMs = 0;
+	LastFrameLongestRecordMs = 0;
 	if (!CurrentOperation)
 	{
 		return;
@@ -202,6 +203,7 @@ void AVornicReaderActor::Tick(float DeltaSeconds)
 	{
 		const int64 BudgetMs = std::llround(double(FrameBudgetSeconds) * 1000.0);
 		FVornicLoadedDataPtr Record;
+		int64 RecordStartMs = StartMs;
 		// A handler may reset the read (its caller ended the actor); the package is then gone.
 		while (ReaderPackage && ReaderPackage->RecordQueue.Dequeue(Record))
 		{
@@ -212,7 +214,10 @@ void AVornicReaderActor::Tick(float DeltaSeconds)
 			}
 			Record.Reset();
 			++LastFrameRecords;
-			if (!(BudgetMs > NowMilliseconds() - StartMs))
+			const int64 NowMs = NowMilliseconds();
+			LastFrameLongestRecordMs = FMath::Max(LastFrameLongestRecordMs, NowMs - RecordStartMs);
+			RecordStartMs = NowMs;
+			if (!(BudgetMs > NowMs - StartMs))
 			{
 				break;
 			}

@@ -55,6 +55,11 @@ class VORNICRIZIZIRI_API UVornicCollabSceneSession : public UObject
 	GENERATED_BODY()
 
 public:
+	// Sessions are kept in a small list of their own, so that finding a world's session does not walk
+	// every object (it is asked on every node move).
+	void PostInitProperties() override;
+
+public:
 	// The session of the context's world when it is active, else null.
 	static UVornicCollabSceneSession* GetActive(const UObject* Context);
 	// The session of the context's world when it is active or waits for its room connection.

@@ -104,6 +104,8 @@ public:
 	// The records built in the last frame and the wall-clock milliseconds that frame's drain took.
 	int32 GetLastFrameRecords() const { return LastFrameRecords; }
 	int64 GetLastFrameDrainMs() const { return LastFrameDrainMs; }
+	// The milliseconds the most expensive record of the last frame took.
+	int64 GetLastFrameLongestRecordMs() const { return LastFrameLongestRecordMs; }
 
 	// Construction handlers (one per record kind) -----------------------------------------------------
 	void FinishLoadActor(FVornicLoadedData* Record);
@@ -236,4 +238,5 @@ private:
 	int32 NumQueuedOperations = 0;
 	int32 LastFrameRecords = 0;
 	int64 LastFrameDrainMs = 0;
+	int64 LastFrameLongestRecordMs = 0;
 };

@@ -311,3 +311,57 @@ TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsRea
 	EXPECT_TRUE(fs::exists(Folder.Path / "notes.txt"));
 	EXPECT_TRUE(fs::exists(Folder.Path / "newer.vrsim"));
 }
+
+TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
+{
+	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder.Path / "room.vrsim"));
+	ReaderTest::WriteBytes(Folder.Path / "languages.lang", R"({"Languages":[{"tag":"en-US","name":"English"},{"tag":"de","name":"Deutsch"}],)"
+														   R"("TranslationLanguages":[{"tag":"fr","name":"French"},7]})");
+	{
+		// The scene's folder offers languages and none came with the launch: they are asked first.
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
+			EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		ASSERT_NE(Dialogs, nullptr);
+		EXPECT_TRUE(Dialogs->IsLanguageSelectionShown());
+		EXPECT_FALSE(Pawn->HasFailed());
+		TMap<FString, FString> Voice;
+		TMap<FString, FString> Written;
+		World.GameState->GetSupportedVoiceCommandsLanguages(Voice);
+		World.GameState->GetSupportedWrittenLanguages(Written);
+		EXPECT_EQ(Voice.Num(), 2);
+		EXPECT_EQ(Written.Num(), 1);
+
+		Dialogs->ChooseLanguages(TEXT("de"), TEXT("fr"));
+		const FFlowResult Result = Follow(World);
+		ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+		EXPECT_EQ(World.GameState->GetSelectedVoiceCommandsLanguageTag(), TEXT("de"));
+		EXPECT_EQ(World.GameState->GetSelectedWrittenLanguageTag(), TEXT("fr"));
+		EXPECT_EQ(NodesNamed(World, TEXT("Box")), 1);
+	}
+	{
+		// Nothing to ask about languages (chosen at launch): the mode dialog, then the flow with the
+		// chosen navigation and mixed-reality answer.
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
+		Pawn->VoiceCommandsLanguageTag = TEXT("en-US");
+		Pawn->StartModeSlection(true, true);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		ASSERT_NE(Dialogs, nullptr);
+		EXPECT_TRUE(Dialogs->IsModeSelectionShown());
+		EXPECT_TRUE(Dialogs->IsSceneTypePageShown());
+		Dialogs->ChooseMode(int32(ENavigationMode::eMechanical), false, true);
+		EXPECT_FALSE(Dialogs->IsModeSelectionShown());
+		EXPECT_EQ(Pawn->NavigationMode, ENavigationMode::eMechanical);
+		EXPECT_TRUE(World.GameState->StartData.bMRMode);
+		const FFlowResult Result = Follow(World);
+		ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+		EXPECT_EQ(World.GameState->StartData.NavigationType, ENavigationMode::eMechanical);
+	}
+}

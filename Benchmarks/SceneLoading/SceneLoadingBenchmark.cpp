@@ -1,0 +1,226 @@
+// Building a read scene on the game thread: generated scenes of 20,000 nodes (flat, and one deep
+// chain), 2,000 materials over 500 textures and mesh nodes whose render meshes take real build time,
+// queued by a reader on the read thread and drained by the reader actor within its frame budget.
+// Reports the frames, records per second, the largest frame drain, its overshoot over the budget
+// next to the most expensive single record, and the load time; fails when the scene was not built.
+#include "../../Source/VornicRIZiziri/Tests/Loading/LoadingTestWorld.h"
+
+#include "Data/VornicGeometry.h"
+#include "HAL/PlatformTime.h"
+#include "Readers/VornicLoadedMaterials.h"
+#include "Readers/VornicLoadedNodes.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicDocumentNode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace VornicLoadingTests;
+
+namespace
+{
+	struct FSceneShape
+	{
+		int32 Nodes = 0;
+		bool bDeep = false;
+		int32 Materials = 0;
+		int32 Textures = 0;
+		int32 Meshes = 0;
+		// Triangles of the one mesh table every mesh node draws (its build time).
+		int32 MeshTriangles = 0;
+	};
+
+	// A 64 x 64 PNG made once by ImageMagick.
+	FString TextureFile()
+	{
+		static const std::string Path = [] {
+			const std::string File = (std::filesystem::temp_directory_path() / "vornic-bench-loading-texture.png").string();
+			const std::string Convert = std::filesystem::exists("/usr/bin/convert-im6.q16") ? "/usr/bin/convert-im6.q16" : "convert";
+			const std::string Command = Convert + " -size 64x64 gradient:red-blue PNG32:'" + File + "' >/dev/null 2>&1";
+			return std::system(Command.c_str()) == 0 ? File : std::string();
+		}();
+		return FString(UTF8_TO_TCHAR(Path.c_str()));
+	}
+
+	FVornicGUID Key(int32 Package, uint32 Kind, uint32 Index) { return FVornicGUID(Package, FGuid(Kind, 0, 0, Index)); }
+
+	// Queues the scene's records in reading order: textures, materials, mesh tables, then the nodes.
+	void QueueScene(FVornicReaderPackageManager& Manager, int32 Package, const FSceneShape& Shape, const FString& Texture)
+	{
+		TArray<TSharedPtr<FVornicLoadedTexture>> Textures;
+		for (int32 Index = 0; Index < Shape.Textures; ++Index)
+		{
+			TSharedPtr<FVornicLoadedTexture> Record = Manager.CreateObjectData<FVornicLoadedTexture>(Key(Package, 1, Index));
+			FVornicReaderPackageManager::ReadTextureFromFile(Texture, Record.Get(), true);
+			Record->FilePath = FString::Printf(TEXT("/bench/textures/t%d.png"), Index);
+			Manager.FinishLoad(Record);
+			Textures.Add(Record);
+		}
+		TArray<TSharedPtr<FVornicLoadedMaterial>> Materials;
+		for (int32 Index = 0; Index < Shape.Materials; ++Index)
+		{
+			TSharedPtr<FVornicLoadedBasicMaterial> Basic = Manager.CreateObjectData<FVornicLoadedBasicMaterial>(FVornicGUID::InvalidGUID);
+			Basic->ParentMaterialName = TEXT("GeneralMaterial");
+			Basic->VectorParams.Add({FName(TEXT("DiffuseColor")), FLinearColor(float(Index % 7) / 7.0f, 0.5f, 0.25f, 1.0f)});
+			Basic->ScalarParams.Add({FName(TEXT("Roughness")), 0.5f});
+			if (!Textures.IsEmpty())
+			{
+				Basic->TextureParams.Add({FName(TEXT("DiffuseTexture")), Textures[Index % Textures.Num()]});
+			}
+			Manager.FinishLoad(Basic);
+			TSharedPtr<FVornicLoadedMaterial> Material = Manager.CreateActorData<FVornicLoadedMaterial>(Key(Package, 2, Index));
+			Material->Name = FString::Printf(TEXT("M%d"), Index);
+			Material->BasicMaterial = Basic;
+			Manager.FinishLoad(Material);
+			Materials.Add(Material);
+		}
+		FVornicGUID PositionKey = Key(Package, 3, 1);
+		FVornicGUID IndexKey = Key(Package, 3, 2);
+		if (Shape.Meshes > 0)
+		{
+			// A strip of triangles over a grid row.
+			const uint32 Vertices = uint32(Shape.MeshTriangles) + 2;
+			TSharedPtr<FVornicLoadedData> PositionRecord;
+			FVornicPositionTable* Positions = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(PositionKey, PositionRecord);
+			Positions->Init(Vertices);
+			for (uint32 Vertex = 0; Vertex < Vertices; ++Vertex)
+			{
+				(*Positions)[Vertex] = FVector3f(float(Vertex / 2), float(Vertex % 2), 0.0f);
+			}
+			Positions->UpdateBounds();
+			Manager.FinishLoad(PositionRecord);
+			TSharedPtr<FVornicLoadedData> IndexRecord;
+			FVornicIndexTable* Indices = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(IndexKey, IndexRecord);
+			Indices->Init(uint32(Shape.MeshTriangles) * 3);
+			for (uint32 Triangle = 0; Triangle < uint32(Shape.MeshTriangles); ++Triangle)
+			{
+				(*Indices)[Triangle * 3] = Triangle;
+				(*Indices)[Triangle * 3 + 1] = Triangle + 1;
+				(*Indices)[Triangle * 3 + 2] = Triangle + 2;
+			}
+			Manager.FinishLoad(IndexRecord);
+		}
+		TSharedPtr<FVornicLoadedNodeData> Previous;
+		for (int32 Index = 0; Index < Shape.Nodes; ++Index)
+		{
+			TSharedPtr<FVornicLoadedNodeData> Node;
+			if (Index < Shape.Meshes)
+			{
+				TSharedPtr<FVornicLoaded3DNodeData> Mesh = Manager.CreateActorData<FVornicLoaded3DNodeData>(Key(Package, 4, Index));
+				Mesh->PositionTable = Manager.MapReferenceEntity(PositionKey);
+				Mesh->IndexTable = Manager.MapReferenceEntity(IndexKey);
+				Mesh->Material = Materials.IsEmpty() ? nullptr : Materials[Index % Materials.Num()];
+				Node = Mesh;
+			}
+			else
+			{
+				Node = Manager.CreateActorData<FVornicLoadedNodeData>(Key(Package, 4, Index));
+			}
+			Node->Name = FString::Printf(TEXT("N%d"), Index);
+			Node->bVisible = true;
+			if (Shape.bDeep)
+			{
+				Node->Parent = Previous;
+			}
+			Manager.FinishLoad(Node);
+			Previous = Node;
+		}
+	}
+
+	void LoadScene(benchmark::State& State, const FSceneShape& Shape)
+	{
+		const FString Texture = Shape.Textures > 0 ? TextureFile() : FString();
+		if (Shape.Textures > 0 && Texture.IsEmpty())
+		{
+			State.SkipWithError("ImageMagick made no texture");
+			return;
+		}
+		for (auto _ : State)
+		{
+			FLoadingWorld World;
+			// The frame budget is measured on the wall clock here (the test world starts the manual one).
+			FPlatformTime::DisableManualClock();
+			const int32 Package = World.Document->GetPackageID();
+			FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) { QueueScene(Manager, Package, Shape, Texture); };
+			FReadReport Report;
+			TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+			const auto Start = std::chrono::steady_clock::now();
+			Reader->ReadAsync<FScriptedReader>(TEXT("bench.vrsim"), World.Document, false, Report.Delegates());
+
+			int64 Frames = 0;
+			int64 Records = 0;
+			int64 LargestDrainMs = 0;
+			int64 LongestRecordMs = 0;
+			int64 WorstOvershootMs = 0;
+			int64 WorstOvershootRecordMs = 0;
+			const int64 BudgetMs = Reader.IsValid() ? int64(std::llround(Reader->FrameBudgetSeconds * 1000.0)) : 200;
+			while ((Reader.IsValid() || !Report.Ended()) && Frames < 1000000)
+			{
+				FGameThreadQueue::Drain();
+				World.Play->Tick();
+				++Frames;
+				if (Reader.IsValid())
+				{
+					Records += Reader->GetLastFrameRecords();
+					LargestDrainMs = FMath::Max(LargestDrainMs, Reader->GetLastFrameDrainMs());
+					LongestRecordMs = FMath::Max(LongestRecordMs, Reader->GetLastFrameLongestRecordMs());
+					const int64 Overshoot = Reader->GetLastFrameDrainMs() - BudgetMs;
+					if (Overshoot > WorstOvershootMs)
+					{
+						WorstOvershootMs = Overshoot;
+						WorstOvershootRecordMs = Reader->GetLastFrameLongestRecordMs();
+					}
+				}
+			}
+			const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+
+			// The work was done: every node is registered and every mesh node has its render mesh.
+			UVornicPackage* Scene = World.Package();
+			int32 Built = 0;
+			int32 MeshesBuilt = 0;
+			for (int32 Index = 0; Index < Shape.Nodes; ++Index)
+			{
+				const FVornicEntityRef* Ref = Scene ? Scene->GetEntityRef(Key(Package, 4, Index)) : nullptr;
+				AActor* Actor = Ref ? Cast<AActor>(Ref->GetUObject()) : nullptr;
+				Built += Actor != nullptr;
+				const AVornic3DObjectNode* Mesh = Cast<AVornic3DObjectNode>(Actor);
+				MeshesBuilt += Mesh && Mesh->IsMeshBuilt();
+			}
+			if (Report.NumFinished != 1 || Built != Shape.Nodes || MeshesBuilt != Shape.Meshes)
+			{
+				State.SkipWithError("the scene was not built");
+				return;
+			}
+			State.counters["frames"] = double(Frames);
+			State.counters["records"] = double(Records);
+			State.counters["records_per_s"] = double(Records) / Seconds;
+			State.counters["largest_drain_ms"] = double(LargestDrainMs);
+			State.counters["worst_overshoot_ms"] = double(WorstOvershootMs);
+			State.counters["its_longest_record_ms"] = double(WorstOvershootRecordMs);
+			State.counters["longest_record_ms"] = double(LongestRecordMs);
+			State.counters["load_s"] = Seconds;
+			State.SetIterationTime(Seconds);
+		}
+	}
+
+	void BM_LoadFlat(benchmark::State& State)
+	{
+		LoadScene(State, FSceneShape{20000, false, 2000, 500, 200, 20000});
+	}
+	void BM_LoadDeep(benchmark::State& State)
+	{
+		LoadScene(State, FSceneShape{20000, true, 2000, 500, 200, 20000});
+	}
+	void BM_LoadNodesOnly(benchmark::State& State)
+	{
+		LoadScene(State, FSceneShape{20000, false, 0, 0, 0, 0});
+	}
+}
+
+BENCHMARK(BM_LoadFlat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LoadDeep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LoadNodesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
