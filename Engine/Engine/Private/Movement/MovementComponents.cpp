@@ -44,6 +44,10 @@ void UMovementComponent::InitializeComponent()
 	{
 		SetUpdatedComponent(GetOwner()->GetRootComponent());
 	}
+	if (bSnapToPlaneAtStart)
+	{
+		SnapUpdatedComponentToPlane();
+	}
 }
 
 void UMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)
@@ -93,7 +97,19 @@ FVector UMovementComponent::ConstrainDirectionToPlane(FVector Direction) const
 
 FVector UMovementComponent::ConstrainLocationToPlane(FVector Location) const
 {
-	return ConstrainDirectionToPlane(Location);
+	if (bConstrainToPlane && !PlaneConstraintNormal.IsNearlyZero())
+	{
+		return PlaneConstraintOrigin + ConstrainDirectionToPlane(Location - PlaneConstraintOrigin);
+	}
+	return Location;
+}
+
+void UMovementComponent::SnapUpdatedComponentToPlane()
+{
+	if (UpdatedComponent != nullptr && bConstrainToPlane)
+	{
+		UpdatedComponent->SetWorldLocation(ConstrainLocationToPlane(UpdatedComponent->GetComponentLocation()));
+	}
 }
 
 bool UMovementComponent::SweepUpdatedShape(const FVector& Start, const FVector& End, const FQuat& Rotation, FHitResult& OutHit) const
@@ -685,16 +701,40 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
 	{
 		CharacterOwner->ClearJumpInput(DeltaTime);
 	}
-	// Turning towards the direction of movement.
-	if (bOrientRotationToMovement && Acceleration.SizeSquared2D() > UE_KINDA_SMALL_NUMBER)
-	{
-		const FRotator Current = UpdatedComponent->GetComponentRotation();
-		const FRotator Desired(0.0, Acceleration.Rotation().Yaw, 0.0);
-		const double MaxDelta = RotationRate.Yaw * DeltaTime;
-		const double DeltaYaw = FMath::Clamp(FRotator::NormalizeAxis(Desired.Yaw - Current.Yaw), -MaxDelta, MaxDelta);
-		UpdatedComponent->SetWorldRotation(FRotator(Current.Pitch, Current.Yaw + DeltaYaw, Current.Roll));
-	}
+	PhysicsRotation(DeltaTime);
 	UpdateComponentVelocity();
+}
+
+void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)
+{
+	// Turning towards the direction of movement, or towards where the controller looks, at the
+	// rotation rate (yaw only: the capsule stays upright).
+	double DesiredYaw = 0.0;
+	if (bOrientRotationToMovement)
+	{
+		if (Acceleration.SizeSquared2D() <= UE_KINDA_SMALL_NUMBER)
+		{
+			return;
+		}
+		DesiredYaw = Acceleration.Rotation().Yaw;
+	}
+	else if (bUseControllerDesiredRotation && CharacterOwner != nullptr && CharacterOwner->GetController() != nullptr)
+	{
+		DesiredYaw = CharacterOwner->GetController()->GetDesiredRotation().Yaw;
+	}
+	else
+	{
+		return;
+	}
+	const FRotator Current = UpdatedComponent->GetComponentRotation();
+	const double DeltaYaw = FRotator::NormalizeAxis(DesiredYaw - Current.Yaw);
+	// A negative rate turns at once.
+	const double MaxDelta = RotationRate.Yaw < 0.0 ? FMath::Abs(DeltaYaw) : RotationRate.Yaw * DeltaTime;
+	const double Step = FMath::Clamp(DeltaYaw, -MaxDelta, MaxDelta);
+	if (Step != 0.0)
+	{
+		UpdatedComponent->SetWorldRotation(FRotator(Current.Pitch, Current.Yaw + Step, Current.Roll));
+	}
 }
 
 void UCharacterMovementComponent::PhysWalking(float DeltaTime)

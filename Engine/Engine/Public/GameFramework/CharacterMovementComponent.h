@@ -79,6 +79,10 @@ public:
 	float WalkableFloorZ = 0.71f;
 	UPROPERTY(EditAnywhere)
 	bool bOrientRotationToMovement = false;
+	// Turns the character towards its controller's desired rotation at RotationRate (when not
+	// oriented to movement); the pawn should then not take the controller's yaw itself.
+	UPROPERTY(EditAnywhere)
+	bool bUseControllerDesiredRotation = false;
 	UPROPERTY(EditAnywhere)
 	FRotator RotationRate = FRotator(0.0, 360.0, 0.0);
 	// Flying that ignores the world's volumes (a cheat flag the game sets with MOVE_Flying).
@@ -153,6 +157,7 @@ protected:
 	// walkable floor is asked for, down again onto it). False, back where it began, when blocked.
 	bool StepUp(const FVector& Remaining, bool bNeedWalkableFloor);
 	virtual void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode);
+	virtual void PhysicsRotation(float DeltaTime);
 	// Puts the capsule at the small gap above the found floor.
 	void AdjustFloorHeight();
 	float GetCapsuleHalfHeight() const;

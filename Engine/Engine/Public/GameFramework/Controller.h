@@ -52,6 +52,8 @@ public:
 	virtual void PawnPendingDestroy(APawn* InPawn);
 
 	virtual FRotator GetControlRotation() const { return ControlRotation; }
+	// Where the controlled pawn should face: the control rotation.
+	virtual FRotator GetDesiredRotation() const { return GetControlRotation(); }
 	virtual void SetControlRotation(const FRotator& NewRotation);
 	virtual void SetInitialLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation);
 

@@ -29,6 +29,12 @@ public:
 	bool bConstrainToPlane = false;
 	UPROPERTY(EditAnywhere)
 	FVector PlaneConstraintNormal = FVector::ZeroVector;
+	// A point of the constraint plane.
+	UPROPERTY(EditAnywhere)
+	FVector PlaneConstraintOrigin = FVector::ZeroVector;
+	// Puts the updated component onto the plane when the component starts.
+	UPROPERTY(EditAnywhere)
+	bool bSnapToPlaneAtStart = false;
 	UPROPERTY(EditAnywhere)
 	bool bUpdateOnlyIfRendered = false;
 	UPROPERTY(EditAnywhere)
@@ -42,6 +48,11 @@ public:
 	virtual void UpdateComponentVelocity();
 	FVector ConstrainDirectionToPlane(FVector Direction) const;
 	FVector ConstrainLocationToPlane(FVector Location) const;
+	void SetPlaneConstraintEnabled(bool bEnabled) { bConstrainToPlane = bEnabled; }
+	void SetPlaneConstraintNormal(FVector PlaneNormal) { PlaneConstraintNormal = PlaneNormal.GetSafeNormal(); }
+	void SetPlaneConstraintOrigin(FVector PlaneOrigin) { PlaneConstraintOrigin = PlaneOrigin; }
+	// Moves the updated component onto the constraint plane (while the constraint is on).
+	void SnapUpdatedComponentToPlane();
 
 	// Moves the updated component by Delta; with bSweep the move stops at the first blocking hit.
 	bool MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit = nullptr,

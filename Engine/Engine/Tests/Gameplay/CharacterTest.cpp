@@ -339,3 +339,73 @@ TEST(CharacterMovementModes, ACharacterInsideAWallIsPushedOutAndMovesOn)
 	EXPECT_TRUE(Move->IsMovingOnGround());
 	EXPECT_NEAR(Character->GetActorLocation().Z, HalfHeight, 3.0);
 }
+
+TEST(CharacterMovementModes, TurningFollowsMovementOrTheControllerAtTheRotationRate)
+{
+	FGameplayTestWorld W(AGateGameMode::StaticClass());
+	APlayerController* PC = W.AddPlayer();
+	ASSERT_NE(PC, nullptr);
+	W.BeginPlay();
+	SpawnBlock(W.GetWorld(), FVector(0, 0, -50), FVector(5000, 5000, 50));
+	ACharacter* Character = W.GetWorld()->SpawnActor<ACharacter>(FVector(0, 0, 100), FRotator::ZeroRotator);
+	Character->bUseControllerRotationYaw = false;
+	PC->Possess(Character);
+	UCharacterMovementComponent* Move = Character->GetCharacterMovement();
+	Move->RotationRate = FRotator(0, 90, 0);
+
+	// Neither: the character keeps its facing whatever it does.
+	PC->SetControlRotation(FRotator(0, 90, 0));
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Character->AddMovementInput(FVector(0, -1, 0), 1.0f);
+		W.Tick();
+	}
+	EXPECT_NEAR(Character->GetActorRotation().Yaw, 0.0, 1e-6);
+
+	// The controller's rotation, 90 degrees a second: half a second gets half-way.
+	Move->bUseControllerDesiredRotation = true;
+	W.TickFor(0.5f);
+	EXPECT_NEAR(Character->GetActorRotation().Yaw, 45.0, 1.0);
+	W.TickFor(1.0f);
+	EXPECT_NEAR(Character->GetActorRotation().Yaw, 90.0, 1e-3);
+
+	// Movement wins over the controller: walking along -Y turns the character to face -90.
+	Move->bOrientRotationToMovement = true;
+	for (int32 Frame = 0; Frame < 150; ++Frame)
+	{
+		Character->AddMovementInput(FVector(0, -1, 0), 1.0f);
+		W.Tick();
+	}
+	EXPECT_NEAR(Character->GetActorRotation().Yaw, -90.0, 1e-3);
+	EXPECT_NEAR(Character->GetActorRotation().Pitch, 0.0, 1e-6);
+}
+
+TEST(CharacterMovementModes, APlaneConstraintKeepsTheCharacterOnItsPlane)
+{
+	FGameplayTestWorld W(AGateGameMode::StaticClass());
+	W.BeginPlay();
+	SpawnBlock(W.GetWorld(), FVector(0, 0, -50), FVector(5000, 5000, 50));
+	// A character that may move only in the plane y = 200 (normal Y), snapped onto it at start.
+	FActorSpawnParameters Params;
+	Params.bDeferConstruction = true;
+	ACharacter* Character = W.GetWorld()->SpawnActor<ACharacter>(FVector(0, 350, 100), FRotator::ZeroRotator, Params);
+	ASSERT_NE(Character, nullptr);
+	UCharacterMovementComponent* Move = Character->GetCharacterMovement();
+	Move->SetPlaneConstraintEnabled(true);
+	Move->SetPlaneConstraintNormal(FVector(0, 2, 0));
+	Move->SetPlaneConstraintOrigin(FVector(0, 200, 0));
+	Move->bSnapToPlaneAtStart = true;
+	Character->FinishSpawning(FTransform(FRotator::ZeroRotator, FVector(0, 350, 100)));
+	EXPECT_NEAR(Character->GetActorLocation().Y, 200.0, 1e-6);
+	EXPECT_EQ(Move->PlaneConstraintNormal, FVector(0, 1, 0));
+
+	// Input across the plane does nothing; along it the character walks.
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		Character->AddMovementInput(FVector(1, 1, 0).GetSafeNormal(), 1.0f);
+		W.Tick();
+	}
+	EXPECT_NEAR(Character->GetActorLocation().Y, 200.0, 1e-6);
+	EXPECT_GT(Character->GetActorLocation().X, 100.0);
+	EXPECT_TRUE(FVector(Move->ConstrainLocationToPlane(FVector(5, -40, 7))).Equals(FVector(5, 200, 7), 1e-9));
+}

@@ -211,3 +211,41 @@ TEST_F(PhysicsWorld, AStaticMeshBodyIsMadeOfItsBodySetup)
 	SettleOf(Part);
 	EXPECT_NEAR(Part->GetComponentLocation().Z, 20.0, 1.0);
 }
+
+TEST_F(PhysicsWorld, AHandMovedByCodeCarriesTheBodyItsJointHolds)
+{
+	// The hand: a movable box that does not simulate and collides with nothing, as a grab
+	// component; the crate: a simulated body resting on the floor.
+	APhysicsTestCrate* Hand = Crate(FVector(0, 0, 200), false);
+	Hand->Box->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+	Hand->Box->SetCollisionResponseToAllChannels(ECR_Ignore);
+	APhysicsTestCrate* Held = Crate(FVector(0, 0, 26));
+	SettleOf(Held->Box);
+
+	UPhysicsConstraintComponent* Grab = NewObject<UPhysicsConstraintComponent>(Hand);
+	Grab->SetupAttachment(Hand->Box);
+	Grab->RegisterComponent();
+	Grab->ConstraintInstance.Swing1Motion = ACM_Locked;
+	Grab->ConstraintInstance.Swing2Motion = ACM_Locked;
+	Grab->ConstraintInstance.TwistMotion = ACM_Locked;
+	// The grab: the hand is the first component, the body the second, joined where the hand is.
+	Grab->SetConstrainedComponents(Hand->Box, NAME_None, Held->Box, NAME_None);
+	ASSERT_TRUE(Grab->IsJointActive());
+
+	// Lifting and carrying the hand: the body comes along, the same offset below it.
+	const FVector Offset = Held->GetActorLocation() - Hand->GetActorLocation();
+	for (int32 Frame = 0; Frame < 120; ++Frame)
+	{
+		Hand->SetActorLocation(FVector(Frame * 2.0, 0, 200.0 + Frame));
+		World->Tick(1.f / 60.f);
+	}
+	World->TickFrames(30, 1.f / 60.f);
+	EXPECT_TRUE(Held->GetActorLocation().Equals(Hand->GetActorLocation() + Offset, 5.0)) << TCHAR_TO_UTF8(*Held->GetActorLocation().ToString());
+	EXPECT_GT(Held->GetActorLocation().Z, 100.0);
+
+	// Letting go: the body falls back to the floor.
+	Grab->BreakConstraint();
+	SettleOf(Held->Box);
+	EXPECT_NEAR(Held->GetActorLocation().Z, 25.0, 2.0);
+	EXPECT_NEAR(Held->GetActorLocation().X, Hand->GetActorLocation().X + Offset.X, 30.0);
+}
