@@ -6,6 +6,7 @@
 #include "GLDevice.h"
 #include "HAL/PlatformMisc.h"
 #include "InputCoreTypes.h"
+#include "Widgets/SWindow.h"
 
 #include <SDL2/SDL.h>
 
@@ -69,6 +70,28 @@ namespace
 	{
 		return GEngine ? GEngine->GameViewport : nullptr;
 	}
+
+	// Whether the desktop window was last made or seen minimised (one window per process).
+	bool GShownMinimized = false;
+
+	// The game minimises and restores its window through the viewport's window.
+	void FollowViewportWindow(FGLDevice& Device, UGameViewportClient* Client)
+	{
+		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
+		if (!Window || Device.GetWindow() == nullptr || Window->IsWindowMinimized() == GShownMinimized)
+		{
+			return;
+		}
+		GShownMinimized = Window->IsWindowMinimized();
+		if (GShownMinimized)
+		{
+			SDL_MinimizeWindow(Device.GetWindow());
+		}
+		else
+		{
+			SDL_RestoreWindow(Device.GetWindow());
+		}
+	}
 }
 
 FKey KeyFromScancode(int32 Scancode)
@@ -114,6 +137,15 @@ void PumpWindowEvents(FGLDevice& Device)
 				FVector2D Position;
 				Client->GetMousePosition(Position);
 				Client->SetMousePosition(Position, false);
+			}
+			else if (Event.window.event == SDL_WINDOWEVENT_MINIMIZED || Event.window.event == SDL_WINDOWEVENT_RESTORED)
+			{
+				// The desktop minimised or restored the window: the viewport's window follows.
+				GShownMinimized = Event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+				if (const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr)
+				{
+					GShownMinimized ? Window->Minimize() : Window->Restore();
+				}
 			}
 			break;
 		case SDL_KEYDOWN:
@@ -188,4 +220,5 @@ void PumpWindowEvents(FGLDevice& Device)
 			break;
 		}
 	}
+	FollowViewportWindow(Device, Viewport());
 }

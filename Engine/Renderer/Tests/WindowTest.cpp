@@ -16,6 +16,8 @@
 #include "RendererTestScene.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/SOverlay.h"
+#include "Widgets/SWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -220,10 +222,31 @@ TEST_F(WindowTest, KeysAndMouseReachThePlayerInput)
 	EXPECT_EQ(Mouse, FVector2D(100, 50));
 	EXPECT_TRUE(PC->IsInputKeyDown(EKeys::LeftMouseButton));
 
-	// Closing the window asks the engine to exit.
+	// The desktop minimising and restoring the window shows in the viewport's window.
+	Viewport->AddViewportWidgetContent(SNew(SOverlay));
+	const TSharedPtr<SWindow> ViewportWindow = Viewport->GetWindow();
+	ASSERT_TRUE(ViewportWindow.IsValid());
+	for (const bool bMinimized : {true, false})
+	{
+		SDL_Event State{};
+		State.type = SDL_WINDOWEVENT;
+		State.window.event = bMinimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+		SDL_PushEvent(&State);
+		TestWorld->Tick();
+		EXPECT_EQ(ViewportWindow->IsWindowMinimized(), bMinimized);
+	}
+
+	// Closing the window asks the game first, then the engine to exit.
+	ResetEngineExitRequest();
+	Viewport->OnWindowCloseRequested().BindLambda([]() { return false; });
 	SDL_Event Quit{};
 	Quit.type = SDL_QUIT;
 	SDL_PushEvent(&Quit);
 	TestWorld->Tick();
+	EXPECT_FALSE(IsEngineExitRequested()) << "the game kept its window";
+	Viewport->OnWindowCloseRequested().Unbind();
+	SDL_PushEvent(&Quit);
+	TestWorld->Tick();
 	EXPECT_TRUE(IsEngineExitRequested());
+	Viewport->RemoveAllViewportWidgets();
 }

@@ -93,6 +93,23 @@ bool UPlayerInput::InputTouch(uint32 Handle, ETouchType::Type Type, const FVecto
 		return false;
 	}
 	const FKey TouchKey = EKeys::TouchKeyForIndex(static_cast<int32>(Handle));
+	if (Type == ETouchType::Began)
+	{
+		bFlickCandidate = Handle == 0;
+		FlickSeconds = 0.0f;
+		FlickStart = TouchLocation;
+	}
+	else if (Type == ETouchType::Ended && Handle == 0 && bFlickCandidate)
+	{
+		bFlickCandidate = false;
+		const FVector2D Swipe = TouchLocation - FlickStart;
+		if (FlickSeconds <= FlickMaxSeconds && Swipe.Size() >= double(FlickMinDistance))
+		{
+			const float Direction = float(FMath::RadiansToDegrees(FMath::Atan2(Swipe.Y, Swipe.X)));
+			InputGesture(EKeys::Gesture_Flick, IE_Pressed, Direction);
+			InputGesture(EKeys::Gesture_Flick, IE_Released, Direction);
+		}
+	}
 	switch (Type)
 	{
 	case ETouchType::Began:
@@ -140,8 +157,12 @@ bool UPlayerInput::InputGesture(const FKey& Gesture, EInputEvent Event, float Va
 	return true;
 }
 
-void UPlayerInput::DetectGestures()
+void UPlayerInput::DetectGestures(float DeltaTime)
 {
+	if (bFlickCandidate && FMath::IsFinite(DeltaTime) && DeltaTime > 0.0f)
+	{
+		FlickSeconds += DeltaTime;
+	}
 	const bool bBothDown = Touches[0].Z > 0.0 && Touches[1].Z > 0.0;
 	const FVector2D Between(Touches[1].X - Touches[0].X, Touches[1].Y - Touches[0].Y);
 	const double Distance = Between.Size();
@@ -250,7 +271,7 @@ bool UPlayerInput::ActionMappingMatches(const FInputActionKeyMapping& Mapping) c
 
 void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputComponentStack, float DeltaTime, bool bGamePaused)
 {
-	DetectGestures();
+	DetectGestures(DeltaTime);
 	EvaluateKeyMapState(DeltaTime, bGamePaused);
 	EvaluateInputDelegates(InputComponentStack, DeltaTime, bGamePaused);
 	EnsureKeyMaps();

@@ -122,8 +122,12 @@ public:
 	// A gesture key (Gesture_Pinch, Gesture_Rotate, Gesture_Flick) begins (IE_Pressed), changes
 	// (IE_Repeat) or ends (IE_Released) with a value: a pinch's scale since it began, a rotation in
 	// degrees since it began, a flick's direction in degrees. False for another key or event, or a
-	// value that is not finite. Two fingers on the screen make a pinch and a rotation by themselves.
+	// value that is not finite. Two fingers on the screen make a pinch and a rotation by themselves;
+	// the first finger lifted within FlickMaxSeconds of its press, FlickMinDistance pixels or more
+	// from where it came down (no second finger meanwhile), makes a flick.
 	virtual bool InputGesture(const FKey& Gesture, EInputEvent Event, float Value);
+	static constexpr float FlickMaxSeconds = 0.25f;
+	static constexpr float FlickMinDistance = 30.0f;
 
 	// Injection helpers: the same paths as device input.
 	void InjectKeyPress(const FKey& Key) { InputKey(FInputKeyParams(Key, IE_Pressed, 1.0)); }
@@ -198,8 +202,12 @@ private:
 	bool bDefaultsCaptured = false;
 	TArray<uint32> TouchEventsThisFrame;
 
-	// The first two fingers' pinch and rotation, from their distance and direction when both came down.
-	void DetectGestures();
+	// The first two fingers' pinch and rotation, from their distance and direction when both came
+	// down; the time a flick of the first finger has taken.
+	void DetectGestures(float DeltaTime);
+	bool bFlickCandidate = false;
+	float FlickSeconds = 0.0f;
+	FVector2D FlickStart = FVector2D::ZeroVector;
 	bool bTwoFingerGesture = false;
 	double GestureAnchorDistance = 0.0;
 	double GestureAnchorAngle = 0.0;

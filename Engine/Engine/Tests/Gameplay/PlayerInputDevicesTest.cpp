@@ -110,6 +110,57 @@ TEST(PlayerInputDevices, TwoFingersPinchAndTurn)
 	EXPECT_FLOAT_EQ(W.Pawn->Zoom, 0.0f);
 }
 
+TEST(PlayerInputDevices, AQuickSwipeOfOneFingerIsAFlick)
+{
+	FTouchWorld W;
+	ASSERT_NE(W.Pawn, nullptr);
+	UGameViewportClient* Viewport = W.World.Viewport;
+	W.PC->PlayerInput->AddAxisMapping(FInputAxisKeyMapping(FName(TEXT("Zoom")), EKeys::Gesture_Flick, 1.0f));
+	struct FCase
+	{
+		const char* What;
+		FVector2D End;
+		int32 Frames;
+		bool bSecondFinger;
+		bool bFlick;
+		float Direction;
+	};
+	// Frames of 1/60 s between press and release.
+	const FCase Cases[] = {
+		{"to the right, quickly", FVector2D(260, 200), 3, false, true, 0.0f},
+		{"down the screen", FVector2D(200, 300), 3, false, true, 90.0f},
+		{"too short", FVector2D(210, 200), 3, false, false, 0.0f},
+		{"too slow", FVector2D(260, 200), 30, false, false, 0.0f},
+		{"with a second finger", FVector2D(260, 200), 3, true, false, 0.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		W.Pawn->Zoom = -1.0f;
+		Viewport->InputTouch(0, ETouchType::Began, FVector2D(200, 200));
+		if (Case.bSecondFinger)
+		{
+			Viewport->InputTouch(1, ETouchType::Began, FVector2D(100, 100));
+		}
+		for (int32 I = 0; I < Case.Frames; ++I)
+		{
+			W.Process();
+		}
+		Viewport->InputTouch(0, ETouchType::Ended, Case.End);
+		const bool bFlicked = W.PC->PlayerInput->WasJustPressed(EKeys::Gesture_Flick);
+		W.Process();
+		EXPECT_EQ(bFlicked, Case.bFlick) << Case.What;
+		if (Case.bFlick)
+		{
+			EXPECT_FLOAT_EQ(W.Pawn->Zoom, Case.Direction) << Case.What;
+		}
+		if (Case.bSecondFinger)
+		{
+			Viewport->InputTouch(1, ETouchType::Ended, FVector2D(100, 100));
+		}
+		W.Process();
+	}
+}
+
 TEST(PlayerInputDevices, ReportedGesturesDriveTheirKeys)
 {
 	FTouchWorld W;
