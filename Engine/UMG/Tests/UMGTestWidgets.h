@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
 #include "GameFramework/HUD.h"
+#include "Types/SlateEnums.h"
 #include "UMGTestWidgets.generated.h"
 
 class UButton;
@@ -72,4 +73,24 @@ public:
 
 	TArray<FBox> Boxes;
 	TArray<FString> Log;
+};
+
+// Records what a text box reports.
+UCLASS()
+class UTextBoxRecorder : public UObject
+{
+	GENERATED_BODY()
+public:
+	UFUNCTION()
+	void Changed(const FText& Text) { Changes.Add(Text.ToString()); }
+	UFUNCTION()
+	void Committed(const FText& Text, ETextCommit::Type Method)
+	{
+		Commits.Add(Text.ToString());
+		LastMethod = Method;
+	}
+
+	TArray<FString> Changes;
+	TArray<FString> Commits;
+	ETextCommit::Type LastMethod = ETextCommit::Default;
 };

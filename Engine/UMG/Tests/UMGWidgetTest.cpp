@@ -6,6 +6,7 @@
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/CanvasPanel.h"
+#include "Components/EditableTextBox.h"
 #include "Components/Image.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
@@ -35,6 +36,7 @@
 namespace
 {
 	const double Nan = std::numeric_limits<double>::quiet_NaN();
+	std::string Utf8Of(const FString& S) { return std::string(TCHAR_TO_UTF8(*S)); }
 
 	// A Slate application and a game world with a viewport client of 400 x 300.
 	class FUMGTest : public ::testing::Test
@@ -381,4 +383,47 @@ TEST_F(FUMGTest, WidgetPointerClicksTheButtonItPointsAt)
 	P.Interaction->Deactivate();
 	EXPECT_EQ(P.Interaction->GetHoveredWidgetComponent(), nullptr);
 	EXPECT_FALSE(P.Form->Cancel->IsHovered());
+}
+
+TEST_F(FUMGTest, WidgetPointerFocusesATextFieldAndTypesIntoIt)
+{
+	AActor* Panel = World()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UWidgetComponent* Component = NewObject<UWidgetComponent>(Panel);
+	Panel->SetRootComponent(Component);
+	Component->SetDrawSize(FVector2D(200, 40));
+	UEditableTextBox* Field = NewObject<UEditableTextBox>(Panel);
+	UTextBoxRecorder* Recorder = NewObject<UTextBoxRecorder>(Panel);
+	Field->OnTextChanged.AddDynamic(Recorder, &UTextBoxRecorder::Changed);
+	Field->OnTextCommitted.AddDynamic(Recorder, &UTextBoxRecorder::Committed);
+	Component->SetSlateWidget(Field->TakeWidget());
+	Component->RegisterComponent();
+	AActor* Pointer = World()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UWidgetInteractionComponent* Interaction = NewObject<UWidgetInteractionComponent>(Pointer);
+	Pointer->SetRootComponent(Interaction);
+	Interaction->InteractionSource = EWidgetInteractionSource::Custom;
+	Interaction->VirtualUserIndex = 3;
+	Interaction->RegisterComponent();
+	Test->Tick();
+
+	// Before the field has the pointer's focus, typing reaches nothing.
+	EXPECT_FALSE(Interaction->SendKeyChar(TEXT("x")));
+	FHitResult Hit(Panel, Component, Component->GetWorldLocationOfLocalPoint(FVector2D(100, 20)), FVector(1, 0, 0));
+	Hit.bBlockingHit = true;
+	Interaction->SetCustomHitResult(Hit);
+	Test->Tick();
+	EXPECT_TRUE(Interaction->IsOverFocusableWidget());
+	Interaction->PressPointerKey(EKeys::LeftMouseButton);
+	Interaction->ReleasePointerKey(EKeys::LeftMouseButton);
+	// The pointer's own user has the focus; the keyboard's user does not.
+	EXPECT_TRUE(Field->GetCachedWidget()->HasAnyUserFocusOrFocusedDescendants());
+	EXPECT_FALSE(Field->GetCachedWidget()->HasUserFocus(0).IsSet() || Field->GetCachedWidget()->HasUserFocusedDescendants(0));
+
+	EXPECT_TRUE(Interaction->SendKeyChar(TEXT("abc")));
+	EXPECT_EQ(Utf8Of(Field->GetText().ToString()), "abc");
+	ASSERT_FALSE(Recorder->Changes.IsEmpty());
+	EXPECT_EQ(Utf8Of(Recorder->Changes.Last()), "abc");
+	EXPECT_TRUE(Interaction->PressAndReleaseKey(EKeys::Enter));
+	ASSERT_EQ(Recorder->Commits.Num(), 1);
+	EXPECT_EQ(Utf8Of(Recorder->Commits[0]), "abc");
+	EXPECT_EQ(Recorder->LastMethod, ETextCommit::OnEnter);
 }
