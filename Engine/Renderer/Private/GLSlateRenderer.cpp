@@ -107,6 +107,11 @@ TUniquePtr<FGLSlateRenderer> FGLSlateRenderer::Create(FGLDevice& InDevice, FGLRe
 
 FGLSlateRenderer::~FGLSlateRenderer()
 {
+	// A renderer going away (also at exit, without a stop) leaves the drawing-less one in its place.
+	if (&FSlateRenderer::Get() == this)
+	{
+		FSlateRenderer::Set(nullptr);
+	}
 	Device.MakeCurrent();
 	for (const FAtlasPage& Page : AtlasPages)
 	{
