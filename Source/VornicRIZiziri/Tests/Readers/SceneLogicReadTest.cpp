@@ -1,7 +1,8 @@
 // The scene logic fixture: variables (global ones keep the main package), legacy systems with their
 // events and responses (dropped when nothing of them is known), old documents' conditions, watched
 // variables, notes, grass, voice commands, AI agents and scene node queries cut at the clause depth;
-// the VR section's records by version, variable types, template groups, disassembly and docking.
+// the VR section's records by version, variable types, template groups, disassembly and docking;
+// systems by version and the forms of their responses.
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "ReaderTestKit.h"
 
@@ -253,5 +254,54 @@ TEST(SceneLogicRead, VariableTypesTemplateGroupsDisassemblyAndDocking)
 		{
 			EXPECT_EQ(Dockings[0]->RelativeMatrix.M[Row][Column], Expected.M[Row][Column]) << Row << Column;
 		}
+	}
+}
+
+TEST(SceneLogicRead, SystemsByVersionAndResponseForms)
+{
+	const char* const SystemGuid = "e1000000-0000-0000-0000-000000000009";
+	const std::string System = std::string("eventresponsesystems { name: \"S\" SystemID: \"") + SystemGuid +
+		"\" groupID: \"e0000000-0000-0000-0000-000000000009\" enabledState: false "
+		"eventData { gripPressed { controllerHand: \"Right\" gripState: \"Pressed\" } } "
+		"responsesData { videoResponse { type: NONE } } responsesData { videoResponse { type: TOGGLE } } "
+		"responsesData { xApiResponse { eventType: 12 } } responsesData { changeAction { SceneNodeID: \"c0000000-0000-0000-0000-000000000001\" } } "
+		"responsesData { playSound { filepath: \"sounds/ding.wav\" } } }";
+	struct FCase
+	{
+		int32 Version;
+		bool bStoredKeys;
+		bool bGripParams;
+	};
+	// Before 10000 every system gets fresh keys and is enabled; the grip event's parameters from 10319.
+	const FCase Cases[] = {{9999, false, false}, {10000, true, false}, {10318, true, false}, {10319, true, true}};
+	for (const FCase& Case : Cases)
+	{
+		FTempDir Folder;
+		const FRead Read = ReadText(Folder, "Version: " + std::to_string(Case.Version) + " Sections { VRData { " + System + " } }");
+		ASSERT_TRUE(Read.Success()) << Case.Version;
+		const TArray<TSharedPtr<FVornicEventResponseSystem>> Systems = All<FVornicEventResponseSystem>(Read, EVornicLoadedKind::EventResponseSystem);
+		ASSERT_EQ(Systems.Num(), 1) << Case.Version;
+		const FVornicEventResponseSystem& S = *Systems[0];
+		EXPECT_TRUE(S.SystemGUID.IsValid()) << Case.Version;
+		EXPECT_EQ(S.SystemGUID == Key(SystemGuid), Case.bStoredKeys) << Case.Version;
+		EXPECT_EQ(S.GroupGUID == Key("e0000000-0000-0000-0000-000000000009"), Case.bStoredKeys) << Case.Version;
+		EXPECT_EQ(S.bEnabled, !Case.bStoredKeys) << Case.Version;
+		ASSERT_TRUE(S.Event);
+		EXPECT_EQ(S.Event->EventType, 13);
+		EXPECT_EQ(S.Event->Params.Num(), Case.bGripParams ? 2 : 0) << Case.Version;
+		if (Case.bGripParams)
+		{
+			EXPECT_EQ(S.Event->Params[TEXT("HandController")], TEXT("Right"));
+			EXPECT_EQ(S.Event->Params[TEXT("GripState")], TEXT("Pressed"));
+		}
+		ASSERT_EQ(S.Responses.Num(), 5) << Case.Version;
+		EXPECT_EQ(Param(*S.Responses[0], TEXT("ActionType"))->GetValue<FString>(), TEXT("Toggle"));
+		EXPECT_EQ(Param(*S.Responses[1], TEXT("ActionType"))->GetValue<FString>(), TEXT("Toggle"));
+		EXPECT_EQ(Param(*S.Responses[2], TEXT("EventType"))->GetValue<FString>(), TEXT("COMPLETED"));
+		// A change-action response without an action still belongs to its system.
+		EXPECT_EQ(S.Responses[3]->ResponseType, 1);
+		EXPECT_FALSE(S.Responses[3]->Action);
+		// A relative sound path lies in the document's folder.
+		EXPECT_EQ(Param(*S.Responses[4], TEXT("FileName"))->GetValue<FString>(), Folder.File("sounds/ding.wav"));
 	}
 }
