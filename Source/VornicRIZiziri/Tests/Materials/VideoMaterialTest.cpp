@@ -1,0 +1,210 @@
+// The video material on a short clip that ffmpeg makes: the command queue's seek, play-for-a-time
+// and restart, the synchronisation targets of looping and plain clips, the picture against ffmpeg's
+// own decode, and the error material and refused names.
+#include "../Play/GeometryFixture.h"
+#include "../Play/PlayTestWorld.h"
+
+#include "Managers/VornicVRPackageManager.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicVideoMaterial.h"
+#include "MediaPlayer.h"
+#include "MediaTexture.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "Tests/ScratchFolder.h"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	// Mean difference of two BGRA pictures of the same size (a large value when they do not match).
+	double MeanDifference(const TArray<uint8>& A, const std::string& B)
+	{
+		if (A.Num() == 0 || A.Num() != int32(B.size()))
+		{
+			return 1e9;
+		}
+		int64 Sum = 0;
+		for (int32 I = 0; I < A.Num(); ++I)
+		{
+			Sum += FMath::Abs(int32(A[I]) - int32(uint8(B[I])));
+		}
+		return double(Sum) / A.Num();
+	}
+
+	class VideoMaterialTest : public testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			Folder = new VornicTests::FScratchFolder("vornic-video");
+			ASSERT_TRUE(Folder->IsValid());
+			// 4 s of a moving test pattern at 25 pictures a second in the scene's resources folder.
+			ASSERT_TRUE(Folder->Run("mkdir -p scene && ffmpeg -nostdin -y -f lavfi -i testsrc=size=64x48:rate=25 -t 4 "
+									"-c:v mpeg4 -q:v 2 -g 10 -pix_fmt yuv420p scene/clip.mp4"));
+			ASSERT_TRUE(Folder->Run("ffmpeg -nostdin -y -ss 0.4 -i scene/clip.mp4 -frames:v 1 -f rawvideo -pix_fmt bgra at04.bgra"));
+		}
+		static void TearDownTestSuite()
+		{
+			delete Folder;
+			Folder = nullptr;
+		}
+
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			SavedDocument = FVornicVRPackageManager::Get().MainDocumentPath;
+			FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder->Path("scene.vdoc").c_str());
+			Screen = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+			Screen->SetSectionGeometry(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+		}
+		void TearDown() override
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath = SavedDocument;
+			if (Video && Video->GetMediaPlayer())
+			{
+				Video->GetMediaPlayer()->Close();
+			}
+			World.reset();
+		}
+
+		AVornicVideoMaterial* MakeVideo(const std::string& File, bool bLoop = false)
+		{
+			Video = World->GetWorld()->SpawnActor<AVornicVideoMaterial>();
+			UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicVideo,
+				World->GameState->GetVornicData()->GetUnrealMaterial(TEXT("VideoMaterial")), World->GameState);
+			Video->SetBasicVideoMaterial(Basic);
+			Video->SetFilename(UTF8_TO_TCHAR(Folder->Path(File).c_str()));
+			Video->SetLoop(bLoop);
+			Screen->SetSectionMaterial(0, Video);
+			Video->Initialize();
+			return Video;
+		}
+		// Steps 40 ms frames until the condition holds (at most 10 s of engine time).
+		bool StepUntil(TFunctionRef<bool()> Condition)
+		{
+			for (int32 Frame = 0; Frame < 250 && !Condition(); ++Frame)
+			{
+				World->Tick(0.04f);
+			}
+			return Condition();
+		}
+		bool Settled() const { return Video->CommandQueue.IsEmpty() && !World->GetWorld()->GetTimerManager().IsTimerActive(Video->DurationTimer); }
+		double Shown() const { return Video->GetMediaPlayer()->GetDisplayTime().GetTotalSeconds(); }
+
+		static VornicTests::FScratchFolder* Folder;
+		std::unique_ptr<FPlayWorld> World;
+		FString SavedDocument;
+		AVornic3DObjectNode* Screen = nullptr;
+		AVornicVideoMaterial* Video = nullptr;
+	};
+	VornicTests::FScratchFolder* VideoMaterialTest::Folder = nullptr;
+}
+
+TEST_F(VideoMaterialTest, SeekShowsFfmpegsPictureAndStaysPaused)
+{
+	MakeVideo("scene/clip.mp4");
+	Video->Seek(1.52);
+	EXPECT_DOUBLE_EQ(Video->GetPlaybackSeconds(), 1.52) << "the target counts from the moment the seek is queued";
+	ASSERT_TRUE(StepUntil([&] { return Settled() && Video->PendingSeekCount == 0; }));
+	EXPECT_FALSE(Video->GetMediaPlayer()->IsPlaying());
+	// The queue plays a tenth of a second past the target before it pauses.
+	const double At = Video->GetPlaybackSeconds();
+	EXPECT_GE(At, 1.52 - 0.041);
+	EXPECT_LE(At, 1.52 + 0.2);
+	EXPECT_EQ(Video->BasicMaterial, Video->BasicVideoMaterial) << "the surface shows the video once it played";
+	// ffmpeg's own picture of the time shown.
+	ASSERT_TRUE(Folder->Run(TCHAR_TO_UTF8(*FString::Printf(
+		TEXT("ffmpeg -nostdin -y -ss %.3f -i scene/clip.mp4 -frames:v 1 -f rawvideo -pix_fmt bgra shown.bgra"), At))));
+
+	int32 Width = 0, Height = 0;
+	const TArray<uint8>* Pixels = nullptr;
+	uint64 Serial = 0;
+	ASSERT_TRUE(Video->MediaTexture->GetDynamicPixelsBGRA(Width, Height, Pixels, Serial));
+	EXPECT_EQ(FIntPoint(Width, Height), FIntPoint(64, 48));
+	const double Same = MeanDifference(*Pixels, Folder->Read("shown.bgra"));
+	EXPECT_LT(Same, 1.0);
+	EXPECT_GT(MeanDifference(*Pixels, Folder->Read("at04.bgra")), 4.0 * FMath::Max(Same, 0.25)) << "another time is another picture";
+}
+
+TEST_F(VideoMaterialTest, PlayForATimeStopResumeAndRestartAfterTheEnd)
+{
+	MakeVideo("scene/clip.mp4");
+	Video->PlayDuration(1.0);
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+	ASSERT_TRUE(StepUntil([&] { return Settled() && !Video->GetMediaPlayer()->IsPlaying(); }));
+	EXPECT_NEAR(Shown(), 1.0, 0.2) << "played about one second, then paused";
+
+	// Stop pauses where it is; Play resumes from there.
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Shown() > 1.5; }));
+	Video->Stop();
+	ASSERT_TRUE(StepUntil([&] { return Settled() && !Video->GetMediaPlayer()->IsPlaying(); }));
+	const double Stopped = Shown();
+	EXPECT_GT(Stopped, 1.4);
+	Video->Play();
+	World->Tick(0.04f);
+	EXPECT_GE(Shown(), Stopped);
+	EXPECT_LT(Shown(), Stopped + 0.5);
+
+	// The end of a clip that does not loop; Play starts it over.
+	ASSERT_TRUE(StepUntil([&] { return Video->bEndReached; }));
+	EXPECT_FALSE(Video->bWantsToPlay);
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying() && !Video->bEndReached; }));
+	EXPECT_LT(Shown(), 1.0);
+}
+
+TEST_F(VideoMaterialTest, SyncTargetsWrapForLoopingClipsAndStopAtTheEndOtherwise)
+{
+	MakeVideo("scene/clip.mp4", true);
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Settled() && Video->GetMediaPlayer()->IsPlaying() && Shown() >= 1.0; }));
+	UMediaPlayer* Player = Video->GetMediaPlayer();
+	Player->Pause();
+	ASSERT_TRUE(Player->Seek(FTimespan::FromSeconds(1.0)));
+	// Within the tolerance nothing seeks; beyond it the player goes to the target.
+	Video->SyncTo(false, 1.2, 0.4);
+	EXPECT_NEAR(Shown(), 1.0, 0.041);
+	Video->SyncTo(false, 1.6, 0.4);
+	EXPECT_NEAR(Shown(), 1.6, 0.041);
+	// A looping clip of 4 s: 130.4 s is 2.4 s in; 3.9 s from 0.1 s is only 0.2 s away round the loop.
+	Video->SyncTo(false, 130.4, 0.4);
+	EXPECT_NEAR(Shown(), 2.4, 0.041);
+	ASSERT_TRUE(Player->Seek(FTimespan::FromSeconds(0.1)));
+	Video->SyncTo(false, 3.9, 0.4);
+	EXPECT_NEAR(Shown(), 0.1, 0.041);
+	// Without looping the target stops at the end.
+	Player->SetLooping(false);
+	Video->SyncTo(false, 75.0, 0.4);
+	EXPECT_NEAR(Shown(), 4.0, 0.1);
+	// The play state follows.
+	Video->SyncTo(true, 1.0, 0.4);
+	EXPECT_TRUE(Player->IsPlaying());
+	EXPECT_TRUE(Video->bWantsToPlay);
+}
+
+TEST_F(VideoMaterialTest, MissingFilesShowTheErrorMaterialAndNamesStayInTheResources)
+{
+	MakeVideo("scene/missing.mp4");
+	ASSERT_NE(Video->ErrorMat, nullptr);
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Screen->GetStaticMeshComponent()->GetMaterial(0) == Video->ErrorMat; }));
+	EXPECT_TRUE(Video->CommandQueue.IsEmpty());
+
+	// A name leaving the resources folder, or another scheme than http(s), changes nothing.
+	const FString Before = Video->GetFilename();
+	for (const TCHAR* Name : {TEXT("../scene/clip.mp4"), TEXT("/etc/passwd"), TEXT("httpx://example.com/v.mp4")})
+	{
+		Video->SetVideoFile(Name, 1);
+		EXPECT_EQ(Video->GetFilename(), Before) << TCHAR_TO_UTF8(Name);
+	}
+	Video->SetVideoURL(TEXT("ftp://example.com/v.mp4"), 2);
+	EXPECT_EQ(Video->GetFilename(), Before);
+
+	// A plain name inside the folder opens and plays.
+	Video->SetVideoFile(TEXT("clip.mp4"), 3);
+	EXPECT_TRUE(Video->GetFilename().EndsWith(TEXT("scene/clip.mp4")));
+	Video->Play();
+	ASSERT_TRUE(StepUntil([&] { return Video->GetMediaPlayer()->IsPlaying(); }));
+}
