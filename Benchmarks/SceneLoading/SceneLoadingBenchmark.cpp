@@ -78,31 +78,11 @@ namespace
 			Manager.FinishLoad(Material);
 			Materials.Add(Material);
 		}
-		FVornicGUID PositionKey = Key(Package, 3, 1);
-		FVornicGUID IndexKey = Key(Package, 3, 2);
+		const FVornicGUID PositionKey = Key(Package, 3, 1);
+		const FVornicGUID IndexKey = Key(Package, 3, 2);
 		if (Shape.Meshes > 0)
 		{
-			// A strip of triangles over a grid row.
-			const uint32 Vertices = uint32(Shape.MeshTriangles) + 2;
-			TSharedPtr<FVornicLoadedData> PositionRecord;
-			FVornicPositionTable* Positions = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(PositionKey, PositionRecord);
-			Positions->Init(Vertices);
-			for (uint32 Vertex = 0; Vertex < Vertices; ++Vertex)
-			{
-				(*Positions)[Vertex] = FVector3f(float(Vertex / 2), float(Vertex % 2), 0.0f);
-			}
-			Positions->UpdateBounds();
-			Manager.FinishLoad(PositionRecord);
-			TSharedPtr<FVornicLoadedData> IndexRecord;
-			FVornicIndexTable* Indices = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(IndexKey, IndexRecord);
-			Indices->Init(uint32(Shape.MeshTriangles) * 3);
-			for (uint32 Triangle = 0; Triangle < uint32(Shape.MeshTriangles); ++Triangle)
-			{
-				(*Indices)[Triangle * 3] = Triangle;
-				(*Indices)[Triangle * 3 + 1] = Triangle + 1;
-				(*Indices)[Triangle * 3 + 2] = Triangle + 2;
-			}
-			Manager.FinishLoad(IndexRecord);
+			QueueStripTables(Manager, PositionKey, IndexKey, Shape.MeshTriangles);
 		}
 		TSharedPtr<FVornicLoadedNodeData> Previous;
 		for (int32 Index = 0; Index < Shape.Nodes; ++Index)
@@ -110,9 +90,7 @@ namespace
 			TSharedPtr<FVornicLoadedNodeData> Node;
 			if (Index < Shape.Meshes)
 			{
-				TSharedPtr<FVornicLoaded3DNodeData> Mesh = Manager.CreateActorData<FVornicLoaded3DNodeData>(Key(Package, 4, Index));
-				Mesh->PositionTable = Manager.MapReferenceEntity(PositionKey);
-				Mesh->IndexTable = Manager.MapReferenceEntity(IndexKey);
+				TSharedPtr<FVornicLoaded3DNodeData> Mesh = MakeMeshNode(Manager, Key(Package, 4, Index), PositionKey, IndexKey);
 				Mesh->Material = Materials.IsEmpty() ? nullptr : Materials[Index % Materials.Num()];
 				Node = Mesh;
 			}

@@ -7,9 +7,37 @@
 #include "CoreMinimal.h"
 #include "Containers/Queue.h"
 #include "Data/VornicEntity.h"
+#include "Templates/Casts.h"
 #include "Templates/SharedPointer.h"
+#include "UObject/WeakObjectPtr.h"
 
 class UObject;
+
+// What a record built, held weakly: a built actor that is destroyed (and collected) before the read
+// ends reads as null rather than as freed memory. Used as a plain object pointer.
+class FVornicLoadedObject
+{
+public:
+	FVornicLoadedObject() = default;
+	FVornicLoadedObject(UObject* InObject) : Weak(InObject) {}
+	FVornicLoadedObject& operator=(UObject* InObject)
+	{
+		Weak = InObject;
+		return *this;
+	}
+	UObject* Get() const { return Weak.Get(); }
+	operator UObject*() const { return Weak.Get(); }
+	UObject* operator->() const { return Weak.Get(); }
+
+private:
+	TWeakObjectPtr<UObject> Weak;
+};
+
+template <typename To>
+To* Cast(const FVornicLoadedObject& Object)
+{
+	return Cast<To>(Object.Get());
+}
 
 // Kind codes answered by GetType.
 namespace EVornicLoadedKind
@@ -100,7 +128,7 @@ struct VORNICRIZIZIRI_API FVornicLoadedData
 
 	FVornicGUID GUID;
 	IVornicEntity* Entity = nullptr;
-	UObject* Object = nullptr;
+	FVornicLoadedObject Object;
 	FVornicReadReferencePtr Reference;
 };
 

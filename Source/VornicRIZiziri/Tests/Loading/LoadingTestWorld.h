@@ -3,6 +3,8 @@
 #pragma once
 
 #include "../Play/PlayTestWorld.h"
+#include "Data/VornicGeometry.h"
+#include "Readers/VornicLoadedNodes.h"
 #include "Readers/VornicReadOperation.h"
 #include "Readers/VornicReadThread.h"
 #include "Readers/VornicReader.h"
@@ -87,6 +89,42 @@ namespace VornicLoadingTests
 		}
 		bool Ended() const { return NumFinished + NumFailed > 0; }
 	};
+
+	// Queues the two tables of a strip of Triangles triangles under the keys, for mesh nodes to draw.
+	inline void QueueStripTables(FVornicReaderPackageManager& Manager, const FVornicGUID& PositionKey, const FVornicGUID& IndexKey, int32 Triangles)
+	{
+		const uint32 Vertices = uint32(Triangles) + 2;
+		TSharedPtr<FVornicLoadedData> PositionRecord;
+		FVornicPositionTable* Positions = Manager.CreateVornicObject<FVornicPositionTable, FVornicLoadedData>(PositionKey, PositionRecord);
+		Positions->Init(Vertices);
+		for (uint32 Vertex = 0; Vertex < Vertices; ++Vertex)
+		{
+			(*Positions)[Vertex] = FVector3f(float(Vertex / 2), float(Vertex % 2), 0.0f);
+		}
+		Positions->UpdateBounds();
+		Manager.FinishLoad(PositionRecord);
+		TSharedPtr<FVornicLoadedData> IndexRecord;
+		FVornicIndexTable* Indices = Manager.CreateVornicObject<FVornicIndexTable, FVornicLoadedData>(IndexKey, IndexRecord);
+		Indices->Init(uint32(Triangles) * 3);
+		for (uint32 Triangle = 0; Triangle < uint32(Triangles); ++Triangle)
+		{
+			(*Indices)[Triangle * 3] = Triangle;
+			(*Indices)[Triangle * 3 + 1] = Triangle + 1;
+			(*Indices)[Triangle * 3 + 2] = Triangle + 2;
+		}
+		Manager.FinishLoad(IndexRecord);
+	}
+
+	// A mesh node record drawing the tables (not yet finished: the caller completes and queues it).
+	inline TSharedPtr<FVornicLoaded3DNodeData> MakeMeshNode(FVornicReaderPackageManager& Manager, const FVornicGUID& Key,
+		const FVornicGUID& PositionKey, const FVornicGUID& IndexKey)
+	{
+		TSharedPtr<FVornicLoaded3DNodeData> Mesh = Manager.CreateActorData<FVornicLoaded3DNodeData>(Key);
+		Mesh->PositionTable = Manager.MapReferenceEntity(PositionKey);
+		Mesh->IndexTable = Manager.MapReferenceEntity(IndexKey);
+		Mesh->bVisible = true;
+		return Mesh;
+	}
 
 	class FLoadingWorld
 	{

@@ -5,6 +5,7 @@
 #include "Data/VornicTransform.h"
 #include "HAL/PlatformTime.h"
 #include "Readers/VornicLoadedNodes.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicDocumentNode.h"
 
 using namespace VornicLoadingTests;
@@ -263,4 +264,63 @@ TEST(ReaderActor, BuiltNodesAreRegisteredHiddenUntilTheReadEndsAndBadLinksAreLef
 	EXPECT_EQ(Package->GetNodesByName(TEXT("Unkeyed")).Num(), 0);
 	EXPECT_EQ(Report.Result->DocumentNode, World.Document);
 	EXPECT_EQ(Report.Result->GetFilePath(), TEXT("scene.vrsim"));
+}
+
+TEST(ReaderActor, MeshesAreBuiltOneAtATimeAndANodeDestroyedWhileWaitingStillLetsTheReadEnd)
+{
+	FLoadingWorld World;
+	const int32 PackageID = World.Document->GetPackageID();
+	const FVornicGUID Positions(PackageID, FGuid(3, 0, 0, 1));
+	const FVornicGUID Indices(PackageID, FGuid(3, 0, 0, 2));
+	const FVornicGUID Keys[] = {FVornicGUID(PackageID, FGuid(4, 0, 0, 1)), FVornicGUID(PackageID, FGuid(4, 0, 0, 2)),
+		FVornicGUID(PackageID, FGuid(4, 0, 0, 3))};
+	FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) {
+		QueueStripTables(Manager, Positions, Indices, 64);
+		for (const FVornicGUID& Key : Keys)
+		{
+			TSharedPtr<FVornicLoaded3DNodeData> Mesh = MakeMeshNode(Manager, Key, Positions, Indices);
+			Manager.FinishLoad(Mesh);
+		}
+	};
+	FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = StartRead(World, Report);
+	ASSERT_TRUE(FLoadingWorld::WaitForReader(Reader.Get()));
+	World.Play->Tick();
+	ASSERT_TRUE(Reader.IsValid());
+	// All three asked for in one frame: one build runs, two wait.
+	EXPECT_EQ(Reader->MeshUpdatesRequested, 3);
+	EXPECT_EQ(Reader->MeshUpdatesPending, 3);
+	EXPECT_EQ(Reader->MeshUpdatesFinished, 0);
+
+	auto Node = [&](const FVornicGUID& Key) {
+		const FVornicEntityRef* Ref = World.Package()->GetEntityRef(Key);
+		return Ref ? Cast<AVornic3DObjectNode>(Ref->GetUObject()) : nullptr;
+	};
+	AVornic3DObjectNode* Waiting = Node(Keys[1]);
+	ASSERT_NE(Waiting, nullptr);
+	Waiting->Destroy();
+
+	int32 MostPending = 3;
+	for (int32 Frame = 0; Frame < 2000 && Reader.IsValid(); ++Frame)
+	{
+		FGameThreadQueue::WaitForWork(0.002);
+		World.Play->Tick();
+		if (Reader.IsValid())
+		{
+			EXPECT_LE(Reader->MeshUpdatesPending, MostPending) << "a finished build never comes back";
+			MostPending = Reader->MeshUpdatesPending;
+		}
+	}
+	ASSERT_EQ(Report.NumFinished, 1) << "the destroyed node's build is settled, so the read ends";
+	ASSERT_NE(Node(Keys[0]), nullptr);
+	ASSERT_NE(Node(Keys[2]), nullptr);
+	EXPECT_TRUE(Node(Keys[0])->IsMeshBuilt());
+	EXPECT_TRUE(Node(Keys[2])->IsMeshBuilt());
+	// Mesh progress runs from 79 by the finished share and never falls; the end reports 98.
+	EXPECT_TRUE(Report.Percents.Contains(79));
+	for (int32 Index = 1; Index < Report.Percents.Num(); ++Index)
+	{
+		EXPECT_GE(Report.Percents[Index], Report.Percents[Index - 1]);
+	}
+	EXPECT_EQ(Report.Percents.Last(), 98);
 }
