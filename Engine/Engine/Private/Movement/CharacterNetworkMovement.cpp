@@ -118,29 +118,26 @@ void UCharacterMovementComponent::ServerMove_Implementation(float TimeStamp, FVe
 
 bool UCharacterMovementComponent::ServerSweepTo(const FVector& Target)
 {
+	// The paths are tested by queries alone, so that only the final place moves the capsule (and
+	// raises overlap events): straight there, or up a step, across and down.
 	const FVector Start = UpdatedComponent->GetComponentLocation();
 	const FQuat Rotation = UpdatedComponent->GetComponentQuat();
-	const auto Reached = [this, &Target]() { return FVector::Dist(UpdatedComponent->GetComponentLocation(), Target) <= 1.0; };
-	FHitResult Hit;
-	SafeMoveUpdatedComponent(Target - Start, Rotation, true, Hit);
-	if (!Hit.bBlockingHit || Reached())
-	{
-		UpdatedComponent->SetWorldLocation(Target);
-		return true;
-	}
-	// Over a step: up, across, down.
-	UpdatedComponent->SetWorldLocation(Start);
+	const auto Clear = [this, &Rotation](const FVector& From, const FVector& To) {
+		FHitResult Hit;
+		if (!SweepUpdatedShape(From, To, Rotation, Hit) || !Hit.bBlockingHit || Hit.bStartPenetrating)
+		{
+			return true;
+		}
+		// Stopped at the very place the client reports (it walked up to the surface).
+		return FVector::Dist(Hit.Location, To) <= 1.0;
+	};
 	const FVector Up(0.0, 0.0, MaxStepHeight);
-	SafeMoveUpdatedComponent(Up, Rotation, true, Hit);
-	SafeMoveUpdatedComponent(Target + Up - UpdatedComponent->GetComponentLocation(), Rotation, true, Hit);
-	SafeMoveUpdatedComponent(Target - UpdatedComponent->GetComponentLocation(), Rotation, true, Hit);
-	if (Reached())
+	const bool bReachable = Clear(Start, Target) || (Clear(Start, Start + Up) && Clear(Start + Up, Target + Up) && Clear(Target + Up, Target));
+	if (bReachable)
 	{
 		UpdatedComponent->SetWorldLocation(Target);
-		return true;
 	}
-	UpdatedComponent->SetWorldLocation(Start);
-	return false;
+	return bReachable;
 }
 
 void UCharacterMovementComponent::ServerCheckOwnChanges()
