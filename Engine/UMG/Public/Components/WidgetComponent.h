@@ -120,6 +120,9 @@ public:
 	bool GetManuallyRedraw() const { return bManuallyRedraw; }
 	void RequestRedraw() { bRedrawRequested = true; }
 	void SetRedrawTime(float InRedrawTime) { RedrawTime = FMath::IsFinite(InRedrawTime) ? FMath::Max(0.f, InRedrawTime) : 0.f; }
+	// Keep painting while the quad is not seen (headless, every page is painted as if seen).
+	void SetTickWhenOffscreen(bool bWantTickWhenOffscreen) { bTickWhenOffscreen = bWantTickWhenOffscreen; }
+	bool GetTickWhenOffscreen() const { return bTickWhenOffscreen; }
 	// Lays the window out and paints it; the render target is drawn when it is next asked for.
 	virtual void DrawWidgetToRenderTarget(float DeltaTime);
 	// The picture of the last paint, drawn now when it is out of date (null without a GPU renderer,
@@ -185,6 +188,8 @@ protected:
 	bool bManuallyRedraw = false;
 	UPROPERTY(EditAnywhere)
 	float RedrawTime = 0.f;
+	UPROPERTY(EditAnywhere)
+	bool bTickWhenOffscreen = false;
 
 private:
 	TSharedPtr<SWindow> SlateWindow;
