@@ -9,7 +9,9 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicFeatureManager.h"
+#include "Managers/VornicQueryManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/Guid.h"
@@ -212,7 +214,71 @@ bool VornicProtobufWriter::ProcessDocument(VornicProtoBuf::Document& Doc)
 
 void VornicProtobufWriter::ProcessQueriesSection(VornicProtoBuf::Document& Doc)
 {
-	Doc.add_sections()->mutable_queries();
+	VornicProtoBuf::QueriesSection& Section = *Doc.add_sections()->mutable_queries();
+	const UVornicQueryManager* Queries = GameState ? GameState->VornicQueryManagerInstance : nullptr;
+	if (!Queries)
+	{
+		return;
+	}
+	for (const TSharedPtr<FVornicSceneNodeQuery>& Query : Queries->GetAllQueries())
+	{
+		if (Query)
+		{
+			VornicProtoBuf::SceneNodeQuery& Out = *Section.add_scenenodequeries();
+			Out.set_guid(ToUtf8(RemapGuid(Query->GetEntityGuid())));
+			Out.set_allocated_rootclause(ProcessQueryClause(Query->RootClause.Get()));
+		}
+	}
+}
+
+VornicProtoBuf::SceneNodeQueryClause* VornicProtobufWriter::ProcessQueryClause(const FSceneNodeQueryClause* Clause, int32 Depth)
+{
+	auto* Out = new VornicProtoBuf::SceneNodeQueryClause();
+	// Clause trees are walked to a bounded depth.
+	if (!Clause || Depth > 64)
+	{
+		return Out;
+	}
+	if (Clause->NodeType == EQueryClauseNodeType::Or || Clause->NodeType == EQueryClauseNodeType::And)
+	{
+		Out->set_nodetype(Clause->NodeType == EQueryClauseNodeType::Or ? VornicProtoBuf::SceneNodeQueryClause::OR : VornicProtoBuf::SceneNodeQueryClause::AND);
+		for (const TSharedPtr<FSceneNodeQueryClause>& Child : Clause->Children)
+		{
+			Out->mutable_children()->AddAllocated(ProcessQueryClause(Child.Get(), Depth + 1));
+		}
+		return Out;
+	}
+	if (Clause->NodeType != EQueryClauseNodeType::Leaf)
+	{
+		return Out;
+	}
+	const int32 Type = Clause->QueryType;
+	Out->set_querytype(Type >= 1 && Type <= 3 ? VornicProtoBuf::SceneNodeQueryClause::ClauseQueryType(Type) : VornicProtoBuf::SceneNodeQueryClause::None);
+	for (const TPair<FString, FVariant>& Property : Clause->ClauseData)
+	{
+		VornicProtoBuf::Triplet& Triplet = *Out->add_data();
+		Triplet.set_first(ToUtf8(Property.Key));
+		if (Property.Key.Equals(TEXT("Verb"), ESearchCase::CaseSensitive))
+		{
+			const uint8 Verb = Property.Value.GetType() == EVariantTypes::UInt8 ? Property.Value.GetValue<uint8>() : 0;
+			Triplet.set_second(ToUtf8(FSceneNodeQueryClause::EnumToVerb(Verb)));
+		}
+		else if (Property.Value.GetType() == EVariantTypes::String)
+		{
+			Triplet.set_second(ToUtf8(Property.Value.GetValue<FString>()));
+			Triplet.set_third("string");
+		}
+		else
+		{
+			const float Number = Property.Value.GetType() == EVariantTypes::Float ? Property.Value.GetValue<float>()
+				: Property.Value.GetType() == EVariantTypes::Double              ? float(Property.Value.GetValue<double>())
+				: Property.Value.GetType() == EVariantTypes::Int32               ? float(Property.Value.GetValue<int32>())
+																				 : 0.0f;
+			Triplet.set_second(ToUtf8(FString::SanitizeFloat(double(Number), 1)));
+			Triplet.set_third("number");
+		}
+	}
+	return Out;
 }
 
 void VornicProtobufWriter::processAnimationSection(VornicProtoBuf::Document& Doc)

@@ -3,7 +3,14 @@
 #include "DocumentWriter/VornicProtobufWriter.h"
 
 #include "DocumentWriter/VornicWriterConvert.h"
+#include "Misc/Paths.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicClippingNode.h"
+#include "SceneNodes/VornicGaussianSplatNode.h"
+#include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicSceneStateListerNode.h"
+#include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -100,5 +107,83 @@ bool VornicProtobufWriter::ProcessVariableWriter(AVornicVariableWriterNode* Node
 	Out.set_editable(Node->IsEditable());
 	Out.set_verticaljustification(ToUtf8(Node->GetVerticalJustificationString()));
 	Out.set_advancedwrapping(Node->GetAdvancedWrapping());
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessNodeClip(AVornicClippingNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::NodeClippingPlane& Out = *Record->mutable_nodeclipplane();
+	Out.set_hideplane(Node->GetHidePlane());
+	for (const FVornicGUID& Clipped : Node->GetClippableGUIDs())
+	{
+		Out.add_clippableobjectsguids(ToUtf8(RemapGuid(Clipped)));
+	}
+	return true;
+}
+
+bool VornicProtobufWriter::Process3DSound(AVornic3DSoundNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::Node3DSound& Out = *Record->mutable_node3dsound();
+	Out.set_filename(ToUtf8(GetRenamedFile(Node->FileName)));
+	// Its companion (the other of an ogg and mp4 pair) travels with the package too.
+	const FString Extension = FPaths::GetExtension(Node->FileName);
+	const TCHAR* Companion = Extension.Equals(TEXT("ogg"), ESearchCase::IgnoreCase) ? TEXT("mp4")
+		: Extension.Equals(TEXT("mp4"), ESearchCase::IgnoreCase)                     ? TEXT("ogg")
+																					 : nullptr;
+	if (Companion)
+	{
+		GetRenamedFile(FPaths::ChangeExtension(Node->FileName, Companion));
+	}
+	Out.set_loop(Node->bLoop);
+	Out.set_playonstart(Node->bPlayOnStart);
+	Out.set_type(Node->Attenuation.IsSet() ? VornicProtoBuf::Node3DSound::eSoundNodeType_3D : VornicProtoBuf::Node3DSound::eSoundNodeType_2D);
+	Out.set_range(double(Node->Range));
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessGaussianSplat(AVornicGaussianSplatNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	if (Node->SplatFile.IsEmpty())
+	{
+		return true;
+	}
+	VornicProtoBuf::NodeGaussianSplat& Out = *Record->mutable_nodegaussiansplat();
+	Out.set_filename(ToUtf8(GetRenamedFile(Node->SplatFile)));
+	Out.set_splatcount(uint32(FMath::Clamp<int64>(Node->SplatCount, 0, int64(MAX_uint32))));
+	Out.set_format(Node->b2DSplats ? VornicProtoBuf::NodeGaussianSplat::eSplatFormat_2DGS : VornicProtoBuf::NodeGaussianSplat::eSplatFormat_3DGS);
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessInteractivePanel(AVornicInteractivePanelNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::NodeInteractivePanel& Out = *Record->mutable_nodeinteractivepanel();
+	Out.set_html(ToUtf8(Node->HTML));
+	Out.set_width(Node->PanelSize.X);
+	Out.set_height(Node->PanelSize.Y);
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessSceneStateLister(AVornicSceneStateListerNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::NodeSceneStateLister& Out = *Record->mutable_nodescenestatelister();
+	Out.set_title(ToUtf8(Node->Title));
+	Out.set_maxstringlength(Node->MaxStringLength);
+	Out.set_scenestatesperpage(Node->SceneStatesPerPage);
+	Out.set_ismaxstringlengthenabled(Node->bIsMaxStringLengthEnabled);
+	Out.set_islistbackgroundcolorenabled(Node->bIsListBackgroundEnabled);
+	VornicWriterConvert::WriteColor(Node->TitleFontColor, *Out.mutable_titlefontcolor());
+	VornicWriterConvert::WriteColor(Node->ListBackgroundColor, *Out.mutable_listbackgroundcolor());
+	VornicWriterConvert::WriteColor(Node->SceneStateFontColor, *Out.mutable_scenestatefontcolor());
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessNodeJoint(AVornicSkeletalJointNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	FMatrix M = Node->GetReferenceTransform().ToMatrixWithScale();
+	M.M[0][3] = 0.0;
+	M.M[1][3] = 0.0;
+	M.M[2][3] = 0.0;
+	M.M[3][3] = 1.0;
+	VornicWriterConvert::WriteMatrix(M, *Record->mutable_nodeskeletaljoint()->mutable_initialposition());
 	return true;
 }

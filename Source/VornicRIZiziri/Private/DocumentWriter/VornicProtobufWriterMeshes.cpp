@@ -15,6 +15,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "Section.pb.h"
 
@@ -98,8 +99,11 @@ bool VornicProtobufWriter::ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoB
 	FVornicTangentsTable* Tangents = Geometry->TangentsTable.Get();
 	FVornicIndexTable* Indices = Geometry->IndexTable.Get();
 	FVornicUVsTable* UVs = Geometry->UVsTable.Get();
-	FVornicRigGeometryTable* Rig = Geometry->RigGeometryTable.Get();
-	FVornicMorphingTable* Morph = Geometry->MorphingTable.Get();
+	// Rig and morph tables belong to live skeletal meshes only; those never go to a draco file.
+	const bool bSkeletal = Node->IsA<AVornic3DSkeletalObjectNode>();
+	const bool bLiveSkeletal = bSkeletal && !Node->IsActorBeingDestroyed();
+	FVornicRigGeometryTable* Rig = bLiveSkeletal ? Geometry->RigGeometryTable.Get() : nullptr;
+	FVornicMorphingTable* Morph = bLiveSkeletal ? Geometry->MorphingTable.Get() : nullptr;
 	FVornicPhysicsCollisionTable* Physics = Geometry->PhysicsCollisionTable.Get();
 	const FVornicGUID RigGuid = Rig ? Rig->GetEntityGuid() : FVornicGUID();
 	const FVornicGUID MorphGuid = Morph ? Morph->GetEntityGuid() : FVornicGUID();
@@ -107,7 +111,7 @@ bool VornicProtobufWriter::ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoB
 
 	// Large meshes go to a draco file beside the document; a failed draco write keeps the mesh
 	// inline so that no geometry is lost.
-	const bool bDraco = !Rig && !Morph && Geometry->GetNumVertices() >= DracoVertexThreshold && SaveTablesToFile(Node);
+	const bool bDraco = !bSkeletal && Geometry->GetNumVertices() >= DracoVertexThreshold && SaveTablesToFile(Node);
 	Record->set_isexternallyloaded(bDraco);
 	if (!bDraco)
 	{

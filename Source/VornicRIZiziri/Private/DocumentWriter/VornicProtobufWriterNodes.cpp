@@ -10,7 +10,13 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicClippingNode.h"
+#include "SceneNodes/VornicGaussianSplatNode.h"
+#include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicSceneStateListerNode.h"
+#include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -113,6 +119,10 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	{
 		ProcessNode3D(Object3D, &Record, Graph);
 	}
+	else if (AVornicClippingNode* Clip = Cast<AVornicClippingNode>(Node))
+	{
+		ProcessNodeClip(Clip, &Record, Graph);
+	}
 	else if (AVornicLightSourceNode* Light = Cast<AVornicLightSourceNode>(Node))
 	{
 		if (!ProcessNodeLightNode(Light, &Record, Graph))
@@ -129,9 +139,17 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	{
 		ProcessWebBrowser(Browser, &Record, Graph);
 	}
+	else if (AVornicInteractivePanelNode* Panel = Cast<AVornicInteractivePanelNode>(Node))
+	{
+		ProcessInteractivePanel(Panel, &Record, Graph);
+	}
 	else if (AVornicVariableWriterNode* Writer = Cast<AVornicVariableWriterNode>(Node))
 	{
 		ProcessVariableWriter(Writer, &Record, Graph);
+	}
+	else if (AVornicSceneStateListerNode* Lister = Cast<AVornicSceneStateListerNode>(Node))
+	{
+		ProcessSceneStateLister(Lister, &Record, Graph);
 	}
 	else if (AVornicSurveillanceCameraNode* Surveillance = Cast<AVornicSurveillanceCameraNode>(Node))
 	{
@@ -148,6 +166,18 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicVRAdjacentObjectNode* Adjacent = Cast<AVornicVRAdjacentObjectNode>(Node))
 	{
 		ProcessVRAdjacentObject(Adjacent, &Record, Graph);
+	}
+	else if (AVornic3DSoundNode* Sound = Cast<AVornic3DSoundNode>(Node))
+	{
+		Process3DSound(Sound, &Record, Graph);
+	}
+	else if (AVornicSkeletalJointNode* Joint = Cast<AVornicSkeletalJointNode>(Node))
+	{
+		ProcessNodeJoint(Joint, &Record, Graph);
+	}
+	else if (AVornicGaussianSplatNode* Splat = Cast<AVornicGaussianSplatNode>(Node))
+	{
+		ProcessGaussianSplat(Splat, &Record, Graph);
 	}
 
 	*Graph->add_scenenodes() = MoveTemp(Record);

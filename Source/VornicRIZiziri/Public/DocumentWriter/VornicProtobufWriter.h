@@ -10,6 +10,12 @@
 #include "Math/Matrix.h"
 
 class AVornic3DObjectNode;
+class AVornic3DSoundNode;
+class AVornicClippingNode;
+class AVornicGaussianSplatNode;
+class AVornicInteractivePanelNode;
+class AVornicSceneStateListerNode;
+class AVornicSkeletalJointNode;
 class AVornicLightSourceNode;
 class AVornicMaterial;
 class AVornicSurveillanceCameraNode;
@@ -21,6 +27,7 @@ class AVornicVRMaskNode;
 class AVornicVariableWriterNode;
 class AVornicWebBrowserNode;
 class AVornicViewerGameState;
+struct FSceneNodeQueryClause;
 struct FVornicRenderInfo;
 class FVornicIndexTable;
 class FVornicLight;
@@ -47,6 +54,7 @@ class RenderInfo;
 class Texture;
 class SceneGraph;
 class SceneNode;
+class SceneNodeQueryClause;
 class Section;
 } // namespace VornicProtoBuf
 
@@ -68,7 +76,10 @@ public:
 	// The scene-wide fields of the scene graph: start pose (from the saving user's view), scale,
 	// navigation, flying, units, field of view, light power factor and scene type.
 	void ProcessSceneStartData(VornicProtoBuf::Section* Section);
+	// The scene-node queries of the query manager, in their order.
 	void ProcessQueriesSection(VornicProtoBuf::Document& Doc);
+	// The document form of a clause tree, owned by the caller; an empty leaf for none.
+	VornicProtoBuf::SceneNodeQueryClause* ProcessQueryClause(const FSceneNodeQueryClause* Clause, int32 Depth = 0);
 	void processRenderingInfoSection(VornicProtoBuf::Document& Doc);
 	// The document form of a render record (the scene's or a scene state's), owned by the caller.
 	VornicProtoBuf::RenderInfo* processRenderingInfo(FVornicRenderInfo Info);
@@ -106,6 +117,14 @@ public:
 	bool ProcessVRAdjacentObject(AVornicVRAdjacentObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessWebBrowser(AVornicWebBrowserNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessVariableWriter(AVornicVariableWriterNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessNodeClip(AVornicClippingNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// The sound file and its ogg/mp4 companion are registered for copying.
+	bool Process3DSound(AVornic3DSoundNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// Nothing for a node without a splat file; the count is clamped to 0 .. 4294967295.
+	bool ProcessGaussianSplat(AVornicGaussianSplatNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessInteractivePanel(AVornicInteractivePanelNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessSceneStateLister(AVornicSceneStateListerNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessNodeJoint(AVornicSkeletalJointNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 
 	// Mesh tables and the draco file ---------------------------------------------------------------
 	bool ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);

@@ -23,6 +23,13 @@ public:
 	void AddQuery(const TSharedPtr<FVornicSceneNodeQuery>& Query);
 	TSharedPtr<FVornicSceneNodeQuery> GetQuery(const FVornicGUID& Key) const;
 	int32 GetNumQueries() const { return Queries.Num(); }
+	// Every registered query, in the order they were added.
+	TArray<TSharedPtr<FVornicSceneNodeQuery>> GetAllQueries() const
+	{
+		TArray<TSharedPtr<FVornicSceneNodeQuery>> All;
+		Queries.GenerateValueArray(All);
+		return All;
+	}
 
 	// Evaluates every query over the nodes below the document node and adds the ones it selects.
 	void TraverseDocument(AVornicDocumentNode* Document);

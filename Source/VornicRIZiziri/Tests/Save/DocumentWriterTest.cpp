@@ -20,7 +20,14 @@
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "Managers/VornicQueryManager.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicClippingNode.h"
+#include "SceneNodes/VornicGaussianSplatNode.h"
+#include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -39,6 +46,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace VornicPlayTests;
@@ -767,4 +775,99 @@ TEST_F(DocumentWriter, RenderInformationIsWrittenWithTheConversionsTheReaderUndo
 	EXPECT_EQ(Out.dravikinfo().backgroundtype(), 1u);
 	EXPECT_EQ(Out.dravikinfo().hdrtexture(), "render/sky.hdr");
 	EXPECT_FALSE(Out.dravikinfo().has_backgroundtexture());
+}
+
+TEST_F(DocumentWriter, QueriesKeepTheirClauseTreesAndOperandKinds)
+{
+	UVornicQueryManager* Queries = World->GameState->VornicQueryManagerInstance;
+	ASSERT_NE(Queries, nullptr);
+	auto Leaf = MakeShared<FSceneNodeQueryClause>();
+	Leaf->QueryType = EQueryClauseQueryType::AttributeValue;
+	Leaf->ClauseData.Add(TEXT("Verb"), FVariant(uint8(QueryVerbType::BeginsWith)));
+	Leaf->ClauseData.Add(TEXT("Name"), FVariant(FString(TEXT("Colour"))));
+	Leaf->ClauseData.Add(TEXT("Value"), FVariant(3.0f));
+	auto Other = MakeShared<FSceneNodeQueryClause>();
+	Other->QueryType = EQueryClauseQueryType::Name;
+	// Only "Verb" in this letter case is the verb.
+	Other->ClauseData.Add(TEXT("verb"), FVariant(FString(TEXT("is"))));
+	auto And = MakeShared<FSceneNodeQueryClause>();
+	And->NodeType = EQueryClauseNodeType::And;
+	And->Children = {Leaf, Other};
+	auto Or = MakeShared<FSceneNodeQueryClause>();
+	Or->NodeType = EQueryClauseNodeType::Or;
+	Or->Children = {And};
+	auto Query = MakeShared<FVornicSceneNodeQuery>();
+	Query->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Query->RootClause = Or;
+	Queries->AddQuery(Query);
+	auto Empty = MakeShared<FVornicSceneNodeQuery>();
+	Empty->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Queries->AddQuery(Empty);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("queries.vrsim"));
+	ASSERT_TRUE(Doc.sections(0).has_queries());
+	const VornicProtoBuf::QueriesSection& Section = Doc.sections(0).queries();
+	ASSERT_EQ(Section.scenenodequeries_size(), 2);
+	EXPECT_EQ(Section.scenenodequeries(0).guid(), Text(Query->GetEntityGuid()));
+	const VornicProtoBuf::SceneNodeQueryClause& Root = Section.scenenodequeries(0).rootclause();
+	EXPECT_EQ(Root.nodetype(), VornicProtoBuf::SceneNodeQueryClause::OR);
+	ASSERT_EQ(Root.children_size(), 1);
+	const VornicProtoBuf::SceneNodeQueryClause& Both = Root.children(0);
+	EXPECT_EQ(Both.nodetype(), VornicProtoBuf::SceneNodeQueryClause::AND);
+	ASSERT_EQ(Both.children_size(), 2);
+	const VornicProtoBuf::SceneNodeQueryClause& First = Both.children(0);
+	EXPECT_EQ(First.querytype(), VornicProtoBuf::SceneNodeQueryClause::AttributeValue);
+	ASSERT_EQ(First.data_size(), 3);
+	std::map<std::string, std::pair<std::string, std::string>> Operands;
+	for (const VornicProtoBuf::Triplet& T : First.data())
+	{
+		Operands[T.first()] = {T.second(), T.third()};
+	}
+	EXPECT_EQ(Operands["Verb"], std::make_pair(std::string("begins with"), std::string()));
+	EXPECT_EQ(Operands["Name"], std::make_pair(std::string("Colour"), std::string("string")));
+	EXPECT_EQ(Operands["Value"], std::make_pair(std::string("3.0"), std::string("number")));
+	ASSERT_EQ(Both.children(1).data_size(), 1);
+	EXPECT_EQ(Both.children(1).data(0).third(), "string");
+	// A query without a root clause has an empty leaf.
+	EXPECT_EQ(Section.scenenodequeries(1).rootclause().nodetype(), VornicProtoBuf::SceneNodeQueryClause::LEAF);
+	EXPECT_EQ(Section.scenenodequeries(1).rootclause().data_size(), 0);
+}
+
+TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
+{
+	AVornic3DSoundNode* Sound = Node<AVornic3DSoundNode>(TEXT("Sound"));
+	Sound->SetFileName(TEXT("/media/Theme.OGG"));
+	Sound->SetLoop(true);
+	AVornicGaussianSplatNode* Splat = Node<AVornicGaussianSplatNode>(TEXT("Splat"));
+	Splat->LoadSplatFile(TEXT("/media/cloud.ply"), int64(1) << 40, true);
+	AVornicGaussianSplatNode* Negative = Node<AVornicGaussianSplatNode>(TEXT("Negative"));
+	Negative->LoadSplatFile(TEXT("/media/other.ply"), -5, false);
+	Node<AVornicGaussianSplatNode>(TEXT("NoFile"));
+	AVornicInteractivePanelNode* Panel = Node<AVornicInteractivePanelNode>(TEXT("Panel"));
+	Panel->HTML = TEXT("<p>hi</p>");
+	Panel->PanelSize = FVector2D(2.0, 1.0);
+	AVornicSceneStateListerNode* Lister = Node<AVornicSceneStateListerNode>(TEXT("Lister"));
+	Lister->SetSceneStatesPerPage(6);
+	AVornicClippingNode* Clip = Node<AVornicClippingNode>(TEXT("Clip"));
+	Clip->SetHidePlane(true);
+	Clip->SetClippableGUIDs({Lister->GetEntityGuid(), FVornicGUID()});
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("more.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	const VornicProtoBuf::Node3DSound& SoundOut = Find(Graph, "Sound")->node3dsound();
+	EXPECT_EQ(SoundOut.filename(), "more/Theme.OGG");
+	EXPECT_TRUE(SoundOut.loop());
+	EXPECT_EQ(SoundOut.type(), VornicProtoBuf::Node3DSound::eSoundNodeType_2D);
+	EXPECT_EQ(Find(Graph, "Splat")->nodegaussiansplat().splatcount(), 4294967295u);
+	EXPECT_EQ(Find(Graph, "Splat")->nodegaussiansplat().format(), VornicProtoBuf::NodeGaussianSplat::eSplatFormat_2DGS);
+	EXPECT_EQ(Find(Graph, "Negative")->nodegaussiansplat().splatcount(), 0u);
+	EXPECT_FALSE(Find(Graph, "NoFile")->has_nodegaussiansplat());
+	EXPECT_EQ(Find(Graph, "Panel")->nodeinteractivepanel().html(), "<p>hi</p>");
+	EXPECT_EQ(Find(Graph, "Panel")->nodeinteractivepanel().width(), 2.0);
+	EXPECT_EQ(Find(Graph, "Lister")->nodescenestatelister().scenestatesperpage(), 6);
+	const VornicProtoBuf::NodeClippingPlane& ClipOut = Find(Graph, "Clip")->nodeclipplane();
+	EXPECT_TRUE(ClipOut.hideplane());
+	ASSERT_EQ(ClipOut.clippableobjectsguids_size(), 2);
+	EXPECT_EQ(ClipOut.clippableobjectsguids(0), Find(Graph, "Lister")->guid());
+	EXPECT_EQ(ClipOut.clippableobjectsguids(1), "");
 }

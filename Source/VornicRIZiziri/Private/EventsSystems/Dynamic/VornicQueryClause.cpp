@@ -1,8 +1,8 @@
 #include "EventsSystems/Dynamic/VornicQueryClause.h"
 
-QueryVerbType QueryVerbFromText(const FString& Verb)
+namespace
 {
-	static const TPair<const TCHAR*, QueryVerbType> Verbs[] = {
+	const TPair<const TCHAR*, QueryVerbType> Verbs[] = {
 		{TEXT("is"), QueryVerbType::Is},
 		{TEXT("is not"), QueryVerbType::IsNot},
 		{TEXT("contain"), QueryVerbType::Contain},
@@ -13,6 +13,22 @@ QueryVerbType QueryVerbFromText(const FString& Verb)
 		{TEXT("<"), QueryVerbType::Less},
 		{TEXT(">"), QueryVerbType::Greater},
 	};
+}
+
+FString QueryVerbToText(QueryVerbType Verb)
+{
+	for (const auto& Entry : Verbs)
+	{
+		if (Entry.Value == Verb)
+		{
+			return Entry.Key;
+		}
+	}
+	return FString();
+}
+
+QueryVerbType QueryVerbFromText(const FString& Verb)
+{
 	for (const auto& Entry : Verbs)
 	{
 		if (Verb.Equals(Entry.Key, ESearchCase::IgnoreCase))

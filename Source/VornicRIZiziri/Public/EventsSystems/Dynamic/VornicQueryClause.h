@@ -44,11 +44,14 @@ enum class QueryVerbType : uint8
 
 // The verb code of a verb text compared without regard to case; 0 for any other text.
 VORNICRIZIZIRI_API QueryVerbType QueryVerbFromText(const FString& Verb);
+// The text of a verb code; empty for 0 and unknown codes.
+VORNICRIZIZIRI_API FString QueryVerbToText(QueryVerbType Verb);
 
 template <typename ClauseType>
 struct TVornicQueryClause
 {
 	static uint8 VerbToEnum(const FString& Verb) { return uint8(QueryVerbFromText(Verb)); }
+	static FString EnumToVerb(uint8 Verb) { return QueryVerbToText(QueryVerbType(Verb)); }
 
 	int32 NodeType = EQueryClauseNodeType::Leaf;
 	int32 QueryType = EQueryClauseQueryType::None;
