@@ -170,7 +170,7 @@ bool VornicProtobufWriter::ProcessSceneStateLister(AVornicSceneStateListerNode* 
 	Out.set_maxstringlength(Node->MaxStringLength);
 	Out.set_scenestatesperpage(Node->SceneStatesPerPage);
 	Out.set_ismaxstringlengthenabled(Node->bIsMaxStringLengthEnabled);
-	Out.set_islistbackgroundcolorenabled(Node->bIsListBackgroundEnabled);
+	Out.set_islistbackgroundcolorenabled(Node->bIsListBackgroundColorEnabled);
 	VornicWriterConvert::WriteColor(Node->TitleFontColor, *Out.mutable_titlefontcolor());
 	VornicWriterConvert::WriteColor(Node->ListBackgroundColor, *Out.mutable_listbackgroundcolor());
 	VornicWriterConvert::WriteColor(Node->SceneStateFontColor, *Out.mutable_scenestatefontcolor());

@@ -3,6 +3,9 @@
 #include "DocumentWriter/VornicProtobufWriter.h"
 
 #include "Actions/VornicActionComponent.h"
+#include "Actions/VornicActionMediaComponents.h"
+#include "Actions/VornicActionMessageComponents.h"
+#include "Actions/VornicActionMultiActionComponent.h"
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicAttributes.h"
@@ -27,6 +30,8 @@
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
+
+#include <memory>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicNodeWriter, Log, All);
 
@@ -207,20 +212,83 @@ bool VornicProtobufWriter::processTransform(const FMatrix& Matrix, const FVornic
 
 VornicProtoBuf::Action* VornicProtobufWriter::processAction(UVornicActionComponent* Component)
 {
-	if (!Component || Component->GetName().Contains(TEXT("EventFakeAction")))
+	return processAction(Component, 0);
+}
+
+VornicProtoBuf::Action* VornicProtobufWriter::processAction(UVornicActionComponent* Component, int32 Depth)
+{
+	// Actions the event system made for itself are not part of the document; nesting is bounded.
+	if (!Component || Depth > 64 || Component->GetName().Contains(TEXT("EventFakeAction")))
 	{
 		return nullptr;
 	}
-	if (const UVornicActionSceneStateComponent* SceneState = Cast<UVornicActionSceneStateComponent>(Component))
+	std::unique_ptr<VornicProtoBuf::Action> Action = std::make_unique<VornicProtoBuf::Action>();
+	VornicProtoBuf::BasicAction& Basic = *Action->mutable_basicaction();
+	if (const UVornicActionURLComponent* Url = Cast<UVornicActionURLComponent>(Component))
 	{
-		auto* Action = new VornicProtoBuf::Action();
-		VornicProtoBuf::BasicActionSceneState& Out = *Action->mutable_basicaction()->mutable_scenestate();
+		Basic.mutable_url()->set_url(ToUtf8(Url->URL));
+	}
+	else if (const UVornicActionMessageBoxComponent* Box = Cast<UVornicActionMessageBoxComponent>(Component))
+	{
+		Basic.mutable_messagebox()->set_title(ToUtf8(Box->Title));
+		Basic.mutable_messagebox()->set_text(ToUtf8(Box->Text));
+	}
+	else if (const UVornicActionSceneStateComponent* SceneState = Cast<UVornicActionSceneStateComponent>(Component))
+	{
+		VornicProtoBuf::BasicActionSceneState& Out = *Basic.mutable_scenestate();
 		// Scene states are always named and keyed in documents, never chosen by index.
 		Out.set_byindex(false);
 		Out.set_index(4294967295u);
 		Out.set_name(ToUtf8(SceneState->StateName));
 		Out.set_guid(ToUtf8(RemapGuid(SceneState->StateGUID)));
-		return Action;
 	}
-	return nullptr;
+	else if (const UVornicActionMultiActionComponent* Multi = Cast<UVornicActionMultiActionComponent>(Component))
+	{
+		VornicProtoBuf::BasicActionMultiAction& Out = *Basic.mutable_multi();
+		for (UVornicActionComponent* Sub : Multi->GetSubActions())
+		{
+			if (VornicProtoBuf::Action* SubAction = processAction(Sub, Depth + 1))
+			{
+				Out.mutable_actions()->AddAllocated(SubAction);
+			}
+		}
+		// A multi-action with nothing writable is left out whole.
+		if (Out.actions_size() == 0)
+		{
+			return nullptr;
+		}
+		Out.set_triggermode(VornicProtoBuf::BasicActionMultiAction::TriggerMode(int32(Multi->GetTriggeringMode())));
+		Out.set_currentindex(Multi->GetCurrentIndex());
+	}
+	else if (const UVornicActionSoundComponent* Sound = Cast<UVornicActionSoundComponent>(Component))
+	{
+		VornicProtoBuf::BasicActionSound& Out = *Basic.mutable_sound();
+		Out.set_filename(ToUtf8(GetRenamedFile(Sound->FileName)));
+		Out.set_loop(Sound->bLoop);
+		Out.set_startactive(Sound->bStartActive);
+	}
+	else if (const UVornicActionPlaySequenceComponent* Sequence = Cast<UVornicActionPlaySequenceComponent>(Component))
+	{
+		VornicProtoBuf::BasicActionPlaySequence& Out = *Basic.mutable_sequence();
+		Out.set_sequenceguid(ToUtf8(RemapGuid(Sequence->SequenceGUID)));
+		Out.set_name(ToUtf8(Sequence->SequenceName));
+		Out.set_loop(Sequence->bLoop);
+		Out.set_startactive(Sequence->bStartActive);
+	}
+	else if (const UVornicActionPlayAnimationComponent* Play = Cast<UVornicActionPlayAnimationComponent>(Component))
+	{
+		VornicProtoBuf::BasicActionPlayAnimation& Out = *Basic.mutable_play();
+		Out.set_fullanimation(Play->bFullAnimation);
+		Out.set_startframe(Play->StartFrame);
+		Out.set_endframe(Play->EndFrame);
+	}
+	else if (Cast<UVornicActionStopAnimationComponent>(Component))
+	{
+		Basic.mutable_stop();
+	}
+	else
+	{
+		return nullptr;
+	}
+	return Action.release();
 }

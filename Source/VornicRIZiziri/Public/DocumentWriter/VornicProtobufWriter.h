@@ -107,6 +107,7 @@ public:
 	bool processTransform(const FMatrix& Matrix, const FVornicGUID& TransformGuid, VornicProtoBuf::SceneGraph* Graph);
 	// The document form of an action component, owned by the caller; null for kinds not written.
 	VornicProtoBuf::Action* processAction(UVornicActionComponent* Component);
+	VornicProtoBuf::Action* processAction(UVornicActionComponent* Component, int32 Depth);
 	bool ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// False when the node's light record has no light (the node and its subtree are then left out).
 	bool ProcessNodeLightNode(AVornicLightSourceNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);

@@ -4,6 +4,10 @@
 // reader that writes the same document again (compared as protoc's text).
 #include "../Play/PlayTestWorld.h"
 
+#include "Actions/VornicActionMediaComponents.h"
+#include "Actions/VornicActionMessageComponents.h"
+#include "Actions/VornicActionMultiActionComponent.h"
+#include "Actions/VornicActionSceneStateComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Components/RectLightComponent.h"
 #include "Components/SceneComponent.h"
@@ -870,4 +874,62 @@ TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
 	ASSERT_EQ(ClipOut.clippableobjectsguids_size(), 2);
 	EXPECT_EQ(ClipOut.clippableobjectsguids(0), Find(Graph, "Lister")->guid());
 	EXPECT_EQ(ClipOut.clippableobjectsguids(1), "");
+}
+
+TEST_F(DocumentWriter, ActionsOnTheDefaultChannelAreWrittenWithNestedMultiActions)
+{
+	const auto Give = [](AVornicTransformNode* Target, UVornicActionComponent* Action) {
+		Target->SetInteractionComponent(Action, TriggerChannel::Channel1);
+		return Action;
+	};
+	AVornicTransformNode* Linked = Node(TEXT("Linked"));
+	auto* Url = NewObject<UVornicActionURLComponent>(Linked);
+	Url->URL = TEXT("https://example.org/");
+	Give(Linked, Url);
+
+	AVornicTransformNode* Multi = Node(TEXT("Multi"));
+	auto* Outer = NewObject<UVornicActionMultiActionComponent>(Multi);
+	Outer->SetTriggeringMode(EMultiActionTriggeringMode::eLoop);
+	auto* Inner = NewObject<UVornicActionMultiActionComponent>(Multi);
+	Inner->SetTriggeringMode(EMultiActionTriggeringMode::eSwing);
+	Inner->AddSubActions(NewObject<UVornicActionStopAnimationComponent>(Multi));
+	Outer->AddSubActions(NewObject<UVornicActionVideoComponent>(Multi));
+	Outer->AddSubActions(Inner);
+	auto* Box = NewObject<UVornicActionMessageBoxComponent>(Multi);
+	Box->Title = TEXT("Hello");
+	Outer->AddSubActions(Box);
+	Give(Multi, Outer);
+
+	AVornicTransformNode* Hollow = Node(TEXT("Hollow"));
+	auto* Empty = NewObject<UVornicActionMultiActionComponent>(Hollow);
+	Empty->AddSubActions(NewObject<UVornicActionVideoComponent>(Hollow));
+	Give(Hollow, Empty);
+	AVornicTransformNode* Faked = Node(TEXT("Faked"));
+	Give(Faked, NewObject<UVornicActionURLComponent>(Faked, TEXT("Response_EventFakeAction_3")));
+	AVornicTransformNode* Stated = Node(TEXT("Stated"));
+	auto* State = NewObject<UVornicActionSceneStateComponent>(Stated);
+	State->SetByIndex(true);
+	State->SetIndex(2);
+	State->SetName(TEXT("Open"));
+	Give(Stated, State);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("actions.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	EXPECT_EQ(Find(Graph, "Linked")->action().basicaction().url().url(), "https://example.org/");
+	const VornicProtoBuf::BasicActionMultiAction& OuterOut = Find(Graph, "Multi")->action().basicaction().multi();
+	EXPECT_EQ(OuterOut.triggermode(), VornicProtoBuf::BasicActionMultiAction::LOOP);
+	// The video action is left out; the nested multi-action keeps its own mode.
+	ASSERT_EQ(OuterOut.actions_size(), 2);
+	const VornicProtoBuf::BasicActionMultiAction& InnerOut = OuterOut.actions(0).basicaction().multi();
+	EXPECT_EQ(InnerOut.triggermode(), VornicProtoBuf::BasicActionMultiAction::SWING);
+	ASSERT_EQ(InnerOut.actions_size(), 1);
+	EXPECT_TRUE(InnerOut.actions(0).basicaction().has_stop());
+	EXPECT_EQ(OuterOut.actions(1).basicaction().messagebox().title(), "Hello");
+	EXPECT_FALSE(Find(Graph, "Hollow")->has_action());
+	EXPECT_FALSE(Find(Graph, "Faked")->has_action());
+	const VornicProtoBuf::BasicActionSceneState& StateOut = Find(Graph, "Stated")->action().basicaction().scenestate();
+	EXPECT_FALSE(StateOut.byindex());
+	EXPECT_EQ(StateOut.index(), 4294967295u);
+	EXPECT_EQ(StateOut.name(), "Open");
+	EXPECT_EQ(StateOut.guid(), "");
 }
