@@ -19,15 +19,16 @@ namespace ShowroomTest
 
 inline const QString& SandboxRoot()
 {
-	static QTemporaryDir* root = []() {
-		auto* dir = new QTemporaryDir();
-		qputenv("HOME", dir->path().toUtf8());
-		qputenv("XDG_CONFIG_HOME", (dir->path() + "/config").toUtf8());
-		QDir().mkpath(dir->path() + "/tmp");
-		qputenv("VORNIC_TEMP_DIR", (dir->path() + "/tmp/").toUtf8());
+	// Removed when the test program ends.
+	static QTemporaryDir root;
+	static const QString path = []() {
+		const QString dir = root.path();
+		qputenv("HOME", dir.toUtf8());
+		qputenv("XDG_CONFIG_HOME", (dir + "/config").toUtf8());
+		QDir().mkpath(dir + "/tmp");
+		qputenv("VORNIC_TEMP_DIR", (dir + "/tmp/").toUtf8());
 		return dir;
 	}();
-	static const QString path = root->path();
 	return path;
 }
 

@@ -20,6 +20,7 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/ScratchFolder.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdlib>
@@ -30,19 +31,22 @@
 
 namespace VornicPlayTests
 {
+	// Home, saved and temporary folders of this test program's own, removed when it ends.
 	inline void UsePrivateFolders()
 	{
+		static const VornicTests::FScratchFolder Root("vornic-play");
 		static const bool bDone = [] {
-			std::string Pattern = (std::filesystem::temp_directory_path() / "vornic-play-XXXXXX").string();
-			const char* Made = mkdtemp(Pattern.data());
-			const std::string Dir = Made ? std::string(Made) : std::string("/tmp");
-			for (const char* Sub : {"/home", "/saved", "/tmp"})
+			if (!Root.IsValid())
 			{
-				std::filesystem::create_directories(Dir + Sub);
+				return false;
 			}
-			setenv("HOME", (Dir + "/home").c_str(), 1);
-			setenv("VORNIC_SAVED_DIR", (Dir + "/saved").c_str(), 1);
-			setenv("TMPDIR", (Dir + "/tmp").c_str(), 1);
+			for (const char* Sub : {"home", "saved", "tmp"})
+			{
+				std::filesystem::create_directories(Root.Path(Sub));
+			}
+			setenv("HOME", Root.Path("home").c_str(), 1);
+			setenv("VORNIC_SAVED_DIR", Root.Path("saved").c_str(), 1);
+			setenv("TMPDIR", Root.Path("tmp").c_str(), 1);
 			return true;
 		}();
 		(void)bDone;
