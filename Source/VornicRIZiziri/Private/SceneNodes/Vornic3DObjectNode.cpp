@@ -2,6 +2,12 @@
 
 #include "Components/BoxComponent.h"
 #include "Data/VornicGeometry.h"
+#include "System/VornicViewerGameState.h"
+#include "Data/VornicPackage.h"
+#include "Data/VornicData.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonReader.h"
+#include "Dom/JsonObject.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/UObjectGlobals.h"
@@ -200,8 +206,110 @@ void AVornic3DObjectNode::SetLODSettings(float Distance1, float Distance2, float
 	LODSettings.bSet = true;
 }
 
+namespace
+{
+	// The geometry a level-of-detail attribute names: {"type": "SceneNode/...", "package_id": n,
+	// "guid": "..."} of a loaded 3D object node; null when it does not resolve.
+	TSharedPtr<FVornicGeometry> ResolveLODReference(const AVornic3DObjectNode* Node, const FString& Value)
+	{
+		TSharedPtr<FJsonObject> Json;
+		const TSharedRef<TJsonReader<>> Reader = TJsonReaderFactory<>::Create(Value);
+		FString Type;
+		if (Value.IsEmpty() || !FJsonSerializer::Deserialize(Reader, Json) || !Json.IsValid() || !Json->TryGetStringField(TEXT("type"), Type) ||
+			!Type.Contains(TEXT("SceneNode"), ESearchCase::IgnoreCase))
+		{
+			return nullptr;
+		}
+		double PackageID = -1.0;
+		FString GuidText;
+		Json->TryGetNumberField(TEXT("package_id"), PackageID);
+		Json->TryGetStringField(TEXT("guid"), GuidText);
+		if (!FMath::IsFinite(PackageID) || PackageID < 0.0 || PackageID > double(MAX_int32))
+		{
+			return nullptr;
+		}
+		const FVornicGUID Guid(int32(PackageID), GuidText);
+		const AVornicViewerGameState* GameState = Node->GetWorld() ? Node->GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+		UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+		UVornicPackage* Package = Data && Guid.IsValid() ? Data->GetPackage(Guid.PackageID) : nullptr;
+		const FVornicEntityRef* Ref = Package ? Package->GetEntityRef(Guid) : nullptr;
+		const AVornic3DObjectNode* Copy = Ref ? Cast<AVornic3DObjectNode>(Ref->GetUObject()) : nullptr;
+		if (!IsValid(Copy))
+		{
+			return nullptr;
+		}
+		return Copy->LODCopyGeometry ? Copy->LODCopyGeometry : Copy->GetGeometry(0);
+	}
+}
+
+void AVornic3DObjectNode::ApplyLevelsOfDetail()
+{
+	FVornicMeshSection* First = MeshComponent ? MeshComponent->GetMeshSection(0) : nullptr;
+	if (!First)
+	{
+		return;
+	}
+	First->bHasLOD = true;
+	// A scene whose last level is switched off lets each node's "lodhide" decide hiding.
+	First->bLODHide = LODSettings.bLOD3Disabled ? NodeHasAttribute(TEXT("lodhide")) : true;
+	First->LOD1Distance = LODSettings.Distance[0];
+	First->LOD2Distance = LODSettings.Distance[1];
+	First->HideLODDistance = LODSettings.Distance[2];
+	First->LOD1ScreenSize = LODSettings.ScreenSize[0];
+	First->LOD2ScreenSize = LODSettings.ScreenSize[1];
+	First->HideLODScreenSize = LODSettings.ScreenSize[2];
+	struct FOverride
+	{
+		const TCHAR* Key;
+		float FVornicMeshSection::*Field;
+		float Scale;
+	};
+	// Distances come in metres.
+	static const FOverride Overrides[] = {
+		{TEXT("lod1distance"), &FVornicMeshSection::LOD1Distance, 100.f},
+		{TEXT("lod2distance"), &FVornicMeshSection::LOD2Distance, 100.f},
+		{TEXT("hideloddistance"), &FVornicMeshSection::HideLODDistance, 100.f},
+		{TEXT("lod1screensize"), &FVornicMeshSection::LOD1ScreenSize, 1.f},
+		{TEXT("lod2screensize"), &FVornicMeshSection::LOD2ScreenSize, 1.f},
+		{TEXT("hidelodscreensize"), &FVornicMeshSection::HideLODScreenSize, 1.f},
+	};
+	for (const FOverride& Override : Overrides)
+	{
+		if (NodeHasAttribute(Override.Key))
+		{
+			const float Value = FCString::Atof(*GetNodeAttribute(Override.Key)) * Override.Scale;
+			First->*Override.Field = FMath::IsFinite(Value) ? Value : 0.f;
+		}
+	}
+	// Levels 1 and 2 come from the copy nodes the attributes name.
+	bool bLevel1 = false;
+	int32 Next = 1;
+	const TCHAR* const Keys[] = {TEXT("lod1"), TEXT("lod2")};
+	for (int32 Level = 0; Level < 2; ++Level)
+	{
+		const TSharedPtr<FVornicGeometry> Geometry = ResolveLODReference(this, GetNodeAttribute(Keys[Level]));
+		if (Geometry && MeshComponent->CreateMeshSection(Next, Geometry, false))
+		{
+			bLevel1 = bLevel1 || Level == 0;
+			++Next;
+		}
+	}
+	// The list may have grown: section 0 is looked up again.
+	MeshComponent->GetMeshSection(0)->LOD1SectionIndex = bLevel1 ? 1 : 0;
+	MeshComponent->MarkRenderStateDirty();
+}
+
 void AVornic3DObjectNode::FinalizeLoad()
 {
+	if (NodeHasAttribute(TEXT("haslod")))
+	{
+		// Without section 0 the loaded flag is still set and the base finishes.
+		ApplyLevelsOfDetail();
+	}
+	else if (NodeHasAttribute(TEXT("lodcopy")))
+	{
+		DestoryOnBeginPlay();
+	}
 	Super::FinalizeLoad();
 }
 

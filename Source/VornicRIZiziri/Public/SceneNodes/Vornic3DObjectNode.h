@@ -102,12 +102,17 @@ public:
 	void SetLODSettings(float Distance1, float Distance2, float Distance3, float ScreenSize1, float ScreenSize2, float ScreenSize3,
 		bool bLOD3Disabled);
 	const FVornic3DObjectLODSettings& GetLODSettings() const { return LODSettings; }
+	// "haslod" nodes draw their sections as levels of detail (section 0 with the scene's values and
+	// the node's attributes, levels 1 and 2 from the copy nodes "lod1" and "lod2" name); "lodcopy"
+	// nodes go when the scene starts.
 	void FinalizeLoad() override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	UPROPERTY()
 	UVornicStaticMeshComponent* MeshComponent = nullptr;
 
 private:
+	void ApplyLevelsOfDetail();
+
 	UPROPERTY()
 	UBoxComponent* CollisionComponent = nullptr;
 	FVornic3DObjectLODSettings LODSettings;

@@ -279,3 +279,44 @@ TEST_F(StaticMeshComponentTest, RenderStatesAndDetailCullingChooseWhatIsDrawn)
 	Mesh->SetRenderDepthAndSetncil(true, 5);
 	EXPECT_EQ(MaterialsDrawn(FVector(5000, 0, 0)).Num(), 1);
 }
+
+TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributesAndCopyNodes)
+{
+	World->MakeMainDocument();
+	UVornicPackage* Package = World->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+	ASSERT_NE(Package, nullptr);
+	// A level-of-detail copy keeps only its geometry; it is named by its key.
+	AVornic3DObjectNode* Copy = SpawnNode<AVornic3DObjectNode>();
+	Copy->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Copy->SetNodeAttribute(TEXT("lodcopy"), TEXT("1"));
+	Copy->LODCopyGeometry = MakeBoxGeometry(FVector(-1), FVector(1));
+	Package->AddEntity(FVornicEntityRef(Copy));
+	const FString Reference = FString::Printf(TEXT("{\"type\": \"SceneNode/3DObject\", \"package_id\": %d, \"guid\": \"%s\"}"),
+		UVornicData::MainPackageID, *Copy->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens));
+
+	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
+	Node->SetSectionGeometry(0, MakeBoxGeometry(FVector(-2), FVector(2)));
+	Node->SetLODSettings(10.f, 20.f, 30.f, 0.5f, 0.2f, 0.05f, false);
+	Node->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
+	Node->SetNodeAttribute(TEXT("lod1distance"), TEXT("12.5"));
+	Node->SetNodeAttribute(TEXT("lod2"), Reference);
+	Node->SetNodeAttribute(TEXT("lod1"), TEXT("{\"type\": \"SceneNode/3DObject\", \"package_id\": 99, \"guid\": \"x\"}"));
+	Node->FinalizeLoad();
+	UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+	ASSERT_EQ(Mesh->GetNumMeshSections(), 2) << "the missing package adds nothing; lod2 becomes section 1";
+	const FVornicMeshSection& First = *Mesh->GetMeshSection(0);
+	EXPECT_TRUE(First.bHasLOD);
+	EXPECT_TRUE(First.bLODHide);
+	EXPECT_FLOAT_EQ(First.LOD1Distance, 1250.f) << "metres from the attribute";
+	EXPECT_FLOAT_EQ(First.LOD2Distance, 20.f) << "the scene's value without an attribute";
+	EXPECT_FLOAT_EQ(First.HideLODScreenSize, 0.05f);
+	EXPECT_EQ(First.LOD1SectionIndex, 0);
+	EXPECT_EQ(Mesh->GetSectionGeometry(1), Copy->LODCopyGeometry);
+	EXPECT_FALSE(Mesh->GetMeshSection(1)->bEnableCollision);
+
+	// "haslod" without a mesh finishes loading all the same.
+	AVornic3DObjectNode* Empty = SpawnNode<AVornic3DObjectNode>();
+	Empty->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
+	Empty->FinalizeLoad();
+	EXPECT_EQ(Empty->GetStaticMeshComponent()->GetNumMeshSections(), 0);
+}
