@@ -9,6 +9,11 @@
 #include "SceneNodes/VornicNodePanelPlacement.h"
 #include "SceneNodes/VornicSceneState.h"
 
+namespace
+{
+	constexpr int32 MaxTitlePadding = 4096;
+}
+
 AVornicSceneStateListerNode::AVornicSceneStateListerNode()
 {
 	PrimaryActorTick.bCanEverTick = true;
@@ -109,7 +114,8 @@ void AVornicSceneStateListerNode::FinalizeLoad()
 		const int32 M = MaxStringLength;
 		if (M > ShownTitle.Len())
 		{
-			const int32 Spaces = int32(1.85 * M - ShownTitle.Len());
+			// A document's length is not trusted to size the padding: at most MaxTitlePadding spaces.
+			const int32 Spaces = int32(FMath::Clamp(1.85 * M - ShownTitle.Len(), 0.0, double(MaxTitlePadding)));
 			for (int32 i = 0; i < Spaces; ++i)
 			{
 				ShownTitle.AppendChar(TEXT(' '));

@@ -83,6 +83,9 @@ TEST_F(NodeListerTest, MaximumLengthsTruncateAndPadAndShrinkThePage)
 	// A long title is cut.
 	AVornicSceneStateListerNode* Long = Lister(TEXT("Scene states"), 5, true, 4);
 	EXPECT_EQ(Long->GetWidget()->NewTitle, TEXT("Scen"));
+	// A document asking for an absurd length pads the title a bounded amount.
+	AVornicSceneStateListerNode* Huge = Lister(TEXT("T"), 5, true, MAX_int32);
+	EXPECT_EQ(Huge->GetWidget()->NewTitle.Len(), 1 + 4096);
 }
 
 TEST_F(NodeListerTest, NoStatesOrNoPageSizeListNothingWithoutDividingByZero)

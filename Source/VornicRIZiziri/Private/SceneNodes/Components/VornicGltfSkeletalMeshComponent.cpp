@@ -270,7 +270,8 @@ void UVornicGltfSkeletalMeshComponent::ReadGltfJoints(UglTFRuntimeAsset* Asset, 
 	for (const TSharedPtr<FJsonValue>& Value : *Joints)
 	{
 		double Number = 0.0;
-		if (Value && Value->TryGetNumber(Number) && Number == double(int64(Number)) && Number >= 0.0 && Number < double(Nodes.Num()))
+		// In range before the whole-number test: a huge value must not be converted.
+		if (Value && Value->TryGetNumber(Number) && Number >= 0.0 && Number < double(Nodes.Num()) && Number == FMath::FloorToDouble(Number))
 		{
 			JointSet.AddUnique(int32(Number));
 		}
