@@ -303,16 +303,17 @@ bool FARScript::ParseJson(const FString& Text, FARScript& OutScript, FString& Ou
 
 bool FARScript::LoadFile(const FString& Path, FARScript& OutScript, FString& OutError)
 {
+	// The size is checked before anything is read.
 	const int64 Size = IFileManager::Get().FileSize(*Path);
+	if (Size > ARScriptMaxFileBytes)
+	{
+		OutError = FString::Printf(TEXT("%s is larger than %lld bytes"), *Path, (long long)ARScriptMaxFileBytes);
+		return false;
+	}
 	FString Text;
 	if (Size < 0 || !FFileHelper::LoadFileToString(Text, *Path))
 	{
 		OutError = FString::Printf(TEXT("cannot read %s"), *Path);
-		return false;
-	}
-	if (Size > ARScriptMaxFileBytes)
-	{
-		OutError = FString::Printf(TEXT("%s is larger than %lld bytes"), *Path, (long long)ARScriptMaxFileBytes);
 		return false;
 	}
 	if (!ParseJson(Text, OutScript, OutError))

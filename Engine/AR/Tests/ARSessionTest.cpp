@@ -12,6 +12,9 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -356,6 +359,16 @@ TEST(ARScript, MalformedScriptsAreRefused)
 	FString Error;
 	EXPECT_FALSE(FARScript::LoadFile(TEXT("/nonexistent/ar.json"), Script, Error));
 	EXPECT_FALSE(Error.IsEmpty());
+
+	// A file past the size cap is refused before it is read (a sparse file: nothing is written).
+	const std::string Huge = ::testing::TempDir() + "ar-script-too-large.json";
+	{
+		std::ofstream(Huge, std::ios::binary) << "{}";
+	}
+	std::filesystem::resize_file(Huge, std::uintmax_t(ARScriptMaxFileBytes) + 1);
+	EXPECT_FALSE(FARScript::LoadFile(UTF8_TO_TCHAR(Huge.c_str()), Script, Error));
+	EXPECT_TRUE(Error.Contains(TEXT("larger than"))) << TCHAR_TO_UTF8(*Error);
+	std::filesystem::remove(Huge);
 }
 
 TEST(ARSessionConfigAsset, ContentDescribesTheSessionsDetection)
