@@ -365,3 +365,49 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		EXPECT_EQ(World.GameState->StartData.NavigationType, ENavigationMode::eMechanical);
 	}
 }
+
+TEST_F(LoadingFlow, ALinkToAnotherHostIsCheckedWithTheWebServiceFirst)
+{
+	VornicTest::FWebServiceStandIn Web;
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), *F(Web.Origin()));
+	// The package host: not on the local network (0.0.0.0), at a port where nothing listens.
+	uint16 ClosedPort = 0;
+	{
+		VornicTest::FWebServiceStandIn Gone;
+		ClosedPort = Gone.Port();
+	}
+	const std::string Link = "http://0.0.0.0:" + std::to_string(ClosedPort) + "/room.vrpackage";
+	struct FCase
+	{
+		std::string Answer;
+		bool bRefused;
+	};
+	// Refused: the service's key is shown. Allowed: the package is then requested (from a host that
+	// does not answer, so the request fails with its own error).
+	const FCase Cases[] = {{R"({"status":false,"status_code":"E_DENIED"})", true}, {R"({"status":true})", false}};
+	for (const FCase& Case : Cases)
+	{
+		Web.ClearRequests();
+		Web.SetAnswer("POST", "/content/can/download", 200, Case.Answer);
+		FPlayWorld World;
+		Start(World, F(Link));
+		const FFlowResult Result = Follow(World);
+		ASSERT_TRUE(Result.bFailed);
+		bool bChecked = false;
+		for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+		{
+			bChecked |= Request.Target == "/content/can/download" && Request.Body.find("/room.vrpackage") != std::string::npos;
+		}
+		EXPECT_TRUE(bChecked);
+		if (Case.bRefused)
+		{
+			EXPECT_EQ(Result.Error, TEXT("E_DENIED"));
+		}
+		else
+		{
+			EXPECT_NE(Result.Error, TEXT("E_DENIED"));
+			EXPECT_FALSE(Result.Error.IsEmpty());
+		}
+	}
+	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
+}
