@@ -1,11 +1,12 @@
 // A character between machines: the owning client walks it and the server and the other client
-// follow; the server's own changes (mode, teleport) reach the client; moves the server cannot
-// believe (too far, through a wall, not numbers) are corrected or refused.
+// follow; the server's own changes (mode, teleport, a climb area's handlers) reach the client; moves
+// the server cannot believe (too far, through a wall, not numbers) are corrected or refused.
 
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
+#include "CharacterTestTypes.h"
 #include "GameFramework/PlayerController.h"
 #include "NetTestMaps.h"
 #include "PhysicsTestTypes.h"
@@ -173,4 +174,41 @@ TEST_F(NetCharacterTest, MovesTheServerCannotBelieveAreCorrected)
 		EXPECT_TRUE(FMath::IsFinite(Watched->GetActorLocation().X));
 	}
 	EXPECT_NE(Session->GetServerControllerOf(1), nullptr);
+}
+
+TEST_F(NetCharacterTest, AClimbAreaOnTheServerSwitchesTheClientsCharacterAsItWalksInAndOut)
+{
+	// Only the server has the area; its overlap events come from the client's reported moves.
+	const FVector Start = ServerCharacter->GetActorLocation();
+	ANetClimbArea* Area = Session->GetServerWorld()->SpawnActor<ANetClimbArea>(Start + FVector(300, 0, 300), FRotator::ZeroRotator);
+	ASSERT_NE(Area, nullptr);
+	Session->TickFrames(2);
+	EXPECT_EQ(Area->Begins, 0);
+
+	// Walking in: the server's handler makes it fly, and the owner flies too; up input climbs.
+	ASSERT_TRUE(Session->TickUntil([&] {
+		Own->AddMovementInput(FVector(1, 0, 0), 1.0f);
+		return Own->GetCharacterMovement()->IsFlying();
+	}));
+	EXPECT_EQ(Area->Begins, 1);
+	EXPECT_EQ(Area->Ends, 0);
+	EXPECT_TRUE(ServerCharacter->GetCharacterMovement()->IsFlying());
+	EXPECT_EQ(Own->GetCharacterMovement()->GravityScale, 1.0f); // gravity is the game's own call
+	Own->GetCharacterMovement()->GravityScale = 0.0f;
+	const double EnteredZ = Own->GetActorLocation().Z;
+	Walk(Own, FVector(0, 0, 1), 20);
+	EXPECT_GT(Own->GetActorLocation().Z, EnteredZ + 50.0);
+	EXPECT_TRUE(Other->GetCharacterMovement()->IsFlying());
+
+	// Out of the top: walking again, and the owner falls back to the floor.
+	ASSERT_TRUE(Session->TickUntil([&] {
+		Own->AddMovementInput(FVector(0, 0, 1), 1.0f);
+		return !Own->GetCharacterMovement()->IsFlying();
+	}, 300));
+	EXPECT_EQ(Area->Ends, 1);
+	Own->GetCharacterMovement()->GravityScale = 1.0f;
+	ASSERT_TRUE(Session->TickUntil([&] { return Own->GetCharacterMovement()->IsMovingOnGround(); }, 300));
+	Session->TickFrames(3);
+	EXPECT_NEAR(ServerCharacter->GetActorLocation().Z, HalfHeight, 3.0);
+	EXPECT_TRUE(ServerCharacter->GetCharacterMovement()->IsMovingOnGround());
 }

@@ -98,25 +98,14 @@ void UCharacterMovementComponent::ServerMove_Implementation(float TimeStamp, FVe
 	const double Across = MaxNetworkSpeed() * 1.1 * Span + NetworkMoveTolerance;
 	const double UpDown = FMath::Max(FMath::Max(TerminalVelocity, MaxFlySpeed), JumpZVelocity) * 1.1 * Span + MaxStepHeight + NetworkMoveTolerance;
 	const bool bPlausible = Delta.Size2D() <= Across && FMath::Abs(Delta.Z) <= UpDown && ClientVelocity.Size2D() <= MaxNetworkSpeed() * 1.1 + NetworkMoveTolerance;
-	if (!bPlausible || !ServerSweepTo(ClientLocation))
+	if (!bPlausible || !ServerSweepTo(ClientLocation, ClientRotation, static_cast<EMovementMode>(ClientMovementMode), ClientVelocity))
 	{
 		UE_LOG(LogEngine, Verbose, TEXT("%s: a client's move of %.1f cm was refused"), *GetPathName(), Delta.Size());
 		ServerSendCorrection();
-		return;
 	}
-	UpdatedComponent->SetWorldRotation(ClientRotation);
-	if (ClientMovementMode != MovementMode)
-	{
-		SetMovementMode(static_cast<EMovementMode>(ClientMovementMode));
-	}
-	Velocity = ClientVelocity;
-	UpdateComponentVelocity();
-	LastAcceptedLocation = UpdatedComponent->GetComponentLocation();
-	LastAcceptedMode = MovementMode;
-	bHasAcceptedMove = true;
 }
 
-bool UCharacterMovementComponent::ServerSweepTo(const FVector& Target)
+bool UCharacterMovementComponent::ServerSweepTo(const FVector& Target, const FRotator& ClientRotation, EMovementMode ClientMode, const FVector& ClientVelocity)
 {
 	// The paths are tested by queries alone, so that only the final place moves the capsule (and
 	// raises overlap events): straight there, or up a step, across and down.
@@ -133,11 +122,24 @@ bool UCharacterMovementComponent::ServerSweepTo(const FVector& Target)
 	};
 	const FVector Up(0.0, 0.0, MaxStepHeight);
 	const bool bReachable = Clear(Start, Target) || (Clear(Start, Start + Up) && Clear(Start + Up, Target + Up) && Clear(Target + Up, Target));
-	if (bReachable)
+	if (!bReachable)
 	{
-		UpdatedComponent->SetWorldLocation(Target);
+		return false;
 	}
-	return bReachable;
+	// The client's state first, then the move: what the server's own code does about the new place
+	// (an overlap that switches the mode, a teleport) differs from the report and goes back to the
+	// client as a correction on the next tick.
+	if (ClientMode != MovementMode)
+	{
+		SetMovementMode(ClientMode);
+	}
+	Velocity = ClientVelocity;
+	LastAcceptedLocation = Target;
+	LastAcceptedMode = ClientMode;
+	bHasAcceptedMove = true;
+	UpdatedComponent->SetWorldLocationAndRotation(Target, ClientRotation);
+	UpdateComponentVelocity();
+	return true;
 }
 
 void UCharacterMovementComponent::ServerCheckOwnChanges()

@@ -171,8 +171,9 @@ private:
 	// Server: a correction when server code moved the character or changed its mode.
 	void ServerCheckOwnChanges();
 	void ServerSendCorrection();
-	// Server: moves the capsule to Target the way the client could have (straight, or over a step).
-	bool ServerSweepTo(const FVector& Target);
+	// Server: takes the client's state and moves the capsule to Target when the client could have
+	// gone there (straight, or over a step); false, unchanged, when not.
+	bool ServerSweepTo(const FVector& Target, const FRotator& ClientRotation, EMovementMode ClientMode, const FVector& ClientVelocity);
 	float MaxNetworkSpeed() const;
 
 	// Server state.
