@@ -6,6 +6,7 @@
 #include "Misc/Paths.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicClippingNode.h"
+#include "SceneNodes/VornicEmitterNode.h"
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
@@ -185,5 +186,74 @@ bool VornicProtobufWriter::ProcessNodeJoint(AVornicSkeletalJointNode* Node, Vorn
 	M.M[2][3] = 0.0;
 	M.M[3][3] = 1.0;
 	VornicWriterConvert::WriteMatrix(M, *Record->mutable_nodeskeletaljoint()->mutable_initialposition());
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessNodeEmitter(AVornicEmitterNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::NodeEmitter& Out = *Record->mutable_nodeemitter();
+	Out.set_preset(ToUtf8(Node->GetParticleSystemPreset()));
+	// Parameters the emitter never held are written as zero (or opaque black).
+	const auto Colour = [Node](const TCHAR* Name, VornicProtoBuf::Color* Into) {
+		FLinearColor Value(0, 0, 0, 1);
+		Node->GetParticleParameter(FName(Name), Value);
+		VornicWriterConvert::WriteColor(Value, *Into);
+	};
+	const auto Number = [Node](const TCHAR* Name) {
+		float Value = 0.0f;
+		Node->GetParticleParameter(FName(Name), Value);
+		return double(Value);
+	};
+	const auto Flag = [Node](const TCHAR* Name) {
+		bool Value = false;
+		Node->GetParticleParameter(FName(Name), Value);
+		return Value;
+	};
+	switch (Node->GetParticleSystemType())
+	{
+	case AVornicEmitterNode::Fire:
+	{
+		VornicProtoBuf::EmitterFire& Fire = *Out.mutable_fire();
+		Colour(TEXT("FireColor"), Fire.mutable_firecolor());
+		Colour(TEXT("SmokeColor"), Fire.mutable_smokecolor());
+		Fire.set_withsmoke(Node->GetSmokeEnabled());
+		Fire.set_withcollision(Flag(TEXT("bCollisionEnabled")));
+		break;
+	}
+	case AVornicEmitterNode::Smoke:
+	{
+		VornicProtoBuf::EmitterSmoke& Smoke = *Out.mutable_smoke();
+		Colour(TEXT("SmokeColor"), Smoke.mutable_smokecolor());
+		Smoke.set_withcollision(Flag(TEXT("bCollisionEnabled")));
+		break;
+	}
+	case AVornicEmitterNode::Shower:
+	{
+		VornicProtoBuf::EmitterShower& Shower = *Out.mutable_shower();
+		Colour(TEXT("ShowerColor"), Shower.mutable_showercolor());
+		Shower.set_strength(Number(TEXT("Strength")));
+		Shower.set_angle(Number(TEXT("Angle")));
+		break;
+	}
+	case AVornicEmitterNode::Spark:
+	{
+		VornicProtoBuf::EmitterSpark& Spark = *Out.mutable_spark();
+		Spark.set_strength(Number(TEXT("Strength")));
+		Spark.set_density(Number(TEXT("Density")));
+		break;
+	}
+	case AVornicEmitterNode::Steam:
+	{
+		VornicProtoBuf::EmitterSteam& Steam = *Out.mutable_steam();
+		Colour(TEXT("SteamColor"), Steam.mutable_steamcolor());
+		// Only the steam strength is kept in hundredths.
+		float Strength = 0.0f;
+		Node->GetParticleParameter(FName(TEXT("Strength")), Strength);
+		Steam.set_strength(double(Strength * 100.0f));
+		break;
+	}
+	default:
+		break;
+	}
 	return true;
 }

@@ -15,6 +15,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicClippingNode.h"
+#include "SceneNodes/VornicEmitterNode.h"
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
@@ -127,6 +128,10 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicClippingNode* Clip = Cast<AVornicClippingNode>(Node))
 	{
 		ProcessNodeClip(Clip, &Record, Graph);
+	}
+	else if (AVornicEmitterNode* Emitter = Cast<AVornicEmitterNode>(Node))
+	{
+		ProcessNodeEmitter(Emitter, &Record, Graph);
 	}
 	else if (AVornicLightSourceNode* Light = Cast<AVornicLightSourceNode>(Node))
 	{

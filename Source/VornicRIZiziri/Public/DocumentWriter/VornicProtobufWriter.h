@@ -12,6 +12,7 @@
 class AVornic3DObjectNode;
 class AVornic3DSoundNode;
 class AVornicClippingNode;
+class AVornicEmitterNode;
 class AVornicGaussianSplatNode;
 class AVornicInteractivePanelNode;
 class AVornicSceneStateListerNode;
@@ -119,6 +120,8 @@ public:
 	bool ProcessWebBrowser(AVornicWebBrowserNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessVariableWriter(AVornicVariableWriterNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeClip(AVornicClippingNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// The preset and the record of the emitter's kind (steam strength in hundredths).
+	bool ProcessNodeEmitter(AVornicEmitterNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// The sound file and its ogg/mp4 companion are registered for copying.
 	bool Process3DSound(AVornic3DSoundNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// Nothing for a node without a splat file; the count is clamped to 0 .. 4294967295.

@@ -28,6 +28,7 @@
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicClippingNode.h"
+#include "SceneNodes/VornicEmitterNode.h"
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
@@ -932,4 +933,30 @@ TEST_F(DocumentWriter, ActionsOnTheDefaultChannelAreWrittenWithNestedMultiAction
 	EXPECT_EQ(StateOut.index(), 4294967295u);
 	EXPECT_EQ(StateOut.name(), "Open");
 	EXPECT_EQ(StateOut.guid(), "");
+}
+
+TEST_F(DocumentWriter, EmittersWriteThePresetAndTheRecordOfTheirKind)
+{
+	AVornicEmitterNode* Steam = Node<AVornicEmitterNode>(TEXT("Steam"));
+	Steam->SetParticleSystem(AVornicEmitterNode::Steam, TEXT("Default"));
+	Steam->SetParticleParameter(TEXT("Strength"), 0.35f);
+	AVornicEmitterNode* Shower = Node<AVornicEmitterNode>(TEXT("Shower"));
+	Shower->SetParticleSystem(AVornicEmitterNode::Shower, TEXT("Default"));
+	Shower->SetParticleParameter(TEXT("Strength"), 0.35f);
+	Node<AVornicEmitterNode>(TEXT("Plain"));
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("emitters.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	const VornicProtoBuf::NodeEmitter& SteamOut = Find(Graph, "Steam")->nodeemitter();
+	const VornicProtoBuf::NodeEmitter& ShowerOut = Find(Graph, "Shower")->nodeemitter();
+	const VornicProtoBuf::NodeEmitter& PlainOut = Find(Graph, "Plain")->nodeemitter();
+	ASSERT_EQ(Steam->GetParticleSystemType(), int32(AVornicEmitterNode::Steam));
+	ASSERT_EQ(Shower->GetParticleSystemType(), int32(AVornicEmitterNode::Shower));
+	// Only the steam strength is scaled.
+	ASSERT_TRUE(SteamOut.has_steam());
+	EXPECT_NEAR(SteamOut.steam().strength(), 35.0, 1e-4);
+	ASSERT_TRUE(ShowerOut.has_shower());
+	EXPECT_NEAR(ShowerOut.shower().strength(), 0.35, 1e-6);
+	EXPECT_EQ(PlainOut.preset(), "None");
+	EXPECT_EQ(PlainOut.SpecializedEmitter_case(), VornicProtoBuf::NodeEmitter::SPECIALIZEDEMITTER_NOT_SET);
 }
