@@ -13,12 +13,27 @@ class VORNICRIZIZIRI_API AVornic3DClimbNode : public AVornic3DObjectNode
 	GENERATED_BODY()
 };
 
+// A mesh node that yaws every frame so that it faces the local player's character.
 UCLASS()
 class VORNICRIZIZIRI_API AVornic3DBillboardNode : public AVornic3DObjectNode
 {
 	GENERATED_BODY()
 
 public:
+	AVornic3DBillboardNode();
+
+	void BeginPlay() override;
+	void Tick(float DeltaSeconds) override;
+	int32 GetEntityType() const override { return 14; }
+	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/Billboard"); }
+	AVornicTransformNode* CreateNodeType() override;
+	// Turns the node about the vertical so that its local Y axis points away from the viewer.
+	void UpdateRotation();
+
+	bool bViewerFound = false;
+	TWeakObjectPtr<class AVornicCommonCharacter> ViewerCharacter;
+	TWeakObjectPtr<class AVornicController> ViewerController;
+
 	UPROPERTY()
 	float Height = 0.0f;
 	UPROPERTY()

@@ -12,7 +12,9 @@
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Components/VornicStaticMeshSceneProxy.h"
+#include "Characters/VornicCommonCharacter.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneRendering.h"
 
@@ -319,4 +321,27 @@ TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributes
 	Empty->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
 	Empty->FinalizeLoad();
 	EXPECT_EQ(Empty->GetStaticMeshComponent()->GetNumMeshSections(), 0);
+}
+
+TEST_F(StaticMeshComponentTest, BillboardsYawTowardTheLocalCharacterOnly)
+{
+	AVornicController* Controller = World->LocalController;
+	ASSERT_NE(Controller, nullptr);
+	AVornicCommonCharacter* Viewer = Cast<AVornicCommonCharacter>(Controller->GetPawn());
+	if (!Viewer)
+	{
+		Viewer = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+		Controller->Possess(Viewer);
+	}
+	ASSERT_NE(Viewer, nullptr);
+	Viewer->SetActorLocation(FVector(0, 0, 500));
+	AVornic3DBillboardNode* Board = SpawnNode<AVornic3DBillboardNode>(FVector(100, 100, 0));
+	World->Tick();
+	EXPECT_TRUE(Board->bViewerFound);
+	// From the viewer to the board is 45 degrees; the board's Y axis points along it, whatever the height.
+	EXPECT_NEAR(Board->GetActorRotation().Yaw, 135.0, 1e-6);
+	EXPECT_NEAR(Board->GetActorRotation().Pitch, 0.0, 1e-9);
+	Viewer->SetActorLocation(FVector(100, 300, 0));
+	World->Tick();
+	EXPECT_NEAR(FRotator::NormalizeAxis(Board->GetActorRotation().Yaw), 0.0, 1e-6);
 }
