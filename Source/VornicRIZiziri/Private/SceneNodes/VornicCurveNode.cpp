@@ -1,0 +1,405 @@
+#include "SceneNodes/VornicCurveNode.h"
+
+#include "Components/SplineComponent.h"
+#include "Components/SplineMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/World.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "Net/UnrealNetwork.h"
+#include "SceneNodes/Components/VornicHighlightOutline.h"
+#include "TimerManager.h"
+#include "UObject/UObjectGlobals.h"
+
+void FCurvePoint::PreReplicatedRemove(const FCurvePointArray& InArraySerializer)
+{
+	if (InArraySerializer.Owner)
+	{
+		InArraySerializer.Owner->OnPointsReplicated();
+	}
+}
+
+void FCurvePoint::PostReplicatedAdd(const FCurvePointArray& InArraySerializer)
+{
+	PreReplicatedRemove(InArraySerializer);
+}
+
+void FCurvePoint::PostReplicatedChange(const FCurvePointArray& InArraySerializer)
+{
+	PreReplicatedRemove(InArraySerializer);
+}
+
+AVornicCurveNode::AVornicCurveNode()
+{
+	bReplicates = true;
+	PrimaryActorTick.bCanEverTick = false;
+	Spline = CreateDefaultSubobject<USplineComponent>(TEXT("Spline"));
+	Spline->SetMobility(EComponentMobility::Movable);
+	Spline->SetupAttachment(GetBaseComponent());
+	Spline->SetRelativeTransform(FTransform::Identity);
+	static UStaticMesh* const Beam = LoadObject<UStaticMesh>(nullptr, TEXT("/Game/VRContent/VirtualReality/Meshes/BeamMesh.BeamMesh"), nullptr, LOAD_NoWarn);
+	LineMesh = Beam;
+}
+
+void AVornicCurveNode::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicCurveNode, CurveRepProperties);
+	DOREPLIFETIME(AVornicCurveNode, CurvePoints);
+}
+
+void AVornicCurveNode::PostInitializeComponents()
+{
+	Super::PostInitializeComponents();
+	CurvePoints.Owner = this;
+}
+
+void AVornicCurveNode::BeginPlay()
+{
+	Super::BeginPlay();
+	CurvePoints.Owner = this;
+	BuildLine();
+}
+
+AVornicTransformNode* AVornicCurveNode::CreateNodeType()
+{
+	UWorld* World = GetWorld();
+	return World ? World->SpawnActor<AVornicCurveNode>() : nullptr;
+}
+
+bool AVornicCurveNode::IsCurved() const
+{
+	return CurveRepProperties.LineType.Equals(TEXT("Curved"), ESearchCase::IgnoreCase);
+}
+
+bool AVornicCurveNode::IsLinear() const
+{
+	return CurveRepProperties.LineType.Equals(TEXT("Linear"), ESearchCase::IgnoreCase);
+}
+
+FVector AVornicCurveNode::ToSplineSpace(const FVector& DocumentPoint) const
+{
+	const FVector World = ToUnrealUnits(DocumentPoint);
+	const FTransform T = Spline->GetComponentTransform();
+	const FVector Local = T.GetRotation().UnrotateVector(World - T.GetLocation());
+	const FVector S = T.GetScale3D();
+	// A vanishing scale gives 0 on that axis.
+	return FVector(FMath::Abs(S.X) <= 1e-8 ? 0.0 : Local.X / S.X, FMath::Abs(S.Y) <= 1e-8 ? 0.0 : Local.Y / S.Y, FMath::Abs(S.Z) <= 1e-8 ? 0.0 : Local.Z / S.Z);
+}
+
+int32 AVornicCurveNode::AddPoint(const FVector& NewPoint)
+{
+	if (!Spline)
+	{
+		return INDEX_NONE;
+	}
+	FCurvePoint& Point = CurvePoints.Items.AddDefaulted_GetRef();
+	Point.Location = ToSplineSpace(NewPoint);
+	Point.PointId = NextPointId++;
+	CurvePoints.MarkItemDirty(Point);
+	const int32 Id = Point.PointId;
+	Spline->AddSplinePoint(Point.Location, ESplineCoordinateSpace::Local, false);
+	const int32 N = Spline->GetNumberOfSplinePoints();
+	Spline->SetSplinePointType(N - 1, IsCurved() ? ESplinePointType::Curve : ESplinePointType::Linear, false);
+	Spline->UpdateSpline();
+	if (N > 1)
+	{
+		AddSplineSegment(N - 2, N == 2);
+		SpawnCornerMesh(N - 1);
+		// The spline's tangent at the previous end changed.
+		if (N > 2)
+		{
+			ConfigureSegmentMesh(N - 3);
+		}
+		UpdateCurveHighlight();
+	}
+	return Id;
+}
+
+void AVornicCurveNode::UpdatePoint(int32 PointId, const FVector& NewLocation)
+{
+	const int32 Index = CurvePoints.Items.IndexOfByPredicate([PointId](const FCurvePoint& P) { return P.PointId == PointId; });
+	if (Index == INDEX_NONE || !Spline)
+	{
+		return;
+	}
+	CurvePoints.Items[Index].Location = ToSplineSpace(NewLocation);
+	CurvePoints.MarkItemDirty(CurvePoints.Items[Index]);
+	BuildLine();
+}
+
+void AVornicCurveNode::RemovePoint(int32 PointId)
+{
+	const int32 Index = CurvePoints.Items.IndexOfByPredicate([PointId](const FCurvePoint& P) { return P.PointId == PointId; });
+	if (Index == INDEX_NONE || !Spline)
+	{
+		return;
+	}
+	CurvePoints.Items.RemoveAt(Index);
+	CurvePoints.MarkArrayDirty();
+	BuildLine();
+}
+
+void AVornicCurveNode::SetCurveThickness(float NewThickness)
+{
+	CurveRepProperties.LineThickness = NewThickness;
+	BuildLine();
+}
+
+void AVornicCurveNode::SetCurveType(const FString& Type)
+{
+	CurveRepProperties.LineType = Type;
+	if (Spline)
+	{
+		BuildLine();
+	}
+}
+
+void AVornicCurveNode::OnRep_CurveData()
+{
+	BuildLine();
+}
+
+void AVornicCurveNode::OnPointsReplicated()
+{
+	UWorld* World = GetWorld();
+	if (bRebuildPending || !World)
+	{
+		return;
+	}
+	bRebuildPending = true;
+	TWeakObjectPtr<AVornicCurveNode> Weak(this);
+	World->GetTimerManager().SetTimerForNextTick([Weak]()
+	{
+		if (AVornicCurveNode* Self = Weak.Get())
+		{
+			Self->bRebuildPending = false;
+			Self->BuildLine();
+		}
+	});
+}
+
+void AVornicCurveNode::BuildLine()
+{
+	if (!Spline)
+	{
+		return;
+	}
+	Spline->ClearSplinePoints(true);
+	for (USplineMeshComponent* Segment : SplineMeshes)
+	{
+		if (IsValid(Segment))
+		{
+			Segment->DestroyComponent(false);
+		}
+	}
+	for (UStaticMeshComponent* Corner : CornerMeshes)
+	{
+		if (IsValid(Corner))
+		{
+			Corner->DestroyComponent(false);
+		}
+	}
+	SplineMeshes.Reset();
+	CornerMeshes.Reset();
+	if (CurvePoints.Items.Num() < 2 || !LineMesh)
+	{
+		return;
+	}
+	for (int32 i = 0; i < CurvePoints.Items.Num(); ++i)
+	{
+		Spline->AddSplinePoint(CurvePoints.Items[i].Location, ESplineCoordinateSpace::Local, false);
+		Spline->SetSplinePointType(i, IsCurved() ? ESplinePointType::Curve : ESplinePointType::Linear, false);
+	}
+	Spline->UpdateSpline();
+	for (int32 i = 0; i + 1 < CurvePoints.Items.Num(); ++i)
+	{
+		AddSplineSegment(i, true);
+	}
+	SpawnCornerMesh(Spline->GetNumberOfSplinePoints() - 1);
+	UpdateCurveHighlight();
+}
+
+void AVornicCurveNode::ApplyLook(UPrimitiveComponent* Part) const
+{
+	const AVornicMaterial* Material = const_cast<AVornicCurveNode*>(this)->GetMaterial();
+	UMaterialInterface* Basic = IsValid(Material) && IsValid(Material->BasicMaterial) ? Material->BasicMaterial : nullptr;
+	Part->SetMaterial(0, Basic ? Basic : SegmentsMaterial);
+	Part->SetVisibility(RepProperties.bRepVisiblity, false);
+}
+
+template <typename T>
+T* AVornicCurveNode::NewLinePart()
+{
+	// A movable part on the spline that never collides.
+	T* Part = NewObject<T>(this);
+	Part->SetMobility(EComponentMobility::Movable);
+	Part->SetupAttachment(Spline);
+	Part->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	AddInstanceComponent(Part);
+	Part->RegisterComponent();
+	return Part;
+}
+
+void AVornicCurveNode::AddSplineSegment(int32 Index, bool bWithStartSphere)
+{
+	if (!Spline || !LineMesh)
+	{
+		return;
+	}
+	USplineMeshComponent* Segment = NewLinePart<USplineMeshComponent>();
+	Segment->SetStaticMesh(LineMesh);
+	Segment->SetForwardAxis(ESplineMeshAxis::X, false);
+	if (bWithStartSphere)
+	{
+		SpawnCornerMesh(Index);
+	}
+	const float T = CurveRepProperties.LineThickness;
+	Segment->SetStartScale(FVector2D(T, T), false);
+	Segment->SetEndScale(FVector2D(T, T), false);
+	SplineMeshes.Add(Segment);
+	ConfigureSegmentMesh(Index);
+	ApplyLook(Segment);
+}
+
+void AVornicCurveNode::ConfigureSegmentMesh(int32 Index)
+{
+	if (!Spline || !SplineMeshes.IsValidIndex(Index) || Index + 1 >= Spline->GetNumberOfSplinePoints())
+	{
+		return;
+	}
+	FVector P0, T0, P1, T1;
+	Spline->GetLocationAndTangentAtSplinePoint(Index, P0, T0, ESplineCoordinateSpace::Local);
+	Spline->GetLocationAndTangentAtSplinePoint(Index + 1, P1, T1, ESplineCoordinateSpace::Local);
+	const FVector D = P1 - P0;
+	const float L = float(D.Size());
+	if (IsLinear())
+	{
+		T0 = D;
+		T1 = D;
+	}
+	else if (L < 0.0001f)
+	{
+		T0 = FVector::ZeroVector;
+		T1 = FVector::ZeroVector;
+	}
+	else
+	{
+		T0 = T0.Size() > L ? T0.GetSafeNormal() * L : T0;
+		T1 = T1.Size() > L ? T1.GetSafeNormal() * L : T1;
+	}
+	const double Dz = L > 0.0001f ? D.Z / L : 0.0;
+	USplineMeshComponent* Segment = SplineMeshes[Index];
+	Segment->SetSplineUpDir(FMath::Abs(Dz) <= double(0.99f) ? FVector(0, 0, 1) : FVector(1, 0, 0), false);
+	Segment->SetStartAndEnd(P0, T0, P1, T1, true);
+}
+
+void AVornicCurveNode::SpawnCornerMesh(int32 PointIndex)
+{
+	if (!Spline)
+	{
+		return;
+	}
+	if (!CornerMesh)
+	{
+		CornerMesh = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Sphere.Sphere"), nullptr, LOAD_NoWarn);
+		if (!CornerMesh)
+		{
+			return;
+		}
+	}
+	UStaticMeshComponent* Corner = NewLinePart<UStaticMeshComponent>();
+	Corner->SetRelativeLocation(Spline->GetLocationAtSplinePoint(PointIndex, ESplineCoordinateSpace::Local));
+	Corner->SetRelativeScale3D(FVector((IsCurved() ? 0.95 : 1.0) * CurveRepProperties.LineThickness / 100.0));
+	Corner->SetStaticMesh(CornerMesh);
+	ApplyLook(Corner);
+	CornerMeshes.Add(Corner);
+}
+
+void AVornicCurveNode::SetSegmentsMaterial(UMaterialInterface* Material)
+{
+	if (!IsValid(Material))
+	{
+		return;
+	}
+	SegmentsMaterial = Material;
+	for (USplineMeshComponent* Segment : SplineMeshes)
+	{
+		Segment->SetMaterial(0, Material);
+	}
+	for (UStaticMeshComponent* Corner : CornerMeshes)
+	{
+		Corner->SetMaterial(0, Material);
+	}
+}
+
+void AVornicCurveNode::UpdateCurveHighlight()
+{
+	const int32 Kind = GetNodeHighlight();
+	auto Apply = [Kind](UPrimitiveComponent* Part)
+	{
+		if (!IsValid(Part))
+		{
+			return;
+		}
+		if (UMeshComponent* Mesh = Cast<UMeshComponent>(Part))
+		{
+			Mesh->SetScalarParameterValueOnMaterials(TEXT("IsGlow"), 0.f);
+		}
+		Part->SetRenderCustomDepth(Kind != 0);
+		Part->SetCustomDepthStencilValue(Kind);
+		if (Kind >= 1 && Kind <= 90)
+		{
+			FVornicHighlightOutline::NoteHighlighted(Part);
+		}
+	};
+	for (USplineMeshComponent* Segment : SplineMeshes)
+	{
+		Apply(Segment);
+	}
+	for (UStaticMeshComponent* Corner : CornerMeshes)
+	{
+		Apply(Corner);
+	}
+}
+
+FBox AVornicCurveNode::GetOverallBoundingBox()
+{
+	FBox Box(ForceInit);
+	for (const USplineMeshComponent* Segment : SplineMeshes)
+	{
+		if (IsValid(Segment))
+		{
+			Box += Segment->Bounds.GetBox();
+		}
+	}
+	return Box;
+}
+
+void AVornicCurveNode::SetVisibility(bool bVisible, bool bPropagate)
+{
+	Super::SetVisibility(bVisible, bPropagate);
+	const bool bShown = RepProperties.bRepVisiblity;
+	for (USplineMeshComponent* Segment : SplineMeshes)
+	{
+		Segment->SetVisibility(bShown, false);
+	}
+	for (UStaticMeshComponent* Corner : CornerMeshes)
+	{
+		Corner->SetVisibility(bShown, false);
+	}
+}
+
+void AVornicCurveNode::SetViewerVisibility(bool bVisible, bool bPropagate, bool bPropagateFlag)
+{
+	Super::SetViewerVisibility(bVisible, bPropagate, bPropagateFlag);
+	for (USplineMeshComponent* Segment : SplineMeshes)
+	{
+		Segment->SetVisibility(bVisible, false);
+	}
+	for (UStaticMeshComponent* Corner : CornerMeshes)
+	{
+		Corner->SetVisibility(bVisible, false);
+	}
+}

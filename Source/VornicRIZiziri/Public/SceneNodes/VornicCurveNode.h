@@ -1,0 +1,144 @@
+// A line drawn by scripts through a list of points: beam-mesh segments bent along a spline and a
+// sphere at every point, in one of three styles ("Linear", "Spline", "Curved"). The points and the
+// style replicate, and every peer builds the same line from them.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/SplineMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Net/Serialization/FastArraySerializer.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "VornicCurveNode.generated.h"
+
+class AVornicCurveNode;
+class UMaterialInstanceDynamic;
+class USplineComponent;
+class USplineMeshComponent;
+class UStaticMesh;
+class UStaticMeshComponent;
+struct FCurvePointArray;
+
+USTRUCT()
+struct VORNICRIZIZIRI_API FCurvePoint : public FFastArraySerializerItem
+{
+	GENERATED_BODY()
+
+	// In the spline's local space, engine units.
+	UPROPERTY()
+	FVector Location = FVector::ZeroVector;
+	UPROPERTY()
+	int32 PointId = 0;
+
+	void PreReplicatedRemove(const FCurvePointArray& InArraySerializer);
+	void PostReplicatedAdd(const FCurvePointArray& InArraySerializer);
+	void PostReplicatedChange(const FCurvePointArray& InArraySerializer);
+};
+
+USTRUCT()
+struct VORNICRIZIZIRI_API FCurvePointArray : public FFastArraySerializer
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TArray<FCurvePoint> Items;
+	AVornicCurveNode* Owner = nullptr;
+
+	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
+	{
+		return FFastArraySerializer::FastArrayDeltaSerialize<FCurvePoint, FCurvePointArray>(Items, DeltaParms, *this);
+	}
+};
+
+template <>
+struct TStructOpsTypeTraits<FCurvePointArray> : public TStructOpsTypeTraitsBase2<FCurvePointArray>
+{
+	enum
+	{
+		WithNetDeltaSerializer = true,
+	};
+};
+
+USTRUCT()
+struct VORNICRIZIZIRI_API FRepCurveProperties
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	float LineThickness = 1.f;
+	UPROPERTY()
+	FString LineType = TEXT("Linear");
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicCurveNode : public AVornic3DObjectNode
+{
+	GENERATED_BODY()
+
+public:
+	AVornicCurveNode();
+
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void PostInitializeComponents() override;
+	int32 GetEntityType() const override { return 22; }
+	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/3DObject/Curve"); }
+	// The union of the segments' boxes (spheres do not count); invalid without a segment.
+	FBox GetOverallBoundingBox() override;
+	void SetVisibility(bool bVisible, bool bPropagate) override;
+	void SetViewerVisibility(bool bVisible, bool bPropagate, bool bPropagateFlag) override;
+	// A curve is never copied.
+	AVornicTransformNode* CopyNode(bool /*bCopyActions*/) override { return nullptr; }
+	AVornicTransformNode* CreateNodeType() override;
+
+	// A world position in document units; the new point's identifier, -1 without a spline.
+	int32 AddPoint(const FVector& NewPoint);
+	void UpdatePoint(int32 PointId, const FVector& NewLocation);
+	void RemovePoint(int32 PointId);
+	void SetCurveThickness(float NewThickness);
+	void SetCurveType(const FString& Type);
+	void SetSegmentsMaterial(UMaterialInterface* Material);
+	void UpdateCurveHighlight();
+
+	UFUNCTION()
+	void OnRep_CurveData();
+	// The replicated points changed here: the line is rebuilt on the next tick, once the whole
+	// change has arrived.
+	void OnPointsReplicated();
+
+	void BuildLine();
+
+	const TArray<USplineMeshComponent*>& GetSegments() const { return SplineMeshes; }
+	const TArray<UStaticMeshComponent*>& GetCorners() const { return CornerMeshes; }
+	const FCurvePointArray& GetPoints() const { return CurvePoints; }
+
+	UPROPERTY()
+	USplineComponent* Spline = nullptr;
+	UPROPERTY()
+	UMaterialInterface* SegmentsMaterial = nullptr;
+	UPROPERTY(ReplicatedUsing = OnRep_CurveData)
+	FRepCurveProperties CurveRepProperties;
+	UPROPERTY(Replicated)
+	FCurvePointArray CurvePoints;
+
+private:
+	FVector ToSplineSpace(const FVector& DocumentPoint) const;
+	bool IsCurved() const;
+	bool IsLinear() const;
+	void AddSplineSegment(int32 Index, bool bWithStartSphere);
+	void ConfigureSegmentMesh(int32 Index);
+	void SpawnCornerMesh(int32 PointIndex);
+	void ApplyLook(UPrimitiveComponent* Part) const;
+	template <typename T>
+	T* NewLinePart();
+
+	int32 NextPointId = 1;
+	UPROPERTY()
+	UStaticMesh* LineMesh = nullptr;
+	UPROPERTY()
+	TArray<USplineMeshComponent*> SplineMeshes;
+	UPROPERTY()
+	UStaticMesh* CornerMesh = nullptr;
+	UPROPERTY()
+	TArray<UStaticMeshComponent*> CornerMeshes;
+	bool bRebuildPending = false;
+};

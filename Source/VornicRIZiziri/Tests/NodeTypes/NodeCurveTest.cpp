@@ -1,0 +1,112 @@
+// Curve nodes: points added by scripts grow the line segment by segment with a sphere at every
+// point, the line styles set the segments' tangents, removing a point renumbers nothing, and a
+// client builds the same line from the replicated points.
+
+#include "../SceneNodes/NodeRoomFixture.h"
+#include "../SceneNodes/NodeTestWorld.h"
+
+#include "Components/SplineComponent.h"
+#include "Components/SplineMeshComponent.h"
+#include "SceneNodes/VornicCurveNode.h"
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	class NodeCurveTest : public FNodeTest
+	{
+	};
+}
+
+TEST_F(NodeCurveTest, PointsGrowTheLineAndStylesSetTheTangents)
+{
+	AVornicCurveNode* Curve = Spawn<AVornicCurveNode>(TEXT("Line"));
+	EXPECT_EQ(Curve->GetEntityType(), 22);
+	EXPECT_EQ(Curve->CopyNode(false), nullptr);
+	// Document metres: (x, y, z) -> (-100x, 100y, 100z).
+	const int32 A = Curve->AddPoint(FVector(0, 0, 0));
+	EXPECT_TRUE(Curve->GetSegments().IsEmpty());
+	EXPECT_TRUE(Curve->GetCorners().IsEmpty());
+	const int32 B = Curve->AddPoint(FVector(-1, 0, 0));
+	ASSERT_EQ(Curve->GetSegments().Num(), 1);
+	EXPECT_EQ(Curve->GetCorners().Num(), 2);
+	EXPECT_TRUE(Curve->GetPoints().Items[1].Location.Equals(FVector(100, 0, 0)));
+	// Linear: both tangents are the chord.
+	EXPECT_TRUE(Curve->GetSegments()[0]->GetStartTangent().Equals(FVector(100, 0, 0)));
+	EXPECT_TRUE(Curve->GetSegments()[0]->GetEndTangent().Equals(FVector(100, 0, 0)));
+	const int32 C = Curve->AddPoint(FVector(-1, 0, 2));
+	EXPECT_EQ(Curve->GetSegments().Num(), 2);
+	EXPECT_EQ(Curve->GetCorners().Num(), 3);
+	// A near-vertical segment turns its up direction to X.
+	EXPECT_TRUE(Curve->GetSegments()[1]->SplineUpDir.Equals(FVector(1, 0, 0)));
+	EXPECT_TRUE(Curve->GetSegments()[0]->SplineUpDir.Equals(FVector(0, 0, 1)));
+	EXPECT_TRUE(Curve->GetOverallBoundingBox().IsValid);
+
+	// Curved: tangents no longer than the segment, spheres at 0.95 of the thickness.
+	Curve->SetCurveThickness(5.f);
+	Curve->SetCurveType(TEXT("curved"));
+	ASSERT_EQ(Curve->GetSegments().Num(), 2);
+	for (int32 i = 0; i < 2; ++i)
+	{
+		const USplineMeshComponent* Segment = Curve->GetSegments()[i];
+		const double Length = (Segment->GetEndPosition() - Segment->GetStartPosition()).Size();
+		EXPECT_LE(Segment->GetStartTangent().Size(), Length + 1e-3);
+		EXPECT_LE(Segment->GetEndTangent().Size(), Length + 1e-3);
+	}
+	EXPECT_NEAR(Curve->GetCorners()[0]->GetRelativeScale3D().X, 0.95 * 5.0 / 100.0, 1e-6);
+
+	// Removing renumbers nothing; new points keep counting up.
+	Curve->RemovePoint(B);
+	EXPECT_EQ(Curve->GetSegments().Num(), 1);
+	EXPECT_EQ(Curve->GetPoints().Items[0].PointId, A);
+	EXPECT_EQ(Curve->GetPoints().Items[1].PointId, C);
+	EXPECT_EQ(Curve->AddPoint(FVector(0, 1, 0)), C + 1);
+	Curve->RemovePoint(999);
+	EXPECT_EQ(Curve->GetPoints().Items.Num(), 3);
+
+	// Two coincident points: a zero-length segment with zero tangents (not linear).
+	AVornicCurveNode* Dot = Spawn<AVornicCurveNode>(TEXT("Dot"));
+	Dot->SetCurveType(TEXT("Spline"));
+	Dot->AddPoint(FVector(1, 1, 1));
+	Dot->AddPoint(FVector(1, 1, 1));
+	ASSERT_EQ(Dot->GetSegments().Num(), 1);
+	EXPECT_TRUE(Dot->GetSegments()[0]->GetStartTangent().IsZero());
+	// Hidden nodes hide their segments and spheres.
+	Curve->SetVisibility(false, true);
+	EXPECT_FALSE(Curve->GetSegments()[0]->IsVisible());
+	EXPECT_FALSE(Curve->GetCorners()[0]->IsVisible());
+}
+
+namespace
+{
+	class NodeCurveRoom : public FNodeRoomTest
+	{
+	protected:
+		void SetUp() override
+		{
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
+			ASSERT_TRUE(Session->ConnectClient(1, TEXT("?Name=Ada")));
+			PrepareClientScene(1);
+		}
+	};
+}
+
+TEST_F(NodeCurveRoom, AClientBuildsTheSameLineFromTheReplicatedPoints)
+{
+	AVornicCurveNode* Curve = HostNode<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetCurveType(TEXT("Curved"));
+	for (const FVector& P : {FVector(0, 0, 0), FVector(-1, 0, 0), FVector(-1, 1, 0)})
+	{
+		Curve->AddPoint(P);
+	}
+	AVornicCurveNode* OnAda = Arrived(1, Curve);
+	ASSERT_NE(OnAda, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 2 && OnAda->GetCorners().Num() == 3; }));
+	EXPECT_EQ(OnAda->CurveRepProperties.LineType, TEXT("Curved"));
+	EXPECT_TRUE(OnAda->GetSegments()[1]->GetEndPosition().Equals(Curve->GetSegments()[1]->GetEndPosition(), 1e-3));
+	const int32 Middle = Curve->GetPoints().Items[1].PointId;
+	Curve->RemovePoint(Middle);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));
+	EXPECT_EQ(OnAda->GetPoints().Items.Num(), 2);
+}
