@@ -15,6 +15,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "Section.pb.h"
@@ -87,6 +88,10 @@ bool VornicProtobufWriter::ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoB
 		}
 		ProcessMaterial(Material, MaterialGuid, Graph);
 		Packed.set_materialguid(ToUtf8(RemapGuid(MaterialGuid)));
+	}
+	if (AVornic3DLiquidNode* Liquid = Cast<AVornic3DLiquidNode>(Node))
+	{
+		ProcessNode3DLiquid(Liquid, Record, Graph);
 	}
 	const TSharedPtr<FVornicGeometry> Geometry = Node->GetGeometry(0);
 	if (!Geometry)
@@ -171,6 +176,29 @@ bool VornicProtobufWriter::ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoB
 	{
 		Packed.set_physicscollisiontable(ToUtf8(RemapGuid(PhysicsGuid)));
 	}
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessNode3DLiquid(AVornic3DLiquidNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::Node3DLiquid& Out = *Record->mutable_node3dobjectpacked()->mutable_node3dliquid();
+	VornicWriterConvert::WriteColor(Node->FluidColor, *Out.mutable_color());
+	Out.set_variable(ToUtf8(RemapGuid(Node->VariableGUID)));
+	// Litres in the scene, cubic metres in the document.
+	Out.set_fillvolume(double(Node->CurrentVolume / 1000.0f));
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessBillboard(AVornic3DBillboardNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::NodeBillboard& Out = *Record->mutable_nodebillboard();
+	Out.set_billboardtexturepath(ToUtf8(Node->TexturePath));
+	Out.set_height(double(Node->Height));
+	Out.set_aspectratio(double(Node->AspectRatio));
+	// Metres, no axis mirrored.
+	Out.mutable_position()->set_x(Node->Position.X / 100.0);
+	Out.mutable_position()->set_y(Node->Position.Y / 100.0);
+	Out.mutable_position()->set_z(Node->Position.Z / 100.0);
 	return true;
 }
 

@@ -13,6 +13,7 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicClippingNode.h"
 #include "SceneNodes/VornicEmitterNode.h"
@@ -164,6 +165,12 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicSurveillanceCameraNode* Surveillance = Cast<AVornicSurveillanceCameraNode>(Node))
 	{
 		ProcessSurveillanceCamera(Surveillance, &Record, Graph);
+	}
+	else if (AVornic3DBillboardNode* Billboard = Cast<AVornic3DBillboardNode>(Node->GetChildAt(0)))
+	{
+		// A group whose first child is a billboard carries the billboard's record; the child itself
+		// is written as a mesh node when the walk reaches it.
+		ProcessBillboard(Billboard, &Record, Graph);
 	}
 	else if (AVornicVRHandsNode* Hands = Cast<AVornicVRHandsNode>(Node))
 	{

@@ -9,6 +9,8 @@
 #include "Delegates/Delegate.h"
 #include "Math/Matrix.h"
 
+class AVornic3DBillboardNode;
+class AVornic3DLiquidNode;
 class AVornic3DObjectNode;
 class AVornic3DSoundNode;
 class AVornicClippingNode;
@@ -110,6 +112,9 @@ public:
 	VornicProtoBuf::Action* processAction(UVornicActionComponent* Component);
 	VornicProtoBuf::Action* processAction(UVornicActionComponent* Component, int32 Depth);
 	bool ProcessNode3D(AVornic3DObjectNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessNode3DLiquid(AVornic3DLiquidNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// Fills the record of the billboard's parent.
+	bool ProcessBillboard(AVornic3DBillboardNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// False when the node's light record has no light (the node and its subtree are then left out).
 	bool ProcessNodeLightNode(AVornicLightSourceNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeVRCamera(AVornicVRCamera* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);

@@ -24,6 +24,7 @@
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
@@ -959,4 +960,36 @@ TEST_F(DocumentWriter, EmittersWriteThePresetAndTheRecordOfTheirKind)
 	EXPECT_NEAR(ShowerOut.shower().strength(), 0.35, 1e-6);
 	EXPECT_EQ(PlainOut.preset(), "None");
 	EXPECT_EQ(PlainOut.SpecializedEmitter_case(), VornicProtoBuf::NodeEmitter::SPECIALIZEDEMITTER_NOT_SET);
+}
+
+TEST_F(DocumentWriter, LiquidsAndBillboardsCarryTheirRecords)
+{
+	AVornic3DLiquidNode* Tank = Node<AVornic3DLiquidNode>(TEXT("Tank"));
+	Tank->SetSectionGeometry(0, MakeGrid(2, 2));
+	Tank->CurrentVolume = 2500.0f;
+	Tank->FluidColor = FLinearColor(0.0f, 0.5f, 1.0f, 0.25f);
+	AVornicTransformNode* Tree = Node(TEXT("Tree"));
+	AVornic3DBillboardNode* Leaves = Node<AVornic3DBillboardNode>(TEXT("Leaves"), Tree);
+	Leaves->SetSectionGeometry(0, MakeGrid(2, 2));
+	Leaves->Position = FVector(150.0, -20.0, 300.0);
+	Leaves->Height = 4.0f;
+	Leaves->TexturePath = TEXT("trees/oak.png");
+	// A mesh node whose first child is a billboard stays a mesh node.
+	AVornic3DObjectNode* Trunk = Node<AVornic3DObjectNode>(TEXT("Trunk"));
+	Trunk->SetSectionGeometry(0, MakeGrid(2, 2));
+	Node<AVornic3DBillboardNode>(TEXT("TrunkLeaves"), Trunk)->SetSectionGeometry(0, MakeGrid(2, 2));
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("kinds2.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	const VornicProtoBuf::Node3DLiquid& Liquid = Find(Graph, "Tank")->node3dobjectpacked().node3dliquid();
+	EXPECT_EQ(Liquid.fillvolume(), 2.5);
+	EXPECT_EQ(Liquid.color().b(), 1.0);
+	const VornicProtoBuf::NodeBillboard& Board = Find(Graph, "Tree")->nodebillboard();
+	EXPECT_EQ(Board.billboardtexturepath(), "trees/oak.png");
+	EXPECT_EQ(Board.height(), 4.0);
+	EXPECT_EQ(Board.position().x(), 1.5);
+	EXPECT_EQ(Board.position().y(), -0.2);
+	EXPECT_EQ(Board.position().z(), 3.0);
+	EXPECT_TRUE(Find(Graph, "Leaves")->has_node3dobjectpacked());
+	EXPECT_TRUE(Find(Graph, "Trunk")->has_node3dobjectpacked());
 }
