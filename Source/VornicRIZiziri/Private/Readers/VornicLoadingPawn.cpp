@@ -177,6 +177,7 @@ AVornicLoadingPawn::AVornicLoadingPawn()
 	bReplicates = false;
 	PrimaryActorTick.bCanEverTick = true;
 	PrimaryActorTick.bStartWithTickEnabled = false;
+	PrimaryActorTick.SetTickFunctionEnable(false);
 	BaseEyeHeight = 100.0f;
 	USceneComponent* Root = CreateDefaultSubobject<USceneComponent>(TEXT("TheRoot"));
 	SetRootComponent(Root);

@@ -4,6 +4,7 @@
 #include "../Play/PlayTestWorld.h"
 #include "../Readers/ReaderTestKit.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "Camera/CameraComponent.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Readers/VornicLoadingPawn.h"
@@ -410,4 +411,35 @@ TEST_F(LoadingFlow, ALinkToAnotherHostIsCheckedWithTheWebServiceFirst)
 		}
 	}
 	FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
+}
+
+TEST_F(LoadingFlow, OnADesktopThePawnViewsThroughItsCameraAndCleansUpItsScreen)
+{
+	FPlayWorld World;
+	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
+	ASSERT_TRUE(Pawn.IsValid());
+	EXPECT_EQ(Pawn->GetMovementComponent(), nullptr);
+	// Without a headset the presentation stays on the desktop and the pawn never ticks.
+	Pawn->SetVREnabled(true);
+	EXPECT_FALSE(Pawn->IsVREnabled());
+	EXPECT_FALSE(Pawn->IsActorTickEnabled());
+	FVector Location;
+	FRotator Rotation;
+	Pawn->GetView(Location, Rotation);
+	EXPECT_EQ(Location, Pawn->PawnCamera->GetComponentLocation());
+	EXPECT_EQ(Location, FVector(0.0, 0.0, 180.0));
+
+	// The authorising screen is in the viewport until the pawn goes; its panel goes with it.
+	Pawn->Standalone_RequestAuth();
+	ASSERT_NE(Pawn->GetLoadingController(), nullptr);
+	UVornicLoadingRoot* Root = Pawn->GetLoadingController()->GetRoot();
+	ASSERT_NE(Root, nullptr);
+	EXPECT_TRUE(Root->IsInViewport());
+	EXPECT_EQ(Root->GetStatusKey(), TEXT("AuthenticatingLesson"));
+	EXPECT_EQ(Root->GetPercent(), 1);
+	Pawn->Destroy();
+	World.Tick();
+	EXPECT_FALSE(Pawn.IsValid());
+	EXPECT_FALSE(Root->IsInViewport());
 }
