@@ -4,6 +4,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Math/RotationMatrix.h"
+#include "System/VornicViewerGameState.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 
 AVornic3DBillboardNode::AVornic3DBillboardNode()
@@ -86,4 +87,110 @@ void AVornic3DBillboardNode::UpdateRotation()
 	Facing.Yaw += 90.0;
 	Facing.Roll = 0.0;
 	SetActorRotation(Facing, ETeleportType::None);
+}
+
+// Branch billboards ---------------------------------------------------------------------------------
+
+namespace
+{
+	// The horizontal part of V as a unit vector (zero when it is too short).
+	FVector HorizontalUnit(FVector V)
+	{
+		V.Z = 0.0;
+		const double Squared = V.SizeSquared();
+		return Squared > 1e-8 ? V / FMath::Sqrt(Squared) : FVector::ZeroVector;
+	}
+
+	const AVornicCommonCharacter* LocalCharacter(const UWorld* World)
+	{
+		const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		const AVornicCommonCharacter* Character = Controller ? Cast<AVornicCommonCharacter>(Controller->GetPawn()) : nullptr;
+		return IsValid(Character) ? Character : nullptr;
+	}
+
+	FTransform ParentTransform(const AVornicTransformNode* Node)
+	{
+		const AVornicTransformNode* Parent = Node->GetParentNode();
+		const USceneComponent* Root = Parent ? Parent->GetRootComponent() : nullptr;
+		return Root ? Root->GetComponentTransform() : FTransform::Identity;
+	}
+}
+
+AVornic3DBranchBillboardNode::AVornic3DBranchBillboardNode()
+{
+	PrimaryActorTick.bCanEverTick = true;
+}
+
+void AVornic3DBranchBillboardNode::BeginPlay()
+{
+	Super::BeginPlay();
+	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->SceneStartDelegate.AddUObject(this, &AVornic3DBranchBillboardNode::OnSceneStarted);
+	}
+}
+
+AVornicTransformNode* AVornic3DBranchBillboardNode::CreateNodeType()
+{
+	UWorld* World = GetWorld();
+	return World ? World->SpawnActor<AVornic3DBranchBillboardNode>() : nullptr;
+}
+
+void AVornic3DBranchBillboardNode::OnSceneStarted()
+{
+	Super::OnSceneStarted();
+	EnableWalkThrough(true);
+	Multicast_SetupBillboard();
+}
+
+void AVornic3DBranchBillboardNode::Multicast_SetupBillboard_Implementation()
+{
+	const FVector Centre = GetVisualCentre();
+	CentreInParentSpace = ParentTransform(this).InverseTransformPosition(Centre);
+	const USceneComponent* Root = GetRootComponent();
+	InitialRotation = Root ? Root->GetComponentQuat() : FQuat::Identity;
+	CentreInNodeSpace = (Root ? Root->GetComponentTransform() : FTransform::Identity).InverseTransformPosition(Centre);
+	bBillboardSetUp = true;
+}
+
+void AVornic3DBranchBillboardNode::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UpdateRotation();
+}
+
+bool AVornic3DBranchBillboardNode::FindViewer(FVector& OutCentre, FVector& OutViewer) const
+{
+	const AVornicCommonCharacter* Character = LocalCharacter(GetWorld());
+	if (!Character)
+	{
+		return false;
+	}
+	OutCentre = ParentTransform(this).TransformPosition(CentreInParentSpace);
+	OutViewer = Character->GetActorLocation();
+	return true;
+}
+
+FVector AVornic3DBranchBillboardNode::GetNormal() const
+{
+	FVector Centre, Viewer;
+	return FindViewer(Centre, Viewer) ? HorizontalUnit(Viewer - Centre) : FVector(1, 0, 0);
+}
+
+void AVornic3DBranchBillboardNode::UpdateRotation()
+{
+	FVector Centre, Viewer;
+	if (!bBillboardSetUp || !FindViewer(Centre, Viewer))
+	{
+		return;
+	}
+	const FVector Toward = HorizontalUnit(Viewer - Centre);
+	FVector Facing(Normal.X, Normal.Y, 0.0);
+	if (Facing.SizeSquared() > 1e-8)
+	{
+		Facing.Normalize();
+	}
+	const FQuat Rotation = FQuat::FindBetweenNormals(Facing, Toward) * InitialRotation;
+	const FVector Offset = Rotation.RotateVector(CentreInNodeSpace * GetActorScale3D());
+	SetActorLocationAndRotation(Centre - Offset, Rotation.Rotator(), false, nullptr, ETeleportType::None);
 }

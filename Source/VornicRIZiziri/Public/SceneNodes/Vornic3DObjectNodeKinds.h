@@ -44,14 +44,41 @@ public:
 	FVector Position = FVector::ZeroVector;
 };
 
+// A flat branch that turns about its visual centre so that its normal faces the local player's
+// character, set up on every machine when the scene starts.
 UCLASS()
 class VORNICRIZIZIRI_API AVornic3DBranchBillboardNode : public AVornic3DObjectNode
 {
 	GENERATED_BODY()
 
 public:
+	AVornic3DBranchBillboardNode();
+
+	void BeginPlay() override;
+	void Tick(float DeltaSeconds) override;
+	void OnSceneStarted() override;
+	int32 GetEntityType() const override { return 15; }
+	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/BranchBillboard"); }
+	AVornicTransformNode* CreateNodeType() override;
+	// Keeps the visual centre where the parent carries it and turns the normal toward the viewer.
+	void UpdateRotation();
+	// The horizontal unit direction from the branch's centre to the viewer; (1, 0, 0) without one.
+	FVector GetNormal() const;
+
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_SetupBillboard();
+
+	// The direction the branch faces in its initial rotation, in world axes (from the document).
 	UPROPERTY()
 	FVector Normal = FVector::ZeroVector;
+	bool bBillboardSetUp = false;
+	FQuat InitialRotation = FQuat::Identity;
+	FVector CentreInNodeSpace = FVector::ZeroVector;
+	FVector CentreInParentSpace = FVector::ZeroVector;
+
+private:
+	// Where the centre must be now, and the viewer's character; false without a viewer.
+	bool FindViewer(FVector& OutCentre, FVector& OutViewer) const;
 };
 
 UCLASS()

@@ -345,3 +345,29 @@ TEST_F(StaticMeshComponentTest, BillboardsYawTowardTheLocalCharacterOnly)
 	World->Tick();
 	EXPECT_NEAR(FRotator::NormalizeAxis(Board->GetActorRotation().Yaw), 0.0, 1e-6);
 }
+
+TEST_F(StaticMeshComponentTest, BranchBillboardsTurnAboutTheirCentreTowardTheViewer)
+{
+	AVornicController* Controller = World->LocalController;
+	AVornicCommonCharacter* Viewer = Cast<AVornicCommonCharacter>(Controller->GetPawn());
+	if (!Viewer)
+	{
+		Viewer = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+		Controller->Possess(Viewer);
+	}
+	ASSERT_NE(Viewer, nullptr);
+	Viewer->SetActorLocation(FVector(0, 0, 300));
+	AVornic3DBranchBillboardNode* Branch = SpawnNode<AVornic3DBranchBillboardNode>(FVector(200, 0, 0));
+	// The branch's picture lies 11 units in front of the node and faces +X.
+	Branch->SetSectionGeometry(0, MakeBoxGeometry(FVector(10, -1, -1), FVector(12, 1, 1)));
+	Branch->GetStaticMeshComponent()->UpdateMeshComp();
+	Branch->Normal = FVector(1, 0, 0);
+	Branch->UpdateRotation();
+	EXPECT_EQ(Branch->GetActorLocation(), FVector(200, 0, 0)) << "nothing turns before the set-up";
+	Branch->Multicast_SetupBillboard();
+	Branch->UpdateRotation();
+	// Turned half round about its centre, which stays at x = 211.
+	EXPECT_NEAR(FRotator::NormalizeAxis(Branch->GetActorRotation().Yaw), 180.0, 1e-6);
+	EXPECT_TRUE(Branch->GetActorLocation().Equals(FVector(222, 0, 0), 1e-6)) << TCHAR_TO_UTF8(*Branch->GetActorLocation().ToString());
+	EXPECT_TRUE(Branch->GetNormal().Equals(FVector(-1, 0, 0), 1e-9)) << "from the centre toward the viewer, horizontally";
+}
