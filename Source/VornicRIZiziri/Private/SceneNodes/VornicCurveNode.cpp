@@ -4,7 +4,10 @@
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Data/VornicData.h"
+#include "Data/VornicTransform.h"
 #include "Engine/World.h"
+#include "System/VornicViewerGameMode.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Net/UnrealNetwork.h"
@@ -60,6 +63,39 @@ void AVornicCurveNode::BeginPlay()
 	Super::BeginPlay();
 	CurvePoints.Owner = this;
 	BuildLine();
+	AVornicViewerGameMode* GameMode = HasAuthority() && GetWorld() ? GetWorld()->GetAuthGameMode<AVornicViewerGameMode>() : nullptr;
+	if (GameMode)
+	{
+		GameMode->OnUserJoinedScene.AddUObject(this, &AVornicCurveNode::OnLateJoinedHandler);
+	}
+}
+
+void AVornicCurveNode::OnLateJoinedHandler(AVornicController* /*Controller*/)
+{
+	Multicast_FinalizeLoad();
+}
+
+void AVornicCurveNode::Multicast_FinalizeLoad_Implementation()
+{
+	FinalizeLoad();
+}
+
+void AVornicCurveNode::FinalizeLoad()
+{
+	if (IsLoadFinalized())
+	{
+		return;
+	}
+	Super::FinalizeLoad();
+	// A script-made line has no document record: it gets a transform record of its own.
+	TSharedPtr<FVornicTransform> Record = MakeShared<FVornicTransform>();
+	Record->SetEntityGuid(FVornicGUID::Generate(0));
+	const USceneComponent* Root = GetRootComponent();
+	Record->SetTransformWithoutUpdate(Root ? Root->GetComponentTransform() : FTransform::Identity);
+	SetVornicTransform(Record);
+	BuildLine();
+	SetVisibility(RepProperties.bRepVisiblity, true);
+	UpdateCurveHighlight();
 }
 
 AVornicTransformNode* AVornicCurveNode::CreateNodeType()

@@ -10,6 +10,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "VornicCurveNode.generated.h"
 
+class AVornicController;
 class AVornicCurveNode;
 class UMaterialInstanceDynamic;
 class USplineComponent;
@@ -89,6 +90,12 @@ public:
 	// A curve is never copied.
 	AVornicTransformNode* CopyNode(bool /*bCopyActions*/) override { return nullptr; }
 	AVornicTransformNode* CreateNodeType() override;
+	// Once per node: a document transform of its own, the line rebuilt, visibility and highlight.
+	void FinalizeLoad() override;
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_FinalizeLoad();
+	// The authority lets every peer finish loading when a user joins late.
+	void OnLateJoinedHandler(AVornicController* Controller);
 
 	// A world position in document units; the new point's identifier, -1 without a spline.
 	int32 AddPoint(const FVector& NewPoint);

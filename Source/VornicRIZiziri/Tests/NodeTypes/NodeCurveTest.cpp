@@ -110,3 +110,17 @@ TEST_F(NodeCurveRoom, AClientBuildsTheSameLineFromTheReplicatedPoints)
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));
 	EXPECT_EQ(OnAda->GetPoints().Items.Num(), 2);
 }
+
+TEST_F(NodeCurveRoom, ALateJoinFinishesLoadingTheLineOnEveryPeer)
+{
+	AVornicCurveNode* Curve = HostSpawn<AVornicCurveNode>(TEXT("Line"));
+	Curve->AddPoint(FVector(0, 0, 0));
+	Curve->AddPoint(FVector(0, 0, 1));
+	AVornicCurveNode* OnAda = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (OnAda = CopyOn(1, Curve)) != nullptr; }));
+	EXPECT_FALSE(OnAda->IsLoadFinalized());
+	GameMode->OnUserJoinedScene.Broadcast(HostPlayer);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->IsLoadFinalized() && Curve->IsLoadFinalized(); }));
+	EXPECT_NE(OnAda->GetVornicTransform(), nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));
+}
