@@ -10,6 +10,7 @@
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicRopeNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
@@ -255,5 +256,17 @@ bool VornicProtobufWriter::ProcessNodeEmitter(AVornicEmitterNode* Node, VornicPr
 	default:
 		break;
 	}
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessRope(AVornicRopeNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	VornicProtoBuf::NodeRope& Out = *Record->mutable_noderope();
+	Out.set_startnodeguid(ToUtf8(RemapGuid(Node->GetStartNodeGUID())));
+	Out.set_endnodeguid(ToUtf8(RemapGuid(Node->GetEndNodeGUID())));
+	Out.set_width(double(Node->GetWidth()));
+	Out.set_stretchfactor(double(Node->GetStretchFactor()));
+	Out.set_ishose(Node->IsHose());
+	VornicWriterConvert::WriteColor(Node->GetColor(), *Out.mutable_color());
 	return true;
 }

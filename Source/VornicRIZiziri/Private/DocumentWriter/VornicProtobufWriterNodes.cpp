@@ -20,6 +20,7 @@
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicRopeNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
@@ -183,6 +184,10 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicVRAdjacentObjectNode* Adjacent = Cast<AVornicVRAdjacentObjectNode>(Node))
 	{
 		ProcessVRAdjacentObject(Adjacent, &Record, Graph);
+	}
+	else if (AVornicRopeNode* Rope = Cast<AVornicRopeNode>(Node))
+	{
+		ProcessRope(Rope, &Record, Graph);
 	}
 	else if (AVornic3DSoundNode* Sound = Cast<AVornic3DSoundNode>(Node))
 	{

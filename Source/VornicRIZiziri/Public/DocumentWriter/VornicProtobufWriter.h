@@ -17,6 +17,7 @@ class AVornicClippingNode;
 class AVornicEmitterNode;
 class AVornicGaussianSplatNode;
 class AVornicInteractivePanelNode;
+class AVornicRopeNode;
 class AVornicSceneStateListerNode;
 class AVornicSkeletalJointNode;
 class AVornicLightSourceNode;
@@ -134,6 +135,7 @@ public:
 	bool ProcessInteractivePanel(AVornicInteractivePanelNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessSceneStateLister(AVornicSceneStateListerNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeJoint(AVornicSkeletalJointNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	bool ProcessRope(AVornicRopeNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 
 	// Mesh tables and the draco file ---------------------------------------------------------------
 	bool ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);

@@ -59,6 +59,13 @@ public:
 	void SetColor(const FLinearColor& InColor);
 	void SetWidth(float InWidth);
 	void SetStretchFactor(float Factor) { StretchFactor = Factor; }
+	// The values the rope was given (the scene document writer reads them back).
+	const FLinearColor& GetColor() const { return Color; }
+	float GetWidth() const { return Width; }
+	float GetStretchFactor() const { return StretchFactor; }
+	bool IsHose() const { return bIsHose; }
+	const FVornicGUID& GetStartNodeGUID() const { return StartNodeGUID; }
+	const FVornicGUID& GetEndNodeGUID() const { return EndNodeGUID; }
 	void SetIsHose(bool b) { bIsHose = b; }
 	// An invalid key leaves the end as it was.
 	void SetStartNode(const FVornicGUID& Guid);

@@ -33,6 +33,7 @@
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicRopeNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
@@ -854,6 +855,9 @@ TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
 	Panel->PanelSize = FVector2D(2.0, 1.0);
 	AVornicSceneStateListerNode* Lister = Node<AVornicSceneStateListerNode>(TEXT("Lister"));
 	Lister->SetSceneStatesPerPage(6);
+	AVornicRopeNode* Rope = Node<AVornicRopeNode>(TEXT("Rope"));
+	Rope->SetStretchFactor(1.5f);
+	Rope->SetIsHose(true);
 	AVornicClippingNode* Clip = Node<AVornicClippingNode>(TEXT("Clip"));
 	Clip->SetHidePlane(true);
 	Clip->SetClippableGUIDs({Lister->GetEntityGuid(), FVornicGUID()});
@@ -871,6 +875,9 @@ TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
 	EXPECT_EQ(Find(Graph, "Panel")->nodeinteractivepanel().html(), "<p>hi</p>");
 	EXPECT_EQ(Find(Graph, "Panel")->nodeinteractivepanel().width(), 2.0);
 	EXPECT_EQ(Find(Graph, "Lister")->nodescenestatelister().scenestatesperpage(), 6);
+	EXPECT_EQ(Find(Graph, "Rope")->noderope().stretchfactor(), 1.5);
+	EXPECT_TRUE(Find(Graph, "Rope")->noderope().ishose());
+	EXPECT_EQ(Find(Graph, "Rope")->noderope().startnodeguid(), "");
 	const VornicProtoBuf::NodeClippingPlane& ClipOut = Find(Graph, "Clip")->nodeclipplane();
 	EXPECT_TRUE(ClipOut.hideplane());
 	ASSERT_EQ(ClipOut.clippableobjectsguids_size(), 2);
