@@ -76,6 +76,9 @@ void AVornic3DSkeletalObjectNodeGltf::UpdateVornicMeshAsync(FSimpleDelegate OnDo
 {
 	if (!SkeletalMeshComponent)
 	{
+		// Nothing to build: the caller (a read waiting for its one build in flight) must still hear
+		// that it is done.
+		OnDone.ExecuteIfBound();
 		return;
 	}
 	SkeletalMeshComponent->DocumentFolder = DocumentFolder;

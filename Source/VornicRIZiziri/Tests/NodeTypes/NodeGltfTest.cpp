@@ -279,6 +279,16 @@ TEST_F(NodeGltfTest, AnimatedMorphCubeSetsItsMorphTargetsByTableIndex)
 	EXPECT_EQ(Node->GetMorphing().Num(), 2);
 }
 
+TEST_F(NodeGltfTest, ANodeWithoutItsMeshComponentStillAnswersABuildRequest)
+{
+	AVornic3DSkeletalObjectNodeGltf* Node = World->GetWorld()->SpawnActor<AVornic3DSkeletalObjectNodeGltf>();
+	ASSERT_NE(Node, nullptr);
+	Node->SkeletalMeshComponent = nullptr;
+	int32 Done = 0;
+	Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&Done] { ++Done; }));
+	EXPECT_EQ(Done, 1);
+}
+
 TEST_F(NodeGltfTest, BrokenForeignOrMissingFilesCompleteWithoutAMesh)
 {
 	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
