@@ -286,11 +286,6 @@ void VornicProtobufWriter::processAnimationSection(VornicProtoBuf::Document& Doc
 	Doc.add_sections()->mutable_animation();
 }
 
-void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
-{
-	Doc.add_sections()->mutable_vrdata();
-}
-
 bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Doc)
 {
 	VornicProtoBuf::Section& Section = *Doc.add_sections();

@@ -1,0 +1,169 @@
+// The scene-logic section of the document: scene variables and their watchers, event-response
+// system groups, docking links and the event diagrams of the opened packages.
+#include "DocumentWriter/VornicProtobufWriter.h"
+
+#include "Actions/VornicActionDockComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicEventDiagram.h"
+#include "Data/VornicPackage.h"
+#include "Document.pb.h"
+#include "DocumentWriter/VornicWriterConvert.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicWatchVariable.h"
+#include "Managers/VornicDockingManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Section.pb.h"
+#include "System/VornicViewerGameState.h"
+#include "VRData.pb.h"
+
+using VornicWriterConvert::ToUtf8;
+
+namespace
+{
+	VornicProtoBuf::VREventsVariable::VariableType DocumentVariableType(EVariableType Type)
+	{
+		switch (Type)
+		{
+		case EVariableType::BOOL:
+			return VornicProtoBuf::VREventsVariable::BOOL;
+		case EVariableType::INTEGER:
+			return VornicProtoBuf::VREventsVariable::INTEGER;
+		case EVariableType::NUMBER:
+			return VornicProtoBuf::VREventsVariable::DOUBLE;
+		case EVariableType::TIME:
+			return VornicProtoBuf::VREventsVariable::TIME;
+		default:
+			return VornicProtoBuf::VREventsVariable::STRING;
+		}
+	}
+
+	// The diagram's JSON with the keys it names (its own and its nodes') given as the document gives
+	// them; for the main package the keys keep their text and the JSON is kept as it is.
+	FString DocumentDiagramJson(const FVornicEventDiagram& Diagram, int32 PackageID)
+	{
+		FString Json = Diagram.GetRawJsonContent();
+		if (PackageID == UVornicData::MainPackageID)
+		{
+			return Json;
+		}
+		TArray<FGuid> Keys;
+		Keys.Add(Diagram.DiagramGUID.Guid);
+		for (const FVornicGUID& Node : Diagram.NodeGuids)
+		{
+			Keys.AddUnique(Node.Guid);
+		}
+		for (const FGuid& Key : Keys)
+		{
+			if (!Key.IsValid())
+			{
+				continue;
+			}
+			const FString Mapped = VornicProtobufWriter::RemapGuid(FVornicGUID(PackageID, Key));
+			for (const EGuidFormats Format : {EGuidFormats::DigitsWithHyphens, EGuidFormats::Digits})
+			{
+				Json = Json.Replace(*Key.ToString(Format), *Mapped, ESearchCase::IgnoreCase);
+			}
+		}
+		return Json;
+	}
+
+	VornicProtoBuf::VREventDiagram::DiagramType DocumentDiagramType(int32 Kind)
+	{
+		return Kind == 1 ? VornicProtoBuf::VREventDiagram::Template
+			: Kind == 2 ? VornicProtoBuf::VREventDiagram::Dynamic
+						: VornicProtoBuf::VREventDiagram::Default;
+	}
+} // namespace
+
+void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
+{
+	VornicProtoBuf::VRSection& Section = *Doc.add_sections()->mutable_vrdata();
+	const AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+	if (IsValid(Events))
+	{
+		for (const TPair<FVornicGUID, UEventsVariable*>& Entry : Events->Variables)
+		{
+			const UEventsVariable* Variable = Entry.Value;
+			if (!IsValid(Variable))
+			{
+				continue;
+			}
+			const std::string Key = ToUtf8(RemapGuid(Variable->VariableGUID));
+			VornicProtoBuf::VREventsVariable& Out = *Section.add_eventsvariables();
+			Out.set_uuid(Key);
+			Out.set_name(ToUtf8(Variable->VariableName));
+			Out.set_initialvalue(ToUtf8(Variable->ValueToString()));
+			Out.set_type(DocumentVariableType(Variable->Type));
+			if (Events->IsWatchingVariabale(Variable->VariableGUID))
+			{
+				VornicProtoBuf::WatchVariableData& Watch = *Section.add_watchvariables();
+				Watch.set_variableuuid(Key);
+				UVornicWatchVariable* const* Watcher = Events->WatchVariableMap.Find(Variable->VariableGUID);
+				if (const auto* Sequence = Watcher ? Cast<UVornicWatchVariableSequence>(*Watcher) : nullptr)
+				{
+					Watch.mutable_sequence()->set_sequenceid(ToUtf8(RemapGuid(Sequence->SequenceGUID)));
+				}
+			}
+		}
+		for (const TPair<FVornicGUID, TSharedPtr<FEventResponseSystemGroup>>& Entry : Events->Groups)
+		{
+			const FEventResponseSystemGroup* Group = Entry.Value.Get();
+			if (!Group)
+			{
+				continue;
+			}
+			VornicProtoBuf::VREventResponseSystemGroup& Out = *Section.add_eventresponsesystemgroups();
+			Out.set_groupid(ToUtf8(RemapGuid(Group->GroupGUID)));
+			Out.set_name(ToUtf8(Group->Name));
+			if (Group->bIsTemplate)
+			{
+				Out.mutable_template_()->set_queryguid(ToUtf8(RemapGuid(Group->QueryGUID)));
+			}
+		}
+	}
+
+	const UVornicDockingManager* Docking = GameState ? GameState->DockingManagerInstance : nullptr;
+	if (IsValid(Docking))
+	{
+		TSet<const UVornicActionDockComponent*> Seen;
+		for (const TWeakObjectPtr<UVornicActionDockComponent>& Weak : Docking->Docks)
+		{
+			const UVornicActionDockComponent* Dock = Weak.Get();
+			if (!Dock || Seen.Contains(Dock))
+			{
+				continue;
+			}
+			Seen.Add(Dock);
+			const AVornicTransformNode* Owner = Cast<AVornicTransformNode>(Dock->GetOwner());
+			if (!IsValid(Owner))
+			{
+				continue;
+			}
+			const std::string DockKey = ToUtf8(RemapGuid(Owner->GetEntityGuid()));
+			for (const TPair<FVornicGUID, FMatrix>& Link : Dock->DockingMap)
+			{
+				VornicProtoBuf::DockingInfo& Out = *Section.add_dockinginformation();
+				Out.set_dockguid(DockKey);
+				Out.set_targetguid(ToUtf8(RemapGuid(Link.Key)));
+				VornicWriterConvert::WriteMatrix(Link.Value, *Out.mutable_relativematrix());
+			}
+		}
+	}
+
+	for (const UVornicPackage* Package : ValidPackages)
+	{
+		if (!IsValid(Package))
+		{
+			continue;
+		}
+		for (const FVornicEventDiagram& Diagram : Package->GetAllEventDiagrams())
+		{
+			VornicProtoBuf::VREventDiagram& Out = *Section.add_eventdiagrams();
+			Out.set_guid(ToUtf8(RemapGuid(Diagram.DiagramGUID)));
+			Out.set_name(ToUtf8(Diagram.Name));
+			Out.set_jsoncontent(ToUtf8(DocumentDiagramJson(Diagram, Package->GetPackageID())));
+			Out.set_type(DocumentDiagramType(Diagram.DiagramType));
+		}
+	}
+}
