@@ -15,6 +15,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DLiquidNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicLight.h"
@@ -184,7 +185,7 @@ bool VornicProtobufWriter::ProcessNode3DLiquid(AVornic3DLiquidNode* Node, Vornic
 	VornicProtoBuf::Node3DLiquid& Out = *Record->mutable_node3dobjectpacked()->mutable_node3dliquid();
 	VornicWriterConvert::WriteColor(Node->FluidColor, *Out.mutable_color());
 	Out.set_variable(ToUtf8(RemapGuid(Node->VariableGUID)));
-	// Litres in the scene, cubic metres in the document.
+	// Cubic centimetres in the scene, litres in the document.
 	Out.set_fillvolume(double(Node->CurrentVolume / 1000.0f));
 	return true;
 }

@@ -23,6 +23,7 @@
 #include "Readers/VornicReaderActor.h"
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DLiquidNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"

@@ -1,6 +1,5 @@
 // The mesh node kinds that differ from a plain 3D object node by what they are for: climbable meshes,
-// billboards (with their picture), branch billboards (facing along a normal) and liquids (a volume of
-// fluid bound to a scene variable).
+// billboards (with their picture) and branch billboards (facing along a normal).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -79,19 +78,4 @@ public:
 private:
 	// Where the centre must be now, and the viewer's character; false without a viewer.
 	bool FindViewer(FVector& OutCentre, FVector& OutViewer) const;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API AVornic3DLiquidNode : public AVornic3DObjectNode
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FLinearColor FluidColor = FLinearColor::Transparent;
-	UPROPERTY()
-	FVornicGUID VariableGUID;
-	// Litres.
-	UPROPERTY()
-	float CurrentVolume = 0.0f;
 };

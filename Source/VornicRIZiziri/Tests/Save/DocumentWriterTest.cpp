@@ -24,6 +24,7 @@
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/Vornic3DLiquidNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
