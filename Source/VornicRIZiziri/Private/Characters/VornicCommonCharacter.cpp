@@ -5,6 +5,7 @@
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
@@ -34,6 +35,26 @@ void AVornicCommonCharacter::SetFlying(bool bInFlying)
 	}
 	bFlying = bInFlying;
 	OnFlyChanged.Broadcast(this, bFlying);
+}
+
+void AVornicCommonCharacter::EnableGravity(bool bEnable)
+{
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->GravityScale = bEnable ? 1.0f : 0.0f;
+	}
+	if (!HasAuthority())
+	{
+		Server_EnableGravity(bEnable);
+	}
+}
+
+void AVornicCommonCharacter::Server_EnableGravity_Implementation(bool bEnable)
+{
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->GravityScale = bEnable ? 1.0f : 0.0f;
+	}
 }
 
 void AVornicCommonCharacter::BeginPlay()

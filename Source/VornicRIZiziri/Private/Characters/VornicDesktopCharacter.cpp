@@ -1,5 +1,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 
+#include "Net/UnrealNetwork.h"
+
 void AVornicDesktopCharacter::SetHandShown(bool bShown)
 {
 	if (bHandShown == bShown)
@@ -8,4 +10,11 @@ void AVornicDesktopCharacter::SetHandShown(bool bShown)
 	}
 	bHandShown = bShown;
 	OnHandVisibilityChanged.Broadcast(this, bShown);
+}
+
+void AVornicDesktopCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicDesktopCharacter, bOnLadder);
+	DOREPLIFETIME(AVornicDesktopCharacter, bLadderForward);
 }

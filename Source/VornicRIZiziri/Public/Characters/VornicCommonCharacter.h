@@ -41,6 +41,10 @@ public:
 	// Starts or ends flying; the fly-changed event hears of a change.
 	void SetFlying(bool bInFlying);
 	FVornicFlyChanged OnFlyChanged;
+	// Sets the movement's gravity scale to 1 or 0, here and on the server.
+	void EnableGravity(bool bEnable);
+	UFUNCTION(Server, Reliable)
+	void Server_EnableGravity(bool bEnable);
 
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 	void SetInteractionMode(EInteractionMode Mode) override { InteractionMode = Mode; }

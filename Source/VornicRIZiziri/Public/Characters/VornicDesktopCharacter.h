@@ -21,6 +21,14 @@ public:
 	// Shows or hides the virtual hand; the hand-visibility event hears of a change.
 	void SetHandShown(bool bShown);
 	FVornicHandVisibility OnHandVisibilityChanged;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+
+	// On a ladder: forward input climbs along the character's up vector instead of walking.
+	UPROPERTY(Replicated)
+	bool bOnLadder = false;
+	// With bOnLadder, forward input may step forward off the top of the ladder.
+	UPROPERTY(Replicated)
+	bool bLadderForward = false;
 
 private:
 	bool bHandShown = false;

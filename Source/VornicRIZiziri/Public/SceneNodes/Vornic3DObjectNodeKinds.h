@@ -3,14 +3,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "SceneNodes/Vornic3DClimbNode.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "Vornic3DObjectNodeKinds.generated.h"
-
-UCLASS()
-class VORNICRIZIZIRI_API AVornic3DClimbNode : public AVornic3DObjectNode
-{
-	GENERATED_BODY()
-};
 
 // A mesh node that yaws every frame so that it faces the local player's character.
 UCLASS()
