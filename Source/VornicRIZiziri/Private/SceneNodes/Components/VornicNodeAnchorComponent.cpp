@@ -3,8 +3,10 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Data/VornicData.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "SceneNodes/VornicMixedRealityDummyAnchor.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -37,52 +39,131 @@ namespace
 
 UVornicNodeAnchorComponent::UVornicNodeAnchorComponent()
 {
+	PrimaryComponentTick.bCanEverTick = true;
+	PrimaryComponentTick.bStartWithTickEnabled = false;
 	SetIsReplicated(true);
 }
 
 AVornicTransformNode* UVornicNodeAnchorComponent::GetOwnerNode() const
 {
-	return Cast<AVornicTransformNode>(GetOwner());
+	AVornicTransformNode* Owner = Cast<AVornicTransformNode>(GetOwner());
+	return IsValid(Owner) ? Owner : nullptr;
 }
 
-void UVornicNodeAnchorComponent::CreateAnchor(bool /*bSave*/, bool /*bNotify*/)
+void UVornicNodeAnchorComponent::BeginPlay()
+{
+	Super::BeginPlay();
+}
+
+bool UVornicNodeAnchorComponent::IsNodeAnchored() const
 {
 	const AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner))
-	{
-		return;
-	}
-	CreatedAnchorTransform = Owner->GetActorTransform();
-	bAnchorCreated = true;
+	return Owner && Owner->RepProperties.bRepAnchored;
 }
 
-void UVornicNodeAnchorComponent::SetOwnerBoundingBoxCenter(FVector Location)
+bool UVornicNodeAnchorComponent::HasLocalAnchor() const
+{
+	return GetOwnerNode() && IsValid(DummyAnchor);
+}
+
+FTransform UVornicNodeAnchorComponent::GetCreatedAnchorTransform() const
+{
+	return HasLocalAnchor() ? DummyAnchor->GetActorTransform() : FTransform::Identity;
+}
+
+void UVornicNodeAnchorComponent::DestroyMarker()
+{
+	if (IsValid(DummyAnchor))
+	{
+		DummyAnchor->Destroy();
+	}
+	DummyAnchor = nullptr;
+}
+
+void UVornicNodeAnchorComponent::CreateAnchor(bool /*bShouldBroadcast*/, bool /*bShouldNotifyOtherNodes*/)
 {
 	AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner))
+	UWorld* World = GetWorld();
+	if (!Owner || !World)
 	{
 		return;
 	}
-	FVector Origin = FVector::ZeroVector;
-	FVector Extent = FVector::ZeroVector;
-	Owner->GetActorBounds(false, Origin, Extent, true);
-	if (Extent.IsNearlyZero())
+	DestroyMarker();
+	DummyAnchor = World->SpawnActor<AVornicMixedRealityDummyAnchor>();
+	if (!IsValid(DummyAnchor))
 	{
-		Origin = Owner->GetActorLocation();
+		return;
 	}
-	Owner->SetActorLocation(Owner->GetActorLocation() + (Location - Origin));
+	const USceneComponent* Root = Owner->GetRootComponent();
+	const FQuat Rotation = Root ? Root->GetComponentQuat() : FQuat::Identity;
+	DummyAnchor->SetActorTransform(FTransform(Rotation, Owner->GetVisualCentre(), FVector(double(0.1f))), false, nullptr, ETeleportType::None);
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 50.0f, FColor::Red, TEXT("CreateAnchor"));
+	}
+}
+
+void UVornicNodeAnchorComponent::CreateAnchorOnLocation(const FTransform& AnchorT, bool /*bShouldNotifyOtherNodes*/)
+{
+	AVornicTransformNode* Owner = GetOwnerNode();
+	if (!Owner)
+	{
+		return;
+	}
+	Owner->SetActorRotation(AnchorT.GetRotation());
+	SetOwnerBoundingBoxCenter(AnchorT.GetTranslation());
+	CreateAnchor(false, false);
+}
+
+void UVornicNodeAnchorComponent::DeleteAnchor(bool /*bShouldBroadcast*/, bool /*bShouldNotifyOtherNodes*/)
+{
+	// The marker stays; the server's anchored state of the node is what counts.
+}
+
+void UVornicNodeAnchorComponent::SetOwnerBoundingBoxCenter(FVector Centre)
+{
+	AVornicTransformNode* Owner = GetOwnerNode();
+	if (!Owner)
+	{
+		return;
+	}
+	const USceneComponent* Root = Owner->GetRootComponent();
+	const FVector RootLocation = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+	Owner->SetActorLocation(Centre - (Owner->GetVisualCentre() - RootLocation), false, nullptr, ETeleportType::None);
+}
+
+void UVornicNodeAnchorComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	AVornicTransformNode* Owner = GetOwnerNode();
+	if (!Owner || !IsValid(DummyAnchor) || !Owner->RepProperties.bRepAnchored || Owner->RepProperties.bIsSceneTarget)
+	{
+		return;
+	}
+	const double Tolerance = 1e-8;
+	const USceneComponent* MarkerRoot = DummyAnchor->GetRootComponent();
+	const FVector Target = MarkerRoot ? MarkerRoot->GetComponentLocation() : FVector::ZeroVector;
+	const FRotator TargetRotation = MarkerRoot ? MarkerRoot->GetComponentRotation() : FRotator::ZeroRotator;
+	const USceneComponent* Root = Owner->GetRootComponent();
+	const FRotator Rotation = Root ? Root->GetComponentRotation() : FRotator::ZeroRotator;
+	if (Owner->GetVisualCentre().Equals(Target, Tolerance) && Rotation.Equals(TargetRotation, Tolerance))
+	{
+		return;
+	}
+	Owner->SetActorRotation(TargetRotation);
+	SetOwnerBoundingBoxCenter(Target);
 }
 
 FString UVornicNodeAnchorComponent::GetAnchorName() const
 {
 	const AVornicTransformNode* Owner = GetOwnerNode();
-	return IsValid(Owner) ? Owner->GetNodeAttribute(TEXT("Anchor")) : FString();
+	return Owner ? Owner->GetNodeAttribute(TEXT("Anchor")) : FString();
 }
 
 void UVornicNodeAnchorComponent::LoadAnchor()
 {
 	AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner))
+	if (!Owner)
 	{
 		return;
 	}
@@ -101,7 +182,7 @@ void UVornicNodeAnchorComponent::LoadAnchor()
 void UVornicNodeAnchorComponent::Clients_LoadAnchor_Implementation()
 {
 	const AVornicTransformNode* Owner = GetOwnerNode();
-	if (IsValid(Owner) && IsIdentityAnchor(Owner->RepProperties.AnchorTransform))
+	if (Owner && IsIdentityAnchor(Owner->RepProperties.AnchorTransform))
 	{
 		LoadAnchor();
 	}
@@ -110,11 +191,12 @@ void UVornicNodeAnchorComponent::Clients_LoadAnchor_Implementation()
 void UVornicNodeAnchorComponent::OnPreSceneStarted()
 {
 	AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner) || bAnchorSetUp || !Owner->NodeHasAttribute(TEXT("Anchor")))
+	if (!Owner || bAnchorSetUp || !Owner->NodeHasAttribute(TEXT("Anchor")))
 	{
 		return;
 	}
 	bAnchorSetUp = true;
+	SetComponentTickEnabled(true);
 	AVornicViewerGameState* GameState = LiveGameStateOf(*this);
 	UWorld* World = GetWorld();
 	if (!GameState || !World)
@@ -135,6 +217,7 @@ void UVornicNodeAnchorComponent::OnPreSceneStarted()
 	const AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();
 	if (Controller && Controller->GetMultiPlayerNavMRModeOption() && World->GetNetMode() == NM_Standalone)
 	{
+		Owner->SetNodeMobility(EComponentMobility::Movable);
 		LoadAnchor();
 	}
 }
@@ -142,7 +225,7 @@ void UVornicNodeAnchorComponent::OnPreSceneStarted()
 void UVornicNodeAnchorComponent::OnOtherNodeAnchored(const FString& AnchorName, AVornicTransformNode* Node, const FTransform& AnchorTransform)
 {
 	AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner) || Node == Owner || !AnchorName.Equals(GetAnchorName(), ESearchCase::IgnoreCase))
+	if (!Owner || Node == Owner || !AnchorName.Equals(GetAnchorName(), ESearchCase::IgnoreCase))
 	{
 		return;
 	}
@@ -155,7 +238,7 @@ void UVornicNodeAnchorComponent::OnOtherNodeAnchored(const FString& AnchorName, 
 void UVornicNodeAnchorComponent::OnOtherNodeUnAnchored(const FString& AnchorName, AVornicTransformNode* Node)
 {
 	AVornicTransformNode* Owner = GetOwnerNode();
-	if (!IsValid(Owner) || Node == Owner || !AnchorName.Equals(GetAnchorName(), ESearchCase::IgnoreCase))
+	if (!Owner || Node == Owner || !AnchorName.Equals(GetAnchorName(), ESearchCase::IgnoreCase))
 	{
 		return;
 	}
@@ -169,6 +252,7 @@ void UVornicNodeAnchorComponent::Unsubscribe()
 {
 	if (AVornicViewerGameState* GameState = LiveGameStateOf(*this))
 	{
+		GameState->PreSceneStartDelegate.RemoveAll(this);
 		GameState->OnMRPlayersSynced.RemoveAll(this);
 		if (UVornicData* Data = GameState->GetVornicData(); IsValid(Data))
 		{
@@ -181,5 +265,6 @@ void UVornicNodeAnchorComponent::Unsubscribe()
 void UVornicNodeAnchorComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	Unsubscribe();
+	DestroyMarker();
 	Super::EndPlay(EndPlayReason);
 }
