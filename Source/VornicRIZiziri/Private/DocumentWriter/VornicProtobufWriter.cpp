@@ -281,11 +281,6 @@ VornicProtoBuf::SceneNodeQueryClause* VornicProtobufWriter::ProcessQueryClause(c
 	return Out;
 }
 
-void VornicProtobufWriter::processAnimationSection(VornicProtoBuf::Document& Doc)
-{
-	Doc.add_sections()->mutable_animation();
-}
-
 bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Doc)
 {
 	VornicProtoBuf::Section& Section = *Doc.add_sections();

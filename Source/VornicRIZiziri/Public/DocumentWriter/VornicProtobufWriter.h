@@ -18,6 +18,8 @@ class AVornicEmitterNode;
 class AVornicGaussianSplatNode;
 class AVornicInteractivePanelNode;
 class AVornicRopeNode;
+class AVornicAnimationSequence;
+class AVornicSceneState;
 class AVornicSceneStateListerNode;
 class AVornicSkeletalJointNode;
 class AVornicLightSourceNode;
@@ -53,6 +55,7 @@ namespace VornicProtoBuf
 class Action;
 class BasicLight;
 class Document;
+class KeyFrameManager;
 class MaterialData;
 class RenderInfo;
 class Texture;
@@ -87,7 +90,12 @@ public:
 	void processRenderingInfoSection(VornicProtoBuf::Document& Doc);
 	// The document form of a render record (the scene's or a scene state's), owned by the caller.
 	VornicProtoBuf::RenderInfo* processRenderingInfo(FVornicRenderInfo Info);
-	void processAnimationSection(VornicProtoBuf::Document& Doc);
+	// The main animation, the scene states and the sequences of the valid packages; always true.
+	bool processAnimationSection(VornicProtoBuf::Document& Doc);
+	// Fills the manager's timelines (one per animated entity, a later table winning) and its name.
+	bool processKeyFrameManager(AVornicAnimationSequence* Sequence, VornicProtoBuf::KeyFrameManager* Manager);
+	// The state's timelines, then its scene-state record in the manager.
+	bool processSceneState(AVornicSceneState* State, VornicProtoBuf::KeyFrameManager* Manager);
 	void processVRDataSection(VornicProtoBuf::Document& Doc);
 
 	// The document text of an entity key: empty for an invalid key; otherwise upper-case hyphenated

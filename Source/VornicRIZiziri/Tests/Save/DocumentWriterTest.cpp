@@ -12,7 +12,9 @@
 #include "Components/RectLightComponent.h"
 #include "Components/SceneComponent.h"
 #include "Components/SpotLightComponent.h"
+#include "AnimationsAndSceneStates.pb.h"
 #include "Data/VornicGeometry.h"
+#include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
@@ -21,6 +23,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Readers/VornicLoadedAnimation.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -35,6 +38,8 @@
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicRopeNode.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
@@ -1000,4 +1005,258 @@ TEST_F(DocumentWriter, LiquidsAndBillboardsCarryTheirRecords)
 	EXPECT_EQ(Board.position().z(), 3.0);
 	EXPECT_TRUE(Find(Graph, "Leaves")->has_node3dobjectpacked());
 	EXPECT_TRUE(Find(Graph, "Trunk")->has_node3dobjectpacked());
+}
+
+namespace
+{
+	const VornicProtoBuf::AnimationSection* AnimationOf(const VornicProtoBuf::Document& Doc)
+	{
+		for (const VornicProtoBuf::Section& Section : Doc.sections())
+		{
+			if (Section.has_animation())
+			{
+				return &Section.animation();
+			}
+		}
+		return nullptr;
+	}
+}
+
+TEST_F(DocumentWriter, AnimationTimelinesStatesAndSequencesAreWrittenPerEntity)
+{
+	// A document root at its usual scale: engine centimetres, document metres.
+	Root->SetNodeMobility(EComponentMobility::Movable);
+	Root->GetRootComponent()->SetWorldScale3D(FVector(100.0));
+	UVornicData* Data = World->GameState->GetVornicData();
+	UVornicPackage* Main = Data->GetPackage(UVornicData::MainPackageID);
+	// A node moved away from its shared transform: the node writer gives it a transform of its own.
+	AVornicTransformNode* Moved = Node(TEXT("Moved"));
+	Moved->SetNodeTransform_Internal(FTransform(FQuat::Identity, FVector(7.0, 8.0, 9.0), FVector::OneVector), false, false);
+	const FVornicGUID SharedKey = Moved->GetVornicTransform()->GetEntityGuid();
+	const FVornicGUID Morphed = FVornicGUID::Generate(UVornicData::MainPackageID);
+
+	AVornicAnimationSequence* Sequence = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Sequence->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	FVornicTransformKeyFrame Key;
+	Key.Frame = 10;
+	Key.Matrix = FTransform(FQuat::Identity, FVector(1.0, 2.0, 3.0), FVector::OneVector).ToMatrixWithScale();
+	Key.CenterHint = FVector(100.0, 20.0, 5.0);
+	Sequence->AddTransformKeyFrame(SharedKey, Key);
+	// The same entity in the visibility and the number tables; a frame given twice keeps the later value.
+	Sequence->AddKeyFrame(Morphed, 0, false);
+	Sequence->AddKeyFrame(Morphed, 30, 0.25);
+	Sequence->AddKeyFrame(Morphed, 30, 0.5);
+	Main->AddSequence(Sequence);
+	AVornicAnimationSequence* Empty = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Empty->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Main->AddSequence(Empty);
+
+	AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
+	State->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	State->CameraLocation = FVector(250.0, -40.0, 170.0);
+	State->CameraDirection = FVector(0.0, 1.0, 0.0);
+	State->bApplyCamera = false;
+	State->bApplyLights = true;
+	State->ConsideredRoots.Add(Moved->GetEntityGuid());
+	Main->AddSceneState(State);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("animation.vrsim"));
+	const VornicProtoBuf::AnimationSection* Section = AnimationOf(Doc);
+	ASSERT_NE(Section, nullptr);
+	// No main animation: no manager of its own; both containers are always there.
+	EXPECT_FALSE(Section->has_thekeyframemanager());
+	ASSERT_TRUE(Section->has_thescenestatescontainer() && Section->has_sequencecontainer());
+
+	ASSERT_EQ(Section->sequencecontainer().sequences_size(), 2);
+	const VornicProtoBuf::KeyFrameManager& Written = Section->sequencecontainer().sequences(0);
+	EXPECT_EQ(Written.sequenceguid(), Text(Sequence->SequenceGUID));
+	EXPECT_EQ(Section->sequencecontainer().sequences(1).sequenceguid(), Text(Empty->SequenceGUID));
+	EXPECT_TRUE(Section->sequencecontainer().sequences(1).idstimelines().empty());
+
+	// The shared transform's timeline under its own key and under the moved node's replacement.
+	ASSERT_EQ(Doc.sections(1).scenegraph().scenenodes_size(), 1);
+	const std::string Replacement = Doc.sections(1).scenegraph().scenenodes(0).transformguid();
+	ASSERT_NE(Replacement, Text(SharedKey));
+	ASSERT_EQ(Written.idstimelines_size(), 3);
+	for (const std::string& Owner : {Text(SharedKey), Replacement})
+	{
+		ASSERT_EQ(Written.idstimelines().count(Owner), 1u) << Owner;
+		const VornicProtoBuf::MapIntToKeyFrameData& Timeline = Written.idstimelines().at(Owner);
+		ASSERT_EQ(Timeline.map().count(10), 1u);
+		const VornicProtoBuf::KeyFrameDataTransform& Out = Timeline.map().at(10).transform();
+		EXPECT_EQ(Out.centerofrotationhint().x(), -100.0);
+		EXPECT_EQ(Out.centerofrotationhint().y(), 20.0);
+		EXPECT_EQ(Out.centerofrotationhint().z(), 5.0);
+		EXPECT_EQ(Out.mmatrix().m03(), -1.0);
+		EXPECT_EQ(Out.mmatrix().m13(), 2.0);
+		EXPECT_EQ(Out.mmatrix().m23(), 3.0);
+	}
+	const VornicProtoBuf::MapIntToKeyFrameData& Numbers = Written.idstimelines().at(Text(Morphed));
+	ASSERT_EQ(Numbers.map_size(), 1);
+	ASSERT_EQ(Numbers.map().at(30).Subtype_case(), VornicProtoBuf::KeyFrameData::kMorph);
+	ASSERT_EQ(Numbers.map().at(30).morph().morphweights_size(), 1);
+	EXPECT_EQ(Numbers.map().at(30).morph().morphweights(0), 0.5);
+
+	// The package's only state is the initial one; its camera is written though it is not applied.
+	const VornicProtoBuf::SceneStatesContainer& States = Section->thescenestatescontainer();
+	EXPECT_EQ(States.scenestates_size(), 0);
+	ASSERT_EQ(States.initialscenestate().SubType_case(), VornicProtoBuf::KeyFrameManager::kSceneState);
+	const VornicProtoBuf::SceneState& Out = States.initialscenestate().scenestate();
+	EXPECT_EQ(Out.guid(), Text(State->GetEntityGuid()));
+	EXPECT_FALSE(Out.applycamera());
+	EXPECT_TRUE(Out.applylights());
+	EXPECT_TRUE(Out.has_renderinginfo());
+	ASSERT_EQ(Out.consideredroots_size(), 1);
+	EXPECT_EQ(Out.consideredroots(0), Text(Moved->GetEntityGuid()));
+	EXPECT_DOUBLE_EQ(Out.camera().cameraposanddir().center().x(), -2.5);
+	EXPECT_DOUBLE_EQ(Out.camera().cameraposanddir().center().y(), -0.4);
+	EXPECT_DOUBLE_EQ(Out.camera().cameraposanddir().center().z(), 1.7);
+	EXPECT_EQ(Out.camera().cameraposanddir().direction().y(), 1.0);
+
+	// protoc reads the section with the schema.
+	EXPECT_NE(DecodeWithProtoc(Utf8(SaveDir / FString(TEXT("animation.vrsim")))).find("MorphWeights: 0.5"), std::string::npos);
+}
+
+TEST_F(DocumentWriter, TheMainPackagesInitialStateIsKeptAndOtherPackagesFirstStatesAreOrdinary)
+{
+	UVornicData* Data = World->GameState->GetVornicData();
+	UVornicPackage* Other = Data->AddPackage(UVornicData::MainPackageID + 1);
+	ASSERT_NE(Other, nullptr);
+	const auto AddState = [&](UVornicPackage* Package) {
+		AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
+		State->SetEntityGuid(FVornicGUID::Generate(Package->GetPackageID()));
+		Package->AddSceneState(State);
+		return Text(State->GetEntityGuid());
+	};
+	UVornicPackage* Main = Data->GetPackage(UVornicData::MainPackageID);
+	const std::string MainFirst = AddState(Main);
+	const std::string MainSecond = AddState(Main);
+	const std::string OtherFirst = AddState(Other);
+	const std::string OtherSecond = AddState(Other);
+	Node(TEXT("Only"));
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("packages.vrsim"));
+	const VornicProtoBuf::AnimationSection* Section = AnimationOf(Doc);
+	ASSERT_NE(Section, nullptr);
+	const VornicProtoBuf::SceneStatesContainer& States = Section->thescenestatescontainer();
+	EXPECT_EQ(States.initialscenestate().scenestate().guid(), MainFirst);
+	std::vector<std::string> Ordinary;
+	for (const VornicProtoBuf::KeyFrameManager& State : States.scenestates())
+	{
+		Ordinary.push_back(State.scenestate().guid());
+	}
+	EXPECT_EQ(Ordinary, (std::vector<std::string>{MainSecond, OtherFirst, OtherSecond}));
+}
+
+TEST_F(DocumentWriter, AnimationReadsBackWithItsKeysVisibilityAndScaledCamera)
+{
+	Root->SetNodeMobility(EComponentMobility::Movable);
+	// Not the usual 100: the camera is kept in the root's unscaled space.
+	Root->GetRootComponent()->SetWorldScale3D(FVector(200.0));
+	UVornicData* Data = World->GameState->GetVornicData();
+	UVornicPackage* Main = Data->GetPackage(UVornicData::MainPackageID);
+	AVornicTransformNode* Animated = Node(TEXT("Animated"));
+	const FVornicGUID TransformKey = Animated->GetVornicTransform()->GetEntityGuid();
+
+	AVornicAnimationSequence* MainAnimation = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	MainAnimation->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	FVornicTransformKeyFrame Key;
+	Key.Frame = 5;
+	// Half a turn about Z with a move: exact in both directions.
+	Key.Matrix = FTransform(FQuat(0.0, 0.0, 1.0, 0.0), FVector(4.0, -6.0, 8.0), FVector::OneVector).ToMatrixWithScale();
+	Key.CenterHint = FVector(3.0, 2.0, 1.0);
+	MainAnimation->AddTransformKeyFrame(TransformKey, Key);
+	// Also in the package's sequences, as the loading code registers it: still written once.
+	Main->SetMainAnimation(MainAnimation);
+	Main->AddSequence(MainAnimation);
+
+	AVornicAnimationSequence* Sequence = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Sequence->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Sequence->AddKeyFrame(Animated->GetEntityGuid(), 12, false);
+	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();
+	USpotLightComponent* Spot = NewObject<USpotLightComponent>(Holder);
+	Spot->Intensity = 7.0f;
+	const FVornicGUID LightKey = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Sequence->AddKeyFrame(LightKey, 3, static_cast<ULightComponent*>(Spot));
+	UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicGlass, Data->GetUnrealMaterial(TEXT("Glass")), World->GameState);
+	const FVornicGUID MaterialKey = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Sequence->AddKeyFrame(MaterialKey, 4, Basic);
+	Main->AddSequence(Sequence);
+
+	AVornicSceneState* Initial = World->GetWorld()->SpawnActor<AVornicSceneState>();
+	Initial->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Main->AddSceneState(Initial);
+	AVornicSceneState* Later = World->GetWorld()->SpawnActor<AVornicSceneState>();
+	Later->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Later->CameraLocation = FVector(250.0, -40.0, 170.0);
+	Later->bApplyCamera = true;
+	Later->bApplyTransformAnimation = true;
+	Later->NodesShownAtCreation.Add(Animated->GetEntityGuid());
+	Later->AddKeyFrame(Animated->GetEntityGuid(), 0, 0.75);
+	Main->AddSceneState(Later);
+
+	const FString Path = SaveDir / FString(TEXT("animated.vrsim"));
+	{
+		const VornicProtobufWriter Writer(Path, World->GetWorld(), World->GameState);
+		ASSERT_TRUE(Writer.WasWritten());
+	}
+	TSharedPtr<FVornicReaderPackageManager> Manager;
+	const TArray<FVornicLoadedDataPtr> Records = ReadBack(Path, Manager);
+	const FVornicLoadedAnimSeq* ReadMain = nullptr;
+	const FVornicLoadedAnimSeq* ReadSequence = nullptr;
+	const FVornicLoadedSceneState* ReadInitial = nullptr;
+	const FVornicLoadedSceneState* ReadLater = nullptr;
+	int32 Sequences = 0;
+	for (const FVornicLoadedDataPtr& Record : Records)
+	{
+		if (Record->GetType() != EVornicLoadedKind::Actor)
+		{
+			continue;
+		}
+		const int32 Kind = static_cast<const FVornicLoadedActorData&>(*Record).GetLoadedActorType();
+		if (Kind == EVornicLoadedActorKind::AnimSeq)
+		{
+			++Sequences;
+			const auto* Read = static_cast<const FVornicLoadedAnimSeq*>(Record.Get());
+			(Read == Manager->Package->MainAnimation.Get() ? ReadMain : ReadSequence) = Read;
+		}
+		else if (Kind == EVornicLoadedActorKind::SceneState)
+		{
+			const auto* Read = static_cast<const FVornicLoadedSceneState*>(Record.Get());
+			(Read->bIsInitial ? ReadInitial : ReadLater) = Read;
+		}
+	}
+	EXPECT_EQ(Sequences, 2);
+	ASSERT_TRUE(ReadMain && ReadSequence && ReadInitial && ReadLater);
+
+	ASSERT_EQ(ReadMain->TransformKeys.Num(), 1);
+	const TArray<FVornicLoadedAnimSeq::FTransformKey>* Keys = ReadMain->TransformKeys.Find(TransformKey);
+	ASSERT_TRUE(Keys && Keys->Num() == 1);
+	EXPECT_EQ((*Keys)[0].Key, 5);
+	EXPECT_TRUE((*Keys)[0].Value.Key.Equals(Key.Matrix, 1e-12));
+	EXPECT_EQ((*Keys)[0].Value.Value, Key.CenterHint);
+
+	EXPECT_EQ(ReadSequence->GUID, Sequence->SequenceGUID);
+	// A hidden key reads back hidden, so that the rebuilt sequence hides the node again.
+	ASSERT_EQ(ReadSequence->HideShowKeys.Num(), 1);
+	EXPECT_EQ(ReadSequence->HideShowKeys[0].NodeGuid, Animated->GetEntityGuid());
+	EXPECT_EQ(ReadSequence->HideShowKeys[0].Frame, 12);
+	EXPECT_TRUE(ReadSequence->HideShowKeys[0].bHidden);
+	ASSERT_EQ(ReadSequence->LightKeys.Num(), 1);
+	EXPECT_EQ(ReadSequence->LightKeys[0].NodeGuid, LightKey);
+	EXPECT_TRUE(ReadSequence->LightKeys[0].Light.IsValid());
+	ASSERT_EQ(ReadSequence->MaterialKeys.Num(), 1);
+	EXPECT_EQ(ReadSequence->MaterialKeys[0].NodeGuid, MaterialKey);
+	EXPECT_EQ(ReadSequence->MaterialKeys[0].Frame, 4);
+	EXPECT_TRUE(ReadSequence->MaterialKeys[0].Material.IsValid());
+
+	EXPECT_EQ(ReadInitial->GUID, Initial->GetEntityGuid());
+	EXPECT_EQ(ReadLater->GUID, Later->GetEntityGuid());
+	// The camera comes back where it was, through the scene root's scale.
+	EXPECT_TRUE(ReadLater->CameraLocation.Equals(Later->CameraLocation, 1e-4)) << Utf8(ReadLater->CameraLocation.ToString());
+	EXPECT_TRUE(ReadLater->bApplyCamera && ReadLater->bApplyTransformAnimation);
+	EXPECT_FALSE(ReadLater->bApplyLights);
+	EXPECT_EQ(ReadLater->ShownNodes, TArray<FVornicGUID>{Animated->GetEntityGuid()});
+	ASSERT_EQ(ReadLater->MorphKeys.Num(), 1);
+	EXPECT_EQ(ReadLater->MorphKeys[0].Weight, 0.75);
 }
