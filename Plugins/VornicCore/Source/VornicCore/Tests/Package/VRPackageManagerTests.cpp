@@ -35,8 +35,9 @@ std::string S(const FString& Text) { return std::string(TCHAR_TO_UTF8(*Text)); }
 
 const char* const PackageGuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
-// Each test process gets a temporary folder of its own, so that test processes running side by side
-// do not share the package manager's temporary root. Set before anything asks for the folder.
+// Each test process gets a temporary folder and a user folder of its own, so that test processes
+// running side by side share neither the package manager's temporary root nor the data directory
+// where packages are unpacked and claimed. Set before anything asks for the folders.
 char ProcessTempDir[] = "/tmp/vornic-pkgproc-XXXXXX";
 const bool bProcessTempDirSet = []() {
 	if (!mkdtemp(ProcessTempDir))
@@ -44,6 +45,9 @@ const bool bProcessTempDirSet = []() {
 		return false;
 	}
 	setenv("TMPDIR", ProcessTempDir, 1);
+	const std::string Home = std::string(ProcessTempDir) + "/home";
+	fs::create_directories(Home);
+	setenv("HOME", Home.c_str(), 1);
 	// The buffer outlives every static object, so the removal at exit still knows the folder.
 	std::atexit([]() {
 		std::error_code Ignored;
