@@ -141,6 +141,16 @@ CVornicCommandLineHandler* CVornicCommandLineHandler::getInstance(QList<QString>
 	return m_instance;
 }
 
+namespace
+{
+// The single-instance segment, held for the life of the process.
+QSharedMemory& InstanceMemory()
+{
+	static QSharedMemory memory;
+	return memory;
+}
+} // namespace
+
 CVornicCommandLineHandler* CVornicCommandLineHandler::getInstance()
 {
 	return m_instance;
@@ -149,6 +159,10 @@ CVornicCommandLineHandler* CVornicCommandLineHandler::getInstance()
 void CVornicCommandLineHandler::EndProcess(int code)
 {
 	std::fflush(nullptr);
+	// The process ends without running destructors: release the instance segment first, so that
+	// it does not outlive the process.
+	if (InstanceMemory().isAttached())
+		InstanceMemory().detach();
 	::_exit(code);
 }
 
@@ -172,13 +186,13 @@ bool CVornicCommandLineHandler::IsToolCommand(const QList<QString>& arguments)
 bool CVornicCommandLineHandler::IsRunning()
 {
 	const QString key = Branding(CVornicBranding::ApplicationName);
-	static QSharedMemory* memory = new QSharedMemory();
-	memory->setKey(key);
-	if (memory->create(static_cast<qsizetype>(key.size()), QSharedMemory::ReadWrite))
+	QSharedMemory& memory = InstanceMemory();
+	memory.setKey(key);
+	if (memory.create(static_cast<qsizetype>(key.size()), QSharedMemory::ReadWrite))
 		return false;
-	if (memory->attach(QSharedMemory::ReadWrite))
-		memory->detach();
-	if (memory->create(static_cast<qsizetype>(key.size()), QSharedMemory::ReadWrite))
+	if (memory.attach(QSharedMemory::ReadWrite))
+		memory.detach();
+	if (memory.create(static_cast<qsizetype>(key.size()), QSharedMemory::ReadWrite))
 		return false;
 	qDebug() << "Can't start more than one app instance.";
 	return true;
