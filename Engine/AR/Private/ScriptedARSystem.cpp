@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
+#include "Misc/CappedTextFile.h"
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -303,17 +304,9 @@ bool FARScript::ParseJson(const FString& Text, FARScript& OutScript, FString& Ou
 
 bool FARScript::LoadFile(const FString& Path, FARScript& OutScript, FString& OutError)
 {
-	// The size is checked before anything is read.
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size > ARScriptMaxFileBytes)
-	{
-		OutError = FString::Printf(TEXT("%s is larger than %lld bytes"), *Path, (long long)ARScriptMaxFileBytes);
-		return false;
-	}
 	FString Text;
-	if (Size < 0 || !FFileHelper::LoadFileToString(Text, *Path))
+	if (!LoadCappedTextFile(Path, ARScriptMaxFileBytes, Text, OutError))
 	{
-		OutError = FString::Printf(TEXT("cannot read %s"), *Path);
 		return false;
 	}
 	if (!ParseJson(Text, OutScript, OutError))

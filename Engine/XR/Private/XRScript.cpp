@@ -4,6 +4,7 @@
 #include "Dom/JsonObject.h"
 #include "HAL/FileManager.h"
 #include "Math/RotationMatrix.h"
+#include "Misc/CappedTextFile.h"
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -583,21 +584,9 @@ bool FXRScript::ParseJson(const FString& Text, FXRScript& OutScript, FString& Ou
 
 bool FXRScript::LoadFile(const FString& Path, FXRScript& OutScript, FString& OutError)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	if (Size < 0)
-	{
-		OutError = FString::Printf(TEXT("cannot read %s"), *Path);
-		return false;
-	}
-	if (Size > XRScriptMaxFileBytes)
-	{
-		OutError = FString::Printf(TEXT("%s is larger than %lld bytes"), *Path, (long long)XRScriptMaxFileBytes);
-		return false;
-	}
 	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
+	if (!LoadCappedTextFile(Path, XRScriptMaxFileBytes, Text, OutError))
 	{
-		OutError = FString::Printf(TEXT("cannot read %s"), *Path);
 		return false;
 	}
 	if (!ParseJson(Text, OutScript, OutError))
