@@ -1,0 +1,306 @@
+// The expression compiler against the expression library's own functional test lines, and the
+// language's edges that scene conditions rely on.
+#include <gtest/gtest.h>
+
+#include "EventsSystems/Expressions/VornicExpressionEngine.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+
+using namespace Vornic::ExprEngine;
+
+namespace
+{
+	// The shared corpus folder: $VORNIC_CORPORA_DIR, else a "shared/corpora" beside one of the
+	// source tree's parent folders.
+	std::filesystem::path CorporaDir()
+	{
+		if (const char* Env = std::getenv("VORNIC_CORPORA_DIR"))
+		{
+			return Env;
+		}
+		std::filesystem::path Dir = std::filesystem::absolute(VORNIC_SOURCE_DIR);
+		for (int Up = 0; Up < 4 && Dir.has_parent_path(); ++Up)
+		{
+			Dir = Dir.parent_path();
+			if (std::filesystem::is_directory(Dir / "shared" / "corpora"))
+			{
+				return Dir / "shared" / "corpora";
+			}
+		}
+		return {};
+	}
+
+	struct FCorpusResult
+	{
+		int Lines = 0;
+		int Passed = 0;
+		int SpecialFunctionLines = 0;
+		std::vector<std::string> Failures;
+	};
+
+	// Every line compiled against one table (constants and x, y, z, w), evaluated in file order.
+	FCorpusResult RunCorpus(const std::filesystem::path& File)
+	{
+		FCorpusResult Result;
+		FSymbolTable Table;
+		Table.AddConstants();
+		for (const char* Name : {"x", "y", "z", "w"})
+		{
+			Table.CreateVariable(Name);
+		}
+		std::ifstream In(File);
+		std::string Line;
+		while (std::getline(In, Line))
+		{
+			if (Line.empty())
+			{
+				continue;
+			}
+			++Result.Lines;
+			// The library's numbered special functions ($f00 ... $f99) are not part of this language.
+			if (Line.find("$f") != std::string::npos)
+			{
+				++Result.SpecialFunctionLines;
+				continue;
+			}
+			FExpression Expression;
+			Expression.RegisterSymbolTable(Table);
+			FParser Parser;
+			if (!Parser.Compile(Line, Expression))
+			{
+				Result.Failures.push_back(Line + "  (" + Parser.Error() + ")");
+				continue;
+			}
+			const double Value = Expression.Value();
+			if (Value == 1.0)
+			{
+				++Result.Passed;
+			}
+			else
+			{
+				Result.Failures.push_back(Line + "  (gave " + std::to_string(Value) + ")");
+			}
+		}
+		return Result;
+	}
+
+	double Eval(const std::string& Text, FSymbolTable* Table = nullptr, std::string* OutError = nullptr)
+	{
+		FExpression Expression;
+		if (Table)
+		{
+			Expression.RegisterSymbolTable(*Table);
+		}
+		FParser Parser;
+		const bool bCompiled = Parser.Compile(Text, Expression);
+		if (OutError)
+		{
+			*OutError = Parser.Error();
+		}
+		EXPECT_TRUE(bCompiled || OutError) << Text << ": " << Parser.Error();
+		return bCompiled ? Expression.Value() : std::numeric_limits<double>::quiet_NaN();
+	}
+}
+
+TEST(ExpressionEngine, PassesTheLibrarysFunctionalTestLines)
+{
+	const std::filesystem::path Dir = CorporaDir() / "exprtk";
+	if (!std::filesystem::exists(Dir / "functional.txt"))
+	{
+		GTEST_SKIP() << "the expression corpus is not on this machine (set VORNIC_CORPORA_DIR)";
+	}
+	int Lines = 0;
+	int Passed = 0;
+	int Special = 0;
+	for (const char* Name : {"functional.txt", "functional_ext.txt"})
+	{
+		const FCorpusResult Result = RunCorpus(Dir / Name);
+		EXPECT_GT(Result.Lines, 1000) << Name;
+		for (size_t I = 0; I < Result.Failures.size() && I < 20; ++I)
+		{
+			ADD_FAILURE() << Name << ": " << Result.Failures[I];
+		}
+		EXPECT_TRUE(Result.Failures.empty()) << Name << ": " << Result.Failures.size() << " lines failed";
+		Lines += Result.Lines;
+		Passed += Result.Passed;
+		Special += Result.SpecialFunctionLines;
+	}
+	std::printf("corpus: %d lines, %d passed, %d left out (numbered special functions)\n", Lines, Passed, Special);
+	RecordProperty("lines", Lines);
+	RecordProperty("passed", Passed);
+	EXPECT_EQ(Passed + Special, Lines);
+}
+
+TEST(ExpressionEngine, OperatorsAndPrecedence)
+{
+	FSymbolTable Table;
+	Table.AddConstants();
+	Table.CreateVariable("x", 3.0);
+	Table.CreateVariable("Speed", 2.5);
+	const std::vector<std::pair<std::string, double>> Cases = {
+		{"-2^2", -4.0},             // the sign binds looser than the power
+		{"2^3^2", 512.0},           // the power is right-associative
+		{"2^-1", 0.5},
+		{"10 - 4 - 3", 3.0},
+		{"7 % 4", 3.0},
+		{"2x + 1", 7.0},            // implicit product
+		{"(x)(2)", 6.0},
+		{"1 < 2 < 3", 1.0},         // comparisons chain left to right
+		{"x = 3 and x <> 4", 1.0},
+		{"1 or 0 and 0", 1.0},      // and binds tighter than or
+		{"not(x > 2) | x == 3", 1.0},
+		{"1 xor 1", 0.0},
+		{"x > 2 ? 10 : 20", 10.0},
+		{"if (x > 5) 1; else if (x > 2) 2; else 3;", 2.0},
+		{"if (x > 5) 1", std::numeric_limits<double>::quiet_NaN()}, // no else: no value
+		{"speed * 2", 5.0},         // names ignore letter case
+		{"SPEED", 2.5},
+		{"1 /* comment */ + 1 # rest of line", 2.0},
+		{"x; x + 1", 4.0},          // the last statement gives the value
+		{"inf > 1e308", 1.0},
+		{"1e999", std::numeric_limits<double>::infinity()},
+	};
+	for (const auto& [Text, Expected] : Cases)
+	{
+		const double Value = Eval(Text, &Table);
+		if (std::isnan(Expected))
+		{
+			EXPECT_TRUE(std::isnan(Value)) << Text;
+		}
+		else
+		{
+			EXPECT_EQ(Value, Expected) << Text;
+		}
+	}
+}
+
+TEST(ExpressionEngine, StringsCompareConcatenateAndMatchAsUtf8)
+{
+	FSymbolTable Table;
+	Table.CreateStringVariable("Name", "Grüße");
+	Table.CreateStringVariable("Mode", "VR");
+	const std::vector<std::pair<std::string, double>> Cases = {
+		{"Name == 'Grüße'", 1.0},
+		{"Name == 'grüße'", 0.0},          // string comparison keeps letter case
+		{"Name ilike 'GRü*'", 1.0},        // ilike folds ASCII letters only
+		{"'ü' in Name", 1.0},
+		{"Mode + '-' + Mode == 'VR-VR'", 1.0},
+		{"'abc' < 'abd'", 1.0},
+		{"Mode like 'V?'", 1.0},
+		{"'\\'q\\'' == '\\0x27q\\0x27'", 1.0},
+		{"inrange('a', Mode, 'z')", 0.0}, // 'V' sorts before 'a'
+	};
+	for (const auto& [Text, Expected] : Cases)
+	{
+		std::string Error;
+		const double Value = Eval(Text, &Table, &Error);
+		EXPECT_EQ(Value, Expected) << Text << " " << Error;
+	}
+
+	// A string expression gives its text; its number is NaN.
+	FExpression Expression;
+	Expression.RegisterSymbolTable(Table);
+	FParser Parser;
+	ASSERT_TRUE(Parser.Compile("Mode + ' ' + Name", Expression));
+	EXPECT_TRUE(Expression.IsString());
+	EXPECT_EQ(Expression.StringValue(), "VR Grüße");
+	EXPECT_TRUE(std::isnan(Expression.Value()));
+}
+
+TEST(ExpressionEngine, FaultyTextsFailWithTheirFirstFault)
+{
+	FSymbolTable Table;
+	Table.CreateVariable("x");
+	Table.CreateStringVariable("s");
+	const std::vector<std::pair<std::string, std::string>> Cases = {
+		{"", "Empty expression"},
+		{"1 +", "Unexpected end"},
+		{"(1 + 2", "Expected ')'"},
+		{"y + 1", "Undefined symbol: 'y'"},
+		{"s + 1", "different types"},
+		{"sin(1, 2)", "Wrong number of arguments"},
+		{"'open", "Unterminated string"},
+		{"1 @ 2", "Invalid character"},
+		{"x > 1 ? 'a' : 2", "differ in type"},
+		{"1 2", "Invalid token"},
+		{std::string(1000, '(') + "1" + std::string(1000, ')'), "nested too deeply"},
+	};
+	for (const auto& [Text, Fault] : Cases)
+	{
+		FExpression Expression;
+		Expression.RegisterSymbolTable(Table);
+		FParser Parser;
+		EXPECT_FALSE(Parser.Compile(Text, Expression)) << Text;
+		EXPECT_NE(Parser.Error().find(Fault), std::string::npos) << Text << " -> " << Parser.Error();
+		EXPECT_FALSE(Expression.IsCompiled());
+		EXPECT_TRUE(std::isnan(Expression.Value()));
+	}
+	FParser Parser;
+	FExpression Expression;
+	ASSERT_TRUE(Parser.Compile("1", Expression));
+	EXPECT_EQ(Parser.Error(), "No Error");
+}
+
+TEST(ExpressionEngine, AssignmentsWriteVariablesOnlyWhenEnabled)
+{
+	FSymbolTable Table;
+	Table.AddConstants();
+	Table.CreateVariable("x", 1.0);
+	Table.CreateStringVariable("s", "a");
+	FParser Parser;
+	FExpression Expression;
+	Expression.RegisterSymbolTable(Table);
+	ASSERT_TRUE(Parser.Compile("x += 2; x *= 3; s += 'b'; x", Expression)) << Parser.Error();
+	EXPECT_EQ(Expression.Value(), 9.0);
+	EXPECT_EQ(*Table.VariableRef("x"), 9.0);
+	EXPECT_EQ(*Table.StringVariableRef("s"), "ab");
+	EXPECT_FALSE(Parser.Compile("pi := 3", Expression)); // constants stay constant
+
+	Parser.Settings.bAssignments = false;
+	EXPECT_FALSE(Parser.Compile("x := 5", Expression));
+	EXPECT_NE(Parser.Error().find("disabled"), std::string::npos);
+	EXPECT_EQ(*Table.VariableRef("x"), 9.0);
+}
+
+TEST(ExpressionEngine, SymbolTableNamesAndConstants)
+{
+	FSymbolTable Table;
+	Table.AddConstants();
+	EXPECT_FALSE(Table.CreateVariable("sin"));     // built-in function names are reserved
+	EXPECT_FALSE(Table.CreateVariable("and"));
+	EXPECT_FALSE(Table.CreateVariable("2x"));
+	EXPECT_FALSE(Table.CreateVariable("a b"));
+	EXPECT_TRUE(Table.CreateVariable("door.open"));
+	EXPECT_TRUE(Table.CreateVariable("Total", 4));
+	EXPECT_FALSE(Table.CreateVariable("TOTAL")); // one symbol per name, any case
+	EXPECT_FALSE(Table.CreateVariable("Max"));   // so are those of the variadic ones
+	EXPECT_EQ(Table.VariableRef("pi"), nullptr);
+	EXPECT_EQ(Eval("door.open + Total", &Table), 4.0);
+
+	// A variable named like a constant is a symbol of its own: writing it never changes pi.
+	ASSERT_TRUE(Table.CreateVariable("pi", 3.0));
+	ASSERT_NE(Table.VariableRef("pi"), nullptr);
+	*Table.VariableRef("pi") = 4.0;
+	EXPECT_EQ(Eval("pi", &Table), 4.0);
+	FSymbolTable Other;
+	Other.AddConstants();
+	EXPECT_DOUBLE_EQ(Eval("pi", &Other), M_PI);
+}
+
+TEST(ExpressionEngine, CollectsTheVariablesATextUses)
+{
+	FSymbolTable Table;
+	Table.CreateVariable("Score");
+	Table.CreateStringVariable("Player");
+	Table.AddFunction("twice", 1, [](const double* A) { return 2 * A[0]; });
+	std::vector<std::string> Names;
+	ASSERT_TRUE(CollectVariables("twice(Score) > Limit and Player == 'Ann' or score > 1", &Table, Names));
+	EXPECT_EQ(Names, (std::vector<std::string>{"Score", "Limit", "Player"}));
+	EXPECT_FALSE(CollectVariables("Score >", &Table, Names));
+	// Unknown names were the expression's own: the table did not grow.
+	EXPECT_FALSE(Table.SymbolExists("Limit"));
+}
