@@ -24,6 +24,7 @@
 #include "Readers/VornicTexMemStats.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "System/VornicViewerGameState.h"
 #include "UObject/Package.h"
@@ -246,10 +247,14 @@ void AVornicReaderActor::ApplyRiggedNode3DData(AVornic3DSkeletalObjectNode* Node
 	{
 		Geometry->LocalBox = Positions->bBoundsValid ? FBox(Positions->BoundsMin, Positions->BoundsMax) : FBox(ForceInit);
 	}
-	// A glTF node keeps the geometry in its skinned mesh; the document-rigged node as a 3D node does.
+	// Both rigged kinds keep the geometry in their skinned mesh.
 	if (AVornic3DSkeletalObjectNodeGltf* Gltf = Cast<AVornic3DSkeletalObjectNodeGltf>(Node))
 	{
 		Gltf->SetGeometryWithoutUpdate(0, Geometry);
+	}
+	else if (AVornic3DSkeletalObjectNodeProto* Proto = Cast<AVornic3DSkeletalObjectNodeProto>(Node))
+	{
+		Proto->SetGeometryWithoutUpdate(0, Geometry);
 	}
 	else
 	{

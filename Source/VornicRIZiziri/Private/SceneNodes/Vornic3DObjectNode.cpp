@@ -67,13 +67,21 @@ void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Mat
 	{
 		Material->Add3DObjectUsingThisMaterial(this);
 	}
-	if (MeshComponent && IsValid(Material) && Material->BasicMaterial)
+	if (IsValid(Material) && Material->BasicMaterial)
 	{
-		MeshComponent->SetMaterial(Section, Material->BasicMaterial);
+		ShowSectionMaterial(Section, Material->BasicMaterial);
 	}
 	if (Section == 0 && HasAuthority())
 	{
 		Rep3DObjectProperties.MaterialGUID = IsValid(Material) ? Material->GetEntityGuid() : FVornicGUID::InvalidGUID;
+	}
+}
+
+void AVornic3DObjectNode::ShowSectionMaterial(int32 Section, UMaterialInterface* Material)
+{
+	if (MeshComponent)
+	{
+		MeshComponent->SetMaterial(Section, Material);
 	}
 }
 

@@ -16,14 +16,6 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 
-namespace
-{
-	bool SameTransform(const FTransform& A, const FTransform& B)
-	{
-		return A.GetTranslation() == B.GetTranslation() && A.GetScale3D() == B.GetScale3D() && A.GetRotation().Equals(B.GetRotation(), 0.0);
-	}
-}
-
 AVornic3DSkeletalObjectNodeGltf::AVornic3DSkeletalObjectNodeGltf()
 {
 	SkeletalMeshComponent = CreateDefaultSubobject<UVornicGltfSkeletalMeshComponent>(TEXT("SkeletalMeshComponent"));
@@ -137,6 +129,24 @@ TSharedPtr<FVornicSkeletonTable> AVornic3DSkeletalObjectNodeGltf::GetSkeletonTab
 	return Geometry ? Geometry->SkeletonTable : nullptr;
 }
 
+USkeletalMeshComponent* AVornic3DSkeletalObjectNodeGltf::GetSkinnedMeshComponent() const
+{
+	return SkeletalMeshComponent;
+}
+
+IVornicMeshComponent* AVornic3DSkeletalObjectNodeGltf::GetSkinnedMeshInterface() const
+{
+	return SkeletalMeshComponent;
+}
+
+void AVornic3DSkeletalObjectNodeGltf::SetSkinnedRenderState(EVornicSceneRenderState State)
+{
+	if (SkeletalMeshComponent)
+	{
+		SkeletalMeshComponent->SetRenderState(State);
+	}
+}
+
 // Material ------------------------------------------------------------------------------------------
 
 AVornicMaterial* AVornic3DSkeletalObjectNodeGltf::GetMaterial_Internal(int32 Section, bool bOwnOnly)
@@ -200,149 +210,11 @@ void AVornic3DSkeletalObjectNodeGltf::Setup3DNodeCollision()
 	{
 		return;
 	}
-	BoxComponent = NewObject<UBoxComponent>(this, TEXT("CollisionBox"));
-	BoxComponent->SetLineThickness(5.f);
-	SkeletalMeshComponent->SetGenerateOverlapEvents(false);
 	const TSharedPtr<FVornicGeometry> Geometry = GetGeometry(0);
-	const FBox Local = Geometry ? Geometry->LocalBox : FBox(ForceInit);
-	FVector Half = Local.IsValid ? Local.GetExtent() : FVector::ZeroVector;
-	for (int32 Axis = 0; Axis < 3; ++Axis)
-	{
-		// A flat mesh still gets a box that can be hit.
-		if (Half[Axis] == 0.0)
-		{
-			Half[Axis] = 0.001;
-		}
-	}
-	BoxComponent->SetBoxExtent(Half, true);
-	if (USceneComponent* Root = GetRootComponent())
-	{
-		BoxComponent->SetupAttachment(Root);
-		BoxComponent->SetRelativeTransform(FTransform(Root->GetComponentQuat(), Root->GetComponentLocation()));
-	}
-	BoxComponent->SetRelativeLocation(Local.IsValid ? Local.GetCenter() : FVector::ZeroVector);
-	BoxComponent->SetGenerateOverlapEvents(true);
-	BoxComponent->bMultiBodyOverlap = true;
-	BoxComponent->SetVisibility(true);
-	BoxComponent->SetHiddenInGame(true);
-	BoxComponent->SetCollisionEnabled(SkeletalMeshComponent->GetCollisionEnabled());
-	BoxComponent->SetCollisionObjectType(ECC_WorldDynamic);
-	BoxComponent->SetCollisionResponseToAllChannels(ECR_Block);
-	for (ECollisionChannel Channel : {ECC_WorldStatic, ECC_WorldDynamic, ECC_GameTraceChannel2})
-	{
-		BoxComponent->SetCollisionResponseToChannel(Channel, ECR_Overlap);
-	}
-	for (ECollisionChannel Channel : {ECC_Pawn, ECC_Visibility, ECC_GameTraceChannel4, ECC_GameTraceChannel1, ECC_GameTraceChannel6})
-	{
-		BoxComponent->SetCollisionResponseToChannel(Channel, ECR_Ignore);
-	}
-	BoxComponent->RegisterComponent();
-}
-
-void AVornic3DSkeletalObjectNodeGltf::SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
-{
-	UPrimitiveComponent* Collision = GetCollisionComponent();
-	if (!Collision)
-	{
-		return;
-	}
-	ECollisionResponse R = Response;
-	if (Response == ECR_Ignore || Channel == ECC_Pawn || Channel == ECC_Visibility || Channel == ECC_GameTraceChannel1 || Channel == ECC_GameTraceChannel4)
-	{
-		R = ECR_Ignore;
-	}
-	else if (Channel == ECC_WorldStatic || Channel == ECC_WorldDynamic || Channel == ECC_GameTraceChannel2)
-	{
-		R = ECR_Overlap;
-	}
-	Collision->SetCollisionResponseToChannel(Channel, R);
-}
-
-void AVornic3DSkeletalObjectNodeGltf::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
-{
-	Super::SetCollisionResponse(Channel, Response);
-	if (SkeletalMeshComponent)
-	{
-		SkeletalMeshComponent->SetCollisionResponseToChannel(Channel, Response);
-	}
-	if (GetCollisionComponent())
-	{
-		SetNodeCollisionResponse(Channel, Response);
-	}
-}
-
-void AVornic3DSkeletalObjectNodeGltf::SetCollisionEnabled(ECollisionEnabled::Type Mode)
-{
-	if (SkeletalMeshComponent)
-	{
-		SkeletalMeshComponent->SetCollisionEnabled(Mode);
-	}
-	if (UPrimitiveComponent* Collision = GetCollisionComponent())
-	{
-		Collision->SetCollisionEnabled(Mode);
-	}
+	MakeCollisionBox(Geometry ? Geometry->LocalBox : FBox(ForceInit));
 }
 
 // Bounds --------------------------------------------------------------------------------------------
-
-FBox AVornic3DSkeletalObjectNodeGltf::GetSkeletalMeshBoundingBox()
-{
-	USkeletalMesh* Mesh = SkeletalMeshComponent ? SkeletalMeshComponent->GetSkeletalMeshAsset() : nullptr;
-	FSkeletalMeshRenderData* RenderData = SkeletalMeshComponent ? SkeletalMeshComponent->GetSkeletalMeshRenderData() : nullptr;
-	if (!Mesh || !RenderData || RenderData->LODRenderData.Num() == 0)
-	{
-		return FBox(ForceInit);
-	}
-	const FSkeletalMeshLODRenderData& LOD = RenderData->LODRenderData[0];
-	if (LOD.GetNumVertices() == 0)
-	{
-		const FBoxSphereBounds& B = SkeletalMeshComponent->Bounds;
-		return FBox(B.Origin - B.BoxExtent, B.Origin + B.BoxExtent);
-	}
-	const FTransform ComponentToWorld = SkeletalMeshComponent->GetComponentTransform();
-	const TArray<FTransform>& Bones = SkeletalMeshComponent->GetComponentSpaceTransforms();
-	if (bSkinnedBoundsCached && SkinnedBoundsRenderData == RenderData && SameTransform(ComponentToWorld, SkinnedBoundsComponentTransform)
-		&& Bones.Num() == SkinnedBoundsBoneTransforms.Num())
-	{
-		bool bSame = true;
-		for (int32 i = 0; bSame && i < Bones.Num(); ++i)
-		{
-			bSame = SameTransform(Bones[i], SkinnedBoundsBoneTransforms[i]);
-		}
-		if (bSame)
-		{
-			return SkinnedBounds;
-		}
-	}
-	TArray<FMatrix44f> RefToLocals;
-	SkeletalMeshComponent->GetCurrentRefToLocalMatrices(RefToLocals, 0);
-	TArray<FVector3f> Positions;
-	USkinnedMeshComponent::ComputeSkinnedPositions(SkeletalMeshComponent, Positions, RefToLocals, LOD, LOD.SkinWeightVertexBuffer);
-	const FTransform3f World(ComponentToWorld);
-	FBox Box(ForceInit);
-	for (const FVector3f& P : Positions)
-	{
-		Box += FVector(World.TransformPosition(P));
-	}
-	++SkinnedBoundsComputations;
-	SkinnedBounds = Box;
-	SkinnedBoundsRenderData = RenderData;
-	SkinnedBoundsComponentTransform = ComponentToWorld;
-	SkinnedBoundsBoneTransforms = Bones;
-	bSkinnedBoundsCached = true;
-	return SkinnedBounds;
-}
-
-FBox AVornic3DSkeletalObjectNodeGltf::GetOverallBoundingBox()
-{
-	const FBox A = GetSkeletalMeshBoundingBox();
-	const FBox B = AVornicTransformNode::GetOverallBoundingBox();
-	if (A.IsValid && B.IsValid)
-	{
-		return A + B;
-	}
-	return A.IsValid ? A : B;
-}
 
 // Joints --------------------------------------------------------------------------------------------
 
@@ -370,14 +242,6 @@ void AVornic3DSkeletalObjectNodeGltf::OnJointTransformChanged(FVornicGUID JointG
 	{
 		*Entry = T;
 		Anim->bPoseChanged = true;
-	}
-}
-
-void AVornic3DSkeletalObjectNodeGltf::Clients_OnJointTransformChanged_Implementation(FVornicGUID JointGuid)
-{
-	if (GetLocalRole() < ROLE_Authority && IsLoadFinalized())
-	{
-		OnJointTransformChanged(JointGuid);
 	}
 }
 
@@ -454,65 +318,3 @@ void AVornic3DSkeletalObjectNodeGltf::ApplyNodeMobility(EComponentMobility::Type
 	}
 }
 
-void AVornic3DSkeletalObjectNodeGltf::UpdateHighlightState()
-{
-	int32 Kind = GetNodeHighlight();
-	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
-	if (GameState && !GameState->SceneRenderInfo.bEnableHighlight && Kind != 0 && Kind != 68)
-	{
-		return;
-	}
-	if (!SkeletalMeshComponent)
-	{
-		return;
-	}
-	if (Kind == 0)
-	{
-		SkeletalMeshComponent->SetScalarParameterValueOnMaterials(TEXT("IsGlow"), 0.f);
-		SkeletalMeshComponent->SetRenderDepthAndSetncil(false, 0);
-		DestroySeeThroughStencilCopy();
-		if (!GetGlowing())
-		{
-			return;
-		}
-		Kind = 68;
-	}
-	SkeletalMeshComponent->SetRenderDepthAndSetncil(true, Kind);
-	UpdateSeeThroughStencil(SkeletalMeshComponent, true, Kind);
-}
-
-void AVornic3DSkeletalObjectNodeGltf::ShowViewerInvisible(bool bShow)
-{
-	if (!SkeletalMeshComponent)
-	{
-		return;
-	}
-	if (bShow)
-	{
-		if (IsVisible(false) && !IsViewerVisible())
-		{
-			SkeletalMeshComponent->SetRenderState(EVornicSceneRenderState(2));
-			SkeletalMeshComponent->SetVisibility(true, false);
-		}
-		return;
-	}
-	SkeletalMeshComponent->SetRenderState(EVornicSceneRenderState(-1));
-	ApplyVisibility(GetRootComponent(), IsVisible(true));
-}
-
-void AVornic3DSkeletalObjectNodeGltf::OnVornicMeshVisibilityChanged(IVornicMeshComponent* /*Mesh*/, bool bVisible)
-{
-	const ECollisionEnabled::Type Mode = bVisible && IsNodeCollisionEnabled() ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision;
-	if (IsValid(BoxComponent))
-	{
-		BoxComponent->SetCollisionEnabled(Mode);
-		if (Mode == ECollisionEnabled::NoCollision)
-		{
-			BoxComponent->ClearComponentOverlaps(true);
-		}
-	}
-	if (SkeletalMeshComponent)
-	{
-		SkeletalMeshComponent->SetCollisionEnabled(Mode);
-	}
-}

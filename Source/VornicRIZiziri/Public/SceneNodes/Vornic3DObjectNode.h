@@ -55,6 +55,8 @@ public:
 	// Gives a section its material actor (its mesh section draws with it; the first section's is
 	// replicated); the material then counts this node among its users.
 	void SetSectionMaterial(int32 Section, AVornicMaterial* Material);
+	// The mesh that draws the section takes the material.
+	virtual void ShowSectionMaterial(int32 Section, UMaterialInterface* Material);
 	// The section draws with a basic material of the node's own.
 	void SetBasicMaterial(int32 Slot, class UVornicBasicMaterial* NewBasic);
 

@@ -7,8 +7,11 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "Settings/VornicRenderInfo.h"
 #include "Vornic3DSkeletalObjectNode.generated.h"
 
+class IVornicMeshComponent;
+class UBoxComponent;
 class USkeletalMeshComponent;
 
 UCLASS()
@@ -22,7 +25,8 @@ public:
 	// Skinned nodes are never copied or instanced by the scene.
 	AVornicTransformNode* CreateNodeType() override { return nullptr; }
 	AVornicTransformNode* CopyNode(bool /*bCopyActions*/) override { return nullptr; }
-	FBox GetOverallBoundingBox() override { return FBox(ForceInit); }
+	// The skinned box merged with the transform node's overall box.
+	FBox GetOverallBoundingBox() override;
 	UPrimitiveComponent* GetValidBoundComponent() override { return nullptr; }
 	AVornicMaterial* GetMaterial_Internal(int32 /*Section*/, bool /*bOwnOnly*/) override { return nullptr; }
 
@@ -37,11 +41,31 @@ public:
 	// Refit the collision box to the current skinned shape.
 	virtual void UpdateBoxExtent() {}
 	// Collision mode of the skinned mesh and of the node's collision component.
-	virtual void SetCollisionEnabled(ECollisionEnabled::Type /*Mode*/) {}
-	// World box of the skinned mesh in its current pose (invalid without one).
-	virtual FBox GetSkeletalMeshBoundingBox() { return FBox(ForceInit); }
-	// Refreshes the highlight of the node's mesh (the kinds draw it).
-	virtual void UpdateHighlightState() {}
+	virtual void SetCollisionEnabled(ECollisionEnabled::Type Mode);
+	// World box of the skinned vertices in the current pose (invalid without a mesh), recomputed
+	// only when the mesh, its placement or its pose changed.
+	virtual FBox GetSkeletalMeshBoundingBox();
+	// The highlight of the skinned mesh: stencil K joins the outline (68 is the glow); 0 clears it,
+	// or shows the glow while the node glows. With highlighting off for the scene only 0 and 68 apply.
+	virtual void UpdateHighlightState();
+	// Viewer-invisible nodes show as ghosts while the move gizmo shows them.
+	void ShowViewerInvisible(bool bShow);
+	// The mesh's visibility switches the node's collision (and ends the box's overlaps when hidden).
+	void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Mesh, bool bVisible);
+	// Responses of the node's collision component: ignore stays ignore; pawns, visibility and the
+	// first and fourth trace channels are ignored; static, dynamic and the second trace channel
+	// overlap; any other channel keeps the response given.
+	static ECollisionResponse GetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
+	void SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
+	// The 3D node's, then the skinned mesh's, then the collision component's (by the table above).
+	void SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response) override;
+	// The collision box when there is one.
+	UPrimitiveComponent* GetCollisionComponent() const override;
+	// Joint changes sent by the authority; clients apply them once the node has loaded.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_OnJointTransformChanged(FVornicGUID JointGuid);
+	// How many times the skinned box was computed (the cache saves the rest).
+	int32 GetSkinnedBoundsComputations() const { return SkinnedBoundsComputations; }
 
 	// The 3D node's highlight, then the kind's highlight update.
 	void SetNodeHighlight(ENodeHighlight Code, bool bPropagate, bool bOnlyAttachedChildren) override;
@@ -62,4 +86,22 @@ public:
 
 protected:
 	void DestroySeeThroughStencilCopy();
+	// The kind's skinned mesh and its mesh interface.
+	virtual USkeletalMeshComponent* GetSkinnedMeshComponent() const { return nullptr; }
+	virtual IVornicMeshComponent* GetSkinnedMeshInterface() const { return nullptr; }
+	virtual void SetSkinnedRenderState(EVornicSceneRenderState /*State*/) {}
+	// The node's collision box around a local box of its geometry (an axis of size 0 gets 0.001):
+	// hidden, overlapping, keeping the root's world rotation, centred on the box, scale 1.
+	void MakeCollisionBox(const FBox& Local);
+
+	UPROPERTY()
+	UBoxComponent* BoxComponent = nullptr;
+
+private:
+	FBox SkinnedBounds = FBox(ForceInit);
+	const void* SkinnedBoundsRenderData = nullptr;
+	FTransform SkinnedBoundsComponentTransform = FTransform::Identity;
+	TArray<FTransform> SkinnedBoundsBoneTransforms;
+	bool bSkinnedBoundsCached = false;
+	int32 SkinnedBoundsComputations = 0;
 };

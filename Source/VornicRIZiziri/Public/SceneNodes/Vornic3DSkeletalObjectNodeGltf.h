@@ -57,48 +57,28 @@ public:
 	// With joints the skinned mesh collides itself; otherwise a box around the document geometry.
 	void Setup3DNodeCollision() override;
 	UPrimitiveComponent* GetCollisionComponent() const override;
-	void SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
-	void SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response) override;
-	void SetCollisionEnabled(ECollisionEnabled::Type Mode) override;
 
 	// Bounds --------------------------------------------------------------------------------------
-	// The skinned vertices' world box, recomputed only when the mesh, placement or pose changed.
-	FBox GetSkeletalMeshBoundingBox() override;
-	FBox GetOverallBoundingBox() override;
 	void UpdateBoxExtent() override {}
-	// How many times the skinned box was computed (the cache saves the rest).
-	int32 GetSkinnedBoundsComputations() const { return SkinnedBoundsComputations; }
 
 	// Joints --------------------------------------------------------------------------------------
 	void OnJointTransformChanged(FVornicGUID JointGuid) override;
-	UFUNCTION(NetMulticast, Reliable)
-	void Clients_OnJointTransformChanged(FVornicGUID JointGuid);
 	// From the scene-start event: at once standalone, after one second on the authority.
 	void InitBonesData();
 	void InitBonesData_Internal();
 
-	// Highlight and visibility ---------------------------------------------------------------------
-	void UpdateHighlightState() override;
-	// Viewer-invisible nodes show as ghosts while the move gizmo shows them.
-	void ShowViewerInvisible(bool bShow);
-	// The mesh's visibility switches the node's collision (and ends the box's overlaps when hidden).
-	void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Mesh, bool bVisible);
-
 	UPROPERTY()
 	UVornicGltfSkeletalMeshComponent* SkeletalMeshComponent = nullptr;
+
+protected:
+	USkeletalMeshComponent* GetSkinnedMeshComponent() const override;
+	IVornicMeshComponent* GetSkinnedMeshInterface() const override;
+	void SetSkinnedRenderState(EVornicSceneRenderState State) override;
 
 private:
 	TSharedPtr<FVornicSkeletonTable> GetSkeletonTable() const;
 
 	bool bHasJoints = false;
-	FBox SkinnedBounds = FBox(ForceInit);
-	const void* SkinnedBoundsRenderData = nullptr;
-	FTransform SkinnedBoundsComponentTransform = FTransform::Identity;
-	TArray<FTransform> SkinnedBoundsBoneTransforms;
-	bool bSkinnedBoundsCached = false;
-	int32 SkinnedBoundsComputations = 0;
-	UPROPERTY()
-	UBoxComponent* BoxComponent = nullptr;
 	UPROPERTY()
 	AVornicMaterial* NodeMaterial = nullptr;
 	FTimerHandle InitBonesTimer;

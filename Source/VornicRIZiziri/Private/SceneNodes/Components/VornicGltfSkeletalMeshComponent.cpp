@@ -6,7 +6,7 @@
 #include "Engine/World.h"
 #include "Materials/VornicMaterial.h"
 #include "Misc/Paths.h"
-#include "SceneNodes/Components/VornicHighlightOutline.h"
+#include "SceneNodes/Components/VornicSkinnedMaterials.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "TimerManager.h"
 #include "glTFRuntimeAsset.h"
@@ -334,68 +334,20 @@ FName UVornicGltfSkeletalMeshComponent::GetJointBoneName(const AVornicTransformN
 
 void UVornicGltfSkeletalMeshComponent::SetRenderState(EVornicSceneRenderState State)
 {
-	UMaterialInterface* Material = AVornicMaterial::GetRenderStateMaterial(State);
-	if (Material)
-	{
-		if (!bRenderStateMaterialsSaved)
-		{
-			RenderStateSavedMaterials.Reset();
-			for (UMaterialInterface* Own : OverrideMaterials)
-			{
-				RenderStateSavedMaterials.Add(Own);
-			}
-			bRenderStateMaterialsSaved = true;
-		}
-		const int32 Last = FMath::Max(1, GetNumMaterials()) - 1;
-		for (int32 i = 0; i <= Last; ++i)
-		{
-			USkeletalMeshComponent::SetMaterial(i, Material);
-		}
-	}
-	else if (bRenderStateMaterialsSaved)
-	{
-		bRenderStateMaterialsSaved = false;
-		OverrideMaterials.Reset();
-		for (UMaterialInterface* Saved : RenderStateSavedMaterials)
-		{
-			OverrideMaterials.Add(Saved);
-		}
-		RenderStateSavedMaterials.Empty();
-	}
-	MarkRenderStateDirty();
+	VornicSkinnedMaterials::SetRenderState(this, RenderStateSavedMaterials, bRenderStateMaterialsSaved, State);
 }
 
 void UVornicGltfSkeletalMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
 {
-	if (!bRenderStateMaterialsSaved)
+	if (!VornicSkinnedMaterials::StoreWhileSaved(RenderStateSavedMaterials, bRenderStateMaterialsSaved, ElementIndex, Material))
 	{
 		USkeletalMeshComponent::SetMaterial(ElementIndex, Material);
-		return;
 	}
-	if (ElementIndex < 0)
-	{
-		return;
-	}
-	if (RenderStateSavedMaterials.Num() <= ElementIndex)
-	{
-		RenderStateSavedMaterials.SetNum(ElementIndex + 1);
-	}
-	RenderStateSavedMaterials[ElementIndex] = Material;
 }
 
 void UVornicGltfSkeletalMeshComponent::SetRenderDepthAndSetncil(bool bRenderCustomDepthIn, int32 Stencil)
 {
-	if (bool(bRenderCustomDepth) == bRenderCustomDepthIn && CustomDepthStencilValue == Stencil)
-	{
-		return;
-	}
-	SetRenderCustomDepth(bRenderCustomDepthIn);
-	SetCustomDepthStencilValue(Stencil);
-	MarkRenderStateDirty();
-	if (bRenderCustomDepthIn && Stencil >= 1 && Stencil <= 90)
-	{
-		FVornicHighlightOutline::NoteHighlighted(this);
-	}
+	VornicSkinnedMaterials::SetRenderDepthAndStencil(this, bRenderCustomDepthIn, Stencil);
 }
 
 void UVornicGltfSkeletalMeshComponent::OnVisibilityChanged()
