@@ -29,6 +29,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstanceLinks.h"
+#include "System/VornicSceneSummary.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
@@ -147,6 +148,7 @@ void UVornicGameInstance::StartGameInstance()
 	OnPostParsingLaunchDataDelegate.Broadcast();
 	Super::StartGameInstance();
 	OnPostStartGameInstanceDelegate.Broadcast();
+	SceneSummary = FVornicSceneSummary::StartIfAsked(this, CommandLine);
 }
 
 void UVornicGameInstance::OnStart()
@@ -193,6 +195,7 @@ void UVornicGameInstance::Shutdown()
 	}
 	// Answers that arrive from now on would reach objects that are going away.
 	FVornicRestAPI::Get().SetCallbacksEnabled(false);
+	SceneSummary.Reset();
 	Super::Shutdown();
 
 	if (Links.ShutdownVoice)

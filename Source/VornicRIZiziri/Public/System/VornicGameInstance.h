@@ -106,6 +106,8 @@ public:
 	bool bSceneUsesVoiceCommands = false;
 	bool bSceneHasAIAgent = false;
 	TSharedPtr<FLaunchData> LaunchData;
+	// Prints the opened scene's summary and exits when the command line asks for it.
+	TSharedPtr<class FVornicSceneSummary> SceneSummary;
 
 private:
 	FString AccountAIKey;

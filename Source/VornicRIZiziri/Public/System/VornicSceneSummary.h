@@ -1,0 +1,50 @@
+// The one-screen summary of an opened scene: counts of what was built and how long opening took.
+// With -SceneSummary on the command line the viewer prints it once the scene has started and exits
+// (status 0), or exits with status 1 when loading fails or does not finish in time
+// (-SceneSummaryTimeout=<seconds>, 300 by default).
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Containers/Ticker.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UGameInstance;
+class UWorld;
+
+struct FVornicSceneCounts
+{
+	int32 Nodes = 0;
+	int32 Meshes = 0;
+	int64 Triangles = 0;
+	int32 Materials = 0;
+	int32 Textures = 0;
+};
+
+class VORNICRIZIZIRI_API FVornicSceneSummary
+{
+public:
+	// What the world's scene holds: scene nodes, mesh nodes with geometry, their triangles, material
+	// actors and the distinct textures those materials use.
+	static FVornicSceneCounts Count(UWorld* World);
+	// The summary's lines, e.g. "Nodes: 12".
+	static TArray<FString> Format(const FString& Scene, const FVornicSceneCounts& Counts, double LoadSeconds);
+
+	// A watcher when the command line asks for the summary; null otherwise.
+	static TSharedPtr<FVornicSceneSummary> StartIfAsked(UGameInstance* GameInstance, const FString& CommandLine);
+
+	FVornicSceneSummary(UGameInstance* GameInstance, const FString& Scene, double TimeoutSeconds);
+	~FVornicSceneSummary();
+	FVornicSceneSummary(const FVornicSceneSummary&) = delete;
+	FVornicSceneSummary& operator=(const FVornicSceneSummary&) = delete;
+
+private:
+	bool Tick(float DeltaSeconds);
+	void Finish(uint8 Status);
+
+	TWeakObjectPtr<UGameInstance> GameInstance;
+	FString Scene;
+	double StartSeconds = 0.0;
+	double TimeoutSeconds = 300.0;
+	bool bDone = false;
+	FTSTicker::FDelegateHandle TickHandle;
+};
