@@ -186,14 +186,14 @@ TSharedPtr<ClauseType> ClauseFromJson(const TSharedPtr<FJsonObject>& Object, int
 }
 } // namespace
 
-EDynamicNodeType ParseNodeType(const FString& Type)
+EDynamicNodeKind ParseNodeType(const FString& Type)
 {
-	static const TPair<const TCHAR*, EDynamicNodeType> Kinds[] = {
-		{TEXT("source"), EDynamicNodeType::Source},
-		{TEXT("event"), EDynamicNodeType::Event},
-		{TEXT("response"), EDynamicNodeType::Response},
-		{TEXT("state"), EDynamicNodeType::State},
-		{TEXT("operator"), EDynamicNodeType::Operator},
+	static const TPair<const TCHAR*, EDynamicNodeKind> Kinds[] = {
+		{TEXT("source"), EDynamicNodeKind::Source},
+		{TEXT("event"), EDynamicNodeKind::Event},
+		{TEXT("response"), EDynamicNodeKind::Response},
+		{TEXT("state"), EDynamicNodeKind::State},
+		{TEXT("operator"), EDynamicNodeKind::Operator},
 	};
 	for (const auto& Kind : Kinds)
 	{
@@ -202,7 +202,7 @@ EDynamicNodeType ParseNodeType(const FString& Type)
 			return Kind.Value;
 		}
 	}
-	return EDynamicNodeType::Invalid;
+	return EDynamicNodeKind::Invalid;
 }
 
 EDynamicPortDataType PortTypeFromJson(bool bInputPort, const TSharedPtr<FJsonObject>& DataType)
@@ -326,35 +326,35 @@ void FVornicProtoSimReader::ProcessDynamicDiagram(const FString& Json)
 			FVornicDynamicOutputPortPtr Port = MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>();
 			Port->Name = StringField(PortObject, TEXT("name"));
 			Port->Caption = StringField(PortObject, TEXT("caption"));
-			Port->DataType = PortTypeFromJson(false, ObjectField(PortObject, TEXT("data_type")));
+			Port->Type = PortTypeFromJson(false, ObjectField(PortObject, TEXT("data_type")));
 			Port->bValid = !StringField(PortObject, TEXT("validation_state")).Equals(TEXT("error"), ESearchCase::IgnoreCase);
 			const TSharedPtr<FJsonValue> Source = Field(PortObject, TEXT("data_source"));
 			ParsePortDataSource(Source ? ObjectOf(Source) : nullptr, Port);
-			if (Port->DataType == EDynamicPortDataType::eExecution)
+			if (Port->Type == EDynamicPortDataType::eExecution)
 			{
-				Port->StaticData = MakeShared<FExecutionData, ESPMode::ThreadSafe>();
+				Port->Data = MakeShared<FExecutionData, ESPMode::ThreadSafe>();
 				Port->Dynamicity = EPortDynamicity::Static;
 			}
 			else
 			{
-				Port->StaticData = ParsePortData(PortObject, Port->DataType);
-				if (Port->StaticData)
+				Port->Data = ParsePortData(PortObject, Port->Type);
+				if (Port->Data)
 				{
 					Port->Dynamicity = EPortDynamicity::Static;
 				}
 				else if (Port->DataSource == EPortDataSource::Input)
 				{
-					Port->Dynamicity = EPortDynamicity::Unresolved;
+					Port->Dynamicity = EPortDynamicity::Undetermined;
 				}
-				else if (Port->DataSource == EPortDataSource::Script || Record->NodeKind == EDynamicNodeType::Event)
+				else if (Port->DataSource == EPortDataSource::Script || Record->NodeKind == EDynamicNodeKind::Event)
 				{
 					Port->Dynamicity = EPortDynamicity::Dynamic;
 				}
-				else if (Record->NodeKind == EDynamicNodeType::Operator)
+				else if (Record->NodeKind == EDynamicNodeKind::Operator)
 				{
-					Port->Dynamicity = EPortDynamicity::Unresolved;
+					Port->Dynamicity = EPortDynamicity::Undetermined;
 				}
-				else if (Record->NodeKind == EDynamicNodeType::State)
+				else if (Record->NodeKind == EDynamicNodeKind::State)
 				{
 					Port->Dynamicity = EPortDynamicity::Live;
 				}
@@ -373,7 +373,7 @@ void FVornicProtoSimReader::ProcessDynamicDiagram(const FString& Json)
 			const FString Policy = StringField(PortObject, TEXT("aggregation_policy"));
 			Port->Name = StringField(PortObject, TEXT("name"));
 			Port->Caption = StringField(PortObject, TEXT("caption"));
-			Port->DataType = PortTypeFromJson(true, ObjectField(PortObject, TEXT("data_type")));
+			Port->Type = PortTypeFromJson(true, ObjectField(PortObject, TEXT("data_type")));
 			Port->bValid = !StringField(PortObject, TEXT("validation_state")).Equals(TEXT("error"), ESearchCase::IgnoreCase);
 			if (const TSharedPtr<FJsonValue> Validation = Field(PortObject, TEXT("validation")))
 			{
@@ -383,14 +383,14 @@ void FVornicProtoSimReader::ProcessDynamicDiagram(const FString& Json)
 					Port->bRequired = BoolOf(Required);
 				}
 			}
-			Port->StaticData = ParsePortData(PortObject, Port->DataType);
-			if (Port->StaticData || Port->DataType == EDynamicPortDataType::eExecution)
+			Port->Data = ParsePortData(PortObject, Port->Type);
+			if (Port->Data || Port->Type == EDynamicPortDataType::eExecution)
 			{
 				Port->Dynamicity = EPortDynamicity::Static;
 			}
-			Port->AggregationPolicy = Policy.Equals(TEXT("slice"), ESearchCase::IgnoreCase) ? EInputAggregationPolicy::Slice
-				: Policy.Equals(TEXT("reduce"), ESearchCase::IgnoreCase)                     ? EInputAggregationPolicy::Reduce
-																							 : EInputAggregationPolicy::Default;
+			Port->AggregationPolicy = Policy.Equals(TEXT("slice"), ESearchCase::IgnoreCase) ? EPortAggregation::Slice
+				: Policy.Equals(TEXT("reduce"), ESearchCase::IgnoreCase)                     ? EPortAggregation::Reduce
+																							 : EPortAggregation::None;
 			Record->InputPorts.Add(Port);
 		}
 		Manager.FinishLoad(Record);

@@ -12,6 +12,7 @@
 #include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
 #include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/Dynamic/VornicDynamicOperators.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/Dynamic/VornicDynamicStates.h"
 #include "EventsSystems/EventsVariable.h"
@@ -1079,19 +1080,19 @@ namespace
 	};
 }
 
-UClass* AVornicReaderActor::GetDynamicNodeClass(EDynamicNodeType Category, const FString& Name)
+UClass* AVornicReaderActor::GetDynamicNodeClass(EDynamicNodeKind Category, const FString& Name)
 {
 	switch (Category)
 	{
-	case EDynamicNodeType::Source:
+	case EDynamicNodeKind::Source:
 		return UVornicSourceDynamicNode::StaticClass();
-	case EDynamicNodeType::Event:
+	case EDynamicNodeKind::Event:
 		return FindNodeClass(EventNodes, Name, UVornicDynamicEvent::StaticClass());
-	case EDynamicNodeType::Response:
+	case EDynamicNodeKind::Response:
 		return FindNodeClass(ResponseNodes, Name, UVornicDynamicResponseScript::StaticClass());
-	case EDynamicNodeType::State:
+	case EDynamicNodeKind::State:
 		return FindNodeClass(StateNodes, Name, UVornicDynamicNode::StaticClass());
-	case EDynamicNodeType::Operator:
+	case EDynamicNodeKind::Operator:
 		return FindNodeClass(OperatorNodes, Name, UVornicDynamicNode::StaticClass());
 	default:
 		return nullptr;
@@ -1106,7 +1107,7 @@ void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 	{
 		return;
 	}
-	if (Loaded.NodeKind == EDynamicNodeType::Response
+	if (Loaded.NodeKind == EDynamicNodeKind::Response
 		&& (Loaded.NodeName.Equals(TEXT("Report Completed"), ESearchCase::IgnoreCase) || Loaded.NodeName.Equals(TEXT("Report Score"), ESearchCase::IgnoreCase)))
 	{
 		bHasLearningData = true;
@@ -1117,7 +1118,7 @@ void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 	{
 		return;
 	}
-	Node->NodeCategory = Loaded.NodeKind;
+	Node->NodeKind = Loaded.NodeKind;
 	Node->NodeGUID = Loaded.NodeGuid;
 	Node->NodeName = Loaded.NodeName;
 	Node->Script = Loaded.Script;
@@ -1125,7 +1126,6 @@ void AVornicReaderActor::FinishLoadDynamicNode(FVornicLoadedData* Record)
 	Node->bScriptControlExecution = Loaded.bScriptControlExecution;
 	Node->InputPorts = MoveTemp(Loaded.InputPorts);
 	Loaded.InputPorts.Empty();
-	Node->InputData.AddDefaulted(Node->InputPorts.Num());
 	Node->OutputPorts = MoveTemp(Loaded.OutputPorts);
 	Loaded.OutputPorts.Empty();
 	if (IsValid(Events))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "Data/VornicGUID.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -22,6 +23,27 @@ public:
 	// The room clock of the context's world, found through its game state's event manager; null
 	// when there is none.
 	static UVornicRoomClock* Find(const UObject* Context);
+
+	// How the clock runs: alone, as the room's host, or following the host.
+	enum EMode : uint8
+	{
+		Solo = 0,
+		Host = 1,
+		Follower = 2,
+	};
+	uint8 Mode = Solo;
+
+	// Runs the callback once, later, on the game thread, with the chain peer current now: after the
+	// seconds when they exceed 10 ns (callbacks due together run in call order), else on the next
+	// tick. Calls are numbered per key ("key#n") so that a room runs them in the host's order.
+	void After(const FString& InKey, double Seconds, bool bLocalOnly, FSimpleDelegate Callback);
+	// True when an interval is at least 0.05 s and the clock is not solo.
+	bool Paces(double Seconds) const { return Mode != Solo && Seconds >= 0.05; }
+	// The callback wrapped so that it runs with the chain peer current now, restoring the previous
+	// one afterwards.
+	FSimpleDelegate KeepChainPeer(UObject* Object, FSimpleDelegate Callback);
+	int32 GetChainPeer() const { return ChainPeer; }
+	void SetChainPeer(int32 Peer) { ChainPeer = Peer; }
 
 	// The room-clock key text of an entity key: its GUID as 32 lower-case hexadecimal digits in
 	// groups 8-4-4-4-12 (the package id is not part of it).
@@ -53,6 +75,9 @@ public:
 	};
 
 private:
+	int32 ChainPeer = -1;
+	// Per key, the number of After calls made so far.
+	TMap<FString, int32> AfterCounts;
 	int64 CurrentLineage = NoLineage;
 	int32 ReplayDepth = 0;
 };

@@ -119,7 +119,7 @@ struct VORNICRIZIZIRI_API FVornicLoadedDynamicNode : FVornicLoadedData
 	int32 GetType() const override { return EVornicLoadedKind::DynamicNode; }
 	bool NeedFinalization() const override { return true; }
 	FVornicGUID NodeGuid;
-	EDynamicNodeType NodeKind = EDynamicNodeType::Source;
+	EDynamicNodeKind NodeKind = EDynamicNodeKind::Source;
 	FString NodeName;
 	FString Script;
 	FString ScriptFunctionName;

@@ -255,7 +255,7 @@ public:
 };
 
 // Node kind of a dynamic diagram's "type" text.
-VORNICRIZIZIRI_API EDynamicNodeType ParseNodeType(const FString& Type);
+VORNICRIZIZIRI_API EDynamicNodeKind ParseNodeType(const FString& Type);
 // Port data type of a port's "data_type" object.
 VORNICRIZIZIRI_API EDynamicPortDataType PortTypeFromJson(bool bInputPort, const TSharedPtr<FJsonObject>& DataType);
 // DataSource and SourceIndex of an output port from its "data_source" object (absent: None, -1).

@@ -42,7 +42,7 @@ class UTexture2D;
 class UTextureCube;
 class UVornicActionComponent;
 class UWorld;
-enum class EDynamicNodeType : uint8;
+enum class EDynamicNodeKind : int8;
 struct FVornicLoaded3DNodeData;
 struct FVornicLoadedAction;
 struct FVornicLoadedAnimSeq;
@@ -171,7 +171,7 @@ public:
 
 	// The class of a dynamic event-graph node: by category, then by its name (whole, ignoring case) with
 	// the category's fallback; null for an unknown category.
-	static UClass* GetDynamicNodeClass(EDynamicNodeType Category, const FString& Name);
+	static UClass* GetDynamicNodeClass(EDynamicNodeKind Category, const FString& Name);
 
 	// Sequences and scene states.
 	void FinishLoadAnimSequence(AVornicAnimationSequence* Sequence, FVornicLoadedData* Record);

@@ -33,7 +33,7 @@ namespace
 				Parts.Add(TEXT("exec"));
 				break;
 			case EDynamicPortDataType::eBoolean:
-				Parts.Add(FString::Printf(TEXT("bool:%d"), static_cast<const FBooleanData&>(*Value).bValue ? 1 : 0));
+				Parts.Add(FString::Printf(TEXT("bool:%d"), static_cast<const FBooleanData&>(*Value).Value ? 1 : 0));
 				break;
 			case EDynamicPortDataType::eString:
 				Parts.Add(TEXT("str:") + static_cast<const FStringData&>(*Value).Value);

@@ -117,7 +117,7 @@ TEST(DiagramsRead, NodesPortsAndConnections)
 	ASSERT_EQ(Nodes.Num(), 6);
 	const FVornicLoadedDynamicNode& Event = *As<FVornicLoadedDynamicNode>(Nodes[0]);
 	EXPECT_EQ(Event.NodeGuid, Key(NodeA));
-	EXPECT_EQ(Event.NodeKind, EDynamicNodeType::Event);
+	EXPECT_EQ(Event.NodeKind, EDynamicNodeKind::Event);
 	EXPECT_EQ(Event.NodeName, TEXT("Node Triggered"));
 	EXPECT_EQ(Event.Script, TEXT("return 1"));
 	EXPECT_EQ(Event.ScriptFunctionName, TEXT("Run"));
@@ -133,8 +133,8 @@ TEST(DiagramsRead, NodesPortsAndConnections)
 	const FOutputCase Outputs[] = {
 		{EDynamicPortDataType::eExecution, EPortDataSource::None, -1, EPortDynamicity::Static},
 		{EDynamicPortDataType::eUser, EPortDataSource::None, -1, EPortDynamicity::Dynamic},
-		{EDynamicPortDataType::eNumber, EPortDataSource::Input, 2, EPortDynamicity::Unresolved},
-		{EDynamicPortDataType::eNumber, EPortDataSource::Input, -1, EPortDynamicity::Unresolved},
+		{EDynamicPortDataType::eNumber, EPortDataSource::Input, 2, EPortDynamicity::Undetermined},
+		{EDynamicPortDataType::eNumber, EPortDataSource::Input, -1, EPortDynamicity::Undetermined},
 		{EDynamicPortDataType::eNumber, EPortDataSource::None, -1, EPortDynamicity::Dynamic},
 		{EDynamicPortDataType::eNumber, EPortDataSource::Script, 1, EPortDynamicity::Dynamic},
 		{EDynamicPortDataType::eInvalid, EPortDataSource::None, -1, EPortDynamicity::Dynamic},
@@ -143,52 +143,52 @@ TEST(DiagramsRead, NodesPortsAndConnections)
 	for (int32 Index = 0; Index < Event.OutputPorts.Num(); ++Index)
 	{
 		const FVornicDynamicOutputPort& Port = *Event.OutputPorts[Index];
-		EXPECT_EQ(Port.DataType, Outputs[Index].Type) << Index;
+		EXPECT_EQ(Port.Type, Outputs[Index].Type) << Index;
 		EXPECT_EQ(Port.DataSource, Outputs[Index].Source) << Index;
 		EXPECT_EQ(Port.SourceIndex, Outputs[Index].Index) << Index;
 		EXPECT_EQ(Port.Dynamicity, Outputs[Index].Dynamicity) << Index;
 		EXPECT_TRUE(Port.bValid) << Index;
 	}
 	EXPECT_EQ(Event.OutputPorts[0]->Caption, TEXT("Out"));
-	ASSERT_TRUE(Event.OutputPorts[0]->StaticData);
-	EXPECT_EQ(Event.OutputPorts[0]->StaticData->GetType(), EDynamicPortDataType::eExecution);
+	ASSERT_TRUE(Event.OutputPorts[0]->Data);
+	EXPECT_EQ(Event.OutputPorts[0]->Data->GetType(), EDynamicPortDataType::eExecution);
 
 	struct FInputCase
 	{
 		EDynamicPortDataType Type;
 		EPortDynamicity Dynamicity;
-		EInputAggregationPolicy Policy;
+		EPortAggregation Policy;
 		bool bValid;
 		bool bRequired;
 	};
 	const FInputCase Inputs[] = {
-		{EDynamicPortDataType::eExecution, EPortDynamicity::Static, EInputAggregationPolicy::Default, true, true},
-		{EDynamicPortDataType::eUserReference, EPortDynamicity::Unresolved, EInputAggregationPolicy::Slice, false, false},
-		{EDynamicPortDataType::eStringOption, EPortDynamicity::Unresolved, EInputAggregationPolicy::Reduce, true, true},
-		{EDynamicPortDataType::eStringOption, EPortDynamicity::Unresolved, EInputAggregationPolicy::Default, true, true},
-		{EDynamicPortDataType::eInvalid, EPortDynamicity::Unresolved, EInputAggregationPolicy::Default, true, true},
-		{EDynamicPortDataType::eUserQuery, EPortDynamicity::Unresolved, EInputAggregationPolicy::Default, true, true},
+		{EDynamicPortDataType::eExecution, EPortDynamicity::Static, EPortAggregation::None, true, true},
+		{EDynamicPortDataType::eUserReference, EPortDynamicity::Undetermined, EPortAggregation::Slice, false, false},
+		{EDynamicPortDataType::eStringOption, EPortDynamicity::Undetermined, EPortAggregation::Reduce, true, true},
+		{EDynamicPortDataType::eStringOption, EPortDynamicity::Undetermined, EPortAggregation::None, true, true},
+		{EDynamicPortDataType::eInvalid, EPortDynamicity::Undetermined, EPortAggregation::None, true, true},
+		{EDynamicPortDataType::eUserQuery, EPortDynamicity::Undetermined, EPortAggregation::None, true, true},
 	};
 	ASSERT_EQ(Event.InputPorts.Num(), int32(std::size(Inputs)));
 	for (int32 Index = 0; Index < Event.InputPorts.Num(); ++Index)
 	{
 		const FVornicDynamicInputPort& Port = *Event.InputPorts[Index];
-		EXPECT_EQ(Port.DataType, Inputs[Index].Type) << Index;
+		EXPECT_EQ(Port.Type, Inputs[Index].Type) << Index;
 		EXPECT_EQ(Port.Dynamicity, Inputs[Index].Dynamicity) << Index;
 		EXPECT_EQ(Port.AggregationPolicy, Inputs[Index].Policy) << Index;
 		EXPECT_EQ(Port.bValid, Inputs[Index].bValid) << Index;
 		EXPECT_EQ(Port.bRequired, Inputs[Index].bRequired) << Index;
 		// No port here has "data": an execution input is static without a value.
-		EXPECT_FALSE(Port.StaticData) << Index;
+		EXPECT_FALSE(Port.Data) << Index;
 	}
 	// A user-query port without data makes no query.
 	EXPECT_EQ(Read.OfKind(EVornicLoadedKind::UserQuery).Num(), 0);
 
 	// Output ports without a value or a source, by node kind (no type, source, response, operator, state).
-	const EDynamicNodeType Kinds[] = {EDynamicNodeType::Invalid, EDynamicNodeType::Source, EDynamicNodeType::Response,
-		EDynamicNodeType::Operator, EDynamicNodeType::State};
+	const EDynamicNodeKind Kinds[] = {EDynamicNodeKind::Invalid, EDynamicNodeKind::Source, EDynamicNodeKind::Response,
+		EDynamicNodeKind::Operator, EDynamicNodeKind::State};
 	const EPortDynamicity Dynamicities[] = {EPortDynamicity::Invalid, EPortDynamicity::Invalid, EPortDynamicity::Invalid,
-		EPortDynamicity::Unresolved, EPortDynamicity::Live};
+		EPortDynamicity::Undetermined, EPortDynamicity::Live};
 	for (int32 Index = 0; Index < 5; ++Index)
 	{
 		const FVornicLoadedDynamicNode& Node = *As<FVornicLoadedDynamicNode>(Nodes[Index + 1]);
@@ -261,18 +261,18 @@ TEST(DiagramsRead, StaticValuesOfPorts)
 	ASSERT_EQ(Nodes.Num(), 1);
 	const TArray<FVornicDynamicInputPortPtr>& Ports = As<FVornicLoadedDynamicNode>(Nodes[0])->InputPorts;
 	ASSERT_EQ(Ports.Num(), 30);
-	auto Value = [&](int32 Index) { return Ports[Index]->StaticData.Get(); };
+	auto Value = [&](int32 Index) { return Ports[Index]->Data.Get(); };
 	auto Text = [&](int32 Index) { return static_cast<const FStringData*>(Value(Index))->Value; };
 	auto Integer = [&](int32 Index) { return static_cast<const FIntegerData*>(Value(Index))->Value; };
 	auto Number = [&](int32 Index) { return static_cast<const FDoubleData*>(Value(Index))->Value; };
-	auto Flag = [&](int32 Index) { return static_cast<const FBooleanData*>(Value(Index))->bValue; };
+	auto Flag = [&](int32 Index) { return static_cast<const FBooleanData*>(Value(Index))->Value; };
 
 	EXPECT_EQ(Text(0), TEXT("abc"));
 	EXPECT_EQ(Text(1), TEXT(""));
 	EXPECT_FALSE(Value(2));
 	EXPECT_FALSE(Value(3));
 	EXPECT_EQ(Ports[0]->Dynamicity, EPortDynamicity::Static);
-	EXPECT_EQ(Ports[2]->Dynamicity, EPortDynamicity::Unresolved);
+	EXPECT_EQ(Ports[2]->Dynamicity, EPortDynamicity::Undetermined);
 	EXPECT_EQ(Integer(4), 3);
 	EXPECT_EQ(Integer(5), -3);
 	EXPECT_EQ(Integer(6), 0);

@@ -201,6 +201,39 @@ bool UnLua::CompileChunk(lua_State* L, const FString& Chunk, FString* OutError)
 	return bCompiled;
 }
 
+bool UnLua::ProtectedCall(lua_State* L, int NumArgs, int NumResults, FString& OutError)
+{
+	OutError.Reset();
+	if (L == nullptr)
+	{
+		OutError = TEXT("Lua is not available");
+		return false;
+	}
+	const lua_Hook OldHook = lua_gethook(L);
+	const int OldMask = lua_gethookmask(L);
+	const int OldCount = lua_gethookcount(L);
+	const bool bOutermost = !GBudgetRunning;
+	if (bOutermost)
+	{
+		GInstructionsLeft = InstructionBudget;
+		GBudgetRunning = true;
+		lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, HookStep);
+	}
+	const int Status = lua_pcall(L, NumArgs, NumResults, 0);
+	if (bOutermost)
+	{
+		lua_sethook(L, OldHook, OldMask, OldCount);
+		GBudgetRunning = false;
+	}
+	if (Status != LUA_OK)
+	{
+		OutError = ErrorText(L);
+		lua_pop(L, 1);
+		return false;
+	}
+	return true;
+}
+
 bool UnLua::RunChunk(lua_State* L, const FString& Chunk, FString& OutError, const char* ChunkName)
 {
 	OutError.Reset();

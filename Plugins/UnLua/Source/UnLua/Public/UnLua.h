@@ -25,6 +25,12 @@ namespace UnLua
 	// true when it compiles. The stack is left as it was; false for a null state.
 	UNLUA_API bool CompileChunk(lua_State* L, const FString& Chunk, FString* OutError = nullptr);
 
+	// Calls the function below NumArgs arguments on top of L's stack in protected mode, under the
+	// same instruction budget as RunChunk, leaving NumResults results (LUA_MULTRET: all) in their
+	// place. False with Lua's error text when the call fails; the function, its arguments and the
+	// error are then popped.
+	UNLUA_API bool ProtectedCall(lua_State* L, int NumArgs, int NumResults, FString& OutError);
+
 	// Instructions one RunChunk may execute before it is stopped (guards the game thread against
 	// texts that never end).
 	inline constexpr int32 InstructionBudget = 200 * 1000 * 1000;

@@ -1,21 +1,13 @@
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
 
+#include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicNode.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "System/VornicViewerGameState.h"
 
-bool UVornicDynamicConnection::FinalizeLoad()
+void UVornicDynamicConnection::FinalizeLoad()
 {
-	const AVornicEventManager* Events = Cast<AVornicEventManager>(GetOuter());
-	if (Events)
-	{
-		if (!TargetNode)
-		{
-			TargetNode = Events->GetDynamicNode(TargetNodeGUID);
-		}
-		if (!SourceNode)
-		{
-			SourceNode = Events->GetDynamicNode(SourceNodeGUID);
-		}
-	}
-	return TargetNode != nullptr && SourceNode != nullptr;
+	const UWorld* World = GetWorld();
+	GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	EventManager = GameState ? GameState->EventManagerActor : nullptr;
 }

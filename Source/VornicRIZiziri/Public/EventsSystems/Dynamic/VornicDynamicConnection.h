@@ -1,12 +1,16 @@
 // A connection of the dynamic event graph: from an output port of one node to an input port of
-// another, both named by node key and port index.
+// another, both named by node key and port index. The event manager links it to its nodes when it
+// registers it.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicConnection.generated.h"
 
+class AVornicEventManager;
+class AVornicViewerGameState;
 class UVornicDynamicNode;
 
 UCLASS()
@@ -15,9 +19,11 @@ class VORNICRIZIZIRI_API UVornicDynamicConnection : public UObject
 	GENERATED_BODY()
 
 public:
-	// Binds the connection to its nodes once every record was built; false when either is missing.
-	virtual bool FinalizeLoad();
+	// Caches the world's viewer game state and its event manager.
+	virtual void FinalizeLoad();
 
+	TWeakObjectPtr<UVornicDynamicNode> SourceNode;
+	TWeakObjectPtr<UVornicDynamicNode> TargetNode;
 	UPROPERTY()
 	FVornicGUID TargetNodeGUID;
 	UPROPERTY()
@@ -26,6 +32,6 @@ public:
 	FVornicGUID SourceNodeGUID;
 	UPROPERTY()
 	int32 SourceOutputIndex = 0;
-	UVornicDynamicNode* TargetNode = nullptr;
-	UVornicDynamicNode* SourceNode = nullptr;
+	AVornicViewerGameState* GameState = nullptr;
+	AVornicEventManager* EventManager = nullptr;
 };

@@ -59,10 +59,10 @@ struct FExecutionData : FVornicDynamicData
 template <EDynamicPortDataType KType>
 struct TVornicKeyData : FVornicDynamicData
 {
-	explicit TVornicKeyData(const FVornicGUID& InGUID = FVornicGUID()) : GUID(InGUID) {}
+	explicit TVornicKeyData(const FVornicGUID& InReference = FVornicGUID()) : Reference(InReference) {}
 	EDynamicPortDataType GetType() const override { return KType; }
-	virtual FVornicGUID GetGUID() const { return GUID; }
-	FVornicGUID GUID;
+	virtual FVornicGUID GetGUID() const { return Reference; }
+	FVornicGUID Reference;
 };
 
 struct FSceneNodeData : TVornicKeyData<EDynamicPortDataType::eSceneNode>
@@ -115,9 +115,9 @@ struct FDoubleData : FVornicDynamicData
 // A hand-part code.
 struct FHandData : FVornicDynamicData
 {
-	explicit FHandData(int64 InValue = 0) : Value(InValue) {}
+	explicit FHandData(int64 InHandParts = 0) : HandParts(InHandParts) {}
 	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eHand; }
-	int64 Value = 0;
+	int64 HandParts = 0;
 };
 
 struct FColorData : FVornicDynamicData
@@ -159,9 +159,9 @@ struct FJsonArrayData : FVornicDynamicData
 
 struct FBooleanData : FVornicDynamicData
 {
-	explicit FBooleanData(bool bInValue = false) : bValue(bInValue) {}
+	explicit FBooleanData(bool bInValue = false) : Value(bInValue) {}
 	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eBoolean; }
-	bool bValue = false;
+	bool Value = false;
 };
 
 struct FStringData : FVornicDynamicData
@@ -184,3 +184,41 @@ struct FGenericUObjectPointerData : FVornicDynamicData
 	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eGenericUObjectPointer; }
 	TWeakObjectPtr<UObject> Object;
 };
+
+// A list of values (elements may be empty).
+struct FArrayData : FVornicDynamicData
+{
+	FArrayData() = default;
+	explicit FArrayData(TArray<FVornicDynamicDataPtr> InElements) : Elements(MoveTemp(InElements)) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eArray; }
+	TArray<FVornicDynamicDataPtr> Elements;
+};
+
+struct FTransformData : FVornicDynamicData
+{
+	explicit FTransformData(const FTransform& InValue = FTransform::Identity) : Value(InValue) {}
+	EDynamicPortDataType GetType() const override { return EDynamicPortDataType::eTransform; }
+	FTransform Value;
+};
+
+// Makes a shared value of a record type.
+template <typename T, typename... ArgTypes>
+FVornicDynamicDataPtr MakeDynamicData(ArgTypes&&... Args)
+{
+	return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
+}
+
+// The value as its record type when it has that record's type, else null.
+template <typename T>
+const T* DynamicDataAs(const FVornicDynamicDataPtr& Value, EDynamicPortDataType Type)
+{
+	return Value && Value->GetType() == Type ? static_cast<const T*>(Value.Get()) : nullptr;
+}
+
+// A number as graph text: fixed notation with six decimals, trailing zeros and a bare point
+// removed, negative zero as "0" (3 -> "3", 2.5 -> "2.5", 1.23456789 -> "1.234568").
+VORNICRIZIZIRI_API FString VornicShortNumberText(double Value);
+
+// The value a port of the given type receives: integers and numbers entering a text port become
+// text; everything else (no value included) passes unchanged.
+VORNICRIZIZIRI_API FVornicDynamicDataPtr VornicCoerceDataToPortType(EDynamicPortDataType PortType, const FVornicDynamicDataPtr& Value);

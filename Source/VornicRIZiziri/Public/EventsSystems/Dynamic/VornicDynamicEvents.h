@@ -21,6 +21,11 @@ UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEvent : public UVornicDynamicNode
 {
 	GENERATED_BODY()
+
+public:
+	// Starts a run: a new context that records Outputs as this node's values, fired through the
+	// node's first execution output. Returns the context (none when the node has no such output).
+	FVornicExecutionContextPtr TriggerEvent(TArray<FVornicDynamicDataPtr> Outputs);
 };
 
 // Fires with the joining user's controller when a user joins the running scene (the world's game

@@ -1,92 +1,144 @@
-// The response nodes of the dynamic event graph: flow control, cloud attributes, hand attachment, the
-// AI key and agent, learning reports and the Lua script response (the fallback of every response
-// name the graph does not know).
+// The response nodes of the dynamic event graph: flow control, delay and loop, cloud attributes,
+// hand attachment, the AI key and agent, learning reports and the Lua script response (the fallback
+// of every response name the graph does not know).
 #pragma once
 
 #include "CoreMinimal.h"
-#include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponse.h"
+#include "TimerManager.h"
 #include "VornicDynamicResponses.generated.h"
 
+struct lua_State;
+
+// Continues on output 0 when input 1 is true, on output 1 when it is false; nothing when empty.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseDelay : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseBranch : public UVornicDynamicResponse
+{
+	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+};
+
+// Evaluates input 1's text as a Lua expression in the scene's Lua environment and continues on
+// output 0 when it is true in Lua's sense, on output 1 otherwise; nothing when it fails.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicResponseBranchOnExpression : public UVornicDynamicResponse
+{
+	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+
+	// The chunk that defines the global Evaluate(Expression).
+	static const TCHAR* const EvaluateChunk;
+};
+
+// Fires output 0, then output 1, with one new context.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicResponseDoThen : public UVornicDynamicResponse
+{
+	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+};
+
+// Continues once, input 1 seconds later, on the room clock.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicResponseDelay : public UVornicDynamicResponse
+{
+	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override;
+	void OnTimerFinish(uint64 TimerNumber, FVornicExecutionContextPtr Context, TArray<FVornicDynamicDataPtr> Inputs);
+
+	// The callbacks scheduled and not yet run.
+	TMap<uint64, FSimpleDelegate> PendingTimers;
+	uint64 TimerCounter = 0;
+};
+
+// One running loop of a loop node.
+struct FLoopData
+{
+	FSimpleDelegate RoundCallback;
+	int32 CurrentRound = 0;
+	double RoundDelay = 0.0;
+	int32 RoundCount = 0;
+	FTimerHandle TimerHandle;
+	FVornicExecutionContextPtr Context;
+	bool bPacedByRoomClock = false;
+	double StartTime = 0.0;
+};
+
+// Runs output 0 input 1 times, input 2 seconds apart (the first round one pause after the start),
+// then output 4.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicResponseLoop : public UVornicDynamicResponse
+{
+	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override;
+	void OnRoundDelayTimer(uint64 LoopNumber);
+
+	TMap<uint64, FLoopData> ActiveLoops;
+	uint64 LoopCounter = 0;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicResponseSetCloudAttribute : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseBranch : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseGetCloudAttribute : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseBranchOnExpression : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseAttachToHand : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseLoop : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseAttachSequenceToHand : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseSetCloudAttribute : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseValidAiKey : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseGetCloudAttribute : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseAiAgentStopListenWithText : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseDoThen : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseReport : public UVornicDynamicResponseBase
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseAttachToHand : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseReportScore : public UVornicDynamicResponseBase
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseAttachSequenceToHand : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseValidAiKey : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseAiAgentStopListenWithText : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseReport : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseReportScore : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseScript : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicResponseScript : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
 };
