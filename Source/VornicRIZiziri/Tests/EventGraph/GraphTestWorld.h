@@ -187,6 +187,22 @@ namespace VornicGraphTests
 			Source->OutputPorts[Output]->OnDataChanged();
 		}
 
+		// The value a state node holds when the scene starts, as its announcement in the live pass
+		// leaves it on its output and on every input connected to it.
+		void SeedLive(UVornicDynamicNode* Source, int32 Output, const FVornicDynamicDataPtr& Value)
+		{
+			Source->OutputPorts[Output]->Data = Value;
+			for (UVornicDynamicConnection* Each : Connections)
+			{
+				UVornicDynamicNode* Target = Each->TargetNode.Get();
+				if (Each->SourceNode.Get() == Source && Each->SourceOutputIndex == Output && Target && Target->InputPorts.IsValidIndex(Each->TargetInputIndex))
+				{
+					FVornicDynamicInputPort& Input = *Target->InputPorts[Each->TargetInputIndex];
+					Input.Data = VornicCoerceDataToPortType(Input.Type, Value);
+				}
+			}
+		}
+
 		VornicPlayTests::FPlayWorld World;
 		AVornicEventManager* Events = nullptr;
 		TArray<UVornicDynamicNode*> Nodes;
