@@ -294,8 +294,8 @@ TEST(DiagramsRead, StaticValuesOfPorts)
 	EXPECT_FALSE(static_cast<const FSceneNodeData*>(Value(17))->GetGUID().IsValid());
 	EXPECT_EQ(static_cast<const FVariableData*>(Value(18))->GetGUID(), Key(NodeB));
 	EXPECT_EQ(static_cast<const FColorData*>(Value(19))->Value, FLinearColor(0.5f, 0.0f, 0.0f, 1.0f));
-	EXPECT_EQ(static_cast<const FHandData*>(Value(20))->Value, -12);
-	EXPECT_EQ(static_cast<const FHandData*>(Value(21))->Value, 0);
+	EXPECT_EQ(static_cast<const FHandData*>(Value(20))->HandParts, -12);
+	EXPECT_EQ(static_cast<const FHandData*>(Value(21))->HandParts, 0);
 	ASSERT_TRUE(Value(22));
 	EXPECT_EQ(Value(22)->GetType(), EDynamicPortDataType::eExecution);
 	const FJsonArrayData* Array = static_cast<const FJsonArrayData*>(Value(23));
