@@ -46,6 +46,29 @@ namespace
 		return FString::Printf(TEXT("(error object is a %s value)"), UTF8_TO_TCHAR(luaL_typename(L, -1)));
 	}
 
+	// lua_pcall under the instruction budget. A call made from inside another keeps the outer
+	// budget and hook.
+	int CallWithBudget(lua_State* L, int NumArgs, int NumResults)
+	{
+		const lua_Hook OldHook = lua_gethook(L);
+		const int OldMask = lua_gethookmask(L);
+		const int OldCount = lua_gethookcount(L);
+		const bool bOutermost = !GBudgetRunning;
+		if (bOutermost)
+		{
+			GInstructionsLeft = UnLua::InstructionBudget;
+			GBudgetRunning = true;
+			lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, HookStep);
+		}
+		const int Status = lua_pcall(L, NumArgs, NumResults, 0);
+		if (bOutermost)
+		{
+			lua_sethook(L, OldHook, OldMask, OldCount);
+			GBudgetRunning = false;
+		}
+		return Status;
+	}
+
 	int LoadChunk(lua_State* L, const FString& Chunk, const char* ChunkName)
 	{
 		const FTCHARToUTF8 Utf8(*Chunk, Chunk.Len());
@@ -209,23 +232,7 @@ bool UnLua::ProtectedCall(lua_State* L, int NumArgs, int NumResults, FString& Ou
 		OutError = TEXT("Lua is not available");
 		return false;
 	}
-	const lua_Hook OldHook = lua_gethook(L);
-	const int OldMask = lua_gethookmask(L);
-	const int OldCount = lua_gethookcount(L);
-	const bool bOutermost = !GBudgetRunning;
-	if (bOutermost)
-	{
-		GInstructionsLeft = InstructionBudget;
-		GBudgetRunning = true;
-		lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, HookStep);
-	}
-	const int Status = lua_pcall(L, NumArgs, NumResults, 0);
-	if (bOutermost)
-	{
-		lua_sethook(L, OldHook, OldMask, OldCount);
-		GBudgetRunning = false;
-	}
-	if (Status != LUA_OK)
+	if (CallWithBudget(L, NumArgs, NumResults) != LUA_OK)
 	{
 		OutError = ErrorText(L);
 		lua_pop(L, 1);
@@ -246,23 +253,7 @@ bool UnLua::RunChunk(lua_State* L, const FString& Chunk, FString& OutError, cons
 	int Status = LoadChunk(L, Chunk, ChunkName ? ChunkName : "chunk");
 	if (Status == LUA_OK)
 	{
-		// A chunk run from inside another keeps the outer budget and hook.
-		const lua_Hook OldHook = lua_gethook(L);
-		const int OldMask = lua_gethookmask(L);
-		const int OldCount = lua_gethookcount(L);
-		const bool bOutermost = !GBudgetRunning;
-		if (bOutermost)
-		{
-			GInstructionsLeft = InstructionBudget;
-			GBudgetRunning = true;
-			lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, HookStep);
-		}
-		Status = lua_pcall(L, 0, 0, 0);
-		if (bOutermost)
-		{
-			lua_sethook(L, OldHook, OldMask, OldCount);
-			GBudgetRunning = false;
-		}
+		Status = CallWithBudget(L, 0, 0);
 	}
 	if (Status != LUA_OK)
 	{

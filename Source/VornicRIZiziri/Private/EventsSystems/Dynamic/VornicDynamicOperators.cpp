@@ -99,19 +99,23 @@ void UVornicDynamicOperator::PreLivePass()
 	}
 }
 
-void UVornicDynamicOperator::LivePass()
+bool UVornicDynamicOperator::BeginLivePass()
 {
 	if (bLivePassDone)
 	{
-		return;
+		return false;
 	}
 	bLivePassDone = true;
 	const FVornicDynamicOutputPort* Output = GetOutputPort(OutputPortIndex);
-	if (!Output || Output->Dynamicity != EPortDynamicity::Live)
+	return Output && Output->Dynamicity == EPortDynamicity::Live;
+}
+
+void UVornicDynamicOperator::LivePass()
+{
+	if (BeginLivePass())
 	{
-		return;
+		AnnounceResult(EvaluateOutput(LiveInputValues()));
 	}
-	AnnounceResult(EvaluateOutput(LiveInputValues()));
 }
 
 void UVornicDynamicOperator::OnPreInputChanged(const FVornicDynamicDataPtr& /*Value*/)
@@ -269,13 +273,7 @@ void UVornicDynamicOperatorLegacy::StaticPass()
 
 void UVornicDynamicOperatorLegacy::LivePass()
 {
-	if (bLivePassDone)
-	{
-		return;
-	}
-	bLivePassDone = true;
-	const FVornicDynamicOutputPort* Output = GetOutputPort(OutputPortIndex);
-	if (!Output || Output->Dynamicity != EPortDynamicity::Live)
+	if (!BeginLivePass())
 	{
 		return;
 	}

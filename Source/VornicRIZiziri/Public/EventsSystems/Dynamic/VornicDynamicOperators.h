@@ -37,6 +37,8 @@ protected:
 	TArray<FVornicDynamicDataPtr> CurrentInputValues() const;
 	// Live inputs their live value, static inputs their port value, others none.
 	TArray<FVornicDynamicDataPtr> LiveInputValues();
+	// Marks the live pass done; true the first time when the result port is live.
+	bool BeginLivePass();
 	// Stores the result on the result port and announces it (pre-change, then change).
 	void AnnounceResult(const FVornicDynamicDataPtr& Value);
 };
