@@ -1,5 +1,5 @@
 // The scene-logic section of the document: scene variables and their watchers, event-response
-// system groups, docking links and the event diagrams of the opened packages.
+// system groups and systems, docking links and the event diagrams of the opened packages.
 #include "DocumentWriter/VornicProtobufWriter.h"
 
 #include "Actions/VornicActionDockComponent.h"
@@ -10,6 +10,7 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicWatchVariable.h"
 #include "Managers/VornicDockingManager.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -119,6 +120,13 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 			if (Group->bIsTemplate)
 			{
 				Out.mutable_template_()->set_queryguid(ToUtf8(RemapGuid(Group->QueryGUID)));
+			}
+		}
+		for (UVornicEventResponseSystem* System : Events->EventSystems)
+		{
+			if (VornicProtoBuf::VREventResponseSystem* Record = processEventResponseSystem(System))
+			{
+				Section.mutable_eventresponsesystems()->AddAllocated(Record);
 			}
 		}
 	}

@@ -47,6 +47,8 @@ class ULightComponent;
 class UVornicActionComponent;
 class UVornicBasicMaterial;
 class UVornicData;
+class UVornicEventResponseSystem;
+class UVornicResponse;
 class UVornicPackage;
 class UWorld;
 
@@ -59,6 +61,8 @@ class KeyFrameManager;
 class MaterialData;
 class RenderInfo;
 class Texture;
+class VREventResponseData;
+class VREventResponseSystem;
 class SceneGraph;
 class SceneNode;
 class SceneNodeQueryClause;
@@ -97,6 +101,12 @@ public:
 	// The state's timelines, then its scene-state record in the manager.
 	bool processSceneState(AVornicSceneState* State, VornicProtoBuf::KeyFrameManager* Manager);
 	void processVRDataSection(VornicProtoBuf::Document& Doc);
+	// A legacy event-response system: identity, its event (left out for none or an unknown kind) and
+	// its responses in order, each with its own key; owned by the caller.
+	VornicProtoBuf::VREventResponseSystem* processEventResponseSystem(UVornicEventResponseSystem* System);
+	// The record of one response (without its key), owned by the caller; null for an empty entry and
+	// for kinds the document has no record for (scripts, reports).
+	VornicProtoBuf::VREventResponseData* processResponse(UVornicResponse* Response);
 
 	// The document text of an entity key: empty for an invalid key; otherwise upper-case hyphenated
 	// GUID text, the key's own GUID in the main package and a fresh random one for other packages,

@@ -1,5 +1,6 @@
-// The scene-logic section of the written document: variables with their watchers, groups, docking
-// links (each dock once, only docks of scene nodes) and event diagrams, read back by the reader.
+// The scene-logic section of the written document: variables with their watchers, groups, legacy
+// event-response systems (every event and response kind), docking links (each dock once, only docks
+// of scene nodes) and event diagrams, read back by the reader.
 #include "../Play/PlayTestWorld.h"
 
 #include "Actions/VornicActionDockComponent.h"
@@ -9,6 +10,8 @@
 #include "DocumentWriter/VornicProtobufWriter.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicEventResponseSystem.h"
+#include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicWatchVariable.h"
 #include "Managers/VornicDockingManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -312,4 +315,253 @@ TEST_F(DocumentWriterVRData, DiagramsKeepTheirKindAndAnImportedOnesKeysAreRemapp
 	EXPECT_EQ(Out.guid(), DiagramKey);
 	EXPECT_NE(DoorKey, Utf8(Door.Guid.ToString(EGuidFormats::DigitsWithHyphens)));
 	EXPECT_EQ(Out.jsoncontent(), "{\"id\":\"" + DiagramKey + "\",\"nodes\":[{\"id\":\"" + DoorKey + "\"}]}");
+}
+
+namespace
+{
+	template <typename T>
+	T* Make(UObject* Outer, TFunction<void(T&)> Fill = nullptr)
+	{
+		T* Made = NewObject<T>(Outer);
+		if (Fill)
+		{
+			Fill(*Made);
+		}
+		return Made;
+	}
+
+	const FVornicLoadedEvent* EventOf(const TArray<FVornicLoadedDataPtr>& Records, const FString& Name)
+	{
+		for (const FVornicLoadedDataPtr& Record : Records)
+		{
+			if (Record->GetType() == EVornicLoadedKind::EventResponseSystem)
+			{
+				const auto* System = static_cast<const FVornicEventResponseSystem*>(Record.Get());
+				if (System->Name == Name)
+				{
+					return System->Event.Get();
+				}
+			}
+		}
+		return nullptr;
+	}
+}
+
+TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
+{
+	const FVornicGUID A = FVornicGUID::Generate(UVornicData::MainPackageID);
+	const FVornicGUID B = FVornicGUID::Generate(UVornicData::MainPackageID);
+	const FString KA = UTF8_TO_TCHAR(Key(A).c_str());
+	const FString KB = UTF8_TO_TCHAR(Key(B).c_str());
+	// The live event, the reader's kind code and the parameters it reads back.
+	struct FCase
+	{
+		const TCHAR* Name;
+		TFunction<UVornicEvent*(UObject*)> Event;
+		int32 Kind;
+		TMap<FString, FString> Params;
+	};
+	const FCase Cases[] = {
+		{TEXT("Enter"), [&](UObject* O) { return Make<UVornicEventEnter>(O, [&](auto& E) { E.MovingNodeGUID = FVornicGUID::PlayerGUID; E.AreaNodeGUID = A; }); },
+			0, {{TEXT("AreaNodeID"), KA}, {TEXT("MovingNodeID"), TEXT("Player")}}},
+		{TEXT("Leave"), [&](UObject* O) { return Make<UVornicEventLeave>(O, [&](auto& E) { E.MovingNodeGUID = B; E.AreaNodeGUID = A; }); },
+			1, {{TEXT("AreaNodeID"), KA}, {TEXT("MovingNodeID"), KB}}},
+		{TEXT("Start"), [&](UObject* O) { return Make<UVornicEventSceneStart>(O); }, 2, {}},
+		{TEXT("Applied"), [&](UObject* O) { return Make<UVornicEventSceneStateApplied>(O, [&](auto& E) { E.SceneStateGUID = A; }); },
+			3, {{TEXT("SceneStateID"), KA}}},
+		{TEXT("Ended"), [&](UObject* O) { return Make<UVornicEventSequenceEnded>(O, [&](auto& E) { E.SequenceGUID = B; }); },
+			4, {{TEXT("SequenceID"), KB}}},
+		// The condition keeps its text: no name inside it is rewritten.
+		{TEXT("Condition"), [&](UObject* O) { return Make<UVornicEventVarConditionChanged>(O, [&](auto& E) { E.Condition = TEXT("Tür == 'offen' and n > 2"); }); },
+			5, {{TEXT("Condition"), TEXT("Tür == 'offen' and n > 2")}}},
+		{TEXT("GrabStart"), [&](UObject* O) { return Make<UVornicEventGrabStart>(O, [&](auto& E) { E.NodeGUID = A; }); }, 6, {{TEXT("NodeID"), KA}}},
+		{TEXT("GrabEnd"), [&](UObject* O) { return Make<UVornicEventGrabEnd>(O, [&](auto& E) { E.NodeGUID = B; }); }, 7, {{TEXT("NodeID"), KB}}},
+		{TEXT("Triggered"), [&](UObject* O) { return Make<UVornicEventNodeTriggered>(O, [&](auto& E) { E.NodeGUID = A; }); }, 8, {{TEXT("NodeID"), KA}}},
+		{TEXT("Executed"), [&](UObject* O) { return Make<UVornicEventResponseExecuted>(O, [&](auto& E) { E.ResponseGUID = B; }); },
+			9, {{TEXT("ResponseGUID"), KB}}},
+		{TEXT("Pre"), [&](UObject* O) { return Make<UVornicEventPreQuestion>(O, [&](auto& E) { E.QuizNodeGUID = A; E.QuestionID = TEXT("q1"); }); },
+			10, {{TEXT("QuizNodeID"), KA}, {TEXT("questionID"), TEXT("q1")}}},
+		{TEXT("Post"), [&](UObject* O) { return Make<UVornicEventPostQuestion>(O, [&](auto& E) { E.QuizNodeGUID = B; E.QuestionID = TEXT("q2"); }); },
+			11, {{TEXT("QuizNodeID"), KB}, {TEXT("questionID"), TEXT("q2")}}},
+		{TEXT("Submitted"), [&](UObject* O) { return Make<UVornicEventQuizSubmitted>(O, [&](auto& E) { E.QuizNodeGUID = A; }); },
+			12, {{TEXT("QuizNodeID"), KA}}},
+		{TEXT("Released"), [&](UObject* O) { return Make<UVornicEventGripPressed>(O, [&](auto& E) { E.HandController = TEXT("Left"); E.GripState = EVornicGripState::eReleased; }); },
+			13, {{TEXT("HandController"), TEXT("Left")}, {TEXT("GripState"), TEXT("Released")}}},
+		{TEXT("Pressed"), [&](UObject* O) { return Make<UVornicEventGripPressed>(O, [&](auto& E) { E.HandController = TEXT("Both"); }); },
+			13, {{TEXT("HandController"), TEXT("Both")}, {TEXT("GripState"), TEXT("Pressed")}}},
+		{TEXT("HandIn"), [&](UObject* O) { return Make<UVornicEventHandEnteredObject>(O, [&](auto& E) { E.HandFlag = 2; E.AreaNodeGUID = A; }); },
+			14, {{TEXT("AreaNodeID"), KA}, {TEXT("HandFlag"), TEXT("2")}}},
+		// Leave mode chooses the leave record; the mask is the signed text of its low 32 bits.
+		{TEXT("HandOut"), [&](UObject* O) { return Make<UVornicEventHandEnteredObject>(O, [&](auto& E) { E.HandFlag = 0x1FFFFFFFFull; E.AreaNodeGUID = B; E.bOnExit = true; }); },
+			15, {{TEXT("AreaNodeID"), KB}, {TEXT("HandFlag"), TEXT("-1")}}},
+		{TEXT("HandsMeet"), [&](UObject* O) { return Make<UVornicEventHandEnteredHand>(O, [&](auto& E) { E.MovingHandFlag = 1; E.AreaHandFlag = 4; }); },
+			16, {{TEXT("MovingFlag"), TEXT("1")}, {TEXT("AreaFlag"), TEXT("4")}}},
+		{TEXT("HandsPart"), [&](UObject* O) { return Make<UVornicEventHandEnteredHand>(O, [&](auto& E) { E.MovingHandFlag = 8; E.bOnExit = true; }); },
+			17, {{TEXT("MovingFlag"), TEXT("8")}, {TEXT("AreaFlag"), TEXT("0")}}},
+		{TEXT("Voice"), [&](UObject* O) { return Make<UVornicEventVoiceCommand>(O, [&](auto& E) { E.CommandGUID = A; }); }, 18, {{TEXT("CommandID"), KA}}},
+		{TEXT("AnyVoice"), [&](UObject* O) { return Make<UVornicEventOnAnyVoice>(O, [&](auto& E) { E.VariableGUID = B; }); }, 19, {{TEXT("VariableID"), KB}}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		auto* System = NewObject<UVornicEventResponseSystem>(Events);
+		System->SystemName = Case.Name;
+		System->SystemID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		System->GroupID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		System->bEnabled = true;
+		System->SystemEvent = Case.Event(System);
+		// The reader keeps only systems with a response.
+		System->SystemResponses.Add(Make<UVornicResponseDelay>(System, [](auto& R) { R.Duration = 1.5; }));
+		Events->AddSystem(System);
+	}
+	const VornicProtoBuf::VRSection& Section = Write(TEXT("events.vrsim"));
+	ASSERT_EQ(Section.eventresponsesystems_size(), int(std::size(Cases)));
+	EXPECT_EQ(Section.eventresponsesystems(0).systemid(), Key(Events->EventSystems[0]->SystemID));
+	EXPECT_EQ(Section.eventresponsesystems(0).groupid(), Key(Events->EventSystems[0]->GroupID));
+
+	const TArray<FVornicLoadedDataPtr> Records = ReadBack();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		const FVornicLoadedEvent* Event = EventOf(Records, Case.Name);
+		ASSERT_NE(Event, nullptr);
+		EXPECT_EQ(Event->EventType, Case.Kind);
+		EXPECT_EQ(Event->Params.Num(), Case.Params.Num());
+		for (const TPair<FString, FString>& Param : Case.Params)
+		{
+			const FString* Read = Event->Params.Find(Param.Key);
+			ASSERT_NE(Read, nullptr) << TCHAR_TO_UTF8(*Param.Key);
+			EXPECT_EQ(*Read, Param.Value) << TCHAR_TO_UTF8(*Param.Key);
+		}
+	}
+}
+
+TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
+{
+	const FVornicGUID N = FVornicGUID::Generate(UVornicData::MainPackageID);
+	const FString Sound = SaveDir / FString(TEXT("chime.wav"));
+	std::ofstream(Utf8(Sound), std::ios::binary) << "RIFF";
+	auto* System = NewObject<UVornicEventResponseSystem>(Events);
+	System->SystemName = TEXT("Everything");
+	System->SystemID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	System->SystemEvent = Make<UVornicEventSceneStart>(System);
+	TArray<UVornicResponse*>& R = System->SystemResponses;
+	R.Add(Make<UVornicResponseApplySceneState>(System, [&](auto& X) { X.SceneStateGUID = N; }));
+	R.Add(Make<UVornicResponseChangeAction>(System, [&](auto& X) { X.NodeGUID = N; }));
+	R.Add(Make<UVornicResponseChangeVariable>(System, [&](auto& X) { X.Value = TEXT("'a'"); }));
+	R.Add(Make<UVornicResponsePlaySequence>(System, [&](auto& X) { X.bLoop = true; }));
+	R.Add(Make<UVornicResponsePlaySound>(System, [&](auto& X) { X.FileName = Sound; }));
+	R.Add(Make<UVornicResponseChangeGrabState>(System));
+	// Links to other systems are the target's own key text.
+	R.Add(Make<UVornicResponseChangeSystemState>(System, [&](auto& X) { X.SystemGUID = System->SystemID; X.bStateToApply = true; }));
+	R.Add(Make<UVornicResponseGlowObject>(System, [&](auto& X) { X.Duration = 2.0; }));
+	R.Add(Make<UVornicResponsePointToObject>(System));
+	R.Add(Make<UVornicResponseRemPointToObject>(System));
+	R.Add(nullptr);
+	R.Add(Make<UVornicResponseMessageBox>(System, [&](auto& X) { X.Title = TEXT("Hi"); X.Body = TEXT("Grüße"); }));
+	R.Add(Make<UVornicResponseStopSequence>(System));
+	R.Add(Make<UVornicResponseUnglowObject>(System));
+	R.Add(Make<UVornicResponseVideo>(System, [&](auto& X) { X.ActionType = EMediaActionType::eNone; }));
+	R.Add(Make<UVornicResponseSound>(System, [&](auto& X) { X.ActionType = EMediaActionType::ePlayDuration; X.Time = 4.0; }));
+	R.Add(Make<UVornicResponseTeleportToCamera>(System));
+	R.Add(Make<UVornicResponseFallDown>(System));
+	R.Add(Make<UVornicResponseSetPosition>(System, [&](auto& X) { X.PositionType = EPositionResponseType::eGET; }));
+	R.Add(Make<UVornicResponseResetOrientation>(System, [&](auto& X) { X.OrientationType = EOrientationType::eUP; }));
+	R.Add(Make<UVornicResponseShowHide>(System, [&](auto& X) { X.bShow = true; }));
+	R.Add(Make<UVornicResponseRunScript>(System, [&](auto& X) { X.Script = TEXT("print(1)"); }));
+	R.Add(Make<UVornicResponseDelay>(System));
+	R.Add(Make<UVornicResponseAccessAttributeValue>(System, [&](auto& X) { X.Operation = 1; X.AttributeName = TEXT("Colour"); }));
+	R.Add(Make<UVornicResponseCheckExpression>(System, [&](auto& X) { X.Expression = TEXT("x > 1"); }));
+	R.Add(Make<UVornicResponseChangeEquipmentStt>(System));
+	R.Add(Make<UVornicResponseQuiz>(System));
+	R.Add(Make<UVornicResponseReport>(System));
+	R.Add(Make<UVornicResponseChangeGrabbableSequence>(System));
+	R.Add(Make<UVornicResponseSetParent>(System));
+	R.Add(Make<UVornicResponseResetParent>(System));
+	R.Add(Make<UVornicResponseEnablePhysics>(System));
+	R.Add(Make<UVornicResponseVibrateController>(System, [&](auto& X) { X.bVibrate = true; X.Strength = 0.75f; X.Frequency = 0.5f; X.Duration = 0.25f; }));
+	R.Add(Make<UVornicResponsePlaySound>(System, [&](auto& X) { X.FileName = Sound; }));
+	for (UVornicResponse* Response : R)
+	{
+		if (Response)
+		{
+			Response->ResponseGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		}
+	}
+	Events->AddSystem(System);
+	// No event and disabled: the record still holds the rest.
+	auto* Bare = NewObject<UVornicEventResponseSystem>(Events);
+	Bare->SystemName = TEXT("Bare");
+	Bare->SystemResponses.Add(Make<UVornicResponseDelay>(Bare));
+	Events->AddSystem(Bare);
+
+	const VornicProtoBuf::VRSection& Section = Write(TEXT("responses.vrsim"));
+	ASSERT_EQ(Section.eventresponsesystems_size(), 2);
+	const VornicProtoBuf::VREventResponseSystem& Written = Section.eventresponsesystems(0);
+	// Every entry but the empty one, the script and the report.
+	ASSERT_EQ(Written.responsesdata_size(), R.Num() - 3);
+	using D = VornicProtoBuf::VREventResponseData;
+	int Index = 0;
+	for (UVornicResponse* Response : R)
+	{
+		if (Response && !Cast<UVornicResponseRunScript>(Response) && !Cast<UVornicResponseReport>(Response))
+		{
+			EXPECT_EQ(Written.responsesdata(Index++).guid(), Key(Response->ResponseGUID));
+		}
+	}
+	const auto Find = [&](D::SubTypeCase Case) -> const D& {
+		for (const D& Data : Written.responsesdata())
+		{
+			if (Data.SubType_case() == Case)
+			{
+				return Data;
+			}
+		}
+		static const D None;
+		ADD_FAILURE() << int(Case);
+		return None;
+	};
+	EXPECT_EQ(Find(D::kChangeSystemState).changesystemstate().systemid(), Written.systemid());
+	EXPECT_FALSE(Find(D::kChangeAction).changeaction().has_action());
+	EXPECT_EQ(Find(D::kChangeAction).changeaction().scenenodeid(), Key(N));
+	EXPECT_EQ(Find(D::kVideoResponse).videoresponse().type(), VornicProtoBuf::TOGGLE);
+	EXPECT_EQ(Find(D::kSoundResponse).soundresponse().type(), VornicProtoBuf::PLAY_DURATION);
+	EXPECT_EQ(Find(D::kSetPosition).setposition().direction(), VornicProtoBuf::GET);
+	EXPECT_EQ(Find(D::kResetOrientation).resetorientation().type(), VornicProtoBuf::UP);
+	EXPECT_EQ(Find(D::kAccessAttributeValue).accessattributevalue().operation(), VornicProtoBuf::VREventResponseAccessAttributeValueData::SET);
+	EXPECT_TRUE(Find(D::kRemPointToObject).has_rempointtoobject());
+	const VornicProtoBuf::VREventResponseVibrateController& Vibrate = Find(D::kVibrateController).vibratecontroller();
+	EXPECT_EQ(Vibrate.strength(), "Medium");
+	EXPECT_EQ(Vibrate.frequency(), "Medium");
+	EXPECT_EQ(Vibrate.controllerhand(), "Both");
+	EXPECT_EQ(Vibrate.duration(), 0.25);
+	// Both sound responses name the one copied file.
+	const std::string SoundPath = Written.responsesdata(4).playsound().filepath();
+	EXPECT_EQ(SoundPath, "responses/chime.wav");
+	EXPECT_EQ(Written.responsesdata(Written.responsesdata_size() - 1).playsound().filepath(), SoundPath);
+	EXPECT_TRUE(fs::exists(fs::path(Utf8(SaveDir)) / SoundPath));
+
+	const VornicProtoBuf::VREventResponseSystem& Empty = Section.eventresponsesystems(1);
+	EXPECT_FALSE(Empty.has_eventdata());
+	EXPECT_FALSE(Empty.enabledstate());
+	EXPECT_EQ(Empty.name(), "Bare");
+	EXPECT_EQ(Empty.responsesdata_size(), 1);
+
+	// The reader makes the same kinds in the same order.
+	const TArray<FVornicLoadedDataPtr> Records = ReadBack();
+	const FVornicEventResponseSystem* Read = nullptr;
+	for (const FVornicLoadedDataPtr& Record : Records)
+	{
+		if (Record->GetType() == EVornicLoadedKind::EventResponseSystem && static_cast<const FVornicEventResponseSystem*>(Record.Get())->Name == TEXT("Everything"))
+		{
+			Read = static_cast<const FVornicEventResponseSystem*>(Record.Get());
+		}
+	}
+	ASSERT_NE(Read, nullptr);
+	const int32 Kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 11, 13, 15, 14, 16, 18, 17, 19, 20, 21, 22, 23, 24, 27, 28, 29, 30, 31, 4};
+	ASSERT_EQ(Read->Responses.Num(), int32(std::size(Kinds)));
+	for (int32 I = 0; I < Read->Responses.Num(); ++I)
+	{
+		EXPECT_EQ(Read->Responses[I]->ResponseType, Kinds[I]) << I;
+	}
+	EXPECT_EQ(Read->Responses[29]->Params.FindRef(TEXT("Strength")).GetValue<double>(), 0.75);
 }
