@@ -304,6 +304,7 @@ void UAudioComponent::SetPlayState(EAudioComponentPlayState NewState)
 	{
 		PlayState = NewState;
 		OnAudioPlayStateChanged.Broadcast(NewState);
+		OnAudioPlayStateChangedNative.Broadcast(this, NewState);
 	}
 }
 

@@ -36,6 +36,7 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnAudioFinished);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnAudioFinishedNative, UAudioComponent*);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnAudioPlaybackPercent, const USoundWave*, PlayingSoundWave, const float, PlaybackPercent);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnAudioPlayStateChanged, EAudioComponentPlayState, PlayState);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnAudioPlayStateChangedNative, const UAudioComponent*, EAudioComponentPlayState);
 
 UCLASS(BlueprintType)
 class AUDIO_API UAudioComponent : public USceneComponent
@@ -75,6 +76,7 @@ public:
 	FOnAudioPlaybackPercent OnAudioPlaybackPercent;
 	UPROPERTY(BlueprintAssignable)
 	FOnAudioPlayStateChanged OnAudioPlayStateChanged;
+	FOnAudioPlayStateChangedNative OnAudioPlayStateChangedNative;
 
 	// Plays from StartTime seconds (also the way to seek); stops a playback that is going on first.
 	virtual void Play(float StartTime = 0.f);
@@ -96,6 +98,12 @@ public:
 	void FadeOut(float FadeOutDuration, float FadeVolumeLevel, const EAudioFaderCurve FadeCurve = EAudioFaderCurve::Linear);
 	// Blends the volume to AdjustVolumeLevel over AdjustVolumeDuration seconds and keeps playing.
 	void AdjustVolume(float AdjustVolumeDuration, float AdjustVolumeLevel, const EAudioFaderCurve FadeCurve = EAudioFaderCurve::Linear);
+	// Overrides the attenuation with these settings.
+	void AdjustAttenuation(const FSoundAttenuationSettings& InAttenuationSettings)
+	{
+		bOverrideAttenuation = true;
+		AttenuationOverrides = InAttenuationSettings;
+	}
 	// The attenuation in force: the overrides, the component's asset, the sound's asset, or none.
 	const FSoundAttenuationSettings* GetAttenuationSettingsToApply() const;
 

@@ -126,20 +126,21 @@ bool VornicProtobufWriter::ProcessNodeClip(AVornicClippingNode* Node, VornicProt
 bool VornicProtobufWriter::Process3DSound(AVornic3DSoundNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
 {
 	VornicProtoBuf::Node3DSound& Out = *Record->mutable_node3dsound();
-	Out.set_filename(ToUtf8(GetRenamedFile(Node->FileName)));
+	Out.set_filename(ToUtf8(GetRenamedFile(Node->GetFileName())));
 	// Its companion (the other of an ogg and mp4 pair) travels with the package too.
-	const FString Extension = FPaths::GetExtension(Node->FileName);
+	const FString Extension = FPaths::GetExtension(Node->GetFileName());
 	const TCHAR* Companion = Extension.Equals(TEXT("ogg"), ESearchCase::IgnoreCase) ? TEXT("mp4")
 		: Extension.Equals(TEXT("mp4"), ESearchCase::IgnoreCase)                     ? TEXT("ogg")
 																					 : nullptr;
 	if (Companion)
 	{
-		GetRenamedFile(FPaths::ChangeExtension(Node->FileName, Companion));
+		GetRenamedFile(FPaths::ChangeExtension(Node->GetFileName(), Companion));
 	}
-	Out.set_loop(Node->bLoop);
-	Out.set_playonstart(Node->bPlayOnStart);
-	Out.set_type(Node->Attenuation.IsSet() ? VornicProtoBuf::Node3DSound::eSoundNodeType_3D : VornicProtoBuf::Node3DSound::eSoundNodeType_2D);
-	Out.set_range(double(Node->Range));
+	Out.set_loop(Node->GetLoop());
+	Out.set_playonstart(Node->GetPlayOnStart());
+	Out.set_type(Node->GetIsSpatialSound() ? VornicProtoBuf::Node3DSound::eSoundNodeType_3D : VornicProtoBuf::Node3DSound::eSoundNodeType_2D);
+	Out.set_range(double(Node->GetRange()));
+	Out.set_enableocclusion(Node->GetEnableOcclusion());
 	return true;
 }
 

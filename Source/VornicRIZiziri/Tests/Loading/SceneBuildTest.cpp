@@ -156,7 +156,7 @@ TEST_F(SceneBuild, BadLinksBuildWhatTheyCanAndNothingOutsideTheFolderIsTouched)
 	// The sound file is missing: the node keeps its defaults.
 	AVornic3DSoundNode* Sound = Node<AVornic3DSoundNode>(TEXT("Sound"));
 	ASSERT_NE(Sound, nullptr);
-	EXPECT_TRUE(Sound->FileName.IsEmpty());
+	EXPECT_TRUE(Sound->GetFileName().IsEmpty());
 	// The light profile named with ".." was refused and left where it was.
 	EXPECT_TRUE(ReaderTest::fs::exists(Folder.Path / "outside.ies"));
 }

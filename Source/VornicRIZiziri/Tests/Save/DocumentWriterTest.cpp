@@ -851,6 +851,7 @@ TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
 	AVornic3DSoundNode* Sound = Node<AVornic3DSoundNode>(TEXT("Sound"));
 	Sound->SetFileName(TEXT("/media/Theme.OGG"));
 	Sound->SetLoop(true);
+	Sound->SetSoundAttenuationSettings(nullptr);
 	AVornicGaussianSplatNode* Splat = Node<AVornicGaussianSplatNode>(TEXT("Splat"));
 	Splat->LoadSplatFile(TEXT("/media/cloud.ply"), int64(1) << 40, true);
 	AVornicGaussianSplatNode* Negative = Node<AVornicGaussianSplatNode>(TEXT("Negative"));
