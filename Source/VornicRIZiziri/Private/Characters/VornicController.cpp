@@ -20,8 +20,8 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
-int32 AVornicController::PlayerNumber = 0;
-int32 AVornicController::PlayerPlacementNumber = 0;
+int32 AVornicController::PlayerNoH = 0;
+int32 AVornicController::PlayerNoV = 0;
 FVornicKeyEvent AVornicController::OnKeyPressed;
 FVornicKeyEvent AVornicController::OnKeyReleased;
 
@@ -64,18 +64,19 @@ bool AVornicController::IsVRMode(const FDeviceData& Device, ENavigationMode Mode
 {
 	const bool bVRMode = Mode == ENavigationMode::eVR || Mode == ENavigationMode::eVRFPS || Mode == ENavigationMode::eVRMobile
 		|| Mode == ENavigationMode::eVROculusMobile;
-	return bVRMode && (Device.bHasHMD || Device.DeviceCategory == EDeviceCategory::eStandaloneHMD);
+	// A desktop computer runs a VR mode only with a headset; phones and headsets run them as they are.
+	return bVRMode && (Device.DeviceCategory != EDeviceCategory::eDesktopComputer || Device.bHasHMD);
 }
 
 bool AVornicController::IsVRMode() const
 {
-	return IsVRMode(DeviceData, ViewerMode) || DeviceData.DeviceCategory == EDeviceCategory::eStandaloneHMD;
+	return IsVRMode(DeviceData, NavigationMode) || DeviceData.DeviceCategory == EDeviceCategory::eStandaloneHMD;
 }
 
 void AVornicController::ResetPlayerNumbers()
 {
-	PlayerNumber = 0;
-	PlayerPlacementNumber = 0;
+	PlayerNoH = 0;
+	PlayerNoV = 0;
 }
 
 int32 AVornicController::GetPlayerID() const
@@ -357,15 +358,6 @@ void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumen
 	if (AVornicViewerGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
 	{
 		GameMode->NotifyPlayerDocumentState(this, Document, State);
-	}
-}
-
-void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode Mode)
-{
-	ViewerMode = Mode;
-	if (AVornicViewerGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
-	{
-		GameMode->OnPlayerNavigationReady(this);
 	}
 }
 

@@ -1,5 +1,6 @@
 #include "Characters/VornicDesktopCharacter.h"
 
+#include "GameFramework/PlayerController.h"
 #include "Net/UnrealNetwork.h"
 
 void AVornicDesktopCharacter::SetHandShown(bool bShown)
@@ -17,4 +18,20 @@ void AVornicDesktopCharacter::GetLifetimeReplicatedProps(TArray<FLifetimePropert
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
 	DOREPLIFETIME(AVornicDesktopCharacter, bOnLadder);
 	DOREPLIFETIME(AVornicDesktopCharacter, bLadderForward);
+}
+
+void AVornicDesktopCharacter::SetExploreMode(bool bExplore)
+{
+	bExploreMode = bExplore;
+	bExploreLookHeld = false;
+	ToggleMouse(bExplore);
+}
+
+void AVornicDesktopCharacter::ToggleMouse(bool bShow)
+{
+	bMouseCursorEnabled = bShow;
+	if (APlayerController* Player = Cast<APlayerController>(GetController()); Player && Player->IsLocalController())
+	{
+		Player->SetShowMouseCursor(bShow);
+	}
 }

@@ -1,9 +1,145 @@
 #include "Characters/VornicMechanicalCharacter.h"
 
 #include "Camera/CameraComponent.h"
+#include "Engine/World.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "System/VornicViewerGameState.h"
 
 AVornicMechanicalCharacter::AVornicMechanicalCharacter()
 {
+	PrimaryActorTick.bCanEverTick = true;
 	MechanicalCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("MechanicalCamera"));
 	MechanicalCamera->SetupAttachment(GetRootComponent());
+	MechanicalCamera->SetUsePawnControlRotation(false);
+	MechanicalCamera->SetWorldRotation(FRotator(-45.0, 90.0, 0.0));
+}
+
+void AVornicMechanicalCharacter::GetView(FVector& OutLocation, FRotator& OutRotation) const
+{
+	OutLocation = GetActorLocation();
+	OutRotation = MechanicalCamera ? MechanicalCamera->GetComponentRotation() : GetActorRotation();
+}
+
+void AVornicMechanicalCharacter::FitScene()
+{
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UVornicViewerSceneManager* Scene = IsValid(GameState) ? GameState->GetSceneManager() : nullptr;
+	if (!Scene)
+	{
+		return;
+	}
+	// An empty scene has no bounds to frame: the camera stays where it is.
+	const FBox Bound = Scene->GetSceneBound();
+	if (!Bound.IsValid)
+	{
+		return;
+	}
+	const double Diagonal = (Bound.Max - Bound.Min).Size();
+	SetTarget(Bound.GetCenter(), float(1.5 * Diagonal), false);
+}
+
+void AVornicMechanicalCharacter::SetTarget(FVector Target, float Distance, bool bFollow)
+{
+	if (!IsLocallyControlled() && HasAuthority() && GetController())
+	{
+		Client_SetTarget(Target, Distance, bFollow);
+		return;
+	}
+	OrbitTarget = Target;
+	MinPanDistance = FMath::Max(0.5f * Distance, 10.0f);
+	if (bFollow)
+	{
+		FollowDistance = Distance;
+		bFollowingTarget = true;
+		return;
+	}
+	const FVector Forward = MechanicalCamera ? MechanicalCamera->GetForwardVector() : GetActorForwardVector();
+	SetActorLocation(Target - Forward * Distance);
+}
+
+void AVornicMechanicalCharacter::SetTarget(FVector Target, bool bFollow)
+{
+	SetTarget(Target, float((OrbitTarget - GetActorLocation()).Size()), bFollow);
+}
+
+void AVornicMechanicalCharacter::Client_SetTarget_Implementation(FVector NewTarget, float Distance, bool bFollow)
+{
+	SetTarget(NewTarget, Distance, bFollow);
+}
+
+void AVornicMechanicalCharacter::OnMouseWheelZoom(float Value)
+{
+	if (FMath::IsFinite(Value))
+	{
+		ZoomVelocity += Value * ZoomSpeed;
+	}
+}
+
+void AVornicMechanicalCharacter::SetOrbit(FRotator Orbit)
+{
+	bFollowingTarget = false;
+	if (!MechanicalCamera)
+	{
+		return;
+	}
+	const FQuat Yaw(FVector::UpVector, Orbit.Yaw);
+	const FQuat Pitch(MechanicalCamera->GetRightVector(), Orbit.Pitch);
+	const FQuat Turn = Yaw * Pitch;
+	MechanicalCamera->SetWorldRotation(Turn * MechanicalCamera->GetComponentQuat());
+	SetActorLocation(OrbitTarget + Turn.RotateVector(GetActorLocation() - OrbitTarget));
+}
+
+void AVornicMechanicalCharacter::FollowMechTarget(float DeltaSeconds)
+{
+	const FVector Forward = MechanicalCamera ? MechanicalCamera->GetForwardVector() : GetActorForwardVector();
+	const FVector Goal = OrbitTarget - Forward * FollowDistance;
+	const float Alpha = FMath::Clamp(10.0f * DeltaSeconds, 0.0f, 1.0f);
+	const FVector Next = GetActorLocation() + (Goal - GetActorLocation()) * Alpha;
+	if ((Goal - Next).Size() < 50.0 * DeltaSeconds)
+	{
+		SetActorLocation(Goal);
+		bFollowingTarget = false;
+		return;
+	}
+	SetActorLocation(Next);
+}
+
+void AVornicMechanicalCharacter::UpdateNavigation(float DeltaSeconds)
+{
+	if (bFollowingTarget)
+	{
+		OrbitVelocity = FRotator::ZeroRotator;
+		ZoomVelocity = 0.0f;
+		FollowMechTarget(DeltaSeconds);
+		return;
+	}
+	const float Alpha = FMath::Clamp(DeltaSeconds * 15.0f, 0.0f, 1.0f);
+	if (!OrbitVelocity.IsNearlyZero(1e-6))
+	{
+		const FRotator Step = OrbitVelocity * Alpha;
+		SetOrbit(Step);
+		OrbitVelocity -= Step;
+	}
+	// Clamped below a whole distance: one step never reaches or passes the target.
+	const float ZoomStep = FMath::Clamp(Alpha * ZoomVelocity, -MaxZoomStep, MaxZoomStep);
+	if (ZoomStep != 0.0f)
+	{
+		const FVector Root = GetActorLocation();
+		const FVector Next = Root + (OrbitTarget - Root) * ZoomStep;
+		if (Next.Size() <= MaxZoomDistanceFromOrigin)
+		{
+			SetActorLocation(Next);
+		}
+	}
+	ZoomVelocity -= Alpha * ZoomVelocity;
+}
+
+void AVornicMechanicalCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	if (IsLocallyControlled() || GetNetMode() == NM_Standalone)
+	{
+		UpdateNavigation(DeltaSeconds);
+	}
 }

@@ -20,6 +20,14 @@ void AVornicHUD::SetupViewerWidgets()
 	CharacterWidget = NewObject<UVornicCharacterWidget>(this);
 }
 
+void AVornicHUD::ShowInfoBox(const FText& Title, const FText& Text)
+{
+	InfoBoxTitle = Title;
+	InfoBoxText = Text;
+	bInfoBoxShown = true;
+	UE_LOG(LogTemp, Log, TEXT("%s: %s"), *Title.ToString(), *Text.ToString());
+}
+
 void AVornicHUD::ShowShowRoom()
 {
 	++NumShowRoomRequests;

@@ -41,3 +41,12 @@ void UVornicViewerSceneManager::UnregisterClipNode(AVornicTransformNode* Node)
 		}
 	}
 }
+
+FBox UVornicViewerSceneManager::GetSceneBound()
+{
+	if (AVornicTransformNode* Root = Cast<AVornicTransformNode>(GetTheScene()))
+	{
+		SceneBound = Root->GetOverallBoundingBox();
+	}
+	return SceneBound;
+}

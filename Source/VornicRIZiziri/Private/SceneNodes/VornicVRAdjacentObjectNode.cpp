@@ -109,9 +109,9 @@ void AVornicVRAdjacentObjectNode::EquipToCharacter(AVornicCommonCharacter* Chara
 			return;
 		}
 		Desktop->OnHandVisibilityChanged.Remove(DesktopHandVisibilityHandle);
-		Desktop->OnFlyChanged.Remove(FlyChangedHandle);
+		Desktop->OnFlyModeChanged.Remove(FlyChangedHandle);
 		DesktopHandVisibilityHandle = Desktop->OnHandVisibilityChanged.AddUObject(this, &AVornicVRAdjacentObjectNode::OnDesktopHandVisibility);
-		FlyChangedHandle = Desktop->OnFlyChanged.AddUObject(this, &AVornicVRAdjacentObjectNode::OnFlyChanged);
+		FlyChangedHandle = Desktop->OnFlyModeChanged.AddUObject(this, &AVornicVRAdjacentObjectNode::OnFlyChanged);
 	}
 	else if (!ReleasedHandle.IsValid())
 	{
@@ -216,7 +216,7 @@ void AVornicVRAdjacentObjectNode::UnEquipCharacter(AVornicCommonCharacter* Chara
 	if (AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(Character))
 	{
 		Desktop->OnHandVisibilityChanged.Remove(DesktopHandVisibilityHandle);
-		Desktop->OnFlyChanged.Remove(FlyChangedHandle);
+		Desktop->OnFlyModeChanged.Remove(FlyChangedHandle);
 	}
 	else if (Cast<AVornicVRCharacter>(Character))
 	{

@@ -356,7 +356,7 @@ FVornicDirectorCameraData FLaunchData::GetDirectorCameraIniData(bool b360) const
 	Data.RenderWidth = FCString::Atoi(*GetArgValue(TEXT("RenderWidth"), TEXT("")));
 	Data.RenderHeight = FCString::Atoi(*GetArgValue(TEXT("RenderHeight"), TEXT("")));
 	Data.FOV = FCString::Atof(*GetArgValue(TEXT("FOV"), TEXT("")));
-	Data.b360 = b360;
+	Data.bRender360 = b360;
 	return Data;
 }
 

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/CollisionTypes.h"
 #include "UObject/Interface.h"
 #include "VornicCharacterInterface.generated.h"
 
 class AVornicController;
+class AVornicPlayerState;
 class AVornicTransformNode;
+class UWidgetInteractionComponent;
+struct FHitResult;
 
 // The interaction modes of a character; None is the character's base mode.
 UENUM(BlueprintType)
@@ -39,6 +43,27 @@ struct FVornicSetTargetInfo
 	int32 InteractionID = -1;
 };
 
+// Where a pointer starts and points, for the move gizmo and the pointing tools.
+USTRUCT(BlueprintType)
+struct FCharacterMoveTransformInfo
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FVector MovePosition = FVector::ZeroVector;
+	UPROPERTY()
+	FVector MoveDirection = FVector::ForwardVector;
+	UPROPERTY()
+	FVector PencilTipPosition = FVector::ZeroVector;
+	UPROPERTY()
+	bool bUseMoveMotion = false;
+	// Change of the target's distance along the pointer asked for since the last query.
+	UPROPERTY()
+	float DistanceFactor = 0.0f;
+	UPROPERTY()
+	float BeamDrawPercent = 0.0f;
+};
+
 UINTERFACE(MinimalAPI)
 class UVornicCharacterInterface : public UInterface
 {
@@ -50,13 +75,33 @@ class VORNICRIZIZIRI_API IVornicCharacterInterface
 	GENERATED_BODY()
 
 public:
+	// What the pointer of an interaction id hits (false: nothing).
+	virtual bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) { (void)OutHit; (void)InteractionId; return false; }
+	virtual bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId)
+	{
+		(void)OutHit;
+		(void)Channel;
+		(void)InteractionId;
+		return false;
+	}
 	// The location and rotation the pawn's user looks from.
 	virtual void GetView(FVector& OutLocation, FRotator& OutRotation) const = 0;
-	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
-	// Makes the node the character's scene-building target.
-	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) = 0;
-	// The player's controller of this character, null when it has none.
-	virtual AVornicController* GetSimController() const { return nullptr; }
+	virtual void SetCameraFOV(float FOV) { (void)FOV; }
+	virtual float GetCameraFOV() const { return 65.0f; }
+	virtual bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId)
+	{
+		(void)OutInfo;
+		(void)InteractionId;
+		return false;
+	}
 	// The character lets go of the node it holds.
 	virtual void EndGrabInteraction(AVornicTransformNode* Node) { (void)Node; }
+	// Makes the node the character's scene-building target.
+	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) = 0;
+	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
+	virtual UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const { (void)PointerId; return nullptr; }
+	virtual void SetWidgetInteractionActive(bool bActive, int32 UserIndex) { (void)bActive; (void)UserIndex; }
+	// The player's controller of this character, null when it has none.
+	virtual AVornicController* GetSimController() const { return nullptr; }
+	virtual AVornicPlayerState* GetVornicPlayerState() const { return nullptr; }
 };

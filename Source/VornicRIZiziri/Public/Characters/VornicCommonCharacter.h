@@ -19,6 +19,15 @@ class UCameraComponent;
 // The character and whether it flies now.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicFlyChanged, AVornicCommonCharacter*, bool);
 
+// A character's walking speed, as a share of the base speed.
+UENUM(BlueprintType)
+enum class ECharacterSpeedMode : uint8
+{
+	eWalkSpeed = 0,
+	eJogSpeed = 1,
+	eRunSpeed = 2,
+};
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicCommonCharacter : public ACharacter, public IVornicCharacterInterface
 {
@@ -32,21 +41,78 @@ public:
 	void BeginPlay() override;
 	void PossessedBy(AController* NewController) override;
 
-	// The user's eye and the arm it hangs on.
+	// The eye's place on the capsule, the user's eye and the arm that carries things in view.
+	UPROPERTY()
+	USceneComponent* OriginComponent = nullptr;
 	UPROPERTY()
 	UCameraComponent* CameraComponent = nullptr;
 	UPROPERTY()
 	USceneComponent* CameraSpringArmComponent = nullptr;
-	bool IsFlying() const { return bFlying; }
-	// Starts or ends flying; the fly-changed event hears of a change.
-	void SetFlying(bool bInFlying);
-	FVornicFlyChanged OnFlyChanged;
-	// Sets the movement's gravity scale to 1 or 0, here and on the server.
+	// Flying: true while the movement mode is flying.
+	bool IsFlying() const;
+	// Starts or ends flying (capsule, camera, name tag and collision); the fly-mode event hears of it.
+	void SetFlyMode(bool bFly);
+	FVornicFlyChanged OnFlyModeChanged;
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetFlyMode(bool bFly);
+	UFUNCTION()
+	void OnRep_Flying();
+	UPROPERTY(ReplicatedUsing = OnRep_Flying)
+	bool bFlying = false;
+	// A flying character passes through objects (the scene's start settings).
+	bool bFlyThrough = false;
+
+	// Sets the movement's gravity scale to 1 or 0, here and (through the server) everywhere.
 	void EnableGravity(bool bEnable);
 	UFUNCTION(Server, Reliable)
 	void Server_EnableGravity(bool bEnable);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_EnableGravity(bool bEnable);
+	// Moves to the transform's location weightless and at rest (the rotation is not used).
+	void TeleportToLocation(const FTransform& Transform);
+
+	// Walking and looking, from the input actions' first axis.
+	virtual void MoveCharacterForward(float Value);
+	virtual void MoveCharacterRight(float Value);
+	virtual void Turn(float Value);
+	virtual void TurnRate(float Value);
+	virtual void LookUp(float Value);
+	virtual void LookUpRate(float Value);
+	// Mouse and touch input reach the view only while the cursor is hidden or explore-look is held.
+	virtual bool IsMouseCursorEnabled() const { return false; }
+	virtual bool IsExploreLookHeld() const { return false; }
+	// Faces the rotation's yaw with a level view.
+	virtual void SetCharacterView(FRotator Rotation);
+
+	// Speeds: walk, jog and run shares of 1000 cm/s, scaled by SpeedMultiplier; running adds 1000.
+	virtual void SetSpeedMode(ECharacterSpeedMode Mode);
+	ECharacterSpeedMode GetSpeedMode() const { return SpeedMode; }
+	void OnToggleCharacterSpeed();
+	void OnRunStart();
+	void OnRunStop();
+	bool IsRunning() const { return bIsRunning; }
+	virtual void OnJumpStart();
+	void OnJumpStop();
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetIsRunning(bool bRunning);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetSpeedMode(ECharacterSpeedMode Mode);
+	UPROPERTY(Replicated)
+	float SpeedMultiplier = 1.0f;
+	bool bJumpEnabled = true;
+	float BaseTurnRate = 90.0f;
+	float BaseLookUpRate = 90.0f;
+	// Scene building: while the grab is held, vertical look input changes the target's distance.
+	void BeginSceneBuildingZooming();
+	void EndSceneBuildingZooming();
+	bool IsSceneBuildingZooming() const { return bSceneBuildingZoom; }
+	// Look input collected while the user is attached to a node.
+	FRotator AttachedViewInputRotation = FRotator::ZeroRotator;
 
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	float GetCameraFOV() const override;
+	void SetCameraFOV(float FOV) override;
+	bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId) override;
 	void SetInteractionMode(EInteractionMode Mode) override { InteractionMode = Mode; }
 	EInteractionMode GetInteractionMode() const { return InteractionMode; }
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
@@ -55,7 +121,7 @@ public:
 
 	// The character's viewer controller and player state; null when they are not the viewer's.
 	AVornicController* GetSimController() const override;
-	AVornicPlayerState* GetVornicPlayerState() const;
+	AVornicPlayerState* GetVornicPlayerState() const override;
 
 	// The phrases of the scene's active voice commands, by command, that recognised speech is
 	// checked against.
@@ -81,9 +147,26 @@ public:
 	UFUNCTION(Server, Reliable)
 	void Server_OnAnyVoiceRecognized(const FString& Sentence, AVornicController* User);
 
+protected:
+	// The movement speeds of the current mode and running flag.
+	void ApplySpeeds();
+	// Moving ends the weightless state a teleport left.
+	void RestoreGravityForMovement();
+	// Flying follows the full view; walking only its yaw.
+	FRotator GetMovementReferenceRotation() const;
+	// Interaction is allowed unless the viewer's controller has it switched off.
+	bool IsInteractionAllowed() const;
+	bool IsLookBlocked() const { return IsMouseCursorEnabled() && !IsExploreLookHeld(); }
+
+	ECharacterSpeedMode SpeedMode = ECharacterSpeedMode::eJogSpeed;
+	float SpeedFactor = 0.4f;
+	float RotationInputFactor = 0.5f;
+	bool bIsRunning = false;
+	bool bSceneBuildingZoom = false;
+	float SceneBuildingZoomValue = 1.0f;
+
 private:
 	AVornicViewerGameState* GetViewerGameState() const;
-	bool bFlying = false;
 
 	EInteractionMode InteractionMode = EInteractionMode::None;
 	TWeakObjectPtr<AVornicTransformNode> SceneBuildTarget;

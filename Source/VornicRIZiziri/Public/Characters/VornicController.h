@@ -37,14 +37,20 @@ public:
 
 	// The navigation named by the switches of a login options string; eNone when none is given.
 	static ENavigationMode ServerParseOptionsNavigationMode(const FString& Options);
+	// The navigation named by command-line switches ("-VR", "/Desktop", whole words); eNone when none.
+	static ENavigationMode ParseNavigationMode(const FString& Cmd);
+	// The pawn class the server spawns for a mode on this device (null: no pawn for it).
+	static UClass* GetNavigationPawnClass(ENavigationMode Mode, const FDeviceData& Device, bool bIsTouchscreen);
+	// The VR character class for a user's headset, from its reported device name.
+	static UClass* GetVRCharacterClass(const FDeviceData& Device, const FString& InteractionProfile = FString());
 	// A VR navigation mode (eVR, eVRFPS, eVRMobile, eVROculusMobile) on a device with a headset.
 	static bool IsVRMode(const FDeviceData& Device, ENavigationMode Mode);
 	// The current mode is a VR mode on a device with a headset, or the device is a standalone headset.
 	bool IsVRMode() const;
-	// Resets the two shared player-placement counters.
+	// Resets the column and row of the next player's spawn offset.
 	static void ResetPlayerNumbers();
-	static int32 GetPlayerNumber() { return PlayerNumber; }
-	static int32 GetPlayerPlacementNumber() { return PlayerPlacementNumber; }
+	static int32 PlayerNoH;
+	static int32 PlayerNoV;
 
 	// The player id of the controller's player state, -1 without one.
 	int32 GetPlayerID() const;
@@ -52,7 +58,7 @@ public:
 	IVornicCharacterInterface* GetSimCharacter() const;
 	// Removes every action and axis binding of the key for this player.
 	void RemoveKeyMapping(const FKey& Key);
-	ENavigationMode GetViewerMode() const { return ViewerMode; }
+	ENavigationMode GetViewerMode() const { return NavigationMode; }
 	bool GetMultiPlayerNavMRModeOption() const { return bMultiPlayerNavMRMode; }
 	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationMode; }
 	bool IsCollabProxy() const { return bIsCollabProxy; }
@@ -100,8 +106,10 @@ public:
 
 	UFUNCTION(Server, Reliable)
 	void Server_NotifyDocumentState(AVornicDocumentNode* Document, EVornicDocumentNodeState State);
-	UFUNCTION(Server, Reliable)
-	void Server_SetNavigationType(ENavigationMode Mode);
+	// Refuses non-finite places and, from a remote client, the director-camera modes.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetNavigationType(ENavigationMode NavMode, FVector Location, FQuat Rotation);
+	bool IsNavigationRequestAllowed(ENavigationMode NavMode, const FVector& Location, const FQuat& Rotation) const;
 	UFUNCTION(Server, Reliable)
 	void Server_SetEnableMic(bool bEnable);
 	UFUNCTION(Server, Reliable)
@@ -113,24 +121,34 @@ public:
 	UFUNCTION(Server, Reliable)
 	void Server_SetMultiPlayerNavMRModeOption(bool bMR);
 
-	// Navigation set by the scene set-up: mode, start place, flying, explore and 360 viewing.
-	void SetNavigationType(ENavigationMode Mode, FVector StartPosition, FQuat StartRotation);
+	// The owning side's switch of navigation mode: local presentation, then the server's pawn.
+	void SetNavigationType(ENavigationMode Mode, FVector Location, FQuat Rotation);
+	// Console command: "-" + the mode word, at the pawn's place.
+	UFUNCTION(Exec)
+	void SetNavigationMode(FString NewMode);
+	// Moves a new pawn away from walls close to it when the scene defines no start view.
+	void NoStartInit();
+	// The input mode, cursor and touch interface of the current navigation mode.
+	void UpdateInputMode();
+	void OnRep_Pawn() override;
+	// Raised on the owning side after every switch of navigation mode.
+	TMulticastDelegate<void(ENavigationMode)> NavigationModeChangedEvent;
+	// The possessed pawn's character interface, refreshed on every possession.
+	IVornicCharacterInterface* CachedCharacterInterface = nullptr;
+	bool bNoStartPending = false;
+	bool bTouchInterfaceToggled = false;
+	UPROPERTY(Replicated)
+	bool bIsTouchscreen = false;
+	void SetIsTouchscreen(bool bVal);
+	bool GetIsTouchscreen() const { return bIsTouchscreen; }
+	UFUNCTION(Server, Reliable)
+	void Server_SetIsTouchscreen(bool bVal);
+	// The most passes NoStartInit makes before it gives up (a pawn boxed in on two sides).
+	static constexpr int32 MaxNoStartPasses = 16;
 	// Fly and explore mode belong to the desktop character: they change only in the desktop and
 	// mobile navigation modes.
-	void SetFlyMode(bool bFly)
-	{
-		if (HasDesktopCharacterMode())
-		{
-			bFlyMode = bFly;
-		}
-	}
-	void SetExploreMode(bool bExplore)
-	{
-		if (HasDesktopCharacterMode())
-		{
-			bExploreMode = bExplore;
-		}
-	}
+	void SetFlyMode(bool bFly);
+	void SetExploreMode(bool bExplore);
 	bool HasDesktopCharacterMode() const
 	{
 		return GetViewerMode() == ENavigationMode::eDesktop || GetViewerMode() == ENavigationMode::eMobile;
@@ -160,8 +178,6 @@ public:
 	AVornicTransformNode* AttachedNode = nullptr;
 
 private:
-	static int32 PlayerNumber;
-	static int32 PlayerPlacementNumber;
 
 	UPROPERTY(Replicated)
 	ENavigationMode MultiPlayerNavigationMode = ENavigationMode::eNone;
@@ -174,7 +190,7 @@ private:
 	UPROPERTY(Replicated)
 	bool bMicEnabled = true;
 
-	ENavigationMode ViewerMode = ENavigationMode::eNone;
+	ENavigationMode NavigationMode = ENavigationMode::eNone;
 	bool bIsCollabProxy = false;
 	bool bHandTrackingEnabled = false;
 	bool bJoinFinished = false;

@@ -23,6 +23,15 @@ public:
 	FVornicHandVisibility OnHandVisibilityChanged;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
+	// Explore mode: the mouse cursor stays on screen and the view turns only while explore-look is held.
+	void SetExploreMode(bool bExplore);
+	bool IsExploreMode() const { return bExploreMode; }
+	void SetExploreLookHeld(bool bHeld) { bExploreLookHeld = bHeld; }
+	bool IsMouseCursorEnabled() const override { return bMouseCursorEnabled; }
+	bool IsExploreLookHeld() const override { return bExploreLookHeld; }
+	// Shows or hides the mouse cursor; a shown cursor stops mouse look.
+	void ToggleMouse(bool bShow);
+
 	// On a ladder: forward input climbs along the character's up vector instead of walking.
 	UPROPERTY(Replicated)
 	bool bOnLadder = false;
@@ -32,4 +41,7 @@ public:
 
 private:
 	bool bHandShown = false;
+	bool bMouseCursorEnabled = false;
+	bool bExploreMode = false;
+	bool bExploreLookHeld = false;
 };

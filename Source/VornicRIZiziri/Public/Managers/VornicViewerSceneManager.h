@@ -66,6 +66,9 @@ public:
 	// The scene's root document node (replicated, so clients know it too); null before one is set.
 	AActor* GetTheScene() const;
 	void SetTheScene(AActor* Root) { TheScene = Root; }
+	// The opened scene's bounding box, refreshed from the root when there is one (the last one
+	// otherwise; invalid before the first refresh).
+	FBox GetSceneBound();
 	// Copies (or instances) the node with its subtree, node by node, re-parents the copies as the
 	// sources are, renames the top copy with "_Copy" (or "_Instance") and places it where the source
 	// is; returns the top copy (null when the node could not be copied).
@@ -100,6 +103,7 @@ private:
 
 	UPROPERTY(Replicated)
 	AActor* TheScene = nullptr;
+	FBox SceneBound = FBox(ForceInit);
 	TArray<TWeakObjectPtr<AVornicVRCamera>> VRCameras;
 
 	UPROPERTY(Replicated)

@@ -18,7 +18,7 @@ struct VORNICRIZIZIRI_API FVornicDirectorCameraData
 	int32 RenderHeight = 0;
 	FString OutputFolder;
 	float FOV = 0.0f;
-	bool b360 = false;
+	bool bRender360 = false;
 };
 
 // A navigation switch of the launch options and login options and the mode it asks for, in the order

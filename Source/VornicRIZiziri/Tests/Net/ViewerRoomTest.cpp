@@ -85,9 +85,9 @@ TEST_F(ViewerRoomTest, PlayersJoinReadAndAreReleasedTogetherOrLate)
 	EXPECT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada)->IsJoinFinished() && AdaGameState->IsLoadingStateEnded(); }));
 	EXPECT_TRUE(HostPlayer->IsJoinFinished());
 	// Once both have their navigation the scene starts on every machine.
-	HostPlayer->Server_SetNavigationType(ENavigationMode::eDesktop);
+	HostPlayer->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_FALSE(GameState->IsSceneStarted());
-	ClientPlayer(Ada)->Server_SetNavigationType(ENavigationMode::eDesktop);
+	ClientPlayer(Ada)->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_TRUE(Session->TickUntil([&] { return AdaGameState->IsSceneStarted(); }));
 	EXPECT_TRUE(GameState->IsSceneStarted());
 

@@ -164,7 +164,7 @@ TEST_F(NodeClimbTest, AFlyingUserPassesThroughUnlessAlreadyOnTheLadder)
 {
 	AVornic3DClimbNode* Node = Ladder(FVector(25, 25, 150));
 	AVornicDesktopCharacter* User = Walker<AVornicDesktopCharacter>(Away);
-	User->SetFlying(true);
+	User->SetFlyMode(true);
 	User->GetCharacterMovement()->GravityScale = 0.0f;
 	User->SetActorLocation(FVector(0, 0, 100));
 	EXPECT_FALSE(User->bOnLadder);

@@ -177,9 +177,9 @@ TEST_F(ServerPlayersTest, AutoStartWaitsForTheReadAndEveryPlayer)
 	EXPECT_TRUE(World->GameState->IsLoadingStateEnded());
 
 	// The scene itself starts once every released player has set up its navigation.
-	A->Server_SetNavigationType(ENavigationMode::eDesktop);
+	A->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_FALSE(World->GameState->IsSceneStarted());
-	B->Server_SetNavigationType(ENavigationMode::eVR);
+	B->Server_SetNavigationType(ENavigationMode::eVR, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_TRUE(World->GameState->IsSceneStarted());
 }
 
@@ -202,7 +202,7 @@ TEST_F(ServerPlayersTest, WithoutAutoStartOnlyTheCommandStartsAndDropsTheUnready
 	EXPECT_TRUE(!IsValid(Slow) || Slow->IsActorBeingDestroyed());
 	EXPECT_TRUE(GameMode->JoiningControllers.IsEmpty());
 
-	Ready->Server_SetNavigationType(ENavigationMode::eDesktop);
+	Ready->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_TRUE(World->GameState->IsSceneStarted());
 	// A second start does nothing.
 	GameMode->ServerStartScene();
@@ -218,7 +218,7 @@ TEST_F(ServerPlayersTest, ReleasedPlayerWhoLeavesIsNotWaitedFor)
 	Report(Leaves, EVornicDocumentNodeState::eLoaded);
 	GameMode->ServerStartScene();
 	ASSERT_EQ(GameMode->NumJoinedClients, 2);
-	Stays->Server_SetNavigationType(ENavigationMode::eDesktop);
+	Stays->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_FALSE(World->GameState->IsSceneStarted());
 	World->Logout(Leaves);
 	EXPECT_TRUE(World->GameState->IsSceneStarted());
@@ -283,7 +283,7 @@ TEST_F(DedicatedPlayersTest, ReleaseWorksWithoutTheClientsSide)
 	EXPECT_EQ(GameMode->ServerSceneState, 3);
 	EXPECT_EQ(GameMode->NumJoinedClients, 1);
 	EXPECT_TRUE(GameMode->JoiningControllers.IsEmpty());
-	A->Server_SetNavigationType(ENavigationMode::eDesktop);
+	A->Server_SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_TRUE(World->GameState->IsSceneStarted());
 }
 

@@ -187,19 +187,19 @@ TEST_F(NodeGadgets, TheAdjacentObjectKeepsItsPlaceRelativeToTheStartPointAndFoll
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
 
 	// Flying lowers it by 90 and landing raises it again.
-	Walker->SetFlying(true);
+	Walker->SetFlyMode(true);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, -80), 1e-4));
-	Walker->SetFlying(false);
+	Walker->SetFlyMode(false);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
 
 	// Equipped to a character that already flies, it sits 90 lower from the start.
 	AVornicDesktopCharacter* Flyer = Character<AVornicDesktopCharacter>(nullptr, FVector(0, 0, 0));
-	Flyer->SetFlying(true);
+	Flyer->SetFlyMode(true);
 	User()->Possess(Flyer);
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Flyer->GetCapsuleComponent());
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80), 1e-4));
 	// The walker's flying no longer concerns it.
-	Walker->SetFlying(true);
+	Walker->SetFlyMode(true);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80), 1e-4));
 }
 

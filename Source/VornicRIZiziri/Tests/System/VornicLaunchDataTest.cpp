@@ -117,11 +117,11 @@ namespace
 		EXPECT_EQ(Data.DirectorCameraData.RenderHeight, 480);
 		EXPECT_EQ(Data.DirectorCameraData.OutputFolder, TEXT("/out"));
 		EXPECT_FLOAT_EQ(Data.DirectorCameraData.FOV, 72.5f);
-		EXPECT_FALSE(Data.DirectorCameraData.b360);
+		EXPECT_FALSE(Data.DirectorCameraData.bRender360);
 
 		// Without quotes the list ends at the first space; other modes leave the settings zero.
 		EXPECT_EQ(FLaunchData(TEXT("-DirectorCamera360 -camid=a, b")).DirectorCameraData.CameraIds.Num(), 2);
-		EXPECT_TRUE(FLaunchData(TEXT("-DirectorCamera360 -camid=a")).DirectorCameraData.b360);
+		EXPECT_TRUE(FLaunchData(TEXT("-DirectorCamera360 -camid=a")).DirectorCameraData.bRender360);
 		EXPECT_EQ(FLaunchData(TEXT("-Desktop -camid=a -startframe=3")).DirectorCameraData.StartFrame, 0);
 	}
 

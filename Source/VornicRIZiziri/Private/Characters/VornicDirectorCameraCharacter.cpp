@@ -1,0 +1,228 @@
+#include "Characters/VornicDirectorCameraCharacter.h"
+
+#include "Camera/CameraComponent.h"
+#include "Components/CapsuleComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformMisc.h"
+#include "Misc/Paths.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+#include "UnrealClient.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicDirectorCamera, Log, All);
+
+namespace
+{
+	// Render settings of the offline frames, in the order they are applied.
+	const TCHAR* const DirectorRenderCommands[] = {
+		TEXT("r.AntiAliasingMethod 4"),
+		TEXT("r.DynamicGlobalIlluminationMethod 1"),
+		TEXT("r.ReflectionMethod 1"),
+		TEXT("r.ScreenPercentage 200"),
+	};
+	const FRotator SingleCameraRotation(-90.0, 0.0, 90.0);
+	const FRotator Camera360Rotation(90.0, 0.0, 90.0);
+}
+
+AVornicDirectorCameraCharacter::AVornicDirectorCameraCharacter()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+	{
+		Capsule->InitCapsuleSize(21.0f, 90.0f);
+		// No half height: a sphere of the radius.
+		Capsule->SetCapsuleSize(21.0f, 21.0f);
+	}
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->bOrientRotationToMovement = true;
+		Movement->RotationRate = FRotator(0.0, 640.0, 0.0);
+		Movement->bCheatFlying = true;
+		Movement->SetMovementMode(MOVE_Flying);
+	}
+	FPSCameraComponent = CreateDefaultSubobject<UCameraComponent>(TEXT("FPSCameraComponent"));
+	FPSCameraComponent->SetupAttachment(GetCapsuleComponent());
+	FPSCameraComponent->SetUsePawnControlRotation(false);
+	FPSCameraComponent->SetRelativeLocation(FVector(0.0, 0.0, 84.96));
+	// The roll is given in degrees as the value of a right angle in radians.
+	FPSCameraComponent->SetRelativeRotation(FRotator(0.0, 0.0, -1.5707964));
+}
+
+FString AVornicDirectorCameraCharacter::GetFramePath(const FString& Folder, int32 Frame)
+{
+	return FPaths::Combine(Folder.Replace(TEXT("\\"), TEXT("/"), ESearchCase::CaseSensitive), FString(TEXT("Vornic")))
+		+ FString::Printf(TEXT("%06d.png"), Frame);
+}
+
+void AVornicDirectorCameraCharacter::BeginPlay()
+{
+	Super::BeginPlay();
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	World->GetTimerManager().SetTimer(WarmupTimer, this, &AVornicDirectorCameraCharacter::OnWarmupTimerEnd, WarmupSeconds, false);
+
+	AVornicViewerGameState* GameState = World->GetGameState<AVornicViewerGameState>();
+	UVornicData* Data = IsValid(GameState) ? GameState->GetVornicData() : nullptr;
+	UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	FVornicDirectorCameraData Settings;
+	if (IsValid(GameState))
+	{
+		Settings = GameState->DirectorCameraData;
+	}
+	bRender360Mode = Settings.bRender360;
+	StartFrame = Settings.StartFrame;
+	EndFrame = Settings.EndFrame;
+	OutputFolder = Settings.OutputFolder;
+
+	APlayerController* First = World->GetFirstPlayerController();
+	if (First)
+	{
+		for (const TCHAR* Command : DirectorRenderCommands)
+		{
+			UE_LOG(LogVornicDirectorCamera, Log, TEXT("%s"), Command);
+			First->ConsoleCommand(Command, true);
+		}
+	}
+
+	for (const FVornicGUID& Id : Settings.CameraIds)
+	{
+		FVornicEntityRef* Ref = Data ? Data->GetEntityRef(Id) : nullptr;
+		AVornicTransformNode* Node = Ref && Ref->IsUObject() ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
+		if (IsValid(Node))
+		{
+			cams.Add(Node);
+		}
+	}
+	if (Settings.CameraIds.Num() == 1 && cams.Num() == 1 && cams[0]->GetRootComponent())
+	{
+		FPSCameraComponent->AttachToComponent(cams[0]->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+		FPSCameraComponent->SetRelativeLocation(FVector::ZeroVector);
+		FPSCameraComponent->SetRelativeRotation(SingleCameraRotation);
+	}
+	if (Main && Main->MainAnimation && !bRender360Mode)
+	{
+		FrameIndex = StartFrame;
+	}
+	RenderWidth = Settings.RenderWidth;
+	RenderHeight = Settings.RenderHeight;
+	// A field of view of 0 leaves the view's own.
+	if (Settings.FOV > 0.0f)
+	{
+		FPSCameraComponent->SetFieldOfView(Settings.FOV);
+	}
+}
+
+void AVornicDirectorCameraCharacter::OnWarmupTimerEnd()
+{
+	bWarmupDone = true;
+}
+
+void AVornicDirectorCameraCharacter::RequestExit()
+{
+	if (!bExitRequested)
+	{
+		bExitRequested = true;
+		UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera finished after frame index %d"), FrameIndex);
+	}
+	FPlatformMisc::RequestExit(false, TEXT("DirectorCamera"));
+}
+
+void AVornicDirectorCameraCharacter::TakeFrameImage(int32 Frame)
+{
+	FHighResScreenshotConfig& Config = GetHighResScreenshotConfig();
+	Config.FilenameOverride = GetFramePath(OutputFolder, Frame);
+	GScreenshotResolutionX = uint32(FMath::Max(RenderWidth, 0));
+	GScreenshotResolutionY = uint32(FMath::Max(RenderHeight, 0));
+	GIsHighResScreenshot = true;
+	FScreenshotRequest::RequestScreenshot(Config.FilenameOverride, false, false);
+}
+
+void AVornicDirectorCameraCharacter::AttachTo360Camera(AVornicTransformNode* Node)
+{
+	if (IsValid(Node) && Node->GetRootComponent())
+	{
+		FPSCameraComponent->AttachToComponent(Node->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+	}
+	FPSCameraComponent->SetRelativeLocation(FVector::ZeroVector);
+	FPSCameraComponent->SetRelativeRotation(Camera360Rotation);
+}
+
+void AVornicDirectorCameraCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	if (!bWarmupDone || bExitRequested)
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UVornicData* Data = IsValid(GameState) ? GameState->GetVornicData() : nullptr;
+	UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	AVornicAnimationSequence* Sequence = Main && IsValid(Main->MainAnimation) ? Main->MainAnimation : nullptr;
+
+	if (Sequence)
+	{
+		const int32 Limit = FMath::Min(EndFrame, Sequence->GetFullRangeEndFrame());
+		if (FrameIndex > Limit)
+		{
+			RequestExit();
+			return;
+		}
+		++FrameIndex;
+		Sequence->Seek(float(FrameIndex));
+		TakeFrameImage(FrameIndex - 1);
+		return;
+	}
+	if (!bRender360Mode)
+	{
+		if (FrameIndex > EndFrame)
+		{
+			RequestExit();
+			return;
+		}
+		++FrameIndex;
+		TakeFrameImage(FrameIndex - 1);
+		return;
+	}
+	if (render360)
+	{
+		CollectGarbage(RF_NoFlags, true);
+		render360 = false;
+		return;
+	}
+	if (!bFirst360StepDone)
+	{
+		bFirst360StepDone = true;
+		// Without a camera there is nothing to visit: the run ends as at the end of the list.
+		if (!cams.IsValidIndex(FrameIndex))
+		{
+			RequestExit();
+			return;
+		}
+		AttachTo360Camera(cams[FrameIndex]);
+		render360 = true;
+		++FrameIndex;
+	}
+}
+
+void AVornicDirectorCameraCharacter::onCaptureDone(const TArray<FColor>& /*Left*/, const TArray<FColor>& /*Right*/)
+{
+	if (FrameIndex >= cams.Num())
+	{
+		RequestExit();
+		return;
+	}
+	AttachTo360Camera(cams[FrameIndex]);
+	++FrameIndex;
+	render360 = true;
+}
