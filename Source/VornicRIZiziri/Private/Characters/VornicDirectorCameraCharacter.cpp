@@ -139,12 +139,18 @@ void AVornicDirectorCameraCharacter::RequestExit()
 
 void AVornicDirectorCameraCharacter::TakeFrameImage(int32 Frame)
 {
+	const FString Path = GetFramePath(OutputFolder, Frame);
+	if (RenderWidth <= 0 || RenderHeight <= 0)
+	{
+		// No size given: the picture of the view as it is drawn.
+		FScreenshotRequest::RequestScreenshot(Path, false, false);
+		return;
+	}
 	FHighResScreenshotConfig& Config = GetHighResScreenshotConfig();
-	Config.FilenameOverride = GetFramePath(OutputFolder, Frame);
-	GScreenshotResolutionX = uint32(FMath::Max(RenderWidth, 0));
-	GScreenshotResolutionY = uint32(FMath::Max(RenderHeight, 0));
+	Config.FilenameOverride = Path;
+	GScreenshotResolutionX = uint32(RenderWidth);
+	GScreenshotResolutionY = uint32(RenderHeight);
 	GIsHighResScreenshot = true;
-	FScreenshotRequest::RequestScreenshot(Config.FilenameOverride, false, false);
 }
 
 void AVornicDirectorCameraCharacter::AttachTo360Camera(AVornicTransformNode* Node)

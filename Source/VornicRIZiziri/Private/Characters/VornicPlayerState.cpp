@@ -1,6 +1,154 @@
 #include "Characters/VornicPlayerState.h"
 
+#include "Characters/VornicCommonCharacter.h"
+#include "Components/PrimitiveComponent.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
+#include "System/VornicLocalPackage.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicPlayerState, Log, All);
+
+namespace
+{
+	// The host of an http(s) address, without user, port or IPv6 brackets; empty when it has none.
+	FString UrlHost(const FString& Url)
+	{
+		const int32 Scheme = Url.Find(TEXT("://"));
+		if (Scheme == INDEX_NONE)
+		{
+			return FString();
+		}
+		FString Rest = Url.Mid(Scheme + 3);
+		int32 End = Rest.Len();
+		for (const TCHAR* Stop : {TEXT("/"), TEXT("?"), TEXT("#"), TEXT("\\")})
+		{
+			const int32 At = Rest.Find(Stop);
+			if (At != INDEX_NONE && At < End)
+			{
+				End = At;
+			}
+		}
+		FString Authority = Rest.Left(End);
+		const int32 At = Authority.Find(TEXT("@"), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+		if (At != INDEX_NONE)
+		{
+			Authority = Authority.Mid(At + 1);
+		}
+		if (Authority.StartsWith(TEXT("[")))
+		{
+			const int32 Close = Authority.Find(TEXT("]"));
+			return Close == INDEX_NONE ? FString() : Authority.Mid(1, Close - 1);
+		}
+		const int32 Colon = Authority.Find(TEXT(":"));
+		return Colon == INDEX_NONE ? Authority : Authority.Left(Colon);
+	}
+
+	// Hosts of this machine or its network beyond the local-package rules: link-local and
+	// unspecified IPv4, IPv6 loopback, link-local and unique-local addresses, and internal names.
+	bool IsInternalHost(const FString& InHost)
+	{
+		const FString Host = InHost.ToLower();
+		if (Host.IsEmpty() || VornicLocalPackage::IsPrivateHost(Host))
+		{
+			return true;
+		}
+		if (Host.Contains(TEXT(":")))
+		{
+			return Host == TEXT("::1") || Host == TEXT("::") || Host.StartsWith(TEXT("fe80:")) || Host.StartsWith(TEXT("fc"))
+				|| Host.StartsWith(TEXT("fd")) || Host.StartsWith(TEXT("::ffff:"));
+		}
+		// Link-local and unspecified addresses, internal names and bare names resolved in the server's network.
+		return Host.StartsWith(TEXT("169.254.")) || Host.StartsWith(TEXT("0.")) || Host.EndsWith(TEXT(".localhost"))
+			|| Host.EndsWith(TEXT(".internal")) || Host.EndsWith(TEXT(".lan")) || !Host.Contains(TEXT("."));
+	}
+
+	void SwitchOffCollision(AVornicTransformNode* Node, bool bPawnObjectType)
+	{
+		if (!IsValid(Node))
+		{
+			return;
+		}
+		TArray<UPrimitiveComponent*> Primitives;
+		Node->GetComponents<UPrimitiveComponent>(Primitives);
+		for (UPrimitiveComponent* Primitive : Primitives)
+		{
+			Primitive->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+			if (bPawnObjectType)
+			{
+				Primitive->SetCollisionObjectType(ECC_Pawn);
+			}
+		}
+	}
+
+	void IgnoreBodies(AVornicTransformNode* Node)
+	{
+		if (IsValid(Node))
+		{
+			for (const ECollisionChannel Channel : {ECC_WorldDynamic, ECC_Pawn, ECC_PhysicsBody, ECC_WorldStatic})
+			{
+				Node->SetCollisionResponse(Channel, ECR_Ignore);
+			}
+		}
+	}
+
+	void SwitchOffDescendants(AVornicTransformNode* Node, bool bPawnObjectType)
+	{
+		if (IsValid(Node))
+		{
+			for (AVornicTransformNode* Child : Node->GetDescendantNodes())
+			{
+				SwitchOffCollision(Child, bPawnObjectType);
+			}
+		}
+	}
+
+	// The grab and trigger sequences of a hand model, by name: grab, reverse grab, trigger, reverse trigger.
+	void FindHandSequences(AVornicDocumentNode* Document, const TCHAR* Side, FVornicGUID* Grab, FVornicGUID* ReverseGrab, FVornicGUID* Trigger,
+		FVornicGUID* ReverseTrigger)
+	{
+		UVornicPackage* Package = IsValid(Document) ? Document->GetPackage() : nullptr;
+		if (!Package)
+		{
+			return;
+		}
+		const FString Prefix(Side);
+		for (AVornicAnimationSequence* Sequence : Package->Sequences)
+		{
+			if (!IsValid(Sequence))
+			{
+				continue;
+			}
+			const FString Name = Sequence->GetSequenceName();
+			FVornicGUID* Target = Name.Equals(Prefix + TEXT("_Grab"), ESearchCase::IgnoreCase) ? Grab
+				: Name.Equals(Prefix + TEXT("_Grab_Reverse"), ESearchCase::IgnoreCase)           ? ReverseGrab
+				: Name.Equals(Prefix + TEXT("_Trigger"), ESearchCase::IgnoreCase)                ? Trigger
+				: Name.Equals(Prefix + TEXT("_Trigger_Reverse"), ESearchCase::IgnoreCase)        ? ReverseTrigger
+																								 : nullptr;
+			if (Target)
+			{
+				*Target = Sequence->GetEntityGuid();
+			}
+		}
+	}
+
+	bool LoadedOnAllClients(const AVornicDocumentNode* Document) { return IsValid(Document) && Document->IsAllPlayersFinishedReading(); }
+}
+
+bool AVornicPlayerState::IsAcceptableModelUrl(const FString& Url, bool bOnServer)
+{
+	if (!Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) && !Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+	{
+		return false;
+	}
+	const FString Host = UrlHost(Url);
+	if (Host.IsEmpty())
+	{
+		return false;
+	}
+	return !bOnServer || !IsInternalHost(Host);
+}
 
 void AVornicPlayerState::SetAvatarURL(FString Url)
 {
@@ -27,17 +175,259 @@ void AVornicPlayerState::LoadRightHand()
 	}
 }
 
+AVornicDocumentNode* AVornicPlayerState::SpawnModelDocument(AVornicDocumentNode*& Slot, const FString& Url, const TCHAR* What)
+{
+	UWorld* World = GetWorld();
+	const bool bOnServer = World && World->GetNetMode() != NM_Standalone;
+	if (!World || !IsAcceptableModelUrl(Url, bOnServer))
+	{
+		UE_LOG(LogVornicPlayerState, Warning, TEXT("The %s address of player %d is refused: only http(s) addresses outside this network"), What,
+			GetPlayerId());
+		return nullptr;
+	}
+	// One model per slot: a new address replaces the earlier model.
+	if (IsValid(Slot))
+	{
+		Slot->Destroy();
+	}
+	Slot = AVornicDocumentNode::SpawnNewDocumentNode(World, Url, true);
+	return Slot;
+}
+
 void AVornicPlayerState::Server_SpawnAvatarDocument_Implementation(const FString& Url)
 {
-	AvatarDocument = AVornicDocumentNode::SpawnNewDocumentNode(GetWorld(), Url, true);
+	AVornicDocumentNode* Document = SpawnModelDocument(AvatarDocument, Url, TEXT("avatar"));
+	if (!Document)
+	{
+		return;
+	}
+	Document->ReadSuccessDelegate.BindUObject(this, &AVornicPlayerState::OnAvatarReadFinished);
+	// A failed read leaves the user without an avatar model.
+	Document->OnDocumentReadFailed.Unbind();
+	Document->LoadDocument();
+	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
+	{
+		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnAvatarDocStateChanged);
+	}
 }
 
 void AVornicPlayerState::Server_SpawnLeftHandDocument_Implementation(const FString& Url)
 {
-	LeftHandDocument = AVornicDocumentNode::SpawnNewDocumentNode(GetWorld(), Url, true);
+	AVornicDocumentNode* Document = SpawnModelDocument(LeftHandDocument, Url, TEXT("left hand"));
+	if (!Document)
+	{
+		return;
+	}
+	Document->ReadSuccessDelegate.BindUObject(this, &AVornicPlayerState::OnLeftHandReadFinished);
+	Document->LoadDocument();
+	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
+	{
+		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnLeftHandDocStateChanged);
+	}
 }
 
 void AVornicPlayerState::Server_SpawnRightHandDocument_Implementation(const FString& Url)
 {
-	RightHandDocument = AVornicDocumentNode::SpawnNewDocumentNode(GetWorld(), Url, true);
+	AVornicDocumentNode* Document = SpawnModelDocument(RightHandDocument, Url, TEXT("right hand"));
+	if (!Document)
+	{
+		return;
+	}
+	Document->ReadSuccessDelegate.BindUObject(this, &AVornicPlayerState::OnRightHandReadFinished);
+	Document->LoadDocument();
+	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
+	{
+		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnRightHandDocStateChanged);
+	}
+}
+
+void AVornicPlayerState::Server_SetOculusNetID_Implementation(uint64 InOculusNetID)
+{
+	OculusNetID = InOculusNetID;
+}
+
+void AVornicPlayerState::LoadReplicatedModel(AVornicDocumentNode* Document, void (AVornicPlayerState::*OnRead)(const FVornicReaderEventData&))
+{
+	if (!IsValid(Document) || Document->IsActorBeingDestroyed() || Document->IsReadStarted())
+	{
+		return;
+	}
+	Document->ReadSuccessDelegate.BindUObject(this, OnRead);
+	Document->LoadDocument();
+}
+
+void AVornicPlayerState::OnRep_AvatarDocument()
+{
+	LoadReplicatedModel(AvatarDocument, &AVornicPlayerState::OnAvatarReadFinished);
+}
+
+void AVornicPlayerState::OnRep_LeftHandDocument()
+{
+	LoadReplicatedModel(LeftHandDocument, &AVornicPlayerState::OnLeftHandReadFinished);
+}
+
+void AVornicPlayerState::OnRep_RightHandDocument()
+{
+	LoadReplicatedModel(RightHandDocument, &AVornicPlayerState::OnRightHandReadFinished);
+}
+
+void AVornicPlayerState::OnAvatarReadFinished(const FVornicReaderEventData& /*Data*/)
+{
+	if (!HasAuthority() || !IsValid(AvatarDocument))
+	{
+		return;
+	}
+	AvatarDocument->SetNodeMobility(EComponentMobility::Movable);
+	for (AVornicTransformNode* Node : AvatarDocument->GetDescendantNodes())
+	{
+		if (!IsValid(Node))
+		{
+			continue;
+		}
+		if (Node->GetNodeName().Equals(TEXT("Head"), ESearchCase::IgnoreCase))
+		{
+			AvatarHead = Node;
+		}
+		else if (Node->GetNodeName().Equals(TEXT("Body"), ESearchCase::IgnoreCase))
+		{
+			AvatarBody = Node;
+		}
+	}
+	if (GetNetMode() == NM_Standalone || LoadedOnAllClients(AvatarDocument))
+	{
+		Server_SetupAvatar();
+	}
+}
+
+void AVornicPlayerState::OnLeftHandReadFinished(const FVornicReaderEventData& /*Data*/)
+{
+	if (!HasAuthority() || !IsValid(LeftHandDocument))
+	{
+		return;
+	}
+	FindHandSequences(LeftHandDocument, TEXT("L"), &LeftHandGrabSequence, &ReverseLeftHandGrabSequence, &LeftHandTriggerSequence,
+		&ReverseLeftHandTriggerSequence);
+	LeftHandDocument->SetNodeMobility(EComponentMobility::Movable);
+	AvatarLeftHand = LeftHandDocument;
+	// Without a server there is no state change to wait for: the set-up follows the read.
+	if (GetNetMode() == NM_Standalone)
+	{
+		Server_SetupLeftHand();
+	}
+}
+
+void AVornicPlayerState::OnRightHandReadFinished(const FVornicReaderEventData& /*Data*/)
+{
+	if (!HasAuthority() || !IsValid(RightHandDocument))
+	{
+		return;
+	}
+	FindHandSequences(RightHandDocument, TEXT("R"), &RightHandGrabSequence, &ReverseRightHandGrabSequence, &RightHandTriggerSequence,
+		&ReverseRightHandTriggerSequence);
+	RightHandDocument->SetNodeMobility(EComponentMobility::Movable);
+	AvatarRightHand = RightHandDocument;
+	if (GetNetMode() == NM_Standalone)
+	{
+		Server_SetupRightHand();
+	}
+}
+
+void AVornicPlayerState::OnAvatarDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
+{
+	if (LoadedOnAllClients(AvatarDocument))
+	{
+		Server_SetupAvatar();
+	}
+}
+
+void AVornicPlayerState::OnLeftHandDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
+{
+	if (LoadedOnAllClients(LeftHandDocument))
+	{
+		Server_SetupLeftHand();
+	}
+}
+
+void AVornicPlayerState::OnRightHandDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
+{
+	if (LoadedOnAllClients(RightHandDocument))
+	{
+		Server_SetupRightHand();
+	}
+}
+
+void AVornicPlayerState::Server_SetupAvatar_Implementation()
+{
+	Clients_SetupAvatar();
+}
+
+void AVornicPlayerState::Server_SetupLeftHand_Implementation()
+{
+	Clients_SetupLeftHand();
+}
+
+void AVornicPlayerState::Server_SetupRightHand_Implementation()
+{
+	Clients_SetupRightHand();
+}
+
+void AVornicPlayerState::Clients_SetupAvatar_Implementation()
+{
+	for (AVornicTransformNode* Node : {static_cast<AVornicTransformNode*>(AvatarDocument), AvatarHead, AvatarBody})
+	{
+		SwitchOffCollision(Node, true);
+		IgnoreBodies(Node);
+		SwitchOffDescendants(Node, true);
+	}
+	AvatarSetupFinished.ExecuteIfBound();
+}
+
+void AVornicPlayerState::Clients_SetupLeftHand_Implementation()
+{
+	SwitchOffDescendants(AvatarLeftHand, false);
+	LeftHandSetupFinished.ExecuteIfBound();
+}
+
+void AVornicPlayerState::Clients_SetupRightHand_Implementation()
+{
+	IgnoreBodies(AvatarRightHand);
+	SwitchOffDescendants(AvatarRightHand, false);
+	RightHandSetupFinished.ExecuteIfBound();
+}
+
+void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& InVoiceIdentity)
+{
+	VoiceIdentity = InVoiceIdentity;
+	OnRep_VoiceIdentity();
+}
+
+void AVornicPlayerState::OnRep_VoiceIdentity()
+{
+	// The character's voice binding follows the identity; characters without voice keep none.
+}
+
+void AVornicPlayerState::DestroyModels()
+{
+	for (AVornicDocumentNode** Slot : {&AvatarDocument, &LeftHandDocument, &RightHandDocument})
+	{
+		if (IsValid(*Slot))
+		{
+			(*Slot)->Destroy();
+		}
+		*Slot = nullptr;
+	}
+	AvatarHead = nullptr;
+	AvatarBody = nullptr;
+	AvatarLeftHand = nullptr;
+	AvatarRightHand = nullptr;
+}
+
+void AVornicPlayerState::EndPlay(const EEndPlayReason::Type Reason)
+{
+	// The server removes a departed user's models from every machine.
+	if (HasAuthority() && Reason == EEndPlayReason::Destroyed)
+	{
+		DestroyModels();
+	}
+	Super::EndPlay(Reason);
 }

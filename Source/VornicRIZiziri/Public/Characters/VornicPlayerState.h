@@ -1,25 +1,33 @@
-// What every machine knows of a viewer player: colour, host flag, public id and the models of its
-// avatar and hands.
+// What every machine knows of a viewer player: colour, host flag, public id, voice identity and the
+// models of its avatar and hands, which travel as documents from their addresses to every machine.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Data/VornicGUID.h"
 #include "GameFramework/PlayerState.h"
+#include "System/VornicRIZiziriEnums.h"
 #include "VornicPlayerState.generated.h"
 
 class AVornicDocumentNode;
+class AVornicTransformNode;
+struct FVornicReaderEventData;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicPlayerState : public APlayerState
 {
 	GENERATED_BODY()
 
+	friend class AVornicVRCharacter;
+
 public:
 	UPROPERTY(Replicated)
-	FColor PlayerColor = FColor::White;
+	bool bIsMRSynced = false;
+	UPROPERTY(Replicated)
+	FColor PlayerColor = FColor(0, 0, 0, 0);
 	UPROPERTY(Replicated)
 	bool bIsHost = false;
 	UPROPERTY(Replicated)
-	int32 PublicID = 0;
+	int32 PublicID = -1;
 	UPROPERTY(Replicated)
 	FString AvatarURL;
 	UPROPERTY(Replicated)
@@ -27,30 +35,112 @@ public:
 	UPROPERTY(Replicated)
 	FString RightHandURL;
 
-	// Stores the URL and, when it is not empty, spawns the avatar document.
+	// The avatar's "Head" and "Body" nodes and the hand model roots, once read on the authority.
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarHead = nullptr;
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarBody = nullptr;
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarLeftHand = nullptr;
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarRightHand = nullptr;
+	// The hand models' grab and trigger sequences (and their reverses).
+	UPROPERTY(Replicated)
+	FVornicGUID LeftHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID RightHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID LeftHandTriggerSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID RightHandTriggerSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseLeftHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseRightHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseLeftHandTriggerSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseRightHandTriggerSequence;
+	UPROPERTY(Replicated)
+	uint64 OculusNetID = 0;
+	UPROPERTY(ReplicatedUsing = OnRep_VoiceIdentity)
+	FString VoiceIdentity;
+
+	// Run at the end of each model's set-up on this machine.
+	TDelegate<void()> AvatarSetupFinished;
+	TDelegate<void()> LeftHandSetupFinished;
+	TDelegate<void()> RightHandSetupFinished;
+
+	// Stores the address and, when it is not empty, asks the server for the avatar document.
 	void SetAvatarURL(FString Url);
 	void SetLeftHandURL(FString Url) { LeftHandURL = MoveTemp(Url); }
 	void SetRightHandURL(FString Url) { RightHandURL = MoveTemp(Url); }
-	// Spawn the hand documents of the stored URLs (nothing for an empty URL).
+	// Ask the server for the hand documents of the stored addresses (nothing for an empty one).
 	void LoadLeftHand();
 	void LoadRightHand();
 
+	// Model addresses are http or https; a server never loads from its own network or machine.
+	static bool IsAcceptableModelUrl(const FString& Url, bool bOnServer);
+
+	UFUNCTION(Server, Reliable)
+	void Server_SetVoiceIdentity(const FString& InVoiceIdentity);
+	UFUNCTION()
+	void OnRep_VoiceIdentity();
+
+	UFUNCTION()
+	void OnRep_AvatarDocument();
+	UFUNCTION()
+	void OnRep_LeftHandDocument();
+	UFUNCTION()
+	void OnRep_RightHandDocument();
+
+	AVornicDocumentNode* GetAvatarDocument() const { return AvatarDocument; }
+	AVornicDocumentNode* GetLeftHandDocument() const { return LeftHandDocument; }
+	AVornicDocumentNode* GetRightHandDocument() const { return RightHandDocument; }
+
+	// The models' reads on this machine; the authority finds their parts.
+	void OnAvatarReadFinished(const FVornicReaderEventData& Data);
+	void OnLeftHandReadFinished(const FVornicReaderEventData& Data);
+	void OnRightHandReadFinished(const FVornicReaderEventData& Data);
+
+	// A player who leaves takes the models along.
+	void EndPlay(const EEndPlayReason::Type Reason) override;
+
+private:
 	UFUNCTION(Server, Reliable)
 	void Server_SpawnAvatarDocument(const FString& Url);
 	UFUNCTION(Server, Reliable)
 	void Server_SpawnLeftHandDocument(const FString& Url);
 	UFUNCTION(Server, Reliable)
 	void Server_SpawnRightHandDocument(const FString& Url);
+	UFUNCTION(Server, Reliable)
+	void Server_SetOculusNetID(uint64 InOculusNetID);
+	UFUNCTION(Server, Reliable)
+	void Server_SetupAvatar();
+	UFUNCTION(Server, Reliable)
+	void Server_SetupLeftHand();
+	UFUNCTION(Server, Reliable)
+	void Server_SetupRightHand();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupAvatar();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupLeftHand();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupRightHand();
 
-	AVornicDocumentNode* GetAvatarDocument() const { return AvatarDocument; }
-	AVornicDocumentNode* GetLeftHandDocument() const { return LeftHandDocument; }
-	AVornicDocumentNode* GetRightHandDocument() const { return RightHandDocument; }
+	// Spawns the document of a model slot (replacing the slot's earlier one) and starts its read.
+	AVornicDocumentNode* SpawnModelDocument(AVornicDocumentNode*& Slot, const FString& Url, const TCHAR* What);
+	// Loads a model document that arrived from the server on this machine.
+	void LoadReplicatedModel(AVornicDocumentNode* Document, void (AVornicPlayerState::*OnRead)(const FVornicReaderEventData&));
+	void OnAvatarDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
+	void OnLeftHandDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
+	void OnRightHandDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
+	void DestroyModels();
 
-private:
-	UPROPERTY()
+	UPROPERTY(ReplicatedUsing = OnRep_AvatarDocument)
 	AVornicDocumentNode* AvatarDocument = nullptr;
-	UPROPERTY()
-	AVornicDocumentNode* LeftHandDocument = nullptr;
-	UPROPERTY()
+	UPROPERTY(ReplicatedUsing = OnRep_RightHandDocument)
 	AVornicDocumentNode* RightHandDocument = nullptr;
+	UPROPERTY(ReplicatedUsing = OnRep_LeftHandDocument)
+	AVornicDocumentNode* LeftHandDocument = nullptr;
 };

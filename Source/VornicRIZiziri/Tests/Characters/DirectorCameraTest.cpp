@@ -1,0 +1,182 @@
+// The director camera renders numbered PNG frames of the scene at the asked size after its warm-up,
+// steps the main animation one frame per picture and asks the application to exit at the end.
+#include "../Play/PlayTestWorld.h"
+
+#include "Characters/VornicDirectorCameraCharacter.h"
+#include "Engine/GameEngine.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformMisc.h"
+#include "IImageWrapper.h"
+#include "IImageWrapperModule.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "RendererTestScene.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "UnrealClient.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	// The picture of a PNG file; invalid when it is none.
+	FRenderedImage ReadPng(const FString& Path)
+	{
+		FRenderedImage Image;
+		TArray<uint8> Bytes;
+		if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+		{
+			return Image;
+		}
+		IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
+		TSharedPtr<IImageWrapper> Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
+		TArray<uint8> Raw;
+		if (!Png->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Png->GetRaw(ERGBFormat::BGRA, 8, Raw))
+		{
+			return Image;
+		}
+		Image.Size = FIntPoint(int32(Png->GetWidth()), int32(Png->GetHeight()));
+		for (int32 i = 0; i + 3 < Raw.Num(); i += 4)
+		{
+			Image.Pixels.Add(FLinearColor::FromSRGBColor(FColor(Raw[i + 2], Raw[i + 1], Raw[i], Raw[i + 3])));
+		}
+		return Image;
+	}
+
+	bool PngCheckAccepts(const FString& Path)
+	{
+		const std::string Command = std::string("pngcheck -q '") + TCHAR_TO_UTF8(*Path) + "' >/dev/null 2>&1";
+		return std::system(Command.c_str()) == 0;
+	}
+
+	class DirectorCameraTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			if (!RendererTest::EnsureHeadlessRenderer())
+			{
+				GTEST_SKIP() << "No EGL device can be opened in this environment";
+			}
+			Play = std::make_unique<FPlayWorld>();
+			World = Play->GetWorld();
+			Play->Test->GetEngine()->GameViewport = Play->Viewport;
+			Play->Viewport->SetViewportSize(FVector2D(320, 240));
+			RendererTest::BuildCubeScene(World);
+			Play->MakeMainDocument();
+			Folder = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("DirectorFrames"));
+			IFileManager::Get().DeleteDirectory(*Folder, false, true);
+			IFileManager::Get().MakeDirectory(*Folder, true);
+			ResetEngineExitRequest();
+		}
+		void TearDown() override
+		{
+			FScreenshotRequest::Reset();
+			GIsHighResScreenshot = false;
+			Play.reset();
+			if (!Folder.IsEmpty())
+			{
+				IFileManager::Get().DeleteDirectory(*Folder, false, true);
+			}
+			ResetEngineExitRequest();
+		}
+
+		// Starts the director camera standing 400 cm before the cube, looking at it.
+		AVornicDirectorCameraCharacter* Start(int32 StartFrame, int32 EndFrame)
+		{
+			FVornicDirectorCameraData& Settings = Play->GameState->DirectorCameraData;
+			Settings.OutputFolder = Folder;
+			Settings.StartFrame = StartFrame;
+			Settings.EndFrame = EndFrame;
+			Settings.RenderWidth = 200;
+			Settings.RenderHeight = 150;
+			Settings.FOV = 60.0f;
+			Play->GameState->StartData.bHasStartView = true;
+			Play->LocalController->SetNavigationType(ENavigationMode::eDirectorCamera, FVector(-400, 0, 0), FQuat::Identity);
+			return Cast<AVornicDirectorCameraCharacter>(Play->LocalController->GetPawn());
+		}
+
+		// Frames until the camera asked to exit (at most Limit frames).
+		int32 RunToExit(int32 Limit)
+		{
+			int32 Frames = 0;
+			while (!IsEngineExitRequested() && Frames < Limit)
+			{
+				Play->Tick(1.0f / 30.0f);
+				++Frames;
+			}
+			return Frames;
+		}
+
+		std::unique_ptr<FPlayWorld> Play;
+		UWorld* World = nullptr;
+		FString Folder;
+	};
+}
+
+TEST(DirectorCameraFrames, FramePathsUseForwardSlashesAndSixDigits)
+{
+	EXPECT_EQ(AVornicDirectorCameraCharacter::GetFramePath(TEXT("C:\\out"), 7), TEXT("C:/out/Vornic000007.png"));
+	EXPECT_EQ(AVornicDirectorCameraCharacter::GetFramePath(TEXT("/tmp/f/"), 123456), TEXT("/tmp/f/Vornic123456.png"));
+}
+
+TEST_F(DirectorCameraTest, StillSceneWritesEndFramePlusOnePicturesOfTheSceneThenExits)
+{
+	AVornicDirectorCameraCharacter* Camera = Start(0, 2);
+	ASSERT_NE(Camera, nullptr);
+	// Nothing is written during the warm-up.
+	Play->TickFor(1.0f, 1.0f / 30.0f);
+	EXPECT_FALSE(Camera->IsWarmupDone());
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 0)));
+	RunToExit(200);
+	ASSERT_TRUE(IsEngineExitRequested());
+	for (int32 Frame = 0; Frame <= 2; ++Frame)
+	{
+		const FString Path = AVornicDirectorCameraCharacter::GetFramePath(Folder, Frame);
+		ASSERT_TRUE(IFileManager::Get().FileExists(*Path)) << TCHAR_TO_UTF8(*Path);
+		EXPECT_TRUE(PngCheckAccepts(Path)) << TCHAR_TO_UTF8(*Path);
+		const FRenderedImage Image = ReadPng(Path);
+		ASSERT_TRUE(Image.IsValid());
+		EXPECT_EQ(Image.Size, FIntPoint(200, 150));
+		// The red cube stands in the middle of the view.
+		EXPECT_GT(RendererTest::Fraction(Image, 0.4f, 0.4f, 0.6f, 0.9f, RendererTest::IsRed), 0.2f);
+	}
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 3)));
+}
+
+TEST_F(DirectorCameraTest, AnimatedSceneStepsTheMainAnimationWithinItsRange)
+{
+	AVornicAnimationSequence* Sequence = World->SpawnActor<AVornicAnimationSequence>();
+	ASSERT_NE(Sequence, nullptr);
+	Sequence->SetFullRange(0, 100);
+	Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID)->SetMainAnimation(Sequence);
+	AVornicDirectorCameraCharacter* Camera = Start(10, 12);
+	ASSERT_NE(Camera, nullptr);
+	EXPECT_EQ(Camera->GetFrameIndex(), 10);
+	Play->TickFor(AVornicDirectorCameraCharacter::WarmupSeconds + 0.05f, 1.0f / 30.0f);
+	ASSERT_TRUE(Camera->IsWarmupDone());
+	RunToExit(10);
+	ASSERT_TRUE(IsEngineExitRequested());
+	EXPECT_NEAR(Sequence->GetCurrentFrame(), 13.0f, 1e-3f);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 9)));
+	for (int32 Frame : {10, 11, 12})
+	{
+		EXPECT_TRUE(PngCheckAccepts(AVornicDirectorCameraCharacter::GetFramePath(Folder, Frame))) << Frame;
+	}
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 13)));
+
+	// An end frame beyond the animation is cut to its end.
+	ResetEngineExitRequest();
+	Sequence->SetFullRange(0, 14);
+	AVornicDirectorCameraCharacter* Second = Start(13, 1000);
+	ASSERT_NE(Second, nullptr);
+	Play->TickFor(AVornicDirectorCameraCharacter::WarmupSeconds + 0.05f, 1.0f / 30.0f);
+	RunToExit(10);
+	ASSERT_TRUE(IsEngineExitRequested());
+	EXPECT_TRUE(PngCheckAccepts(AVornicDirectorCameraCharacter::GetFramePath(Folder, 14)));
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 15)));
+}
