@@ -11,6 +11,7 @@
 #include "CollisionQueryParams.h"
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/Pawn.h"
 #include "GUI/VornicHUD.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
@@ -152,7 +153,7 @@ UClass* AVornicController::GetNavigationPawnClass(ENavigationMode Mode, const FD
 	case ENavigationMode::e360:
 	default:
 		// The AR and 360 pawns are not part of this build: the plain pawn keeps the user's view.
-		return APawn::StaticClass();
+		return ADefaultPawn::StaticClass();
 	}
 }
 
@@ -290,11 +291,6 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 	}
 
 	UClass* PawnClass = GetNavigationPawnClass(NavMode, DeviceData, bIsTouchscreen);
-	if (NavMode == ENavigationMode::eVROculusMobile && PawnClass != AVornicVROculusMobileCharacter::StaticClass())
-	{
-		NavMode = ENavigationMode::eDesktop;
-		NavigationMode = NavMode;
-	}
 	const bool bAtOrigin = NavMode == ENavigationMode::eAR || NavMode == ENavigationMode::eMechanical || NavMode == ENavigationMode::eARMech
 		|| NavMode == ENavigationMode::e360;
 	FVector Where = bAtOrigin ? FVector::ZeroVector : SpawnLocation;

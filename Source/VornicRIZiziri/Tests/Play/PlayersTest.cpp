@@ -70,7 +70,7 @@ TEST(PlayerLogin, OptionsReachThePlayerStateAndController)
 	EXPECT_TRUE(World.GameMode->bAutoStartServer);
 
 	// Each login overwrites the automatic start; malformed values fall back.
-	AVornicController* Second = World.AddRemotePlayer(TEXT("?PublicId=abc?Color=?VR?LeftHandUrl=left.glb"));
+	AVornicController* Second = World.AddRemotePlayer(TEXT("?PublicId=abc?Color=?VR?LeftHandUrl=https://cdn.example/left.glb"));
 	const AVornicPlayerState* SecondState = Second->GetPlayerState<AVornicPlayerState>();
 	EXPECT_EQ(SecondState->PublicID, 0);
 	EXPECT_TRUE(SecondState->AvatarURL.IsEmpty());

@@ -186,9 +186,9 @@ TEST_F(NodeGadgets, TheAdjacentObjectKeepsItsPlaceRelativeToTheStartPointAndFoll
 	Bag->EquipToUser(User(), true, false);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
 
-	// Flying lowers it by 90 and landing raises it again.
+	// Flying lifts the capsule to the eye (84.96 up) and lowers the bag by 90; landing puts both back.
 	Walker->SetFlyMode(true);
-	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, -80), 1e-4));
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, -80 + 84.96), 1e-4));
 	Walker->SetFlyMode(false);
 	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(980, 50, 10), 1e-4));
 
@@ -197,10 +197,10 @@ TEST_F(NodeGadgets, TheAdjacentObjectKeepsItsPlaceRelativeToTheStartPointAndFoll
 	Flyer->SetFlyMode(true);
 	User()->Possess(Flyer);
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Flyer->GetCapsuleComponent());
-	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80), 1e-4));
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80 + 84.96), 1e-4));
 	// The walker's flying no longer concerns it.
 	Walker->SetFlyMode(true);
-	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80), 1e-4));
+	EXPECT_TRUE(Near(Bag->GetActorLocation(), FVector(50, 20, -80 + 84.96), 1e-4));
 }
 
 TEST_F(NodeGadgets, ACopyOfAWornAdjacentObjectStaysWhereItWasMadeAndMovesWithTheWearer)

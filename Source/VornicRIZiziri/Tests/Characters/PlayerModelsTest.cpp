@@ -1,0 +1,113 @@
+// A user's avatar and hand models: the addresses a server accepts, one model per slot, the models
+// reaching every machine of a room and leaving with their user.
+#include "../Play/ViewerRoomFixture.h"
+
+#include "Characters/VornicPlayerState.h"
+#include "SceneNodes/VornicDocumentNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+TEST(PlayerModels, AddressesAreHttpAndOnAServerNeverOfItsOwnNetwork)
+{
+	struct FCase
+	{
+		const TCHAR* Url;
+		bool bOnServer;
+		bool bAccepted;
+	};
+	const FCase Cases[] = {
+		{TEXT("https://cdn.example/a.vrsim"), true, true},
+		{TEXT("http://avatars.example.com:8080/a.vrsim?v=2"), true, true},
+		{TEXT("https://cdn.example/a.vrsim"), false, true},
+		{TEXT("file:///etc/passwd"), false, false},
+		{TEXT("/home/ada/avatar.vrsim"), false, false},
+		{TEXT("avatar.vrsim"), false, false},
+		{TEXT("ftp://cdn.example/a.vrsim"), false, false},
+		{TEXT("https:///a.vrsim"), false, false},
+		{TEXT("http://127.0.0.1/a"), true, false},
+		{TEXT("http://localhost:8080/a"), true, false},
+		{TEXT("http://10.1.2.3/a"), true, false},
+		{TEXT("http://172.20.0.1/a"), true, false},
+		{TEXT("http://192.168.0.5/a"), true, false},
+		{TEXT("http://169.254.169.254/latest/meta-data"), true, false},
+		{TEXT("http://0.0.0.0/a"), true, false},
+		{TEXT("http://[::1]:80/a"), true, false},
+		{TEXT("http://[fd00::1]/a"), true, false},
+		{TEXT("https://ada@10.0.0.1/a"), true, false},
+		{TEXT("https://cdn.example@10.0.0.1/a"), true, false},
+		{TEXT("http://intranet/a"), true, false},
+		{TEXT("http://printer.local/a"), true, false},
+		// A standalone viewer may load from its own network.
+		{TEXT("http://127.0.0.1/a"), false, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(AVornicPlayerState::IsAcceptableModelUrl(Case.Url, Case.bOnServer), Case.bAccepted) << TCHAR_TO_UTF8(Case.Url) << " server " << Case.bOnServer;
+	}
+}
+
+namespace
+{
+	constexpr int32 Ada = 1;
+	constexpr int32 Bob = 2;
+
+	class PlayerModelsRoom : public FViewerRoomTest
+	{
+	protected:
+		void SetUp() override { OpenRoom(3); }
+
+		// A client copy of a host actor is gone (destroyed since it arrived).
+		static bool GoneOn(const AActor* Copy) { return !IsValid(Copy) || Copy->IsActorBeingDestroyed(); }
+	};
+}
+
+TEST_F(PlayerModelsRoom, AJoiningUsersModelsReachTheOthersAndLeaveWithTheUser)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada?VR?AvatarUrl=https://avatars.example.com/ada.vrsim"
+											 "?LeftHandUrl=https://avatars.example.com/l.vrsim?RightHandUrl=https://avatars.example.com/r.vrsim")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	AVornicPlayerState* AdaState = AdaOnHost->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(AdaState, nullptr);
+	AVornicDocumentNode* Models[] = {AdaState->GetAvatarDocument(), AdaState->GetLeftHandDocument(), AdaState->GetRightHandDocument()};
+	for (AVornicDocumentNode* Model : Models)
+	{
+		ASSERT_NE(Model, nullptr);
+		EXPECT_TRUE(Model->bIsAvatar);
+	}
+
+	// Bob's machine gets the models as Ada's player state names them.
+	AVornicDocumentNode* OnBob[3] = {};
+	ASSERT_TRUE(Session->TickUntil([&] {
+		for (int32 i = 0; i < 3; ++i)
+		{
+			OnBob[i] = CopyOn(Bob, Models[i]);
+		}
+		return OnBob[0] && OnBob[1] && OnBob[2];
+	}));
+	const AVornicPlayerState* AdaStateOnBob = CopyOn(Bob, AdaState);
+	ASSERT_NE(AdaStateOnBob, nullptr);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaStateOnBob->GetAvatarDocument() == OnBob[0]; }));
+	EXPECT_TRUE(OnBob[0]->bIsAvatar);
+
+	// A new avatar address replaces the model on every machine.
+	AdaState->SetAvatarURL(TEXT("https://avatars.example.com/ada2.vrsim"));
+	AVornicDocumentNode* Second = AdaState->GetAvatarDocument();
+	ASSERT_NE(Second, nullptr);
+	EXPECT_NE(Second, Models[0]);
+	EXPECT_TRUE(!IsValid(Models[0]) || Models[0]->IsActorBeingDestroyed());
+	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(OnBob[0]) && CopyOn(Bob, Second) != nullptr; }));
+	OnBob[0] = CopyOn(Bob, Second);
+	// A refused address changes nothing.
+	AdaState->SetAvatarURL(TEXT("http://169.254.169.254/latest"));
+	EXPECT_EQ(AdaState->GetAvatarDocument(), Second);
+
+	// Ada leaves: her models are removed from the host and from Bob's machine.
+	AdaOnHost->Destroy();
+	Session->TickFrames(2);
+	EXPECT_TRUE(!IsValid(Second) || Second->IsActorBeingDestroyed());
+	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(OnBob[0]) && GoneOn(OnBob[1]) && GoneOn(OnBob[2]); }));
+}
