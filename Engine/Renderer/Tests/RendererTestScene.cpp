@@ -304,4 +304,27 @@ namespace RendererTest
 		const TArray64<uint8> Bytes = Png->GetCompressed();
 		FFileHelper::SaveArrayToFile(TArrayView<const uint8>(Bytes.GetData(), int32(Bytes.Num())), *(FString(UTF8_TO_TCHAR(Dir)) / FString(Name) + TEXT(".png")));
 	}
+
+	FRenderedImage ReadPng(const FString& Path)
+	{
+		FRenderedImage Image;
+		TArray<uint8> Bytes;
+		if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+		{
+			return Image;
+		}
+		IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
+		TSharedPtr<IImageWrapper> Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
+		TArray<uint8> Raw;
+		if (!Png->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Png->GetRaw(ERGBFormat::BGRA, 8, Raw))
+		{
+			return Image;
+		}
+		Image.Size = FIntPoint(int32(Png->GetWidth()), int32(Png->GetHeight()));
+		for (int32 i = 0; i + 3 < Raw.Num(); i += 4)
+		{
+			Image.Pixels.Add(FLinearColor::FromSRGBColor(FColor(Raw[i + 2], Raw[i + 1], Raw[i], Raw[i + 3])));
+		}
+		return Image;
+	}
 }

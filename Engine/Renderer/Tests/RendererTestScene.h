@@ -59,6 +59,8 @@ namespace RendererTest
 	bool IsRed(const FLinearColor& C);
 	// Writes the picture as a PNG under $VORNIC_RENDER_TEST_OUTPUT (when set), for looking at by hand.
 	void Dump(const FRenderedImage& Image, const TCHAR* Name);
+	// Decodes a PNG file into a picture (linear colour); invalid when the file is not a PNG.
+	FRenderedImage ReadPng(const FString& Path);
 }
 
 // A test with the standard scene in a fresh world; skipped when no EGL device opens at all.

@@ -23,33 +23,6 @@
 
 using namespace RendererTest;
 
-namespace
-{
-	// Decodes a PNG into a picture (linear colour); invalid when the file is not a PNG.
-	FRenderedImage ReadPng(const FString& Path)
-	{
-		FRenderedImage Image;
-		TArray<uint8> Bytes;
-		if (!FFileHelper::LoadFileToArray(Bytes, *Path))
-		{
-			return Image;
-		}
-		IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
-		TSharedPtr<IImageWrapper> Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
-		TArray<uint8> Raw;
-		if (!Png->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Png->GetRaw(ERGBFormat::BGRA, 8, Raw))
-		{
-			return Image;
-		}
-		Image.Size = FIntPoint(int32(Png->GetWidth()), int32(Png->GetHeight()));
-		for (int32 i = 0; i + 3 < Raw.Num(); i += 4)
-		{
-			Image.Pixels.Add(FLinearColor::FromSRGBColor(FColor(Raw[i + 2], Raw[i + 1], Raw[i], Raw[i + 3])));
-		}
-		return Image;
-	}
-}
-
 class ScreenshotTest : public testing::Test
 {
 protected:

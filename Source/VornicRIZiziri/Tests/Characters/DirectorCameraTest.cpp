@@ -6,11 +6,7 @@
 #include "Engine/GameEngine.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
-#include "IImageWrapper.h"
-#include "IImageWrapperModule.h"
-#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
-#include "Modules/ModuleManager.h"
 #include "RendererTestScene.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "UnrealClient.h"
@@ -23,30 +19,6 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	// The picture of a PNG file; invalid when it is none.
-	FRenderedImage ReadPng(const FString& Path)
-	{
-		FRenderedImage Image;
-		TArray<uint8> Bytes;
-		if (!FFileHelper::LoadFileToArray(Bytes, *Path))
-		{
-			return Image;
-		}
-		IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
-		TSharedPtr<IImageWrapper> Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
-		TArray<uint8> Raw;
-		if (!Png->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Png->GetRaw(ERGBFormat::BGRA, 8, Raw))
-		{
-			return Image;
-		}
-		Image.Size = FIntPoint(int32(Png->GetWidth()), int32(Png->GetHeight()));
-		for (int32 i = 0; i + 3 < Raw.Num(); i += 4)
-		{
-			Image.Pixels.Add(FLinearColor::FromSRGBColor(FColor(Raw[i + 2], Raw[i + 1], Raw[i], Raw[i + 3])));
-		}
-		return Image;
-	}
-
 	bool PngCheckAccepts(const FString& Path)
 	{
 		const std::string Command = std::string("pngcheck -q '") + TCHAR_TO_UTF8(*Path) + "' >/dev/null 2>&1";
@@ -139,7 +111,7 @@ TEST_F(DirectorCameraTest, StillSceneWritesEndFramePlusOnePicturesOfTheSceneThen
 		const FString Path = AVornicDirectorCameraCharacter::GetFramePath(Folder, Frame);
 		ASSERT_TRUE(IFileManager::Get().FileExists(*Path)) << TCHAR_TO_UTF8(*Path);
 		EXPECT_TRUE(PngCheckAccepts(Path)) << TCHAR_TO_UTF8(*Path);
-		const FRenderedImage Image = ReadPng(Path);
+		const FRenderedImage Image = RendererTest::ReadPng(Path);
 		ASSERT_TRUE(Image.IsValid());
 		EXPECT_EQ(Image.Size, FIntPoint(200, 150));
 		// The red cube stands in the middle of the view.
