@@ -48,7 +48,7 @@ namespace
 
 	// lua_pcall under the instruction budget. A call made from inside another keeps the outer
 	// budget and hook.
-	int CallWithBudget(lua_State* L, int NumArgs, int NumResults)
+	int CallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler = 0)
 	{
 		const lua_Hook OldHook = lua_gethook(L);
 		const int OldMask = lua_gethookmask(L);
@@ -60,7 +60,7 @@ namespace
 			GBudgetRunning = true;
 			lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, HookStep);
 		}
-		const int Status = lua_pcall(L, NumArgs, NumResults, 0);
+		const int Status = lua_pcall(L, NumArgs, NumResults, MessageHandler);
 		if (bOutermost)
 		{
 			lua_sethook(L, OldHook, OldMask, OldCount);
@@ -222,6 +222,11 @@ bool UnLua::CompileChunk(lua_State* L, const FString& Chunk, FString* OutError)
 	}
 	lua_pop(L, 1);
 	return bCompiled;
+}
+
+int UnLua::PCallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler)
+{
+	return CallWithBudget(L, NumArgs, NumResults, MessageHandler);
 }
 
 bool UnLua::ProtectedCall(lua_State* L, int NumArgs, int NumResults, FString& OutError)

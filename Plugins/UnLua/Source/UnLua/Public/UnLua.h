@@ -31,6 +31,10 @@ namespace UnLua
 	// error are then popped.
 	UNLUA_API bool ProtectedCall(lua_State* L, int NumArgs, int NumResults, FString& OutError);
 
+	// lua_pcall under the same budget, with an optional message handler (a stack index): Lua's own
+	// status, the results or the error value left as lua_pcall leaves them.
+	UNLUA_API int PCallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler = 0);
+
 	// Instructions one RunChunk may execute before it is stopped (guards the game thread against
 	// texts that never end).
 	inline constexpr int32 InstructionBudget = 200 * 1000 * 1000;
