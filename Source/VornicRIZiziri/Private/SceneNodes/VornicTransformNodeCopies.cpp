@@ -103,8 +103,8 @@ AVornicTransformNode* AVornicTransformNode::MakeChainCopy(bool bInstance)
 	{
 		return nullptr;
 	}
-	const UVornicRoomClock* Clock = UVornicRoomClock::Find(this);
-	if (Clock && Clock->IsReplaying())
+	const UVornicRoomClock* Clock = UVornicRoomClock::Get(this);
+	if (Clock && Clock->ReplayDepth > 0)
 	{
 		// A catch-up replay finds the copy the room already made instead of making another.
 		const FVornicGUID Key = GetEntityGuid();

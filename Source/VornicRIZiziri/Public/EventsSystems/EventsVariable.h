@@ -35,6 +35,17 @@ public:
 	// The value as text: the string itself, "true"/"false", or the number.
 	FString ValueToString() const;
 
+	// The room's side of a variable ------------------------------------------------------------
+	// Whether the variable holds the value the text denotes: numbers as doubles, integers as
+	// integers, other types as text ignoring case.
+	bool HasValue(const FString& Text) const;
+	// Shared by a collaboration room: a valid key of the main package.
+	bool IsRoomVariable() const;
+	// The value as the room carries it: numbers and times in their shortest exact form.
+	FString ValueToRoomText() const;
+	// A collaboration trace line of a change (written only while tracing is on).
+	void TraceChange(const FString& From, const FString& To, const TCHAR* Label) const;
+
 	EVariableType GetType() const { return Type; }
 	bool GetBoolValue() const { return bValue; }
 	int64 GetIntegerValue() const { return IntegerValue; }
@@ -52,6 +63,8 @@ public:
 	FString TypeName;
 
 	FVornicVariableChanged OnValueChanged;
+	// Every write through the setters, changed or not, before the value is compared.
+	FSimpleMulticastDelegate OnValueWritten;
 
 private:
 	FString StringValue;

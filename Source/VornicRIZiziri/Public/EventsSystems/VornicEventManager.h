@@ -28,6 +28,10 @@ public:
 
 	// Runs the text as a Lua chunk in the scene's Lua environment; errors go to OnScriptError.
 	void RunLuaScript(const FString& Script);
+	// The state of the room's random generator in Lua; unset without a room generator.
+	TOptional<double> GetRoomRandomState() const;
+	// Seeds the room's random generator in Lua so that its state becomes floor(State).
+	void SetRoomRandomState(double State);
 	// Lua call errors and script socket connection errors.
 	FVornicOnScriptError OnScriptError;
 

@@ -55,10 +55,10 @@ TEST(GameState, SceneStartsOnceAndFiresPreStartBeforeStart)
 	// The start event runs in the room clock's root lineage; the lineage in force comes back after.
 	UVornicRoomClock* Clock = NewObject<UVornicRoomClock>(State->EventManagerActor);
 	State->EventManagerActor->RoomClock = Clock;
-	Clock->SetCurrentLineage(7);
+	Clock->Lineage = 7;
 	FString Order;
-	State->PreSceneStartDelegate.AddLambda([&] { Order += FString::Printf(TEXT("pre%lld "), static_cast<long long>(Clock->GetCurrentLineage())); });
-	State->SceneStartDelegate.AddLambda([&] { Order += FString::Printf(TEXT("start%lld "), static_cast<long long>(Clock->GetCurrentLineage())); });
+	State->PreSceneStartDelegate.AddLambda([&] { Order += FString::Printf(TEXT("pre%lld "), static_cast<long long>(Clock->Lineage)); });
+	State->SceneStartDelegate.AddLambda([&] { Order += FString::Printf(TEXT("start%lld "), static_cast<long long>(Clock->Lineage)); });
 	State->AIKey = TEXT("sk-1");
 	// The data store keeps only the written language in use once the scene starts.
 	UVornicData* Data = State->GetVornicData();
@@ -68,7 +68,7 @@ TEST(GameState, SceneStartsOnceAndFiresPreStartBeforeStart)
 	State->StartScene();
 	State->StartScene();
 	EXPECT_EQ(Order, TEXT("pre7 start0 "));
-	EXPECT_EQ(Clock->GetCurrentLineage(), 7);
+	EXPECT_EQ(Clock->Lineage, 7);
 	EXPECT_TRUE(State->IsSceneStarted());
 	EXPECT_TRUE(State->DashboardSession->IsRunOpen());
 	EXPECT_EQ(State->VornicUserQueryManagerInstance->GetNumTraversals(), 1);

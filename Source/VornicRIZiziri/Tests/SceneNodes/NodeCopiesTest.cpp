@@ -90,14 +90,14 @@ TEST_F(NodeCopies, ChainCopyReportsItsPairsAndACatchUpReplayAdoptsTheExistingCop
 	{
 		Events->RoomClock = NewObject<UVornicRoomClock>(Events);
 	}
-	UVornicRoomClock* Clock = UVornicRoomClock::Find(Table);
+	UVornicRoomClock* Clock = UVornicRoomClock::Get(Table);
 	ASSERT_NE(Clock, nullptr);
 	Data->DerivationCounters.Add(Table->GetEntityGuid().Guid, 0);
-	Clock->OpenReplayWindow();
+	++Clock->ReplayDepth;
 	const int32 Entities = Package->GetNumEntities();
 	EXPECT_EQ(Table->MakeNodeCopy(), Copy);
 	EXPECT_EQ(Package->GetNumEntities(), Entities);
-	Clock->CloseReplayWindow();
+	--Clock->ReplayDepth;
 }
 
 TEST_F(NodeCopies, DeletingANodeRaisesTheEventOnEveryNodeChildrenFirst)

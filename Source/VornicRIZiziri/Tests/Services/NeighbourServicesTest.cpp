@@ -137,20 +137,20 @@ TEST_F(Services, LineageScopeRootsTheClockAndRestoresIt)
 	ASSERT_NE(State->EventManagerActor, nullptr);
 	UVornicRoomClock* Clock = NewObject<UVornicRoomClock>(State->EventManagerActor);
 	State->EventManagerActor->RoomClock = Clock;
-	EXPECT_EQ(UVornicRoomClock::Find(State), Clock);
+	EXPECT_EQ(UVornicRoomClock::Get(State), Clock);
 
-	Clock->SetCurrentLineage(7);
+	Clock->Lineage = 7;
 	{
 		UVornicRoomClock::FLineageScope Root(State, true, false);
-		EXPECT_EQ(Clock->GetCurrentLineage(), UVornicRoomClock::RootLineage);
+		EXPECT_EQ(Clock->Lineage, 0);
 		{
 			// A scope that is not a root keeps the current lineage and brings it back.
 			UVornicRoomClock::FLineageScope Inner(State, false, false);
-			Clock->SetCurrentLineage(9);
+			Clock->Lineage = 9;
 		}
-		EXPECT_EQ(Clock->GetCurrentLineage(), UVornicRoomClock::RootLineage);
+		EXPECT_EQ(Clock->Lineage, 0);
 	}
-	EXPECT_EQ(Clock->GetCurrentLineage(), 7);
+	EXPECT_EQ(Clock->Lineage, 7);
 	State->EventManagerActor->RoomClock = nullptr;
 }
 

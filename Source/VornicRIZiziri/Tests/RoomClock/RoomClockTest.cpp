@@ -1,0 +1,710 @@
+// The room clock: tick generations and their pacing, waits under numbered keys, firings, the
+// follower's inbox and frame application, room variables, joining and catching up, and rooms of
+// several machines on jittered links.
+#include "RoomHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	class RoomClock : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { Engine = std::make_unique<FTestWorld>(); }
+		void TearDown() override
+		{
+			Room.reset();
+			Engine.reset();
+		}
+
+		// A room of machines with these frame intervals (machine 0 hosts), not yet welcomed.
+		FRoom& MakeRoom(const TArray<double>& Intervals, const FLinkOptions& Links = FLinkOptions())
+		{
+			Room = std::make_unique<FRoom>(Intervals, Links);
+			return *Room;
+		}
+
+		// One frame of a single machine after Seconds of real time.
+		static void Step(FRoomMachine& M, double Seconds = 1.0 / 60.0)
+		{
+			FPlatformTime::AdvanceManualClock(Seconds);
+			M.Frame(static_cast<float>(Seconds));
+		}
+
+		static TSharedRef<FJsonObject> Frame(const FString& Text)
+		{
+			const TSharedPtr<FJsonObject> Object = FromText(Text);
+			check(Object.IsValid());
+			return Object.ToSharedRef();
+		}
+
+		// A delegate that counts its runs and queues itself again for the next generation.
+		static void Recurring(UVornicRoomClock* Clock, int32* Runs)
+		{
+			UVornicRoomClock::NextTick(Clock, TDelegate<void()>::CreateLambda([Clock, Runs] {
+				++*Runs;
+				Recurring(Clock, Runs);
+			}));
+		}
+
+		std::unique_ptr<FTestWorld> Engine;
+		std::unique_ptr<FRoom> Room;
+	};
+}
+
+TEST_F(RoomClock, SoloRunsOneGenerationPerFlushAndWorkQueuedByItRunsOnTheNextTick)
+{
+	FRoomMachine& M = MakeRoom({1.0 / 60.0}).Host();
+	M.Clock->Mode = UVornicRoomClock::Solo;
+	TArray<FString> Order;
+	for (const TCHAR* Name : {TEXT("a"), TEXT("b"), TEXT("c")})
+	{
+		UVornicRoomClock::NextTick(M.Clock, TDelegate<void()>::CreateLambda([&Order, Name, &M] {
+			Order.Add(Name);
+			if (FString(Name) == TEXT("a"))
+			{
+				UVornicRoomClock::NextTick(M.Clock, TDelegate<void()>::CreateLambda([&Order] { Order.Add(TEXT("later")); }));
+			}
+		}));
+	}
+	Step(M);
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("a,b,c"));
+	EXPECT_EQ(M.Clock->TickGen, 1u);
+	Step(M);
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("a,b,c,later"));
+	EXPECT_EQ(M.Clock->TickGen, 2u);
+	EXPECT_FALSE(M.Clock->GetLogicPoint().IsSet());
+}
+
+TEST_F(RoomClock, RoomGenerationsArePacedAndALongStallDropsTheLostTime)
+{
+	struct FCase
+	{
+		double Stall;
+		int32 FirstFlush;
+	};
+	// A 2 s stall runs one generation; a 0.2 s stall keeps the due time and runs the cap of 6.
+	for (const FCase& Case : {FCase{2.0, 1}, FCase{0.2, 6}})
+	{
+		FRoomMachine& M = MakeRoom({1.0 / 60.0}).Host();
+		int32 Runs = 0;
+		Recurring(M.Clock, &Runs);
+		FPlatformTime::AdvanceManualClock(Case.Stall);
+		M.Frame(static_cast<float>(Case.Stall));
+		EXPECT_EQ(Runs, Case.FirstFlush) << Case.Stall;
+		// Afterwards generations come at 60 per second: one per 1/60 s frame.
+		const int32 Before = Runs;
+		for (int32 Frame = 0; Frame < 30; ++Frame)
+		{
+			Step(M);
+		}
+		EXPECT_NEAR(Runs - Before, Case.FirstFlush == 1 ? 30 : 30 + 6, 6) << Case.Stall;
+		Room.reset();
+	}
+}
+
+TEST_F(RoomClock, HostWaitsUnderOneKeyAreNumberedAndReleasedInOrderAtTheirDueTime)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& M = R.Host();
+	TArray<FString> Order;
+	M.Clock->After(TEXT("K"), 2.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("A")); }));
+	M.Clock->After(TEXT("k"), 2.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("B")); }));
+	ASSERT_NE(M.Clock->OpenTimers.Find(TEXT("k")), nullptr);
+	EXPECT_EQ(M.Clock->OpenTimers[TEXT("k")].Num(), 2);
+	for (int32 Frame = 0; Frame < 118; ++Frame)
+	{
+		Step(M);
+	}
+	EXPECT_TRUE(Order.IsEmpty());
+	for (int32 Frame = 0; Frame < 4; ++Frame)
+	{
+		Step(M);
+	}
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("A,B"));
+	EXPECT_EQ(M.Clock->OpenTimers[TEXT("k")].Num(), 0);
+	ASSERT_EQ(R.HostFrames.Num(), 2);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"w\":\"K#1\"")));
+	EXPECT_TRUE(R.HostFrames[1].Contains(TEXT("\"w\":\"k#2\"")));
+}
+
+TEST_F(RoomClock, WaitsWithEqualDueTimesRunInStartOrder)
+{
+	FRoomMachine& M = MakeRoom({0.25}).Host();
+	M.Clock->Mode = UVornicRoomClock::Solo;
+	TArray<FString> Order;
+	Step(M, 1.0);
+	// Started at world time 1.0 for 2 s, then at 2.0 for 1 s, then a short one: buckets 3.0 and 2.5.
+	M.Clock->After(TEXT("x"), 2.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("first")); }));
+	Step(M, 1.0);
+	M.Clock->After(TEXT("y"), 1.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("second")); }));
+	M.Clock->After(TEXT("z"), 0.5, true, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("short")); }));
+	EXPECT_EQ(M.Clock->TimerBuckets.Num(), 2);
+	for (int32 Frame = 0; Frame < 8; ++Frame)
+	{
+		Step(M, 0.25);
+	}
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("short,first,second"));
+	EXPECT_EQ(M.Clock->TimerBuckets.Num(), 0);
+	EXPECT_TRUE(M.Clock->Counters.IsEmpty());
+}
+
+TEST_F(RoomClock, FollowerParksWaitsUntilTheirReleaseAndRunsAnEarlyReleaseAtOnce)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	TArray<FString> Order;
+	F.Clock->After(TEXT("k"), 2.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("A")); }));
+	F.Clock->After(TEXT("k"), 2.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("B")); }));
+	EXPECT_TRUE(F.Clock->Waiting.Contains(TEXT("k#1")));
+	EXPECT_TRUE(F.Clock->Passed(TEXT("k#2")) == false);
+	F.Clock->Receive(Frame(TEXT("{\"c\":1,\"tg\":0,\"hw\":0,\"w\":\"k#2\"}")));
+	Step(F);
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("B"));
+	EXPECT_TRUE(F.Clock->Passed(TEXT("k#2")));
+	EXPECT_FALSE(F.Clock->Passed(TEXT("k#3")));
+	EXPECT_FALSE(F.Clock->Passed(TEXT("k")));
+	// A release that came before the wait was made: the wait runs at once when it is made.
+	F.Clock->Receive(Frame(TEXT("{\"c\":2,\"tg\":0,\"w\":\"j#1\"}")));
+	EXPECT_TRUE(F.Clock->Arrived.Contains(TEXT("j#1")));
+	F.Clock->After(TEXT("j"), 5.0, false, TDelegate<void()>::CreateLambda([&] { Order.Add(TEXT("J")); }));
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("B,J"));
+	EXPECT_FALSE(F.Clock->Arrived.Contains(TEXT("j#1")));
+	// A release with no wait here is dropped two frames later and its number skipped.
+	F.Clock->Receive(Frame(TEXT("{\"c\":3,\"w\":\"q#2\"}")));
+	F.Clock->Receive(Frame(TEXT("{\"c\":4}")));
+	EXPECT_TRUE(F.Clock->Arrived.Contains(TEXT("q#2")));
+	F.Clock->Receive(Frame(TEXT("{\"c\":5}")));
+	EXPECT_FALSE(F.Clock->Arrived.Contains(TEXT("q#2")));
+	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("q")), 2);
+}
+
+TEST_F(RoomClock, HostFiringsRunInOrderInTheirOwnStretchAndLineageAndFollowersRunTheHandler)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	TArray<FString> Order;
+	bool bOpen = true;
+	H.Clock->Fire(TEXT("gate"), {}, [&] { Order.Add(TEXT("gate")); }, [&] { return bOpen; });
+	H.Clock->Fire(TEXT("one"), {MakeShared<FJsonValueNumber>(1)}, [&] { Order.Add(FString::Printf(TEXT("one@%d"), H.Clock->Lineage)); }, nullptr);
+	H.Clock->Fire(TEXT("two"), {}, [&] { Order.Add(FString::Printf(TEXT("two@%d"), H.Clock->Lineage)); }, nullptr);
+	// The condition is asked when the firing runs, not when it was made.
+	bOpen = false;
+	Step(H);
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("one@1,two@2"));
+	ASSERT_EQ(R.HostFrames.Num(), 2);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"s\":\"one\",\"a\":[1]")));
+
+	FRoomMachine& F = R.Machine(1);
+	TArray<FString> Seen;
+	F.Clock->Source(TEXT("ONE"), [&](const TArray<TSharedPtr<FJsonValue>>&) { Seen.Add(TEXT("stale")); });
+	F.Clock->Source(TEXT("one"), [&](const TArray<TSharedPtr<FJsonValue>>& Args) { Seen.Add(FString::Printf(TEXT("one%d"), static_cast<int32>(Args[0]->AsNumber()))); });
+	H.Clock->Source(TEXT("one"), [&](const TArray<TSharedPtr<FJsonValue>>&) { Seen.Add(TEXT("host")); });
+	F.Clock->Fire(TEXT("one"), {}, [&] { Seen.Add(TEXT("fired here")); }, nullptr);
+	R.RunFor(0.2);
+	EXPECT_EQ(FString::Join(Seen, TEXT(",")), TEXT("one1"));
+}
+
+TEST_F(RoomClock, LogicContextScopesAndWrappers)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	UVornicRoomClock* H = R.Host().Clock;
+	UVornicRoomClock* F = R.Machine(1).Clock;
+	H->LineageCounter = 7;
+	H->Lineage = 4;
+	H->ChainPeer = 2;
+	{
+		const UVornicRoomClock::FLineageScope Scope(H, false, true);
+		EXPECT_EQ(H->Lineage, 8);
+		EXPECT_EQ(H->ChainPeer, -1);
+	}
+	EXPECT_EQ(H->Lineage, 4);
+	EXPECT_EQ(H->ChainPeer, 2);
+	H->Lineage = -1;
+	{
+		const UVornicRoomClock::FLineageScope Scope(H, false, false);
+		EXPECT_EQ(H->Lineage, 9);
+	}
+	H->Lineage = 3;
+	{
+		const UVornicRoomClock::FLineageScope Scope(H, false, false);
+		EXPECT_EQ(H->Lineage, 3);
+	}
+	{
+		const UVornicRoomClock::FLineageScope Scope(F, false, true);
+		EXPECT_EQ(F->Lineage, -1);
+		const UVornicRoomClock::FLineageScope Reset(F, true, false);
+		EXPECT_EQ(F->Lineage, 0);
+	}
+	EXPECT_EQ(F->LineageCounter, 0);
+
+	// A host delegate keeps the lineage it was bound in; a chain peer travels with its work.
+	int32 SeenLineage = -2;
+	int32 SeenPeer = -2;
+	TDelegate<void()> Work = TDelegate<void()>::CreateLambda([&] {
+		SeenLineage = H->Lineage;
+		SeenPeer = H->ChainPeer;
+	});
+	TDelegate<void()> Wrapped;
+	{
+		const UVornicRoomClock::FChainPeerScope Peer(H, 5);
+		Wrapped = UVornicRoomClock::Bind(H, UVornicRoomClock::KeepChainPeer(H, Work));
+	}
+	H->Lineage = 11;
+	Wrapped.Execute();
+	EXPECT_EQ(SeenLineage, 3);
+	EXPECT_EQ(SeenPeer, 5);
+	EXPECT_EQ(H->Lineage, 11);
+	EXPECT_EQ(H->ChainPeer, 2);
+	// Nothing to carry: the same delegate comes back (and runs nothing of the clock's).
+	F->ChainPeer = -1;
+	EXPECT_FALSE(UVornicRoomClock::Bind(F, Work).IsBound() != Work.IsBound());
+	// A wrapper whose clock is gone does not run its work.
+	SeenLineage = -2;
+	R.Host().Events->RoomClock = nullptr;
+	H->MarkAsGarbage();
+	EXPECT_FALSE(Wrapped.IsBound());
+	Wrapped.ExecuteIfBound();
+	EXPECT_EQ(SeenLineage, -2);
+}
+
+TEST_F(RoomClock, FollowerInboxTakesOneStepAtATimeAndAtMostEightPerFrame)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	TArray<FString> Order;
+	for (int32 Index = 1; Index <= 20; ++Index)
+	{
+		F.Clock->After(TEXT("k"), 1.0, false, TDelegate<void()>::CreateLambda([&Order, Index] { Order.Add(FString::FromInt(Index)); }));
+	}
+	for (int32 Index = 1; Index <= 20; ++Index)
+	{
+		F.Clock->Receive(Frame(FString::Printf(TEXT("{\"c\":%d,\"w\":\"k#%d\"}"), Index, Index)));
+		if (Index == 10)
+		{
+			F.Clock->ReceiveInOrder([&Order] { Order.Add(TEXT("action")); });
+		}
+	}
+	// The first frame is applied at once; its step waits for the clock's tick.
+	EXPECT_TRUE(Order.IsEmpty());
+	EXPECT_TRUE(F.Clock->IsTickable());
+	Step(F);
+	EXPECT_EQ(Order.Num(), 8);
+	Step(F);
+	Step(F);
+	EXPECT_EQ(Order.Num(), 21);
+	EXPECT_EQ(Order[10], TEXT("action"));
+	EXPECT_EQ(Order[9], TEXT("10"));
+	EXPECT_EQ(F.Clock->Clock, 20);
+}
+
+TEST_F(RoomClock, FrameWithoutCounterUnknownKeysAndMalformedRowsAreIgnored)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UEventsVariable* V = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("3"));
+	F.Clock->BindVariables(F.Variables());
+	const FString Guid = UVornicRoomClock::Key(V->VariableGUID);
+	const TCHAR* Bad[] = {
+		TEXT("{\"tg\":1,\"w\":\"k#1\"}"),
+		TEXT("{\"c\":\"7\",\"w\":\"k#1\"}"),
+		TEXT("{\"c\":-5}"),
+		TEXT("{\"c\":1,\"zz\":[1,2],\"w\":5,\"s\":{},\"i\":3,\"rv\":[1,[\"x\"],[5,6]],\"g\":\"no\",\"tg\":\"x\",\"hw\":null}"),
+		TEXT("{\"c\":2,\"v\":[5,[],[\"a\"],[7,8],[\"not-a-guid\",\"1\"],null],\"sv\":\"x\"}"),
+		TEXT("{\"c\":3,\"s\":\"none\",\"a\":\"x\",\"i\":{\"f\":\"x\"}}"),
+		TEXT("{\"c\":9.5e18,\"tg\":-9.5e18}"),
+		TEXT("{\"c\":9.6e18,\"tg\":9.5e18,\"v\":[]}"),
+		TEXT("{\"c\":1e300}"),
+	};
+	for (const TCHAR* Text : Bad)
+	{
+		F.Clock->Receive(Frame(Text));
+		Step(F);
+	}
+	EXPECT_EQ(V->GetIntegerValue(), 3);
+	EXPECT_EQ(F.Clock->Clock, 9223372036854774784LL);
+	// The follower still applies a good row after all that.
+	EXPECT_EQ(F.Clock->ApplyRows({MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Guid.ToUpper()), MakeShared<FJsonValueNumber>(5)})}, false, {}), 1);
+	EXPECT_EQ(V->GetIntegerValue(), 5);
+	EXPECT_TRUE(UVornicRoomClock::ParseReveals(*Frame(TEXT("{\"rv\":[[\"{ABC}\",\"x\"],[1,[]],[\"Z\",[\"N\",2]]]}"))).Num() == 2);
+}
+
+TEST_F(RoomClock, HostSettlesTwoQuickWritesInOneRowAfterTheLaterWrite)
+{
+	FRoom& R = MakeRoom({0.001});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	UEventsVariable* V = H.AddVariable(TEXT("v"), EVariableType::NUMBER, 1, TEXT("0"));
+	H.Clock->BindVariables(H.Variables());
+	V->ValueFromString(TEXT("1"));
+	R.RunFor(0.2);
+	V->ValueFromString(TEXT("2.5"));
+	R.RunFor(0.45);
+	EXPECT_TRUE(R.HostFrames.IsEmpty());
+	R.RunFor(0.1);
+	ASSERT_EQ(R.HostFrames.Num(), 1);
+	// The changed value goes in "v"; the settled row of the same variable is left out of "sv".
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"v\":[[\"10000001-2000-0001-3000-000140000001\",\"2.5\"]]")));
+	EXPECT_FALSE(R.HostFrames[0].Contains(TEXT("\"sv\"")));
+	// A write that changes nothing (only the write notice goes out) still settles, as a row of its own.
+	V->OnValueWritten.Broadcast();
+	R.RunFor(0.6);
+	ASSERT_EQ(R.HostFrames.Num(), 2);
+	EXPECT_TRUE(R.HostFrames[1].Contains(TEXT("\"sv\":[[\"10000001-2000-0001-3000-000140000001\",\"2.5\"]]")));
+	EXPECT_TRUE(H.Clock->WrittenAt.IsEmpty());
+}
+
+TEST_F(RoomClock, RemoteRowsCallListenersAfterTheWholeBatchAndReplayedRowsCallNone)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UEventsVariable* A = F.AddVariable(TEXT("a"), EVariableType::INTEGER, 1, TEXT("0"));
+	UEventsVariable* B = F.AddVariable(TEXT("b"), EVariableType::STRING, 2, TEXT("x"));
+	F.Clock->BindVariables(F.Variables());
+	TArray<FString> Heard;
+	for (UEventsVariable* V : {A, B})
+	{
+		V->OnValueChanged.AddLambda([&](UEventsVariable* Changed) { Heard.Add(Changed->VariableName + TEXT("=") + A->ValueToString() + TEXT("/") + B->ValueToString()); });
+	}
+	const FString Rows = FString::Printf(TEXT("[[\"%s\",\"7\"],[\"%s\",\"door\"]]"), *UVornicRoomClock::Key(A->VariableGUID), *UVornicRoomClock::Key(B->VariableGUID));
+	F.Clock->Receive(Frame(FString::Printf(TEXT("{\"c\":1,\"tg\":1,\"v\":%s}"), *Rows)));
+	EXPECT_EQ(FString::Join(Heard, TEXT(",")), TEXT("a=7/door,b=7/door"));
+	EXPECT_TRUE(F.Clock->OwnWrites.IsEmpty());
+	Heard.Reset();
+	F.Clock->Receive(Frame(FString::Printf(TEXT("{\"c\":2,\"tg\":2,\"sv\":[[\"%s\",\"9\"],[\"%s\",\"DOOR\"]]}"), *UVornicRoomClock::Key(A->VariableGUID), *UVornicRoomClock::Key(B->VariableGUID))));
+	EXPECT_TRUE(Heard.IsEmpty());
+	EXPECT_EQ(A->GetIntegerValue(), 9);
+	// "DOOR" is the value the text variable holds already: no change.
+	EXPECT_EQ(B->ValueToString(), TEXT("door"));
+}
+
+TEST_F(RoomClock, SameRoomValueComparesByType)
+{
+	FRoomMachine& M = MakeRoom({1.0 / 60.0}).Host();
+	struct FCase
+	{
+		EVariableType Type;
+		const TCHAR* A;
+		const TCHAR* B;
+		bool bSame;
+	};
+	const FCase Cases[] = {
+		{EVariableType::NUMBER, TEXT("1"), TEXT("1.0"), true},
+		{EVariableType::TIME, TEXT(""), TEXT("0"), true},
+		{EVariableType::NUMBER, TEXT("0.1"), TEXT("0.10000000000000002"), false},
+		{EVariableType::STRING, TEXT("Door"), TEXT("door"), true},
+		{EVariableType::STRING, TEXT(""), TEXT(""), true},
+		{EVariableType::INTEGER, TEXT("7"), TEXT("7.9"), true},
+		{EVariableType::INTEGER, TEXT("7"), TEXT("8"), false},
+		{EVariableType::INTEGER, TEXT("99999999999"), TEXT("2147483647"), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		UEventsVariable* V = M.AddVariable(TEXT("t"), Case.Type, 1, TEXT(""));
+		EXPECT_EQ(UVornicRoomClock::SameRoomValue(V, Case.A, Case.B), Case.bSame) << TCHAR_TO_UTF8(Case.A) << " " << TCHAR_TO_UTF8(Case.B);
+	}
+}
+
+TEST_F(RoomClock, RowsOlderThanOwnWritesAreKeptBack)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	UEventsVariable* V = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("1"));
+	F.Clock->BindVariables(F.Variables());
+	const FString Guid = UVornicRoomClock::Key(V->VariableGUID);
+	auto Row = [&](const TCHAR* Text) { return TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Guid), MakeShared<FJsonValueString>(Text)})}; };
+
+	// An own write after the host's tick: the row that still shows the old value is behind.
+	F.Clock->TickGen = 10;
+	V->ValueFromString(TEXT("2"));
+	EXPECT_EQ(F.Clock->ApplyRows(Row(TEXT("1")), false, TOptional<uint64>(9)), 0);
+	EXPECT_EQ(F.Clock->ApplyRows(Row(TEXT("1")), false, TOptional<uint64>(10)), 1);
+	V->ValueFromString(TEXT("2"));
+	EXPECT_EQ(F.Clock->ApplyRows(Row(TEXT("1")), false, {}), 1);
+
+	// An own input at generation 100 that wrote the variable at 100 (and at 131, outside its window),
+	// echoed at the host's tick 540: a row at host tick 543 still showing the old value is kept back,
+	// one at 544 is applied.
+	F.Clock->OwnWrites.Reset();
+	F.Clock->MyPeerId = 4;
+	F.Clock->TickGen = 100;
+	F.Clock->OwnInput(TEXT("press"), 100);
+	V->ValueFromString(TEXT("5"));
+	F.Clock->TickGen = 131;
+	V->ValueFromString(TEXT("6"));
+	ASSERT_EQ(F.Clock->MyInputs.Num(), 1);
+	EXPECT_EQ(F.Clock->MyInputs[0].Writes.FindRef(V).Num(), 1);
+	F.Clock->TrackMyInputs(*Frame(TEXT("{\"i\":{\"f\":4,\"k\":\"PRESS\"}}")), 540);
+	ASSERT_TRUE(F.Clock->MyInputs[0].EchoTick.IsSet());
+	EXPECT_TRUE(F.Clock->RowBeforeMyInput(V, TEXT("1"), 543));
+	EXPECT_FALSE(F.Clock->RowBeforeMyInput(V, TEXT("1"), 544));
+	EXPECT_FALSE(F.Clock->RowBeforeMyInput(V, TEXT("1"), {}));
+	// The echoed input stays until a frame past its tick + 33.
+	F.Clock->TrackMyInputs(*Frame(TEXT("{}")), 573);
+	EXPECT_EQ(F.Clock->MyInputs.Num(), 1);
+	F.Clock->TrackMyInputs(*Frame(TEXT("{}")), 574);
+	EXPECT_EQ(F.Clock->MyInputs.Num(), 0);
+	// An input never echoed is dropped 5 s after it was noted.
+	F.Clock->OwnInput(TEXT("press"), 200);
+	FPlatformTime::AdvanceManualClock(4.9);
+	F.Clock->TrackMyInputs(*Frame(TEXT("{}")), 600);
+	EXPECT_EQ(F.Clock->MyInputs.Num(), 1);
+	FPlatformTime::AdvanceManualClock(0.2);
+	F.Clock->TrackMyInputs(*Frame(TEXT("{}")), 601);
+	EXPECT_EQ(F.Clock->MyInputs.Num(), 0);
+}
+
+TEST_F(RoomClock, HostRevealsGoOutWithTheStretchAndFollowersReplayThemOnce)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	R.Welcome();
+	FRoomMachine& H = R.Host();
+	H.Clock->Fire(TEXT("show"), {}, [&] {
+		H.Clock->BeginReveal(TEXT("zone"));
+		H.Clock->NoteReveal(TEXT("enter1"));
+		H.Clock->NoteReveal(TEXT("enter2"));
+		H.Clock->Input(MakeShared<FJsonObject>());
+	}, nullptr);
+	Step(H);
+	ASSERT_EQ(R.HostFrames.Num(), 4);
+	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"rv\":[[\"zone\",[\"enter1\",\"enter2\"]]]")));
+	EXPECT_TRUE(R.HostFrames[1].Contains(TEXT("\"i\":{}")));
+	EXPECT_TRUE(R.HostFrames[2].Contains(TEXT("\"s\":\"enter1\",\"a\":[],\"rn\":1")));
+	EXPECT_TRUE(R.HostFrames[3].Contains(TEXT("\"c\":4")));
+
+	// Followers: one that never shows the zone runs both names at the end of the stretch.
+	for (const bool bShows : {false, true})
+	{
+		FRoomMachine& F = R.Machine(1);
+		F.Clock->bHostReveals = true;
+		F.Clock->Clock = 0;
+		TArray<FString> Ran;
+		for (const TCHAR* Name : {TEXT("enter1"), TEXT("enter2")})
+		{
+			F.Clock->RevealSources.Add(Name, [&Ran, Name](const TArray<TSharedPtr<FJsonValue>>&) { Ran.Add(Name); });
+		}
+		F.Clock->Source(TEXT("show"), [&](const TArray<TSharedPtr<FJsonValue>>&) {
+			Ran.Add(TEXT("show"));
+			if (bShows)
+			{
+				F.Clock->FollowReveal(TEXT("ZONE"));
+				Ran.Add(TEXT("shown"));
+			}
+		});
+		for (const FString& Text : R.HostFrames)
+		{
+			F.Clock->Receive(Frame(Text));
+			Step(F);
+		}
+		EXPECT_EQ(FString::Join(Ran, TEXT(",")), bShows ? TEXT("show,enter1,enter2,shown") : TEXT("show,enter1,enter2"));
+		EXPECT_EQ(F.Clock->RevealNotices, 2);
+		F.Clock->RevealNotices = 0;
+	}
+}
+
+TEST_F(RoomClock, JoiningAdoptsTheHostsRowAndCatchesUpOnThePriorState)
+{
+	FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 60.0});
+	FRoomMachine& H = R.Host();
+	H.Clock->Counters.Add(TEXT("t"), 5);
+	H.Clock->OpenTimers.Add(TEXT("t"), {3, 5});
+	H.Clock->Counters.Add(TEXT("u"), 2);
+	H.Clock->Clock = 40;
+	const TArray<TSharedPtr<FJsonValue>> Row = H.Clock->SnapshotRow();
+	const TSharedRef<FJsonObject> Holder = MakeShared<FJsonObject>();
+	Holder->SetArrayField(TEXT("clk"), Row);
+	EXPECT_TRUE(ToText(Holder).Contains(TEXT("[\"t\",2,5]")));
+	EXPECT_TRUE(ToText(Holder).Contains(TEXT("[\"u\",2,2]")));
+
+	FRoomMachine& F = R.Machine(1);
+	UEventsVariable* V = F.AddVariable(TEXT("v"), EVariableType::INTEGER, 1, TEXT("5"));
+	F.Clock->BindVariables(F.Variables());
+	TArray<FString> Order;
+	int32 Heard = 0;
+	V->OnValueChanged.AddLambda([&](UEventsVariable*) { ++Heard; });
+	for (int32 Index = 1; Index <= 3; ++Index)
+	{
+		F.Clock->After(TEXT("t"), 1.0, false, TDelegate<void()>::CreateLambda([&, Index] {
+			Order.Add(FString::Printf(TEXT("t%d:%lld:%d"), Index, static_cast<long long>(V->GetIntegerValue()), F.Clock->ReplayDepth));
+			V->ValueFromString(TEXT("4"));
+		}));
+	}
+	// The snapshot set the variable from 3 to 5.
+	EXPECT_TRUE(F.Clock->Adopt(Row, {FVornicPriorValue{V, TEXT("3"), TEXT("5")}}, {}));
+	EXPECT_EQ(F.Clock->Clock, 40);
+	EXPECT_TRUE(F.Clock->ReplayWaiting.Contains(TEXT("t#3")));
+	for (const TCHAR* Key : {TEXT("t#3"), TEXT("t#4"), TEXT("t#5")})
+	{
+		EXPECT_TRUE(F.Clock->OpenAtJoin.Contains(Key)) << TCHAR_TO_UTF8(Key);
+	}
+	bool bCaughtUp = false;
+	F.Clock->OnCaughtUp.BindLambda([&] { bCaughtUp = true; });
+	Step(F);
+	// The finished waits ran as replayed logic on the prior value; the snapshot's value is back.
+	EXPECT_EQ(FString::Join(Order, TEXT(",")), TEXT("t1:3:1,t2:4:1"));
+	EXPECT_TRUE(bCaughtUp);
+	EXPECT_FALSE(F.Clock->Window.IsSet());
+	EXPECT_EQ(V->GetIntegerValue(), 5);
+	EXPECT_EQ(Heard, 2);
+	// The release of t#3 runs the parked wait as replayed logic.
+	F.Clock->Receive(Frame(TEXT("{\"c\":41,\"w\":\"t#3\"}")));
+	Step(F);
+	EXPECT_EQ(Order.Last(), TEXT("t3:5:1"));
+	// A row that is not a follower's, or too short, is refused.
+	EXPECT_FALSE(H.Clock->Adopt(Row, {}, {}));
+	EXPECT_FALSE(F.Clock->Adopt({MakeShared<FJsonValueNumber>(1)}, {}, {}));
+}
+
+TEST_F(RoomClock, CatchUpWindowThatNeverSettlesIsForcedClosed)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	bool bCaughtUp = false;
+	F.Clock->OnCaughtUp.BindLambda([&] { bCaughtUp = true; });
+	F.Clock->OpenWindow();
+	++F.Clock->ReplayDepth;
+	// Carried work that never runs keeps the window open.
+	const TDelegate<void()> Never = UVornicRoomClock::Carry(F.Clock, TDelegate<void()>::CreateLambda([] {}));
+	--F.Clock->ReplayDepth;
+	EXPECT_EQ(F.Clock->Window->Pending, 1);
+	F.Clock->Receive(Frame(TEXT("{\"c\":1}")));
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		Step(F);
+	}
+	EXPECT_TRUE(F.Clock->Window.IsSet());
+	EXPECT_EQ(F.Clock->Clock, 0);
+	Step(F);
+	EXPECT_FALSE(F.Clock->Window.IsSet());
+	EXPECT_TRUE(bCaughtUp);
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 1);
+	(void)Never;
+}
+
+TEST_F(RoomClock, KeyTextIsTheLowerCaseGuidWithoutItsPackage)
+{
+	const FGuid Guid(0xABCDEF01u, 0x23456789u, 0xA0B0C0D0u, 0x0000FFFFu);
+	EXPECT_EQ(UVornicRoomClock::Key(FVornicGUID(3, Guid)), TEXT("abcdef01-2345-6789-a0b0-c0d00000ffff"));
+	EXPECT_EQ(UVornicRoomClock::Key(FVornicGUID(3, Guid)), UVornicRoomClock::Key(FVornicGUID(9, Guid)));
+}
+
+namespace
+{
+	// The same scene logic on every machine of a room: a counting wait chain under one key, a named
+	// firing, reads of a room variable and inputs from a follower; each machine logs what ran.
+	void StartLogic(FRoomMachine& M)
+	{
+		UEventsVariable* Count = M.AddVariable(TEXT("count"), EVariableType::INTEGER, 1, TEXT("0"));
+		UEventsVariable* Presses = M.AddVariable(TEXT("presses"), EVariableType::INTEGER, 2, TEXT("0"));
+		UEventsVariable* Flag = M.AddVariable(TEXT("flag"), EVariableType::STRING, 3, TEXT("off"));
+		M.Clock->BindVariables(M.Variables());
+		UVornicRoomClock* Clock = M.Clock;
+		TArray<FString>* Log = &M.Log;
+		M.ApplyInput = [Presses, Log](const TSharedRef<FJsonObject>&) {
+			Log->Add(TEXT("press"));
+			Presses->ValueFromString(FString::FromInt(static_cast<int32>(Presses->GetIntegerValue()) + 1));
+		};
+		auto Flip = [Flag, Log] {
+			Log->Add(TEXT("flag"));
+			Flag->ValueFromString(TEXT("on"));
+		};
+		Clock->Source(TEXT("flip"), [Flip](const TArray<TSharedPtr<FJsonValue>>&) { Flip(); });
+		struct FChain
+		{
+			static void Next(UVornicRoomClock* Clock, UEventsVariable* Count, TArray<FString>* Log, TFunction<void()> Flip)
+			{
+				Clock->After(TEXT("chain"), 0.3, false, TDelegate<void()>::CreateLambda([Clock, Count, Log, Flip] {
+					const int32 Value = static_cast<int32>(Count->GetIntegerValue()) + 1;
+					Log->Add(FString::Printf(TEXT("chain%d"), Value));
+					Count->ValueFromString(FString::FromInt(Value));
+					if (Value == 3)
+					{
+						Clock->Fire(TEXT("flip"), {}, Flip, nullptr);
+					}
+					if (Value < 6)
+					{
+						Next(Clock, Count, Log, Flip);
+					}
+					else
+					{
+						Clock->Read(TEXT("read"), false, [Count] { return TArray<UEventsVariable*>{Count}; },
+							TDelegate<void()>::CreateLambda([Count, Log] { Log->Add(FString::Printf(TEXT("read%lld"), static_cast<long long>(Count->GetIntegerValue()))); }));
+					}
+				}));
+			}
+		};
+		FChain::Next(Clock, Count, Log, Flip);
+	}
+
+	// Every machine's log and variable values, one text per machine.
+	TArray<FString> RoomState(FRoom& R)
+	{
+		TArray<FString> States;
+		for (int32 Index = 0; Index < R.Num(); ++Index)
+		{
+			FString State = FString::Join(R.Machine(Index).Log, TEXT(" ")) + TEXT(" |");
+			for (const UEventsVariable* V : R.Machine(Index).Variables())
+			{
+				State += TEXT(" ") + V->VariableName + TEXT("=") + V->ValueToString();
+			}
+			States.Add(State);
+		}
+		return States;
+	}
+
+	TArray<FString> WithoutWallClock(const TArray<FString>& Frames)
+	{
+		TArray<FString> Out;
+		for (const FString& Text : Frames)
+		{
+			const TSharedPtr<FJsonObject> Object = FromText(Text);
+			Object->RemoveField(TEXT("hw"));
+			Out.Add(ToText(Object.ToSharedRef()));
+		}
+		return Out;
+	}
+}
+
+TEST_F(RoomClock, ThreeMachinesOnJitteredLinksEndInTheSameStateAndRepeatTheirFrames)
+{
+	TArray<TArray<FString>> Runs;
+	for (int32 Run = 0; Run < 2; ++Run)
+	{
+		FLinkOptions Links;
+		Links.Latency = 0.04;
+		Links.Jitter = 0.05;
+		Links.Seed = 7;
+		FRoom& R = MakeRoom({1.0 / 60.0, 1.0 / 37.0, 1.0 / 90.0}, Links);
+		R.Welcome();
+		for (int32 Index = 1; Index < R.Num(); ++Index)
+		{
+			R.Machine(Index).Clock->bHostReads = true;
+		}
+		for (int32 Index = 0; Index < R.Num(); ++Index)
+		{
+			StartLogic(R.Machine(Index));
+		}
+		R.RunFor(0.5);
+		R.SendInput(1, TEXT("press"));
+		R.RunFor(0.25);
+		R.SendInput(2, TEXT("press"));
+		R.RunFor(3.0);
+		EXPECT_FALSE(R.InFlight());
+		const TArray<FString> States = RoomState(R);
+		EXPECT_TRUE(States[0].Contains(TEXT("chain6")) && States[0].Contains(TEXT("read6")) && States[0].Contains(TEXT("flag=on"))) << TCHAR_TO_UTF8(*States[0]);
+		EXPECT_TRUE(States[0].Contains(TEXT("presses=2"))) << TCHAR_TO_UTF8(*States[0]);
+		// Followers ran the same logic in the host's order; their own presses ran first, at once.
+		for (int32 Index = 1; Index < R.Num(); ++Index)
+		{
+			const FString& State = States[Index];
+			EXPECT_EQ(State.Mid(State.Find(TEXT("|"))), States[0].Mid(States[0].Find(TEXT("|")))) << Index;
+			FString Chain = State.Replace(TEXT("press "), TEXT(""));
+			FString HostChain = States[0].Replace(TEXT("press "), TEXT(""));
+			EXPECT_EQ(Chain, HostChain) << Index;
+		}
+		Runs.Add(WithoutWallClock(R.HostFrames));
+		Room.reset();
+	}
+	ASSERT_EQ(Runs.Num(), 2);
+	EXPECT_GT(Runs[0].Num(), 8);
+	EXPECT_EQ(Runs[0], Runs[1]);
+}
