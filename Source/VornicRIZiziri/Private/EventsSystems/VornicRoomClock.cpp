@@ -432,6 +432,18 @@ void UVornicRoomClock::BuildFrame(const TSharedRef<FJsonObject>& Frame, bool bWi
 	++FrameCount;
 }
 
+void UVornicRoomClock::SendOrCollect(const TSharedRef<FJsonObject>& Frame)
+{
+	if (HostStretch.IsSet())
+	{
+		HostStretch->Frames.Add(Frame);
+	}
+	else
+	{
+		SendFrame(Frame);
+	}
+}
+
 void UVornicRoomClock::SendFrame(const TSharedRef<FJsonObject>& Frame)
 {
 	if (Send)
@@ -453,14 +465,7 @@ void UVornicRoomClock::Input(const TSharedRef<FJsonObject>& Message)
 	const TSharedRef<FJsonObject> Frame = MakeShared<FJsonObject>();
 	Frame->SetObjectField(TEXT("i"), Message);
 	BuildFrame(Frame, false);
-	if (HostStretch.IsSet())
-	{
-		HostStretch->Frames.Add(Frame);
-	}
-	else
-	{
-		SendFrame(Frame);
-	}
+	SendOrCollect(Frame);
 }
 
 void UVornicRoomClock::RunStretch(const TSharedRef<FJsonObject>& Frame, TFunctionRef<void()> Body)
@@ -468,14 +473,7 @@ void UVornicRoomClock::RunStretch(const TSharedRef<FJsonObject>& Frame, TFunctio
 	if (Mode != Host || HostStretch.IsSet())
 	{
 		BuildFrame(Frame, true);
-		if (HostStretch.IsSet())
-		{
-			HostStretch->Frames.Add(Frame);
-		}
-		else
-		{
-			SendFrame(Frame);
-		}
+		SendOrCollect(Frame);
 		Body();
 		return;
 	}
@@ -517,14 +515,7 @@ void UVornicRoomClock::RunStretch(const TSharedRef<FJsonObject>& Frame, TFunctio
 			Notice->SetArrayField(TEXT("a"), {});
 			Notice->SetNumberField(TEXT("rn"), 1);
 			BuildFrame(Notice, false);
-			if (HostStretch.IsSet())
-			{
-				HostStretch->Frames.Add(Notice);
-			}
-			else
-			{
-				SendFrame(Notice);
-			}
+			SendOrCollect(Notice);
 		}
 	}
 }
@@ -547,23 +538,15 @@ void UVornicRoomClock::Receive(const TSharedRef<FJsonObject>& Frame)
 
 void UVornicRoomClock::ReceiveInOrder(TFunction<void()> Action)
 {
-	if (Mode != Follower)
-	{
-		if (Action)
-		{
-			Action();
-		}
-		return;
-	}
-	FInboxItem& Item = Inbox.AddDefaulted_GetRef();
-	Item.Action = MoveTemp(Action);
-	if (!Pending && !bStepped && !KeyHold.IsSet())
-	{
-		Drain();
-	}
+	QueueAction(MoveTemp(Action), {});
 }
 
 void UVornicRoomClock::ReceiveInOrder(TFunction<void()> Action, int64 HostTick)
+{
+	QueueAction(MoveTemp(Action), HostTick);
+}
+
+void UVornicRoomClock::QueueAction(TFunction<void()> Action, TOptional<int64> HostTick)
 {
 	if (Mode != Follower)
 	{

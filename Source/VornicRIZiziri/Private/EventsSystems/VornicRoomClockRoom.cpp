@@ -184,14 +184,7 @@ void UVornicRoomClock::SettleStep()
 	{
 		const TSharedRef<FJsonObject> Frame = MakeShared<FJsonObject>();
 		BuildFrame(Frame, true);
-		if (HostStretch.IsSet())
-		{
-			HostStretch->Frames.Add(Frame);
-		}
-		else
-		{
-			SendFrame(Frame);
-		}
+		SendOrCollect(Frame);
 	}
 	ArmSettled();
 }

@@ -26,6 +26,18 @@ void UVornicRoomClock::ParkOrRun(const FString& Id, TDelegate<void()> Delegate)
 	Waiting.Add(Id, MoveTemp(Delegate));
 }
 
+int32 UVornicRoomClock::NumberWait(const FString& BaseKey, TDelegate<void()>& Delegate)
+{
+	const int32 Number = ++Counters.FindOrAdd(BaseKey);
+	if (Mode == Follower)
+	{
+		ParkOrRun(NumberedKey(BaseKey, Number), MoveTemp(Delegate));
+		return 0;
+	}
+	OpenTimers.FindOrAdd(BaseKey).Add(Number);
+	return Number;
+}
+
 void UVornicRoomClock::After(const FString& BaseKey, double Seconds, bool bLocal, TDelegate<void()> Delegate)
 {
 	Delegate = KeepChainPeer(this, MoveTemp(Delegate));
@@ -39,24 +51,23 @@ void UVornicRoomClock::After(const FString& BaseKey, double Seconds, bool bLocal
 		AfterReplayed(BaseKey, MoveTemp(Delegate));
 		return;
 	}
-	const int32 Number = ++Counters.FindOrAdd(BaseKey);
-	const FString Id = NumberedKey(BaseKey, Number);
-	if (Mode == Follower)
+	const int32 Number = NumberWait(BaseKey, Delegate);
+	if (Number == 0)
 	{
-		ParkOrRun(Id, MoveTemp(Delegate));
 		return;
 	}
-	OpenTimers.FindOrAdd(BaseKey).Add(Number);
-	TDelegate<void()> Release = TDelegate<void()>::CreateWeakLambda(this, [this, Id, BaseKey, Number, Inner = MoveTemp(Delegate)] {
-		if (TSet<int32>* Open = OpenTimers.Find(BaseKey))
-		{
-			Open->Remove(Number);
-		}
-		const TSharedRef<FJsonObject> Frame = MakeShared<FJsonObject>();
-		Frame->SetStringField(TEXT("w"), Id);
-		RunStretch(Frame, [&Inner] { Inner.ExecuteIfBound(); });
-	});
-	StartTimer(Seconds, MoveTemp(Release));
+	StartTimer(Seconds, TDelegate<void()>::CreateWeakLambda(this, [this, BaseKey, Number, Inner = MoveTemp(Delegate)] { Release(BaseKey, Number, Inner); }));
+}
+
+void UVornicRoomClock::Release(const FString& BaseKey, int32 Number, const TDelegate<void()>& Work)
+{
+	if (TSet<int32>* Open = OpenTimers.Find(BaseKey))
+	{
+		Open->Remove(Number);
+	}
+	const TSharedRef<FJsonObject> Frame = MakeShared<FJsonObject>();
+	Frame->SetStringField(TEXT("w"), NumberedKey(BaseKey, Number));
+	RunStretch(Frame, [&Work] { Work.ExecuteIfBound(); });
 }
 
 void UVornicRoomClock::StartTimer(double Seconds, TDelegate<void()> Delegate)
@@ -135,15 +146,12 @@ void UVornicRoomClock::Read(const FString& BaseKey, bool bLocal, TFunction<TArra
 		AfterReplayed(BaseKey, MakeLocalRead());
 		return;
 	}
-	const int32 Number = ++Counters.FindOrAdd(BaseKey);
-	const FString Id = NumberedKey(BaseKey, Number);
-	if (Mode == Follower)
+	const int32 Number = NumberWait(BaseKey, Delegate);
+	if (Number == 0)
 	{
-		ParkOrRun(Id, MoveTemp(Delegate));
 		return;
 	}
-	OpenTimers.FindOrAdd(BaseKey).Add(Number);
-	NextTick(this, TDelegate<void()>::CreateWeakLambda(this, [this, Id, BaseKey, Number, Get = MoveTemp(GetVariables), Inner = MoveTemp(Delegate)] {
+	NextTick(this, TDelegate<void()>::CreateWeakLambda(this, [this, BaseKey, Number, Get = MoveTemp(GetVariables), Inner = MoveTemp(Delegate)] {
 		if (Get)
 		{
 			for (UEventsVariable* Variable : Get())
@@ -154,13 +162,7 @@ void UVornicRoomClock::Read(const FString& BaseKey, bool bLocal, TFunction<TArra
 				}
 			}
 		}
-		if (TSet<int32>* Open = OpenTimers.Find(BaseKey))
-		{
-			Open->Remove(Number);
-		}
-		const TSharedRef<FJsonObject> Frame = MakeShared<FJsonObject>();
-		Frame->SetStringField(TEXT("w"), Id);
-		RunStretch(Frame, [&Inner] { Inner.ExecuteIfBound(); });
+		Release(BaseKey, Number, Inner);
 	}));
 }
 

@@ -357,6 +357,14 @@ private:
 	// The parked work of a follower wait or read of that numbered key, or runs it when its release
 	// came first.
 	void ParkOrRun(const FString& Id, TDelegate<void()> Delegate);
+	// Numbers a keyed wait or read: a follower parks it (0 comes back), the host keeps the number
+	// open for its release and returns it.
+	int32 NumberWait(const FString& BaseKey, TDelegate<void()>& Delegate);
 	void SettleStep();
+	// Sends the frame, or keeps it for after the running host stretch.
+	void SendOrCollect(const TSharedRef<FJsonObject>& Frame);
+	void QueueAction(TFunction<void()> Action, TOptional<int64> HostTick);
+	// Host: the release of a wait or read: its frame with "w" and the work in that stretch.
+	void Release(const FString& BaseKey, int32 Number, const TDelegate<void()>& Work);
 	void SetNextTickTimer();
 };
