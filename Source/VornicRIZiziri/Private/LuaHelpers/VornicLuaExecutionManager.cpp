@@ -1,6 +1,9 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 
 #include "Characters/VornicController.h"
+#include "Engine/World.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
+#include "EventsSystems/Dynamic/VornicExecutionContext.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -71,5 +74,84 @@ void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 	// The context's client has reported: a second report is not taken.
 	ExpectedClients.Remove(ContextID);
 	Finished.Add(ContextID, Record);
+	if (const FVornicExecutionContextPtr Context = FindExecutionContext(ContextID))
+	{
+		if (Record.bByClient)
+		{
+			Context->ClientResults.Add(Record.Controller, Record.bSuccess);
+		}
+		else
+		{
+			Context->ServerOutputData = Record.Outputs;
+			Context->bServerFinished = true;
+			Context->bServerSucceeded = Record.bSuccess;
+		}
+	}
 	OnExecutionFinished.Broadcast(Record);
+	if (const FVornicExecutionContextPtr Context = FindExecutionContext(ContextID))
+	{
+		HandleSomeoneFinishedExecutionContext(Context);
+	}
+}
+
+void UVornicLuaExecutionManager::AddExecutionContext(const FVornicExecutionContextPtr& Context)
+{
+	if (Context)
+	{
+		Parked.Add(Context->ExecutionContextID, Context);
+	}
+}
+
+void UVornicLuaExecutionManager::RemoveExecutionContext(int64 ContextID)
+{
+	Parked.Remove(ContextID);
+}
+
+void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVornicExecutionContextPtr& Context)
+{
+	UVornicDynamicResponseScript* Owner = Context ? Context->OwningNode.Get() : nullptr;
+	if (!Context || !Context->bServerFinished)
+	{
+		return;
+	}
+	// Clients are tracked in a room only (a standalone viewer has no other participants).
+	const AActor* Events = Cast<AActor>(GetOuter());
+	const bool bWaits = Context->bWaitForClients && Events && Events->GetNetMode() != NM_Standalone;
+	bool bAllReported = true;
+	bool bClientFailed = false;
+	if (bWaits)
+	{
+		const UWorld* World = GetWorld();
+		for (const TWeakObjectPtr<AActor>& Each : World ? World->GetPlayerControllerActors() : TArray<TWeakObjectPtr<AActor>>())
+		{
+			AVornicController* Controller = Cast<AVornicController>(Each.Get());
+			if (!IsValid(Controller))
+			{
+				continue;
+			}
+			const bool* Result = Context->ClientResults.Find(Controller);
+			bAllReported &= Result != nullptr;
+			bClientFailed |= Result && !*Result;
+		}
+	}
+	if (Context->bServerSucceeded && bWaits && !bAllReported && !bClientFailed)
+	{
+		return;
+	}
+	RemoveExecutionContext(Context->ExecutionContextID);
+	if (!IsValid(Owner))
+	{
+		return;
+	}
+	const bool bSucceeded = Context->bServerSucceeded && !bClientFailed;
+	TArray<FVornicDynamicDataPtr> Arguments = Context->ServerOutputData;
+	if (!bSucceeded)
+	{
+		Context->FunctionNameOverride = Context->FailureFunctionNameOverride;
+		if (bWaits)
+		{
+			Arguments = {MakeDynamicData<FExecutionData>(), MakeDynamicData<FStringData>(TEXT("Error message"))};
+		}
+	}
+	Owner->CallScript(Context, MoveTemp(Arguments), false);
 }

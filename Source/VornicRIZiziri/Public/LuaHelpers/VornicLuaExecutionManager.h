@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicPorts.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicLuaExecutionManager.generated.h"
@@ -45,6 +46,16 @@ public:
 	// Records that the server finished the context with these outputs and hands it on.
 	void ServerFinishedExecutionContext(bool bSuccess, TArray<FVornicDynamicDataPtr> Outputs, int64 InContextID);
 
+	// Parked execution contexts: kept under their number until removed; a finish report for a kept
+	// context records the server's outputs or the client's success, and resumes the run once it
+	// may go on.
+	void AddExecutionContext(const FVornicExecutionContextPtr& Context);
+	void RemoveExecutionContext(int64 ContextID);
+	FVornicExecutionContextPtr FindExecutionContext(int64 ContextID) const { return Parked.FindRef(ContextID); }
+	// Resumes the kept context's script when the server has reported and, where the context waits
+	// for clients in a room, every present participant has reported or one reported failure.
+	void HandleSomeoneFinishedExecutionContext(const FVornicExecutionContextPtr& Context);
+
 	// The last finish recorded for a context, null when none.
 	const FVornicFinishedExecution* FindFinished(int64 ContextID) const { return Finished.Find(ContextID); }
 
@@ -56,4 +67,5 @@ private:
 
 	TMap<int64, TWeakObjectPtr<AVornicController>> ExpectedClients;
 	TMap<int64, FVornicFinishedExecution> Finished;
+	TMap<int64, FVornicExecutionContextPtr> Parked;
 };

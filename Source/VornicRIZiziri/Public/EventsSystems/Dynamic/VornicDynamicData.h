@@ -56,13 +56,18 @@ struct FExecutionData : FVornicDynamicData
 
 // A value that names a package entity by its key: a scene node, a sequence, a scene state, a variable,
 // a material, a query or a voice command.
-template <EDynamicPortDataType KType>
-struct TVornicKeyData : FVornicDynamicData
+struct FVornicKeyData : FVornicDynamicData
 {
-	explicit TVornicKeyData(const FVornicGUID& InReference = FVornicGUID()) : Reference(InReference) {}
-	EDynamicPortDataType GetType() const override { return KType; }
+	explicit FVornicKeyData(const FVornicGUID& InReference) : Reference(InReference) {}
 	virtual FVornicGUID GetGUID() const { return Reference; }
 	FVornicGUID Reference;
+};
+
+template <EDynamicPortDataType KType>
+struct TVornicKeyData : FVornicKeyData
+{
+	explicit TVornicKeyData(const FVornicGUID& InReference = FVornicGUID()) : FVornicKeyData(InReference) {}
+	EDynamicPortDataType GetType() const override { return KType; }
 };
 
 struct FSceneNodeData : TVornicKeyData<EDynamicPortDataType::eSceneNode>

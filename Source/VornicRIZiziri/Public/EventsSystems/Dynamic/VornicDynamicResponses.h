@@ -137,8 +137,45 @@ class VORNICRIZIZIRI_API UVornicDynamicResponseReportScore : public UVornicDynam
 	GENERATED_BODY()
 };
 
+// Runs a Lua function of the scene's Lua environment with the node's input values and turns its
+// results into the node's outputs; the graph's general-purpose response. A node that controls
+// execution gets the run's context as its first argument and may park the run until an operation
+// reports back through the Lua execution manager.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseScript : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
+
+public:
+	// Takes the built-in source of the node's type when the diagram carries none.
+	virtual void FinalizeLoad() override;
+	// Calls the function once per combination of the (sliced or reduced) input values.
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override;
+
+	// Calls the Lua function once: the node's own on a first call, the context's override on a resumed one.
+	void CallScript(const FVornicExecutionContextPtr& Context, TArray<FVornicDynamicDataPtr> Arguments, bool bFirstCall);
+	// Fills Arguments with the current combination of the lists (none for an empty list) and moves the
+	// cursors on, the first turning fastest; false once the last combination was taken.
+	static bool GetNextArgsCombination(const TArray<TArray<FVornicDynamicDataPtr>>& Lists, TArray<FVornicDynamicDataPtr>& Arguments, TArray<int32>& Cursors);
+
+	// Value conversions between the graph and Lua.
+	bool ValidateData(lua_State* L, int32 InputIndex, const FVornicDynamicDataPtr& Value) const;
+	// Pushes one Lua value for the input (nothing for an execution value).
+	void PushData(lua_State* L, int32 InputIndex, const FVornicDynamicDataPtr& Value, bool bUseDeclaredType);
+	// Result ResultIndex of the call (whose NumResults results start at stack index FirstResult) as a
+	// value of the port type; none when there is no such result or it does not convert.
+	FVornicDynamicDataPtr GetReturnValueData(lua_State* L, int32 FirstResult, int32 NumResults, int32 ResultIndex, EDynamicPortDataType PortType) const;
+	TArray<FVornicDynamicDataPtr> Slice(const FVornicDynamicDataPtr& Value) const;
+	FVornicDynamicDataPtr Reduce(const FVornicDynamicDataPtr& Value) const;
+	void ClearTempData();
+
+	// The built-in sources by node type name (compared ignoring case).
+	static const TMap<FString, FString>& InternalScripts();
+
+	// Temporary values of the current call.
+	UPROPERTY()
+	TArray<UObject*> TempLuaUObjects;
+	TArray<TUniquePtr<FLinearColor>> TempLuaColors;
+	TArray<TUniquePtr<FTransform>> TempLuaTransforms;
 };

@@ -1,0 +1,681 @@
+#include "Characters/VornicController.h"
+#include "Data/VornicData.h"
+#include "Dom/JsonObject.h"
+#include "Engine/World.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
+#include "EventsSystems/Dynamic/VornicExecutionContextLua.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicQueryManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UnLua.h"
+
+#include <cmath>
+#include <lua.hpp>
+
+namespace
+{
+	bool IsLiveObject(const UObject* Object)
+	{
+		return IsValid(Object) && !Object->IsBeingDestroyed();
+	}
+
+	void PushText(lua_State* L, const FString& Text)
+	{
+		const FTCHARToUTF8 Utf8(*Text, Text.Len());
+		lua_pushlstring(L, Utf8.Get(), size_t(Utf8.Length()));
+	}
+
+	FString LuaText(lua_State* L, int Index)
+	{
+		size_t Length = 0;
+		const char* Text = lua_tolstring(L, Index, &Length);
+		return Text ? FString(FUTF8ToTCHAR(Text, int32(Length)).Get()) : FString();
+	}
+
+	// A script error: one log line and the event manager's error report.
+	void ReportScriptError(AVornicEventManager* EventManager, const FString& Node, const FString& Error)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Script response %s: %s"), *Node, *Error);
+		if (IsValid(EventManager))
+		{
+			EventManager->OnScriptError.Broadcast(Error);
+		}
+	}
+
+	// The host user's controller: the local player's on a standalone viewer or a listen host.
+	AVornicController* HostController(const UWorld* World)
+	{
+		if (!World || World->GetNetMode() == NM_Client || World->GetNetMode() == NM_DedicatedServer)
+		{
+			return nullptr;
+		}
+		for (const TWeakObjectPtr<AActor>& Each : World->GetPlayerControllerActors())
+		{
+			AVornicController* Controller = Cast<AVornicController>(Each.Get());
+			if (IsLiveObject(Controller) && Controller->IsLocalController())
+			{
+				return Controller;
+			}
+		}
+		return nullptr;
+	}
+
+	TArray<AVornicController*> AllControllers(const UWorld* World)
+	{
+		TArray<AVornicController*> All;
+		if (World)
+		{
+			for (const TWeakObjectPtr<AActor>& Each : World->GetPlayerControllerActors())
+			{
+				if (AVornicController* Controller = Cast<AVornicController>(Each.Get()); IsLiveObject(Controller))
+				{
+					All.Add(Controller);
+				}
+			}
+		}
+		return All;
+	}
+
+	// A reference record's kind name by port type; null for types that take no reference text.
+	const TCHAR* ReferenceKind(EDynamicPortDataType Type)
+	{
+		switch (Type)
+		{
+		case EDynamicPortDataType::eSceneNode:
+			return TEXT("SceneNode");
+		case EDynamicPortDataType::eSequence:
+			return TEXT("Sequence");
+		case EDynamicPortDataType::eSceneState:
+			return TEXT("SceneState");
+		case EDynamicPortDataType::eVariable:
+			return TEXT("Variable");
+		case EDynamicPortDataType::eMaterial:
+			return TEXT("Material");
+		default:
+			return nullptr;
+		}
+	}
+
+	FVornicDynamicDataPtr MakeReference(EDynamicPortDataType Type, const FVornicGUID& Key)
+	{
+		switch (Type)
+		{
+		case EDynamicPortDataType::eSceneNode:
+			return MakeDynamicData<FSceneNodeData>(Key);
+		case EDynamicPortDataType::eSequence:
+			return MakeDynamicData<FSequenceData>(Key);
+		case EDynamicPortDataType::eSceneState:
+			return MakeDynamicData<FSceneStateData>(Key);
+		case EDynamicPortDataType::eVariable:
+			return MakeDynamicData<FVariableData>(Key);
+		case EDynamicPortDataType::eMaterial:
+			return MakeDynamicData<FMaterialData>(Key);
+		default:
+			return nullptr;
+		}
+	}
+
+	// Reads the reference record an entity's Save writes: {"type": ..., "guid": ..., "package_id": ...}.
+	FVornicDynamicDataPtr ReadReferenceText(const FString& Text, EDynamicPortDataType Type)
+	{
+		TSharedPtr<FJsonObject> Record;
+		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Record) || !Record)
+		{
+			return nullptr;
+		}
+		FString Kind;
+		if (!Record->TryGetStringField(TEXT("type"), Kind) || !Kind.Contains(ReferenceKind(Type), ESearchCase::IgnoreCase))
+		{
+			return nullptr;
+		}
+		FString GuidText;
+		Record->TryGetStringField(TEXT("guid"), GuidText);
+		FGuid Guid;
+		if (!FGuid::Parse(GuidText, Guid))
+		{
+			Guid = FGuid();
+		}
+		double PackageID = 0.0;
+		Record->TryGetNumberField(TEXT("package_id"), PackageID);
+		// Truncated toward zero; numbers a 32-bit key cannot hold are not a package.
+		const int32 Package = std::isfinite(PackageID) && std::abs(PackageID) < 2147483648.0 ? int32(PackageID) : -1;
+		return MakeReference(Type, FVornicGUID(Package, Guid));
+	}
+
+	// The Lua integer form of a number result: 0 for a number without an exact integer value, low
+	// 32 bits kept.
+	int32 LuaInteger32(lua_State* L, int Index)
+	{
+		int IsInteger = 0;
+		const lua_Integer Value = lua_tointegerx(L, Index, &IsInteger);
+		return IsInteger ? int32(uint32(uint64(Value))) : 0;
+	}
+}
+
+const TMap<FString, FString>& UVornicDynamicResponseScript::InternalScripts()
+{
+	static const TMap<FString, FString> Scripts = [] {
+		TMap<FString, FString> Table;
+		Table.Add(TEXT("device has attribute"), TEXT("function Response_Device_Attribute_Has(AttributeName)\n"
+												  "  return VornicUtils:HasDeviceAttribute(AttributeName)\n"
+												  "end\n"));
+		Table.Add(TEXT("remove device attribute"), TEXT("function Response_Device_Attribute_Remove(AttributeName)\n"
+													   "  VornicUtils:RemoveDeviceAttribute(AttributeName)\n"
+													   "end\n"));
+		Table.Add(TEXT("get device attribute (string)"), TEXT("function Response_Device_Attribute_String_Get(AttributeName)\n"
+															 "  return assert(tostring(VornicUtils:GetDeviceAttribute(AttributeName)))\n"
+															 "end\n"));
+		Table.Add(TEXT("set device attribute (string)"), TEXT("function Response_Device_Attribute_String_Set(AttributeName, Value)\n"
+															 "  VornicUtils:SetDeviceAttribute(AttributeName, assert(tostring(Value)))\n"
+															 "end\n"));
+		Table.Add(TEXT("add enterprise vr package to viewer"),
+			TEXT("function Response_EnterpriseVRPackage_AddToViewer(Exec, URL)\n"
+				 "  local ResourceUtils = VornicUtils:GetResourceUtils()\n"
+				 "  Exec.bContinueExecution = false\n"
+				 "  Exec.FunctionNameOverride = \"Response_EnterpriseVRPackage_AddToViewer_OnResponse\"\n"
+				 "  ResourceUtils:AddEnterpriseVRPackageToViewer(URL, Exec.ExecutionContextID)\n"
+				 "end\n"
+				 "function Response_EnterpriseVRPackage_AddToViewer_OnResponse(Exec, bSuccess, Message)\n"
+				 "  Exec.bContinueExecution = true\n"
+				 "  return bSuccess\n"
+				 "end\n"));
+		return Table;
+	}();
+	return Scripts;
+}
+
+void UVornicDynamicResponseScript::FinalizeLoad()
+{
+	Super::FinalizeLoad();
+	if (Script.IsEmpty())
+	{
+		if (const FString* BuiltIn = InternalScripts().Find(NodeName.ToLower()))
+		{
+			Script = *BuiltIn;
+		}
+	}
+}
+
+void UVornicDynamicResponseScript::BeginDestroy()
+{
+	ClearTempData();
+	Super::BeginDestroy();
+}
+
+void UVornicDynamicResponseScript::Execute(const FVornicExecutionContextPtr& Context)
+{
+	lua_State* L = UnLua::GetState();
+	if (!L)
+	{
+		return;
+	}
+	VornicExecutionContextLua::Register(L);
+	// The source runs again before every execution, so the function is defined anew each time.
+	FString Error;
+	if (!UnLua::RunChunk(L, Script, Error, TCHAR_TO_UTF8(*ScriptFunctionName)))
+	{
+		ReportScriptError(EventManager, NodeName, Error);
+	}
+
+	const TArray<FVornicDynamicDataPtr> Inputs = ResolveDynamicData(Context);
+	TArray<TArray<FVornicDynamicDataPtr>> Lists;
+	Lists.Reserve(Inputs.Num());
+	for (int32 Index = 0; Index < Inputs.Num(); ++Index)
+	{
+		const FVornicDynamicInputPort* Port = GetInputPort(Index);
+		switch (Port ? Port->AggregationPolicy : EPortAggregation::None)
+		{
+		case EPortAggregation::Slice:
+			Lists.Add(Slice(Inputs[Index]));
+			if (Lists.Last().IsEmpty() && Port->bRequired)
+			{
+				return;
+			}
+			break;
+		case EPortAggregation::Reduce:
+			Lists.Add({Reduce(Inputs[Index])});
+			break;
+		default:
+			Lists.Add({Inputs[Index]});
+			break;
+		}
+	}
+
+	const TWeakObjectPtr<UVornicDynamicResponseScript> Self(this);
+	TArray<int32> Cursors;
+	Cursors.SetNumZeroed(Lists.Num());
+	TArray<FVornicDynamicDataPtr> Arguments;
+	bool bMore = true;
+	while (bMore && Self.IsValid())
+	{
+		bMore = GetNextArgsCombination(Lists, Arguments, Cursors);
+		CallScript(Context, Arguments, true);
+	}
+}
+
+bool UVornicDynamicResponseScript::GetNextArgsCombination(const TArray<TArray<FVornicDynamicDataPtr>>& Lists, TArray<FVornicDynamicDataPtr>& Arguments,
+	TArray<int32>& Cursors)
+{
+	Cursors.SetNumZeroed(Lists.Num());
+	Arguments.Reset(Lists.Num());
+	for (int32 Index = 0; Index < Lists.Num(); ++Index)
+	{
+		Arguments.Add(Lists[Index].IsValidIndex(Cursors[Index]) ? Lists[Index][Cursors[Index]] : nullptr);
+	}
+	for (int32 Index = 0; Index < Lists.Num(); ++Index)
+	{
+		if (++Cursors[Index] < FMath::Max(1, Lists[Index].Num()))
+		{
+			return true;
+		}
+		Cursors[Index] = 0;
+	}
+	return false;
+}
+
+void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& Context, TArray<FVornicDynamicDataPtr> Arguments, bool bFirstCall)
+{
+	lua_State* L = UnLua::GetState();
+	if (!L || !Context)
+	{
+		return;
+	}
+	const FString FunctionName = Context->FunctionNameOverride.IsEmpty() ? ScriptFunctionName : Context->FunctionNameOverride;
+	const bool bOwnFunction = FunctionName.Equals(ScriptFunctionName, ESearchCase::IgnoreCase);
+	if (bOwnFunction)
+	{
+		for (int32 Index = 0; Index < Arguments.Num(); ++Index)
+		{
+			if (!ValidateData(L, Index, Arguments[Index]))
+			{
+				return;
+			}
+		}
+	}
+
+	const int Base = lua_gettop(L);
+	lua_getglobal(L, TCHAR_TO_UTF8(*FunctionName));
+	if (!lua_isfunction(L, -1))
+	{
+		lua_settop(L, Base);
+		return;
+	}
+	VornicExecutionContextLua::Register(L);
+
+	const FVornicExecutionContextPtr Next = FVornicExecutionContext::Continue(Context);
+	Next->OwningNode = this;
+	if (bScriptControlExecution)
+	{
+		Next->FirstCallContext = bFirstCall ? Next : Context->FirstCallContext;
+		if (bFirstCall)
+		{
+			Next->InputData = Arguments;
+		}
+		if (IsValid(LuaExecutionManager))
+		{
+			LuaExecutionManager->RemoveExecutionContext(Context->ExecutionContextID);
+		}
+	}
+
+	for (int32 Index = 0; Index < Arguments.Num(); ++Index)
+	{
+		if (bScriptControlExecution && Index == 0)
+		{
+			VornicExecutionContextLua::Push(L, Next);
+		}
+		else
+		{
+			PushData(L, Index, Arguments[Index], bOwnFunction);
+		}
+	}
+	const int NumArgs = lua_gettop(L) - Base - 1;
+	FString Error;
+	const bool bCalled = UnLua::ProtectedCall(L, NumArgs, LUA_MULTRET, Error);
+	ClearTempData();
+	if (!bCalled)
+	{
+		ReportScriptError(EventManager, NodeName, Error);
+		lua_settop(L, Base);
+		return;
+	}
+
+	const int32 NumResults = lua_gettop(L) - Base;
+	const FVornicExecutionContextPtr FirstCall = Next->FirstCallContext.Pin();
+	TArray<FVornicDynamicDataPtr> Outputs;
+	Outputs.Reserve(OutputPorts.Num());
+	for (const FVornicDynamicOutputPortPtr& Output : OutputPorts)
+	{
+		if (!Output)
+		{
+			Outputs.Add(nullptr);
+		}
+		else if (Output->Type == EDynamicPortDataType::eExecution)
+		{
+			Outputs.Add(Output->Data);
+		}
+		else if (Output->DataSource == EPortDataSource::Script)
+		{
+			Outputs.Add(GetReturnValueData(L, Base + 1, NumResults, Output->SourceIndex, Output->Type));
+		}
+		else if (Output->DataSource == EPortDataSource::Input)
+		{
+			const TArray<FVornicDynamicDataPtr>& Source =
+				bScriptControlExecution && Next->bContinueExecution && FirstCall ? FirstCall->InputData : Arguments;
+			Outputs.Add(Source.IsValidIndex(Output->SourceIndex) ? Source[Output->SourceIndex] : nullptr);
+		}
+		else
+		{
+			Outputs.Add(nullptr);
+		}
+	}
+	lua_settop(L, Base);
+
+	if (!Next->bContinueExecution)
+	{
+		if (IsValid(LuaExecutionManager))
+		{
+			LuaExecutionManager->AddExecutionContext(Next);
+		}
+		return;
+	}
+	const FVornicDynamicOutputPort* First = GetOutputPort(0);
+	if (First && First->Type == EDynamicPortDataType::eExecution)
+	{
+		Next->NodeData.Add(NodeGUID, MoveTemp(Outputs));
+		First->ExecuteDelegate.Broadcast(Next);
+	}
+}
+
+bool UVornicDynamicResponseScript::ValidateData(lua_State* /*L*/, int32 InputIndex, const FVornicDynamicDataPtr& Value) const
+{
+	const FVornicDynamicInputPort* Port = GetInputPort(InputIndex);
+	if (!Port || !Port->bRequired)
+	{
+		return true;
+	}
+	if (!Value)
+	{
+		return false;
+	}
+	switch (Value->GetType())
+	{
+	case EDynamicPortDataType::eSceneNode:
+	case EDynamicPortDataType::eMaterial:
+	case EDynamicPortDataType::eSceneState:
+	{
+		const FVornicGUID Key = static_cast<const FVornicKeyData&>(*Value).Reference;
+		return IsValid(Data) && Key.IsValid() && Data->GetPackage(Key.PackageID) && IsLiveObject(Data->GetUObjectEntity<UObject>(Key));
+	}
+	case EDynamicPortDataType::eSequence:
+	{
+		const FVornicGUID Key = static_cast<const FSequenceData&>(*Value).Reference;
+		return IsValid(Data) && Key.PackageID != -1 && Key.Guid.IsValid() && Data->GetPackage(Key.PackageID) &&
+			IsLiveObject(Data->GetUObjectEntity<UObject>(Key));
+	}
+	case EDynamicPortDataType::eVariable:
+	{
+		const UEventsVariable* Variable =
+			IsValid(EventManager) ? EventManager->GetVariableByGUID(static_cast<const FVariableData&>(*Value).Reference) : nullptr;
+		if (!IsLiveObject(Variable))
+		{
+			return false;
+		}
+		if (Port->Type == EDynamicPortDataType::eNumber)
+		{
+			return Variable->GetType() == EVariableType::NUMBER;
+		}
+		if (Port->Type == EDynamicPortDataType::eString)
+		{
+			return Variable->GetType() == EVariableType::STRING || Variable->GetType() == EVariableType::NUMBER;
+		}
+		return true;
+	}
+	case EDynamicPortDataType::eString:
+	case EDynamicPortDataType::eInteger:
+	case EDynamicPortDataType::eBoolean:
+	case EDynamicPortDataType::eExecution:
+	case EDynamicPortDataType::eNumber:
+	case EDynamicPortDataType::eMediaAction:
+	case EDynamicPortDataType::eStringOption:
+	case EDynamicPortDataType::eUserReference:
+	case EDynamicPortDataType::eColor:
+	case EDynamicPortDataType::eTransform:
+		return true;
+	case EDynamicPortDataType::eUser:
+		return IsLiveObject(static_cast<const FPlayerControllerData&>(*Value).Controller.Get());
+	case EDynamicPortDataType::eJsonObject:
+		return static_cast<const FJsonObjectData&>(*Value).Value.IsValid();
+	case EDynamicPortDataType::eJsonArray:
+		return static_cast<const FJsonArrayData&>(*Value).Value.IsValid();
+	case EDynamicPortDataType::eGenericUObjectPointer:
+		return IsLiveObject(static_cast<const FGenericUObjectPointerData&>(*Value).Object.Get());
+	default:
+		return false;
+	}
+}
+
+void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, const FVornicDynamicDataPtr& Value, bool bUseDeclaredType)
+{
+	if (!Value)
+	{
+		lua_pushnil(L);
+		return;
+	}
+	const FVornicDynamicInputPort* Port = GetInputPort(InputIndex);
+	const EDynamicPortDataType Declared = bUseDeclaredType && Port ? Port->Type : Value->GetType();
+	switch (Value->GetType())
+	{
+	case EDynamicPortDataType::eExecution:
+		return;
+	case EDynamicPortDataType::eString:
+		PushText(L, static_cast<const FStringData&>(*Value).Value);
+		return;
+	case EDynamicPortDataType::eStringOption:
+		PushText(L, static_cast<const FStringOptionData&>(*Value).Value);
+		return;
+	case EDynamicPortDataType::eBoolean:
+		lua_pushboolean(L, static_cast<const FBooleanData&>(*Value).Value);
+		return;
+	case EDynamicPortDataType::eInteger:
+	{
+		const int32 Integer = static_cast<const FIntegerData&>(*Value).Value;
+		if (Declared == EDynamicPortDataType::eString)
+		{
+			PushText(L, FString::Printf(TEXT("%d"), Integer));
+		}
+		else
+		{
+			lua_pushinteger(L, lua_Integer(Integer));
+		}
+		return;
+	}
+	case EDynamicPortDataType::eNumber:
+	{
+		const double Number = static_cast<const FDoubleData&>(*Value).Value;
+		if (Declared == EDynamicPortDataType::eString)
+		{
+			PushText(L, VornicShortNumberText(Number));
+		}
+		else
+		{
+			lua_pushnumber(L, Number);
+		}
+		return;
+	}
+	case EDynamicPortDataType::eVariable:
+	{
+		const UEventsVariable* Variable =
+			IsValid(EventManager) ? EventManager->GetVariableByGUID(static_cast<const FVariableData&>(*Value).Reference) : nullptr;
+		if (!IsLiveObject(Variable))
+		{
+			break;
+		}
+		const EVariableType Type = Variable->GetType();
+		if (Declared == EDynamicPortDataType::eString && Type == EVariableType::STRING)
+		{
+			PushText(L, Variable->GetStringValue());
+			return;
+		}
+		if (Declared == EDynamicPortDataType::eString && Type == EVariableType::NUMBER)
+		{
+			PushText(L, VornicShortNumberText(Variable->GetNumberValue()));
+			return;
+		}
+		if (Declared == EDynamicPortDataType::eInteger && Type == EVariableType::NUMBER)
+		{
+			// Truncated toward zero; a value a 32-bit integer cannot hold gives nil.
+			const double Number = std::trunc(Variable->GetNumberValue());
+			if (std::isfinite(Number) && Number >= double(MIN_int32) && Number <= double(MAX_int32))
+			{
+				lua_pushinteger(L, lua_Integer(int32(Number)));
+				return;
+			}
+			break;
+		}
+		if (Declared == EDynamicPortDataType::eNumber && Type == EVariableType::NUMBER)
+		{
+			lua_pushnumber(L, Variable->GetNumberValue());
+			return;
+		}
+		break;
+	}
+	default:
+		break;
+	}
+	lua_pushnil(L);
+}
+
+FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State* L, int32 FirstResult, int32 NumResults, int32 ResultIndex,
+	EDynamicPortDataType PortType) const
+{
+	if (!L || ResultIndex < 0 || ResultIndex >= NumResults)
+	{
+		return nullptr;
+	}
+	const int Index = FirstResult + ResultIndex;
+	const int LuaType = lua_type(L, Index);
+	if (ReferenceKind(PortType))
+	{
+		if (LuaType != LUA_TSTRING)
+		{
+			return nullptr;
+		}
+		const FString Text = LuaText(L, Index);
+		if (Text.IsEmpty())
+		{
+			// An empty text names no scene node; for the other kinds it is no value.
+			return PortType == EDynamicPortDataType::eSceneNode ? MakeReference(PortType, FVornicGUID()) : nullptr;
+		}
+		return ReadReferenceText(Text, PortType);
+	}
+	switch (PortType)
+	{
+	case EDynamicPortDataType::eString:
+		return LuaType == LUA_TSTRING ? MakeDynamicData<FStringData>(LuaText(L, Index)) : nullptr;
+	case EDynamicPortDataType::eInteger:
+		return LuaType == LUA_TNUMBER ? MakeDynamicData<FIntegerData>(LuaInteger32(L, Index)) : nullptr;
+	case EDynamicPortDataType::eBoolean:
+		return LuaType == LUA_TBOOLEAN ? MakeDynamicData<FBooleanData>(lua_toboolean(L, Index) != 0) : nullptr;
+	case EDynamicPortDataType::eNumber:
+		return LuaType == LUA_TNUMBER ? MakeDynamicData<FDoubleData>(double(lua_tonumber(L, Index))) : nullptr;
+	default:
+		return nullptr;
+	}
+}
+
+TArray<FVornicDynamicDataPtr> UVornicDynamicResponseScript::Slice(const FVornicDynamicDataPtr& Value) const
+{
+	TArray<FVornicDynamicDataPtr> Elements;
+	if (!Value)
+	{
+		return Elements;
+	}
+	switch (Value->GetType())
+	{
+	case EDynamicPortDataType::eSceneNodeQuery:
+		if (IsValid(QueryManager) && QueryManager->GetQuery(static_cast<const FSceneNodeQueryData&>(*Value).Reference))
+		{
+			for (AVornicTransformNode* Node : QueryManager->GetQueryResults(static_cast<const FSceneNodeQueryData&>(*Value).Reference))
+			{
+				if (IsLiveObject(Node))
+				{
+					Elements.Add(MakeDynamicData<FSceneNodeData>(Node->GetEntityGuid()));
+				}
+			}
+		}
+		return Elements;
+	case EDynamicPortDataType::eUserReference:
+	{
+		const FString& Users = static_cast<const FUserReferenceData&>(*Value).Value;
+		if (Users.Equals(TEXT("Host"), ESearchCase::IgnoreCase))
+		{
+			Elements.Add(MakeDynamicData<FPlayerControllerData>(HostController(GetWorld())));
+		}
+		else if (Users.Equals(TEXT("All"), ESearchCase::IgnoreCase))
+		{
+			for (AVornicController* Controller : AllControllers(GetWorld()))
+			{
+				Elements.Add(MakeDynamicData<FPlayerControllerData>(Controller));
+			}
+		}
+		return Elements;
+	}
+	case EDynamicPortDataType::eUserQuery:
+		// User queries are not kept by the scene's user query manager yet: no members.
+		return Elements;
+	case EDynamicPortDataType::eArray:
+		for (const FVornicDynamicDataPtr& Element : static_cast<const FArrayData&>(*Value).Elements)
+		{
+			if (Element)
+			{
+				Elements.Add(Element);
+			}
+		}
+		return Elements;
+	default:
+		Elements.Add(Value);
+		return Elements;
+	}
+}
+
+FVornicDynamicDataPtr UVornicDynamicResponseScript::Reduce(const FVornicDynamicDataPtr& Value) const
+{
+	if (!Value)
+	{
+		return nullptr;
+	}
+	switch (Value->GetType())
+	{
+	case EDynamicPortDataType::eSceneNodeQuery:
+	{
+		const TArray<AVornicTransformNode*> Members =
+			IsValid(QueryManager) ? QueryManager->GetQueryResults(static_cast<const FSceneNodeQueryData&>(*Value).Reference) : TArray<AVornicTransformNode*>();
+		return !Members.IsEmpty() && IsLiveObject(Members[0]) ? MakeDynamicData<FSceneNodeData>(Members[0]->GetEntityGuid()) : nullptr;
+	}
+	case EDynamicPortDataType::eUserReference:
+		return MakeDynamicData<FPlayerControllerData>(HostController(GetWorld()));
+	case EDynamicPortDataType::eUserQuery:
+		return nullptr;
+	case EDynamicPortDataType::eArray:
+	{
+		const TArray<FVornicDynamicDataPtr>& Elements = static_cast<const FArrayData&>(*Value).Elements;
+		return Elements.IsEmpty() ? nullptr : Elements[0];
+	}
+	default:
+		return Value;
+	}
+}
+
+void UVornicDynamicResponseScript::ClearTempData()
+{
+	while (!TempLuaColors.IsEmpty())
+	{
+		TempLuaColors.Pop();
+	}
+	TempLuaTransforms.Empty();
+	TempLuaUObjects.Empty();
+}
