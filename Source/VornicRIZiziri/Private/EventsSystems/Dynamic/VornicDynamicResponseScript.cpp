@@ -80,47 +80,41 @@ namespace
 		return All;
 	}
 
-	// A reference record's kind name by port type; null for types that take no reference text.
-	const TCHAR* ReferenceKind(EDynamicPortDataType Type)
+	template <typename T>
+	FVornicDynamicDataPtr MakeKey(const FVornicGUID& Key)
 	{
-		switch (Type)
-		{
-		case EDynamicPortDataType::eSceneNode:
-			return TEXT("SceneNode");
-		case EDynamicPortDataType::eSequence:
-			return TEXT("Sequence");
-		case EDynamicPortDataType::eSceneState:
-			return TEXT("SceneState");
-		case EDynamicPortDataType::eVariable:
-			return TEXT("Variable");
-		case EDynamicPortDataType::eMaterial:
-			return TEXT("Material");
-		default:
-			return nullptr;
-		}
+		return MakeDynamicData<T>(Key);
 	}
 
-	FVornicDynamicDataPtr MakeReference(EDynamicPortDataType Type, const FVornicGUID& Key)
+	// The port types that take a reference record, with the record's kind name.
+	struct FReferenceKind
 	{
-		switch (Type)
+		EDynamicPortDataType Type;
+		const TCHAR* Kind;
+		FVornicDynamicDataPtr (*Make)(const FVornicGUID&);
+	};
+	const FReferenceKind ReferenceKinds[] = {
+		{EDynamicPortDataType::eSceneNode, TEXT("SceneNode"), &MakeKey<FSceneNodeData>},
+		{EDynamicPortDataType::eSequence, TEXT("Sequence"), &MakeKey<FSequenceData>},
+		{EDynamicPortDataType::eSceneState, TEXT("SceneState"), &MakeKey<FSceneStateData>},
+		{EDynamicPortDataType::eVariable, TEXT("Variable"), &MakeKey<FVariableData>},
+		{EDynamicPortDataType::eMaterial, TEXT("Material"), &MakeKey<FMaterialData>},
+	};
+
+	const FReferenceKind* FindReferenceKind(EDynamicPortDataType Type)
+	{
+		for (const FReferenceKind& Each : ReferenceKinds)
 		{
-		case EDynamicPortDataType::eSceneNode:
-			return MakeDynamicData<FSceneNodeData>(Key);
-		case EDynamicPortDataType::eSequence:
-			return MakeDynamicData<FSequenceData>(Key);
-		case EDynamicPortDataType::eSceneState:
-			return MakeDynamicData<FSceneStateData>(Key);
-		case EDynamicPortDataType::eVariable:
-			return MakeDynamicData<FVariableData>(Key);
-		case EDynamicPortDataType::eMaterial:
-			return MakeDynamicData<FMaterialData>(Key);
-		default:
-			return nullptr;
+			if (Each.Type == Type)
+			{
+				return &Each;
+			}
 		}
+		return nullptr;
 	}
 
 	// Reads the reference record an entity's Save writes: {"type": ..., "guid": ..., "package_id": ...}.
-	FVornicDynamicDataPtr ReadReferenceText(const FString& Text, EDynamicPortDataType Type)
+	FVornicDynamicDataPtr ReadReferenceText(const FString& Text, const FReferenceKind& Reference)
 	{
 		TSharedPtr<FJsonObject> Record;
 		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Record) || !Record)
@@ -128,7 +122,7 @@ namespace
 			return nullptr;
 		}
 		FString Kind;
-		if (!Record->TryGetStringField(TEXT("type"), Kind) || !Kind.Contains(ReferenceKind(Type), ESearchCase::IgnoreCase))
+		if (!Record->TryGetStringField(TEXT("type"), Kind) || !Kind.Contains(Reference.Kind, ESearchCase::IgnoreCase))
 		{
 			return nullptr;
 		}
@@ -143,7 +137,7 @@ namespace
 		Record->TryGetNumberField(TEXT("package_id"), PackageID);
 		// Truncated toward zero; numbers a 32-bit key cannot hold are not a package.
 		const int32 Package = std::isfinite(PackageID) && std::abs(PackageID) < 2147483648.0 ? int32(PackageID) : -1;
-		return MakeReference(Type, FVornicGUID(Package, Guid));
+		return Reference.Make(FVornicGUID(Package, Guid));
 	}
 
 	// The Lua integer form of a number result: 0 for a number without an exact integer value, low
@@ -558,7 +552,7 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 	}
 	const int Index = FirstResult + ResultIndex;
 	const int LuaType = lua_type(L, Index);
-	if (ReferenceKind(PortType))
+	if (const FReferenceKind* Reference = FindReferenceKind(PortType))
 	{
 		if (LuaType != LUA_TSTRING)
 		{
@@ -568,9 +562,9 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 		if (Text.IsEmpty())
 		{
 			// An empty text names no scene node; for the other kinds it is no value.
-			return PortType == EDynamicPortDataType::eSceneNode ? MakeReference(PortType, FVornicGUID()) : nullptr;
+			return PortType == EDynamicPortDataType::eSceneNode ? Reference->Make(FVornicGUID()) : nullptr;
 		}
-		return ReadReferenceText(Text, PortType);
+		return ReadReferenceText(Text, *Reference);
 	}
 	switch (PortType)
 	{
