@@ -2,6 +2,7 @@
 #include "Sound/SoundWaveProcedural.h"
 #include "AudioLog.h"
 #include "SoundFileReading.h"
+#include "Sound/SoundFileDecoding.h"
 
 #include <sndfile.h>
 
@@ -154,22 +155,46 @@ bool USoundWave::ImportFromFile(const FString& FilePath)
 	return AudioFiles::ReadFile(FilePath, Info, Samples) && SetPCM(Samples, Info.channels, Info.samplerate);
 }
 
-bool USoundWave::ImportFromMemory(const TArray<uint8>& FileBytes)
+namespace
 {
-	FMemoryFile Mem{FileBytes.GetData(), FileBytes.Num(), 0};
-	SF_VIRTUAL_IO Io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-	SF_INFO Info;
-	std::memset(&Info, 0, sizeof(Info));
-	SNDFILE* File = FileBytes.Num() > 0 ? sf_open_virtual(&Io, SFM_READ, &Info, &Mem) : nullptr;
-	if (File == nullptr)
+	// Opens encoded sound in memory and reads all of it; false (with a log line) when it cannot.
+	template <typename SampleType>
+	bool ReadMemory(const TArray<uint8>& FileBytes, const FString& Name, SF_INFO& OutInfo, TArray<SampleType>& OutPCM)
 	{
-		UE_LOG(LogAudio, Warning, TEXT("%s: %d bytes are no sound that can be read"), *GetName(), FileBytes.Num());
+		FMemoryFile Mem{FileBytes.GetData(), FileBytes.Num(), 0};
+		SF_VIRTUAL_IO Io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+		std::memset(&OutInfo, 0, sizeof(OutInfo));
+		SNDFILE* File = FileBytes.Num() > 0 ? sf_open_virtual(&Io, SFM_READ, &OutInfo, &Mem) : nullptr;
+		if (File == nullptr)
+		{
+			UE_LOG(LogAudio, Warning, TEXT("%s: %d bytes are no sound that can be read"), *Name, FileBytes.Num());
+			return false;
+		}
+		const bool bOk = ReadAll(File, OutInfo, Name, OutPCM);
+		sf_close(File);
+		return bOk;
+	}
+}
+
+bool AudioFiles::DecodeSoundBytes(const TArray<uint8>& FileBytes, TArray<float>& OutSamples, int32& OutNumChannels, int32& OutSampleRate)
+{
+	SF_INFO Info;
+	TArray<float> Samples;
+	if (!ReadMemory(FileBytes, TEXT("Sound bytes"), Info, Samples))
+	{
 		return false;
 	}
+	OutSamples = MoveTemp(Samples);
+	OutNumChannels = Info.channels;
+	OutSampleRate = Info.samplerate;
+	return true;
+}
+
+bool USoundWave::ImportFromMemory(const TArray<uint8>& FileBytes)
+{
+	SF_INFO Info;
 	TArray<int16> Samples;
-	const bool bOk = ReadAll(File, Info, GetName(), Samples);
-	sf_close(File);
-	return bOk && SetPCM(Samples, Info.channels, Info.samplerate);
+	return ReadMemory(FileBytes, GetName(), Info, Samples) && SetPCM(Samples, Info.channels, Info.samplerate);
 }
 
 float USoundWave::GetAmplitudeAt(float Seconds) const

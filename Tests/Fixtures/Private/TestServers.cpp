@@ -56,6 +56,25 @@ namespace VornicTest
 			return {};
 		}
 
+		std::string PercentDecode(const std::string& Text)
+		{
+			std::string Out;
+			for (size_t I = 0; I < Text.size(); ++I)
+			{
+				if (Text[I] == '%' && I + 2 < Text.size() && std::isxdigit(static_cast<unsigned char>(Text[I + 1]))
+					&& std::isxdigit(static_cast<unsigned char>(Text[I + 2])))
+				{
+					Out += static_cast<char>(std::stoi(Text.substr(I + 1, 2), nullptr, 16));
+					I += 2;
+				}
+				else
+				{
+					Out += Text[I] == '+' ? ' ' : Text[I];
+				}
+			}
+			return Out;
+		}
+
 		int QueryInt(const std::string& Target, const std::string& Name, int Default)
 		{
 			const std::string Value = QueryParam(Target, Name);
@@ -188,7 +207,11 @@ namespace VornicTest
 				{
 					const int Code = std::atoi(Path.c_str() + 8);
 					Res->result(static_cast<unsigned>(Code >= 100 && Code <= 599 ? Code : 500));
-					Res->body() = "status " + std::to_string(Code);
+					// 204 and 304 answers carry no body.
+					if (Code != 204 && Code != 304)
+					{
+						Res->body() = "status " + std::to_string(Code);
+					}
 				}
 				else if (Path == "/slow")
 				{
@@ -236,6 +259,22 @@ namespace VornicTest
 				else if (Path == "/bytes")
 				{
 					Res->body() = std::string(size_t(QueryInt(Target, "n", 0)), 'x');
+				}
+				else if (Path.rfind("/named", 0) == 0)
+				{
+					// A download whose name comes from the answer: Content-Disposition from "cd",
+					// the content type from "type" (both percent-decoded).
+					const std::string Disposition = PercentDecode(QueryParam(Target, "cd"));
+					const std::string Type = PercentDecode(QueryParam(Target, "type"));
+					if (!Disposition.empty())
+					{
+						Res->set(http::field::content_disposition, Disposition);
+					}
+					if (!Type.empty())
+					{
+						Res->set(http::field::content_type, Type);
+					}
+					Res->body() = "named body";
 				}
 				else
 				{

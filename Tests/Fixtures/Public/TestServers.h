@@ -29,6 +29,8 @@ namespace VornicTest
 	//   /range                   "0123456789" x 10; honours "Range: bytes=A-B" with 206
 	//   /redirect?to=<path>      302 to the path
 	//   /bytes?n=N               N bytes of 'x'
+	//   /named...?cd=D&type=T    200 "named body" with Content-Disposition D and Content-Type T
+	//                            (percent-decoded); the path may go on ("/named/file")
 	//   anything else            404
 	class FHttpTestServer
 	{

@@ -51,3 +51,15 @@ void UVornicLuaManager::ForwardSocketMessage(FString Message)
 {
 	OnLuaSocketMessage.Broadcast(Message);
 }
+
+AVornicResourcesUtils* UVornicLuaManager::GetResourceUtils() const
+{
+	return GetResourceUtilsOf(this);
+}
+
+AVornicResourcesUtils* UVornicLuaManager::GetResourceUtilsOf(const UObject* WorldContext)
+{
+	UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	return GameState ? GameState->GetResourcesUtils() : nullptr;
+}

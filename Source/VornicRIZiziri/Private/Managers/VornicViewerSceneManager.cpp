@@ -1,9 +1,24 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Engine/World.h"
+#include "Tools/VornicSceneCapture2D.h"
+#include "UObject/UObjectGlobals.h"
+
+namespace
+{
+	const TCHAR* const SceneCaptureClassPath = TEXT("/Game/Blueprint/BP_VornicSceneCapture.BP_VornicSceneCapture_C");
+}
 
 void UVornicViewerSceneManager::SetupSceneManager()
 {
 	bSetUp = true;
+	UWorld* World = GetWorld();
+	if (!World || SceneCapture.IsValid())
+	{
+		return;
+	}
+	UClass* CaptureClass = LoadClass<AVornicSceneCapture2D>(nullptr, SceneCaptureClassPath);
+	SceneCapture = Cast<AVornicSceneCapture2D>(World->SpawnActor(CaptureClass ? CaptureClass : AVornicSceneCapture2D::StaticClass()));
 }
 
 int32 UVornicViewerSceneManager::RegisterClipNode(AVornicTransformNode* Node)

@@ -15,6 +15,8 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
 #include "System/VornicViewerGameState.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "Tools/VornicResourcesUtils.h"
 
 namespace
 {
@@ -412,4 +414,12 @@ void AVornicVRCamera::Place360Ring(float Height)
 FVector AVornicVRCamera::Get360RingLocation() const
 {
 	return StaticMeshComponent ? StaticMeshComponent->GetComponentLocation() : FVector::ZeroVector;
+}
+
+void AVornicVRCamera::CaptureToFile(const FString& FileName, int64 Value)
+{
+	if (AVornicResourcesUtils* Resources = UVornicLuaManager::GetResourceUtilsOf(this))
+	{
+		Resources->CaptureCameraToFile(this, FileName, Value);
+	}
 }

@@ -1,13 +1,99 @@
 #include "Tools/VornicResourcesUtils.h"
 
+#include "Async/Async.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
+#include "HAL/FileManager.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Readers/VornicFileSystemReader.h"
+#include "Readers/VornicReaderPackage.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+
+#include <string>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicResources, Log, All);
+
+namespace
+{
+	const TCHAR* const UserAgent = TEXT("UnrealEngine/5.0");
+
+	template <typename T, typename... ArgTypes>
+	FVornicDynamicDataPtr MakeValue(ArgTypes&&... Args)
+	{
+		return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
+	}
+
+	// A name from the network or a script as a bare file name: no folder, no "..", no control
+	// character; empty when nothing acceptable is left.
+	FString BareFileName(const FString& Name)
+	{
+		const FString Clean = FPaths::GetCleanFilename(Name.Replace(TEXT("\\"), TEXT("/"))).TrimStartAndEnd();
+		if (Clean.IsEmpty() || Clean == TEXT(".") || Clean == TEXT(".."))
+		{
+			return FString();
+		}
+		for (TCHAR C : Clean)
+		{
+			if (C < 0x20 || C == 0x7f)
+			{
+				return FString();
+			}
+		}
+		return Clean;
+	}
+
+	bool IsStoredCode(int32 Code)
+	{
+		return Code >= 200 && Code <= 206;
+	}
+
+	bool ExchangeSucceeded(const FHttpRequestPtr& Request, const FHttpResponsePtr& Response, bool bConnected)
+	{
+		return bConnected && Request.IsValid() && Request->GetStatus() == EHttpRequestStatus::Succeeded && Response.IsValid()
+			&& IsStoredCode(Response->GetResponseCode());
+	}
+
+	std::string AsBytes(const TArray<uint8>& Data)
+	{
+		return Data.Num() > 0 ? std::string(reinterpret_cast<const char*>(Data.GetData()), size_t(Data.Num())) : std::string();
+	}
+}
 
 AVornicResourcesUtils::AVornicResourcesUtils()
 {
 	bReplicates = true;
+	bAlwaysRelevant = true;
+}
+
+void AVornicResourcesUtils::BeginPlay()
+{
+	Super::BeginPlay();
+	GetLuaExecutionManager();
+}
+
+UVornicLuaExecutionManager* AVornicResourcesUtils::GetLuaExecutionManager()
+{
+	if (IsValid(CachedLuaExecutionManager))
+	{
+		return CachedLuaExecutionManager;
+	}
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? Cast<AVornicViewerGameState>(World->GetGameState()) : nullptr;
+	CachedEventManager = State ? State->EventManagerActor : nullptr;
+	CachedLuaExecutionManager = IsValid(CachedEventManager) ? UVornicLuaExecutionManager::Get(CachedEventManager) : nullptr;
+	return CachedLuaExecutionManager;
 }
 
 UVornicGlobalRpcCaller* AVornicResourcesUtils::GetLocalRelay() const
@@ -17,57 +103,379 @@ UVornicGlobalRpcCaller* AVornicResourcesUtils::GetLocalRelay() const
 	return IsValid(Local) ? Local->GetGlobalRpcCaller() : nullptr;
 }
 
-bool AVornicResourcesUtils::OnScreenshotFinished(const FString& FileName, bool bSuccess, int64 ContextID) const
+void AVornicResourcesUtils::NextTick(TFunction<void()> Function)
 {
-	UVornicGlobalRpcCaller* Relay = GetLocalRelay();
-	if (Relay)
+	UWorld* World = GetWorld();
+	if (!World)
 	{
-		Relay->Server_AfterScreenshot(Relay->GetOwningController(), FileName, bSuccess, ContextID);
+		return;
 	}
-	return Relay != nullptr;
+	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	World->GetTimerManager().SetTimerForNextTick([WeakThis, Function = MoveTemp(Function)]() {
+		if (WeakThis.IsValid())
+		{
+			Function();
+		}
+	});
 }
 
-bool AVornicResourcesUtils::OnRecordingStarted(bool bSuccess, int64 ContextID) const
+void AVornicResourcesUtils::AnswerContext(bool bSuccess, TArray<FVornicDynamicDataPtr> Outputs, bool bClientSuccess, int64 InContextID)
 {
-	UVornicGlobalRpcCaller* Relay = GetLocalRelay();
-	if (Relay)
+	if (InContextID < 0)
 	{
-		Relay->Server_AfterStartRecording(bSuccess, ContextID);
+		return;
 	}
-	return Relay != nullptr;
+	if (HasAuthority())
+	{
+		if (UVornicLuaExecutionManager* Manager = GetLuaExecutionManager())
+		{
+			Manager->ServerFinishedExecutionContext(bSuccess, MoveTemp(Outputs), InContextID);
+		}
+		return;
+	}
+	if (UVornicGlobalRpcCaller* Relay = GetLocalRelay())
+	{
+		Relay->Server_ClientFinishedExecutionContext(Relay->GetOwningController(), bClientSuccess, InContextID);
+	}
 }
 
-bool AVornicResourcesUtils::OnRecordingStopped(const FString& FileName, int64 ContextID) const
+// The resources folder ----------------------------------------------------------------------------
+
+FString AVornicResourcesUtils::GetResourcesDirectory()
 {
-	UVornicGlobalRpcCaller* Relay = GetLocalRelay();
-	if (Relay)
-	{
-		Relay->Server_AfterStopRecrding(Relay->GetOwningController(), FileName, ContextID);
-	}
-	return Relay != nullptr;
+	FString Folder = FVornicMaterialUtils::GetSceneResourceFolder();
+	FPaths::NormalizeDirectoryName(Folder);
+	return Folder;
 }
 
-bool AVornicResourcesUtils::OnUploadFinished(const FVornicLuaHttpRequestData& RequestData, bool bSuccess, int64 ContextID) const
+FString AVornicResourcesUtils::GetResourcePath(const FString& FileName)
 {
-	UVornicGlobalRpcCaller* Relay = GetLocalRelay();
-	if (Relay)
+	const FString Folder = GetResourcesDirectory();
+	FString Path;
+	if (Folder.IsEmpty() || !FVornicReaderPackageManager::ResolveInside(Folder, FileName, Path))
 	{
-		Relay->Server_AfterUploadMediaExecution(RequestData, bSuccess, ContextID);
+		return FString();
 	}
-	return Relay != nullptr;
+	return Path;
 }
 
-bool AVornicResourcesUtils::OnDownloadFinished(bool bSuccess, int64 ContextID) const
+int64 AVornicResourcesUtils::GetResourceSize(const FString& FileName)
 {
-	UVornicGlobalRpcCaller* Relay = GetLocalRelay();
-	if (Relay)
-	{
-		Relay->Server_ClientFinishedExecutionContext(Relay->GetOwningController(), bSuccess, ContextID);
-	}
-	return Relay != nullptr;
+	const FString Path = GetResourcePath(FileName);
+	return Path.IsEmpty() || !FPaths::FileExists(Path) ? -1 : IFileManager::Get().FileSize(*Path);
 }
 
-bool AVornicResourcesUtils::OnBlendingFinished(bool bSuccess, int64 ContextID) const
+bool AVornicResourcesUtils::DeleteResource(const FString& FileName)
 {
-	return OnDownloadFinished(bSuccess, ContextID);
+	const FString Path = GetResourcePath(FileName);
+	return !Path.IsEmpty() && FPaths::FileExists(Path) && VornicFileSystemReader::DeleteFile(Path);
+}
+
+// Downloads ---------------------------------------------------------------------------------------
+
+void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const FString& URL, const FString& FileName, int64 InContextID)
+{
+	const FString Target = GetResourcePath(BareFileName(FileName));
+	if (Target.IsEmpty() || BareFileName(FileName) != FileName.TrimStartAndEnd())
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download refused: %s is not a plain file name of the scene's resources"), *FileName);
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+		return;
+	}
+	if (FPaths::FileExists(Target))
+	{
+		NextTick([this, Target, InContextID]() { OnDownloadResourceComplete(Target, true, InContextID); });
+		return;
+	}
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(URL);
+	Request->SetHeader(TEXT("User-Agent"), UserAgent);
+	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, Target, InContextID](FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected) {
+		AVornicResourcesUtils* Self = WeakThis.Get();
+		if (!Self)
+		{
+			return;
+		}
+		if (ExchangeSucceeded(Req, Response, bConnected))
+		{
+			Self->ProcessUrlResourceThreaded(Req, Target, InContextID);
+		}
+		else
+		{
+			Self->OnDownloadResourceComplete(FString(), false, InContextID);
+		}
+	});
+	if (!Request->ProcessRequest())
+	{
+		Request->OnProcessRequestComplete().Unbind();
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+	}
+}
+
+void AVornicResourcesUtils::DownloadFromURL_Internal(const FString& URL, int64 InContextID)
+{
+	FString Decoded = FGenericPlatformHttp::UrlDecode(URL);
+	int32 Query = INDEX_NONE;
+	if (Decoded.FindChar(TEXT('?'), Query))
+	{
+		Decoded.LeftInline(Query);
+	}
+	const FString Name = BareFileName(Decoded);
+	const FString Present = Name.IsEmpty() ? FString() : GetResourcePath(Name);
+	if (!Present.IsEmpty() && FPaths::FileExists(Present))
+	{
+		NextTick([this, Present, InContextID]() { OnDownloadResourceComplete(Present, true, InContextID); });
+		return;
+	}
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(URL);
+	Request->SetHeader(TEXT("User-Agent"), UserAgent);
+	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, InContextID](FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected) {
+		if (AVornicResourcesUtils* Self = WeakThis.Get())
+		{
+			Self->OnResourceDownloadComplete_Internal(Req, Response, bConnected, InContextID);
+		}
+	});
+	if (!Request->ProcessRequest())
+	{
+		Request->OnProcessRequestComplete().Unbind();
+		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
+	}
+}
+
+FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& Header)
+{
+	// "attachment; filename=\"a.png\"; filename*=UTF-8''a%20b.png": the extended form wins.
+	FString Plain;
+	FString Extended;
+	TArray<FString> Parts;
+	Header.ParseIntoArray(Parts, TEXT(";"), true);
+	for (const FString& Raw : Parts)
+	{
+		const FString Part = Raw.TrimStartAndEnd();
+		FString Key, Value;
+		if (!Part.Split(TEXT("="), &Key, &Value))
+		{
+			continue;
+		}
+		Key = Key.TrimStartAndEnd().ToLower();
+		Value = Value.TrimStartAndEnd();
+		if (Key == TEXT("filename*"))
+		{
+			// charset'language'percent-encoded
+			int32 Quote = INDEX_NONE;
+			if (Value.FindLastChar(TEXT('\''), Quote))
+			{
+				Value.RightChopInline(Quote + 1);
+			}
+			Extended = FGenericPlatformHttp::UrlDecode(Value);
+		}
+		else if (Key == TEXT("filename"))
+		{
+			Plain = Value;
+		}
+	}
+	return Extended.IsEmpty() ? Plain : Extended;
+}
+
+FString AVornicResourcesUtils::GetContentTypeExtension(const FString& ContentType)
+{
+	FString Type = ContentType;
+	int32 Semicolon = INDEX_NONE;
+	if (Type.FindChar(TEXT(';'), Semicolon))
+	{
+		Type.LeftInline(Semicolon);
+	}
+	Type = Type.TrimStartAndEnd().ToLower();
+	struct FTypeExtension
+	{
+		const TCHAR* Type;
+		const TCHAR* Extension;
+	};
+	static const FTypeExtension Table[] = {
+		{TEXT("image/png"), TEXT("png")},
+		{TEXT("image/jpeg"), TEXT("jpg")},
+		{TEXT("image/jpg"), TEXT("jpg")},
+		{TEXT("image/gif"), TEXT("gif")},
+		{TEXT("image/bmp"), TEXT("bmp")},
+		{TEXT("image/webp"), TEXT("webp")},
+		{TEXT("audio/wav"), TEXT("wav")},
+		{TEXT("audio/x-wav"), TEXT("wav")},
+		{TEXT("audio/wave"), TEXT("wav")},
+		{TEXT("audio/mpeg"), TEXT("mp3")},
+		{TEXT("audio/ogg"), TEXT("ogg")},
+		{TEXT("video/mp4"), TEXT("mp4")},
+		{TEXT("video/webm"), TEXT("webm")},
+		{TEXT("application/json"), TEXT("json")},
+		{TEXT("application/pdf"), TEXT("pdf")},
+		{TEXT("application/zip"), TEXT("zip")},
+		{TEXT("text/plain"), TEXT("txt")},
+		{TEXT("text/html"), TEXT("html")},
+		{TEXT("text/csv"), TEXT("csv")},
+	};
+	for (const FTypeExtension& Entry : Table)
+	{
+		if (Type == Entry.Type)
+		{
+			return Entry.Extension;
+		}
+	}
+	return TEXT("bin");
+}
+
+FString AVornicResourcesUtils::ChooseDownloadFileName(const FString& EffectiveURL, const FString& ContentDisposition, const FString& ContentType)
+{
+	FString Decoded = FGenericPlatformHttp::UrlDecode(EffectiveURL);
+	int32 Query = INDEX_NONE;
+	if (Decoded.FindChar(TEXT('?'), Query))
+	{
+		Decoded.LeftInline(Query);
+	}
+	const FString FromURL = BareFileName(Decoded);
+	if (!FromURL.IsEmpty() && !FPaths::GetExtension(FromURL).IsEmpty())
+	{
+		return FromURL;
+	}
+	if (!ContentDisposition.IsEmpty())
+	{
+		// Whatever the header names, only its bare file name is kept.
+		return BareFileName(GetFileNameFromContentDisposition(ContentDisposition).Replace(TEXT("\""), TEXT("")));
+	}
+	const FString Base = BareFileName(FPaths::GetBaseFilename(Decoded));
+	return Base.IsEmpty() ? FString() : Base + TEXT(".") + GetContentTypeExtension(ContentType);
+}
+
+void AVornicResourcesUtils::OnResourceDownloadComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 InContextID)
+{
+	if (!ExchangeSucceeded(Request, Response, bConnected))
+	{
+		OnDownloadResourceComplete(FString(), false, InContextID);
+		return;
+	}
+	const FString Name = ChooseDownloadFileName(Response->GetURL(), Response->GetHeader(TEXT("Content-Disposition")), Response->GetContentType());
+	const FString Target = Name.IsEmpty() ? FString() : GetResourcePath(Name);
+	if (Target.IsEmpty())
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Download of %s not stored: the answer names no plain file of the scene's resources"), *Request->GetURL());
+		OnDownloadResourceComplete(FString(), false, InContextID);
+		return;
+	}
+	ProcessUrlResourceThreaded(Request, Target, InContextID);
+}
+
+void AVornicResourcesUtils::ProcessUrlResourceThreaded(FHttpRequestPtr Request, const FString& Path, int64 InContextID)
+{
+	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	Async(EAsyncExecution::TaskGraph, [WeakThis, Request, Path, InContextID]() {
+		const FHttpResponsePtr Response = Request.IsValid() ? Request->GetResponse() : nullptr;
+		bool bStored = false;
+		if (Response.IsValid())
+		{
+			IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
+			// Written beside the target and renamed: a failed write leaves no partial file.
+			bStored = VornicWriterConvert::WriteFileAtomically(Path, AsBytes(Response->GetContent()));
+		}
+		if (!bStored)
+		{
+			UE_LOG(LogVornicResources, Warning, TEXT("The download could not be written to %s"), *Path);
+		}
+		AsyncTask(ENamedThreads::GameThread, [WeakThis, Request, Path, bStored, InContextID]() {
+			if (AVornicResourcesUtils* Self = WeakThis.Get())
+			{
+				Self->FinishImageRequest(Request, Path, bStored, InContextID);
+			}
+		});
+	});
+}
+
+void AVornicResourcesUtils::FinishImageRequest(FHttpRequestPtr Request, const FString& Path, bool bStored, int64 InContextID)
+{
+	const bool bSucceeded = Request.IsValid() && Request->GetStatus() == EHttpRequestStatus::Succeeded;
+	OnDownloadResourceComplete(bStored ? Path : FString(), bSucceeded && bStored, InContextID);
+}
+
+void AVornicResourcesUtils::OnDownloadResourceComplete(const FString& Dir, bool bSuccess, int64 InContextID)
+{
+	const FString Name = bSuccess ? FPaths::GetCleanFilename(Dir) : FString();
+	AnswerContext(bSuccess, {MakeValue<FExecutionData>(), MakeValue<FStringData>(Name), MakeValue<FBooleanData>(bSuccess)}, bSuccess, InContextID);
+}
+
+// Uploads -----------------------------------------------------------------------------------------
+
+void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller)
+{
+	if (!IsValid(Request))
+	{
+		return;
+	}
+	TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
+	TWeakObjectPtr<AVornicController> WeakController(Controller);
+	const FString Path = GetResourcePath(FileName);
+	TArray<uint8> FileBytes;
+	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(FileBytes, *Path))
+	{
+		UE_LOG(LogVornicResources, Warning, TEXT("Upload skipped: %s is no file of the scene's resources"), *FileName);
+		Request->RequestData.bSuccessful = false;
+		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+		return;
+	}
+	const FString Boundary = TEXT("----VornicBoundary") + FGuid::NewGuid().ToString(EGuidFormats::Digits);
+	const FString Clean = FPaths::GetCleanFilename(Path);
+	const std::string Head = std::string("--") + TCHAR_TO_UTF8(*Boundary) + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + TCHAR_TO_UTF8(*Clean)
+		+ "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+	const std::string Tail = std::string("\r\n--") + TCHAR_TO_UTF8(*Boundary) + "--\r\n";
+	TArray<uint8> Body;
+	Body.Append(reinterpret_cast<const uint8*>(Head.data()), int32(Head.size()));
+	Body.Append(FileBytes);
+	Body.Append(reinterpret_cast<const uint8*>(Tail.data()), int32(Tail.size()));
+
+	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
+	Http->SetVerb(Request->RequestData.Verb.IsEmpty() ? FString(TEXT("POST")) : Request->RequestData.Verb.ToUpper());
+	Http->SetURL(Request->RequestData.Endpoint);
+	for (const TPair<FString, FString>& Header : Request->RequestData.HeadersMap)
+	{
+		Http->SetHeader(Header.Key, Header.Value);
+	}
+	Http->SetHeader(TEXT("Content-Type"), TEXT("multipart/form-data; boundary=") + Boundary);
+	Http->SetContent(MoveTemp(Body));
+	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
+	Http->OnProcessRequestComplete().BindLambda([WeakThis, WeakRequest, WeakController, InContextID](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		AVornicResourcesUtils* Self = WeakThis.Get();
+		UVornicLuaHttpRequest* Script = WeakRequest.Get();
+		if (!Self || !Script)
+		{
+			return;
+		}
+		FVornicLuaHttpRequestData& Data = Script->RequestData;
+		Data.ResponseCode = Response.IsValid() ? Response->GetResponseCode() : 0;
+		Data.ResponseContent = Response.IsValid() ? Response->GetContent() : TArray<uint8>();
+		Data.ResponseContentAsString = Response.IsValid() ? Response->GetContentAsString() : FString();
+		Data.bSuccessful = bConnected && Response.IsValid() && IsStoredCode(Data.ResponseCode);
+		Self->OnHTTPResponsePostReceived(Script, Data.bSuccessful, WeakController.Get(), InContextID);
+	});
+	if (!Http->ProcessRequest())
+	{
+		Http->OnProcessRequestComplete().Unbind();
+		Request->RequestData.bSuccessful = false;
+		OnHTTPResponsePostReceived(Request, false, Controller, InContextID);
+	}
+}
+
+void AVornicResourcesUtils::OnHTTPResponsePostReceived(UVornicLuaHttpRequest* Request, bool bSuccess, AVornicController* Controller, int64 InContextID)
+{
+	const FVornicLuaHttpRequestData Data = IsValid(Request) ? Request->RequestData : FVornicLuaHttpRequestData();
+	TWeakObjectPtr<AVornicController> WeakController(Controller);
+	NextTick([WeakController, Data, bSuccess, InContextID]() {
+		// The answer can only travel through the controller that asked; without it there is none.
+		AVornicController* Live = WeakController.Get();
+		UVornicGlobalRpcCaller* Relay = IsValid(Live) ? Live->GetGlobalRpcCaller() : nullptr;
+		if (Relay)
+		{
+			Relay->Server_AfterUploadMediaExecution(Data, bSuccess, InContextID);
+		}
+	});
 }

@@ -7,6 +7,7 @@
 #include "VornicLuaManager.generated.h"
 
 class AVornicController;
+class AVornicResourcesUtils;
 class AVornicViewerGameState;
 
 // A text received on a script socket, forwarded to the scripts.
@@ -26,6 +27,11 @@ public:
 	// Places a package in the scene at the origin, or in front of the calling user.
 	void ImportVRPackageNoTransform(const FString& Path);
 	void ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller);
+
+	// The scene's resource utilities actor for scripts (made on first use), null without the
+	// viewer's game state.
+	AVornicResourcesUtils* GetResourceUtils() const;
+	static AVornicResourcesUtils* GetResourceUtilsOf(const UObject* WorldContext);
 
 	// Received socket texts, as the scripts see them.
 	FVornicOnLuaSocketMessage OnLuaSocketMessage;

@@ -7,11 +7,14 @@
 #include "VornicViewerSceneManager.generated.h"
 
 class AActor;
+class AVornicSceneCapture2D;
 class AVornicTransformNode;
 class AVornicVRCamera;
 class UMaterialInstanceDynamic;
 class USceneCaptureComponent2D;
 class UTexture2D;
+class UTextureRenderTarget2D;
+class UVornicBasicMaterial;
 
 UENUM(BlueprintType)
 enum class EVornicSceneType : uint8
@@ -28,9 +31,25 @@ class VORNICRIZIZIRI_API UVornicViewerSceneManager : public UObject
 public:
 	EVornicSceneType GetSceneType() const { return SceneType; }
 	void SetSceneType(EVornicSceneType InType) { SceneType = InType; }
-	// Prepares the level's preview and screenshot helpers (the scene level only).
+	// Prepares the level's preview and screenshot helpers (the scene level only): spawns the one
+	// scene-capture actor.
 	void SetupSceneManager();
 	bool IsSetUp() const { return bSetUp; }
+
+	// Off-screen captures through the scene-capture actor; each switches the render state for the
+	// capture and restores it. Without the actor they return nothing and change nothing.
+	// Mode 0 re-applies the render info only when switching, 1 only when restoring, else both times.
+	void CaputreSceneFromView(const FTransform& View, int32 State, int32 Mode);
+	// Pixels of the view at the rectangle's size; false when fewer than its area came back.
+	bool CaptureSceneToImage(const FTransform& View, TArray<FColor>& OutPixels, const FIntRect& Rect);
+	// A new transient texture of the view, null when the capture failed.
+	UTexture2D* CaptureSceneToTexture2D(const FTransform& View, const FIntRect& Rect, float FOV);
+	// Renders the material's preview into its PreviewTexture (made or emptied here) asynchronously.
+	void CaptureMaterailPreview(UVornicBasicMaterial* Material);
+	UTextureRenderTarget2D* GetCapturedSceneRenderTarget() const;
+	void HideActorFromSceneCapture(AActor* Actor);
+	void UnhideActorFromSceneCapture(AActor* Actor);
+	AVornicSceneCapture2D* GetSceneCapture() const;
 
 	// Scene opening: lights, clipping, 360 mode and cameras ---------------------------------------
 	// Clamps the factor to 0.001..2 and, with bApply, rescales the scene lights and replicates it.
@@ -105,6 +124,8 @@ private:
 	AActor* TheScene = nullptr;
 	FBox SceneBound = FBox(ForceInit);
 	TArray<TWeakObjectPtr<AVornicVRCamera>> VRCameras;
+
+	TWeakObjectPtr<AVornicSceneCapture2D> SceneCapture;
 
 	UPROPERTY(Replicated)
 	EVornicSceneType SceneType = EVornicSceneType::Scene3D;

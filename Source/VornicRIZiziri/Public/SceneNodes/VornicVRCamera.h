@@ -53,6 +53,10 @@ public:
 	void SetCameraFOV(float InFOV) { CameraFOV = InFOV; }
 	UFUNCTION(BlueprintCallable)
 	float GetCameraFOV() const { return CameraFOV; }
+	// Renders the camera's view into a picture of the scene's resources folder (the answer goes to
+	// the execution context Value); nothing without the viewer's game state.
+	UFUNCTION(BlueprintCallable)
+	void CaptureToFile(const FString& FileName, int64 Value);
 
 	// Shows or hides the camera: in a 3D scene the marker only while the viewer's pawn is at least
 	// 500 units away.

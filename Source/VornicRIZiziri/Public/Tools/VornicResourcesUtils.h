@@ -1,13 +1,22 @@
-// Captures, records and uploads media of the scene. Work that scene logic asks of this machine
-// reports its completion to the waiting execution context through the local player's relay.
+// The scene's resource utilities: files of the scene's resources folder (the folder named after the
+// scene document, beside it) that scripts download, upload, blend, capture and record. Long work
+// answers the waiting execution context: on the machine with authority with the operation's output
+// values, elsewhere with its success flag through the local player's relay.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "GameFramework/Actor.h"
+#include "HttpFwd.h"
 #include "VornicResourcesUtils.generated.h"
 
+class AVornicController;
+class AVornicEventManager;
+class AVornicVRCamera;
 class UVornicGlobalRpcCaller;
-struct FVornicLuaHttpRequestData;
+class UVornicLuaExecutionManager;
+class UVornicLuaHttpRequest;
+struct FColor;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
@@ -15,17 +24,95 @@ class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
 	GENERATED_BODY()
 public:
 	AVornicResourcesUtils();
+	void BeginPlay() override;
 
-	// Completions of the work done for an execution context; each returns false when the machine
-	// has no local player relay to report through.
-	bool OnScreenshotFinished(const FString& FileName, bool bSuccess, int64 ContextID) const;
-	bool OnRecordingStarted(bool bSuccess, int64 ContextID) const;
-	bool OnRecordingStopped(const FString& FileName, int64 ContextID) const;
-	bool OnUploadFinished(const FVornicLuaHttpRequestData& RequestData, bool bSuccess, int64 ContextID) const;
-	bool OnDownloadFinished(bool bSuccess, int64 ContextID) const;
-	bool OnBlendingFinished(bool bSuccess, int64 ContextID) const;
+	// The resources folder --------------------------------------------------------------------------
+	// The running package's resources folder: the scene document's folder joined with its base
+	// name, normalised; empty while no scene is open.
+	static FString GetResourcesDirectory();
+	// The normalised path of a name inside the resources folder; empty for a name that would leave
+	// it (absolute, "..", control characters) or while no scene is open.
+	UFUNCTION(BlueprintCallable)
+	static FString GetResourcePath(const FString& FileName);
+	// The size in bytes of the resource, -1 when there is none.
+	UFUNCTION(BlueprintCallable)
+	static int64 GetResourceSize(const FString& FileName);
+	// Deletes the resource (read-only files too); false when it did not exist or was not deleted.
+	UFUNCTION(BlueprintCallable)
+	bool DeleteResource(const FString& FileName);
+
+	// Downloads and uploads ---------------------------------------------------------------------------
+	// Every machine downloads the URL into its own resources folder under the file name; a name
+	// already present is not downloaded again.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_DownloadResourceByName(const FString& URL, const FString& FileName, int64 InContextID);
+	// Downloads the URL under the name its address or its answer gives.
+	UFUNCTION(BlueprintCallable)
+	void DownloadFromURL_Internal(const FString& URL, int64 InContextID);
+	void OnResourceDownloadComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 InContextID);
+	// Stores the response body at the path on a worker, then finishes on the game thread.
+	void ProcessUrlResourceThreaded(FHttpRequestPtr Request, const FString& Path, int64 InContextID);
+	void FinishImageRequest(FHttpRequestPtr Request, const FString& Path, bool bStored, int64 InContextID);
+	// Answers a download: the file name of Dir and true, or an empty name and false.
+	void OnDownloadResourceComplete(const FString& Dir, bool bSuccess, int64 InContextID);
+	// Uploads the resource file as a multipart POST of the script request; the answer goes through
+	// the controller's relay.
+	UFUNCTION(BlueprintCallable)
+	void UserUploadResource(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID, AVornicController* Controller);
+	void OnHTTPResponsePostReceived(UVornicLuaHttpRequest* Request, bool bSuccess, AVornicController* Controller, int64 InContextID);
+
+	// The file name a download is stored under, from the decoded address, the "Content-Disposition"
+	// header and the content type; a bare name (no folder, no ".."), empty when none can be made.
+	static FString ChooseDownloadFileName(const FString& EffectiveURL, const FString& ContentDisposition, const FString& ContentType);
+	static FString GetFileNameFromContentDisposition(const FString& Header);
+	static FString GetContentTypeExtension(const FString& ContentType);
+
+	// Texture blending --------------------------------------------------------------------------------
+	// Lays the overlay over the base (same size) and writes the result as "<GUID>.png"; returns its
+	// name, the base's name when there is no overlay, or empty.
+	UFUNCTION(BlueprintCallable)
+	FString BlendTwoTextures(const FString& BaseTexture, const FString& OverlayTexture);
+	UFUNCTION(BlueprintCallable)
+	void BlendTwoTexturesAsync(const FString& BaseTexture, const FString& OverlayTexture, int64 InContextID);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_BlendTextures(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageGUID);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_BlendTexturesAsync(const FString& BaseTexture, const FString& OverlayTexture, const FString& ImageGUID, int64 InContextID);
+	FString BlendTextures(const FString& Base, const FString& Overlay, const FString& Output) const;
+	static FString BlendAndSaveTextures_Internal(const FString& BasePath, const FString& OverlayPath, const FString& OutPath);
+	void BlendTwoTexturesExec(const FString& ImageName, bool bSuccess, int64 InContextID);
+	// One blended pixel: the overlay's colour weighted by its alpha over the base, the base's alpha.
+	static FColor BlendPixel(const FColor& Base, const FColor& Overlay);
+	// Decodes a png or jpeg file into BGRA pixels.
+	static bool LoadImagePixels(const FString& Path, TArray<FColor>& OutPixels, int32& OutWidth, int32& OutHeight);
+
+	// Screenshots and camera captures -----------------------------------------------------------------
+	UFUNCTION(BlueprintCallable)
+	void TakeScreenshotToFile(AVornicController* User, const FString& FileName, int64 InContextID);
+	void OnScreenshotWritten(AVornicController* Controller, const FString& Path, int64 InContextID, int32 Attempt);
+	// Renders the scene from the camera's pose into a 1920 x 1080 picture in the resources folder.
+	void CaptureCameraToFile(AVornicVRCamera* Camera, const FString& FileName, int64 InContextID);
+	void AnswerFileNode(const FString& FileName, bool bSuccess, int64 InContextID);
+	// The picture's file name: the requested name without folders, trimmed, ".png" added when it has
+	// no extension; "<Prefix><local time>.png" when nothing is left.
+	static FString MakeCaptureFileName(const FString& Requested, const TCHAR* Prefix, const FDateTime& LocalNow);
+
+	// Room answers ------------------------------------------------------------------------------------
+	// On the authority: finishes the context with the outputs; elsewhere reports the client flag
+	// through the local player's relay. Nothing for a negative id.
+	void AnswerContext(bool bSuccess, TArray<FVornicDynamicDataPtr> Outputs, bool bClientSuccess, int64 InContextID);
+
+	// The execution manager cached at begin play (or found again), null without an event manager.
+	UVornicLuaExecutionManager* GetLuaExecutionManager();
 
 private:
 	// The relay of this machine's own player.
 	UVornicGlobalRpcCaller* GetLocalRelay() const;
+	// Runs the function on the world's next tick while this actor lives.
+	void NextTick(TFunction<void()> Function);
+
+	UPROPERTY()
+	AVornicEventManager* CachedEventManager = nullptr;
+	UPROPERTY()
+	UVornicLuaExecutionManager* CachedLuaExecutionManager = nullptr;
 };

@@ -428,43 +428,37 @@ TEST(ServicesBeforePlay, VoiceCommandEventWaitsForTheSceneStart)
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
 }
 
-TEST_F(Services, ResourcesCompletionsReachTheWaitingContextThroughTheLocalRelay)
+TEST_F(Services, ResourcesCompletionsReachTheWaitingContext)
 {
 	AVornicResourcesUtils* Resources = State->GetResourcesUtils();
 	ASSERT_NE(Resources, nullptr);
 	UVornicLuaExecutionManager* Book = UVornicLuaExecutionManager::Get(State->EventManagerActor);
 	ASSERT_NE(Book, nullptr);
 	Book->ExpectClientResult(41, World.LocalController);
-	Book->ExpectClientResult(42, World.LocalController);
-	Book->ExpectClientResult(43, World.LocalController);
 
-	EXPECT_TRUE(Resources->OnScreenshotFinished(TEXT("/shots/a.png"), false, 41));
-	EXPECT_TRUE(Resources->OnRecordingStopped(TEXT("/rec/b.wav"), 42));
-	EXPECT_TRUE(Resources->OnDownloadFinished(true, 43));
+	// A screenshot that is not on disk at its last check answers through the user's relay.
+	Resources->OnScreenshotWritten(World.LocalController, TEXT("/shots/a.png"), 41, 100);
+	// The machine with authority answers downloads and blends with their outputs itself.
+	Resources->OnDownloadResourceComplete(TEXT("/res/scene/b.png"), true, 43);
+	Resources->BlendTwoTexturesExec(TEXT("c.png"), true, 44);
 	const FVornicFinishedExecution* Shot = Book->FindFinished(41);
 	ASSERT_NE(Shot, nullptr);
 	EXPECT_FALSE(Shot->bSuccess);
 	EXPECT_EQ(Shot->Outputs.Num(), 3);
-	const FVornicFinishedExecution* Recording = Book->FindFinished(42);
-	ASSERT_NE(Recording, nullptr);
-	EXPECT_TRUE(Recording->bSuccess);
 	const FVornicFinishedExecution* Download = Book->FindFinished(43);
 	ASSERT_NE(Download, nullptr);
-	EXPECT_TRUE(Download->bByClient);
-	EXPECT_EQ(Download->Controller.Get(), World.LocalController);
+	EXPECT_FALSE(Download->bByClient);
+	ASSERT_EQ(Download->Outputs.Num(), 3);
+	EXPECT_EQ(static_cast<const FStringData&>(*Download->Outputs[1]).Value, TEXT("b.png"));
+	const FVornicFinishedExecution* Blend = Book->FindFinished(44);
+	ASSERT_NE(Blend, nullptr);
+	ASSERT_EQ(Blend->Outputs.Num(), 3);
+	EXPECT_TRUE(static_cast<const FBooleanData&>(*Blend->Outputs[1]).bValue);
+	EXPECT_EQ(static_cast<const FStringData&>(*Blend->Outputs[2]).Value, TEXT("c.png"));
 
-	// Work that was not sent to this player is not taken.
-	EXPECT_TRUE(Resources->OnBlendingFinished(true, 44));
-	EXPECT_EQ(Book->FindFinished(44), nullptr);
-}
-
-TEST(ServicesWithoutPlayer, ResourcesCompletionsNeedALocalPlayer)
-{
-	FPlayOptions Options;
-	Options.NetMode = NM_DedicatedServer;
-	FPlayWorld World(Options);
-	AVornicResourcesUtils* Resources = World.GetWorld()->SpawnActor<AVornicResourcesUtils>();
-	ASSERT_NE(Resources, nullptr);
-	EXPECT_FALSE(Resources->OnScreenshotFinished(TEXT("a.png"), true, 1));
-	EXPECT_FALSE(Resources->OnRecordingStarted(true, 1));
+	// Work that was not sent to this player is not taken; a negative id is never answered.
+	Resources->OnScreenshotWritten(World.LocalController, TEXT("/shots/a.png"), 45, 100);
+	Resources->BlendTwoTexturesExec(TEXT("c.png"), true, -1);
+	EXPECT_EQ(Book->FindFinished(45), nullptr);
+	EXPECT_EQ(Book->FindFinished(-1), nullptr);
 }

@@ -1,0 +1,211 @@
+// Downloads and uploads of resource files against a local HTTP server: which answers are stored,
+// names taken from the answer are confined to the resources folder, a failed write leaves nothing
+// behind, present names are not downloaded again, and uploads answer through their controller.
+#include "ResourcesTestWorld.h"
+
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "TestServers.h"
+
+using namespace VornicResourcesTests;
+
+namespace
+{
+	class ResourceTransfers : public FResourcesTest
+	{
+	protected:
+		// Downloads the path by name and waits for the answer of the context.
+		const FVornicFinishedExecution* ByName(const std::string& Path, const TCHAR* Name, int64 ContextID)
+		{
+			Utils->Clients_DownloadResourceByName_Implementation(ToF(Server.Url(Path)), Name, ContextID);
+			EXPECT_TRUE(WaitFor([&] { return Finished(ContextID) != nullptr; }));
+			return Finished(ContextID);
+		}
+		const FVornicFinishedExecution* FromURL(const std::string& Path, int64 ContextID)
+		{
+			Utils->DownloadFromURL_Internal(ToF(Server.Url(Path)), ContextID);
+			EXPECT_TRUE(WaitFor([&] { return Finished(ContextID) != nullptr; }));
+			return Finished(ContextID);
+		}
+		// Files in the resources folder (temporary files of a failed write included).
+		std::vector<std::string> Files() const
+		{
+			std::vector<std::string> Names;
+			for (const auto& Entry : fs::directory_iterator(Resources()))
+			{
+				Names.push_back(Entry.path().filename().string());
+			}
+			std::sort(Names.begin(), Names.end());
+			return Names;
+		}
+
+		VornicTest::FHttpTestServer Server;
+	};
+}
+
+TEST_F(ResourceTransfers, SuccessfulAnswersAreStoredAndOthersFail)
+{
+	struct FCase
+	{
+		std::string Path;
+		const TCHAR* Name;
+		bool bStored;
+		std::string Body;
+	};
+	const FCase Cases[] = {
+		{"/bytes?n=5", TEXT("ok.bin"), true, "xxxxx"},
+		{"/status/204", TEXT("empty.txt"), true, ""},
+		{"/status/304", TEXT("cached.txt"), false, ""},
+		{"/status/404", TEXT("missing.txt"), false, ""},
+		{"/status/500", TEXT("broken.txt"), false, ""},
+	};
+	int64 ContextID = 100;
+	for (const FCase& Case : Cases)
+	{
+		const FVornicFinishedExecution* Answer = ByName(Case.Path, Case.Name, ++ContextID);
+		ASSERT_NE(Answer, nullptr) << Case.Path;
+		EXPECT_EQ(Answer->bSuccess, Case.bStored) << Case.Path;
+		EXPECT_EQ(Flag(*Answer, 2), Case.bStored) << Case.Path;
+		EXPECT_EQ(Text(*Answer, 1), Case.bStored ? FString(Case.Name) : FString()) << Case.Path;
+		EXPECT_EQ(fs::exists(Resource(ToStd(Case.Name))), Case.bStored) << Case.Path;
+		if (Case.bStored)
+		{
+			EXPECT_EQ(Folder.Read("scene/" + ToStd(Case.Name)), Case.Body);
+		}
+	}
+
+	// 206 partial content is stored like a 200 (the server answers a range with 206).
+	FHttpRequestRef Ranged = FHttpModule::Get().CreateRequest();
+	Ranged->SetURL(ToF(Server.Url("/range")));
+	Ranged->SetHeader(TEXT("Range"), TEXT("bytes=2-5"));
+	bool bDone = false;
+	Ranged->OnProcessRequestComplete().BindLambda([&](FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected) {
+		bDone = true;
+		EXPECT_EQ(Response->GetResponseCode(), 206);
+		Utils->OnResourceDownloadComplete_Internal(Request, Response, bConnected, 200);
+	});
+	ASSERT_TRUE(Ranged->ProcessRequest());
+	ASSERT_TRUE(WaitFor([&] { return bDone && Finished(200) != nullptr; }));
+	EXPECT_TRUE(Finished(200)->bSuccess);
+	EXPECT_EQ(Text(*Finished(200), 1), TEXT("range.txt"));
+	EXPECT_EQ(Folder.Read("scene/range.txt"), "2345");
+}
+
+TEST_F(ResourceTransfers, APresentNameIsAnsweredNextFrameWithoutTheNetwork)
+{
+	ASSERT_TRUE(Folder.Write("scene/have.png", "old"));
+	const size_t Before = Server.Requests().size();
+	Utils->Clients_DownloadResourceByName_Implementation(ToF(Server.Url("/bytes?n=3")), TEXT("have.png"), 7);
+	EXPECT_EQ(Finished(7), nullptr) << "answered on the next frame, not at once";
+	World->Tick();
+	ASSERT_NE(Finished(7), nullptr);
+	EXPECT_TRUE(Finished(7)->bSuccess);
+	EXPECT_EQ(Text(*Finished(7), 1), TEXT("have.png"));
+	EXPECT_EQ(Server.Requests().size(), Before);
+	EXPECT_EQ(Folder.Read("scene/have.png"), "old");
+
+	// The same for a URL whose file name is present.
+	Utils->DownloadFromURL_Internal(ToF(Server.Url("/files/have.png?v=2")), 8);
+	World->Tick();
+	ASSERT_NE(Finished(8), nullptr);
+	EXPECT_EQ(Text(*Finished(8), 1), TEXT("have.png"));
+	EXPECT_EQ(Server.Requests().size(), Before);
+}
+
+TEST_F(ResourceTransfers, NamesFromTheAnswerAreBareNamesInsideTheFolder)
+{
+	struct FCase
+	{
+		std::string Path;
+		std::string Stored;
+	};
+	const FCase Cases[] = {
+		// The address's own name when it has an extension.
+		{"/named/photo.jpg", "photo.jpg"},
+		{"/named?cd=attachment%3B%20filename%3D%22report.pdf%22", "report.pdf"},
+		{"/named?cd=attachment%3B%20filename%3D%22..%2F..%2Fescape.txt%22", "escape.txt"},
+		{"/named?cd=attachment%3B%20filename%2A%3DUTF-8%27%27..%252F..%252Fwide%2520name.txt", "wide name.txt"},
+		{"/named?cd=attachment%3B%20filename%3D%22a.txt%22%3B%20filename%2A%3DUTF-8%27%27b.txt", "b.txt"},
+		// No name in the answer: the address's base name and the content type's extension.
+		{"/named?type=image%2Fpng", "named.png"},
+	};
+	int64 ContextID = 300;
+	for (const FCase& Case : Cases)
+	{
+		const FVornicFinishedExecution* Answer = FromURL(Case.Path, ++ContextID);
+		ASSERT_NE(Answer, nullptr) << Case.Path;
+		EXPECT_TRUE(Answer->bSuccess) << Case.Path;
+		EXPECT_EQ(ToStd(Text(*Answer, 1)), Case.Stored) << Case.Path;
+		EXPECT_EQ(Folder.Read("scene/" + Case.Stored), "named body") << Case.Path;
+	}
+	EXPECT_FALSE(fs::exists(Folder.Path("escape.txt")));
+	EXPECT_FALSE(fs::exists(fs::path(Folder.Path("")).parent_path() / "escape.txt"));
+
+	// A name that is nothing but a way out is refused.
+	for (const char* Refused : {"/named?cd=attachment%3B%20filename%3D%22..%22", "/named?cd=attachment%3B%20filename%3D%22%2F%22"})
+	{
+		const FVornicFinishedExecution* Answer = FromURL(Refused, ++ContextID);
+		ASSERT_NE(Answer, nullptr) << Refused;
+		EXPECT_FALSE(Answer->bSuccess) << Refused;
+	}
+	// By name, only a bare name is taken.
+	const FVornicFinishedExecution* Escape = ByName("/bytes?n=2", TEXT("../out.bin"), ++ContextID);
+	ASSERT_NE(Escape, nullptr);
+	EXPECT_FALSE(Escape->bSuccess);
+	EXPECT_FALSE(fs::exists(Folder.Path("out.bin")));
+}
+
+TEST_F(ResourceTransfers, AFailedWriteAnswersFailureAndLeavesNoPartialFile)
+{
+	// A folder stands where the file would go: the body cannot take its place.
+	fs::create_directories(Resources() / "blocked.bin");
+	const std::vector<std::string> Before = Files();
+	const FVornicFinishedExecution* Answer = ByName("/bytes?n=4096", TEXT("blocked.bin"), 9);
+	ASSERT_NE(Answer, nullptr);
+	EXPECT_FALSE(Answer->bSuccess);
+	EXPECT_EQ(Text(*Answer, 1), TEXT(""));
+	EXPECT_EQ(Files(), Before);
+	EXPECT_TRUE(fs::is_directory(Resources() / "blocked.bin"));
+}
+
+TEST_F(ResourceTransfers, DeletingAResourceReportsWhetherItWasThere)
+{
+	ASSERT_TRUE(Folder.Write("scene/old.txt", "x"));
+	ASSERT_TRUE(Folder.Write("outside.txt", "x"));
+	EXPECT_EQ(Utils->GetResourceSize(TEXT("old.txt")), 1);
+	EXPECT_TRUE(Utils->DeleteResource(TEXT("old.txt")));
+	EXPECT_FALSE(fs::exists(Resource("old.txt")));
+	EXPECT_FALSE(Utils->DeleteResource(TEXT("old.txt")));
+	EXPECT_EQ(Utils->GetResourceSize(TEXT("old.txt")), -1);
+	EXPECT_FALSE(Utils->DeleteResource(TEXT("../outside.txt")));
+	EXPECT_TRUE(fs::exists(Folder.Path("outside.txt")));
+}
+
+TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
+{
+	ASSERT_TRUE(Folder.Write("scene/clip.wav", "RIFF-bytes"));
+	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(World->LocalController);
+	Request->RequestData.Verb = TEXT("post");
+	Request->RequestData.Endpoint = ToF(Server.Url("/echo"));
+	Request->AddHeader(TEXT("X-Key"), TEXT("k"));
+	Book->ExpectClientResult(11, World->LocalController);
+	Utils->UserUploadResource(Request, TEXT("clip.wav"), 11, World->LocalController);
+	ASSERT_TRUE(WaitFor([&] { return Finished(11) != nullptr; }));
+	EXPECT_TRUE(Finished(11)->bSuccess);
+	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/echo");
+	EXPECT_EQ(Sent.Method, "POST");
+	EXPECT_EQ(Sent.Header("X-Key"), "k");
+	EXPECT_NE(Sent.Header("Content-Type").find("multipart/form-data; boundary="), std::string::npos);
+	EXPECT_NE(Sent.Body.find("filename=\"clip.wav\""), std::string::npos);
+	EXPECT_NE(Sent.Body.find("RIFF-bytes"), std::string::npos);
+
+	// Without a controller nothing can answer.
+	Book->ExpectClientResult(12, World->LocalController);
+	Utils->UserUploadResource(Request, TEXT("clip.wav"), 12, nullptr);
+	Frames(30);
+	EXPECT_TRUE(WaitFor([&] { return Server.Requests().size() >= 2; }));
+	Frames(10);
+	EXPECT_EQ(Finished(12), nullptr);
+}

@@ -1,0 +1,107 @@
+// Texture blending: the per-pixel rule in single precision, images made by ImageMagick blended into
+// a PNG under a fresh name, and the inputs that give no image.
+#include "ResourcesTestWorld.h"
+
+#include "../Readers/ReaderTestKit.h"
+
+using namespace VornicResourcesTests;
+
+TEST(TextureBlending, TheOverlayIsWeightedByItsAlphaAndTheBaseKeepsItsOwn)
+{
+	struct FCase
+	{
+		FColor Base;
+		FColor Overlay;
+		FColor Out;
+	};
+	const FCase Cases[] = {
+		// Opaque replaces the colour, transparent keeps it; the alpha is always the base's.
+		{FColor(10, 20, 30, 40), FColor(200, 150, 100, 255), FColor(200, 150, 100, 40)},
+		{FColor(10, 20, 30, 40), FColor(200, 150, 100, 0), FColor(10, 20, 30, 40)},
+		// a = 128/255: 255 over 0 gives 128, 0 over 255 gives 126 (126.99999 truncated).
+		{FColor(0, 0, 0, 255), FColor(255, 255, 255, 128), FColor(128, 128, 128, 255)},
+		{FColor(255, 255, 255, 255), FColor(0, 0, 0, 128), FColor(126, 126, 126, 255)},
+		{FColor(255, 255, 255, 7), FColor(0, 0, 0, 127), FColor(127, 127, 127, 7)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FColor Out = AVornicResourcesUtils::BlendPixel(Case.Base, Case.Overlay);
+		EXPECT_EQ(Out, Case.Out) << Case.Overlay.A;
+	}
+}
+
+namespace
+{
+	class TextureBlendingFiles : public FResourcesTest
+	{
+	protected:
+		// Spec ends in the output's format prefix ("PNG32:") or a space.
+		void Make(const std::string& Name, const std::string& Spec)
+		{
+			ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " " + Spec + "'" + Resource(Name) + "'")) << "ImageMagick is needed";
+		}
+	};
+}
+
+TEST_F(TextureBlendingFiles, AHalfTransparentOverlayIsBlendedIntoANewPng)
+{
+	Make("base.png", "-size 4x2 xc:'rgba(0,0,255,1)' PNG32:");
+	Make("over.png", "-size 4x2 xc:'rgba(255,0,0,0.5)' PNG32:");
+	Make("small.png", "-size 2x2 xc:red PNG32:");
+	Make("base.jpg", "-size 4x2 xc:blue ");
+	Make("base.bmp", "-size 4x2 xc:blue ");
+
+	const FString Name = Utils->BlendTwoTextures(TEXT("base.png"), TEXT("over.png"));
+	ASSERT_EQ(Name.Len(), 36);
+	EXPECT_TRUE(Name.EndsWith(TEXT(".png")));
+	EXPECT_EQ(Name.LeftChop(4), Name.LeftChop(4).ToUpper());
+	TArray<FColor> Pixels;
+	int32 Width = 0, Height = 0;
+	ASSERT_TRUE(AVornicResourcesUtils::LoadImagePixels(ToF(Resource(ToStd(Name))), Pixels, Width, Height));
+	EXPECT_EQ(Width, 4);
+	EXPECT_EQ(Height, 2);
+	EXPECT_NEAR(Pixels[0].R, 128, 1);
+	EXPECT_NEAR(Pixels[0].B, 127, 1);
+	EXPECT_EQ(Pixels[0].A, 255);
+	const std::string Check = "pngcheck -q '" + Resource(ToStd(Name)) + "' >/dev/null 2>&1";
+	EXPECT_EQ(std::system(Check.c_str()), 0);
+
+	// A jpeg base blends too; a second call writes under another name.
+	const FString FromJpeg = Utils->BlendTwoTextures(TEXT("base.jpg"), TEXT("over.png"));
+	EXPECT_FALSE(FromJpeg.IsEmpty());
+	EXPECT_NE(FromJpeg, Name);
+
+	// No overlay: the base's own name; sizes that differ, other formats and missing bases: nothing.
+	const size_t Before = std::distance(fs::directory_iterator(Resources()), fs::directory_iterator());
+	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("base.png"), TEXT("none.png")), TEXT("base.png"));
+	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("base.png"), TEXT("small.png")), TEXT(""));
+	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("base.bmp"), TEXT("over.png")), TEXT(""));
+	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("none.png"), TEXT("over.png")), TEXT(""));
+	EXPECT_EQ(Utils->BlendTwoTextures(TEXT("../base.png"), TEXT("over.png")), TEXT(""));
+	EXPECT_EQ(size_t(std::distance(fs::directory_iterator(Resources()), fs::directory_iterator())), Before);
+}
+
+TEST_F(TextureBlendingFiles, TheAsynchronousFormAnswersItsContextWithTheFlagBeforeTheName)
+{
+	Make("base.png", "-size 3x3 xc:white PNG32:");
+	Make("over.png", "-size 3x3 xc:'rgba(0,0,0,1)' PNG32:");
+	Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("over.png"), 21);
+	ASSERT_TRUE(WaitFor([&] { return Finished(21) != nullptr; }));
+	const FVornicFinishedExecution& Answer = *Finished(21);
+	EXPECT_TRUE(Answer.bSuccess);
+	EXPECT_TRUE(Flag(Answer, 1));
+	const FString Name = Text(Answer, 2);
+	EXPECT_TRUE(fs::exists(Resource(ToStd(Name))));
+
+	Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("missing-base-and.png"), 22);
+	ASSERT_TRUE(WaitFor([&] { return Finished(22) != nullptr; }));
+	EXPECT_TRUE(Finished(22)->bSuccess);
+	EXPECT_EQ(Text(*Finished(22), 2), TEXT("base.png"));
+
+	// A negative context still writes but is never answered.
+	const size_t Before = std::distance(fs::directory_iterator(Resources()), fs::directory_iterator());
+	Utils->BlendTwoTexturesAsync(TEXT("base.png"), TEXT("over.png"), -1);
+	ASSERT_TRUE(WaitFor([&] { return size_t(std::distance(fs::directory_iterator(Resources()), fs::directory_iterator())) == Before + 1; }));
+	Frames(5);
+	EXPECT_EQ(Finished(-1), nullptr);
+}
