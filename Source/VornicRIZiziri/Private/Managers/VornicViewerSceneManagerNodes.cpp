@@ -8,6 +8,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRCamera.h"
+#include "Tools/VornicSceneCapture2D.h"
 
 #include <cstring>
 
@@ -156,19 +157,6 @@ UTexture2D* UVornicViewerSceneManager::GetTextureFromCapture(USceneCaptureCompon
 	{
 		return nullptr;
 	}
-	FTexturePlatformData* Data = Texture->GetPlatformData();
-	if (!Data || Data->Mips.Num() == 0)
-	{
-		return nullptr;
-	}
-	FByteBulkData& Bulk = Data->Mips[0].BulkData;
-	if (Bulk.GetBulkDataSize() != int64(Pixels.Num()) * int64(sizeof(FColor)))
-	{
-		return nullptr;
-	}
-	void* Bytes = Bulk.Lock(LOCK_READ_WRITE);
-	std::memcpy(Bytes, Pixels.GetData(), Pixels.Num() * sizeof(FColor));
-	Bulk.Unlock();
-	Texture->UpdateResource();
+	AVornicSceneCapture2D::SetPixelsToTexture(Texture, Pixels, FIntRect(FIntPoint(0, 0), FIntPoint(Target->SizeX, Target->SizeY)));
 	return Texture;
 }

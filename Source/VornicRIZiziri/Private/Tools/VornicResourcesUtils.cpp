@@ -187,26 +187,32 @@ void AVornicResourcesUtils::Clients_DownloadResourceByName_Implementation(const 
 		NextTick([this, Target, InContextID]() { OnDownloadResourceComplete(Target, true, InContextID); });
 		return;
 	}
+	StartDownload(URL, InContextID, [Target](AVornicResourcesUtils& Self, FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected, int64 ContextID) {
+		if (ExchangeSucceeded(Req, Response, bConnected))
+		{
+			Self.ProcessUrlResourceThreaded(Req, Target, ContextID);
+		}
+		else
+		{
+			Self.OnDownloadResourceComplete(FString(), false, ContextID);
+		}
+	});
+}
+
+void AVornicResourcesUtils::StartDownload(const FString& URL, int64 InContextID, FDownloadCompletion Completion)
+{
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(URL);
 	Request->SetHeader(TEXT("User-Agent"), UserAgent);
 	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Request->OnProcessRequestComplete().BindLambda([WeakThis, Target, InContextID](FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected) {
-		AVornicResourcesUtils* Self = WeakThis.Get();
-		if (!Self)
-		{
-			return;
-		}
-		if (ExchangeSucceeded(Req, Response, bConnected))
-		{
-			Self->ProcessUrlResourceThreaded(Req, Target, InContextID);
-		}
-		else
-		{
-			Self->OnDownloadResourceComplete(FString(), false, InContextID);
-		}
-	});
+	Request->OnProcessRequestComplete().BindLambda(
+		[WeakThis, InContextID, Completion = MoveTemp(Completion)](FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected) {
+			if (AVornicResourcesUtils* Self = WeakThis.Get())
+			{
+				Completion(*Self, Req, Response, bConnected, InContextID);
+			}
+		});
 	if (!Request->ProcessRequest())
 	{
 		Request->OnProcessRequestComplete().Unbind();
@@ -229,22 +235,9 @@ void AVornicResourcesUtils::DownloadFromURL_Internal(const FString& URL, int64 I
 		NextTick([this, Present, InContextID]() { OnDownloadResourceComplete(Present, true, InContextID); });
 		return;
 	}
-	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
-	Request->SetVerb(TEXT("GET"));
-	Request->SetURL(URL);
-	Request->SetHeader(TEXT("User-Agent"), UserAgent);
-	TWeakObjectPtr<AVornicResourcesUtils> WeakThis(this);
-	Request->OnProcessRequestComplete().BindLambda([WeakThis, InContextID](FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected) {
-		if (AVornicResourcesUtils* Self = WeakThis.Get())
-		{
-			Self->OnResourceDownloadComplete_Internal(Req, Response, bConnected, InContextID);
-		}
+	StartDownload(URL, InContextID, [](AVornicResourcesUtils& Self, FHttpRequestPtr Req, FHttpResponsePtr Response, bool bConnected, int64 ContextID) {
+		Self.OnResourceDownloadComplete_Internal(Req, Response, bConnected, ContextID);
 	});
-	if (!Request->ProcessRequest())
-	{
-		Request->OnProcessRequestComplete().Unbind();
-		NextTick([this, InContextID]() { OnDownloadResourceComplete(FString(), false, InContextID); });
-	}
 }
 
 FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& Header)

@@ -8,6 +8,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "GameFramework/Actor.h"
 #include "HttpFwd.h"
+#include "Templates/Function.h"
 #include "VornicResourcesUtils.generated.h"
 
 class AVornicController;
@@ -106,6 +107,11 @@ public:
 	UVornicLuaExecutionManager* GetLuaExecutionManager();
 
 private:
+	using FDownloadCompletion = TFunction<void(AVornicResourcesUtils&, FHttpRequestPtr, FHttpResponsePtr, bool, int64)>;
+	// Sends a GET of the URL; its completion runs while this actor lives. A request that cannot
+	// start answers failure on the next frame.
+	void StartDownload(const FString& URL, int64 InContextID, FDownloadCompletion Completion);
+
 	// The relay of this machine's own player.
 	UVornicGlobalRpcCaller* GetLocalRelay() const;
 	// Runs the function on the world's next tick while this actor lives.
