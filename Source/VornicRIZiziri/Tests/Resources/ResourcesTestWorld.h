@@ -83,7 +83,7 @@ namespace VornicResourcesTests
 		static bool Flag(const FVornicFinishedExecution& Record, int32 Index)
 		{
 			return Record.Outputs.IsValidIndex(Index) && Record.Outputs[Index] && Record.Outputs[Index]->GetType() == EDynamicPortDataType::eBoolean
-				&& static_cast<const FBooleanData&>(*Record.Outputs[Index]).bValue;
+				&& static_cast<const FBooleanData&>(*Record.Outputs[Index]).Value;
 		}
 
 		VornicTests::FScratchFolder Folder{"vornic-res"};

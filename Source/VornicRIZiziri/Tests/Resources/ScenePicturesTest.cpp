@@ -144,7 +144,7 @@ TEST_F(ScenePictures, ACameraCaptureToFileWritesAPictureOfTheScene)
 	ASSERT_NE(Answer, nullptr);
 	ASSERT_EQ(Answer->Outputs.Num(), 3);
 	EXPECT_EQ(static_cast<const FStringData&>(*Answer->Outputs[1]).Value, TEXT("front.png"));
-	EXPECT_TRUE(static_cast<const FBooleanData&>(*Answer->Outputs[2]).bValue);
+	EXPECT_TRUE(static_cast<const FBooleanData&>(*Answer->Outputs[2]).Value);
 	const ReaderTest::fs::path File = Folder.Path / "scene" / "front.png";
 	ASSERT_TRUE(ReaderTest::fs::exists(File));
 	EXPECT_TRUE(PngcheckAccepts(File));
@@ -187,7 +187,7 @@ TEST_F(ScenePictures, CameraCapturesUseAUsableFieldOfViewAndNameTheirFiles)
 	EXPECT_TRUE(ReaderTest::fs::exists(Folder.Path / "scene" / "fov.jpg"));
 	Camera->CaptureToFile(TEXT("still.bmp"), 50);
 	ASSERT_NE(Book->FindFinished(50), nullptr);
-	EXPECT_FALSE(static_cast<const FBooleanData&>(*Book->FindFinished(50)->Outputs[2]).bValue);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Book->FindFinished(50)->Outputs[2]).Value);
 	EXPECT_FALSE(ReaderTest::fs::exists(Folder.Path / "scene" / "still.bmp"));
 
 	// An unnamed capture is named after the local time.
@@ -203,7 +203,7 @@ TEST_F(ScenePictures, CameraCapturesUseAUsableFieldOfViewAndNameTheirFiles)
 	Resources->CaptureCameraToFile(nullptr, TEXT("gone"), 51);
 	ASSERT_NE(Book->FindFinished(51), nullptr);
 	EXPECT_EQ(static_cast<const FStringData&>(*Book->FindFinished(51)->Outputs[1]).Value, TEXT("gone.png"));
-	EXPECT_FALSE(static_cast<const FBooleanData&>(*Book->FindFinished(51)->Outputs[2]).bValue);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Book->FindFinished(51)->Outputs[2]).Value);
 }
 
 TEST_F(ScenePictures, AScreenshotIsWrittenAndAnsweredThroughTheUsersRelay)

@@ -453,7 +453,7 @@ TEST_F(Services, ResourcesCompletionsReachTheWaitingContext)
 	const FVornicFinishedExecution* Blend = Book->FindFinished(44);
 	ASSERT_NE(Blend, nullptr);
 	ASSERT_EQ(Blend->Outputs.Num(), 3);
-	EXPECT_TRUE(static_cast<const FBooleanData&>(*Blend->Outputs[1]).bValue);
+	EXPECT_TRUE(static_cast<const FBooleanData&>(*Blend->Outputs[1]).Value);
 	EXPECT_EQ(static_cast<const FStringData&>(*Blend->Outputs[2]).Value, TEXT("c.png"));
 
 	// Work that was not sent to this player is not taken; a negative id is never answered.
