@@ -2,6 +2,7 @@
 // reports, print, Lua conditions, the sandbox and the names a Lua condition reads.
 #include <gtest/gtest.h>
 
+#include "EventsSystems/Expressions/VornicExprTkAdapter.h"
 #include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "UnLua.h"
@@ -275,5 +276,27 @@ TEST(SceneLuaEnvironment, ExtractsTheNamesALuaConditionReads)
 		{
 			EXPECT_TRUE(Names.Contains(Name)) << TCHAR_TO_UTF8(Text) << " lacks " << TCHAR_TO_UTF8(*Name);
 		}
+	}
+}
+
+TEST(SceneLuaEnvironment, ExpressionRandAdvancesTheRoomGenerator)
+{
+	// In a lobby the expression tables draw from the room generator: rand() and math.random() take
+	// turns on one sequence, which a second machine of the room draws alone.
+	const FString Prelude = VornicSceneLua::RoomGeneratorPrelude(VornicSceneLua::RoomInitialState(TEXT("lobby")));
+	FSceneLua Host;
+	FSceneLua Other;
+	ASSERT_TRUE(Host.Run(Prelude));
+	ASSERT_TRUE(Other.Run(Prelude));
+	Vornic::CVornicSymbolTable Table;
+	Table.SetRandomSource([&Host] { return VornicSceneLua::RoomRandom(Host.L()); });
+	Vornic::CVornicParser Parser;
+	for (int I = 0; I < 4; ++I)
+	{
+		Vornic::CVornicExpression Expression;
+		Expression.register_symbol_table(Table);
+		ASSERT_TRUE(Parser.compile("rand()", Expression));
+		EXPECT_EQ(Expression.value(), VornicSceneLua::RoomRandom(Other.L()));
+		EXPECT_EQ(VornicSceneLua::RoomRandom(Host.L()), VornicSceneLua::RoomRandom(Other.L()));
 	}
 }
