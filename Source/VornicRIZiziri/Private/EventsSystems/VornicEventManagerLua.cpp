@@ -1,54 +1,50 @@
+// The scene's Lua environment as the event manager runs it: chunks with their errors reported,
+// and the room random generator's state.
 #include "EventsSystems/VornicEventManager.h"
 
+#include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
-#include "System/VornicRIZiziriGlobals.h"
 #include "UnLua.h"
-#include "lua.hpp"
 
-#include <cmath>
+namespace
+{
+	// Reports go to the UI manager of the manager's game instance and to OnScriptError.
+	FVornicLuaReporter MakeReporter(AVornicEventManager* Manager)
+	{
+		FVornicLuaReporter Reporter;
+		const TWeakObjectPtr<AVornicEventManager> WeakManager(Manager);
+		Reporter.ShowMessage = [WeakManager](const FString& Text, const FLinearColor& Colour)
+		{
+			const AVornicEventManager* Events = WeakManager.Get();
+			const UVornicGameInstance* GameInstance = Events ? Cast<UVornicGameInstance>(Events->GetGameInstance()) : nullptr;
+			if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+			{
+				UI->ShowScreenMessage(Text, Colour);
+			}
+		};
+		Reporter.BroadcastError = [WeakManager](const FString& Report)
+		{
+			if (AVornicEventManager* Events = WeakManager.Get())
+			{
+				Events->OnScriptError.Broadcast(Report);
+			}
+		};
+		return Reporter;
+	}
+}
 
 void AVornicEventManager::RunLuaScript(const FString& Script)
 {
-	FString Error;
-	if (UnLua::RunChunk(UnLua::GetState(), Script, Error, "chunk"))
-	{
-		return;
-	}
-	OnScriptError.Broadcast(Error);
-	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
-	{
-		UI->ShowScreenMessage(Error, ERROR_COLOR);
-	}
+	VornicSceneLua::RunChunk(UnLua::GetState(), Script, MakeReporter(this), "chunk");
 }
 
 TOptional<double> AVornicEventManager::GetRoomRandomState() const
 {
-	lua_State* L = UnLua::GetState();
-	if (!L)
-	{
-		return {};
-	}
-	const int Top = lua_gettop(L);
-	TOptional<double> State;
-	if (luaL_loadstring(L, "return math.__roomstate and math.__roomstate() or -1") == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK && lua_isnumber(L, -1))
-	{
-		const double Value = lua_tonumber(L, -1);
-		if (Value > 0)
-		{
-			State = Value;
-		}
-	}
-	lua_settop(L, Top);
-	return State;
+	return VornicSceneLua::GetRoomRandomState(UnLua::GetState());
 }
 
 void AVornicEventManager::SetRoomRandomState(double State)
 {
-	if (!std::isfinite(State))
-	{
-		return;
-	}
-	RunLuaScript(FString::Printf(TEXT("math.randomseed(%.0f)"), std::floor(State) - 1.0));
+	VornicSceneLua::SetRoomRandomState(UnLua::GetState(), State, MakeReporter(this));
 }

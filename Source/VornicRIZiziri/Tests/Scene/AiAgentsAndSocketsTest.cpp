@@ -266,7 +266,8 @@ TEST_F(AiAgents, RuntimeErrorsOfReceivedChunksReachOnScriptError)
 	State->OnSocketMessageReceived(TEXT("error('boom')"), TEXT("ws://a"), true);
 	ASSERT_EQ(Errors.Num(), 1);
 	EXPECT_TRUE(Errors[0].Contains(TEXT("boom"))) << TCHAR_TO_UTF8(*Errors[0]);
-	EXPECT_EQ(State->GetUIManager()->GetScreenMessage(), Errors[0]);
+	// The report is the message shown (the error with its traceback) and a line break.
+	EXPECT_EQ(State->GetUIManager()->GetScreenMessage() + TEXT("\n"), Errors[0]);
 
 	// Received texts run without access to files or processes.
 	State->OnSocketMessageReceived(TEXT("io.open('/tmp/x', 'w')"), TEXT("ws://a"), true);
