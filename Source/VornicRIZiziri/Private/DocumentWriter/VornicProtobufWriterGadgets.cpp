@@ -146,14 +146,14 @@ bool VornicProtobufWriter::Process3DSound(AVornic3DSoundNode* Node, VornicProtoB
 
 bool VornicProtobufWriter::ProcessGaussianSplat(AVornicGaussianSplatNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
 {
-	if (Node->SplatFile.IsEmpty())
+	if (Node->SplatFilePath.IsEmpty())
 	{
 		return true;
 	}
 	VornicProtoBuf::NodeGaussianSplat& Out = *Record->mutable_nodegaussiansplat();
-	Out.set_filename(ToUtf8(GetRenamedFile(Node->SplatFile)));
+	Out.set_filename(ToUtf8(GetRenamedFile(Node->SplatFilePath)));
 	Out.set_splatcount(uint32(FMath::Clamp<int64>(Node->SplatCount, 0, int64(MAX_uint32))));
-	Out.set_format(Node->b2DSplats ? VornicProtoBuf::NodeGaussianSplat::eSplatFormat_2DGS : VornicProtoBuf::NodeGaussianSplat::eSplatFormat_3DGS);
+	Out.set_format(Node->bIs2DGS ? VornicProtoBuf::NodeGaussianSplat::eSplatFormat_2DGS : VornicProtoBuf::NodeGaussianSplat::eSplatFormat_3DGS);
 	return true;
 }
 
