@@ -1,5 +1,6 @@
 // The scene-logic section of the document: scene variables and their watchers, event-response
-// system groups and systems, docking links and the event diagrams of the opened packages.
+// system groups and systems, docking links, catalogs, voice commands, the event diagrams of the
+// opened packages, notes, drawings and grass generators.
 #include "DocumentWriter/VornicProtobufWriter.h"
 
 #include "Actions/VornicActionDockComponent.h"
@@ -13,6 +14,11 @@
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicWatchVariable.h"
 #include "Managers/VornicDockingManager.h"
+#include "Package/VornicCatalogItem.h"
+#include "Tools/VornicDrawingManager.h"
+#include "Tools/VornicNewStroke.h"
+#include "System/VornicRIZiziriTypes.h"
+#include "Data/VornicNote.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
@@ -159,6 +165,27 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 		}
 	}
 
+	if (SceneData)
+	{
+		// Catalogs that came from one list write its location once (the first one wins).
+		TSet<FString> CatalogUrls;
+		UVornicCatalogItem* Catalogs = SceneData->GetCatalogsRootNode();
+		for (UVornicCatalogItem* Item : Catalogs ? Catalogs->Children : TArray<UVornicCatalogItem*>())
+		{
+			std::unique_ptr<VornicProtoBuf::Catalog> Record(processCatalog(Item));
+			const FString Url = UTF8_TO_TCHAR(Record->url().c_str());
+			if (!CatalogUrls.Contains(Url.ToLower()))
+			{
+				CatalogUrls.Add(Url.ToLower());
+				Section.mutable_catalogs()->AddAllocated(Record.release());
+			}
+		}
+		for (const FVornicVoiceCommand& Command : SceneData->GetAllCommands())
+		{
+			Section.mutable_voicecommands()->AddAllocated(ProcessVoiceCommand(Command));
+		}
+	}
+
 	for (const UVornicPackage* Package : ValidPackages)
 	{
 		if (!IsValid(Package))
@@ -172,6 +199,27 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 			Out.set_name(ToUtf8(Diagram.Name));
 			Out.set_jsoncontent(ToUtf8(DocumentDiagramJson(Diagram, Package->GetPackageID())));
 			Out.set_type(DocumentDiagramType(Diagram.DiagramType));
+		}
+	}
+	if (SceneData)
+	{
+		for (UVornicNote* Note : SceneData->GetAllNotes())
+		{
+			Section.mutable_notes()->AddAllocated(processNote(Note));
+		}
+	}
+	if (const AVornicDrawingManager* Drawings = GameState ? GameState->GetDrawingManager() : nullptr; IsValid(Drawings))
+	{
+		for (const TPair<FGuid, AVornicNewStroke*>& Entry : Drawings->StrokesByGuid)
+		{
+			Section.mutable_drawings()->AddAllocated(processDrawing(Entry.Value));
+		}
+	}
+	if (SceneData)
+	{
+		for (AVornicGrassGenerator* Generator : SceneData->GetAllGrassGenerators())
+		{
+			Section.mutable_grassgenerators()->AddAllocated(processGrass(Generator));
 		}
 	}
 }

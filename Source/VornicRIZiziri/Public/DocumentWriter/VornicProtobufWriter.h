@@ -9,6 +9,8 @@
 #include "Delegates/Delegate.h"
 #include "Math/Matrix.h"
 
+#include <memory>
+
 class AVornic3DBillboardNode;
 class AVornic3DLiquidNode;
 class AVornic3DObjectNode;
@@ -16,6 +18,8 @@ class AVornic3DSoundNode;
 class AVornicClippingNode;
 class AVornicEmitterNode;
 class AVornicGaussianSplatNode;
+class AVornicGrassGenerator;
+class AVornicNewStroke;
 class AVornicInteractivePanelNode;
 class AVornicRopeNode;
 class AVornicAnimationSequence;
@@ -46,7 +50,11 @@ class FVornicUVsTable;
 class ULightComponent;
 class UVornicActionComponent;
 class UVornicBasicMaterial;
+class UVornicCatalogItem;
 class UVornicData;
+class UVornicNote;
+struct FVornicVoiceCommand;
+struct FVornicWriterRecordingLink;
 class UVornicEventResponseSystem;
 class UVornicResponse;
 class UVornicPackage;
@@ -56,6 +64,11 @@ namespace VornicProtoBuf
 {
 class Action;
 class BasicLight;
+class Catalog;
+class GrassGenerator;
+class Note;
+class Stroke;
+class VoiceCommand;
 class Document;
 class KeyFrameManager;
 class MaterialData;
@@ -73,7 +86,8 @@ class VORNICRIZIZIRI_API VornicProtobufWriter
 {
 public:
 	VornicProtobufWriter(FString Path, UWorld* World, AVornicViewerGameState* GameState);
-	~VornicProtobufWriter() = default;
+	// Recording writes that finish later are no longer counted.
+	~VornicProtobufWriter();
 	VornicProtobufWriter(const VornicProtobufWriter&) = delete;
 	VornicProtobufWriter& operator=(const VornicProtobufWriter&) = delete;
 
@@ -107,6 +121,16 @@ public:
 	// The record of one response (without its key), owned by the caller; null for an empty entry and
 	// for kinds the document has no record for (scripts, reports).
 	VornicProtoBuf::VREventResponseData* processResponse(UVornicResponse* Response);
+	// The catalog's list location, else its own location.
+	VornicProtoBuf::Catalog* processCatalog(UVornicCatalogItem* Item);
+	// One locale record per tag (ignoring case), its phrases joined with ",".
+	VornicProtoBuf::VoiceCommand* ProcessVoiceCommand(const FVornicVoiceCommand& Command);
+	// The note with its strokes; its picture is saved into the resource folder and each recording
+	// written there later (see OnWriteCompleted).
+	VornicProtoBuf::Note* processNote(UVornicNote* Note);
+	VornicProtoBuf::Stroke* processDrawing(AVornicNewStroke* Stroke);
+	// Surface nodes that still exist, plants with a density and texture sets, complete sets only.
+	VornicProtoBuf::GrassGenerator* processGrass(AVornicGrassGenerator* Generator);
 
 	// The document text of an entity key: empty for an invalid key; otherwise upper-case hyphenated
 	// GUID text, the key's own GUID in the main package and a fresh random one for other packages,
@@ -232,5 +256,6 @@ private:
 	TArray<AVornicTransformNode*> PhysicsPausedNodes;
 	int32 RecordingsWritten = 0;
 	int32 RecordingsStarted = 0;
+	std::shared_ptr<FVornicWriterRecordingLink> RecordingLink;
 	bool bWritten = false;
 };

@@ -1,10 +1,18 @@
 // The scene-logic section of the written document: variables with their watchers, groups, legacy
 // event-response systems (every event and response kind), docking links (each dock once, only docks
-// of scene nodes) and event diagrams, read back by the reader.
+// of scene nodes), event diagrams, catalogs, voice commands, notes with their files, drawings and
+// grass generators.
 #include "../Play/PlayTestWorld.h"
 
 #include "Actions/VornicActionDockComponent.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "Data/VornicEventDiagram.h"
+#include "Data/VornicNote.h"
+#include "Engine/Texture2D.h"
+#include "Package/VornicCatalogItem.h"
+#include "SceneNodes/VornicGrassGenerator.h"
+#include "Tools/VornicDrawingManager.h"
+#include "Tools/VornicNewStroke.h"
 #include "Data/VornicPackage.h"
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
@@ -26,6 +34,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace VornicPlayTests;
@@ -564,4 +573,182 @@ TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
 		EXPECT_EQ(Read->Responses[I]->ResponseType, Kinds[I]) << I;
 	}
 	EXPECT_EQ(Read->Responses[29]->Params.FindRef(TEXT("Strength")).GetValue<double>(), 0.75);
+}
+
+TEST_F(DocumentWriterVRData, CatalogsVoiceCommandsAndGrassAreWrittenAsTheSceneHoldsThem)
+{
+	UVornicData* Data = World->GameState->GetVornicData();
+	// Two catalogs of one list write its location once; a catalog of its own writes its location.
+	UVornicCatalogItem* Catalogs = Data->GetCatalogsRootNode();
+	for (const TCHAR* Url : {TEXT("https://example.org/a.json"), TEXT("https://example.org/b.json"), TEXT("/data/own.json")})
+	{
+		auto* Item = NewObject<UVornicCatalogItem>(Catalogs);
+		Item->Url = Url;
+		Item->ListUrl = FString(Url).StartsWith(TEXT("https")) ? TEXT("https://example.org/List.json") : TEXT("");
+		Catalogs->Children.Add(Item);
+	}
+	FVornicVoiceCommand Open;
+	Open.CommandGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Open.CommandName = TEXT("Open");
+	Open.LocalizedCommands.Add(TEXT("en-US"), TEXT("open"));
+	Open.LocalizedCommands.Add(TEXT("de-DE"), TEXT("öffnen"));
+	// The same tag in other letters joins the first one; a comma inside a phrase stays as it is.
+	Open.LocalizedCommands.Add(TEXT("EN-us"), TEXT("open, please"));
+	Data->AddVoiceCommand(Open);
+	FVornicVoiceCommand Silent;
+	Silent.CommandGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Silent.CommandName = TEXT("Silent");
+	Data->AddVoiceCommand(Silent);
+
+	// Grass: a loaded texture is named by its file, which is copied into the resource folder.
+	const FString Png = SaveDir / FString(TEXT("blade.png"));
+	ASSERT_TRUE(UVornicData::SaveTextureToFile(UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8), Png));
+	UTexture2D* Blade = Data->LoadTextureFromFile(Png, false, false, false);
+	ASSERT_NE(Blade, nullptr);
+	AVornicTransformNode* Lawn = Node(TEXT("Lawn"));
+	AVornicTransformNode* Gone = Node(TEXT("Gone"));
+	auto* Generator = World->GetWorld()->SpawnActor<AVornicGrassGenerator>();
+	Generator->SetGeneratorName(TEXT("Meadow"));
+	FVornicGrassTextureData Complete{Blade, Blade, Blade};
+	FVornicGrassTextureData NoNormal{Blade, nullptr, Blade};
+	FVornicGrassPresetData Zero;
+	Zero.PresetName = TEXT("Zero");
+	Zero.Density = 0.0f;
+	Zero.Textures = {Complete};
+	FVornicGrassPresetData Half;
+	Half.PresetName = TEXT("Half");
+	Half.Density = 0.5f;
+	Half.Textures = {NoNormal, Complete};
+	FVornicGrassPresetData Bare;
+	Bare.PresetName = TEXT("Bare");
+	Generator->SetData(2.5f, {Zero, Half, Bare}, {Lawn, Gone});
+	Data->AddGrassGenerator(Generator);
+	Gone->Destroy();
+
+	const VornicProtoBuf::VRSection& Section = Write(TEXT("collections.vrsim"));
+	ASSERT_EQ(Section.catalogs_size(), 2);
+	EXPECT_EQ(Section.catalogs(0).url(), "https://example.org/List.json");
+	EXPECT_EQ(Section.catalogs(1).url(), "/data/own.json");
+
+	ASSERT_EQ(Section.voicecommands_size(), 2);
+	const VornicProtoBuf::VoiceCommand& Command = Section.voicecommands(0);
+	EXPECT_EQ(Command.commandid(), Key(Open.CommandGUID));
+	EXPECT_EQ(Command.commandname(), "Open");
+	ASSERT_EQ(Command.commandslocale_size(), 2);
+	EXPECT_EQ(Command.commandslocale(0).localetag(), "en-US");
+	EXPECT_EQ(Command.commandslocale(0).commandtext(), "open,open, please");
+	EXPECT_EQ(Command.commandslocale(1).commandtext(), "öffnen");
+	EXPECT_EQ(Section.voicecommands(1).commandslocale_size(), 0);
+
+	ASSERT_EQ(Section.grassgenerators_size(), 1);
+	const VornicProtoBuf::GrassGenerator& Grass = Section.grassgenerators(0);
+	EXPECT_EQ(Grass.name(), "Meadow");
+	EXPECT_EQ(Grass.density(), 2.5);
+	ASSERT_EQ(Grass.nodes_guid_size(), 1);
+	EXPECT_EQ(Grass.nodes_guid(0), Key(Lawn->GetEntityGuid()));
+	// Only the preset with a density and textures; only its complete texture set.
+	ASSERT_EQ(Grass.plants_size(), 1);
+	EXPECT_EQ(Grass.plants(0).name(), "Half");
+	EXPECT_EQ(Grass.plants(0).density(), 0.5);
+	ASSERT_EQ(Grass.plants(0).textures_size(), 1);
+	const std::string File = Grass.plants(0).textures(0).diffusefile();
+	EXPECT_EQ(File, "collections/blade.png");
+	EXPECT_EQ(Grass.plants(0).textures(0).normalfile(), File);
+	EXPECT_TRUE(fs::exists(fs::path(Utf8(SaveDir)) / File));
+}
+
+TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLastRecording)
+{
+	UVornicData* Data = World->GameState->GetVornicData();
+	auto* Note = NewObject<UVornicNote>(Data);
+	Note->Text = TEXT("Check the valve");
+	Note->Location = FVector(100, 20, 5);
+	Note->CaptureTexture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	auto* Stroke = NewObject<UStroke>(Note);
+	Stroke->Points = {FVector(1, 2, 3), FVector(4, 5, 6)};
+	Note->Strokes = {Stroke, nullptr};
+	Note->VoiceRecordingCount = 2;
+	Note->VoiceRecordings.Add(1, TArray<uint8>{'R', 'I', 'F', 'F'});
+	Note->VoiceRecordings.Add(2, TArray<uint8>{'W', 'A', 'V', 'E'});
+	Data->Notes.Add(Note);
+	auto* Plain = NewObject<UVornicNote>(Data);
+	Plain->Rotation = FRotator(0, 90, 0);
+	Data->Notes.Add(Plain);
+	AVornicDrawingManager* Drawings = World->GameState->GetDrawingManager();
+	ASSERT_NE(Drawings, nullptr);
+	auto* Line = World->GetWorld()->SpawnActor<AVornicNewStroke>();
+	Line->AddSegment(FVector(0, 0, 0), FVector(10, 0, 0));
+	Line->AddSegment(FVector(10, 0, 0), FVector(10, 10, 0));
+	Line->AddSegment(FVector(10, 10, 0), FVector(0, 10, 5));
+	Drawings->StrokesByGuid.Add(FGuid::NewGuid(), Line);
+	Drawings->StrokesByGuid.Add(FGuid::NewGuid(), World->GetWorld()->SpawnActor<AVornicNewStroke>());
+
+	Path = SaveDir / FString(TEXT("notes.vrsim"));
+	auto Writer = std::make_unique<VornicProtobufWriter>(Path, World->GetWorld(), World->GameState);
+	ASSERT_TRUE(Writer->WasWritten());
+	int Completed = 0;
+	Writer->OnWriteCompleted.BindLambda([&Completed] { ++Completed; });
+	EXPECT_TRUE(Writer->bWaitingForRecordings);
+	EXPECT_FALSE(Writer->bRecordingsFinished);
+
+	const auto Bytes = [](const fs::path& File) {
+		std::ifstream In(File, std::ios::binary);
+		std::stringstream Text;
+		Text << In.rdbuf();
+		return Text.str();
+	};
+	VornicProtoBuf::Document First;
+	ASSERT_TRUE(First.ParseFromString(Bytes(Utf8(Path))));
+	ASSERT_TRUE(First.sections(First.sections_size() - 1).has_vrdata());
+	const VornicProtoBuf::VRSection& Section = First.sections(First.sections_size() - 1).vrdata();
+	// A second writer counts its own recordings; its writer is gone before they are reported.
+	EXPECT_EQ(Write(TEXT("notes-again.vrsim")).notes(0).voicerecordings_size(), 2);
+	ASSERT_EQ(Section.notes_size(), 2);
+	const VornicProtoBuf::Note& Written = Section.notes(0);
+	EXPECT_EQ(Written.text(), "Check the valve");
+	EXPECT_EQ(Written.location().x(), -100.0);
+	EXPECT_EQ(Written.location().y(), 20.0);
+	EXPECT_EQ(Written.location().z(), 5.0);
+	EXPECT_EQ(Written.rotation().x(), -1.0);
+	ASSERT_EQ(Written.strokes_size(), 1);
+	ASSERT_EQ(Written.strokes(0).strokepoints_size(), 2);
+	EXPECT_EQ(Written.strokes(0).strokepoints(1).x(), -4.0);
+	// Three files named by fresh 32-digit keys, the record holding the bare names.
+	const std::string Picture = Written.captureimagepath();
+	ASSERT_EQ(Written.voicerecordings_size(), 2);
+	const std::regex Name("[0-9A-F]{32}\\.(png|wav)");
+	for (const std::string& File : {Picture, Written.voicerecordings(0), Written.voicerecordings(1)})
+	{
+		EXPECT_TRUE(std::regex_match(File, Name)) << File;
+	}
+	EXPECT_NE(Written.voicerecordings(0), Written.voicerecordings(1));
+	EXPECT_TRUE(Picture.size() > 4 && Picture.substr(Picture.size() - 4) == ".png");
+	const VornicProtoBuf::Note& Second = Section.notes(1);
+	EXPECT_NEAR(Second.rotation().y(), 1.0, 1e-9);
+	EXPECT_TRUE(Second.captureimagepath().empty());
+	EXPECT_EQ(Second.voicerecordings_size(), 0);
+	ASSERT_EQ(Section.drawings_size(), 2);
+	ASSERT_EQ(Section.drawings(0).strokepoints_size(), 4);
+	EXPECT_EQ(Section.drawings(0).strokepoints(3).z(), 5.0);
+	EXPECT_EQ(Section.drawings(1).strokepoints_size(), 0);
+
+	// The first writer completes once, after both of its recordings are on disk.
+	EXPECT_EQ(Completed, 0);
+	for (int Frame = 0; Frame < 2000 && !Writer->bRecordingsFinished; ++Frame)
+	{
+		FGameThreadQueue::WaitForWork(0.002);
+		World->Tick();
+	}
+	EXPECT_TRUE(Writer->bRecordingsFinished);
+	EXPECT_EQ(Completed, 1);
+	const fs::path Resources = fs::path(Utf8(SaveDir)) / "notes";
+	EXPECT_TRUE(fs::exists(Resources / Picture));
+	EXPECT_EQ(Bytes(Resources / Written.voicerecordings(1)), "WAVE");
+	// Reports for the second writer, which is gone, change nothing here.
+	for (int Frame = 0; Frame < 20; ++Frame)
+	{
+		FGameThreadQueue::WaitForWork(0.002);
+		World->Tick();
+	}
+	EXPECT_EQ(Completed, 1);
 }
