@@ -1,12 +1,22 @@
 #include "SceneNodes/VornicDocumentNode.h"
 
+#include "Characters/VornicController.h"
 #include "Data/VornicData.h"
+#include "Data/VornicTransform.h"
 #include "Data/VornicPackage.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicPartyManager.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Net/UnrealNetwork.h"
+#include "Package/VRPackageMetaData.h"
+#include "Managers/VornicPathsManager.h"
 #include "OnlineSubsystemVornicUtils.h"
 #include "Package/VRPackageTypes.h"
 #include "Readers/VornicReadDocumentTask.h"
@@ -66,7 +76,7 @@ AVornicDocumentNode* AVornicDocumentNode::SpawnMainDocumentNode(UWorld* World, c
 	AVornicDocumentNode* Node = SpawnNode(World, true, false);
 	if (Node)
 	{
-		Node->DocumentPath = Path;
+		Node->Url = Path;
 	}
 	return Node;
 }
@@ -76,7 +86,7 @@ AVornicDocumentNode* AVornicDocumentNode::SpawnMainDocumentNodeFromGUID(UWorld* 
 	AVornicDocumentNode* Node = SpawnNode(World, true, false);
 	if (Node)
 	{
-		Node->PackageGuid = MoveTemp(Guid);
+		Node->GUID = MoveTemp(Guid);
 	}
 	return Node;
 }
@@ -86,7 +96,7 @@ AVornicDocumentNode* AVornicDocumentNode::SpawnNewDocumentNode(UWorld* World, FS
 	AVornicDocumentNode* Node = SpawnNode(World, false, bInIsAvatar);
 	if (Node)
 	{
-		Node->DocumentPath = MoveTemp(Path);
+		Node->Url = MoveTemp(Path);
 	}
 	return Node;
 }
@@ -115,16 +125,16 @@ AVornicReaderActor* AVornicDocumentNode::GetReaderActor()
 
 void AVornicDocumentNode::LoadDocument()
 {
-	if (DocumentPath.IsEmpty() || !GetEntityGuid().IsValid())
+	if (Url.IsEmpty() || !GetEntityGuid().IsValid())
 	{
 		return;
 	}
 	bReadStarted = true;
-	ServerDocState = EVornicDocumentNodeState::eAcquiring;
+	DocumentState = EVornicDocumentNodeState::eAcquiring;
 	FVornicVRPackageManager& Packages = FVornicVRPackageManager::Get();
 	const FString Base = Packages.GetSceneUrl();
 	bool bNetwork = true;
-	const FString Resolved = FOnlineSubsystemVornicUtils::ResolveUrl(DocumentPath, bNetwork, Base.IsEmpty() ? nullptr : &Base);
+	const FString Resolved = FOnlineSubsystemVornicUtils::ResolveUrl(Url, bNetwork, Base.IsEmpty() ? nullptr : &Base);
 	if (IsMainDocument())
 	{
 		Packages.SetSceneUrl(Resolved);
@@ -146,9 +156,77 @@ void AVornicDocumentNode::LoadDocument()
 
 void AVornicDocumentNode::LoadDocumentFromGUID()
 {
+	if (GUID.IsEmpty() || !GetEntityGuid().IsValid())
+	{
+		return;
+	}
 	bReadStarted = true;
-	ServerDocState = EVornicDocumentNodeState::eAcquiring;
-	UpdateServerDocState();
+	// The GUID names a folder of the package folder: nothing that could leave it.
+	FGuid Parsed;
+	if (!FGuid::Parse(GUID, Parsed))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A package GUID that is not GUID text is not read: %s"), *GUID);
+		return;
+	}
+	const FString Folder = FPaths::Combine(FVornicPathsManager::Get()->GetDataDirectory(), TEXT("Packages"), GUID);
+	FString JsonText;
+	if (!FFileHelper::LoadFileToString(JsonText, *FPaths::Combine(Folder, GUID + TEXT(".json"))))
+	{
+		return;
+	}
+	FString LanguagesText;
+	FFileHelper::LoadFileToString(LanguagesText, *FPaths::Combine(Folder, TEXT("languages.lang")));
+	FVRPackageMetaData MetaData;
+	if (!MetaData.Deserialize(JsonText, LanguagesText))
+	{
+		return;
+	}
+	const FVRPackageResourcesData* Scene = nullptr;
+	for (const TPair<FString, FVRPackageResourcesData>& Resource : MetaData.Resources)
+	{
+		if (Resource.Key.Equals(TEXT("vrsim"), ESearchCase::IgnoreCase))
+		{
+			Scene = &Resource.Value;
+			break;
+		}
+	}
+	// The resource names a plain file of the package folder.
+	if (!Scene || Scene->Id.IsEmpty() || Scene->Id.Contains(TEXT("/")) || Scene->Id.Contains(TEXT("\\")) || Scene->Id.Contains(TEXT("..")))
+	{
+		return;
+	}
+	const FString Path = FPaths::Combine(Folder, Scene->Id + TEXT(".vrsim"));
+	if (!FPaths::FileExists(Path))
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->SetSupportedVoiceCommandsLanguages(MetaData.Languages);
+		GameState->SetSupportedWrittenLanguages(MetaData.TranslationLanguages);
+	}
+	ReadDocumentFromFile(Path);
+}
+
+FString AVornicDocumentNode::DocumentFileOf(const FVRPackageCache& Cache)
+{
+	// The resource of the package's kind names the document; a package without one falls back to
+	// its own scene file.
+	const FString Kind = Cache.MetaData ? Cache.MetaData->GetMetaType() : FString();
+	FString Name = Cache.SceneName;
+	if (Cache.MetaData)
+	{
+		for (const TPair<FString, FVRPackageResourcesData>& Resource : Cache.MetaData->Resources)
+		{
+			if (Resource.Key.Equals(Kind, ESearchCase::IgnoreCase))
+			{
+				Name = Resource.Value.Id;
+				break;
+			}
+		}
+	}
+	return FPaths::Combine(Cache.PackageDir, Name) + TEXT(".") + Cache.SceneExtension;
 }
 
 void AVornicDocumentNode::OnVRPackageRequestUpdate(TSharedPtr<FVRPackageCache> Cache, int32 Progress)
@@ -158,24 +236,17 @@ void AVornicDocumentNode::OnVRPackageRequestUpdate(TSharedPtr<FVRPackageCache> C
 		const bool bUsable = Cache && Cache->MetaData && Cache->MetaData->Resources.Num() > 0;
 		if (!bUsable)
 		{
-			ServerDocState = EVornicDocumentNodeState::eInvalid;
+			DocumentState = EVornicDocumentNodeState::eInvalid;
 			UpdateServerDocState();
+		}
+		else if (GetNetMode() == NM_Client && !IsMainDocument())
+		{
+			// A client reads an import once the server has read it and its entities have arrived.
+			PackageCache = Cache;
 		}
 		else
 		{
-			// The resource of the package's kind names the document; a package without one falls back to
-			// its own scene file.
-			const FString Kind = Cache->MetaData->GetMetaType();
-			FString Name = Cache->SceneName;
-			for (const TPair<FString, FVRPackageResourcesData>& Resource : Cache->MetaData->Resources)
-			{
-				if (Resource.Key.Equals(Kind, ESearchCase::IgnoreCase))
-				{
-					Name = Resource.Value.Id;
-					break;
-				}
-			}
-			ReadDocumentFromFile(FPaths::Combine(Cache->PackageDir, Name) + TEXT(".") + Cache->SceneExtension);
+			ReadDocumentFromFile(DocumentFileOf(*Cache));
 		}
 	}
 	OnPackageRequestUpdate.ExecuteIfBound(Cache, Progress);
@@ -184,7 +255,7 @@ void AVornicDocumentNode::OnVRPackageRequestUpdate(TSharedPtr<FVRPackageCache> C
 void AVornicDocumentNode::ReadDocumentFromFile(const FString& Path)
 {
 	bReadStarted = true;
-	ServerDocState = EVornicDocumentNodeState::eReading;
+	DocumentState = EVornicDocumentNodeState::eReading;
 	FVornicReadEventDelegates Delegates;
 	Delegates.Finished.BindUObject(this, &AVornicDocumentNode::OnReadSuccess);
 	Delegates.Failed.BindUObject(this, &AVornicDocumentNode::OnReadProgress, true);
@@ -201,16 +272,28 @@ void AVornicDocumentNode::ReadDocumentFromFile(const FString& Path)
 
 void AVornicDocumentNode::OnReadSuccess(const FVornicReaderEventData& Data)
 {
-	ServerDocState = EVornicDocumentNodeState::eLoaded;
-	// The game state opens the scene from the reader's record; then whoever bound the delegate hears.
 	UWorld* World = GetWorld();
-	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	const ENetMode Mode = GetNetMode();
+	if (Mode == NM_DedicatedServer || Mode == NM_ListenServer)
 	{
-		if (IsMainDocument())
-		{
-			GameState->OnSceneOpen(Data);
-		}
+		// Clients wait for every net entity of the package (the node itself aside).
+		const UVornicPackage* Read = GetPackage();
+		ServerNetEntities = Read ? Read->GetNumNetEntities() - (Read->GetEntityRef(GetEntityGuid()) ? 1 : 0) : 0;
+		bLoadedOnServer = true;
 	}
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (IsMainDocument() && GameState)
+	{
+		if (Mode == NM_Client)
+		{
+			if (UVornicViewerSceneManager* Manager = GameState->GetSceneManager())
+			{
+				Manager->SetTheScene(this);
+			}
+		}
+		GameState->OnSceneOpen(Data);
+	}
+	DocumentState = EVornicDocumentNodeState::eLoaded;
 	ReadSuccessDelegate.ExecuteIfBound(Data);
 	OnReadingProgressChanged.Broadcast(100);
 	UpdateServerDocState();
@@ -226,7 +309,7 @@ void AVornicDocumentNode::OnReadProgress(const FVornicReadOperation* Operation, 
 	}
 	// One failure of a file that is still there is answered by acquiring the package anew. Only a file
 	// the package manager unpacked into its own folders is deleted.
-	if (!DocumentPath.IsEmpty() && Operation && !bRetriedAfterReadFailure && !Operation->FilePath.IsEmpty()
+	if (!Url.IsEmpty() && Operation && !bRetriedAfterReadFailure && !Operation->FilePath.IsEmpty()
 		&& FPaths::FileExists(Operation->FilePath) && FVornicVRPackageManager::IsInsideTempPackages(Operation->FilePath))
 	{
 		bRetriedAfterReadFailure = true;
@@ -234,7 +317,7 @@ void AVornicDocumentNode::OnReadProgress(const FVornicReadOperation* Operation, 
 		LoadDocument();
 		return;
 	}
-	ServerDocState = EVornicDocumentNodeState::eInvalid;
+	DocumentState = EVornicDocumentNodeState::eInvalid;
 	OnDocumentReadFailed.ExecuteIfBound(Operation);
 	OnReadingProgressChanged.Broadcast(-1);
 	UpdateServerDocState();
@@ -254,10 +337,8 @@ void AVornicDocumentNode::SetPlayerDocState(int32 PlayerId, EVornicDocumentNodeS
 
 void AVornicDocumentNode::RemovePlayerState(int32 PlayerId)
 {
-	if (PlayerStates.Remove(PlayerId) > 0)
-	{
-		OnPlayerDocStateChanged.Broadcast(PlayerId, EVornicDocumentNodeState::ePending);
-	}
+	PlayerStates.Remove(PlayerId);
+	OnPlayerDocStateChanged.Broadcast(PlayerId, EVornicDocumentNodeState::ePending);
 }
 
 bool AVornicDocumentNode::IsAllPlayersFinishedReading() const
@@ -272,11 +353,242 @@ bool AVornicDocumentNode::IsAllPlayersFinishedReading() const
 	return true;
 }
 
+void AVornicDocumentNode::IsLoadedOnAllClients(bool& bAllLoaded, bool& bAnyFailed) const
+{
+	bAllLoaded = true;
+	bAnyFailed = false;
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	for (TActorIterator<AVornicController> It(World); It; ++It)
+	{
+		const AVornicController* Controller = *It;
+		if (!IsValid(Controller) || Controller->IsActorBeingDestroyed())
+		{
+			continue;
+		}
+		const EVornicDocumentNodeState State = GetPlayerDocState(Controller->GetPlayerID());
+		bAllLoaded = bAllLoaded && State == EVornicDocumentNodeState::eLoaded;
+		bAnyFailed = bAnyFailed || State == EVornicDocumentNodeState::eInvalid;
+	}
+}
+
 void AVornicDocumentNode::UpdateServerDocState()
 {
 	UWorld* World = GetWorld();
-	if (AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
+	const ENetMode Mode = GetNetMode();
+	if (!World || Mode == NM_Standalone)
 	{
-		GameMode->NotifyServerDocumentState(this, ServerDocState);
+		return;
+	}
+	if (Mode == NM_DedicatedServer || Mode == NM_ListenServer)
+	{
+		if (AVornicViewerGameMode* GameMode = World->GetAuthGameMode<AVornicViewerGameMode>())
+		{
+			GameMode->NotifyServerDocumentState(this, DocumentState);
+		}
+	}
+	if (Mode == NM_ListenServer || Mode == NM_Client)
+	{
+		UGameInstance* GameInstance = World->GetGameInstance();
+		if (AVornicController* Local = GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController(World)) : nullptr)
+		{
+			Local->Server_NotifyDocumentState(this, DocumentState);
+		}
+	}
+}
+
+// Replication and loading on a client ------------------------------------------------------------
+
+void AVornicDocumentNode::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicDocumentNode, Url);
+	DOREPLIFETIME(AVornicDocumentNode, GUID);
+	DOREPLIFETIME(AVornicDocumentNode, bIsAvatar);
+	DOREPLIFETIME(AVornicDocumentNode, bLoadedOnServer);
+	DOREPLIFETIME(AVornicDocumentNode, ServerNetEntities);
+	DOREPLIFETIME(AVornicDocumentNode, bIsImportOperation);
+}
+
+void AVornicDocumentNode::BeginPlay()
+{
+	Super::BeginPlay();
+	if (GetNetMode() == NM_Client && bLoadedOnServer)
+	{
+		WaitForNetRep();
+	}
+}
+
+void AVornicDocumentNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(NetRepTimer);
+	}
+	Super::EndPlay(EndPlayReason);
+	if (EndPlayReason == EEndPlayReason::Destroyed && HasAuthority())
+	{
+		UWorld* World = GetWorld();
+		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+		UVornicPackage* Own = Data ? Data->GetPackage(GetPackageID()) : nullptr;
+		if (Own && Own->GetDocumentNode() == this)
+		{
+			Data->DestroyPackage(GetPackageID());
+		}
+	}
+}
+
+void AVornicDocumentNode::PostNetInit()
+{
+	Super::PostNetInit();
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (GetNetMode() != NM_Client || !GameState)
+	{
+		return;
+	}
+	// The client's copy of the document owns its package as the server's node does; the entities
+	// that replication brought before it join the package now.
+	if (UVornicData* Data = GameState->GetVornicData())
+	{
+		if (UVornicPackage* Own = Data->CreateNewPackage(GetPackageID()))
+		{
+			Own->SetDocumentNode(this);
+			Package = Own;
+		}
+	}
+	if (IsMainDocument())
+	{
+		if (UVornicViewerSceneManager* Manager = GameState->GetSceneManager())
+		{
+			Manager->SetTheScene(this);
+		}
+	}
+}
+
+void AVornicDocumentNode::FinalizeLoad()
+{
+	Super::FinalizeLoad();
+	if (!HasAuthority() && GetBaseComponent() && GetVornicTransform())
+	{
+		GetVornicTransform()->SetTransformWithoutUpdate(GetBaseComponent()->GetRelativeTransform());
+	}
+}
+
+void AVornicDocumentNode::OnRep_LoadedOnServer()
+{
+	if (bLoadedOnServer && (DocumentState == EVornicDocumentNodeState::ePending || DocumentState == EVornicDocumentNodeState::eAcquiring))
+	{
+		WaitForNetRep();
+	}
+}
+
+bool AVornicDocumentNode::CanClientStartLoad() const
+{
+	if ((Url.IsEmpty() && GUID.IsEmpty()) || !GetEntityGuid().IsValid() || !bLoadedOnServer)
+	{
+		return false;
+	}
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (!GameState || !GameState->IsGameStateLoaded())
+	{
+		return false;
+	}
+	UVornicData* Data = GameState->GetVornicData();
+	if (!Data || (!IsMainDocument() && !Data->IsMainPackageLoaded()))
+	{
+		return false;
+	}
+	UVornicPackage* Target = Data->GetPackage(GetPackageID());
+	if (!Target)
+	{
+		return false;
+	}
+	// The server's count (the node itself aside) arrives with the node; a package without net
+	// entities has nothing to wait for.
+	const int32 Own = Target->GetEntityRef(GetEntityGuid()) ? 1 : 0;
+	Target->ServerNumNetEntites = ServerNetEntities + Own;
+	return ServerNetEntities == 0 || Target->GetNumNetEntities() - Own >= ServerNetEntities;
+}
+
+void AVornicDocumentNode::WaitForNetRep()
+{
+	// A read that has started is not started again.
+	if (bClientLoadStarted)
+	{
+		return;
+	}
+	if (CanClientStartLoad())
+	{
+		if (IsMainDocument())
+		{
+			bClientLoadStarted = true;
+			Client_LoadDocument();
+			return;
+		}
+		if (PackageCache)
+		{
+			bClientLoadStarted = true;
+			ClientReadDocument();
+			return;
+		}
+	}
+	if (UWorld* World = GetWorld())
+	{
+		const float Delay = FMath::Max(0.05f, 2.0f * World->GetDeltaSeconds());
+		World->GetTimerManager().SetTimer(NetRepTimer, this, &AVornicDocumentNode::WaitForNetRep, Delay, false);
+	}
+}
+
+void AVornicDocumentNode::Client_LoadDocument()
+{
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (IsMainDocument() && GameState)
+	{
+		if (UVornicViewerSceneManager* Manager = GameState->GetSceneManager())
+		{
+			Manager->SetTheScene(this);
+		}
+		UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
+		if (UVornicPartyManager* Party = GameInstance ? GameInstance->GetSubsystem<UVornicPartyManager>() : nullptr; Party && Party->AmIInLobby())
+		{
+			Party->WatchDocumentReadingProgress(this);
+		}
+	}
+	if (UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr)
+	{
+		Package = Data->GetPackage(GetPackageID());
+	}
+	if (Url.IsEmpty())
+	{
+		LoadDocumentFromGUID();
+	}
+	else if (PackageCache)
+	{
+		ClientReadDocument();
+	}
+	else
+	{
+		LoadDocument();
+	}
+}
+
+void AVornicDocumentNode::ClientReadDocument()
+{
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr)
+	{
+		Package = Data->GetPackage(GetPackageID());
+	}
+	if (PackageCache && PackageCache->MetaData)
+	{
+		ReadDocumentFromFile(DocumentFileOf(*PackageCache));
 	}
 }

@@ -20,8 +20,8 @@ namespace VornicPlayTests
 		static constexpr int32 HostIndex = 0;
 		static constexpr const TCHAR* SceneMap = TEXT("/Game/Maps/BasicLevel");
 
-		// Opens the room with NumClients game instances (the host among them).
-		void OpenRoom(int32 NumClients)
+		// Opens the room with NumClients game instances (the host among them); the host reads Scene.
+		void OpenRoom(int32 NumClients, const FString& Scene = TEXT("/data/room.vrsim"))
 		{
 			UsePrivateFolders();
 			SavedPort = FURL::UrlConfigPort;
@@ -38,7 +38,7 @@ namespace VornicPlayTests
 			Session->SetServerAddress(FString::Printf(TEXT("127.0.0.1:%d"), Port));
 			UVornicGameInstance* HostInstance = Cast<UVornicGameInstance>(Session->GetClientGameInstance(HostIndex));
 			ASSERT_NE(HostInstance, nullptr);
-			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=/data/room.vrsim"));
+			HostInstance->RunData = MakeShared<FLaunchData>(TEXT("-scene=\"") + Scene + TEXT("\""));
 			GEngine->SetClientTravel(Session->GetClientWorld(HostIndex), *(FString(SceneMap) + TEXT("?listen?bIsHost?Name=Hal")), TRAVEL_Absolute);
 			Session->Tick();
 			Host = Session->GetClientWorld(HostIndex);

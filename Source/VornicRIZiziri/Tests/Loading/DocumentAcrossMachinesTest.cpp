@@ -1,0 +1,160 @@
+// The document node on one machine and across machines: its per-player table, its answers to failed
+// requests and reads, and a listen server whose read document reaches a client that joins late,
+// which reads its own copy once the server has read it and the package's entities have arrived.
+#include "../Play/ViewerRoomFixture.h"
+#include "../Readers/ReaderTestKit.h"
+
+#include "Managers/VornicViewerSceneManager.h"
+#include "Package/VRPackageTypes.h"
+#include "Package/VRPackageMetaData.h"
+#include "Readers/VornicReadOperation.h"
+
+#include <map>
+
+using namespace VornicPlayTests;
+namespace fs = std::filesystem;
+
+namespace
+{
+	FString F(const fs::path& Path) { return FString(UTF8_TO_TCHAR(Path.string().c_str())); }
+
+	// A group with two boxes below it.
+	const char* const Room = R"(Version: 160005
+DocumentName: "Room"
+Sections {
+  name: "graph"
+  Scenegraph {
+    vertices { GUID: "10000000-0000-0000-0000-000000000001" Vectors: [0, 0, 0, 1, 0, 0, 1, 1, 0] }
+    normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1] }
+    polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 1, 2] }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" Visibile: true }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
+      node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: false }
+  }
+}
+)";
+
+	// What a machine's main package holds: each node's key, name, parent's key and visibility.
+	std::map<std::string, std::string> Dump(UWorld* World)
+	{
+		std::map<std::string, std::string> Out;
+		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		const UVornicPackage* Package = State ? State->GetVornicData()->GetPackage(UVornicData::MainPackageID) : nullptr;
+		if (!Package)
+		{
+			return Out;
+		}
+		for (const TPair<FVornicGUID, FVornicEntityRef>& Entry : Package->GetEntities())
+		{
+			const AVornicTransformNode* Node = Cast<AVornicTransformNode>(Entry.Value.GetUObject());
+			if (!Node || Node->IsA<AVornicDocumentNode>())
+			{
+				continue;
+			}
+			const AVornicTransformNode* Parent = Node->GetParentNode();
+			Out[TCHAR_TO_UTF8(*Entry.Key.Guid.ToString())] = std::string(TCHAR_TO_UTF8(*Node->GetNodeName())) + " under "
+				+ (Parent ? TCHAR_TO_UTF8(*Parent->GetNodeName()) : "-") + (Node->IsNodeVisible() ? " shown" : " hidden");
+		}
+		return Out;
+	}
+
+	class DocumentAcrossMachines : public FViewerRoomTest
+	{
+	protected:
+		ReaderTest::FTempDir Folder;
+	};
+}
+
+TEST(DocumentNode, PlayerTableAndFailedRequestsAndReads)
+{
+	FPlayWorld World(FPlayOptions{NM_ListenServer});
+	AVornicDocumentNode* Node = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("/nowhere/model.vrpackage"), false);
+	ASSERT_NE(Node, nullptr);
+	EXPECT_TRUE(Node->bIsImportOperation);
+	EXPECT_FALSE(Node->IsMainDocument());
+
+	// The per-player table: absent players are pending, an empty table is finished, and every
+	// change (a removal of nobody too) is announced.
+	int Changes = 0;
+	Node->OnPlayerDocStateChanged.AddLambda([&](int32, EVornicDocumentNodeState) { ++Changes; });
+	EXPECT_EQ(Node->GetPlayerDocState(7), EVornicDocumentNodeState::ePending);
+	EXPECT_TRUE(Node->IsAllPlayersFinishedReading());
+	bool bAll = false;
+	bool bFailed = true;
+	Node->IsLoadedOnAllClients(bAll, bFailed);
+	EXPECT_TRUE(bAll);
+	EXPECT_FALSE(bFailed);
+	Node->SetPlayerDocState(7, EVornicDocumentNodeState::eReading);
+	EXPECT_FALSE(Node->IsAllPlayersFinishedReading());
+	Node->SetPlayerDocState(7, EVornicDocumentNodeState::eLoaded);
+	EXPECT_TRUE(Node->IsAllPlayersFinishedReading());
+	Node->RemovePlayerState(7);
+	Node->RemovePlayerState(8);
+	EXPECT_EQ(Changes, 4);
+
+	// A finished request without a package: invalid, and the listener still hears of it.
+	int Updates = 0;
+	Node->OnPackageRequestUpdate.BindLambda([&](TSharedPtr<FVRPackageCache> Cache, int32 Progress) {
+		EXPECT_FALSE(Cache.IsValid());
+		EXPECT_EQ(Progress, -1);
+		++Updates;
+	});
+	Node->OnVRPackageRequestUpdate(nullptr, -1);
+	EXPECT_EQ(Updates, 1);
+	EXPECT_EQ(Node->GetServerDocState(), EVornicDocumentNodeState::eInvalid);
+
+	// A read that fails without a file to fetch again is final at once.
+	int Failures = 0;
+	TArray<int32> Progress;
+	Node->OnDocumentReadFailed.BindLambda([&](const FVornicReadOperation*) { ++Failures; });
+	Node->OnReadingProgressChanged.AddLambda([&](int32 Percent) { Progress.Add(Percent); });
+	FVornicReadOperation Operation;
+	Operation.FilePath = TEXT("/nowhere/model.vrsim");
+	Node->OnReadProgress(&Operation, true);
+	EXPECT_EQ(Failures, 1);
+	EXPECT_EQ(Progress, TArray<int32>({-1}));
+	EXPECT_FALSE(Node->IsLoadedOnServer());
+
+	// A node by package GUID whose folder holds no scene resource changes nothing; neither does a
+	// GUID that is not GUID text (it would name a folder outside the package folder).
+	for (const TCHAR* Guid : {TEXT("6F9619FF-8B86-D011-B42D-00C04FC964FF"), TEXT("../../etc")})
+	{
+		AVornicDocumentNode* ByGuid = AVornicDocumentNode::SpawnMainDocumentNodeFromGUID(World.GetWorld(), Guid);
+		ByGuid->LoadDocumentFromGUID();
+		EXPECT_EQ(ByGuid->GetServerDocState(), EVornicDocumentNodeState::ePending) << TCHAR_TO_UTF8(Guid);
+	}
+}
+
+TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEqual)
+{
+	const fs::path Scene = Folder.Path / "room.vrsim";
+	ASSERT_TRUE(ReaderTest::EncodeDocument(Room, Scene));
+	OpenRoom(2, F(Scene));
+	// The host reads the document first; until then no client could start.
+	ASSERT_TRUE(Session->TickUntil([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+	EXPECT_TRUE(Main->IsLoadedOnServer());
+	const std::map<std::string, std::string> HostScene = Dump(Host);
+	ASSERT_EQ(HostScene.size(), 3u);
+
+	// A client joins late: the node arrives with the server's flag, the client reads its own copy
+	// and reports it, and the server's table knows.
+	constexpr int32 Ada = 1;
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicDocumentNode* Copy = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOn(Ada, Main)) != nullptr; }));
+	EXPECT_EQ(Copy->GetDocumentPath(), F(Scene));
+	ASSERT_TRUE(Session->TickUntil([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+	UWorld* Client = Session->GetClientWorld(Ada);
+	EXPECT_EQ(Dump(Client), HostScene);
+	const AVornicViewerGameState* ClientState = Client->GetGameState<AVornicViewerGameState>();
+	EXPECT_EQ(ClientState->GetSceneManager()->GetTheScene(), Copy);
+	AVornicController* AdaOnServer = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnServer, nullptr);
+	EXPECT_TRUE(Session->TickUntil([&] { return Main->GetPlayerDocState(AdaOnServer->GetPlayerID()) == EVornicDocumentNodeState::eLoaded; }));
+	bool bAll = false;
+	bool bFailed = true;
+	Main->IsLoadedOnAllClients(bAll, bFailed);
+	EXPECT_TRUE(bAll);
+	EXPECT_FALSE(bFailed);
+}
