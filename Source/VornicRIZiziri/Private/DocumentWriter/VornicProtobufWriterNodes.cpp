@@ -21,6 +21,7 @@
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicRopeNode.h"
+#include "SceneNodes/VornicQuizNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
@@ -162,6 +163,10 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicSceneStateListerNode* Lister = Cast<AVornicSceneStateListerNode>(Node))
 	{
 		ProcessSceneStateLister(Lister, &Record, Graph);
+	}
+	else if (AVornicQuizNode* Quiz = Cast<AVornicQuizNode>(Node))
+	{
+		ProcessQuiz(Quiz, &Record, Graph);
 	}
 	else if (AVornicSurveillanceCameraNode* Surveillance = Cast<AVornicSurveillanceCameraNode>(Node))
 	{

@@ -21,6 +21,7 @@ class AVornicGaussianSplatNode;
 class AVornicGrassGenerator;
 class AVornicNewStroke;
 class AVornicInteractivePanelNode;
+class AVornicQuizNode;
 class AVornicRopeNode;
 class AVornicAnimationSequence;
 class AVornicSceneState;
@@ -176,6 +177,8 @@ public:
 	bool ProcessGaussianSplat(AVornicGaussianSplatNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessInteractivePanel(AVornicInteractivePanelNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessSceneStateLister(AVornicSceneStateListerNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// The panel size and the question list with its style, questions and answers.
+	bool ProcessQuiz(AVornicQuizNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeJoint(AVornicSkeletalJointNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessRope(AVornicRopeNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 

@@ -4,6 +4,7 @@
 #include "../Play/ViewerRoomFixture.h"
 #include "../Readers/ReaderTestKit.h"
 
+#include "Async/TaskGraphInterfaces.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Package/VRPackageTypes.h"
 #include "Package/VRPackageMetaData.h"
@@ -62,6 +63,15 @@ Sections {
 	class DocumentAcrossMachines : public FViewerRoomTest
 	{
 	protected:
+		// Frames until the condition holds, giving the read threads time between them.
+		bool Until(const TFunction<bool()>& Condition)
+		{
+			return Session->TickUntil([&] {
+				FGameThreadQueue::WaitForWork(0.002);
+				return Condition();
+			}, 4000);
+		}
+
 		ReaderTest::FTempDir Folder;
 	};
 }
@@ -132,7 +142,7 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	ASSERT_TRUE(ReaderTest::EncodeDocument(Room, Scene));
 	OpenRoom(2, F(Scene));
 	// The host reads the document first; until then no client could start.
-	ASSERT_TRUE(Session->TickUntil([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+	ASSERT_TRUE(Until([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
 	EXPECT_TRUE(Main->IsLoadedOnServer());
 	const std::map<std::string, std::string> HostScene = Dump(Host);
 	ASSERT_EQ(HostScene.size(), 3u);
@@ -144,14 +154,14 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	AVornicDocumentNode* Copy = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOn(Ada, Main)) != nullptr; }));
 	EXPECT_EQ(Copy->GetDocumentPath(), F(Scene));
-	ASSERT_TRUE(Session->TickUntil([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+	ASSERT_TRUE(Until([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
 	UWorld* Client = Session->GetClientWorld(Ada);
 	EXPECT_EQ(Dump(Client), HostScene);
 	const AVornicViewerGameState* ClientState = Client->GetGameState<AVornicViewerGameState>();
 	EXPECT_EQ(ClientState->GetSceneManager()->GetTheScene(), Copy);
 	AVornicController* AdaOnServer = ServerPlayer(Ada);
 	ASSERT_NE(AdaOnServer, nullptr);
-	EXPECT_TRUE(Session->TickUntil([&] { return Main->GetPlayerDocState(AdaOnServer->GetPlayerID()) == EVornicDocumentNodeState::eLoaded; }));
+	EXPECT_TRUE(Until([&] { return Main->GetPlayerDocState(AdaOnServer->GetPlayerID()) == EVornicDocumentNodeState::eLoaded; }));
 	bool bAll = false;
 	bool bFailed = true;
 	Main->IsLoadedOnAllClients(bAll, bFailed);

@@ -37,7 +37,10 @@
 #include "SceneNodes/VornicGaussianSplatNode.h"
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicQuizNode.h"
 #include "SceneNodes/VornicRopeNode.h"
+#include "GUI/Quiz/VornicQuestionList.h"
+#include "GUI/Quiz/VornicSceneNodeAnswer.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
@@ -49,6 +52,7 @@
 #include "SceneNodes/VornicVRMaskNode.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
+#include "Quiz.pb.h"
 #include "Section.pb.h"
 #include "RenderInfo.pb.h"
 #include "Settings/VornicRenderInfo.h"
@@ -1260,4 +1264,88 @@ TEST_F(DocumentWriter, AnimationReadsBackWithItsKeysVisibilityAndScaledCamera)
 	EXPECT_EQ(ReadLater->ShownNodes, TArray<FVornicGUID>{Animated->GetEntityGuid()});
 	ASSERT_EQ(ReadLater->MorphKeys.Num(), 1);
 	EXPECT_EQ(ReadLater->MorphKeys[0].Weight, 0.75);
+}
+
+TEST_F(DocumentWriter, QuizNodesWriteTheirQuestionsAnswersAndStyle)
+{
+	AVornicQuizNode* Quiz = Node<AVornicQuizNode>(TEXT("Quiz"));
+	Quiz->PanelSize = FVector2f(800.0f, 600.0f);
+	UVornicQuestionList* List = NewObject<UVornicQuestionList>(Quiz);
+	Quiz->QuizData = List;
+	List->Title = TEXT("Safety");
+	List->ImageFile = TEXT("quiz/cover.png");
+	List->Style = MakeShared<FQuizStyle>();
+	List->Style->BorderColor = FLinearColor(0.25f, 0.5f, 0.75f, 1.0f);
+	List->Style->BackgroundAlpha = 0.5f;
+	const FVornicGUID Valve = FVornicGUID::Generate(UVornicData::MainPackageID);
+	const auto Question = [&](const TCHAR* Key, EQuestionType Type, EQuestionGradingMode Grading) {
+		UVornicQuestion* Made = NewObject<UVornicQuestion>(List);
+		Made->Text = FString(Key) + TEXT("?");
+		Made->Type = Type;
+		Made->GradingMode = Grading;
+		Made->bUseMarks = true;
+		List->Questions.Add(Key, Made);
+		return Made;
+	};
+	UVornicQuestion* Stars = Question(TEXT("stars"), EQuestionType::eSTAR_RATING, EQuestionGradingMode::eANY);
+	Stars->NumberOfStars = 5;
+	UVornicQuestion* Any = Question(TEXT("any"), EQuestionType::eMULTI_CHOICE, EQuestionGradingMode::eANY);
+	UVornicTextAnswer* Yes = NewObject<UVornicTextAnswer>(Any);
+	Yes->GUID = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	Yes->label = TEXT("A");
+	Yes->Text = TEXT("Close the valve");
+	Yes->CorrectAnswer = true;
+	Yes->Mark = 2.0f;
+	Any->Options.Add(Yes);
+	Any->AttachedNodes.Add(Valve);
+	Question(TEXT("all"), EQuestionType::eMULTI_CHOICE, EQuestionGradingMode::eALL);
+	UVornicQuestion* Pick = Question(TEXT("pick"), EQuestionType::eSCENE_NODE_MULTI_CHOICE, EQuestionGradingMode::eSINGLE);
+	UVornicSceneNodeAnswer* ValveAnswer = NewObject<UVornicSceneNodeAnswer>(Pick);
+	ValveAnswer->GUID = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens);
+	ValveAnswer->NodeID = Valve;
+	Pick->Options.Add(ValveAnswer);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("quiz.vrsim"));
+	const VornicProtoBuf::SceneNode* Written = Find(GraphOf(Doc), "Quiz");
+	ASSERT_NE(Written, nullptr);
+	ASSERT_TRUE(Written->has_nodequiz());
+	const VornicProtoBuf::NodeQuiz& Out = Written->nodequiz();
+	EXPECT_EQ(Out.width(), 800.0);
+	EXPECT_EQ(Out.height(), 600.0);
+	const VornicProtoBuf::QuestionList& Data = Out.quizdata();
+	EXPECT_EQ(Data.title(), "Safety");
+	// The image is written as stored; no mark variable leaves its key empty.
+	EXPECT_EQ(Data.image(), "quiz/cover.png");
+	EXPECT_TRUE(Data.markvariableid().empty());
+	EXPECT_EQ(Data.style().bordercolor().b(), 0.75);
+	EXPECT_EQ(Data.style().backgroundalpha(), 0.5);
+	ASSERT_EQ(Data.questions_size(), 4);
+	std::map<std::string, const VornicProtoBuf::Question*> ById;
+	for (const VornicProtoBuf::Question& Q : Data.questions())
+	{
+		ById[Q.id()] = &Q;
+	}
+	ASSERT_EQ(ById.size(), 4u);
+	EXPECT_TRUE(ById["stars"]->has_starrating());
+	EXPECT_EQ(ById["stars"]->starrating().numberofstart(), 5);
+	EXPECT_FALSE(ById["stars"]->has_multichoice());
+	const VornicProtoBuf::MultichoiceQuestionData& AnyOut = ById["any"]->multichoice();
+	EXPECT_EQ(AnyOut.choicetype(), "Text");
+	EXPECT_EQ(AnyOut.gradingmode(), "Any");
+	EXPECT_TRUE(AnyOut.usemarks());
+	ASSERT_EQ(AnyOut.choices_size(), 1);
+	EXPECT_EQ(AnyOut.choices(0).guid(), Text(FVornicGUID(UVornicData::MainPackageID, FGuid(Yes->GUID))));
+	EXPECT_EQ(AnyOut.choices(0).textchoice().text(), "Close the valve");
+	EXPECT_EQ(AnyOut.choices(0).mark(), 2.0);
+	EXPECT_TRUE(AnyOut.choices(0).correctanswer());
+	ASSERT_EQ(ById["any"]->attachednodes_size(), 1);
+	EXPECT_EQ(ById["any"]->attachednodes(0), Text(Valve));
+	// Marks count only when any answer may be chosen.
+	EXPECT_EQ(ById["all"]->multichoice().gradingmode(), "All");
+	EXPECT_FALSE(ById["all"]->multichoice().usemarks());
+	const VornicProtoBuf::MultichoiceQuestionData& PickOut = ById["pick"]->multichoice();
+	EXPECT_EQ(PickOut.choicetype(), "SceneNode");
+	EXPECT_EQ(PickOut.gradingmode(), "Single");
+	ASSERT_EQ(PickOut.choices_size(), 1);
+	EXPECT_EQ(PickOut.choices(0).scenenodechoice().nodeid(), Text(Valve));
 }
