@@ -6,6 +6,12 @@
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "Components/CapsuleComponent.h"
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "Engine/LocalPlayer.h"
+#include "InputAction.h"
+#include "InputMappingContext.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
@@ -43,6 +49,119 @@ AVornicCommonCharacter::AVornicCommonCharacter()
 	CameraComponent->SetUsePawnControlRotation(true);
 	CameraSpringArmComponent = CreateDefaultSubobject<USceneComponent>(TEXT("CameraSpringArmComponent"));
 	CameraSpringArmComponent->SetupAttachment(CameraComponent);
+	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
+	InteractionHandler->SetOverlaps({0});
+	InteractionHandler->SetInteractions({0, 2});
+	InteractionHandler->SetInteractionFlags(2, 0);
+
+	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	IAMoveForward = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MoveForward"));
+	IAMoveRight = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MoveRight"));
+	IAMouseWheel = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Scroll"));
+	IATurn = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Turn"));
+	IATurnRate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_TurnRate"));
+	IALookUp = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LookUp"));
+	IALookUpRate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LookUpRate"));
+	IAGrab = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Grab"));
+	IAJump = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Jump"));
+	IARun = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Run"));
+	IAInteract0 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact0"));
+	IAInteract1 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact1"));
+	IAToggleCharacterSpeed = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleCharacterSpeed"));
+}
+
+void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input)
+	{
+		return;
+	}
+	AddInputMappingContext();
+	const ETriggerEvent Triggered = ETriggerEvent::Triggered;
+	const ETriggerEvent Started = ETriggerEvent::Started;
+	const ETriggerEvent Completed = ETriggerEvent::Completed;
+	Input->BindAction(IAMoveForward, Triggered, this, &AVornicCommonCharacter::OnMoveForwardAction);
+	Input->BindAction(IAMoveRight, Triggered, this, &AVornicCommonCharacter::OnMoveRightAction);
+	Input->BindAction(IAMouseWheel, Triggered, this, &AVornicCommonCharacter::OnMouseWheelAction);
+	Input->BindAction(IATurn, Triggered, this, &AVornicCommonCharacter::OnTurnAction);
+	Input->BindAction(IATurnRate, Triggered, this, &AVornicCommonCharacter::OnTurnRateAction);
+	Input->BindAction(IALookUp, Triggered, this, &AVornicCommonCharacter::OnLookUpAction);
+	Input->BindAction(IALookUpRate, Triggered, this, &AVornicCommonCharacter::OnLookUpRateAction);
+	Input->BindAction(IAGrab, Started, this, &AVornicCommonCharacter::BeginSceneBuildingZooming);
+	Input->BindAction(IAGrab, Completed, this, &AVornicCommonCharacter::EndSceneBuildingZooming);
+	Input->BindAction(IAJump, Started, this, &AVornicCommonCharacter::OnJumpStart);
+	Input->BindAction(IAJump, Completed, this, &AVornicCommonCharacter::OnJumpStop);
+	Input->BindAction(IARun, Started, this, &AVornicCommonCharacter::OnRunStart);
+	Input->BindAction(IARun, Completed, this, &AVornicCommonCharacter::OnRunStop);
+	Input->BindAction(IAInteract0, Started, this, &AVornicCommonCharacter::BeginInteraction, 0);
+	Input->BindAction(IAInteract0, Completed, this, &AVornicCommonCharacter::EndInteraction, 0);
+	Input->BindAction(IAInteract1, Started, this, &AVornicCommonCharacter::BeginInteraction, 2);
+	Input->BindAction(IAInteract1, Completed, this, &AVornicCommonCharacter::EndInteraction, 2);
+	Input->BindAction(IAToggleCharacterSpeed, Completed, this, &AVornicCommonCharacter::OnToggleCharacterSpeed);
+}
+
+void AVornicCommonCharacter::AddInputMappingContext()
+{
+	const APlayerController* Player = Cast<APlayerController>(GetController());
+	const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
+	UEnhancedInputLocalPlayerSubsystem* Subsystem = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+	if (Subsystem && InputMappingContext)
+	{
+		Subsystem->AddMappingContext(InputMappingContext, 0);
+	}
+}
+
+void AVornicCommonCharacter::OnMoveForwardAction(const FInputActionValue& Value)
+{
+	MoveCharacterForward(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnMoveRightAction(const FInputActionValue& Value)
+{
+	MoveCharacterRight(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnTurnAction(const FInputActionValue& Value)
+{
+	Turn(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnTurnRateAction(const FInputActionValue& Value)
+{
+	TurnRate(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnLookUpAction(const FInputActionValue& Value)
+{
+	LookUp(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnLookUpRateAction(const FInputActionValue& Value)
+{
+	LookUpRate(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnMouseWheelAction(const FInputActionValue& Value)
+{
+	OnMouseWheel(Value.Get<float>());
+}
+
+void AVornicCommonCharacter::OnMouseWheel(float Value)
+{
+	if (Value != 0.0f && InteractionHandler)
+	{
+		InteractionHandler->ScrollGui(Value, 0);
+	}
+}
+
+void AVornicCommonCharacter::BeginInteraction(int32 /*InteractionId*/)
+{
+}
+
+void AVornicCommonCharacter::EndInteraction(int32 /*InteractionId*/)
+{
 }
 
 void AVornicCommonCharacter::PossessedBy(AController* NewController)
@@ -400,6 +519,7 @@ bool AVornicCommonCharacter::GetMoveTransformInfo(FCharacterMoveTransformInfo& O
 void AVornicCommonCharacter::BeginPlay()
 {
 	Super::BeginPlay();
+	ApplySpeeds();
 	const AVornicViewerGameState* GameState = GetViewerGameState();
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
 	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())

@@ -1,16 +1,261 @@
 #include "Characters/VornicDesktopCharacter.h"
 
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicController.h"
+#include "CollisionQueryParams.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Components/SphereComponent.h"
+#include "Engine/World.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "SceneNodes/VornicTransformNode.h"
+
 #include "GameFramework/PlayerController.h"
 #include "Net/UnrealNetwork.h"
 
+namespace
+{
+	// The hand's trace channel (the project's sixth game trace channel).
+	constexpr ECollisionChannel HandChannel = ECC_GameTraceChannel6;
+}
+
+const FVector AVornicDesktopCharacter::HandRestLocation(60.0, 40.0, -21.0);
+
+AVornicDesktopCharacter::AVornicDesktopCharacter()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	MeshHand = CreateDefaultSubobject<USkeletalMeshComponent>(TEXT("Hand"));
+	MeshHand->SetupAttachment(CameraComponent);
+	MeshHand->SetVisibility(false, true);
+	MeshHand->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	USphereComponent* Sphere = CreateDefaultSubobject<USphereComponent>(TEXT("sphere"));
+	Sphere->SetupAttachment(CameraComponent);
+	Sphere->SetSphereRadius(0.05f, false);
+	Sphere->SetCollisionProfileName(FName(TEXT("OverlapAll")));
+	Sphere->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Sphere->SetHiddenInGame(true);
+	GrabComponent = Sphere;
+}
+
+bool AVornicDesktopCharacter::HandShown() const
+{
+	return IsValid(MeshHand) && MeshHand->IsVisible();
+}
+
 void AVornicDesktopCharacter::SetHandShown(bool bShown)
 {
+	if (MeshHand)
+	{
+		MeshHand->SetVisibility(bShown, false);
+	}
+	if (GrabComponent)
+	{
+		GrabComponent->SetCollisionEnabled(bShown ? ECollisionEnabled::QueryOnly : ECollisionEnabled::NoCollision);
+	}
 	if (bHandShown == bShown)
 	{
 		return;
 	}
 	bHandShown = bShown;
 	OnHandVisibilityChanged.Broadcast(this, bShown);
+}
+
+void AVornicDesktopCharacter::ToggleHandShown()
+{
+	const bool bShown = HandShown();
+	if (!IsInteractionAllowed() || IsSceneBuildingZooming())
+	{
+		return;
+	}
+	if (!bShown && InteractionHandler && InteractionHandler->GetInteractionModeType() != EInteractionMode::None)
+	{
+		return;
+	}
+	if (IsLocallyControlled() && InteractionHandler && InteractionHandler->IsGrabbing(0))
+	{
+		InteractionHandler->EndGrab(0);
+		isGrabbing = false;
+	}
+	const bool bSceneBuilding = InteractionHandler && InteractionHandler->IsSceneBuildingActive();
+	SetHandShown(!(bShown || bSceneBuilding));
+	if (HandShown())
+	{
+		MeshHand->SetRelativeLocationAndRotation(HandRestLocation, FRotator::ZeroRotator);
+		if (InteractionHandler)
+		{
+			InteractionHandler->ForceGrabHighlight();
+		}
+	}
+	Server_SendHandVisible(HandShown());
+	Server_SendHandTransform(MeshHand->GetRelativeTransform());
+}
+
+void AVornicDesktopCharacter::ReturnHandToRest()
+{
+	MeshHand->SetRelativeLocationAndRotation(HandRestLocation, FRotator::ZeroRotator);
+	Server_SendHandTransform(MeshHand->GetRelativeTransform());
+}
+
+bool AVornicDesktopCharacter::TraceFromView(FHitResult& OutHit, bool bFromScreenPoint) const
+{
+	UWorld* World = GetWorld();
+	if (!World || !CameraComponent)
+	{
+		return false;
+	}
+	FVector Start = CameraComponent->GetComponentLocation();
+	FVector Direction = CameraComponent->GetForwardVector();
+	const APlayerController* Player = Cast<APlayerController>(GetController());
+	if (bFromScreenPoint && Player)
+	{
+		FVector Origin;
+		FVector Toward;
+		if (Player->DeprojectMousePositionToWorld(Origin, Toward))
+		{
+			Start = Origin + FVector(0.0, 0.0, 1.0);
+			Direction = Toward;
+		}
+	}
+	FCollisionQueryParams Query(FName(TEXT("DesktopHand")), false, this);
+	Query.AddIgnoredComponent(MeshHand);
+	Query.AddIgnoredComponent(GrabComponent);
+	return World->LineTraceSingleByChannel(OutHit, Start, Start + Direction * HandReach, HandChannel, Query);
+}
+
+void AVornicDesktopCharacter::MoveGrabComponent()
+{
+	FHitResult Hit;
+	if (TraceFromView(Hit, false))
+	{
+		if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Hit.GetActor()); IsValid(Node) && InteractionHandler)
+		{
+			InteractionHandler->SetPreferredGrabNode(0, Node);
+		}
+		GrabComponent->SetWorldLocation(Hit.Location);
+		return;
+	}
+	if (InteractionHandler)
+	{
+		InteractionHandler->SetPreferredGrabNode(0, nullptr);
+	}
+	GrabComponent->SetWorldLocation(MeshHand->GetComponentLocation());
+}
+
+void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
+{
+	Super::BeginInteraction(InteractionId);
+	if (InteractionId != 0 || !HandShown() || !InteractionHandler)
+	{
+		return;
+	}
+	const AVornicController* Player = Cast<AVornicController>(GetController());
+	const bool bFromTouch = Player && (Player->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen || Player->bTouchInterfaceToggled);
+	FHitResult Hit;
+	const bool bHit = TraceFromView(Hit, bFromTouch);
+	if (bHit)
+	{
+		// The hand goes to where the user points.
+		MeshHand->SetWorldLocation(Hit.Location);
+		MeshHand->SetRelativeRotation(FRotator::ZeroRotator);
+		if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Hit.GetActor()); IsValid(Node))
+		{
+			InteractionHandler->SetPreferredGrabNode(0, Node);
+		}
+		GrabComponent->SetWorldLocation(Hit.Location);
+		Server_SendHandTransform(MeshHand->GetRelativeTransform());
+	}
+	bool bCanGrab = false;
+	if (InteractionHandler->IsOverlapping(0, bCanGrab) && bCanGrab && InteractionHandler->BeginGrab(0))
+	{
+		isGrabbing = true;
+		if (bHit)
+		{
+			return;
+		}
+	}
+	ReturnHandToRest();
+}
+
+void AVornicDesktopCharacter::EndInteraction(int32 InteractionId)
+{
+	Super::EndInteraction(InteractionId);
+	if (!HandShown())
+	{
+		return;
+	}
+	if (InteractionHandler && InteractionHandler->IsGrabbing(InteractionId))
+	{
+		InteractionHandler->EndGrab(InteractionId);
+		isGrabbing = false;
+	}
+	ReturnHandToRest();
+}
+
+void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
+{
+	Super::SetInteractionMode(Mode);
+	if (InteractionHandler)
+	{
+		InteractionHandler->SetInteractionMode(Mode);
+	}
+	if (Mode != EInteractionMode::None && HandShown())
+	{
+		ToggleHandShown();
+	}
+}
+
+void AVornicDesktopCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	if (!IsLocallyControlled() || !InteractionHandler)
+	{
+		return;
+	}
+	const bool bGrabbing = InteractionHandler->IsGrabbing(0);
+	if (HandShown() && !bGrabbing)
+	{
+		MoveGrabComponent();
+	}
+	else if (!HandShown() && bGrabbing)
+	{
+		GrabComponent->SetWorldLocation(MeshHand->GetComponentLocation());
+	}
+}
+
+void AVornicDesktopCharacter::Server_SendHandVisible_Implementation(bool bVisible)
+{
+	SetHandShown(bVisible);
+	bServerMeshHandVisiblity = bVisible;
+}
+
+bool AVornicDesktopCharacter::Server_SendHandTransform_Validate(FTransform NewTransform)
+{
+	return !NewTransform.ContainsNaN() && NewTransform.IsRotationNormalized();
+}
+
+void AVornicDesktopCharacter::Server_SendHandTransform_Implementation(FTransform NewTransform)
+{
+	if (NewTransform.ContainsNaN() || !NewTransform.IsRotationNormalized())
+	{
+		return;
+	}
+	if (MeshHand && !IsLocallyControlled())
+	{
+		MeshHand->SetRelativeTransform(NewTransform);
+	}
+	ServerMeshHandTransform = NewTransform;
+}
+
+void AVornicDesktopCharacter::OnRep_MeshHandVisiblity()
+{
+	SetHandShown(bServerMeshHandVisiblity);
+}
+
+void AVornicDesktopCharacter::OnRep_ServerMeshHandTransform()
+{
+	if (MeshHand)
+	{
+		MeshHand->SetRelativeTransform(ServerMeshHandTransform);
+	}
 }
 
 void AVornicDesktopCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const

@@ -2,6 +2,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicViewerGameState.h"
 
@@ -12,6 +13,13 @@ AVornicMechanicalCharacter::AVornicMechanicalCharacter()
 	MechanicalCamera->SetupAttachment(GetRootComponent());
 	MechanicalCamera->SetUsePawnControlRotation(false);
 	MechanicalCamera->SetWorldRotation(FRotator(-45.0, 90.0, 0.0));
+	// The orbit camera hangs where it is put: no gravity, no walking.
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->GravityScale = 0.0f;
+		Movement->DefaultLandMovementMode = MOVE_None;
+		Movement->SetMovementMode(MOVE_None);
+	}
 }
 
 void AVornicMechanicalCharacter::GetView(FVector& OutLocation, FRotator& OutRotation) const
@@ -66,6 +74,11 @@ void AVornicMechanicalCharacter::SetTarget(FVector Target, bool bFollow)
 void AVornicMechanicalCharacter::Client_SetTarget_Implementation(FVector NewTarget, float Distance, bool bFollow)
 {
 	SetTarget(NewTarget, Distance, bFollow);
+}
+
+void AVornicMechanicalCharacter::OnMouseWheel(float Value)
+{
+	OnMouseWheelZoom(Value);
 }
 
 void AVornicMechanicalCharacter::OnMouseWheelZoom(float Value)

@@ -10,6 +10,7 @@
 class AVornicController;
 class AVornicPlayerState;
 class AVornicTransformNode;
+class UPrimitiveComponent;
 class UWidgetInteractionComponent;
 struct FHitResult;
 
@@ -99,6 +100,8 @@ public:
 	// Makes the node the character's scene-building target.
 	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) = 0;
 	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
+	// The component that holds what the hand or pointer of an id grabs.
+	virtual UPrimitiveComponent* GetGrabComponent(int32 Id) const { (void)Id; return nullptr; }
 	virtual UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const { (void)PointerId; return nullptr; }
 	virtual void SetWidgetInteractionActive(bool bActive, int32 UserIndex) { (void)bActive; (void)UserIndex; }
 	// The player's controller of this character, null when it has none.

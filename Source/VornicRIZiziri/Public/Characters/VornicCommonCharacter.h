@@ -15,6 +15,11 @@ class AVornicController;
 class AVornicPlayerState;
 class AVornicViewerGameState;
 class UCameraComponent;
+class UInputAction;
+class UInputComponent;
+class UInputMappingContext;
+class UVornicInteractionHandler;
+struct FInputActionValue;
 
 // The character and whether it flies now.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicFlyChanged, AVornicCommonCharacter*, bool);
@@ -35,6 +40,49 @@ class VORNICRIZIZIRI_API AVornicCommonCharacter : public ACharacter, public IVor
 
 public:
 	AVornicCommonCharacter();
+
+	// Binds the input actions of the mapping contexts to the handlers below.
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	// Pointer presses and releases of an interaction id (0 primary, 2 secondary).
+	virtual void BeginInteraction(int32 InteractionId);
+	virtual void EndInteraction(int32 InteractionId);
+	virtual void OnMouseWheel(float Value);
+
+	UPROPERTY()
+	UVornicInteractionHandler* InteractionHandler = nullptr;
+	// What the user's hand or pointer holds things with (set by the characters that grab).
+	UPROPERTY()
+	UPrimitiveComponent* GrabComponent = nullptr;
+	UPrimitiveComponent* GetGrabComponent(int32 Id) const override { (void)Id; return GrabComponent; }
+
+	UPROPERTY()
+	UInputMappingContext* InputMappingContext = nullptr;
+	UPROPERTY()
+	UInputAction* IAMoveForward = nullptr;
+	UPROPERTY()
+	UInputAction* IAMoveRight = nullptr;
+	UPROPERTY()
+	UInputAction* IAMouseWheel = nullptr;
+	UPROPERTY()
+	UInputAction* IATurn = nullptr;
+	UPROPERTY()
+	UInputAction* IATurnRate = nullptr;
+	UPROPERTY()
+	UInputAction* IALookUp = nullptr;
+	UPROPERTY()
+	UInputAction* IALookUpRate = nullptr;
+	UPROPERTY()
+	UInputAction* IAGrab = nullptr;
+	UPROPERTY()
+	UInputAction* IAJump = nullptr;
+	UPROPERTY()
+	UInputAction* IARun = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract0 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract1 = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleCharacterSpeed = nullptr;
 
 	// Tells the game instance whether the scene defines voice commands; a controller of the
 	// viewer hears that its character is ready.
@@ -148,6 +196,17 @@ public:
 	void Server_OnAnyVoiceRecognized(const FString& Sentence, AVornicController* User);
 
 protected:
+	// The axis handlers as the input actions call them.
+	void OnMoveForwardAction(const FInputActionValue& Value);
+	void OnMoveRightAction(const FInputActionValue& Value);
+	void OnTurnAction(const FInputActionValue& Value);
+	void OnTurnRateAction(const FInputActionValue& Value);
+	void OnLookUpAction(const FInputActionValue& Value);
+	void OnLookUpRateAction(const FInputActionValue& Value);
+	void OnMouseWheelAction(const FInputActionValue& Value);
+	// Adds the keyboard-and-mouse context for a local player.
+	void AddInputMappingContext();
+
 	// The movement speeds of the current mode and running flag.
 	void ApplySpeeds();
 	// Moving ends the weightless state a teleport left.

@@ -7,6 +7,8 @@
 #include "VornicDesktopCharacter.generated.h"
 
 class AVornicDesktopCharacter;
+class USkeletalMeshComponent;
+class USphereComponent;
 
 // The character and whether its virtual hand is shown now.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicHandVisibility, AVornicDesktopCharacter*, bool);
@@ -17,10 +19,45 @@ class VORNICRIZIZIRI_API AVornicDesktopCharacter : public AVornicCommonCharacter
 	GENERATED_BODY()
 
 public:
-	bool HandShown() const { return bHandShown; }
+	AVornicDesktopCharacter();
+	void Tick(float DeltaSeconds) override;
+
+	// The virtual hand in front of the camera and the small sphere it grabs with.
+	UPROPERTY()
+	USkeletalMeshComponent* MeshHand = nullptr;
+	// The hand is shown.
+	bool HandShown() const;
 	// Shows or hides the virtual hand; the hand-visibility event hears of a change.
 	void SetHandShown(bool bShown);
+	// Shows a hidden hand in its rest pose, hides a shown one (ending a grab); never shows it while
+	// scene building is on or another interaction mode than the default is active.
+	virtual void ToggleHandShown();
 	FVornicHandVisibility OnHandVisibilityChanged;
+	// The virtual hand holds a node.
+	bool isGrabbing = false;
+	// The hand's place in front of the camera: forward, right, down.
+	static const FVector HandRestLocation;
+	// The hand reaches this far into the scene along the view.
+	static constexpr double HandReach = 1500.0;
+
+	// With the hand shown, a press grabs the node at the view's hit; a release lets go.
+	void BeginInteraction(int32 InteractionId) override;
+	void EndInteraction(int32 InteractionId) override;
+	// Moves the grab sphere to the first hit along the view (or back to the hand).
+	virtual void MoveGrabComponent();
+	void SetInteractionMode(EInteractionMode Mode) override;
+	UFUNCTION(Server, Reliable)
+	void Server_SendHandVisible(bool bVisible);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendHandTransform(FTransform NewTransform);
+	UPROPERTY(ReplicatedUsing = OnRep_MeshHandVisiblity)
+	bool bServerMeshHandVisiblity = false;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerMeshHandTransform)
+	FTransform ServerMeshHandTransform = FTransform::Identity;
+	UFUNCTION()
+	void OnRep_MeshHandVisiblity();
+	UFUNCTION()
+	void OnRep_ServerMeshHandTransform();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
 	// Explore mode: the mouse cursor stays on screen and the view turns only while explore-look is held.
@@ -38,6 +75,11 @@ public:
 	// With bOnLadder, forward input may step forward off the top of the ladder.
 	UPROPERTY(Replicated)
 	bool bLadderForward = false;
+
+protected:
+	// The view's trace on the hand's channel: from the camera (or the touch point) into the scene.
+	bool TraceFromView(FHitResult& OutHit, bool bFromScreenPoint) const;
+	void ReturnHandToRest();
 
 private:
 	bool bHandShown = false;

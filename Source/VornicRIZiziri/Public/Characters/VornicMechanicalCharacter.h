@@ -29,6 +29,7 @@ public:
 	UFUNCTION(Client, Reliable)
 	void Client_SetTarget(FVector NewTarget, float Distance, bool bFollow);
 	// Wheel zoom: positive values move towards the target.
+	void OnMouseWheel(float Value) override;
 	void OnMouseWheelZoom(float Value);
 	// Turns the camera around the target (radians: pitch about the camera's right, yaw about up).
 	void SetOrbit(FRotator Orbit);

@@ -1,0 +1,328 @@
+// Desktop, touch and mechanical pawns driven by injected input: speed modes and running, walking
+// with its dead zones, flying, explore mode, grabbing with the virtual hand at the view's hit, the
+// touch grab that outlives the finger, and the mechanical wheel zoom.
+#include "../Play/PlayTestWorld.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
+#include "Characters/VornicTouchCharacter.h"
+#include "Components/BoxComponent.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "EnhancedInputSubsystems.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "InputAction.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class DesktopPawns : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Play = std::make_unique<FPlayWorld>();
+			Player = Play->LocalController;
+			ASSERT_NE(Player, nullptr);
+			Play->GameState->StartData.bHasStartView = true;
+			// A floor to walk on.
+			Block(FVector(0, 0, -50), FVector(5000, 5000, 50));
+		}
+		void TearDown() override { Play.reset(); }
+
+		UBoxComponent* Block(const FVector& Centre, const FVector& HalfSize, AActor* Owner = nullptr)
+		{
+			if (!Owner)
+			{
+				Owner = Play->GetWorld()->SpawnActor<AActor>();
+			}
+			UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
+			if (!Owner->GetRootComponent())
+			{
+				Owner->SetRootComponent(Box);
+			}
+			Box->SetBoxExtent(HalfSize);
+			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(Centre);
+			return Box;
+		}
+
+		// A grabbable node: a blocking box with a grab action.
+		AVornicTransformNode* GrabbableNode(const FVector& Centre)
+		{
+			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetActorLocation(Centre);
+			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+			Box->SetupAttachment(Node->GetRootComponent());
+			Box->SetBoxExtent(FVector(20, 20, 20));
+			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(Centre);
+			UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
+			Node->AddInstanceComponent(Grab);
+			Grab->RegisterComponent();
+			return Node;
+		}
+
+		template <typename T>
+		T* Switch(ENavigationMode Mode, const FVector& Where = FVector(0, 0, 92))
+		{
+			Player->SetNavigationType(Mode, Where, FQuat::Identity);
+			return Cast<T>(Player->GetPawn());
+		}
+
+		UEnhancedInputLocalPlayerSubsystem* Input() const
+		{
+			return Player->GetLocalPlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+		}
+		// One frame with the action held at Value.
+		void Hold(const UInputAction* Action, float Value, float Dt = 1.0f / 60.0f)
+		{
+			ASSERT_NE(Action, nullptr);
+			Input()->InjectInputForAction(Action, FInputActionValue(Value));
+			Play->Tick(Dt);
+		}
+		void Press(const UInputAction* Action) { Hold(Action, 1.0f); }
+		// A frame without the action: a held one completes.
+		void Release() { Play->Tick(); }
+
+		std::unique_ptr<FPlayWorld> Play;
+		AVornicController* Player = nullptr;
+	};
+}
+
+TEST_F(DesktopPawns, SpeedModesAndRunningSetTheSpeeds)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UCharacterMovementComponent* Movement = Desktop->GetCharacterMovement();
+	struct FCase
+	{
+		ECharacterSpeedMode Mode;
+		float Speed;
+	};
+	for (const FCase& Case : {FCase{ECharacterSpeedMode::eWalkSpeed, 150.f}, FCase{ECharacterSpeedMode::eJogSpeed, 400.f},
+			 FCase{ECharacterSpeedMode::eRunSpeed, 1000.f}})
+	{
+		Desktop->SetSpeedMode(Case.Mode);
+		EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, Case.Speed);
+		EXPECT_FLOAT_EQ(Movement->MaxFlySpeed, Case.Speed);
+		Hold(Desktop->IARun, 1.0f);
+		EXPECT_TRUE(Desktop->IsRunning());
+		EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, Case.Speed + 1000.f);
+		Release();
+		EXPECT_FALSE(Desktop->IsRunning());
+		EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, Case.Speed);
+	}
+	// The speed key toggles walk and jog; from run it goes to walk.
+	Press(Desktop->IAToggleCharacterSpeed);
+	Release();
+	EXPECT_EQ(Desktop->GetSpeedMode(), ECharacterSpeedMode::eWalkSpeed);
+	Press(Desktop->IAToggleCharacterSpeed);
+	Release();
+	EXPECT_EQ(Desktop->GetSpeedMode(), ECharacterSpeedMode::eJogSpeed);
+	// The multiplier scales every mode.
+	Desktop->SpeedMultiplier = 2.0f;
+	Desktop->SetSpeedMode(ECharacterSpeedMode::eWalkSpeed);
+	EXPECT_FLOAT_EQ(Movement->MaxWalkSpeed, 300.f);
+}
+
+TEST_F(DesktopPawns, WalkingFollowsTheViewWithItsDeadZones)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.5f);
+	const FVector Start = Desktop->GetActorLocation();
+	// Sideways input below 0.4 moves nothing.
+	for (int32 i = 0; i < 30; ++i)
+	{
+		Hold(Desktop->IAMoveRight, 0.3f);
+	}
+	EXPECT_NEAR((Desktop->GetActorLocation() - Start).Size2D(), 0.0, 1.0);
+	// Forward input moves along the view at most at the jog speed.
+	for (int32 i = 0; i < 60; ++i)
+	{
+		Hold(Desktop->IAMoveForward, 1.0f);
+	}
+	const FVector Moved = Desktop->GetActorLocation() - Start;
+	EXPECT_GT(Moved.X, 200.0);
+	EXPECT_LE(Moved.X, 401.0);
+	EXPECT_NEAR(Moved.Y, 0.0, 1.0);
+	// Turning the view turns the walk.
+	for (int32 i = 0; i < 10; ++i)
+	{
+		Hold(Desktop->IATurn, 3.0f);
+	}
+	EXPECT_GT(FMath::Abs(Player->GetControlRotation().Yaw), 1.0);
+}
+
+TEST_F(DesktopPawns, FlyingShrinksTheCapsuleAtTheEyeAndLookingUpClimbs)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.5f);
+	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
+	Player->SetFlyMode(true);
+	EXPECT_TRUE(Desktop->IsFlying());
+	EXPECT_NEAR(Desktop->GetActorLocation().Z, Eye.Z, 1e-3);
+	EXPECT_NEAR(Desktop->CameraComponent->GetComponentLocation().Z, Eye.Z, 1e-3);
+	EXPECT_LE(Desktop->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), Desktop->GetCapsuleComponent()->GetUnscaledCapsuleRadius());
+	// Looking up and flying forward climbs.
+	Player->SetControlRotation(FRotator(45, 0, 0));
+	for (int32 i = 0; i < 30; ++i)
+	{
+		Hold(Desktop->IAMoveForward, 1.0f);
+	}
+	EXPECT_GT(Desktop->GetActorLocation().Z, Eye.Z + 20.0);
+	// Landing: half height 90 with the capsule centre 84.96 below the eye.
+	const FVector FlyingEye = Desktop->CameraComponent->GetComponentLocation();
+	Player->SetFlyMode(false);
+	EXPECT_FALSE(Desktop->IsFlying());
+	EXPECT_FLOAT_EQ(Desktop->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 90.f);
+	EXPECT_NEAR(Desktop->GetActorLocation().Z, FlyingEye.Z - 84.96, 1e-3);
+	// The mechanical mode has no fly mode.
+	Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	Player->bFlyMode = false;
+	Player->SetFlyMode(true);
+	EXPECT_FALSE(Player->bFlyMode);
+}
+
+TEST_F(DesktopPawns, ExploreModeShowsTheCursorAndTurnsOnlyWhileHeld)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Player->SetExploreMode(true);
+	EXPECT_TRUE(Desktop->IsExploreMode());
+	EXPECT_TRUE(Player->ShouldShowMouseCursor());
+	const double Yaw = Player->GetControlRotation().Yaw;
+	for (int32 i = 0; i < 5; ++i)
+	{
+		Hold(Desktop->IATurn, 3.0f);
+	}
+	EXPECT_NEAR(Player->GetControlRotation().Yaw, Yaw, 1e-6);
+	Desktop->SetExploreLookHeld(true);
+	for (int32 i = 0; i < 5; ++i)
+	{
+		Hold(Desktop->IATurn, 3.0f);
+	}
+	EXPECT_GT(FMath::Abs(FRotator::NormalizeAxis(Player->GetControlRotation().Yaw - Yaw)), 1.0);
+	Player->SetExploreMode(false);
+	EXPECT_FALSE(Player->ShouldShowMouseCursor());
+}
+
+TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.3f);
+	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
+	AVornicTransformNode* Node = GrabbableNode(Eye + FVector(300, 0, 0));
+	UVornicActionGrabComponent* Action = Node->FindComponentByClass<UVornicActionGrabComponent>();
+
+	// Without the hand a press grabs nothing.
+	Press(Desktop->IAInteract0);
+	Release();
+	EXPECT_FALSE(Desktop->isGrabbing);
+
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
+	EXPECT_TRUE(Desktop->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
+	Play->Tick();
+	// Reaching: the grab sphere rests on the node's near face.
+	EXPECT_NEAR(Desktop->GrabComponent->GetComponentLocation().X, Eye.X + 280.0, 1.0);
+
+	Press(Desktop->IAInteract0);
+	EXPECT_TRUE(Desktop->isGrabbing);
+	EXPECT_TRUE(Desktop->InteractionHandler->IsGrabbing(0));
+	EXPECT_TRUE(Action->IsGrabbingActive());
+	EXPECT_NEAR(Desktop->MeshHand->GetComponentLocation().X, Eye.X + 280.0, 1.0);
+	// The held node follows the view.
+	Hold(Desktop->IAInteract0, 1.0f);
+	Desktop->SetActorLocation(Desktop->GetActorLocation() + FVector(0, 100, 0));
+	Hold(Desktop->IAInteract0, 1.0f);
+	EXPECT_NEAR(Node->GetActorLocation().Y, 100.0, 1.0);
+
+	Release();
+	EXPECT_FALSE(Desktop->isGrabbing);
+	EXPECT_FALSE(Action->IsGrabbingActive());
+	EXPECT_TRUE(Desktop->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
+	EXPECT_NEAR(Node->GetActorLocation().Y, 100.0, 1.0);
+
+	// Beyond the hand's reach nothing is grabbed and the hand stays at rest.
+	Node->SetActorLocation(Eye + FVector(3000, 100, 0));
+	Play->Tick();
+	Press(Desktop->IAInteract0);
+	EXPECT_FALSE(Desktop->isGrabbing);
+	EXPECT_TRUE(Desktop->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
+	Release();
+	// Another interaction mode hides the hand, and the hand cannot be shown in it.
+	Desktop->SetInteractionMode(EInteractionMode::Measurement);
+	EXPECT_FALSE(Desktop->HandShown());
+	Desktop->ToggleHandShown();
+	EXPECT_FALSE(Desktop->HandShown());
+}
+
+TEST_F(DesktopPawns, TheTouchGrabOutlivesTheFingerUntilReleased)
+{
+	AVornicTouchCharacter* Touch = Switch<AVornicTouchCharacter>(ENavigationMode::eMobile);
+	ASSERT_NE(Touch, nullptr);
+	Play->TickFor(0.3f);
+	const FVector Eye = Touch->CameraComponent->GetComponentLocation();
+	AVornicTransformNode* Node = GrabbableNode(Eye + FVector(200, 0, 0));
+	Touch->ToggleHandShown();
+	Play->Tick();
+	Press(Touch->IAInteract0);
+	EXPECT_TRUE(Touch->IsTouchGrabActive());
+	Release();
+	// The finger lifted; the node is still held.
+	EXPECT_TRUE(Touch->InteractionHandler->IsGrabbing(0));
+	EXPECT_TRUE(Node->FindComponentByClass<UVornicActionGrabComponent>()->IsGrabbingActive());
+	Press(Touch->IAReleaseTouchGrab);
+	Release();
+	EXPECT_FALSE(Touch->IsTouchGrabActive());
+	EXPECT_FALSE(Touch->InteractionHandler->IsGrabbing(0));
+
+	// A touch within half a second of the last accepted one begins nothing.
+	Press(Touch->IAInteract0);
+	Release();
+	EXPECT_FALSE(Touch->IsTouchGrabActive());
+	Play->TickFor(AVornicTouchCharacter::TouchInteractionPause);
+	Press(Touch->IAInteract0);
+	EXPECT_TRUE(Touch->IsTouchGrabActive());
+}
+
+TEST_F(DesktopPawns, TheMechanicalWheelZoomsTowardsTheTargetAndNeverPastIt)
+{
+	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	ASSERT_NE(Mechanical, nullptr);
+	// An empty scene has nothing to frame: fitting leaves the camera alone.
+	const FVector Before = Mechanical->GetActorLocation();
+	Mechanical->FitScene();
+	EXPECT_TRUE(Mechanical->GetActorLocation().Equals(Before, 1e-6));
+
+	Mechanical->SetTarget(FVector(0, 0, 100), 1000.f, false);
+	const FVector Target(0, 0, 100);
+	EXPECT_NEAR((Mechanical->GetActorLocation() - Target).Size(), 1000.0, 1e-3);
+	// One wheel step: a tenth of the distance, spread over the following frames.
+	Hold(Mechanical->IAMouseWheel, 1.0f);
+	Play->TickFor(1.0f);
+	EXPECT_NEAR((Mechanical->GetActorLocation() - Target).Size(), 900.0, 5.0);
+	// A huge wheel step still leaves the camera in front of the target.
+	const FVector Side = (Mechanical->GetActorLocation() - Target).GetSafeNormal();
+	Mechanical->OnMouseWheelZoom(1000.0f);
+	Play->Tick(1.0f);
+	const FVector After = Mechanical->GetActorLocation() - Target;
+	EXPECT_GT(After.Size(), 0.0);
+	EXPECT_GT(FVector::DotProduct(After, Side), 0.0);
+}
