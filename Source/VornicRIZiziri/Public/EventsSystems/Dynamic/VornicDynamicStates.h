@@ -3,71 +3,62 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/Dynamic/VornicDynamicState.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateLegacy.h"
 #include "VornicDynamicStates.generated.h"
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateOverlap : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateOverlap : public UVornicDynamicState
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateOverlapLegacy : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateOverlapLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateUserOverlapLegacy : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateUserOverlapLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateGrab : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateGrab : public UVornicDynamicState
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateGrabLegacy : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateGrabLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateBooleanExpression : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateNodeAssembledLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateBooleanExpressionLegacy : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateNodeDisassembledLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeAssembledLegacy : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanAssembleLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeDisassembledLegacy : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanAssembleLegacy : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanDisassembleLegacy : public UVornicDynamicNode
+class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanDisassembleLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };

@@ -1,0 +1,36 @@
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
+
+#include "VornicBooleanWatch.h"
+
+void UVornicDynamicStateBooleanExpressionLegacy::FinalizeLoad()
+{
+	Super::FinalizeLoad();
+}
+
+void UVornicDynamicStateBooleanExpressionLegacy::StaticPass()
+{
+	Super::StaticPass();
+	VornicBooleanWatch::StaticPass(*this);
+}
+
+void UVornicDynamicStateBooleanExpressionLegacy::LivePass()
+{
+	Super::LivePass();
+	VornicBooleanWatch::LivePass(*this);
+}
+
+void UVornicDynamicStateBooleanExpressionLegacy::OnVariableChanged()
+{
+	VornicBooleanWatch::OnVariableChanged(*this);
+}
+
+void UVornicDynamicStateBooleanExpressionLegacy::DeliverEdge(bool bNewValue)
+{
+	PublishValue(bNewValue);
+	FireEdgeOutput(bNewValue);
+}
+
+void UVornicDynamicStateBooleanExpressionLegacy::RePrime()
+{
+	VornicBooleanWatch::RePrime(*this);
+}

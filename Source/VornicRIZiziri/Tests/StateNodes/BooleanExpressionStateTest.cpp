@@ -1,0 +1,124 @@
+// The boolean-expression states: watching the variables a Lua condition names, delivering changed
+// results in the next tick generation (the legacy kind also fires its edge outputs), and re-priming.
+#include "../EventGraph/GraphTestWorld.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
+#include "EventsSystems/Dynamic/VornicWatchRePrime.h"
+#include "EventsSystems/EventsVariable.h"
+#include "Modules/ModuleManager.h"
+
+using namespace VornicGraphTests;
+
+namespace
+{
+	// The scene's Lua state, for the time of one graph.
+	struct FLuaRunning
+	{
+		FLuaRunning() { FModuleManager::Get().LoadModule(TEXT("UnLua")); }
+		~FLuaRunning() { FModuleManager::Get().UnloadModule(TEXT("UnLua")); }
+	};
+
+	struct FConditionGraph
+	{
+		explicit FConditionGraph(const TCHAR* Condition)
+		{
+			Count = NewObject<UEventsVariable>(G.Events);
+			Count->VariableName = TEXT("count");
+			Count->Type = EVariableType::INTEGER;
+			Count->VariableGUID = FVornicGUID::Generate(0);
+			G.Events->AddVariable(Count);
+			Set(TEXT("0"));
+			State = G.Node<UVornicDynamicStateBooleanExpressionLegacy>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}},
+				{{EType::eExecution}, {EType::eExecution}, {EType::eBoolean}});
+			Current = G.Node<UVornicDynamicStateBooleanExpression>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}}, {{EType::eBoolean}});
+			for (UVornicDynamicState* Each : TArray<UVornicDynamicState*>{State, Current})
+			{
+				Each->OutputPorts[Each->StateOutputIndex]->PreDataChangedDelegate.AddLambda([this, Each](const FVornicDynamicDataPtr& Value) {
+					Published.push_back((Each == State ? std::string("legacy ") : std::string("current ")) + Describe(Value) + (VornicWatchRePrime::IsActive() ? " quiet" : ""));
+				});
+			}
+			G.SetUp();
+		}
+
+		// The variable's Lua global and its value, then its listeners (as a write from the scene does).
+		void Set(const TCHAR* Value)
+		{
+			G.Events->RunLuaScript(FString::Printf(TEXT("count = %s"), Value));
+			Count->ValueFromString(Value);
+		}
+
+		std::string Output(UVornicDynamicState* Node) const { return Describe(Node->OutputPorts[Node->StateOutputIndex]->Data); }
+
+		FLuaRunning Lua;
+		FGraphWorld G;
+		UEventsVariable* Count = nullptr;
+		UVornicDynamicStateBooleanExpressionLegacy* State = nullptr;
+		UVornicDynamicStateBooleanExpression* Current = nullptr;
+		std::vector<std::string> Published;
+	};
+}
+
+TEST(BooleanExpressionState, ChangedResultsAreDeliveredOnTheNextTickInOrder)
+{
+	FConditionGraph Graph(TEXT("count > 2"));
+	EXPECT_EQ(Graph.Output(Graph.State), "false");
+	EXPECT_EQ(Graph.Output(Graph.Current), "false");
+	ASSERT_EQ(Graph.State->Variables.Num(), 1);
+	FFirings OnTrue(Graph.State, 0);
+	FFirings OnFalse(Graph.State, 1);
+	Graph.Published.clear();
+
+	// Same result: nothing is queued.
+	Graph.Set(TEXT("1"));
+	Graph.G.World.Tick();
+	EXPECT_TRUE(Graph.Published.empty());
+
+	// Up and down again within one tick: two deliveries next tick, in order.
+	Graph.Set(TEXT("3"));
+	Graph.Set(TEXT("2"));
+	EXPECT_TRUE(Graph.Published.empty());
+	Graph.G.World.Tick();
+	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"legacy true", "current true", "legacy false", "current false"}));
+	EXPECT_EQ(OnTrue.Num(), 1);
+	EXPECT_EQ(OnFalse.Num(), 1);
+	ASSERT_EQ(OnTrue.Contexts[0]->NodeData.FindRef(Graph.State->NodeGUID).Num(), 1);
+	EXPECT_EQ(Describe(OnTrue.Contexts[0]->NodeData.FindRef(Graph.State->NodeGUID)[0]), "exec");
+}
+
+TEST(BooleanExpressionState, ResultsThatAreNoBooleanLeaveTheOutputAlone)
+{
+	FConditionGraph Graph(TEXT("count > 2 and 5 or nil"));
+	EXPECT_EQ(Graph.Output(Graph.State), "none");
+	Graph.Set(TEXT("3"));
+	Graph.G.World.Tick();
+	EXPECT_EQ(Graph.Output(Graph.State), "none");
+	EXPECT_FALSE(Graph.State->bValue);
+}
+
+TEST(BooleanExpressionState, AConditionThatDoesNotCompilePublishesNothing)
+{
+	FConditionGraph Broken(TEXT("count >"));
+	Broken.Set(TEXT("5"));
+	Broken.G.World.Tick();
+	EXPECT_TRUE(Broken.Published.empty());
+}
+
+TEST(BooleanExpressionState, RePrimeNotifiesOnlyAChangeAndQuietly)
+{
+	FConditionGraph Graph(TEXT("count > 2"));
+	FFirings OnTrue(Graph.State, 0);
+	Graph.Published.clear();
+	const FVornicDynamicDataPtr Before = Graph.State->OutputPorts[2]->Data;
+	Graph.State->RePrime();
+	EXPECT_TRUE(Graph.Published.empty());
+	EXPECT_NE(Graph.State->OutputPorts[2]->Data, Before);
+
+	// Set silently so that the result flips: the re-prime announces it inside a re-prime scope and
+	// fires no execution output.
+	Graph.G.Events->RunLuaScript(TEXT("count = 9"));
+	Graph.Count->ParseFromString(TEXT("9"));
+	Graph.State->RePrime();
+	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"legacy true quiet"}));
+	EXPECT_EQ(OnTrue.Num(), 0);
+	EXPECT_FALSE(VornicWatchRePrime::IsActive());
+}
