@@ -1,7 +1,17 @@
 #include "Tools/VornicSoundRecordingComp.h"
 
 #include "Engine/World.h"
+#include "HAL/FileManager.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
+#include "Tools/VornicAudioCaprtueActor.h"
+#include "Tools/VornicWaveManager.h"
+
+namespace
+{
+	const TCHAR* const NoMicrophones = TEXT("No Available Mics!");
+}
 
 bool VornicSceneListensOnMicrophone(const UObject* Context)
 {
@@ -10,32 +20,159 @@ bool VornicSceneListensOnMicrophone(const UObject* Context)
 	return GameInstance && (GameInstance->bSceneUsesVoiceCommands || GameInstance->bSceneHasAIAgent);
 }
 
-bool UVornicSoundRecordingComp::StartRecording()
+UVornicSoundRecordingComp::UVornicSoundRecordingComp()
+	: RecordingDeviceName(TEXT("Default"))
 {
-	return Start(false);
 }
 
-bool UVornicSoundRecordingComp::StartVoiceRecording()
+AVornicAudioCaprtueActor* UVornicSoundRecordingComp::EnsureCaptureActor()
 {
-	return Start(true);
-}
-
-bool UVornicSoundRecordingComp::Start(bool bVoice)
-{
-	if (bRecording)
+	if (!IsValid(VoiceRecordingActor) || VoiceRecordingActor->IsActorBeingDestroyed())
 	{
-		return false;
+		UWorld* World = GetWorld();
+		VoiceRecordingActor = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
+		if (!VoiceRecordingActor)
+		{
+			return nullptr;
+		}
+		// Every result of the actor comes here: a capture that ends by itself is kept for the next stop.
+		VoiceRecordingActor->OnRecordingDone.BindUObject(this, &UVornicSoundRecordingComp::OnRecordingDone);
 	}
-	// Read before the microphone is taken: the listeners of the scene keep their capture.
-	bSharedCapture = VornicSceneListensOnMicrophone(this);
-	bVoiceRecording = bVoice;
-	bRecording = true;
-	return true;
+	return VoiceRecordingActor;
 }
 
-void UVornicSoundRecordingComp::StopRecording()
+void UVornicSoundRecordingComp::StartRecording(int64 ContextID)
 {
-	bRecording = false;
-	bVoiceRecording = false;
-	bSharedCapture = false;
+	// A permission answer starts this recording once.
+	if (FVornicHardwareManager* Hardware = FVornicHardwareManager::Get())
+	{
+		Hardware->OnAudioCapturePermissionGranted.Remove(PermissionHandle);
+		TWeakObjectPtr<UVornicSoundRecordingComp> WeakThis(this);
+		PermissionHandle = Hardware->OnAudioCapturePermissionGranted.AddLambda([WeakThis, ContextID](bool bGranted) {
+			if (UVornicSoundRecordingComp* Self = WeakThis.Get())
+			{
+				if (FVornicHardwareManager* Manager = FVornicHardwareManager::Get())
+				{
+					Manager->OnAudioCapturePermissionGranted.Remove(Self->PermissionHandle);
+				}
+				Self->PermissionHandle.Reset();
+				Self->OnVornicAudioCapturePermissionGranted(bGranted, ContextID);
+			}
+		});
+	}
+	StartVoiceRecording(ContextID);
+}
+
+void UVornicSoundRecordingComp::OnVornicAudioCapturePermissionGranted(bool bGranted, int64 ContextID)
+{
+	if (bGranted)
+	{
+		StartVoiceRecording(ContextID);
+	}
+}
+
+void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
+{
+	AVornicAudioCaprtueActor* Capture = EnsureCaptureActor();
+	if (VornicSceneListensOnMicrophone(this) || !Capture)
+	{
+		// The scene's listeners keep the microphone: nothing is captured, and the start says so.
+		RecordedData.Reset();
+		if (Capture)
+		{
+			Capture->StopPlaying();
+			Capture->ClearPCMData();
+		}
+		OnVoiceRecordingStarted.ExecuteIfBound(false, ContextID);
+		return;
+	}
+	Capture->StopPlaying();
+	bEnded = false;
+	EndedData.Reset();
+	TWeakObjectPtr<UVornicSoundRecordingComp> WeakThis(this);
+	Capture->OnCaptureStarted.BindLambda([WeakThis](bool bStarted, int64 Id) {
+		if (UVornicSoundRecordingComp* Self = WeakThis.Get())
+		{
+			Self->OnVoiceRecordingStarted.ExecuteIfBound(bStarted, Id);
+		}
+	});
+	Capture->StartRecording(GetRecordingDeviceName(), ContextID);
+}
+
+FString UVornicSoundRecordingComp::GetRecordingDeviceName()
+{
+	const TArray<FString> Devices = AVornicAudioCaprtueActor::ListInputDevices();
+	// The active input device: the machine's default, the first one listed.
+	RecordingDeviceName = Devices.Num() == 0 ? FString(NoMicrophones) : Devices[0];
+	return RecordingDeviceName;
+}
+
+void UVornicSoundRecordingComp::StopRecording(const FString& TargetPath)
+{
+	AVornicAudioCaprtueActor* Capture = EnsureCaptureActor();
+	if (!Capture)
+	{
+		Finish(TargetPath, -1);
+		return;
+	}
+	Capture->StopPlaying();
+	if (!bStopPending)
+	{
+		PendingStopPath = TargetPath;
+		bStopPending = true;
+	}
+	if (bEnded && !Capture->IsRecordingActive())
+	{
+		// The capture ended by itself: its result is this stop's.
+		bEnded = false;
+		const TArray<uint8> Data = MoveTemp(EndedData);
+		OnRecordingDone(Data, Data.Num() > 0, -1);
+		return;
+	}
+	Capture->StopRecording(-1);
+}
+
+void UVornicSoundRecordingComp::OnRecordingDone(const TArray<uint8>& Data, bool bSuccess, int64 ContextID)
+{
+	if (!bStopPending)
+	{
+		// No stop asked for it: the automatic end of a capture, kept for the next stop.
+		EndedData = Data;
+		bEnded = bSuccess;
+		return;
+	}
+	bStopPending = false;
+	FString TargetPath = PendingStopPath;
+	if (FPaths::GetExtension(TargetPath).IsEmpty())
+	{
+		TargetPath += TEXT(".wav");
+	}
+	if (!bSuccess)
+	{
+		// Only a file this component wrote itself is removed.
+		if (WrittenFiles.Contains(TargetPath))
+		{
+			IFileManager::Get().Delete(*TargetPath, false, false, true);
+			WrittenFiles.Remove(TargetPath);
+		}
+		Finish(TargetPath, ContextID);
+		return;
+	}
+	RecordedData = Data;
+	TWeakObjectPtr<UVornicSoundRecordingComp> WeakThis(this);
+	FVornicWaveManager::Get().WriteWaveFile(TargetPath, Data, FVornicOnWaveFileWritten::CreateLambda([WeakThis, TargetPath, ContextID](bool bWritten) {
+		if (UVornicSoundRecordingComp* Self = WeakThis.Get())
+		{
+			if (bWritten)
+			{
+				Self->WrittenFiles.Add(TargetPath);
+			}
+			Self->Finish(TargetPath, ContextID);
+		}
+	}));
+}
+
+void UVornicSoundRecordingComp::Finish(const FString& TargetPath, int64 ContextID)
+{
+	OnVoiceRecordingFinished.ExecuteIfBound(TargetPath, ContextID);
 }

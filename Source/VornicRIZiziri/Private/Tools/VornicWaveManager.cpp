@@ -76,7 +76,12 @@ bool FVornicWaveManager::NormaliseWave(const TArray<uint8>& Encoded, TArray<uint
 	TArray<float> Interleaved;
 	int32 Channels = 0;
 	int32 Rate = 0;
-	if (!AudioFiles::DecodeSoundBytes(Encoded, Interleaved, Channels, Rate) || Channels <= 0 || Rate <= 0)
+	return AudioFiles::DecodeSoundBytes(Encoded, Interleaved, Channels, Rate) && EncodeNormalised(Interleaved, Channels, Rate, OutWav);
+}
+
+bool FVornicWaveManager::EncodeNormalised(const TArray<float>& Interleaved, int32 Channels, int32 Rate, TArray<uint8>& OutWav)
+{
+	if (Channels <= 0 || Rate <= 0 || Interleaved.Num() % Channels != 0)
 	{
 		return false;
 	}
@@ -94,7 +99,7 @@ bool FVornicWaveManager::NormaliseWave(const TArray<uint8>& Encoded, TArray<uint
 		Mono[Frame] = Sum / float(Channels);
 	}
 	TArray<float> Resampled;
-	if (Rate == SampleRate)
+	if (Rate == SampleRate || Frames == 0)
 	{
 		Resampled = MoveTemp(Mono);
 	}

@@ -17,6 +17,7 @@ class AVornicVRCamera;
 class UVornicGlobalRpcCaller;
 class UVornicLuaExecutionManager;
 class UVornicLuaHttpRequest;
+class UVornicSoundRecordingComp;
 struct FColor;
 
 UCLASS()
@@ -98,6 +99,18 @@ public:
 	// no extension; "<Prefix><local time>.png" when nothing is left.
 	static FString MakeCaptureFileName(const FString& Requested, const TCHAR* Prefix, const FDateTime& LocalNow);
 
+	// Sound recording ---------------------------------------------------------------------------------
+	// Records the microphone for the scene (in a room, the host records and owes the room the result).
+	UFUNCTION(BlueprintCallable)
+	void RecordSound(int64 InContextID);
+	// Stops and writes the recording as FileName in the resources folder (".wav" without an extension).
+	UFUNCTION(BlueprintCallable)
+	void StopSoundRecording(AVornicController* User, const FString& FileName, int64 InContextID);
+	void RecordSound_Local(int64 ContextID);
+	void StopSoundRecording_Local(AVornicController* Controller, const FString& FileName, int64 ContextID);
+	void OnRecordingStarted(bool bStarted, int64 ContextID);
+	UVornicSoundRecordingComp* GetSoundRecordingComp() const { return SoundRecordingComp; }
+
 	// Room answers ------------------------------------------------------------------------------------
 	// On the authority: finishes the context with the outputs; elsewhere reports the client flag
 	// through the local player's relay. Nothing for a negative id.
@@ -117,6 +130,13 @@ private:
 	// Runs the function on the world's next tick while this actor lives.
 	void NextTick(TFunction<void()> Function);
 
+	// The recording component, made on first use.
+	UVornicSoundRecordingComp* EnsureRecordingComp();
+	// True when this machine leaves the recording to the room's host.
+	bool WaitForHostRecording(int64 ContextID);
+
+	UPROPERTY()
+	UVornicSoundRecordingComp* SoundRecordingComp = nullptr;
 	UPROPERTY()
 	AVornicEventManager* CachedEventManager = nullptr;
 	UPROPERTY()

@@ -1,11 +1,17 @@
-// Sound recording of the media tools: records the user's microphone for scene logic (a recording)
-// or for a voice note. Speech recognition and AI agents of the scene listen on the microphone too;
-// when the scene has either, the recorder shares their capture instead of opening its own.
+// Records the microphone into a WAV file for scene logic: a start takes the microphone through a
+// voice-capture actor of its own, a stop writes what was captured to the target path (16 kHz mono)
+// and reports the path. Scenes with voice commands or an AI agent keep the microphone for those, so
+// a recording cannot start there.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
 #include "VornicSoundRecordingComp.generated.h"
+
+class AVornicAudioCaprtueActor;
+
+DECLARE_DELEGATE_TwoParams(FVornicOnVoiceRecordingFinished, const FString& /*Path*/, int64 /*ContextID*/);
+DECLARE_DELEGATE_TwoParams(FVornicOnVoiceRecordingStarted, bool /*bStarted*/, int64 /*ContextID*/);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicSoundRecordingComp : public UActorComponent
@@ -13,22 +19,39 @@ class VORNICRIZIZIRI_API UVornicSoundRecordingComp : public UActorComponent
 	GENERATED_BODY()
 
 public:
-	// Takes the microphone for a recording; false when one is already running.
-	bool StartRecording();
-	bool StartVoiceRecording();
-	void StopRecording();
+	UVornicSoundRecordingComp();
 
-	bool IsRecording() const { return bRecording; }
-	bool IsVoiceRecording() const { return bRecording && bVoiceRecording; }
-	// The running recording taps the capture that speech recognition or an AI agent holds.
-	bool UsesSharedCapture() const { return bSharedCapture; }
+	// Takes the microphone for the context (answering through OnVoiceRecordingStarted).
+	void StartRecording(int64 ContextID);
+	void StartVoiceRecording(int64 ContextID);
+	// The input device to capture from: "No Available Mics!" without any.
+	FString GetRecordingDeviceName();
+	// Ends the recording and writes it to the path (".wav" added without an extension); answers
+	// through OnVoiceRecordingFinished.
+	void StopRecording(const FString& TargetPath);
+	void OnRecordingDone(const TArray<uint8>& Data, bool bSuccess, int64 ContextID);
+	void OnVornicAudioCapturePermissionGranted(bool bGranted, int64 ContextID);
+
+	UPROPERTY()
+	AVornicAudioCaprtueActor* VoiceRecordingActor = nullptr;
+	TArray<uint8> RecordedData;
+	FVornicOnVoiceRecordingFinished OnVoiceRecordingFinished;
+	FVornicOnVoiceRecordingStarted OnVoiceRecordingStarted;
+	FString RecordingDeviceName;
 
 private:
-	bool Start(bool bVoice);
+	AVornicAudioCaprtueActor* EnsureCaptureActor();
+	void Finish(const FString& TargetPath, int64 ContextID);
 
-	bool bRecording = false;
-	bool bVoiceRecording = false;
-	bool bSharedCapture = false;
+	// A stop waits for the capture's result under this path.
+	FString PendingStopPath;
+	bool bStopPending = false;
+	// A capture that ended by itself (after 30 s) keeps its result for the next stop.
+	TArray<uint8> EndedData;
+	bool bEnded = false;
+	// Files this component wrote: only those are deleted after a failed recording.
+	TSet<FString> WrittenFiles;
+	FDelegateHandle PermissionHandle;
 };
 
 // Whether the scene's own listeners (voice commands, AI agents) hold the microphone, as the game

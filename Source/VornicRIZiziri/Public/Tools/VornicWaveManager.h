@@ -28,6 +28,8 @@ public:
 	// The synchronous core of both: encoded audio to the normalised WAV bytes; false for bytes that
 	// are not audio (or exceed the sample caps).
 	static bool NormaliseWave(const TArray<uint8>& Encoded, TArray<uint8>& OutWav);
+	// Interleaved float samples (-1..1) of any rate and channel count to the normalised WAV bytes.
+	static bool EncodeNormalised(const TArray<float>& Interleaved, int32 Channels, int32 Rate, TArray<uint8>& OutWav);
 	// The 44-byte header and the samples.
 	static TArray<uint8> EncodeWave(const TArray<int16>& MonoSamples);
 

@@ -20,10 +20,8 @@
 #include "Managers/VornicUIManager.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicTransformNode.h"
-#include "Tools/VornicAudioCaprtueActor.h"
 #include "Tools/VornicMoveTransformActor.h"
 #include "Tools/VornicResourcesUtils.h"
-#include "Tools/VornicSoundRecordingComp.h"
 
 using namespace VornicPlayTests;
 using namespace VornicSceneTests;
@@ -364,43 +362,6 @@ TEST_F(Services, SignedInUserRecordFollowsTheSignIn)
 	EXPECT_EQ(Login->GetUserInfo()->Name, TEXT("Ana"));
 	Login->SetSignedInUser(false, TEXT("ana@example.test"), TEXT("Ana"), {});
 	EXPECT_FALSE(Login->GetUserInfo().IsValid());
-}
-
-TEST_F(Services, RecordersShareTheMicrophoneWithTheScenesListeners)
-{
-	UVornicGameInstance* GameInstance = World.GetGameInstance();
-	AActor* Owner = World.GetWorld()->SpawnActor<AActor>();
-	UVornicSoundRecordingComp* Recorder = NewObject<UVornicSoundRecordingComp>(Owner);
-	Recorder->RegisterComponent();
-
-	struct FCase
-	{
-		bool bVoiceCommands;
-		bool bAIAgent;
-		bool bShared;
-	};
-	const FCase Cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
-	for (const FCase& Case : Cases)
-	{
-		GameInstance->bSceneUsesVoiceCommands = Case.bVoiceCommands;
-		GameInstance->bSceneHasAIAgent = Case.bAIAgent;
-		ASSERT_TRUE(Recorder->StartVoiceRecording());
-		EXPECT_TRUE(Recorder->IsVoiceRecording());
-		EXPECT_EQ(Recorder->UsesSharedCapture(), Case.bShared);
-		// One recording at a time.
-		EXPECT_FALSE(Recorder->StartRecording());
-		Recorder->StopRecording();
-
-		AVornicAudioCaprtueActor* Capture = World.GetWorld()->SpawnActor<AVornicAudioCaprtueActor>();
-		if (!Capture->HasActorBegunPlay())
-		{
-			Capture->DispatchBeginPlay();
-		}
-		EXPECT_TRUE(Capture->IsCapturing());
-		EXPECT_EQ(Capture->UsesSharedCapture(), Case.bShared);
-	}
-	GameInstance->bSceneUsesVoiceCommands = false;
-	GameInstance->bSceneHasAIAgent = false;
 }
 
 TEST(ServicesBeforePlay, VoiceCommandEventWaitsForTheSceneStart)

@@ -1,0 +1,154 @@
+// Sound recording for scene logic: a start takes a (virtual) microphone, a stop writes a 16 kHz mono
+// WAV file into the resources folder and answers its name; scenes whose listeners hold the
+// microphone answer the start with false; a capture that ended by itself is kept for the next stop;
+// only files the recorder wrote are ever deleted.
+#include "ResourcesTestWorld.h"
+
+#include "Misc/FileHelper.h"
+#include "System/VornicGameInstance.h"
+#include "Tools/VornicAudioCaprtueActor.h"
+#include "Tools/VornicSoundRecordingComp.h"
+#include "VirtualCaptureDevices.h"
+
+using namespace VornicResourcesTests;
+
+namespace
+{
+	class SoundRecording : public FResourcesTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FResourcesTest::SetUp();
+			Audio::FVirtualCaptureDeviceDesc Desc;
+			Desc.Name = TEXT("Desk microphone");
+			Desc.Id = TEXT("desk");
+			Desc.SampleRate = 48000;
+			Desc.NumChannels = 2;
+			Audio::FVirtualCaptureSignal Tone;
+			Tone.Frequency = 500.f;
+			Tone.Amplitude = 0.5f;
+			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone));
+		}
+		void TearDown() override
+		{
+			FResourcesTest::TearDown();
+			Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
+		}
+
+		// Starts a recording for the context and waits for its start answer.
+		const FVornicFinishedExecution* Start(int64 ContextID)
+		{
+			Book->ExpectClientResult(ContextID, World->LocalController);
+			Utils->RecordSound(ContextID);
+			EXPECT_TRUE(WaitFor([&] { return Finished(ContextID) != nullptr; }));
+			return Finished(ContextID);
+		}
+		const FVornicFinishedExecution* Stop(const TCHAR* Name, int64 ContextID)
+		{
+			Book->ExpectClientResult(ContextID, World->LocalController);
+			Utils->StopSoundRecording(World->LocalController, Name, ContextID);
+			EXPECT_TRUE(WaitFor([&] { return Finished(ContextID) != nullptr; }));
+			return Finished(ContextID);
+		}
+		static uint32 U32(const std::string& Bytes, size_t At)
+		{
+			return uint32(uint8(Bytes[At])) | uint32(uint8(Bytes[At + 1])) << 8 | uint32(uint8(Bytes[At + 2])) << 16 | uint32(uint8(Bytes[At + 3])) << 24;
+		}
+		// The file is our WAV format with about Seconds of audio.
+		void ExpectRecording(const std::string& Name, double Seconds)
+		{
+			const std::string Bytes = Folder.Read("scene/" + Name);
+			ASSERT_GE(Bytes.size(), 44u) << Name;
+			EXPECT_EQ(Bytes.substr(0, 4), "RIFF");
+			EXPECT_EQ(U32(Bytes, 24), 16000u);
+			EXPECT_EQ(Bytes[22], 1);
+			EXPECT_NEAR(double(U32(Bytes, 40)) / 32000.0, Seconds, 0.1) << Name;
+		}
+	};
+}
+
+TEST_F(SoundRecording, AStartAndAStopWriteTheRecordingAndAnswerItsName)
+{
+	const FVornicFinishedExecution* Started = Start(1);
+	ASSERT_NE(Started, nullptr);
+	EXPECT_TRUE(Started->bSuccess);
+	EXPECT_TRUE(Flag(*Started, 1));
+	UVornicSoundRecordingComp* Recorder = Utils->GetSoundRecordingComp();
+	ASSERT_NE(Recorder, nullptr);
+	EXPECT_EQ(Recorder->RecordingDeviceName, TEXT("Desk microphone"));
+	EXPECT_TRUE(Recorder->VoiceRecordingActor->IsRecordingActive());
+
+	World->TickFor(1.0f);
+	const FVornicFinishedExecution* Stopped = Stop(TEXT("clip"), 2);
+	ASSERT_NE(Stopped, nullptr);
+	EXPECT_EQ(Text(*Stopped, 1), TEXT("clip.wav"));
+	ExpectRecording("clip.wav", 1.0);
+	EXPECT_GT(Recorder->RecordedData.Num(), 44);
+
+	// A second start reuses the component; a name with an extension keeps it and holds WAV data.
+	Start(3);
+	EXPECT_EQ(Utils->GetSoundRecordingComp(), Recorder);
+	World->TickFor(0.5f);
+	const FVornicFinishedExecution* Mp3 = Stop(TEXT("clip.mp3"), 4);
+	ASSERT_NE(Mp3, nullptr);
+	EXPECT_EQ(Text(*Mp3, 1), TEXT("clip.mp3"));
+	ExpectRecording("clip.mp3", 0.5);
+}
+
+TEST_F(SoundRecording, ACaptureThatEndedByItselfIsWrittenByTheNextStop)
+{
+	Start(1);
+	World->TickFor(31.0f);
+	EXPECT_FALSE(Utils->GetSoundRecordingComp()->VoiceRecordingActor->IsRecordingActive()) << "ended after 30 s";
+	const FVornicFinishedExecution* Stopped = Stop(TEXT("long.wav"), 2);
+	ASSERT_NE(Stopped, nullptr);
+	EXPECT_EQ(Text(*Stopped, 1), TEXT("long.wav"));
+	ExpectRecording("long.wav", 30.0);
+}
+
+TEST_F(SoundRecording, AStopWithoutACaptureAnswersItsNameAndDeletesOnlyItsOwnFiles)
+{
+	// A file the recorder did not write stays.
+	ASSERT_TRUE(Folder.Write("scene/keep.wav", "someone else's"));
+	const FVornicFinishedExecution* Stopped = Stop(TEXT("keep"), 1);
+	ASSERT_NE(Stopped, nullptr);
+	EXPECT_EQ(Text(*Stopped, 1), TEXT("keep.wav"));
+	EXPECT_EQ(Folder.Read("scene/keep.wav"), "someone else's");
+
+	// One it wrote is removed when a later recording under its name fails.
+	Start(2);
+	World->TickFor(0.3f);
+	Stop(TEXT("mine"), 3);
+	ASSERT_TRUE(fs::exists(Resource("mine.wav")));
+	Stop(TEXT("mine"), 4);
+	EXPECT_FALSE(fs::exists(Resource("mine.wav")));
+
+	// A name that leaves the folder is reduced to its file name.
+	Start(5);
+	World->TickFor(0.3f);
+	Stop(TEXT("../outside"), 6);
+	EXPECT_TRUE(fs::exists(Resource("outside.wav")));
+	EXPECT_FALSE(fs::exists(Folder.Path("outside.wav")));
+}
+
+TEST_F(SoundRecording, ScenesWhoseListenersHoldTheMicrophoneAnswerTheStartWithFalse)
+{
+	UVornicGameInstance* GameInstance = World->GetGameInstance();
+	for (int32 Case = 0; Case < 2; ++Case)
+	{
+		GameInstance->bSceneUsesVoiceCommands = Case == 0;
+		GameInstance->bSceneHasAIAgent = Case == 1;
+		const FVornicFinishedExecution* Started = Start(10 + Case);
+		ASSERT_NE(Started, nullptr);
+		EXPECT_FALSE(Started->bSuccess);
+		EXPECT_FALSE(Utils->GetSoundRecordingComp()->VoiceRecordingActor->IsRecordingActive());
+	}
+	GameInstance->bSceneUsesVoiceCommands = false;
+	GameInstance->bSceneHasAIAgent = false;
+
+	// Without any input device there is nothing to record from.
+	Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
+	EXPECT_EQ(Utils->GetSoundRecordingComp()->GetRecordingDeviceName(), TEXT("No Available Mics!"));
+	EXPECT_EQ(Utils->GetSoundRecordingComp()->RecordingDeviceName, TEXT("No Available Mics!"));
+}
