@@ -1,4 +1,6 @@
-// Changes the scene's environment (night mode) for every machine.
+// The scene's environment operations for the user interface and scene scripts: night mode for
+// every machine, and the scene's visual settings (environment, fog, colour grading, every
+// material's main values) written as a JSON file into the resources folder of the opened package.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -13,10 +15,21 @@ class VORNICRIZIZIRI_API UVornicEnviromentManager : public UObject
 	GENERATED_BODY()
 
 public:
-	// Sends the scene's render settings with night mode set to bState to the server, through the
+	// Sends the scene's render settings with night mode set to State to the server, through the
 	// relay of the world's first player controller; nothing changes here before the server's
 	// record replicates back. Does nothing without a game state or without the viewer's controller.
-	void SetNightModeState(bool bState);
+	UFUNCTION()
+	void SetNightModeState(bool State);
+	// Kept for scripts; it has no effect.
+	UFUNCTION()
+	void SetSunAndSky(bool bChecked);
+	// Writes the visual settings to Name ("VisualSettings.json" when empty) in the resources folder
+	// next to the opened package; only a plain .json file name is written.
+	UFUNCTION()
+	void SaveVisualSettings(FString Name);
+
+	// The visual settings document of the game state's scene.
+	static FString VisualSettingsJson(const AVornicViewerGameState& GameState);
 
 	UPROPERTY()
 	AVornicViewerGameState* CachedGameState = nullptr;
