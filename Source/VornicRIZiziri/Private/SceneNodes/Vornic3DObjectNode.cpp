@@ -1,6 +1,8 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 
 #include "Components/BoxComponent.h"
+#include "Materials/VornicVideoMaterial.h"
+#include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicGeometry.h"
 #include "System/VornicViewerGameState.h"
 #include "Data/VornicPackage.h"
@@ -21,6 +23,46 @@ AVornic3DObjectNode::AVornic3DObjectNode()
 	MeshComponent = CreateDefaultSubobject<UVornicStaticMeshComponent>(TEXT("MeshComponent"));
 	MeshComponent->SetMobility(EComponentMobility::Static);
 	MeshComponent->SetupAttachment(GetBaseComponent());
+	MeshComponent->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Block);
+	TWeakObjectPtr<AVornic3DObjectNode> Weak(this);
+	MeshComponent->OnMeshVisibilityChanged.AddLambda([Weak](IVornicMeshComponent* Mesh, bool bVisible)
+	{
+		if (AVornic3DObjectNode* Self = Weak.Get())
+		{
+			Self->OnVornicMeshVisibilityChanged(Mesh, bVisible);
+		}
+	});
+	TranslucentMeshComponent = CreateDefaultSubobject<UVornicStaticMeshComponent>(TEXT("TranslucentMeshComponent"));
+	TranslucentMeshComponent->bCollisionDisabled = true;
+	TranslucentMeshComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	TranslucentMeshComponent->SetupAttachment(MeshComponent);
+	TranslucentMeshComponent->SetRenderInMainPass(false);
+	TranslucentMeshComponent->bRenderInDepthPass = false;
+	TranslucentMeshComponent->SetCastShadow(false);
+	TranslucentMeshComponent->SetMobility(EComponentMobility::Static);
+}
+
+FString AVornic3DObjectNode::GetNodeTypeInfo() const
+{
+	const AVornicMaterial* Material = SectionMaterials.Num() > 0 ? SectionMaterials[0] : nullptr;
+	return IsValid(Material) && Material->IsA<AVornicVideoMaterial>() ? TEXT("SceneNode/3DObject/Video") : TEXT("SceneNode/3DObject");
+}
+
+void AVornic3DObjectNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	Super::EndPlay(EndPlayReason);
+	for (AVornicMaterial* Material : SectionMaterials)
+	{
+		if (IsValid(Material))
+		{
+			Material->Remove3DObjectUsingThisMaterial(this);
+		}
+	}
+	SectionMaterials.Reset();
+	if (HasAuthority())
+	{
+		Rep3DObjectProperties.MaterialGUID = FVornicGUID::InvalidGUID;
+	}
 }
 
 AVornicTransformNode* AVornic3DObjectNode::CreateNodeType()
@@ -95,22 +137,114 @@ UPrimitiveComponent* AVornic3DObjectNode::GetCollisionComponent() const
 	return CollisionComponent;
 }
 
+bool AVornic3DObjectNode::Is3DNodeCollisionSetup() const
+{
+	return IsValid(CollisionComponent);
+}
+
 void AVornic3DObjectNode::Setup3DNodeCollision()
 {
-	if (CollisionComponent || !MeshComponent)
+	if (!MeshComponent || MeshComponent->GetNumMeshSections() == 0 || IsValid(CollisionComponent))
 	{
 		return;
 	}
-	CollisionComponent = NewObject<UBoxComponent>(this, TEXT("CollisionComponent"));
-	CollisionComponent->SetMobility(MeshComponent->Mobility);
-	CollisionComponent->SetupAttachment(MeshComponent);
+	CollisionComponent = NewObject<UVornicEnterLeaveBoxComponent>(this, FName(*(GetNodeName() + TEXT("_CollisionBox"))));
+	MeshComponent->SetGenerateOverlapEvents(false);
+	const TSharedPtr<FVornicGeometry> Geometry = MeshComponent->GetSectionGeometry(0);
+	const FBox Local = Geometry && Geometry->LocalBox.IsValid ? Geometry->LocalBox : FBox(FVector::ZeroVector, FVector::ZeroVector);
+	FVector Half = Local.GetExtent();
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		// A flat mesh still gets a box that can be hit.
+		if (FMath::Abs(Half[Axis]) <= 1e-8)
+		{
+			Half[Axis] = 0.001;
+		}
+	}
+	CollisionComponent->SetBoxExtent(Half, true);
+	CollisionComponent->SetupAttachment(GetRootComponent());
+	CollisionComponent->SetRelativeTransform(FTransform::Identity);
+	CollisionComponent->SetRelativeLocation(Local.GetCenter());
+	CollisionComponent->SetGenerateOverlapEvents(true);
+	CollisionComponent->bMultiBodyOverlap = true;
+	CollisionComponent->SetVisibility(true, false);
+	CollisionComponent->SetHiddenInGame(true, false);
+	CollisionComponent->SetCollisionEnabled(MeshComponent->GetCollisionEnabled());
+	CollisionComponent->SetCollisionObjectType(ECC_WorldDynamic);
+	CollisionComponent->SetCollisionResponseToAllChannels(ECR_Block);
+	for (ECollisionChannel Channel : {ECC_WorldStatic, ECC_WorldDynamic, ECC_PhysicsBody, ECC_GameTraceChannel2})
+	{
+		CollisionComponent->SetCollisionResponseToChannel(Channel, ECR_Overlap);
+	}
+	for (ECollisionChannel Channel : {ECC_Pawn, ECC_Visibility, ECC_GameTraceChannel4, ECC_GameTraceChannel1, ECC_GameTraceChannel6})
+	{
+		CollisionComponent->SetCollisionResponseToChannel(Channel, ECR_Ignore);
+	}
+	CollisionComponent->SetLineThickness(0.1f);
+	MeshComponent->SetCollisionResponseToChannel(ECC_PhysicsBody, ECR_Block);
 	AddInstanceComponent(CollisionComponent);
 	CollisionComponent->RegisterComponent();
-	// The box spans the mesh where the node stands, in the mesh's own frame.
-	const FBoxSphereBounds Local = MeshComponent->CalcBounds(FTransform::Identity);
-	CollisionComponent->SetRelativeLocation(Local.Origin);
-	CollisionComponent->SetBoxExtent(Local.BoxExtent);
-	CollisionComponent->SetCollisionResponseToChannels(MeshComponent->GetCollisionResponseToChannels());
+}
+
+ECollisionResponse AVornic3DObjectNode::GetBoxCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
+{
+	ECollisionResponse R = Response;
+	if (Response == ECR_Ignore || Channel == ECC_Pawn || Channel == ECC_Visibility || Channel == ECC_GameTraceChannel1 || Channel == ECC_GameTraceChannel4)
+	{
+		R = ECR_Ignore;
+	}
+	else if (Channel == ECC_WorldStatic || Channel == ECC_WorldDynamic || Channel == ECC_GameTraceChannel2)
+	{
+		R = ECR_Overlap;
+	}
+	if (Channel == ECC_GameTraceChannel6 && R == ECR_Block)
+	{
+		R = ECR_Ignore;
+	}
+	return R;
+}
+
+void AVornic3DObjectNode::SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
+{
+	if (!IsValid(CollisionComponent))
+	{
+		return;
+	}
+	CollisionComponent->SetCollisionResponseToChannel(Channel, GetBoxCollisionResponse(Channel, Response));
+	CollisionComponent->RecreatePhysicsState();
+}
+
+void AVornic3DObjectNode::SetCollisionEnabled_Internal(ECollisionEnabled::Type Mode, bool bRemember)
+{
+	if (bRemember)
+	{
+		NodeCollisionEnabled = Mode;
+	}
+	if (MeshComponent)
+	{
+		MeshComponent->SetCollisionEnabled(Mode);
+	}
+	if (IsValid(CollisionComponent))
+	{
+		CollisionComponent->SetCollisionEnabled(Mode);
+	}
+}
+
+void AVornic3DObjectNode::OnVornicMeshVisibilityChanged(IVornicMeshComponent* /*Component*/, bool bVisible)
+{
+	const ECollisionEnabled::Type Mode = bVisible ? NodeCollisionEnabled : ECollisionEnabled::NoCollision;
+	if (IsValid(CollisionComponent))
+	{
+		CollisionComponent->SetCollisionEnabled(Mode);
+		if (Mode == ECollisionEnabled::NoCollision)
+		{
+			CollisionComponent->ClearComponentOverlaps(true);
+		}
+	}
+	if (MeshComponent)
+	{
+		MeshComponent->SetCollisionEnabled(Mode);
+	}
 }
 
 FBox AVornic3DObjectNode::GetOverallBoundingBox()
@@ -130,29 +264,142 @@ UPrimitiveComponent* AVornic3DObjectNode::GetValidBoundComponent()
 
 void AVornic3DObjectNode::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
 {
-	if (CanSetNodeCollisionResponse(Channel, Response))
+	if (!CanSetNodeCollisionResponse(Channel, Response))
 	{
-		for (UPrimitiveComponent* Component : {static_cast<UPrimitiveComponent*>(MeshComponent), static_cast<UPrimitiveComponent*>(CollisionComponent)})
-		{
-			if (Component)
-			{
-				Component->SetCollisionResponseToChannel(Channel, Response);
-			}
-		}
+		return;
 	}
 	Super::SetCollisionResponse(Channel, Response);
+	if (MeshComponent)
+	{
+		MeshComponent->SetCollisionResponseToChannel(Channel, Response);
+	}
+	SetNodeCollisionResponse(Channel, Response);
 }
 
 void AVornic3DObjectNode::ApplyNodeCollisionEnabled(bool bEnable)
 {
 	Super::ApplyNodeCollisionEnabled(bEnable);
-	for (UPrimitiveComponent* Component : {static_cast<UPrimitiveComponent*>(MeshComponent), static_cast<UPrimitiveComponent*>(CollisionComponent)})
+	SetCollisionEnabled_Internal(bEnable ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision, true);
+}
+
+// Highlight ------------------------------------------------------------------------------------------
+
+void AVornic3DObjectNode::SetNodeHighlight(ENodeHighlight Code, bool bPropagate, bool bOnlyAttachedChildren)
+{
+	const ENodeHighlight Previous = GetNodeHighlight();
+	Super::SetNodeHighlight(Code, bPropagate, bOnlyAttachedChildren);
+	UpdateHighlightState();
+	if (!TranslucentMeshComponent)
 	{
-		if (Component)
+		return;
+	}
+	if (Code != 0 && Previous == 0)
+	{
+		TranslucentMeshComponent->SetTranslucentSections(MeshComponent);
+	}
+	else if (Code == 0 && Previous != 0 && TranslucentMeshComponent->GetNumMeshSections() > 0)
+	{
+		TranslucentMeshComponent->MeshSections.Reset();
+		TranslucentMeshComponent->UpdateMeshComp();
+	}
+}
+
+void AVornic3DObjectNode::UpdateHighlightState()
+{
+	int32 Kind = GetNodeHighlight();
+	const AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (GameState && !GameState->SceneRenderInfo.bEnableHighlight && Kind != 0 && Kind != 68)
+	{
+		return;
+	}
+	if (Kind == 0)
+	{
+		for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
 		{
-			Component->SetCollisionEnabled(bEnable ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
+			if (Mesh)
+			{
+				Mesh->SetScalarParameterValueOnMaterials(TEXT("IsGlow"), 0.f);
+				Mesh->SetRenderDepthAndSetncil(false, 0);
+			}
+		}
+		if (!GetGlowing())
+		{
+			return;
+		}
+		Kind = 68;
+	}
+	for (UVornicStaticMeshComponent* Mesh : {TranslucentMeshComponent, MeshComponent})
+	{
+		if (Mesh)
+		{
+			Mesh->SetRenderDepthAndSetncil(true, Kind);
 		}
 	}
+}
+
+void AVornic3DObjectNode::MakeClippableForPlane(int32 PlaneIndex)
+{
+	Super::MakeClippableForPlane(PlaneIndex);
+	const FName Parameter(*FString::Printf(TEXT("EnableClip%d"), PlaneIndex));
+	for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
+	{
+		if (Mesh)
+		{
+			Mesh->SetScalarParameterValueOnMaterials(Parameter, 1.f);
+		}
+	}
+}
+
+// Copies --------------------------------------------------------------------------------------------
+
+AVornic3DObjectNode* AVornic3DObjectNode::MakeCopy(bool bCopyActions, bool bShareMaterial)
+{
+	AVornic3DObjectNode* Copy = Cast<AVornic3DObjectNode>(Super::CopyNode(bCopyActions));
+	if (!Copy)
+	{
+		return nullptr;
+	}
+	if (Copy->MeshComponent && MeshComponent)
+	{
+		Copy->MeshComponent->CopyMeshFrom(MeshComponent);
+	}
+	for (int32 Section = 0; Section < SectionMaterials.Num(); ++Section)
+	{
+		AVornicMaterial* Material = SectionMaterials[Section];
+		if (IsValid(Material))
+		{
+			Copy->SetSectionMaterial(Section, bShareMaterial ? Material : Material->CopyMaterial());
+		}
+	}
+	return Copy;
+}
+
+AVornicTransformNode* AVornic3DObjectNode::CopyNode(bool bCopyActions)
+{
+	return MakeCopy(bCopyActions, false);
+}
+
+AVornicTransformNode* AVornic3DObjectNode::InstanceNode(bool bCopyActions)
+{
+	return MakeCopy(bCopyActions, true);
+}
+
+void AVornic3DObjectNode::LoadNodeCopyFrom(AVornicTransformNode* Source)
+{
+	AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Source);
+	if (!IsValid(Object))
+	{
+		return;
+	}
+	if (MeshComponent && Object->MeshComponent)
+	{
+		MeshComponent->CopyMeshFrom(Object->MeshComponent);
+	}
+	for (int32 Section = 0; Section < Object->SectionMaterials.Num(); ++Section)
+	{
+		SetSectionMaterial(Section, Object->SectionMaterials[Section]);
+	}
+	Super::LoadNodeCopyFrom(Source);
 }
 
 // Geometry and the mesh build ----------------------------------------------------------------------

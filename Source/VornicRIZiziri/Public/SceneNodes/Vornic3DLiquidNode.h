@@ -32,7 +32,7 @@ public:
 	void FinalizeLoad() override;
 	AVornicTransformNode* CreateNodeType() override;
 	// A liquid node never shows a highlight.
-	void UpdateHighlightState() {}
+	void UpdateHighlightState() override {}
 
 	UFUNCTION(BlueprintCallable)
 	float GetFluidFill() const { return FluidFill; }

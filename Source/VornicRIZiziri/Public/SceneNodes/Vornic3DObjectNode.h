@@ -11,7 +11,9 @@
 
 class AVornicMaterial;
 class FVornicGeometry;
+class IVornicMeshComponent;
 class UBoxComponent;
+class UVornicEnterLeaveBoxComponent;
 class UVornicStaticMeshComponent;
 class UTexture;
 class UVornicBasicMaterial;
@@ -45,8 +47,15 @@ public:
 	AVornic3DObjectNode();
 
 	int32 GetEntityType() const override { return 2; }
-	FString GetNodeTypeInfo() const override { return TEXT("SceneNode/3DObject"); }
+	// "SceneNode/3DObject/Video" while the node shows a video material.
+	FString GetNodeTypeInfo() const override;
 	AVornicTransformNode* CreateNodeType() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	// A copy with the same sections and a copy of the node's material; InstanceNode shares it.
+	AVornicTransformNode* CopyNode(bool bCopyActions) override;
+	AVornicTransformNode* InstanceNode(bool bCopyActions) override;
+	// Takes the source's sections and material (shared).
+	void LoadNodeCopyFrom(AVornicTransformNode* Source) override;
 
 	// The material actor the node uses for that section; null when it has none.
 	virtual AVornicMaterial* GetMaterial_Internal(int32 Section, bool bFlag);
@@ -69,8 +78,29 @@ public:
 	UPrimitiveComponent* GetMeshComponent() const;
 	// The collision of the node: a box around the mesh, made by Setup3DNodeCollision.
 	virtual UPrimitiveComponent* GetCollisionComponent() const;
-	virtual bool Is3DNodeCollisionSetup() const { return CollisionComponent != nullptr; }
+	virtual bool Is3DNodeCollisionSetup() const;
+	// The enter/leave box around section 0's geometry ("<name>_CollisionBox"): overlapping the world
+	// and ignoring pawns and traces; nothing without sections or when it exists.
 	virtual void Setup3DNodeCollision();
+	// The box's response: ignore stays ignore; pawns, visibility and the first and fourth trace
+	// channels are ignored; static, dynamic and the second trace channel overlap; a block on the
+	// sixth trace channel is ignored; other channels keep the response.
+	static ECollisionResponse GetBoxCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
+	virtual void SetNodeCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
+	// Collision of mesh and box; remembered (the mode they take while visible) when bRemember.
+	void SetCollisionEnabled_Internal(ECollisionEnabled::Type Mode, bool bRemember);
+	ECollisionEnabled::Type GetNodeCollisionEnabled() const { return NodeCollisionEnabled; }
+	// A hidden mesh stops colliding and ends the box's overlaps; a shown one takes the node's mode.
+	virtual void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Component, bool bVisible);
+
+	// Highlight: the translucent sections join the outline while the node is highlighted.
+	void SetNodeHighlight(ENodeHighlight Code, bool bPropagate, bool bOnlyAttachedChildren) override;
+	// K = the node's highlight: 0 clears both meshes' outline (or shows the glow while glowing), any
+	// other kind joins the outline; with highlighting off for the scene only 0 and 68 apply.
+	virtual void UpdateHighlightState();
+	// "EnableClip<plane>" = 1 on the materials of both mesh components.
+	void MakeClippableForPlane(int32 PlaneIndex) override;
+	UVornicStaticMeshComponent* GetTranslucentMeshComponent() const { return TranslucentMeshComponent; }
 
 	// The mesh's bounds (when it has a mesh) merged with those of the attached children.
 	FBox GetOverallBoundingBox() override;
@@ -111,12 +141,17 @@ public:
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	UPROPERTY()
 	UVornicStaticMeshComponent* MeshComponent = nullptr;
+	// Not drawn in the main or depth pass: holds the translucent sections while highlighted.
+	UPROPERTY()
+	UVornicStaticMeshComponent* TranslucentMeshComponent = nullptr;
 
 private:
 	void ApplyLevelsOfDetail();
+	AVornic3DObjectNode* MakeCopy(bool bCopyActions, bool bShareMaterial);
 
 	UPROPERTY()
-	UBoxComponent* CollisionComponent = nullptr;
+	UVornicEnterLeaveBoxComponent* CollisionComponent = nullptr;
+	ECollisionEnabled::Type NodeCollisionEnabled = ECollisionEnabled::QueryAndPhysics;
 	FVornic3DObjectLODSettings LODSettings;
 	bool bMeshBuilt = false;
 };

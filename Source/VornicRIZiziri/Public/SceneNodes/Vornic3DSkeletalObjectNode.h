@@ -47,7 +47,7 @@ public:
 	virtual FBox GetSkeletalMeshBoundingBox();
 	// The highlight of the skinned mesh: stencil K joins the outline (68 is the glow); 0 clears it,
 	// or shows the glow while the node glows. With highlighting off for the scene only 0 and 68 apply.
-	virtual void UpdateHighlightState();
+	void UpdateHighlightState() override;
 	// Viewer-invisible nodes show as ghosts while the move gizmo shows them.
 	void ShowViewerInvisible(bool bShow);
 	// The mesh's visibility switches the node's collision (and ends the box's overlaps when hidden).

@@ -2,6 +2,7 @@
 // whatever the node's scale), and the desktop character put on the ladder and taken off as its
 // capsule comes and goes, with fly-mode users, other characters and hidden ladders left alone.
 
+#include "../Play/GeometryFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
@@ -32,6 +33,7 @@ namespace
 		{
 			AVornic3DClimbNode* Node = Spawn<AVornic3DClimbNode>(TEXT("Ladder"), Root);
 			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(-Extent, Extent));
 			Node->Setup3DNodeCollision();
 			UBoxComponent* Box = Cast<UBoxComponent>(Node->GetCollisionComponent());
 			EXPECT_NE(Box, nullptr);

@@ -1,5 +1,6 @@
 // Worn gadgets: the equip rules they share, the adjacent object beside its wearer, the hands on a
 // VR user's controllers and the head-up mask before the eyes; hiding from other players in a room.
+#include "../Play/GeometryFixture.h"
 #include "NodeTestWorld.h"
 
 #include "../Play/ViewerRoomFixture.h"
@@ -303,6 +304,8 @@ protected:
 		AVornicVRHandsNode* Node = Gadget<AVornicVRHandsNode>(TEXT("Glove"), FVector(0, 0, 100));
 		Node->SetHandSide(Side);
 		Part = Gadget<AVornic3DObjectNode>(TEXT("Finger"), FVector(0, 0, 100), Node);
+		// A mesh part has geometry: its collision box is made around it.
+		Part->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-1), FVector(1)));
 		for (const bool bLeft : {false, true})
 		{
 			AVornicTransformNode* Reference = Gadget<AVornicTransformNode>(bLeft ? TEXT("LeftRef") : TEXT("RightRef"), FVector(0, 0, 100));
