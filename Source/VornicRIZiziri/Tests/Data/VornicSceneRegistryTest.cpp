@@ -1,5 +1,6 @@
 // The scene registry's scene contents: derived keys, packages' states, sequences and names, mesh
 // tables, shared transforms, node deletion and copies, sequences' playback, and textures.
+#include "Async/TaskGraphInterfaces.h"
 #include "Components/SceneComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicGeometry.h"
@@ -709,6 +710,8 @@ TEST_F(TextureFilesTest, ImagesDecodeInTheBackgroundAndArriveOnTheGameThread)
 	Data->LoadImageFromFile(PathOf("missing.png"), OnLoaded);
 	for (int32 Frame = 0; Frame < 600 && Results.Num() < 2; ++Frame)
 	{
+		// Work done on other threads answers through the game-thread queue.
+		FGameThreadQueue::WaitForWork(0.01);
 		Test.Tick();
 		usleep(1000);
 	}

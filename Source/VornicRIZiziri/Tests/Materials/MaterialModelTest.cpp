@@ -1,5 +1,6 @@
 // The typed material model as tables: type names and masters, the JSON form both ends of a late join
 // use, run-time type conversion, and the material actor's texture files in the scene's resources.
+#include "Async/TaskGraphInterfaces.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "Dom/JsonObject.h"
@@ -327,6 +328,8 @@ TEST_F(MaterialTextureFilesTest, TextureReferencesNamingAPathAreRefused)
 	UTexture* Loaded = nullptr;
 	for (int32 Frame = 0; Frame < 600 && (Loaded = Material->BasicMaterial->GetTextureOverride(TEXT("DiffuseTexture"))) == Texture; ++Frame)
 	{
+		// Work done on other threads answers through the game-thread queue.
+		FGameThreadQueue::WaitForWork(0.01);
 		World->Tick();
 	}
 	EXPECT_NE(Loaded, Texture);

@@ -3,6 +3,7 @@
 // that something moves returns to its marker on the next frame unless it is a scene target; a
 // component that does not sit on a live scene node does nothing; the marker ends with the component.
 
+#include "Async/TaskGraphInterfaces.h"
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
 
@@ -31,6 +32,8 @@ namespace
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
 			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
 			{
+				// Work done on other threads answers through the game-thread queue.
+				FGameThreadQueue::WaitForWork(0.01);
 				World->Tick();
 			}
 			EXPECT_TRUE(bBuilt);

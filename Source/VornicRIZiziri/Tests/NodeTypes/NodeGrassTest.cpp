@@ -2,6 +2,7 @@
 // node only (other scene nodes are ignored by the traces), each descendant covered in its own pass,
 // traces spread over frames, and a second run reusing the first run's components.
 
+#include "Async/TaskGraphInterfaces.h"
 #include "../Play/GeometryFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
@@ -32,6 +33,8 @@ namespace
 			Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&bDone] { bDone = true; }));
 			for (int32 Frame = 0; Frame < 600 && !bDone; ++Frame)
 			{
+				// Work done on other threads answers through the game-thread queue.
+				FGameThreadQueue::WaitForWork(0.01);
 				World->Tick();
 			}
 			EXPECT_TRUE(bDone);

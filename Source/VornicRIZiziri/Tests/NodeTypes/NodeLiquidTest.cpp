@@ -3,6 +3,7 @@
 // share of its capacity per frame into the liquid node below, never more than it holds nor more
 // than the target has room for, and nothing onto other actors or into a full target.
 
+#include "Async/TaskGraphInterfaces.h"
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
 
@@ -37,6 +38,8 @@ namespace
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
 			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
 			{
+				// Work done on other threads answers through the game-thread queue.
+				FGameThreadQueue::WaitForWork(0.01);
 				World->Tick();
 			}
 			EXPECT_TRUE(bBuilt);

@@ -2,6 +2,7 @@
 // falls and comes to rest on a floor; the authority publishes the leading mesh's transform and a
 // client eases towards it (40 % of the rest per frame) until it rests where the host's does.
 
+#include "Async/TaskGraphInterfaces.h"
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
@@ -45,6 +46,8 @@ namespace
 		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
 		for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
 		{
+			// The cooking answers through the game-thread queue.
+			FGameThreadQueue::WaitForWork(0.01);
 			Step();
 		}
 		EXPECT_TRUE(bBuilt);

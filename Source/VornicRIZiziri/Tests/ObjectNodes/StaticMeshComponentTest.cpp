@@ -1,6 +1,7 @@
 // The viewer's static mesh component and its render proxy: bounds from shared document geometry,
 // the three collision bodies (document shapes, a physics node's box, the triangles), queries after
 // cooking, highlight and visibility, levels of detail, render states and detail culling.
+#include "Async/TaskGraphInterfaces.h"
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 
@@ -53,6 +54,8 @@ namespace
 			Mesh->UpdateMeshCompAsync(FSimpleDelegate::CreateLambda([&bDone] { bDone = true; }));
 			for (int32 Frame = 0; Frame < 600 && !bDone; ++Frame)
 			{
+				// Work done on other threads answers through the game-thread queue.
+				FGameThreadQueue::WaitForWork(0.01);
 				World->Tick();
 			}
 			return bDone;
