@@ -53,7 +53,7 @@ void UVornicDynamicStateBooleanExpression::OnVariableChanged()
 
 void UVornicDynamicStateBooleanExpression::DeliverEdge(bool bNewValue)
 {
-	PublishValue(bNewValue);
+	PublishEdge(bNewValue);
 }
 
 void UVornicDynamicStateBooleanExpression::RePrime()

@@ -26,8 +26,7 @@ void UVornicDynamicStateBooleanExpressionLegacy::OnVariableChanged()
 
 void UVornicDynamicStateBooleanExpressionLegacy::DeliverEdge(bool bNewValue)
 {
-	PublishValue(bNewValue);
-	FireEdgeOutput(bNewValue);
+	PublishEdge(bNewValue);
 }
 
 void UVornicDynamicStateBooleanExpressionLegacy::RePrime()

@@ -15,6 +15,9 @@ public:
 	// Puts a new boolean on the state's output and announces it (pre-change, then change), without
 	// comparing with the value before. Nothing without an output at StateOutputIndex.
 	void PublishValue(bool bValue);
+	// A state change as this kind announces it: the value published (the legacy kinds also fire an
+	// edge). Not virtual: the shared state code calls the kind's own.
+	void PublishEdge(bool bValue) { PublishValue(bValue); }
 
 	// The index of the boolean output among the output ports.
 	UPROPERTY()

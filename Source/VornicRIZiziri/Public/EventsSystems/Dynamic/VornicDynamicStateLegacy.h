@@ -17,6 +17,12 @@ public:
 	// Fires the true or false execution output with a new run whose record for this node holds that
 	// output's current data. Nothing when the output is missing.
 	void FireEdgeOutput(bool bValue);
+	// The value published, then its edge fired.
+	void PublishEdge(bool bValue)
+	{
+		PublishValue(bValue);
+		FireEdgeOutput(bValue);
+	}
 
 	UPROPERTY()
 	int32 TrueOutputIndex = 0;

@@ -6,6 +6,8 @@
 #include "EventsSystems/Dynamic/VornicDynamicState.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateGrab.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateGrabLegacy.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateLegacy.h"
 #include "VornicDynamicStates.generated.h"
 
@@ -23,18 +25,6 @@ class VORNICRIZIZIRI_API UVornicDynamicStateOverlapLegacy : public UVornicDynami
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicStateUserOverlapLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateGrab : public UVornicDynamicState
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateGrabLegacy : public UVornicDynamicStateLegacy
 {
 	GENERATED_BODY()
 };
