@@ -3,6 +3,8 @@
 #include "HAL/FileManager.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPathsManager.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
 #include "Subsystems/SubsystemCollection.h"
@@ -71,6 +73,36 @@ bool UVornicContentManager::AddDownloadedPackageToLibrary(const FString& Package
 		return false;
 	}
 	return true;
+}
+
+bool UVornicContentManager::AddContentFromVRPackage_Internal(const FString& PackagePath, const FString& /*ImagePath*/, bool /*bUpload*/,
+	TSharedPtr<FVRPackageMetaData> EditedMetaData, bool /*bShowLoading*/)
+{
+	if (!FPaths::FileExists(PackagePath))
+	{
+		UE_LOG(LogVornicContentManager, Warning, TEXT("Package not added: %s does not exist"), *PackagePath);
+		return false;
+	}
+	TSharedPtr<FVRPackageMetaData> Record;
+	if (!FVornicVRPackageManager::ExtractMetaDataFromPackage(PackagePath, Record) || !Record.IsValid() || !VornicLocalPackage::IsPlainName(Record->Guid))
+	{
+		UE_LOG(LogVornicContentManager, Warning, TEXT("Package not added: no metadata could be read from %s"), *PackagePath);
+		return false;
+	}
+	if (EditedMetaData.IsValid())
+	{
+		Record->Description = EditedMetaData->Description;
+		Record->Tags = EditedMetaData->Tags;
+		Record->Title = EditedMetaData->Title;
+	}
+	const FString Folder = FPaths::Combine(FVornicPathsManager::Get()->GetDataDirectory(), TEXT("Packages"), Record->Guid);
+	FString Error;
+	if (!FVornicVRPackageManager::UnpackArchive(PackagePath, Folder, Error))
+	{
+		UE_LOG(LogVornicContentManager, Warning, TEXT("Package %s not added: %s"), *Record->Guid, *Error);
+		return false;
+	}
+	return AddDownloadedPackageToLibrary(Record->Guid, Record->Title, Record->Date);
 }
 
 bool UVornicContentManager::StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString NavigationSwitch, bool /*bMultiplayer*/,

@@ -36,6 +36,12 @@ public:
 	void OnPostParsingLaunchData();
 	// Records a downloaded package folder in the library database, replacing an older entry.
 	bool AddDownloadedPackageToLibrary(const FString& PackageGuid, const FString& Title, const FString& Date);
+	// Adds a package file to the local library: reads its metadata, unpacks it into the data
+	// folder's "Packages/<GUID>" (within the unpacking limits) and records it in the library
+	// database. False (one log line) when any step fails. The library images, the metadata file's
+	// rewrite, the loading overlay and the upload are not made here.
+	bool AddContentFromVRPackage_Internal(const FString& PackagePath, const FString& ImagePath, bool bUpload,
+		TSharedPtr<FVRPackageMetaData> EditedMetaData, bool bShowLoading);
 	// Starts a library package: an installed one opens at once; one that is not installed is left
 	// to the library's download (false).
 	bool StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString NavigationSwitch, bool bMultiplayer, FString VoiceLocale,

@@ -19,6 +19,7 @@ class UVornicLuaExecutionManager;
 class UVornicLuaHttpRequest;
 class UVornicSoundRecordingComp;
 struct FColor;
+struct FVRPackageCache;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
@@ -27,6 +28,22 @@ class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
 public:
 	AVornicResourcesUtils();
 	void BeginPlay() override;
+
+	// Packages ----------------------------------------------------------------------------------------
+	// Saves the running scene as "<FileName's base name>.vrpackage" in the resources folder; only on
+	// a single viewer outside any room (elsewhere it answers an empty name and false).
+	UFUNCTION(BlueprintCallable)
+	void SaveVRPackage(const FString& FileName, int64 InContextID);
+	// Adds an enterprise package (".evrpackage") from a local file or an address to the library.
+	UFUNCTION(BlueprintCallable)
+	void AddEnterpriseVRPackageToViewer(const FString& InPathOrUrl, int64 InContextID);
+	void OnSavePackageFinished(bool bSuccess, const FString& File, int64 InContextID);
+	UFUNCTION(Server, Reliable)
+	void Server_OnSavePackageFinished(bool bSuccess, const FString& File, int64 InContextID);
+	void AddEnterpriseVRPackageToViewerExec(const FString& Message, bool bSuccess, int64 InContextID);
+	void OnEnterpriseVRPackageRequestUpdate(TSharedPtr<FVRPackageCache> Cache, int32 Progress, int64 InContextID);
+	// Deciphers the package on a worker, then adds it to the library and answers on the game thread.
+	void DecryptEnterprisePackage(const FString& PackagePath, const FString& Key, int64 InContextID);
 
 	// The resources folder --------------------------------------------------------------------------
 	// The running package's resources folder: the scene document's folder joined with its base
