@@ -90,19 +90,7 @@ TEST_F(Packages, ASaveThatCannotBeMadeAnswersAtOnceWithAnEmptyName)
 	EXPECT_TRUE(Flag(*Finished(21), 2));
 }
 
-namespace
-{
-	class PackagesOnListenServer : public FResourcesTest
-	{
-	protected:
-		FPlayOptions Options() const override
-		{
-			FPlayOptions Listen;
-			Listen.NetMode = NM_ListenServer;
-			return Listen;
-		}
-	};
-}
+using PackagesOnListenServer = TResourcesTestIn<NM_ListenServer>;
 
 TEST_F(PackagesOnListenServer, SavingIsRefusedOnAConnectedViewer)
 {

@@ -92,4 +92,17 @@ namespace VornicResourcesTests
 		AVornicResourcesUtils* Utils = nullptr;
 		UVornicLuaExecutionManager* Book = nullptr;
 	};
+
+	// The same world in another net mode.
+	template <ENetMode Mode>
+	class TResourcesTestIn : public FResourcesTest
+	{
+	protected:
+		FPlayOptions Options() const override
+		{
+			FPlayOptions Out;
+			Out.NetMode = Mode;
+			return Out;
+		}
+	};
 }

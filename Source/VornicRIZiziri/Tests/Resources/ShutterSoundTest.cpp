@@ -62,19 +62,7 @@ TEST(ShutterSound, SamplesAreClampedToPlusMinus32767)
 	}
 }
 
-namespace
-{
-	class ShutterOnServer : public FResourcesTest
-	{
-	protected:
-		FPlayOptions Options() const override
-		{
-			FPlayOptions Server;
-			Server.NetMode = NM_DedicatedServer;
-			return Server;
-		}
-	};
-}
+using ShutterOnServer = TResourcesTestIn<NM_DedicatedServer>;
 
 // Each test runs in a process of its own, so the click has not been built before this one.
 TEST_F(ShutterOnServer, ADedicatedServerBuildsAndPlaysNothing)
