@@ -15,6 +15,9 @@ class AVornicDocumentNode;
 class AVornicLoadingPawn;
 class AVornicTransformNode;
 class IVornicCharacterInterface;
+class FJsonObject;
+class UVornicLuaHttpRequest;
+struct FVornicLuaHttpRequestData;
 
 // A standalone loading request handed to the loading road.
 struct FVornicViewerLoadingRequest
@@ -163,6 +166,34 @@ public:
 	// The device this controller's machine reports.
 	UPROPERTY()
 	FDeviceData DeviceData;
+
+	// Scene-logic steps on this user's machine -------------------------------------------------------
+	// Called where the scene logic runs; the user's own machine does the work and the result goes
+	// back to the waiting execution context. A step that cannot run finishes its context as failed.
+	// A file of the package's resources folder is named by a plain name: no folders, no "..".
+	static bool IsPlainResourceFileName(const FString& FileName);
+	void TakeScreenshotToFile(const FString& FileName, int64 InContextID);
+	void RecordSound(int64 InContextID);
+	void StopSoundRecording(const FString& FileName, int64 InContextID);
+	void UploadMediaFromUser(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID);
+	void UserSaveVRPackage(const FString& FileName, int64 InContextID);
+	// "VRPackage" or "Exe" (any case); other types send nothing.
+	void SaveScene(const FString& bAsExe, int64 InContextID);
+	UFUNCTION(Client, Reliable)
+	void Client_TakeScreenshotToFile(const FString& FileName, int64 InContextID);
+	UFUNCTION(Client, Reliable)
+	void Client_RecordSound(int64 InContextID);
+	UFUNCTION(Client, Reliable)
+	void Client_StopSoundRecording(const FString& FileName, int64 InContextID);
+	UFUNCTION(Client, Reliable)
+	void Client_UploadMediaFromUser(const FVornicLuaHttpRequestData& RequestData, const FString& FileName, int64 InContextID);
+	UFUNCTION(Client, Reliable)
+	void Client_UserSaveVRPackage(const FString& FileName, int64 InContextID);
+	UFUNCTION(Client, Reliable)
+	void Client_SaveScene(bool bAsExe, int64 InContextID);
+	// True when this machine must not do a result-producing step: the user is a proxy of another
+	// peer (whose result, when the room shares results, reaches Callback), or nobody waits.
+	bool RouteUserResult(const TCHAR* Kind, int64 InContextID, TFunction<void(TSharedPtr<FJsonObject>)> Callback);
 
 	// Global relay: the component through which this player's client reaches server-owned objects.
 	UVornicGlobalRpcCaller* GetGlobalRpcCaller() const { return GlobalRpcCaller; }

@@ -146,10 +146,11 @@ TEST(NavigationModes, VROnADesktopGivesTheDesktopPawnAndTheMessage)
 
 	// The next switch replaces the pawn; the old one is destroyed.
 	HUD->HideInfoBox();
+	const TWeakObjectPtr<AVornicDesktopCharacter> OldPawn = Desktop;
 	Player->SetNavigationType(ENavigationMode::eMechanical, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_NE(Cast<AVornicMechanicalCharacter>(Player->GetPawn()), nullptr);
 	EXPECT_FALSE(HUD->IsInfoBoxShown());
-	EXPECT_TRUE(!IsValid(Desktop) || Desktop->IsActorBeingDestroyed());
+	EXPECT_TRUE(!OldPawn.IsValid() || OldPawn->IsActorBeingDestroyed());
 	EXPECT_TRUE(Player->ShouldShowMouseCursor());
 
 	// The console command takes the mode word.

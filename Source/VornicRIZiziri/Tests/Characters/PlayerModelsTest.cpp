@@ -58,8 +58,8 @@ namespace
 	protected:
 		void SetUp() override { OpenRoom(3); }
 
-		// A client copy of a host actor is gone (destroyed since it arrived).
-		static bool GoneOn(const AActor* Copy) { return !IsValid(Copy) || Copy->IsActorBeingDestroyed(); }
+		// An actor is gone (destroyed, or collected since).
+		static bool GoneOn(const TWeakObjectPtr<AActor>& Actor) { return !Actor.IsValid() || Actor->IsActorBeingDestroyed(); }
 	};
 }
 
@@ -80,25 +80,26 @@ TEST_F(PlayerModelsRoom, AJoiningUsersModelsReachTheOthersAndLeaveWithTheUser)
 	}
 
 	// Bob's machine gets the models as Ada's player state names them.
-	AVornicDocumentNode* OnBob[3] = {};
+	TWeakObjectPtr<AActor> OnBob[3];
 	ASSERT_TRUE(Session->TickUntil([&] {
 		for (int32 i = 0; i < 3; ++i)
 		{
 			OnBob[i] = CopyOn(Bob, Models[i]);
 		}
-		return OnBob[0] && OnBob[1] && OnBob[2];
+		return OnBob[0].IsValid() && OnBob[1].IsValid() && OnBob[2].IsValid();
 	}));
 	const AVornicPlayerState* AdaStateOnBob = CopyOn(Bob, AdaState);
 	ASSERT_NE(AdaStateOnBob, nullptr);
-	EXPECT_TRUE(Session->TickUntil([&] { return AdaStateOnBob->GetAvatarDocument() == OnBob[0]; }));
-	EXPECT_TRUE(OnBob[0]->bIsAvatar);
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaStateOnBob->GetAvatarDocument() == OnBob[0].Get(); }));
+	EXPECT_TRUE(Cast<AVornicDocumentNode>(OnBob[0].Get())->bIsAvatar);
 
 	// A new avatar address replaces the model on every machine.
 	AdaState->SetAvatarURL(TEXT("https://avatars.example.com/ada2.vrsim"));
+	TWeakObjectPtr<AActor> First = Models[0];
 	AVornicDocumentNode* Second = AdaState->GetAvatarDocument();
 	ASSERT_NE(Second, nullptr);
-	EXPECT_NE(Second, Models[0]);
-	EXPECT_TRUE(!IsValid(Models[0]) || Models[0]->IsActorBeingDestroyed());
+	EXPECT_NE(Second, First.Get());
+	EXPECT_TRUE(GoneOn(First));
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(OnBob[0]) && CopyOn(Bob, Second) != nullptr; }));
 	OnBob[0] = CopyOn(Bob, Second);
 	// A refused address changes nothing.
@@ -106,8 +107,9 @@ TEST_F(PlayerModelsRoom, AJoiningUsersModelsReachTheOthersAndLeaveWithTheUser)
 	EXPECT_EQ(AdaState->GetAvatarDocument(), Second);
 
 	// Ada leaves: her models are removed from the host and from Bob's machine.
+	const TWeakObjectPtr<AActor> SecondOnHost = Second;
 	AdaOnHost->Destroy();
 	Session->TickFrames(2);
-	EXPECT_TRUE(!IsValid(Second) || Second->IsActorBeingDestroyed());
+	EXPECT_TRUE(GoneOn(SecondOnHost));
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(OnBob[0]) && GoneOn(OnBob[1]) && GoneOn(OnBob[2]); }));
 }

@@ -1,0 +1,268 @@
+// Scene-logic steps done on one user's machine: screenshots, sound recording, uploads and saving,
+// with their results routed back to the waiting execution context.
+#include "Characters/VornicController.h"
+
+#include "Dom/JsonObject.h"
+#include "Engine/World.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "System/VornicViewerGameState.h"
+#include "Tools/VornicResourcesUtils.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneMedia, Log, All);
+
+namespace
+{
+	bool ReadBool(const TSharedPtr<FJsonObject>& Result, const TCHAR* Field, bool Default)
+	{
+		bool Value = Default;
+		return Result.IsValid() && Result->TryGetBoolField(Field, Value) ? Value : Default;
+	}
+	FString ReadString(const TSharedPtr<FJsonObject>& Result, const TCHAR* Field)
+	{
+		FString Value;
+		return Result.IsValid() && Result->TryGetStringField(Field, Value) ? Value : FString();
+	}
+	int32 ReadCode(const TSharedPtr<FJsonObject>& Result)
+	{
+		double Value = -1.0;
+		return Result.IsValid() && Result->TryGetNumberField(TEXT("code"), Value) && FMath::IsFinite(Value) && FMath::Abs(Value) < 1e9
+			? int32(Value)
+			: -1;
+	}
+	void LogRefused(const TCHAR* Step, const FString& FileName)
+	{
+		UE_LOG(LogVornicSceneMedia, Warning, TEXT("%s refused: \"%s\" is not a plain file name of the resources folder"), Step, *FileName);
+	}
+}
+
+bool AVornicController::IsPlainResourceFileName(const FString& FileName)
+{
+	if (FileName.IsEmpty() || FileName == TEXT(".") || FileName.Contains(TEXT("..")))
+	{
+		return false;
+	}
+	for (const TCHAR C : FileName)
+	{
+		if (C == TEXT('/') || C == TEXT('\\') || C == TEXT(':') || C < 0x20 || C == 0x7F)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool AVornicController::RouteUserResult(const TCHAR* Kind, int64 InContextID, TFunction<void(TSharedPtr<FJsonObject>)> Callback)
+{
+	(void)Kind;
+	if (InContextID < 0)
+	{
+		return IsCollabProxy();
+	}
+	UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetRoomResults(this);
+	if (IsCollabProxy())
+	{
+		// The owner's peer does the step; without shared results the waiting context gets the defaults.
+		Callback(nullptr);
+		return true;
+	}
+	if (Room)
+	{
+		Room->OweResult(InContextID);
+	}
+	return false;
+}
+
+void AVornicController::TakeScreenshotToFile(const FString& FileName, int64 InContextID)
+{
+	if (!IsPlainResourceFileName(FileName))
+	{
+		LogRefused(TEXT("Screenshot"), FileName);
+		if (GlobalRpcCaller)
+		{
+			GlobalRpcCaller->Server_AfterScreenshot(this, FString(), false, InContextID);
+		}
+		return;
+	}
+	Client_TakeScreenshotToFile(FileName, InContextID);
+}
+
+void AVornicController::RecordSound(int64 InContextID)
+{
+	Client_RecordSound(InContextID);
+}
+
+void AVornicController::StopSoundRecording(const FString& FileName, int64 InContextID)
+{
+	if (!IsPlainResourceFileName(FileName))
+	{
+		LogRefused(TEXT("Recording"), FileName);
+		// The recording result has no failure of its own: the context finishes as failed.
+		if (GlobalRpcCaller)
+		{
+			GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+		}
+		return;
+	}
+	Client_StopSoundRecording(FileName, InContextID);
+}
+
+void AVornicController::UploadMediaFromUser(UVornicLuaHttpRequest* Request, const FString& FileName, int64 InContextID)
+{
+	if (!Request)
+	{
+		return;
+	}
+	if (!IsPlainResourceFileName(FileName))
+	{
+		LogRefused(TEXT("Upload"), FileName);
+		if (GlobalRpcCaller)
+		{
+			FVornicLuaHttpRequestData Failed = Request->RequestData;
+			Failed.ResponseCode = -1;
+			Failed.bSuccessful = false;
+			GlobalRpcCaller->Server_AfterUploadMediaExecution(Failed, false, InContextID);
+		}
+		return;
+	}
+	Client_UploadMediaFromUser(Request->RequestData, FileName, InContextID);
+}
+
+void AVornicController::UserSaveVRPackage(const FString& FileName, int64 InContextID)
+{
+	if (!IsPlainResourceFileName(FileName))
+	{
+		LogRefused(TEXT("Package save"), FileName);
+		if (GlobalRpcCaller)
+		{
+			GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+		}
+		return;
+	}
+	Client_UserSaveVRPackage(FileName, InContextID);
+}
+
+void AVornicController::SaveScene(const FString& bAsExe, int64 InContextID)
+{
+	if (bAsExe.Equals(TEXT("VRPackage"), ESearchCase::IgnoreCase))
+	{
+		Client_SaveScene(false, InContextID);
+	}
+	else if (bAsExe.Equals(TEXT("Exe"), ESearchCase::IgnoreCase))
+	{
+		Client_SaveScene(true, InContextID);
+	}
+}
+
+void AVornicController::Client_TakeScreenshotToFile_Implementation(const FString& FileName, int64 InContextID)
+{
+	TWeakObjectPtr<UVornicGlobalRpcCaller> Relay = GlobalRpcCaller;
+	TWeakObjectPtr<AVornicController> Self = this;
+	auto Callback = [Relay, Self, InContextID](TSharedPtr<FJsonObject> Result) {
+		if (UVornicGlobalRpcCaller* Caller = Relay.Get())
+		{
+			Caller->Server_AfterScreenshot(Self.Get(), ReadString(Result, TEXT("file")), ReadBool(Result, TEXT("ok"), false), InContextID);
+		}
+	};
+	if (RouteUserResult(TEXT("shot"), InContextID, Callback))
+	{
+		return;
+	}
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	if (!IsPlainResourceFileName(FileName) || !Utils)
+	{
+		Callback(nullptr);
+		return;
+	}
+	Utils->TakeScreenshotToFile(this, FileName, InContextID);
+}
+
+void AVornicController::Client_RecordSound_Implementation(int64 InContextID)
+{
+	TWeakObjectPtr<UVornicGlobalRpcCaller> Relay = GlobalRpcCaller;
+	auto Callback = [Relay, InContextID](TSharedPtr<FJsonObject> Result) {
+		if (UVornicGlobalRpcCaller* Caller = Relay.Get())
+		{
+			Caller->Server_AfterStartRecording(ReadBool(Result, TEXT("ok"), false), InContextID);
+		}
+	};
+	if (RouteUserResult(TEXT("rec"), InContextID, Callback))
+	{
+		return;
+	}
+	// This build records no microphone for scene logic: the waiting context learns it failed.
+	UE_LOG(LogVornicSceneMedia, Log, TEXT("Sound recording is not available on this machine"));
+	Callback(nullptr);
+}
+
+void AVornicController::Client_StopSoundRecording_Implementation(const FString& FileName, int64 InContextID)
+{
+	TWeakObjectPtr<UVornicGlobalRpcCaller> Relay = GlobalRpcCaller;
+	TWeakObjectPtr<AVornicController> Self = this;
+	auto Callback = [Relay, Self, InContextID](TSharedPtr<FJsonObject> Result) {
+		if (UVornicGlobalRpcCaller* Caller = Relay.Get())
+		{
+			Caller->Server_AfterStopRecrding(Self.Get(), ReadString(Result, TEXT("file")), InContextID);
+		}
+	};
+	if (RouteUserResult(TEXT("recstop"), InContextID, Callback))
+	{
+		return;
+	}
+	(void)FileName;
+	// No recording runs on this machine, so there is no file: the context finishes as failed.
+	if (GlobalRpcCaller)
+	{
+		GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+	}
+}
+
+void AVornicController::Client_UploadMediaFromUser_Implementation(const FVornicLuaHttpRequestData& RequestData, const FString& FileName, int64 InContextID)
+{
+	TWeakObjectPtr<UVornicGlobalRpcCaller> Relay = GlobalRpcCaller;
+	auto Callback = [Relay, RequestData, InContextID](TSharedPtr<FJsonObject> Result) {
+		if (UVornicGlobalRpcCaller* Caller = Relay.Get())
+		{
+			FVornicLuaHttpRequestData Answer = RequestData;
+			Answer.ResponseCode = ReadCode(Result);
+			Answer.ResponseContentAsString = ReadString(Result, TEXT("body"));
+			Answer.bSuccessful = ReadBool(Result, TEXT("ok"), false);
+			Caller->Server_AfterUploadMediaExecution(Answer, Answer.bSuccessful, InContextID);
+		}
+	};
+	if (RouteUserResult(TEXT("upload"), InContextID, Callback))
+	{
+		return;
+	}
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	// Only a plain file of the resources folder leaves this machine.
+	if (!IsPlainResourceFileName(FileName) || !Utils)
+	{
+		Callback(nullptr);
+		return;
+	}
+	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(this);
+	Request->RequestData = RequestData;
+	Utils->UserUploadResource(Request, FileName, InContextID, this);
+}
+
+void AVornicController::Client_UserSaveVRPackage_Implementation(const FString& FileName, int64 InContextID)
+{
+	(void)FileName;
+	// Neither a proxy nor this build saves the package for scene logic: the context finishes as failed.
+	if (GlobalRpcCaller)
+	{
+		GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+	}
+}
+
+void AVornicController::Client_SaveScene_Implementation(bool bAsExe, int64 InContextID)
+{
+	(void)bAsExe;
+	if (GlobalRpcCaller)
+	{
+		GlobalRpcCaller->Server_AfterSaveExcution(this, false, InContextID);
+	}
+}

@@ -1,0 +1,73 @@
+// Scene-logic steps on a user's machine: file names must be plain names of the resources folder,
+// and a step that is refused or cannot run finishes its waiting context as failed.
+#include "../Play/PlayTestWorld.h"
+
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+TEST(SceneMedia, ResourceFileNamesArePlainNames)
+{
+	for (const TCHAR* Good : {TEXT("shot.png"), TEXT("my voice.wav"), TEXT("a.b.c"), TEXT("Ünïcode.png")})
+	{
+		EXPECT_TRUE(AVornicController::IsPlainResourceFileName(Good)) << TCHAR_TO_UTF8(Good);
+	}
+	for (const TCHAR* Bad : {TEXT(""), TEXT("."), TEXT(".."), TEXT("../secret.png"), TEXT("a/../../b"), TEXT("sub/shot.png"),
+			 TEXT("..\\x.png"), TEXT("/etc/passwd"), TEXT("C:\\x.png"), TEXT("x..png"), TEXT("line\nbreak.png")})
+	{
+		EXPECT_FALSE(AVornicController::IsPlainResourceFileName(Bad)) << TCHAR_TO_UTF8(Bad);
+	}
+}
+
+TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	ASSERT_NE(Player, nullptr);
+	ASSERT_NE(Play.GameState->EventManagerActor, nullptr);
+	UVornicLuaExecutionManager* Manager = UVornicLuaExecutionManager::Get(Play.GameState->EventManagerActor);
+	ASSERT_NE(Manager, nullptr);
+	int64 Context = 100;
+	auto Expect = [&]() {
+		Manager->ExpectClientResult(++Context, Player);
+		return Context;
+	};
+	auto FinishedAsFailed = [&](int64 Id) {
+		const FVornicFinishedExecution* Finished = Manager->FindFinished(Id);
+		return Finished && !Finished->bSuccess;
+	};
+
+	const int64 Shot = Expect();
+	Player->TakeScreenshotToFile(TEXT("../../outside.png"), Shot);
+	EXPECT_TRUE(FinishedAsFailed(Shot));
+	const int64 Stop = Expect();
+	Player->StopSoundRecording(TEXT("/tmp/voice.wav"), Stop);
+	EXPECT_TRUE(FinishedAsFailed(Stop));
+	const int64 Upload = Expect();
+	UVornicLuaHttpRequest* Request = NewObject<UVornicLuaHttpRequest>(Player);
+	Player->UploadMediaFromUser(Request, TEXT("..\\..\\home\\key"), Upload);
+	EXPECT_TRUE(FinishedAsFailed(Upload));
+	const int64 Save = Expect();
+	Player->UserSaveVRPackage(TEXT("../scene.vrpackage"), Save);
+	EXPECT_TRUE(FinishedAsFailed(Save));
+	// A null request sends nothing.
+	const int64 Nothing = Expect();
+	Player->UploadMediaFromUser(nullptr, TEXT("clip.wav"), Nothing);
+	EXPECT_EQ(Manager->FindFinished(Nothing), nullptr);
+
+	// Recording cannot run on this machine: its context learns it at once.
+	const int64 Record = Expect();
+	Player->RecordSound(Record);
+	EXPECT_TRUE(FinishedAsFailed(Record));
+	// Save types: "Exe" in any case is asked for; another type sends nothing.
+	const int64 Exe = Expect();
+	Player->SaveScene(TEXT("exe"), Exe);
+	EXPECT_TRUE(FinishedAsFailed(Exe));
+	const int64 Other = Expect();
+	Player->SaveScene(TEXT("zip"), Other);
+	EXPECT_EQ(Manager->FindFinished(Other), nullptr);
+}
