@@ -1,60 +1,289 @@
 #include "LuaHelpers/VornicLuaManager.h"
 
 #include "Characters/VornicController.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
+#include "LuaHelpers/VornicLuaTest.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "System/VornicViewerGameState.h"
+
+namespace
+{
+	// Scripts larger than this are not read (a scene's script files are small texts).
+	constexpr int64 MaxScriptBytes = int64(16) * 1024 * 1024;
+
+	// Entries whose name equals Name ignoring case; when some are spelled exactly so, only those.
+	template <typename T>
+	TArray<T*> PreferSpelledSo(const TArray<T*>& Found, const FString& Name)
+	{
+		TArray<T*> Exact;
+		for (T* Entry : Found)
+		{
+			if (Entry->GetSequenceName().Equals(Name, ESearchCase::CaseSensitive))
+			{
+				Exact.Add(Entry);
+			}
+		}
+		return Exact.Num() > 0 ? Exact : Found;
+	}
+
+	// The sequences (or scene states) of every valid package named Name ignoring case, each once.
+	template <typename T>
+	TArray<T*> FindByName(const UVornicData* Data, const FString& Name, TArray<T*> UVornicPackage::*List)
+	{
+		TArray<T*> Found;
+		if (Data == nullptr || Name.IsEmpty())
+		{
+			return Found;
+		}
+		TArray<UVornicPackage*> Packages;
+		Data->ListValidPackages(Packages);
+		for (const UVornicPackage* Package : Packages)
+		{
+			for (T* Entry : Package->*List)
+			{
+				if (IsValid(Entry) && Entry->GetSequenceName().Len() == Name.Len() &&
+					Entry->GetSequenceName().Equals(Name, ESearchCase::IgnoreCase))
+				{
+					Found.AddUnique(Entry);
+				}
+			}
+		}
+		return PreferSpelledSo(Found, Name);
+	}
+}
 
 AVornicViewerGameState* UVornicLuaManager::GetGameState() const
 {
+	if (AVornicViewerGameState* Known = GameState.Get())
+	{
+		return Known;
+	}
 	const UWorld* World = GetWorld();
 	return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 }
 
-void UVornicLuaManager::ConnectSocket(const FString& URL, bool bAutoHandleLua)
+template <typename T>
+T* UVornicLuaManager::NewScriptObject()
 {
-	AVornicViewerGameState* GameState = GetGameState();
-	// A room's peers share the host's socket: only the host (or a machine in no room) opens it.
-	if (!GameState || !UVornicCollabSceneSession::IsRoomHostOrSolo(this))
+	T* Object = NewObject<T>(this);
+	if (AVornicEventManager* Events = EventManager.Get())
+	{
+		Events->LuaObjects.Add(Object);
+	}
+	return Object;
+}
+
+// Scene and logic ----------------------------------------------------------------------------------
+
+void UVornicLuaManager::RunLuaScript(const FString& InScriptPath)
+{
+	AVornicEventManager* Events = EventManager.Get();
+	const FString Folder = FVornicMaterialUtils::GetSceneResourceFolder();
+	if (Events == nullptr || Folder.IsEmpty() || InScriptPath.IsEmpty())
 	{
 		return;
 	}
-	GameState->CreateWebSocket(URL, bAutoHandleLua);
-	GameState->OnSocketMessageRecieved.AddUniqueDynamic(this, &UVornicLuaManager::ForwardSocketMessage);
+	// Scripts come from the running package's resource folder only, however the path is written.
+	FString Path = FPaths::IsRelative(InScriptPath) ? FPaths::Combine(Folder, InScriptPath) : InScriptPath;
+	Path = FPaths::ConvertRelativePathToFull(Path);
+	FString Root = FPaths::ConvertRelativePathToFull(Folder);
+	if (!FPaths::CollapseRelativeDirectories(Path) || !FPaths::IsUnderDirectory(Path, Root))
+	{
+		return;
+	}
+	const int64 Size = IFileManager::Get().FileSize(*Path);
+	FString Script;
+	if (Size < 0 || Size > MaxScriptBytes || !FFileHelper::LoadFileToString(Script, *Path))
+	{
+		return;
+	}
+	Events->RunLuaScript(Script);
+}
+
+void UVornicLuaManager::PrintULog(const FString& LogToPrint)
+{
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 15.0f, FColor::Yellow, LogToPrint, true, FVector2D(1.0, 1.0));
+	}
+}
+
+AVornicResourcesUtils* UVornicLuaManager::GetResourceUtils()
+{
+	AVornicViewerGameState* State = GetGameState();
+	return State ? State->GetResourcesUtils() : nullptr;
+}
+
+UEventsVariable* UVornicLuaManager::GetVariableByName(const FString& VariableName)
+{
+	const AVornicEventManager* Events = EventManager.Get();
+	return Events ? Events->GetVariableByName(VariableName) : nullptr;
+}
+
+void UVornicLuaManager::TriggerCustomEvent(const FString& InCustomEventID, const FString& InValue)
+{
+	if (AVornicEventManager* Events = EventManager.Get())
+	{
+		Events->GetOrCreateDynamicCustomEvent(InCustomEventID).Broadcast(InValue);
+	}
+}
+
+TArray<AVornicTransformNode*> UVornicLuaManager::FindNodesByName(const FString& InNodeName)
+{
+	const AVornicViewerGameState* State = GetGameState();
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	return Data && !InNodeName.IsEmpty() ? Data->GetUObjectEntitiesByName(InNodeName) : TArray<AVornicTransformNode*>();
+}
+
+TArray<AVornicTransformNode*> UVornicLuaManager::FindNodesByAttribute(const FString& AttributeName)
+{
+	TArray<AVornicTransformNode*> Found;
+	UWorld* World = GetWorld();
+	if (World == nullptr)
+	{
+		return Found;
+	}
+	for (TActorIterator<AVornicTransformNode> It(World); It; ++It)
+	{
+		AVornicTransformNode* Node = *It;
+		if (IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->NodeHasAttribute(AttributeName))
+		{
+			Found.AddUnique(Node);
+		}
+	}
+	return Found;
+}
+
+TArray<AVornicAnimationSequence*> UVornicLuaManager::FindSequencesByName(const FString& InSequenceName)
+{
+	const AVornicViewerGameState* State = GetGameState();
+	return FindByName(State ? State->GetVornicData() : nullptr, InSequenceName, &UVornicPackage::Sequences);
+}
+
+TArray<AVornicSceneState*> UVornicLuaManager::FindSceneStatesByName(const FString& InSceneStateName)
+{
+	const AVornicViewerGameState* State = GetGameState();
+	return FindByName(State ? State->GetVornicData() : nullptr, InSceneStateName, &UVornicPackage::SceneStates);
+}
+
+AVornicTransformNode* UVornicLuaManager::LoadNode(const FString& InSaved)
+{
+	const AVornicViewerGameState* State = GetGameState();
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	TSharedPtr<FJsonObject> Saved;
+	if (Data == nullptr || InSaved.IsEmpty() ||
+		!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(InSaved), Saved) || !Saved.IsValid())
+	{
+		return nullptr;
+	}
+	FString Type;
+	if (!Saved->TryGetStringField(TEXT("type"), Type) || !Type.Contains(TEXT("SceneNode"), ESearchCase::IgnoreCase))
+	{
+		return nullptr;
+	}
+	int32 PackageID = -1;
+	FString GuidText;
+	FGuid Guid;
+	if (!Saved->TryGetNumberField(TEXT("package_id"), PackageID) || !Saved->TryGetStringField(TEXT("guid"), GuidText) ||
+		!FGuid::Parse(GuidText, Guid) || !Guid.IsValid())
+	{
+		return nullptr;
+	}
+	const FVornicGUID Key(PackageID, Guid);
+	if (PackageID < 0 || Data->GetPackage(PackageID) == nullptr)
+	{
+		return nullptr;
+	}
+	return Data->GetUObjectEntity<AVornicTransformNode>(Key);
+}
+
+AVornicController* UVornicLuaManager::GetFirstPlayerController()
+{
+	const UWorld* World = GetWorld();
+	return World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+}
+
+UVornicLuaHttpRequest* UVornicLuaManager::NewHttpRequest()
+{
+	return NewScriptObject<UVornicLuaHttpRequest>();
+}
+
+UVornicLuaJsonObject* UVornicLuaManager::NewJsonObject()
+{
+	return NewScriptObject<UVornicLuaJsonObject>();
+}
+
+UVornicLuaJsonArray* UVornicLuaManager::NewJsonArray()
+{
+	return NewScriptObject<UVornicLuaJsonArray>();
+}
+
+UVornicLuaJsonValue* UVornicLuaManager::NewJsonValue()
+{
+	return NewScriptObject<UVornicLuaJsonValue>();
+}
+
+UVornicLuaTest* UVornicLuaManager::GetTestHelper()
+{
+	return nullptr;
+}
+
+// Sockets and packages -------------------------------------------------------------------------------
+
+void UVornicLuaManager::ConnectSocket(const FString& URL, bool bAutoHandleLua)
+{
+	AVornicViewerGameState* State = GetGameState();
+	// A room's peers share the host's socket: only the host (or a machine in no room) opens it.
+	if (!State || !UVornicCollabSceneSession::IsRoomHostOrSolo(this))
+	{
+		return;
+	}
+	State->CreateWebSocket(URL, bAutoHandleLua);
+	State->OnSocketMessageRecieved.AddUniqueDynamic(this, &UVornicLuaManager::ForwardSocketMessage);
 }
 
 void UVornicLuaManager::SendSocketMessage(const FString& URL, const FString& Message)
 {
-	if (AVornicViewerGameState* GameState = GetGameState())
+	if (AVornicViewerGameState* State = GetGameState())
 	{
-		GameState->SendWebSocketMessage(URL, Message);
+		State->SendWebSocketMessage(URL, Message);
 	}
 }
 
 void UVornicLuaManager::ImportVRPackageNoTransform(const FString& Path)
 {
-	if (AVornicViewerGameState* GameState = GetGameState())
+	if (AVornicViewerGameState* State = GetGameState())
 	{
-		GameState->ImportLevel(Path, nullptr);
+		State->ImportLevel(Path, nullptr);
 	}
 }
 
 void UVornicLuaManager::ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller)
 {
-	if (AVornicViewerGameState* GameState = GetGameState())
+	if (AVornicViewerGameState* State = GetGameState())
 	{
-		GameState->ImportLevel(Path, Controller);
+		State->ImportLevel(Path, Controller);
 	}
 }
 
 void UVornicLuaManager::ForwardSocketMessage(FString Message)
 {
 	OnLuaSocketMessage.Broadcast(Message);
-}
-
-AVornicResourcesUtils* UVornicLuaManager::GetResourceUtils() const
-{
-	return GetResourceUtilsOf(this);
 }
 
 AVornicResourcesUtils* UVornicLuaManager::GetResourceUtilsOf(const UObject* WorldContext)

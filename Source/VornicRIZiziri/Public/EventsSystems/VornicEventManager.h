@@ -11,6 +11,7 @@ class UVornicDynamicConnection;
 class UVornicDynamicNode;
 class UVornicEventResponseSystem;
 class UVornicLuaExecutionManager;
+class UVornicLuaManager;
 class UVornicResponse;
 class UVornicRoomClock;
 class UVornicWatchVariable;
@@ -92,6 +93,12 @@ public:
 	// The Lua execution book of this scene (made on first use by UVornicLuaExecutionManager::Get).
 	UPROPERTY()
 	UVornicLuaExecutionManager* LuaExecutionManager = nullptr;
+	// The scene's script utility object (the scripts' VornicUtils), when its Lua environment runs.
+	UPROPERTY()
+	UVornicLuaManager* LuaManager = nullptr;
+	// Script objects handed out to scripts, kept until the scene ends.
+	UPROPERTY()
+	TArray<UObject*> LuaObjects;
 	// The room's shared clock, when the scene keeps one.
 	UPROPERTY()
 	UVornicRoomClock* RoomClock = nullptr;

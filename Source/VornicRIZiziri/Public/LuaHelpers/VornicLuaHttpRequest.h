@@ -1,9 +1,30 @@
-// An HTTP request made by a script: its data record travels whole between machines.
+// An HTTP request made by a script: the script sets verb, endpoint, headers and a JSON body, starts
+// it with the id of its execution context, and resumes with the request and a success flag once the
+// answer is in. Its data record travels whole between machines.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/PlayerController.h"
+#include "HttpFwd.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
 #include "UObject/Object.h"
+#include "UObject/ScriptDelegates.h"
 #include "VornicLuaHttpRequest.generated.h"
+
+class AVornicController;
+class UVornicLuaHttpRequest;
+class UVornicLuaJsonObject;
+
+USTRUCT()
+struct VORNICRIZIZIRI_API FVornicHTTPHeader
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FString Key;
+	UPROPERTY()
+	FString Value;
+};
 
 USTRUCT()
 struct VORNICRIZIZIRI_API FVornicLuaHttpRequestData
@@ -14,21 +35,28 @@ struct VORNICRIZIZIRI_API FVornicLuaHttpRequestData
 	FString ResponseContentAsString;
 	UPROPERTY()
 	TArray<uint8> ResponseContent;
+	// -1 while there was no response.
 	UPROPERTY()
-	int32 ResponseCode = 0;
+	int32 ResponseCode = -1;
+	// Headers to send, in the order added; a name may occur twice (the later value is sent).
 	UPROPERTY()
-	TMap<FString, FString> HeadersMap;
+	TArray<FVornicHTTPHeader> HeadersMap;
 	UPROPERTY()
-	FString Verb;
+	FString Verb = TEXT("GET");
 	UPROPERTY()
 	FString Endpoint;
 	UPROPERTY()
 	bool bSuccessful = false;
 	UPROPERTY()
-	FString JsonRequest;
+	UVornicLuaJsonObject* JsonRequest = nullptr;
+	// The last body parsed as a JSON object; made by GetResponse, dropped on every new outcome.
 	UPROPERTY()
-	FString JsonResponse;
+	UVornicLuaJsonObject* JsonResponse = nullptr;
 };
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnLuaHttpRequestResponse);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnLuaHttpRequestResponseV2, UVornicLuaHttpRequest*, Request, bool, bSucess);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnLuaHttpRequestResponseWithUser, UVornicLuaHttpRequest*, bool, AVornicController*);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicLuaHttpRequest : public UObject
@@ -36,8 +64,60 @@ class VORNICRIZIZIRI_API UVornicLuaHttpRequest : public UObject
 	GENERATED_BODY()
 
 public:
-	void AddHeader(const FString& Key, const FString& Value) { RequestData.HeadersMap.Add(Key, Value); }
+	UFUNCTION()
+	void SetEndpoint(const FString& InEndpoint);
+	// One of "GET", "POST", "DELETE", "PUT", "REQUEST", "PATCH" in any case; anything else is "GET".
+	UFUNCTION()
+	void SetVerb(const FString& InRequestVerb);
+	UFUNCTION()
+	void AddHeader(const FString& FieldName, const FString& StringValue);
+	// The body shares the given object, so changes made before the request starts are sent.
+	UFUNCTION()
+	void SetRequestBody(UVornicLuaJsonObject* InJsonBody);
+	// Sends the request and continues the execution context when it ends (none for a negative id).
+	UFUNCTION()
+	void ProcessRequest(int64 InContextID);
+	// Sends the bytes as body at once; a live viewer controller is told of a success instead of the
+	// context. (Declared with the engine's controller type: the viewer's controller header reaches
+	// this one through its relay.)
+	UFUNCTION()
+	void ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* controller);
+	UFUNCTION()
+	int32 GetResponseCode() const { return RequestData.ResponseCode; }
+	UFUNCTION()
+	FString GetResponseContentAsString() const { return RequestData.ResponseContentAsString; }
+	// The body as a JSON object (parsed once per outcome), none when it is not one.
+	UFUNCTION()
+	UVornicLuaJsonObject* GetResponse();
+	UFUNCTION()
+	bool IsSuccessful() const { return RequestData.bSuccessful; }
 
+	// Fired on every outcome, V2 first.
+	UPROPERTY(BlueprintAssignable)
+	FOnLuaHttpRequestResponse OnResponse;
+	UPROPERTY(BlueprintAssignable)
+	FOnLuaHttpRequestResponseV2 OnResponseV2;
+	// Fired by a successful ProcessRequestWithContent that was given a controller.
+	FOnLuaHttpRequestResponseWithUser OnResponseWithUser;
+
+	// The room-result key this machine owes or awaits; empty otherwise.
+	FString ResultKey;
 	UPROPERTY()
 	FVornicLuaHttpRequestData RequestData;
+
+	static const TArray<FString> AllVerbs;
+
+	// Completion of the HTTP module's request (also used when a request could not start).
+	void OnRequestComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
+	void OnRequestCompleteWithUser_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID,
+		AVornicController* Controller);
+
+private:
+	FHttpRequestRef CreateRequest() const;
+	bool CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID);
+	void OnRequestFailed_Internal(int64 ContextID);
+	void Announce(bool bSuccess);
+	void ShareRoomResult(bool bSuccess);
+	void FinishLuaContext(bool bSuccess, int64 ContextID);
+	void SetResponseCode(const FHttpResponsePtr& Response);
 };

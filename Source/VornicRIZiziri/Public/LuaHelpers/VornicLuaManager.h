@@ -1,14 +1,34 @@
-// The scene's script interface to the game state: script sockets and package imports that Lua
-// scripts reach. Made with an outer in the scene's world (the game state or the event manager).
+// The one object through which a scene's Lua scripts reach the viewer (the global VornicUtils):
+// scene queries and actions, JSON and HTTP objects, vector, quaternion and transform texts, script
+// sockets and package imports. Its reflected functions are the names scripts call; none of them
+// raises a script error: what cannot be done gives an empty answer.
 #pragma once
 
 #include "CoreMinimal.h"
+// The reflection tables need the complete types of the objects that scripts pass and receive.
+#include "Characters/VornicController.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
+#include "LuaHelpers/VornicLuaTest.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "Tools/VornicResourcesUtils.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicLuaManager.generated.h"
 
+class AVornicAnimationSequence;
 class AVornicController;
+class AVornicEventManager;
 class AVornicResourcesUtils;
+class AVornicSceneState;
+class AVornicTransformNode;
 class AVornicViewerGameState;
+class UEventsVariable;
+class UVornicLuaHttpRequest;
+class UVornicLuaJsonArray;
+class UVornicLuaJsonObject;
+class UVornicLuaJsonValue;
+class UVornicLuaTest;
 
 // A text received on a script socket, forwarded to the scripts.
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnLuaSocketMessage, const FString&);
@@ -19,19 +39,101 @@ class VORNICRIZIZIRI_API UVornicLuaManager : public UObject
 	GENERATED_BODY()
 
 public:
+	// Scene and logic ------------------------------------------------------------------------------
+	// Runs a Lua file of the running package's resource folder in the scene's Lua environment; a
+	// path that leads outside that folder, or a file that cannot be read, does nothing.
+	UFUNCTION()
+	void RunLuaScript(const FString& InScriptPath);
+	// Shows the text on screen in yellow for 15 seconds.
+	UFUNCTION()
+	void PrintULog(const FString& LogToPrint);
+	UFUNCTION()
+	AVornicResourcesUtils* GetResourceUtils();
+	// The resources utility actor of the context's world (made on first use), null without the
+	// viewer's game state.
+	static AVornicResourcesUtils* GetResourceUtilsOf(const UObject* WorldContext);
+	UFUNCTION()
+	UEventsVariable* GetVariableByName(const FString& VariableName);
+	UFUNCTION()
+	void TriggerCustomEvent(const FString& InCustomEventID, const FString& InValue);
+	UFUNCTION()
+	TArray<AVornicTransformNode*> FindNodesByName(const FString& InNodeName);
+	UFUNCTION()
+	TArray<AVornicTransformNode*> FindNodesByAttribute(const FString& AttributeName);
+	UFUNCTION()
+	TArray<AVornicAnimationSequence*> FindSequencesByName(const FString& InSequenceName);
+	UFUNCTION()
+	TArray<AVornicSceneState*> FindSceneStatesByName(const FString& InSceneStateName);
+	// The node named by a saved node reference {"type": "SceneNode", "package_id": n, "guid": text}.
+	UFUNCTION()
+	AVornicTransformNode* LoadNode(const FString& InSaved);
+	UFUNCTION()
+	AVornicController* GetFirstPlayerController();
+	UFUNCTION()
+	UVornicLuaHttpRequest* NewHttpRequest();
+	UFUNCTION()
+	UVornicLuaJsonObject* NewJsonObject();
+	UFUNCTION()
+	UVornicLuaJsonArray* NewJsonArray();
+	UFUNCTION()
+	UVornicLuaJsonValue* NewJsonValue();
+	// Always none: nothing hands a scripted test driver to scripts.
+	UFUNCTION()
+	UVornicLuaTest* GetTestHelper();
+
+	// Vector, quaternion and transform texts ----------------------------------------------------------
+	// Condensed JSON with numbers written as "%.17g": [x,y,z], [x,y,z,w] and
+	// {"translation":[...],"rotation":[...],"scale":[...]}.
+	UFUNCTION()
+	FString VectorToString(FVector InVector);
+	// Exactly three numbers in a JSON array, else the zero vector.
+	UFUNCTION()
+	FVector VectorFromString(const FString& InString);
+	UFUNCTION()
+	UVornicLuaJsonArray* VectorToJsonArray(FVector InVector);
+	// Exactly three numbers (read in single precision), else the zero vector.
+	UFUNCTION()
+	FVector VectorFromJsonArray(UVornicLuaJsonArray* InJsonArray);
+	UFUNCTION()
+	FString QuatToString(FQuat InQuat);
+	// Four numbers: the quaternion as given; three: roll, pitch, yaw in degrees; one: that angle
+	// about all three axes; anything else: identity.
+	UFUNCTION()
+	FQuat QuatFromString(const FString& InString);
+	UFUNCTION()
+	UVornicLuaJsonArray* QuatToJsonArray(FQuat InQuat);
+	UFUNCTION()
+	FQuat QuatFromJsonArray(UVornicLuaJsonArray* InJsonArray);
+	// Empty for a transform with a non-finite component or a rotation far from unit length.
+	UFUNCTION()
+	FString TransformToString(FTransform InTransform);
+	UFUNCTION()
+	FTransform TransformFromString(const FString& InString);
+	UFUNCTION()
+	UVornicLuaJsonObject* TransformToJsonObject(FTransform InTransform);
+	UFUNCTION()
+	FTransform TransformFromJsonObject(UVornicLuaJsonObject* InJsonObject);
+	// Sixteen comma-separated numbers of a row-major, column-vector matrix in a frame with the X
+	// axis mirrored; anything else gives identity.
+	UFUNCTION()
+	FTransform TransformFromMatrix4x4(const FString& InStringTransform);
+	// "guid_m1,...,m16;guid_...": sets each named shared transform record of the main package from
+	// its matrix, in order, stopping at the first entry whose record cannot be found.
+	UFUNCTION()
+	void InternalChangeTransform(const FString& InStringTransform);
+
+	// Sockets and packages ---------------------------------------------------------------------------
 	// Opens a script socket through the game state, on the room host or a solo machine only, and
 	// forwards what it receives to the scripts.
+	UFUNCTION()
 	void ConnectSocket(const FString& URL, bool bAutoHandleLua);
 	// Sends a text on the script socket opened for the address.
+	UFUNCTION()
 	void SendSocketMessage(const FString& URL, const FString& Message);
 	// Places a package in the scene at the origin, or in front of the calling user.
+	UFUNCTION()
 	void ImportVRPackageNoTransform(const FString& Path);
 	void ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller);
-
-	// The scene's resource utilities actor for scripts (made on first use), null without the
-	// viewer's game state.
-	AVornicResourcesUtils* GetResourceUtils() const;
-	static AVornicResourcesUtils* GetResourceUtilsOf(const UObject* WorldContext);
 
 	// Received socket texts, as the scripts see them.
 	FVornicOnLuaSocketMessage OnLuaSocketMessage;
@@ -39,6 +141,17 @@ public:
 	UFUNCTION()
 	void ForwardSocketMessage(FString Message);
 
+	// The scene's event manager that owns this object, and the world's game state at creation.
+	TWeakObjectPtr<AVornicEventManager> EventManager;
+	TWeakObjectPtr<AVornicViewerGameState> GameState;
+
+	// Place for a scripted test driver; nothing in the viewer fills it.
+	UPROPERTY()
+	UVornicLuaTest* TestHelper = nullptr;
+
 private:
 	AVornicViewerGameState* GetGameState() const;
+	// Keeps a script object alive with the event manager's list of script objects.
+	template <typename T>
+	T* NewScriptObject();
 };

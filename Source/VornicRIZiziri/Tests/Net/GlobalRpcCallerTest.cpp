@@ -129,7 +129,7 @@ TEST_F(RelayResultsTest, EachReportFinishesItsContextAndSettlesTheRoom)
 	Failed.ResponseCode = 404;
 	Failed.ResponseContentAsString = TEXT("no such bucket");
 	Failed.Endpoint = TEXT("https://media.example/upload");
-	Failed.HeadersMap.Add(TEXT("Content-Type"), TEXT("text/plain"));
+	Failed.HeadersMap.Add({TEXT("Content-Type"), TEXT("text/plain")});
 	const FString Pc = TEXT("pc:") + Player->GetName();
 	const FCase Cases[] = {
 		{"screenshot keeps the full path", [](auto& R, auto* C, int64 Id) { R.Server_AfterScreenshot(C, TEXT("/shots/room 1/pic.png"), true, Id); },
@@ -189,7 +189,7 @@ TEST_F(RelayResultsTest, UploadHandsTheScriptARequestHoldingTheResponse)
 	Data.ResponseCode = 404;
 	Data.ResponseContentAsString = TEXT("missing");
 	Data.Verb = TEXT("PUT");
-	Data.HeadersMap.Add(TEXT("X-Id"), TEXT("7"));
+	Data.HeadersMap.Add({TEXT("X-Id"), TEXT("7")});
 	Manager->ExpectClientResult(5, Player);
 	Relay->Server_AfterUploadMediaExecution(Data, false, 5);
 	ASSERT_EQ(Finished.Num(), 1);
@@ -201,7 +201,8 @@ TEST_F(RelayResultsTest, UploadHandsTheScriptARequestHoldingTheResponse)
 	EXPECT_EQ(Request->RequestData.ResponseCode, 404);
 	EXPECT_EQ(Request->RequestData.ResponseContentAsString, TEXT("missing"));
 	EXPECT_EQ(Request->RequestData.Verb, TEXT("PUT"));
-	EXPECT_EQ(Request->RequestData.HeadersMap.FindRef(TEXT("X-Id")), TEXT("7"));
+	ASSERT_EQ(Request->RequestData.HeadersMap.Num(), 1);
+	EXPECT_EQ(Request->RequestData.HeadersMap[0].Value, TEXT("7"));
 }
 
 TEST_F(RelayResultsTest, NegativeIdsStopSomeCallsAndPassThroughOthers)

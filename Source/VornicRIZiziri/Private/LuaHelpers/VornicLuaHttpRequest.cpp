@@ -1,0 +1,222 @@
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+
+#include "Characters/VornicController.h"
+#include "Engine/World.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
+#include "Managers/VornicUIManager.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicViewerGameState.h"
+
+const TArray<FString> UVornicLuaHttpRequest::AllVerbs = {
+	TEXT("GET"), TEXT("POST"), TEXT("DELETE"), TEXT("PUT"), TEXT("REQUEST"), TEXT("PATCH")};
+
+namespace
+{
+	bool IsGet(const FString& Verb)
+	{
+		return Verb.Equals(TEXT("GET"), ESearchCase::IgnoreCase);
+	}
+
+	template <typename T, typename... ArgTypes>
+	FVornicDynamicDataPtr MakeValue(ArgTypes&&... Args)
+	{
+		return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
+	}
+}
+
+void UVornicLuaHttpRequest::SetEndpoint(const FString& InEndpoint)
+{
+	RequestData.Endpoint = InEndpoint;
+}
+
+void UVornicLuaHttpRequest::SetVerb(const FString& InRequestVerb)
+{
+	for (const FString& Verb : AllVerbs)
+	{
+		if (Verb.Equals(InRequestVerb, ESearchCase::IgnoreCase))
+		{
+			RequestData.Verb = Verb;
+			return;
+		}
+	}
+	RequestData.Verb = TEXT("GET");
+}
+
+void UVornicLuaHttpRequest::AddHeader(const FString& FieldName, const FString& StringValue)
+{
+	RequestData.HeadersMap.Add(FVornicHTTPHeader{FieldName, StringValue});
+}
+
+void UVornicLuaHttpRequest::SetRequestBody(UVornicLuaJsonObject* InJsonBody)
+{
+	RequestData.JsonRequest = nullptr;
+	if (IsValid(InJsonBody))
+	{
+		RequestData.JsonRequest = NewObject<UVornicLuaJsonObject>(this);
+		RequestData.JsonRequest->Object = InJsonBody->Object;
+	}
+}
+
+FHttpRequestRef UVornicLuaHttpRequest::CreateRequest() const
+{
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(RequestData.Verb);
+	Request->SetURL(RequestData.Endpoint);
+	return Request;
+}
+
+void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
+{
+	FHttpRequestRef Request = CreateRequest();
+	const UVornicLuaJsonObject* Body = IsValid(RequestData.JsonRequest) ? RequestData.JsonRequest : nullptr;
+	if (Body && !IsGet(RequestData.Verb))
+	{
+		Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
+	}
+	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	{
+		Request->SetHeader(Header.Key, Header.Value);
+	}
+	// A GET never carries the body.
+	if (Body && Body->Object.IsValid() && !IsGet(RequestData.Verb))
+	{
+		Request->SetContentAsString(Body->ToString());
+	}
+	// Held weakly: an answer that arrives after the request object is gone is dropped.
+	Request->OnProcessRequestComplete().BindUObject(this, &UVornicLuaHttpRequest::OnRequestComplete_Internal, InContextID);
+	// The HTTP module refuses addresses other than http(s) and delivers that as a completion
+	// without connection.
+	Request->ProcessRequest();
+}
+
+void UVornicLuaHttpRequest::ProcessRequestWithContent(const TArray<uint8>& Payload, int64 InContextID, APlayerController* PlayerController)
+{
+	FHttpRequestRef Request = CreateRequest();
+	for (const FVornicHTTPHeader& Header : RequestData.HeadersMap)
+	{
+		Request->SetHeader(Header.Key, Header.Value);
+	}
+	if (!IsGet(RequestData.Verb))
+	{
+		Request->SetContent(Payload);
+	}
+	if (AVornicController* Controller = Cast<AVornicController>(PlayerController); IsValid(Controller))
+	{
+		Request->OnProcessRequestComplete().BindUObject(this, &UVornicLuaHttpRequest::OnRequestCompleteWithUser_Internal, InContextID,
+			Controller);
+	}
+	else
+	{
+		Request->OnProcessRequestComplete().BindUObject(this, &UVornicLuaHttpRequest::OnRequestComplete_Internal, InContextID);
+	}
+	Request->ProcessRequest();
+}
+
+UVornicLuaJsonObject* UVornicLuaHttpRequest::GetResponse()
+{
+	if (!IsValid(RequestData.JsonResponse))
+	{
+		RequestData.JsonResponse = UVornicLuaJsonObject::FromString(RequestData.ResponseContentAsString);
+	}
+	return RequestData.JsonResponse;
+}
+
+void UVornicLuaHttpRequest::SetResponseCode(const FHttpResponsePtr& Response)
+{
+	RequestData.ResponseCode = Response.IsValid() ? Response->GetResponseCode() : -1;
+}
+
+void UVornicLuaHttpRequest::OnRequestComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID)
+{
+	SetResponseCode(Response);
+	if (CheckResponseValidation(Request, Response, bConnected, ContextID))
+	{
+		ShareRoomResult(true);
+		FinishLuaContext(true, ContextID);
+	}
+}
+
+void UVornicLuaHttpRequest::OnRequestCompleteWithUser_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected,
+	int64 ContextID, AVornicController* Controller)
+{
+	SetResponseCode(Response);
+	if (CheckResponseValidation(Request, Response, bConnected, ContextID))
+	{
+		OnResponseWithUser.Broadcast(this, true, Controller);
+	}
+}
+
+bool UVornicLuaHttpRequest::CheckResponseValidation(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID)
+{
+	SetResponseCode(Response);
+	if (!bConnected)
+	{
+		const FString Reason = Request.IsValid() ? LexToString(Request->GetFailureReason()) : TEXT("Invalid");
+		const UWorld* World = GetWorld();
+		const UVornicGameInstance* GameInstance = World ? World->GetGameInstance<UVornicGameInstance>() : nullptr;
+		if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
+		{
+			UI->ShowScreenMessage(TEXT("Http Failure Reason: ") + Reason, ERROR_COLOR);
+		}
+		OnRequestFailed_Internal(ContextID);
+		return false;
+	}
+	const int32 Code = RequestData.ResponseCode;
+	if (!Request.IsValid() || Request->GetStatus() != EHttpRequestStatus::Succeeded || !Response.IsValid() || Code < 200 || Code > 206)
+	{
+		OnRequestFailed_Internal(ContextID);
+		return false;
+	}
+	RequestData.ResponseContent = Response->GetContent();
+	RequestData.ResponseContentAsString = Response->GetContentAsString();
+	RequestData.JsonResponse = nullptr;
+	RequestData.bSuccessful = true;
+	Announce(true);
+	return ContextID >= 0;
+}
+
+void UVornicLuaHttpRequest::OnRequestFailed_Internal(int64 ContextID)
+{
+	RequestData.bSuccessful = false;
+	RequestData.JsonResponse = nullptr;
+	RequestData.ResponseContentAsString.Reset();
+	ShareRoomResult(false);
+	Announce(false);
+	FinishLuaContext(false, ContextID);
+}
+
+void UVornicLuaHttpRequest::Announce(bool bSuccess)
+{
+	OnResponseV2.Broadcast(this, bSuccess);
+	OnResponse.Broadcast();
+}
+
+void UVornicLuaHttpRequest::ShareRoomResult(bool bSuccess)
+{
+	// A result is owed to the room at most once; nothing is owed outside a room.
+	(void)bSuccess;
+	ResultKey.Reset();
+}
+
+void UVornicLuaHttpRequest::FinishLuaContext(bool bSuccess, int64 ContextID)
+{
+	if (ContextID < 0)
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+	if (UVornicLuaExecutionManager* Manager = IsValid(Events) ? UVornicLuaExecutionManager::Get(Events) : nullptr)
+	{
+		Manager->ServerFinishedExecutionContext(bSuccess,
+			{MakeValue<FExecutionData>(), MakeValue<FGenericUObjectPointerData>(this), MakeValue<FBooleanData>(bSuccess)}, ContextID);
+	}
+}

@@ -1,0 +1,336 @@
+// The scripts' view of the scene: the utility object bound as VornicUtils in the scene's Lua state,
+// its JSON wrappers, vector and transform texts and HTTP requests, driven by script files that the
+// stock Lua compiler accepts too.
+#include "../Play/PlayTestWorld.h"
+
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaBinding.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "Misc/FileHelper.h"
+#include "Modules/ModuleManager.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
+#include "UnLua.h"
+#include "lua.hpp"
+
+#include <cstdio>
+#include <string>
+
+using namespace VornicPlayTests;
+using VornicTests::PumpUntil;
+
+namespace
+{
+	const std::string ScriptDir = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/Scripts/";
+
+	FString ReadScript(const char* Name)
+	{
+		FString Text;
+		EXPECT_TRUE(FFileHelper::LoadFileToString(Text, *FString((ScriptDir + Name).c_str()))) << Name;
+		return Text;
+	}
+
+	// The stock compiler's verdict on a script file.
+	bool StockLuaAccepts(const char* Name)
+	{
+		const std::string Command = "luac5.4 -p '" + ScriptDir + Name + "' 2>&1";
+		FILE* Pipe = popen(Command.c_str(), "r");
+		if (Pipe == nullptr)
+		{
+			return false;
+		}
+		char Buffer[256];
+		while (fgets(Buffer, sizeof(Buffer), Pipe) != nullptr)
+		{
+			ADD_FAILURE() << Buffer;
+		}
+		return pclose(Pipe) == 0;
+	}
+
+	// A standalone scene with its event manager, the utility object bound as VornicUtils in the
+	// binding's Lua state, and a record of the custom events that scripts raise.
+	class LuaScripting : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			FModuleManager::Get().LoadModule(TEXT("UnLua"));
+			L = UnLua::GetState();
+			ASSERT_NE(L, nullptr);
+			Events = State->EventManagerActor;
+			ASSERT_NE(Events, nullptr);
+			Utils = NewObject<UVornicLuaManager>(Events, TEXT("LuaManager"));
+			Utils->EventManager = Events;
+			Utils->GameState = State;
+			Events->LuaManager = Utils;
+			ASSERT_TRUE(VornicLua::SetGlobalObject(L, "VornicUtils", Utils));
+			Events->OnScriptError.AddLambda([this](const FString& Error) { Errors.Add(Error); });
+			UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda(
+				[this](const FVornicFinishedExecution& F) { Finished.Add(F); });
+		}
+
+		void TearDown() override { FModuleManager::Get().UnloadModule(TEXT("UnLua")); }
+
+		// Records every raise of the named custom events.
+		void Listen(std::initializer_list<const TCHAR*> Names)
+		{
+			for (const TCHAR* Name : Names)
+			{
+				const FString Key = Name;
+				Events->GetOrCreateDynamicCustomEvent(Key).AddLambda([this, Key](const FString& Value) { Raised.Add(Key, Value); });
+			}
+		}
+
+		bool Run(const FString& Script)
+		{
+			const int32 Before = Errors.Num();
+			Events->RunLuaScript(Script);
+			return Errors.Num() == Before;
+		}
+
+		AVornicTransformNode* SpawnNode(const FString& Name)
+		{
+			AVornicTransformNode* Node = World.GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeName(Name);
+			return Node;
+		}
+
+		FPlayWorld World;
+		AVornicViewerGameState* State = World.GameState;
+		AVornicEventManager* Events = nullptr;
+		UVornicLuaManager* Utils = nullptr;
+		lua_State* L = nullptr;
+		TArray<FString> Errors;
+		TMap<FString, FString> Raised;
+		TArray<FVornicFinishedExecution> Finished;
+	};
+}
+
+TEST_F(LuaScripting, ScriptReachesTheSceneThroughTheUtilityObject)
+{
+	ASSERT_TRUE(StockLuaAccepts("scene_calls.lua"));
+	AVornicTransformNode* First = SpawnNode(TEXT("Crate A"));
+	First->SetNodeAttribute(TEXT("crate"), TEXT("1"));
+	AVornicTransformNode* Second = SpawnNode(TEXT("Crate B"));
+	Second->SetNodeAttribute(TEXT("crate"), TEXT("2"));
+	SpawnNode(TEXT("Table"));
+	AVornicTransformNode* Dying = SpawnNode(TEXT("Crate C"));
+	Dying->SetNodeAttribute(TEXT("crate"), TEXT("3"));
+	Dying->Destroy();
+
+	UVornicPackage* Package = State->GetVornicData()->AddPackage(0);
+	ASSERT_NE(Package, nullptr);
+	for (const TCHAR* Name : {TEXT("start"), TEXT("START")})
+	{
+		AVornicSceneState* Scene = World.GetWorld()->SpawnActor<AVornicSceneState>();
+		Scene->SequenceName = Name;
+		Package->SceneStates.Add(Scene);
+	}
+
+	Listen({TEXT("json-count"), TEXT("json-open"), TEXT("json-items"), TEXT("json-bad"), TEXT("vector"), TEXT("vector-y"),
+		TEXT("vector-table"), TEXT("transform"), TEXT("transform-bad"), TEXT("crates"), TEXT("first-crate"), TEXT("states"),
+		TEXT("helper"), TEXT("same-object")});
+	ASSERT_TRUE(Run(ReadScript("scene_calls.lua"))) << (Errors.Num() ? TCHAR_TO_UTF8(*Errors.Last()) : "");
+
+	const TPair<const TCHAR*, const TCHAR*> Expected[] = {
+		{TEXT("json-count"), TEXT("3.0")},
+		{TEXT("json-open"), TEXT("Number")},
+		{TEXT("json-items"), TEXT("2")},
+		{TEXT("json-bad"), TEXT("true")},
+		{TEXT("vector"), TEXT("[1,2.5,-3]")},
+		{TEXT("vector-y"), TEXT("2.5")},
+		{TEXT("vector-table"), TEXT("[4,5,6]")},
+		{TEXT("transform"), TEXT("{\"translation\":[5,5,5],\"rotation\":[0,0,0,1],\"scale\":[2,2,2]}")},
+		{TEXT("transform-bad"), TEXT("{\"translation\":[0,0,0],\"rotation\":[0,0,0,1],\"scale\":[1,1,1]}")},
+		{TEXT("crates"), TEXT("2")},
+		{TEXT("first-crate"), TEXT("Crate A")},
+		{TEXT("states"), TEXT("2")},
+		{TEXT("helper"), TEXT("true")},
+		{TEXT("same-object"), TEXT("true")},
+	};
+	for (const auto& [Name, Value] : Expected)
+	{
+		EXPECT_EQ(Raised.FindRef(Name), Value) << TCHAR_TO_UTF8(Name);
+	}
+	EXPECT_EQ(First->GetNodeAttribute(TEXT("seen")), TEXT("yes"));
+	EXPECT_EQ(Second->GetNodeAttribute(TEXT("seen")), TEXT("yes"));
+	// Objects handed out to the script stay with the scene.
+	EXPECT_GE(Events->LuaObjects.Num(), 2);
+}
+
+TEST_F(LuaScripting, ScriptThatNeverEndsIsStoppedAndTheSceneGoesOn)
+{
+	ASSERT_TRUE(StockLuaAccepts("forever.lua"));
+	Listen({TEXT("after")});
+	EXPECT_FALSE(Run(ReadScript("forever.lua")));
+	ASSERT_EQ(Errors.Num(), 1);
+	EXPECT_TRUE(Errors[0].Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Errors[0]);
+
+	World.TickFor(0.5f);
+	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('after', 'still here')")));
+	EXPECT_EQ(Raised.FindRef(TEXT("after")), TEXT("still here"));
+}
+
+TEST_F(LuaScripting, BadCallsGiveEmptyAnswersWithoutScriptErrors)
+{
+	Listen({TEXT("r")});
+	const TPair<const TCHAR*, const TCHAR*> Cases[] = {
+		// Wrong kinds and missing arguments take the parameter's default.
+		{TEXT("VornicUtils:TriggerCustomEvent('r', VornicUtils:VectorToString('not a vector'))"), TEXT("[0,0,0]")},
+		{TEXT("VornicUtils:TriggerCustomEvent('r', tostring(VornicUtils:LoadNode()))"), TEXT("nil")},
+		{TEXT("VornicUtils:TriggerCustomEvent('r', tostring(VornicUtils:LoadNode('{\"type\":1')))"), TEXT("nil")},
+		{TEXT("VornicUtils:TriggerCustomEvent('r', tostring(#VornicUtils:FindNodesByName('')))"), TEXT("0")},
+		{TEXT("VornicUtils:TriggerCustomEvent('r', tostring(VornicUtils.NoSuchFunction))"), TEXT("nil")},
+		// A function taken from the object and called on something else does nothing.
+		{TEXT("local f = VornicUtils.NewJsonObject; VornicUtils:TriggerCustomEvent('r', tostring(f({})))"), TEXT("nil")},
+		{TEXT("VornicUtils:TriggerCustomEvent('r', tostring(VornicUtils:QuatFromString('[0,0,0,2]').W))"), TEXT("2.0")},
+		{TEXT("VornicUtils:TriggerCustomEvent('r', tostring(VornicUtils:NewJsonArray():GetObjectValue(4)))"), TEXT("nil")},
+		// Tables nested in themselves end at the depth limit.
+		{TEXT("local t = {}; t.X = t; VornicUtils:TriggerCustomEvent('r', VornicUtils:VectorToString(t))"), TEXT("[0,0,0]")},
+	};
+	for (const auto& [Script, Answer] : Cases)
+	{
+		Raised.Reset();
+		EXPECT_TRUE(Run(Script)) << TCHAR_TO_UTF8(Script) << ": " << (Errors.Num() ? TCHAR_TO_UTF8(*Errors.Last()) : "");
+		EXPECT_EQ(Raised.FindRef(TEXT("r")), Answer) << TCHAR_TO_UTF8(Script);
+	}
+	// The scripts cannot reach the binding's metatable.
+	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('r', tostring(getmetatable(VornicUtils)))")));
+	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("false"));
+}
+
+TEST_F(LuaScripting, DeadObjectsAnswerNil)
+{
+	UVornicLuaJsonObject* Json = Utils->NewJsonObject();
+	VornicLua::SetGlobalObject(L, "Held", Json);
+	Json->MarkAsGarbage();
+	Listen({TEXT("r")});
+	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('r', tostring(Held:GetJsonObjectNames()))")));
+	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("nil"));
+}
+
+TEST_F(LuaScripting, RunLuaScriptStaysInsideTheResourceFolder)
+{
+	// Without a running package there is no resource folder: nothing runs, nothing is reported.
+	Listen({TEXT("ran")});
+	const FString Outside = FString(ScriptDir.c_str()) + TEXT("scene_calls.lua");
+	for (const FString& Path : {Outside, FString(TEXT("../../etc/passwd")), FString(TEXT("missing.lua"))})
+	{
+		Utils->RunLuaScript(Path);
+	}
+	EXPECT_TRUE(Errors.IsEmpty());
+	EXPECT_TRUE(Raised.IsEmpty());
+}
+
+TEST_F(LuaScripting, HttpPostSendsTheSharedJsonBodyAndKeepsTheAnswer)
+{
+	ASSERT_TRUE(StockLuaAccepts("http_post.lua"));
+	VornicTest::FHttpTestServer Server;
+	lua_pushstring(L, Server.Url("/echo").c_str());
+	lua_setglobal(L, "Endpoint");
+	ASSERT_TRUE(Run(ReadScript("http_post.lua")));
+
+	lua_getglobal(L, "Request");
+	UVornicLuaHttpRequest* Request = Cast<UVornicLuaHttpRequest>(VornicLua::ToObject(L, -1));
+	lua_pop(L, 1);
+	ASSERT_NE(Request, nullptr);
+	Request->ProcessRequest(3);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	ASSERT_EQ(Finished.Num(), 1);
+	EXPECT_TRUE(Finished[0].bSuccess);
+
+	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/echo");
+	EXPECT_EQ(Sent.Method, "POST");
+	EXPECT_EQ(Sent.Header("Content-Type"), "application/json");
+	EXPECT_EQ(Sent.Header("X-Script"), "1");
+	EXPECT_TRUE(Request->IsSuccessful());
+	EXPECT_EQ(Request->GetResponseCode(), 200);
+	UVornicLuaJsonObject* Answer = Request->GetResponse();
+	ASSERT_NE(Answer, nullptr);
+	EXPECT_EQ(Answer->GetStringField(TEXT("greeting")), TEXT("hello"));
+	EXPECT_EQ(Answer->GetNumberField(TEXT("late")), 2.f);
+	// Parsed once per outcome.
+	EXPECT_EQ(Request->GetResponse(), Answer);
+}
+
+TEST_F(LuaScripting, HttpOutcomesByStatusVerbAndAddress)
+{
+	VornicTest::FHttpTestServer Server;
+	struct FCase
+	{
+		const char* Name;
+		FString Url;
+		const TCHAR* Verb;
+		bool bBody;
+		bool bSuccess;
+		int32 Code;
+		const char* SentMethod;
+	};
+	const FCase Cases[] = {
+		{"206 is a success", UTF8_TO_TCHAR(Server.Url("/status/206").c_str()), TEXT("GET"), false, true, 206, "GET"},
+		{"207 is a failure", UTF8_TO_TCHAR(Server.Url("/status/207").c_str()), TEXT("GET"), false, false, 207, "GET"},
+		{"404 is a failure", UTF8_TO_TCHAR(Server.Url("/status/404").c_str()), TEXT("Delete"), false, false, 404, "DELETE"},
+		{"a GET carries no body", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("get"), true, true, 200, "GET"},
+		{"an unknown verb is a GET", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("FETCH"), true, true, 200, "GET"},
+		{"REQUEST is sent as it is", UTF8_TO_TCHAR(Server.Url("/echo").c_str()), TEXT("Request"), true, true, 200, "REQUEST"},
+		{"a file address is refused", TEXT("file:///etc/passwd"), TEXT("GET"), false, false, -1, nullptr},
+		{"a closed port does not connect", TEXT("http://127.0.0.1:1/none"), TEXT("GET"), false, false, -1, nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+		Request->SetEndpoint(Case.Url);
+		Request->SetVerb(Case.Verb);
+		if (Case.bBody)
+		{
+			UVornicLuaJsonObject* Body = Utils->NewJsonObject();
+			Body->SetStringField(TEXT("k"), TEXT("v"));
+			Request->SetRequestBody(Body);
+		}
+		Finished.Reset();
+		const size_t Before = Server.Requests().size();
+		Request->ProcessRequest(7);
+		ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; })) << Case.Name;
+		World.Tick();
+		EXPECT_EQ(Finished.Num(), 1) << Case.Name;
+		EXPECT_EQ(Finished[0].bSuccess, Case.bSuccess) << Case.Name;
+		EXPECT_EQ(Request->IsSuccessful(), Case.bSuccess) << Case.Name;
+		EXPECT_EQ(Request->GetResponseCode(), Case.Code) << Case.Name;
+		if (!Case.bSuccess)
+		{
+			EXPECT_TRUE(Request->GetResponseContentAsString().IsEmpty()) << Case.Name;
+			EXPECT_EQ(Request->GetResponse(), nullptr) << Case.Name;
+		}
+		const std::vector<VornicTest::FRecordedHttpRequest> Seen = Server.Requests();
+		if (Case.SentMethod == nullptr)
+		{
+			EXPECT_EQ(Seen.size(), Before) << Case.Name;
+			continue;
+		}
+		ASSERT_EQ(Seen.size(), Before + 1) << Case.Name;
+		EXPECT_EQ(Seen.back().Method, Case.SentMethod) << Case.Name;
+		const bool bBodySent = Case.bBody && Case.SentMethod != std::string("GET");
+		EXPECT_EQ(!Seen.back().Body.empty(), bBodySent) << Case.Name;
+		EXPECT_EQ(!Seen.back().Header("Content-Type").empty(), bBodySent) << Case.Name;
+	}
+}
+
+TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
+{
+	VornicTest::FHttpTestServer Server;
+	UVornicLuaHttpRequest* Request = Utils->NewHttpRequest();
+	Request->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/status/500").c_str()));
+	Request->ProcessRequest(12);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	EXPECT_EQ(Finished[0].ContextID, 12);
+	EXPECT_FALSE(Finished[0].bSuccess);
+	ASSERT_EQ(Finished[0].Outputs.Num(), 3);
+	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).bValue);
+	EXPECT_EQ(Request->GetResponseCode(), 500);
+}
