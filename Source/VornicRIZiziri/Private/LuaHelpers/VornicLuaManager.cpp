@@ -273,11 +273,11 @@ void UVornicLuaManager::ImportVRPackageNoTransform(const FString& Path)
 	}
 }
 
-void UVornicLuaManager::ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller)
+void UVornicLuaManager::ImportVRPackageUserTransform(AVornicController* Controller, const FString& InPathOrUrl)
 {
 	if (AVornicViewerGameState* State = GetGameState())
 	{
-		State->ImportLevel(Path, Controller);
+		State->ImportLevel(InPathOrUrl, Controller);
 	}
 }
 

@@ -122,6 +122,50 @@ public:
 	UFUNCTION()
 	void InternalChangeTransform(const FString& InStringTransform);
 
+	// Packages, navigation and device facts --------------------------------------------------------------
+	// Replaces the running scene by the package (the run description keeps its other settings).
+	UFUNCTION()
+	void OpenVRPackage(const FString& InPathOrUrl);
+	UFUNCTION()
+	void GoToHomeScene();
+	UFUNCTION()
+	void GoToHomeScreen();
+	UFUNCTION()
+	void ReloadScene();
+	// Standalone, outside a collaboration room, and share-back allowed.
+	UFUNCTION()
+	bool CanShareBackScene();
+	// Saves the scene as a new share-back version; when that cannot be done, the execution context
+	// finishes with failure.
+	UFUNCTION()
+	void ShareBackScene(int64 InContextID);
+	UFUNCTION()
+	float GetFPS();
+	UFUNCTION()
+	FString GetRunningPlatform();
+	// The running scene file's base name, else the running package GUID.
+	UFUNCTION()
+	FString GetModelName();
+	UFUNCTION()
+	FString GetRunningSceneGUID();
+	UFUNCTION()
+	FString GetAppVersion();
+	// Appends "version,"model",time,platform,fps" to a CSV file (with its header when new) inside the
+	// running package's folder or the saved folder; returns the path, also when nothing was written.
+	UFUNCTION()
+	FString RecordFPSToCSV(const FString& InFilePath, float InFPS, bool& bOutSuccess);
+	// This device's stored attributes (not shared with a room).
+	UFUNCTION()
+	FString GetDeviceAttribute(const FString& InName);
+	UFUNCTION()
+	void SetDeviceAttribute(const FString& InName, const FString& InValue);
+	UFUNCTION()
+	bool HasDeviceAttribute(const FString& InName);
+	UFUNCTION()
+	void RemoveDeviceAttribute(const FString& InName);
+	// The folder of the running scene file, else the saved folder.
+	FString GetRunningPackageDir() const;
+
 	// Sockets and packages ---------------------------------------------------------------------------
 	// Opens a script socket through the game state, on the room host or a solo machine only, and
 	// forwards what it receives to the scripts.
@@ -133,7 +177,9 @@ public:
 	// Places a package in the scene at the origin, or in front of the calling user.
 	UFUNCTION()
 	void ImportVRPackageNoTransform(const FString& Path);
-	void ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller);
+	UFUNCTION()
+	void ImportVRPackageUserTransform(AVornicController* Controller, const FString& InPathOrUrl);
+	void ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller) { ImportVRPackageUserTransform(Controller, Path); }
 
 	// Received socket texts, as the scripts see them.
 	FVornicOnLuaSocketMessage OnLuaSocketMessage;

@@ -10,6 +10,7 @@
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "LuaHelpers/VornicLuaManager.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -333,4 +334,72 @@ TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
 	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request);
 	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).bValue);
 	EXPECT_EQ(Request->GetResponseCode(), 500);
+}
+
+TEST_F(LuaScripting, FrameRateRecordAppendsRowsInsideThePackageFolderOnly)
+{
+	const VornicTests::FScratchFolder Folder("vornic-fps");
+	ASSERT_TRUE(Folder.IsValid());
+	UVornicGameInstance* GameInstance = World.GetGameInstance();
+	ASSERT_TRUE(GameInstance->RunData.IsValid());
+	GameInstance->RunData->Scene = FString(Folder.Path("Show Room.vrsim").c_str());
+	EXPECT_EQ(Utils->GetModelName(), TEXT("Show Room"));
+
+	bool bOk = false;
+	const FString Path = Utils->RecordFPSToCSV(TEXT(""), 59.996f, bOk);
+	EXPECT_TRUE(bOk);
+	EXPECT_EQ(Path, FString(Folder.Path("Show Room.csv").c_str()));
+	Utils->RecordFPSToCSV(TEXT(""), 30.f, bOk);
+	EXPECT_TRUE(bOk);
+	TArray<FString> Lines;
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArray(Lines, *Path));
+	ASSERT_EQ(Lines.Num(), 3);
+	EXPECT_EQ(Lines[0], TEXT("Version,ModelName,Timestamp,Platform,FPS"));
+	EXPECT_TRUE(Lines[1].StartsWith(Utils->GetAppVersion() + TEXT(",\"Show Room\","))) << TCHAR_TO_UTF8(*Lines[1]);
+	EXPECT_TRUE(Lines[1].EndsWith(TEXT(",Linux,60.00"))) << TCHAR_TO_UTF8(*Lines[1]);
+	EXPECT_TRUE(Lines[2].EndsWith(TEXT(",30.00")));
+
+	// Odd model names become safe file names, and the field is quoted with its quotes doubled.
+	GameInstance->RunData->Scene = FString(Folder.Path("a:b?\"c\".vrsim").c_str());
+	const FString Odd = Utils->RecordFPSToCSV(TEXT(""), 1.f, bOk);
+	EXPECT_TRUE(bOk);
+	EXPECT_EQ(Odd, FString(Folder.Path("a_b__c_.csv").c_str()));
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArray(Lines, *Odd));
+	ASSERT_EQ(Lines.Num(), 2);
+	EXPECT_TRUE(Lines[1].Contains(TEXT(",\"a:b?\"\"c\"\"\","))) << TCHAR_TO_UTF8(*Lines[1]);
+
+	// A relative path stays in the package folder; paths that leave it are refused.
+	Utils->RecordFPSToCSV(TEXT("runs/today.csv"), 2.f, bOk);
+	EXPECT_TRUE(bOk);
+	EXPECT_TRUE(FPaths::FileExists(FString(Folder.Path("runs/today.csv").c_str())));
+	for (const TCHAR* Outside : {TEXT("../escaped.csv"), TEXT("/tmp/vornic-fps-outside.csv")})
+	{
+		EXPECT_TRUE(Utils->RecordFPSToCSV(Outside, 3.f, bOk).EndsWith(FPaths::GetCleanFilename(Outside)));
+		EXPECT_FALSE(bOk) << TCHAR_TO_UTF8(Outside);
+	}
+	EXPECT_FALSE(FPaths::FileExists(TEXT("/tmp/vornic-fps-outside.csv")));
+}
+
+TEST_F(LuaScripting, OutParametersFollowTheResultAndDeviceAttributesPersist)
+{
+	Listen({TEXT("r")});
+	EXPECT_TRUE(Run(TEXT("local path, ok = VornicUtils:RecordFPSToCSV('/nowhere/x.csv', 1)\n"
+						 "VornicUtils:TriggerCustomEvent('r', path .. '|' .. tostring(ok))")));
+	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("/nowhere/x.csv|false"));
+
+	EXPECT_TRUE(Run(TEXT("VornicUtils:SetDeviceAttribute('seat', '12A')\n"
+						 "VornicUtils:TriggerCustomEvent('r', VornicUtils:GetDeviceAttribute('seat') .. tostring(VornicUtils:HasDeviceAttribute('seat')))\n"
+						 "VornicUtils:RemoveDeviceAttribute('seat')")));
+	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("12Atrue"));
+	EXPECT_FALSE(Utils->HasDeviceAttribute(TEXT("seat")));
+}
+
+TEST_F(LuaScripting, ShareBackThatCannotHappenFinishesTheContextWithFailure)
+{
+	EXPECT_FALSE(Utils->CanShareBackScene());
+	Utils->ShareBackScene(21);
+	World.Tick();
+	ASSERT_EQ(Finished.Num(), 1);
+	EXPECT_EQ(Finished[0].ContextID, 21);
+	EXPECT_FALSE(Finished[0].bSuccess);
 }
