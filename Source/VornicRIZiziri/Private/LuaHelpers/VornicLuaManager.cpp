@@ -125,8 +125,7 @@ void UVornicLuaManager::PrintULog(const FString& LogToPrint)
 
 AVornicResourcesUtils* UVornicLuaManager::GetResourceUtils()
 {
-	AVornicViewerGameState* State = GetGameState();
-	return State ? State->GetResourcesUtils() : nullptr;
+	return GetResourceUtilsOf(this);
 }
 
 UEventsVariable* UVornicLuaManager::GetVariableByName(const FString& VariableName)
@@ -243,27 +242,7 @@ UVornicLuaTest* UVornicLuaManager::GetTestHelper()
 	return nullptr;
 }
 
-// Sockets and packages -------------------------------------------------------------------------------
-
-void UVornicLuaManager::ConnectSocket(const FString& URL, bool bAutoHandleLua)
-{
-	AVornicViewerGameState* State = GetGameState();
-	// A room's peers share the host's socket: only the host (or a machine in no room) opens it.
-	if (!State || !UVornicCollabSceneSession::IsRoomHostOrSolo(this))
-	{
-		return;
-	}
-	State->CreateWebSocket(URL, bAutoHandleLua);
-	State->OnSocketMessageRecieved.AddUniqueDynamic(this, &UVornicLuaManager::ForwardSocketMessage);
-}
-
-void UVornicLuaManager::SendSocketMessage(const FString& URL, const FString& Message)
-{
-	if (AVornicViewerGameState* State = GetGameState())
-	{
-		State->SendWebSocketMessage(URL, Message);
-	}
-}
+// Packages placed into the running scene -------------------------------------------------------------
 
 void UVornicLuaManager::ImportVRPackageNoTransform(const FString& Path)
 {
@@ -279,11 +258,6 @@ void UVornicLuaManager::ImportVRPackageUserTransform(AVornicController* Controll
 	{
 		State->ImportLevel(InPathOrUrl, Controller);
 	}
-}
-
-void UVornicLuaManager::ForwardSocketMessage(FString Message)
-{
-	OnLuaSocketMessage.Broadcast(Message);
 }
 
 AVornicResourcesUtils* UVornicLuaManager::GetResourceUtilsOf(const UObject* WorldContext)

@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 // The reflection tables need the complete types of the objects that scripts pass and receive.
+#include "AI/VornicAiAgent.h"
 #include "Characters/VornicController.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
@@ -30,7 +31,8 @@ class UVornicLuaJsonObject;
 class UVornicLuaJsonValue;
 class UVornicLuaTest;
 
-// A text received on a script socket, forwarded to the scripts.
+// A text received on a script socket, forwarded to the scripts (and to native listeners).
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnLuaSocketMessage, FString, Message);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnLuaSocketMessage, const FString&);
 
 UCLASS()
@@ -166,14 +168,40 @@ public:
 	// The folder of the running scene file, else the saved folder.
 	FString GetRunningPackageDir() const;
 
-	// Sockets and packages ---------------------------------------------------------------------------
+	// AI agents, sockets, credentials and keys ------------------------------------------------------------
+	// Stores the API key of an AI service URL with the game state's key manager.
+	UFUNCTION()
+	void SetAIModelApiKey(const FString& InAIURL, const FString& InApiKey);
+	// The game state's AI agent of that name (ignoring case).
+	UFUNCTION()
+	AVornicAiAgent* GetAiAgent(const FString& AiAgentName);
 	// Opens a script socket through the game state, on the room host or a solo machine only, and
-	// forwards what it receives to the scripts.
+	// forwards what it receives to the scripts (the handler is bound once however often it is called).
 	UFUNCTION()
 	void ConnectSocket(const FString& URL, bool bAutoHandleLua);
-	// Sends a text on the script socket opened for the address.
+	// Sends a text on the script socket opened for the address (room host or solo only).
 	UFUNCTION()
 	void SendSocketMessage(const FString& URL, const FString& Message);
+	// The signed-in user's cloud-attribute service address and access token; empty while signed out.
+	UFUNCTION()
+	FString GetDynamicCloudAttributesURL();
+	UFUNCTION()
+	FString GetDynamicCloudAttributesToken();
+	// The scene's dashboard attributes key.
+	UFUNCTION()
+	FString GetDynamicCloudAttributesKey();
+	// The web service's base URL while signed in.
+	UFUNCTION()
+	FString GetTalvaneURL();
+	// Resolves a named key through the web service and resumes the execution context on the next tick
+	// with (context, secret, success, context id, base URL). In a room the host resolves it and tells
+	// the room only whether it succeeded.
+	UFUNCTION()
+	void ResolveKey(const FString& KeyRef, int64 ExecutionContextID);
+	// The common end of every key resolution.
+	void AnswerResolveKey(bool bSuccess, const FString& Secret, const FString& BaseUrl, int64 ContextID);
+
+	// Packages placed into the running scene ----------------------------------------------------------
 	// Places a package in the scene at the origin, or in front of the calling user.
 	UFUNCTION()
 	void ImportVRPackageNoTransform(const FString& Path);
@@ -181,11 +209,10 @@ public:
 	void ImportVRPackageUserTransform(AVornicController* Controller, const FString& InPathOrUrl);
 	void ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller) { ImportVRPackageUserTransform(Controller, Path); }
 
-	// Received socket texts, as the scripts see them.
+	// Received socket texts, as the scripts see them, and for native listeners.
+	UPROPERTY(BlueprintAssignable)
+	FOnLuaSocketMessage OnSocketMessage;
 	FVornicOnLuaSocketMessage OnLuaSocketMessage;
-
-	UFUNCTION()
-	void ForwardSocketMessage(FString Message);
 
 	// The scene's event manager that owns this object, and the world's game state at creation.
 	TWeakObjectPtr<AVornicEventManager> EventManager;
@@ -196,6 +223,10 @@ public:
 	UVornicLuaTest* TestHelper = nullptr;
 
 private:
+	// Bound to the game state's socket delegate.
+	UFUNCTION()
+	void OnLuaSocketMessageReceived(FString OutputString);
+
 	AVornicViewerGameState* GetGameState() const;
 	// Keeps a script object alive with the event manager's list of script objects.
 	template <typename T>

@@ -403,3 +403,47 @@ TEST_F(LuaScripting, ShareBackThatCannotHappenFinishesTheContextWithFailure)
 	EXPECT_EQ(Finished[0].ContextID, 21);
 	EXPECT_FALSE(Finished[0].bSuccess);
 }
+
+TEST_F(LuaScripting, ResolvedKeyResumesTheContextOnTheNextTick)
+{
+	int32 Fetches = 0;
+	UVornicData::KeyFetcher = [&Fetches](const FString& Name, FVornicKeyAnswer Answer) {
+		++Fetches;
+		Answer(Name == TEXT("maps"), Name == TEXT("maps") ? TEXT("s3cret") : TEXT(""), TEXT("https://maps.example"));
+	};
+	Utils->ResolveKey(TEXT("maps"), 4);
+	Utils->ResolveKey(TEXT("maps"), -1);
+	Utils->ResolveKey(TEXT("unknown"), 5);
+	// Never inside the call that asked.
+	EXPECT_TRUE(Finished.IsEmpty());
+	World.Tick();
+	World.Tick();
+	UVornicData::KeyFetcher = nullptr;
+	ASSERT_EQ(Finished.Num(), 2);
+	EXPECT_EQ(Fetches, 2);
+	const FVornicFinishedExecution& Found = Finished[0].ContextID == 4 ? Finished[0] : Finished[1];
+	const FVornicFinishedExecution& Missing = Finished[0].ContextID == 4 ? Finished[1] : Finished[0];
+	EXPECT_TRUE(Found.bSuccess);
+	ASSERT_EQ(Found.Outputs.Num(), 5);
+	EXPECT_EQ(static_cast<const FStringData&>(*Found.Outputs[1]).Value, TEXT("s3cret"));
+	EXPECT_TRUE(static_cast<const FBooleanData&>(*Found.Outputs[2]).bValue);
+	EXPECT_EQ(static_cast<const FDoubleData&>(*Found.Outputs[3]).Value, 4.0);
+	EXPECT_EQ(static_cast<const FStringData&>(*Found.Outputs[4]).Value, TEXT("https://maps.example"));
+	EXPECT_EQ(Missing.ContextID, 5);
+	EXPECT_FALSE(Missing.bSuccess);
+}
+
+TEST_F(LuaScripting, ScriptSocketsEchoBackToTheScripts)
+{
+	VornicTest::FWebSocketEchoServer Server;
+	lua_pushstring(L, Server.Url().c_str());
+	lua_setglobal(L, "SocketUrl");
+	TArray<FString> Received;
+	Utils->OnLuaSocketMessage.AddLambda([&](const FString& Text) { Received.Add(Text); });
+	ASSERT_TRUE(Run(TEXT("VornicUtils:ConnectSocket(SocketUrl, false)")));
+	ASSERT_TRUE(PumpUntil([&] { return Server.ConnectionCount() > 0; }));
+	ASSERT_TRUE(Run(TEXT("VornicUtils:SendSocketMessage(SocketUrl, 'ping')")));
+	ASSERT_TRUE(PumpUntil([&] { return !Received.IsEmpty(); }));
+	World.Tick();
+	EXPECT_EQ(Received, TArray<FString>{TEXT("ping")});
+}
