@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 // Lua is built as C here: an error raised inside the Lua C interface unwinds with longjmp and skips
 // C++ destructors. The functions below therefore raise no errors of their own; only an allocation
@@ -81,33 +82,30 @@ namespace
 	void PushValue(lua_State* L, const FProperty* Property, const void* Value, int32 Depth);
 	void ReadValue(lua_State* L, int Index, const FProperty* Property, void* Value, int32 Depth);
 
-	// Transforms have no reflected members: scripts see them as {Translation, Rotation, Scale3D}.
-	void PushVector(lua_State* L, const FVector& V)
+	// A table of named numbers.
+	void PushNumbers(lua_State* L, std::initializer_list<std::pair<const char*, double>> Fields)
 	{
-		lua_createtable(L, 0, 3);
-		lua_pushnumber(L, V.X);
-		lua_setfield(L, -2, "X");
-		lua_pushnumber(L, V.Y);
-		lua_setfield(L, -2, "Y");
-		lua_pushnumber(L, V.Z);
-		lua_setfield(L, -2, "Z");
+		lua_createtable(L, 0, static_cast<int>(Fields.size()));
+		for (const auto& [Name, Number] : Fields)
+		{
+			lua_pushnumber(L, Number);
+			lua_setfield(L, -2, Name);
+		}
 	}
 
+	void PushVector(lua_State* L, const FVector& V)
+	{
+		PushNumbers(L, {{"X", V.X}, {"Y", V.Y}, {"Z", V.Z}});
+	}
+
+	// Transforms have no reflected members: scripts see them as {Translation, Rotation, Scale3D}.
 	void PushTransform(lua_State* L, const FTransform& T)
 	{
 		lua_createtable(L, 0, 3);
 		PushVector(L, T.GetTranslation());
 		lua_setfield(L, -2, "Translation");
 		const FQuat Q = T.GetRotation();
-		lua_createtable(L, 0, 4);
-		lua_pushnumber(L, Q.X);
-		lua_setfield(L, -2, "X");
-		lua_pushnumber(L, Q.Y);
-		lua_setfield(L, -2, "Y");
-		lua_pushnumber(L, Q.Z);
-		lua_setfield(L, -2, "Z");
-		lua_pushnumber(L, Q.W);
-		lua_setfield(L, -2, "W");
+		PushNumbers(L, {{"X", Q.X}, {"Y", Q.Y}, {"Z", Q.Z}, {"W", Q.W}});
 		lua_setfield(L, -2, "Rotation");
 		PushVector(L, T.GetScale3D());
 		lua_setfield(L, -2, "Scale3D");
