@@ -8,10 +8,13 @@
 // The reflection tables need the complete types of the objects that scripts pass and receive.
 #include "AI/VornicAiAgent.h"
 #include "Characters/VornicController.h"
+#include "EventsSystems/EventsVariable.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "LuaHelpers/VornicLuaTest.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "Tools/VornicResourcesUtils.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"

@@ -332,7 +332,7 @@ TEST_F(LuaScripting, HttpFailureContinuesTheWaitingContextWithTheRequest)
 	EXPECT_FALSE(Finished[0].bSuccess);
 	ASSERT_EQ(Finished[0].Outputs.Num(), 3);
 	EXPECT_EQ(static_cast<const FGenericUObjectPointerData&>(*Finished[0].Outputs[1]).Object.Get(), Request);
-	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).bValue);
+	EXPECT_FALSE(static_cast<const FBooleanData&>(*Finished[0].Outputs[2]).Value);
 	EXPECT_EQ(Request->GetResponseCode(), 500);
 }
 
@@ -426,7 +426,7 @@ TEST_F(LuaScripting, ResolvedKeyResumesTheContextOnTheNextTick)
 	EXPECT_TRUE(Found.bSuccess);
 	ASSERT_EQ(Found.Outputs.Num(), 5);
 	EXPECT_EQ(static_cast<const FStringData&>(*Found.Outputs[1]).Value, TEXT("s3cret"));
-	EXPECT_TRUE(static_cast<const FBooleanData&>(*Found.Outputs[2]).bValue);
+	EXPECT_TRUE(static_cast<const FBooleanData&>(*Found.Outputs[2]).Value);
 	EXPECT_EQ(static_cast<const FDoubleData&>(*Found.Outputs[3]).Value, 4.0);
 	EXPECT_EQ(static_cast<const FStringData&>(*Found.Outputs[4]).Value, TEXT("https://maps.example"));
 	EXPECT_EQ(Missing.ContextID, 5);
