@@ -429,7 +429,7 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	FHttpRequestRef Http = FHttpModule::Get().CreateRequest();
 	Http->SetVerb(Request->RequestData.Verb.IsEmpty() ? FString(TEXT("POST")) : Request->RequestData.Verb.ToUpper());
 	Http->SetURL(Request->RequestData.Endpoint);
-	for (const TPair<FString, FString>& Header : Request->RequestData.HeadersMap)
+	for (const FVornicHTTPHeader& Header : Request->RequestData.HeadersMap)
 	{
 		Http->SetHeader(Header.Key, Header.Value);
 	}
