@@ -11,6 +11,7 @@ class UVornicDynamicConnection;
 class UVornicDynamicNode;
 class UVornicEventResponseSystem;
 class UVornicLuaExecutionManager;
+class UVornicLuaDashboard;
 class UVornicLuaManager;
 class UVornicResponse;
 class UVornicRoomClock;
@@ -96,6 +97,9 @@ public:
 	// The scene's script utility object (the scripts' VornicUtils), when its Lua environment runs.
 	UPROPERTY()
 	UVornicLuaManager* LuaManager = nullptr;
+	// The scene's dashboard object (the scripts' VornicDashboard).
+	UPROPERTY()
+	UVornicLuaDashboard* LuaDashboard = nullptr;
 	// Script objects handed out to scripts, kept until the scene ends.
 	UPROPERTY()
 	TArray<UObject*> LuaObjects;

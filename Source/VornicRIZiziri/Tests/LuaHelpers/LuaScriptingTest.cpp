@@ -4,7 +4,9 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "EventsSystems/VornicEventManager.h"
+#include "Engine/Engine.h"
 #include "LuaHelpers/VornicLuaBinding.h"
+#include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
@@ -27,7 +29,7 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const std::string ScriptDir = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/Scripts/";
+	const std::string ScriptDir = VORNIC_LUA_TEST_SCRIPTS;
 
 	FString ReadScript(const char* Name)
 	{
@@ -446,4 +448,67 @@ TEST_F(LuaScripting, ScriptSocketsEchoBackToTheScripts)
 	ASSERT_TRUE(PumpUntil([&] { return !Received.IsEmpty(); }));
 	World.Tick();
 	EXPECT_EQ(Received, TArray<FString>{TEXT("ping")});
+}
+
+namespace
+{
+	bool ScreenShows(const FString& Text)
+	{
+		for (const FScreenMessageString& Message : GEngine->GetOnScreenDebugMessages())
+		{
+			if (Message.ScreenMessage == Text)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+}
+
+TEST_F(LuaScripting, DashboardRefusalsResumeTheRunOnTheNextTickWithFailure)
+{
+	UVornicLuaDashboard* Dashboard = NewObject<UVornicLuaDashboard>(Events, TEXT("LuaDashboard"));
+	Dashboard->Initialize(Events);
+	Events->LuaDashboard = Dashboard;
+	ASSERT_TRUE(VornicLua::SetGlobalObject(L, "VornicDashboard", Dashboard));
+	GEngine->ClearOnScreenDebugMessages();
+
+	// No user: the script forgot to connect one.
+	ASSERT_TRUE(Run(TEXT("VornicDashboard:ReportValue(nil, 'score', '7', 31)")));
+	EXPECT_TRUE(Finished.IsEmpty());
+	World.Tick();
+	ASSERT_EQ(Finished.Num(), 1);
+	EXPECT_EQ(Finished[0].ContextID, 31);
+	EXPECT_FALSE(Finished[0].bSuccess);
+	EXPECT_TRUE(ScreenShows(TEXT("Report Dashboard Value: no user to report for - connect the User of the event that triggered it")));
+
+	// A peer's user outside a room: answered at once, without a message.
+	GEngine->ClearOnScreenDebugMessages();
+	AVornicController* Peer = World.LocalController;
+	Peer->SetIsCollabProxy(true);
+	Dashboard->ReportFile(Peer, TEXT("essay"), TEXT("essay.pdf"), 32);
+	Peer->SetIsCollabProxy(false);
+	World.Tick();
+	ASSERT_EQ(Finished.Num(), 2);
+	EXPECT_EQ(Finished[1].ContextID, 32);
+	EXPECT_FALSE(Finished[1].bSuccess);
+	EXPECT_TRUE(GEngine->GetOnScreenDebugMessages().IsEmpty());
+
+	// The local user: the report is made here and refused by the run's state, with its reason.
+	Dashboard->ReportValue(World.LocalController, TEXT("score"), TEXT("7"), 33);
+	World.Tick();
+	ASSERT_EQ(Finished.Num(), 3);
+	EXPECT_FALSE(Finished[2].bSuccess);
+	EXPECT_FALSE(GEngine->GetOnScreenDebugMessages().IsEmpty());
+
+	GEngine->ClearOnScreenDebugMessages();
+	ASSERT_TRUE(Run(TEXT("VornicDashboard:ShowCard('Welcome')")));
+	EXPECT_TRUE(ScreenShows(TEXT("Display Card: there is no notes panel in this run to open \"Welcome\" in")));
+}
+
+TEST_F(LuaScripting, PrintULogShowsTheTextOnScreen)
+{
+	GEngine->ClearOnScreenDebugMessages();
+	ASSERT_TRUE(Run(TEXT("VornicUtils:PrintULog('hello from the scene')")));
+	EXPECT_TRUE(ScreenShows(TEXT("hello from the scene")));
 }

@@ -1,0 +1,149 @@
+#include "LuaHelpers/VornicLuaDashboard.h"
+
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "GUI/Quiz/VornicDashboardSession.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+
+namespace
+{
+	void ShowYellow(const FString& Text)
+	{
+		if (GEngine)
+		{
+			GEngine->AddOnScreenDebugMessage(-1, 15.0f, FColor::Yellow, Text, true, FVector2D(1.0, 1.0));
+		}
+	}
+}
+
+void UVornicLuaDashboard::Initialize(AVornicEventManager* InEventManager)
+{
+	EventManager = InEventManager;
+}
+
+void UVornicLuaDashboard::ReportValue(AVornicController* User, const FString& MetricIdentifier, const FString& Value, int64 InContextID)
+{
+	Report(TEXT("Report Dashboard Value"), User, MetricIdentifier, Value, InContextID);
+}
+
+void UVornicLuaDashboard::ReportFile(AVornicController* User, const FString& MetricIdentifier, const FString& FileName, int64 InContextID)
+{
+	Report(TEXT("Report Dashboard File"), User, MetricIdentifier, FileName, InContextID);
+}
+
+void UVornicLuaDashboard::Report(const TCHAR* Label, AVornicController* User, const FString& MetricIdentifier, const FString& Item,
+	int64 ContextID)
+{
+	if (AnsweredElsewhere(Label, User, ContextID))
+	{
+		return;
+	}
+	const AVornicEventManager* Events = EventManager.Get();
+	const UWorld* World = Events ? Events->GetWorld() : nullptr;
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicDashboardSession* Session = IsValid(State) ? State->DashboardSession : nullptr;
+	if (!IsValid(Session))
+	{
+		Answer(Label, false, TEXT("this run has no dashboard session of its own"), ContextID);
+		return;
+	}
+	if (!Session->IsRunOpen())
+	{
+		Answer(Label, false, TEXT("the dashboard run is not open"), ContextID);
+		return;
+	}
+	if (MetricIdentifier.IsEmpty())
+	{
+		Answer(Label, false, TEXT("no metric identifier"), ContextID);
+		return;
+	}
+	// The session has no way yet to send metric rows to the dashboard service: the report is
+	// refused rather than reported as made.
+	(void)Item;
+	Answer(Label, false, TEXT("the dashboard session cannot send reports yet"), ContextID);
+}
+
+bool UVornicLuaDashboard::AnsweredElsewhere(const FString& Label, AVornicController* User, int64 ContextID)
+{
+	if (!IsValid(User))
+	{
+		Answer(Label, false, TEXT("no user to report for - connect the User of the event that triggered it"), ContextID);
+		return true;
+	}
+	if (ContextID < 0)
+	{
+		return User->IsCollabProxy();
+	}
+	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this);
+	if (User->IsCollabProxy())
+	{
+		// The peer's machine makes the report; without a room to hear its answer from, it failed.
+		Answer(Label, false, FString(), ContextID);
+		return true;
+	}
+	if (Session)
+	{
+		Session->OweResult(ContextID);
+	}
+	return false;
+}
+
+void UVornicLuaDashboard::Answer(const FString& Label, bool bSuccess, const FString& Message, int64 ContextID)
+{
+	AVornicEventManager* Events = EventManager.Get();
+	if (Events == nullptr)
+	{
+		return;
+	}
+	if (!bSuccess && !Message.IsEmpty() && Events->LuaManager)
+	{
+		ShowYellow(Label + TEXT(": ") + Message);
+	}
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this))
+	{
+		Session->SettleOwedResult(ContextID, [bSuccess](FJsonObject& Result) { Result.SetBoolField(TEXT("ok"), bSuccess); });
+	}
+	UWorld* World = Events->GetWorld();
+	if (World == nullptr)
+	{
+		return;
+	}
+	// Delivered on the next tick, never inside the call that produced the answer.
+	TWeakObjectPtr<UVornicLuaDashboard> WeakThis(this);
+	World->GetTimerManager().SetTimerForNextTick([WeakThis, bSuccess, ContextID]() {
+		if (UVornicLuaDashboard* This = WeakThis.Get())
+		{
+			This->Deliver(bSuccess, ContextID);
+		}
+	});
+}
+
+void UVornicLuaDashboard::Deliver(bool bSuccess, int64 ContextID)
+{
+	AVornicEventManager* Events = EventManager.Get();
+	UVornicLuaExecutionManager* Manager = IsValid(Events) ? Events->LuaExecutionManager : nullptr;
+	if (IsValid(Manager))
+	{
+		Manager->ServerFinishedExecutionContext(bSuccess,
+			{MakeShared<FExecutionData, ESPMode::ThreadSafe>(), MakeShared<FBooleanData, ESPMode::ThreadSafe>(bSuccess)}, ContextID);
+	}
+}
+
+void UVornicLuaDashboard::ShowCard(const FString& CardName)
+{
+	const AVornicEventManager* Events = EventManager.Get();
+	if (Events == nullptr)
+	{
+		return;
+	}
+	// The scene UI keeps no notes panel in this viewer yet: the script is told so on screen.
+	if (Events->LuaManager)
+	{
+		ShowYellow(FString::Printf(TEXT("Display Card: there is no notes panel in this run to open \"%s\" in"), *CardName));
+	}
+}
