@@ -154,6 +154,12 @@ namespace
 		{
 			return false;
 		}
+		// Every element takes at least one byte: a count beyond the buffer is refused before any
+		// arithmetic on it.
+		if (A.count > Data.size() || View.byteOffset > Data.size() || A.byteOffset > Data.size())
+		{
+			return false;
+		}
 		const size_t Element = size_t(ComponentSize) * size_t(Components);
 		const size_t Stride = View.byteStride ? View.byteStride : Element;
 		const size_t Start = View.byteOffset + A.byteOffset;
