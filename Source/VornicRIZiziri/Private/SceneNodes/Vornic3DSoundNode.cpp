@@ -1,6 +1,9 @@
 #include "SceneNodes/Vornic3DSoundNode.h"
 
 #include "Engine/World.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "System/VornicViewerGameState.h"
+#include "Tools/VornicResourcesUtils.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
@@ -154,6 +157,46 @@ void AVornic3DSoundNode::Enqueue(EVornicSoundCommand Command, double Value)
 void AVornic3DSoundNode::ForwardCue(int32 Kind, double Value) const
 {
 	UVornicCollabSceneSession::ForwardCue(this, TEXT("sound"), UVornicRoomClock::Key(GetEntityGuid()), Kind, Value);
+}
+
+void AVornic3DSoundNode::SetSoundFile_Implementation(const FString& InShortFileName, int64 InContextID)
+{
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (!GameState || !GameState->GetResourcesUtils())
+	{
+		return;
+	}
+	UVornicSoundComponent* Component = EnsureSoundComponent();
+	TWeakObjectPtr<AVornic3DSoundNode> Weak(this);
+	Component->OnFileLoaded.BindLambda([Weak, InContextID](bool bSuccess)
+	{
+		if (AVornic3DSoundNode* Self = Weak.Get())
+		{
+			Self->OnSoundFileLoaded(bSuccess, InContextID);
+		}
+	});
+	// The name stays inside the resources folder; one that leaves it names no file.
+	SetFileName(AVornicResourcesUtils::GetResourcePath(InShortFileName));
+}
+
+void AVornic3DSoundNode::OnSoundFileLoaded(bool bSuccess, int64 ContextID)
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	// The report goes out on the next game-thread tick, whatever context the import answered from.
+	TWeakObjectPtr<AVornic3DSoundNode> Weak(this);
+	World->GetTimerManager().SetTimerForNextTick([Weak, bSuccess, ContextID]()
+	{
+		AVornic3DSoundNode* Self = Weak.Get();
+		AVornicViewerGameState* GameState = Self && Self->GetWorld() ? Self->GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+		if (AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr)
+		{
+			Utils->AnswerContext(bSuccess, {MakeDynamicData<FExecutionData>(), MakeDynamicData<FBooleanData>(bSuccess)}, bSuccess, ContextID);
+		}
+	});
 }
 
 void AVornic3DSoundNode::SetSoundVolume_Implementation(double InVolume)

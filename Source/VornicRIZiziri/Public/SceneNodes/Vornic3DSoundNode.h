@@ -68,6 +68,10 @@ public:
 	bool GetIsSpatialSound() const;
 
 	// Playback, on every machine ------------------------------------------------------------------
+	// Loads a file of the package's resources and tells the waiting execution context whether it
+	// loaded (nothing without the resources actor).
+	UFUNCTION(NetMulticast, Reliable)
+	void SetSoundFile(const FString& InShortFileName, int64 InContextID);
 	UFUNCTION(NetMulticast, Reliable)
 	void SetSoundVolume(double InVolume);
 	UFUNCTION(NetMulticast, Reliable)
@@ -107,6 +111,7 @@ private:
 	void FinishSeek(double Seconds);
 	void OnPlayDurationEnded();
 	void PlayAtSceneStart();
+	void OnSoundFileLoaded(bool bSuccess, int64 ContextID);
 
 	FString FileName;
 	bool bLoop = false;

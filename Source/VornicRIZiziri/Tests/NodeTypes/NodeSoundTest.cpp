@@ -3,6 +3,7 @@
 // looping wraps, seeks leave the sound paused, timed plays), volumes, toggles and copies; the video
 // sound holder's command queue.
 
+#include "../Resources/ResourcesTestWorld.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -246,4 +247,29 @@ TEST_F(NodeSoundTest, TheVideoSoundHolderOpensBeforeItPlaysAndAFailureEmptiesIts
 	Video->Enqueue(EVornicVideoCommand::Pause);
 	Video->ExecuteCommandQue();
 	EXPECT_EQ(Video->GetQueuedCommands(), 0);
+}
+
+namespace
+{
+	class SoundFileTest : public VornicResourcesTests::FResourcesTest
+	{
+	};
+}
+
+TEST_F(SoundFileTest, AResourceSoundLoadsAndAnswersItsContextAndNamesOutsideTheFolderFail)
+{
+	ASSERT_TRUE(Folder.Run("sox -n -r 8000 -c 1 scene/tone.wav synth 1 sine 440 && sox -n -r 8000 -c 1 outside.wav synth 1 sine 220"));
+	AVornic3DSoundNode* Node = World->GetWorld()->SpawnActor<AVornic3DSoundNode>();
+	Node->SetSoundFile(TEXT("tone.wav"), 7);
+	ASSERT_TRUE(WaitFor([&] { return Finished(7) != nullptr; }));
+	EXPECT_TRUE(Finished(7)->bSuccess);
+	EXPECT_TRUE(Flag(*Finished(7), 1));
+	EXPECT_TRUE(Node->GetSoundComponent()->IsLoaded());
+	EXPECT_EQ(Node->GetFileName(), VornicResourcesTests::ToF(Resource("tone.wav")));
+
+	// A name that leaves the resources folder loads nothing and answers false.
+	Node->SetSoundFile(TEXT("../outside.wav"), 8);
+	ASSERT_TRUE(WaitFor([&] { return Finished(8) != nullptr; }));
+	EXPECT_FALSE(Finished(8)->bSuccess);
+	EXPECT_FALSE(Flag(*Finished(8), 1));
 }
