@@ -14,7 +14,7 @@ namespace
 {
 	constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 	constexpr int MaxArity = 20;
-	constexpr int MaxDepth = 400; // nesting the recursive parser accepts
+	constexpr int MaxDepth = 250; // nesting the recursive parser accepts (keeps the stack small)
 
 	std::string Lower(const std::string& Text)
 	{
