@@ -245,13 +245,13 @@ FString AVornicResourcesUtils::GetFileNameFromContentDisposition(const FString& 
 	// "attachment; filename=\"a.png\"; filename*=UTF-8''a%20b.png": the extended form wins.
 	FString Plain;
 	FString Extended;
-	TArray<FString> Parts;
-	Header.ParseIntoArray(Parts, TEXT(";"), true);
-	for (const FString& Raw : Parts)
+	TArray<FString> Params;
+	Header.ParseIntoArray(Params, TEXT(";"), true);
+	for (const FString& Raw : Params)
 	{
-		const FString Part = Raw.TrimStartAndEnd();
+		const FString Param = Raw.TrimStartAndEnd();
 		FString Key, Value;
-		if (!Part.Split(TEXT("="), &Key, &Value))
+		if (!Param.Split(TEXT("="), &Key, &Value))
 		{
 			continue;
 		}

@@ -201,6 +201,14 @@ TEST_F(ResourceTransfers, AnUploadAnswersOnlyThroughItsController)
 	EXPECT_NE(Sent.Body.find("filename=\"clip.wav\""), std::string::npos);
 	EXPECT_NE(Sent.Body.find("RIFF-bytes"), std::string::npos);
 
+	// A file that is not there is not sent; the answer says so.
+	const size_t RequestsBefore = Server.Requests().size();
+	Book->ExpectClientResult(13, World->LocalController);
+	Utils->UserUploadResource(Request, TEXT("missing.wav"), 13, World->LocalController);
+	ASSERT_TRUE(WaitFor([&] { return Finished(13) != nullptr; }));
+	EXPECT_FALSE(Finished(13)->bSuccess);
+	EXPECT_EQ(Server.Requests().size(), RequestsBefore);
+
 	// Without a controller nothing can answer.
 	Book->ExpectClientResult(12, World->LocalController);
 	Utils->UserUploadResource(Request, TEXT("clip.wav"), 12, nullptr);

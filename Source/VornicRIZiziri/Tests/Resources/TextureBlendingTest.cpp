@@ -35,10 +35,10 @@ namespace
 	class TextureBlendingFiles : public FResourcesTest
 	{
 	protected:
-		// Spec ends in the output's format prefix ("PNG32:") or a space.
-		void Make(const std::string& Name, const std::string& Spec)
+		// Options end in the output's format prefix ("PNG32:") or a space.
+		void Make(const std::string& Name, const std::string& Options)
 		{
-			ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " " + Spec + "'" + Resource(Name) + "'")) << "ImageMagick is needed";
+			ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " " + Options + "'" + Resource(Name) + "'")) << "ImageMagick is needed";
 		}
 	};
 }
