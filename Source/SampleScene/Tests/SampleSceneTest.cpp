@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,4 +115,40 @@ TEST(SampleScene, ADamagedPackageOrNoSceneFailsWithoutASummary)
 	}
 	std::error_code Ignored;
 	fs::remove_all(Home, Ignored);
+}
+
+TEST(SampleScene, TheDirectorCameraRendersNumberedFramesOfTheSceneAndExits)
+{
+	std::string Folder = (fs::temp_directory_path() / "vornic-sample-frames-XXXXXX").string();
+	ASSERT_NE(mkdtemp(Folder.data()), nullptr);
+	const FRun Run = RunViewer("-scene=\"" + Package.string() + "\" -DirectorCamera -OutputFolder=\"" + Folder
+		+ "\" -RenderWidth=320 -RenderHeight=180 -endframe=1");
+	EXPECT_EQ(Run.Status, 0);
+	for (const char* Name : {"Vornic000000.png", "Vornic000001.png"})
+	{
+		const fs::path Frame = fs::path(Folder) / Name;
+		ASSERT_TRUE(fs::exists(Frame)) << Frame;
+		EXPECT_EQ(std::system(("pngcheck -q '" + Frame.string() + "' >/dev/null").c_str()), 0) << Frame;
+		// Width, height and the number of colours: a picture of the scene, not an empty view.
+		const std::string Identify = "identify -format '%w %h %k' '" + Frame.string() + "'";
+		std::string Info;
+		if (FILE* Pipe = ::popen(Identify.c_str(), "r"))
+		{
+			char Buffer[256];
+			size_t N = 0;
+			while ((N = std::fread(Buffer, 1, sizeof(Buffer), Pipe)) > 0)
+			{
+				Info.append(Buffer, N);
+			}
+			::pclose(Pipe);
+		}
+		int Width = 0, Height = 0, Colours = 0;
+		ASSERT_EQ(std::sscanf(Info.c_str(), "%d %d %d", &Width, &Height, &Colours), 3) << Info;
+		EXPECT_EQ(Width, 320);
+		EXPECT_EQ(Height, 180);
+		EXPECT_GT(Colours, 32) << Frame;
+	}
+	EXPECT_FALSE(fs::exists(fs::path(Folder) / "Vornic000002.png"));
+	std::error_code Ignored;
+	fs::remove_all(Folder, Ignored);
 }

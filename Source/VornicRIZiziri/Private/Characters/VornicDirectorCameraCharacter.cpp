@@ -120,6 +120,8 @@ void AVornicDirectorCameraCharacter::BeginPlay()
 	{
 		FPSCameraComponent->SetFieldOfView(Settings.FOV);
 	}
+	UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera: frames from %d into \"%s\" at %d x %d, viewed from %s"), FrameIndex, *OutputFolder,
+		RenderWidth, RenderHeight, *FPSCameraComponent->GetComponentLocation().ToString());
 }
 
 void AVornicDirectorCameraCharacter::OnWarmupTimerEnd()
