@@ -5,6 +5,7 @@
 #include "UObject/Object.h"
 #include "UObject/UnrealType.h"
 #include "UObject/WeakObjectPtr.h"
+#include "UnLua.h"
 #include "lua.hpp"
 
 #include <cfloat>
@@ -596,4 +597,34 @@ bool VornicLua::SetGlobalObject(lua_State* L, const char* Name, UObject* Object)
 	PushObject(L, Object);
 	lua_setglobal(L, Name);
 	return true;
+}
+
+bool VornicLua::CallGlobalWithObjects(lua_State* L, const char* Function, std::initializer_list<UObject*> Objects, FString* OutError)
+{
+	if (L == nullptr || Function == nullptr || !lua_checkstack(L, static_cast<int>(Objects.size()) + 2))
+	{
+		return false;
+	}
+	const int Top = lua_gettop(L);
+	if (lua_getglobal(L, Function) != LUA_TFUNCTION)
+	{
+		lua_settop(L, Top);
+		if (OutError)
+		{
+			*OutError = FString(TEXT("no Lua function ")) + UTF8_TO_TCHAR(Function);
+		}
+		return false;
+	}
+	for (UObject* Object : Objects)
+	{
+		PushObject(L, Object);
+	}
+	FString Error;
+	const bool bOk = UnLua::ProtectedCall(L, static_cast<int>(Objects.size()), 0, Error);
+	if (!bOk && OutError)
+	{
+		*OutError = Error;
+	}
+	lua_settop(L, Top);
+	return bOk;
 }

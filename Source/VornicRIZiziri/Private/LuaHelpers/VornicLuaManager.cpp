@@ -17,6 +17,9 @@
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRAdjacentObjectNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicViewerGameState.h"
@@ -209,6 +212,19 @@ AVornicTransformNode* UVornicLuaManager::LoadNode(const FString& InSaved)
 		return nullptr;
 	}
 	return Data->GetUObjectEntity<AVornicTransformNode>(Key);
+}
+
+void UVornicLuaManager::SetHudHiddenFromOtherPlayers(AVornicTransformNode* HudNode, bool bHideFromOtherPlayers,
+	AVornicController* OwnerController)
+{
+	if (!IsValid(HudNode))
+	{
+		return;
+	}
+	if (HudNode->IsA<AVornicVRMaskNode>() || HudNode->IsA<AVornicVRHandsNode>() || HudNode->IsA<AVornicVRAdjacentObjectNode>())
+	{
+		static_cast<AVornicEquippableNode*>(HudNode)->SetHiddenFromOtherPlayers(bHideFromOtherPlayers, OwnerController);
+	}
 }
 
 AVornicController* UVornicLuaManager::GetFirstPlayerController()

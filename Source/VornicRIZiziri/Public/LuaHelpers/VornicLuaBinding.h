@@ -7,6 +7,8 @@
 
 #include "CoreMinimal.h"
 
+#include <initializer_list>
+
 struct lua_State;
 class UObject;
 
@@ -19,6 +21,11 @@ namespace VornicLua
 	VORNICRIZIZIRI_API UObject* ToObject(lua_State* L, int Index);
 	// Sets a Lua global to the object (nil for null). False for a null state.
 	VORNICRIZIZIRI_API bool SetGlobalObject(lua_State* L, const char* Name, UObject* Object);
+	// Calls the global Lua function with the objects as its arguments (nil for null ones), under the
+	// instruction budget; false with Lua's error text when there is no such function or it fails.
+	// The stack is left as it was.
+	VORNICRIZIZIRI_API bool CallGlobalWithObjects(lua_State* L, const char* Function, std::initializer_list<UObject*> Objects,
+		FString* OutError = nullptr);
 	// Nesting of tables that the conversions follow before they give up (cyclic tables end there).
 	inline constexpr int32 MaxDepth = 16;
 }

@@ -72,6 +72,10 @@ public:
 	// The node named by a saved node reference {"type": "SceneNode", "package_id": n, "guid": text}.
 	UFUNCTION()
 	AVornicTransformNode* LoadNode(const FString& InSaved);
+	// Hides a HUD, hands or adjacent-object node from every player but OwnerController, or shows it
+	// again; other node kinds are left alone.
+	UFUNCTION()
+	void SetHudHiddenFromOtherPlayers(AVornicTransformNode* HudNode, bool bHideFromOtherPlayers, AVornicController* OwnerController);
 	UFUNCTION()
 	AVornicController* GetFirstPlayerController();
 	UFUNCTION()

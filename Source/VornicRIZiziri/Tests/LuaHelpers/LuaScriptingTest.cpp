@@ -5,6 +5,7 @@
 
 #include "EventsSystems/VornicEventManager.h"
 #include "Engine/Engine.h"
+#include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
 #include "LuaHelpers/VornicLuaBinding.h"
 #include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -16,6 +17,7 @@
 #include "Modules/ModuleManager.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "UnLua.h"
@@ -511,4 +513,35 @@ TEST_F(LuaScripting, PrintULogShowsTheTextOnScreen)
 	GEngine->ClearOnScreenDebugMessages();
 	ASSERT_TRUE(Run(TEXT("VornicUtils:PrintULog('hello from the scene')")));
 	EXPECT_TRUE(ScreenShows(TEXT("hello from the scene")));
+}
+
+TEST_F(LuaScripting, ManagerPreludeReceivesTheSceneObjects)
+{
+	ASSERT_TRUE(Run(VornicSceneLua::ManagerPrelude));
+	UVornicLuaDashboard* Dashboard = NewObject<UVornicLuaDashboard>(Events);
+	lua_pushnil(L);
+	lua_setglobal(L, "VornicUtils");
+	FString Error;
+	ASSERT_TRUE(VornicLua::CallGlobalWithObjects(L, "InitVornicManagers", {Utils, nullptr, nullptr, Dashboard}, &Error))
+		<< TCHAR_TO_UTF8(*Error);
+	Listen({TEXT("r")});
+	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('r', tostring(VornicDashboard ~= nil and VornicEnvironmentManager == nil))")));
+	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("true"));
+	EXPECT_FALSE(VornicLua::CallGlobalWithObjects(L, "NoSuchFunction", {Utils}, &Error));
+	EXPECT_FALSE(Error.IsEmpty());
+}
+
+TEST_F(LuaScripting, HudNodesHideFromOtherPlayersOtherNodesStayAsTheyAre)
+{
+	AVornicVRMaskNode* Hud = World.GetWorld()->SpawnActor<AVornicVRMaskNode>();
+	AVornicTransformNode* Plain = SpawnNode(TEXT("Plain"));
+	VornicLua::SetGlobalObject(L, "Hud", Hud);
+	VornicLua::SetGlobalObject(L, "Plain", Plain);
+	ASSERT_TRUE(Run(TEXT("local me = VornicUtils:GetFirstPlayerController()\n"
+						 "VornicUtils:SetHudHiddenFromOtherPlayers(Hud, true, me)\n"
+						 "VornicUtils:SetHudHiddenFromOtherPlayers(Plain, true, me)\n"
+						 "VornicUtils:SetHudHiddenFromOtherPlayers(nil, true, me)")));
+	EXPECT_TRUE(Hud->bHideFromOtherPlayers);
+	ASSERT_TRUE(Run(TEXT("VornicUtils:SetHudHiddenFromOtherPlayers(Hud, false, nil)")));
+	EXPECT_FALSE(Hud->bHideFromOtherPlayers);
 }
