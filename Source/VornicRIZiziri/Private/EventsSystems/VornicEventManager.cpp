@@ -7,6 +7,8 @@
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicResponse.h"
 #include "EventsSystems/VornicWatchVariable.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "Components/PrimitiveComponent.h"
 
 AVornicEventManager::AVornicEventManager()
 {
@@ -288,4 +290,43 @@ void AVornicEventManager::SetUpDynamicSystems()
 		}
 	}
 	PendingDynamicConnections.Empty();
+}
+
+void AVornicEventManager::SetupNodeCollisionForEvents(AVornicTransformNode* Node, TArray<UPrimitiveComponent*>& OutComponents, bool bEnableOverlap)
+{
+	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	TArray<AVornicTransformNode*> Queue{Node};
+	for (int32 Index = 0; Index < Queue.Num(); ++Index)
+	{
+		AVornicTransformNode* Current = Queue[Index];
+		if (AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Current))
+		{
+			if (!Object->Is3DNodeCollisionSetup())
+			{
+				Object->Setup3DNodeCollision();
+			}
+			if (UPrimitiveComponent* Collision = Object->GetCollisionComponent())
+			{
+				OutComponents.Add(Collision);
+				if (bEnableOverlap)
+				{
+					Collision->SetCollisionResponseToChannel(ECC_Pawn, ECR_Overlap);
+					if (UPrimitiveComponent* Mesh = Object->GetMeshComponent())
+					{
+						Mesh->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
+					}
+				}
+			}
+		}
+		for (const TWeakObjectPtr<AVornicTransformNode>& Child : Current->GetChildren())
+		{
+			if (AVornicTransformNode* Live = Child.Get())
+			{
+				Queue.Add(Live);
+			}
+		}
+	}
 }

@@ -40,6 +40,11 @@ public:
 	// The custom event registered under the name, created when missing.
 	FVornicDynamicCustomEvent& GetOrCreateDynamicCustomEvent(const FString& Name);
 
+	// The collision components of the 3D object nodes of the node's subtree, breadth-first from the
+	// node, each node's collision set up first when it has none; with bEnableOverlap the components
+	// also overlap pawns (and the meshes ignore them). Nothing for a null or dying node.
+	static void SetupNodeCollisionForEvents(class AVornicTransformNode* Node, TArray<class UPrimitiveComponent*>& OutComponents, bool bEnableOverlap);
+
 	// Scene variables: the variable with that key, null when none; adding replaces one of the same key.
 	class UEventsVariable* GetVariableByGUID(const FVornicGUID& Guid) const;
 	// The scene variable of that name (ignoring case), null when none has it.

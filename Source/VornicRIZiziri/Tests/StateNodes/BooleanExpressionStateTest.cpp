@@ -49,12 +49,13 @@ namespace
 
 		std::string Output(UVornicDynamicState* Node) const { return Describe(Node->OutputPorts[Node->StateOutputIndex]->Data); }
 
+		// Declared first so that it outlives the world, whose end may still publish.
+		std::vector<std::string> Published;
 		FLuaRunning Lua;
 		FGraphWorld G;
 		UEventsVariable* Count = nullptr;
 		UVornicDynamicStateBooleanExpressionLegacy* State = nullptr;
 		UVornicDynamicStateBooleanExpression* Current = nullptr;
-		std::vector<std::string> Published;
 	};
 }
 

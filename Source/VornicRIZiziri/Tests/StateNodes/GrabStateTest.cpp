@@ -41,13 +41,14 @@ namespace
 		static void Grab(AVornicTransformNode* Target, AVornicController* By) { Target->OnNodeGrabbed.Broadcast(Target, By); }
 		static void Release(AVornicTransformNode* Target, AVornicController* By) { Target->OnNodeReleased.Broadcast(Target, By); }
 
+		// Declared first so that it outlives the world, whose end may still publish.
+		std::vector<std::string> Published;
 		FGraphWorld G;
 		UVornicPackage* Package = nullptr;
 		AVornicTransformNode* Node = nullptr;
 		AVornicTransformNode* Other = nullptr;
 		UVornicDynamicStateGrabLegacy* State = nullptr;
 		UVornicDynamicStateGrab* Current = nullptr;
-		std::vector<std::string> Published;
 	};
 }
 

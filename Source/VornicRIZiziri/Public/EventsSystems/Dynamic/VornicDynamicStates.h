@@ -9,19 +9,9 @@
 #include "EventsSystems/Dynamic/VornicDynamicStateGrab.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateGrabLegacy.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateLegacy.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateOverlap.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateOverlapLegacy.h"
 #include "VornicDynamicStates.generated.h"
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateOverlap : public UVornicDynamicState
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateOverlapLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicStateUserOverlapLegacy : public UVornicDynamicStateLegacy
