@@ -1,7 +1,9 @@
 #include "GUI/Quiz/VornicxAPI.h"
 
 #include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
 #include "HttpModule.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
@@ -146,4 +148,179 @@ void FVornicxAPI::ShutDownxAPI()
 	Registration.Empty();
 	bHasOrganisation = false;
 	OrganisationNumber = -1;
+}
+
+// Statements of the graph's reports ---------------------------------------------------------------
+
+namespace
+{
+	void SetText(FJsonObject& Object, const TCHAR* Key, const FString& Value)
+	{
+		if (!Value.IsEmpty())
+		{
+			Object.SetStringField(Key, Value);
+		}
+	}
+
+	void SetMap(FJsonObject& Object, const TCHAR* Key, const TMap<FString, FString>& Map)
+	{
+		if (Map.IsEmpty())
+		{
+			return;
+		}
+		const TSharedRef<FJsonObject> Entries = MakeShared<FJsonObject>();
+		for (const TPair<FString, FString>& Entry : Map)
+		{
+			Entries->SetStringField(Entry.Key, Entry.Value);
+		}
+		Object.SetObjectField(Key, Entries);
+	}
+
+	void SetNumber(FJsonObject& Object, const TCHAR* Key, float Value)
+	{
+		if (Value != -1.0f)
+		{
+			Object.SetNumberField(Key, Value);
+		}
+	}
+
+	void SetObjectIfAny(FJsonObject& Object, const TCHAR* Key, const TSharedRef<FJsonObject>& Child)
+	{
+		if (Child->Values.Num() > 0)
+		{
+			Object.SetObjectField(Key, Child);
+		}
+	}
+}
+
+TSharedRef<FJsonObject> FVRxAPIStatement::ToJson() const
+{
+	const TSharedRef<FJsonObject> Json = MakeShared<FJsonObject>();
+	SetText(*Json, TEXT("id"), id);
+	if (const TSharedPtr<FJsonObject> Actor = ParseObject(actor))
+	{
+		Json->SetObjectField(TEXT("actor"), Actor);
+	}
+	const TSharedRef<FJsonObject> Verb = MakeShared<FJsonObject>();
+	SetText(*Verb, TEXT("id"), verb.id);
+	SetMap(*Verb, TEXT("display"), verb.display);
+	SetObjectIfAny(*Json, TEXT("verb"), Verb);
+
+	const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+	SetText(*Object, TEXT("id"), object.id);
+	SetText(*Object, TEXT("objectType"), object.objectType);
+	const TSharedRef<FJsonObject> Definition = MakeShared<FJsonObject>();
+	SetMap(*Definition, TEXT("name"), object.definition.name);
+	SetMap(*Definition, TEXT("description"), object.definition.description);
+	SetMap(*Definition, TEXT("extensions"), object.definition.extensions);
+	SetObjectIfAny(*Object, TEXT("definition"), Definition);
+	SetObjectIfAny(*Json, TEXT("object"), Object);
+
+	const TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+	const TSharedRef<FJsonObject> Score = MakeShared<FJsonObject>();
+	SetNumber(*Score, TEXT("scaled"), result.score.scaled);
+	SetNumber(*Score, TEXT("raw"), result.score.raw);
+	SetNumber(*Score, TEXT("min"), result.score.min);
+	SetNumber(*Score, TEXT("max"), result.score.max);
+	SetObjectIfAny(*Result, TEXT("score"), Score);
+	if (result.success != -1)
+	{
+		Result->SetBoolField(TEXT("success"), result.success != 0);
+	}
+	if (result.completion != -1)
+	{
+		Result->SetBoolField(TEXT("completion"), result.completion != 0);
+	}
+	SetText(*Result, TEXT("response"), result.response);
+	SetText(*Result, TEXT("duration"), result.duration);
+	SetObjectIfAny(*Json, TEXT("result"), Result);
+
+	const TSharedRef<FJsonObject> Context = MakeShared<FJsonObject>();
+	SetText(*Context, TEXT("registration"), context.registration);
+	if (!context.contextActivities.parent.IsEmpty())
+	{
+		TArray<TSharedPtr<FJsonValue>> Parents;
+		for (const FVRxAPIContextActivitiesGroupingItem& Item : context.contextActivities.parent)
+		{
+			const TSharedRef<FJsonObject> Parent = MakeShared<FJsonObject>();
+			SetText(*Parent, TEXT("id"), Item.id);
+			SetText(*Parent, TEXT("objectType"), Item.objectType);
+			Parents.Add(MakeShared<FJsonValueObject>(Parent));
+		}
+		const TSharedRef<FJsonObject> Activities = MakeShared<FJsonObject>();
+		Activities->SetArrayField(TEXT("parent"), Parents);
+		Context->SetObjectField(TEXT("contextActivities"), Activities);
+	}
+	SetObjectIfAny(*Json, TEXT("context"), Context);
+	SetText(*Json, TEXT("timestamp"), timestamp);
+	SetText(*Json, TEXT("stored"), stored);
+	SetText(*Json, TEXT("authority"), authority);
+	SetText(*Json, TEXT("version"), version);
+	return Json;
+}
+
+FString FVornicxAPI::ConvertToIsoTime(int32 Seconds)
+{
+	if (Seconds < 61)
+	{
+		return FString::Printf(TEXT("PT%dS"), Seconds);
+	}
+	if (Seconds < 3601)
+	{
+		return FString::Printf(TEXT("PT%dM%dS"), Seconds / 60, Seconds % 60);
+	}
+	return FString::Printf(TEXT("PT%dH%dM%dS"), Seconds / 3600, (Seconds % 3600) / 60, Seconds % 60);
+}
+
+FString FVornicxAPI::ActivityIriBase()
+{
+	FString Base;
+	if (!GConfig || !GConfig->GetString(TEXT("xAPI"), TEXT("ActivityIriBase"), Base, GGameIni) || Base.IsEmpty())
+	{
+		Base = TEXT("https://learning.vornic.app/activities/");
+	}
+	return Base.EndsWith(TEXT("/")) ? Base : Base + TEXT("/");
+}
+
+void FVornicxAPI::RequestxAPI(const TSharedRef<FxAPICommand>& Command)
+{
+	FVRxAPIStatement Statement = Command->Statement;
+	Statement.actor = ActorData;
+	Statement.context.registration = Registration;
+	FString Body;
+	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Body);
+	FJsonSerializer::Serialize(Statement.ToJson(), Writer);
+	LastRequestBody = Body;
+	if (Endpoint.IsEmpty())
+	{
+		return;
+	}
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("POST"));
+	Request->SetURL(Endpoint);
+	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
+	Request->SetHeader(TEXT("X-Experience-API-Version"), TEXT("1.0.0"));
+	if (!Auth.IsEmpty())
+	{
+		Request->SetHeader(TEXT("Authorization"), Auth);
+	}
+	Request->SetContentAsString(Body);
+	Request->OnProcessRequestComplete().BindLambda([Command](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		const int32 Code = Response ? Response->GetResponseCode() : 0;
+		if (!bConnected || Code < 200 || Code >= 300)
+		{
+			UE_LOG(LogVornicxAPI, Warning, TEXT("The learning record store did not take a statement (code %d)"), Code);
+			if (Command->OnFailure)
+			{
+				Command->OnFailure();
+			}
+			return;
+		}
+		if (Command->OnResponse)
+		{
+			Command->OnResponse(ParseObject(Response->GetContentAsString()));
+		}
+	});
+	// A request that cannot start still completes (as a failure) through the callback above.
+	Request->ProcessRequest();
 }

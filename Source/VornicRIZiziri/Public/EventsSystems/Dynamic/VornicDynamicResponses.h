@@ -125,16 +125,25 @@ class VORNICRIZIZIRI_API UVornicDynamicResponseAiAgentStopListenWithText : publi
 	GENERATED_BODY()
 };
 
+// Reports that a named activity was completed, with a score and a duration, as a learning record;
+// continues at once without waiting for the answer.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseReport : public UVornicDynamicResponseBase
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
 };
 
+// Reports a score with its outcome ("Scored", "Passed" or "Failed") as a learning record.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseReportScore : public UVornicDynamicResponseBase
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
 };
 
 // Runs a Lua function of the scene's Lua environment with the node's input values and turns its

@@ -3,6 +3,92 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+class FJsonObject;
+
+// An xAPI statement and its parts. Texts start empty and numbers at -1, meaning "not set": such
+// fields are left out of the statement's JSON.
+struct FVRxAPIVerb
+{
+	FString id;
+	TMap<FString, FString> display;
+};
+
+struct FVRxAPIScore
+{
+	float scaled = -1.0f;
+	float raw = -1.0f;
+	float min = -1.0f;
+	float max = -1.0f;
+};
+
+struct FVRxAPIResult
+{
+	FVRxAPIScore score;
+	// -1 not set, else a boolean.
+	int32 success = -1;
+	int32 completion = -1;
+	FString response;
+	FString duration;
+};
+
+struct FVRxAPIActivityDefinition
+{
+	TMap<FString, FString> name;
+	TMap<FString, FString> description;
+	TMap<FString, FString> extensions;
+};
+
+struct FVRxAPIObject
+{
+	FString id;
+	FString objectType;
+	FVRxAPIActivityDefinition definition;
+};
+
+struct FVRxAPIContextActivitiesGroupingItem
+{
+	FString id;
+	FString objectType;
+};
+
+struct FVRxAPIContextActivities
+{
+	TArray<FVRxAPIContextActivitiesGroupingItem> parent;
+};
+
+struct FVRxAPIContext
+{
+	FString registration;
+	FVRxAPIContextActivities contextActivities;
+};
+
+struct VORNICRIZIZIRI_API FVRxAPIStatement
+{
+	FString id;
+	// The learner as JSON text.
+	FString actor;
+	FVRxAPIVerb verb;
+	FVRxAPIResult result;
+	FVRxAPIContext context;
+	FString timestamp;
+	FString stored;
+	FString authority;
+	FString version;
+	FVRxAPIObject object;
+
+	// The statement as JSON, without the fields that are not set.
+	TSharedRef<FJsonObject> ToJson() const;
+};
+
+// A statement to send, with what to call when the answer came (either may be unbound).
+struct FxAPICommand
+{
+	FVRxAPIStatement Statement;
+	TFunction<void(TSharedPtr<FJsonObject>)> OnResponse;
+	TFunction<void()> OnFailure;
+};
 
 class VORNICRIZIZIRI_API FVornicxAPI
 {
@@ -23,6 +109,17 @@ public:
 	void SetActorData(FString ActorJson) { ActorData = MoveTemp(ActorJson); }
 	void SetMainActivityGUID(FString Guid) { MainActivityGuid = MoveTemp(Guid); }
 	void SetAttemptGUID(FString Guid) { AttemptGuid = MoveTemp(Guid); }
+	// Sends the command's statement with this client's learner and registration to the learning
+	// record store (nothing without an endpoint); the answer's JSON goes to the command's callback.
+	void RequestxAPI(const TSharedRef<FxAPICommand>& Command);
+	// The body of the last statement RequestxAPI built, empty before the first.
+	const FString& GetLastRequestBody() const { return LastRequestBody; }
+	// An ISO 8601 duration: "PT%dS" below 61 s, "PT%dM%dS" below 3601 s, else "PT%dH%dM%dS".
+	static FString ConvertToIsoTime(int32 Seconds);
+	// The absolute IRI prefix of the maker's learning activities (ends in "/activities/"), from the
+	// game settings' [xAPI] ActivityIriBase.
+	static FString ActivityIriBase();
+
 	// Resets the actor, the context and the statement defaults.
 	void ShutDownxAPI();
 
@@ -47,4 +144,5 @@ private:
 	FString AttemptGuid;
 	FString Registration;
 	FString LastStatement;
+	FString LastRequestBody;
 };
