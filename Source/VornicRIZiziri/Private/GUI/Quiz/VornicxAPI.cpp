@@ -107,36 +107,45 @@ void FVornicxAPI::SendLaunch(FString ActivityName)
 	StatementContext->SetObjectField(TEXT("extensions"), Extensions);
 	Statement->SetObjectField(TEXT("context"), StatementContext);
 
+	LastStatement = PostStatement(Statement, TEXT("1.0.3"), [](bool bTaken, TSharedPtr<FJsonObject>) {
+		if (!bTaken)
+		{
+			UE_LOG(LogVornicxAPI, Warning, TEXT("The learning record store did not take the launch statement"));
+		}
+	});
+}
+
+FString FVornicxAPI::PostStatement(const TSharedRef<FJsonObject>& Statement, const TCHAR* Version, TFunction<void(bool, TSharedPtr<FJsonObject>)> Done)
+{
 	FString Body;
 	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Body);
 	FJsonSerializer::Serialize(Statement, Writer);
-	LastStatement = Body;
 	if (Endpoint.IsEmpty())
 	{
-		return;
+		return Body;
 	}
 	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("POST"));
 	Request->SetURL(Endpoint);
 	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
-	Request->SetHeader(TEXT("X-Experience-API-Version"), TEXT("1.0.3"));
+	Request->SetHeader(TEXT("X-Experience-API-Version"), Version);
 	if (!Auth.IsEmpty())
 	{
 		Request->SetHeader(TEXT("Authorization"), Auth);
 	}
 	Request->SetContentAsString(Body);
-	// One line when the store refuses or cannot be reached; the address and key are not logged.
-	Request->OnProcessRequestComplete().BindLambda([](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	// The address and key are not logged. A request that cannot start still completes here.
+	Request->OnProcessRequestComplete().BindLambda([Done = MoveTemp(Done)](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
-		if (!bConnected || Code < 200 || Code >= 300)
+		const bool bTaken = bConnected && Code >= 200 && Code < 300;
+		if (!bTaken)
 		{
-			UE_LOG(LogVornicxAPI, Warning, TEXT("The learning record store did not take the launch statement (code %d)"), Code);
+			UE_LOG(LogVornicxAPI, Warning, TEXT("Statement answered with code %d"), Code);
 		}
+		Done(bTaken, bTaken ? ParseObject(Response->GetContentAsString()) : nullptr);
 	});
-	if (!Request->ProcessRequest())
-	{
-		UE_LOG(LogVornicxAPI, Warning, TEXT("The launch statement could not be sent"));
-	}
+	Request->ProcessRequest();
+	return Body;
 }
 
 void FVornicxAPI::ShutDownxAPI()
@@ -287,40 +296,14 @@ void FVornicxAPI::RequestxAPI(const TSharedRef<FxAPICommand>& Command)
 	FVRxAPIStatement Statement = Command->Statement;
 	Statement.actor = ActorData;
 	Statement.context.registration = Registration;
-	FString Body;
-	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Body);
-	FJsonSerializer::Serialize(Statement.ToJson(), Writer);
-	LastRequestBody = Body;
-	if (Endpoint.IsEmpty())
-	{
-		return;
-	}
-	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
-	Request->SetVerb(TEXT("POST"));
-	Request->SetURL(Endpoint);
-	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
-	Request->SetHeader(TEXT("X-Experience-API-Version"), TEXT("1.0.0"));
-	if (!Auth.IsEmpty())
-	{
-		Request->SetHeader(TEXT("Authorization"), Auth);
-	}
-	Request->SetContentAsString(Body);
-	Request->OnProcessRequestComplete().BindLambda([Command](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
-		const int32 Code = Response ? Response->GetResponseCode() : 0;
-		if (!bConnected || Code < 200 || Code >= 300)
+	LastRequestBody = PostStatement(Statement.ToJson(), TEXT("1.0.0"), [Command](bool bTaken, TSharedPtr<FJsonObject> Answer) {
+		if (bTaken && Command->OnResponse)
 		{
-			UE_LOG(LogVornicxAPI, Warning, TEXT("The learning record store did not take a statement (code %d)"), Code);
-			if (Command->OnFailure)
-			{
-				Command->OnFailure();
-			}
-			return;
+			Command->OnResponse(Answer);
 		}
-		if (Command->OnResponse)
+		else if (!bTaken && Command->OnFailure)
 		{
-			Command->OnResponse(ParseObject(Response->GetContentAsString()));
+			Command->OnFailure();
 		}
 	});
-	// A request that cannot start still completes (as a failure) through the callback above.
-	Request->ProcessRequest();
 }

@@ -136,6 +136,10 @@ public:
 	static FString NormaliseEndpoint(const FString& Endpoint);
 
 private:
+	// Posts the statement to the endpoint (nothing without one); Done gets whether the store took
+	// it and its answer. Returns the body.
+	FString PostStatement(const TSharedRef<FJsonObject>& Statement, const TCHAR* Version, TFunction<void(bool, TSharedPtr<FJsonObject>)> Done);
+
 	FString Endpoint;
 	FString Auth;
 	FString ActorData;
