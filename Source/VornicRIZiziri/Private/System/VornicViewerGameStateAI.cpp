@@ -13,6 +13,11 @@
 
 FString AVornicViewerGameState::GetChatEndpoint()
 {
+	return GetAiApiBaseUrl() + TEXT("/v1/chat/completions");
+}
+
+FString AVornicViewerGameState::GetAiApiBaseUrl()
+{
 	FString Base = TEXT("https://api.openai.com");
 	if (GConfig)
 	{
@@ -26,7 +31,7 @@ FString AVornicViewerGameState::GetChatEndpoint()
 	{
 		Base.LeftChopInline(1);
 	}
-	return Base + TEXT("/v1/chat/completions");
+	return Base;
 }
 
 void AVornicViewerGameState::AddAiAgent(const FString& Name, AVornicAiAgent* Agent)

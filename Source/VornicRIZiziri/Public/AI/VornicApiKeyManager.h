@@ -16,6 +16,10 @@ public:
 	void SetApiKeyForURL(const FString& ServiceUrl, const FString& Key) { KeysByUrl.Add(ServiceUrl, Key); }
 	FString GetApiKeyForURL(const FString& ServiceUrl) const { const FString* Key = KeysByUrl.Find(ServiceUrl); return Key ? *Key : FString(); }
 
+	// The scene's OpenAI key (may be empty). A secret: it goes to the provider only.
+	FString GetOpenAIKey() const { return OpenAIKey; }
+	FString OpenAIKey;
+
 private:
 	TMap<FString, FString> KeysByUrl;
 

@@ -229,6 +229,8 @@ public:
 	void RunLuaScript(FString ScriptPath);
 	// The chat-completions address of the OpenAI-compatible API the agents talk to.
 	static FString GetChatEndpoint();
+	// The AI provider's API address without a trailing slash (setting ApiBaseUrl of the AI agent).
+	static FString GetAiApiBaseUrl();
 
 	UPROPERTY(BlueprintAssignable)
 	FSocketMessageRecieved OnSocketMessageRecieved;

@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponse.h"
+#include "Interfaces/IHttpRequest.h"
 #include "TimerManager.h"
 #include "VornicDynamicResponses.generated.h"
 
@@ -113,10 +114,18 @@ class VORNICRIZIZIRI_API UVornicDynamicResponseAttachSequenceToHand : public UVo
 	GENERATED_BODY()
 };
 
+// Asks the AI provider for its model list with the scene's OpenAI key and continues with whether
+// the key was accepted (status 200).
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseValidAiKey : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override { Super::BeginDestroy(); }
+	void SendValidationRequest(const FVornicExecutionContextPtr& Context);
+	void OnValidationResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, FVornicExecutionContextPtr Context);
 };
 
 UCLASS()
