@@ -1,5 +1,6 @@
 #include "EventsSystems/Dynamic/VornicDynamicResponse.h"
 
+#include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
@@ -188,4 +189,37 @@ bool UVornicDynamicResponseBase::ShouldWriteOrganizationID() const
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	const UVornicData* Registry = State ? State->GetVornicData() : nullptr;
 	return Registry && Registry->GetPublisherID() != -1;
+}
+
+AVornicController* UVornicDynamicResponse::GetHostUser(const UWorld* World)
+{
+	if (!World || World->GetNetMode() == NM_Client || World->GetNetMode() == NM_DedicatedServer)
+	{
+		return nullptr;
+	}
+	for (AVornicController* Controller : GetAllUsers(World))
+	{
+		if (Controller->IsLocalController())
+		{
+			return Controller;
+		}
+	}
+	return nullptr;
+}
+
+TArray<AVornicController*> UVornicDynamicResponse::GetAllUsers(const UWorld* World)
+{
+	TArray<AVornicController*> All;
+	if (World)
+	{
+		for (const TWeakObjectPtr<AActor>& Each : World->GetPlayerControllerActors())
+		{
+			AVornicController* Controller = Cast<AVornicController>(Each.Get());
+			if (IsValid(Controller) && !Controller->IsBeingDestroyed())
+			{
+				All.Add(Controller);
+			}
+		}
+	}
+	return All;
 }

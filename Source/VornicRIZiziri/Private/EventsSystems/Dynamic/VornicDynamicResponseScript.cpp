@@ -46,40 +46,6 @@ namespace
 		}
 	}
 
-	// The host user's controller: the local player's on a standalone viewer or a listen host.
-	AVornicController* HostController(const UWorld* World)
-	{
-		if (!World || World->GetNetMode() == NM_Client || World->GetNetMode() == NM_DedicatedServer)
-		{
-			return nullptr;
-		}
-		for (const TWeakObjectPtr<AActor>& Each : World->GetPlayerControllerActors())
-		{
-			AVornicController* Controller = Cast<AVornicController>(Each.Get());
-			if (IsLiveObject(Controller) && Controller->IsLocalController())
-			{
-				return Controller;
-			}
-		}
-		return nullptr;
-	}
-
-	TArray<AVornicController*> AllControllers(const UWorld* World)
-	{
-		TArray<AVornicController*> All;
-		if (World)
-		{
-			for (const TWeakObjectPtr<AActor>& Each : World->GetPlayerControllerActors())
-			{
-				if (AVornicController* Controller = Cast<AVornicController>(Each.Get()); IsLiveObject(Controller))
-				{
-					All.Add(Controller);
-				}
-			}
-		}
-		return All;
-	}
-
 	template <typename T>
 	FVornicDynamicDataPtr MakeKey(const FVornicGUID& Key)
 	{
@@ -607,11 +573,11 @@ TArray<FVornicDynamicDataPtr> UVornicDynamicResponseScript::Slice(const FVornicD
 		const FString& Users = static_cast<const FUserReferenceData&>(*Value).Value;
 		if (Users.Equals(TEXT("Host"), ESearchCase::IgnoreCase))
 		{
-			Elements.Add(MakeDynamicData<FPlayerControllerData>(HostController(GetWorld())));
+			Elements.Add(MakeDynamicData<FPlayerControllerData>(GetHostUser(GetWorld())));
 		}
 		else if (Users.Equals(TEXT("All"), ESearchCase::IgnoreCase))
 		{
-			for (AVornicController* Controller : AllControllers(GetWorld()))
+			for (AVornicController* Controller : GetAllUsers(GetWorld()))
 			{
 				Elements.Add(MakeDynamicData<FPlayerControllerData>(Controller));
 			}
@@ -651,7 +617,7 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::Reduce(const FVornicDynamicD
 		return !Members.IsEmpty() && IsLiveObject(Members[0]) ? MakeDynamicData<FSceneNodeData>(Members[0]->GetEntityGuid()) : nullptr;
 	}
 	case EDynamicPortDataType::eUserReference:
-		return MakeDynamicData<FPlayerControllerData>(HostController(GetWorld()));
+		return MakeDynamicData<FPlayerControllerData>(GetHostUser(GetWorld()));
 	case EDynamicPortDataType::eUserQuery:
 		return nullptr;
 	case EDynamicPortDataType::eArray:

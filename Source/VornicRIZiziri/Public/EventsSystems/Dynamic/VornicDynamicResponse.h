@@ -36,6 +36,11 @@ public:
 	// The current values of output ports 0 and 1 (the entry flow responses record).
 	TArray<FVornicDynamicDataPtr> FirstTwoOutputValues() const;
 
+	// The host user's controller (the local player's on a standalone viewer or a listen host), and
+	// every live user's, in the world's order.
+	static class AVornicController* GetHostUser(const UWorld* World);
+	static TArray<class AVornicController*> GetAllUsers(const UWorld* World);
+
 	// Responses that run inside one another's firing at most this deep; a deeper step (a cycle of
 	// execution connections) is dropped.
 	static constexpr int32 MaxNestedExecutions = 200;

@@ -90,16 +90,33 @@ public:
 	uint64 LoopCounter = 0;
 };
 
+// Writes an attribute that the web service keeps per user, per content item or both; continues
+// once per outcome with whether it was written. Only the room's host (or a solo viewer) writes.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseSetCloudAttribute : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override { Super::BeginDestroy(); }
+	void SendRequest(const FString& ContentGuid, int32 UserId, const FString& Key, const FString& Value, bool bRequireUser, const FVornicExecutionContextPtr& Context);
+	void OnSetValueSuccess(FVornicExecutionContextPtr Context);
+	void OnSetValueFailed(const FString& Error, FVornicExecutionContextPtr Context);
 };
 
+// Reads such an attribute; continues once per outcome with the value (empty text on failure).
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseGetCloudAttribute : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override { Super::BeginDestroy(); }
+	void SendRequest(const FString& ContentGuid, int32 UserId, const FString& Key, bool bRequireUser, const FVornicExecutionContextPtr& Context);
+	void OnGetValueSuccess(const FString& Value, FVornicExecutionContextPtr Context);
+	void OnGetValueFailed(const FString& Error, FVornicExecutionContextPtr Context);
 };
 
 UCLASS()
