@@ -98,7 +98,8 @@ TEST(EventGraphCloud, RunsAskWithTheContentItemOrTheirUsers)
 	// No users, content scope: the content item's attribute.
 	const auto Content = Cloud.Run({Users(TEXT("None")), Bool(true), Text(TEXT("display")), Text(TEXT("v"))}, 1, 1);
 	ASSERT_EQ(Content.size(), 2u);
-	EXPECT_NE(Content[0].Target.find("content_guid=pkg-1"), std::string::npos) << Content[0].Target;
+	const VornicTest::FWebServiceRequest& ContentRead = Content[0].Method == "GET" ? Content[0] : Content[1];
+	EXPECT_NE(ContentRead.Target.find("/content/attributes/display?content_guid=pkg-1"), std::string::npos) << ContentRead.Target;
 	EXPECT_EQ(Cloud.LastGet(), "[exec, 'v-c']");
 	EXPECT_EQ(Cloud.LastSet(), "[exec, true]");
 
