@@ -422,6 +422,7 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 	Record->Actions.Empty();
 
 	bool bMustBeMovable = false;
+	bool bMadeMovable = false;
 	const TSharedPtr<FVornicLoadedNodeData> ParentRecord = Record->Parent;
 	if (ParentRecord && (ParentRecord->bViewerSearchable || ParentRecord->bSearchableChild) && !Record->bViewerSearchable)
 	{
@@ -442,10 +443,10 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 	{
 		const USceneComponent* ParentBase = ParentActor->GetBaseComponent();
 		bMustBeMovable = (ParentBase && ParentBase->Mobility == EComponentMobility::Movable) || Record->bGrabbable;
-		if (bMustBeMovable || NetMode == NM_Client)
-		{
-			Node->SetNodeMobility(EComponentMobility::Movable);
-		}
+		// Movable while it is placed (a registered static component cannot be moved); a node that
+		// need not move is made static again once it stands where the document puts it.
+		bMadeMovable = Node->GetNodeMobility() != EComponentMobility::Movable;
+		Node->SetNodeMobility(EComponentMobility::Movable);
 		Node->SetParent_Internal(ParentActor, FAttachmentTransformRules::KeepWorldTransform);
 		Node->SetInitialParent(ParentActor);
 		if (Record->bVisible && ParentRecord)
@@ -496,7 +497,7 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 		}
 	}
 
-	if (!bMustBeMovable && NetMode == NM_Client)
+	if (!bMustBeMovable && (bMadeMovable || NetMode == NM_Client))
 	{
 		Node->SetNodeMobility(EComponentMobility::Static);
 	}

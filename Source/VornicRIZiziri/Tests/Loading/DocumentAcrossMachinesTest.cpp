@@ -10,6 +10,7 @@
 #include "Package/VRPackageMetaData.h"
 #include "Readers/VornicReadOperation.h"
 
+#include <cmath>
 #include <map>
 
 using namespace VornicPlayTests;
@@ -19,7 +20,7 @@ namespace
 {
 	FString F(const fs::path& Path) { return FString(UTF8_TO_TCHAR(Path.string().c_str())); }
 
-	// A group with two boxes below it.
+	// A group placed away from the origin with a box and a hidden lid below it.
 	const char* const Room = R"(Version: 160005
 DocumentName: "Room"
 Sections {
@@ -28,7 +29,8 @@ Sections {
     vertices { GUID: "10000000-0000-0000-0000-000000000001" Vectors: [0, 0, 0, 1, 0, 0, 1, 1, 0] }
     normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1] }
     polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 1, 2] }
-    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" Visibile: true }
+    transforms { GUID: "50000000-0000-0000-0000-000000000001" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 m03: 2 m13: 3 m23: 1 } }
+    scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Group" TransformGUID: "50000000-0000-0000-0000-000000000001" Visibile: true }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Box" ParentGUID: "c0000000-0000-0000-0000-000000000001" Visibile: true
       node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" } }
     scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Lid" ParentGUID: "c0000000-0000-0000-0000-000000000002" Visibile: false }
@@ -54,8 +56,10 @@ Sections {
 				continue;
 			}
 			const AVornicTransformNode* Parent = Node->GetParentNode();
+			const FVector At = Node->GetActorLocation();
 			Out[TCHAR_TO_UTF8(*Entry.Key.Guid.ToString())] = std::string(TCHAR_TO_UTF8(*Node->GetNodeName())) + " under "
-				+ (Parent ? TCHAR_TO_UTF8(*Parent->GetNodeName()) : "-") + (Node->IsNodeVisible() ? " shown" : " hidden");
+				+ (Parent ? TCHAR_TO_UTF8(*Parent->GetNodeName()) : "-") + (Node->IsNodeVisible() ? " shown" : " hidden") + " at "
+				+ std::to_string(std::lround(At.X)) + "," + std::to_string(std::lround(At.Y)) + "," + std::to_string(std::lround(At.Z));
 		}
 		return Out;
 	}
@@ -146,6 +150,14 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	EXPECT_TRUE(Main->IsLoadedOnServer());
 	const std::map<std::string, std::string> HostScene = Dump(Host);
 	ASSERT_EQ(HostScene.size(), 3u);
+	// The group stands where the document puts it (a static node is placed before it is made static).
+	std::string Group;
+	for (const auto& [Key, Node] : HostScene)
+	{
+		Group = Node.rfind("Group ", 0) == 0 ? Node : Group;
+	}
+	ASSERT_FALSE(Group.empty());
+	EXPECT_EQ(Group.find(" at 0,0,0"), std::string::npos) << Group;
 
 	// A client joins late: the node arrives with the server's flag, the client reads its own copy
 	// and reports it, and the server's table knows.
