@@ -439,14 +439,15 @@ void AVornicReaderActor::ApplyNodeData(AVornicTransformNode* Node, FVornicLoaded
 		UE_LOG(LogVornicReaderNodes, Warning, TEXT("Node %s names a parent that was not built; it is placed under its document"), *Record->Name);
 		ParentActor = Document;
 	}
+	// Movable while it is placed (a registered static component cannot be moved), the document's
+	// own node too; a node that need not move is made static again once it stands where the
+	// document puts it.
+	bMadeMovable = Node->GetNodeMobility() != EComponentMobility::Movable;
+	Node->SetNodeMobility(EComponentMobility::Movable);
 	if (!IsDying(ParentActor) && Node != ParentActor)
 	{
 		const USceneComponent* ParentBase = ParentActor->GetBaseComponent();
 		bMustBeMovable = (ParentBase && ParentBase->Mobility == EComponentMobility::Movable) || Record->bGrabbable;
-		// Movable while it is placed (a registered static component cannot be moved); a node that
-		// need not move is made static again once it stands where the document puts it.
-		bMadeMovable = Node->GetNodeMobility() != EComponentMobility::Movable;
-		Node->SetNodeMobility(EComponentMobility::Movable);
 		Node->SetParent_Internal(ParentActor, FAttachmentTransformRules::KeepWorldTransform);
 		Node->SetInitialParent(ParentActor);
 		if (Record->bVisible && ParentRecord)
