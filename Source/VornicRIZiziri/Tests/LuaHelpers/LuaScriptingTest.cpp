@@ -545,3 +545,35 @@ TEST_F(LuaScripting, HudNodesHideFromOtherPlayersOtherNodesStayAsTheyAre)
 	ASSERT_TRUE(Run(TEXT("VornicUtils:SetHudHiddenFromOtherPlayers(Hud, false, nil)")));
 	EXPECT_FALSE(Hud->bHideFromOtherPlayers);
 }
+
+TEST_F(LuaScripting, ContentRequestsTellTheirUserOrTheirContext)
+{
+	VornicTest::FHttpTestServer Server;
+	const TArray<uint8> Payload = {'a', 'b', 'c'};
+
+	// With a user: the user hears of the success and no context is continued.
+	UVornicLuaHttpRequest* ForUser = Utils->NewHttpRequest();
+	ForUser->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
+	ForUser->SetVerb(TEXT("PUT"));
+	int32 UserAnswers = 0;
+	ForUser->OnResponseWithUser.AddLambda([&](UVornicLuaHttpRequest* R, bool bOk, AVornicController* C) {
+		++UserAnswers;
+		EXPECT_EQ(R, ForUser);
+		EXPECT_TRUE(bOk);
+		EXPECT_EQ(C, World.LocalController);
+	});
+	ForUser->ProcessRequestWithContent(Payload, 40, World.LocalController);
+	ASSERT_TRUE(PumpUntil([&] { return UserAnswers > 0; }));
+	EXPECT_EQ(Server.LastRequest("/echo").Body, "abc");
+	EXPECT_EQ(ForUser->GetResponseContentAsString(), TEXT("abc"));
+
+	// Without one: the context goes on; a GET sends no body.
+	UVornicLuaHttpRequest* ForContext = Utils->NewHttpRequest();
+	ForContext->SetEndpoint(UTF8_TO_TCHAR(Server.Url("/echo").c_str()));
+	ForContext->ProcessRequestWithContent(Payload, 41, nullptr);
+	ASSERT_TRUE(PumpUntil([&] { return Finished.Num() > 0; }));
+	EXPECT_EQ(Finished[0].ContextID, 41);
+	EXPECT_TRUE(Finished[0].bSuccess);
+	EXPECT_TRUE(Server.LastRequest("/echo").Body.empty());
+	EXPECT_EQ(UserAnswers, 1);
+}
