@@ -12,6 +12,17 @@ namespace
 {
 	// The single-precision 1e-8: shorter waits run in the next tick generation.
 	constexpr double ShortestTimer = static_cast<double>(1e-8f);
+
+	// The next number of a per-key counter; it stops at the top of its range (a room's rows can
+	// raise a counter that far).
+	int32 NextNumber(int32& Counter)
+	{
+		if (Counter < MAX_int32)
+		{
+			++Counter;
+		}
+		return Counter;
+	}
 }
 
 void UVornicRoomClock::ParkOrRun(const FString& Id, TDelegate<void()> Delegate)
@@ -28,7 +39,7 @@ void UVornicRoomClock::ParkOrRun(const FString& Id, TDelegate<void()> Delegate)
 
 int32 UVornicRoomClock::NumberWait(const FString& BaseKey, TDelegate<void()>& Delegate)
 {
-	const int32 Number = ++Counters.FindOrAdd(BaseKey);
+	const int32 Number = NextNumber(Counters.FindOrAdd(BaseKey));
 	if (Mode == Follower)
 	{
 		ParkOrRun(NumberedKey(BaseKey, Number), MoveTemp(Delegate));
@@ -103,7 +114,7 @@ void UVornicRoomClock::AfterReplayed(const FString& BaseKey, TDelegate<void()> D
 {
 	int32& Replayed = ReplayCounters.FindOrAdd(BaseKey);
 	const int32 Before = Replayed;
-	const int32 Number = ++Replayed;
+	const int32 Number = NextNumber(Replayed);
 	int32& Live = Counters.FindOrAdd(BaseKey);
 	Live = FMath::Max(Live, Number);
 	const int32* Done = PreJoinCounts.Find(BaseKey);

@@ -179,6 +179,13 @@ TEST_F(RoomClock, FollowerParksWaitsUntilTheirReleaseAndRunsAnEarlyReleaseAtOnce
 	F.Clock->Receive(Frame(TEXT("{\"c\":5}")));
 	EXPECT_FALSE(F.Clock->Arrived.Contains(TEXT("q#2")));
 	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("q")), 2);
+	// A dropped release at the top of the number range: the counter stays there.
+	F.Clock->Receive(Frame(TEXT("{\"c\":6,\"w\":\"q#2147483647\"}")));
+	F.Clock->Receive(Frame(TEXT("{\"c\":7}")));
+	F.Clock->Receive(Frame(TEXT("{\"c\":8}")));
+	EXPECT_EQ(F.Clock->Counters.FindRef(TEXT("q")), MAX_int32);
+	F.Clock->After(TEXT("q"), 1.0, false, TDelegate<void()>::CreateLambda([] {}));
+	EXPECT_TRUE(F.Clock->Waiting.Contains(TEXT("q#2147483647")));
 }
 
 TEST_F(RoomClock, HostFiringsRunInOrderInTheirOwnStretchAndLineageAndFollowersRunTheHandler)
