@@ -368,7 +368,12 @@ void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)
 
 void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
 {
+	const bool bChanged = bInteractEnabled != bEnable;
 	bInteractEnabled = bEnable;
+	if (bChanged)
+	{
+		InteractionPermissionChangedEvent.Broadcast();
+	}
 }
 
 void AVornicController::Server_SetEnableHubMenu_Implementation(bool bEnable)

@@ -203,6 +203,37 @@ void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
 	}
 }
 
+void AVornicDesktopCharacter::PossessedBy(AController* NewController)
+{
+	Super::PossessedBy(NewController);
+	if (AVornicController* Old = PermissionSource.Get())
+	{
+		Old->InteractionPermissionChangedEvent.Remove(PermissionHandle);
+	}
+	PermissionSource.Reset();
+	if (AVornicController* Player = Cast<AVornicController>(NewController))
+	{
+		PermissionHandle = Player->InteractionPermissionChangedEvent.AddUObject(this, &AVornicDesktopCharacter::OnInteractionPermissionChanged);
+		PermissionSource = Player;
+	}
+}
+
+void AVornicDesktopCharacter::OnInteractionPermissionChanged()
+{
+	const AVornicController* Player = Cast<AVornicController>(GetController());
+	if (!Player || Player->IsInteractionEnabled() || !HandShown())
+	{
+		return;
+	}
+	if (InteractionHandler && InteractionHandler->IsGrabbing(0))
+	{
+		InteractionHandler->EndGrab(0);
+	}
+	isGrabbing = false;
+	SetHandShown(false);
+	Server_SendHandVisible(false);
+}
+
 void AVornicDesktopCharacter::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);

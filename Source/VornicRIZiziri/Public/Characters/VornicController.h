@@ -6,6 +6,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Misc/Optional.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Data/VornicAttributes.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Rest/VornicLMSTypes.h"
 #include "System/VornicRIZiziriEnums.h"
@@ -167,6 +168,37 @@ public:
 	UPROPERTY()
 	FDeviceData DeviceData;
 
+	// User attributes ---------------------------------------------------------------------------------
+	// Named text values of this user by category (names and categories without regard to case). Each
+	// change raises OnUserAttributesChanged once, also when nothing changed.
+	UFUNCTION(BlueprintPure)
+	FString GetUserAttribute(const FString& InName) const;
+	UFUNCTION(BlueprintPure)
+	FString GetUserAttributeFromCategory(const FString& InName, const FString& InCategory) const;
+	UFUNCTION(BlueprintPure)
+	bool UserHasAttribute(const FString& InName) const;
+	UFUNCTION(BlueprintPure)
+	bool UserHasAttributeInCategory(const FString& InName, const FString& InCategory) const;
+	UFUNCTION(BlueprintCallable)
+	void SetUserAttribute(const FString& InName, const FString& InValue);
+	UFUNCTION(BlueprintCallable)
+	void SetUserAttributeInCategory(const FString& InName, const FString& InValue, const FString& InCategory);
+	UFUNCTION(BlueprintCallable)
+	void RemoveUserAttribute(const FString& InName);
+	UFUNCTION(BlueprintCallable)
+	void RemoveUserAttributeFromCategory(const FString& InName, const FString& InCategory);
+	// The whole set as rows of [category, name, value]; rows of other shapes or without a name are
+	// skipped by the replacement.
+	TArray<TArray<FString>> GetUserAttributeRows() const;
+	void ReplaceUserAttributes(const TArray<TArray<FString>>& Rows);
+	static TMulticastDelegate<void(AVornicController*)> OnUserAttributesChanged;
+	// The room's permissions, set here without a remote call; their events follow the changes.
+	void ApplyCollabPermissions(bool bInteract, bool bMic);
+	bool GetEnableMic() const { return bMicEnabled; }
+	TMulticastDelegate<void()> InteractionPermissionChangedEvent;
+	TMulticastDelegate<void()> HubMenuPermissionChangedEvent;
+	TMulticastDelegate<void()> MicPermissionChangedEvent;
+
 	// Scene-logic steps on this user's machine -------------------------------------------------------
 	// Called where the scene logic runs; the user's own machine does the work and the result goes
 	// back to the waiting execution context. A step that cannot run finishes its context as failed.
@@ -222,6 +254,11 @@ private:
 	bool bMicEnabled = true;
 
 	ENavigationMode NavigationMode = ENavigationMode::eNone;
+	FVornicAttributes UserAttributes;
+	// Raises the attribute event; a change event raised from inside a listener that changed nothing
+	// is not passed on again (a listener writing the value it read would loop for ever).
+	void BroadcastUserAttributesChanged(bool bChanged);
+	int32 AttributeEventDepth = 0;
 	bool bIsCollabProxy = false;
 	bool bHandTrackingEnabled = false;
 	bool bJoinFinished = false;

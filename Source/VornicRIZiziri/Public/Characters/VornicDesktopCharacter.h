@@ -43,6 +43,9 @@ public:
 	// With the hand shown, a press grabs the node at the view's hit; a release lets go.
 	void BeginInteraction(int32 InteractionId) override;
 	void EndInteraction(int32 InteractionId) override;
+	void PossessedBy(AController* NewController) override;
+	// A withdrawn permission hides the hand and lets go of what it holds.
+	virtual void OnInteractionPermissionChanged();
 	// Moves the grab sphere to the first hit along the view (or back to the hand).
 	virtual void MoveGrabComponent();
 	void SetInteractionMode(EInteractionMode Mode) override;
@@ -83,6 +86,8 @@ protected:
 
 private:
 	bool bHandShown = false;
+	FDelegateHandle PermissionHandle;
+	TWeakObjectPtr<AVornicController> PermissionSource;
 	bool bMouseCursorEnabled = false;
 	bool bExploreMode = false;
 	bool bExploreLookHeld = false;

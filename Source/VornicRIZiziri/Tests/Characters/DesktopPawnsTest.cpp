@@ -266,6 +266,19 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	EXPECT_FALSE(Desktop->isGrabbing);
 	EXPECT_TRUE(Desktop->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
 	Release();
+	// Withdrawing the permission to interact lets go of the node and hides the hand.
+	Node->SetActorLocation(Eye + FVector(300, 100, 0));
+	Play->Tick();
+	Press(Desktop->IAInteract0);
+	ASSERT_TRUE(Desktop->isGrabbing);
+	Player->Server_SetEnableInteract(false);
+	EXPECT_FALSE(Desktop->HandShown());
+	EXPECT_FALSE(Desktop->isGrabbing);
+	EXPECT_FALSE(Action->IsGrabbingActive());
+	Release();
+	Player->Server_SetEnableInteract(true);
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
 	// Another interaction mode hides the hand, and the hand cannot be shown in it.
 	Desktop->SetInteractionMode(EInteractionMode::Measurement);
 	EXPECT_FALSE(Desktop->HandShown());
