@@ -272,3 +272,26 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 	Manager->ServerFinishedExecutionContext(true, {}, 123456789);
 	EXPECT_EQ(Runs.Num(), 2);
 }
+
+TEST_F(EventGraphScript, UsersAndVariablesCrossAsEngineObjects)
+{
+	UEventsVariable* Words = Variable(EVariableType::STRING, TEXT("hi"));
+	AVornicController* User = Graph.World.LocalController;
+	ASSERT_NE(User, nullptr);
+	UVornicDynamicResponseScript* Node = ScriptNode("function Pass(U, V, Gone) Kinds = type(U) .. type(V) .. type(Gone) return U, V, 'x' end", "Pass",
+		{{EType::eUser}, {EType::eVariable}, {EType::eUser, nullptr, EPortAggregation::None, true, false}},
+		{{EType::eUser, EPortDataSource::Script, 0}, {EType::eVariable, EPortDataSource::Script, 1}, {EType::eUser, EPortDataSource::Script, 2}});
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	Start->TriggerEvent({nullptr, MakeDynamicData<FPlayerControllerData>(User), MakeDynamicData<FVariableData>(Words->VariableGUID),
+		MakeDynamicData<FPlayerControllerData>(nullptr)});
+	EXPECT_EQ(Global("Kinds"), "userdatauserdatanil");
+	ASSERT_EQ(Runs.Num(), 1);
+	const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts[0]->NodeData.FindRef(Node->NodeGUID);
+	ASSERT_EQ(Out.Num(), 4);
+	ASSERT_TRUE(Out[1] && Out[1]->GetType() == EType::eUser);
+	EXPECT_EQ(static_cast<const FPlayerControllerData&>(*Out[1]).Controller.Get(), User);
+	ASSERT_TRUE(Out[2] && Out[2]->GetType() == EType::eVariable);
+	EXPECT_EQ(static_cast<const FVariableData&>(*Out[2]).Reference, Words->VariableGUID);
+	EXPECT_FALSE(Out[3]) << "a text is no user";
+}

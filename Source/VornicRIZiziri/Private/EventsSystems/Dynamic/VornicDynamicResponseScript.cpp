@@ -6,6 +6,7 @@
 #include "EventsSystems/Dynamic/VornicExecutionContextLua.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaBinding.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -466,13 +467,34 @@ void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, cons
 		}
 		return;
 	}
+	case EDynamicPortDataType::eSceneNode:
+	case EDynamicPortDataType::eSceneState:
+	case EDynamicPortDataType::eMaterial:
+	case EDynamicPortDataType::eSequence:
+	{
+		const FVornicGUID Key = static_cast<const FVornicKeyData&>(*Value).Reference;
+		UObject* Entity = IsValid(Data) && Key.PackageID != -1 && Key.Guid.IsValid() ? Data->GetUObjectEntity<UObject>(Key) : nullptr;
+		VornicLua::PushObject(L, IsLiveObject(Entity) ? Entity : nullptr);
+		return;
+	}
+	case EDynamicPortDataType::eUser:
+		VornicLua::PushObject(L, static_cast<const FPlayerControllerData&>(*Value).Controller.Get());
+		return;
+	case EDynamicPortDataType::eGenericUObjectPointer:
+		VornicLua::PushObject(L, static_cast<const FGenericUObjectPointerData&>(*Value).Object.Get());
+		return;
 	case EDynamicPortDataType::eVariable:
 	{
-		const UEventsVariable* Variable =
+		UEventsVariable* Variable =
 			IsValid(EventManager) ? EventManager->GetVariableByGUID(static_cast<const FVariableData&>(*Value).Reference) : nullptr;
 		if (!IsLiveObject(Variable))
 		{
 			break;
+		}
+		if (Declared == EDynamicPortDataType::eVariable)
+		{
+			VornicLua::PushObject(L, Variable);
+			return;
 		}
 		const EVariableType Type = Variable->GetType();
 		if (Declared == EDynamicPortDataType::eString && Type == EVariableType::STRING)
@@ -520,6 +542,19 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 	const int LuaType = lua_type(L, Index);
 	if (const FReferenceKind* Reference = FindReferenceKind(PortType))
 	{
+		if (LuaType == LUA_TUSERDATA)
+		{
+			UObject* Object = VornicLua::ToObject(L, Index);
+			if (const AVornicTransformNode* Node = PortType == EDynamicPortDataType::eSceneNode ? Cast<AVornicTransformNode>(Object) : nullptr)
+			{
+				return Reference->Make(Node->GetEntityGuid());
+			}
+			if (const UEventsVariable* Variable = PortType == EDynamicPortDataType::eVariable ? Cast<UEventsVariable>(Object) : nullptr)
+			{
+				return Reference->Make(Variable->VariableGUID);
+			}
+			return nullptr;
+		}
 		if (LuaType != LUA_TSTRING)
 		{
 			return nullptr;
@@ -542,6 +577,11 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 		return LuaType == LUA_TBOOLEAN ? MakeDynamicData<FBooleanData>(lua_toboolean(L, Index) != 0) : nullptr;
 	case EDynamicPortDataType::eNumber:
 		return LuaType == LUA_TNUMBER ? MakeDynamicData<FDoubleData>(double(lua_tonumber(L, Index))) : nullptr;
+	case EDynamicPortDataType::eUser:
+	{
+		AVornicController* Controller = LuaType == LUA_TUSERDATA ? Cast<AVornicController>(VornicLua::ToObject(L, Index)) : nullptr;
+		return IsLiveObject(Controller) ? MakeDynamicData<FPlayerControllerData>(Controller) : nullptr;
+	}
 	default:
 		return nullptr;
 	}
