@@ -1,6 +1,7 @@
 // The scripts' view of the scene: the utility object bound as VornicUtils in the scene's Lua state,
 // its JSON wrappers, vector and transform texts and HTTP requests, driven by script files that the
 // stock Lua compiler accepts too.
+#include "Rest/VornicWebSocket.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "EventsSystems/VornicEventManager.h"
@@ -445,7 +446,11 @@ TEST_F(LuaScripting, ScriptSocketsEchoBackToTheScripts)
 	TArray<FString> Received;
 	Utils->OnLuaSocketMessage.AddLambda([&](const FString& Text) { Received.Add(Text); });
 	ASSERT_TRUE(Run(TEXT("VornicUtils:ConnectSocket(SocketUrl, false)")));
-	ASSERT_TRUE(PumpUntil([&] { return Server.ConnectionCount() > 0; }));
+	// The server can count the connection before the client has heard that it is open; a message
+	// sent before that is not sent at all.
+	ASSERT_TRUE(PumpUntil([&] {
+		return Server.ConnectionCount() > 0 && World.GameState->WebSockets.Num() == 1 && World.GameState->WebSockets[0]->IsConnected();
+	}));
 	ASSERT_TRUE(Run(TEXT("VornicUtils:SendSocketMessage(SocketUrl, 'ping')")));
 	ASSERT_TRUE(PumpUntil([&] { return !Received.IsEmpty(); }));
 	World.Tick();
