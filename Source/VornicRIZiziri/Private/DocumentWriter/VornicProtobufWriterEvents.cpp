@@ -93,7 +93,7 @@ namespace
 		}
 		else if (const auto* Grip = Cast<UVornicEventGripPressed>(Event))
 		{
-			Out->mutable_grippressed()->set_controllerhand(ToUtf8(Grip->HandController));
+			Out->mutable_grippressed()->set_controllerhand(ToUtf8(Grip->ControllerHand));
 			Out->mutable_grippressed()->set_gripstate(Grip->GripState == EVornicGripState::eReleased ? "Released" : "Pressed");
 		}
 		else if (const auto* Ended = Cast<UVornicEventSequenceEnded>(Event))
@@ -136,28 +136,28 @@ namespace
 		}
 		else if (const auto* HandNode = Cast<UVornicEventHandEnteredObject>(Event))
 		{
-			if (HandNode->bOnExit)
+			if (HandNode->bIsLeave)
 			{
-				Out->mutable_handleavenode()->set_movinghandflag(HandMask(HandNode->HandFlag));
+				Out->mutable_handleavenode()->set_movinghandflag(HandMask(HandNode->HandMask));
 				Out->mutable_handleavenode()->set_areaobjectid(Key(HandNode->AreaNodeGUID));
 			}
 			else
 			{
-				Out->mutable_handenternode()->set_movinghandflag(HandMask(HandNode->HandFlag));
+				Out->mutable_handenternode()->set_movinghandflag(HandMask(HandNode->HandMask));
 				Out->mutable_handenternode()->set_areaobjectid(Key(HandNode->AreaNodeGUID));
 			}
 		}
 		else if (const auto* HandHand = Cast<UVornicEventHandEnteredHand>(Event))
 		{
-			if (HandHand->bOnExit)
+			if (HandHand->bIsLeave)
 			{
-				Out->mutable_handleavehand()->set_movinghandflag(HandMask(HandHand->MovingHandFlag));
-				Out->mutable_handleavehand()->set_areahandflag(HandMask(HandHand->AreaHandFlag));
+				Out->mutable_handleavehand()->set_movinghandflag(HandMask(HandHand->MovingHandMask));
+				Out->mutable_handleavehand()->set_areahandflag(HandMask(HandHand->AreaHandMask));
 			}
 			else
 			{
-				Out->mutable_handenterhand()->set_movinghandflag(HandMask(HandHand->MovingHandFlag));
-				Out->mutable_handenterhand()->set_areahandflag(HandMask(HandHand->AreaHandFlag));
+				Out->mutable_handenterhand()->set_movinghandflag(HandMask(HandHand->MovingHandMask));
+				Out->mutable_handenterhand()->set_areahandflag(HandMask(HandHand->AreaHandMask));
 			}
 		}
 		else if (const auto* Voice = Cast<UVornicEventVoiceCommand>(Event))
@@ -214,12 +214,12 @@ VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVorn
 	else if (const auto* Grab = Cast<UVornicResponseChangeGrabState>(Response))
 	{
 		Out->mutable_changegrabablestate()->set_scenenodeid(Key(Grab->NodeGUID));
-		Out->mutable_changegrabablestate()->set_statetoapply(Grab->bStateToApply);
+		Out->mutable_changegrabablestate()->set_statetoapply(Grab->bGrabbable);
 	}
 	else if (const auto* System = Cast<UVornicResponseChangeSystemState>(Response))
 	{
 		Out->mutable_changesystemstate()->set_systemid(Key(System->SystemGUID));
-		Out->mutable_changesystemstate()->set_newstate(System->bStateToApply);
+		Out->mutable_changesystemstate()->set_newstate(System->bEnable);
 	}
 	else if (const auto* Glow = Cast<UVornicResponseGlowObject>(Response))
 	{
@@ -263,7 +263,7 @@ VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVorn
 	}
 	else if (const auto* Teleport = Cast<UVornicResponseTeleportToCamera>(Response))
 	{
-		Out->mutable_teleport()->set_nodeid(Key(Teleport->NodeGUID));
+		Out->mutable_teleport()->set_nodeid(Key(Teleport->CameraGUID));
 	}
 	else if (const auto* Fall = Cast<UVornicResponseFallDown>(Response))
 	{
@@ -276,7 +276,7 @@ VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVorn
 		Data.set_xvariableuuid(Key(Position->XVariableGUID));
 		Data.set_yvariableuuid(Key(Position->YVariableGUID));
 		Data.set_zvariableuuid(Key(Position->ZVariableGUID));
-		Data.set_direction(Position->PositionType == EPositionResponseType::eGET ? VornicProtoBuf::GET : VornicProtoBuf::SET);
+		Data.set_direction(Position->Direction == 1 ? VornicProtoBuf::GET : VornicProtoBuf::SET);
 	}
 	else if (const auto* Orientation = Cast<UVornicResponseResetOrientation>(Response))
 	{
@@ -322,7 +322,7 @@ VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVorn
 	else if (const auto* Parent = Cast<UVornicResponseSetParent>(Response))
 	{
 		Out->mutable_setparent()->set_nodeid(Key(Parent->NodeGUID));
-		Out->mutable_setparent()->set_parentid(Key(Parent->ParentNodeGUID));
+		Out->mutable_setparent()->set_parentid(Key(Parent->ParentGUID));
 	}
 	else if (const auto* Reset = Cast<UVornicResponseResetParent>(Response))
 	{
@@ -337,7 +337,7 @@ VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVorn
 	{
 		VornicProtoBuf::VREventResponseVibrateController& Data = *Out->mutable_vibratecontroller();
 		Data.set_isvibrate(Vibrate->bVibrate);
-		Data.set_controllerhand(HandWord(Vibrate->ControllerHand));
+		Data.set_controllerhand(HandWord(Vibrate->Hand));
 		Data.set_strength(VibrationWord(Vibrate->Strength, 0.75f));
 		Data.set_frequency(VibrationWord(Vibrate->Frequency, 0.5f));
 		Data.set_duration(double(Vibrate->Duration));
@@ -357,9 +357,9 @@ VornicProtoBuf::VREventResponseSystem* VornicProtobufWriter::processEventRespons
 		return nullptr;
 	}
 	auto* Out = new VornicProtoBuf::VREventResponseSystem();
-	Out->set_groupid(Key(System->GroupID));
-	Out->set_name(ToUtf8(System->SystemName));
-	Out->set_systemid(Key(System->SystemID));
+	Out->set_groupid(Key(System->GroupGuid));
+	Out->set_name(ToUtf8(System->Name));
+	Out->set_systemid(Key(System->SystemGuid));
 	Out->set_enabledstate(System->bEnabled);
 	if (VornicProtoBuf::VREventData* Event = EventRecord(System->SystemEvent))
 	{

@@ -89,9 +89,8 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 	const AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
 	if (IsValid(Events))
 	{
-		for (const TPair<FVornicGUID, UEventsVariable*>& Entry : Events->Variables)
+		for (const UEventsVariable* Variable : Events->Variables)
 		{
-			const UEventsVariable* Variable = Entry.Value;
 			if (!IsValid(Variable))
 			{
 				continue;
@@ -99,9 +98,9 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 			const std::string Key = ToUtf8(RemapGuid(Variable->VariableGUID));
 			VornicProtoBuf::VREventsVariable& Out = *Section.add_eventsvariables();
 			Out.set_uuid(Key);
-			Out.set_name(ToUtf8(Variable->VariableName));
+			Out.set_name(ToUtf8(Variable->Name));
 			Out.set_initialvalue(ToUtf8(Variable->ValueToString()));
-			Out.set_type(DocumentVariableType(Variable->Type));
+			Out.set_type(DocumentVariableType(Variable->VariableType));
 			if (Events->IsWatchingVariabale(Variable->VariableGUID))
 			{
 				VornicProtoBuf::WatchVariableData& Watch = *Section.add_watchvariables();

@@ -3,6 +3,7 @@
 #include "EventsSystems/VornicEventManager.h"
 
 #include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "UnLua.h"
@@ -32,6 +33,20 @@ namespace
 		};
 		return Reporter;
 	}
+}
+
+void AVornicEventManager::InitScript()
+{
+	if (!RoomClock)
+	{
+		RoomClock = NewObject<UVornicRoomClock>(this);
+		RoomClock->Owner = this;
+	}
+}
+
+lua_State* AVornicEventManager::GetLuaState() const
+{
+	return UnLua::GetState();
 }
 
 void AVornicEventManager::RunLuaScript(const FString& Script)

@@ -1,76 +1,48 @@
 #include "EventsSystems/VornicEventVoiceCommand.h"
 
-#include "Characters/VornicController.h"
-#include "System/VornicViewerGameState.h"
+#include "EventsSystems/VornicLogicContext.h"
+#include "EventsSystems/VornicTemplateDublicationContext.h"
 
-void UVornicEventVoiceCommand::Initialize(AVornicViewerGameState* InGameState)
+void UVornicEventVoiceCommand::Setup()
 {
-	Unbind();
-	GameState = InGameState;
-	if (!IsValid(InGameState))
+	AVornicViewerGameState* GameState = VornicLogic::GameStateOf(this);
+	if (!GameState || !CommandGUID.IsValid())
 	{
 		return;
 	}
-	SentenceHandle = InGameState->OnSentenceRecognized.AddUObject(this, &UVornicEventVoiceCommand::HandleSentence);
-	if (InGameState->IsSceneStarted())
-	{
-		HandleSceneStarted();
-	}
-	else
-	{
-		SceneStartHandle = InGameState->SceneStartDelegate.AddUObject(this, &UVornicEventVoiceCommand::HandleSceneStarted);
-	}
-}
-
-void UVornicEventVoiceCommand::HandleSceneStarted()
-{
-	bSceneStarted = true;
-	if (bEnabledAtStart)
-	{
-		SetEnabled(true);
-	}
+	GameState->OnSentenceRecognized.AddUObject(this, &UVornicEventVoiceCommand::OnCommandRecognized);
+	GameState->SceneStartDelegate.AddUObject(this, &UVornicEventVoiceCommand::OnSceneStarted);
 }
 
 void UVornicEventVoiceCommand::SetEnabled(bool bEnable)
 {
-	AVornicViewerGameState* State = GameState.Get();
-	const bool bChanged = bEnable != bEnabled;
 	bEnabled = bEnable;
-	if (!bChanged || !State || !bSceneStarted)
+	AVornicViewerGameState* GameState = VornicLogic::GameStateOf(this);
+	if (!GameState)
 	{
 		return;
 	}
 	if (bEnable)
 	{
-		State->AddActiveVoiceCommand(CommandGUID);
+		GameState->AddActiveVoiceCommand(CommandGUID);
 	}
 	else
 	{
-		State->RemoveActiveVoiceCommand(CommandGUID);
+		GameState->RemoveActiveVoiceCommand(CommandGUID);
 	}
 }
 
-void UVornicEventVoiceCommand::HandleSentence(FVornicGUID Command, AVornicController* User)
+void UVornicEventVoiceCommand::OnCommandRecognized(FVornicGUID InCommandGUID, AVornicController* /*InUser*/)
 {
-	if (bEnabled && Command == CommandGUID)
+	if (InCommandGUID == CommandGUID)
 	{
-		OnTriggered.Broadcast(User);
+		Fire();
 	}
 }
 
-void UVornicEventVoiceCommand::Unbind()
+UVornicEvent* UVornicEventVoiceCommand::Clone(FVornicTemplateDublicationContext& Context) const
 {
-	if (AVornicViewerGameState* State = GameState.Get())
-	{
-		State->SceneStartDelegate.Remove(SceneStartHandle);
-		State->OnSentenceRecognized.Remove(SentenceHandle);
-	}
-	SceneStartHandle.Reset();
-	SentenceHandle.Reset();
-}
-
-void UVornicEventVoiceCommand::BeginDestroy()
-{
-	Unbind();
-	Super::BeginDestroy();
+	UVornicEventVoiceCommand* Copy = NewObject<UVornicEventVoiceCommand>(VornicLogic::CloneOuter(this));
+	Copy->CommandGUID = Context.ReplaceGUID(CommandGUID);
+	return Copy;
 }

@@ -833,7 +833,7 @@ bool UVornicRoomClock::RowBeforeMyInput(UEventsVariable* Variable, const FString
 			if (VornicCollab::IsTracing())
 			{
 				VornicCollab::Trace(FString::Printf(TEXT("var %s: row %s kept back, older than this machine's own %s (%s)"),
-					*VornicCollab::TraceText(Variable->VariableName), *RowValue, *Entry.Name, *Variable->ValueToRoomText()));
+					*VornicCollab::TraceText(Variable->Name), *RowValue, *Entry.Name, *Variable->ValueToRoomText()));
 			}
 			return true;
 		}

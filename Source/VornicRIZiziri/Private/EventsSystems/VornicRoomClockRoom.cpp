@@ -44,13 +44,13 @@ namespace
 
 	void TellListeners(UEventsVariable* Variable)
 	{
-		Variable->OnValueChanged.Broadcast(Variable);
+		Variable->Listeners.Broadcast();
 	}
 
 	// Sets the value from room text without telling the listeners.
 	void SetSilently(UEventsVariable* Variable, const FString& Text)
 	{
-		Variable->ParseFromString(Text);
+		Variable->SetValueSilently(Text);
 	}
 }
 
@@ -76,11 +76,11 @@ TArray<UEventsVariable*> UVornicRoomClock::RoomVariables() const
 	{
 		return Out;
 	}
-	for (const TPair<FVornicGUID, UEventsVariable*>& Pair : Owner->Variables)
+	for (UEventsVariable* Variable : Owner->Variables)
 	{
-		if (IsLiveRoomVariable(Pair.Value))
+		if (IsLiveRoomVariable(Variable))
 		{
-			Out.Add(Pair.Value);
+			Out.Add(Variable);
 		}
 	}
 	return Out;
@@ -123,13 +123,13 @@ void UVornicRoomClock::BindVariables(const TArray<UEventsVariable*>& Variables)
 		const TWeakObjectPtr<UEventsVariable> Weak = Variable;
 		if (Mode == Host)
 		{
-			Variable->OnValueChanged.AddWeakLambda(this, [this, Weak](UEventsVariable*) { OnVariableChanged(Weak); });
+			Variable->Listeners.Add(FSimpleDelegate::CreateWeakLambda(this, [this, Weak] { OnVariableChanged(Weak); }));
 			Variable->OnValueWritten.AddWeakLambda(this, [this, Weak] { OnWritten(Weak); });
 		}
 		else
 		{
 			RoomValues.Add(Weak, Variable->ValueToRoomText());
-			Variable->OnValueChanged.AddWeakLambda(this, [this, Weak](UEventsVariable*) { OnOwnWrite(Weak); });
+			Variable->Listeners.Add(FSimpleDelegate::CreateWeakLambda(this, [this, Weak] { OnOwnWrite(Weak); }));
 		}
 	}
 }
@@ -304,7 +304,7 @@ int32 UVornicRoomClock::ApplyRows(const TArray<TSharedPtr<FJsonValue>>& Rows, bo
 			if (VornicCollab::IsTracing())
 			{
 				VornicCollab::Trace(FString::Printf(TEXT("var %s: row %s kept back, this machine is past the host's tick (%s)"),
-					*VornicCollab::TraceText(Variable->VariableName), *Text, *Variable->ValueToRoomText()));
+					*VornicCollab::TraceText(Variable->Name), *Text, *Variable->ValueToRoomText()));
 			}
 			continue;
 		}

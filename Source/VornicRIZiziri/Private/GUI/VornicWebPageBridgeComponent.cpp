@@ -41,14 +41,7 @@ void UVornicWebPageBridgeComponent::DoSetVariable(const FString& GuidOrEmpty, co
 	UEventsVariable* Variable = GuidOrEmpty.IsEmpty() ? nullptr : Events->GetVariableByGUID(FVornicGUID(UVornicData::MainPackageID, GuidOrEmpty));
 	if (!Variable && !NameOrEmpty.IsEmpty())
 	{
-		for (const auto& Pair : Events->Variables)
-		{
-			if (IsValid(Pair.Value) && Pair.Value->VariableName.Equals(NameOrEmpty, ESearchCase::IgnoreCase))
-			{
-				Variable = Pair.Value;
-				break;
-			}
-		}
+		Variable = Events->GetVariableByName(NameOrEmpty);
 	}
 	if (Variable)
 	{
@@ -135,12 +128,12 @@ void UVornicWebPageBridgeComponent::FinalizeLoad()
 		return;
 	}
 	TSharedRef<FJsonObject> Values = MakeShared<FJsonObject>();
-	for (const TPair<FVornicGUID, UEventsVariable*>& Entry : Events->Variables)
+	for (const UEventsVariable* Variable : Events->Variables)
 	{
-		if (IsValid(Entry.Value))
+		if (IsValid(Variable))
 		{
-			VariableSnapshot.Add(Entry.Value->VariableName, Entry.Value->ValueToString());
-			Values->SetStringField(Entry.Value->VariableName, Entry.Value->ValueToString());
+			VariableSnapshot.Add(Variable->Name, Variable->ValueToString());
+			Values->SetStringField(Variable->Name, Variable->ValueToString());
 		}
 	}
 	FString Json;

@@ -9,10 +9,36 @@ namespace
 	// Query trees come from documents: their depth is limited.
 	constexpr int32 MaxClauseDepth = 64;
 
+	// An operand as text: texts as they are, numbers in their sanitised form.
 	FString Operand(const FSceneNodeQueryClause& Clause, const TCHAR* Name)
 	{
 		const FVariant* Value = Clause.ClauseData.Find(Name);
-		return Value ? Value->ToString() : FString();
+		if (!Value)
+		{
+			return FString();
+		}
+		switch (Value->GetType())
+		{
+		case EVariantTypes::String:
+			return Value->GetValue<FString>();
+		case EVariantTypes::Float:
+			return FString::SanitizeFloat(Value->GetValue<float>());
+		case EVariantTypes::Double:
+			return FString::SanitizeFloat(Value->GetValue<double>());
+		default:
+			return FString();
+		}
+	}
+
+	// The verb: the reader keeps its code, hand-made clauses may hold its text.
+	QueryVerbType VerbOf(const FSceneNodeQueryClause& Clause)
+	{
+		const FVariant* Value = Clause.ClauseData.Find(TEXT("Verb"));
+		if (Value && Value->GetType() == EVariantTypes::UInt8)
+		{
+			return QueryVerbType(Value->GetValue<uint8>());
+		}
+		return QueryVerbFromText(Operand(Clause, TEXT("Verb")));
 	}
 
 	bool TestText(QueryVerbType Verb, const FString& Subject, const FString& Value)
@@ -78,7 +104,7 @@ bool UVornicQueryManager::Matches(const FSceneNodeQueryClause& Clause, const AVo
 		}
 		return bAnd ? Clause.Children.Num() > 0 : bAny;
 	}
-	const QueryVerbType Verb = QueryVerbFromText(Operand(Clause, TEXT("Verb")));
+	const QueryVerbType Verb = VerbOf(Clause);
 	const FString Value = Operand(Clause, TEXT("Value"));
 	switch (Clause.QueryType)
 	{

@@ -248,7 +248,7 @@ void AVornicReaderActor::FinishLoadEvent(FVornicLoadedData* Record)
 		UVornicEventGripPressed* Grip = NewObject<UVornicEventGripPressed>(Outer);
 		if (const FString* Hand = FindParam(Loaded.Params, TEXT("HandController")))
 		{
-			Grip->HandController = *Hand;
+			Grip->ControllerHand = *Hand;
 		}
 		if (const FString* State = FindParam(Loaded.Params, TEXT("GripState")))
 		{
@@ -262,8 +262,8 @@ void AVornicReaderActor::FinishLoadEvent(FVornicLoadedData* Record)
 	{
 		UVornicEventHandEnteredObject* Hand = NewObject<UVornicEventHandEnteredObject>(Outer);
 		Hand->AreaNodeGUID = Key(TEXT("AreaNodeID"));
-		Hand->HandFlag = ParseMask(EventText(Loaded, TEXT("HandFlag")));
-		Hand->bOnExit = Loaded.EventType == 15;
+		Hand->HandMask = ParseMask(EventText(Loaded, TEXT("HandFlag")));
+		Hand->bIsLeave = Loaded.EventType == 15;
 		Event = Hand;
 		break;
 	}
@@ -271,9 +271,9 @@ void AVornicReaderActor::FinishLoadEvent(FVornicLoadedData* Record)
 	case 17:
 	{
 		UVornicEventHandEnteredHand* Hand = NewObject<UVornicEventHandEnteredHand>(Outer);
-		Hand->MovingHandFlag = ParseMask(EventText(Loaded, TEXT("MovingFlag")));
-		Hand->AreaHandFlag = ParseMask(EventText(Loaded, TEXT("AreaFlag")));
-		Hand->bOnExit = Loaded.EventType == 17;
+		Hand->MovingHandMask = ParseMask(EventText(Loaded, TEXT("MovingFlag")));
+		Hand->AreaHandMask = ParseMask(EventText(Loaded, TEXT("AreaFlag")));
+		Hand->bIsLeave = Loaded.EventType == 17;
 		Event = Hand;
 		break;
 	}
@@ -370,7 +370,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	{
 		UVornicResponseChangeGrabState* R = NewObject<UVornicResponseChangeGrabState>(Outer);
 		R->NodeGUID = Key(TEXT("nodeID"));
-		R->bStateToApply = Flag(TEXT("stateToApply"));
+		R->bGrabbable = Flag(TEXT("stateToApply"));
 		Response = R;
 		break;
 	}
@@ -378,7 +378,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	{
 		UVornicResponseChangeSystemState* R = NewObject<UVornicResponseChangeSystemState>(Outer);
 		R->SystemGUID = Key(TEXT("systemID"));
-		R->bStateToApply = Flag(TEXT("stateToApply"));
+		R->bEnable = Flag(TEXT("stateToApply"));
 		Response = R;
 		break;
 	}
@@ -436,7 +436,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	case 14:
 	{
 		UVornicResponseTeleportToCamera* R = NewObject<UVornicResponseTeleportToCamera>(Outer);
-		R->NodeGUID = Key(TEXT("NodeID"));
+		R->CameraGUID = Key(TEXT("NodeID"));
 		Response = R;
 		break;
 	}
@@ -471,7 +471,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 		R->XVariableGUID = Key(TEXT("xVar"));
 		R->YVariableGUID = Key(TEXT("yVar"));
 		R->ZVariableGUID = Key(TEXT("zVar"));
-		R->PositionType = Text(TEXT("Type")).Equals(TEXT("Get"), ESearchCase::IgnoreCase) ? EPositionResponseType::eGET : EPositionResponseType::eSET;
+		R->Direction = Text(TEXT("Type")).Equals(TEXT("Get"), ESearchCase::IgnoreCase) ? 1 : 0;
 		Response = R;
 		break;
 	}
@@ -558,7 +558,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 	{
 		UVornicResponseSetParent* R = NewObject<UVornicResponseSetParent>(Outer);
 		R->NodeGUID = Key(TEXT("NodeID"));
-		R->ParentNodeGUID = Key(TEXT("ParentNodeID"));
+		R->ParentGUID = Key(TEXT("ParentNodeID"));
 		Response = R;
 		break;
 	}
@@ -582,7 +582,7 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 		UVornicResponseVibrateController* R = NewObject<UVornicResponseVibrateController>(Outer);
 		R->bVibrate = Flag(TEXT("isVibrate"));
 		const FString Hand = Text(TEXT("ControllerHand"));
-		R->ControllerHand = Hand.Equals(TEXT("Left"), ESearchCase::IgnoreCase)	  ? EControllerHand::Left
+		R->Hand = Hand.Equals(TEXT("Left"), ESearchCase::IgnoreCase)	  ? EControllerHand::Left
 			: Hand.Equals(TEXT("Right"), ESearchCase::IgnoreCase) ? EControllerHand::Right
 																  : EControllerHand::AnyHand;
 		R->Strength = float(Number(TEXT("Strength")));
@@ -637,8 +637,8 @@ void AVornicReaderActor::FinishLoadVREventData(FVornicLoadedData* Record)
 					Name = Unique;
 				}
 				UEventsVariable* Made = NewObject<UEventsVariable>(Events, FName(*Name));
-				Made->VariableName = Name;
-				Made->Type = Variable->Type;
+				Made->Name = Name;
+				Made->VariableType = Variable->Type;
 				Made->VariableGUID = Variable->VariableGUID;
 				Made->TypeName = Variable->TypeName;
 				Made->ParseFromString(Variable->InitialValue);
@@ -656,9 +656,9 @@ void AVornicReaderActor::FinishLoadEventResponseSystem(FVornicLoadedData* Record
 	AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
 	UVornicEventResponseSystem* System = NewObject<UVornicEventResponseSystem>(GameState ? static_cast<UObject*>(GameState) : this);
 	System->bEnabled = Loaded.bEnabled;
-	System->SystemName = Loaded.Name;
-	System->GroupID = Loaded.GroupGUID;
-	System->SystemID = Loaded.SystemGUID;
+	System->Name = Loaded.Name;
+	System->GroupGuid = Loaded.GroupGUID;
+	System->SystemGuid = Loaded.SystemGUID;
 	System->SystemEvent = Loaded.Event ? Cast<UVornicEvent>(Loaded.Event->Object) : nullptr;
 	for (const TSharedPtr<FVornicLoadedResponse>& Response : Loaded.Responses)
 	{

@@ -408,7 +408,7 @@ void AVornicVariableWriterNode::BindVariable(UEventsVariable* InVariable)
 {
 	if (UEventsVariable* Old = Variable.Get(); HasAuthority() && IsValid(Old))
 	{
-		Old->OnValueChanged.Remove(VariableListenerHandle);
+		Old->Listeners.Remove(VariableListenerHandle);
 	}
 	VariableListenerHandle.Reset();
 	Variable = InVariable;
@@ -419,7 +419,7 @@ void AVornicVariableWriterNode::BindVariable(UEventsVariable* InVariable)
 	FRepVariableWriterProperties& Rep = RepVariableWriterProperties;
 	if (IsValid(InVariable))
 	{
-		VariableListenerHandle = InVariable->OnValueChanged.AddWeakLambda(this, [this](UEventsVariable*) { OnVariableValueChanged(); });
+		VariableListenerHandle = InVariable->Listeners.AddUObject(this, &AVornicVariableWriterNode::OnVariableValueChanged);
 		Rep.VariableValue = InVariable->ValueToString();
 		Rep.VariableType = InVariable->GetType();
 	}

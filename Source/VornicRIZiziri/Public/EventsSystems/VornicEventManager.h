@@ -1,4 +1,7 @@
-// Runs the scene's events and responses; spawned on the server.
+// The per-scene actor that owns the scene's logic: variables, legacy event-response systems with
+// their groups and responses, variable watchers, the event graph's nodes and connections, and the
+// scene's Lua and expression environments. Spawned on the server; clients receive it by replication
+// and run their own copy of the logic.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -7,19 +10,27 @@
 #include "EventsSystems/VornicEventResponseSystemGroup.h"
 #include "VornicEventManager.generated.h"
 
+class AVornicController;
+class AVornicTransformNode;
+class UPrimitiveComponent;
+class UEventsVariable;
 class UVornicDynamicConnection;
 class UVornicDynamicNode;
 class UVornicEventResponseSystem;
+class UVornicEventVarConditionChanged;
 class UVornicLuaExecutionManager;
 class UVornicLuaDashboard;
 class UVornicLuaManager;
 class UVornicResponse;
 class UVornicRoomClock;
 class UVornicWatchVariable;
+struct lua_State;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnScriptError, const FString&);
 // A custom event that scene logic and web pages raise by name, with a text value.
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicDynamicCustomEvent, const FString&);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FVornicOnNodeGrab, AVornicTransformNode*, AVornicController*, bool);
+DECLARE_DELEGATE_OneParam(FVornicUserZoneCallback, AVornicController*);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicEventManager : public AActor
@@ -27,73 +38,134 @@ class VORNICRIZIZIRI_API AVornicEventManager : public AActor
 	GENERATED_BODY()
 public:
 	AVornicEventManager();
+	void BeginPlay() override;
 
+	// Primes the scene's Lua environment and makes the scene's script service objects.
+	void InitScript();
 	// Runs the text as a Lua chunk in the scene's Lua environment; errors go to OnScriptError.
 	void RunLuaScript(const FString& Script);
 	// The state of the room's random generator in Lua; unset without a room generator.
 	TOptional<double> GetRoomRandomState() const;
 	// Seeds the room's random generator in Lua so that its state becomes floor(State).
 	void SetRoomRandomState(double State);
+	// The scene's Lua state (null when Lua is not available).
+	lua_State* GetLuaState() const;
 	// Lua call errors and script socket connection errors.
 	FVornicOnScriptError OnScriptError;
 
-	// The custom event registered under the name, created when missing.
-	FVornicDynamicCustomEvent& GetOrCreateDynamicCustomEvent(const FString& Name);
-
-	// The collision components of the 3D object nodes of the node's subtree, breadth-first from the
-	// node, each node's collision set up first when it has none; with bEnableOverlap the components
-	// also overlap pawns (and the meshes ignore them). Nothing for a null or dying node.
-	static void SetupNodeCollisionForEvents(class AVornicTransformNode* Node, TArray<class UPrimitiveComponent*>& OutComponents, bool bEnableOverlap);
-
-	// Scene variables: the variable with that key, null when none; adding replaces one of the same key.
-	class UEventsVariable* GetVariableByGUID(const FVornicGUID& Guid) const;
-	// The scene variable of that name (ignoring case), null when none has it.
-	class UEventsVariable* GetVariableByName(const FString& Name) const;
-	void AddVariable(class UEventsVariable* Variable);
-	TMap<FVornicGUID, class UEventsVariable*> Variables;
-	// A name no scene variable has yet (ignoring case): the name itself, else the name followed by
-	// 1, 2, 3 ... (no separator), the first free one.
-	FString GetUniVarName(const FString& Name) const;
-	// The expression with each whole variable name of the map (ignoring case) replaced by its new name.
-	static FString ReplaceNames(const FString& Expression, const TMap<FString, FString>& Renames);
+	// Raised by BroadcastGrab with (node, controller, grabbed).
+	FVornicOnNodeGrab OnNodeGrab;
 
 	// Registration while a scene is read ----------------------------------------------------------
-	// Keeps the group under its key; a group with an invalid key is dropped.
-	void AddGroup(const TSharedPtr<FEventResponseSystemGroup>& Group);
-	TSharedPtr<FEventResponseSystemGroup> GetGroup(const FVornicGUID& Key) const;
-	// Keeps the response under its key when that is valid.
-	void AddResponse(UVornicResponse* Response);
-	UVornicResponse* GetResponse(const FVornicGUID& Key) const;
+	// Adopts the variable unless its key is taken: the manager's maps, then its Lua global and its
+	// expression symbol.
+	void AddVariable(UEventsVariable* Variable);
 	// Keeps the system by its key (when valid) and its group key; template systems stay apart.
 	void AddSystem(UVornicEventResponseSystem* System);
-	UVornicEventResponseSystem* GetSystem(const FVornicGUID& Key) const;
+	// Keeps the group under its key; a group with an invalid key is dropped.
+	void AddGroup(const TSharedPtr<FEventResponseSystemGroup>& Group);
+	// Keeps the response under its key when that is valid.
+	void AddResponse(UVornicResponse* Response);
 	// One watcher per watched variable; a later one for the same variable is ignored.
 	void AddWatchVariable(UVornicWatchVariable* Watcher);
-	bool IsWatchingVariabale(const FVornicGUID& Key) const { return WatchVariableMap.Contains(Key); }
 	// Keeps a live node with a valid key.
 	void AddDynamicNode(UVornicDynamicNode* Node);
-	UVornicDynamicNode* GetDynamicNode(const FVornicGUID& Key) const;
 	// Keeps a live connection whose two node keys are valid and binds it to the nodes already added.
 	void AddDynamicConnection(UVornicDynamicConnection* Connection);
 
-	// Set-up once the scene is read, in this order. The manager owns what it keeps: objects live until
-	// their outer (the manager or the game state) goes.
+	// Set-up once the scene is read, in this order.
 	void SetUpEventResponseSystems();
+	// Instances every template group once per result node of its query, then sets the clones up.
 	void SetUpTemplateEventResponseSystems();
 	void SetUpDynamicSystems();
+	// At the start of the scene, on an authority: the room clock takes the variables and the graph
+	// nodes get their boot-up pass.
+	void OnPreSceneStart();
 
+	// Lookups (null, an empty pointer or false for unknown keys) ------------------------------------
+	UVornicEventResponseSystem* GetSystem(const FVornicGUID& Key) const;
+	TSharedPtr<FEventResponseSystemGroup> GetGroup(const FVornicGUID& Key) const;
+	TArray<TSharedPtr<FEventResponseSystemGroup>> GetAllGroups() const;
+	UVornicResponse* GetResponse(const FVornicGUID& Key) const;
+	UEventsVariable* GetVariableByGUID(const FVornicGUID& Key) const;
+	// The scene variable of that name (ignoring case), null when none has it.
+	UEventsVariable* GetVariableByName(const FString& Name) const;
+	bool IsWatchingVariabale(const FVornicGUID& Key) const { return WatchVariableMap.Contains(Key); }
+	// The watcher of a variable the caller checked with IsWatchingVariabale.
+	UVornicWatchVariable* GetVariableWatchingData(const FVornicGUID& Key) const;
+	// A name no scene variable has yet (ignoring case): the name itself, else the name followed by
+	// 1, 2, 3 ... (no separator), the first free one.
+	FString GetUniVarName(const FString& Name) const;
+	UVornicDynamicNode* GetDynamicNode(const FVornicGUID& Key) const;
+
+	// Expressions over the scene variables ---------------------------------------------------------
+	// The condition's truth in the scene's expression engine; false when it does not compile.
+	bool EvaluateCondition_Exprtk(const FString& Text);
+	// The expression's number, or false when it does not compile.
+	bool EvaluateNumber_Exprtk(const FString& Text, double& OutNumber);
+	// The string expression's text, or false when it does not compile.
+	bool EvaluateString_Exprtk(const FString& Text, FString& OutText);
+	// The expression symbol of a variable: created on the first call with bCreate, written after.
+	void SetExprtkNumber(const FString& Name, double Number, bool bCreate);
+	void SetExprtkString(const FString& Name, const FString& Text, bool bCreate);
+	// Subscribes the event to every scene variable its condition reads.
+	void RegisterVarCondEventToVariable(UVornicEventVarConditionChanged* Event);
+	// The expression with each whole variable name of the map (ignoring case) replaced by its new name.
+	static FString ReplaceNames(const FString& Expression, const TMap<FString, FString>& Renames);
+
+	// Graph events ---------------------------------------------------------------------------------
+	// The custom event registered under the name (ignoring case), created when missing.
+	FVornicDynamicCustomEvent& GetOrCreateDynamicCustomEvent(const FString& Name);
+	// Tells the node's own grab delegates, then the world's event manager, of a grab or release.
+	static void BroadcastGrab(AVornicTransformNode* Node, AVornicController* Controller, bool bGrabbed);
+	// Prepares a node's subtree for overlap events; appends the components that report overlaps.
+	static void SetupNodeCollisionForEvents(AVornicTransformNode* Node, TArray<UPrimitiveComponent*>& OutComponents, bool bEnableOverlap);
+
+	// User zones -----------------------------------------------------------------------------------
+	void RegisterUserZone(const FString& Key, FVornicUserZoneCallback Callback);
+	void UnregisterUserZone(const FString& Key);
+	// "<guid a>|<guid b>[|kind]" with lower-case hyphenated GUIDs; package ids play no part.
+	static FString UserZoneKey(const FVornicGUID& GuidA, const FVornicGUID& GuidB, const FString& Kind = FString());
+	// Sends the key to the room when a collaboration session runs, then runs the zone here.
+	void TripUserZone(const FString& Key, AVornicController* Controller);
+	void RunUserZone(const FString& Key, AVornicController* Controller);
+
+	// Platform data for the expression engine's functions -----------------------------------------
+	AVornicController* GetDefaultPlayerController() const;
+	FString GetDeviceCategory() const;
+	bool InCollaboration() const;
+	FString GetLanguage() const;
+	FString GetActiveMode() const;
+	void UpdatePlatformData();
+
+	// Refreshes everything that caches a result computed from variables after a bulk replacement.
+	void RePrimeVariableWatchers();
+
+	// Runs the client halves of a system's responses on every machine.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_TriggerSystem(FVornicGUID SystemGuid);
+
+	// Fields (objects live until their outer goes: the manager, or the game state for systems) -----
+	TArray<UObject*> LuaObjects;
+	FVornicOnScriptError OnLuaError;
 	TArray<UVornicEventResponseSystem*> EventSystems;
 	TMap<FVornicGUID, UVornicEventResponseSystem*> SystemsByGuid;
 	TMultiMap<FVornicGUID, UVornicEventResponseSystem*> SystemsByGroup;
 	TMap<FVornicGUID, TSharedPtr<FEventResponseSystemGroup>> Groups;
 	TMap<FVornicGUID, UVornicResponse*> Responses;
+	TMap<FVornicGUID, UEventsVariable*> VariablesByGuid;
 	TMap<FVornicGUID, UVornicWatchVariable*> WatchVariableMap;
+	// Keyed by the lower-case name.
+	TMap<FString, UEventsVariable*> VariablesByName;
+	TArray<UEventsVariable*> Variables;
 	TArray<TWeakObjectPtr<UVornicEventResponseSystem>> PendingSystems;
 	TArray<TWeakObjectPtr<UVornicEventResponseSystem>> TemplateSystems;
 	TArray<UVornicWatchVariable*> PendingWatchVariables;
 	TArray<UVornicDynamicNode*> PendingDynamicNodes;
 	TArray<UVornicDynamicConnection*> PendingDynamicConnections;
+	TMultiMap<FVornicGUID, TWeakObjectPtr<AVornicTransformNode>> TemplateInstances;
 	TMap<FVornicGUID, UVornicDynamicNode*> DynamicNodes;
+	TArray<UVornicDynamicNode*> DynamicNodesGCGuard;
 	TArray<UVornicDynamicConnection*> DynamicConnections;
 
 	// The Lua execution book of this scene (made on first use by UVornicLuaExecutionManager::Get).
@@ -113,6 +185,8 @@ public:
 	UVornicRoomClock* RoomClock = nullptr;
 
 private:
+	// Keyed by the lower-case name.
 	TMap<FString, TUniquePtr<FVornicDynamicCustomEvent>> DynamicCustomEvents;
-
+	// Keyed by the lower-case key.
+	TMap<FString, FVornicUserZoneCallback> UserZones;
 };

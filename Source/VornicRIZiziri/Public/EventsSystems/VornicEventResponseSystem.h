@@ -1,6 +1,5 @@
 // A legacy event-response system: one event and the responses that run, in order, when it fires.
-// Systems of a template group are kept apart; the event manager sets up the others once the scene
-// is read.
+// Systems of a template group are kept apart and instanced per node of the group's query.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -8,11 +7,11 @@
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicResponse.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicEventResponseSystem.generated.h"
 
 class AVornicEventManager;
-class UVornicEvent;
-class UVornicResponse;
+struct FVornicTemplateDublicationContext;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicEventResponseSystem : public UObject
@@ -20,26 +19,28 @@ class VORNICRIZIZIRI_API UVornicEventResponseSystem : public UObject
 	GENERATED_BODY()
 
 public:
-	// Binds the system's event to it; once per system.
+	// Binds the system to the manager and sets up its event and responses.
 	void Setup(AVornicEventManager* Manager);
-	bool IsSetUp() const { return bSetUp; }
+	// Runs every response on the authority, then the client halves on every machine.
+	void TriggerSystem();
+	// The client halves of the responses (run by the manager's multicast on every machine).
+	void RunClientHalves();
+	void SetEnabled(bool bEnable);
+	// A copy for one template instance.
+	UVornicEventResponseSystem* Clone(FVornicTemplateDublicationContext& Context) const;
 
 	UPROPERTY()
 	UVornicEvent* SystemEvent = nullptr;
 	UPROPERTY()
 	TArray<UVornicResponse*> SystemResponses;
-	UPROPERTY()
-	FString SystemName;
-	UPROPERTY()
-	FVornicGUID SystemID;
-	UPROPERTY()
-	FVornicGUID GroupID;
-	UPROPERTY()
-	bool bEnabled = false;
-	UPROPERTY()
+	FVornicGUID SystemGuid;
+	FString Name;
+	FVornicGUID GroupGuid;
+	bool bIsTemplateInstance = false;
+	FVornicGUID TemplateSystemGuid;
+	FVornicGUID InstanceKey;
 	bool bIsTemplate = false;
-
-private:
-	bool bSetUp = false;
-	AVornicEventManager* EventManager = nullptr;
+	bool bEnabled = false;
+	int32 TriggerDepth = 0;
+	TWeakObjectPtr<AVornicEventManager> EventManager;
 };

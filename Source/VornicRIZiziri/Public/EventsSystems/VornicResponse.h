@@ -1,17 +1,31 @@
-// The responses of the legacy event-response system: the base every response derives from, one
-// class per response kind, and the choice tables of their parameters. Responses are made with the
-// scene's event manager as outer and are never package entities.
+// The responses of the legacy event-response system: the base every response derives from and one
+// class per response kind. A response does one thing when its system is triggered: its server half
+// on the authority, its client half (kinds with bPerformOnClients) on every machine, and it tells
+// "response executed" events through OnResponseFinished when it has finished.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Actions/VornicActionComponent.h"
 #include "Data/VornicGUID.h"
 #include "InputCoreTypes.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "TimerManager.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicResponse.generated.h"
 
+class AVornicAnimationSequence;
+class AVornicEventManager;
+class AVornicQuizNode;
+class AVornicSceneState;
+class AVornicVideoMaterial;
+class AVornicVRAdjacentObjectNode;
+class AVornicVRCamera;
+class AVornicVRHandsNode;
+class AVornicVRMaskNode;
+class UEventsVariable;
 class UVornicActionComponent;
+class UVornicEventResponseSystem;
+struct FVornicTemplateDublicationContext;
 
 UENUM()
 enum class EMediaActionType : uint8
@@ -22,13 +36,6 @@ enum class EMediaActionType : uint8
 	ePause = 3,
 	eSeek = 4,
 	ePlayDuration = 5,
-};
-
-UENUM()
-enum class EPositionResponseType : uint8
-{
-	eSET = 0,
-	eGET = 1,
 };
 
 UENUM()
@@ -49,181 +56,205 @@ enum class EXApiEventTypes : uint8
 	eANSWERED,
 };
 
-UCLASS()
+UCLASS(Abstract)
 class VORNICRIZIZIRI_API UVornicResponse : public UObject
 {
 	GENERATED_BODY()
 
 public:
-	// The response's own key.
-	UPROPERTY()
+	// Resolves the parameters to scene objects.
+	virtual void Setup() {}
+	// The server half of the kind's effect.
+	virtual void PerformResponse() {}
+	// Called right after PerformResponse: the kinds that finish at once report completion here.
+	virtual void PostPerformResponse() { Finish(); }
+	// The half that runs on every machine of a room.
+	virtual void Clients_PerformResponse() {}
+	virtual void PreClone(FVornicTemplateDublicationContext& Context) { (void)Context; }
+	// The response's copy for a template instance; null for kinds that are not copied.
+	virtual UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const { (void)Context; return nullptr; }
+	virtual void PostClone(FVornicTemplateDublicationContext& Context) { (void)Context; }
+
+	void BeginDestroy() override;
+
 	FVornicGUID ResponseGUID;
+	// Every "response executed" event that watches the response is told.
+	FSimpleMulticastDelegate OnResponseFinished;
+	bool bPerformOnClients = false;
+	bool bSetUp = false;
+
+protected:
+	// Reports completion.
+	void Finish() { OnResponseFinished.Broadcast(); }
+	// A copy of kind T with a fresh key (package 0), the old key mapped to it in the context.
+	template <typename T>
+	T* NewClone(FVornicTemplateDublicationContext& Context) const;
+	AVornicEventManager* GetEventManager() const;
+	// The transform node (or T) registered under the key, or null.
+	template <typename T = AVornicTransformNode>
+	T* ResolveNode(const FVornicGUID& Key) const;
+	UEventsVariable* ResolveVariable(const FVornicGUID& Key) const;
+	AVornicAnimationSequence* ResolveSequence(const FVornicGUID& Key) const;
+	// Runs the step of this response on the next game tick, in the room's logic order.
+	void RunNextTick(void (UVornicResponse::*Step)());
+	template <typename T>
+	void RunNextTick(void (T::*Step)()) { RunNextTick(static_cast<void (UVornicResponse::*)()>(Step)); }
+	// The response key as the room clock knows it.
+	FString RoomKey() const;
 };
 
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseApplySceneState : public UVornicResponse
+// A response that acts on one scene node given by its key.
+UCLASS(Abstract)
+class VORNICRIZIZIRI_API UVornicNodeResponse : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID SceneStateGUID;
-};
+	void Setup() override;
 
-// Puts an action component on its node when it runs.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseChangeAction : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	void SetAction(UVornicActionComponent* InAction) { Action = InAction; }
-	UVornicActionComponent* GetAction() const { return Action; }
-
-	UPROPERTY()
 	FVornicGUID NodeGUID;
+	TWeakObjectPtr<AVornicTransformNode> Node;
 
-private:
-	UPROPERTY()
-	UVornicActionComponent* Action = nullptr;
+protected:
+	// The resolved node while it is alive and not being destroyed.
+	AVornicTransformNode* LiveNode() const;
+	template <typename T>
+	T* CloneNode(FVornicTemplateDublicationContext& Context) const;
 };
 
+// Visibility, glow and pointer ------------------------------------------------------------------
+
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseChangeVariable : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseShowHide : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID VariableGUID;
-	UPROPERTY()
-	FString Value;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	bool bShow = false;
+
+	// The node whose showing is a reveal, during its visibility change; null at other times.
+	static AVornicTransformNode* RevealingNode;
+	// During that change: 1 this machine leads the reveal, 2 it follows the host's, 0 neither.
+	static uint8 RevealingRole;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponsePlaySequence : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseGlowObject : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID SequenceGUID;
-	UPROPERTY()
-	bool bLoop = false;
+	UVornicResponseGlowObject() { bPerformOnClients = true; }
+	void Clients_PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	void OnTimerFinish();
+
+	// Seconds; 1e-8 or less glows until stopped.
+	double Duration = double(0.001f);
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponsePlaySound : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseUnglowObject : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FString FileName;
-	UPROPERTY()
-	bool bLoop = false;
+	UVornicResponseUnglowObject() { bPerformOnClients = true; }
+	void Clients_PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseChangeGrabState : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponsePointToObject : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	bool bStateToApply = false;
-};
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	void OnTimerFinish();
 
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseChangeSystemState : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID SystemGUID;
-	UPROPERTY()
-	bool bStateToApply = false;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseGlowObject : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	double Duration = 0.0;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponsePointToObject : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	double Duration = 0.0;
+	double Duration = double(0.001f);
+	FTimerHandle TimerHandle;
 };
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponseRemPointToObject : public UVornicResponse
 {
 	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
 };
 
+// Placement and physics --------------------------------------------------------------------------
+
+// Ties a node's position to three variables: set moves the node's visual centre to them (metres,
+// X mirrored), get writes the centre into them.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseMessageBox : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseSetPosition : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	FString Title;
-	UPROPERTY()
-	FString Body;
+	void Setup() override;
+	void PerformResponse() override;
+	void PostPerformResponse() override {}
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	// The engine-space point that stands for the node's position.
+	FVector ReadCentre() const;
+	// Writes that point into the variables; the variables written.
+	TArray<UEventsVariable*> ReadPosition();
+
+	// 0 set the node from the variables, 1 get the node's position into them.
+	uint8 Direction = 0;
+	FVornicGUID XVariableGUID;
+	FVornicGUID YVariableGUID;
+	FVornicGUID ZVariableGUID;
+	TWeakObjectPtr<UEventsVariable> XVariable;
+	TWeakObjectPtr<UEventsVariable> YVariable;
+	TWeakObjectPtr<UEventsVariable> ZVariable;
+	bool bLocalOnly = false;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseUnglowObject : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseResetOrientation : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	EOrientationType OrientationType = EOrientationType::eALL;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseStopSequence : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseSetParent : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID SequenceID;
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FVornicGUID ParentGUID;
+	TWeakObjectPtr<AVornicTransformNode> Parent;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseVideo : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseResetParent : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID VideoMaterialGUID;
-	UPROPERTY()
-	double Time = 0.0;
-	UPROPERTY()
-	EMediaActionType ActionType = EMediaActionType::eToggle;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
 };
 
 UCLASS()
@@ -232,8 +263,248 @@ class VORNICRIZIZIRI_API UVornicResponseTeleportToCamera : public UVornicRespons
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FVornicGUID CameraGUID;
+	TWeakObjectPtr<AVornicVRCamera> Camera;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseEnablePhysics : public UVornicNodeResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	bool bEnable = false;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseFallDown : public UVornicNodeResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+};
+
+// Variables, expressions, scripts and delays -----------------------------------------------------
+
+// Assigns an expression's result to a variable, on the next tick.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseChangeVariable : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	void PostPerformResponse() override {}
+	void PreClone(FVornicTemplateDublicationContext& Context) override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	void PerformResponse_Internal();
+
+	FVornicGUID VariableGUID;
+	FString Value;
+	TWeakObjectPtr<UEventsVariable> Variable;
+};
+
+// Copies a node attribute into a variable (get) or a variable into a node attribute (set).
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseAccessAttributeValue : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	void PostPerformResponse() override {}
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	void PerformResponseSet_Internal();
+	void PerformResponseGet_Internal();
+
+	// 1 set (variable to attribute), 0 get (attribute to variable).
+	int32 Operation = 0;
 	FVornicGUID NodeGUID;
+	FString AttributeName;
+	FVornicGUID VariableGUID;
+	TWeakObjectPtr<AVornicTransformNode> Node;
+	TWeakObjectPtr<UEventsVariable> Variable;
+};
+
+// Completes only when its expression is true: a gate for the systems chained after it.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseCheckExpression : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	void PostPerformResponse() override {}
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FString Expression;
+};
+
+// Completes after a number of seconds on the room clock.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseDelay : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	void PostPerformResponse() override {}
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	void OnTimerFinish() { Finish(); }
+
+	double Duration = double(0.001f);
+	bool bLocalOnly = false;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseRunScript : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	UPROPERTY()
+	FString Script;
+};
+
+// Scene states, systems, actions, grabs and equipment ---------------------------------------------
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseApplySceneState : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FVornicGUID SceneStateGUID;
+	UPROPERTY()
+	AVornicSceneState* SceneState = nullptr;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseChangeSystemState : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	void PostClone(FVornicTemplateDublicationContext& Context) override;
+
+	FVornicGUID SystemGUID;
+	bool bEnable = true;
+	TWeakObjectPtr<UVornicEventResponseSystem> System;
+};
+
+// Gives a node a new interaction action: a fresh copy of the response's action each run.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseChangeAction : public UVornicNodeResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	// Keeps the action, renamed "EventAction" under this response.
+	void SetAction(UVornicActionComponent* Action);
+	UVornicActionComponent* GetAction() const { return VornicAction; }
+	// Gives the response's action to the node (without telling the room).
+	void ApplyTo(AVornicTransformNode* Target);
+
+	UPROPERTY()
+	UVornicActionComponent* VornicAction = nullptr;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseChangeGrabState : public UVornicNodeResponse
+{
+	GENERATED_BODY()
+
+public:
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	bool bGrabbable = false;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseChangeGrabbableSequence : public UVornicNodeResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	UPROPERTY()
+	AVornicAnimationSequence* _Sequence = nullptr;
+	FVornicGUID SequenceGUID;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseChangeEquipmentStt : public UVornicNodeResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	bool bEquip = false;
+	AVornicVRMaskNode* MaskNode = nullptr;
+	AVornicVRHandsNode* HandsNode = nullptr;
+	AVornicVRAdjacentObjectNode* AdjacentNode = nullptr;
+};
+
+// Media -------------------------------------------------------------------------------------------
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponsePlaySound : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	UVornicResponsePlaySound() { bPerformOnClients = true; }
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FString FileName;
+	bool bLoop = false;
+};
+
+// Plays, pauses, seeks or toggles a video material.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseVideo : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	EMediaActionType ActionType = EMediaActionType::eToggle;
+	FVornicGUID VideoMaterialGUID;
+	double Time = 0.0;
+	TWeakObjectPtr<AVornicVideoMaterial> VideoMaterial;
 };
 
 UCLASS()
@@ -242,124 +513,86 @@ class VORNICRIZIZIRI_API UVornicResponseSound : public UVornicResponse
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID SoundNodeGUID;
-	UPROPERTY()
-	double Time = 0.0;
-	UPROPERTY()
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
 	EMediaActionType ActionType = EMediaActionType::eToggle;
+	FVornicGUID SoundNodeGUID;
+	double Time = 0.0;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseFallDown : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponsePlaySequence : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FVornicGUID SequenceGUID;
+	bool bLoop = false;
 	UPROPERTY()
-	FVornicGUID NodeGUID;
+	AVornicAnimationSequence* AnimSequence = nullptr;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseResetOrientation : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseStopSequence : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
+	void Setup() override;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FVornicGUID SequenceID;
 	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	EOrientationType OrientationType = EOrientationType::eALL;
+	AVornicAnimationSequence* AnimSequence = nullptr;
 };
 
+// Message box, quiz and vibration -----------------------------------------------------------------
+
+// Shows the node's message box, or hides it when it is shown.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseSetPosition : public UVornicResponse
+class VORNICRIZIZIRI_API UVornicResponseMessageBox : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	FVornicGUID XVariableGUID;
-	UPROPERTY()
-	FVornicGUID YVariableGUID;
-	UPROPERTY()
-	FVornicGUID ZVariableGUID;
-	UPROPERTY()
-	EPositionResponseType PositionType = EPositionResponseType::eSET;
+	void PerformResponse() override;
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	FString Title;
+	FString Body;
 };
 
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseShowHide : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	bool bShow = false;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseDelay : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	double Duration = 0.0;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseAccessAttributeValue : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	int32 Operation = 0;
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	FString AttributeName;
-	UPROPERTY()
-	FVornicGUID VariableGUID;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseCheckExpression : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FString Expression;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseChangeEquipmentStt : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	bool bEquip = false;
-};
-
+// Activates a quiz node; template instances carry no quiz response.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponseQuiz : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
 	FVornicGUID QuizNodeGUID;
 };
 
+UCLASS()
+class VORNICRIZIZIRI_API UVornicResponseVibrateController : public UVornicResponse
+{
+	GENERATED_BODY()
+
+public:
+	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+
+	bool bVibrate = false;
+	EControllerHand Hand = EControllerHand::AnyHand;
+	float Strength = 0.0f;
+	float Frequency = 0.0f;
+	float Duration = 0.0f;
+};
+
+// The learning-record report response (the learning records' own kind).
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponseReport : public UVornicResponse
 {
@@ -374,78 +607,4 @@ public:
 	FVornicGUID ScoreVariableGUID;
 	UPROPERTY()
 	EXApiEventTypes EventType = EXApiEventTypes::eCOMPLETED;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseRunScript : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FString Script;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseChangeGrabbableSequence : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	FVornicGUID SequenceGUID;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseSetParent : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	FVornicGUID ParentNodeGUID;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseResetParent : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseEnablePhysics : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FVornicGUID NodeGUID;
-	UPROPERTY()
-	bool bEnable = false;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseVibrateController : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	bool bVibrate = false;
-	UPROPERTY()
-	EControllerHand ControllerHand = EControllerHand::AnyHand;
-	UPROPERTY()
-	float Strength = 0.0f;
-	UPROPERTY()
-	float Frequency = 0.0f;
-	UPROPERTY()
-	float Duration = 0.0f;
 };

@@ -1,28 +1,28 @@
-// Variable watchers: a scene variable that follows a source; the sequence watcher keeps the variable
-// at the current frame of an animation sequence.
+// Variable watchers: scene-document objects that drive a scene variable from something else in the
+// scene. The sequence watcher copies an animation sequence's current frame into its variable.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicWatchVariable.generated.h"
 
-UCLASS()
+class AVornicAnimationSequence;
+class UEventsVariable;
+
+UCLASS(Abstract)
 class VORNICRIZIZIRI_API UVornicWatchVariable : public UObject
 {
 	GENERATED_BODY()
 
 public:
 	// Called once by the event manager when the scene's systems are set up.
-	virtual void Setup() { bSetUp = true; }
-	bool IsSetUp() const { return bSetUp; }
+	virtual void Setup() {}
+	virtual void PostSetup() {}
 
-	// The watched variable.
-	UPROPERTY()
+	// The key of the variable it drives.
 	FVornicGUID VariableGUID;
-
-private:
-	bool bSetUp = false;
 };
 
 UCLASS()
@@ -31,6 +31,12 @@ class VORNICRIZIZIRI_API UVornicWatchVariableSequence : public UVornicWatchVaria
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
+	// Finds the sequence and the variable and follows the sequence's frames when both exist.
+	void Setup() override;
+	UFUNCTION()
+	void OnSequenceTick(double Frame);
+
 	FVornicGUID SequenceGUID;
+	TWeakObjectPtr<AVornicAnimationSequence> Sequence;
+	TWeakObjectPtr<UEventsVariable> Variable;
 };

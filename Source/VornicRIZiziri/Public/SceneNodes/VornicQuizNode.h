@@ -5,7 +5,10 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "VornicQuizNode.generated.h"
 
+class UVornicQuestion;
 class UVornicQuestionList;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FVornicQuizSubmittedDelegate);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicQuizNode : public AVornicTransformNode
@@ -18,4 +21,10 @@ public:
 	UVornicQuestionList* QuizData = nullptr;
 	UPROPERTY()
 	FVector2f PanelSize = FVector2f::ZeroVector;
+
+	// The question whose id equals the text (ignoring case), or null.
+	UVornicQuestion* GetQuestion(const FString& Id) const;
+	// Broadcast when the quiz is submitted.
+	UPROPERTY()
+	FVornicQuizSubmittedDelegate QuizSubmittedDelegate;
 };

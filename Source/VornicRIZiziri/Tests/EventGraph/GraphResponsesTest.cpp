@@ -60,7 +60,7 @@ TEST(EventGraphResponses, NumbersAndTextsAreReadFromValuesAndSceneVariables)
 	Graph.SetUp();
 	auto Variable = [&](EVariableType Type, const TCHAR* Value) {
 		UEventsVariable* Made = NewObject<UEventsVariable>(Graph.Events);
-		Made->Type = Type;
+		Made->VariableType = Type;
 		Made->VariableGUID = FVornicGUID(0, FGuid(0xB0, 0, 0, Graph.Events->Variables.Num() + 1));
 		Made->ParseFromString(Value);
 		Graph.Events->AddVariable(Made);

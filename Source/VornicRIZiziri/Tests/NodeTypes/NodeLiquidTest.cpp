@@ -51,8 +51,8 @@ namespace
 		{
 			AVornicEventManager* Events = World->GameState->EventManagerActor;
 			UEventsVariable* Made = NewObject<UEventsVariable>(Events);
-			Made->VariableName = TEXT("Volume");
-			Made->Type = Type;
+			Made->Name = TEXT("Volume");
+			Made->VariableType = Type;
 			Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 			Made->ValueFromString(Value);
 			Events->AddVariable(Made);

@@ -109,12 +109,12 @@ TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
 
 	UEventsVariable* Score = NewObject<UEventsVariable>(GameState->EventManagerActor);
 	Score->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-	Score->VariableName = TEXT("Score");
-	Score->Type = EVariableType::INTEGER;
+	Score->Name = TEXT("Score");
+	Score->VariableType = EVariableType::INTEGER;
 	GameState->EventManagerActor->AddVariable(Score);
 	UEventsVariable* Label = NewObject<UEventsVariable>(GameState->EventManagerActor);
 	Label->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-	Label->VariableName = TEXT("Label");
+	Label->Name = TEXT("Label");
 	GameState->EventManagerActor->AddVariable(Label);
 
 	TArray<FString> Heard;

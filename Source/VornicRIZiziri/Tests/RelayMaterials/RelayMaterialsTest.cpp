@@ -226,7 +226,7 @@ TEST_F(RelayMaterialsTest, TextFieldsSetSceneVariablesAndTellTheRoom)
 	for (const FCase& Case : Cases)
 	{
 		UEventsVariable* Variable = NewObject<UEventsVariable>(GameState->EventManagerActor);
-		Variable->Type = Case.Type;
+		Variable->VariableType = Case.Type;
 		Variable->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 		GameState->EventManagerActor->AddVariable(Variable);
 		Variables.Add(Variable);

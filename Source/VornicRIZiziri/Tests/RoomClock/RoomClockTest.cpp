@@ -371,7 +371,7 @@ TEST_F(RoomClock, RemoteRowsCallListenersAfterTheWholeBatchAndReplayedRowsCallNo
 	TArray<FString> Heard;
 	for (UEventsVariable* V : {A, B})
 	{
-		V->OnValueChanged.AddLambda([&](UEventsVariable* Changed) { Heard.Add(Changed->VariableName + TEXT("=") + A->ValueToString() + TEXT("/") + B->ValueToString()); });
+		V->Listeners.Add(FSimpleDelegate::CreateLambda([&, V] { Heard.Add(V->Name + TEXT("=") + A->ValueToString() + TEXT("/") + B->ValueToString()); }));
 	}
 	const FString Rows = FString::Printf(TEXT("[[\"%s\",\"7\"],[\"%s\",\"door\"]]"), *UVornicRoomClock::Key(A->VariableGUID), *UVornicRoomClock::Key(B->VariableGUID));
 	F.Clock->Receive(Frame(FString::Printf(TEXT("{\"c\":1,\"tg\":1,\"v\":%s}"), *Rows)));
@@ -527,7 +527,7 @@ TEST_F(RoomClock, JoiningAdoptsTheHostsRowAndCatchesUpOnThePriorState)
 	F.Clock->BindVariables(F.Variables());
 	TArray<FString> Order;
 	int32 Heard = 0;
-	V->OnValueChanged.AddLambda([&](UEventsVariable*) { ++Heard; });
+	V->Listeners.Add(FSimpleDelegate::CreateLambda([&] { ++Heard; }));
 	for (int32 Index = 1; Index <= 3; ++Index)
 	{
 		F.Clock->After(TEXT("t"), 1.0, false, TDelegate<void()>::CreateLambda([&, Index] {
@@ -651,7 +651,7 @@ namespace
 			FString State = FString::Join(R.Machine(Index).Log, TEXT(" ")) + TEXT(" |");
 			for (const UEventsVariable* V : R.Machine(Index).Variables())
 			{
-				State += TEXT(" ") + V->VariableName + TEXT("=") + V->ValueToString();
+				State += TEXT(" ") + V->Name + TEXT("=") + V->ValueToString();
 			}
 			States.Add(State);
 		}

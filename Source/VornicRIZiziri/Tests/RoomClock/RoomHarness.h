@@ -82,8 +82,8 @@ namespace VornicRoomTests
 		UEventsVariable* AddVariable(const FString& Name, EVariableType Type, uint32 Seed, const FString& Initial)
 		{
 			UEventsVariable* Variable = NewObject<UEventsVariable>(Events);
-			Variable->VariableName = Name;
-			Variable->Type = Type;
+			Variable->Name = Name;
+			Variable->VariableType = Type;
 			Variable->VariableGUID = FVornicGUID(UVornicData::MainPackageID, StableGuid(Seed));
 			Variable->ParseFromString(Initial);
 			Events->AddVariable(Variable);
@@ -92,12 +92,7 @@ namespace VornicRoomTests
 
 		TArray<UEventsVariable*> Variables() const
 		{
-			TArray<UEventsVariable*> Out;
-			for (const TPair<FVornicGUID, UEventsVariable*>& Pair : Events->Variables)
-			{
-				Out.Add(Pair.Value);
-			}
-			return Out;
+			return Events->Variables;
 		}
 
 		// Runs one engine frame of the machine's world.

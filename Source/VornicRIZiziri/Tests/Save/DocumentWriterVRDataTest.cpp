@@ -73,8 +73,8 @@ namespace
 		{
 			auto* Out = NewObject<UEventsVariable>(Events);
 			Out->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-			Out->VariableName = Name;
-			Out->Type = Type;
+			Out->Name = Name;
+			Out->VariableType = Type;
 			Out->ParseFromString(Value);
 			Events->AddVariable(Out);
 			return Out;
@@ -159,14 +159,11 @@ TEST_F(DocumentWriterVRData, VariablesWatchersAndGroupsReadBackWithTheirTypesAnd
 	{
 		Live.Add(Variable(Case.Name, Case.Type, Case.Value));
 	}
-	// One watched through a sequence, one watched without sequence data.
+	// One watched through a sequence (the only kind of watcher).
 	auto* BySequence = NewObject<UVornicWatchVariableSequence>(Events);
 	BySequence->VariableGUID = Live[0]->VariableGUID;
 	BySequence->SequenceGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 	Events->AddWatchVariable(BySequence);
-	auto* Plain = NewObject<UVornicWatchVariable>(Events);
-	Plain->VariableGUID = Live[3]->VariableGUID;
-	Events->AddWatchVariable(Plain);
 
 	auto Template = MakeShared<FEventResponseSystemGroup>();
 	Template->Name = TEXT("PerDoor");
@@ -190,12 +187,10 @@ TEST_F(DocumentWriterVRData, VariablesWatchersAndGroupsReadBackWithTheirTypesAnd
 		EXPECT_EQ(Section.eventsvariables(I).initialvalue(), Utf8(Live[I]->ValueToString()));
 		EXPECT_EQ(Section.eventsvariables(I).type(), Cases[I].Written);
 	}
-	ASSERT_EQ(Section.watchvariables_size(), 2);
+	ASSERT_EQ(Section.watchvariables_size(), 1);
 	EXPECT_EQ(Section.watchvariables(0).variableuuid(), Section.eventsvariables(0).uuid());
 	ASSERT_TRUE(Section.watchvariables(0).has_sequence());
 	EXPECT_EQ(Section.watchvariables(0).sequence().sequenceid(), Key(BySequence->SequenceGUID));
-	EXPECT_EQ(Section.watchvariables(1).variableuuid(), Section.eventsvariables(3).uuid());
-	EXPECT_FALSE(Section.watchvariables(1).has_sequence());
 
 	// The null group is skipped; only the template carries its query.
 	ASSERT_EQ(Section.eventresponsesystemgroups_size(), 2);
@@ -394,18 +389,18 @@ TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
 			11, {{TEXT("QuizNodeID"), KB}, {TEXT("questionID"), TEXT("q2")}}},
 		{TEXT("Submitted"), [&](UObject* O) { return Make<UVornicEventQuizSubmitted>(O, [&](auto& E) { E.QuizNodeGUID = A; }); },
 			12, {{TEXT("QuizNodeID"), KA}}},
-		{TEXT("Released"), [&](UObject* O) { return Make<UVornicEventGripPressed>(O, [&](auto& E) { E.HandController = TEXT("Left"); E.GripState = EVornicGripState::eReleased; }); },
+		{TEXT("Released"), [&](UObject* O) { return Make<UVornicEventGripPressed>(O, [&](auto& E) { E.ControllerHand = TEXT("Left"); E.GripState = EVornicGripState::eReleased; }); },
 			13, {{TEXT("HandController"), TEXT("Left")}, {TEXT("GripState"), TEXT("Released")}}},
-		{TEXT("Pressed"), [&](UObject* O) { return Make<UVornicEventGripPressed>(O, [&](auto& E) { E.HandController = TEXT("Both"); }); },
+		{TEXT("Pressed"), [&](UObject* O) { return Make<UVornicEventGripPressed>(O, [&](auto& E) { E.ControllerHand = TEXT("Both"); }); },
 			13, {{TEXT("HandController"), TEXT("Both")}, {TEXT("GripState"), TEXT("Pressed")}}},
-		{TEXT("HandIn"), [&](UObject* O) { return Make<UVornicEventHandEnteredObject>(O, [&](auto& E) { E.HandFlag = 2; E.AreaNodeGUID = A; }); },
+		{TEXT("HandIn"), [&](UObject* O) { return Make<UVornicEventHandEnteredObject>(O, [&](auto& E) { E.HandMask = 2; E.AreaNodeGUID = A; }); },
 			14, {{TEXT("AreaNodeID"), KA}, {TEXT("HandFlag"), TEXT("2")}}},
 		// Leave mode chooses the leave record; the mask is the signed text of its low 32 bits.
-		{TEXT("HandOut"), [&](UObject* O) { return Make<UVornicEventHandEnteredObject>(O, [&](auto& E) { E.HandFlag = 0x1FFFFFFFFull; E.AreaNodeGUID = B; E.bOnExit = true; }); },
+		{TEXT("HandOut"), [&](UObject* O) { return Make<UVornicEventHandEnteredObject>(O, [&](auto& E) { E.HandMask = 0x1FFFFFFFFull; E.AreaNodeGUID = B; E.bIsLeave = true; }); },
 			15, {{TEXT("AreaNodeID"), KB}, {TEXT("HandFlag"), TEXT("-1")}}},
-		{TEXT("HandsMeet"), [&](UObject* O) { return Make<UVornicEventHandEnteredHand>(O, [&](auto& E) { E.MovingHandFlag = 1; E.AreaHandFlag = 4; }); },
+		{TEXT("HandsMeet"), [&](UObject* O) { return Make<UVornicEventHandEnteredHand>(O, [&](auto& E) { E.MovingHandMask = 1; E.AreaHandMask = 4; }); },
 			16, {{TEXT("MovingFlag"), TEXT("1")}, {TEXT("AreaFlag"), TEXT("4")}}},
-		{TEXT("HandsPart"), [&](UObject* O) { return Make<UVornicEventHandEnteredHand>(O, [&](auto& E) { E.MovingHandFlag = 8; E.bOnExit = true; }); },
+		{TEXT("HandsPart"), [&](UObject* O) { return Make<UVornicEventHandEnteredHand>(O, [&](auto& E) { E.MovingHandMask = 8; E.bIsLeave = true; }); },
 			17, {{TEXT("MovingFlag"), TEXT("8")}, {TEXT("AreaFlag"), TEXT("0")}}},
 		{TEXT("Voice"), [&](UObject* O) { return Make<UVornicEventVoiceCommand>(O, [&](auto& E) { E.CommandGUID = A; }); }, 18, {{TEXT("CommandID"), KA}}},
 		{TEXT("AnyVoice"), [&](UObject* O) { return Make<UVornicEventOnAnyVoice>(O, [&](auto& E) { E.VariableGUID = B; }); }, 19, {{TEXT("VariableID"), KB}}},
@@ -413,9 +408,9 @@ TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
 	for (const FCase& Case : Cases)
 	{
 		auto* System = NewObject<UVornicEventResponseSystem>(Events);
-		System->SystemName = Case.Name;
-		System->SystemID = FVornicGUID::Generate(UVornicData::MainPackageID);
-		System->GroupID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		System->Name = Case.Name;
+		System->SystemGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+		System->GroupGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
 		System->bEnabled = true;
 		System->SystemEvent = Case.Event(System);
 		// The reader keeps only systems with a response.
@@ -424,8 +419,8 @@ TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
 	}
 	const VornicProtoBuf::VRSection& Section = Write(TEXT("events.vrsim"));
 	ASSERT_EQ(Section.eventresponsesystems_size(), int(std::size(Cases)));
-	EXPECT_EQ(Section.eventresponsesystems(0).systemid(), Key(Events->EventSystems[0]->SystemID));
-	EXPECT_EQ(Section.eventresponsesystems(0).groupid(), Key(Events->EventSystems[0]->GroupID));
+	EXPECT_EQ(Section.eventresponsesystems(0).systemid(), Key(Events->EventSystems[0]->SystemGuid));
+	EXPECT_EQ(Section.eventresponsesystems(0).groupid(), Key(Events->EventSystems[0]->GroupGuid));
 
 	const TArray<FVornicLoadedDataPtr> Records = ReadBack();
 	for (const FCase& Case : Cases)
@@ -450,8 +445,8 @@ TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
 	const FString Sound = SaveDir / FString(TEXT("chime.wav"));
 	std::ofstream(Utf8(Sound), std::ios::binary) << "RIFF";
 	auto* System = NewObject<UVornicEventResponseSystem>(Events);
-	System->SystemName = TEXT("Everything");
-	System->SystemID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	System->Name = TEXT("Everything");
+	System->SystemGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
 	System->SystemEvent = Make<UVornicEventSceneStart>(System);
 	TArray<UVornicResponse*>& R = System->SystemResponses;
 	R.Add(Make<UVornicResponseApplySceneState>(System, [&](auto& X) { X.SceneStateGUID = N; }));
@@ -461,7 +456,7 @@ TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
 	R.Add(Make<UVornicResponsePlaySound>(System, [&](auto& X) { X.FileName = Sound; }));
 	R.Add(Make<UVornicResponseChangeGrabState>(System));
 	// Links to other systems are the target's own key text.
-	R.Add(Make<UVornicResponseChangeSystemState>(System, [&](auto& X) { X.SystemGUID = System->SystemID; X.bStateToApply = true; }));
+	R.Add(Make<UVornicResponseChangeSystemState>(System, [&](auto& X) { X.SystemGUID = System->SystemGuid; X.bEnable = true; }));
 	R.Add(Make<UVornicResponseGlowObject>(System, [&](auto& X) { X.Duration = 2.0; }));
 	R.Add(Make<UVornicResponsePointToObject>(System));
 	R.Add(Make<UVornicResponseRemPointToObject>(System));
@@ -473,7 +468,7 @@ TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
 	R.Add(Make<UVornicResponseSound>(System, [&](auto& X) { X.ActionType = EMediaActionType::ePlayDuration; X.Time = 4.0; }));
 	R.Add(Make<UVornicResponseTeleportToCamera>(System));
 	R.Add(Make<UVornicResponseFallDown>(System));
-	R.Add(Make<UVornicResponseSetPosition>(System, [&](auto& X) { X.PositionType = EPositionResponseType::eGET; }));
+	R.Add(Make<UVornicResponseSetPosition>(System, [&](auto& X) { X.Direction = 1; }));
 	R.Add(Make<UVornicResponseResetOrientation>(System, [&](auto& X) { X.OrientationType = EOrientationType::eUP; }));
 	R.Add(Make<UVornicResponseShowHide>(System, [&](auto& X) { X.bShow = true; }));
 	R.Add(Make<UVornicResponseRunScript>(System, [&](auto& X) { X.Script = TEXT("print(1)"); }));
@@ -499,7 +494,7 @@ TEST_F(DocumentWriterVRData, ResponsesKeepTheirOrderKeysAndTranslatedValues)
 	Events->AddSystem(System);
 	// No event and disabled: the record still holds the rest.
 	auto* Bare = NewObject<UVornicEventResponseSystem>(Events);
-	Bare->SystemName = TEXT("Bare");
+	Bare->Name = TEXT("Bare");
 	Bare->SystemResponses.Add(Make<UVornicResponseDelay>(Bare));
 	Events->AddSystem(Bare);
 

@@ -68,8 +68,8 @@ protected:
 	{
 		AVornicEventManager* Events = World->GameState->EventManagerActor;
 		UEventsVariable* Made = NewObject<UEventsVariable>(Events);
-		Made->VariableName = Name;
-		Made->Type = Type;
+		Made->Name = Name;
+		Made->VariableType = Type;
 		Made->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 		Made->ValueFromString(Value);
 		Events->AddVariable(Made);
@@ -172,8 +172,8 @@ TEST_F(WriterRoom, ClientsShowTheValueTheServerWrites)
 	ASSERT_TRUE(Session->ConnectClient(1, TEXT("?Name=Ada")));
 	AVornicEventManager* Events = GameState->EventManagerActor;
 	UEventsVariable* Count = NewObject<UEventsVariable>(Events);
-	Count->VariableName = TEXT("Count");
-	Count->Type = EVariableType::INTEGER;
+	Count->Name = TEXT("Count");
+	Count->VariableType = EVariableType::INTEGER;
 	Count->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 	Events->AddVariable(Count);
 	AVornicVariableWriterNode* Copy = nullptr;

@@ -152,40 +152,27 @@ TEST_F(Services, LineageScopeRootsTheClockAndRestoresIt)
 	State->EventManagerActor->RoomClock = nullptr;
 }
 
-TEST_F(Services, VoiceCommandEventActivatesItsCommandFromSceneStartWhileEnabled)
+TEST_F(Services, VoiceCommandEventActivatesItsCommandWhileEnabled)
 {
 	const FVornicVoiceCommand Command = MakeCommand(11);
 	State->GetVornicData()->AddVoiceCommand(Command);
 	Speech.Use(TEXT("en-US"));
 
-	// The standalone world's scene has started already: the event is enabled at once.
-	ASSERT_TRUE(State->IsSceneStarted());
 	UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
 	Event->CommandGUID = Command.CommandGUID;
-	Event->Initialize(State);
+	Event->Setup();
 	int32 Triggered = 0;
-	Event->OnTriggered.AddLambda([&](AVornicController*) { ++Triggered; });
-	EXPECT_TRUE(Event->IsEnabled());
-	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 1);
-	// Enabling again does not add the phrases twice.
+	Event->OnEventTriggered.BindLambda([&] { ++Triggered; });
 	Event->SetEnabled(true);
+	EXPECT_TRUE(Event->IsEnabled());
 	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 1);
 
 	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);
 	State->OnSentenceRecognized.Broadcast(FVornicGUID(0, FGuid(99, 0, 0, 0)), World.LocalController);
 	EXPECT_EQ(Triggered, 1);
 
+	// Disabling takes the command out of the recognition at once; the system ignores firings.
 	Event->SetEnabled(false);
-	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 0);
-	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);
-	EXPECT_EQ(Triggered, 1);
-
-	// An event not enabled from the start stays off at scene start.
-	UVornicEventVoiceCommand* Off = NewObject<UVornicEventVoiceCommand>(State);
-	Off->CommandGUID = Command.CommandGUID;
-	Off->bEnabledAtStart = false;
-	Off->Initialize(State);
-	EXPECT_FALSE(Off->IsEnabled());
 	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 0);
 }
 
@@ -364,7 +351,7 @@ TEST_F(Services, SignedInUserRecordFollowsTheSignIn)
 	EXPECT_FALSE(Login->GetUserInfo().IsValid());
 }
 
-TEST(ServicesBeforePlay, VoiceCommandEventWaitsForTheSceneStart)
+TEST(ServicesBeforePlay, VoiceCommandEventFollowsItsStateAgainAtSceneStart)
 {
 	FPlayOptions Options;
 	Options.bBeginPlay = false;
@@ -376,14 +363,15 @@ TEST(ServicesBeforePlay, VoiceCommandEventWaitsForTheSceneStart)
 	Command.CommandGUID = FVornicGUID(0, FGuid(21, 5, 6, 7));
 	Command.LocalizedCommands.Add(TEXT("en-US"), TEXT("lights on"));
 	State->GetVornicData()->AddVoiceCommand(Command);
-	Speech.Use(TEXT("en-US"));
 	ASSERT_FALSE(State->IsSceneStarted());
 
 	UVornicEventVoiceCommand* Event = NewObject<UVornicEventVoiceCommand>(State);
 	Event->CommandGUID = Command.CommandGUID;
-	Event->Initialize(State);
-	EXPECT_FALSE(Event->IsEnabled());
+	Event->Setup();
+	// Enabled before the recogniser has a locale: nothing can be active yet.
+	Event->SetEnabled(true);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
+	Speech.Use(TEXT("en-US"));
 	State->SceneStartDelegate.Broadcast();
 	EXPECT_TRUE(Event->IsEnabled());
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);

@@ -23,8 +23,8 @@ namespace
 		explicit FConditionGraph(const TCHAR* Condition)
 		{
 			Count = NewObject<UEventsVariable>(G.Events);
-			Count->VariableName = TEXT("count");
-			Count->Type = EVariableType::INTEGER;
+			Count->Name = TEXT("count");
+			Count->VariableType = EVariableType::INTEGER;
 			Count->VariableGUID = FVornicGUID::Generate(0);
 			G.Events->AddVariable(Count);
 			Set(TEXT("0"));

@@ -28,7 +28,7 @@ namespace VornicBooleanWatch
 		State.Variables = ExtractVariables(State.EventManager, State.Expression);
 		for (UEventsVariable* Variable : State.Variables)
 		{
-			Variable->OnValueChanged.AddWeakLambda(&State, [Watcher = &State](UEventsVariable*) { Watcher->OnVariableChanged(); });
+			Variable->Listeners.Add(FSimpleDelegate::CreateWeakLambda(&State, [Watcher = &State] { Watcher->OnVariableChanged(); }));
 		}
 	}
 

@@ -9,6 +9,8 @@
 
 class UTexture2D;
 
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FVornicQuestionDelegate);
+
 UENUM()
 enum class EQuestionType : uint8
 {
@@ -78,6 +80,11 @@ public:
 	// Text answers or scene-node answers, in the document's order.
 	UPROPERTY()
 	TArray<UObject*> Options;
+	// Broadcast before the question is shown and after it was answered.
+	UPROPERTY()
+	FVornicQuestionDelegate OnPreQuestion;
+	UPROPERTY()
+	FVornicQuestionDelegate OnPostQuestion;
 };
 
 UCLASS()

@@ -1,0 +1,19 @@
+#include "SceneNodes/VornicQuizNode.h"
+
+#include "GUI/Quiz/VornicQuestionList.h"
+
+UVornicQuestion* AVornicQuizNode::GetQuestion(const FString& Id) const
+{
+	if (!IsValid(QuizData))
+	{
+		return nullptr;
+	}
+	for (const TPair<FString, UVornicQuestion*>& Entry : QuizData->Questions)
+	{
+		if (Entry.Key.Equals(Id, ESearchCase::IgnoreCase) && IsValid(Entry.Value))
+		{
+			return Entry.Value;
+		}
+	}
+	return nullptr;
+}
