@@ -79,7 +79,8 @@ TEST(BooleanExpressionState, ChangedResultsAreDeliveredOnTheNextTickInOrder)
 	Graph.Set(TEXT("2"));
 	EXPECT_TRUE(Graph.Published.empty());
 	Graph.G.World.Tick();
-	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"legacy true", "current true", "legacy false", "current false"}));
+	// A variable's listeners are told newest first: the node set up later hears each change first.
+	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"current true", "legacy true", "current false", "legacy false"}));
 	EXPECT_EQ(OnTrue.Num(), 1);
 	EXPECT_EQ(OnFalse.Num(), 1);
 	ASSERT_EQ(OnTrue.Contexts[0]->NodeData.FindRef(Graph.State->NodeGUID).Num(), 1);
