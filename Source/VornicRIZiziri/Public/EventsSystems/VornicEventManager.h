@@ -146,7 +146,6 @@ public:
 	void Clients_TriggerSystem(FVornicGUID SystemGuid);
 
 	// Fields (objects live until their outer goes: the manager, or the game state for systems) -----
-	TArray<UObject*> LuaObjects;
 	FVornicOnScriptError OnLuaError;
 	TArray<UVornicEventResponseSystem*> EventSystems;
 	TMap<FVornicGUID, UVornicEventResponseSystem*> SystemsByGuid;
