@@ -114,7 +114,7 @@ TEST(EventGraphCloud, RunsAskWithTheContentItemOrTheirUsers)
 	// Nobody and no content item, a name variable that is not STRING, and a Boolean value: one
 	// failure each and no request.
 	UEventsVariable* Integer = NewObject<UEventsVariable>(Cloud.Graph.Events);
-	Integer->Type = EVariableType::INTEGER;
+	Integer->VariableType = EVariableType::INTEGER;
 	Integer->VariableGUID = FVornicGUID(0, FGuid(0xD0, 0, 0, 1));
 	Cloud.Graph.Events->AddVariable(Integer);
 	struct FCase
