@@ -405,59 +405,6 @@ UVornicDynamicNode* AVornicEventManager::GetDynamicNode(const FVornicGUID& Key) 
 	return Found ? *Found : nullptr;
 }
 
-FString AVornicEventManager::ReplaceNames(const FString& Expression, const TMap<FString, FString>& Renames)
-{
-	if (Renames.IsEmpty())
-	{
-		return Expression;
-	}
-	auto IsNameChar = [](TCHAR C, bool bFirst) {
-		return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || (!bFirst && C >= '0' && C <= '9');
-	};
-	FString Out;
-	Out.Reserve(Expression.Len());
-	int32 Index = 0;
-	while (Index < Expression.Len())
-	{
-		const TCHAR C = Expression[Index];
-		// Quoted texts are kept as they are.
-		if (C == '"' || C == '\'')
-		{
-			const int32 Start = Index++;
-			while (Index < Expression.Len() && Expression[Index] != C)
-			{
-				++Index;
-			}
-			Index = FMath::Min(Index + 1, Expression.Len());
-			Out += Expression.Mid(Start, Index - Start);
-			continue;
-		}
-		if (!IsNameChar(C, true))
-		{
-			Out.AppendChar(C);
-			++Index;
-			continue;
-		}
-		const int32 Start = Index;
-		while (Index < Expression.Len() && IsNameChar(Expression[Index], false))
-		{
-			++Index;
-		}
-		const FString Word = Expression.Mid(Start, Index - Start);
-		const FString* Renamed = nullptr;
-		for (const TPair<FString, FString>& Entry : Renames)
-		{
-			if (Entry.Key.Equals(Word, ESearchCase::IgnoreCase))
-			{
-				Renamed = &Entry.Value;
-				break;
-			}
-		}
-		Out += Renamed ? *Renamed : Word;
-	}
-	return Out;
-}
-
 // Graph events ------------------------------------------------------------------------------------
 
 FVornicDynamicCustomEvent& AVornicEventManager::GetOrCreateDynamicCustomEvent(const FString& Name)

@@ -1,65 +1,152 @@
-// The scene's Lua environment as the event manager runs it: chunks with their errors reported,
-// and the room random generator's state.
+// The scene's Lua environment: its own state, primed when play begins, chunks with their errors
+// reported, the room random generator, print, Lua conditions and the variables they read.
 #include "EventsSystems/VornicEventManager.h"
 
-#include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
+#include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "Engine/World.h"
+#include "LuaHelpers/VornicLuaBinding.h"
+#include "LuaHelpers/VornicLuaDashboard.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "Managers/VornicCollabManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Managers/VornicEnviromentManager.h"
 #include "System/VornicGameInstance.h"
-#include "UnLua.h"
+#include "Tools/VornicResourcesUtils.h"
+#include "System/VornicViewerGameState.h"
+#include "lua.hpp"
 
-namespace
+FLuaEnv& AVornicEventManager::GetLuaEnv() const
 {
-	// Reports go to the UI manager of the manager's game instance and to OnScriptError.
-	FVornicLuaReporter MakeReporter(AVornicEventManager* Manager)
+	if (!LuaEnv)
 	{
-		FVornicLuaReporter Reporter;
-		const TWeakObjectPtr<AVornicEventManager> WeakManager(Manager);
-		Reporter.ShowMessage = [WeakManager](const FString& Text, const FLinearColor& Colour)
+		// Messages go to the UI manager of this manager's game instance; reports to both error events.
+		const TWeakObjectPtr<AVornicEventManager> WeakThis(const_cast<AVornicEventManager*>(this));
+		LuaReporter.ShowMessage = [WeakThis](const FString& Text, const FLinearColor& Colour)
 		{
-			const AVornicEventManager* Events = WeakManager.Get();
+			const AVornicEventManager* Events = WeakThis.Get();
 			const UVornicGameInstance* GameInstance = Events ? Cast<UVornicGameInstance>(Events->GetGameInstance()) : nullptr;
 			if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
 			{
 				UI->ShowScreenMessage(Text, Colour);
 			}
 		};
-		Reporter.BroadcastError = [WeakManager](const FString& Report)
+		LuaReporter.BroadcastError = [WeakThis](const FString& Report)
 		{
-			if (AVornicEventManager* Events = WeakManager.Get())
+			if (AVornicEventManager* Events = WeakThis.Get())
 			{
 				Events->OnScriptError.Broadcast(Report);
+				Events->OnLuaError.Broadcast(Report);
 			}
 		};
-		return Reporter;
+		LuaEnv = MakeUnique<FLuaEnv>();
 	}
-}
-
-void AVornicEventManager::InitScript()
-{
-	if (!RoomClock)
-	{
-		RoomClock = NewObject<UVornicRoomClock>(this);
-		RoomClock->Owner = this;
-	}
+	return *LuaEnv;
 }
 
 lua_State* AVornicEventManager::GetLuaState() const
 {
-	return UnLua::GetState();
+	return GetLuaEnv().GetMainState();
+}
+
+void AVornicEventManager::InitScript()
+{
+	lua_State* L = GetLuaState();
+	UVornicLuaExecutionManager::Get(this);
+	VornicSceneLua::RunChunk(L, VornicSceneLua::ManagerPrelude, LuaReporter, "chunk");
+
+	// In a collaboration lobby every machine draws from the same room generator, in Lua and in
+	// expressions alike.
+	const UVornicCollabManager* Collab = UVornicCollabManager::Get(this);
+	const bool bInLobby = Collab && Collab->bInLobby && !Collab->LobbyId.IsEmpty();
+	if (bInLobby)
+	{
+		VornicSceneLua::RunChunk(L, VornicSceneLua::RoomGeneratorPrelude(VornicSceneLua::RoomInitialState(Collab->LobbyId)), LuaReporter, "chunk");
+		GetExprSymbolTable().SetRandomSource([this] { return RoomRandom(); });
+	}
+
+	if (!RoomClock)
+	{
+		RoomClock = NewObject<UVornicRoomClock>(this, TEXT("RoomClock"));
+		RoomClock->Mode = !(Collab && Collab->bInLobby) ? UVornicRoomClock::Solo
+			: (Collab->bIsLobbyHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower);
+		RoomClock->Owner = this;
+	}
+
+	// The script service objects, handed to scripts through InitVornicManagers.
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (!LuaManager)
+	{
+		LuaManager = NewObject<UVornicLuaManager>(this, TEXT("LuaManager"));
+		LuaManager->EventManager = this;
+		LuaManager->GameState = GameState;
+	}
+	AVornicResourcesUtils* ResourcesUtils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	UObject* EnvironmentManager = GameState ? static_cast<UObject*>(GameState->EnviromentManagerInstance) : nullptr;
+	if (!LuaDashboard)
+	{
+		LuaDashboard = NewObject<UVornicLuaDashboard>(this, TEXT("LuaDashboard"));
+		LuaDashboard->Initialize(this);
+	}
+	if (L != nullptr)
+	{
+		const int Top = lua_gettop(L);
+		if (lua_getglobal(L, "InitVornicManagers") == LUA_TFUNCTION)
+		{
+			VornicLua::PushObject(L, LuaManager);
+			VornicLua::PushObject(L, EnvironmentManager);
+			VornicLua::PushObject(L, ResourcesUtils);
+			VornicLua::PushObject(L, LuaDashboard);
+			FString Ignored;
+			UnLua::ProtectedCall(L, 4, 0, Ignored);
+		}
+		lua_settop(L, Top);
+	}
+	VornicSceneLua::InstallPrint(L, &LuaReporter);
 }
 
 void AVornicEventManager::RunLuaScript(const FString& Script)
 {
-	VornicSceneLua::RunChunk(UnLua::GetState(), Script, MakeReporter(this), "chunk");
+	VornicSceneLua::RunChunk(GetLuaState(), Script, LuaReporter, "chunk");
+}
+
+int AVornicEventManager::ReportLuaCallError(lua_State* L)
+{
+	GetLuaEnv();
+	return VornicSceneLua::ReportLuaCallError(L, LuaReporter);
 }
 
 TOptional<double> AVornicEventManager::GetRoomRandomState() const
 {
-	return VornicSceneLua::GetRoomRandomState(UnLua::GetState());
+	return VornicSceneLua::GetRoomRandomState(GetLuaState());
+}
+
+double AVornicEventManager::RoomRandom()
+{
+	return VornicSceneLua::RoomRandom(GetLuaState());
 }
 
 void AVornicEventManager::SetRoomRandomState(double State)
 {
-	VornicSceneLua::SetRoomRandomState(UnLua::GetState(), State, MakeReporter(this));
+	VornicSceneLua::SetRoomRandomState(GetLuaState(), State, LuaReporter);
+}
+
+TOptional<bool> AVornicEventManager::EvaluateCondition_Lua(const FString& Text)
+{
+	return VornicSceneLua::EvaluateCondition(GetLuaState(), Text);
+}
+
+TSet<UEventsVariable*> AVornicEventManager::ExtractVariables(const FString& Text)
+{
+	TSet<UEventsVariable*> Found;
+	for (const FString& Name : VornicSceneLua::ExtractVariablesNames(Text))
+	{
+		UEventsVariable* Variable = GetVariableByName(Name);
+		if (IsValid(Variable))
+		{
+			Found.Add(Variable);
+		}
+	}
+	return Found;
 }

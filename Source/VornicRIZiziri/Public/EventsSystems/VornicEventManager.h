@@ -8,6 +8,9 @@
 #include "GameFramework/Actor.h"
 #include "Data/VornicGUID.h"
 #include "EventsSystems/VornicEventResponseSystemGroup.h"
+#include "EventsSystems/Expressions/VornicExprTkAdapter.h"
+#include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
+#include "UnLua.h"
 #include "VornicEventManager.generated.h"
 
 class AVornicController;
@@ -48,8 +51,17 @@ public:
 	TOptional<double> GetRoomRandomState() const;
 	// Seeds the room's random generator in Lua so that its state becomes floor(State).
 	void SetRoomRandomState(double State);
-	// The scene's Lua state (null when Lua is not available).
+	// The scene's own Lua state (made on first use; null only when Lua could not make one).
 	lua_State* GetLuaState() const;
+	// One draw of the scene's math.random() (the room generator in a lobby); 0 on an error.
+	double RoomRandom();
+	// With a Lua error value on top of L's stack: shows it, broadcasts the report on OnScriptError and
+	// OnLuaError and pops it. Returns 0.
+	int ReportLuaCallError(lua_State* L);
+	// A Lua condition's answer: unset unless it compiles, runs and gives a boolean. Reports nothing.
+	TOptional<bool> EvaluateCondition_Lua(const FString& Text);
+	// The live scene variables (by name, ignoring case) that a Lua condition reads.
+	TSet<UEventsVariable*> ExtractVariables(const FString& Text);
 	// Lua call errors and script socket connection errors.
 	FVornicOnScriptError OnScriptError;
 
@@ -110,8 +122,12 @@ public:
 	void SetExprtkString(const FString& Name, const FString& Text, bool bCreate);
 	// Subscribes the event to every scene variable its condition reads.
 	void RegisterVarCondEventToVariable(UVornicEventVarConditionChanged* Event);
-	// The expression with each whole variable name of the map (ignoring case) replaced by its new name.
+	// The expression with each name of the map (exact letter case) replaced by its new name; quoted
+	// texts, numbers and comments are kept.
 	static FString ReplaceNames(const FString& Expression, const TMap<FString, FString>& Renames);
+	// The scene's expression symbols (made on first use; the platform functions refresh their texts
+	// from this manager).
+	Vornic::CVornicSymbolTable& GetExprSymbolTable();
 
 	// Graph events ---------------------------------------------------------------------------------
 	// The custom event registered under the name (ignoring case), created when missing.
@@ -184,6 +200,14 @@ public:
 	UVornicRoomClock* RoomClock = nullptr;
 
 private:
+	bool CompileExpression(const FString& Text, Vornic::CVornicExpression& Expression);
+	FLuaEnv& GetLuaEnv() const;
+
+	// Where the Lua state's print and error reports go; declared before the state, so it outlives it.
+	mutable FVornicLuaReporter LuaReporter;
+	mutable TUniquePtr<FLuaEnv> LuaEnv;
+	TUniquePtr<Vornic::CVornicSymbolTable> SymbolTable;
+	TUniquePtr<Vornic::CVornicParser> ExprParser;
 	// Keyed by the lower-case name.
 	TMap<FString, TUniquePtr<FVornicDynamicCustomEvent>> DynamicCustomEvents;
 	// Keyed by the lower-case key.

@@ -27,4 +27,7 @@ public:
 	TOptional<FVornicCollabSceneTicket> CurrentSceneLaunch;
 	// Set while the local user is in a collaboration lobby (relay collaboration).
 	bool bInLobby = false;
+	// The lobby's identifier (empty outside a lobby) and whether this user hosts it.
+	FString LobbyId;
+	bool bIsLobbyHost = false;
 };

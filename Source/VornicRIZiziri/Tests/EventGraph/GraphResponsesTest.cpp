@@ -200,9 +200,9 @@ TEST(EventGraphFlow, ACycleOfExecutionConnectionsIsCutOff)
 TEST(EventGraphFlow, BranchOnExpressionEvaluatesLuaInTheScenesEnvironment)
 {
 	FLuaRunning Lua;
-	lua_State* L = UnLua::GetState();
-	ASSERT_NE(L, nullptr);
 	FGraphWorld Graph;
+	lua_State* L = Graph.Events->GetLuaState();
+	ASSERT_NE(L, nullptr);
 	TArray<FString> Errors;
 	Graph.Events->OnScriptError.AddLambda([&](const FString& Error) { Errors.Add(Error); });
 	UVornicDynamicEvent* Start = Graph.Event({EType::eString});

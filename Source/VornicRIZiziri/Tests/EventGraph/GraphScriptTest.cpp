@@ -22,7 +22,8 @@ namespace
 		EventGraphScript()
 		{
 			FModuleManager::Get().LoadModule(TEXT("UnLua"));
-			L = UnLua::GetState();
+			// Scripts run in the scene's own Lua state.
+			L = Graph.Events->GetLuaState();
 		}
 		~EventGraphScript() override { FModuleManager::Get().UnloadModule(TEXT("UnLua")); }
 

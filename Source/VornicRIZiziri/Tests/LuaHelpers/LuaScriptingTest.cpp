@@ -59,17 +59,18 @@ namespace
 	}
 
 	// A standalone scene with its event manager, the utility object bound as VornicUtils in the
-	// binding's Lua state, and a record of the custom events that scripts raise.
+	// scene's Lua state, and a record of the custom events that scripts raise.
 	class LuaScripting : public ::testing::Test
 	{
 	protected:
 		void SetUp() override
 		{
 			FModuleManager::Get().LoadModule(TEXT("UnLua"));
-			L = UnLua::GetState();
-			ASSERT_NE(L, nullptr);
 			Events = State->EventManagerActor;
 			ASSERT_NE(Events, nullptr);
+			// Scripts run in the scene's own Lua state.
+			L = Events->GetLuaState();
+			ASSERT_NE(L, nullptr);
 			Utils = NewObject<UVornicLuaManager>(Events, TEXT("LuaManager"));
 			Utils->EventManager = Events;
 			Utils->GameState = State;

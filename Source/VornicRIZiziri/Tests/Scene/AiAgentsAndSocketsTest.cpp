@@ -141,10 +141,10 @@ namespace
 		lua_State* L = nullptr;
 	};
 
-	// The global's value as text; empty when it is not a string or a number.
-	FString LuaGlobal(const char* Name)
+	// The global's value in the scene's Lua state as text; empty when it is not a string or a number.
+	FString LuaGlobal(const AVornicViewerGameState* State, const char* Name)
 	{
-		lua_State* L = UnLua::GetState();
+		lua_State* L = State->EventManagerActor->GetLuaState();
 		lua_getglobal(L, Name);
 		const char* Text = lua_tostring(L, -1);
 		const FString Value = Text ? FString(UTF8_TO_TCHAR(Text)) : FString();
@@ -190,7 +190,7 @@ TEST_F(AiAgents, LuaValidityCompilesTextInTheBindingsStateOnly)
 		EXPECT_EQ(State->IsValidLuaScript(Case.Text), Case.bValid) << TCHAR_TO_UTF8(Case.Text);
 		EXPECT_EQ(lua_gettop(Lua.L), 1);
 	}
-	EXPECT_TRUE(LuaGlobal("compiled_only").IsEmpty());
+	EXPECT_TRUE(LuaGlobal(State, "compiled_only").IsEmpty());
 	lua_settop(Lua.L, 0);
 }
 
@@ -201,12 +201,12 @@ TEST_F(AiAgents, ReceivedTextRunsAsLuaOnlyOnFlaggedSocketsWhenItCompiles)
 	ListenThroughTheKey(State);
 
 	State->OnSocketMessageReceived(TEXT("socket_value = 'ran'"), TEXT("ws://a"), true);
-	EXPECT_EQ(LuaGlobal("socket_value"), TEXT("ran"));
+	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("ran"));
 	EXPECT_TRUE(State->AIKey.IsEmpty());
 
 	// Without the flag even valid Lua goes to the listeners unchanged.
 	State->OnSocketMessageReceived(TEXT("socket_value = 'again'"), TEXT("ws://a"), false);
-	EXPECT_EQ(LuaGlobal("socket_value"), TEXT("ran"));
+	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("ran"));
 	EXPECT_EQ(State->AIKey, TEXT("socket_value = 'again'"));
 
 	// With the flag, text that does not compile goes to the listeners too.
@@ -243,14 +243,14 @@ TEST_F(AiAgents, TextEchoedOnAFlaggedSocketRunsAndOnAPlainSocketReachesTheListen
 	ASSERT_TRUE(WaitFor([this] { return State->WebSockets[0]->MessageDelegate.IsBound() && State->WebSockets[1]->MessageDelegate.IsBound(); }));
 
 	State->SendWebSocketMessage(LuaUrl, TEXT("echoed = 'from the socket'"));
-	ASSERT_TRUE(WaitFor([] { return !LuaGlobal("echoed").IsEmpty(); }));
-	EXPECT_EQ(LuaGlobal("echoed"), TEXT("from the socket"));
+	ASSERT_TRUE(WaitFor([this] { return !LuaGlobal(State, "echoed").IsEmpty(); }));
+	EXPECT_EQ(LuaGlobal(State, "echoed"), TEXT("from the socket"));
 	EXPECT_TRUE(State->AIKey.IsEmpty());
 
 	State->SendWebSocketMessage(PlainUrl, TEXT("echoed = 'plain'"));
 	ASSERT_TRUE(WaitFor([this] { return !State->AIKey.IsEmpty(); }));
 	EXPECT_EQ(State->AIKey, TEXT("echoed = 'plain'"));
-	EXPECT_EQ(LuaGlobal("echoed"), TEXT("from the socket"));
+	EXPECT_EQ(LuaGlobal(State, "echoed"), TEXT("from the socket"));
 	for (const TSharedPtr<FVornicWebSocket>& Socket : State->WebSockets)
 	{
 		Socket->CloseConnection();
@@ -273,7 +273,7 @@ TEST_F(AiAgents, RuntimeErrorsOfReceivedChunksReachOnScriptError)
 	State->OnSocketMessageReceived(TEXT("io.open('/tmp/x', 'w')"), TEXT("ws://a"), true);
 	State->OnSocketMessageReceived(TEXT("os.execute('true')"), TEXT("ws://a"), true);
 	EXPECT_EQ(Errors.Num(), 3);
-	EXPECT_EQ(lua_gettop(Lua.L), 0);
+	EXPECT_EQ(lua_gettop(State->EventManagerActor->GetLuaState()), 0);
 }
 
 TEST_F(AiAgents, RunLuaScriptRunsAReadableFileOnly)
@@ -284,7 +284,7 @@ TEST_F(AiAgents, RunLuaScriptRunsAReadableFileOnly)
 	const FString Path = FPaths::Combine(FPlatformMisc::GetEnvironmentVariable(TEXT("TMPDIR")), TEXT("scene-script.lua"));
 	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("answer = 42"), *Path));
 	State->RunLuaScript(Path);
-	EXPECT_EQ(LuaGlobal("answer"), TEXT("42"));
+	EXPECT_EQ(LuaGlobal(State, "answer"), TEXT("42"));
 	State->RunLuaScript(Path + TEXT(".missing"));
 	State->RunLuaScript(FPaths::GetPath(Path));
 	EXPECT_TRUE(Errors.IsEmpty());

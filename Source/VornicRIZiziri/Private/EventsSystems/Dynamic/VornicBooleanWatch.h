@@ -11,8 +11,8 @@ class AVornicEventManager;
 
 namespace VornicBooleanWatch
 {
-	// The condition's value when it compiles, runs and returns a boolean.
-	TOptional<bool> Evaluate(const FString& Expression);
+	// The condition's value in the scene's Lua state when it compiles, runs and returns a boolean.
+	TOptional<bool> Evaluate(const AVornicEventManager* Events, const FString& Expression);
 	// The scene variables the condition names (names that are no variable are left out).
 	TSet<UEventsVariable*> ExtractVariables(const AVornicEventManager* Events, const FString& Expression);
 
@@ -39,7 +39,7 @@ namespace VornicBooleanWatch
 		{
 			return;
 		}
-		if (const TOptional<bool> Result = Evaluate(State.Expression))
+		if (const TOptional<bool> Result = Evaluate(State.EventManager, State.Expression))
 		{
 			State.bValue = *Result;
 			State.PublishValue(State.bValue);
@@ -50,7 +50,7 @@ namespace VornicBooleanWatch
 	void OnVariableChanged(TState& State)
 	{
 		const UVornicRoomClock::FLineageScope Scope(&State, false, true);
-		const TOptional<bool> Result = Evaluate(State.Expression);
+		const TOptional<bool> Result = Evaluate(State.EventManager, State.Expression);
 		if (!Result.IsSet() || *Result == State.bValue)
 		{
 			return;
@@ -66,7 +66,7 @@ namespace VornicBooleanWatch
 		{
 			return;
 		}
-		const TOptional<bool> Result = Evaluate(State.Expression);
+		const TOptional<bool> Result = Evaluate(State.EventManager, State.Expression);
 		if (!Result.IsSet())
 		{
 			return;

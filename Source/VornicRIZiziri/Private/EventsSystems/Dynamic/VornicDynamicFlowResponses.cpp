@@ -33,7 +33,8 @@ void UVornicDynamicResponseBranchOnExpression::Execute(const FVornicExecutionCon
 		return;
 	}
 	Script = EvaluateChunk;
-	lua_State* L = UnLua::GetState();
+	// The scene's own Lua state, where its scripts and variables live.
+	lua_State* L = IsValid(EventManager) ? EventManager->GetLuaState() : UnLua::GetState();
 	if (!L)
 	{
 		return;

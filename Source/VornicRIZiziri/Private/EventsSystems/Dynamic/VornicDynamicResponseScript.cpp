@@ -169,7 +169,7 @@ void UVornicDynamicResponseScript::BeginDestroy()
 
 void UVornicDynamicResponseScript::Execute(const FVornicExecutionContextPtr& Context)
 {
-	lua_State* L = UnLua::GetState();
+	lua_State* L = IsValid(EventManager) ? EventManager->GetLuaState() : UnLua::GetState();
 	if (!L)
 	{
 		return;
@@ -240,7 +240,7 @@ bool UVornicDynamicResponseScript::GetNextArgsCombination(const TArray<TArray<FV
 
 void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& Context, TArray<FVornicDynamicDataPtr> Arguments, bool bFirstCall)
 {
-	lua_State* L = UnLua::GetState();
+	lua_State* L = IsValid(EventManager) ? EventManager->GetLuaState() : UnLua::GetState();
 	if (!L || !Context)
 	{
 		return;

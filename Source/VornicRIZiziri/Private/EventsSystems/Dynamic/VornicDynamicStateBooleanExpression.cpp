@@ -5,9 +5,9 @@
 #include "UnLua.h"
 #include "VornicBooleanWatch.h"
 
-TOptional<bool> VornicBooleanWatch::Evaluate(const FString& Expression)
+TOptional<bool> VornicBooleanWatch::Evaluate(const AVornicEventManager* Events, const FString& Expression)
 {
-	lua_State* L = UnLua::GetState();
+	lua_State* L = IsValid(Events) ? Events->GetLuaState() : UnLua::GetState();
 	return L ? VornicSceneLua::EvaluateCondition(L, Expression) : TOptional<bool>();
 }
 
