@@ -1,6 +1,8 @@
 #include "SceneNodes/Components/VornicMeshComponent.h"
 
 #include "Data/VornicGeometry.h"
+#include "PhysicsEngine/BodySetup.h"
+#include "UObject/UObjectGlobals.h"
 
 namespace
 {
@@ -81,4 +83,40 @@ TSharedPtr<FVornicGeometry> IVornicMeshComponent::GetSectionGeometry(int32 Index
 {
 	const FVornicMeshSection* Section = GetMeshSection(Index);
 	return Section ? Section->Geometry : nullptr;
+}
+
+FBoxSphereBounds IVornicMeshComponent::GetSectionsLocalBounds() const
+{
+	FBox Box(ForceInit);
+	for (const FVornicMeshSection& Section : MeshSections)
+	{
+		if (Section.Geometry && Section.Geometry->LocalBox.IsValid)
+		{
+			Box += Section.Geometry->LocalBox;
+		}
+	}
+	if (!Box.IsValid)
+	{
+		return FBoxSphereBounds(FVector::ZeroVector, FVector::ZeroVector, 0.0);
+	}
+	const FVector Extent = Box.GetExtent();
+	return FBoxSphereBounds(Box.GetCenter(), Extent, Extent.Size());
+}
+
+UBodySetup* IVornicMeshComponent::NewMeshBodySetup(UObject* Owner, bool bTemplate, ECollisionTraceFlag TraceFlag)
+{
+	UBodySetup* Body = NewObject<UBodySetup>(Owner, NAME_None, bTemplate ? RF_Public : RF_NoFlags);
+	Body->BodySetupGuid = FGuid::NewGuid();
+	Body->bGenerateMirroredCollision = false;
+	Body->bDoubleSidedGeometry = true;
+	Body->CollisionTraceFlag = TraceFlag;
+	return Body;
+}
+
+void IVornicMeshComponent::ResetBodySetupForCooking(UBodySetup* Body, ECollisionTraceFlag TraceFlag)
+{
+	Body->AggGeom.ConvexElems.Reset();
+	Body->CollisionTraceFlag = TraceFlag;
+	Body->BodySetupGuid = FGuid::NewGuid();
+	Body->InvalidatePhysicsData();
 }

@@ -106,23 +106,7 @@ void UVornicSkeletalMeshComponent::UpdateMeshComp()
 
 void UVornicSkeletalMeshComponent::UpdateLocalBounds()
 {
-	FBox Box(ForceInit);
-	for (const FVornicMeshSection& Section : MeshSections)
-	{
-		if (Section.Geometry && Section.Geometry->LocalBox.IsValid)
-		{
-			Box += Section.Geometry->LocalBox;
-		}
-	}
-	if (Box.IsValid)
-	{
-		const FVector Half = Box.GetExtent();
-		LocalBounds = FBoxSphereBounds(Box.GetCenter(), Half, Half.Size());
-	}
-	else
-	{
-		LocalBounds = FBoxSphereBounds(ForceInit);
-	}
+	LocalBounds = GetSectionsLocalBounds();
 	UpdateBounds();
 }
 
@@ -132,11 +116,7 @@ void UVornicSkeletalMeshComponent::CreateVornicMeshBodySetup()
 	{
 		return;
 	}
-	VornicMeshBodySetup = NewObject<UBodySetup>(this, NAME_None, IsTemplate() ? RF_Public : RF_NoFlags);
-	VornicMeshBodySetup->BodySetupGuid = FGuid::NewGuid();
-	VornicMeshBodySetup->bGenerateMirroredCollision = false;
-	VornicMeshBodySetup->bDoubleSidedGeometry = true;
-	VornicMeshBodySetup->CollisionTraceFlag = CTF_UseDefault;
+	VornicMeshBodySetup = NewMeshBodySetup(this, IsTemplate(), CTF_UseDefault);
 }
 
 void UVornicSkeletalMeshComponent::UpdateCollision()
@@ -146,10 +126,7 @@ void UVornicSkeletalMeshComponent::UpdateCollision()
 		DestroyPhysicsState();
 	}
 	CreateVornicMeshBodySetup();
-	VornicMeshBodySetup->AggGeom.ConvexElems.Reset();
-	VornicMeshBodySetup->CollisionTraceFlag = CTF_UseDefault;
-	VornicMeshBodySetup->BodySetupGuid = FGuid::NewGuid();
-	VornicMeshBodySetup->InvalidatePhysicsData();
+	ResetBodySetupForCooking(VornicMeshBodySetup, CTF_UseDefault);
 	VornicMeshBodySetup->CreatePhysicsMeshes();
 	RecreatePhysicsState();
 }
@@ -161,10 +138,7 @@ void UVornicSkeletalMeshComponent::UpdateCollisionAsync()
 		DestroyPhysicsState();
 	}
 	CreateVornicMeshBodySetup();
-	VornicMeshBodySetup->AggGeom.ConvexElems.Reset();
-	VornicMeshBodySetup->CollisionTraceFlag = CTF_UseDefault;
-	VornicMeshBodySetup->BodySetupGuid = FGuid::NewGuid();
-	VornicMeshBodySetup->InvalidatePhysicsData();
+	ResetBodySetupForCooking(VornicMeshBodySetup, CTF_UseDefault);
 	VornicMeshBodySetup->CreatePhysicsMeshesAsync(FOnAsyncPhysicsCookFinished::CreateWeakLambda(this, [this](bool bSuccess) { OnCookFinished(bSuccess); }));
 }
 

@@ -36,23 +36,7 @@ void UVornicStaticMeshComponent::UpdateMeshCompAsync(FSimpleDelegate OnDone)
 
 void UVornicStaticMeshComponent::UpdateLocalBounds()
 {
-	FBox Box(ForceInit);
-	for (const FVornicMeshSection& Section : MeshSections)
-	{
-		if (Section.Geometry && Section.Geometry->LocalBox.IsValid)
-		{
-			Box += Section.Geometry->LocalBox;
-		}
-	}
-	if (Box.IsValid)
-	{
-		const FVector Extent = Box.GetExtent();
-		LocalBounds = FBoxSphereBounds(Box.GetCenter(), Extent, Extent.Size());
-	}
-	else
-	{
-		LocalBounds = FBoxSphereBounds(FVector::ZeroVector, FVector::ZeroVector, 0.0);
-	}
+	LocalBounds = GetSectionsLocalBounds();
 	UpdateBounds();
 	MarkRenderStateDirty();
 }
@@ -70,11 +54,7 @@ void UVornicStaticMeshComponent::CreateVornicMeshBodySetup()
 	{
 		return;
 	}
-	VornicMeshBodySetup = NewObject<UBodySetup>(this, NAME_None, IsTemplate() ? RF_Public : RF_NoFlags);
-	VornicMeshBodySetup->BodySetupGuid = FGuid::NewGuid();
-	VornicMeshBodySetup->bGenerateMirroredCollision = false;
-	VornicMeshBodySetup->bDoubleSidedGeometry = true;
-	VornicMeshBodySetup->CollisionTraceFlag = bUseComplexAsSimpleCollision ? CTF_UseComplexAsSimple : CTF_UseDefault;
+	VornicMeshBodySetup = NewMeshBodySetup(this, IsTemplate(), bUseComplexAsSimpleCollision ? CTF_UseComplexAsSimple : CTF_UseDefault);
 }
 
 UBodySetup* UVornicStaticMeshComponent::GetBodySetup()
@@ -98,10 +78,7 @@ void UVornicStaticMeshComponent::UpdateCollision()
 		DestroyPhysicsState();
 	}
 	CreateVornicMeshBodySetup();
-	VornicMeshBodySetup->AggGeom.ConvexElems.Reset();
-	VornicMeshBodySetup->CollisionTraceFlag = bUseComplexAsSimpleCollision ? CTF_UseComplexAsSimple : CTF_UseDefault;
-	VornicMeshBodySetup->BodySetupGuid = FGuid::NewGuid();
-	VornicMeshBodySetup->InvalidatePhysicsData();
+	ResetBodySetupForCooking(VornicMeshBodySetup, bUseComplexAsSimpleCollision ? CTF_UseComplexAsSimple : CTF_UseDefault);
 	VornicMeshBodySetup->CreatePhysicsMeshes();
 	RecreatePhysicsState();
 }

@@ -6,11 +6,13 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Templates/SharedPointer.h"
+#include "PhysicsEngine/BodySetupEnums.h"
 #include "UObject/Interface.h"
 #include "VornicMeshComponent.generated.h"
 
 class FVornicGeometry;
 class IVornicMeshComponent;
+class UBodySetup;
 
 // One section of a mesh component. The level-of-detail fields mean something on section 0 only.
 struct VORNICRIZIZIRI_API FVornicMeshSection
@@ -81,6 +83,13 @@ public:
 	int32 GetNumMeshSections() const { return MeshSections.Num(); }
 	// The geometry of section Index, null when there is none.
 	TSharedPtr<FVornicGeometry> GetSectionGeometry(int32 Index) const;
+	// Bounds of every section geometry with a valid box, in the component's space; zero without one.
+	FBoxSphereBounds GetSectionsLocalBounds() const;
+
+	// The collision body of a mesh component: a new one owned by Owner (public for templates).
+	static UBodySetup* NewMeshBodySetup(UObject* Owner, bool bTemplate, ECollisionTraceFlag TraceFlag);
+	// Readies a body for new cooking: no convex shapes, the trace flag, a new key, old data dropped.
+	static void ResetBodySetupForCooking(UBodySetup* Body, ECollisionTraceFlag TraceFlag);
 
 	FOnVornicMeshVisibilityChanged OnMeshVisibilityChanged;
 	TArray<FVornicMeshSection> MeshSections;
