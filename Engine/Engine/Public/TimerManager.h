@@ -11,6 +11,17 @@ DECLARE_DYNAMIC_DELEGATE(FTimerDynamicDelegate);
 
 class UGameInstance;
 
+// How a timer set with a parameter record runs.
+struct FTimerManagerTimerParameters
+{
+	bool bLoop = false;
+	// A looping timer that came due several times within one Tick runs once; the periods it missed
+	// are skipped and it stays due on its own period.
+	bool bMaxOncePerFrame = false;
+	// Seconds until the first call; the rate when negative.
+	float FirstDelay = -1.f;
+};
+
 class ENGINE_API FTimerManager
 {
 public:
@@ -43,6 +54,14 @@ public:
 	void SetTimer(FTimerHandle& InOutHandle, const FTimerDynamicDelegate& InDynDelegate, float InRate, bool InbLoop, float InFirstDelay = -1.f)
 	{
 		InternalSetTimer(InOutHandle, FTimerUnifiedDelegate(InDynDelegate), InRate, InbLoop, InFirstDelay);
+	}
+	void SetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& InDelegate, float InRate, const FTimerManagerTimerParameters& InParams)
+	{
+		InternalSetTimer(InOutHandle, FTimerUnifiedDelegate(InDelegate), InRate, InParams);
+	}
+	void SetTimer(FTimerHandle& InOutHandle, TFunction<void()>&& Callback, float InRate, const FTimerManagerTimerParameters& InParams)
+	{
+		InternalSetTimer(InOutHandle, FTimerUnifiedDelegate(MoveTemp(Callback)), InRate, InParams);
 	}
 	// A timer that calls nothing: only its handle's state (active, remaining time) is of use.
 	void SetTimer(FTimerHandle& InOutHandle, float InRate, bool InbLoop, float InFirstDelay = -1.f)
@@ -142,6 +161,7 @@ private:
 		FTimerUnifiedDelegate TimerDelegate;
 		float Rate = 0.f;
 		bool bLoop = false;
+		bool bMaxOncePerFrame = false;
 		bool bRequiresDelegate = false;
 		ETimerStatus Status = ETimerStatus::Active;
 		// Time the timer comes due (Active), or the seconds left (Paused and Pending).
@@ -150,7 +170,14 @@ private:
 		const void* TimerIndicesByObjectKey = nullptr;
 	};
 
-	void InternalSetTimer(FTimerHandle& InOutHandle, FTimerUnifiedDelegate&& InDelegate, float InRate, bool InbLoop, float InFirstDelay);
+	void InternalSetTimer(FTimerHandle& InOutHandle, FTimerUnifiedDelegate&& InDelegate, float InRate, bool InbLoop, float InFirstDelay)
+	{
+		FTimerManagerTimerParameters Params;
+		Params.bLoop = InbLoop;
+		Params.FirstDelay = InFirstDelay;
+		InternalSetTimer(InOutHandle, MoveTemp(InDelegate), InRate, Params);
+	}
+	void InternalSetTimer(FTimerHandle& InOutHandle, FTimerUnifiedDelegate&& InDelegate, float InRate, const FTimerManagerTimerParameters& InParams);
 	FTimerHandle InternalSetTimerForNextTick(FTimerUnifiedDelegate&& InDelegate);
 	FTimerData* FindTimer(FTimerHandle InHandle);
 	const FTimerData* FindTimer(FTimerHandle InHandle) const;

@@ -109,8 +109,10 @@ void FTimerManager::RemoveTimer(FTimerHandle InHandle)
 	}
 }
 
-void FTimerManager::InternalSetTimer(FTimerHandle& InOutHandle, FTimerUnifiedDelegate&& InDelegate, float InRate, bool InbLoop, float InFirstDelay)
+void FTimerManager::InternalSetTimer(FTimerHandle& InOutHandle, FTimerUnifiedDelegate&& InDelegate, float InRate, const FTimerManagerTimerParameters& InParams)
 {
+	const bool InbLoop = InParams.bLoop;
+	const float InFirstDelay = InParams.FirstDelay;
 	if (FindTimer(InOutHandle))
 	{
 		RemoveTimer(InOutHandle);
@@ -127,6 +129,7 @@ void FTimerManager::InternalSetTimer(FTimerHandle& InOutHandle, FTimerUnifiedDel
 	Data.TimerDelegate = MoveTemp(InDelegate);
 	Data.Rate = InRate;
 	Data.bLoop = InbLoop;
+	Data.bMaxOncePerFrame = InbLoop && InParams.bMaxOncePerFrame;
 	Data.Order = NextOrder++;
 	Data.TimerIndicesByObjectKey = Data.TimerDelegate.GetBoundObject();
 	const double FirstDelay = InFirstDelay >= 0.f ? InFirstDelay : InRate;
@@ -322,12 +325,15 @@ void FTimerManager::Tick(float DeltaTime)
 			Timers.Remove(Handle.Handle);
 			continue;
 		}
-		// A looping timer runs as many times as its rate fits into the time that passed.
+		// A looping timer runs as many times as its rate fits into the time that passed (once when
+		// limited to one call a frame, skipping the periods it missed).
 		int32 CallCount = 1;
+		int32 Periods = 1;
 		if (Next->bLoop && Next->Rate > 0.f)
 		{
 			const double Overdue = InternalTime - Next->ExpireTime;
-			CallCount = static_cast<int32>(FMath::Min(Overdue / Next->Rate, 1.0e6)) + 1;
+			Periods = static_cast<int32>(FMath::Min(Overdue / Next->Rate, 1.0e6)) + 1;
+			CallCount = Next->bMaxOncePerFrame ? 1 : Periods;
 		}
 		Next->Status = ETimerStatus::Executing;
 		CurrentlyExecutingTimer = Handle;
@@ -350,7 +356,7 @@ void FTimerManager::Tick(float DeltaTime)
 		}
 		if (After->Status == ETimerStatus::Executing && After->bLoop)
 		{
-			After->ExpireTime += static_cast<double>(CallCount) * After->Rate;
+			After->ExpireTime += static_cast<double>(Periods) * After->Rate;
 			After->Status = ETimerStatus::Active;
 		}
 		else if (After->Status == ETimerStatus::Paused)

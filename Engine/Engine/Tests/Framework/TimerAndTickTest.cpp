@@ -52,6 +52,48 @@ TEST(TimerManager, OneShotLoopingAndFirstDelay)
 	EXPECT_FALSE(Handle.IsValid());
 }
 
+TEST(TimerManager, AtMostOncePerFrameSkipsMissedPeriodsAndKeepsItsPhase)
+{
+	FTimerManager Timers;
+	int32 Limited = 0;
+	int32 Free = 0;
+	FTimerManagerTimerParameters Params;
+	Params.bLoop = true;
+	Params.bMaxOncePerFrame = true;
+	FTimerHandle LimitedHandle;
+	FTimerHandle FreeHandle;
+	Timers.SetTimer(LimitedHandle, [&Limited] { ++Limited; }, 0.25f, Params);
+	Timers.SetTimer(FreeHandle, [&Free] { ++Free; }, 0.25f, true);
+
+	// Four periods in one frame: the limited timer runs once, the other four times.
+	Timers.Tick(1.0f);
+	EXPECT_EQ(Limited, 1);
+	EXPECT_EQ(Free, 4);
+	// The skipped periods are gone: the next call is one period after the last due time.
+	EXPECT_FLOAT_EQ(Timers.GetTimerRemaining(LimitedHandle), 0.25f);
+	Timers.Tick(0.125f);
+	EXPECT_EQ(Limited, 1);
+	Timers.Tick(0.125f);
+	EXPECT_EQ(Limited, 2);
+	// Short frames: once per due time, as without the limit.
+	for (int32 Frame = 0; Frame < 4; ++Frame)
+	{
+		Timers.Tick(0.125f);
+	}
+	EXPECT_EQ(Limited, 4);
+
+	// The limit means nothing for a timer that runs once.
+	int32 Once = 0;
+	FTimerManagerTimerParameters OneShot;
+	OneShot.bMaxOncePerFrame = true;
+	OneShot.FirstDelay = 0.5f;
+	FTimerHandle OnceHandle;
+	Timers.SetTimer(OnceHandle, [&Once] { ++Once; }, 2.0f, OneShot);
+	Timers.Tick(0.5f);
+	EXPECT_EQ(Once, 1);
+	EXPECT_FALSE(Timers.TimerExists(OnceHandle));
+}
+
 TEST(TimerManager, NextTickAndTimersSetOrClearedInsideCallbacks)
 {
 	FTimerManager Timers;

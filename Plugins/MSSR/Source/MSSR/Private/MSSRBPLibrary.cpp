@@ -75,11 +75,13 @@ TArray<FSnapSocket> UMSSRBPLibrary::CollectSockets(const AActor* Actor)
 		}
 		TArray<FComponentSocketDescription> Sockets;
 		Component->QuerySupportedSockets(Sockets);
-		for (const FComponentSocketDescription& Socket : Sockets)
+		for (int32 Index = 0; Index < Sockets.Num(); ++Index)
 		{
+			const FComponentSocketDescription& Socket = Sockets[Index];
 			FSnapSocket Found;
 			Found.Comp = Component;
 			Found.FullName = Socket.Name;
+			Found.Index = Index;
 			Found.Transform = Component->GetSocketTransform(Socket.Name, RTS_World);
 			Out.Add(MoveTemp(Found));
 		}
@@ -121,67 +123,132 @@ namespace
 	}
 }
 
+FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors)
+{
+	FSnapSearchSnapshot Out;
+	MovingActors.Reset();
+	TArray<AActor*> Given;
+	UWorld* World = nullptr;
+	for (const TWeakObjectPtr<AActor>& Weak : Actors)
+	{
+		AActor* Actor = Weak.Get();
+		if (!IsValid(Actor) || Given.Contains(Actor))
+		{
+			continue;
+		}
+		Given.Add(Actor);
+		MovingActors.Add(Actor);
+		World = World ? World : Actor->GetWorld();
+		const FTransform ActorWorld = Actor->GetActorTransform();
+		for (FSnapSocket& Socket : UMSSRBPLibrary::CollectSockets(Actor))
+		{
+			FSnapCandidate Candidate;
+			Candidate.Name = FSnapSocketName::Parse(Socket.FullName.ToString());
+			Candidate.Socket = MoveTemp(Socket);
+			Candidate.ActorWorld = ActorWorld;
+			Out.Sources.Add(MoveTemp(Candidate));
+		}
+	}
+	if (!World || Out.Sources.Num() == 0)
+	{
+		return Out;
+	}
+	for (TActorIterator<AActor> It(World); It; ++It)
+	{
+		AActor* Other = *It;
+		if (!IsValid(Other))
+		{
+			continue;
+		}
+		bool bPart = false;
+		for (const AActor* Actor : Given)
+		{
+			if (Other != Actor && Other->IsAttachedTo(Actor))
+			{
+				MovingActors.Add(Other);
+			}
+			bPart = bPart || IsPartOf(Other, Actor);
+		}
+		if (bPart)
+		{
+			continue;
+		}
+		for (FSnapSocket& Socket : UMSSRBPLibrary::CollectSockets(Other))
+		{
+			FSnapCandidate Candidate;
+			Candidate.Name = FSnapSocketName::Parse(Socket.FullName.ToString());
+			Candidate.Socket = MoveTemp(Socket);
+			Candidate.ActorWorld = Other->GetActorTransform();
+			Out.Targets.Add(MoveTemp(Candidate));
+		}
+	}
+	return Out;
+}
+
+bool FSnapSearchSnapshot::Search(const FSnapSettings& Settings, FSnapResult& Result) const
+{
+	double BestDistance = DBL_MAX;
+	bool bFound = false;
+	for (const FSnapCandidate& Target : Targets)
+	{
+		for (const FSnapCandidate& Source : Sources)
+		{
+			if (!Source.Name.Pairs(Target.Name))
+			{
+				continue;
+			}
+			const FTransform& SourceAt = Source.Socket.Transform;
+			const FTransform& TargetAt = Target.Socket.Transform;
+			const double Distance = FVector::Dist(SourceAt.GetLocation(), TargetAt.GetLocation());
+			if (Distance > Settings.SearchDistance || Distance >= BestDistance)
+			{
+				continue;
+			}
+			const FQuat Rotation = AlignedRotation(SourceAt.GetRotation(), TargetAt.GetRotation(), Source.Name, Settings.DefaultRotationSnap);
+			if (Settings.MaxAngle > 0.0 && FMath::RadiansToDegrees(SourceAt.GetRotation().AngularDistance(Rotation)) > Settings.MaxAngle)
+			{
+				continue;
+			}
+			// The actor moves so that its source socket lands on the target socket.
+			const FTransform SourceRelative = SourceAt.GetRelativeTransform(Source.ActorWorld);
+			const FTransform Joined(Rotation, TargetAt.GetLocation(), SourceAt.GetScale3D());
+			Result.NewTransform = FTransform(SourceRelative.ToMatrixWithScale().Inverse() * Joined.ToMatrixWithScale());
+			Result.SourceSocket = Source.Socket;
+			Result.TargetSocket = Target.Socket;
+			BestDistance = Distance;
+			bFound = true;
+		}
+	}
+	return bFound;
+}
+
+bool UMSSRBPLibrary::SearchSel(const TArray<TWeakObjectPtr<AActor>>& Actors, FSnapSettings Settings, FSnapSocket& OutSource, FSnapSocket& OutTarget, TSet<AActor*>& MovingActors)
+{
+	FSnapResult Result;
+	if (!FSnapSearchSnapshot::Take(Actors, MovingActors).Search(Settings, Result))
+	{
+		return false;
+	}
+	OutSource = Result.SourceSocket;
+	OutTarget = Result.TargetSocket;
+	return true;
+}
+
 bool UMSSRBPLibrary::SnapActor(AActor* Actor, const FSnapSettings& Settings, bool bSearchOnly, FTransform& NewTransform, FSnapResult& Result)
 {
 	Result = FSnapResult();
 	NewTransform = IsValid(Actor) ? Actor->GetActorTransform() : FTransform::Identity;
-	UWorld* World = IsValid(Actor) ? Actor->GetWorld() : nullptr;
-	if (!World)
+	if (!IsValid(Actor) || !Actor->GetWorld())
 	{
 		return false;
 	}
-	const TArray<FSnapSocket> Sources = CollectSockets(Actor);
-	if (Sources.Num() == 0)
+	TSet<AActor*> Moving;
+	if (!FSnapSearchSnapshot::Take({TWeakObjectPtr<AActor>(Actor)}, Moving).Search(Settings, Result))
 	{
+		Result.NewTransform = FTransform::Identity;
 		return false;
 	}
-	const FTransform ActorWorld = Actor->GetActorTransform();
-	double BestDistance = DBL_MAX;
-	bool bFound = false;
-	for (TActorIterator<AActor> It(World); It; ++It)
-	{
-		AActor* Other = *It;
-		if (!IsValid(Other) || IsPartOf(Other, Actor))
-		{
-			continue;
-		}
-		for (const FSnapSocket& Target : CollectSockets(Other))
-		{
-			const FSnapSocketName TargetName = FSnapSocketName::Parse(Target.FullName.ToString());
-			for (const FSnapSocket& Source : Sources)
-			{
-				const FSnapSocketName SourceName = FSnapSocketName::Parse(Source.FullName.ToString());
-				if (!SourceName.Pairs(TargetName))
-				{
-					continue;
-				}
-				const double Distance = FVector::Dist(Source.Transform.GetLocation(), Target.Transform.GetLocation());
-				if (Distance > Settings.SearchDistance || Distance >= BestDistance)
-				{
-					continue;
-				}
-				const FQuat Rotation = AlignedRotation(Source.Transform.GetRotation(), Target.Transform.GetRotation(), SourceName, Settings.DefaultRotationSnap);
-				if (Settings.MaxAngle > 0.0 && FMath::RadiansToDegrees(Source.Transform.GetRotation().AngularDistance(Rotation)) > Settings.MaxAngle)
-				{
-					continue;
-				}
-				// The actor moves so that its source socket lands on the target socket.
-				const FTransform SourceRelative = Source.Transform.GetRelativeTransform(ActorWorld);
-				const FTransform Joined(Rotation, Target.Transform.GetLocation(), Source.Transform.GetScale3D());
-				NewTransform = FTransform(SourceRelative.ToMatrixWithScale().Inverse() * Joined.ToMatrixWithScale());
-				Result.SourceSocket = Source;
-				Result.TargetSocket = Target;
-				BestDistance = Distance;
-				bFound = true;
-			}
-		}
-	}
-	if (!bFound)
-	{
-		NewTransform = ActorWorld;
-		return false;
-	}
-	Result.NewTransform = NewTransform;
+	NewTransform = Result.NewTransform;
 	if (!bSearchOnly)
 	{
 		Actor->SetActorTransform(NewTransform);

@@ -38,6 +38,8 @@ struct MSSR_API FSnapSocket
 {
 	TWeakObjectPtr<UPrimitiveComponent> Comp;
 	FName FullName;
+	// Its place in the component's list of sockets.
+	int32 Index = 0;
 	FTransform Transform = FTransform::Identity;
 	bool bOpen = true;
 
@@ -65,6 +67,32 @@ struct MSSR_API FSnapSocketName
 	bool Pairs(const FSnapSocketName& Other) const;
 };
 
+// A socket with its parsed name and its actor's world transform.
+struct MSSR_API FSnapCandidate
+{
+	FSnapSocket Socket;
+	FSnapSocketName Name;
+	FTransform ActorWorld = FTransform::Identity;
+};
+
+// The sockets of the actors to move and of every other actor of their world, taken on the game
+// thread. Searching a snapshot reads no engine object, so it may run on any thread.
+struct MSSR_API FSnapSearchSnapshot
+{
+	TArray<FSnapCandidate> Sources;
+	TArray<FSnapCandidate> Targets;
+
+	// Sources: the sockets of the live given actors. MovingActors is emptied and refilled with
+	// those actors and the actors attached to them; they and the actors the given ones hang from
+	// are no targets. Game thread only.
+	static FSnapSearchSnapshot Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors);
+
+	// The nearest pair of a source and a target socket that pair by name within the settings'
+	// reach and turn; Result gets the pair and the transform that joins them (Result.NewTransform
+	// stays as it is when nothing is found).
+	bool Search(const FSnapSettings& Settings, FSnapResult& Result) const;
+};
+
 UCLASS()
 class MSSR_API UMSSRBPLibrary : public UObject
 {
@@ -76,6 +104,10 @@ public:
 	// transform that joins the pair (its current one when nothing was found); with SearchOnly
 	// nothing is moved.
 	static bool SnapActor(AActor* Actor, const FSnapSettings& Settings, bool bSearchOnly, FTransform& NewTransform, FSnapResult& Result);
+	// Whether some socket of the given actors can snap onto a socket of another actor within
+	// reach: the best pair goes to OutSource and OutTarget. Moves nothing. MovingActors as
+	// FSnapSearchSnapshot::Take fills it.
+	static bool SearchSel(const TArray<TWeakObjectPtr<AActor>>& Actors, FSnapSettings Settings, FSnapSocket& OutSource, FSnapSocket& OutTarget, TSet<AActor*>& MovingActors);
 	// The sockets that the actor's own primitive components report, in world space.
 	static TArray<FSnapSocket> CollectSockets(const AActor* Actor);
 };
