@@ -55,7 +55,25 @@ namespace
 	FString ResponseText(const FVornicLoadedResponse& Record, const TCHAR* Name)
 	{
 		const FVariant* Value = FindParam(Record.Params, Name);
-		return Value ? Value->ToString() : FString();
+		if (!Value)
+		{
+			return FString();
+		}
+		switch (Value->GetType())
+		{
+		case EVariantTypes::String:
+			return Value->GetValue<FString>();
+		case EVariantTypes::Double:
+			return FString::SanitizeFloat(Value->GetValue<double>());
+		case EVariantTypes::Float:
+			return FString::SanitizeFloat(Value->GetValue<float>());
+		case EVariantTypes::Int32:
+			return FString::FromInt(Value->GetValue<int32>());
+		case EVariantTypes::Bool:
+			return Value->GetValue<bool>() ? TEXT("TRUE") : TEXT("FALSE");
+		default:
+			return FString();
+		}
 	}
 
 	double ResponseNumber(const FVornicLoadedResponse& Record, const TCHAR* Name)
@@ -74,7 +92,7 @@ namespace
 		case EVariantTypes::Int32:
 			return Value->GetValue<int32>();
 		default:
-			return FCString::Atod(*Value->ToString());
+			return FCString::Atod(*ResponseText(Record, Name));
 		}
 	}
 
