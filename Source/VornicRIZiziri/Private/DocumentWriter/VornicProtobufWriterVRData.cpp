@@ -45,36 +45,6 @@ namespace
 		}
 	}
 
-	// The diagram's JSON with the keys it names (its own and its nodes') given as the document gives
-	// them; for the main package the keys keep their text and the JSON is kept as it is.
-	FString DocumentDiagramJson(const FVornicEventDiagram& Diagram, int32 PackageID)
-	{
-		FString Json = Diagram.GetRawJsonContent();
-		if (PackageID == UVornicData::MainPackageID)
-		{
-			return Json;
-		}
-		TArray<FGuid> Keys;
-		Keys.Add(Diagram.DiagramGUID.Guid);
-		for (const FVornicGUID& Node : Diagram.NodeGuids)
-		{
-			Keys.AddUnique(Node.Guid);
-		}
-		for (const FGuid& Key : Keys)
-		{
-			if (!Key.IsValid())
-			{
-				continue;
-			}
-			const FString Mapped = VornicProtobufWriter::RemapGuid(FVornicGUID(PackageID, Key));
-			for (const EGuidFormats Format : {EGuidFormats::DigitsWithHyphens, EGuidFormats::Digits})
-			{
-				Json = Json.Replace(*Key.ToString(Format), *Mapped, ESearchCase::IgnoreCase);
-			}
-		}
-		return Json;
-	}
-
 	VornicProtoBuf::VREventDiagram::DiagramType DocumentDiagramType(int32 Kind)
 	{
 		return Kind == 1 ? VornicProtoBuf::VREventDiagram::Template
@@ -194,10 +164,10 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 		for (const FVornicEventDiagram& Diagram : Package->GetAllEventDiagrams())
 		{
 			VornicProtoBuf::VREventDiagram& Out = *Section.add_eventdiagrams();
-			Out.set_guid(ToUtf8(RemapGuid(Diagram.DiagramGUID)));
+			Out.set_guid(ToUtf8(RemapGuid(Diagram.Guid)));
 			Out.set_name(ToUtf8(Diagram.Name));
-			Out.set_jsoncontent(ToUtf8(DocumentDiagramJson(Diagram, Package->GetPackageID())));
-			Out.set_type(DocumentDiagramType(Diagram.DiagramType));
+			Out.set_jsoncontent(ToUtf8(Diagram.GetFixedJsonContent(Package)));
+			Out.set_type(DocumentDiagramType(Diagram.Type));
 		}
 	}
 	if (SceneData)

@@ -731,10 +731,10 @@ void AVornicReaderActor::FinishLoadEventDiagram(FVornicLoadedData* Record)
 {
 	const FVornicLoadedEventDiagram& Loaded = static_cast<const FVornicLoadedEventDiagram&>(*Record);
 	FVornicEventDiagram Diagram;
-	Diagram.DiagramGUID = Loaded.DiagramGuid;
+	Diagram.Guid = Loaded.DiagramGuid;
 	Diagram.Name = Loaded.DiagramName;
 	Diagram.SetRawJsonContent(FString(Loaded.JsonContent));
-	Diagram.DiagramType = Loaded.DiagramType;
+	Diagram.Type = Loaded.DiagramType;
 	if (UVornicPackage* Package = CurrentOperation ? CurrentOperation->Package : nullptr; IsValid(Package))
 	{
 		Package->AddEventDiagram(Diagram);

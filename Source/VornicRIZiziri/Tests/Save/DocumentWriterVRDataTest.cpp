@@ -7,6 +7,10 @@
 #include "Actions/VornicActionDockComponent.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Data/VornicEventDiagram.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "Data/VornicNote.h"
 #include "Engine/Texture2D.h"
 #include "Package/VornicCatalogItem.h"
@@ -287,9 +291,9 @@ TEST_F(DocumentWriterVRData, DiagramsKeepTheirKindAndAnImportedOnesKeysAreRemapp
 	for (const auto& Case : Kinds)
 	{
 		FVornicEventDiagram Diagram;
-		Diagram.DiagramGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+		Diagram.Guid = FVornicGUID::Generate(UVornicData::MainPackageID);
 		Diagram.Name = FString::Printf(TEXT("Kind%d"), Case.Kind);
-		Diagram.DiagramType = Case.Kind;
+		Diagram.Type = Case.Kind;
 		Diagram.SetRawJsonContent(TEXT("{\"nodes\":[]}"));
 		Main->AddEventDiagram(MoveTemp(Diagram));
 	}
@@ -297,28 +301,37 @@ TEST_F(DocumentWriterVRData, DiagramsKeepTheirKindAndAnImportedOnesKeysAreRemapp
 	UVornicPackage* Imported = World->GameState->GetVornicData()->AddPackage(ImportedID);
 	ASSERT_NE(Imported, nullptr);
 	FVornicEventDiagram Diagram;
-	Diagram.DiagramGUID = FVornicGUID::Generate(ImportedID);
+	Diagram.Guid = FVornicGUID::Generate(ImportedID);
 	const FVornicGUID Door = FVornicGUID::Generate(ImportedID);
-	Diagram.NodeGuids.Add(Door);
-	Diagram.DiagramType = 2;
+	Diagram.Type = 2;
 	const FString DoorText = Door.Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower();
-	Diagram.SetRawJsonContent(FString::Printf(TEXT("{\"id\":\"%s\",\"nodes\":[{\"id\":\"%s\"}]}"),
-		*Diagram.DiagramGUID.Guid.ToString(EGuidFormats::DigitsWithHyphens), *DoorText));
+	Diagram.SetRawJsonContent(FString::Printf(
+		TEXT("{\"nodes\":[{\"internal-data\":{\"input_ports\":[{\"data_type\":{\"type_id\":\"SceneNode\"},\"data\":{\"guid\":\"%s\"}}]}}]}"), *DoorText));
 	Imported->AddEventDiagram(Diagram);
 
 	const VornicProtoBuf::VRSection& Section = Write(TEXT("diagrams.vrsim"));
 	ASSERT_EQ(Section.eventdiagrams_size(), int(std::size(Kinds)) + 1);
+	auto Parsed = [](const std::string& Json) {
+		TSharedPtr<FJsonObject> Root;
+		FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(FString(UTF8_TO_TCHAR(Json.c_str()))), Root);
+		return Root;
+	};
 	for (int I = 0; I < int(std::size(Kinds)); ++I)
 	{
 		EXPECT_EQ(Section.eventdiagrams(I).type(), Kinds[I].Written) << Kinds[I].Kind;
-		EXPECT_EQ(Section.eventdiagrams(I).jsoncontent(), "{\"nodes\":[]}");
+		const TSharedPtr<FJsonObject> Root = Parsed(Section.eventdiagrams(I).jsoncontent());
+		ASSERT_TRUE(Root);
+		EXPECT_EQ(Root->Values.Num(), 1);
+		EXPECT_EQ(Root->GetArrayField(TEXT("nodes")).Num(), 0);
 	}
 	const VornicProtoBuf::VREventDiagram& Out = Section.eventdiagrams(int(std::size(Kinds)));
-	const std::string DiagramKey = Key(Diagram.DiagramGUID);
 	const std::string DoorKey = Key(Door);
-	EXPECT_EQ(Out.guid(), DiagramKey);
+	EXPECT_EQ(Out.guid(), Key(Diagram.Guid));
 	EXPECT_NE(DoorKey, Utf8(Door.Guid.ToString(EGuidFormats::DigitsWithHyphens)));
-	EXPECT_EQ(Out.jsoncontent(), "{\"id\":\"" + DiagramKey + "\",\"nodes\":[{\"id\":\"" + DoorKey + "\"}]}");
+	const TSharedPtr<FJsonObject> Root = Parsed(Out.jsoncontent());
+	ASSERT_TRUE(Root);
+	const TSharedPtr<FJsonObject> Port = Root->GetArrayField(TEXT("nodes"))[0]->AsObject()->GetObjectField(TEXT("internal-data"))->GetArrayField(TEXT("input_ports"))[0]->AsObject();
+	EXPECT_EQ(Utf8(Port->GetObjectField(TEXT("data"))->GetStringField(TEXT("guid"))), DoorKey);
 }
 
 namespace
