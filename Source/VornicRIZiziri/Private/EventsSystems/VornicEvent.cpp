@@ -278,6 +278,18 @@ bool UVornicEventAreaBase::CountsAsMovingNode(UPrimitiveComponent* OverlappedCom
 	return Moving && Other && OverlappedComp && Cast<AVornic3DObjectNode>(OverlappedComp->GetOwner()) && IsInSubtree(Other, Moving);
 }
 
+void UVornicEventAreaBase::TellRoomOfPlayer(const AVornicController* Controller)
+{
+	// The local user's crossing: the room's peers fire the same area system.
+	if (IsValid(Controller) && Controller->IsLocalController())
+	{
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+		{
+			Session->NotifyPlayerArea(this);
+		}
+	}
+}
+
 void UVornicEventAreaBase::RunRevealing()
 {
 	const bool bSaved = bRevealing;
@@ -321,6 +333,7 @@ void UVornicEventAreaBase::OnStartOverlap(UPrimitiveComponent* OverlappedComp, A
 		if (PlayerOverlapCount++ == 0 && !IsLeave())
 		{
 			Fire();
+			TellRoomOfPlayer(Controller);
 		}
 		return;
 	}
@@ -373,6 +386,7 @@ void UVornicEventAreaBase::OnEndOverlap(UPrimitiveComponent* OverlappedComp, AAc
 		if (--PlayerOverlapCount == 0 && IsLeave() && bServerSetUp)
 		{
 			Fire();
+			TellRoomOfPlayer(Controller);
 		}
 		return;
 	}

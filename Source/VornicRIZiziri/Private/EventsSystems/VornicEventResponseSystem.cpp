@@ -53,6 +53,7 @@ void UVornicEventResponseSystem::TriggerSystem()
 	bool bClientHalves = false;
 	{
 		UVornicRoomClock::FLineageScope Scope(Manager, false, false);
+		UVornicCollabSceneSession::NoteInputRan(Manager);
 		for (UVornicResponse* Response : SystemResponses)
 		{
 			if (!IsValid(Response))

@@ -189,6 +189,7 @@ void UVornicResponseGlowObject::Clients_PerformResponse()
 	{
 		TDelegate<void()> Expiry = UVornicRoomClock::Bind(this, TDelegate<void()>::CreateUObject(this, &UVornicResponseGlowObject::OnTimerFinish));
 		Timers.SetTimer(Handle, FTimerDelegate(MoveTemp(Expiry)), float(Duration), false);
+		UVornicCollabSceneSession::NoteGlowTimer(this, NodeKey, Handle);
 		return;
 	}
 	if (Timers.IsTimerActive(Handle))
@@ -720,7 +721,17 @@ void UVornicResponseChangeAction::ApplyTo(AVornicTransformNode* Target)
 
 void UVornicResponseChangeAction::PerformResponse()
 {
-	ApplyTo(Node.Get());
+	AVornicTransformNode* Target = Node.Get();
+	if (!Target)
+	{
+		return;
+	}
+	ApplyTo(Target);
+	// Peers give their node the same response's action.
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NoteChangedAction(Target, ResponseGUID);
+	}
 }
 
 UVornicResponse* UVornicResponseChangeAction::Clone(FVornicTemplateDublicationContext& Context) const

@@ -118,6 +118,7 @@ protected:
 	bool CountsAsPlayer(AActor* OtherActor, AVornicController*& OutController) const;
 	bool CountsAsMovingNode(UPrimitiveComponent* OverlappedComp, AActor* OtherActor) const;
 	void RunRevealing();
+	void TellRoomOfPlayer(const AVornicController* Controller);
 	template <typename T>
 	T* CloneArea(FVornicTemplateDublicationContext& Context) const;
 };

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
+#include "Engine/TimerHandle.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -113,6 +114,33 @@ public:
 	void NotifyHandSequence(class AVornicAnimationSequence* Sequence, bool bOn);
 	void NoteBrowserPage(const AVornicTransformNode* Node);
 	const TArray<FVornicCollabLogicNote>& GetLogicNotes() const { return LogicNotes; }
+
+	// Legacy logic's room hooks ---------------------------------------------------------------------
+	// A user zone tripped here: the room's peers run the same zone (an "uzone" room event).
+	void SendUserZone(const FString& Key);
+	// A logic input (a system trigger, a graph event) ran on this machine; nothing without an active
+	// session.
+	static void NoteInputRan(const UObject* Context);
+	int32 GetInputsRan() const { return InputsRan; }
+	// The scene's systems whose event is an enter or leave event with an area node, in the event
+	// manager's order: a system's place in this list is its area index in the room.
+	TArray<class UVornicEventResponseSystem*> GetAreaSystems() const;
+	// The local user entered or left the area of the event: the room learns the index of its system
+	// among the area systems (an "area" room event); an event of no area system sends nothing.
+	void NotifyPlayerArea(const class UVornicEvent* Event);
+	// Keeps a timed glow's timer under the node's key so that a room snapshot can carry it; nothing
+	// without a session in the context's world.
+	static void NoteGlowTimer(const UObject* Context, const FString& Key, const FTimerHandle& Timer);
+	const TMap<FString, FTimerHandle>& GetGlowTimers() const { return GlowTimers; }
+	// Logic gave the node the action of the change-action response: peers apply the same response's
+	// action to their node.
+	void NoteChangedAction(AVornicTransformNode* Node, const FVornicGUID& Response);
+	const TMap<FString, FString>& GetChangedActions() const { return ChangedActions; }
+	// This machine's relay peer id (-1 unknown) and the users of the room's peers.
+	int32 MyPeerId = -1;
+	// The controller of a relay peer (the local one for the own id), or null.
+	AVornicController* GetUserByPeerId(int32 PeerId) const;
+	void SetPeerUser(int32 PeerId, AVornicController* Controller);
 	// The keys of the nodes that logic moved since the last batch.
 	const TSet<FString>& GetMovedKeys() const { return MovedKeys; }
 	// Whether hovers are shared with the peers (interaction sharing).
@@ -168,4 +196,8 @@ private:
 	TSet<FString> MovedKeys;
 	bool bReleasingByLogic = false;
 	TArray<TWeakObjectPtr<class UEventsVariable>> VariableReports;
+	int32 InputsRan = 0;
+	TMap<FString, FTimerHandle> GlowTimers;
+	TMap<FString, FString> ChangedActions;
+	TMap<int32, TWeakObjectPtr<AVornicController>> PeerUsers;
 };

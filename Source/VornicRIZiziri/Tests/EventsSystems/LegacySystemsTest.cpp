@@ -28,62 +28,6 @@ namespace
 			FLogicTest::SetUp();
 			RunLua(TEXT("log = ''"));
 		}
-
-		void RunLua(const FString& Chunk)
-		{
-			FString Error;
-			ASSERT_TRUE(UnLua::RunChunk(Events->GetLuaState(), Chunk, Error)) << TCHAR_TO_UTF8(*Error);
-		}
-
-		FString Log() const { return LuaGlobal("log"); }
-
-		template <typename T>
-		T* Response()
-		{
-			T* Made = NewObject<T>(Events);
-			Made->ResponseGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
-			Events->AddResponse(Made);
-			return Made;
-		}
-
-		// A response that appends the text to the Lua log.
-		UVornicResponseRunScript* Append(const TCHAR* Text)
-		{
-			UVornicResponseRunScript* Made = Response<UVornicResponseRunScript>();
-			Made->Script = FString::Printf(TEXT("log = log .. '%s'"), Text);
-			return Made;
-		}
-
-		// A system of the main package with the event and responses, added to the manager.
-		UVornicEventResponseSystem* System(UVornicEvent* Event, TArray<UVornicResponse*> Responses, bool bEnabled = true, const FVornicGUID& Group = FVornicGUID())
-		{
-			UVornicEventResponseSystem* Made = NewObject<UVornicEventResponseSystem>(World->GameState);
-			Made->SystemGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
-			Made->GroupGuid = Group;
-			Made->bEnabled = bEnabled;
-			if (const TSharedPtr<FEventResponseSystemGroup> Found = Events->GetGroup(Group))
-			{
-				Made->bIsTemplate = Found->bIsTemplate;
-			}
-			Made->SystemEvent = Event;
-			Made->SystemResponses = MoveTemp(Responses);
-			Events->AddSystem(Made);
-			return Made;
-		}
-
-		template <typename T>
-		T* Event()
-		{
-			return NewObject<T>(World->GameState);
-		}
-
-		UVornicEventResponseExecuted* After(UVornicResponse* Watched)
-		{
-			UVornicEventResponseExecuted* Made = Event<UVornicEventResponseExecuted>();
-			Made->ResponseGUID = Watched->ResponseGUID;
-			return Made;
-		}
-
 	};
 }
 

@@ -1,0 +1,112 @@
+// The room hooks of legacy scene logic: user zones, inputs that ran logic, player areas, timed glows,
+// changed actions and the users of the room's peers.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Characters/VornicController.h"
+#include "Engine/World.h"
+#include "EventsSystems/VornicEvent.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicEventResponseSystem.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+void UVornicCollabSceneSession::SendUserZone(const FString& Key)
+{
+	Note(TEXT("uzone"), Key, nullptr, true);
+	LogicNotes.Last().Text = Key;
+}
+
+void UVornicCollabSceneSession::NoteInputRan(const UObject* Context)
+{
+	if (UVornicCollabSceneSession* Session = GetActive(Context))
+	{
+		++Session->InputsRan;
+	}
+}
+
+TArray<UVornicEventResponseSystem*> UVornicCollabSceneSession::GetAreaSystems() const
+{
+	TArray<UVornicEventResponseSystem*> Areas;
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+	if (!IsValid(Events))
+	{
+		return Areas;
+	}
+	for (UVornicEventResponseSystem* System : Events->EventSystems)
+	{
+		const UVornicEventAreaBase* Area = IsValid(System) ? Cast<UVornicEventAreaBase>(System->SystemEvent) : nullptr;
+		if (Area && Area->AreaNodeGUID.IsValid())
+		{
+			Areas.Add(System);
+		}
+	}
+	return Areas;
+}
+
+void UVornicCollabSceneSession::NotifyPlayerArea(const UVornicEvent* Event)
+{
+	if (!bActive || !Event)
+	{
+		return;
+	}
+	const TArray<UVornicEventResponseSystem*> Areas = GetAreaSystems();
+	const int32 Index = Areas.IndexOfByPredicate([Event](const UVornicEventResponseSystem* System) { return System->SystemEvent == Event; });
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	Note(TEXT("area"), UVornicRoomClock::Key(Areas[Index]->SystemGuid), Areas[Index], true);
+	LogicNotes.Last().Value = Index;
+}
+
+void UVornicCollabSceneSession::NoteGlowTimer(const UObject* Context, const FString& Key, const FTimerHandle& Timer)
+{
+	const UWorld* World = Context ? Context->GetWorld() : nullptr;
+	if (!World)
+	{
+		return;
+	}
+	// Any session of the world keeps it, also one still waiting for its room.
+	if (UVornicCollabSceneSession* Session = GetRoomResults(Context))
+	{
+		Session->GlowTimers.Add(Key.ToLower(), Timer);
+	}
+}
+
+void UVornicCollabSceneSession::NoteChangedAction(AVornicTransformNode* Node, const FVornicGUID& Response)
+{
+	const FString Key = IsValid(Node) ? UVornicRoomClock::Key(Node->GetEntityGuid()) : FString();
+	if (Key.IsEmpty())
+	{
+		return;
+	}
+	ChangedActions.Add(Key, UVornicRoomClock::Key(Response));
+	ForwardTouch(this, TEXT("ch1"), Key);
+}
+
+AVornicController* UVornicCollabSceneSession::GetUserByPeerId(int32 PeerId) const
+{
+	if (PeerId == -1)
+	{
+		return nullptr;
+	}
+	if (PeerId == MyPeerId)
+	{
+		const UWorld* World = GetWorld();
+		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	}
+	const TWeakObjectPtr<AVornicController>* Found = PeerUsers.Find(PeerId);
+	AVornicController* User = Found ? Found->Get() : nullptr;
+	return IsValid(User) && !User->IsActorBeingDestroyed() ? User : nullptr;
+}
+
+void UVornicCollabSceneSession::SetPeerUser(int32 PeerId, AVornicController* Controller)
+{
+	if (PeerId != -1)
+	{
+		PeerUsers.Add(PeerId, Controller);
+	}
+}
