@@ -52,6 +52,8 @@
 #include "Sound/SoundAttenuation.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicMeasurementActor.h"
+#include "Tools/VornicVRAnnotationConnector.h"
+#include "Tools/VornicVRAnnotationIndicator.h"
 
 #include <cmath>
 
@@ -737,10 +739,12 @@ void AVornicReaderActor::ApplyAnnotaionData(AVornicTransformNode* Node, FVornicL
 		return;
 	}
 	// A linear dimension between the two points, hidden and without collision.
-	AVornicMeasurementActor* First = AVornicMeasurementActor::CreateNewIndicator(World, Node, Record->StartPoint, nullptr);
-	AVornicMeasurementActor* Second = AVornicMeasurementActor::CreateNewIndicator(World, Node, Record->EndPoint, nullptr);
-	AVornicMeasurementActor* Connector = AVornicMeasurementActor::CreateNewConnector(World, Node, First, Second, nullptr);
-	for (AVornicMeasurementActor* Part : {First, Second, Connector})
+	AVornicVRAnnotationIndicator* First =
+		AVornicMeasurementActor::CreateNewIndicator(World, Node, AVornicTransformNode::ToUnrealUnits(Record->StartPoint), nullptr);
+	AVornicVRAnnotationIndicator* Second =
+		AVornicMeasurementActor::CreateNewIndicator(World, Node, AVornicTransformNode::ToUnrealUnits(Record->EndPoint), nullptr);
+	AVornicVRAnnotationConnector* Connector = AVornicMeasurementActor::CreateNewConnector(World, Node, First, Second, nullptr);
+	for (AActor* Part : TArray<AActor*>{First, Second, Connector})
 	{
 		if (Part)
 		{

@@ -1,0 +1,362 @@
+// Distance measures: their labels in both units, the measuring tool laying, joining and cutting them
+// in a standalone world, and measures made by a client reaching the host and a late joiner.
+#include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
+#include "ToolWorld.h"
+
+#include "EngineUtils.h"
+#include "Tools/VornicMeasurementActor.h"
+#include "Tools/VornicVRAnnotationConnector.h"
+#include "Tools/VornicVRAnnotationIndicator.h"
+
+using namespace VornicPlayTests;
+using namespace VornicToolTests;
+
+namespace
+{
+	template <typename T>
+	int32 CountLive(UWorld* World)
+	{
+		int32 Count = 0;
+		for (TActorIterator<T> It(World); It; ++It)
+		{
+			Count += It->IsActorBeingDestroyed() ? 0 : 1;
+		}
+		return Count;
+	}
+
+	template <typename T>
+	TArray<T*> Live(UWorld* World)
+	{
+		TArray<T*> Out;
+		for (TActorIterator<T> It(World); It; ++It)
+		{
+			if (!It->IsActorBeingDestroyed())
+			{
+				Out.Add(*It);
+			}
+		}
+		return Out;
+	}
+
+	AVornicVRAnnotationConnector* MakeMeasure(UWorld* World, const FVector& A, const FVector& B)
+	{
+		AVornicVRAnnotationIndicator* First = AVornicMeasurementActor::CreateNewIndicator(World, nullptr, A, nullptr);
+		AVornicVRAnnotationIndicator* Second = AVornicMeasurementActor::CreateNewIndicator(World, nullptr, B, nullptr);
+		return AVornicMeasurementActor::CreateNewConnector(World, nullptr, First, Second, nullptr);
+	}
+
+	// A standalone world with a table, a pointing user and the user's measuring tool (id 0 measures,
+	// -1 erases).
+	class MeasureToolTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			SpawnTable(World->GetWorld());
+			User = SpawnCharacter(World->GetWorld(), World->LocalController);
+			Tool = World->GetWorld()->SpawnActor<AVornicMeasurementActor>();
+			Tool->SetOwner(World->LocalController);
+			Tool->SetInteractionOwners(nullptr, User);
+			Tool->SetDeleteInteractionID({-1});
+			Tool->SetEnabled(true, {0, -1});
+			World->Tick();
+		}
+
+		void Point(int32 Id, const FVector& Target)
+		{
+			User->PointAt(Id, Target);
+			World->Tick();
+		}
+		// Presses at From, drags to To and releases there.
+		void Drag(const FVector& From, const FVector& To)
+		{
+			Point(0, From);
+			Tool->BeginInteraction(0);
+			Point(0, (From + To) / 2.0);
+			Point(0, To);
+			Tool->EndInteraction(0);
+			World->Tick();
+		}
+		AVornicVRAnnotationConnector* OnlyLine() const
+		{
+			TArray<AVornicVRAnnotationConnector*> Lines = Live<AVornicVRAnnotationConnector>(World->GetWorld());
+			return Lines.Num() == 1 ? Lines[0] : nullptr;
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+		AToolTestCharacter* User = nullptr;
+		AVornicMeasurementActor* Tool = nullptr;
+	};
+}
+
+TEST(MeasureLabelTest, LengthsReadInMetresAndFeetAndInches)
+{
+	FPlayWorld World;
+	struct FCase
+	{
+		double Length;
+		const TCHAR* Metric;
+		const TCHAR* Imperial;
+	};
+	const FCase Cases[] = {
+		{100.0, TEXT("1.00m"), TEXT("3'3\"")},
+		{152.4, TEXT("1.52m"), TEXT("5'0\"")},
+		// 1.985 ft: the inches round up to a whole foot.
+		{60.5, TEXT("0.61m"), TEXT("2'0\"")},
+		{0.0, TEXT("0.00m"), TEXT("0'0\"")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		AVornicVRAnnotationConnector* Line = MakeMeasure(World.GetWorld(), FVector(10.0, 20.0, 0.0), FVector(10.0, 20.0, Case.Length));
+		ASSERT_NE(Line, nullptr);
+		EXPECT_EQ(Line->GetLabel(), Case.Metric) << Case.Length;
+		Line->Server_UpdateTextUnit(false);
+		EXPECT_EQ(Line->GetLabel(), Case.Imperial) << Case.Length;
+	}
+	// A label with a missing end keeps its text.
+	AVornicVRAnnotationConnector* Line = MakeMeasure(World.GetWorld(), FVector::ZeroVector, FVector(100.0, 0.0, 0.0));
+	Line->SecondIndicator->Destroy();
+	Line->SecondIndicator = nullptr;
+	Line->Server_UpdateTextUnit(false);
+	EXPECT_EQ(Line->GetLabel(), TEXT("1.00m"));
+	EXPECT_EQ(Line->GenerateText(false), TEXT("1.00m"));
+	// Both parts are missing for a missing end.
+	EXPECT_EQ(AVornicMeasurementActor::CreateNewConnector(World.GetWorld(), nullptr, Line->FirstIndicator, nullptr, nullptr), nullptr);
+}
+
+TEST(MeasureLabelTest, LinesTakeThePaletteInTurnAndRulerIdsResolve)
+{
+	FPlayWorld World;
+	const TArray<FLinearColor>& Palette = AVornicVRAnnotationConnector::FlatUIColors();
+	ASSERT_EQ(Palette.Num(), 13);
+	EXPECT_EQ(Palette[6], Palette[7]);
+	EXPECT_EQ(Palette[0], FLinearColor::FromSRGBColor(FColor(247, 159, 31)));
+	TArray<FLinearColor> Seen;
+	TArray<AVornicVRAnnotationConnector*> Lines;
+	for (int32 Index = 0; Index < 13; ++Index)
+	{
+		Lines.Add(MakeMeasure(World.GetWorld(), FVector::ZeroVector, FVector(50.0, 0.0, 0.0)));
+		Seen.Add(Lines.Last()->GetConnectorColor());
+	}
+	// Twelve entries repeat, so the thirteenth line has the first one's colour; the last entry never comes.
+	EXPECT_EQ(Seen[12], Seen[0]);
+	EXPECT_FALSE(Seen.Contains(Palette[12]));
+
+	TMap<FString, TWeakObjectPtr<AVornicVRAnnotationConnector>> Rulers;
+	Rulers.Add(TEXT("a"), Lines[0]);
+	Rulers.Add(TEXT("b"), Lines[1]);
+	EXPECT_EQ(AVornicVRAnnotationConnector::FindRulerId(Rulers, Lines[1]).Get(TEXT("")), TEXT("b"));
+	EXPECT_FALSE(AVornicVRAnnotationConnector::FindRulerId(Rulers, Lines[2]).IsSet());
+	EXPECT_FALSE(AVornicVRAnnotationConnector::FindRulerId(Rulers, nullptr).IsSet());
+}
+
+TEST(MeasureLabelTest, LineIntersectionIsStrictlyInsideBothSegments)
+{
+	struct FCase
+	{
+		FVector P1, P2, P3, P4;
+		bool bExpected;
+	};
+	const FCase Cases[] = {
+		// Crossing in the middle of both.
+		{{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, true},
+		// The crossing lies beyond the end of the second segment.
+		{{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 2, 0}, false},
+		// Touching at an end point is not inside.
+		{{0, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, false},
+		// Parallel lines and a segment of no length.
+		{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, false},
+		{{0, 0, 0}, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FVector Pa;
+		FVector Pb;
+		double MuA = -1.0;
+		double MuB = -1.0;
+		EXPECT_EQ(AVornicMeasurementActor::LineLineIntersect(Case.P1, Case.P2, Case.P3, Case.P4, &Pa, &Pb, &MuA, &MuB), Case.bExpected)
+			<< TCHAR_TO_UTF8(*Case.P1.ToString()) << " " << TCHAR_TO_UTF8(*Case.P3.ToString());
+	}
+	FVector Pa;
+	FVector Pb;
+	double MuA = 0.0;
+	double MuB = 0.0;
+	ASSERT_TRUE(AVornicMeasurementActor::LineLineIntersect({0, 0, 0}, {4, 0, 0}, {1, -1, 1}, {1, 3, 1}, &Pa, &Pb, &MuA, &MuB));
+	EXPECT_DOUBLE_EQ(MuA, 0.25);
+	EXPECT_DOUBLE_EQ(MuB, 0.25);
+	EXPECT_EQ(Pa, FVector(1, 0, 0));
+	EXPECT_EQ(Pb, FVector(1, 0, 1));
+}
+
+TEST_F(MeasureToolTest, DragOnTheTableLaysOneMeasureAndUnitsToggle)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
+	AVornicVRAnnotationConnector* Line = OnlyLine();
+	ASSERT_NE(Line, nullptr);
+	EXPECT_EQ(Line->GetLabel(), TEXT("1.00m"));
+	EXPECT_NEAR(Line->SecondIndicator->Location.X, 100.0, 1e-3);
+	EXPECT_FALSE(Tool->IsInteractingID(0));
+	Tool->ToggleUnits();
+	EXPECT_EQ(Line->GetLabel(), TEXT("3'3\""));
+	Tool->ToggleUnits();
+	EXPECT_EQ(Line->GetLabel(), TEXT("1.00m"));
+
+	// Released in empty space: the new measure is cancelled.
+	Point(0, FVector(300, 0, 0));
+	Tool->BeginInteraction(0);
+	EXPECT_TRUE(Tool->IsInteractingID(0));
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 2);
+	Point(0, FVector(300, 0, 1000));
+	User->Rays[0].End = User->Eye + FVector(0, 0, 100);
+	World->Tick();
+	Tool->EndInteraction(0);
+	World->Tick();
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
+
+	// A disabled tool hides every measure; enabling shows them again.
+	Tool->SetEnabled(false, {});
+	EXPECT_TRUE(Line->IsHidden());
+	Tool->SetEnabled(true, {0, -1});
+	EXPECT_FALSE(Line->IsHidden());
+}
+
+TEST_F(MeasureToolTest, EndsJoinOtherMeasuresButNotTheirOwnAndCuttingKeepsSharedEnds)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	AVornicVRAnnotationConnector* First = OnlyLine();
+	ASSERT_NE(First, nullptr);
+	AVornicVRAnnotationIndicator* Shared = First->SecondIndicator;
+
+	// Released over the first end of the same measure: no join, both ends stay.
+	Drag(FVector(0, 200, 0), FVector(0, 200, 0));
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 2);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 4);
+
+	// Released over an end of the first measure: the new line ends there and the dragged end goes.
+	Drag(FVector(100, 300, 0), Shared->Location);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 3);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 5);
+	ASSERT_EQ(Shared->MyConnectors.Num(), 2);
+	AVornicVRAnnotationConnector* Joined = Shared->MyConnectors[1];
+	EXPECT_EQ(Joined->SecondIndicator, Shared);
+	EXPECT_EQ(Joined->GetLabel(), TEXT("3.00m"));
+
+	// The eraser touching the first line cuts it; the shared end and the joined line stay.
+	Point(-1, First->FirstIndicator->Location + FVector(50, 0, 0));
+	Tool->BeginInteraction(-1);
+	EXPECT_TRUE(Tool->IsInteractingID(-1));
+	World->Tick();
+	Tool->EndInteraction(-1);
+	World->Tick();
+	EXPECT_TRUE(!IsValid(First) || First->IsActorBeingDestroyed());
+	EXPECT_FALSE(Shared->IsActorBeingDestroyed());
+	EXPECT_FALSE(Joined->IsActorBeingDestroyed());
+	EXPECT_EQ(Shared->MyConnectors.Num(), 1);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 4);
+}
+
+TEST_F(MeasureToolTest, MovingAnEndRelabelsAndMovingOntoItsPartnerDoesNotMerge)
+{
+	Drag(FVector(0, 0, 0), FVector(100, 0, 0));
+	AVornicVRAnnotationConnector* Line = OnlyLine();
+	ASSERT_NE(Line, nullptr);
+	AVornicVRAnnotationIndicator* End = Line->SecondIndicator;
+	Drag(End->Location, FVector(250, 0, 0));
+	EXPECT_EQ(Line->GetLabel(), TEXT("2.50m"));
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
+	// Onto the other end of the same line: the line already joins them, so nothing merges.
+	Drag(End->Location, Line->FirstIndicator->Location);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 2);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 1);
+}
+
+TEST_F(MeasureToolTest, SweepingTheEraserCutsLinesInFrontOnly)
+{
+	Drag(FVector(0, -100, 0), FVector(0, 100, 0));
+	ASSERT_NE(OnlyLine(), nullptr);
+	// Looking up, away from the table: the line is behind the eye and survives the sweep.
+	User->ViewRotation = FRotator(90.0, 0.0, 0.0);
+	Point(-1, FVector(-100, 0, 0));
+	Tool->BeginInteraction(-1);
+	Point(-1, FVector(-50, 0, 0));
+	Point(-1, FVector(100, 0, 0));
+	Tool->EndInteraction(-1);
+	World->Tick();
+	EXPECT_NE(OnlyLine(), nullptr);
+	// Looking down at it, the same sweep cuts it.
+	User->ViewRotation = FRotator(-90.0, 0.0, 0.0);
+	Point(-1, FVector(-100, 0, 0));
+	Tool->BeginInteraction(-1);
+	Point(-1, FVector(-50, 0, 0));
+	Point(-1, FVector(100, 0, 0));
+	Tool->EndInteraction(-1);
+	World->Tick();
+	EXPECT_EQ(CountLive<AVornicVRAnnotationConnector>(World->GetWorld()), 0);
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(World->GetWorld()), 0);
+}
+
+namespace
+{
+	class MeasureRoomTest : public FViewerRoomTest
+	{
+	protected:
+		void SetUp() override { OpenRoom(3); }
+	};
+}
+
+TEST_F(MeasureRoomTest, AClientsMeasureReachesTheHostAndALateJoiner)
+{
+	constexpr int32 Ada = 1;
+	constexpr int32 Bob = 2;
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	UWorld* AdaWorld = Session->GetClientWorld(Ada);
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada) != nullptr; }));
+
+	// The tool is spawned on the host for Ada and replicates to her machine, where she points.
+	AVornicMeasurementActor* ToolOnHost = Host->SpawnActor<AVornicMeasurementActor>();
+	ToolOnHost->SetOwner(AdaOnHost);
+	ToolOnHost->SetReplicates(true);
+	AVornicMeasurementActor* Tool = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (Tool = CopyOn(Ada, ToolOnHost)) != nullptr; }));
+	SpawnTable(AdaWorld);
+	AToolTestCharacter* User = SpawnCharacter(AdaWorld, ClientPlayer(Ada));
+	Tool->SetInteractionOwners(nullptr, User);
+	Tool->SetEnabled(true, {0});
+	ToolOnHost->SetEnabled(true, {0});
+	ASSERT_TRUE(Tool->IsLocal());
+	EXPECT_FALSE(ToolOnHost->IsLocal());
+
+	User->PointAt(0, FVector(0, 0, 0));
+	Session->TickFrames(2);
+	Tool->BeginInteraction(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return CountLive<AVornicVRAnnotationConnector>(Host) == 1 && Tool->InteractionData[0].HitIndicator; }));
+	User->PointAt(0, FVector(100, 0, 0));
+	Session->TickFrames(3);
+	Tool->EndInteraction(0);
+	Session->TickFrames(3);
+
+	AVornicVRAnnotationConnector* LineOnHost = Live<AVornicVRAnnotationConnector>(Host)[0];
+	EXPECT_TRUE(Session->TickUntil([&] { return LineOnHost->GetLabel() == TEXT("1.00m"); })) << TCHAR_TO_UTF8(*LineOnHost->GetLabel());
+	EXPECT_EQ(CountLive<AVornicVRAnnotationIndicator>(Host), 2);
+	AVornicVRAnnotationConnector* LineOnAda = CopyOn(Ada, LineOnHost);
+	ASSERT_NE(LineOnAda, nullptr);
+	EXPECT_EQ(LineOnAda->GetLabel(), TEXT("1.00m"));
+
+	// Bob joins afterwards: he never heard the initialisation, yet builds the line and its label.
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	AVornicVRAnnotationConnector* LineOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (LineOnBob = CopyOn(Bob, LineOnHost)) != nullptr && LineOnBob->GetLabel() == TEXT("1.00m"); }));
+	EXPECT_EQ(LineOnBob->GetConnectorColor(), LineOnHost->GetConnectorColor());
+	ASSERT_NE(LineOnBob->Mesh, nullptr);
+	EXPECT_NE(LineOnBob->FirstIndicator->Mesh, nullptr);
+
+	// Units switched by Ada reach everyone, the late joiner included.
+	Tool->ToggleUnits();
+	EXPECT_TRUE(Session->TickUntil([&] { return LineOnBob->GetLabel() == TEXT("3'3\"") && LineOnHost->GetLabel() == TEXT("3'3\""); }));
+}
