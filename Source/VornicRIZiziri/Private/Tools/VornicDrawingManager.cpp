@@ -1,33 +1,68 @@
 #include "Tools/VornicDrawingManager.h"
 
 #include "Engine/World.h"
+#include "System/VornicViewerGameState.h"
 #include "Tools/VornicNewStroke.h"
 
 AVornicDrawingManager::AVornicDrawingManager()
 {
 	bReplicates = true;
+	bAlwaysRelevant = true;
+	NetPriority = 2.0f;
 }
 
-AVornicNewStroke* AVornicDrawingManager::CreateNewStrokeFromPoints(TArray<FVector> Points)
+AVornicDrawingManager* AVornicDrawingManager::Get(const UObject* WorldContext)
 {
-	UWorld* World = GetWorld();
-	if (Points.Num() < 2 || !World)
+	const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (!IsValid(State) || State->IsActorBeingDestroyed())
 	{
 		return nullptr;
 	}
-	AVornicNewStroke* Stroke = World->SpawnActor<AVornicNewStroke>();
+	AVornicDrawingManager* Manager = State->GetDrawingManager();
+	return IsValid(Manager) && !Manager->IsActorBeingDestroyed() ? Manager : nullptr;
+}
+
+AVornicNewStroke* AVornicDrawingManager::SpawnStroke(const FGuid& Guid, int32 UserID, FColor Color)
+{
+	UWorld* World = GetWorld();
+	AVornicNewStroke* Stroke = World ? World->SpawnActor<AVornicNewStroke>() : nullptr;
 	if (!Stroke)
 	{
 		return nullptr;
 	}
-	Stroke->StrokeGUID = FGuid::NewGuid();
-	Stroke->UserID = -1;
-	Stroke->PlayerColor = FColor(0, 0, 255, 255);
+	Stroke->StrokeGUID = Guid;
+	Stroke->UserID = UserID;
+	Stroke->PlayerColor = Color;
+	StrokesByGuid.Add(Guid, Stroke);
+	return Stroke;
+}
+
+AVornicNewStroke* AVornicDrawingManager::CreateNewStroke(const FGuid& StrokeGUID, int32 UserID, FColor PlayerColor)
+{
+	// A key that already names a live stroke keeps that stroke rather than leaving it unindexed.
+	if (AVornicNewStroke* Existing = GetStrokeByGUID(StrokeGUID); Existing && !Existing->IsActorBeingDestroyed())
+	{
+		return Existing;
+	}
+	return SpawnStroke(StrokeGUID, UserID, PlayerColor);
+}
+
+AVornicNewStroke* AVornicDrawingManager::CreateNewStrokeFromPoints(TArray<FVector> Points)
+{
+	if (Points.Num() < 2)
+	{
+		return nullptr;
+	}
+	AVornicNewStroke* Stroke = SpawnStroke(FGuid::NewGuid(), -1, FColor(0, 0, 255, 255));
+	if (!Stroke)
+	{
+		return nullptr;
+	}
 	for (int32 Index = 1; Index < Points.Num(); ++Index)
 	{
 		Stroke->AddSegment(Points[Index - 1], Points[Index]);
 	}
-	StrokesByGuid.Add(Stroke->StrokeGUID, Stroke);
 	return Stroke;
 }
 
@@ -35,4 +70,38 @@ AVornicNewStroke* AVornicDrawingManager::GetStrokeByGUID(const FGuid& Guid) cons
 {
 	AVornicNewStroke* const* Found = StrokesByGuid.Find(Guid);
 	return Found && IsValid(*Found) ? *Found : nullptr;
+}
+
+void AVornicDrawingManager::DeleteStroke(const FGuid& Guid)
+{
+	if (GetLocalRole() != ROLE_Authority)
+	{
+		return;
+	}
+	DeleteStroke_Internal(Guid);
+	Clients_DeleteStroke(Guid);
+}
+
+void AVornicDrawingManager::Clients_DeleteStroke_Implementation(const FGuid& Guid)
+{
+	if (GetLocalRole() != ROLE_Authority)
+	{
+		DeleteStroke_Internal(Guid);
+	}
+}
+
+void AVornicDrawingManager::DeleteStroke_Internal(const FGuid& Guid)
+{
+	AVornicNewStroke* const* Found = StrokesByGuid.Find(Guid);
+	if (!Found)
+	{
+		return;
+	}
+	AVornicNewStroke* Stroke = *Found;
+	if (IsValid(Stroke) && !Stroke->IsActorBeingDestroyed())
+	{
+		Stroke->Destroy();
+	}
+	OnStrokeRemoved.Broadcast(Guid);
+	StrokesByGuid.Remove(Guid);
 }

@@ -1,6 +1,20 @@
 #include "Tools/VornicNewStroke.h"
 
+#include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "Net/UnrealNetwork.h"
+#include "TimerManager.h"
+#include "Tools/VornicDrawingManager.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicStroke, Log, All);
+
+void FStrokeSegment::PostReplicatedAdd(const FStrokeSegmentArray& InArraySerializer)
+{
+	if (AVornicNewStroke* Stroke = InArraySerializer.Owner)
+	{
+		Stroke->OnSegmentAdded.Broadcast(Stroke->StrokeGUID, *this);
+	}
+}
 
 AVornicNewStroke::AVornicNewStroke()
 {
@@ -12,22 +26,73 @@ AVornicNewStroke::AVornicNewStroke()
 void AVornicNewStroke::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
-	DOREPLIFETIME(AVornicNewStroke, Segments);
+	DOREPLIFETIME(AVornicNewStroke, SegmentArray);
 	DOREPLIFETIME(AVornicNewStroke, StrokeGUID);
 	DOREPLIFETIME(AVornicNewStroke, UserID);
 	DOREPLIFETIME(AVornicNewStroke, PlayerColor);
 }
 
+void AVornicNewStroke::PostNetInit()
+{
+	Super::PostNetInit();
+	SegmentArray.Owner = this;
+	AddSelfToManager();
+}
+
+void AVornicNewStroke::AddSegment(const FVector& Start, const FVector& End)
+{
+	FStrokeSegment& Segment = SegmentArray.Items.AddDefaulted_GetRef();
+	Segment.Start = Start;
+	Segment.End = End;
+	SegmentArray.MarkItemDirty(Segment);
+}
+
+void AVornicNewStroke::NotifySegmentAdded(const FStrokeSegment& Segment)
+{
+	OnSegmentAdded.Broadcast(StrokeGUID, Segment);
+}
+
 TArray<FVector> AVornicNewStroke::ConvertToPointsArray() const
 {
 	TArray<FVector> Points;
-	if (Segments.Num() > 0)
+	if (SegmentArray.Items.Num() > 0)
 	{
-		Points.Add(Segments[0].Start);
+		Points.Add(SegmentArray.Items[0].Start);
 	}
-	for (const FStrokeSegment& Segment : Segments)
+	for (const FStrokeSegment& Segment : SegmentArray.Items)
 	{
 		Points.Add(Segment.End);
 	}
 	return Points;
+}
+
+void AVornicNewStroke::AddSelfToManager()
+{
+	if (IsActorBeingDestroyed() || !GetWorld())
+	{
+		return;
+	}
+	if (AVornicDrawingManager* Manager = AVornicDrawingManager::Get(this))
+	{
+		Manager->StrokesByGuid.Add(StrokeGUID, this);
+		Manager->OnStrokeAdded.Broadcast(StrokeGUID);
+		return;
+	}
+	// The game state or its manager has not arrived yet: try again shortly.
+	if (!bReportedMissingManager)
+	{
+		bReportedMissingManager = true;
+		UE_LOG(LogVornicStroke, Warning, TEXT("AVornicNewStroke::AddSelfToManager Invalid DrawingManager"));
+		if (GEngine)
+		{
+			GEngine->AddOnScreenDebugMessage(-1, 12.f, FColor::Red, TEXT("AVornicNewStroke::AddSelfToManager Invalid DrawingManager"));
+		}
+	}
+	GetWorld()->GetTimerManager().SetTimer(RegisterRetryHandle, this, &AVornicNewStroke::AddSelfToManager, 0.1f, false);
+}
+
+UWorld* UStroke::GetWorld() const
+{
+	const UObject* Outer = GetOuter();
+	return Outer ? Outer->GetWorld() : nullptr;
 }

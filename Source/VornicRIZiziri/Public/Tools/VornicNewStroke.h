@@ -1,14 +1,19 @@
-// Drawn strokes: a stroke actor of the scene's drawings (segments between consecutive points) and the
-// free-hand strokes of notes.
+// Drawn strokes: a replicated stroke of the scene's drawings (straight segments, delta-replicated so
+// late joiners get them all and listeners hear new ones) and the free-hand strokes of notes.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
 #include "GameFramework/Actor.h"
+#include "Net/Serialization/FastArraySerializer.h"
 #include "UObject/Object.h"
 #include "VornicNewStroke.generated.h"
 
+class AVornicNewStroke;
+struct FStrokeSegmentArray;
+
 USTRUCT()
-struct VORNICRIZIZIRI_API FStrokeSegment
+struct VORNICRIZIZIRI_API FStrokeSegment : public FFastArraySerializerItem
 {
 	GENERATED_BODY()
 
@@ -16,7 +21,36 @@ struct VORNICRIZIZIRI_API FStrokeSegment
 	FVector Start = FVector::ZeroVector;
 	UPROPERTY()
 	FVector End = FVector::ZeroVector;
+
+	void PostReplicatedAdd(const FStrokeSegmentArray& InArraySerializer);
 };
+
+USTRUCT()
+struct VORNICRIZIZIRI_API FStrokeSegmentArray : public FFastArraySerializer
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TArray<FStrokeSegment> Items;
+	// The stroke the array belongs to; set on clients when the stroke arrives.
+	AVornicNewStroke* Owner = nullptr;
+
+	bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)
+	{
+		return FFastArraySerializer::FastArrayDeltaSerialize<FStrokeSegment, FStrokeSegmentArray>(Items, DeltaParms, *this);
+	}
+};
+
+template <>
+struct TStructOpsTypeTraits<FStrokeSegmentArray> : public TStructOpsTypeTraitsBase2<FStrokeSegmentArray>
+{
+	enum
+	{
+		WithNetDeltaSerializer = true,
+	};
+};
+
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnStrokeSegmentAdded, const FGuid&, const FStrokeSegment&);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicNewStroke : public AActor
@@ -26,20 +60,32 @@ class VORNICRIZIZIRI_API AVornicNewStroke : public AActor
 public:
 	AVornicNewStroke();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void PostNetInit() override;
 
-	void AddSegment(const FVector& Start, const FVector& End) { Segments.Add({Start, End}); }
+	void AddSegment(const FVector& Start, const FVector& End);
+	// Tells listeners of a segment added on this machine by something other than replication.
+	void NotifySegmentAdded(const FStrokeSegment& Segment);
 	// The stroke as points: the first segment's start, then every segment's end.
 	TArray<FVector> ConvertToPointsArray() const;
+	const TArray<FStrokeSegment>& GetSegments() const { return SegmentArray.Items; }
+	// Registers the stroke with the world's drawing manager, retrying until the manager has arrived.
+	void AddSelfToManager();
 
 	UPROPERTY(Replicated)
-	TArray<FStrokeSegment> Segments;
+	FStrokeSegmentArray SegmentArray;
 	UPROPERTY(Replicated)
 	FGuid StrokeGUID;
-	// The user who drew it; -1 for strokes made from saved points.
+	// The user who drew it; 0 in a standalone world, -1 for strokes made from saved points.
 	UPROPERTY(Replicated)
 	int32 UserID = 0;
 	UPROPERTY(Replicated)
 	FColor PlayerColor = FColor(0, 0, 255, 255);
+
+	FOnStrokeSegmentAdded OnSegmentAdded;
+
+private:
+	FTimerHandle RegisterRetryHandle;
+	bool bReportedMissingManager = false;
 };
 
 // One free-hand stroke of a note.
@@ -49,6 +95,9 @@ class VORNICRIZIZIRI_API UStroke : public UObject
 	GENERATED_BODY()
 
 public:
+	bool IsSupportedForNetworking() const override { return true; }
+	UWorld* GetWorld() const override;
+
 	UPROPERTY()
 	TArray<FVector> Points;
 };

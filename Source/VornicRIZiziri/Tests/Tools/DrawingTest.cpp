@@ -1,0 +1,288 @@
+// Drawn strokes: the stroke record and the drawing manager, the drawing tool's sampling, notes and
+// erasing in a standalone world, and strokes drawn by one client reaching another.
+#include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
+#include "ToolWorld.h"
+
+#include "Components/StaticMeshComponent.h"
+#include "Data/VornicNote.h"
+#include "EngineUtils.h"
+#include "Tools/VornicDrawingActor.h"
+#include "Tools/VornicDrawingManager.h"
+#include "Tools/VornicNewStroke.h"
+
+using namespace VornicPlayTests;
+using namespace VornicToolTests;
+
+TEST(DrawingManagerTest, StrokesConvertToPointsAndDeletionsAreTold)
+{
+	FPlayWorld World;
+	AVornicDrawingManager* Manager = AVornicDrawingManager::Get(World.GetWorld());
+	ASSERT_NE(Manager, nullptr);
+	EXPECT_EQ(Manager->CreateNewStrokeFromPoints({FVector(1, 2, 3)}), nullptr);
+	AVornicNewStroke* Saved = Manager->CreateNewStrokeFromPoints({FVector(0, 0, 0), FVector(5, 0, 0)});
+	ASSERT_NE(Saved, nullptr);
+	EXPECT_EQ(Saved->GetSegments().Num(), 1);
+	EXPECT_EQ(Saved->UserID, -1);
+	EXPECT_EQ(Saved->PlayerColor, FColor(0, 0, 255, 255));
+	EXPECT_EQ(Manager->GetStrokeByGUID(Saved->StrokeGUID), Saved);
+
+	const FGuid Key = FGuid::NewGuid();
+	AVornicNewStroke* Stroke = Manager->CreateNewStroke(Key, 7, FColor::Red);
+	EXPECT_TRUE(Stroke->ConvertToPointsArray().IsEmpty());
+	Stroke->AddSegment(FVector(0, 0, 0), FVector(1, 0, 0));
+	Stroke->AddSegment(FVector(1, 0, 0), FVector(1, 1, 0));
+	EXPECT_EQ(Stroke->ConvertToPointsArray(), (TArray<FVector>{FVector(0, 0, 0), FVector(1, 0, 0), FVector(1, 1, 0)}));
+	// The same key again keeps the live stroke.
+	EXPECT_EQ(Manager->CreateNewStroke(Key, 8, FColor::Green), Stroke);
+	EXPECT_EQ(Stroke->UserID, 7);
+
+	TArray<FGuid> Removed;
+	Manager->OnStrokeRemoved.AddLambda([&](const FGuid& Guid) { Removed.Add(Guid); });
+	Manager->DeleteStroke(FGuid::NewGuid());
+	EXPECT_TRUE(Removed.IsEmpty());
+	Manager->DeleteStroke(Key);
+	EXPECT_EQ(Removed, TArray<FGuid>{Key});
+	EXPECT_EQ(Manager->GetStrokeByGUID(Key), nullptr);
+	EXPECT_TRUE(Stroke->IsActorBeingDestroyed());
+}
+
+namespace
+{
+	// A standalone world with a table, a user looking down at it and the user's drawing tool
+	// (id 0 draws, -1 erases).
+	class DrawingToolTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			SpawnTable(World->GetWorld());
+			User = SpawnCharacter(World->GetWorld(), World->LocalController);
+			Tool = World->GetWorld()->SpawnActor<AVornicDrawingActor>();
+			Tool->SetOwner(World->LocalController);
+			Tool->SetInteractionOwners(nullptr, User);
+			Tool->SetDeleteInteractionID({-1});
+			Tool->SetEnabled(true, {0, -1});
+			Tool->VornicInitialize();
+			Manager = AVornicDrawingManager::Get(World->GetWorld());
+			ASSERT_NE(Manager, nullptr);
+		}
+
+		void Point(int32 Id, const FVector& Target)
+		{
+			User->PointAt(Id, Target);
+			World->Tick();
+		}
+		AVornicNewStroke* OnlyStroke() const
+		{
+			return Manager->StrokesByGuid.Num() == 1 ? Manager->StrokesByGuid.begin()->Value : nullptr;
+		}
+		void Erase(const FVector& At)
+		{
+			Point(-1, At);
+			Tool->BeginInteraction(-1);
+			World->Tick();
+			Tool->EndInteraction(-1);
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+		AToolTestCharacter* User = nullptr;
+		AVornicDrawingActor* Tool = nullptr;
+		AVornicDrawingManager* Manager = nullptr;
+	};
+}
+
+TEST_F(DrawingToolTest, PointerPathBecomesSegmentsOfOneStroke)
+{
+	Point(0, FVector(0, 0, 0));
+	Tool->BeginInteraction(0);
+	EXPECT_TRUE(Tool->IsInteractingID(0));
+	// A second press while the first is held is ignored.
+	Tool->BeginInteraction(0);
+	AVornicNewStroke* Stroke = OnlyStroke();
+	ASSERT_NE(Stroke, nullptr);
+	EXPECT_EQ(Stroke->UserID, 0);
+	// Less than a unit on every axis adds nothing; a unit on one axis adds a segment.
+	Point(0, FVector(0.5, 0.5, 0));
+	EXPECT_EQ(Stroke->GetSegments().Num(), 0);
+	Point(0, FVector(1, 0, 0));
+	ASSERT_EQ(Stroke->GetSegments().Num(), 1);
+	Point(0, FVector(20, 0, 0));
+	Tool->EndInteraction(0);
+	EXPECT_FALSE(Tool->IsInteractingID(0));
+	Point(0, FVector(40, 0, 0));
+	const TArray<FVector> Points = Stroke->ConvertToPointsArray();
+	ASSERT_EQ(Points.Num(), 3);
+	EXPECT_NEAR(Points[0].X, 0.0, 1e-6);
+	EXPECT_NEAR(Points[2].X, 20.0, 1e-6);
+	EXPECT_EQ(Tool->GetStrokeMeshes(Stroke->StrokeGUID).Num(), 2);
+}
+
+TEST_F(DrawingToolTest, APointerSweepingOntoAFarWallStaysOnTheStrokesPlane)
+{
+	// A block near the eye and a wall far behind it, both in the pointer's path.
+	User->Eye = FVector(-1000, 0, 100);
+	SpawnBox(World->GetWorld(), FVector(-700, 0, 100), FVector(10, 100, 400));
+	SpawnBox(World->GetWorld(), FVector(0, 0, 100), FVector(10, 2000, 400));
+	Point(0, FVector(-700, 0, 100));
+	Tool->BeginInteraction(0);
+	AVornicNewStroke* Stroke = OnlyStroke();
+	ASSERT_NE(Stroke, nullptr);
+	// Off the block's edge the ray reaches the wall 7 m further: the point lands on the block's plane.
+	Point(0, FVector(-700, 80, 100));
+	Tool->EndInteraction(0);
+	ASSERT_EQ(Stroke->GetSegments().Num(), 1);
+	// On the plane through the last point facing the pointer: as far from the eye as the block's face
+	// along the pointer, nowhere near the wall.
+	const FVector End = Stroke->GetSegments()[0].End;
+	const FVector Along = (FVector(-700, 80, 100) - User->Eye).GetSafeNormal();
+	EXPECT_NEAR(FVector::Dist(User->Eye, End), FVector::DotProduct(FVector(-705, 0, 100) - User->Eye, Along), 1e-6);
+	EXPECT_LT(End.X, -700.0);
+}
+
+TEST_F(DrawingToolTest, NoteStrokesAreKeptAsPointsAndErasedWhole)
+{
+	UVornicNote* Note = NewObject<UVornicNote>();
+	Tool->SetCurrentNote(Note);
+	Point(0, FVector(0, 300, 0));
+	Tool->BeginInteraction(0);
+	Point(0, FVector(10, 300, 0));
+	Point(0, FVector(20, 300, 0));
+	Tool->EndInteraction(0);
+	EXPECT_TRUE(Manager->StrokesByGuid.IsEmpty());
+	ASSERT_EQ(Note->Strokes.Num(), 1);
+	UStroke* Stroke = Note->Strokes[0];
+	ASSERT_EQ(Stroke->Points.Num(), 3);
+	EXPECT_NEAR(Stroke->Points[0].X, 0.0, 1e-6);
+	TArray<UStaticMeshComponent*> Meshes = Tool->GetNoteStrokeMeshes(Stroke);
+	ASSERT_EQ(Meshes.Num(), 2);
+
+	// Erasing one segment takes the whole stroke and its meshes.
+	Erase(FVector(15, 300, 0));
+	EXPECT_TRUE(Note->Strokes.IsEmpty());
+	EXPECT_TRUE(Tool->GetNoteStrokeMeshes(Stroke).IsEmpty());
+	for (UStaticMeshComponent* Mesh : Meshes)
+	{
+		EXPECT_FALSE(Mesh->IsRegistered());
+	}
+
+	// Shown again later without drawing into it.
+	UVornicNote* Other = NewObject<UVornicNote>();
+	UStroke* Saved = NewObject<UStroke>();
+	Saved->Points = {FVector(0, 0, 0), FVector(0, 10, 0), FVector(0, 20, 0)};
+	Other->Strokes.Add(Saved);
+	Tool->ShowNote(Other);
+	EXPECT_EQ(Tool->GetNoteStrokeMeshes(Saved).Num(), 2);
+	EXPECT_EQ(Tool->GetCurrentNote(), nullptr);
+	Tool->Hide();
+	EXPECT_TRUE(Tool->GetNoteStrokeMeshes(Saved).IsEmpty());
+}
+
+TEST_F(DrawingToolTest, StandaloneStrokesCanBeErasedByAnyone)
+{
+	AVornicNewStroke* Theirs = Manager->CreateNewStrokeFromPoints({FVector(0, 50, 0), FVector(40, 50, 0)});
+	ASSERT_NE(Theirs, nullptr);
+	Tool->VornicInitialize();
+	ASSERT_EQ(Tool->GetStrokeMeshes(Theirs->StrokeGUID).Num(), 1);
+	Erase(FVector(20, 50, 0));
+	EXPECT_EQ(Manager->GetStrokeByGUID(Theirs->StrokeGUID), nullptr);
+	EXPECT_TRUE(Tool->GetStrokeMeshes(Theirs->StrokeGUID).IsEmpty());
+}
+
+namespace
+{
+	class DrawingRoomTest : public FViewerRoomTest
+	{
+	protected:
+		static constexpr int32 Ada = 1;
+		static constexpr int32 Bob = 2;
+
+		void SetUp() override { OpenRoom(3); }
+
+		// A client's drawing tool, spawned on the host for that player, with a pointing user.
+		AVornicDrawingActor* JoinWithTool(int32 Index, AToolTestCharacter*& OutUser, AVornicDrawingActor*& OutOnHost)
+		{
+			EXPECT_TRUE(Session->ConnectClient(Index, FString::Printf(TEXT("?Name=P%d?Color=%s"), Index, Index == Ada ? TEXT("FF0000") : TEXT("00FF00"))));
+			AVornicController* OnHost = ServerPlayer(Index);
+			OutOnHost = Host->SpawnActor<AVornicDrawingActor>();
+			OutOnHost->SetOwner(OnHost);
+			OutOnHost->SetReplicates(true);
+			AVornicDrawingActor* Tool = nullptr;
+			UWorld* World = Session->GetClientWorld(Index);
+			EXPECT_TRUE(Session->TickUntil([&]
+				{
+					return (Tool = CopyOn(Index, OutOnHost)) != nullptr && ClientPlayer(Index)->PlayerState &&
+						AVornicDrawingManager::Get(World) != nullptr;
+				}));
+			SpawnTable(World);
+			OutUser = SpawnCharacter(World, ClientPlayer(Index));
+			Tool->SetInteractionOwners(nullptr, OutUser);
+			Tool->SetDeleteInteractionID({-1});
+			Tool->SetEnabled(true, {0, -1});
+			Tool->VornicInitialize();
+			return Tool;
+		}
+	};
+}
+
+TEST_F(DrawingRoomTest, AClientsStrokeReachesAnotherClientWhoCannotEraseIt)
+{
+	AToolTestCharacter* AdaUser = nullptr;
+	AToolTestCharacter* BobUser = nullptr;
+	AVornicDrawingActor* AdaOnHost = nullptr;
+	AVornicDrawingActor* BobOnHost = nullptr;
+	AVornicDrawingActor* AdaTool = JoinWithTool(Ada, AdaUser, AdaOnHost);
+	AVornicDrawingActor* BobTool = JoinWithTool(Bob, BobUser, BobOnHost);
+	ASSERT_NE(AdaTool, nullptr);
+	ASSERT_NE(BobTool, nullptr);
+	// Ada's first stroke is made on the host ahead of time and waits on her machine.
+	ASSERT_TRUE(Session->TickUntil([&] { return AdaTool->PreLoadedNewStroke != nullptr; }));
+	AVornicDrawingManager* HostManager = AVornicDrawingManager::Get(Host);
+	AVornicNewStroke* OnHost = HostManager->GetStrokeByGUID(AdaTool->PreLoadedNewStroke->StrokeGUID);
+	ASSERT_NE(OnHost, nullptr);
+	EXPECT_EQ(OnHost->UserID, ServerPlayer(Ada)->GetPlayerID());
+	EXPECT_EQ(OnHost->PlayerColor, FColor(255, 0, 0, 255));
+
+	AdaUser->PointAt(0, FVector(0, 300, 0));
+	Session->TickFrames(1);
+	AdaTool->BeginInteraction(0);
+	for (double X : {10.0, 20.0, 30.0})
+	{
+		AdaUser->PointAt(0, FVector(X, 300, 0));
+		Session->TickFrames(1);
+	}
+	AdaTool->EndInteraction(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return OnHost->GetSegments().Num() == 3; }));
+	const FGuid Key = OnHost->StrokeGUID;
+
+	// Bob sees every segment, drawn by his own tool in Ada's colour.
+	AVornicDrawingManager* BobManager = AVornicDrawingManager::Get(Session->GetClientWorld(Bob));
+	ASSERT_TRUE(Session->TickUntil([&] { return BobManager->GetStrokeByGUID(Key) && BobTool->GetStrokeMeshes(Key).Num() == 3; }));
+	EXPECT_EQ(BobManager->GetStrokeByGUID(Key)->ConvertToPointsArray().Num(), 4);
+	// Ada's own copy holds each segment once.
+	AVornicDrawingManager* AdaManager = AVornicDrawingManager::Get(Session->GetClientWorld(Ada));
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaManager->GetStrokeByGUID(Key)->GetSegments().Num() == 3; }));
+	EXPECT_EQ(AdaTool->GetStrokeMeshes(Key).Num(), 3);
+
+	// Bob's eraser over Ada's stroke does nothing, nor does asking the host directly.
+	BobUser->PointAt(-1, FVector(15, 300, 0));
+	Session->TickFrames(1);
+	BobTool->BeginInteraction(-1);
+	Session->TickFrames(2);
+	BobTool->EndInteraction(-1);
+	BobTool->Server_DeleteNewStrokeSegment(Key);
+	BobTool->Server_AddSegmentToStroke(Key, FVector(30, 300, 0), FVector(90, 300, 0));
+	Session->TickFrames(5);
+	EXPECT_NE(HostManager->GetStrokeByGUID(Key), nullptr);
+	EXPECT_EQ(OnHost->GetSegments().Num(), 3);
+
+	// Ada erases her own stroke: it goes on every machine.
+	AdaUser->PointAt(-1, FVector(15, 300, 0));
+	Session->TickFrames(1);
+	AdaTool->BeginInteraction(-1);
+	Session->TickFrames(2);
+	AdaTool->EndInteraction(-1);
+	EXPECT_TRUE(Session->TickUntil([&] { return HostManager->GetStrokeByGUID(Key) == nullptr && BobTool->GetStrokeMeshes(Key).IsEmpty(); }));
+	EXPECT_EQ(BobManager->GetStrokeByGUID(Key), nullptr);
+}
