@@ -206,17 +206,9 @@ void AVornicVRAnnotationConnector::Server_EnableCollision_Implementation(bool bE
 
 void AVornicVRAnnotationConnector::Clients_EnableCollision_Implementation(bool bEnable)
 {
-	if (!Mesh || IsActorBeingDestroyed())
+	if (!IsActorBeingDestroyed())
 	{
-		return;
-	}
-	if (bEnable)
-	{
-		Mesh->SetCollisionProfileName(TEXT("MeasurementIndicator"));
-	}
-	else
-	{
-		Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		AVornicVRAnnotationIndicator::SetMeasureCollision(Mesh, bEnable);
 	}
 }
 

@@ -108,17 +108,25 @@ void AVornicVRAnnotationIndicator::Server_EnableCollision_Implementation(bool bE
 
 void AVornicVRAnnotationIndicator::Clients_EnableCollision_Implementation(bool bEnable)
 {
-	if (!Mesh || IsActorBeingDestroyed())
+	if (!IsActorBeingDestroyed())
+	{
+		AVornicVRAnnotationIndicator::SetMeasureCollision(Mesh, bEnable);
+	}
+}
+
+void AVornicVRAnnotationIndicator::SetMeasureCollision(UStaticMeshComponent* Part, bool bEnable)
+{
+	if (!Part)
 	{
 		return;
 	}
 	if (bEnable)
 	{
-		Mesh->SetCollisionProfileName(TEXT("MeasurementIndicator"));
+		Part->SetCollisionProfileName(TEXT("MeasurementIndicator"));
 	}
 	else
 	{
-		Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		Part->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	}
 }
 

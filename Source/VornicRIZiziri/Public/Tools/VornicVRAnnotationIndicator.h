@@ -37,6 +37,8 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_EnableCollision(bool bEnable);
 
+	// Collision of a measure part's mesh on (the measure profile) or off; nothing for no mesh.
+	static void SetMeasureCollision(UStaticMeshComponent* Part, bool bEnable);
 	// Shows the end as hovered or grabbed (red, large) or puts it back (green, small).
 	void SetHighlighted(bool bHighlighted);
 
