@@ -42,20 +42,23 @@ namespace
 	bool IsInk(const FLinearColor& C) { return C.R > 0.3f && C.G > 0.3f; }
 }
 
-TEST(WidgetPicture, BordersAndTextLandWhereTheyWereLaidOut)
+// The page of the tests: left half a blue border with a white label at its top left, right half a
+// red border, on a 128 x 64 widget component that has been ticked once.
+class WidgetPicture : public ::testing::Test
 {
-	if (!RendererTest::EnsureHeadlessRenderer())
+protected:
+	void SetUp() override
 	{
-		GTEST_SKIP() << "No EGL device can be opened in this environment";
-	}
-	FSlateApplication::Create();
-	{
+		if (!RendererTest::EnsureHeadlessRenderer())
+		{
+			GTEST_SKIP() << "No EGL device can be opened in this environment";
+		}
+		FSlateApplication::Create();
 		FTestWorld::FOptions Options;
 		Options.bScanContent = false;
-		FTestWorld Test(Options);
-		UWorld* World = Test.GetWorld();
+		Test = MakeUnique<FTestWorld>(Options);
+		UWorld* World = Test->GetWorld();
 
-		// Left half: a blue border with a white label at its top left; right half: a red border.
 		UHorizontalBox* Row = NewObject<UHorizontalBox>(World);
 		UBorder* Left = NewObject<UBorder>(World);
 		Left->SetBrushColor(FLinearColor(0.f, 0.f, 1.f, 1.f));
@@ -73,38 +76,66 @@ TEST(WidgetPicture, BordersAndTextLandWhereTheyWereLaidOut)
 		Row->AddChildToHorizontalBox(Right)->SetSize(FSlateChildSize(ESlateSizeRule::Fill));
 
 		AActor* Panel = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-		UWidgetComponent* Component = NewObject<UWidgetComponent>(Panel);
+		Component = NewObject<UWidgetComponent>(Panel);
 		Panel->SetRootComponent(Component);
 		Component->SetDrawSize(FVector2D(128, 64));
 		Component->SetSlateWidget(Row->TakeWidget());
 		Component->RegisterComponent();
-		Test.Tick();
-
-		UTextureRenderTarget2D* Target = Component->GetRenderTarget();
-		ASSERT_NE(Target, nullptr);
-		EXPECT_EQ(Target->SizeX, 128);
-		EXPECT_EQ(Target->SizeY, 64);
-		EXPECT_GT(Fraction(*Target, 0.0, 0.5, 0.5, 1.0, IsBlue), 0.95);
-		EXPECT_GT(Fraction(*Target, 0.5, 0.0, 1.0, 1.0, IsRed), 0.95);
-		// The label is in the blue half's top left corner and nowhere else.
-		EXPECT_GT(Fraction(*Target, 0.0, 0.0, 0.25, 0.4, IsInk), 0.05);
-		EXPECT_EQ(Fraction(*Target, 0.25, 0.5, 1.0, 1.0, IsInk), 0.0);
-
-		// A new draw size gives the target that size when it is next asked for; a manually redrawn
-		// page is painted only when a redraw is asked for.
-		Component->SetDrawSize(FVector2D(32, 16));
-		Test.Tick();
-		ASSERT_EQ(Component->GetRenderTarget(), Target);
-		EXPECT_EQ(Target->SizeX, 32);
-		EXPECT_EQ(Target->SizeY, 16);
-		EXPECT_GT(Fraction(*Target, 0.75, 0.0, 1.0, 1.0, IsRed), 0.95);
-		Component->SetManuallyRedraw(true);
-		const int32 Painted = Component->GetPaintCount();
-		Test.TickFrames(3);
-		EXPECT_EQ(Component->GetPaintCount(), Painted);
-		Component->RequestRedraw();
-		Test.Tick();
-		EXPECT_EQ(Component->GetPaintCount(), Painted + 1);
+		Test->Tick();
+		bStarted = true;
 	}
-	FSlateApplication::Shutdown();
+
+	void TearDown() override
+	{
+		if (bStarted)
+		{
+			Component = nullptr;
+			Test.Reset();
+			FSlateApplication::Shutdown();
+		}
+	}
+
+	TUniquePtr<FTestWorld> Test;
+	UWidgetComponent* Component = nullptr;
+	bool bStarted = false;
+};
+
+TEST_F(WidgetPicture, BordersLandWhereTheyWereLaidOut)
+{
+	UTextureRenderTarget2D* Target = Component->GetRenderTarget();
+	ASSERT_NE(Target, nullptr);
+	EXPECT_EQ(Target->SizeX, 128);
+	EXPECT_EQ(Target->SizeY, 64);
+	EXPECT_GT(Fraction(*Target, 0.0, 0.5, 0.5, 1.0, IsBlue), 0.95);
+	EXPECT_GT(Fraction(*Target, 0.5, 0.0, 1.0, 1.0, IsRed), 0.95);
+}
+
+TEST_F(WidgetPicture, TextLandsWhereItWasLaidOut)
+{
+	UTextureRenderTarget2D* Target = Component->GetRenderTarget();
+	ASSERT_NE(Target, nullptr);
+	// The label is in the blue half's top left corner and nowhere else.
+	EXPECT_GT(Fraction(*Target, 0.0, 0.0, 0.25, 0.4, IsInk), 0.05);
+	EXPECT_EQ(Fraction(*Target, 0.25, 0.5, 1.0, 1.0, IsInk), 0.0);
+}
+
+TEST_F(WidgetPicture, TheTargetFollowsTheDrawSizeAndManualRedraws)
+{
+	UTextureRenderTarget2D* Target = Component->GetRenderTarget();
+	ASSERT_NE(Target, nullptr);
+	// A new draw size gives the target that size when it is next asked for; a manually redrawn
+	// page is painted only when a redraw is asked for.
+	Component->SetDrawSize(FVector2D(32, 16));
+	Test->Tick();
+	ASSERT_EQ(Component->GetRenderTarget(), Target);
+	EXPECT_EQ(Target->SizeX, 32);
+	EXPECT_EQ(Target->SizeY, 16);
+	EXPECT_GT(Fraction(*Target, 0.75, 0.0, 1.0, 1.0, IsRed), 0.95);
+	Component->SetManuallyRedraw(true);
+	const int32 Painted = Component->GetPaintCount();
+	Test->TickFrames(3);
+	EXPECT_EQ(Component->GetPaintCount(), Painted);
+	Component->RequestRedraw();
+	Test->Tick();
+	EXPECT_EQ(Component->GetPaintCount(), Painted + 1);
 }
