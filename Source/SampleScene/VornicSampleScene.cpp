@@ -465,7 +465,7 @@ namespace
 				}
 				AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(F(Part.Name), Group);
 				Mesh->SetSectionGeometry(0, MakeGeometry(Part, Scale, Offset));
-				Mesh->SetSectionMaterial(0, Used);
+				Mesh->SetMaterial(Used);
 			}
 			return true;
 		}
@@ -486,7 +486,7 @@ namespace
 			Floor.Indices = {0, 2, 1, 0, 3, 2};
 			AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(TEXT("Floor"), Root);
 			Mesh->SetSectionGeometry(0, MakeGeometry(Floor, 1.0, FVector3d::ZeroVector));
-			Mesh->SetSectionMaterial(0, Material(TEXT("FloorGrey"), FLinearColor(0.45f, 0.45f, 0.42f), nullptr));
+			Mesh->SetMaterial(Material(TEXT("FloorGrey"), FLinearColor(0.45f, 0.45f, 0.42f), nullptr));
 
 			AddLight<UDirectionalLightComponent>(TEXT("Sun"), FTransform(FRotator(-50, 30, 0).Quaternion(), FVector(0, 0, 600), FVector::OneVector), 6.0f);
 			AddLight<UPointLightComponent>(TEXT("Lamp"), FTransform(FQuat::Identity, FVector(0, -250, 300), FVector::OneVector), 5000.0f);

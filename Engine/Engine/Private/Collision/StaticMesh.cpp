@@ -417,15 +417,27 @@ void UMeshComponent::EmptyOverrideMaterials()
 	MarkRenderStateDirty();
 }
 
+// The dynamic instance a slot's parameters are written to: the slot's own when it already holds one
+// (whoever made it), else a new one put into the slot.
+static UMaterialInstanceDynamic* SlotDynamicInstance(UMeshComponent& Mesh, int32 Index)
+{
+	UMaterialInterface* Current = Mesh.GetMaterial(Index);
+	if (Current == nullptr)
+	{
+		return nullptr;
+	}
+	if (UMaterialInstanceDynamic* Existing = Cast<UMaterialInstanceDynamic>(Current))
+	{
+		return Existing;
+	}
+	return Mesh.CreateDynamicMaterialInstance(Index);
+}
+
 void UMeshComponent::SetScalarParameterValueOnMaterials(const FName ParameterName, const float ParameterValue)
 {
 	for (int32 i = 0; i < GetNumMaterials(); ++i)
 	{
-		if (GetMaterial(i) == nullptr)
-		{
-			continue;
-		}
-		if (UMaterialInstanceDynamic* MID = CreateDynamicMaterialInstance(i))
+		if (UMaterialInstanceDynamic* MID = SlotDynamicInstance(*this, i))
 		{
 			MID->SetScalarParameterValue(ParameterName, ParameterValue);
 		}
@@ -436,11 +448,7 @@ void UMeshComponent::SetVectorParameterValueOnMaterials(const FName ParameterNam
 {
 	for (int32 i = 0; i < GetNumMaterials(); ++i)
 	{
-		if (GetMaterial(i) == nullptr)
-		{
-			continue;
-		}
-		if (UMaterialInstanceDynamic* MID = CreateDynamicMaterialInstance(i))
+		if (UMaterialInstanceDynamic* MID = SlotDynamicInstance(*this, i))
 		{
 			MID->SetVectorParameterValue(ParameterName, FLinearColor(float(ParameterValue.X), float(ParameterValue.Y), float(ParameterValue.Z), 1.f));
 		}

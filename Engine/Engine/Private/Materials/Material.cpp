@@ -420,11 +420,8 @@ void UMaterialInstanceDynamic::CopyParameterOverrides(UMaterialInstance* Materia
 	{
 		return;
 	}
+	// Only the values: the instance keeps its own parent.
 	ClearOverrides();
-	if (CanHaveParent(MaterialInstance->Parent))
-	{
-		Parent = MaterialInstance->Parent;
-	}
 	ScalarParameterValues = MaterialInstance->ScalarParameterValues;
 	VectorParameterValues = MaterialInstance->VectorParameterValues;
 	TextureParameterValues = MaterialInstance->TextureParameterValues;

@@ -135,6 +135,12 @@ TEST_F(FComponentSettingsTest, StaticMeshDataSocketsAndMaterials)
 	EXPECT_EQ(Comp->CreateAndSetMaterialInstanceDynamic(7), nullptr);
 	Comp->SetScalarParameterValueOnMaterials(FName(TEXT("Alpha")), 0.5f);
 	EXPECT_EQ(MID->K2_GetScalarParameterValue(FName(TEXT("Alpha"))), 0.5f);
+	// A dynamic instance made elsewhere stays in its slot and takes the value itself.
+	UMaterialInstanceDynamic* Shared = UMaterialInstanceDynamic::Create(Base, World);
+	Comp->SetMaterial(1, Shared);
+	Comp->SetScalarParameterValueOnMaterials(FName(TEXT("Alpha")), 0.25f);
+	EXPECT_EQ(Comp->GetMaterial(1), Shared);
+	EXPECT_EQ(Shared->K2_GetScalarParameterValue(FName(TEXT("Alpha"))), 0.25f);
 	// A static component in a game world keeps its mesh.
 	Comp->SetMobility(EComponentMobility::Static);
 	EXPECT_FALSE(Comp->SetStaticMesh(nullptr));

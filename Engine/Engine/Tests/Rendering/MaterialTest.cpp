@@ -84,6 +84,10 @@ TEST(Materials, DynamicInstanceOverridesAndChains)
 	EXPECT_EQ(Child->K2_GetScalarParameterValue(FName(TEXT("Opacity"))), 0.25f);
 	Child->CopyParameterOverrides(MID);
 	EXPECT_EQ(Child->K2_GetVectorParameterValue(FName(TEXT("BaseColor"))), FLinearColor(0, 1, 0, 1));
+	UMaterialInstanceDynamic* Sibling = UMaterialInstanceDynamic::Create(M, nullptr);
+	Sibling->CopyParameterOverrides(Child);
+	EXPECT_EQ(Sibling->GetParent(), M) << "copying values leaves the parent";
+	EXPECT_EQ(Sibling->K2_GetScalarParameterValue(FName(TEXT("Opacity"))), 0.25f);
 
 	// A parent chain that loops is refused.
 	UMaterialInstanceConstant* A = NewObject<UMaterialInstanceConstant>(GetTransientPackage());

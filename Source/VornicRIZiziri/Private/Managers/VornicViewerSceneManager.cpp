@@ -57,6 +57,19 @@ void UVornicViewerSceneManager::UnregisterClipNode(AVornicTransformNode* Node)
 	}
 }
 
+void UVornicViewerSceneManager::AddViewerInvisibleNodes(AVornicTransformNode* Node)
+{
+	if (Node)
+	{
+		ViewerInvisibleNodes.Add(Node);
+	}
+}
+
+void UVornicViewerSceneManager::RemoveViewerInvisibleNodes(AVornicTransformNode* Node)
+{
+	ViewerInvisibleNodes.Remove(Node);
+}
+
 FBox UVornicViewerSceneManager::GetSceneBound()
 {
 	if (AVornicTransformNode* Root = Cast<AVornicTransformNode>(GetTheScene()))

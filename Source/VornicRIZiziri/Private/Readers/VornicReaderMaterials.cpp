@@ -221,12 +221,12 @@ void AVornicReaderActor::ApplyNode3DData(AVornic3DObjectNode* Node, FVornicLoade
 		}
 		else
 		{
-			Node->SetSectionMaterial(0, Material);
+			Node->SetMaterial(Material);
 		}
 		return;
 	}
 	// The node no longer uses its previous material (which then no longer counts it as a user).
-	Node->SetSectionMaterial(0, nullptr);
+	Node->SetMaterial(nullptr);
 }
 
 void AVornicReaderActor::ApplyRiggedNode3DData(AVornic3DSkeletalObjectNode* Node, FVornicLoaded3DNodeData* Record)
@@ -263,7 +263,7 @@ void AVornicReaderActor::ApplyRiggedNode3DData(AVornic3DSkeletalObjectNode* Node
 	Node->DocumentFolder = Record->RigDirectory;
 	Node->SetEntityGuid(Record->GUID);
 	RequestSkeletalMeshUpdate(Node);
-	Node->SetSectionMaterial(0, Record->Material ? Cast<AVornicMaterial>(Record->Material->Object) : nullptr);
+	Node->SetMaterial(Record->Material ? Cast<AVornicMaterial>(Record->Material->Object) : nullptr);
 }
 
 void AVornicReaderActor::FinishLoadMorphingTable(FVornicLoadedData* Record)

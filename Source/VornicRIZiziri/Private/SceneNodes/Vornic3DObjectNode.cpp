@@ -1,6 +1,12 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 
+#include "Actions/VornicActionMediaComponents.h"
 #include "Components/BoxComponent.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Materials/VornicMaterialUtils.h"
+#include "MediaSoundComponent.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "Sound/SoundAttenuation.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Components/VornicEnterLeaveBoxComponent.h"
 #include "Data/VornicGeometry.h"
@@ -17,6 +23,16 @@
 #include "Engine/World.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicBasicMaterial.h"
+
+namespace
+{
+	UVornicViewerSceneManager* FindSceneManager(const AActor* Actor)
+	{
+		const UWorld* World = Actor->GetWorld();
+		const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		return GameState ? GameState->GetSceneManager() : nullptr;
+	}
+}
 
 AVornic3DObjectNode::AVornic3DObjectNode()
 {
@@ -44,24 +60,30 @@ AVornic3DObjectNode::AVornic3DObjectNode()
 
 FString AVornic3DObjectNode::GetNodeTypeInfo() const
 {
-	const AVornicMaterial* Material = SectionMaterials.Num() > 0 ? SectionMaterials[0] : nullptr;
 	return IsValid(Material) && Material->IsA<AVornicVideoMaterial>() ? TEXT("SceneNode/3DObject/Video") : TEXT("SceneNode/3DObject");
 }
 
 void AVornic3DObjectNode::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	Super::EndPlay(EndPlayReason);
-	for (AVornicMaterial* Material : SectionMaterials)
+	if (Material)
 	{
 		if (IsValid(Material))
 		{
 			Material->Remove3DObjectUsingThisMaterial(this);
 		}
+		Material = nullptr;
+		if (HasAuthority())
+		{
+			Rep3DObjectProperties.MaterialGUID = FVornicGUID::InvalidGUID;
+		}
 	}
-	SectionMaterials.Reset();
-	if (HasAuthority())
+	if (!IsViewerVisible())
 	{
-		Rep3DObjectProperties.MaterialGUID = FVornicGUID::InvalidGUID;
+		if (UVornicViewerSceneManager* Manager = FindSceneManager(this))
+		{
+			Manager->RemoveViewerInvisibleNodes(this);
+		}
 	}
 }
 
@@ -71,9 +93,23 @@ AVornicTransformNode* AVornic3DObjectNode::CreateNodeType()
 	return World ? World->SpawnActor<AVornic3DObjectNode>() : nullptr;
 }
 
-AVornicMaterial* AVornic3DObjectNode::GetMaterial_Internal(int32 Section, bool /*bFlag*/)
+AVornicMaterial* AVornic3DObjectNode::GetMaterial_Internal(int32 Slot, bool bOwnOnly)
 {
-	return SectionMaterials.IsValidIndex(Section) ? SectionMaterials[Section] : nullptr;
+	if (IsValid(Material))
+	{
+		return Material;
+	}
+	if (!bOwnOnly)
+	{
+		if (const UVornicBasicMaterial* Basic = GetBasicMaterial(Slot))
+		{
+			if (AVornicMaterial* Parent = Basic->GetAttachedParent())
+			{
+				return Parent;
+			}
+		}
+	}
+	return Material;
 }
 
 TSharedPtr<FVornicGeometry> AVornic3DObjectNode::GetGeometry(int32 Section) const
@@ -89,45 +125,273 @@ void AVornic3DObjectNode::SetSectionGeometry(int32 Section, const TSharedPtr<FVo
 	}
 }
 
-void AVornic3DObjectNode::SetSectionMaterial(int32 Section, AVornicMaterial* Material)
+void AVornic3DObjectNode::SetMaterial_Internal(int32 /*Slot*/, AVornicMaterial* NewMaterial)
 {
-	if (Section < 0)
+	if (NewMaterial == Material)
 	{
 		return;
 	}
-	if (SectionMaterials.Num() <= Section)
-	{
-		SectionMaterials.SetNum(Section + 1);
-	}
-	AVornicMaterial* Previous = SectionMaterials[Section];
-	SectionMaterials[Section] = Material;
-	if (IsValid(Previous) && !SectionMaterials.Contains(Previous))
-	{
-		Previous->Remove3DObjectUsingThisMaterial(this);
-	}
 	if (IsValid(Material))
 	{
-		Material->Add3DObjectUsingThisMaterial(this);
+		Material->Remove3DObjectUsingThisMaterial(this);
 	}
-	if (IsValid(Material) && Material->BasicMaterial)
+	if (!NewMaterial)
 	{
-		ShowSectionMaterial(Section, Material->BasicMaterial);
+		Material = nullptr;
+		if (HasAuthority())
+		{
+			Rep3DObjectProperties.MaterialGUID = FVornicGUID::InvalidGUID;
+		}
+		return;
 	}
-	if (Section == 0 && HasAuthority())
+	const bool bAlive = IsValid(NewMaterial);
+	// The material is set before the actor hands its basic material back through SetBasicMaterial.
+	Material = NewMaterial;
+	if (bAlive)
 	{
-		Rep3DObjectProperties.MaterialGUID = IsValid(Material) ? Material->GetEntityGuid() : FVornicGUID::InvalidGUID;
+		NewMaterial->Add3DObjectUsingThisMaterial(this);
+	}
+	if (HasAuthority())
+	{
+		Rep3DObjectProperties.MaterialGUID = bAlive ? NewMaterial->GetEntityGuid() : FVornicGUID::InvalidGUID;
+	}
+	if (bAlive && NewMaterial->GetMaterialType_Internal() == EVornicMaterialType::eVornicVideo)
+	{
+		InitializeVideo();
 	}
 }
 
-void AVornic3DObjectNode::ShowSectionMaterial(int32 Section, UMaterialInterface* Material)
+UVornicBasicMaterial* AVornic3DObjectNode::GetBasicMaterial(int32 Slot) const
 {
-	if (MeshComponent)
+	const UPrimitiveComponent* Mesh = GetMeshComponent();
+	return Mesh ? Cast<UVornicBasicMaterial>(Mesh->GetMaterial(Slot)) : nullptr;
+}
+
+void AVornic3DObjectNode::SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic)
+{
+	UPrimitiveComponent* Mesh = GetMeshComponent();
+	if (!Mesh || Slot < 0)
 	{
-		MeshComponent->SetMaterial(Section, Material);
+		return;
+	}
+	UVornicBasicMaterial* Old = GetBasicMaterial(0);
+	Mesh->SetMaterial(Slot, NewBasic);
+	if (Mesh == MeshComponent && GetNodeHighlight() != 0 && TranslucentMeshComponent)
+	{
+		TranslucentMeshComponent->SetTranslucentSections(MeshComponent);
+	}
+	if (Old && ShaderType != EVornicShaderType::ePlain)
+	{
+		// While a shader variant is active the variant's material stays and follows the new type.
+		Mesh->SetMaterial(Slot, Old);
+		const EVornicShaderType Previous = ShaderType;
+		ShaderType = EVornicShaderType::ePlain;
+		SetShaderType(Previous);
+	}
+	bGlowPrepared = false;
+	Mesh->MarkRenderStateDirty();
+}
+
+void AVornic3DObjectNode::SetShaderType(EVornicShaderType Type)
+{
+	if (Type == ShaderType)
+	{
+		return;
+	}
+	ShaderType = Type;
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UPrimitiveComponent* Mesh = GetMeshComponent();
+	UVornicBasicMaterial* Current = GetBasicMaterial(0);
+	if (!GameState || !Mesh || !Current)
+	{
+		return;
+	}
+	const UVornicData* Data = GameState->GetVornicData();
+	UMaterialInterface* CurrentParent = Current->GetParent();
+	const FString ParentName = CurrentParent ? CurrentParent->GetName() : FString();
+	UMaterialInterface* Master = Data ? Data->GetUnrealMaterial(AVornicMaterial::MapNewShaderToMaterial(ParentName, Type)) : nullptr;
+	const bool bHasActor = IsValid(Material);
+	if (Type != EVornicShaderType::ePlain)
+	{
+		UVornicBasicMaterial* Variant = Current;
+		if (bHasActor && !Current->IsAttached())
+		{
+			// The shared basic material is never switched: the node gets its own attached copy.
+			Variant = UVornicBasicMaterial::Create(Current->MaterialType, CurrentParent, this);
+			Variant->CopyBasicMaterial(Current);
+			Variant->AttachTo(Material);
+			Mesh->SetMaterial(0, Variant);
+		}
+		if (Master)
+		{
+			Variant->SetMaterialParent(Master);
+		}
+	}
+	else if (bHasActor)
+	{
+		Mesh->SetMaterial(0, Material->BasicMaterial);
+		if (Current != Material->BasicMaterial)
+		{
+			Current->AttachTo(nullptr);
+			Current->ConditionalBeginDestroy();
+		}
+	}
+	else if (Master)
+	{
+		Current->SetMaterialParent(Master);
+	}
+	Mesh->MarkRenderStateDirty();
+}
+
+void AVornic3DObjectNode::InitializeVideo()
+{
+	AVornicVideoMaterial* Video = Cast<AVornicVideoMaterial>(Material);
+	if (!IsValid(Video))
+	{
+		return;
+	}
+	Video->Initialize();
+	if (!Video->IsNotInteractive())
+	{
+		UVornicActionVideoComponent* Action = NewObject<UVornicActionVideoComponent>(this, TEXT("ActionVideoComponent"));
+		Action->SetChannel(TriggerChannel::Channel2);
+		Action->SetVideoMaterial(Video);
+		SetInteractionComponent(Action, TriggerChannel::Channel2);
+	}
+	if (!Video->IsMute())
+	{
+		VideoSoundAttenuation = NewObject<USoundAttenuation>(this, TEXT("VideoSoundComponent"));
+		if (Video->SoundAttenuation.IsSet())
+		{
+			VideoSoundAttenuation->Attenuation = Video->SoundAttenuation.GetValue();
+		}
+		MediaSoundComponent = NewObject<UMediaSoundComponent>(this, TEXT("MediaSoundComponent"));
+		MediaSoundComponent->SetMediaPlayer(Video->GetMediaPlayer());
+		MediaSoundComponent->SetMobility(EComponentMobility::Movable);
+		MediaSoundComponent->bOverrideAttenuation = false;
+		MediaSoundComponent->bAllowSpatialization = VideoSoundAttenuation->Attenuation.bSpatialize;
+		MediaSoundComponent->AttenuationSettings = VideoSoundAttenuation;
+		MediaSoundComponent->AttachToComponent(MeshComponent, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
+		MediaSoundComponent->RegisterComponent();
+	}
+}
+
+void AVornic3DObjectNode::PrepareNodeGlowing()
+{
+	AVornicMaterial* Actor = GetMaterial_Internal(0, false);
+	if (!IsValid(Actor) || IsGlowPrepared())
+	{
+		return;
+	}
+	if (UVornicBasicMaterial* Own = FVornicMaterialUtils::DuplicateMaterial(Actor->BasicMaterial, this))
+	{
+		Own->AttachTo(Actor);
+		SetBasicMaterial(0, Own);
+		Super::PrepareNodeGlowing();
+		return;
+	}
+	Super::PrepareNodeGlowing();
+	bGlowPrepared = false;
+}
+
+void AVornic3DObjectNode::SetViewerVisibility(bool bVisible, bool bPropagate, bool bTrack)
+{
+	Super::SetViewerVisibility(bVisible, bPropagate, true);
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const UVornicPackage* Package = Data ? Data->GetPackage(GetEntityGuid().PackageID) : nullptr;
+	const AVornicDocumentNode* Document = Package ? Package->GetDocumentNode() : nullptr;
+	UVornicViewerSceneManager* Manager = GameState ? GameState->GetSceneManager() : nullptr;
+	if (!IsValid(Document) || Document->bIsAvatar || !Manager)
+	{
+		return;
+	}
+	if (bTrack && !bVisible)
+	{
+		Manager->AddViewerInvisibleNodes(this);
+	}
+	else
+	{
+		Manager->RemoveViewerInvisibleNodes(this);
+	}
+}
+
+void AVornic3DObjectNode::ShowViewerInvisible(bool bShow)
+{
+	if (!MeshComponent)
+	{
+		return;
+	}
+	if (bShow)
+	{
+		if (IsVisible(false) && !IsViewerVisible())
+		{
+			MeshComponent->RenderStateOverride = 2;
+			MeshComponent->MarkRenderStateDirty();
+			MeshComponent->SetVisibility(true, false);
+		}
+		return;
+	}
+	MeshComponent->RenderStateOverride = -1;
+	MeshComponent->MarkRenderStateDirty();
+	ApplyVisibility(GetRootComponent(), IsVisible(true));
+}
+
+void AVornic3DObjectNode::OnRep_3DObjectProperties()
+{
+	if (IsLoadFinalized())
+	{
+		ApplyReplicated3DObjectProperties();
+	}
+}
+
+void AVornic3DObjectNode::ApplyReplicated3DObjectProperties()
+{
+	const FVornicGUID Wanted = Rep3DObjectProperties.MaterialGUID;
+	if (Wanted == AppliedMaterialGUID)
+	{
+		return;
+	}
+	// An unresolved GUID stays applied: it is not retried until it changes.
+	AppliedMaterialGUID = Wanted;
+	UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UVornicData* Data = GameState && Wanted.IsValid() ? GameState->GetVornicData() : nullptr;
+	UVornicPackage* Package = Data ? Data->GetPackage(Wanted.PackageID) : nullptr;
+	const FVornicEntityRef* Ref = Package ? Package->GetEntityRef(Wanted) : nullptr;
+	if (AVornicMaterial* Found = Ref ? Cast<AVornicMaterial>(Ref->GetUObject()) : nullptr; IsValid(Found))
+	{
+		SetMaterial_Internal(0, Found);
+	}
+}
+
+void AVornic3DObjectNode::ApplyNodeMobility(EComponentMobility::Type Mobility)
+{
+	Super::ApplyNodeMobility(Mobility);
+	if (MediaSoundComponent)
+	{
+		MediaSoundComponent->SetMobility(Mobility);
+	}
+	if (Mobility == EComponentMobility::Static)
+	{
+		for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
+		{
+			if (Mesh)
+			{
+				Mesh->SetMobility(EComponentMobility::Static);
+			}
+		}
 	}
 }
 
 UPrimitiveComponent* AVornic3DObjectNode::GetMeshComponent() const
+{
+	return MeshComponent;
+}
+
+IVornicMeshComponent* AVornic3DObjectNode::GetIVornicMeshComponent() const
 {
 	return MeshComponent;
 }
@@ -340,6 +604,7 @@ void AVornic3DObjectNode::UpdateHighlightState()
 void AVornic3DObjectNode::MakeClippableForPlane(int32 PlaneIndex)
 {
 	Super::MakeClippableForPlane(PlaneIndex);
+	SetShaderType(EVornicShaderType::eClipping);
 	const FName Parameter(*FString::Printf(TEXT("EnableClip%d"), PlaneIndex));
 	for (UVornicStaticMeshComponent* Mesh : {MeshComponent, TranslucentMeshComponent})
 	{
@@ -363,14 +628,19 @@ AVornic3DObjectNode* AVornic3DObjectNode::MakeCopy(bool bCopyActions, bool bShar
 	{
 		Copy->MeshComponent->CopyMeshFrom(MeshComponent);
 	}
-	for (int32 Section = 0; Section < SectionMaterials.Num(); ++Section)
+	if (IsValid(Material))
 	{
-		AVornicMaterial* Material = SectionMaterials[Section];
-		if (IsValid(Material))
+		if (bShareMaterial)
 		{
-			Copy->SetSectionMaterial(Section, bShareMaterial ? Material : Material->CopyMaterial());
+			Copy->SetMaterial_Internal(0, Material);
+		}
+		else if (AVornicMaterial* Own = Material->CopyMaterial())
+		{
+			Copy->SetMaterial_Internal(0, Own);
+			Copy->AppliedMaterialGUID = Own->GetEntityGuid();
 		}
 	}
+	Copy->SetShaderType(ShaderType);
 	return Copy;
 }
 
@@ -395,10 +665,15 @@ void AVornic3DObjectNode::LoadNodeCopyFrom(AVornicTransformNode* Source)
 	{
 		MeshComponent->CopyMeshFrom(Object->MeshComponent);
 	}
-	for (int32 Section = 0; Section < Object->SectionMaterials.Num(); ++Section)
+	if (IsNodeVisible() != Object->IsNodeVisible())
 	{
-		SetSectionMaterial(Section, Object->SectionMaterials[Section]);
+		// Re-applies the node's own visibility to the copied sections.
+		const bool bOwn = IsNodeVisible();
+		SetVisibility(!bOwn, false);
+		SetVisibility(bOwn, false);
 	}
+	SetMaterial_Internal(0, Object->Material);
+	SetShaderType(Object->ShaderType);
 	Super::LoadNodeCopyFrom(Source);
 }
 
@@ -424,28 +699,6 @@ void AVornic3DObjectNode::UpdateVornicMeshAsync(FSimpleDelegate OnDone)
 		}
 		OnDone.ExecuteIfBound();
 	}));
-}
-
-void AVornic3DObjectNode::SetBasicMaterial(int32 Index, UVornicBasicMaterial* InMaterial)
-{
-	if (Index < 0)
-	{
-		return;
-	}
-	if (SectionBasicMaterials.Num() <= Index)
-	{
-		SectionBasicMaterials.SetNum(Index + 1);
-	}
-	SectionBasicMaterials[Index] = InMaterial;
-	if (MeshComponent)
-	{
-		MeshComponent->SetMaterial(Index, InMaterial);
-	}
-}
-
-UVornicBasicMaterial* AVornic3DObjectNode::GetBasicMaterial(int32 Index) const
-{
-	return SectionBasicMaterials.IsValidIndex(Index) ? SectionBasicMaterials[Index] : nullptr;
 }
 
 void AVornic3DObjectNode::SetLODSettings(float Distance1, float Distance2, float Distance3, float ScreenSize1, float ScreenSize2,
@@ -564,6 +817,11 @@ void AVornic3DObjectNode::FinalizeLoad()
 	else if (NodeHasAttribute(TEXT("lodcopy")))
 	{
 		DestoryOnBeginPlay();
+	}
+	SetLoadFinalized(true);
+	if (!HasAuthority())
+	{
+		ApplyReplicated3DObjectProperties();
 	}
 	Super::FinalizeLoad();
 }

@@ -149,24 +149,11 @@ void AVornic3DSkeletalObjectNodeGltf::SetSkinnedRenderState(EVornicSceneRenderSt
 
 // Material ------------------------------------------------------------------------------------------
 
-AVornicMaterial* AVornic3DSkeletalObjectNodeGltf::GetMaterial_Internal(int32 Section, bool bOwnOnly)
-{
-	return AVornic3DObjectNode::GetMaterial_Internal(Section, bOwnOnly);
-}
 
-void AVornic3DSkeletalObjectNodeGltf::SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic)
-{
-	if (!SkeletalMeshComponent)
-	{
-		return;
-	}
-	SkeletalMeshComponent->SetMaterial(Slot, NewBasic);
-	bGlowPrepared = false;
-	SkeletalMeshComponent->MarkRenderStateDirty();
-}
 
 void AVornic3DSkeletalObjectNodeGltf::MakeClippableForPlane(int32 PlaneIndex)
 {
+	SetShaderType(EVornicShaderType::eClipping);
 	if (SkeletalMeshComponent)
 	{
 		SkeletalMeshComponent->SetScalarParameterValueOnMaterials(FName(*FString::Printf(TEXT("EnableClip%d"), PlaneIndex)), 1.f);
@@ -299,15 +286,6 @@ void AVornic3DSkeletalObjectNodeGltf::FinalizeLoad()
 }
 
 // Copies, mobility, highlight and visibility --------------------------------------------------------
-
-void AVornic3DSkeletalObjectNodeGltf::LoadNodeCopyFrom(AVornicTransformNode* Source)
-{
-	Super::LoadNodeCopyFrom(Source);
-	if (AVornic3DSkeletalObjectNodeGltf* Gltf = Cast<AVornic3DSkeletalObjectNodeGltf>(Source))
-	{
-		SetSectionMaterial(0, Gltf->GetMaterial_Internal(0, false));
-	}
-}
 
 void AVornic3DSkeletalObjectNodeGltf::ApplyNodeMobility(EComponentMobility::Type Mobility)
 {

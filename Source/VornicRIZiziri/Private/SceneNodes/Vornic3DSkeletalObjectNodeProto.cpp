@@ -118,47 +118,12 @@ TMap<uint32, double> AVornic3DSkeletalObjectNodeProto::GetMorphing()
 
 // Material ------------------------------------------------------------------------------------------
 
-AVornicMaterial* AVornic3DSkeletalObjectNodeProto::GetMaterial_Internal(int32 Index, bool bOwnOnly)
-{
-	AVornicMaterial* Own = AVornic3DObjectNode::GetMaterial_Internal(0, true);
-	if (IsValid(Own))
-	{
-		return Own;
-	}
-	if (!bOwnOnly && SkeletalMeshComponent)
-	{
-		if (UVornicBasicMaterial* Basic = Cast<UVornicBasicMaterial>(SkeletalMeshComponent->GetMaterial(Index)))
-		{
-			if (AVornicMaterial* Parent = Basic->GetAttachedParent())
-			{
-				return Parent;
-			}
-		}
-	}
-	return Own;
-}
 
-void AVornic3DSkeletalObjectNodeProto::SetBasicMaterial(int32 Index, UVornicBasicMaterial* Material)
-{
-	if (!SkeletalMeshComponent)
-	{
-		return;
-	}
-	SkeletalMeshComponent->SetMaterial(Index, Material);
-	bGlowPrepared = false;
-	SkeletalMeshComponent->MarkRenderStateDirty();
-}
 
-void AVornic3DSkeletalObjectNodeProto::ShowSectionMaterial(int32 Section, UMaterialInterface* Material)
-{
-	if (SkeletalMeshComponent)
-	{
-		SkeletalMeshComponent->SetMaterial(Section, Material);
-	}
-}
 
 void AVornic3DSkeletalObjectNodeProto::MakeClippableForPlane(int32 PlaneIndex)
 {
+	SetShaderType(EVornicShaderType::eClipping);
 	if (SkeletalMeshComponent)
 	{
 		SkeletalMeshComponent->SetScalarParameterValueOnMaterials(FName(*FString::Printf(TEXT("EnableClip%d"), PlaneIndex)), 1.f);
@@ -237,15 +202,6 @@ void AVornic3DSkeletalObjectNodeProto::FinalizeLoad()
 	if (SkeletalMeshComponent)
 	{
 		SkeletalMeshComponent->SetComponentTickEnabled(true);
-	}
-}
-
-void AVornic3DSkeletalObjectNodeProto::LoadNodeCopyFrom(AVornicTransformNode* Source)
-{
-	Super::LoadNodeCopyFrom(Source);
-	if (AVornic3DSkeletalObjectNodeProto* Proto = Cast<AVornic3DSkeletalObjectNodeProto>(Source))
-	{
-		SetSectionMaterial(0, Proto->GetMaterial_Internal(0, false));
 	}
 }
 

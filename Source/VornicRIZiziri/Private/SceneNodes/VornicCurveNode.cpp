@@ -4,6 +4,8 @@
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicGlobalRpcCaller.h"
 #include "Data/VornicData.h"
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
@@ -93,8 +95,17 @@ void AVornicCurveNode::FinalizeLoad()
 	const USceneComponent* Root = GetRootComponent();
 	Record->SetTransformWithoutUpdate(Root ? Root->GetComponentTransform() : FTransform::Identity);
 	SetVornicTransform(Record);
+	// A client that joins after the line's material was edited asks for its current state.
+	if (AVornicController* Controller = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr))
+	{
+		if (UVornicGlobalRpcCaller* Caller = Controller->GetGlobalRpcCaller())
+		{
+			Caller->Server_UpdateMaterialForLateUser(GetMaterial(), Controller);
+		}
+	}
 	BuildLine();
 	SetVisibility(RepProperties.bRepVisiblity, true);
+	ApplyReplicated3DObjectProperties();
 	UpdateCurveHighlight();
 }
 
@@ -353,20 +364,29 @@ void AVornicCurveNode::SpawnCornerMesh(int32 PointIndex)
 	CornerMeshes.Add(Corner);
 }
 
-void AVornicCurveNode::SetSegmentsMaterial(UMaterialInterface* Material)
+void AVornicCurveNode::SetBasicMaterial(int32 /*Slot*/, UVornicBasicMaterial* NewBasic)
 {
-	if (!IsValid(Material))
+	if (!IsValid(NewBasic))
 	{
 		return;
 	}
-	SegmentsMaterial = Material;
+	if (AVornicMaterial* Parent = NewBasic->GetAttachedParent())
+	{
+		SetMaterial(Parent);
+	}
+	SegmentsMaterial = NewBasic;
 	for (USplineMeshComponent* Segment : SplineMeshes)
 	{
-		Segment->SetMaterial(0, Material);
+		Segment->SetMaterial(0, NewBasic);
 	}
 	for (UStaticMeshComponent* Corner : CornerMeshes)
 	{
-		Corner->SetMaterial(0, Material);
+		Corner->SetMaterial(0, NewBasic);
+	}
+	if (GetNodeHighlight() != 0 && !bUpdatingHighlight)
+	{
+		TGuardValue<bool> Guard(bUpdatingHighlight, true);
+		UpdateCurveHighlight();
 	}
 }
 

@@ -6,6 +6,7 @@
 #include "Actions/VornicActionComponent.h"
 #include "Data/VornicGUID.h"
 #include "EventsSystems/VornicResponse.h"
+#include "Materials/VornicVideoMaterial.h"
 #include "VornicActionMediaComponents.generated.h"
 
 UCLASS()
@@ -33,6 +34,9 @@ class VORNICRIZIZIRI_API UVornicActionVideoComponent : public UVornicActionCompo
 
 public:
 	void SetVideoMaterialGUID(const FVornicGUID& Guid) { VideoMaterialGUID = Guid; }
+	// The video material the action drives (a mesh node showing a video makes one for it).
+	void SetVideoMaterial(AVornicVideoMaterial* Material) { VideoMaterial = Material; }
+	AVornicVideoMaterial* GetVideoMaterial() const { return VideoMaterial.Get(); }
 	void SetTime(int32 InTime) { Time = InTime; }
 	void SetType(EMediaActionType InType) { ActionType = InType; }
 
@@ -43,6 +47,7 @@ public:
 	int32 Time = 0;
 	UPROPERTY()
 	EMediaActionType ActionType = EMediaActionType::eNone;
+	TWeakObjectPtr<AVornicVideoMaterial> VideoMaterial;
 };
 
 UCLASS()

@@ -81,6 +81,13 @@ public:
 		return Slots;
 	}();
 
+	// Nodes hidden for the viewer only (weak references; entries may be gone). The move gizmo shows
+	// or hides them all.
+	const TSet<TWeakObjectPtr<AVornicTransformNode>>& GetViewerInvisibleNodes() const { return ViewerInvisibleNodes; }
+	void AddViewerInvisibleNodes(AVornicTransformNode* Node);
+	void RemoveViewerInvisibleNodes(AVornicTransformNode* Node);
+	TSet<TWeakObjectPtr<AVornicTransformNode>> ViewerInvisibleNodes;
+
 	// The scene graph -------------------------------------------------------------------------------
 	// The scene's root document node (replicated, so clients know it too); null before one is set.
 	AActor* GetTheScene() const;

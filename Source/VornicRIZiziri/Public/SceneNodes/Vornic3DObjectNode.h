@@ -57,17 +57,37 @@ public:
 	// Takes the source's sections and material (shared).
 	void LoadNodeCopyFrom(AVornicTransformNode* Source) override;
 
-	// The material actor the node uses for that section; null when it has none.
-	virtual AVornicMaterial* GetMaterial_Internal(int32 Section, bool bFlag);
-	// The material actor of the first section.
+	// The node's material actor when it is set and alive; otherwise (unless bOwnOnly) the actor the
+	// basic material in that slot is attached to; otherwise Material (which may be none).
+	virtual AVornicMaterial* GetMaterial_Internal(int32 Slot, bool bOwnOnly);
 	AVornicMaterial* GetMaterial() { return GetMaterial_Internal(0, false); }
-	// Gives a section its material actor (its mesh section draws with it; the first section's is
-	// replicated); the material then counts this node among its users.
-	void SetSectionMaterial(int32 Section, AVornicMaterial* Material);
-	// The mesh that draws the section takes the material.
-	virtual void ShowSectionMaterial(int32 Section, UMaterialInterface* Material);
-	// The section draws with a basic material of the node's own.
-	void SetBasicMaterial(int32 Slot, class UVornicBasicMaterial* NewBasic);
+	// The node's material actor: the node joins its users (the actor then puts its basic material
+	// into the node's first slot), the authority publishes its GUID, a video material starts its
+	// surface. The slot is not used.
+	void SetMaterial(AVornicMaterial* NewMaterial) { SetMaterial_Internal(0, NewMaterial); }
+	void SetMaterial_Internal(int32 Slot, AVornicMaterial* NewMaterial);
+	// The slot of the mesh takes the basic material, unless a shader variant is active: then the old
+	// one stays and the variant is applied again. The glow preparation is undone.
+	virtual void SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic);
+	// Switches slot 0 between the plain master and its shader variant; a node with a material actor
+	// whose slot holds the shared basic material gets its own attached copy first.
+	virtual void SetShaderType(EVornicShaderType Type);
+	EVornicShaderType GetShaderType() const { return ShaderType; }
+	// For a video material: starts it, makes the interaction that controls it (unless it is not
+	// interactive) and the sound that plays it at the mesh (unless it is mute).
+	void InitializeVideo();
+	// The node glows on its own copy of the material, never on the shared one.
+	void PrepareNodeGlowing() override;
+	// A node hidden for the viewer only (in a scene document, not an avatar) is listed by the scene
+	// manager so that the move gizmo can show it.
+	void SetViewerVisibility(bool bVisible, bool bPropagate, bool bTrack) override;
+	// Shows a viewer-invisible node as a ghost, or back as it is.
+	virtual void ShowViewerInvisible(bool bShow);
+	// A client takes the material actor the authority names, once the node has loaded.
+	UFUNCTION()
+	void OnRep_3DObjectProperties();
+	void ApplyReplicated3DObjectProperties();
+	void ApplyNodeMobility(EComponentMobility::Type Mobility) override;
 
 	// The shared geometry of a mesh section; null when the section has none.
 	virtual TSharedPtr<FVornicGeometry> GetGeometry(int32 Section) const;
@@ -75,7 +95,9 @@ public:
 	void SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry);
 
 	UVornicStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
-	UPrimitiveComponent* GetMeshComponent() const;
+	// The component whose material slots show the node's material.
+	virtual UPrimitiveComponent* GetMeshComponent() const;
+	virtual IVornicMeshComponent* GetIVornicMeshComponent() const;
 	// The collision of the node: a box around the mesh, made by Setup3DNodeCollision.
 	virtual UPrimitiveComponent* GetCollisionComponent() const;
 	virtual bool Is3DNodeCollisionSetup() const;
@@ -110,7 +132,13 @@ public:
 	void ApplyNodeCollisionEnabled(bool bEnable) override;
 
 	UPROPERTY()
-	TArray<AVornicMaterial*> SectionMaterials;
+	AVornicMaterial* Material = nullptr;
+	UPROPERTY()
+	class UMediaSoundComponent* MediaSoundComponent = nullptr;
+	UPROPERTY()
+	class USoundAttenuation* VideoSoundAttenuation = nullptr;
+	// The material GUID last applied from replication or taken by a copy.
+	FVornicGUID AppliedMaterialGUID;
 
 	// Geometry and the render-mesh build ------------------------------------------------------------
 	int32 GetNumGeometries() const;
@@ -121,13 +149,11 @@ public:
 	// The geometry of a node that only serves as a level-of-detail copy ("lodcopy").
 	TSharedPtr<FVornicGeometry> LODCopyGeometry;
 
-	// A basic material of the node's own for a section (a lightmapped copy), or null.
-	UVornicBasicMaterial* GetBasicMaterial(int32 Index) const;
-	UPROPERTY()
-	TArray<UVornicBasicMaterial*> SectionBasicMaterials;
+	// The basic material in a slot of the mesh, or null.
+	UVornicBasicMaterial* GetBasicMaterial(int32 Slot) const;
 	UPROPERTY()
 	UTexture* LightMapTexture = nullptr;
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_3DObjectProperties)
 	FRep3DObjectProperties Rep3DObjectProperties;
 
 	// The document's level-of-detail settings, applied to the mesh levels by FinalizeLoad.
@@ -152,6 +178,7 @@ private:
 	UPROPERTY()
 	UVornicEnterLeaveBoxComponent* CollisionComponent = nullptr;
 	ECollisionEnabled::Type NodeCollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+	EVornicShaderType ShaderType = EVornicShaderType::ePlain;
 	FVornic3DObjectLODSettings LODSettings;
 	bool bMeshBuilt = false;
 };

@@ -28,7 +28,6 @@ public:
 	// The skinned box merged with the transform node's overall box.
 	FBox GetOverallBoundingBox() override;
 	UPrimitiveComponent* GetValidBoundComponent() override { return nullptr; }
-	AVornicMaterial* GetMaterial_Internal(int32 /*Section*/, bool /*bOwnOnly*/) override { return nullptr; }
 
 	// The weight of the morph target with that table index.
 	virtual void SetMorphing(uint32 /*Index*/, double /*Weight*/) {}
@@ -49,7 +48,7 @@ public:
 	// or shows the glow while the node glows. With highlighting off for the scene only 0 and 68 apply.
 	void UpdateHighlightState() override;
 	// Viewer-invisible nodes show as ghosts while the move gizmo shows them.
-	void ShowViewerInvisible(bool bShow);
+	void ShowViewerInvisible(bool bShow) override;
 	// The mesh's visibility switches the node's collision (and ends the box's overlaps when hidden).
 	void OnVornicMeshVisibilityChanged(IVornicMeshComponent* Mesh, bool bVisible);
 	// Responses of the node's collision component: ignore stays ignore; pawns, visibility and the

@@ -29,7 +29,6 @@ public:
 	AVornicTransformNode* CreateNodeType() override;
 	void BeginPlay() override;
 	void FinalizeLoad() override;
-	void LoadNodeCopyFrom(AVornicTransformNode* Source) override;
 	void ApplyNodeMobility(EComponentMobility::Type Mobility) override;
 
 	// Mesh ----------------------------------------------------------------------------------------
@@ -41,15 +40,13 @@ public:
 	void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
 	void UpdateVornicMesh();
 	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const override;
-	UPrimitiveComponent* GetMeshComponent() const;
-	IVornicMeshComponent* GetIVornicMeshComponent() const;
+	UPrimitiveComponent* GetMeshComponent() const override;
+	IVornicMeshComponent* GetIVornicMeshComponent() const override;
 	UPrimitiveComponent* GetValidBoundComponent() override;
 	void SetMorphing(uint32 Index, double Weight) override;
 	TMap<uint32, double> GetMorphing() override;
 
 	// Material ------------------------------------------------------------------------------------
-	AVornicMaterial* GetMaterial_Internal(int32 Section, bool bOwnOnly) override;
-	void SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic);
 	// The clipping shader, then "EnableClip<plane>" = 1 on the skinned mesh's materials.
 	void MakeClippableForPlane(int32 PlaneIndex) override;
 

@@ -24,7 +24,6 @@ public:
 	int32 GetEntitySubType() const override { return 1; }
 	AVornicTransformNode* CreateNodeType() override;
 	void FinalizeLoad() override;
-	void LoadNodeCopyFrom(AVornicTransformNode* Source) override;
 	void ApplyNodeMobility(EComponentMobility::Type Mobility) override;
 
 	// Mesh ----------------------------------------------------------------------------------------
@@ -33,18 +32,15 @@ public:
 	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const override;
 	void UpdateVornicMeshAsync(FSimpleDelegate OnDone) override;
 	void UpdateVornicMesh();
-	UPrimitiveComponent* GetMeshComponent() const;
-	IVornicMeshComponent* GetIVornicMeshComponent() const;
+	UPrimitiveComponent* GetMeshComponent() const override;
+	IVornicMeshComponent* GetIVornicMeshComponent() const override;
 	UPrimitiveComponent* GetValidBoundComponent() override;
 	void SetMorphing(uint32 Index, double Weight) override;
 	TMap<uint32, double> GetMorphing() override;
 
 	// Material ------------------------------------------------------------------------------------
 	// The node's material actor, else (unless bOwnOnly) the actor of the slot's basic material.
-	AVornicMaterial* GetMaterial_Internal(int32 Index, bool bOwnOnly) override;
-	void SetBasicMaterial(int32 Index, UVornicBasicMaterial* Material);
 	// Section materials draw on the skinned mesh.
-	void ShowSectionMaterial(int32 Section, UMaterialInterface* Material) override;
 	// "EnableClip<plane>" = 1 on the skinned mesh's materials.
 	void MakeClippableForPlane(int32 PlaneIndex) override;
 

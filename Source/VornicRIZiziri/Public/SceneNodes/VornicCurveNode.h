@@ -103,7 +103,9 @@ public:
 	void RemovePoint(int32 PointId);
 	void SetCurveThickness(float NewThickness);
 	void SetCurveType(const FString& Type);
-	void SetSegmentsMaterial(UMaterialInterface* Material);
+	// The basic material reaches every segment and corner; one attached to a material actor makes
+	// that actor the line's material.
+	void SetBasicMaterial(int32 Slot, UVornicBasicMaterial* NewBasic) override;
 	void UpdateCurveHighlight();
 
 	UFUNCTION()
@@ -139,6 +141,8 @@ private:
 	T* NewLinePart();
 
 	int32 NextPointId = 1;
+	// Set while a material change refreshes the highlight.
+	bool bUpdatingHighlight = false;
 	UPROPERTY()
 	UStaticMesh* LineMesh = nullptr;
 	UPROPERTY()

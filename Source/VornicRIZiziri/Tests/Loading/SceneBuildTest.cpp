@@ -109,8 +109,7 @@ TEST_F(SceneBuild, EveryNodeKindBecomesItsActorAndTheSceneIsShownWhenReadingEnds
 
 	// Materials and textures: the mesh's material actor with the document's name and physics, the red
 	// texture registered in the scene data, the decoded bytes moved from pending to made textures.
-	ASSERT_FALSE(Mesh->SectionMaterials.IsEmpty());
-	AVornicMaterial* Material = Mesh->SectionMaterials[0];
+	AVornicMaterial* Material = Mesh->Material;
 	ASSERT_TRUE(IsValid(Material));
 	EXPECT_EQ(Material->GetMaterialName(), TEXT("Half"));
 	EXPECT_FLOAT_EQ(Material->GetDensity(), 2.0f);

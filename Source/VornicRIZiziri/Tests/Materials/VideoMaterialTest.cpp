@@ -76,8 +76,8 @@ namespace
 			Video->SetBasicVideoMaterial(Basic);
 			Video->SetFilename(UTF8_TO_TCHAR(Folder->Path(File).c_str()));
 			Video->SetLoop(bLoop);
-			Screen->SetSectionMaterial(0, Video);
-			Video->Initialize();
+			// The node starts a video material it is given.
+			Screen->SetMaterial(Video);
 			return Video;
 		}
 		// Steps 40 ms frames until the condition holds (at most 10 s of engine time).

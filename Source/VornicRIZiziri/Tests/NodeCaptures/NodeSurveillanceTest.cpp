@@ -82,7 +82,7 @@ namespace
 	{
 		AVornicMaterial* Material = Object->GetWorld()->SpawnActor<AVornicMaterial>();
 		Material->BasicMaterial = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, Material);
-		Object->SetSectionMaterial(0, Material);
+		Object->SetMaterial(Material);
 		return Material;
 	}
 }
@@ -250,7 +250,7 @@ TEST_F(NodeSurveillancePicture, AStillGoesOnTheObjectsMaterialAndOnEveryNodeUsin
 	AVornic3DObjectNode* Board = Spawn<AVornic3DObjectNode>(TEXT("Board"));
 	AVornic3DObjectNode* Twin = Spawn<AVornic3DObjectNode>(TEXT("Twin"));
 	AVornicMaterial* Material = GiveMaterial(Board);
-	Twin->SetSectionMaterial(0, Material);
+	Twin->SetMaterial(Material);
 	UMaterialInstanceDynamic* TwinOwn = UMaterialInstanceDynamic::Create(RendererTest::MakeMaterial(FLinearColor::White), Twin);
 	Twin->SetNodeMobility(EComponentMobility::Movable);
 	Twin->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-5.0), FVector(5.0)));

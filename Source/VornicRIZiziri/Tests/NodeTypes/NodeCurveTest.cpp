@@ -1,12 +1,17 @@
 // Curve nodes: points added by scripts grow the line segment by segment with a sphere at every
 // point, the line styles set the segments' tangents, removing a point renumbers nothing, and a
-// client builds the same line from the replicated points.
+// client builds the same line from the replicated points and shows the host's edited material.
 
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "Materials/VornicMaterialUtils.h"
 #include "SceneNodes/VornicCurveNode.h"
 
 using namespace VornicNodeTests;
@@ -123,4 +128,32 @@ TEST_F(NodeCurveRoom, ALateJoinFinishesLoadingTheLineOnEveryPeer)
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->IsLoadFinalized() && Curve->IsLoadFinalized(); }));
 	EXPECT_NE(OnAda->GetVornicTransform(), nullptr);
 	ASSERT_TRUE(Session->TickUntil([&] { return OnAda->GetSegments().Num() == 1; }));
+}
+
+TEST_F(NodeCurveRoom, AClientsLineTakesTheHostsEditedMaterial)
+{
+	AVornicMaterial* Material = Host->SpawnActor<AVornicMaterial>();
+	Material->SetReplicates(true);
+	Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddEntity(FVornicEntityRef(Material));
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault,
+		GameState->GetVornicData()->GetUnrealMaterial(TEXT("Default")), Material), false);
+	AVornicCurveNode* Curve = HostSpawn<AVornicCurveNode>(TEXT("Line"));
+	Curve->SetMaterial(Material);
+	Curve->AddPoint(FVector(0, 0, 0));
+	Curve->AddPoint(FVector(0, 0, 1));
+	Curve->FinalizeLoad();
+	Material->SetMaterialColor(FLinearColor(1, 0, 0, 1));
+	ASSERT_EQ(Curve->GetSegments()[0]->GetMaterial(0), Material->BasicMaterial);
+
+	AVornicMaterial* MaterialOnAda = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (MaterialOnAda = CopyOn(1, Material)) != nullptr; }));
+	AVornicCurveNode* OnAda = Arrived(1, Curve);
+	ASSERT_NE(OnAda, nullptr);
+	EXPECT_EQ(OnAda->GetMaterial(), MaterialOnAda);
+	ASSERT_TRUE(Session->TickUntil([&] {
+		const UVornicBasicMaterial* Shown = OnAda->GetSegments().Num() == 1 ? Cast<UVornicBasicMaterial>(OnAda->GetSegments()[0]->GetMaterial(0)) : nullptr;
+		return Shown && FVornicMaterialUtils::GetBaseColor(Shown).Equals(FLinearColor(1, 0, 0, 1));
+	}));
+	EXPECT_EQ(OnAda->GetCorners()[0]->GetMaterial(0), MaterialOnAda->BasicMaterial);
 }

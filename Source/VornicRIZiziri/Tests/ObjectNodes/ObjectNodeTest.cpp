@@ -120,7 +120,7 @@ TEST_F(ObjectNodeTest, HighlightsOutlineBothMeshesAndCopiesCopyOrShareTheMateria
 
 	AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
 	Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Cube->SetSectionMaterial(0, Material);
+	Cube->SetMaterial(Material);
 	AVornic3DObjectNode* Copy = Cast<AVornic3DObjectNode>(Cube->CopyNode(false));
 	ASSERT_NE(Copy, nullptr);
 	EXPECT_EQ(Copy->GetNumGeometries(), 1);

@@ -42,7 +42,7 @@ namespace
 			{
 				if (Material)
 				{
-					Spawned->SectionMaterials.Add(Material);
+					Spawned->Material = Material;
 				}
 			}
 			if (Parent)

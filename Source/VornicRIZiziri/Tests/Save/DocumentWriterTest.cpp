@@ -703,7 +703,7 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	const auto MeshWith = [&](const TCHAR* Name, AVornicMaterial* Material) {
 		AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(Name);
 		Mesh->SetSectionGeometry(0, MakeGrid(2, 2));
-		Mesh->SetSectionMaterial(0, Material);
+		Mesh->SetMaterial(Material);
 		return Mesh;
 	};
 	AVornicMaterial* Glass = MakeMaterial(EVornicMaterialType::eVornicGlass, TEXT("Glass"), TEXT("Pane"));
