@@ -1,13 +1,39 @@
-// The move gizmo of the interaction tools: it moves the node it targets; the node it takes is
-// marked on the server as the scene's target.
+// The move gizmo of scene building: the user picks a movable node, which is attached to a box fitted
+// around it; pointing moves the box (sweeping through the world and sliding along static geometry),
+// one of eight corner handles scales it about the opposite corner and one of four side handles turns
+// it about the vertical. The driving client computes the motion; the server and other clients follow
+// the replicated box transform.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "CollisionQueryParams.h"
+#include "Components/SplineMeshComponent.h"
+#include "Engine/HitResult.h"
 #include "GameFramework/Actor.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicMoveTransformActor.generated.h"
 
+class UBoxComponent;
+class UMaterial;
+class UMaterialInstanceDynamic;
+class USceneComponent;
+class USplineComponent;
+class UStaticMesh;
+class UVornicInteractionHandler;
+
+// What one interaction id hovers or holds.
+struct FMoveInteractionData
+{
+	int32 InteractionId = 0;
+	TWeakObjectPtr<AVornicTransformNode> Node;
+	FVector Location = FVector::ZeroVector;
+	// 0 nothing, 1 move the node, 2 scale by a corner handle, 3 rotate by a side handle.
+	int32 Type = 0;
+	int32 HelperIndex = -1;
+	USceneComponent* Helper = nullptr;
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicMoveTransformActor : public AActor
@@ -15,15 +41,174 @@ class VORNICRIZIZIRI_API AVornicMoveTransformActor : public AActor
 	GENERATED_BODY()
 
 public:
-	// Takes the node as the gizmo's target (null releases it): the server marks the new target as
-	// the scene target and clears the mark of the one released, through the local player's relay.
-	void SetTargetNode(AVornicTransformNode* Node);
-	AVornicTransformNode* GetTargetNode() const { return TargetNode.Get(); }
-	// The character that drives the gizmo: its owner, when that is a viewer character.
-	class IVornicCharacterInterface* GetCharacterOwner() const;
+	AVornicMoveTransformActor();
+
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void Tick(float DeltaSeconds) override;
+	// Forgets the pull distance and push factor and the start-overlap state.
+	void Reset();
+
+	void SetInteractionOwners(UVornicInteractionHandler* Handler, IVornicCharacterInterface* Character);
+	// The character that drives the gizmo.
+	IVornicCharacterInterface* GetCharacterOwner() const;
+	UPrimitiveComponent* GetMovementShape() const;
+	void SetEnabled(bool bEnable, const TArray<int32>& Ids);
+	bool ApplyHoverTargetNode(int32 Id, bool bHovering, const FHitResult& Hit);
+	bool ApplyHoverTargetHelper(int32 Id, bool bHovering, const FHitResult& Hit);
+	void BeginInteraction(int32 Id);
+	void BeginInteraction(int32 Id, AVornicTransformNode* Node, const FVector& HitLocation);
+	void EndInteraction(int32 Id);
+	void HighlightHelper(bool bOn, const FMoveInteractionData& Record);
+	void HighlightTargetHelpers(bool bOn);
+	FMoveInteractionData& GetMoveInfo(int32 Id) { return MoveInfos.FindOrAdd(Id); }
+	AVornicTransformNode* GetTarget() const;
+	AVornicTransformNode* GetTargetNode() const { return GetTarget(); }
+	// The node when its channel-0 action is a grab that nobody holds and no other gizmo moves.
+	AVornicTransformNode* GetMoveableNode(AVornicTransformNode* Node) const;
+	void SetExternalTarget(AVornicTransformNode* NewTarget, bool bBeginMove, int32 Id, float* Distance);
+	// Takes the node as the gizmo's target (null releases it).
+	void SetTargetNode(AVornicTransformNode* Node, const FVector& HitLocation = FVector::ZeroVector);
+	void SetMoveablesCollisionEnabled(bool bEnabled);
+	bool IsMoving() const { return MovingInteractionId != -1; }
+	int32 GetOverlapState() const { return OverlapState; }
+	bool IsMoveBlocked() const { return bMoveBlocked; }
+
+	// Box fitting and handle layout.
+	void MatchToTarget();
+	void MatchHelpersToMoveShape();
+	void MatchBoxSticksToMoveShape();
+	void ShowHelpers(bool bShow);
+	bool IsRotateHelperHeld(int32 Index) const;
+
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendClientTargetNode(AVornicTransformNode* Node);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendMovementShapeTransform(FTransform Transform);
+	UFUNCTION(Client, Reliable)
+	void Client_SetExternalTarget(AVornicTransformNode* Node, int32 Id, FTransform Transform, FVector BoxExtent, float Distance);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_EndInteraction(int32 Id, FTransform Transform);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_BeginInteraction(int32 Id, AVornicTransformNode* Node, FTransform Transform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_EndInteraction(int32 Id, FTransform Transform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_BeginInteraction(int32 Id, AVornicTransformNode* Node);
+
+	UPROPERTY()
+	USplineComponent* BeamSplineComponent = nullptr;
+	UPROPERTY()
+	TArray<USplineMeshComponent*> BeamSplineMeshes;
+	UPROPERTY()
+	UStaticMesh* BeamStaticMesh = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* BeamMaterialDynamic = nullptr;
+	UPROPERTY()
+	UBoxComponent* MovementShapeComponent = nullptr;
+	UPROPERTY()
+	UBoxComponent* MovementOverlapComponent = nullptr;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerTargetNode)
+	AVornicTransformNode* ServerTargetNode = nullptr;
+	UPROPERTY()
+	TArray<USceneComponent*> ScaleHelpers;
+	UPROPERTY()
+	TArray<USceneComponent*> RotateHelpers;
+	UPROPERTY()
+	TArray<USceneComponent*> BoxSticks;
+	UPROPERTY()
+	UMaterialInstanceDynamic* ScaleHelperMaterialNormal = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* RotateHelperMaterialNormal = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* HelperMaterialHighlight = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* BoxStickMaterial = nullptr;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerMoveShapeTransform)
+	FTransform ServerMovmentShapeTransform;
+
+	static constexpr ECollisionChannel GizmoChannel = ECC_GameTraceChannel2;
+
+protected:
+	virtual bool Server_SendClientTargetNode_Validate(AVornicTransformNode* Node);
+	virtual void Server_SendClientTargetNode_Implementation(AVornicTransformNode* Node);
+	virtual bool Server_SendMovementShapeTransform_Validate(FTransform Transform);
+	virtual void Server_SendMovementShapeTransform_Implementation(FTransform Transform);
+	virtual void Client_SetExternalTarget_Implementation(AVornicTransformNode* Node, int32 Id, FTransform Transform, FVector BoxExtent, float Distance);
+	virtual void Clients_EndInteraction_Implementation(int32 Id, FTransform Transform);
+	virtual void Clients_BeginInteraction_Implementation(int32 Id, AVornicTransformNode* Node, FTransform Transform);
+	virtual bool Server_EndInteraction_Validate(int32 Id, FTransform Transform);
+	virtual void Server_EndInteraction_Implementation(int32 Id, FTransform Transform);
+	virtual bool Server_BeginInteraction_Validate(int32 Id, AVornicTransformNode* Node);
+	virtual void Server_BeginInteraction_Implementation(int32 Id, AVornicTransformNode* Node);
 
 private:
-	void SendSceneTarget(AVornicTransformNode* Node, bool bEnabled) const;
+	void ConstructHelpers();
+	void LoadHelpersMaterial();
+	void CacheHelperMeshSizes();
+	void SetVirtaulTarget(int32 Id, const FTransform& Transform, const FVector& Extent, float Distance);
+	// Movement (every tick on the driving copy).
+	void MovementTick(float DeltaSeconds);
+	void UpdateMovementInfo();
+	FVector DeltaMovement(float DeltaSeconds, bool bApplyPushPull);
+	void UpdateMoveTransform(float DeltaSeconds);
+	void UpdateScaleTransform(float DeltaSeconds, const FMoveInteractionData& Record);
+	void UpdateRotateTransform(float DeltaSeconds, const FMoveInteractionData& Record);
+	void FixMovementSlide(const FHitResult& Hit, const FVector& Delta, int32 Attempts);
+	void FixPenetration(const FHitResult& Hit);
+	int32 TestMovementShapeOverlap(bool bClassify, ECollisionChannel Channel, float Inflate);
+	bool BoxOverlapsAt(const FVector& Location, const FQuat& Rotation, const FVector& Extent, ECollisionChannel Channel);
+	void UpdateMoveablesCollisionState(bool bEnable);
+	void UpdateBeamSpline();
+	void ClearBeamSpline();
+	void SetStickTint(const FColor* SRGB, const FLinearColor& Linear, float Power);
+	void SetShapeCollision(bool bEnabled);
+	void SetTargetResponses(AVornicTransformNode* Node, ECollisionResponse Response) const;
+	void VornicActionBeginGrab(AVornicTransformNode* Node);
+	void VornicActionEndGrab(AVornicTransformNode* Node);
+	void PublishShapeTransform();
+	void ApplyShapeTransform(const FTransform& Transform);
+	// The gizmo, its driving character and its target are out of every gizmo query and sweep.
+	void RefreshQueryParams();
+	class AVornicController* GetDrivingController() const;
+	static bool IsPlausibleTransform(const FTransform& Transform);
 
-	TWeakObjectPtr<AVornicTransformNode> TargetNode;
+	UFUNCTION()
+	void OnRep_ServerTargetNode();
+	UFUNCTION()
+	void OnRep_ServerMoveShapeTransform();
+
+	UPROPERTY()
+	UMaterial* BeamMaterial = nullptr;
+	UPROPERTY()
+	UMaterial* HelpersMaterial = nullptr;
+
+	bool bEnabled = false;
+	int32 OverlapState = 0;
+	TWeakObjectPtr<AVornicTransformNode> Target;
+	int32 MovingInteractionId = -1;
+	TMap<int32, FMoveInteractionData> MoveInfos;
+	FQuat GrabRotation = FQuat::Identity;
+	TWeakObjectPtr<AActor> CharacterActor;
+	TWeakObjectPtr<UVornicInteractionHandler> InteractionHandler;
+	FVector GrabOffset = FVector::ZeroVector;
+	float PushPullFactor = 0.f;
+	float PullDistance = 0.f;
+	bool bTouchGrabDirectionSet = false;
+	FCharacterMoveTransformInfo CurrentMoveInfo;
+	FCharacterMoveTransformInfo PreviousMoveInfo;
+	FCollisionQueryParams QueryParams;
+	FCollisionResponseParams ResponseParams;
+	bool bTargetChanged = false;
+	float TargetChangeTime = 0.f;
+	bool bMoveablesCollisionEnabled = true;
+	bool bMoveablesCollisionSuspended = false;
+	bool bHelpersVisible = false;
+	bool bMoveBlocked = false;
+	float ScaleHelperMeshSize = 0.f;
+	float RotateHelperMeshSize = 0.f;
+	float BeamMeshSize = 0.f;
+	bool bIsLocallyControlled = false;
+	float LastShapeSendTime = -10.f;
+	bool bPendingVirtualTarget = false;
 };

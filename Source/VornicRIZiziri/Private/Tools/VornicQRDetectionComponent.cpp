@@ -1,0 +1,268 @@
+#include "Tools/VornicQRDetectionComponent.h"
+
+#include "AndroidCamera2Subsystem.h"
+#include "Blueprint/UserWidget.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/CoreDelegates.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cstring>
+
+UVornicQRDetectionComponent* UVornicQRDetectionComponent::Instance = nullptr;
+
+namespace
+{
+	const TCHAR* const QRScreenClassPath = TEXT("/Game/VornicGUI/UserPortal/Mobile/PortalQRDetectedMob.PortalQRDetectedMob_C");
+	// How far in front of the viewer a detected code is placed.
+	constexpr float DetectionDistance = 1000.f;
+}
+
+UVornicQRDetectionComponent::UVornicQRDetectionComponent()
+{
+	PrimaryComponentTick.bCanEverTick = true;
+	PrimaryComponentTick.TickGroup = TG_PrePhysics;
+}
+
+UVornicQRDetectionComponent* UVornicQRDetectionComponent::GetInstance(const UObject* WorldContextObject)
+{
+	if (Instance)
+	{
+		return Instance;
+	}
+	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+	return World ? CreateInstance(World) : nullptr;
+}
+
+UVornicQRDetectionComponent* UVornicQRDetectionComponent::CreateInstance(UWorld* World)
+{
+	if (Instance)
+	{
+		return Instance;
+	}
+	AActor* Holder = World ? World->SpawnActor<AActor>() : nullptr;
+	if (!Holder)
+	{
+		return nullptr;
+	}
+	UVornicQRDetectionComponent* Component = NewObject<UVornicQRDetectionComponent>(Holder);
+	Instance = Component;
+	Holder->AddInstanceComponent(Component);
+	Component->RegisterComponent();
+	return Component;
+}
+
+void UVornicQRDetectionComponent::BeginPlay()
+{
+	Super::BeginPlay();
+	if (Instance && Instance != this)
+	{
+		return;
+	}
+	Instance = this;
+	GetOrCreateAnd2CameraSystem();
+	WillEnterBackgroundHandle = FCoreDelegates::ApplicationWillEnterBackgroundDelegate.AddUObject(this, &UVornicQRDetectionComponent::OnAppWillEnterBackground);
+	HasEnteredForegroundHandle = FCoreDelegates::ApplicationHasEnteredForegroundDelegate.AddUObject(this, &UVornicQRDetectionComponent::OnAppHasEnteredForeground);
+	if (!OnQRCodeDetected.IsAlreadyBound(this, &UVornicQRDetectionComponent::OnQRCodeDetectedFcn))
+	{
+		OnQRCodeDetected.AddDynamic(this, &UVornicQRDetectionComponent::OnQRCodeDetectedFcn);
+	}
+}
+
+void UVornicQRDetectionComponent::BeginDestroy()
+{
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Remove(WillEnterBackgroundHandle);
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Remove(HasEnteredForegroundHandle);
+	LastQRText.Empty();
+	// Only the scanner itself ends the shared camera and its actor; another component of this class
+	// going away leaves them alone.
+	if (Instance == this)
+	{
+		if (UAndroidCamera2Subsystem* Camera = CachedCameraSubsystem.Get())
+		{
+			Camera->StopCamera();
+		}
+		Instance = nullptr;
+		if (AActor* Holder = GetOwner(); IsValid(Holder) && !Holder->IsActorBeingDestroyed() && Holder->GetWorld() && !Holder->GetWorld()->IsTearingDown())
+		{
+			Holder->Destroy();
+		}
+	}
+	Super::BeginDestroy();
+}
+
+UAndroidCamera2Subsystem* UVornicQRDetectionComponent::GetOrCreateAnd2CameraSystem()
+{
+	if (UAndroidCamera2Subsystem* Cached = CachedCameraSubsystem.Get())
+	{
+		return Cached;
+	}
+	const UWorld* World = GetWorld();
+	const UGameInstance* Game = World ? World->GetGameInstance() : nullptr;
+	UAndroidCamera2Subsystem* Camera = Game ? Game->GetSubsystem<UAndroidCamera2Subsystem>() : nullptr;
+	CachedCameraSubsystem = Camera;
+	return Camera;
+}
+
+void UVornicQRDetectionComponent::InitalizeControlData()
+{
+	const UAndroidCamera2Subsystem* Camera = GetOrCreateAnd2CameraSystem();
+	const TArray<FString> Ids = Camera ? Camera->GetCameraIdList() : TArray<FString>();
+	CameraId = Ids.Num() >= 2 ? Ids[1] : (Ids.Num() == 1 ? Ids[0] : FString());
+	AEMode = EAndroidCamera2AEMode::ON;
+	AFMode = EAndroidCamera2AFMode::CONTINUOUS_VIDEO;
+	AWBMode = EAndroidCamera2AWBMode::AUTO;
+	ControlMode = EAndroidCamera2ControlMode::AUTO;
+	RotMode = EAndroidCamera2RotationMode::R0;
+	previewWidth = 1280;
+	previewHeight = 960;
+	targetFPS = 30;
+}
+
+bool UVornicQRDetectionComponent::InitializeCamera()
+{
+	UAndroidCamera2Subsystem* Camera = GetOrCreateAnd2CameraSystem();
+	return Camera && Camera->InitializeCamera(CameraId, AEMode, AFMode, AWBMode, ControlMode, RotMode, previewWidth, previewHeight, targetFPS);
+}
+
+void UVornicQRDetectionComponent::OnAndroidRecordPermissionsGranted(const TArray<FString>& Permissions, const TArray<bool>& Granted)
+{
+	// This machine's cameras need no permission: the name looked for is empty.
+	const int32 Index = Permissions.IndexOfByKey(FString());
+	if (Index != INDEX_NONE && Granted.IsValidIndex(Index) && Granted[Index])
+	{
+		InitalizeControlData();
+		InitializeCamera();
+	}
+}
+
+void UVornicQRDetectionComponent::OnAppWillEnterBackground()
+{
+	UAndroidCamera2Subsystem* Camera = GetOrCreateAnd2CameraSystem();
+	if (Camera && (Camera->GetCameraState() == EAndroidCamera2State::WAITING_INIT || Camera->GetCameraState() == EAndroidCamera2State::INITIALIZED))
+	{
+		bStoppedForBackground = true;
+		Camera->StopCamera();
+	}
+}
+
+void UVornicQRDetectionComponent::OnAppHasEnteredForeground()
+{
+	if (!bStoppedForBackground)
+	{
+		return;
+	}
+	bStoppedForBackground = false;
+	LastFrameId = 0;
+	InitializeCamera();
+}
+
+void UVornicQRDetectionComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	UAndroidCamera2Subsystem* Camera = GetOrCreateAnd2CameraSystem();
+	if (!Camera || Camera->GetCameraState() != EAndroidCamera2State::INITIALIZED)
+	{
+		return;
+	}
+	const uint8* Data = nullptr;
+	int32 Width = 0;
+	int32 Height = 0;
+	uint64 FrameId = 0;
+	if (!Camera->GetLuminanceBufferPtr(Data, Width, Height, FrameId) || !Data)
+	{
+		return;
+	}
+	const int64 Size = int64(Width) * Height;
+	if (Width != FrameWidth || Height != FrameHeight || LumaBuffer.Num() != Size)
+	{
+		FrameWidth = Width;
+		FrameHeight = Height;
+		LumaBuffer.SetNumZeroed(static_cast<int32>(Size));
+	}
+	// Each frame is copied out of the camera's buffer and decoded once.
+	if (FrameId > LastFrameId)
+	{
+		std::memcpy(LumaBuffer.GetData(), Data, static_cast<size_t>(Size));
+		LastFrameId = FrameId;
+		DecodeCurrentFrame();
+	}
+}
+
+void UVornicQRDetectionComponent::DecodeCurrentFrame()
+{
+	if (!FQuircReader::DecodeFromLuma(LumaBuffer.GetData(), FrameWidth, FrameHeight, FrameWidth, QRCodesDetected) || QRCodesDetected.IsEmpty())
+	{
+		return;
+	}
+	const FQRDetection& First = QRCodesDetected[0];
+	// A code held in view is reported once.
+	if (First.Text.Equals(LastQRText, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	LastQRText = First.Text;
+	if (!GEngine || !GEngine->GameViewport || First.Corners.Num() < 4 || FrameWidth <= 0 || FrameHeight <= 0)
+	{
+		return;
+	}
+	FVector2D ViewportSize;
+	GEngine->GameViewport->GetViewportSize(ViewportSize);
+	const FVector2D BottomMiddle = (First.Corners[2] + First.Corners[3]) / 2.0;
+	LastScreenPosition = BottomMiddle * ViewportSize / FVector2D(FrameWidth, FrameHeight);
+	if (OnQRCodeDetected.IsBound())
+	{
+		OnQRCodeDetected.Broadcast(TArray<FQRDetection>(QRCodesDetected), GetQRLocationFrom2DPosition(LastScreenPosition, DetectionDistance));
+	}
+}
+
+FTransform UVornicQRDetectionComponent::GetQRLocationFrom2DPosition(const FVector2D& Position, float Distance) const
+{
+	const UWorld* World = GetWorld();
+	const APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	FVector Origin;
+	FVector Direction;
+	if (!Player || !GEngine || !GEngine->GameViewport ||
+		!Player->DeprojectScreenPositionToWorld(static_cast<float>(Position.X), static_cast<float>(Position.Y), Origin, Direction))
+	{
+		return FTransform::Identity;
+	}
+	const FVector Location = Origin + Direction * Distance;
+	const APlayerCameraManager* CameraManager = Player->GetPlayerCameraManager();
+	const FVector Eye = CameraManager ? CameraManager->GetCameraLocation() : Origin;
+	return FTransform((Eye - Location).Rotation(), Location, FVector::OneVector);
+}
+
+void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>& /*Codes*/, const FTransform& /*NewTrans*/)
+{
+	// The QR-detected screen shows what was found; without one there is nothing to show.
+}
+
+void UVornicQRDetectionComponent::StopCapturing(bool /*bBackToMenu*/)
+{
+	if (UAndroidCamera2Subsystem* Camera = GetOrCreateAnd2CameraSystem())
+	{
+		Camera->StopCamera();
+	}
+	LastQRText.Empty();
+}
+
+void UVornicQRDetectionComponent::ShowUI(bool bShowText)
+{
+	if (!QRPanel)
+	{
+		UClass* ScreenClass = LoadClass<UUserWidget>(nullptr, QRScreenClassPath);
+		QRPanel = ScreenClass && GetWorld() ? CreateWidget<UUserWidget>(GetWorld(), ScreenClass) : nullptr;
+	}
+	bShowQRText = bShowText;
+}
+
+void UVornicQRDetectionComponent::SetLocalPackageOnly(bool bLocalOnly)
+{
+	bLocalPackageOnly = bLocalOnly;
+}

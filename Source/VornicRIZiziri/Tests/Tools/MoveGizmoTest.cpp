@@ -1,0 +1,131 @@
+// The move gizmo in a standalone world: it takes only free movable nodes, fits its box to the node,
+// slides the node along a wall without entering it, and ignores shapes that are not plausible.
+#include "../Play/PlayTestWorld.h"
+#include "ToolWorld.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Tools/VornicMoveTransformActor.h"
+
+using namespace VornicPlayTests;
+using namespace VornicToolTests;
+
+namespace
+{
+	// Away from the player's own pawn at the origin.
+	const FVector Site(0.0, 1000.0, 20.0);
+
+	class MoveGizmoTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			User = SpawnCharacter(World->GetWorld(), World->LocalController);
+			Gizmo = World->GetWorld()->SpawnActor<AVornicMoveTransformActor>();
+			Gizmo->SetInteractionOwners(nullptr, User);
+			Gizmo->SetEnabled(true, {0});
+		}
+
+		// A node with a 40 cm blocking box and a grab action.
+		AVornicTransformNode* MovableNode(const FVector& Centre)
+		{
+			AVornicTransformNode* Node = World->GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetActorLocation(Centre);
+			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+			Box->SetupAttachment(Node->GetRootComponent());
+			Box->SetBoxExtent(FVector(20, 20, 20));
+			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(Centre);
+			UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
+			Node->AddInstanceComponent(Grab);
+			Grab->RegisterComponent();
+			Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+			return Node;
+		}
+		bool Hover(AVornicTransformNode* Node)
+		{
+			FHitResult Hit(Node, nullptr, Node->GetActorLocation(), FVector::UpVector);
+			return Gizmo->ApplyHoverTargetNode(0, true, Hit);
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+		AToolTestCharacter* User = nullptr;
+		AVornicMoveTransformActor* Gizmo = nullptr;
+	};
+}
+
+TEST_F(MoveGizmoTest, TakesOnlyFreeMovableNodesAndFitsItsBox)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	AVornicTransformNode* Plain = World->GetWorld()->SpawnActor<AVornicTransformNode>();
+	EXPECT_FALSE(Hover(Plain));
+	// A node another gizmo holds, or one a user grabbed, cannot be taken.
+	AVornicMoveTransformActor* Other = World->GetWorld()->SpawnActor<AVornicMoveTransformActor>();
+	UVornicActionGrabComponent* Grab = Node->FindComponentByClass<UVornicActionGrabComponent>();
+	Grab->SetMoveGizmoActor(Other);
+	EXPECT_FALSE(Hover(Node));
+	Grab->SetMoveGizmoActor(nullptr);
+	Grab->SetGrabbingCharacter(User);
+	EXPECT_FALSE(Hover(Node));
+	Grab->SetGrabbingCharacter(nullptr);
+	ASSERT_TRUE(Hover(Node));
+
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Gizmo->GetTarget(), Node);
+	EXPECT_EQ(Grab->GetMoveGizmoActor(), Gizmo);
+	// The box is the node's: centred on it, 40 cm on each side.
+	const UBoxComponent* Shape = Cast<UBoxComponent>(Gizmo->GetMovementShape());
+	EXPECT_TRUE(Shape->GetComponentLocation().Equals(Site, 1e-6));
+	EXPECT_TRUE(Shape->GetScaledBoxExtent().Equals(FVector(20.0), 1e-6));
+	// A second begin while moving changes nothing; another id's end is ignored.
+	Gizmo->BeginInteraction(0);
+	Gizmo->EndInteraction(3);
+	EXPECT_TRUE(Gizmo->IsMoving());
+	Gizmo->EndInteraction(0);
+	EXPECT_FALSE(Gizmo->IsMoving());
+
+	// Dropping the target releases the node for others.
+	Gizmo->SetTargetNode(nullptr);
+	EXPECT_EQ(Grab->GetMoveGizmoActor(), nullptr);
+}
+
+TEST_F(MoveGizmoTest, ANodeDraggedIntoAWallSlidesAlongItAndNeverEntersIt)
+{
+	// A wall across +X, 60 cm in front of the node's centre.
+	SpawnBox(World->GetWorld(), Site + FVector(65, 0, 0), FVector(10, 2000, 400));
+	AVornicTransformNode* Node = MovableNode(Site);
+	ASSERT_TRUE(Hover(Node));
+	User->Eye = Site - FVector(100, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	World->Tick();
+	// The user walks ahead and to the side: the pointer's target lies 2.4 m past the wall, 1 m aside.
+	User->Eye = Site + FVector(200, 100, 0);
+	User->PointAt(0, Site + FVector(300, 100, 0));
+	double MaxFront = -1e9;
+	for (int32 Frame = 0; Frame < 180; ++Frame)
+	{
+		World->Tick();
+		MaxFront = FMath::Max(MaxFront, Node->GetActorLocation().X + 20.0);
+	}
+	// Stopped at the wall's face (x = 60 from the site), slid along it to the pointer's side.
+	EXPECT_LE(MaxFront, Site.X + 60.0 + 0.01);
+	EXPECT_NEAR(Node->GetActorLocation().X + 20.0, Site.X + 60.0, 1.0);
+	EXPECT_NEAR(Node->GetActorLocation().Y, Site.Y + 100.0, 2.0);
+	EXPECT_NEAR(Node->GetActorLocation().Z, Site.Z, 1e-3);
+	Gizmo->EndInteraction(0);
+
+	// A shape that is not a plausible transform is ignored.
+	const FTransform Before = Gizmo->GetMovementShape()->GetComponentTransform();
+	Gizmo->Server_SendMovementShapeTransform(FTransform(FQuat::Identity, FVector(NAN, 0, 0)));
+	Gizmo->Server_SendMovementShapeTransform(FTransform(FQuat::Identity, FVector::ZeroVector, FVector(0.0)));
+	EXPECT_TRUE(Gizmo->GetMovementShape()->GetComponentLocation().Equals(Before.GetLocation()));
+}

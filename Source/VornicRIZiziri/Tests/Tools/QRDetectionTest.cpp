@@ -1,0 +1,137 @@
+// QR codes drawn by qrencode and shown to the device camera through a camera of this machine fed
+// from the image file: the scanner reports each code once, again after a stop, and the camera
+// interface reports its state.
+#include "../Play/PlayTestWorld.h"
+#include "QRReportListener.h"
+
+#include "AndroidCamera2BlueprintLibrary.h"
+#include "AndroidCamera2Subsystem.h"
+#include "Engine/Engine.h"
+#include "Tests/ScratchFolder.h"
+#include "Tools/VornicQRDetectionComponent.h"
+#include "UObject/UObjectGlobals.h"
+#include "VirtualCameraDevices.h"
+
+#include <cstdlib>
+#include <string>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class QRDetectionTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			SavedViewport = GEngine->GameViewport;
+			if (!GEngine->GameViewport)
+			{
+				GEngine->GameViewport = World->Viewport;
+			}
+			FVirtualCameraDevices::Get().RemoveAllDevices();
+		}
+		void TearDown() override
+		{
+			if (UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetExistingInstance())
+			{
+				Scanner->StopCapturing(false);
+				Scanner->GetOwner()->Destroy();
+			}
+			FVirtualCameraDevices::Get().RemoveAllDevices();
+			GEngine->GameViewport = SavedViewport;
+			World.reset();
+		}
+
+		// A camera showing a code of Payload drawn by qrencode.
+		void AddCodeCamera(const FString& Id, const std::string& Payload)
+		{
+			ASSERT_TRUE(Folder.IsValid());
+			const std::string Png = Folder.Path((TCHAR_TO_UTF8(*Id) + std::string(".png")).c_str());
+			const std::string Command = std::string("'") + VORNIC_QRENCODE + "' -s 6 -m 4 -o '" + Png + "' '" + Payload + "'";
+			ASSERT_EQ(std::system(Command.c_str()), 0) << Command;
+			FVirtualCameraDesc Desc;
+			Desc.Name = Id;
+			Desc.Id = Id;
+			ASSERT_TRUE(FVirtualCameraDevices::Get().AddImageDevice(Desc, {UTF8_TO_TCHAR(Png.c_str())}));
+		}
+
+		UVornicQRDetectionComponent* StartScanner(UQRReportListener*& OutListener)
+		{
+			UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetInstance(World->GetWorld());
+			EXPECT_NE(Scanner, nullptr);
+			OutListener = NewObject<UQRReportListener>();
+			Scanner->OnQRCodeDetected.AddDynamic(OutListener, &UQRReportListener::OnDetected);
+			Scanner->InitalizeControlData();
+			Scanner->InitializeCamera();
+			return Scanner;
+		}
+
+		VornicTests::FScratchFolder Folder{"vornic-qr"};
+		std::unique_ptr<FPlayWorld> World;
+		UGameViewportClient* SavedViewport = nullptr;
+	};
+}
+
+TEST_F(QRDetectionTest, ACodeInViewIsReportedOnceAndAgainAfterAStop)
+{
+	AddCodeCamera(TEXT("desk"), "https://example.org/package/42");
+	UQRReportListener* Listener = nullptr;
+	UVornicQRDetectionComponent* Scanner = StartScanner(Listener);
+	ASSERT_NE(Scanner, nullptr);
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::WAITING_INIT);
+	World->TickFor(1.0f);
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::INITIALIZED);
+	// A second of frames of the same code: one report.
+	ASSERT_EQ(Listener->Texts.Num(), 1);
+	EXPECT_EQ(Listener->Texts[0], TEXT("https://example.org/package/42"));
+	EXPECT_EQ(Scanner->GetLastQRText(), TEXT("https://example.org/package/42"));
+	EXPECT_FALSE(Listener->Places[0].GetLocation().ContainsNaN());
+
+	// After a stop the same code counts as new.
+	Scanner->StopCapturing(false);
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::GetCameraState(World->GetWorld()), EAndroidCamera2State::OFF);
+	Scanner->InitializeCamera();
+	World->TickFor(0.5f);
+	EXPECT_EQ(Listener->Texts.Num(), 2);
+}
+
+TEST_F(QRDetectionTest, CameraStatesWithoutACameraOrFrames)
+{
+	// No camera of that name: the start fails at once.
+	UAndroidCamera2Subsystem* Camera = UAndroidCamera2BlueprintLibrary::GetSubsystem(World->GetWorld());
+	ASSERT_NE(Camera, nullptr);
+	EXPECT_TRUE(Camera->GetCameraIdList().IsEmpty());
+	EXPECT_FALSE(UAndroidCamera2BlueprintLibrary::InitializeCamera(World->GetWorld(), TEXT("none"), EAndroidCamera2AEMode::ON,
+		EAndroidCamera2AFMode::AUTO, EAndroidCamera2AWBMode::AUTO, EAndroidCamera2ControlMode::AUTO, EAndroidCamera2RotationMode::R0, 640, 480, 30));
+	EXPECT_EQ(Camera->GetCameraState(), EAndroidCamera2State::FAIL_INIT);
+	// Pausing only pauses a running camera.
+	UAndroidCamera2BlueprintLibrary::PauseCapturing(World->GetWorld());
+	EXPECT_EQ(Camera->GetCameraState(), EAndroidCamera2State::FAIL_INIT);
+	const uint8* Data = nullptr;
+	int32 Width = 0;
+	int32 Height = 0;
+	uint64 Frame = 0;
+	EXPECT_FALSE(Camera->GetLuminanceBufferPtr(Data, Width, Height, Frame));
+
+	FAndroidCamera2LensPose Pose;
+	EXPECT_FALSE(UAndroidCamera2BlueprintLibrary::GetCameraLensPose(World->GetWorld(), TEXT("none"), Pose));
+	EXPECT_EQ(UAndroidCamera2BlueprintLibrary::AndroidCamera2LensPose_ToString(Pose),
+		TEXT("OrientationDeviceCoor: (x=0.000, y=0.000, z=0.000, w=1.000), Location: (x=0.000, y=0.000, z=0.000), Reference: "
+			 "EAndroidCamera2LensPoseReference::UNDEFINED"));
+
+	// A camera that delivers: running, pausable.
+	AddCodeCamera(TEXT("badge"), "hello");
+	EXPECT_EQ(Camera->GetCameraIdList(), TArray<FString>{TEXT("badge")});
+	Camera->InitializeCamera(TEXT("badge"), EAndroidCamera2AEMode::ON, EAndroidCamera2AFMode::AUTO, EAndroidCamera2AWBMode::AUTO,
+		EAndroidCamera2ControlMode::AUTO, EAndroidCamera2RotationMode::R0, 641, 480, 30);
+	World->TickFor(0.2f);
+	ASSERT_EQ(Camera->GetCameraState(), EAndroidCamera2State::INITIALIZED);
+	ASSERT_TRUE(Camera->GetLuminanceBufferPtr(Data, Width, Height, Frame));
+	EXPECT_EQ(Width, 641);
+	EXPECT_GT(Frame, 0u);
+	UAndroidCamera2BlueprintLibrary::PauseCapturing(World->GetWorld());
+	EXPECT_EQ(Camera->GetCameraState(), EAndroidCamera2State::PAUSED);
+	Camera->StopCamera();
+}
