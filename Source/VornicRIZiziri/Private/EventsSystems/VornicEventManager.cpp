@@ -5,6 +5,8 @@
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicConnection.h"
 #include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicEventResponseSystem.h"
@@ -606,6 +608,21 @@ FString AVornicEventManager::GetLanguage() const
 void AVornicEventManager::RePrimeVariableWatchers()
 {
 	const UWorld* World = GetWorld();
+	// The boolean-expression states re-evaluate and publish without firing the edge event nodes.
+	for (TObjectIterator<UVornicDynamicStateBooleanExpression> It; It; ++It)
+	{
+		if (It->GetWorld() == World)
+		{
+			It->RePrime();
+		}
+	}
+	for (TObjectIterator<UVornicDynamicStateBooleanExpressionLegacy> It; It; ++It)
+	{
+		if (It->GetWorld() == World)
+		{
+			It->RePrime();
+		}
+	}
 	for (TObjectIterator<UVornicEventVarConditionChanged> It; It; ++It)
 	{
 		if (It->GetWorld() == World && !It->Condition.IsEmpty())

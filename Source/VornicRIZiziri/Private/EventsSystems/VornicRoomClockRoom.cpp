@@ -386,9 +386,9 @@ TFunction<void()> UVornicRoomClock::ApplyState(const TSharedRef<FJsonObject>& Fr
 		ApplyRows(*Rows, false, LocalTick);
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Settled = nullptr;
-	if (Frame->TryGetArrayField(TEXT("sv"), Settled) && Settled)
+	if (Frame->TryGetArrayField(TEXT("sv"), Settled) && Settled && ApplyRows(*Settled, true, LocalTick) > 0)
 	{
-		ApplyRows(*Settled, true, LocalTick);
+		RePrimeWatchers();
 	}
 	bApplyingFrame = false;
 	FrameHostTick.Reset();
@@ -683,6 +683,14 @@ void UVornicRoomClock::CatchUp(TArray<TDelegate<void()>> Steps)
 	CloseWindowIfSettled();
 }
 
+void UVornicRoomClock::RePrimeWatchers() const
+{
+	if (IsValid(Owner))
+	{
+		Owner->RePrimeVariableWatchers();
+	}
+}
+
 void UVornicRoomClock::OpenWindow()
 {
 	Window.Emplace();
@@ -712,6 +720,10 @@ void UVornicRoomClock::OpenWindow()
 	}
 	Window->Rewinds = MoveTemp(Rewinds);
 	Rewinds.Reset();
+	if (Window->bRestored)
+	{
+		RePrimeWatchers();
+	}
 }
 
 void UVornicRoomClock::CloseWindowIfSettled()
@@ -735,13 +747,17 @@ void UVornicRoomClock::CloseWindowIfSettled()
 			Rows.Add(VariableRow(*Variable, Saved.Value));
 		}
 	}
-	ApplyRows(Rows, true, {});
+	const int32 Changed = ApplyRows(Rows, true, {});
 	for (const FVornicRewind& Rewind : Closed.Rewinds)
 	{
 		if (Rewind.Redo)
 		{
 			Rewind.Redo();
 		}
+	}
+	if (Closed.bRestored || Changed > 0)
+	{
+		RePrimeWatchers();
 	}
 	bStepped = true;
 	OnCaughtUp.ExecuteIfBound();

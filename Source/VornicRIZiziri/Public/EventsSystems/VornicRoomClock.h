@@ -250,6 +250,8 @@ public:
 	TArray<TSharedPtr<FJsonValue>> SnapshotRow() const;
 	bool Adopt(const TArray<TSharedPtr<FJsonValue>>& Row, TArray<FVornicPriorValue> InPriorValues, TArray<FVornicRewind> InRewinds);
 	void CatchUp(TArray<TDelegate<void()>> Steps);
+	// Has the event manager bring what watches variables up to their values set silently.
+	void RePrimeWatchers() const;
 	void OpenWindow();
 	void CloseWindowIfSettled();
 	bool HoldDone() const;

@@ -113,6 +113,8 @@ public:
 	void NotifyGrabRailChange(AVornicTransformNode* Node, class AVornicAnimationSequence* Sequence);
 	void NotifyHandSequence(class AVornicAnimationSequence* Sequence, bool bOn);
 	void NoteBrowserPage(const AVornicTransformNode* Node);
+	// A user zone tripped here ("zone"): every peer runs the zone of that key on receipt.
+	void SendUserZone(const FString& Key) { Note(TEXT("zone"), Key, nullptr, true); }
 	const TArray<FVornicCollabLogicNote>& GetLogicNotes() const { return LogicNotes; }
 
 	// Legacy logic's room hooks ---------------------------------------------------------------------

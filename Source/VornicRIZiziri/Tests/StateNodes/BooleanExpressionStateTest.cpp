@@ -5,6 +5,9 @@
 #include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
 #include "EventsSystems/Dynamic/VornicWatchRePrime.h"
 #include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "Modules/ModuleManager.h"
 
 using namespace VornicGraphTests;
@@ -25,7 +28,7 @@ namespace
 			Count = NewObject<UEventsVariable>(G.Events);
 			Count->Name = TEXT("count");
 			Count->VariableType = EVariableType::INTEGER;
-			Count->VariableGUID = FVornicGUID::Generate(0);
+			Count->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
 			G.Events->AddVariable(Count);
 			Set(TEXT("0"));
 			State = G.Node<UVornicDynamicStateBooleanExpressionLegacy>(EDynamicNodeKind::State, {{EType::eString, Text(Condition)}},
@@ -123,4 +126,37 @@ TEST(BooleanExpressionState, RePrimeNotifiesOnlyAChangeAndQuietly)
 	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"legacy true quiet"}));
 	EXPECT_EQ(OnTrue.Num(), 0);
 	EXPECT_FALSE(VornicWatchRePrime::IsActive());
+}
+
+TEST(BooleanExpressionState, SilentRoomRowsRePrimeTheStatesWithoutEdges)
+{
+	FConditionGraph Graph(TEXT("count > 2"));
+	UVornicRoomClock* Clock = NewObject<UVornicRoomClock>(Graph.G.Events);
+	Clock->Mode = UVornicRoomClock::Follower;
+	Clock->Owner = Graph.G.Events;
+	Graph.G.Events->RoomClock = Clock;
+	FFirings OnTrue(Graph.State, 0);
+	Graph.Published.clear();
+
+	// A host frame whose settled rows set the variable silently: the states publish the new result
+	// quietly, and no edge output fires (not now, not on a later tick).
+	const FString Row = FString::Printf(TEXT("{\"c\":1,\"sv\":[[\"%s\",\"9\"]]}"), *UVornicRoomClock::Key(Graph.Count->VariableGUID));
+	TSharedPtr<FJsonObject> Frame;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Row), Frame));
+	Clock->Receive(Frame.ToSharedRef());
+	for (int32 Step = 0; Step < 3; ++Step)
+	{
+		Graph.G.World.Tick();
+	}
+	EXPECT_EQ(Graph.Count->ValueToRoomText(), TEXT("9"));
+	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"current true quiet", "legacy true quiet"}));
+	EXPECT_EQ(OnTrue.Num(), 0);
+
+	// The same row again changes nothing and re-primes nothing.
+	Graph.Published.clear();
+	TSharedPtr<FJsonObject> Again;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Row.Replace(TEXT("\"c\":1"), TEXT("\"c\":2"))), Again));
+	Clock->Receive(Again.ToSharedRef());
+	Graph.G.World.Tick();
+	EXPECT_TRUE(Graph.Published.empty());
 }

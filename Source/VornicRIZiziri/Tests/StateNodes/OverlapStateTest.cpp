@@ -124,11 +124,11 @@ TEST(OverlapState, APairCountsOnceAndAnEndThatLeavesNothingPublishesFalse)
 	// Notices of components that no side recorded are ignored.
 	Graph.Current->OnStartOverlap(Graph.ComponentsB[0], Graph.A, Graph.ComponentsA[0], 0, false, FHitResult());
 	EXPECT_EQ(Graph.Published.size(), 6u);
-	// A side node that leaves drops its pairs without publishing.
+	// A side node that leaves drops its pairs; when they were the last, the state turns false.
 	Graph.Begin();
 	Graph.Current->UnSetupNodeB(Graph.B);
 	EXPECT_FALSE(Graph.Current->EvaluateHasOverlaps());
-	EXPECT_EQ(Describe(Graph.Current->OutputPorts[0]->Data), "true");
+	EXPECT_EQ(Describe(Graph.Current->OutputPorts[0]->Data), "false");
 }
 
 TEST(OverlapState, LegacyEdgesGoThroughTheRoomClock)

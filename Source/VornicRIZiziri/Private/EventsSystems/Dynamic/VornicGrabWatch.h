@@ -1,11 +1,12 @@
 // What the two grab states share: the watched nodes (the input's node, or the nodes its query
-// matches when the graph is set up) and the keys of those grabbed now; true while any is grabbed.
+// matches, followed as nodes start and stop matching) and the keys of those grabbed now; true while any is grabbed.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "Managers/VornicQueryManager.h"
+#include "VornicStateInput.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 namespace VornicGrabWatch
@@ -40,25 +41,7 @@ namespace VornicGrabWatch
 	void StaticPass(TState& State)
 	{
 		const FVornicDynamicDataPtr Input = State.GetInputPortStaticData(0);
-		if (!Input.IsValid())
-		{
-			return;
-		}
-		if (Input->GetType() == EDynamicPortDataType::eSceneNode)
-		{
-			AVornicTransformNode* Node = State.Data ? State.Data->template GetUObjectEntity<AVornicTransformNode>(static_cast<const FSceneNodeData&>(*Input).GetGUID()) : nullptr;
-			if (IsValid(Node))
-			{
-				State.WatchedNodes.Add(Node);
-			}
-		}
-		else if (Input->GetType() == EDynamicPortDataType::eSceneNodeQuery && State.QueryManager)
-		{
-			for (AVornicTransformNode* Node : State.QueryManager->GetQueryResults(static_cast<const FSceneNodeQueryData&>(*Input).GetGUID()))
-			{
-				State.WatchedNodes.Add(Node);
-			}
-		}
+		State.WatchedNodes = VornicStateInput::Watch(State, Input, &TState::SetupNode, &TState::UnSetupNode);
 		for (const TWeakObjectPtr<AVornicTransformNode>& Watched : State.WatchedNodes)
 		{
 			if (AVornicTransformNode* Node = Watched.Get())

@@ -11,32 +11,10 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "VornicStateInput.h"
 
 namespace VornicOverlapWatch
 {
-	// The nodes that an input names: its node, or the nodes its query matches now.
-	template <typename TState>
-	TSet<TWeakObjectPtr<AVornicTransformNode>> SideNodes(TState& State, const FVornicDynamicDataPtr& Input)
-	{
-		TSet<TWeakObjectPtr<AVornicTransformNode>> Nodes;
-		if (Input->GetType() == EDynamicPortDataType::eSceneNode)
-		{
-			AVornicTransformNode* Node = State.Data ? State.Data->template GetUObjectEntity<AVornicTransformNode>(static_cast<const FSceneNodeData&>(*Input).GetGUID()) : nullptr;
-			if (IsValid(Node))
-			{
-				Nodes.Add(Node);
-			}
-		}
-		else if (Input->GetType() == EDynamicPortDataType::eSceneNodeQuery && State.QueryManager)
-		{
-			for (AVornicTransformNode* Node : State.QueryManager->GetQueryResults(static_cast<const FSceneNodeQueryData&>(*Input).GetGUID()))
-			{
-				Nodes.Add(Node);
-			}
-		}
-		return Nodes;
-	}
-
 	// Records the node's components for one side; the components in order.
 	template <typename TState>
 	TArray<UPrimitiveComponent*> Record(TState& State, AVornicTransformNode* Node, TMultiMap<FVornicGUID, uint32>& ComponentsOfNode, TMap<uint32, FVornicGUID>& NodeOfComponent)
@@ -51,6 +29,38 @@ namespace VornicOverlapWatch
 			NodeOfComponent.Add(Index, Node->GetEntityGuid());
 		}
 		return List;
+	}
+
+	template <typename TState>
+	bool EvaluateHasOverlaps(const TState& State)
+	{
+		for (const auto& Pair : State.Overlaps)
+		{
+			if (Pair.Value.Num() > 0)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Drops the pair sets of a node that left its side; when that ends the last overlap, the state
+	// turns false (as an end notification would have made it).
+	template <typename TState, typename TTest>
+	void DropPairs(TState& State, TTest&& Leaves)
+	{
+		const bool bWasOverlapping = EvaluateHasOverlaps(State);
+		for (auto It = State.Overlaps.CreateIterator(); It; ++It)
+		{
+			if (Leaves(It->Key))
+			{
+				It.RemoveCurrent();
+			}
+		}
+		if (bWasOverlapping && !EvaluateHasOverlaps(State))
+		{
+			State.PublishEdge(false);
+		}
 	}
 
 	template <typename TState>
@@ -91,13 +101,7 @@ namespace VornicOverlapWatch
 			Component->OnComponentEndOverlap.RemoveDynamic(&State, &TState::OnEndOverlap);
 			Component->UpdateOverlaps();
 		}
-		for (auto It = State.Overlaps.CreateIterator(); It; ++It)
-		{
-			if (It->Key.Key == Key)
-			{
-				It.RemoveCurrent();
-			}
-		}
+		DropPairs(State, [&Key](const auto& Nodes) { return Nodes.Key == Key; });
 	}
 
 	template <typename TState>
@@ -108,26 +112,7 @@ namespace VornicOverlapWatch
 			return;
 		}
 		const FVornicGUID Key = Node->GetEntityGuid();
-		for (auto It = State.Overlaps.CreateIterator(); It; ++It)
-		{
-			if (It->Key.Value == Key)
-			{
-				It.RemoveCurrent();
-			}
-		}
-	}
-
-	template <typename TState>
-	bool EvaluateHasOverlaps(const TState& State)
-	{
-		for (const auto& Pair : State.Overlaps)
-		{
-			if (Pair.Value.Num() > 0)
-			{
-				return true;
-			}
-		}
-		return false;
+		DropPairs(State, [&Key](const auto& Nodes) { return Nodes.Value == Key; });
 	}
 
 	template <typename TState>
@@ -138,13 +123,13 @@ namespace VornicOverlapWatch
 		{
 			return;
 		}
-		State.NodesB = SideNodes(State, SideB);
+		State.NodesB = VornicStateInput::Watch(State, SideB, &TState::SetupNodeB, &TState::UnSetupNodeB);
 		const FVornicDynamicDataPtr SideA = State.GetInputPortStaticData(0);
 		if (!SideA.IsValid())
 		{
 			return;
 		}
-		State.NodesA = SideNodes(State, SideA);
+		State.NodesA = VornicStateInput::Watch(State, SideA, &TState::SetupNodeA, &TState::UnSetupNodeA);
 		for (const TWeakObjectPtr<AVornicTransformNode>& Node : State.NodesA)
 		{
 			if (AVornicTransformNode* Live = Node.Get())

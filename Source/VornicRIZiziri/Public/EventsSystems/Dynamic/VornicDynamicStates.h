@@ -11,13 +11,8 @@
 #include "EventsSystems/Dynamic/VornicDynamicStateLegacy.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateOverlap.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateOverlapLegacy.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateUserOverlapLegacy.h"
 #include "VornicDynamicStates.generated.h"
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateUserOverlapLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicStateNodeAssembledLegacy : public UVornicDynamicStateLegacy

@@ -3,7 +3,11 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicEntity.h"
+#include "Delegates/Delegate.h"
 #include "EventsSystems/Dynamic/VornicQueryClause.h"
+
+class AVornicTransformNode;
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicQueryNodeNotice, AVornicTransformNode*);
 
 struct FSceneNodeQueryClause : TVornicQueryClause<FSceneNodeQueryClause>
 {
@@ -14,4 +18,7 @@ class VORNICRIZIZIRI_API FVornicSceneNodeQuery : public IVornicObject
 public:
 	int32 GetEntityType() const override { return 37; }
 	TSharedPtr<FSceneNodeQueryClause> RootClause;
+	// Told after a node started to match and after one stopped matching (or was destroyed).
+	FVornicQueryNodeNotice OnNodeAdded;
+	FVornicQueryNodeNotice OnNodeRemoved;
 };
