@@ -501,10 +501,6 @@ void AVornicEventManager::TripUserZone(const FString& Key, AVornicController* Co
 	{
 		return;
 	}
-	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
-	{
-		Session->SendUserZone(Key);
-	}
 	RunUserZone(Key, Controller);
 }
 

@@ -9,6 +9,8 @@
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
+#include "Managers/VornicCollab.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
@@ -74,6 +76,24 @@ FHttpRequestRef UVornicLuaHttpRequest::CreateRequest() const
 
 void UVornicLuaHttpRequest::ProcessRequest(int64 InContextID)
 {
+	// In a room the host sends the request and shares its outcome; the other machines await it
+	// under the key that the same request makes on every machine.
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this))
+	{
+		const FString Verb = RequestData.Verb.Equals(TEXT("REQUEST"), ESearchCase::IgnoreCase) ? FString(TEXT("GET")) : RequestData.Verb;
+		ResultKey = Session->NextResultKey(FString::Printf(TEXT("http|%s|%s"), *Verb, *RequestData.Endpoint));
+		if (!Session->bIsRoomHost)
+		{
+			Session->AwaitResult(ResultKey, [Weak = TWeakObjectPtr<UVornicLuaHttpRequest>(this), InContextID](const TSharedRef<FJsonObject>& Result) {
+				if (UVornicLuaHttpRequest* This = Weak.Get())
+				{
+					This->ApplyRoomResult(Result, InContextID);
+				}
+			});
+			ResultKey.Reset();
+			return;
+		}
+	}
 	FHttpRequestRef Request = CreateRequest();
 	const UVornicLuaJsonObject* Body = IsValid(RequestData.JsonRequest) ? RequestData.JsonRequest : nullptr;
 	if (Body && !IsGet(RequestData.Verb))
@@ -136,9 +156,12 @@ void UVornicLuaHttpRequest::SetResponseCode(const FHttpResponsePtr& Response)
 void UVornicLuaHttpRequest::OnRequestComplete_Internal(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnected, int64 ContextID)
 {
 	SetResponseCode(Response);
-	if (CheckResponseValidation(Request, Response, bConnected, ContextID))
+	const bool bContinue = CheckResponseValidation(Request, Response, bConnected, ContextID);
+	// The room is told of a success whether or not a script waits here (a failure has told it
+	// already, and left nothing owed).
+	ShareRoomResult(true);
+	if (bContinue)
 	{
-		ShareRoomResult(true);
 		FinishLuaContext(true, ContextID);
 	}
 }
@@ -201,8 +224,40 @@ void UVornicLuaHttpRequest::Announce(bool bSuccess)
 void UVornicLuaHttpRequest::ShareRoomResult(bool bSuccess)
 {
 	// A result is owed to the room at most once; nothing is owed outside a room.
-	(void)bSuccess;
+	if (ResultKey.IsEmpty())
+	{
+		return;
+	}
+	const FString Key = MoveTemp(ResultKey);
 	ResultKey.Reset();
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this))
+	{
+		Session->SendResult(Key, [this, bSuccess](FJsonObject& Result) {
+			Result.SetBoolField(TEXT("ok"), bSuccess);
+			Result.SetNumberField(TEXT("code"), RequestData.ResponseCode);
+			Result.SetStringField(TEXT("body"), RequestData.ResponseContentAsString);
+		});
+	}
+}
+
+void UVornicLuaHttpRequest::ApplyRoomResult(const TSharedRef<FJsonObject>& Result, int64 ContextID)
+{
+	const TSharedPtr<FJsonObject> Object = Result;
+	const double Code = VornicCollab::JsonNumber(Object, TEXT("code"), -1.0);
+	// Clamped before the cast: the number comes from the room.
+	RequestData.ResponseCode = FMath::IsFinite(Code) ? int32(FMath::Clamp(Code, double(MIN_int32), double(MAX_int32))) : -1;
+	if (!VornicCollab::JsonBool(Object, TEXT("ok"), false))
+	{
+		OnRequestFailed_Internal(ContextID);
+		return;
+	}
+	RequestData.ResponseContentAsString = VornicCollab::JsonString(Object, TEXT("body"), FString());
+	const FTCHARToUTF8 Utf8(*RequestData.ResponseContentAsString);
+	RequestData.ResponseContent = TArray<uint8>(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
+	RequestData.JsonResponse = nullptr;
+	RequestData.bSuccessful = true;
+	Announce(true);
+	FinishLuaContext(true, ContextID);
 }
 
 void UVornicLuaHttpRequest::FinishLuaContext(bool bSuccess, int64 ContextID)

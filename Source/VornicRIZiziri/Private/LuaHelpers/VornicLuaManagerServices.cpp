@@ -8,6 +8,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Rest/VornicRestAPI.h"
@@ -103,10 +104,22 @@ void UVornicLuaManager::ResolveKey(const FString& KeyRef, int64 ExecutionContext
 	{
 		return;
 	}
-	// The room learns from its host whether the key resolved; the secret stays on each machine.
-	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this); Session && Session->bIsRoomHost)
+	// The room learns from its host whether the key resolved; the secret stays on the host.
+	TWeakObjectPtr<UVornicLuaManager> WeakThis(this);
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this))
 	{
-		Session->OweResult(ExecutionContextID);
+		const FString ResultKey = Session->NextResultKey(TEXT("key"));
+		if (!Session->bIsRoomHost)
+		{
+			Session->AwaitResult(ResultKey, [WeakThis, ExecutionContextID](const TSharedRef<FJsonObject>& Result) {
+				if (UVornicLuaManager* This = WeakThis.Get())
+				{
+					This->AnswerResolveKey(VornicCollab::JsonBool(Result, TEXT("ok"), false), FString(), FString(), ExecutionContextID);
+				}
+			});
+			return;
+		}
+		Session->OweResult(ExecutionContextID, ResultKey);
 	}
 	const AVornicViewerGameState* State = GameState.Get();
 	UVornicData* Data = State ? State->GetVornicData() : nullptr;
@@ -115,7 +128,6 @@ void UVornicLuaManager::ResolveKey(const FString& KeyRef, int64 ExecutionContext
 		AnswerResolveKey(false, FString(), FString(), ExecutionContextID);
 		return;
 	}
-	TWeakObjectPtr<UVornicLuaManager> WeakThis(this);
 	Data->ResolveKey(KeyRef, [WeakThis, ExecutionContextID](bool bOk, const FString& Secret, const FString& BaseUrl) {
 		if (UVornicLuaManager* This = WeakThis.Get())
 		{

@@ -59,16 +59,6 @@ void UVornicCollabSceneSession::PostInitProperties()
 	}
 }
 
-void UVornicCollabSceneSession::SettleOwedResult(int64 Key, TFunctionRef<void(FJsonObject&)> Fill)
-{
-	if (OwedResults.Remove(Key) == 0)
-	{
-		return;
-	}
-	TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
-	Fill(*Result);
-	OnOwedResultSettled.Broadcast(Key, Result);
-}
 
 void UVornicCollabSceneSession::Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue)
 {

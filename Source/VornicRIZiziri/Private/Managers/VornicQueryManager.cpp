@@ -145,7 +145,7 @@ void UVornicQueryManager::TraverseDocument(AVornicDocumentNode* Document)
 			if (IsValid(Node) && Node != Document && !Selected.Contains(Node) && Matches(*Entry.Value->RootClause, *Node))
 			{
 				Selected.Add(Node);
-				Entry.Value->OnNodeAdded.Broadcast(Node);
+				Entry.Value->NodeAdded.Broadcast(Node);
 			}
 		}
 	}

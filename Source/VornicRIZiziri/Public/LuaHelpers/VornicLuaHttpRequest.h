@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
 #include "GameFramework/PlayerController.h"
 #include "HttpFwd.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
@@ -118,6 +119,8 @@ private:
 	void OnRequestFailed_Internal(int64 ContextID);
 	void Announce(bool bSuccess);
 	void ShareRoomResult(bool bSuccess);
+	// The host's outcome, applied on a machine of the room that awaited it.
+	void ApplyRoomResult(const TSharedRef<FJsonObject>& Result, int64 ContextID);
 	void FinishLuaContext(bool bSuccess, int64 ContextID);
 	void SetResponseCode(const FHttpResponsePtr& Response);
 };

@@ -66,11 +66,28 @@ public:
 	// The session of the context's world when it is active or waits for its room connection.
 	static UVornicCollabSceneSession* GetRoomResults(const UObject* Context);
 
-	// Notes that the room waits for the result of this key.
-	void OweResult(int64 Key) { OwedResults.Add(Key); }
-	bool IsResultOwed(int64 Key) const { return OwedResults.Contains(Key); }
-	// Fills and sends the result owed for the key, then forgets the debt; nothing when none is owed.
-	void SettleOwedResult(int64 Key, TFunctionRef<void(FJsonObject&)> Fill);
+	// Notes that the room waits for the result filed under the caller's token (with the room-result
+	// key it is sent under; a later call for the token replaces the key).
+	void OweResult(int64 Token, const FString& ResultKey = FString()) { OwedResults.Add(Token, ResultKey); }
+	bool IsResultOwed(int64 Token) const { return OwedResults.Contains(Token); }
+	// Fills the result owed for the token and sends it under its key, then forgets the debt; nothing
+	// when none is owed.
+	void SettleOwedResult(int64 Token, TFunctionRef<void(FJsonObject&)> Fill);
+
+	// Room results: every machine makes the same key for the same call ("name#n", n counting the
+	// keys made for the name, ignoring case); the machine that owes the result sends it, the others
+	// await it.
+	FString NextResultKey(const FString& Name);
+	// Makes the result {"key": key, ...fields}, keeps it for late joiners and sends it to the room
+	// (kept among the unsent results until the room connection takes them).
+	void SendResult(const FString& ResultKey, TFunctionRef<void(FJsonObject&)> Fill);
+	// Calls back with the result of the key: at once when it arrived already, else when it arrives.
+	void AwaitResult(const FString& ResultKey, TFunction<void(const TSharedRef<FJsonObject>&)> Callback);
+	// A result arrived from the room (or the snapshot); a key is delivered at most once.
+	void ApplyResult(const TSharedRef<FJsonObject>& Result);
+	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return UnsentResults; }
+	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(UnsentResults); }
+	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return KeptResults; }
 
 	void NotifyGlow(AVornicTransformNode* Node, bool bGlow) { Report(TEXT("glow"), Node, bGlow); }
 	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable) { Report(TEXT("grab"), Node, bGrabbable); }
@@ -113,8 +130,6 @@ public:
 	void NotifyGrabRailChange(AVornicTransformNode* Node, class AVornicAnimationSequence* Sequence);
 	void NotifyHandSequence(class AVornicAnimationSequence* Sequence, bool bOn);
 	void NoteBrowserPage(const AVornicTransformNode* Node);
-	// A user zone tripped here ("zone"): every peer runs the zone of that key on receipt.
-	void SendUserZone(const FString& Key) { Note(TEXT("zone"), Key, nullptr, true); }
 	const TArray<FVornicCollabLogicNote>& GetLogicNotes() const { return LogicNotes; }
 
 	// Legacy logic's room hooks ---------------------------------------------------------------------
@@ -191,7 +206,16 @@ private:
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
 	FDelegateHandle SceneStartHandle;
 	bool bSceneStarted = false;
-	TSet<int64> OwedResults;
+	void KeepResult(const TSharedRef<FJsonObject>& Result);
+	TMap<int64, FString> OwedResults;
+	// Room results by lower-case key.
+	TMap<FString, int32> ResultKeyCounts;
+	TMap<FString, TFunction<void(const TSharedRef<FJsonObject>&)>> AwaitedResults;
+	TMap<FString, TSharedRef<FJsonObject>> ArrivedResults;
+	TSet<FString> DeliveredResultKeys;
+	TArray<TSharedRef<FJsonObject>> UnsentResults;
+	TMap<FString, TSharedRef<FJsonObject>> KeptResults;
+	int32 KeptResultChars = 0;
 	TArray<FVornicCollabNodeReport> NodeReports;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
 	TArray<FVornicCollabLogicNote> LogicNotes;

@@ -1,6 +1,6 @@
 // The legacy user overlap state: true while any user's character overlaps a watched node; its edges
-// run through the event manager's user zones (tripped only by users who may interact, and sent to
-// the room); nodes follow their query; a user who is gone still lets go of the pairs.
+// run through the event manager's user zones (tripped only by users who may interact); nodes follow
+// their query; a user who is gone still lets go of the pairs.
 #include "../EventGraph/GraphTestWorld.h"
 #include "../Play/GeometryFixture.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -8,7 +8,6 @@
 #include "Engine/HitResult.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateUserOverlapLegacy.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
-#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 
@@ -127,37 +126,31 @@ TEST(UserOverlapState, TheFirstUserInTripsOnAndTheLastUserOutTripsOff)
 	FFirings OnTrue(Graph.State, 0);
 	FFirings OnFalse(Graph.State, 1);
 
-	// In a room the zone's key goes to the room as well as running here.
-	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Graph.G.World.GameState);
-	Room->bActive = true;
-
 	Graph.Enter(First, Graph.A);
 	Graph.Enter(Second, Graph.A);
 	// The same pair again counts once.
 	Graph.Enter(Second, Graph.A);
 	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"true"}));
 	EXPECT_EQ(OnTrue.Num(), 1);
+	// The "off" zone is tripped with the controller of the user who left last.
+	const FString Off = Graph.State->ZoneKey(Graph.A->GetEntityGuid(), false);
+	AVornicController* TrippedBy = nullptr;
+	UVornicDynamicStateUserOverlapLegacy* State = Graph.State;
+	Graph.G.Events->RegisterUserZone(Off, FVornicUserZoneCallback::CreateLambda([&TrippedBy, State](AVornicController* By) {
+		TrippedBy = By;
+		State->RunEdge(false);
+	}));
 	Graph.Leave(First, Graph.A);
 	EXPECT_EQ(Graph.Output(), "true");
 	EXPECT_EQ(OnFalse.Num(), 0);
 	Graph.Leave(Second, Graph.A);
 	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"true", "false"}));
 	EXPECT_EQ(OnFalse.Num(), 1);
+	EXPECT_EQ(TrippedBy, Second.Controller);
 
 	const FString On = Graph.State->ZoneKey(Graph.A->GetEntityGuid(), true);
-	const FString Off = Graph.State->ZoneKey(Graph.A->GetEntityGuid(), false);
 	EXPECT_TRUE(On.EndsWith(TEXT("|on")));
 	EXPECT_TRUE(On.StartsWith(Graph.State->NodeGUID.Guid.ToString(EGuidFormats::DigitsWithHyphensLower) + TEXT("|")));
-	TArray<FString> Sent;
-	for (const FVornicCollabLogicNote& Note : Room->GetLogicNotes())
-	{
-		if (Note.Kind == TEXT("zone"))
-		{
-			Sent.Add(Note.Key);
-		}
-	}
-	EXPECT_EQ(Sent, (TArray<FString>{On, Off}));
-
 	// A peer's zone message runs the same edge here (case of the key does not matter).
 	Graph.G.Events->RunUserZone(On.ToUpper(), nullptr);
 	EXPECT_EQ(OnTrue.Num(), 2);
@@ -214,7 +207,7 @@ TEST(UserOverlapState, NodesFollowTheirQuery)
 	EXPECT_EQ(OnTrue.Num(), 2);
 
 	// B leaves the query while the user stands in it: its pairs and zones go and the state turns false.
-	Graph.Query->OnNodeRemoved.Broadcast(Graph.B);
+	Graph.Query->NodeRemoved.Broadcast(Graph.B);
 	EXPECT_EQ(Graph.Output(), "false");
 	Graph.G.Events->TripUserZone(OnB, Walker.Controller);
 	EXPECT_EQ(OnTrue.Num(), 2);

@@ -47,11 +47,11 @@ namespace VornicStateInput
 		}
 		if (Added)
 		{
-			Query->OnNodeAdded.AddUObject(&State, Added);
+			Query->NodeAdded.AddUObject(&State, Added);
 		}
 		if (Removed)
 		{
-			Query->OnNodeRemoved.AddUObject(&State, Removed);
+			Query->NodeRemoved.AddUObject(&State, Removed);
 		}
 		return Nodes;
 	}

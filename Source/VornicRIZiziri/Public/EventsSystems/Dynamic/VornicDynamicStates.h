@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "EventsSystems/Dynamic/VornicDynamicState.h"
+#include "EventsSystems/Dynamic/VornicDynamicStateAssemblyLegacy.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpression.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateBooleanExpressionLegacy.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateGrab.h"
@@ -12,28 +13,3 @@
 #include "EventsSystems/Dynamic/VornicDynamicStateOverlap.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateOverlapLegacy.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateUserOverlapLegacy.h"
-#include "VornicDynamicStates.generated.h"
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeAssembledLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeDisassembledLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanAssembleLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicStateNodeCanDisassembleLegacy : public UVornicDynamicStateLegacy
-{
-	GENERATED_BODY()
-};

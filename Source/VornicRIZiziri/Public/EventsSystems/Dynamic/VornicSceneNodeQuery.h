@@ -7,7 +7,7 @@
 #include "EventsSystems/Dynamic/VornicQueryClause.h"
 
 class AVornicTransformNode;
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicQueryNodeNotice, AVornicTransformNode*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicQueryNodeEvent, AVornicTransformNode*);
 
 struct FSceneNodeQueryClause : TVornicQueryClause<FSceneNodeQueryClause>
 {
@@ -19,6 +19,6 @@ public:
 	int32 GetEntityType() const override { return 37; }
 	TSharedPtr<FSceneNodeQueryClause> RootClause;
 	// Told after a node started to match and after one stopped matching (or was destroyed).
-	FVornicQueryNodeNotice OnNodeAdded;
-	FVornicQueryNodeNotice OnNodeRemoved;
+	FVornicQueryNodeEvent NodeAdded;
+	FVornicQueryNodeEvent NodeRemoved;
 };

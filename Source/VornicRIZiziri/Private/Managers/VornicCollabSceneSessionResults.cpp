@@ -1,0 +1,118 @@
+// Room results: the one machine that can produce a value (the host's HTTP answer, a key lookup, a
+// user's report) sends it under a key that every machine makes alike; the others await that key.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Dom/JsonObject.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+
+namespace
+{
+	// Results kept for late joiners: the first four keys of a name, 1 MiB of text in all.
+	constexpr int32 MaxKeptCount = 4;
+	constexpr int32 MaxKeptChars = 1 << 20;
+
+	FString ResultKeyOf(const FJsonObject& Result)
+	{
+		FString Key;
+		Result.TryGetStringField(TEXT("key"), Key);
+		return Key.ToLower();
+	}
+}
+
+void UVornicCollabSceneSession::SettleOwedResult(int64 Token, TFunctionRef<void(FJsonObject&)> Fill)
+{
+	FString ResultKey;
+	if (!OwedResults.RemoveAndCopyValue(Token, ResultKey))
+	{
+		return;
+	}
+	TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+	Fill(*Result);
+	if (!ResultKey.IsEmpty())
+	{
+		SendResult(ResultKey, Fill);
+	}
+	OnOwedResultSettled.Broadcast(Token, Result);
+}
+
+FString UVornicCollabSceneSession::NextResultKey(const FString& Name)
+{
+	int32& Count = ResultKeyCounts.FindOrAdd(Name.ToLower());
+	Count = Count < MAX_int32 ? Count + 1 : Count;
+	return FString::Printf(TEXT("%s#%d"), *Name, Count);
+}
+
+void UVornicCollabSceneSession::SendResult(const FString& ResultKey, TFunctionRef<void(FJsonObject&)> Fill)
+{
+	TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+	Result->SetStringField(TEXT("key"), ResultKey);
+	Fill(*Result);
+	// The key stays the caller's even if the filler wrote one.
+	Result->SetStringField(TEXT("key"), ResultKey);
+	KeepResult(Result);
+	UnsentResults.Add(Result);
+}
+
+void UVornicCollabSceneSession::KeepResult(const TSharedRef<FJsonObject>& Result)
+{
+	const FString Key = ResultKeyOf(*Result);
+	int32 Hash = INDEX_NONE;
+	if (Key.IsEmpty() || KeptResults.Contains(Key) || !Key.FindLastChar(TEXT('#'), Hash))
+	{
+		return;
+	}
+	const FString Count = Key.Mid(Hash + 1);
+	const int64 N = Count.IsNumeric() && Count.Len() < 10 ? FCString::Atoi64(*Count) : 0;
+	if (N > MaxKeptCount)
+	{
+		return;
+	}
+	FString Text;
+	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
+	FJsonSerializer::Serialize(Result, Writer);
+	if (int64(KeptResultChars) + Text.Len() > MaxKeptChars)
+	{
+		return;
+	}
+	KeptResultChars += Text.Len();
+	KeptResults.Add(Key, Result);
+}
+
+void UVornicCollabSceneSession::AwaitResult(const FString& ResultKey, TFunction<void(const TSharedRef<FJsonObject>&)> Callback)
+{
+	const FString Key = ResultKey.ToLower();
+	TSharedRef<FJsonObject> Arrived = MakeShared<FJsonObject>();
+	if (ArrivedResults.RemoveAndCopyValue(Key, Arrived))
+	{
+		DeliveredResultKeys.Add(Key);
+		if (Callback)
+		{
+			Callback(Arrived);
+		}
+		return;
+	}
+	AwaitedResults.Add(Key, MoveTemp(Callback));
+}
+
+void UVornicCollabSceneSession::ApplyResult(const TSharedRef<FJsonObject>& Result)
+{
+	const FString Key = ResultKeyOf(*Result);
+	if (Key.IsEmpty() || DeliveredResultKeys.Contains(Key) || ArrivedResults.Contains(Key))
+	{
+		return;
+	}
+	KeepResult(Result);
+	TFunction<void(const TSharedRef<FJsonObject>&)> Callback;
+	if (AwaitedResults.RemoveAndCopyValue(Key, Callback))
+	{
+		// Taken out and noted first: the callback may await or send further results.
+		DeliveredResultKeys.Add(Key);
+		if (Callback)
+		{
+			Callback(Result);
+		}
+		return;
+	}
+	ArrivedResults.Add(Key, Result);
+}

@@ -1,0 +1,190 @@
+// Scripts in a room: the host alone sends a script's HTTP request and resolves a named key; the
+// other machines await the host's outcome under the key that the same call makes everywhere.
+#include "../RoomClock/RoomHarness.h"
+
+#include "Data/VornicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using VornicTests::PumpUntil;
+
+namespace
+{
+	// One machine of the room: its world, its active room session and its script utility object.
+	struct FScriptMachine
+	{
+		explicit FScriptMachine(bool bHost) : Machine(bHost ? 1 : 2, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
+		{
+			Events = Machine.Events;
+			Utils = NewObject<UVornicLuaManager>(Events);
+			Utils->EventManager = Events;
+			Utils->GameState = Machine.GameState;
+			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
+			Session->bActive = true;
+			Session->bIsRoomHost = bHost;
+			UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([this](const FVornicFinishedExecution& F) { Finished.Add(F); });
+		}
+
+		// Work posted to the game thread, then two frames: next-tick work set during a frame runs in
+		// the one after.
+		void Tick()
+		{
+			FGameThreadQueue::Drain();
+			Machine.Frame(1.0f / 60.0f);
+			Machine.Frame(1.0f / 60.0f);
+		}
+
+		UVornicLuaHttpRequest* Request(const std::string& Url)
+		{
+			UVornicLuaHttpRequest* Made = Utils->NewHttpRequest();
+			Made->SetEndpoint(UTF8_TO_TCHAR(Url.c_str()));
+			Made->SetVerb(TEXT("Request"));
+			return Made;
+		}
+
+		const FVornicFinishedExecution* Find(int64 Context) const
+		{
+			return Finished.FindByPredicate([Context](const FVornicFinishedExecution& F) { return F.ContextID == Context; });
+		}
+
+		VornicRoomTests::FRoomMachine Machine;
+		AVornicEventManager* Events = nullptr;
+		UVornicLuaManager* Utils = nullptr;
+		UVornicCollabSceneSession* Session = nullptr;
+		TArray<FVornicFinishedExecution> Finished;
+	};
+
+	// The host's results as the relay would carry them to another machine, in the order given.
+	void Relay(FScriptMachine& From, FScriptMachine& To, bool bReversed = false)
+	{
+		TArray<TSharedRef<FJsonObject>> Results = From.Session->TakeUnsentResults();
+		for (int32 Index = 0; Index < Results.Num(); ++Index)
+		{
+			To.Session->ApplyResult(Results[bReversed ? Results.Num() - 1 - Index : Index]);
+		}
+	}
+}
+
+TEST(LuaRoomResults, OnlyTheHostSendsARequestAndEveryMachineGetsItsOutcome)
+{
+	FTestWorld Engine;
+	VornicTest::FHttpTestServer Server;
+	FScriptMachine Host(true);
+	FScriptMachine Follower(false);
+	const std::string Ok = Server.Url("/echo");
+	const std::string Missing = Server.Url("/status/404");
+
+	// The same logic on both machines: two requests, then one whose context nobody waits for.
+	for (FScriptMachine* Machine : {&Host, &Follower})
+	{
+		Machine->Request(Ok)->ProcessRequest(1);
+		Machine->Request(Missing)->ProcessRequest(2);
+	}
+	UVornicLuaHttpRequest* Unwatched = Host.Request(Ok);
+	Unwatched->ProcessRequest(-1);
+	ASSERT_TRUE(PumpUntil([&] { return Host.Finished.Num() == 2 && Host.Session->GetUnsentResults().Num() == 3; }));
+	EXPECT_EQ(Server.Requests().size(), 3u);
+	EXPECT_TRUE(Follower.Finished.IsEmpty());
+
+	// Keys name the verb (a REQUEST as GET), the address and the call's number.
+	const TArray<TSharedRef<FJsonObject>> Sent = Host.Session->GetUnsentResults();
+	EXPECT_EQ(Sent[0]->GetStringField(TEXT("key")), FString::Printf(TEXT("http|GET|%s#1"), UTF8_TO_TCHAR(Ok.c_str())));
+	EXPECT_EQ(Sent[2]->GetStringField(TEXT("key")), FString::Printf(TEXT("http|GET|%s#2"), UTF8_TO_TCHAR(Ok.c_str())));
+	// A success is shared even when no script waits for it on the host.
+	EXPECT_TRUE(Sent[2]->GetBoolField(TEXT("ok")));
+
+	// Arriving in any order, each result reaches the call that made its key.
+	Relay(Host, Follower, true);
+	ASSERT_NE(Follower.Find(1), nullptr);
+	ASSERT_NE(Follower.Find(2), nullptr);
+	EXPECT_TRUE(Follower.Find(1)->bSuccess);
+	EXPECT_FALSE(Follower.Find(2)->bSuccess);
+	const UVornicLuaHttpRequest* Answered = Cast<UVornicLuaHttpRequest>(static_cast<const FGenericUObjectPointerData&>(*Follower.Find(1)->Outputs[1]).Object.Get());
+	const UVornicLuaHttpRequest* HostAnswered = Cast<UVornicLuaHttpRequest>(static_cast<const FGenericUObjectPointerData&>(*Host.Find(1)->Outputs[1]).Object.Get());
+	ASSERT_NE(Answered, nullptr);
+	ASSERT_NE(HostAnswered, nullptr);
+	EXPECT_EQ(Answered->GetResponseCode(), 200);
+	EXPECT_EQ(Answered->GetResponseContentAsString(), HostAnswered->GetResponseContentAsString());
+	const UVornicLuaHttpRequest* Refused = Cast<UVornicLuaHttpRequest>(static_cast<const FGenericUObjectPointerData&>(*Follower.Find(2)->Outputs[1]).Object.Get());
+	EXPECT_EQ(Refused->GetResponseCode(), 404);
+
+	// A result that arrives before the follower's logic reaches the call is taken at once; a second
+	// copy of a delivered key changes nothing.
+	Follower.Request(Ok)->ProcessRequest(3);
+	EXPECT_NE(Follower.Find(3), nullptr);
+	const int32 Count = Follower.Finished.Num();
+	Follower.Session->ApplyResult(Sent.Num() > 0 ? Sent[0] : MakeShared<FJsonObject>());
+	EXPECT_EQ(Follower.Finished.Num(), Count);
+	EXPECT_EQ(Server.Requests().size(), 3u);
+}
+
+TEST(LuaRoomResults, TheHostResolvesAKeyForTheRoomAndKeepsTheSecret)
+{
+	FTestWorld Engine;
+	int32 Fetches = 0;
+	UVornicData::KeyFetcher = [&Fetches](const FString& Name, FVornicKeyAnswer Answer) {
+		++Fetches;
+		Answer(Name == TEXT("maps"), Name == TEXT("maps") ? TEXT("s3cret") : TEXT(""), TEXT("https://maps.example"));
+	};
+	FScriptMachine Host(true);
+	FScriptMachine Follower(false);
+	for (FScriptMachine* Machine : {&Host, &Follower})
+	{
+		Machine->Utils->ResolveKey(TEXT("maps"), 4);
+		Machine->Utils->ResolveKey(TEXT("unknown"), 5);
+	}
+	Host.Tick();
+	UVornicData::KeyFetcher = nullptr;
+	EXPECT_EQ(Fetches, 2);
+	ASSERT_EQ(Host.Finished.Num(), 2);
+	const TArray<TSharedRef<FJsonObject>> Sent = Host.Session->GetUnsentResults();
+	ASSERT_EQ(Sent.Num(), 2);
+	EXPECT_EQ(Sent[0]->GetStringField(TEXT("key")), TEXT("key#1"));
+	EXPECT_EQ(Sent[1]->GetStringField(TEXT("key")), TEXT("key#2"));
+	// Only the flag travels.
+	EXPECT_EQ(Sent[0]->Values.Num(), 2);
+
+	Relay(Host, Follower);
+	// Reported on the tick after the answer, like the host's own.
+	EXPECT_TRUE(Follower.Finished.IsEmpty());
+	Follower.Tick();
+	ASSERT_NE(Follower.Find(4), nullptr);
+	ASSERT_NE(Follower.Find(5), nullptr);
+	EXPECT_TRUE(Follower.Find(4)->bSuccess);
+	EXPECT_FALSE(Follower.Find(5)->bSuccess);
+	EXPECT_EQ(static_cast<const FStringData&>(*Follower.Find(4)->Outputs[1]).Value, TEXT(""));
+	EXPECT_EQ(static_cast<const FStringData&>(*Host.Find(4)->Outputs[1]).Value, TEXT("s3cret"));
+}
+
+TEST(LuaRoomResults, KeysCountPerNameAndOnlyTheFirstFourAreKeptForJoiners)
+{
+	FTestWorld Engine;
+	FScriptMachine Host(true);
+	UVornicCollabSceneSession* Session = Host.Session;
+	EXPECT_EQ(Session->NextResultKey(TEXT("shot|5")), TEXT("shot|5#1"));
+	EXPECT_EQ(Session->NextResultKey(TEXT("SHOT|5")), TEXT("SHOT|5#2"));
+	EXPECT_EQ(Session->NextResultKey(TEXT("shot|6")), TEXT("shot|6#1"));
+	for (int32 N = 1; N <= 5; ++N)
+	{
+		Session->SendResult(FString::Printf(TEXT("dash|1#%d"), N), [](FJsonObject& Result) { Result.SetBoolField(TEXT("ok"), true); });
+	}
+	EXPECT_EQ(Session->GetUnsentResults().Num(), 5);
+	EXPECT_EQ(Session->GetKeptResults().Num(), 4);
+	EXPECT_FALSE(Session->GetKeptResults().Contains(TEXT("dash|1#5")));
+	// Owed results go out under their key when settled; a token owes at most once.
+	Session->OweResult(9, TEXT("upload|1#1"));
+	Session->SettleOwedResult(9, [](FJsonObject& Result) { Result.SetBoolField(TEXT("ok"), false); });
+	Session->SettleOwedResult(9, [](FJsonObject& Result) { Result.SetBoolField(TEXT("ok"), true); });
+	ASSERT_EQ(Session->GetUnsentResults().Num(), 6);
+	EXPECT_EQ(Session->GetUnsentResults().Last()->GetStringField(TEXT("key")), TEXT("upload|1#1"));
+	EXPECT_FALSE(Session->GetUnsentResults().Last()->GetBoolField(TEXT("ok")));
+}
