@@ -9,7 +9,6 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
-#include "LuaHelpers/VornicLuaTest.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/FileHelper.h"
@@ -255,7 +254,17 @@ UVornicLuaJsonValue* UVornicLuaManager::NewJsonValue()
 
 UVornicLuaTest* UVornicLuaManager::GetTestHelper()
 {
-	return nullptr;
+	// Only the viewer's test mode hands scripts a driver that acts as the local user.
+	if (!UVornicLuaTest::IsTestMode())
+	{
+		return nullptr;
+	}
+	if (!TestHelper)
+	{
+		TestHelper = NewObject<UVornicLuaTest>(this, TEXT("TestHelper"));
+		TestHelper->EventManager = EventManager.Get();
+	}
+	return TestHelper;
 }
 
 // Packages placed into the running scene -------------------------------------------------------------

@@ -1,8 +1,7 @@
 // The overlap states: true while a component of side A overlaps one of side B (pairs counted
 // once each); the legacy form fires its edges through the room clock: at once alone, in the next
 // tick generation on a host, on the host's firing on a follower.
-#include "../EventGraph/GraphTestWorld.h"
-#include "../Play/GeometryFixture.h"
+#include "StateNodeBoxes.h"
 #include "Data/VornicPackage.h"
 #include "Engine/HitResult.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateOverlap.h"
@@ -59,22 +58,7 @@ namespace
 
 		static FVornicDynamicDataPtr Key(AVornicTransformNode* Node) { return MakeDynamicData<FSceneNodeData>(Node->GetEntityGuid()); }
 
-		AVornic3DObjectNode* Box(const FVector& At)
-		{
-			AVornic3DObjectNode* Node = G.World.GetWorld()->SpawnActor<AVornic3DObjectNode>();
-			Node->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-			Package->AddEntity(FVornicEntityRef(Node));
-			Node->SetActorLocation(At);
-			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
-			bool bBuilt = false;
-			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-			{
-				G.World.Tick();
-			}
-			EXPECT_TRUE(bBuilt);
-			return Node;
-		}
+		AVornic3DObjectNode* Box(const FVector& At) { return SpawnBoxNode(G, Package, At, nullptr); }
 
 		// The engine's notices of side A's component overlapping side B's (as the sides name them).
 		void Begin(int32 IndexA = 0, int32 IndexB = 0)

@@ -1,8 +1,7 @@
 // The legacy user overlap state: true while any user's character overlaps a watched node; its edges
 // run through the event manager's user zones (tripped only by users who may interact); nodes follow
 // their query; a user who is gone still lets go of the pairs.
-#include "../EventGraph/GraphTestWorld.h"
-#include "../Play/GeometryFixture.h"
+#include "StateNodeBoxes.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Data/VornicPackage.h"
 #include "Engine/HitResult.h"
@@ -61,23 +60,7 @@ namespace
 			}
 		}
 
-		AVornic3DObjectNode* Box(const FVector& At)
-		{
-			AVornic3DObjectNode* Node = G.World.GetWorld()->SpawnActor<AVornic3DObjectNode>();
-			Node->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-			Package->AddEntity(FVornicEntityRef(Node));
-			Node->SetParent_Internal(Document, FAttachmentTransformRules::KeepRelativeTransform);
-			Node->SetActorLocation(At);
-			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
-			bool bBuilt = false;
-			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-			{
-				G.World.Tick();
-			}
-			EXPECT_TRUE(bBuilt);
-			return Node;
-		}
+		AVornic3DObjectNode* Box(const FVector& At) { return SpawnBoxNode(G, Package, At, Document); }
 
 		// A user far from the boxes: a character possessed by a controller with a player state.
 		FUser User(bool bMayInteract = true)

@@ -1,0 +1,143 @@
+// The scripted test driver: present only in the viewer's test mode; node lookup by name with an
+// optional GUID prefix, node facts, key presses and steps chained on the room clock, each answered
+// with one text ("!" and a reason for a refusal).
+#include "../Play/PlayTestWorld.h"
+
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "LuaHelpers/VornicLuaManager.h"
+#include "LuaHelpers/VornicLuaTest.h"
+#include "Misc/CommandLine.h"
+#include "Modules/ModuleManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "lua.hpp"
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class LuaTestDriver : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			FModuleManager::Get().LoadModule(TEXT("UnLua"));
+			World.MakeMainDocument();
+			Events = World.GameState->EventManagerActor;
+			ASSERT_NE(Events, nullptr);
+			ASSERT_NE(Events->LuaManager, nullptr);
+			Saved = FCommandLine::Get();
+			FCommandLine::Set(*(Saved + TEXT(" -luatest")));
+			Driver = Events->LuaManager->GetTestHelper();
+			ASSERT_NE(Driver, nullptr);
+		}
+
+		void TearDown() override
+		{
+			FCommandLine::Set(*Saved);
+			FModuleManager::Get().UnloadModule(TEXT("UnLua"));
+		}
+
+		AVornicTransformNode* Spawn(const TCHAR* Name, const FGuid& Guid)
+		{
+			AVornicTransformNode* Node = World.GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, Guid));
+			Node->SetNodeName(Name);
+			World.GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID)->AddEntity(FVornicEntityRef(Node));
+			return Node;
+		}
+
+		FPlayWorld World;
+		AVornicEventManager* Events = nullptr;
+		UVornicLuaTest* Driver = nullptr;
+		FString Saved;
+	};
+}
+
+TEST_F(LuaTestDriver, OnlyTheTestModeHasADriver)
+{
+	EXPECT_EQ(Events->LuaManager->GetTestHelper(), Driver);
+	EXPECT_EQ(Driver->EventManager.Get(), Events);
+	FCommandLine::Set(*Saved);
+	EXPECT_EQ(NewObject<UVornicLuaManager>(Events)->GetTestHelper(), nullptr);
+}
+
+TEST_F(LuaTestDriver, NamesWithAGuidPrefixPickTheirNode)
+{
+	AVornicTransformNode* First = Spawn(TEXT("Lever"), FGuid(0xAB12CD34, 1, 2, 3));
+	AVornicTransformNode* Second = Spawn(TEXT("Lever"), FGuid(0x77EE0000, 1, 2, 3));
+	AVornicTransformNode* Hashed = Spawn(TEXT("Lever#abc"), FGuid(0x10, 1, 2, 3));
+	AVornicTransformNode* Leading = Spawn(TEXT("#ab12"), FGuid(0x11, 1, 2, 3));
+	struct FCase
+	{
+		const TCHAR* Name;
+		AVornicTransformNode* Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("Lever"), First},
+		{TEXT("Lever#77EE"), Second},
+		{TEXT("Lever#ab12cd"), First},
+		{TEXT("Lever#9999"), nullptr},
+		// Three digits, a non-hexadecimal character, 33 digits or a leading "#": the whole name.
+		{TEXT("Lever#abc"), Hashed},
+		{TEXT("Lever#ab1g"), nullptr},
+		{TEXT("Lever#ab12cd340000000100000002000000030"), nullptr},
+		{TEXT("#ab12"), Leading},
+		{TEXT("Lever#"), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Driver->FindNode(Case.Name), Case.Expected) << TCHAR_TO_UTF8(Case.Name);
+	}
+	EXPECT_EQ(Driver->Locate(TEXT("Nothing")), TEXT("!no node named Nothing"));
+	EXPECT_FALSE(Driver->Locate(TEXT("Lever#77ee")).StartsWith(TEXT("!")));
+	EXPECT_EQ(Driver->Locate(TEXT("Lever#77ee")).Len() - Driver->Locate(TEXT("Lever#77ee")).Replace(TEXT("\t"), TEXT("")).Len(), 2);
+	EXPECT_EQ(Driver->Grabbable(TEXT("Lever")), TEXT("0"));
+	EXPECT_EQ(Driver->Facts(TEXT("Lever"), TEXT("wood.png")), TEXT("sim=0\tcol=1\ttex=0\twrc=-"));
+}
+
+TEST_F(LuaTestDriver, KeysAndRepliesAnswerWithTexts)
+{
+	EXPECT_EQ(Driver->Key(TEXT(""), true), TEXT("!no key named "));
+	EXPECT_EQ(Driver->Key(TEXT("NoSuchKey"), true), TEXT("!no key named NoSuchKey"));
+	EXPECT_EQ(Driver->Key(TEXT("SpaceBar"), true), TEXT(""));
+	EXPECT_EQ(Driver->Key(TEXT("SpaceBar"), false), TEXT(""));
+	EXPECT_EQ(Driver->Reply(TEXT("{\"done\":1}")), TEXT(""));
+	EXPECT_EQ(Driver->ReplyText, TEXT("{\"done\":1}"));
+	EXPECT_EQ(Driver->Trace(TEXT("step")), TEXT(""));
+}
+
+TEST_F(LuaTestDriver, ChainsRunLaterInTheirOwnLineageOnlyOnAHostOrSoloViewer)
+{
+	UVornicRoomClock* Clock = Events->RoomClock;
+	ASSERT_NE(Clock, nullptr);
+	EXPECT_EQ(Driver->ClockMode(), TEXT("solo"));
+	EXPECT_EQ(Driver->ChainAfter(0.5, TEXT("chained = (chained or 0) + 1")), TEXT("-1"));
+	World.TickFor(0.25f);
+	Events->RunLuaScript(TEXT("VornicTestSeen = chained"));
+	World.TickFor(0.5f);
+	Events->RunLuaScript(TEXT("VornicTestLater = chained"));
+	bool bSeen = true;
+	double Later = 0;
+	{
+		lua_State* L = Events->GetLuaState();
+		ASSERT_NE(L, nullptr);
+		lua_getglobal(L, "VornicTestSeen");
+		bSeen = !lua_isnil(L, -1);
+		lua_getglobal(L, "VornicTestLater");
+		Later = lua_tonumber(L, -1);
+		lua_pop(L, 2);
+	}
+	EXPECT_FALSE(bSeen);
+	EXPECT_EQ(Later, 1.0);
+
+	Clock->Mode = UVornicRoomClock::Host;
+	const int32 Before = Clock->LineageCounter;
+	EXPECT_EQ(Driver->ClockMode(), TEXT("host"));
+	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), FString::FromInt(Before + 1));
+	EXPECT_EQ(Clock->Lineage, -1);
+	Clock->Mode = UVornicRoomClock::Follower;
+	EXPECT_EQ(Driver->ClockMode(), TEXT("follower"));
+	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), TEXT("!only the room host or a solo viewer starts a test chain"));
+	Clock->Mode = UVornicRoomClock::Solo;
+}
