@@ -5,6 +5,7 @@
 #include "../Play/GeometryFixture.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "Tests/GameThreadPump.h"
 
 namespace VornicGraphTests
 {
@@ -21,11 +22,12 @@ namespace VornicGraphTests
 		Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
 		bool bBuilt = false;
 		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-		for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-		{
+		// The mesh is built off the game thread: frames run until it is there, however loaded the
+		// machine is (bounded only as a guard against a build that never ends).
+		EXPECT_TRUE(VornicTests::PumpUntil([&] {
 			G.World.Tick();
-		}
-		EXPECT_TRUE(bBuilt);
+			return bBuilt;
+		}, 120.0));
 		return Node;
 	}
 }
