@@ -160,7 +160,7 @@ bool VornicProtobufWriter::ProcessGaussianSplat(AVornicGaussianSplatNode* Node, 
 bool VornicProtobufWriter::ProcessInteractivePanel(AVornicInteractivePanelNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
 {
 	VornicProtoBuf::NodeInteractivePanel& Out = *Record->mutable_nodeinteractivepanel();
-	Out.set_html(ToUtf8(Node->HTML));
+	Out.set_html(ToUtf8(Node->Html));
 	Out.set_width(Node->PanelSize.X);
 	Out.set_height(Node->PanelSize.Y);
 	return true;

@@ -117,7 +117,220 @@ void UVornicWebPageBridgeComponent::DoPlaySequence(const FString& RawId)
 	Sequence->PlayFromStart();
 }
 
+namespace
+{
+	// The page side of the bridge: variables pushed by the viewer are kept and announced, and the
+	// page's writes and events go to the page object.
+	const TCHAR* const BridgeScript =
+		TEXT("(function(){var w=window;w.vornic=w.vornic||{};var v={};")
+		TEXT("function o(){return w.ue&&w.ue.vornicpage;}")
+		TEXT("w.vornicVariables=function(x){for(var k in x){v[k]=x[k];}if(typeof w.vornic.onvariables==='function'){w.vornic.onvariables(v);}};")
+		TEXT("w.vornic.get=function(n){return v[n];};")
+		TEXT("w.vornic.set=function(n,x){var p=o();if(p&&p.setvariable){p.setvariable(String(n),String(x));}};")
+		TEXT("w.vornic.trigger=function(n,d){var p=o();if(p&&p.triggerevent){p.triggerevent(String(n),d===undefined?'':JSON.stringify(d));}};")
+		TEXT("})();");
+}
+
+FString UVornicWebPageBridgeComponent::ShimHtml()
+{
+	return FString(TEXT("<script>")) + BridgeScript + TEXT("</script>");
+}
+
+void UVornicWebPageBridgeComponent::InjectIntoHead(FString& Html, const FString& Snippet)
+{
+	// The head tag is "<head" followed by ">" or blanks and attributes ("<header" is not it).
+	for (int32 From = 0;;)
+	{
+		const int32 Tag = Html.Find(TEXT("<head"), ESearchCase::IgnoreCase, ESearchDir::FromStart, From);
+		if (Tag == INDEX_NONE)
+		{
+			break;
+		}
+		const int32 After = Tag + 5;
+		const TCHAR Next = After < Html.Len() ? Html[After] : TEXT('\0');
+		if (Next == TEXT('>') || FChar::IsWhitespace(Next))
+		{
+			const int32 Close = Html.Find(TEXT(">"), ESearchCase::CaseSensitive, ESearchDir::FromStart, After);
+			if (Close != INDEX_NONE)
+			{
+				Html.InsertAt(Close + 1, Snippet);
+				return;
+			}
+			break;
+		}
+		From = After;
+	}
+	Html.InsertAt(0, Snippet);
+}
+
+void UVornicWebPageBridgeComponent::PageLoaded(bool bSuccess)
+{
+	bPageLoaded = bSuccess;
+	if (!bSuccess)
+	{
+		return;
+	}
+	ScriptRunner.ExecuteIfBound(BridgeScript);
+	PushVariables();
+}
+
+UVornicWebPageJSBridge* UVornicWebPageBridgeComponent::GetPageObject()
+{
+	if (!PageObject)
+	{
+		PageObject = NewObject<UVornicWebPageJSBridge>(this);
+		PageObject->Bridge = this;
+	}
+	return PageObject;
+}
+
+bool FVornicPageHitMap::Parse(const FString& Report, FVornicPageHitMap& Out)
+{
+	FString SizeText;
+	FString RectsText;
+	if (!Report.Split(TEXT(";"), &SizeText, &RectsText))
+	{
+		return false;
+	}
+	auto Numbers = [](const FString& Text, TArray<double>& Values)
+	{
+		TArray<FString> Parts;
+		Text.ParseIntoArray(Parts, TEXT(","), true);
+		for (const FString& Part : Parts)
+		{
+			const FString Trimmed = Part.TrimStartAndEnd();
+			if (!Trimmed.IsNumeric())
+			{
+				return false;
+			}
+			const double Value = FCString::Atod(*Trimmed);
+			if (!FMath::IsFinite(Value))
+			{
+				return false;
+			}
+			Values.Add(Value);
+		}
+		return true;
+	};
+	TArray<double> Size;
+	TArray<double> Rects;
+	// A page reports a bounded number of controls.
+	constexpr int32 MaxControls = 4096;
+	if (!Numbers(SizeText, Size) || Size.Num() != 2 || Size[0] <= 0.0 || Size[1] <= 0.0 || !Numbers(RectsText, Rects) || Rects.Num() % 4 != 0 ||
+		Rects.Num() / 4 > MaxControls)
+	{
+		return false;
+	}
+	FVornicPageHitMap Map;
+	Map.PageSize = FVector2D(Size[0], Size[1]);
+	for (int32 I = 0; I + 3 < Rects.Num(); I += 4)
+	{
+		Map.Controls.Add(FBox2D(FVector2D(Rects[I], Rects[I + 1]), FVector2D(Rects[I + 2], Rects[I + 3])));
+	}
+	Out = MoveTemp(Map);
+	return true;
+}
+
+bool FVornicPageHitMap::IsOnControl(const FVector2D& Uv) const
+{
+	if (PageSize.X <= 0.0 || PageSize.Y <= 0.0)
+	{
+		return false;
+	}
+	const FVector2D Point(Uv.X * PageSize.X, Uv.Y * PageSize.Y);
+	for (const FBox2D& Control : Controls)
+	{
+		if (Point.X >= Control.Min.X && Point.X <= Control.Max.X && Point.Y >= Control.Min.Y && Point.Y <= Control.Max.Y)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void UVornicWebPageJSBridge::hitmap(const FString& Report)
+{
+	if (UVornicWebPageBridgeComponent* Owner = Bridge.Get())
+	{
+		Owner->HandleHitMap(Report);
+	}
+}
+
+void UVornicWebPageJSBridge::video(const FString& Id, const FString& Command, const FString& Argument)
+{
+	if (UVornicWebPageBridgeComponent* Owner = Bridge.Get())
+	{
+		Owner->HandleVideo(Id, Command, Argument);
+	}
+}
+
+void UVornicWebPageBridgeComponent::HandleHitMap(const FString& Report)
+{
+	if (!FVornicPageHitMap::Parse(Report, HitMap))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Page hit map ignored: it does not parse"));
+	}
+}
+
+void UVornicWebPageBridgeComponent::HandleVideo(const FString& Id, const FString& Command, const FString& Argument)
+{
+	if (Command == TEXT("page"))
+	{
+		// A new document: whatever the previous one handed over is dropped.
+		PageId = Argument.IsEmpty() ? Id : Argument;
+		PageVideos.Reset();
+		return;
+	}
+	if (Command == TEXT("close"))
+	{
+		PageVideos.Remove(Id);
+		return;
+	}
+	if (Command == TEXT("open"))
+	{
+		FString Flags;
+		FString Source;
+		if (!Argument.Split(TEXT(";"), &Flags, &Source))
+		{
+			return;
+		}
+		// Only web addresses reach the player; the page shows anything else as unavailable.
+		if (!Source.StartsWith(TEXT("http:"), ESearchCase::IgnoreCase) && !Source.StartsWith(TEXT("https:"), ESearchCase::IgnoreCase))
+		{
+			return;
+		}
+		FVornicPageVideo& Video = PageVideos.FindOrAdd(Id);
+		Video.Source = Source;
+		Flags.ParseIntoArray(Video.Flags, TEXT(","), true);
+		Video.bMuted = Video.Flags.Contains(TEXT("muted"));
+		Video.bPlaying = Video.Flags.Contains(TEXT("autoplay"));
+		return;
+	}
+	FVornicPageVideo* Video = PageVideos.Find(Id);
+	if (!Video)
+	{
+		return;
+	}
+	if (Command == TEXT("play") || Command == TEXT("pause"))
+	{
+		Video->bPlaying = Command == TEXT("play");
+	}
+	else if (Command == TEXT("mute"))
+	{
+		Video->bMuted = Argument == TEXT("1");
+	}
+	else if (Command == TEXT("area"))
+	{
+		Video->Area = Argument;
+	}
+}
+
 void UVornicWebPageBridgeComponent::FinalizeLoad()
+{
+	PushVariables();
+}
+
+void UVornicWebPageBridgeComponent::PushVariables()
 {
 	VariableSnapshot.Reset();
 	const UWorld* World = GetWorld();

@@ -581,7 +581,7 @@ void AVornicReaderActor::ApplyPerTypeData(AVornicTransformNode* Node, FVornicLoa
 		if (AVornicInteractivePanelNode* Panel = Cast<AVornicInteractivePanelNode>(Node))
 		{
 			const FVornicLoadedInteractivePanelData* PanelRecord = static_cast<const FVornicLoadedInteractivePanelData*>(Record);
-			Panel->HTML = PanelRecord->Html;
+			Panel->Html = PanelRecord->Html;
 			Panel->PanelSize = FVector2D(PanelRecord->Width, PanelRecord->Height);
 		}
 		break;

@@ -11,6 +11,47 @@ class AVornicAnimationSequence;
 class AVornicSceneState;
 class UVornicPackage;
 
+class UVornicWebPageBridgeComponent;
+
+// Where a panel page has controls: the page's size and the rectangles of its controls, as the
+// page's hit-map report gives them ("W,H;l,t,r,b,l,t,r,b,...").
+struct VORNICRIZIZIRI_API FVornicPageHitMap
+{
+	FVector2D PageSize = FVector2D::ZeroVector;
+	TArray<FBox2D> Controls;
+
+	// False (and the map left as it was) for a report that does not parse.
+	static bool Parse(const FString& Report, FVornicPageHitMap& Out);
+	// Whether a point of the panel (0..1 across and down) lies on a control.
+	bool IsOnControl(const FVector2D& Uv) const;
+};
+
+// A video the page handed over to the viewer's player: its source and flags ("open"), the page's
+// area of it ("area") and the last play and mute commands.
+struct FVornicPageVideo
+{
+	FString Source;
+	TArray<FString> Flags;
+	FString Area;
+	bool bPlaying = false;
+	bool bMuted = false;
+};
+
+// The page object every panel page reaches as window.ue.vornicpage.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicWebPageJSBridge : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION()
+	void hitmap(const FString& Report);
+	UFUNCTION()
+	void video(const FString& Id, const FString& Command, const FString& Argument);
+
+	TWeakObjectPtr<UVornicWebPageBridgeComponent> Bridge;
+};
+
 UCLASS()
 class VORNICRIZIZIRI_API UVornicWebPageBridgeComponent : public UActorComponent
 {
@@ -31,6 +72,23 @@ public:
 
 	// Runs a script in the page (bound by the node that shows the page).
 	TDelegate<void(const FString&)> ScriptRunner;
+	// The bridge script in a script element, for the page's head.
+	static FString ShimHtml();
+	// Puts the snippet right after the page's head tag, or at the start when there is none.
+	static void InjectIntoHead(FString& Html, const FString& Snippet);
+	// The page finished loading: on success the bridge script runs in it and the scene variables
+	// are pushed.
+	void PageLoaded(bool bSuccess);
+	bool HasLoadedPage() const { return bPageLoaded; }
+	// The page object bound into the page (made on first use).
+	UVornicWebPageJSBridge* GetPageObject();
+
+	// The page's calls through its page object.
+	void HandleHitMap(const FString& Report);
+	void HandleVideo(const FString& Id, const FString& Command, const FString& Argument);
+	const FVornicPageHitMap& GetHitMap() const { return HitMap; }
+	const TMap<FString, FVornicPageVideo>& GetPageVideos() const { return PageVideos; }
+	const FString& GetPageId() const { return PageId; }
 	// After loading: takes a snapshot of the scene variables and hands them all to the page.
 	void FinalizeLoad();
 	// The variables by name as the last snapshot had them.
@@ -38,5 +96,13 @@ public:
 
 private:
 	UVornicPackage* GetMainPackage() const;
+	// Takes the snapshot of the scene variables and hands them all to the page.
+	void PushVariables();
 	TMap<FString, FString> VariableSnapshot;
+	UPROPERTY()
+	UVornicWebPageJSBridge* PageObject = nullptr;
+	FVornicPageHitMap HitMap;
+	TMap<FString, FVornicPageVideo> PageVideos;
+	FString PageId;
+	bool bPageLoaded = false;
 };

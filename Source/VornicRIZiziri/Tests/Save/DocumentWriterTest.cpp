@@ -862,7 +862,7 @@ TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
 	Negative->LoadSplatFile(TEXT("/media/other.ply"), -5, false);
 	Node<AVornicGaussianSplatNode>(TEXT("NoFile"));
 	AVornicInteractivePanelNode* Panel = Node<AVornicInteractivePanelNode>(TEXT("Panel"));
-	Panel->HTML = TEXT("<p>hi</p>");
+	Panel->Html = TEXT("<p>hi</p>");
 	Panel->PanelSize = FVector2D(2.0, 1.0);
 	AVornicSceneStateListerNode* Lister = Node<AVornicSceneStateListerNode>(TEXT("Lister"));
 	Lister->SetSceneStatesPerPage(6);

@@ -38,6 +38,15 @@ float FVornicPageRaster::Next(const UWidgetComponent& Widget, const FTransform& 
 	return LastScale > 0.f ? LastScale : 1.f;
 }
 
+float FVornicPageRaster::Fitted(double Width) const
+{
+	if (!FMath::IsFinite(Width) || BaseSize.X <= 0.0)
+	{
+		return 1.f;
+	}
+	return FMath::Clamp(float(Width / BaseSize.X), 1.f, 4.f);
+}
+
 FVector2D FVornicPageRaster::DrawSize(float Scale) const
 {
 	return FVector2D(FMath::CeilToDouble(BaseSize.X * Scale), FMath::CeilToDouble(BaseSize.Y * Scale));

@@ -25,6 +25,8 @@ struct VORNICRIZIZIRI_API FVornicPageRaster
 	// The scale for the panel's projected size on screen, 1 to 4; the last value within 0.3 s of
 	// the last application, 1 after 5 s unseen.
 	float Next(const UWidgetComponent& Widget, const FTransform& PanelWorld, FVector2D Size);
+	// The scale at which the page's base width fills Width pixels, 1 to 4.
+	float Fitted(double Width) const;
 	// The base size times the scale, each side rounded up.
 	FVector2D DrawSize(float Scale) const;
 	void Applied(float Scale, double Time);
