@@ -267,9 +267,8 @@ bool AVornicInteractivePanelNode::NodeScaleChanged() const
 	return Root && Differs(Root->GetComponentScale(), LastNodeScale);
 }
 
-void AVornicInteractivePanelNode::SetVisibility(bool bVisible, bool bPropagate)
+void AVornicInteractivePanelNode::FollowNodeVisibility()
 {
-	Super::SetVisibility(bVisible, bPropagate);
 	if (IsValid(PanelGUIActor) && PanelGUIActor->GetRootComponent() && GetRootComponent())
 	{
 		PanelGUIActor->GetRootComponent()->SetVisibility(GetRootComponent()->IsVisible(), false);
@@ -280,17 +279,16 @@ void AVornicInteractivePanelNode::SetVisibility(bool bVisible, bool bPropagate)
 	}
 }
 
+void AVornicInteractivePanelNode::SetVisibility(bool bVisible, bool bPropagate)
+{
+	Super::SetVisibility(bVisible, bPropagate);
+	FollowNodeVisibility();
+}
+
 void AVornicInteractivePanelNode::SetViewerVisibility(bool bVisible, bool bPropagate, bool bPropagateFlag)
 {
 	Super::SetViewerVisibility(bVisible, bPropagate, bPropagateFlag);
-	if (IsValid(PanelGUIActor) && PanelGUIActor->GetRootComponent() && GetRootComponent())
-	{
-		PanelGUIActor->GetRootComponent()->SetVisibility(GetRootComponent()->IsVisible(), false);
-		if (NodeScaleChanged())
-		{
-			FixPanelTransform();
-		}
-	}
+	FollowNodeVisibility();
 }
 
 AVornicTransformNode* AVornicInteractivePanelNode::CopyNode(bool bCopyActions)

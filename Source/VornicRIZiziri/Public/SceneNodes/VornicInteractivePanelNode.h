@@ -80,4 +80,6 @@ public:
 private:
 	void EnsureGUIActor();
 	bool NodeScaleChanged() const;
+	// The panel shows as the node's root does, refitted when the node's scale changed.
+	void FollowNodeVisibility();
 };
