@@ -1,5 +1,6 @@
 #include "Managers/VornicQueryManager.h"
 
+#include "Data/VornicVariantText.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -9,25 +10,11 @@ namespace
 	// Query trees come from documents: their depth is limited.
 	constexpr int32 MaxClauseDepth = 64;
 
-	// An operand as text: texts as they are, numbers in their sanitised form.
+	// An operand as text (texts as they are, numbers in their short form).
 	FString Operand(const FSceneNodeQueryClause& Clause, const TCHAR* Name)
 	{
 		const FVariant* Value = Clause.ClauseData.Find(Name);
-		if (!Value)
-		{
-			return FString();
-		}
-		switch (Value->GetType())
-		{
-		case EVariantTypes::String:
-			return Value->GetValue<FString>();
-		case EVariantTypes::Float:
-			return FString::SanitizeFloat(Value->GetValue<float>());
-		case EVariantTypes::Double:
-			return FString::SanitizeFloat(Value->GetValue<double>());
-		default:
-			return FString();
-		}
+		return Value ? VornicVariantText(*Value) : FString();
 	}
 
 	// The verb: the reader keeps its code, hand-made clauses may hold its text.

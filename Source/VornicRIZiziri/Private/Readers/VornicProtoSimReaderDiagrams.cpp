@@ -1,5 +1,6 @@
 // Event diagrams, the static values of their ports, and queries over scene nodes and users (from the
 // queries section and written inline in diagram JSON).
+#include "Data/VornicEventDiagram.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Readers/VornicProtoSimReader.h"
@@ -207,45 +208,41 @@ EDynamicNodeKind ParseNodeType(const FString& Type)
 
 EDynamicPortDataType PortTypeFromJson(bool bInputPort, const TSharedPtr<FJsonObject>& DataType)
 {
-	const FString TypeId = StringField(DataType, TEXT("type_id"));
-	const FString Widget = StringField(DataType, TEXT("type_widget"));
-	if (Widget.Equals(TEXT("SceneNodeQuery"), ESearchCase::IgnoreCase) || Widget.Equals(TEXT("SceneNodeQueryData"), ESearchCase::IgnoreCase))
+	if (!DataType)
+	{
+		return EDynamicPortDataType::eInvalid;
+	}
+	// The types the diagram record knows, then the query widget's data form and the types that
+	// carry no entity key.
+	if (StringField(DataType, TEXT("type_widget")).Equals(TEXT("SceneNodeQueryData"), ESearchCase::IgnoreCase))
 	{
 		return EDynamicPortDataType::eSceneNodeQuery;
 	}
-	if (Widget.Equals(TEXT("UserQuery"), ESearchCase::IgnoreCase))
+	const EDynamicPortDataType Known = FVornicEventDiagram::PortTypeFromJson2(*DataType);
+	if (Known == EDynamicPortDataType::eUserReference)
 	{
-		return EDynamicPortDataType::eUserQuery;
+		// A user output carries the user itself.
+		return bInputPort ? Known : EDynamicPortDataType::eUser;
 	}
-	static const TPair<const TCHAR*, EDynamicPortDataType> Types[] = {
-		{TEXT("SceneNode"), EDynamicPortDataType::eSceneNode},
-		{TEXT("Boolean"), EDynamicPortDataType::eBoolean},
-		{TEXT("Execution"), EDynamicPortDataType::eExecution},
-		{TEXT("Number"), EDynamicPortDataType::eNumber},
-		{TEXT("Integer"), EDynamicPortDataType::eInteger},
-		{TEXT("String"), EDynamicPortDataType::eString},
-		{TEXT("Variable"), EDynamicPortDataType::eVariable},
-		{TEXT("SceneState"), EDynamicPortDataType::eSceneState},
-		{TEXT("Material"), EDynamicPortDataType::eMaterial},
+	if (Known != EDynamicPortDataType::eInvalid)
+	{
+		return Known;
+	}
+	static const TPair<const TCHAR*, EDynamicPortDataType> Others[] = {
 		{TEXT("Transform"), EDynamicPortDataType::eTransform},
-		{TEXT("Color"), EDynamicPortDataType::eColor},
 		{TEXT("JsonObject"), EDynamicPortDataType::eJsonObject},
 		{TEXT("JsonArray"), EDynamicPortDataType::eJsonArray},
-		{TEXT("Sequence"), EDynamicPortDataType::eSequence},
-		{TEXT("User"), EDynamicPortDataType::eUserReference},
-		{TEXT("MediaAction"), EDynamicPortDataType::eMediaAction},
-		{TEXT("VoiceCommand"), EDynamicPortDataType::eVoiceCommand},
-		{TEXT("Hand"), EDynamicPortDataType::eHand},
 		{TEXT("Option"), EDynamicPortDataType::eStringOption},
 	};
-	for (const auto& Type : Types)
+	const FString TypeId = StringField(DataType, TEXT("type_id"));
+	for (const auto& Type : Others)
 	{
 		if (TypeId.Equals(Type.Key, ESearchCase::IgnoreCase))
 		{
-			return Type.Value == EDynamicPortDataType::eUserReference && !bInputPort ? EDynamicPortDataType::eUser : Type.Value;
+			return Type.Value;
 		}
 	}
-	return TypeId.StartsWith(TEXT("Option<"), ESearchCase::IgnoreCase) ? EDynamicPortDataType::eStringOption : EDynamicPortDataType::eInvalid;
+	return EDynamicPortDataType::eInvalid;
 }
 
 void ParsePortDataSource(const TSharedPtr<FJsonObject>& DataSource, const FVornicDynamicOutputPortPtr& Port)

@@ -5,6 +5,7 @@
 #include "Actions/VornicActionGrabSequenceComponent.h"
 #include "Actions/VornicActionMediaComponents.h"
 #include "Actions/VornicActionMessageComponents.h"
+#include "Data/VornicVariantText.h"
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Actions/VornicActionSceneLoading.h"
 #include "Actions/VornicActionSceneStateComponent.h"
@@ -55,25 +56,7 @@ namespace
 	FString ResponseText(const FVornicLoadedResponse& Record, const TCHAR* Name)
 	{
 		const FVariant* Value = FindParam(Record.Params, Name);
-		if (!Value)
-		{
-			return FString();
-		}
-		switch (Value->GetType())
-		{
-		case EVariantTypes::String:
-			return Value->GetValue<FString>();
-		case EVariantTypes::Double:
-			return FString::SanitizeFloat(Value->GetValue<double>());
-		case EVariantTypes::Float:
-			return FString::SanitizeFloat(Value->GetValue<float>());
-		case EVariantTypes::Int32:
-			return FString::FromInt(Value->GetValue<int32>());
-		case EVariantTypes::Bool:
-			return Value->GetValue<bool>() ? TEXT("TRUE") : TEXT("FALSE");
-		default:
-			return FString();
-		}
+		return Value ? VornicVariantText(*Value) : FString();
 	}
 
 	double ResponseNumber(const FVornicLoadedResponse& Record, const TCHAR* Name)
