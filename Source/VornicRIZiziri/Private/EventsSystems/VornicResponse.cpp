@@ -13,7 +13,14 @@
 #include "EventsSystems/VornicTemplateDublicationContext.h"
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Materials/VornicVideoMaterial.h"
+#include "Misc/Paths.h"
+#include "EventsSystems/Dynamic/VornicDynamicResponse.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicQuizNode.h"
+#include "Tools/VornicDirectionArrowActor.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicSceneState.h"
@@ -31,6 +38,35 @@ namespace
 {
 	// Durations of 1e-8 s or less (the single-precision constant) mean "until stopped".
 	constexpr double UntilStopped = double(1e-8f);
+
+	// A media action on a 3D sound node or a video material: pausing stops, any action other than
+	// play, pause, seek and play-for-a-duration toggles.
+	template <typename T>
+	void RunMediaAction(T* Target, EMediaActionType Action, double Time)
+	{
+		if (!Target)
+		{
+			return;
+		}
+		switch (Action)
+		{
+		case EMediaActionType::ePlay:
+			Target->Play();
+			break;
+		case EMediaActionType::ePause:
+			Target->Stop();
+			break;
+		case EMediaActionType::eSeek:
+			Target->Seek(Time);
+			break;
+		case EMediaActionType::ePlayDuration:
+			Target->PlayDuration(Time);
+			break;
+		default:
+			Target->ToggleState();
+			break;
+		}
+	}
 
 	UVornicPackage* PackageOf(const UObject* Object, const FVornicGUID& Key)
 	{
@@ -230,9 +266,20 @@ UVornicResponse* UVornicResponseUnglowObject::Clone(FVornicTemplateDublicationCo
 	return CloneNode<UVornicResponseUnglowObject>(Context);
 }
 
+void UVornicResponsePointToObject::Setup()
+{
+	UVornicNodeResponse::Setup();
+	TargetNode = Node.Get();
+}
+
 void UVornicResponsePointToObject::PerformResponse()
 {
 	UWorld* World = GetWorld();
+	// An unresolved node removes every user's arrow, and the timer still runs.
+	for (AVornicController* User : UVornicDynamicResponse::GetAllUsers(World))
+	{
+		User->PointToNode(TargetNode);
+	}
 	if (World && Duration > UntilStopped)
 	{
 		World->GetTimerManager().SetTimer(TimerHandle, this, &UVornicResponsePointToObject::OnTimerFinish, float(Duration), false);
@@ -241,6 +288,10 @@ void UVornicResponsePointToObject::PerformResponse()
 
 void UVornicResponsePointToObject::OnTimerFinish()
 {
+	for (AVornicController* User : UVornicDynamicResponse::GetAllUsers(GetWorld()))
+	{
+		User->RemovePointToNode();
+	}
 }
 
 UVornicResponse* UVornicResponsePointToObject::Clone(FVornicTemplateDublicationContext& Context) const
@@ -252,6 +303,10 @@ UVornicResponse* UVornicResponsePointToObject::Clone(FVornicTemplateDublicationC
 
 void UVornicResponseRemPointToObject::PerformResponse()
 {
+	for (AVornicController* User : UVornicDynamicResponse::GetAllUsers(GetWorld()))
+	{
+		User->RemovePointToNode();
+	}
 }
 
 UVornicResponse* UVornicResponseRemPointToObject::Clone(FVornicTemplateDublicationContext& Context) const
@@ -450,8 +505,15 @@ void UVornicResponseTeleportToCamera::PerformResponse()
 	{
 		if (AVornicController* Controller = Cast<AVornicController>(Entry.Get()))
 		{
-			// Without the camera's orientation each player keeps the way it faces.
-			Controller->TeleportToViewUE(Location, bOrientation ? Target->GetTeleportRotationUE() : Controller->GetControlRotation());
+			// Without the camera's orientation only the position is passed on.
+			if (bOrientation)
+			{
+				Controller->TeleportToViewUE(Location, Target->GetTeleportRotationUE());
+			}
+			else
+			{
+				Controller->TeleportToLocationUE(Location);
+			}
 		}
 	}
 }
@@ -806,12 +868,13 @@ void UVornicResponseChangeEquipmentStt::PerformResponse()
 		}
 		return;
 	}
-	// The user that started the logic: the host's player here.
-	const AVornicViewerGameMode* GameMode = World->GetAuthGameMode<AVornicViewerGameMode>();
-	AVornicController* User = GameMode ? GameMode->HostController.Get() : nullptr;
-	if (!User)
+	AVornicController* User = UVornicDynamicResponse::GetHostUser(World);
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
-		User = Cast<AVornicController>(World->GetFirstPlayerController());
+		// In a room the gadget goes to the user whose input started the logic chain.
+		const UVornicRoomClock* Clock = UVornicRoomClock::Get(this);
+		const int32 Peer = Clock ? Clock->ChainPeer : Session->MyPeerId;
+		User = Peer != -1 ? Session->GetUserByPeerId(Peer) : Cast<AVornicController>(World->GetFirstPlayerController());
 	}
 	if (User && User->IsVRMode() && HandsNode)
 	{
@@ -836,6 +899,75 @@ UVornicResponse* UVornicResponseChangeEquipmentStt::Clone(FVornicTemplateDublica
 
 // Media -----------------------------------------------------------------------------------------------
 
+UVornicResponsePlaySound::UVornicResponsePlaySound()
+{
+	bPerformOnClients = true;
+	SoundComp = CreateDefaultSubobject<UVornicSoundComponent>(TEXT("SoundComp"));
+}
+
+void UVornicResponsePlaySound::Setup()
+{
+	if (SoundComp)
+	{
+		SoundComp->SetFilePath(FileName);
+		SoundComp->SetLoop(bLoop);
+	}
+}
+
+void UVornicResponsePlaySound::Clients_PerformResponse()
+{
+	UVornicCollabSceneSession::ForwardCue(this, TEXT("file"), PackageFile(), 2, 0.0);
+	// A file still importing does not play, and is not retried.
+	if (SoundComp && SoundComp->IsLoaded())
+	{
+		SoundComp->Play(0.0f);
+	}
+}
+
+FString UVornicResponsePlaySound::PackageFile() const
+{
+	FString Folder = FPaths::GetPath(FVornicVRPackageManager::Get().CurrentPackagePath) + TEXT("/");
+	FString Relative = FileName;
+	FPaths::MakePathRelativeTo(Relative, *Folder);
+	return Relative;
+}
+
+void UVornicResponsePlaySound::PlayForwarded(const UObject* Context, const FString& File)
+{
+	const AVornicEventManager* Events = VornicLogic::EventManagerOf(Context);
+	FString Wanted = File.Replace(TEXT("\\"), TEXT("/"));
+	FPaths::NormalizeFilename(Wanted);
+	if (!Events || Wanted.IsEmpty())
+	{
+		return;
+	}
+	for (const UVornicEventResponseSystem* System : Events->EventSystems)
+	{
+		if (!IsValid(System))
+		{
+			continue;
+		}
+		for (UVornicResponse* Response : System->SystemResponses)
+		{
+			UVornicResponsePlaySound* Sound = Cast<UVornicResponsePlaySound>(Response);
+			if (!IsValid(Sound))
+			{
+				continue;
+			}
+			FString Own = Sound->FileName.Replace(TEXT("\\"), TEXT("/"));
+			FPaths::NormalizeFilename(Own);
+			if (Own.Equals(Wanted, ESearchCase::IgnoreCase) || Own.EndsWith(TEXT("/") + Wanted, ESearchCase::IgnoreCase))
+			{
+				if (Sound->SoundComp && Sound->SoundComp->IsLoaded())
+				{
+					Sound->SoundComp->Play(0.0f);
+				}
+				return;
+			}
+		}
+	}
+}
+
 UVornicResponse* UVornicResponsePlaySound::Clone(FVornicTemplateDublicationContext& Context) const
 {
 	UVornicResponsePlaySound* Copy = NewClone<UVornicResponsePlaySound>(Context);
@@ -851,29 +983,7 @@ void UVornicResponseVideo::Setup()
 
 void UVornicResponseVideo::PerformResponse()
 {
-	AVornicVideoMaterial* Target = VideoMaterial.Get();
-	if (!Target)
-	{
-		return;
-	}
-	switch (ActionType)
-	{
-	case EMediaActionType::ePlay:
-		Target->Play();
-		break;
-	case EMediaActionType::ePause:
-		Target->Stop();
-		break;
-	case EMediaActionType::eSeek:
-		Target->Seek(Time);
-		break;
-	case EMediaActionType::ePlayDuration:
-		Target->PlayDuration(Time);
-		break;
-	default:
-		Target->ToggleState();
-		break;
-	}
+	RunMediaAction(VideoMaterial.Get(), ActionType, Time);
 }
 
 UVornicResponse* UVornicResponseVideo::Clone(FVornicTemplateDublicationContext& Context) const
@@ -883,6 +993,16 @@ UVornicResponse* UVornicResponseVideo::Clone(FVornicTemplateDublicationContext& 
 	Copy->ActionType = ActionType;
 	Copy->Time = Time;
 	return Copy;
+}
+
+void UVornicResponseSound::Setup()
+{
+	SoundNode = ResolveNode<AVornic3DSoundNode>(SoundNodeGUID);
+}
+
+void UVornicResponseSound::PerformResponse()
+{
+	RunMediaAction(SoundNode.Get(), ActionType, Time);
 }
 
 UVornicResponse* UVornicResponseSound::Clone(FVornicTemplateDublicationContext& Context) const
@@ -962,6 +1082,39 @@ UVornicResponse* UVornicResponseMessageBox::Clone(FVornicTemplateDublicationCont
 	Copy->Title = Title;
 	Copy->Body = Body;
 	return Copy;
+}
+
+void UVornicResponseQuiz::Setup()
+{
+	QuizNode = ResolveNode<AVornicQuizNode>(QuizNodeGUID);
+}
+
+void UVornicResponseQuiz::PerformResponse()
+{
+	if (AVornicQuizNode* Quiz = QuizNode.Get())
+	{
+		Quiz->ActivateQuiz();
+	}
+}
+
+float UVornicResponseVibrateController::IntervalOf(float Frequency)
+{
+	return float(FMath::Abs(double(Frequency) - 0.99));
+}
+
+void UVornicResponseVibrateController::PerformResponse()
+{
+	AVornicController* User = UVornicDynamicResponse::GetHostUser(GetWorld());
+	if (!User)
+	{
+		return;
+	}
+	if (!bVibrate)
+	{
+		User->DisableControllerVibration_Internal(Hand);
+		return;
+	}
+	User->EnableControllerVibration_Internal(Hand, IntervalOf(Frequency), Strength, Duration);
 }
 
 UVornicResponse* UVornicResponseVibrateController::Clone(FVornicTemplateDublicationContext& Context) const

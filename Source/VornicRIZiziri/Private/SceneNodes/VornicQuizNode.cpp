@@ -17,3 +17,13 @@ UVornicQuestion* AVornicQuizNode::GetQuestion(const FString& Id) const
 	}
 	return nullptr;
 }
+
+void AVornicQuizNode::ActivateQuiz()
+{
+	if (GetNetMode() != NM_Standalone)
+	{
+		return;
+	}
+	SetVisibility(true, true);
+	bQuizActivated = true;
+}

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
 #include "GameFramework/PlayerController.h"
+#include "InputCoreTypes.h"
 #include "Misc/Optional.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Data/VornicAttributes.h"
@@ -93,6 +95,33 @@ public:
 	AVornicLoadingPawn* GetLoadingPawn() const;
 
 	void TeleportToViewUE(FVector Location, FRotator Rotation);
+	// Moves the pawn to the location (engine space), keeping the way the player faces.
+	void TeleportToLocationUE(FVector Location);
+
+	// The user's direction arrow, on the owning machine: spawned once and aimed at the node; a null
+	// or dying node removes it. Nothing for a controller that stands in for a room peer.
+	UFUNCTION(Client, Reliable)
+	void PointToNode(AVornicTransformNode* InNewNode);
+	UFUNCTION(Client, Reliable)
+	void RemovePointToNode();
+	UPROPERTY()
+	class AVornicDirectionArrowActor* DirectionArrowActor = nullptr;
+
+	// Controller vibration: the hand's haptic value at the intensity, repeated every Interval
+	// seconds and, for a Duration above 0, stopped after it; any other hand than left or right
+	// means both. A server also asks the owning client.
+	void EnableControllerVibration_Internal(EControllerHand Hand, float Interval, float Strength, float Duration);
+	void DisableControllerVibration_Internal(EControllerHand Hand);
+	// Sets the hand's haptics of the local player by value (frequency 0, amplitude Intensity).
+	void VibrateController(EControllerHand Hand, float Intensity);
+	UFUNCTION(Client, Reliable)
+	void Client_EnableControllerVibration(EControllerHand Hand, float Interval, float Strength, float Duration);
+	UFUNCTION(Client, Reliable)
+	void Client_DisableControllerVibration(EControllerHand Hand);
+	FTimerHandle RightVibrationTimer;
+	FTimerHandle LeftVibrationTimer;
+	FTimerHandle RightVibrationStopTimer;
+	FTimerHandle LeftVibrationStopTimer;
 	// Interaction and the hub menu together.
 	void ToggleAllInteractions(bool bEnable);
 	bool IsInteractionEnabled() const { return bInteractEnabled; }

@@ -13,7 +13,9 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicResponse.generated.h"
 
+class AVornic3DSoundNode;
 class AVornicAnimationSequence;
+class AVornicDirectionArrowActor;
 class AVornicEventManager;
 class AVornicQuizNode;
 class AVornicSceneState;
@@ -24,6 +26,7 @@ class AVornicVRHandsNode;
 class AVornicVRMaskNode;
 class UEventsVariable;
 class UVornicActionComponent;
+class UVornicSoundComponent;
 class UVornicEventResponseSystem;
 struct FVornicTemplateDublicationContext;
 
@@ -167,18 +170,26 @@ public:
 	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
 };
 
+// Every user's direction arrow points at the node, for a time or until removed.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponsePointToObject : public UVornicNodeResponse
 {
 	GENERATED_BODY()
 
 public:
+	void Setup() override;
 	void PerformResponse() override;
 	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
 	void OnTimerFinish();
 
+	// Seconds; 1e-8 or less points until removed.
 	double Duration = double(0.001f);
 	FTimerHandle TimerHandle;
+	UPROPERTY()
+	AVornicTransformNode* TargetNode = nullptr;
+	// The arrows belong to the users' controllers: never set here.
+	UPROPERTY()
+	AVornicDirectionArrowActor* ArrowActor = nullptr;
 };
 
 UCLASS()
@@ -477,17 +488,26 @@ public:
 
 // Media -------------------------------------------------------------------------------------------
 
+// Plays a sound file through the response's own sound component, on every machine of a room.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponsePlaySound : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
-	UVornicResponsePlaySound() { bPerformOnClients = true; }
+	UVornicResponsePlaySound();
+	void Setup() override;
+	void Clients_PerformResponse() override;
 	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	// FileName relative to the folder of the package file that is open.
+	FString PackageFile() const;
+	// Plays the first play-sound response of the scene whose file is the file a room peer played.
+	static void PlayForwarded(const UObject* Context, const FString& File);
 
 	FString FileName;
 	bool bLoop = false;
+	UPROPERTY()
+	UVornicSoundComponent* SoundComp = nullptr;
 };
 
 // Plays, pauses, seeks or toggles a video material.
@@ -507,17 +527,21 @@ public:
 	TWeakObjectPtr<AVornicVideoMaterial> VideoMaterial;
 };
 
+// Plays, pauses, seeks or toggles a 3D sound node.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponseSound : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
+	void Setup() override;
+	void PerformResponse() override;
 	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
 
 	EMediaActionType ActionType = EMediaActionType::eToggle;
 	FVornicGUID SoundNodeGUID;
 	double Time = 0.0;
+	TWeakObjectPtr<AVornic3DSoundNode> SoundNode;
 };
 
 UCLASS()
@@ -574,16 +598,24 @@ class VORNICRIZIZIRI_API UVornicResponseQuiz : public UVornicResponse
 	GENERATED_BODY()
 
 public:
+	void Setup() override;
+	void PerformResponse() override;
+
 	FVornicGUID QuizNodeGUID;
+	TWeakObjectPtr<AVornicQuizNode> QuizNode;
 };
 
+// Starts or stops the host user's controller vibration.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicResponseVibrateController : public UVornicResponse
 {
 	GENERATED_BODY()
 
 public:
+	void PerformResponse() override;
 	UVornicResponse* Clone(FVornicTemplateDublicationContext& Context) const override;
+	// The repeat interval of the haptic effect for a frequency setting.
+	static float IntervalOf(float Frequency);
 
 	bool bVibrate = false;
 	EControllerHand Hand = EControllerHand::AnyHand;

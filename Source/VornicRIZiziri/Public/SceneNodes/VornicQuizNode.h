@@ -22,9 +22,18 @@ public:
 	UPROPERTY()
 	FVector2f PanelSize = FVector2f::ZeroVector;
 
+	// Scene logic opens the quiz: the node and its subtree are shown. Only a standalone viewer runs
+	// quizzes; elsewhere nothing happens.
+	UFUNCTION(BlueprintCallable)
+	void ActivateQuiz();
+	bool IsQuizActivated() const { return bQuizActivated; }
+
 	// The question whose id equals the text (ignoring case), or null.
 	UVornicQuestion* GetQuestion(const FString& Id) const;
 	// Broadcast when the quiz is submitted.
 	UPROPERTY()
 	FVornicQuizSubmittedDelegate QuizSubmittedDelegate;
+
+private:
+	bool bQuizActivated = false;
 };

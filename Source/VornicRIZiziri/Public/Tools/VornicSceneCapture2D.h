@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/PrimitiveComponent.h"
 #include "Engine/SceneCapture2D.h"
 #include "TimerManager.h"
 #include "VornicSceneCapture2D.generated.h"

@@ -1,0 +1,339 @@
+// What the legacy pointer, vibration, quiz, sound, teleport and equipment responses do to users and
+// nodes, on a sound made by sox.
+#include "LogicTestWorld.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "EventsSystems/VornicTemplateDublicationContext.h"
+#include "GameFramework/Pawn.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Misc/Paths.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicQuizNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "SceneNodes/VornicVRMaskNode.h"
+#include "System/VornicViewerGameMode.h"
+#include "Tests/ScratchFolder.h"
+#include "TimerManager.h"
+#include "Tools/VornicDirectionArrowActor.h"
+
+using namespace VornicLogicTests;
+
+namespace
+{
+	class LegacyResponseEffects : public FLogicTest
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			Folder = new VornicTests::FScratchFolder("vornic-legacy-sound");
+			ASSERT_TRUE(Folder->IsValid());
+			ASSERT_TRUE(Folder->Run("sox -n -r 8000 -c 1 tone.wav synth 3 sine 440")) << "sox is needed (scripts/install-deps)";
+		}
+		static void TearDownTestSuite()
+		{
+			delete Folder;
+			Folder = nullptr;
+		}
+
+		static FString PathOf(const char* Name) { return UTF8_TO_TCHAR(Folder->Path(Name).c_str()); }
+
+		void TickUntil(TFunctionRef<bool()> Done)
+		{
+			for (int32 i = 0; i < 200 && !Done(); ++i)
+			{
+				FGameThreadQueue::WaitForWork(0.02);
+				World->Tick(0.05f);
+			}
+		}
+
+		// The last room note of that kind, or null.
+		const FVornicCollabLogicNote* LastNote(const UVornicCollabSceneSession* Room, const TCHAR* Kind) const
+		{
+			const TArray<FVornicCollabLogicNote>& Notes = Room->GetLogicNotes();
+			for (int32 Index = Notes.Num() - 1; Index >= 0; --Index)
+			{
+				if (Notes[Index].Kind == Kind)
+				{
+					return &Notes[Index];
+				}
+			}
+			return nullptr;
+		}
+
+		FTimerManager& Timers() { return World->GetWorld()->GetTimerManager(); }
+
+		static VornicTests::FScratchFolder* Folder;
+	};
+	VornicTests::FScratchFolder* LegacyResponseEffects::Folder = nullptr;
+}
+
+TEST_F(LegacyResponseEffects, PointersAimEveryUsersArrowUntilRemovedOrTimedOut)
+{
+	AVornicController* User = World->LocalController;
+	ASSERT_NE(User, nullptr);
+	AVornicTransformNode* Door = Spawn(TEXT("Door"));
+	UVornicResponsePointToObject* Point = Response<UVornicResponsePointToObject>();
+	Point->NodeGUID = Door->GetEntityGuid();
+	Point->Duration = 0.0;
+	UVornicResponsePointToObject* Timed = Response<UVornicResponsePointToObject>();
+	Timed->NodeGUID = Door->GetEntityGuid();
+	Timed->Duration = 2.0;
+	UVornicResponsePointToObject* Lost = Response<UVornicResponsePointToObject>();
+	UVornicResponseRemPointToObject* Remove = Response<UVornicResponseRemPointToObject>();
+	for (UVornicResponse* Each : TArray<UVornicResponse*>{Point, Timed, Lost, Remove})
+	{
+		Each->Setup();
+	}
+
+	// Without a duration the arrow stays until a remove-pointer response.
+	Point->PerformResponse();
+	AVornicDirectionArrowActor* Arrow = User->DirectionArrowActor;
+	ASSERT_NE(Arrow, nullptr);
+	EXPECT_EQ(Arrow->TrackingActor, Door);
+	EXPECT_EQ(Arrow->OwnerController, User);
+	World->TickFor(3.0f);
+	EXPECT_EQ(User->DirectionArrowActor, Arrow);
+	Remove->PerformResponse();
+	EXPECT_EQ(User->DirectionArrowActor, nullptr);
+	EXPECT_TRUE(!IsValid(Arrow) || Arrow->IsActorBeingDestroyed());
+
+	// A timed pointer removes the arrows when its time is up.
+	Timed->PerformResponse();
+	EXPECT_NE(User->DirectionArrowActor, nullptr);
+	World->TickFor(1.9f);
+	EXPECT_NE(User->DirectionArrowActor, nullptr);
+	World->TickFor(0.2f);
+	EXPECT_EQ(User->DirectionArrowActor, nullptr);
+
+	// A pointer whose node is not in the scene removes the arrows.
+	Point->PerformResponse();
+	Lost->PerformResponse();
+	EXPECT_EQ(User->DirectionArrowActor, nullptr);
+
+	// A controller standing in for a room peer shows no arrow.
+	User->SetIsCollabProxy(true);
+	Point->PerformResponse();
+	EXPECT_EQ(User->DirectionArrowActor, nullptr);
+}
+
+TEST_F(LegacyResponseEffects, VibrationRepeatsAtItsFrequencysIntervalOnTheNamedHands)
+{
+	AVornicController* User = World->LocalController;
+	ASSERT_NE(User, nullptr);
+	const struct
+	{
+		float Frequency;
+		float Interval;
+	} Intervals[] = {{1.0f, 0.01f}, {0.5f, 0.49f}, {2.0f, 1.01f}, {0.0f, 0.99f}};
+	for (const auto& Case : Intervals)
+	{
+		EXPECT_NEAR(UVornicResponseVibrateController::IntervalOf(Case.Frequency), Case.Interval, 1e-6) << Case.Frequency;
+	}
+
+	UVornicResponseVibrateController* Left = Response<UVornicResponseVibrateController>();
+	Left->bVibrate = true;
+	Left->Hand = EControllerHand::Left;
+	Left->Frequency = 0.5f;
+	Left->Strength = 0.8f;
+	Left->PerformResponse();
+	EXPECT_TRUE(Timers().IsTimerActive(User->LeftVibrationTimer));
+	EXPECT_NEAR(Timers().GetTimerRate(User->LeftVibrationTimer), 0.49f, 1e-6);
+	EXPECT_FALSE(Timers().IsTimerActive(User->RightVibrationTimer));
+
+	// Any other hand is both hands; a duration stops both.
+	UVornicResponseVibrateController* Both = Response<UVornicResponseVibrateController>();
+	Both->bVibrate = true;
+	Both->Hand = EControllerHand::AnyHand;
+	Both->Frequency = 1.0f;
+	Both->Duration = 1.0f;
+	Both->PerformResponse();
+	EXPECT_TRUE(Timers().IsTimerActive(User->LeftVibrationTimer));
+	EXPECT_TRUE(Timers().IsTimerActive(User->RightVibrationTimer));
+	World->TickFor(1.1f);
+	EXPECT_FALSE(Timers().IsTimerActive(User->LeftVibrationTimer));
+	EXPECT_FALSE(Timers().IsTimerActive(User->RightVibrationTimer));
+
+	// Stopping the right hand leaves the left one running.
+	Left->PerformResponse();
+	Both->Hand = EControllerHand::Right;
+	Both->Duration = 0.0f;
+	Both->PerformResponse();
+	UVornicResponseVibrateController* Stop = Response<UVornicResponseVibrateController>();
+	Stop->Hand = EControllerHand::Right;
+	Stop->PerformResponse();
+	EXPECT_FALSE(Timers().IsTimerActive(User->RightVibrationTimer));
+	EXPECT_TRUE(Timers().IsTimerActive(User->LeftVibrationTimer));
+}
+
+TEST_F(LegacyResponseEffects, QuizResponsesOpenTheirQuiz)
+{
+	AVornicQuizNode* Quiz = Spawn<AVornicQuizNode>(TEXT("Quiz"));
+	Quiz->SetVisibility(false, true);
+	UVornicResponseQuiz* Open = Response<UVornicResponseQuiz>();
+	Open->QuizNodeGUID = Quiz->GetEntityGuid();
+	UVornicResponseQuiz* Lost = Response<UVornicResponseQuiz>();
+	Open->Setup();
+	Lost->Setup();
+	Lost->PerformResponse();
+	EXPECT_FALSE(Quiz->IsQuizActivated());
+	Open->PerformResponse();
+	EXPECT_TRUE(Quiz->IsQuizActivated());
+	EXPECT_TRUE(Quiz->IsVisible(false));
+}
+
+TEST_F(LegacyResponseEffects, SoundResponsesDriveTheSoundNodeByTheirAction)
+{
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	AVornic3DSoundNode* Node = Spawn<AVornic3DSoundNode>(TEXT("Sound"));
+	Node->SetFileName(PathOf("tone.wav"));
+	TickUntil([Node] { return Node->GetSoundComponent()->IsLoaded(); });
+	ASSERT_TRUE(Node->GetSoundComponent()->IsLoaded());
+	UVornicResponseSound* Sound = Response<UVornicResponseSound>();
+	Sound->SoundNodeGUID = Node->GetEntityGuid();
+	Sound->Setup();
+
+	// Each action reaches the room as the node's cue: 1 toggle, 2 play, 3 stop, 4 seek, 5 timed play.
+	const struct
+	{
+		EMediaActionType Action;
+		double Time;
+		int32 Cue;
+		double Value;
+	} Cases[] = {{EMediaActionType::ePlay, 0.0, 2, 0.0}, {EMediaActionType::ePause, 0.0, 3, 0.0}, {EMediaActionType::eSeek, 2.0, 4, 2.0},
+		{EMediaActionType::ePlayDuration, 1.5, 5, 1.5}, {EMediaActionType::eToggle, 0.0, 1, 0.0}, {EMediaActionType::eNone, 0.0, 1, 0.0}};
+	for (const auto& Case : Cases)
+	{
+		Sound->ActionType = Case.Action;
+		Sound->Time = Case.Time;
+		const int32 Before = Room->GetLogicNotes().Num();
+		Sound->PerformResponse();
+		// The response's own call comes first (a toggle goes on to play or stop).
+		const FVornicCollabLogicNote* Cue = nullptr;
+		for (int32 Index = Before; Index < Room->GetLogicNotes().Num() && !Cue; ++Index)
+		{
+			Cue = Room->GetLogicNotes()[Index].Kind == TEXT("cue") ? &Room->GetLogicNotes()[Index] : nullptr;
+		}
+		ASSERT_NE(Cue, nullptr);
+		EXPECT_EQ(Cue->CueKind, Case.Cue) << int32(Case.Action);
+		EXPECT_EQ(Cue->Value, Case.Value) << int32(Case.Action);
+		World->TickFor(0.2f);
+	}
+
+	// A response whose node is not in the scene does nothing.
+	const int32 Notes = Room->GetLogicNotes().Num();
+	UVornicResponseSound* Lost = Response<UVornicResponseSound>();
+	Lost->Setup();
+	Lost->PerformResponse();
+	EXPECT_EQ(Room->GetLogicNotes().Num(), Notes);
+}
+
+TEST_F(LegacyResponseEffects, PlaySoundPlaysItsOwnComponentAndAPeersCueFindsItsResponse)
+{
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	UVornicResponsePlaySound* Missing = Response<UVornicResponsePlaySound>();
+	Missing->FileName = PathOf("missing.wav");
+	UVornicResponsePlaySound* Tone = Response<UVornicResponsePlaySound>();
+	Tone->FileName = PathOf("tone.wav");
+	ASSERT_NE(Tone->SoundComp, nullptr);
+	EXPECT_NE(Tone->SoundComp, Missing->SoundComp);
+	System(Event<UVornicEventSceneStart>(), {Missing});
+	System(Event<UVornicEventSceneStart>(), {Tone});
+	Events->SetUpEventResponseSystems();
+	Missing->Setup();
+	Tone->Setup();
+	TickUntil([Tone] { return Tone->SoundComp->IsLoaded(); });
+	ASSERT_TRUE(Tone->SoundComp->IsLoaded());
+
+	// Played here, and the room learns which file.
+	Tone->Clients_PerformResponse();
+	EXPECT_TRUE(Tone->SoundComp->IsPlayingOrStarting());
+	const FVornicCollabLogicNote* Cue = LastNote(Room, TEXT("cue"));
+	ASSERT_NE(Cue, nullptr);
+	EXPECT_EQ(Cue->Text, TEXT("file"));
+	EXPECT_EQ(Cue->Key, Tone->PackageFile());
+	EXPECT_TRUE(Tone->PackageFile().EndsWith(TEXT("tone.wav")));
+	// A file that does not exist plays nothing but still tells the room.
+	Missing->Clients_PerformResponse();
+	EXPECT_FALSE(Missing->SoundComp->IsPlayingOrStarting());
+	EXPECT_TRUE(LastNote(Room, TEXT("cue"))->Key.EndsWith(TEXT("missing.wav")));
+
+	// A peer's cue names the file by its path below a folder, with either separator.
+	Tone->SoundComp->Stop();
+	const FString FolderName = FPaths::GetCleanFilename(FPaths::GetPath(PathOf("tone.wav")));
+	UVornicResponsePlaySound::PlayForwarded(Events, TEXT("other.wav"));
+	EXPECT_FALSE(Tone->SoundComp->IsPlayingOrStarting());
+	UVornicResponsePlaySound::PlayForwarded(Events, FolderName + TEXT("\\TONE.wav"));
+	EXPECT_TRUE(Tone->SoundComp->IsPlayingOrStarting());
+	UVornicResponsePlaySound::PlayForwarded(Events, TEXT(""));
+
+	// Copies of a template get their own component.
+	FVornicTemplateDublicationContext Context;
+	const UVornicResponsePlaySound* Copy = Cast<UVornicResponsePlaySound>(Tone->Clone(Context));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->FileName, Tone->FileName);
+	EXPECT_NE(Copy->SoundComp, nullptr);
+	EXPECT_NE(Copy->SoundComp, Tone->SoundComp);
+	EXPECT_TRUE(Copy->bPerformOnClients);
+}
+
+TEST_F(LegacyResponseEffects, TeleportsWithoutTheCamerasOrientationKeepTheWayThePlayerFaces)
+{
+	AVornicController* User = World->LocalController;
+	ASSERT_NE(User, nullptr);
+	if (!User->GetPawn())
+	{
+		User->Possess(World->GetWorld()->SpawnActor<APawn>());
+	}
+	ASSERT_NE(User->GetPawn(), nullptr);
+	const FRotator Facing(0.0, 30.0, 0.0);
+	User->SetControlRotation(Facing);
+	User->GetPawn()->SetActorRotation(Facing);
+	AVornicVRCamera* Camera = Spawn<AVornicVRCamera>(TEXT("Camera"));
+	Camera->SetNodeMobility(EComponentMobility::Movable);
+	Camera->SetActorLocation(FVector(300.0, -200.0, 50.0));
+	UVornicResponseTeleportToCamera* Teleport = Response<UVornicResponseTeleportToCamera>();
+	Teleport->CameraGUID = Camera->GetEntityGuid();
+	Teleport->Setup();
+	ASSERT_TRUE(Teleport->Camera.IsValid());
+	ASSERT_NE(World->GetWorld()->GetAuthGameMode<AVornicViewerGameMode>(), nullptr);
+	Teleport->PerformResponse();
+	EXPECT_TRUE(User->GetPawn()->GetActorLocation().Equals(FVector(300.0, -200.0, 50.0), 1e-6));
+	EXPECT_TRUE(User->GetControlRotation().Equals(Facing, 1e-6));
+	EXPECT_TRUE(User->GetPawn()->GetActorRotation().Equals(Facing, 1e-6));
+}
+
+TEST_F(LegacyResponseEffects, InARoomEquipmentGoesToTheUserWhoseInputStartedTheChain)
+{
+	AVornicController* Local = World->LocalController;
+	ASSERT_NE(Local, nullptr);
+	AVornicController* Peer = World->AddRemotePlayer(TEXT("?Name=Peer"));
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	Room->MyPeerId = 1;
+	Room->SetPeerUser(5, Peer);
+	UVornicRoomClock* Clock = UVornicRoomClock::Get(Events);
+	ASSERT_NE(Clock, nullptr);
+
+	const struct
+	{
+		int32 ChainPeer;
+		AVornicController* Expected;
+	} Cases[] = {{5, Peer}, {1, Local}, {-1, Local}, {9, nullptr}};
+	for (const auto& Case : Cases)
+	{
+		AVornicVRMaskNode* Mask = Spawn<AVornicVRMaskNode>(TEXT("Mask"));
+		UVornicResponseChangeEquipmentStt* Equip = Response<UVornicResponseChangeEquipmentStt>();
+		Equip->NodeGUID = Mask->GetEntityGuid();
+		Equip->bEquip = true;
+		Equip->Setup();
+		{
+			UVornicRoomClock::FChainPeerScope Scope(Events, Case.ChainPeer);
+			Equip->PerformResponse();
+		}
+		EXPECT_EQ(Mask->GetEquippedUser(), Case.Expected) << Case.ChainPeer;
+	}
+}
