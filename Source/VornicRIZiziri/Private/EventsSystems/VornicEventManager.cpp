@@ -501,6 +501,10 @@ void AVornicEventManager::TripUserZone(const FString& Key, AVornicController* Co
 	{
 		return;
 	}
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->SendUserZone(Key);
+	}
 	RunUserZone(Key, Controller);
 }
 

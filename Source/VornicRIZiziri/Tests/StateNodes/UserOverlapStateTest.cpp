@@ -1,12 +1,13 @@
 // The legacy user overlap state: true while any user's character overlaps a watched node; its edges
-// run through the event manager's user zones (tripped only by users who may interact); nodes follow
-// their query; a user who is gone still lets go of the pairs.
+// run through the event manager's user zones (tripped only by users who may interact, and sent to
+// the room); nodes follow their query; a user who is gone still lets go of the pairs.
 #include "StateNodeBoxes.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Data/VornicPackage.h"
 #include "Engine/HitResult.h"
 #include "EventsSystems/Dynamic/VornicDynamicStateUserOverlapLegacy.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 
@@ -108,6 +109,9 @@ TEST(UserOverlapState, TheFirstUserInTripsOnAndTheLastUserOutTripsOff)
 	const FUser Second = Graph.User();
 	FFirings OnTrue(Graph.State, 0);
 	FFirings OnFalse(Graph.State, 1);
+	// In a room a tripped zone's key goes to the room as well as running here.
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Graph.G.World.GameState);
+	Room->bActive = true;
 
 	Graph.Enter(First, Graph.A);
 	Graph.Enter(Second, Graph.A);
@@ -130,6 +134,15 @@ TEST(UserOverlapState, TheFirstUserInTripsOnAndTheLastUserOutTripsOff)
 	EXPECT_EQ(Graph.Published, (std::vector<std::string>{"true", "false"}));
 	EXPECT_EQ(OnFalse.Num(), 1);
 	EXPECT_EQ(TrippedBy, Second.Controller);
+	TArray<FString> Sent;
+	for (const FVornicCollabLogicNote& Note : Room->GetLogicNotes())
+	{
+		if (Note.Kind == TEXT("uzone"))
+		{
+			Sent.Add(Note.Key);
+		}
+	}
+	EXPECT_EQ(Sent, (TArray<FString>{Graph.State->ZoneKey(Graph.A->GetEntityGuid(), true), Off}));
 
 	const FString On = Graph.State->ZoneKey(Graph.A->GetEntityGuid(), true);
 	EXPECT_TRUE(On.EndsWith(TEXT("|on")));
