@@ -18,6 +18,8 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
 #include "SceneNodes/Components/VornicGltfSkeletalMeshComponent.h"
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
@@ -449,4 +451,37 @@ TEST_F(NodeGltfTest, HighlightsTheSeeThroughCopyAndVisibility)
 	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 	Mesh->SetVisibility(true);
 	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+}
+
+TEST_F(NodeGltfTest, TheMaterialActorReachesTheSkinnedMeshAndClippingUsesTheNodesOwnVariant)
+{
+	AVornicSkeletalJointNode* Hip = Spawn<AVornicSkeletalJointNode>(TEXT("Hip"));
+	AVornicSkeletalJointNode* Knee = Spawn<AVornicSkeletalJointNode>(TEXT("Knee"), Hip);
+	const FVornicGUID NodeGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+	WriteSimpleSkin(Hip->GetEntityGuid(), NodeGuid);
+	AVornic3DSkeletalObjectNodeGltf* Node = LoadNode(NodeGuid, Geometry(MakeTable({Hip, Knee})));
+	UVornicGltfSkeletalMeshComponent* Mesh = Node->SkeletalMeshComponent;
+	ASSERT_NE(Mesh->GetSkeletalMeshAsset(), nullptr);
+	AVornicMaterial* Material = World->GetWorld()->SpawnActor<AVornicMaterial>();
+	Material->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Material->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, Data->GetUnrealMaterial(TEXT("Default")), Material), false);
+	UVornicBasicMaterial* Shared = Material->BasicMaterial;
+
+	Node->SetMaterial(Material);
+	EXPECT_EQ(Mesh->GetMaterial(0), Shared);
+	EXPECT_EQ(Node->GetMaterial(), Material);
+
+	Node->MakeClippableForPlane(3);
+	EXPECT_EQ(Node->GetShaderType(), EVornicShaderType::eClipping);
+	UVornicBasicMaterial* Variant = Cast<UVornicBasicMaterial>(Mesh->GetMaterial(0));
+	ASSERT_NE(Variant, nullptr);
+	EXPECT_NE(Variant, Shared);
+	EXPECT_EQ(Variant->GetAttachedParent(), Material);
+	EXPECT_EQ(Variant->GetParent(), Data->GetUnrealMaterial(TEXT("Default_Clipping")));
+	float Clip = 0.f;
+	EXPECT_TRUE(Variant->GetScalarOverride(TEXT("EnableClip3"), Clip));
+	EXPECT_EQ(Clip, 1.f);
+	EXPECT_EQ(Shared->GetParent(), Data->GetUnrealMaterial(TEXT("Default")));
+	Node->SetShaderType(EVornicShaderType::ePlain);
+	EXPECT_EQ(Mesh->GetMaterial(0), Shared);
 }
