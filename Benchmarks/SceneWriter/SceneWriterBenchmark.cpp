@@ -141,7 +141,7 @@ struct FFixture
 			Mesh->SetVornicTransform(Record);
 			Record->SetTransform(FTransform::Identity, true, false, false);
 			const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(Node);
-			Mesh->SetSectionGeometry(0, Geometry);
+			Mesh->SetGeometryWithoutUpdate(0, Geometry);
 			DracoMeshes.push_back(MakeDracoMesh(*Geometry));
 		}
 		// The records the writer makes, for the serialization side: write once and keep them.

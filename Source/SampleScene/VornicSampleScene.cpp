@@ -464,7 +464,7 @@ namespace
 					Used = Plain();
 				}
 				AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(F(Part.Name), Group);
-				Mesh->SetSectionGeometry(0, MakeGeometry(Part, Scale, Offset));
+				Mesh->SetGeometryWithoutUpdate(0, MakeGeometry(Part, Scale, Offset));
 				Mesh->SetMaterial(Used);
 			}
 			return true;
@@ -485,7 +485,7 @@ namespace
 			// Counter-clockwise seen from above in the engine's left-handed frame.
 			Floor.Indices = {0, 2, 1, 0, 3, 2};
 			AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(TEXT("Floor"), Root);
-			Mesh->SetSectionGeometry(0, MakeGeometry(Floor, 1.0, FVector3d::ZeroVector));
+			Mesh->SetGeometryWithoutUpdate(0, MakeGeometry(Floor, 1.0, FVector3d::ZeroVector));
 			Mesh->SetMaterial(Material(TEXT("FloorGrey"), FLinearColor(0.45f, 0.45f, 0.42f), nullptr));
 
 			AddLight<UDirectionalLightComponent>(TEXT("Sun"), FTransform(FRotator(-50, 30, 0).Quaternion(), FVector(0, 0, 600), FVector::OneVector), 6.0f);

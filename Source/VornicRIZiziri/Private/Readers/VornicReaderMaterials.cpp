@@ -23,8 +23,7 @@
 #include "Readers/VornicReaderPackage.h"
 #include "Readers/VornicTexMemStats.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
-#include "SceneNodes/Vornic3DSkeletalObjectNodeGltf.h"
-#include "SceneNodes/Vornic3DSkeletalObjectNodeProto.h"
+#include "SceneNodes/Vornic3DSkeletalObjectNode.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "System/VornicViewerGameState.h"
 #include "UObject/Package.h"
@@ -197,7 +196,7 @@ void AVornicReaderActor::ApplyNode3DData(AVornic3DObjectNode* Node, FVornicLoade
 	}
 	else
 	{
-		Node->SetSectionGeometry(0, Geometry);
+		Node->SetGeometryWithoutUpdate(0, Geometry);
 		RequestMeshUpdate(Node);
 	}
 
@@ -248,18 +247,7 @@ void AVornicReaderActor::ApplyRiggedNode3DData(AVornic3DSkeletalObjectNode* Node
 		Geometry->LocalBox = Positions->bBoundsValid ? FBox(Positions->BoundsMin, Positions->BoundsMax) : FBox(ForceInit);
 	}
 	// Both rigged kinds keep the geometry in their skinned mesh.
-	if (AVornic3DSkeletalObjectNodeGltf* Gltf = Cast<AVornic3DSkeletalObjectNodeGltf>(Node))
-	{
-		Gltf->SetGeometryWithoutUpdate(0, Geometry);
-	}
-	else if (AVornic3DSkeletalObjectNodeProto* Proto = Cast<AVornic3DSkeletalObjectNodeProto>(Node))
-	{
-		Proto->SetGeometryWithoutUpdate(0, Geometry);
-	}
-	else
-	{
-		Node->SetSectionGeometry(0, Geometry);
-	}
+	Node->SetGeometryWithoutUpdate(0, Geometry);
 	Node->DocumentFolder = Record->RigDirectory;
 	Node->SetEntityGuid(Record->GUID);
 	RequestSkeletalMeshUpdate(Node);

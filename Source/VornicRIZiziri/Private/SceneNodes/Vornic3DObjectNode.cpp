@@ -117,11 +117,21 @@ TSharedPtr<FVornicGeometry> AVornic3DObjectNode::GetGeometry(int32 Section) cons
 	return MeshComponent ? MeshComponent->GetSectionGeometry(Section) : nullptr;
 }
 
-void AVornic3DObjectNode::SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry)
+bool AVornic3DObjectNode::SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision)
 {
-	if (MeshComponent && Section >= 0)
+	return MeshComponent && Index >= 0 && MeshComponent->CreateMeshSection(Index, Geometry, bEnableCollision);
+}
+
+bool AVornic3DObjectNode::SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry)
+{
+	return MeshComponent && Index >= 0 && MeshComponent->CreateMeshSectionWithoutUpate(Index, Geometry);
+}
+
+void AVornic3DObjectNode::UpdateVornicMesh()
+{
+	if (MeshComponent)
 	{
-		MeshComponent->CreateMeshSectionWithoutUpate(Section, Geometry);
+		MeshComponent->UpdateMeshComp();
 	}
 }
 

@@ -91,8 +91,11 @@ public:
 
 	// The shared geometry of a mesh section; null when the section has none.
 	virtual TSharedPtr<FVornicGeometry> GetGeometry(int32 Section) const;
-	// Gives a mesh section its geometry (the list grows to it); UpdateVornicMeshAsync rebuilds.
-	void SetSectionGeometry(int32 Section, const TSharedPtr<FVornicGeometry>& Geometry);
+	// Gives a mesh section its geometry (the list grows to it) and rebuilds at once.
+	virtual bool SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision);
+	// The same without the rebuild; UpdateVornicMeshAsync rebuilds.
+	virtual bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry);
+	virtual void UpdateVornicMesh();
 
 	UVornicStaticMeshComponent* GetStaticMeshComponent() const { return MeshComponent; }
 	// The component whose material slots show the node's material.

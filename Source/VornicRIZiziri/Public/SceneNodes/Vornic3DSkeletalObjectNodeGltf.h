@@ -33,12 +33,12 @@ public:
 
 	// Mesh ----------------------------------------------------------------------------------------
 	// Section Index takes the geometry and the component reloads the file at once.
-	bool SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision);
+	bool SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision) override;
 	// The reader's road: section Index takes the geometry, no reload.
-	bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry);
+	bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry) override;
 	// Copies the document folder and the node's key in, then the background load.
-	void UpdateVornicMeshAsync(FSimpleDelegate OnDone);
-	void UpdateVornicMesh();
+	void UpdateVornicMeshAsync(FSimpleDelegate OnDone) override;
+	void UpdateVornicMesh() override;
 	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const override;
 	UPrimitiveComponent* GetMeshComponent() const override;
 	IVornicMeshComponent* GetIVornicMeshComponent() const override;

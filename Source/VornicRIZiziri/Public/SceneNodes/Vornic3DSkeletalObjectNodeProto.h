@@ -27,11 +27,11 @@ public:
 	void ApplyNodeMobility(EComponentMobility::Type Mobility) override;
 
 	// Mesh ----------------------------------------------------------------------------------------
-	bool SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision);
-	bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry);
+	bool SetGeometry(int32 Index, TSharedPtr<FVornicGeometry> Geometry, bool bEnableCollision) override;
+	bool SetGeometryWithoutUpdate(int32 Index, TSharedPtr<FVornicGeometry> Geometry) override;
 	TSharedPtr<FVornicGeometry> GetGeometry(int32 Index) const override;
 	void UpdateVornicMeshAsync(FSimpleDelegate OnDone) override;
-	void UpdateVornicMesh();
+	void UpdateVornicMesh() override;
 	UPrimitiveComponent* GetMeshComponent() const override;
 	IVornicMeshComponent* GetIVornicMeshComponent() const override;
 	UPrimitiveComponent* GetValidBoundComponent() override;

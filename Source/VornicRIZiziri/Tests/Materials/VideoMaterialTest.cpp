@@ -56,7 +56,7 @@ namespace
 			SavedDocument = FVornicVRPackageManager::Get().MainDocumentPath;
 			FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder->Path("scene.vdoc").c_str());
 			Screen = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
-			Screen->SetSectionGeometry(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+			Screen->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
 		}
 		void TearDown() override
 		{

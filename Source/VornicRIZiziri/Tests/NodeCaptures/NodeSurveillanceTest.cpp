@@ -253,7 +253,7 @@ TEST_F(NodeSurveillancePicture, AStillGoesOnTheObjectsMaterialAndOnEveryNodeUsin
 	Twin->SetMaterial(Material);
 	UMaterialInstanceDynamic* TwinOwn = UMaterialInstanceDynamic::Create(RendererTest::MakeMaterial(FLinearColor::White), Twin);
 	Twin->SetNodeMobility(EComponentMobility::Movable);
-	Twin->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-5.0), FVector(5.0)));
+	Twin->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-5.0), FVector(5.0)));
 	Twin->GetStaticMeshComponent()->SetMaterial(0, TwinOwn);
 	ASSERT_NE(TwinOwn, nullptr);
 	ASSERT_EQ(Twin->GetStaticMeshComponent()->GetMaterial(0), TwinOwn);

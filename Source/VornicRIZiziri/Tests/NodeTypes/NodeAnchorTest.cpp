@@ -27,7 +27,7 @@ namespace
 			AVornic3DObjectNode* Node = Spawn<AVornic3DObjectNode>(TEXT("Table"));
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetActorLocation(Where);
-			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(20, -5, -5), FVector(40, 5, 5)));
+			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(20, -5, -5), FVector(40, 5, 5)));
 			bool bBuilt = false;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
 			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)

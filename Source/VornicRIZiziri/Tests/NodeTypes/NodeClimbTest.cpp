@@ -33,7 +33,7 @@ namespace
 		{
 			AVornic3DClimbNode* Node = Spawn<AVornic3DClimbNode>(TEXT("Ladder"), Root);
 			Node->SetNodeMobility(EComponentMobility::Movable);
-			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(-Extent, Extent));
+			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(-Extent, Extent));
 			Node->Setup3DNodeCollision();
 			UBoxComponent* Box = Cast<UBoxComponent>(Node->GetCollisionComponent());
 			EXPECT_NE(Box, nullptr);

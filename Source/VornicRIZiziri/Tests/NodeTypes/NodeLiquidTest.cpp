@@ -32,7 +32,7 @@ namespace
 			T* Node = Spawn<T>(Name);
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetActorLocation(At);
-			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-Half), FVector(Half)));
+			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-Half), FVector(Half)));
 			Node->MeshComponent->SetCollisionProfileName(TEXT("BlockAll"), false);
 			bool bBuilt = false;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));

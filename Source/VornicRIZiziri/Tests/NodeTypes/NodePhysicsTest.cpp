@@ -39,7 +39,7 @@ namespace
 	// and rebuilds its mesh (its body a box around the geometry), stepping frames until it is cooked.
 	void MakeBody(AVornic3DPhysicsNode* Node, double Height, TFunctionRef<void()> Step)
 	{
-		Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-20.0), FVector(20.0)));
+		Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-20.0), FVector(20.0)));
 		Node->MeshComponent->SetCollisionProfileName(TEXT("PhysicsActor"), false);
 		Node->SetActorLocation(Spot + FVector(0, 0, Height));
 		bool bBuilt = false;

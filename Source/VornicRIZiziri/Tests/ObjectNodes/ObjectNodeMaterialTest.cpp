@@ -36,7 +36,7 @@ namespace
 		{
 			AVornic3DObjectNode* N = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
 			N->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-			N->SetSectionGeometry(0, MakeBoxGeometry(FVector(-1), FVector(1)));
+			N->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-1), FVector(1)));
 			N->GetStaticMeshComponent()->UpdateMeshComp();
 			return N;
 		}

@@ -29,7 +29,7 @@ namespace
 			AVornic3DObjectNode* N = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
 			N->SetNodeName(Name);
 			N->SetNodeMobility(EComponentMobility::Movable);
-			N->SetSectionGeometry(0, MakeBoxGeometry(Min, Max));
+			N->SetGeometryWithoutUpdate(0, MakeBoxGeometry(Min, Max));
 			N->GetStaticMeshComponent()->UpdateMeshComp();
 			return N;
 		}

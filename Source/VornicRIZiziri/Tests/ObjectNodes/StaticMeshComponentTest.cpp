@@ -300,7 +300,7 @@ TEST_F(StaticMeshComponentTest, HasLodNodesTakeTheirLevelsFromTheSceneAttributes
 		UVornicData::MainPackageID, *Copy->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens));
 
 	AVornic3DObjectNode* Node = SpawnNode<AVornic3DObjectNode>();
-	Node->SetSectionGeometry(0, MakeBoxGeometry(FVector(-2), FVector(2)));
+	Node->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-2), FVector(2)));
 	Node->SetLODSettings(10.f, 20.f, 30.f, 0.5f, 0.2f, 0.05f, false);
 	Node->SetNodeAttribute(TEXT("haslod"), TEXT("1"));
 	Node->SetNodeAttribute(TEXT("lod1distance"), TEXT("12.5"));
@@ -362,7 +362,7 @@ TEST_F(StaticMeshComponentTest, BranchBillboardsTurnAboutTheirCentreTowardTheVie
 	Viewer->SetActorLocation(FVector(0, 0, 300));
 	AVornic3DBranchBillboardNode* Branch = SpawnNode<AVornic3DBranchBillboardNode>(FVector(200, 0, 0));
 	// The branch's picture lies 11 units in front of the node and faces +X.
-	Branch->SetSectionGeometry(0, MakeBoxGeometry(FVector(10, -1, -1), FVector(12, 1, 1)));
+	Branch->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(10, -1, -1), FVector(12, 1, 1)));
 	Branch->GetStaticMeshComponent()->UpdateMeshComp();
 	Branch->Normal = FVector(1, 0, 0);
 	Branch->UpdateRotation();

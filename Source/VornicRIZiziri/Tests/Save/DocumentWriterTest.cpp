@@ -245,8 +245,8 @@ TEST_F(DocumentWriter, SharedTablesAreWrittenOnceWithTheDocumentConversions)
 	}
 	AVornic3DObjectNode* First = Node<AVornic3DObjectNode>(TEXT("First"));
 	AVornic3DObjectNode* Second = Node<AVornic3DObjectNode>(TEXT("Second"), First);
-	First->SetSectionGeometry(0, Geometry);
-	Second->SetSectionGeometry(0, Geometry);
+	First->SetGeometryWithoutUpdate(0, Geometry);
+	Second->SetGeometryWithoutUpdate(0, Geometry);
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("tables.vrsim"));
 	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
@@ -299,8 +299,8 @@ TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
 	Below->PositionTable->Init(DracoThresholdMinusOne());
 	AVornic3DObjectNode* Big = Node<AVornic3DObjectNode>(TEXT("Big"));
 	AVornic3DObjectNode* Small = Node<AVornic3DObjectNode>(TEXT("Small"));
-	Big->SetSectionGeometry(0, Large);
-	Small->SetSectionGeometry(0, Below);
+	Big->SetGeometryWithoutUpdate(0, Large);
+	Small->SetGeometryWithoutUpdate(0, Below);
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("large.vrsim"));
 	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
@@ -506,7 +506,7 @@ TEST_F(DocumentWriter, ADocumentReadBackAndRebuiltIsWrittenTheSameAgain)
 	AVornicTransformNode* Group = Node(TEXT("Group"), nullptr, FVector(1.0, 2.0, 3.0));
 	Group->SetNodeAttributeInCategory(TEXT("Info"), TEXT("Maker"), TEXT("Grüße ✓"));
 	AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(TEXT("Mesh"), Group, FVector(-10.0, 0.0, 5.0));
-	Mesh->SetSectionGeometry(0, MakeGrid(4, 3));
+	Mesh->SetGeometryWithoutUpdate(0, MakeGrid(4, 3));
 	// Half a turn: a rotation whose matrix and quaternion are exact in both directions.
 	Mesh->GetVornicTransform()->SetTransform(FTransform(FQuat(0.0, 0.0, 1.0, 0.0), FVector(-10.0, 0.0, 5.0), FVector(2.0)), true, false, false);
 	AVornicTransformNode* Hidden = Node(TEXT("Hidden"), Group);
@@ -570,7 +570,7 @@ TEST_F(DocumentWriter, ADocumentReadBackAndRebuiltIsWrittenTheSameAgain)
 			Geometry->TangentsTable = Loaded3D.TangentsTable->ToSharedPtr<FVornicTangentsTable>();
 			Geometry->IndexTable = Loaded3D.IndexTable->ToSharedPtr<FVornicIndexTable>();
 			Geometry->UVsTable = Loaded3D.UVsTable->ToSharedPtr<FVornicUVsTable>();
-			Cast<AVornic3DObjectNode>(Made)->SetSectionGeometry(0, Geometry);
+			Cast<AVornic3DObjectNode>(Made)->SetGeometryWithoutUpdate(0, Geometry);
 		}
 		Built.Add(&Loaded, Made);
 	}
@@ -702,7 +702,7 @@ TEST_F(DocumentWriter, MaterialsAreWrittenOnceByTypeWithTheirSlotsAndPhysicalVal
 	};
 	const auto MeshWith = [&](const TCHAR* Name, AVornicMaterial* Material) {
 		AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(Name);
-		Mesh->SetSectionGeometry(0, MakeGrid(2, 2));
+		Mesh->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 		Mesh->SetMaterial(Material);
 		return Mesh;
 	};
@@ -983,19 +983,19 @@ TEST_F(DocumentWriter, EmittersWriteThePresetAndTheRecordOfTheirKind)
 TEST_F(DocumentWriter, LiquidsAndBillboardsCarryTheirRecords)
 {
 	AVornic3DLiquidNode* Tank = Node<AVornic3DLiquidNode>(TEXT("Tank"));
-	Tank->SetSectionGeometry(0, MakeGrid(2, 2));
+	Tank->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 	Tank->CurrentVolume = 2500.0f;
 	Tank->FluidColor = FLinearColor(0.0f, 0.5f, 1.0f, 0.25f);
 	AVornicTransformNode* Tree = Node(TEXT("Tree"));
 	AVornic3DBillboardNode* Leaves = Node<AVornic3DBillboardNode>(TEXT("Leaves"), Tree);
-	Leaves->SetSectionGeometry(0, MakeGrid(2, 2));
+	Leaves->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 	Leaves->Position = FVector(150.0, -20.0, 300.0);
 	Leaves->Height = 4.0f;
 	Leaves->TexturePath = TEXT("trees/oak.png");
 	// A mesh node whose first child is a billboard stays a mesh node.
 	AVornic3DObjectNode* Trunk = Node<AVornic3DObjectNode>(TEXT("Trunk"));
-	Trunk->SetSectionGeometry(0, MakeGrid(2, 2));
-	Node<AVornic3DBillboardNode>(TEXT("TrunkLeaves"), Trunk)->SetSectionGeometry(0, MakeGrid(2, 2));
+	Trunk->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
+	Node<AVornic3DBillboardNode>(TEXT("TrunkLeaves"), Trunk)->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("kinds2.vrsim"));
 	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);

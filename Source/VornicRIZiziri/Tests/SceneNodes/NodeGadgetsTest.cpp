@@ -305,7 +305,7 @@ protected:
 		Node->SetHandSide(Side);
 		Part = Gadget<AVornic3DObjectNode>(TEXT("Finger"), FVector(0, 0, 100), Node);
 		// A mesh part has geometry: its collision box is made around it.
-		Part->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-1), FVector(1)));
+		Part->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-1), FVector(1)));
 		for (const bool bLeft : {false, true})
 		{
 			AVornicTransformNode* Reference = Gadget<AVornicTransformNode>(bLeft ? TEXT("LeftRef") : TEXT("RightRef"), FVector(0, 0, 100));

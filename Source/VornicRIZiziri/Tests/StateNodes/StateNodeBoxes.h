@@ -19,7 +19,7 @@ namespace VornicGraphTests
 			Node->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
 		}
 		Node->SetActorLocation(At);
-		Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
+		Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
 		bool bBuilt = false;
 		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
 		// The mesh is built off the game thread: frames run until it is there, however loaded the
