@@ -54,21 +54,28 @@ bool AVornicController::IsPlainResourceFileName(const FString& FileName)
 
 bool AVornicController::RouteUserResult(const TCHAR* Kind, int64 InContextID, TFunction<void(TSharedPtr<FJsonObject>)> Callback)
 {
-	(void)Kind;
 	if (InContextID < 0)
 	{
 		return IsCollabProxy();
 	}
 	UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetRoomResults(this);
+	// Every machine of the room makes the same key for this user's step.
+	const FString ResultKey = Room ? Room->NextResultKey(FString::Printf(TEXT("%s|%d"), Kind, Room->PeerIdOf(this))) : FString();
 	if (IsCollabProxy())
 	{
-		// The owner's peer does the step; without shared results the waiting context gets the defaults.
-		Callback(nullptr);
+		// The owner's peer does the step; this machine continues with its result, or at once with
+		// none when there is no room to hear it from.
+		if (!Room)
+		{
+			Callback(nullptr);
+			return true;
+		}
+		Room->AwaitResult(ResultKey, [Callback = MoveTemp(Callback)](const TSharedRef<FJsonObject>& Result) { Callback(Result); });
 		return true;
 	}
 	if (Room)
 	{
-		Room->OweResult(InContextID);
+		Room->OweResult(InContextID, ResultKey);
 	}
 	return false;
 }

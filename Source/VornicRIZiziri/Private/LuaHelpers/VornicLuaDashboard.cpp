@@ -6,6 +6,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/Quiz/VornicDashboardSession.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
@@ -75,22 +76,13 @@ bool UVornicLuaDashboard::AnsweredElsewhere(const FString& Label, AVornicControl
 		Answer(Label, false, TEXT("no user to report for - connect the User of the event that triggered it"), ContextID);
 		return true;
 	}
-	if (ContextID < 0)
-	{
-		return User->IsCollabProxy();
-	}
-	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this);
-	if (User->IsCollabProxy())
-	{
-		// The peer's machine makes the report; without a room to hear its answer from, it failed.
-		Answer(Label, false, FString(), ContextID);
-		return true;
-	}
-	if (Session)
-	{
-		Session->OweResult(ContextID);
-	}
-	return false;
+	// A peer's user is reported by that peer's machine: this one continues with its answer.
+	return User->RouteUserResult(TEXT("dash"), ContextID, [WeakThis = TWeakObjectPtr<UVornicLuaDashboard>(this), Label, ContextID](TSharedPtr<FJsonObject> Result) {
+		if (UVornicLuaDashboard* This = WeakThis.Get())
+		{
+			This->Answer(Label, VornicCollab::JsonBool(Result, TEXT("ok"), false), FString(), ContextID);
+		}
+	});
 }
 
 void UVornicLuaDashboard::Answer(const FString& Label, bool bSuccess, const FString& Message, int64 ContextID)

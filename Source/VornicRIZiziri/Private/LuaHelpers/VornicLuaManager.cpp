@@ -3,6 +3,7 @@
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Data/VornicTransform.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -10,10 +11,13 @@
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialUtils.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicPlacementActor.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -267,6 +271,59 @@ UVornicLuaTest* UVornicLuaManager::GetTestHelper()
 	return TestHelper;
 }
 
+AVornicCurveNode* UVornicLuaManager::CreateCurve(const FString& Name, FLinearColor NewColor, float Thickness, const FString& Type)
+{
+	AVornicViewerGameState* State = GetGameState();
+	UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	UWorld* World = GetWorld();
+	if (!Data || !World)
+	{
+		return nullptr;
+	}
+	AVornicCurveNode* Curve = World->SpawnActor<AVornicCurveNode>();
+	if (!Curve)
+	{
+		return nullptr;
+	}
+	// Derived keys: peers whose scripts make curves in the same order give them the same keys.
+	static const FGuid LuaCurves(0x4C756143, 0x75727665, 0, 0);
+	const FGuid CurveGuid = Data->DeriveGuid(LuaCurves);
+	Curve->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, CurveGuid));
+	Curve->SetNodeName(Name);
+	UVornicPackage* Package = Data->GetPackage(UVornicData::MainPackageID);
+	if (!Package)
+	{
+		Curve->Destroy();
+		return nullptr;
+	}
+	Package->AddEntity(FVornicEntityRef(Curve));
+	if (AVornicMaterial* Material = World->SpawnActor<AVornicMaterial>())
+	{
+		Material->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, Data->DeriveGuid(CurveGuid)));
+		Material->SetMaterialName(Name + TEXT("_Material"));
+		Material->SetReplicates(true);
+		if (UMaterialInterface* Emitter = Data->GetUnrealMaterial(TEXT("Emitter")))
+		{
+			UVornicBasicMaterial* Basic = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicEmitter, Emitter, State);
+			Basic->ParentMaterialName = TEXT("Emitter");
+			Material->SetBasicMaterial(Basic, false);
+			Material->SetMaterialColor(NewColor);
+		}
+		Package->AddEntity(FVornicEntityRef(Material));
+		Curve->SetMaterial(Material);
+	}
+	Curve->SetParentNode(nullptr, TEXT("KeepWorld"));
+	TSharedPtr<FVornicTransform> Record = MakeShared<FVornicTransform>();
+	Record->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, Data->DeriveGuid(CurveGuid)));
+	Record->SetTransform(FTransform::Identity, false, false, true);
+	Curve->SetVornicTransform(Record);
+	Curve->SetVisibility(true, true);
+	Curve->SetViewerVisibility(true, true, true);
+	Curve->SetCurveThickness(Thickness);
+	Curve->SetCurveType(Type);
+	return Curve;
+}
+
 // Packages placed into the running scene -------------------------------------------------------------
 
 void UVornicLuaManager::ImportVRPackageNoTransform(const FString& Path)
@@ -274,6 +331,25 @@ void UVornicLuaManager::ImportVRPackageNoTransform(const FString& Path)
 	if (AVornicViewerGameState* State = GetGameState())
 	{
 		State->ImportLevel(Path, nullptr);
+	}
+}
+
+void UVornicLuaManager::ImportVRPackage(const FString& InPathOrUrl, const FTransform& InTransform)
+{
+	AVornicViewerGameState* State = GetGameState();
+	if (!State)
+	{
+		return;
+	}
+	// The conversion scales the whole transform by 100 (metres to centimetres); the package keeps
+	// its own size at scale 1.
+	FTransform Document = InTransform;
+	Document.SetScale3D(Document.GetScale3D() * double(0.01f));
+	const FTransform Placed = AVornicTransformNode::VornicToUE(Document, false);
+	AVornicPlacementActor* Placement = AVornicPlacementActor::Spawn(State, InPathOrUrl, Placed, false, true);
+	if (IsValid(Placement) && !Placement->IsActorBeingDestroyed())
+	{
+		Placement->Start();
 	}
 }
 

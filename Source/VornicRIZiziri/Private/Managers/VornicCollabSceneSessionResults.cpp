@@ -2,6 +2,7 @@
 // user's report) sends it under a key that every machine makes alike; the others await that key.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Characters/VornicController.h"
 #include "Dom/JsonObject.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
@@ -41,6 +42,26 @@ FString UVornicCollabSceneSession::NextResultKey(const FString& Name)
 	int32& Count = ResultKeyCounts.FindOrAdd(Name.ToLower());
 	Count = Count < MAX_int32 ? Count + 1 : Count;
 	return FString::Printf(TEXT("%s#%d"), *Name, Count);
+}
+
+int32 UVornicCollabSceneSession::PeerIdOf(const AVornicController* Controller) const
+{
+	if (!IsValid(Controller))
+	{
+		return -1;
+	}
+	if (!Controller->IsCollabProxy())
+	{
+		return MyPeerId;
+	}
+	for (const TPair<int32, TWeakObjectPtr<AVornicController>>& Peer : PeerUsers)
+	{
+		if (Peer.Value.Get() == Controller)
+		{
+			return Peer.Key;
+		}
+	}
+	return -1;
 }
 
 void UVornicCollabSceneSession::SendResult(const FString& ResultKey, TFunctionRef<void(FJsonObject&)> Fill)

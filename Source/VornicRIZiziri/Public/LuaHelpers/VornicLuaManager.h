@@ -13,6 +13,7 @@
 #include "LuaHelpers/VornicLuaJsonObject.h"
 #include "LuaHelpers/VornicLuaTest.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicCurveNode.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tools/VornicResourcesUtils.h"
@@ -72,6 +73,10 @@ public:
 	// The node named by a saved node reference {"type": "SceneNode", "package_id": n, "guid": text}.
 	UFUNCTION()
 	AVornicTransformNode* LoadNode(const FString& InSaved);
+	// A curve node of the main package with an emitter material of the colour; its keys are derived
+	// in call order, so that peers running the same script make the same curves.
+	UFUNCTION()
+	AVornicCurveNode* CreateCurve(const FString& Name, FLinearColor NewColor, float Thickness, const FString& Type);
 	// Hides a HUD, hands or adjacent-object node from every player but OwnerController, or shows it
 	// again; other node kinds are left alone.
 	UFUNCTION()
@@ -212,6 +217,9 @@ public:
 	// Places a package in the scene at the origin, or in front of the calling user.
 	UFUNCTION()
 	void ImportVRPackageNoTransform(const FString& Path);
+	// Places a package at a transform given in document space (metres, document axes).
+	UFUNCTION()
+	void ImportVRPackage(const FString& InPathOrUrl, const FTransform& InTransform);
 	UFUNCTION()
 	void ImportVRPackageUserTransform(AVornicController* Controller, const FString& InPathOrUrl);
 	void ImportVRPackageUserTransform(const FString& Path, AVornicController* Controller) { ImportVRPackageUserTransform(Controller, Path); }

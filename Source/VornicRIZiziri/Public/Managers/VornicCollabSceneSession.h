@@ -78,6 +78,9 @@ public:
 	// keys made for the name, ignoring case); the machine that owes the result sends it, the others
 	// await it.
 	FString NextResultKey(const FString& Name);
+	// The relay peer id of a user: this machine's own for a local controller, the peer's for a
+	// peer's proxy controller; -1 when unknown.
+	int32 PeerIdOf(const AVornicController* Controller) const;
 	// Makes the result {"key": key, ...fields}, keeps it for late joiners and sends it to the room
 	// (kept among the unsent results until the room connection takes them).
 	void SendResult(const FString& ResultKey, TFunctionRef<void(FJsonObject&)> Fill);

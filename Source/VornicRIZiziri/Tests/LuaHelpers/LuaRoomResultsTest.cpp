@@ -1,10 +1,13 @@
-// Scripts in a room: the host alone sends a script's HTTP request and resolves a named key; the
-// other machines await the host's outcome under the key that the same call makes everywhere.
+// Scripts in a room: the host alone sends a script's HTTP request and resolves a named key, a user's
+// own machine makes that user's dashboard reports; the other machines await the outcome under the
+// key that the same call makes everywhere.
 #include "../RoomClock/RoomHarness.h"
 
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "Characters/VornicController.h"
+#include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "LuaHelpers/VornicLuaManager.h"
@@ -187,4 +190,49 @@ TEST(LuaRoomResults, KeysCountPerNameAndOnlyTheFirstFourAreKeptForJoiners)
 	ASSERT_EQ(Session->GetUnsentResults().Num(), 6);
 	EXPECT_EQ(Session->GetUnsentResults().Last()->GetStringField(TEXT("key")), TEXT("upload|1#1"));
 	EXPECT_FALSE(Session->GetUnsentResults().Last()->GetBoolField(TEXT("ok")));
+}
+
+TEST(LuaRoomResults, APeersUserIsReportedByThatPeerAndTheOthersTakeItsAnswer)
+{
+	FTestWorld Engine;
+	FScriptMachine Owner(true);
+	FScriptMachine Other(false);
+	Owner.Session->MyPeerId = 1;
+	Other.Session->MyPeerId = 2;
+	AVornicController* User = Owner.Machine.World->SpawnActor<AVornicController>();
+	AVornicController* Proxy = Other.Machine.World->SpawnActor<AVornicController>();
+	Proxy->SetIsCollabProxy(true);
+	Other.Session->SetPeerUser(1, Proxy);
+	EXPECT_EQ(Other.Session->PeerIdOf(Proxy), 1);
+	EXPECT_EQ(Owner.Session->PeerIdOf(User), 1);
+	UVornicLuaDashboard* OwnerBoard = NewObject<UVornicLuaDashboard>(Owner.Events);
+	OwnerBoard->Initialize(Owner.Events);
+	UVornicLuaDashboard* OtherBoard = NewObject<UVornicLuaDashboard>(Other.Events);
+	OtherBoard->Initialize(Other.Events);
+
+	// The owner's machine makes the report (refused here: this run has no dashboard session) and
+	// tells the room; the other machine waits for that answer.
+	OwnerBoard->ReportValue(User, TEXT("score"), TEXT("7"), 5);
+	OtherBoard->ReportValue(Proxy, TEXT("score"), TEXT("7"), 5);
+	Owner.Tick();
+	Other.Tick();
+	ASSERT_NE(Owner.Find(5), nullptr);
+	EXPECT_FALSE(Owner.Find(5)->bSuccess);
+	EXPECT_EQ(Other.Find(5), nullptr);
+	ASSERT_EQ(Owner.Session->GetUnsentResults().Num(), 1);
+	EXPECT_EQ(Owner.Session->GetUnsentResults()[0]->GetStringField(TEXT("key")), TEXT("dash|1#1"));
+	Relay(Owner, Other);
+	Other.Tick();
+	ASSERT_NE(Other.Find(5), nullptr);
+	EXPECT_FALSE(Other.Find(5)->bSuccess);
+
+	// The next report of that user pairs with the owner's next answer, here a success.
+	OtherBoard->ReportFile(Proxy, TEXT("essay"), TEXT("essay.pdf"), 6);
+	const TSharedRef<FJsonObject> Answer = MakeShared<FJsonObject>();
+	Answer->SetStringField(TEXT("key"), TEXT("dash|1#2"));
+	Answer->SetBoolField(TEXT("ok"), true);
+	Other.Session->ApplyResult(Answer);
+	Other.Tick();
+	ASSERT_NE(Other.Find(6), nullptr);
+	EXPECT_TRUE(Other.Find(6)->bSuccess);
 }
