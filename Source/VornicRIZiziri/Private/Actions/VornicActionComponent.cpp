@@ -39,6 +39,7 @@ FInteractionPropagationResponse UVornicActionComponent::HandledBy(const FInterac
 	FInteractionPropagationResponse Response;
 	Response.bHandled = true;
 	Response.RespondingNode = GetOwnerNode();
+	Response.Responder = this;
 	Response.RespondingParams = Params;
 	return Response;
 }
@@ -67,6 +68,11 @@ FInteractionPropagationResponse UVornicActionComponent::PropagateEndHover(FInter
 }
 
 FInteractionPropagationResponse UVornicActionComponent::PropagateBeginOverlap(FInteractionPropagationParamaters Params)
+{
+	return HandledBy(Params);
+}
+
+FInteractionPropagationResponse UVornicActionComponent::PropagateEndOverlap(FInteractionPropagationParamaters Params)
 {
 	return HandledBy(Params);
 }

@@ -50,6 +50,7 @@ AVornicCommonCharacter::AVornicCommonCharacter()
 	CameraSpringArmComponent = CreateDefaultSubobject<USceneComponent>(TEXT("CameraSpringArmComponent"));
 	CameraSpringArmComponent->SetupAttachment(CameraComponent);
 	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
+	InteractionHandler->SetIsReplicated(true);
 	InteractionHandler->SetOverlaps({0});
 	InteractionHandler->SetInteractions({0, 2});
 	InteractionHandler->SetInteractionFlags(2, 0);
@@ -156,12 +157,71 @@ void AVornicCommonCharacter::OnMouseWheel(float Value)
 	}
 }
 
-void AVornicCommonCharacter::BeginInteraction(int32 /*InteractionId*/)
+void AVornicCommonCharacter::BeginInteraction(int32 InteractionId)
 {
+	if (InteractionHandler && IsLocallyControlled())
+	{
+		InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel_Null);
+	}
 }
 
-void AVornicCommonCharacter::EndInteraction(int32 /*InteractionId*/)
+void AVornicCommonCharacter::EndInteraction(int32 InteractionId)
 {
+	if (InteractionHandler && IsLocallyControlled())
+	{
+		InteractionHandler->EndInteraction(InteractionId);
+	}
+}
+
+void AVornicCommonCharacter::NotifyControllerChanged()
+{
+	Super::NotifyControllerChanged();
+	if (InteractionHandler)
+	{
+		InteractionHandler->RefreshLocalControl();
+	}
+}
+
+void AVornicCommonCharacter::OnRep_Controller()
+{
+	Super::OnRep_Controller();
+	if (InteractionHandler)
+	{
+		InteractionHandler->RefreshLocalControl();
+	}
+}
+
+bool AVornicCommonCharacter::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
+{
+	return GetHitTargetByChannel(OutHit, ECC_Visibility, InteractionId);
+}
+
+bool AVornicCommonCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 /*InteractionId*/)
+{
+	UWorld* World = GetWorld();
+	if (!World || !CameraComponent)
+	{
+		return false;
+	}
+	FVector Start = CameraComponent->GetComponentLocation();
+	FVector Direction = CameraComponent->GetForwardVector();
+	const APlayerController* Player = Cast<APlayerController>(GetController());
+	if (Player && Player->ShouldShowMouseCursor())
+	{
+		FVector Origin;
+		FVector Toward;
+		if (Player->DeprojectMousePositionToWorld(Origin, Toward))
+		{
+			Start = Origin;
+			Direction = Toward;
+		}
+	}
+	FCollisionQueryParams Query(FName(TEXT("PointerTrace")), true, this);
+	OutHit = FHitResult();
+	const bool bHit = World->LineTraceSingleByChannel(OutHit, Start, Start + Direction * PointerReach, Channel, Query);
+	OutHit.TraceStart = Start;
+	OutHit.TraceEnd = Start + Direction * PointerReach;
+	return bHit;
 }
 
 void AVornicCommonCharacter::PossessedBy(AController* NewController)

@@ -7,7 +7,12 @@
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Layout/WidgetPath.h"
+#include "Widgets/SWindow.h"
 #include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/GameplayStatics.h"
@@ -389,4 +394,60 @@ void AVornicController::Server_SetMultiPlayerNavigationModeOption_Implementation
 void AVornicController::Server_SetMultiPlayerNavMRModeOption_Implementation(bool bMR)
 {
 	bMultiPlayerNavMRMode = bMR;
+}
+
+bool AVornicController::GetScreenMousePosition(FVector2D& OutPosition) const
+{
+	if (!ShouldShowMouseCursor())
+	{
+		int32 SizeX = 0;
+		int32 SizeY = 0;
+		GetViewportSize(SizeX, SizeY);
+		if (SizeX <= 0 || SizeY <= 0)
+		{
+			return false;
+		}
+		OutPosition = FVector2D(SizeX * 0.5, SizeY * 0.5);
+		return true;
+	}
+	float X = 0.0f;
+	float Y = 0.0f;
+	if (!GetMousePosition(X, Y))
+	{
+		return false;
+	}
+	OutPosition = FVector2D(X, Y);
+	return true;
+}
+
+bool AVornicController::GetTouchPosition(FVector2D& OutPosition, int32 FingerIndex) const
+{
+	if (FingerIndex < 0 || FingerIndex >= static_cast<int32>(ETouchIndex::MAX_TOUCHES))
+	{
+		return false;
+	}
+	float X = 0.0f;
+	float Y = 0.0f;
+	bool bPressed = false;
+	GetInputTouchState(static_cast<ETouchIndex::Type>(FingerIndex), X, Y, bPressed);
+	if (!bPressed)
+	{
+		return false;
+	}
+	OutPosition = FVector2D(X, Y);
+	return true;
+}
+
+bool AVornicController::IsScreenPositionOverUI(const FVector2D& Position) const
+{
+	const ULocalPlayer* Local = GetLocalPlayer();
+	const UGameViewportClient* Viewport = Local ? Local->ViewportClient : nullptr;
+	const TSharedPtr<SWindow> Window = Viewport ? Viewport->GetWindow() : nullptr;
+	if (!Window.IsValid() || !FSlateApplication::IsInitialized())
+	{
+		return false;
+	}
+	// The window and the viewport's overlay are always under the point; a widget is below them.
+	const FWidgetPath Path = FSlateApplication::Get().LocateWidgetInWindow(Position, Window.ToSharedRef(), false, 0);
+	return Path.Widgets.Num() > 2;
 }

@@ -7,6 +7,7 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/UObjectIterator.h"
 
@@ -71,6 +72,56 @@ void UVornicCollabSceneSession::Report(const TCHAR* Kind, AVornicTransformNode* 
 	Entry.Node = Node;
 	Entry.bValue = bValue;
 	NodeReports.Add(MoveTemp(Entry));
+}
+
+TArray<FString> UVornicCollabSceneSession::TapChain(const AVornicTransformNode* Node) const
+{
+	TArray<FString> Chain;
+	if (!bActive)
+	{
+		return Chain;
+	}
+	// Bounded walk: a parent cycle cannot hold it.
+	for (int32 Depth = 0; IsValid(Node) && Depth < 256; ++Depth)
+	{
+		Chain.Add(Node->GetEntityGuid().ToString());
+		if (Node->IsA<AVornicDocumentNode>())
+		{
+			break;
+		}
+		Node = Node->GetParentNode();
+	}
+	return Chain;
+}
+
+void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArray<FString>& /*Chain*/, const TOptional<FVector>& Location)
+{
+	Report(TEXT("tap"), Node, Location.IsSet());
+}
+
+bool UVornicCollabSceneSession::IsNodeHeldByPeer(const AVornicTransformNode* Node) const
+{
+	for (int32 Depth = 0; IsValid(Node) && Depth < 256 && PeerHeldNodes.Num() > 0; ++Depth)
+	{
+		if (PeerHeldNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node))))
+		{
+			return true;
+		}
+		Node = Node->GetParentNode();
+	}
+	return false;
+}
+
+void UVornicCollabSceneSession::SetPeerHolds(AVornicTransformNode* Node, bool bHeld)
+{
+	if (bHeld)
+	{
+		PeerHeldNodes.Add(Node);
+	}
+	else
+	{
+		PeerHeldNodes.Remove(Node);
+	}
 }
 
 void UVornicCollabSceneSession::NotifyVariable(UEventsVariable* Variable)

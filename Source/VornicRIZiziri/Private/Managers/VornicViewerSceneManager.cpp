@@ -1,6 +1,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Engine/World.h"
+#include "GUI/VornicGUIActor.h"
 #include "Tools/VornicSceneCapture2D.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -77,4 +78,72 @@ FBox UVornicViewerSceneManager::GetSceneBound()
 		SceneBound = Root->GetOverallBoundingBox();
 	}
 	return SceneBound;
+}
+
+void UVornicViewerSceneManager::RegisterGUIActor(AVornicGUIActor* Actor)
+{
+	if (IsValid(Actor) && !GUIActors.Contains(Actor))
+	{
+		GUIActors.Add(Actor);
+	}
+}
+
+void UVornicViewerSceneManager::UnregisterGUIActor(AVornicGUIActor* Actor)
+{
+	GUIActors.RemoveAll([Actor](const TWeakObjectPtr<AVornicGUIActor>& Entry) { return !Entry.IsValid() || Entry.Get() == Actor; });
+}
+
+bool UVornicViewerSceneManager::HasActiveGUIActor() const
+{
+	for (const TWeakObjectPtr<AVornicGUIActor>& Entry : GUIActors)
+	{
+		const AVornicGUIActor* Actor = Entry.Get();
+		if (IsValid(Actor) && Actor->bGUIActive)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void UVornicViewerSceneManager::SetSceneBuildingHidden(AVornicTransformNode* Node, bool bHidden)
+{
+	if (!IsValid(Node))
+	{
+		return;
+	}
+	if (bHidden)
+	{
+		SceneBuildingHidden.Add(Node);
+	}
+	else
+	{
+		SceneBuildingHidden.Remove(Node);
+	}
+}
+
+bool UVornicViewerSceneManager::IsSceneBuildingHidden(const AVornicTransformNode* Node) const
+{
+	return Node && SceneBuildingHidden.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node)));
+}
+
+void UVornicViewerSceneManager::ShowInvisibleNodes(AVornicTransformNode* Node, bool bShow)
+{
+	if (!IsValid(Node))
+	{
+		return;
+	}
+	if (bShow)
+	{
+		GhostShown.Add(Node);
+	}
+	else
+	{
+		GhostShown.Remove(Node);
+	}
+}
+
+bool UVornicViewerSceneManager::AreInvisibleNodesShown(const AVornicTransformNode* Node) const
+{
+	return Node && GhostShown.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node)));
 }

@@ -11,6 +11,7 @@
 
 class AVornicTransformNode;
 class IVornicCharacterInterface;
+class USceneComponent;
 class UVornicActionComponent;
 
 // The channel through which a node action fires.
@@ -27,12 +28,16 @@ enum class TriggerChannel : uint8
 };
 
 // What the interaction handler hands to node actions: the interacting character, the interaction
-// id, an optional hit, a value pair and named values. Each propagation step gets its own copy.
+// id, an optional hit, the component a grab attaches to and the node it concerns, and named
+// transforms ("ClientBeginTrasform", "ClientEndTrasform"). Each propagation step gets its own copy.
 struct FInteractionPropagationParamaters
 {
 	IVornicCharacterInterface* Character = nullptr;
 	int32 InteractionID = -1;
-	TOptional<FHitResult> Hit;
+	TOptional<FHitResult> HitResult;
+	USceneComponent* GrabComponent = nullptr;
+	AVornicTransformNode* Node = nullptr;
+	TMap<FString, FTransform> Params;
 	FVector2D Values = FVector2D::ZeroVector;
 	TMap<FString, FString> NamedValues;
 };
@@ -42,10 +47,12 @@ struct FInteractionPropagationResponse
 {
 	bool bHandled = false;
 	TWeakObjectPtr<AVornicTransformNode> RespondingNode;
+	// The action that answered; null when none did.
+	TWeakObjectPtr<UVornicActionComponent> Responder;
 	TMap<FString, FString> Values;
 	TOptional<FInteractionPropagationParamaters> RespondingParams;
 
-	bool IsEmpty() const { return !bHandled && RespondingNode.IsExplicitlyNull() && Values.Num() == 0 && !RespondingParams.IsSet(); }
+	bool IsEmpty() const { return !bHandled && RespondingNode.IsExplicitlyNull() && Responder.IsExplicitlyNull() && Values.Num() == 0 && !RespondingParams.IsSet(); }
 };
 
 // Raised when an action ends, with the action that ended.
@@ -71,7 +78,8 @@ public:
 	// A copy of the action owned by NewOwner, null when the action cannot be copied.
 	virtual UVornicActionComponent* CopyAction(UObject* NewOwner, ENetMode NetMode);
 
-	// Removes the highlight this action put on its node.
+	// Shows / removes the action's highlight on its node.
+	virtual void HighlightNode() { bHighlighted = true; }
 	virtual void UnHighlightNode() { bHighlighted = false; }
 	bool IsHighlighted() const { return bHighlighted; }
 	// The action keeps its node movable (a node whose mobility is reset stays movable).
@@ -83,6 +91,8 @@ public:
 	virtual FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel InChannel);
 	virtual FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel InChannel);
 	virtual FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params);
+	// The end of a touch that PropagateBeginOverlap answered.
+	virtual FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params);
 
 	// The scene node the action sits on, null when its owner is none.
 	AVornicTransformNode* GetOwnerNode() const;

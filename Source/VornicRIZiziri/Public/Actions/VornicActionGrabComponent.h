@@ -30,7 +30,31 @@ public:
 	AVornicMoveTransformActor* GetMoveGizmoActor() const;
 	void SetMoveGizmoActor(AVornicMoveTransformActor* Gizmo);
 
+	// Whether a user may take the node now: nobody holds it, it is not locked and no grab of it is
+	// being predicted on this machine.
+	bool CanBeGrabbed() const { return !IsGrabbingActive() && !bLocked && !bPredictedGrabPending; }
+	bool bLocked = false;
+	bool IsPredictedGrabPending() const { return bPredictedGrabPending; }
+
+	// The owning client's prediction of a grab: the node follows the parameters' grab component at
+	// once, keeping its world transform; undone by SimulateEndGrabOnClient or a refusal.
+	void SimulateBeginGrabOnClient(const FInteractionPropagationParamaters& Params);
+	void SimulateEndGrabOnClient(const FInteractionPropagationParamaters& Params);
+	// A refused prediction: the grab is forgotten, the action's end is raised and the node goes back
+	// under the server's parent at the server's transform.
+	void Client_CancelGrabbing(USceneComponent* Parent, const FTransform& ServerTransform);
+
+	// The server's grab: the node follows the parameters' grab component for the parameters'
+	// character ("ClientBeginTrasform", when given, places it first); the end lets go of it (at
+	// "ClientEndTrasform" when given).
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override;
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override;
+
 private:
+	// Puts the node back under its scene parent (the scene root when it has none), keeping its world transform.
+	void DetachFromHand();
+
 	IVornicCharacterInterface* GrabbingCharacter = nullptr;
+	bool bPredictedGrabPending = false;
 	TWeakObjectPtr<AVornicMoveTransformActor> MoveGizmoActor;
 };

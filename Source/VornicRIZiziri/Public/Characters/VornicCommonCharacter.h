@@ -88,6 +88,13 @@ public:
 	// viewer hears that its character is ready.
 	void BeginPlay() override;
 	void PossessedBy(AController* NewController) override;
+	// The handler re-reads whether this pawn is controlled here.
+	void NotifyControllerChanged() override;
+	void OnRep_Controller() override;
+	// What the view's centre (or the mouse cursor, where it is shown) points at, up to PointerReach.
+	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
+	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
+	static constexpr double PointerReach = 100000.0;
 
 	// The eye's place on the capsule, the user's eye and the arm that carries things in view.
 	UPROPERTY()

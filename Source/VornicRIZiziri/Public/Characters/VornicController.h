@@ -170,6 +170,12 @@ public:
 	IVornicCharacterInterface* CachedCharacterInterface = nullptr;
 	bool bNoStartPending = false;
 	bool bTouchInterfaceToggled = false;
+	// Screen positions in viewport coordinates: the mouse (the viewport's centre while the cursor is
+	// hidden) and a touch finger (false while that finger is up).
+	bool GetScreenMousePosition(FVector2D& OutPosition) const;
+	bool GetTouchPosition(FVector2D& OutPosition, int32 FingerIndex) const;
+	// Whether a visible user-interface widget lies under the screen position.
+	bool IsScreenPositionOverUI(const FVector2D& Position) const;
 	UPROPERTY(Replicated)
 	bool bIsTouchscreen = false;
 	void SetIsTouchscreen(bool bVal);

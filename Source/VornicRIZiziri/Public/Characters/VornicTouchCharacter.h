@@ -23,6 +23,9 @@ public:
 	void ReleaseTouchGrab();
 	void AllowTouchInteraction() { bTouchInteractionAllowed = true; }
 	bool IsTouchGrabActive() const { return bTouchGrabActive; }
+	// The toggle of the touch shell's interaction button (switched off when an interaction mode starts).
+	void SetInteractionButtonToggled(bool bToggled) { bInteractionButtonToggled = bToggled; }
+	bool IsInteractionButtonToggled() const { return bInteractionButtonToggled; }
 
 	UPROPERTY()
 	UInputAction* IAReleaseTouchGrab = nullptr;
@@ -33,5 +36,6 @@ private:
 	bool bTouchGrabActive = false;
 	bool bTouchInteractionAllowed = true;
 	bool bEraseMode = false;
+	bool bInteractionButtonToggled = false;
 	FTimerHandle AllowInteractionTimer;
 };

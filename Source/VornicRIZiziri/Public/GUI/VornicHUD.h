@@ -8,6 +8,20 @@
 
 class UVornicCharacterWidget;
 
+// The kinds of the touch shell's interaction button.
+UENUM(BlueprintType)
+enum class ETouchInteractionButtonType : uint8
+{
+	eTouchInteractionType_GrabLock = 0,
+	eTouchInteractionType_GrabHide = 1,
+	eTouchInteractionType_GrabRelease = 2,
+	eTouchInteractionType_CatalogTransformStop = 3,
+	eTouchInteractionType_MeasureDraw = 4,
+	eTouchInteractionType_MeasureErase = 5,
+	eTouchInteractionType_DrawEnable = 6,
+	eTouchInteractionType_DrawErase = 7,
+};
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicHUD : public AHUD
 {
@@ -35,6 +49,13 @@ public:
 	// The on-screen joysticks of touch screens.
 	void SetTouchJoysticksVisible(bool bVisible) { bTouchJoysticksVisible = bVisible; }
 	bool AreTouchJoysticksVisible() const { return bTouchJoysticksVisible; }
+	// The touch shell's interaction button (its kind and whether it is hidden) and grab slider.
+	void SetTouchInteractionButton(ETouchInteractionButtonType Type) { TouchInteractionButton = Type; }
+	ETouchInteractionButtonType GetTouchInteractionButton() const { return TouchInteractionButton; }
+	void SetTouchInteractionButtonHidden(bool bHidden) { bTouchInteractionButtonHidden = bHidden; }
+	bool IsTouchInteractionButtonHidden() const { return bTouchInteractionButtonHidden; }
+	void SetTouchGrabSliderVisible(bool bVisible) { bTouchGrabSliderVisible = bVisible; }
+	bool IsTouchGrabSliderVisible() const { return bTouchGrabSliderVisible; }
 
 	bool bViewerWidgetsSetUp = false;
 	int32 NumShowRoomRequests = 0;
@@ -48,4 +69,7 @@ private:
 	FText InfoBoxTitle;
 	FText InfoBoxText;
 	bool bTouchJoysticksVisible = false;
+	ETouchInteractionButtonType TouchInteractionButton = ETouchInteractionButtonType::eTouchInteractionType_GrabLock;
+	bool bTouchInteractionButtonHidden = true;
+	bool bTouchGrabSliderVisible = false;
 };

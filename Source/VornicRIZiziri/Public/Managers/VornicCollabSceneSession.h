@@ -6,6 +6,7 @@
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Engine/TimerHandle.h"
+#include "Misc/Optional.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -96,6 +97,19 @@ public:
 	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable) { Report(TEXT("grab"), Node, bGrabbable); }
 	void NotifyVisibility(AVornicTransformNode* Node, bool bVisible) { Report(TEXT("vis"), Node, bVisible); }
 	const TArray<FVornicCollabNodeReport>& GetNodeReports() const { return NodeReports; }
+	// The user's own interactions, for the room: taps (with the node's room chain), grabs and
+	// releases, scene-building copies, deletions and moves.
+	TArray<FString> TapChain(const AVornicTransformNode* Node) const;
+	void OpenLocalInput() { ++NumLocalInputs; }
+	void NotifyTap(AVornicTransformNode* Node, const TArray<FString>& Chain, const TOptional<FVector>& Location);
+	void NotifyGrab(AVornicTransformNode* Node, bool bOn) { Report(TEXT("hold"), Node, bOn); }
+	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy) { (void)Source; Report(TEXT("copy"), Copy, true); }
+	void NotifyDeleted(AVornicTransformNode* Node) { Report(TEXT("del"), Node, true); }
+	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished) { Report(TEXT("sbmove"), Node, bFinished); }
+	// True when a room peer holds the node or one of its ancestors.
+	bool IsNodeHeldByPeer(const AVornicTransformNode* Node) const;
+	void SetPeerHolds(AVornicTransformNode* Node, bool bHeld);
+	int32 NumLocalInputs = 0;
 	// A grabbable switch received from the room, applied to the local node.
 	void ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
 	// A scene variable changed here; the room learns its value.
@@ -220,6 +234,7 @@ private:
 	TMap<FString, TSharedRef<FJsonObject>> KeptResults;
 	int32 KeptResultChars = 0;
 	TArray<FVornicCollabNodeReport> NodeReports;
+	TSet<TWeakObjectPtr<AVornicTransformNode>> PeerHeldNodes;
 	void Note(const TCHAR* Kind, const FString& Key, UObject* Object, bool bValue);
 	TArray<FVornicCollabLogicNote> LogicNotes;
 	TSet<FString> MovedKeys;

@@ -87,6 +87,15 @@ public:
 	void AddViewerInvisibleNodes(AVornicTransformNode* Node);
 	void RemoveViewerInvisibleNodes(AVornicTransformNode* Node);
 	TSet<TWeakObjectPtr<AVornicTransformNode>> ViewerInvisibleNodes;
+	// In-world GUI panels: registered while they play; one that is active takes pointer input.
+	void RegisterGUIActor(class AVornicGUIActor* Actor);
+	void UnregisterGUIActor(class AVornicGUIActor* Actor);
+	bool HasActiveGUIActor() const;
+	// Nodes hidden by scene building (shown as ghosts to the builders while hidden).
+	void SetSceneBuildingHidden(AVornicTransformNode* Node, bool bHidden);
+	bool IsSceneBuildingHidden(const AVornicTransformNode* Node) const;
+	void ShowInvisibleNodes(AVornicTransformNode* Node, bool bShow);
+	bool AreInvisibleNodesShown(const AVornicTransformNode* Node) const;
 
 	// The scene graph -------------------------------------------------------------------------------
 	// The scene's root document node (replicated, so clients know it too); null before one is set.
@@ -125,6 +134,10 @@ public:
 	UMaterialInstanceDynamic* MaterialVRCam360NoCullingActive = nullptr;
 
 private:
+	TArray<TWeakObjectPtr<class AVornicGUIActor>> GUIActors;
+	TSet<TWeakObjectPtr<AVornicTransformNode>> SceneBuildingHidden;
+	TSet<TWeakObjectPtr<AVornicTransformNode>> GhostShown;
+
 	AVornicTransformNode* CopySubTree(AVornicTransformNode* Node, bool bInstance, bool bCopyActions, bool bAnnounce);
 
 	UPROPERTY(Replicated)

@@ -318,6 +318,8 @@ public:
 	UVornicFeedbackCards* FeedbackCards = nullptr;
 	UPROPERTY()
 	UVornicActionsManager* ActionsManagerInstance = nullptr;
+	// Dwell navigation may land on any surface that faces up, not only on "ground" nodes.
+	bool bNavigateAnySurface = true;
 	UPROPERTY()
 	UVornicQueryManager* VornicQueryManagerInstance = nullptr;
 	UPROPERTY()

@@ -69,9 +69,7 @@ namespace
 			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
 			Box->RegisterComponent();
 			Box->SetWorldLocation(Centre);
-			UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
-			Node->AddInstanceComponent(Grab);
-			Grab->RegisterComponent();
+			Node->MakeNodeGrabbable(true);
 			return Node;
 		}
 

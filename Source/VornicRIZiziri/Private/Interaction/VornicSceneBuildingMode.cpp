@@ -1,0 +1,841 @@
+#include "Interaction/VornicSceneBuildingMode.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicController.h"
+#include "Data/VornicData.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "GUI/VornicGUIActor.h"
+#include "GUI/VornicHUD.h"
+#include "GUI/VornicUserWidget.h"
+#include "HAL/PlatformTime.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicActionsManager.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Net/UnrealNetwork.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+#include "Tools/VornicMoveTransformActor.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneBuilding, Log, All);
+
+namespace
+{
+	bool IsLiveNode(const AVornicTransformNode* Node)
+	{
+		return IsValid(Node) && !Node->IsActorBeingDestroyed();
+	}
+
+	// The nearest node from Node up the parent chain whose grab action the gizmo may move.
+	AVornicTransformNode* MoveableNodeOf(AVornicTransformNode* Node)
+	{
+		for (int32 Depth = 0; IsLiveNode(Node) && Depth < 1024; ++Depth)
+		{
+			if (Cast<UVornicActionGrabComponent>(Node->GetInteractionComponent(TriggerChannel::Channel0)))
+			{
+				return Node;
+			}
+			Node = Node->GetParentNode();
+		}
+		return nullptr;
+	}
+
+	// Restores the data store's identifier mode whichever way the copy ends.
+	struct FRandomGuidScope
+	{
+		explicit FRandomGuidScope(UVornicData* InData) : Data(InData)
+		{
+			if (Data)
+			{
+				bSaved = Data->bUseRandomGuids;
+				Data->bUseRandomGuids = true;
+			}
+		}
+		~FRandomGuidScope()
+		{
+			if (Data)
+			{
+				Data->bUseRandomGuids = bSaved;
+			}
+		}
+		UVornicData* Data = nullptr;
+		bool bSaved = false;
+	};
+}
+
+void UVornicSceneBuildingMode::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(UVornicSceneBuildingMode, MoveTransformActor);
+}
+
+void UVornicSceneBuildingMode::BeginPlay()
+{
+	bHasBegunPlay = true;
+	if (CharacterActor && CharacterActor->HasAuthority() && CharacterActor->GetWorld())
+	{
+		FActorSpawnParameters Params;
+		Params.Owner = CharacterActor;
+		MoveTransformActor = CharacterActor->GetWorld()->SpawnActor<AVornicMoveTransformActor>(Params);
+		if (MoveTransformActor)
+		{
+			MoveTransformActor->SetReplicates(true);
+		}
+	}
+}
+
+void UVornicSceneBuildingMode::OnRep_MoveTransformActor()
+{
+}
+
+void UVornicSceneBuildingMode::EndPlay()
+{
+	if (CharacterActor && CharacterActor->HasAuthority() && IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetTargetNode(nullptr);
+		MoveTransformActor->Destroy();
+	}
+	MoveTransformActor = nullptr;
+}
+
+void UVornicSceneBuildingMode::OnModeEnabled()
+{
+	TArray<int32> Ids;
+	GetInteractionIDs(Ids);
+	InterData.Reset();
+	for (const int32 Id : Ids)
+	{
+		const FInteractionData* Record = IsValid(OwnerHandler) ? OwnerHandler->GetInteractionData(Id) : nullptr;
+		if (Record && Record->TargetsGUI())
+		{
+			FSceneBuildingInterData Entry;
+			Entry.InteractionID = Id;
+			InterData.Add(Id, Entry);
+		}
+	}
+	if (bIsLocalController && IsValid(ActionsManager))
+	{
+		ActionsManager->HighlightActions(TriggerChannel::Channel0);
+	}
+	RefreshTouchReleaseButton(true);
+	ReplacementNode.Reset();
+}
+
+void UVornicSceneBuildingMode::OnModeDisabled()
+{
+	PassThroughIDs.Reset();
+	if (SceneBuildState == 1)
+	{
+		CancelReplace();
+	}
+	if (IsValid(ActionsManager))
+	{
+		ActionsManager->UnHighlightAllActions();
+	}
+	AVornicHUD* HUD = OwnerController ? Cast<AVornicHUD>(OwnerController->GetHUD()) : nullptr;
+	if (HUD)
+	{
+		HUD->SetTouchInteractionButtonHidden(true);
+	}
+}
+
+void UVornicSceneBuildingMode::TickMode(float /*DeltaTime*/)
+{
+	if (bIsLocalController)
+	{
+		UpdateSceneBuildTarget();
+		RefreshTouchReleaseButton(false);
+	}
+	if (PendingTapDrops.Num() == 0 || !OwnerController)
+	{
+		return;
+	}
+	float X = 0.0f;
+	float Y = 0.0f;
+	bool bPressed = false;
+	OwnerController->GetInputTouchState(ETouchIndex::Touch1, X, Y, bPressed);
+	if (!bPressed)
+	{
+		return;
+	}
+	const FVector2D Position(X, Y);
+	for (TPair<int32, FPendingTapDrop>& Pair : PendingTapDrops)
+	{
+		FPendingTapDrop& Tap = Pair.Value;
+		if (!Tap.bHasStartPosition)
+		{
+			Tap.StartPosition = Position;
+			Tap.bHasStartPosition = true;
+		}
+		Tap.MaxDistance = FMath::Max(Tap.MaxDistance, static_cast<float>(FVector2D::Distance(Tap.StartPosition, Position)));
+	}
+}
+
+void UVornicSceneBuildingMode::UpdateSceneBuildTarget()
+{
+	if (IsInteracting() || !IsValid(OwnerHandler) || !CharacterInterface)
+	{
+		return;
+	}
+	for (TPair<int32, FSceneBuildingInterData>& Pair : InterData)
+	{
+		FSceneBuildingInterData& Entry = Pair.Value;
+		const FInteractionData* Record = OwnerHandler->GetInteractionData(Pair.Key);
+		if (!Record)
+		{
+			continue;
+		}
+		Entry.Hit = FHitResult();
+		Entry.bHasHit = !Record->GUITarget.IsValid() && CharacterInterface->GetHitTargetByChannel(Entry.Hit, ECC_GameTraceChannel2, Pair.Key);
+		if (SceneBuildState != 1 || bReplaceStarted)
+		{
+			continue;
+		}
+		AVornicTransformNode* Moveable = Entry.bHasHit ? MoveableNodeOf(Cast<AVornicTransformNode>(Entry.Hit.GetActor())) : nullptr;
+		AVornicTransformNode* Previous = Entry.Candidate.Get();
+		if (Moveable && Moveable != GetSceneBuildingTarget())
+		{
+			if (IsLiveNode(Previous) && Previous != Moveable)
+			{
+				Previous->SetNodeHighlight(0, true, false);
+			}
+			Moveable->SetNodeHighlight(2, true, false);
+			Entry.Candidate = Moveable;
+		}
+		else if (IsLiveNode(Previous))
+		{
+			// The candidate stays stored, so a lifted finger still replaces with it.
+			Previous->SetNodeHighlight(0, true, false);
+		}
+	}
+}
+
+// Presses -----------------------------------------------------------------------------------------------
+
+bool UVornicSceneBuildingMode::ShouldPassThroughToActions(int32 InteractionID) const
+{
+	if (!IsValid(MoveTransformActor) || IsInteracting() || ReplacementNode.IsValid() || !InterData.Contains(InteractionID) || !CharacterInterface)
+	{
+		return false;
+	}
+	FHitResult Hit;
+	AVornicTransformNode* Node = CharacterInterface->GetHitTarget(Hit, InteractionID) ? Cast<AVornicTransformNode>(Hit.GetActor()) : nullptr;
+	return IsLiveNode(Node) && !MoveableNodeOf(Node);
+}
+
+bool UVornicSceneBuildingMode::BeginInteraction(int32 InteractionID, int32 /*OverlapID*/, TriggerChannel /*Channel*/)
+{
+	if (SceneBuildState == 1)
+	{
+		return true;
+	}
+	if (!IsValid(MoveTransformActor))
+	{
+		return true;
+	}
+	const bool bTouchInterface = OwnerController && OwnerController->bTouchInterfaceToggled;
+	if (bTouchInterface && bTouchCarry && IsInteracting())
+	{
+		FPendingTapDrop Tap;
+		Tap.StartTime = FPlatformTime::Seconds();
+		float X = 0.0f;
+		float Y = 0.0f;
+		bool bPressed = false;
+		OwnerController->GetInputTouchState(ETouchIndex::Touch1, X, Y, bPressed);
+		Tap.bHasStartPosition = bPressed;
+		Tap.StartPosition = bPressed ? FVector2D(X, Y) : FVector2D::ZeroVector;
+		PendingTapDrops.Add(InteractionID, Tap);
+		return true;
+	}
+	if (ShouldPassThroughToActions(InteractionID))
+	{
+		PassThroughIDs.Add(InteractionID);
+		return false;
+	}
+	// A press on a moveable node selects it.
+	FHitResult Hit;
+	AVornicTransformNode* Node = CharacterInterface && CharacterInterface->GetHitTarget(Hit, InteractionID)
+		? MoveableNodeOf(Cast<AVornicTransformNode>(Hit.GetActor()))
+		: nullptr;
+	if (Node && Node != GetSceneBuildingTarget())
+	{
+		SetSceneBuildingTarget(Node, FVornicSetTargetInfo());
+	}
+	UpdateMoveGUITarget();
+	if (bTouchInterface)
+	{
+		bTouchCarry = true;
+	}
+	RefreshTouchReleaseButton(true);
+	return true;
+}
+
+bool UVornicSceneBuildingMode::EndInteraction(int32 InteractionID, UVornicActionComponent*& OutAction)
+{
+	if (PassThroughIDs.Remove(InteractionID) > 0)
+	{
+		return false;
+	}
+	FPendingTapDrop Tap;
+	if (PendingTapDrops.RemoveAndCopyValue(InteractionID, Tap))
+	{
+		if (FPlatformTime::Seconds() - Tap.StartTime <= TapDropSeconds && Tap.MaxDistance <= TapDropDistance)
+		{
+			bTouchCarry = false;
+			OutAction = nullptr;
+			RefreshTouchReleaseButton(true);
+			return true;
+		}
+		return false;
+	}
+	if (OwnerController && OwnerController->bTouchInterfaceToggled && bTouchCarry)
+	{
+		return false;
+	}
+	if (SceneBuildState == 1)
+	{
+		HandleReplaceInteraction(InteractionID);
+		OutAction = nullptr;
+		return true;
+	}
+	OutAction = nullptr;
+	RefreshTouchReleaseButton(true);
+	return true;
+}
+
+void UVornicSceneBuildingMode::CancelInteraction(int32 InteractionID)
+{
+	PassThroughIDs.Remove(InteractionID);
+	PendingTapDrops.Remove(InteractionID);
+}
+
+bool UVornicSceneBuildingMode::IsInteracting() const
+{
+	// The gizmo moves nothing by itself yet: a selection is not a running move.
+	return false;
+}
+
+bool UVornicSceneBuildingMode::UpdateHighlight()
+{
+	if (IsValid(ActionsManager))
+	{
+		ActionsManager->UnHighlightAllActions();
+		if (!IsInteracting())
+		{
+			ActionsManager->HighlightActions(TriggerChannel::Channel0);
+		}
+	}
+	return true;
+}
+
+bool UVornicSceneBuildingMode::GetInteractionIndicator(int32 /*InteractionID*/, EVornicIndicator& OutKind, bool& bOutShow)
+{
+	if (!bIsLocalController)
+	{
+		return false;
+	}
+	OutKind = 3;
+	const ENavigationMode Mode = OwnerController ? OwnerController->GetViewerMode() : ENavigationMode::eNone;
+	bOutShow = !(IsInteracting() && (Mode == ENavigationMode::eVR || Mode == ENavigationMode::eVROculusMobile));
+	return true;
+}
+
+void UVornicSceneBuildingMode::RefreshTouchReleaseButton(bool bForce)
+{
+	AVornicHUD* HUD = OwnerController ? Cast<AVornicHUD>(OwnerController->GetHUD()) : nullptr;
+	if (!HUD)
+	{
+		return;
+	}
+	const bool bVisible = IsInteracting() || (GetSceneBuildingTarget() && OwnerController->bTouchInterfaceToggled);
+	if (bForce || bVisible != bTouchButtonShown)
+	{
+		bTouchButtonShown = bVisible;
+		HUD->SetTouchInteractionButton(ETouchInteractionButtonType::eTouchInteractionType_CatalogTransformStop);
+		HUD->SetTouchInteractionButtonHidden(!bVisible);
+	}
+}
+
+// Target ----------------------------------------------------------------------------------------------------
+
+AVornicTransformNode* UVornicSceneBuildingMode::GetSceneBuildingTarget() const
+{
+	return IsValid(MoveTransformActor) ? MoveTransformActor->GetTargetNode() : nullptr;
+}
+
+int32 UVornicSceneBuildingMode::GetMoveTargetID() const
+{
+	return -1;
+}
+
+void UVornicSceneBuildingMode::SetTargetLocally(AVornicTransformNode* Node)
+{
+	if (IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetTargetNode(IsLiveNode(Node) ? Node : nullptr);
+	}
+}
+
+void UVornicSceneBuildingMode::SetSceneBuildingTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
+{
+	SetTargetLocally(Node);
+	Server_SetSceneTarget(IsLiveNode(Node) ? Node : nullptr);
+	UpdateMoveGUITarget();
+	if (Info.bConfirmRequest)
+	{
+		if (bIsLocalController)
+		{
+			SetConfiermMoveGUI(true);
+		}
+		else
+		{
+			Client_EnableConfirmGUI();
+		}
+	}
+	if (bIsLocalController)
+	{
+		RefreshTouchReleaseButton(true);
+	}
+}
+
+void UVornicSceneBuildingMode::UpdateMoveGUITarget()
+{
+}
+
+void UVornicSceneBuildingMode::SetConfiermMoveGUI(bool bShow)
+{
+	bConfirmOffered = bShow && GetSceneBuildingTarget() != nullptr;
+}
+
+void UVornicSceneBuildingMode::Client_EnableConfirmGUI_Implementation()
+{
+	bConfirmOffered = true;
+}
+
+bool UVornicSceneBuildingMode::Server_SetSceneTarget_Validate(AVornicTransformNode* /*Node*/)
+{
+	return true;
+}
+
+void UVornicSceneBuildingMode::Server_SetSceneTarget_Implementation(AVornicTransformNode* Node)
+{
+	if (!bEnabled)
+	{
+		return;
+	}
+	// A node is selected only when the gizmo may move it and nobody else holds it.
+	if (IsLiveNode(Node) && (MoveableNodeOf(Node) != Node || Node->IsNodeGrabbed()))
+	{
+		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building selection of %s was refused."), *Node->GetName());
+		return;
+	}
+	ServerTarget = IsLiveNode(Node) ? Node : nullptr;
+	if (!bIsLocalController)
+	{
+		SetTargetLocally(ServerTarget.Get());
+	}
+}
+
+bool UVornicSceneBuildingMode::MayChangeOnServer(const AVornicTransformNode* Node) const
+{
+	if (!bEnabled || !IsLiveNode(Node))
+	{
+		return false;
+	}
+	const bool bOwn = Node == ServerTarget.Get() || Node == ReplaceSource.Get() || Node == ReplacementNode.Get();
+	if (!bOwn || Node->IsNodeGrabbed())
+	{
+		return false;
+	}
+	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this);
+	return !Session || !Session->IsNodeHeldByPeer(Node);
+}
+
+// Copy, visibility, delete --------------------------------------------------------------------------------
+
+void UVornicSceneBuildingMode::CopySceneTarget(int32 InteractionID)
+{
+	AVornicTransformNode* Target = GetSceneBuildingTarget();
+	if (!IsLiveNode(Target))
+	{
+		return;
+	}
+	const FBox Bounds = Target->GetOverallBoundingBox();
+	FVector Origin;
+	FVector Extent = Bounds.IsValid ? Bounds.GetExtent() : FVector::ZeroVector;
+	if (!Bounds.IsValid)
+	{
+		Target->GetActorBounds(false, Origin, Extent);
+	}
+	const float Radius = static_cast<float>(Extent.Size());
+	Server_CopyNode(InteractionID, Target, 0.2f * Radius);
+}
+
+bool UVornicSceneBuildingMode::Server_CopyNode_Validate(int32 /*InteractionID*/, AVornicTransformNode* /*NodeToCopy*/, float /*Offset*/)
+{
+	return true;
+}
+
+void UVornicSceneBuildingMode::Server_CopyNode_Implementation(int32 InteractionID, AVornicTransformNode* NodeToCopy, float Offset)
+{
+	if (!MayChangeOnServer(NodeToCopy) || !FMath::IsFinite(Offset) || FMath::Abs(Offset) > MaxCopyOffset || !SceneManager)
+	{
+		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building copy was refused."));
+		return;
+	}
+	AVornicTransformNode* Copy = nullptr;
+	{
+		FRandomGuidScope Scope(GameState ? GameState->GetVornicData() : nullptr);
+		Copy = SceneManager->InstanceNodeSubTree(NodeToCopy, true, true);
+	}
+	if (!IsLiveNode(Copy))
+	{
+		return;
+	}
+	if (InteractionID != -1)
+	{
+		FTransform Transform = Copy->GetActorTransform();
+		Transform.AddToTranslation(FVector(Offset, Offset, Offset));
+		Copy->SetNodeTransform_Internal(Transform, false, true);
+	}
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyCopied(NodeToCopy, Copy);
+	}
+	if (InteractionID != -1)
+	{
+		ServerTarget = Copy;
+		SetTargetLocally(Copy);
+		if (!bIsLocalController)
+		{
+			Client_SetCopyTarget(Copy, InteractionID);
+		}
+		UpdateMoveGUITarget();
+	}
+}
+
+void UVornicSceneBuildingMode::Client_SetCopyTarget_Implementation(AVornicTransformNode* Copy, int32 /*InteractionID*/)
+{
+	SetTargetLocally(Copy);
+	UpdateMoveGUITarget();
+}
+
+void UVornicSceneBuildingMode::ApplyVisibility(AVornicTransformNode* Node, bool bVisible, bool bCanBeGhost)
+{
+	if (!IsLiveNode(Node))
+	{
+		return;
+	}
+	Node->SetViewerVisibility(bVisible, true, bCanBeGhost);
+}
+
+void UVornicSceneBuildingMode::SetSceneTargetVisibility(bool bVisible)
+{
+	AVornicTransformNode* Target = GetSceneBuildingTarget();
+	if (!IsLiveNode(Target))
+	{
+		return;
+	}
+	if (SceneManager)
+	{
+		SceneManager->SetSceneBuildingHidden(Target, !bVisible);
+		SceneManager->ShowInvisibleNodes(Target, !bVisible);
+	}
+	Target->SetViewerVisibility(bVisible, true, true);
+	Server_SetNodeVisiblity(Target, bVisible, true);
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyVisibility(Target, bVisible);
+	}
+}
+
+bool UVornicSceneBuildingMode::Server_SetNodeVisiblity_Validate(AVornicTransformNode* /*Node*/, bool /*bVisible*/, bool /*bCanBeGhost*/)
+{
+	return true;
+}
+
+void UVornicSceneBuildingMode::Server_SetNodeVisiblity_Implementation(AVornicTransformNode* Node, bool bVisible, bool bCanBeGhost)
+{
+	if (!MayChangeOnServer(Node))
+	{
+		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building visibility change was refused."));
+		return;
+	}
+	if (!bIsLocalController)
+	{
+		ApplyVisibility(Node, bVisible, bCanBeGhost);
+	}
+	Clients_SetNodeVisiblity(Node, bVisible, bCanBeGhost);
+}
+
+void UVornicSceneBuildingMode::Clients_SetNodeVisiblity_Implementation(AVornicTransformNode* Node, bool bVisible, bool bCanBeGhost)
+{
+	// The owner applied it already.
+	if (bIsLocalController || !IsLiveNode(Node))
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	if (World && World->GetNetMode() != NM_Client && !bIsLocalController)
+	{
+		// The server applied it in its own call.
+		return;
+	}
+	ApplyVisibility(Node, bVisible, bCanBeGhost);
+	if (bCanBeGhost && SceneManager)
+	{
+		SceneManager->SetSceneBuildingHidden(Node, !bVisible);
+		const AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+		const UVornicInteractionHandler* Local =
+			First && First->GetPawn() ? First->GetPawn()->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
+		if (Local && Local->GetInteractionModeType() == EInteractionMode::SceneBuilding)
+		{
+			SceneManager->ShowInvisibleNodes(Node, !bVisible);
+		}
+	}
+}
+
+void UVornicSceneBuildingMode::DeleteSceneTarget()
+{
+	AVornicTransformNode* Target = GetSceneBuildingTarget();
+	if (!IsLiveNode(Target))
+	{
+		return;
+	}
+	SetTargetLocally(nullptr);
+	UpdateMoveGUITarget();
+	Server_DeleteNode(Target);
+}
+
+bool UVornicSceneBuildingMode::Server_DeleteNode_Validate(AVornicTransformNode* /*Node*/)
+{
+	return true;
+}
+
+void UVornicSceneBuildingMode::Server_DeleteNode_Implementation(AVornicTransformNode* Node)
+{
+	if (!MayChangeOnServer(Node) || !SceneManager)
+	{
+		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building deletion was refused."));
+		return;
+	}
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyDeleted(Node);
+	}
+	if (ServerTarget.Get() == Node)
+	{
+		ServerTarget.Reset();
+	}
+	SceneManager->DeleteNodeSubTree(Node);
+}
+
+void UVornicSceneBuildingMode::ResetMoveTargetScale()
+{
+}
+
+// Replace ---------------------------------------------------------------------------------------------------
+
+void UVornicSceneBuildingMode::BeginReplaceOperation()
+{
+	AVornicTransformNode* Target = GetSceneBuildingTarget();
+	if (SceneBuildState != 0 || !IsLiveNode(Target))
+	{
+		return;
+	}
+	SceneBuildState = 1;
+	bReplaceStarted = false;
+	ReplaceSource = Target;
+	ReplacementNode.Reset();
+}
+
+void UVornicSceneBuildingMode::HandleReplaceInteraction(int32 InteractionID)
+{
+	FSceneBuildingInterData* Entry = InterData.Find(InteractionID);
+	if (!Entry)
+	{
+		return;
+	}
+	AVornicTransformNode* Candidate = Entry->Candidate.Get();
+	AVornicTransformNode* Source = ReplaceSource.Get();
+	if (!IsLiveNode(Candidate) || bReplaceStarted || !IsLiveNode(Source) || Candidate == Source)
+	{
+		return;
+	}
+	CandidateStartTransform = Candidate->GetRootComponent() ? Candidate->GetActorTransform() : FTransform::Identity;
+	// The replacement takes the source's place.
+	FTransform Placed = Source->GetActorTransform();
+	Placed.SetScale3D(Candidate->GetActorScale3D());
+	Candidate->SetActorTransform(Placed);
+	Server_StartReplaceNode(Source, Candidate, Candidate->GetActorTransform());
+	SetTargetLocally(Candidate);
+	UpdateMoveGUITarget();
+	ReplacementNode = Candidate;
+	Source->SetViewerVisibility(false, true, false);
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyVisibility(Source, false);
+		Session->NotifySceneBuildMove(Candidate, true);
+	}
+	bReplaceStarted = true;
+}
+
+bool UVornicSceneBuildingMode::Server_StartReplaceNode_Validate(AVornicTransformNode* /*Original*/, AVornicTransformNode* /*Replacement*/,
+	FTransform /*ReplacementTransform*/)
+{
+	return true;
+}
+
+void UVornicSceneBuildingMode::Server_StartReplaceNode_Implementation(AVornicTransformNode* Original, AVornicTransformNode* Replacement,
+	FTransform ReplacementTransform)
+{
+	const bool bFinite = !ReplacementTransform.ContainsNaN() && ReplacementTransform.GetLocation().GetAbsMax() < 1e9
+		&& ReplacementTransform.GetScale3D().GetAbsMax() < 1e6;
+	if (!bEnabled || !IsLiveNode(Original) || !IsLiveNode(Replacement) || Original == Replacement || Original != ServerTarget.Get()
+		|| !bFinite || MoveableNodeOf(Replacement) != Replacement || Replacement->IsNodeGrabbed())
+	{
+		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building replacement was refused."));
+		return;
+	}
+	if (!bIsLocalController)
+	{
+		ReplaceSource = Original;
+		ReplacementNode = Replacement;
+		CandidateStartTransform = Replacement->GetActorTransform();
+		Original->SetViewerVisibility(false, true, false);
+	}
+	ServerTarget = Replacement;
+	Replacement->SetNodeTransform_Internal(ReplacementTransform, false, true);
+	Clients_StartReplaceNode(Original, Replacement, ReplacementTransform);
+}
+
+void UVornicSceneBuildingMode::Clients_StartReplaceNode_Implementation(AVornicTransformNode* Original, AVornicTransformNode* Replacement,
+	FTransform ReplacementTransform)
+{
+	const UWorld* World = GetWorld();
+	if (bIsLocalController || !World || World->GetNetMode() != NM_Client || !IsLiveNode(Original) || !IsLiveNode(Replacement))
+	{
+		return;
+	}
+	Original->SetViewerVisibility(false, true, false);
+	if (!ReplacementTransform.ContainsNaN())
+	{
+		Replacement->SetNodeTransform_Internal(ReplacementTransform, false, true);
+	}
+}
+
+void UVornicSceneBuildingMode::OnMoveGUIConfirm(UVornicUserWidget* /*Sender*/, const FVornicEventData& /*Data*/)
+{
+	ConfirmSelection();
+}
+
+void UVornicSceneBuildingMode::OnMoveGUIConfirmRepalce(UVornicUserWidget* /*Sender*/, const FVornicEventData& /*Data*/)
+{
+	ConfirmReplace();
+}
+
+void UVornicSceneBuildingMode::OnMoveGUICancelRepalce(UVornicUserWidget* /*Sender*/, const FVornicEventData& /*Data*/)
+{
+	CancelReplace();
+}
+
+void UVornicSceneBuildingMode::ConfirmSelection()
+{
+	bConfirmOffered = false;
+	if (CharacterInterface)
+	{
+		CharacterInterface->SetInteractionMode(EInteractionMode::None);
+	}
+}
+
+void UVornicSceneBuildingMode::ResetReplaceState()
+{
+	SceneBuildState = 0;
+	bReplaceStarted = false;
+	ReplaceSource.Reset();
+	ReplacementNode.Reset();
+}
+
+void UVornicSceneBuildingMode::ConfirmReplace()
+{
+	if (SceneBuildState != 1 || !bReplaceStarted)
+	{
+		return;
+	}
+	AVornicTransformNode* Target = GetSceneBuildingTarget();
+	Server_FinishReplaceNode(true, Target);
+	ResetReplaceState();
+	SetSceneBuildingTarget(Target, FVornicSetTargetInfo());
+}
+
+void UVornicSceneBuildingMode::CancelReplace()
+{
+	if (SceneBuildState != 1)
+	{
+		return;
+	}
+	AVornicTransformNode* Source = ReplaceSource.Get();
+	AVornicTransformNode* Replacement = ReplacementNode.Get();
+	if (IsLiveNode(Replacement) && Replacement != Source)
+	{
+		Replacement->SetActorTransform(CandidateStartTransform);
+		Server_FinishReplaceNode(false, Replacement);
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+		{
+			Session->NotifySceneBuildMove(Replacement, true);
+			Session->NotifyVisibility(Source, true);
+		}
+	}
+	ResetReplaceState();
+	if (IsLiveNode(Source))
+	{
+		Source->SetViewerVisibility(true, true, true);
+	}
+	SetSceneBuildingTarget(Source, FVornicSetTargetInfo());
+}
+
+bool UVornicSceneBuildingMode::Server_FinishReplaceNode_Validate(bool /*bSuccess*/, AVornicTransformNode* /*Replacement*/)
+{
+	return true;
+}
+
+void UVornicSceneBuildingMode::Server_FinishReplaceNode_Implementation(bool bSuccess, AVornicTransformNode* Replacement)
+{
+	AVornicTransformNode* Source = ReplaceSource.Get();
+	// Only the pair this server recorded for this player is finished.
+	if (!bEnabled || !IsLiveNode(Source) || !IsLiveNode(Replacement) || Replacement != ReplacementNode.Get())
+	{
+		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building replacement end was refused."));
+		return;
+	}
+	if (bSuccess)
+	{
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+		{
+			Session->NotifyDeleted(Source);
+		}
+		if (SceneManager)
+		{
+			SceneManager->DeleteNodeSubTree(Source);
+		}
+		ServerTarget = Replacement;
+	}
+	else
+	{
+		if (!bIsLocalController)
+		{
+			Source->SetViewerVisibility(true, true, true);
+			Replacement->SetActorTransform(CandidateStartTransform);
+		}
+		ServerTarget = Source;
+		Clients_SetNodeVisiblity(Source, true, true);
+	}
+	if (!bIsLocalController)
+	{
+		CandidateStartTransform = FTransform::Identity;
+		ReplaceSource.Reset();
+		ReplacementNode.Reset();
+	}
+}

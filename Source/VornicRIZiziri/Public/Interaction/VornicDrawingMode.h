@@ -1,0 +1,71 @@
+// The drawing and measurement modes: each routes its player's presses to the player's own tool
+// actor (strokes, measures), switches the actor with the mode and shows the touch shell's button and
+// the pointer indicator. The two share one base; they differ in their actor, their button, their
+// indicator without an actor and in who draws the highlight.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/VornicHUD.h"
+#include "Interaction/VornicInteractionMode.h"
+#include "VornicDrawingMode.generated.h"
+
+UCLASS(Abstract)
+class VORNICRIZIZIRI_API UVornicToolActorMode : public UVornicInteractionMode
+{
+	GENERATED_BODY()
+
+public:
+	void OnModeEnabled() override;
+	void OnModeDisabled() override;
+	bool BeginInteraction(int32 InteractionID, int32 OverlapID, TriggerChannel Channel) override;
+	bool EndInteraction(int32 InteractionID, UVornicActionComponent*& OutAction) override;
+	bool IsInteracting() const override;
+	bool GetInteractionIndicator(int32 InteractionID, EVornicIndicator& OutKind, bool& bOutShow) override;
+
+	// The ids that erase instead of drawing or measuring ({-1}: none).
+	void SetDeleteID(TSet<int32> DeleteIDs);
+	const TSet<int32>& GetDeleteIDs() const { return DeleteIDs; }
+
+protected:
+	// The touch shell's button while the mode is on, and the indicator kind of a non-erasing id.
+	virtual ETouchInteractionButtonType GetTouchButton() const { return ETouchInteractionButtonType::eTouchInteractionType_DrawEnable; }
+	virtual EVornicIndicator GetDrawIndicator() const { return 5; }
+	// The tool actor's side; without an actor presses are swallowed and nothing else happens.
+	virtual void ActorSetEnabled(bool bEnable, const TArray<int32>& Ids) { (void)bEnable; (void)Ids; }
+	virtual void ActorBegin(int32 InteractionID) { (void)InteractionID; }
+	virtual void ActorEnd(int32 InteractionID) { (void)InteractionID; }
+	virtual bool ActorIsInteracting() const { return false; }
+	virtual bool ActorIsInteractingID(int32 InteractionID) const { (void)InteractionID; return false; }
+	virtual void ActorSetDeleteIDs(const TSet<int32>& Ids) { (void)Ids; }
+	void SetTouchButton(bool bShown) const;
+
+	TSet<int32> DeleteIDs = {-1};
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDrawingMode : public UVornicToolActorMode
+{
+	GENERATED_BODY()
+
+public:
+	EInteractionMode GetInteractionType() const override { return EInteractionMode::Drawing; }
+
+protected:
+	ETouchInteractionButtonType GetTouchButton() const override { return ETouchInteractionButtonType::eTouchInteractionType_DrawEnable; }
+	EVornicIndicator GetDrawIndicator() const override { return 5; }
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicMeasurementMode : public UVornicToolActorMode
+{
+	GENERATED_BODY()
+
+public:
+	EInteractionMode GetInteractionType() const override { return EInteractionMode::Measurement; }
+	bool UpdateHighlight() override;
+	void ToggleUnits() {}
+
+protected:
+	ETouchInteractionButtonType GetTouchButton() const override { return ETouchInteractionButtonType::eTouchInteractionType_MeasureDraw; }
+	EVornicIndicator GetDrawIndicator() const override { return 3; }
+};

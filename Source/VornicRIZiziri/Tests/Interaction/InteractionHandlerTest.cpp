@@ -1,0 +1,441 @@
+// The interaction handler of a standalone desktop user: records, the order in which presses reach a
+// panel, the active mode or node actions, taps, hover, overlaps and the grab pin, the timed grab
+// highlight, grabs, scripted grabs and taps, and mode switching.
+#include "../Play/PlayTestWorld.h"
+#include "InteractionTestTypes.h"
+
+#include "Actions/VornicActionClimbComponent.h"
+#include "Actions/VornicActionGrabComponent.h"
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "GUI/VornicHUD.h"
+#include "Interaction/VornicDrawingMode.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Interaction/VornicInteractionMode.h"
+#include "Managers/VornicActionsManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class InteractionHandlerTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Play = std::make_unique<FPlayWorld>();
+			Player = Play->LocalController;
+			ASSERT_NE(Player, nullptr);
+			Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			Pawn = Cast<AVornicDesktopCharacter>(Player->GetPawn());
+			ASSERT_NE(Pawn, nullptr);
+			Handler = Pawn->InteractionHandler;
+			ASSERT_NE(Handler, nullptr);
+			Play->Tick();
+			ASSERT_TRUE(Handler->IsLocallyControlledHandler());
+			Eye = Pawn->CameraComponent->GetComponentLocation();
+		}
+		void TearDown() override { Play.reset(); }
+
+		static UBoxComponent* AddBox(AActor* Owner, const FVector& At, const FVector& HalfSize)
+		{
+			UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
+			if (Owner->GetRootComponent())
+			{
+				Box->SetupAttachment(Owner->GetRootComponent());
+			}
+			else
+			{
+				Owner->SetRootComponent(Box);
+			}
+			Box->SetBoxExtent(HalfSize);
+			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(At);
+			return Box;
+		}
+
+		// A node with a blocking box at the place and, on a channel, a counting action.
+		AVornicTransformNode* MakeNode(const FVector& At, TriggerChannel Channel = TriggerChannel::Channel_Null, UCountingAction** OutAction = nullptr)
+		{
+			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetActorLocation(At);
+			AddBox(Node, At, FVector(20, 20, 20));
+			if (Channel != TriggerChannel::Channel_Null)
+			{
+				UCountingAction* Action = NewObject<UCountingAction>(Node);
+				Action->SetChannel(Channel);
+				Node->SetInteractionComponent(Action, Channel);
+				Node->AddInteractionComp(Action);
+				if (OutAction)
+				{
+					*OutAction = Action;
+				}
+			}
+			return Node;
+		}
+
+		AVornicTransformNode* GrabbableNode(const FVector& At)
+		{
+			AVornicTransformNode* Node = MakeNode(At);
+			Node->MakeNodeGrabbable(true);
+			return Node;
+		}
+
+		// An active panel in front of the view.
+		ACountingPanel* MakePanel(const FVector& At)
+		{
+			ACountingPanel* Panel = Play->GetWorld()->SpawnActor<ACountingPanel>();
+			AddBox(Panel, At, FVector(5, 50, 50));
+			Panel->ActivateGUI();
+			Play->GameState->GetSceneManager()->RegisterGUIActor(Panel);
+			return Panel;
+		}
+
+		void Tap(int32 Id = 0)
+		{
+			Handler->BeginInteraction(Id, Id, TriggerChannel::Channel_Null);
+			Handler->EndInteraction(Id);
+		}
+
+		std::unique_ptr<FPlayWorld> Play;
+		AVornicController* Player = nullptr;
+		AVornicDesktopCharacter* Pawn = nullptr;
+		UVornicInteractionHandler* Handler = nullptr;
+		FVector Eye = FVector::ZeroVector;
+	};
+}
+
+TEST(InteractionHandlerRecords, ANewHandlerAnswersForIdZeroAndIgnoresUnknownIds)
+{
+	UVornicInteractionHandler* Handler = NewObject<UVornicInteractionHandler>();
+	EXPECT_TRUE(Handler->IsInteractionEnabled(0));
+	EXPECT_FALSE(Handler->IsInteractionEnabled(7));
+	EXPECT_FALSE(Handler->IsTargetingGUI(7));
+	EXPECT_EQ(Handler->EndInteraction(7), nullptr);
+	EXPECT_EQ(Handler->GetTriggerChannel(), TriggerChannel::Channel1);
+	Handler->SetInteractions({3, 4});
+	Handler->RemoveInteractions({3});
+	EXPECT_FALSE(Handler->IsInteractionEnabled(3));
+	// Its overlap record stays.
+	EXPECT_NE(Handler->GetOverlapData(3), nullptr);
+}
+
+TEST_F(InteractionHandlerTest, ATapRunsTheNodeActionOnceOnReleaseAndReturnsTheResponder)
+{
+	UCountingAction* Action = nullptr;
+	AVornicTransformNode* Node = MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Action->Begins, 0);
+	EXPECT_TRUE(Handler->GetInteractionData(0)->bIsInteracting);
+	EXPECT_EQ(Handler->GetInteractionData(0)->Channel, TriggerChannel::Channel1);
+	EXPECT_EQ(Handler->EndInteraction(0), Action);
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_EQ(Action->Ends, 1);
+	EXPECT_TRUE(Action->LastBeginHadHit);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bIsInteracting);
+	// A tap on empty space runs nothing.
+	Node->SetActorLocation(Eye + FVector(0, 3000, 0));
+	Tap();
+	EXPECT_EQ(Action->Begins, 1);
+	// A cancelled press runs nothing either.
+	Node->SetActorLocation(Eye + FVector(300, 0, 0));
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Handler->CancelInteraction(0);
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bIsInteracting);
+}
+
+TEST_F(InteractionHandlerTest, PressesGoToThePanelThenTheModeThenTheActions)
+{
+	ACountingPanel* Panel = MakePanel(Eye + FVector(200, 0, 0));
+	Play->Tick();
+	ASSERT_TRUE(Handler->IsTargetingGUI(0));
+	// The secondary pointer never targets panels.
+	EXPECT_FALSE(Handler->IsTargetingGUI(2));
+
+	// A panel takes the press even while a mode is active; the mode only hears the cancel.
+	Handler->SetInteractionMode(EInteractionMode::Capture);
+	UVornicCaptureMode* Capture = Handler->GetActiveModeAs<UVornicCaptureMode>();
+	ASSERT_NE(Capture, nullptr);
+	int32 Captures = 0;
+	Capture->OnCaptureInteraction.AddLambda([&] { ++Captures; });
+	Tap();
+	EXPECT_EQ(Panel->Presses, 1);
+	EXPECT_EQ(Panel->Releases, 1);
+	EXPECT_EQ(Captures, 0);
+
+	// A press the mode took is never released on a panel it then points at.
+	Panel->SetActorLocation(Eye + FVector(0, 3000, 0));
+	Play->Tick();
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Captures, 1);
+	Panel->SetActorLocation(Eye + FVector(200, 0, 0));
+	Play->Tick();
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Panel->Presses, 1);
+	EXPECT_EQ(Panel->Releases, 1);
+	// The capture mode announces begins only.
+	EXPECT_EQ(Captures, 1);
+
+	// Re-registering a pressing id releases its panel first.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_EQ(Panel->Presses, 2);
+	Handler->SetInteractions({0});
+	EXPECT_EQ(Panel->Releases, 2);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bGUIPressed);
+
+	// Flags 0 stop an id from targeting panels.
+	Handler->SetInteractionFlags(0, 0);
+	Play->Tick();
+	EXPECT_FALSE(Handler->IsTargetingGUI(0));
+}
+
+TEST_F(InteractionHandlerTest, TheModeChannelAndTheWritingModeDecideWhatAPressRuns)
+{
+	UCountingAction* Nav = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel3, &Nav);
+	// Large navigation makes presses run on its channel.
+	Handler->SetLargeNavMode(true);
+	ASSERT_TRUE(Handler->IsLargeNavModeActive());
+	Tap();
+	EXPECT_EQ(Nav->Begins, 1);
+	// The writing mode swallows every press and shows indicator kind 6.
+	Handler->SetWritingActive(true);
+	EXPECT_FALSE(Handler->IsLargeNavModeActive());
+	Tap();
+	EXPECT_EQ(Nav->Begins, 1);
+	Play->Tick();
+	EVornicIndicator Kind = 0;
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, Kind));
+	EXPECT_EQ(Kind, 6);
+	// Switching another mode off changes nothing; switching this one off returns to none.
+	Handler->SetSceneBuildingActive(false);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::Writing);
+	Handler->SetWritingActive(false);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None);
+}
+
+TEST_F(InteractionHandlerTest, ModeSwitchesCallTheHooksOnceAndRefuseUnknownModes)
+{
+	Handler->SetMeasurementActive(true, {2});
+	UVornicMeasurementMode* Measure = Handler->GetActiveModeAs<UVornicMeasurementMode>();
+	ASSERT_NE(Measure, nullptr);
+	EXPECT_TRUE(Measure->bEnabled);
+	EXPECT_TRUE(Measure->GetDeleteIDs().Contains(2));
+	// Switching on again only hands over the new ids.
+	Handler->SetMeasurementActive(true, {0});
+	EXPECT_EQ(Handler->GetActiveModeAs<UVornicMeasurementMode>(), Measure);
+	EXPECT_TRUE(Measure->GetDeleteIDs().Contains(0));
+	// The touch shell's button is hidden while a mode runs and back with kind 0 after.
+	AVornicHUD* HUD = Cast<AVornicHUD>(Player->GetHUD());
+	ASSERT_NE(HUD, nullptr);
+	Handler->SetInteractionMode(EInteractionMode::None);
+	EXPECT_FALSE(Measure->bEnabled);
+	EXPECT_FALSE(HUD->IsTouchInteractionButtonHidden());
+	EXPECT_EQ(HUD->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
+	EXPECT_FALSE(HUD->IsTouchGrabSliderVisible());
+	// Values outside the modes select nothing, locally or from a remote call.
+	Handler->SetInteractionMode(static_cast<EInteractionMode>(42));
+	Handler->Server_SetInteractionMode(-1);
+	Handler->Server_SetInteractionMode(10);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None);
+	const int32 NumModes = Handler->GetModes().Num();
+	Handler->Server_SetInteractionMode(9);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::Capture);
+	EXPECT_EQ(Handler->GetModes().Num(), NumModes + 1);
+}
+
+TEST_F(InteractionHandlerTest, HoverEndsOnceWhenTheLastIdLeavesTheAction)
+{
+	UCountingAction* Action = nullptr;
+	AVornicTransformNode* Node = MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	// Ids 0 and 2 both point along the view.
+	Play->Tick();
+	EXPECT_EQ(Action->HoverBegins, 1);
+	EXPECT_EQ(Handler->GetInteractionData(0)->HoveredAction.Get(), Action);
+	EXPECT_EQ(Handler->GetInteractionData(2)->HoveredAction.Get(), Action);
+	Play->Tick();
+	EXPECT_EQ(Action->HoverBegins, 1);
+	Node->SetActorLocation(Eye + FVector(0, 3000, 0));
+	Play->Tick();
+	EXPECT_EQ(Action->HoverEnds, 1);
+	EXPECT_EQ(Handler->GetInteractionData(0)->HoveredAction.Get(), nullptr);
+}
+
+TEST_F(InteractionHandlerTest, TheNewestTouchWinsAndATouchEndsWithTheLastVolume)
+{
+	const FVector Far = Eye + FVector(0, 3000, 0);
+	AVornicTransformNode* A = GrabbableNode(Far);
+	AVornicTransformNode* B = GrabbableNode(Far + FVector(0, 100, 0));
+	UVornicActionComponent* GrabA = A->GetInteractionComponent(TriggerChannel::Channel0);
+	UVornicActionComponent* GrabB = B->GetInteractionComponent(TriggerChannel::Channel0);
+	const FHitResult NoHit;
+	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
+	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), GrabB);
+	Handler->EndOverlap(0, nullptr, B, nullptr, 0);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), GrabA);
+	// A node touched twice is listed twice and left at once.
+	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 2);
+	Handler->EndOverlap(0, nullptr, A, nullptr, 0);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 0);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), nullptr);
+
+	// A touch action touched by two volumes ends only when both left.
+	UCountingAction* Sound = nullptr;
+	AVornicTransformNode* C = MakeNode(Far, TriggerChannel::Channel2, &Sound);
+	Handler->BeginOverlap(0, nullptr, C, nullptr, 0, false, NoHit);
+	Handler->BeginOverlap(2, nullptr, C, nullptr, 0, false, NoHit);
+	Handler->EndOverlap(0, nullptr, C, nullptr, 0);
+	EXPECT_EQ(Sound->OverlapEnds, 0);
+	Handler->EndOverlap(2, nullptr, C, nullptr, 0);
+	EXPECT_EQ(Sound->OverlapEnds, 1);
+
+	// A deleted node drops out of the lists without a call.
+	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, NoHit);
+	B->Destroy();
+	bool bCanGrab = false;
+	EXPECT_FALSE(Handler->IsOverlapping(0, bCanGrab));
+	Handler->BeginOverlap(0, nullptr, A, nullptr, 0, false, NoHit);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 1);
+}
+
+TEST_F(InteractionHandlerTest, APinnedNodeKeepsTheGripActionUntilReleased)
+{
+	const FVector Far = Eye + FVector(0, 3000, 0);
+	AVornicTransformNode* A = GrabbableNode(Far);
+	AVornicTransformNode* B = GrabbableNode(Far + FVector(0, 100, 0));
+	Handler->SetPreferredGrabNode(0, A);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), A->GetInteractionComponent(TriggerChannel::Channel0));
+	// Clearing the pin with no node keeps it pinned: touches do not take over.
+	Handler->SetPreferredGrabNode(0, nullptr);
+	EXPECT_TRUE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	Handler->BeginOverlap(0, nullptr, B, nullptr, 0, false, FHitResult());
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripAction.Get(), nullptr);
+	// Two nodes with the same entity GUID are one node for the pin.
+	const FVornicGUID Same = FVornicGUID::Generate(0);
+	A->SetEntityGuid(Same);
+	B->SetEntityGuid(Same);
+	Handler->SetPreferredGrabNode(0, A);
+	Handler->SetPreferredGrabNode(0, B);
+	EXPECT_EQ(Handler->GetPreferredGrabNode(0), A);
+}
+
+TEST_F(InteractionHandlerTest, TheTimedGrabHighlightLastsFiveSecondsFromItsLastStart)
+{
+	UVornicActionsManager* Actions = Play->GameState->ActionsManagerInstance;
+	ASSERT_NE(Actions, nullptr);
+	Handler->ForceGrabHighlight();
+	EXPECT_TRUE(Handler->IsForceGrabHighlightOn());
+	Play->TickFor(3.0f);
+	Handler->ForceGrabHighlight();
+	Play->TickFor(3.0f);
+	EXPECT_TRUE(Handler->IsForceGrabHighlightOn());
+	Play->TickFor(2.1f);
+	EXPECT_FALSE(Handler->IsForceGrabHighlightOn());
+	// A mode that does its own hover has none.
+	Handler->SetSceneBuildingActive(true);
+	Handler->ForceGrabHighlight();
+	EXPECT_FALSE(Handler->IsForceGrabHighlightOn());
+}
+
+TEST_F(InteractionHandlerTest, GrabsHoldUntilReleasedAndTwoHandsCannotHoldOneAction)
+{
+	AVornicTransformNode* Node = GrabbableNode(Eye + FVector(0, 100, 0));
+	UVornicActionGrabComponent* Grab = Cast<UVornicActionGrabComponent>(Node->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(Grab, nullptr);
+	Handler->SetInteractions({3});
+	Handler->BeginOverlap(0, nullptr, Node, nullptr, 0, false, FHitResult());
+	Handler->BeginOverlap(3, nullptr, Node, nullptr, 0, false, FHitResult());
+	bool bCanGrab = false;
+	ASSERT_TRUE(Handler->IsOverlapping(0, bCanGrab));
+	EXPECT_TRUE(bCanGrab);
+	EXPECT_TRUE(Handler->BeginGrab(0));
+	EXPECT_EQ(Handler->GetGrabbed(0), Node);
+	EXPECT_TRUE(Grab->IsGrabbingActive());
+	EXPECT_TRUE(Node->IsNodeGrabbed());
+	EXPECT_EQ(Handler->GetHeldNodes().Num(), 1);
+	// The other hand is refused.
+	EXPECT_FALSE(Handler->BeginGrab(3));
+	// A release with an identity pose keeps the node where the server has it.
+	const FVector Held = Node->GetActorLocation();
+	Handler->Server_EndGrab(0, FTransform::Identity);
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+	EXPECT_FALSE(Grab->IsGrabbingActive());
+	EXPECT_TRUE(Node->GetActorLocation().Equals(Held, 1e-6));
+	// A pose that is not a number is replaced by the server's too.
+	EXPECT_TRUE(Handler->BeginGrab(3));
+	FTransform Bad = FTransform::Identity;
+	Bad.SetLocation(FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+	Handler->Server_EndGrab(3, Bad);
+	EXPECT_FALSE(Handler->IsGrabbing(3));
+	EXPECT_FALSE(Node->GetActorLocation().ContainsNaN());
+	// A grab that claims a non-finite begin pose is refused.
+	Handler->Server_BeginGrab(0, Grab, true, Bad, FVornicGUID());
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+	EXPECT_FALSE(Grab->IsGrabbingActive());
+}
+
+TEST_F(InteractionHandlerTest, ClimbsNeedAClimbActionAndTheirReleaseIsAlwaysConfirmed)
+{
+	AVornicTransformNode* Wall = MakeNode(Eye + FVector(0, 100, 0));
+	UVornicActionClimbComponent* Climb = NewObject<UVornicActionClimbComponent>(Wall);
+	Climb->SetChannel(TriggerChannel::Channel0);
+	Wall->SetInteractionComponent(Climb, TriggerChannel::Channel0);
+	Handler->BeginOverlap(0, nullptr, Wall, nullptr, 0, false, FHitResult());
+	bool bClimbable = false;
+	EXPECT_TRUE(Handler->IsOverlappingClimbable(0, bClimbable));
+	EXPECT_TRUE(bClimbable);
+	Handler->BeginClimb(0);
+	EXPECT_TRUE(Handler->IsGrabbing(0));
+	EXPECT_EQ(Handler->GetGrabbed(0), Wall);
+	Handler->EndClimb(0);
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+	// A grab action never starts a climb.
+	AVornicTransformNode* Box = GrabbableNode(Eye + FVector(0, -100, 0));
+	Handler->EndOverlap(0, nullptr, Wall, nullptr, 0);
+	Handler->BeginOverlap(0, nullptr, Box, nullptr, 0, false, FHitResult());
+	Handler->BeginClimb(0);
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+}
+
+TEST_F(InteractionHandlerTest, ScriptedGrabsRestoreThePinAndScriptedTapsRunTheAction)
+{
+	// A node without a grab action: no grab, no pin and no touch left behind.
+	AVornicTransformNode* Plain = MakeNode(Eye + FVector(0, 100, 0));
+	EXPECT_FALSE(Handler->ScriptBeginGrab(0, Plain));
+	EXPECT_FALSE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	EXPECT_EQ(Handler->GetOverlapData(0)->GripNodes.Num(), 0);
+
+	AVornicTransformNode* Box = GrabbableNode(Eye + FVector(0, 100, 0));
+	EXPECT_TRUE(Handler->ScriptBeginGrab(0, Box));
+	EXPECT_TRUE(Handler->IsGrabbing(0));
+	// Holding already: a second scripted grab changes nothing.
+	EXPECT_FALSE(Handler->ScriptBeginGrab(0, Plain));
+	EXPECT_EQ(Handler->GetGrabbed(0), Box);
+	EXPECT_TRUE(Handler->ScriptEndGrab(0));
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+	EXPECT_FALSE(Handler->GetOverlapData(0)->bHasPreferredGrabNode);
+	EXPECT_FALSE(Handler->ScriptEndGrab(0));
+
+	// Scripted taps trace from the view through the node; none while the hand is mid-click.
+	UCountingAction* Action = nullptr;
+	AVornicTransformNode* Button = MakeNode(Eye + FVector(400, 0, 0), TriggerChannel::Channel1, &Action);
+	EXPECT_TRUE(Handler->ScriptTap(0, Button));
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_EQ(Action->Ends, 1);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_FALSE(Handler->ScriptTap(0, Button));
+	Handler->EndInteraction(0);
+	EXPECT_FALSE(Handler->ScriptTap(0, nullptr));
+}

@@ -1,0 +1,261 @@
+// The interaction handler across machines: a listen server and a joined desktop user on the
+// loopback. Taps run on the server only for the node the server itself hits, grabs need the
+// server's own touch, modes switch on both sides, and scene building's copy, hide, replace with
+// cancel and confirm are seen by the host and the client.
+#include "../SceneNodes/NodeRoomFixture.h"
+#include "InteractionTestTypes.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Interaction/VornicSceneBuildingMode.h"
+#include "Tools/VornicMoveTransformActor.h"
+
+#include <limits>
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	constexpr int32 Ada = 1;
+
+	class InteractionRoomTest : public FNodeRoomTest
+	{
+	protected:
+		void SetUp() override
+		{
+			OpenRoom(2);
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			PrepareClientScene(Ada);
+			AVornicController* AdaOnServer = ServerPlayer(Ada);
+			ASSERT_NE(AdaOnServer, nullptr);
+			AdaOnServer->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			ServerPawn = Cast<AVornicDesktopCharacter>(AdaOnServer->GetPawn());
+			ASSERT_NE(ServerPawn, nullptr);
+			ASSERT_TRUE(Session->TickUntil([&] {
+				ClientPawn = Cast<AVornicDesktopCharacter>(ClientPlayer(Ada)->GetPawn());
+				return ClientPawn && ClientPawn->InteractionHandler && ClientPawn->InteractionHandler->IsLocallyControlledHandler();
+			}));
+			ClientHandler = ClientPawn->InteractionHandler;
+			ServerHandler = ServerPawn->InteractionHandler;
+			ASSERT_FALSE(ServerHandler->IsLocallyControlledHandler());
+			Session->TickFrames(2);
+			Eye = ClientPawn->CameraComponent->GetComponentLocation();
+		}
+
+		static void AddBox(AActor* Node)
+		{
+			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+			Box->SetupAttachment(Node->GetRootComponent());
+			Box->SetBoxExtent(FVector(20, 20, 20));
+			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(Node->GetActorLocation());
+		}
+
+		// A host node with geometry on both machines (each machine's reader builds its own).
+		AVornicTransformNode* SharedNode(const TCHAR* Name, const FVector& At, AVornicTransformNode*& OutCopy)
+		{
+			AVornicTransformNode* Node = HostNode(Name);
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetNodeTransform_Internal(FTransform(At), false, true);
+			AddBox(Node);
+			OutCopy = Arrived(Ada, Node);
+			if (OutCopy)
+			{
+				OutCopy->SetNodeMobility(EComponentMobility::Movable);
+				EXPECT_TRUE(Session->TickUntil([&] { return OutCopy->GetActorLocation().Equals(At, 0.1); }));
+				AddBox(OutCopy);
+			}
+			return Node;
+		}
+
+		static UCountingAction* AddCounter(AVornicTransformNode* Node, TriggerChannel Channel)
+		{
+			UCountingAction* Action = NewObject<UCountingAction>(Node);
+			Action->SetChannel(Channel);
+			Node->SetInteractionComponent(Action, Channel);
+			Node->AddInteractionComp(Action);
+			return Action;
+		}
+
+		AVornicDesktopCharacter* ServerPawn = nullptr;
+		AVornicDesktopCharacter* ClientPawn = nullptr;
+		UVornicInteractionHandler* ClientHandler = nullptr;
+		UVornicInteractionHandler* ServerHandler = nullptr;
+		FVector Eye = FVector::ZeroVector;
+	};
+}
+
+TEST_F(InteractionRoomTest, ATapRunsOnTheServerOnlyOnTheNodeTheServerHits)
+{
+	AVornicTransformNode* Copy = nullptr;
+	AVornicTransformNode* Button = SharedNode(TEXT("Button"), Eye + FVector(300, 0, 0), Copy);
+	ASSERT_NE(Copy, nullptr);
+	UCountingAction* Action = AddCounter(Button, TriggerChannel::Channel1);
+	// The client's tap: nothing on the press, one begin and one end on the release.
+	ClientHandler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Session->TickFrames(3);
+	EXPECT_EQ(Action->Begins, 0);
+	ClientHandler->EndInteraction(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return Action->Ends == 1; }));
+	Session->TickFrames(3);
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_EQ(Action->Ends, 1);
+	EXPECT_TRUE(Action->LastBeginHadHit);
+	EXPECT_FALSE(ServerHandler->GetInteractionData(0)->bIsInteracting);
+
+	struct FCase
+	{
+		const char* Name;
+		FVector Start;
+		FVector End;
+	};
+	const FCase Forged[] = {
+		// A segment that misses the node it names.
+		{"misses", Eye, Eye + FVector(0, 0, 5000)},
+		// A segment from far away from the user's view, straight through the node.
+		{"not from the view", Eye + FVector(300, -3000, 0), Eye + FVector(300, 3000, 0)},
+		{"not a number", FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0), Eye + FVector(400, 0, 0)},
+	};
+	for (const FCase& Case : Forged)
+	{
+		ClientHandler->Server_EndActionInteraction(0, Case.Start, Case.End, Copy);
+		Session->TickFrames(4);
+		EXPECT_EQ(Action->Begins, 1) << Case.Name;
+		EXPECT_EQ(Action->Ends, 1) << Case.Name;
+	}
+}
+
+TEST_F(InteractionRoomTest, AGrabNeedsTheServersOwnTouchAndRollsBackWithout)
+{
+	AVornicTransformNode* Copy = nullptr;
+	AVornicTransformNode* Box = SharedNode(TEXT("Box"), Eye + FVector(200, 0, 0), Copy);
+	ASSERT_NE(Copy, nullptr);
+	Box->MakeNodeGrabbable(true);
+	Copy->MakeNodeGrabbable(true);
+	UVornicActionGrabComponent* ServerGrab = Cast<UVornicActionGrabComponent>(Box->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(ServerGrab, nullptr);
+	const FVector Start = Box->GetActorLocation();
+
+	// The client touches the node; the server saw no touch: the predicted grab is rolled back.
+	ClientHandler->SetPreferredGrabNode(0, Copy);
+	EXPECT_TRUE(ClientHandler->BeginGrab(0));
+	ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0); }));
+	Session->TickFrames(3);
+	EXPECT_FALSE(ServerGrab->IsGrabbingActive());
+	EXPECT_FALSE(ServerHandler->IsGrabbing(0));
+	EXPECT_TRUE(Box->GetActorLocation().Equals(Start, 1e-6));
+	// A request that only names the node is refused as well.
+	ClientHandler->Server_BeginGrab(0, nullptr, false, FTransform::Identity, Copy->GetEntityGuid());
+	Session->TickFrames(4);
+	EXPECT_FALSE(ServerGrab->IsGrabbingActive());
+
+	// With the server's own touch of the hand the grab is confirmed.
+	ServerHandler->BeginOverlap(0, nullptr, Box, nullptr, 0, false, FHitResult());
+	EXPECT_TRUE(ClientHandler->BeginGrab(0));
+	ASSERT_TRUE(Session->TickUntil([&] { return ServerGrab->IsGrabbingActive(); }));
+	Session->TickFrames(3);
+	EXPECT_TRUE(ClientHandler->IsGrabbing(0));
+	EXPECT_TRUE(ServerHandler->IsGrabbing(0));
+	// A release pose that is not a number leaves the node where the server has it.
+	FTransform Bad = FTransform::Identity;
+	Bad.SetLocation(FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+	ClientHandler->Server_EndGrab(0, Bad);
+	ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0); }));
+	EXPECT_FALSE(ServerGrab->IsGrabbingActive());
+	EXPECT_FALSE(Box->GetActorLocation().ContainsNaN());
+}
+
+TEST_F(InteractionRoomTest, ModesSwitchOnBothSidesAndUnknownModesAreRefused)
+{
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientHandler->GetModes().Num() == ServerHandler->GetModes().Num(); }));
+	ClientHandler->SetSceneBuildingActive(true);
+	EXPECT_TRUE(ClientHandler->IsSceneBuildingActive());
+	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsSceneBuildingActive(); }));
+	// The server switching the player's mode tells the player.
+	ServerHandler->SetInteractionMode(EInteractionMode::Writing);
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientHandler->GetInteractionModeType() == EInteractionMode::Writing; }));
+	// A value that names no mode changes nothing on the server.
+	ClientHandler->Server_SetInteractionMode(99);
+	ClientHandler->Server_SetInteractionMode(-3);
+	Session->TickFrames(4);
+	EXPECT_EQ(ServerHandler->GetInteractionModeType(), EInteractionMode::Writing);
+}
+
+TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
+{
+	AVornicTransformNode* ChairCopy = nullptr;
+	AVornicTransformNode* Chair = SharedNode(TEXT("Chair"), Eye + FVector(300, 0, 0), ChairCopy);
+	AVornicTransformNode* TableCopy = nullptr;
+	AVornicTransformNode* Table = SharedNode(TEXT("Table"), Eye + FVector(300, 400, 0), TableCopy);
+	ASSERT_NE(ChairCopy, nullptr);
+	ASSERT_NE(TableCopy, nullptr);
+	for (AVornicTransformNode* Node : {Chair, ChairCopy, Table, TableCopy})
+	{
+		Node->MakeNodeGrabbable(true);
+	}
+	ASSERT_TRUE(Session->TickUntil([&] { return ClientHandler->GetModes().Num() == ServerHandler->GetModes().Num(); }));
+	ClientHandler->SetSceneBuildingActive(true);
+	UVornicSceneBuildingMode* Mode = ClientHandler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	ASSERT_NE(Mode, nullptr);
+	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsSceneBuildingActive() && Mode->MoveTransformActor != nullptr; }));
+
+	// Copy: the server makes the copy at an offset and it reaches the client, selected there.
+	ClientHandler->SetSceneBuildingTarget(ChairCopy, FVornicSetTargetInfo());
+	Session->TickFrames(3);
+	Mode->CopySceneTarget(0);
+	AVornicTransformNode* Copied = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		Copied = Mode->GetSceneBuildingTarget();
+		return Copied && Copied != ChairCopy;
+	}));
+	AVornicTransformNode* CopiedOnHost = Cast<AVornicTransformNode>(HostDriver()->GetObjectFromNetGUID(Session->GetClientNetDriver(Ada)->GetNetGUID(Copied)));
+	ASSERT_NE(CopiedOnHost, nullptr);
+	EXPECT_GT(CopiedOnHost->GetActorLocation().X, Chair->GetActorLocation().X);
+
+	// Hide: the copy disappears on the host; the client applied it at once.
+	Mode->SetSceneTargetVisibility(false);
+	EXPECT_FALSE(Copied->IsViewerVisible());
+	ASSERT_TRUE(Session->TickUntil([&] { return !CopiedOnHost->IsViewerVisible(); }));
+	EXPECT_TRUE(Chair->IsViewerVisible());
+
+	// Replace, then cancel: the table goes back and the chair shows again everywhere.
+	const FVector TableAt = Table->GetActorLocation();
+	ClientHandler->SetSceneBuildingTarget(ChairCopy, FVornicSetTargetInfo());
+	Session->TickFrames(3);
+	Mode->BeginReplaceOperation();
+	ASSERT_EQ(Mode->SceneBuildState, 1);
+	Mode->InterData.FindOrAdd(0).Candidate = TableCopy;
+	Mode->HandleReplaceInteraction(0);
+	EXPECT_TRUE(Mode->bReplaceStarted);
+	ASSERT_TRUE(Session->TickUntil([&] { return !Chair->IsViewerVisible() && Table->GetActorLocation().Equals(Chair->GetActorLocation(), 1.0); }));
+	EXPECT_FALSE(ChairCopy->IsViewerVisible());
+	Mode->CancelReplace();
+	EXPECT_EQ(Mode->SceneBuildState, 0);
+	ASSERT_TRUE(Session->TickUntil([&] { return Chair->IsViewerVisible() && Table->GetActorLocation().Equals(TableAt, 1.0); }));
+	EXPECT_TRUE(ChairCopy->IsViewerVisible());
+	EXPECT_EQ(Mode->GetSceneBuildingTarget(), ChairCopy);
+
+	// A call for a node that is not this user's target is refused.
+	Mode->Server_DeleteNode(TableCopy);
+	Mode->Server_CopyNode(0, ChairCopy, std::numeric_limits<float>::quiet_NaN());
+	Session->TickFrames(4);
+	EXPECT_FALSE(Table->IsActorBeingDestroyed());
+
+	// Replace, then confirm: the chair is deleted on both machines and the table stays selected.
+	Mode->BeginReplaceOperation();
+	Mode->InterData.FindOrAdd(0).Candidate = TableCopy;
+	Mode->HandleReplaceInteraction(0);
+	Session->TickFrames(3);
+	const TWeakObjectPtr<AVornicTransformNode> HostChair(Chair);
+	const TWeakObjectPtr<AVornicTransformNode> ClientChair(ChairCopy);
+	Mode->ConfirmReplace();
+	ASSERT_TRUE(Session->TickUntil([&] { return !HostChair.IsValid() || HostChair->IsActorBeingDestroyed(); }));
+	ASSERT_TRUE(Session->TickUntil([&] { return !ClientChair.IsValid() || ClientChair->IsActorBeingDestroyed(); }));
+	EXPECT_EQ(Mode->GetSceneBuildingTarget(), TableCopy);
+	EXPECT_TRUE(Table->IsViewerVisible());
+}
