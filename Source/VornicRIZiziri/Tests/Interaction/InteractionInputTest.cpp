@@ -1,0 +1,160 @@
+// Clicks of the input handler from touch positions, and the free mode's dwell on a node action.
+#include "../Play/PlayTestWorld.h"
+#include "InteractionTestTypes.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "GameFramework/PlayerInput.h"
+#include "Interaction/VornicFreeInteractionMode.h"
+#include "Interaction/VornicInputHandler.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class InteractionInputTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Play = std::make_unique<FPlayWorld>();
+			Player = Play->LocalController;
+			ASSERT_NE(Player, nullptr);
+			Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			Pawn = Cast<AVornicDesktopCharacter>(Player->GetPawn());
+			ASSERT_NE(Pawn, nullptr);
+			Play->Tick();
+		}
+		void TearDown() override { Play.reset(); }
+
+		UVornicInputHandler* MakeInput()
+		{
+			Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+			UVornicInputHandler* Input = NewObject<UVornicInputHandler>(Pawn);
+			Input->RegisterComponent();
+			Input->SetInputIDs({0});
+			Input->OnClickDelegate.BindLambda([this, Input](int32 Id) { Reports.Add(Input->GetInputData()[Id].ClickCount); });
+			return Input;
+		}
+		void Finger(const FVector2D& At, bool bDown) { Player->PlayerInput->Touches[0] = FVector(At.X, At.Y, bDown ? 1.0 : 0.0); }
+		// A press at From, a tick, the finger at To and the release there.
+		void Click(UVornicInputHandler* Input, const FVector2D& From, const FVector2D& To)
+		{
+			Finger(From, true);
+			Input->BeginClick(0);
+			Play->Tick();
+			Finger(To, true);
+			Play->Tick();
+			Input->EndClick(0);
+			Finger(To, false);
+		}
+
+		std::unique_ptr<FPlayWorld> Play;
+		AVornicController* Player = nullptr;
+		AVornicDesktopCharacter* Pawn = nullptr;
+		TArray<int32> Reports;
+	};
+}
+
+TEST_F(InteractionInputTest, AReleaseNearItsPressIsAClickAndQuickClicksAreReportedOnce)
+{
+	UVornicInputHandler* Input = MakeInput();
+	struct FCase
+	{
+		double Distance;
+		bool bClick;
+	};
+	for (const FCase& Case : {FCase{0.0, true}, FCase{4.9, true}, FCase{5.0, false}, FCase{40.0, false}})
+	{
+		Reports.Reset();
+		Click(Input, FVector2D(100, 100), FVector2D(100 + Case.Distance, 100));
+		FVector2D At;
+		EXPECT_EQ(Input->GetValidClick(At), Case.bClick) << Case.Distance;
+		Play->TickFor(0.3f);
+		EXPECT_EQ(Reports.Num(), Case.bClick ? 1 : 0) << Case.Distance;
+		EXPECT_FALSE(Input->GetValidClick(At));
+	}
+	// A drag moves and keeps its last movement after the release.
+	Finger(FVector2D(0, 0), true);
+	Input->BeginClick(0);
+	Play->Tick();
+	Finger(FVector2D(10, 0), true);
+	Play->Tick();
+	EXPECT_EQ(Input->GetInputData()[0].State, 3);
+	Finger(FVector2D(50, 0), true);
+	Play->Tick();
+	Input->EndClick(0);
+	EXPECT_EQ(Input->GetInputData()[0].State, 2);
+	Play->Tick();
+	EXPECT_EQ(Input->GetInputData()[0].State, 0);
+	EXPECT_DOUBLE_EQ(Input->GetInputData()[0].Delta.X, 40.0);
+	Finger(FVector2D(50, 0), false);
+	Play->TickFor(0.3f);
+
+	// Two clicks 0.15 s apart are one report of two; 0.25 s apart two reports of one.
+	Reports.Reset();
+	Click(Input, FVector2D(10, 10), FVector2D(10, 10));
+	Play->TickFor(0.1f);
+	Click(Input, FVector2D(10, 10), FVector2D(10, 10));
+	Play->TickFor(0.3f);
+	EXPECT_EQ(Reports, TArray<int32>({2}));
+	Reports.Reset();
+	Click(Input, FVector2D(10, 10), FVector2D(10, 10));
+	Play->TickFor(0.22f);
+	Click(Input, FVector2D(10, 10), FVector2D(10, 10));
+	Play->TickFor(0.3f);
+	EXPECT_EQ(Reports, TArray<int32>({1, 1}));
+
+	// A release without a press seen does nothing; unknown ids are ignored.
+	Input->EndClick(0);
+	Input->BeginClick(5);
+	Play->TickFor(0.3f);
+	EXPECT_EQ(Reports.Num(), 2);
+}
+
+TEST_F(InteractionInputTest, TheFreeModeFiresAnActionAfterThreeSecondsOfDwellAndOnlyOnce)
+{
+	AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	const FVector At = Pawn->CameraComponent->GetComponentLocation() + FVector(300, 0, 0);
+	Node->SetActorLocation(At);
+	UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+	Box->SetupAttachment(Node->GetRootComponent());
+	Box->SetBoxExtent(FVector(20, 20, 20));
+	Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+	Box->RegisterComponent();
+	Box->SetWorldLocation(At);
+	UCountingAction* Action = NewObject<UCountingAction>(Node);
+	Action->SetChannel(TriggerChannel::Channel1);
+	Node->SetInteractionComponent(Action, TriggerChannel::Channel1);
+
+	UVornicInteractionHandler* Handler = Pawn->InteractionHandler;
+	Handler->SetInteractionMode(EInteractionMode::Free);
+	UVornicFreeInteractionMode* Free = Handler->GetActiveModeAs<UVornicFreeInteractionMode>();
+	ASSERT_NE(Free, nullptr);
+	Play->TickFor(2.9f);
+	EXPECT_EQ(Action->Begins, 0);
+	EXPECT_EQ(Action->HoverBegins, 1);
+	EXPECT_GT(Free->Progress, 0.8f);
+	Play->TickFor(0.25f);
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_EQ(Action->Ends, 1);
+	Play->TickFor(4.0f);
+	EXPECT_EQ(Action->Begins, 1);
+
+	// A sub-mode asked for twice is made once; a dwell action in large navigation drops it.
+	Free->SetInternalMode(EInteractionMode::LargeNavigation, true);
+	UVornicInteractionMode* Sub = Free->GetFreeInternalMode();
+	Free->SetInternalMode(EInteractionMode::LargeNavigation, true);
+	EXPECT_EQ(Free->GetFreeInternalMode(), Sub);
+	EXPECT_EQ(Free->GetFreeInteractionModeType(), EInteractionMode::LargeNavigation);
+	Free->SetInternalMode(EInteractionMode::LargeNavigation, false);
+	EXPECT_EQ(Free->GetFreeInteractionModeType(), EInteractionMode::Free);
+}
