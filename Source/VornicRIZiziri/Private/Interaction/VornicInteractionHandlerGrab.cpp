@@ -715,20 +715,13 @@ bool UVornicInteractionHandler::Server_EndGrab_Validate(int32 /*OverlapID*/, FTr
 	return true;
 }
 
-void UVornicInteractionHandler::Server_EndGrab_Implementation(int32 OverlapID, FTransform ClientEndTrasform)
+FInteractionPropagationResponse UVornicInteractionHandler::EndHoldOnServer(int32 OverlapID, const FTransform& ClientEndTrasform, bool bFallBackToAction)
 {
 	FVornicOverlapData* Record = OverlapData.Find(OverlapID);
 	AVornicTransformNode* Held = Record ? Record->HeldNode.Get() : nullptr;
-	if (!Record || !Record->bIsGrabbing || !IsLiveNode(Held))
+	if (!IsLiveNode(Held))
 	{
-		// A held node that was deleted frees the record all the same.
-		if (Record && Record->bIsGrabbing && !IsLiveNode(Held))
-		{
-			Record->SetFree();
-			RechooseOverlapActions(OverlapID);
-			Client_ConfirmEndGrab(OverlapID);
-		}
-		return;
+		return FInteractionPropagationResponse();
 	}
 	// An unusable pose is replaced by the server's own.
 	FTransform EndTransform = ClientEndTrasform;
@@ -740,17 +733,12 @@ void UVornicInteractionHandler::Server_EndGrab_Implementation(int32 OverlapID, F
 	Params.Params.Add(TEXT("ClientEndTrasform"), EndTransform);
 	FInteractionPropagationResponse Response = Held->PropagateEndInteraction(Params, TriggerChannel::Channel0);
 	Record = OverlapData.Find(OverlapID);
-	if (!Response.bHandled && Record)
+	if (!Response.bHandled && bFallBackToAction && Record)
 	{
 		if (UVornicActionComponent* HeldAction = Record->HeldAction.Get(); IsValid(HeldAction))
 		{
 			Response = HeldAction->PropagateEndInteraction(Params, TriggerChannel::Channel0);
 		}
-	}
-	AVornicEventManager::BroadcastGrab(Held, CharacterController(), false);
-	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this); Session && bIsLocallyControlled)
-	{
-		Session->NotifyGrab(Held, false);
 	}
 	if (!bIsLocallyControlled)
 	{
@@ -759,11 +747,36 @@ void UVornicInteractionHandler::Server_EndGrab_Implementation(int32 OverlapID, F
 			Answered->UnHighlightNode();
 		}
 	}
-	if ((Record = OverlapData.Find(OverlapID)) != nullptr)
+	return Response;
+}
+
+void UVornicInteractionHandler::FreeHeldOnServer(int32 OverlapID)
+{
+	if (FVornicOverlapData* Record = OverlapData.Find(OverlapID))
 	{
 		Record->SetFree();
 	}
 	RechooseOverlapActions(OverlapID);
+}
+
+void UVornicInteractionHandler::Server_EndGrab_Implementation(int32 OverlapID, FTransform ClientEndTrasform)
+{
+	const FVornicOverlapData* Record = OverlapData.Find(OverlapID);
+	if (!Record || !Record->bIsGrabbing)
+	{
+		return;
+	}
+	// A held node that was deleted frees the record all the same.
+	if (AVornicTransformNode* Held = Record->HeldNode.Get(); IsLiveNode(Held))
+	{
+		EndHoldOnServer(OverlapID, ClientEndTrasform, true);
+		AVornicEventManager::BroadcastGrab(Held, CharacterController(), false);
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this); Session && bIsLocallyControlled)
+		{
+			Session->NotifyGrab(Held, false);
+		}
+	}
+	FreeHeldOnServer(OverlapID);
 	Client_ConfirmEndGrab(OverlapID);
 }
 
@@ -879,35 +892,12 @@ bool UVornicInteractionHandler::Server_EndClimb_Validate(int32 /*OverlapID*/, FT
 
 void UVornicInteractionHandler::Server_EndClimb_Implementation(int32 OverlapID, FTransform ClientEndTrasform)
 {
-	FVornicOverlapData* Record = OverlapData.Find(OverlapID);
-	if (!Record)
+	if (!OverlapData.Contains(OverlapID))
 	{
 		return;
 	}
-	AVornicTransformNode* Held = Record->HeldNode.Get();
-	FTransform EndTransform = ClientEndTrasform;
-	if (IsLiveNode(Held) && (IsIdentityTransform(EndTransform) || !IsFiniteTransform(EndTransform)))
-	{
-		EndTransform = Held->GetRootComponent() ? Held->GetRootComponent()->GetComponentTransform() : FTransform::Identity;
-	}
-	if (IsLiveNode(Held))
-	{
-		FInteractionPropagationParamaters Params = MakeParams(OverlapID);
-		Params.Params.Add(TEXT("ClientEndTrasform"), EndTransform);
-		const FInteractionPropagationResponse Response = Held->PropagateEndInteraction(Params, TriggerChannel::Channel0);
-		if (!bIsLocallyControlled)
-		{
-			if (UVornicActionComponent* Answered = Response.Responder.Get())
-			{
-				Answered->UnHighlightNode();
-			}
-		}
-	}
-	if ((Record = OverlapData.Find(OverlapID)) != nullptr)
-	{
-		Record->SetFree();
-	}
-	RechooseOverlapActions(OverlapID);
+	EndHoldOnServer(OverlapID, ClientEndTrasform, false);
+	FreeHeldOnServer(OverlapID);
 	Client_ConfirmEndClimb(OverlapID);
 }
 

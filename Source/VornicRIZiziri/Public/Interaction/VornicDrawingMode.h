@@ -9,6 +9,9 @@
 #include "Interaction/VornicInteractionMode.h"
 #include "VornicDrawingMode.generated.h"
 
+class AVornicDrawingActor;
+class AVornicMeasurementActor;
+
 UCLASS(Abstract)
 class VORNICRIZIZIRI_API UVornicToolActorMode : public UVornicInteractionMode
 {
@@ -48,11 +51,27 @@ class VORNICRIZIZIRI_API UVornicDrawingMode : public UVornicToolActorMode
 	GENERATED_BODY()
 
 public:
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	EInteractionMode GetInteractionType() const override { return EInteractionMode::Drawing; }
+	void BeginPlay() override;
+	void EndPlay() override;
+	UFUNCTION()
+	void OnRep_DrawingActor();
+	AVornicDrawingActor* GetDrawingActor() const { return DrawingActor; }
+
+	// The player's drawing actor: spawned on the server, replicated to its owner only.
+	UPROPERTY(ReplicatedUsing = OnRep_DrawingActor)
+	AVornicDrawingActor* DrawingActor = nullptr;
 
 protected:
 	ETouchInteractionButtonType GetTouchButton() const override { return ETouchInteractionButtonType::eTouchInteractionType_DrawEnable; }
-	EVornicIndicator GetDrawIndicator() const override { return 5; }
+	EVornicIndicator GetDrawIndicator() const override { return DrawingActor ? 3 : 5; }
+	void ActorSetEnabled(bool bEnable, const TArray<int32>& Ids) override;
+	void ActorBegin(int32 InteractionID) override;
+	void ActorEnd(int32 InteractionID) override;
+	bool ActorIsInteracting() const override;
+	bool ActorIsInteractingID(int32 InteractionID) const override;
+	void ActorSetDeleteIDs(const TSet<int32>& Ids) override;
 };
 
 UCLASS()
@@ -61,11 +80,26 @@ class VORNICRIZIZIRI_API UVornicMeasurementMode : public UVornicToolActorMode
 	GENERATED_BODY()
 
 public:
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	EInteractionMode GetInteractionType() const override { return EInteractionMode::Measurement; }
 	bool UpdateHighlight() override;
-	void ToggleUnits() {}
+	void BeginPlay() override;
+	void EndPlay() override;
+	UFUNCTION()
+	void OnRep_MeasurementActor();
+	void ToggleUnits();
+
+	// The player's measurement actor: spawned on the server, replicated to every client.
+	UPROPERTY(ReplicatedUsing = OnRep_MeasurementActor)
+	AVornicMeasurementActor* MeasurementActor = nullptr;
 
 protected:
 	ETouchInteractionButtonType GetTouchButton() const override { return ETouchInteractionButtonType::eTouchInteractionType_MeasureDraw; }
 	EVornicIndicator GetDrawIndicator() const override { return 3; }
+	void ActorSetEnabled(bool bEnable, const TArray<int32>& Ids) override;
+	void ActorBegin(int32 InteractionID) override;
+	void ActorEnd(int32 InteractionID) override;
+	bool ActorIsInteracting() const override;
+	bool ActorIsInteractingID(int32 InteractionID) const override;
+	void ActorSetDeleteIDs(const TSet<int32>& Ids) override;
 };

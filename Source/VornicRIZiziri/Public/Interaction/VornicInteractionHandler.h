@@ -206,6 +206,9 @@ private:
 	// Ends a running press, action, panel press or grab of the id before its record is replaced.
 	void EndRunningWork(int32 Id);
 	void RefuseGrab(int32 OverlapID, UVornicActionComponent* Action);
+	// The server's release of what the record holds (a grab also tells the held action when the node did not answer).
+	FInteractionPropagationResponse EndHoldOnServer(int32 OverlapID, const FTransform& ClientEndTrasform, bool bFallBackToAction);
+	void FreeHeldOnServer(int32 OverlapID);
 	// Whether the server's own records back a remote grab or climb of the action's node.
 	bool HasServerTouchEvidence(const FVornicOverlapData& Record, UVornicActionComponent* Action) const;
 	AVornicTransformNode* NodeOfGUID(const FVornicGUID& Guid) const;

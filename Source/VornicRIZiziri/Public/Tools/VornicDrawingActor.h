@@ -67,6 +67,8 @@ public:
 	void EndInteraction(int32 ID);
 	void EndAllEnteraction();
 	bool IsInteractingID(int32 ID) const;
+	// A placement, stroke or erase is in progress.
+	bool IsInteracting() const { return bIsInteracting; }
 
 	void SetCurrentNote(UVornicNote* Note);
 	void ShowNote(UVornicNote* Note);

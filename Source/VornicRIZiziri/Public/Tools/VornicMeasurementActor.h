@@ -69,6 +69,8 @@ public:
 	void EndInteraction(int32 ID);
 	void EndAllEnteraction();
 	bool IsInteractingID(int32 ID) const;
+	// A placement, stroke or erase is in progress.
+	bool IsInteracting() const { return bIsInteracting; }
 	void ToggleUnits();
 	void UpdateTextUnits(bool bMetric);
 	bool IsUsingMetric() const { return bUseMetric; }

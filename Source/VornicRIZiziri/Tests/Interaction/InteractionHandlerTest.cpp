@@ -1,8 +1,7 @@
 // The interaction handler of a standalone desktop user: records, the order in which presses reach a
 // panel, the active mode or node actions, taps, hover, overlaps and the grab pin, the timed grab
 // highlight, grabs, scripted grabs and taps, and mode switching.
-#include "../Play/PlayTestWorld.h"
-#include "InteractionTestTypes.h"
+#include "InteractionTestWorld.h"
 
 #include "Actions/VornicActionClimbComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
@@ -25,92 +24,14 @@ using namespace VornicPlayTests;
 
 namespace
 {
-	class InteractionHandlerTest : public testing::Test
+	class InteractionHandlerTest : public VornicInteractionTests::FDesktopInteractionTest
 	{
 	protected:
-		void SetUp() override
-		{
-			Play = std::make_unique<FPlayWorld>();
-			Player = Play->LocalController;
-			ASSERT_NE(Player, nullptr);
-			Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
-			Pawn = Cast<AVornicDesktopCharacter>(Player->GetPawn());
-			ASSERT_NE(Pawn, nullptr);
-			Handler = Pawn->InteractionHandler;
-			ASSERT_NE(Handler, nullptr);
-			Play->Tick();
-			ASSERT_TRUE(Handler->IsLocallyControlledHandler());
-			Eye = Pawn->CameraComponent->GetComponentLocation();
-		}
-		void TearDown() override { Play.reset(); }
-
-		static UBoxComponent* AddBox(AActor* Owner, const FVector& At, const FVector& HalfSize)
-		{
-			UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
-			if (Owner->GetRootComponent())
-			{
-				Box->SetupAttachment(Owner->GetRootComponent());
-			}
-			else
-			{
-				Owner->SetRootComponent(Box);
-			}
-			Box->SetBoxExtent(HalfSize);
-			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(At);
-			return Box;
-		}
-
-		// A node with a blocking box at the place and, on a channel, a counting action.
-		AVornicTransformNode* MakeNode(const FVector& At, TriggerChannel Channel = TriggerChannel::Channel_Null, UCountingAction** OutAction = nullptr)
-		{
-			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-			Node->SetNodeMobility(EComponentMobility::Movable);
-			Node->SetActorLocation(At);
-			AddBox(Node, At, FVector(20, 20, 20));
-			if (Channel != TriggerChannel::Channel_Null)
-			{
-				UCountingAction* Action = NewObject<UCountingAction>(Node);
-				Action->SetChannel(Channel);
-				Node->SetInteractionComponent(Action, Channel);
-				Node->AddInteractionComp(Action);
-				if (OutAction)
-				{
-					*OutAction = Action;
-				}
-			}
-			return Node;
-		}
-
-		AVornicTransformNode* GrabbableNode(const FVector& At)
-		{
-			AVornicTransformNode* Node = MakeNode(At);
-			Node->MakeNodeGrabbable(true);
-			return Node;
-		}
-
-		// An active panel in front of the view.
-		ACountingPanel* MakePanel(const FVector& At)
-		{
-			ACountingPanel* Panel = Play->GetWorld()->SpawnActor<ACountingPanel>();
-			AddBox(Panel, At, FVector(5, 50, 50));
-			Panel->ActivateGUI();
-			Play->GameState->GetSceneManager()->RegisterGUIActor(Panel);
-			return Panel;
-		}
-
 		void Tap(int32 Id = 0)
 		{
 			Handler->BeginInteraction(Id, Id, TriggerChannel::Channel_Null);
 			Handler->EndInteraction(Id);
 		}
-
-		std::unique_ptr<FPlayWorld> Play;
-		AVornicController* Player = nullptr;
-		AVornicDesktopCharacter* Pawn = nullptr;
-		UVornicInteractionHandler* Handler = nullptr;
-		FVector Eye = FVector::ZeroVector;
 	};
 }
 

@@ -1,11 +1,6 @@
 // Clicks of the input handler from touch positions, and the free mode's dwell on a node action.
-#include "../Play/PlayTestWorld.h"
-#include "InteractionTestTypes.h"
+#include "InteractionTestWorld.h"
 
-#include "Camera/CameraComponent.h"
-#include "Characters/VornicDesktopCharacter.h"
-#include "Components/BoxComponent.h"
-#include "Engine/CollisionProfile.h"
 #include "GameFramework/PlayerInput.h"
 #include "Interaction/VornicFreeInteractionMode.h"
 #include "Interaction/VornicInputHandler.h"
@@ -15,25 +10,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using namespace VornicPlayTests;
 
 namespace
 {
-	class InteractionInputTest : public testing::Test
+	class InteractionInputTest : public VornicInteractionTests::FDesktopInteractionTest
 	{
 	protected:
-		void SetUp() override
-		{
-			Play = std::make_unique<FPlayWorld>();
-			Player = Play->LocalController;
-			ASSERT_NE(Player, nullptr);
-			Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
-			Pawn = Cast<AVornicDesktopCharacter>(Player->GetPawn());
-			ASSERT_NE(Pawn, nullptr);
-			Play->Tick();
-		}
-		void TearDown() override { Play.reset(); }
-
 		UVornicInputHandler* MakeInput()
 		{
 			Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
@@ -56,9 +38,6 @@ namespace
 			Finger(To, false);
 		}
 
-		std::unique_ptr<FPlayWorld> Play;
-		AVornicController* Player = nullptr;
-		AVornicDesktopCharacter* Pawn = nullptr;
 		TArray<int32> Reports;
 	};
 }
@@ -121,21 +100,8 @@ TEST_F(InteractionInputTest, AReleaseNearItsPressIsAClickAndQuickClicksAreReport
 
 TEST_F(InteractionInputTest, TheFreeModeFiresAnActionAfterThreeSecondsOfDwellAndOnlyOnce)
 {
-	AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-	Node->SetNodeMobility(EComponentMobility::Movable);
-	const FVector At = Pawn->CameraComponent->GetComponentLocation() + FVector(300, 0, 0);
-	Node->SetActorLocation(At);
-	UBoxComponent* Box = NewObject<UBoxComponent>(Node);
-	Box->SetupAttachment(Node->GetRootComponent());
-	Box->SetBoxExtent(FVector(20, 20, 20));
-	Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-	Box->RegisterComponent();
-	Box->SetWorldLocation(At);
-	UCountingAction* Action = NewObject<UCountingAction>(Node);
-	Action->SetChannel(TriggerChannel::Channel1);
-	Node->SetInteractionComponent(Action, TriggerChannel::Channel1);
-
-	UVornicInteractionHandler* Handler = Pawn->InteractionHandler;
+	UCountingAction* Action = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
 	Handler->SetInteractionMode(EInteractionMode::Free);
 	UVornicFreeInteractionMode* Free = Handler->GetActiveModeAs<UVornicFreeInteractionMode>();
 	ASSERT_NE(Free, nullptr);
