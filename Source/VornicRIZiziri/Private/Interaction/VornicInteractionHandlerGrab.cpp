@@ -304,6 +304,17 @@ void UVornicInteractionHandler::RechooseOverlapActions(int32 OverlapID)
 	};
 	Choose(true);
 	Choose(false);
+	// A record pinned to a node keeps that node's grip action when no touched node gives one.
+	FVornicOverlapData* Record = OverlapData.Find(OverlapID);
+	AVornicTransformNode* Pinned = Record ? Record->PreferredGrabNode.Get() : nullptr;
+	if (Record && !Record->GripAction.IsValid() && Record->bHasPreferredGrabNode && IsLiveNode(Pinned))
+	{
+		UVornicActionComponent* Answer = PropagateBeginOverlap(OverlapID, Pinned, TriggerChannel::Channel0, TriggerChannel::Channel_Null);
+		if ((Record = OverlapData.Find(OverlapID)) != nullptr)
+		{
+			Record->GripAction = Answer;
+		}
+	}
 }
 
 void UVornicInteractionHandler::SetPreferredGrabNode(int32 Id, AVornicTransformNode* Node)
