@@ -7,10 +7,34 @@
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
 DEFINE_LOG_CATEGORY_STATIC(LogGLDevice, Log, All);
 
 namespace
 {
+	// The EGL driver loads its OpenGL driver module when a display is initialised and unloads it when
+	// the display is terminated at exit. Keeping the module mapped to the end keeps its code and data
+	// where the leak checker of sanitizer builds can still name them (its frames would otherwise
+	// point at whatever is mapped there later). Only modules already loaded are touched.
+	void KeepDriverModulesLoaded()
+	{
+		dl_iterate_phdr(
+			[](dl_phdr_info* Info, size_t, void*) -> int {
+				const char* Name = Info->dlpi_name;
+				if (Name != nullptr && std::strstr(Name, "/dri/") != nullptr && std::strstr(Name, "_dri.so") != nullptr)
+				{
+					// RTLD_NOLOAD takes a new reference to the loaded module only; RTLD_NODELETE keeps it.
+					dlopen(Name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+				}
+				return 0;
+			},
+			nullptr);
+	}
+
 	template <typename T>
 	T EGLProc(const char* Name)
 	{
@@ -113,6 +137,7 @@ bool FGLDevice::ProbeHeadless()
 		EGLint Minor = 0;
 		if (eglInitialize(Display, &Major, &Minor))
 		{
+			KeepDriverModulesLoaded();
 			return true;
 		}
 	}
@@ -135,6 +160,7 @@ TUniquePtr<FGLDevice> FGLDevice::CreateHeadless(FString& OutError)
 		{
 			continue;
 		}
+		KeepDriverModulesLoaded();
 		EGLContext Context = CreateCoreContext(Display);
 		if (Context == EGL_NO_CONTEXT)
 		{

@@ -204,13 +204,13 @@ void AVornicMeasurementActor::UpdateInteraction(ECollisionChannel Channel)
 
 void AVornicMeasurementActor::Restore(FMeasurementInteractionData& Data)
 {
-	if (IsValid(Data.HitIndicator))
+	if (AVornicVRAnnotationIndicator* Indicator = Data.HitIndicator.Get())
 	{
-		Data.HitIndicator->SetHighlighted(false);
+		Indicator->SetHighlighted(false);
 	}
-	if (IsValid(Data.HitConnector))
+	if (AVornicVRAnnotationConnector* Connector = Data.HitConnector.Get())
 	{
-		Data.HitConnector->SetHighlighted(false);
+		Connector->SetHighlighted(false);
 	}
 	Data.HitIndicator = nullptr;
 	Data.HitConnector = nullptr;
@@ -228,7 +228,7 @@ void AVornicMeasurementActor::UpdateHover()
 		AActor* Hovered = Data.bHit ? Data.CurrentFrameHitResult.GetActor() : nullptr;
 		if (AVornicVRAnnotationIndicator* Indicator = Cast<AVornicVRAnnotationIndicator>(Hovered); IsLiveMeasurePart(Indicator))
 		{
-			if (Data.HitIndicator != Indicator)
+			if (Data.HitIndicator.Get() != Indicator)
 			{
 				Restore(Data);
 			}
@@ -248,7 +248,7 @@ void AVornicMeasurementActor::UpdateHover()
 		}
 		else if (AVornicVRAnnotationConnector* Connector = Cast<AVornicVRAnnotationConnector>(Hovered); IsLiveMeasurePart(Connector))
 		{
-			if (Data.HitConnector != Connector)
+			if (Data.HitConnector.Get() != Connector)
 			{
 				Restore(Data);
 			}
@@ -289,11 +289,11 @@ void AVornicMeasurementActor::Server_BeginInteraction_Implementation(FMeasuremen
 {
 	// The measure belongs to the tool's own player, whatever the caller names.
 	AActor* Owner = GetOwner();
-	if (!IsLiveMeasurePart(Data.HitIndicator))
+	if (!IsLiveMeasurePart(Data.HitIndicator.Get()))
 	{
 		Data.HitIndicator = nullptr;
 	}
-	if (!IsLiveMeasurePart(Data.HitConnector))
+	if (!IsLiveMeasurePart(Data.HitConnector.Get()))
 	{
 		Data.HitConnector = nullptr;
 	}
@@ -346,7 +346,7 @@ void AVornicMeasurementActor::BeginLeftInteraction(FMeasurementInteractionData& 
 		}
 		bIsCreating = true;
 	}
-	if (AVornicVRAnnotationIndicator* Indicator = Data.HitIndicator)
+	if (AVornicVRAnnotationIndicator* Indicator = Data.HitIndicator.Get())
 	{
 		Data.InteractionType = EMeasurementInteractionType::eMove;
 		Indicator->Server_EnableCollision(false);
@@ -408,7 +408,7 @@ void AVornicMeasurementActor::UpdateMove()
 		{
 			continue;
 		}
-		AVornicVRAnnotationIndicator* Moving = Data.HitIndicator;
+		AVornicVRAnnotationIndicator* Moving = Data.HitIndicator.Get();
 		if (!IsLiveMeasurePart(Moving))
 		{
 			continue;
@@ -505,7 +505,7 @@ void AVornicMeasurementActor::EndLeftInteraction(FMeasurementInteractionData& Da
 	{
 		Over = nullptr;
 	}
-	AVornicVRAnnotationIndicator* Moving = IsLiveMeasurePart(Data.HitIndicator) ? Data.HitIndicator : nullptr;
+	AVornicVRAnnotationIndicator* Moving = IsLiveMeasurePart(Data.HitIndicator.Get()) ? Data.HitIndicator.Get() : nullptr;
 	if (Data.InteractionType == EMeasurementInteractionType::eCreate)
 	{
 		AVornicVRAnnotationIndicator* Pending = PendingIndicator.Get();

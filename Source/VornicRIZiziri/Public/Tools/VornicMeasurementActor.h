@@ -43,10 +43,11 @@ struct VORNICRIZIZIRI_API FMeasurementInteractionData
 	bool bHit = false;
 	UPROPERTY()
 	bool bHitLastFrame = false;
+	// Held weakly: the measure part under the pointer can be erased (and collected) while it is held.
 	UPROPERTY()
-	AVornicVRAnnotationIndicator* HitIndicator = nullptr;
+	TWeakObjectPtr<AVornicVRAnnotationIndicator> HitIndicator;
 	UPROPERTY()
-	AVornicVRAnnotationConnector* HitConnector = nullptr;
+	TWeakObjectPtr<AVornicVRAnnotationConnector> HitConnector;
 	UPROPERTY()
 	EMeasurementInteractionType InteractionType = EMeasurementInteractionType::eNone;
 };

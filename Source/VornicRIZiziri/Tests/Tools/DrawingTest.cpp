@@ -155,16 +155,20 @@ TEST_F(DrawingToolTest, NoteStrokesAreKeptAsPointsAndErasedWhole)
 	UStroke* Stroke = Note->Strokes[0];
 	ASSERT_EQ(Stroke->Points.Num(), 3);
 	EXPECT_NEAR(Stroke->Points[0].X, 0.0, 1e-6);
-	TArray<UStaticMeshComponent*> Meshes = Tool->GetNoteStrokeMeshes(Stroke);
+	TArray<TWeakObjectPtr<UStaticMeshComponent>> Meshes;
+	for (UStaticMeshComponent* Mesh : Tool->GetNoteStrokeMeshes(Stroke))
+	{
+		Meshes.Add(Mesh);
+	}
 	ASSERT_EQ(Meshes.Num(), 2);
 
-	// Erasing one segment takes the whole stroke and its meshes.
+	// Erasing one segment takes the whole stroke and its meshes (unregistered, or already collected).
 	Erase(FVector(15, 300, 0));
 	EXPECT_TRUE(Note->Strokes.IsEmpty());
 	EXPECT_TRUE(Tool->GetNoteStrokeMeshes(Stroke).IsEmpty());
-	for (UStaticMeshComponent* Mesh : Meshes)
+	for (const TWeakObjectPtr<UStaticMeshComponent>& Mesh : Meshes)
 	{
-		EXPECT_FALSE(Mesh->IsRegistered());
+		EXPECT_TRUE(!Mesh.IsValid() || !Mesh->IsRegistered());
 	}
 
 	// Shown again later without drawing into it.
@@ -184,10 +188,12 @@ TEST_F(DrawingToolTest, StandaloneStrokesCanBeErasedByAnyone)
 	AVornicNewStroke* Theirs = Manager->CreateNewStrokeFromPoints({FVector(0, 50, 0), FVector(40, 50, 0)});
 	ASSERT_NE(Theirs, nullptr);
 	Tool->VornicInitialize();
-	ASSERT_EQ(Tool->GetStrokeMeshes(Theirs->StrokeGUID).Num(), 1);
+	// The stroke is destroyed by the erase: its key is kept here.
+	const FGuid Guid = Theirs->StrokeGUID;
+	ASSERT_EQ(Tool->GetStrokeMeshes(Guid).Num(), 1);
 	Erase(FVector(20, 50, 0));
-	EXPECT_EQ(Manager->GetStrokeByGUID(Theirs->StrokeGUID), nullptr);
-	EXPECT_TRUE(Tool->GetStrokeMeshes(Theirs->StrokeGUID).IsEmpty());
+	EXPECT_EQ(Manager->GetStrokeByGUID(Guid), nullptr);
+	EXPECT_TRUE(Tool->GetStrokeMeshes(Guid).IsEmpty());
 }
 
 namespace

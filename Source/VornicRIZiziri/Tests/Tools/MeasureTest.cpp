@@ -245,14 +245,16 @@ TEST_F(MeasureToolTest, EndsJoinOtherMeasuresButNotTheirOwnAndCuttingKeepsShared
 	EXPECT_EQ(Joined->SecondIndicator, Shared);
 	EXPECT_EQ(Joined->GetLabel(), TEXT("3.00m"));
 
-	// The eraser touching the first line cuts it; the shared end and the joined line stay.
+	// The eraser touching the first line cuts it (it may be collected at once); the shared end and the
+	// joined line stay.
+	const TWeakObjectPtr<AVornicVRAnnotationConnector> FirstLine(First);
 	Point(-1, First->FirstIndicator->Location + FVector(50, 0, 0));
 	Tool->BeginInteraction(-1);
 	EXPECT_TRUE(Tool->IsInteractingID(-1));
 	World->Tick();
 	Tool->EndInteraction(-1);
 	World->Tick();
-	EXPECT_TRUE(!IsValid(First) || First->IsActorBeingDestroyed());
+	EXPECT_TRUE(!FirstLine.IsValid() || FirstLine->IsActorBeingDestroyed());
 	EXPECT_FALSE(Shared->IsActorBeingDestroyed());
 	EXPECT_FALSE(Joined->IsActorBeingDestroyed());
 	EXPECT_EQ(Shared->MyConnectors.Num(), 1);
@@ -335,7 +337,7 @@ TEST_F(MeasureRoomTest, AClientsMeasureReachesTheHostAndALateJoiner)
 	User->PointAt(0, FVector(0, 0, 0));
 	Session->TickFrames(2);
 	Tool->BeginInteraction(0);
-	ASSERT_TRUE(Session->TickUntil([&] { return CountLive<AVornicVRAnnotationConnector>(Host) == 1 && Tool->InteractionData[0].HitIndicator; }));
+	ASSERT_TRUE(Session->TickUntil([&] { return CountLive<AVornicVRAnnotationConnector>(Host) == 1 && Tool->InteractionData[0].HitIndicator.IsValid(); }));
 	User->PointAt(0, FVector(100, 0, 0));
 	Session->TickFrames(3);
 	Tool->EndInteraction(0);
