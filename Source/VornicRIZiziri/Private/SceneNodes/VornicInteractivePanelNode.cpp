@@ -372,6 +372,12 @@ void AVornicInteractivePanelNode::FixPanelTransform()
 	{
 		return;
 	}
+	// A node placed or scaled with non-finite numbers leaves the panel's page as it was.
+	const FTransform& NodeWorld = NodeRoot->GetComponentTransform();
+	if (NodeWorld.ContainsNaN() || !FMath::IsFinite(NodeWorld.GetScale3D().GetAbsMax()) || !FMath::IsFinite(NodeWorld.GetLocation().GetAbsMax()))
+	{
+		return;
+	}
 	// The panel's X axis is the node's Z axis, its Y the node's X and its Z the node's Y. The matrix
 	// product keeps each axis's own length under the node's non-uniform scale.
 	const FMatrix Axes(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1));
@@ -416,7 +422,9 @@ void AVornicInteractivePanelNode::FixPanelTransform()
 	const FVector World = PanelRoot->GetComponentScale();
 	const double Y = World.Y;
 	const double Z = World.Z;
-	if (Y < 1e-8 || Z < 1e-8)
+	// A flat panel gives a square page.
+	const bool bUsable = FMath::IsFinite(Y) && FMath::IsFinite(Z) && Y >= 1e-8 && Z >= 1e-8;
+	if (!bUsable)
 	{
 		Raster.BaseSize = FVector2D(1000.0, 1000.0);
 	}
@@ -439,7 +447,7 @@ void AVornicInteractivePanelNode::FixPanelTransform()
 	}
 	// The panel keeps its size in the world whatever the raster scale.
 	const FVector2D Raster2D = Raster.ScaleFor(*Widget, Draw);
-	if (Raster2D.X > 0.0 && Raster2D.Y > 0.0)
+	if (bUsable && Raster2D.X > 0.0 && Raster2D.Y > 0.0)
 	{
 		PanelRoot->SetWorldScale3D(FVector(1.0, Y * 1000.0 / Raster2D.X, Z * 1000.0 / Raster2D.Y));
 	}

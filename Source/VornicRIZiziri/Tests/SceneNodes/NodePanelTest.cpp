@@ -14,6 +14,8 @@
 #include "SceneNodes/VornicVRMaskNode.h"
 #include "StereoRendering.h"
 
+#include <limits>
+
 using namespace VornicNodeTests;
 
 namespace
@@ -174,10 +176,19 @@ TEST_F(NodePanelTest, ThePageSizeFollowsTheNodesScaleButNotItsMoves)
 	World->Tick();
 	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(250, 1000));
 	EXPECT_EQ(Widget->GetDrawSize(), FVector2D(250, 1000));
-	// A flat node keeps a square page.
+	// A flat node keeps a square page; a broken scale leaves the page as it was.
 	Node->SetActorScale3D(FVector(0, 1, 1));
 	World->Tick();
 	EXPECT_EQ(Node->Raster.BaseSize, FVector2D(1000, 1000));
+	for (const double Bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+	{
+		Node->SetActorScale3D(FVector(2, 1, 1));
+		World->Tick();
+		Node->SetActorScale3D(FVector(Bad, 1, 1));
+		World->Tick();
+		EXPECT_EQ(Widget->GetDrawSize(), FVector2D(1000, 500)) << Bad;
+		EXPECT_EQ(Node->Raster.BaseSize, FVector2D(1000, 500)) << Bad;
+	}
 }
 
 TEST_F(NodePanelTest, AHeadUpPanelCoversTheViewUnlessSwitchedOffOrInStereo)
