@@ -9,6 +9,7 @@
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Data/VornicTransform.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -928,6 +929,81 @@ void AVornicMoveTransformActor::SetVirtaulTarget(int32 Id, const FTransform& Tra
 	bMoveablesCollisionSuspended = false;
 	SetShapeCollision(false);
 	bPendingVirtualTarget = true;
+}
+
+void AVornicMoveTransformActor::SwapTarget(AVornicTransformNode* NewTarget, float* Distance)
+{
+	const FMoveInteractionData Saved = MoveInfos.FindRef(MovingInteractionId);
+	const int32 Id = Saved.InteractionId;
+	const bool bHandleHeld = Saved.Type == 2 || Saved.Type == 3;
+	SetExternalTarget(NewTarget, !bHandleHeld, Id, Distance);
+	if (!bHandleHeld || !NewTarget)
+	{
+		return;
+	}
+	FMoveInteractionData& Record = MoveInfos.FindOrAdd(Id);
+	Record.InteractionId = Id;
+	Record.Node = NewTarget;
+	Record.Helper = Saved.Helper;
+	Record.HelperIndex = Saved.HelperIndex;
+	Record.Location = Saved.Location;
+	Record.Type = Saved.Type;
+	MovingInteractionId = Id;
+	BeginInteraction(Id, NewTarget, Saved.Location);
+}
+
+void AVornicMoveTransformActor::FixTeleportTarget()
+{
+	const FMoveInteractionData Record = MoveInfos.FindRef(MovingInteractionId);
+	if (Record.Type == 1)
+	{
+		// The jump of the pointer is not hand motion.
+		IVornicCharacterInterface* Character = GetCharacterOwner();
+		if (Character && Character->GetMoveTransformInfo(CurrentMoveInfo, MovingInteractionId))
+		{
+			PreviousMoveInfo = CurrentMoveInfo;
+		}
+		return;
+	}
+	if (bIsLocallyControlled)
+	{
+		EndInteraction(MovingInteractionId);
+		SetTargetNode(nullptr);
+		if (GetLocalRole() == ROLE_AutonomousProxy)
+		{
+			Server_SendClientTargetNode(nullptr);
+		}
+		return;
+	}
+	SetTargetNode(nullptr);
+	Client_SetExternalTarget(nullptr, -1, MovementShapeComponent->GetComponentTransform(), MovementShapeComponent->GetUnscaledBoxExtent(), 0.f);
+}
+
+void AVornicMoveTransformActor::ResetTargetScale()
+{
+	AVornicTransformNode* Node = GetTarget();
+	if (!Node || !Node->GetVornicTransform())
+	{
+		return;
+	}
+	FVector Scale = FVector::OneVector;
+	for (const AVornicTransformNode* Current = Node; Current; Current = Current->GetParentNode())
+	{
+		if (const TSharedPtr<FVornicTransform> Document = Current->GetVornicTransform())
+		{
+			Scale *= Document->GetTransform().GetScale3D();
+		}
+	}
+	MovementShapeComponent->SetWorldScale3D(Scale);
+	MatchToTarget();
+	// Published at once.
+	if (HasAuthority())
+	{
+		ServerMovmentShapeTransform = MovementShapeComponent->GetComponentTransform();
+		return;
+	}
+	LastShapeSendTime -= 10.f;
+	PublishShapeTransform();
 }
 
 // Replication ------------------------------------------------------------------------------------

@@ -69,6 +69,12 @@ public:
 	void SetExternalTarget(AVornicTransformNode* NewTarget, bool bBeginMove, int32 Id, float* Distance);
 	// Takes the node as the gizmo's target (null releases it).
 	void SetTargetNode(AVornicTransformNode* Node, const FVector& HitLocation = FVector::ZeroVector);
+	// Replaces the target during a running move; a held scale or turn handle keeps working on it.
+	void SwapTarget(AVornicTransformNode* NewTarget, float* Distance);
+	// Keeps a running move consistent after the user teleported.
+	void FixTeleportTarget();
+	// Gives the box the target's document scale (its own and its ancestors').
+	void ResetTargetScale();
 	void SetMoveablesCollisionEnabled(bool bEnabled);
 	bool IsMoving() const { return MovingInteractionId != -1; }
 	int32 GetOverlapState() const { return OverlapState; }

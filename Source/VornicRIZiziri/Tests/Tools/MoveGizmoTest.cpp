@@ -129,3 +129,30 @@ TEST_F(MoveGizmoTest, ANodeDraggedIntoAWallSlidesAlongItAndNeverEntersIt)
 	Gizmo->Server_SendMovementShapeTransform(FTransform(FQuat::Identity, FVector::ZeroVector, FVector(0.0)));
 	EXPECT_TRUE(Gizmo->GetMovementShape()->GetComponentLocation().Equals(Before.GetLocation()));
 }
+
+TEST_F(MoveGizmoTest, ASwapDuringAMoveCarriesTheNewNodeAndFreesTheOld)
+{
+	AVornicTransformNode* First = MovableNode(Site);
+	AVornicTransformNode* Copy = MovableNode(Site + FVector(0, 200, 0));
+	ASSERT_TRUE(Hover(First));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	float Distance = 250.f;
+	Gizmo->SwapTarget(Copy, &Distance);
+	EXPECT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Gizmo->GetTarget(), Copy);
+	EXPECT_EQ(First->FindComponentByClass<UVornicActionGrabComponent>()->GetMoveGizmoActor(), nullptr);
+	EXPECT_EQ(Copy->FindComponentByClass<UVornicActionGrabComponent>()->GetMoveGizmoActor(), Gizmo);
+	// The copy follows the pointer at the distance handed over.
+	User->PointAt(0, Site + FVector(0, 200, 0));
+	for (int32 Frame = 0; Frame < 120; ++Frame)
+	{
+		World->Tick();
+	}
+	EXPECT_NEAR(FVector::Dist(Copy->GetActorLocation(), User->Eye), 250.0, 2.0);
+	// The first node stays where it was left.
+	EXPECT_TRUE(First->GetActorLocation().Equals(Site, 1e-6));
+	Gizmo->EndInteraction(0);
+}
