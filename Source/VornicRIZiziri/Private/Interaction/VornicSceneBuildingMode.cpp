@@ -81,20 +81,36 @@ void UVornicSceneBuildingMode::BeginPlay()
 		MoveTransformActor = CharacterActor->GetWorld()->SpawnActor<AVornicMoveTransformActor>(Params);
 		if (MoveTransformActor)
 		{
+			// A new gizmo starts disabled; switching it off again would only stir its overlaps.
+			MoveTransformActor->SetInteractionOwners(OwnerHandler, CharacterInterface);
 			MoveTransformActor->SetReplicates(true);
+			MoveTransformActor->SetAutonomousProxy(true);
 		}
+	}
+	else if (IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetInteractionOwners(OwnerHandler, CharacterInterface);
+		MoveTransformActor->SetEnabled(false, TArray<int32>());
 	}
 }
 
 void UVornicSceneBuildingMode::OnRep_MoveTransformActor()
 {
+	if (!bHasBegunPlay || !IsValid(MoveTransformActor))
+	{
+		return;
+	}
+	MoveTransformActor->SetInteractionOwners(OwnerHandler, CharacterInterface);
+	TArray<int32> Ids;
+	InterData.GetKeys(Ids);
+	MoveTransformActor->SetEnabled(bEnabled, bEnabled ? Ids : TArray<int32>());
 }
 
 void UVornicSceneBuildingMode::EndPlay()
 {
 	if (CharacterActor && CharacterActor->HasAuthority() && IsValid(MoveTransformActor))
 	{
-		MoveTransformActor->SetTargetNode(nullptr);
+		MoveTransformActor->SetEnabled(false, TArray<int32>());
 		MoveTransformActor->Destroy();
 	}
 	MoveTransformActor = nullptr;
@@ -115,6 +131,10 @@ void UVornicSceneBuildingMode::OnModeEnabled()
 			InterData.Add(Id, Entry);
 		}
 	}
+	if (IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetEnabled(true, Ids);
+	}
 	if (bIsLocalController && IsValid(ActionsManager))
 	{
 		ActionsManager->HighlightActions(TriggerChannel::Channel0);
@@ -129,6 +149,10 @@ void UVornicSceneBuildingMode::OnModeDisabled()
 	if (SceneBuildState == 1)
 	{
 		CancelReplace();
+	}
+	if (IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetEnabled(false, TArray<int32>());
 	}
 	if (IsValid(ActionsManager))
 	{
@@ -191,6 +215,19 @@ void UVornicSceneBuildingMode::UpdateSceneBuildTarget()
 		Entry.bHasHit = !Record->GUITarget.IsValid() && CharacterInterface->GetHitTargetByChannel(Entry.Hit, ECC_GameTraceChannel2, Pair.Key);
 		if (SceneBuildState != 1 || bReplaceStarted)
 		{
+			// The gizmo learns what each pointer hovers, so a press can start a move.
+			if (IsValid(MoveTransformActor))
+			{
+				if (Entry.bHasHit && Entry.Hit.GetActor() == MoveTransformActor)
+				{
+					MoveTransformActor->ApplyHoverTargetHelper(Pair.Key, true, Entry.Hit);
+				}
+				else if (MoveTransformActor->ApplyHoverTargetNode(Pair.Key, Entry.bHasHit, Entry.Hit) && ReplacementNode.IsValid()
+					&& MoveTransformActor->GetMoveInfo(Pair.Key).Node.Get() != ReplacementNode.Get())
+				{
+					MoveTransformActor->ApplyHoverTargetNode(Pair.Key, false, Entry.Hit);
+				}
+			}
 			continue;
 		}
 		AVornicTransformNode* Moveable = Entry.bHasHit ? MoveableNodeOf(Cast<AVornicTransformNode>(Entry.Hit.GetActor())) : nullptr;
@@ -229,6 +266,10 @@ bool UVornicSceneBuildingMode::BeginInteraction(int32 InteractionID, int32 /*Ove
 {
 	if (SceneBuildState == 1)
 	{
+		if (bReplaceStarted && IsValid(MoveTransformActor))
+		{
+			MoveTransformActor->BeginInteraction(InteractionID);
+		}
 		return true;
 	}
 	if (!IsValid(MoveTransformActor))
@@ -263,6 +304,7 @@ bool UVornicSceneBuildingMode::BeginInteraction(int32 InteractionID, int32 /*Ove
 	{
 		SetSceneBuildingTarget(Node, FVornicSetTargetInfo());
 	}
+	MoveTransformActor->BeginInteraction(InteractionID);
 	UpdateMoveGUITarget();
 	if (bTouchInterface)
 	{
@@ -284,6 +326,10 @@ bool UVornicSceneBuildingMode::EndInteraction(int32 InteractionID, UVornicAction
 		if (FPlatformTime::Seconds() - Tap.StartTime <= TapDropSeconds && Tap.MaxDistance <= TapDropDistance)
 		{
 			bTouchCarry = false;
+			if (IsValid(MoveTransformActor) && MoveTransformActor->IsMoving())
+			{
+				MoveTransformActor->EndInteraction(MoveTransformActor->GetMovingInteractionId());
+			}
 			OutAction = nullptr;
 			RefreshTouchReleaseButton(true);
 			return true;
@@ -300,6 +346,11 @@ bool UVornicSceneBuildingMode::EndInteraction(int32 InteractionID, UVornicAction
 		OutAction = nullptr;
 		return true;
 	}
+	if (IsValid(MoveTransformActor))
+	{
+		const bool bTouchMove = OwnerController && OwnerController->bTouchInterfaceToggled && MoveTransformActor->IsMoving();
+		MoveTransformActor->EndInteraction(bTouchMove ? MoveTransformActor->GetMovingInteractionId() : InteractionID);
+	}
 	OutAction = nullptr;
 	RefreshTouchReleaseButton(true);
 	return true;
@@ -313,8 +364,7 @@ void UVornicSceneBuildingMode::CancelInteraction(int32 InteractionID)
 
 bool UVornicSceneBuildingMode::IsInteracting() const
 {
-	// The gizmo moves nothing by itself yet: a selection is not a running move.
-	return false;
+	return IsValid(MoveTransformActor) && MoveTransformActor->IsMoving();
 }
 
 bool UVornicSceneBuildingMode::UpdateHighlight()
@@ -367,7 +417,7 @@ AVornicTransformNode* UVornicSceneBuildingMode::GetSceneBuildingTarget() const
 
 int32 UVornicSceneBuildingMode::GetMoveTargetID() const
 {
-	return -1;
+	return IsValid(MoveTransformActor) ? MoveTransformActor->GetMovingInteractionId() : -1;
 }
 
 void UVornicSceneBuildingMode::SetTargetLocally(AVornicTransformNode* Node)

@@ -77,6 +77,7 @@ public:
 	void ResetTargetScale();
 	void SetMoveablesCollisionEnabled(bool bEnabled);
 	bool IsMoving() const { return MovingInteractionId != -1; }
+	int32 GetMovingInteractionId() const { return MovingInteractionId; }
 	int32 GetOverlapState() const { return OverlapState; }
 	bool IsMoveBlocked() const { return bMoveBlocked; }
 

@@ -13,6 +13,8 @@
 #include "Interaction/VornicDrawingMode.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Interaction/VornicInteractionMode.h"
+#include "Interaction/VornicSceneBuildingMode.h"
+#include "Tools/VornicMoveTransformActor.h"
 #include "Managers/VornicActionsManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -359,4 +361,34 @@ TEST_F(InteractionHandlerTest, ScriptedGrabsRestoreThePinAndScriptedTapsRunTheAc
 	EXPECT_FALSE(Handler->ScriptTap(0, Button));
 	Handler->EndInteraction(0);
 	EXPECT_FALSE(Handler->ScriptTap(0, nullptr));
+}
+
+TEST_F(InteractionHandlerTest, SceneBuildingMovesGrabbableNodesWithTheGizmoAndPassesOtherPressesToActions)
+{
+	AVornicTransformNode* Chair = GrabbableNode(Eye + FVector(300, 0, 0));
+	UCountingAction* Button = nullptr;
+	AVornicTransformNode* Lamp = MakeNode(Eye + FVector(0, 3000, 0), TriggerChannel::Channel1, &Button);
+	Handler->SetSceneBuildingActive(true);
+	UVornicSceneBuildingMode* Mode = Handler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	ASSERT_NE(Mode, nullptr);
+	ASSERT_NE(Mode->MoveTransformActor, nullptr);
+	Play->Tick();
+	// A press on the grabbable node starts the gizmo's move; the release ends it.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	EXPECT_TRUE(Handler->IsSceneBuildingInteracting());
+	EXPECT_EQ(Handler->GetMoveTargetID(), 0);
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Chair);
+	Handler->EndInteraction(0);
+	EXPECT_FALSE(Handler->IsSceneBuildingInteracting());
+	// A press on a node the gizmo cannot move runs that node's action.
+	Chair->SetActorLocation(Eye + FVector(0, -3000, 0));
+	Lamp->SetActorLocation(Eye + FVector(300, 0, 0));
+	Play->Tick();
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Button->Begins, 1);
+	EXPECT_EQ(Button->Ends, 1);
+	// Leaving the mode releases the gizmo's target.
+	Handler->SetSceneBuildingActive(false);
+	EXPECT_EQ(Mode->MoveTransformActor->GetTarget(), nullptr);
 }
