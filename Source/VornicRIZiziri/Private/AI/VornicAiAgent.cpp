@@ -3,6 +3,7 @@
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicAiAgent, Log, All);
@@ -136,4 +137,31 @@ void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* User, int64 Cont
 		AudioTurns.Add(MoveTemp(Upload));
 		OpenUploads.RemoveAt(Index);
 	}
+}
+
+void AVornicAiAgent::StopListen(AVornicController* Controller, int64 RequestId)
+{
+	if (!IsValid(Controller))
+	{
+		return;
+	}
+	StopRequests.Emplace(Controller, RequestId);
+}
+
+void AVornicAiAgent::ReportTranscription(const FString& Text, int64 RequestId)
+{
+	if (const FString* Key = RoomSpeechKeys.Find(RequestId))
+	{
+		if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetRoomResults(this))
+		{
+			// Sent to the room, and taken here as well: this machine awaits the same key.
+			Room->SendResult(*Key, [&Text](FJsonObject& Result) { Result.SetStringField(TEXT("text"), Text); });
+			const TSharedRef<FJsonObject> Own = MakeShared<FJsonObject>();
+			Own->SetStringField(TEXT("key"), *Key);
+			Own->SetStringField(TEXT("text"), Text);
+			Room->ApplyResult(Own);
+		}
+		RoomSpeechKeys.Remove(RequestId);
+	}
+	OnSpeechTranscribed.Broadcast(Text, RequestId);
 }

@@ -151,3 +151,15 @@ void AVornicController::Client_DisableControllerVibration_Implementation(EContro
 {
 	DisableControllerVibration_Internal(Hand);
 }
+
+// Hand tracking ---------------------------------------------------------------------------------------
+
+void AVornicController::SetHandTrackingEnabled(bool bEnabled)
+{
+	if (bHandTrackingEnabled == bEnabled)
+	{
+		return;
+	}
+	bHandTrackingEnabled = bEnabled;
+	OnHandTrackingChanged.Broadcast(bEnabled);
+}

@@ -28,6 +28,9 @@ struct FVornicAiAudioUpload
 	bool bWithTTS = false;
 };
 
+// A transcription of a user's speech for one request (empty text when transcription failed).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnSpeechTranscribed, const FString& /*Text*/, int64 /*RequestId*/);
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
 {
@@ -78,6 +81,19 @@ public:
 	// On the instance that runs the turns: sends the queued answer audio, then its end, through the
 	// game state to every machine.
 	virtual void Tick(float DeltaSeconds) override;
+
+	// Push-to-talk: the user's machine stops recording for this agent; the recording is transcribed
+	// under the request id. Nothing for a null controller.
+	void StopListen(AVornicController* Controller, int64 RequestId);
+	// The room-result key under which the transcription of the request is published to the room.
+	void SetRoomSpeechKey(int64 RequestId, const FString& Key) { RoomSpeechKeys.Add(RequestId, Key); }
+	// A transcription came back: listeners are told, and a request with a room key publishes the
+	// text to the room under it ({"text": ...}).
+	void ReportTranscription(const FString& Text, int64 RequestId);
+	FVornicOnSpeechTranscribed OnSpeechTranscribed;
+	TMap<int64, FString> RoomSpeechKeys;
+	// The stop requests made, with the user they stopped.
+	TArray<TPair<TWeakObjectPtr<AVornicController>, int64>> StopRequests;
 
 	// Bounds of the audio held for uploads that have not finished.
 	static constexpr int32 MaxUploadBytes = 32 * 1024 * 1024;

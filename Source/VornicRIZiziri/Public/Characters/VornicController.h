@@ -22,6 +22,8 @@ class FJsonObject;
 class UVornicLuaHttpRequest;
 struct FVornicLuaHttpRequestData;
 
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnHandTrackingChanged, bool);
+
 // A standalone loading request handed to the loading road.
 struct FVornicViewerLoadingRequest
 {
@@ -71,7 +73,10 @@ public:
 	void SetIsCollabProxy(bool bProxy) { bIsCollabProxy = bProxy; }
 	// Hand tracking drives this user's hands (instead of motion controllers).
 	bool GetHandTrackingEnabled() const { return bHandTrackingEnabled; }
-	void SetHandTrackingEnabled(bool bEnabled) { bHandTrackingEnabled = bEnabled; }
+	// Tells OnHandTrackingChanged when the state changes.
+	void SetHandTrackingEnabled(bool bEnabled);
+	// Hand tracking went on (true) or off (false).
+	FVornicOnHandTrackingChanged OnHandTrackingChanged;
 	// Raised with the character when one is possessed by this controller, and again by the VR
 	// character once it set up its hand controllers.
 	TMulticastDelegate<void(APawn*)> OnCharacterReady;

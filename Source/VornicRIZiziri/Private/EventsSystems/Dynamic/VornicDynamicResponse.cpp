@@ -207,6 +207,59 @@ AVornicController* UVornicDynamicResponse::GetHostUser(const UWorld* World)
 	return nullptr;
 }
 
+FVornicTargetedUsers UVornicDynamicResponse::ResolveTargetedUsers(const FVornicDynamicDataPtr& Value) const
+{
+	FVornicTargetedUsers Targets;
+	TArray<AVornicController*> Users;
+	switch (Value ? Value->GetType() : EDynamicPortDataType::eInvalid)
+	{
+	case EDynamicPortDataType::eUser:
+	{
+		// A user value stands for its user wherever it is controlled.
+		Targets.bUserInput = true;
+		AVornicController* Named = Cast<AVornicController>(static_cast<const FPlayerControllerData&>(*Value).Controller.Get());
+		Targets.Controller = IsValid(Named) ? Named : nullptr;
+		Targets.Speaker = Targets.Controller;
+		Targets.bFound = Targets.Controller != nullptr;
+		return Targets;
+	}
+	case EDynamicPortDataType::eUserReference:
+	{
+		Targets.bUserInput = true;
+		const FString& Text = static_cast<const FUserReferenceData&>(*Value).Value;
+		if (Text.Equals(TEXT("Host"), ESearchCase::IgnoreCase))
+		{
+			if (AVornicController* Host = GetHostUser(GetWorld()))
+			{
+				Users.Add(Host);
+			}
+		}
+		else if (Text.Equals(TEXT("All"), ESearchCase::IgnoreCase))
+		{
+			Users = GetAllUsers(GetWorld());
+		}
+		break;
+	}
+	case EDynamicPortDataType::eUserQuery:
+		// The scene's user query manager keeps no queries to look up yet: a query targets no one.
+		Targets.bUserInput = true;
+		break;
+	default:
+		return Targets;
+	}
+	Targets.bFound = !Users.IsEmpty();
+	Targets.Speaker = Users.Num() == 1 ? Users[0] : nullptr;
+	for (AVornicController* User : Users)
+	{
+		if (User->IsLocalController())
+		{
+			Targets.Controller = User;
+			break;
+		}
+	}
+	return Targets;
+}
+
 TArray<AVornicController*> UVornicDynamicResponse::GetAllUsers(const UWorld* World)
 {
 	TArray<AVornicController*> All;

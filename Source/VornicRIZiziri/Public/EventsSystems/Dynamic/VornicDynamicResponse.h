@@ -7,6 +7,20 @@
 #include "Misc/Optional.h"
 #include "VornicDynamicResponse.generated.h"
 
+// The users a user input targets, as this machine sees them.
+struct FVornicTargetedUsers
+{
+	// The user this machine acts for: a user value's controller, else the local user among the
+	// targeted ones (null when none of them is controlled here).
+	class AVornicController* Controller = nullptr;
+	// The one targeted user; null for none or several.
+	class AVornicController* Speaker = nullptr;
+	// Some user is targeted.
+	bool bFound = false;
+	// The input is a user value, a user reference or a user query.
+	bool bUserInput = false;
+};
+
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponse : public UVornicDynamicNode
 {
@@ -40,6 +54,9 @@ public:
 	// every live user's, in the world's order.
 	static class AVornicController* GetHostUser(const UWorld* World);
 	static TArray<class AVornicController*> GetAllUsers(const UWorld* World);
+	// A user value names its controller; "Host" the host user, "All" every user (compared ignoring
+	// case); a user query its current members; "None", other texts and other values no one.
+	FVornicTargetedUsers ResolveTargetedUsers(const FVornicDynamicDataPtr& Value) const;
 
 	// Responses that run inside one another's firing at most this deep; a deeper step (a cycle of
 	// execution connections) is dropped.

@@ -9,6 +9,10 @@
 #include "TimerManager.h"
 #include "VornicDynamicResponses.generated.h"
 
+class AVornicAnimationSequence;
+class AVornicController;
+class AVornicTransformNode;
+
 struct lua_State;
 
 // Continues on output 0 when input 1 is true, on output 1 when it is false; nothing when empty.
@@ -119,16 +123,64 @@ public:
 	void OnGetValueFailed(const FString& Error, FVornicExecutionContextPtr Context);
 };
 
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseAttachToHand : public UVornicDynamicResponse
+// Puts scene nodes into a user's virtual hand on that user's own machine: at once when the user's
+// hand tracking is on, else as soon as it comes on (one waiting request per node; a new run
+// replaces it). Continues the run at once with whether the attach was made (or, on a machine that
+// acts for no targeted user, whether any user was targeted).
+UCLASS(Abstract)
+class VORNICRIZIZIRI_API UVornicDynamicResponseHandAttach : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override;
+	// The attach itself; false when the controller's pawn is no VR character.
+	virtual bool PerformAttach(AVornicController* Controller, uint64 HandMask, const TSet<TWeakObjectPtr<AVornicTransformNode>>& Nodes,
+		AVornicAnimationSequence* Sequence)
+	{
+		(void)Controller, (void)HandMask, (void)Nodes, (void)Sequence;
+		return false;
+	}
+	void OnUserHandTrackingChanged(bool bEnabled);
+	// Ends the waiting request and its subscription.
+	void ClearPending();
+
+	TWeakObjectPtr<AVornicController> PendingController;
+	uint64 PendingHand = 0;
+	TSet<TWeakObjectPtr<AVornicTransformNode>> PendingNodes;
+	TWeakObjectPtr<AVornicAnimationSequence> PendingSequence;
+	FDelegateHandle HandTrackingHandle;
+
+protected:
+	// The kind takes a sequence input (input 4).
+	virtual bool TakesSequence() const { return false; }
 };
 
+// Fastens the nodes to the hand socket of the mask's lowest hand point.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicResponseAttachSequenceToHand : public UVornicDynamicResponse
+class VORNICRIZIZIRI_API UVornicDynamicResponseAttachToHand : public UVornicDynamicResponseHandAttach
 {
 	GENERATED_BODY()
+
+public:
+	virtual bool PerformAttach(AVornicController* Controller, uint64 HandMask, const TSet<TWeakObjectPtr<AVornicTransformNode>>& Nodes,
+		AVornicAnimationSequence* Sequence) override;
+};
+
+// Binds the nodes to the hand point of the mask's highest point with a sequence that plays while
+// they are held.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicResponseAttachSequenceToHand : public UVornicDynamicResponseHandAttach
+{
+	GENERATED_BODY()
+
+public:
+	virtual bool PerformAttach(AVornicController* Controller, uint64 HandMask, const TSet<TWeakObjectPtr<AVornicTransformNode>>& Nodes,
+		AVornicAnimationSequence* Sequence) override;
+
+protected:
+	virtual bool TakesSequence() const override { return true; }
 };
 
 // Asks the AI provider for its model list with the scene's OpenAI key and continues with whether
@@ -145,10 +197,20 @@ public:
 	void OnValidationResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, FVornicExecutionContextPtr Context);
 };
 
+// Ends a user's push-to-talk turn with a named AI agent and continues the run with the words the
+// agent transcribed. In a room the transcription is made once, on the speaker's machine, and shared
+// as a room result, so every machine continues with the same text.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicResponseAiAgentStopListenWithText : public UVornicDynamicResponse
 {
 	GENERATED_BODY()
+
+public:
+	virtual void Execute(const FVornicExecutionContextPtr& Context) override;
+	virtual void BeginDestroy() override { Super::BeginDestroy(); }
+	// Completes the execution of that context with the text; a request id of another context is
+	// ignored.
+	void OnSTTResponseReceived(const FString& Text, int64 RequestId, FVornicExecutionContextPtr Context);
 };
 
 // Reports that a named activity was completed, with a score and a duration, as a learning record;
