@@ -14,6 +14,7 @@
 #include "Interaction/VornicInteractionHandler.h"
 #include "Interaction/VornicInteractionMode.h"
 #include "Interaction/VornicSceneBuildingMode.h"
+#include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicMoveTransformActor.h"
 #include "Managers/VornicActionsManager.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -391,4 +392,40 @@ TEST_F(InteractionHandlerTest, SceneBuildingMovesGrabbableNodesWithTheGizmoAndPa
 	// Leaving the mode releases the gizmo's target.
 	Handler->SetSceneBuildingActive(false);
 	EXPECT_EQ(Mode->MoveTransformActor->GetTarget(), nullptr);
+}
+
+TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIndicator)
+{
+	Handler->SetDrawingActive(true, {2});
+	UVornicDrawingMode* Drawing = Handler->GetActiveModeAs<UVornicDrawingMode>();
+	ASSERT_NE(Drawing, nullptr);
+	ASSERT_NE(Drawing->GetDrawingActor(), nullptr);
+	EXPECT_EQ(Drawing->GetDrawingActor()->GetOwner(), Pawn);
+	Play->Tick();
+	struct FCase
+	{
+		int32 Id;
+		EVornicIndicator Kind;
+	};
+	for (const FCase& Case : {FCase{2, 4}, FCase{0, 3}})
+	{
+		EVornicIndicator Kind = -1;
+		EXPECT_TRUE(Handler->GetInteractionIndicator(Case.Id, Kind)) << Case.Id;
+		EXPECT_EQ(Kind, Case.Kind) << Case.Id;
+	}
+	// Presses are the actor's: no node action runs while drawing.
+	UCountingAction* Action = nullptr;
+	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Action->Begins, 0);
+	// The measurement mode has its own actor and shows kind 3.
+	Handler->SetMeasurementActive(true, {-1});
+	UVornicMeasurementMode* Measure = Handler->GetActiveModeAs<UVornicMeasurementMode>();
+	ASSERT_NE(Measure, nullptr);
+	EXPECT_NE(Measure->MeasurementActor, nullptr);
+	Play->Tick();
+	EVornicIndicator Kind = -1;
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, Kind));
+	EXPECT_EQ(Kind, 3);
 }
