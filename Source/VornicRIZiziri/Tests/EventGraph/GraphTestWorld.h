@@ -213,13 +213,18 @@ namespace VornicGraphTests
 	};
 
 	// Records the contexts with which an execution output fires, as a bound response would see them.
+	// The record outlives this object (outputs can still fire while the graph is torn down after it).
 	struct FFirings
 	{
 		FFirings(UVornicDynamicNode* Node, int32 Output)
+			: Store(MakeShared<TArray<FVornicExecutionContextPtr>>()), Contexts(*Store)
 		{
-			Node->OutputPorts[Output]->ExecuteDelegate.AddLambda([this](const FVornicExecutionContextPtr& Context) { Contexts.Add(Context); });
+			Node->OutputPorts[Output]->ExecuteDelegate.AddLambda([Kept = Store](const FVornicExecutionContextPtr& Context) { Kept->Add(Context); });
 		}
+		FFirings(const FFirings&) = delete;
+		FFirings& operator=(const FFirings&) = delete;
 		int32 Num() const { return Contexts.Num(); }
-		TArray<FVornicExecutionContextPtr> Contexts;
+		TSharedRef<TArray<FVornicExecutionContextPtr>> Store;
+		TArray<FVornicExecutionContextPtr>& Contexts;
 	};
 }
