@@ -98,12 +98,25 @@ TEST(LuaRoomResults, OnlyTheHostSendsARequestAndEveryMachineGetsItsOutcome)
 	EXPECT_EQ(Server.Requests().size(), 3u);
 	EXPECT_TRUE(Follower.Finished.IsEmpty());
 
-	// Keys name the verb (a REQUEST as GET), the address and the call's number.
+	// Keys name the verb (a REQUEST as GET), the address and the call's number; the answers are sent
+	// in the order they came, which need not be the order of the calls.
 	const TArray<TSharedRef<FJsonObject>> Sent = Host.Session->GetUnsentResults();
-	EXPECT_EQ(Sent[0]->GetStringField(TEXT("key")), FString::Printf(TEXT("http|GET|%s#1"), UTF8_TO_TCHAR(Ok.c_str())));
-	EXPECT_EQ(Sent[2]->GetStringField(TEXT("key")), FString::Printf(TEXT("http|GET|%s#2"), UTF8_TO_TCHAR(Ok.c_str())));
+	auto SentUnder = [&Sent](const FString& Key) -> TSharedPtr<FJsonObject> {
+		for (const TSharedRef<FJsonObject>& Result : Sent)
+		{
+			if (Result->GetStringField(TEXT("key")) == Key)
+			{
+				return Result;
+			}
+		}
+		return nullptr;
+	};
+	EXPECT_TRUE(SentUnder(FString::Printf(TEXT("http|GET|%s#1"), UTF8_TO_TCHAR(Ok.c_str()))).IsValid());
+	EXPECT_TRUE(SentUnder(FString::Printf(TEXT("http|GET|%s#1"), UTF8_TO_TCHAR(Missing.c_str()))).IsValid());
+	const TSharedPtr<FJsonObject> Unwaited = SentUnder(FString::Printf(TEXT("http|GET|%s#2"), UTF8_TO_TCHAR(Ok.c_str())));
+	ASSERT_TRUE(Unwaited.IsValid());
 	// A success is shared even when no script waits for it on the host.
-	EXPECT_TRUE(Sent[2]->GetBoolField(TEXT("ok")));
+	EXPECT_TRUE(Unwaited->GetBoolField(TEXT("ok")));
 
 	// Arriving in any order, each result reaches the call that made its key.
 	Relay(Host, Follower, true);
