@@ -114,7 +114,11 @@ void AVornicTransformNode::RemoveFakeActionComponentRef(uint32 Id)
 	FakeActionComponentRefs.Remove(Id);
 	if (FakeActionComponentRefs.Num() == 0)
 	{
-		SetInteractionComponent(nullptr, TriggerChannel::Channel1);
+		// Only the placeholder goes: a node's own action on the channel stays.
+		if (FakeActionComponent && GetInteractionComponent(TriggerChannel::Channel1) == FakeActionComponent)
+		{
+			SetInteractionComponent(nullptr, TriggerChannel::Channel1);
+		}
 		FakeActionComponent = nullptr;
 		SetNodeHighlight(VornicNodeHighlight::None, true, false);
 	}

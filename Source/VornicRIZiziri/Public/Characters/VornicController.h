@@ -230,6 +230,8 @@ public:
 	// The whole set as rows of [category, name, value]; rows of other shapes or without a name are
 	// skipped by the replacement.
 	TArray<TArray<FString>> GetUserAttributeRows() const;
+	// The whole set, to iterate by category and name.
+	const FVornicAttributes& GetUserAttributes() const { return UserAttributes; }
 	void ReplaceUserAttributes(const TArray<TArray<FString>>& Rows);
 	static TMulticastDelegate<void(AVornicController*)> OnUserAttributesChanged;
 	// The room's permissions, set here without a remote call; their events follow the changes.

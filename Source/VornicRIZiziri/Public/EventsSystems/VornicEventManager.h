@@ -67,6 +67,9 @@ public:
 
 	// Raised by BroadcastGrab with (node, controller, grabbed).
 	FVornicOnNodeGrab OnNodeGrab;
+	// While set, no event node of the scene starts a run (state that came from the room is being
+	// applied). Set with a saved value and restored, so nested applications keep it set.
+	bool bQuietEvents = false;
 
 	// Registration while a scene is read ----------------------------------------------------------
 	// Adopts the variable unless its key is taken: the manager's maps, then its Lua global and its

@@ -1,8 +1,11 @@
-// Runs the scene's user queries; walks the users when the scene is about to start.
+// The scene's user queries, kept by key: each one follows the attribute changes of the users, and
+// every query is evaluated over the room's users when the scene starts and when the room changes.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
+#include "EventsSystems/Dynamic/VornicUserQuery.h"
+#include "Managers/VornicQueryRegistry.h"
 #include "UObject/Object.h"
 #include "VornicUserQueryManager.generated.h"
 
@@ -15,15 +18,18 @@ class VORNICRIZIZIRI_API UVornicUserQueryManager : public UObject
 	GENERATED_BODY()
 
 public:
-	// Binds the user traversal to the game state's pre-scene-start event.
+	// Evaluates the users when the game state starts the scene.
 	void Init(AVornicViewerGameState* GameState);
 	int32 GetNumTraversals() const { return NumTraversals; }
-	// Adds the user query under its key; a key already present is ignored.
+	// Adds the user query under its key and lets it follow user attribute changes; a null query or
+	// a key already present is ignored.
 	void AddQuery(const TSharedPtr<FVornicUserQuery>& Query);
-	int32 GetNumQueries() const { return Queries.Num(); }
+	TSharedPtr<FVornicUserQuery> GetQuery(const FVornicGUID& Key) const;
+	int32 GetNumQueries() const { return Registry.List.Num(); }
+	// Evaluates every query over the users of the world (every user controller in it).
+	void TraverseAllUsers();
 
 private:
-	void TraverseUsers();
 	int32 NumTraversals = 0;
-	TMap<FVornicGUID, TSharedPtr<FVornicUserQuery>> Queries;
+	TVornicQueryRegistry<FVornicUserQuery> Registry;
 };

@@ -11,7 +11,6 @@
 #include "TimerManager.h"
 #include "VornicSceneCapture2D.generated.h"
 
-class UPrimitiveComponent;
 class USceneComponent;
 class UStaticMeshComponent;
 class UTexture2D;

@@ -41,7 +41,7 @@ TEST(EventGraphAiKey, TheKeyIsValidExactlyWhenTheProviderAnswers200)
 		GConfig->SetString(Section, TEXT("ApiBaseUrl"), UTF8_TO_TCHAR(Case.Base.c_str()), GGameIni);
 		Keys->OpenAIKey = Case.Key;
 		const int32 Before = Runs.Num();
-		const FVornicExecutionContextPtr Run = Start->TriggerEvent({nullptr});
+		const FVornicExecutionContextPtr Run = Start->TriggerWithValues({});
 		EXPECT_EQ(Runs.Num(), Before) << "the run waits for the answer";
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs.Num() > Before; }, 20.0)) << Case.Base;
 		const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts.Last()->NodeData.FindRef(Check->NodeGUID);

@@ -55,8 +55,7 @@ namespace
 			Web.ClearRequests();
 			const int32 GetBefore = GetRuns.Num();
 			const int32 SetBefore = SetRuns.Num();
-			Values.Insert(nullptr, 0);
-			Start->TriggerEvent(Values);
+			Start->TriggerWithValues(Values);
 			EXPECT_TRUE(VornicTests::PumpUntil([&] { return GetRuns.Num() >= GetBefore + GetOutcomes && SetRuns.Num() >= SetBefore + SetOutcomes; }, 20.0));
 			// Late extra outcomes would show here.
 			VornicTests::PumpUntil([] { return false; }, 0.1);

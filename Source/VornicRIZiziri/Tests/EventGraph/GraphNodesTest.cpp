@@ -179,7 +179,7 @@ TEST(EventGraphPasses, BadPortsAndConnectionsRunNothingAndDoNotCrash)
 	EXPECT_EQ(Fed->InputPorts[1]->Dynamicity, EPortDynamicity::Invalid);
 
 	FFirings BrokenRuns(Broken, 0), UnfedRuns(Unfed, 0), FedRuns(Fed, 0);
-	Start->TriggerEvent({nullptr});
+	Start->TriggerWithValues({});
 	EXPECT_EQ(BrokenRuns.Num() + UnfedRuns.Num() + FedRuns.Num(), 0);
 }
 
@@ -235,7 +235,7 @@ TEST(EventGraphPasses, RunValuesAreReadFromTheContextOrComputed)
 	Graph.SetUp();
 	ASSERT_EQ(Add->OutputPorts[0]->Dynamicity, EPortDynamicity::Dynamic);
 
-	const FVornicExecutionContextPtr Run = Start->TriggerEvent({nullptr, Num(2)});
+	const FVornicExecutionContextPtr Run = Start->TriggerWithValues({Num(2)});
 	ASSERT_TRUE(Run);
 	EXPECT_EQ(Describe(Text->GetInputPortDynamicData(0, Run)), "'2.5'") << "computed by the operator, converted at the text input";
 	// A node with an entry answers from it, not by computing.

@@ -43,7 +43,7 @@ namespace
 		{
 			FVornicxAPI::Get().RequestxAPI(MakeShared<FxAPICommand>());
 			const FString Before = FVornicxAPI::Get().GetLastRequestBody();
-			Starts.FindRef(Node)->TriggerEvent({nullptr, Name, Value, Third});
+			Starts.FindRef(Node)->TriggerWithValues({Name, Value, Third});
 			const FString After = FVornicxAPI::Get().GetLastRequestBody();
 			TSharedPtr<FJsonObject> Statement;
 			if (After != Before)

@@ -44,13 +44,13 @@ TEST(EventGraphResponses, AResponseRunsOncePerTriggerWithTheEventsValues)
 	EXPECT_EQ(Start->OutputPorts[0]->ExecuteDelegate.Num(), 1);
 
 	FFirings Runs(Then, 0);
-	Start->TriggerEvent({nullptr, Num(8)});
+	Start->TriggerWithValues({Num(8)});
 	ASSERT_EQ(Runs.Num(), 1);
 	// One value per input: the execution input's value, the run's value, the fixed value, and none
 	// for an input whose dynamicity is Undetermined.
 	Then->InputPorts[3]->Dynamicity = EPortDynamicity::Undetermined;
 	EXPECT_EQ(Describe(Then->ResolveDynamicData(Runs.Contexts[0])), "[exec, 8, 3, none]");
-	EXPECT_EQ(Describe(Runs.Contexts[0]->NodeData.FindRef(Start->NodeGUID)), "[none, 8]");
+	EXPECT_EQ(Describe(Runs.Contexts[0]->NodeData.FindRef(Start->NodeGUID)), "[exec, 8]");
 }
 
 TEST(EventGraphResponses, NumbersAndTextsAreReadFromValuesAndSceneVariables)
@@ -136,14 +136,14 @@ TEST(EventGraphFlow, BranchFollowsItsConditionAndCarriesTheRunsValues)
 		Graph.Connect(Start, 1, Branch, 1);
 		Graph.SetUp();
 		FFirings True(Branch, 0), False(Branch, 1);
-		const FVornicExecutionContextPtr Run = Start->TriggerEvent({nullptr, Case.Condition});
+		const FVornicExecutionContextPtr Run = Start->TriggerWithValues({Case.Condition});
 		EXPECT_EQ(True.Num(), Case.Output == 0 ? 1 : 0) << Describe(Case.Condition);
 		EXPECT_EQ(False.Num(), Case.Output == 1 ? 1 : 0) << Describe(Case.Condition);
 		const TArray<FVornicExecutionContextPtr>& Fired = Case.Output == 0 ? True.Contexts : False.Contexts;
 		if (Case.Output >= 0 && Fired.Num() == 1)
 		{
 			EXPECT_NE(Fired[0]->ExecutionContextID, Run->ExecutionContextID);
-			EXPECT_EQ(Describe(Fired[0]->NodeData.FindRef(Start->NodeGUID)), Describe(TArray<FVornicDynamicDataPtr>{nullptr, Case.Condition}));
+			EXPECT_EQ(Describe(Fired[0]->NodeData.FindRef(Start->NodeGUID)), Describe(TArray<FVornicDynamicDataPtr>{MakeDynamicData<FExecutionData>(), Case.Condition}));
 			EXPECT_EQ(Describe(Fired[0]->NodeData.FindRef(Branch->NodeGUID)), "[exec, exec]");
 		}
 	}
@@ -170,7 +170,7 @@ TEST(EventGraphFlow, DoThenRunsBothOutputsInOrderWithOneContext)
 		Order += "second";
 		Second.Add(Context);
 	});
-	Start->TriggerEvent({nullptr});
+	Start->TriggerWithValues({});
 	EXPECT_EQ(Order, "first second");
 	ASSERT_EQ(Second.Num(), 1);
 	EXPECT_TRUE(Second[0]->NodeData.Contains(Marker)) << "a value recorded downstream of output 0 is seen downstream of output 1";
@@ -188,7 +188,7 @@ TEST(EventGraphFlow, ACycleOfExecutionConnectionsIsCutOff)
 	Graph.Connect(Back, 0, Then, 0);
 	Graph.SetUp();
 	FFirings Runs(Then, 1);
-	Start->TriggerEvent({nullptr});
+	Start->TriggerWithValues({});
 	// The ring is entered through the registered last connection (Back -> Then), so the event
 	// reaches nothing; a direct run goes round until the depth limit stops it.
 	EXPECT_EQ(Runs.Num(), 0);
@@ -238,13 +238,13 @@ TEST(EventGraphFlow, BranchOnExpressionEvaluatesLuaInTheScenesEnvironment)
 		Last = "none";
 		const int32 ErrorsBefore = Errors.Num();
 		const int32 Top = lua_gettop(L);
-		Start->TriggerEvent({nullptr, Text(Case.Expression)});
+		Start->TriggerWithValues({Text(Case.Expression)});
 		EXPECT_EQ(Last, Case.Expected) << TCHAR_TO_UTF8(Case.Expression);
 		EXPECT_EQ(Errors.Num() > ErrorsBefore, std::string(Case.Expected) == "none") << TCHAR_TO_UTF8(Case.Expression);
 		EXPECT_EQ(lua_gettop(L), Top) << "the Lua stack stays balanced";
 	}
 	// A number reaching the text input arrives as its text, so the expression is that number.
 	NumTrue = 0;
-	Start->TriggerEvent({nullptr, Num(0)});
+	Start->TriggerWithValues({Num(0)});
 	EXPECT_EQ(NumTrue, 1);
 }

@@ -147,21 +147,21 @@ TEST_F(EventGraphScript, SlicedInputsGiveOneCallPerCombinationFirstInputFastest)
 		{{EType::eArray, nullptr, EPortAggregation::Slice}, {EType::eArray, nullptr, EPortAggregation::Slice}}, {});
 	Graph.SetUp();
 	FFirings Runs(Node, 0);
-	Start->TriggerEvent({nullptr, Strings({TEXT("a1"), TEXT("a2"), TEXT("a3")}), Strings({TEXT("b1"), TEXT("b2")})});
+	Start->TriggerWithValues({Strings({TEXT("a1"), TEXT("a2"), TEXT("a3")}), Strings({TEXT("b1"), TEXT("b2")})});
 	EXPECT_EQ(Global("Calls"), "a1b1 a2b1 a3b1 a1b2 a2b2 a3b2 ");
 	EXPECT_EQ(Runs.Num(), 6);
 
 	// An empty slice on a required port drops the execution; on an optional one it is one nil.
 	Run("Calls = ''");
-	Start->TriggerEvent({nullptr, Strings({}), Strings({TEXT("b")})});
+	Start->TriggerWithValues({Strings({}), Strings({TEXT("b")})});
 	EXPECT_EQ(Global("Calls"), "");
 	Node->InputPorts[1]->bRequired = false;
-	Start->TriggerEvent({nullptr, Strings({}), Strings({TEXT("b")})});
+	Start->TriggerWithValues({Strings({}), Strings({TEXT("b")})});
 	EXPECT_EQ(Global("Calls"), "nilb ");
 	// Reduce takes the first element.
 	Node->InputPorts[2]->AggregationPolicy = EPortAggregation::Reduce;
 	Run("Calls = ''");
-	Start->TriggerEvent({nullptr, Strings({TEXT("x")}), Strings({TEXT("c1"), TEXT("c2")})});
+	Start->TriggerWithValues({Strings({TEXT("x")}), Strings({TEXT("c1"), TEXT("c2")})});
 	EXPECT_EQ(Global("Calls"), "xc1 ");
 }
 
@@ -177,7 +177,7 @@ TEST_F(EventGraphScript, ValuesArePushedByTheDeclaredTypeOnTheNodesOwnCall)
 		{});
 	Graph.SetUp();
 	auto Var = [](UEventsVariable* V) { return MakeDynamicData<FVariableData>(V->VariableGUID); };
-	Start->TriggerEvent({nullptr, Num(5), Num(2.5), Int(3), Var(Number), Var(Integer), Var(Words), Var(Number), Bool(true)});
+	Start->TriggerWithValues({Num(5), Num(2.5), Int(3), Var(Number), Var(Integer), Var(Words), Var(Number), Bool(true)});
 	EXPECT_EQ(Global("Seen"), "nil:5 nil:2.5 integer:3 integer:-2 nil:nil nil:hi float:-2.75 nil:true ");
 }
 
@@ -195,7 +195,7 @@ TEST_F(EventGraphScript, ResultsAreReadByTheOutputPortsType)
 			{EType::eNumber, EPortDataSource::Script, 12}, {EType::eNumber, EPortDataSource::Script, -1}, {EType::eBoolean, EPortDataSource::Script, 2}});
 	Graph.SetUp();
 	FFirings Runs(Node, 0);
-	Start->TriggerEvent({nullptr});
+	Start->TriggerWithValues({});
 	ASSERT_EQ(Runs.Num(), 1);
 	const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts[0]->NodeData.FindRef(Node->NodeGUID);
 	ASSERT_EQ(Out.Num(), 16);
@@ -227,14 +227,14 @@ TEST_F(EventGraphScript, ScriptErrorsAndMissingFunctionsEndTheRunAtTheNode)
 	Graph.SetUp();
 	FFirings Runs(Node, 0);
 	const int Top = lua_gettop(L);
-	Start->TriggerEvent({nullptr});
+	Start->TriggerWithValues({});
 	EXPECT_EQ(Runs.Num(), 0);
 	ASSERT_EQ(Errors.Num(), 1);
 	EXPECT_TRUE(Errors[0].Contains(TEXT("broken")));
 	// A source that does not compile is reported, and the call finds no function.
 	Node->Script = TEXT("function Missing( end");
 	Node->ScriptFunctionName = TEXT("NeverDefined");
-	Start->TriggerEvent({nullptr});
+	Start->TriggerWithValues({});
 	EXPECT_EQ(Runs.Num(), 0);
 	EXPECT_EQ(Errors.Num(), 2);
 	EXPECT_EQ(lua_gettop(L), Top);
@@ -257,7 +257,7 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 	FFirings Runs(Node, 0);
 	for (const bool bSuccess : {true, false})
 	{
-		Start->TriggerEvent({nullptr, Text(TEXT("first"))});
+		Start->TriggerWithValues({Text(TEXT("first"))});
 		EXPECT_EQ(Runs.Num(), bSuccess ? 0 : 1) << "parked: nothing fires yet";
 		const int64 Parked = std::stoll(Global("Parked"));
 		ASSERT_TRUE(Manager->FindExecutionContext(Parked));
@@ -284,7 +284,7 @@ TEST_F(EventGraphScript, UsersAndVariablesCrossAsEngineObjects)
 		{{EType::eUser, EPortDataSource::Script, 0}, {EType::eVariable, EPortDataSource::Script, 1}, {EType::eUser, EPortDataSource::Script, 2}});
 	Graph.SetUp();
 	FFirings Runs(Node, 0);
-	Start->TriggerEvent({nullptr, MakeDynamicData<FPlayerControllerData>(User), MakeDynamicData<FVariableData>(Words->VariableGUID),
+	Start->TriggerWithValues({MakeDynamicData<FPlayerControllerData>(User), MakeDynamicData<FVariableData>(Words->VariableGUID),
 		MakeDynamicData<FPlayerControllerData>(nullptr)});
 	EXPECT_EQ(Global("Kinds"), "userdatauserdatanil");
 	ASSERT_EQ(Runs.Num(), 1);

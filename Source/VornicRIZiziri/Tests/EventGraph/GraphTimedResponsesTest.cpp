@@ -57,7 +57,7 @@ namespace
 		FVornicExecutionContextPtr Trigger(FVornicDynamicDataPtr First, FVornicDynamicDataPtr Second = nullptr)
 		{
 			StartTime = FPlatformTime::Seconds();
-			return Start->TriggerEvent({nullptr, First, Second});
+			return Start->TriggerWithValues({First, Second});
 		}
 
 		void Run(float Seconds) { Graph.World.TickFor(Seconds, Step); }
@@ -92,7 +92,7 @@ TEST(EventGraphTimed, DelayContinuesOnceAfterItsSecondsWithTheRunsValues)
 		EXPECT_EQ(Timed.Node->PendingTimers.Num(), 1);
 		Timed.Run(1.0f);
 		// A second run of the same node a second later waits on its own.
-		Timed.Start->TriggerEvent({nullptr, Num(2)});
+		Timed.Start->TriggerWithValues({Num(2)});
 		Timed.Run(3.0f);
 		EXPECT_EQ(Seconds(Timed.Times[0]), "2 3") << int(Mode);
 		ASSERT_EQ(Timed.Contexts[0].Num(), 2);

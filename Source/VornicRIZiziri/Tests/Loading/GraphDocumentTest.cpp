@@ -103,7 +103,7 @@ TEST(GraphDocument, ADiagramBecomesTheGraphAndItsBadPartsRunNothing)
 	{
 		Each->OutputPorts[0]->ExecuteDelegate.AddLambda([&](const FVornicExecutionContextPtr&) { ++BadRuns; });
 	}
-	ASSERT_TRUE(Start->TriggerEvent({nullptr, nullptr}));
+	ASSERT_TRUE(Start->TriggerWithValues({nullptr}));
 	EXPECT_EQ(GoodRuns, 1);
 	EXPECT_EQ(BadRuns, 0);
 	EXPECT_FALSE(B->GetOutputPortDynamicData(0, MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>()));

@@ -5,22 +5,6 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
-// Event base -------------------------------------------------------------------------------------
-
-FVornicExecutionContextPtr UVornicDynamicEvent::TriggerEvent(TArray<FVornicDynamicDataPtr> Outputs)
-{
-	const FVornicDynamicOutputPortPtr* Execution =
-		OutputPorts.FindByPredicate([](const FVornicDynamicOutputPortPtr& Port) { return Port && Port->Type == EDynamicPortDataType::eExecution; });
-	if (!Execution)
-	{
-		return nullptr;
-	}
-	const FVornicExecutionContextPtr Context = MakeShared<FVornicExecutionContext, ESPMode::ThreadSafe>();
-	Context->NodeData.Add(NodeGUID, MoveTemp(Outputs));
-	(*Execution)->ExecuteDelegate.Broadcast(Context);
-	return Context;
-}
-
 // User joined ------------------------------------------------------------------------------------
 
 void UVornicDynamicEventUserJoined::Enable(bool bEnable)

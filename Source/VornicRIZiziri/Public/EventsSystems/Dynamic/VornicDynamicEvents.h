@@ -5,7 +5,12 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
-#include "EventsSystems/Dynamic/VornicDynamicNode.h"
+#include "EventsSystems/Dynamic/VornicDynamicEvent.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsGrab.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsLifecycle.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsQuery.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsValue.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicEvents.generated.h"
@@ -16,18 +21,6 @@ class AVornicViewerGameState;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnDynamicUserEvent, AVornicController*);
 
-// An event node of a kind the graph does not know is a plain event.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEvent : public UVornicDynamicNode
-{
-	GENERATED_BODY()
-
-public:
-	// Starts a run: a new context that records Outputs as this node's values, fired through the
-	// node's first execution output. Returns the context (none when the node has no such output).
-	FVornicExecutionContextPtr TriggerEvent(TArray<FVornicDynamicDataPtr> Outputs);
-};
-
 // Fires with the joining user's controller when a user joins the running scene (the world's game
 // mode announces it). Made with an outer in the scene's world.
 UCLASS()
@@ -36,7 +29,7 @@ class VORNICRIZIZIRI_API UVornicDynamicEventUserJoined : public UVornicDynamicEv
 	GENERATED_BODY()
 
 public:
-	void Enable(bool bEnable);
+	void Enable(bool bEnable) override;
 	bool IsEnabled() const;
 
 	FVornicOnDynamicUserEvent OnUserJoined;
@@ -58,7 +51,7 @@ class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandRecognized : public UVor
 	GENERATED_BODY()
 
 public:
-	void Enable(bool bEnable);
+	void Enable(bool bEnable) override;
 	bool IsEnabled() const;
 
 	UPROPERTY()
@@ -76,24 +69,6 @@ private:
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventSceneStart : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeTriggered : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeTriggeredLocation : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventEnter : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -106,18 +81,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventLeave : public UVornicDynamicEvent
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeGrabStart : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeGrabEnd : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -125,36 +88,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynam
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverEnd : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnTrue : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnFalse : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnChange : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventSceneStateApplied : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventSequenceEnded : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
@@ -220,12 +153,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventUserLeave : public UVornicDynamicEve
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventTicker : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandTest : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -286,18 +213,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventHandExitHandWithUser : public UVorni
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventQueryNodeAdded : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventQueryNodeRemoved : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -347,12 +262,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeChanged : public UVorni
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeRemoved : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventVariableChanged : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
