@@ -54,6 +54,11 @@ namespace VornicQueryClause
 	QueryVerbType VerbOf(const TMap<FString, FVariant>& Data)
 	{
 		const FVariant* Verb = Data.Find(TEXT("Verb"));
+		if (Verb && Verb->GetType() == EVariantTypes::String)
+		{
+			// Readers keep the verb's code; clauses made in code may hold its text.
+			return QueryVerbFromText(Verb->GetValue<FString>());
+		}
 		if (!Verb || Verb->GetType() != EVariantTypes::UInt8)
 		{
 			return QueryVerbType::None;

@@ -70,7 +70,7 @@ namespace VornicQueryClause
 	{
 		return uint8(Verb) >= uint8(QueryVerbType::Is) && uint8(Verb) <= uint8(QueryVerbType::EndsWith);
 	}
-	// The verb held under "Verb"; 0 when there is none or it is not held as a verb code.
+	// The verb held under "Verb" (its code, or its text); 0 when there is none.
 	VORNICRIZIZIRI_API QueryVerbType VerbOf(const TMap<FString, FVariant>& Data);
 	inline bool IsFloat(const FVariant& Value) { return Value.GetType() == EVariantTypes::Float || Value.GetType() == EVariantTypes::Double; }
 	inline bool IsText(const FVariant& Value) { return Value.GetType() == EVariantTypes::String; }
