@@ -103,26 +103,6 @@ AVornicController* UVornicCollabSceneSession::GetUserByPeerId(int32 PeerId) cons
 	return IsValid(User) && !User->IsActorBeingDestroyed() ? User : nullptr;
 }
 
-int32 UVornicCollabSceneSession::PeerIdOf(const AVornicController* Controller) const
-{
-	if (!Controller)
-	{
-		return -1;
-	}
-	if (Controller->IsLocalController())
-	{
-		return MyPeerId;
-	}
-	for (const TPair<int32, TWeakObjectPtr<AVornicController>>& Peer : PeerUsers)
-	{
-		if (Peer.Value.Get() == Controller)
-		{
-			return Peer.Key;
-		}
-	}
-	return -1;
-}
-
 void UVornicCollabSceneSession::SetPeerUser(int32 PeerId, AVornicController* Controller)
 {
 	if (PeerId != -1)

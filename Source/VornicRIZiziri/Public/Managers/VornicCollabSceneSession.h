@@ -174,8 +174,6 @@ public:
 	int32 MyPeerId = -1;
 	// The controller of a relay peer (the local one for the own id), or null.
 	AVornicController* GetUserByPeerId(int32 PeerId) const;
-	// The relay peer id of a controller: the own id for a local controller, -1 when unknown.
-	int32 PeerIdOf(const AVornicController* Controller) const;
 	void SetPeerUser(int32 PeerId, AVornicController* Controller);
 	// The keys of the nodes that logic moved since the last batch.
 	const TSet<FString>& GetMovedKeys() const { return MovedKeys; }

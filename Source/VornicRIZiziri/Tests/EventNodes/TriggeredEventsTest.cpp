@@ -17,7 +17,7 @@ namespace
 		FInteractionPropagationParamaters Params;
 		FHitResult Result;
 		Result.Location = Location;
-		Params.Hit = Result;
+		Params.HitResult = Result;
 		return Params;
 	}
 

@@ -103,6 +103,6 @@ void UVornicDynamicEventNodeTriggered::OnNodeTriggered(AVornicTransformNode* Tri
 TArray<FVornicDynamicDataPtr> UVornicDynamicEventNodeTriggeredLocation::ExtraValues(const FInteractionPropagationParamaters& Params) const
 {
 	// Document space: X mirrored, centimetres to metres.
-	const FVector Hit = Params.Hit.IsSet() ? FVector(Params.Hit->Location) : FVector::ZeroVector;
+	const FVector Hit = Params.HitResult.IsSet() ? FVector(Params.HitResult->Location) : FVector::ZeroVector;
 	return {MakeDynamicData<FDoubleData>(Hit.X / -100.0), MakeDynamicData<FDoubleData>(Hit.Y / 100.0), MakeDynamicData<FDoubleData>(Hit.Z / 100.0)};
 }
