@@ -36,7 +36,7 @@ namespace
 		{
 			Listen->InputPorts[1]->Data = Name;
 			Listen->InputPorts[2]->Data = MakeDynamicData<FUserReferenceData>(FString(Users));
-			return Start->TriggerEvent({nullptr});
+			return Start->TriggerWithValues({});
 		}
 
 		// The text the last continued run carries.

@@ -78,7 +78,7 @@ namespace
 			Attach->InputPorts[2]->Data = MakeDynamicData<FHandData>(int64(Mask));
 			Attach->InputPorts[3]->Data = MakeDynamicData<FSceneNodeData>(Box->GetEntityGuid());
 			const int32 Before = Runs->Num();
-			Start->TriggerEvent({nullptr});
+			Start->TriggerWithValues({});
 			if (Runs->Num() != Before + 1)
 			{
 				return "no run";
