@@ -632,7 +632,7 @@ void AVornicCommonCharacter::Server_OnGripPressed_Implementation()
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnAnyGripPressed.Broadcast(GetSimController());
+		GameState->GripPressed.Broadcast(GetSimController());
 	}
 }
 
@@ -640,7 +640,7 @@ void AVornicCommonCharacter::Server_OnGripLeftPressed_Implementation()
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnLeftGripPressed.Broadcast(GetSimController());
+		GameState->LeftGripPressed.Broadcast(GetSimController());
 	}
 }
 
@@ -648,7 +648,7 @@ void AVornicCommonCharacter::Server_OnGripRightPressed_Implementation()
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnRightGripPressed.Broadcast(GetSimController());
+		GameState->RightGripPressed.Broadcast(GetSimController());
 	}
 }
 
@@ -656,7 +656,7 @@ void AVornicCommonCharacter::Server_OnGripReleased_Implementation()
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnAnyGripReleased.Broadcast(GetSimController());
+		GameState->GripReleased.Broadcast(GetSimController());
 	}
 }
 
@@ -664,7 +664,7 @@ void AVornicCommonCharacter::Server_OnGripLeftReleased_Implementation()
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnLeftGripReleased.Broadcast(GetSimController());
+		GameState->LeftGripReleased.Broadcast(GetSimController());
 	}
 }
 
@@ -672,7 +672,7 @@ void AVornicCommonCharacter::Server_OnGripRightReleased_Implementation()
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnRightGripReleased.Broadcast(GetSimController());
+		GameState->RightGripReleased.Broadcast(GetSimController());
 	}
 }
 

@@ -613,12 +613,12 @@ void UVornicEventGripPressed::SetEnabled(bool bEnable)
 		FDelegateHandle UVornicEventGripPressed::* ReleasedHandle;
 	};
 	static const FChoice Choices[] = {
-		{TEXT("Left"), &AVornicViewerGameState::OnLeftGripPressed, &UVornicEventGripPressed::LeftPressedHandle,
-			&AVornicViewerGameState::OnLeftGripReleased, &UVornicEventGripPressed::LeftReleasedHandle},
-		{TEXT("Right"), &AVornicViewerGameState::OnRightGripPressed, &UVornicEventGripPressed::RightPressedHandle,
-			&AVornicViewerGameState::OnRightGripReleased, &UVornicEventGripPressed::RightReleasedHandle},
-		{TEXT("Both"), &AVornicViewerGameState::OnAnyGripPressed, &UVornicEventGripPressed::BothPressedHandle,
-			&AVornicViewerGameState::OnAnyGripReleased, &UVornicEventGripPressed::BothReleasedHandle},
+		{TEXT("Left"), &AVornicViewerGameState::LeftGripPressed, &UVornicEventGripPressed::LeftPressedHandle,
+			&AVornicViewerGameState::LeftGripReleased, &UVornicEventGripPressed::LeftReleasedHandle},
+		{TEXT("Right"), &AVornicViewerGameState::RightGripPressed, &UVornicEventGripPressed::RightPressedHandle,
+			&AVornicViewerGameState::RightGripReleased, &UVornicEventGripPressed::RightReleasedHandle},
+		{TEXT("Both"), &AVornicViewerGameState::GripPressed, &UVornicEventGripPressed::BothPressedHandle,
+			&AVornicViewerGameState::GripReleased, &UVornicEventGripPressed::BothReleasedHandle},
 	};
 	for (const FChoice& Choice : Choices)
 	{

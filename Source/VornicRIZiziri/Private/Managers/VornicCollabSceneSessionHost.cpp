@@ -111,6 +111,6 @@ void UVornicCollabSceneSession::NotifyUserJoined(AVornicController* Controller)
 	const UWorld* World = GetWorld();
 	if (AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
 	{
-		GameMode->OnUserJoinedScene.Broadcast(Controller);
+		GameMode->UserLateJoined.Broadcast(Controller);
 	}
 }

@@ -527,7 +527,7 @@ void AVornicViewerGameMode::OnUserLateJoinedReady(APawn* /*OldPawn*/, APawn* New
 	{
 		return;
 	}
-	OnUserJoinedScene.Broadcast(Controller);
+	UserLateJoined.Broadcast(Controller);
 	Controller->OnPossessedPawnChanged.RemoveDynamic(this, &AVornicViewerGameMode::OnUserLateJoinedReady);
 }
 

@@ -271,12 +271,12 @@ public:
 
 	FSimpleMulticastDelegate SceneStartDelegate;
 	FSimpleMulticastDelegate PreSceneStartDelegate;
-	FVornicControllerEvent OnAnyGripPressed;
-	FVornicControllerEvent OnLeftGripPressed;
-	FVornicControllerEvent OnRightGripPressed;
-	FVornicControllerEvent OnAnyGripReleased;
-	FVornicControllerEvent OnLeftGripReleased;
-	FVornicControllerEvent OnRightGripReleased;
+	FVornicControllerEvent GripPressed;
+	FVornicControllerEvent LeftGripPressed;
+	FVornicControllerEvent RightGripPressed;
+	FVornicControllerEvent GripReleased;
+	FVornicControllerEvent LeftGripReleased;
+	FVornicControllerEvent RightGripReleased;
 	FVornicHandNodeOverlap OnHandNodeOverlapBegin;
 	FVornicHandNodeOverlap OnHandNodeOverlapEnd;
 	FVornicHandHandOverlap OnHandHandOverlapBegin;

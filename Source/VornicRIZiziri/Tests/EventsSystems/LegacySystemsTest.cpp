@@ -107,15 +107,15 @@ TEST_F(LegacySystems, GripEventsChooseTheirNotificationByHandAndState)
 		FVornicControllerEvent AVornicViewerGameState::* Fires;
 	};
 	const FCase Cases[] = {
-		{TEXT("left"), EVornicGripState::ePressed, &AVornicViewerGameState::OnLeftGripPressed},
-		{TEXT("Right"), EVornicGripState::eReleased, &AVornicViewerGameState::OnRightGripReleased},
-		{TEXT("BOTH"), EVornicGripState::ePressed, &AVornicViewerGameState::OnAnyGripPressed},
-		{TEXT("Both"), EVornicGripState::eReleased, &AVornicViewerGameState::OnAnyGripReleased},
+		{TEXT("left"), EVornicGripState::ePressed, &AVornicViewerGameState::LeftGripPressed},
+		{TEXT("Right"), EVornicGripState::eReleased, &AVornicViewerGameState::RightGripReleased},
+		{TEXT("BOTH"), EVornicGripState::ePressed, &AVornicViewerGameState::GripPressed},
+		{TEXT("Both"), EVornicGripState::eReleased, &AVornicViewerGameState::GripReleased},
 		{TEXT("Middle"), EVornicGripState::ePressed, nullptr},
 	};
-	FVornicControllerEvent AVornicViewerGameState::* const All[] = {&AVornicViewerGameState::OnLeftGripPressed,
-		&AVornicViewerGameState::OnLeftGripReleased, &AVornicViewerGameState::OnRightGripPressed, &AVornicViewerGameState::OnRightGripReleased,
-		&AVornicViewerGameState::OnAnyGripPressed, &AVornicViewerGameState::OnAnyGripReleased};
+	FVornicControllerEvent AVornicViewerGameState::* const All[] = {&AVornicViewerGameState::LeftGripPressed,
+		&AVornicViewerGameState::LeftGripReleased, &AVornicViewerGameState::RightGripPressed, &AVornicViewerGameState::RightGripReleased,
+		&AVornicViewerGameState::GripPressed, &AVornicViewerGameState::GripReleased};
 	AVornicViewerGameState* State = World->GameState;
 	for (const FCase& Case : Cases)
 	{

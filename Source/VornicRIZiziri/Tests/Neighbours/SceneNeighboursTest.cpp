@@ -340,9 +340,9 @@ TEST_F(SceneNeighbours, CharacterTellsTheSceneWhoGrippedAndSpokeAndWhetherItList
 	auto Record = [&Heard](const TCHAR* What) {
 		return [&Heard, What](AVornicController* User) { Heard.Add(FString(What) + (User ? User->GetName() : FString(TEXT("-")))); };
 	};
-	World.GameState->OnAnyGripPressed.AddLambda(Record(TEXT("any:")));
-	World.GameState->OnLeftGripPressed.AddLambda(Record(TEXT("left:")));
-	World.GameState->OnRightGripReleased.AddLambda(Record(TEXT("right-up:")));
+	World.GameState->GripPressed.AddLambda(Record(TEXT("any:")));
+	World.GameState->LeftGripPressed.AddLambda(Record(TEXT("left:")));
+	World.GameState->RightGripReleased.AddLambda(Record(TEXT("right-up:")));
 	World.GameState->OnSentenceRecognized.AddLambda([&Heard](FVornicGUID Guid, AVornicController* User) {
 		Heard.Add(Guid.Guid.ToString() + TEXT(":") + (User ? User->GetName() : FString(TEXT("-"))));
 	});

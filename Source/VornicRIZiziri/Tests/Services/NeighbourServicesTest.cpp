@@ -103,7 +103,7 @@ TEST_F(Services, RoomLanguagesVoiceAndJoinsReachTheGameStateAndMode)
 	EXPECT_EQ(Sentences, TArray<FVornicGUID>{Command});
 
 	TArray<AVornicController*> Joined;
-	World.GameMode->OnUserJoinedScene.AddLambda([&](AVornicController* C) { Joined.Add(C); });
+	World.GameMode->UserLateJoined.AddLambda([&](AVornicController* C) { Joined.Add(C); });
 	Session->NotifyUserJoined(World.LocalController);
 	Session->NotifyUserJoined(nullptr);
 	EXPECT_EQ(Joined, TArray<AVornicController*>{World.LocalController});
@@ -195,14 +195,15 @@ TEST_F(Services, DynamicEventNodesListenOnlyWhileEnabled)
 	EXPECT_EQ(Speakers, TArray<AVornicController*>{World.LocalController});
 
 	UVornicDynamicEventUserJoined* Joined = NewObject<UVornicDynamicEventUserJoined>(State);
+	Joined->OutputPorts.Add(MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>());
 	int32 NumJoined = 0;
-	Joined->OnUserJoined.AddLambda([&](AVornicController*) { ++NumJoined; });
-	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
+	Joined->OutputPorts[0]->ExecuteDelegate.AddLambda([&](const FVornicExecutionContextPtr&) { ++NumJoined; });
+	World.GameMode->UserLateJoined.Broadcast(World.LocalController);
 	Joined->Enable(true);
 	Joined->Enable(true);
-	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
+	World.GameMode->UserLateJoined.Broadcast(World.LocalController);
 	Joined->Enable(false);
-	World.GameMode->OnUserJoinedScene.Broadcast(World.LocalController);
+	World.GameMode->UserLateJoined.Broadcast(World.LocalController);
 	EXPECT_EQ(NumJoined, 1);
 }
 

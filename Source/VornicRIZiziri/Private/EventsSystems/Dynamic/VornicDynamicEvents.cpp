@@ -5,45 +5,6 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
-// User joined ------------------------------------------------------------------------------------
-
-void UVornicDynamicEventUserJoined::Enable(bool bEnable)
-{
-	if (AVornicViewerGameMode* Bound = BoundGameMode.Get())
-	{
-		Bound->OnUserJoinedScene.Remove(Handle);
-	}
-	BoundGameMode.Reset();
-	Handle.Reset();
-	if (!bEnable)
-	{
-		return;
-	}
-	const UWorld* World = GetWorld();
-	// The game mode exists on the authority only; elsewhere the node stays unbound.
-	if (AVornicViewerGameMode* GameMode = World ? World->GetAuthGameMode<AVornicViewerGameMode>() : nullptr)
-	{
-		BoundGameMode = GameMode;
-		Handle = GameMode->OnUserJoinedScene.AddUObject(this, &UVornicDynamicEventUserJoined::HandleUserJoined);
-	}
-}
-
-bool UVornicDynamicEventUserJoined::IsEnabled() const
-{
-	return BoundGameMode.IsValid();
-}
-
-void UVornicDynamicEventUserJoined::HandleUserJoined(AVornicController* Controller)
-{
-	OnUserJoined.Broadcast(Controller);
-}
-
-void UVornicDynamicEventUserJoined::BeginDestroy()
-{
-	Enable(false);
-	Super::BeginDestroy();
-}
-
 // Voice command recognised -----------------------------------------------------------------------
 
 void UVornicDynamicEventVoiceCommandRecognized::Enable(bool bEnable)

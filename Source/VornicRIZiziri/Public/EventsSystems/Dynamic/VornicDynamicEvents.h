@@ -7,9 +7,13 @@
 #include "Data/VornicGUID.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvent.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsGrab.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsHand.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsLifecycle.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsMessage.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsOverlap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsQuery.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsValue.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -20,28 +24,6 @@ class AVornicViewerGameMode;
 class AVornicViewerGameState;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnDynamicUserEvent, AVornicController*);
-
-// Fires with the joining user's controller when a user joins the running scene (the world's game
-// mode announces it). Made with an outer in the scene's world.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventUserJoined : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-
-public:
-	void Enable(bool bEnable) override;
-	bool IsEnabled() const;
-
-	FVornicOnDynamicUserEvent OnUserJoined;
-
-	virtual void BeginDestroy() override;
-
-private:
-	void HandleUserJoined(AVornicController* Controller);
-
-	TWeakObjectPtr<AVornicViewerGameMode> BoundGameMode;
-	FDelegateHandle Handle;
-};
 
 // Fires with the speaking user when its voice command is recognised; while enabled, the command is
 // one of the game state's active voice commands. Made with an outer in the scene's world.
@@ -69,18 +51,6 @@ private:
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventEnter : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventLeave : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -88,18 +58,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynam
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverEnd : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventGripPressed : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventGripReleased : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
@@ -135,12 +93,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventQuizSubmitted : public UVornicDynami
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventError : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventUserEnter : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -154,60 +106,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventUserLeave : public UVornicDynamicEve
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandTest : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnSocketMessage : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterNode : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandExitNode : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterHand : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandExitHand : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterNodeWithUser : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandExitNodeWithUser : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandEnterHandWithUser : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventHandExitHandWithUser : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
@@ -279,18 +177,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkEnd : public UVornicDynam
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnKeyPressed : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnKeyReleased : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeSnapped : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -322,12 +208,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventDynamicMenuItemNodeTriggered : publi
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventDynamicMenuItemNodeIDTriggered : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventCustomEventTriggered : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };

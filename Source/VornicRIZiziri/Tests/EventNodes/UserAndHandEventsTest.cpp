@@ -1,0 +1,140 @@
+// Users joining late, grips, keys and tracked hands as event runs.
+#include "RoomEventGraph.h"
+
+#include "Characters/VornicController.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsHand.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
+#include "System/VornicViewerGameMode.h"
+#include "System/VornicViewerGameState.h"
+
+using namespace VornicEventNodeTests;
+
+namespace
+{
+	using FLog = std::vector<std::string>;
+
+	FVornicDynamicDataPtr Option(const TCHAR* Value) { return MakeDynamicData<FStringOptionData>(FString(Value)); }
+	FVornicDynamicDataPtr Hand(uint64 Mask) { return MakeDynamicData<FHandData>(static_cast<int64>(Mask)); }
+}
+
+TEST(UserEvents, GripsFollowTheChosenHandsNotification)
+{
+	FRoomGraph Room;
+	UVornicDynamicEventGripPressed* Left = Room.Event<UVornicDynamicEventGripPressed>("left", {{EType::eStringOption, Option(TEXT("left"))}}, {EType::eUser});
+	Room.Event<UVornicDynamicEventGripReleased>("both", {{EType::eStringOption, Option(TEXT("BOTH"))}}, {EType::eUser});
+	Room.Event<UVornicDynamicEventGripPressed>("odd", {{EType::eStringOption, Option(TEXT("Middle"))}}, {EType::eUser});
+	Room.Start();
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	AVornicController* User = Room.G.World.LocalController;
+	State->LeftGripPressed.Broadcast(User);
+	State->RightGripPressed.Broadcast(User);
+	State->GripPressed.Broadcast(User);
+	State->LeftGripReleased.Broadcast(User);
+	State->GripReleased.Broadcast(User);
+	EXPECT_EQ(Room.Log, FLog({"left type 13", "both type 13"}));
+
+	// A press while disabled is not replayed; enabled again it listens anew, once.
+	FRoomGraph::SetEnabled(Left, false);
+	State->LeftGripPressed.Broadcast(User);
+	FRoomGraph::SetEnabled(Left, true);
+	State->LeftGripPressed.Broadcast(User);
+	EXPECT_EQ(Room.Log.size(), 3u);
+}
+
+TEST(UserEvents, KeysMatchOneCharacterIgnoringCaseAndReportTheTextAsSent)
+{
+	FRoomGraph Room;
+	Room.Event<UVornicDynamicEventOnKeyPressed>("a", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
+	Room.Event<UVornicDynamicEventOnKeyReleased>("a up", {{EType::eString, Text(TEXT("a"))}}, {EType::eString, EType::eUser});
+	Room.Event<UVornicDynamicEventOnKeyPressed>("space", {{EType::eString, Text(TEXT(" "))}}, {EType::eString, EType::eUser});
+	UVornicDynamicEventOnKeyPressed* Enter = Room.Event<UVornicDynamicEventOnKeyPressed>("enter", {{EType::eString, Text(TEXT("Enter"))}}, {EType::eString, EType::eUser});
+	Room.Event<UVornicDynamicEventOnKeyPressed>("named space", {{EType::eString, Text(TEXT("Space"))}}, {EType::eString, EType::eUser});
+	Room.Start();
+	EXPECT_TRUE(Enter->KeyName.IsEmpty());
+	AVornicController* User = Room.G.World.LocalController;
+	for (const TCHAR* Key : {TEXT("A"), TEXT("AA"), TEXT("Enter"), TEXT("Space"), TEXT("b")})
+	{
+		AVornicController::OnKeyPressed.Broadcast(Key, User);
+	}
+	AVornicController::OnKeyReleased.Broadcast(TEXT("a"), User);
+	EXPECT_EQ(Room.Log, FLog({"a 'A' type 13", "space 'Space' type 13", "a up 'a' type 13"}));
+}
+
+TEST(UserEvents, AUserJoiningLateFiresWhereTheGameModeRuns)
+{
+	FRoomGraph Room;
+	Room.Event<UVornicDynamicEventUserJoined>("joined", {}, {EType::eUser});
+	Room.Start();
+	AVornicViewerGameMode* Mode = Room.G.World.GameMode;
+	Mode->UserLateJoined.Broadcast(Room.G.World.LocalController);
+	Mode->UserLateJoined.Broadcast(nullptr);
+	EXPECT_EQ(Room.Log, FLog({"joined type 13"}));
+}
+
+TEST(HandEvents, HandPairsFireOnTheFirstMatchingBeginAndWhenNoneIsLeft)
+{
+	constexpr uint64 LeftIndexTip = 1ull << 6;
+	constexpr uint64 LeftThumbTip = 1ull << 3;
+	constexpr uint64 RightPalm = 1ull << 16;
+	FRoomGraph Room;
+	const TArray<FIn> Masks{{EType::eHand, Hand(LeftIndexTip | LeftThumbTip)}, {EType::eHand, Hand(RightPalm)}};
+	Room.Event<UVornicDynamicEventHandEnterHand>("enter", Masks, {});
+	Room.Event<UVornicDynamicEventHandExitHandWithUser>("exit", Masks, {EType::eHand, EType::eHand, EType::eUser});
+	UVornicDynamicEventHandEnterHand* Unset = Room.Event<UVornicDynamicEventHandEnterHand>("unset", {{EType::eString, Text(TEXT("x"))}, {EType::eHand, Hand(RightPalm)}}, {});
+	Room.Start();
+	EXPECT_EQ(Unset->HandPartsA, 0u);
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	AVornicController* User = Room.G.World.LocalController;
+	State->OnHandHandOverlapBegin.Broadcast(LeftIndexTip, RightPalm, User);
+	State->OnHandHandOverlapBegin.Broadcast(LeftThumbTip, RightPalm, User);
+	// The pair is ordered: the other way round matches no mask.
+	State->OnHandHandOverlapBegin.Broadcast(RightPalm, LeftIndexTip, User);
+	EXPECT_EQ(Room.Log, FLog({"enter"}));
+	State->OnHandHandOverlapEnd.Broadcast(LeftIndexTip, RightPalm, User);
+	EXPECT_EQ(Room.Log.size(), 1u);
+	State->OnHandHandOverlapEnd.Broadcast(LeftThumbTip, RightPalm, User);
+	ASSERT_EQ(Room.Log.size(), 2u);
+	EXPECT_EQ(Room.Log[1], "exit type 17 type 17 type 13");
+}
+
+TEST(HandEvents, HandsOnNodesCountPerWatchedNodeAndADisableForgetsTheContacts)
+{
+	constexpr uint64 Palm = 1ull;
+	constexpr uint64 Tip = 1ull << 6;
+	FRoomGraph Room;
+	AVornic3DObjectNode* Table = Room.Box(1, FVector::ZeroVector);
+	AVornic3DObjectNode* Leg = Room.Box(2, FVector(0, 0, -200), Table);
+	AVornic3DObjectNode* Chair = Room.Box(3, FVector(500, 0, 0));
+	const TArray<FIn> Inputs{{EType::eHand, Hand(Palm | Tip)}, {EType::eSceneNode, FRoomGraph::Key(Table)}};
+	UVornicDynamicEventHandEnterNode* Enter = Room.Event<UVornicDynamicEventHandEnterNode>("enter", Inputs, {EType::eSceneNode});
+	Room.Event<UVornicDynamicEventHandExitNode>("exit", Inputs, {EType::eSceneNode});
+	Room.Event<UVornicDynamicEventHandExitNodeWithUser>("exit+", Inputs, {EType::eHand, EType::eSceneNode, EType::eUser});
+	// Without a hand mask nothing is watched, even with a node.
+	UVornicDynamicEventHandEnterNode* NoMask = Room.Event<UVornicDynamicEventHandEnterNode>("nomask", {{EType::eString, Text(TEXT(""))}, {EType::eSceneNode, FRoomGraph::Key(Table)}}, {EType::eSceneNode});
+	Room.Start();
+	EXPECT_TRUE(NoMask->ComponentNodes.IsEmpty());
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	AVornicController* User = Room.G.World.LocalController;
+
+	// A touch of the child counts for the watched node; further touches do not fire again.
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Leg, User);
+	State->OnHandNodeOverlapBegin.Broadcast(Tip, Table, User);
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Chair, User);
+	State->OnHandNodeOverlapBegin.Broadcast(1ull << 40, Table, User);
+	EXPECT_EQ(Room.Log, FLog({"enter n1"}));
+	State->OnHandNodeOverlapEnd.Broadcast(Tip, Table, User);
+	EXPECT_EQ(Room.Log.size(), 1u);
+	// The last contact ends: the plain exit reports the watched node, the one with user the touched
+	// child.
+	State->OnHandNodeOverlapEnd.Broadcast(Palm, Leg, User);
+	EXPECT_EQ(Room.Log, FLog({"enter n1", "exit n1", "exit+ type 17 n2 type 13"}));
+
+	// Disabled while touching: the contact is forgotten, so a later touch fires again.
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Table, User);
+	EXPECT_EQ(Room.Log.back(), "enter n1");
+	FRoomGraph::SetEnabled(Enter, false);
+	FRoomGraph::SetEnabled(Enter, true);
+	State->OnHandNodeOverlapBegin.Broadcast(Palm, Table, User);
+	EXPECT_EQ(Room.Log.size(), 5u);
+	EXPECT_EQ(Room.Log.back(), "enter n1");
+}
