@@ -141,9 +141,9 @@ public:
 	FNodeVisibilityChangedDelegate OnNodeVisibilityChanged;
 	FVornicSceneNodeArgDelegate OnNodeGrabbed;
 	FVornicSceneNodeArgDelegate OnNodeReleased;
-	FVornicNodeAttributeEvent OnNodeAttributeChanged;
-	FVornicNodeAttributeEvent OnNodeAttributeAdded;
-	FVornicNodeAttributeEvent OnNodeAttributeRemoved;
+	FVornicNodeAttributeEvent OnAttributeChanged;
+	FVornicNodeAttributeEvent OnAttributeAdded;
+	FVornicNodeAttributeEvent OnAttributeRemoved;
 	FVornicSceneNodeArgDelegate OnNodeHoverBegin;
 	FVornicSceneNodeArgDelegate OnNodeHoverEnd;
 	// On the new parent and its ancestors after a re-parent.
@@ -153,7 +153,7 @@ public:
 	// On every node of a deleted subtree, children first.
 	FVornicNodeEvent OnNodeDeleted;
 	FVornicNodeSnapped OnNodeSnapped;
-	FVornicDynamicMenuClicked OnDynamicMenuItemClicked;
+	FVornicDynamicMenuClicked DynamicMenuItemClicked;
 	// After any attribute change of any node, in this order.
 	static FVornicNodeEvent OnNodeAttributesChanged;
 	static FVornicNodeEvent OnNodeAttributesWritten;

@@ -2,6 +2,7 @@
 
 #include "Characters/VornicController.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "VornicEventTargets.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Managers/VornicQueryManager.h"
@@ -133,19 +134,13 @@ namespace VornicHandEvents
 		{
 			return;
 		}
-		const FVornicDynamicDataPtr Target = Event.GetInputPortStaticData(2);
-		if (const FSceneNodeData* NodeValue = DynamicDataAs<FSceneNodeData>(Target, EDynamicPortDataType::eSceneNode))
+		const VornicEventTargets::FTarget Target = VornicEventTargets::Resolve(Event, 2);
+		if (Target.Node)
 		{
-			AVornicTransformNode* Node = Event.Data ? Event.Data->template GetUObjectEntity<AVornicTransformNode>(NodeValue->GetGUID()) : nullptr;
-			if (VornicIsLive(Node))
-			{
-				Event.SetupNode(Node);
-				Event.WatchedNodes.Add(Node);
-			}
-			return;
+			Event.SetupNode(Target.Node);
+			Event.WatchedNodes.Add(Target.Node);
 		}
-		const FSceneNodeQueryData* QueryValue = DynamicDataAs<FSceneNodeQueryData>(Target, EDynamicPortDataType::eSceneNodeQuery);
-		const TSharedPtr<FVornicSceneNodeQuery> Query = QueryValue && IsValid(Event.QueryManager) ? Event.QueryManager->GetQuery(QueryValue->GetGUID()) : nullptr;
+		const TSharedPtr<FVornicSceneNodeQuery>& Query = Target.Query;
 		if (!Query)
 		{
 			return;

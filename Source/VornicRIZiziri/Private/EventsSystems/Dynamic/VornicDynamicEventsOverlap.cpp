@@ -5,6 +5,7 @@
 #include "Dom/JsonValue.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "VornicEventTargets.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicQueryManager.h"
@@ -22,18 +23,12 @@ namespace VornicNodeOverlap
 	void ReadSide(TEvent& Event, int32 Input, TSet<TWeakObjectPtr<AVornicTransformNode>>& Side, void (TEvent::*OnAdded)(AVornicTransformNode*),
 		void (TEvent::*OnRemoved)(AVornicTransformNode*), void (TEvent::*OnDeleting)(AVornicTransformNode*))
 	{
-		const FVornicDynamicDataPtr Value = Event.GetInputPortStaticData(Input);
-		if (const FSceneNodeData* NodeValue = DynamicDataAs<FSceneNodeData>(Value, EDynamicPortDataType::eSceneNode))
+		const VornicEventTargets::FTarget Target = VornicEventTargets::Resolve(Event, Input);
+		if (Target.Node)
 		{
-			AVornicTransformNode* Node = Event.Data ? Event.Data->template GetUObjectEntity<AVornicTransformNode>(NodeValue->GetGUID()) : nullptr;
-			if (VornicIsLive(Node))
-			{
-				Side.Add(Node);
-			}
-			return;
+			Side.Add(Target.Node);
 		}
-		const FSceneNodeQueryData* QueryValue = DynamicDataAs<FSceneNodeQueryData>(Value, EDynamicPortDataType::eSceneNodeQuery);
-		const TSharedPtr<FVornicSceneNodeQuery> Query = QueryValue && IsValid(Event.QueryManager) ? Event.QueryManager->GetQuery(QueryValue->GetGUID()) : nullptr;
+		const TSharedPtr<FVornicSceneNodeQuery>& Query = Target.Query;
 		if (!Query)
 		{
 			return;

@@ -26,7 +26,7 @@ void AVornicDynamicMenuGUIActor::OnItemClicked(UVornicDynamicMenuItem* Item, AVo
 	if (AVornicTransformNode* Node = OwnerNode.Get(); IsValid(Node))
 	{
 		const FString ItemID = IsValid(Item) ? Item->ItemID : FString();
-		Node->OnDynamicMenuItemClicked.Broadcast(Node, ItemID, User);
+		Node->DynamicMenuItemClicked.Broadcast(Node, ItemID, User);
 		AVornicTransformNode::StaticDynamicMenuItemClicked.Broadcast(Node, ItemID, User);
 	}
 	OnDynamicMenuItemClicked.Broadcast(this, Item, User);

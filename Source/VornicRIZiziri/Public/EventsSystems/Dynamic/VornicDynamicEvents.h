@@ -10,6 +10,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsHand.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsLifecycle.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsMessage.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsNodeMenu.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsOverlap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsQuery.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
@@ -147,24 +148,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornic
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeAdded : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeChanged : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeAttributeRemoved : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkStart : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -184,30 +167,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeSnapped : public UVornicDynamicE
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanSnap : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventAnyDynamicMenuItemTriggered : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventAnyDynamicMenuItemIDTriggered : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventDynamicMenuItemNodeTriggered : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventDynamicMenuItemNodeIDTriggered : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
