@@ -152,7 +152,7 @@ public:
 	FVornicNodeEvent OnNodeAncestryChanged;
 	// On every node of a deleted subtree, children first.
 	FVornicNodeEvent OnNodeDeleted;
-	FVornicNodeSnapped OnNodeSnapped;
+	FVornicNodeSnapped NodeSnapped;
 	FVornicDynamicMenuClicked DynamicMenuItemClicked;
 	// After any attribute change of any node, in this order.
 	static FVornicNodeEvent OnNodeAttributesChanged;

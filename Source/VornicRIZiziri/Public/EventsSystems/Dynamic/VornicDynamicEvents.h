@@ -13,6 +13,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsNodeMenu.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsOverlap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsQuery.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsSnap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsValue.h"
@@ -155,18 +156,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkStart : public UVornicDyn
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkEnd : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeSnapped : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanSnap : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
