@@ -689,6 +689,6 @@ void AVornicCommonCharacter::Server_OnAnyVoiceRecognized_Implementation(const FS
 {
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
-		GameState->OnVoiceRecognized.Broadcast(Sentence, GetSimController());
+		GameState->OnAnyVoiceRecognized.Broadcast(Sentence, GetSimController());
 	}
 }

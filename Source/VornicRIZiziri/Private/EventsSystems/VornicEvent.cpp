@@ -894,11 +894,11 @@ void UVornicEventOnAnyVoice::SetEnabled(bool bEnable)
 	}
 	if (bEnable)
 	{
-		GameState->OnVoiceRecognized.AddDynamic(this, &UVornicEventOnAnyVoice::OnVoiceRecognized);
+		GameState->OnAnyVoiceRecognized.AddDynamic(this, &UVornicEventOnAnyVoice::OnVoiceRecognized);
 	}
 	else
 	{
-		GameState->OnVoiceRecognized.RemoveDynamic(this, &UVornicEventOnAnyVoice::OnVoiceRecognized);
+		GameState->OnAnyVoiceRecognized.RemoveDynamic(this, &UVornicEventOnAnyVoice::OnVoiceRecognized);
 	}
 }
 

@@ -95,7 +95,7 @@ void UVornicCollabSceneSession::ApplyVoice(const FString& RecognizedWord, const 
 	{
 		return;
 	}
-	GameState->OnVoiceRecognized.Broadcast(RecognizedWord, User);
+	GameState->OnAnyVoiceRecognized.Broadcast(RecognizedWord, User);
 	if (Command.IsValid())
 	{
 		GameState->OnSentenceRecognized.Broadcast(Command, User);

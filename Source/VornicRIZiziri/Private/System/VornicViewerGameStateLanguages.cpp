@@ -172,16 +172,33 @@ void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVorni
 	}
 }
 
+namespace
+{
+	// Each activation of a command adds one pair: a deactivation takes back one, so that other
+	// events of the same command keep it active.
+	void RemoveOneActiveVoiceCommand(TMultiMap<FVornicGUID, FString>& Active, const FVornicGUID& Command)
+	{
+		if (const FString* Phrase = Active.Find(Command))
+		{
+			const FString Copy = *Phrase;
+			Active.RemoveSingle(Command, Copy);
+		}
+	}
+}
+
 void AVornicViewerGameState::RemoveActiveVoiceCommand(FVornicGUID Command)
 {
 	if (HasAuthority())
 	{
 		Clients_RemoveActiveVoiceCommand(Command);
 	}
-	ActiveVoiceCommands.Remove(Command);
+	RemoveOneActiveVoiceCommand(ActiveVoiceCommands, Command);
 }
 
 void AVornicViewerGameState::Clients_RemoveActiveVoiceCommand_Implementation(FVornicGUID InCommand)
 {
-	ActiveVoiceCommands.Remove(InCommand);
+	if (!HasAuthority())
+	{
+		RemoveOneActiveVoiceCommand(ActiveVoiceCommands, InCommand);
+	}
 }

@@ -11,6 +11,9 @@
 
 class AVornicController;
 
+// The agent's name, as set by SetAiName.
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicAiAgentTalk, const FString&);
+
 // How the agent talks to its AI service: request by request, or over one realtime connection.
 UENUM()
 enum class EVornicAIConnectionType : uint8
@@ -47,6 +50,12 @@ public:
 	void SetVoiceName(const FString& Name) { VoiceName = Name; }
 	void SetContextSize(int32 Size) { ContextSize = Size; }
 	void SetAiName(const FString& Name) { AiName = Name; }
+
+	// The agent's spoken answer starts and stops.
+	FVornicAiAgentTalk TalkStarted;
+	FVornicAiAgentTalk TalkEnded;
+	void AgentTalkStart() { TalkStarted.Broadcast(FString(AiName)); }
+	void AgentTalkEnd() { TalkEnded.Broadcast(FString(AiName)); }
 	// Rebuilds the connection of the new type.
 	void SetConnectionType(EVornicAIConnectionType Type) { ConnectionType = Type; ++NumConnectionBuilds; }
 	// The key of the AI service for the current user (standalone reads only).

@@ -209,7 +209,7 @@ public:
 	UVornicLanguageManager* LanguageManagerInstance = nullptr;
 	FOnSentenceRecognized OnSentenceRecognized;
 	UPROPERTY(BlueprintAssignable)
-	FOnVoiceRecognized OnVoiceRecognized;
+	FOnVoiceRecognized OnAnyVoiceRecognized;
 
 	// AI agents, script sockets and Lua ----------------------------------------------------------
 	void AddAiAgent(const FString& Name, AVornicAiAgent* Agent);

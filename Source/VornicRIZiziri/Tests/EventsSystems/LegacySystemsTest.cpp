@@ -303,6 +303,6 @@ TEST_F(LegacySystems, RecordsThatNameNothingLoadAndRunNothing)
 	EXPECT_EQ(Finished, 2);
 	EXPECT_TRUE(Leave->AreaComponents.IsEmpty());
 	// An any-voice event without a variable still fires.
-	World->GameState->OnVoiceRecognized.Broadcast(TEXT("hello"), nullptr);
+	World->GameState->OnAnyVoiceRecognized.Broadcast(TEXT("hello"), nullptr);
 	EXPECT_EQ(Log(), TEXT("v"));
 }

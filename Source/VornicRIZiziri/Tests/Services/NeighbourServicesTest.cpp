@@ -183,9 +183,14 @@ TEST_F(Services, DynamicEventNodesListenOnlyWhileEnabled)
 	Speech.Use(TEXT("en-US"));
 
 	UVornicDynamicEventVoiceCommandRecognized* Voice = NewObject<UVornicDynamicEventVoiceCommandRecognized>(State);
-	Voice->VoiceCommandGUID = Command.CommandGUID;
+	Voice->FinalizeLoad();
+	Voice->VoiceCommandGuid = Command.CommandGUID;
+	Voice->OutputPorts.Add(MakeShared<FVornicDynamicOutputPort, ESPMode::ThreadSafe>());
 	TArray<AVornicController*> Speakers;
-	Voice->OnRecognized.AddLambda([&](AVornicController* C) { Speakers.Add(C); });
+	Voice->OutputPorts[0]->ExecuteDelegate.AddLambda([&](const FVornicExecutionContextPtr& Context) {
+		const TArray<FVornicDynamicDataPtr>& Values = Context->NodeData.FindChecked(Voice->NodeGUID);
+		Speakers.Add(Cast<AVornicController>(static_cast<const FPlayerControllerData&>(*Values[1]).Controller.Get()));
+	});
 	Voice->Enable(true);
 	EXPECT_EQ(NumActivePhrases(Command.CommandGUID), 1);
 	State->OnSentenceRecognized.Broadcast(Command.CommandGUID, World.LocalController);

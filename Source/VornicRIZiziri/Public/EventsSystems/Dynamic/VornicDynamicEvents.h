@@ -16,6 +16,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsSnap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsVoice.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsValue.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -25,32 +26,6 @@ class AVornicController;
 class AVornicViewerGameMode;
 class AVornicViewerGameState;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnDynamicUserEvent, AVornicController*);
-
-// Fires with the speaking user when its voice command is recognised; while enabled, the command is
-// one of the game state's active voice commands. Made with an outer in the scene's world.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandRecognized : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-
-public:
-	void Enable(bool bEnable) override;
-	bool IsEnabled() const;
-
-	UPROPERTY()
-	FVornicGUID VoiceCommandGUID;
-
-	FVornicOnDynamicUserEvent OnRecognized;
-
-	virtual void BeginDestroy() override;
-
-private:
-	void HandleSentence(FVornicGUID Command, AVornicController* User);
-
-	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
-	FDelegateHandle Handle;
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynamicEvent
@@ -107,12 +82,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventUserLeave : public UVornicDynamicEve
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventVoiceCommandTest : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
@@ -144,18 +113,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantAssemble : public UVornicDyn
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkStart : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventAiAgentTalkEnd : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };

@@ -1,0 +1,82 @@
+// Voice commands, any utterance and AI agents talking as event runs.
+#include "RoomEventGraph.h"
+#include "../Scene/SceneTestSupport.h"
+
+#include "AI/VornicAiAgent.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsVoice.h"
+#include "System/VornicViewerGameState.h"
+
+using namespace VornicEventNodeTests;
+
+namespace
+{
+	using FLog = std::vector<std::string>;
+}
+
+TEST(VoiceEvents, CommandsFireForTheirKeyAndADisableTakesBackOnlyItsOwnActivation)
+{
+	FRoomGraph Room;
+	const FVornicGUID Command(UVornicData::MainPackageID, FGuid(7, 7, 7, 7));
+	FVornicVoiceCommand Spoken;
+	Spoken.CommandGUID = Command;
+	Spoken.LocalizedCommands.Add(TEXT("en-US"), TEXT("open door"));
+	Room.G.World.GameState->GetVornicData()->AddVoiceCommand(Spoken);
+	VornicSceneTests::FRecordingSpeech Speech{Room.G.World.GetGameInstance()};
+	Speech.Use(TEXT("en-US"));
+	const FIn Input{EType::eVoiceCommand, MakeDynamicData<FVoiceCommandData>(Command)};
+	UVornicDynamicEventVoiceCommandRecognized* First = Room.Event<UVornicDynamicEventVoiceCommandRecognized>("first", {Input}, {EType::eUser});
+	Room.Event<UVornicDynamicEventVoiceCommandRecognized>("second", {Input}, {EType::eUser});
+	Room.Event<UVornicDynamicEventVoiceCommandTest>("heard", {}, {EType::eString, EType::eUser});
+	Room.Start();
+	AVornicViewerGameState* State = Room.G.World.GameState;
+	AVornicController* User = Room.G.World.LocalController;
+
+	State->OnSentenceRecognized.Broadcast(Command, User);
+	// The same GUID in another package is another command.
+	State->OnSentenceRecognized.Broadcast(FVornicGUID(3, Command.Guid), User);
+	State->OnAnyVoiceRecognized.Broadcast(TEXT("Open The Door"), User);
+	EXPECT_EQ(Room.Log, FLog({"first type 13", "second type 13", "heard 'Open The Door' type 13"}));
+
+	// Both events activated the command; disabling one leaves the other's activation.
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
+	FRoomGraph::SetEnabled(First, false);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 1);
+	Room.Log.clear();
+	State->OnSentenceRecognized.Broadcast(Command, User);
+	EXPECT_EQ(Room.Log, FLog({"second type 13"}));
+}
+
+TEST(AgentEvents, TalkFiresWithTheConfiguredNameAndTheHostDecides)
+{
+	TArray<TSharedRef<FJsonObject>> Frames;
+	{
+		FRoomGraph Host(UVornicRoomClock::Host);
+		AVornicAiAgent* Agent = Host.G.World.GetWorld()->SpawnActor<AVornicAiAgent>();
+		Agent->SetAiName(TEXT("Guide"));
+		Host.G.World.GameState->AddAiAgent(TEXT("Guide"), Agent);
+		UVornicDynamicEventAiAgentTalkStart* Start =
+			Host.Event<UVornicDynamicEventAiAgentTalkStart>("start", {{EType::eString, Text(TEXT("GUIDE"))}}, {EType::eString});
+		Host.Event<UVornicDynamicEventAiAgentTalkEnd>("end", {{EType::eString, Text(TEXT("guide"))}}, {EType::eString});
+		Host.Event<UVornicDynamicEventAiAgentTalkStart>("nobody", {{EType::eString, Text(TEXT(""))}}, {EType::eString});
+		Host.Start();
+		Agent->AgentTalkStart();
+		EXPECT_TRUE(Host.Log.empty()) << "a host fires on its next tick";
+		Host.G.World.Tick();
+		Agent->AgentTalkEnd();
+		Host.G.World.Tick();
+		EXPECT_EQ(Host.Log, FLog({"start 'GUIDE'", "end 'guide'"}));
+		// Disabled before the tick: nowhere.
+		Agent->AgentTalkStart();
+		FRoomGraph::SetEnabled(Start, false);
+		Host.G.World.Tick();
+		EXPECT_EQ(Host.Log.size(), 2u);
+		Frames = Host.TakeRecorded();
+	}
+	ASSERT_EQ(Frames.Num(), 2);
+	FRoomGraph Follower(UVornicRoomClock::Follower);
+	Follower.Event<UVornicDynamicEventAiAgentTalkStart>("start", {{EType::eString, Text(TEXT("GUIDE"))}}, {EType::eString});
+	Follower.Event<UVornicDynamicEventAiAgentTalkEnd>("end", {{EType::eString, Text(TEXT("guide"))}}, {EType::eString});
+	Follower.Start();
+	Follower.Receive(Frames);
+	EXPECT_EQ(Follower.Log, FLog({"start 'GUIDE'", "end 'guide'"}));
+}
