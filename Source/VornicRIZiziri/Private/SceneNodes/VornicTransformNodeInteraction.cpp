@@ -161,7 +161,7 @@ namespace
 		UVornicActionComponent* Component = Responder->GetInteractionComponent(Channel);
 		FInteractionPropagationResponse Response =
 			bBegin ? Component->PropagateBeginHover(Params, Channel) : Component->PropagateEndHover(Params, Channel);
-		FVornicSceneNodeArgDelegate& Event = bBegin ? Responder->OnNodeHoverBegin : Responder->OnNodeHoverEnd;
+		FVornicSceneNodeArgDelegate& Event = bBegin ? Responder->HoverStarted : Responder->HoverEnded;
 		if (!Event.IsBound())
 		{
 			return Response;

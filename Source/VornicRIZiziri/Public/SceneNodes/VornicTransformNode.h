@@ -144,8 +144,8 @@ public:
 	FVornicNodeAttributeEvent OnAttributeChanged;
 	FVornicNodeAttributeEvent OnAttributeAdded;
 	FVornicNodeAttributeEvent OnAttributeRemoved;
-	FVornicSceneNodeArgDelegate OnNodeHoverBegin;
-	FVornicSceneNodeArgDelegate OnNodeHoverEnd;
+	FVornicSceneNodeArgDelegate HoverStarted;
+	FVornicSceneNodeArgDelegate HoverEnded;
 	// On the new parent and its ancestors after a re-parent.
 	FVornicNodeEvent OnNodeDescendantsChanged;
 	// On a re-parented node and each of its descendants.

@@ -175,7 +175,7 @@ TEST_F(NodeState, InteractionsReachTheNearestResponderUpTheTree)
 	Machine->SetInteractionComponent(Responder, TriggerChannel::Channel0);
 	ASSERT_TRUE(Responder->IsRegistered());
 	TArray<AVornicTransformNode*> Hovered;
-	Machine->OnNodeHoverBegin.AddLambda([&](AVornicTransformNode* Node, AVornicController*) { Hovered.Add(Node); });
+	Machine->HoverStarted.AddLambda([&](AVornicTransformNode* Node, AVornicController*) { Hovered.Add(Node); });
 
 	const FInteractionPropagationResponse Response = Button->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
 	EXPECT_TRUE(Response.bHandled);

@@ -8,6 +8,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEvent.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsGrab.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsHand.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsHover.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsLifecycle.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsMessage.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsNodeMenu.h"
@@ -26,18 +27,6 @@ class AVornicController;
 class AVornicViewerGameMode;
 class AVornicViewerGameState;
 
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverEnd : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventPreQuestion : public UVornicDynamicEvent

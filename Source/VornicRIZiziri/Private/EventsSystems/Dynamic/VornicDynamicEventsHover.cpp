@@ -1,0 +1,127 @@
+#include "EventsSystems/Dynamic/VornicDynamicEventsHover.h"
+
+#include "Characters/VornicController.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+namespace VornicHoverEvents
+{
+	template <typename TEvent>
+	void StaticPass(TEvent& Event)
+	{
+		const TWeakObjectPtr<TEvent> Weak(&Event);
+		Event.WatchedNodes.Read(
+			Event,
+			[Weak](AVornicTransformNode* Node) {
+				if (TEvent* Live = Weak.Get())
+				{
+					Live->OnNodeAdded(Node);
+				}
+			},
+			[Weak](AVornicTransformNode* Node) {
+				if (TEvent* Live = Weak.Get())
+				{
+					Live->OnNodeRemoved(Node);
+				}
+			});
+	}
+
+	template <typename TEvent>
+	void Enable(TEvent& Event, bool bEnable)
+	{
+		Event.WatchedNodes.ForEachLive([&Event, bEnable](AVornicTransformNode* Node) { bEnable ? Event.SetupNode(Node) : Event.UnSetupNode(Node); });
+	}
+
+	// One binding and one placeholder reference per node, however often it is set up.
+	template <typename TEvent>
+	void Setup(TEvent& Event, AVornicTransformNode* Node, FVornicSceneNodeArgDelegate AVornicTransformNode::*Notification, void (TEvent::*Handler)(AVornicTransformNode*, AVornicController*))
+	{
+		if (!VornicIsLive(Node))
+		{
+			return;
+		}
+		bool bAlready = false;
+		Event.SetUpNodes.Add(Node->GetEntityGuid(), &bAlready);
+		if (bAlready)
+		{
+			return;
+		}
+		(Node->*Notification).AddUObject(&Event, Handler);
+		Node->AddFakeActionComponentRef(Event.GetUniqueID());
+	}
+
+	template <typename TEvent>
+	void UnSetup(TEvent& Event, AVornicTransformNode* Node, FVornicSceneNodeArgDelegate AVornicTransformNode::*Notification)
+	{
+		if (!Node || Event.SetUpNodes.Remove(Node->GetEntityGuid()) == 0)
+		{
+			return;
+		}
+		(Node->*Notification).RemoveAll(&Event);
+		Node->RemoveFakeActionComponentRef(Event.GetUniqueID());
+	}
+
+	// Placeholder references still held are released with the event.
+	template <typename TEvent>
+	void Release(TEvent& Event)
+	{
+		for (const TWeakObjectPtr<AVornicTransformNode>& Weak : Event.WatchedNodes.Nodes.Array())
+		{
+			if (AVornicTransformNode* Node = Weak.Get())
+			{
+				Event.UnSetupNode(Node);
+			}
+		}
+	}
+
+	void Fire(UVornicDynamicEvent& Event, AVornicTransformNode* Node, AVornicController* Controller)
+	{
+		Event.TriggerWithValues({MakeDynamicData<FSceneNodeData>(Node ? Node->GetEntityGuid() : FVornicGUID()), MakeDynamicData<FPlayerControllerData>(Controller)});
+	}
+}
+
+#define VORNIC_HOVER_EVENT(Kind, Member, Handler)                                                                                      \
+	void UVornicDynamicEventNodeHover##Kind::BeginDestroy()                                                                             \
+	{                                                                                                                                  \
+		VornicHoverEvents::Release(*this);                                                                                             \
+		Super::BeginDestroy();                                                                                                         \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::StaticPass()                                                                               \
+	{                                                                                                                                  \
+		Super::StaticPass();                                                                                                           \
+		VornicHoverEvents::StaticPass(*this);                                                                                          \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::Enable(bool bEnable)                                                                       \
+	{                                                                                                                                  \
+		VornicHoverEvents::Enable(*this, bEnable);                                                                                     \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::OnNodeAdded(AVornicTransformNode* Node)                                                    \
+	{                                                                                                                                  \
+		WatchedNodes.Nodes.Add(Node);                                                                                                  \
+		if (bLastEnabled)                                                                                                              \
+		{                                                                                                                              \
+			SetupNode(Node);                                                                                                           \
+		}                                                                                                                              \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::OnNodeRemoved(AVornicTransformNode* Node)                                                  \
+	{                                                                                                                                  \
+		WatchedNodes.Nodes.Remove(Node);                                                                                               \
+		UnSetupNode(Node);                                                                                                             \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::SetupNode(AVornicTransformNode* Node)                                                      \
+	{                                                                                                                                  \
+		VornicHoverEvents::Setup(*this, Node, &AVornicTransformNode::Member, &UVornicDynamicEventNodeHover##Kind::Handler);            \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::UnSetupNode(AVornicTransformNode* Node)                                                    \
+	{                                                                                                                                  \
+		VornicHoverEvents::UnSetup(*this, Node, &AVornicTransformNode::Member);                                                        \
+	}                                                                                                                                  \
+	void UVornicDynamicEventNodeHover##Kind::Handler(AVornicTransformNode* Node, AVornicController* Controller)                         \
+	{                                                                                                                                  \
+		VornicHoverEvents::Fire(*this, Node, Controller);                                                                              \
+	}
+
+VORNIC_HOVER_EVENT(Start, HoverStarted, OnNodeHoverStart)
+VORNIC_HOVER_EVENT(End, HoverEnded, OnNodeHoverEnd)
+
+#undef VORNIC_HOVER_EVENT
