@@ -10,6 +10,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Rest/VornicWebSocket.h"
 #include "TestServers.h"
 #include "UnLua.h"
@@ -23,6 +24,11 @@ namespace
 	class AiAgents : public ::testing::Test
 	{
 	protected:
+		// Plain sockets of these hosts may run the scripts they receive.
+		AiAgents() { GConfig->SetArray(SocketSection, TEXT("ScriptSocketHosts"), {TEXT("a"), TEXT("127.0.0.1")}, GGameIni); }
+		~AiAgents() override { GConfig->SetArray(SocketSection, TEXT("ScriptSocketHosts"), {}, GGameIni); }
+
+		static constexpr const TCHAR* SocketSection = TEXT("/Script/VornicRIZiziri.VornicViewerGameState");
 		FPlayWorld World;
 		AVornicViewerGameState* State = World.GameState;
 
@@ -212,6 +218,14 @@ TEST_F(AiAgents, ReceivedTextRunsAsLuaOnlyOnFlaggedSocketsWhenItCompiles)
 	// With the flag, text that does not compile goes to the listeners too.
 	State->OnSocketMessageReceived(TEXT("hello, room"), TEXT("ws://a"), true);
 	EXPECT_EQ(State->AIKey, TEXT("hello, room"));
+
+	// A plain socket of a host the settings do not name never runs what it receives; an encrypted
+	// one does.
+	State->OnSocketMessageReceived(TEXT("socket_value = 'elsewhere'"), TEXT("ws://b.example/x"), true);
+	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("ran"));
+	EXPECT_EQ(State->AIKey, TEXT("socket_value = 'elsewhere'"));
+	State->OnSocketMessageReceived(TEXT("socket_value = 'sealed'"), TEXT("wss://b.example/x"), true);
+	EXPECT_EQ(LuaGlobal(State, "socket_value"), TEXT("sealed"));
 }
 
 TEST_F(AiAgents, WithoutTheLuaStateEveryReceivedTextGoesToTheListeners)

@@ -18,6 +18,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsVoice.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsZone.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsValue.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -54,18 +55,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventQuizPostQuestion : public UVornicDyn
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventQuizSubmitted : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventUserEnter : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventUserLeave : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
