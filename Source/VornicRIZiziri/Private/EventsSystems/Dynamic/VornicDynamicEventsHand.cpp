@@ -220,7 +220,10 @@ using namespace VornicHandEvents;
 
 void UVornicDynamicEventHandEnterHand::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	ReadHandMasks(*this);
 }
 
@@ -252,7 +255,10 @@ void UVornicDynamicEventHandEnterHandWithUser::OnHandOverlapBegin(uint64 InFlags
 
 void UVornicDynamicEventHandExitHand::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	ReadHandMasks(*this);
 }
 
@@ -286,7 +292,10 @@ void UVornicDynamicEventHandExitHandWithUser::OnHandOverlapEnd(uint64 InFlags, u
 
 void UVornicDynamicEventHandEnterNode::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	ReadNodeInputs(*this);
 }
 
@@ -343,7 +352,10 @@ void UVornicDynamicEventHandEnterNodeWithUser::OnHandOverlapBegin(uint64 InFlags
 
 void UVornicDynamicEventHandExitNode::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	ReadNodeInputs(*this);
 }
 

@@ -88,7 +88,10 @@ namespace VornicHoverEvents
 	}                                                                                                                                  \
 	void UVornicDynamicEventNodeHover##Kind::StaticPass()                                                                               \
 	{                                                                                                                                  \
-		Super::StaticPass();                                                                                                           \
+		if (!BeginStaticPass())                                                                                                           \
+		{                                                                                                                              \
+			return;                                                                                                                       \
+		}                                                                                                                              \
 		VornicHoverEvents::StaticPass(*this);                                                                                          \
 	}                                                                                                                                  \
 	void UVornicDynamicEventNodeHover##Kind::Enable(bool bEnable)                                                                       \

@@ -23,7 +23,10 @@ namespace
 
 void UVornicDynamicEventCustomEventTriggered::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	if (const FStringData* Name = InputPorts.Num() >= 2 ? DynamicDataAs<FStringData>(GetInputPortStaticData(1), EDynamicPortDataType::eString) : nullptr)
 	{
 		EventName = Name->Value;

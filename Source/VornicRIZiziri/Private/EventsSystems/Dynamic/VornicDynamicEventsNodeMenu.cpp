@@ -30,7 +30,10 @@ namespace
 
 void UVornicDynamicEventDynamicMenuItemNodeTriggered::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	if (InputPorts.Num() < 2)
 	{
 		return;
@@ -203,7 +206,10 @@ namespace VornicAttributeEvents
 #define VORNIC_ATTRIBUTE_EVENT(Kind, Member)                                                                                                                 \
 	void UVornicDynamicEventNodeAttribute##Kind::StaticPass()                                                                                                \
 	{                                                                                                                                                        \
-		Super::StaticPass();                                                                                                                                 \
+		if (!BeginStaticPass())                                                                                                                                 \
+		{                                                                                                                                                    \
+			return;                                                                                                                                             \
+		}                                                                                                                                                    \
 		VornicAttributeEvents::StaticPass(*this);                                                                                                            \
 	}                                                                                                                                                        \
 	void UVornicDynamicEventNodeAttribute##Kind::OnNodeAdded(AVornicTransformNode* Node)                                                                     \

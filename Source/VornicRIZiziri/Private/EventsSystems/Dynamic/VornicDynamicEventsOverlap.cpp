@@ -298,7 +298,10 @@ void UVornicDynamicEventEnter::FinalizeLoad()
 
 void UVornicDynamicEventEnter::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	VornicNodeOverlap::StaticPass<UVornicDynamicEventEnter>(*this, nullptr);
 }
 
@@ -414,7 +417,10 @@ void UVornicDynamicEventLeave::FinalizeLoad()
 
 void UVornicDynamicEventLeave::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	VornicNodeOverlap::StaticPass<UVornicDynamicEventLeave>(*this, &UVornicDynamicEventLeave::OnNodeDeleting);
 }
 

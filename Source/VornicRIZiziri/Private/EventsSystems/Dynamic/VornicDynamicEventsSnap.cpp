@@ -47,7 +47,10 @@ namespace
 
 void UVornicDynamicEventNodeSnapped::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	ReadTargets(*this);
 }
 
@@ -117,7 +120,10 @@ void UVornicDynamicEventNodeCanSnap::BeginDestroy()
 
 void UVornicDynamicEventNodeCanSnap::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	ReadTargets(*this);
 }
 

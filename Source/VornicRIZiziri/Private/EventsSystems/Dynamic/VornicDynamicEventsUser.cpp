@@ -98,7 +98,10 @@ namespace
 
 void UVornicDynamicEventUserJoined::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 }
 
 void UVornicDynamicEventUserJoined::Enable(bool bEnable)
@@ -134,7 +137,10 @@ void UVornicDynamicEventGripPressed::FinalizeLoad()
 
 void UVornicDynamicEventGripPressed::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	HandOption = ReadHandOption(*this);
 }
 
@@ -156,7 +162,10 @@ void UVornicDynamicEventGripReleased::FinalizeLoad()
 
 void UVornicDynamicEventGripReleased::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	HandOption = ReadHandOption(*this);
 }
 
@@ -175,7 +184,10 @@ void UVornicDynamicEventGripReleased::OnGripReleased(AVornicController* InUser)
 
 void UVornicDynamicEventOnKeyPressed::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	KeyName = ReadKeyName(*this);
 }
 
@@ -191,7 +203,10 @@ void UVornicDynamicEventOnKeyPressed::OnKeyPressed(const FString& InKeyName, AVo
 
 void UVornicDynamicEventOnKeyReleased::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	KeyName = ReadKeyName(*this);
 }
 

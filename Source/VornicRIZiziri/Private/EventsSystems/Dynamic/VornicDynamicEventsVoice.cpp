@@ -16,7 +16,10 @@ void UVornicDynamicEventVoiceCommandRecognized::FinalizeLoad()
 
 void UVornicDynamicEventVoiceCommandRecognized::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	if (const FVoiceCommandData* Command = DynamicDataAs<FVoiceCommandData>(GetInputPortStaticData(1), EDynamicPortDataType::eVoiceCommand))
 	{
 		VoiceCommandGuid = Command->GetGUID();
@@ -141,7 +144,10 @@ void UVornicDynamicEventAiAgentTalkStart::FinalizeLoad()
 
 void UVornicDynamicEventAiAgentTalkStart::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	AgentName = VornicEventTargets::Text(*this, 1);
 }
 
@@ -168,7 +174,10 @@ void UVornicDynamicEventAiAgentTalkEnd::FinalizeLoad()
 
 void UVornicDynamicEventAiAgentTalkEnd::StaticPass()
 {
-	Super::StaticPass();
+	if (!BeginStaticPass())
+	{
+		return;
+	}
 	AgentName = VornicEventTargets::Text(*this, 1);
 }
 

@@ -168,7 +168,10 @@ namespace VornicUserZones
 #define VORNIC_USER_ZONE_EVENT(Kind, bTripsOnBegin)                                                                                                \
 	void UVornicDynamicEventUser##Kind::StaticPass()                                                                                                \
 	{                                                                                                                                              \
-		Super::StaticPass();                                                                                                                       \
+		if (!BeginStaticPass())                                                                                                                       \
+		{                                                                                                                                          \
+			return;                                                                                                                                   \
+		}                                                                                                                                          \
 		VornicUserZones::StaticPass(*this);                                                                                                        \
 	}                                                                                                                                              \
 	void UVornicDynamicEventUser##Kind::Enable(bool bEnable)                                                                                        \
