@@ -12,6 +12,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEvent.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
+#include "Tests/GameThreadPump.h"
 
 #include <string>
 #include <vector>
@@ -48,14 +49,15 @@ namespace VornicEventNodeTests
 				Node->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
 			}
 			Node->SetActorLocation(At);
-			Node->SetSectionGeometry(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
+			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
 			bool bBuilt = false;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-			{
+			// The mesh is built off the game thread: frames run until it is there, however loaded the
+			// machine is.
+			EXPECT_TRUE(VornicTests::PumpUntil([&] {
 				G.World.Tick();
-			}
-			EXPECT_TRUE(bBuilt);
+				return bBuilt;
+			}, 120.0));
 			Names.Add(Node->GetEntityGuid(), std::string("n") + std::to_string(Seed));
 			return Node;
 		}

@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvent.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsAssembly.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsGrab.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsHand.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsHover.h"
@@ -55,42 +56,6 @@ class VORNICRIZIZIRI_API UVornicDynamicEventQuizPostQuestion : public UVornicDyn
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventQuizSubmitted : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeDisassembled : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanAssemble : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanDisassemble : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantAssemble : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 };
