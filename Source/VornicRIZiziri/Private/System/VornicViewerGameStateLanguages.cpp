@@ -174,14 +174,23 @@ void AVornicViewerGameState::Clients_AddActiveVoiceCommand_Implementation(FVorni
 
 namespace
 {
-	// Each activation of a command adds one pair: a deactivation takes back one, so that other
-	// events of the same command keep it active.
+	// Each activation of a command adds one pair per phrase: a deactivation takes back one pair of
+	// each phrase, so that other events of the same command keep it active.
 	void RemoveOneActiveVoiceCommand(TMultiMap<FVornicGUID, FString>& Active, const FVornicGUID& Command)
 	{
-		if (const FString* Phrase = Active.Find(Command))
+		TArray<FString> Phrases;
+		Active.MultiFind(Command, Phrases, true);
+		TArray<FString> Distinct;
+		for (const FString& Phrase : Phrases)
 		{
-			const FString Copy = *Phrase;
-			Active.RemoveSingle(Command, Copy);
+			if (!Distinct.Contains(Phrase))
+			{
+				Distinct.Add(Phrase);
+			}
+		}
+		for (const FString& Phrase : Distinct)
+		{
+			Active.RemoveSingle(Command, Phrase);
 		}
 	}
 }

@@ -135,6 +135,9 @@ TEST_F(Languages, ActivePhrasesFollowTheCurrentSpeechLocale)
 	State->AddActiveVoiceCommand(FVornicGUID(0, FGuid(99, 0, 0, 1)));
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 4);
 
+	// Each removal takes back one activation: the other keeps its phrases.
+	State->RemoveActiveVoiceCommand(Command.CommandGUID);
+	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 2);
 	State->RemoveActiveVoiceCommand(Command.CommandGUID);
 	EXPECT_EQ(State->GetActiveVoiceCommands().Num(), 0);
 	State->RemoveActiveVoiceCommand(Command.CommandGUID);
