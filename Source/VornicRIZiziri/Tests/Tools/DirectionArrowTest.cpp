@@ -40,8 +40,9 @@ TEST(DirectionArrowTest, PointsTheWayAndGoesWithItsNode)
 	}
 	EXPECT_EQ(Seen, (TArray<int32>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0}));
 
-	// The node goes: so does the arrow.
+	// The node goes: so does the arrow (which may be collected at once).
+	const TWeakObjectPtr<AVornicDirectionArrowActor> Kept(Arrow);
 	Node->Destroy();
 	World.Tick();
-	EXPECT_TRUE(!IsValid(Arrow) || Arrow->IsActorBeingDestroyed());
+	EXPECT_TRUE(!Kept.IsValid() || Kept->IsActorBeingDestroyed());
 }
