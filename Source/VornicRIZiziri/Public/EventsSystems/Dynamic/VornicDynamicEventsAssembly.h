@@ -8,10 +8,12 @@
 #include "VornicDynamicEventsAssembly.generated.h"
 
 class AVornicTransformNode;
+struct FVornicSceneNodeQuery;
 
-// "Node Assembled": a target node becomes assembled.
+// The shared behaviour of the kinds: the targets, followed from input 1, and the listening to the kind's
+// state query while enabled.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynamicEvent
+class VORNICRIZIZIRI_API UVornicDynamicEventAssemblyState : public UVornicDynamicEvent
 {
 	GENERATED_BODY()
 
@@ -20,93 +22,73 @@ public:
 	void Enable(bool bEnable) override;
 	void OnNodeAdded(AVornicTransformNode* Node);
 	void OnNodeRemoved(AVornicTransformNode* Node);
-	void OnNodeAssembled(AVornicTransformNode* Node);
+	// A node started matching the state query.
+	void OnStateReached(AVornicTransformNode* Node);
 
 	TSet<FVornicGUID> TargetGuids;
 	FDelegateHandle StateQueryHandle;
+
+protected:
+	// The assembly systems manager's query of the kind's state (none for the shared base).
+	virtual TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const;
+};
+
+// "Node Assembled": a target node becomes assembled.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeAssembled : public UVornicDynamicEventAssemblyState
+{
+	GENERATED_BODY()
+
+protected:
+	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
 };
 
 // "Node Disassembled": a target node becomes disassembled.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeDisassembled : public UVornicDynamicEvent
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeDisassembled : public UVornicDynamicEventAssemblyState
 {
 	GENERATED_BODY()
 
-public:
-	void StaticPass() override;
-	void Enable(bool bEnable) override;
-	void OnNodeAdded(AVornicTransformNode* Node);
-	void OnNodeRemoved(AVornicTransformNode* Node);
-	void OnNodeDisassembled(AVornicTransformNode* Node);
-
-	TSet<FVornicGUID> TargetGuids;
-	FDelegateHandle StateQueryHandle;
+protected:
+	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
 };
 
-// "Node Can be Assembled".
+// "Node Can be Assembled": a target node can now be assembled.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanAssemble : public UVornicDynamicEvent
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanAssemble : public UVornicDynamicEventAssemblyState
 {
 	GENERATED_BODY()
 
-public:
-	void StaticPass() override;
-	void Enable(bool bEnable) override;
-	void OnNodeAdded(AVornicTransformNode* Node);
-	void OnNodeRemoved(AVornicTransformNode* Node);
-	void OnNodeCanAssemble(AVornicTransformNode* Node);
-
-	TSet<FVornicGUID> TargetGuids;
-	FDelegateHandle StateQueryHandle;
+protected:
+	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
 };
 
-// "Node Can Not be Assembled".
+// "Node Can Not be Assembled": a target node can no longer be assembled.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantAssemble : public UVornicDynamicEvent
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantAssemble : public UVornicDynamicEventAssemblyState
 {
 	GENERATED_BODY()
 
-public:
-	void StaticPass() override;
-	void Enable(bool bEnable) override;
-	void OnNodeAdded(AVornicTransformNode* Node);
-	void OnNodeRemoved(AVornicTransformNode* Node);
-	void OnNodeCantAssemble(AVornicTransformNode* Node);
-
-	TSet<FVornicGUID> TargetGuids;
-	FDelegateHandle StateQueryHandle;
+protected:
+	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
 };
 
-// "Node Can be Disassembled".
+// "Node Can be Disassembled": a target node can now be disassembled.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanDisassemble : public UVornicDynamicEvent
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCanDisassemble : public UVornicDynamicEventAssemblyState
 {
 	GENERATED_BODY()
 
-public:
-	void StaticPass() override;
-	void Enable(bool bEnable) override;
-	void OnNodeAdded(AVornicTransformNode* Node);
-	void OnNodeRemoved(AVornicTransformNode* Node);
-	void OnNodeCanDisassemble(AVornicTransformNode* Node);
-
-	TSet<FVornicGUID> TargetGuids;
-	FDelegateHandle StateQueryHandle;
+protected:
+	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
 };
 
-// "Node Can be Not Disassembled".
+// "Node Can be Not Disassembled": a target node can no longer be disassembled.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornicDynamicEvent
+class VORNICRIZIZIRI_API UVornicDynamicEventNodeCantDisassemble : public UVornicDynamicEventAssemblyState
 {
 	GENERATED_BODY()
 
-public:
-	void StaticPass() override;
-	void Enable(bool bEnable) override;
-	void OnNodeAdded(AVornicTransformNode* Node);
-	void OnNodeRemoved(AVornicTransformNode* Node);
-	void OnNodeCantDisassemble(AVornicTransformNode* Node);
-
-	TSet<FVornicGUID> TargetGuids;
-	FDelegateHandle StateQueryHandle;
+protected:
+	TSharedPtr<FVornicSceneNodeQuery> GetStateQuery() const override;
 };
