@@ -4,6 +4,7 @@
 // component that does not sit on a live scene node does nothing; the marker ends with the component.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Tests/GameThreadPump.h"
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
 
@@ -30,13 +31,12 @@ namespace
 			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(20, -5, -5), FVector(40, 5, 5)));
 			bool bBuilt = false;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-			{
-				// Work done on other threads answers through the game-thread queue.
-				FGameThreadQueue::WaitForWork(0.01);
+			// The mesh is built off the game thread: frames run until it is there, however loaded the
+			// machine is (bounded only as a guard against a build that never ends).
+			EXPECT_TRUE(VornicTests::PumpUntil([&] {
 				World->Tick();
-			}
-			EXPECT_TRUE(bBuilt);
+				return bBuilt;
+			}, 120.0));
 			Node->SetNodeAttribute(TEXT("Anchor"), TEXT("Table"));
 			Node->FinalizeLoad();
 			EXPECT_NE(Node->NodeAnchorComponent, nullptr);

@@ -4,6 +4,7 @@
 // than the target has room for, and nothing onto other actors or into a full target.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Tests/GameThreadPump.h"
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
 
@@ -36,13 +37,12 @@ namespace
 			Node->MeshComponent->SetCollisionProfileName(TEXT("BlockAll"), false);
 			bool bBuilt = false;
 			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-			for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-			{
-				// Work done on other threads answers through the game-thread queue.
-				FGameThreadQueue::WaitForWork(0.01);
+			// The mesh is built off the game thread: frames run until it is there, however loaded the
+			// machine is (bounded only as a guard against a build that never ends).
+			EXPECT_TRUE(VornicTests::PumpUntil([&] {
 				World->Tick();
-			}
-			EXPECT_TRUE(bBuilt);
+				return bBuilt;
+			}, 120.0));
 			Node->Setup3DNodeCollision();
 			return Node;
 		}

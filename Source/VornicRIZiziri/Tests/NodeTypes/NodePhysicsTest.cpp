@@ -3,6 +3,7 @@
 // client eases towards it (40 % of the rest per frame) until it rests where the host's does.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Tests/GameThreadPump.h"
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
@@ -44,13 +45,12 @@ namespace
 		Node->SetActorLocation(Spot + FVector(0, 0, Height));
 		bool bBuilt = false;
 		Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
-		for (int32 Frame = 0; Frame < 600 && !bBuilt; ++Frame)
-		{
-			// The cooking answers through the game-thread queue.
-			FGameThreadQueue::WaitForWork(0.01);
+		// The mesh is built off the game thread: frames run until it is there, however loaded the
+		// machine is (bounded only as a guard against a build that never ends).
+		EXPECT_TRUE(VornicTests::PumpUntil([&] {
 			Step();
-		}
-		EXPECT_TRUE(bBuilt);
+			return bBuilt;
+		}, 120.0));
 		Node->Setup3DNodeCollision();
 	}
 
