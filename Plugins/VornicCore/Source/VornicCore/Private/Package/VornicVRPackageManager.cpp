@@ -485,11 +485,16 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 {
 	const FString& Guid = Cache.MetaData->Guid;
 	// The package folder is claimed before unpacking; when another viewer holds it, a numbered
-	// sibling is used.
+	// sibling is used. A folder this viewer already holds has been handed out to an earlier request.
 	FString PackageDir;
+	bool bHeldBefore = false;
 	for (int32 Index = 0; Index < 100 && PackageDir.IsEmpty(); ++Index)
 	{
 		const FString Candidate = FPaths::Combine(TargetRoot, Index == 0 ? Guid : FString::Printf(TEXT("%s_%d"), *Guid, Index));
+		{
+			FScopeLock Guard(&Lock);
+			bHeldBefore = Claims.Contains(Candidate);
+		}
 		if (ClaimTempEntry(Candidate))
 		{
 			PackageDir = Candidate;
@@ -501,19 +506,79 @@ bool FVornicVRPackageManager::UnpackPackageFile(const FString& PackagePath, cons
 		return false;
 	}
 	std::error_code Error;
-	fs::remove_all(fs::path(ToStd(PackageDir)), Error);
-	FString Why;
-	if (!UnpackArchive(PackagePath, PackageDir, Why))
+	if (!bHeldBefore || !fs::is_directory(fs::path(ToStd(PackageDir)), Error))
 	{
-		// Nothing of a refused or failed unpacking stays: neither the folder nor its claim.
+		// A fresh claim: whatever the folder holds is left by a viewer that is gone.
 		fs::remove_all(fs::path(ToStd(PackageDir)), Error);
-		fs::remove(fs::path(ToStd(PackageDir + ClaimSuffix)), Error);
-		ReleaseTempEntry(PackageDir);
-		OutError = TEXT("The package cannot be unpacked: ") + Why;
+		FString Why;
+		if (!UnpackArchive(PackagePath, PackageDir, Why))
+		{
+			// Nothing of a refused or failed unpacking stays: neither the folder nor its claim.
+			fs::remove_all(fs::path(ToStd(PackageDir)), Error);
+			fs::remove(fs::path(ToStd(PackageDir + ClaimSuffix)), Error);
+			ReleaseTempEntry(PackageDir);
+			OutError = TEXT("The package cannot be unpacked: ") + Why;
+			return false;
+		}
+	}
+	else if (!ReplaceHeldFolder(PackagePath, PackageDir, OutError))
+	{
 		return false;
 	}
 	Cache.PackageDir = PackageDir;
 	FindSceneFile(PackageDir, *Cache.MetaData, Cache);
+	return true;
+}
+
+bool FVornicVRPackageManager::ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, FString& OutError)
+{
+	// The folder may be in use by the scene of an earlier request: the package is unpacked beside it
+	// and the two are swapped in one step, so that a reader sees either tree whole and a failed
+	// unpacking leaves the earlier tree as it was.
+	FString Staging;
+	for (int32 Attempt = 0; Attempt < 8 && Staging.IsEmpty(); ++Attempt)
+	{
+		const FString Candidate = PackageDir + TEXT(".staging-") + FGuid::NewGuid().ToString();
+		if (ClaimTempEntry(Candidate))
+		{
+			Staging = Candidate;
+		}
+	}
+	if (Staging.IsEmpty())
+	{
+		OutError = TEXT("No package folder is free");
+		return false;
+	}
+	std::error_code Error;
+	const fs::path StagingPath(ToStd(Staging));
+	auto DropStaging = [&]() {
+		fs::remove_all(StagingPath, Error);
+		fs::remove(fs::path(ToStd(Staging + ClaimSuffix)), Error);
+		ReleaseTempEntry(Staging);
+	};
+	fs::remove_all(StagingPath, Error);
+	FString Why;
+	if (!UnpackArchive(PackagePath, Staging, Why))
+	{
+		DropStaging();
+		OutError = TEXT("The package cannot be unpacked: ") + Why;
+		return false;
+	}
+	const std::string Target = ToStd(PackageDir);
+	if (::renameat2(AT_FDCWD, StagingPath.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+	{
+		// A file system without an atomic exchange: the earlier tree goes first.
+		fs::remove_all(fs::path(Target), Error);
+		fs::rename(StagingPath, fs::path(Target), Error);
+		if (Error)
+		{
+			DropStaging();
+			OutError = TEXT("The package cannot be unpacked: the package folder cannot be replaced");
+			return false;
+		}
+	}
+	// The staging name now holds the earlier tree (or nothing).
+	DropStaging();
 	return true;
 }
 

@@ -133,8 +133,9 @@ private:
 	// scene); bOutNeedsUnpack when the package is an archive whose GUID names its folder.
 	static bool ReadPackageFile(const FString& PackagePath, FVRPackageCache& Cache, bool& bOutNeedsUnpack, FString& OutError);
 	// Background: unpacks into the package's claimed folder under the root; nothing stays behind
-	// when it fails.
+	// when it fails, and a folder already handed out by this viewer is replaced whole or not at all.
 	bool UnpackPackageFile(const FString& PackagePath, const FString& TargetRoot, FVRPackageCache& Cache, FString& OutError);
+	bool ReplaceHeldFolder(const FString& PackagePath, const FString& PackageDir, FString& OutError);
 	void StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
 	void DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate);
 	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread

@@ -590,6 +590,47 @@ TEST_F(PackageManagerTest, TwoRequestsForOnePackageShareOneUnpack)
 	}
 }
 
+TEST_F(PackageManagerTest, AnOpenPackagesFolderIsReplacedWholeOrNotAtAll)
+{
+	const fs::path Zip = Work / "served" / "again.vrpackage";
+	MakePackage(Work, Zip, PackageGuid, 20);
+	FUpdates Open;
+	Manager().RequestFromFile(F(Zip.string()), Open.Delegate());
+	ASSERT_TRUE(PumpUntil([&] { return Open.bDone; }));
+	ASSERT_TRUE(Open.Final.IsValid()) << S(Manager().TakeRequestError(F(Zip.string())));
+	const fs::path Folder = fs::path(S(Open.Final->PackageDir));
+	// A file the open scene holds: it keeps reading after the folder is replaced.
+	std::ifstream Held(Folder / "scene.vrzim", std::ios::binary);
+	ASSERT_TRUE(Held.good());
+
+	// Opening the package again while it is in use, and failing: the open folder is as it was.
+	{
+		FPackageSetting Setting(TEXT("MaxUnpackedEntries"), TEXT("5"));
+		FUpdates Refused;
+		Manager().RequestFromFile(F(Zip.string()), Refused.Delegate());
+		ASSERT_TRUE(PumpUntil([&] { return Refused.bDone; }));
+		EXPECT_FALSE(Refused.Final.IsValid());
+	}
+	EXPECT_EQ(ReadFile(Folder / "scene.vrzim"), std::string(200000, 'z'));
+	EXPECT_TRUE(fs::exists(Folder / "parts" / "part-19.txt"));
+
+	// Opening it again and succeeding: the same folder, whole, and nothing left beside it.
+	FUpdates Again;
+	Manager().RequestFromFile(F(Zip.string()), Again.Delegate());
+	ASSERT_TRUE(PumpUntil([&] { return Again.bDone; }));
+	ASSERT_TRUE(Again.Final.IsValid()) << S(Manager().TakeRequestError(F(Zip.string())));
+	EXPECT_EQ(fs::path(S(Again.Final->PackageDir)), Folder);
+	EXPECT_EQ(ReadFile(Folder / "scene.vrzim"), std::string(200000, 'z'));
+	EXPECT_TRUE(fs::exists(Folder / "parts" / "part-19.txt"));
+	std::string Start(5, '\0');
+	Held.read(Start.data(), Start.size());
+	EXPECT_EQ(Start, "zzzzz");
+	for (const fs::directory_entry& Entry : fs::directory_iterator(Folder.parent_path()))
+	{
+		EXPECT_EQ(Entry.path().filename().string().find(".staging"), std::string::npos) << Entry.path();
+	}
+}
+
 TEST_F(PackageManagerTest, DownloadedBytesReachTheDiskWithoutTheGameThread)
 {
 	const fs::path Served = Work / "served" / "big.vrpackage";
