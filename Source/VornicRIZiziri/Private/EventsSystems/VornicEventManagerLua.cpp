@@ -55,6 +55,7 @@ void AVornicEventManager::InitScript()
 	lua_State* L = GetLuaState();
 	UVornicLuaExecutionManager::Get(this);
 	VornicSceneLua::RunChunk(L, VornicSceneLua::ManagerPrelude, LuaReporter, "chunk");
+	VornicLua::RegisterValueTypes(L);
 
 	// In a collaboration lobby every machine draws from the same room generator, in Lua and in
 	// expressions alike.

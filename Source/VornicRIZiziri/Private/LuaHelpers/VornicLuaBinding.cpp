@@ -1,6 +1,7 @@
 #include "LuaHelpers/VornicLuaBinding.h"
 
 #include "UObject/Class.h"
+#include "UObject/UObjectGlobals.h"
 #include "UObject/CoreStructs.h"
 #include "UObject/Object.h"
 #include "UObject/UnrealType.h"
@@ -22,6 +23,8 @@ namespace
 {
 	constexpr const char* ObjectMeta = "VornicObject";
 	constexpr const char* ObjectCache = "VornicObjectCache";
+	constexpr const char* StructMeta = "VornicStruct";
+	constexpr const char* ArrayMeta = "VornicArray";
 	// Elements a table may give to an engine array.
 	constexpr lua_Integer MaxArrayElements = 1 << 20;
 
@@ -33,6 +36,23 @@ namespace
 	FLuaObjectBox* ToBox(lua_State* L, int Index)
 	{
 		return static_cast<FLuaObjectBox*>(luaL_testudata(L, Index, ObjectMeta));
+	}
+
+	// A struct value in Lua: its own copy, or one lent by C++ and held weakly.
+	struct FLuaStructBox
+	{
+		TSharedPtr<VornicLua::FStructValue> Owned;
+		TWeakPtr<VornicLua::FStructValue> Lent;
+	};
+
+	FLuaStructBox* ToStructBox(lua_State* L, int Index)
+	{
+		return static_cast<FLuaStructBox*>(luaL_testudata(L, Index, StructMeta));
+	}
+
+	VornicLua::FArray* ToArrayBox(lua_State* L, int Index)
+	{
+		return static_cast<VornicLua::FArray*>(luaL_testudata(L, Index, ArrayMeta));
 	}
 
 	FString ToText(lua_State* L, int Index)
@@ -82,6 +102,20 @@ namespace
 
 	void PushValue(lua_State* L, const FProperty* Property, const void* Value, int32 Depth);
 	void ReadValue(lua_State* L, int Index, const FProperty* Property, void* Value, int32 Depth);
+	void PushElement(lua_State* L, const VornicLua::FArray& Array, int32 Position);
+
+	// An array parameter from an engine array: each element as its Lua value, read by the inner type.
+	void ReadEngineArray(lua_State* L, const VornicLua::FArray& Given, const FArrayProperty* Array, void* Value, int32 Depth)
+	{
+		FScriptArrayHelper Helper(Array, Value);
+		Helper.Resize(FMath::Min(Given.Elements.Num(), int32(MaxArrayElements)));
+		for (int32 I = 0; I < Helper.Num(); ++I)
+		{
+			PushElement(L, Given, I);
+			ReadValue(L, -1, Array->Inner, Helper.GetRawPtr(I), Depth + 1);
+			lua_pop(L, 1);
+		}
+	}
 
 	// A table of named numbers.
 	void PushNumbers(lua_State* L, std::initializer_list<std::pair<const char*, double>> Fields)
@@ -143,6 +177,16 @@ namespace
 			NumberField(L, Index, "Z", 3, Default.Z));
 	}
 
+	FQuat ReadQuat(lua_State* L, int Index)
+	{
+		if (!lua_istable(L, Index))
+		{
+			return FQuat::Identity;
+		}
+		Index = lua_absindex(L, Index);
+		return FQuat(NumberField(L, Index, "X", 1, 0), NumberField(L, Index, "Y", 2, 0), NumberField(L, Index, "Z", 3, 0), NumberField(L, Index, "W", 4, 1));
+	}
+
 	FTransform ReadTransform(lua_State* L, int Index)
 	{
 		FTransform T = FTransform::Identity;
@@ -158,9 +202,7 @@ namespace
 		lua_pop(L, 1);
 		if (PushField(L, Index, "Rotation", 2) == LUA_TTABLE)
 		{
-			const int R = lua_gettop(L);
-			T.SetRotation(FQuat(NumberField(L, R, "X", 1, 0), NumberField(L, R, "Y", 2, 0), NumberField(L, R, "Z", 3, 0),
-				NumberField(L, R, "W", 4, 1)));
+			T.SetRotation(ReadQuat(L, -1));
 		}
 		lua_pop(L, 1);
 		if (PushField(L, Index, "Scale3D", 3) == LUA_TTABLE)
@@ -189,6 +231,11 @@ namespace
 
 	void ReadStruct(lua_State* L, int Index, const UScriptStruct* Struct, void* Value, int32 Depth)
 	{
+		if (const VornicLua::FStructValue* Given = VornicLua::ToStruct(L, Index, Struct))
+		{
+			Struct->CopyScriptStruct(Value, Given->Get());
+			return;
+		}
 		if (!lua_istable(L, Index))
 		{
 			return;
@@ -345,6 +392,11 @@ namespace
 		}
 		else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
 		{
+			if (const VornicLua::FArray* Given = VornicLua::ToArray(L, Index))
+			{
+				ReadEngineArray(L, *Given, Array, Value, Depth);
+				return;
+			}
 			if (Type != LUA_TTABLE)
 			{
 				return;
@@ -550,6 +602,497 @@ namespace
 			lua_setfield(L, LUA_REGISTRYINDEX, ObjectCache);
 		}
 	}
+
+	// ---- Struct values ----
+
+	void SetMetaFields(lua_State* L, const char* Name, const luaL_Reg* Methods)
+	{
+		luaL_setfuncs(L, Methods, 0);
+		lua_pushstring(L, Name);
+		lua_setfield(L, -2, "__name");
+		lua_pushboolean(L, 0);
+		lua_setfield(L, -2, "__metatable");
+	}
+
+	bool IsTransform(const UScriptStruct* Struct)
+	{
+		return Struct == TBaseStructure<FTransform>::Get();
+	}
+
+	int StructCopy(lua_State* L)
+	{
+		const VornicLua::FStructValue* Value = VornicLua::ToStruct(L, 1);
+		if (Value == nullptr)
+		{
+			lua_pushnil(L);
+			return 1;
+		}
+		VornicLua::PushStruct(L, Value->GetStruct(), Value->Get());
+		return 1;
+	}
+
+	const FProperty* FindMember(const UScriptStruct* Struct, lua_State* L, int KeyIndex)
+	{
+		if (lua_type(L, KeyIndex) != LUA_TSTRING)
+		{
+			return nullptr;
+		}
+		const FName Name(*ToText(L, KeyIndex), FNAME_Find);
+		return Name.IsNone() ? nullptr : Struct->FindPropertyByName(Name);
+	}
+
+	int StructIndex(lua_State* L)
+	{
+		const VornicLua::FStructValue* Value = VornicLua::ToStruct(L, 1);
+		if (Value == nullptr || lua_type(L, 2) != LUA_TSTRING)
+		{
+			// A value that is gone answers nil, its Copy included.
+			lua_pushnil(L);
+			return 1;
+		}
+		const FString Key = ToText(L, 2);
+		if (Key == TEXT("Copy"))
+		{
+			lua_pushcfunction(L, &StructCopy);
+			return 1;
+		}
+		if (IsTransform(Value->GetStruct()))
+		{
+			const FTransform& T = *static_cast<const FTransform*>(Value->Get());
+			if (Key == TEXT("Translation"))
+			{
+				PushVector(L, T.GetTranslation());
+			}
+			else if (Key == TEXT("Rotation"))
+			{
+				const FQuat Q = T.GetRotation();
+				PushNumbers(L, {{"X", Q.X}, {"Y", Q.Y}, {"Z", Q.Z}, {"W", Q.W}});
+			}
+			else if (Key == TEXT("Scale3D"))
+			{
+				PushVector(L, T.GetScale3D());
+			}
+			else
+			{
+				lua_pushnil(L);
+			}
+			return 1;
+		}
+		if (const FProperty* Member = FindMember(Value->GetStruct(), L, 2))
+		{
+			PushValue(L, Member, Member->ContainerPtrToValuePtr<void>(Value->Get()), 0);
+			return 1;
+		}
+		lua_pushnil(L);
+		return 1;
+	}
+
+	int StructNewIndex(lua_State* L)
+	{
+		VornicLua::FStructValue* Value = VornicLua::ToStruct(L, 1);
+		if (Value == nullptr || lua_type(L, 2) != LUA_TSTRING)
+		{
+			return 0;
+		}
+		if (IsTransform(Value->GetStruct()))
+		{
+			FTransform& T = *static_cast<FTransform*>(Value->Get());
+			const FString Key = ToText(L, 2);
+			if (Key == TEXT("Translation"))
+			{
+				T.SetTranslation(ReadVector(L, 3, T.GetTranslation()));
+			}
+			else if (Key == TEXT("Rotation") && lua_istable(L, 3))
+			{
+				T.SetRotation(ReadQuat(L, 3));
+			}
+			else if (Key == TEXT("Scale3D"))
+			{
+				T.SetScale3D(ReadVector(L, 3, T.GetScale3D()));
+			}
+			return 0;
+		}
+		if (const FProperty* Member = FindMember(Value->GetStruct(), L, 2))
+		{
+			ReadValue(L, 3, Member, Member->ContainerPtrToValuePtr<void>(Value->Get()), 0);
+		}
+		return 0;
+	}
+
+	int StructToString(lua_State* L)
+	{
+		const VornicLua::FStructValue* Value = VornicLua::ToStruct(L, 1);
+		if (Value == nullptr)
+		{
+			lua_pushliteral(L, "(released value)");
+			return 1;
+		}
+		FString Text;
+		Value->GetStruct()->ExportText(Text, Value->Get(), nullptr, nullptr, 0, nullptr);
+		PushText(L, Value->GetStruct()->GetStructCPPName() + Text);
+		return 1;
+	}
+
+	int StructEquals(lua_State* L)
+	{
+		const VornicLua::FStructValue* A = VornicLua::ToStruct(L, 1);
+		const VornicLua::FStructValue* B = VornicLua::ToStruct(L, 2);
+		lua_pushboolean(L, A && B && A->GetStruct() == B->GetStruct() && A->GetStruct()->CompareScriptStruct(A->Get(), B->Get()));
+		return 1;
+	}
+
+	int StructCollect(lua_State* L)
+	{
+		if (FLuaStructBox* Box = ToStructBox(L, 1))
+		{
+			Box->~FLuaStructBox();
+		}
+		return 0;
+	}
+
+	void PushStructBox(lua_State* L, FLuaStructBox&& Contents)
+	{
+		if (!lua_checkstack(L, 4))
+		{
+			return;
+		}
+		void* Memory = lua_newuserdatauv(L, sizeof(FLuaStructBox), 0);
+		new (Memory) FLuaStructBox(MoveTemp(Contents));
+		if (luaL_newmetatable(L, StructMeta))
+		{
+			static const luaL_Reg Methods[] = {
+				{"__index", &StructIndex},
+				{"__newindex", &StructNewIndex},
+				{"__tostring", &StructToString},
+				{"__eq", &StructEquals},
+				{"__gc", &StructCollect},
+				{nullptr, nullptr},
+			};
+			SetMetaFields(L, StructMeta, Methods);
+		}
+		lua_setmetatable(L, -2);
+	}
+
+	// FLinearColor(R, G, B, A), FTransform(Translation, Rotation, Scale3D), or either from one table.
+	int ConstructStruct(lua_State* L)
+	{
+		const UScriptStruct* Struct = static_cast<const UScriptStruct*>(lua_touserdata(L, lua_upvalueindex(1)));
+		if (Struct == nullptr)
+		{
+			lua_pushnil(L);
+			return 1;
+		}
+		const int NumArgs = lua_gettop(L);
+		if (NumArgs > 1 || (NumArgs == 1 && !lua_istable(L, 1)))
+		{
+			// Positional members become one table, read like a table argument.
+			lua_createtable(L, NumArgs, 0);
+			for (int I = 1; I <= NumArgs; ++I)
+			{
+				lua_pushvalue(L, I);
+				lua_rawseti(L, -2, I);
+			}
+			lua_replace(L, 1);
+			lua_settop(L, 1);
+		}
+		const TSharedPtr<VornicLua::FStructValue> Made = MakeShared<VornicLua::FStructValue>(Struct);
+		if (FLinearColor* Color = Made->As<FLinearColor>())
+		{
+			// A colour given without alpha is opaque.
+			*Color = FLinearColor(0, 0, 0, 1);
+		}
+		if (NumArgs > 0)
+		{
+			ReadStruct(L, 1, Struct, Made->Get(), 0);
+		}
+		PushStructBox(L, FLuaStructBox{Made, nullptr});
+		return 1;
+	}
+
+	// ---- Engine arrays ----
+
+	const char* KindName(const VornicLua::FArray& Array)
+	{
+		switch (Array.Kind)
+		{
+		case VornicLua::EArrayElement::Text:
+			return "FString";
+		case VornicLua::EArrayElement::Integer:
+			return "int32";
+		case VornicLua::EArrayElement::Number:
+			return "double";
+		case VornicLua::EArrayElement::Boolean:
+			return "bool";
+		default:
+			return "Object";
+		}
+	}
+
+	void PushElement(lua_State* L, const VornicLua::FArray& Array, int32 Position)
+	{
+		if (!Array.Elements.IsValidIndex(Position) || !lua_checkstack(L, 4))
+		{
+			lua_pushnil(L);
+			return;
+		}
+		const VornicLua::FArrayElement& Element = Array.Elements[Position];
+		switch (Array.Kind)
+		{
+		case VornicLua::EArrayElement::Object:
+			VornicLua::PushObject(L, Array.ObjectAt(Position));
+			return;
+		case VornicLua::EArrayElement::Text:
+			PushText(L, Element.Text);
+			return;
+		case VornicLua::EArrayElement::Integer:
+			lua_pushinteger(L, lua_Integer(Element.Integer));
+			return;
+		case VornicLua::EArrayElement::Number:
+			lua_pushnumber(L, Element.Number);
+			return;
+		case VornicLua::EArrayElement::Boolean:
+			lua_pushboolean(L, Element.bBoolean);
+			return;
+		}
+		lua_pushnil(L);
+	}
+
+	// The Lua value at Index as an element of the array; false when the array cannot take it.
+	bool ReadElement(lua_State* L, int Index, const VornicLua::FArray& Array, VornicLua::FArrayElement& Out)
+	{
+		const int Type = lua_type(L, Index);
+		switch (Array.Kind)
+		{
+		case VornicLua::EArrayElement::Object:
+		{
+			if (Type == LUA_TNIL || Type == LUA_TNONE)
+			{
+				Out.Object = nullptr;
+				return true;
+			}
+			UObject* Object = VornicLua::ToObject(L, Index);
+			if (Object == nullptr || (Array.Class && !Object->IsA(Array.Class)))
+			{
+				return false;
+			}
+			Out.Object = Object;
+			return true;
+		}
+		case VornicLua::EArrayElement::Text:
+			if (Type != LUA_TSTRING)
+			{
+				return false;
+			}
+			Out.Text = ToText(L, Index);
+			return true;
+		case VornicLua::EArrayElement::Integer:
+			if (Type != LUA_TNUMBER)
+			{
+				return false;
+			}
+			Out.Integer = ToInteger(L, Index);
+			return true;
+		case VornicLua::EArrayElement::Number:
+			if (Type != LUA_TNUMBER)
+			{
+				return false;
+			}
+			Out.Number = lua_tonumber(L, Index);
+			return true;
+		case VornicLua::EArrayElement::Boolean:
+			if (Type != LUA_TBOOLEAN)
+			{
+				return false;
+			}
+			Out.bBoolean = lua_toboolean(L, Index) != 0;
+			return true;
+		}
+		return false;
+	}
+
+	// A 1-based position argument as a 0-based index, -1 when it is no integer position.
+	int32 PositionArg(lua_State* L, int Index, int32 Num)
+	{
+		int bIsInteger = 0;
+		const lua_Integer Position = lua_tointegerx(L, Index, &bIsInteger);
+		return bIsInteger && Position >= 1 && Position <= lua_Integer(Num) ? int32(Position - 1) : -1;
+	}
+
+	int ArrayNum(lua_State* L)
+	{
+		const VornicLua::FArray* Array = ToArrayBox(L, 1);
+		lua_pushinteger(L, Array ? lua_Integer(Array->Elements.Num()) : 0);
+		return 1;
+	}
+
+	int ArrayGet(lua_State* L)
+	{
+		const VornicLua::FArray* Array = ToArrayBox(L, 1);
+		if (Array == nullptr)
+		{
+			lua_pushnil(L);
+			return 1;
+		}
+		PushElement(L, *Array, PositionArg(L, 2, Array->Elements.Num()));
+		return 1;
+	}
+
+	int ArraySet(lua_State* L)
+	{
+		VornicLua::FArray* Array = ToArrayBox(L, 1);
+		const int32 At = Array ? PositionArg(L, 2, Array->Elements.Num()) : -1;
+		VornicLua::FArrayElement Element;
+		if (At >= 0 && ReadElement(L, 3, *Array, Element))
+		{
+			Array->Elements[At] = MoveTemp(Element);
+		}
+		return 0;
+	}
+
+	// Add(Value): the new element's position, nil when the array does not take the value.
+	int ArrayAdd(lua_State* L)
+	{
+		VornicLua::FArray* Array = ToArrayBox(L, 1);
+		VornicLua::FArrayElement Element;
+		if (Array == nullptr || Array->Elements.Num() >= MaxArrayElements || !ReadElement(L, 2, *Array, Element))
+		{
+			lua_pushnil(L);
+			return 1;
+		}
+		Array->Elements.Add(MoveTemp(Element));
+		lua_pushinteger(L, lua_Integer(Array->Elements.Num()));
+		return 1;
+	}
+
+	int ArrayRemove(lua_State* L)
+	{
+		VornicLua::FArray* Array = ToArrayBox(L, 1);
+		const int32 At = Array ? PositionArg(L, 2, Array->Elements.Num()) : -1;
+		if (At >= 0)
+		{
+			Array->Elements.RemoveAt(At);
+		}
+		return 0;
+	}
+
+	int ArrayClear(lua_State* L)
+	{
+		if (VornicLua::FArray* Array = ToArrayBox(L, 1))
+		{
+			Array->Elements.Empty();
+		}
+		return 0;
+	}
+
+	int ArrayToTable(lua_State* L)
+	{
+		const VornicLua::FArray* Array = ToArrayBox(L, 1);
+		const int32 Num = Array ? Array->Elements.Num() : 0;
+		lua_createtable(L, Num, 0);
+		for (int32 I = 0; I < Num; ++I)
+		{
+			PushElement(L, *Array, I);
+			lua_rawseti(L, -2, lua_Integer(I) + 1);
+		}
+		return 1;
+	}
+
+	int ArrayIndex(lua_State* L)
+	{
+		const VornicLua::FArray* Array = ToArrayBox(L, 1);
+		if (Array == nullptr)
+		{
+			lua_pushnil(L);
+			return 1;
+		}
+		if (lua_type(L, 2) == LUA_TNUMBER)
+		{
+			PushElement(L, *Array, PositionArg(L, 2, Array->Elements.Num()));
+			return 1;
+		}
+		static const luaL_Reg Methods[] = {
+			{"Num", &ArrayNum},
+			{"Length", &ArrayNum},
+			{"Get", &ArrayGet},
+			{"Set", &ArraySet},
+			{"Add", &ArrayAdd},
+			{"Remove", &ArrayRemove},
+			{"Clear", &ArrayClear},
+			{"ToTable", &ArrayToTable},
+		};
+		const char* Key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
+		for (const luaL_Reg& Method : Methods)
+		{
+			if (FCStringAnsi::Strcmp(Method.name, Key) == 0)
+			{
+				lua_pushcfunction(L, Method.func);
+				return 1;
+			}
+		}
+		lua_pushnil(L);
+		return 1;
+	}
+
+	int ArrayNewIndex(lua_State* L)
+	{
+		return lua_type(L, 2) == LUA_TNUMBER ? ArraySet(L) : 0;
+	}
+
+	int ArrayToString(lua_State* L)
+	{
+		const VornicLua::FArray* Array = ToArrayBox(L, 1);
+		lua_pushfstring(L, "TArray(%s): %d", Array ? KindName(*Array) : "?", Array ? Array->Elements.Num() : 0);
+		return 1;
+	}
+
+	int ArrayCollect(lua_State* L)
+	{
+		if (VornicLua::FArray* Array = ToArrayBox(L, 1))
+		{
+			Array->~FArray();
+		}
+		return 0;
+	}
+
+	// TArray(Kind): an empty array of texts, integers, numbers, booleans or objects of a class.
+	int ConstructArray(lua_State* L)
+	{
+		const FString Kind = ToText(L, 1);
+		VornicLua::FArray Array;
+		if (Kind == TEXT("FString") || Kind == TEXT("FName") || Kind == TEXT("FText") || Kind == TEXT("String"))
+		{
+			Array.Kind = VornicLua::EArrayElement::Text;
+		}
+		else if (Kind == TEXT("int32") || Kind == TEXT("int64") || Kind == TEXT("uint8") || Kind == TEXT("Integer"))
+		{
+			Array.Kind = VornicLua::EArrayElement::Integer;
+		}
+		else if (Kind == TEXT("float") || Kind == TEXT("double") || Kind == TEXT("Number"))
+		{
+			Array.Kind = VornicLua::EArrayElement::Number;
+		}
+		else if (Kind == TEXT("bool") || Kind == TEXT("Boolean"))
+		{
+			Array.Kind = VornicLua::EArrayElement::Boolean;
+		}
+		else
+		{
+			// Class names are taken with or without their U or A prefix.
+			const UClass* Class = Kind.IsEmpty() ? nullptr : FindFirstObject<UClass>(*Kind);
+			if (Class == nullptr && Kind.Len() > 1 && (Kind[0] == TCHAR('U') || Kind[0] == TCHAR('A')))
+			{
+				Class = FindFirstObject<UClass>(*Kind.Mid(1));
+			}
+			if (Class == nullptr)
+			{
+				lua_pushnil(L);
+				return 1;
+			}
+			Array.Class = Class;
+		}
+		VornicLua::PushArray(L, Array);
+		return 1;
+	}
 }
 
 void VornicLua::PushObject(lua_State* L, UObject* Object)
@@ -627,4 +1170,105 @@ bool VornicLua::CallGlobalWithObjects(lua_State* L, const char* Function, std::i
 	}
 	lua_settop(L, Top);
 	return bOk;
+}
+
+VornicLua::FStructValue::FStructValue(const UScriptStruct* InStruct, const void* Source) : Struct(InStruct)
+{
+	check(Struct);
+	const int32 Alignment = FMath::Max(16, Struct->GetMinAlignment());
+	Storage.SetNumZeroed(FMath::Max(1, Struct->GetStructureSize()) + Alignment);
+	Data = reinterpret_cast<void*>((reinterpret_cast<UPTRINT>(Storage.GetData()) + UPTRINT(Alignment - 1)) & ~UPTRINT(Alignment - 1));
+	Struct->InitializeStruct(Data);
+	if (Source)
+	{
+		Struct->CopyScriptStruct(Data, Source);
+	}
+}
+
+VornicLua::FStructValue::~FStructValue()
+{
+	Struct->DestroyStruct(Data);
+}
+
+void VornicLua::PushStructRef(lua_State* L, const TSharedPtr<FStructValue>& Value)
+{
+	if (!Value)
+	{
+		lua_pushnil(L);
+		return;
+	}
+	PushStructBox(L, FLuaStructBox{nullptr, Value});
+}
+
+void VornicLua::PushStruct(lua_State* L, const UScriptStruct* Struct, const void* Value)
+{
+	if (Struct == nullptr)
+	{
+		lua_pushnil(L);
+		return;
+	}
+	PushStructBox(L, FLuaStructBox{MakeShared<FStructValue>(Struct, Value), nullptr});
+}
+
+VornicLua::FStructValue* VornicLua::ToStruct(lua_State* L, int Index, const UScriptStruct* Struct)
+{
+	const FLuaStructBox* Box = L ? ToStructBox(L, Index) : nullptr;
+	if (Box == nullptr)
+	{
+		return nullptr;
+	}
+	// A lent value is kept alive by its C++ holder; the pin only asks whether it still is.
+	FStructValue* Value = Box->Owned ? Box->Owned.Get() : Box->Lent.Pin().Get();
+	return Value && (Struct == nullptr || Value->GetStruct() == Struct) ? Value : nullptr;
+}
+
+UObject* VornicLua::FArray::ObjectAt(int32 Index) const
+{
+	UObject* Object = Elements.IsValidIndex(Index) ? Elements[Index].Object.Get() : nullptr;
+	return IsValid(Object) ? Object : nullptr;
+}
+
+void VornicLua::PushArray(lua_State* L, const FArray& Array)
+{
+	if (!lua_checkstack(L, 4))
+	{
+		return;
+	}
+	void* Memory = lua_newuserdatauv(L, sizeof(FArray), 0);
+	new (Memory) FArray(Array);
+	if (luaL_newmetatable(L, ArrayMeta))
+	{
+		static const luaL_Reg Methods[] = {
+			{"__index", &ArrayIndex},
+			{"__newindex", &ArrayNewIndex},
+			{"__len", &ArrayNum},
+			{"__tostring", &ArrayToString},
+			{"__gc", &ArrayCollect},
+			{nullptr, nullptr},
+		};
+		SetMetaFields(L, ArrayMeta, Methods);
+	}
+	lua_setmetatable(L, -2);
+}
+
+const VornicLua::FArray* VornicLua::ToArray(lua_State* L, int Index)
+{
+	return L ? ToArrayBox(L, Index) : nullptr;
+}
+
+void VornicLua::RegisterValueTypes(lua_State* L)
+{
+	if (L == nullptr || !lua_checkstack(L, 2))
+	{
+		return;
+	}
+	for (const UScriptStruct* Struct : {TBaseStructure<FLinearColor>::Get(), TBaseStructure<FTransform>::Get()})
+	{
+		lua_pushlightuserdata(L, const_cast<UScriptStruct*>(Struct));
+		lua_pushcclosure(L, &ConstructStruct, 1);
+		const FTCHARToUTF8 Name(*Struct->GetStructCPPName());
+		lua_setglobal(L, Name.Get());
+	}
+	lua_pushcfunction(L, &ConstructArray);
+	lua_setglobal(L, "TArray");
 }

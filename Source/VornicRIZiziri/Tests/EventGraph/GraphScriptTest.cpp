@@ -7,6 +7,10 @@
 #include "EventsSystems/Dynamic/VornicExecutionContextLua.h"
 #include "EventsSystems/EventsVariable.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicQueryManager.h"
+#include "Managers/VornicUserQueryManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
 #include "Modules/ModuleManager.h"
 #include "UnLua.h"
 
@@ -71,6 +75,16 @@ namespace
 			return Node;
 		}
 
+		// A user query kept by the scene's user query manager, with these members.
+		TSharedRef<FVornicUserQuery> KeptUserQuery(TSet<TWeakObjectPtr<AVornicController>> Members)
+		{
+			const TSharedRef<FVornicUserQuery> Query = MakeShared<FVornicUserQuery>();
+			Query->SetEntityGuid(FVornicGUID(0, FGuid(0xB2, 0, 0, ++NumUserQueries)));
+			Query->MatchSet = MoveTemp(Members);
+			Graph.World.GameState->VornicUserQueryManagerInstance->AddQuery(Query);
+			return Query;
+		}
+
 		UEventsVariable* Variable(EVariableType Type, const TCHAR* Value)
 		{
 			UEventsVariable* Made = NewObject<UEventsVariable>(Graph.Events);
@@ -84,7 +98,14 @@ namespace
 		lua_State* L = nullptr;
 		FGraphWorld Graph;
 		UVornicDynamicEvent* Start = nullptr;
+		uint32 NumUserQueries = 0;
 	};
+
+	// The elements of an array value, described; "not an array" for anything else.
+	std::string Elements(const FVornicDynamicDataPtr& Value)
+	{
+		return Value && Value->GetType() == EType::eArray ? Describe(static_cast<const FArrayData&>(*Value).Elements) : "not an array";
+	}
 
 	FVornicDynamicDataPtr Strings(std::initializer_list<const TCHAR*> Texts)
 	{
@@ -295,4 +316,134 @@ TEST_F(EventGraphScript, UsersAndVariablesCrossAsEngineObjects)
 	ASSERT_TRUE(Out[2] && Out[2]->GetType() == EType::eVariable);
 	EXPECT_EQ(static_cast<const FVariableData&>(*Out[2]).Reference, Words->VariableGUID);
 	EXPECT_FALSE(Out[3]) << "a text is no user";
+}
+
+TEST_F(EventGraphScript, ColoursTransformsAndListsCrossAsEngineValuesBothWays)
+{
+	UWorld* World = Graph.World.GetWorld();
+	TWeakObjectPtr<AVornicTransformNode> First = World->SpawnActor<AVornicTransformNode>();
+	TWeakObjectPtr<AVornicTransformNode> Second = World->SpawnActor<AVornicTransformNode>();
+	First->SetEntityGuid(FVornicGUID(0, FGuid(0xB0, 0, 0, 1)));
+	Second->SetEntityGuid(FVornicGUID(0, FGuid(0xB0, 0, 0, 2)));
+	auto Nodes = MakeShared<FVornicSceneNodeQuery>();
+	Nodes->SetEntityGuid(FVornicGUID(0, FGuid(0xB1, 0, 0, 1)));
+	Nodes->MatchSet = {First, Second};
+	Graph.World.GameState->VornicQueryManagerInstance->AddQuery(Nodes);
+	AVornicController* User = Graph.World.LocalController;
+	ASSERT_NE(User, nullptr);
+	const TSharedRef<FVornicUserQuery> Users = KeptUserQuery({User});
+
+	const FIn Optional{EType::eSceneNodeQuery, nullptr, EPortAggregation::None, true, false};
+	UVornicDynamicResponseScript* Node = ScriptNode(
+		"function Mix(C, T, Q, All, UQ, Host, Missing)\n"
+		"  Seen = string.format('%.1f %.1f %.1f %.1f|%g %g %g|%d %s %s|%d %s|%d %s|%s|%s', C.R, C.G, C.B, C.A,\n"
+		"    T.Translation.X, T.Translation.Y, T.Translation.Z, #Q, type(Q[1]), tostring(Q[3]), All:Num(), tostring(All[1] == Host),\n"
+		"    UQ:Length(), tostring(UQ:Get(1) == Host), type(Missing), tostring(Q:Add('not a node')))\n"
+		"  Q[1]:SetNodeLocalTransform(T)\n"
+		"  C.R = 1\n"
+		"  Kept, HeldNodes = C, Q\n"
+		"  local Names, Counts = TArray('FString'), TArray('int32')\n"
+		"  Names:Add('a') Names:Add('b') Counts:Add(3) Counts:Add(4294967301)\n"
+		"  Q:Remove(2)\n"
+		"  return C, FTransform({Translation = {5, 6, 7}}), Q, All, 'x', Names, Counts, Counts, FLinearColor(0, 1, 0)\n"
+		"end",
+		"Mix",
+		{{EType::eColor}, {EType::eTransform}, Optional, {EType::eUserReference}, {EType::eUserQuery}, {EType::eUserReference},
+			{EType::eSceneNodeQuery, nullptr, EPortAggregation::None, true, false}},
+		{{EType::eColor, EPortDataSource::Script, 0}, {EType::eTransform, EPortDataSource::Script, 1}, {EType::eSceneNode, EPortDataSource::Script, 2},
+			{EType::eUser, EPortDataSource::Script, 3}, {EType::eColor, EPortDataSource::Script, 4}, {EType::eString, EPortDataSource::Script, 5},
+			{EType::eInteger, EPortDataSource::Script, 6}, {EType::eSceneNode, EPortDataSource::Script, 7}, {EType::eColor, EPortDataSource::Script, 8},
+			{EType::eTransform, EPortDataSource::Script, 8}});
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	Start->TriggerWithValues({MakeDynamicData<FColorData>(FLinearColor(0.2f, 0.4f, 0.6f, 0.5f)),
+		MakeDynamicData<FTransformData>(FTransform(FQuat::Identity, FVector(1, 2, 3))), MakeDynamicData<FSceneNodeQueryData>(Nodes->GetEntityGuid()),
+		MakeDynamicData<FUserReferenceData>(TEXT("all")), MakeDynamicData<FUserQueryData>(Users->GetEntityGuid()),
+		MakeDynamicData<FUserReferenceData>(TEXT("HOST")), MakeDynamicData<FSceneNodeQueryData>(FVornicGUID(0, FGuid(0xB1, 0, 0, 9)))});
+	// The colour arrives opaque; lists are engine arrays; an unknown query is nil; an array takes
+	// only elements of its kind.
+	EXPECT_EQ(Global("Seen"), "0.2 0.4 0.6 1.0|1 2 3|2 userdata nil|1 true|1 true|nil|nil");
+	EXPECT_TRUE(First->GetNodeLocalTransform().GetTranslation().Equals(FVector(1, 2, 3))) << "a transform argument is read from the lent value";
+
+	ASSERT_EQ(Runs.Num(), 1);
+	const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts[0]->NodeData.FindRef(Node->NodeGUID);
+	ASSERT_EQ(Out.Num(), 11);
+	ASSERT_TRUE(Out[1] && Out[1]->GetType() == EType::eColor);
+	EXPECT_EQ(static_cast<const FColorData&>(*Out[1]).Value, FLinearColor(1.0f, 0.4f, 0.6f, 1.0f)) << "the script's change comes back";
+	ASSERT_TRUE(Out[2] && Out[2]->GetType() == EType::eTransform);
+	EXPECT_TRUE(static_cast<const FTransformData&>(*Out[2]).Value.GetTranslation().Equals(FVector(5, 6, 7)));
+	ASSERT_EQ(Elements(Out[3]), "[type 1]");
+	EXPECT_EQ(static_cast<const FSceneNodeData&>(*static_cast<const FArrayData&>(*Out[3]).Elements[0]).Reference, First->GetEntityGuid());
+	ASSERT_EQ(Elements(Out[4]), "[type 13]");
+	EXPECT_EQ(static_cast<const FPlayerControllerData&>(*static_cast<const FArrayData&>(*Out[4]).Elements[0]).Controller.Get(), User);
+	EXPECT_EQ(Describe(Out[5]), "none") << "a text is no colour";
+	EXPECT_EQ(Elements(Out[6]), "['a', 'b']");
+	EXPECT_EQ(Elements(Out[7]), "[int 3, int 5]") << "low 32 bits kept";
+	EXPECT_EQ(Elements(Out[8]), "[]") << "an array of integers holds no scene nodes";
+	ASSERT_TRUE(Out[9] && Out[9]->GetType() == EType::eColor);
+	EXPECT_EQ(static_cast<const FColorData&>(*Out[9]).Value, FLinearColor(0, 1, 0, 1));
+	EXPECT_EQ(Describe(Out[10]), "none") << "a colour is no transform";
+
+	// Lent values end with the call; a node that is gone reads as nil in a list that still holds it.
+	Run("LateColour = tostring(Kept.R)");
+	EXPECT_EQ(Global("LateColour"), "nil");
+	Second->Destroy();
+	Graph.World.Tick(0.01f);
+	ASSERT_FALSE(Second.IsValid());
+	Run("Late = tostring(#HeldNodes) .. type(HeldNodes[1]) .. tostring(HeldNodes[2])");
+	EXPECT_EQ(Global("Late"), "1userdatanil");
+}
+
+TEST_F(EventGraphScript, UserQueriesSliceToTheirMembersAndReduceToTheFirst)
+{
+	AVornicController* User = Graph.World.LocalController;
+	ASSERT_NE(User, nullptr);
+	const TSharedRef<FVornicUserQuery> Users = KeptUserQuery({User});
+	ScriptNode("Calls = Calls or ''\nfunction Each(A, B) Calls = Calls .. tostring(A == B) .. ' ' end", "Each",
+		{{EType::eUserQuery, nullptr, EPortAggregation::Slice}, {EType::eUserQuery, nullptr, EPortAggregation::Reduce}}, {});
+	Graph.SetUp();
+	Start->TriggerWithValues({MakeDynamicData<FUserQueryData>(Users->GetEntityGuid()), MakeDynamicData<FUserQueryData>(Users->GetEntityGuid())});
+	EXPECT_EQ(Global("Calls"), "true ");
+	// A query that is not kept validates on no required port.
+	Start->TriggerWithValues({MakeDynamicData<FUserQueryData>(FVornicGUID(0, FGuid(0xB2, 0, 0, 7))), MakeDynamicData<FUserQueryData>(Users->GetEntityGuid())});
+	EXPECT_EQ(Global("Calls"), "true ");
+}
+
+TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
+{
+	TWeakObjectPtr<AVornicTransformNode> Box = Graph.World.GetWorld()->SpawnActor<AVornicTransformNode>();
+	Box->SetEntityGuid(FVornicGUID(0, FGuid(0xB0, 0, 0, 3)));
+	UVornicDynamicResponseScript* Node = ScriptNode(
+		"function Edit(O, A, N)\n"
+		"  O:SetStringField('seen', 'yes')\n"
+		"  Kinds = type(O) .. type(A) .. tostring(A:GetJsonArraySize())\n"
+		"  return O, A, N, N, O:FromString('{\"broken\": '), O:FromString('{\"k\": 2}'), A:FromString('[1, 2')\n"
+		"end",
+		"Edit", {{EType::eJsonObject}, {EType::eJsonArray}, {EType::eGenericUObjectPointer}},
+		{{EType::eJsonObject, EPortDataSource::Script, 0}, {EType::eJsonArray, EPortDataSource::Script, 1}, {EType::eSceneNode, EPortDataSource::Script, 2},
+			{EType::eJsonObject, EPortDataSource::Script, 3}, {EType::eJsonObject, EPortDataSource::Script, 4},
+			{EType::eJsonObject, EPortDataSource::Script, 5}, {EType::eJsonArray, EPortDataSource::Script, 6}});
+	Graph.SetUp();
+	FFirings Runs(Node, 0);
+	const TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+	const TSharedPtr<TArray<TSharedPtr<FJsonValue>>> List = MakeShared<TArray<TSharedPtr<FJsonValue>>>();
+	List->Add(MakeShared<FJsonValueNumber>(1.0));
+	List->Add(MakeShared<FJsonValueNumber>(2.0));
+	Start->TriggerWithValues({MakeDynamicData<FJsonObjectData>(Object), MakeDynamicData<FJsonArrayData>(List), MakeDynamicData<FGenericUObjectPointerData>(Box.Get())});
+	EXPECT_EQ(Global("Kinds"), "userdatauserdata2");
+	EXPECT_EQ(Object->GetStringField(TEXT("seen")), TEXT("yes")) << "the script changed the graph's own object";
+	ASSERT_EQ(Runs.Num(), 1);
+	const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts[0]->NodeData.FindRef(Node->NodeGUID);
+	ASSERT_EQ(Out.Num(), 8);
+	ASSERT_TRUE(Out[1] && Out[1]->GetType() == EType::eJsonObject);
+	EXPECT_EQ(static_cast<const FJsonObjectData&>(*Out[1]).Value, Object);
+	ASSERT_TRUE(Out[2] && Out[2]->GetType() == EType::eJsonArray);
+	EXPECT_EQ(static_cast<const FJsonArrayData&>(*Out[2]).Value, List);
+	ASSERT_TRUE(Out[3] && Out[3]->GetType() == EType::eSceneNode) << "a scene node object comes back as its key";
+	EXPECT_EQ(static_cast<const FSceneNodeData&>(*Out[3]).Reference, Box->GetEntityGuid());
+	EXPECT_EQ(Describe(Out[4]), "none") << "a scene node is no JSON object";
+	EXPECT_EQ(Describe(Out[5]), "none") << "malformed JSON is refused";
+	ASSERT_TRUE(Out[6] && Out[6]->GetType() == EType::eJsonObject);
+	EXPECT_EQ(static_cast<const FJsonObjectData&>(*Out[6]).Value->GetNumberField(TEXT("k")), 2.0);
+	EXPECT_EQ(Describe(Out[7]), "none");
 }

@@ -8,6 +8,12 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaBinding.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "LuaHelpers/VornicLuaJsonObject.h"
+#include "Managers/VornicUserQueryManager.h"
+#include "Materials/VornicMaterial.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "UObject/Package.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Serialization/JsonReader.h"
@@ -59,14 +65,51 @@ namespace
 		EDynamicPortDataType Type;
 		const TCHAR* Kind;
 		FVornicDynamicDataPtr (*Make)(const FVornicGUID&);
+		// The class of the objects a script may hand back for the port.
+		UClass* (*ObjectClass)();
 	};
 	const FReferenceKind ReferenceKinds[] = {
-		{EDynamicPortDataType::eSceneNode, TEXT("SceneNode"), &MakeKey<FSceneNodeData>},
-		{EDynamicPortDataType::eSequence, TEXT("Sequence"), &MakeKey<FSequenceData>},
-		{EDynamicPortDataType::eSceneState, TEXT("SceneState"), &MakeKey<FSceneStateData>},
-		{EDynamicPortDataType::eVariable, TEXT("Variable"), &MakeKey<FVariableData>},
-		{EDynamicPortDataType::eMaterial, TEXT("Material"), &MakeKey<FMaterialData>},
+		{EDynamicPortDataType::eSceneNode, TEXT("SceneNode"), &MakeKey<FSceneNodeData>, &AVornicTransformNode::StaticClass},
+		{EDynamicPortDataType::eSequence, TEXT("Sequence"), &MakeKey<FSequenceData>, &AVornicAnimationSequence::StaticClass},
+		{EDynamicPortDataType::eSceneState, TEXT("SceneState"), &MakeKey<FSceneStateData>, &AVornicSceneState::StaticClass},
+		{EDynamicPortDataType::eVariable, TEXT("Variable"), &MakeKey<FVariableData>, &UEventsVariable::StaticClass},
+		{EDynamicPortDataType::eMaterial, TEXT("Material"), &MakeKey<FMaterialData>, &AVornicMaterial::StaticClass},
 	};
+
+	// The reference of a live object of the kind's class; none for anything else.
+	FVornicDynamicDataPtr ReferenceOf(const UObject* Object, const FReferenceKind& Reference)
+	{
+		if (!IsLiveObject(Object) || !Object->IsA(Reference.ObjectClass()))
+		{
+			return nullptr;
+		}
+		if (Object->IsA(UEventsVariable::StaticClass()))
+		{
+			return Reference.Make(static_cast<const UEventsVariable*>(Object)->VariableGUID);
+		}
+		const IVornicEntity* Entity = dynamic_cast<const IVornicEntity*>(Object);
+		return Entity ? Reference.Make(Entity->GetEntityGuid()) : nullptr;
+	}
+
+	// A script's engine array as one array value: Element gives each element's value (none skips
+	// it). An array of another element kind, or a userdata that is no array, gives an empty array.
+	template <typename FElementValue>
+	FVornicDynamicDataPtr ReadArray(lua_State* L, int Index, VornicLua::EArrayElement Kind, FElementValue&& Element)
+	{
+		TArray<FVornicDynamicDataPtr> Elements;
+		const VornicLua::FArray* Array = VornicLua::ToArray(L, Index);
+		if (Array && Array->Kind == Kind)
+		{
+			for (int32 Position = 0; Position < Array->Elements.Num(); ++Position)
+			{
+				if (FVornicDynamicDataPtr Value = Element(*Array, Position))
+				{
+					Elements.Add(MoveTemp(Value));
+				}
+			}
+		}
+		return MakeDynamicData<FArrayData>(MoveTemp(Elements));
+	}
 
 	const FReferenceKind* FindReferenceKind(EDynamicPortDataType Type)
 	{
@@ -175,6 +218,7 @@ void UVornicDynamicResponseScript::Execute(const FVornicExecutionContextPtr& Con
 		return;
 	}
 	VornicExecutionContextLua::Register(L);
+	VornicLua::RegisterValueTypes(L);
 	// The source runs again before every execution, so the function is defined anew each time.
 	FString Error;
 	if (!UnLua::RunChunk(L, Script, Error, TCHAR_TO_UTF8(*ScriptFunctionName)))
@@ -296,9 +340,9 @@ void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& 
 	const int NumArgs = lua_gettop(L) - Base - 1;
 	FString Error;
 	const bool bCalled = UnLua::ProtectedCall(L, NumArgs, LUA_MULTRET, Error);
-	ClearTempData();
 	if (!bCalled)
 	{
+		ClearTempData();
 		ReportScriptError(EventManager, NodeName, Error);
 		lua_settop(L, Base);
 		return;
@@ -333,6 +377,8 @@ void UVornicDynamicResponseScript::CallScript(const FVornicExecutionContextPtr& 
 			Outputs.Add(nullptr);
 		}
 	}
+	// The lent colours and transforms are released only now: a script may hand one back as a result.
+	ClearTempData();
 	lua_settop(L, Base);
 
 	if (!Next->bContinueExecution)
@@ -408,6 +454,8 @@ bool UVornicDynamicResponseScript::ValidateData(lua_State* /*L*/, int32 InputInd
 		return true;
 	case EDynamicPortDataType::eUser:
 		return IsLiveObject(static_cast<const FPlayerControllerData&>(*Value).Controller.Get());
+	case EDynamicPortDataType::eUserQuery:
+		return IsValid(UserQueryManager) && UserQueryManager->GetQuery(static_cast<const FUserQueryData&>(*Value).Reference).IsValid();
 	case EDynamicPortDataType::eJsonObject:
 		return static_cast<const FJsonObjectData&>(*Value).Value.IsValid();
 	case EDynamicPortDataType::eJsonArray:
@@ -483,6 +531,88 @@ void UVornicDynamicResponseScript::PushData(lua_State* L, int32 InputIndex, cons
 	case EDynamicPortDataType::eGenericUObjectPointer:
 		VornicLua::PushObject(L, static_cast<const FGenericUObjectPointerData&>(*Value).Object.Get());
 		return;
+	case EDynamicPortDataType::eSceneNodeQuery:
+	{
+		// A copy of the current members; a member that is gone reads as nil.
+		const FVornicGUID& Key = static_cast<const FSceneNodeQueryData&>(*Value).Reference;
+		if (!IsValid(QueryManager) || !QueryManager->GetQuery(Key))
+		{
+			break;
+		}
+		VornicLua::PushArray(L, VornicLua::FArray::OfObjects(AVornicTransformNode::StaticClass(), QueryManager->GetQueryResults(Key)));
+		return;
+	}
+	case EDynamicPortDataType::eUserReference:
+	{
+		const FString& Users = static_cast<const FUserReferenceData&>(*Value).Value;
+		if (Users.Equals(TEXT("Host"), ESearchCase::IgnoreCase))
+		{
+			VornicLua::PushObject(L, GetHostUser(GetWorld()));
+			return;
+		}
+		if (Users.Equals(TEXT("All"), ESearchCase::IgnoreCase))
+		{
+			VornicLua::PushArray(L, VornicLua::FArray::OfObjects(AVornicController::StaticClass(), GetAllUsers(GetWorld())));
+			return;
+		}
+		break;
+	}
+	case EDynamicPortDataType::eUserQuery:
+	{
+		const TSharedPtr<FVornicUserQuery> Query =
+			IsValid(UserQueryManager) ? UserQueryManager->GetQuery(static_cast<const FUserQueryData&>(*Value).Reference) : nullptr;
+		if (!Query)
+		{
+			break;
+		}
+		VornicLua::PushArray(L, VornicLua::FArray::OfObjects(AVornicController::StaticClass(), Query->GetMembers()));
+		return;
+	}
+	case EDynamicPortDataType::eColor:
+	{
+		// The script sees the colour opaque; the copy is lent for this call only.
+		const FLinearColor& Color = static_cast<const FColorData&>(*Value).Value;
+		const TSharedPtr<VornicLua::FStructValue> Lent = MakeShared<VornicLua::FStructValue>(TBaseStructure<FLinearColor>::Get());
+		*Lent->As<FLinearColor>() = FLinearColor(Color.R, Color.G, Color.B, 1.0f);
+		TempLuaColors.Add(Lent);
+		VornicLua::PushStructRef(L, Lent);
+		return;
+	}
+	case EDynamicPortDataType::eTransform:
+	{
+		const TSharedPtr<VornicLua::FStructValue> Lent =
+			MakeShared<VornicLua::FStructValue>(TBaseStructure<FTransform>::Get(), &static_cast<const FTransformData&>(*Value).Value);
+		TempLuaTransforms.Add(Lent);
+		VornicLua::PushStructRef(L, Lent);
+		return;
+	}
+	case EDynamicPortDataType::eJsonObject:
+	{
+		// The script works on the graph's own object through a wrapper kept for the call.
+		const TSharedPtr<FJsonObject>& Object = static_cast<const FJsonObjectData&>(*Value).Value;
+		if (!Object)
+		{
+			break;
+		}
+		UVornicLuaJsonObject* Wrapper = NewObject<UVornicLuaJsonObject>(GetTransientPackage());
+		Wrapper->Object = Object;
+		TempLuaUObjects.Add(Wrapper);
+		VornicLua::PushObject(L, Wrapper);
+		return;
+	}
+	case EDynamicPortDataType::eJsonArray:
+	{
+		const TSharedPtr<VornicLuaJson::FList>& List = static_cast<const FJsonArrayData&>(*Value).Value;
+		if (!List)
+		{
+			break;
+		}
+		UVornicLuaJsonArray* Wrapper = NewObject<UVornicLuaJsonArray>(GetTransientPackage());
+		Wrapper->List = List.ToSharedRef();
+		TempLuaUObjects.Add(Wrapper);
+		VornicLua::PushObject(L, Wrapper);
+		return;
+	}
 	case EDynamicPortDataType::eVariable:
 	{
 		UEventsVariable* Variable =
@@ -544,16 +674,12 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 	{
 		if (LuaType == LUA_TUSERDATA)
 		{
-			UObject* Object = VornicLua::ToObject(L, Index);
-			if (const AVornicTransformNode* Node = PortType == EDynamicPortDataType::eSceneNode ? Cast<AVornicTransformNode>(Object) : nullptr)
+			if (FVornicDynamicDataPtr Single = ReferenceOf(VornicLua::ToObject(L, Index), *Reference))
 			{
-				return Reference->Make(Node->GetEntityGuid());
+				return Single;
 			}
-			if (const UEventsVariable* Variable = PortType == EDynamicPortDataType::eVariable ? Cast<UEventsVariable>(Object) : nullptr)
-			{
-				return Reference->Make(Variable->VariableGUID);
-			}
-			return nullptr;
+			return ReadArray(L, Index, VornicLua::EArrayElement::Object,
+				[Reference](const VornicLua::FArray& Array, int32 Position) { return ReferenceOf(Array.ObjectAt(Position), *Reference); });
 		}
 		if (LuaType != LUA_TSTRING)
 		{
@@ -570,8 +696,20 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 	switch (PortType)
 	{
 	case EDynamicPortDataType::eString:
+		if (LuaType == LUA_TUSERDATA)
+		{
+			return ReadArray(L, Index, VornicLua::EArrayElement::Text,
+				[](const VornicLua::FArray& Array, int32 Position) { return MakeDynamicData<FStringData>(Array.Elements[Position].Text); });
+		}
 		return LuaType == LUA_TSTRING ? MakeDynamicData<FStringData>(LuaText(L, Index)) : nullptr;
 	case EDynamicPortDataType::eInteger:
+		if (LuaType == LUA_TUSERDATA)
+		{
+			// Low 32 bits kept, as for a number result.
+			return ReadArray(L, Index, VornicLua::EArrayElement::Integer, [](const VornicLua::FArray& Array, int32 Position) {
+				return MakeDynamicData<FIntegerData>(int32(uint32(uint64(Array.Elements[Position].Integer))));
+			});
+		}
 		return LuaType == LUA_TNUMBER ? MakeDynamicData<FIntegerData>(LuaInteger32(L, Index)) : nullptr;
 	case EDynamicPortDataType::eBoolean:
 		return LuaType == LUA_TBOOLEAN ? MakeDynamicData<FBooleanData>(lua_toboolean(L, Index) != 0) : nullptr;
@@ -579,12 +717,51 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::GetReturnValueData(lua_State
 		return LuaType == LUA_TNUMBER ? MakeDynamicData<FDoubleData>(double(lua_tonumber(L, Index))) : nullptr;
 	case EDynamicPortDataType::eUser:
 	{
-		AVornicController* Controller = LuaType == LUA_TUSERDATA ? Cast<AVornicController>(VornicLua::ToObject(L, Index)) : nullptr;
-		return IsLiveObject(Controller) ? MakeDynamicData<FPlayerControllerData>(Controller) : nullptr;
+		if (LuaType != LUA_TUSERDATA)
+		{
+			return nullptr;
+		}
+		AVornicController* Controller = Cast<AVornicController>(VornicLua::ToObject(L, Index));
+		if (IsLiveObject(Controller))
+		{
+			return MakeDynamicData<FPlayerControllerData>(Controller);
+		}
+		// A user that is gone stays in the list as a user value without a controller.
+		return ReadArray(L, Index, VornicLua::EArrayElement::Object, [](const VornicLua::FArray& Array, int32 Position) {
+			AVornicController* Element = Cast<AVornicController>(Array.ObjectAt(Position));
+			return MakeDynamicData<FPlayerControllerData>(IsLiveObject(Element) ? Element : nullptr);
+		});
+	}
+	case EDynamicPortDataType::eColor:
+	{
+		const VornicLua::FStructValue* Color = LuaType == LUA_TUSERDATA ? VornicLua::ToStruct(L, Index, TBaseStructure<FLinearColor>::Get()) : nullptr;
+		return Color ? MakeDynamicData<FColorData>(*Color->As<FLinearColor>()) : nullptr;
+	}
+	case EDynamicPortDataType::eTransform:
+	{
+		const VornicLua::FStructValue* Transform = LuaType == LUA_TUSERDATA ? VornicLua::ToStruct(L, Index, TBaseStructure<FTransform>::Get()) : nullptr;
+		return Transform ? MakeDynamicData<FTransformData>(*Transform->As<FTransform>()) : nullptr;
+	}
+	case EDynamicPortDataType::eJsonObject:
+	{
+		const UVornicLuaJsonObject* Wrapper = LuaType == LUA_TUSERDATA ? Cast<UVornicLuaJsonObject>(VornicLua::ToObject(L, Index)) : nullptr;
+		return IsLiveObject(Wrapper) && Wrapper->Object ? MakeDynamicData<FJsonObjectData>(Wrapper->Object) : nullptr;
+	}
+	case EDynamicPortDataType::eJsonArray:
+	{
+		const UVornicLuaJsonArray* Wrapper = LuaType == LUA_TUSERDATA ? Cast<UVornicLuaJsonArray>(VornicLua::ToObject(L, Index)) : nullptr;
+		return IsLiveObject(Wrapper) ? MakeDynamicData<FJsonArrayData>(TSharedPtr<VornicLuaJson::FList>(Wrapper->List)) : nullptr;
 	}
 	default:
 		return nullptr;
 	}
+}
+
+TArray<AVornicController*> UVornicDynamicResponseScript::UserQueryMembers(const FVornicDynamicDataPtr& Value) const
+{
+	const TSharedPtr<FVornicUserQuery> Query =
+		IsValid(UserQueryManager) ? UserQueryManager->GetQuery(static_cast<const FUserQueryData&>(*Value).Reference) : nullptr;
+	return Query ? Query->GetMembers() : TArray<AVornicController*>();
 }
 
 TArray<FVornicDynamicDataPtr> UVornicDynamicResponseScript::Slice(const FVornicDynamicDataPtr& Value) const
@@ -625,7 +802,13 @@ TArray<FVornicDynamicDataPtr> UVornicDynamicResponseScript::Slice(const FVornicD
 		return Elements;
 	}
 	case EDynamicPortDataType::eUserQuery:
-		// User queries are not kept by the scene's user query manager yet: no members.
+		for (AVornicController* User : UserQueryMembers(Value))
+		{
+			if (IsLiveObject(User))
+			{
+				Elements.Add(MakeDynamicData<FPlayerControllerData>(User));
+			}
+		}
 		return Elements;
 	case EDynamicPortDataType::eArray:
 		for (const FVornicDynamicDataPtr& Element : static_cast<const FArrayData&>(*Value).Elements)
@@ -659,7 +842,10 @@ FVornicDynamicDataPtr UVornicDynamicResponseScript::Reduce(const FVornicDynamicD
 	case EDynamicPortDataType::eUserReference:
 		return MakeDynamicData<FPlayerControllerData>(GetHostUser(GetWorld()));
 	case EDynamicPortDataType::eUserQuery:
-		return nullptr;
+	{
+		const TArray<AVornicController*> Members = UserQueryMembers(Value);
+		return Members.IsEmpty() ? nullptr : MakeDynamicData<FPlayerControllerData>(IsLiveObject(Members[0]) ? Members[0] : nullptr);
+	}
 	case EDynamicPortDataType::eArray:
 	{
 		const TArray<FVornicDynamicDataPtr>& Elements = static_cast<const FArrayData&>(*Value).Elements;

@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponse.h"
 #include "Interfaces/IHttpRequest.h"
+#include "LuaHelpers/VornicLuaBinding.h"
 #include "TimerManager.h"
 #include "VornicDynamicResponses.generated.h"
 
@@ -266,13 +267,16 @@ public:
 	TArray<FVornicDynamicDataPtr> Slice(const FVornicDynamicDataPtr& Value) const;
 	FVornicDynamicDataPtr Reduce(const FVornicDynamicDataPtr& Value) const;
 	void ClearTempData();
+	// The current members of the user query a user query value names; none when it is not kept.
+	TArray<class AVornicController*> UserQueryMembers(const FVornicDynamicDataPtr& Value) const;
 
 	// The built-in sources by node type name (compared ignoring case).
 	static const TMap<FString, FString>& InternalScripts();
 
-	// Temporary values of the current call.
+	// Temporary values of the current call: JSON wrappers, and the colours and transforms lent to the
+	// script (they read as nil in Lua once released).
 	UPROPERTY()
 	TArray<UObject*> TempLuaUObjects;
-	TArray<TUniquePtr<FLinearColor>> TempLuaColors;
-	TArray<TUniquePtr<FTransform>> TempLuaTransforms;
+	TArray<TSharedPtr<VornicLua::FStructValue>> TempLuaColors;
+	TArray<TSharedPtr<VornicLua::FStructValue>> TempLuaTransforms;
 };
