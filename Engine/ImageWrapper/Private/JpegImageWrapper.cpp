@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 using namespace UE::ImageWrapper::Private;
 
@@ -22,6 +23,8 @@ namespace
 	{
 		jpeg_error_mgr Manager;
 		jmp_buf Jump;
+		// libjpeg pads a file that ends early with grey and only warns; such a file is refused.
+		bool bEndedEarly = false;
 	};
 
 	[[noreturn]] void JpegErrorExit(j_common_ptr Info)
@@ -31,6 +34,14 @@ namespace
 
 	void JpegOutputMessage(j_common_ptr)
 	{
+	}
+
+	void JpegEmitMessage(j_common_ptr Info, int Level)
+	{
+		if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF)
+		{
+			reinterpret_cast<FJpegErrorManager*>(Info->err)->bEndedEarly = true;
+		}
 	}
 
 	void JpegProgress(j_common_ptr Info)
@@ -99,6 +110,10 @@ namespace
 			}
 		}
 		jpeg_finish_decompress(&Context->Info);
+		if (Context->Error.bEndedEarly)
+		{
+			return false;
+		}
 		if (Context->bCmyk)
 		{
 			// Adobe writes inverted CMYK, which is what nearly every such file holds.
@@ -120,6 +135,8 @@ namespace
 		Context.Info.err = jpeg_std_error(&Context.Error.Manager);
 		Context.Error.Manager.error_exit = JpegErrorExit;
 		Context.Error.Manager.output_message = JpegOutputMessage;
+		Context.Error.Manager.emit_message = JpegEmitMessage;
+		Context.Error.bEndedEarly = false;
 		jpeg_create_decompress(&Context.Info);
 		Context.Progress.progress_monitor = JpegProgress;
 		Context.Info.progress = &Context.Progress;

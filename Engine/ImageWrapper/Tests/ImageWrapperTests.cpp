@@ -414,3 +414,23 @@ TEST(ImageWrapperTest, BmpDecodesBothRowOrders)
 	EXPECT_EQ(Out, TArray<uint8>({3, 2, 1, 255, 6, 5, 4, 255}));
 	EXPECT_TRUE(Decoder->GetCompressed().Num() == File.Num()) << "the compressed bytes that were set";
 }
+
+TEST(ImageWrapperTest, JpegThatEndsEarlyIsRefused)
+{
+	constexpr int32 W = 64, H = 64;
+	const TArray<uint8> Rgba = MakeRgba(W, H);
+	TSharedPtr<IImageWrapper> Encoder = Wrapper(EImageFormat::JPEG);
+	ASSERT_TRUE(Encoder->SetRaw(Rgba.GetData(), Rgba.Num(), W, H, ERGBFormat::RGBA, 8));
+	const TArray64<uint8> Jpeg = Encoder->GetCompressed(90);
+	ASSERT_GT(Jpeg.Num(), 400);
+	TArray<uint8> Out;
+
+	TSharedPtr<IImageWrapper> Decoder = Wrapper(EImageFormat::JPEG);
+	// libjpeg would fill the missing rows with grey and call it a picture.
+	ASSERT_TRUE(Decoder->SetCompressed(Jpeg.GetData(), Jpeg.Num() * 2 / 3));
+	EXPECT_FALSE(Decoder->GetRaw(ERGBFormat::BGRA, 8, Out));
+	// The whole file still decodes with the same wrapper.
+	ASSERT_TRUE(Decoder->SetCompressed(Jpeg.GetData(), Jpeg.Num()));
+	EXPECT_TRUE(Decoder->GetRaw(ERGBFormat::BGRA, 8, Out));
+	EXPECT_EQ(Out.Num(), W * H * 4);
+}

@@ -17,10 +17,22 @@ public:
 	// A new record named "360ImageData" holding the two paths.
 	static UVornic360ImageData* Create(UObject* Outer, const FString& ImagePath, const FString& MaskPath);
 
-	FString ImagePath;
-	FString MaskPath;
+	// Decodes both files on the calling thread: the panorama first and, only when it decoded, the
+	// mask. A failed panorama leaves both textures as they were; a failed mask leaves the mask's.
+	void LoadTextures();
+	// A transient BGRA texture of that size holding the pixels, kept as the mask (bMask non-zero) or
+	// as the panorama. A missing or empty buffer gives a black texture; a buffer that does not hold
+	// exactly Width x Height pixels, or a size no texture may have, gives null and keeps the slot.
+	UTexture2D* LoadTextureFromBuffer(int32 bMask, const TArray<uint8>* Buffer, int32 Width, int32 Height);
+	// Releases both textures; both slots end null.
+	void UnLoadTextures();
+	// Drops one texture's pixel data and hands the texture to the collector.
+	static void DestoryTexture2D(UTexture2D* Texture);
+
 	UPROPERTY()
 	UTexture2D* Texture360 = nullptr;
 	UPROPERTY()
 	UTexture2D* TextureMask = nullptr;
+	FString ImagePath;
+	FString MaskPath;
 };
