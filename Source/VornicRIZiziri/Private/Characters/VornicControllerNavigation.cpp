@@ -1,5 +1,7 @@
 // Navigation modes: parsing the mode words, the owning side's switch and the server's pawn spawning.
 #include "Characters/VornicController.h"
+#include "Characters/AR/VornicMarkerARPawn.h"
+#include "Characters/AR/VornicMarkerlessARPawn.h"
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -148,11 +150,14 @@ UClass* AVornicController::GetNavigationPawnClass(ENavigationMode Mode, const FD
 		// A device that cannot run the headset pawn walks as a desktop user.
 		return bQualifies ? AVornicVROculusMobileCharacter::StaticClass() : GetNavigationPawnClass(ENavigationMode::eDesktop, Device, bTouchscreen);
 	}
-	case ENavigationMode::eNone:
 	case ENavigationMode::eAR:
+		// With a head-mounted display the scene is shown against a backdrop; phones and tablets
+		// place it on a detected plane.
+		return Device.bHasHMD ? AVornicMarkerARPawn::StaticClass() : AVornicMarkerlessARPawn::StaticClass();
+	case ENavigationMode::eNone:
 	case ENavigationMode::e360:
 	default:
-		// The AR and 360 pawns are not part of this build: the plain pawn keeps the user's view.
+		// The 360 pawn is not part of this build: the plain pawn keeps the user's view.
 		return ADefaultPawn::StaticClass();
 	}
 }
