@@ -6,7 +6,7 @@
 
 UVornicActionGrabSequenceComponent::UVornicActionGrabSequenceComponent()
 {
-	bKeepNodeMovable = true;
+	bNeedsMovableNode = true;
 }
 
 void UVornicActionGrabSequenceComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const

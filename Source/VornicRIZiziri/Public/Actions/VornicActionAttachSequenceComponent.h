@@ -36,6 +36,7 @@ class VORNICRIZIZIRI_API UVornicActionAttachSequenceComponent : public UVornicAc
 	GENERATED_BODY()
 
 public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionAttachSequenceComponent>(Outer); }
 	UVornicActionAttachSequenceComponent();
 
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;

@@ -9,4 +9,7 @@ UCLASS()
 class VORNICRIZIZIRI_API UVornicActionClimbComponent : public UVornicActionComponent
 {
 	GENERATED_BODY()
+
+public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionClimbComponent>(Outer); }
 };

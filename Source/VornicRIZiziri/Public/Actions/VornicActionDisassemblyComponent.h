@@ -20,7 +20,8 @@ class VORNICRIZIZIRI_API AVornicActionDisassemblyComponent : public UVornicActio
 	GENERATED_BODY()
 
 public:
-	AVornicActionDisassemblyComponent() { bKeepNodeMovable = true; }
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<AVornicActionDisassemblyComponent>(Outer); }
+	AVornicActionDisassemblyComponent() { bNeedsMovableNode = true; }
 
 	// Adds the step and indexes its nodes by step.
 	void AddStep(FStepRepresentation Step)

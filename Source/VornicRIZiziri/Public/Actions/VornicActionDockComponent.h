@@ -13,7 +13,8 @@ class VORNICRIZIZIRI_API UVornicActionDockComponent : public UVornicActionCompon
 	GENERATED_BODY()
 
 public:
-	UVornicActionDockComponent() { bKeepNodeMovable = true; }
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionDockComponent>(Outer); }
+	UVornicActionDockComponent() { bNeedsMovableNode = true; }
 
 	// Target node key -> the placement relative to the target.
 	TMap<FVornicGUID, FMatrix> DockingMap;

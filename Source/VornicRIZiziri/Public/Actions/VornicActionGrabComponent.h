@@ -1,5 +1,7 @@
-// The grab action: the node it sits on can be picked up and moved by a user. While it lives the
-// node answers grab traces; the user holding it and the move gizmo that moves it are known here.
+// The grab action: a user picks up the node with a hand, a pointer or a touch, carries it and lets it
+// go. The server grabs and detaches; the owning client attaches at once ahead of the server's answer
+// and is put back when the server refuses; other clients follow through multicasts. Physics bodies
+// are thrown with the hand's velocity on release.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -7,8 +9,12 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicActionGrabComponent.generated.h"
 
+class AVornic3DPhysicsNode;
+class AVornicActionDisassemblyComponent;
 class AVornicMoveTransformActor;
 class IVornicCharacterInterface;
+class UPrimitiveComponent;
+class USceneComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicActionGrabComponent : public UVornicActionComponent
@@ -18,43 +24,91 @@ class VORNICRIZIZIRI_API UVornicActionGrabComponent : public UVornicActionCompon
 public:
 	UVornicActionGrabComponent();
 
-	// Start-up makes the node grabbable; the end of the action takes that back.
+	// The fastest a released body is thrown, in centimetres per second.
+	static constexpr double MaxThrowSpeed = 1500.0;
+	// A client's transform is taken only within this distance of the origin (centimetres).
+	static constexpr double MaxClientTransformReach = 1.0e7;
+	// Names of the client's transforms in the propagation parameters.
+	static const TCHAR* const ClientBeginTransformKey;
+	static const TCHAR* const ClientEndTransformKey;
+
 	void BeginPlay() override;
 	void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 
-	// A user holds the node through this action.
-	bool IsGrabbingActive() const { return GrabbingCharacter != nullptr; }
-	IVornicCharacterInterface* GetGrabbingCharacter() const { return GrabbingCharacter; }
-	// Set by the interaction handler while a user holds the node (null when released).
-	void SetGrabbingCharacter(IVornicCharacterInterface* Character);
-	AVornicMoveTransformActor* GetMoveGizmoActor() const;
-	void SetMoveGizmoActor(AVornicMoveTransformActor* Gizmo);
-
-	// Whether a user may take the node now: nobody holds it, it is not locked and no grab of it is
-	// being predicted on this machine.
-	bool CanBeGrabbed() const { return !IsGrabbingActive() && !bLocked && !bPredictedGrabPending; }
-	bool bLocked = false;
-	bool IsPredictedGrabPending() const { return bPredictedGrabPending; }
-
-	// The owning client's prediction of a grab: the node follows the parameters' grab component at
-	// once, keeping its world transform; undone by SimulateEndGrabOnClient or a refusal.
-	void SimulateBeginGrabOnClient(const FInteractionPropagationParamaters& Params);
-	void SimulateEndGrabOnClient(const FInteractionPropagationParamaters& Params);
-	// A refused prediction: the grab is forgotten, the action's end is raised and the node goes back
-	// under the server's parent at the server's transform.
-	void Client_CancelGrabbing(USceneComponent* Parent, const FTransform& ServerTransform);
-
-	// The server's grab: the node follows the parameters' grab component for the parameters'
-	// character ("ClientBeginTrasform", when given, places it first); the end lets go of it (at
-	// "ClientEndTrasform" when given).
 	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override;
 	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override;
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override;
+	FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override;
+
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionGrabComponent>(Outer); }
+
+	// The start and end of a grab on every other machine.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_BeginGrab(AActor* InGrabCharacter, UPrimitiveComponent* GrabComponent, bool bAttach, bool bUseBeginTransform,
+		const FTransform& ClientBeginTrasform);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_EndGrab(AActor* InGrabCharacter, bool bDetach, const FTransform& ClientEndTrasform);
+	// Puts the released node back into the scene graph and throws its body.
+	UFUNCTION(Server, Reliable)
+	void Server_Detach();
+
+	// The owning client's early attachment and release, ahead of the server.
+	virtual void SimulateBeginGrabOnClient(FInteractionPropagationParamaters Params);
+	virtual void SimulateEndGrabOnClient(FInteractionPropagationParamaters Params);
+	// The server refused the grab: back under Parent at the server's transform.
+	void Client_CancelGrabbing(USceneComponent* Parent, FTransform Transform);
+
+	// The move gizmo's grab, which attaches only physics bodies.
+	void BeginGrabNoAttachments(const FInteractionPropagationParamaters& Params);
+	void EndGrabNoAttachments(const FInteractionPropagationParamaters& Params);
+
+	void PerformGrabbing(IVornicCharacterInterface* Character, UPrimitiveComponent* GrabComponent, bool bAttach);
+	void UpdateTransformNode();
+
+	bool CanBeGrabbed() const;
+	bool IsGrabbingActive() const { return bGrabbingActive; }
+	bool IsSimulatedOnClient() const { return bSimulatedOnClient; }
+	bool IsPhysicsGrab() const { return bPhysicsGrab; }
+	IVornicCharacterInterface* GetGrabbingCharacter() const { return bGrabbingActive ? LiveGrabbingCharacter() : nullptr; }
+	AVornicMoveTransformActor* GetMoveGizmoActor() const;
+	void SetMoveGizmoActor(AVornicMoveTransformActor* Gizmo);
+	AVornic3DPhysicsNode* GetPhysicsNode() const;
+
+	// The velocity a release by Character with the hand Id gives the body.
+	static FVector ThrowVelocity(IVornicCharacterInterface* Character, int32 HandId);
+	// A client's transform is finite, with a non-zero scale, and near enough to be real.
+	static bool IsPlausibleTransform(const FTransform& Transform);
+
+	// The disassembly that created this action for one of its steps.
+	UPROPERTY()
+	AVornicActionDisassemblyComponent* DisassemblyActor = nullptr;
 
 private:
-	// Puts the node back under its scene parent (the scene root when it has none), keeping its world transform.
-	void DetachFromHand();
+	// Re-parents the released node: under the scene root, its pseudo parent or nothing.
+	void ReattachReleasedNode(bool bMakeSubstitute);
+	// The scene root, null when there is none.
+	AActor* SceneRoot() const;
+	// Keeps a released searchable child findable outside its former parent.
+	void KeepSearchable(AVornicTransformNode* Node) const;
+	// Ends the grab here, without the networked part.
+	void EndGrabLocally();
+	// The release's marks: not active, not grabbed, blocking pawns again.
+	void ReleaseMarks();
+	void SetGrabbingCharacter(IVornicCharacterInterface* Character);
+	// The holder while its object lives.
+	IVornicCharacterInterface* LiveGrabbingCharacter() const;
 
+	TWeakObjectPtr<AVornicMoveTransformActor> ActiveMoveGizmo;
+	bool bGrabbingActive = false;
 	IVornicCharacterInterface* GrabbingCharacter = nullptr;
-	bool bPredictedGrabPending = false;
-	TWeakObjectPtr<AVornicMoveTransformActor> MoveGizmoActor;
+	TWeakObjectPtr<UObject> GrabbingObject;
+	bool bSimulatedOnClient = false;
+	int32 GrabInteractionId = -1;
+	TWeakObjectPtr<AVornicTransformNode> TransformNode;
+	TWeakObjectPtr<AVornic3DPhysicsNode> PhysicsNode;
+	bool bPhysicsGrab = false;
+	// The client's one local stand-in for a parent that has no pseudo parent.
+	TWeakObjectPtr<AVornicTransformNode> LocalSubstituteParent;
 };

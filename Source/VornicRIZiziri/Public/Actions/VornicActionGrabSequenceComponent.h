@@ -16,6 +16,7 @@ class VORNICRIZIZIRI_API UVornicActionGrabSequenceComponent : public UVornicActi
 	GENERATED_BODY()
 
 public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionGrabSequenceComponent>(Outer); }
 	UVornicActionGrabSequenceComponent();
 
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;

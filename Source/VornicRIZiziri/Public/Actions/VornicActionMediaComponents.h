@@ -4,42 +4,77 @@
 
 #include "CoreMinimal.h"
 #include "Actions/VornicActionComponent.h"
+#include "Actions/VornicActionMessageComponents.h"
 #include "Data/VornicGUID.h"
 #include "EventsSystems/VornicResponse.h"
-#include "Materials/VornicVideoMaterial.h"
 #include "VornicActionMediaComponents.generated.h"
 
+class AVornicVideoMaterial;
+class UVornicSoundComponent;
+
 UCLASS()
-class VORNICRIZIZIRI_API UVornicActionSoundComponent : public UVornicActionComponent
+class VORNICRIZIZIRI_API UVornicActionSoundComponent : public UVornicActionClickComponent
 {
 	GENERATED_BODY()
 
 public:
-	void SetFileName(const FString& InFileName) { FileName = InFileName; }
-	void SetLoop(bool b) { bLoop = b; }
-	void SetStartActive(bool b) { bStartActive = b; }
+	UVornicActionSoundComponent();
 
+	void BeginPlay() override;
+	bool NeedReplicationAsSubAction() const override { return true; }
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionSoundComponent>(Outer); }
+	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
+
+	// Stores the file's path (confined to the document's folder by its reader) and imports it.
+	void SetFileName(const FString& InFileName);
+	const FString& GetFileName() const { return FileName; }
+	void SetLoop(bool b);
+	bool GetLoop() const { return bLoop; }
+	void SetStartActive(bool b) { bStartActive = b; }
+	bool GetStartActive() const { return bStartActive; }
+
+	// Plays the sound from its start on every machine.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_PlaySound();
+	UFUNCTION()
+	void OnSceneStarted();
+
+	UPROPERTY()
+	UVornicSoundComponent* SoundComp = nullptr;
 	UPROPERTY()
 	FString FileName;
 	UPROPERTY()
 	bool bLoop = false;
 	UPROPERTY()
 	bool bStartActive = false;
+
+protected:
+	void Act(const FInteractionPropagationParamaters& Params) override;
+
+private:
+	void PlayHere() const;
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicActionVideoComponent : public UVornicActionComponent
+class VORNICRIZIZIRI_API UVornicActionVideoComponent : public UVornicActionClickComponent
 {
 	GENERATED_BODY()
 
 public:
-	void SetVideoMaterialGUID(const FVornicGUID& Guid) { VideoMaterialGUID = Guid; }
+	UVornicActionVideoComponent();
+
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionVideoComponent>(Outer); }
+	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
+
 	// The video material the action drives (a mesh node showing a video makes one for it).
-	void SetVideoMaterial(AVornicVideoMaterial* Material) { VideoMaterial = Material; }
-	AVornicVideoMaterial* GetVideoMaterial() const { return VideoMaterial.Get(); }
+	void SetVideoMaterial(AVornicVideoMaterial* Material);
+	AVornicVideoMaterial* GetVideoMaterial() const;
+	void SetVideoMaterialGUID(const FVornicGUID& Guid) { VideoMaterialGUID = Guid; }
 	void SetTime(int32 InTime) { Time = InTime; }
 	void SetType(EMediaActionType InType) { ActionType = InType; }
+	EMediaActionType GetType() const { return ActionType; }
 
+	TWeakObjectPtr<AVornicVideoMaterial> VideoMaterial;
 	UPROPERTY()
 	FVornicGUID VideoMaterialGUID;
 	// Whole seconds.
@@ -47,7 +82,9 @@ public:
 	int32 Time = 0;
 	UPROPERTY()
 	EMediaActionType ActionType = EMediaActionType::eNone;
-	TWeakObjectPtr<AVornicVideoMaterial> VideoMaterial;
+
+protected:
+	void Act(const FInteractionPropagationParamaters& Params) override;
 };
 
 UCLASS()
@@ -56,6 +93,7 @@ class VORNICRIZIZIRI_API UVornicActionPlaySequenceComponent : public UVornicActi
 	GENERATED_BODY()
 
 public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionPlaySequenceComponent>(Outer); }
 	UPROPERTY()
 	FString SequenceName;
 	UPROPERTY()
@@ -74,6 +112,7 @@ class VORNICRIZIZIRI_API UVornicActionPlayAnimationComponent : public UVornicAct
 	GENERATED_BODY()
 
 public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionPlayAnimationComponent>(Outer); }
 	UPROPERTY()
 	int32 AnimationPackageID = -1;
 	UPROPERTY()
@@ -90,6 +129,7 @@ class VORNICRIZIZIRI_API UVornicActionStopAnimationComponent : public UVornicAct
 	GENERATED_BODY()
 
 public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionStopAnimationComponent>(Outer); }
 	UPROPERTY()
 	int32 AnimationPackageID = -1;
 };

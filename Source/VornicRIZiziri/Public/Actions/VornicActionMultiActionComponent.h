@@ -23,6 +23,7 @@ class VORNICRIZIZIRI_API UVornicActionMultiActionComponent : public UVornicActio
 	GENERATED_BODY()
 
 public:
+	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionMultiActionComponent>(Outer); }
 	void SetTriggeringMode(EMultiActionTriggeringMode Mode) { TriggeringMode = Mode; }
 	EMultiActionTriggeringMode GetTriggeringMode() const { return TriggeringMode; }
 	// Stored without clamping.

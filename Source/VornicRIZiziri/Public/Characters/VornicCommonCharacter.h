@@ -33,6 +33,16 @@ enum class ECharacterSpeedMode : uint8
 	eRunSpeed = 2,
 };
 
+// A hand's last reported velocity (centimetres per second), used when a held body is thrown.
+USTRUCT()
+struct FPhysicsHandInfo
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FVector HandVelocity = FVector::ZeroVector;
+};
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicCommonCharacter : public ACharacter, public IVornicCharacterInterface
 {
@@ -54,6 +64,15 @@ public:
 	UPROPERTY()
 	UPrimitiveComponent* GrabComponent = nullptr;
 	UPrimitiveComponent* GetGrabComponent(int32 Id) const override { (void)Id; return GrabComponent; }
+
+	// The physics-hand record of a hand id (an empty one for an id without a record).
+	FPhysicsHandInfo GetPhysicsHandInfo(int32 HandId) const
+	{
+		const FPhysicsHandInfo* Found = PhysicsHands.Find(HandId);
+		return Found ? *Found : FPhysicsHandInfo();
+	}
+	// The hands' records by id, made and updated by the characters that have hands.
+	TMap<int32, FPhysicsHandInfo> PhysicsHands;
 
 	UPROPERTY()
 	UInputMappingContext* InputMappingContext = nullptr;

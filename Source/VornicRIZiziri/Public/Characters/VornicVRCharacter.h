@@ -25,6 +25,10 @@ public:
 	// head-mounted display to track, so the capsule keeps its place.
 	virtual void SnapCapsuleToHMD() {}
 
+	// How strongly released bodies are thrown, as a factor of the hand's velocity.
+	float GetPhysicsThrowStrength() const { return PhysicsThrowStrength; }
+	float PhysicsThrowStrength = 1.0f;
+
 	// The hands and their motion controllers (null until the character set them up).
 	UPROPERTY()
 	AVornicVRActor* LeftHandController = nullptr;

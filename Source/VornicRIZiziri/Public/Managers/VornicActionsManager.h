@@ -1,12 +1,16 @@
-// Keeps the scene's node actions: the highlight of every action on a trigger channel and the
-// triggering of all actions of a channel.
+// The per-world registry of the node actions: highlights the nodes that can be acted on through one
+// trigger channel, clears every highlight now or after a delay, fires every action of a channel at
+// once and lists the nodes that can be grabbed and moved.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Actions/VornicActionComponent.h"
-#include "Engine/TimerHandle.h"
+#include "TimerManager.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicActionsManager.generated.h"
+
+class UVornicActionGrabComponent;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicActionsManager : public UObject
@@ -14,20 +18,29 @@ class VORNICRIZIZIRI_API UVornicActionsManager : public UObject
 	GENERATED_BODY()
 
 public:
-	// Every live node action of the world on the channel (Channel_Null: every channel).
-	TArray<UVornicActionComponent*> GetActions(TriggerChannel Channel) const;
-	// Highlights every action on the channel / removes every action highlight.
+	void RegisterAction(UVornicActionComponent* Action);
+	void UnregisterAction(UVornicActionComponent* Action);
+	bool IsRegistered(const UVornicActionComponent* Action) const;
+
+	// Highlights the nodes of the channel's actions (a pending delayed clearing is cancelled); on the
+	// grab channel nodes that ignore grabbing, or that a coinciding copy without a grab action
+	// hides, are left out.
 	void HighlightActions(TriggerChannel Channel);
 	void UnHighlightAllActions();
-	// Removes every action highlight after the delay (a newer request replaces an older one).
+	// Clears every highlight after Delay seconds; the last request wins.
 	void RequestUnHighlightAll(float Delay);
-	// Gives every action on the channel one begin and one end of interaction.
+	// Begins and at once ends an interaction on every action of the channel.
 	void TriggerAllActions(TriggerChannel Channel);
-
-	// How often the highlight calls ran (read by the interaction tools).
-	int32 NumHighlightCalls = 0;
-	int32 NumUnHighlightAllCalls = 0;
+	// The grab actions on the grab channel; rebuilt only when the registry changed.
+	const TArray<TWeakObjectPtr<UVornicActionGrabComponent>>& GetAllMoveables();
 
 private:
+	// The live registered actions of a channel, in registration order.
+	TArray<UVornicActionComponent*> ActionsOf(TriggerChannel Channel) const;
+	void CancelUnHighlight();
+
+	TArray<TWeakObjectPtr<UVornicActionComponent>> RegisteredActions;
 	FTimerHandle UnHighlightTimer;
+	TArray<TWeakObjectPtr<UVornicActionGrabComponent>> CachedMoveables;
+	bool bMoveablesDirty = true;
 };

@@ -2,6 +2,8 @@
 // catch-up replay), and deletion of subtrees.
 #include "NodeTestWorld.h"
 
+#include "Actions/VornicActionMessageComponents.h"
+
 #include "Components/SceneComponent.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
@@ -24,7 +26,8 @@ TEST_F(NodeCopies, ACopyIsNamedAfterItsSourceWithADerivedKeyAndRemembersIt)
 	TSharedPtr<FVornicTransform> Record = MakeShared<FVornicTransform>();
 	Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	Chair->SetVornicTransform(Record);
-	UVornicActionComponent* Action = NewObject<UVornicActionComponent>(Chair);
+	// A kind of action that can be copied (the base kind cannot).
+	UVornicActionComponent* Action = NewObject<UVornicActionMessageBoxComponent>(Chair);
 	Action->SetChannel(TriggerChannel::Channel2);
 	Chair->SetInteractionComponent(Action, TriggerChannel::Channel2);
 	Chair->AddInteractionComp(Action);

@@ -172,6 +172,7 @@ TEST_F(NodeState, InteractionsReachTheNearestResponderUpTheTree)
 	AVornicTransformNode* Panel = Spawn(TEXT("Panel"), Machine);
 	AVornicTransformNode* Button = Spawn(TEXT("Button"), Panel);
 	UVornicActionComponent* Responder = NewObject<UVornicActionComponent>(Machine);
+	Responder->SetChannel(TriggerChannel::Channel0);
 	Machine->SetInteractionComponent(Responder, TriggerChannel::Channel0);
 	ASSERT_TRUE(Responder->IsRegistered());
 	TArray<AVornicTransformNode*> Hovered;
@@ -179,7 +180,7 @@ TEST_F(NodeState, InteractionsReachTheNearestResponderUpTheTree)
 
 	const FInteractionPropagationResponse Response = Button->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
 	EXPECT_TRUE(Response.bHandled);
-	EXPECT_EQ(Response.RespondingNode.Get(), Machine);
+	EXPECT_EQ(Response.Node, Machine);
 	EXPECT_EQ(Hovered, TArray<AVornicTransformNode*>({Machine}));
 	EXPECT_EQ(Button->GetPossibleResponder(TriggerChannel::Channel0), Responder);
 	EXPECT_TRUE(Button->PropagateBeginInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel2).IsEmpty());

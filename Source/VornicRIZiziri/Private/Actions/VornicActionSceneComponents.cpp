@@ -1,0 +1,304 @@
+// The actions that act on whole scenes or on the user's place: load a scene, import a model, teleport
+// to a camera node, apply a scene state, choose one from a list.
+#include "Actions/VornicActionSceneLoading.h"
+#include "Actions/VornicActionSceneStateComponent.h"
+#include "Actions/VornicActionTeleportComponent.h"
+
+#include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicController.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicPlacementActor.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameState.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneActions, Log, All);
+
+// Address actions ---------------------------------------------------------------------------------------
+
+UVornicActionAddressComponent::UVornicActionAddressComponent()
+{
+	HighlightMode = VornicClickHighlight::Idle;
+	ActiveHighlightMode = VornicClickHighlight::Active;
+}
+
+FInteractionPropagationResponse UVornicActionAddressComponent::PropagateBeginInteraction(FInteractionPropagationParamaters /*Params*/, TriggerChannel /*InChannel*/)
+{
+	return HandledBy();
+}
+
+FInteractionPropagationResponse UVornicActionAddressComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel /*InChannel*/)
+{
+	FInteractionPropagationResponse Response = HandledBy();
+	Act(Params);
+	return Response;
+}
+
+void UVornicActionAddressComponent::CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode)
+{
+	Super::CopyDataFrom(Source, NetMode);
+	if (const UVornicActionAddressComponent* Address = Cast<const UVornicActionAddressComponent>(Source); IsValid(Address) && Address->GetClass() == GetClass())
+	{
+		Url = Address->Url;
+	}
+}
+
+FString UVornicActionLoadScene::LaunchArguments(const FString& InUrl, bool bVR)
+{
+	for (const TCHAR Char : InUrl)
+	{
+		if (Char == TEXT('"') || Char < 0x20 || Char == 0x7f)
+		{
+			return FString();
+		}
+	}
+	return FString::Printf(TEXT("scene=\"%s\" %s"), *InUrl, bVR ? TEXT("-vr") : TEXT(""));
+}
+
+void UVornicActionLoadScene::Act(const FInteractionPropagationParamaters& /*Params*/)
+{
+	UWorld* World = GetWorld();
+	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	// Only a viewer on its own changes the scene, never a room.
+	if (!Controller || Controller->GetNetMode() != NM_Standalone || UVornicCollabSceneSession::IsRelaySession(this))
+	{
+		return;
+	}
+	const FString Arguments = LaunchArguments(Url, Controller->IsVRMode());
+	if (Arguments.IsEmpty())
+	{
+		UE_LOG(LogVornicSceneActions, Warning, TEXT("A scene address with quotes or control characters is refused"));
+		return;
+	}
+	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(World->GetGameInstance()))
+	{
+		GameInstance->LoadLevel(Arguments);
+	}
+}
+
+void UVornicActionImportModel::Act(const FInteractionPropagationParamaters& Params)
+{
+	if (!Params.HitResult.IsSet())
+	{
+		if (AVornicViewerGameState* GameState = GetViewerGameState())
+		{
+			GameState->ImportLevel(Url, nullptr);
+		}
+		return;
+	}
+	const FHitResult& Hit = Params.HitResult.GetValue();
+	FVornicSetTargetInfo Target;
+	Target.bEnableSceneBuild = true;
+	Target.bSwapTarget = false;
+	Target.InteractionID = Params.InteractionID;
+	FCharacterMoveTransformInfo Move;
+	if (Params.Character && Params.Character->GetMoveTransformInfo(Move, Params.InteractionID))
+	{
+		Target.bHasTargetDistance = true;
+		Target.TargetDistance = float(0.65 * FVector::Dist(Hit.Location, Move.MovePosition));
+	}
+	AVornicPlacementActor* Placement =
+		AVornicPlacementActor::Spawn(GetOwner(), Url, FTransform(FQuat::Identity, Hit.Location, FVector::OneVector), false, true);
+	if (!Placement)
+	{
+		return;
+	}
+	Placement->MakeNodeGrabbable(true);
+	Placement->Start();
+	if (IsValid(Placement) && Params.Character)
+	{
+		Params.Character->SetSceneBuildTarget(Placement, Target);
+	}
+}
+
+// Teleport ----------------------------------------------------------------------------------------------
+
+UVornicActionTeleportComponent::UVornicActionTeleportComponent()
+{
+	HighlightMode = 0;
+	ActiveHighlightMode = 1;
+}
+
+void UVornicActionTeleportComponent::TeleportInteracting(const FInteractionPropagationParamaters& Params)
+{
+	const AActor* Actor = Params.GetCharacterActor();
+	Teleport(Actor ? Cast<AVornicController>(Actor->GetOwner()) : nullptr);
+}
+
+FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateBeginInteraction(FInteractionPropagationParamaters /*Params*/, TriggerChannel /*InChannel*/)
+{
+	// Desktops here have no touch screen, so the teleport waits for the end of the press.
+	return HandledBy();
+}
+
+FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel /*InChannel*/)
+{
+	TeleportInteracting(Params);
+	return HandledBy();
+}
+
+void UVornicActionTeleportComponent::Teleport(AVornicController* Controller)
+{
+	const AVornicVRCamera* Camera = Cast<AVornicVRCamera>(GetOwner());
+	if (!Camera || !IsValid(Controller))
+	{
+		return;
+	}
+	const FRotator Direction = Camera->IsApplyOrientation() ? Camera->GetTeleportRotationUE() : Controller->GetControlRotation();
+	Controller->SetPawnPositionAndDirection(Camera->GetTeleportLocationUE(), Direction);
+	if (APlayerCameraManager* CameraManager = Controller->PlayerCameraManager)
+	{
+		CameraManager->StartCameraFade(1.0f, 0.0f, 0.2f, FLinearColor::Black, false, false);
+	}
+}
+
+FInteractionPropagationResponse UVornicActionTeleportComponent::PropagateBeginHover(FInteractionPropagationParamaters /*Params*/, TriggerChannel InChannel)
+{
+	if (InChannel != Channel)
+	{
+		return FInteractionPropagationResponse();
+	}
+	ShowHighlight(ActiveHighlightMode);
+	FInteractionPropagationResponse Response = HandledBy();
+	if (AVornicViewerGameState* GameState = GetViewerGameState())
+	{
+		ShowPreview(GameState);
+	}
+	return Response;
+}
+
+void UVornicActionTeleportComponent::ShowPreview(AVornicViewerGameState* GameState)
+{
+	UWorld* World = GetWorld();
+	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	if (!Local || !dynamic_cast<IVornicCharacterInterface*>(Local->GetPawn()) || !GameState)
+	{
+		return;
+	}
+	UVornicViewerSceneManager* Scene = GameState->GetSceneManager();
+	if (!Scene)
+	{
+		return;
+	}
+	const USceneComponent* Root = GetOwner() ? GetOwner()->GetRootComponent() : nullptr;
+	const FVector Position = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+	const FQuat Orientation = Root ? Root->GetComponentQuat() : FQuat::Identity;
+	// The preview looks along the node's own +Y axis.
+	const FRotator View = Orientation.RotateVector(FVector::RightVector).Rotation();
+	Scene->ShowVRCameras(false, true);
+	Scene->CaputreSceneFromView(FTransform(View.Quaternion(), Position, FVector::OneVector), -1, 0);
+	Scene->ShowVRCameras(true, true);
+}
+
+// Scene states ------------------------------------------------------------------------------------------
+
+void UVornicActionSceneStateComponent::CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode)
+{
+	Super::CopyDataFrom(Source, NetMode);
+	if (const UVornicActionSceneStateComponent* State = Cast<const UVornicActionSceneStateComponent>(Source); IsValid(State))
+	{
+		Index = State->Index;
+		StateName = State->StateName;
+		StateGUID = State->StateGUID;
+		bByIndex = State->bByIndex;
+		SceneStatePackageID = State->SceneStatePackageID;
+	}
+}
+
+AVornicSceneState* UVornicActionSceneStateComponent::GetSceneState(AVornicViewerGameState* GameState) const
+{
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const UVornicPackage* Package = Data ? Data->GetPackage(SceneStatePackageID) : nullptr;
+	if (!Package)
+	{
+		return nullptr;
+	}
+	if (bByIndex)
+	{
+		return Package->SceneStates.IsValidIndex(Index) ? Package->SceneStates[Index] : nullptr;
+	}
+	if (StateGUID.IsValid())
+	{
+		return Package->FindSceneState(StateGUID);
+	}
+	if (!StateName.IsEmpty())
+	{
+		for (AVornicSceneState* State : Package->SceneStates)
+		{
+			if (IsValid(State) && State->GetSceneStateName().Equals(StateName, ESearchCase::IgnoreCase))
+			{
+				return State;
+			}
+		}
+	}
+	return nullptr;
+}
+
+void UVornicActionSceneStateComponent::Act(const FInteractionPropagationParamaters& /*Params*/)
+{
+	if (AVornicSceneState* State = GetSceneState(GetViewerGameState()))
+	{
+		State->Apply();
+	}
+}
+
+UVornicActionSceneStateListComponent::UVornicActionSceneStateListComponent()
+{
+	HighlightMode = 5;
+}
+
+FInteractionPropagationResponse UVornicActionSceneStateListComponent::WithoutNode(FInteractionPropagationResponse Response) const
+{
+	Response.Node = nullptr;
+	return Response;
+}
+
+FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel)
+{
+	return WithoutNode(Super::PropagateBeginInteraction(MoveTemp(Params), InChannel));
+}
+
+FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel)
+{
+	bOptionsShown = true;
+	return WithoutNode(Super::PropagateEndInteraction(MoveTemp(Params), InChannel));
+}
+
+FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateBeginOverlap(FInteractionPropagationParamaters Params)
+{
+	return WithoutNode(Super::PropagateBeginOverlap(MoveTemp(Params)));
+}
+
+FInteractionPropagationResponse UVornicActionSceneStateListComponent::PropagateEndOverlap(FInteractionPropagationParamaters Params)
+{
+	return WithoutNode(Super::PropagateEndOverlap(MoveTemp(Params)));
+}
+
+void UVornicActionSceneStateListComponent::AddItem(UObject* Item, AVornicSceneState* State)
+{
+	if (Item && State)
+	{
+		ItemSceneStates.Add(Item, State);
+	}
+}
+
+void UVornicActionSceneStateListComponent::OnItemClicked(UObject* Sender)
+{
+	const TWeakObjectPtr<AVornicSceneState>* Found = Sender ? ItemSceneStates.Find(Sender) : nullptr;
+	AVornicSceneState* State = Found ? Found->Get() : nullptr;
+	if (!IsValid(State))
+	{
+		UE_LOG(LogVornicSceneActions, Warning, TEXT("A click from an item the scene-state list does not hold is ignored"));
+		return;
+	}
+	State->Apply();
+}

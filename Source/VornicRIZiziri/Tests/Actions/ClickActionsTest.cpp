@@ -1,0 +1,221 @@
+// The click and scene actions: the message panel toggles, web panels open only web addresses, the
+// hover action only clears highlights, scene loads refuse addresses that could add launch options,
+// scene states are found by index, key or name, and the list action ignores unknown senders.
+#include "../SceneNodes/NodeTestWorld.h"
+
+#include "Actions/VornicActionHoverComponent.h"
+#include "Actions/VornicActionMediaComponents.h"
+#include "Actions/VornicActionMessageComponents.h"
+#include "Actions/VornicActionSceneLoading.h"
+#include "Actions/VornicActionSceneStateComponent.h"
+#include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
+#include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "UObject/Package.h"
+
+using namespace VornicNodeTests;
+
+class ClickActions : public FNodeTest
+{
+protected:
+	template <typename T>
+	T* ActionOn(AVornicTransformNode* Node, TriggerChannel Channel = TriggerChannel::Channel1)
+	{
+		T* Action = NewObject<T>(Node);
+		Action->SetChannel(Channel);
+		Node->SetInteractionComponent(Action, Channel);
+		return Action;
+	}
+
+	// A press and release of the channel on the node.
+	static FInteractionPropagationResponse Click(AVornicTransformNode* Node, TriggerChannel Channel = TriggerChannel::Channel1)
+	{
+		Node->PropagateBeginInteraction({}, Channel);
+		return Node->PropagateEndInteraction({}, Channel);
+	}
+};
+
+TEST_F(ClickActions, TheMessagePanelTogglesWithEveryClick)
+{
+	AVornicTransformNode* Sign = Spawn(TEXT("Sign"));
+	auto* Box = ActionOn<UVornicActionMessageBoxComponent>(Sign);
+	Box->Title = TEXT("Opening hours");
+	Box->Text = TEXT("Nine to five");
+
+	Sign->PropagateBeginInteraction({}, TriggerChannel::Channel1);
+	EXPECT_EQ(Sign->GetNodeHighlight(), 37);
+	const FInteractionPropagationResponse Answer = Sign->PropagateEndInteraction({}, TriggerChannel::Channel1);
+	EXPECT_TRUE(Answer.bHandled);
+	EXPECT_EQ(Sign->GetNodeHighlight(), 4);
+	AVornicMessageBoxGUIActor* Panel = Box->GetSpawnedMessageBox();
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_TRUE(Panel->IsMessageBoxShown());
+	EXPECT_EQ(Panel->RepProperties.Title, TEXT("Opening hours"));
+	EXPECT_EQ(Panel->RepProperties.Text, TEXT("Nine to five"));
+	EXPECT_EQ(Panel->GetMessageBoxOwner(), Sign);
+	for (bool bShown : {false, true, false})
+	{
+		Click(Sign);
+		EXPECT_EQ(Box->GetSpawnedMessageBox(), Panel);
+		EXPECT_EQ(Panel->IsMessageBoxShown(), bShown);
+	}
+	// A panel that went is spawned anew.
+	Panel->Destroy();
+	Click(Sign);
+	ASSERT_NE(Box->GetSpawnedMessageBox(), nullptr);
+	EXPECT_NE(Box->GetSpawnedMessageBox(), Panel);
+	EXPECT_TRUE(Box->GetSpawnedMessageBox()->IsMessageBoxShown());
+}
+
+TEST_F(ClickActions, WebPanelsOpenOnlyWebAddresses)
+{
+	struct FCase
+	{
+		const TCHAR* URL;
+		bool bOpens;
+	};
+	const FCase Cases[] = {
+		{TEXT("https://example.org/menu"), true},
+		{TEXT("HTTP://example.org"), true},
+		{TEXT("javascript:alert(document.cookie)"), false},
+		{TEXT("JavaScript://example.org/%0aalert(1)"), false},
+		{TEXT("file:///etc/passwd"), false},
+		{TEXT("data:text/html,<script>alert(1)</script>"), false},
+		{TEXT("http:///nohost"), false},
+		{TEXT("https://exa\nmple.org"), false},
+		{TEXT(""), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.URL));
+		AVornicTransformNode* Kiosk = Spawn(TEXT("Kiosk"));
+		auto* Url = ActionOn<UVornicActionURLComponent>(Kiosk);
+		Url->URL = Case.URL;
+		EXPECT_TRUE(Click(Kiosk).bHandled);
+		EXPECT_EQ(IsValid(Url->WebBrowserGUIActor), Case.bOpens);
+		if (Case.bOpens)
+		{
+			EXPECT_EQ(Url->WebBrowserGUIActor->PanelURL, Case.URL);
+			EXPECT_EQ(Url->WebBrowserGUIActor->GetWebBrowserOwner(), Kiosk);
+			// A second click keeps the one panel.
+			AVornicWebBrowserGUIActor* Panel = Url->WebBrowserGUIActor;
+			Click(Kiosk);
+			EXPECT_EQ(Url->WebBrowserGUIActor, Panel);
+		}
+	}
+}
+
+TEST_F(ClickActions, TheHoverActionAnswersOnlyHoversAndClearsTheHighlight)
+{
+	AVornicTransformNode* Statue = Spawn(TEXT("Statue"));
+	auto* Hover = ActionOn<UVornicActionHoverComponent>(Statue);
+	Statue->SetNodeHighlight(4, true, false);
+	EXPECT_TRUE(Hover->PropagateBeginInteraction({}, TriggerChannel::Channel1).IsEmpty());
+	EXPECT_TRUE(Hover->PropagateEndInteraction({}, TriggerChannel::Channel1).IsEmpty());
+	EXPECT_TRUE(Hover->PropagateBeginOverlap({}).IsEmpty());
+	EXPECT_EQ(Statue->GetNodeHighlight(), 4);
+	EXPECT_TRUE(Hover->PropagateBeginHover({}, TriggerChannel::Channel1).bHandled);
+	EXPECT_EQ(Statue->GetNodeHighlight(), 0);
+}
+
+TEST_F(ClickActions, AVideoActionOfNoTypeOnAPlainNodeOnlyHighlights)
+{
+	AVornicTransformNode* Screen = Spawn(TEXT("Screen"));
+	auto* Video = ActionOn<UVornicActionVideoComponent>(Screen);
+	Screen->PropagateBeginInteraction({}, TriggerChannel::Channel1);
+	EXPECT_EQ(Screen->GetNodeHighlight(), 7);
+	EXPECT_TRUE(Screen->PropagateEndInteraction({}, TriggerChannel::Channel1).bHandled);
+	EXPECT_EQ(Screen->GetNodeHighlight(), 4);
+	// A key that names nothing does nothing either.
+	Video->SetType(EMediaActionType::ePlay);
+	Video->SetVideoMaterialGUID(FVornicGUID::Generate(UVornicData::MainPackageID));
+	EXPECT_TRUE(Click(Screen).bHandled);
+}
+
+TEST_F(ClickActions, SceneLoadsRefuseAddressesThatCouldAddLaunchOptions)
+{
+	struct FCase
+	{
+		const TCHAR* Url;
+		bool bVR;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("https://example.org/scene.vrsim"), false, TEXT("scene=\"https://example.org/scene.vrsim\" ")},
+		{TEXT("/scenes/hall.vrsim"), true, TEXT("scene=\"/scenes/hall.vrsim\" -vr")},
+		{TEXT(""), false, TEXT("scene=\"\" ")},
+		{TEXT("hall.vrsim\" -ExecCmds=quit"), false, TEXT("")},
+		{TEXT("hall.vrsim\n-log"), false, TEXT("")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Url));
+		EXPECT_EQ(UVornicActionLoadScene::LaunchArguments(Case.Url, Case.bVR), FString(Case.Expected));
+	}
+	// Clicked, the action answers even where it loads nothing, and a copy keeps the address.
+	AVornicTransformNode* Door = Spawn(TEXT("Door"));
+	auto* Load = ActionOn<UVornicActionLoadScene>(Door);
+	Load->SetUrl(TEXT("hall.vrsim\" -ExecCmds=quit"));
+	EXPECT_TRUE(Click(Door).bHandled);
+	auto* Copy = Cast<UVornicActionLoadScene>(Load->CopyAction(Door, NM_Standalone));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->GetUrl(), Load->GetUrl());
+}
+
+TEST_F(ClickActions, SceneStatesAreFoundByIndexKeyOrName)
+{
+	TArray<AVornicSceneState*> States;
+	for (const TCHAR* Name : {TEXT("Morning"), TEXT("Evening"), TEXT("Night")})
+	{
+		AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
+		State->SceneStateName = Name;
+		State->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddSceneState(State);
+		States.Add(State);
+	}
+	AVornicTransformNode* Switch = Spawn(TEXT("Switch"));
+	auto* Action = ActionOn<UVornicActionSceneStateComponent>(Switch);
+	AVornicViewerGameState* GameState = World->GameState;
+	// The empty placeholder applies nothing.
+	EXPECT_EQ(Action->GetSceneState(GameState), nullptr);
+	Action->SetSceneStatePackageID(UVornicData::MainPackageID);
+
+	Action->SetName(TEXT("eVeNiNg"));
+	EXPECT_EQ(Action->GetSceneState(GameState), States[1]);
+	Action->SetGUID(States[2]->GetEntityGuid());
+	EXPECT_EQ(Action->GetSceneState(GameState), States[2]);
+	Action->SetByIndex(true);
+	Action->SetIndex(0);
+	EXPECT_EQ(Action->GetSceneState(GameState), States[0]);
+	Action->SetIndex(3);
+	EXPECT_EQ(Action->GetSceneState(GameState), nullptr);
+	Action->SetIndex(-1);
+	EXPECT_EQ(Action->GetSceneState(GameState), nullptr);
+	Action->SetByIndex(false);
+	Action->SetGUID(FVornicGUID());
+	Action->SetName(TEXT("Noon"));
+	EXPECT_EQ(Action->GetSceneState(GameState), nullptr);
+}
+
+TEST_F(ClickActions, TheSceneStateListIgnoresSendersItDoesNotHold)
+{
+	AVornicTransformNode* Board = Spawn(TEXT("Board"));
+	auto* List = ActionOn<UVornicActionSceneStateListComponent>(Board);
+	AVornicSceneState* State = World->GetWorld()->SpawnActor<AVornicSceneState>();
+	UObject* Item = NewObject<UVornicActionHoverComponent>(GetTransientPackage());
+	List->AddItem(Item, State);
+	UObject* Stranger = NewObject<UVornicActionHoverComponent>(GetTransientPackage());
+	List->OnItemClicked(nullptr);
+	List->OnItemClicked(Stranger);
+	List->OnItemClicked(Item);
+	// The state went: its item's click is ignored too.
+	State->Destroy();
+	List->OnItemClicked(Item);
+
+	const FInteractionPropagationResponse Answer = Click(Board);
+	EXPECT_TRUE(Answer.bHandled);
+	EXPECT_EQ(Answer.Node, nullptr);
+	EXPECT_EQ(Answer.Action, List);
+	EXPECT_TRUE(List->bOptionsShown);
+	EXPECT_EQ(Board->GetNodeHighlight(), 5);
+}

@@ -1,0 +1,259 @@
+// The grab action in a listen-server room and on its own: the owning client's early attachment
+// confirmed by the server, the release under the scene root on every machine, a refused grab put
+// back at the server's pose, implausible client poses ignored, and capped throws.
+#include "../SceneNodes/NodeRoomFixture.h"
+#include "../SceneNodes/NodeTestWorld.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicVRCharacter.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SceneComponent.h"
+#include "Managers/VornicViewerSceneManager.h"
+
+#include <limits>
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	constexpr int32 Ada = 1;
+
+	class GrabRoom : public FNodeRoomTest
+	{
+	protected:
+		void SetUp() override
+		{
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			PrepareClientScene(Ada);
+			// Ada's desktop character, hers on her machine.
+			AdaOnHost = Host->SpawnActor<AVornicDesktopCharacter>();
+			ASSERT_NE(AdaOnHost, nullptr);
+			ServerPlayer(Ada)->Possess(AdaOnHost);
+			ASSERT_TRUE(Session->TickUntil([&] {
+				AdaHere = CopyOn(Ada, AdaOnHost);
+				return AdaHere && AdaHere->GetLocalRole() == ROLE_AutonomousProxy;
+			}));
+			AdaOnHost->SetActorLocation(FVector(0, 0, 100));
+			// A crate under the scene root, grabbable through its grab action.
+			SceneRoot = HostNode(TEXT("Scene"));
+			GameState->GetSceneManager()->SetTheScene(SceneRoot);
+			Crate = HostNode(TEXT("Crate"));
+			Crate->SetParentNode(SceneRoot, TEXT("KeepWorld"));
+			Crate->SetNodeGlobalTransform(FTransform(FQuat::Identity, FVector(0.5, 0, 0)));
+			Crate->MakeNodeGrabbable(true);
+			Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
+			ASSERT_NE(Grab, nullptr);
+			CrateHere = Arrived(Ada, Crate);
+			ASSERT_NE(CrateHere, nullptr);
+			ASSERT_TRUE(Session->TickUntil([&] { return (GrabHere = CopyOn(Ada, Grab)) != nullptr; }));
+			ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, SceneRoot) != nullptr; }));
+			Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>()->GetSceneManager()->SetTheScene(CopyOn(Ada, SceneRoot));
+		}
+
+		FInteractionPropagationParamaters ServerParams() const
+		{
+			FInteractionPropagationParamaters Params;
+			Params.Character = AdaOnHost;
+			Params.InteractionID = 0;
+			Params.GrabComponent = AdaOnHost->GrabComponent;
+			Params.Node = Crate;
+			return Params;
+		}
+
+		FInteractionPropagationParamaters ClientParams() const
+		{
+			FInteractionPropagationParamaters Params;
+			Params.Character = AdaHere;
+			Params.InteractionID = 0;
+			Params.GrabComponent = AdaHere->GrabComponent;
+			Params.Node = CrateHere;
+			return Params;
+		}
+
+		static FVector WorldLocation(const AVornicTransformNode* Node) { return Node->GetBaseComponent()->GetComponentLocation(); }
+
+		AVornicDesktopCharacter* AdaOnHost = nullptr;
+		AVornicDesktopCharacter* AdaHere = nullptr;
+		AVornicTransformNode* SceneRoot = nullptr;
+		AVornicTransformNode* Crate = nullptr;
+		AVornicTransformNode* CrateHere = nullptr;
+		UVornicActionGrabComponent* Grab = nullptr;
+		UVornicActionGrabComponent* GrabHere = nullptr;
+	};
+}
+
+TEST_F(GrabRoom, TheOwningClientsGrabIsConfirmedAndReleasedUnderTheSceneRoot)
+{
+	// Ada attaches at once; nobody else can take the crate meanwhile.
+	GrabHere->SimulateBeginGrabOnClient(ClientParams());
+	EXPECT_TRUE(CrateHere->GetBaseComponent()->IsAttachedTo(AdaHere->GrabComponent));
+	EXPECT_FALSE(GrabHere->CanBeGrabbed());
+	EXPECT_FALSE(GrabHere->IsGrabbingActive());
+
+	// The server grabs with the pose Ada had relative to her hand.
+	const FTransform InHand(FQuat::Identity, FVector(20, 0, 0));
+	FInteractionPropagationParamaters Begin = ServerParams();
+	Begin.SetParam(TEXT("clientbegintrasform"), FVariant(InHand));
+	int32 Started = 0;
+	Grab->OnStartAction.AddLambda([&](UVornicActionComponent*) { ++Started; });
+	const FInteractionPropagationResponse Response = Grab->PropagateBeginInteraction(Begin, TriggerChannel::Channel0);
+	EXPECT_TRUE(Response.bHandled);
+	EXPECT_EQ(Response.Action, Grab);
+	EXPECT_EQ(Started, 1);
+	EXPECT_TRUE(Grab->IsGrabbingActive());
+	EXPECT_EQ(Grab->GetGrabbingCharacter(), static_cast<IVornicCharacterInterface*>(AdaOnHost));
+	EXPECT_FALSE(Grab->CanBeGrabbed());
+	EXPECT_TRUE(Crate->GetBaseComponent()->IsAttachedTo(AdaOnHost->GrabComponent));
+	EXPECT_TRUE(Crate->GetBaseComponent()->GetRelativeTransform().Equals(InHand, 1e-6));
+	// Ada's machine hears the confirmation and keeps its own attachment.
+	ASSERT_TRUE(Session->TickUntil([&] { return GrabHere->IsGrabbingActive(); }));
+	EXPECT_FALSE(GrabHere->IsSimulatedOnClient());
+	EXPECT_TRUE(CrateHere->GetBaseComponent()->IsAttachedTo(AdaHere->GrabComponent));
+
+	// Ada lets go; her end pose is not a number, so the server keeps the crate where it has it.
+	const FVector Held = WorldLocation(Crate);
+	GrabHere->SimulateEndGrabOnClient(ClientParams());
+	EXPECT_EQ(CrateHere->GetBaseComponent()->GetAttachParent(), CopyOn(Ada, SceneRoot)->GetBaseComponent());
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	FInteractionPropagationParamaters End = ServerParams();
+	End.SetParam(UVornicActionGrabComponent::ClientEndTransformKey, FVariant(FTransform(FQuat::Identity, FVector(NaN, 0, 0))));
+	int32 Ended = 0;
+	Grab->OnEndAction.AddLambda([&](UVornicActionComponent*) { ++Ended; });
+	Grab->PropagateEndInteraction(End, TriggerChannel::Channel0);
+	EXPECT_EQ(Ended, 1);
+	EXPECT_FALSE(Grab->IsGrabbingActive());
+	EXPECT_TRUE(Grab->CanBeGrabbed());
+	EXPECT_FALSE(Crate->GetBaseComponent()->GetComponentTransform().ContainsNaN());
+	EXPECT_TRUE(WorldLocation(Crate).Equals(Held, 1e-6));
+	// Released under the scene root itself, not under a pseudo parent.
+	EXPECT_EQ(Crate->GetBaseComponent()->GetAttachParent(), SceneRoot->GetBaseComponent());
+	EXPECT_EQ(Crate->GetParentNode(), SceneRoot);
+	ASSERT_TRUE(Session->TickUntil([&] { return !GrabHere->IsGrabbingActive(); }));
+	EXPECT_FALSE(CrateHere->GetBaseComponent()->GetComponentTransform().ContainsNaN());
+	ASSERT_TRUE(Session->TickUntil([&] { return WorldLocation(CrateHere).Equals(Held, 1e-3); }));
+	EXPECT_EQ(CrateHere->GetBaseComponent()->GetAttachParent(), CopyOn(Ada, SceneRoot)->GetBaseComponent());
+}
+
+TEST_F(GrabRoom, ARefusedGrabIsPutBackAtTheServersPose)
+{
+	const FTransform ServerPose = Crate->GetBaseComponent()->GetComponentTransform();
+	AdaHere->SetActorLocation(FVector(300, 200, 100));
+	GrabHere->SimulateBeginGrabOnClient(ClientParams());
+	AdaHere->GrabComponent->SetWorldLocation(FVector(400, 400, 400));
+	ASSERT_FALSE(WorldLocation(CrateHere).Equals(ServerPose.GetTranslation(), 1.0));
+
+	// The server answered no: back under the root at the server's pose, free to grab again.
+	USceneComponent* RootHere = CopyOn(Ada, SceneRoot)->GetBaseComponent();
+	GrabHere->Client_CancelGrabbing(RootHere, ServerPose);
+	EXPECT_FALSE(GrabHere->IsSimulatedOnClient());
+	EXPECT_TRUE(GrabHere->CanBeGrabbed());
+	EXPECT_EQ(CrateHere->GetBaseComponent()->GetAttachParent(), RootHere);
+	EXPECT_TRUE(WorldLocation(CrateHere).Equals(ServerPose.GetTranslation(), 1e-6));
+
+	// A cancel with a pose that is not a number re-parents but keeps the node where it is.
+	GrabHere->SimulateBeginGrabOnClient(ClientParams());
+	const FVector Before = WorldLocation(CrateHere);
+	GrabHere->Client_CancelGrabbing(RootHere, FTransform(FQuat::Identity, FVector(0, std::numeric_limits<double>::infinity(), 0)));
+	EXPECT_EQ(CrateHere->GetBaseComponent()->GetAttachParent(), RootHere);
+	EXPECT_TRUE(WorldLocation(CrateHere).Equals(Before, 1e-6));
+}
+
+TEST_F(GrabRoom, AnImplausibleBeginPoseIsNotApplied)
+{
+	struct FCase
+	{
+		const char* Name;
+		FTransform Pose;
+	};
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	const FCase Cases[] = {
+		{"not a number", FTransform(FQuat::Identity, FVector(NaN, 0, 0))},
+		{"beyond reach", FTransform(FQuat::Identity, FVector(1e12, 0, 0))},
+		{"zero scale", FTransform(FQuat::Identity, FVector(1, 0, 0), FVector::ZeroVector)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FInteractionPropagationParamaters Begin = ServerParams();
+		Begin.SetParam(UVornicActionGrabComponent::ClientBeginTransformKey, FVariant(Case.Pose));
+		Grab->PropagateBeginInteraction(Begin, TriggerChannel::Channel0);
+		EXPECT_TRUE(Grab->IsGrabbingActive());
+		EXPECT_FALSE(Crate->GetBaseComponent()->GetComponentTransform().ContainsNaN());
+		EXPECT_FALSE(Crate->GetBaseComponent()->GetComponentScale().IsNearlyZero());
+		Grab->PropagateEndInteraction(ServerParams(), TriggerChannel::Channel0);
+	}
+}
+
+// Throws ------------------------------------------------------------------------------------------------
+
+class GrabThrow : public FNodeTest
+{
+};
+
+TEST_F(GrabThrow, EveryThrowIsCapped)
+{
+	AVornicVRCharacter* Headset = World->GetWorld()->SpawnActor<AVornicVRCharacter>();
+	AVornicCommonCharacter* Desktop = World->GetWorld()->SpawnActor<AVornicCommonCharacter>();
+	ASSERT_TRUE(Headset && Desktop);
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	struct FCase
+	{
+		const char* Name;
+		AVornicCommonCharacter* Character;
+		float Strength;
+		FVector Hand;
+		FVector Expected;
+	};
+	const double Factor = static_cast<double>(1.7f);
+	const FCase Cases[] = {
+		{"headset hand", Headset, 1.0f, FVector(100, 0, 0), FVector(100 * Factor, 0, 0)},
+		{"strong headset throw capped", Headset, 20.0f, FVector(100, 0, 0), FVector(1500, 0, 0)},
+		{"desktop hand kept", Desktop, 1.0f, FVector(1000, 0, 0), FVector(1000, 0, 0)},
+		{"desktop hand capped", Desktop, 1.0f, FVector(3000, 0, 0), FVector(1500, 0, 0)},
+		{"diagonal capped to its length", Desktop, 1.0f, FVector(3000, 4000, 0), FVector(900, 1200, 0)},
+		{"not a number thrown still", Desktop, 1.0f, FVector(NaN, 0, 0), FVector::ZeroVector},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Headset->PhysicsThrowStrength = Case.Strength;
+		Case.Character->PhysicsHands.Add(3, FPhysicsHandInfo{Case.Hand});
+		EXPECT_TRUE(UVornicActionGrabComponent::ThrowVelocity(Case.Character, 3).Equals(Case.Expected, 1e-9));
+	}
+	EXPECT_TRUE(UVornicActionGrabComponent::ThrowVelocity(nullptr, 3).IsZero());
+}
+
+TEST_F(GrabThrow, StandaloneGrabsNeedNoClientPoseAndHoverNeverHighlights)
+{
+	AVornicTransformNode* Crate = Spawn(TEXT("Crate"));
+	Crate->FinalizeLoad();
+	Crate->MakeNodeGrabbable(true);
+	auto* Grab = Cast<UVornicActionGrabComponent>(Crate->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(Grab, nullptr);
+	AVornicDesktopCharacter* User = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	ASSERT_NE(User, nullptr);
+
+	Crate->SetNodeHighlight(9, true, false);
+	for (TriggerChannel Channel : {TriggerChannel::Channel0, TriggerChannel::Channel2})
+	{
+		EXPECT_TRUE(Grab->PropagateBeginHover({}, Channel).bHandled);
+		EXPECT_TRUE(Grab->PropagateEndHover({}, Channel).bHandled);
+	}
+	EXPECT_TRUE(Grab->PropagateBeginOverlap({}).bHandled);
+	EXPECT_EQ(Crate->GetNodeHighlight(), 9);
+
+	FInteractionPropagationParamaters Params;
+	Params.Character = User;
+	Params.InteractionID = 0;
+	Params.GrabComponent = User->GrabComponent;
+	const FVector Before = Crate->GetBaseComponent()->GetComponentLocation();
+	Grab->PropagateBeginInteraction(Params, TriggerChannel::Channel0);
+	EXPECT_TRUE(Crate->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
+	EXPECT_TRUE(Crate->GetBaseComponent()->GetComponentLocation().Equals(Before, 1e-6));
+	Grab->PropagateEndInteraction(Params, TriggerChannel::Channel0);
+	EXPECT_FALSE(Crate->GetBaseComponent()->IsAttachedTo(User->GrabComponent));
+	EXPECT_TRUE(Crate->GetBaseComponent()->GetComponentLocation().Equals(Before, 1e-6));
+}
