@@ -4,7 +4,14 @@
 #include "CollisionQueryParams.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicSocketNode.h"
+
+TArray<TWeakObjectPtr<UVornicBehaviourComponent>> UVornicBehaviourComponent::Running;
+double UVornicBehaviourComponent::InheritedStart = -1.0;
+uint64 UVornicBehaviourComponent::NextAskedOrder = 0;
 
 UVornicBehaviourComponent::UVornicBehaviourComponent()
 {
@@ -14,6 +21,18 @@ UVornicBehaviourComponent::UVornicBehaviourComponent()
 
 void UVornicBehaviourComponent::OnRegister()
 {
+	if (const AVornicTransformNode* Node = GetNode())
+	{
+		// An active room forwards the node's transform to its peers.
+		UVornicCollabSceneSession::ForwardTouch(this, TEXT("xf"), UVornicRoomClock::Key(Node->GetEntityGuid()));
+	}
+	if (!bStarted)
+	{
+		const UWorld* World = GetWorld();
+		StartTime = InheritedStart >= 0.0 ? InheritedStart : (World ? World->GetTimeSeconds() : 0.0);
+		AskedOrder = ++NextAskedOrder;
+	}
+	Running.AddUnique(this);
 	Super::OnRegister();
 	if (bStarted)
 	{
@@ -28,6 +47,68 @@ void UVornicBehaviourComponent::OnRegister()
 	Start();
 }
 
+void UVornicBehaviourComponent::OnUnregister()
+{
+	for (int32 Index = Running.Num() - 1; Index >= 0; --Index)
+	{
+		if (Running[Index].Get() == this)
+		{
+			Running.RemoveAtSwap(Index);
+		}
+	}
+	Running.Shrink();
+	Super::OnUnregister();
+}
+
+TArray<UVornicBehaviourComponent*> UVornicBehaviourComponent::GetRunning()
+{
+	TArray<UVornicBehaviourComponent*> Live;
+	for (const TWeakObjectPtr<UVornicBehaviourComponent>& Weak : Running)
+	{
+		if (UVornicBehaviourComponent* Behaviour = Weak.Get(); IsValid(Behaviour))
+		{
+			Live.Add(Behaviour);
+		}
+	}
+	return Live;
+}
+
+void UVornicBehaviourComponent::SettleAll(const UWorld* World, double Time)
+{
+	for (int32 Pass = 0; Pass < 2; ++Pass)
+	{
+		const TArray<TWeakObjectPtr<UVornicBehaviourComponent>> Snapshot = Running;
+		for (const TWeakObjectPtr<UVornicBehaviourComponent>& Weak : Snapshot)
+		{
+			UVornicBehaviourComponent* Behaviour = Weak.Get();
+			if (IsValid(Behaviour) && !Behaviour->IsBeingDestroyed() && Behaviour->IsRegistered() && Behaviour->GetWorld() == World)
+			{
+				Behaviour->SettleTo(Time);
+			}
+		}
+	}
+}
+
+void UVornicBehaviourComponent::RunEarlierOnSameNode()
+{
+	TArray<UVornicBehaviourComponent*> Earlier;
+	for (UVornicBehaviourComponent* Other : GetRunning())
+	{
+		if (Other != this && !Other->bFinished && Other->IsRegistered() && Other->GetOwner() == GetOwner() && Other->AskedOrder < AskedOrder)
+		{
+			Earlier.Add(Other);
+		}
+	}
+	Earlier.Sort([](const UVornicBehaviourComponent& A, const UVornicBehaviourComponent& B) { return A.AskedOrder < B.AskedOrder; });
+	for (UVornicBehaviourComponent* Other : Earlier)
+	{
+		if (IsValid(Other) && !Other->bFinished)
+		{
+			Other->RunPendingOneShot();
+		}
+	}
+}
+
 void UVornicBehaviourComponent::RunOverTime()
 {
 	SetComponentTickEnabled(true);
@@ -36,7 +117,16 @@ void UVornicBehaviourComponent::RunOverTime()
 void UVornicBehaviourComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
-	if (!bFinished && IsValid(GetNode()))
+	if (bFinished)
+	{
+		// A one-shot that did its work goes on the tick after.
+		if (!IsBeingDestroyed())
+		{
+			DestroyComponent();
+		}
+		return;
+	}
+	if (IsValid(GetNode()))
 	{
 		Step(DeltaTime);
 	}
@@ -44,7 +134,7 @@ void UVornicBehaviourComponent::TickComponent(float DeltaTime, ELevelTick TickTy
 
 void UVornicBehaviourComponent::Finish()
 {
-	if (bFinished)
+	if (bFinished && IsBeingDestroyed())
 	{
 		return;
 	}
@@ -67,7 +157,22 @@ void UVornicBehaviourAnimate::Start()
 		Finish();
 		return;
 	}
+	// The node stands at the start value at once.
+	Apply(0.0);
 	RunOverTime();
+}
+
+void UVornicBehaviourAnimate::SettleTo(double Time)
+{
+	if (IsFinished() || !IsValid(GetNode()) || !(PlayDurationSeconds > 0.f))
+	{
+		return;
+	}
+	const double Target = FMath::Min(double(PlayDurationSeconds), Time - StartTime);
+	if (Target > double(Elapsed))
+	{
+		Step(float(Target - double(Elapsed)));
+	}
 }
 
 void UVornicBehaviourAnimate::Step(float DeltaSeconds)
@@ -178,80 +283,220 @@ void UVornicBehaviourSetPosition::Start()
 
 void UVornicBehaviourFallDown::Start()
 {
-	AVornicTransformNode* Node = GetNode();
-	UWorld* World = GetWorld();
-	USceneComponent* Root = Node->GetRootComponent();
-	if (!World || !Root)
-	{
-		Finish();
-		return;
-	}
-	const FBox Box = Node->GetOverallBoundingBox();
-	const FVector Centre = Box.IsValid ? Box.GetCenter() : Root->GetComponentLocation();
-	const double Bottom = Box.IsValid ? Box.Min.Z : Centre.Z;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(Node);
-	for (const TWeakObjectPtr<AVornicTransformNode>& Child : Node->GetRecursiveChildren())
-	{
-		Params.AddIgnoredActor(Child.Get());
-	}
-	FHitResult Hit;
-	const FVector TraceEnd = FVector(Centre.X, Centre.Y, Bottom - 100000.0);
-	if (!World->LineTraceSingleByChannel(Hit, FVector(Centre.X, Centre.Y, Bottom), TraceEnd, ECC_Visibility, Params))
-	{
-		Finish();
-		return;
-	}
-	From = Root->GetComponentLocation();
-	To = From - FVector(0, 0, Bottom - Hit.ImpactPoint.Z);
-	if (!bAnimated)
-	{
-		PlayDurationSeconds = 0.f;
-	}
-	Super::Start();
+	// The fall waits for the next tick.
+	RunOverTime();
 }
 
-void UVornicBehaviourFallDown::Apply(double Alpha)
+void UVornicBehaviourFallDown::Step(float /*DeltaSeconds*/)
 {
-	AVornicTransformNode* Node = GetNode();
-	USceneComponent* Root = Node->GetRootComponent();
-	if (!Root)
+	PerformFallDown();
+}
+
+void UVornicBehaviourFallDown::SettleTo(double Time)
+{
+	if (IsFinished() || !(Time > StartTime))
 	{
 		return;
 	}
-	FTransform World = Root->GetComponentTransform();
-	World.SetTranslation(Alpha >= 1.0 ? To : FMath::Lerp(From, To, Alpha));
-	Node->SetNodeGlobalTransform(AVornicTransformNode::UEtoVornic(World, false));
+	// What the fall starts counts from the fall's own start.
+	FInheritedStartScope Scope(StartTime);
+	PerformFallDown();
+}
+
+float UVornicBehaviourFallDown::GetObjectFallDistance(AVornicTransformNode* Node)
+{
+	UWorld* World = GetWorld();
+	if (!Node || !World)
+	{
+		return -1.f;
+	}
+	const FBox Box = Node->GetOverallBoundingBox();
+	// A node without geometry has no box to fall with.
+	if (!Box.IsValid)
+	{
+		return -1.f;
+	}
+	const FVector C = Box.GetCenter();
+	const FVector E = Box.GetExtent();
+	IgnoredActors.AddUnique(Node);
+	FCollisionQueryParams Params;
+	for (AActor* Ignored : IgnoredActors)
+	{
+		Params.AddIgnoredActor(Ignored);
+	}
+	const double Bottom = C.Z - E.Z;
+	const double Right = C.X + E.X - 1.0;
+	const double Left = C.X - E.X + 1.0;
+	const double Front = C.Y + E.Y - 1.0;
+	const double Back = C.Y - E.Y + 1.0;
+	const FVector2D Points[] = {{C.X, C.Y}, {Right, C.Y}, {C.X, Back}, {Left, C.Y}, {C.X, Front},
+		{Right, Front}, {Right, Back}, {Left, Front}, {Left, Back}};
+	double Nearest = -1.0;
+	for (const FVector2D& Point : Points)
+	{
+		FHitResult Hit;
+		const FVector From(Point.X, Point.Y, Bottom);
+		const FVector To(Point.X, Point.Y, Bottom - MaxFallSearch);
+		if (World->LineTraceSingleByChannel(Hit, From, To, ECC_WorldStatic, Params) && Hit.bBlockingHit)
+		{
+			const double Distance = FVector::Dist(From, Hit.Location);
+			Nearest = Nearest < 0.0 ? Distance : FMath::Min(Nearest, Distance);
+		}
+	}
+	return float(Nearest);
+}
+
+float UVornicBehaviourFallDown::NearestParentDistance(AVornicTransformNode* Node)
+{
+	float Nearest = -1.f;
+	TArray<AVornicTransformNode*> Parts;
+	AVornicTransformNode::GetRecursiveChildren(Node, Parts, true);
+	for (AVornicTransformNode* Part : Parts)
+	{
+		if (Part == Node || !IsValid(Part) || !Part->IsA<AVornic3DObjectNode>())
+		{
+			continue;
+		}
+		const float Distance = GetObjectFallDistance(Part);
+		if (Distance >= 0.f)
+		{
+			Nearest = Nearest < 0.f ? Distance : FMath::Min(Nearest, Distance);
+		}
+	}
+	return Nearest;
+}
+
+void UVornicBehaviourFallDown::PerformFallDown()
+{
+	AVornicTransformNode* Node = GetNode();
+	if (!IsValid(Node) || IsFinished())
+	{
+		return;
+	}
+	RunEarlierOnSameNode();
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	IgnoredActors.Reset();
+	TArray<AVornicTransformNode*> Descendants;
+	AVornicTransformNode::GetRecursiveChildren(Node, Descendants, true);
+	for (AVornicTransformNode* Descendant : Descendants)
+	{
+		if (IsValid(Descendant))
+		{
+			IgnoredActors.AddUnique(Descendant);
+		}
+	}
+	IgnoredActors.AddUnique(Node);
+	float Distance = -1.f;
+	switch (Node->GetEntityType())
+	{
+	case 2:
+	case 22:
+		Distance = GetObjectFallDistance(Node);
+		break;
+	case 1:
+		Distance = NearestParentDistance(Node);
+		break;
+	default:
+		break;
+	}
+	MarkFinished();
+	if (Distance < 0.f)
+	{
+		return;
+	}
+	FVector Location = Node->GetNodeGlobalLocation();
+	Location.Z -= double(Distance) / 100.0;
+	if (bAnimated)
+	{
+		Node->AnimatedSetNodeGlobalLocation(Location, PlayDurationSeconds);
+	}
+	else
+	{
+		Node->SetNodeGlobalLocation(Location);
+	}
 }
 
 void UVornicBehaviourResetOrientation::Start()
 {
 	AVornicTransformNode* Node = GetNode();
-	FTransform Global = Node->GetNodeGlobalTransform();
-	if (OrientationType == EOrientationType::eUP)
-	{
-		// The heading stays; the up axis points up again.
-		const FRotator Current = Global.Rotator();
-		Global.SetRotation(FRotator(0.0, Current.Yaw, 0.0).Quaternion());
-	}
-	else
-	{
-		Global.SetRotation(FQuat::Identity);
-	}
-	Node->SetNodeGlobalTransform(Global);
 	if (Node->HasAuthority() && Node->NodeHasAttribute(TEXT("SimulatePhysics")) && Node->GetNetMode() != NM_Standalone)
 	{
 		Node->Multicast_ResetRotation(OrientationType);
 	}
-	Finish();
+	// The reset itself waits for the next tick.
+	RunOverTime();
+}
+
+void UVornicBehaviourResetOrientation::Step(float /*DeltaSeconds*/)
+{
+	PerformResetOrientation();
+}
+
+void UVornicBehaviourResetOrientation::PerformResetOrientation()
+{
+	AVornicTransformNode* Node = GetNode();
+	USceneComponent* Root = Node ? Node->GetRootComponent() : nullptr;
+	if (!IsValid(Node) || IsFinished() || !Root)
+	{
+		return;
+	}
+	RunEarlierOnSameNode();
+	// The turn is about the centre of the node's visual bounds as they are now (engine space).
+	const FVector Pivot = Node->GetVisualCentre();
+	const FTransform Current = Root->GetComponentTransform();
+	const FRotator Initial = Node->GetInitialGlobalTransform_Internal().Rotator();
+	FRotator Target = Initial;
+	if (OrientationType == EOrientationType::eUP)
+	{
+		Target.Yaw = Current.Rotator().Yaw;
+	}
+	const FQuat Turn = Target.Quaternion() * Current.GetRotation().Inverse();
+	FTransform Next = Current;
+	Next.SetRotation((Turn * Current.GetRotation()).GetNormalized());
+	Next.SetTranslation(Pivot + Turn.RotateVector(Current.GetTranslation() - Pivot));
+	Node->SetNodeGlobalTransform(AVornicTransformNode::UEtoVornic(Next, false));
+	MarkFinished();
 }
 
 void UVornicBehaviourAlignNode::Start()
 {
 	AVornicTransformNode* Node = GetNode();
-	if (IsValid(OtherNode))
+	if (!IsValid(OtherNode))
 	{
-		Node->SetNodeGlobalRotation(OtherNode->GetNodeGlobalRotation());
+		Finish();
+		return;
+	}
+	const FVector O = OtherNode->GetNodeGlobalLocation();
+	const FRotator OR = OtherNode->GetNodeGlobalRotation();
+	Node->SetNodeGlobalLocation(O);
+	Node->SetNodeGlobalRotation(OR);
+	// The first pair of same-named mesh parts, one of each node, lands on one place.
+	TArray<AVornicTransformNode*> Own;
+	TArray<AVornicTransformNode*> Theirs;
+	AVornicTransformNode::GetRecursiveChildren(Node, Own, true);
+	AVornicTransformNode::GetRecursiveChildren(OtherNode, Theirs, true);
+	for (AVornicTransformNode* A : Own)
+	{
+		if (A == Node || !IsValid(A) || !A->IsA<AVornic3DObjectNode>())
+		{
+			continue;
+		}
+		for (AVornicTransformNode* B : Theirs)
+		{
+			if (B == OtherNode || !IsValid(B) || !B->IsA<AVornic3DObjectNode>() || !A->GetNodeName().Equals(B->GetNodeName(), ESearchCase::IgnoreCase))
+			{
+				continue;
+			}
+			const FVector T = Node->GetNodeGlobalLocation();
+			Node->SetNodeGlobalLocation(T + (B->GetNodeGlobalLocation() - O) - (A->GetNodeGlobalLocation() - T));
+			const FRotator TR = Node->GetNodeGlobalRotation();
+			const FRotator BR = B->GetNodeGlobalRotation();
+			const FRotator AR = A->GetNodeGlobalRotation();
+			Node->SetNodeGlobalRotation(FRotator(TR.Pitch + (BR.Pitch - OR.Pitch) - (AR.Pitch - TR.Pitch), TR.Yaw + (BR.Yaw - OR.Yaw) - (AR.Yaw - TR.Yaw),
+				TR.Roll + (BR.Roll - OR.Roll) - (AR.Roll - TR.Roll)));
+			Finish();
+			return;
+		}
 	}
 	Finish();
 }

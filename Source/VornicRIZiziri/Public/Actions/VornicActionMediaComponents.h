@@ -87,13 +87,24 @@ protected:
 	void Act(const FInteractionPropagationParamaters& Params) override;
 };
 
+class AVornicAnimationSequence;
+class AVornicViewerGameState;
+
+// Toggles one named sequence: stops it when it plays, else plays it from the start over its range.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicActionPlaySequenceComponent : public UVornicActionComponent
+class VORNICRIZIZIRI_API UVornicActionPlaySequenceComponent : public UVornicActionClickComponent
 {
 	GENERATED_BODY()
 
 public:
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionPlaySequenceComponent>(Outer); }
+	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
+	// A start-active action toggles its sequence once on the authority.
+	void FinalizeLoad() override;
+
+	// The sequence by key, else the first whose name matches ignoring case; null when none does.
+	AVornicAnimationSequence* GetAnimationSequence(AVornicViewerGameState* GameState) const;
+
 	UPROPERTY()
 	FString SequenceName;
 	UPROPERTY()
@@ -104,15 +115,26 @@ public:
 	FVornicGUID SequenceGUID;
 	UPROPERTY()
 	int32 SequencePackageID = -1;
+
+protected:
+	void Act(const FInteractionPropagationParamaters& Params) override;
+
+private:
+	void Toggle() const;
 };
 
+// Plays the package's main animation in a loop, whole or over a frame range.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicActionPlayAnimationComponent : public UVornicActionComponent
+class VORNICRIZIZIRI_API UVornicActionPlayAnimationComponent : public UVornicActionClickComponent
 {
 	GENERATED_BODY()
 
 public:
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionPlayAnimationComponent>(Outer); }
+	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
+	UFUNCTION()
+	void OnAnimationEnd() {}
+
 	UPROPERTY()
 	int32 AnimationPackageID = -1;
 	UPROPERTY()
@@ -121,15 +143,26 @@ public:
 	int32 EndFrame = 0;
 	UPROPERTY()
 	bool bFullAnimation = false;
+
+protected:
+	void Act(const FInteractionPropagationParamaters& Params) override;
 };
 
+// Stops the package's main animation.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicActionStopAnimationComponent : public UVornicActionComponent
+class VORNICRIZIZIRI_API UVornicActionStopAnimationComponent : public UVornicActionClickComponent
 {
 	GENERATED_BODY()
 
 public:
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionStopAnimationComponent>(Outer); }
+	void CopyDataFrom(const UVornicActionComponent* Source, ENetMode NetMode) override;
+	UFUNCTION()
+	void OnAnimationEnd() {}
+
 	UPROPERTY()
 	int32 AnimationPackageID = -1;
+
+protected:
+	void Act(const FInteractionPropagationParamaters& Params) override;
 };

@@ -19,10 +19,26 @@ public:
 	UVornicBehaviourComponent();
 
 	void OnRegister() override;
+	void OnUnregister() override;
 	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
 	AVornicTransformNode* GetNode() const { return Cast<AVornicTransformNode>(GetOwner()); }
 	bool IsFinished() const { return bFinished; }
+	double GetStartTime() const { return StartTime; }
+	uint64 GetAskedOrder() const { return AskedOrder; }
+
+	// Brings the behaviour to where it would be at Time (seconds of world time).
+	virtual void SettleTo(double Time) { (void)Time; }
+	// Does the behaviour's deferred one-time work now.
+	virtual void RunPendingOneShot() {}
+
+	// Brings every registered behaviour of World to Time, in two passes so that behaviours the
+	// first pass starts are advanced too.
+	static void SettleAll(const UWorld* World, double Time);
+	// While set (0 or more), behaviours that register start at this time instead of the world's.
+	static double GetInheritedStart() { return InheritedStart; }
+	// The live registered behaviours, in no particular order.
+	static TArray<UVornicBehaviourComponent*> GetRunning();
 
 protected:
 	// Runs once when the behaviour is registered.
@@ -33,8 +49,27 @@ protected:
 	void RunOverTime();
 	// Ends the behaviour: it destroys itself.
 	void Finish();
+	// Marks the one-shot work done; the next tick destroys the behaviour.
+	void MarkFinished() { bFinished = true; }
+	// Runs the node's pending one-shots that were asked for before this one, oldest first.
+	void RunEarlierOnSameNode();
+
+	// The start time given to behaviours registered inside a settling step; restored on scope end.
+	struct FInheritedStartScope
+	{
+		explicit FInheritedStartScope(double Start) : Saved(InheritedStart) { InheritedStart = Start; }
+		~FInheritedStartScope() { InheritedStart = Saved; }
+		double Saved;
+	};
+
+	double StartTime = 0.0;
+	uint64 AskedOrder = 0;
 
 private:
+	static TArray<TWeakObjectPtr<UVornicBehaviourComponent>> Running;
+	static double InheritedStart;
+	static uint64 NextAskedOrder;
+
 	bool bStarted = false;
 	bool bFinished = false;
 };
@@ -51,6 +86,9 @@ public:
 	bool bIsRelativeAnimated = false;
 	UPROPERTY()
 	float PlayDurationSeconds = 0.f;
+
+	// Advances the animation to Time, never backwards.
+	void SettleTo(double Time) override;
 
 protected:
 	void Start() override;
@@ -157,25 +195,41 @@ protected:
 	void Start() override;
 };
 
-// Drops the node onto what lies below it, at once or over the duration.
+// Drops the node straight down onto what lies below its bounds, at once or over a duration. It waits
+// for the next tick (or an earlier settling) and keeps the asked order of one-shots on its node.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicBehaviourFallDown : public UVornicBehaviourAnimate
+class VORNICRIZIZIRI_API UVornicBehaviourFallDown : public UVornicBehaviourComponent
 {
 	GENERATED_BODY()
 
 public:
+	// How far below the bounds surfaces are searched, in engine units.
+	static constexpr double MaxFallSearch = 1000.0;
+
 	UPROPERTY()
 	bool bAnimated = false;
+	// The animated fall's duration in seconds.
+	UPROPERTY()
+	float PlayDurationSeconds = 1.0f;
+
+	void SettleTo(double Time) override;
+	void RunPendingOneShot() override { PerformFallDown(); }
+	void PerformFallDown();
+	// The free distance below the node's bounds (engine units), -1 when nothing lies within reach.
+	float GetObjectFallDistance(AVornicTransformNode* Node);
+	// The smallest fall distance of a group's mesh parts, -1 when none has one.
+	float NearestParentDistance(AVornicTransformNode* Node);
 
 protected:
 	void Start() override;
-	void Apply(double Alpha) override;
+	void Step(float DeltaSeconds) override;
 
-	FVector From = FVector::ZeroVector;
-	FVector To = FVector::ZeroVector;
+private:
+	TArray<AActor*> IgnoredActors;
 };
 
-// Resets the node's orientation: all axes, or only the up axis (keeping the heading).
+// Turns the node back to the orientation it was loaded with, fully or only its up axis, about the
+// centre of its visual bounds. It waits for the next tick and keeps the asked order on its node.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicBehaviourResetOrientation : public UVornicBehaviourComponent
 {
@@ -185,11 +239,16 @@ public:
 	UPROPERTY()
 	EOrientationType OrientationType = EOrientationType::eALL;
 
+	void RunPendingOneShot() override { PerformResetOrientation(); }
+	void PerformResetOrientation();
+
 protected:
 	void Start() override;
+	void Step(float DeltaSeconds) override;
 };
 
-// Gives the node the global rotation of another node.
+// Puts the node where another node is, with its rotation, then shifts it so that its first mesh part
+// named like one of the other node's lands on that part.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicBehaviourAlignNode : public UVornicBehaviourComponent
 {

@@ -279,9 +279,12 @@ TEST_F(NodeState, AnimatedMovesRunAsNamedBehavioursAndZeroDurationsActAtOnce)
 	// Resetting only the up axis keeps the heading; any other text resets all axes.
 	Node->SetNodeGlobalRotation(FRotator(20, 40, 10));
 	Node->ResetRotation(TEXT("up"));
+	// The reset waits for the next tick.
+	World->Tick();
 	EXPECT_NEAR(Node->GetNodeGlobalRotation().Pitch, 0.0, 1e-6);
 	EXPECT_NEAR(Node->GetNodeGlobalRotation().Yaw, 40.0, 1e-6);
 	Node->ResetRotation(TEXT("Forward"));
+	World->Tick();
 	EXPECT_TRUE(Node->GetNodeGlobalRotation().Equals(FRotator::ZeroRotator, 1e-6));
 	// The reset received by the machine with authority does nothing there.
 	Node->SetNodeGlobalRotation(FRotator(0, 40, 0));

@@ -1,0 +1,91 @@
+// Behaviours brought to a moment at once, one-shots that keep their asked order on a node, and the
+// placement of a node onto another by a same-named part.
+#include "../SceneNodes/NodeTestWorld.h"
+
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+
+using namespace VornicNodeTests;
+
+class Behaviours : public FNodeTest
+{
+protected:
+	double Now() const { return World->GetWorld()->GetTimeSeconds(); }
+};
+
+TEST_F(Behaviours, SettlingBringsAnAnimationToAMomentButNeverBack)
+{
+	AVornicTransformNode* Cart = Spawn(TEXT("Cart"));
+	Cart->SetNodeGlobalLocation(FVector::ZeroVector);
+	World->Tick();
+	Cart->AnimatedSetNodeGlobalLocation(FVector(4, 0, 0), 2.0f);
+	auto* Move = Cast<UVornicBehaviourAnimateLocation>(Cart->FindNodeComponentByName(TEXT("AnimateGlobalLocation")));
+	ASSERT_NE(Move, nullptr);
+	EXPECT_DOUBLE_EQ(Move->GetStartTime(), Now());
+	// At the start value before any tick.
+	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 0.0, 1e-9);
+
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 1.0);
+	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 2.0, 1e-6);
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 0.5);
+	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 2.0, 1e-6);
+	// Another world's settling leaves it alone.
+	UVornicBehaviourComponent::SettleAll(nullptr, Move->GetStartTime() + 10.0);
+	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 2.0, 1e-6);
+	UVornicBehaviourComponent::SettleAll(World->GetWorld(), Move->GetStartTime() + 10.0);
+	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 4.0, 1e-6);
+	EXPECT_EQ(Cart->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
+	EXPECT_FALSE(UVornicBehaviourComponent::GetRunning().Contains(Move));
+}
+
+TEST_F(Behaviours, OneShotsWaitForTheTickAndRunInTheOrderAsked)
+{
+	AVornicTransformNode* Crate = Spawn(TEXT("Crate"));
+	Crate->SetNodeGlobalRotation(FRotator(20, 40, 10));
+	Crate->FallToSurface();
+	Crate->ResetRotation(TEXT("up"));
+	auto* Fall = Cast<UVornicBehaviourFallDown>(Crate->FindNodeComponentByName(TEXT("BehaviourFallDown")));
+	auto* Reset = Cast<UVornicBehaviourResetOrientation>(Crate->FindNodeComponentByName(TEXT("ResetRotation")));
+	ASSERT_TRUE(Fall && Reset);
+	EXPECT_EQ(Reset->GetAskedOrder(), Fall->GetAskedOrder() + 1);
+	// Nothing happened yet.
+	EXPECT_NEAR(Crate->GetNodeGlobalRotation().Pitch, 20.0, 1e-6);
+	EXPECT_FALSE(Fall->IsFinished());
+
+	// The reset runs first: the fall asked before it is performed before it.
+	Reset->RunPendingOneShot();
+	EXPECT_TRUE(Fall->IsFinished());
+	EXPECT_TRUE(Reset->IsFinished());
+	EXPECT_NEAR(Crate->GetNodeGlobalRotation().Pitch, 0.0, 1e-6);
+	EXPECT_NEAR(Crate->GetNodeGlobalRotation().Roll, 0.0, 1e-6);
+	EXPECT_NEAR(Crate->GetNodeGlobalRotation().Yaw, 40.0, 1e-6);
+	// With nothing below, the fall leaves the node where it is; both are gone after the next tick.
+	World->Tick();
+	EXPECT_EQ(Crate->FindNodeComponentByName(TEXT("BehaviourFallDown")), nullptr);
+	EXPECT_EQ(Crate->FindNodeComponentByName(TEXT("ResetRotation")), nullptr);
+}
+
+TEST_F(Behaviours, AlignmentPutsASameNamedPartOntoTheOther)
+{
+	AVornicTransformNode* N = Spawn(TEXT("N"));
+	AVornicTransformNode* M = Spawn(TEXT("M"));
+	N->SetNodeGlobalLocation(FVector(10, 0, 0));
+	M->SetNodeGlobalLocation(FVector(0, 5, 0));
+	AVornic3DObjectNode* Bolt = Spawn<AVornic3DObjectNode>(TEXT("Bolt"));
+	Bolt->SetParentNode(N, TEXT("KeepWorld"));
+	Bolt->SetNodeGlobalLocation(FVector(11, 0, 0));
+	AVornic3DObjectNode* Other = Spawn<AVornic3DObjectNode>(TEXT("bolt"));
+	Other->SetParentNode(M, TEXT("KeepWorld"));
+	Other->SetNodeGlobalLocation(FVector(0, 7, 0));
+
+	N->AlignNodeTo(M);
+	EXPECT_TRUE(N->GetNodeGlobalLocation().Equals(FVector(-1, 7, 0), 1e-6));
+	EXPECT_TRUE(Bolt->GetNodeGlobalLocation().Equals(Other->GetNodeGlobalLocation(), 1e-6));
+
+	// Without a same-named part the node takes the other's place and rotation exactly.
+	AVornicTransformNode* Plain = Spawn(TEXT("Plain"));
+	M->SetNodeGlobalRotation(FRotator(0, 30, 0));
+	Plain->AlignNodeTo(M);
+	EXPECT_TRUE(Plain->GetNodeGlobalLocation().Equals(M->GetNodeGlobalLocation(), 1e-6));
+	EXPECT_TRUE(Plain->GetNodeGlobalRotation().Equals(M->GetNodeGlobalRotation(), 1e-6));
+}
