@@ -53,25 +53,18 @@ namespace
 			Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>()->GetSceneManager()->SetTheScene(CopyOn(Ada, SceneRoot));
 		}
 
-		FInteractionPropagationParamaters ServerParams() const
+		// The parameters of Ada's grab of the crate, on the host or on her machine.
+		static FInteractionPropagationParamaters ParamsFor(AVornicDesktopCharacter* Character, AVornicTransformNode* Node)
 		{
 			FInteractionPropagationParamaters Params;
-			Params.Character = AdaOnHost;
+			Params.Character = Character;
 			Params.InteractionID = 0;
-			Params.GrabComponent = AdaOnHost->GrabComponent;
-			Params.Node = Crate;
+			Params.GrabComponent = Character->GrabComponent;
+			Params.Node = Node;
 			return Params;
 		}
-
-		FInteractionPropagationParamaters ClientParams() const
-		{
-			FInteractionPropagationParamaters Params;
-			Params.Character = AdaHere;
-			Params.InteractionID = 0;
-			Params.GrabComponent = AdaHere->GrabComponent;
-			Params.Node = CrateHere;
-			return Params;
-		}
+		FInteractionPropagationParamaters ServerParams() const { return ParamsFor(AdaOnHost, Crate); }
+		FInteractionPropagationParamaters ClientParams() const { return ParamsFor(AdaHere, CrateHere); }
 
 		static FVector WorldLocation(const AVornicTransformNode* Node) { return Node->GetBaseComponent()->GetComponentLocation(); }
 
