@@ -69,9 +69,11 @@ TEST_F(MoveGizmoTest, TakesOnlyFreeMovableNodesAndFitsItsBox)
 	Grab->SetMoveGizmoActor(Other);
 	EXPECT_FALSE(Hover(Node));
 	Grab->SetMoveGizmoActor(nullptr);
-	Grab->SetGrabbingCharacter(User);
+	FInteractionPropagationParamaters Held;
+	Held.Character = User;
+	Grab->BeginGrabNoAttachments(Held);
 	EXPECT_FALSE(Hover(Node));
-	Grab->SetGrabbingCharacter(nullptr);
+	Grab->EndGrabNoAttachments(Held);
 	ASSERT_TRUE(Hover(Node));
 
 	User->Eye = Site - FVector(300, 0, 0);
