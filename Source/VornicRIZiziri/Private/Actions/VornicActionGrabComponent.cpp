@@ -132,7 +132,7 @@ void UVornicActionGrabComponent::UpdateTransformNode()
 
 // Grabbing ---------------------------------------------------------------------------------------------
 
-void UVornicActionGrabComponent::PerformGrabbing(IVornicCharacterInterface* Character, UPrimitiveComponent* GrabComponent, bool bAttach)
+void UVornicActionGrabComponent::PerformGrabbing(IVornicCharacterInterface* Character, USceneComponent* GrabComponent, bool bAttach)
 {
 	bGrabbingActive = true;
 	SetGrabbingCharacter(Character);
@@ -169,7 +169,7 @@ void UVornicActionGrabComponent::PerformGrabbing(IVornicCharacterInterface* Char
 			Body->SetNodeSimulatePhysics(false);
 		}
 	}
-	Node->AttachNodeTo(static_cast<USceneComponent*>(GrabComponent), KeepWorld());
+	Node->AttachNodeTo(GrabComponent, KeepWorld());
 	Node->SetCollisionResponse(ECC_Pawn, ECR_Ignore);
 	bPhysicsGrab = bPhysics;
 	if (AVornicTransformNode* Owner = GetOwnerNode(); IsLive(Owner) && Owner->HasAuthority())
@@ -442,7 +442,7 @@ void UVornicActionGrabComponent::Server_Detach_Implementation()
 
 // Other machines ---------------------------------------------------------------------------------------
 
-void UVornicActionGrabComponent::Clients_BeginGrab_Implementation(AActor* InGrabCharacter, UPrimitiveComponent* GrabComponent, bool bAttach,
+void UVornicActionGrabComponent::Clients_BeginGrab_Implementation(AActor* InGrabCharacter, USceneComponent* GrabComponent, bool bAttach,
 	bool bUseBeginTransform, const FTransform& ClientBeginTrasform)
 {
 	if (!GetOwner() || GetOwner()->HasAuthority() || !InGrabCharacter || !GrabComponent)

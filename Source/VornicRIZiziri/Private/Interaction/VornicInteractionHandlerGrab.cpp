@@ -90,7 +90,7 @@ UVornicActionComponent* UVornicInteractionHandler::PropagateBeginOverlap(int32 I
 	}
 	FInteractionPropagationParamaters Params = MakeParams(Id);
 	const FInteractionPropagationResponse Response = Node->PropagateBeginOverlap(Params, Channel, ExcludedChannel);
-	return Response.bHandled ? Response.Responder.Get() : nullptr;
+	return Response.bHandled ? Response.Action : nullptr;
 }
 
 FInteractionPropagationResponse UVornicInteractionHandler::PropagateEndOverlap(int32 Id, const FVornicOverlapData* Record, UVornicActionComponent* Action)
@@ -637,7 +637,7 @@ void UVornicInteractionHandler::Server_BeginGrab_Implementation(int32 OverlapID,
 	Params.Node = Named;
 	if (bUseBeginTransfrom)
 	{
-		Params.Params.Add(TEXT("ClientBeginTrasform"), ClientBeginTrasform);
+		Params.SetParam(TEXT("ClientBeginTrasform"), FVariant(ClientBeginTrasform));
 	}
 	const FInteractionPropagationResponse Response = Action->PropagateBeginInteraction(Params, TriggerChannel::Channel0);
 	if (!bIsLocallyControlled && IsValid(Action))
@@ -650,7 +650,7 @@ void UVornicInteractionHandler::Server_BeginGrab_Implementation(int32 OverlapID,
 		RefuseGrab(OverlapID, Action);
 		return;
 	}
-	AVornicTransformNode* Held = Response.RespondingNode.Get();
+	AVornicTransformNode* Held = Cast<AVornicTransformNode>(Response.Node);
 	Record->SetHeld(IsLiveNode(Held) ? Held : nullptr, Action);
 	AVornicController* Controller = CharacterController();
 	AVornicEventManager::BroadcastGrab(Held, Controller, true);
@@ -688,7 +688,7 @@ void UVornicInteractionHandler::Client_CancelBeginGrab_Implementation(int32 Over
 	}
 	// The action this machine predicted with may be its own copy of the server's.
 	if (UVornicActionGrabComponent* Predicted = Record ? Cast<UVornicActionGrabComponent>(Record->HeldAction.Get()) : nullptr;
-		IsValid(Predicted) && Predicted != Grab && Predicted->IsPredictedGrabPending())
+		IsValid(Predicted) && Predicted != Grab && Predicted->IsSimulatedOnClient())
 	{
 		Predicted->Client_CancelGrabbing(Parent, Pose);
 	}
@@ -741,7 +741,7 @@ FInteractionPropagationResponse UVornicInteractionHandler::EndHoldOnServer(int32
 		EndTransform = Held->GetRootComponent() ? Held->GetRootComponent()->GetComponentTransform() : FTransform::Identity;
 	}
 	FInteractionPropagationParamaters Params = MakeParams(OverlapID);
-	Params.Params.Add(TEXT("ClientEndTrasform"), EndTransform);
+	Params.SetParam(TEXT("ClientEndTrasform"), FVariant(EndTransform));
 	FInteractionPropagationResponse Response = Held->PropagateEndInteraction(Params, TriggerChannel::Channel0);
 	Record = OverlapData.Find(OverlapID);
 	if (!Response.bHandled && bFallBackToAction && Record)
@@ -753,7 +753,7 @@ FInteractionPropagationResponse UVornicInteractionHandler::EndHoldOnServer(int32
 	}
 	if (!bIsLocallyControlled)
 	{
-		if (UVornicActionComponent* Answered = Response.Responder.Get())
+		if (UVornicActionComponent* Answered = Response.Action)
 		{
 			Answered->UnHighlightNode();
 		}
@@ -869,7 +869,7 @@ void UVornicInteractionHandler::Server_BeginClimb_Implementation(int32 OverlapID
 	{
 		return;
 	}
-	AVornicTransformNode* Held = Response.RespondingNode.Get();
+	AVornicTransformNode* Held = Cast<AVornicTransformNode>(Response.Node);
 	Record->SetHeld(IsLiveNode(Held) ? Held : nullptr, Action);
 	AVornicEventManager::BroadcastGrab(Held, CharacterController(), true);
 	Client_ConfirmClimb(OverlapID, Held);

@@ -227,8 +227,8 @@ void UVornicInteractionHandler::UpdateHoverActions()
 		const FInteractionPropagationResponse Response = Node->PropagateBeginHover(MakeParams(Pair.Key, &Hit), Channel);
 		if (Response.bHandled)
 		{
-			Record.HoveredAction = Response.Responder;
-			if (UVornicActionComponent* Now = Response.Responder.Get())
+			Record.HoveredAction = Response.Action;
+			if (UVornicActionComponent* Now = Response.Action)
 			{
 				Kept.Add(Now);
 			}
@@ -546,7 +546,7 @@ void UVornicInteractionHandler::Server_EndActionInteraction_Implementation(int32
 				const FInteractionPropagationResponse Response = TransformNode->PropagateEndInteraction(MakeParams(InteractionID), Channel);
 				if (!bIsLocallyControlled)
 				{
-					if (UVornicActionComponent* Answered = Response.Responder.Get())
+					if (UVornicActionComponent* Answered = Response.Action)
 					{
 						Answered->UnHighlightNode();
 					}
@@ -589,7 +589,7 @@ void UVornicInteractionHandler::Server_EndActionInteraction_Implementation(int32
 			IsValid(TransformNode) ? TransformNode->PropagateEndInteraction(MakeParams(InteractionID, &Hit), Channel) : FInteractionPropagationResponse();
 		if (!bIsLocallyControlled)
 		{
-			if (UVornicActionComponent* Answered = Response.Responder.Get())
+			if (UVornicActionComponent* Answered = Response.Action)
 			{
 				Answered->UnHighlightNode();
 			}
@@ -608,7 +608,7 @@ void UVornicInteractionHandler::Server_EndActionInteraction_Implementation(int32
 void UVornicInteractionHandler::NotifyCollabTap(const FInteractionPropagationResponse& Response, AVornicTransformNode* Node,
 	const TArray<FString>& Chain, const TOptional<FVector>& Location)
 {
-	UVornicActionComponent* Action = Response.Responder.Get();
+	UVornicActionComponent* Action = Response.Action;
 	if (!bIsLocallyControlled || !Action)
 	{
 		return;

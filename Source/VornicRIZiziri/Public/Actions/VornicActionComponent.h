@@ -17,6 +17,7 @@ class AVornicTransformNode;
 class AVornicViewerGameState;
 class IVornicCharacterInterface;
 class UPrimitiveComponent;
+class USceneComponent;
 class UVornicActionComponent;
 
 // The channel through which a node action fires.
@@ -43,7 +44,7 @@ struct VORNICRIZIZIRI_API FInteractionPropagationParamaters
 	IVornicCharacterInterface* Character = nullptr;
 	int32 InteractionID = -1;
 	TOptional<FHitResult> HitResult;
-	UPrimitiveComponent* GrabComponent = nullptr;
+	USceneComponent* GrabComponent = nullptr;
 	AVornicTransformNode* Node = nullptr;
 	TMap<FString, FVariant> Params;
 

@@ -46,7 +46,7 @@ public:
 
 	// The start and end of a grab on every other machine.
 	UFUNCTION(NetMulticast, Reliable)
-	void Clients_BeginGrab(AActor* InGrabCharacter, UPrimitiveComponent* GrabComponent, bool bAttach, bool bUseBeginTransform,
+	void Clients_BeginGrab(AActor* InGrabCharacter, USceneComponent* GrabComponent, bool bAttach, bool bUseBeginTransform,
 		const FTransform& ClientBeginTrasform);
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_EndGrab(AActor* InGrabCharacter, bool bDetach, const FTransform& ClientEndTrasform);
@@ -64,7 +64,7 @@ public:
 	void BeginGrabNoAttachments(const FInteractionPropagationParamaters& Params);
 	void EndGrabNoAttachments(const FInteractionPropagationParamaters& Params);
 
-	void PerformGrabbing(IVornicCharacterInterface* Character, UPrimitiveComponent* GrabComponent, bool bAttach);
+	void PerformGrabbing(IVornicCharacterInterface* Character, USceneComponent* GrabComponent, bool bAttach);
 	void UpdateTransformNode();
 
 	bool CanBeGrabbed() const;

@@ -42,6 +42,9 @@ struct FVornicSetTargetInfo
 	bool bSwapTarget = false;
 	UPROPERTY()
 	int32 InteractionID = -1;
+	// The menu offers a confirm button for the new target.
+	UPROPERTY()
+	bool bConfirmRequest = false;
 	// How far along the pointer the target is held, when set.
 	bool bHasTargetDistance = false;
 	float TargetDistance = 0.0f;
@@ -110,4 +113,6 @@ public:
 	// The player's controller of this character, null when it has none.
 	virtual AVornicController* GetSimController() const { return nullptr; }
 	virtual AVornicPlayerState* GetVornicPlayerState() const { return nullptr; }
+	// Hides the camera-marker preview the large navigation shows.
+	virtual void HidePreviewTexture() {}
 };
