@@ -12,4 +12,9 @@ class VORNICRIZIZIRI_API UVornicActionClimbComponent : public UVornicActionCompo
 
 public:
 	UVornicActionComponent* CreateActionType(UObject* Outer) override { return MakeAction<UVornicActionClimbComponent>(Outer); }
+	// A climbable node answers touches and holds.
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters) override { return HandledBy(); }
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters) override { return HandledBy(); }
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters, TriggerChannel) override { return HandledBy(); }
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters, TriggerChannel) override { return HandledBy(); }
 };

@@ -17,27 +17,42 @@ public:
 	{
 		++Begins;
 		LastBeginHadHit = Params.HitResult.IsSet() && Params.HitResult->bBlockingHit;
-		return Super::PropagateBeginInteraction(Params, InChannel);
+		(void)InChannel;
+		// Answers as a concrete action does (the base kind hands the press on to its node).
+		return HandledBy();
 	}
 	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override
 	{
 		++Ends;
-		return Super::PropagateEndInteraction(Params, InChannel);
+		(void)Params;
+		(void)InChannel;
+		OnEndAction.Broadcast(this);
+		return HandledBy();
 	}
 	FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override
 	{
 		++HoverBegins;
-		return Super::PropagateBeginHover(Params, InChannel);
+		(void)Params;
+		(void)InChannel;
+		return HandledBy();
 	}
 	FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel InChannel) override
 	{
 		++HoverEnds;
-		return Super::PropagateEndHover(Params, InChannel);
+		(void)Params;
+		(void)InChannel;
+		return HandledBy();
+	}
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override
+	{
+		(void)Params;
+		return HandledBy();
 	}
 	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override
 	{
 		++OverlapEnds;
-		return Super::PropagateEndOverlap(Params);
+		(void)Params;
+		return HandledBy();
 	}
 
 	int32 Begins = 0;
