@@ -317,6 +317,17 @@ void UVornicInteractionHandler::RechooseOverlapActions(int32 OverlapID)
 	}
 }
 
+UVornicActionComponent* UVornicInteractionHandler::CurrentGripAction(int32 OverlapID)
+{
+	FVornicOverlapData* Record = OverlapData.Find(OverlapID);
+	if (Record && !IsValid(Record->GripAction.Get()) && (Record->GripNodes.Num() > 0 || Record->bHasPreferredGrabNode))
+	{
+		RechooseOverlapActions(OverlapID);
+		Record = OverlapData.Find(OverlapID);
+	}
+	return Record ? Record->GripAction.Get() : nullptr;
+}
+
 void UVornicInteractionHandler::SetPreferredGrabNode(int32 Id, AVornicTransformNode* Node)
 {
 	FVornicOverlapData* Record = OverlapData.Find(Id);
@@ -494,7 +505,12 @@ bool UVornicInteractionHandler::BeginGrab(int32 OverlapID)
 	{
 		return false;
 	}
-	UVornicActionComponent* Grip = Record->GripAction.Get();
+	UVornicActionComponent* Grip = CurrentGripAction(OverlapID);
+	Record = OverlapData.Find(OverlapID);
+	if (!Record)
+	{
+		return false;
+	}
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this); Session && IsValid(Grip))
 	{
 		if (Session->IsNodeHeldByPeer(Grip->GetOwnerNode()))
@@ -812,7 +828,12 @@ void UVornicInteractionHandler::BeginClimb(int32 OverlapID)
 	}
 	FTransform BeginTransform = FTransform::Identity;
 	bool bPredicted = false;
-	UVornicActionComponent* Grip = Record->GripAction.Get();
+	UVornicActionComponent* Grip = CurrentGripAction(OverlapID);
+	Record = OverlapData.Find(OverlapID);
+	if (!Record)
+	{
+		return;
+	}
 	if (IsAutonomousProxy() && Cast<UVornicActionClimbComponent>(Grip))
 	{
 		AVornicTransformNode* Node = Grip->GetOwnerNode();

@@ -201,6 +201,9 @@ private:
 	void EndActionInteraction(FInteractionData& Record);
 	// Chooses the touch action, then the grip action, from the ends of their node lists.
 	void RechooseOverlapActions(int32 OverlapID);
+	// The record's grip action, asked again of its touched or pinned nodes when the one it held is
+	// gone (a node replaces its action while touched: on a client its own gives way to the server's).
+	UVornicActionComponent* CurrentGripAction(int32 OverlapID);
 	bool CanTouch() const;
 	void EndOverlapAction(int32 Id, TWeakObjectPtr<UVornicActionComponent>& Slot);
 	// Ends a running press, action, panel press or grab of the id before its record is replaced.
