@@ -20,6 +20,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
+#include "Tools/VornicVRAnnotationConnector.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -293,6 +294,16 @@ bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Do
 		return true;
 	}
 	ProcessSceneStartData(&Section);
+	if (World)
+	{
+		for (TActorIterator<AVornicVRAnnotationConnector> It(World); It; ++It)
+		{
+			if (const AVornicTransformNode* Carrier = It->AnnotationNode.Get())
+			{
+				AnnotationNodes.Add(Carrier);
+			}
+		}
+	}
 	for (const TWeakObjectPtr<AVornicTransformNode>& Entry : Root->GetChildren())
 	{
 		AVornicTransformNode* Child = Entry.Get();
@@ -302,6 +313,17 @@ bool VornicProtobufWriter::ProcessSceneGraphSection(VornicProtoBuf::Document& Do
 		}
 		// A refused child (a light without its light) is left out and the write goes on.
 		ProcessNode(Child, &Graph);
+	}
+	if (World)
+	{
+		for (TActorIterator<AVornicVRAnnotationConnector> It(World); It; ++It)
+		{
+			VornicProtoBuf::SceneNode Record;
+			if (ProcessAnnotation(*It, &Record, &Graph))
+			{
+				*Graph.add_scenenodes() = std::move(Record);
+			}
+		}
 	}
 	return true;
 }

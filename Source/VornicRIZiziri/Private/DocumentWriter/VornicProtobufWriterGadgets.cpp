@@ -22,6 +22,8 @@
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "Section.pb.h"
+#include "Tools/VornicVRAnnotationConnector.h"
+#include "Tools/VornicVRAnnotationIndicator.h"
 
 using VornicWriterConvert::ToUtf8;
 
@@ -269,5 +271,24 @@ bool VornicProtobufWriter::ProcessRope(AVornicRopeNode* Node, VornicProtoBuf::Sc
 	Out.set_stretchfactor(double(Node->GetStretchFactor()));
 	Out.set_ishose(Node->IsHose());
 	VornicWriterConvert::WriteColor(Node->GetColor(), *Out.mutable_color());
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessAnnotation(AVornicVRAnnotationConnector* Connector, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	if (!IsValid(Connector) || Connector->IsActorBeingDestroyed() || !IsValid(Connector->FirstIndicator) || !IsValid(Connector->SecondIndicator)
+		|| !Record)
+	{
+		return false;
+	}
+	auto* Annotation = new VornicProtoBuf::NodeAnnotation();
+	Annotation->set_type(VornicProtoBuf::NodeAnnotation::LinearDimension);
+	// A linear dimension holds its two ends at the second and fourth of its four points.
+	for (const AVornicVRAnnotationIndicator* End : {Connector->FirstIndicator, Connector->SecondIndicator})
+	{
+		Annotation->add_defintionpoints();
+		VornicWriterConvert::WriteMirrored(End->Location * 0.01, *Annotation->add_defintionpoints());
+	}
+	Record->set_allocated_nodeannotation(Annotation);
 	return true;
 }

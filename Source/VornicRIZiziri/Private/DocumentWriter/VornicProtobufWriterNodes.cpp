@@ -43,14 +43,19 @@ using VornicWriterConvert::ToUtf8;
 
 namespace
 {
+	bool IsSameQuat(const FQuat& A, const FQuat& B) { return A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W; }
+
 	// Translation, rotation and scale compared exactly: a node whose placement differs from its
-	// shared record in any of them gets a transform of its own.
-	bool IsSamePlacement(const FTransform& A, const FTransform& B)
+	// shared record in any of them gets a transform of its own. A scene component holds its rotation
+	// as pitch, yaw and roll, so a node placed at its record's rotation gives back that rotation
+	// passed through those angles; that counts as the record's own (otherwise every turned node
+	// would be written under a fresh key, its rotation drifting a little, on every save).
+	bool IsSamePlacement(const FTransform& Record, const FTransform& Live)
 	{
-		const FQuat QA = A.GetRotation();
-		const FQuat QB = B.GetRotation();
-		return A.GetTranslation() == B.GetTranslation() && QA.X == QB.X && QA.Y == QB.Y && QA.Z == QB.Z && QA.W == QB.W
-			&& A.GetScale3D() == B.GetScale3D();
+		const FQuat QR = Record.GetRotation();
+		const FQuat QL = Live.GetRotation();
+		return Record.GetTranslation() == Live.GetTranslation() && (IsSameQuat(QR, QL) || IsSameQuat(QR.Rotator().Quaternion(), QL))
+			&& Record.GetScale3D() == Live.GetScale3D();
 	}
 
 	void WriteAttributes(const FVornicAttributes& Attributes, VornicProtoBuf::SceneNode& Out)
@@ -70,7 +75,7 @@ namespace
 
 bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBuf::SceneGraph* Graph)
 {
-	if (!IsValid(Node) || !Graph)
+	if (!IsValid(Node) || !Graph || AnnotationNodes.Contains(Node))
 	{
 		return true;
 	}

@@ -738,12 +738,16 @@ void AVornicReaderActor::ApplyAnnotaionData(AVornicTransformNode* Node, FVornicL
 	{
 		return;
 	}
-	// A linear dimension between the two points, hidden and without collision.
-	AVornicVRAnnotationIndicator* First =
-		AVornicMeasurementActor::CreateNewIndicator(World, Node, AVornicTransformNode::ToUnrealUnits(Record->StartPoint), nullptr);
-	AVornicVRAnnotationIndicator* Second =
-		AVornicMeasurementActor::CreateNewIndicator(World, Node, AVornicTransformNode::ToUnrealUnits(Record->EndPoint), nullptr);
+	// A linear dimension between the two points, hidden and without collision. The record's points
+	// are already mirrored into the engine's axes and only need the metre-to-centimetre scale
+	// (mirroring them again put every measure read back on the other side of the scene).
+	AVornicVRAnnotationIndicator* First = AVornicMeasurementActor::CreateNewIndicator(World, Node, Record->StartPoint * 100.0, nullptr);
+	AVornicVRAnnotationIndicator* Second = AVornicMeasurementActor::CreateNewIndicator(World, Node, Record->EndPoint * 100.0, nullptr);
 	AVornicVRAnnotationConnector* Connector = AVornicMeasurementActor::CreateNewConnector(World, Node, First, Second, nullptr);
+	if (Connector)
+	{
+		Connector->AnnotationNode = Node;
+	}
 	for (AActor* Part : TArray<AActor*>{First, Second, Connector})
 	{
 		if (Part)

@@ -32,6 +32,7 @@ class AVornicMaterial;
 class AVornicSurveillanceCameraNode;
 class AVornicTransformNode;
 class AVornicVRAdjacentObjectNode;
+class AVornicVRAnnotationConnector;
 class AVornicVRCamera;
 class AVornicVRHandsNode;
 class AVornicVRMaskNode;
@@ -181,6 +182,9 @@ public:
 	bool ProcessQuiz(AVornicQuizNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeJoint(AVornicSkeletalJointNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessRope(AVornicRopeNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// A measure as a linear dimension between its two ends (document units); false, with the record
+	// untouched, for a measure that is gone or lacks an end.
+	bool ProcessAnnotation(AVornicVRAnnotationConnector* Connector, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 
 	// Mesh tables and the draco file ---------------------------------------------------------------
 	bool ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
@@ -257,6 +261,8 @@ private:
 	TSet<FString> UsedFileNames;
 	TArray<UVornicPackage*> ValidPackages;
 	TArray<AVornicTransformNode*> PhysicsPausedNodes;
+	// The plain nodes that carry measures read from a document: written as their annotations only.
+	TSet<const AVornicTransformNode*> AnnotationNodes;
 	int32 RecordingsWritten = 0;
 	int32 RecordingsStarted = 0;
 	std::shared_ptr<FVornicWriterRecordingLink> RecordingLink;

@@ -9,6 +9,7 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicVRAnnotationConnector.generated.h"
 
+class AVornicTransformNode;
 class AVornicVRAnnotationIndicator;
 class UMaterial;
 class UMaterialInstanceDynamic;
@@ -90,6 +91,9 @@ public:
 	AVornicVRAnnotationIndicator* FirstIndicator = nullptr;
 	UPROPERTY(ReplicatedUsing = OnRep_Measure)
 	AVornicVRAnnotationIndicator* SecondIndicator = nullptr;
+	// The plain node that carries a measure read from a scene document; the document holds such a
+	// measure as an annotation record, never as a node of its own.
+	TWeakObjectPtr<AVornicTransformNode> AnnotationNode;
 
 protected:
 	virtual void Clients_ReplaceIndicator_Implementation(AVornicVRAnnotationIndicator* New, AVornicVRAnnotationIndicator* Old);

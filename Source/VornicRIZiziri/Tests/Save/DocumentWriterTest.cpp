@@ -587,6 +587,25 @@ TEST_F(DocumentWriter, ADocumentReadBackAndRebuiltIsWrittenTheSameAgain)
 	EXPECT_NE(FirstText.find("Hidden"), std::string::npos);
 }
 
+TEST_F(DocumentWriter, ATurnedNodeAtItsRecordKeepsTheRecordAndATurnAwayGetsItsOwn)
+{
+	// A rotation that pitch, yaw and roll cannot hold exactly.
+	const FQuat Turn(FVector(1.0, 2.0, 3.0).GetSafeNormal(), 0.7);
+	AVornicTransformNode* Placed = Node(TEXT("Placed"), nullptr, FVector(5.0, 0.0, 0.0));
+	Placed->GetVornicTransform()->SetTransform(FTransform(Turn, FVector(5.0, 0.0, 0.0), FVector::OneVector), true, false, false);
+	AVornicTransformNode* Turned = Node(TEXT("Turned"), nullptr, FVector(5.0, 0.0, 0.0));
+	Turned->GetVornicTransform()->SetTransform(FTransform(Turn, FVector(5.0, 0.0, 0.0), FVector::OneVector), true, false, false);
+	Turned->SetNodeMobility(EComponentMobility::Movable);
+	Turned->SetNodeTransform_Internal(FTransform(Turn * FQuat(FVector::UpVector, 0.01), FVector(5.0, 0.0, 0.0), FVector::OneVector), false, false);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("turned.vrsim"));
+	const VornicProtoBuf::SceneNode* PlacedOut = Find(GraphOf(Doc), "Placed");
+	const VornicProtoBuf::SceneNode* TurnedOut = Find(GraphOf(Doc), "Turned");
+	ASSERT_TRUE(PlacedOut && TurnedOut);
+	EXPECT_EQ(PlacedOut->transformguid(), Text(Placed->GetVornicTransform()->GetEntityGuid()));
+	EXPECT_NE(TurnedOut->transformguid(), Text(Turned->GetVornicTransform()->GetEntityGuid()));
+}
+
 TEST_F(DocumentWriter, NodesOfEachKindCarryTheirOwnRecord)
 {
 	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();

@@ -1,0 +1,261 @@
+// Scene documents read by the reader actor into a fresh world and written again: the second
+// document equals the first (compared as protoc's text), distance measures included, and the sample
+// scene's document comes back as it went out.
+#include "LoadingTestWorld.h"
+
+#include "../Readers/ReaderTestKit.h"
+#include "Data/VornicData.h"
+#include "Data/VornicTransform.h"
+#include "Document.pb.h"
+#include "DocumentWriter/VornicProtobufWriter.h"
+#include "EngineUtils.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Readers/VornicProtoSimReader.h"
+#include "Section.pb.h"
+#include "Tools/VornicMeasurementActor.h"
+#include "Tools/VornicVRAnnotationConnector.h"
+#include "Tools/VornicVRAnnotationIndicator.h"
+#include "VornicZipInside.h"
+
+#include <cstdio>
+#include <sstream>
+
+using namespace VornicLoadingTests;
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	std::string Utf8(const FString& Text) { return std::string(TCHAR_TO_UTF8(*Text)); }
+	FString Str(const fs::path& Path) { return FString(UTF8_TO_TCHAR(Path.string().c_str())); }
+
+	// The document as protoc decodes it with the schema; empty when protoc failed.
+	std::string Decode(const fs::path& Document)
+	{
+		const std::string Command = std::string("'") + VORNIC_PROTOC + "' --decode=VornicProtoBuf.Document -I '" + VORNIC_PROTO_DIR
+			+ "' Document.proto < '" + Document.string() + "'";
+		std::string Out;
+		if (FILE* Pipe = ::popen(Command.c_str(), "r"))
+		{
+			char Buffer[4096];
+			size_t N = 0;
+			while ((N = std::fread(Buffer, 1, sizeof(Buffer), Pipe)) > 0)
+			{
+				Out.append(Buffer, N);
+			}
+			if (::pclose(Pipe) != 0)
+			{
+				Out.clear();
+			}
+		}
+		return Out;
+	}
+
+	// Where two long texts first differ (line number and both lines); empty when they are equal. A
+	// plain string comparison would print a line diff whose cost grows with the product of the two
+	// texts' lengths: many gigabytes for a scene of a hundred meshes.
+	std::string FirstDifference(const std::string& A, const std::string& B)
+	{
+		std::istringstream InA(A);
+		std::istringstream InB(B);
+		std::string LineA;
+		std::string LineB;
+		for (size_t Line = 1;; ++Line)
+		{
+			const bool bA = bool(std::getline(InA, LineA));
+			const bool bB = bool(std::getline(InB, LineB));
+			if (!bA && !bB)
+			{
+				return std::string();
+			}
+			if (bA != bB || LineA != LineB)
+			{
+				return "line " + std::to_string(Line) + ": \"" + (bA ? LineA : std::string("<end>")) + "\" against \""
+					+ (bB ? LineB : std::string("<end>")) + "\"";
+			}
+		}
+	}
+
+	VornicProtoBuf::Document Parse(const fs::path& File)
+	{
+		VornicProtoBuf::Document Doc;
+		EXPECT_TRUE(Doc.ParseFromString(ReaderTest::ReadBytes(File))) << File;
+		return Doc;
+	}
+
+	class DocumentRoundTrip : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			UVornicData::MainPackageID = 0;
+			// The test worlds' own folders first: the writer writes only inside them.
+			UsePrivateFolders();
+			Folder = fs::path(Utf8(FVornicVRPackageManager::GetVRPackagesSaveDir())) / "document-round-trip";
+			std::error_code Error;
+			fs::remove_all(Folder, Error);
+			fs::create_directories(Folder);
+		}
+		void TearDown() override
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath.Reset();
+			std::error_code Error;
+			fs::remove_all(Folder, Error);
+		}
+
+		// Writes the world's scene (its main document node as the scene root) to File.
+		static bool Write(FLoadingWorld& World, const fs::path& File)
+		{
+			UVornicViewerSceneManager* Scenes = World.GameState()->GetSceneManager();
+			if (!Scenes->GetTheScene())
+			{
+				Scenes->SetTheScene(World.Document);
+			}
+			const VornicProtobufWriter Writer(Str(File), World.GetWorld(), World.GameState());
+			return Writer.WasWritten();
+		}
+
+		// Reads the document into the world through its document node's reader actor, as the viewer
+		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
+		// MaxFrames).
+		static bool Read(FLoadingWorld& World, const fs::path& File, int32 MaxFrames = 20000)
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath = Str(File);
+			FReadReport Report;
+			TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+			if (!Reader.IsValid())
+			{
+				return false;
+			}
+			Reader->ReadAsync<FVornicProtoSimReader>(Str(File), World.Document, false, Report.Delegates());
+			for (int32 Frame = 0; Frame < MaxFrames && (Reader.IsValid() || !Report.Ended()); ++Frame)
+			{
+				FGameThreadQueue::WaitForWork(0.001);
+				World.Play->Tick();
+			}
+			EXPECT_EQ(Report.NumFailed, 0) << "error " << Report.ErrorCode;
+			return Report.NumFinished == 1;
+		}
+
+		static AVornicTransformNode* Node(FLoadingWorld& World, const TCHAR* Name, const FVector& Location)
+		{
+			AVornicTransformNode* Made = World.GetWorld()->SpawnActor<AVornicTransformNode>();
+			Made->SetNodeName(Name);
+			Made->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Made->SetParentNode(World.Document, TEXT("KeepRelative"));
+			auto Record = MakeShared<FVornicTransform>();
+			Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Made->SetVornicTransform(Record);
+			Record->SetTransform(FTransform(FQuat::Identity, Location, FVector::OneVector), true, false, false);
+			World.GameState()->GetVornicData()->SceneNodes.Add(Made);
+			return Made;
+		}
+
+		static TArray<const VornicProtoBuf::SceneNode*> Annotations(const VornicProtoBuf::Document& Doc)
+		{
+			TArray<const VornicProtoBuf::SceneNode*> Out;
+			for (const VornicProtoBuf::Section& Section : Doc.sections())
+			{
+				for (const VornicProtoBuf::SceneNode& Node : Section.scenegraph().scenenodes())
+				{
+					if (Node.has_nodeannotation())
+					{
+						Out.Add(&Node);
+					}
+				}
+			}
+			return Out;
+		}
+
+		fs::path Folder;
+	};
+}
+
+TEST_F(DocumentRoundTrip, MeasuresAreWrittenAsAnnotationsAndComeBackAsTheSameMeasures)
+{
+	const fs::path First = Folder / "measured.vrsim";
+	{
+		FLoadingWorld World;
+		Node(World, TEXT("Floor"), FVector(10.0, 20.0, 0.0));
+		UWorld* W = World.GetWorld();
+		AVornicVRAnnotationIndicator* A = AVornicMeasurementActor::CreateNewIndicator(W, nullptr, FVector(100.0, 200.0, 300.0), nullptr);
+		AVornicVRAnnotationIndicator* B = AVornicMeasurementActor::CreateNewIndicator(W, nullptr, FVector(-50.0, 0.0, 25.0), nullptr);
+		ASSERT_NE(AVornicMeasurementActor::CreateNewConnector(W, nullptr, A, B, nullptr), nullptr);
+		// A line that lost an end is no measure: it is left out and the write goes on.
+		AVornicVRAnnotationConnector* Loose = W->SpawnActor<AVornicVRAnnotationConnector>();
+		Loose->Initilize(A, nullptr, true);
+		ASSERT_TRUE(Write(World, First));
+	}
+	const VornicProtoBuf::Document Doc = Parse(First);
+	const TArray<const VornicProtoBuf::SceneNode*> Written = Annotations(Doc);
+	ASSERT_EQ(Written.Num(), 1);
+	// A linear dimension: zero, the first end, zero, the second end, in metres with the first axis mirrored.
+	const VornicProtoBuf::NodeAnnotation& Measure = Written[0]->nodeannotation();
+	EXPECT_EQ(Measure.type(), VornicProtoBuf::NodeAnnotation::LinearDimension);
+	ASSERT_EQ(Measure.defintionpoints_size(), 4);
+	const double Expected[4][3] = {{0, 0, 0}, {-1.0, 2.0, 3.0}, {0, 0, 0}, {0.5, 0.0, 0.25}};
+	for (int32 P = 0; P < 4; ++P)
+	{
+		EXPECT_DOUBLE_EQ(Measure.defintionpoints(P).x(), Expected[P][0]) << P;
+		EXPECT_DOUBLE_EQ(Measure.defintionpoints(P).y(), Expected[P][1]) << P;
+		EXPECT_DOUBLE_EQ(Measure.defintionpoints(P).z(), Expected[P][2]) << P;
+	}
+	EXPECT_TRUE(Written[0]->name().empty());
+	EXPECT_TRUE(Written[0]->guid().empty());
+
+	// Read into a fresh world: the measure stands again between the same ends, and the document
+	// written from that world is the first one (the node the measure hangs on is not a node of it).
+	const fs::path Second = Folder / "again.vrsim";
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, First));
+		int32 Measures = 0;
+		for (TActorIterator<AVornicVRAnnotationConnector> It(World.GetWorld()); It; ++It)
+		{
+			++Measures;
+			ASSERT_TRUE(It->FirstIndicator && It->SecondIndicator);
+			EXPECT_TRUE(It->FirstIndicator->Location.Equals(FVector(100.0, 200.0, 300.0), 1e-6)) << Utf8(It->FirstIndicator->Location.ToString());
+			EXPECT_TRUE(It->SecondIndicator->Location.Equals(FVector(-50.0, 0.0, 25.0), 1e-6));
+		}
+		EXPECT_EQ(Measures, 1);
+		ASSERT_TRUE(Write(World, Second));
+	}
+	const std::string FirstText = Decode(First);
+	ASSERT_FALSE(FirstText.empty());
+	EXPECT_EQ(FirstDifference(Decode(Second), FirstText), "");
+}
+
+TEST_F(DocumentRoundTrip, TheSampleSceneReadAndWrittenAgainIsTheSameDocument)
+{
+#ifndef VORNIC_SAMPLE_PACKAGE
+	GTEST_SKIP() << "the sample package is built only with assimp-testmodels";
+#else
+	// The sample package's document, as the build made it.
+	const fs::path Unpacked = Folder / "sample";
+	fs::create_directories(Unpacked);
+	ASSERT_TRUE(FVornicZipInside::Extract(Str(VORNIC_SAMPLE_PACKAGE), Str(Unpacked)));
+	fs::path Original;
+	for (const fs::directory_entry& Entry : fs::directory_iterator(Unpacked))
+	{
+		Original = Entry.path().extension() == ".vrsim" ? Entry.path() : Original;
+	}
+	ASSERT_FALSE(Original.empty());
+
+	// Written under the original's name, so that its resource folder has the same name too.
+	fs::create_directories(Folder / "again");
+	const fs::path Copy = Folder / "again" / Original.filename();
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, Original));
+		ASSERT_TRUE(Write(World, Copy));
+	}
+	const uintmax_t OriginalSize = fs::file_size(Original);
+	EXPECT_LE(fs::file_size(Copy), OriginalSize + OriginalSize / 10) << "the document grew on its way through the viewer";
+	// Turned nodes (the sun, the camera) keep their transform records: the document is the same.
+	const std::string OriginalText = Decode(Original);
+	ASSERT_FALSE(OriginalText.empty());
+	EXPECT_EQ(FirstDifference(Decode(Copy), OriginalText), "");
+	EXPECT_TRUE(fs::exists(Folder / "again" / Original.stem() / "CesiumLogoFlat.png"));
+#endif
+}
