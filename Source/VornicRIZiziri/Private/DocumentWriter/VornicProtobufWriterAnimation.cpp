@@ -163,7 +163,7 @@ bool VornicProtobufWriter::processSceneState(AVornicSceneState* State, VornicPro
 	processKeyFrameManager(State, Manager);
 	VornicProtoBuf::SceneState& Out = *Manager->mutable_scenestate();
 	Out.set_guid(ToUtf8(RemapGuid(State->GetEntityGuid())));
-	for (const FVornicGUID& Key : State->NodesShownAtCreation)
+	for (const FVornicGUID& Key : State->IdsOfNodesShownAtCreationTime)
 	{
 		Out.add_idsofnodesshownatcreationtime(ToUtf8(RemapGuid(Key)));
 	}

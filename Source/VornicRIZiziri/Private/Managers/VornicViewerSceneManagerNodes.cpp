@@ -42,6 +42,14 @@ AActor* UVornicViewerSceneManager::GetTheScene() const
 	return IsValid(TheScene) && !TheScene->IsActorBeingDestroyed() ? TheScene : nullptr;
 }
 
+void UVornicViewerSceneManager::ListSceneChildren(TArray<TWeakObjectPtr<AVornicTransformNode>>& Out) const
+{
+	if (const AVornicTransformNode* Root = Cast<AVornicTransformNode>(GetTheScene()))
+	{
+		Out.Append(Root->GetChildren().Array());
+	}
+}
+
 AVornicTransformNode* UVornicViewerSceneManager::CopySubTree(AVornicTransformNode* Node, bool bInstance, bool bCopyActions, bool bAnnounce)
 {
 	if (!IsValid(Node) || Node->IsActorBeingDestroyed())

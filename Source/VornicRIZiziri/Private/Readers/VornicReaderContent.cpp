@@ -308,8 +308,9 @@ void AVornicReaderActor::ApplySceneStateData(AVornicSceneState* State, FVornicLo
 	{
 		State->RenderInfo = Record->RenderInfo->RenderInfo;
 	}
-	State->bIsInitialState = Record->bIsInitial;
-	State->NodesShownAtCreation = Record->ShownNodes;
+	State->bIsInitialSceneState = Record->bIsInitial;
+	State->bRootsRecorded = !Record->bIsInitial && Record->bNewStateFormat;
+	State->IdsOfNodesShownAtCreationTime = Record->ShownNodes;
 	State->ConsideredRoots = Record->ConsideredRoots;
 	if (!Record->bIsInitial && ReaderPackage && ReaderPackage->InitialSceneState)
 	{

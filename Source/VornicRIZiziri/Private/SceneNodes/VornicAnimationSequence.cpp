@@ -2,6 +2,10 @@
 
 #include "Data/VornicData.h"
 #include "Data/VornicTransform.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -368,4 +372,35 @@ void AVornicAnimationSequence::AddKeyFrame(const FVornicGUID& NodeGuid, int32 Fr
 {
 	MorphGuids.Add(NodeGuid);
 	MorphKeyFrames.FindOrAdd(NodeGuid).Add(TPair<int32, double>(Frame, Value));
+}
+
+void AVornicAnimationSequence::EndGrabAnimationNodes(const TSet<FVornicGUID>& TransformKeys) const
+{
+	UWorld* World = GetWorld();
+	if (!World || TransformKeys.Num() == 0)
+	{
+		return;
+	}
+	for (const TWeakObjectPtr<AActor>& Entry : World->GetPlayerControllerActors())
+	{
+		const APlayerController* Controller = Cast<APlayerController>(Entry.Get());
+		const APawn* Pawn = Controller && Controller->IsLocalController() ? Controller->GetPawn() : nullptr;
+		UVornicInteractionHandler* Handler = Pawn ? Pawn->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
+		if (!Handler)
+		{
+			continue;
+		}
+		TArray<int32> Ids;
+		Handler->GetAllInteractionData().GetKeys(Ids);
+		for (const int32 Id : Ids)
+		{
+			AVornicTransformNode* Node = Handler->IsGrabbing(Id) ? Handler->GetGrabbed(Id) : nullptr;
+			const TSharedPtr<FVornicTransform> Transform = IsValid(Node) ? Node->GetVornicTransform() : nullptr;
+			if (Transform && TransformKeys.Contains(Transform->GetEntityGuid()))
+			{
+				Handler->EndGrab(Id);
+				Node->ResetToInitialParentNode(TEXT(""));
+			}
+		}
+	}
 }

@@ -101,6 +101,8 @@ public:
 	// The scene's root document node (replicated, so clients know it too); null before one is set.
 	AActor* GetTheScene() const;
 	void SetTheScene(AActor* Root) { TheScene = Root; }
+	// Appends the root's direct children to Out (not cleared); nothing without a root.
+	void ListSceneChildren(TArray<TWeakObjectPtr<AVornicTransformNode>>& Out) const;
 	// The opened scene's bounding box, refreshed from the root when there is one (the last one
 	// otherwise; invalid before the first refresh).
 	FBox GetSceneBound();

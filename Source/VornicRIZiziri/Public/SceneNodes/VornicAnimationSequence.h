@@ -119,6 +119,10 @@ public:
 	void AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, bool bVisible);
 	void AddKeyFrame(const FVornicGUID& NodeGuid, int32 Frame, double Value);
 
+	// Takes the nodes bound to these shared transforms back from the local players who grab them;
+	// each goes back under its initial parent.
+	void EndGrabAnimationNodes(const TSet<FVornicGUID>& TransformKeys) const;
+
 	void Tick(float DeltaSeconds) override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 

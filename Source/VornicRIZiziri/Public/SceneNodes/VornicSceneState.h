@@ -9,6 +9,7 @@
 #include "VornicSceneState.generated.h"
 
 class UTexture;
+class UVornicData;
 
 class AVornicSceneState;
 
@@ -30,14 +31,33 @@ public:
 		SequenceGUID = Guid;
 	}
 	int32 GetEntityType() const override { return 28; }
-	// Builds the state's per-node records from its loaded data.
-	void SetupSceneState() { bSetUp = true; }
+	// Narrows the transform, morph, material and light keys to the state's considered subtrees; a
+	// further state of a newer document that covers nothing and sets neither render settings nor a
+	// viewpoint can no longer be applied. Called once, after the loaded record was copied in.
+	void SetupSceneState();
 	bool IsSetUp() const { return bSetUp; }
 	const FString& GetSceneStateName() const { return SceneStateName; }
+	// {"type":"SceneState","package_id":N,"guid":"<lower-case key>"}
+	FString Save() const;
 
-	// Applies the scene state on every machine; only the authority starts it.
+	// On the authority: lets go of what the state is about to move, then applies it on every machine.
+	UFUNCTION(BlueprintCallable)
 	void Apply();
-	// Raised on each machine where the state was applied.
+	// Applies on this machine only, without moving the players and without transform animation
+	// (a late joiner catching up with the room).
+	void ApplyCaughtUp();
+	// As ApplyCaughtUp, without raising the applied event (the room host's forwarded changes).
+	void ApplyForwarded();
+	// On the authority: ends the local players' grabs of nodes the state moves.
+	void PreApplySceneState();
+	// Changes the scene here: the initial state's values under the considered roots first, then
+	// render settings, viewpoint, transforms, morph weights, materials, lights and visibility.
+	void Apply_Internal();
+	// On the initial state: puts back its transforms, morph weights, materials and lights under the
+	// roots, leaving out the transforms in ExcludedTransforms (may be null).
+	void ApplyToTheseGuidsOnly(const TArray<FVornicGUID>& Roots, bool bInApplyTransforms, bool bAnimateTransforms, bool bInApplyMaterials,
+		bool bInApplyLights, const TSet<FVornicGUID>* ExcludedTransforms) const;
+	// Raised on each machine where the state was applied (not for forwarded applications).
 	FVornicSceneStateEvent OnApplied;
 	int32 GetNumApplied() const { return NumApplied; }
 
@@ -53,22 +73,30 @@ public:
 	bool bApplyRenderingInfo = false;
 	bool bApplyTransforms = false;
 	bool bApplyTransformAnimation = false;
+	bool bApplyingForwarded = false;
 	// Set for scene states made during the run rather than read from a document.
 	bool bExtra = false;
-	bool bIsInitialState = false;
+	bool bIsInitialSceneState = false;
+	// The document records considered roots (further states of newer documents).
+	bool bRootsRecorded = false;
+	// Cleared by the set-up for a state that has nothing to apply.
+	bool bCanApply = true;
 	FVornicGUID GroupGUID;
 	FVornicRenderInfo RenderInfo;
 	UPROPERTY()
 	UTexture* Image = nullptr;
-	TArray<FVornicGUID> NodesShownAtCreation;
+	TArray<FVornicGUID> IdsOfNodesShownAtCreationTime;
 	TArray<FVornicGUID> ConsideredRoots;
 	TWeakObjectPtr<AVornicSceneState> InitialSceneState;
 
 protected:
 	UFUNCTION(NetMulticast, Reliable)
-	void Multicast_Apply();
+	void Multicast_Apply_Internal();
 
 private:
+	// Hides what the state did not show under its roots (or in the whole scene) and shows what it did.
+	void ApplyVisibility(UVornicData& Data);
+
 	int32 NumApplied = 0;
 	bool bSetUp = false;
 };

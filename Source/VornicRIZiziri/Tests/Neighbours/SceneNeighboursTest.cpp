@@ -248,6 +248,7 @@ TEST_F(SceneNeighbours, SceneStateWithCameraMovesEveryPlayerToItsViewpoint)
 	AVornicController* Player = World.LocalController;
 	ASSERT_NE(Player, nullptr);
 	AVornicSceneState* State = World.GetWorld()->SpawnActor<AVornicSceneState>();
+	State->GameState = World.GameState;
 	State->CameraLocation = FVector(100, 200, 300);
 	State->CameraDirection = FVector(0, 1, 0);
 	State->Apply();

@@ -1215,7 +1215,7 @@ TEST_F(DocumentWriter, AnimationReadsBackWithItsKeysVisibilityAndScaledCamera)
 	Later->CameraLocation = FVector(250.0, -40.0, 170.0);
 	Later->bApplyCamera = true;
 	Later->bApplyTransformAnimation = true;
-	Later->NodesShownAtCreation.Add(Animated->GetEntityGuid());
+	Later->IdsOfNodesShownAtCreationTime.Add(Animated->GetEntityGuid());
 	Later->AddKeyFrame(Animated->GetEntityGuid(), 0, 0.75);
 	Main->AddSceneState(Later);
 

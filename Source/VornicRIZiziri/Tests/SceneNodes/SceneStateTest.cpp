@@ -1,0 +1,187 @@
+// Scene states: their keys narrowed to the subtrees they cover, the initial state's values put back
+// under those subtrees before a state's own, visibility from the nodes shown when the state was
+// made, the caught-up and forwarded forms, and the state's JSON reference.
+#include "NodeTestWorld.h"
+
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicSceneState.h"
+#include "System/VornicViewerGameState.h"
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	FMatrix At(double X) { return FTransform(FQuat::Identity, FVector(X, 0.0, 0.0), FVector::OneVector).ToMatrixWithScale(); }
+
+	class SceneStates : public FNodeTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FNodeTest::SetUp();
+			World->GameState->GetSceneManager()->SetTheScene(Root);
+			// Root - Group - (Box, Lamp); Root - Outside.
+			Group = Node(TEXT("Group"), Root, 10.0);
+			Box = Node(TEXT("Box"), Group, 20.0);
+			Lamp = Node(TEXT("Lamp"), Group, 30.0);
+			Outside = Node(TEXT("Outside"), Root, 40.0);
+			Initial = State(true);
+			for (AVornicTransformNode* Each : {Group, Box, Lamp, Outside})
+			{
+				Key(Initial, Each, Each->GetVornicTransform()->GetTransform().GetTranslation().X);
+			}
+			Initial->bApplyTransforms = true;
+		}
+
+		AVornicTransformNode* Node(const TCHAR* Name, AVornicTransformNode* Parent, double X)
+		{
+			AVornicTransformNode* Made = Spawn(Name);
+			Made->SetParentNode(Parent, TEXT("KeepRelative"));
+			Made->SetNodeMobility(EComponentMobility::Movable);
+			auto Record = MakeShared<FVornicTransform>();
+			Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Package->AddBasicEntity(Record);
+			Made->SetVornicTransform(Record);
+			Record->SetTransform(At(X), true, false, false);
+			return Made;
+		}
+
+		AVornicSceneState* State(bool bInitial)
+		{
+			AVornicSceneState* Made = World->GetWorld()->SpawnActor<AVornicSceneState>();
+			Made->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Made->GameState = World->GameState;
+			Made->bIsInitialSceneState = bInitial;
+			Made->bRootsRecorded = !bInitial;
+			Made->InitialSceneState = bInitial ? nullptr : Initial;
+			return Made;
+		}
+
+		static void Key(AVornicSceneState* Into, const AVornicTransformNode* Node, double X)
+		{
+			const FVornicGUID TransformKey = Node->GetVornicTransform()->GetEntityGuid();
+			Into->TransformGuids.Add(TransformKey);
+			Into->TransformKeyFrames.Add(TransformKey, {FVornicTransformKeyFrame{0, At(X), FVector::ZeroVector}});
+		}
+
+		static double X(const AVornicTransformNode* Node) { return Node->GetRootComponent()->GetRelativeLocation().X; }
+
+		AVornicTransformNode* Group = nullptr;
+		AVornicTransformNode* Box = nullptr;
+		AVornicTransformNode* Lamp = nullptr;
+		AVornicTransformNode* Outside = nullptr;
+		AVornicSceneState* Initial = nullptr;
+	};
+}
+
+TEST_F(SceneStates, SetUpKeepsOnlyKeysOfTheCoveredSubtreesAndAStateCoveringNothingCannotApply)
+{
+	AVornicSceneState* Covering = State(false);
+	Covering->ConsideredRoots.Add(Group->GetEntityGuid());
+	Key(Covering, Box, 1.0);
+	Key(Covering, Outside, 2.0);
+	const FVornicGUID Hidden = Outside->GetEntityGuid();
+	Covering->VisibilityGuids.Add(Hidden);
+	Covering->SetupSceneState();
+	EXPECT_TRUE(Covering->bCanApply);
+	EXPECT_EQ(Covering->TransformGuids.Num(), 1);
+	EXPECT_TRUE(Covering->TransformGuids.Contains(Box->GetVornicTransform()->GetEntityGuid()));
+	EXPECT_TRUE(Covering->VisibilityGuids.Contains(Hidden)) << "visibility keys stay whole";
+	EXPECT_EQ(Covering->TransformKeyFrames.Num(), 2) << "key frames stay whole";
+
+	// Keys kept whole: the initial state, a state without roots, and a state of an older document.
+	Initial->SetupSceneState();
+	EXPECT_EQ(Initial->TransformGuids.Num(), 4);
+	struct FCase
+	{
+		bool bRootsRecorded;
+		bool bCamera;
+		bool bCanApply;
+	};
+	for (const FCase Case : {FCase{true, false, false}, FCase{false, false, true}, FCase{true, true, true}})
+	{
+		AVornicSceneState* Bare = State(false);
+		Bare->bRootsRecorded = Case.bRootsRecorded;
+		Bare->bApplyCamera = Case.bCamera;
+		Key(Bare, Outside, 3.0);
+		Bare->bApplyTransforms = true;
+		Bare->SetupSceneState();
+		EXPECT_EQ(Bare->bCanApply, Case.bCanApply) << Case.bRootsRecorded << Case.bCamera;
+		EXPECT_EQ(Bare->TransformGuids.Num(), 1);
+		Bare->Apply();
+		EXPECT_EQ(Bare->GetNumApplied(), Case.bCanApply ? 1 : 0);
+		EXPECT_EQ(X(Outside), Case.bCanApply ? 3.0 : 40.0);
+		Outside->GetVornicTransform()->SetTransform(At(40.0), true, false, false);
+	}
+}
+
+TEST_F(SceneStates, ApplyingPutsBackTheInitialValuesUnderItsRootsThenSetsItsOwnAndItsVisibility)
+{
+	AVornicSceneState* Evening = State(false);
+	Evening->ConsideredRoots.Add(Group->GetEntityGuid());
+	Key(Evening, Box, 25.0);
+	Evening->bApplyTransforms = true;
+	Evening->bApplyHiddenAttributes = true;
+	Evening->IdsOfNodesShownAtCreationTime.Add(Box->GetEntityGuid());
+	Evening->SetupSceneState();
+	int32 Events = 0;
+	Evening->OnApplied.AddLambda([&Events](AVornicSceneState*) { ++Events; });
+
+	// Everything moved away; the box hidden.
+	for (AVornicTransformNode* Each : {Group, Box, Lamp, Outside})
+	{
+		Each->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	}
+	Box->SetVisibility(false, false);
+
+	Evening->Apply();
+	EXPECT_EQ(Events, 1);
+	// Under the roots: the initial places, the state's own for the box; outside: untouched.
+	EXPECT_EQ(X(Group), 10.0);
+	EXPECT_EQ(X(Lamp), 30.0);
+	EXPECT_EQ(X(Box), 25.0);
+	EXPECT_EQ(X(Outside), 99.0);
+	// Only the shown node is visible under the roots; nothing outside them changes.
+	EXPECT_TRUE(Box->IsVisible(false));
+	EXPECT_FALSE(Lamp->IsVisible(false));
+	EXPECT_FALSE(Group->IsVisible(false));
+	EXPECT_TRUE(Outside->IsVisible(false));
+
+	// The forwarded form changes the scene the same way and raises no event; the caught-up form
+	// raises it.
+	Box->GetVornicTransform()->SetTransform(At(99.0), true, false, false);
+	Evening->ApplyForwarded();
+	EXPECT_EQ(X(Box), 25.0);
+	EXPECT_EQ(Events, 1);
+	EXPECT_FALSE(Evening->bApplyingForwarded);
+	Evening->ApplyCaughtUp();
+	EXPECT_EQ(Events, 2);
+}
+
+TEST_F(SceneStates, WithoutRootsTheShownListDecidesTheWholeScenesVisibilityAndTheInitialStateNeverHides)
+{
+	AVornicSceneState* Focus = State(false);
+	Focus->bRootsRecorded = false;
+	Focus->bApplyHiddenAttributes = true;
+	Focus->IdsOfNodesShownAtCreationTime.Add(Lamp->GetEntityGuid());
+	Focus->SetupSceneState();
+	Focus->Apply();
+	// Hiding is recursive from the root's children down; the listed node is shown again on its own.
+	EXPECT_FALSE(Group->IsVisible(false));
+	EXPECT_FALSE(Box->IsVisible(false));
+	EXPECT_FALSE(Outside->IsVisible(false));
+	EXPECT_TRUE(Lamp->IsVisible(false));
+
+	Initial->bApplyHiddenAttributes = true;
+	Initial->IdsOfNodesShownAtCreationTime.Add(Outside->GetEntityGuid());
+	Initial->Apply();
+	EXPECT_FALSE(Outside->IsVisible(false));
+	EXPECT_TRUE(Lamp->IsVisible(false));
+}
+
+TEST_F(SceneStates, TheJsonReferenceNamesTheKindThePackageAndTheLowerCaseKey)
+{
+	AVornicSceneState* Made = State(false);
+	Made->SetEntityGuid(FVornicGUID(3, FGuid(0xABCDEF01, 0x23456789, 0xABCDEF01, 0x23456789)));
+	EXPECT_EQ(Made->Save(), TEXT("{\"type\":\"SceneState\",\"package_id\":3,\"guid\":\"abcdef01-2345-6789-abcd-ef0123456789\"}"));
+}
