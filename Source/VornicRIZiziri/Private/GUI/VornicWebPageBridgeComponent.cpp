@@ -264,6 +264,20 @@ void UVornicWebPageJSBridge::video(const FString& Id, const FString& Command, co
 	}
 }
 
+void UVornicWebPageJSBridge::testpressed(const FString& Ticket, const FString& Found)
+{
+	UVornicWebPageBridgeComponent* Owner = Bridge.Get();
+	if (Owner && Owner->OnTestPressed.IsBound())
+	{
+		Owner->OnTestPressed.Execute(Ticket, Found.Equals(TEXT("1"), ESearchCase::IgnoreCase));
+	}
+}
+
+UVornicWebPageBridgeComponent* UVornicWebPageBridgeComponent::FindOn(const AActor* Actor)
+{
+	return IsValid(Actor) ? Actor->FindComponentByClass<UVornicWebPageBridgeComponent>() : nullptr;
+}
+
 void UVornicWebPageBridgeComponent::HandleHitMap(const FString& Report)
 {
 	if (!FVornicPageHitMap::Parse(Report, HitMap))

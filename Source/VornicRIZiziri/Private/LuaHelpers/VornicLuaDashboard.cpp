@@ -47,26 +47,27 @@ void UVornicLuaDashboard::Report(const TCHAR* Label, AVornicController* User, co
 	const AVornicEventManager* Events = EventManager.Get();
 	const UWorld* World = Events ? Events->GetWorld() : nullptr;
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	const UVornicDashboardSession* Session = IsValid(State) ? State->DashboardSession : nullptr;
+	UVornicDashboardSession* Session = IsValid(State) ? State->DashboardSession : nullptr;
 	if (!IsValid(Session))
 	{
 		Answer(Label, false, TEXT("this run has no dashboard session of its own"), ContextID);
 		return;
 	}
-	if (!Session->IsRunOpen())
+	const FString LabelText = Label;
+	auto Done = [WeakThis = TWeakObjectPtr<UVornicLuaDashboard>(this), LabelText, ContextID](bool bOk, const FString& Message) {
+		if (UVornicLuaDashboard* This = WeakThis.Get())
+		{
+			This->Answer(LabelText, bOk, Message, ContextID);
+		}
+	};
+	if (FCString::Strcmp(Label, TEXT("Report Dashboard File")) == 0)
 	{
-		Answer(Label, false, TEXT("the dashboard run is not open"), ContextID);
-		return;
+		Session->ReportFile(MetricIdentifier, Item, MoveTemp(Done));
 	}
-	if (MetricIdentifier.IsEmpty())
+	else
 	{
-		Answer(Label, false, TEXT("no metric identifier"), ContextID);
-		return;
+		Session->ReportValue(MetricIdentifier, Item, MoveTemp(Done));
 	}
-	// The session has no way yet to send metric rows to the dashboard service: the report is
-	// refused rather than reported as made.
-	(void)Item;
-	Answer(Label, false, TEXT("the dashboard session cannot send reports yet"), ContextID);
 }
 
 bool UVornicLuaDashboard::AnsweredElsewhere(const FString& Label, AVornicController* User, int64 ContextID)

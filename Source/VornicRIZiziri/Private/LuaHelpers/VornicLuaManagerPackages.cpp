@@ -12,6 +12,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicFontManager.h"
 #include "Misc/App.h"
 #include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
@@ -169,6 +170,15 @@ FString UVornicLuaManager::GetRunningPackageDir() const
 {
 	const FString Path = ScenePath(this);
 	return Path.IsEmpty() ? FPaths::ProjectSavedDir() : FPaths::GetPath(Path);
+}
+
+void UVornicLuaManager::SetSceneFont(const FString& FileName)
+{
+	const AVornicViewerGameState* State = GameState.Get();
+	if (AVornicFontManager* Fonts = IsValid(State) ? State->GetFontManager() : nullptr)
+	{
+		Fonts->SetSceneTextFont(FileName);
+	}
 }
 
 FString UVornicLuaManager::RecordFPSToCSV(const FString& InFilePath, float InFPS, bool& bOutSuccess)

@@ -42,6 +42,25 @@ void UVornicLuaManager::SetAIModelApiKey(const FString& InAIURL, const FString& 
 	}
 }
 
+void UVornicLuaManager::SetAIModelApiKeyAsync(const FString& InAIURL, const FString& InApiKey, int64 InContextID)
+{
+	AVornicViewerGameState* State = GameState.Get();
+	if (AVornicApiKeyManager* Keys = State ? State->ApiKeyManagerActor : nullptr)
+	{
+		Keys->SetApiKeyForURL_WithValidation(InAIURL, InApiKey, InContextID);
+	}
+}
+
+void UVornicLuaManager::SetAIModel(const FString& InAIURL, const FString& InAIModel, const FString& InAgentName)
+{
+	AVornicAiAgent* Agent = GetAiAgent(InAgentName);
+	if (IsValid(Agent) && !Agent->IsActorBeingDestroyed())
+	{
+		Agent->SetChatModel(InAIModel);
+		Agent->SetChatURL(InAIURL);
+	}
+}
+
 AVornicAiAgent* UVornicLuaManager::GetAiAgent(const FString& AiAgentName)
 {
 	const AVornicViewerGameState* State = GameState.Get();

@@ -4,6 +4,10 @@
 
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "Managers/VornicCollab.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "SceneNodes/VornicAnimationSequence.h"
@@ -210,6 +214,74 @@ void UVornicCollabSceneSession::ForwardCue(const UObject* Context, const FString
 	Cue.Text = Channel;
 	Cue.CueKind = Kind;
 	Cue.Value = Value;
+	// Chains that a late joiner missed the start of reach it as forwarded batches.
+	const TOptional<int32> Lineage = Session->ForwardableLineage();
+	if (!Lineage.IsSet())
+	{
+		return;
+	}
+	TArray<TSharedPtr<FJsonValue>> Media;
+	Media.Add(MakeShared<FJsonValueString>(Channel));
+	// A sound file keeps its reference as written; entity keys are normalised.
+	Media.Add(MakeShared<FJsonValueString>(Channel.Equals(TEXT("file"), ESearchCase::IgnoreCase) ? Key : VornicCollab::NormGuid(Key)));
+	Media.Add(MakeShared<FJsonValueNumber>(Kind));
+	Media.Add(MakeShared<FJsonValueNumber>(Value));
+	TArray<TSharedPtr<FJsonValue>> Row;
+	Row.Add(MakeShared<FJsonValueString>(TEXT("media")));
+	Row.Add(MakeShared<FJsonValueArray>(Media));
+	TPair<int32, TArray<TSharedPtr<FJsonValue>>>* Batch =
+		Session->PendingCues.FindByPredicate([&Lineage](const TPair<int32, TArray<TSharedPtr<FJsonValue>>>& Entry) { return Entry.Key == *Lineage; });
+	if (!Batch)
+	{
+		Batch = &Session->PendingCues.Emplace_GetRef(*Lineage, TArray<TSharedPtr<FJsonValue>>());
+	}
+	Batch->Value.Add(MakeShared<FJsonValueArray>(Row));
+	Session->QueueForward();
+}
+
+TOptional<int32> UVornicCollabSceneSession::ForwardableLineage() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+	const UVornicRoomClock* Clock = IsValid(Events) ? Events->RoomClock : nullptr;
+	if (!bIsRoomHost || !Clock || Clock->Lineage <= 0 || Clock->Lineage > SnapshotLineage)
+	{
+		return TOptional<int32>();
+	}
+	return Clock->Lineage;
+}
+
+void UVornicCollabSceneSession::QueueForward()
+{
+	UWorld* World = GetWorld();
+	if (!World || World->GetTimerManager().TimerExists(ForwardTimer))
+	{
+		return;
+	}
+	// Everything of one frame goes out together in the next tick.
+	ForwardTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &UVornicCollabSceneSession::FlushForward));
+}
+
+void UVornicCollabSceneSession::FlushForward()
+{
+	ForwardTimer.Invalidate();
+	TArray<TPair<int32, TArray<TSharedPtr<FJsonValue>>>> Batches = MoveTemp(PendingCues);
+	PendingCues.Reset();
+	for (TPair<int32, TArray<TSharedPtr<FJsonValue>>>& Batch : Batches)
+	{
+		if (Batch.Value.Num() == 0)
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Event = MakeShared<FJsonObject>();
+		Event->SetNumberField(TEXT("e"), Batch.Key);
+		Event->SetObjectField(TEXT("x"), MakeShared<FJsonObject>());
+		Event->SetArrayField(TEXT("q"), Batch.Value);
+		// A flush may run while room input is applied: the batch still goes out.
+		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+		SendEv(TEXT("fx"), Event);
+	}
 }
 
 void UVornicCollabSceneSession::NoteLogicFlag(const FString& Kind, AVornicTransformNode* Node)

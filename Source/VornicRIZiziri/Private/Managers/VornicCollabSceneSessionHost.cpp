@@ -86,6 +86,16 @@ void UVornicCollabSceneSession::AnnounceHost()
 		Announcement.WrittenLanguageTag = GameState->GetSelectedWrittenLanguageTag();
 	}
 	OnHostAnnounced.Broadcast(Announcement);
+	// The room learns which clock features the host uses, and its permissions.
+	const TSharedRef<FJsonObject> Host = MakeShared<FJsonObject>();
+	for (const TCHAR* Feature : {TEXT("cross"), TEXT("tend"), TEXT("rd"), TEXT("rv")})
+	{
+		Host->SetNumberField(Feature, 1);
+	}
+	Host->SetStringField(TEXT("vlang"), Announcement.VoiceCommandsLanguageTag);
+	Host->SetStringField(TEXT("wlang"), Announcement.WrittenLanguageTag);
+	SendEv(TEXT("host"), Host);
+	SetPermission(bPermInteract, bPermMic);
 }
 
 void UVornicCollabSceneSession::ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User)

@@ -19,6 +19,55 @@ namespace
 		Result.TryGetStringField(TEXT("key"), Key);
 		return Key.ToLower();
 	}
+
+	// The kind of a result key: the text before its first "|", else before its count.
+	FString KindOf(const FString& Key)
+	{
+		int32 Cut = INDEX_NONE;
+		if (!Key.FindChar(TEXT('|'), Cut) && !Key.FindLastChar(TEXT('#'), Cut))
+		{
+			return Key.ToLower();
+		}
+		return Key.Left(Cut).ToLower();
+	}
+
+	// What a result of each kind says when its owner cannot answer any more. The kinds that the
+	// host answers for a departed peer are marked; the others fail only when the room itself is gone.
+	struct FFailure
+	{
+		const TCHAR* Kind;
+		bool bHostAnswers;
+		void (*Fill)(FJsonObject&);
+	};
+	void NotOk(FJsonObject& R) { R.SetBoolField(TEXT("ok"), false); }
+	void NoFile(FJsonObject& R) { R.SetStringField(TEXT("file"), FString()); }
+	void NoBody(FJsonObject& R)
+	{
+		R.SetBoolField(TEXT("ok"), false);
+		R.SetNumberField(TEXT("code"), 0);
+		R.SetStringField(TEXT("body"), FString());
+	}
+	void NoText(FJsonObject& R) { R.SetStringField(TEXT("text"), FString()); }
+	const FFailure Failures[] = {
+		{TEXT("rec"), true, &NotOk},
+		{TEXT("shot"), true, &NotOk},
+		{TEXT("dash"), true, &NotOk},
+		{TEXT("recstop"), true, &NoFile},
+		{TEXT("upload"), true, &NoBody},
+		{TEXT("http"), false, &NoBody},
+		{TEXT("aistt"), false, &NoText},
+	};
+	const FFailure* FailureOf(const FString& Kind)
+	{
+		for (const FFailure& Failure : Failures)
+		{
+			if (Kind == Failure.Kind)
+			{
+				return &Failure;
+			}
+		}
+		return nullptr;
+	}
 }
 
 void UVornicCollabSceneSession::SettleOwedResult(int64 Token, TFunctionRef<void(FJsonObject&)> Fill)
@@ -72,7 +121,74 @@ void UVornicCollabSceneSession::SendResult(const FString& ResultKey, TFunctionRe
 	// The key stays the caller's even if the filler wrote one.
 	Result->SetStringField(TEXT("key"), ResultKey);
 	KeepResult(Result);
-	UnsentResults.Add(Result);
+	SendOrKeepResult(Result);
+}
+
+void UVornicCollabSceneSession::ResolveResult(const FString& ResultKey, TFunctionRef<void(FJsonObject&)> Fill)
+{
+	TSharedRef<FJsonObject> Here = MakeShared<FJsonObject>();
+	Fill(*Here);
+	Here->SetStringField(TEXT("key"), ResultKey);
+	SendResult(ResultKey, Fill);
+	ApplyResult(Here);
+}
+
+void UVornicCollabSceneSession::AnswerGone(const FString& ResultKey)
+{
+	if (GonePeers.Num() == 0)
+	{
+		return;
+	}
+	int32 Bar = INDEX_NONE;
+	if (!ResultKey.FindChar(TEXT('|'), Bar))
+	{
+		return;
+	}
+	const FString Kind = ResultKey.Left(Bar).ToLower();
+	FString Rest = ResultKey.Mid(Bar + 1);
+	int32 Hash = INDEX_NONE;
+	if (!Rest.FindChar(TEXT('#'), Hash))
+	{
+		return;
+	}
+	Rest = Rest.Left(Hash);
+	int32 At = INDEX_NONE;
+	if (Rest.FindChar(TEXT('@'), At))
+	{
+		Rest = Rest.Left(At);
+	}
+	const FFailure* Failure = FailureOf(Kind);
+	if (!Failure || !Failure->bHostAnswers || Rest.IsEmpty() || Rest.Len() > 10 || !Rest.IsNumeric() || !GonePeers.Contains(FCString::Atoi(*Rest)))
+	{
+		return;
+	}
+	ResolveResult(ResultKey, [Failure](FJsonObject& Result) { Failure->Fill(Result); });
+}
+
+void UVornicCollabSceneSession::SettleLeaverResults(int32 PeerId)
+{
+	GonePeers.Add(PeerId);
+	TArray<FString> Keys;
+	AwaitedResults.GetKeys(Keys);
+	for (const FString& Key : Keys)
+	{
+		AnswerGone(Key);
+	}
+}
+
+void UVornicCollabSceneSession::FailAwaitedResults()
+{
+	// Answered here only: nobody in the room is left to tell.
+	TArray<FString> Keys;
+	AwaitedResults.GetKeys(Keys);
+	for (const FString& Key : Keys)
+	{
+		const FFailure* Failure = FailureOf(KindOf(Key));
+		TSharedRef<FJsonObject> Result = MakeShared<FJsonObject>();
+		Failure ? Failure->Fill(*Result) : NotOk(*Result);
+		Result->SetStringField(TEXT("key"), Key);
+		ApplyResult(Result);
+	}
 }
 
 void UVornicCollabSceneSession::KeepResult(const TSharedRef<FJsonObject>& Result)
@@ -113,7 +229,15 @@ void UVornicCollabSceneSession::AwaitResult(const FString& ResultKey, TFunction<
 		}
 		return;
 	}
+	if (bLeft)
+	{
+		// The room is gone: nothing will answer.
+		AwaitedResults.Add(Key, MoveTemp(Callback));
+		FailAwaitedResults();
+		return;
+	}
 	AwaitedResults.Add(Key, MoveTemp(Callback));
+	AnswerGone(Key);
 }
 
 void UVornicCollabSceneSession::ApplyResult(const TSharedRef<FJsonObject>& Result)

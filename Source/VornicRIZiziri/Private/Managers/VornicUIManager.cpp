@@ -64,6 +64,26 @@ void UVornicUIManager::ApplyPortalMode_Internal()
 void UVornicUIManager::ClearOverlay()
 {
 	NumOverlays = 0;
+	MessageBoxes.Reset();
+}
+
+FGuid UVornicUIManager::ShowMessageBox(const FString& Text)
+{
+	const FGuid Guid = FGuid::NewGuid();
+	MessageBoxes.Add(Guid, Text);
+	return Guid;
+}
+
+TArray<FGuid> UVornicUIManager::GetMessageBoxGuids() const
+{
+	TArray<FGuid> Guids;
+	MessageBoxes.GetKeys(Guids);
+	return Guids;
+}
+
+bool UVornicUIManager::DismissMessage(const FGuid& Guid)
+{
+	return MessageBoxes.Remove(Guid) > 0;
 }
 
 void UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColor& Colour)

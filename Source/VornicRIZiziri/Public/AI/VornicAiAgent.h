@@ -58,6 +58,14 @@ public:
 	void AgentTalkEnd() { TalkEnded.Broadcast(FString(AiName)); }
 	// Rebuilds the connection of the new type.
 	void SetConnectionType(EVornicAIConnectionType Type) { ConnectionType = Type; ++NumConnectionBuilds; }
+	// The chat model and the chat completions address that the agent's turns use.
+	void SetChatModel(const FString& Name) { ChatModel = Name; }
+	void SetChatURL(const FString& Url) { ChatURL = Url; }
+	FString ChatModel;
+	FString ChatURL;
+	// Drops the realtime connection without any notice to the user (the scripted silence check).
+	void DropConnectionSilentlyForTest() { ++NumSilentDrops; }
+	int32 NumSilentDrops = 0;
 	// The key of the AI service for the current user (standalone reads only).
 	void Server_SetApiKey(const FString& Key) { ApiKey = Key; }
 

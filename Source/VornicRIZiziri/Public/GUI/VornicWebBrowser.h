@@ -5,6 +5,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/Widget.h"
+#include "Misc/Optional.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicWebBrowser.generated.h"
 
@@ -22,6 +23,10 @@ public:
 	UObject* GetBoundObject(const FString& Name) const;
 	void SetRasterScale(float Scale);
 	float GetRasterScale() const { return RasterScale; }
+
+	// The page's opacity (0 to 255) at a point of the widget (0..1 across and down); unset when the
+	// browser has no painted pixels there (this build paints none).
+	TOptional<uint8> GetAlphaAt(const FVector2D& Uv) const { (void)Uv; return TOptional<uint8>(); }
 
 	const FString& GetLoadedHtml() const { return LoadedHtml; }
 	int32 GetNumLoads() const { return NumLoads; }

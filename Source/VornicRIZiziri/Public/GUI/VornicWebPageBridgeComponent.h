@@ -48,6 +48,9 @@ public:
 	void hitmap(const FString& Report);
 	UFUNCTION()
 	void video(const FString& Id, const FString& Command, const FString& Argument);
+	// A scripted press's answer: the press's ticket and "1" when the page found the button.
+	UFUNCTION()
+	void testpressed(const FString& Ticket, const FString& Found);
 
 	TWeakObjectPtr<UVornicWebPageBridgeComponent> Bridge;
 };
@@ -72,6 +75,11 @@ public:
 
 	// Runs a script in the page (bound by the node that shows the page).
 	TDelegate<void(const FString&)> ScriptRunner;
+	void RunPageScript(const FString& Script) { ScriptRunner.ExecuteIfBound(Script); }
+	// The bridge of an actor, or null.
+	static UVornicWebPageBridgeComponent* FindOn(const AActor* Actor);
+	// Told when the page answers a scripted press (ticket, whether the button was found).
+	TDelegate<void(const FString&, bool)> OnTestPressed;
 	// The bridge script in a script element, for the page's head.
 	static FString ShimHtml();
 	// Puts the snippet right after the page's head tag, or at the start when there is none.

@@ -177,6 +177,9 @@ public:
 	bool HasDeviceAttribute(const FString& InName);
 	UFUNCTION()
 	void RemoveDeviceAttribute(const FString& InName);
+	// The font of the scene's texts, from a font file of the package's resources (on every machine).
+	UFUNCTION()
+	void SetSceneFont(const FString& FileName);
 	// The folder of the running scene file, else the saved folder.
 	FString GetRunningPackageDir() const;
 
@@ -184,6 +187,13 @@ public:
 	// Stores the API key of an AI service URL with the game state's key manager.
 	UFUNCTION()
 	void SetAIModelApiKey(const FString& InAIURL, const FString& InApiKey);
+	// Checks the key against the service first; the run waiting under the context resumes with
+	// whether the key was accepted (and stored).
+	UFUNCTION()
+	void SetAIModelApiKeyAsync(const FString& InAIURL, const FString& InApiKey, int64 InContextID);
+	// The named agent's chat model and chat completions address.
+	UFUNCTION()
+	void SetAIModel(const FString& InAIURL, const FString& InAIModel, const FString& InAgentName);
 	// The game state's AI agent of that name (ignoring case).
 	UFUNCTION()
 	AVornicAiAgent* GetAiAgent(const FString& AiAgentName);

@@ -7,12 +7,22 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "VornicCollabManager.generated.h"
 
+// Why a room's scene session ended, as its machines learn it.
+enum class EVornicCollabEndReason : uint8
+{
+	Ended,
+	HostEnded,
+	OutOfTime,
+};
+
 // The scene launch of a collaboration session, set while its scene is being launched.
 struct FVornicCollabSceneTicket
 {
 	FString ScenePath;
 	FString LeftHandUrl;
 	FString RightHandUrl;
+	// The local user's name in the room.
+	FString UserName;
 };
 
 UCLASS()
@@ -30,4 +40,10 @@ public:
 	// The lobby's identifier (empty outside a lobby) and whether this user hosts it.
 	FString LobbyId;
 	bool bIsLobbyHost = false;
+
+	// The scene session ended (or was left) for the reason: the launch is over.
+	void HandleSceneEnded(EVornicCollabEndReason Reason);
+	// The lobby host ends the lobby session for everybody.
+	void EndSessionForAll();
+	TOptional<EVornicCollabEndReason> LastEndReason;
 };

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
+#include "Managers/VornicCollabManager.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
@@ -42,6 +43,17 @@ struct FVornicCollabLogicNote
 };
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnOwedResultSettled, int64, const TSharedRef<FJsonObject>&);
+
+// The room's relay connection as the session uses it: one JSON object per message. The relay socket
+// implements it; a message sent while it is not open is not sent.
+class IVornicRelayLink
+{
+public:
+	virtual ~IVornicRelayLink() = default;
+	virtual bool IsOpen() const = 0;
+	virtual bool Send(const TSharedRef<FJsonObject>& Message) = 0;
+};
+
 
 // The languages the host announces to the room when it takes the host role.
 struct FVornicCollabHostAnnouncement
@@ -89,6 +101,16 @@ public:
 	void AwaitResult(const FString& ResultKey, TFunction<void(const TSharedRef<FJsonObject>&)> Callback);
 	// A result arrived from the room (or the snapshot); a key is delivered at most once.
 	void ApplyResult(const TSharedRef<FJsonObject>& Result);
+	// Makes the result here and now, for the room and for this machine.
+	void ResolveResult(const FString& ResultKey, TFunctionRef<void(FJsonObject&)> Fill);
+	// On the host: answers a key owed by a peer that has left with its kind's failure values.
+	void AnswerGone(const FString& ResultKey);
+	// On the host, when a peer leaves: its owed keys that are awaited here are answered as failed.
+	void SettleLeaverResults(int32 PeerId);
+	// The room can no longer answer (the host left, the session ended or was left): every awaited
+	// key is answered here with its kind's failure values, so that no waiting logic hangs.
+	void FailAwaitedResults();
+	int32 NumAwaitedResults() const { return AwaitedResults.Num(); }
 	const TArray<TSharedRef<FJsonObject>>& GetUnsentResults() const { return UnsentResults; }
 	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(UnsentResults); }
 	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return KeptResults; }
@@ -182,6 +204,52 @@ public:
 	// True while ReleaseByLogic runs its step.
 	bool IsReleasingByLogic() const { return bReleasingByLogic; }
 
+	// The relay link -------------------------------------------------------------------------------
+	void SetRelayLink(TSharedPtr<IVornicRelayLink> InLink) { Link = MoveTemp(InLink); }
+	bool IsSocketOpen() const { return Link.IsValid() && Link->IsOpen(); }
+	// Stamps and sends one relay message (the launch tag when there is one).
+	void Send(const TSharedRef<FJsonObject>& Message);
+	// Sends an event of a kind to the room: nothing while room input is being applied; kept in the
+	// outbox while the relay is away (kinds that must not wait are dropped then).
+	void SendEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev);
+	// Sends the events kept while the relay was away, oldest first.
+	void FlushOutbox();
+	int32 NumOutboxEvents() const { return Outbox.Num(); }
+	// Every message from the relay: "welcome", "ev" and "leave" (other types are ignored).
+	void HandleMessage(const TSharedRef<FJsonObject>& Message);
+	// The relay welcomed this machine: its peer id, the room clock's hooks, the host's announcement
+	// and the results made while the session could not send.
+	void HandleWelcome(const TSharedRef<FJsonObject>& Message);
+	// An event from the room (or from the clock in room order).
+	void HandleEv(const TSharedRef<FJsonObject>& Ev);
+	// A machine left the room; when it was the host, this machine leaves the scene too.
+	void HandleLeave(const TSharedRef<FJsonObject>& Message);
+	// This machine leaves the room: marked left, the connection notice cleared, the collaboration
+	// manager told that the scene ended.
+	void LeaveSession();
+	// The host ends the session for everybody ("end" to the room, then left).
+	void EndSessionForAll(EVornicCollabEndReason Reason = EVornicCollabEndReason::Ended);
+	// The host sets and sends the room's permissions; nothing on other machines.
+	void SetPermission(bool bInteract, bool bMic);
+	bool IsLeft() const { return bLeft; }
+	// The GUID text under which the node is known in the room.
+	FString NodeGuid(const AVornicTransformNode* Node) const;
+	// Applies the media cue rows of a forwarded batch: sounds, videos and sound files.
+	void ApplyCueRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Sends the changes of forwardable chains noted since the last batch, one "fx" per lineage.
+	void FlushForward();
+	int32 HostPeerId = -1;
+	bool bPermInteract = true;
+	bool bPermMic = true;
+	EVornicCollabEndReason EndReason = EVornicCollabEndReason::Ended;
+	// Nesting depth of applying room input: nothing is sent while it is above 0.
+	int32 RemoteApplyDepth = 0;
+	FString LaunchTag;
+	// The room's chains up to this lineage started before the last snapshot the host gave (host);
+	// before this machine joined (a joiner): only those are forwarded as batches.
+	int32 SnapshotLineage = 0;
+	int32 JoinLineage = 0;
+
 	bool bActive = false;
 	bool bPendingRoomConnection = false;
 	// True when the local machine hosts the room or is in no room; a client of a networked
@@ -244,4 +312,29 @@ private:
 	TMap<FString, FTimerHandle> GlowTimers;
 	TMap<FString, FString> ChangedActions;
 	TMap<int32, TWeakObjectPtr<AVornicController>> PeerUsers;
+	// Relay peers that left this session (kept on the host only).
+	TSet<int32> GonePeers;
+	TSharedPtr<IVornicRelayLink> Link;
+	struct FQueuedEv
+	{
+		FString Kind;
+		TSharedRef<FJsonObject> Ev;
+	};
+	TArray<FQueuedEv> Outbox;
+	bool bLeft = false;
+	// Media cue rows of forwardable chains not sent yet, by lineage in the order they came.
+	TArray<TPair<int32, TArray<TSharedPtr<FJsonValue>>>> PendingCues;
+	FTimerHandle ForwardTimer;
+	// The current lineage when logic of this machine's chains is to be forwarded to late joiners.
+	TOptional<int32> ForwardableLineage() const;
+	void QueueForward();
+	// Sends a result to the room or keeps it until the next welcome.
+	void SendOrKeepResult(const TSharedRef<FJsonObject>& Result);
+	void AttachClock();
+	void ApplyPermission(const FJsonObject& Ev);
+	void ApplyEnd(const FJsonObject& Ev);
+	void ApplyForward(const FJsonObject& Ev);
+	// Leaves the scene after the room ended (the host left or ended it): left, the learning-record
+	// client shut down and back to the main menu.
+	void LeaveEndedScene(EVornicCollabEndReason Reason);
 };

@@ -44,6 +44,16 @@ public:
 	// After the VR splash screen goes, the game instance's foreground events fire.
 	void RemoveVRSplashScreen();
 
+	// The room connection's notice ("reconnecting ...", empty when none).
+	void SetConnectionNotice(const FString& Text) { ConnectionNotice = Text; }
+	void ClearConnectionNotice() { ConnectionNotice.Empty(); }
+	const FString& GetConnectionNotice() const { return ConnectionNotice; }
+	// Message boxes kept open until dismissed, each under its GUID.
+	FGuid ShowMessageBox(const FString& Text);
+	TArray<FGuid> GetMessageBoxGuids() const;
+	// Closes the message box kept under the GUID; false when there is none.
+	bool DismissMessage(const FGuid& Guid);
+
 	// "RAM x.y GB\nGPU x.y GB" of two byte counts; "-" for a count below zero (not measured).
 	static FString FormatMemoryReadout(int64 MainBytes, int64 GraphicsBytes);
 
@@ -66,4 +76,6 @@ private:
 	FString ScreenMessage;
 	FLinearColor ScreenMessageColour = FLinearColor::White;
 	FTimerHandle ScreenMessageTimer;
+	FString ConnectionNotice;
+	TMap<FGuid, FString> MessageBoxes;
 };

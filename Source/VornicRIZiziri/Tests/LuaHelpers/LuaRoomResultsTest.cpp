@@ -1,7 +1,7 @@
 // Scripts in a room: the host alone sends a script's HTTP request and resolves a named key, a user's
 // own machine makes that user's dashboard reports; the other machines await the outcome under the
 // key that the same call makes everywhere.
-#include "../RoomClock/RoomHarness.h"
+#include "LuaRoomMachine.h"
 
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
@@ -18,54 +18,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using VornicLuaTests::FScriptMachine;
 using VornicTests::PumpUntil;
 
 namespace
 {
-	// One machine of the room: its world, its active room session and its script utility object.
-	struct FScriptMachine
-	{
-		explicit FScriptMachine(bool bHost) : Machine(bHost ? 1 : 2, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
-		{
-			Events = Machine.Events;
-			Utils = NewObject<UVornicLuaManager>(Events);
-			Utils->EventManager = Events;
-			Utils->GameState = Machine.GameState;
-			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
-			Session->bActive = true;
-			Session->bIsRoomHost = bHost;
-			UVornicLuaExecutionManager::Get(Events)->OnExecutionFinished.AddLambda([this](const FVornicFinishedExecution& F) { Finished.Add(F); });
-		}
-
-		// Work posted to the game thread, then two frames: next-tick work set during a frame runs in
-		// the one after.
-		void Tick()
-		{
-			FGameThreadQueue::Drain();
-			Machine.Frame(1.0f / 60.0f);
-			Machine.Frame(1.0f / 60.0f);
-		}
-
-		UVornicLuaHttpRequest* Request(const std::string& Url)
-		{
-			UVornicLuaHttpRequest* Made = Utils->NewHttpRequest();
-			Made->SetEndpoint(UTF8_TO_TCHAR(Url.c_str()));
-			Made->SetVerb(TEXT("Request"));
-			return Made;
-		}
-
-		const FVornicFinishedExecution* Find(int64 Context) const
-		{
-			return Finished.FindByPredicate([Context](const FVornicFinishedExecution& F) { return F.ContextID == Context; });
-		}
-
-		VornicRoomTests::FRoomMachine Machine;
-		AVornicEventManager* Events = nullptr;
-		UVornicLuaManager* Utils = nullptr;
-		UVornicCollabSceneSession* Session = nullptr;
-		TArray<FVornicFinishedExecution> Finished;
-	};
-
 	// The host's results as the relay would carry them to another machine, in the order given.
 	void Relay(FScriptMachine& From, FScriptMachine& To, bool bReversed = false)
 	{
@@ -81,8 +38,8 @@ TEST(LuaRoomResults, OnlyTheHostSendsARequestAndEveryMachineGetsItsOutcome)
 {
 	FTestWorld Engine;
 	VornicTest::FHttpTestServer Server;
-	FScriptMachine Host(true);
-	FScriptMachine Follower(false);
+	FScriptMachine Host(1, true);
+	FScriptMachine Follower(2, false);
 	const std::string Ok = Server.Url("/echo");
 	const std::string Missing = Server.Url("/status/404");
 
@@ -151,8 +108,8 @@ TEST(LuaRoomResults, TheHostResolvesAKeyForTheRoomAndKeepsTheSecret)
 		++Fetches;
 		Answer(Name == TEXT("maps"), Name == TEXT("maps") ? TEXT("s3cret") : TEXT(""), TEXT("https://maps.example"));
 	};
-	FScriptMachine Host(true);
-	FScriptMachine Follower(false);
+	FScriptMachine Host(1, true);
+	FScriptMachine Follower(2, false);
 	for (FScriptMachine* Machine : {&Host, &Follower})
 	{
 		Machine->Utils->ResolveKey(TEXT("maps"), 4);
@@ -184,7 +141,7 @@ TEST(LuaRoomResults, TheHostResolvesAKeyForTheRoomAndKeepsTheSecret)
 TEST(LuaRoomResults, KeysCountPerNameAndOnlyTheFirstFourAreKeptForJoiners)
 {
 	FTestWorld Engine;
-	FScriptMachine Host(true);
+	FScriptMachine Host(1, true);
 	UVornicCollabSceneSession* Session = Host.Session;
 	EXPECT_EQ(Session->NextResultKey(TEXT("shot|5")), TEXT("shot|5#1"));
 	EXPECT_EQ(Session->NextResultKey(TEXT("SHOT|5")), TEXT("SHOT|5#2"));
@@ -208,8 +165,8 @@ TEST(LuaRoomResults, KeysCountPerNameAndOnlyTheFirstFourAreKeptForJoiners)
 TEST(LuaRoomResults, APeersUserIsReportedByThatPeerAndTheOthersTakeItsAnswer)
 {
 	FTestWorld Engine;
-	FScriptMachine Owner(true);
-	FScriptMachine Other(false);
+	FScriptMachine Owner(1, true);
+	FScriptMachine Other(2, false);
 	Owner.Session->MyPeerId = 1;
 	Other.Session->MyPeerId = 2;
 	AVornicController* User = Owner.Machine.World->SpawnActor<AVornicController>();

@@ -3,6 +3,7 @@
 // stock Lua compiler accepts too.
 #include "Rest/VornicWebSocket.h"
 #include "../Play/PlayTestWorld.h"
+#include "LuaScriptFiles.h"
 
 #include "EventsSystems/VornicEventManager.h"
 #include "Engine/Engine.h"
@@ -28,36 +29,11 @@
 #include <string>
 
 using namespace VornicPlayTests;
+using namespace VornicLuaTests;
 using VornicTests::PumpUntil;
 
 namespace
 {
-	const std::string ScriptDir = VORNIC_LUA_TEST_SCRIPTS;
-
-	FString ReadScript(const char* Name)
-	{
-		FString Text;
-		EXPECT_TRUE(FFileHelper::LoadFileToString(Text, *FString((ScriptDir + Name).c_str()))) << Name;
-		return Text;
-	}
-
-	// The stock compiler's verdict on a script file.
-	bool StockLuaAccepts(const char* Name)
-	{
-		const std::string Command = "luac5.4 -p '" + ScriptDir + Name + "' 2>&1";
-		FILE* Pipe = popen(Command.c_str(), "r");
-		if (Pipe == nullptr)
-		{
-			return false;
-		}
-		char Buffer[256];
-		while (fgets(Buffer, sizeof(Buffer), Pipe) != nullptr)
-		{
-			ADD_FAILURE() << Buffer;
-		}
-		return pclose(Pipe) == 0;
-	}
-
 	// A standalone scene with its event manager, the utility object bound as VornicUtils in the
 	// scene's Lua state, and a record of the custom events that scripts raise.
 	class LuaScripting : public ::testing::Test

@@ -4,6 +4,8 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "EventsSystems/VornicEventManager.h"
+#include "GUI/VornicWebPageBridgeComponent.h"
+#include "Managers/VornicUIManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "LuaHelpers/VornicLuaManager.h"
 #include "LuaHelpers/VornicLuaTest.h"
@@ -140,4 +142,60 @@ TEST_F(LuaTestDriver, ChainsRunLaterInTheirOwnLineageOnlyOnAHostOrSoloViewer)
 	EXPECT_EQ(Driver->ClockMode(), TEXT("follower"));
 	EXPECT_EQ(Driver->ChainAfter(1.0, TEXT("")), TEXT("!only the room host or a solo viewer starts a test chain"));
 	Clock->Mode = UVornicRoomClock::Solo;
+}
+
+TEST_F(LuaTestDriver, PagePressesAreAnsweredByTicketThroughThePageBridge)
+{
+	AVornicTransformNode* Panel = Spawn(TEXT("Panel"), FGuid(0x20, 1, 2, 3));
+	Spawn(TEXT("Bare"), FGuid(0x21, 1, 2, 3));
+	EXPECT_EQ(Driver->PressButton(TEXT("Nothing"), TEXT("ok")), TEXT("!no node named Nothing"));
+	EXPECT_EQ(Driver->PressButton(TEXT("Bare"), TEXT("ok")), TEXT("!Bare has no page loaded"));
+	UVornicWebPageBridgeComponent* Bridge = NewObject<UVornicWebPageBridgeComponent>(Panel);
+	Bridge->RegisterComponent();
+	TArray<FString> Ran;
+	Bridge->ScriptRunner.BindLambda([&Ran](const FString& Script) { Ran.Add(Script); });
+	Bridge->PageLoaded(true);
+	ASSERT_TRUE(Bridge->HasLoadedPage());
+	Ran.Reset();
+	EXPECT_EQ(Driver->PressButton(TEXT("Panel"), TEXT("ok")), TEXT(""));
+	EXPECT_EQ(Driver->PressCount, 1);
+	Ran.Reset();
+
+	TArray<FString> Answers;
+	Driver->OnPressAnswered.BindLambda([&Answers](int64 Owner, const FString& Result, int32 Waiting) {
+		Answers.Add(FString::Printf(TEXT("%lld|%s|%d"), static_cast<long long>(Owner), *Result, Waiting));
+	});
+	// The button id reaches the page as a string literal, whatever it holds.
+	EXPECT_EQ(Driver->PressButton(TEXT("Panel"), TEXT("say \"hi\"\\\u2028")), TEXT(""));
+	ASSERT_EQ(Ran.Num(), 1);
+	EXPECT_TRUE(Ran[0].StartsWith(TEXT("(function(){var id=\"say \\\"hi\\\"\\\\\\u2028\",t=\"p2\",")));
+	EXPECT_EQ(Driver->PressButton(TEXT("Panel"), TEXT("next")), TEXT(""));
+	EXPECT_EQ(Driver->PressesWaiting(-1), 3);
+	UVornicWebPageJSBridge* Page = Bridge->GetPageObject();
+	Page->testpressed(TEXT("p3"), TEXT("0"));
+	Page->testpressed(TEXT("p2"), TEXT("1"));
+	Page->testpressed(TEXT("p2"), TEXT("1"));
+	Page->testpressed(TEXT("p9"), TEXT("1"));
+	EXPECT_EQ(Answers, (TArray<FString>{TEXT("-1|Panel has no button with id or label next|2"), TEXT("-1||1")}));
+	EXPECT_EQ(Driver->PressesWaiting(-1), 1);
+
+	EXPECT_EQ(Driver->PanelAlpha(TEXT("Bare"), 0.5, 0.5), TEXT("!Bare has no page"));
+}
+
+TEST_F(LuaTestDriver, NoticesAndMessageBoxesComeFromTheUIManager)
+{
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	EXPECT_EQ(Driver->Notice(), TEXT(""));
+	UI->SetConnectionNotice(TEXT("Reconnecting to the room"));
+	EXPECT_EQ(Driver->Notice(), TEXT("Reconnecting to the room"));
+	EXPECT_EQ(Driver->DismissMessages(), TEXT("0"));
+	UI->ShowMessageBox(TEXT("one"));
+	UI->ShowMessageBox(TEXT("two"));
+	EXPECT_EQ(Driver->DismissMessages(), TEXT("2"));
+	EXPECT_EQ(Driver->DismissMessages(), TEXT("0"));
+	EXPECT_EQ(Driver->AiSilence(TEXT("Ada")), TEXT("!no AI agent named Ada"));
+	EXPECT_EQ(Driver->RoomStatus(), TEXT("off"));
+	EXPECT_EQ(Driver->Peers(), TEXT(""));
+	EXPECT_EQ(Driver->Home(), TEXT("!not in a room"));
 }

@@ -1,0 +1,8 @@
+#include "Managers/VornicCollabPeerController.h"
+
+AVornicCollabPeerController::AVornicCollabPeerController()
+{
+	SetIsCollabProxy(true);
+	SetReplicates(false);
+	PrimaryActorTick.bCanEverTick = false;
+}

@@ -1,0 +1,512 @@
+// The room session's relay link: sending events (with the outbox while the relay is away), the
+// relay's messages (welcome, events, a machine leaving), the room clock's hooks, permissions, the
+// end of the session and leaving it, and the media cues of forwarded batches.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Characters/VornicController.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicResponse.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "GUI/Quiz/VornicxAPI.h"
+#include "Managers/VornicCollab.h"
+#include "Managers/VornicCollabManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Materials/VornicVideoMaterial.h"
+#include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	// Kinds that never wait in the outbox: a copy sent later would be wrong or useless.
+	bool IsQueueable(const FString& Kind)
+	{
+		static const TCHAR* const Never[] = {TEXT("syncask"), TEXT("host"), TEXT("perm"), TEXT("lang"), TEXT("end"), TEXT("clk"), TEXT("fx"),
+			TEXT("res"), TEXT("hover"), TEXT("uattr"), TEXT("uzone"), TEXT("mrsync"), TEXT("vsync"), TEXT("aiaud"), TEXT("aipcm"), TEXT("aiend"),
+			TEXT("sbmove"), TEXT("sbprog"), TEXT("sbwait"), TEXT("hand")};
+		for (const TCHAR* Name : Never)
+		{
+			if (Kind.Equals(Name, ESearchCase::IgnoreCase))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// The ordered inputs: the host's clock puts them in room order.
+	bool IsOrderedInput(const FString& Kind)
+	{
+		static const TCHAR* const Kinds[] = {TEXT("tap"), TEXT("key"), TEXT("grip"), TEXT("hover"), TEXT("uzone"), TEXT("menu")};
+		for (const TCHAR* Name : Kinds)
+		{
+			if (Kind.Equals(Name, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	constexpr int32 MaxOutbox = 512;
+
+	// A media cue on a sound node or a video material: 1 toggle, 2 play, 3 stop, 4 seek, 5 play for
+	// the seconds; other operations do nothing.
+	template <typename T>
+	void RunCue(T* Target, int32 Operation, double Seconds)
+	{
+		if (!IsValid(Target))
+		{
+			return;
+		}
+		switch (Operation)
+		{
+		case 1: Target->ToggleState(); break;
+		case 2: Target->Play(); break;
+		case 3: Target->Stop(); break;
+		case 4: Target->Seek(Seconds); break;
+		case 5: Target->PlayDuration(Seconds); break;
+		default: break;
+		}
+	}
+
+	int32 WholeNumber(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
+	{
+		const double Value = VornicCollab::JsonNumber(Object, Field, Default);
+		return FMath::IsFinite(Value) ? static_cast<int32>(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
+	}
+
+	UVornicRoomClock* ClockOf(const UObject* Context)
+	{
+		const UWorld* World = Context ? Context->GetWorld() : nullptr;
+		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+		return IsValid(Events) ? Events->RoomClock : nullptr;
+	}
+}
+
+void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
+{
+	if (!LaunchTag.IsEmpty())
+	{
+		Message->SetStringField(TEXT("lt"), LaunchTag);
+	}
+	if (Link.IsValid())
+	{
+		Link->Send(Message);
+	}
+}
+
+void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev)
+{
+	if (RemoteApplyDepth > 0)
+	{
+		return;
+	}
+	const UVornicRoomClock* Clock = ClockOf(this);
+	if (Clock && Clock->Mode == UVornicRoomClock::Host && !Ev->HasField(TEXT("tg")))
+	{
+		Ev->SetNumberField(TEXT("tg"), static_cast<double>(Clock->TickGen));
+	}
+	Ev->SetStringField(TEXT("t"), TEXT("ev"));
+	Ev->SetStringField(TEXT("k"), Kind);
+	if (bActive && !bLeft && IsSocketOpen() && MyPeerId != -1)
+	{
+		Send(Ev);
+		return;
+	}
+	if (!bLeft && IsQueueable(Kind) && Outbox.Num() < MaxOutbox)
+	{
+		Outbox.Add(FQueuedEv{Kind, Ev});
+	}
+}
+
+void UVornicCollabSceneSession::FlushOutbox()
+{
+	TArray<FQueuedEv> Queued = MoveTemp(Outbox);
+	Outbox.Reset();
+	for (FQueuedEv& Entry : Queued)
+	{
+		SendEv(Entry.Kind, Entry.Ev);
+	}
+}
+
+void UVornicCollabSceneSession::SendOrKeepResult(const TSharedRef<FJsonObject>& Result)
+{
+	if (bActive && !bLeft && IsSocketOpen() && MyPeerId != -1)
+	{
+		// Results leave even from inside applied room input.
+		TGuardValue<int32> Depth(RemoteApplyDepth, 0);
+		SendEv(TEXT("res"), Result);
+		return;
+	}
+	UnsentResults.Add(Result);
+}
+
+void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Message)
+{
+	const FString Type = VornicCollab::JsonString(Message, TEXT("t"), FString());
+	if (Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
+	{
+		HandleEv(Message);
+	}
+	else if (Type.Equals(TEXT("welcome"), ESearchCase::IgnoreCase))
+	{
+		HandleWelcome(Message);
+	}
+	else if (Type.Equals(TEXT("leave"), ESearchCase::IgnoreCase))
+	{
+		HandleLeave(Message);
+	}
+}
+
+void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Message)
+{
+	MyPeerId = WholeNumber(Message, TEXT("id"), -1);
+	if (bIsRoomHost)
+	{
+		AnnounceHost();
+	}
+	// Results made while the session could not send go first, in order.
+	TArray<TSharedRef<FJsonObject>> Unsent = MoveTemp(UnsentResults);
+	UnsentResults.Reset();
+	for (const TSharedRef<FJsonObject>& Result : Unsent)
+	{
+		SendOrKeepResult(Result);
+	}
+	AttachClock();
+	FlushOutbox();
+}
+
+void UVornicCollabSceneSession::AttachClock()
+{
+	UVornicRoomClock* Clock = ClockOf(this);
+	if (!Clock)
+	{
+		return;
+	}
+	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	Clock->Attach(
+		[Weak](TSharedRef<FJsonObject> Frame) {
+			if (UVornicCollabSceneSession* Self = Weak.Get())
+			{
+				TGuardValue<int32> Depth(Self->RemoteApplyDepth, 0);
+				Self->SendEv(TEXT("clk"), Frame);
+			}
+		},
+		[Weak](TFunctionRef<void()> Body) {
+			UVornicCollabSceneSession* Self = Weak.Get();
+			if (!Self)
+			{
+				Body();
+				return;
+			}
+			++Self->RemoteApplyDepth;
+			Body();
+			--Self->RemoteApplyDepth;
+		});
+	Clock->MyPeerId = MyPeerId;
+	// What forwardable chains changed goes to the room before the host frames its next input.
+	Clock->OnBeforeFrame = [Weak] {
+		if (UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Self->FlushForward();
+		}
+	};
+	Clock->OnInput = [Weak](const TSharedRef<FJsonObject>& Input) {
+		UVornicCollabSceneSession* Self = Weak.Get();
+		const int32 From = WholeNumber(Input, TEXT("f"), -1);
+		if (!Self || From == -1 || From == Self->MyPeerId)
+		{
+			return;
+		}
+		const TSharedRef<FJsonObject> Copy = MakeShared<FJsonObject>(*Input);
+		Copy->RemoveField(TEXT("f"));
+		Copy->SetNumberField(TEXT("from"), From);
+		Self->HandleEv(Copy);
+	};
+}
+
+void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
+{
+	const int32 From = WholeNumber(Ev, TEXT("from"), -1);
+	if (From != -1 && From == MyPeerId)
+	{
+		return;
+	}
+	const FString Kind = VornicCollab::JsonString(Ev, TEXT("k"), FString()).ToLower();
+	UVornicRoomClock* Clock = ClockOf(this);
+	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	if (Kind == TEXT("clk"))
+	{
+		if (Clock)
+		{
+			Clock->Receive(Ev);
+		}
+	}
+	else if (Kind == TEXT("res"))
+	{
+		// Results are applied in the host's order where the room has a clock.
+		if (Clock && Clock->Mode == UVornicRoomClock::Follower)
+		{
+			Clock->ReceiveInOrder([Weak, Ev] {
+				if (UVornicCollabSceneSession* Self = Weak.Get())
+				{
+					Self->ApplyResult(Ev);
+				}
+			});
+		}
+		else
+		{
+			ApplyResult(Ev);
+		}
+	}
+	else if (Kind == TEXT("host"))
+	{
+		if (bIsRoomHost)
+		{
+			return;
+		}
+		HostPeerId = From;
+		if (Clock)
+		{
+			// Set once, never cleared.
+			Clock->bHostCrossings |= VornicCollab::JsonNumber(Ev, TEXT("cross"), 0) != 0;
+			Clock->bHostTemplateEnds |= VornicCollab::JsonNumber(Ev, TEXT("tend"), 0) != 0;
+			Clock->bHostReads |= VornicCollab::JsonNumber(Ev, TEXT("rd"), 0) != 0;
+			Clock->bHostReveals |= VornicCollab::JsonNumber(Ev, TEXT("rv"), 0) != 0;
+		}
+	}
+	else if (Kind == TEXT("perm") || Kind == TEXT("end"))
+	{
+		// Only the current host decides these; the host itself ignores them.
+		if (bIsRoomHost || HostPeerId == -1 || From != HostPeerId)
+		{
+			return;
+		}
+		Kind == TEXT("perm") ? ApplyPermission(*Ev) : ApplyEnd(*Ev);
+	}
+	else if (Kind == TEXT("fx"))
+	{
+		if (!Clock)
+		{
+			return;
+		}
+		Clock->ReceiveInOrder([Weak, Ev] {
+			if (UVornicCollabSceneSession* Self = Weak.Get())
+			{
+				++Self->RemoteApplyDepth;
+				Self->ApplyForward(*Ev);
+				--Self->RemoteApplyDepth;
+			}
+		});
+	}
+	else if (Kind == TEXT("uzone"))
+	{
+		const UWorld* World = GetWorld();
+		AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+		if (IsValid(Events))
+		{
+			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+			const UVornicRoomClock::FChainPeerScope Peer(this, From);
+			Events->RunUserZone(VornicCollab::JsonString(Ev, TEXT("z"), FString()), GetUserByPeerId(From));
+		}
+	}
+	else if (IsOrderedInput(Kind) && Clock && Clock->Mode == UVornicRoomClock::Host)
+	{
+		const UVornicRoomClock::FChainPeerScope Peer(this, From);
+		Clock->Input(Ev);
+	}
+}
+
+void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Message)
+{
+	const int32 Id = WholeNumber(Message, TEXT("id"), -1);
+	if (Id == -1)
+	{
+		return;
+	}
+	if (bIsRoomHost)
+	{
+		const UVornicRoomClock::FChainPeerScope Peer(this, Id);
+		SettleLeaverResults(Id);
+	}
+	PeerUsers.Remove(Id);
+	// A room has no host hand-over: when the host's machine leaves, every other machine leaves.
+	if (!bIsRoomHost && Id == HostPeerId && !bLeft)
+	{
+		LeaveEndedScene(EVornicCollabEndReason::HostEnded);
+	}
+}
+
+void UVornicCollabSceneSession::LeaveSession()
+{
+	if (bLeft)
+	{
+		return;
+	}
+	bLeft = true;
+	if (UVornicGameInstance* GameInstance = GetWorld() ? Cast<UVornicGameInstance>(GetWorld()->GetGameInstance()) : nullptr)
+	{
+		if (UVornicUIManager* UI = GameInstance->GetUIManager())
+		{
+			UI->ClearConnectionNotice();
+		}
+	}
+	if (UVornicCollabManager* Collab = UVornicCollabManager::Get(this))
+	{
+		Collab->HandleSceneEnded(EndReason);
+	}
+	FailAwaitedResults();
+}
+
+void UVornicCollabSceneSession::EndSessionForAll(EVornicCollabEndReason Reason)
+{
+	if (!bIsRoomHost || bLeft)
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> End = MakeShared<FJsonObject>();
+	End->SetStringField(TEXT("why"), Reason == EVornicCollabEndReason::OutOfTime ? TEXT("out-of-time") : TEXT("ended"));
+	SendEv(TEXT("end"), End);
+	EndReason = Reason;
+	LeaveSession();
+	if (UVornicCollabManager* Collab = UVornicCollabManager::Get(this))
+	{
+		Collab->EndSessionForAll();
+	}
+}
+
+void UVornicCollabSceneSession::ApplyEnd(const FJsonObject& Ev)
+{
+	FString Why;
+	Ev.TryGetStringField(TEXT("why"), Why);
+	LeaveEndedScene(Why.Equals(TEXT("ended"), ESearchCase::IgnoreCase) ? EVornicCollabEndReason::Ended
+		: Why.Equals(TEXT("out-of-time"), ESearchCase::IgnoreCase)	   ? EVornicCollabEndReason::OutOfTime
+																		   : EVornicCollabEndReason::HostEnded);
+}
+
+void UVornicCollabSceneSession::LeaveEndedScene(EVornicCollabEndReason Reason)
+{
+	EndReason = Reason;
+	LeaveSession();
+	FVornicxAPI::Get().ShutDownxAPI();
+	if (UVornicGameInstance* GameInstance = GetWorld() ? Cast<UVornicGameInstance>(GetWorld()->GetGameInstance()) : nullptr)
+	{
+		GameInstance->ReturnToMainMenu();
+	}
+}
+
+void UVornicCollabSceneSession::SetPermission(bool bInteract, bool bMic)
+{
+	if (!bIsRoomHost)
+	{
+		return;
+	}
+	bPermInteract = bInteract;
+	bPermMic = bMic;
+	const TSharedRef<FJsonObject> Perm = MakeShared<FJsonObject>();
+	Perm->SetNumberField(TEXT("interact"), bInteract ? 1 : 0);
+	Perm->SetNumberField(TEXT("mic"), bMic ? 1 : 0);
+	SendEv(TEXT("perm"), Perm);
+}
+
+void UVornicCollabSceneSession::ApplyPermission(const FJsonObject& Ev)
+{
+	const TSharedPtr<FJsonObject> Copy = MakeShared<FJsonObject>(Ev);
+	bPermInteract = VornicCollab::JsonBool(Copy, TEXT("interact"), bPermInteract);
+	bPermMic = VornicCollab::JsonBool(Copy, TEXT("mic"), bPermMic);
+	const UWorld* World = GetWorld();
+	if (AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr)
+	{
+		Local->ApplyCollabPermissions(bPermInteract, bPermMic);
+	}
+}
+
+FString UVornicCollabSceneSession::NodeGuid(const AVornicTransformNode* Node) const
+{
+	return IsValid(Node) ? UVornicRoomClock::Key(Node->GetEntityGuid()) : FString();
+}
+
+void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
+{
+	const double Lineage = VornicCollab::JsonNumber(MakeShared<FJsonObject>(Ev), TEXT("e"), 0);
+	// Only chains that started before this machine joined are forwarded to it.
+	if (!(Lineage > 0) || Lineage > JoinLineage)
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject>* Rows = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
+	if (Ev.TryGetObjectField(TEXT("x"), Rows) && Rows && (*Rows)->TryGetArrayField(TEXT("v"), Vars) && Vars)
+	{
+		if (UVornicRoomClock* Clock = ClockOf(this))
+		{
+			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
+		}
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Cues = nullptr;
+	if (Ev.TryGetArrayField(TEXT("q"), Cues) && Cues)
+	{
+		ApplyCueRows(*Cues);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyCueRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Outer = nullptr;
+		const TArray<TSharedPtr<FJsonValue>>* Cue = nullptr;
+		FString Tag;
+		if (!Row.IsValid() || !Row->TryGetArray(Outer) || Outer->Num() < 2 || !(*Outer)[0].IsValid() || !(*Outer)[0]->TryGetString(Tag)
+			|| Tag != TEXT("media") || !(*Outer)[1].IsValid() || !(*Outer)[1]->TryGetArray(Cue) || Cue->Num() < 3)
+		{
+			continue;
+		}
+		FString Media;
+		FString Key;
+		double Operation = 0;
+		double Seconds = 0;
+		if (!(*Cue)[0].IsValid() || !(*Cue)[0]->TryGetString(Media) || !(*Cue)[1].IsValid() || !(*Cue)[1]->TryGetString(Key)
+			|| !(*Cue)[2].IsValid() || !(*Cue)[2]->TryGetNumber(Operation))
+		{
+			continue;
+		}
+		if (Cue->Num() > 3 && (*Cue)[3].IsValid())
+		{
+			(*Cue)[3]->TryGetNumber(Seconds);
+		}
+		Seconds = FMath::IsFinite(Seconds) ? Seconds : 0.0;
+		const int32 Op = FMath::IsFinite(Operation) && FMath::Abs(Operation) < 100.0 ? static_cast<int32>(Operation) : 0;
+		if (Media.Equals(TEXT("file"), ESearchCase::IgnoreCase))
+		{
+			if (Op == 2)
+			{
+				UVornicResponsePlaySound::PlayForwarded(this, Key);
+			}
+			continue;
+		}
+		FGuid Guid;
+		const FVornicEntityRef* Ref = Main && FGuid::Parse(VornicCollab::NormGuid(Key), Guid) ? Main->GetEntityRef(FVornicGUID(UVornicData::MainPackageID, Guid)) : nullptr;
+		UObject* Target = Ref ? Ref->GetUObject() : nullptr;
+		if (Media.Equals(TEXT("sound"), ESearchCase::IgnoreCase))
+		{
+			RunCue(Cast<AVornic3DSoundNode>(Target), Op, Seconds);
+		}
+		else if (Media.Equals(TEXT("video"), ESearchCase::IgnoreCase))
+		{
+			RunCue(Cast<AVornicVideoMaterial>(Target), Op, Seconds);
+		}
+	}
+}

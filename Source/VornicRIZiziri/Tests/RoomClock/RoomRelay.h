@@ -1,0 +1,109 @@
+// The relay between room sessions in one test process: every message a machine's session sends
+// reaches the sessions of the other machines in sending order, with the sender's peer id as "from",
+// when the test delivers. A machine's link can be closed and opened again.
+#pragma once
+
+#include "RoomHarness.h"
+
+#include "Managers/VornicCollabSceneSession.h"
+
+#include <utility>
+#include <vector>
+
+namespace VornicRoomTests
+{
+	// The relay: every message a machine sends reaches every other machine in sending order, with the
+	// sender's peer id as "from", when the room delivers.
+	class FTestRelay
+	{
+	public:
+		struct FLink : IVornicRelayLink
+		{
+			FTestRelay* Relay = nullptr;
+			int32 From = 0;
+			bool bOpen = true;
+			bool IsOpen() const override { return bOpen; }
+			bool Send(const TSharedRef<FJsonObject>& Message) override
+			{
+				if (!bOpen)
+				{
+					return false;
+				}
+				Relay->Queue.push_back({From, ToText(Message)});
+				return true;
+			}
+		};
+
+		TSharedRef<FLink> Join(UVornicCollabSceneSession* Session, int32 PeerId)
+		{
+			const TSharedRef<FLink> Link = MakeShared<FLink>();
+			Link->Relay = this;
+			Link->From = PeerId;
+			Session->SetRelayLink(Link);
+			Sessions.push_back({PeerId, Session});
+			return Link;
+		}
+
+		void Welcome(UVornicCollabSceneSession* Session, int32 PeerId)
+		{
+			const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+			Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+			Welcome->SetNumberField(TEXT("id"), PeerId);
+			Session->HandleMessage(Welcome);
+		}
+
+		// Delivers everything sent so far (and what that sends in turn).
+		void Deliver()
+		{
+			while (!Queue.empty())
+			{
+				const std::pair<int32, FString> Next = Queue.front();
+				Queue.erase(Queue.begin());
+				Seen.Add(Next.second);
+				for (const std::pair<int32, UVornicCollabSceneSession*>& To : Sessions)
+				{
+					const TSharedPtr<FJsonObject> Message = FromText(Next.second);
+					if (To.first != Next.first && Message.IsValid())
+					{
+						Message->SetNumberField(TEXT("from"), Next.first);
+						To.second->HandleMessage(Message.ToSharedRef());
+					}
+				}
+			}
+		}
+
+		// The relay tells everybody else that the peer left.
+		void Leave(int32 PeerId)
+		{
+			const TSharedRef<FJsonObject> Leave = MakeShared<FJsonObject>();
+			Leave->SetStringField(TEXT("t"), TEXT("leave"));
+			Leave->SetNumberField(TEXT("id"), PeerId);
+			for (const std::pair<int32, UVornicCollabSceneSession*>& To : Sessions)
+			{
+				if (To.first != PeerId)
+				{
+					To.second->HandleMessage(Leave);
+				}
+			}
+		}
+
+		// The messages of a kind that travelled, as parsed objects.
+		TArray<TSharedPtr<FJsonObject>> Of(const TCHAR* Kind) const
+		{
+			TArray<TSharedPtr<FJsonObject>> Out;
+			for (const FString& Text : Seen)
+			{
+				const TSharedPtr<FJsonObject> Message = FromText(Text);
+				if (Message.IsValid() && Message->GetStringField(TEXT("k")) == Kind)
+				{
+					Out.Add(Message);
+				}
+			}
+			return Out;
+		}
+
+		std::vector<std::pair<int32, FString>> Queue;
+		std::vector<std::pair<int32, UVornicCollabSceneSession*>> Sessions;
+		TArray<FString> Seen;
+	};
+}
