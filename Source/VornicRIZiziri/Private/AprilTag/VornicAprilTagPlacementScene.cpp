@@ -1,0 +1,535 @@
+// The placement actor's look into the scene (the declared marker node, the modelled tag, bounds and
+// the floor) and what it does to the target (transform, physics, behaviours, visibility, the move
+// gizmo and click-to-select).
+#include "Actions/VornicActionComponent.h"
+#include "AprilTag/VornicAprilTagPlacementActor.h"
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicCharacterInterface.h"
+#include "Components/PrimitiveComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "EngineUtils.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+	bool IsPointLike(const FBox& Box)
+	{
+		const FVector Extent = Box.GetExtent();
+		return Extent.X <= 1e-4 && Extent.Y <= 1e-4 && Extent.Z <= 1e-4;
+	}
+
+	// The target and every actor attached beneath it, target first.
+	TArray<AActor*> TargetAndAttached(AActor* Target)
+	{
+		TArray<AActor*> Actors;
+		if (Target)
+		{
+			Actors.Add(Target);
+			TArray<AActor*> Attached;
+			Target->GetAttachedActors(Attached, true, true);
+			Actors.Append(Attached);
+		}
+		return Actors;
+	}
+
+	void ForEachRegisteredPrimitive(const AActor* Actor, TFunctionRef<void(UPrimitiveComponent*)> Visit)
+	{
+		TArray<UPrimitiveComponent*> Primitives;
+		Actor->GetComponents<UPrimitiveComponent>(Primitives);
+		for (UPrimitiveComponent* Primitive : Primitives)
+		{
+			if (Primitive && Primitive->IsRegistered())
+			{
+				Visit(Primitive);
+			}
+		}
+	}
+
+	FTransform WorldOf(const AActor* Actor)
+	{
+		const AVornicTransformNode* Node = Cast<const AVornicTransformNode>(Actor);
+		const USceneComponent* Component = Node && Node->GetBaseComponent() ? Node->GetBaseComponent() : (Actor ? Actor->GetRootComponent() : nullptr);
+		return Component ? Component->GetComponentTransform() : FTransform::Identity;
+	}
+}
+
+AVornicTransformNode* AVornicAprilTagPlacementActor::FindMarkerNodeInWorld(UWorld* World, const FString& AttributeName, int32& OutCount)
+{
+	OutCount = 0;
+	if (!World)
+	{
+		return nullptr;
+	}
+	for (TActorIterator<AVornicTransformNode> It(World); It; ++It)
+	{
+		++OutCount;
+		if (IsValid(*It) && It->NodeHasAttribute(AttributeName))
+		{
+			return *It;
+		}
+	}
+	return nullptr;
+}
+
+AVornicTransformNode* AVornicAprilTagPlacementActor::GetDeclaredMarkerNode() const
+{
+	if (MarkerAttributeName.IsEmpty())
+	{
+		return nullptr;
+	}
+	if (AVornicTransformNode* Cached = CachedMarkerNode.Get(); Cached && Cached->NodeHasAttribute(MarkerAttributeName))
+	{
+		return Cached;
+	}
+	int32 Count = 0;
+	AVornicTransformNode* Found = FindMarkerNodeInWorld(GetWorld(), MarkerAttributeName, Count);
+	CachedMarkerNode = Found;
+	if (Found || Count >= 1)
+	{
+		bMarkerSearchReported = true;
+	}
+	return Found;
+}
+
+AVornicTransformNode* AVornicAprilTagPlacementActor::ResolveMarkerReferencedTarget() const
+{
+	AVornicTransformNode* Marker = GetDeclaredMarkerNode();
+	if (!Marker)
+	{
+		return nullptr;
+	}
+	AVornicTransformNode* Document = nullptr;
+	for (AVornicTransformNode* Node = Marker; Node; Node = Node->GetParentNode())
+	{
+		if (Cast<AVornicDocumentNode>(Node))
+		{
+			Document = Node;
+		}
+	}
+	return Document ? Document : Marker;
+}
+
+bool AVornicAprilTagPlacementActor::VerifyDeclaredMarkerMatches(int32 TagId) const
+{
+	const AVornicTransformNode* Marker = GetDeclaredMarkerNode();
+	if (!Marker)
+	{
+		return true;
+	}
+	const FString Value = Marker->GetNodeAttribute(MarkerAttributeName).TrimStartAndEnd();
+	if (!Value.IsEmpty() && Value.IsNumeric() && !Value.Contains(TEXT(".")))
+	{
+		if (FCString::Atoi(*Value) != TagId)
+		{
+			bMarkerIdMismatch = true;
+			return false;
+		}
+		bMarkerIdMismatch = false;
+	}
+	return true;
+}
+
+bool AVornicAprilTagPlacementActor::FindModelTagTransform(AActor* Target, FTransform& OutFrame, FString& OutName) const
+{
+	if (!Target)
+	{
+		return false;
+	}
+	AVornicTransformNode* TagNode = GetDeclaredMarkerNode();
+	if (!TagNode)
+	{
+		if (ModelTagNodeName.IsEmpty())
+		{
+			return false;
+		}
+		for (AActor* Actor : TargetAndAttached(Target))
+		{
+			AVornicTransformNode* Node = Cast<AVornicTransformNode>(Actor);
+			if (!Node || Node == Target)
+			{
+				continue;
+			}
+			if (Node->GetNodeName().Contains(ModelTagNodeName, ESearchCase::IgnoreCase) ||
+				Node->GetName().Contains(ModelTagNodeName, ESearchCase::IgnoreCase) || Node->NodeHasAttribute(ModelTagNodeName))
+			{
+				TagNode = Node;
+				break;
+			}
+		}
+		if (!TagNode)
+		{
+			return false;
+		}
+	}
+	OutName = TagNode->GetNodeName().IsEmpty() ? TagNode->GetName() : TagNode->GetNodeName();
+	if (bModelTagFrameCached)
+	{
+		OutFrame = CachedModelTagFrame;
+		return true;
+	}
+	const FTransform N = WorldOf(TagNode);
+	const FTransform R = WorldOf(Target);
+	FBox Box(ForceInit);
+	ForEachRegisteredPrimitive(TagNode, [&](UPrimitiveComponent* Primitive) {
+		const FBox Local = Primitive->CalcBounds(Primitive->GetComponentTransform().GetRelativeTransform(N)).GetBox();
+		if (!IsPointLike(Local))
+		{
+			Box += Local;
+		}
+	});
+	if (!Box.IsValid)
+	{
+		OutFrame = N.GetRelativeTransform(R);
+	}
+	else
+	{
+		// The thinnest axis of the tag's geometry is its normal (local X).
+		const FVector E = Box.GetExtent();
+		const int32 K = (E.X <= E.Y && E.X <= E.Z) ? 0 : (E.Z < E.Y ? 2 : 1);
+		FVector Axes[3] = {FVector::ForwardVector, FVector::RightVector, FVector::UpVector};
+		FVector X = Axes[K];
+		FVector Y = Axes[(K + 1) % 3];
+		const FVector Z = Axes[(K + 2) % 3];
+		const FVector Normal = N.GetRotation().RotateVector(X);
+		if (std::abs(Normal.Z) >= 0.7071)
+		{
+			// A tag lying flat faces down into the floor it lies on.
+			if (Normal.Z > 0.0)
+			{
+				X = -X;
+				Y = -Y;
+			}
+		}
+		else
+		{
+			FVector D = R.GetTranslation() - N.GetTranslation();
+			D = D.SizeSquared() < 1e-8 ? FVector::ZeroVector : D.GetSafeNormal();
+			if (D.GetAbsMax() > 1e-4 && FVector::DotProduct(Normal, D) < 0.0)
+			{
+				X = -X;
+				Y = -Y;
+			}
+		}
+		const FMatrix Basis(X, Y, Z, FVector::ZeroVector);
+		const FTransform L(Basis.ToQuat(), Box.GetCenter(), FVector::OneVector);
+		OutFrame = (L * N).GetRelativeTransform(R);
+	}
+	CachedModelTagFrame = OutFrame;
+	bModelTagFrameCached = true;
+	return true;
+}
+
+bool AVornicAprilTagPlacementActor::FitTargetToTagSize()
+{
+	if (LastTagSizeMeters <= 0.0f)
+	{
+		return false;
+	}
+	AVornicTransformNode* Node = Cast<AVornicTransformNode>(ResolvePlacementTarget());
+	if (!Node)
+	{
+		return false;
+	}
+	const USceneComponent* Root = Node->GetRootComponent();
+	const FTransform R = Root ? Root->GetComponentTransform() : FTransform::Identity;
+	double MinX = std::numeric_limits<double>::max();
+	double MinY = MinX;
+	double MaxX = std::numeric_limits<double>::lowest();
+	double MaxY = MaxX;
+	bool bAny = false;
+	for (AActor* Actor : TargetAndAttached(Node))
+	{
+		ForEachRegisteredPrimitive(Actor, [&](UPrimitiveComponent* Primitive) {
+			const FBox Local = Primitive->CalcBounds(Primitive->GetComponentTransform().GetRelativeTransform(R)).GetBox();
+			MinX = FMath::Min(MinX, Local.Min.X);
+			MinY = FMath::Min(MinY, Local.Min.Y);
+			MaxX = FMath::Max(MaxX, Local.Max.X);
+			MaxY = FMath::Max(MaxY, Local.Max.Y);
+			bAny = true;
+		});
+	}
+	if (!bAny)
+	{
+		return false;
+	}
+	const double Width = FMath::Max((MaxY - MinY) * std::abs(R.GetScale3D().Y), (MaxX - MinX) * std::abs(R.GetScale3D().X));
+	if (!(Width > 1e-4))
+	{
+		return false;
+	}
+	const double Factor = double(LastTagSizeMeters) * 100.0 / Width;
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	FTransform Scaled = R;
+	Scaled.SetScale3D(R.GetScale3D() * Factor);
+	Node->SetNodeTransform_Internal(Scaled, false, true);
+	bMovedManually = true;
+	return true;
+}
+
+bool AVornicAprilTagPlacementActor::MeasureWorldBounds(AActor* Target, FBox& OutBox) const
+{
+	OutBox = FBox(ForceInit);
+	bool bAny = false;
+	for (AActor* Actor : TargetAndAttached(Target))
+	{
+		ForEachRegisteredPrimitive(Actor, [&](UPrimitiveComponent* Primitive) {
+			const FBox World = Primitive->CalcBounds(Primitive->GetComponentTransform()).GetBox();
+			if (!IsPointLike(World))
+			{
+				OutBox += World;
+				bAny = true;
+			}
+		});
+	}
+	return bAny;
+}
+
+bool AVornicAprilTagPlacementActor::MeasureFloorWorldZ(const UWorld* World, double& OutFloorZ)
+{
+	// The floor comes from a headset tracked on a floor or stage origin; this build runs none that
+	// reports its origin, so there is no floor to measure.
+	OutFloorZ = 0.0;
+	(void)World;
+	return false;
+}
+
+void AVornicAprilTagPlacementActor::WriteTargetTransform(AActor* Target, const FTransform& Transform) const
+{
+	if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Target))
+	{
+		Node->SetNodeTransform_Internal(Transform, false, true);
+	}
+	else if (Target)
+	{
+		Target->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);
+	}
+}
+
+void AVornicAprilTagPlacementActor::ApplyTransformToTarget(AActor* Target, const FTransform& Transform) const
+{
+	if (AVornicTransformNode* Node = Cast<AVornicTransformNode>(Target))
+	{
+		if (bDisablePhysicsOnPlacement)
+		{
+			static const FString Physics = TEXT("SimulatePhysics");
+			AVornicTransformNode* Parent = Node->GetParentNode();
+			if (Node->NodeHasAttribute(Physics))
+			{
+				if (Node->IsNodeSimulatingPhysics())
+				{
+					Node->SetNodeSimulatePhysics(false);
+				}
+			}
+			else if (Parent && Parent->NodeHasAttribute(Physics) && Parent->IsNodeSimulatingPhysics())
+			{
+				Parent->SetNodeSimulatePhysics(false);
+			}
+			for (AActor* Actor : TargetAndAttached(Node))
+			{
+				ForEachRegisteredPrimitive(Actor, [](UPrimitiveComponent* Primitive) {
+					if (Primitive->IsSimulatingPhysics())
+					{
+						Primitive->SetSimulatePhysics(false);
+					}
+				});
+			}
+		}
+		Node->SetNodeMobility(EComponentMobility::Movable);
+	}
+	WriteTargetTransform(Target, Transform);
+}
+
+void AVornicAprilTagPlacementActor::SetTargetVisible(bool bVisible) const
+{
+	AActor* Target = ResolvePlacementTarget();
+	USceneComponent* Root = Target ? Target->GetRootComponent() : nullptr;
+	if (!Root)
+	{
+		return;
+	}
+	Root->SetHiddenInGame(!bVisible, true);
+	if (bHideMarkerNode)
+	{
+		if (AVornicTransformNode* Marker = GetDeclaredMarkerNode(); Marker && Marker->GetRootComponent())
+		{
+			Marker->GetRootComponent()->SetHiddenInGame(true, true);
+		}
+	}
+}
+
+void AVornicAprilTagPlacementActor::SuspendTargetBehaviours(AActor* Target)
+{
+	if (!Target)
+	{
+		return;
+	}
+	TArray<UVornicBehaviourComponent*> Behaviours;
+	Target->GetComponents<UVornicBehaviourComponent>(Behaviours);
+	for (UVornicBehaviourComponent* Behaviour : Behaviours)
+	{
+		if (Behaviour && Behaviour->IsComponentTickEnabled() && !SuspendedBehaviours.Contains(TWeakObjectPtr<UVornicBehaviourComponent>(Behaviour)))
+		{
+			SuspendedBehaviours.Add(Behaviour);
+			Behaviour->SetComponentTickEnabled(false);
+		}
+	}
+}
+
+void AVornicAprilTagPlacementActor::RestoreTargetBehaviours()
+{
+	for (const TWeakObjectPtr<AActor>& Actor : SuspendedActors)
+	{
+		if (Actor.IsValid())
+		{
+			Actor->SetActorTickEnabled(true);
+		}
+	}
+	SuspendedActors.Empty();
+	for (const TWeakObjectPtr<UVornicBehaviourComponent>& Behaviour : SuspendedBehaviours)
+	{
+		if (Behaviour.IsValid())
+		{
+			Behaviour->SetComponentTickEnabled(true);
+		}
+	}
+	SuspendedBehaviours.Empty();
+}
+
+UVornicInteractionHandler* AVornicAprilTagPlacementActor::GetInteractionHandler() const
+{
+	const UWorld* World = GetWorld();
+	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+	return Pawn ? Pawn->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
+}
+
+AVornicTransformNode* AVornicAprilTagPlacementActor::ResolveManualMoveActor() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicViewerSceneManager* Scenes = State ? State->GetSceneManager() : nullptr;
+	AVornicTransformNode* SceneRoot = Scenes ? Cast<AVornicTransformNode>(Scenes->GetTheScene()) : nullptr;
+	if (SceneRoot && !IsLocalPawnOnTarget(SceneRoot))
+	{
+		return SceneRoot;
+	}
+	return Cast<AVornicTransformNode>(ResolvePlacementTarget());
+}
+
+void AVornicAprilTagPlacementActor::EnableManualMove(AVornicTransformNode* Node)
+{
+	if (!Node || bManualMoveEnabled || !bAllowManualMoveAfterPlacement || !IsManualMoveAllowedByConsole())
+	{
+		return;
+	}
+	if (AVornicTransformNode* Target = Cast<AVornicTransformNode>(ResolvePlacementTarget()))
+	{
+		Target->IgnoreGrabbing(false);
+	}
+	UVornicInteractionHandler* Handler = GetInteractionHandler();
+	if (!Handler)
+	{
+		return;
+	}
+	if (Handler->GetSceneBuildingTarget() && Handler->GetSceneBuildingTarget() != Node)
+	{
+		return;
+	}
+	if (!Handler->IsSceneBuildingActive())
+	{
+		Handler->SetSceneBuildingActive(true);
+	}
+	bManualMoveEnabled = true;
+	UnbindClickToSelect();
+	BindClickToSelect(Node);
+	OnReadyForManualMove.Broadcast(TargetTagId, Node);
+}
+
+void AVornicAprilTagPlacementActor::BindClickToSelect(AVornicTransformNode* Node)
+{
+	TArray<AVornicTransformNode*> Stack;
+	if (Node)
+	{
+		Stack.Add(Node);
+	}
+	while (Stack.Num() > 0)
+	{
+		AVornicTransformNode* Next = Stack.Pop(false);
+		if (!IsValid(Next))
+		{
+			continue;
+		}
+		Next->OnNodeInteractionEnded.AddUObject(this, &AVornicAprilTagPlacementActor::HandleNodeClicked);
+		ClickBoundNodes.Add(Next);
+		Stack.Append(Next->GetChildrenNodes());
+	}
+}
+
+void AVornicAprilTagPlacementActor::UnbindClickToSelect()
+{
+	for (const TWeakObjectPtr<AVornicTransformNode>& Node : ClickBoundNodes)
+	{
+		if (Node.IsValid())
+		{
+			Node->OnNodeInteractionEnded.RemoveAll(this);
+		}
+	}
+	ClickBoundNodes.Empty();
+}
+
+void AVornicAprilTagPlacementActor::HandleNodeClicked(AVornicTransformNode* ClickedNode, const FInteractionPropagationParamaters& Params)
+{
+	(void)ClickedNode;
+	(void)Params;
+	AVornicTransformNode* Move = bManualMoveEnabled ? ResolveManualMoveActor() : nullptr;
+	if (!Move)
+	{
+		return;
+	}
+	const UVornicInteractionHandler* Handler = GetInteractionHandler();
+	if (Handler && Handler->GetSceneBuildingTarget() == Move)
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	if (IVornicCharacterInterface* Character = Cast<IVornicCharacterInterface>(Controller ? Controller->GetPawn() : nullptr))
+	{
+		FVornicSetTargetInfo Info;
+		Info.bEnableSceneBuild = true;
+		Info.bSwapTarget = false;
+		Info.InteractionID = -1;
+		Character->SetSceneBuildTarget(Move, Info);
+	}
+}
+
+AVornicAprilTagPlacementActor* AVornicAprilTagPlacementActor::FindForCurrentSceneTarget(const UObject* WorldContextObject)
+{
+	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+	const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+	const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+	const UVornicInteractionHandler* Handler = Pawn ? Pawn->FindComponentByClass<UVornicInteractionHandler>() : nullptr;
+	const AVornicTransformNode* Target = Handler ? Handler->GetSceneBuildingTarget() : nullptr;
+	if (!Target)
+	{
+		return nullptr;
+	}
+	for (TActorIterator<AVornicAprilTagPlacementActor> It(World); It; ++It)
+	{
+		if (It->ResolveManualMoveActor() == Target || It->ResolvePlacementTarget() == Target)
+		{
+			return *It;
+		}
+	}
+	return nullptr;
+}

@@ -1,0 +1,291 @@
+// AprilTag placement: a tag image made with ImageMagick from the family's own code bits, seen by the
+// engine's tag tracker, places the scene on the tag's pose; a modelled tag is made to coincide with
+// the detected one; a declared marker that names another tag, and poses that are not finite or not
+// normalised, are refused; a lost tag can hide the model.
+#include "../Play/PlayTestWorld.h"
+
+#include "AprilTag/VornicAprilTagPlacementActor.h"
+#include "AprilTag/VornicAprilTagPlacementSubsystem.h"
+#include "AprilTagDetector.h"
+#include "AprilTagTrackerComponent.h"
+#include "Components/BoxComponent.h"
+#include "Data/Vornic360TextureStream.h"
+#include "Engine/CollisionProfile.h"
+#include "HAL/IConsoleManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+	std::string ImageMagick()
+	{
+		return fs::exists("/usr/bin/convert-im6.q16") ? "/usr/bin/convert-im6.q16" : "convert";
+	}
+
+	UBoxComponent* AddBox(AVornicTransformNode* Node, const FVector& RelativeAt, const FVector& HalfSize)
+	{
+		UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+		Box->SetupAttachment(Node->GetBaseComponent());
+		Box->SetBoxExtent(HalfSize);
+		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+		Box->RegisterComponent();
+		Box->SetRelativeLocation(RelativeAt);
+		return Box;
+	}
+}
+
+class AprilTagPlacement : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
+		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		Root->SetNodeMobility(EComponentMobility::Movable);
+		AddBox(Root, FVector(0, 0, 50), FVector(50, 50, 50));
+		Scene = Root;
+		Play->GameState->GetSceneManager()->SetTheScene(Root);
+
+		AVornicAprilTagPlacementActor* NewActor = Play->GetWorld()->SpawnActor<AVornicAprilTagPlacementActor>();
+		NewActor->bDiagnosticsOnly = false;
+		NewActor->bRequireMRMode = false;
+		NewActor->Anchor = EVornicAprilTagAnchor::Origin;
+		NewActor->Orientation = EVornicAprilTagOrientation::Full;
+		NewActor->Surface = EVornicAprilTagSurface::Custom;
+		NewActor->PlacementRotationOffset = FRotator::ZeroRotator;
+		Placement = NewActor;
+	}
+
+	void TearDown() override { Play.reset(); }
+
+	// The detector's calls, by name, as a tracker makes them.
+	void CallByName(const TCHAR* Name, int32 TagId, const FTransform* Pose)
+	{
+		UFunction* Function = Placement->FindFunction(FName(Name));
+		ASSERT_NE(Function, nullptr);
+		TArray<uint8> Parms;
+		Parms.SetNumZeroed(FMath::Max<int32>(Function->ParmsSize, 1));
+		Function->InitializeParms(Parms.GetData());
+		*Function->GetOwnProperties()[0]->ContainerPtrToValuePtr<int32>(Parms.GetData()) = TagId;
+		if (Pose)
+		{
+			*Function->GetOwnProperties()[1]->ContainerPtrToValuePtr<FTransform>(Parms.GetData()) = *Pose;
+		}
+		Placement->ProcessEvent(Function, Parms.GetData());
+		Function->DestroyParms(Parms.GetData());
+	}
+	void Acquire(int32 TagId, const FTransform& Pose) { CallByName(TEXT("HandleTagAcquired"), TagId, &Pose); }
+	void Lose(int32 TagId) { CallByName(TEXT("HandleTagLost"), TagId, nullptr); }
+
+	std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
+	TWeakObjectPtr<AVornicTransformNode> Scene;
+	TWeakObjectPtr<AVornicAprilTagPlacementActor> Placement;
+};
+
+TEST_F(AprilTagPlacement, TagImageSeenByTheTrackerPlacesTheSceneOnTheTagsPose)
+{
+	// The printable tag 0 of tag36h11 (10 x 10 cells with its white border), scaled by ImageMagick to
+	// 20 pixels a cell on a grey surround: a 480 x 480 camera picture with the tag square-on.
+	FAprilTagDetector Family;
+	TArray<uint8> Cells;
+	int32 Side = 0;
+	ASSERT_TRUE(Family.RenderTag(0, Cells, Side));
+	ASSERT_EQ(Side, 10);
+	char Template[] = "/tmp/vornictagXXXXXX";
+	ASSERT_NE(mkdtemp(Template), nullptr);
+	const fs::path Dir = Template;
+	{
+		std::ofstream Pgm(Dir / "tag.pgm", std::ios::binary);
+		Pgm << "P5\n" << Side << " " << Side << "\n255\n";
+		Pgm.write(reinterpret_cast<const char*>(Cells.GetData()), Cells.Num());
+	}
+	ASSERT_EQ(std::system((ImageMagick() + " '" + (Dir / "tag.pgm").string() + "' -filter point -resize 2000% -bordercolor gray50 -border 140 '" +
+		(Dir / "tag.png").string() + "'").c_str()), 0);
+	TArray<uint8> Bgra;
+	int32 Width = 0, Height = 0;
+	ASSERT_TRUE(FVornic360TextureStream::LoadTexture(FString((Dir / "tag.png").string().c_str()), Bgra, Width, Height));
+	fs::remove_all(Dir);
+	ASSERT_EQ(Width, 480);
+	ASSERT_EQ(Height, 480);
+	TArray<FColor> Frame;
+	Frame.SetNumUninitialized(Width * Height);
+	for (int32 Pixel = 0; Pixel < Width * Height; ++Pixel)
+	{
+		Frame[Pixel] = FColor(Bgra[Pixel * 4 + 2], Bgra[Pixel * 4 + 1], Bgra[Pixel * 4], 255);
+	}
+
+	// The black square is 160 pixels and 16 cm; a 90-degree camera (focal length 240 pixels) sees it
+	// 24 cm ahead.
+	UAprilTagTrackerComponent* Tracker = NewObject<UAprilTagTrackerComponent>(Placement.Get());
+	Tracker->RegisterComponent();
+	Tracker->TagSizeCm = 16.0f;
+	Tracker->HorizontalFOV = 90.0f;
+	// The armed actor listens to the tracker's events (not its by-name calls, which pass the
+	// tracker's own frames).
+	Tracker->EventTarget = nullptr;
+	Placement->TrackerComponent = Tracker;
+	ASSERT_TRUE(Placement->Arm());
+	const FTransform Camera(FRotator::ZeroRotator, FVector(0, 0, 100));
+	ASSERT_TRUE(Tracker->ProcessColorFrame(Frame, Width, Height, Camera));
+	ASSERT_EQ(Tracker->GetLastDetections().Num(), 1);
+	EXPECT_EQ(Tracker->GetLastDetections()[0].Id, 0);
+
+	ASSERT_TRUE(Placement->bLocked);
+	const FVector At = Scene->GetActorLocation();
+	EXPECT_NEAR(At.X, 24.0, 0.5);
+	EXPECT_NEAR(At.Y, 0.0, 0.5);
+	EXPECT_NEAR(At.Z, 100.0, 0.5);
+	// The tag stands upright facing the camera: the scene looks into its face and stays upright.
+	EXPECT_NEAR(Scene->GetActorQuat().GetForwardVector().X, 1.0, 0.02);
+	EXPECT_NEAR(Scene->GetActorQuat().GetUpVector().Z, 1.0, 0.02);
+	EXPECT_NEAR(Placement->GetLastTagSizeMeters(), 0.16f, 1e-6f);
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame) << "shown once placed";
+}
+
+TEST_F(AprilTagPlacement, DefaultsAndUnusablePosesPlaceNothing)
+{
+	const FTransform Tag(FRotator(0, 90, 0), FVector(200, 0, 0));
+	// Out of the box the actor only watches.
+	Placement->bDiagnosticsOnly = true;
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(3, Tag);
+	EXPECT_FALSE(Placement->bLocked);
+	Placement->bDiagnosticsOnly = false;
+
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	struct FCase
+	{
+		const char* Name;
+		FTransform Pose;
+	};
+	FTransform Unnormalised = Tag;
+	Unnormalised.SetRotation(FQuat(0.5, 0.5, 0.5, 0.9));
+	FTransform NaNRotation = Tag;
+	NaNRotation.SetRotation(FQuat(NaN, 0, 0, 1));
+	FTransform ZeroScale = Tag;
+	ZeroScale.SetScale3D(FVector(1, 0, 1));
+	const FCase Cases[] = {
+		{"NaN location", FTransform(FRotator::ZeroRotator, FVector(NaN, 0, 0))},
+		{"NaN rotation", NaNRotation},
+		{"infinite location", FTransform(FRotator::ZeroRotator, FVector(0, std::numeric_limits<double>::infinity(), 0))},
+		{"unnormalised rotation", Unnormalised},
+		{"zero scale", ZeroScale},
+	};
+	const FVector Before = Scene->GetActorLocation();
+	for (const FCase& Case : Cases)
+	{
+		Acquire(3, Case.Pose);
+		EXPECT_FALSE(Placement->bLocked) << Case.Name;
+		EXPECT_TRUE(Scene->GetActorLocation().Equals(Before)) << Case.Name;
+	}
+	EXPECT_EQ(Placement->RefusedPoses, int32(std::size(Cases)));
+	// The same tag with a good pose is placed.
+	Acquire(3, Tag);
+	EXPECT_TRUE(Placement->bLocked);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+}
+
+TEST_F(AprilTagPlacement, DeclaredMarkerMustNameTheTagSeen)
+{
+	Scene->SetNodeAttribute(TEXT("AprilTag"), TEXT("  7 "));
+	ASSERT_TRUE(Placement->Arm());
+	EXPECT_FALSE(Placement->VerifyDeclaredMarkerMatches(8));
+	Acquire(8, FTransform(FVector(50, 0, 0)));
+	EXPECT_FALSE(Placement->bLocked) << "the marker names tag 7";
+	Acquire(7, FTransform(FVector(50, 0, 0)));
+	EXPECT_TRUE(Placement->bLocked);
+	// Letters or nothing never contradict a tag.
+	Scene->SetNodeAttribute(TEXT("AprilTag"), TEXT("floor tag"));
+	EXPECT_TRUE(Placement->VerifyDeclaredMarkerMatches(8));
+}
+
+TEST_F(AprilTagPlacement, ModelledTagIsMadeToCoincideWithTheDetectedOne)
+{
+	// A thin tag plate lying flat on a table in the model, 30 cm to the side of the scene's origin.
+	AVornicTransformNode* TagNode = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	TagNode->SetNodeMobility(EComponentMobility::Movable);
+	TagNode->AttachToActor(Scene.Get(), FAttachmentTransformRules::KeepRelativeTransform);
+	TagNode->SetActorRelativeLocation(FVector(30, 0, 80));
+	TagNode->SetNodeName(TEXT("Printed AprilTag"));
+	AddBox(TagNode, FVector::ZeroVector, FVector(8, 8, 0.05));
+	ASSERT_TRUE(Placement->Arm());
+
+	// The physical tag lies on a real table at (100, 50, 75), its top edge 40 degrees round; its
+	// frame looks down into the table.
+	const FTransform Tag(FRotator(-90, 40, 0), FVector(100, 50, 75));
+	Acquire(1, Tag);
+	ASSERT_TRUE(Placement->bLocked);
+	FTransform Frame;
+	FString Name;
+	ASSERT_TRUE(Placement->FindModelTagTransform(Scene.Get(), Frame, Name));
+	EXPECT_EQ(Name, TEXT("Printed AprilTag"));
+	const FTransform ModelTagInWorld = Frame * Scene->GetActorTransform();
+	EXPECT_TRUE(ModelTagInWorld.GetLocation().Equals(Tag.GetLocation(), 1e-3)) << TCHAR_TO_UTF8(*ModelTagInWorld.GetLocation().ToString());
+	// The plate's normal pointed up; the frame turns it to face down into the table, so the model
+	// stands upright on the detected tag.
+	EXPECT_NEAR(Scene->GetActorQuat().GetUpVector().Z, 1.0, 1e-6);
+	EXPECT_TRUE(TagNode->GetActorLocation().Equals(FVector(100, 50, 75), 1e-3));
+}
+
+TEST_F(AprilTagPlacement, ReSightingsBlendAndALostTagHidesTheModel)
+{
+	ASSERT_TRUE(Placement->Arm());
+	EXPECT_TRUE(Scene->GetRootComponent()->bHiddenInGame) << "hidden until a tag is seen";
+	Acquire(2, FTransform(FVector(100, 0, 0)));
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(100, 0, 0), 1e-6));
+	// A later sighting elsewhere is followed smoothly, not jumped to.
+	Acquire(2, FTransform(FVector(140, 0, 0)));
+	Play->Tick(0.05f);
+	const double Between = Scene->GetActorLocation().X;
+	EXPECT_GT(Between, 100.0);
+	EXPECT_LT(Between, 140.0);
+	Play->TickFor(2.0f, 0.05f);
+	EXPECT_NEAR(Scene->GetActorLocation().X, 140.0, 0.01);
+
+	Placement->TrackingLoss = EVornicAprilTagTrackingLoss::HideModel;
+	Lose(2);
+	EXPECT_TRUE(Scene->GetRootComponent()->bHiddenInGame);
+	EXPECT_FALSE(Placement->bLocked);
+	EXPECT_NEAR(Scene->GetActorLocation().X, 140.0, 0.5) << "the loss commits where the tag was last seen";
+}
+
+TEST(AprilTagPlacementSubsystem, NoWorldLocksToMarkersUnlessAPlacementRegisters)
+{
+	VornicPlayTests::FPlayWorld Play;
+	EXPECT_FALSE(UVornicAprilTagPlacementSubsystem::SceneLocksToMarkers(Play.GetWorld()));
+	EXPECT_FALSE(UVornicAprilTagPlacementSubsystem::SceneLocksToMarkers(nullptr));
+	EXPECT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("apriltag.demo.RequireMR"))->GetInt(), 1);
+}
+
+TEST_F(AprilTagPlacement, WithoutAModelledTagTheBoundsBottomLandsOnAFloorTagTurnedByItsHeading)
+{
+	// The shipped rule: floor tag, heading only, the bottom centre of the bounds on the tag.
+	Placement->Orientation = EVornicAprilTagOrientation::Yaw;
+	Placement->Surface = EVornicAprilTagSurface::FloorOrTable;
+	Placement->Anchor = EVornicAprilTagAnchor::Bottom;
+	// The model's box stands 40 cm forward of its origin and 30 cm above it.
+	UBoxComponent* Box = Scene->FindComponentByClass<UBoxComponent>();
+	ASSERT_NE(Box, nullptr);
+	Box->SetRelativeLocation(FVector(40, 0, 80));
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(4, FTransform(FRotator(-90, 30, 0), FVector(100, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_NEAR(Scene->GetActorRotation().Yaw, 30.0, 1e-6);
+	EXPECT_NEAR(Scene->GetActorRotation().Pitch, 0.0, 1e-6);
+	FBox Bounds;
+	ASSERT_TRUE(Placement->MeasureWorldBounds(Scene.Get(), Bounds));
+	EXPECT_NEAR(Bounds.Min.Z, 0.0, 1e-3);
+	EXPECT_NEAR(Bounds.GetCenter().X, 100.0, 1e-3);
+	EXPECT_NEAR(Bounds.GetCenter().Y, 0.0, 1e-3);
+}
