@@ -203,6 +203,19 @@ namespace VornicTest
 					Res->set("X-Echo-Method", std::string(Request.method_string()));
 					Res->body() = Request.body();
 				}
+				else if (Path.rfind("/reply/", 0) == 0)
+				{
+					// "/reply/<code>/<percent-encoded JSON body>[/more]": that JSON answer and status.
+					const int Code = std::atoi(Path.c_str() + 7);
+					const size_t BodyAt = Path.find('/', 7);
+					const size_t BodyEnd = BodyAt == std::string::npos ? std::string::npos : Path.find('/', BodyAt + 1);
+					Res->result(static_cast<unsigned>(Code >= 100 && Code <= 599 ? Code : 500));
+					Res->set(http::field::content_type, "application/json");
+					if (BodyAt != std::string::npos)
+					{
+						Res->body() = PercentDecode(Path.substr(BodyAt + 1, BodyEnd == std::string::npos ? std::string::npos : BodyEnd - BodyAt - 1));
+					}
+				}
 				else if (Path.rfind("/status/", 0) == 0)
 				{
 					const int Code = std::atoi(Path.c_str() + 8);

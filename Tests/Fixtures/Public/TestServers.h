@@ -24,6 +24,7 @@ namespace VornicTest
 	// An HTTP/1.1 server with fixed routes:
 	//   /echo                    200, body = request body, header X-Echo-Method = method
 	//   /status/<code>           that status, body "status <code>"
+	//   /reply/<code>/<body>...  that status with the percent-decoded body as JSON (the path may go on)
 	//   /slow?ms=N               200 after N milliseconds
 	//   /stream?chunks=N&ms=M    chunked body "chunk-0\n".."chunk-(N-1)\n", M ms between chunks
 	//   /range                   "0123456789" x 10; honours "Range: bytes=A-B" with 206

@@ -1,6 +1,7 @@
 #include "AI/VornicAiAgent.h"
 
 #include "AI/VornicApiKeyManager.h"
+#include "AI/VornicOpenAiSttHttpRequest.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -11,6 +12,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicAiAgent, Log, All);
 AVornicAiAgent::AVornicAiAgent()
 {
 	PrimaryActorTick.bCanEverTick = true;
+	SpeechToTextManager = CreateDefaultSubobject<UVornicOpenAiSttHttpRequest>(TEXT("SpeechToTextManager"));
+	SpeechToTextManager->OnTranscribedForRequest.AddUObject(this, &AVornicAiAgent::OnSpeechToTextAnswered);
 }
 
 void AVornicAiAgent::QueueAnswerAudio(const TArray<uint8>& Chunk)
@@ -146,6 +149,11 @@ void AVornicAiAgent::StopListen(AVornicController* Controller, int64 RequestId)
 		return;
 	}
 	StopRequests.Emplace(Controller, RequestId);
+	// The user's own machine stops its recording; other machines' users are told by their client.
+	if (Controller->IsLocalController())
+	{
+		StopListenLocally(RequestId);
+	}
 }
 
 void AVornicAiAgent::ReportTranscription(const FString& Text, int64 RequestId)

@@ -9,7 +9,9 @@
 #include "UObject/WeakObjectPtr.h"
 #include "VornicAiAgent.generated.h"
 
+class AVornicAudioCaprtueActor;
 class AVornicController;
+class UVornicOpenAiSttHttpRequest;
 
 // The agent's name, as set by SetAiName.
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicAiAgentTalk, const FString&);
@@ -100,13 +102,29 @@ public:
 	virtual void Tick(float DeltaSeconds) override;
 
 	// Push-to-talk: the user's machine stops recording for this agent; the recording is transcribed
-	// under the request id. Nothing for a null controller.
+	// under the request id. Nothing for a null controller; a user controlled here stops at once.
 	void StopListen(AVornicController* Controller, int64 RequestId);
+
+	// On the user's machine: recording the user's speech for the agent, and its end, after which
+	// the recording is transcribed under the context id (an empty text when nothing was recorded).
+	void StartListenLocally();
+	void StopListenLocally(int64 InContextID);
+	AVornicAudioCaprtueActor* GetVoiceRecordingActor();
+	void OnRecordingDone(const TArray<uint8>& Bytes, bool bOk, int64 SpeechId);
+	void UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool bWithTTS);
+	// Recorded speech beyond this is cut.
+	static constexpr int32 MaxSpeechBytes = 960000;
+	// The agent's transcription requests; every answer is reported as a transcription.
+	UPROPERTY()
+	UVornicOpenAiSttHttpRequest* SpeechToTextManager = nullptr;
+	UPROPERTY()
+	AVornicAudioCaprtueActor* VoiceRecordingActor = nullptr;
 	// The room-result key under which the transcription of the request is published to the room.
 	void SetRoomSpeechKey(int64 RequestId, const FString& Key) { RoomSpeechKeys.Add(RequestId, Key); }
 	// A transcription came back: listeners are told, and a request with a room key publishes the
 	// text to the room under it ({"text": ...}).
 	void ReportTranscription(const FString& Text, int64 RequestId);
+	void OnSpeechToTextAnswered(FString Text, int64 RequestId) { ReportTranscription(Text, RequestId); }
 	FVornicOnSpeechTranscribed OnSpeechTranscribed;
 	TMap<int64, FString> RoomSpeechKeys;
 	// The stop requests made, with the user they stopped.

@@ -1,6 +1,7 @@
 // The AI listen response: a run stops the targeted user's push-to-talk with the named agent and
 // continues with the words transcribed for that run only; in a room the transcription is one room
-// result, named after the speaker, that every machine continues with.
+// result, named after the speaker, that every machine continues with. The agent records the user
+// and asks the AI service for the words of the recording.
 #include "GraphTestWorld.h"
 
 #include "AI/VornicAiAgent.h"
@@ -8,8 +9,39 @@
 #include "Dom/JsonObject.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "AI/VornicApiKeyManager.h"
+#include "AI/VornicOpenAiSttHttpRequest.h"
+#include "Misc/ConfigCacheIni.h"
+#include "TestServers.h"
+#include "Tools/VornicAudioCaprtueActor.h"
+#include "Tests/GameThreadPump.h"
+#include "VirtualCaptureDevices.h"
 
 using namespace VornicGraphTests;
+
+namespace
+{
+	// The AI service's address for the test's length: the agent's requests go to the local server.
+	class FAiServiceAt
+	{
+	public:
+		explicit FAiServiceAt(const std::string& Base)
+		{
+			GConfig->GetString(Section, TEXT("ApiBaseUrl"), Saved, GGameIni);
+			GConfig->SetString(Section, TEXT("ApiBaseUrl"), UTF8_TO_TCHAR(Base.c_str()), GGameIni);
+		}
+		~FAiServiceAt() { GConfig->SetString(Section, TEXT("ApiBaseUrl"), *Saved, GGameIni); }
+
+	private:
+		const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicAiAgent");
+		FString Saved;
+	};
+
+	std::string Bytes(const TArray<uint8>& Data)
+	{
+		return std::string(reinterpret_cast<const char*>(Data.GetData()), size_t(Data.Num()));
+	}
+}
 
 namespace
 {
@@ -30,6 +62,25 @@ namespace
 			Graph->Connect(Start, 0, Listen, 0);
 			Graph->SetUp();
 			Runs = std::make_unique<FFirings>(Listen, 0);
+		}
+
+		void TearDown() override { Audio::FVirtualCaptureDevices::Get().RemoveAllDevices(); }
+
+		// The local user speaks into a (virtual) microphone for half a second, recorded by the agent.
+		void Speak()
+		{
+			Audio::FVirtualCaptureDeviceDesc Desc;
+			Desc.Name = TEXT("Headset microphone");
+			Desc.Id = TEXT("headset");
+			Desc.SampleRate = 48000;
+			Desc.NumChannels = 1;
+			Audio::FVirtualCaptureSignal Tone;
+			Tone.Frequency = 300.f;
+			Tone.Amplitude = 0.5f;
+			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone));
+			Agent->StartListenLocally();
+			ASSERT_TRUE(Agent->VoiceRecordingActor && Agent->VoiceRecordingActor->IsRecordingActive());
+			Graph->World.TickFor(0.5f);
 		}
 
 		FVornicExecutionContextPtr Run(const TCHAR* Users, FVornicDynamicDataPtr Name = Text(TEXT("Guide")))
@@ -90,25 +141,103 @@ TEST_F(EventGraphAiListen, InARoomTheTranscriptionIsOneResultNamedAfterTheSpeake
 	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Graph->World.GameState);
 	Room->bActive = true;
 	Room->MyPeerId = 4;
+	VornicTest::FHttpTestServer Server;
+	const FAiServiceAt Service(Server.Url("/reply/200/%7B%22text%22%3A%22hello%20room%22%7D"));
+	Speak();
 	const FVornicExecutionContextPtr Spoken = Run(TEXT("Host"));
 	ASSERT_TRUE(Spoken);
 	EXPECT_EQ(Agent->RoomSpeechKeys.FindRef(Spoken->ExecutionContextID), TEXT("aistt|4#1"));
 	ASSERT_EQ(Agent->StopRequests.Num(), 1);
-	Agent->ReportTranscription(TEXT("hello room"), Spoken->ExecutionContextID);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs->Num() > 0; }, 20.0));
 	ASSERT_EQ(Runs->Num(), 1);
 	EXPECT_EQ(LastText(), "'hello room'");
 
-	// Several users: no single speaker; a result without text gives an empty text.
+	// Several users: no single speaker. Nothing was recorded this time: the room hears an empty
+	// text at once.
 	Graph->World.AddRemotePlayer(TEXT("?Name=Peer"));
 	Run(TEXT("All"));
-	EXPECT_EQ(Runs->Num(), 1);
-	const TSharedRef<FJsonObject> Silent = MakeShared<FJsonObject>();
-	Silent->SetStringField(TEXT("key"), TEXT("aistt#1"));
-	Room->ApplyResult(Silent);
 	ASSERT_EQ(Runs->Num(), 2);
 	EXPECT_EQ(LastText(), "''");
-	// The speaker's text went to the room under its key.
-	ASSERT_EQ(Room->GetUnsentResults().Num(), 1);
+	// Each text went to the room under its key.
+	ASSERT_EQ(Room->GetUnsentResults().Num(), 2);
 	EXPECT_EQ(Room->GetUnsentResults()[0]->GetStringField(TEXT("key")), TEXT("aistt|4#1"));
 	EXPECT_EQ(Room->GetUnsentResults()[0]->GetStringField(TEXT("text")), TEXT("hello room"));
+	EXPECT_EQ(Room->GetUnsentResults()[1]->GetStringField(TEXT("key")), TEXT("aistt#1"));
+	EXPECT_EQ(Room->GetUnsentResults()[1]->GetStringField(TEXT("text")), TEXT(""));
+}
+
+TEST(AiSpeechToText, AnswersComeBackUnderTheirIdsAndFailuresAsEmptyTexts)
+{
+	VornicTest::FHttpTestServer Server;
+	VornicPlayTests::FPlayWorld World;
+	World.GameState->ApiKeyManagerActor->OpenAIKey = TEXT("sk-test");
+	TWeakObjectPtr<AVornicAiAgent> Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	ASSERT_TRUE(Agent.IsValid() && Agent->SpeechToTextManager);
+	UVornicOpenAiSttHttpRequest* Stt = Agent->SpeechToTextManager;
+	std::vector<std::pair<std::string, int64>> ForRequest;
+	std::vector<std::string> Turns;
+	Stt->OnTranscribedForRequest.AddLambda([&](FString Text, int64 Id) { ForRequest.emplace_back(TCHAR_TO_UTF8(*Text), Id); });
+	Stt->OnTranscribed.AddLambda([&](const FString& Text) { Turns.emplace_back(TCHAR_TO_UTF8(*Text)); });
+
+	const struct
+	{
+		const char* What;
+		std::string Base;
+		bool bRoom;
+		const char* Text;
+		bool bTurnTold;
+	} Cases[] = {
+		{"a transcription", Server.Url("/reply/200/%7B%22text%22%3A%22hello%20there%22%7D"), false, "hello there", true},
+		{"an error object reads as no words", Server.Url("/reply/401/%7B%22error%22%3A%7B%7D%7D"), false, "", true},
+		{"an unreadable answer", Server.Url("/status/500"), false, "", false},
+		{"no connection", "http://127.0.0.1:1", false, "", false},
+		{"room speech is told only with its id", Server.Url("/reply/200/%7B%22text%22%3A%22room%22%7D"), true, "room", false},
+	};
+	int64 Id = 100;
+	for (const auto& Case : Cases)
+	{
+		const FAiServiceAt Service(Case.Base);
+		ForRequest.clear();
+		Turns.clear();
+		if (Case.bRoom)
+		{
+			Stt->RoomTranscriptionIds.Add(Id);
+		}
+		Stt->TranscribeAudioFromData({'R', 'I', 'F', 'F'}, Id);
+		ASSERT_TRUE(VornicTests::PumpUntil([&] { return !ForRequest.empty(); }, 20.0)) << Case.What;
+		EXPECT_EQ(ForRequest, (std::vector<std::pair<std::string, int64>>{{Case.Text, Id}})) << Case.What;
+		EXPECT_EQ(Turns, Case.bTurnTold ? std::vector<std::string>{Case.Text} : std::vector<std::string>{}) << Case.What;
+		EXPECT_TRUE(Stt->RoomTranscriptionIds.IsEmpty()) << Case.What;
+		++Id;
+	}
+
+	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/reply/401");
+	EXPECT_EQ(Sent.Method, "POST");
+	EXPECT_EQ(Sent.Target.substr(Sent.Target.size() - 24), "/v1/audio/transcriptions");
+	EXPECT_EQ(Sent.Header("Authorization"), "Bearer sk-test");
+	EXPECT_EQ(Sent.Header("Content-Type"), "multipart/form-data; boundary=----WebKitFormBoundary7MA4YWxkTrZu0gW");
+	EXPECT_EQ(Sent.Body, Bytes(UVornicOpenAiSttHttpRequest::BuildBody({'R', 'I', 'F', 'F'}, TEXT("gpt-transcribe"))));
+	// The form holds both parts, the audio unchanged, even for no audio at all.
+	const std::string Empty = Bytes(UVornicOpenAiSttHttpRequest::BuildBody({}, TEXT("m")));
+	EXPECT_EQ(Empty, "------WebKitFormBoundary7MA4YWxkTrZu0gW\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\nm\r\n"
+					 "------WebKitFormBoundary7MA4YWxkTrZu0gW\r\nContent-Disposition: form-data; name=\"file\"; filename=\"audio.wav\"\r\n"
+					 "Content-Type: audio/wav\r\n\r\n\r\n------WebKitFormBoundary7MA4YWxkTrZu0gW--\r\n");
+}
+
+TEST_F(EventGraphAiListen, TheUsersRecordingIsTranscribedForTheRunThatStoppedIt)
+{
+	VornicTest::FHttpTestServer Server;
+	const FAiServiceAt Service(Server.Url("/reply/200/%7B%22text%22%3A%22open%20the%20door%22%7D"));
+	Speak();
+	const FVornicExecutionContextPtr Waiting = Run(TEXT("Host"));
+	ASSERT_TRUE(Waiting);
+	EXPECT_FALSE(Agent->VoiceRecordingActor->IsRecordingActive());
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs->Num() > 0; }, 20.0));
+	EXPECT_EQ(LastText(), "'open the door'");
+	// What went to the service is the recording as a WAV file.
+	const std::string Body = Server.LastRequest("/reply/200").Body;
+	const size_t Wav = Body.find("Content-Type: audio/wav\r\n\r\n");
+	ASSERT_NE(Wav, std::string::npos);
+	EXPECT_EQ(Body.substr(Wav + 27, 4), "RIFF");
+	EXPECT_GT(Body.size(), Wav + 27 + 44 + 8000u) << "about half a second of 16 kHz audio";
 }

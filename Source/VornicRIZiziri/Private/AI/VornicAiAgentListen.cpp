@@ -1,0 +1,74 @@
+// The agent's push-to-talk on the user's machine: the recording actor captures the user's speech,
+// and a finished recording is transcribed under the id its stop was given.
+#include "AI/VornicAiAgent.h"
+
+#include "AI/VornicOpenAiSttHttpRequest.h"
+#include "Engine/World.h"
+#include "Tools/VornicAudioCaprtueActor.h"
+
+AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
+{
+	if (!IsValid(VoiceRecordingActor) || VoiceRecordingActor->IsActorBeingDestroyed())
+	{
+		UWorld* World = GetWorld();
+		VoiceRecordingActor = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
+	}
+	if (VoiceRecordingActor && !VoiceRecordingActor->OnRecordingDone.IsBoundToObject(this))
+	{
+		VoiceRecordingActor->OnRecordingDone.BindUObject(this, &AVornicAiAgent::OnRecordingDone);
+	}
+	return VoiceRecordingActor;
+}
+
+void AVornicAiAgent::StartListenLocally()
+{
+	AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor();
+	if (!Recorder)
+	{
+		return;
+	}
+	Recorder->StopPlaying();
+	// An unknown device name takes the default input device.
+	Recorder->StartRecording(FString(), -1);
+}
+
+void AVornicAiAgent::StopListenLocally(int64 InContextID)
+{
+	if (AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor())
+	{
+		// Answers through OnRecordingDone, at once when nothing is being recorded.
+		Recorder->StopRecording(InContextID);
+	}
+}
+
+void AVornicAiAgent::OnRecordingDone(const TArray<uint8>& Bytes, bool bOk, int64 SpeechId)
+{
+	// Recorded turns always ask for a spoken answer. Without a recording only a room that waits
+	// for this speech hears of it (an empty text).
+	if (bOk || RoomSpeechKeys.Contains(SpeechId))
+	{
+		UploadRecordedPcm(bOk ? Bytes : TArray<uint8>(), SpeechId, true);
+	}
+}
+
+void AVornicAiAgent::UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool /*bWithTTS*/)
+{
+	if (Bytes.IsEmpty())
+	{
+		if (RoomSpeechKeys.Contains(SpeechId))
+		{
+			ReportTranscription(FString(), SpeechId);
+		}
+		return;
+	}
+	const TArray<uint8> Audio(Bytes.GetData(), FMath::Min(Bytes.Num(), MaxSpeechBytes));
+	// The words are transcribed under the recording's id; the answer comes back as a transcription.
+	if (SpeechToTextManager)
+	{
+		SpeechToTextManager->TranscribeAudioFromData(Audio, SpeechId);
+	}
+	else
+	{
+		ReportTranscription(FString(), SpeechId);
+	}
+}

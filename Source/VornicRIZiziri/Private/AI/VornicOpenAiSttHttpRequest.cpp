@@ -1,0 +1,103 @@
+#include "AI/VornicOpenAiSttHttpRequest.h"
+
+#include "AI/VornicApiKeyManager.h"
+#include "Dom/JsonObject.h"
+#include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
+#include "HttpModule.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "System/VornicViewerGameState.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicSpeechToText, Log, All);
+
+const TCHAR* const UVornicOpenAiSttHttpRequest::Boundary = TEXT("----WebKitFormBoundary7MA4YWxkTrZu0gW");
+const TCHAR* const UVornicOpenAiSttHttpRequest::CurrentModel = TEXT("gpt-transcribe");
+const TCHAR* const UVornicOpenAiSttHttpRequest::LegacyModel = TEXT("whisper-1");
+
+void UVornicOpenAiHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr /*Response*/, bool /*bConnectedSuccessfully*/, int64 /*RequestId*/)
+{
+}
+
+void UVornicOpenAiHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr /*Response*/, bool /*bConnectedSuccessfully*/)
+{
+}
+
+namespace
+{
+	void AppendUtf8(TArray<uint8>& Out, const FString& Text)
+	{
+		const FTCHARToUTF8 Utf8(*Text, Text.Len());
+		Out.Append(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
+	}
+}
+
+FString UVornicOpenAiSttHttpRequest::ResolveModel()
+{
+	IConsoleManager& Console = IConsoleManager::Get();
+	if (const IConsoleVariable* Override = Console.FindConsoleVariable(TEXT("vornic.ai.SttModel")))
+	{
+		const FString Named = Override->GetString().TrimStartAndEnd();
+		if (!Named.IsEmpty())
+		{
+			return Named;
+		}
+	}
+	const IConsoleVariable* Legacy = Console.FindConsoleVariable(TEXT("vornic.ai.LegacyModels"));
+	return Legacy && Legacy->GetBool() ? FString(LegacyModel) : FString(CurrentModel);
+}
+
+TArray<uint8> UVornicOpenAiSttHttpRequest::BuildBody(const TArray<uint8>& AudioData, const FString& Model)
+{
+	TArray<uint8> Body;
+	Body.Reserve(AudioData.Num() + 512);
+	AppendUtf8(Body, FString::Printf(TEXT("--%s\r\n"), Boundary) + TEXT("Content-Disposition: form-data; name=\"model\"\r\n\r\n") +
+		FString::Printf(TEXT("%s\r\n--%s\r\n"), *Model, Boundary) + TEXT("Content-Disposition: form-data; name=\"file\"; filename=\"audio.wav\"\r\n") +
+		TEXT("Content-Type: audio/wav\r\n\r\n"));
+	Body.Append(AudioData);
+	AppendUtf8(Body, FString::Printf(TEXT("\r\n--%s--\r\n"), Boundary));
+	return Body;
+}
+
+void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& AudioData, int64 RequestId)
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicApiKeyManager* Keys = GameState ? GameState->ApiKeyManagerActor : nullptr;
+	// The key is the user's secret: it goes into this request's header and nowhere else.
+	const FString Key = IsValid(Keys) ? Keys->GetOpenAIKey() : FString();
+
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(AVornicViewerGameState::GetAiApiBaseUrl() + TEXT("/v1/audio/transcriptions"));
+	Request->SetVerb(TEXT("POST"));
+	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
+	Request->SetHeader(TEXT("Content-Type"), FString::Printf(TEXT("multipart/form-data; boundary=%s"), Boundary));
+	Request->SetContent(BuildBody(AudioData, ResolveModel()));
+	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, RequestId](FHttpRequestPtr Sent, FHttpResponsePtr Response, bool bConnected) {
+		OnResponseReceived(Sent, Response, bConnected, RequestId);
+	});
+	Request->ProcessRequest();
+}
+
+void UVornicOpenAiSttHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId)
+{
+	TSharedPtr<FJsonObject> Answer;
+	const bool bRead = bConnectedSuccessfully && Response &&
+		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid();
+	const bool bRoom = RoomTranscriptionIds.Remove(RequestId) > 0;
+	if (!bRead)
+	{
+		UE_LOG(LogVornicSpeechToText, Warning, TEXT("Transcription %lld failed"), static_cast<long long>(RequestId));
+		OnTranscribedForRequest.Broadcast(FString(), RequestId);
+		return;
+	}
+	// The status is not examined: an error object reads as a transcription without text.
+	FString Text;
+	Answer->TryGetStringField(TEXT("text"), Text);
+	if (!bRoom)
+	{
+		OnTranscribed.Broadcast(Text);
+	}
+	OnTranscribedForRequest.Broadcast(Text, RequestId);
+}

@@ -1,0 +1,19 @@
+// The common base of the agent's requests to its AI service. Each request binds one of the two
+// answer forms to its HTTP completion and overrides it; the base bodies drop the answer.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Interfaces/IHttpRequest.h"
+#include "UObject/Object.h"
+#include "VornicOpenAiHttpRequest.generated.h"
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicOpenAiHttpRequest : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// The answer of a request made under a request id.
+	virtual void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId);
+	virtual void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully);
+};

@@ -1,0 +1,40 @@
+// Turns a recorded utterance (complete WAV data) into text through the AI service's transcription
+// endpoint: one multipart form request per utterance, several in flight at once, each answered
+// under the id it was asked with. The agent owns one.
+#pragma once
+
+#include "AI/VornicOpenAiHttpRequest.h"
+#include "CoreMinimal.h"
+#include "VornicOpenAiSttHttpRequest.generated.h"
+
+// The text of one answer (empty when the request failed) with its request id.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnTranscribedForRequest, FString /*Text*/, int64 /*RequestId*/);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnTranscribed, const FString& /*Text*/);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicOpenAiSttHttpRequest : public UVornicOpenAiHttpRequest
+{
+	GENERATED_BODY()
+
+public:
+	// Fired for every answer, with the id it was asked under.
+	FVornicOnTranscribedForRequest OnTranscribedForRequest;
+	// Fired for readable answers whose id is not one of RoomTranscriptionIds.
+	FVornicOnTranscribed OnTranscribed;
+	// Ids whose text goes only to OnTranscribedForRequest; each answer takes its id out.
+	TSet<int64> RoomTranscriptionIds;
+
+	// Sends one transcription request and returns at once.
+	void TranscribeAudioFromData(const TArray<uint8>& AudioData, int64 RequestId);
+	using UVornicOpenAiHttpRequest::OnResponseReceived;
+	void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId) override;
+
+	// The model asked for: the console's vornic.ai.SttModel when set, else the legacy model when
+	// vornic.ai.LegacyModels is on, else the current default.
+	static FString ResolveModel();
+	// The form body: the model part, then the file part holding the audio unchanged.
+	static TArray<uint8> BuildBody(const TArray<uint8>& AudioData, const FString& Model);
+	static const TCHAR* const Boundary;
+	static const TCHAR* const CurrentModel;
+	static const TCHAR* const LegacyModel;
+};
