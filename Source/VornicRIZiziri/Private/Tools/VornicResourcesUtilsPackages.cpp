@@ -9,6 +9,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Paths.h"
 #include "OnlineSubsystemVornicUtils.h"
@@ -34,11 +35,21 @@ void AVornicResourcesUtils::SaveVRPackage(const FString& FileName, int64 InConte
 		Server_OnSavePackageFinished(false, FString(), InContextID);
 		return;
 	}
-	// The package writer of the package game manager is not part of this build yet: the save
-	// answers its failure instead of waiting for ever.
-	UE_LOG(LogVornicResourcePackages, Warning, TEXT("Package %s not saved: this viewer cannot write packages"),
-		*FPaths::GetBaseFilename(FileName));
-	OnSavePackageFinished(false, FString(), InContextID);
+	// The package takes the base name (folders and the last extension dropped) in the resources
+	// folder; the preview is taken from the identity placement, as no character preview exists here.
+	FVRPackageSaveData Save;
+	Save.World = GetWorld();
+	Save.Directory = GetResourcesDirectory();
+	Save.Name = FPaths::GetBaseFilename(FileName);
+	Save.bCaptureThumbnail = true;
+	Save.OnFinished.BindWeakLambda(this, [this, InContextID](bool bSuccess, const FString& File) { OnSavePackageFinished(bSuccess, File, InContextID); });
+	if (Save.Name.IsEmpty())
+	{
+		UE_LOG(LogVornicResourcePackages, Warning, TEXT("Package not saved: no name given"));
+		OnSavePackageFinished(false, FString(), InContextID);
+		return;
+	}
+	FVornicVRPackageGameManager::Get().SaveVRPackage(Save);
 }
 
 void AVornicResourcesUtils::OnSavePackageFinished(bool bSuccess, const FString& File, int64 InContextID)

@@ -1,9 +1,17 @@
-// Package saving and enterprise packages as scripts see them: which requests are refused and with
-// which answer (the flag before the message), a download that answers once at its end, and the key
-// never being part of an answer.
+// Package saving and enterprise packages as scripts see them: a saved package and what it holds,
+// which requests are refused and with which answer (the flag before the message), a download that
+// answers once at its end, and the key never being part of an answer.
 #include "ResourcesTestWorld.h"
 
+#include "Document.pb.h"
+#include "HAL/PlatformProcess.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Package/VRPackageTypes.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "VornicZipInside.h"
 
 using namespace VornicResourcesTests;
 
@@ -72,15 +80,78 @@ TEST_F(Packages, ADownloadAnswersOnceAtItsEnd)
 	ExpectAnswer(Finished(10), true, TEXT(""));
 }
 
-TEST_F(Packages, ASaveThatCannotBeMadeAnswersAtOnceWithAnEmptyName)
+TEST_F(Packages, ASavedPackageHoldsItsDescriptionFirstAndTheSceneDocumentThatReadsBack)
 {
+	// Scene documents are written only inside the viewer's own folders: the scene is opened from a
+	// folder of this test inside the save folder.
+	const FString Saves = FVornicVRPackageManager::GetVRPackagesSaveDir() / FString::Printf(TEXT("package-save-test-%u"), FPlatformProcess::GetCurrentProcessId());
+	struct FRemoved
+	{
+		std::string Path;
+		~FRemoved()
+		{
+			std::error_code Error;
+			fs::remove_all(Path, Error);
+		}
+	} Cleanup{ToStd(Saves)};
+	fs::create_directories(ToStd(Saves / TEXT("scene")));
+	FVornicVRPackageManager::Get().MainDocumentPath = Saves / TEXT("scene.vrsim");
+	ASSERT_EQ(AVornicResourcesUtils::GetResourcesDirectory(), Saves / TEXT("scene"));
+	AVornicTransformNode* Root = World->MakeMainDocument();
+	World->GameState->GetSceneManager()->SetTheScene(Root);
+	AVornicTransformNode* Lamp = World->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Lamp->SetNodeName(TEXT("Lamp"));
+	Lamp->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Lamp->SetParentNode(Root, TEXT("KeepRelative"));
+	World->GameState->GetVornicData()->SceneNodes.Add(Lamp);
+
+	// Folders and the extension of the asked name are dropped.
 	Utils->SaveVRPackage(TEXT("sub/Tour.zip"), 20);
+	ASSERT_TRUE(WaitFor([&] { return Finished(20) != nullptr; }));
 	const FVornicFinishedExecution* Answer = Finished(20);
-	ASSERT_NE(Answer, nullptr);
-	EXPECT_FALSE(Answer->bSuccess);
+	EXPECT_TRUE(Answer->bSuccess);
 	ASSERT_EQ(Answer->Outputs.Num(), 3);
-	EXPECT_EQ(Text(*Answer, 1), TEXT(""));
-	EXPECT_FALSE(Flag(*Answer, 2));
+	EXPECT_EQ(Text(*Answer, 1), TEXT("Tour.vrpackage"));
+	EXPECT_TRUE(Flag(*Answer, 2));
+	EXPECT_FALSE(FVornicVRPackageGameManager::Get().bSaving);
+	EXPECT_FALSE(fs::exists(ToStd(Saves / TEXT("scene/Tour_Temp")))) << "the working folder is removed";
+
+	const FString Package = Saves / TEXT("scene/Tour.vrpackage");
+	TArray<FString> Entries;
+	ASSERT_TRUE(FVornicZipInside::ListEntries(Package, Entries));
+	ASSERT_GE(Entries.Num(), 2);
+	EXPECT_TRUE(Entries[0].EndsWith(TEXT(".json"))) << TCHAR_TO_UTF8(*Entries[0]);
+	FString Json;
+	ASSERT_TRUE(FVornicZipInside::ReadEntryAsString(Package, Entries[0], Json));
+	TSharedPtr<FJsonObject> Description;
+	ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Json), Description) && Description) << TCHAR_TO_UTF8(*Json);
+	const TSharedPtr<FJsonObject>* Info = nullptr;
+	ASSERT_TRUE(Description->TryGetObjectField(TEXT("Package"), Info)) << TCHAR_TO_UTF8(*Json);
+	EXPECT_EQ((*Info)->GetStringField(TEXT("Title")), TEXT("Tour"));
+	const FString PackageGuid = (*Info)->GetStringField(TEXT("GUID"));
+	EXPECT_EQ(Entries[0], PackageGuid + TEXT(".json"));
+	const TArray<TSharedPtr<FJsonValue>>* Resources = nullptr;
+	ASSERT_TRUE(Description->TryGetArrayField(TEXT("Resources"), Resources));
+	ASSERT_GE(Resources->Num(), 1);
+	const TSharedPtr<FJsonObject> Scene = (*Resources)[0]->AsObject();
+	EXPECT_EQ(Scene->GetStringField(TEXT("Type")), TEXT("vrsim"));
+	const FString SceneGuid = Scene->GetStringField(TEXT("GUID"));
+	EXPECT_EQ(Scene->GetStringField(TEXT("Link")), TEXT("Shared Packages/") + PackageGuid + TEXT("/") + SceneGuid + TEXT(".vrsim"));
+
+	// The scene document inside reads back with the scene's node.
+	TArray<uint8> Document;
+	ASSERT_TRUE(FVornicZipInside::ReadEntry(Package, SceneGuid + TEXT(".vrsim"), Document));
+	VornicProtoBuf::Document Doc;
+	ASSERT_TRUE(Doc.ParseFromArray(Document.GetData(), Document.Num()));
+	bool bLampFound = false;
+	for (const VornicProtoBuf::Section& Section : Doc.sections())
+	{
+		for (const VornicProtoBuf::SceneNode& Node : Section.scenegraph().scenenodes())
+		{
+			bLampFound |= Node.name() == "Lamp";
+		}
+	}
+	EXPECT_TRUE(bLampFound);
 
 	// A finished save answers the package's file name without folders.
 	Utils->OnSavePackageFinished(true, ToF(Resource("Tour.vrpackage")), 21);
