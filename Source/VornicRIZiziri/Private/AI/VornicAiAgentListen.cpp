@@ -8,16 +8,18 @@
 
 AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
 {
-	if (!IsValid(VoiceRecordingActor) || VoiceRecordingActor->IsActorBeingDestroyed())
+	AVornicAudioCaprtueActor* Recorder = VoiceRecordingActor.Get();
+	if (!IsValid(Recorder) || Recorder->IsActorBeingDestroyed())
 	{
 		UWorld* World = GetWorld();
-		VoiceRecordingActor = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
+		Recorder = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
+		VoiceRecordingActor = Recorder;
 	}
-	if (VoiceRecordingActor && !VoiceRecordingActor->OnRecordingDone.IsBoundToObject(this))
+	if (Recorder && !Recorder->OnRecordingDone.IsBoundToObject(this))
 	{
-		VoiceRecordingActor->OnRecordingDone.BindUObject(this, &AVornicAiAgent::OnRecordingDone);
+		Recorder->OnRecordingDone.BindUObject(this, &AVornicAiAgent::OnRecordingDone);
 	}
-	return VoiceRecordingActor;
+	return Recorder;
 }
 
 void AVornicAiAgent::StartListenLocally()

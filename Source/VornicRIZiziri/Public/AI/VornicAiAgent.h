@@ -117,8 +117,8 @@ public:
 	// The agent's transcription requests; every answer is reported as a transcription.
 	UPROPERTY()
 	UVornicOpenAiSttHttpRequest* SpeechToTextManager = nullptr;
-	UPROPERTY()
-	AVornicAudioCaprtueActor* VoiceRecordingActor = nullptr;
+	// The agent's recording actor, made on first use (held weakly: the world may destroy it).
+	TWeakObjectPtr<AVornicAudioCaprtueActor> VoiceRecordingActor;
 	// The room-result key under which the transcription of the request is published to the room.
 	void SetRoomSpeechKey(int64 RequestId, const FString& Key) { RoomSpeechKeys.Add(RequestId, Key); }
 	// A transcription came back: listeners are told, and a request with a room key publishes the

@@ -79,7 +79,7 @@ namespace
 			Tone.Amplitude = 0.5f;
 			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone));
 			Agent->StartListenLocally();
-			ASSERT_TRUE(Agent->VoiceRecordingActor && Agent->VoiceRecordingActor->IsRecordingActive());
+			ASSERT_TRUE(Agent->VoiceRecordingActor.IsValid() && Agent->VoiceRecordingActor->IsRecordingActive());
 			Graph->World.TickFor(0.5f);
 		}
 
