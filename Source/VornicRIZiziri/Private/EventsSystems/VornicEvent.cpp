@@ -974,11 +974,11 @@ void UVornicEventQuizSubmitted::SetEnabled(bool bEnable)
 	}
 	if (bEnable)
 	{
-		Quiz->QuizSubmittedDelegate.AddDynamic(this, &UVornicEventQuizSubmitted::OnQuizSubmitted);
+		Quiz->OnQuizSubmitted.AddDynamic(this, &UVornicEventQuizSubmitted::OnQuizSubmitted);
 	}
 	else
 	{
-		Quiz->QuizSubmittedDelegate.RemoveDynamic(this, &UVornicEventQuizSubmitted::OnQuizSubmitted);
+		Quiz->OnQuizSubmitted.RemoveDynamic(this, &UVornicEventQuizSubmitted::OnQuizSubmitted);
 	}
 }
 

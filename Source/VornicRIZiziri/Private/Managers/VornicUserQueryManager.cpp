@@ -2,13 +2,22 @@
 
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
-#include "EngineUtils.h"
 #include "EventsSystems/Dynamic/VornicUserQuery.h"
+#include "GameFramework/PlayerState.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
+
+namespace
+{
+	bool IsLiveUser(const AVornicController* User)
+	{
+		return IsValid(User) && !User->IsActorBeingDestroyed();
+	}
+}
 
 void UVornicUserQueryManager::Init(AVornicViewerGameState* GameState)
 {
-	if (GameState && !GameState->SceneStartDelegate.IsBoundToObject(this))
+	if (IsValid(GameState) && !GameState->SceneStartDelegate.IsBoundToObject(this))
 	{
 		GameState->SceneStartDelegate.AddUObject(this, &UVornicUserQueryManager::TraverseAllUsers);
 	}
@@ -26,18 +35,79 @@ TSharedPtr<FVornicUserQuery> UVornicUserQueryManager::GetQuery(const FVornicGUID
 
 void UVornicUserQueryManager::TraverseAllUsers()
 {
-	++NumTraversals;
-	TSet<TWeakObjectPtr<AVornicController>> Users;
-	if (UWorld* World = GetWorld())
+	UWorld* World = GetWorld();
+	if (!IsValid(World))
 	{
-		for (TActorIterator<AVornicController> It(World); It; ++It)
+		return;
+	}
+	++NumTraversals;
+	Users.Reset();
+	HostUser = nullptr;
+	const bool bRelay = UVornicCollabSceneSession::IsRelaySession(World);
+	const bool bHostHere = bRelay ? UVornicCollabSceneSession::IsRoomHostOrSolo(World) : World->GetNetMode() == NM_Standalone;
+	for (const TWeakObjectPtr<AActor>& Each : World->GetPlayerControllerActors())
+	{
+		AVornicController* User = Cast<AVornicController>(Each.Get());
+		if (!IsLiveUser(User))
 		{
-			Users.Add(*It);
+			continue;
+		}
+		Users.Add(User);
+		// The local user hosts a standalone scene, or a room in which this machine is the host.
+		if (bHostHere && User->IsLocalController() && !User->IsCollabProxy())
+		{
+			HostUser = User;
 		}
 	}
 	const TArray<TSharedPtr<FVornicUserQuery>> Now = Registry.List;
 	for (const TSharedPtr<FVornicUserQuery>& Query : Now)
 	{
-		Query->EvaluateAllUsers(Users);
+		if (Query)
+		{
+			Query->EvaluateAllUsers(Users);
+		}
 	}
+}
+
+bool UVornicUserQueryManager::LocalUserIn(const TSet<TWeakObjectPtr<AVornicController>>& InUsers)
+{
+	for (const TWeakObjectPtr<AVornicController>& Each : InUsers)
+	{
+		const AVornicController* User = Each.Get();
+		if (IsLiveUser(User) && User->IsLocalController())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+TArray<AVornicController*> UVornicUserQueryManager::Ordered(const TSet<TWeakObjectPtr<AVornicController>>& InUsers)
+{
+	TArray<TPair<int32, AVornicController*>> ById;
+	for (const TWeakObjectPtr<AVornicController>& Each : InUsers)
+	{
+		AVornicController* User = Each.Get();
+		if (!IsLiveUser(User))
+		{
+			continue;
+		}
+		int32 PeerId = -1;
+		if (const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(User))
+		{
+			PeerId = Session->PeerIdOf(User);
+		}
+		else if (const APlayerState* State = User->PlayerState)
+		{
+			PeerId = State->GetPlayerId();
+		}
+		ById.Add({PeerId, User});
+	}
+	ById.Sort([](const TPair<int32, AVornicController*>& A, const TPair<int32, AVornicController*>& B) { return A.Key < B.Key; });
+	TArray<AVornicController*> Result;
+	for (const TPair<int32, AVornicController*>& Entry : ById)
+	{
+		Result.Add(Entry.Value);
+	}
+	return Result;
 }

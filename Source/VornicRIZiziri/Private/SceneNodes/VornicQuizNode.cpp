@@ -27,3 +27,8 @@ void AVornicQuizNode::ActivateQuiz()
 	SetVisibility(true, true);
 	bQuizActivated = true;
 }
+
+void AVornicQuizNode::FinishQuiz()
+{
+	OnQuizSubmitted.Broadcast();
+}

@@ -8,7 +8,8 @@
 class UVornicQuestion;
 class UVornicQuestionList;
 
-DECLARE_DYNAMIC_MULTICAST_DELEGATE(FVornicQuizSubmittedDelegate);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQuizSubmittedDelegate);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQuizQuestionEventDelegate, UVornicQuestion*, Question);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicQuizNode : public AVornicTransformNode
@@ -32,7 +33,20 @@ public:
 	UVornicQuestion* GetQuestion(const FString& Id) const;
 	// Broadcast when the quiz is submitted.
 	UPROPERTY()
-	FVornicQuizSubmittedDelegate QuizSubmittedDelegate;
+	FQuizSubmittedDelegate OnQuizSubmitted;
+	// Broadcast by the quiz widget right after the question's own notice: the question shown, and
+	// the question left through Next or Back.
+	UPROPERTY()
+	FQuizQuestionEventDelegate OnQuizPreQuestion;
+	UPROPERTY()
+	FQuizQuestionEventDelegate OnQuizPostQuestion;
+	// The mark of the quiz just finished, in per cent; the quiz widget stores it before FinishQuiz.
+	UPROPERTY()
+	double FinalMark = 0.0;
+
+	// Submits the quiz: broadcasts OnQuizSubmitted.
+	UFUNCTION(BlueprintCallable)
+	void FinishQuiz();
 
 private:
 	bool bQuizActivated = false;

@@ -7,6 +7,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicPartyManager.h"
+#include "Managers/VornicUserQueryManager.h"
 #include "Rest/VornicRestCommands.h"
 #include "Rest/VornicRestManager.h"
 #include "System/VornicGameInstance.h"
@@ -67,9 +68,16 @@ namespace
 			Request.Users.Add(Cast<AVornicController>(static_cast<const FPlayerControllerData&>(*Users).Controller.Get()));
 			break;
 		case EDynamicPortDataType::eUserQuery:
-			// The scene's user query manager keeps no queries to look up yet.
-			Request.Error = TEXT("Error:Invalid User Query!");
-			return Request;
+		{
+			const TSharedPtr<FVornicUserQuery> Query = IsValid(Node.UserQueryManager) ? Node.UserQueryManager->GetQuery(static_cast<const FUserQueryData&>(*Users).GetGUID()) : nullptr;
+			if (!Query)
+			{
+				Request.Error = TEXT("Error:Invalid User Query!");
+				return Request;
+			}
+			Request.Users = UVornicUserQueryManager::Ordered(Query->MatchSet);
+			break;
+		}
 		case EDynamicPortDataType::eUserReference:
 		{
 			const FString& Text = static_cast<const FUserReferenceData&>(*Users).Value;

@@ -1,5 +1,6 @@
 #include "EventsSystems/Dynamic/VornicDynamicResponse.h"
 
+
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
@@ -7,6 +8,7 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Managers/VornicLoginManager.h"
+#include "Managers/VornicUserQueryManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
 
@@ -241,8 +243,9 @@ FVornicTargetedUsers UVornicDynamicResponse::ResolveTargetedUsers(const FVornicD
 		break;
 	}
 	case EDynamicPortDataType::eUserQuery:
-		// The scene's user query manager keeps no queries to look up yet: a query targets no one.
+		// A user query targets its members, in peer-id order.
 		Targets.bUserInput = true;
+		Users = QueryMembers(static_cast<const FUserQueryData&>(*Value).GetGUID());
 		break;
 	default:
 		return Targets;
@@ -258,6 +261,12 @@ FVornicTargetedUsers UVornicDynamicResponse::ResolveTargetedUsers(const FVornicD
 		}
 	}
 	return Targets;
+}
+
+TArray<AVornicController*> UVornicDynamicResponse::QueryMembers(const FVornicGUID& Key) const
+{
+	const TSharedPtr<FVornicUserQuery> Query = IsValid(UserQueryManager) ? UserQueryManager->GetQuery(Key) : nullptr;
+	return Query ? UVornicUserQueryManager::Ordered(Query->MatchSet) : TArray<AVornicController*>();
 }
 
 TArray<AVornicController*> UVornicDynamicResponse::GetAllUsers(const UWorld* World)

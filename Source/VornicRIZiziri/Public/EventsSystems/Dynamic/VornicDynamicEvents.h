@@ -15,6 +15,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsNodeMenu.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsOverlap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsQuery.h"
+#include "EventsSystems/Dynamic/VornicDynamicEventsQuiz.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsSnap.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsTriggered.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsUser.h"
@@ -29,36 +30,6 @@ class AVornicController;
 class AVornicViewerGameMode;
 class AVornicViewerGameState;
 
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventPreQuestion : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventPostQuestion : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventQuizPreQuestion : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventQuizPostQuestion : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventQuizSubmitted : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventOnQRCodeMsg : public UVornicDynamicEvent

@@ -54,6 +54,9 @@ public:
 	// every live user's, in the world's order.
 	static class AVornicController* GetHostUser(const UWorld* World);
 	static TArray<class AVornicController*> GetAllUsers(const UWorld* World);
+	// The live members of the scene's user query under the key, in peer-id order; none for an
+	// unknown key.
+	TArray<class AVornicController*> QueryMembers(const FVornicGUID& Key) const;
 	// A user value names its controller; "Host" the host user, "All" every user (compared ignoring
 	// case); a user query its current members; "None", other texts and other values no one.
 	FVornicTargetedUsers ResolveTargetedUsers(const FVornicDynamicDataPtr& Value) const;

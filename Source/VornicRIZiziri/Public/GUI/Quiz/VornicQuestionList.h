@@ -9,7 +9,7 @@
 
 class UTexture2D;
 
-DECLARE_DYNAMIC_MULTICAST_DELEGATE(FVornicQuestionDelegate);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQuestionDelegate);
 
 UENUM()
 enum class EQuestionType : uint8
@@ -36,23 +36,47 @@ struct FQuizStyle
 	float BackgroundAlpha = 1.0f;
 };
 
-// An answer that is a text.
+// One answer of a question as the document gives it, or as the user gave it.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicTextAnswer : public UObject
+class VORNICRIZIZIRI_API UVornicAnswer : public UObject
 {
 	GENERATED_BODY()
 
 public:
 	UPROPERTY()
-	FString GUID;
-	UPROPERTY()
 	FString label;
 	UPROPERTY()
-	bool CorrectAnswer = false;
+	FString GUID;
 	UPROPERTY()
-	float Mark = 0.f;
+	bool CorrectAnswer = false;
+	// The answer's value in per cent when the question scores by marks.
+	UPROPERTY()
+	double Mark = 100.0;
+};
+
+// An answer that is a text.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicTextAnswer : public UVornicAnswer
+{
+	GENERATED_BODY()
+
+public:
 	UPROPERTY()
 	FString Text;
+};
+
+// The stars a user gave to a rating question.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicRatingAnswer : public UVornicAnswer
+{
+	GENERATED_BODY()
+
+public:
+	// 0 before any click, else 1 to NumberOfStars.
+	UPROPERTY()
+	int32 Rate = 0;
+	UPROPERTY()
+	int32 NumberOfStars = 0;
 };
 
 UCLASS()
@@ -77,14 +101,26 @@ public:
 	EQuestionGradingMode GradingMode = EQuestionGradingMode::eSINGLE;
 	UPROPERTY()
 	bool bUseMarks = false;
-	// Text answers or scene-node answers, in the document's order.
+	// Text answers or scene-node answers, in the document's order; none for a rating question.
 	UPROPERTY()
-	TArray<UObject*> Options;
+	TArray<UVornicAnswer*> Options;
+	// The answers chosen so far, in the order they were chosen.
+	UPROPERTY()
+	TArray<UVornicAnswer*> SelectedAnswers;
 	// Broadcast before the question is shown and after it was answered.
 	UPROPERTY()
-	FVornicQuestionDelegate OnPreQuestion;
+	FQuestionDelegate OnPreQuestion;
 	UPROPERTY()
-	FVornicQuestionDelegate OnPostQuestion;
+	FQuestionDelegate OnPostQuestion;
+
+	// Whether the chosen answers are right: a rating question never is; graded "all", exactly the
+	// correct options must be chosen; otherwise the first choice decides. Absent answers are wrong.
+	bool IsAnsweredRight() const;
+	// 0 unless answered right, else 1; graded "any" by marks, the first choice's mark in per cent
+	// (at most 100) as a fraction, 0 when it is not above 0.
+	double GetScore() const;
+	// The options that are correct answers, in their order (absent ones left out).
+	TArray<UVornicAnswer*> GetCorrectOptions() const;
 };
 
 UCLASS()

@@ -4,23 +4,15 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
-#include "UObject/Object.h"
+#include "GUI/Quiz/VornicQuestionList.h"
 #include "VornicSceneNodeAnswer.generated.h"
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneNodeAnswer : public UObject
+class VORNICRIZIZIRI_API UVornicSceneNodeAnswer : public UVornicAnswer
 {
 	GENERATED_BODY()
 
 public:
-	UPROPERTY()
-	FString GUID;
-	UPROPERTY()
-	FString label;
-	UPROPERTY()
-	bool CorrectAnswer = false;
-	UPROPERTY()
-	float Mark = 0.f;
 	// The key of the node that is the answer.
 	UPROPERTY()
 	FVornicGUID NodeID;

@@ -1,0 +1,279 @@
+#include "EventsSystems/Dynamic/VornicDynamicEventsQuiz.h"
+
+#include "Data/VornicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "GUI/Quiz/VornicQuestionList.h"
+#include "GUI/Quiz/VornicSceneNodeAnswer.h"
+#include "SceneNodes/VornicQuizNode.h"
+
+namespace
+{
+	// The quiz node named by the scene-node value of input 1, or null (a query, another value or a
+	// node of another class names none).
+	AVornicQuizNode* ReadQuizNode(const UVornicDynamicEvent& Event)
+	{
+		if (Event.InputPorts.Num() < 2)
+		{
+			return nullptr;
+		}
+		const FSceneNodeData* Node = DynamicDataAs<FSceneNodeData>(Event.GetInputPortStaticData(1), EDynamicPortDataType::eSceneNode);
+		AVornicQuizNode* Quiz = Node && Event.Data ? Event.Data->GetUObjectEntity<AVornicQuizNode>(Node->GetGUID()) : nullptr;
+		return VornicIsLive(Quiz) ? Quiz : nullptr;
+	}
+
+	// The text of input 2 when it holds a string; empty otherwise.
+	FString ReadQuestionText(const UVornicDynamicEvent& Event)
+	{
+		const FStringData* Text = Event.InputPorts.Num() >= 3 ? DynamicDataAs<FStringData>(Event.GetInputPortStaticData(2), EDynamicPortDataType::eString) : nullptr;
+		return Text ? Text->Value : FString();
+	}
+
+	// The chosen-question kinds: the quiz node, the question's ID and the question of that ID.
+	template <typename TEvent>
+	void ReadChosenQuestion(TEvent& Event)
+	{
+		if (!Event.BeginStaticPass())
+		{
+			return;
+		}
+		AVornicQuizNode* Quiz = ReadQuizNode(Event);
+		Event.QuizNode = Quiz;
+		if (!Quiz)
+		{
+			return;
+		}
+		Event.QuestionId = ReadQuestionText(Event);
+		Event.Question = Quiz->GetQuestion(Event.QuestionId);
+	}
+
+	FVornicDynamicDataPtr QuizValue(const AVornicQuizNode& Quiz)
+	{
+		return MakeDynamicData<FSceneNodeData>(Quiz.GetEntityGuid());
+	}
+
+	// The quiz-wide kinds: the quiz node and, with a filter, the question ID it lets through.
+	template <typename TEvent>
+	bool ReadQuiz(TEvent& Event)
+	{
+		if (!Event.BeginStaticPass())
+		{
+			return false;
+		}
+		Event.QuizNode = ReadQuizNode(Event);
+		return true;
+	}
+
+	// The live quiz node when the question passes the filter (empty lets every question through).
+	AVornicQuizNode* Admit(const TWeakObjectPtr<AVornicQuizNode>& QuizNode, const FString& Filter, const UVornicQuestion* Question)
+	{
+		AVornicQuizNode* Quiz = QuizNode.Get();
+		if (!VornicIsLive(Question) || !VornicIsLive(Quiz))
+		{
+			return nullptr;
+		}
+		return Filter.IsEmpty() || Question->ID.Equals(Filter, ESearchCase::IgnoreCase) ? Quiz : nullptr;
+	}
+}
+
+// Pre and post question ------------------------------------------------------------------------------
+
+void UVornicDynamicEventPreQuestion::StaticPass()
+{
+	ReadChosenQuestion(*this);
+}
+
+void UVornicDynamicEventPreQuestion::Enable(bool bEnable)
+{
+	UVornicQuestion* Watched = Question.Get();
+	if (!VornicIsLive(Watched))
+	{
+		return;
+	}
+	if (bEnable)
+	{
+		Watched->OnPreQuestion.AddUniqueDynamic(this, &UVornicDynamicEventPreQuestion::OnPreQuestion);
+	}
+	else
+	{
+		Watched->OnPreQuestion.RemoveDynamic(this, &UVornicDynamicEventPreQuestion::OnPreQuestion);
+	}
+}
+
+void UVornicDynamicEventPreQuestion::OnPreQuestion()
+{
+	if (const AVornicQuizNode* Quiz = QuizNode.Get(); VornicIsLive(Quiz))
+	{
+		TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FStringData>(QuestionId)});
+	}
+}
+
+void UVornicDynamicEventPostQuestion::StaticPass()
+{
+	ReadChosenQuestion(*this);
+}
+
+void UVornicDynamicEventPostQuestion::Enable(bool bEnable)
+{
+	UVornicQuestion* Watched = Question.Get();
+	if (!VornicIsLive(Watched))
+	{
+		return;
+	}
+	if (bEnable)
+	{
+		Watched->OnPostQuestion.AddUniqueDynamic(this, &UVornicDynamicEventPostQuestion::OnPostQuestion);
+	}
+	else
+	{
+		Watched->OnPostQuestion.RemoveDynamic(this, &UVornicDynamicEventPostQuestion::OnPostQuestion);
+	}
+}
+
+void UVornicDynamicEventPostQuestion::OnPostQuestion()
+{
+	if (const AVornicQuizNode* Quiz = QuizNode.Get(); VornicIsLive(Quiz))
+	{
+		TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FStringData>(QuestionId)});
+	}
+}
+
+// Every question of a quiz -------------------------------------------------------------------------
+
+void UVornicDynamicEventQuizPreQuestion::StaticPass()
+{
+	if (ReadQuiz(*this))
+	{
+		QuestionIdFilter = ReadQuestionText(*this);
+	}
+}
+
+void UVornicDynamicEventQuizPreQuestion::Enable(bool bEnable)
+{
+	AVornicQuizNode* Quiz = QuizNode.Get();
+	if (!VornicIsLive(Quiz))
+	{
+		return;
+	}
+	if (bEnable)
+	{
+		Quiz->OnQuizPreQuestion.AddUniqueDynamic(this, &UVornicDynamicEventQuizPreQuestion::OnQuizPreQuestion);
+	}
+	else
+	{
+		Quiz->OnQuizPreQuestion.RemoveDynamic(this, &UVornicDynamicEventQuizPreQuestion::OnQuizPreQuestion);
+	}
+}
+
+void UVornicDynamicEventQuizPreQuestion::OnQuizPreQuestion(UVornicQuestion* InQuestion)
+{
+	if (const AVornicQuizNode* Quiz = Admit(QuizNode, QuestionIdFilter, InQuestion))
+	{
+		TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FStringData>(InQuestion->ID)});
+	}
+}
+
+void UVornicDynamicEventQuizPostQuestion::StaticPass()
+{
+	if (ReadQuiz(*this))
+	{
+		QuestionIdFilter = ReadQuestionText(*this);
+	}
+}
+
+void UVornicDynamicEventQuizPostQuestion::Enable(bool bEnable)
+{
+	AVornicQuizNode* Quiz = QuizNode.Get();
+	if (!VornicIsLive(Quiz))
+	{
+		return;
+	}
+	if (bEnable)
+	{
+		Quiz->OnQuizPostQuestion.AddUniqueDynamic(this, &UVornicDynamicEventQuizPostQuestion::OnQuizPostQuestion);
+	}
+	else
+	{
+		Quiz->OnQuizPostQuestion.RemoveDynamic(this, &UVornicDynamicEventQuizPostQuestion::OnQuizPostQuestion);
+	}
+}
+
+void UVornicDynamicEventQuizPostQuestion::OnQuizPostQuestion(UVornicQuestion* InQuestion)
+{
+	const AVornicQuizNode* Quiz = Admit(QuizNode, QuestionIdFilter, InQuestion);
+	if (!Quiz)
+	{
+		return;
+	}
+	TriggerWithValues({
+		QuizValue(*Quiz),
+		MakeDynamicData<FStringData>(InQuestion->ID),
+		MakeDynamicData<FStringData>(AnswersToText(InQuestion->SelectedAnswers)),
+		MakeDynamicData<FStringData>(AnswersToText(InQuestion->GetCorrectOptions())),
+		MakeDynamicData<FDoubleData>(InQuestion->GetScore() * 100.0),
+		MakeDynamicData<FBooleanData>(InQuestion->IsAnsweredRight()),
+	});
+}
+
+FString UVornicDynamicEventQuizPostQuestion::AnswersToText(const TArray<UVornicAnswer*>& Answers) const
+{
+	FString Joined;
+	for (const UVornicAnswer* Answer : Answers)
+	{
+		if (!VornicIsLive(Answer))
+		{
+			continue;
+		}
+		FString Label;
+		if (const UVornicTextAnswer* Text = Cast<UVornicTextAnswer>(Answer))
+		{
+			Label = Text->Text;
+		}
+		else if (const UVornicSceneNodeAnswer* NodeAnswer = Cast<UVornicSceneNodeAnswer>(Answer))
+		{
+			const AVornicTransformNode* Node = Data ? Data->GetUObjectEntity<AVornicTransformNode>(NodeAnswer->NodeID) : nullptr;
+			Label = VornicIsLive(Node) ? Node->GetNodeName() : FString();
+		}
+		if (Label.IsEmpty())
+		{
+			continue;
+		}
+		if (!Joined.IsEmpty())
+		{
+			Joined += TEXT(", ");
+		}
+		Joined += Label;
+	}
+	return Joined;
+}
+
+// Quiz submitted -----------------------------------------------------------------------------------
+
+void UVornicDynamicEventQuizSubmitted::StaticPass()
+{
+	ReadQuiz(*this);
+}
+
+void UVornicDynamicEventQuizSubmitted::Enable(bool bEnable)
+{
+	AVornicQuizNode* Quiz = QuizNode.Get();
+	if (!VornicIsLive(Quiz))
+	{
+		return;
+	}
+	if (bEnable)
+	{
+		Quiz->OnQuizSubmitted.AddUniqueDynamic(this, &UVornicDynamicEventQuizSubmitted::OnQuizSubmitted);
+	}
+	else
+	{
+		Quiz->OnQuizSubmitted.RemoveDynamic(this, &UVornicDynamicEventQuizSubmitted::OnQuizSubmitted);
+	}
+}
+
+void UVornicDynamicEventQuizSubmitted::OnQuizSubmitted()
+{
+	if (const AVornicQuizNode* Quiz = QuizNode.Get(); VornicIsLive(Quiz))
+	{
+		TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FDoubleData>(Quiz->FinalMark)});
+	}
+}
