@@ -54,7 +54,7 @@ void UVornicUserQueryManager::TraverseAllUsers()
 		}
 		Users.Add(User);
 		// The local user hosts a standalone scene, or a room in which this machine is the host.
-		if (bHostHere && User->IsLocalController() && !User->IsCollabProxy())
+		if (bHostHere && User->IsLocalPlayerController() && !User->IsCollabProxy())
 		{
 			HostUser = User;
 		}
@@ -74,7 +74,7 @@ bool UVornicUserQueryManager::LocalUserIn(const TSet<TWeakObjectPtr<AVornicContr
 	for (const TWeakObjectPtr<AVornicController>& Each : InUsers)
 	{
 		const AVornicController* User = Each.Get();
-		if (IsLiveUser(User) && User->IsLocalController())
+		if (IsLiveUser(User) && User->IsLocalPlayerController() && !User->IsCollabProxy())
 		{
 			return true;
 		}

@@ -2,6 +2,9 @@
 #include "RoomEventGraph.h"
 
 #include "EventsSystems/Dynamic/VornicDynamicEventsAssembly.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "Managers/VornicAssemblySystemsManager.h"
+#include "System/VornicViewerGameState.h"
 
 using namespace VornicEventNodeTests;
 
@@ -30,4 +33,25 @@ TEST(AssemblyEvents, TargetsFireWhenTheyStartMatchingTheirStateQuery)
 	Part->SetNodeAttribute(TEXT("CanDisassemble"), TEXT("false"));
 	Part->SetNodeAttribute(TEXT("Disassembled"), TEXT("false"));
 	EXPECT_EQ(Room.Log.back(), "cannot disassemble n1");
+}
+
+TEST(AssemblyEvents, NodesAlreadyInTheStateAtStartAreMembersWithoutARun)
+{
+	FRoomGraph Room;
+	AVornicTransformNode* Document = Room.Package->GetDocumentNode();
+	ASSERT_NE(Document, nullptr);
+	AVornic3DObjectNode* Part = Room.Box(1, FVector::ZeroVector, Document);
+	// Loaded assembled, as the document says.
+	Part->SetNodeAttribute(TEXT("Assembled"), TEXT("true"));
+	Room.Event<UVornicDynamicEventNodeAssembled>("assembled", {{EType::eSceneNode, FRoomGraph::Key(Part)}}, {EType::eSceneNode});
+	Room.Start();
+	ASSERT_NE(Room.G.World.GameState->VornicAssemblySystemsManagerInstance, nullptr);
+	EXPECT_TRUE(Room.G.World.GameState->VornicAssemblySystemsManagerInstance->GetAssembledQuery()->MatchSet.Contains(TWeakObjectPtr<AVornicTransformNode>(Part)));
+
+	// Another attribute changing is no new assembly; leaving the state and coming back is.
+	Part->SetNodeAttribute(TEXT("Color"), TEXT("red"));
+	EXPECT_TRUE(Room.Log.empty());
+	Part->SetNodeAttribute(TEXT("Assembled"), TEXT("false"));
+	Part->SetNodeAttribute(TEXT("Assembled"), TEXT("true"));
+	EXPECT_EQ(Room.Log, std::vector<std::string>({"assembled n1"}));
 }

@@ -4,6 +4,8 @@
 
 #include "Actions/VornicActionComponent.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsHover.h"
+#include "Characters/VornicController.h"
+#include "Managers/VornicCollabSceneSession.h"
 
 using namespace VornicEventNodeTests;
 
@@ -36,4 +38,53 @@ TEST(HoverEvents, WatchedNodesAnswerHoversWhileTheEventIsEnabled)
 	EXPECT_NE(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr) << "the end event still holds it";
 	FRoomGraph::SetEnabled(Cast<UVornicDynamicEvent>(Room.G.Nodes[1]), false);
 	EXPECT_EQ(Lamp->GetInteractionComponent(TriggerChannel::Channel1), nullptr);
+}
+
+TEST(HoverEvents, APeersSharedHoverFiresWithThatPeerAndBadMessagesRaiseNothing)
+{
+	FRoomGraph Room;
+	AVornic3DObjectNode* Lamp = Room.Box(1, FVector::ZeroVector);
+	AVornic3DObjectNode* Chair = Room.Box(2, FVector(300, 0, 0));
+	const TArray<EType> Outs{EType::eSceneNode, EType::eUser};
+	UVornicDynamicEventNodeHoverStart* Start = Room.Event<UVornicDynamicEventNodeHoverStart>("start", {{EType::eSceneNode, FRoomGraph::Key(Lamp)}}, Outs);
+	Room.Event<UVornicDynamicEventNodeHoverEnd>("end", {{EType::eSceneNode, FRoomGraph::Key(Lamp)}}, Outs);
+	TArray<TWeakObjectPtr<AVornicController>> Hoverers;
+	Start->OutputPorts[0]->ExecuteDelegate.AddLambda([&Hoverers, Start](const FVornicExecutionContextPtr& Context) {
+		const FPlayerControllerData* User = DynamicDataAs<FPlayerControllerData>(Context->NodeData.FindRef(Start->NodeGUID)[2], EType::eUser);
+		Hoverers.Add(User ? Cast<AVornicController>(User->Controller.Get()) : nullptr);
+	});
+	Room.Start();
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(Room.G.World.GameState);
+	Session->bActive = true;
+	AVornicController* Peer = Room.G.World.GetWorld()->SpawnActor<AVornicController>();
+	Peer->SetIsCollabProxy(true);
+	Session->SetPeerUser(3, Peer);
+
+	EXPECT_TRUE(VornicSharedHover::Apply(Lamp, *VornicSharedHover::MakeMessage(*Lamp, true), 3));
+	EXPECT_TRUE(VornicSharedHover::Apply(Lamp, *VornicSharedHover::MakeMessage(*Lamp, false), 3));
+	// A peer the room does not know hovers as no one; a node nobody watches fires nothing.
+	EXPECT_TRUE(VornicSharedHover::Apply(Lamp, *VornicSharedHover::MakeMessage(*Lamp, true), 9));
+	EXPECT_TRUE(VornicSharedHover::Apply(Lamp, *VornicSharedHover::MakeMessage(*Chair, true), 3));
+	EXPECT_EQ(Room.Log, std::vector<std::string>({"start n1 type 13", "end n1 type 13", "start n1 type 13"}));
+	ASSERT_EQ(Hoverers.Num(), 2);
+	EXPECT_EQ(Hoverers[0].Get(), Peer);
+	EXPECT_EQ(Hoverers[1].Get(), nullptr);
+
+	const auto Edited = [&](TFunctionRef<void(FJsonObject&)> Edit) {
+		const TSharedRef<FJsonObject> Message = VornicSharedHover::MakeMessage(*Lamp, true);
+		Edit(*Message);
+		return Message;
+	};
+	const TSharedRef<FJsonObject> Bad[] = {
+		Edited([](FJsonObject& M) { M.SetStringField(TEXT("t"), TEXT("grab")); }),
+		Edited([](FJsonObject& M) { M.RemoveField(TEXT("g")); }),
+		Edited([](FJsonObject& M) { M.SetStringField(TEXT("g"), TEXT("not a key")); }),
+		Edited([](FJsonObject& M) { M.SetStringField(TEXT("g"), UVornicRoomClock::Key(FVornicGUID::Generate(UVornicData::MainPackageID))); }),
+		Edited([](FJsonObject& M) { M.RemoveField(TEXT("on")); }),
+	};
+	for (const TSharedRef<FJsonObject>& Message : Bad)
+	{
+		EXPECT_FALSE(VornicSharedHover::Apply(Lamp, *Message, 3));
+	}
+	EXPECT_EQ(Room.Log.size(), 3u);
 }

@@ -1,6 +1,7 @@
 // Timer and scene lifecycle events in a solo scene: the ticker, the scene's start, an applied scene
 // state and a sequence played to its end.
 #include "EventNodesWorld.h"
+#include "RoomEventGraph.h"
 
 #include "EventsSystems/Dynamic/VornicDynamicEventsLifecycle.h"
 #include "SceneNodes/VornicAnimationSequence.h"
@@ -85,4 +86,97 @@ TEST_F(FEventNodesTest, AppliedStatesAndEndedSequencesFireWithTheirKey)
 	ASSERT_NE(Played, nullptr);
 	EXPECT_EQ(Played->GetGUID(), Sequence->GetEntityGuid());
 	EXPECT_EQ(MistypedRuns.Num(), 0);
+}
+
+namespace
+{
+	// A sequence under the same key on every machine of the room.
+	AVornicAnimationSequence* SharedSequence(FRoomGraph& Room)
+	{
+		AVornicAnimationSequence* Sequence = Room.G.World.GetWorld()->SpawnActor<AVornicAnimationSequence>();
+		Sequence->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, 1)));
+		Room.Package->AddSequence(Sequence);
+		return Sequence;
+	}
+
+	TArray<FIn> On(const AVornicAnimationSequence* Sequence) { return {{EType::eSequence, MakeDynamicData<FSequenceData>(Sequence->GetEntityGuid())}}; }
+}
+
+TEST(LifecycleRoomEvents, TheHostsEndedSequencesAreReplayedByFollowers)
+{
+	TArray<TSharedRef<FJsonObject>> Frames;
+	{
+		FRoomGraph Host(UVornicRoomClock::Host);
+		AVornicAnimationSequence* Sequence = SharedSequence(Host);
+		UVornicDynamicEventSequenceEnded* Ended = Host.Event<UVornicDynamicEventSequenceEnded>("ended", On(Sequence), {EType::eSequence});
+		Host.Start();
+		Sequence->OnSequenceEnded.Broadcast();
+		EXPECT_TRUE(Host.Log.empty()) << "a host fires on its next tick";
+		Host.G.World.Tick();
+		EXPECT_EQ(Host.Log.size(), 1u);
+		// Ended again, then disabled before the host's clock runs it: it runs nowhere.
+		Sequence->OnSequenceEnded.Broadcast();
+		FRoomGraph::SetEnabled(Ended, false);
+		Host.G.World.Tick();
+		EXPECT_EQ(Host.Log.size(), 1u);
+		Frames = Host.TakeRecorded();
+	}
+	ASSERT_EQ(Frames.Num(), 1);
+	for (int32 Follower = 0; Follower < 2; ++Follower)
+	{
+		FRoomGraph Room(UVornicRoomClock::Follower);
+		AVornicAnimationSequence* Sequence = SharedSequence(Room);
+		Room.Event<UVornicDynamicEventSequenceEnded>("ended", On(Sequence), {EType::eSequence});
+		Room.Start();
+		// The follower's own playback ending fires nothing there.
+		Sequence->OnSequenceEnded.Broadcast();
+		Room.G.World.Tick();
+		EXPECT_TRUE(Room.Log.empty());
+		Room.Receive(Frames);
+		EXPECT_EQ(Room.Log.size(), 1u) << "follower " << Follower;
+	}
+}
+
+TEST(LifecycleRoomEvents, AHostTicksAtLeastTwentiethsOfASecondApartAndOncePerFrame)
+{
+	const TArray<FIn> Hundredth{{EType::eNumber, Num(0.01)}};
+	TArray<TSharedRef<FJsonObject>> Frames;
+	{
+		FRoomGraph Host(UVornicRoomClock::Host);
+		Host.Event<UVornicDynamicEventTicker>("tick", Hundredth, {EType::eNumber});
+		Host.Start();
+		size_t Before = 0;
+		for (int32 Frame = 0; Frame < 60; ++Frame)
+		{
+			Host.G.World.Tick(1.0f / 60.0f);
+			EXPECT_LE(Host.Log.size() - Before, 1u) << "frame " << Frame;
+			Before = Host.Log.size();
+		}
+		// One second of frames: every 0.05 seconds, one frame late at most; the runs carry the
+		// interval the node was given.
+		EXPECT_GE(Host.Log.size(), 19u);
+		EXPECT_LE(Host.Log.size(), 20u);
+		EXPECT_EQ(Host.Log.front(), "tick 0.01");
+		Frames = Host.TakeRecorded();
+		EXPECT_EQ(size_t(Frames.Num()), Host.Log.size());
+	}
+	{
+		// Solo, the same interval ticks a hundred times a second, several times in one frame.
+		FRoomGraph Solo(UVornicRoomClock::Solo);
+		Solo.Event<UVornicDynamicEventTicker>("tick", Hundredth, {EType::eNumber});
+		Solo.Start();
+		Solo.G.World.TickFor(1.0f);
+		EXPECT_GE(Solo.Log.size(), 98u);
+	}
+	// A follower runs no timer of its own; the host's ticks arrive with the host's interval.
+	FRoomGraph Follower(UVornicRoomClock::Follower);
+	Follower.Event<UVornicDynamicEventTicker>("tick", {{EType::eNumber, Num(0.5)}}, {EType::eNumber});
+	Follower.Start();
+	Follower.G.World.TickFor(1.0f);
+	EXPECT_TRUE(Follower.Log.empty());
+	// The frames are replayed at the pace of the host's ticks.
+	Follower.Receive(Frames);
+	Follower.G.World.TickFor(2.0f);
+	EXPECT_EQ(size_t(Frames.Num()), Follower.Log.size());
+	EXPECT_EQ(Follower.Log.back(), "tick 0.01");
 }

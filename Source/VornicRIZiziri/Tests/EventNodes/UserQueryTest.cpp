@@ -2,7 +2,9 @@
 // that follows attribute changes.
 #include "EventNodesWorld.h"
 
+#include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/Dynamic/VornicUserQuery.h"
+#include "GameFramework/PlayerState.h"
 #include "Managers/VornicUserQueryManager.h"
 
 #include <string>
@@ -79,4 +81,61 @@ TEST_F(FEventNodesTest, UserQueriesTellUsersJoiningAndLeavingTheirSet)
 	User->SetUserAttribute(TEXT("Role"), TEXT("Teacher"));
 	EXPECT_EQ(Log, "+-+");
 	EXPECT_EQ(Teachers->GetMembers(), TArray<AVornicController*>({User}));
+}
+
+TEST_F(FEventNodesTest, TheManagerKeepsTheUsersTheirHostAndTheirPeerOrder)
+{
+	AVornicController* Local = Graph->World.LocalController;
+	ASSERT_NE(Local, nullptr);
+	UWorld* World = Graph->World.GetWorld();
+	const auto Peer = [World](int32 PlayerId) {
+		AVornicController* User = World->SpawnActor<AVornicController>();
+		User->SetIsCollabProxy(true);
+		User->PlayerState = World->SpawnActor<APlayerState>();
+		User->PlayerState->SetPlayerId(PlayerId);
+		return User;
+	};
+	AVornicController* Seven = Peer(7);
+	AVornicController* Two = Peer(2);
+	AVornicController* Gone = Peer(1);
+	ASSERT_NE(Local->PlayerState, nullptr);
+	Local->PlayerState->SetPlayerId(4);
+	UVornicUserQueryManager* Users = Graph->World.GameState->VornicUserQueryManagerInstance;
+	Users->TraverseAllUsers();
+
+	// A standalone scene: the local user is the host, a peer's proxy never by being there.
+	EXPECT_EQ(Users->GetHostUser().Get(), Local);
+	const TSet<TWeakObjectPtr<AVornicController>> All = Users->GetAllUsers();
+	EXPECT_EQ(All.Num(), 4);
+	Gone->Destroy();
+	// Outside a room the player ids order the users; a user that is gone is left out.
+	EXPECT_EQ(UVornicUserQueryManager::Ordered(All), TArray<AVornicController*>({Two, Local, Seven}));
+	EXPECT_TRUE(UVornicUserQueryManager::LocalUserIn(All));
+	EXPECT_FALSE(UVornicUserQueryManager::LocalUserIn({Seven, Two}));
+	EXPECT_FALSE(UVornicUserQueryManager::LocalUserIn({}));
+}
+
+TEST_F(FEventNodesTest, AResponsesUserQueryTargetsTheQuerysMembers)
+{
+	AVornicController* Local = Graph->World.LocalController;
+	ASSERT_NE(Local, nullptr);
+	UVornicUserQueryManager* Users = Graph->World.GameState->VornicUserQueryManagerInstance;
+	auto Teachers = MakeShared<FVornicUserQuery>();
+	Teachers->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Teachers->RootClause = UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("teacher")), TEXT("Role"));
+	Users->AddQuery(Teachers);
+	UVornicDynamicResponseDoThen* Response = Graph->Node<UVornicDynamicResponseDoThen>(EDynamicNodeKind::Response, {{EType::eExecution}}, {{EType::eExecution}});
+	Boot();
+	const FVornicDynamicDataPtr ByQuery = MakeDynamicData<FUserQueryData>(Teachers->GetEntityGuid());
+
+	FVornicTargetedUsers Targets = Response->ResolveTargetedUsers(ByQuery);
+	EXPECT_TRUE(Targets.bUserInput);
+	EXPECT_FALSE(Targets.bFound);
+	Local->SetUserAttribute(TEXT("Role"), TEXT("Teacher"));
+	Targets = Response->ResolveTargetedUsers(ByQuery);
+	EXPECT_TRUE(Targets.bFound);
+	EXPECT_EQ(Targets.Controller, Local);
+	EXPECT_EQ(Targets.Speaker, Local);
+	// A key that names no query targets no one.
+	EXPECT_FALSE(Response->ResolveTargetedUsers(MakeDynamicData<FUserQueryData>(FVornicGUID::Generate(UVornicData::MainPackageID))).bFound);
 }

@@ -1,7 +1,11 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsAssembly.h"
 
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicAssemblySystemsManager.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "VornicEventTargets.h"
 
 TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventAssemblyState::GetStateQuery() const
@@ -9,15 +13,27 @@ TSharedPtr<FVornicSceneNodeQuery> UVornicDynamicEventAssemblyState::GetStateQuer
 	return nullptr;
 }
 
-// Input 1's node, or the members of its query (followed from then on). The state query is made here,
-// before boot-up, so that it has met the loaded scene before the kind listens to it.
+// Input 1's node, or the members of its query (followed from then on). The state query is made here
+// and walks the documents loaded so far, before boot-up: nodes already in the state when the scene
+// starts are members without a run, and do not fire later as if they had just reached it.
 void UVornicDynamicEventAssemblyState::StaticPass()
 {
 	if (!BeginStaticPass())
 	{
 		return;
 	}
-	GetStateQuery();
+	if (const TSharedPtr<FVornicSceneNodeQuery> Query = GetStateQuery(); Query && IsValid(Data))
+	{
+		TArray<UVornicPackage*> Packages;
+		Data->ListValidPackages(Packages);
+		for (UVornicPackage* Package : Packages)
+		{
+			if (AVornicDocumentNode* Document = IsValid(Package) ? Package->GetDocumentNode() : nullptr)
+			{
+				Query->TraverseDocument(Document);
+			}
+		}
+	}
 	if (InputPorts.Num() < 2)
 	{
 		return;

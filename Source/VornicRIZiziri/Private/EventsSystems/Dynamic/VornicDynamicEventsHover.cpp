@@ -1,8 +1,16 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsHover.h"
 
 #include "Characters/VornicController.h"
+#include "Data/VornicData.h"
+#include "Dom/JsonObject.h"
+#include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+#include <cmath>
 
 namespace VornicHoverEvents
 {
@@ -128,3 +136,39 @@ VORNIC_HOVER_EVENT(Start, HoverStarted, OnNodeHoverStart)
 VORNIC_HOVER_EVENT(End, HoverEnded, OnNodeHoverEnd)
 
 #undef VORNIC_HOVER_EVENT
+
+// Shared hovers -------------------------------------------------------------------------------------
+
+TSharedRef<FJsonObject> VornicSharedHover::MakeMessage(const AVornicTransformNode& Node, bool bOn)
+{
+	const TSharedRef<FJsonObject> Message = MakeShared<FJsonObject>();
+	Message->SetStringField(TEXT("t"), TEXT("hover"));
+	Message->SetStringField(TEXT("g"), UVornicRoomClock::Key(Node.GetEntityGuid()));
+	Message->SetNumberField(TEXT("on"), bOn ? 1 : 0);
+	return Message;
+}
+
+bool VornicSharedHover::Apply(const UObject* Context, const FJsonObject& Message, int32 SenderPeerId)
+{
+	FString Type;
+	FString Key;
+	double On = 0.0;
+	FGuid Guid;
+	if (!Message.TryGetStringField(TEXT("t"), Type) || Type != TEXT("hover") || !Message.TryGetStringField(TEXT("g"), Key) ||
+		!FGuid::Parse(Key, Guid) || !Message.TryGetNumberField(TEXT("on"), On) || !std::isfinite(On))
+	{
+		return false;
+	}
+	const UWorld* World = Context ? Context->GetWorld() : nullptr;
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	AVornicTransformNode* Node = Data ? Data->GetUObjectEntity<AVornicTransformNode>(FVornicGUID(UVornicData::MainPackageID, Guid)) : nullptr;
+	if (!VornicIsLive(Node))
+	{
+		return false;
+	}
+	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
+	AVornicController* Participant = Session ? Session->GetUserByPeerId(SenderPeerId) : nullptr;
+	(On != 0.0 ? Node->HoverStarted : Node->HoverEnded).Broadcast(Node, Participant);
+	return true;
+}

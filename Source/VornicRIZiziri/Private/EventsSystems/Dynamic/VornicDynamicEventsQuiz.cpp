@@ -224,11 +224,11 @@ FString UVornicDynamicEventQuizPostQuestion::AnswersToText(const TArray<UVornicA
 			continue;
 		}
 		FString Label;
-		if (const UVornicTextAnswer* Text = Cast<UVornicTextAnswer>(Answer))
+		if (const UVornicTextAnswer* Text = Cast<const UVornicTextAnswer>(Answer))
 		{
 			Label = Text->Text;
 		}
-		else if (const UVornicSceneNodeAnswer* NodeAnswer = Cast<UVornicSceneNodeAnswer>(Answer))
+		else if (const UVornicSceneNodeAnswer* NodeAnswer = Cast<const UVornicSceneNodeAnswer>(Answer))
 		{
 			const AVornicTransformNode* Node = Data ? Data->GetUObjectEntity<AVornicTransformNode>(NodeAnswer->NodeID) : nullptr;
 			Label = VornicIsLive(Node) ? Node->GetNodeName() : FString();

@@ -12,6 +12,20 @@
 
 class AVornicController;
 class AVornicTransformNode;
+class FJsonObject;
+
+// Hovers shared in a room. A participant's hover goes to the other peers as {"t": "hover", "g": the
+// node's key, "on": 1 or 0}; each peer raises the node's hover notice again with that participant's
+// controller, so that its own hover events fire for it.
+namespace VornicSharedHover
+{
+	VORNICRIZIZIRI_API TSharedRef<FJsonObject> MakeMessage(const AVornicTransformNode& Node, bool bOn);
+	// Raises the message's hover on the node of its key in the context's world: HoverStarted when
+	// "on" is not 0, HoverEnded when it is, with the controller of the sending relay peer (null when
+	// the room does not know it). False, raising nothing, for another message, an unknown or dead
+	// node or a missing "on".
+	VORNICRIZIZIRI_API bool Apply(const UObject* Context, const FJsonObject& Message, int32 SenderPeerId);
+}
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDynamicEventNodeHoverStart : public UVornicDynamicEvent

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "UObject/Object.h"
+#include "UObject/ScriptDelegates.h"
 #include "VornicQuestionList.generated.h"
 
 class UTexture2D;
