@@ -13,7 +13,18 @@ using namespace VornicEventNodeTests;
 
 namespace
 {
-	TSharedPtr<FUserQueryClause> UserLeaf(int32 QueryType, const TCHAR* Verb, const FVariant& Value, const TCHAR* Name = nullptr)
+	TSharedPtr<FUserQueryClause> UserLeaf(int32 QueryType, const TCHAR* Verb, const FVariant& Value, const TCHAR* Name = nullptr);
+
+	// Users whose "Role" is "teacher".
+	TSharedRef<FVornicUserQuery> TeachersQuery()
+	{
+		auto Teachers = MakeShared<FVornicUserQuery>();
+		Teachers->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Teachers->RootClause = UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("teacher")), TEXT("Role"));
+		return Teachers;
+	}
+
+	TSharedPtr<FUserQueryClause> UserLeaf(int32 QueryType, const TCHAR* Verb, const FVariant& Value, const TCHAR* Name)
 	{
 		auto Clause = MakeShared<FUserQueryClause>();
 		Clause->QueryType = QueryType;
@@ -58,9 +69,7 @@ TEST_F(FEventNodesTest, UserQueriesTellUsersJoiningAndLeavingTheirSet)
 	AVornicController* User = Graph->World.LocalController;
 	ASSERT_NE(User, nullptr);
 	UVornicUserQueryManager* Users = Graph->World.GameState->VornicUserQueryManagerInstance;
-	auto Teachers = MakeShared<FVornicUserQuery>();
-	Teachers->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Teachers->RootClause = UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("teacher")), TEXT("Role"));
+	const TSharedRef<FVornicUserQuery> Teachers = TeachersQuery();
 	auto Empty = MakeShared<FVornicUserQuery>();
 	Empty->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 	Users->AddQuery(Teachers);
@@ -120,9 +129,7 @@ TEST_F(FEventNodesTest, AResponsesUserQueryTargetsTheQuerysMembers)
 	AVornicController* Local = Graph->World.LocalController;
 	ASSERT_NE(Local, nullptr);
 	UVornicUserQueryManager* Users = Graph->World.GameState->VornicUserQueryManagerInstance;
-	auto Teachers = MakeShared<FVornicUserQuery>();
-	Teachers->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-	Teachers->RootClause = UserLeaf(EQueryClauseQueryType::AttributeValue, TEXT("is"), Str(TEXT("teacher")), TEXT("Role"));
+	const TSharedRef<FVornicUserQuery> Teachers = TeachersQuery();
 	Users->AddQuery(Teachers);
 	UVornicDynamicResponseDoThen* Response = Graph->Node<UVornicDynamicResponseDoThen>(EDynamicNodeKind::Response, {{EType::eExecution}}, {{EType::eExecution}});
 	Boot();

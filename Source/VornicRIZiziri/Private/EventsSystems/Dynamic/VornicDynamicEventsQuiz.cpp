@@ -6,6 +6,11 @@
 #include "GUI/Quiz/VornicSceneNodeAnswer.h"
 #include "SceneNodes/VornicQuizNode.h"
 
+// Binds this node's reflected handler to the notification, or takes the binding away; binding twice
+// binds once.
+#define VORNIC_SWITCH_BINDING(Notification, bEnable, Handler) \
+	((bEnable) ? (Notification).AddUniqueDynamic(this, Handler) : (Notification).RemoveDynamic(this, Handler))
+
 namespace
 {
 	// The quiz node named by the scene-node value of input 1, or null (a query, another value or a
@@ -51,6 +56,16 @@ namespace
 		return MakeDynamicData<FSceneNodeData>(Quiz.GetEntityGuid());
 	}
 
+	// The chosen question was shown or left: the quiz node and the ID as the node was given it.
+	template <typename TEvent>
+	void FireChosenQuestion(TEvent& Event)
+	{
+		if (const AVornicQuizNode* Quiz = Event.QuizNode.Get(); VornicIsLive(Quiz))
+		{
+			Event.TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FStringData>(Event.QuestionId)});
+		}
+	}
+
 	// The quiz-wide kinds: the quiz node and, with a filter, the question ID it lets through.
 	template <typename TEvent>
 	bool ReadQuiz(TEvent& Event)
@@ -84,27 +99,15 @@ void UVornicDynamicEventPreQuestion::StaticPass()
 
 void UVornicDynamicEventPreQuestion::Enable(bool bEnable)
 {
-	UVornicQuestion* Watched = Question.Get();
-	if (!VornicIsLive(Watched))
+	if (UVornicQuestion* Watched = Question.Get(); VornicIsLive(Watched))
 	{
-		return;
-	}
-	if (bEnable)
-	{
-		Watched->OnPreQuestion.AddUniqueDynamic(this, &UVornicDynamicEventPreQuestion::OnPreQuestion);
-	}
-	else
-	{
-		Watched->OnPreQuestion.RemoveDynamic(this, &UVornicDynamicEventPreQuestion::OnPreQuestion);
+		VORNIC_SWITCH_BINDING(Watched->OnPreQuestion, bEnable, &UVornicDynamicEventPreQuestion::OnPreQuestion);
 	}
 }
 
 void UVornicDynamicEventPreQuestion::OnPreQuestion()
 {
-	if (const AVornicQuizNode* Quiz = QuizNode.Get(); VornicIsLive(Quiz))
-	{
-		TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FStringData>(QuestionId)});
-	}
+	FireChosenQuestion(*this);
 }
 
 void UVornicDynamicEventPostQuestion::StaticPass()
@@ -114,27 +117,15 @@ void UVornicDynamicEventPostQuestion::StaticPass()
 
 void UVornicDynamicEventPostQuestion::Enable(bool bEnable)
 {
-	UVornicQuestion* Watched = Question.Get();
-	if (!VornicIsLive(Watched))
+	if (UVornicQuestion* Watched = Question.Get(); VornicIsLive(Watched))
 	{
-		return;
-	}
-	if (bEnable)
-	{
-		Watched->OnPostQuestion.AddUniqueDynamic(this, &UVornicDynamicEventPostQuestion::OnPostQuestion);
-	}
-	else
-	{
-		Watched->OnPostQuestion.RemoveDynamic(this, &UVornicDynamicEventPostQuestion::OnPostQuestion);
+		VORNIC_SWITCH_BINDING(Watched->OnPostQuestion, bEnable, &UVornicDynamicEventPostQuestion::OnPostQuestion);
 	}
 }
 
 void UVornicDynamicEventPostQuestion::OnPostQuestion()
 {
-	if (const AVornicQuizNode* Quiz = QuizNode.Get(); VornicIsLive(Quiz))
-	{
-		TriggerWithValues({QuizValue(*Quiz), MakeDynamicData<FStringData>(QuestionId)});
-	}
+	FireChosenQuestion(*this);
 }
 
 // Every question of a quiz -------------------------------------------------------------------------
@@ -149,18 +140,9 @@ void UVornicDynamicEventQuizPreQuestion::StaticPass()
 
 void UVornicDynamicEventQuizPreQuestion::Enable(bool bEnable)
 {
-	AVornicQuizNode* Quiz = QuizNode.Get();
-	if (!VornicIsLive(Quiz))
+	if (AVornicQuizNode* Watched = QuizNode.Get(); VornicIsLive(Watched))
 	{
-		return;
-	}
-	if (bEnable)
-	{
-		Quiz->OnQuizPreQuestion.AddUniqueDynamic(this, &UVornicDynamicEventQuizPreQuestion::OnQuizPreQuestion);
-	}
-	else
-	{
-		Quiz->OnQuizPreQuestion.RemoveDynamic(this, &UVornicDynamicEventQuizPreQuestion::OnQuizPreQuestion);
+		VORNIC_SWITCH_BINDING(Watched->OnQuizPreQuestion, bEnable, &UVornicDynamicEventQuizPreQuestion::OnQuizPreQuestion);
 	}
 }
 
@@ -182,18 +164,9 @@ void UVornicDynamicEventQuizPostQuestion::StaticPass()
 
 void UVornicDynamicEventQuizPostQuestion::Enable(bool bEnable)
 {
-	AVornicQuizNode* Quiz = QuizNode.Get();
-	if (!VornicIsLive(Quiz))
+	if (AVornicQuizNode* Watched = QuizNode.Get(); VornicIsLive(Watched))
 	{
-		return;
-	}
-	if (bEnable)
-	{
-		Quiz->OnQuizPostQuestion.AddUniqueDynamic(this, &UVornicDynamicEventQuizPostQuestion::OnQuizPostQuestion);
-	}
-	else
-	{
-		Quiz->OnQuizPostQuestion.RemoveDynamic(this, &UVornicDynamicEventQuizPostQuestion::OnQuizPostQuestion);
+		VORNIC_SWITCH_BINDING(Watched->OnQuizPostQuestion, bEnable, &UVornicDynamicEventQuizPostQuestion::OnQuizPostQuestion);
 	}
 }
 
@@ -255,18 +228,9 @@ void UVornicDynamicEventQuizSubmitted::StaticPass()
 
 void UVornicDynamicEventQuizSubmitted::Enable(bool bEnable)
 {
-	AVornicQuizNode* Quiz = QuizNode.Get();
-	if (!VornicIsLive(Quiz))
+	if (AVornicQuizNode* Watched = QuizNode.Get(); VornicIsLive(Watched))
 	{
-		return;
-	}
-	if (bEnable)
-	{
-		Quiz->OnQuizSubmitted.AddUniqueDynamic(this, &UVornicDynamicEventQuizSubmitted::OnQuizSubmitted);
-	}
-	else
-	{
-		Quiz->OnQuizSubmitted.RemoveDynamic(this, &UVornicDynamicEventQuizSubmitted::OnQuizSubmitted);
+		VORNIC_SWITCH_BINDING(Watched->OnQuizSubmitted, bEnable, &UVornicDynamicEventQuizSubmitted::OnQuizSubmitted);
 	}
 }
 
