@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "CollisionQueryParams.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicViewerSceneManager.generated.h"
@@ -106,15 +107,36 @@ public:
 	// The opened scene's bounding box, refreshed from the root when there is one (the last one
 	// otherwise; invalid before the first refresh).
 	FBox GetSceneBound();
-	// Copies (or instances) the node with its subtree, node by node, re-parents the copies as the
-	// sources are, renames the top copy with "_Copy" (or "_Instance") and places it where the source
-	// is; returns the top copy (null when the node could not be copied).
+	// Copies (or instances) the node with its subtree as a new direct child of the scene root, where
+	// the source stands, the top copy named after the source with "_Copy" (or "_Instance"); null when
+	// the node could not be copied.
 	AVornicTransformNode* CopyNodeSubTree(AVornicTransformNode* Node, bool bCopyActions, bool bAnnounce);
 	AVornicTransformNode* InstanceNodeSubTree(AVornicTransformNode* Node, bool bCopyActions, bool bAnnounce);
-	// Removes the node and its subtree from the scene, children first.
-	void DeleteNodeSubTree(AVornicTransformNode* Node);
-	// Raised with the top copy of a new subtree.
-	TMulticastDelegate<void(AVornicTransformNode*)> OnSubTreeCopied;
+	// One node of a copy and, recursively, its children below NewParent; collision is set up below
+	// any node with interactions. Null when the node could not be copied.
+	AVornicTransformNode* CopyNodeSubTree_Internal(AVornicTransformNode* Source, AVornicTransformNode* NewParent, bool bCopyActions, bool bNeedsCollision,
+		int32 Depth = 0);
+	AVornicTransformNode* InstanceNodeSubTree_Internal(AVornicTransformNode* Source, AVornicTransformNode* NewParent, bool bCopyActions,
+		bool bNeedsCollision, int32 Depth = 0);
+	// Tells everyone who watches node attributes about the subtree's nodes, the root first.
+	void AnnounceNodeSubTree(AVornicTransformNode* Root);
+	// Destroys the subtree, children before their parents; false (the rest stays) at the first node
+	// that could not be destroyed.
+	bool DeleteNodeSubTree(AVornicTransformNode* Node);
+	bool DeleteNodeSubTree_Internal(AVornicTransformNode* Node, int32 Depth = 0);
+	// The box of the visible subtree in the frame Reference takes world positions to; invalid when
+	// the node is hidden or nothing below it has bounds.
+	FBox CalcLocalBounds(AVornicTransformNode* Node, const FMatrix& Reference, int32 Depth = 0) const;
+	// The oriented box of a local box placed by Transform: its centre and its three full edges.
+	static void CalcOBBInfo(const FBox& Box, const FTransform& Transform, FVector& OutCenter, FVector OutAxes[3]);
+	// Turns and moves NewNode into OldNode's place: the same heading of their longest horizontal
+	// edges, the same centre, and resting against the surfaces the old one rested against (traced on
+	// the world-static channel with Params). OldNode is left where it is.
+	void ReplaceNode(AVornicTransformNode* OldNode, AVornicTransformNode* NewNode, FCollisionQueryParams Params);
+	// The steps both kinds of copy share.
+	AVornicTransformNode* CopySubTree(AVornicTransformNode* Node, bool bInstance, bool bCopyActions, bool bAnnounce);
+	AVornicTransformNode* CopyOrInstance_Internal(AVornicTransformNode* Source, AVornicTransformNode* NewParent, bool bInstance, bool bCopyActions,
+		bool bNeedsCollision, int32 Depth);
 
 	// A new still texture of what the capture sees now: the capture draws once into its target and
 	// the target's pixels are copied; null for a missing or dying capture or a failed read.
@@ -139,8 +161,6 @@ private:
 	TArray<TWeakObjectPtr<class AVornicGUIActor>> GUIActors;
 	TSet<TWeakObjectPtr<AVornicTransformNode>> SceneBuildingHidden;
 	TSet<TWeakObjectPtr<AVornicTransformNode>> GhostShown;
-
-	AVornicTransformNode* CopySubTree(AVornicTransformNode* Node, bool bInstance, bool bCopyActions, bool bAnnounce);
 
 	UPROPERTY(Replicated)
 	AActor* TheScene = nullptr;
