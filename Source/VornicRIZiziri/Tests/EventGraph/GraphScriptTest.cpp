@@ -7,7 +7,11 @@
 #include "EventsSystems/Dynamic/VornicExecutionContextLua.h"
 #include "EventsSystems/EventsVariable.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
 #include "Managers/VornicQueryManager.h"
+#include "Materials/VornicMaterial.h"
+#include "SceneNodes/VornicSceneState.h"
 #include "Managers/VornicUserQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -446,4 +450,63 @@ TEST_F(EventGraphScript, JsonValuesCrossAsWrappersSharingTheirData)
 	ASSERT_TRUE(Out[6] && Out[6]->GetType() == EType::eJsonObject);
 	EXPECT_EQ(static_cast<const FJsonObjectData&>(*Out[6]).Value->GetNumberField(TEXT("k")), 2.0);
 	EXPECT_EQ(Describe(Out[7]), "none");
+}
+
+TEST_F(EventGraphScript, SceneEntitiesCrossAsTheirObjectsAndComeBackAsTheirKeys)
+{
+	UVornicData* Data = Graph.World.GameState->GetVornicData();
+	UVornicPackage* Package = Data->GetPackage(0) ? Data->GetPackage(0) : Data->AddPackage(0);
+	ASSERT_NE(Package, nullptr);
+	UWorld* World = Graph.World.GetWorld();
+	uint32 NumKeys = 0;
+	auto Register = [&](auto* Entity) {
+		Entity->SetEntityGuid(FVornicGUID(0, FGuid(0xE0, 0, 0, ++NumKeys)));
+		Package->AddEntity(FVornicEntityRef(Entity));
+		return TWeakObjectPtr<AActor>(Entity);
+	};
+	const TWeakObjectPtr<AActor> Node = Register(World->SpawnActor<AVornicTransformNode>());
+	const TWeakObjectPtr<AActor> Sequence = Register(World->SpawnActor<AVornicAnimationSequence>());
+	const TWeakObjectPtr<AActor> State = Register(World->SpawnActor<AVornicSceneState>());
+	const TWeakObjectPtr<AActor> Material = Register(World->SpawnActor<AVornicMaterial>());
+	const TWeakObjectPtr<AActor> Gone = Register(World->SpawnActor<AVornicTransformNode>());
+	auto Key = [](const TWeakObjectPtr<AActor>& Actor) { return dynamic_cast<IVornicEntity*>(Actor.Get())->GetEntityGuid(); };
+	const FVornicGUID GoneKey = Key(Gone);
+	Gone->Destroy();
+	Graph.World.Tick(0.01f);
+	ASSERT_FALSE(Gone.IsValid());
+
+	const FIn Optional{EType::eSceneNode, nullptr, EPortAggregation::None, true, false};
+	UVornicDynamicResponseScript* Script = ScriptNode(
+		"function Back(N, Q, S, M, G, Unknown) Kinds = type(N) .. type(Q) .. type(S) .. type(M) .. type(G) .. type(Unknown) return N, Q, S, M, S, M end",
+		"Back", {{EType::eSceneNode}, {EType::eSequence}, {EType::eSceneState}, {EType::eMaterial}, Optional, {EType::eSequence, nullptr, EPortAggregation::None, true, false}},
+		{{EType::eSceneNode, EPortDataSource::Script, 0}, {EType::eSequence, EPortDataSource::Script, 1}, {EType::eSceneState, EPortDataSource::Script, 2},
+			{EType::eMaterial, EPortDataSource::Script, 3}, {EType::eSequence, EPortDataSource::Script, 4}, {EType::eSceneNode, EPortDataSource::Script, 5}});
+	Graph.SetUp();
+	FFirings Runs(Script, 0);
+	Start->TriggerWithValues({MakeDynamicData<FSceneNodeData>(Key(Node)), MakeDynamicData<FSequenceData>(Key(Sequence)),
+		MakeDynamicData<FSceneStateData>(Key(State)), MakeDynamicData<FMaterialData>(Key(Material)), MakeDynamicData<FSceneNodeData>(GoneKey),
+		MakeDynamicData<FSequenceData>(FVornicGUID(0, FGuid(0xE0, 0, 0, 99)))});
+	EXPECT_EQ(Global("Kinds"), "userdatauserdatauserdatauserdatanilnil") << "a node that is gone and an unknown key are nil";
+	ASSERT_EQ(Runs.Num(), 1);
+	const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts[0]->NodeData.FindRef(Script->NodeGUID);
+	ASSERT_EQ(Out.Num(), 7);
+	const struct
+	{
+		int32 Output;
+		EType Type;
+		FVornicGUID Expected;
+		const char* What;
+	} Cases[] = {
+		{1, EType::eSceneNode, Key(Node), "a scene node"},
+		{2, EType::eSequence, Key(Sequence), "a sequence"},
+		{3, EType::eSceneState, Key(State), "a scene state"},
+		{4, EType::eMaterial, Key(Material), "a material"},
+		{5, EType::eSequence, Key(State), "a scene state is a sequence too"},
+	};
+	for (const auto& Case : Cases)
+	{
+		ASSERT_TRUE(Out[Case.Output] && Out[Case.Output]->GetType() == Case.Type) << Case.What;
+		EXPECT_EQ(static_cast<const FVornicKeyData&>(*Out[Case.Output]).Reference, Case.Expected) << Case.What;
+	}
+	EXPECT_EQ(Elements(Out[6]), "[]") << "a material is no scene node, nor a list of them";
 }
