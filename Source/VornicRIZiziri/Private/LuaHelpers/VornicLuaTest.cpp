@@ -583,20 +583,42 @@ FString UVornicLuaTest::PressButton(const FString& PanelName, const FString& But
 	static const TCHAR* const Page =
 		TEXT("(function(){var id=%s,t=%s,b=window.ue&&window.ue.vornicpage;var el=document.getElementById(id)||[].slice.call(document.querySelectorAll('button,a,[onclick],input[type=button],input[type=submit]')).filter(function(x){return (x.textContent||x.value||'').trim()===id;})[0];if(!el){if(b)b.testpressed(t,'0');return;}var r=el.getBoundingClientRect();var o={bubbles:true,cancelable:true,view:window,clientX:r.left+r.width/2,clientY:r.top+r.height/2,button:0,pointerId:1,pointerType:'mouse',isPrimary:true};[['pointerdown',1],['mousedown',1],['pointerup',0],['mouseup',0],['click',0]].forEach(function(t){o.buttons=t[1];var ev=t[0].indexOf('pointer')===0?new PointerEvent(t[0],o):new MouseEvent(t[0],o);ev.__vornicUser=true;el.dispatchEvent(ev);});if(b)b.testpressed(t,'1');})();");
 	Bridge->RunPageScript(FString::Printf(Page, *JsString(ButtonId), *JsString(Ticket)));
+	// A page that never answers (no bridge object, closed, a script error) does not keep the press
+	// waiting for ever.
+	if (UWorld* World = Node->GetWorld())
+	{
+		FTimerHandle Unused;
+		World->GetTimerManager().SetTimer(Unused, FTimerDelegate::CreateWeakLambda(this, [this, Ticket] {
+			if (const FPendingPress* Press = PendingPresses.Find(Ticket))
+			{
+				AnswerPress(Ticket, FString::Printf(TEXT("%s did not answer the press of %s"), *Press->PanelName, *Press->ButtonId), TEXT("no answer"));
+			}
+		}), PressTimeoutSeconds, false);
+	}
 	return FString();
 }
 
 void UVornicLuaTest::HandlePagePress(const FString& Ticket, bool bFound)
+{
+	const FPendingPress* Press = PendingPresses.Find(Ticket);
+	if (!Press)
+	{
+		return;
+	}
+	AnswerPress(Ticket, bFound ? FString() : FString::Printf(TEXT("%s has no button with id or label %s"), *Press->PanelName, *Press->ButtonId),
+		bFound ? TEXT("pressed") : TEXT("no such button"));
+}
+
+void UVornicLuaTest::AnswerPress(const FString& Ticket, const FString& Result, const TCHAR* Outcome)
 {
 	FPendingPress Press;
 	if (!PendingPresses.RemoveAndCopyValue(Ticket, Press))
 	{
 		return;
 	}
-	const FString Result = bFound ? FString() : FString::Printf(TEXT("%s has no button with id or label %s"), *Press.PanelName, *Press.ButtonId);
 	if (VornicCollab::IsTracing())
 	{
-		VornicCollab::Trace(FString::Printf(TEXT("test PressButton %s %s -> %s"), *Press.PanelName, *Press.ButtonId, bFound ? TEXT("pressed") : TEXT("no such button")));
+		VornicCollab::Trace(FString::Printf(TEXT("test PressButton %s %s -> %s"), *Press.PanelName, *Press.ButtonId, Outcome));
 	}
 	const int32 Waiting = PressesWaiting(Press.Owner);
 	OnPressAnswered.ExecuteIfBound(Press.Owner, Result, Waiting);

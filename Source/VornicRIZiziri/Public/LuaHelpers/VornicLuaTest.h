@@ -89,6 +89,8 @@ public:
 		FString ButtonId;
 	};
 	FVornicOnPressAnswered OnPressAnswered;
+	// A press whose page has not answered after this long is answered as unanswered.
+	static constexpr float PressTimeoutSeconds = 10.0f;
 	int64 PressOwner = -1;
 	int32 PressCount = 0;
 	TMap<FString, FPendingPress> PendingPresses;
@@ -112,6 +114,8 @@ public:
 
 private:
 	AVornicController* LocalController() const;
+	// Takes the press out and tells OnPressAnswered (and the trace) its result.
+	void AnswerPress(const FString& Ticket, const FString& Result, const TCHAR* Outcome);
 	// The node held by the test hand, or null.
 	AVornicTransformNode* HeldByTestHand(const UVornicInteractionHandler* Handler) const;
 	// The node of the name and the local handler to act on it with; else the refusal.

@@ -178,6 +178,11 @@ TEST_F(LuaTestDriver, PagePressesAreAnsweredByTicketThroughThePageBridge)
 	Page->testpressed(TEXT("p9"), TEXT("1"));
 	EXPECT_EQ(Answers, (TArray<FString>{TEXT("-1|Panel has no button with id or label next|2"), TEXT("-1||1")}));
 	EXPECT_EQ(Driver->PressesWaiting(-1), 1);
+	// The first press is never answered by its page: it times out and stops waiting.
+	World.TickFor(UVornicLuaTest::PressTimeoutSeconds + 0.5f);
+	ASSERT_EQ(Answers.Num(), 3);
+	EXPECT_EQ(Answers[2], TEXT("-1|Panel did not answer the press of ok|0"));
+	EXPECT_EQ(Driver->PressesWaiting(-1), 0);
 
 	EXPECT_EQ(Driver->PanelAlpha(TEXT("Bare"), 0.5, 0.5), TEXT("!Bare has no page"));
 }
