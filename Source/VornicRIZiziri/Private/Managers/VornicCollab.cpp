@@ -1,5 +1,10 @@
 #include "Managers/VornicCollab.h"
 
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,5 +126,23 @@ namespace VornicCollab
 	{
 		constexpr int32 MaxLen = 80;
 		return Text.Len() <= MaxLen ? Text : Text.Left(MaxLen) + TEXT("...");
+	}
+
+	FString ToJson(const TSharedRef<FJsonObject>& Object)
+	{
+		FString Text;
+		const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
+		FJsonSerializer::Serialize(Object, Writer);
+		return Text;
+	}
+
+	TSharedPtr<FJsonObject> FromJson(const FString& Text)
+	{
+		TSharedPtr<FJsonObject> Object;
+		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object))
+		{
+			return nullptr;
+		}
+		return Object;
 	}
 }

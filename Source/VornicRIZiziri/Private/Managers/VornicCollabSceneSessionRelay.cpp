@@ -14,6 +14,7 @@
 #include "GUI/Quiz/VornicxAPI.h"
 #include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabManager.h"
+#include "Managers/VornicRelaySocket.h"
 #include "Managers/VornicUIManager.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
@@ -88,6 +89,15 @@ namespace
 		const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
 		return IsValid(Events) ? Events->RoomClock : nullptr;
 	}
+}
+
+void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
+{
+	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
+	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
+	// The previous link goes first: destroying it calls none of its delegates.
+	Link = Socket;
+	Socket->Open(Url, -1, 5.0f);
 }
 
 void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)

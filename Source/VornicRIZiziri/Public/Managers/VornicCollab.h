@@ -19,6 +19,10 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API bool JsonBool(const TSharedPtr<FJsonObject>& Object, const FString& Field, bool bDefault);
 	VORNICRIZIZIRI_API double JsonNumber(const TSharedPtr<FJsonObject>& Object, const FString& Field, double Default);
 	VORNICRIZIZIRI_API FString JsonString(const TSharedPtr<FJsonObject>& Object, const FString& Field, const FString& Default);
+	// An object as condensed JSON text (no white space), as the relay carries it.
+	VORNICRIZIZIRI_API FString ToJson(const TSharedRef<FJsonObject>& Object);
+	// The JSON object of a text; null for anything else (invalid JSON, an array, a number, a string).
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromJson(const FString& Text);
 	// Collaboration tracing: off, so trace lines are never written.
 	VORNICRIZIZIRI_API bool IsTracing();
 	VORNICRIZIZIRI_API void Trace(const FString& Line);

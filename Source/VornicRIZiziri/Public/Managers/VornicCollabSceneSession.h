@@ -6,6 +6,7 @@
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
 #include "Managers/VornicCollabManager.h"
+#include "Managers/VornicRelayLink.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
@@ -44,15 +45,6 @@ struct FVornicCollabLogicNote
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnOwedResultSettled, int64, const TSharedRef<FJsonObject>&);
 
-// The room's relay connection as the session uses it: one JSON object per message. The relay socket
-// implements it; a message sent while it is not open is not sent.
-class IVornicRelayLink
-{
-public:
-	virtual ~IVornicRelayLink() = default;
-	virtual bool IsOpen() const = 0;
-	virtual bool Send(const TSharedRef<FJsonObject>& Message) = 0;
-};
 
 
 // The languages the host announces to the room when it takes the host role.
@@ -206,6 +198,9 @@ public:
 
 	// The relay link -------------------------------------------------------------------------------
 	void SetRelayLink(TSharedPtr<IVornicRelayLink> InLink) { Link = MoveTemp(InLink); }
+	// Connects the session to the room's relay at the URL: a relay socket labelled "scene" that never
+	// gives up (delays capped at 5 s), whose messages reach HandleMessage.
+	void ConnectRelay(const FString& Url);
 	bool IsSocketOpen() const { return Link.IsValid() && Link->IsOpen(); }
 	// Stamps and sends one relay message (the launch tag when there is one).
 	void Send(const TSharedRef<FJsonObject>& Message);

@@ -1,0 +1,194 @@
+#include "Managers/VornicRelaySocket.h"
+
+#include "Containers/Ticker.h"
+#include "IWebSocket.h"
+#include "Managers/VornicCollab.h"
+#include "Modules/ModuleManager.h"
+#include "WebSocketsModule.h"
+
+FVornicRelaySocket::FVornicRelaySocket(const FString& InLabel) : Label(InLabel)
+{
+}
+
+FVornicRelaySocket::~FVornicRelaySocket()
+{
+	OnOpened.Unbind();
+	OnMessage.Unbind();
+	OnClosed.Unbind();
+	OnRawText.Unbind();
+	Close();
+}
+
+void FVornicRelaySocket::Open(const FString& InUrl, int32 InMaxRetries, float InMaxDelay)
+{
+	Close();
+	Url = InUrl;
+	MaxRetries = InMaxRetries;
+	MaxDelay = FMath::IsFinite(InMaxDelay) ? FMath::Max(InMaxDelay, 1.0f) : 1.0f;
+	Attempt = 0;
+	bStopped = false;
+	Connect();
+}
+
+void FVornicRelaySocket::Close()
+{
+	bStopped = true;
+	if (RetryTicker.IsValid())
+	{
+		FTSTicker::RemoveTicker(RetryTicker);
+	}
+	RetryTicker.Reset();
+	ReleaseSocket();
+}
+
+bool FVornicRelaySocket::Send(const TSharedRef<FJsonObject>& Message)
+{
+	if (!IsOpen())
+	{
+		return false;
+	}
+	Socket->Send(VornicCollab::ToJson(Message));
+	return true;
+}
+
+bool FVornicRelaySocket::IsOpen() const
+{
+	return Socket.IsValid() && Socket->IsConnected();
+}
+
+void FVornicRelaySocket::Connect()
+{
+	if (bStopped || Url.IsEmpty())
+	{
+		return;
+	}
+	ReleaseSocket();
+	FModuleManager::Get().LoadModule(TEXT("WebSockets"));
+	Socket = FWebSocketsModule::Get().CreateWebSocket(Url, FString(), TMap<FString, FString>());
+	if (!Socket.IsValid())
+	{
+		ScheduleRetry(TEXT("could not create the socket"));
+		return;
+	}
+	// Bound weakly: a handler that runs after the socket is gone does nothing.
+	const TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Weak = AsShared();
+	Socket->OnConnected().AddLambda([Weak] {
+		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
+		{
+			Self->HandleConnected();
+		}
+	});
+	Socket->OnConnectionError().AddLambda([Weak](const FString& Error) {
+		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
+		{
+			Self->HandleConnectionError(Error);
+		}
+	});
+	Socket->OnClosed().AddLambda([Weak](int32 Code, const FString& Reason, bool bClean) {
+		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
+		{
+			Self->HandleClosed(Code, Reason, bClean);
+		}
+	});
+	Socket->OnMessage().AddLambda([Weak](const FString& Text) {
+		if (const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin())
+		{
+			Self->HandleMessage(Text);
+		}
+	});
+	Socket->Connect();
+}
+
+void FVornicRelaySocket::ReleaseSocket()
+{
+	if (!Socket.IsValid())
+	{
+		return;
+	}
+	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Released = MoveTemp(Socket);
+	Socket.Reset();
+	Released->OnConnected().Clear();
+	Released->OnConnectionError().Clear();
+	Released->OnClosed().Clear();
+	Released->OnMessage().Clear();
+	if (Released->IsConnected())
+	{
+		Released->Close(1000, TEXT("bye"));
+	}
+	RetiredSocket = MoveTemp(Released);
+}
+
+void FVornicRelaySocket::ScheduleRetry(const FString& Reason)
+{
+	ReleaseSocket();
+	if (bStopped)
+	{
+		return;
+	}
+	// Held while the owner is called: it may drop its socket inside the callback.
+	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
+	const int32 N = Attempt;
+	Attempt = Attempt < MAX_int32 ? Attempt + 1 : Attempt;
+	if (MaxRetries >= 0 && N >= MaxRetries)
+	{
+		bStopped = true;
+		OnClosed.ExecuteIfBound(false, Reason);
+		return;
+	}
+	const float Delay = FMath::Min(MaxDelay, static_cast<float>(1 << FMath::Min(N, 6)));
+	OnClosed.ExecuteIfBound(true, Reason);
+	if (bStopped)
+	{
+		return;
+	}
+	if (RetryTicker.IsValid())
+	{
+		FTSTicker::RemoveTicker(RetryTicker);
+	}
+	LastRetryDelay = Delay;
+	const TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Weak = AsShared();
+	RetryTicker = FTSTicker::GetCoreTicker().AddTicker(
+		[Weak](float DeltaTime) {
+			const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Self = Weak.Pin();
+			return Self ? Self->HandleRetryTick(DeltaTime) : false;
+		},
+		Delay);
+}
+
+void FVornicRelaySocket::HandleConnected()
+{
+	Attempt = 0;
+	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
+	OnOpened.ExecuteIfBound();
+}
+
+void FVornicRelaySocket::HandleConnectionError(const FString& Error)
+{
+	ScheduleRetry(FString::Printf(TEXT("connection failed (%s)"), *Error));
+}
+
+void FVornicRelaySocket::HandleClosed(int32 StatusCode, const FString& Reason, bool bWasClean)
+{
+	ScheduleRetry(FString::Printf(TEXT("closed (%d %s%s)"), StatusCode, *Reason, bWasClean ? TEXT("") : TEXT(", unclean")));
+}
+
+void FVornicRelaySocket::HandleMessage(const FString& Text)
+{
+	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Keep = AsShared();
+	if (OnRawText.IsBound() && OnRawText.Execute(Text))
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+	if (Message.IsValid())
+	{
+		OnMessage.ExecuteIfBound(Message.ToSharedRef());
+	}
+}
+
+bool FVornicRelaySocket::HandleRetryTick(float /*DeltaTime*/)
+{
+	RetryTicker.Reset();
+	Connect();
+	return false;
+}

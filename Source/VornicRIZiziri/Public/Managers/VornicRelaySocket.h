@@ -1,0 +1,62 @@
+// The client end of the collaboration relay: one WebSocket that carries one JSON object per text
+// frame, reconnects by itself after every failure with a capped exponential delay (1, 2, 4 ... s,
+// at most the cap and 64 s) and reports through four delegates. It knows nothing of message types.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "Dom/JsonObject.h"
+#include "Managers/VornicRelayLink.h"
+#include "Containers/Ticker.h"
+#include "Templates/SharedPointer.h"
+
+class IWebSocket;
+
+class VORNICRIZIZIRI_API FVornicRelaySocket : public IVornicRelayLink, public TSharedFromThis<FVornicRelaySocket, ESPMode::ThreadSafe>
+{
+public:
+	explicit FVornicRelaySocket(const FString& InLabel);
+	// Destroying the socket calls none of its delegates.
+	~FVornicRelaySocket() override;
+	FVornicRelaySocket(const FVornicRelaySocket&) = delete;
+	FVornicRelaySocket& operator=(const FVornicRelaySocket&) = delete;
+
+	// Connects to the URL; MaxRetries below 0 never gives up; the delay cap is at least 1 s.
+	void Open(const FString& InUrl, int32 InMaxRetries, float InMaxDelay);
+	// Stops: the connection is released and no retry is armed; no delegate is called.
+	void Close();
+	// Sends the object as one condensed JSON text frame; false (and dropped) while not connected.
+	bool Send(const TSharedRef<FJsonObject>& Message) override;
+	bool IsOpen() const override;
+
+	TDelegate<void()> OnOpened;
+	TDelegate<void(const TSharedRef<FJsonObject>&)> OnMessage;
+	// After each failure: whether a retry is armed, and why.
+	TDelegate<void(bool, const FString&)> OnClosed;
+	// Sees every text frame first; true consumes it.
+	TDelegate<bool(const FString&)> OnRawText;
+
+	const FString Label;
+	FString Url;
+	int32 Attempt = 0;
+	int32 MaxRetries = -1;
+	float MaxDelay = 1.0f;
+	bool bStopped = false;
+	// The delay of the retry armed last, in seconds (0 before any).
+	float LastRetryDelay = 0.0f;
+
+private:
+	void Connect();
+	void ReleaseSocket();
+	void ScheduleRetry(const FString& Reason);
+	void HandleConnected();
+	void HandleConnectionError(const FString& Error);
+	void HandleClosed(int32 StatusCode, const FString& Reason, bool bWasClean);
+	void HandleMessage(const FString& Text);
+	bool HandleRetryTick(float DeltaTime);
+
+	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> Socket;
+	// The socket released last, kept so that its closing handshake can finish.
+	TSharedPtr<IWebSocket, ESPMode::ThreadSafe> RetiredSocket;
+	FTSTicker::FDelegateHandle RetryTicker;
+};

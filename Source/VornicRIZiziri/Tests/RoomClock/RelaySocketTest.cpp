@@ -1,0 +1,160 @@
+// The relay socket: JSON objects in and out over one WebSocket, reconnecting after every failure with
+// the capped doubling delay (driven on the core ticker), giving up after its retries, and calling
+// nothing once closed or destroyed.
+#include "Engine/World.h"
+#include "UObject/UObjectGlobals.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicRelaySocket.h"
+
+#include "Containers/Ticker.h"
+#include "TestServers.h"
+#include "Tests/EngineTestFixture.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+
+using VornicTests::PumpUntil;
+
+namespace
+{
+	// A relay socket with a record of what it reported.
+	struct FWatched
+	{
+		FWatched()
+		{
+			Socket->OnOpened.BindLambda([this] { ++Opened; });
+			Socket->OnMessage.BindLambda([this](const TSharedRef<FJsonObject>& Message) { Messages.Add(Message); });
+			Socket->OnClosed.BindLambda([this](bool bRetry, const FString& Reason) { Closes.Emplace(bRetry, Reason); });
+		}
+
+		TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
+		int32 Opened = 0;
+		TArray<TSharedRef<FJsonObject>> Messages;
+		TArray<TPair<bool, FString>> Closes;
+	};
+
+	// A local address where nothing listens (a privileged port no test server takes).
+	FString DeadUrl()
+	{
+		return TEXT("ws://127.0.0.1:1/");
+	}
+}
+
+TEST(RelaySocket, CarriesJsonObjectsBothWays)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketEchoServer Server;
+	FWatched W;
+	EXPECT_FALSE(W.Socket->Send(MakeShared<FJsonObject>()));
+	W.Socket->Open(UTF8_TO_TCHAR(Server.Url().c_str()), -1, 5.0f);
+	ASSERT_TRUE(PumpUntil([&] { return W.Opened == 1; }));
+	EXPECT_TRUE(W.Socket->IsOpen());
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("t"), TEXT("ev"));
+	Ev->SetStringField(TEXT("k"), TEXT("tap"));
+	ASSERT_TRUE(W.Socket->Send(Ev));
+	ASSERT_TRUE(PumpUntil([&] { return W.Messages.Num() == 1; }));
+	EXPECT_EQ(W.Messages[0]->GetStringField(TEXT("k")), TEXT("tap"));
+
+	// A raw-text hook that consumes a frame keeps even a JSON object from the owner.
+	W.Socket->OnRawText.BindLambda([](const FString&) { return true; });
+	ASSERT_TRUE(W.Socket->Send(Ev));
+	ASSERT_TRUE(W.Socket->Send(Ev));
+	ASSERT_TRUE(PumpUntil([&] { return Server.ConnectionCount() >= 1; }));
+	FGameThreadQueue::WaitForWork(0.05);
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(W.Messages.Num(), 1);
+	EXPECT_TRUE(W.Closes.IsEmpty());
+}
+
+TEST(RelaySocket, RetriesWithACappedDoublingDelayAndGivesUpAfterItsRetries)
+{
+	FTestWorld Engine;
+	FWatched W;
+	W.Socket->Open(DeadUrl(), 4, 3.0f);
+	TArray<float> Delays;
+	for (int32 Failure = 0; Failure < 5; ++Failure)
+	{
+		ASSERT_TRUE(PumpUntil([&] { return W.Closes.Num() == Failure + 1; })) << Failure;
+		EXPECT_TRUE(W.Closes.Last().Value.StartsWith(TEXT("connection failed (")));
+		if (!W.Closes.Last().Key)
+		{
+			break;
+		}
+		Delays.Add(W.Socket->LastRetryDelay);
+		// Nothing reconnects before the delay has passed on the ticker.
+		FTSTicker::GetCoreTicker().Tick(W.Socket->LastRetryDelay * 0.5f);
+		FGameThreadQueue::Drain();
+		EXPECT_EQ(W.Closes.Num(), Failure + 1);
+		FTSTicker::GetCoreTicker().Tick(W.Socket->LastRetryDelay * 0.5f + 0.01f);
+	}
+	EXPECT_EQ(Delays, (TArray<float>{1.0f, 2.0f, 3.0f, 3.0f}));
+	ASSERT_EQ(W.Closes.Num(), 5);
+	EXPECT_FALSE(W.Closes.Last().Key);
+	EXPECT_TRUE(W.Socket->bStopped);
+}
+
+TEST(RelaySocket, ClosingInsideTheReportOrAnEmptyAddressArmsNothing)
+{
+	FTestWorld Engine;
+	FWatched W;
+	W.Socket->Open(TEXT(""), -1, 0.5f);
+	EXPECT_EQ(W.Socket->MaxDelay, 1.0f);
+	FGameThreadQueue::WaitForWork(0.05);
+	FGameThreadQueue::Drain();
+	EXPECT_TRUE(W.Closes.IsEmpty());
+
+	W.Socket->OnClosed.BindLambda([&W](bool bRetry, const FString& Reason) {
+		W.Closes.Emplace(bRetry, Reason);
+		W.Socket->Close();
+	});
+	W.Socket->Open(DeadUrl(), -1, 5.0f);
+	ASSERT_TRUE(PumpUntil([&] { return W.Closes.Num() == 1; }));
+	FTSTicker::GetCoreTicker().Tick(70.0f);
+	FGameThreadQueue::WaitForWork(0.05);
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(W.Closes.Num(), 1);
+}
+
+TEST(RelaySocket, ClosingAnOpenSocketSaysByeAndCallsNothing)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketEchoServer Server;
+	int32 Calls = 0;
+	{
+		FWatched W;
+		W.Socket->Open(UTF8_TO_TCHAR(Server.Url().c_str()), -1, 5.0f);
+		ASSERT_TRUE(PumpUntil([&] { return W.Opened == 1; }));
+		W.Socket->OnClosed.BindLambda([&Calls](bool, const FString&) { ++Calls; });
+		W.Socket->Close();
+		EXPECT_FALSE(W.Socket->IsOpen());
+		// The released connection is kept until its closing handshake is done.
+		ASSERT_TRUE(PumpUntil([&] { return Server.LastCloseCodeReceived() != 0; }));
+		EXPECT_EQ(Server.LastCloseCodeReceived(), 1000);
+		FTSTicker::GetCoreTicker().Tick(70.0f);
+		W.Socket->Open(UTF8_TO_TCHAR(Server.Url().c_str()), -1, 5.0f);
+		ASSERT_TRUE(PumpUntil([&] { return W.Opened == 2; }));
+	}
+	// Destroyed while open: none of its delegates is called.
+	FGameThreadQueue::WaitForWork(0.05);
+	FGameThreadQueue::Drain();
+	EXPECT_EQ(Calls, 0);
+}
+
+TEST(RelaySocket, ARoomSessionSpeaksThroughItsRelaySocket)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketEchoServer Server;
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(World);
+	Session->bActive = true;
+	Session->ConnectRelay(UTF8_TO_TCHAR(Server.Url().c_str()));
+	ASSERT_TRUE(PumpUntil([&] { return Session->IsSocketOpen(); }));
+	// The relay's welcome (here echoed back) gives the session its peer id.
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), 4);
+	Session->Send(Welcome);
+	ASSERT_TRUE(PumpUntil([&] { return Session->MyPeerId == 4; }));
+	World->DestroyWorld(false);
+}
