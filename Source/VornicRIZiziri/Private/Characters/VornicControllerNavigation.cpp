@@ -2,6 +2,7 @@
 #include "Characters/VornicController.h"
 #include "Characters/AR/VornicMarkerARPawn.h"
 #include "Characters/AR/VornicMarkerlessARPawn.h"
+#include "Characters/Vornic360Character.h"
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -154,10 +155,10 @@ UClass* AVornicController::GetNavigationPawnClass(ENavigationMode Mode, const FD
 		// With a head-mounted display the scene is shown against a backdrop; phones and tablets
 		// place it on a detected plane.
 		return Device.bHasHMD ? AVornicMarkerARPawn::StaticClass() : AVornicMarkerlessARPawn::StaticClass();
-	case ENavigationMode::eNone:
 	case ENavigationMode::e360:
+		return AVornic360Character::StaticClass();
+	case ENavigationMode::eNone:
 	default:
-		// The 360 pawn is not part of this build: the plain pawn keeps the user's view.
 		return ADefaultPawn::StaticClass();
 	}
 }

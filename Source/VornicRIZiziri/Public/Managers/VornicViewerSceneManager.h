@@ -147,6 +147,16 @@ public:
 	void UnregisterVRCamera(AVornicVRCamera* Camera);
 	TArray<AVornicVRCamera*> GetVRCameras() const;
 	bool HasTeleportVRCameras() const;
+	// The 360 viewpoint the user stands in (null when none or destroyed); making another one active
+	// shows and releases the previous one and hides and highlights the new one.
+	AVornicVRCamera* GetActiveVRCamera() const;
+	void SetActiveVRCamera(AVornicVRCamera* Camera);
+	// The active camera's mask and yaw go to the four ring materials.
+	void ReloadActiveCamera();
+	// Moves every registered camera by the transform (rotation, offset and scale; it accumulates).
+	void TransformVRCameras(const FTransform& Transform);
+	void SetVRCamerasScale(const FVector& Scale);
+	void PlaceVRCameraRings(float Height);
 	// The four ring materials of the 360 cameras (dynamic instances, made with the 360 set-up).
 	UPROPERTY()
 	UMaterialInstanceDynamic* MaterialVRCam360 = nullptr;
@@ -166,6 +176,7 @@ private:
 	AActor* TheScene = nullptr;
 	FBox SceneBound = FBox(ForceInit);
 	TArray<TWeakObjectPtr<AVornicVRCamera>> VRCameras;
+	TWeakObjectPtr<AVornicVRCamera> ActiveVRCamera;
 
 	TWeakObjectPtr<AVornicSceneCapture2D> SceneCapture;
 

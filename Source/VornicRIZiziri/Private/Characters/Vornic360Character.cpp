@@ -1,0 +1,678 @@
+#include "Characters/Vornic360Character.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicController.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Data/Vornic360ImageData.h"
+#include "Data/Vornic360TextureStream.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/Texture2D.h"
+#include "Engine/World.h"
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "InputMappingContext.h"
+#include "Interaction/VornicInputHandler.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "SceneNodes/VornicVRCamera.h"
+#include "System/VornicViewerGameState.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cmath>
+
+namespace
+{
+	constexpr int32 StateIdle = 0;
+	constexpr int32 StateMoving = 3;
+	constexpr float PiF = 3.14159265358979f;
+
+	float DegreesToRadiansF(double Degrees)
+	{
+		return float(Degrees) * PiF / 180.0f;
+	}
+}
+
+AVornic360Character::AVornic360Character()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	USceneComponent* Root = CreateDefaultSubobject<USceneComponent>(TEXT("TheRoot"));
+	SetRootComponent(Root);
+	CameraOffsetComponent = CreateDefaultSubobject<USceneComponent>(TEXT("CameraOffsetComponent"));
+	CameraOffsetComponent->SetupAttachment(Root);
+	CameraOffsetComponent->SetRelativeRotation(FRotator::ZeroRotator);
+	CameraOffsetComponent->SetRelativeLocation(FVector(0.0, 0.0, CameraHeight));
+	Pawn360Camera = CreateDefaultSubobject<UCameraComponent>(TEXT("360Camera"));
+	Pawn360Camera->SetupAttachment(CameraOffsetComponent);
+	Pawn360Camera->bLockToHmd = false;
+	Pawn360Camera->bUsePawnControlRotation = false;
+
+	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
+	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
+	InteractionHandler->SetInteractions({0, 1, 2, 3, 4});
+	InteractionHandler->SetInteractionFlags(2, 0);
+
+	PreviewPlane = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("PreviewPlane"));
+	PreviewPlane->SetupAttachment(Root);
+	PreviewPlane->SetVisibility(false);
+	PreviewPlane->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("/Game/Props/Plane.Plane"), nullptr, LOAD_NoWarn));
+	PreviewPlane->TranslucencySortPriority = 100;
+	PreviewPlane->SetUsingAbsoluteLocation(true);
+	PreviewPlane->SetUsingAbsoluteRotation(true);
+	PreviewPlane->SetUsingAbsoluteScale(true);
+	PreviewPlane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	if (UMaterialInterface* Preview = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/VornicGUI/GUI360Mat.GUI360Mat"), nullptr, LOAD_NoWarn))
+	{
+		PreviewPlane->SetMaterial(0, Preview);
+	}
+
+	WidgetInteraction = CreateDefaultSubobject<UWidgetInteractionComponent>(TEXT("WidgetInteraction"));
+	WidgetInteraction->InteractionSource = EWidgetInteractionSource::Custom;
+	WidgetInteraction->InteractionDistance = 1000000.0f;
+	WidgetInteraction->bAutoActivate = false;
+
+	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	Sky360BaseMaterial = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Material/Sky360Material.Sky360Material"), nullptr, LOAD_NoWarn);
+	Sky360BlendBaseMaterial = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Material/Sky360BlendMaterial.Sky360BlendMaterial"), nullptr, LOAD_NoWarn);
+	IAInteract0 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact0"));
+	IAInteract1 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact1"));
+	IAInteract2 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact2"));
+	IAInteract3 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact3"));
+	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
+	IAMouseWheel = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Scroll"));
+}
+
+bool AVornic360Character::IsTouchScreen() const
+{
+	return FVornicHardwareManager::Get()->GetDeviceCategory() == EDeviceCategory::eTouchScreen;
+}
+
+void AVornic360Character::BeginPlay()
+{
+	Super::BeginPlay();
+	if (IsTouchScreen())
+	{
+		InputHandler->SetInputIDs({0, 1});
+	}
+	else
+	{
+		InputHandler->SetInputIDs({0, 1, 2});
+	}
+	SetupScene360();
+	PreviewPlane->CreateDynamicMaterialInstance(0);
+	AddInputMappingContext();
+}
+
+void AVornic360Character::PossessedBy(AController* NewController)
+{
+	Super::PossessedBy(NewController);
+	AddInputMappingContext();
+}
+
+void AVornic360Character::AddInputMappingContext()
+{
+	const APlayerController* Player = Cast<APlayerController>(GetController());
+	const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
+	UEnhancedInputLocalPlayerSubsystem* Subsystem = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+	if (Subsystem && InputMappingContext)
+	{
+		Subsystem->ClearAllMappings();
+		Subsystem->AddMappingContext(InputMappingContext, 0);
+	}
+}
+
+void AVornic360Character::SetupScene360()
+{
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UVornicViewerSceneManager* Scenes = State ? State->GetSceneManager() : nullptr;
+	if (!Scenes)
+	{
+		return;
+	}
+	if (TextureStream)
+	{
+		TextureStream->StopStreamThread();
+	}
+	TextureStream = MakeShared<FVornic360TextureStream>();
+	TextureStream->StartStreamThread();
+	Sky360Mat = Sky360BaseMaterial ? UMaterialInstanceDynamic::Create(Sky360BaseMaterial, this) : nullptr;
+	Sky360BlendMat = Sky360BlendBaseMaterial ? UMaterialInstanceDynamic::Create(Sky360BlendBaseMaterial, this) : nullptr;
+	if (AVornicVRCamera* Active = Scenes->GetActiveVRCamera())
+	{
+		if (IsValid(Active->ImageData))
+		{
+			Active->ImageData->LoadTextures();
+		}
+		const double Yaw = Active->GetRootComponent() ? Active->GetRootComponent()->GetComponentRotation().Yaw : 0.0;
+		Scenes->TransformVRCameras(FTransform(FQuat::Identity, -Active->GetActorLocation(), FVector::OneVector));
+		if (Sky360Mat)
+		{
+			Sky360Mat->SetTextureParameterValue(FName(TEXT("Image360")), Active->GetTexture360());
+			Sky360Mat->SetScalarParameterValue(FName(TEXT("YawRot")), DegreesToRadiansF(Yaw));
+		}
+		State->Apply360RenderInfo(Active, Sky360Mat);
+		SetActorRotation(FRotator(0.0, Yaw + 90.0, 0.0));
+	}
+	Scenes->SetVRCamerasScale(FVector(VRCameraScale));
+	Scenes->ReloadActiveCamera();
+	if (AActor* Root = Scenes->GetTheScene())
+	{
+		Root->SetActorScale3D(FVector(SceneScale));
+	}
+	Scenes->PlaceVRCameraRings(float(CameraHeight));
+	SceneManager = Scenes;
+}
+
+void AVornic360Character::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	Super::EndPlay(EndPlayReason);
+	UWorld* World = GetWorld();
+	if (AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		State->Apply360RenderInfo(nullptr, nullptr);
+	}
+	if (TextureStream)
+	{
+		TextureStream->StopStreamThread();
+	}
+}
+
+void AVornic360Character::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input)
+	{
+		return;
+	}
+	InputHandler->AddActionBinding(Input, IAInteract0, 0);
+	InputHandler->AddActionBinding(Input, IAInteract1, IsTouchScreen() ? 1 : 2);
+	InputHandler->OnClickDelegate.BindUObject(this, &AVornic360Character::OnClick);
+	if (IAMouseWheel)
+	{
+		Input->BindAction(IAMouseWheel, ETriggerEvent::Triggered, this, &AVornic360Character::OnMouseWheel);
+	}
+}
+
+void AVornic360Character::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	if (!GetSimController())
+	{
+		return;
+	}
+	if (!bVR360)
+	{
+		if (IsTouchScreen())
+		{
+			UpdateNavigationTouch(DeltaSeconds);
+		}
+		else
+		{
+			UpdateNavigation(DeltaSeconds);
+		}
+	}
+	UpdateTextureStream();
+	if (bPlayTransition)
+	{
+		PlayTransition(DeltaSeconds, false);
+	}
+	if (bPlayFade)
+	{
+		PlayFadeVRCameras(DeltaSeconds, false);
+	}
+}
+
+void AVornic360Character::UpdateNavigation(float DeltaTime)
+{
+	LookAround(DeltaTime, 2);
+}
+
+void AVornic360Character::UpdateNavigationTouch(float DeltaTime)
+{
+	LookAround(DeltaTime, 1);
+}
+
+void AVornic360Character::LookAround(float DeltaTime, int32 SecondId)
+{
+	const TMap<int32, FVornicInputData>& Records = InputHandler->GetInputData();
+	const FVornicInputData* First = Records.Find(0);
+	const FVornicInputData* Second = Records.Find(SecondId);
+	const int32 FirstState = First ? First->State : StateIdle;
+	const int32 SecondState = Second ? Second->State : StateIdle;
+	if (FirstState == StateMoving && SecondState == StateIdle)
+	{
+		RotationVelocity.X += DegreesToRadiansF(-First->Delta.Y) * LookSensitivity;
+		RotationVelocity.Y += DegreesToRadiansF(-First->Delta.X) * LookSensitivity;
+	}
+	if (FirstState == StateMoving && SecondState == StateMoving)
+	{
+		const float Distance = float(FVector2D::Distance(First->Position, Second->Position));
+		if (LastPinchDistance > 1e-8f)
+		{
+			FOVVelocity += (Distance - LastPinchDistance) * ZoomSpeed * 0.025f;
+		}
+		LastPinchDistance = Distance;
+	}
+	else
+	{
+		LastPinchDistance = 0.0f;
+	}
+	const float Alpha = FMath::Clamp(15.0f * (std::isfinite(DeltaTime) ? DeltaTime : 0.0f), 0.0f, 1.0f);
+	const FVector Step = RotationVelocity * double(Alpha);
+	const FQuat Current = Pawn360Camera->GetComponentQuat();
+	// Yaw about the world's vertical, pitch about the camera's own horizontal axis: no roll.
+	const FQuat Turned = FQuat(FVector::UpVector, Step.Y) * Current * FQuat(FVector::RightVector, Step.X);
+	Pawn360Camera->SetWorldRotation(Turned.GetNormalized());
+	RotationVelocity -= Step;
+	const float Zoom = Alpha * FOVVelocity;
+	Pawn360Camera->SetFieldOfView(FMath::Clamp(Pawn360Camera->FieldOfView - Zoom, MinFOV, MaxFOV));
+	FOVVelocity -= Zoom;
+}
+
+void AVornic360Character::OnMouseWheel(const FInputActionValue& Value)
+{
+	const float Amount = Value.Get<float>();
+	if (std::isfinite(Amount))
+	{
+		FOVVelocity += Amount * ZoomSpeed;
+	}
+}
+
+void AVornic360Character::OnClick(int32 InputID)
+{
+	if (InputID != 0)
+	{
+		return;
+	}
+	if (const FVornicInputData* Record = InputHandler->GetInputData().Find(0); Record && Record->ClickCount == 1)
+	{
+		Interact();
+	}
+}
+
+bool AVornic360Character::IsValidMaskHit(FVector Direction) const
+{
+	const UWorld* World = GetWorld();
+	const UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	AVornicVRCamera* Active = Scenes ? Scenes->GetActiveVRCamera() : nullptr;
+	if (!World || !World->GetGameState<AVornicViewerGameState>() || !Active || Direction.ContainsNaN())
+	{
+		return false;
+	}
+	return AVornicVRCamera::IsValidHit(Active, Direction.GetSafeNormal());
+}
+
+void AVornic360Character::Interact()
+{
+	const AVornicController* Controller = GetSimController();
+	FVector2D Click;
+	if (bPlayTransition || !Controller || !InputHandler->GetValidClick(Click))
+	{
+		return;
+	}
+	FVector Origin;
+	FVector Direction;
+	if (!Controller->DeprojectScreenPositionToWorld(float(Click.X), float(Click.Y), Origin, Direction) || Origin.ContainsNaN() ||
+		Direction.ContainsNaN())
+	{
+		return;
+	}
+	FHitResult Hit;
+	FCollisionQueryParams Query(FName(TEXT("360Click")), true, this);
+	if (!GetWorld()->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * ClickReach, ECC_Visibility, Query))
+	{
+		return;
+	}
+	AVornicVRCamera* Target = Cast<AVornicVRCamera>(Hit.GetActor());
+	if (!Target)
+	{
+		return;
+	}
+	const bool bValid = IsValidMaskHit(Direction);
+	if (!Target->IgnoreMask() && !bValid)
+	{
+		return;
+	}
+	if (AVornicVRCamera* Hovered = HoveredVRCamera.Get())
+	{
+		Hovered->Set360Highlight(false);
+	}
+	HoveredVRCamera = nullptr;
+	PreviewPlane->SetVisibility(false);
+	if (bValid || !Target->IgnoreMask())
+	{
+		TransitionToVRCam(Target);
+	}
+	else
+	{
+		TeleportToVRCam(Target);
+	}
+}
+
+void AVornic360Character::RequestPanorama(AVornicVRCamera* Camera, int32 RequestKind)
+{
+	if (TextureStream && IsValid(Camera) && IsValid(Camera->ImageData))
+	{
+		TextureStream->LoadASyncTexture(Camera->ImageData, RequestKind);
+	}
+}
+
+void AVornic360Character::UpdateTextureStream()
+{
+	TSharedPtr<FVornic360TexMem, ESPMode::ThreadSafe> Result;
+	if (!TextureStream || !TextureStream->DequeueLoadedImage(Result))
+	{
+		return;
+	}
+	UVornic360ImageData* Record = Result->ImageData.Get();
+	UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	const UWorld* World = GetWorld();
+	if (!Record || !Result->bLoaded || !Scenes || !World || !World->GetGameState<AVornicViewerGameState>())
+	{
+		return;
+	}
+	const auto Owns = [Record](const AVornicVRCamera* Camera) { return Camera && Camera->ImageData == Record; };
+	const auto MakeTextures = [&]() {
+		Record->LoadTextureFromBuffer(0, &Result->ImageBuffer, Result->Width, Result->Height);
+		if (Result->MaskBuffer.Num() > 0)
+		{
+			Record->LoadTextureFromBuffer(1, &Result->MaskBuffer, Result->MaskWidth, Result->MaskHeight);
+		}
+	};
+	const auto ShowOnSky = [&]() {
+		Scenes->ReloadActiveCamera();
+		if (Sky360Mat)
+		{
+			Sky360Mat->SetTextureParameterValue(FName(TEXT("Image360")), Record->Texture360);
+		}
+	};
+	AVornicVRCamera* Active = Scenes->GetActiveVRCamera();
+	if (Result->RequestKind == EVornic360Request::Preview)
+	{
+		if (PreviewPlane->IsVisible())
+		{
+			if (Owns(HoveredVRCamera.Get()))
+			{
+				MakeTextures();
+			}
+		}
+		else if (Owns(TargetVRCamera.Get()))
+		{
+			MakeTextures();
+		}
+		else if (Owns(Active))
+		{
+			MakeTextures();
+			ShowOnSky();
+		}
+	}
+	else if (Result->RequestKind == EVornic360Request::Enter)
+	{
+		MakeTextures();
+		if (!bPlayTransition && Owns(Active))
+		{
+			ShowOnSky();
+		}
+	}
+}
+
+void AVornic360Character::GetView(FVector& OutLocation, FRotator& OutRotation) const
+{
+	OutLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : GetActorLocation();
+	OutRotation = Pawn360Camera ? Pawn360Camera->GetComponentRotation() : GetActorRotation();
+}
+
+void AVornic360Character::SetCameraFOV(float FOV)
+{
+	if (Pawn360Camera && std::isfinite(FOV))
+	{
+		Pawn360Camera->SetFieldOfView(FOV);
+	}
+}
+
+float AVornic360Character::GetCameraFOV() const
+{
+	return Pawn360Camera ? Pawn360Camera->FieldOfView : 65.0f;
+}
+
+UWidgetInteractionComponent* AVornic360Character::GetWidgetInteraction(int32 PointerId) const
+{
+	(void)PointerId;
+	return WidgetInteraction;
+}
+
+void AVornic360Character::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
+{
+	if (WidgetInteraction && WidgetInteraction->IsActive() != bActive)
+	{
+		if (bActive)
+		{
+			WidgetInteraction->VirtualUserIndex = UserIndex;
+		}
+		WidgetInteraction->SetActive(bActive, false);
+	}
+	VirtualUserIndex = bActive ? UserIndex : -1;
+}
+
+void AVornic360Character::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
+{
+	(void)Node;
+	(void)Info;
+}
+
+void AVornic360Character::SetInteractionMode(EInteractionMode Mode)
+{
+	(void)Mode;
+}
+
+AVornicController* AVornic360Character::GetSimController() const
+{
+	return Cast<AVornicController>(GetController());
+}
+
+namespace
+{
+	float YawRadians(const AActor* Actor)
+	{
+		return Actor ? DegreesToRadiansF(Actor->GetActorRotation().Yaw) : 0.0f;
+	}
+
+	void SetRingParameter(UVornicViewerSceneManager* Scenes, const TCHAR* Name, float Value, bool bAllFour)
+	{
+		TArray<UMaterialInstanceDynamic*> Materials = {Scenes->MaterialVRCam360, Scenes->MaterialVRCam360NoCulling};
+		if (bAllFour)
+		{
+			Materials.Add(Scenes->MaterialVRCam360Active);
+			Materials.Add(Scenes->MaterialVRCam360NoCullingActive);
+		}
+		for (UMaterialInstanceDynamic* Material : Materials)
+		{
+			if (Material)
+			{
+				Material->SetScalarParameterValue(FName(Name), Value);
+			}
+		}
+	}
+}
+
+AVornicViewerGameState* AVornic360Character::BeginMoveTo(AVornicVRCamera* Camera)
+{
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (!State || !SceneManager.IsValid() || !IsValid(Camera))
+	{
+		return nullptr;
+	}
+	if (!Camera->GetTexture360())
+	{
+		RequestPanorama(Camera, EVornic360Request::Enter);
+	}
+	return State;
+}
+
+void AVornic360Character::TeleportToVRCam(AVornicVRCamera* Camera)
+{
+	bPlayTransition = false;
+	bPlayFade = false;
+	AVornicViewerGameState* State = BeginMoveTo(Camera);
+	UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	if (!State)
+	{
+		return;
+	}
+	if (Sky360Mat)
+	{
+		Sky360Mat->SetTextureParameterValue(FName(TEXT("Image360")), Camera->GetTexture360());
+		Sky360Mat->SetScalarParameterValue(FName(TEXT("YawRot")), YawRadians(Camera));
+	}
+	State->Apply360RenderInfo(Camera, Sky360Mat);
+	Scenes->SetActiveVRCamera(Camera);
+	Scenes->TransformVRCameras(FTransform(FQuat::Identity, -Camera->GetActorLocation(), FVector::OneVector));
+	if (APlayerController* Controller = Cast<APlayerController>(GetController()); Controller && Controller->PlayerCameraManager)
+	{
+		Controller->PlayerCameraManager->StartCameraFade(1.0f, 0.0f, 0.5f, FLinearColor::Black, false, false);
+	}
+}
+
+void AVornic360Character::TransitionToVRCam(AVornicVRCamera* Camera)
+{
+	TargetVRCamera = Camera;
+	bPlayTransition = true;
+	bPlayFade = false;
+	AVornicViewerGameState* State = BeginMoveTo(Camera);
+	UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	if (!State)
+	{
+		return;
+	}
+	const AVornicVRCamera* Active = Scenes->GetActiveVRCamera();
+	FVector MoveDir = Camera->GetActorLocation() - (Active ? Active->GetActorLocation() : FVector::ZeroVector);
+	if (MoveDir.SizeSquared() > 1e-8)
+	{
+		MoveDir.Normalize();
+	}
+	if (Sky360BlendMat)
+	{
+		UTexture2D* Outgoing = Active ? Active->GetTexture360() : nullptr;
+		Sky360BlendMat->SetTextureParameterValue(FName(TEXT("Image360")), Outgoing);
+		Sky360BlendMat->SetScalarParameterValue(FName(TEXT("YawRot")), YawRadians(Camera));
+		Sky360BlendMat->SetTextureParameterValue(FName(TEXT("Image360Blend")), Outgoing);
+		Sky360BlendMat->SetScalarParameterValue(FName(TEXT("YawRotBlend")), YawRadians(Active));
+		Sky360BlendMat->SetVectorParameterValue(FName(TEXT("MoveDir")), FLinearColor(float(MoveDir.X), float(MoveDir.Y), float(MoveDir.Z), 1.0f));
+	}
+	State->Apply360RenderInfo(Camera, Sky360BlendMat);
+	SetRingParameter(Scenes, TEXT("Alpha"), 0.0f, false);
+	for (UMaterialInstanceDynamic* Material : {Scenes->MaterialVRCam360, Scenes->MaterialVRCam360NoCulling, Scenes->MaterialVRCam360Active,
+			 Scenes->MaterialVRCam360NoCullingActive})
+	{
+		if (Material)
+		{
+			Material->SetTextureParameterValue(FName(TEXT("Image360Mask")), nullptr);
+		}
+	}
+	PlayTransition(0.0f, true);
+}
+
+void AVornic360Character::PlayTransition(float DeltaTime, bool bStart)
+{
+	UWorld* World = GetWorld();
+	AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	AVornicVRCamera* Target = TargetVRCamera.Get();
+	if (!State || !Scenes || !IsValid(Target))
+	{
+		bPlayTransition = false;
+		return;
+	}
+	const float Dt = std::isfinite(DeltaTime) && DeltaTime > 0.0f ? DeltaTime : 0.0f;
+	if (bStart)
+	{
+		TransitionTime = 0.0f;
+		TimeFactor = 1.0f;
+		bIsLoadingTexture = false;
+		if (Sky360BlendMat)
+		{
+			Sky360BlendMat->SetScalarParameterValue(FName(TEXT("Blend")), 1.0f);
+		}
+		Target->Set360Highlight(true);
+		Target->ApplyNoCullMaterial(true);
+	}
+	if (bIsLoadingTexture)
+	{
+		TimeFactor = FMath::Min(1.0f, TimeFactor + 2.0f * Dt);
+	}
+	else
+	{
+		if (UTexture2D* Incoming = Target->GetTexture360())
+		{
+			if (Sky360BlendMat)
+			{
+				Sky360BlendMat->SetTextureParameterValue(FName(TEXT("Image360")), Incoming);
+			}
+			bIsLoadingTexture = true;
+		}
+		TimeFactor = 0.1f;
+		const AVornicVRCamera* Active = Scenes->GetActiveVRCamera();
+		if (const UTexture2D* Outgoing = Active ? Active->GetTexture360() : nullptr; Outgoing && Outgoing->GetSizeX() > 2048)
+		{
+			TimeFactor = 2048.0f / float(Outgoing->GetSizeX()) * 0.1f;
+		}
+	}
+	TransitionTime += TimeFactor * Dt;
+	const float T = FMath::Clamp(2.0f * TransitionTime, 0.0f, 1.0f);
+	Scenes->TransformVRCameras(FTransform(FQuat::Identity, -Target->GetActorLocation() * double(T), FVector::OneVector));
+	if (Sky360BlendMat)
+	{
+		Sky360BlendMat->SetScalarParameterValue(FName(TEXT("Blend")), T);
+	}
+	if (TransitionTime > 0.5f)
+	{
+		bPlayTransition = false;
+		if (Sky360Mat)
+		{
+			Sky360Mat->SetTextureParameterValue(FName(TEXT("Image360")), Target->GetTexture360());
+			Sky360Mat->SetScalarParameterValue(FName(TEXT("YawRot")), YawRadians(Target));
+		}
+		if (Sky360BlendMat)
+		{
+			Sky360BlendMat->SetTextureParameterValue(FName(TEXT("Image360")), nullptr);
+			Sky360BlendMat->SetTextureParameterValue(FName(TEXT("Image360Blend")), nullptr);
+		}
+		State->Apply360RenderInfo(Target, Sky360Mat);
+		Scenes->SetActiveVRCamera(Target);
+		bPlayFade = true;
+		PlayFadeVRCameras(0.0f, true);
+		TargetVRCamera = nullptr;
+	}
+}
+
+void AVornic360Character::PlayFadeVRCameras(float DeltaTime, bool bStart)
+{
+	const UWorld* World = GetWorld();
+	UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	if (!World || !World->GetGameState<AVornicViewerGameState>() || !Scenes)
+	{
+		bPlayFade = false;
+		return;
+	}
+	if (bStart)
+	{
+		FadeTime = 0.0f;
+		SetRingParameter(Scenes, TEXT("Alpha"), 0.0f, false);
+	}
+	FadeTime += std::isfinite(DeltaTime) && DeltaTime > 0.0f ? DeltaTime : 0.0f;
+	const float A = FMath::Min(1.0f, 2.0f * FadeTime);
+	SetRingParameter(Scenes, TEXT("Alpha"), A > 0.0f ? 0.45f * A : 0.0f, false);
+	if (FadeTime > 0.5f)
+	{
+		bPlayFade = false;
+		SetRingParameter(Scenes, TEXT("Alpha"), 0.45f, false);
+	}
+}

@@ -1,0 +1,154 @@
+// The pawn of 360 scenes: the user stands inside the active viewpoint's panorama, shown on the sky
+// sphere, and looks around by dragging (mouse or one finger) and zooms by scrolling or pinching. The
+// user never moves: the viewpoints are moved so that the active one sits at the origin. Panoramas of
+// other viewpoints are decoded on the texture stream's thread and handed over one a tick.
+#pragma once
+
+#include "Characters/VornicCharacterInterface.h"
+#include "CoreMinimal.h"
+#include "GameFramework/Pawn.h"
+#include "Templates/SharedPointer.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Vornic360Character.generated.h"
+
+class AVornicVRCamera;
+class AVornicViewerGameState;
+class FVornic360TextureStream;
+class UCameraComponent;
+class UInputAction;
+class UInputMappingContext;
+class UMaterialInstanceDynamic;
+class UMaterialInterface;
+class UStaticMeshComponent;
+class UVornicInputHandler;
+class UVornicInteractionHandler;
+class UVornicViewerSceneManager;
+class UWidgetInteractionComponent;
+struct FInputActionValue;
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornic360Character : public APawn, public IVornicCharacterInterface
+{
+	GENERATED_BODY()
+
+public:
+	AVornic360Character();
+
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	void Tick(float DeltaSeconds) override;
+	void PossessedBy(AController* NewController) override;
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	// The pawn never moves: no movement component.
+	UPawnMovementComponent* GetMovementComponent() const override { return nullptr; }
+
+	// IVornicCharacterInterface
+	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	void SetCameraFOV(float FOV) override;
+	float GetCameraFOV() const override;
+	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
+	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
+	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
+	void SetInteractionMode(EInteractionMode Mode) override;
+	AVornicController* GetSimController() const override;
+
+	// Starts the stream, makes the sky materials, puts the active viewpoint at the origin with its
+	// panorama on the sky, and scales the scene and the viewpoints for the 360 view.
+	void SetupScene360();
+	UFUNCTION()
+	void OnClick(int32 InputID);
+	void OnMouseWheel(const FInputActionValue& Value);
+	// Look-around from the input handler's records: ids 0 and 2 (mouse), 0 and 1 (touch).
+	void UpdateNavigation(float DeltaTime);
+	void UpdateNavigationTouch(float DeltaTime);
+	// Takes at most one decoded panorama from the stream and makes textures of it when it is still
+	// wanted (the previewed, targeted or active viewpoint).
+	void UpdateTextureStream();
+	// Queues a viewpoint's panorama on the stream (kind 0 entering, 1 preview).
+	void RequestPanorama(AVornicVRCamera* Camera, int32 RequestKind);
+	// A click on a viewpoint's ring moves there: blended, or at once for a mask-ignoring ring picked in
+	// a direction the active panorama's mask does not allow.
+	void Interact();
+	// The active viewpoint's mask allows the view direction (true without a mask).
+	bool IsValidMaskHit(FVector Direction) const;
+	// How far clicks trace (engine units).
+	static constexpr double ClickReach = 10000000.0;
+	// Moving to a viewpoint: at once (with a fade from black), or blended over half a second of
+	// transition clock, which runs at a tenth of the speed until the target's panorama arrives.
+	void TeleportToVRCam(AVornicVRCamera* Camera);
+	void TransitionToVRCam(AVornicVRCamera* Camera);
+	void PlayTransition(float DeltaTime, bool bStart);
+	// The rings fade back in after a transition.
+	void PlayFadeVRCameras(float DeltaTime, bool bStart);
+
+	// The camera rig's height above the root, the scale of the scene and of the viewpoints.
+	static constexpr double CameraHeight = 19000.0;
+	static constexpr double SceneScale = 10000.0;
+	static constexpr double VRCameraScale = 100.0;
+	static constexpr float MinFOV = 25.0f;
+	static constexpr float MaxFOV = 90.0f;
+
+	int32 VirtualUserIndex = -1;
+	UPROPERTY()
+	UCameraComponent* Pawn360Camera = nullptr;
+	UPROPERTY()
+	USceneComponent* CameraOffsetComponent = nullptr;
+	UPROPERTY()
+	UVornicInputHandler* InputHandler = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* Sky360Mat = nullptr;
+	UPROPERTY()
+	UMaterialInterface* Sky360BaseMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* Sky360BlendMat = nullptr;
+	UPROPERTY()
+	UMaterialInterface* Sky360BlendBaseMaterial = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* PreviewPlane = nullptr;
+	UPROPERTY()
+	UVornicInteractionHandler* InteractionHandler = nullptr;
+	UPROPERTY()
+	UInputMappingContext* InputMappingContext = nullptr;
+	UPROPERTY()
+	UWidgetInteractionComponent* WidgetInteraction = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract0 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract1 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract2 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract3 = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleHubMenu = nullptr;
+	UPROPERTY()
+	UInputAction* IAMouseWheel = nullptr;
+
+	float LookSensitivity = 0.1f;
+	// Pending turn in radians: X pitch about the camera's own Y axis, Y yaw about the world's up.
+	FVector RotationVelocity = FVector::ZeroVector;
+	float ZoomSpeed = 10.0f;
+	float FOVVelocity = 0.0f;
+	float LastPinchDistance = 0.0f;
+	bool bPlayTransition = false;
+	bool bPlayFade = false;
+	bool bVR360 = false;
+	TWeakObjectPtr<AVornicVRCamera> TargetVRCamera;
+	TWeakObjectPtr<AVornicVRCamera> HoveredVRCamera;
+	int32 PressedHand = -1;
+	// Transition and fade clocks (per pawn).
+	float TransitionTime = 0.0f;
+	float TimeFactor = 1.0f;
+	bool bIsLoadingTexture = false;
+	float FadeTime = 0.0f;
+	TSharedPtr<FVornic360TextureStream> TextureStream;
+	TWeakObjectPtr<UVornicViewerSceneManager> SceneManager;
+
+private:
+	// What teleport and transition share: the viewer's game state (null: no move) and the target's
+	// panorama asked for when it has none.
+	AVornicViewerGameState* BeginMoveTo(AVornicVRCamera* Camera);
+	void LookAround(float DeltaTime, int32 SecondId);
+	void AddInputMappingContext();
+	bool IsTouchScreen() const;
+};

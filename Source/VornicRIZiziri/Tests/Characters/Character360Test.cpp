@@ -1,0 +1,226 @@
+// The 360 character: the set-up puts the active viewpoint at the origin with its panorama on the
+// sky; panoramas streamed for viewpoints reach textures (and the sky) only when they are still
+// wanted; dragging turns the view and zooming stays within its field-of-view range; the stream
+// thread ends with the pawn.
+#include "../Play/PlayTestWorld.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/Vornic360Character.h"
+#include "Data/Vornic360ImageData.h"
+#include "Data/Vornic360TextureStream.h"
+#include "Engine/Texture2D.h"
+#include "HAL/PlatformProcess.h"
+#include "InputActionValue.h"
+#include "Interaction/VornicInputHandler.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRCamera.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+	const TCHAR* const Earth = TEXT("/usr/share/xplanet/images/earth.jpg");
+	const TCHAR* const Night = TEXT("/usr/share/xplanet/images/night.jpg");
+
+	UTexture* SkyImage(const UMaterialInstanceDynamic* Material)
+	{
+		UTexture* Texture = nullptr;
+		return Material && Material->GetTextureParameterValue(FMaterialParameterInfo(FName(TEXT("Image360"))), Texture, true) ? Texture : nullptr;
+	}
+}
+
+class Character360 : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
+		Scenes = Play->GameState->GetSceneManager();
+		Scenes->SetSceneType(EVornicSceneType::Scene360);
+		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		Root->SetNodeMobility(EComponentMobility::Movable);
+		Scenes->SetTheScene(Root);
+		Scene = Root;
+		A = Viewpoint(FVector(500, 0, 100), 30.0, Earth);
+		B = Viewpoint(FVector(-300, 200, 100), 0.0, Night);
+		Scenes->SetActiveVRCamera(A.Get());
+		Player = Play->LocalController;
+		Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+		AVornic360Character* NewPawn = Play->GetWorld()->SpawnActor<AVornic360Character>();
+		Player->Possess(NewPawn);
+		Pawn = NewPawn;
+		Play->Tick();
+	}
+
+	void TearDown() override { Play.reset(); }
+
+	TWeakObjectPtr<AVornicVRCamera> Viewpoint(const FVector& At, double Yaw, const TCHAR* Image)
+	{
+		AVornicVRCamera* Camera = Play->GetWorld()->SpawnActor<AVornicVRCamera>();
+		Camera->SetNodeMobility(EComponentMobility::Movable);
+		Camera->SetActorLocation(At);
+		Camera->SetActorRotation(FRotator(0, Yaw, 0));
+		Camera->ImageData = UVornic360ImageData::Create(Camera, Image, FString());
+		return Camera;
+	}
+
+	// Ticks until the stream has nothing pending for the record.
+	void WaitFor(UVornic360ImageData* Record)
+	{
+		for (int32 Frame = 0; Frame < 100000 && Pawn->TextureStream->Exist(Record); ++Frame)
+		{
+			Play->Tick();
+			FPlatformProcess::YieldThread();
+		}
+		ASSERT_FALSE(Pawn->TextureStream->Exist(Record));
+	}
+
+	std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
+	UVornicViewerSceneManager* Scenes = nullptr;
+	AVornicController* Player = nullptr;
+	TWeakObjectPtr<AVornicTransformNode> Scene;
+	TWeakObjectPtr<AVornicVRCamera> A;
+	TWeakObjectPtr<AVornicVRCamera> B;
+	TWeakObjectPtr<AVornic360Character> Pawn;
+};
+
+TEST_F(Character360, SetUpPutsTheActiveViewpointAtTheOriginWithItsPanoramaOnTheSky)
+{
+	ASSERT_TRUE(Pawn.IsValid());
+	ASSERT_TRUE(Pawn->TextureStream.IsValid());
+	EXPECT_TRUE(Pawn->TextureStream->IsRunning());
+	EXPECT_TRUE(A->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
+	EXPECT_TRUE(B->GetActorLocation().Equals(FVector(-800, 200, 0), 1e-6)) << "every viewpoint moves with the active one";
+	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FVector(10000.0)));
+	ASSERT_NE(A->GetTexture360(), nullptr);
+	EXPECT_EQ(A->GetTexture360()->GetSizeX(), 2048);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), A->GetTexture360());
+	EXPECT_NEAR(Pawn->GetActorRotation().Yaw, 120.0, 1e-6);
+	EXPECT_EQ(B->GetTexture360(), nullptr) << "only the active panorama is decoded at set-up";
+}
+
+TEST_F(Character360, StreamedPanoramasReachTexturesOnlyWhenStillWanted)
+{
+	UTexture* Sky = SkyImage(Pawn->Sky360Mat);
+	// A preview of a viewpoint that is neither hovered, targeted nor active is dropped.
+	Pawn->RequestPanorama(B.Get(), EVornic360Request::Preview);
+	WaitFor(B->ImageData);
+	EXPECT_EQ(B->GetTexture360(), nullptr);
+	// An entered viewpoint's panorama is made into textures; the sky keeps the active one.
+	Pawn->RequestPanorama(B.Get(), EVornic360Request::Enter);
+	WaitFor(B->ImageData);
+	ASSERT_NE(B->GetTexture360(), nullptr);
+	EXPECT_EQ(B->GetTexture360()->GetSizeX(), 2048);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), Sky);
+	// The active viewpoint streamed again goes on the sky.
+	A->ImageData->UnLoadTextures();
+	Pawn->RequestPanorama(A.Get(), EVornic360Request::Enter);
+	WaitFor(A->ImageData);
+	ASSERT_NE(A->GetTexture360(), nullptr);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), A->GetTexture360());
+	// A viewpoint gone before its panorama arrives is dropped without a crash.
+	Pawn->RequestPanorama(B.Get(), EVornic360Request::Enter);
+	UVornic360ImageData* Record = B->ImageData;
+	B->Destroy();
+	for (int32 Frame = 0; Frame < 100000 && Pawn->TextureStream->PendingImages.Num() > 0; ++Frame)
+	{
+		Play->Tick();
+		FPlatformProcess::YieldThread();
+	}
+	EXPECT_EQ(Pawn->TextureStream->PendingImages.Num(), 0);
+	(void)Record;
+}
+
+TEST_F(Character360, DraggingTurnsTheViewAndZoomStaysInRange)
+{
+	UCameraComponent* Camera = Pawn->Pawn360Camera;
+	const double Yaw0 = Camera->GetComponentRotation().Yaw;
+	Player->InputTouch(0, ETouchType::Began, FVector2D(600, 400), 1.0f, 0);
+	Pawn->InputHandler->BeginClick(0);
+	Player->InputTouch(0, ETouchType::Moved, FVector2D(610, 400), 1.0f, 0);
+	Pawn->InputHandler->UpdateInput(0.0f, 0);
+	Player->InputTouch(0, ETouchType::Moved, FVector2D(620, 400), 1.0f, 0);
+	Pawn->InputHandler->UpdateInput(0.0f, 0);
+	// A whole second spends the pending turn at once: 10 units to the right turn 1 degree left.
+	Pawn->UpdateNavigation(1.0f);
+	EXPECT_NEAR(FRotator::NormalizeAxis(Camera->GetComponentRotation().Yaw - Yaw0), -1.0, 1e-3);
+	EXPECT_NEAR(Camera->GetComponentRotation().Roll, 0.0, 1e-6);
+
+	Pawn->OnMouseWheel(FInputActionValue(100.0f));
+	Pawn->UpdateNavigation(1.0f);
+	EXPECT_FLOAT_EQ(Camera->FieldOfView, AVornic360Character::MinFOV);
+	Pawn->OnMouseWheel(FInputActionValue(-100.0f));
+	Pawn->UpdateNavigation(1.0f);
+	EXPECT_FLOAT_EQ(Camera->FieldOfView, AVornic360Character::MaxFOV);
+}
+
+TEST_F(Character360, TheStreamThreadEndsWithThePawn)
+{
+	TSharedPtr<FVornic360TextureStream> Stream = Pawn->TextureStream;
+	ASSERT_TRUE(Stream.IsValid());
+	Pawn->RequestPanorama(B.Get(), EVornic360Request::Enter);
+	Pawn->Destroy();
+	Play->Tick();
+	EXPECT_FALSE(Stream->IsRunning());
+}
+
+TEST_F(Character360, ATransitionCarriesTheUserToTheTargetWhoseStreamedPanoramaTakesTheSky)
+{
+	Pawn->TransitionToVRCam(B.Get());
+	EXPECT_TRUE(Pawn->bPlayTransition);
+	EXPECT_TRUE(Pawn->TextureStream->Exist(B->ImageData)) << "the target's panorama is asked for";
+	const double Start = B->GetActorLocation().Size();
+	Play->Tick(0.05f);
+	EXPECT_LT(B->GetActorLocation().Size(), Start) << "the world creeps towards the target";
+	for (int32 Frame = 0; Frame < 100000 && Pawn->bPlayTransition; ++Frame)
+	{
+		Play->Tick(0.05f);
+		FPlatformProcess::YieldThread();
+	}
+	ASSERT_FALSE(Pawn->bPlayTransition);
+	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-3));
+	EXPECT_EQ(Scenes->GetActiveVRCamera(), B.Get());
+	EXPECT_TRUE(Pawn->bPlayFade) << "the rings fade back in";
+	Play->TickFor(0.6f, 0.05f);
+	EXPECT_FALSE(Pawn->bPlayFade);
+	// However long the decode took, once it is in the panorama is the sky's.
+	WaitFor(B->ImageData);
+	ASSERT_NE(B->GetTexture360(), nullptr);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360());
+	EXPECT_EQ(A->GetTexture360(), nullptr) << "the viewpoint left behind releases its panorama";
+}
+
+TEST_F(Character360, ATeleportMovesAtOnce)
+{
+	Pawn->TeleportToVRCam(B.Get());
+	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_TRUE(B->GetActorLocation().Equals(FVector::ZeroVector, 1e-6));
+	EXPECT_TRUE(A->GetActorLocation().Equals(FVector(800, -200, 0), 1e-6));
+	EXPECT_EQ(Scenes->GetActiveVRCamera(), B.Get());
+	WaitFor(B->ImageData);
+	EXPECT_EQ(SkyImage(Pawn->Sky360Mat), B->GetTexture360()) << "its panorama reaches the sky once decoded";
+}
+
+TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
+{
+	// Look at B's ring and click it.
+	const FVector Ring = B->Get360RingLocation();
+	const FVector Eye = Pawn->Pawn360Camera->GetComponentLocation();
+	Pawn->Pawn360Camera->SetWorldRotation((Ring - Eye).Rotation());
+	Play->Tick();
+	FVector2D Screen;
+	ASSERT_TRUE(Player->ProjectWorldLocationToScreen(Ring, Screen));
+	Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
+	Pawn->InputHandler->BeginClick(0);
+	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
+	Pawn->InputHandler->EndClick(0);
+	Pawn->OnClick(0);
+	EXPECT_TRUE(Pawn->bPlayTransition);
+	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
+	// A click meanwhile does nothing.
+	Pawn->Interact();
+	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
+}
