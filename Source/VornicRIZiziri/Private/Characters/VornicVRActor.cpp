@@ -1,10 +1,23 @@
-#include "Characters/VornicVRCharacter.h"
+#include "Characters/VornicVRActor.h"
 
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Components/ArrowComponent.h"
+#include "Components/SplineComponent.h"
+#include "Components/SplineMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetInteractionComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/WorldSettings.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Net/UnrealNetwork.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRHandsNode.h"
 #include "System/VornicViewerGameState.h"
+
+const FLinearColor AVornicVRActor::ValidGroundColor(0.042171f, 0.215f, 0.033704f, 1.0f);
+const FLinearColor AVornicVRActor::InvalidGroundColor(0.22f, 0.0f, 0.0f, 1.0f);
 
 namespace
 {
@@ -14,15 +27,162 @@ namespace
 		AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 		return IsValid(GameState) ? GameState : nullptr;
 	}
+
+	bool IsLive(const UActorComponent* Component) { return IsValid(Component) && !Component->IsBeingDestroyed(); }
+
+	void SetShown(USceneComponent* Component, bool bShown, bool bPropagate = true)
+	{
+		if (IsLive(Component))
+		{
+			Component->SetVisibility(bShown, bPropagate);
+		}
+	}
+
+	UStaticMeshComponent* MakeMarker(AActor* Owner, const TCHAR* Name, USceneComponent* Parent, const FVector& Scale)
+	{
+		UStaticMeshComponent* Mesh = Owner->CreateDefaultSubobject<UStaticMeshComponent>(Name);
+		if (Parent)
+		{
+			Mesh->SetupAttachment(Parent);
+		}
+		Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		Mesh->SetCastShadow(false);
+		Mesh->SetRelativeScale3D(Scale);
+		return Mesh;
+	}
 }
 
 AVornicVRActor::AVornicVRActor()
 {
-	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("HandRoot")));
+	PrimaryActorTick.bCanEverTick = true;
+	bReplicates = true;
+	bAlwaysRelevant = true;
+	bNetUseOwnerRelevancy = true;
+	SetReplicateMovement(true);
+
+	VRActorOrigin = CreateDefaultSubobject<USceneComponent>(TEXT("VRActorOrigin"));
+	SetRootComponent(VRActorOrigin);
+	ControllerMesh = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("MeshHand"));
+	ControllerMesh->SetupAttachment(VRActorOrigin);
+	ControllerMesh->SetCollisionEnabled(ECollisionEnabled::QueryAndProbe);
+	ControllerMesh->SetCollisionResponseToAllChannels(ECR_Ignore);
+	ControllerMesh->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Overlap);
+	ControllerMesh->SetCollisionResponseToChannel(ECC_WorldDynamic, ECR_Overlap);
+	ControllerMesh->SetCollisionResponseToChannel(ECC_PhysicsBody, ECR_Overlap);
+
+	ArcSplineComponent = CreateDefaultSubobject<USplineComponent>(TEXT("TeleportSpline"));
+	ArcSplineComponent->SetMobility(EComponentMobility::Movable);
+	ArcSplineComponent->SetUsingAbsoluteLocation(true);
+	ArcSplineComponent->SetUsingAbsoluteRotation(true);
+	ArcSplineComponent->SetUsingAbsoluteScale(true);
+
+	ArcDirection = CreateDefaultSubobject<UArrowComponent>(TEXT("AcrDirection"));
+	ArcDirection->SetupAttachment(ControllerMesh);
+	ArcDirection->SetRelativeLocation(FVector(-1.0385, 2.529867, -8.11225));
+
 	HandComponentReplica = CreateDefaultSubobject<USceneComponent>(TEXT("HandComponentReplica"));
-	HandComponentReplica->SetupAttachment(GetRootComponent());
-	ArcDirection = CreateDefaultSubobject<UArrowComponent>(TEXT("ArcDirection"));
-	ArcDirection->SetupAttachment(GetRootComponent());
+	HandComponentReplica->SetupAttachment(VRActorOrigin);
+
+	ArcEndPoint = MakeMarker(this, TEXT("ArcEndPoint"), VRActorOrigin, FVector(0.07));
+	ArcEndPoint->SetUsingAbsoluteLocation(true);
+	ArcEndPoint->SetUsingAbsoluteRotation(true);
+	ArcEndPoint->SetUsingAbsoluteScale(true);
+	ArcEndPoint->SetVisibility(false, false);
+	TeleportCylinder = MakeMarker(this, TEXT("TeleportCylinder"), VRActorOrigin, FVector(0.75, 0.75, 1.0));
+	TeleportCylinder->SetUsingAbsoluteLocation(true);
+	TeleportCylinder->SetUsingAbsoluteRotation(true);
+	TeleportCylinder->SetUsingAbsoluteScale(true);
+	TeleportArrow = MakeMarker(this, TEXT("Arrow"), TeleportCylinder, FVector(0.78, 0.78, 0.5));
+	TeleportRing = MakeMarker(this, TEXT("Ring"), TeleportCylinder, FVector(0.375, 0.375, 0.1));
+
+	BeamSpline = CreateDefaultSubobject<USplineMeshComponent>(TEXT("BeamSpline"));
+	BeamSpline->SetMobility(EComponentMobility::Movable);
+	BeamSpline->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	BeamEndPoint = MakeMarker(this, TEXT("BeanEndPoint"), nullptr, FVector(0.05));
+
+	Pencil = MakeMarker(this, TEXT("PencilComponent"), VRActorOrigin, FVector(0.2));
+	Pencil->SetMobility(EComponentMobility::Movable);
+	Pencil->SetRelativeRotation(FRotator(-90.0, 0.0, 0.0));
+	Pencil->SetRelativeLocation(FRotator(-90.0, 0.0, 0.0).RotateVector(FVector(3.5, 0.0, 0.0)));
+	Pencil->SetVisibility(false, true);
+
+	WidgetInteraction = CreateDefaultSubobject<UWidgetInteractionComponent>(TEXT("WidgetInteraction"));
+	WidgetInteraction->InteractionSource = EWidgetInteractionSource::Custom;
+	WidgetInteraction->InteractionDistance = 10000.0f;
+	WidgetInteraction->bAutoActivate = false;
+
+	// Hidden until the hand points or aims.
+	BeamSpline->SetVisibility(false, true);
+	BeamEndPoint->SetVisibility(false, true);
+	TeleportCylinder->SetVisibility(false, true);
+	ArcSplineComponent->SetVisibility(false, true);
+}
+
+void AVornicVRActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicVRActor, VRActorOrigin);
+	DOREPLIFETIME(AVornicVRActor, ControllerMesh);
+	DOREPLIFETIME(AVornicVRActor, bShowBeam);
+}
+
+void AVornicVRActor::BeginPlay()
+{
+	Super::BeginPlay();
+	DeactivateTeleporter();
+}
+
+void AVornicVRActor::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	// The arc is rebuilt from nothing every frame while the teleporter aims.
+	ClearArc();
+	if (IsLocallyControlled())
+	{
+		if (OpenXRHandComponent)
+		{
+			UpdateHandBeamLocation();
+		}
+		if (bShowBeam)
+		{
+			FHitResult Hit;
+			if (GetVRHitResultByChannel(Hit, ECC_GameTraceChannel1, BeamTraceLength))
+			{
+				ShowBeam(true, true);
+				UpdateInteractionBeam(Hit);
+			}
+		}
+		else
+		{
+			ShowBeam(false, true);
+		}
+	}
+	else if (bShowBeam)
+	{
+		FHitResult Hit;
+		if (GetVRHitResultByChannel(Hit, ECC_GameTraceChannel1, BeamTraceLength))
+		{
+			UpdateInteractionBeam(Hit);
+		}
+	}
+	if (bTeleporterActive)
+	{
+		UpdateTeleporter(DeltaSeconds);
+	}
+}
+
+void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSide)
+{
+	VRDeviceData = InDeviceData;
+	HandSide = InHandSide;
+	if (IsLocallyControlled())
+	{
+		InitOpenXRHandComponent();
+	}
+	if (AVornicVRCharacter* Character = GetVRCharacter())
+	{
+		Character->OnControllerSetupCompleted(this, HandSide);
+	}
 }
 
 bool AVornicVRActor::IsLocallyControlled() const
@@ -31,23 +191,471 @@ bool AVornicVRActor::IsLocallyControlled() const
 	return Character && Character->IsLocallyControlled();
 }
 
-void AVornicVRCharacter::OnRightHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const
 {
-	++NumHandOverlaps[0];
+	AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(GetOwner());
+	return IsValid(Character) ? Character : nullptr;
 }
 
-void AVornicVRCharacter::OnLeftHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+TArray<AActor*> AVornicVRActor::GetIgnoredActorList() const
 {
-	++NumHandOverlaps[1];
+	TArray<AActor*> List;
+	for (const TWeakObjectPtr<AActor>& Actor : IgnoredActors)
+	{
+		if (AActor* Live = Actor.Get())
+		{
+			List.Add(Live);
+		}
+	}
+	return List;
 }
 
-void AVornicVRCharacter::OnRightHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+void AVornicVRActor::AddNewIgnoredActor(AActor* Actor)
 {
+	if (IsValid(Actor))
+	{
+		IgnoredActors.AddUnique(Actor);
+	}
 }
 
-void AVornicVRCharacter::OnLeftHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+// Tracked hand -------------------------------------------------------------------------------------
+
+void AVornicVRActor::InitOpenXRHandComponent()
 {
+	if (OpenXRHandComponent || HandSide.IsNone())
+	{
+		return;
+	}
+	OpenXRHandComponent = NewObject<UVornicOpenXRHandComponent>(this, TEXT("OpenXRHand"));
+	OpenXRHandComponent->HandSide = HandSide;
+	OpenXRHandComponent->SetupAttachment(VRActorOrigin);
+	OpenXRHandComponent->RegisterComponent();
+	if (AVornicVRCharacter* Character = GetVRCharacter())
+	{
+		Character->FinishSetupHandComponent(HandSide);
+	}
 }
+
+bool AVornicVRActor::IsHandTracked() const
+{
+	return IsLive(OpenXRHandComponent) && OpenXRHandComponent->IsHandTrackingEnabled();
+}
+
+// Beam ----------------------------------------------------------------------------------------------
+
+void AVornicVRActor::ShowBeam(bool bShow, bool bEndPoint)
+{
+	AVornicVRCharacter* Character = GetVRCharacter();
+	if (!IsLocallyControlled())
+	{
+		SetShown(BeamSpline, bShowBeam);
+		SetShown(BeamEndPoint, bShowBeam);
+		return;
+	}
+	if (IsLive(BeamSpline) && BeamSpline->IsVisible() != bShow)
+	{
+		BeamSpline->SetVisibility(bShow, true);
+	}
+	SetShown(BeamEndPoint, bShow && bEndPoint);
+	if (Character && bShow != bShowBeam)
+	{
+		Server_ShowBeam(bShow, bEndPoint);
+	}
+}
+
+void AVornicVRActor::SetShowBeam(bool bShow)
+{
+	if (!GetVRCharacter() || bShow == bShowBeam)
+	{
+		return;
+	}
+	bShowBeam = bShow;
+	Server_SetShowBeam(bShowBeam);
+}
+
+void AVornicVRActor::SetBeamColor(const FLinearColor& Color)
+{
+	BeamColor = Color;
+	if (IsLocallyControlled())
+	{
+		Server_SetBeamColor(Color);
+	}
+}
+
+bool AVornicVRActor::Server_SetShowBeam_Validate(bool)
+{
+	return true;
+}
+
+void AVornicVRActor::Server_SetShowBeam_Implementation(bool bShow)
+{
+	bShowBeam = bShow;
+}
+
+bool AVornicVRActor::Server_ShowBeam_Validate(bool, bool)
+{
+	return true;
+}
+
+void AVornicVRActor::Server_ShowBeam_Implementation(bool bShow, bool bEndPoint)
+{
+	Multicast_ShowBeam(bShow, bEndPoint);
+}
+
+void AVornicVRActor::Multicast_ShowBeam_Implementation(bool bShow, bool bEndPoint)
+{
+	if (!IsLocallyControlled())
+	{
+		ShowBeam(bShow, bEndPoint);
+	}
+}
+
+bool AVornicVRActor::Server_SetBeamColor_Validate(FLinearColor Color)
+{
+	return FMath::IsFinite(Color.R) && FMath::IsFinite(Color.G) && FMath::IsFinite(Color.B) && FMath::IsFinite(Color.A);
+}
+
+void AVornicVRActor::Server_SetBeamColor_Implementation(FLinearColor Color)
+{
+	Multicast_SetBeamColor(Color);
+}
+
+void AVornicVRActor::Multicast_SetBeamColor_Implementation(FLinearColor Color)
+{
+	if (!IsLocallyControlled())
+	{
+		BeamColor = Color;
+	}
+}
+
+bool AVornicVRActor::GetVRHitResult(FHitResult& OutHit, float Distance) const
+{
+	UWorld* World = GetWorld();
+	if (!World || !ArcDirection)
+	{
+		return false;
+	}
+	const FVector Start = ArcDirection->GetComponentLocation();
+	const FVector End = Start + ArcDirection->GetForwardVector() * Distance;
+	FCollisionQueryParams Params(FName(TEXT("ActionTrace")), true);
+	Params.AddIgnoredActors(IgnoredActors);
+	FCollisionObjectQueryParams Objects;
+	Objects.AddObjectTypesToQuery(ECC_WorldStatic);
+	Objects.AddObjectTypesToQuery(ECC_PhysicsBody);
+	return World->LineTraceSingleByObjectType(OutHit, Start, End, Objects, Params) && OutHit.bBlockingHit;
+}
+
+bool AVornicVRActor::GetVRHitResultByChannel(FHitResult& OutHit, ECollisionChannel Channel, float Distance) const
+{
+	UWorld* World = GetWorld();
+	if (!World || !ArcDirection)
+	{
+		return false;
+	}
+	const FVector Start = ArcDirection->GetComponentLocation();
+	const FVector End = Start + ArcDirection->GetForwardVector() * Distance;
+	FCollisionQueryParams Params(FName(TEXT("ActionTrace")), true);
+	Params.AddIgnoredActors(IgnoredActors);
+	return World->LineTraceSingleByChannel(OutHit, Start, End, Channel, Params);
+}
+
+void AVornicVRActor::UpdateInteractionBeam(const FHitResult& Hit)
+{
+	bBeamOnTarget = Hit.bBlockingHit && !Hit.bStartPenetrating;
+	FVector Target;
+	float Scale;
+	if (bBeamOnTarget)
+	{
+		Scale = FMath::Clamp(float(Hit.Distance) / 100.0f, 0.01f, 1.0f);
+		Target = Hit.Location;
+	}
+	else
+	{
+		Target = ArcDirection->GetComponentLocation() + ArcDirection->GetForwardVector() * 1000.0;
+		Scale = float(Hit.Distance);
+	}
+	DrawBeamAtTarget(Target, Scale);
+}
+
+void AVornicVRActor::DrawBeamAtTarget(const FVector& Target, float Scale)
+{
+	if (!IsLive(BeamSpline) || !ArcDirection)
+	{
+		return;
+	}
+	float EndScale = 0.05f;
+	if (IsLocallyControlled())
+	{
+		EndScale = Scale * 0.05f;
+	}
+	else if (!bShowBeam)
+	{
+		return;
+	}
+	const FVector Start = ArcDirection->GetComponentLocation();
+	FVector Direction = Target - Start;
+	if (Direction.SizeSquared() > 1e-8)
+	{
+		Direction.Normalize();
+	}
+	BeamSpline->SetStartAndEnd(Start, Direction, Target, Direction, true);
+	BeamSpline->SetEndScale(FVector2D(0.2, 0.2), true);
+	if (IsLive(BeamEndPoint))
+	{
+		BeamEndPoint->SetWorldLocation(Target);
+		BeamEndPoint->SetWorldScale3D(FVector(EndScale));
+	}
+}
+
+float AVornicVRActor::GetVisibleBeamLength() const
+{
+	if (!IsLive(BeamSpline) || !BeamSpline->IsVisible())
+	{
+		return 0.0f;
+	}
+	return float(FVector::Dist(BeamSpline->GetStartPosition(), BeamSpline->GetEndPosition()));
+}
+
+FVector AVornicVRActor::GetVisibleBeamDirection() const
+{
+	if (!IsLive(BeamSpline) || !BeamSpline->IsVisible())
+	{
+		return FVector::ZeroVector;
+	}
+	const FTransform& World = BeamSpline->GetComponentTransform();
+	return World.TransformVector(BeamSpline->GetEndPosition() - BeamSpline->GetStartPosition()).GetSafeNormal();
+}
+
+void AVornicVRActor::UpdateHandBeamLocation()
+{
+	if (IsHandTracked())
+	{
+		const FTransform& Beam = OpenXRHandComponent->StabilizedBeamTransform;
+		ArcDirection->SetWorldLocationAndRotation(Beam.GetLocation(), Beam.GetRotation());
+	}
+	else if (AVornicVRCharacter* Character = GetVRCharacter(); Character && bHandTrackingEnabled)
+	{
+		// The tracked hand went away: drop the aim and what the hands hold.
+		DeactivateTeleporter();
+		if (UVornicInteractionHandler* Handler = Character->InteractionHandler)
+		{
+			for (const int32 Id : {AVornicVRCharacter::LeftHandId, AVornicVRCharacter::RightHandId})
+			{
+				if (Handler->IsGrabbing(Id))
+				{
+					Handler->EndGrab(Id);
+				}
+			}
+		}
+	}
+	if (IsLive(Pencil) && IsHandTracked())
+	{
+		Pencil->SetWorldLocationAndRotation(ArcDirection->GetComponentLocation(), ArcDirection->GetComponentQuat());
+		Pencil->SetWorldScale3D(FVector(0.2));
+		Pencil->AddLocalRotation(FRotator(-90.0, 0.0, 0.0));
+	}
+}
+
+// Teleport arc ---------------------------------------------------------------------------------------
+
+void AVornicVRActor::ActivateTeleporter()
+{
+	bTeleporterActive = true;
+	TeleportRotation = FRotator::ZeroRotator;
+	SetShown(TeleportCylinder, true);
+	SetShown(ArcSplineComponent, true);
+	SetShown(ArcEndPoint, true);
+}
+
+void AVornicVRActor::DeactivateTeleporter()
+{
+	bTeleporterActive = false;
+	TeleportRotation = FRotator::ZeroRotator;
+	SetShown(TeleportCylinder, false);
+	SetShown(ArcEndPoint, false, false);
+	SetShown(ArcSplineComponent, false);
+}
+
+void AVornicVRActor::UpdateTeleporter(float /*DeltaSeconds*/)
+{
+	TraceTeleportDestination();
+	TeleportLocation = ProjectedTeleportLocation;
+	if (IsLive(TeleportCylinder))
+	{
+		TeleportCylinder->SetVisibility(bTeleportTraceHit, true);
+		TeleportCylinder->SetWorldLocation(TeleportLocation);
+	}
+	UpdateArcSpline(bTeleportTraceHit, ArcPoints);
+	UpdateArcEndPoint(bTeleportTraceHit, TeleportLocation);
+	TeleportColor = bValidTeleportGround ? ValidGroundColor : InvalidGroundColor;
+}
+
+void AVornicVRActor::TraceTeleportDestination()
+{
+	bTeleportTraceHit = false;
+	bValidTeleportGround = false;
+	FVector Start = ArcDirection->GetComponentLocation();
+	FVector Direction = ArcDirection->GetForwardVector();
+	if (IsHandTracked())
+	{
+		// A tracked hand aims from its own joints: the index distal joint along the wrist's forward.
+		const TArray<FTransform>& Joints = OpenXRHandComponent->JointTransforms;
+		Start = Joints.Num() >= 10 ? Joints[9].GetLocation() : FVector::ZeroVector;
+		Direction = Joints.Num() >= 2 ? Joints[1].GetRotation().GetForwardVector() : FVector::ForwardVector;
+	}
+	FHitResult Hit;
+	FVector LastEnd;
+	bTeleportTraceHit = PredictProjectilePathEdited(this, Hit, ArcPoints, LastEnd, Start, Direction * TeleportLaunchVelocity, true, 0.0f, true,
+		GetIgnoredActorList(), 30.0f, 2.0f, 0.0f);
+	bValidTeleportGround = bTeleportTraceHit && IsValidGroundHit(Hit);
+	TeleportHitLocation = ProjectedTeleportLocation = bTeleportTraceHit ? FVector(Hit.Location) : FVector::ZeroVector;
+}
+
+bool AVornicVRActor::PredictProjectilePathEdited(const UObject* WorldContext, FHitResult& OutHit, TArray<FVector>& OutPathPositions,
+	FVector& OutLastTraceDestination, FVector StartPos, FVector LaunchVelocity, bool bTracePath, float ProjectileRadius, bool bTraceComplex,
+	const TArray<AActor*>& ActorsToIgnore, float SimFrequency, float MaxSimTime, float OverrideGravityZ)
+{
+	OutPathPositions.Reset();
+	UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+	if (SimFrequency <= 0.0001f || !World || !FMath::IsFinite(MaxSimTime) || StartPos.ContainsNaN() || LaunchVelocity.ContainsNaN())
+	{
+		return false;
+	}
+	float GravityZ = OverrideGravityZ;
+	if (FMath::Abs(GravityZ) <= 1e-8f)
+	{
+		const AWorldSettings* Settings = World->GetWorldSettings();
+		GravityZ = Settings ? Settings->GetGravityZ() : -980.0f;
+	}
+	const double Dt = 1.0 / SimFrequency;
+	const int32 Steps = FMath::Max(1, int32(FMath::CeilToDouble(double(SimFrequency) * FMath::Clamp(double(MaxSimTime), 0.0, 60.0))));
+	OutPathPositions.Add(StartPos);
+	FVector SegmentStart = StartPos;
+	FVector Velocity = LaunchVelocity;
+	FVector SegmentEnd = SegmentStart + Velocity * Dt;
+
+	FCollisionResponseParams Responses;
+	Responses.CollisionResponse.SetResponse(ECC_Pawn, ECR_Ignore);
+	FCollisionQueryParams Params(FName(TEXT("PredictProjectilePath")), bTraceComplex);
+	Params.AddIgnoredActors(ActorsToIgnore);
+	const FCollisionShape Sphere = FCollisionShape::MakeSphere(FMath::Max(0.0f, ProjectileRadius));
+	for (int32 Step = 0; Step < Steps; ++Step)
+	{
+		OutLastTraceDestination = SegmentEnd;
+		if (bTracePath)
+		{
+			FHitResult Hit;
+			if (World->SweepSingleByChannel(Hit, SegmentStart, SegmentEnd, FQuat::Identity, ECC_Pawn, Sphere, Params, Responses))
+			{
+				OutHit = Hit;
+				OutPathPositions.Add(Hit.Location);
+				return true;
+			}
+		}
+		OutPathPositions.Add(SegmentEnd);
+		SegmentStart = SegmentEnd;
+		Velocity.Z += GravityZ * Dt;
+		SegmentEnd = SegmentStart + Velocity * Dt;
+	}
+	return false;
+}
+
+bool AVornicVRActor::IsValidGroundHit(const FHitResult& Hit) const
+{
+	const AVornicTransformNode* Node = Cast<AVornicTransformNode>(Hit.GetActor());
+	if (!IsValid(Node))
+	{
+		return false;
+	}
+	const AVornicViewerGameState* GameState = ViewerGameStateOf(*this);
+	if (GameState && GameState->StartData.bNoGroundNode)
+	{
+		return Hit.ImpactNormal.Z > 0.86;
+	}
+	return Node->NodeHasAttribute(TEXT("ground"));
+}
+
+void AVornicVRActor::UpdateArcSpline(bool bValid, const TArray<FVector>& Points)
+{
+	if (!bValid || !IsLive(ArcSplineComponent))
+	{
+		return;
+	}
+	for (int32 Index = 0; Index < Points.Num(); ++Index)
+	{
+		ArcSplineComponent->AddSplinePoint(Points[Index], ESplineCoordinateSpace::World, true);
+	}
+	const int32 Count = ArcSplineComponent->GetNumberOfSplinePoints();
+	if (Count > 0)
+	{
+		ArcSplineComponent->SetSplinePointType(Count - 1, ESplinePointType::CurveClamped, true);
+	}
+	if (Count < 3)
+	{
+		return;
+	}
+	// The segment into the last point is not drawn.
+	for (int32 Index = 0; Index < Count - 2; ++Index)
+	{
+		USplineMeshComponent* Segment = NewObject<USplineMeshComponent>(this);
+		Segment->SetMobility(EComponentMobility::Movable);
+		Segment->AttachToComponent(ArcSplineComponent, FAttachmentTransformRules::KeepRelativeTransform);
+		ArcSplineMeshes.Add(Segment);
+		FVector StartLocation, StartTangent, EndLocation, EndTangent;
+		ArcSplineComponent->GetLocationAndTangentAtSplinePoint(Index, StartLocation, StartTangent, ESplineCoordinateSpace::Local);
+		ArcSplineComponent->GetLocationAndTangentAtSplinePoint(Index + 1, EndLocation, EndTangent, ESplineCoordinateSpace::Local);
+		Segment->SetStartAndEnd(StartLocation, StartTangent, EndLocation, EndTangent, true);
+		Segment->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		Segment->SetUsingAbsoluteLocation(true);
+		Segment->SetUsingAbsoluteRotation(true);
+		Segment->SetUsingAbsoluteScale(true);
+		Segment->RegisterComponent();
+	}
+}
+
+void AVornicVRActor::UpdateArcEndPoint(bool bValid, const FVector& Location)
+{
+	if (!IsLive(ArcEndPoint))
+	{
+		return;
+	}
+	ArcEndPoint->SetVisibility(bTeleporterActive && bValid, false);
+	ArcEndPoint->SetWorldLocation(Location, false, nullptr, ETeleportType::TeleportPhysics);
+	if (IsLive(TeleportArrow))
+	{
+		float Yaw = 0.0f;
+		const AActor* Owner = GetOwner();
+		if (Owner && Owner->GetRootComponent())
+		{
+			FRotator Head;
+			FVector HeadPosition;
+			UHeadMountedDisplayFunctionLibrary::GetOrientationAndPosition(Head, HeadPosition);
+			Yaw = float(Head.Yaw + Owner->GetRootComponent()->GetComponentRotation().Yaw) + float(TeleportRotation.Yaw);
+		}
+		TeleportArrow->SetWorldRotation(FRotator(0.0, Yaw, 0.0));
+	}
+}
+
+void AVornicVRActor::ClearArc()
+{
+	for (USplineMeshComponent* Segment : ArcSplineMeshes)
+	{
+		if (IsValid(Segment))
+		{
+			Segment->SetVisibility(false);
+			Segment->UnregisterComponent();
+			Segment->DestroyComponent();
+		}
+	}
+	ArcSplineMeshes.Reset();
+	ArcPoints.Reset();
+	if (IsLive(ArcSplineComponent))
+	{
+		ArcSplineComponent->ClearSplinePoints(true);
+	}
+}
+
+// Hands gadget, avatar and visibility ---------------------------------------------------------------
 
 AVornicVRHandsNode* AVornicVRActor::GetHandNode() const
 {
@@ -60,7 +668,7 @@ void AVornicVRActor::SetHandNode(AVornicVRHandsNode* Node)
 	{
 		return;
 	}
-	const bool bTracked = GetOpenXRHandComponent() != nullptr;
+	const bool bTracked = GetOpenXRHandComponent() != nullptr && IsHandTracked();
 	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
 	{
 		if (!bTracked)
@@ -78,11 +686,25 @@ void AVornicVRActor::SetHandNode(AVornicVRHandsNode* Node)
 	VRHandNode = Node;
 }
 
-AVornicVRCharacter* AVornicVRActor::GetVRCharacter() const
+void AVornicVRActor::Server_SetAvatarNode_Implementation(AVornicTransformNode* Node)
 {
-	AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(GetOwner());
-	return IsValid(Character) ? Character : nullptr;
+	AvatarNode = Node;
 }
+
+void AVornicVRActor::Server_SetControllerVisibility_Implementation(bool bVisible)
+{
+	Multicast_SetControllerVisibility(bVisible);
+}
+
+void AVornicVRActor::Multicast_SetControllerVisibility_Implementation(bool bVisible)
+{
+	if (!IsLocallyControlled())
+	{
+		SetActorHiddenInGame(!bVisible);
+	}
+}
+
+// Hand events for the scene logic ---------------------------------------------------------------------
 
 void AVornicVRActor::Server_OnHandOverlapBegin_Implementation(uint64 Part, AVornicTransformNode* Node)
 {

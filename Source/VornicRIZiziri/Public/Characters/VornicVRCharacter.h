@@ -1,19 +1,33 @@
-// The head-mounted-display character and its hands: the capsule follows the headset, and the
-// hands' tracked parts touching scene nodes or the other hand reach the scene logic through server
-// calls raised on the server's game state.
+// The head-mounted-display character: the camera follows the headset, two motion controllers carry
+// the hand actors (interaction id 3 is the right hand, 4 the left), the poses stream to the server,
+// and the user moves by teleporting along a hand's arc, by walking with a stick or by flying where
+// a hand points. The per-headset pawns derive from it.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Characters/VornicCommonCharacter.h"
-#include "GameFramework/Actor.h"
+#include "Characters/VornicVRActor.h"
+#include "HeadMountedDisplayTypes.h"
+#include "Managers/VornicHardwareManager.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicVRCharacter.generated.h"
 
 class AVornicTransformNode;
-class AVornicVRActor;
 class AVornicVRHandsNode;
-class UArrowComponent;
+class UCapsuleComponent;
+class UMotionControllerComponent;
 class UPrimitiveComponent;
+
+UENUM(BlueprintType)
+enum class EVornicVRNavigationMode : uint8
+{
+	eTeleport = 0,
+	eWalk = 1,
+	eFly = 2,
+	eVRWalk = 3,
+	eMRCoLoc = 4,
+	eInvalid = 5,
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRCharacter : public AVornicCommonCharacter
@@ -21,23 +35,229 @@ class VORNICRIZIZIRI_API AVornicVRCharacter : public AVornicCommonCharacter
 	GENERATED_BODY()
 
 public:
-	// Aligns the capsule with the headset, in the character's tracked mode only. This build has no
-	// head-mounted display to track, so the capsule keeps its place.
-	virtual void SnapCapsuleToHMD() {}
+	AVornicVRCharacter();
 
-	// How strongly released bodies are thrown, as a factor of the hand's velocity.
-	float GetPhysicsThrowStrength() const { return PhysicsThrowStrength; }
-	float PhysicsThrowStrength = 1.0f;
+	static constexpr int32 RightHandId = 3;
+	static constexpr int32 LeftHandId = 4;
 
-	// The hands and their motion controllers (null until the character set them up).
-	UPROPERTY()
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	void Tick(float DeltaSeconds) override;
+	void PossessedBy(AController* NewController) override;
+	void UnPossessed() override;
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	// Only a simulated copy applies replicated movement; the owner moves itself.
+	void PostNetReceiveLocationAndRotation() override;
+
+	// Hands and their motion controllers ("LeftMotionController", "RightMotionController").
+	UPROPERTY(ReplicatedUsing = OnRep_LeftHandController)
 	AVornicVRActor* LeftHandController = nullptr;
-	UPROPERTY()
+	UPROPERTY(ReplicatedUsing = OnRep_RightHandController)
 	AVornicVRActor* RightHandController = nullptr;
 	UPROPERTY()
 	USceneComponent* LeftMotionControllerComp = nullptr;
 	UPROPERTY()
 	USceneComponent* RightMotionControllerComp = nullptr;
+	UFUNCTION()
+	void OnRep_LeftHandController();
+	UFUNCTION()
+	void OnRep_RightHandController();
+	// The hand actor of an interaction id (3 right, 4 left), null for other ids.
+	AVornicVRActor* GetVRActor(int32 Id) const;
+	UMotionControllerComponent* GetMotionController(int32 Id) const;
+
+	// The headset this pawn was set up for.
+	UPROPERTY(Replicated)
+	FDeviceData VRDeviceData;
+	// The overlap capsule under the head ("VROverlapCapsule").
+	UPROPERTY(Replicated)
+	UPrimitiveComponent* OverlapComponent = nullptr;
+
+	// The owner's poses, relative to their parents, as the other machines apply them.
+	UPROPERTY(ReplicatedUsing = OnRep_ServerHMDTransform)
+	FTransform ServerHMDTransform;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerOverlapCapsuleTransform)
+	FTransform ServerOverlapCapsuleTransform;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerMotionControllerTransform)
+	FTransform ServerLeftMotionControllerTransform;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerMotionControllerTransform)
+	FTransform ServerRightMotionControllerTransform;
+	UFUNCTION()
+	void OnRep_ServerHMDTransform();
+	UFUNCTION()
+	void OnRep_ServerOverlapCapsuleTransform();
+	UFUNCTION()
+	void OnRep_ServerMotionControllerTransform();
+
+	// Input actions of the controllers.
+	UPROPERTY()
+	UInputAction* IAInteract2 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract3 = nullptr;
+	UPROPERTY()
+	UInputAction* IAMotionControllerThumbLeft_X = nullptr;
+	UPROPERTY()
+	UInputAction* IAMotionControllerThumbLeft_Y = nullptr;
+	UPROPERTY()
+	UInputAction* IAMotionControllerThumbRight_X = nullptr;
+	UPROPERTY()
+	UInputAction* IAMotionControllerThumbRight_Y = nullptr;
+	UPROPERTY()
+	UInputAction* IATeleportVR = nullptr;
+	UPROPERTY()
+	UInputAction* IATeleportVR2 = nullptr;
+	UPROPERTY()
+	UInputAction* IAFlyVR = nullptr;
+	UPROPERTY()
+	UInputAction* IAResetVR = nullptr;
+	UPROPERTY()
+	UInputAction* IAGrab2 = nullptr;
+
+	// Set-up on the owning machine: device data, tracking origin, headset on, camera lock, the
+	// server's hand actors, teleport mode, recentring and the mixed-reality floor. Runs once.
+	void TrySetupVRPawn(AVornicController* InController);
+	void SetupVRPawn(AVornicController* InController);
+	bool IsVRPawnSetUp() const { return bSetupDone; }
+	UFUNCTION(Client, Reliable)
+	void Client_SetupVRPawn(AVornicController* InVornicController);
+	// Stores the device data and spawns both hand actors; ignored once the hands exist.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetupVRControllers(FDeviceData InVRDeviceData);
+	// A hand actor reports that its set-up ended.
+	void OnControllerSetupCompleted(AVornicVRActor* Hand, FName Side);
+	// The tracking origin this headset family uses (eye level in the base).
+	virtual EHMDTrackingOrigin GetTrackingOrigin() const { return EHMDTrackingOrigin::View; }
+	// Recentres the tracking space (the headset families).
+	virtual void ResetVRTransform() {}
+
+	// Throwing: how strongly released bodies are thrown, as a factor of the hand's velocity (from
+	// VORNIC_THROW_STRENGTH, 1 when unset); the hands' velocity records (ids 3 and 4) that the grab
+	// action reads when it lets go.
+	float GetPhysicsThrowStrength() const { return PhysicsThrowStrength; }
+	float PhysicsThrowStrength = 1.0f;
+	static float ReadThrowStrength(const char* Text);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendHandVelocity(FVector NewVelocity, int32 InteractionID);
+	// Every frame while a hand holds a node that simulated physics: the hand's velocity reaches the
+	// server, and a forward swing between 500 and 900 cm/s lets go.
+	virtual void UpdateHandPhysicsCalculations(int32 HandId);
+
+	// Navigation modes.
+	EVornicVRNavigationMode GetVRNavigationMode() const { return VRNavigationMode; }
+	void SetVRNavigationMode(EVornicVRNavigationMode NewMode);
+	UFUNCTION(Server, Reliable)
+	void Server_SetVRNavigationMode(EVornicVRNavigationMode NewMode);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetVRNavigationMode(EVornicVRNavigationMode NewMode);
+	void SetVRFlyMode(bool bFly);
+	void ToggleVRWalking(bool bWalk);
+	bool IsVRFlying() const { return bVRFlyMode; }
+	bool IsVRWalkingAllowed() const { return bVRWalking; }
+
+	// Movement permissions of the scene (walking, strafing, turning, teleporting).
+	bool bCanWalk = true;
+	bool bCanStrafe = true;
+	bool bCanRotate = true;
+	bool bCanTeleport = true;
+
+	// Per-frame tracking.
+	void UpdateHMDTransform(float DeltaSeconds);
+	void CheckControllerTrackedStatus();
+	virtual void UpdateThumbstick() {}
+	virtual void UpdatePawnRotation(float DeltaSeconds, int32 HandId) { (void)DeltaSeconds; (void)HandId; }
+	virtual void UpdateScroll(float DeltaSeconds, int32 HandId) { (void)DeltaSeconds; (void)HandId; }
+	// Pose calls from the owner; non-finite or unnormalised transforms are refused.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendHMDTransform(FTransform HMDTransform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendMotionControllerTransform(FTransform LeftMotion, FTransform RightMotion);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendOverlapTransform(FTransform HMDTransform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendVRPawnTransform(FVector Location, FRotator Rotation);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_UpdateVRCharacterHeight(FVector OriginComponentRelativeLoc);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_UpdateVRCharacterHeight(FVector OriginComponentRelativeLoc);
+	// World time of the last pose send (a recentring or teleport pushes it 0.3 s ahead).
+	double GetLastPoseSendTime() const { return LastPoseSendTime; }
+	int32 GetNumPoseSends() const { return NumPoseSends; }
+
+	// Recentring and the mixed-reality floor.
+	virtual void SnapCapsuleToHMD();
+	void SetVROriginOffset(const FVector2D& Offset);
+	void SetPositionAndView(const FVector& NewPosition, const FRotator& NewView);
+	UFUNCTION(Client, Reliable)
+	void Client_SetPositionAndView(FVector NewPosition, FRotator NewView);
+	bool SnapRootToSceneFloorMR(const FVector& Start, FVector& OutLocation) const;
+
+	// Teleport and locomotion.
+	virtual void BeginTeleportVR(int32 InteractionId);
+	virtual void EndTeleportVR(int32 InteractionId);
+	void CancelTeleportVR(int32 InteractionId);
+	void BeginTeleportVR_Input(int32 InteractionId);
+	void EndTeleportVR_Input(int32 InteractionId);
+	void StartTelportation(AVornicVRActor* Hand);
+	UFUNCTION()
+	void ExecuteTeleport(AVornicVRActor* InTeleportActor);
+	void TickTeleportCheck();
+	bool IsTeleportInProgress() const { return bTeleportInProgress; }
+	bool IsTeleportInputHeld() const { return bTeleportInputHeld; }
+	void MoveCharacterForward(float Value) override;
+	void MoveCharacterRight(float Value) override;
+	void MoveCharacterDirection(const FVector& Direction, float Value);
+	virtual void BeginWalk_FlyVR(int32 InteractionId);
+	virtual void EndWalk_FlyVR(int32 InteractionId);
+	bool bStickTurnGestureEnabled = true;
+
+	// Thumbsticks: X and Y the axes, Z +1 while the thumb touches the stick, -1 otherwise.
+	FVector GetThumbValue(int32 HandId) const;
+	void SetThumbAxis(int32 HandId, bool bY, float Value);
+	void SetThumbTouch(int32 HandId, bool bTouching);
+	virtual void OnLeftThumb_X(const FInputActionValue& Value);
+	virtual void OnLeftThumb_Y(const FInputActionValue& Value);
+	virtual void OnRightThumb_X(const FInputActionValue& Value);
+	virtual void OnRightThumb_Y(const FInputActionValue& Value);
+	void LeftThumbTouchDown() { SetThumbTouch(LeftHandId, true); }
+	void LeftThumbTouchUp() { SetThumbTouch(LeftHandId, false); }
+	void RightThumbTouchDown() { SetThumbTouch(RightHandId, true); }
+	void RightThumbTouchUp() { SetThumbTouch(RightHandId, false); }
+	// Per-hand values of the stick turn gesture, read by the headset families.
+	FVector2D GetHandTurnVector(int32 HandId) const;
+	bool GetHandTurnFlag(int32 HandId) const;
+	float GetHandTurnValue(int32 HandId) const;
+
+	// Hand interaction.
+	bool CanVRInteract(int32 InteractionId) const;
+	void BeginInteraction(int32 InteractionId) override;
+	void EndInteraction(int32 InteractionId) override;
+	bool SetGrabActive(int32 InteractionId, bool bActive);
+	bool SetClimbActive(int32 InteractionId, bool bActive);
+	UPrimitiveComponent* GetGrabComponent(int32 Id) const override;
+	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
+	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
+	bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId) override;
+	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
+	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
+	void OnInteractionPermissionChanged();
+	void ToggleGrab(int32 InteractionId);
+
+	// Hand-tracking gestures of the tracked hands (payload: the hand's interaction id).
+	void FinishSetupHandComponent(FName Side);
+	virtual void OnGesturePressed(const FString& Gesture, int32 InteractionId);
+	virtual void OnGestureReleased(const FString& Gesture, int32 InteractionId);
+
+	// Overlaps of the hands' controller meshes (right 1, left 2) reach the interaction handler.
+	UFUNCTION()
+	void OnOverlap1Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
+	UFUNCTION()
+	void OnOverlap1End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
+	UFUNCTION()
+	void OnOverlap2Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
+	UFUNCTION()
+	void OnOverlap2End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
 
 	// The hand-overlap handlers a hands gadget forwards its meshes' overlaps to: right hand first.
 	void OnRightHandOverlapBegin(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
@@ -46,56 +266,104 @@ public:
 	void OnLeftHandOverlapEnd(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComponent, int32 OtherBodyIndex);
 	// How many overlaps the handlers received, by hand (right, left).
 	int32 NumHandOverlaps[2] = {0, 0};
-};
 
-// A hand of the VR character (its owner).
-UCLASS()
-class VORNICRIZIZIRI_API AVornicVRActor : public AActor
-{
-	GENERATED_BODY()
+	// Keyboard and mouse of a VR user at the desk switch the pawn to eWalk.
+	void Turn(float Value) override;
+	void TurnRate(float Value) override;
+	void LookUp(float Value) override;
+	void LookUpRate(float Value) override;
+	void OnJumpStart() override;
+	void SetSpeedMode(ECharacterSpeedMode Mode) override;
 
-public:
-	AVornicVRActor();
+	// Yaw still to be turned, by hand, and the thumb teleport requests.
+	float GetPendingTurn(int32 HandId) const { return ExtraRotationVal[HandId == LeftHandId ? 1 : 0]; }
+	bool IsThumbTeleportRequested(int32 HandId) const { return bThumbTeleportation[HandId == LeftHandId ? 1 : 0]; }
 
-	// The tracked-hand component while hand tracking drives this hand, else null.
-	USceneComponent* GetOpenXRHandComponent() const { return OpenXRHandComponent; }
-	void SetOpenXRHandComponent(USceneComponent* Component) { OpenXRHandComponent = Component; }
-	// The replicated pose of the hand, with its bone sockets.
-	UPROPERTY()
-	USceneComponent* HandComponentReplica = nullptr;
-	// The pointing direction of the hand.
-	UPROPERTY()
-	UArrowComponent* ArcDirection = nullptr;
-	// The hand belongs to the local player's character.
-	bool IsLocallyControlled() const;
-	// Actors the hand's traces and overlaps leave out.
-	void AddNewIgnoredActor(AActor* Actor) { if (Actor) { IgnoredActors.AddUnique(Actor); } }
-	const TArray<TWeakObjectPtr<AActor>>& GetIgnoredActors() const { return IgnoredActors; }
-	// Binds the hands gadget of this hand (null unbinds): with a gadget the controller mesh is
-	// hidden and, under hand tracking, the gadget is hidden for the local viewer; without one the
-	// controller mesh is shown again unless hand tracking drives the hand.
-	void SetHandNode(AVornicVRHandsNode* Node);
-	AVornicVRHandsNode* GetHandNode() const;
-	bool IsControllerMeshShown() const { return bControllerMeshShown; }
+	// Pose limits the server accepts: finite values, unit rotations, scales and positions in range.
+	static bool IsAcceptablePose(const FTransform& Transform);
 
-	// Each raises the game state's matching hand event with the hand parts (one bit each of the
-	// hand-parts mask), the node where one is touched, and the owning character's player; nothing
-	// when the owner is no VR character or the game state is not the viewer's.
-	UFUNCTION(Server, Reliable)
-	void Server_OnHandOverlapBegin(uint64 Part, AVornicTransformNode* Node);
-	UFUNCTION(Server, Reliable)
-	void Server_OnHandOverlapEnd(uint64 Part, AVornicTransformNode* Node);
-	UFUNCTION(Server, Reliable)
-	void Server_OnHandOverlapHandBegin(uint64 PartA, uint64 PartB);
-	UFUNCTION(Server, Reliable)
-	void Server_OnHandOverlapHandEnd(uint64 PartA, uint64 PartB);
+protected:
+	// What sets one headset family's thumbstick turning and thumb teleport apart.
+	struct FStickTurnRules
+	{
+		// Nothing while co-locating in mixed reality.
+		bool bIdleInMRCoLoc = false;
+		// The portal interface blocks the fly and walk switch and the thumb teleport's start.
+		bool bPortalBlocks = false;
+		// ... and also its release.
+		bool bPortalBlocksRelease = false;
+		// A missing hand actor ends the update before the snap step.
+		bool bNeedsHandActor = false;
+		// A bare tracked hand never releases a thumb teleport.
+		bool bBareHandStops = true;
+		// The release waits for the teleport button to be let go.
+		bool bReleaseNeedsTeleportInputUp = false;
+		// The snap cooldown also runs while the left stick walks.
+		bool bCooldownWhileWalking = false;
+		// A tracked bare left hand starts no thumb teleport.
+		bool bLeftBareHandStartsNothing = false;
+	};
+	// Snap turns of 22 degrees from the right stick (eased in), the left stick's fly and walk
+	// switch, and the thumb teleport: push forward to aim, let go to teleport.
+	void UpdateStickTurnAndTeleport(float DeltaSeconds, int32 HandId, const FStickTurnRules& Rules);
+	// The headset families' recentring: a short capsule, the origin 25 below the root and the
+	// camera at the origin, then the tracked position reset.
+	void ResetToFloorOrigin(bool bKeepRotations);
+	// Scrolls the panel a hand points at with the stick's Y.
+	void ScrollPointedPanel(int32 HandId);
+
+	float ExtraRotationVal[2] = {0.0f, 0.0f};
+	bool bThumbTeleportation[2] = {false, false};
+	float SnapTurnCooldown[2] = {0.0f, 0.0f};
+	bool SnapTurnTriggered[2] = {false, false};
+
+	// The hand actors' creation on the server (left first).
+	void CreateMotionControllers();
+	// The sticks of the current navigation mode, every frame on the owning machine.
+	void ApplySticksForMode();
+	// Switches a hand's teleport preview off.
+	static void SwitchTeleporterOff(AVornicVRActor* Hand);
+	// Flying back on after a teleport.
+	void ResumeFlying();
+	// Sends the headset, controller and pawn poses at once.
+	void SendPosesNow();
+	// The headset pose in tracking space (zero without a headset).
+	static void GetHeadsetPose(FRotator& OutRotation, FVector& OutPosition);
+	// The device family names the stick turn gesture and the fly button's release use.
+	bool IsLighthouseOrMagicLeap() const;
+	bool IsOculusGo() const;
+
+	EVornicVRNavigationMode VRNavigationMode = EVornicVRNavigationMode::eInvalid;
+	bool bVRFlyMode = false;
+	bool bVRWalking = false;
+	bool bTeleportInProgress = false;
+	bool bTeleportInputHeld = false;
+	bool bResumeFlyingAfterTeleport = false;
 
 private:
-	AVornicVRCharacter* GetVRCharacter() const;
+	struct FHandState
+	{
+		FVector Thumb = FVector(0.0, 0.0, -1.0);
+		FVector2D TurnVector = FVector2D::ZeroVector;
+		bool bTurnFlag = false;
+		float TurnValue = 0.0f;
+	};
+	FHandState& HandState(int32 HandId);
+	const FHandState& HandState(int32 HandId) const;
 
-	UPROPERTY()
-	USceneComponent* OpenXRHandComponent = nullptr;
-	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
-	TWeakObjectPtr<AActor> VRHandNode;
-	bool bControllerMeshShown = true;
+	FHandState HandStates[2];
+	TWeakObjectPtr<AVornicController> SetupController;
+	bool bSetupDone = false;
+	int32 WidgetUserIndex = -1;
+	double LastPoseSendTime = -1.0;
+	int32 NumPoseSends = 0;
+	// Where each controller mesh was last frame, for its velocity.
+	FVector LastHandLocation[2] = {FVector::ZeroVector, FVector::ZeroVector};
+	bool bHasLastHandLocation[2] = {false, false};
+	// Yaw hold after a teleport.
+	double TeleportYawDeadline = 0.0;
+	float TeleportYawTarget = 0.0f;
+	float TeleportYawBase = 0.0f;
+	// A gesture-started teleport is cancelled shortly after its gesture ends.
+	FTimerHandle GestureTeleportCancel;
 };

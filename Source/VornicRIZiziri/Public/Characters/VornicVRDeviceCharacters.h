@@ -1,30 +1,64 @@
-// The headset families' VR characters. Each family keeps the VR character's behaviour; what sets a
-// family apart (recentring, turning, input) lives in its own class.
+// The headset families' VR characters. Each keeps the VR character's behaviour and changes how the
+// thumbsticks turn and teleport, how panels scroll, how the view is recentred and which tracking
+// origin the headset uses.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Characters/VornicVRCharacter.h"
 #include "VornicVRDeviceCharacters.generated.h"
 
-// Headsets tracked by base stations and HTC controllers.
+class UWidgetComponent;
+
+// Headsets tracked by base stations and HTC controllers (trackpads, no stick turn gesture).
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRViveCharacter : public AVornicVRCharacter
 {
 	GENERATED_BODY()
+
+public:
+	AVornicVRViveCharacter();
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	void ResetVRTransform() override { ResetToFloorOrigin(false); }
+	EHMDTrackingOrigin GetTrackingOrigin() const override { return EHMDTrackingOrigin::LocalFloor; }
 };
 
-// Oculus and Meta headsets, Pico and every headset no other family claims.
+// Oculus and Meta headsets with touch-sensing sticks, Pico and every headset no other family claims.
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVROculusCharacter : public AVornicVRCharacter
 {
 	GENERATED_BODY()
+
+public:
+	AVornicVROculusCharacter();
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	void ResetVRTransform() override { ResetToFloorOrigin(false); }
+	EHMDTrackingOrigin GetTrackingOrigin() const override { return EHMDTrackingOrigin::LocalFloor; }
+	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
+	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
+
+	UPROPERTY()
+	UInputAction* IAOculusRightThumbTouch = nullptr;
+	UPROPERTY()
+	UInputAction* IAOculusLeftThumbTouch = nullptr;
 };
 
-// Windows mixed-reality headsets, directly or through SteamVR.
+// Windows mixed-reality headsets: the body is centred under the head on every machine.
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRWindowsMRCharacter : public AVornicVRCharacter
 {
 	GENERATED_BODY()
+
+public:
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	void ResetVRTransform() override { ResetToFloorOrigin(false); }
+	EHMDTrackingOrigin GetTrackingOrigin() const override { return EHMDTrackingOrigin::LocalFloor; }
+	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
+	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
+	void SnapCapsuleToHMD() override;
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SnapCapsuleToHMD();
+	UFUNCTION(Server, Reliable)
+	void Server_SnapCapsuleToHMD();
 };
 
 // The first-person VR mode's character.
@@ -41,9 +75,49 @@ class VORNICRIZIZIRI_API AVornicVRMobileCharacter : public AVornicVRCharacter
 	GENERATED_BODY()
 };
 
-// Standalone headsets (Quest, Go, Pico, Vive XR) running the viewer themselves.
+// Standalone Meta headsets running the viewer themselves (an Oculus Go tracks from eye level).
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVROculusMobileCharacter : public AVornicVRCharacter
 {
 	GENERATED_BODY()
+
+public:
+	AVornicVROculusMobileCharacter();
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	void ResetVRTransform() override;
+	EHMDTrackingOrigin GetTrackingOrigin() const override;
+	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
+	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
+	void OnMouseWheel(float Value) override { (void)Value; }
+	void ToggleHubMenuOculus() {}
+
+	UPROPERTY()
+	UWidgetComponent* LoadingWidgetComponent = nullptr;
+	UPROPERTY()
+	UInputAction* IAOculusRightThumbTouch = nullptr;
+	UPROPERTY()
+	UInputAction* IAOculusLeftThumbTouch = nullptr;
+};
+
+// The Pico Neo 2 standalone headset.
+UCLASS()
+class VORNICRIZIZIRI_API AVornicVRPicoNeo2Pawn : public AVornicVRCharacter
+{
+	GENERATED_BODY()
+
+public:
+	AVornicVRPicoNeo2Pawn();
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	void ResetVRTransform() override { ResetToFloorOrigin(true); }
+	EHMDTrackingOrigin GetTrackingOrigin() const override { return EHMDTrackingOrigin::LocalFloor; }
+	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
+	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
+	void OnMouseWheel(float Value) override { (void)Value; }
+
+	UPROPERTY()
+	UWidgetComponent* LoadingWidgetComponent = nullptr;
+	UPROPERTY()
+	UInputAction* IAOculusRightThumbTouch = nullptr;
+	UPROPERTY()
+	UInputAction* IAOculusLeftThumbTouch = nullptr;
 };

@@ -1,0 +1,1006 @@
+// The VR character's construction, set-up, replication, input and hand interaction.
+#include "Characters/VornicVRCharacter.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "Components/ArrowComponent.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "InputAction.h"
+#include "InputMappingContext.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicFeatureManager.h"
+#include "MotionControllerComponent.h"
+#include "Net/UnrealNetwork.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+
+#include <cstdlib>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicVR, Log, All);
+
+namespace
+{
+	constexpr float MaxThrowStrength = 10.0f;
+	// A released node never leaves faster than this (cm/s), whatever the hand reported.
+	constexpr double MaxHandSpeed = 100000.0;
+}
+
+AVornicVRCharacter::AVornicVRCharacter()
+{
+	PrimaryActorTick.bCanEverTick = true;
+	InteractionHandler->SetInteractions({RightHandId, LeftHandId});
+	InteractionHandler->RemoveInteractions({0, 2});
+	InteractionHandler->SetOverlaps({RightHandId, LeftHandId});
+	BaseEyeHeight = 100.0f;
+	CameraComponent->SetUsePawnControlRotation(false);
+
+	UMotionControllerComponent* Left = CreateDefaultSubobject<UMotionControllerComponent>(TEXT("LeftMotionController"));
+	Left->SetupAttachment(OriginComponent);
+	Left->SetTrackingMotionSource(FName(TEXT("Left")));
+	Left->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	UMotionControllerComponent* Right = CreateDefaultSubobject<UMotionControllerComponent>(TEXT("RightMotionController"));
+	Right->SetupAttachment(OriginComponent);
+	Right->SetTrackingMotionSource(FName(TEXT("Right")));
+	Right->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	LeftMotionControllerComp = Left;
+	RightMotionControllerComp = Right;
+
+	if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+	{
+		Capsule->SetUsingAbsoluteRotation(true);
+	}
+	UCapsuleComponent* Overlap = CreateDefaultSubobject<UCapsuleComponent>(TEXT("VROverlapCapsule"));
+	Overlap->InitCapsuleSize(12.5f, 90.0f);
+	Overlap->SetCollisionProfileName(TEXT("OverlapAll"));
+	Overlap->SetCollisionResponseToAllChannels(ECR_Overlap);
+	Overlap->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Ignore);
+	Overlap->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Overlap);
+	Overlap->SetGenerateOverlapEvents(true);
+	Overlap->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	Overlap->SetHiddenInGame(true);
+	Overlap->SetupAttachment(OriginComponent);
+	Overlap->SetRelativeLocation(FVector(0.0, 0.0, -90.0));
+	OverlapComponent = Overlap;
+	PhysicsHands.Add(RightHandId, FPhysicsHandInfo());
+	PhysicsHands.Add(LeftHandId, FPhysicsHandInfo());
+
+	if (const char* Strength = std::getenv("VORNIC_THROW_STRENGTH"))
+	{
+		PhysicsThrowStrength = ReadThrowStrength(Strength);
+	}
+
+	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	IAMotionControllerThumbLeft_X = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MotionControllerThumbLeft_X"));
+	IAMotionControllerThumbLeft_Y = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MotionControllerThumbLeft_Y"));
+	IAMotionControllerThumbRight_X = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MotionControllerThumbRight_X"));
+	IAMotionControllerThumbRight_Y = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MotionControllerThumbRight_Y"));
+	IATeleportVR = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_TeleportVR"));
+	IATeleportVR2 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_TeleportVR2"));
+	IAFlyVR = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_FlyVR"));
+	IAResetVR = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ResetVR"));
+	IAGrab = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Grab"));
+	IAGrab2 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Grab2"));
+	IAInteract2 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact2"));
+	IAInteract3 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact3"));
+}
+
+float AVornicVRCharacter::ReadThrowStrength(const char* Text)
+{
+	if (!Text || !*Text)
+	{
+		return 1.0f;
+	}
+	// Leading number only, 0 when none; out-of-range and non-finite values are clamped.
+	const double Value = std::strtod(Text, nullptr);
+	if (!FMath::IsFinite(Value))
+	{
+		return Value > 0.0 ? MaxThrowStrength : 0.0f;
+	}
+	return FMath::Clamp(float(Value), 0.0f, MaxThrowStrength);
+}
+
+void AVornicVRCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicVRCharacter, LeftHandController);
+	DOREPLIFETIME(AVornicVRCharacter, RightHandController);
+	DOREPLIFETIME(AVornicVRCharacter, VRDeviceData);
+	DOREPLIFETIME_CONDITION(AVornicVRCharacter, OverlapComponent, COND_OwnerOnly);
+	DOREPLIFETIME_CONDITION(AVornicVRCharacter, ServerHMDTransform, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(AVornicVRCharacter, ServerOverlapCapsuleTransform, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(AVornicVRCharacter, ServerLeftMotionControllerTransform, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(AVornicVRCharacter, ServerRightMotionControllerTransform, COND_SkipOwner);
+}
+
+AVornicVRActor* AVornicVRCharacter::GetVRActor(int32 Id) const
+{
+	AVornicVRActor* Hand = Id == LeftHandId ? LeftHandController : (Id == RightHandId ? RightHandController : nullptr);
+	return IsValid(Hand) && !Hand->IsActorBeingDestroyed() ? Hand : nullptr;
+}
+
+UMotionControllerComponent* AVornicVRCharacter::GetMotionController(int32 Id) const
+{
+	return Cast<UMotionControllerComponent>(Id == LeftHandId ? LeftMotionControllerComp : (Id == RightHandId ? RightMotionControllerComp : nullptr));
+}
+
+AVornicVRCharacter::FHandState& AVornicVRCharacter::HandState(int32 HandId)
+{
+	return HandStates[HandId == LeftHandId ? 1 : 0];
+}
+
+const AVornicVRCharacter::FHandState& AVornicVRCharacter::HandState(int32 HandId) const
+{
+	return HandStates[HandId == LeftHandId ? 1 : 0];
+}
+
+// Life cycle ------------------------------------------------------------------------------------------
+
+void AVornicVRCharacter::BeginPlay()
+{
+	Super::BeginPlay();
+	UWorld* World = GetWorld();
+	if (AVornicController* Controller = GetSimController())
+	{
+		TWeakObjectPtr<AVornicVRCharacter> Weak(this);
+		Controller->InteractionPermissionChangedEvent.AddLambda([Weak] {
+			if (AVornicVRCharacter* Self = Weak.Get())
+			{
+				Self->OnInteractionPermissionChanged();
+			}
+		});
+	}
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	bVRFlyMode = GameState && GameState->StartData.bFlyMode;
+	bVRWalking = !bVRFlyMode && FVornicDatabaseManager::Get() && FVornicDatabaseManager::Get()->GetVRWalkEnabled();
+	SetSpeedMode(ECharacterSpeedMode::eJogSpeed);
+	if (GameState && GameState->VornicFeatureManagerInstance)
+	{
+		const FVornicPermissionGUISettingData& Permissions = GameState->VornicFeatureManagerInstance->GetPermGUISettings();
+		bCanWalk = Permissions.bVRWalkingEnabled;
+		bCanStrafe = Permissions.bVRStrafeEnabled;
+		bCanRotate = Permissions.bVRTurningEnabled;
+		bCanTeleport = Permissions.bVRTeleportationEnabled;
+	}
+}
+
+void AVornicVRCharacter::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(GestureTeleportCancel);
+	}
+	if (HasAuthority())
+	{
+		for (AVornicVRActor* Hand : {LeftHandController, RightHandController})
+		{
+			if (IsValid(Hand) && !Hand->IsActorBeingDestroyed())
+			{
+				Hand->Destroy();
+			}
+		}
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+void AVornicVRCharacter::PossessedBy(AController* NewController)
+{
+	Super::PossessedBy(NewController);
+	AVornicController* Controller = Cast<AVornicController>(NewController);
+	if (Controller && Controller->IsLocalController())
+	{
+		SetupVRPawn(Controller);
+	}
+	else if (Controller)
+	{
+		Client_SetupVRPawn(Controller);
+	}
+	APlayerController* Player = Cast<APlayerController>(NewController);
+	const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
+	if (UEnhancedInputLocalPlayerSubsystem* Subsystem = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr)
+	{
+		Subsystem->ClearAllMappings();
+		if (InputMappingContext)
+		{
+			Subsystem->AddMappingContext(InputMappingContext, 0);
+		}
+	}
+}
+
+void AVornicVRCharacter::UnPossessed()
+{
+	Super::UnPossessed();
+}
+
+void AVornicVRCharacter::PostNetReceiveLocationAndRotation()
+{
+	if (GetLocalRole() == ROLE_SimulatedProxy)
+	{
+		Super::PostNetReceiveLocationAndRotation();
+	}
+}
+
+void AVornicVRCharacter::Client_SetupVRPawn_Implementation(AVornicController* InVornicController)
+{
+	TrySetupVRPawn(InVornicController);
+}
+
+void AVornicVRCharacter::TrySetupVRPawn(AVornicController* InController)
+{
+	if (bSetupDone)
+	{
+		return;
+	}
+	if (IsValid(InController))
+	{
+		SetupController = InController;
+	}
+	if (!SetupController.IsValid())
+	{
+		SetupController = Cast<AVornicController>(GetController());
+	}
+	if (SetupController.IsValid() && IsLocallyControlled())
+	{
+		SetupVRPawn(SetupController.Get());
+		return;
+	}
+	// The controller or local control arrives later: try again next tick.
+	if (UWorld* World = GetWorld())
+	{
+		TWeakObjectPtr<AVornicVRCharacter> Weak(this);
+		World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([Weak] {
+			if (AVornicVRCharacter* Self = Weak.Get())
+			{
+				Self->TrySetupVRPawn(Self->SetupController.Get());
+			}
+		}));
+	}
+}
+
+void AVornicVRCharacter::SetupVRPawn(AVornicController* InController)
+{
+	if (bSetupDone)
+	{
+		return;
+	}
+	bSetupDone = true;
+	if (IsValid(InController))
+	{
+		VRDeviceData = InController->DeviceData;
+	}
+	const EHMDTrackingOrigin Origin = GetTrackingOrigin();
+	if (Origin == EHMDTrackingOrigin::View)
+	{
+		OriginComponent->AddLocalOffset(FVector(0.0, 0.0, 180.0));
+	}
+	UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(Origin);
+	if (!UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled())
+	{
+		UHeadMountedDisplayFunctionLibrary::EnableHMD(true);
+	}
+	CameraComponent->bLockToHmd = true;
+	Server_SetupVRControllers(VRDeviceData);
+	SetVRNavigationMode(EVornicVRNavigationMode::eTeleport);
+	ResetVRTransform();
+	FVector Snapped = GetActorLocation();
+	if (SnapRootToSceneFloorMR(Snapped + FVector(0.0, 0.0, 180.0), Snapped))
+	{
+		SetActorLocation(Snapped, false, nullptr, ETeleportType::TeleportPhysics);
+	}
+}
+
+bool AVornicVRCharacter::Server_SetupVRControllers_Validate(FDeviceData)
+{
+	return true;
+}
+
+void AVornicVRCharacter::Server_SetupVRControllers_Implementation(FDeviceData InVRDeviceData)
+{
+	// A repeated request would leave the first pair of hands behind.
+	if (GetVRActor(LeftHandId) || GetVRActor(RightHandId))
+	{
+		return;
+	}
+	VRDeviceData = InVRDeviceData;
+	CreateMotionControllers();
+	if (AVornicController* Controller = GetSimController())
+	{
+		Controller->OnCharacterReady.Broadcast(this);
+	}
+}
+
+void AVornicVRCharacter::CreateMotionControllers()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	for (const bool bLeft : {true, false})
+	{
+		FActorSpawnParameters Params;
+		Params.Owner = this;
+		AVornicVRActor* Hand = World->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		if (!Hand)
+		{
+			continue;
+		}
+		(bLeft ? LeftHandController : RightHandController) = Hand;
+		if (USceneComponent* Controller = bLeft ? LeftMotionControllerComp : RightMotionControllerComp)
+		{
+			Hand->AttachToComponent(Controller, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
+		}
+		Hand->SetupForHMD(VRDeviceData, FName(bLeft ? TEXT("Left") : TEXT("Right")));
+		if (Hand->WidgetInteraction)
+		{
+			Hand->WidgetInteraction->PointerIndex = float(bLeft ? LeftHandId : RightHandId);
+		}
+	}
+}
+
+void AVornicVRCharacter::OnRep_LeftHandController()
+{
+	if (AVornicVRActor* Hand = GetVRActor(LeftHandId))
+	{
+		Hand->SetupForHMD(VRDeviceData, FName(TEXT("Left")));
+	}
+}
+
+void AVornicVRCharacter::OnRep_RightHandController()
+{
+	if (AVornicVRActor* Hand = GetVRActor(RightHandId))
+	{
+		Hand->SetupForHMD(VRDeviceData, FName(TEXT("Right")));
+	}
+}
+
+void AVornicVRCharacter::OnControllerSetupCompleted(AVornicVRActor* Hand, FName Side)
+{
+	if (!IsValid(Hand))
+	{
+		return;
+	}
+	const bool bRight = Side == FName(TEXT("Right"));
+	(bRight ? RightHandController : LeftHandController) = Hand;
+	if (UStaticMeshComponent* Mesh = Hand->ControllerMesh)
+	{
+		const ECollisionChannel Channel = bRight ? ECC_GameTraceChannel3 : ECC_GameTraceChannel5;
+		Mesh->SetCollisionObjectType(Channel);
+		Mesh->SetCollisionResponseToChannel(Channel, ECR_Ignore);
+		if (bRight)
+		{
+			Mesh->OnComponentBeginOverlap.AddDynamic(this, &AVornicVRCharacter::OnOverlap1Begin);
+			Mesh->OnComponentEndOverlap.AddDynamic(this, &AVornicVRCharacter::OnOverlap1End);
+		}
+		else
+		{
+			Mesh->OnComponentBeginOverlap.AddDynamic(this, &AVornicVRCharacter::OnOverlap2Begin);
+			Mesh->OnComponentEndOverlap.AddDynamic(this, &AVornicVRCharacter::OnOverlap2End);
+		}
+	}
+	if (UWidgetInteractionComponent* Widget = Hand->WidgetInteraction)
+	{
+		if (WidgetUserIndex != -1)
+		{
+			Widget->VirtualUserIndex = WidgetUserIndex;
+		}
+		Widget->PointerIndex = float(bRight ? RightHandId : LeftHandId);
+		Widget->SetActive(WidgetUserIndex != -1);
+	}
+}
+
+void AVornicVRCharacter::FinishSetupHandComponent(FName Side)
+{
+	const int32 Id = Side == FName(TEXT("Right")) ? RightHandId : LeftHandId;
+	AVornicVRActor* Hand = GetVRActor(Id);
+	UVornicOpenXRHandComponent* Tracked = Hand ? Hand->GetOpenXRHandComponent() : nullptr;
+	if (!IsValid(Tracked))
+	{
+		return;
+	}
+	TWeakObjectPtr<AVornicVRCharacter> Weak(this);
+	Tracked->OnHandGesturePressed.AddLambda([Weak, Id](const FString& Gesture) {
+		if (AVornicVRCharacter* Self = Weak.Get())
+		{
+			Self->OnGesturePressed(Gesture, Id);
+		}
+	});
+	Tracked->OnHandGestureReleased.AddLambda([Weak, Id](const FString& Gesture) {
+		if (AVornicVRCharacter* Self = Weak.Get())
+		{
+			Self->OnGestureReleased(Gesture, Id);
+		}
+	});
+}
+
+// Input ------------------------------------------------------------------------------------------------
+
+void AVornicVRCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input)
+	{
+		return;
+	}
+	using ETrigger = ETriggerEvent;
+	for (const ETrigger Event : {ETrigger::Triggered, ETrigger::Completed})
+	{
+		Input->BindAction(IAMotionControllerThumbLeft_X, Event, this, &AVornicVRCharacter::OnLeftThumb_X);
+		Input->BindAction(IAMotionControllerThumbLeft_Y, Event, this, &AVornicVRCharacter::OnLeftThumb_Y);
+		Input->BindAction(IAMotionControllerThumbRight_X, Event, this, &AVornicVRCharacter::OnRightThumb_X);
+		Input->BindAction(IAMotionControllerThumbRight_Y, Event, this, &AVornicVRCharacter::OnRightThumb_Y);
+	}
+	Input->BindAction(IATeleportVR, ETrigger::Started, this, &AVornicVRCharacter::BeginTeleportVR_Input, RightHandId);
+	Input->BindAction(IATeleportVR, ETrigger::Completed, this, &AVornicVRCharacter::EndTeleportVR_Input, RightHandId);
+	Input->BindAction(IATeleportVR2, ETrigger::Started, this, &AVornicVRCharacter::BeginTeleportVR_Input, LeftHandId);
+	Input->BindAction(IATeleportVR2, ETrigger::Completed, this, &AVornicVRCharacter::EndTeleportVR_Input, LeftHandId);
+	Input->BindAction(IAFlyVR, ETrigger::Started, this, &AVornicVRCharacter::BeginWalk_FlyVR, LeftHandId);
+	Input->BindAction(IAFlyVR, ETrigger::Completed, this, &AVornicVRCharacter::EndWalk_FlyVR, LeftHandId);
+	Input->BindAction(IAResetVR, ETrigger::Completed, this, &AVornicVRCharacter::ResetVRTransform);
+	Input->BindAction(IAInteract2, ETrigger::Started, this, &AVornicVRCharacter::BeginInteraction, RightHandId);
+	Input->BindAction(IAInteract2, ETrigger::Completed, this, &AVornicVRCharacter::EndInteraction, RightHandId);
+	Input->BindAction(IAInteract3, ETrigger::Started, this, &AVornicVRCharacter::BeginInteraction, LeftHandId);
+	Input->BindAction(IAInteract3, ETrigger::Completed, this, &AVornicVRCharacter::EndInteraction, LeftHandId);
+	Input->BindAction(IAGrab, ETrigger::Completed, this, &AVornicVRCharacter::ToggleGrab, RightHandId);
+	Input->BindAction(IAGrab2, ETrigger::Completed, this, &AVornicVRCharacter::ToggleGrab, LeftHandId);
+}
+
+FVector AVornicVRCharacter::GetThumbValue(int32 HandId) const
+{
+	return HandState(HandId).Thumb;
+}
+
+void AVornicVRCharacter::SetThumbAxis(int32 HandId, bool bY, float Value)
+{
+	// A stick reading that is not a number counts as centred.
+	const float Clean = FMath::IsFinite(Value) ? FMath::Clamp(Value, -1.0f, 1.0f) : 0.0f;
+	(bY ? HandState(HandId).Thumb.Y : HandState(HandId).Thumb.X) = Clean;
+}
+
+void AVornicVRCharacter::SetThumbTouch(int32 HandId, bool bTouching)
+{
+	HandState(HandId).Thumb.Z = bTouching ? 1.0 : -1.0;
+}
+
+void AVornicVRCharacter::OnLeftThumb_X(const FInputActionValue& Value)
+{
+	SetThumbAxis(LeftHandId, false, Value.Get<float>());
+}
+
+void AVornicVRCharacter::OnLeftThumb_Y(const FInputActionValue& Value)
+{
+	SetThumbAxis(LeftHandId, true, Value.Get<float>());
+}
+
+void AVornicVRCharacter::OnRightThumb_X(const FInputActionValue& Value)
+{
+	SetThumbAxis(RightHandId, false, Value.Get<float>());
+}
+
+void AVornicVRCharacter::OnRightThumb_Y(const FInputActionValue& Value)
+{
+	SetThumbAxis(RightHandId, true, Value.Get<float>());
+}
+
+FVector2D AVornicVRCharacter::GetHandTurnVector(int32 HandId) const
+{
+	return HandState(HandId).TurnVector;
+}
+
+bool AVornicVRCharacter::GetHandTurnFlag(int32 HandId) const
+{
+	return HandState(HandId).bTurnFlag;
+}
+
+float AVornicVRCharacter::GetHandTurnValue(int32 HandId) const
+{
+	return HandState(HandId).TurnValue;
+}
+
+void AVornicVRCharacter::Turn(float Value)
+{
+	if (Value != 0.0f)
+	{
+		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+	}
+	if (!IsLookBlocked())
+	{
+		AddControllerYawInput(Value);
+	}
+}
+
+void AVornicVRCharacter::TurnRate(float Value)
+{
+	if (Value != 0.0f)
+	{
+		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+	}
+	Super::TurnRate(Value);
+}
+
+void AVornicVRCharacter::LookUp(float Value)
+{
+	if (Value != 0.0f)
+	{
+		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+	}
+	if (!IsLookBlocked())
+	{
+		AddControllerPitchInput(Value);
+	}
+}
+
+void AVornicVRCharacter::LookUpRate(float Value)
+{
+	if (Value != 0.0f)
+	{
+		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+	}
+	Super::LookUpRate(Value);
+}
+
+void AVornicVRCharacter::OnJumpStart()
+{
+	Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+	Super::OnJumpStart();
+}
+
+void AVornicVRCharacter::SetSpeedMode(ECharacterSpeedMode Mode)
+{
+	SpeedMode = Mode;
+	switch (Mode)
+	{
+	case ECharacterSpeedMode::eWalkSpeed:
+		SpeedFactor = SpeedMultiplier * 0.075f;
+		break;
+	case ECharacterSpeedMode::eJogSpeed:
+		SpeedFactor = SpeedMultiplier * 0.15f;
+		break;
+	case ECharacterSpeedMode::eRunSpeed:
+		SpeedFactor = SpeedMultiplier * 0.4f;
+		break;
+	}
+	ApplySpeeds();
+	if (!HasAuthority())
+	{
+		Server_SetSpeedMode(Mode);
+	}
+}
+
+// Interaction ---------------------------------------------------------------------------------------------
+
+bool AVornicVRCharacter::CanVRInteract(int32 /*InteractionId*/) const
+{
+	const AVornicController* Controller = GetSimController();
+	return Controller && Controller->IsInteractionEnabled();
+}
+
+void AVornicVRCharacter::BeginInteraction(int32 InteractionId)
+{
+	if (!CanVRInteract(InteractionId))
+	{
+		return;
+	}
+	if (InteractionId != RightHandId && InteractionId != LeftHandId)
+	{
+		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+		Super::BeginInteraction(InteractionId);
+		return;
+	}
+	AVornicVRActor* Hand = GetVRActor(InteractionId);
+	if (!Hand || Hand->bTeleporterActive || InteractionHandler->IsGrabbing(InteractionId))
+	{
+		return;
+	}
+	bool bClimbable = false;
+	InteractionHandler->IsOverlappingClimbable(InteractionId, bClimbable);
+	bool bGrabbable = false;
+	bool bTouching = false;
+	if (!bClimbable)
+	{
+		bTouching = InteractionHandler->IsOverlapping(InteractionId, bGrabbable);
+	}
+	if (bClimbable && SetClimbActive(InteractionId, true))
+	{
+		InteractionHandler->BeginClimb(InteractionId);
+		return;
+	}
+	if (bGrabbable && !Hand->IsHandTracked())
+	{
+		SetGrabActive(InteractionId, true);
+		InteractionHandler->BeginGrab(InteractionId);
+		return;
+	}
+	AVornicVRActor* Other = GetVRActor(InteractionId == RightHandId ? LeftHandId : RightHandId);
+	if (InteractionHandler->IsLargeNavModeActive() && !InteractionHandler->IsTargetingGUI(InteractionId))
+	{
+		if (Other && Other->bIsInteracting)
+		{
+			return;
+		}
+		Hand->bIsInteracting = true;
+		Hand->bIsGrabActive = false;
+		InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel_Null);
+	}
+	else if (InteractionHandler->IsSceneBuildingActive())
+	{
+		InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel0);
+		for (AVornicVRActor* Each : {GetVRActor(LeftHandId), GetVRActor(RightHandId)})
+		{
+			if (Each)
+			{
+				Each->bIsInteracting = !InteractionHandler->IsSceneBuildingInteracting();
+				Each->bIsGrabActive = Each->bIsInteracting ? false : Each->bIsGrabActive;
+			}
+		}
+	}
+	else if (InteractionHandler->IsMeasurementActive())
+	{
+		InteractionHandler->BeginInteraction(InteractionId, -1, TriggerChannel::Channel_Null);
+		Hand->bIsInteracting = true;
+		Hand->bIsGrabActive = false;
+		if (Other)
+		{
+			Other->bIsInteracting = false;
+		}
+	}
+	else
+	{
+		Hand->SetShowBeam(true);
+		Hand->bIsInteracting = !bTouching;
+		if (!bTouching)
+		{
+			Hand->bIsGrabActive = false;
+		}
+		InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel_Null);
+	}
+}
+
+void AVornicVRCharacter::EndInteraction(int32 InteractionId)
+{
+	if (!CanVRInteract(InteractionId))
+	{
+		return;
+	}
+	if (InteractionId != RightHandId && InteractionId != LeftHandId)
+	{
+		Super::EndInteraction(InteractionId);
+		return;
+	}
+	AVornicVRActor* Hand = GetVRActor(InteractionId);
+	if (!Hand)
+	{
+		return;
+	}
+	if (Hand->bIsClimbActive)
+	{
+		InteractionHandler->EndClimb(InteractionId);
+		Hand->bIsClimbActive = false;
+		return;
+	}
+	if (InteractionId == RightHandId && Hand->bShowBeam)
+	{
+		Hand->SetShowBeam(false);
+	}
+	if (InteractionHandler->IsGrabbing(InteractionId) || Hand->bIsGrabActive)
+	{
+		InteractionHandler->EndGrab(InteractionId);
+		if (Hand->bIsGrabActive)
+		{
+			if (InteractionHandler->IsGrabbing(InteractionId))
+			{
+				InteractionHandler->EndGrab(InteractionId);
+			}
+			Hand->bIsGrabActive = false;
+		}
+		return;
+	}
+	InteractionHandler->EndInteraction(InteractionId);
+	if (InteractionHandler->IsMeasurementActive())
+	{
+		// Measuring keeps both hands marked as interacting.
+		for (AVornicVRActor* Each : {GetVRActor(LeftHandId), GetVRActor(RightHandId)})
+		{
+			if (Each)
+			{
+				Each->bIsInteracting = true;
+			}
+		}
+		return;
+	}
+	Hand->bIsInteracting = false;
+}
+
+bool AVornicVRCharacter::SetGrabActive(int32 InteractionId, bool bActive)
+{
+	AVornicVRActor* Hand = GetVRActor(InteractionId);
+	if (!Hand)
+	{
+		return false;
+	}
+	Hand->bIsGrabActive = bActive;
+	if (bActive)
+	{
+		Hand->bIsInteracting = false;
+	}
+	return true;
+}
+
+bool AVornicVRCharacter::SetClimbActive(int32 InteractionId, bool bActive)
+{
+	AVornicVRActor* Hand = GetVRActor(InteractionId);
+	if (!Hand || (bActive && (InteractionHandler->IsLargeNavModeActive() || InteractionHandler->IsSceneBuildingActive())))
+	{
+		return false;
+	}
+	Hand->bIsClimbActive = bActive;
+	return true;
+}
+
+void AVornicVRCharacter::ToggleGrab(int32 /*InteractionId*/)
+{
+	const AVornicController* Controller = GetSimController();
+	if (!Controller || !Controller->IsInteractionEnabled() || InteractionHandler->IsLargeNavModeActive())
+	{
+		return;
+	}
+	InteractionHandler->ForceGrabHighlight();
+}
+
+void AVornicVRCharacter::OnInteractionPermissionChanged()
+{
+	for (const int32 Id : {RightHandId, LeftHandId})
+	{
+		if (InteractionHandler->IsGrabbing(Id))
+		{
+			InteractionHandler->EndGrab(Id);
+		}
+	}
+}
+
+UPrimitiveComponent* AVornicVRCharacter::GetGrabComponent(int32 Id) const
+{
+	if (const AVornicVRActor* Hand = GetVRActor(Id))
+	{
+		return Hand->ControllerMesh;
+	}
+	return Super::GetGrabComponent(Id);
+}
+
+bool AVornicVRCharacter::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
+{
+	if (const AVornicVRActor* Hand = GetVRActor(InteractionId))
+	{
+		return Hand->GetVRHitResult(OutHit, AVornicVRActor::BeamTraceLength);
+	}
+	return Super::GetHitTarget(OutHit, InteractionId);
+}
+
+bool AVornicVRCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId)
+{
+	if (const AVornicVRActor* Hand = GetVRActor(InteractionId))
+	{
+		return Hand->GetVRHitResultByChannel(OutHit, Channel, AVornicVRActor::BeamTraceLength);
+	}
+	return Super::GetHitTargetByChannel(OutHit, Channel, InteractionId);
+}
+
+bool AVornicVRCharacter::GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId)
+{
+	const AVornicVRActor* Hand = GetVRActor(InteractionId);
+	if (!Hand || !Hand->ArcDirection)
+	{
+		return Super::GetMoveTransformInfo(OutInfo, InteractionId);
+	}
+	OutInfo.MovePosition = Hand->ArcDirection->GetComponentLocation();
+	OutInfo.MoveDirection = Hand->ArcDirection->GetForwardVector();
+	OutInfo.PencilTipPosition = Hand->Pencil ? Hand->Pencil->GetSocketLocation(FName(TEXT("Tip"))) : OutInfo.MovePosition;
+	OutInfo.bUseMoveMotion = true;
+	OutInfo.DistanceFactor = 0.0f;
+	OutInfo.BeamDrawPercent = 1.0f;
+	return true;
+}
+
+UWidgetInteractionComponent* AVornicVRCharacter::GetWidgetInteraction(int32 PointerId) const
+{
+	if (const AVornicVRActor* Hand = GetVRActor(PointerId))
+	{
+		return Hand->WidgetInteraction;
+	}
+	return Super::GetWidgetInteraction(PointerId);
+}
+
+void AVornicVRCharacter::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
+{
+	Super::SetWidgetInteractionActive(bActive, UserIndex);
+	for (AVornicVRActor* Hand : {GetVRActor(LeftHandId), GetVRActor(RightHandId)})
+	{
+		UWidgetInteractionComponent* Widget = Hand ? Hand->WidgetInteraction : nullptr;
+		if (Widget && Widget->IsActive() != bActive)
+		{
+			if (bActive)
+			{
+				Widget->VirtualUserIndex = UserIndex;
+			}
+			Widget->SetActive(bActive);
+		}
+	}
+	WidgetUserIndex = bActive ? UserIndex : -1;
+}
+
+// Gestures ------------------------------------------------------------------------------------------------
+
+void AVornicVRCharacter::OnGesturePressed(const FString& Gesture, int32 InteractionId)
+{
+	UWorld* World = GetWorld();
+	if (Gesture == TEXT("TeleportBegin") && InteractionId == RightHandId)
+	{
+		if (World)
+		{
+			World->GetTimerManager().ClearTimer(GestureTeleportCancel);
+		}
+		BeginTeleportVR(InteractionId);
+	}
+	else if (Gesture == TEXT("TeleportEnd"))
+	{
+		EndTeleportVR(InteractionId);
+	}
+	else if (Gesture == (InteractionId == LeftHandId ? TEXT("GrabLeft") : TEXT("GrabRight")))
+	{
+		bool bGrabbable = false;
+		if (InteractionHandler->IsOverlapping(InteractionId, bGrabbable) && bGrabbable && SetGrabActive(InteractionId, true))
+		{
+			InteractionHandler->BeginGrab(InteractionId);
+		}
+	}
+}
+
+void AVornicVRCharacter::OnGestureReleased(const FString& Gesture, int32 InteractionId)
+{
+	UWorld* World = GetWorld();
+	if (Gesture == TEXT("TeleportBegin") && World)
+	{
+		// The aim stays a moment so that the release gesture can still teleport.
+		TWeakObjectPtr<AVornicVRCharacter> Weak(this);
+		World->GetTimerManager().SetTimer(GestureTeleportCancel, FTimerDelegate::CreateLambda([Weak, InteractionId] {
+			if (AVornicVRCharacter* Self = Weak.Get())
+			{
+				Self->CancelTeleportVR(InteractionId);
+			}
+		}), 0.1f, false);
+	}
+	else if (Gesture == (InteractionId == LeftHandId ? TEXT("GrabLeft") : TEXT("GrabRight")))
+	{
+		if (AVornicVRActor* Hand = GetVRActor(InteractionId); Hand && (Hand->bIsGrabActive || InteractionHandler->IsGrabbing(InteractionId)))
+		{
+			InteractionHandler->EndGrab(InteractionId);
+			Hand->bIsGrabActive = false;
+		}
+	}
+}
+
+// Overlaps ------------------------------------------------------------------------------------------------
+
+void AVornicVRCharacter::OnOverlap1Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
+	bool bFromSweep, const FHitResult& SweepResult)
+{
+	if (CanVRInteract(RightHandId) || !GetSimController())
+	{
+		InteractionHandler->BeginOverlap(RightHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
+	}
+}
+
+void AVornicVRCharacter::OnOverlap1End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
+{
+	if (CanVRInteract(RightHandId) || !GetSimController())
+	{
+		InteractionHandler->EndOverlap(RightHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
+	}
+}
+
+void AVornicVRCharacter::OnOverlap2Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
+	bool bFromSweep, const FHitResult& SweepResult)
+{
+	if (CanVRInteract(LeftHandId) || !GetSimController())
+	{
+		InteractionHandler->BeginOverlap(LeftHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
+	}
+}
+
+void AVornicVRCharacter::OnOverlap2End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
+{
+	if (CanVRInteract(LeftHandId) || !GetSimController())
+	{
+		InteractionHandler->EndOverlap(LeftHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
+	}
+}
+
+void AVornicVRCharacter::OnRightHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+	++NumHandOverlaps[0];
+}
+
+void AVornicVRCharacter::OnLeftHandOverlapBegin(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+	++NumHandOverlaps[1];
+}
+
+void AVornicVRCharacter::OnRightHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+}
+
+void AVornicVRCharacter::OnLeftHandOverlapEnd(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, int32)
+{
+}
+
+// Throwing -----------------------------------------------------------------------------------------------
+
+bool AVornicVRCharacter::Server_SendHandVelocity_Validate(FVector NewVelocity, int32 /*InteractionID*/)
+{
+	return !NewVelocity.ContainsNaN();
+}
+
+void AVornicVRCharacter::Server_SendHandVelocity_Implementation(FVector NewVelocity, int32 InteractionID)
+{
+	FPhysicsHandInfo* Record = PhysicsHands.Find(InteractionID);
+	if (!Record || NewVelocity.ContainsNaN())
+	{
+		return;
+	}
+	Record->HandVelocity = NewVelocity.GetClampedToMaxSize(MaxHandSpeed);
+}
+
+void AVornicVRCharacter::UpdateHandPhysicsCalculations(int32 HandId)
+{
+	AVornicVRActor* Hand = GetVRActor(HandId);
+	UStaticMeshComponent* Body = Hand ? Hand->ControllerMesh : nullptr;
+	UWorld* World = GetWorld();
+	if (!Body || !World)
+	{
+		return;
+	}
+	// A simulating body reports its own velocity; the controller mesh moves kinematically with the
+	// controller, so its velocity is its motion over the frame.
+	const int32 Slot = HandId == LeftHandId ? 1 : 0;
+	const FVector Location = Body->GetComponentLocation();
+	const float Dt = World->GetDeltaSeconds();
+	FVector Velocity = Body->IsSimulatingPhysics() ? Body->GetPhysicsLinearVelocity() : FVector::ZeroVector;
+	if (!Body->IsSimulatingPhysics() && bHasLastHandLocation[Slot] && Dt > 0.0f)
+	{
+		Velocity = (Location - LastHandLocation[Slot]) / Dt;
+	}
+	LastHandLocation[Slot] = Location;
+	bHasLastHandLocation[Slot] = true;
+	if (Velocity.ContainsNaN())
+	{
+		return;
+	}
+	FPhysicsHandInfo& Record = PhysicsHands.FindOrAdd(HandId);
+	if (Velocity.Equals(Record.HandVelocity, 0.0001))
+	{
+		return;
+	}
+	Record.HandVelocity = Velocity;
+	Server_SendHandVelocity(Velocity, HandId);
+	const double Speed = Velocity.Size();
+	const FVector Direction = Velocity.SizeSquared() < 1e-8 ? FVector::ZeroVector : Velocity / Speed;
+	const FVector Forward = CameraComponent->GetForwardVector();
+	if (Speed > 500.0 && Speed < 900.0 && FVector::DotProduct(Direction, Forward) > 0.5)
+	{
+		// A forward swing lets go.
+		Record.HandVelocity = Velocity;
+		Server_SendHandVelocity(Velocity, HandId);
+		EndInteraction(HandId);
+	}
+}

@@ -1,0 +1,197 @@
+// One hand of a user in a head-mounted display: the controller mesh on the motion controller, the
+// pointer beam and its end marker, the ballistic teleport arc with its destination marker, the
+// pencil tip and the widget interaction of in-world panels. The owning VR character spawns it,
+// owns it and tells it which hand it is.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/ArrowComponent.h"
+#include "Components/SplineComponent.h"
+#include "Components/SplineMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/EngineTypes.h"
+#include "GameFramework/Actor.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "Managers/VornicHardwareManager.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicVRActor.generated.h"
+
+class AVornicTransformNode;
+class AVornicVRCharacter;
+class AVornicVRHandsNode;
+class UPrimitiveComponent;
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicVRActor : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	AVornicVRActor();
+
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void Tick(float DeltaSeconds) override;
+
+	// Which hand ("Left" or "Right") and which headset; ends with the owner's set-up callback.
+	void SetupForHMD(const FDeviceData& InDeviceData, FName InHandSide);
+	FName GetHandSide() const { return HandSide; }
+	bool IsLeftHand() const { return HandSide == FName(TEXT("Left")); }
+	// The hand belongs to the local player's character.
+	bool IsLocallyControlled() const;
+
+	UPROPERTY(Replicated)
+	USceneComponent* VRActorOrigin = nullptr;
+	UPROPERTY(Replicated)
+	UStaticMeshComponent* ControllerMesh = nullptr;
+	// The replicated pose of the hand, with its bone sockets.
+	UPROPERTY()
+	USceneComponent* HandComponentReplica = nullptr;
+	// Origin and direction of the beam and the teleport arc.
+	UPROPERTY()
+	UArrowComponent* ArcDirection = nullptr;
+	UPROPERTY()
+	USplineComponent* ArcSplineComponent = nullptr;
+	UPROPERTY()
+	TArray<USplineMeshComponent*> ArcSplineMeshes;
+	UPROPERTY()
+	USplineMeshComponent* BeamSpline = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* BeamEndPoint = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* ArcEndPoint = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* TeleportCylinder = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* TeleportRing = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* TeleportArrow = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* Pencil = nullptr;
+	UPROPERTY()
+	UWidgetInteractionComponent* WidgetInteraction = nullptr;
+
+	// Beam: shown on every machine while set (the owner sets it, the server replicates it).
+	UPROPERTY(Replicated)
+	bool bShowBeam = false;
+	bool bBeamOnTarget = false;
+	// The hand steers, measures or points (the character's interaction rules).
+	bool bIsInteracting = false;
+	// Grabbing and climbing are armed on this hand.
+	bool bIsGrabActive = false;
+	bool bIsClimbActive = false;
+	// Optical hand tracking drives this hand.
+	bool bHandTrackingEnabled = false;
+
+	// Teleport preview.
+	float TeleportLaunchVelocity = 900.0f;
+	bool bTeleporterActive = false;
+	bool bTeleportTraceHit = false;
+	bool bValidTeleportGround = false;
+	FVector TeleportLocation = FVector::ZeroVector;
+	FRotator TeleportRotation = FRotator::ZeroRotator;
+	FVector TeleportHitLocation = FVector::ZeroVector;
+	FVector ProjectedTeleportLocation = FVector::ZeroVector;
+	TArray<FVector> ArcPoints;
+
+	// Beam and pencil.
+	void ShowBeam(bool bShow, bool bEndPoint);
+	void SetShowBeam(bool bShow);
+	void SetBeamColor(const FLinearColor& Color);
+	FLinearColor GetBeamColor() const { return BeamColor; }
+	bool GetVRHitResult(FHitResult& OutHit, float Distance) const;
+	bool GetVRHitResultByChannel(FHitResult& OutHit, ECollisionChannel Channel, float Distance) const;
+	void UpdateInteractionBeam(const FHitResult& Hit);
+	void DrawBeamAtTarget(const FVector& Target, float Scale);
+	float GetVisibleBeamLength() const;
+	FVector GetVisibleBeamDirection() const;
+	void UpdateHandBeamLocation();
+
+	// Teleport arc.
+	void ActivateTeleporter();
+	void DeactivateTeleporter();
+	void UpdateTeleporter(float DeltaSeconds = 0.0f);
+	void TraceTeleportDestination();
+	// A ballistic path sampled Frequency times a second for at most MaxSimTime seconds, each
+	// segment swept on the pawn channel; true with the hit when a segment hits. The path holds the
+	// start, every segment end and the hit's location.
+	static bool PredictProjectilePathEdited(const UObject* WorldContext, FHitResult& OutHit, TArray<FVector>& OutPathPositions,
+		FVector& OutLastTraceDestination, FVector StartPos, FVector LaunchVelocity, bool bTracePath, float ProjectileRadius,
+		bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore, float SimFrequency, float MaxSimTime, float OverrideGravityZ);
+	bool IsValidGroundHit(const FHitResult& Hit) const;
+	void UpdateArcSpline(bool bValid, const TArray<FVector>& Points);
+	void UpdateArcEndPoint(bool bValid, const FVector& Location);
+	void ClearArc();
+	// The teleport marker's colour: green on valid ground, red elsewhere.
+	FLinearColor GetTeleportColor() const { return TeleportColor; }
+	static const FLinearColor ValidGroundColor;
+	static const FLinearColor InvalidGroundColor;
+
+	// The tracked-hand component while hand tracking can drive this hand (owning client), else null.
+	UVornicOpenXRHandComponent* GetOpenXRHandComponent() const { return OpenXRHandComponent; }
+	void InitOpenXRHandComponent();
+	// The tracked-hand component reports a tracked hand and no controller is tracked.
+	bool IsHandTracked() const;
+
+	// Actors the hand's traces and overlaps leave out (each once).
+	void AddNewIgnoredActor(AActor* Actor);
+	const TArray<TWeakObjectPtr<AActor>>& GetIgnoredActors() const { return IgnoredActors; }
+	// Binds the hands gadget of this hand (null unbinds): with a gadget the controller mesh is
+	// hidden and, under hand tracking, the gadget is hidden for the local viewer; without one the
+	// controller mesh is shown again unless hand tracking drives the hand.
+	void SetHandNode(AVornicVRHandsNode* Node);
+	AVornicVRHandsNode* GetHandNode() const;
+	bool IsControllerMeshShown() const { return bControllerMeshShown; }
+	// The avatar hand model that follows this hand.
+	UFUNCTION(Server, Reliable)
+	void Server_SetAvatarNode(AVornicTransformNode* Node);
+	AVornicTransformNode* GetAvatarNode() const { return AvatarNode.Get(); }
+
+	// Shows or hides the hand on every machine (a controller that lost tracking).
+	UFUNCTION(Server, Reliable)
+	void Server_SetControllerVisibility(bool bVisible);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_SetControllerVisibility(bool bVisible);
+
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetShowBeam(bool bShow);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_ShowBeam(bool bShow, bool bEndPoint);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_ShowBeam(bool bShow, bool bEndPoint);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetBeamColor(FLinearColor Color);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_SetBeamColor(FLinearColor Color);
+
+	// Each raises the game state's matching hand event with the hand parts (one bit each of the
+	// hand-parts mask), the node where one is touched, and the owning character's player; nothing
+	// when the owner is no VR character or the game state is not the viewer's.
+	UFUNCTION(Server, Reliable)
+	void Server_OnHandOverlapBegin(uint64 Part, AVornicTransformNode* Node);
+	UFUNCTION(Server, Reliable)
+	void Server_OnHandOverlapEnd(uint64 Part, AVornicTransformNode* Node);
+	UFUNCTION(Server, Reliable)
+	void Server_OnHandOverlapHandBegin(uint64 PartA, uint64 PartB);
+	UFUNCTION(Server, Reliable)
+	void Server_OnHandOverlapHandEnd(uint64 PartA, uint64 PartB);
+
+	// Beam length of the per-frame pointer trace.
+	static constexpr float BeamTraceLength = 100000.0f;
+
+private:
+	AVornicVRCharacter* GetVRCharacter() const;
+	// Ignored actors as query parameters take them.
+	TArray<AActor*> GetIgnoredActorList() const;
+
+	UVornicOpenXRHandComponent* OpenXRHandComponent = nullptr;
+	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
+	TWeakObjectPtr<AActor> VRHandNode;
+	TWeakObjectPtr<AVornicTransformNode> AvatarNode;
+	FDeviceData VRDeviceData;
+	FName HandSide;
+	FLinearColor BeamColor = FLinearColor(0.029154f, 0.085098f, 0.315f, 1.0f);
+	FLinearColor TeleportColor = InvalidGroundColor;
+	bool bControllerMeshShown = true;
+};
