@@ -38,11 +38,29 @@ namespace
 	}
 
 	UInputAction* LoadAction(const TCHAR* Path) { return LoadObject<UInputAction>(nullptr, Path); }
+
+	void LoadThumbTouch(UInputAction*& Right, UInputAction*& Left)
+	{
+		Right = LoadAction(TEXT("/Game/Input/IA_OculusRightThumbTouch"));
+		Left = LoadAction(TEXT("/Game/Input/IA_OculusLeftThumbTouch"));
+	}
+
+	// The standalone headsets' rules: idle while co-locating, and the portal interface blocks the
+	// thumb teleport (the Meta headset's release too).
+	FVornicStickTurnRules StandaloneRules(bool bPortalBlocksRelease)
+	{
+		FVornicStickTurnRules Rules;
+		Rules.bIdleInMRCoLoc = true;
+		Rules.bPortalBlocks = true;
+		Rules.bPortalBlocksRelease = bPortalBlocksRelease;
+		Rules.bLeftBareHandStartsNothing = bPortalBlocksRelease;
+		return Rules;
+	}
 }
 
 // The shared stick scheme ------------------------------------------------------------------------------
 
-void AVornicVRCharacter::UpdateStickTurnAndTeleport(float DeltaSeconds, int32 HandId, const FStickTurnRules& Rules)
+void AVornicVRCharacter::UpdateStickTurnAndTeleport(float DeltaSeconds, int32 HandId, const FVornicStickTurnRules& Rules)
 {
 	if (Rules.bIdleInMRCoLoc && VRNavigationMode == EVornicVRNavigationMode::eMRCoLoc)
 	{
@@ -225,8 +243,7 @@ void AVornicVRViveCharacter::SetupPlayerInputComponent(UInputComponent* PlayerIn
 
 AVornicVROculusCharacter::AVornicVROculusCharacter()
 {
-	IAOculusRightThumbTouch = LoadAction(TEXT("/Game/Input/IA_OculusRightThumbTouch"));
-	IAOculusLeftThumbTouch = LoadAction(TEXT("/Game/Input/IA_OculusLeftThumbTouch"));
+	LoadThumbTouch(IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
 }
 
 void AVornicVROculusCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
@@ -240,7 +257,7 @@ void AVornicVROculusCharacter::SetupPlayerInputComponent(UInputComponent* Player
 
 void AVornicVROculusCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId)
 {
-	FStickTurnRules Rules;
+	FVornicStickTurnRules Rules;
 	Rules.bReleaseNeedsTeleportInputUp = true;
 	Rules.bCooldownWhileWalking = true;
 	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, Rules);
@@ -260,7 +277,7 @@ void AVornicVRWindowsMRCharacter::SetupPlayerInputComponent(UInputComponent* Pla
 
 void AVornicVRWindowsMRCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId)
 {
-	FStickTurnRules Rules;
+	FVornicStickTurnRules Rules;
 	Rules.bNeedsHandActor = true;
 	Rules.bBareHandStops = false;
 	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, Rules);
@@ -301,8 +318,7 @@ AVornicVROculusMobileCharacter::AVornicVROculusMobileCharacter()
 {
 	PrimaryActorTick.bCanEverTick = true;
 	IAMouseWheel = LoadAction(TEXT("/Game/Input/IA_Scroll"));
-	IAOculusRightThumbTouch = LoadAction(TEXT("/Game/Input/IA_OculusRightThumbTouch"));
-	IAOculusLeftThumbTouch = LoadAction(TEXT("/Game/Input/IA_OculusLeftThumbTouch"));
+	LoadThumbTouch(IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
 }
 
 void AVornicVROculusMobileCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
@@ -344,12 +360,7 @@ void AVornicVROculusMobileCharacter::ResetVRTransform()
 
 void AVornicVROculusMobileCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId)
 {
-	FStickTurnRules Rules;
-	Rules.bIdleInMRCoLoc = true;
-	Rules.bPortalBlocks = true;
-	Rules.bPortalBlocksRelease = true;
-	Rules.bLeftBareHandStartsNothing = true;
-	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, Rules);
+	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, StandaloneRules(true));
 }
 
 void AVornicVROculusMobileCharacter::UpdateScroll(float /*DeltaSeconds*/, int32 HandId)
@@ -363,8 +374,7 @@ AVornicVRPicoNeo2Pawn::AVornicVRPicoNeo2Pawn()
 {
 	PrimaryActorTick.bCanEverTick = true;
 	IAMouseWheel = LoadAction(TEXT("/Game/Input/IA_Scroll"));
-	IAOculusRightThumbTouch = LoadAction(TEXT("/Game/Input/IA_OculusRightThumbTouch"));
-	IAOculusLeftThumbTouch = LoadAction(TEXT("/Game/Input/IA_OculusLeftThumbTouch"));
+	LoadThumbTouch(IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
 }
 
 void AVornicVRPicoNeo2Pawn::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
@@ -378,10 +388,7 @@ void AVornicVRPicoNeo2Pawn::SetupPlayerInputComponent(UInputComponent* PlayerInp
 
 void AVornicVRPicoNeo2Pawn::UpdatePawnRotation(float DeltaSeconds, int32 HandId)
 {
-	FStickTurnRules Rules;
-	Rules.bIdleInMRCoLoc = true;
-	Rules.bPortalBlocks = true;
-	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, Rules);
+	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, StandaloneRules(false));
 }
 
 void AVornicVRPicoNeo2Pawn::UpdateScroll(float /*DeltaSeconds*/, int32 HandId)

@@ -29,6 +29,26 @@ enum class EVornicVRNavigationMode : uint8
 	eInvalid = 5,
 };
 
+// What sets one headset family's thumbstick turning and thumb teleport apart.
+struct FVornicStickTurnRules
+{
+	// Nothing while co-locating in mixed reality.
+	bool bIdleInMRCoLoc = false;
+	// The portal interface blocks the fly and walk switch and the thumb teleport's start.
+	bool bPortalBlocks = false;
+	// ... and also its release.
+	bool bPortalBlocksRelease = false;
+	// A missing hand actor ends the update before the snap step.
+	bool bNeedsHandActor = false;
+	// A bare tracked hand never releases a thumb teleport.
+	bool bBareHandStops = true;
+	// The release waits for the teleport button to be let go.
+	bool bReleaseNeedsTeleportInputUp = false;
+	// The snap cooldown also runs while the left stick walks.
+	bool bCooldownWhileWalking = false;
+	// A tracked bare left hand starts no thumb teleport.
+	bool bLeftBareHandStartsNothing = false;
+};
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRCharacter : public AVornicCommonCharacter
 {
@@ -283,29 +303,9 @@ public:
 	static bool IsAcceptablePose(const FTransform& Transform);
 
 protected:
-	// What sets one headset family's thumbstick turning and thumb teleport apart.
-	struct FStickTurnRules
-	{
-		// Nothing while co-locating in mixed reality.
-		bool bIdleInMRCoLoc = false;
-		// The portal interface blocks the fly and walk switch and the thumb teleport's start.
-		bool bPortalBlocks = false;
-		// ... and also its release.
-		bool bPortalBlocksRelease = false;
-		// A missing hand actor ends the update before the snap step.
-		bool bNeedsHandActor = false;
-		// A bare tracked hand never releases a thumb teleport.
-		bool bBareHandStops = true;
-		// The release waits for the teleport button to be let go.
-		bool bReleaseNeedsTeleportInputUp = false;
-		// The snap cooldown also runs while the left stick walks.
-		bool bCooldownWhileWalking = false;
-		// A tracked bare left hand starts no thumb teleport.
-		bool bLeftBareHandStartsNothing = false;
-	};
 	// Snap turns of 22 degrees from the right stick (eased in), the left stick's fly and walk
 	// switch, and the thumb teleport: push forward to aim, let go to teleport.
-	void UpdateStickTurnAndTeleport(float DeltaSeconds, int32 HandId, const FStickTurnRules& Rules);
+	void UpdateStickTurnAndTeleport(float DeltaSeconds, int32 HandId, const FVornicStickTurnRules& Rules);
 	// The headset families' recentring: a short capsule, the origin 25 below the root and the
 	// camera at the origin, then the tracked position reset.
 	void ResetToFloorOrigin(bool bKeepRotations);

@@ -73,10 +73,8 @@ protected:
 			Hand->GetRootComponent()->SetMobility(EComponentMobility::Movable);
 			Hand->SetActorLocation(Location + FVector(30, bLeft ? -20 : 20, 100));
 			(bLeft ? Pawn->LeftHandController : Pawn->RightHandController) = Hand;
-			if (bWithControllers)
-			{
-				(bLeft ? Pawn->LeftMotionControllerComp : Pawn->RightMotionControllerComp) = Hand->GetRootComponent();
-			}
+			// The character makes its own motion controllers; the hands here stand in for them.
+			(bLeft ? Pawn->LeftMotionControllerComp : Pawn->RightMotionControllerComp) = bWithControllers ? Hand->GetRootComponent() : nullptr;
 		}
 		if (Controller)
 		{
