@@ -6,6 +6,14 @@
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/StaticMeshSocket.h"
+#include "GameFramework/SpringArmComponent.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/LocalPlayer.h"
@@ -37,23 +45,170 @@ namespace
 
 AVornicCommonCharacter::AVornicCommonCharacter()
 {
-	if (UCapsuleComponent* Capsule = GetCapsuleComponent())
+	PrimaryActorTick.bCanEverTick = true;
+	bReplicates = true;
+	// Every connection keeps every user relevant, however far away.
+	NetCullDistanceSquared = 3.4028235e38f;
+	// The default avatar is for the other machines of a room: standalone worlds and the class
+	// default object get none of it.
+	const bool bNetworked = !HasAnyFlags(RF_ClassDefaultObject) && GetNetMode() != NM_Standalone;
+
+	UCapsuleComponent* Capsule = GetCapsuleComponent();
+	if (Capsule)
 	{
 		Capsule->InitCapsuleSize(12.5f, WalkingHalfHeight);
+		Capsule->SetCollisionResponseToChannel(ECC_Pawn, ECR_Block);
+		Capsule->SetCollisionResponseToChannel(ECC_Visibility, ECR_Ignore);
+		Capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Ignore);
 	}
+	BodyBlockComponent = CreateDefaultSubobject<UCapsuleComponent>(TEXT("CharacterBlockerComponent"));
+	BodyBlockComponent->SetupAttachment(GetRootComponent());
+	BodyBlockComponent->InitCapsuleSize(20.0f, WalkingHalfHeight);
+	BodyBlockComponent->SetVisibility(true);
+	BodyBlockComponent->SetHiddenInGame(true);
+	BodyBlockComponent->SetCollisionObjectType(ECC_Pawn);
+	BodyBlockComponent->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+	BodyBlockComponent->SetCollisionResponseToAllChannels(ECR_Block);
+	BodyBlockComponent->SetCollisionResponseToChannel(ECC_Pawn, ECR_Block);
+
 	OriginComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Origin"));
 	OriginComponent->SetupAttachment(GetRootComponent());
 	OriginComponent->SetRelativeLocation(FVector(0.0, 0.0, WalkingEyeHeight));
 	CameraComponent = CreateDefaultSubobject<UCameraComponent>(TEXT("CameraComponent"));
 	CameraComponent->SetupAttachment(OriginComponent);
+	CameraComponent->bLockToHmd = false;
 	CameraComponent->SetUsePawnControlRotation(true);
-	CameraSpringArmComponent = CreateDefaultSubobject<USceneComponent>(TEXT("CameraSpringArmComponent"));
-	CameraSpringArmComponent->SetupAttachment(CameraComponent);
+	CameraComponent->SetIsReplicated(false);
+
+	UStaticMesh* Sphere = LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'"), nullptr, LOAD_NoWarn);
+	SphereTargetComponent = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("SphereTargetComponent"));
+	SphereTargetComponent->SetupAttachment(OriginComponent);
+	SphereTargetComponent->SetStaticMesh(Sphere);
+	SphereTargetComponent->SetWorldScale3D(FVector(0.03));
+	SphereTargetComponent->SetVisibility(false, true);
+	SphereTargetComponent->SetTranslucentSortPriority(60);
+	SphereTargetComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	UStaticMeshComponent* Occlusion = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("OcclusionSphereComponent"));
+	Occlusion->SetupAttachment(SphereTargetComponent);
+	Occlusion->SetStaticMesh(Sphere);
+	Occlusion->SetVisibility(false, true);
+	Occlusion->SetCastShadow(false);
+	Occlusion->SetRenderInMainPass(false);
+	Occlusion->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
+	{
+		Movement->SetUpdatedComponent(Capsule);
+		Movement->bOrientRotationToMovement = false;
+		Movement->bUseControllerDesiredRotation = false;
+		Movement->RotationRate = FRotator(0.0, 640.0, 0.0);
+		Movement->SetPlaneConstraintEnabled(true);
+		Movement->bSnapToPlaneAtStart = true;
+		Movement->bAutoRegisterUpdatedComponent = true;
+	}
+	if (bNetworked)
+	{
+		UStaticMesh* HeadMesh = LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Game/Props/MUHead.MUHead'"), nullptr, LOAD_NoWarn);
+		UStaticMesh* BodyMeshAsset = LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Game/Props/MUBody.MUBody'"), nullptr, LOAD_NoWarn);
+		PlayerMaterial = LoadObject<UMaterial>(nullptr, TEXT("Material'/Game/Props/Alpha_Joints_MAT.Alpha_Joints_MAT'"), nullptr, LOAD_NoWarn);
+		static UClass* const NameWidgetClass = LoadClass<UVornicUserAvatarName>(nullptr, TEXT("/Game/VornicGUI/VornicMultiPlayerName.VornicMultiPlayerName_C"));
+		AvatarNameWidgetClass = NameWidgetClass;
+
+		CharacterHead = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("CharacterHead"));
+		CharacterHead->SetupAttachment(CameraComponent);
+		CharacterHead->SetStaticMesh(HeadMesh);
+		CharacterHead->SetRelativeLocation(FVector::ZeroVector);
+		CharacterHead->SetRelativeScale3D(FVector(1.0));
+		CharacterHead->SetOwnerNoSee(true);
+		CharacterHead->SetCollisionObjectType(ECC_Pawn);
+		CharacterHead->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		const double HeadOriginZ = HeadMesh ? HeadMesh->GetBounds().Origin.Z : 0.0;
+		CharacterHead->AddLocalOffset(FVector(0.0, 0.0, -(HeadOriginZ + 12.0)));
+		// The name tag sits 25 cm over the top of the head.
+		const UStaticMeshSocket* HeadTop = HeadMesh ? HeadMesh->FindSocket(TEXT("Top")) : nullptr;
+		const FVector NameTagLocation = (HeadTop ? HeadTop->RelativeLocation : FVector::ZeroVector) + FVector(0.0, 0.0, 25.0);
+
+		HeadSpringArmComponent = CreateDefaultSubobject<USpringArmComponent>(TEXT("HeadSpringArmComponent"));
+		HeadSpringArmComponent->SetupAttachment(CharacterHead);
+		HeadSpringArmComponent->SetRelativeLocation(FVector::ZeroVector);
+		HeadSpringArmComponent->TargetArmLength = 0.0f;
+		HeadSpringArmComponent->bDoCollisionTest = false;
+		HeadSpringArmComponent->bUsePawnControlRotation = false;
+		HeadSpringArmComponent->bInheritPitch = false;
+		HeadSpringArmComponent->bInheritYaw = true;
+		HeadSpringArmComponent->bInheritRoll = false;
+
+		CharacterBody = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("CharacterBody"));
+		CharacterBody->SetupAttachment(HeadSpringArmComponent);
+		CharacterBody->SetStaticMesh(BodyMeshAsset);
+		const UStaticMeshSocket* BodyTop = BodyMeshAsset ? BodyMeshAsset->FindSocket(TEXT("Top")) : nullptr;
+		CharacterBody->SetRelativeLocation(BodyTop ? -BodyTop->RelativeLocation : FVector::ZeroVector);
+		CharacterBody->SetRelativeScale3D(FVector(1.0));
+		CharacterBody->SetOwnerNoSee(true);
+		CharacterBody->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		if (PlayerMaterial)
+		{
+			PlayerMaterialDynamic = UMaterialInstanceDynamic::Create(PlayerMaterial, this, TEXT("PlayerMaterialDynamic"));
+		}
+		if (PlayerMaterialDynamic)
+		{
+			PlayerMaterialDynamic->SetVectorParameterValue(TEXT("Color"), FLinearColor(FColor::Yellow));
+			CharacterBody->SetMaterial(0, PlayerMaterialDynamic);
+		}
+
+		PlayerNameText = CreateDefaultSubobject<UWidgetComponent>(TEXT("AvatarName"));
+		PlayerNameText->SetupAttachment(GetRootComponent());
+		PlayerNameText->SetRelativeLocation(NameTagLocation);
+		PlayerNameText->SetWorldScale3D(FVector(0.06));
+		PlayerNameText->SetMobility(EComponentMobility::Movable);
+		PlayerNameText->SetDrawSize(FVector2D(5000.0, 5000.0));
+		PlayerNameText->SetBlendMode(EWidgetBlendMode::Masked);
+		PlayerNameText->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		PlayerNameText->SetTwoSided(true);
+		PlayerNameText->SetOwnerNoSee(true);
+
+		// A remote user's default avatar stays hidden for a local user who hides avatars.
+		const AVornicController* First = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr);
+		if (First && First->GetMultiplayerHideAvatar() && !IsLocallyControlled())
+		{
+			CharacterHead->SetVisibility(false);
+			CharacterBody->SetVisibility(false);
+		}
+	}
+
 	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
 	InteractionHandler->SetIsReplicated(true);
 	InteractionHandler->SetOverlaps({0});
 	InteractionHandler->SetInteractions({0, 2});
 	InteractionHandler->SetInteractionFlags(2, 0);
+
+	WidgetInteraction = CreateDefaultSubobject<UWidgetInteractionComponent>(TEXT("WidgetInteraction"));
+	WidgetInteraction->InteractionSource = EWidgetInteractionSource::Custom;
+	WidgetInteraction->InteractionDistance = 10000.0f;
+	WidgetInteraction->SetAutoActivate(false);
+
+	PreviewPlane = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("PreviewPlane"));
+	PreviewPlane->SetupAttachment(CameraComponent);
+	PreviewPlane->SetRelativeLocationAndRotation(FVector(50.0, 0.0, 15.5), FRotator(0.0, 90.0, 90.0));
+	PreviewPlane->SetAbsolute(false, false, true);
+	PreviewPlane->SetWorldScale3D(FVector(0.04, 0.02, 1.0));
+	PreviewPlane->SetVisibility(false);
+	PreviewPlane->SetTranslucentSortPriority(100);
+	PreviewPlane->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Game/Props/Plane.Plane'"), nullptr, LOAD_NoWarn));
+	PreviewPlane->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, TEXT("Material'/Game/VornicGUI/GUIMat.GUIMat'"), nullptr, LOAD_NoWarn));
+	PreviewPlane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+
+	CameraSpringArmComponent = CreateDefaultSubobject<USpringArmComponent>(TEXT("CameraSpringArmComponent"));
+	CameraSpringArmComponent->SetupAttachment(CameraComponent);
+	CameraSpringArmComponent->TargetArmLength = 0.0f;
+	CameraSpringArmComponent->bDoCollisionTest = false;
+	CameraSpringArmComponent->bUsePawnControlRotation = false;
+	CameraSpringArmComponent->bInheritPitch = false;
+	CameraSpringArmComponent->bInheritYaw = true;
+	CameraSpringArmComponent->bInheritRoll = false;
+
+	TargetSphereBaseMaterial = LoadObject<UMaterial>(nullptr,
+		TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TargetMat_Sphere.M_TargetMat_Sphere'"), nullptr, LOAD_NoWarn);
 
 	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
 	IAMoveForward = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MoveForward"));
@@ -222,15 +377,6 @@ bool AVornicCommonCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisio
 	OutHit.TraceStart = Start;
 	OutHit.TraceEnd = Start + Direction * PointerReach;
 	return bHit;
-}
-
-void AVornicCommonCharacter::PossessedBy(AController* NewController)
-{
-	Super::PossessedBy(NewController);
-	if (AVornicController* Controller = Cast<AVornicController>(NewController))
-	{
-		Controller->OnCharacterReady.Broadcast(this);
-	}
 }
 
 bool AVornicCommonCharacter::IsFlying() const

@@ -255,20 +255,6 @@ void AVornicController::Standalone_FinishAuth()
 	LoadingPawn.Reset();
 }
 
-void AVornicController::TeleportToViewUE(FVector Location, FRotator Rotation)
-{
-	if (APawn* MyPawn = GetPawn())
-	{
-		MyPawn->SetActorLocationAndRotation(Location, Rotation);
-	}
-	SetControlRotation(Rotation);
-}
-
-void AVornicController::SetPawnPositionAndDirection(FVector Location, FRotator Rotation)
-{
-	TeleportToViewUE(Location, Rotation);
-}
-
 void AVornicController::ToggleAllInteractions(bool bEnable)
 {
 	Server_SetEnableInteract(bEnable);

@@ -8,14 +8,6 @@
 #include "TimerManager.h"
 #include "Tools/VornicDirectionArrowActor.h"
 
-void AVornicController::TeleportToLocationUE(FVector Location)
-{
-	if (APawn* MyPawn = GetPawn())
-	{
-		MyPawn->SetActorLocation(Location);
-	}
-}
-
 // Direction arrow -----------------------------------------------------------------------------------
 
 void AVornicController::PointToNode_Implementation(AVornicTransformNode* InNewNode)

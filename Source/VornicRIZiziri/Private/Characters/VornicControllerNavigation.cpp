@@ -417,7 +417,7 @@ void AVornicController::NoStartInit()
 				Away.Z = 0.0;
 				Away = Away.GetSafeNormal();
 				const FVector Target = FVector(Eye.X, Eye.Y, 0.0) + Away * (Hit.Distance + NoStartClearance);
-				SetPawnPositionAndDirection(FVector(Target.X, Target.Y, MyPawn->GetActorLocation().Z), View);
+				SetPawnPositionAndDirection(FVector(Target.X, Target.Y, MyPawn->GetActorLocation().Z + GetEyeHeightOffset(NavigationMode)), View);
 				bMoved = true;
 				break;
 			}

@@ -4,8 +4,13 @@
 
 #include "CoreMinimal.h"
 #include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicUserAvatarName.h"
 #include "Data/VornicGUID.h"
+#include "Engine/TimerHandle.h"
 #include "GameFramework/Character.h"
+#include "GameFramework/SpringArmComponent.h"
+#include "System/VornicRIZiziriEnums.h"
+#include "Templates/SubclassOf.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicCommonCharacter.generated.h"
@@ -14,7 +19,17 @@ class AVornicCommonCharacter;
 class AVornicController;
 class AVornicPlayerState;
 class AVornicViewerGameState;
+class AVornicDocumentNode;
+class AVornicPreviewLinesActor;
 class UCameraComponent;
+class UCapsuleComponent;
+class UMaterial;
+class UMaterialInstanceDynamic;
+class USpringArmComponent;
+class UStaticMeshComponent;
+class UVornicUserAvatarName;
+class UWidgetComponent;
+class UWidgetInteractionComponent;
 class UInputAction;
 class UInputComponent;
 class UInputMappingContext;
@@ -121,7 +136,131 @@ public:
 	UPROPERTY()
 	UCameraComponent* CameraComponent = nullptr;
 	UPROPERTY()
-	USceneComponent* CameraSpringArmComponent = nullptr;
+	USpringArmComponent* CameraSpringArmComponent = nullptr;
+
+	// The user as the other machines see them -----------------------------------------------------
+	// Networked worlds only (null in a standalone world): the default head and body, which follow the
+	// camera, the name tag above them and the body's colour. The owner never sees them.
+	UPROPERTY()
+	UStaticMeshComponent* CharacterHead = nullptr;
+	UPROPERTY()
+	USpringArmComponent* HeadSpringArmComponent = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* CharacterBody = nullptr;
+	UPROPERTY()
+	UWidgetComponent* PlayerNameText = nullptr;
+	TSubclassOf<UVornicUserAvatarName> AvatarNameWidgetClass;
+	UPROPERTY()
+	UVornicUserAvatarName* AvatarNameWidget = nullptr;
+	UPROPERTY()
+	UMaterial* PlayerMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* PlayerMaterialDynamic = nullptr;
+	// Keeps other pawns out of a freshly spawned user until the collision removal.
+	UPROPERTY()
+	UCapsuleComponent* BodyBlockComponent = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* SphereTargetComponent = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* TargetMaterialSphere = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* PreviewPlane = nullptr;
+	UPROPERTY()
+	UWidgetInteractionComponent* WidgetInteraction = nullptr;
+	UPROPERTY()
+	AVornicPreviewLinesActor* LinesActor = nullptr;
+
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerName)
+	FString PlayerName;
+	UPROPERTY(ReplicatedUsing = OnRep_IsTalking)
+	bool bIsTalking = false;
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerColor)
+	FColor PlayerColor = FColor(0, 0, 0, 0);
+	// The avatar model, its head and body nodes and the node that carries it.
+	UPROPERTY(Replicated)
+	AVornicDocumentNode* AvatarDocument = nullptr;
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarHead = nullptr;
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarBody = nullptr;
+	UPROPERTY(Replicated)
+	AVornicTransformNode* AvatarParent = nullptr;
+	UPROPERTY(ReplicatedUsing = OnRep_bUserAttached)
+	bool bUserAttached = false;
+	UPROPERTY(Replicated)
+	FTransform AttachRelativeTransform = FTransform::Identity;
+	UPROPERTY(ReplicatedUsing = OnRep_CollisionRemoved)
+	bool bCollisionRemoved = false;
+
+	// The owner's camera (relative to the origin), origin and capsule as the others see them.
+	UPROPERTY(ReplicatedUsing = OnRep_ServerFPSCamTransform)
+	FTransform ServerFPSCamTransform = FTransform::Identity;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerOriginComponentTransform)
+	FTransform ServerOriginComponentTransform = FTransform::Identity;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerCapsuleHalfHeight)
+	float ServerCapsuleHalfHeight = 0.0f;
+	// Refused: non-finite or unnormalised transforms, non-finite or negative heights.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendFPSCamTransform(FTransform NewTransform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendOriginComponentTransform(FTransform NewTransform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendCapsuleHalfHeight(float NewHeight);
+	UFUNCTION()
+	void OnRep_ServerFPSCamTransform();
+	UFUNCTION()
+	void OnRep_ServerOriginComponentTransform();
+	UFUNCTION()
+	void OnRep_ServerCapsuleHalfHeight();
+	static bool IsValidSentTransform(const FTransform& Transform);
+
+	UFUNCTION()
+	void OnRep_PlayerName();
+	UFUNCTION()
+	void OnRep_PlayerColor();
+	UFUNCTION()
+	void OnRep_IsTalking();
+	UFUNCTION()
+	void OnRep_CollisionRemoved();
+	UFUNCTION()
+	void OnRep_bUserAttached();
+	UFUNCTION(Server, Reliable)
+	void Server_SetIsTalking(bool InbIsTalking);
+
+	// Avatar: the model replaces the default head and body on every machine once it is loaded on
+	// every client; the owner never sees their own model.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetupAvatar();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupAvatar();
+	UFUNCTION(Server, Reliable)
+	void Server_OnAvatarFinished();
+	UFUNCTION(Server, Reliable)
+	void Server_CheckForDefaultAvatar();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_RemoveDefaultAvatar();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_RemoveCollision();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_NotifyCharacterSpawned(AVornicCommonCharacter* SpawnedChar);
+	void OnAvatarFinished();
+	// Hand models are shown by the hand actors: the avatar's own hands are collapsed or hidden.
+	void HideAvatarHands();
+	// Hides (or shows again) this character's and its avatar's geometry, for looking through its eyes.
+	void SetFirstPersonGeometryHidden(bool bHide);
+	// Attachment to a scene node, driven by bUserAttached.
+	virtual void OnUserAttached();
+	void OnUserAttached_Common();
+	virtual void UpdateAttachedTransform();
+	virtual void OnNavigationModeChanged(ENavigationMode NavigationMode) { (void)NavigationMode; }
+	void OnSceneStarted();
+	bool IsBlockerRemovedHere() const { return bBlockerRemovedHere; }
+	// Seconds after possession until the blocker capsule is switched off.
+	static constexpr float CollisionRemovalDelay = 3.0f;
+
+	void UnPossessed() override;
+	void EndPlay(const EEndPlayReason::Type Reason) override;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	// Flying: true while the movement mode is flying.
 	bool IsFlying() const;
 	// Starts or ends flying (capsule, camera, name tag and collision); the fly-mode event hears of it.
@@ -252,6 +391,16 @@ protected:
 
 private:
 	AVornicViewerGameState* GetViewerGameState() const;
+	// The controller's name, colour and avatar copied at possession; the name tag and colour follow.
+	void CopyPlayerStateAvatar();
+	void RemoveCollisionHere();
+	void ApplyFPSCamTransform(const FTransform& Transform);
+	FTimerHandle DefaultAvatarCheckTimer;
+	FTimerHandle CollisionRemovalTimer;
+	bool bBlockerRemovedHere = false;
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenFirstPersonComponents;
+	UPROPERTY()
+	UMaterial* TargetSphereBaseMaterial = nullptr;
 
 	EInteractionMode InteractionMode = EInteractionMode::None;
 	TWeakObjectPtr<AVornicTransformNode> SceneBuildTarget;

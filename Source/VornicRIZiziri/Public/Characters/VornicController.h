@@ -99,9 +99,61 @@ public:
 	bool IsAuthorising() const { return bAuthorising; }
 	AVornicLoadingPawn* GetLoadingPawn() const;
 
-	void TeleportToViewUE(FVector Location, FRotator Rotation);
-	// Moves the pawn to the location (engine space), keeping the way the player faces.
-	void TeleportToLocationUE(FVector Location);
+	// Placement -------------------------------------------------------------------------------------
+	// Eye positions: the pawn goes the mode's eye height below them. Document ("Vornic") coordinates
+	// unless the name ends in UE; a flying character is lifted by FlightLift.
+	void TeleportToView(FVector InEyePosition, FRotator InView);
+	void TeleportToViewUE(FVector InEyePosition, FRotator InView);
+	void TeleportToLocation(FVector InEyePosition);
+	// Moves the pawn to the eye position (engine space), keeping the way the player faces.
+	void TeleportToLocationUE(FVector InEyePosition);
+	// Places the pawn at an eye position, facing the view, as the navigation mode's pawn needs.
+	void SetPawnPositionAndDirection(FVector EyeLocation, FRotator View);
+	void SetPawnPosition(FVector EyeLocation);
+	// How far below the eye the pawn of a navigation mode stands.
+	static double GetEyeHeightOffset(ENavigationMode Mode);
+	static constexpr double FlightLift = 84.96;
+	// Where the user's feet are; setting it moves the pawn so that they end there.
+	FVector GetUserStandingLocationUE() const;
+	FVector GetUserStandingLocation() const;
+	void SetUserStandingLocation(FVector InLocation);
+	FVector GetUserLocation() const;
+	FRotator GetUserRotation() const;
+	// The view saved as a package's preview, and the camera in document coordinates.
+	FTransform GetCharacterPreviewTransform();
+	FTransform GetCameraTransform();
+
+	// Screen hit tests --------------------------------------------------------------------------------
+	// Nothing is hit through a HUD hit box. The ray reaches TraceDistance, or twice the camera's
+	// distance from the world origin when that is further.
+	bool GetHitAtScreenPos(FHitResult& OutHit, FVector2D ScreenPos);
+	bool GetHitAtScreenPosByChannel(FHitResult& OutHit, ECollisionChannel Channel, FVector2D ScreenPos);
+	// At the first finger (false while it is up) or the mouse position.
+	bool GetHitAtScreenPos(FHitResult& OutHit, bool bUseTouch);
+	bool GetHitAtScreenPosByChannel(FHitResult& OutHit, ECollisionChannel Channel, bool bUseTouch);
+	bool GetScreenRay(FVector2D ScreenPos, FVector& WorldOrigin, FVector& WorldDirection) const;
+	void SetTraceDistance(float InDistance) { TraceDistance = InDistance; }
+	float TraceDistance = 100000.0f;
+
+	// Attachment to a moving node: the character rides on it until detached.
+	UFUNCTION(Server, Reliable)
+	void UserAttach(AVornicTransformNode* InNewNode);
+	UFUNCTION(Server, Reliable)
+	void UserDetach();
+	UFUNCTION(Server, Reliable)
+	void OnRep_AttachedState();
+	void UserAttach_Internal(AVornicTransformNode* InNewNode);
+	void UserDetach_Internal();
+	int32 SavedMovementMode = 1;
+
+	// Avatars of the others are hidden on this user's machine.
+	bool GetMultiplayerHideAvatar() const { return bMultiplayerHideAvatar; }
+	UFUNCTION(Server, Reliable)
+	void Server_SetMultiplayerHideAvatar(bool bIsHideAvatar);
+	UPROPERTY(ReplicatedUsing = OnRep_MultiPlayerHideAvatar)
+	bool bMultiplayerHideAvatar = false;
+	UFUNCTION()
+	void OnRep_MultiPlayerHideAvatar() {}
 
 	// The user's direction arrow, on the owning machine: spawned once and aimed at the node; a null
 	// or dying node removes it. Nothing for a controller that stands in for a room peer.
@@ -271,15 +323,13 @@ public:
 
 	// Global relay: the component through which this player's client reaches server-owned objects.
 	UVornicGlobalRpcCaller* GetGlobalRpcCaller() const { return GlobalRpcCaller; }
-	// Places the pawn at the location, facing the rotation.
-	void SetPawnPositionAndDirection(FVector Location, FRotator Rotation);
 	// Keys pressed and released by any player, on the server (and standalone).
 	static FVornicKeyEvent OnKeyPressed;
 	static FVornicKeyEvent OnKeyReleased;
 	UPROPERTY(Replicated)
 	UVornicGlobalRpcCaller* GlobalRpcCaller = nullptr;
-	// The node the user starts attached to (a document's "AttachViewerStart").
-	UPROPERTY(Replicated)
+	// The node the user is attached to (also a document's "AttachViewerStart").
+	UPROPERTY(ReplicatedUsing = OnRep_AttachedState)
 	AVornicTransformNode* AttachedNode = nullptr;
 
 private:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "UObject/Object.h"
+#include "Blueprint/UserWidget.h"
 #include "VornicUserWidget.generated.h"
 
 USTRUCT()
@@ -36,7 +36,7 @@ private:
 };
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicUserWidget : public UObject
+class VORNICRIZIZIRI_API UVornicUserWidget : public UUserWidget
 {
 	GENERATED_BODY()
 };

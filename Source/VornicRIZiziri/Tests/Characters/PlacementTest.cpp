@@ -1,0 +1,145 @@
+// Where the user's pointer meets the scene and where the user stands: screen hit tests (HUD boxes
+// in the way, the reach far from the origin) and placing each mode's pawn at an eye position.
+#include "../Play/PlayTestWorld.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "GameFramework/HUD.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	AActor* SpawnBox(UWorld* World, const FVector& Centre, const FVector& HalfSize)
+	{
+		AActor* Actor = World->SpawnActor<AActor>();
+		UBoxComponent* Box = NewObject<UBoxComponent>(Actor, TEXT("Box"));
+		Actor->SetRootComponent(Box);
+		Box->SetBoxExtent(HalfSize);
+		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+		Box->RegisterComponent();
+		Box->SetWorldLocation(Centre);
+		return Actor;
+	}
+
+	struct FDesktopUser
+	{
+		FPlayWorld Play;
+		AVornicController* Player = nullptr;
+		TWeakObjectPtr<AVornicDesktopCharacter> Pawn;
+
+		explicit FDesktopUser(ENavigationMode Mode = ENavigationMode::eDesktop)
+		{
+			Player = Play.LocalController;
+			Player->SetNavigationType(Mode, FVector(0, 0, 92), FQuat::Identity);
+			Pawn = Cast<AVornicDesktopCharacter>(Player->GetPawn());
+			Play.Tick();
+		}
+		FVector2D ViewportCentre() const
+		{
+			int32 X = 0;
+			int32 Y = 0;
+			Player->GetViewportSize(X, Y);
+			return FVector2D(X * 0.5, Y * 0.5);
+		}
+	};
+}
+
+TEST(ScreenHits, TheViewCentreHitsTheBoxInFrontUnlessAHudBoxCoversIt)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	const TWeakObjectPtr<AActor> Box = SpawnBox(User.Play.GetWorld(), FVector(600, 0, 180), FVector(50, 400, 400));
+	const FVector2D Centre = User.ViewportCentre();
+	ASSERT_GT(Centre.X, 0.0);
+	FHitResult Hit;
+	ASSERT_TRUE(User.Player->GetHitAtScreenPos(Hit, Centre));
+	EXPECT_EQ(Hit.GetActor(), Box.Get());
+	EXPECT_TRUE(User.Player->GetHitAtScreenPosByChannel(Hit, ECC_Visibility, Centre));
+	EXPECT_EQ(Hit.GetActor(), Box.Get());
+	// With the cursor hidden the mouse variant asks at the centre too.
+	User.Player->SetShowMouseCursor(false);
+	EXPECT_TRUE(User.Player->GetHitAtScreenPos(Hit, false));
+	EXPECT_EQ(Hit.GetActor(), Box.Get());
+	// No finger is down: nothing is asked.
+	EXPECT_FALSE(User.Player->GetHitAtScreenPos(Hit, true));
+
+	AHUD* Hud = User.Player->GetHUD();
+	ASSERT_NE(Hud, nullptr);
+	Hud->AddHitBox(Centre - FVector2D(10, 10), FVector2D(20, 20), TEXT("Button"), true);
+	EXPECT_FALSE(User.Player->GetHitAtScreenPos(Hit, Centre));
+	EXPECT_FALSE(User.Player->GetHitAtScreenPosByChannel(Hit, ECC_Visibility, Centre));
+}
+
+TEST(ScreenHits, FarFromTheOriginTheTraceReachesTwiceTheCamerasDistance)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	// The camera 2000 m out; a box 3500 m beyond it is past TraceDistance but within 4000 m.
+	User.Player->SetPawnPositionAndDirection(FVector(200000, 0, 180), FRotator::ZeroRotator);
+	User.Play.Tick();
+	const TWeakObjectPtr<AActor> Box = SpawnBox(User.Play.GetWorld(), FVector(550000, 0, 180), FVector(50, 4000, 4000));
+	FHitResult Hit;
+	ASSERT_TRUE(User.Player->GetHitAtScreenPos(Hit, User.ViewportCentre()));
+	EXPECT_EQ(Hit.GetActor(), Box.Get());
+	// A box beyond twice the distance is not reached.
+	Box->SetActorLocation(FVector(650000, 0, 180));
+	EXPECT_FALSE(User.Player->GetHitAtScreenPos(Hit, User.ViewportCentre()));
+}
+
+TEST(Placement, EyePositionsPutTheDesktopPawnAtItsEyeHeightAndFlyingLiftsIt)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	User.Player->SetPawnPositionAndDirection(FVector(100, 200, 250), FRotator(-10, 30, 0));
+	EXPECT_NEAR(User.Pawn->GetActorLocation().Z, 160.0, 1e-3);
+	EXPECT_NEAR(User.Pawn->GetActorLocation().X, 100.0, 1e-3);
+	EXPECT_NEAR(User.Pawn->GetActorRotation().Yaw, 30.0, 1e-3);
+	EXPECT_NEAR(User.Pawn->GetActorRotation().Pitch, 0.0, 1e-3);
+	EXPECT_NEAR(User.Player->GetControlRotation().Yaw, 30.0, 1e-3);
+
+	User.Player->TeleportToViewUE(FVector(0, 0, 250), FRotator::ZeroRotator);
+	const double Walking = User.Pawn->GetActorLocation().Z;
+	User.Pawn->SetFlyMode(true);
+	User.Player->TeleportToViewUE(FVector(0, 0, 250), FRotator::ZeroRotator);
+	EXPECT_NEAR(User.Pawn->GetActorLocation().Z - Walking, AVornicController::FlightLift, 1e-3);
+	User.Player->TeleportToLocationUE(FVector(0, 0, 250));
+	EXPECT_NEAR(User.Pawn->GetActorLocation().Z - Walking, AVornicController::FlightLift, 1e-3);
+}
+
+TEST(Placement, TheStandingLocationIsWhereTheFeetEnd)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	const FVector Feet(120.0, -40.0, 35.0);
+	User.Player->SetUserStandingLocation(Feet);
+	const FVector Back = User.Player->GetUserStandingLocation();
+	EXPECT_NEAR(Back.X, Feet.X, 1e-3);
+	EXPECT_NEAR(Back.Y, Feet.Y, 1e-3);
+	EXPECT_NEAR(Back.Z, Feet.Z, 1e-3);
+	// The feet are the capsule's bottom.
+	const FVector FeetUE = User.Player->GetUserStandingLocationUE();
+	EXPECT_NEAR(User.Pawn->GetActorLocation().Z - FeetUE.Z, 90.0, 1e-3);
+}
+
+TEST(Placement, TheMechanicalPawnKeepsItsOrbitDistance)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	Player->SetNavigationType(ENavigationMode::eMechanical, FVector(0, 0, 0), FQuat::Identity);
+	const TWeakObjectPtr<AVornicMechanicalCharacter> Pawn = Cast<AVornicMechanicalCharacter>(Player->GetPawn());
+	ASSERT_TRUE(Pawn.IsValid());
+	Pawn->SetTarget(FVector(0, 0, 0), 300.0f, false);
+	const double Before = FVector::Dist(Pawn->OrbitTarget, Pawn->GetActorLocation());
+	ASSERT_GT(Before, 1.0);
+	Player->SetPawnPositionAndDirection(FVector(500, 500, 100), FRotator::ZeroRotator);
+	EXPECT_NEAR(Pawn->OrbitTarget.X, 500.0, 1e-3);
+	EXPECT_NEAR(Pawn->OrbitTarget.Z, 100.0, 1e-3);
+	EXPECT_NEAR(FVector::Dist(Pawn->OrbitTarget, Pawn->GetActorLocation()), Before, 1e-2);
+}

@@ -1,0 +1,188 @@
+// The default avatar of a user in a room: head, body and name tag built only in networked worlds,
+// seen by the others (never by the owner), named and coloured on every machine, the blocker capsule
+// switched off a few seconds after possession, everything gone when the user leaves; and the server
+// refusing the camera, origin and capsule values it cannot use.
+#include "../Play/ViewerRoomFixture.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicPlayerState.h"
+#include "Characters/VornicUserAvatarName.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetComponent.h"
+#include "Materials/MaterialInstanceDynamic.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace VornicPlayTests;
+
+TEST(UserAvatars, AStandaloneCharacterHasNoDefaultAvatar)
+{
+	FPlayWorld Play;
+	Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	const AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	EXPECT_EQ(Character->CharacterHead, nullptr);
+	EXPECT_EQ(Character->CharacterBody, nullptr);
+	EXPECT_EQ(Character->PlayerNameText, nullptr);
+	EXPECT_EQ(Character->PlayerMaterialDynamic, nullptr);
+	// Present on every machine: the blocker, the camera rig and the cursor sphere.
+	EXPECT_NE(Character->BodyBlockComponent, nullptr);
+	EXPECT_NE(Character->SphereTargetComponent, nullptr);
+	EXPECT_NE(Character->PreviewPlane, nullptr);
+	const AVornicCommonCharacter* Default = GetDefault<AVornicDesktopCharacter>();
+	EXPECT_EQ(Default->CharacterHead, nullptr);
+	EXPECT_EQ(Default->PlayerNameText, nullptr);
+}
+
+TEST(UserAvatars, TheServerRefusesCameraOriginAndCapsuleValuesItCannotUse)
+{
+	const double NaN = std::numeric_limits<double>::quiet_NaN();
+	const double Inf = std::numeric_limits<double>::infinity();
+	struct FCase
+	{
+		FTransform Transform;
+		bool bAccepted;
+	};
+	FTransform Unnormalised = FTransform::Identity;
+	Unnormalised.SetRotation(FQuat(0.0, 0.0, 0.7, 0.9));
+	const FCase Cases[] = {
+		{FTransform(FRotator(10, 20, 0), FVector(1, 2, 3)), true},
+		{FTransform(FQuat::Identity, FVector(NaN, 0, 0)), false},
+		{FTransform(FQuat::Identity, FVector(0, Inf, 0)), false},
+		{FTransform(FQuat::Identity, FVector::ZeroVector, FVector(1, 1, NaN)), false},
+		{Unnormalised, false},
+	};
+	FPlayWorld Play;
+	Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Character->Server_SendFPSCamTransform_Validate(Case.Transform), Case.bAccepted);
+		EXPECT_EQ(Character->Server_SendOriginComponentTransform_Validate(Case.Transform), Case.bAccepted);
+	}
+	EXPECT_TRUE(Character->Server_SendCapsuleHalfHeight_Validate(45.0f));
+	EXPECT_TRUE(Character->Server_SendCapsuleHalfHeight_Validate(0.0f));
+	EXPECT_FALSE(Character->Server_SendCapsuleHalfHeight_Validate(-1.0f));
+	EXPECT_FALSE(Character->Server_SendCapsuleHalfHeight_Validate(std::numeric_limits<float>::quiet_NaN()));
+	EXPECT_FALSE(Character->Server_SendCapsuleHalfHeight_Validate(std::numeric_limits<float>::infinity()));
+}
+
+namespace
+{
+	constexpr int32 Ada = 1;
+	constexpr int32 Bob = 2;
+
+	class UserAvatarsRoom : public FViewerRoomTest
+	{
+	protected:
+		void SetUp() override { OpenRoom(3); }
+
+		static bool GoneOn(const TWeakObjectPtr<AActor>& Actor) { return !Actor.IsValid() || Actor->IsActorBeingDestroyed(); }
+
+		static FString NameShownBy(const AVornicCommonCharacter* Character)
+		{
+			return Character && Character->AvatarNameWidget ? Character->AvatarNameWidget->GetShownName() : FString(TEXT("<no tag>"));
+		}
+	};
+}
+
+TEST_F(UserAvatarsRoom, AJoiningUsersHeadBodyAndNameTagReachTheOthersAndLeaveWithTheUser)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	AVornicPlayerState* AdaState = AdaOnHost->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(AdaState, nullptr);
+	AdaState->PlayerColor = FColor(10, 200, 30, 255);
+	AdaOnHost->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* AdaPawn = Cast<AVornicCommonCharacter>(AdaOnHost->GetPawn());
+	ASSERT_NE(AdaPawn, nullptr);
+	const TWeakObjectPtr<AActor> AdaPawnOnHost = AdaPawn;
+	EXPECT_EQ(AdaPawn->PlayerName, TEXT("Ada"));
+	EXPECT_EQ(NameShownBy(AdaPawn), TEXT("Ada"));
+
+	// Bob's machine: Ada's head, body and name tag, with her name and colour.
+	AVornicCommonCharacter* AdaOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		AdaOnBob = CopyOn(Bob, AdaPawn);
+		return AdaOnBob && NameShownBy(AdaOnBob) == TEXT("Ada");
+	}));
+	ASSERT_NE(AdaOnBob->CharacterHead, nullptr);
+	ASSERT_NE(AdaOnBob->CharacterBody, nullptr);
+	ASSERT_NE(AdaOnBob->PlayerNameText, nullptr);
+	EXPECT_TRUE(AdaOnBob->CharacterHead->IsVisible());
+	EXPECT_TRUE(AdaOnBob->CharacterBody->IsVisible());
+	EXPECT_NE(AdaOnBob->CharacterHead->GetStaticMesh(), nullptr);
+	EXPECT_EQ(AdaOnBob->PlayerNameText->GetWidget(), AdaOnBob->AvatarNameWidget);
+	// The tag floats over the head, the body hangs below it.
+	EXPECT_GT(AdaOnBob->PlayerNameText->GetComponentLocation().Z, AdaOnBob->CharacterHead->GetComponentLocation().Z);
+	EXPECT_LT(AdaOnBob->CharacterBody->GetComponentLocation().Z, AdaOnBob->CharacterHead->GetComponentLocation().Z);
+	EXPECT_EQ(AdaOnBob->PlayerColor, FColor(10, 200, 30, 255));
+	ASSERT_NE(AdaOnBob->PlayerMaterialDynamic, nullptr);
+	FLinearColor Body;
+	ASSERT_TRUE(AdaOnBob->PlayerMaterialDynamic->GetVectorParameterValue(TEXT("Color"), Body));
+	EXPECT_NEAR(Body.G, FLinearColor(FColor(10, 200, 30, 255)).G, 1e-4);
+
+	// Ada's own machine builds them too, but she never sees her own.
+	AVornicCommonCharacter* AdaOnAda = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnAda = CopyOn(Ada, AdaPawn)) != nullptr; }));
+	ASSERT_NE(AdaOnAda->CharacterHead, nullptr);
+	EXPECT_TRUE(AdaOnAda->CharacterHead->bOwnerNoSee);
+	EXPECT_TRUE(AdaOnAda->CharacterBody->bOwnerNoSee);
+	EXPECT_TRUE(AdaOnAda->PlayerNameText->bOwnerNoSee);
+
+	// The blocker capsule keeps others off for three seconds, then goes on every machine.
+	EXPECT_FALSE(AdaPawn->IsBlockerRemovedHere());
+	EXPECT_FALSE(AdaOnBob->IsBlockerRemovedHere());
+	Session->TickFrames(60 * 2);
+	EXPECT_FALSE(AdaPawn->IsBlockerRemovedHere());
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaPawn->IsBlockerRemovedHere() && AdaOnBob->IsBlockerRemovedHere(); }, 180));
+	EXPECT_TRUE(AdaPawn->bCollisionRemoved);
+	EXPECT_EQ(AdaOnBob->BodyBlockComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+
+	// Ada leaves: her character goes from the host and from Bob's machine.
+	const TWeakObjectPtr<AActor> AdaPawnOnBob = AdaOnBob;
+	AdaOnHost->Destroy();
+	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(AdaPawnOnHost) && GoneOn(AdaPawnOnBob); }));
+}
+
+TEST_F(UserAvatarsRoom, TheOwnersCameraReachesTheOthersButNeverComesBackToTheOwner)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	AdaOnHost->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* AdaPawn = Cast<AVornicCommonCharacter>(AdaOnHost->GetPawn());
+	ASSERT_NE(AdaPawn, nullptr);
+	AVornicCommonCharacter* AdaOnAda = nullptr;
+	AVornicCommonCharacter* AdaOnBob = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		AdaOnAda = CopyOn(Ada, AdaPawn);
+		AdaOnBob = CopyOn(Bob, AdaPawn);
+		return AdaOnAda && AdaOnBob;
+	}));
+
+	// Ada's machine sends her view; Bob's copy turns its camera, Ada's own copy keeps what she drives.
+	const FTransform Sent(FRotator(-20, 0, 0), FVector(0, 0, 5));
+	AdaOnAda->CameraComponent->SetRelativeRotation(FRotator(35, 0, 0));
+	AdaOnAda->Server_SendFPSCamTransform(Sent);
+	EXPECT_TRUE(Session->TickUntil([&] { return FMath::IsNearlyEqual(AdaOnBob->CameraComponent->GetRelativeRotation().Pitch, -20.0, 1e-3); }));
+	EXPECT_NEAR(AdaPawn->CameraComponent->GetRelativeRotation().Pitch, -20.0, 1e-3);
+	Session->TickFrames(5);
+	EXPECT_NEAR(AdaOnAda->CameraComponent->GetRelativeRotation().Pitch, 35.0, 1e-3);
+
+	AdaOnAda->Server_SendCapsuleHalfHeight(45.0f);
+	EXPECT_TRUE(Session->TickUntil([&] { return FMath::IsNearlyEqual(AdaOnBob->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 45.0f, 1e-3f); }));
+
+	// A value the server refuses is never applied: the caller's connection is closed instead.
+	const TWeakObjectPtr<AActor> AdaOnHostWeak = AdaOnHost;
+	AdaOnAda->Server_SendCapsuleHalfHeight(std::numeric_limits<float>::quiet_NaN());
+	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(AdaOnHostWeak); }));
+}
