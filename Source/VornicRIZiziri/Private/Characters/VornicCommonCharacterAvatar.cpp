@@ -639,3 +639,11 @@ void AVornicCommonCharacter::OnRep_ServerCapsuleHalfHeight()
 		Capsule->SetCapsuleHalfHeight(ServerCapsuleHalfHeight, true);
 	}
 }
+
+void AVornicCommonCharacter::Clients_SetInteractionLaserBeam_Implementation(bool bShow)
+{
+	if (!HasAuthority() && bLaserBeamShown != bShow)
+	{
+		bLaserBeamShown = bShow;
+	}
+}

@@ -82,6 +82,8 @@ void AVornicController::EnableControllerVibration_Internal(EControllerHand Hand,
 			continue;
 		}
 		const bool bRight = Side == EControllerHand::Right;
+		// An earlier timed request's stop must not cut this one short.
+		Timers.ClearTimer(bRight ? RightVibrationStopTimer : LeftVibrationStopTimer);
 		Timers.SetTimer(bRight ? RightVibrationTimer : LeftVibrationTimer,
 			FTimerDelegate::CreateWeakLambda(this, [this, Side, Strength] { VibrateController(Side, Strength); }), Interval, true);
 		if (Duration > 0.0f)
@@ -118,6 +120,7 @@ void AVornicController::DisableControllerVibration_Internal(EControllerHand Hand
 		if (World)
 		{
 			World->GetTimerManager().ClearTimer(Side == EControllerHand::Right ? RightVibrationTimer : LeftVibrationTimer);
+			World->GetTimerManager().ClearTimer(Side == EControllerHand::Right ? RightVibrationStopTimer : LeftVibrationStopTimer);
 		}
 	}
 	if (SendsToClient(*this))

@@ -258,6 +258,16 @@ public:
 	// Seconds after possession until the blocker capsule is switched off.
 	static constexpr float CollisionRemovalDelay = 3.0f;
 
+	// Subclasses open their user search menu.
+	virtual void ShowSearchMenu() {}
+	// The interaction beam as the controller shows it; the other machines store a changed value.
+	bool IsInteractionLaserBeamVisible() const { return bLaserBeamShown; }
+	void SetInteractionLaserBeamShown(bool bShow) { bLaserBeamShown = bShow; }
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetInteractionLaserBeam(bool bShow);
+	// The components hidden while another user looks through this character's eyes.
+	const TArray<TWeakObjectPtr<UPrimitiveComponent>>& GetHiddenFirstPersonComponents() const { return HiddenFirstPersonComponents; }
+
 	void UnPossessed() override;
 	void EndPlay(const EEndPlayReason::Type Reason) override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
@@ -398,6 +408,7 @@ private:
 	FTimerHandle DefaultAvatarCheckTimer;
 	FTimerHandle CollisionRemovalTimer;
 	bool bBlockerRemovedHere = false;
+	bool bLaserBeamShown = true;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenFirstPersonComponents;
 	UPROPERTY()
 	UMaterial* TargetSphereBaseMaterial = nullptr;

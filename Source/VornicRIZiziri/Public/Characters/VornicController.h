@@ -8,12 +8,15 @@
 #include "InputCoreTypes.h"
 #include "Misc/Optional.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Tools/VornicQRDetectionComponent.h"
 #include "Data/VornicAttributes.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Rest/VornicLMSTypes.h"
 #include "System/VornicRIZiziriEnums.h"
 #include "VornicController.generated.h"
 
+class AVornicCollabPeerAvatar;
+class AVornicCommonCharacter;
 class AVornicDocumentNode;
 class AVornicLoadingPawn;
 class AVornicTransformNode;
@@ -145,6 +148,82 @@ public:
 	void UserAttach_Internal(AVornicTransformNode* InNewNode);
 	void UserDetach_Internal();
 	int32 SavedMovementMode = 1;
+
+	// Scene-logic view and movement commands --------------------------------------------------------
+	// "Walk", "Jog" or "Run" (any case) on the user's machine; other words change nothing.
+	UFUNCTION(BlueprintCallable)
+	void SetSpeedMode(const FString& InType);
+	UFUNCTION(Client, Reliable)
+	void Client_SetSpeedMode(const FString& InType);
+	UFUNCTION(BlueprintCallable)
+	void SetSpeedMultiplier(float Multiplier);
+	// Degrees, clamped to 5-170; 0 or less restores the scene's own field of view (90 without one).
+	UFUNCTION(BlueprintCallable)
+	void SetPlayerFOV(float InFOV);
+	UFUNCTION(Client, Reliable)
+	void Client_SetPlayerFOV(float InFOV);
+	static constexpr float MinPlayerFOV = 5.0f;
+	static constexpr float MaxPlayerFOV = 170.0f;
+	UFUNCTION(BlueprintCallable)
+	void ShowUserSearch();
+	UFUNCTION(Client, Reliable)
+	void Client_ShowUserSearch();
+	// "Drawing", "Scene Building", "Measurement"; any other word is the default mode.
+	UFUNCTION(BlueprintCallable)
+	void SetInteractionMode(const FString& Mode);
+	UFUNCTION(BlueprintCallable)
+	void SetUserFlyMode(bool bValue);
+	// "Fly" or "Explore" (any case); any other word walks.
+	UFUNCTION(BlueprintCallable)
+	void SetUserNavigationMode(const FString& Mode);
+	void SetUserMovementMode(EMovementMode Mode);
+	UFUNCTION(BlueprintCallable)
+	void SetShowBeam(bool bShow);
+	bool bShowBeam = false;
+	// Looking through another user's eyes.
+	UFUNCTION(BlueprintCallable)
+	void ObserveUser(AVornicController* InObservedUser);
+	UFUNCTION(BlueprintCallable)
+	void StopObserving();
+	UFUNCTION(Client, Reliable)
+	void Client_ObserveUser(AVornicCommonCharacter* InObservedCharacter);
+	UFUNCTION(Client, Reliable)
+	void Client_StopObserving();
+	UPROPERTY()
+	AVornicCommonCharacter* ObservedCharacter = nullptr;
+	TWeakObjectPtr<AVornicCollabPeerAvatar> ObservedPeerAvatar;
+	// Inspecting one node with the orbiting pawn, then back to where the user was.
+	UFUNCTION(BlueprintCallable)
+	void StartInvestigate(AVornicTransformNode* Node);
+	UFUNCTION(BlueprintCallable)
+	void EndInvestigate();
+	bool bIsInvestigating = false;
+	ENavigationMode PreInvestigateMode = ENavigationMode::eDesktop;
+	FVector PreInvestigateLocation = FVector::ZeroVector;
+	FQuat PreInvestigateRotation = FQuat::Identity;
+	TWeakObjectPtr<AVornicTransformNode> InvestigatedNode;
+	// The left mouse button of the desktop explore mode hides the cursor while held.
+	bool InputKey(const FInputKeyParams& Params) override;
+
+	// Vibration by words: "High"/"Medium"/other periods and strengths, "Left"/"Right"/other hands.
+	UFUNCTION(BlueprintCallable)
+	void EnableControllerVibration(const FString& InHand, const FString& InFrequency, const FString& InStrength, float InDuration);
+	UFUNCTION(BlueprintCallable)
+	void DisableControllerVibration(const FString& InHand);
+	static EControllerHand VibrationHandOf(const FString& Word);
+	static float VibrationPeriodOf(const FString& Word);
+	static float VibrationStrengthOf(const FString& Word);
+	// QR codes through the phone's camera scanner (nothing where the platform scans itself).
+	UFUNCTION(BlueprintCallable)
+	void ActivateQRDetection(bool BShowUI, bool ShowQRText, bool bLocalPackageOnly);
+	UFUNCTION(BlueprintCallable)
+	void DeactivateQRDetection();
+	UFUNCTION()
+	void OnQRCodeDetected(const TArray<FQRDetection>& QRCodesDetected, const FTransform& NewTrans);
+	UPROPERTY(BlueprintAssignable)
+	FVornicOnQRCodeDetected QRCodeDetectedEvent;
+	UPROPERTY()
+	UVornicQRDetectionComponent* QRDetectionComponent = nullptr;
 
 	// Avatars of the others are hidden on this user's machine.
 	bool GetMultiplayerHideAvatar() const { return bMultiplayerHideAvatar; }

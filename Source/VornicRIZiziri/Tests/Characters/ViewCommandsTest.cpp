@@ -1,0 +1,173 @@
+// Scene-logic commands on one user: field of view, speed and navigation words, riding on a moving
+// node, investigating a node with the orbiting pawn, and vibration requests with their stop times.
+#include "../Play/PlayTestWorld.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicMechanicalCharacter.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "TimerManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	class ViewCommands : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Play = std::make_unique<FPlayWorld>();
+			Player = Play->LocalController;
+			Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			Desktop = Cast<AVornicDesktopCharacter>(Player->GetPawn());
+			ASSERT_TRUE(Desktop.IsValid());
+		}
+
+		AVornicTransformNode* BoxNode(const FVector& Centre)
+		{
+			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetActorLocation(Centre);
+			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+			Box->SetupAttachment(Node->GetRootComponent());
+			Box->SetBoxExtent(FVector(20, 20, 20));
+			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+			Box->RegisterComponent();
+			Box->SetWorldLocation(Centre);
+			return Node;
+		}
+
+		FTimerManager& Timers() { return Play->GetWorld()->GetTimerManager(); }
+
+		std::unique_ptr<FPlayWorld> Play;
+		AVornicController* Player = nullptr;
+		TWeakObjectPtr<AVornicDesktopCharacter> Desktop;
+	};
+}
+
+TEST_F(ViewCommands, FieldOfViewIsClampedAndZeroRestoresTheScenes)
+{
+	struct FCase
+	{
+		float Asked;
+		float SceneFOV;
+		float Expected;
+	};
+	const FCase Cases[] = {{60, 0, 60}, {200, 0, 170}, {2, 0, 5}, {0, 0, 90}, {-3, 70, 70}, {0, 400, 170}};
+	for (const FCase& Case : Cases)
+	{
+		Play->GameState->StartData.FieldOfView = Case.SceneFOV;
+		Player->SetPlayerFOV(Case.Asked);
+		EXPECT_FLOAT_EQ(Desktop->GetCameraFOV(), Case.Expected) << Case.Asked << " in a scene of " << Case.SceneFOV;
+	}
+}
+
+TEST_F(ViewCommands, SpeedAndNavigationWordsIgnoreCaseAndUnknownWordsChangeNothing)
+{
+	Player->SetSpeedMode(TEXT("RUN"));
+	EXPECT_EQ(Desktop->GetSpeedMode(), ECharacterSpeedMode::eRunSpeed);
+	Player->SetSpeedMode(TEXT("sprint"));
+	EXPECT_EQ(Desktop->GetSpeedMode(), ECharacterSpeedMode::eRunSpeed);
+	Player->SetSpeedMode(TEXT("walk"));
+	EXPECT_EQ(Desktop->GetSpeedMode(), ECharacterSpeedMode::eWalkSpeed);
+	// The multiplier takes effect at once; a multiplier that is not a number is refused.
+	const float Before = Desktop->GetCharacterMovement()->MaxWalkSpeed;
+	Player->SetSpeedMultiplier(2.0f);
+	EXPECT_FLOAT_EQ(Desktop->GetCharacterMovement()->MaxWalkSpeed, 2.0f * Before);
+	Player->SetSpeedMultiplier(std::numeric_limits<float>::quiet_NaN());
+	EXPECT_FLOAT_EQ(Desktop->SpeedMultiplier, 2.0f);
+
+	Player->SetUserNavigationMode(TEXT("Explore"));
+	EXPECT_TRUE(Desktop->IsExploreMode());
+	EXPECT_FALSE(Desktop->IsFlying());
+	Player->SetUserNavigationMode(TEXT("fly"));
+	EXPECT_TRUE(Desktop->IsFlying());
+	EXPECT_FALSE(Desktop->IsExploreMode());
+	Player->SetUserNavigationMode(TEXT("anything"));
+	EXPECT_FALSE(Desktop->IsFlying());
+}
+
+TEST_F(ViewCommands, AnAttachedUserRidesTheNodeAndFliesAgainAfterDetaching)
+{
+	const TWeakObjectPtr<AVornicTransformNode> Node = BoxNode(FVector(300, 0, 0));
+	Desktop->SetFlyMode(true);
+	Player->UserAttach_Internal(Node.Get());
+	EXPECT_EQ(Player->AttachedNode, Node.Get());
+	EXPECT_TRUE(Desktop->bUserAttached);
+	EXPECT_EQ(Desktop->GetCharacterMovement()->MovementMode, MOVE_None);
+	const FVector Offset = Desktop->GetActorLocation() - Node->GetActorLocation();
+	Node->SetActorLocation(FVector(300, 500, 0));
+	EXPECT_NEAR((Desktop->GetActorLocation() - Node->GetActorLocation() - Offset).Size(), 0.0, 1e-3);
+
+	Player->UserDetach_Internal();
+	EXPECT_EQ(Player->AttachedNode, nullptr);
+	EXPECT_FALSE(Desktop->bUserAttached);
+	EXPECT_TRUE(Desktop->IsFlying());
+	EXPECT_EQ(Desktop->GetAttachParentActor(), nullptr);
+	// Detaching again (not attached) restores walking and leaves the pawn where it is.
+	Desktop->SetFlyMode(false);
+	const FVector Stay = Desktop->GetActorLocation();
+	Player->UserDetach_Internal();
+	EXPECT_EQ(Desktop->GetCharacterMovement()->MovementMode, MOVE_Walking);
+	EXPECT_NEAR((Desktop->GetActorLocation() - Stay).Size(), 0.0, 1e-3);
+}
+
+TEST_F(ViewCommands, InvestigatingSwitchesToTheOrbitingPawnAndEndsWhereTheUserWas)
+{
+	const TWeakObjectPtr<AVornicTransformNode> Node = BoxNode(FVector(500, 300, 92));
+	const FVector Start = Desktop->GetActorLocation();
+	Player->StartInvestigate(Node.Get());
+	EXPECT_TRUE(Player->bIsInvestigating);
+	EXPECT_EQ(Player->GetViewerMode(), ENavigationMode::eMechanical);
+	EXPECT_NE(Cast<AVornicMechanicalCharacter>(Player->GetPawn()), nullptr);
+	EXPECT_EQ(Player->InvestigatedNode.Get(), Node.Get());
+	// Investigating again while orbiting only changes the node.
+	const TWeakObjectPtr<AVornicTransformNode> Other = BoxNode(FVector(-500, 0, 92));
+	Player->StartInvestigate(Other.Get());
+	EXPECT_TRUE(Player->bIsInvestigating);
+	EXPECT_EQ(Player->InvestigatedNode.Get(), Other.Get());
+	EXPECT_EQ(Player->PreInvestigateMode, ENavigationMode::eDesktop);
+
+	Player->EndInvestigate();
+	EXPECT_FALSE(Player->bIsInvestigating);
+	EXPECT_EQ(Player->GetViewerMode(), ENavigationMode::eDesktop);
+	const APawn* Back = Player->GetPawn();
+	ASSERT_NE(Cast<const AVornicDesktopCharacter>(Back), nullptr);
+	EXPECT_NEAR((Back->GetActorLocation() - Start).Size2D(), 0.0, 1.0);
+	// Ending twice does nothing more.
+	Player->EndInvestigate();
+	EXPECT_EQ(Player->GetPawn(), Back);
+}
+
+TEST_F(ViewCommands, VibrationWordsAndStopTimes)
+{
+	// "High" is the longest period; an unknown strength is 0.5; the left hand only.
+	Player->EnableControllerVibration(TEXT("left"), TEXT("HIGH"), TEXT("loud"), 2.0f);
+	EXPECT_TRUE(Timers().IsTimerActive(Player->LeftVibrationTimer));
+	EXPECT_FALSE(Timers().IsTimerActive(Player->RightVibrationTimer));
+	EXPECT_FLOAT_EQ(Timers().GetTimerRate(Player->LeftVibrationTimer), 1.0f);
+	EXPECT_TRUE(Timers().IsTimerActive(Player->LeftVibrationStopTimer));
+	Play->TickFor(2.1f);
+	EXPECT_FALSE(Timers().IsTimerActive(Player->LeftVibrationTimer));
+
+	// A new request without a duration is not cut short by an earlier request's stop.
+	Player->EnableControllerVibration(TEXT("Right"), TEXT("medium"), TEXT("High"), 1.0f);
+	Player->EnableControllerVibration(TEXT("Right"), TEXT("x"), TEXT("x"), 0.0f);
+	EXPECT_FLOAT_EQ(Timers().GetTimerRate(Player->RightVibrationTimer), 0.25f);
+	Play->TickFor(1.5f);
+	EXPECT_TRUE(Timers().IsTimerActive(Player->RightVibrationTimer));
+
+	// Any other hand word means both; one disable of both stops both.
+	Player->EnableControllerVibration(TEXT("both"), TEXT("x"), TEXT("x"), 0.0f);
+	EXPECT_TRUE(Timers().IsTimerActive(Player->LeftVibrationTimer));
+	Player->DisableControllerVibration(TEXT("either"));
+	EXPECT_FALSE(Timers().IsTimerActive(Player->LeftVibrationTimer));
+	EXPECT_FALSE(Timers().IsTimerActive(Player->RightVibrationTimer));
+}
