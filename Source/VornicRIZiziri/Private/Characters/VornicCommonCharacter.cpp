@@ -26,6 +26,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
+#include "Managers/VornicViewerSceneManager.h"
 
 namespace
 {
@@ -726,6 +727,25 @@ void AVornicCommonCharacter::BeginPlay()
 {
 	Super::BeginPlay();
 	ApplySpeeds();
+	if (USceneComponent* Root = GetRootComponent())
+	{
+		LastSafeLocation = Root->GetComponentLocation();
+	}
+	if (AVornicViewerGameState* ViewerState = GetViewerGameState())
+	{
+		// Half a storey below the scene's lowest point a falling user has left it.
+		UVornicViewerSceneManager* Scene = ViewerState->GetSceneManager();
+		LowestAllowedHeight = static_cast<float>((Scene ? Scene->GetSceneBound().Min.Z : 0.0) - 500.0);
+	}
+	if (TargetSphereBaseMaterial && SphereTargetComponent)
+	{
+		TargetMaterialSphere = UMaterialInstanceDynamic::Create(TargetSphereBaseMaterial, this);
+		SphereTargetComponent->SetMaterial(0, TargetMaterialSphere);
+	}
+	if (CameraSpringArmComponent)
+	{
+		CameraSpringArmComponent->TargetOffset = FVector(0.0, 0.0, -90.0);
+	}
 	const AVornicViewerGameState* GameState = GetViewerGameState();
 	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
 	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())

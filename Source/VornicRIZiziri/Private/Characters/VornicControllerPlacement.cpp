@@ -90,8 +90,10 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 	case ENavigationMode::e360:
 		break;
 	default:
+		// These pawns look where their controller looks.
 		MyPawn->SetActorLocation(Location);
 		MyPawn->SetActorRotation(View);
+		SetControlRotation(View);
 		break;
 	}
 }

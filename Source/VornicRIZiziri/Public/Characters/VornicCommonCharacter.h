@@ -268,6 +268,27 @@ public:
 	// The components hidden while another user looks through this character's eyes.
 	const TArray<TWeakObjectPtr<UPrimitiveComponent>>& GetHiddenFirstPersonComponents() const { return HiddenFirstPersonComponents; }
 
+	// Per frame: the preview fade, the name tag facing the local viewer, the fall-out guard, the
+	// pointer indicator, the owner's camera sent to the server, the attached node and the climb.
+	void Tick(float DeltaSeconds) override;
+	void UpdatePreviewTexture(float DeltaSeconds);
+	void UpdateMUTextRotation();
+	void UpdateMinimumZMovement();
+	void UpdateControlSpeed();
+	// The pointer indicator of an interaction id; true when one is shown.
+	virtual bool UpdateIndicator(int32 InteractionId) { (void)InteractionId; return false; }
+	// Climb grips in progress (counted by the climb action) and the state derived each frame.
+	int32 ClimbCount = 0;
+	bool bClimbing = false;
+	bool bClimbEnded = false;
+	// Where the character last stood on a flat floor, and the height below which it has fallen out.
+	FVector LastSafeLocation = FVector::ZeroVector;
+	bool bSafeLocationKnown = false;
+	float LowestAllowedHeight = 0.0f;
+	// The camera is sent at most this often, and only when it moved.
+	static constexpr float CameraSendInterval = 0.01f;
+	bool bPreviewFadeIn = false;
+
 	void UnPossessed() override;
 	void EndPlay(const EEndPlayReason::Type Reason) override;
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
@@ -409,6 +430,8 @@ private:
 	FTimerHandle CollisionRemovalTimer;
 	bool bBlockerRemovedHere = false;
 	bool bLaserBeamShown = true;
+	float LastCameraSendTime = -10.0f;
+	FTransform LastSentCameraTransform = FTransform::Identity;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenFirstPersonComponents;
 	UPROPERTY()
 	UMaterial* TargetSphereBaseMaterial = nullptr;

@@ -3,6 +3,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
@@ -142,4 +143,21 @@ TEST(Placement, TheMechanicalPawnKeepsItsOrbitDistance)
 	EXPECT_NEAR(Pawn->OrbitTarget.X, 500.0, 1e-3);
 	EXPECT_NEAR(Pawn->OrbitTarget.Z, 100.0, 1e-3);
 	EXPECT_NEAR(FVector::Dist(Pawn->OrbitTarget, Pawn->GetActorLocation()), Before, 1e-2);
+}
+
+TEST(Placement, ACharacterFallingOutOfTheSceneFliesFromTheStartAndFadesIn)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	User.Play.GameState->StartData.StartPosition = FVector(10, 20, 300);
+	User.Pawn->LowestAllowedHeight = -200.0f;
+	// No floor anywhere: the pawn falls and, never having stood anywhere, is flown back.
+	for (int32 Frame = 0; Frame < 600 && !User.Pawn->IsFlying(); ++Frame)
+	{
+		User.Play.Tick();
+	}
+	ASSERT_TRUE(User.Pawn->IsFlying());
+	EXPECT_NEAR((User.Pawn->GetActorLocation() - FVector(10, 20, 300)).Size(), 0.0, 1.0);
+	ASSERT_NE(User.Player->PlayerCameraManager, nullptr);
+	EXPECT_GT(User.Player->PlayerCameraManager->FadeTimeRemaining, 0.0f);
 }

@@ -301,7 +301,9 @@ TEST_F(LegacyResponseEffects, TeleportsWithoutTheCamerasOrientationKeepTheWayThe
 	ASSERT_TRUE(Teleport->Camera.IsValid());
 	ASSERT_NE(World->GetWorld()->GetAuthGameMode<AVornicViewerGameMode>(), nullptr);
 	Teleport->PerformResponse();
-	EXPECT_TRUE(User->GetPawn()->GetActorLocation().Equals(FVector(300.0, -200.0, 50.0), 1e-6));
+	// The camera is where the user's eyes go: the pawn stands the mode's eye height below.
+	const double Eye = AVornicController::GetEyeHeightOffset(User->GetViewerMode());
+	EXPECT_TRUE(User->GetPawn()->GetActorLocation().Equals(FVector(300.0, -200.0, 50.0 - Eye), 1e-6));
 	EXPECT_TRUE(User->GetControlRotation().Equals(Facing, 1e-6));
 	EXPECT_TRUE(User->GetPawn()->GetActorRotation().Equals(Facing, 1e-6));
 }

@@ -1,0 +1,185 @@
+// The common character's work of every frame.
+#include "Characters/VornicCommonCharacter.h"
+
+#include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicMechanicalCharacter.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Components/WidgetComponent.h"
+#include "Data/VornicTransform.h"
+#include "Engine/World.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+#include "Tools/VornicPreviewLinesActor.h"
+
+namespace
+{
+	constexpr float PreviewFadeRate = 3.0f;
+	constexpr float CameraSendTolerance = 0.0001f;
+	constexpr double NameTagHeight = 15.0;
+	constexpr double NameTagYawOffset = 90.0;
+	// The cosine of 25 degrees: steeper floors are no safe place to be put back on.
+	constexpr float WalkableFloorZ = 0.9063078f;
+	constexpr int32 SkeletalJointEntityType = 20;
+}
+
+void AVornicCommonCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UpdatePreviewTexture(DeltaSeconds);
+	if (GetNetMode() != NM_Standalone && bBlockerRemovedHere)
+	{
+		UpdateMUTextRotation();
+	}
+	UpdateMinimumZMovement();
+	if (IsLocallyControlled() && CameraComponent)
+	{
+		if (!UpdateIndicator(0))
+		{
+			UpdateIndicator(2);
+		}
+		const FTransform Camera = CameraComponent->GetRelativeTransform();
+		if (HasAuthority())
+		{
+			ServerFPSCamTransform = Camera;
+			if (IsValid(AvatarHead) && AvatarHead->GetEntityType() == SkeletalJointEntityType)
+			{
+				if (const TSharedPtr<FVornicTransform> Shared = AvatarHead->GetVornicTransform())
+				{
+					FTransform Joint = Shared->GetTransform();
+					Joint.SetRotation(FRotator(0.0, 0.0, Camera.Rotator().Pitch).Quaternion());
+					Shared->SetTransform(Joint, false, false, true);
+					AvatarHead->SetVornicTransform(Shared);
+				}
+			}
+		}
+		else if (const UWorld* World = GetWorld())
+		{
+			const float Now = static_cast<float>(World->GetTimeSeconds());
+			if (Now - LastCameraSendTime > CameraSendInterval && !Camera.Equals(LastSentCameraTransform, CameraSendTolerance))
+			{
+				LastSentCameraTransform = Camera;
+				LastCameraSendTime = Now;
+				Server_SendFPSCamTransform(Camera);
+			}
+		}
+	}
+	UpdateAttachedTransform();
+	if (ClimbCount > 0)
+	{
+		bClimbing = true;
+		bClimbEnded = false;
+	}
+	else if (bClimbing)
+	{
+		bClimbing = false;
+		bClimbEnded = true;
+	}
+	else
+	{
+		ClimbCount = 0;
+	}
+}
+
+void AVornicCommonCharacter::UpdatePreviewTexture(float DeltaSeconds)
+{
+	UMaterialInstanceDynamic* Material = PreviewPlane ? Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0)) : nullptr;
+	if (!bPreviewFadeIn || !Material)
+	{
+		return;
+	}
+	float Opacity = 0.0f;
+	Material->GetScalarParameterValue(TEXT("Opacity"), Opacity);
+	Opacity += DeltaSeconds * PreviewFadeRate;
+	if (Opacity > 1.0f)
+	{
+		bPreviewFadeIn = false;
+		const AVornicController* Controller = GetSimController();
+		if (Controller && Controller->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer && IsValid(LinesActor))
+		{
+			LinesActor->ShowLines(true);
+		}
+		Opacity = 1.0f;
+	}
+	Material->SetScalarParameterValue(TEXT("Opacity"), Opacity);
+}
+
+void AVornicCommonCharacter::UpdateMUTextRotation()
+{
+	if (!PlayerNameText || !CameraComponent)
+	{
+		return;
+	}
+	FVector Viewer = FVector::ZeroVector;
+	AVornicController* Local = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr);
+	if (Local)
+	{
+		IVornicCharacterInterface* Interface = Local->GetSimCharacter();
+		if (!Interface)
+		{
+			Interface = Local->CachedCharacterInterface;
+		}
+		UObject* Object = dynamic_cast<UObject*>(Interface);
+		if (Cast<AVornicCommonCharacter>(Object) || Cast<AVornicMechanicalCharacter>(Object))
+		{
+			FRotator Unused;
+			Interface->GetView(Viewer, Unused);
+		}
+	}
+	FVector Direction = PlayerNameText->GetComponentLocation() - Viewer;
+	Direction.Z = 0.0;
+	Direction = Direction.GetSafeNormal(1e-8);
+	FRotator Facing = Direction.IsZero() ? FRotator::ZeroRotator : Direction.Rotation();
+	Facing.Yaw += NameTagYawOffset;
+	Facing.Roll = 0.0;
+	PlayerNameText->SetWorldLocation(CameraComponent->GetComponentLocation() + FVector(0.0, 0.0, NameTagHeight));
+	PlayerNameText->SetWorldRotation(Facing);
+}
+
+void AVornicCommonCharacter::UpdateMinimumZMovement()
+{
+	UCharacterMovementComponent* Movement = GetCharacterMovement();
+	USceneComponent* Root = GetRootComponent();
+	if (!HasAuthority() || !Movement || !Root || Movement->MovementMode == MOVE_Flying)
+	{
+		return;
+	}
+	if (Movement->IsMovingOnGround() && Movement->CurrentFloor.HitResult.ImpactNormal.Z > WalkableFloorZ)
+	{
+		LastSafeLocation = Root->GetComponentLocation();
+		bSafeLocationKnown = true;
+	}
+	if (!Movement->IsFalling() || Root->GetComponentLocation().Z >= LowestAllowedHeight)
+	{
+		return;
+	}
+	// The fall's speed is not carried to where the user is put back.
+	Movement->StopActiveMovement();
+	Movement->Velocity = FVector::ZeroVector;
+	if (bSafeLocationKnown)
+	{
+		Root->SetWorldLocation(LastSafeLocation, false, nullptr, ETeleportType::TeleportPhysics);
+	}
+	else
+	{
+		// Nowhere safe was ever stood on: fly from the scene's start.
+		Server_SetFlyMode(true);
+		const AVornicViewerGameState* GameState = GetWorld()->GetGameState<AVornicViewerGameState>();
+		Root->SetWorldLocation(GameState ? GameState->StartData.StartPosition : FVector::ZeroVector, false, nullptr,
+			ETeleportType::TeleportPhysics);
+		OnFlyModeChanged.Broadcast(this, true);
+	}
+	if (AVornicController* Controller = GetSimController(); Controller && Controller->PlayerCameraManager)
+	{
+		Controller->PlayerCameraManager->StartCameraFade(1.0f, 0.0f, 1.0f, FLinearColor::Black, false, false);
+	}
+}
+
+void AVornicCommonCharacter::UpdateControlSpeed()
+{
+	ApplySpeeds();
+}
