@@ -2,6 +2,7 @@
 // with its dead zones, flying, explore mode, grabbing with the virtual hand at the view's hit, the
 // touch grab that outlives the finger, and the mechanical wheel zoom.
 #include "../Play/PlayTestWorld.h"
+#include "BlockingBoxes.h"
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Camera/CameraComponent.h"
@@ -39,39 +40,13 @@ namespace
 		}
 		void TearDown() override { Play.reset(); }
 
-		UBoxComponent* Block(const FVector& Centre, const FVector& HalfSize, AActor* Owner = nullptr)
+		UBoxComponent* Block(const FVector& Centre, const FVector& HalfSize)
 		{
-			if (!Owner)
-			{
-				Owner = Play->GetWorld()->SpawnActor<AActor>();
-			}
-			UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
-			if (!Owner->GetRootComponent())
-			{
-				Owner->SetRootComponent(Box);
-			}
-			Box->SetBoxExtent(HalfSize);
-			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(Centre);
-			return Box;
+			return SpawnBlockingBox(Play->GetWorld(), Centre, HalfSize);
 		}
 
 		// A grabbable node: a blocking box with a grab action.
-		AVornicTransformNode* GrabbableNode(const FVector& Centre)
-		{
-			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-			Node->SetNodeMobility(EComponentMobility::Movable);
-			Node->SetActorLocation(Centre);
-			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
-			Box->SetupAttachment(Node->GetRootComponent());
-			Box->SetBoxExtent(FVector(20, 20, 20));
-			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(Centre);
-			Node->MakeNodeGrabbable(true);
-			return Node;
-		}
+		AVornicTransformNode* GrabbableNode(const FVector& Centre) { return SpawnBlockingBoxNode(Play->GetWorld(), Centre, true); }
 
 		template <typename T>
 		T* Switch(ENavigationMode Mode, const FVector& Where = FVector(0, 0, 92))

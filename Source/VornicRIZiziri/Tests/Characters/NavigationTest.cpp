@@ -1,6 +1,7 @@
 // Navigation modes: the mode words, the pawn each mode gets, the VR fallback on a desktop, the
 // server's checks of a request, the spawn grid of a room and the placement away from walls.
 #include "../Play/PlayTestWorld.h"
+#include "BlockingBoxes.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -23,14 +24,7 @@ namespace
 	// A wall of the scene: a blocking box centred at Centre.
 	AActor* SpawnWall(UWorld* World, const FVector& Centre, const FVector& HalfSize)
 	{
-		AActor* Wall = World->SpawnActor<AActor>();
-		UBoxComponent* Box = NewObject<UBoxComponent>(Wall, TEXT("Wall"));
-		Wall->SetRootComponent(Box);
-		Box->SetBoxExtent(HalfSize);
-		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-		Box->RegisterComponent();
-		Box->SetWorldLocation(Centre);
-		return Wall;
+		return SpawnBlockingBox(World, Centre, HalfSize)->GetOwner();
 	}
 
 	int32 CountPawnsOf(UWorld* World, UClass* Class)

@@ -1,6 +1,7 @@
 // Where the user's pointer meets the scene and where the user stands: screen hit tests (HUD boxes
 // in the way, the reach far from the origin) and placing each mode's pawn at an eye position.
 #include "../Play/PlayTestWorld.h"
+#include "BlockingBoxes.h"
 
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
@@ -19,14 +20,7 @@ namespace
 {
 	AActor* SpawnBox(UWorld* World, const FVector& Centre, const FVector& HalfSize)
 	{
-		AActor* Actor = World->SpawnActor<AActor>();
-		UBoxComponent* Box = NewObject<UBoxComponent>(Actor, TEXT("Box"));
-		Actor->SetRootComponent(Box);
-		Box->SetBoxExtent(HalfSize);
-		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-		Box->RegisterComponent();
-		Box->SetWorldLocation(Centre);
-		return Actor;
+		return SpawnBlockingBox(World, Centre, HalfSize)->GetOwner();
 	}
 
 	struct FDesktopUser

@@ -1,6 +1,7 @@
 // Scene-logic commands on one user: field of view, speed and navigation words, riding on a moving
 // node, investigating a node with the orbiting pawn, and vibration requests with their stop times.
 #include "../Play/PlayTestWorld.h"
+#include "BlockingBoxes.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
@@ -30,19 +31,7 @@ namespace
 			ASSERT_TRUE(Desktop.IsValid());
 		}
 
-		AVornicTransformNode* BoxNode(const FVector& Centre)
-		{
-			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-			Node->SetNodeMobility(EComponentMobility::Movable);
-			Node->SetActorLocation(Centre);
-			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
-			Box->SetupAttachment(Node->GetRootComponent());
-			Box->SetBoxExtent(FVector(20, 20, 20));
-			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(Centre);
-			return Node;
-		}
+		AVornicTransformNode* BoxNode(const FVector& Centre) { return SpawnBlockingBoxNode(Play->GetWorld(), Centre, false); }
 
 		FTimerManager& Timers() { return Play->GetWorld()->GetTimerManager(); }
 
