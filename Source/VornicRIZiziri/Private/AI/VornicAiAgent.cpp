@@ -2,6 +2,7 @@
 
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
+#include "AI/VornicStreamingTTSComponent.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -14,6 +15,9 @@ AVornicAiAgent::AVornicAiAgent()
 	PrimaryActorTick.bCanEverTick = true;
 	SpeechToTextManager = CreateDefaultSubobject<UVornicOpenAiSttHttpRequest>(TEXT("SpeechToTextManager"));
 	SpeechToTextManager->OnTranscribedForRequest.AddUObject(this, &AVornicAiAgent::OnSpeechToTextAnswered);
+	StreamingTTSComponent = CreateDefaultSubobject<UVornicStreamingTTSComponent>(TEXT("StreamingTTSComponent"));
+	StreamingTTSComponent->OnPlaybackStarted.AddUObject(this, &AVornicAiAgent::AgentTalkStart);
+	StreamingTTSComponent->OnPlaybackFinished.AddUObject(this, &AVornicAiAgent::AgentTalkEnd);
 }
 
 void AVornicAiAgent::QueueAnswerAudio(const TArray<uint8>& Chunk)

@@ -11,6 +11,7 @@
 
 class AVornicAudioCaprtueActor;
 class AVornicController;
+class UVornicStreamingTTSComponent;
 class UVornicOpenAiSttHttpRequest;
 
 // The agent's name, as set by SetAiName.
@@ -53,6 +54,9 @@ public:
 	void SetContextSize(int32 Size) { ContextSize = Size; }
 	void SetAiName(const FString& Name) { AiName = Name; }
 
+	// The agent's speech player; its playback starting and ending are the agent's talking.
+	UPROPERTY()
+	UVornicStreamingTTSComponent* StreamingTTSComponent = nullptr;
 	// The agent's spoken answer starts and stops.
 	FVornicAiAgentTalk TalkStarted;
 	FVornicAiAgentTalk TalkEnded;

@@ -3,6 +3,8 @@
 #include "../Scene/SceneTestSupport.h"
 
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicStreamingTTSComponent.h"
+#include "Sound/SoundWave.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsVoice.h"
 #include "System/VornicViewerGameState.h"
 
@@ -79,4 +81,36 @@ TEST(AgentEvents, TalkFiresWithTheConfiguredNameAndTheHostDecides)
 	Follower.Start();
 	Follower.Receive(Frames);
 	EXPECT_EQ(Follower.Log, FLog({"start 'GUIDE'", "end 'guide'"}));
+}
+
+TEST(AgentEvents, TheAgentTalksWhileItsSpeechPlayerPlaysTheAnswer)
+{
+	FRoomGraph Room;
+	AVornicAiAgent* Agent = Room.G.World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	Agent->SetAiName(TEXT("Guide"));
+	Room.G.World.GameState->AddAiAgent(TEXT("Guide"), Agent);
+	Room.Event<UVornicDynamicEventAiAgentTalkStart>("start", {{EType::eString, Text(TEXT("guide"))}}, {EType::eString});
+	Room.Event<UVornicDynamicEventAiAgentTalkEnd>("end", {{EType::eString, Text(TEXT("guide"))}}, {EType::eString});
+	Room.Start();
+	UVornicStreamingTTSComponent* Speech = Agent->StreamingTTSComponent;
+	ASSERT_NE(Speech, nullptr);
+	ASSERT_NE(Speech->AudioComponent, nullptr);
+
+	// A tenth of a second of answer at the speech rate.
+	USoundWave* Answer = NewObject<USoundWave>(Agent);
+	TArray<int16> Samples;
+	Samples.SetNumZeroed(2400);
+	ASSERT_TRUE(Answer->SetPCM(Samples, 1, 24000));
+	Speech->AudioComponent->SetSound(Answer);
+	Speech->AudioComponent->Play();
+	EXPECT_EQ(Room.Log, FLog({"start 'guide'"}));
+	Room.G.World.TickFor(0.5f);
+	EXPECT_EQ(Room.Log, FLog({"start 'guide'", "end 'guide'"}));
+
+	// While a stream is still open, the player running dry is no end of the answer.
+	Speech->bIsStreaming = true;
+	Speech->AudioComponent->Play();
+	Room.G.World.TickFor(0.5f);
+	EXPECT_EQ(Room.Log.size(), 3u);
+	EXPECT_EQ(Room.Log.back(), "start 'guide'");
 }
