@@ -107,6 +107,26 @@ void UVornicLuaExecutionManager::RemoveExecutionContext(int64 ContextID)
 	Parked.Remove(ContextID);
 }
 
+void UVornicLuaExecutionManager::HandleControllerLeft(AVornicController* Leaving)
+{
+	TGuardValue<TWeakObjectPtr<AVornicController>> Guard(LeavingController, Leaving);
+	TArray<FVornicExecutionContextPtr> Waiting;
+	Parked.GenerateValueArray(Waiting);
+	for (const FVornicExecutionContextPtr& Context : Waiting)
+	{
+		if (!Context)
+		{
+			continue;
+		}
+		if (!Context->OwningNode.IsValid())
+		{
+			RemoveExecutionContext(Context->ExecutionContextID);
+			continue;
+		}
+		HandleSomeoneFinishedExecutionContext(Context);
+	}
+}
+
 void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVornicExecutionContextPtr& Context)
 {
 	UVornicDynamicResponseScript* Owner = Context ? Context->OwningNode.Get() : nullptr;
@@ -125,7 +145,7 @@ void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVo
 		for (const TWeakObjectPtr<AActor>& Each : World ? World->GetPlayerControllerActors() : TArray<TWeakObjectPtr<AActor>>())
 		{
 			AVornicController* Controller = Cast<AVornicController>(Each.Get());
-			if (!IsValid(Controller))
+			if (!IsValid(Controller) || Controller->IsActorBeingDestroyed() || Controller == LeavingController.Get())
 			{
 				continue;
 			}

@@ -46,6 +46,8 @@
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "System/VornicViewerGameState.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "TimerManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicGameMode, Log, All);
@@ -437,6 +439,13 @@ void AVornicViewerGameMode::Logout(AController* Exiting)
 		JoiningControllers.RemoveAt(Index);
 	}
 	AGameMode::Logout(Exiting);
+	// Script runs waiting for this user's report are decided again without it.
+	const AVornicViewerGameState* State = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+	if (IsValid(Events) && IsValid(Events->LuaExecutionManager))
+	{
+		Events->LuaExecutionManager->HandleControllerLeft(Cast<AVornicController>(Exiting));
+	}
 
 	if (GetNetMode() == NM_DedicatedServer)
 	{

@@ -56,6 +56,11 @@ public:
 	// for clients in a room, every present participant has reported or one reported failure.
 	void HandleSomeoneFinishedExecutionContext(const FVornicExecutionContextPtr& Context);
 
+	// A user's controller is logging out: runs whose response is gone are dropped, and every run
+	// waiting for clients is decided again without that user, so that none waits for a report that
+	// can no longer come.
+	void HandleControllerLeft(AVornicController* Leaving);
+
 	// The last finish recorded for a context, null when none.
 	const FVornicFinishedExecution* FindFinished(int64 ContextID) const { return Finished.Find(ContextID); }
 
@@ -68,4 +73,6 @@ private:
 	TMap<int64, TWeakObjectPtr<AVornicController>> ExpectedClients;
 	TMap<int64, FVornicFinishedExecution> Finished;
 	TMap<int64, FVornicExecutionContextPtr> Parked;
+	// The controller logging out while runs are decided again; it no longer counts.
+	TWeakObjectPtr<AVornicController> LeavingController;
 };
