@@ -517,7 +517,7 @@ bool AVornicVRActor::PredictProjectilePathEdited(const UObject* WorldContext, FH
 {
 	OutPathPositions.Reset();
 	UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-	if (SimFrequency <= 0.0001f || !World || !FMath::IsFinite(MaxSimTime) || StartPos.ContainsNaN() || LaunchVelocity.ContainsNaN())
+	if (!FMath::IsFinite(SimFrequency) || SimFrequency <= 0.0001f || !World || !FMath::IsFinite(MaxSimTime) || StartPos.ContainsNaN() || LaunchVelocity.ContainsNaN())
 	{
 		return false;
 	}
@@ -528,7 +528,9 @@ bool AVornicVRActor::PredictProjectilePathEdited(const UObject* WorldContext, FH
 		GravityZ = Settings ? Settings->GetGravityZ() : -980.0f;
 	}
 	const double Dt = 1.0 / SimFrequency;
-	const int32 Steps = FMath::Max(1, int32(FMath::CeilToDouble(double(SimFrequency) * FMath::Clamp(double(MaxSimTime), 0.0, 60.0))));
+	// At most a minute of flight and a bounded number of segments, however the caller asks.
+	const double Wanted = FMath::CeilToDouble(double(SimFrequency) * FMath::Clamp(double(MaxSimTime), 0.0, 60.0));
+	const int32 Steps = int32(FMath::Clamp(Wanted, 1.0, 10000.0));
 	OutPathPositions.Add(StartPos);
 	FVector SegmentStart = StartPos;
 	FVector Velocity = LaunchVelocity;

@@ -107,7 +107,7 @@ float AVornicVRCharacter::ReadThrowStrength(const char* Text)
 	{
 		return Value > 0.0 ? MaxThrowStrength : 0.0f;
 	}
-	return FMath::Clamp(float(Value), 0.0f, MaxThrowStrength);
+	return float(FMath::Clamp(Value, 0.0, double(MaxThrowStrength)));
 }
 
 void AVornicVRCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const

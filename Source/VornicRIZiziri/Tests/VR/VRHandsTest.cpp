@@ -1,0 +1,179 @@
+// A headset user's hands: a held physics node is let go by a forward swing and thrown with the
+// hand's speed, and tracked hands raise computed and recorded gestures kept in the gestures file.
+#include "VRSessionFixture.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "HAL/FileManager.h"
+#include "Interaction/VornicInteractionHandler.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace VornicVRTests;
+
+namespace
+{
+	// The right controller swings at Speed cm/s along Direction from t = 1 s.
+	FXRScript SwingScript(double Speed, const FVector& Direction)
+	{
+		FXRScript Script;
+		Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
+		Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+		const FVector Hand(30.0, 20.0, 120.0);
+		Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::Tracked, Hand, FRotator::ZeroRotator);
+		Script.AddControllerPose(1.0, EControllerHand::Right, ETrackingStatus::Tracked, Hand, FRotator::ZeroRotator);
+		Script.AddControllerPose(3.0, EControllerHand::Right, ETrackingStatus::Tracked, Hand + Direction * Speed * 2.0, FRotator::ZeroRotator);
+		Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::Tracked, FVector(30.0, -20.0, 120.0), FRotator::ZeroRotator);
+		return Script;
+	}
+}
+
+TEST_F(FVRSessionTest, AForwardSwingBetween500And900LetsGo)
+{
+	struct FCase
+	{
+		double Speed;
+		FVector Direction;
+		bool bLetsGo;
+	};
+	const FCase Cases[] = {
+		{499.0, FVector::ForwardVector, false},
+		{700.0, FVector::ForwardVector, true},
+		{901.0, FVector::ForwardVector, false},
+		{700.0, FVector::RightVector, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		AVornicVROculusCharacter* Character = Start(SwingScript(Case.Speed, Case.Direction));
+		ASSERT_NE(Character, nullptr);
+		RunTo(0.5);
+		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		AddBox(Node, Character->RightHandController->GetActorLocation(), FVector(5.0));
+		Node->MakeNodeGrabbable(true);
+		Node->SetWasSimulatingPhysics(true);
+		ASSERT_TRUE(Character->InteractionHandler->ScriptBeginGrab(AVornicVRCharacter::RightHandId, Node));
+		ASSERT_TRUE(Character->InteractionHandler->IsGrabbing(AVornicVRCharacter::RightHandId));
+		RunTo(1.6);
+		EXPECT_EQ(!Character->InteractionHandler->IsGrabbing(AVornicVRCharacter::RightHandId), Case.bLetsGo) << Case.Speed;
+		// The hand's velocity reached the record that the release reads.
+		const FVector Velocity = Character->GetPhysicsHandInfo(AVornicVRCharacter::RightHandId).HandVelocity;
+		EXPECT_NEAR(FVector::Dist(Velocity, Case.Direction * Case.Speed), 0.0, 0.5) << Case.Speed;
+		TearDown();
+	}
+}
+
+TEST_F(FVRSessionTest, ThrowStrengthScalesTheReleaseVelocity)
+{
+	setenv("VORNIC_THROW_STRENGTH", "2", 1);
+	AVornicVROculusCharacter* Character = Start(StandingScript());
+	unsetenv("VORNIC_THROW_STRENGTH");
+	ASSERT_NE(Character, nullptr);
+	EXPECT_FLOAT_EQ(Character->GetPhysicsThrowStrength(), 2.0f);
+	Character->Server_SendHandVelocity(FVector(400.0, 0.0, 0.0), AVornicVRCharacter::RightHandId);
+	EXPECT_NEAR(UVornicActionGrabComponent::ThrowVelocity(Character, AVornicVRCharacter::RightHandId).X, 400.0 * double(1.7f) * 2.0, 1e-3);
+	// Ids without a hand keep no record.
+	Character->Server_SendHandVelocity(FVector(600.0, 0.0, 0.0), 0);
+	EXPECT_TRUE(Character->GetPhysicsHandInfo(0).HandVelocity.IsZero());
+}
+
+TEST_F(FVRSessionTest, TrackedHandsRaiseComputedAndRecordedGestures)
+{
+	// No controllers: the optically tracked right hand pinches, opens, pinches with the middle finger
+	// and opens again, each shape held for most of a second.
+	FXRScript Script;
+	Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+	const FTransform Wrist(FRotator(0.0, 0.0, 0.0), FVector(30.0, 20.0, 120.0));
+	const TCHAR* Shapes[] = {TEXT("pinch_index"), TEXT("open"), TEXT("pinch_middle"), TEXT("open")};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		ASSERT_TRUE(Script.AddHandGesture(0.3 + Index, EControllerHand::Right, FName(Shapes[Index]), Wrist));
+		ASSERT_TRUE(Script.AddHandGesture(1.2 + Index, EControllerHand::Right, FName(Shapes[Index]), Wrist));
+	}
+	AVornicVROculusCharacter* Character = Start(Script);
+	ASSERT_NE(Character, nullptr);
+	UVornicOpenXRHandComponent* Hand = Character->RightHandController->GetOpenXRHandComponent();
+	ASSERT_NE(Hand, nullptr);
+	const std::filesystem::path File = std::filesystem::temp_directory_path() / ("vornic-gestures-" + std::to_string(getpid()) + ".txt");
+	Hand->GesturesFilePath = UTF8_TO_TCHAR(File.string().c_str());
+	// A template without locations would match any hand; it is never used.
+	Hand->Gestures = {FOpenXRHandGesture{TEXT("Empty"), {}}};
+	TArray<FString> Events;
+	Hand->OnHandGesturePressed.AddLambda([&Events](const FString& Name) { Events.Add(TEXT("+") + Name); });
+	Hand->OnHandGestureReleased.AddLambda([&Events](const FString& Name) { Events.Add(TEXT("-") + Name); });
+
+	RunTo(0.7);
+	EXPECT_TRUE(Hand->IsHandTrackingEnabled());
+	EXPECT_EQ(Hand->JointTransforms.Num(), 26);
+	EXPECT_TRUE(Character->RightHandController->IsHandTracked());
+	// The pointer pose sits between the thumb and index tips.
+	const FVector Pinch = (Hand->JointTransforms[5].GetLocation() + Hand->JointTransforms[10].GetLocation()) * 0.5;
+	EXPECT_NEAR(FVector::Dist(Hand->StabilizedBeamTransform.GetLocation(), Pinch), 0.0, 1.0);
+	RunTo(1.7);
+	// The open hand is no gesture yet: the pinch is released and nothing pressed.
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("+RightIndexPinch"), TEXT("-RightIndexPinch")}));
+
+	Hand->RecordGesture(TEXT("Open"));
+	ASSERT_TRUE(std::filesystem::exists(File));
+	RunTo(2.1);
+	RunTo(2.9);
+	RunTo(3.9);
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("+RightIndexPinch"), TEXT("-RightIndexPinch"), TEXT("+Open"), TEXT("-Open"), TEXT("+RightMiddlePinch"),
+						  TEXT("-RightMiddlePinch"), TEXT("+Open")}));
+
+	// The file holds the template; recording the same name again replaces it.
+	Hand->RecordGesture(TEXT("open"));
+	UVornicOpenXRHandComponent* Reader = NewObject<UVornicOpenXRHandComponent>();
+	Reader->GesturesFilePath = Hand->GesturesFilePath;
+	const TArray<FOpenXRHandGesture> Loaded = Reader->LoadGestures();
+	ASSERT_EQ(Loaded.Num(), 2);
+	EXPECT_EQ(Loaded[0].Name, TEXT("Empty"));
+	EXPECT_EQ(Loaded[1].Name, TEXT("open"));
+	ASSERT_EQ(Loaded[1].Locations.Num(), 17);
+	for (int32 Index = 0; Index < 17; ++Index)
+	{
+		EXPECT_NEAR(FVector::Dist(Loaded[1].Locations[Index], Hand->Gestures[1].Locations[Index]), 0.0, 0.002) << Index;
+	}
+	// Deleting a name that is not there keeps the list.
+	Hand->DeleteGesture(TEXT("Nothing"));
+	EXPECT_EQ(Reader->LoadGestures().Num(), 2);
+	Hand->ClearGestures();
+	EXPECT_EQ(Reader->LoadGestures().Num(), 0);
+	std::filesystem::remove(File);
+}
+
+TEST(VRGesturesFile, MalformedFilesGiveNoTemplates)
+{
+	const std::filesystem::path File = std::filesystem::temp_directory_path() / ("vornic-gestures-bad-" + std::to_string(getpid()) + ".txt");
+	UVornicOpenXRHandComponent* Reader = NewObject<UVornicOpenXRHandComponent>();
+	Reader->GesturesFilePath = UTF8_TO_TCHAR(File.string().c_str());
+	struct FCase
+	{
+		const char* Text;
+		int32 Gestures;
+		int32 Locations;
+	};
+	const FCase Cases[] = {
+		{"not json", 0, 0},
+		{"{\"gestures\": 3}", 0, 0},
+		{"{\"gestures\": [{\"gesture_name\": \"A\", \"locations\": [\"X=1 Y=2 Z=3\", \"X=1 Y=2\", \"X=nan Y=0 Z=0\", 7]}]}", 1, 1},
+		{"{\"gestures\": [{\"gesture_name\": \"A\"}, 5]}", 1, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FILE* Out = std::fopen(File.c_str(), "w");
+		ASSERT_NE(Out, nullptr);
+		std::fputs(Case.Text, Out);
+		std::fclose(Out);
+		const TArray<FOpenXRHandGesture> Loaded = Reader->LoadGestures();
+		ASSERT_EQ(Loaded.Num(), Case.Gestures) << Case.Text;
+		if (Case.Gestures > 0)
+		{
+			EXPECT_EQ(Loaded[0].Locations.Num(), Case.Locations) << Case.Text;
+		}
+	}
+	std::filesystem::remove(File);
+	EXPECT_EQ(Reader->LoadGestures().Num(), 0);
+}
