@@ -15,9 +15,9 @@ AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
 		Recorder = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
 		VoiceRecordingActor = Recorder;
 	}
-	if (Recorder && !Recorder->OnRecordingDone.IsBoundToObject(this))
+	if (Recorder && !Recorder->OnRecordingExported.IsBoundToObject(this))
 	{
-		Recorder->OnRecordingDone.BindUObject(this, &AVornicAiAgent::OnRecordingDone);
+		Recorder->OnRecordingExported.BindUObject(this, &AVornicAiAgent::OnRecordingDone);
 	}
 	return Recorder;
 }
@@ -38,7 +38,7 @@ void AVornicAiAgent::StopListenLocally(int64 InContextID)
 {
 	if (AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor())
 	{
-		// Answers through OnRecordingDone, at once when nothing is being recorded.
+		// Answers through OnRecordingExported, at once when nothing is being recorded.
 		Recorder->StopRecording(InContextID);
 	}
 }

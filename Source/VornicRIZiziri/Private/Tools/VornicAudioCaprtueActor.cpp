@@ -1,7 +1,12 @@
 #include "Tools/VornicAudioCaprtueActor.h"
 
 #include "AudioCaptureCore.h"
+#include "Components/AudioComponent.h"
+#include "Data/VornicNote.h"
 #include "Engine/World.h"
+#include "RuntimeAudioImporterLibrary.h"
+#include "SceneNodes/Components/VornicSoundComponent.h"
+#include "Sound/ImportedSoundWave.h"
 #include "Tools/VornicWaveManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicAudioCapture, Log, All);
@@ -14,8 +19,15 @@ namespace
 
 AVornicAudioCaprtueActor::AVornicAudioCaprtueActor()
 {
-	PrimaryActorTick.bCanEverTick = false;
+	PrimaryActorTick.bCanEverTick = true;
+	PrimaryActorTick.TickGroup = TG_PostUpdateWork;
 	bReplicates = false;
+	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("Root")));
+	AudioComponent = CreateDefaultSubobject<UAudioComponent>(TEXT("VoiceCaptureAudioComponent"));
+	AudioComponent->SetupAttachment(GetRootComponent());
+	AudioComponent->bAutoActivate = true;
+	AudioComponent->bAlwaysPlay = true;
+	AudioComponent->VolumeMultiplier = 3.0f;
 }
 
 AVornicAudioCaprtueActor::~AVornicAudioCaprtueActor() = default;
@@ -33,10 +45,27 @@ TArray<FString> AVornicAudioCaprtueActor::ListInputDevices()
 	return Names;
 }
 
+TArray<FString> AVornicAudioCaprtueActor::GetInputDeviceNames() const
+{
+	TArray<FString> Names;
+	InputDevices.GetKeys(Names);
+	return Names;
+}
+
 void AVornicAudioCaprtueActor::BeginPlay()
 {
 	Super::BeginPlay();
-	DeviceNames = ListInputDevices();
+	if (AudioComponent)
+	{
+		if (!AudioComponent->OnAudioFinished.IsBound())
+		{
+			AudioComponent->OnAudioFinished.AddDynamic(this, &AVornicAudioCaprtueActor::OnPlayingFinished);
+		}
+		if (!AudioComponent->OnAudioFinishedNative.IsBoundToObject(this))
+		{
+			AudioComponent->OnAudioFinishedNative.AddUObject(this, &AVornicAudioCaprtueActor::AudioFinishedNativeCall);
+		}
+	}
 }
 
 void AVornicAudioCaprtueActor::EndPlay(const EEndPlayReason::Type Reason)
@@ -61,14 +90,20 @@ void AVornicAudioCaprtueActor::CloseCapture()
 
 void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 Id)
 {
-	if (DeviceNames.Num() == 0)
+	// The list is asked for on every start: devices come and go while the viewer runs.
+	const TArray<FString> Names = ListInputDevices();
+	InputDevices.Reset();
+	for (int32 Index = 0; Index < Names.Num(); ++Index)
 	{
-		DeviceNames = ListInputDevices();
+		// A later device of the same name replaces the earlier one.
+		InputDevices.Add(Names[Index], Index);
 	}
 	CloseCapture();
 	Captured.Reset();
+	RecordingId = Id;
 	Audio::FAudioCaptureDeviceParams Params;
-	Params.DeviceIndex = DeviceNames.IndexOfByPredicate([&DeviceName](const FString& Name) { return Name.Equals(DeviceName, ESearchCase::IgnoreCase); });
+	const int32* Known = InputDevices.Find(DeviceName);
+	Params.DeviceIndex = Known ? *Known : -1;
 	Params.PCMAudioEncoding = Audio::EPCMAudioEncoding::FLOATING_POINT_32;
 	Capture = MakeUnique<Audio::FAudioCapture>();
 	TWeakObjectPtr<AVornicAudioCaprtueActor> WeakThis(this);
@@ -107,7 +142,7 @@ void AVornicAudioCaprtueActor::StartRecording(const FString& DeviceName, int64 I
 			}
 		}, MaxRecordingSeconds, false);
 	}
-	const FVornicOnCaptureStarted Started = OnCaptureStarted;
+	const FVornicOnRecordingStarted Started = OnRecordingStarted;
 	Started.ExecuteIfBound(bCapturing, Id);
 }
 
@@ -116,7 +151,7 @@ void AVornicAudioCaprtueActor::StopRecording(int64 Id)
 	if (!bCapturing)
 	{
 		// A copy: the handler may rebind the delegate.
-		const FVornicOnRecordingDone Done = OnRecordingDone;
+		const FVornicOnRecordingExported Done = OnRecordingExported;
 		Done.ExecuteIfBound(TArray<uint8>(), false, Id);
 		return;
 	}
@@ -128,6 +163,95 @@ void AVornicAudioCaprtueActor::StopRecording(int64 Id)
 	{
 		Wav.Reset();
 	}
-	const FVornicOnRecordingDone Done = OnRecordingDone;
+	const FVornicOnRecordingExported Done = OnRecordingExported;
 	Done.ExecuteIfBound(Wav, bExported, Id);
+}
+
+void AVornicAudioCaprtueActor::OnEndGenerateAction(TArray<float> /*GeneratedData*/)
+{
+	// Ending generation leaves nothing to capture: the recording ends here rather than at a later
+	// stop that would find it gone.
+	if (bCapturing)
+	{
+		StopRecording(RecordingId);
+	}
+}
+
+void AVornicAudioCaprtueActor::PlayRecording(UVoiceRecordings* Recording)
+{
+	if (AudioComponent && AudioComponent->IsPlaying())
+	{
+		AudioComponent->Stop();
+	}
+	PendingImport = nullptr;
+	if (!IsValid(Recording) || Recording->RecordingData.Num() == 0 || Recording->RecordingData.Num() > MAX_int32)
+	{
+		return;
+	}
+	URuntimeAudioImporterLibrary* Importer = URuntimeAudioImporterLibrary::CreateRuntimeAudioImporter();
+	if (!Importer)
+	{
+		return;
+	}
+	PendingImport = Importer;
+	Importer->OnResultNative.AddUObject(this, &AVornicAudioCaprtueActor::OnSoundReadDone);
+	Importer->ImportAudioFromBuffer(TArray<uint8>(Recording->RecordingData.GetData(), int32(Recording->RecordingData.Num())), ERuntimeAudioFormat::Wav);
+}
+
+void AVornicAudioCaprtueActor::OnSoundReadDone(URuntimeAudioImporterLibrary* Importer, UImportedSoundWave* Wave, ERuntimeImportStatus Status)
+{
+	if (Importer != PendingImport)
+	{
+		// A later request (or a stop) replaced this import.
+		return;
+	}
+	PendingImport = nullptr;
+	if (Status != ERuntimeImportStatus::SuccessfulImport || !Wave || !AudioComponent)
+	{
+		return;
+	}
+	AudioComponent->SetSound(Wave);
+	AudioComponent->Play(0.0f);
+}
+
+void AVornicAudioCaprtueActor::StopPlaying()
+{
+	// An import still running would start playing after the stop.
+	PendingImport = nullptr;
+	if (AudioComponent)
+	{
+		AudioComponent->Stop();
+	}
+}
+
+bool AVornicAudioCaprtueActor::GetPlaybackProgress(float& Time, float& Duration) const
+{
+	const UImportedSoundWave* Wave = AudioComponent ? Cast<UImportedSoundWave>(AudioComponent->GetSound()) : nullptr;
+	if (!Wave || !AudioComponent->IsPlaying())
+	{
+		return false;
+	}
+	Time = AudioComponent->GetPlaybackTime();
+	Duration = Wave->GetDuration();
+	return true;
+}
+
+void AVornicAudioCaprtueActor::AudioFinishedNativeCall(UAudioComponent* /*Component*/)
+{
+	OnPlaybackFinished.Broadcast();
+}
+
+void AVornicAudioCaprtueActor::SetCurrentNote(UVornicNote* Note)
+{
+	CurrentNote = Note;
+}
+
+void AVornicAudioCaprtueActor::DeleteNote(UVornicNote* /*Note*/)
+{
+	CurrentNote.Reset();
+}
+
+UVornicNote* AVornicAudioCaprtueActor::GetCurrentNote() const
+{
+	return CurrentNote.Get();
 }

@@ -27,18 +27,20 @@ UVornicSoundRecordingComp::UVornicSoundRecordingComp()
 
 AVornicAudioCaprtueActor* UVornicSoundRecordingComp::EnsureCaptureActor()
 {
-	if (!IsValid(VoiceRecordingActor) || VoiceRecordingActor->IsActorBeingDestroyed())
+	AVornicAudioCaprtueActor* Actor = VoiceRecordingActor.Get();
+	if (!IsValid(Actor) || Actor->IsActorBeingDestroyed())
 	{
 		UWorld* World = GetWorld();
-		VoiceRecordingActor = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
-		if (!VoiceRecordingActor)
+		Actor = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
+		VoiceRecordingActor = Actor;
+		if (!Actor)
 		{
 			return nullptr;
 		}
 		// Every result of the actor comes here: a capture that ends by itself is kept for the next stop.
-		VoiceRecordingActor->OnRecordingDone.BindUObject(this, &UVornicSoundRecordingComp::OnRecordingDone);
+		Actor->OnRecordingExported.BindUObject(this, &UVornicSoundRecordingComp::OnRecordingDone);
 	}
-	return VoiceRecordingActor;
+	return Actor;
 }
 
 void UVornicSoundRecordingComp::StartRecording(int64 ContextID)
@@ -90,7 +92,7 @@ void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
 	bEnded = false;
 	EndedData.Reset();
 	TWeakObjectPtr<UVornicSoundRecordingComp> WeakThis(this);
-	Capture->OnCaptureStarted.BindLambda([WeakThis](bool bStarted, int64 Id) {
+	Capture->OnRecordingStarted.BindLambda([WeakThis](bool bStarted, int64 Id) {
 		if (UVornicSoundRecordingComp* Self = WeakThis.Get())
 		{
 			Self->OnVoiceRecordingStarted.ExecuteIfBound(bStarted, Id);

@@ -1,7 +1,8 @@
-// Records the microphone for the media tools: one capture at a time from a named input device,
-// ended by a stop or after 30 seconds, handed back as a 16 kHz mono WAV recording. Callers name
-// each recording by an id that comes back unchanged. Capture runs on the game thread with the
-// engine's audio clock; the actor is local to its machine and never replicated.
+// Records the microphone for voice notes, the AI agent and scene logic: one capture at a time from a
+// named input device, ended by a stop or after 30 seconds, handed back as a 16 kHz mono WAV
+// recording. Callers name each recording by an id that comes back unchanged. Stored recordings play
+// back on the actor's own audio component. Capture runs on the game thread with the engine's audio
+// clock; the actor is local to its machine and never replicated.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -14,8 +15,16 @@ namespace Audio
 	class FAudioCapture;
 }
 
-DECLARE_DELEGATE_TwoParams(FVornicOnCaptureStarted, bool /*bCapturing*/, int64 /*Id*/);
-DECLARE_DELEGATE_ThreeParams(FVornicOnRecordingDone, const TArray<uint8>& /*WavBytes*/, bool /*bSuccess*/, int64 /*Id*/);
+class UAudioComponent;
+class UImportedSoundWave;
+class URuntimeAudioImporterLibrary;
+class UVoiceRecordings;
+class UVornicNote;
+enum class ERuntimeImportStatus : uint8;
+
+DECLARE_DELEGATE_TwoParams(FVornicOnRecordingStarted, bool /*bCapturing*/, int64 /*Id*/);
+DECLARE_DELEGATE_ThreeParams(FVornicOnRecordingExported, const TArray<uint8>& /*WavBytes*/, bool /*bSuccess*/, int64 /*Id*/);
+DECLARE_MULTICAST_DELEGATE(FVornicOnPlaybackFinished);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicAudioCaprtueActor : public AActor
@@ -31,30 +40,63 @@ public:
 	static constexpr float MaxRecordingSeconds = 30.0f;
 
 	// Starts capturing the device of that display name (letter case ignored; an unknown name takes
-	// the default device); a running capture is dropped. Reports the start through OnCaptureStarted.
+	// the default device); a running capture is ended first, without a result. Reports the start
+	// through OnRecordingStarted.
 	void StartRecording(const FString& DeviceName, int64 Id);
-	// Ends the capture and hands its WAV bytes to OnRecordingDone; without a capture, at once with
-	// no bytes and false.
+	// Ends the capture and hands its WAV bytes to OnRecordingExported; without a capture, at once
+	// with no bytes and false.
 	void StopRecording(int64 Id);
 	bool IsRecordingActive() const { return bCapturing; }
-	void StopPlaying() {}
 	// Drops what was captured.
 	void ClearPCMData() { Captured.Reset(); }
-	// The display names of the input devices, known since begin play.
-	const TArray<FString>& GetInputDeviceNames() const { return DeviceNames; }
+	// The display names of the input devices, listed on demand.
+	TArray<FString> GetInputDeviceNames() const;
 	static TArray<FString> ListInputDevices();
 
-	FVornicOnCaptureStarted OnCaptureStarted;
-	FVornicOnRecordingDone OnRecordingDone;
+	// Plays a stored recording (its WAV bytes) from the start; a playback going on stops first.
+	// Bytes that do not import play nothing.
+	void PlayRecording(UVoiceRecordings* Recording);
+	void StopPlaying();
+	// Seconds played and the recording's length while a recording plays; false otherwise (also
+	// while it is still being imported).
+	bool GetPlaybackProgress(float& Time, float& Duration) const;
+
+	// The note new recordings belong to, kept for the notes tools.
+	void SetCurrentNote(UVornicNote* Note);
+	// Whatever note is named, the current one is cleared.
+	void DeleteNote(UVornicNote* Note);
+	UVornicNote* GetCurrentNote() const;
+
+	// The end of a generated block of audio: the recording stops and its result is exported.
+	UFUNCTION()
+	void OnEndGenerateAction(TArray<float> GeneratedData);
+	UFUNCTION()
+	void OnPlayingFinished() {}
+
+	FVornicOnRecordingStarted OnRecordingStarted;
+	FVornicOnRecordingExported OnRecordingExported;
+	FVornicOnPlaybackFinished OnPlaybackFinished;
+
+	UPROPERTY()
+	TObjectPtr<UAudioComponent> AudioComponent;
 
 private:
 	void CloseCapture();
+	void OnSoundReadDone(URuntimeAudioImporterLibrary* Importer, UImportedSoundWave* Wave, ERuntimeImportStatus Status);
+	void AudioFinishedNativeCall(UAudioComponent* Component);
 
 	TUniquePtr<Audio::FAudioCapture> Capture;
 	TArray<float> Captured;
 	int32 CapturedChannels = 0;
 	int32 CapturedRate = 0;
 	bool bCapturing = false;
+	// The id the running capture was started with (a generated end exports under it).
+	int64 RecordingId = -1;
 	FTimerHandle StopTimer;
-	TArray<FString> DeviceNames;
+	// Device display names (compared without letter case) to their index in the device list.
+	TMap<FString, int32> InputDevices;
+	TWeakObjectPtr<UVornicNote> CurrentNote;
+	// The import of the recording asked for last: an earlier one's result is dropped.
+	UPROPERTY()
+	TObjectPtr<URuntimeAudioImporterLibrary> PendingImport;
 };

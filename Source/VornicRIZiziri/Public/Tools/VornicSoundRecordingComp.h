@@ -32,8 +32,8 @@ public:
 	void OnRecordingDone(const TArray<uint8>& Data, bool bSuccess, int64 ContextID);
 	void OnVornicAudioCapturePermissionGranted(bool bGranted, int64 ContextID);
 
-	UPROPERTY()
-	AVornicAudioCaprtueActor* VoiceRecordingActor = nullptr;
+	// Held weakly: a destroyed actor is freed by the collector, and the next use spawns another.
+	TWeakObjectPtr<AVornicAudioCaprtueActor> VoiceRecordingActor;
 	TArray<uint8> RecordedData;
 	FVornicOnVoiceRecordingFinished OnVoiceRecordingFinished;
 	FVornicOnVoiceRecordingStarted OnVoiceRecordingStarted;

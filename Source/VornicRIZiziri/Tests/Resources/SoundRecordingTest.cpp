@@ -132,6 +132,33 @@ TEST_F(SoundRecording, AStopWithoutACaptureAnswersItsNameAndDeletesOnlyItsOwnFil
 	EXPECT_FALSE(fs::exists(Folder.Path("outside.wav")));
 }
 
+TEST_F(SoundRecording, ADestroyedCaptureActorLeavesTheRecorderFailingCleanly)
+{
+	Start(1);
+	UVornicSoundRecordingComp* Recorder = Utils->GetSoundRecordingComp();
+	ASSERT_NE(Recorder, nullptr);
+	TWeakObjectPtr<AVornicAudioCaprtueActor> Gone = Recorder->VoiceRecordingActor;
+	ASSERT_TRUE(Gone.IsValid());
+	World->TickFor(0.3f);
+	Gone->Destroy();
+	Frames(3);
+	EXPECT_FALSE(Recorder->VoiceRecordingActor.IsValid()) << "collected";
+
+	// The stop finds no capture: it answers its name and writes nothing.
+	const FVornicFinishedExecution* Stopped = Stop(TEXT("lost"), 2);
+	ASSERT_NE(Stopped, nullptr);
+	EXPECT_EQ(Text(*Stopped, 1), TEXT("lost.wav"));
+	EXPECT_FALSE(fs::exists(Resource("lost.wav")));
+
+	// The next recording takes a new actor.
+	const FVornicFinishedExecution* Again = Start(3);
+	ASSERT_NE(Again, nullptr);
+	EXPECT_TRUE(Flag(*Again, 1));
+	World->TickFor(0.5f);
+	Stop(TEXT("again"), 4);
+	ExpectRecording("again.wav", 0.5);
+}
+
 TEST_F(SoundRecording, ScenesWhoseListenersHoldTheMicrophoneAnswerTheStartWithFalse)
 {
 	UVornicGameInstance* GameInstance = World->GetGameInstance();
