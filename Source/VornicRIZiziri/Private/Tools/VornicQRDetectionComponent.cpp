@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
+#include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "Misc/CoreDelegates.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -238,31 +239,67 @@ FTransform UVornicQRDetectionComponent::GetQRLocationFrom2DPosition(const FVecto
 	return FTransform((Eye - Location).Rotation(), Location, FVector::OneVector);
 }
 
-void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>& /*Codes*/, const FTransform& /*NewTrans*/)
+void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>& Codes, const FTransform& /*NewTrans*/)
 {
 	// The QR-detected screen shows what was found; without one there is nothing to show.
+	if (!QRPanel || Codes.Num() == 0)
+	{
+		return;
+	}
+	QRPanel->bShowQRText = bShowQRText;
+	const FString& Text = Codes[0].Text;
+	QRPanel->SetQRTextMessage(Text, true);
+	// Green for a code the screen takes. Local-network package links are not known here yet, so
+	// in local-package-only mode no code is taken.
+	if (!bLocalPackageOnly && (bShowQRText || UVornicPortalQRDetected::IsOpenableLink(Text)))
+	{
+		QRPanel->SetQRStyling(FLinearColor(0.f, 1.f, 0.f, 1.f));
+	}
 }
 
-void UVornicQRDetectionComponent::StopCapturing(bool /*bBackToMenu*/)
+void UVornicQRDetectionComponent::StopCapturing(bool bBackToMenu)
 {
 	if (UAndroidCamera2Subsystem* Camera = GetOrCreateAnd2CameraSystem())
 	{
 		Camera->StopCamera();
 	}
 	LastQRText.Empty();
+	if (bBackToMenu && QRPanel && (QRPanel->IsInViewport() || QRPanel->IsVisible()))
+	{
+		QRPanel->BackToMainMenuAction();
+	}
 }
 
 void UVornicQRDetectionComponent::ShowUI(bool bShowText)
 {
-	if (!QRPanel)
+	if (!QRDetectGUIClass)
 	{
-		UClass* ScreenClass = LoadClass<UUserWidget>(nullptr, QRScreenClassPath);
-		QRPanel = ScreenClass && GetWorld() ? CreateWidget<UUserWidget>(GetWorld(), ScreenClass) : nullptr;
+		UClass* Designed = LoadClass<UUserWidget>(nullptr, QRScreenClassPath);
+		QRDetectGUIClass = Designed ? Designed : UVornicPortalQRDetected::StaticClass();
+	}
+	if (!QRPanel && GetWorld())
+	{
+		QRPanel = Cast<UVornicPortalQRDetected>(CreateWidget<UUserWidget>(GetWorld(), QRDetectGUIClass));
 	}
 	bShowQRText = bShowText;
+	if (!QRPanel)
+	{
+		return;
+	}
+	QRPanel->SetLocalPackageOnly(bLocalPackageOnly);
+	QRPanel->bShowQRText = bShowText;
+	QRPanel->ResetQRDetectionGUI(true);
+	if (!QRPanel->IsInViewport())
+	{
+		QRPanel->AddToViewport();
+	}
 }
 
 void UVornicQRDetectionComponent::SetLocalPackageOnly(bool bLocalOnly)
 {
 	bLocalPackageOnly = bLocalOnly;
+	if (QRPanel)
+	{
+		QRPanel->SetLocalPackageOnly(bLocalOnly);
+	}
 }

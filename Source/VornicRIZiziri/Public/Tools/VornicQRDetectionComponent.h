@@ -6,10 +6,13 @@
 #include "AndroidCamera2Types.h"
 #include "Components/ActorComponent.h"
 #include "QuircReader.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/ObjectPtr.h"
 #include "VornicQRDetectionComponent.generated.h"
 
 class UAndroidCamera2Subsystem;
 class UUserWidget;
+class UVornicPortalQRDetected;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnQRCodeDetected, const TArray<FQRDetection>&, QRCodesDetected, const FTransform&, QRTrans);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVornicOnQRCodeDetected, const FString&, Message, const FTransform&, QRTrans);
@@ -52,9 +55,15 @@ protected:
 	UFUNCTION()
 	void OnAndroidRecordPermissionsGranted(const TArray<FString>& Permissions, const TArray<bool>& Granted);
 
-	// The QR-detected screen, made on the first ShowUI when its class exists.
+	// The QR-detected screen, made on the first ShowUI and kept.
 	UPROPERTY(Transient)
-	UUserWidget* QRPanel = nullptr;
+	TObjectPtr<UVornicPortalQRDetected> QRPanel;
+	// The screen's class: the designer layout when it is present, else the screen's own.
+	UPROPERTY()
+	TSubclassOf<UUserWidget> QRDetectGUIClass;
+
+public:
+	UVornicPortalQRDetected* GetQRPanel() const { return QRPanel; }
 
 private:
 	void DecodeCurrentFrame();

@@ -7,6 +7,7 @@
 #include "AndroidCamera2BlueprintLibrary.h"
 #include "AndroidCamera2Subsystem.h"
 #include "Engine/Engine.h"
+#include "GUI/UserPortal/VornicPortalQRDetected.h"
 #include "Tests/ScratchFolder.h"
 #include "Tools/VornicQRDetectionComponent.h"
 #include "UObject/UObjectGlobals.h"
@@ -134,4 +135,97 @@ TEST_F(QRDetectionTest, CameraStatesWithoutACameraOrFrames)
 	UAndroidCamera2BlueprintLibrary::PauseCapturing(World->GetWorld());
 	EXPECT_EQ(Camera->GetCameraState(), EAndroidCamera2State::PAUSED);
 	Camera->StopCamera();
+}
+
+namespace
+{
+	// Links the screen opens are recorded instead of reaching a browser.
+	struct FOpenedLinks
+	{
+		FOpenedLinks()
+			: Saved(UVornicPortalQRDetected::OpenLink)
+		{
+			UVornicPortalQRDetected::OpenLink = [this](const FString& Link) { Links.Add(Link); };
+		}
+		~FOpenedLinks() { UVornicPortalQRDetected::OpenLink = Saved; }
+		TFunction<void(const FString&)> Saved;
+		TArray<FString> Links;
+	};
+}
+
+TEST(QRScreen, OnlyWebLinksWithAHostCanBeOpened)
+{
+	const struct
+	{
+		const TCHAR* Text;
+		bool bOpenable;
+	} Cases[] = {
+		{TEXT("https://example.org/package/42"), true},
+		{TEXT("HTTP://192.168.1.20:8080/"), true},
+		{TEXT("  https://example.org  "), true},
+		{TEXT("https://user@example.org/x?y=1#z"), true},
+		{TEXT("ftp://example.org/file"), false},
+		{TEXT("file:///etc/passwd"), false},
+		{TEXT("javascript:alert(1)"), false},
+		{TEXT("vornicvr://package/42"), false},
+		{TEXT("vornic://enterprise_key.add?key=1"), false},
+		{TEXT("https://"), false},
+		{TEXT("https:///path"), false},
+		{TEXT("https://:443/"), false},
+		{TEXT("https://example.org/a b"), false},
+		{TEXT("https://example.org/\"a"), false},
+		{TEXT("hello"), false},
+		{TEXT(""), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(UVornicPortalQRDetected::IsOpenableLink(Case.Text), Case.bOpenable) << TCHAR_TO_UTF8(Case.Text);
+	}
+}
+
+TEST_F(QRDetectionTest, TheScreenOpensAnAcceptedWebLinkAndRefusesAnyOtherCode)
+{
+	FOpenedLinks Opened;
+	AddCodeCamera(TEXT("desk"), "vornicvr://package/42");
+	UQRReportListener* Listener = nullptr;
+	UVornicQRDetectionComponent* Scanner = StartScanner(Listener);
+	ASSERT_NE(Scanner, nullptr);
+	Scanner->ShowUI(false);
+	UVornicPortalQRDetected* Screen = Scanner->GetQRPanel();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(Screen->GetStatusText(), TEXT("Searching for a QR code..."));
+	EXPECT_FALSE(Screen->IsAcceptShown());
+
+	// A code that is no web link: refused, Accept hidden, and even a direct Accept opens nothing.
+	World->TickFor(1.0f);
+	ASSERT_EQ(Listener->Texts.Num(), 1);
+	EXPECT_EQ(Screen->GetScannedText(), TEXT("vornicvr://package/42"));
+	EXPECT_FALSE(Screen->IsAcceptShown());
+	EXPECT_EQ(Screen->GetStatusColor(), UVornicPortalQRDetected::RefusedColor);
+	Screen->OnAcceptPressed();
+	EXPECT_TRUE(Opened.Links.IsEmpty());
+	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("not supported")));
+
+	// A web link: green, Accept opens it and leaves the screen.
+	Scanner->StopCapturing(false);
+	FVirtualCameraDevices::Get().RemoveAllDevices();
+	AddCodeCamera(TEXT("wall"), "https://example.org/package/42");
+	Scanner->InitalizeControlData();
+	Scanner->InitializeCamera();
+	World->TickFor(1.0f);
+	ASSERT_EQ(Listener->Texts.Num(), 2);
+	EXPECT_TRUE(Screen->IsAcceptShown());
+	EXPECT_EQ(Screen->GetStatusColor(), FLinearColor(0.f, 1.f, 0.f, 1.f));
+	EXPECT_TRUE(Screen->GetStatusText().Contains(TEXT("https://example.org/package/42")));
+	Screen->OnAcceptPressed();
+	EXPECT_EQ(Opened.Links, TArray<FString>{TEXT("https://example.org/package/42")});
+	EXPECT_FALSE(Screen->IsInViewport());
+	EXPECT_FALSE(Screen->IsAcceptShown());
+
+	// Show-text mode shows any text as it is and offers no Accept.
+	Scanner->ShowUI(true);
+	EXPECT_EQ(Scanner->GetQRPanel(), Screen) << "made once";
+	Screen->SetQRTextMessage(TEXT("hello"), true);
+	EXPECT_EQ(Screen->GetStatusText(), TEXT("hello"));
+	EXPECT_FALSE(Screen->IsAcceptShown());
 }
