@@ -10,6 +10,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Tests/ScratchFolder.h"
 #include "Tools/VornicResourcesUtils.h"
+#include "VirtualCaptureDevices.h"
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,20 @@ namespace VornicResourcesTests
 
 	inline FString ToF(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
 	inline std::string ToStd(const FString& Text) { return std::string(TCHAR_TO_UTF8(*Text)); }
+
+	// A virtual 48 kHz stereo microphone, "Desk microphone", playing a tone.
+	inline bool AddDeskMicrophone(float Frequency)
+	{
+		Audio::FVirtualCaptureDeviceDesc Desc;
+		Desc.Name = TEXT("Desk microphone");
+		Desc.Id = TEXT("desk");
+		Desc.SampleRate = 48000;
+		Desc.NumChannels = 2;
+		Audio::FVirtualCaptureSignal Tone;
+		Tone.Frequency = Frequency;
+		Tone.Amplitude = 0.5f;
+		return Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone);
+	}
 
 	class FResourcesTest : public testing::Test
 	{

@@ -20,15 +20,7 @@ namespace
 		void SetUp() override
 		{
 			FResourcesTest::SetUp();
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Desk microphone");
-			Desc.Id = TEXT("desk");
-			Desc.SampleRate = 48000;
-			Desc.NumChannels = 2;
-			Audio::FVirtualCaptureSignal Tone;
-			Tone.Frequency = 500.f;
-			Tone.Amplitude = 0.5f;
-			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone));
+			ASSERT_TRUE(AddDeskMicrophone(500.f));
 		}
 		void TearDown() override
 		{

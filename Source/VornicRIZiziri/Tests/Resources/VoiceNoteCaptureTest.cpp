@@ -59,15 +59,7 @@ namespace
 		void SetUp() override
 		{
 			FResourcesTest::SetUp();
-			Audio::FVirtualCaptureDeviceDesc Desc;
-			Desc.Name = TEXT("Desk microphone");
-			Desc.Id = TEXT("desk");
-			Desc.SampleRate = 48000;
-			Desc.NumChannels = 2;
-			Audio::FVirtualCaptureSignal Tone;
-			Tone.Frequency = 440.f;
-			Tone.Amplitude = 0.5f;
-			ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Tone));
+			ASSERT_TRUE(AddDeskMicrophone(440.f));
 			Actor = World->GetWorld()->SpawnActor<AVornicAudioCaprtueActor>();
 			ASSERT_TRUE(Actor.IsValid());
 			Actor->OnRecordingStarted.BindLambda([this](bool bStarted, int64 Id) { Starts.Add({bStarted, Id}); });
