@@ -218,6 +218,7 @@ void AVornic360Character::Tick(float DeltaSeconds)
 			UpdateNavigation(DeltaSeconds);
 		}
 	}
+	UpdateHoverVRCameras();
 	UpdateTextureStream();
 	if (bPlayTransition)
 	{
@@ -309,24 +310,143 @@ bool AVornic360Character::IsValidMaskHit(FVector Direction) const
 	return AVornicVRCamera::IsValidHit(Active, Direction.GetSafeNormal());
 }
 
-void AVornic360Character::Interact()
+bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHit, FVector& OutDirection) const
 {
 	const AVornicController* Controller = GetSimController();
-	FVector2D Click;
-	if (bPlayTransition || !Controller || !InputHandler->GetValidClick(Click))
-	{
-		return;
-	}
 	FVector Origin;
 	FVector Direction;
-	if (!Controller->DeprojectScreenPositionToWorld(float(Click.X), float(Click.Y), Origin, Direction) || Origin.ContainsNaN() ||
+	if (!Controller || !Controller->DeprojectScreenPositionToWorld(float(Screen.X), float(Screen.Y), Origin, Direction) || Origin.ContainsNaN() ||
 		Direction.ContainsNaN())
+	{
+		return false;
+	}
+	OutDirection = Direction;
+	FCollisionQueryParams Query(FName(TEXT("360Pointer")), true, this);
+	return GetWorld()->LineTraceSingleByChannel(OutHit, Origin, Origin + Direction * ClickReach, ECC_Visibility, Query);
+}
+
+void AVornic360Character::ReleaseHover()
+{
+	if (AVornicVRCamera* Hovered = HoveredVRCamera.Get())
+	{
+		Hovered->Set360Highlight(false);
+	}
+	if (AVornicController* Controller = GetSimController())
+	{
+		Controller->CurrentMouseCursor = EMouseCursor::Default;
+	}
+	HoveredVRCamera = nullptr;
+	PreviewPlane->SetVisibility(false);
+}
+
+void AVornic360Character::UpdateHoverVRCameras()
+{
+	AVornicVRCamera* Previous = HoveredVRCamera.Get();
+	const AVornicController* Controller = GetSimController();
+	FVector2D Pointer;
+	bool bPointer = false;
+	if (Controller)
+	{
+		float X = 0.0f;
+		float Y = 0.0f;
+		bPointer = Controller->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen ? Controller->GetTouchPosition(Pointer, 0)
+																						   : Controller->GetMousePosition(X, Y);
+		if (Controller->DeviceData.DeviceCategory != EDeviceCategory::eTouchScreen)
+		{
+			Pointer = FVector2D(X, Y);
+		}
+	}
+	FHitResult Hit;
+	if (bPointer && TraceScreen(Pointer, Hit, LastHoverDirection))
+	{
+		HoverVRCameras(&Hit);
+	}
+	else if (!bPlayTransition)
+	{
+		ReleaseHover();
+	}
+	const UWorld* World = GetWorld();
+	const UVornicViewerSceneManager* Scenes = SceneManager.Get();
+	if (Previous && !HoveredVRCamera.IsValid() && World && World->GetGameState<AVornicViewerGameState>() && Previous->IgnoreMask() &&
+		!(Previous == TargetVRCamera.Get() && Scenes && Previous == Scenes->GetActiveVRCamera()) && IsValid(Previous->ImageData))
+	{
+		Previous->ImageData->UnLoadTextures();
+	}
+}
+
+void AVornic360Character::HoverVRCameras(const FHitResult* Hit)
+{
+	if (bPlayTransition || !Hit)
 	{
 		return;
 	}
+	const bool bValid = IsValidMaskHit(LastHoverDirection);
+	AVornicVRCamera* Camera = Cast<AVornicVRCamera>(Hit->GetActor());
+	if (!Camera || !(bValid || Camera->IgnoreMask()))
+	{
+		ReleaseHover();
+		return;
+	}
+	if (Camera == HoveredVRCamera.Get())
+	{
+		return;
+	}
+	if (AVornicVRCamera* Old = HoveredVRCamera.Get())
+	{
+		Old->Set360Highlight(false);
+	}
+	if (AVornicController* Controller = GetSimController())
+	{
+		Controller->CurrentMouseCursor = EMouseCursor::Hand;
+	}
+	Camera->Set360Highlight(true);
+	HoveredVRCamera = Camera;
+	if (Camera->IgnoreMask())
+	{
+		ShowPreviewOnVRCam(Camera);
+	}
+}
+
+void AVornic360Character::ShowPreviewOnVRCam(AVornicVRCamera* Camera)
+{
+	if (!IsValid(Camera))
+	{
+		return;
+	}
+	if (UMaterialInstanceDynamic* Material = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0)))
+	{
+		if (UTexture2D* Panorama = Camera->GetTexture360())
+		{
+			Material->SetTextureParameterValue(FName(TEXT("Image360")), Panorama);
+			Material->SetScalarParameterValue(FName(TEXT("YawRot")), -1.5707964f);
+		}
+		else
+		{
+			if (TextureStream && IsValid(Camera->ImageData) && !TextureStream->Exist(Camera->ImageData))
+			{
+				RequestPanorama(Camera, EVornic360Request::Preview);
+			}
+			Material->SetTextureParameterValue(FName(TEXT("Image360")), nullptr);
+		}
+	}
+	PreviewPlane->SetVisibility(true);
+	const FVector Ring = Camera->Get360RingLocation();
+	const FVector D = Ring - Pawn360Camera->GetComponentLocation();
+	const float Dist = float(D.Size());
+	if (Dist > 0.0001f)
+	{
+		PreviewPlane->SetWorldRotation(FRotator(0.0, D.Rotation().Yaw, 0.0).Quaternion() * FQuat::MakeFromEuler(FVector(90.0, 0.0, 90.0)));
+	}
+	PreviewPlane->SetWorldLocation(Ring - PreviewPlane->GetRightVector() * 5.0 * 0.038 * Dist + FVector(0.0, 0.0, 50.0));
+	PreviewPlane->SetWorldScale3D(FVector(Dist * 0.000608f, Dist * 0.000304f, Dist * 0.00038));
+}
+
+void AVornic360Character::Interact()
+{
+	FVector2D Click;
 	FHitResult Hit;
-	FCollisionQueryParams Query(FName(TEXT("360Click")), true, this);
-	if (!GetWorld()->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * ClickReach, ECC_Visibility, Query))
+	FVector Direction;
+	if (bPlayTransition || !GetSimController() || !InputHandler->GetValidClick(Click) || !TraceScreen(Click, Hit, Direction))
 	{
 		return;
 	}
@@ -340,12 +460,7 @@ void AVornic360Character::Interact()
 	{
 		return;
 	}
-	if (AVornicVRCamera* Hovered = HoveredVRCamera.Get())
-	{
-		Hovered->Set360Highlight(false);
-	}
-	HoveredVRCamera = nullptr;
-	PreviewPlane->SetVisibility(false);
+	ReleaseHover();
 	if (bValid || !Target->IgnoreMask())
 	{
 		TransitionToVRCam(Target);

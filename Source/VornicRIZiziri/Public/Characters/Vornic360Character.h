@@ -66,6 +66,11 @@ public:
 	void UpdateTextureStream();
 	// Queues a viewpoint's panorama on the stream (kind 0 entering, 1 preview).
 	void RequestPanorama(AVornicVRCamera* Camera, int32 RequestKind);
+	// The viewpoint under the pointer is highlighted; a mask-ignoring one shows its preview. A preview
+	// left is released unless its viewpoint has become the target and the active one.
+	void UpdateHoverVRCameras();
+	void HoverVRCameras(const FHitResult* Hit);
+	void ShowPreviewOnVRCam(AVornicVRCamera* Camera);
 	// A click on a viewpoint's ring moves there: blended, or at once for a mask-ignoring ring picked in
 	// a direction the active panorama's mask does not allow.
 	void Interact();
@@ -148,6 +153,12 @@ private:
 	// What teleport and transition share: the viewer's game state (null: no move) and the target's
 	// panorama asked for when it has none.
 	AVornicViewerGameState* BeginMoveTo(AVornicVRCamera* Camera);
+	// Traces the screen point through the controller's view; the ray's direction is kept for the
+	// mask test.
+	bool TraceScreen(const FVector2D& Screen, FHitResult& OutHit, FVector& OutDirection) const;
+	// Leaves the hovered viewpoint: highlight off, default cursor, preview hidden.
+	void ReleaseHover();
+	FVector LastHoverDirection = FVector::ZeroVector;
 	void LookAround(float DeltaTime, int32 SecondId);
 	void AddInputMappingContext();
 	bool IsTouchScreen() const;

@@ -5,6 +5,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Camera/CameraComponent.h"
+#include "Components/StaticMeshComponent.h"
 #include "Characters/Vornic360Character.h"
 #include "Data/Vornic360ImageData.h"
 #include "Data/Vornic360TextureStream.h"
@@ -223,4 +224,27 @@ TEST_F(Character360, AClickOnAViewpointsRingStartsTheMoveThere)
 	// A click meanwhile does nothing.
 	Pawn->Interact();
 	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
+}
+
+TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeaves)
+{
+	B->SetIgnoreMask(true);
+	const FVector Ring = B->Get360RingLocation();
+	Pawn->Pawn360Camera->SetWorldRotation((Ring - Pawn->Pawn360Camera->GetComponentLocation()).Rotation());
+	Play->Tick();
+	FVector2D Screen;
+	ASSERT_TRUE(Player->ProjectWorldLocationToScreen(Ring, Screen));
+	Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
+	Play->Tick();
+	EXPECT_EQ(Pawn->HoveredVRCamera.Get(), B.Get());
+	EXPECT_TRUE(Pawn->PreviewPlane->IsVisible());
+	// The preview's panorama is streamed and made while the viewpoint stays hovered.
+	WaitFor(B->ImageData);
+	ASSERT_NE(B->GetTexture360(), nullptr);
+	// The pointer leaves: the preview goes and its panorama is released.
+	Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
+	Play->Tick();
+	EXPECT_EQ(Pawn->HoveredVRCamera.Get(), nullptr);
+	EXPECT_FALSE(Pawn->PreviewPlane->IsVisible());
+	EXPECT_EQ(B->GetTexture360(), nullptr);
 }
