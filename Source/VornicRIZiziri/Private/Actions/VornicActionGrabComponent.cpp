@@ -1,5 +1,7 @@
 #include "Actions/VornicActionGrabComponent.h"
 
+#include "Managers/VornicDockingManager.h"
+
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicVRCharacter.h"
@@ -9,6 +11,7 @@
 #include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
+#include "Managers/VornicDockingManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -147,6 +150,12 @@ void UVornicActionGrabComponent::PerformGrabbing(IVornicCharacterInterface* Char
 		return;
 	}
 	Node->SetNodeIsGrabbed(true);
+	// The docks that accept the grabbed node learn of the grab.
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	if (AVornicTransformNode* Owner = GetOwnerNode(); IsLive(Owner) && Owner->HasAuthority() && GameState && GameState->DockingManagerInstance)
+	{
+		GameState->DockingManagerInstance->NotifyGrab(Owner);
+	}
 	AVornic3DPhysicsNode* Body = PhysicsNode.Get();
 	const bool bPhysics = !bAttach || Node->IsNodeSimulatingPhysics() || (IsLive(Body) && Body->IsNodeSimulatingPhysics());
 	if (bPhysics)

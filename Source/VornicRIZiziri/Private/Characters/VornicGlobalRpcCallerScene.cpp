@@ -4,6 +4,7 @@
 
 #include "Actions/VornicActionAttachSequenceComponent.h"
 #include "Actions/VornicActionComponent.h"
+#include "Actions/VornicActionDockComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
@@ -362,7 +363,24 @@ void UVornicGlobalRpcCaller::Server_DockEndGrabNoAttachement_Implementation(AVor
 		UE_LOG(LogVornicRpcScene, Warning, TEXT("Dock refused: %s lies below %s"), *owner->GetName(), *otherNode->GetName());
 		return;
 	}
-	otherNode->SetNodeTransform_Internal(NewTransform, false, true);
+	// Only a dock of the owner that holds this target docks it, at the pose the server computes.
+	FTransform Docked;
+	bool bRegistered = false;
+	for (const UActorComponent* Component : owner->GetComponents())
+	{
+		const UVornicActionDockComponent* Dock = Cast<const UVornicActionDockComponent>(Component);
+		if (IsValid(Dock) && !Dock->IsBeingDestroyed() && Dock->DockedPose(otherNode, Docked))
+		{
+			bRegistered = true;
+			break;
+		}
+	}
+	if (!bRegistered)
+	{
+		UE_LOG(LogVornicRpcScene, Warning, TEXT("Dock refused: %s is no dock of %s"), *owner->GetName(), *otherNode->GetName());
+		return;
+	}
+	otherNode->SetNodeTransform_Internal(Docked, false, true);
 	otherNode->AttachNodeTo(owner->GetRootComponent(), FAttachmentTransformRules(EAttachmentRule::KeepWorld, true));
 	owner->SetNodeHighlight(0, false, false);
 	if (IsValid(sender) && !sender->IsBeingDestroyed())

@@ -124,7 +124,7 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 				continue;
 			}
 			const std::string DockKey = ToUtf8(RemapGuid(Owner->GetEntityGuid()));
-			for (const TPair<FVornicGUID, FMatrix>& Link : Dock->DockingMap)
+			for (const TPair<FVornicGUID, FMatrix>& Link : Dock->DockTargetsByGuid)
 			{
 				VornicProtoBuf::DockingInfo& Out = *Section.add_dockinginformation();
 				Out.set_dockguid(DockKey);

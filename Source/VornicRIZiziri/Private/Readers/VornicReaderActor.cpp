@@ -356,7 +356,7 @@ void AVornicReaderActor::FinishLoad(FVornicLoadedData* Record)
 		{
 			UVornicActionDockComponent* Dock = NewObject<UVornicActionDockComponent>(DockNode);
 			Dock->SetIsReplicated(true);
-			Dock->DockingMap.Add(Docking.TargetGUID, Docking.RelativeMatrix);
+			Dock->DockTargetsByGuid.Add(Docking.TargetGUID, Docking.RelativeMatrix);
 			Dock->RegisterComponent();
 		}
 		break;

@@ -211,16 +211,23 @@ void AVornicReaderActor::FinishLoadActor(FVornicLoadedData* Record)
 
 	if (ActorType == EVornicLoadedActorKind::Disassembly)
 	{
-		// The disassembly process is made on every machine; its steps keep the document's order.
-		AVornicActionDisassemblyComponent* Disassembly = NewObject<AVornicActionDisassemblyComponent>(GetTransientPackage());
-		const TArray<FVornicLoadedDisassemblyStep>& Steps = static_cast<const FVornicLoadedDisassembly&>(*Record).Steps;
-		for (int32 Index = 0; Index < Steps.Num(); ++Index)
+		// The disassembly process is made on every machine (it acts only in a viewer on its own); its
+		// steps keep the document's order and are all there when it begins play.
+		UWorld* World = GetWorld();
+		FActorSpawnParameters Spawn;
+		Spawn.bDeferConstruction = true;
+		Spawn.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+		AVornicActionDisassemblyComponent* Disassembly =
+			World ? World->SpawnActor<AVornicActionDisassemblyComponent>(FVector::ZeroVector, FRotator::ZeroRotator, Spawn) : nullptr;
+		if (!Disassembly)
 		{
-			FStepRepresentation Representation;
-			Representation.StepIndex = Index;
-			Representation.Nodes.Add(Steps[Index].SceneNodeGUID);
-			Disassembly->AddStep(MoveTemp(Representation));
+			return;
 		}
+		for (const FVornicLoadedDisassemblyStep& Step : static_cast<const FVornicLoadedDisassembly&>(*Record).Steps)
+		{
+			Disassembly->AddStep(FStepRepresentation{Step.StepGUID, Step.SceneNodeGUID, Step.PreviousStepGUID});
+		}
+		Disassembly->FinishSpawning(FTransform::Identity);
 		Record->Object = Disassembly;
 		return;
 	}

@@ -83,6 +83,11 @@ public:
 	TriggerChannel GetChannel() const { return Channel; }
 	int32 GetHighlightMode() const { return HighlightMode; }
 	int32 GetActiveHighlightMode() const { return ActiveHighlightMode; }
+	void SetHighlightModes(int32 Idle, int32 Active)
+	{
+		HighlightMode = Idle;
+		ActiveHighlightMode = Active;
+	}
 
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	void OnRegister() override;

@@ -241,12 +241,12 @@ TEST_F(DocumentWriterVRData, EachDockOfASceneNodeIsWrittenOnceWithEveryTarget)
 		FVornicGUID::Generate(UVornicData::MainPackageID)};
 	for (int I = 0; I < 3; ++I)
 	{
-		Dock->DockingMap.Add(Targets[I], FTranslationMatrix(FVector(10.0 * (I + 1), -2.0, 3.0)));
+		Dock->DockTargetsByGuid.Add(Targets[I], FTranslationMatrix(FVector(10.0 * (I + 1), -2.0, 3.0)));
 	}
 	// Not owned by a scene node: ignored with its links.
 	AActor* Stray = World->GetWorld()->SpawnActor<AActor>();
 	auto* Foreign = NewObject<UVornicActionDockComponent>(Stray);
-	Foreign->DockingMap.Add(FVornicGUID::Generate(UVornicData::MainPackageID), FMatrix::Identity);
+	Foreign->DockTargetsByGuid.Add(FVornicGUID::Generate(UVornicData::MainPackageID), FMatrix::Identity);
 	// Registered once per docked node and again for two grabs.
 	UVornicDockingManager* Docking = World->GameState->DockingManagerInstance;
 	ASSERT_NE(Docking, nullptr);

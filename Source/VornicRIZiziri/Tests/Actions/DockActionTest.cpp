@@ -1,0 +1,150 @@
+// Docks in a listen-server room: a target held by the host's own user arms the dock when anything
+// overlaps it, leaving disarms it, and letting go docks the target at its stored pose under the dock
+// on every machine; the server docks only a registered pair, at the pose it computes itself.
+#include "../SceneNodes/NodeRoomFixture.h"
+
+#include "Actions/VornicActionDockComponent.h"
+#include "Actions/VornicActionGrabComponent.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Components/SceneComponent.h"
+#include "Managers/VornicDockingManager.h"
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	constexpr int32 Ada = 1;
+
+	class DockRoom : public FNodeRoomTest
+	{
+	protected:
+		void SetUp() override
+		{
+			OpenRoom(2);
+			ASSERT_FALSE(HasFatalFailure());
+			ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+			PrepareClientScene(Ada);
+			Socket = HostNode(TEXT("Socket"));
+			Socket->SetNodeGlobalTransform(FTransform(FQuat(FVector::UpVector, UE_HALF_PI), FVector(100, 20, 0)));
+			Plug = HostNode(TEXT("Plug"));
+			Plug->SetNodeGlobalTransform(FTransform(FQuat::Identity, FVector(0, 300, 0)));
+			Stranger = HostNode(TEXT("Stranger"));
+		}
+
+		UVornicActionDockComponent* AddDock(AVornicTransformNode* On, AVornicTransformNode* Target)
+		{
+			auto* Dock = NewObject<UVornicActionDockComponent>(On);
+			Dock->DockTargetsByGuid.Add(Target->GetEntityGuid(), Seated.ToMatrixWithScale());
+			Dock->RegisterComponent();
+			return Dock;
+		}
+
+		static USceneComponent* ParentOf(const AVornicTransformNode* Node) { return Node->GetBaseComponent()->GetAttachParent(); }
+
+		// The pose of a docked plug: half a metre above the socket, turned a quarter about Z.
+		const FTransform Seated{FQuat(FVector::UpVector, UE_HALF_PI), FVector(0, 0, 50)};
+		AVornicTransformNode* Socket = nullptr;
+		AVornicTransformNode* Plug = nullptr;
+		AVornicTransformNode* Stranger = nullptr;
+	};
+}
+
+TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
+{
+	AVornicDesktopCharacter* Hal = Host->SpawnActor<AVornicDesktopCharacter>();
+	ASSERT_NE(Hal, nullptr);
+	HostPlayer->Possess(Hal);
+	Plug->MakeNodeGrabbable(true);
+	Stranger->MakeNodeGrabbable(true);
+	UVornicActionDockComponent* Dock = AddDock(Socket, Plug);
+	ASSERT_EQ(Dock->NumDockTargets(), 1);
+	ASSERT_EQ(GameState->DockingManagerInstance->DocksOfNode(Plug), TArray<UVornicActionDockComponent*>{Dock});
+	auto* PlugGrab = Cast<UVornicActionGrabComponent>(Plug->GetInteractionComponent(TriggerChannel::Channel0));
+	auto* StrangerGrab = Cast<UVornicActionGrabComponent>(Stranger->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_TRUE(PlugGrab && StrangerGrab);
+	AVornicTransformNode* SocketHere = Arrived(Ada, Socket);
+	AVornicTransformNode* PlugHere = Arrived(Ada, Plug);
+	ASSERT_TRUE(SocketHere && PlugHere);
+	auto Hold = [&](AVornicTransformNode* Node) {
+		FInteractionPropagationParamaters Params;
+		Params.Character = Hal;
+		Params.InteractionID = 0;
+		Params.GrabComponent = Hal->GrabComponent;
+		Params.Node = Node;
+		return Params;
+	};
+	auto Overlap = [&] { Dock->OnSubmeshStartOverlap(nullptr, nullptr, nullptr, 0, false, FHitResult()); };
+	auto Leave = [&] { Dock->OnSubmeshEndOverlap(nullptr, nullptr, nullptr, 0); };
+
+	// Nothing held, or only a node that is none of its targets: the dock stays idle.
+	Overlap();
+	EXPECT_FALSE(Dock->IsArmed());
+	StrangerGrab->PropagateBeginInteraction(Hold(Stranger), TriggerChannel::Channel0);
+	Overlap();
+	EXPECT_FALSE(Dock->IsArmed());
+	StrangerGrab->PropagateEndInteraction(Hold(Stranger), TriggerChannel::Channel0);
+	EXPECT_NE(ParentOf(Stranger), Socket->GetBaseComponent());
+
+	// Holding the plug: an overlap arms, leaving disarms, a new overlap arms again.
+	PlugGrab->PropagateBeginInteraction(Hold(Plug), TriggerChannel::Channel0);
+	EXPECT_EQ(GameState->DockingManagerInstance->Docks.Num(), 2) << "the grab names the plug's dock once more";
+	Overlap();
+	EXPECT_TRUE(Dock->IsArmed());
+	EXPECT_EQ(Socket->GetNodeHighlight(), UVornicActionDockComponent::ArmedHighlight);
+	Leave();
+	EXPECT_FALSE(Dock->IsArmed());
+	EXPECT_EQ(Socket->GetNodeHighlight(), UVornicActionDockComponent::LeftHighlight);
+	Overlap();
+	ASSERT_TRUE(Dock->IsArmed());
+
+	// Let go wherever the plug is: it takes its pose relative to the socket, under the socket.
+	FTransform Expected;
+	ASSERT_TRUE(Dock->DockedPose(Plug, Expected));
+	PlugGrab->PropagateEndInteraction(Hold(Plug), TriggerChannel::Channel0);
+	EXPECT_FALSE(Dock->IsArmed());
+	EXPECT_EQ(ParentOf(Plug), Socket->GetBaseComponent());
+	const FTransform Docked = Plug->GetBaseComponent()->GetComponentTransform();
+	const FTransform SocketWorld = Socket->GetRootComponent()->GetComponentTransform();
+	const FVector DockedAt = SocketWorld.TransformPosition(Seated.GetTranslation());
+	EXPECT_TRUE(Docked.GetTranslation().Equals(DockedAt, 1e-6));
+	EXPECT_TRUE(Docked.GetRotation().Equals(SocketWorld.GetRotation() * Seated.GetRotation(), 1e-6));
+	EXPECT_TRUE(Docked.Equals(Expected, 1e-6));
+	EXPECT_EQ(Socket->GetNodeHighlight(), 0);
+	ASSERT_TRUE(Session->TickUntil([&] { return ParentOf(PlugHere) == SocketHere->GetBaseComponent(); }));
+	EXPECT_TRUE(PlugHere->GetBaseComponent()->GetComponentLocation().Equals(DockedAt, 1e-3));
+	// The docked plug is not armed again by later overlaps of the dock.
+	Overlap();
+	EXPECT_FALSE(Dock->IsArmed());
+}
+
+TEST_F(DockRoom, TheServerDocksOnlyARegisteredPairAtItsOwnPose)
+{
+	UVornicActionDockComponent* Dock = AddDock(Socket, Plug);
+	ASSERT_EQ(Dock->NumDockTargets(), 1);
+	FTransform Expected;
+	ASSERT_TRUE(Dock->DockedPose(Plug, Expected));
+	EXPECT_FALSE(Dock->DockedPose(Stranger, Expected));
+	ASSERT_TRUE(Dock->DockedPose(Plug, Expected));
+
+	AVornicTransformNode* SocketHere = Arrived(Ada, Socket);
+	AVornicTransformNode* PlugHere = Arrived(Ada, Plug);
+	AVornicTransformNode* StrangerHere = Arrived(Ada, Stranger);
+	ASSERT_TRUE(SocketHere && PlugHere && StrangerHere);
+	UVornicGlobalRpcCaller* Relay = ClientPlayer(Ada)->GetGlobalRpcCaller();
+	ASSERT_NE(Relay, nullptr);
+
+	// Pairs the dock does not hold are refused.
+	const FTransform Anywhere(FQuat::Identity, FVector(900, 0, 0));
+	Relay->Server_DockEndGrabNoAttachement(SocketHere, nullptr, StrangerHere, Anywhere);
+	Relay->Server_DockEndGrabNoAttachement(PlugHere, nullptr, SocketHere, Anywhere);
+	Session->TickFrames(6);
+	EXPECT_NE(ParentOf(Stranger), Socket->GetBaseComponent());
+	EXPECT_NE(ParentOf(Socket), Plug->GetBaseComponent());
+	EXPECT_FALSE(Stranger->GetBaseComponent()->GetComponentLocation().Equals(Anywhere.GetTranslation(), 1.0));
+
+	// The registered target docks at the server's pose, not the one sent.
+	Relay->Server_DockEndGrabNoAttachement(SocketHere, nullptr, PlugHere, Anywhere);
+	ASSERT_TRUE(Session->TickUntil([&] { return ParentOf(Plug) == Socket->GetBaseComponent(); }));
+	EXPECT_TRUE(Plug->GetBaseComponent()->GetComponentTransform().Equals(Expected, 1e-6));
+}
