@@ -6,6 +6,7 @@
 
 #include "Actions/VornicActionAttachSequenceComponent.h"
 #include "Actions/VornicActionComponent.h"
+#include "Actions/VornicActionDockComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Components/SceneComponent.h"
@@ -316,11 +317,19 @@ TEST_F(SceneRelayTest, DockingAttachesKeepingTheWorldPlaceAndNeverMakesALoop)
 	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Action) != nullptr; }));
 	TArray<UVornicActionComponent*> Ended;
 	Action->OnEndAction.AddLambda([&](UVornicActionComponent* Sender) { Ended.Add(Sender); });
-
+	// The dock holds the part, seated at an offset from the dock.
 	const FTransform Seat(FQuat::Identity, FVector(10.0, 20.0, 30.0));
-	Relay->Server_DockEndGrabNoAttachement(CopyOn(Dock), CopyOn(Action), CopyOn(Part), Seat);
+	Part->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddEntity(FVornicEntityRef(Part));
+	auto* Docking = NewObject<UVornicActionDockComponent>(Dock);
+	Docking->DockTargetsByGuid.Add(Part->GetEntityGuid(), Seat.ToMatrixWithScale());
+	Docking->RegisterComponent();
+	ASSERT_EQ(Docking->NumDockTargets(), 1);
+
+	// The pose the client sends is not used: the server seats the part itself.
+	Relay->Server_DockEndGrabNoAttachement(CopyOn(Dock), CopyOn(Action), CopyOn(Part), FTransform(FVector(-500.0, 0.0, 0.0)));
 	ASSERT_TRUE(Session->TickUntil([&] { return Part->GetAttachParentActor() == Dock; }));
-	EXPECT_TRUE(Part->GetActorLocation().Equals(FVector(10.0, 20.0, 30.0)));
+	EXPECT_TRUE(Part->GetActorLocation().Equals(FVector(110.0, 20.0, 30.0)));
 	// Only the dock's own highlight is cleared, not that of the nodes below it.
 	EXPECT_EQ(Dock->GetNodeHighlight(), 0);
 	EXPECT_EQ(Part->GetNodeHighlight(), 3);
