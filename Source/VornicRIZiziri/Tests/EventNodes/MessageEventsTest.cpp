@@ -1,6 +1,7 @@
 // Custom events, script errors and socket messages as event runs.
 #include "RoomEventGraph.h"
 
+#include "Characters/VornicController.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsMessage.h"
 #include "HAL/PlatformProcess.h"
 #include "Modules/ModuleManager.h"
@@ -111,4 +112,29 @@ TEST(MessageEvents, AFollowerReplaysTheHostsMessageEvenWhenDisabledItself)
 	Bare->SetArrayField(TEXT("a"), {});
 	Follower.Receive({Bare});
 	EXPECT_EQ(Follower.Log.back(), "message ''");
+}
+
+TEST(MessageEvents, TheFirstScannedQRCodeFiresTheQRKind)
+{
+	FRoomGraph Room;
+	UVornicDynamicEventOnQRCodeMsg* Scan = Room.Event<UVornicDynamicEventOnQRCodeMsg>("qr", {}, {EType::eString});
+	Room.Start();
+	AVornicController* Player = Room.G.World.LocalController;
+	ASSERT_NE(Player, nullptr);
+
+	// Several codes in view: the player's controller reports the first one's text.
+	FQRDetection Door;
+	Door.Text = TEXT("door-7");
+	FQRDetection Lamp;
+	Lamp.Text = TEXT("lamp");
+	Player->OnQRCodeDetected({Door, Lamp}, FTransform::Identity);
+	Player->OnQRCodeDetected({}, FTransform::Identity);
+	EXPECT_EQ(Room.Log, FLog({"qr 'door-7'"}));
+
+	// Enabled twice, bound once; disabled, not bound.
+	FRoomGraph::SetEnabled(Scan, true);
+	Player->QRCodeDetectedEvent.Broadcast(TEXT("again"), FTransform::Identity);
+	FRoomGraph::SetEnabled(Scan, false);
+	Player->QRCodeDetectedEvent.Broadcast(TEXT("off"), FTransform::Identity);
+	EXPECT_EQ(Room.Log, FLog({"qr 'door-7'", "qr 'again'"}));
 }

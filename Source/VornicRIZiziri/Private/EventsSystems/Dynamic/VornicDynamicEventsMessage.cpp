@@ -1,6 +1,8 @@
 #include "EventsSystems/Dynamic/VornicDynamicEventsMessage.h"
 
+#include "Characters/VornicController.h"
 #include "Dom/JsonValue.h"
+#include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
@@ -131,6 +133,31 @@ void UVornicDynamicEventOnSocketMessage::OnSocketMessageReceived(FString Message
 }
 
 void UVornicDynamicEventOnSocketMessage::TriggerMessage(const FString& Message)
+{
+	FireText(*this, {Message});
+}
+
+// QR code -------------------------------------------------------------------------------------------
+
+void UVornicDynamicEventOnQRCodeMsg::Enable(bool bEnable)
+{
+	const UWorld* World = GetWorld();
+	AVornicController* Player = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	if (!VornicIsLive(Player))
+	{
+		return;
+	}
+	if (bEnable)
+	{
+		Player->QRCodeDetectedEvent.AddUniqueDynamic(this, &UVornicDynamicEventOnQRCodeMsg::OnQRCodeDetected);
+	}
+	else
+	{
+		Player->QRCodeDetectedEvent.RemoveDynamic(this, &UVornicDynamicEventOnQRCodeMsg::OnQRCodeDetected);
+	}
+}
+
+void UVornicDynamicEventOnQRCodeMsg::OnQRCodeDetected(const FString& Message, const FTransform& /*NewTrans*/)
 {
 	FireText(*this, {Message});
 }

@@ -29,10 +29,3 @@
 class AVornicController;
 class AVornicViewerGameMode;
 class AVornicViewerGameState;
-
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicEventOnQRCodeMsg : public UVornicDynamicEvent
-{
-	GENERATED_BODY()
-};

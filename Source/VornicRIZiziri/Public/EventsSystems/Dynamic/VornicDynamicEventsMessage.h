@@ -1,5 +1,5 @@
 // Texts that reach the scene: a named custom event raised by a script or a web page, the error of a
-// failed script call, and a message received on a script's web socket. Each reports the text with
+// failed script call, a message received on a script's web socket and the text of a scanned QR code. Each reports the text with
 // its run; socket messages go through the room clock, so a room's host decides and its followers
 // replay.
 #pragma once
@@ -53,4 +53,18 @@ public:
 	UFUNCTION()
 	void OnSocketMessageReceived(FString Message);
 	void TriggerMessage(const FString& Message);
+};
+
+// "On QR Detected": the codes the local player's QR scanner reports; reports the first code's text.
+UCLASS()
+class VORNICRIZIZIRI_API UVornicDynamicEventOnQRCodeMsg : public UVornicDynamicEvent
+{
+	GENERATED_BODY()
+
+public:
+	// Binds to the QR notice of the world's first player controller, when it is the viewer's; a
+	// controller that comes later is not picked up.
+	void Enable(bool bEnable) override;
+	UFUNCTION()
+	void OnQRCodeDetected(const FString& Message, const FTransform& NewTrans);
 };
