@@ -10,6 +10,7 @@
 #include "Components/WidgetComponent.h"
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -182,4 +183,82 @@ void AVornicCommonCharacter::UpdateMinimumZMovement()
 void AVornicCommonCharacter::UpdateControlSpeed()
 {
 	ApplySpeeds();
+}
+
+// Pointer cursors -----------------------------------------------------------------------------------
+
+namespace
+{
+	bool IsDesktopDevice(const AVornicController* Controller)
+	{
+		return Controller && Controller->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer;
+	}
+
+	const FColor CursorWhite(255, 255, 255, 255);
+	const FColor CursorRed(255, 0, 0, 255);
+}
+
+void AVornicCommonCharacter::ShowDotCursor(bool bShow, FColor Color)
+{
+	if (!IsDesktopDevice(GetSimController()) || !SphereTargetComponent)
+	{
+		return;
+	}
+	if (bDotCursorShown == bShow)
+	{
+		SphereTargetComponent->SetVisibility(bShow, true);
+	}
+	if (bShow && TargetMaterialSphere && CameraComponent)
+	{
+		TargetMaterialSphere->SetVectorParameterValue(TEXT("Color"), FLinearColor(Color));
+		SphereTargetComponent->AttachToComponent(CameraComponent, FAttachmentTransformRules::KeepRelativeTransform);
+		SphereTargetComponent->SetRelativeLocation(FVector(300.0, 0.0, 0.0));
+		SphereTargetComponent->SetWorldScale3D(FVector(0.03));
+		SphereTargetComponent->SetVisibility(true, true);
+	}
+	bDotCursorShown = bShow;
+}
+
+void AVornicCommonCharacter::ShowScissorsCursor(bool bShow)
+{
+	if (IsDesktopDevice(GetSimController()))
+	{
+		ShowDotCursor(bShow, CursorRed);
+	}
+}
+
+bool AVornicCommonCharacter::UpdateIndicator(int32 InteractionId)
+{
+	const AVornicController* Controller = GetSimController();
+	if (Controller && !Controller->IsInteractionEnabled())
+	{
+		return false;
+	}
+	if (IsMouseCursorEnabled() && !IsExploreLookHeld())
+	{
+		ShowScissorsCursor(false);
+		ShowDotCursor(false, CursorWhite);
+		return false;
+	}
+	if (!InteractionHandler || !InteractionHandler->IsInteractionEnabled(InteractionId))
+	{
+		return false;
+	}
+	EVornicIndicator Kind = 0;
+	if (!InteractionHandler->GetInteractionIndicator(InteractionId, Kind) || Kind > 6 || Kind < 0)
+	{
+		ShowDotCursor(false, CursorWhite);
+		ShowScissorsCursor(false);
+		return false;
+	}
+	if (Kind == 4)
+	{
+		// Cutting: the red scissors.
+		ShowScissorsCursor(true);
+		ShowDotCursor(false, CursorWhite);
+		return true;
+	}
+	ShowDotCursor(true, Kind == 1 ? CursorRed : CursorWhite);
+	ShowScissorsCursor(false);
+	return true;
 }

@@ -1,4 +1,8 @@
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "InputAction.h"
+#include "EnhancedInputComponent.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
@@ -34,6 +38,76 @@ AVornicDesktopCharacter::AVornicDesktopCharacter()
 	Sphere->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	Sphere->SetHiddenInGame(true);
 	GrabComponent = Sphere;
+
+	// A to Z, then 0 to 9 and the grave accent.
+	for (TCHAR Letter = TEXT('A'); Letter <= TEXT('Z'); ++Letter)
+	{
+		KeyActions.Add(LoadObject<UInputAction>(nullptr, *FString::Printf(TEXT("/Game/Input/OnKeyPressed-Released/IA_%cKey"), Letter)));
+		KeyActionTexts.Add(FString::Chr(Letter));
+	}
+	const TCHAR* const Digits[] = {TEXT("Zero"), TEXT("One"), TEXT("Two"), TEXT("Three"), TEXT("Four"), TEXT("Five"), TEXT("Six"),
+		TEXT("Seven"), TEXT("Eight"), TEXT("Nine")};
+	for (int32 Digit = 0; Digit < 10; ++Digit)
+	{
+		KeyActions.Add(LoadObject<UInputAction>(nullptr, *FString::Printf(TEXT("/Game/Input/OnKeyPressed-Released/Numbers/IA_%sKey"), Digits[Digit])));
+		KeyActionTexts.Add(FString::FromInt(Digit));
+	}
+	KeyActions.Add(LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/OnKeyPressed-Released/Numbers/IA_GraveAccentKey")));
+	KeyActionTexts.Add(TEXT("`"));
+}
+
+void AVornicDesktopCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input)
+	{
+		return;
+	}
+	for (int32 i = 0; i < KeyActions.Num(); ++i)
+	{
+		if (KeyActions[i])
+		{
+			Input->BindAction(KeyActions[i], ETriggerEvent::Started, this, &AVornicDesktopCharacter::OnAnyKeyPressed, KeyActionTexts[i]);
+			Input->BindAction(KeyActions[i], ETriggerEvent::Completed, this, &AVornicDesktopCharacter::OnAnyKeyReleased, KeyActionTexts[i]);
+		}
+	}
+}
+
+namespace
+{
+	// The key goes to the server's scene logic; in a relay room it counts as this frame's local input.
+	void RelayKey(AVornicDesktopCharacter& Character, const FString& Key, bool bPressed)
+	{
+		AVornicController* Controller = Character.GetSimController();
+		UVornicGlobalRpcCaller* Relay = Controller ? Controller->GetGlobalRpcCaller() : nullptr;
+		if (!Relay || !Controller->IsInteractionEnabled())
+		{
+			return;
+		}
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(&Character))
+		{
+			Session->OpenLocalInput();
+		}
+		if (bPressed)
+		{
+			Relay->Server_OnKeyPressed(Key, Controller);
+		}
+		else
+		{
+			Relay->Server_OnAnyKeyReleased(Key, Controller);
+		}
+	}
+}
+
+void AVornicDesktopCharacter::OnAnyKeyPressed(FString Key)
+{
+	RelayKey(*this, Key, true);
+}
+
+void AVornicDesktopCharacter::OnAnyKeyReleased(FString Key)
+{
+	RelayKey(*this, Key, false);
 }
 
 bool AVornicDesktopCharacter::HandShown() const

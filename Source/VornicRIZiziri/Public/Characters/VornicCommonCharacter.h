@@ -275,8 +275,14 @@ public:
 	void UpdateMUTextRotation();
 	void UpdateMinimumZMovement();
 	void UpdateControlSpeed();
-	// The pointer indicator of an interaction id; true when one is shown.
-	virtual bool UpdateIndicator(int32 InteractionId) { (void)InteractionId; return false; }
+	// The pointer indicator of an interaction id, as the dot (white, red for kind 1) or the scissors
+	// (kind 4); true when one is shown.
+	virtual bool UpdateIndicator(int32 InteractionId);
+	// The dot cursor 3 m in front of the camera, on desktops only. A hide that directly follows a
+	// show keeps the dot (the indicator shows, then hides the other cursor, every frame).
+	void ShowDotCursor(bool bShow, FColor Color);
+	virtual void ShowScissorsCursor(bool bShow);
+	bool IsDotCursorRequested() const { return bDotCursorShown; }
 	// Climb grips in progress (counted by the climb action) and the state derived each frame.
 	int32 ClimbCount = 0;
 	bool bClimbing = false;
@@ -430,6 +436,7 @@ private:
 	FTimerHandle CollisionRemovalTimer;
 	bool bBlockerRemovedHere = false;
 	bool bLaserBeamShown = true;
+	bool bDotCursorShown = false;
 	float LastCameraSendTime = -10.0f;
 	FTransform LastSentCameraTransform = FTransform::Identity;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenFirstPersonComponents;

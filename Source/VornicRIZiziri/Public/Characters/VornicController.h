@@ -225,6 +225,54 @@ public:
 	UPROPERTY()
 	UVornicQRDetectionComponent* QRDetectionComponent = nullptr;
 
+	// Values forwarded to the player state and the game state -----------------------------------------
+	UFUNCTION(Exec)
+	void SetIsHost(bool bIsHost);
+	UFUNCTION(Server, Reliable)
+	void Server_SetIsHost(bool bIsHost);
+	bool IsHostUser() const;
+	// The player state's public id, -1 without one.
+	int32 GetUserId() const;
+	UFUNCTION(Exec)
+	void SetAvatarUrl(FString AvatarURL);
+	UFUNCTION(Server, Reliable)
+	void Server_SetAvatarURL(const FString& AvatarURL);
+	UFUNCTION(Exec)
+	void SetLanguage(FString NewLang);
+	UFUNCTION(Server, Reliable)
+	void Server_SetLanguage(const FString& NewLang);
+	UFUNCTION(Exec)
+	void SetWrittenLanguage(FString NewLang);
+	UFUNCTION(Server, Reliable)
+	void Server_SetWrittenLanguage(const FString& NewLang);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetDeviceData(const FDeviceData& InDeviceData);
+	FDeviceData GetDeviceData() const { return DeviceData; }
+	UFUNCTION(Server, Reliable)
+	void Server_SetHandTrackingEnabled(bool bEnable);
+	bool GetEnableInteract() const { return bInteractEnabled; }
+	bool ISOculusHMD() const { return false; }
+	// A stand-in for a room peer takes the peer's mode, device and hand tracking.
+	void SetProxyState(ENavigationMode Mode, EDeviceCategory Category, bool bHandTracking);
+
+	// Quitting and the window ---------------------------------------------------------------------------
+	// Nothing while a scene is read or a package saved; a desktop user is asked first unless skipped.
+	UFUNCTION(Exec)
+	void QuitViewer(bool bSkipSavePrompt);
+	// Saves the scene as a package and quits once it is saved; a failed save keeps the user here.
+	void SaveAndExit();
+	void OnSaveAndExitFinished(bool bSuccess, const FString& PackagePath);
+	// The folder and name save-and-exit writes to: beside the last saved package, else a new folder
+	// named by the date and time.
+	static FString GetSaveAndExitFolder(FString& OutName, bool& bOutAsExe);
+	bool IsQuitRequested() const { return bQuitRequested; }
+	bool OnWindowCloseRequest();
+	UFUNCTION(Exec)
+	void MinimizeWindow();
+	UFUNCTION(Exec)
+	void HideMessageBox();
+	void EndPlay(const EEndPlayReason::Type Reason) override;
+
 	// Avatars of the others are hidden on this user's machine.
 	bool GetMultiplayerHideAvatar() const { return bMultiplayerHideAvatar; }
 	UFUNCTION(Server, Reliable)
@@ -431,6 +479,8 @@ private:
 	void BroadcastUserAttributesChanged(bool bChanged);
 	int32 AttributeEventDepth = 0;
 	bool bIsCollabProxy = false;
+	bool bQuitRequested = false;
+	void QuitNow();
 	bool bHandTrackingEnabled = false;
 	bool bJoinFinished = false;
 	bool bAuthorising = false;

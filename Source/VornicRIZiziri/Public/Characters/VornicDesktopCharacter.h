@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Characters/VornicCommonCharacter.h"
+#include "InputAction.h"
 #include "VornicDesktopCharacter.generated.h"
 
 class AVornicDesktopCharacter;
@@ -71,6 +72,16 @@ public:
 	bool IsExploreLookHeld() const override { return bExploreLookHeld; }
 	// Shows or hides the mouse cursor; a shown cursor stops mouse look.
 	void ToggleMouse(bool bShow);
+
+	// Letters, digits and the grave accent reach the scene logic as key presses and releases (on the
+	// server, and to the room's peers), while the user may interact.
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+	void OnAnyKeyPressed(FString Key);
+	void OnAnyKeyReleased(FString Key);
+	// The key actions and the key text each one reports, in one table.
+	UPROPERTY()
+	TArray<UInputAction*> KeyActions;
+	TArray<FString> KeyActionTexts;
 
 	// On a ladder: forward input climbs along the character's up vector instead of walking.
 	UPROPERTY(Replicated)

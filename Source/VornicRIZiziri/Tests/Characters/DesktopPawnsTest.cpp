@@ -312,3 +312,29 @@ TEST_F(DesktopPawns, TheMechanicalWheelZoomsTowardsTheTargetAndNeverPastIt)
 	EXPECT_GT(After.Size(), 0.0);
 	EXPECT_GT(FVector::DotProduct(After, Side), 0.0);
 }
+
+TEST_F(DesktopPawns, LettersDigitsAndTheGraveAccentReachTheSceneLogicWhileInteractionIsAllowed)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	ASSERT_EQ(Desktop->KeyActions.Num(), 37);
+	TArray<FString> Pressed;
+	TArray<FString> Released;
+	const FDelegateHandle OnPress = AVornicController::OnKeyPressed.AddLambda([&](const FString& Key, AVornicController*) { Pressed.Add(Key); });
+	const FDelegateHandle OnRelease = AVornicController::OnKeyReleased.AddLambda([&](const FString& Key, AVornicController*) { Released.Add(Key); });
+	for (const int32 Index : {0, 25, 26, 35, 36})
+	{
+		Press(Desktop->KeyActions[Index]);
+		Release();
+	}
+	const TArray<FString> Expected = {TEXT("A"), TEXT("Z"), TEXT("0"), TEXT("9"), TEXT("`")};
+	EXPECT_EQ(Pressed, Expected);
+	EXPECT_EQ(Released, Expected);
+	// With interaction switched off no key reaches the scene.
+	Player->ToggleAllInteractions(false);
+	Press(Desktop->KeyActions[0]);
+	Release();
+	EXPECT_EQ(Pressed.Num(), 5);
+	AVornicController::OnKeyPressed.Remove(OnPress);
+	AVornicController::OnKeyReleased.Remove(OnRelease);
+}

@@ -9,6 +9,8 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Components/BoxComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/HUD.h"
 
@@ -154,4 +156,32 @@ TEST(Placement, ACharacterFallingOutOfTheSceneFliesFromTheStartAndFadesIn)
 	EXPECT_NEAR((User.Pawn->GetActorLocation() - FVector(10, 20, 300)).Size(), 0.0, 1.0);
 	ASSERT_NE(User.Player->PlayerCameraManager, nullptr);
 	EXPECT_GT(User.Player->PlayerCameraManager->FadeTimeRemaining, 0.0f);
+}
+
+TEST(Placement, TheDotCursorSitsThreeMetresAheadAndHidesWhenAskedTwice)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	UStaticMeshComponent* Dot = User.Pawn->SphereTargetComponent;
+	ASSERT_NE(Dot, nullptr);
+	EXPECT_FALSE(Dot->IsVisible());
+	User.Pawn->ShowDotCursor(true, FColor::Red);
+	EXPECT_TRUE(Dot->IsVisible());
+	const FVector Camera = User.Pawn->CameraComponent->GetComponentLocation();
+	EXPECT_NEAR((Dot->GetComponentLocation() - Camera).Size(), 300.0, 1e-3);
+	FLinearColor Colour;
+	ASSERT_NE(User.Pawn->TargetMaterialSphere, nullptr);
+	ASSERT_TRUE(User.Pawn->TargetMaterialSphere->GetVectorParameterValue(TEXT("Color"), Colour));
+	EXPECT_NEAR(Colour.R, 1.0, 1e-6);
+	EXPECT_NEAR(Colour.G, 0.0, 1e-6);
+	// The indicator's pairing: a hide right after a show keeps the dot; the next hide removes it.
+	User.Pawn->ShowDotCursor(false, FColor::White);
+	EXPECT_TRUE(Dot->IsVisible());
+	User.Pawn->ShowDotCursor(false, FColor::White);
+	EXPECT_FALSE(Dot->IsVisible());
+	// Without anything to point at, the frame's indicator shows nothing.
+	User.Pawn->ShowDotCursor(true, FColor::White);
+	User.Play.Tick();
+	User.Play.Tick();
+	EXPECT_FALSE(Dot->IsVisible());
 }

@@ -1,0 +1,255 @@
+// The controller's life: the values it forwards to the player state and the game state, the
+// permission and device calls, quitting, save-and-exit, and the window.
+#include "Characters/VornicController.h"
+
+#include "Characters/VornicPlayerState.h"
+#include "Components/InputComponent.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "GUI/VornicHUD.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Misc/DateTime.h"
+#include "Misc/Paths.h"
+#include "Readers/VornicLoadingPawn.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicViewerGameState.h"
+#include "Widgets/SWindow.h"
+
+namespace
+{
+	AVornicViewerGameState* ViewerGameStateOf(const AActor* Actor)
+	{
+		UWorld* World = Actor->GetWorld();
+		return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	}
+}
+
+// Player state and game state values --------------------------------------------------------------
+
+void AVornicController::SetIsHost(bool bIsHost)
+{
+	Server_SetIsHost(bIsHost);
+}
+
+void AVornicController::Server_SetIsHost_Implementation(bool bIsHost)
+{
+	if (AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>())
+	{
+		State->bIsHost = bIsHost;
+	}
+}
+
+bool AVornicController::IsHostUser() const
+{
+	const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
+	return State && State->bIsHost;
+}
+
+int32 AVornicController::GetUserId() const
+{
+	const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
+	return State ? State->PublicID : -1;
+}
+
+void AVornicController::SetAvatarUrl(FString AvatarURL)
+{
+	Server_SetAvatarURL(AvatarURL);
+}
+
+void AVornicController::Server_SetAvatarURL_Implementation(const FString& AvatarURL)
+{
+	// The player state decides which addresses a server loads.
+	if (AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>())
+	{
+		State->SetAvatarURL(AvatarURL);
+	}
+}
+
+void AVornicController::SetLanguage(FString NewLang)
+{
+	Server_SetLanguage(NewLang);
+}
+
+void AVornicController::Server_SetLanguage_Implementation(const FString& NewLang)
+{
+	if (AVornicViewerGameState* GameState = ViewerGameStateOf(this))
+	{
+		GameState->SetSelectedVoiceCommandsLanguageTag(NewLang);
+	}
+}
+
+void AVornicController::SetWrittenLanguage(FString NewLang)
+{
+	Server_SetWrittenLanguage(NewLang);
+}
+
+void AVornicController::Server_SetWrittenLanguage_Implementation(const FString& NewLang)
+{
+	if (AVornicViewerGameState* GameState = ViewerGameStateOf(this))
+	{
+		GameState->SetSelectedWrittenLanguageTag(NewLang);
+	}
+}
+
+bool AVornicController::Server_SetDeviceData_Validate(const FDeviceData& /*InDeviceData*/)
+{
+	return true;
+}
+
+void AVornicController::Server_SetDeviceData_Implementation(const FDeviceData& InDeviceData)
+{
+	DeviceData = InDeviceData;
+}
+
+void AVornicController::Server_SetHandTrackingEnabled_Implementation(bool bEnable)
+{
+	SetHandTrackingEnabled(bEnable);
+}
+
+void AVornicController::SetProxyState(ENavigationMode Mode, EDeviceCategory Category, bool bHandTracking)
+{
+	if (!IsCollabProxy())
+	{
+		return;
+	}
+	NavigationMode = Mode;
+	DeviceData.DeviceCategory = Category;
+	DeviceData.bHasHMD = Mode == ENavigationMode::eVR || Mode == ENavigationMode::eVRFPS || Mode == ENavigationMode::eVRMobile
+		|| Mode == ENavigationMode::eVROculusMobile || Category == EDeviceCategory::eStandaloneHMD;
+	SetHandTrackingEnabled(bHandTracking);
+}
+
+// Quitting ----------------------------------------------------------------------------------------
+
+void AVornicController::QuitViewer(bool bSkipSavePrompt)
+{
+	const AVornicViewerGameState* GameState = ViewerGameStateOf(this);
+	if ((GameState && GameState->IsReading()) || FVornicVRPackageGameManager::Get().bSaving)
+	{
+		return;
+	}
+	const AVornicLoadingPawn* Loading = Cast<AVornicLoadingPawn>(GetPawn());
+	AVornicHUD* Hud = GetHUD<AVornicHUD>();
+	if (!IsValid(Loading) && Hud && DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer && !bSkipSavePrompt
+		&& Hud->GetCharacterWidget())
+	{
+		Hud->GetCharacterWidget()->ShowExitMsgBox();
+		return;
+	}
+	QuitNow();
+}
+
+void AVornicController::QuitNow()
+{
+	bQuitRequested = true;
+	FPlatformMisc::RequestExit(false, TEXT("AVornicController::QuitViewer"));
+}
+
+bool AVornicController::OnWindowCloseRequest()
+{
+	QuitViewer(false);
+	return false;
+}
+
+void AVornicController::MinimizeWindow()
+{
+	const ULocalPlayer* Local = GetLocalPlayer();
+	const UGameViewportClient* Viewport = Local ? Local->ViewportClient : nullptr;
+	const TSharedPtr<SWindow> Window = Viewport ? Viewport->GetWindow() : nullptr;
+	if (Window.IsValid())
+	{
+		Window->Minimize();
+	}
+}
+
+void AVornicController::HideMessageBox()
+{
+	if (AVornicHUD* Hud = GetHUD<AVornicHUD>())
+	{
+		Hud->HideInfoBox();
+	}
+}
+
+FString AVornicController::GetSaveAndExitFolder(FString& OutName, bool& bOutAsExe)
+{
+	OutName = TEXT("ExitSave");
+	bOutAsExe = false;
+	const FString& Last = FVornicVRPackageGameManager::Get().LastSavedPackage;
+	if (!Last.IsEmpty() && !FPaths::GetPath(Last).IsEmpty())
+	{
+		bOutAsExe = FPaths::GetExtension(Last).Equals(TEXT("exe"), ESearchCase::IgnoreCase);
+		return FPaths::GetPath(Last);
+	}
+	// A new folder named by the local date and time: year.month.day-hour.minute.second.
+	const FDateTime Now = FDateTime::Now();
+	const FString Stamp = FString::Printf(TEXT("%d.%02d.%02d-%02d.%02d.%02d"), Now.GetYear(), Now.GetMonth(), Now.GetDay(), Now.GetHour(),
+		Now.GetMinute(), Now.GetSecond());
+	return FPaths::Combine(FVornicVRPackageGameManager::Get().GetDataDirectory(), TEXT("SavedPackages"), Stamp);
+}
+
+void AVornicController::SaveAndExit()
+{
+	if (AVornicHUD* Hud = GetHUD<AVornicHUD>())
+	{
+		Hud->ShowInfoBox(FText::FromString(VornicNewPortalLoc(TEXT("SaveAndExit"), TEXT("Save and exit"))),
+			FText::FromString(VornicNewPortalLoc(TEXT("SavingEllipsis"), TEXT("Saving..."))));
+	}
+	SetInputMode(FInputModeGameOnly());
+	if (InputComponent)
+	{
+		InputComponent->bBlockInput = true;
+	}
+	FString Name;
+	bool bAsExe = false;
+	const FString Folder = GetSaveAndExitFolder(Name, bAsExe);
+	CachedCharacterInterface = GetSimCharacter() ? GetSimCharacter() : CachedCharacterInterface;
+	if (CachedCharacterInterface)
+	{
+		CachedCharacterInterface->SetSceneBuildTarget(nullptr, FVornicSetTargetInfo());
+	}
+	FVRPackageSaveData Data;
+	Data.World = GetWorld();
+	Data.Directory = Folder;
+	Data.Name = Name;
+	Data.bMakeExecutable = bAsExe;
+	Data.bCaptureThumbnail = true;
+	Data.ThumbnailTransform = GetCharacterPreviewTransform();
+	Data.OnFinished.BindWeakLambda(this, [this](bool bSuccess, const FString& PackagePath) { OnSaveAndExitFinished(bSuccess, PackagePath); });
+	FVornicVRPackageGameManager::Get().SaveVRPackage(Data);
+}
+
+void AVornicController::OnSaveAndExitFinished(bool bSuccess, const FString& /*PackagePath*/)
+{
+	if (bSuccess)
+	{
+		QuitNow();
+		return;
+	}
+	// Nothing is lost: the user stays, hears why and gets the controls back.
+	if (AVornicHUD* Hud = GetHUD<AVornicHUD>())
+	{
+		Hud->ShowInfoBox(FText::FromString(VornicNewPortalLoc(TEXT("SaveAndExit"), TEXT("Save and exit"))),
+			FText::FromString(VornicNewPortalLoc(TEXT("SaveFailed"), TEXT("The scene could not be saved."))));
+	}
+	if (InputComponent)
+	{
+		InputComponent->bBlockInput = false;
+	}
+}
+
+void AVornicController::EndPlay(const EEndPlayReason::Type Reason)
+{
+	// A departing user's character leaves with them.
+	if (HasAuthority())
+	{
+		if (APawn* MyPawn = GetPawn(); IsValid(MyPawn) && !MyPawn->IsActorBeingDestroyed())
+		{
+			MyPawn->Destroy();
+		}
+	}
+	Super::EndPlay(Reason);
+}
