@@ -83,8 +83,7 @@ void AVornicARModelActor::SetModelPosition(FVector2D ScreenPos, bool bUnused)
 	}
 	FVector Origin;
 	FVector Direction;
-	if (!Controller->DeprojectScreenPositionToWorld(float(ScreenPos.X), float(ScreenPos.Y), Origin, Direction) || Origin.ContainsNaN() ||
-		Direction.ContainsNaN())
+	if (!Controller->GetScreenRay(ScreenPos, Origin, Direction))
 	{
 		return;
 	}

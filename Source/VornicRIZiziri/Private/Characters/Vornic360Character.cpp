@@ -315,8 +315,7 @@ bool AVornic360Character::TraceScreen(const FVector2D& Screen, FHitResult& OutHi
 	const AVornicController* Controller = GetSimController();
 	FVector Origin;
 	FVector Direction;
-	if (!Controller || !Controller->DeprojectScreenPositionToWorld(float(Screen.X), float(Screen.Y), Origin, Direction) || Origin.ContainsNaN() ||
-		Direction.ContainsNaN())
+	if (!Controller || !Controller->GetScreenRay(Screen, Origin, Direction))
 	{
 		return false;
 	}

@@ -226,7 +226,8 @@ FTransform AVornicController::GetCameraTransform()
 
 bool AVornicController::GetScreenRay(FVector2D ScreenPos, FVector& WorldOrigin, FVector& WorldDirection) const
 {
-	return DeprojectScreenPositionToWorld(static_cast<float>(ScreenPos.X), static_cast<float>(ScreenPos.Y), WorldOrigin, WorldDirection);
+	return DeprojectScreenPositionToWorld(static_cast<float>(ScreenPos.X), static_cast<float>(ScreenPos.Y), WorldOrigin, WorldDirection) &&
+		   !WorldOrigin.ContainsNaN() && !WorldDirection.ContainsNaN();
 }
 
 namespace

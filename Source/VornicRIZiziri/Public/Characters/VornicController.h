@@ -134,6 +134,7 @@ public:
 	// At the first finger (false while it is up) or the mouse position.
 	bool GetHitAtScreenPos(FHitResult& OutHit, bool bUseTouch);
 	bool GetHitAtScreenPosByChannel(FHitResult& OutHit, ECollisionChannel Channel, bool bUseTouch);
+	// The world ray under a screen position; false when there is none or it is not finite.
 	bool GetScreenRay(FVector2D ScreenPos, FVector& WorldOrigin, FVector& WorldDirection) const;
 	void SetTraceDistance(float InDistance) { TraceDistance = InDistance; }
 	float TraceDistance = 100000.0f;

@@ -155,8 +155,7 @@ bool AVornicARPawn::TraceScreenPoint(const FVector2D& ScreenPos, ECollisionChann
 	UWorld* World = GetWorld();
 	FVector Origin;
 	FVector Direction;
-	if (!Controller || !World || !Controller->DeprojectScreenPositionToWorld(float(ScreenPos.X), float(ScreenPos.Y), Origin, Direction) ||
-		!IsFinite(Origin) || !IsFinite(Direction))
+	if (!Controller || !World || !Controller->GetScreenRay(ScreenPos, Origin, Direction))
 	{
 		return false;
 	}
@@ -283,7 +282,7 @@ bool AVornicARPawn::GetIntersectPoint(FVector2D ScreenPos, FVector& OutPoint, FP
 	const AVornicController* Controller = GetSimController();
 	FVector Origin;
 	FVector Direction;
-	if (!Controller || !Controller->DeprojectScreenPositionToWorld(float(ScreenPos.X), float(ScreenPos.Y), Origin, Direction))
+	if (!Controller || !Controller->GetScreenRay(ScreenPos, Origin, Direction))
 	{
 		return false;
 	}

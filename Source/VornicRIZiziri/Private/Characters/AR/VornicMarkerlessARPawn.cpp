@@ -273,8 +273,7 @@ bool AVornicMarkerlessARPawn::GetHitWorldInfo(FVector2D ScreenPos, FHitResult& O
 	const AVornicController* Controller = FirstViewerController(World);
 	FVector Origin;
 	FVector Direction;
-	if (!Controller || !Controller->DeprojectScreenPositionToWorld(float(ScreenPos.X), float(ScreenPos.Y), Origin, Direction) || Origin.ContainsNaN() ||
-		Direction.ContainsNaN())
+	if (!Controller || !Controller->GetScreenRay(ScreenPos, Origin, Direction))
 	{
 		return false;
 	}
