@@ -192,7 +192,10 @@ void FVornicProtoSimReader::ProcessGeomUVs(FVornicLoaded3DNodeData* Node, const 
 	{
 		if (const FVornicReadReferencePtr* Cached = PairReferences.Find(CacheKey))
 		{
+			// A node sharing another node's coordinate tables has the same bake channel, so its
+			// light map is loaded as well.
 			Node->UVsTable = *Cached;
+			bHasBakeUVs = bHasBakeUVs || bBake;
 			return;
 		}
 	}

@@ -42,6 +42,13 @@ namespace
 		return Map;
 	}
 
+	// Session tokens by normalised share address (game thread only; never stored on disk).
+	TMap<FString, FString>& SessionTokens()
+	{
+		static TMap<FString, FString> Map;
+		return Map;
+	}
+
 	// An http(s) address that stays one quoted option value.
 	bool IsHttpUrl(const FString& Url)
 	{
@@ -324,19 +331,127 @@ bool VornicLocalPackage::IsPrivateHost(const FString& Host)
 		|| (Octets[0] == 192 && Octets[1] == 168);
 }
 
-TMap<FString, FString> VornicLocalPackage::RequestHeaders(const FString& /*Url*/)
+bool VornicLocalPackage::ParseAddress(const FString& Input, FString& OutAddress)
+{
+	FString Text = Input.TrimStartAndEnd();
+	if (Text.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
+	{
+		Text.RightChopInline(7);
+	}
+	else if (Text.Contains(TEXT("://")))
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < Text.Len(); ++Index)
+	{
+		if (Text[Index] == TEXT('/') || Text[Index] == TEXT('?') || Text[Index] == TEXT('#'))
+		{
+			Text.LeftInline(Index);
+			break;
+		}
+	}
+	FString Host = Text;
+	int32 Port = 8080;
+	int32 Colon = INDEX_NONE;
+	if (Text.FindChar(TEXT(':'), Colon))
+	{
+		Host = Text.Left(Colon);
+		const FString PortText = Text.Mid(Colon + 1);
+		if (PortText.IsEmpty() || PortText.Len() > 5)
+		{
+			return false;
+		}
+		for (const TCHAR C : PortText)
+		{
+			if (C < TEXT('0') || C > TEXT('9'))
+			{
+				return false;
+			}
+		}
+		Port = FCString::Atoi(*PortText);
+		if (Port < 1 || Port > 65535)
+		{
+			return false;
+		}
+	}
+	if (Host.IsEmpty() || Host.EndsWith(TEXT(".")))
+	{
+		return false;
+	}
+	for (const TCHAR C : Host)
+	{
+		const bool bLetter = (C >= TEXT('a') && C <= TEXT('z')) || (C >= TEXT('A') && C <= TEXT('Z'));
+		if (!bLetter && !(C >= TEXT('0') && C <= TEXT('9')) && C != TEXT('-') && C != TEXT('.'))
+		{
+			return false;
+		}
+	}
+	OutAddress = FString::Printf(TEXT("%s:%d"), *Host.ToLower(), Port);
+	return true;
+}
+
+FString VornicLocalPackage::HostPortOf(const FString& Text)
+{
+	FString Address;
+	return ParseAddress(Text, Address) ? Address : FString();
+}
+
+void VornicLocalPackage::SetSessionToken(const FString& Address, const FString& Token)
+{
+	const FString Key = Address.ToLower();
+	if (Token.IsEmpty())
+	{
+		SessionTokens().Remove(Key);
+	}
+	else
+	{
+		SessionTokens().Add(Key, Token);
+	}
+}
+
+bool VornicLocalPackage::HasPin(const FString& Address)
+{
+	return SessionTokens().Contains(Address.ToLower());
+}
+
+TMap<FString, FString> VornicLocalPackage::RequestHeaders(const FString& Url)
 {
 	TMap<FString, FString> Headers;
 	Headers.Add(TEXT("X-Device-Name"), FPlatformProcess::ComputerName());
 	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 	const EDeviceCategory Category = Hardware ? Hardware->GetDeviceCategory() : EDeviceCategory::eUnitialized;
 	Headers.Add(TEXT("X-Device-Kind"), Category == EDeviceCategory::eStandaloneHMD ? TEXT("headset")
-		: Category == EDeviceCategory::eTouchScreen                             ? TEXT("touch")
+		: Category == EDeviceCategory::eTouchScreen                             ? TEXT("phone")
 																				: TEXT("desktop"));
+	// The token goes only to the desktop that granted it: it is kept under that desktop's address.
+	const FString Address = HostPortOf(Url);
+	if (const FString* Token = Address.IsEmpty() ? nullptr : SessionTokens().Find(Address))
+	{
+		Headers.Add(TEXT("X-Session-Token"), *Token);
+	}
 	return Headers;
 }
 
-FString VornicLocalPackage::DownloadFailedMessage(const FString& /*Url*/, const FString& /*Error*/)
+FString VornicLocalPackage::DownloadFailedMessage(const FString& Url, const FString& Error)
 {
+	if (Error.Equals(TEXT("LocalAccessDenied"), ESearchCase::IgnoreCase))
+	{
+		const FString Address = HostPortOf(Url);
+		if (!Address.IsEmpty())
+		{
+			SessionTokens().Remove(Address);
+		}
+		return VornicNewPortalLoc(TEXT("LocalPackageAccessDenied"),
+			TEXT("The computer no longer lets this device in. Connect again from Connect to Computer."));
+	}
+	static const TCHAR* const Stopped[] = {TEXT("NetworkError"), TEXT("FileNotFoundError"), TEXT("PackageDownloadFailed"), TEXT("PackageRequestFailed")};
+	for (const TCHAR* Key : Stopped)
+	{
+		if (Error.Equals(Key, ESearchCase::IgnoreCase))
+		{
+			return VornicNewPortalLoc(TEXT("LocalPackageSharingStopped"),
+				TEXT("Sharing stopped. The computer stopped sharing before the download finished. Ask the person sharing to start again."));
+		}
+	}
 	return FString();
 }

@@ -59,9 +59,22 @@ namespace VornicLocalPackage
 	// A desktop on the local network: "localhost", a ".local" name, or a dotted IPv4 address in
 	// 10/8, 172.16/12, 192.168/16 or 127/8 (case-insensitive).
 	VORNICRIZIZIRI_API bool IsPrivateHost(const FString& Host);
-	// The headers that identify this device to a sharing desktop ("X-Device-Name", "X-Device-Kind").
+	// A share address ("host[:port]", optionally after "http://", anything from the first "/", "?" or
+	// "#" dropped) as "host:port" in lower case, port 8080 when none is given. False for another
+	// scheme, a port outside 1-65535 or a host with other characters than letters, digits, "-" and ".".
+	VORNICRIZIZIRI_API bool ParseAddress(const FString& Input, FString& OutAddress);
+	// The normalised address of any text ParseAddress accepts (a package URL too), else empty. Session
+	// tokens are kept under it.
+	VORNICRIZIZIRI_API FString HostPortOf(const FString& Text);
+	// The session token a sharing desktop granted after its PIN, kept in memory only (never written)
+	// under the normalised address; an empty token removes it.
+	VORNICRIZIZIRI_API void SetSessionToken(const FString& Address, const FString& Token);
+	VORNICRIZIZIRI_API bool HasPin(const FString& Address);
+	// The headers that identify this device to a sharing desktop ("X-Device-Name", "X-Device-Kind",
+	// and "X-Session-Token" only when that very desktop granted one).
 	VORNICRIZIZIRI_API TMap<FString, FString> RequestHeaders(const FString& Url);
 	// The local-sharing message for a failed download from a sharing desktop; empty when it has none.
+	// A refused access also forgets the desktop's session token.
 	VORNICRIZIZIRI_API FString DownloadFailedMessage(const FString& Url, const FString& Error);
 	// The navigation switch a stored package opens with on this kind of device.
 	VORNICRIZIZIRI_API FString StoredPackageSwitch(uint8 DeviceCategory);

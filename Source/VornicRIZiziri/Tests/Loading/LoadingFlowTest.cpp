@@ -165,6 +165,39 @@ TEST(LoadingFlowRules, ProgressBandsPrivateHostsAndErrorTexts)
 	EXPECT_EQ(VornicLoadingErrorText(TEXT("E_NO_SUCH_KEY")), Generic + TEXT(" (E_NO_SUCH_KEY)"));
 }
 
+TEST(LocalSharing, AddressesTokensAndDownloadFailureTexts)
+{
+	const std::pair<const TCHAR*, const TCHAR*> Addresses[] = {{TEXT("Desk.local"), TEXT("desk.local:8080")},
+		{TEXT(" http://192.168.1.20:9000/files/a.vrpackage?x#y "), TEXT("192.168.1.20:9000")}, {TEXT("HTTP://Host-1"), TEXT("host-1:8080")},
+		{TEXT("https://desk.local"), TEXT("")}, {TEXT("desk.local:0"), TEXT("")}, {TEXT("desk.local:65536"), TEXT("")},
+		{TEXT("desk.local:"), TEXT("")}, {TEXT("desk.:80"), TEXT("")}, {TEXT("de_sk:80"), TEXT("")}, {TEXT(""), TEXT("")}};
+	for (const auto& [Text, Address] : Addresses)
+	{
+		EXPECT_EQ(VornicLocalPackage::HostPortOf(Text), Address) << TCHAR_TO_UTF8(Text);
+	}
+
+	// A token reaches only the desktop that granted it; a refused access forgets it.
+	const FString Url = TEXT("http://192.168.1.20:9000/files/a.vrpackage");
+	VornicLocalPackage::SetSessionToken(TEXT("192.168.1.20:9000"), TEXT("tok-1"));
+	EXPECT_EQ(VornicLocalPackage::RequestHeaders(Url).FindRef(TEXT("X-Session-Token")), TEXT("tok-1"));
+	EXPECT_FALSE(VornicLocalPackage::RequestHeaders(TEXT("http://192.168.1.20:9001/a.vrpackage")).Contains(TEXT("X-Session-Token")));
+	EXPECT_FALSE(VornicLocalPackage::RequestHeaders(TEXT("http://192.168.1.21:9000/a.vrpackage")).Contains(TEXT("X-Session-Token")));
+	EXPECT_TRUE(VornicLocalPackage::RequestHeaders(Url).Contains(TEXT("X-Device-Name")));
+
+	const FString Stopped = VornicLocalPackage::DownloadFailedMessage(Url, TEXT("packagedownloadfailed"));
+	EXPECT_TRUE(Stopped.StartsWith(TEXT("Sharing stopped."))) << TCHAR_TO_UTF8(*Stopped);
+	for (const TCHAR* Key : {TEXT("NetworkError"), TEXT("FileNotFoundError"), TEXT("PackageRequestFailed")})
+	{
+		EXPECT_EQ(VornicLocalPackage::DownloadFailedMessage(Url, Key), Stopped) << TCHAR_TO_UTF8(Key);
+	}
+	EXPECT_TRUE(VornicLocalPackage::HasPin(TEXT("192.168.1.20:9000")));
+	EXPECT_TRUE(VornicLocalPackage::DownloadFailedMessage(Url, TEXT("ReadingFailed")).IsEmpty());
+	EXPECT_TRUE(VornicLocalPackage::HasPin(TEXT("192.168.1.20:9000"))) << "only a refused access forgets the token";
+	EXPECT_TRUE(VornicLocalPackage::DownloadFailedMessage(Url, TEXT("LocalAccessDenied")).StartsWith(TEXT("The computer no longer lets")));
+	EXPECT_FALSE(VornicLocalPackage::HasPin(TEXT("192.168.1.20:9000")));
+	EXPECT_FALSE(VornicLocalPackage::RequestHeaders(Url).Contains(TEXT("X-Session-Token")));
+}
+
 TEST_F(LoadingFlow, ASceneNamedOnTheCommandLineOpens)
 {
 	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder.Path / "room.vrsim"));
@@ -223,6 +256,8 @@ TEST_F(LoadingFlow, ADownloadedPackageOpensAndAFailedReadIsDownloadedOnceMore)
 		SCOPED_TRACE(Case.Name);
 		VornicTest::FWebServiceStandIn Web;
 		Web.SetAnswer("GET", "/files/room.vrpackage", 200, *Case.First);
+		// The sharing desktop granted this device a session: its downloads carry the token.
+		VornicLocalPackage::SetSessionToken(VornicLocalPackage::HostPortOf(F(Web.Origin())), TEXT("session-7"));
 		FPlayWorld World;
 		// The stand-in runs on 127.0.0.1: a desktop on the local network, so no download check.
 		Start(World, F(Web.Origin() + "/files/room.vrpackage"));
@@ -240,7 +275,9 @@ TEST_F(LoadingFlow, ADownloadedPackageOpensAndAFailedReadIsDownloadedOnceMore)
 		{
 			Downloads += Request.Target == "/files/room.vrpackage";
 			EXPECT_NE(Request.Target, "/content/can/download");
+			EXPECT_EQ(Request.Header("X-Session-Token"), "session-7");
 		}
+		VornicLocalPackage::SetSessionToken(VornicLocalPackage::HostPortOf(F(Web.Origin())), FString());
 		EXPECT_EQ(Downloads, Case.Downloads);
 		EXPECT_EQ(Result.bPawnGone, Case.bOpens) << TCHAR_TO_UTF8(*Result.Error);
 		EXPECT_EQ(NodesNamed(World, TEXT("Box")), Case.bOpens ? 1 : 0);

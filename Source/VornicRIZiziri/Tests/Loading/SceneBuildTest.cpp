@@ -40,7 +40,22 @@ namespace
 			ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " -size 1x1 'xc:rgba(0,0,0,0)' 'xc:rgba(0,0,0,1)' +append PNG32:'"
 				+ (Scene / "tex/alpha.png").string() + "'"));
 			ReaderTest::WriteBytes(Folder.Path / "outside.ies", "IESNA:LM-63-2002\n");
-			const std::string Fixture = ReaderTest::ReadBytes(ReaderTest::fs::path(VORNIC_SOURCE_DIR) / "Source/VornicRIZiziri/Tests/Readers/Fixtures/scene.txtpb");
+			std::string Fixture = ReaderTest::ReadBytes(ReaderTest::fs::path(VORNIC_SOURCE_DIR) / "Source/VornicRIZiziri/Tests/Readers/Fixtures/scene.txtpb");
+			// Three plain meshes of one material with a bake coordinate set: two light-baked with
+			// different light maps, one without a light map.
+			const std::string Before = "    scenenodes { GUID: \"c0000000-0000-0000-0000-000000000023\" Name: \"Flipped\"";
+			const size_t At = Fixture.find(Before);
+			ASSERT_NE(At, std::string::npos);
+			const auto Baked = [](const std::string& Key, const std::string& Name, const std::string& LightMap) {
+				return "    scenenodes { GUID: \"c0000000-0000-0000-0000-0000000000" + Key + "\" Name: \"" + Name + "\" node3DObjectPacked {"
+					" VerticesTable: \"10000000-0000-0000-0000-000000000001\" NormalsTable: \"20000000-0000-0000-0000-000000000001\""
+					" PolygonsTable: \"40000000-0000-0000-0000-000000000001\""
+					" TextureCoordinateTables { key: \"Diffuse\" value: \"30000000-0000-0000-0000-000000000001\" }"
+					" TextureCoordinateTables { key: \"Bake\" value: \"30000000-0000-0000-0000-000000000002\" }"
+					" MaterialGUID: \"80000000-0000-0000-0000-000000000001\""
+					+ (LightMap.empty() ? std::string() : " LightBake { LightMap: \"" + LightMap + "\" }") + " } }\n";
+			};
+			Fixture.insert(At, Baked("b1", "BakedRed", "tex/red.png") + Baked("b2", "BakedAlpha", "tex/alpha.png") + Baked("b3", "Unbaked", ""));
 			ASSERT_TRUE(ReaderTest::EncodeDocument(Fixture, Scene / "scene.vrsim"));
 		}
 
@@ -158,4 +173,64 @@ TEST_F(SceneBuild, BadLinksBuildWhatTheyCanAndNothingOutsideTheFolderIsTouched)
 	EXPECT_TRUE(Sound->GetFileName().IsEmpty());
 	// The light profile named with ".." was refused and left where it was.
 	EXPECT_TRUE(ReaderTest::fs::exists(Folder.Path / "outside.ies"));
+}
+
+TEST_F(SceneBuild, LightBakedMeshesDrawWithTheirOwnMaterialOverTheirLightMapAndBakeCoordinates)
+{
+	ReadScene();
+	ASSERT_EQ(Report.NumFinished, 1);
+	AVornic3DObjectNode* Red = Node<AVornic3DObjectNode>(TEXT("BakedRed"));
+	AVornic3DObjectNode* Alpha = Node<AVornic3DObjectNode>(TEXT("BakedAlpha"));
+	AVornic3DObjectNode* Plain = Node<AVornic3DObjectNode>(TEXT("Unbaked"));
+	ASSERT_TRUE(Red && Alpha && Plain);
+	UVornicData* Data = World.GameState()->GetVornicData();
+	UTexture* RedMap = Data->GetTextureByPath(FString((Scene / "tex/red.png").string().c_str()));
+	UTexture* AlphaMap = Data->GetTextureByPath(FString((Scene / "tex/alpha.png").string().c_str()));
+	ASSERT_TRUE(RedMap && AlphaMap);
+
+	// The node without a light map draws with the material actor's own basic material.
+	AVornicMaterial* Shared = Plain->Material;
+	ASSERT_TRUE(IsValid(Shared));
+	EXPECT_EQ(Plain->LightMapTexture, nullptr);
+	EXPECT_EQ(Plain->GetBasicMaterial(0), Shared->BasicMaterial);
+
+	struct FCase
+	{
+		AVornic3DObjectNode* Node;
+		UTexture* LightMap;
+	};
+	TArray<UVornicBasicMaterial*> Own;
+	for (const FCase& Case : {FCase{Red, RedMap}, FCase{Alpha, AlphaMap}})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Node->GetName()));
+		UVornicBasicMaterial* Basic = Case.Node->GetBasicMaterial(0);
+		ASSERT_NE(Basic, nullptr);
+		EXPECT_NE(Basic, Shared->BasicMaterial) << "a light-baked node has a material of its own";
+		EXPECT_EQ(Basic->ParentMaterialName, TEXT("GeneralMaterial"));
+		EXPECT_EQ(Basic->GetTextureOverride(TEXT("LightMap")), Case.LightMap);
+		EXPECT_EQ(Basic->LightMapTexture, Case.LightMap);
+		EXPECT_EQ(Case.Node->LightMapTexture, Case.LightMap);
+		// It follows the shared material actor.
+		EXPECT_EQ(Basic->GetAttachedParent(), Shared);
+		EXPECT_EQ(Case.Node->GetMaterial(), Shared);
+		EXPECT_EQ(Case.Node->GetStaticMeshComponent()->GetMaterial(0), Basic);
+		// The mesh carries the bake coordinate set as its second channel.
+		const TSharedPtr<FVornicGeometry> Geometry = Case.Node->GetGeometry(0);
+		ASSERT_TRUE(Geometry && Geometry->UVsTable);
+		FVornicUVsTable& UVs = *Geometry->UVsTable;
+		ASSERT_EQ(UVs.GetNumChannels(), 2u);
+		EXPECT_EQ(UVs.GetChannelInfo(1).Name, TEXT("Bake"));
+		EXPECT_EQ(UVs.GetUV(1, 0), FVector2f(0.5f, 0.75f));
+		EXPECT_TRUE(Case.Node->IsMeshBuilt());
+		Own.Add(Basic);
+	}
+	ASSERT_EQ(Own.Num(), 2);
+	EXPECT_NE(Own[0], Own[1]);
+	// A later change of the shared material reaches the light-baked copies, each keeping its light map.
+	int32 Followers = 0;
+	for (const TWeakObjectPtr<UVornicBasicMaterial>& Attached : Shared->AttachedBasicMaterials)
+	{
+		Followers += Own.Contains(Attached.Get());
+	}
+	EXPECT_EQ(Followers, 2);
 }
