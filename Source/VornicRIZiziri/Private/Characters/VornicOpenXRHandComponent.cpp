@@ -1,6 +1,8 @@
 #include "Characters/VornicOpenXRHandComponent.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Characters/VornicFingerCollisionOpenXR.h"
+#include "Characters/VornicVRActor.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Engine/World.h"
@@ -11,6 +13,7 @@
 #include "Managers/VornicPathsManager.h"
 #include "Math/RotationMatrix.h"
 #include "Misc/FileHelper.h"
+#include "Engine/SkeletalMesh.h"
 #include "Rest/VornicRestAPI.h"
 #include "TimerManager.h"
 
@@ -120,6 +123,127 @@ void UVornicOpenXRHandComponent::BeginPlay()
 		}), GestureInterval, true);
 	}
 	SetComponentTickEnabled(true);
+	SetupPhysics();
+	SetupBoneNames();
+	MeshReferenceLength = ComputeMeshReferenceLength();
+}
+
+void UVornicOpenXRHandComponent::SetupBoneNames()
+{
+	static const TPair<int32, const TCHAR*> Pairs[] = {{1, TEXT("_wrist")}, {2, TEXT("_thumb1")}, {3, TEXT("_thumb2")}, {4, TEXT("_thumb3")},
+		{7, TEXT("_index1")}, {8, TEXT("_index2")}, {9, TEXT("_index3")}, {12, TEXT("_middle1")}, {13, TEXT("_middle2")}, {14, TEXT("_middle3")},
+		{17, TEXT("_ring1")}, {18, TEXT("_ring2")}, {19, TEXT("_ring3")}, {21, TEXT("_pinky0")}, {22, TEXT("_pinky1")}, {23, TEXT("_pinky2")},
+		{24, TEXT("_pinky3")}};
+	JointToBoneName.Reset();
+	BoneNames.Reset();
+	const FString Prefix = IsRightHand() ? TEXT("b_r") : TEXT("b_l");
+	for (const TPair<int32, const TCHAR*>& Pair : Pairs)
+	{
+		const FName Bone(*(Prefix + Pair.Value));
+		JointToBoneName.Emplace(Pair.Key, Bone);
+		BoneNames.Add(Bone);
+	}
+}
+
+float UVornicOpenXRHandComponent::ComputeMeshReferenceLength() const
+{
+	const USkeletalMesh* Mesh = SkeletalMesh;
+	if (!Mesh)
+	{
+		return 0.0f;
+	}
+	TArray<FTransform> Pose;
+	Mesh->GetRefSkeleton().GetComponentSpaceRefPose(Pose);
+	const FString Prefix = IsRightHand() ? TEXT("b_r") : TEXT("b_l");
+	auto At = [&](const TCHAR* Suffix) {
+		const int32 Index = Mesh->GetRefSkeleton().FindBoneIndex(FName(*(Prefix + Suffix)));
+		return Pose.IsValidIndex(Index) ? Pose[Index].GetLocation() : FVector::ZeroVector;
+	};
+	const FVector Chain[4] = {At(TEXT("_wrist")), At(TEXT("_middle1")), At(TEXT("_middle2")), At(TEXT("_middle3"))};
+	return float(FVector::Dist(Chain[0], Chain[1]) + FVector::Dist(Chain[1], Chain[2]) + FVector::Dist(Chain[2], Chain[3]));
+}
+
+// Finger capsules ------------------------------------------------------------------------------------
+
+void UVornicOpenXRHandComponent::SetupPhysics()
+{
+	if (!HandCapsules.IsEmpty())
+	{
+		return;
+	}
+	for (int32 Index = 0; Index < UVornicFingerCollisionOpenXR::NumCapsules; ++Index)
+	{
+		if (UVornicFingerCollisionOpenXR* Capsule = UVornicFingerCollisionOpenXR::MakeOn(this, Index, IsRightHand()))
+		{
+			HandCapsules.Add(Capsule);
+			Capsule->OnComponentBeginOverlap.AddDynamic(this, &UVornicOpenXRHandComponent::OnOpenXRHandOverlapBegin);
+			Capsule->OnComponentEndOverlap.AddDynamic(this, &UVornicOpenXRHandComponent::OnOpenXRHandOverlapEnd);
+		}
+	}
+}
+
+void UVornicOpenXRHandComponent::SetTracked(bool bTracked)
+{
+	if (bTracked == bHandTracked)
+	{
+		return;
+	}
+	bHandTracked = bTracked;
+	if (!bTracked)
+	{
+		bHandScaled = false;
+	}
+	for (UVornicFingerCollisionOpenXR* Capsule : HandCapsules)
+	{
+		if (IsValid(Capsule))
+		{
+			if (bTracked)
+			{
+				Capsule->SwitchOn(IsRightHand());
+			}
+			else
+			{
+				Capsule->SwitchOff();
+			}
+		}
+	}
+}
+
+void UVornicOpenXRHandComponent::OnOpenXRHandOverlapBegin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
+	int32 /*OtherBodyIndex*/, bool /*bFromSweep*/, const FHitResult& /*SweepResult*/)
+{
+	HandleCapsuleContact(OverlappedComp, OtherActor, OtherComp, true);
+}
+
+void UVornicOpenXRHandComponent::OnOpenXRHandOverlapEnd(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
+	int32 /*OtherBodyIndex*/)
+{
+	HandleCapsuleContact(OverlappedComp, OtherActor, OtherComp, false);
+}
+
+void UVornicOpenXRHandComponent::HandleCapsuleContact(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, bool bBegin)
+{
+	AActor* Owner = GetOwner();
+	if (!OtherActor || OtherActor == Owner)
+	{
+		return;
+	}
+	const UVornicFingerCollisionOpenXR* Mine = Cast<UVornicFingerCollisionOpenXR>(OverlappedComp);
+	// The user's other hand: the other hand actor of the same pawn.
+	const AVornicVRActor* OtherHand = Cast<AVornicVRActor>(OtherActor);
+	if (OtherHand && Owner && OtherHand->GetOwner() && OtherHand->GetOwner() == Owner->GetOwner())
+	{
+		const UVornicFingerCollisionOpenXR* Theirs = Cast<UVornicFingerCollisionOpenXR>(OtherComp);
+		if (Mine && Theirs && Mine->FingerId != 0 && Theirs->FingerId != 0)
+		{
+			(bBegin ? OnHandsOverlapBegin : OnHandsOverlapEnd).Broadcast(Mine->FingerId, Theirs->FingerId);
+		}
+		return;
+	}
+	if (Mine)
+	{
+		(bBegin ? OnFingerOverlapBegin : OnFingerOverlapEnd).Broadcast(Mine->FingerId, OtherComp);
+	}
 }
 
 void UVornicOpenXRHandComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -164,15 +288,11 @@ TArray<FTransform> UVornicOpenXRHandComponent::GetJointsTransforms()
 			Result.Add(FTransform(Rotation, Location, FVector::OneVector));
 		}
 	}
-	if (Result.Num() == NumJoints)
-	{
-		bHandTracked = true;
-	}
-	else
+	if (Result.Num() != NumJoints)
 	{
 		Result.Reset();
-		bHandTracked = false;
 	}
+	SetTracked(Result.Num() == NumJoints);
 	return Result;
 }
 
@@ -223,6 +343,42 @@ void UVornicOpenXRHandComponent::UpdateOpenXRHandsTransform()
 		bShoulderValid = false;
 		LastBeamTime = 0.0;
 		return;
+	}
+	auto J = [this](int32 Index) { return JointTransforms[Index].GetLocation(); };
+	if (!bHandScaled)
+	{
+		if (MeshReferenceLength <= 0.0001f)
+		{
+			MeshReferenceLength = ComputeMeshReferenceLength();
+		}
+		const double Tracked = FVector::Dist(J(MiddleProximal), J(Wrist)) + FVector::Dist(J(MiddleIntermediate), J(MiddleProximal))
+			+ FVector::Dist(J(MiddleDistal), J(MiddleIntermediate));
+		if (MeshReferenceLength > 0.0001f && Tracked > 0.0001)
+		{
+			HandScale = FMath::Clamp(float(Tracked / MeshReferenceLength), 0.6f, 1.6f);
+			SetWorldScale3D(FVector(HandScale));
+			bHandScaled = true;
+		}
+	}
+	// The mesh's bone axes differ from the runtime's joint axes by a fixed turn per hand.
+	const FQuat Correction = (IsRightHand() ? FRotator(0.0, 180.0, 90.0) : FRotator(0.0, 0.0, -90.0)).Quaternion();
+	TArray<FTransform> Bones;
+	Bones.Reserve(JointToBoneName.Num());
+	for (const TPair<int32, FName>& Pair : JointToBoneName)
+	{
+		const FTransform& Joint = JointTransforms[Pair.Key];
+		FQuat Rotation = Joint.GetRotation() * Correction;
+		Rotation = Rotation.SizeSquared() <= UE_SMALL_NUMBER ? FQuat::Identity : Rotation.GetNormalized();
+		Bones.Add(FTransform(Rotation, Joint.GetLocation(), Joint.GetScale3D()));
+	}
+	SetHandBoneTransform(BoneNames, Bones);
+	// Capsules moved with the bones: their contacts follow this frame.
+	for (UVornicFingerCollisionOpenXR* Capsule : HandCapsules)
+	{
+		if (IsValid(Capsule) && Capsule->IsRegistered() && Capsule->IsCollisionEnabled())
+		{
+			Capsule->UpdateOverlaps();
+		}
 	}
 	UpdateStabilizedBeamPose();
 }

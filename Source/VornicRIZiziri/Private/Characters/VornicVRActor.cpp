@@ -1,5 +1,7 @@
 #include "Characters/VornicVRActor.h"
 
+#include "Characters/VornicController.h"
+#include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Components/ArrowComponent.h"
@@ -7,7 +9,10 @@
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetInteractionComponent.h"
+#include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
+#include "Managers/VornicFeatureManager.h"
+#include "TimerManager.h"
 #include "GameFramework/WorldSettings.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -80,9 +85,6 @@ AVornicVRActor::AVornicVRActor()
 	ArcDirection->SetupAttachment(ControllerMesh);
 	ArcDirection->SetRelativeLocation(FVector(-1.0385, 2.529867, -8.11225));
 
-	HandComponentReplica = CreateDefaultSubobject<USceneComponent>(TEXT("HandComponentReplica"));
-	HandComponentReplica->SetupAttachment(VRActorOrigin);
-
 	ArcEndPoint = MakeMarker(this, TEXT("ArcEndPoint"), VRActorOrigin, FVector(0.07));
 	ArcEndPoint->SetUsingAbsoluteLocation(true);
 	ArcEndPoint->SetUsingAbsoluteRotation(true);
@@ -124,12 +126,21 @@ void AVornicVRActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLi
 	DOREPLIFETIME(AVornicVRActor, VRActorOrigin);
 	DOREPLIFETIME(AVornicVRActor, ControllerMesh);
 	DOREPLIFETIME(AVornicVRActor, bShowBeam);
+	DOREPLIFETIME(AVornicVRActor, bHandTrackingEnabled);
+	DOREPLIFETIME(AVornicVRActor, VRHandNode);
+	DOREPLIFETIME(AVornicVRActor, VRAvatarNode);
+	DOREPLIFETIME_CONDITION(AVornicVRActor, HandComponentReplica, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(AVornicVRActor, OpenXRHandBones, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(AVornicVRActor, HandBonesTransform, COND_SkipOwner);
+	DOREPLIFETIME_CONDITION(AVornicVRActor, HandBeamTransform, COND_SkipOwner);
 }
 
 void AVornicVRActor::BeginPlay()
 {
 	Super::BeginPlay();
 	DeactivateTeleporter();
+	RightHandMesh = LoadObject<USkeletalMesh>(nullptr, UVornicHandComponentReplica::RightHandMeshPath);
+	LeftHandMesh = LoadObject<USkeletalMesh>(nullptr, UVornicHandComponentReplica::LeftHandMeshPath);
 }
 
 void AVornicVRActor::Tick(float DeltaSeconds)
@@ -139,10 +150,32 @@ void AVornicVRActor::Tick(float DeltaSeconds)
 	ClearArc();
 	if (IsLocallyControlled())
 	{
-		if (OpenXRHandComponent)
+		if (IsLive(OpenXRHandComponent) && bHandTrackingEnabled && IsLive(ControllerMesh))
+		{
+			// The controller mesh rides on the tracked wrist.
+			const FTransform Wrist = OpenXRHandComponent->GetSocketTransform(WristSocket());
+			const FTransform Offset(FRotator(0.0, -90.0, 90.0), IsRightHandSource() ? FVector(-6.0, 7.0, 0.0) : FVector(8.0, 5.0, 0.0));
+			ControllerMesh->SetWorldTransform(Offset * Wrist);
+		}
+		const bool bTracked = IsHandTracked();
+		if (AVornicController* Controller = Cast<AVornicController>(GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr))
+		{
+			if (bTracked != bHandTrackingEnabled)
+			{
+				Controller->Server_SetHandTrackingEnabled(bTracked);
+			}
+		}
+		if (bHandTrackingEnabled && bTracked)
 		{
 			UpdateHandBeamLocation();
 		}
+	}
+	if (bTeleporterActive)
+	{
+		UpdateTeleporter(DeltaSeconds);
+	}
+	if (IsLocallyControlled())
+	{
 		if (bShowBeam)
 		{
 			FHitResult Hit;
@@ -164,10 +197,6 @@ void AVornicVRActor::Tick(float DeltaSeconds)
 		{
 			UpdateInteractionBeam(Hit);
 		}
-	}
-	if (bTeleporterActive)
-	{
-		UpdateTeleporter(DeltaSeconds);
 	}
 }
 
@@ -226,10 +255,24 @@ void AVornicVRActor::InitOpenXRHandComponent()
 	{
 		return;
 	}
-	OpenXRHandComponent = NewObject<UVornicOpenXRHandComponent>(this, TEXT("OpenXRHand"));
+	OpenXRHandComponent = NewObject<UVornicOpenXRHandComponent>(this, TEXT("OpenXRHandComponent"));
 	OpenXRHandComponent->HandSide = HandSide;
+	OpenXRHandComponent->SetSkeletalMesh(HandMeshForSide());
 	OpenXRHandComponent->SetupAttachment(VRActorOrigin);
+	OpenXRHandComponent->SetCollisionObjectType(IsRightHandSource() ? ECC_GameTraceChannel3 : ECC_GameTraceChannel5);
+	OpenXRHandComponent->SetCollisionResponseToAllChannels(ECR_Ignore);
+	OpenXRHandComponent->OnFingerOverlapBegin.AddUObject(this, &AVornicVRActor::OnHandOverlapBegin);
+	OpenXRHandComponent->OnFingerOverlapEnd.AddUObject(this, &AVornicVRActor::OnHandOverlapEnd);
+	OpenXRHandComponent->OnHandsOverlapBegin.AddUObject(this, &AVornicVRActor::OnHandOverlapHandBegin);
+	OpenXRHandComponent->OnHandsOverlapEnd.AddUObject(this, &AVornicVRActor::OnHandOverlapHandEnd);
 	OpenXRHandComponent->RegisterComponent();
+	OpenXRHandComponent->SetVisibility(false, true);
+	OpenXRHandComponent->SetHandOpacity(GetSceneHandOpacity());
+	if (UWorld* World = GetWorld())
+	{
+		// The mode check runs for the hand's whole life.
+		World->GetTimerManager().SetTimer(HandRepTimer, FTimerDelegate::CreateUObject(this, &AVornicVRActor::StartHandRep), 1.0f, true, 1.0f);
+	}
 	if (AVornicVRCharacter* Character = GetVRCharacter())
 	{
 		Character->FinishSetupHandComponent(HandSide);
@@ -666,44 +709,98 @@ AVornicVRHandsNode* AVornicVRActor::GetHandNode() const
 
 void AVornicVRActor::SetHandNode(AVornicVRHandsNode* Node)
 {
-	if (Node && GetHandNode() == Node)
+	if (GetHandNode() == Node)
 	{
 		return;
 	}
-	const bool bTracked = GetOpenXRHandComponent() != nullptr && IsHandTracked();
 	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
 	{
-		if (!bTracked)
+		if (!bHandTrackingEnabled)
 		{
-			bControllerMeshShown = true;
+			Clients_ToggleMeshVisibilty(true);
 		}
-		VRHandNode = nullptr;
-		return;
+		Node = nullptr;
 	}
-	bControllerMeshShown = false;
-	if (bTracked)
+	else
 	{
-		Node->SetViewerVisibility(false, true, false);
+		Clients_ToggleMeshVisibilty(false);
+		if (bHandTrackingEnabled)
+		{
+			Node->SetViewerVisibility(false, true, false);
+		}
 	}
 	VRHandNode = Node;
+	Server_CheckControllers();
 }
 
-void AVornicVRActor::Server_SetAvatarNode_Implementation(AVornicTransformNode* Node)
+AVornicTransformNode* AVornicVRActor::GetAvatarNode() const
 {
-	AvatarNode = Node;
+	return VRAvatarNode.Get();
+}
+
+void AVornicVRActor::Server_SetAvatarNode_Implementation(AVornicTransformNode* HandNode)
+{
+	VRAvatarNode = HandNode;
+	Clients_SetAvatarNode(HandNode);
+	Server_CheckControllers();
+}
+
+void AVornicVRActor::Clients_SetAvatarNode_Implementation(AVornicTransformNode* HandNode)
+{
+	if (!IsLocallyControlled() || !IsValid(HandNode))
+	{
+		return;
+	}
+	// The user's own avatar hand never blocks the beam.
+	AddNewIgnoredActor(HandNode);
+	for (const TWeakObjectPtr<AVornicTransformNode>& Child : HandNode->GetRecursiveChildren())
+	{
+		AddNewIgnoredActor(Child.Get());
+	}
 }
 
 void AVornicVRActor::Server_SetControllerVisibility_Implementation(bool bVisible)
 {
-	Multicast_SetControllerVisibility(bVisible);
+	if (bVisible)
+	{
+		Clients_CheckControllers();
+	}
+	else
+	{
+		Clients_HideContollers();
+	}
 }
 
-void AVornicVRActor::Multicast_SetControllerVisibility_Implementation(bool bVisible)
+void AVornicVRActor::Clients_HideContollers_Implementation()
 {
-	if (!IsLocallyControlled())
+	SetShown(HandComponentReplica, false);
+	if (HasAuthority())
 	{
-		SetActorHiddenInGame(!bVisible);
+		if (AVornicTransformNode* Avatar = VRAvatarNode.Get(); IsValid(Avatar) && !Avatar->IsActorBeingDestroyed())
+		{
+			Avatar->SetVisibility(false, true);
+		}
+		if (AVornicVRHandsNode* Gadget = GetHandNode(); IsValid(Gadget) && !Gadget->IsActorBeingDestroyed())
+		{
+			Gadget->SetViewerVisibility(false, true, true);
+		}
 	}
+	SetShown(ControllerMesh, false, false);
+}
+
+void AVornicVRActor::Clients_ToggleMeshVisibilty_Implementation(bool bVisible)
+{
+	SetShown(ControllerMesh, bVisible, false);
+}
+
+void AVornicVRActor::Server_CheckControllers_Implementation()
+{
+	Clients_CheckControllers();
+}
+
+void AVornicVRActor::Clients_CheckControllers_Implementation()
+{
+	OnRep_bHandTrackingEnabled();
 }
 
 // Hand events for the scene logic ---------------------------------------------------------------------
@@ -742,4 +839,521 @@ void AVornicVRActor::Server_OnHandOverlapHandEnd_Implementation(uint64 PartA, ui
 	{
 		GameState->OnHandHandOverlapEnd.Broadcast(PartA, PartB, Character->GetSimController());
 	}
+}
+
+// Tracked-hand mode -------------------------------------------------------------------------------------
+
+namespace
+{
+	const FRotator WristControllerRotation(0.0, -90.0, 90.0);
+}
+
+FName AVornicVRActor::WristSocket() const
+{
+	return IsRightHandSource() ? FName(TEXT("b_r_wrist")) : FName(TEXT("b_l_wrist"));
+}
+
+USkeletalMesh* AVornicVRActor::HandMeshForSide() const
+{
+	if (!RightHandMesh && !LeftHandMesh)
+	{
+		// Asked before BeginPlay (a replica arriving early).
+		return LoadObject<USkeletalMesh>(nullptr, IsRightHandSource() ? UVornicHandComponentReplica::RightHandMeshPath : UVornicHandComponentReplica::LeftHandMeshPath);
+	}
+	return IsRightHandSource() ? RightHandMesh : LeftHandMesh;
+}
+
+float AVornicVRActor::GetSceneHandOpacity() const
+{
+	const AVornicViewerGameState* GameState = ViewerGameStateOf(*this);
+	return GameState && GameState->VornicFeatureManagerInstance ? GameState->VornicFeatureManagerInstance->GetPermGUISettings().VRHandOpacity : 1.0f;
+}
+
+void AVornicVRActor::AttachControllerMeshToWrist(USceneComponent* Hand)
+{
+	if (!IsLive(ControllerMesh) || !IsLive(Hand))
+	{
+		return;
+	}
+	ControllerMesh->AttachToComponent(Hand, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false), WristSocket());
+	ControllerMesh->SetRelativeLocation(IsRightHandSource() ? FVector(-6.0, 7.0, 0.0) : FVector(8.0, 5.0, 0.0));
+	ControllerMesh->SetRelativeRotation(WristControllerRotation);
+}
+
+void AVornicVRActor::TeleportPreviewOff()
+{
+	bTeleporterActive = false;
+	TeleportRotation = FRotator::ZeroRotator;
+	SetShown(TeleportCylinder, false);
+	SetShown(ArcEndPoint, false, false);
+	SetShown(ArcSplineComponent, false);
+}
+
+void AVornicVRActor::EndThisHandsGrab()
+{
+	AVornicVRCharacter* Character = GetVRCharacter();
+	UVornicInteractionHandler* Handler = Character ? Character->InteractionHandler : nullptr;
+	const int32 Id = IsRightHandSource() ? AVornicVRCharacter::RightHandId : AVornicVRCharacter::LeftHandId;
+	if (IsValid(Handler) && Handler->IsGrabbing(Id))
+	{
+		Handler->EndGrab(Id);
+	}
+}
+
+void AVornicVRActor::StartHandRep()
+{
+	if (!IsLocallyControlled())
+	{
+		return;
+	}
+	const bool bHandNow = IsLive(OpenXRHandComponent) && !OpenXRHandComponent->HasAnyControllerTracked() && OpenXRHandComponent->IsHandTrackingEnabled();
+	if (bHandNow && !bHandTrackingEnabled)
+	{
+		ResetToHands();
+	}
+	else if (!bHandNow && bHandTrackingEnabled)
+	{
+		ResetToControllers();
+	}
+}
+
+void AVornicVRActor::ResetToHands()
+{
+	TeleportPreviewOff();
+	UWorld* World = GetWorld();
+	if (AVornicController* Controller = Cast<AVornicController>(World ? World->GetFirstPlayerController() : nullptr))
+	{
+		Controller->Server_SetHandTrackingEnabled(true);
+	}
+	EndThisHandsGrab();
+	SetShown(ControllerMesh, false, false);
+	bHandTrackingEnabled = true;
+	if (!IsLive(OpenXRHandComponent))
+	{
+		return;
+	}
+	OpenXRHandComponent->SetVisibility(true, true);
+	ArcDirection->AttachToComponent(OpenXRHandComponent, FAttachmentTransformRules::KeepWorldTransform, WristSocket());
+	ArcDirection->SetRelativeTransform(FTransform::Identity);
+	Server_ResetToHands();
+	if (World)
+	{
+		World->GetTimerManager().SetTimer(HandTransformTimer, FTimerDelegate::CreateUObject(this, &AVornicVRActor::UpdateHandTransform), 0.1f, true);
+		World->GetTimerManager().SetTimer(HandBeamTransformTimer, FTimerDelegate::CreateUObject(this, &AVornicVRActor::UpdateHandBeamTransform), 0.1f, true);
+	}
+	if (IsLive(ControllerMesh))
+	{
+		ControllerMesh->AttachToComponent(OpenXRHandComponent, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
+		ControllerMesh->SetRelativeLocation(IsRightHandSource() ? FVector(-6.0, 7.0, 0.0) : FVector(8.0, 5.0, 0.0));
+		ControllerMesh->SetRelativeRotation(WristControllerRotation);
+	}
+	AVornicTransformNode* Avatar = VRAvatarNode.Get();
+	if (IsValid(Avatar) && !Avatar->IsActorBeingDestroyed() && IsLocallyControlled())
+	{
+		Avatar->AttachNodeToHand(this, WristSocket());
+	}
+}
+
+void AVornicVRActor::ResetToControllers()
+{
+	TeleportPreviewOff();
+	SetShown(OpenXRHandComponent, false);
+	EndThisHandsGrab();
+	UWorld* World = GetWorld();
+	if (AVornicController* Controller = Cast<AVornicController>(World ? World->GetFirstPlayerController() : nullptr))
+	{
+		Controller->Server_SetHandTrackingEnabled(false);
+	}
+	bHandTrackingEnabled = false;
+	if (IsLive(ControllerMesh))
+	{
+		ArcDirection->AttachToComponent(ControllerMesh, FAttachmentTransformRules::KeepWorldTransform);
+		ArcDirection->SetRelativeTransform(FTransform::Identity);
+	}
+	if (IsLive(Pencil))
+	{
+		Pencil->SetRelativeTransform(FTransform::Identity);
+		Pencil->AddLocalRotation(FRotator(-90.0, 0.0, 0.0));
+		Pencil->AddLocalOffset(FVector(3.5, 0.0, 0.0));
+		Pencil->SetWorldScale3D(FVector(0.2));
+	}
+	if (World && World->GetNetMode() != NM_Standalone)
+	{
+		World->GetTimerManager().ClearTimer(HandTransformTimer);
+		World->GetTimerManager().ClearTimer(HandBeamTransformTimer);
+	}
+	Server_ResetToControllers();
+	if (IsLive(ControllerMesh))
+	{
+		ControllerMesh->AttachToComponent(VRActorOrigin, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
+		ControllerMesh->SetRelativeLocation(FVector::ZeroVector);
+		if (!ControllerMesh->IsVisible())
+		{
+			ControllerMesh->SetVisibility(true, false);
+		}
+	}
+	ResetControllersOffset();
+}
+
+void AVornicVRActor::ResetControllersOffset()
+{
+	if (!IsLive(ControllerMesh) || !IsLive(ArcDirection))
+	{
+		return;
+	}
+	ControllerMesh->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+	ArcDirection->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+	const FName LaserBeam(TEXT("LaserBeam"));
+	if (ControllerMesh->DoesSocketExist(LaserBeam))
+	{
+		const FTransform Socket = ControllerMesh->GetSocketTransform(LaserBeam, RTS_Component);
+		ArcDirection->SetRelativeLocationAndRotation(Socket.GetLocation(), Socket.GetRotation());
+	}
+	const bool bPico = VRDeviceData.bWithPicoXR
+		|| (VRDeviceData.VRDeviceName.Contains(TEXT("Pico"), ESearchCase::IgnoreCase) && VRDeviceData.VRDeviceName.Contains(TEXT("Steam"), ESearchCase::IgnoreCase));
+	if (VRDeviceData.bWithMetaXR || bPico)
+	{
+		ControllerMesh->SetRelativeRotation(FRotator(50.0, 0.0, 0.0));
+		if (!VRDeviceData.bWithPicoXR)
+		{
+			ControllerMesh->SetRelativeLocation(FVector(-5.0, 0.0, -5.0));
+		}
+	}
+	else if (VRDeviceData.AndroidVRType == EAndroidVRDeviceType::ePico)
+	{
+		ControllerMesh->SetRelativeLocation(FVector(0.0, 0.0, -5.0));
+	}
+}
+
+void AVornicVRActor::OnRep_bHandTrackingEnabled()
+{
+	const bool bLocal = IsLocallyControlled();
+	const bool bAuthority = HasAuthority();
+	AVornicVRHandsNode* Gadget = GetHandNode();
+	const bool bGadget = IsValid(Gadget) && !Gadget->IsActorBeingDestroyed();
+	AVornicTransformNode* Avatar = VRAvatarNode.Get();
+	const bool bAvatar = IsValid(Avatar) && !Avatar->IsActorBeingDestroyed();
+	if (bHandTrackingEnabled)
+	{
+		if (bLocal)
+		{
+			SetShown(OpenXRHandComponent, true);
+		}
+		else
+		{
+			if (IsLive(HandComponentReplica))
+			{
+				HandComponentReplica->SetVisibility(true, true);
+				HandComponentReplica->SetHandOpacity(GetSceneHandOpacity());
+			}
+			SetShown(ControllerMesh, false);
+		}
+		if (bAuthority)
+		{
+			if (bGadget)
+			{
+				Gadget->SetViewerVisibility(false, true, false);
+			}
+			if (bAvatar)
+			{
+				Avatar->SetVisibility(false, true);
+			}
+		}
+		if (IsLive(ControllerMesh))
+		{
+			if (bAuthority)
+			{
+				Clients_ToggleMeshVisibilty(false);
+			}
+			if (!bLocal)
+			{
+				AttachControllerMeshToWrist(HandComponentReplica);
+			}
+		}
+		return;
+	}
+	if (!bLocal)
+	{
+		SetShown(HandComponentReplica, false);
+		SetShown(ControllerMesh, true);
+	}
+	if (bAuthority)
+	{
+		if (bGadget)
+		{
+			Gadget->SetViewerVisibility(true, true, false);
+		}
+		if (bAvatar)
+		{
+			Avatar->SetVisibility(!bGadget, true);
+		}
+	}
+	if (IsLive(ControllerMesh))
+	{
+		if (bAuthority)
+		{
+			Clients_ToggleMeshVisibilty(!bAvatar && !bGadget);
+		}
+		if (!bLocal)
+		{
+			ControllerMesh->AttachToComponent(VRActorOrigin, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
+			ControllerMesh->SetRelativeLocation(FVector::ZeroVector);
+		}
+	}
+	ResetControllersOffset();
+}
+
+void AVornicVRActor::Server_ResetToHands_Implementation()
+{
+	UWorld* World = GetWorld();
+	if ((!IsValid(HandComponentReplica) || HandComponentReplica->IsBeingDestroyed()) && World && World->GetNetMode() != NM_Standalone)
+	{
+		HandComponentReplica = NewObject<UVornicHandComponentReplica>(this, TEXT("HandReplicaComponent"));
+		HandComponentReplica->SetSkeletalMesh(HandMeshForSide());
+		HandComponentReplica->SetupAttachment(VRActorOrigin);
+		HandComponentReplica->SetIsReplicated(true);
+		HandComponentReplica->RegisterComponent();
+		SetupReplicaCapsules();
+	}
+	bHandTrackingEnabled = true;
+	OnRep_bHandTrackingEnabled();
+}
+
+void AVornicVRActor::Server_ResetToControllers_Implementation()
+{
+	bHandTrackingEnabled = false;
+	OnRep_bHandTrackingEnabled();
+}
+
+void AVornicVRActor::OnRep_HandComponent()
+{
+	if (!HandComponentReplica)
+	{
+		if (!IsLocallyControlled())
+		{
+			Server_ResetToHands();
+		}
+		return;
+	}
+	if (!IsLive(HandComponentReplica))
+	{
+		return;
+	}
+	if (!HandComponentReplica->GetAttachParent() && IsLive(VRActorOrigin))
+	{
+		HandComponentReplica->AttachToComponent(VRActorOrigin, FAttachmentTransformRules::SnapToTargetIncludingScale);
+	}
+	if (!HandComponentReplica->IsRegistered())
+	{
+		HandComponentReplica->RegisterComponent();
+	}
+	HandComponentReplica->SetSkeletalMesh(HandMeshForSide());
+	HandComponentReplica->SetVisibility(true, false);
+	HandComponentReplica->SetHandOpacity(GetSceneHandOpacity());
+	AttachControllerMeshToWrist(HandComponentReplica);
+	if (IsLive(ControllerMesh))
+	{
+		ControllerMesh->SetVisibility(!bHandTrackingEnabled, true);
+	}
+	SetupReplicaCapsules();
+}
+
+void AVornicVRActor::SetupReplicaCapsules()
+{
+	if (IsLocallyControlled() || !IsLive(HandComponentReplica))
+	{
+		return;
+	}
+	// Made once per replica: a second arrival keeps the capsules it has.
+	for (USceneComponent* Child : HandComponentReplica->GetAttachChildren())
+	{
+		if (Cast<UVornicFingerCollisionOpenXR>(Child))
+		{
+			return;
+		}
+	}
+	const bool bRight = IsRightHandSource();
+	for (int32 Index = 0; Index < UVornicFingerCollisionOpenXR::NumCapsules; ++Index)
+	{
+		if (UVornicFingerCollisionOpenXR* Capsule = UVornicFingerCollisionOpenXR::MakeOn(HandComponentReplica, Index, bRight))
+		{
+			Capsule->SwitchOn(bRight);
+		}
+	}
+}
+
+// Pose streams ---------------------------------------------------------------------------------------------
+
+bool AVornicVRActor::IsAcceptableHandPose(const TArray<FName>& BonesName, const TArray<FVector>& Locations, const TArray<FQuat>& Rotations)
+{
+	if (BonesName.Num() > MaxHandBones || Locations.Num() > MaxHandBones || Rotations.Num() > MaxHandBones)
+	{
+		return false;
+	}
+	for (const FVector& Location : Locations)
+	{
+		if (Location.ContainsNaN() || Location.GetAbsMax() > 1e7)
+		{
+			return false;
+		}
+	}
+	for (const FQuat& Rotation : Rotations)
+	{
+		if (Rotation.ContainsNaN() || !Rotation.IsNormalized())
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void AVornicVRActor::UpdateHandTransform()
+{
+	UWorld* World = GetWorld();
+	if (!IsLive(OpenXRHandComponent) || !IsLocallyControlled() || !World || World->GetNetMode() == NM_Standalone)
+	{
+		return;
+	}
+	TArray<FVector> Locations;
+	TArray<FQuat> Rotations;
+	for (const FName& Bone : OpenXRHandComponent->BoneNames)
+	{
+		const FTransform Socket = OpenXRHandComponent->GetSocketTransform(Bone);
+		Locations.Add(Socket.GetLocation());
+		Rotations.Add(Socket.GetRotation().GetNormalized());
+	}
+	if (IsAcceptableHandPose(OpenXRHandComponent->BoneNames, Locations, Rotations))
+	{
+		Server_UpdateOpenXRHandBones(OpenXRHandComponent->BoneNames, Locations, Rotations);
+	}
+}
+
+void AVornicVRActor::UpdateHandBeamTransform()
+{
+	if (IsLive(ArcDirection) && AVornicVRCharacter::IsAcceptablePose(ArcDirection->GetComponentTransform()))
+	{
+		Server_UpdateHandBeamTransform(ArcDirection->GetComponentTransform());
+	}
+}
+
+bool AVornicVRActor::Server_UpdateOpenXRHandBones_Validate(const TArray<FName>& BonesName, const TArray<FVector>& LocalLocs, const TArray<FQuat>& LocalRots)
+{
+	return IsAcceptableHandPose(BonesName, LocalLocs, LocalRots);
+}
+
+void AVornicVRActor::Server_UpdateOpenXRHandBones_Implementation(const TArray<FName>& BonesName, const TArray<FVector>& LocalLocs, const TArray<FQuat>& LocalRots)
+{
+	// The body also runs unvalidated on a host; an update of unequal lists is dropped whole.
+	if (!IsAcceptableHandPose(BonesName, LocalLocs, LocalRots) || BonesName.Num() != LocalLocs.Num() || BonesName.Num() != LocalRots.Num())
+	{
+		return;
+	}
+	OpenXRHandBones.BonesName = BonesName;
+	OpenXRHandBones.Transforms.Reset(BonesName.Num());
+	for (int32 Index = 0; Index < BonesName.Num(); ++Index)
+	{
+		OpenXRHandBones.Transforms.Add(FTransform(LocalRots[Index], LocalLocs[Index], FVector::OneVector));
+	}
+	ApplyOpenXRHandBones();
+}
+
+bool AVornicVRActor::Server_UpdateHandTransform_Validate(const TArray<FName>& BonesName, const TArray<FTransform>& BonesTransform)
+{
+	if (BonesName.Num() > MaxHandBones || BonesTransform.Num() > MaxHandBones)
+	{
+		return false;
+	}
+	for (const FTransform& Transform : BonesTransform)
+	{
+		if (!AVornicVRCharacter::IsAcceptablePose(Transform))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void AVornicVRActor::Server_UpdateHandTransform_Implementation(const TArray<FName>& BonesName, const TArray<FTransform>& BonesTransform)
+{
+	if (Server_UpdateHandTransform_Validate(BonesName, BonesTransform))
+	{
+		HandBonesTransform.BonesName = BonesName;
+		HandBonesTransform.Transforms = BonesTransform;
+	}
+}
+
+bool AVornicVRActor::Server_UpdateHandBeamTransform_Validate(FTransform NewTransform)
+{
+	return AVornicVRCharacter::IsAcceptablePose(NewTransform);
+}
+
+void AVornicVRActor::Server_UpdateHandBeamTransform_Implementation(FTransform NewTransform)
+{
+	if (AVornicVRCharacter::IsAcceptablePose(NewTransform))
+	{
+		HandBeamTransform = NewTransform;
+	}
+}
+
+void AVornicVRActor::ApplyOpenXRHandBones()
+{
+	if (IsLive(HandComponentReplica))
+	{
+		HandComponentReplica->SetHandBoneTransform(OpenXRHandBones.BonesName, OpenXRHandBones.Transforms);
+	}
+}
+
+void AVornicVRActor::OnRep_OpenXRHandBones()
+{
+	if (!IsLocallyControlled())
+	{
+		ApplyOpenXRHandBones();
+	}
+}
+
+void AVornicVRActor::OnRep_HandBonesTransform()
+{
+	if (GetLocalRole() != ROLE_AutonomousProxy && IsLive(HandComponentReplica))
+	{
+		HandComponentReplica->SetHandBoneTransform(HandBonesTransform.BonesName, HandBonesTransform.Transforms);
+	}
+}
+
+void AVornicVRActor::OnRep_HandBeamTransform()
+{
+	if (GetLocalRole() != ROLE_AutonomousProxy && IsLive(ArcDirection))
+	{
+		ArcDirection->SetWorldRotation(HandBeamTransform.GetRotation());
+		ArcDirection->SetWorldLocation(HandBeamTransform.GetLocation());
+	}
+}
+
+// Finger contacts ------------------------------------------------------------------------------------------
+
+void AVornicVRActor::OnHandOverlapBegin(uint64 FingerId, UPrimitiveComponent* Component)
+{
+	AVornicTransformNode* Node = Component ? Cast<AVornicTransformNode>(Component->GetOwner()) : nullptr;
+	if (IsValid(Node) && !Node->IsActorBeingDestroyed())
+	{
+		Server_OnHandOverlapBegin(FingerId, Node);
+	}
+}
+
+void AVornicVRActor::OnHandOverlapEnd(uint64 FingerId, UPrimitiveComponent* Component)
+{
+	AVornicTransformNode* Node = Component ? Cast<AVornicTransformNode>(Component->GetOwner()) : nullptr;
+	if (IsValid(Node) && !Node->IsActorBeingDestroyed())
+	{
+		Server_OnHandOverlapEnd(FingerId, Node);
+	}
+}
+
+void AVornicVRActor::OnHandOverlapHandBegin(uint64 FingerId, uint64 OtherFingerId)
+{
+	Server_OnHandOverlapHandBegin(FingerId, OtherFingerId);
+}
+
+void AVornicVRActor::OnHandOverlapHandEnd(uint64 FingerId, uint64 OtherFingerId)
+{
+	Server_OnHandOverlapHandEnd(FingerId, OtherFingerId);
 }

@@ -1,12 +1,15 @@
 // The owning client's side of one optically tracked hand: it reads the hand's 26 joints from the XR
-// system every frame, keeps a smoothed pointer pose for the beam and the teleport arc, and ten
-// times a second recognises a gesture, either computed from the joints (pinches, the hub-menu
-// palm) or matched against the user's recorded template gestures.
+// system every frame, fits the hand mesh to the user's hand once per tracking period and poses its
+// 17 bones, switches its 16 finger capsules on while the hand is tracked and reports their contacts,
+// keeps a smoothed pointer pose for the beam and the teleport arc, and ten times a second
+// recognises a gesture, either computed from the joints (pinches, the hub-menu palm) or matched
+// against the user's recorded template gestures.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Characters/VornicHandComponentReplica.h"
 #include "Engine/TimerHandle.h"
+#include "Characters/VornicFingerCollisionOpenXR.h"
 #include "VornicOpenXRHandComponent.generated.h"
 
 // A template gesture: the hand's posed joint locations in the wrist's frame (computed gestures
@@ -34,6 +37,10 @@ struct VORNICRIZIZIRI_API FOneEuroVectorFilter
 };
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicHandGestureEvent, const FString&);
+// A finger capsule touches or leaves a component: the capsule's finger id and the component.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicFingerOverlapEvent, uint64, UPrimitiveComponent*);
+// A finger capsule touches or leaves a finger capsule of the user's other hand: both finger ids.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicHandsOverlapEvent, uint64, uint64);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicOpenXRHandComponent : public UVornicHandComponentReplica
@@ -51,8 +58,38 @@ public:
 	FName HandSide;
 	bool IsRightHand() const { return HandSide == FName(TEXT("Right")); }
 
-	// The per-frame update: joints, then the pointer pose.
+	// The per-frame update: joints, the hand's fit and bones, then the pointer pose.
 	void UpdateOpenXRHandsTransform();
+	// The posed bones: joint index to bone name ("b_r_wrist" ...), in posing order, and the names.
+	void SetupBoneNames();
+	TArray<TPair<int32, FName>> JointToBoneName;
+	TArray<FName> BoneNames;
+	// Length of the mesh's middle-finger chain in its reference pose (0 without a mesh).
+	float ComputeMeshReferenceLength() const;
+	float MeshReferenceLength = 0.0f;
+	float HandScale = 1.0f;
+	bool bHandScaled = false;
+
+	// The 16 finger capsules (made at BeginPlay, colliding only while the hand is tracked) and their
+	// contacts: with a finger of the user's other hand, or with anything else.
+	void SetupPhysics();
+	TArray<UVornicFingerCollisionOpenXR*> GetHandCapsules() const { return HandCapsules; }
+	UPROPERTY()
+	TArray<UVornicFingerCollisionOpenXR*> HandCapsules;
+	UFUNCTION()
+	void OnOpenXRHandOverlapBegin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
+	UFUNCTION()
+	void OnOpenXRHandOverlapEnd(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
+	FVornicFingerOverlapEvent OnFingerOverlapBegin;
+	FVornicFingerOverlapEvent OnFingerOverlapEnd;
+	FVornicHandsOverlapEvent OnHandsOverlapBegin;
+	FVornicHandsOverlapEvent OnHandsOverlapEnd;
+
+	void SetHandOpacity(float Opacity) { ApplyHandOpacity(Opacity, DynamicHandMat, DynamicHandMat_Translucent); }
+	UPROPERTY()
+	UMaterialInstanceDynamic* DynamicHandMat = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* DynamicHandMat_Translucent = nullptr;
 	// The hand's joints in world space (26 while tracked, else none); tracking starts and ends here.
 	TArray<FTransform> GetJointsTransforms();
 	// A tracked hand and no controller counted as tracked.
@@ -102,6 +139,11 @@ public:
 	static constexpr int32 MaxGestures = 256;
 
 private:
+	// Tracking started or stopped at the last read: the capsules follow.
+	void SetTracked(bool bTracked);
+	// A contact of one of this hand's capsules (begin or end).
+	void HandleCapsuleContact(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, bool bBegin);
+
 	FOneEuroVectorFilter BeamPositionFilter;
 	FOneEuroVectorFilter BeamDirectionFilter;
 	FVector ShoulderPosition = FVector::ZeroVector;

@@ -1,7 +1,9 @@
 // One hand of a user in a head-mounted display: the controller mesh on the motion controller, the
 // pointer beam and its end marker, the ballistic teleport arc with its destination marker, the
 // pencil tip and the widget interaction of in-world panels. The owning VR character spawns it,
-// owns it and tells it which hand it is.
+// owns it and tells it which hand it is. The hand is in controller mode or, while the headset tracks
+// the bare hand, in tracked-hand mode: then the owner streams the hand's bones and pointer origin,
+// and the other machines show a replica hand with finger capsules instead of the controller.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -21,6 +23,7 @@ class AVornicTransformNode;
 class AVornicVRCharacter;
 class AVornicVRHandsNode;
 class UPrimitiveComponent;
+class USkeletalMesh;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRActor : public AActor
@@ -45,9 +48,22 @@ public:
 	USceneComponent* VRActorOrigin = nullptr;
 	UPROPERTY(Replicated)
 	UStaticMeshComponent* ControllerMesh = nullptr;
-	// The replicated pose of the hand, with its bone sockets.
+	// The hand other machines see in tracked-hand mode (made by the server, never shown to the owner).
+	UPROPERTY(ReplicatedUsing = OnRep_HandComponent)
+	UVornicHandComponentReplica* HandComponentReplica = nullptr;
+	// The owner's streams: the tracked bones (world space) and the pointer origin.
+	UPROPERTY(ReplicatedUsing = OnRep_OpenXRHandBones)
+	FHandBonesTransforms OpenXRHandBones;
+	UPROPERTY(ReplicatedUsing = OnRep_HandBonesTransform)
+	FHandBonesTransforms HandBonesTransform;
+	UPROPERTY(ReplicatedUsing = OnRep_HandBeamTransform)
+	FTransform HandBeamTransform = FTransform::Identity;
 	UPROPERTY()
-	USceneComponent* HandComponentReplica = nullptr;
+	USkeletalMesh* RightHandMesh = nullptr;
+	UPROPERTY()
+	USkeletalMesh* LeftHandMesh = nullptr;
+	FTimerHandle HandTransformTimer;
+	FTimerHandle HandBeamTransformTimer;
 	// Origin and direction of the beam and the teleport arc.
 	UPROPERTY()
 	UArrowComponent* ArcDirection = nullptr;
@@ -81,7 +97,8 @@ public:
 	// Grabbing and climbing are armed on this hand.
 	bool bIsGrabActive = false;
 	bool bIsClimbActive = false;
-	// Optical hand tracking drives this hand.
+	// Optical hand tracking drives this hand (tracked-hand mode).
+	UPROPERTY(ReplicatedUsing = OnRep_bHandTrackingEnabled)
 	bool bHandTrackingEnabled = false;
 
 	// Teleport preview.
@@ -134,6 +151,64 @@ public:
 	// The tracked-hand component reports a tracked hand and no controller is tracked.
 	bool IsHandTracked() const;
 
+	// Hand pose streams (every 0.1 s on the owning client while in tracked-hand mode) and the
+	// replica hand on the other machines.
+	void UpdateHandTransform();
+	void UpdateHandBeamTransform();
+	void ApplyOpenXRHandBones();
+	void SetupReplicaCapsules();
+	UFUNCTION()
+	void OnRep_OpenXRHandBones();
+	UFUNCTION()
+	void OnRep_HandBonesTransform();
+	UFUNCTION()
+	void OnRep_HandBeamTransform();
+	UFUNCTION()
+	void OnRep_HandComponent();
+	// Bone poses are refused when the lists are longer than this, a location is not finite or far
+	// away, or a rotation is not a unit quaternion; unequal list lengths only drop that update.
+	static constexpr int32 MaxHandBones = 64;
+	static bool IsAcceptableHandPose(const TArray<FName>& BonesName, const TArray<FVector>& Locations, const TArray<FQuat>& Rotations);
+	UFUNCTION(Server, Unreliable, WithValidation)
+	void Server_UpdateOpenXRHandBones(const TArray<FName>& BonesName, const TArray<FVector>& LocalLocs, const TArray<FQuat>& LocalRots);
+	UFUNCTION(Server, Unreliable, WithValidation)
+	void Server_UpdateHandTransform(const TArray<FName>& BonesName, const TArray<FTransform>& BonesTransform);
+	UFUNCTION(Server, Unreliable, WithValidation)
+	void Server_UpdateHandBeamTransform(FTransform NewTransform);
+
+	// Controller and tracked-hand modes: the owner checks once a second and switches; the server
+	// keeps the flag, and every machine presents the mode.
+	void StartHandRep();
+	void ResetToHands();
+	void ResetToControllers();
+	UFUNCTION()
+	void OnRep_bHandTrackingEnabled();
+	UFUNCTION(Server, Reliable)
+	void Server_ResetToHands();
+	UFUNCTION(Server, Reliable)
+	void Server_ResetToControllers();
+	UFUNCTION(Server, Reliable)
+	void Server_CheckControllers();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_CheckControllers();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_HideContollers();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_ToggleMeshVisibilty(bool bVisible);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetAvatarNode(AVornicTransformNode* HandNode);
+	// Seats the controller mesh and the arc origin for the headset.
+	void ResetControllersOffset();
+	// The scene's hand opacity (1 without a viewer game state).
+	float GetSceneHandOpacity() const;
+
+	// The tracked hand's finger contacts: a scene node touched or left by a finger, or a finger of
+	// the other hand; reported to the server for the scene logic.
+	void OnHandOverlapBegin(uint64 FingerId, UPrimitiveComponent* Component);
+	void OnHandOverlapEnd(uint64 FingerId, UPrimitiveComponent* Component);
+	void OnHandOverlapHandBegin(uint64 FingerId, uint64 OtherFingerId);
+	void OnHandOverlapHandEnd(uint64 FingerId, uint64 OtherFingerId);
+
 	// Actors the hand's traces and overlaps leave out (each once).
 	void AddNewIgnoredActor(AActor* Actor);
 	const TArray<TWeakObjectPtr<AActor>>& GetIgnoredActors() const { return IgnoredActors; }
@@ -142,17 +217,16 @@ public:
 	// controller mesh is shown again unless hand tracking drives the hand.
 	void SetHandNode(AVornicVRHandsNode* Node);
 	AVornicVRHandsNode* GetHandNode() const;
-	bool IsControllerMeshShown() const { return bControllerMeshShown; }
+	bool IsControllerMeshShown() const { return IsValid(ControllerMesh) && ControllerMesh->IsVisible(); }
 	// The avatar hand model that follows this hand.
 	UFUNCTION(Server, Reliable)
-	void Server_SetAvatarNode(AVornicTransformNode* Node);
-	AVornicTransformNode* GetAvatarNode() const { return AvatarNode.Get(); }
+	void Server_SetAvatarNode(AVornicTransformNode* HandNode);
+	AVornicTransformNode* GetAvatarNode() const;
 
-	// Shows or hides the hand on every machine (a controller that lost tracking).
+	// Shows the hand's current mode again (true) or hides the hand on every machine (a controller
+	// that lost tracking).
 	UFUNCTION(Server, Reliable)
 	void Server_SetControllerVisibility(bool bVisible);
-	UFUNCTION(NetMulticast, Reliable)
-	void Multicast_SetControllerVisibility(bool bVisible);
 
 	UFUNCTION(Server, Reliable, WithValidation)
 	void Server_SetShowBeam(bool bShow);
@@ -185,13 +259,24 @@ private:
 	// Ignored actors as query parameters take them.
 	TArray<AActor*> GetIgnoredActorList() const;
 
+	// The controller mesh sits on the tracked wrist with this offset.
+	void AttachControllerMeshToWrist(USceneComponent* Hand);
+	FName WristSocket() const;
+	USkeletalMesh* HandMeshForSide() const;
+	void TeleportPreviewOff();
+	void EndThisHandsGrab();
+	bool IsRightHandSource() const { return HandSide == FName(TEXT("Right")); }
+
+	UPROPERTY()
 	UVornicOpenXRHandComponent* OpenXRHandComponent = nullptr;
 	TArray<TWeakObjectPtr<AActor>> IgnoredActors;
-	TWeakObjectPtr<AActor> VRHandNode;
-	TWeakObjectPtr<AVornicTransformNode> AvatarNode;
+	UPROPERTY(Replicated)
+	TWeakObjectPtr<AVornicVRHandsNode> VRHandNode;
+	UPROPERTY(Replicated)
+	TWeakObjectPtr<AVornicTransformNode> VRAvatarNode;
 	FDeviceData VRDeviceData;
 	FName HandSide;
 	FLinearColor BeamColor = FLinearColor(0.029154f, 0.085098f, 0.315f, 1.0f);
 	FLinearColor TeleportColor = InvalidGroundColor;
-	bool bControllerMeshShown = true;
+	FTimerHandle HandRepTimer;
 };

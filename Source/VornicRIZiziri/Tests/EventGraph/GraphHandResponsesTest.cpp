@@ -53,7 +53,7 @@ namespace
 			for (AVornicVRActor** Hand : {&Character->LeftHandController, &Character->RightHandController})
 			{
 				*Hand = World->SpawnActor<AVornicVRActor>();
-				(*Hand)->HandComponentReplica = NewObject<USceneComponent>(*Hand);
+				(*Hand)->HandComponentReplica = NewObject<UVornicHandComponentReplica>(*Hand);
 				(*Hand)->HandComponentReplica->RegisterComponent();
 			}
 			Graph->World.MakeMainDocument();
