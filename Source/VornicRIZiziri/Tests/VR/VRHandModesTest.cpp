@@ -1,0 +1,146 @@
+// A headset user laying a controller aside and picking it up again: the hand switches to the tracked
+// hand and back (shown meshes, the controller's flag, the pointer origin), and the tracked fingers'
+// capsules touch a scene node, which reaches the scene logic's hand events.
+#include "VRSessionFixture.h"
+
+#include "Characters/VornicFingerCollisionOpenXR.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "XRScript.h"
+
+using namespace VornicVRTests;
+
+namespace
+{
+	const FTransform RightWrist(FRotator::ZeroRotator, FVector(40.0, 20.0, 120.0));
+
+	// The headset, the right controller held until 0.5 s, then the bare right hand open until
+	// 3.0 s, then the controller again.
+	FXRScript ControllerHandControllerScript()
+	{
+		FXRScript Script;
+		Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
+		Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+		Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::Tracked, RightWrist.GetLocation(), FRotator::ZeroRotator);
+		Script.AddControllerPose(0.5, EControllerHand::Right, ETrackingStatus::NotTracked, RightWrist.GetLocation(), FRotator::ZeroRotator);
+		Script.AddHandGesture(0.5, EControllerHand::Right, TEXT("open"), RightWrist);
+		Script.AddHandLost(3.0, EControllerHand::Right);
+		Script.AddControllerPose(3.0, EControllerHand::Right, ETrackingStatus::Tracked, RightWrist.GetLocation(), FRotator::ZeroRotator);
+		return Script;
+	}
+}
+
+TEST_F(FVRSessionTest, AHandSwitchesToTheTrackedHandAndBackToTheController)
+{
+	AVornicVRCharacter* Character = Start(ControllerHandControllerScript());
+	ASSERT_NE(Character, nullptr);
+	const TWeakObjectPtr<AVornicVRActor> Hand = Character->RightHandController;
+	ASSERT_TRUE(Hand.IsValid());
+	UVornicOpenXRHandComponent* Tracked = Hand->GetOpenXRHandComponent();
+	ASSERT_NE(Tracked, nullptr);
+	ASSERT_NE(Tracked->GetSkeletalMeshAsset(), nullptr);
+
+	RunTo(0.4);
+	EXPECT_FALSE(Hand->bHandTrackingEnabled);
+	EXPECT_TRUE(Hand->IsControllerMeshShown());
+	EXPECT_FALSE(Tracked->IsVisible());
+
+	// The once-a-second check finds the bare hand and switches.
+	RunTo(2.1);
+	EXPECT_TRUE(Hand->bHandTrackingEnabled);
+	EXPECT_FALSE(Hand->IsControllerMeshShown());
+	EXPECT_TRUE(Tracked->IsVisible());
+	EXPECT_TRUE(Player->GetHandTrackingEnabled());
+	EXPECT_FALSE(Hand->bTeleporterActive);
+	EXPECT_EQ(Hand->ArcDirection->GetAttachParent(), Tracked);
+	// The controller mesh rides on the tracked wrist with its offset.
+	const FTransform Wrist = Tracked->GetSocketTransform(TEXT("b_r_wrist"));
+	const FVector Expected = (FTransform(FRotator(0.0, -90.0, 90.0), FVector(-6.0, 7.0, 0.0)) * Wrist).GetLocation();
+	EXPECT_LT(FVector::Dist(Hand->ControllerMesh->GetComponentLocation(), Expected), 0.01);
+	// Alone in the scene: no replica hand is made.
+	EXPECT_EQ(Hand->HandComponentReplica, nullptr);
+
+	// The controller is back: controller mode, mesh on the hand's origin again.
+	RunTo(4.1);
+	EXPECT_FALSE(Hand->bHandTrackingEnabled);
+	EXPECT_TRUE(Hand->IsControllerMeshShown());
+	EXPECT_FALSE(Tracked->IsVisible());
+	EXPECT_FALSE(Player->GetHandTrackingEnabled());
+	EXPECT_EQ(Hand->ControllerMesh->GetAttachParent(), Hand->VRActorOrigin);
+	EXPECT_EQ(Hand->ArcDirection->GetAttachParent(), Hand->ControllerMesh);
+}
+
+TEST_F(FVRSessionTest, TrackedFingerCapsulesTouchANodeOnlyWhileTheHandIsTracked)
+{
+	AVornicVRCharacter* Character = Start(ControllerHandControllerScript());
+	ASSERT_NE(Character, nullptr);
+	// A node well away from the hand for now.
+	AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	AddBox(Node, FVector::ZeroVector, FVector(1.0));
+	Node->SetActorLocation(FVector(1000.0, 1000.0, 1000.0));
+	const TWeakObjectPtr<AVornicTransformNode> WeakNode = Node;
+	UVornicOpenXRHandComponent* Right = Character->RightHandController->GetOpenXRHandComponent();
+	UVornicOpenXRHandComponent* Left = Character->LeftHandController->GetOpenXRHandComponent();
+	ASSERT_NE(Right, nullptr);
+	ASSERT_NE(Left, nullptr);
+
+	// Sixteen capsules a hand, one finger bit each, sized by their socket.
+	const TArray<UVornicFingerCollisionOpenXR*> Capsules = Right->GetHandCapsules();
+	ASSERT_EQ(Capsules.Num(), 16);
+	ASSERT_EQ(Left->GetHandCapsules().Num(), 16);
+	EXPECT_EQ(Left->GetHandCapsules()[3]->FingerId, uint64(8));
+	EXPECT_EQ(Capsules[3]->FingerId, uint64(1) << 19);
+	EXPECT_EQ(Capsules[3]->GetAttachSocketName(), FName(TEXT("r_thumb_finger_tip_marker")));
+	struct FSize
+	{
+		int32 Index;
+		float HalfHeight;
+	};
+	for (const FSize& Size : {FSize{0, 2.0f}, FSize{3, 0.75f}, FSize{4, 1.0f}, FSize{15, 0.75f}})
+	{
+		EXPECT_FLOAT_EQ(Capsules[Size.Index]->GetUnscaledCapsuleRadius(), 0.75f) << Size.Index;
+		EXPECT_FLOAT_EQ(Capsules[Size.Index]->GetUnscaledCapsuleHalfHeight(), Size.HalfHeight) << Size.Index;
+	}
+
+	TArray<uint64> Touching;
+	int32 Left_ = 0;
+	Play->GameState->OnHandNodeOverlapBegin.AddLambda([&](uint64 Finger, AVornicTransformNode* Touched, AVornicController* User) {
+		EXPECT_EQ(Touched, WeakNode.Get());
+		EXPECT_EQ(User, Player);
+		Touching.Add(Finger);
+	});
+	Play->GameState->OnHandNodeOverlapEnd.AddLambda([&](uint64, AVornicTransformNode*, AVornicController*) { ++Left_; });
+
+	// While the controller holds the hand, the capsules collide with nothing.
+	RunTo(0.4);
+	for (const UVornicFingerCollisionOpenXR* Capsule : Capsules)
+	{
+		EXPECT_FALSE(Capsule->IsCollisionEnabled());
+	}
+	EXPECT_TRUE(Touching.IsEmpty());
+
+	// The tracked hand: the node is put at the index fingertip, whose capsule touches it; only
+	// right-hand bits do.
+	RunTo(0.8);
+	EXPECT_TRUE(Touching.IsEmpty());
+	Node->SetActorLocation(Capsules[6]->GetComponentLocation() + FVector(0.0, 0.0, 1.2));
+	RunTo(1.0);
+	EXPECT_TRUE(Capsules[6]->IsCollisionEnabled());
+	EXPECT_EQ(Capsules[6]->GetCollisionObjectType(), ECC_GameTraceChannel3);
+	EXPECT_EQ(Capsules[6]->GetCollisionResponseToChannel(ECC_Pawn), ECR_Ignore);
+	EXPECT_EQ(Capsules[6]->GetCollisionResponseToChannel(ECC_GameTraceChannel5), ECR_Overlap);
+	EXPECT_TRUE(Touching.Contains(uint64(1) << 22)) << Touching.Num();
+	for (const uint64 Finger : Touching)
+	{
+		EXPECT_GE(Finger, uint64(1) << 16);
+		EXPECT_LT(Finger, uint64(1) << 32);
+	}
+
+	// The hand goes: every contact ends and nothing touches any more.
+	RunTo(3.3);
+	for (const UVornicFingerCollisionOpenXR* Capsule : Capsules)
+	{
+		EXPECT_FALSE(Capsule->IsCollisionEnabled());
+	}
+	EXPECT_EQ(Left_, Touching.Num());
+}
