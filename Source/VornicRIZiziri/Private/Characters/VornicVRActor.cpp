@@ -10,6 +10,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/SkeletalMesh.h"
+#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "Managers/VornicFeatureManager.h"
 #include "TimerManager.h"
@@ -204,6 +205,22 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 {
 	VRDeviceData = InDeviceData;
 	HandSide = InHandSide;
+	if (IsLive(ControllerMesh))
+	{
+		const bool bLeft = IsLeftHand();
+		if (bLeft || IsRightHandSource())
+		{
+			UStaticMesh* Model = LoadObject<UStaticMesh>(nullptr, bLeft ? TEXT("/Game/VRContent/GenericController/GenericController_Left")
+																  : TEXT("/Game/VRContent/GenericController/GenericController_Right"));
+			if (Model)
+			{
+				ControllerMesh->SetStaticMesh(Model);
+			}
+		}
+		// Each controller overlaps the other hand's channel.
+		ControllerMesh->SetCollisionResponseToChannel(bLeft ? ECC_GameTraceChannel3 : ECC_GameTraceChannel5, ECR_Overlap);
+	}
+	ResetControllersOffset();
 	if (IsLocallyControlled())
 	{
 		InitOpenXRHandComponent();

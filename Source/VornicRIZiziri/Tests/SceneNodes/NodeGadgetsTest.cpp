@@ -72,6 +72,8 @@ protected:
 			Hand->SetOwner(Pawn);
 			Hand->GetRootComponent()->SetMobility(EComponentMobility::Movable);
 			Hand->SetActorLocation(Location + FVector(30, bLeft ? -20 : 20, 100));
+			// Seated as a set-up hand is.
+			Hand->ResetControllersOffset();
 			(bLeft ? Pawn->LeftHandController : Pawn->RightHandController) = Hand;
 			// The character makes its own motion controllers; the hands here stand in for them.
 			(bLeft ? Pawn->LeftMotionControllerComp : Pawn->RightMotionControllerComp) = bWithControllers ? Hand->GetRootComponent() : nullptr;
