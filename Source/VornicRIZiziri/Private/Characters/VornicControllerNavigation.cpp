@@ -11,6 +11,8 @@
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Characters/VornicVRDeviceCharacters.h"
+#include "Characters/VornicVRFPSCharacter.h"
+#include "Characters/VornicVRMobileCharacter.h"
 #include "CollisionQueryParams.h"
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
@@ -315,9 +317,9 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 	if (NewPawn)
 	{
 		AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(NewPawn);
-		if (NavMode == ENavigationMode::eVRMobile && Character)
+		if (AVornicVRMobileCharacter* Mobile = NavMode == ENavigationMode::eVRMobile ? Cast<AVornicVRMobileCharacter>(NewPawn) : nullptr)
 		{
-			Character->SetCharacterView(SpawnRotation);
+			Mobile->SetCharacterView(SpawnRotation);
 		}
 		Possess(NewPawn);
 		if (NavMode == ENavigationMode::eVR && Character)

@@ -9,6 +9,8 @@
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Characters/VornicVRDeviceCharacters.h"
+#include "Characters/VornicVRFPSCharacter.h"
+#include "Characters/VornicVRMobileCharacter.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -59,7 +61,7 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 	case ENavigationMode::eDesktop:
 	case ENavigationMode::eVRFPS:
 	case ENavigationMode::eMobile:
-		if (AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(MyPawn))
+		if (AVornicCommonCharacter* Desktop = Cast<AVornicDesktopCharacter>(MyPawn) ? Cast<AVornicCommonCharacter>(MyPawn) : Cast<AVornicVRFPSCharacter>(MyPawn))
 		{
 			Desktop->SetActorLocation(Location);
 			if (USceneComponent* Root = Desktop->GetRootComponent())
@@ -80,11 +82,17 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 		break;
 	case ENavigationMode::eVR:
 	case ENavigationMode::eVROculusMobile:
-	case ENavigationMode::eVRMobile:
 		if (AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(MyPawn))
 		{
 			VR->SetActorLocation(Location);
 			VR->SetCharacterView(View);
+		}
+		break;
+	case ENavigationMode::eVRMobile:
+		if (AVornicVRMobileCharacter* Mobile = Cast<AVornicVRMobileCharacter>(MyPawn))
+		{
+			Mobile->SetActorLocation(Location);
+			Mobile->SetCharacterView(View);
 		}
 		break;
 	case ENavigationMode::e360:

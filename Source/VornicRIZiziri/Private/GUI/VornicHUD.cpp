@@ -4,10 +4,16 @@
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "Kismet/GameplayStatics.h"
+#include "Materials/MaterialInterface.h"
 #include "Managers/VornicUIManager.h"
 #include "Misc/Paths.h"
 #include "System/VornicGameInstance.h"
 #include "UObject/UObjectGlobals.h"
+
+AVornicHUD::AVornicHUD()
+{
+	WidgetDrawOnTopMaterial = LoadObject<UMaterialInterface>(nullptr, TEXT("Material'/Game/VornicGUI/GUIMaterials/M_WidgetMaterial.M_WidgetMaterial'"), nullptr, LOAD_NoWarn);
+}
 
 void AVornicHUD::SetupViewerWidgets()
 {

@@ -280,7 +280,7 @@ public:
 	virtual bool UpdateIndicator(int32 InteractionId);
 	// The dot cursor 3 m in front of the camera, on desktops only. A hide that directly follows a
 	// show keeps the dot (the indicator shows, then hides the other cursor, every frame).
-	void ShowDotCursor(bool bShow, FColor Color);
+	virtual void ShowDotCursor(bool bShow, FColor Color);
 	virtual void ShowScissorsCursor(bool bShow);
 	bool IsDotCursorRequested() const { return bDotCursorShown; }
 	// Climb grips in progress (counted by the climb action) and the state derived each frame.

@@ -5,6 +5,9 @@
 
 #include "CoreMinimal.h"
 #include "Characters/VornicVRCharacter.h"
+// The phone and first-person headset pawns have their own headers.
+#include "Characters/VornicVRFPSCharacter.h"
+#include "Characters/VornicVRMobileCharacter.h"
 #include "VornicVRDeviceCharacters.generated.h"
 
 class UWidgetComponent;
@@ -59,20 +62,6 @@ public:
 	void Clients_SnapCapsuleToHMD();
 	UFUNCTION(Server, Reliable)
 	void Server_SnapCapsuleToHMD();
-};
-
-// The first-person VR mode's character.
-UCLASS()
-class VORNICRIZIZIRI_API AVornicVRFPSCharacter : public AVornicVRCharacter
-{
-	GENERATED_BODY()
-};
-
-// A phone held in a viewer: the view follows the phone's orientation.
-UCLASS()
-class VORNICRIZIZIRI_API AVornicVRMobileCharacter : public AVornicVRCharacter
-{
-	GENERATED_BODY()
 };
 
 // Standalone Meta headsets running the viewer themselves (an Oculus Go tracks from eye level).

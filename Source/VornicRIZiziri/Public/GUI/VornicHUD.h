@@ -6,6 +6,7 @@
 #include "System/VornicRIZiziriEnums.h"
 #include "VornicHUD.generated.h"
 
+class UMaterialInterface;
 class UVornicCharacterWidget;
 
 // The kinds of the touch shell's interaction button.
@@ -28,6 +29,8 @@ class VORNICRIZIZIRI_API AVornicHUD : public AHUD
 	GENERATED_BODY()
 
 public:
+	AVornicHUD();
+
 	// Creates the character widget once, for a local player's controller.
 	void SetupViewerWidgets();
 	// Switches the UI manager to its showroom (portal) look on phones and tablets, and on desktop
@@ -56,6 +59,10 @@ public:
 	bool IsTouchInteractionButtonHidden() const { return bTouchInteractionButtonHidden; }
 	void SetTouchGrabSliderVisible(bool bVisible) { bTouchGrabSliderVisible = bVisible; }
 	bool IsTouchGrabSliderVisible() const { return bTouchGrabSliderVisible; }
+
+	// The material of panels drawn over the scene (the phone headset's HUD widget takes it).
+	UPROPERTY()
+	UMaterialInterface* WidgetDrawOnTopMaterial = nullptr;
 
 	bool bViewerWidgetsSetUp = false;
 	int32 NumShowRoomRequests = 0;
