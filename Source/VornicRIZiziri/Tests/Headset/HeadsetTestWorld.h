@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../Play/PlayTestWorld.h"
+#include "../VR/VRSessionFixture.h"
 
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
@@ -21,23 +22,7 @@ namespace VornicHeadsetTests
 	constexpr float Frame = 1.0f / 50.0f;
 	constexpr float NaNf = std::numeric_limits<float>::quiet_NaN();
 
-	inline UBoxComponent* AddBox(AActor* Owner, const FVector& At, const FVector& HalfSize)
-	{
-		UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
-		if (Owner->GetRootComponent())
-		{
-			Box->SetupAttachment(Owner->GetRootComponent());
-		}
-		else
-		{
-			Owner->SetRootComponent(Box);
-		}
-		Box->SetBoxExtent(HalfSize);
-		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-		Box->RegisterComponent();
-		Box->SetWorldLocation(At);
-		return Box;
-	}
+	using VornicVRTests::AddBox;
 
 	class FHeadsetTest : public testing::Test
 	{
