@@ -227,18 +227,6 @@ void AVornicVRCharacter::ScrollPointedPanel(int32 HandId)
 	}
 }
 
-// Vive -------------------------------------------------------------------------------------------------
-
-AVornicVRViveCharacter::AVornicVRViveCharacter()
-{
-	bStickTurnGestureEnabled = false;
-}
-
-void AVornicVRViveCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
-{
-	Super::SetupPlayerInputComponent(PlayerInputComponent);
-}
-
 // Oculus -----------------------------------------------------------------------------------------------
 
 AVornicVROculusCharacter::AVornicVROculusCharacter()

@@ -5,25 +5,13 @@
 
 #include "CoreMinimal.h"
 #include "Characters/VornicVRCharacter.h"
-// The phone and first-person headset pawns have their own headers.
+// The phone, first-person and trackpad headset pawns have their own headers.
 #include "Characters/VornicVRFPSCharacter.h"
 #include "Characters/VornicVRMobileCharacter.h"
+#include "Characters/VornicVRViveCharacter.h"
 #include "VornicVRDeviceCharacters.generated.h"
 
 class UWidgetComponent;
-
-// Headsets tracked by base stations and HTC controllers (trackpads, no stick turn gesture).
-UCLASS()
-class VORNICRIZIZIRI_API AVornicVRViveCharacter : public AVornicVRCharacter
-{
-	GENERATED_BODY()
-
-public:
-	AVornicVRViveCharacter();
-	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
-	void ResetVRTransform() override { ResetToFloorOrigin(false); }
-	EHMDTrackingOrigin GetTrackingOrigin() const override { return EHMDTrackingOrigin::LocalFloor; }
-};
 
 // Oculus and Meta headsets with touch-sensing sticks, Pico and every headset no other family claims.
 UCLASS()
