@@ -14,7 +14,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRCamera.h"
@@ -112,7 +112,7 @@ void UVornicActionImportModel::Act(const FInteractionPropagationParamaters& Para
 	{
 		return;
 	}
-	Placement->MakeNodeGrabbable(true);
+	Placement->MakeGrabbable();
 	Placement->Start();
 	if (IsValid(Placement) && Params.Character)
 	{

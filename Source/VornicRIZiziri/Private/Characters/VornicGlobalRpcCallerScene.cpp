@@ -21,7 +21,7 @@
 #include "UObject/UObjectGlobals.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicDocumentNode.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -408,17 +408,10 @@ void UVornicGlobalRpcCaller::Server_SpawnCatalogItem_Implementation(AVornicContr
 		UE_LOG(LogVornicRpcScene, Warning, TEXT("Catalog item refused: a player's items are http(s) addresses or package identifiers"));
 		return;
 	}
-	FActorSpawnParameters Params;
-	Params.Owner = Player;
-	Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-	AVornicPlacementActor* Placement = World->SpawnActor<AVornicPlacementActor>(Params);
+	AVornicPlacementActor* Placement = AVornicPlacementActor::Spawn(Player, InUrl, InTR, false, true);
 	if (!Placement)
 	{
 		return;
 	}
-	Placement->SetNodeMobility(EComponentMobility::Movable);
-	Placement->SetNodeTransform_Internal(InTR, false, true);
-	Placement->TheDocument = AVornicDocumentNode::SpawnNewDocumentNode(World, InUrl, false);
-	Placement->ItemLocation = InUrl;
 	Placement->CatalogItemSetup(TargetInfo, Player);
 }

@@ -16,7 +16,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"

@@ -728,11 +728,11 @@ void UVornicEventSceneStateApplied::SetEnabled(bool bEnable)
 	}
 	if (bEnable)
 	{
-		AppliedHandle = State->OnApplied.AddUObject(this, &UVornicEventSceneStateApplied::OnSceneStateApplied);
+		AppliedHandle = State->OnSceneStateApplied.AddUObject(this, &UVornicEventSceneStateApplied::OnSceneStateApplied);
 	}
 	else
 	{
-		State->OnApplied.Remove(AppliedHandle);
+		State->OnSceneStateApplied.Remove(AppliedHandle);
 		AppliedHandle.Reset();
 	}
 }

@@ -715,10 +715,15 @@ void UVornicSceneBuildingMode::HandleReplaceInteraction(int32 InteractionID)
 		return;
 	}
 	CandidateStartTransform = Candidate->GetRootComponent() ? Candidate->GetActorTransform() : FTransform::Identity;
-	// The replacement takes the source's place.
-	FTransform Placed = Source->GetActorTransform();
-	Placed.SetScale3D(Candidate->GetActorScale3D());
-	Candidate->SetActorTransform(Placed);
+	// The replacement takes the source's place, heading and floor; the traces see neither the gizmo
+	// nor the user.
+	if (SceneManager)
+	{
+		FCollisionQueryParams Query(FName(TEXT("ReplaceNode")), false);
+		Query.AddIgnoredActor(MoveTransformActor);
+		Query.AddIgnoredActor(CharacterActor);
+		SceneManager->ReplaceNode(Source, Candidate, Query);
+	}
 	Server_StartReplaceNode(Source, Candidate, Candidate->GetActorTransform());
 	SetTargetLocally(Candidate);
 	UpdateMoveGUITarget();

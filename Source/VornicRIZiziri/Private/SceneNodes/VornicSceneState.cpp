@@ -8,6 +8,7 @@
 #include "Dom/JsonObject.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/VornicMaterial.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
@@ -256,15 +257,59 @@ void AVornicSceneState::ApplyForwarded()
 
 void AVornicSceneState::PreApplySceneState()
 {
-	UVornicData* Data = LiveData(GameState);
-	if (!IsValid(this) || GetLocalRole() != ROLE_Authority || !Data || !bApplyTransforms)
+	if (!IsValid(this) || GetLocalRole() != ROLE_Authority)
 	{
 		return;
 	}
+	UVornicData* Data = LiveData(GameState);
+	if (Data && bApplyTransforms)
+	{
+		EndGrabsOfMovedNodes(*Data);
+	}
+	if (UVornicCollabSceneSession::GetActive(this))
+	{
+		ReleaseRoomModels(this, [this](AVornicTransformNode* Node) { return ReleasesHeldNode(Node); });
+	}
+}
+
+bool AVornicSceneState::ReleasesHeldNode(const AVornicTransformNode* Node) const
+{
+	if (!IsValid(Node))
+	{
+		return false;
+	}
+	if (bApplyCamera)
+	{
+		return true;
+	}
+	if (!bApplyHiddenAttributes || bIsInitialSceneState)
+	{
+		return false;
+	}
+	if (ConsideredRoots.Num() == 0)
+	{
+		return IdsOfNodesShownAtCreationTime.Num() > 0;
+	}
+	for (const AVornicTransformNode* Walk = Node; Walk; Walk = Walk->GetParentNode())
+	{
+		if (!IsValid(Walk))
+		{
+			return false;
+		}
+		if (ConsideredRoots.Contains(Walk->GetEntityGuid()))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void AVornicSceneState::EndGrabsOfMovedNodes(UVornicData& Data)
+{
 	TSet<FVornicGUID> Moved;
 	for (const FVornicGUID& Key : ConsideredRoots)
 	{
-		UVornicPackage* Package = Key.IsValid() ? Data->GetPackage(Key.PackageID) : nullptr;
+		UVornicPackage* Package = Key.IsValid() ? Data.GetPackage(Key.PackageID) : nullptr;
 		const FVornicEntityRef* Ref = Package ? Package->GetEntityRef(Key) : nullptr;
 		AVornicTransformNode* Root = Ref ? Cast<AVornicTransformNode>(Ref->GetUObject()) : nullptr;
 		if (!IsValid(Root) || !Root->GetVornicTransform())
@@ -334,9 +379,13 @@ void AVornicSceneState::Apply_Internal()
 	{
 		ApplyVisibility(*Data);
 	}
+	if (UVornicCollabSceneSession::GetActive(this))
+	{
+		NoteSceneState(this, GetEntityGuid(), bIsInitialSceneState);
+	}
 	if (!bApplyingForwarded)
 	{
-		OnApplied.Broadcast(this);
+		OnSceneStateApplied.Broadcast();
 	}
 }
 

@@ -23,7 +23,7 @@
 #include "Misc/Paths.h"
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/VornicGrassGenerator.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "System/VornicGameInstance.h"

@@ -105,6 +105,12 @@ public:
 	virtual void EndGrabInteraction(AVornicTransformNode* Node) { (void)Node; }
 	// Makes the node the character's scene-building target.
 	virtual void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) = 0;
+	// The character's scene-building target (null when none) and the interaction id it uses.
+	virtual AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID)
+	{
+		OutInteractionID = -1;
+		return nullptr;
+	}
 	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
 	// The component that holds what the hand or pointer of an id grabs.
 	virtual UPrimitiveComponent* GetGrabComponent(int32 Id) const { (void)Id; return nullptr; }

@@ -367,6 +367,11 @@ public:
 	EInteractionMode GetInteractionMode() const { return InteractionMode; }
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
 	AVornicTransformNode* GetSceneBuildTarget() const { return SceneBuildTarget.Get(); }
+	AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID) override
+	{
+		OutInteractionID = SceneBuildTargetInfo.InteractionID;
+		return SceneBuildTarget.Get();
+	}
 	const FVornicSetTargetInfo& GetSceneBuildTargetInfo() const { return SceneBuildTargetInfo; }
 
 	// The character's viewer controller and player state; null when they are not the viewer's.

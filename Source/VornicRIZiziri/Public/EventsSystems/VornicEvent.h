@@ -306,7 +306,7 @@ public:
 	void Setup() override;
 	void SetEnabled(bool bEnable) override;
 	UVornicEvent* Clone(FVornicTemplateDublicationContext& Context) const override;
-	void OnSceneStateApplied(AVornicSceneState* /*Applied*/) { Fire(); }
+	void OnSceneStateApplied() { Fire(); }
 
 	FVornicGUID SceneStateGUID;
 	TWeakObjectPtr<AVornicSceneState> SceneState;

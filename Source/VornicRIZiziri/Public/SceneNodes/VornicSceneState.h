@@ -12,8 +12,9 @@ class UTexture;
 class UVornicData;
 
 class AVornicSceneState;
+class AVornicTransformNode;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneStateEvent, AVornicSceneState*);
+DECLARE_MULTICAST_DELEGATE(FVornicSceneStateApplied);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicSceneState : public AVornicAnimationSequence
@@ -58,7 +59,7 @@ public:
 	void ApplyToTheseGuidsOnly(const TArray<FVornicGUID>& Roots, bool bInApplyTransforms, bool bAnimateTransforms, bool bInApplyMaterials,
 		bool bInApplyLights, const TSet<FVornicGUID>* ExcludedTransforms) const;
 	// Raised on each machine where the state was applied (not for forwarded applications).
-	FVornicSceneStateEvent OnApplied;
+	FVornicSceneStateApplied OnSceneStateApplied;
 	int32 GetNumApplied() const { return NumApplied; }
 
 	FVornicGUID SceneStateGUID;
@@ -96,6 +97,23 @@ protected:
 private:
 	// Hides what the state did not show under its roots (or in the whole scene) and shows what it did.
 	void ApplyVisibility(UVornicData& Data);
+	// Ends the local players' grabs of the nodes under the considered roots and of the state's
+	// transforms.
+	void EndGrabsOfMovedNodes(UVornicData& Data);
+	// Whether applying this state lets the local player let go of the node it holds in a room: with
+	// a viewpoint always; else when the state's visibility covers the node.
+	bool ReleasesHeldNode(const AVornicTransformNode* Node) const;
+
+public:
+	// The room's side of an application. The room keeps the applied states in order (the initial
+	// state empties the list, another state moves to its end) and forwards its "states" row.
+	static void NoteSceneState(const UObject* Context, const FVornicGUID& Key, bool bInitial);
+	// The lower-case keys of the states applied in the context's active room, oldest first; empty
+	// outside a room.
+	static TArray<FString> GetRoomAppliedSceneStates(const UObject* Context);
+	// The local player lets go of every node it holds (grabs and scene-building targets) that passes
+	// the test.
+	static void ReleaseRoomModels(const UObject* Context, TFunctionRef<bool(AVornicTransformNode*)> Test);
 
 	int32 NumApplied = 0;
 	bool bSetUp = false;

@@ -70,8 +70,8 @@ TEST_F(FEventNodesTest, AppliedStatesAndEndedSequencesFireWithTheirKey)
 	FFirings MistypedRuns(Mistyped, 0);
 	Boot();
 
-	State->OnApplied.Broadcast(State);
-	State->OnApplied.Broadcast(State);
+	State->OnSceneStateApplied.Broadcast();
+	State->OnSceneStateApplied.Broadcast();
 	ASSERT_EQ(AppliedRuns.Num(), 2);
 	const FSceneStateData* Key = DynamicDataAs<FSceneStateData>(Reported(AppliedRuns.Contexts[0], Applied, 1), EType::eSceneState);
 	ASSERT_NE(Key, nullptr);

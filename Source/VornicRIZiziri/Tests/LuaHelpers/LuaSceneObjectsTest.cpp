@@ -8,7 +8,8 @@
 #include "LuaHelpers/VornicLuaManager.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/VornicCurveNode.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/VornicDocumentNode.h"
 
 using namespace VornicPlayTests;
 
@@ -73,11 +74,14 @@ TEST(LuaSceneObjects, PackagesArePlacedAtTheirDocumentTransform)
 		Placed.Add(*It);
 	}
 	ASSERT_EQ(Placed.Num(), 1);
-	EXPECT_TRUE(Placed[0]->bStarted);
-	EXPECT_EQ(Placed[0]->ItemLocation, TEXT("/scenes/part.vrsim"));
+	ASSERT_NE(Placed[0]->TheDocument, nullptr);
+	EXPECT_TRUE(Placed[0]->TheDocument->IsReadStarted());
+	EXPECT_EQ(Placed[0]->SourcePath, TEXT("/scenes/part.vrsim"));
+	EXPECT_FALSE(Placed[0]->bKeepNodeLocation);
+	EXPECT_TRUE(Placed[0]->bMakeGrabbable);
 	// One metre along the document's X is 100 units along the engine's negative X; scale 1 keeps
 	// the package's own size.
-	EXPECT_NEAR(Placed[0]->PlacementTransform.GetLocation().X, -100.0, 1e-6);
-	EXPECT_NEAR(Placed[0]->PlacementTransform.GetScale3D().X, 1.0, 1e-6);
-	EXPECT_NEAR(Placed[0]->PlacementTransform.GetScale3D().Z, 1.0, 1e-6);
+	EXPECT_NEAR(Placed[0]->GetActorLocation().X, -100.0, 1e-6);
+	EXPECT_NEAR(Placed[0]->GetActorScale3D().X, 1.0, 1e-6);
+	EXPECT_NEAR(Placed[0]->GetActorScale3D().Z, 1.0, 1e-6);
 }

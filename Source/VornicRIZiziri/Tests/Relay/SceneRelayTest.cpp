@@ -21,10 +21,11 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tests/NetTestSession.h"
+#include "TestServers.h"
 
 using namespace VornicPlayTests;
 
@@ -242,7 +243,7 @@ TEST(SceneRelayStandalone, TheLocalPlayerMayPlaceItsOwnFiles)
 	TArray<FString> Placed;
 	for (TActorIterator<AVornicPlacementActor> It(World.GetWorld()); It; ++It)
 	{
-		Placed.Add(It->ItemLocation);
+		Placed.Add(It->SourcePath);
 	}
 	EXPECT_EQ(Placed, (TArray<FString>{Inside}));
 }
@@ -364,7 +365,13 @@ TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
 	{
 		Relay->Server_SpawnCatalogItem(AdaOnHost, Refused, Where, Info);
 	}
-	const FString Url = TEXT("https://cdn.example/items/chair.vrpackage");
+	// The item's download never finishes here, so the placement waits for it (a failed one would go).
+	const VornicTest::FHttpTestServer Server;
+	const FString Url = UTF8_TO_TCHAR(Server.Url("/slow?ms=600000").c_str());
+	int32 Spawned = 0;
+	const FDelegateHandle Counting = Host->AddOnActorSpawnedHandler(UWorld::FOnActorSpawned::FDelegate::CreateLambda([&Spawned](AActor* Actor) {
+		Spawned += Actor->IsA<AVornicPlacementActor>() ? 1 : 0;
+	}));
 	Relay->Server_SpawnCatalogItem(nullptr, Url, Where, Info);
 	ASSERT_TRUE(Session->TickUntil([&] { return !Placements().IsEmpty(); }));
 	Session->TickFrames(2);
@@ -372,17 +379,17 @@ TEST_F(SceneRelayTest, CatalogItemsBecomePlacementsOfTheSendersDocument)
 	AVornicPlacementActor* Placement = Placements()[0];
 	EXPECT_EQ(Placement->GetOwner(), AdaOnHost);
 	EXPECT_TRUE(Placement->GetRootComponent()->GetRelativeTransform().Equals(Where));
-	EXPECT_EQ(Placement->ItemLocation, Url);
+	EXPECT_EQ(Placement->SourcePath, Url);
 	ASSERT_NE(Placement->TheDocument, nullptr);
 	EXPECT_EQ(Placement->TheDocument->GetDocumentPath(), Url);
 	EXPECT_FALSE(Placement->TheDocument->bIsAvatar);
-	EXPECT_TRUE(Placement->bStarted);
-	EXPECT_EQ(Placement->CatalogController.Get(), AdaOnHost);
-	EXPECT_EQ(Placement->CatalogTargetInfo.InteractionID, 7);
+	EXPECT_TRUE(Placement->TheDocument->IsReadStarted());
+	EXPECT_TRUE(Cast<UVornicActionGrabComponent>(Placement->GetInteractionComponent(TriggerChannel::Channel0)));
 	// Ada sees the placement with its document.
 	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Placement) && CopyOn(Placement)->TheDocument && CopyOn(Placement)->TheDocument == CopyOn(Placement->TheDocument); }));
 
 	// A package identifier is taken too.
 	Relay->Server_SpawnCatalogItem(nullptr, FGuid::NewGuid().ToString(), Where, Info);
-	EXPECT_TRUE(Session->TickUntil([&] { return Placements().Num() == 2; }));
+	EXPECT_TRUE(Session->TickUntil([&] { return Spawned == 2; }));
+	Host->RemoveOnActorSpawnedHandler(Counting);
 }

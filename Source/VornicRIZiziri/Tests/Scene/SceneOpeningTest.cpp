@@ -14,7 +14,8 @@
 #include "Misc/FileHelper.h"
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/VornicGrassGenerator.h"
-#include "SceneNodes/VornicPlacementActor.h"
+#include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "Tools/VornicMirrorCaptures.h"
 
 #include <sys/stat.h>
@@ -430,10 +431,12 @@ TEST_F(SceneOpening, ImportWithoutControllerPlacesTheUnquotedFileAtTheOrigin)
 		Placement = *It;
 	}
 	ASSERT_NE(Placement, nullptr);
-	EXPECT_EQ(Placement->ItemLocation, Chair);
-	EXPECT_TRUE(Placement->bNoTransform);
-	EXPECT_TRUE(Placement->bStarted);
-	EXPECT_EQ(Placement->PlacementTransform.GetLocation(), FVector::ZeroVector);
+	EXPECT_EQ(Placement->SourcePath, Chair);
+	EXPECT_TRUE(Placement->bKeepNodeLocation);
+	EXPECT_FALSE(Placement->bMakeGrabbable);
+	ASSERT_NE(Placement->TheDocument, nullptr);
+	EXPECT_TRUE(Placement->TheDocument->IsReadStarted());
+	EXPECT_EQ(Placement->GetActorLocation(), FVector::ZeroVector);
 }
 
 TEST_F(SceneOpening, ImportForAControllerWithoutACharacterDoesNothing)

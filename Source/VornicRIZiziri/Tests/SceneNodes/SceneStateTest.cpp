@@ -3,6 +3,8 @@
 // made, the caught-up and forwarded forms, and the state's JSON reference.
 #include "NodeTestWorld.h"
 
+#include "Characters/VornicDesktopCharacter.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicSceneState.h"
 #include "System/VornicViewerGameState.h"
@@ -125,7 +127,7 @@ TEST_F(SceneStates, ApplyingPutsBackTheInitialValuesUnderItsRootsThenSetsItsOwnA
 	Evening->IdsOfNodesShownAtCreationTime.Add(Box->GetEntityGuid());
 	Evening->SetupSceneState();
 	int32 Events = 0;
-	Evening->OnApplied.AddLambda([&Events](AVornicSceneState*) { ++Events; });
+	Evening->OnSceneStateApplied.AddLambda([&Events]() { ++Events; });
 
 	// Everything moved away; the box hidden.
 	for (AVornicTransformNode* Each : {Group, Box, Lamp, Outside})
@@ -177,6 +179,57 @@ TEST_F(SceneStates, WithoutRootsTheShownListDecidesTheWholeScenesVisibilityAndTh
 	Initial->Apply();
 	EXPECT_FALSE(Outside->IsVisible(false));
 	EXPECT_TRUE(Lamp->IsVisible(false));
+}
+
+TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCoveredNodes)
+{
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
+	Room->bActive = true;
+	AVornicDesktopCharacter* Walker = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
+	World->LocalController->Possess(Walker);
+	const auto Holds = [Walker](AVornicTransformNode* Node) {
+		FVornicSetTargetInfo Info;
+		Info.InteractionID = 0;
+		Walker->SetSceneBuildTarget(Node, Info);
+	};
+	const auto Text = [](const AVornicSceneState* Of) { return Of->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower(); };
+
+	// A state whose visibility covers the group lets go of a node below it, not of one outside.
+	AVornicSceneState* Evening = State(false);
+	Evening->ConsideredRoots.Add(Group->GetEntityGuid());
+	Evening->bApplyHiddenAttributes = true;
+	Evening->IdsOfNodesShownAtCreationTime.Add(Box->GetEntityGuid());
+	Evening->SetupSceneState();
+	AVornicSceneState* Morning = State(false);
+	Morning->bApplyRenderingInfo = true;
+	Morning->SetupSceneState();
+	Holds(Outside);
+	Evening->Apply();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Outside);
+	Holds(Lamp);
+	Evening->Apply();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+	// A state with a viewpoint lets go of anything; one that neither moves the player nor covers the
+	// node keeps it.
+	Holds(Outside);
+	Morning->Apply();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Outside);
+	Morning->bApplyCamera = true;
+	Morning->Apply();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
+
+	// Applied states move to the end of the room's list, forwarded ones too; the initial state
+	// empties it.
+	EXPECT_EQ(AVornicSceneState::GetRoomAppliedSceneStates(Room), (TArray<FString>{Text(Evening), Text(Morning)}));
+	Evening->ApplyForwarded();
+	EXPECT_EQ(AVornicSceneState::GetRoomAppliedSceneStates(Room), (TArray<FString>{Text(Morning), Text(Evening)}));
+	Initial->Apply();
+	EXPECT_TRUE(AVornicSceneState::GetRoomAppliedSceneStates(Room).IsEmpty());
+	// Outside a room nothing is noted.
+	Room->bActive = false;
+	Evening->Apply();
+	Room->bActive = true;
+	EXPECT_TRUE(AVornicSceneState::GetRoomAppliedSceneStates(Room).IsEmpty());
 }
 
 TEST_F(SceneStates, TheJsonReferenceNamesTheKindThePackageAndTheLowerCaseKey)

@@ -150,17 +150,17 @@ void UVornicDynamicEventSceneStateApplied::Enable(bool bEnable)
 	{
 		return;
 	}
-	State->OnApplied.Remove(AppliedHandle);
+	State->OnSceneStateApplied.Remove(AppliedHandle);
 	AppliedHandle.Reset();
 	if (bEnable)
 	{
-		AppliedHandle = State->OnApplied.AddUObject(this, &UVornicDynamicEventSceneStateApplied::OnSceneStateApplied);
+		AppliedHandle = State->OnSceneStateApplied.AddUObject(this, &UVornicDynamicEventSceneStateApplied::OnSceneStateApplied);
 	}
 }
 
-void UVornicDynamicEventSceneStateApplied::OnSceneStateApplied(AVornicSceneState* State)
+void UVornicDynamicEventSceneStateApplied::OnSceneStateApplied()
 {
-	if (State)
+	if (const AVornicSceneState* State = WatchedSceneState.Get())
 	{
 		TriggerWithValues({MakeDynamicData<FSceneStateData>(State->GetEntityGuid())});
 	}

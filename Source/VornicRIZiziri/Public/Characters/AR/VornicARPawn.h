@@ -64,7 +64,7 @@ public:
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
 	void SetInteractionMode(EInteractionMode Mode) override;
 	AVornicController* GetSimController() const override;
-	virtual AVornicTransformNode* GetSceneBuildTarget(int32& OutId);
+	AVornicTransformNode* GetSceneBuildTarget(int32& OutId) override;
 	virtual EInteractionMode GetInteractionModeType() const;
 
 	// What the AR bar and the subclasses call.

@@ -55,7 +55,7 @@ class VORNICRIZIZIRI_API UVornicDynamicEventSceneStateApplied : public UVornicDy
 public:
 	void StaticPass() override;
 	void Enable(bool bEnable) override;
-	void OnSceneStateApplied(AVornicSceneState* State);
+	void OnSceneStateApplied();
 
 	TWeakObjectPtr<AVornicSceneState> WatchedSceneState;
 
