@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <deque>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -603,5 +604,201 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		return Impl->Connections;
+	}
+	// ---- Collaboration relay ----
+
+	struct FWebSocketRelayServer::FImpl : FServerBase
+	{
+		mutable std::mutex Mutex;
+		std::vector<std::string> HelloFrames;
+		std::vector<std::string> RelayedFrames;
+		net::executor_work_guard<net::io_context::executor_type> Guard{Ioc.get_executor()};
+
+		class FPeer : public std::enable_shared_from_this<FPeer>
+		{
+		public:
+			FPeer(tcp::socket&& Socket, FImpl& InOwner) : Ws(std::move(Socket)), Owner(InOwner) {}
+
+			void Start()
+			{
+				http::async_read(Ws.next_layer(), Buffer, Upgrade, [Self = shared_from_this()](beast::error_code Ec, size_t) {
+					if (Ec || !websocket::is_upgrade(Self->Upgrade))
+					{
+						return;
+					}
+					Self->Ws.async_accept(Self->Upgrade, [Self](beast::error_code AcceptEc) {
+						if (!AcceptEc)
+						{
+							Self->Read();
+						}
+					});
+				});
+			}
+
+			void Write(std::string Text)
+			{
+				Out.push_back(std::move(Text));
+				if (!bWriting)
+				{
+					WriteNext();
+				}
+			}
+
+			int Id = 0;
+			bool bGone = false;
+
+		private:
+			void Read()
+			{
+				Buffer.clear();
+				Ws.async_read(Buffer, [Self = shared_from_this()](beast::error_code Ec, size_t) {
+					if (Ec)
+					{
+						Self->Owner.Gone(Self);
+						return;
+					}
+					if (Self->Ws.got_text())
+					{
+						Self->Owner.Handle(Self, beast::buffers_to_string(Self->Buffer.data()));
+					}
+					Self->Read();
+				});
+			}
+
+			void WriteNext()
+			{
+				if (Out.empty() || bGone)
+				{
+					bWriting = false;
+					return;
+				}
+				bWriting = true;
+				Ws.text(true);
+				Ws.async_write(net::buffer(Out.front()), [Self = shared_from_this()](beast::error_code Ec, size_t) {
+					Self->Out.pop_front();
+					if (Ec)
+					{
+						Self->bWriting = false;
+						return;
+					}
+					Self->WriteNext();
+				});
+			}
+
+			websocket::stream<beast::tcp_stream> Ws;
+			beast::flat_buffer Buffer;
+			http::request<http::string_body> Upgrade;
+			std::deque<std::string> Out;
+			bool bWriting = false;
+			FImpl& Owner;
+		};
+
+		// Only touched on the server's one thread.
+		std::vector<std::shared_ptr<FPeer>> Welcomed;
+		int NextId = 0;
+
+		void Handle(const std::shared_ptr<FPeer>& Peer, const std::string& Text)
+		{
+			if (Text.rfind("{\"t\":\"hello\"", 0) == 0)
+			{
+				{
+					std::lock_guard<std::mutex> Lock(Mutex);
+					HelloFrames.push_back(Text);
+				}
+				if (Peer->Id != 0)
+				{
+					return;
+				}
+				Peer->Id = ++NextId;
+				const std::string Id = std::to_string(Peer->Id);
+				std::string Peers;
+				for (const std::shared_ptr<FPeer>& Other : Welcomed)
+				{
+					Peers += (Peers.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(Other->Id) + "}";
+				}
+				Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]}");
+				for (const std::shared_ptr<FPeer>& Other : Welcomed)
+				{
+					Other->Write("{\"t\":\"join\",\"peer\":{\"id\":" + Id + "}}");
+				}
+				Welcomed.push_back(Peer);
+				return;
+			}
+			if (Peer->Id == 0 || Text.size() < 2 || Text[0] != '{')
+			{
+				return;
+			}
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				RelayedFrames.push_back(Text);
+			}
+			const std::string Stamped = "{\"from\":" + std::to_string(Peer->Id) + (Text[1] == '}' ? "" : ",") + Text.substr(1);
+			for (const std::shared_ptr<FPeer>& Other : Welcomed)
+			{
+				if (Other != Peer)
+				{
+					Other->Write(Stamped);
+				}
+			}
+		}
+
+		void Gone(const std::shared_ptr<FPeer>& Peer)
+		{
+			Peer->bGone = true;
+			const auto It = std::find(Welcomed.begin(), Welcomed.end(), Peer);
+			if (It == Welcomed.end())
+			{
+				return;
+			}
+			Welcomed.erase(It);
+			for (const std::shared_ptr<FPeer>& Other : Welcomed)
+			{
+				Other->Write("{\"t\":\"leave\",\"id\":" + std::to_string(Peer->Id) + "}");
+			}
+		}
+
+		void Accept()
+		{
+			Acceptor.async_accept(Ioc, [this](beast::error_code Ec, tcp::socket Socket) {
+				if (Ec)
+				{
+					return;
+				}
+				std::make_shared<FPeer>(std::move(Socket), *this)->Start();
+				Accept();
+			});
+		}
+	};
+
+	FWebSocketRelayServer::FWebSocketRelayServer() : Impl(std::make_unique<FImpl>())
+	{
+		Impl->Listen();
+		Impl->Accept();
+		Impl->Run(1);
+	}
+
+	FWebSocketRelayServer::~FWebSocketRelayServer()
+	{
+		Impl->Guard.reset();
+		Impl->Stop();
+		// Peers hold their sockets; they go before the io context they run on.
+		Impl->Welcomed.clear();
+	}
+
+	std::string FWebSocketRelayServer::Url() const
+	{
+		return "ws://127.0.0.1:" + std::to_string(Impl->BoundPort) + "/ws";
+	}
+
+	std::vector<std::string> FWebSocketRelayServer::Hellos() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->HelloFrames;
+	}
+
+	std::vector<std::string> FWebSocketRelayServer::Relayed() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->RelayedFrames;
 	}
 }

@@ -78,4 +78,28 @@ namespace VornicTest
 		struct FImpl;
 		std::unique_ptr<FImpl> Impl;
 	};
+	// A collaboration relay for tests: a machine that sends a text frame starting {"t":"hello" is
+	// welcomed with its own peer id (1, 2, ... in order of hellos) and the peers welcomed before it,
+	// and those peers learn of it by "join". Every other text frame of a welcomed machine reaches
+	// every other welcomed machine with "from" (the sender's id) added; a machine that goes away is
+	// announced to the others by "leave". Frames run through one thread, in order.
+	class FWebSocketRelayServer
+	{
+	public:
+		FWebSocketRelayServer();
+		~FWebSocketRelayServer();
+		FWebSocketRelayServer(const FWebSocketRelayServer&) = delete;
+		FWebSocketRelayServer& operator=(const FWebSocketRelayServer&) = delete;
+
+		// "ws://127.0.0.1:<port>/ws".
+		std::string Url() const;
+		// The hello frames received, as sent.
+		std::vector<std::string> Hellos() const;
+		// Every frame relayed from a machine, as sent.
+		std::vector<std::string> Relayed() const;
+
+	private:
+		struct FImpl;
+		std::unique_ptr<FImpl> Impl;
+	};
 }

@@ -58,7 +58,14 @@ UWorldSubsystem::UWorldSubsystem() = default;
 
 UWorld* UWorldSubsystem::GetWorld() const
 {
-	return Cast<UWorld>(GetOuter());
+	// Made by its world's collection the outer is the world; made by hand under another object of a
+	// world, it belongs to that object's world.
+	UObject* Outer = GetOuter();
+	if (UWorld* World = Cast<UWorld>(Outer))
+	{
+		return World;
+	}
+	return Outer ? Outer->GetWorld() : nullptr;
 }
 
 UWorld& UWorldSubsystem::GetWorldRef() const

@@ -1,5 +1,6 @@
 #include "Managers/VornicCollab.h"
 
+#include "Misc/ConfigCacheIni.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -144,5 +145,25 @@ namespace VornicCollab
 			return nullptr;
 		}
 		return Object;
+	}
+
+	FString GetRelayUrl()
+	{
+		static const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.Collab");
+		FString Url;
+		if (!GConfig)
+		{
+			return Url;
+		}
+		if (GConfig->GetString(Section, TEXT("RelayUrl"), Url, GEngineIni) && !Url.TrimStartAndEnd().IsEmpty())
+		{
+			return Url.TrimStartAndEnd();
+		}
+		FString Host;
+		if (GConfig->GetString(Section, TEXT("RelayHost"), Host, GEngineIni) && !Host.TrimStartAndEnd().IsEmpty())
+		{
+			return TEXT("wss://") + Host.TrimStartAndEnd() + TEXT("/ws");
+		}
+		return FString();
 	}
 }

@@ -98,11 +98,6 @@ TArray<FString> UVornicCollabSceneSession::TapChain(const AVornicTransformNode* 
 	return Chain;
 }
 
-void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArray<FString>& /*Chain*/, const TOptional<FVector>& Location)
-{
-	Report(TEXT("tap"), Node, Location.IsSet());
-}
-
 bool UVornicCollabSceneSession::IsNodeHeldByPeer(const AVornicTransformNode* Node) const
 {
 	for (int32 Depth = 0; IsValid(Node) && Depth < 256 && PeerHeldNodes.Num() > 0; ++Depth)
@@ -331,15 +326,6 @@ void UVornicCollabSceneSession::NoteLogicCopy(AVornicTransformNode* Source, AVor
 	Entry.bValue = bInstance;
 	Entry.DerivedPairs = Pairs;
 	LogicNotes.Add(MoveTemp(Entry));
-}
-
-bool UVornicCollabSceneSession::ShareHover(AVornicTransformNode* Node, AVornicController* /*Controller*/, bool bOn)
-{
-	if (bShareInteractions && IsValid(Node))
-	{
-		Note(bOn ? TEXT("hoveron") : TEXT("hoveroff"), KeyOf(Node), Node, bOn);
-	}
-	return true;
 }
 
 void UVornicCollabSceneSession::ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step)

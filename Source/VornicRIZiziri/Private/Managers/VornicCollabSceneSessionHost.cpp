@@ -88,7 +88,7 @@ void UVornicCollabSceneSession::AnnounceHost()
 	OnHostAnnounced.Broadcast(Announcement);
 	// The room learns which clock features the host uses, and its permissions.
 	const TSharedRef<FJsonObject> Host = MakeShared<FJsonObject>();
-	for (const TCHAR* Feature : {TEXT("cross"), TEXT("tend"), TEXT("rd"), TEXT("rv")})
+	for (const TCHAR* Feature : {TEXT("cross"), TEXT("tend"), TEXT("rd"), TEXT("rv"), TEXT("pin")})
 	{
 		Host->SetNumberField(Feature, 1);
 	}

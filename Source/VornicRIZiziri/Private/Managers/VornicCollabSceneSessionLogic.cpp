@@ -17,14 +17,6 @@ void UVornicCollabSceneSession::SendUserZone(const FString& Key)
 	LogicNotes.Last().Text = Key;
 }
 
-void UVornicCollabSceneSession::NoteInputRan(const UObject* Context)
-{
-	if (UVornicCollabSceneSession* Session = GetActive(Context))
-	{
-		++Session->InputsRan;
-	}
-}
-
 TArray<UVornicEventResponseSystem*> UVornicCollabSceneSession::GetAreaSystems() const
 {
 	TArray<UVornicEventResponseSystem*> Areas;

@@ -91,15 +91,6 @@ namespace
 	}
 }
 
-void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
-{
-	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
-	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
-	// The previous link goes first: destroying it calls none of its delegates.
-	Link = Socket;
-	Socket->Open(Url, -1, 5.0f);
-}
-
 void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
 {
 	if (!LaunchTag.IsEmpty())
@@ -169,6 +160,10 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 	{
 		HandleWelcome(Message);
 	}
+	else if (Type.Equals(TEXT("join"), ESearchCase::IgnoreCase))
+	{
+		HandleJoin(Message);
+	}
 	else if (Type.Equals(TEXT("leave"), ESearchCase::IgnoreCase))
 	{
 		HandleLeave(Message);
@@ -178,6 +173,36 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Message)
 {
 	MyPeerId = WholeNumber(Message, TEXT("id"), -1);
+	MyColor = WholeNumber(Message, TEXT("color"), 0);
+	bWelcomed = true;
+	++WelcomeGeneration;
+	// The peer table is rebuilt from every welcome.
+	RemoveAllPeers();
+	int32 NumAdded = 0;
+	const TArray<TSharedPtr<FJsonValue>>* Peers = nullptr;
+	if (Message->TryGetArrayField(TEXT("peers"), Peers) && Peers)
+	{
+		for (const TSharedPtr<FJsonValue>& Entry : *Peers)
+		{
+			const TSharedPtr<FJsonObject>* Peer = nullptr;
+			if (!Entry.IsValid() || !Entry->TryGetObject(Peer) || !Peer)
+			{
+				continue;
+			}
+			const int32 Id = WholeNumber(*Peer, TEXT("id"), -1);
+			if (Id != -1 && Id != MyPeerId)
+			{
+				AddPeer(Id);
+				++NumAdded;
+			}
+		}
+	}
+	// Joining a room that has users already: the scene's user-joined logic runs for the local user.
+	if (NumAdded > 0)
+	{
+		const UWorld* World = GetWorld();
+		NotifyUserJoined(World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr);
+	}
 	if (bIsRoomHost)
 	{
 		AnnounceHost();
@@ -238,6 +263,7 @@ void UVornicCollabSceneSession::AttachClock()
 		const TSharedRef<FJsonObject> Copy = MakeShared<FJsonObject>(*Input);
 		Copy->RemoveField(TEXT("f"));
 		Copy->SetNumberField(TEXT("from"), From);
+		TGuardValue<bool> InOrder(Self->bInRoomOrder, true);
 		Self->HandleEv(Copy);
 	};
 }
@@ -283,6 +309,7 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			return;
 		}
 		HostPeerId = From;
+		bPinInputs |= VornicCollab::JsonNumber(Ev, TEXT("pin"), 0) != 0;
 		if (Clock)
 		{
 			// Set once, never cleared.
@@ -328,6 +355,15 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			Events->RunUserZone(VornicCollab::JsonString(Ev, TEXT("z"), FString()), GetUserByPeerId(From));
 		}
 	}
+	else if (Kind == TEXT("tap") || Kind == TEXT("key") || Kind == TEXT("grip") || Kind == TEXT("hover"))
+	{
+		if (OrderInput(Kind, Ev, From))
+		{
+			const UVornicRoomClock::FChainPeerScope Peer(this, From);
+			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+			ApplyPeerInput(Kind, Ev, From);
+		}
+	}
 	else if (IsOrderedInput(Kind) && Clock && Clock->Mode == UVornicRoomClock::Host)
 	{
 		const UVornicRoomClock::FChainPeerScope Peer(this, From);
@@ -347,7 +383,7 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 		const UVornicRoomClock::FChainPeerScope Peer(this, Id);
 		SettleLeaverResults(Id);
 	}
-	PeerUsers.Remove(Id);
+	RemovePeer(Id);
 	// A room has no host hand-over: when the host's machine leaves, every other machine leaves.
 	if (!bIsRoomHost && Id == HostPeerId && !bLeft)
 	{

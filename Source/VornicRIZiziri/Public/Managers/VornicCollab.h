@@ -23,6 +23,10 @@ namespace VornicCollab
 	VORNICRIZIZIRI_API FString ToJson(const TSharedRef<FJsonObject>& Object);
 	// The JSON object of a text; null for anything else (invalid JSON, an array, a number, a string).
 	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromJson(const FString& Text);
+	// The relay's WebSocket address: the engine setting "RelayUrl" of the collaboration section, else
+	// "wss://<RelayHost>/ws" with the setting "RelayHost"; empty when neither is set. Read at every
+	// call.
+	VORNICRIZIZIRI_API FString GetRelayUrl();
 	// Collaboration tracing: off, so trace lines are never written.
 	VORNICRIZIZIRI_API bool IsTracing();
 	VORNICRIZIZIRI_API void Trace(const FString& Line);

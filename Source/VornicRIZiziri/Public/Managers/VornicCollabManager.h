@@ -23,6 +23,17 @@ struct FVornicCollabSceneTicket
 	FString RightHandUrl;
 	// The local user's name in the room.
 	FString UserName;
+	// The relay room the scene's machines meet in, and the lobby it was launched from.
+	FString RoomId;
+	FString LobbyId;
+	bool bIsHost = false;
+	FString Avatar;
+	FString VoiceIdentity;
+	// The user's account id, -1 when unknown.
+	int64 UserId = -1;
+	// The host's access token and service address, handed to the relay in the host's hello only.
+	FString Token;
+	FString ApiUrl;
 };
 
 UCLASS()

@@ -9,6 +9,7 @@
 #include "Managers/VornicRelayLink.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
+#include "Subsystems/WorldSubsystem.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
@@ -55,8 +56,11 @@ struct FVornicCollabHostAnnouncement
 };
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnHostAnnounced, const FVornicCollabHostAnnouncement&);
 
+// The room session of a game world: when the world serves a room launch it connects to the room's
+// relay once the scene has started, says hello, and from the welcome on carries the room's traffic
+// until the user leaves, the host ends the session or the world goes.
 UCLASS()
-class VORNICRIZIZIRI_API UVornicCollabSceneSession : public UObject
+class VORNICRIZIZIRI_API UVornicCollabSceneSession : public UTickableWorldSubsystem
 {
 	GENERATED_BODY()
 
@@ -64,6 +68,78 @@ public:
 	// Sessions are kept in a small list of their own, so that finding a world's session does not walk
 	// every object (it is asked on every node move).
 	void PostInitProperties() override;
+
+	// Lifecycle ------------------------------------------------------------------------------------
+	// Game worlds only.
+	bool ShouldCreateSubsystem(UObject* Outer) const override;
+	// Keeps the manager and the launch ticket; with a ticket, waits for the scene to start.
+	void OnWorldBeginPlay(UWorld& InWorld) override;
+	// The host ends the scene for everybody, another machine leaves (not while the application
+	// exits); then the session shuts down.
+	void Deinitialize() override;
+	// Once per frame while active: the local user's input of the last frame leaves first.
+	void Tick(float DeltaTime) override;
+	bool IsTickable() const override { return bActive; }
+	// Opens the relay connection at the configured relay address; nothing when active already.
+	void Connect();
+	// Stops the session: the socket closed when asked, peers and room results forgotten.
+	void Shutdown(bool bCloseSocket);
+	// The socket opened (first time and after every reconnection): the notice goes, "hello" is sent.
+	void HandleOpened();
+	// The connection was lost: peers and the peer id go; with a retry the notice is shown, without
+	// one the outbox is dropped.
+	void HandleClosed(bool bWillRetry, const FString& Reason);
+	// The "hello" that introduces this machine to the relay.
+	TSharedRef<FJsonObject> MakeHello() const;
+	void ClearConnectionNotice();
+	// The launch ticket the world began play with.
+	bool bHasTicket = false;
+	FVornicCollabSceneTicket Ticket;
+	TWeakObjectPtr<UVornicCollabManager> CollabManager;
+	bool bWelcomed = false;
+	int32 WelcomeGeneration = 0;
+	int32 MyColor = 0;
+	// The host announced that it orders the peers' inputs.
+	bool bPinInputs = false;
+
+	// Peers ----------------------------------------------------------------------------------------
+	// A machine in the room: its stand-in controller (with a peer avatar) is made here.
+	void AddPeer(int32 PeerId);
+	void RemovePeer(int32 PeerId);
+	void RemoveAllPeers();
+	int32 NumPeers() const { return PeerUsers.Num(); }
+
+	// Input events -----------------------------------------------------------------------------------
+	// The input whose events are being made or applied now: this machine's own input of the current
+	// frame, or a peer's while it is applied.
+	struct FInputScope
+	{
+		int32 Peer = -1;
+		int32 Number = 0;
+		bool bRan = false;
+		uint64 Frame = 0;
+		bool bOpen = false;
+	};
+	const FInputScope& GetInputScope() const { return InputScope; }
+	bool HasCurrentLocalInput() const;
+	// The local user pressed or released a key, or pressed or released a grip: sent at the frame end
+	// with the frame's input number.
+	void NotifyKey(const FString& Key, bool bOn);
+	void NotifyGrip(bool bLeftHand, bool bOn);
+	// Sends the local input events of the frame, each marked with whether its input ran scene logic.
+	void FlushLocalInputEvs();
+	static void EndLocalInputActions(const UObject* Context);
+	// A peer's input of an ordered kind: true when it is to be applied now (the host also puts it in
+	// its clock frame; a follower applies it only in the host's order).
+	bool OrderInput(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
+	void ApplyTap(const TSharedRef<FJsonObject>& Ev, AVornicController* User);
+	void ApplyKey(const TSharedRef<FJsonObject>& Ev, AVornicController* User);
+	void ApplyGrip(const TSharedRef<FJsonObject>& Ev, AVornicController* User);
+	void ApplyHover(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// A key name of the room's web peers as the viewer names keys; empty for keys it does not map.
+	static FString WebKeyToViewerKey(const FString& Key);
+	// The node of a room GUID text on this machine, or null.
+	AVornicTransformNode* FindNode(const FString& Guid) const;
 
 public:
 	// The session of the context's world when it is active, else null.
@@ -114,7 +190,9 @@ public:
 	// The user's own interactions, for the room: taps (with the node's room chain), grabs and
 	// releases, scene-building copies, deletions and moves.
 	TArray<FString> TapChain(const AVornicTransformNode* Node) const;
-	void OpenLocalInput() { ++NumLocalInputs; }
+	// Opens the current frame's local input, or keeps it: every input handler of one frame shares it.
+	void OpenLocalInput();
+	// Sends the tap to the room at once, as part of the current local input.
 	void NotifyTap(AVornicTransformNode* Node, const TArray<FString>& Chain, const TOptional<FVector>& Location);
 	void NotifyGrab(AVornicTransformNode* Node, bool bOn) { Report(TEXT("hold"), Node, bOn); }
 	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy) { (void)Source; Report(TEXT("copy"), Copy, true); }
@@ -150,8 +228,8 @@ public:
 	// 4 seek, 5 play for a duration, and its value) for the next batch; nothing without an active
 	// session or with an empty key.
 	static void ForwardCue(const UObject* Context, const FString& Channel, const FString& Key, int32 Kind, double Value);
-	// Shares a hover with the peers when interaction sharing is on; true when the hover is to be
-	// raised here.
+	// Shares a hover with the peers; false (sending nothing) for a user who may not interact: the
+	// hover is raised here only when true.
 	bool ShareHover(AVornicTransformNode* Node, AVornicController* Controller, bool bOn);
 	// Runs a release step as this machine's own, so that it reaches the room.
 	void ReleaseByLogic(AVornicTransformNode* Node, TFunctionRef<void()> Step);
@@ -197,7 +275,7 @@ public:
 	bool IsReleasingByLogic() const { return bReleasingByLogic; }
 
 	// The relay link -------------------------------------------------------------------------------
-	void SetRelayLink(TSharedPtr<IVornicRelayLink> InLink) { Link = MoveTemp(InLink); }
+	void SetRelayLink(TSharedPtr<IVornicRelayLink> InLink) { Link = MoveTemp(InLink); RelaySocket.Reset(); }
 	// Connects the session to the room's relay at the URL: a relay socket labelled "scene" that never
 	// gives up (delays capped at 5 s), whose messages reach HandleMessage.
 	void ConnectRelay(const FString& Url);
@@ -277,10 +355,30 @@ public:
 	FVornicOnOwedResultSettled OnOwedResultSettled;
 
 private:
+	FInputScope InputScope;
+	int32 NextInputNumber = 0;
+	TSet<int32> RanInputs;
+	struct FPendingInputEv
+	{
+		FString Kind;
+		TSharedRef<FJsonObject> Ev;
+		int32 Input = 0;
+	};
+	TArray<FPendingInputEv> LocalInputEvs;
+	// Set while a host clock frame hands an input back in room order.
+	bool bInRoomOrder = false;
+	bool OpenRemoteInput(const TSharedRef<FJsonObject>& Ev);
+	void StampLocalInput(FJsonObject& Ev);
+	void SendLocalInputAtFrameEnd(const FString& Kind, const TSharedRef<FJsonObject>& Ev);
+	// Applies a peer's input event of a kind that a machine acts on (tap, key, grip, hover).
+	bool ApplyPeerInput(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
+	void HandleJoin(const TSharedRef<FJsonObject>& Message);
+
 	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
 	void Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue);
 
-	void HandleSceneStarted() { bSceneStarted = true; }
+	// The scene started: a session with a launch ticket connects.
+	void HandleSceneStarted();
 	AVornicViewerGameState* FindGameState() const;
 
 	TWeakObjectPtr<AVornicViewerGameState> BoundGameState;
@@ -310,6 +408,8 @@ private:
 	// Relay peers that left this session (kept on the host only).
 	TSet<int32> GonePeers;
 	TSharedPtr<IVornicRelayLink> Link;
+	// The relay socket behind Link when the session made it itself.
+	TSharedPtr<class FVornicRelaySocket, ESPMode::ThreadSafe> RelaySocket;
 	struct FQueuedEv
 	{
 		FString Kind;

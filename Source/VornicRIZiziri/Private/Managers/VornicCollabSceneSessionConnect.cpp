@@ -1,0 +1,346 @@
+// The room session's life in its world: begin play with a launch ticket, the connection made once the
+// scene has started, "hello" at every opening of the relay socket, a lost connection, the per-frame
+// driver, the peers' stand-ins and the teardown.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Characters/VornicCollabPeerAvatar.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/VornicCollab.h"
+#include "Managers/VornicCollabManager.h"
+#include "Managers/VornicCollabPeerController.h"
+#include "Managers/VornicRelaySocket.h"
+#include "Managers/VornicUIManager.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriTypes.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	// Display names reach the relay cut to this many characters.
+	constexpr int32 MaxHelloName = 40;
+
+	UVornicUIManager* UIManagerOf(const UWorld* World)
+	{
+		UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		return GameInstance ? GameInstance->GetUIManager() : nullptr;
+	}
+}
+
+bool UVornicCollabSceneSession::ShouldCreateSubsystem(UObject* Outer) const
+{
+	const UWorld* World = Cast<UWorld>(Outer);
+	return World && World->IsGameWorld() && Super::ShouldCreateSubsystem(Outer);
+}
+
+void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
+{
+	Super::OnWorldBeginPlay(InWorld);
+	UVornicCollabManager* Manager = UVornicCollabManager::Get(&InWorld);
+	if (!Manager)
+	{
+		return;
+	}
+	CollabManager = Manager;
+	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(InWorld.GetGameInstance()))
+	{
+		// The portal world never holds a room session.
+		const TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+		if (Run.IsValid() && (Run->bPortalMode || Run->Scene.IsEmpty()))
+		{
+			return;
+		}
+	}
+	if (!Manager->CurrentSceneLaunch.IsSet())
+	{
+		return;
+	}
+	bHasTicket = true;
+	Ticket = *Manager->CurrentSceneLaunch;
+	bIsRoomHost = Ticket.bIsHost;
+	bPendingRoomConnection = true;
+	if (AVornicViewerGameState* GameState = InWorld.GetGameState<AVornicViewerGameState>())
+	{
+		if (GameState->IsSceneStarted())
+		{
+			HandleSceneStarted();
+			return;
+		}
+		BindSceneStart(GameState);
+	}
+}
+
+void UVornicCollabSceneSession::HandleSceneStarted()
+{
+	bSceneStarted = true;
+	if (AVornicViewerGameState* Bound = BoundGameState.Get())
+	{
+		Bound->SceneStartDelegate.Remove(SceneStartHandle);
+	}
+	SceneStartHandle.Reset();
+	BoundGameState.Reset();
+	if (bHasTicket)
+	{
+		Connect();
+	}
+}
+
+void UVornicCollabSceneSession::Connect()
+{
+	if (bActive)
+	{
+		return;
+	}
+	bActive = true;
+	bPendingRoomConnection = false;
+	bLeft = false;
+	if (bHasTicket)
+	{
+		bIsRoomHost = Ticket.bIsHost;
+	}
+	const UWorld* World = GetWorld();
+	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	if (IsValid(Local))
+	{
+		if (AVornicPlayerState* State = Local->GetPlayerState<AVornicPlayerState>())
+		{
+			State->bIsHost = bIsRoomHost;
+			State->VoiceIdentity = Ticket.VoiceIdentity;
+		}
+	}
+	bPermMic = true;
+	if (IsValid(Local) && !bIsRoomHost)
+	{
+		Local->ApplyCollabPermissions(bPermInteract, true);
+	}
+	const FString Url = VornicCollab::GetRelayUrl();
+	if (Url.IsEmpty())
+	{
+		UE_LOG(LogTemp, Warning, TEXT("No collaboration relay is configured (RelayUrl or RelayHost): the room session stays alone"));
+	}
+	ConnectRelay(Url);
+}
+
+void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
+{
+	const TSharedRef<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("scene"));
+	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
+	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
+	Socket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleClosed(bWillRetry, Reason); });
+	// The previous socket goes first: destroying it calls none of its delegates.
+	RelaySocket = Socket;
+	Link = Socket;
+	Socket->Open(Url, -1, 5.0f);
+}
+
+TSharedRef<FJsonObject> UVornicCollabSceneSession::MakeHello() const
+{
+	const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+	Hello->SetStringField(TEXT("t"), TEXT("hello"));
+	Hello->SetStringField(TEXT("room"), Ticket.RoomId);
+	Hello->SetStringField(TEXT("name"), Ticket.UserName.Left(MaxHelloName));
+	Hello->SetStringField(TEXT("avatar"), Ticket.Avatar);
+	Hello->SetStringField(TEXT("lhand"), Ticket.LeftHandUrl);
+	Hello->SetStringField(TEXT("rhand"), Ticket.RightHandUrl);
+	Hello->SetStringField(TEXT("voice"), Ticket.VoiceIdentity);
+	if (Ticket.UserId == -1)
+	{
+		Hello->SetStringField(TEXT("uid"), FString());
+	}
+	else
+	{
+		Hello->SetNumberField(TEXT("uid"), static_cast<double>(Ticket.UserId));
+	}
+	// Only the host hands the relay its access token, with the lobby and the service it belongs to.
+	if (bIsRoomHost && !Ticket.Token.IsEmpty())
+	{
+		Hello->SetStringField(TEXT("token"), Ticket.Token);
+		Hello->SetStringField(TEXT("lobby"), Ticket.LobbyId);
+		Hello->SetStringField(TEXT("api"), Ticket.ApiUrl);
+	}
+	return Hello;
+}
+
+void UVornicCollabSceneSession::HandleOpened()
+{
+	ClearConnectionNotice();
+	// The hello carries no launch tag: it goes straight to the link.
+	if (Link.IsValid())
+	{
+		Link->Send(MakeHello());
+	}
+}
+
+void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Reason)
+{
+	(void)Reason;
+	RemoveAllPeers();
+	MyPeerId = -1;
+	++WelcomeGeneration;
+	if (!bWillRetry)
+	{
+		// The socket gave up: nothing kept for a connection that will not come back.
+		Outbox.Reset();
+		return;
+	}
+	if (bActive && !bLeft)
+	{
+		if (UVornicUIManager* UI = UIManagerOf(GetWorld()))
+		{
+			UI->SetConnectionNotice(VornicNewPortalLoc(TEXT("CollabRelayRetrying"), TEXT("Can't reach the collaboration server. Retrying...")));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ClearConnectionNotice()
+{
+	if (UVornicUIManager* UI = UIManagerOf(GetWorld()))
+	{
+		UI->ClearConnectionNotice();
+	}
+}
+
+void UVornicCollabSceneSession::Tick(float DeltaTime)
+{
+	Super::Tick(DeltaTime);
+	if (!bActive)
+	{
+		return;
+	}
+	FlushLocalInputEvs();
+}
+
+void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
+{
+	if (!bActive && !Link.IsValid())
+	{
+		return;
+	}
+	ClearConnectionNotice();
+	if (bCloseSocket && Link.IsValid())
+	{
+		if (RelaySocket.IsValid())
+		{
+			RelaySocket->OnOpened.Unbind();
+			RelaySocket->OnMessage.Unbind();
+			RelaySocket->OnClosed.Unbind();
+			RelaySocket->OnRawText.Unbind();
+			RelaySocket->Close();
+		}
+		RelaySocket.Reset();
+		Link.Reset();
+	}
+	RemoveAllPeers();
+	OwedResults.Reset();
+	ResultKeyCounts.Reset();
+	AwaitedResults.Reset();
+	ArrivedResults.Reset();
+	DeliveredResultKeys.Reset();
+	UnsentResults.Reset();
+	KeptResults.Reset();
+	KeptResultChars = 0;
+	GonePeers.Reset();
+	LocalInputEvs.Reset();
+	Outbox.Reset();
+	bActive = false;
+	MyPeerId = -1;
+}
+
+void UVornicCollabSceneSession::Deinitialize()
+{
+	UVornicCollabManager* Manager = CollabManager.Get();
+	if (bActive && !bLeft && Manager && !Manager->LobbyId.IsEmpty() && !IsEngineExitRequested())
+	{
+		if (bIsRoomHost)
+		{
+			EndSessionForAll(EVornicCollabEndReason::Ended);
+		}
+		else
+		{
+			LeaveSession();
+		}
+	}
+	Shutdown(true);
+	if (AVornicViewerGameState* Bound = BoundGameState.Get())
+	{
+		Bound->SceneStartDelegate.Remove(SceneStartHandle);
+	}
+	Super::Deinitialize();
+}
+
+// Peers -----------------------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::AddPeer(int32 PeerId)
+{
+	UWorld* World = GetWorld();
+	if (PeerId == -1 || PeerId == MyPeerId || !World)
+	{
+		return;
+	}
+	RemovePeer(PeerId);
+	AVornicCollabPeerController* Proxy = World->SpawnActor<AVornicCollabPeerController>();
+	if (!Proxy)
+	{
+		return;
+	}
+	Proxy->CollabPeerId = PeerId;
+	if (AVornicCollabPeerAvatar* Avatar = World->SpawnActor<AVornicCollabPeerAvatar>())
+	{
+		Proxy->Possess(Avatar);
+	}
+	SetPeerUser(PeerId, Proxy);
+}
+
+void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
+{
+	TWeakObjectPtr<AVornicController> Weak;
+	if (!PeerUsers.RemoveAndCopyValue(PeerId, Weak))
+	{
+		return;
+	}
+	AVornicController* Proxy = Weak.Get();
+	if (!IsValid(Proxy) || !Cast<AVornicCollabPeerController>(Proxy))
+	{
+		return;
+	}
+	if (APawn* Avatar = Proxy->GetPawn())
+	{
+		Proxy->UnPossess();
+		Avatar->Destroy();
+	}
+	Proxy->Destroy();
+}
+
+void UVornicCollabSceneSession::RemoveAllPeers()
+{
+	TArray<int32> Ids;
+	PeerUsers.GetKeys(Ids);
+	for (const int32 Id : Ids)
+	{
+		RemovePeer(Id);
+	}
+}
+
+void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Message)
+{
+	const TSharedPtr<FJsonObject>* Peer = nullptr;
+	if (!Message->TryGetObjectField(TEXT("peer"), Peer) || !Peer || !Peer->IsValid())
+	{
+		return;
+	}
+	const double Id = VornicCollab::JsonNumber(*Peer, TEXT("id"), -1);
+	if (!FMath::IsFinite(Id) || Id < 0 || Id > double(MAX_int32))
+	{
+		return;
+	}
+	AddPeer(static_cast<int32>(Id));
+	// A newcomer learns who hosts and what the host's room allows.
+	if (bIsRoomHost && !bLeft)
+	{
+		AnnounceHost();
+	}
+}

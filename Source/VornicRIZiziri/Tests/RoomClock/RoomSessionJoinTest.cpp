@@ -1,0 +1,208 @@
+// Room sessions that join a room by themselves: each world's session takes the launch ticket at begin
+// play, connects to the relay when the scene starts and says hello; the relay's welcome and join give
+// every machine the other's stand-in. A tap, a key and a grip made on one machine then act on the
+// other for that stand-in; a hover of a user who may not interact goes nowhere.
+#include "RoomHarness.h"
+
+#include "Actions/VornicActionComponent.h"
+#include "Characters/VornicCollabPeerAvatar.h"
+#include "Characters/VornicController.h"
+#include "Data/VornicPackage.h"
+#include "Engine/GameInstance.h"
+#include "Managers/VornicCollabManager.h"
+#include "Managers/VornicCollabPeerController.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Misc/ConfigCacheIni.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using VornicTests::PumpUntil;
+using namespace VornicRoomTests;
+
+namespace
+{
+	const TCHAR* const CollabSection = TEXT("/Script/VornicRIZiziri.Collab");
+
+	// The relay address setting for the length of a test.
+	struct FRelaySetting
+	{
+		explicit FRelaySetting(const FString& Url)
+		{
+			GConfig->GetString(CollabSection, TEXT("RelayUrl"), Saved, GEngineIni);
+			GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Url, GEngineIni);
+		}
+		~FRelaySetting() { GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Saved, GEngineIni); }
+		FString Saved;
+	};
+
+	// One machine: a world of the room harness with its own game instance (and so its own
+	// collaboration manager), a launch ticket, and the world's own room session.
+	struct FJoiningMachine
+	{
+		FJoiningMachine(UGameEngine* Engine, int32 Seat, bool bHost) : Machine(Seat, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
+		{
+			GameInstance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
+			GameInstance->Init();
+			Machine.World->SetGameInstance(GameInstance);
+			FVornicCollabSceneTicket Ticket;
+			Ticket.UserName = bHost ? TEXT("Host") : TEXT("Ada");
+			Ticket.RoomId = TEXT("room-7");
+			Ticket.LobbyId = TEXT("lobby-7");
+			Ticket.bIsHost = bHost;
+			Ticket.Token = bHost ? TEXT("host-token") : TEXT("");
+			GameInstance->GetSubsystem<UVornicCollabManager>()->CurrentSceneLaunch = Ticket;
+			Session = Machine.World->GetSubsystem<UVornicCollabSceneSession>();
+			UVornicData* Data = Machine.GameState->GetVornicData();
+			Package = Data->GetPackage(UVornicData::MainPackageID);
+			if (!Package)
+			{
+				Package = Data->AddPackage(UVornicData::MainPackageID);
+			}
+		}
+
+		~FJoiningMachine()
+		{
+			// The world goes first (its session closes its socket), then the game instance.
+			Machine.World->DestroyWorld(false);
+			Machine.World = nullptr;
+			GameInstance->Shutdown();
+		}
+
+		// A node under a key every machine shares, answering taps through a placeholder action.
+		AVornicTransformNode* Node(uint32 Seed)
+		{
+			AVornicTransformNode* Made = Machine.World->SpawnActor<AVornicTransformNode>();
+			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
+			Package->AddEntity(FVornicEntityRef(Made));
+			Made->AddFakeActionComponentRef(1);
+			return Made;
+		}
+
+		AVornicController* PeerUser(int32 PeerId) const { return Session->GetUserByPeerId(PeerId); }
+
+		FRoomMachine Machine;
+		UGameInstance* GameInstance = nullptr;
+		UVornicCollabSceneSession* Session = nullptr;
+		UVornicPackage* Package = nullptr;
+	};
+
+	struct FJoinedRoom
+	{
+		FJoinedRoom() : Setting(UTF8_TO_TCHAR(Relay.Url().c_str())), Host(Engine.GetEngine(), 0, true), Guest(Engine.GetEngine(), 1, false)
+		{
+			for (FJoiningMachine* M : {&Host, &Guest})
+			{
+				M->Session->OnWorldBeginPlay(*M->Machine.World);
+				EXPECT_FALSE(M->Session->bActive) << "nothing connects before the scene starts";
+				M->Machine.GameState->SceneStartDelegate.Broadcast();
+				EXPECT_TRUE(M->Session->bActive);
+			}
+			bJoined = PumpUntil([this] {
+				return Host.Session->MyPeerId != -1 && Guest.Session->MyPeerId != -1 && Host.Session->NumPeers() == 1
+					&& Guest.Session->NumPeers() == 1 && Guest.Session->HostPeerId == Host.Session->MyPeerId;
+			});
+		}
+
+		// Frames on both machines (the sessions' per-frame driver) and the relay's traffic, until Done.
+		bool Run(const std::function<bool()>& Done)
+		{
+			return PumpUntil([&] {
+				Host.Machine.Frame(1.0f / 60.0f);
+				Guest.Machine.Frame(1.0f / 60.0f);
+				return Done();
+			});
+		}
+
+		FTestWorld Engine;
+		VornicTest::FWebSocketRelayServer Relay;
+		FRelaySetting Setting;
+		FJoiningMachine Host;
+		FJoiningMachine Guest;
+		bool bJoined = false;
+	};
+}
+
+TEST(RoomSessionJoin, TwoMachinesJoinByHelloAndActOnEachOthersTapKeyAndGrip)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	UVornicCollabSceneSession* Host = Room.Host.Session;
+	UVornicCollabSceneSession* Guest = Room.Guest.Session;
+	EXPECT_NE(Host->MyPeerId, Guest->MyPeerId);
+	AVornicController* AdaOnHost = Room.Host.PeerUser(Guest->MyPeerId);
+	AVornicController* HostOnAda = Room.Guest.PeerUser(Host->MyPeerId);
+	ASSERT_TRUE(Cast<AVornicCollabPeerController>(AdaOnHost) && Cast<AVornicCollabPeerAvatar>(AdaOnHost->GetPawn()));
+	ASSERT_TRUE(Cast<AVornicCollabPeerController>(HostOnAda) && Cast<AVornicCollabPeerAvatar>(HostOnAda->GetPawn()));
+	// Only the host hands the relay its token.
+	const std::vector<std::string> Hellos = Room.Relay.Hellos();
+	ASSERT_EQ(Hellos.size(), 2u);
+	for (const std::string& Hello : Hellos)
+	{
+		EXPECT_NE(Hello.find("\"room\":\"room-7\""), std::string::npos) << Hello;
+	}
+	EXPECT_EQ(std::count_if(Hellos.begin(), Hellos.end(), [](const std::string& H) { return H.find("\"token\":\"host-token\"") != std::string::npos; }), 1);
+
+	// Ada taps the lamp (without a hit point): the host's lamp runs a whole press and release for her
+	// stand-in's avatar.
+	AVornicTransformNode* LampOnHost = Room.Host.Node(1);
+	AVornicTransformNode* LampOnAda = Room.Guest.Node(1);
+	TArray<TPair<FString, USceneComponent*>> Taps;
+	LampOnHost->OnNodeInteractionEnded.AddLambda([&Taps](AVornicTransformNode* Node, const FInteractionPropagationParamaters& Params) {
+		Taps.Emplace(Node->GetEntityGuid().ToString(), Params.GrabComponent);
+	});
+	Guest->OpenLocalInput();
+	Guest->NotifyTap(LampOnAda, Guest->TapChain(LampOnAda), TOptional<FVector>());
+	ASSERT_TRUE(Room.Run([&] { return Taps.Num() == 1; }));
+	EXPECT_EQ(Taps[0].Value, AdaOnHost->GetPawn()->GetRootComponent());
+
+	// The host presses "A" and lets go: Ada's machine hears both for the host's stand-in.
+	TArray<FString> Keys;
+	const FDelegateHandle Pressed = AVornicController::OnKeyPressed.AddLambda([&](const FString& Key, AVornicController* User) {
+		if (User == HostOnAda)
+		{
+			Keys.Add(TEXT("+") + Key);
+		}
+	});
+	const FDelegateHandle Released = AVornicController::OnKeyReleased.AddLambda([&](const FString& Key, AVornicController* User) {
+		if (User == HostOnAda)
+		{
+			Keys.Add(TEXT("-") + Key);
+		}
+	});
+	// "B" ran no scene logic on the host, so it runs nowhere; "A" did.
+	Host->OpenLocalInput();
+	Host->NotifyKey(TEXT("B"), true);
+	UVornicCollabSceneSession::EndLocalInputActions(Host);
+	Host->OpenLocalInput();
+	UVornicCollabSceneSession::NoteInputRan(Room.Host.Machine.GameState);
+	Host->NotifyKey(TEXT("A"), true);
+	Host->NotifyKey(TEXT("A"), false);
+	const bool bKeysArrived = Room.Run([&] { return Keys.Num() >= 2; });
+	AVornicController::OnKeyPressed.Remove(Pressed);
+	AVornicController::OnKeyReleased.Remove(Released);
+	ASSERT_TRUE(bKeysArrived);
+	EXPECT_EQ(Keys, (TArray<FString>{TEXT("+A"), TEXT("-A")}));
+
+	// Ada presses and lets go of her left grip: the host's game state hears it for her stand-in.
+	TArray<FString> Grips;
+	AVornicViewerGameState* HostState = Room.Host.Machine.GameState;
+	HostState->LeftGripPressed.AddLambda([&](AVornicController* User) { Grips.Add(User == AdaOnHost ? TEXT("left+") : TEXT("?")); });
+	HostState->GripPressed.AddLambda([&](AVornicController* User) { Grips.Add(User == AdaOnHost ? TEXT("+") : TEXT("?")); });
+	HostState->LeftGripReleased.AddLambda([&](AVornicController* User) { Grips.Add(User == AdaOnHost ? TEXT("left-") : TEXT("?")); });
+	HostState->GripReleased.AddLambda([&](AVornicController* User) { Grips.Add(User == AdaOnHost ? TEXT("-") : TEXT("?")); });
+	UVornicCollabSceneSession::EndLocalInputActions(Host);
+	Guest->OpenLocalInput();
+	UVornicCollabSceneSession::NoteInputRan(Room.Guest.Machine.GameState);
+	Guest->NotifyGrip(true, true);
+	Guest->NotifyGrip(true, false);
+	ASSERT_TRUE(Room.Run([&] { return Grips.Num() == 4; }));
+	EXPECT_EQ(Grips, (TArray<FString>{TEXT("left+"), TEXT("+"), TEXT("left-"), TEXT("-")}));
+	// Nothing ran twice on the host: Ada's own input came back in the host's clock frame and was dropped.
+	EXPECT_EQ(Taps.Num(), 1);
+}
