@@ -180,6 +180,9 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	(void)Reason;
 	RemoveAllPeers();
 	MyPeerId = -1;
+	bCaughtUp = false;
+	bAwaitingSnapshot = false;
+	SnapshotGivenTo.Reset();
 	++WelcomeGeneration;
 	if (!bWillRetry)
 	{

@@ -160,6 +160,14 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 	{
 		HandleWelcome(Message);
 	}
+	else if (Type.Equals(TEXT("syncreq"), ESearchCase::IgnoreCase))
+	{
+		ProvideSnapshot(WholeNumber(Message, TEXT("for"), -1));
+	}
+	else if (Type.Equals(TEXT("sync"), ESearchCase::IgnoreCase))
+	{
+		HandleSync(Message);
+	}
 	else if (Type.Equals(TEXT("join"), ESearchCase::IgnoreCase))
 	{
 		HandleJoin(Message);
@@ -215,7 +223,7 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 		SendOrKeepResult(Result);
 	}
 	AttachClock();
-	FlushOutbox();
+	StartCatchUp(Message);
 }
 
 void UVornicCollabSceneSession::AttachClock()
@@ -342,6 +350,13 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 				--Self->RemoteApplyDepth;
 			}
 		});
+	}
+	else if (Kind == TEXT("syncask"))
+	{
+		if (bIsRoomHost && From != -1)
+		{
+			ProvideSnapshot(From);
+		}
 	}
 	else if (Kind == TEXT("uzone"))
 	{

@@ -102,6 +102,22 @@ public:
 	// The host announced that it orders the peers' inputs.
 	bool bPinInputs = false;
 
+	// Catching up ----------------------------------------------------------------------------------
+	// After a welcome: a newcomer the relay asks to catch up asks the room for a snapshot; anyone
+	// else is caught up at once.
+	void StartCatchUp(const TSharedRef<FJsonObject>& Welcome);
+	// Sends "syncask" and gives up after a while without an answer.
+	void AskHostForSnapshot();
+	// The room clock's row and the room variables; the host adds the highest lineage it has issued.
+	TSharedRef<FJsonObject> BuildSnapshot() const;
+	// Answers a peer's request with "sync"; the host answers each peer once per connection.
+	void ProvideSnapshot(int32 ForPeer);
+	// Takes the host's snapshot while one is awaited.
+	void HandleSync(const TSharedRef<FJsonObject>& Message);
+	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
+	bool bAwaitingSnapshot = false;
+	bool bCaughtUp = false;
+
 	// Peers ----------------------------------------------------------------------------------------
 	// A machine in the room: its stand-in controller (with a peer avatar) is made here.
 	void AddPeer(int32 PeerId);
@@ -355,6 +371,7 @@ public:
 	FVornicOnOwedResultSettled OnOwedResultSettled;
 
 private:
+	TSet<int32> SnapshotGivenTo;
 	FInputScope InputScope;
 	int32 NextInputNumber = 0;
 	TSet<int32> RanInputs;

@@ -110,13 +110,13 @@ namespace
 		}
 
 		// Frames on both machines (the sessions' per-frame driver) and the relay's traffic, until Done.
-		bool Run(const std::function<bool()>& Done)
+		bool Run(const std::function<bool()>& Done, double Seconds = 20.0)
 		{
 			return PumpUntil([&] {
 				Host.Machine.Frame(1.0f / 60.0f);
 				Guest.Machine.Frame(1.0f / 60.0f);
 				return Done();
-			});
+			}, Seconds);
 		}
 
 		FTestWorld Engine;
@@ -205,4 +205,48 @@ TEST(RoomSessionJoin, TwoMachinesJoinByHelloAndActOnEachOthersTapKeyAndGrip)
 	EXPECT_EQ(Grips, (TArray<FString>{TEXT("left+"), TEXT("+"), TEXT("left-"), TEXT("-")}));
 	// Nothing ran twice on the host: Ada's own input came back in the host's clock frame and was dropped.
 	EXPECT_EQ(Taps.Num(), 1);
+}
+
+TEST(RoomSessionJoin, AHoverOfAUserWithoutInteractionRightsIsDroppedEverywhere)
+{
+	FJoinedRoom Room;
+	ASSERT_TRUE(Room.bJoined);
+	UVornicCollabSceneSession* Guest = Room.Guest.Session;
+	AVornicTransformNode* LampOnHost = Room.Host.Node(2);
+	AVornicTransformNode* LampOnAda = Room.Guest.Node(2);
+	AVornicController* AdaOnHost = Room.Host.PeerUser(Guest->MyPeerId);
+	TArray<AVornicController*> Hovers;
+	LampOnHost->HoverStarted.AddLambda([&Hovers](AVornicTransformNode*, AVornicController* User) { Hovers.Add(User); });
+	AVornicController* Ada = Room.Guest.Machine.World->SpawnActor<AVornicController>();
+
+	// Allowed to interact: raised here and on the host, for Ada's stand-in.
+	EXPECT_TRUE(Guest->ShareHover(LampOnAda, Ada, true));
+	ASSERT_TRUE(Room.Run([&] { return Hovers.Num() == 1; }));
+	EXPECT_EQ(Hovers[0], AdaOnHost);
+
+	// A later message overtakes nothing on the ordered relay: once it has arrived, an earlier one
+	// would have too.
+	AVornicTransformNode* MarkOnHost = Room.Host.Node(3);
+	AVornicTransformNode* MarkOnAda = Room.Guest.Node(3);
+	int32 Marks = 0;
+	MarkOnHost->OnNodeInteractionEnded.AddLambda([&Marks](AVornicTransformNode*, const FInteractionPropagationParamaters&) { ++Marks; });
+	const auto Mark = [&] {
+		const int32 Before = Marks;
+		Guest->OpenLocalInput();
+		Guest->NotifyTap(MarkOnAda, Guest->TapChain(MarkOnAda), TOptional<FVector>());
+		return Room.Run([&] { return Marks == Before + 1; });
+	};
+
+	// Not allowed: not raised here, nothing sent.
+	Ada->ApplyCollabPermissions(false, true);
+	EXPECT_FALSE(Guest->ShareHover(LampOnAda, Ada, true));
+	ASSERT_TRUE(Mark());
+	EXPECT_EQ(Hovers.Num(), 1);
+
+	// A guest's hover that reaches a host whose room lets only the host interact is not raised there.
+	Room.Host.Session->SetPermission(false, true);
+	ASSERT_TRUE(Room.Run([&] { return !Guest->bPermInteract; }));
+	EXPECT_TRUE(Guest->ShareHover(LampOnAda, nullptr, true));
+	ASSERT_TRUE(Mark());
+	EXPECT_EQ(Hovers.Num(), 1);
 }

@@ -1,0 +1,206 @@
+// Catching up with a running room: a machine that the relay's welcome asks to catch up asks the room
+// for a snapshot; the host answers with its room clock's row, the room variables and the highest
+// lineage it has issued, so that chains up to that lineage are forwarded to the newcomer later; the
+// newcomer adopts the clock row and the values, and keeps the snapshot's lineage.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Data/VornicData.h"
+#include "Engine/World.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "Managers/VornicCollab.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+
+namespace
+{
+	// Without an answer the newcomer stops waiting after this long.
+	constexpr float SnapshotGiveUpSeconds = 8.0f;
+
+	AVornicEventManager* EventsOf(const UObject* Context)
+	{
+		const UWorld* World = Context ? Context->GetWorld() : nullptr;
+		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+		return IsValid(Events) ? Events : nullptr;
+	}
+
+	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
+	{
+		const double Value = VornicCollab::JsonNumber(Object, Field, Default);
+		return FMath::IsFinite(Value) ? static_cast<int32>(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
+	}
+}
+
+void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welcome)
+{
+	const TSharedPtr<FJsonValue> SyncFrom = Welcome->TryGetField(TEXT("syncFrom"));
+	if (!SyncFrom.IsValid() || SyncFrom->IsNull())
+	{
+		bCaughtUp = true;
+		FlushOutbox();
+		return;
+	}
+	if (bIsRoomHost)
+	{
+		bCaughtUp = true;
+		return;
+	}
+	bAwaitingSnapshot = true;
+	AskHostForSnapshot();
+}
+
+void UVornicCollabSceneSession::AskHostForSnapshot()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	SendEv(TEXT("syncask"), MakeShared<FJsonObject>());
+	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	const int32 Generation = WelcomeGeneration;
+	FTimerHandle GiveUp;
+	World->GetTimerManager().SetTimer(
+		GiveUp,
+		[Weak, Generation] {
+			UVornicCollabSceneSession* Self = Weak.Get();
+			if (!Self || Self->WelcomeGeneration != Generation || Self->bCaughtUp)
+			{
+				return;
+			}
+			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
+			Self->Outbox.Reset();
+			Self->bCaughtUp = true;
+		},
+		SnapshotGiveUpSeconds, false);
+}
+
+TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
+{
+	const TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
+	const AVornicEventManager* Events = EventsOf(this);
+	TArray<TSharedPtr<FJsonValue>> Vars;
+	if (Events)
+	{
+		for (const UEventsVariable* Variable : Events->Variables)
+		{
+			if (IsValid(Variable))
+			{
+				Vars.Add(UVornicRoomClock::VariableRow(*Variable, Variable->ValueToRoomText()));
+			}
+		}
+		if (const UVornicRoomClock* Clock = Events->RoomClock)
+		{
+			State->SetArrayField(TEXT("clk"), Clock->SnapshotRow());
+		}
+	}
+	State->SetArrayField(TEXT("vars"), Vars);
+	return State;
+}
+
+void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
+{
+	if (ForPeer == -1)
+	{
+		return;
+	}
+	// The host gives each peer one snapshot per connection.
+	if (bIsRoomHost)
+	{
+		bool bGiven = false;
+		SnapshotGivenTo.Add(ForPeer, &bGiven);
+		if (bGiven)
+		{
+			return;
+		}
+	}
+	const TSharedRef<FJsonObject> State = BuildSnapshot();
+	State->SetNumberField(TEXT("hostId"), bIsRoomHost ? MyPeerId : (HostPeerId == -1 ? 0 : HostPeerId));
+	const AVornicEventManager* Events = EventsOf(this);
+	if (bIsRoomHost && Events && Events->RoomClock)
+	{
+		// Chains up to the highest lineage issued so far started before the newcomer's snapshot: their
+		// later effects are forwarded to it.
+		const int32 Issued = Events->RoomClock->LineageCounter;
+		State->SetNumberField(TEXT("lin"), Issued);
+		SnapshotLineage = FMath::Max(SnapshotLineage, Issued);
+	}
+	const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
+	Sync->SetStringField(TEXT("t"), TEXT("sync"));
+	Sync->SetNumberField(TEXT("for"), ForPeer);
+	Sync->SetObjectField(TEXT("state"), State);
+	Send(Sync);
+}
+
+void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Message)
+{
+	if (!bAwaitingSnapshot)
+	{
+		return;
+	}
+	const int32 From = Whole(Message, TEXT("from"), -1);
+	const TSharedPtr<FJsonObject>* StatePtr = nullptr;
+	const TSharedPtr<FJsonObject> State = Message->TryGetObjectField(TEXT("state"), StatePtr) && StatePtr ? *StatePtr : nullptr;
+	const int32 SnapshotHost = State.IsValid() && Whole(State, TEXT("hostId"), -1) > 0 ? Whole(State, TEXT("hostId"), -1) : -1;
+	const int32 Expected = HostPeerId != -1 ? HostPeerId : SnapshotHost;
+	// Only the host's answer is taken.
+	if (Expected != -1 && Expected != From)
+	{
+		return;
+	}
+	bAwaitingSnapshot = false;
+	ApplySnapshot(State);
+	bCaughtUp = true;
+	FlushOutbox();
+}
+
+void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& State)
+{
+	if (!State.IsValid())
+	{
+		JoinLineage = 0;
+		return;
+	}
+	double Lin = 0.0;
+	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
+	// Nothing applied here goes back to the room.
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	AVornicEventManager* Events = EventsOf(this);
+	if (!Events)
+	{
+		return;
+	}
+	TArray<FVornicPriorValue> Priors;
+	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
+	if (State->TryGetArrayField(TEXT("vars"), Vars) && Vars)
+	{
+		for (const TSharedPtr<FJsonValue>& Row : *Vars)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Key;
+			FGuid Guid;
+			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetString(Key)
+				|| !FGuid::Parse(VornicCollab::NormGuid(Key), Guid))
+			{
+				continue;
+			}
+			UEventsVariable* Variable = Events->GetVariableByGUID(FVornicGUID(UVornicData::MainPackageID, Guid));
+			if (!IsValid(Variable))
+			{
+				continue;
+			}
+			const FString Before = Variable->ValueToRoomText();
+			if (Variable->SetValueSilently(VornicCollab::JsonText((*Cells)[1], FString())))
+			{
+				Priors.Add(FVornicPriorValue{Variable, Before, Variable->ValueToRoomText()});
+			}
+		}
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Clk = nullptr;
+	if (Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
+	{
+		Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
+	}
+}

@@ -1,0 +1,89 @@
+// A machine that joins a running room: the welcome asks it to catch up, it asks the room, and the
+// host's snapshot gives it the room variables, the room clock and the highest lineage the host had
+// issued, which both sides keep so that chains started before the snapshot are forwarded later.
+#include "RoomRelay.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	struct FCatchUpMachine
+	{
+		FCatchUpMachine(int32 PeerId, bool bHost) : Machine(PeerId, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
+		{
+			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
+			Session->bActive = true;
+			Session->bIsRoomHost = bHost;
+			Score = Machine.AddVariable(TEXT("Score"), EVariableType::INTEGER, 1, TEXT("0"));
+		}
+
+		FRoomMachine Machine;
+		UVornicCollabSceneSession* Session = nullptr;
+		UEventsVariable* Score = nullptr;
+	};
+
+	void WelcomeAskingToCatchUp(UVornicCollabSceneSession* Session, int32 PeerId, int32 From)
+	{
+		const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+		Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+		Welcome->SetNumberField(TEXT("id"), PeerId);
+		Welcome->SetNumberField(TEXT("syncFrom"), From);
+		Session->HandleMessage(Welcome);
+	}
+}
+
+TEST(RoomCatchUp, AJoinerTakesTheHostsSnapshotAndBothKeepItsLineage)
+{
+	FTestWorld Engine;
+	FCatchUpMachine Host(1, true);
+	FCatchUpMachine Joiner(2, false);
+	FCatchUpMachine Other(3, false);
+	FTestRelay Relay;
+	Relay.Join(Host.Session, 1);
+	Relay.Join(Other.Session, 3);
+	Relay.Welcome(Host.Session, 1);
+	Relay.Welcome(Other.Session, 3);
+	Relay.Deliver();
+	EXPECT_TRUE(Host.Session->bCaughtUp);
+	EXPECT_TRUE(Other.Session->bCaughtUp);
+	ASSERT_EQ(Other.Session->HostPeerId, 1);
+
+	// Two chains have started on the host and the score is 7 when the joiner comes.
+	{
+		const UVornicRoomClock::FLineageScope First(Host.Machine.Events, false, true);
+	}
+	{
+		const UVornicRoomClock::FLineageScope Second(Host.Machine.Events, false, true);
+	}
+	ASSERT_TRUE(Host.Score->SetValueSilently(TEXT("7")));
+	int32 Heard = 0;
+	Joiner.Score->OnValueWritten.AddLambda([&Heard] { ++Heard; });
+
+	Relay.Join(Joiner.Session, 2);
+	WelcomeAskingToCatchUp(Joiner.Session, 2, 1);
+	EXPECT_TRUE(Joiner.Session->bAwaitingSnapshot);
+	EXPECT_FALSE(Joiner.Session->bCaughtUp);
+	// A snapshot from a machine that is not the host is not taken.
+	const TSharedPtr<FJsonObject> Stray = FromText(TEXT("{\"t\":\"sync\",\"from\":3,\"for\":2,\"state\":{\"hostId\":1,\"lin\":40,\"vars\":[]}}"));
+	ASSERT_TRUE(Stray.IsValid());
+	Joiner.Session->HandleMessage(Stray.ToSharedRef());
+	EXPECT_TRUE(Joiner.Session->bAwaitingSnapshot);
+	Relay.Deliver();
+
+	EXPECT_EQ(Host.Session->SnapshotLineage, 2);
+	EXPECT_EQ(Joiner.Session->JoinLineage, 2);
+	EXPECT_FALSE(Joiner.Session->bAwaitingSnapshot);
+	EXPECT_TRUE(Joiner.Session->bCaughtUp);
+	EXPECT_EQ(Joiner.Score->ValueToRoomText(), TEXT("7"));
+	EXPECT_EQ(Heard, 0) << "values of a snapshot are set silently";
+	// Only the host answered, once; a second ask of the same peer gets nothing more.
+	const auto Syncs = [&Relay] {
+		return Relay.Seen.FilterByPredicate([](const FString& Text) { return Text.Contains(TEXT("\"t\":\"sync\"")); }).Num();
+	};
+	EXPECT_EQ(Syncs(), 1);
+	Host.Session->ProvideSnapshot(2);
+	Relay.Deliver();
+	EXPECT_EQ(Syncs(), 1);
+}
