@@ -55,6 +55,20 @@ UVornicCollabSceneSession* UVornicCollabSceneSession::FindForWorld(const UObject
 	return nullptr;
 }
 
+AVornicEventManager* UVornicCollabSceneSession::GetEventManager() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
+	return IsValid(Events) ? Events : nullptr;
+}
+
+UVornicRoomClock* UVornicCollabSceneSession::GetRoomClock() const
+{
+	const AVornicEventManager* Events = GetEventManager();
+	return Events ? Events->RoomClock : nullptr;
+}
+
 void UVornicCollabSceneSession::PostInitProperties()
 {
 	Super::PostInitProperties();
@@ -236,10 +250,7 @@ void UVornicCollabSceneSession::ForwardCue(const UObject* Context, const FString
 
 TOptional<int32> UVornicCollabSceneSession::ForwardableLineage() const
 {
-	const UWorld* World = GetWorld();
-	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
-	const UVornicRoomClock* Clock = IsValid(Events) ? Events->RoomClock : nullptr;
+	const UVornicRoomClock* Clock = GetRoomClock();
 	if (!bIsRoomHost || !Clock || Clock->Lineage <= 0 || Clock->Lineage > SnapshotLineage)
 	{
 		return TOptional<int32>();

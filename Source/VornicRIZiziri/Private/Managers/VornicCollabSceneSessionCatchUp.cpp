@@ -18,14 +18,6 @@ namespace
 	// Without an answer the newcomer stops waiting after this long.
 	constexpr float SnapshotGiveUpSeconds = 8.0f;
 
-	AVornicEventManager* EventsOf(const UObject* Context)
-	{
-		const UWorld* World = Context ? Context->GetWorld() : nullptr;
-		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
-		return IsValid(Events) ? Events : nullptr;
-	}
-
 	int32 Whole(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, int32 Default)
 	{
 		const double Value = VornicCollab::JsonNumber(Object, Field, Default);
@@ -80,7 +72,7 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 {
 	const TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
-	const AVornicEventManager* Events = EventsOf(this);
+	const AVornicEventManager* Events = GetEventManager();
 	TArray<TSharedPtr<FJsonValue>> Vars;
 	if (Events)
 	{
@@ -118,7 +110,7 @@ void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
 	}
 	const TSharedRef<FJsonObject> State = BuildSnapshot();
 	State->SetNumberField(TEXT("hostId"), bIsRoomHost ? MyPeerId : (HostPeerId == -1 ? 0 : HostPeerId));
-	const AVornicEventManager* Events = EventsOf(this);
+	const AVornicEventManager* Events = GetEventManager();
 	if (bIsRoomHost && Events && Events->RoomClock)
 	{
 		// Chains up to the highest lineage issued so far started before the newcomer's snapshot: their
@@ -167,7 +159,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	AVornicEventManager* Events = EventsOf(this);
+	AVornicEventManager* Events = GetEventManager();
 	if (!Events)
 	{
 		return;

@@ -19,14 +19,6 @@
 
 namespace
 {
-	UVornicRoomClock* RoomClockOf(const UObject* Context)
-	{
-		const UWorld* World = Context ? Context->GetWorld() : nullptr;
-		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
-		return IsValid(Events) ? Events->RoomClock : nullptr;
-	}
-
 	// A numeric "ran" of 0: the input ran nothing where it was made.
 	bool RanNothing(const FJsonObject& Ev)
 	{
@@ -269,7 +261,7 @@ bool UVornicCollabSceneSession::ShareHover(AVornicTransformNode* Node, AVornicCo
 bool UVornicCollabSceneSession::OrderInput(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From)
 {
 	(void)Kind;
-	UVornicRoomClock* Clock = RoomClockOf(this);
+	UVornicRoomClock* Clock = GetRoomClock();
 	if (!Clock || bInRoomOrder)
 	{
 		return true;

@@ -82,13 +82,6 @@ namespace
 		return FMath::IsFinite(Value) ? static_cast<int32>(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
 	}
 
-	UVornicRoomClock* ClockOf(const UObject* Context)
-	{
-		const UWorld* World = Context ? Context->GetWorld() : nullptr;
-		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
-		return IsValid(Events) ? Events->RoomClock : nullptr;
-	}
 }
 
 void UVornicCollabSceneSession::Send(const TSharedRef<FJsonObject>& Message)
@@ -109,7 +102,7 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 	{
 		return;
 	}
-	const UVornicRoomClock* Clock = ClockOf(this);
+	const UVornicRoomClock* Clock = GetRoomClock();
 	if (Clock && Clock->Mode == UVornicRoomClock::Host && !Ev->HasField(TEXT("tg")))
 	{
 		Ev->SetNumberField(TEXT("tg"), static_cast<double>(Clock->TickGen));
@@ -228,7 +221,7 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 
 void UVornicCollabSceneSession::AttachClock()
 {
-	UVornicRoomClock* Clock = ClockOf(this);
+	UVornicRoomClock* Clock = GetRoomClock();
 	if (!Clock)
 	{
 		return;
@@ -284,7 +277,7 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		return;
 	}
 	const FString Kind = VornicCollab::JsonString(Ev, TEXT("k"), FString()).ToLower();
-	UVornicRoomClock* Clock = ClockOf(this);
+	UVornicRoomClock* Clock = GetRoomClock();
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
 	if (Kind == TEXT("clk"))
 	{
@@ -507,7 +500,7 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 	const TArray<TSharedPtr<FJsonValue>>* Vars = nullptr;
 	if (Ev.TryGetObjectField(TEXT("x"), Rows) && Rows && (*Rows)->TryGetArrayField(TEXT("v"), Vars) && Vars)
 	{
-		if (UVornicRoomClock* Clock = ClockOf(this))
+		if (UVornicRoomClock* Clock = GetRoomClock())
 		{
 			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
 		}

@@ -102,6 +102,10 @@ public:
 	// The host announced that it orders the peers' inputs.
 	bool bPinInputs = false;
 
+	// The world's event manager and its room clock, null when missing.
+	class AVornicEventManager* GetEventManager() const;
+	class UVornicRoomClock* GetRoomClock() const;
+
 	// Catching up ----------------------------------------------------------------------------------
 	// After a welcome: a newcomer the relay asks to catch up asks the room for a snapshot; anyone
 	// else is caught up at once.
