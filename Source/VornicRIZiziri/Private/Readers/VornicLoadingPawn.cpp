@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "GUI/Quiz/VornicxAPI.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -101,6 +102,12 @@ namespace
 	{
 		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 		return Hardware ? Hardware->GetDeviceData() : FDeviceData();
+	}
+
+	// The new portal's screens stay on screen in VR on every device but a standalone headset.
+	bool KeepsScreenInVR()
+	{
+		return UVornicNewPortalController::IsNewPortalEnabled() && CurrentDevice().DeviceCategory != EDeviceCategory::eStandaloneHMD;
 	}
 
 	FString LaunchLocalPackage(const UObject* Context)
@@ -268,14 +275,24 @@ UVornicLoadingRoot* AVornicLoadingPawn::GetOrCreateLoadingRoot()
 	{
 		return LoadingRoot;
 	}
+	if (UGameInstance* GameInstance = GetGameInstance())
+	{
+		if (UVornicNewPortalController* Portal = GameInstance->GetSubsystem<UVornicNewPortalController>())
+		{
+			Portal->EnsureUIPrefsLoaded();
+		}
+	}
 	APlayerController* Player = Cast<APlayerController>(GetController());
 	if (!Player)
 	{
 		return nullptr;
 	}
-	LoadingRoot = NewObject<UVornicLoadingRoot>(Player);
-	LoadingRoot->SetOwningPlayer(Player);
-	LoadingRoot->bPortalScaling = CurrentDevice().DeviceCategory != EDeviceCategory::eStandaloneHMD;
+	LoadingRoot = CreateWidget<UVornicLoadingRoot>(Player);
+	if (!LoadingRoot)
+	{
+		return nullptr;
+	}
+	LoadingRoot->bViewportScaled = CurrentDevice().DeviceCategory != EDeviceCategory::eStandaloneHMD;
 	if (!LoadingController)
 	{
 		LoadingController = NewObject<UVornicLoadingController>(this);
@@ -292,7 +309,7 @@ void AVornicLoadingPawn::PutRootInViewport()
 	}
 }
 
-void AVornicLoadingPawn::PlaceLoadingPanel(AVornicController* Controller)
+void AVornicLoadingPawn::PlaceLoadingPanel(AVornicController* Controller, bool bShow)
 {
 	UWorld* World = GetWorld();
 	if (!World || !Controller)
@@ -311,11 +328,14 @@ void AVornicLoadingPawn::PlaceLoadingPanel(AVornicController* Controller)
 	}
 	if (LoadingGUIActor)
 	{
-		if (LoadingGUIActor->MainMenu != LoadingRoot)
+		if (LoadingGUIActor->LoadingRoot != LoadingRoot)
 		{
 			LoadingGUIActor->SetMainMenu(LoadingRoot);
 		}
-		LoadingGUIActor->ShowLoadingGUI(true);
+		if (bShow)
+		{
+			LoadingGUIActor->ShowLoadingGUI(true);
+		}
 	}
 }
 
@@ -360,8 +380,16 @@ void AVornicLoadingPawn::StartModeSlection(bool bNavMode, bool bSceneType)
 	AVornicController* Controller = Cast<AVornicController>(GetController());
 	if (Controller && Controller->IsVRMode())
 	{
-		SetVREnabled(true);
-		PlaceLoadingPanel(Cast<AVornicController>(GetController()));
+		if (KeepsScreenInVR())
+		{
+			bLoadingRootOnScreenInVR = true;
+			PutRootInViewport();
+		}
+		else
+		{
+			SetVREnabled(true);
+			PlaceLoadingPanel(Controller);
+		}
 	}
 	else
 	{
@@ -380,12 +408,12 @@ void AVornicLoadingPawn::StartModeSlection(bool bNavMode, bool bSceneType)
 	if (bListsToAsk && VoiceCommandsLanguageTag.IsEmpty() && WrittenLanguageTag.IsEmpty() && LoadingController)
 	{
 		LoadingController->ShowLanguageSelection(bNavMode, bSceneType);
-		LoadingController->OnLanguageChosen.AddUniqueDynamic(this, &AVornicLoadingPawn::OnLanguageSelected);
+		LoadingController->LanguageSelectedEvent.AddUniqueDynamic(this, &AVornicLoadingPawn::OnLanguageSelected);
 	}
 	else if ((bNavMode || bSceneType) && LoadingController)
 	{
 		LoadingController->ShowModeSelection(bNavMode, bSceneType);
-		LoadingController->OnModeChosen.AddUniqueDynamic(this, &AVornicLoadingPawn::OnModeSelected);
+		LoadingController->ModeSelectedEvent.AddUniqueDynamic(this, &AVornicLoadingPawn::OnModeSelected);
 	}
 	else
 	{
@@ -412,10 +440,10 @@ void AVornicLoadingPawn::OnLanguageSelected(UVornicUserWidget* /*Widget*/, const
 	if ((bNavMode || bSceneType) && LoadingController)
 	{
 		LoadingController->ShowModeSelection(bNavMode, bSceneType);
-		LoadingController->OnModeChosen.AddUniqueDynamic(this, &AVornicLoadingPawn::OnModeSelected);
+		LoadingController->ModeSelectedEvent.AddUniqueDynamic(this, &AVornicLoadingPawn::OnModeSelected);
 		return;
 	}
-	if (LoadingRoot)
+	if (LoadingRoot && !KeepsScreenInVR())
 	{
 		LoadingRoot->RemoveFromParent();
 	}
@@ -447,11 +475,18 @@ void AVornicLoadingPawn::OnModeSelected(UVornicUserWidget* /*Widget*/, const FVo
 		Controller->SetMultiPlayerNavMRModeOption(bMixedReality);
 		if (AVornicController::IsVRMode(Controller->DeviceData, NavigationMode))
 		{
-			if (LoadingRoot)
+			if (KeepsScreenInVR())
 			{
-				LoadingRoot->RemoveFromParent();
+				bLoadingRootOnScreenInVR = true;
 			}
-			SetVREnabled(true);
+			else
+			{
+				if (LoadingRoot)
+				{
+					LoadingRoot->RemoveFromParent();
+				}
+				SetVREnabled(true);
+			}
 		}
 	}
 	if (!bStandaloneStarted)
@@ -481,8 +516,9 @@ void AVornicLoadingPawn::Standalone_Start()
 	GetOrCreateLoadingRoot();
 	if (AVornicController* First = World->GetFirstPlayerController<AVornicController>())
 	{
-		PlaceLoadingPanel(First);
+		PlaceLoadingPanel(First, false);
 	}
+	PutRootInViewport();
 	if (GameState)
 	{
 		if (VoiceCommandsLanguageTag.IsEmpty())
@@ -711,7 +747,7 @@ bool AVornicLoadingPawn::AskLanguagesBeforeReading(const FString& Folder, const 
 	GameState->SetSupportedWrittenLanguages(Written);
 	PendingScenePath = ScenePath;
 	LoadingController->ShowLanguageSelection(false, false);
-	LoadingController->OnLanguageChosen.AddUniqueDynamic(this, &AVornicLoadingPawn::OnPreReadLanguageSelected);
+	LoadingController->LanguageSelectedEvent.AddUniqueDynamic(this, &AVornicLoadingPawn::OnPreReadLanguageSelected);
 	return true;
 }
 
@@ -719,7 +755,7 @@ void AVornicLoadingPawn::OnPreReadLanguageSelected(UVornicUserWidget* /*Widget*/
 {
 	if (LoadingController)
 	{
-		LoadingController->OnLanguageChosen.RemoveDynamic(this, &AVornicLoadingPawn::OnPreReadLanguageSelected);
+		LoadingController->LanguageSelectedEvent.RemoveDynamic(this, &AVornicLoadingPawn::OnPreReadLanguageSelected);
 	}
 	VoiceCommandsLanguageTag = Event.GetVal(TEXT("SelectedLanguageTag")).GetString();
 	WrittenLanguageTag = Event.GetVal(TEXT("SelectedWrittenLanguageTag")).GetString();
@@ -829,7 +865,7 @@ void AVornicLoadingPawn::Standalone_OnReadFinished(const FVornicReaderEventData&
 			if (VoiceCommandsLanguageTag.IsEmpty() && WrittenLanguageTag.IsEmpty() && LoadingController)
 			{
 				LoadingController->ShowLanguageSelection(false, false);
-				LoadingController->OnLanguageChosen.AddUniqueDynamic(this, &AVornicLoadingPawn::OnPostReadLanguageSelected);
+				LoadingController->LanguageSelectedEvent.AddUniqueDynamic(this, &AVornicLoadingPawn::OnPostReadLanguageSelected);
 				return;
 			}
 		}

@@ -136,9 +136,9 @@ private:
 	void ShowStatus(const FString& First, const FString& Second = FString());
 	// Places the root on screen (viewport) unless the presentation is VR.
 	void PutRootInViewport();
-	// Spawns the in-world panel when it is missing (owned by the controller, on the pawn) and shows the
-	// root on it.
-	void PlaceLoadingPanel(class AVornicController* Controller);
+	// Spawns the in-world panel when it is missing (owned by the controller, on the pawn), gives it
+	// the root and, with bShow, shows it.
+	void PlaceLoadingPanel(class AVornicController* Controller, bool bShow = true);
 	// Asks the package manager for the link; RefusedError when it refuses.
 	void RequestPackageFromUrl(const TCHAR* RefusedError);
 	void FinishLoading();

@@ -4,8 +4,19 @@
 #include "../Play/PlayTestWorld.h"
 #include "../Readers/ReaderTestKit.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriTypes.h"
 #include "Camera/CameraComponent.h"
+#include "Components/Button.h"
+#include "Components/CanvasPanel.h"
+#include "Components/Overlay.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
+#include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "Readers/VornicReaderActor.h"
@@ -69,7 +80,9 @@ Sections {
 	// What one flow showed and how it ended.
 	struct FFlowResult
 	{
+		// What the loading screen's progress screen showed: its percentages and status keys.
 		TArray<int32> Progress;
+		TArray<FString> Statuses;
 		FString Error;
 		bool bFailed = false;
 		bool bRedownloaded = false;
@@ -79,7 +92,12 @@ Sections {
 	class LoadingFlow : public ::testing::Test
 	{
 	protected:
-		void SetUp() override { FVornicVRPackageManager::Get().Init(); }
+		void SetUp() override
+		{
+			FVornicVRPackageManager::Get().Init();
+			// A scene address of an earlier test would resolve this test's paths against its host.
+			FVornicVRPackageManager::Get().SetSceneUrl(FString());
+		}
 
 		// Frames (with the work of other threads delivered) until the pawn is gone or has failed.
 		// OnFrame runs on every frame with the pawn.
@@ -89,10 +107,18 @@ Sections {
 			TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
 			for (int32 Frame = 0; Frame < 4000 && Pawn.IsValid() && !Pawn->HasFailed(); ++Frame)
 			{
-				const int32 Shown = int32(Pawn->Progress);
-				if (Result.Progress.IsEmpty() || Result.Progress.Last() != Shown)
+				const UVornicLoadingRoot* Root = Pawn->GetLoadingController() ? Pawn->GetLoadingController()->GetRoot() : nullptr;
+				if (Root)
 				{
-					Result.Progress.Add(Shown);
+					const int32 Shown = Root->GetPercent();
+					if (Result.Progress.IsEmpty() || Result.Progress.Last() != Shown)
+					{
+						Result.Progress.Add(Shown);
+					}
+					if (!Root->GetStatusKey().IsEmpty() && (Result.Statuses.IsEmpty() || Result.Statuses.Last() != Root->GetStatusKey()))
+					{
+						Result.Statuses.Add(Root->GetStatusKey());
+					}
 				}
 				if (OnFrame)
 				{
@@ -286,6 +312,21 @@ TEST_F(LoadingFlow, ADownloadedPackageOpensAndAFailedReadIsDownloadedOnceMore)
 			EXPECT_TRUE(Result.bRedownloaded);
 			EXPECT_EQ(Result.Error, TEXT("ReadingFailed"));
 		}
+		// The progress screen's status line shows each download, then its read (frames may pass
+		// over a short step); a read that failed for good stays on the screen with its key's text.
+		for (const FString& Status : Result.Statuses)
+		{
+			EXPECT_TRUE(Status == TEXT("DownloadingPackage") || Status == TEXT("ReadingPackage")) << TCHAR_TO_UTF8(*Status);
+		}
+		if (!Case.bOpens)
+		{
+			ASSERT_FALSE(Result.Statuses.IsEmpty());
+			EXPECT_EQ(Result.Statuses.Last(), TEXT("ReadingPackage"));
+			const AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+			ASSERT_TRUE(Pawn && Pawn->GetLoadingController() && Pawn->GetLoadingController()->GetErrorModal());
+			EXPECT_EQ(Pawn->GetLoadingController()->GetErrorModal()->GetMessageText(), VornicLoadingErrorText(TEXT("ReadingFailed")));
+			EXPECT_TRUE(Pawn->GetLoadingController()->GetRoot()->IsErrorShown());
+		}
 		// Download (up to 65), then the read in the last 35 %; a re-download starts the bar again.
 		EXPECT_TRUE(Result.Progress.Contains(65) || Result.Progress.ContainsByPredicate([](int32 P) { return P > 65; }));
 		if (Case.Downloads == 1)
@@ -333,14 +374,24 @@ TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsRea
 		EXPECT_EQ(Result.Error, Case.Error);
 		EXPECT_FALSE(Result.bRedownloaded) << "only a downloaded package is downloaded again";
 		EXPECT_EQ(NodesNamed(World, TEXT("Box")), 0);
-		// The error stays on the loading screen, as its text.
+		// The error stays on the loading screen, as its text in the error dialog over the backdrop,
+		// with Exit and Home; the progress screen is hidden.
 		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
 		ASSERT_NE(Pawn, nullptr);
 		ASSERT_NE(Pawn->GetLoadingController(), nullptr);
 		const UVornicLoadingRoot* Root = Pawn->GetLoadingController()->GetRoot();
 		ASSERT_NE(Root, nullptr);
+		EXPECT_TRUE(Root->IsInViewport());
 		EXPECT_TRUE(Root->IsErrorShown());
-		EXPECT_EQ(Root->GetErrorMessage(), VornicLoadingErrorText(Case.Error));
+		EXPECT_TRUE(Root->IsDialogOverlayShown());
+		EXPECT_FALSE(Root->ScanlineScreen->IsVisible());
+		const UVornicNewPortalDesktopConfirmModal* Modal = Pawn->GetLoadingController()->GetErrorModal();
+		ASSERT_NE(Modal, nullptr);
+		EXPECT_TRUE(Modal->IsOpen());
+		EXPECT_EQ(Modal->GetParent(), static_cast<UPanelWidget*>(Root->ExternalGUIOverlay));
+		EXPECT_EQ(Modal->GetMessageText(), VornicLoadingErrorText(Case.Error)) << TCHAR_TO_UTF8(*Modal->GetMessageText());
+		EXPECT_EQ(Modal->GetConfirmLabel(), TEXT("Exit"));
+		EXPECT_EQ(Modal->GetCancelLabel(), TEXT("Home"));
 		// A later error does not replace the first.
 		Pawn->OnOperationFailed(TEXT("NetworkError"));
 		EXPECT_EQ(Pawn->GetFailedError(), Case.Error);
@@ -373,10 +424,19 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		EXPECT_EQ(Voice.Num(), 2);
 		EXPECT_EQ(Written.Num(), 1);
 
-		Dialogs->ChooseLanguages(TEXT("de"), TEXT("fr"));
+		// The dialog offers the names; a voice language whose model is not on the device is not
+		// preselected, the first written one is.
+		UVornicNewPortalDesktopLaunchLangModal* Languages = Dialogs->GetLanguageModal();
+		ASSERT_NE(Languages, nullptr);
+		EXPECT_TRUE(Pawn->GetLoadingController()->GetRoot()->IsDialogOverlayShown());
+		EXPECT_EQ(Languages->GetLanguages().VoiceLanguages, TArray<FString>({TEXT("English"), TEXT("Deutsch")}));
+		EXPECT_EQ(Languages->GetSelectedWritten(), TEXT("French"));
+		EXPECT_TRUE(Languages->GetSelectedVoice().IsEmpty());
+		Languages->GetStartButton()->OnClicked.Broadcast();
+		EXPECT_FALSE(Dialogs->IsLanguageSelectionShown());
 		const FFlowResult Result = Follow(World);
 		ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
-		EXPECT_EQ(World.GameState->GetSelectedVoiceCommandsLanguageTag(), TEXT("de"));
+		EXPECT_TRUE(World.GameState->GetSelectedVoiceCommandsLanguageTag().IsEmpty());
 		EXPECT_EQ(World.GameState->GetSelectedWrittenLanguageTag(), TEXT("fr"));
 		EXPECT_EQ(NodesNamed(World, TEXT("Box")), 1);
 	}
@@ -394,13 +454,22 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		ASSERT_NE(Dialogs, nullptr);
 		EXPECT_TRUE(Dialogs->IsModeSelectionShown());
 		EXPECT_TRUE(Dialogs->IsSceneTypePageShown());
-		Dialogs->ChooseMode(int32(ENavigationMode::eMechanical), false, true);
+		UVornicNewPortalDesktopModeSelect* Picker = Dialogs->GetModeSelect();
+		ASSERT_NE(Picker, nullptr);
+		EXPECT_EQ(Picker->GetPrimaryLabel(), TEXT("3D"));
+		EXPECT_EQ(Picker->GetOtherLabel(), TEXT("360"));
+		World.GameState->StartData.bMRMode = true;
+		// The "3D" card on a desktop: the desktop mode, without mixed reality, and the flow starts.
+		Picker->GetPrimaryCard()->OnClicked.Broadcast();
 		EXPECT_FALSE(Dialogs->IsModeSelectionShown());
-		EXPECT_EQ(Pawn->NavigationMode, ENavigationMode::eMechanical);
-		EXPECT_TRUE(World.GameState->StartData.bMRMode);
+		EXPECT_EQ(Pawn->NavigationMode, ENavigationMode::eDesktop);
+		EXPECT_EQ(Pawn->SceneType, EVornicSceneType::Scene3D);
+		EXPECT_FALSE(World.GameState->StartData.bMRMode);
 		const FFlowResult Result = Follow(World);
 		ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
-		EXPECT_EQ(World.GameState->StartData.NavigationType, ENavigationMode::eMechanical);
+		// A desktop choice takes the document's navigation: its number 2 is the desktop with flying.
+		EXPECT_EQ(World.GameState->StartData.NavigationType, ENavigationMode::eDesktop);
+		EXPECT_TRUE(World.GameState->StartData.bFlyMode);
 	}
 }
 
@@ -479,4 +548,117 @@ TEST_F(LoadingFlow, OnADesktopThePawnViewsThroughItsCameraAndCleansUpItsScreen)
 	World.Tick();
 	EXPECT_FALSE(Pawn.IsValid());
 	EXPECT_FALSE(Root->IsInViewport());
+}
+
+TEST_F(LoadingFlow, TheLoadingScreenShowsReportsAndPlacesItselfByThePortalRule)
+{
+	IConsoleVariable* NewPortal = IConsoleManager::Get().FindConsoleVariable(TEXT("Vornic.NewPortal"));
+	ASSERT_NE(NewPortal, nullptr);
+	ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder.Path / "room.vrsim"));
+	{
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		UVornicLoadingRoot* Root = Pawn->GetOrCreateLoadingRoot();
+		ASSERT_NE(Root, nullptr);
+		// Reports reach the progress screen also before it was first shown.
+		EXPECT_TRUE(Root->bViewportScaled) << "scaled with the portal on every device but a standalone headset";
+		Root->SetProgressIndeterminate(true);
+		ASSERT_NE(Root->ScanlineScreen, nullptr);
+		EXPECT_TRUE(Root->ScanlineScreen->GetShownPercent().IsEmpty());
+		Root->ReportProgress(150);
+		EXPECT_FALSE(Root->IsProgressIndeterminate());
+		EXPECT_EQ(Root->ScanlineScreen->GetShownPercent(), TEXT("100%"));
+		Root->ReportProgressInfo(TEXT("ReadingPackage"), FString());
+		EXPECT_EQ(Root->ScanlineScreen->GetShownStatus(), VornicLoadingErrorText(TEXT("ReadingPackage")));
+		EXPECT_NE(Root->ScanlineScreen->GetShownStatus(), TEXT("ReadingPackage")) << "a key shows its text";
+		Root->ReportProgressInfo(TEXT("ReadingPackage"), TEXT("Node 3 of 9"));
+		EXPECT_EQ(Root->ScanlineScreen->GetShownStatus(), TEXT("Node 3 of 9"));
+		Root->ReportProgressItems(3, 9, TEXT("MB"));
+		EXPECT_EQ(Root->ScanlineScreen->GetShownItems(), TEXT("3 / 9 MB"));
+	}
+
+	// Choosing VR on a desktop: with the new portal the loading screen stays on the screen; without
+	// it the screen leaves the viewport for the headset's panel.
+	for (const int32 Portal : {1, 0})
+	{
+		SCOPED_TRACE(Portal);
+		NewPortal->Set(Portal);
+		FPlayWorld World;
+		// A desktop computer with a headset attached: VR is a mode it can run.
+		World.LocalController->DeviceData.bHasHMD = true;
+		World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eNone, false, true, EVornicLMSError::e_NONE, FString());
+		TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_TRUE(Pawn.IsValid());
+		Pawn->SetUrl(F(Folder.Path / "room.vrsim"));
+		Pawn->VoiceCommandsLanguageTag = TEXT("en-US");
+		Pawn->StartModeSlection(true, false);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		UVornicNewPortalDesktopModeSelect* Picker = Dialogs->GetModeSelect();
+		ASSERT_NE(Picker, nullptr);
+		EXPECT_EQ(Picker->GetKind(), EVornicNewPortalModeSelectKind::DesktopOrVR);
+		EXPECT_EQ(Picker->GetPrimaryLabel(), TEXT("Desktop"));
+		EXPECT_EQ(Picker->GetOtherLabel(), TEXT("VR"));
+		EXPECT_FALSE(Dialogs->GetRoot()->MainCanvas->IsVisible()) << "the dialog state hides the progress screen";
+		Picker->GetOtherCard()->OnClicked.Broadcast();
+		EXPECT_EQ(Pawn->NavigationMode, ENavigationMode::eVR);
+		EXPECT_FALSE(Pawn->IsVREnabled()) << "no headset here";
+		UVornicLoadingRoot* Root = Dialogs->GetRoot();
+		ASSERT_NE(Root, nullptr);
+		EXPECT_EQ(Root->IsInViewport(), Portal == 1);
+		EXPECT_FALSE(Root->IsDialogOverlayShown());
+		EXPECT_TRUE(Root->MainCanvas->IsVisible());
+		// The flow runs either way.
+		const FFlowResult Result = Follow(World);
+		EXPECT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
+	}
+	NewPortal->Set(1);
+}
+
+TEST_F(LoadingFlow, TheErrorDialogLeavesThroughExitOrHomeAndClosingItGoesHome)
+{
+	struct FCase
+	{
+		const char* Name;
+		int32 Choice; // 0 Exit, 1 Home, 2 closed without a choice
+		bool bExit;
+		bool bHome;
+	};
+	for (const FCase& Case : {FCase{"exit", 0, true, false}, FCase{"home", 1, false, true}, FCase{"closed", 2, false, true}})
+	{
+		SCOPED_TRACE(Case.Name);
+		FPlayWorld World;
+		Start(World, TEXT("/no/such/folder/room.vrsim"));
+		const FFlowResult Result = Follow(World);
+		ASSERT_TRUE(Result.bFailed);
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		UVornicNewPortalDesktopConfirmModal* Modal = Pawn->GetLoadingController()->GetErrorModal();
+		ASSERT_NE(Modal, nullptr);
+		// A second error reuses the one dialog.
+		Pawn->GetLoadingController()->ReportError(TEXT("Second"));
+		EXPECT_EQ(Pawn->GetLoadingController()->GetErrorModal(), Modal);
+		EXPECT_EQ(Modal->GetMessageText(), TEXT("Second"));
+		TSharedPtr<FLaunchData> Before = World.GetGameInstance()->GetRunData();
+		if (Case.Choice == 0)
+		{
+			Modal->GetConfirmButton()->OnClicked.Broadcast();
+		}
+		else if (Case.Choice == 1)
+		{
+			Modal->GetCancelButton()->OnClicked.Broadcast();
+		}
+		else
+		{
+			Modal->Close();
+		}
+		EXPECT_FALSE(Modal->IsOpen());
+		EXPECT_EQ(IsEngineExitRequested(), Case.bExit);
+		ResetEngineExitRequest();
+		World.Tick();
+		World.Tick();
+		const TSharedPtr<FLaunchData> After = World.GetGameInstance()->GetRunData();
+		EXPECT_EQ(After && After->bPortalMode && After != Before, Case.bHome);
+	}
 }

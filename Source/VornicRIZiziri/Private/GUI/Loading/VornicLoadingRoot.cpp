@@ -1,141 +1,686 @@
 #include "GUI/Loading/VornicLoadingRoot.h"
 
+#include "Characters/VornicController.h"
+#include "Components/Border.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/WidgetComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
+#include "GUI/SceneUI/VornicSceneUILoadingScreen.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/PlatformMisc.h"
+#include "Internationalization/StringTable.h"
+#include "Managers/VornicHardwareManager.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+#include "VavuveRoVedeSubsystem.h"
+
+namespace
+{
+	EDeviceCategory DeviceCategory()
+	{
+		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+		return Hardware ? Hardware->GetDeviceCategory() : EDeviceCategory::eUnitialized;
+	}
+
+	// Fills the whole canvas at that depth.
+	void Fill(UCanvasPanelSlot* Slot, int32 ZOrder)
+	{
+		if (Slot)
+		{
+			Slot->SetAnchors(FAnchors(0.0f, 0.0f, 1.0f, 1.0f));
+			Slot->SetOffsets(FMargin(0.0f));
+			Slot->SetZOrder(ZOrder);
+		}
+	}
+
+	void ReturnToMainMenuOf(const UObject* Context)
+	{
+		const UWorld* World = Context ? Context->GetWorld() : nullptr;
+		if (UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr)
+		{
+			GameInstance->ReturnToMainMenu();
+		}
+	}
+
+	FString ViewerText(const TCHAR* Key, const TCHAR* Fallback)
+	{
+		FString Text;
+		const FStringTableConstPtr Table = FStringTableRegistry::Get().FindOrLoadStringTable(
+			FName(TEXT("/Game/StringTables/NewStrings.NewStrings")), EStringTableLoadingPolicy::FindOrLoad);
+		return Table.IsValid() && Table->GetSourceString(Key, Text) ? Text : FString(Fallback);
+	}
+}
+
+// Root widget --------------------------------------------------------------------------------------
+
+void UVornicLoadingRoot::BuildLayout()
+{
+	UCanvasPanel* RootCanvas = MakeWidget<UCanvasPanel>(TEXT("RootCanvas"));
+	if (!RootCanvas)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = RootCanvas;
+	MainCanvas = MakeWidget<UCanvasPanel>(TEXT("MainCanvas"));
+	if (MainCanvas)
+	{
+		Fill(RootCanvas->AddChildToCanvas(MainCanvas), 0);
+	}
+	ExternalGUIOverlay = MakeWidget<UOverlay>(TEXT("ExternalGUIOverlay"));
+	if (ExternalGUIOverlay)
+	{
+		Fill(RootCanvas->AddChildToCanvas(ExternalGUIOverlay), 10);
+		ExternalGUIOverlay->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (!MainCanvas)
+	{
+		return;
+	}
+	ScanlineScreen = CreateWidget<UVornicSceneUILoadingScreen>(this);
+	if (ScanlineScreen)
+	{
+		Fill(MainCanvas->AddChildToCanvas(ScanlineScreen), -100);
+	}
+	ErrorBackdrop = MakeWidget<UBorder>(TEXT("ErrorBackdrop"));
+	if (ErrorBackdrop)
+	{
+		ErrorBackdrop->SetBrushColor(BACKGROUND_MAIN_COLOR);
+		ErrorBackdrop->SetVisibility(ESlateVisibility::Collapsed);
+		Fill(MainCanvas->AddChildToCanvas(ErrorBackdrop), -99);
+	}
+}
+
+void UVornicLoadingRoot::AddDialog(UUserWidget* Dialog)
+{
+	if (!ExternalGUIOverlay)
+	{
+		EnsureLayoutBuilt();
+	}
+	if (!Dialog || !ExternalGUIOverlay)
+	{
+		return;
+	}
+	if (UOverlaySlot* Slot = ExternalGUIOverlay->AddChildToOverlay(Dialog))
+	{
+		Slot->SetHorizontalAlignment(HAlign_Fill);
+		Slot->SetVerticalAlignment(VAlign_Fill);
+	}
+}
+
+void UVornicLoadingRoot::EnterErrorMode()
+{
+	if (!MainCanvas)
+	{
+		EnsureLayoutBuilt();
+	}
+	if (ScanlineScreen)
+	{
+		ScanlineScreen->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (MainCanvas)
+	{
+		MainCanvas->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	}
+	if (ErrorBackdrop)
+	{
+		ErrorBackdrop->SetVisibility(ESlateVisibility::Visible);
+	}
+	if (ExternalGUIOverlay)
+	{
+		ExternalGUIOverlay->SetVisibility(ESlateVisibility::Visible);
+	}
+}
+
+void UVornicLoadingRoot::EnterProgressMode()
+{
+	if (MainCanvas)
+	{
+		MainCanvas->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	}
+	if (ExternalGUIOverlay)
+	{
+		ExternalGUIOverlay->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicLoadingRoot::EnterDialogMode()
+{
+	if (!MainCanvas)
+	{
+		EnsureLayoutBuilt();
+	}
+	if (MainCanvas)
+	{
+		MainCanvas->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (ExternalGUIOverlay)
+	{
+		ExternalGUIOverlay->SetVisibility(ESlateVisibility::Visible);
+	}
+}
+
+void UVornicLoadingRoot::EnsureProgressScreen()
+{
+	// A report that comes before the screen was first shown builds it, so that it is not lost.
+	if (!ScanlineScreen && !IsLayoutBuilt())
+	{
+		EnsureLayoutBuilt();
+	}
+}
+
+void UVornicLoadingRoot::ReportProgress(int32 Percent)
+{
+	EnsureProgressScreen();
+	if (ScanlineScreen)
+	{
+		ScanlineScreen->SetIndeterminate(false);
+		ScanlineScreen->SetProgress(float(Percent));
+	}
+}
+
+void UVornicLoadingRoot::ReportProgressInfo(const FString& Key, const FString& Detail)
+{
+	EnsureProgressScreen();
+	if (ScanlineScreen)
+	{
+		ScanlineScreen->SetStatusText(Detail.IsEmpty() ? Key : Detail);
+	}
+}
 
 void UVornicLoadingRoot::ReportProgressItems(int32 Done, int32 Total, const FString& Unit)
 {
-	if (Done == 0 && Total == 0 && Unit.IsEmpty())
+	EnsureProgressScreen();
+	if (ScanlineScreen)
 	{
-		ItemsText.Reset();
+		ScanlineScreen->SetItemCounts(Done, Total, Unit);
+	}
+}
+
+void UVornicLoadingRoot::SetProgressIndeterminate(bool bIndeterminate)
+{
+	EnsureProgressScreen();
+	if (ScanlineScreen)
+	{
+		ScanlineScreen->SetIndeterminate(bIndeterminate);
+	}
+}
+
+int32 UVornicLoadingRoot::GetPercent() const
+{
+	return ScanlineScreen ? FMath::RoundToInt(ScanlineScreen->GetTargetProgress()) : 0;
+}
+
+const FString& UVornicLoadingRoot::GetStatusKey() const
+{
+	static const FString None;
+	return ScanlineScreen ? ScanlineScreen->GetStatusText() : None;
+}
+
+bool UVornicLoadingRoot::IsProgressIndeterminate() const
+{
+	return ScanlineScreen && ScanlineScreen->IsIndeterminate();
+}
+
+bool UVornicLoadingRoot::IsErrorShown() const
+{
+	return ErrorBackdrop && ErrorBackdrop->IsVisible();
+}
+
+bool UVornicLoadingRoot::IsDialogOverlayShown() const
+{
+	return ExternalGUIOverlay && ExternalGUIOverlay->IsVisible();
+}
+
+// Controller ---------------------------------------------------------------------------------------
+
+UWorld* UVornicLoadingController::GetWorld() const
+{
+	return View ? View->GetWorld() : nullptr;
+}
+
+template <typename T>
+T* UVornicLoadingController::CreateDialog()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	T* Dialog = CreateWidget<T>(View && View->GetOwningPlayer() ? static_cast<UObject*>(View->GetOwningPlayer()) : static_cast<UObject*>(World));
+	if (Dialog && View)
+	{
+		View->AddDialog(Dialog);
+	}
+	return Dialog;
+}
+
+void UVornicLoadingController::Init(UVornicLoadingRoot* Root)
+{
+	if (Root == View)
+	{
 		return;
 	}
-	ItemsText = FString::Printf(TEXT("%d / %d"), Done, Total);
-	if (!Unit.IsEmpty())
+	View = Root;
+	if (!View)
 	{
-		ItemsText += TEXT(" ") + Unit;
+		return;
+	}
+	UUserWidget* const Dialogs[] = {NewModeSelectWidget, NewLanguageModal, ErrorModal};
+	for (UUserWidget* Dialog : Dialogs)
+	{
+		if (Dialog)
+		{
+			Dialog->RemoveFromParent();
+			View->AddDialog(Dialog);
+		}
 	}
 }
 
-void UVornicLoadingRoot::SetOwningPlayer(APlayerController* Player)
+void UVornicLoadingController::ShowModeSelection(bool bInNavMode, bool bInSceneType)
 {
-	OwningPlayer = Player;
-}
-
-APlayerController* UVornicLoadingRoot::GetOwningPlayer() const
-{
-	return Cast<APlayerController>(OwningPlayer.Get());
-}
-
-void UVornicLoadingRoot::ShowError(const FString& Message)
-{
-	bErrorShown = true;
-	ErrorMessage = Message;
-}
-
-void UVornicLoadingRoot::AddToViewport(int32 ZOrder)
-{
-	bInViewport = true;
-	ViewportZOrder = ZOrder;
-}
-
-void UVornicLoadingController::Init(UVornicLoadingRoot* InRoot)
-{
-	Root = InRoot;
-	bModeSelectionShown = false;
-	bLanguageSelectionShown = false;
-}
-
-void UVornicLoadingController::ShowModeSelection(bool bNavMode, bool bSceneType)
-{
-	bPendingNavMode = bNavMode;
-	bPendingSceneType = bSceneType;
-	bLanguageSelectionShown = false;
-	bModeSelectionShown = true;
+	bNavMode = bInNavMode;
+	bSceneType = bInSceneType;
+	if (!NewModeSelectWidget)
+	{
+		NewModeSelectWidget = CreateDialog<UVornicNewPortalDesktopModeSelect>();
+		if (!NewModeSelectWidget)
+		{
+			return;
+		}
+		NewModeSelectWidget->OnOptionPicked.AddUObject(this, &UVornicLoadingController::OnNewModeOptionPicked);
+		NewModeSelectWidget->OnCloseRequested.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
+	}
+	EVornicNewPortalModeSelectKind Kind = EVornicNewPortalModeSelectKind::TouchOrAR;
+	const EDeviceCategory Category = DeviceCategory();
+	if (bSceneType)
+	{
+		Kind = EVornicNewPortalModeSelectKind::SceneType;
+	}
+	else if (Category == EDeviceCategory::eStandaloneHMD)
+	{
+		Kind = EVornicNewPortalModeSelectKind::HeadsetMROrVR;
+	}
+	else if (Category == EDeviceCategory::eDesktopComputer)
+	{
+		Kind = EVornicNewPortalModeSelectKind::DesktopOrVR;
+	}
+	NewModeSelectWidget->Open(Kind);
+	if (View)
+	{
+		View->EnterDialogMode();
+	}
 }
 
 void UVornicLoadingController::HideModeSelection()
 {
-	bModeSelectionShown = false;
-	bLanguageSelectionShown = false;
+	if (NewModeSelectWidget)
+	{
+		NewModeSelectWidget->Close();
+	}
+	if (NewLanguageModal)
+	{
+		NewLanguageModal->Close();
+	}
+	if (View)
+	{
+		View->EnterProgressMode();
+	}
 }
 
-void UVornicLoadingController::ShowLanguageSelection(bool bNavMode, bool bSceneType)
+void UVornicLoadingController::OnNewModeOptionPicked(bool bPrimary)
 {
-	bPendingNavMode = bNavMode;
-	bPendingSceneType = bSceneType;
-	bModeSelectionShown = false;
-	bLanguageSelectionShown = true;
+	if (bPrimary)
+	{
+		LoadingModeFirstOptionClicked();
+		return;
+	}
+	const EDeviceCategory Category = DeviceCategory();
+	if (bNavMode)
+	{
+		OnModeSelected(Category == EDeviceCategory::eDesktopComputer ? ENavigationMode::eVR
+				: Category == EDeviceCategory::eStandaloneHMD       ? ENavigationMode::eVROculusMobile
+																	: ENavigationMode::eAR,
+			false, false);
+	}
+	if (bSceneType)
+	{
+		OnModeSelected(ENavigationMode::eNone, true, false);
+	}
 }
 
-void UVornicLoadingController::ChooseMode(int32 Mode, bool b360SceneType, bool bMixedReality)
+void UVornicLoadingController::LoadingModeFirstOptionClicked()
+{
+	const EDeviceCategory Category = DeviceCategory();
+	if (!bNavMode || Category == EDeviceCategory::eDesktopComputer)
+	{
+		OnModeSelected(ENavigationMode::eDesktop, false, false);
+	}
+	else if (Category == EDeviceCategory::eStandaloneHMD)
+	{
+		OnModeSelected(ENavigationMode::eVROculusMobile, false, true);
+	}
+	else
+	{
+		OnModeSelected(ENavigationMode::eMobile, false, false);
+	}
+}
+
+void UVornicLoadingController::OnModeSelected(ENavigationMode Mode, bool b360SceneType, bool bIsMR)
 {
 	FVornicEventData Event;
-	Event.SetVal(TEXT("Mode"), Mode);
+	Event.SetVal(TEXT("Mode"), int32(Mode));
 	Event.SetVal(TEXT("b360SceneType"), b360SceneType);
-	Event.SetVal(TEXT("IsMR"), bMixedReality);
-	OnModeChosen.Broadcast(Root, Event);
+	Event.SetVal(TEXT("IsMR"), bIsMR);
+	ModeSelectedEvent.Broadcast(nullptr, Event);
 }
 
-void UVornicLoadingController::ChooseLanguages(const FString& VoiceCommandsTag, const FString& WrittenTag)
+void UVornicLoadingController::ShowLanguageSelection(bool bInNavMode, bool bInSceneType)
+{
+	bNavMode = bInNavMode;
+	bSceneType = bInSceneType;
+	TMap<FString, FString> Voice;
+	TMap<FString, FString> Written;
+	const UWorld* World = GetWorld();
+	if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->GetLanguagesToAsk(Voice, Written);
+	}
+	VoiceLanguageTags.Reset();
+	WrittenLanguageTags.Reset();
+	FVornicNewPortalLaunchLanguages Lists;
+	for (const TPair<FString, FString>& Entry : Written)
+	{
+		Lists.WrittenLanguages.Add(Entry.Value);
+		WrittenLanguageTags.Add(Entry.Value.ToLower(), Entry.Key);
+	}
+	for (const TPair<FString, FString>& Entry : Voice)
+	{
+		Lists.VoiceLanguages.Add(Entry.Value);
+		VoiceLanguageTags.Add(Entry.Value.ToLower(), Entry.Key);
+		if (UVornicNewPortalController::IsVoiceModelDownloaded(Entry.Key))
+		{
+			Lists.DownloadedVoiceLanguages.Add(Entry.Value);
+		}
+	}
+	if (!NewLanguageModal)
+	{
+		NewLanguageModal = CreateDialog<UVornicNewPortalDesktopLaunchLangModal>();
+		if (!NewLanguageModal)
+		{
+			return;
+		}
+		NewLanguageModal->OnStart.AddUObject(this, &UVornicLoadingController::OnNewLanguagesStart);
+		NewLanguageModal->OnCloseRequested.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
+	}
+	NewLanguageModal->Open(Lists);
+	if (View)
+	{
+		View->EnterDialogMode();
+	}
+}
+
+void UVornicLoadingController::OnNewLanguagesStart(const FString& WrittenName, const FString& VoiceName)
+{
+	const FString VoiceTag = VoiceLanguageTags.FindRef(VoiceName.ToLower());
+	const FString WrittenTag = WrittenLanguageTags.FindRef(WrittenName.ToLower());
+	if (VoiceLanguageTags.Num() > 0 && !VoiceTag.IsEmpty())
+	{
+		const UWorld* World = GetWorld();
+		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		if (UVavuveRoVedeSubsystem* Speech = GameInstance ? GameInstance->GetSpeechSubsystem() : nullptr)
+		{
+			if (!Speech->SetLocale(FName(*VoiceTag), false, NAME_None))
+			{
+				ShowErrorMessage(ViewerText(TEXT("FailedToLoadLocale"), TEXT("The voice commands of this language cannot be loaded.")));
+				return;
+			}
+		}
+	}
+	HideModeSelection();
+	OnLanguageSelected(VoiceTag, WrittenTag);
+}
+
+void UVornicLoadingController::OnLanguageSelected(FString VoiceTag, FString WrittenTag)
 {
 	FVornicEventData Event;
-	Event.SetVal(TEXT("SelectedLanguageTag"), VoiceCommandsTag);
+	Event.SetVal(TEXT("SelectedLanguageTag"), VoiceTag);
 	Event.SetVal(TEXT("SelectedWrittenLanguageTag"), WrittenTag);
-	Event.SetVal(TEXT("bNavMode"), bPendingNavMode);
-	Event.SetVal(TEXT("bSceneType"), bPendingSceneType);
-	bLanguageSelectionShown = false;
-	OnLanguageChosen.Broadcast(Root, Event);
+	Event.SetVal(TEXT("bNavMode"), bNavMode);
+	Event.SetVal(TEXT("bSceneType"), bSceneType);
+	LanguageSelectedEvent.Broadcast(nullptr, Event);
 }
 
 void UVornicLoadingController::ReportError(const FString& Message)
 {
-	HideModeSelection();
-	if (Root)
-	{
-		Root->ShowError(Message);
-	}
+	ShowErrorMessage(Message);
 }
 
-void UVornicLoadingController::ReportLMSError(EVornicLMSError Error, const FString& Message)
+void UVornicLoadingController::ReportLMSError(EVornicLMSError /*Kind*/, const FString& Message)
 {
-	ReportedLMSError = Error;
-	ReportError(Message);
+	ShowErrorMessage(Message);
+}
+
+void UVornicLoadingController::ShowErrorMessage(const FString& Message)
+{
+	if (View)
+	{
+		View->EnterErrorMode();
+	}
+	if (NewModeSelectWidget)
+	{
+		NewModeSelectWidget->Close();
+	}
+	if (NewLanguageModal)
+	{
+		NewLanguageModal->Close();
+	}
+	if (!ErrorModal)
+	{
+		ErrorModal = CreateDialog<UVornicNewPortalDesktopConfirmModal>();
+		if (!ErrorModal)
+		{
+			return;
+		}
+		ErrorModal->OnClosed.AddUObject(this, &UVornicLoadingController::HandleErrorModalClosed);
+	}
+	else if (View && !ErrorModal->GetParent())
+	{
+		View->AddDialog(ErrorModal);
+	}
+	bErrorActionTaken = false;
+	TWeakObjectPtr<UVornicLoadingController> Self(this);
+	ErrorModal->Open(VornicNewPortalLoc(TEXT("Error"), TEXT("Error")), Message, VornicNewPortalLoc(TEXT("Exit"), TEXT("Exit")),
+		[Self]() {
+			if (Self.IsValid())
+			{
+				Self->bErrorActionTaken = true;
+				Self->OnExitClicked();
+			}
+		},
+		FName(TEXT("triangle-alert")), EVornicNewPortalConfirmTone::Danger, VornicNewPortalLoc(TEXT("Home"), TEXT("Home")),
+		[Self]() {
+			if (Self.IsValid())
+			{
+				Self->bErrorActionTaken = true;
+				Self->OnHomeClicked();
+			}
+		});
+}
+
+void UVornicLoadingController::HandleErrorModalClosed()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	// Closing the dialog without Exit or Home also leaves the package, one tick later.
+	TWeakObjectPtr<UVornicLoadingController> Self(this);
+	World->GetTimerManager().SetTimerForNextTick([Self]() {
+		if (Self.IsValid() && !Self->bErrorActionTaken && Self->View)
+		{
+			ReturnToMainMenuOf(Self->View);
+		}
+	});
 }
 
 void UVornicLoadingController::OnHomeClicked()
 {
-	const UObject* Outer = GetOuter();
-	UWorld* World = Outer ? Outer->GetWorld() : nullptr;
-	if (UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr)
+	if (View)
 	{
-		GameInstance->ReturnToMainMenu();
+		ReturnToMainMenuOf(View);
 	}
 }
 
 void UVornicLoadingController::OnExitClicked()
 {
+	// The engine loop ends at the end of this frame (the shutdown still runs).
 	FPlatformMisc::RequestExit(false, TEXT("UVornicLoadingController::OnExitClicked"));
 }
+
+bool UVornicLoadingController::IsModeSelectionShown() const
+{
+	return NewModeSelectWidget && NewModeSelectWidget->IsOpen();
+}
+
+bool UVornicLoadingController::IsLanguageSelectionShown() const
+{
+	return NewLanguageModal && NewLanguageModal->IsOpen();
+}
+
+bool UVornicLoadingController::IsSceneTypePageShown() const
+{
+	return IsModeSelectionShown() && NewModeSelectWidget->GetKind() == EVornicNewPortalModeSelectKind::SceneType;
+}
+
+// In-world panel -----------------------------------------------------------------------------------
 
 AVornicLoadingGUIActor::AVornicLoadingGUIActor()
 {
 	bReplicates = false;
+	GUIRoot = CreateDefaultSubobject<USceneComponent>(TEXT("GUIRoot"));
+	SetRootComponent(GUIRoot);
+	GUITransformParent = CreateDefaultSubobject<USceneComponent>(TEXT("GUITransformParent"));
+	GUITransformParent->SetupAttachment(GUIRoot);
+	MainWidget = CreateDefaultSubobject<UWidgetComponent>(TEXT("MainWidget"));
+	MainWidget->SetupAttachment(GUITransformParent);
+	MainWidget->SetTwoSided(true);
+	MainWidget->SetVisibility(false, true);
+	MainWidget->SetRelativeLocation(FVector(700.0, 100.0, 100.0));
+	MainWidget->SetRelativeRotation(FRotator(0.0, 180.0, 0.0));
+	MainWidget->SetRelativeScale3D(FVector(0.5));
+	MainWidget->SetDrawSize(FVector2D(1920.0, 1080.0));
+	MainWidget->SetCastShadow(false);
+	MainWidget->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+}
+
+void AVornicLoadingGUIActor::BeginPlay()
+{
+	Super::BeginPlay();
+	ActivateGUI();
+}
+
+void AVornicLoadingGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	DeactivateGUI();
+	Super::EndPlay(EndPlayReason);
+}
+
+void AVornicLoadingGUIActor::SetMainMenu(UVornicLoadingRoot* Root)
+{
+	LoadingRoot = Root;
+	if (MainWidget)
+	{
+		MainWidget->SetWidget(Root);
+	}
+	ActivateGUI();
 }
 
 void AVornicLoadingGUIActor::ShowLoadingGUI(bool bShow)
 {
-	bShown = bShow;
-	SetActorHiddenInGame(!bShow);
+	const UWorld* World = GetWorld();
+	const AVornicController* Controller = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
+	if (!Controller)
+	{
+		return;
+	}
+	if (Controller->IsVRMode())
+	{
+		if (MainWidget)
+		{
+			MainWidget->SetVisibility(bShow, true);
+			MainWidget->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+		}
+		return;
+	}
+	if (!LoadingRoot)
+	{
+		return;
+	}
+	if (bShow && !LoadingRoot->IsInViewport())
+	{
+		LoadingRoot->AddToViewport(0);
+	}
+	else if (!bShow && LoadingRoot->IsInViewport())
+	{
+		LoadingRoot->RemoveFromParent();
+	}
+}
+
+bool AVornicLoadingGUIActor::IsLoadingGUIShown() const
+{
+	return MainWidget && MainWidget->IsVisible();
 }
 
 void AVornicLoadingGUIActor::UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds)
 {
-	// Only the view's heading counts: the panel stays upright in front of the user.
-	const FRotator Target(0.0, ViewRotation.Rotator().Yaw, 0.0);
-	const FQuat Current = GetActorQuat();
-	const float Alpha = FMath::Clamp(DeltaSeconds * 4.0f, 0.0f, 1.0f);
-	SetActorRotation(FQuat::Slerp(Current, Target.Quaternion(), Alpha));
+	if (!GUITransformParent || !MainWidget || !ViewRotation.IsNormalized())
+	{
+		return;
+	}
+	const FVector Forward = ViewRotation.RotateVector(FVector::ForwardVector);
+	const FQuat Target = FRotator(0.0, Forward.Rotation().Yaw, 0.0).Quaternion();
+	const float Delta = FMath::IsFinite(DeltaSeconds) ? FMath::Max(0.0f, DeltaSeconds) : 0.0f;
+	const float Alpha = FMath::Min(5.0f * Delta, 1.0f);
+	const FQuat Current = GUITransformParent->GetComponentQuat();
+	FQuat Next = Current;
+	if (MainWidget->IsVisible())
+	{
+		if (!bWasVisible)
+		{
+			GUITransformParent->SetWorldRotation(Target);
+			PendingViewRotation = Target;
+			bTurning = true;
+		}
+		bWasVisible = true;
+		const double Difference = FMath::UnwindDegrees(Target.Rotator().Yaw - GUITransformParent->GetComponentRotation().Yaw);
+		if (FMath::Abs(Difference) > 78.5)
+		{
+			PendingViewRotation = Target;
+			bTurning = true;
+		}
+		else if (!bTurning)
+		{
+			return;
+		}
+		Next = FQuat::Slerp(GUITransformParent->GetComponentQuat(), PendingViewRotation, Alpha);
+	}
+	else
+	{
+		bWasVisible = false;
+		PendingViewRotation = FQuat::Identity;
+		bTurning = false;
+		Next = FQuat::Slerp(Current, Target, Alpha);
+	}
+	Next = Next.SizeSquared() < 1e-8 ? FQuat::Identity : Next.GetNormalized();
+	GUITransformParent->SetWorldRotation(Next);
 }

@@ -1,60 +1,77 @@
-// The loading screen: its root widget (progress bar, status line, item counter, error state), the
-// controller of its dialogs (navigation mode, scene type, languages; the answers arrive as widget
-// events) and the in-world panel that shows the root in a headset.
+// The loading screen: its root widget (the progress screen, an error backdrop and an overlay that
+// hosts the loading dialogs), the controller of those dialogs (navigation mode or scene type,
+// launch languages, errors with Exit and Home) and the in-world panel that shows the root in a
+// headset, turning lazily towards the user.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/VornicGUIActor.h"
 #include "GUI/VornicUserWidget.h"
 #include "Rest/VornicLMSTypes.h"
+#include "System/VornicRIZiziriEnums.h"
 #include "VornicLoadingRoot.generated.h"
 
-class APlayerController;
+class UBorder;
+class UCanvasPanel;
+class UOverlay;
+class UVornicNewPortalDesktopConfirmModal;
+class UVornicNewPortalDesktopLaunchLangModal;
+class UVornicNewPortalDesktopModeSelect;
+class UVornicSceneUILoadingScreen;
+class UWidgetComponent;
+
+DECLARE_MULTICAST_DELEGATE(FVornicLoadingQuitRequested);
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicLoadingRoot : public UVornicUserWidget
+class VORNICRIZIZIRI_API UVornicLoadingRoot : public UVornicNewPortalWidget
 {
 	GENERATED_BODY()
 
 public:
-	// A determinate bar at that value.
-	void ReportProgress(int32 InPercent) { Percent = InPercent; }
-	// The status line shows Second when it is non-empty, else First (both are text keys).
-	void ReportProgressInfo(const FString& First, const FString& Second) { StatusKey = Second.IsEmpty() ? First : Second; }
-	// "Done / Total Unit"; an empty counter when both are 0 and there is no unit.
+	// Hosts a dialog in the overlay, filling it (the tree is built first when needed).
+	void AddDialog(UUserWidget* Dialog);
+	// Progress screen hidden, error backdrop and dialogs shown.
+	void EnterErrorMode();
+	// The progress state (after a dialog) and the dialog state.
+	void EnterProgressMode();
+	void EnterDialogMode();
+
+	// Reports of the loading flow, relayed to the progress screen (nothing before it exists).
+	void ReportProgress(int32 Percent);
+	// The status line shows Detail when it is not empty, else Key.
+	void ReportProgressInfo(const FString& Key, const FString& Detail);
 	void ReportProgressItems(int32 Done, int32 Total, const FString& Unit);
-	void SetProgressIndeterminate(bool bIndeterminate) { bProgressIndeterminate = bIndeterminate; }
-	// The error state: the message with the Home and Exit choices.
-	void ShowError(const FString& Message);
+	void SetProgressIndeterminate(bool bIndeterminate);
 
-	void AddToViewport(int32 ZOrder);
-	void RemoveFromParent() { bInViewport = false; }
-	bool IsInViewport() const { return bInViewport; }
-	void SetOwningPlayer(APlayerController* Player);
-	APlayerController* GetOwningPlayer() const;
+	// What the screen shows.
+	int32 GetPercent() const;
+	const FString& GetStatusKey() const;
+	bool IsProgressIndeterminate() const;
+	bool IsErrorShown() const;
+	bool IsDialogOverlayShown() const;
 
-	int32 GetPercent() const { return Percent; }
-	const FString& GetStatusKey() const { return StatusKey; }
-	const FString& GetItemsText() const { return ItemsText; }
-	bool IsProgressIndeterminate() const { return bProgressIndeterminate; }
-	bool IsErrorShown() const { return bErrorShown; }
-	const FString& GetErrorMessage() const { return ErrorMessage; }
-	// Scaled with the portal's interface scale (every device but a standalone headset).
-	bool bPortalScaling = false;
+	// Raised when the window controls ask to close.
+	FVornicLoadingQuitRequested OnQuitRequested;
+
+	UPROPERTY()
+	UCanvasPanel* MainCanvas = nullptr;
+	UPROPERTY()
+	UOverlay* ExternalGUIOverlay = nullptr;
+	UPROPERTY()
+	UBorder* ErrorBackdrop = nullptr;
+	UPROPERTY()
+	UVornicSceneUILoadingScreen* ScanlineScreen = nullptr;
+
+protected:
+	void BuildLayout() override;
 
 private:
-	int32 Percent = 0;
-	FString StatusKey;
-	FString ItemsText;
-	bool bProgressIndeterminate = true;
-	bool bErrorShown = false;
-	FString ErrorMessage;
-	bool bInViewport = false;
-	int32 ViewportZOrder = 0;
-	TWeakObjectPtr<UObject> OwningPlayer;
+	void EnsureProgressScreen();
 };
 
-DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVornicLoadingChoiceEvent, UVornicUserWidget*, Widget, const FVornicEventData&, Event);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FVornicUserWidgetEvent, UVornicUserWidget*, Widget, const FVornicEventData&, Event);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicLoadingController : public UObject
@@ -62,46 +79,66 @@ class VORNICRIZIZIRI_API UVornicLoadingController : public UObject
 	GENERATED_BODY()
 
 public:
-	// Binds the controller to the root and places its dialogs.
-	void Init(UVornicLoadingRoot* InRoot);
-	UVornicLoadingRoot* GetRoot() const { return Root; }
+	UWorld* GetWorld() const override;
 
-	// The mode dialog: the scene-type page when bSceneType, else the page for the device. Both flags
+	// Binds the controller to the root and moves the dialogs that exist onto it.
+	void Init(UVornicLoadingRoot* Root);
+	UVornicLoadingRoot* GetRoot() const { return View; }
+
+	// The picker: the scene-type cards when bSceneType, else the cards for the device. Both flags
 	// are remembered.
-	void ShowModeSelection(bool bNavMode, bool bSceneType);
-	// Closes the mode and language dialogs.
+	void ShowModeSelection(bool bInNavMode, bool bInSceneType);
+	// Closes the picker and the language dialog; the root shows progress.
 	void HideModeSelection();
-	// The language dialog; its answer carries both flags back ("bNavMode", "bSceneType").
-	void ShowLanguageSelection(bool bNavMode, bool bSceneType);
-	bool IsModeSelectionShown() const { return bModeSelectionShown; }
-	bool IsLanguageSelectionShown() const { return bLanguageSelectionShown; }
-	bool IsSceneTypePageShown() const { return bModeSelectionShown && bPendingSceneType; }
+	void OnNewModeOptionPicked(bool bPrimary);
+	void LoadingModeFirstOptionClicked();
+	// Raises ModeSelectedEvent ("Mode", "b360SceneType", "IsMR").
+	void OnModeSelected(ENavigationMode Mode, bool b360SceneType, bool bIsMR);
 
-	// The user's answers, as the dialogs' buttons give them.
-	void ChooseMode(int32 Mode, bool b360SceneType, bool bMixedReality);
-	void ChooseLanguages(const FString& VoiceCommandsTag, const FString& WrittenTag);
+	// The language dialog with the game state's languages to ask; the answer carries both flags
+	// back ("bNavMode", "bSceneType").
+	void ShowLanguageSelection(bool bInNavMode, bool bInSceneType);
+	void OnNewLanguagesStart(const FString& WrittenName, const FString& VoiceName);
+	// Raises LanguageSelectedEvent ("SelectedLanguageTag", "SelectedWrittenLanguageTag", "bNavMode", "bSceneType").
+	void OnLanguageSelected(FString VoiceTag, FString WrittenTag);
 
-	// The error state of the loading screen, with the Home and Exit choices.
+	// The error dialog with Exit and Home; the message is the finished text.
 	void ReportError(const FString& Message);
-	void ReportLMSError(EVornicLMSError Error, const FString& Message);
-	EVornicLMSError GetReportedLMSError() const { return ReportedLMSError; }
+	void ReportLMSError(EVornicLMSError Kind, const FString& Message);
+	void ShowErrorMessage(const FString& Message);
+	void HandleErrorModalClosed();
 	// Home: back to the portal; Exit: the application ends.
 	void OnHomeClicked();
 	void OnExitClicked();
 
-	UPROPERTY()
-	FVornicLoadingChoiceEvent OnModeChosen;
-	UPROPERTY()
-	FVornicLoadingChoiceEvent OnLanguageChosen;
+	bool IsModeSelectionShown() const;
+	bool IsLanguageSelectionShown() const;
+	bool IsSceneTypePageShown() const;
+	UVornicNewPortalDesktopModeSelect* GetModeSelect() const { return NewModeSelectWidget; }
+	UVornicNewPortalDesktopLaunchLangModal* GetLanguageModal() const { return NewLanguageModal; }
+	UVornicNewPortalDesktopConfirmModal* GetErrorModal() const { return ErrorModal; }
+
+	FVornicUserWidgetEvent ModeSelectedEvent;
+	FVornicUserWidgetEvent LanguageSelectedEvent;
 
 private:
+	template <typename T>
+	T* CreateDialog();
+
 	UPROPERTY()
-	UVornicLoadingRoot* Root = nullptr;
-	bool bModeSelectionShown = false;
-	bool bLanguageSelectionShown = false;
-	bool bPendingNavMode = false;
-	bool bPendingSceneType = false;
-	EVornicLMSError ReportedLMSError = EVornicLMSError::e_NONE;
+	UVornicLoadingRoot* View = nullptr;
+	UPROPERTY()
+	UVornicNewPortalDesktopModeSelect* NewModeSelectWidget = nullptr;
+	UPROPERTY()
+	UVornicNewPortalDesktopLaunchLangModal* NewLanguageModal = nullptr;
+	// Display name to tag.
+	TMap<FString, FString> VoiceLanguageTags;
+	TMap<FString, FString> WrittenLanguageTags;
+	UPROPERTY()
+	UVornicNewPortalDesktopConfirmModal* ErrorModal = nullptr;
+	bool bErrorActionTaken = false;
+	bool bNavMode = false;
+	bool bSceneType = false;
 };
 
 UCLASS()
@@ -111,18 +148,30 @@ class VORNICRIZIZIRI_API AVornicLoadingGUIActor : public AVornicGUIActor
 
 public:
 	AVornicLoadingGUIActor();
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
-	// Adopts the root widget.
-	void SetMainMenu(UVornicLoadingRoot* Root) { MainMenu = Root; }
+	// Shows the root on the panel.
+	void SetMainMenu(UVornicLoadingRoot* Root);
+	// In VR the panel is shown or hidden; elsewhere the root goes into or out of the viewport.
 	void ShowLoadingGUI(bool bShow);
-	bool IsLoadingGUIShown() const { return bShown; }
-	// Turns the panel towards the view, easing over about a quarter second.
+	bool IsLoadingGUIShown() const;
+	// Called every frame with the view: a visible panel stays while the view is within 78.5 degrees
+	// of it, else it turns towards the view at a rate of 5 per second; a panel that has just become
+	// visible faces the view at once.
 	void UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds);
 
-	// The adopted root.
 	UPROPERTY()
-	UVornicLoadingRoot* MainMenu = nullptr;
+	USceneComponent* GUIRoot = nullptr;
+	UPROPERTY()
+	USceneComponent* GUITransformParent = nullptr;
+	UPROPERTY()
+	UWidgetComponent* MainWidget = nullptr;
+	UPROPERTY()
+	UVornicLoadingRoot* LoadingRoot = nullptr;
 
 private:
-	bool bShown = false;
+	FQuat PendingViewRotation = FQuat::Identity;
+	bool bTurning = false;
+	bool bWasVisible = false;
 };

@@ -1,0 +1,115 @@
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
+
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "System/VornicRIZiziriGlobals.h"
+
+void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
+{
+	UVerticalBox* Card = MakeWidget<UVerticalBox>(TEXT("LaunchLangCard"));
+	UTextBlock* Title = MakeWidget<UTextBlock>(TEXT("LaunchLangTitle"));
+	WrittenButton = MakeTextButton(TEXT("WrittenLanguage"), FString(), WrittenText);
+	VoiceButton = MakeTextButton(TEXT("VoiceLanguage"), FString(), VoiceText);
+	StartButton = MakeTextButton(TEXT("StartButton"), VornicNewPortalLoc(TEXT("Start"), TEXT("Start")), StartText);
+	CloseButton = MakeTextButton(TEXT("CloseButton"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), CloseText);
+	if (!Card || !Title || !WrittenButton || !VoiceButton || !StartButton || !CloseButton)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Card;
+	Title->SetText(FText::FromString(VornicNewPortalLoc(TEXT("ChooseLanguages"), TEXT("Choose the languages of this scene"))));
+	Card->AddChild(CloseButton);
+	Card->AddChild(Title);
+	Card->AddChild(WrittenButton);
+	Card->AddChild(VoiceButton);
+	Card->AddChild(StartButton);
+	WrittenButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleWrittenClicked);
+	VoiceButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleVoiceClicked);
+	StartButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleStartClicked);
+	CloseButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleCloseClicked);
+	SetVisibility(ESlateVisibility::Collapsed);
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::Open(const FVornicNewPortalLaunchLanguages& InLanguages)
+{
+	if (!EnsureLayoutBuilt() || !StartButton)
+	{
+		return;
+	}
+	Languages = InLanguages;
+	SelectedWritten = Languages.WrittenLanguages.Num() > 0 ? Languages.WrittenLanguages[0] : FString();
+	SelectedVoice.Reset();
+	if (Languages.VoiceLanguages.Num() > 0 && Languages.DownloadedVoiceLanguages.Contains(Languages.VoiceLanguages[0]))
+	{
+		SelectedVoice = Languages.VoiceLanguages[0];
+	}
+	bOpen = true;
+	SetVisibility(ESlateVisibility::Visible);
+	Refresh();
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::Close()
+{
+	bOpen = false;
+	SetVisibility(ESlateVisibility::Collapsed);
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::SelectWritten(const FString& Name)
+{
+	if (Languages.WrittenLanguages.Contains(Name))
+	{
+		SelectedWritten = Name;
+		Refresh();
+	}
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::SelectVoice(const FString& Name)
+{
+	if (Languages.VoiceLanguages.Contains(Name))
+	{
+		SelectedVoice = Name;
+		Refresh();
+	}
+}
+
+FString UVornicNewPortalDesktopLaunchLangModal::NextOf(const TArray<FString>& List, const FString& Current)
+{
+	if (List.Num() == 0)
+	{
+		return FString();
+	}
+	const int32 At = List.IndexOfByKey(Current);
+	return List[At == INDEX_NONE ? 0 : (At + 1) % List.Num()];
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::Refresh()
+{
+	if (WrittenText)
+	{
+		WrittenText->SetText(FText::FromString(SelectedWritten));
+		WrittenButton->SetVisibility(Languages.WrittenLanguages.Num() > 0 ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	if (VoiceText)
+	{
+		VoiceText->SetText(FText::FromString(SelectedVoice));
+		VoiceButton->SetVisibility(Languages.VoiceLanguages.Num() > 0 ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::HandleWrittenClicked() { SelectWritten(NextOf(Languages.WrittenLanguages, SelectedWritten)); }
+void UVornicNewPortalDesktopLaunchLangModal::HandleVoiceClicked() { SelectVoice(NextOf(Languages.VoiceLanguages, SelectedVoice)); }
+
+void UVornicNewPortalDesktopLaunchLangModal::HandleStartClicked()
+{
+	if (bOpen)
+	{
+		OnStart.Broadcast(SelectedWritten, SelectedVoice);
+	}
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::HandleCloseClicked()
+{
+	Close();
+	OnCloseRequested.Broadcast();
+}

@@ -1,0 +1,87 @@
+// The dialog that asks, before a scene starts, for its written language and its voice-command
+// language. Each choice steps through its list; Start reports both display names.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "VornicNewPortalDesktopLaunchLangModal.generated.h"
+
+class UButton;
+class UTextBlock;
+
+// The display names the dialog offers.
+struct FVornicNewPortalLaunchLanguages
+{
+	TArray<FString> WrittenLanguages;
+	TArray<FString> VoiceLanguages;
+	// Voice languages whose recognition model is on the device.
+	TArray<FString> DownloadedVoiceLanguages;
+};
+
+// Written and voice display names chosen (empty for a list that offered none).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchLangStart, const FString&, const FString&);
+DECLARE_MULTICAST_DELEGATE(FVornicLaunchLangClosed);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopLaunchLangModal : public UVornicNewPortalWidget
+{
+	GENERATED_BODY()
+
+public:
+	// Shows the lists; the first written language is chosen, and the first voice language when its
+	// model is on the device.
+	void Open(const FVornicNewPortalLaunchLanguages& InLanguages);
+	void Close();
+	bool IsOpen() const { return bOpen; }
+
+	// Choosing by display name (a name not offered is ignored).
+	void SelectWritten(const FString& Name);
+	void SelectVoice(const FString& Name);
+	const FString& GetSelectedWritten() const { return SelectedWritten; }
+	const FString& GetSelectedVoice() const { return SelectedVoice; }
+	const FVornicNewPortalLaunchLanguages& GetLanguages() const { return Languages; }
+	UButton* GetWrittenButton() const { return WrittenButton; }
+	UButton* GetVoiceButton() const { return VoiceButton; }
+	UButton* GetStartButton() const { return StartButton; }
+	UButton* GetCloseButton() const { return CloseButton; }
+
+	FVornicLaunchLangStart OnStart;
+	FVornicLaunchLangClosed OnCloseRequested;
+
+protected:
+	void BuildLayout() override;
+
+private:
+	void Refresh();
+	static FString NextOf(const TArray<FString>& List, const FString& Current);
+	UFUNCTION()
+	void HandleWrittenClicked();
+	UFUNCTION()
+	void HandleVoiceClicked();
+	UFUNCTION()
+	void HandleStartClicked();
+	UFUNCTION()
+	void HandleCloseClicked();
+
+	UPROPERTY()
+	UButton* WrittenButton = nullptr;
+	UPROPERTY()
+	UTextBlock* WrittenText = nullptr;
+	UPROPERTY()
+	UButton* VoiceButton = nullptr;
+	UPROPERTY()
+	UTextBlock* VoiceText = nullptr;
+	UPROPERTY()
+	UButton* StartButton = nullptr;
+	UPROPERTY()
+	UTextBlock* StartText = nullptr;
+	UPROPERTY()
+	UButton* CloseButton = nullptr;
+	UPROPERTY()
+	UTextBlock* CloseText = nullptr;
+
+	FVornicNewPortalLaunchLanguages Languages;
+	FString SelectedWritten;
+	FString SelectedVoice;
+	bool bOpen = false;
+};
