@@ -1,6 +1,19 @@
 #include "Readers/VornicLoadingPawn.h"
 
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicVRActor.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "EnhancedPlayerInput.h"
+#include "Engine/Engine.h"
+#include "Engine/LocalPlayer.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "InputAction.h"
+#include "InputMappingContext.h"
+#include "Interaction/VornicInputHandler.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "MotionControllerComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Dom/JsonObject.h"
@@ -194,6 +207,34 @@ AVornicLoadingPawn::AVornicLoadingPawn()
 	PawnCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("360Camera"));
 	PawnCamera->SetupAttachment(OriginComponent);
 	PawnCamera->bUsePawnControlRotation = false;
+	PawnCamera->bLockToHmd = true;
+
+	LeftMotionControllerComp = CreateDefaultSubobject<UMotionControllerComponent>(TEXT("LeftMotionController"));
+	RightMotionControllerComp = CreateDefaultSubobject<UMotionControllerComponent>(TEXT("RightMotionController"));
+	for (UMotionControllerComponent* Controller : {LeftMotionControllerComp, RightMotionControllerComp})
+	{
+		Controller->SetupAttachment(OriginComponent);
+		Controller->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		Controller->bDisableLowLatencyUpdate = false;
+	}
+	LeftMotionControllerComp->SetTrackingMotionSource(FName(TEXT("Left")));
+	RightMotionControllerComp->SetTrackingMotionSource(FName(TEXT("Right")));
+
+	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
+	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
+	InteractionHandler->SetInteractions({0, 1, 2, RightHandId, LeftHandId});
+	InteractionHandler->SetOverlaps({0, 1, 2, RightHandId, LeftHandId});
+	InteractionHandler->SetInteractionFlags(2, 0);
+
+	InputMappingContext = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input"));
+	IAInteract2 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact2"));
+	IAInteract3 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact3"));
+
+	WidgetInteraction = CreateDefaultSubobject<UWidgetInteractionComponent>(TEXT("WidgetInteraction"));
+	WidgetInteraction->SetupAttachment(Root);
+	WidgetInteraction->InteractionSource = EWidgetInteractionSource::Custom;
+	WidgetInteraction->InteractionDistance = 10000.0f;
+	WidgetInteraction->SetAutoActivate(false);
 }
 
 void AVornicLoadingPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -202,6 +243,7 @@ void AVornicLoadingPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		World->GetTimerManager().ClearTimer(ErrorTimer);
 	}
+	DestroyHands();
 	if (LoadingRoot && !bVREnabled)
 	{
 		LoadingRoot->RemoveFromParent();
@@ -217,12 +259,34 @@ void AVornicLoadingPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
 void AVornicLoadingPawn::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (bVREnabled && IsValid(LoadingGUIActor))
+	if (!bVREnabled)
+	{
+		return;
+	}
+	if (IsValid(LoadingGUIActor))
 	{
 		FVector Location;
 		FRotator Rotation;
 		GetView(Location, Rotation);
 		LoadingGUIActor->UpdateWithView(Rotation.Quaternion(), DeltaSeconds);
+	}
+	// A hand that points at something it can use shows its beam.
+	for (const int32 Id : {RightHandId, LeftHandId})
+	{
+		AVornicVRActor* Hand = GetHand(Id);
+		if (!Hand || !InteractionHandler || !InteractionHandler->IsInteractionEnabled(Id))
+		{
+			continue;
+		}
+		if (CanVRInteract(Id))
+		{
+			Hand->ShowBeam(true, true);
+			InteractionHandler->SetInteractionFlags(Id, 1);
+		}
+		else
+		{
+			Hand->ShowBeam(false, true);
+		}
 	}
 }
 
@@ -231,10 +295,300 @@ void AVornicLoadingPawn::PossessedBy(AController* NewController)
 	Super::PossessedBy(NewController);
 	const UWorld* World = GetWorld();
 	AVornicController* First = World ? World->GetFirstPlayerController<AVornicController>() : nullptr;
-	if (First && CurrentDevice().DeviceCategory == EDeviceCategory::eDesktopComputer)
+	if (First)
 	{
-		First->SetShowMouseCursor(true);
+		ULocalPlayer* Local = First->GetLocalPlayer();
+		if (UEnhancedInputLocalPlayerSubsystem* Input = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr)
+		{
+			Input->ClearAllMappings();
+			if (InputMappingContext)
+			{
+				FModifyContextOptions Options;
+				Options.bIgnoreAllPressedKeysUntilRelease = true;
+				Input->AddMappingContext(InputMappingContext, 0, Options);
+			}
+		}
+		if (CurrentDevice().DeviceCategory == EDeviceCategory::eDesktopComputer)
+		{
+			FInputModeGameAndUI Mode;
+			Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
+			Mode.SetHideCursorDuringCapture(false);
+			First->SetInputMode(Mode);
+			First->SetShowMouseCursor(true);
+		}
 	}
+	SetWidgetInteractionActive(true, 0);
+}
+
+void AVornicLoadingPawn::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
+{
+	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input || CurrentDevice().DeviceCategory == EDeviceCategory::eTouchScreen)
+	{
+		return;
+	}
+	if (IAInteract2)
+	{
+		Input->BindAction(IAInteract2, ETriggerEvent::Started, this, &AVornicLoadingPawn::BeginVRInteraction, RightHandId);
+		Input->BindAction(IAInteract2, ETriggerEvent::Completed, this, &AVornicLoadingPawn::EndVRInteraction, RightHandId);
+	}
+	if (IAInteract3)
+	{
+		Input->BindAction(IAInteract3, ETriggerEvent::Started, this, &AVornicLoadingPawn::BeginVRInteraction, LeftHandId);
+		Input->BindAction(IAInteract3, ETriggerEvent::Completed, this, &AVornicLoadingPawn::EndVRInteraction, LeftHandId);
+	}
+}
+
+// Hands ----------------------------------------------------------------------------------------------
+
+AVornicVRActor* AVornicLoadingPawn::GetHand(int32 Id) const
+{
+	AVornicVRActor* Hand = Id == RightHandId ? RightHandController : (Id == LeftHandId ? LeftHandController : nullptr);
+	return IsValid(Hand) ? Hand : nullptr;
+}
+
+void AVornicLoadingPawn::DestroyHands()
+{
+	for (AVornicVRActor** Hand : {&RightHandController, &LeftHandController})
+	{
+		if (IsValid(*Hand))
+		{
+			(*Hand)->Destroy();
+		}
+		*Hand = nullptr;
+	}
+}
+
+void AVornicLoadingPawn::CreateMotionControllers()
+{
+	UWorld* World = GetWorld();
+	const FDeviceData Device = CurrentDevice();
+	if (!World || !GetSimController() || !Device.bHasHMD)
+	{
+		return;
+	}
+	struct FSide
+	{
+		AVornicVRActor** Field;
+		UMotionControllerComponent* Controller;
+		const TCHAR* Name;
+		EControllerHand Hand;
+		FLinearColor Trim;
+	};
+	const FSide Sides[] = {
+		{&RightHandController, RightMotionControllerComp, TEXT("Right"), EControllerHand::Right, FLinearColor(0.0f, 1.0f, 0.25f, 1.0f)},
+		{&LeftHandController, LeftMotionControllerComp, TEXT("Left"), EControllerHand::Left, FLinearColor(0.0f, 0.35f, 1.0f, 1.0f)},
+	};
+	for (const FSide& Side : Sides)
+	{
+		if (IsValid(*Side.Field))
+		{
+			continue;
+		}
+		FActorSpawnParameters Params;
+		Params.Owner = this;
+		AVornicVRActor* Hand = World->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+		if (!Hand)
+		{
+			continue;
+		}
+		*Side.Field = Hand;
+		if (Side.Controller)
+		{
+			Hand->AttachToComponent(Side.Controller, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
+		}
+		Hand->SetupForHMD(Device, FName(Side.Name));
+		if (Hand->WidgetInteraction)
+		{
+			Hand->WidgetInteraction->PointerIndex = float(Side.Hand == EControllerHand::Right ? RightHandId : LeftHandId);
+		}
+		Hand->SetBeamColor(Side.Trim);
+		// The hand reports its set-up to a VR character only; the pawn takes it over itself.
+		OnControllerSetupCompleted(Hand, Side.Hand);
+	}
+}
+
+void AVornicLoadingPawn::OnControllerSetupCompleted(AVornicVRActor* Hand, EControllerHand Side)
+{
+	if (!IsValid(Hand) || (Side != EControllerHand::Left && Side != EControllerHand::Right))
+	{
+		return;
+	}
+	const bool bLeft = Side == EControllerHand::Left;
+	(bLeft ? LeftHandController : RightHandController) = Hand;
+	UWidgetInteractionComponent* Pointer = Hand->WidgetInteraction;
+	if (!Pointer)
+	{
+		return;
+	}
+	Pointer->PointerIndex = float(bLeft ? LeftHandId : RightHandId);
+	if (ActiveWidgetUserIndex != -1)
+	{
+		Pointer->VirtualUserIndex = ActiveWidgetUserIndex;
+		Pointer->Activate();
+	}
+	else
+	{
+		Pointer->Deactivate();
+	}
+}
+
+void AVornicLoadingPawn::BeginVRInteraction(int32 Id)
+{
+	if (!bVREnabled)
+	{
+		return;
+	}
+	if (AVornicVRActor* Other = GetHand(Id == RightHandId ? LeftHandId : RightHandId))
+	{
+		Other->bIsInteracting = false;
+	}
+	if (AVornicVRActor* Hand = GetHand(Id == RightHandId ? RightHandId : LeftHandId))
+	{
+		Hand->bIsInteracting = true;
+	}
+	const AVornicController* Controller = GetSimController();
+	if (!Controller || !Controller->GetEnableInteract())
+	{
+		return;
+	}
+	if (InteractionHandler && InteractionHandler->IsInteractionEnabled(Id))
+	{
+		InteractionHandler->BeginInteraction(Id, Id, TriggerChannel::Channel_Null);
+	}
+}
+
+void AVornicLoadingPawn::EndVRInteraction(int32 Id)
+{
+	if (!bVREnabled)
+	{
+		return;
+	}
+	const AVornicController* Controller = GetSimController();
+	if (!Controller || !Controller->GetEnableInteract())
+	{
+		return;
+	}
+	if (InteractionHandler && InteractionHandler->IsInteractionEnabled(Id))
+	{
+		InteractionHandler->EndInteraction(Id);
+	}
+}
+
+bool AVornicLoadingPawn::CanVRInteract(int32 Id)
+{
+	if (!GetSimController())
+	{
+		return false;
+	}
+	FHitResult Hit;
+	const bool bHit = GetHitTargetByChannel(Hit, ECC_GameTraceChannel1, Id);
+	if (bHit && GEngine && Hit.GetActor())
+	{
+		GEngine->AddOnScreenDebugMessage(35, 10.0f, FColor::Red, TEXT("Hit Actor ") + Hit.GetActor()->GetName());
+	}
+	return bHit;
+}
+
+bool AVornicLoadingPawn::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
+{
+	AVornicVRActor* Hand = GetHand(InteractionId);
+	if (!Hand)
+	{
+		return false;
+	}
+	const bool bHit = Hand->GetVRHitResult(OutHit, AVornicVRActor::BeamTraceLength);
+	if (bHit && GEngine && OutHit.GetActor())
+	{
+		GEngine->AddOnScreenDebugMessage(66, 10.0f, FColor::Red, TEXT("GetHitTarget =") + OutHit.GetActor()->GetName());
+	}
+	Hand->UpdateInteractionBeam(OutHit);
+	return bHit;
+}
+
+bool AVornicLoadingPawn::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId)
+{
+	AVornicVRActor* Hand = GetHand(InteractionId);
+	if (!Hand)
+	{
+		return false;
+	}
+	const bool bHit = Hand->GetVRHitResultByChannel(OutHit, Channel, AVornicVRActor::BeamTraceLength);
+	if (bHit && GEngine && OutHit.GetActor())
+	{
+		GEngine->AddOnScreenDebugMessage(66, 10.0f, FColor::Red, TEXT("GetVRHitResultByChannel =") + OutHit.GetActor()->GetName());
+	}
+	Hand->UpdateInteractionBeam(OutHit);
+	return bHit;
+}
+
+UWidgetInteractionComponent* AVornicLoadingPawn::GetWidgetInteraction(int32 PointerId) const
+{
+	const AVornicVRActor* Hand = PointerId == RightHandId || PointerId == LeftHandId ? GetHand(PointerId) : nullptr;
+	return Hand && Hand->WidgetInteraction ? Hand->WidgetInteraction : WidgetInteraction;
+}
+
+void AVornicLoadingPawn::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
+{
+	UWidgetInteractionComponent* const Pointers[] = {WidgetInteraction, LeftHandController && IsValid(LeftHandController) ? LeftHandController->WidgetInteraction : nullptr,
+		RightHandController && IsValid(RightHandController) ? RightHandController->WidgetInteraction : nullptr};
+	for (UWidgetInteractionComponent* Pointer : Pointers)
+	{
+		if (!Pointer || Pointer->IsActive() == bActive)
+		{
+			continue;
+		}
+		if (bActive)
+		{
+			Pointer->VirtualUserIndex = UserIndex;
+			Pointer->Activate();
+		}
+		else
+		{
+			Pointer->Deactivate();
+		}
+	}
+	ActiveWidgetUserIndex = bActive ? UserIndex : -1;
+}
+
+AVornicController* AVornicLoadingPawn::GetSimController() const
+{
+	return Cast<AVornicController>(GetController());
+}
+
+void AVornicLoadingPawn::SetSceneBuildTarget(AVornicTransformNode* /*Node*/, const FVornicSetTargetInfo& /*Info*/)
+{
+}
+
+void AVornicLoadingPawn::SetInteractionMode(EInteractionMode Mode)
+{
+	if (!InteractionHandler || InteractionHandler->GetInteractionModeType() == Mode)
+	{
+		return;
+	}
+	if (Mode == EInteractionMode::Writing)
+	{
+		InteractionHandler->SetWritingActive(true);
+	}
+	else if (Mode == EInteractionMode::Drawing)
+	{
+		InteractionHandler->SetDrawingActive(true, {2, LeftHandId});
+	}
+	else
+	{
+		InteractionHandler->SetInteractionMode(Mode);
+	}
+}
+
+EInteractionMode AVornicLoadingPawn::GetInteractionModeType() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionModeType() : EInteractionMode::None;
+}
+
+UVornicInteractionMode* AVornicLoadingPawn::GetInteractionMode() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionMode() : nullptr;
 }
 
 void AVornicLoadingPawn::SetVREnabled(bool bEnable)
@@ -251,12 +605,29 @@ void AVornicLoadingPawn::SetVREnabled(bool bEnable)
 	if (bEnable)
 	{
 		SetActorLocation(FVector(0.0, 0.0, 180.0));
+		UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(EHMDTrackingOrigin::LocalFloor);
+		CreateMotionControllers();
+	}
+	else
+	{
+		DestroyHands();
 	}
 	SetActorTickEnabled(bEnable);
 }
 
 void AVornicLoadingPawn::GetView(FVector& OutLocation, FRotator& OutRotation) const
 {
+	if (bVREnabled && GetRootComponent())
+	{
+		FRotator HeadRotation;
+		FVector HeadPosition;
+		UHeadMountedDisplayFunctionLibrary::GetOrientationAndPosition(HeadRotation, HeadPosition);
+		const FTransform Root = GetRootComponent()->GetComponentTransform();
+		OutLocation = Root.GetRotation().RotateVector(HeadPosition) + Root.GetLocation();
+		OutRotation = HeadRotation;
+		OutRotation.Yaw += Root.Rotator().Yaw;
+		return;
+	}
 	if (PawnCamera)
 	{
 		OutLocation = PawnCamera->GetComponentLocation();

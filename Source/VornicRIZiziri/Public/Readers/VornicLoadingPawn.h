@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Characters/VornicCharacterInterface.h"
 #include "Data/VornicReaderTypes.h"
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Pawn.h"
@@ -19,8 +20,17 @@
 #include "VornicLoadingPawn.generated.h"
 
 class AVornicLoadingGUIActor;
+class AVornicVRActor;
 class AVornicViewerGameState;
 class UCameraComponent;
+class UInputAction;
+class UInputMappingContext;
+class UMotionControllerComponent;
+class UVornicInputHandler;
+class UVornicInteractionHandler;
+class UVornicInteractionMode;
+class UWidgetInteractionComponent;
+enum class EControllerHand : uint8;
 class UVornicLoadingController;
 class UVornicLoadingRoot;
 
@@ -37,7 +47,7 @@ VORNICRIZIZIRI_API void VornicReadPackageLanguages(const FString& Folder, TMap<F
 	TMap<FString, FString>& WrittenLanguages);
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicLoadingPawn : public APawn
+class VORNICRIZIZIRI_API AVornicLoadingPawn : public APawn, public IVornicCharacterInterface
 {
 	GENERATED_BODY()
 
@@ -47,6 +57,36 @@ public:
 	void Tick(float DeltaSeconds) override;
 	UPawnMovementComponent* GetMovementComponent() const override { return nullptr; }
 	void PossessedBy(AController* NewController) override;
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+
+	// Hands (headset only) ---------------------------------------------------------------------------
+	// Spawns the missing hand actors on the motion controllers (viewer controller with a headset).
+	void CreateMotionControllers();
+	// A hand actor finished its headset set-up: it becomes the pawn's hand of that side.
+	void OnControllerSetupCompleted(AVornicVRActor* Hand, EControllerHand Side);
+	// Trigger pressed and released (3 right, 4 left); only in VR presentation.
+	UFUNCTION()
+	void BeginVRInteraction(int32 Id);
+	UFUNCTION()
+	void EndVRInteraction(int32 Id);
+	// The hand of Id points at something on the interaction channel.
+	bool CanVRInteract(int32 Id);
+	AVornicVRActor* GetHand(int32 Id) const;
+
+	// The character interface ------------------------------------------------------------------------
+	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
+	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
+	// The hand's widget interaction for ids 3 and 4 when that hand exists, else the pawn's own.
+	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
+	// Activates or deactivates the pawn's and the hands' widget interactions (a newly active one
+	// takes UserIndex as its virtual user).
+	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
+	AVornicController* GetSimController() const override;
+	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
+	void SetInteractionMode(EInteractionMode Mode) override;
+	EInteractionMode GetInteractionModeType() const;
+	UVornicInteractionMode* GetInteractionMode() const;
+	int32 GetActiveWidgetUserIndex() const { return ActiveWidgetUserIndex; }
 
 	void SetUrl(const FString& InUrl) { Url = InUrl; }
 	const FString& GetUrl() const { return Url; }
@@ -56,7 +96,7 @@ public:
 	void SetVREnabled(bool bEnable);
 	bool IsVREnabled() const { return bVREnabled; }
 	// The user's view point: the headset's in VR, else the camera's.
-	void GetView(FVector& OutLocation, FRotator& OutRotation) const;
+	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 
 	// The loading screen ---------------------------------------------------------------------------
 	UVornicLoadingRoot* GetOrCreateLoadingRoot();
@@ -129,6 +169,29 @@ public:
 	UCameraComponent* PawnCamera = nullptr;
 	UPROPERTY()
 	USceneComponent* OriginComponent = nullptr;
+	UPROPERTY()
+	AVornicVRActor* LeftHandController = nullptr;
+	UPROPERTY()
+	AVornicVRActor* RightHandController = nullptr;
+	UPROPERTY()
+	UWidgetInteractionComponent* WidgetInteraction = nullptr;
+	UPROPERTY()
+	UVornicInteractionHandler* InteractionHandler = nullptr;
+	UPROPERTY()
+	UInputMappingContext* InputMappingContext = nullptr;
+	UPROPERTY()
+	UMotionControllerComponent* LeftMotionControllerComp = nullptr;
+	UPROPERTY()
+	UMotionControllerComponent* RightMotionControllerComp = nullptr;
+	UPROPERTY()
+	UVornicInputHandler* InputHandler = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract2 = nullptr;
+	UPROPERTY()
+	UInputAction* IAInteract3 = nullptr;
+
+	static constexpr int32 RightHandId = 3;
+	static constexpr int32 LeftHandId = 4;
 
 private:
 	// Shows the progress and keeps it for the screen (the bar never goes back within a phase).
@@ -153,7 +216,11 @@ private:
 	UPROPERTY()
 	AVornicViewerGameState* GameState = nullptr;
 
+	// Destroys the right and then the left hand actor while they are valid.
+	void DestroyHands();
+
 	FString Url;
+	int32 ActiveWidgetUserIndex = -1;
 	bool bVREnabled = false;
 	bool bLoadingRootOnScreenInVR = false;
 	bool bIsLocalFile = true;

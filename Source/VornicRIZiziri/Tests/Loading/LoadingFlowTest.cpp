@@ -9,7 +9,11 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicVRActor.h"
+#include "Components/BoxComponent.h"
 #include "Components/Button.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/CollisionProfile.h"
 #include "Components/CanvasPanel.h"
 #include "Components/Overlay.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
@@ -661,4 +665,82 @@ TEST_F(LoadingFlow, TheErrorDialogLeavesThroughExitOrHomeAndClosingItGoesHome)
 		const TSharedPtr<FLaunchData> After = World.GetGameInstance()->GetRunData();
 		EXPECT_EQ(After && After->bPortalMode && After != Before, Case.bHome);
 	}
+}
+
+TEST_F(LoadingFlow, WithoutAHeadsetThePawnPointsWithItsOwnWidgetInteractionAndHandsTakeOverWhenSetUp)
+{
+	FPlayWorld World;
+	World.LocalController->Standalone_StartViewerLoading(FString(), ENavigationMode::eDesktop, false, true, EVornicLMSError::e_NONE, FString());
+	TWeakObjectPtr<AVornicLoadingPawn> Pawn = World.LocalController->GetLoadingPawn();
+	ASSERT_TRUE(Pawn.IsValid());
+	// Possession: the desktop shows its cursor and the pawn's own pointer is active for user 0.
+	EXPECT_TRUE(World.LocalController->ShouldShowMouseCursor());
+	UWidgetInteractionComponent* Own = Pawn->WidgetInteraction;
+	ASSERT_NE(Own, nullptr);
+	EXPECT_TRUE(Own->IsActive());
+	EXPECT_EQ(Own->VirtualUserIndex, 0);
+	EXPECT_EQ(Pawn->GetActiveWidgetUserIndex(), 0);
+	// No headset: no hands, the pawn's pointer answers for them, and no hit target.
+	Pawn->SetVREnabled(true);
+	EXPECT_EQ(Pawn->RightHandController, nullptr);
+	EXPECT_EQ(Pawn->GetWidgetInteraction(AVornicLoadingPawn::RightHandId), Own);
+	FHitResult Hit;
+	EXPECT_FALSE(Pawn->GetHitTarget(Hit, AVornicLoadingPawn::RightHandId));
+
+	Pawn->SetWidgetInteractionActive(false, 5);
+	EXPECT_FALSE(Own->IsActive());
+	EXPECT_EQ(Own->VirtualUserIndex, 0) << "deactivating keeps the virtual user";
+	EXPECT_EQ(Pawn->GetActiveWidgetUserIndex(), -1);
+
+	// A hand whose set-up completes while the pointers are off stays off; it answers for its id.
+	FActorSpawnParameters Params;
+	Params.Owner = Pawn.Get();
+	TWeakObjectPtr<AVornicVRActor> Right = World.GetWorld()->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator, Params);
+	ASSERT_TRUE(Right.IsValid() && Right->WidgetInteraction);
+	Pawn->OnControllerSetupCompleted(Right.Get(), EControllerHand::Right);
+	EXPECT_EQ(Pawn->RightHandController, Right.Get());
+	EXPECT_EQ(Pawn->GetWidgetInteraction(AVornicLoadingPawn::RightHandId), Right->WidgetInteraction);
+	EXPECT_EQ(Pawn->GetWidgetInteraction(AVornicLoadingPawn::LeftHandId), Own);
+	EXPECT_EQ(Right->WidgetInteraction->PointerIndex, 3.0f);
+	EXPECT_FALSE(Right->WidgetInteraction->IsActive());
+	Pawn->OnControllerSetupCompleted(Right.Get(), EControllerHand::Pad);
+	EXPECT_EQ(Pawn->LeftHandController, nullptr) << "only the two hands are taken";
+	// Turned on again, every pointer takes the user; a hand set up now is on at once.
+	Pawn->SetWidgetInteractionActive(true, 2);
+	EXPECT_TRUE(Own->IsActive() && Right->WidgetInteraction->IsActive());
+	EXPECT_EQ(Right->WidgetInteraction->VirtualUserIndex, 2);
+	TWeakObjectPtr<AVornicVRActor> Left = World.GetWorld()->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator, Params);
+	ASSERT_TRUE(Left.IsValid() && Left->WidgetInteraction);
+	Pawn->OnControllerSetupCompleted(Left.Get(), EControllerHand::Left);
+	EXPECT_TRUE(Left->WidgetInteraction->IsActive());
+	EXPECT_EQ(Left->WidgetInteraction->VirtualUserIndex, 2);
+	EXPECT_EQ(Left->WidgetInteraction->PointerIndex, 4.0f);
+
+	// A hand's hit target is traced along its pointer; other ids have none.
+	AActor* Wall = World.GetWorld()->SpawnActor<AActor>();
+	UBoxComponent* Box = NewObject<UBoxComponent>(Wall);
+	Wall->SetRootComponent(Box);
+	Box->SetBoxExtent(FVector(50.0, 2000.0, 2000.0));
+	Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+	Box->RegisterComponent();
+	Box->SetWorldLocation(FVector(600.0, 0.0, 100.0));
+	Hit = FHitResult();
+	EXPECT_TRUE(Pawn->GetHitTargetByChannel(Hit, ECC_Visibility, AVornicLoadingPawn::RightHandId));
+	EXPECT_EQ(Hit.GetActor(), Wall);
+	EXPECT_FALSE(Pawn->GetHitTargetByChannel(Hit, ECC_Visibility, 2));
+
+	// Triggers do nothing outside VR presentation; the current interaction mode is not set again.
+	Pawn->BeginVRInteraction(AVornicLoadingPawn::RightHandId);
+	EXPECT_FALSE(Right->bIsInteracting);
+	UVornicInteractionMode* Mode = Pawn->GetInteractionMode();
+	Pawn->SetInteractionMode(Pawn->GetInteractionModeType());
+	EXPECT_EQ(Pawn->GetInteractionMode(), Mode);
+
+	// The hands end with the pawn.
+	Pawn->Destroy();
+	World.Tick();
+	World.Tick();
+	EXPECT_FALSE(Pawn.IsValid());
+	EXPECT_FALSE(Right.IsValid());
+	EXPECT_FALSE(Left.IsValid());
 }
