@@ -1218,6 +1218,11 @@ void AVornicLoadingPawn::Standalone_OnReadFailed(const FVornicReadOperation* Ope
 
 void AVornicLoadingPawn::Standalone_OnReadFinished(const FVornicReaderEventData& Result)
 {
+	// A read that ends after an error was shown opens nothing: the error stays.
+	if (bFailed)
+	{
+		return;
+	}
 	ReadResult = Result;
 	const UWorld* World = GetWorld();
 	UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;

@@ -399,6 +399,10 @@ TEST_F(LoadingFlow, BadInputIsReportedWithItsKeyAndNothingOutsideThePackageIsRea
 		// A later error does not replace the first.
 		Pawn->OnOperationFailed(TEXT("NetworkError"));
 		EXPECT_EQ(Pawn->GetFailedError(), Case.Error);
+		// A read that finishes late opens nothing over the error.
+		Pawn->Standalone_OnReadFinished(FVornicReaderEventData());
+		EXPECT_TRUE(IsValid(Pawn));
+		EXPECT_TRUE(Root->IsErrorShown());
 	}
 	EXPECT_TRUE(fs::exists(TempRoot / "escape" / "victim.vrsim"));
 	EXPECT_TRUE(fs::exists(Folder.Path / "notes.txt"));
