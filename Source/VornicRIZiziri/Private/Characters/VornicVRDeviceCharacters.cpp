@@ -307,6 +307,9 @@ AVornicVROculusMobileCharacter::AVornicVROculusMobileCharacter()
 	PrimaryActorTick.bCanEverTick = true;
 	IAMouseWheel = LoadAction(TEXT("/Game/Input/IA_Scroll"));
 	LoadThumbTouch(IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
+	IASyncMR = LoadAction(TEXT("/Game/Input/IA_SyncMR"));
+	IAHandMRAddHeight = LoadAction(TEXT("/Game/Input/IA_HandMRAddHeight"));
+	IAHandMRRemoveHeight = LoadAction(TEXT("/Game/Input/IA_HandMRRemoveHeight"));
 }
 
 void AVornicVROculusMobileCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
@@ -315,6 +318,7 @@ void AVornicVROculusMobileCharacter::SetupPlayerInputComponent(UInputComponent* 
 	if (UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent))
 	{
 		BindThumbTouch(this, Input, IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
+		BindMixedRealityInput(Input);
 	}
 }
 

@@ -5,9 +5,10 @@
 
 #include "CoreMinimal.h"
 #include "Characters/VornicVRCharacter.h"
-// The phone, first-person and trackpad headset pawns have their own headers.
+// The phone, first-person, trackpad and standalone Meta headset pawns have their own headers.
 #include "Characters/VornicVRFPSCharacter.h"
 #include "Characters/VornicVRMobileCharacter.h"
+#include "Characters/VornicVROculusMobileCharacter.h"
 #include "Characters/VornicVRViveCharacter.h"
 #include "VornicVRDeviceCharacters.generated.h"
 
@@ -50,30 +51,6 @@ public:
 	void Clients_SnapCapsuleToHMD();
 	UFUNCTION(Server, Reliable)
 	void Server_SnapCapsuleToHMD();
-};
-
-// Standalone Meta headsets running the viewer themselves (an Oculus Go tracks from eye level).
-UCLASS()
-class VORNICRIZIZIRI_API AVornicVROculusMobileCharacter : public AVornicVRCharacter
-{
-	GENERATED_BODY()
-
-public:
-	AVornicVROculusMobileCharacter();
-	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
-	void ResetVRTransform() override;
-	EHMDTrackingOrigin GetTrackingOrigin() const override;
-	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
-	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
-	void OnMouseWheel(float Value) override { (void)Value; }
-	void ToggleHubMenuOculus() {}
-
-	UPROPERTY()
-	UWidgetComponent* LoadingWidgetComponent = nullptr;
-	UPROPERTY()
-	UInputAction* IAOculusRightThumbTouch = nullptr;
-	UPROPERTY()
-	UInputAction* IAOculusLeftThumbTouch = nullptr;
 };
 
 // The Pico Neo 2 standalone headset.
