@@ -1,7 +1,7 @@
 #include "Managers/VornicLoginManager.h"
 
 void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
-	TOptional<FVornicActiveOrganization> Organization)
+	TOptional<FVornicActiveOrganization> Organization, const FString& UserGuid)
 {
 	bLoggedIn = bInLoggedIn;
 	UserEmail = bInLoggedIn ? Email : FString();
@@ -13,5 +13,12 @@ void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email
 		UserInfo = MakeShared<FUserInfo>();
 		UserInfo->Name = DisplayName;
 		UserInfo->Email = Email;
+		UserInfo->Guid = UserGuid;
 	}
+	else
+	{
+		DynamicAttributesUrl.Empty();
+		DynamicAttributesToken.Empty();
+	}
+	OnVornicLogin.Broadcast(bLoggedIn);
 }

@@ -33,11 +33,17 @@ public:
 	const FString& GetUserDisplayName() const { return UserDisplayName; }
 	// Records a sign-in (or its end) with the user's e-mail address, display name and organisation.
 	void SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
-		TOptional<FVornicActiveOrganization> Organization);
+		TOptional<FVornicActiveOrganization> Organization, const FString& UserGuid = FString());
 	FString UserEmail;
 	FString UserDisplayName;
 	// The signed-in user's record (name and e-mail address); null while nobody is signed in.
 	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
+	// The dynamic-attributes service of the signed-in user: its address and access token (empty
+	// until the sign-in flow has fetched them).
+	FString DynamicAttributesUrl;
+	FString DynamicAttributesToken;
+	// Every sign-in and sign-out, with whether a user is signed in now.
+	TMulticastDelegate<void(bool)> OnVornicLogin;
 
 private:
 	void OnPostStartGameInstance();

@@ -1,6 +1,9 @@
 #include "GUI/Quiz/VornicDashboardSession.h"
 
+#include "Characters/VornicController.h"
 #include "Data/VornicData.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "Rest/UserInfo.h"
 #include "Engine/World.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -19,15 +22,192 @@ void UVornicDashboardSession::Initialize(AVornicViewerGameState* InGameState)
 	GameState = InGameState;
 }
 
+namespace
+{
+	FString UtcStamp()
+	{
+		return FDateTime::UtcNow().ToString(TEXT("%Y-%m-%dT%H:%M:%S"));
+	}
+
+	// A name candidate: trimmed; empty, or the placeholder "UserName", counts as none.
+	FString NameCandidate(const FString& Text)
+	{
+		const FString Trimmed = Text.TrimStartAndEnd();
+		return Trimmed.Equals(TEXT("UserName"), ESearchCase::IgnoreCase) ? FString() : Trimmed;
+	}
+
+	bool IsStored(const FString& Code)
+	{
+		return Code.Equals(TEXT("S_012003"), ESearchCase::IgnoreCase);
+	}
+}
+
+UVornicLoginManager* UVornicDashboardSession::FindLoginManager() const
+{
+	const AVornicViewerGameState* State = GameState.Get();
+	const UWorld* World = IsValid(State) ? State->GetWorld() : nullptr;
+	const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	return GameInstance ? GameInstance->GetLoginManager() : nullptr;
+}
+
+void UVornicDashboardSession::WaitForLogin(UVornicLoginManager& Login)
+{
+	if (bWaitingForLogin)
+	{
+		return;
+	}
+	bWaitingForLogin = true;
+	Login.OnVornicLogin.AddUObject(this, &UVornicDashboardSession::OnLoginChanged);
+	UE_LOG(LogTemp, Log, TEXT("Dashboard: waiting for a sign-in before the run can be reported"));
+}
+
 void UVornicDashboardSession::OnSceneStarted()
 {
 	bRunOpen = true;
+	AVornicViewerGameState* State = GameState.Get();
+	// Only where the scene's logic runs: a client of a room never reports the run.
+	if (!IsValid(State) || State->IsActorBeingDestroyed() || !State->HasAuthority() || !SessionId.IsEmpty() || bEnded)
+	{
+		return;
+	}
+	UVornicData* Data = State->GetVornicData();
+	if (!IsValid(Data) || Data->GetDashboardWriteKey().IsEmpty())
+	{
+		UE_LOG(LogTemp, Log, TEXT("Dashboard: the package reports to no dashboard (no write key)"));
+		return;
+	}
+	UVornicLoginManager* Login = FindLoginManager();
+	if (!Login)
+	{
+		return;
+	}
+	if (!Login->IsLoggedIn())
+	{
+		WaitForLogin(*Login);
+		return;
+	}
+	if (Data->HasDashboardKeyReferences())
+	{
+		if (!bResolvingKeys)
+		{
+			bResolvingKeys = true;
+			const TWeakObjectPtr<UVornicDashboardSession> Weak(this);
+			Data->ResolveDashboardKeys([Weak] {
+				if (UVornicDashboardSession* Self = Weak.Get())
+				{
+					Self->bResolvingKeys = false;
+					Self->OnSceneStarted();
+				}
+			});
+		}
+		return;
+	}
+	ServerUrl = Login->DynamicAttributesUrl;
+	while (ServerUrl.EndsWith(TEXT("/")))
+	{
+		ServerUrl.LeftChopInline(1);
+	}
+	ServerToken = Login->DynamicAttributesToken;
+	WriteKey = Data->GetDashboardWriteKey();
+	if (ServerUrl.IsEmpty() || ServerToken.IsEmpty())
+	{
+		WaitForLogin(*Login);
+		return;
+	}
+	const TSharedPtr<FUserInfo> User = Login->GetUserInfo();
+	UserGuid = User.IsValid() ? User->Guid.TrimStartAndEnd() : FString();
+	if (UserGuid.IsEmpty())
+	{
+		UE_LOG(LogTemp, Warning, TEXT("Dashboard: the signed-in user has no identifier; the run is not reported"));
+		return;
+	}
+	const UWorld* World = State->GetWorld();
+	const AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	UserName = NameCandidate(User->Name);
+	if (UserName.IsEmpty() && First)
+	{
+		UserName = NameCandidate(First->GetUserName());
+	}
+	if (UserName.IsEmpty())
+	{
+		UserName = NameCandidate(User->Email);
+	}
+	SessionId = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphensLower);
+	const TSharedRef<FJsonObject> Key = MakeShared<FJsonObject>();
+	Key->SetStringField(TEXT("kind"), TEXT("user"));
+	Key->SetStringField(TEXT("user_guid"), UserGuid);
+	const TWeakObjectPtr<UVornicDashboardSession> Weak(this);
+	SendSet(Key, FString::Printf(TEXT("{\"name\": \"%s\", \"v\": 1}"), *JsonEscape(UserName)), [Weak](const FString& Code) {
+		UVornicDashboardSession* Self = Weak.Get();
+		if (!Self)
+		{
+			return;
+		}
+		// A user row that exists already keeps the first name reported for the user.
+		if (IsStored(Code) || Code.Equals(TEXT("E_012035"), ESearchCase::IgnoreCase))
+		{
+			Self->WriteSessionRow();
+			return;
+		}
+		UE_LOG(LogTemp, Warning, TEXT("Dashboard: the user row was refused (%s); the run is not reported"), *Code);
+		Self->SessionId.Empty();
+	});
+}
+
+void UVornicDashboardSession::OnLoginChanged(bool bLoggedIn)
+{
+	const AVornicViewerGameState* State = GameState.Get();
+	if (bLoggedIn && IsValid(State) && !State->IsActorBeingDestroyed() && State->IsSceneStarted() && SessionId.IsEmpty() && !bEnded)
+	{
+		OnSceneStarted();
+	}
+}
+
+void UVornicDashboardSession::WriteSessionRow()
+{
+	const AVornicViewerGameState* State = GameState.Get();
+	const AVornicEventManager* Events = IsValid(State) ? State->EventManagerActor : nullptr;
+	ActiveMode = IsValid(Events) ? Events->GetActiveMode() : FString();
+	DeviceCategory = IsValid(Events) ? Events->GetDeviceCategory() : FString();
+	const FString Now = UtcStamp();
+	const TSharedRef<FJsonObject> Key = MakeShared<FJsonObject>();
+	Key->SetStringField(TEXT("kind"), TEXT("session"));
+	Key->SetStringField(TEXT("sid"), SessionId);
+	const FString Row = FString::Printf(
+		TEXT("{\"active_mode\": \"%s\", \"device_category\": \"%s\", \"ended\": \"%s\", \"started\": \"%s\", \"tz\": \"utc\", \"user_guid\": \"%s\", \"v\": 1}"),
+		*JsonEscape(ActiveMode), *JsonEscape(DeviceCategory), *Now, *Now, *JsonEscape(UserGuid));
+	const TWeakObjectPtr<UVornicDashboardSession> Weak(this);
+	SendSet(Key, Row, [Weak](const FString& Code) {
+		UVornicDashboardSession* Self = Weak.Get();
+		if (Self && !IsStored(Code))
+		{
+			UE_LOG(LogTemp, Warning, TEXT("Dashboard: the session row was refused (%s); the run is not reported"), *Code);
+			Self->SessionId.Empty();
+		}
+	});
 }
 
 void UVornicDashboardSession::Close(bool /*bQuitting*/)
 {
 	bRunOpen = false;
+	if (bWaitingForLogin)
+	{
+		if (UVornicLoginManager* Login = FindLoginManager())
+		{
+			Login->OnVornicLogin.RemoveAll(this);
+		}
+		bWaitingForLogin = false;
+	}
+	if (SessionId.IsEmpty() || bEnded)
+	{
+		return;
+	}
 	bEnded = true;
+	const TSharedRef<FJsonObject> Key = MakeShared<FJsonObject>();
+	Key->SetStringField(TEXT("kind"), TEXT("value"));
+	Key->SetStringField(TEXT("sid"), SessionId);
+	Key->SetStringField(TEXT("mid"), TEXT("Session End"));
+	SendSet(Key, FString::Printf(TEXT("{\"pass_mark_at_time\": null, \"tz\": \"utc\", \"v\": 1, \"value\": \"%s\"}"), *UtcStamp()), [](const FString&) {});
 }
 
 AVornicViewerGameState* UVornicDashboardSession::GetGameState() const

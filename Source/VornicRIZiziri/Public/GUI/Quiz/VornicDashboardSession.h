@@ -19,8 +19,14 @@ class VORNICRIZIZIRI_API UVornicDashboardSession : public UObject
 
 public:
 	void Initialize(AVornicViewerGameState* InGameState);
+	// Opens the run for the signed-in user (a user row, then a session row); waits for a sign-in or
+	// for the package's keys when it has to and tries again then. Only where the scene's logic runs.
 	void OnSceneStarted();
-	// Ends the run; when the program quits, pending requests are flushed first.
+	// A sign-in after the scene started opens the run.
+	void OnLoginChanged(bool bLoggedIn);
+	// Writes the session row once the user row is stored.
+	void WriteSessionRow();
+	// Ends the run with its "Session End" value row (once); a run that never opened writes nothing.
 	void Close(bool bQuitting);
 
 	bool IsRunOpen() const { return bRunOpen; }
@@ -47,8 +53,16 @@ public:
 	FString SessionId;
 	bool bEnded = false;
 	bool bResolvingKeys = false;
+	bool bWaitingForLogin = false;
+	// The run's interaction mode and device category, and the user it is reported for.
+	FString ActiveMode;
+	FString DeviceCategory;
+	FString UserGuid;
+	FString UserName;
 
 private:
+	void WaitForLogin(class UVornicLoginManager& Login);
+	class UVornicLoginManager* FindLoginManager() const;
 	void SendValueRow(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 
 	TWeakObjectPtr<AVornicViewerGameState> GameState;
