@@ -1,5 +1,7 @@
 #include "Characters/VornicCommonCharacter.h"
 
+#include "Managers/VornicCollabSceneSession.h"
+
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
@@ -804,6 +806,7 @@ void AVornicCommonCharacter::Server_OnGripPressed_Implementation()
 
 void AVornicCommonCharacter::Server_OnGripLeftPressed_Implementation()
 {
+	UVornicCollabSceneSession::NoteLocalGrip(this, true, true);
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
 		GameState->LeftGripPressed.Broadcast(GetSimController());
@@ -812,6 +815,7 @@ void AVornicCommonCharacter::Server_OnGripLeftPressed_Implementation()
 
 void AVornicCommonCharacter::Server_OnGripRightPressed_Implementation()
 {
+	UVornicCollabSceneSession::NoteLocalGrip(this, false, true);
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
 		GameState->RightGripPressed.Broadcast(GetSimController());
@@ -828,6 +832,7 @@ void AVornicCommonCharacter::Server_OnGripReleased_Implementation()
 
 void AVornicCommonCharacter::Server_OnGripLeftReleased_Implementation()
 {
+	UVornicCollabSceneSession::NoteLocalGrip(this, true, false);
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
 		GameState->LeftGripReleased.Broadcast(GetSimController());
@@ -836,6 +841,7 @@ void AVornicCommonCharacter::Server_OnGripLeftReleased_Implementation()
 
 void AVornicCommonCharacter::Server_OnGripRightReleased_Implementation()
 {
+	UVornicCollabSceneSession::NoteLocalGrip(this, false, false);
 	if (AVornicViewerGameState* GameState = GetViewerGameState())
 	{
 		GameState->RightGripReleased.Broadcast(GetSimController());

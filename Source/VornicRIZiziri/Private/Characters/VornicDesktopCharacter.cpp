@@ -88,6 +88,7 @@ namespace
 		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(&Character))
 		{
 			Session->OpenLocalInput();
+			Session->NotifyKey(Key, bPressed);
 		}
 		if (bPressed)
 		{
