@@ -74,7 +74,7 @@ void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 	// The context's client has reported: a second report is not taken.
 	ExpectedClients.Remove(ContextID);
 	Finished.Add(ContextID, Record);
-	if (const FVornicExecutionContextPtr Context = FindExecutionContext(ContextID))
+	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
 	{
 		if (Record.bByClient)
 		{
@@ -88,7 +88,7 @@ void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 		}
 	}
 	OnExecutionFinished.Broadcast(Record);
-	if (const FVornicExecutionContextPtr Context = FindExecutionContext(ContextID))
+	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
 	{
 		HandleSomeoneFinishedExecutionContext(Context);
 	}
@@ -98,20 +98,20 @@ void UVornicLuaExecutionManager::AddExecutionContext(const FVornicExecutionConte
 {
 	if (Context)
 	{
-		Parked.Add(Context->ExecutionContextID, Context);
+		ExecutionContexts.Add(Context->ExecutionContextID, Context);
 	}
 }
 
 void UVornicLuaExecutionManager::RemoveExecutionContext(int64 ContextID)
 {
-	Parked.Remove(ContextID);
+	ExecutionContexts.Remove(ContextID);
 }
 
 void UVornicLuaExecutionManager::HandleControllerLeft(AVornicController* Leaving)
 {
 	TGuardValue<TWeakObjectPtr<AVornicController>> Guard(LeavingController, Leaving);
 	TArray<FVornicExecutionContextPtr> Waiting;
-	Parked.GenerateValueArray(Waiting);
+	ExecutionContexts.GenerateValueArray(Waiting);
 	for (const FVornicExecutionContextPtr& Context : Waiting)
 	{
 		if (!Context)
@@ -127,43 +127,77 @@ void UVornicLuaExecutionManager::HandleControllerLeft(AVornicController* Leaving
 	}
 }
 
+bool UVornicLuaExecutionManager::WaitsForClients(const FVornicExecutionContextPtr& Context) const
+{
+	// Clients are tracked in a room only (a standalone viewer has no other participants).
+	const AActor* Events = Cast<AActor>(GetOuter());
+	return Context && Context->bWaitForClients && Events && Events->GetNetMode() != NM_Standalone;
+}
+
+void UVornicLuaExecutionManager::ReadClientReports(const FVornicExecutionContextPtr& Context, bool& bAllReported, bool& bClientFailed) const
+{
+	bAllReported = true;
+	bClientFailed = false;
+	const UWorld* World = GetWorld();
+	for (const TWeakObjectPtr<AActor>& Each : World ? World->GetPlayerControllerActors() : TArray<TWeakObjectPtr<AActor>>())
+	{
+		AVornicController* Controller = Cast<AVornicController>(Each.Get());
+		if (!IsValid(Controller) || Controller->IsActorBeingDestroyed() || Controller == LeavingController.Get())
+		{
+			continue;
+		}
+		const bool* Result = Context->ClientResults.Find(Controller);
+		bAllReported &= Result != nullptr;
+		bClientFailed |= Result && !*Result;
+	}
+}
+
+bool UVornicLuaExecutionManager::ShouldContinueExecution(const FVornicExecutionContextPtr& Context) const
+{
+	if (!Context || !Context->bServerFinished)
+	{
+		return false;
+	}
+	if (!Context->bServerSucceeded || !WaitsForClients(Context))
+	{
+		return true;
+	}
+	bool bAllReported = true;
+	bool bClientFailed = false;
+	ReadClientReports(Context, bAllReported, bClientFailed);
+	return bAllReported || bClientFailed;
+}
+
+bool UVornicLuaExecutionManager::IsSuccessfulExecution(const FVornicExecutionContextPtr& Context) const
+{
+	if (!Context || !Context->bServerFinished || !Context->bServerSucceeded)
+	{
+		return false;
+	}
+	if (!WaitsForClients(Context))
+	{
+		return true;
+	}
+	bool bAllReported = true;
+	bool bClientFailed = false;
+	ReadClientReports(Context, bAllReported, bClientFailed);
+	return !bClientFailed;
+}
+
 void UVornicLuaExecutionManager::HandleSomeoneFinishedExecutionContext(const FVornicExecutionContextPtr& Context)
 {
 	UVornicDynamicResponseScript* Owner = Context ? Context->OwningNode.Get() : nullptr;
-	if (!Context || !Context->bServerFinished)
+	if (!ShouldContinueExecution(Context))
 	{
 		return;
 	}
-	// Clients are tracked in a room only (a standalone viewer has no other participants).
-	const AActor* Events = Cast<AActor>(GetOuter());
-	const bool bWaits = Context->bWaitForClients && Events && Events->GetNetMode() != NM_Standalone;
-	bool bAllReported = true;
-	bool bClientFailed = false;
-	if (bWaits)
-	{
-		const UWorld* World = GetWorld();
-		for (const TWeakObjectPtr<AActor>& Each : World ? World->GetPlayerControllerActors() : TArray<TWeakObjectPtr<AActor>>())
-		{
-			AVornicController* Controller = Cast<AVornicController>(Each.Get());
-			if (!IsValid(Controller) || Controller->IsActorBeingDestroyed() || Controller == LeavingController.Get())
-			{
-				continue;
-			}
-			const bool* Result = Context->ClientResults.Find(Controller);
-			bAllReported &= Result != nullptr;
-			bClientFailed |= Result && !*Result;
-		}
-	}
-	if (Context->bServerSucceeded && bWaits && !bAllReported && !bClientFailed)
-	{
-		return;
-	}
+	const bool bWaits = WaitsForClients(Context);
 	RemoveExecutionContext(Context->ExecutionContextID);
 	if (!IsValid(Owner))
 	{
 		return;
 	}
-	const bool bSucceeded = Context->bServerSucceeded && !bClientFailed;
+	const bool bSucceeded = IsSuccessfulExecution(Context);
 	TArray<FVornicDynamicDataPtr> Arguments = Context->ServerOutputData;
 	if (!bSucceeded)
 	{

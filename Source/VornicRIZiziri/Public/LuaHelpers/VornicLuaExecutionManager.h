@@ -51,7 +51,12 @@ public:
 	// may go on.
 	void AddExecutionContext(const FVornicExecutionContextPtr& Context);
 	void RemoveExecutionContext(int64 ContextID);
-	FVornicExecutionContextPtr FindExecutionContext(int64 ContextID) const { return Parked.FindRef(ContextID); }
+	FVornicExecutionContextPtr GetExecutionContext(int64 ContextID) const { return ExecutionContexts.FindRef(ContextID); }
+	// The two decisions over a kept context: whether its run may go on now (the server reported and,
+	// where it waits for the room's clients, every present one reported or one failed), and whether
+	// it went well (the server succeeded and no present client failed).
+	bool ShouldContinueExecution(const FVornicExecutionContextPtr& Context) const;
+	bool IsSuccessfulExecution(const FVornicExecutionContextPtr& Context) const;
 	// Resumes the kept context's script when the server has reported and, where the context waits
 	// for clients in a room, every present participant has reported or one reported failure.
 	void HandleSomeoneFinishedExecutionContext(const FVornicExecutionContextPtr& Context);
@@ -72,7 +77,10 @@ private:
 
 	TMap<int64, TWeakObjectPtr<AVornicController>> ExpectedClients;
 	TMap<int64, FVornicFinishedExecution> Finished;
-	TMap<int64, FVornicExecutionContextPtr> Parked;
+	TMap<int64, FVornicExecutionContextPtr> ExecutionContexts;
+	// Whether the context waits for the room's clients, and what the present ones reported.
+	bool WaitsForClients(const FVornicExecutionContextPtr& Context) const;
+	void ReadClientReports(const FVornicExecutionContextPtr& Context, bool& bAllReported, bool& bClientFailed) const;
 	// The controller logging out while runs are decided again; it no longer counts.
 	TWeakObjectPtr<AVornicController> LeavingController;
 };

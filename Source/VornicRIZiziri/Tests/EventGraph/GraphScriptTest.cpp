@@ -285,10 +285,10 @@ TEST_F(EventGraphScript, AParkedRunResumesWhenTheServerReports)
 		Start->TriggerWithValues({Text(TEXT("first"))});
 		EXPECT_EQ(Runs.Num(), bSuccess ? 0 : 1) << "parked: nothing fires yet";
 		const int64 Parked = std::stoll(Global("Parked"));
-		ASSERT_TRUE(Manager->FindExecutionContext(Parked));
+		ASSERT_TRUE(Manager->GetExecutionContext(Parked));
 		// The first reported value stands in the context's place.
 		Manager->ServerFinishedExecutionContext(bSuccess, {MakeDynamicData<FExecutionData>(), Bool(bSuccess), Text(TEXT("!"))}, Parked);
-		EXPECT_FALSE(Manager->FindExecutionContext(Parked));
+		EXPECT_FALSE(Manager->GetExecutionContext(Parked));
 		ASSERT_EQ(Runs.Num(), bSuccess ? 1 : 2);
 		const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts.Last()->NodeData.FindRef(Node->NodeGUID);
 		// Without waiting for clients the failure function gets the reported values too.

@@ -54,12 +54,12 @@ TEST(LuaRunsAcrossClients, AUserLoggingOutIsNoLongerWaitedForAndRunsOfGoneRespon
 		Waiting(900, Script);
 		Waiting(901, Gone);
 		Runs->ClientFinishedExecutionContext(Host, true, 900);
-		ASSERT_NE(Runs->FindExecutionContext(900), nullptr);
+		ASSERT_NE(Runs->GetExecutionContext(900), nullptr);
 		Gone->MarkAsGarbage();
 
 		World.Logout(Guest);
-		EXPECT_EQ(Runs->FindExecutionContext(900), nullptr);
-		EXPECT_EQ(Runs->FindExecutionContext(901), nullptr);
+		EXPECT_EQ(Runs->GetExecutionContext(900), nullptr);
+		EXPECT_EQ(Runs->GetExecutionContext(901), nullptr);
 		lua_getglobal(L, "ResumedWith");
 		EXPECT_STREQ(lua_tostring(L, -1), "resumed");
 		lua_pop(L, 1);
