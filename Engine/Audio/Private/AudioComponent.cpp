@@ -95,6 +95,12 @@ void UAudioComponent::StartPlayback(float StartTime)
 	SetPlayState(FadeDuration > 0.f ? EAudioComponentPlayState::FadingIn : EAudioComponentPlayState::Playing);
 	if (!Sound->IsLooping() && Position >= Length)
 	{
+		if (Sound->WaitsForMoreData())
+		{
+			// Holds at the end of what there is until more comes.
+			Position = Length;
+			return;
+		}
 		// Started past its end: it is over at once.
 		FinishPlayback(true);
 	}
@@ -249,6 +255,12 @@ void UAudioComponent::Advance(float DeltaTime)
 		if (Sound->IsLooping() && Length > 0.0)
 		{
 			Position = FMath::Fmod(Position, Length);
+		}
+		else if (Sound->WaitsForMoreData())
+		{
+			// The data ran out before the sound's end: playback waits, silent, where it is.
+			Position = Length;
+			return;
 		}
 		else
 		{

@@ -245,6 +245,13 @@ namespace Audio
 			{
 				if (Cursor >= Total)
 				{
+					if (!Wave->IsLooping() && Wave->WaitsForMoreData())
+					{
+						// A wave still growing: silence until its next data, read from here.
+						std::memset(Out + int64(Made) * SourceChannels, 0, sizeof(float) * size_t(Frames - Made) * size_t(SourceChannels));
+						Made = Frames;
+						break;
+					}
 					if (!Wave->IsLooping() || Total == 0)
 					{
 						break;

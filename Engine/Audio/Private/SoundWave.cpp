@@ -148,6 +148,32 @@ bool USoundWave::SetPCM(const TArray<int16>& InterleavedSamples, int32 InNumChan
 	return true;
 }
 
+bool USoundWave::AppendPCM(const int16* Samples, int64 NumSamples)
+{
+	if (NumSamples <= 0)
+	{
+		return NumSamples == 0;
+	}
+	if (Samples == nullptr || NumChannels <= 0 || SampleRate <= 0 || NumSamples % NumChannels != 0 || int64(PCM.Num()) + NumSamples > MaxSamples)
+	{
+		UE_LOG(LogAudio, Warning, TEXT("%s: %lld samples not added"), *GetName(), static_cast<long long>(NumSamples));
+		return false;
+	}
+	PCM.Append(Samples, static_cast<int32>(NumSamples));
+	Duration = static_cast<float>(static_cast<double>(PCM.Num() / NumChannels) / SampleRate);
+	return true;
+}
+
+bool USoundWave::ReservePCM(int64 NumSamples)
+{
+	if (NumSamples < 0 || NumSamples > MaxSamples)
+	{
+		return false;
+	}
+	PCM.Reserve(static_cast<int32>(NumSamples));
+	return true;
+}
+
 bool USoundWave::ImportFromFile(const FString& FilePath)
 {
 	SF_INFO Info;

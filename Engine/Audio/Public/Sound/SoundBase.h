@@ -59,6 +59,9 @@ public:
 	virtual bool IsLooping() const { return false; }
 	// Whether a playback of this sound ever ends by itself.
 	virtual bool IsPlayable() const { return true; }
+	// Whether a playback that reaches the end of the sound's data holds there, silent, for data
+	// still to come instead of ending (a sound that grows while it plays).
+	virtual bool WaitsForMoreData() const { return false; }
 
 	// Components currently playing this sound (any thread).
 	int32 GetNumPlayingSources() const;

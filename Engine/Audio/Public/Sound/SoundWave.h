@@ -47,6 +47,13 @@ public:
 	// The peak of the samples around Seconds (one channel mix, 0..1); 0 outside the sound.
 	float GetAmplitudeAt(float Seconds) const;
 
+protected:
+	// Adds interleaved samples of the wave's own format at its end (a wave that grows while it
+	// plays); false, nothing added, beyond the caps or for a partial frame.
+	bool AppendPCM(const int16* Samples, int64 NumSamples);
+	// Reserves room for NumSamples samples in all; false beyond the caps.
+	bool ReservePCM(int64 NumSamples);
+
 private:
 	TArray<int16> PCM;
 };

@@ -20,65 +20,154 @@ AVornicAiAgent::AVornicAiAgent()
 	StreamingTTSComponent->OnPlaybackFinished.AddUObject(this, &AVornicAiAgent::AgentTalkEnd);
 }
 
-void AVornicAiAgent::QueueAnswerAudio(const TArray<uint8>& Chunk)
+void AVornicAiAgent::HandleAudioChunk(const TArray<uint8>& Pcm)
 {
-	// A playing answer is bounded like an upload; beyond it the rest is dropped.
-	int64 Held = 0;
-	for (const TArray<uint8>& Queued : OutgoingAudio)
+	const UWorld* World = GetWorld();
+	const ENetMode Mode = World ? World->GetNetMode() : NM_Standalone;
+	if (!bTalking)
 	{
-		Held += Queued.Num();
+		bTalking = true;
+		AudioCodec.ResetEncoder();
+		if (Mode == NM_DedicatedServer)
+		{
+			AgentTalkStart();
+		}
 	}
-	if (Held + Chunk.Num() > MaxUploadBytes)
+	if (Mode != NM_DedicatedServer && StreamingTTSComponent)
 	{
-		UE_LOG(LogVornicAiAgent, Warning, TEXT("AI agent %s: answer audio dropped, too much is waiting"), *GetName());
+		// The player's start of playback is the agent's start of talking.
+		if (bNewPlaybackStream)
+		{
+			bNewPlaybackStream = false;
+			StreamingTTSComponent->InitializeStreaming();
+		}
+		StreamingTTSComponent->ProcessAudioChunk(Pcm);
+	}
+	if (Mode == NM_Standalone && !UVornicCollabSceneSession::GetActive(this))
+	{
+		// No other machine listens.
 		return;
 	}
-	OutgoingAudio.Add(Chunk);
+	AudioCodec.EncodePcm(Pcm, OutgoingAudio);
 }
 
-void AVornicAiAgent::QueueAnswerFinished(bool bWasSuccessful, const FString& Message)
+void AVornicAiAgent::FinalizeLocalStream()
 {
-	OutgoingFinish.Emplace(bWasSuccessful, Message);
+	if (!bNewPlaybackStream && StreamingTTSComponent)
+	{
+		StreamingTTSComponent->FinalizeStreaming();
+	}
+	bNewPlaybackStream = true;
+	AudioCodec.ResetDecoder();
+}
+
+void AVornicAiAgent::HandleAudioFinished(bool bOk, const FString& Message)
+{
+	const UWorld* World = GetWorld();
+	const ENetMode Mode = World ? World->GetNetMode() : NM_Standalone;
+	if (Mode != NM_DedicatedServer)
+	{
+		FinalizeLocalStream();
+		if (Mode == NM_Standalone && !UVornicCollabSceneSession::GetActive(this))
+		{
+			bTalking = false;
+			return;
+		}
+	}
+	AudioCodec.FlushEncoder(OutgoingAudio);
+	bOutgoingFinished = true;
+	bOutgoingSuccess = bOk;
+	OutgoingError = Message;
+	if (bTalking)
+	{
+		bTalking = false;
+		// Elsewhere the player's end of playback ends the talking.
+		if (Mode == NM_DedicatedServer)
+		{
+			AgentTalkEnd();
+		}
+	}
+}
+
+void AVornicAiAgent::DropAnswerAudio()
+{
+	OutgoingAudio.Reset();
+	OutgoingSent = 0;
+	bOutgoingFinished = false;
+	AudioCodec.ResetEncoder();
+	AudioCodec.ResetDecoder();
+}
+
+void AVornicAiAgent::HandleConnError(const FString& /*Error*/)
+{
+	// The connection reports the error itself.
+	DropAnswerAudio();
+	if (bTalking)
+	{
+		bTalking = false;
+		AgentTalkEnd();
+	}
+}
+
+void AVornicAiAgent::ClientReceiveCompressedAudio(const TArray<uint8>& Chunk)
+{
+	TArray<uint8> Pcm;
+	AudioCodec.DecodeFramed(Chunk, Pcm);
+	if (Pcm.IsEmpty() || !StreamingTTSComponent)
+	{
+		return;
+	}
+	if (bNewPlaybackStream)
+	{
+		bNewPlaybackStream = false;
+		StreamingTTSComponent->InitializeStreaming();
+	}
+	StreamingTTSComponent->ProcessAudioChunk(Pcm);
+}
+
+void AVornicAiAgent::LocalFinalizeAudio(bool /*bWasSuccessful*/, const FString& /*Message*/)
+{
+	FinalizeLocalStream();
 }
 
 void AVornicAiAgent::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (!bServerSide || (OutgoingAudio.IsEmpty() && !OutgoingFinish.IsSet()))
+	if (!bServerSide)
 	{
 		return;
 	}
 	const UWorld* World = GetWorld();
 	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	const FString* Name = nullptr;
-	if (GameState)
+	if (!GameState)
 	{
-		for (const auto& Entry : GameState->AiAgents)
-		{
-			if (Entry.Value.Get() == this)
-			{
-				Name = &Entry.Key;
-				break;
-			}
-		}
-	}
-	if (!Name)
-	{
-		// Not registered (yet): the audio waits for the registration.
+		// Nothing leaves and nothing advances: the answer waits.
 		return;
 	}
-	const FString AgentName = *Name;
-	TArray<TArray<uint8>> Chunks = MoveTemp(OutgoingAudio);
-	OutgoingAudio.Reset();
-	for (const TArray<uint8>& Chunk : Chunks)
+	const FString* Name = nullptr;
+	for (const auto& Entry : GameState->AiAgents)
 	{
-		GameState->Clients_AIAudioChunk(AgentName, Chunk);
+		if (Entry.Value.Get() == this)
+		{
+			Name = &Entry.Key;
+			break;
+		}
 	}
-	if (OutgoingFinish.IsSet())
+	// Agents go by the name they are registered under; the agent's own name otherwise.
+	const FString AgentName = Name ? *Name : AiName;
+	if (OutgoingSent < OutgoingAudio.Num())
 	{
-		const TPair<bool, FString> Finish = OutgoingFinish.GetValue();
-		OutgoingFinish.Reset();
-		GameState->Clients_AIAudioFinished(AgentName, Finish.Key, Finish.Value);
+		const int32 Size = FMath::Min(MaxAudioSliceBytes, OutgoingAudio.Num() - OutgoingSent);
+		const TArray<uint8> Slice(OutgoingAudio.GetData() + OutgoingSent, Size);
+		GameState->Clients_AIAudioChunk(AgentName, Slice);
+		OutgoingSent += Size;
+	}
+	if (bOutgoingFinished && OutgoingSent >= OutgoingAudio.Num())
+	{
+		GameState->Clients_AIAudioFinished(AgentName, bOutgoingSuccess, OutgoingError);
+		bOutgoingFinished = false;
+		OutgoingAudio.Reset();
+		OutgoingSent = 0;
 	}
 }
 
@@ -104,14 +193,6 @@ void AVornicAiAgent::SendMessage(const FString& Text, bool bNewTurn)
 	{
 		PendingTurns.Last() += Text;
 	}
-}
-
-void AVornicAiAgent::LocalFinalizeAudio(bool bWasSuccessful, const FString& Message)
-{
-	++NumFinalizedAnswers;
-	bLastAnswerSucceeded = bWasSuccessful;
-	LastAnswerMessage = Message;
-	ReceivedAudio.Reset();
 }
 
 void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS)

@@ -1,9 +1,10 @@
 #include "AI/VornicOpenAiSttHttpRequest.h"
 
+#include "AI/VornicAiModels.h"
+#include "AI/VornicAiTimings.h"
 #include "AI/VornicApiKeyManager.h"
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
-#include "HAL/IConsoleManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpResponse.h"
 #include "Serialization/JsonReader.h"
@@ -13,8 +14,6 @@
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSpeechToText, Log, All);
 
 const TCHAR* const UVornicOpenAiSttHttpRequest::Boundary = TEXT("----WebKitFormBoundary7MA4YWxkTrZu0gW");
-const TCHAR* const UVornicOpenAiSttHttpRequest::CurrentModel = TEXT("gpt-transcribe");
-const TCHAR* const UVornicOpenAiSttHttpRequest::LegacyModel = TEXT("whisper-1");
 
 void UVornicOpenAiHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr /*Response*/, bool /*bConnectedSuccessfully*/, int64 /*RequestId*/)
 {
@@ -35,17 +34,7 @@ namespace
 
 FString UVornicOpenAiSttHttpRequest::ResolveModel()
 {
-	IConsoleManager& Console = IConsoleManager::Get();
-	if (const IConsoleVariable* Override = Console.FindConsoleVariable(TEXT("vornic.ai.SttModel")))
-	{
-		const FString Named = Override->GetString().TrimStartAndEnd();
-		if (!Named.IsEmpty())
-		{
-			return Named;
-		}
-	}
-	const IConsoleVariable* Legacy = Console.FindConsoleVariable(TEXT("vornic.ai.LegacyModels"));
-	return Legacy && Legacy->GetBool() ? FString(LegacyModel) : FString(CurrentModel);
+	return VornicAi::ResolveSttModel();
 }
 
 TArray<uint8> UVornicOpenAiSttHttpRequest::BuildBody(const TArray<uint8>& AudioData, const FString& Model)
@@ -73,10 +62,12 @@ void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& A
 	Request->SetVerb(TEXT("POST"));
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
 	Request->SetHeader(TEXT("Content-Type"), FString::Printf(TEXT("multipart/form-data; boundary=%s"), Boundary));
-	Request->SetContent(BuildBody(AudioData, ResolveModel()));
+	const FString Model = ResolveModel();
+	Request->SetContent(BuildBody(AudioData, Model));
 	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, RequestId](FHttpRequestPtr Sent, FHttpResponsePtr Response, bool bConnected) {
 		OnResponseReceived(Sent, Response, bConnected, RequestId);
 	});
+	VornicAi::BeginStep(VornicAi::EAiStep::SpeechToText, Model);
 	Request->ProcessRequest();
 }
 
@@ -86,6 +77,7 @@ void UVornicOpenAiSttHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/
 	const bool bRead = bConnectedSuccessfully && Response &&
 		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid();
 	const bool bRoom = RoomTranscriptionIds.Remove(RequestId) > 0;
+	VornicAi::EndStep(VornicAi::EAiStep::SpeechToText, bRead);
 	if (!bRead)
 	{
 		UE_LOG(LogVornicSpeechToText, Warning, TEXT("Transcription %lld failed"), static_cast<long long>(RequestId));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "AI/VornicOpusAudioCodec.h"
 #include "Data/VornicGUID.h"
 #include "GameFramework/Actor.h"
 #include "Misc/Optional.h"
@@ -90,20 +91,23 @@ public:
 	bool IsServerSide() const { return bServerSide; }
 	// Queues the text as a new AI turn.
 	void SendMessage(const FString& Text, bool bNewTurn);
-	// Takes one compressed chunk of the answer's audio for local playback.
-	void ClientReceiveCompressedAudio(const TArray<uint8>& Chunk) { ReceivedAudio.Append(Chunk); ++NumAudioChunks; }
-	// Ends local playback of the answer.
+	// On the machines that receive the answer: one chunk of Opus-framed answer audio, decoded and
+	// played as it comes; and the answer's end, after which the player plays out what it holds.
+	void ClientReceiveCompressedAudio(const TArray<uint8>& Chunk);
 	void LocalFinalizeAudio(bool bWasSuccessful, const FString& Message);
 	// Collects a user's recorded audio chunks of one context; the last chunk starts a turn from them.
 	void ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS);
 
-	// On the instance that runs the turns: an answer's audio chunk and its end, sent to the other
-	// machines by the next tick.
-	void QueueAnswerAudio(const TArray<uint8>& Chunk);
-	void QueueAnswerFinished(bool bWasSuccessful, const FString& Message);
-	// On the instance that runs the turns: sends the queued answer audio, then its end, through the
-	// game state to every machine.
+	// On the instance that runs the turns, the connection's answer audio: 16-bit mono PCM at
+	// 24000 Hz, played here (not on a dedicated server) and Opus-framed for the other machines; its
+	// end; and a connection error, which drops the answer without an end notice.
+	void HandleAudioChunk(const TArray<uint8>& Pcm);
+	void HandleAudioFinished(bool bOk, const FString& Message);
+	void HandleConnError(const FString& Error);
+	// On the instance that runs the turns: sends at most one slice of the framed answer audio per
+	// frame through the game state to every machine, and the end notice with the last slice.
 	virtual void Tick(float DeltaSeconds) override;
+	static constexpr int32 MaxAudioSliceBytes = 16384;
 
 	// Push-to-talk: the user's machine stops recording for this agent; the recording is transcribed
 	// under the request id. Nothing for a null controller; a user controlled here stops at once.
@@ -142,15 +146,25 @@ public:
 	FString ApiKey;
 	FString ServiceUrl;
 	TArray<FString> PendingTurns;
-	TArray<uint8> ReceivedAudio;
-	int32 NumAudioChunks = 0;
-	int32 NumFinalizedAnswers = 0;
-	bool bLastAnswerSucceeded = false;
-	FString LastAnswerMessage;
 	// Uploads still receiving chunks, and the turns started from finished ones.
 	TArray<FVornicAiAudioUpload> OpenUploads;
 	TArray<FVornicAiAudioUpload> AudioTurns;
-	// Answer audio waiting for the next tick, and the answer's end when it has come.
-	TArray<TArray<uint8>> OutgoingAudio;
-	TOptional<TPair<bool, FString>> OutgoingFinish;
+	// Answer audio of the current turn is being produced.
+	bool bTalking = false;
+	// The next answer chunk starts a new local playback stream.
+	bool bNewPlaybackStream = true;
+	// Opus-framed answer audio not yet sent, how much of it went, and the answer's end.
+	TArray<uint8> OutgoingAudio;
+	int32 OutgoingSent = 0;
+	bool bOutgoingFinished = false;
+	bool bOutgoingSuccess = false;
+	FString OutgoingError;
+	// Encodes outgoing and decodes incoming answer audio.
+	FVornicOpusAudioCodec AudioCodec;
+
+private:
+	// Drops the answer audio in progress and starts both codec halves afresh.
+	void DropAnswerAudio();
+	// Ends the open local playback stream, if any; the next chunk opens a new one.
+	void FinalizeLocalStream();
 };

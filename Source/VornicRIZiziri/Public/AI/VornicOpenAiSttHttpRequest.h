@@ -29,12 +29,9 @@ public:
 	using UVornicOpenAiHttpRequest::OnResponseReceived;
 	void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId) override;
 
-	// The model asked for: the console's vornic.ai.SttModel when set, else the legacy model when
-	// vornic.ai.LegacyModels is on, else the current default.
+	// The model asked for (the console may override it or pick the retiring stack).
 	static FString ResolveModel();
 	// The form body: the model part, then the file part holding the audio unchanged.
 	static TArray<uint8> BuildBody(const TArray<uint8>& AudioData, const FString& Model);
 	static const TCHAR* const Boundary;
-	static const TCHAR* const CurrentModel;
-	static const TCHAR* const LegacyModel;
 };

@@ -3,6 +3,8 @@
 
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicApiKeyManager.h"
+#include "AI/VornicOpusAudioCodec.h"
+#include "AI/VornicStreamingTTSComponent.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
@@ -94,17 +96,26 @@ TEST_F(AiAgents, MessagesAndAudioReachOnlyTheRightAgents)
 	State->AIAgentSendMessage(TEXT("nobody"), TEXT("lost"));
 	EXPECT_EQ(Runner->PendingTurns, (TArray<FString>{TEXT("hello")}));
 
-	const TArray<uint8> Chunk = {1, 2, 3};
+	// A tenth of a second of answer, Opus-framed as the turn side sends it.
+	FVornicOpusAudioCodec Codec;
+	TArray<uint8> Pcm;
+	Pcm.SetNumZeroed(4800);
+	TArray<uint8> Chunk;
+	Codec.EncodePcm(Pcm, Chunk);
 	for (const TCHAR* Name : {TEXT("runner"), TEXT("listener"), TEXT("nobody")})
 	{
 		State->Clients_AIAudioChunk(Name, Chunk);
+	}
+	EXPECT_FALSE(Runner->StreamingTTSComponent->IsStreaming());
+	EXPECT_TRUE(Listener->StreamingTTSComponent->IsStreaming());
+	for (const TCHAR* Name : {TEXT("runner"), TEXT("listener"), TEXT("nobody")})
+	{
 		State->Clients_AIAudioFinished(Name, true, TEXT("done"));
 	}
-	EXPECT_EQ(Runner->NumAudioChunks, 0);
-	EXPECT_EQ(Runner->NumFinalizedAnswers, 0);
-	EXPECT_EQ(Listener->NumAudioChunks, 1);
-	EXPECT_EQ(Listener->NumFinalizedAnswers, 1);
-	EXPECT_EQ(Listener->LastAnswerMessage, TEXT("done"));
+	EXPECT_TRUE(Listener->bNewPlaybackStream);
+	World.Tick();
+	EXPECT_FALSE(Listener->StreamingTTSComponent->IsStreaming());
+	EXPECT_TRUE(Listener->StreamingTTSComponent->HasPlaybackStarted()) << "a short answer plays once finalised";
 }
 
 TEST_F(AiAgents, SendingToAUrlWithoutSocketShowsAnError)

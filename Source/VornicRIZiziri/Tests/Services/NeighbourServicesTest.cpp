@@ -5,6 +5,7 @@
 #include "../Scene/SceneTestSupport.h"
 
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicStreamingTTSComponent.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -277,29 +278,21 @@ TEST_F(Services, AiAgentSendsItsAnswerAudioOnlyFromTheSideThatRunsTurns)
 {
 	AVornicAiAgent* Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 	State->AddAiAgent(TEXT("Guide"), Agent);
-	const TArray<uint8> Chunk{1, 2, 3};
+	Agent->OutgoingAudio = TArray<uint8>{1, 2, 3};
+	Agent->bOutgoingFinished = true;
 
 	// Not the side that runs the turns: nothing leaves.
-	Agent->QueueAnswerAudio(Chunk);
 	Agent->Tick(0.1f);
-	EXPECT_EQ(Agent->OutgoingAudio.Num(), 1);
+	EXPECT_EQ(Agent->OutgoingSent, 0);
+	EXPECT_TRUE(Agent->bOutgoingFinished);
 
-	// The turn side sends through the game state; its own copy does not play what it sent.
+	// The turn side sends through the game state, the end with the last slice; its own copy does
+	// not play what it sent.
 	Agent->bServerSide = true;
-	Agent->QueueAnswerAudio(Chunk);
-	Agent->QueueAnswerFinished(false, TEXT("timeout"));
 	Agent->Tick(0.1f);
 	EXPECT_TRUE(Agent->OutgoingAudio.IsEmpty());
-	EXPECT_FALSE(Agent->OutgoingFinish.IsSet());
-	EXPECT_EQ(Agent->NumAudioChunks, 0);
-	EXPECT_EQ(Agent->NumFinalizedAnswers, 0);
-
-	// An answer larger than the bound is cut off instead of held.
-	TArray<uint8> Large;
-	Large.SetNumZeroed(AVornicAiAgent::MaxUploadBytes);
-	Agent->QueueAnswerAudio(Large);
-	Agent->QueueAnswerAudio(Chunk);
-	EXPECT_EQ(Agent->OutgoingAudio.Num(), 1);
+	EXPECT_FALSE(Agent->bOutgoingFinished);
+	EXPECT_FALSE(Agent->StreamingTTSComponent->IsStreaming());
 }
 
 TEST_F(Services, HudMakesOneCharacterWidgetAndShowsTheShowroomByDevice)
