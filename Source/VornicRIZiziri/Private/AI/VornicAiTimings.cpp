@@ -147,6 +147,28 @@ namespace
 		FConsoleCommandDelegate::CreateStatic(&VornicAi::ResetTimings));
 }
 
+namespace
+{
+	// Reads the clock once, changes the table under its lock and publishes the new lines, unless
+	// Change answers that nothing changed.
+	void UpdateTable(TFunctionRef<bool(FTimingTable&, double Now, bool bRetiring)> Change)
+	{
+		const double Now = FPlatformTime::Seconds();
+		const bool bRetiring = Retiring();
+		TArray<FString> Lines;
+		{
+			FTimingTable& T = Table();
+			FScopeLock Lock(&T.TimingsLock);
+			if (!Change(T, Now, bRetiring))
+			{
+				return;
+			}
+			Lines = BuildTimingLines(bRetiring);
+		}
+		PublishTimings(MoveTemp(Lines), bRetiring);
+	}
+}
+
 void VornicAi::BeginStep(EAiStep InStep, const FString& Label)
 {
 	const uint8 Step = uint8(InStep);
@@ -154,14 +176,10 @@ void VornicAi::BeginStep(EAiStep InStep, const FString& Label)
 	{
 		return;
 	}
-	const double Now = FPlatformTime::Seconds();
-	const bool bRetiring = Retiring();
-	TArray<FString> Lines;
-	{
-		FTimingTable& T = Table();
-		FScopeLock Lock(&T.TimingsLock);
+	UpdateTable([Step, &Label](FTimingTable& T, double Now, bool) {
 		if (T.LastStep >= Step)
 		{
+			// Not later than the step begun last: a new turn.
 			for (FStepRecord& Record : T.StepRecords)
 			{
 				Record = FStepRecord();
@@ -175,9 +193,8 @@ void VornicAi::BeginStep(EAiStep InStep, const FString& Label)
 		Record.Label = Label.IsEmpty() ? FString(TEXT("(unnamed)")) : Label;
 		Record.StartTime = Now;
 		Record.bRunning = true;
-		Lines = BuildTimingLines(bRetiring);
-	}
-	PublishTimings(MoveTemp(Lines), bRetiring);
+		return true;
+	});
 }
 
 void VornicAi::EndStep(EAiStep InStep, bool bOk)
@@ -187,16 +204,11 @@ void VornicAi::EndStep(EAiStep InStep, bool bOk)
 	{
 		return;
 	}
-	const double Now = FPlatformTime::Seconds();
-	const bool bRetiring = Retiring();
-	TArray<FString> Lines;
-	{
-		FTimingTable& T = Table();
-		FScopeLock Lock(&T.TimingsLock);
+	UpdateTable([Step, bOk](FTimingTable& T, double Now, bool bRetiring) {
 		FStepRecord& Record = T.StepRecords[Step];
 		if (!Record.bRunning)
 		{
-			return;
+			return false;
 		}
 		Record.bRunning = false;
 		Record.bDone = true;
@@ -207,28 +219,21 @@ void VornicAi::EndStep(EAiStep InStep, bool bOk)
 		{
 			T.StackSamples[bRetiring ? 1 : 0][Step] = FStackSample{Record.Label, Record.EndTime - Record.StartTime};
 		}
-		Lines = BuildTimingLines(bRetiring);
-	}
-	PublishTimings(MoveTemp(Lines), bRetiring);
+		return true;
+	});
 }
 
 void VornicAi::NoteFirstAudio()
 {
-	const double Now = FPlatformTime::Seconds();
-	const bool bRetiring = Retiring();
-	TArray<FString> Lines;
-	{
-		FTimingTable& T = Table();
-		FScopeLock Lock(&T.TimingsLock);
+	UpdateTable([](FTimingTable& T, double Now, bool) {
 		FStepRecord& Record = T.StepRecords[uint8(EAiStep::TextToSpeech)];
 		if (!Record.bRunning || Record.FirstAudioTime > 0.0)
 		{
-			return;
+			return false;
 		}
 		Record.FirstAudioTime = Now;
-		Lines = BuildTimingLines(bRetiring);
-	}
-	PublishTimings(MoveTemp(Lines), bRetiring);
+		return true;
+	});
 }
 
 void VornicAi::ResetTimings()
