@@ -227,6 +227,14 @@ void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* User, int64 Cont
 	}
 }
 
+void AVornicAiAgent::StartListen(AVornicController* User)
+{
+	if (IsValid(User))
+	{
+		User->Client_LocallyStartAiListen(AiName);
+	}
+}
+
 void AVornicAiAgent::StopListen(AVornicController* Controller, int64 RequestId)
 {
 	if (!IsValid(Controller))
@@ -234,11 +242,8 @@ void AVornicAiAgent::StopListen(AVornicController* Controller, int64 RequestId)
 		return;
 	}
 	StopRequests.Emplace(Controller, RequestId);
-	// The user's own machine stops its recording; other machines' users are told by their client.
-	if (Controller->IsLocalController())
-	{
-		StopListenLocally(RequestId);
-	}
+	// Runs on the user's own machine: at once for a user controlled here.
+	Controller->Client_LocallyStopAiListen(AiName, RequestId);
 }
 
 void AVornicAiAgent::ReportTranscription(const FString& Text, int64 RequestId)

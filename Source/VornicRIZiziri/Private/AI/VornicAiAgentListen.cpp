@@ -4,7 +4,12 @@
 
 #include "AI/VornicOpenAiSttHttpRequest.h"
 #include "Engine/World.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicUIManager.h"
+#include "System/VornicDeviceGraphics.h"
+#include "System/VornicGameInstance.h"
 #include "Tools/VornicAudioCaprtueActor.h"
+#include "VornicVoiceManager.h"
 
 AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
 {
@@ -22,6 +27,22 @@ AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
 	return Recorder;
 }
 
+void AVornicAiAgent::BeginPlay()
+{
+	Super::BeginPlay();
+	if (!PermissionHandle.IsValid())
+	{
+		PermissionHandle = FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.AddUObject(this, &AVornicAiAgent::OnVornicAudioCapturePermissionGranted);
+	}
+}
+
+void AVornicAiAgent::EndPlay(const EEndPlayReason::Type Reason)
+{
+	FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Remove(PermissionHandle);
+	PermissionHandle.Reset();
+	Super::EndPlay(Reason);
+}
+
 void AVornicAiAgent::StartListenLocally()
 {
 	AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor();
@@ -30,8 +51,47 @@ void AVornicAiAgent::StartListenLocally()
 		return;
 	}
 	Recorder->StopPlaying();
-	// An unknown device name takes the default input device.
-	Recorder->StartRecording(FString(), -1);
+	Recorder->SetCurrentNote(nullptr);
+	if (!PermissionHandle.IsValid())
+	{
+		PermissionHandle = FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.AddUObject(this, &AVornicAiAgent::OnVornicAudioCapturePermissionGranted);
+	}
+	// Desktop Linux has no per-application microphone permission: the request answers a grant.
+	bAwaitingMicrophone = true;
+	RequestAudioInputPermission();
+}
+
+void AVornicAiAgent::OnVornicAudioCapturePermissionGranted(bool bGranted)
+{
+	// A grant some other part of the viewer asked for records nothing here.
+	if (!bAwaitingMicrophone)
+	{
+		return;
+	}
+	bAwaitingMicrophone = false;
+	if (bGranted)
+	{
+		StartVoiceRecording();
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	if (UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr)
+	{
+		UI->ShowMessageBox(TEXT("Permission Denied\nTo Access AI voice Commands, You Need to Enable Microphone From Settings -> VornicRIZiziri->Enable "
+								"Microphone Then Open The Model Again"));
+	}
+}
+
+void AVornicAiAgent::StartVoiceRecording()
+{
+	AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor();
+	if (!Recorder)
+	{
+		return;
+	}
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	Recorder->StartRecording(Voice.ResolveInputDeviceName(Voice.GetActiveAudioInputDeviceId()), -1);
 }
 
 void AVornicAiAgent::StopListenLocally(int64 InContextID)

@@ -1,6 +1,7 @@
 // Scene-logic steps done on one user's machine: screenshots, sound recording, uploads and saving,
 // with their results routed back to the waiting execution context.
 #include "Characters/VornicController.h"
+#include "Managers/VornicVRPackageGameManager.h"
 
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
@@ -257,19 +258,29 @@ void AVornicController::Client_UploadMediaFromUser_Implementation(const FVornicL
 
 void AVornicController::Client_UserSaveVRPackage_Implementation(const FString& FileName, int64 InContextID)
 {
-	(void)FileName;
-	// Neither a proxy nor this build saves the package for scene logic: the context finishes as failed.
-	if (GlobalRpcCaller)
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	// A proxy's user saves on their own machine: here the context finishes as failed.
+	if (IsCollabProxy() || !Utils)
 	{
-		GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+		if (GlobalRpcCaller)
+		{
+			GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+		}
+		return;
 	}
+	Utils->SaveVRPackage(FileName, InContextID);
 }
 
 void AVornicController::Client_SaveScene_Implementation(bool bAsExe, int64 InContextID)
 {
-	(void)bAsExe;
-	if (GlobalRpcCaller)
+	if (IsCollabProxy())
 	{
-		GlobalRpcCaller->Server_AfterSaveExcution(this, false, InContextID);
+		if (GlobalRpcCaller)
+		{
+			GlobalRpcCaller->Server_AfterSaveExcution(this, false, InContextID);
+		}
+		return;
 	}
+	FVornicVRPackageGameManager::Get().SaveScene(bAsExe, InContextID, GetWorld(), FString());
 }

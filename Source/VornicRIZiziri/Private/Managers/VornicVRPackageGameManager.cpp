@@ -19,6 +19,20 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "System/VornicViewerGameState.h"
 #include "VornicZipInside.h"
+#include "Characters/VornicCommonCharacter.h"
+#include "Components/InputComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicGlobalRpcCaller.h"
+#include "Data/VornicData.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Misc/DateTime.h"
+#include "HAL/PlatformProcess.h"
+#include "StereoRendering.h"
+#include "System/VornicFileDialog.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 
 FVornicVRPackageGameManager& FVornicVRPackageGameManager::Get()
 {
@@ -141,39 +155,47 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 	Info->bHasThumbnail = Data.bCaptureThumbnail;
 	Info->bMakeExecutable = Data.bMakeExecutable;
 
-	UWorld* World = Data.World;
-	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UWorld* SaveWorld = Data.World;
+	AVornicViewerGameState* GameState = SaveWorld ? SaveWorld->GetGameState<AVornicViewerGameState>() : nullptr;
 	UVornicViewerSceneManager* Scenes = GameState ? GameState->GetSceneManager() : nullptr;
-	if (Data.bCaptureThumbnail && Scenes)
+	AVornicController* Controller = FirstVornicController(SaveWorld);
+	bool bCaptured = false;
+	if (Controller)
 	{
-		Info->ThumbnailRect = FIntRect(0, 0, ThumbnailWidth, ThumbnailHeight);
-		if (!Scenes->CaptureSceneToImage(Data.ThumbnailTransform, Info->ThumbnailPixels, Info->ThumbnailRect))
+		// The user's build target would be written as a gadget of the scene.
+		if (IVornicCharacterInterface* Character = Controller->GetSimCharacter())
 		{
-			Info->bHasThumbnail = false;
-			Info->ThumbnailPixels.Empty();
+			Character->SetSceneBuildTarget(nullptr, FVornicSetTargetInfo());
+		}
+		// A standalone headset renders no thumbnail.
+		if (Data.bCaptureThumbnail && Controller->GetDeviceData().DeviceCategory != EDeviceCategory::eStandaloneHMD)
+		{
+			Info->ThumbnailRect = FIntRect(0, 0, ThumbnailWidth, ThumbnailHeight);
+			bCaptured = Scenes && Scenes->CaptureSceneToImage(Data.ThumbnailTransform, Info->ThumbnailPixels, Info->ThumbnailRect);
 		}
 	}
-	else
+	if (!bCaptured)
 	{
 		Info->bHasThumbnail = false;
+		Info->ThumbnailPixels.Empty();
 	}
-	if (World)
+	if (Scenes)
 	{
-		for (TActorIterator<AVornicDocumentNode> It(World); It; ++It)
-		{
-			if (IsValid(*It) && !It->IsActorBeingDestroyed())
-			{
-				Info->SceneBounds = It->GetOverallBoundingBox();
-				break;
-			}
-		}
+		// The bounds of the last save stay when the scene's root is gone.
+		Info->SceneBounds = Scenes->GetSceneBound();
 	}
 
 	Info->SceneGuid = NewGuidText();
-	Info->TempDirectory = Data.Directory / Data.Name + TEXT("_Temp");
 	Info->PackagePath = Data.Directory / Data.Name + TEXT(".vrpackage");
+	// The document writer writes only inside the viewer's folders; a package the user places
+	// elsewhere is put together in the save folder.
+	Info->TempDirectory = Data.Directory / Data.Name + TEXT("_Temp");
+	if (!FVornicVRPackageManager::IsInsideViewerFolders(Info->TempDirectory))
+	{
+		Info->TempDirectory = FVornicVRPackageManager::GetVRPackagesSaveDir() / TEXT("Temp") / (Data.Name + TEXT("_") + NewGuidText() + TEXT("_Temp"));
+	}
 	IFileManager::Get().MakeDirectory(*Info->TempDirectory, true);
-	Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempDirectory / Info->SceneGuid + TEXT(".vrsim"), World, GameState);
+	Info->Writer = MakeShared<VornicProtobufWriter>(Info->TempDirectory / Info->SceneGuid + TEXT(".vrsim"), SaveWorld, GameState);
 
 	const FString Name = Data.Name;
 	const FString OpenSceneFolder = FPaths::GetPath(FVornicVRPackageManager::Get().GetSceneUrl());
@@ -187,8 +209,22 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 				// The writer goes only now: this may have begun inside its own completion notice.
 				Info->Writer.Reset();
 				bSaving = false;
-				LastSavedPackage = Info->PackagePath;
+				if (!bShareBackInProgress)
+				{
+					LastSavedPackage = Info->PackagePath;
+				}
 				Info->OnFinished.ExecuteIfBound(Info->bWritten, Info->PackagePath);
+				UWorld* ShownIn = World.Get();
+				if (Info->bExecutableFailed && ShownIn && ShownIn->GetGameInstance())
+				{
+					if (UVornicGameInstance* Game = Cast<UVornicGameInstance>(ShownIn->GetGameInstance()))
+					{
+						if (UVornicUIManager* UI = Game->GetUIManager())
+						{
+							UI->ShowMessageBox(VornicNewPortalLoc(TEXT("SaveExeFailed"), TEXT("The package was saved, but it could not be made into a program.")));
+						}
+					}
+				}
 			});
 		});
 	};
@@ -200,4 +236,135 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 	{
 		Complete();
 	}
+}
+
+// ---- The user's save ----
+
+namespace
+{
+	// The date-time folder of this run's saves without a path, and how many saves asked so far.
+	FString& DefaultSaveFolderName()
+	{
+		static FString Name;
+		return Name;
+	}
+	int32 SaveCounter = 0;
+
+	void HoldStill(AVornicController* Controller, bool bHold, TEnumAsByte<EMovementMode>& SavedMode)
+	{
+		APawn* Pawn = Controller->GetPawn();
+		if (Pawn && Pawn->InputComponent)
+		{
+			Pawn->InputComponent->bBlockInput = bHold;
+		}
+		AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Pawn);
+		UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
+		if (!Movement)
+		{
+			return;
+		}
+		if (bHold)
+		{
+			if (Movement->MovementMode != MOVE_None)
+			{
+				SavedMode = Movement->MovementMode;
+			}
+			Movement->SetMovementMode(MOVE_None);
+			Movement->StopActiveMovement();
+		}
+		else
+		{
+			Movement->SetMovementMode(SavedMode);
+		}
+	}
+}
+
+AVornicController* FVornicVRPackageGameManager::FirstVornicController(UWorld* InWorld)
+{
+	AVornicController* Controller = InWorld ? Cast<AVornicController>(InWorld->GetFirstPlayerController()) : nullptr;
+	return IsValid(Controller) && !Controller->IsActorBeingDestroyed() ? Controller : nullptr;
+}
+
+void FVornicVRPackageGameManager::SaveScene(bool bMakeExecutable, int64 RequestId, UWorld* InWorld, const FString& Path)
+{
+	World = InWorld;
+	AVornicController* Controller = FirstVornicController(InWorld);
+	if (!Controller)
+	{
+		return;
+	}
+	if (bSaving)
+	{
+		if (UVornicGlobalRpcCaller* Rpc = Controller->GetGlobalRpcCaller())
+		{
+			Rpc->Server_AfterSaveExcution(Controller, false, RequestId);
+		}
+		return;
+	}
+	FString& FolderName = DefaultSaveFolderName();
+	if (FolderName.IsEmpty())
+	{
+		FolderName = FDateTime::Now().ToString(TEXT("%Y.%m.%d-%H.%M.%S"));
+	}
+	++SaveCounter;
+	FVRPackageSaveData Data;
+	Data.Directory = FVornicVRPackageManager::GetVRPackagesSaveDir() / FolderName;
+	Data.Name = FString::FromInt(SaveCounter);
+	if (!Path.IsEmpty())
+	{
+		Data.Directory = FPaths::GetPath(Path);
+		Data.Name = FPaths::GetBaseFilename(Path);
+	}
+	HoldStill(Controller, true, SavedMovementMode);
+	Data.World = World.Get();
+	Data.bCaptureThumbnail = true;
+	Data.ThumbnailTransform = Controller->GetCharacterPreviewTransform();
+	Data.bMakeExecutable = bMakeExecutable;
+	Data.OnFinished.BindLambda([this, RequestId](bool bSuccess, const FString& PackagePath) { OnSavingFinished(bSuccess, PackagePath, RequestId); });
+	SaveVRPackage(Data);
+}
+
+void FVornicVRPackageGameManager::OnSavingFinished(bool bSuccess, const FString& Path, int64 RequestId)
+{
+	UWorld* SavedWorld = World.Get();
+	AVornicViewerGameState* GameState = SavedWorld ? SavedWorld->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (GameState && GameState->GetVornicData())
+	{
+		GameState->GetVornicData()->FinishSavingGadgets();
+	}
+	AVornicController* Controller = FirstVornicController(SavedWorld);
+	if (!Controller)
+	{
+		OnPackageSaved.Broadcast(bSuccess, Path);
+		return;
+	}
+	HoldStill(Controller, false, SavedMovementMode);
+	OnPackageSaved.Broadcast(bSuccess, Path);
+	if (UVornicGlobalRpcCaller* Rpc = Controller->GetGlobalRpcCaller())
+	{
+		Rpc->Server_AfterSaveExcution(Controller, bSuccess, RequestId);
+	}
+}
+
+bool FVornicVRPackageGameManager::CanAskSaveLocation()
+{
+	const TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+	return !(Stereo.IsValid() && Stereo->IsStereoEnabled());
+}
+
+bool FVornicVRPackageGameManager::AskSaveLocation(FString& OutPath, bool& bOutMakeExecutable)
+{
+	const FString Types = FVornicHardwareManager::IsWindows() ? TEXT("VR Packages|*.vrpackage|exe|*.exe") : TEXT("VR Packages|*.vrpackage");
+	TArray<FString> Files;
+	int32 FilterIndex = 0;
+	if (!UVornicUtils::OpenFileDialog(true, TEXT("SelectDestination"), TEXT("|:/"), FString(), Types, 0, Files, FilterIndex) || Files.IsEmpty() ||
+		Files[0].IsEmpty())
+	{
+		return false;
+	}
+	// The dialog answers relative to the program's folder; the save works with the full path.
+	const FString Chosen = FPaths::ConvertRelativePathToFull(FPlatformProcess::BaseDir(), Files[0]);
+	bOutMakeExecutable = FPaths::GetExtension(Chosen).ToLower() == TEXT("exe");
+	OutPath = FPaths::ChangeExtension(Chosen, TEXT("vrpackage"));
+	return true;
 }

@@ -3,6 +3,7 @@
 #include "Tools/VornicResourcesUtils.h"
 
 #include "Async/Async.h"
+#include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -36,12 +37,17 @@ void AVornicResourcesUtils::SaveVRPackage(const FString& FileName, int64 InConte
 		return;
 	}
 	// The package takes the base name (folders and the last extension dropped) in the resources
-	// folder; the preview is taken from the identity placement, as no character preview exists here.
+	// folder; the thumbnail is seen from the local user's character.
 	FVRPackageSaveData Save;
 	Save.World = GetWorld();
 	Save.Directory = GetResourcesDirectory();
 	Save.Name = FPaths::GetBaseFilename(FileName);
 	Save.bCaptureThumbnail = true;
+	AVornicController* Local = Save.World ? Cast<AVornicController>(Save.World->GetFirstPlayerController()) : nullptr;
+	if (IsValid(Local) && !Local->IsActorBeingDestroyed())
+	{
+		Save.ThumbnailTransform = Local->GetCharacterPreviewTransform();
+	}
 	Save.OnFinished.BindWeakLambda(this, [this, InContextID](bool bSuccess, const FString& File) { OnSavePackageFinished(bSuccess, File, InContextID); });
 	if (Save.Name.IsEmpty())
 	{

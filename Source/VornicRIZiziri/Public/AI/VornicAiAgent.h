@@ -109,14 +109,25 @@ public:
 	virtual void Tick(float DeltaSeconds) override;
 	static constexpr int32 MaxAudioSliceBytes = 16384;
 
-	// Push-to-talk: the user's machine stops recording for this agent; the recording is transcribed
-	// under the request id. Nothing for a null controller; a user controlled here stops at once.
+	// Push-to-talk, called where the scene logic runs: the user's own machine starts, and stops,
+	// recording for this agent (the controller's client calls); the recording is transcribed under
+	// the request id. Nothing for a null controller.
+	void StartListen(AVornicController* User);
 	void StopListen(AVornicController* Controller, int64 RequestId);
 
-	// On the user's machine: recording the user's speech for the agent, and its end, after which
-	// the recording is transcribed under the context id (an empty text when nothing was recorded).
+	// On the user's machine: recording the user's speech for the agent once the microphone may be
+	// used, on the voice manager's input device, and its end, after which the recording is
+	// transcribed under the context id (an empty text when nothing was recorded).
 	void StartListenLocally();
 	void StopListenLocally(int64 InContextID);
+	// The platform's answer to the microphone request; only the one that follows this agent's own
+	// request starts its recording.
+	void OnVornicAudioCapturePermissionGranted(bool bGranted);
+	void StartVoiceRecording();
+	bool bAwaitingMicrophone = false;
+	FDelegateHandle PermissionHandle;
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type Reason) override;
 	AVornicAudioCaprtueActor* GetVoiceRecordingActor();
 	void OnRecordingDone(const TArray<uint8>& Bytes, bool bOk, int64 SpeechId);
 	void UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool bWithTTS);

@@ -445,6 +445,12 @@ public:
 	void Client_UserSaveVRPackage(const FString& FileName, int64 InContextID);
 	UFUNCTION(Client, Reliable)
 	void Client_SaveScene(bool bAsExe, int64 InContextID);
+	// The user's machine starts and stops recording for the AI agent of that name (nothing on a
+	// proxy; a stop there answers an empty transcription for the id, for whoever waits on it).
+	UFUNCTION(Client, Reliable)
+	void Client_LocallyStartAiListen(const FString& AiAgent);
+	UFUNCTION(Client, Reliable)
+	void Client_LocallyStopAiListen(const FString& AiAgent, int64 InContextID);
 	// True when this machine must not do a result-producing step: the user is a proxy of another
 	// peer (whose result, when the room shares results, reaches Callback), or nobody waits.
 	bool RouteUserResult(const TCHAR* Kind, int64 InContextID, TFunction<void(TSharedPtr<FJsonObject>)> Callback);

@@ -4,7 +4,10 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "Engine/EngineTypes.h"
+#include "UObject/WeakObjectPtr.h"
 
+class AVornicController;
 class UWorld;
 
 // The end of a package save: whether the package was written, and its path.
@@ -37,15 +40,41 @@ public:
 
 	// Writes the scene document into "<Directory>/<Name>_Temp", packs it with its description
 	// (and thumbnail) on a worker thread into the package, removes the folder and reports on the
-	// game thread. Game thread only.
+	// game thread. Game thread only. A Directory outside the viewer's own folders (one the user
+	// chose) gets its working folder in the viewer's save folder: only the package goes there.
 	void SaveVRPackage(const FVRPackageSaveData& Data);
 	bool bSaving = false;
 	FString LastSavedPackage;
+
+	// The user's save: to Path ("<folder>/<name>.vrpackage"), or with an empty Path to the next
+	// numbered package in this run's date-time folder of the save folder. The user's character is
+	// held still while it runs; the end is raised as OnPackageSaved and reported to the server
+	// under RequestId. A save while another runs fails at once for that request.
+	void SaveScene(bool bMakeExecutable, int64 RequestId, UWorld* InWorld, const FString& Path);
+	// The end of SaveScene.
+	void OnSavingFinished(bool bSuccess, const FString& Path, int64 RequestId);
+	// Raised at the end of every SaveScene: whether it was written, and the package's path.
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FOnPackageSaved, bool, const FString&);
+	FOnPackageSaved OnPackageSaved;
+	// False while a headset shows the scene in stereo: no dialog can be seen there.
+	static bool CanAskSaveLocation();
+	// Asks the user where to save (the platform's save dialog); false when cancelled. The chosen
+	// file comes back with the extension "vrpackage", bOutMakeExecutable when it was an ".exe".
+	static bool AskSaveLocation(FString& OutPath, bool& bOutMakeExecutable);
+
+	// The world of the save that runs, the movement mode the user's character had before the save
+	// held it still, and whether a share-back (which keeps LastSavedPackage) runs.
+	TWeakObjectPtr<UWorld> World;
+	TEnumAsByte<EMovementMode> SavedMovementMode = MOVE_Walking;
+	bool bShareBackInProgress = false;
 	// The thumbnail's size.
 	static constexpr int32 ThumbnailWidth = 850;
 	static constexpr int32 ThumbnailHeight = 460;
 
 private:
+	// The world's first player controller when it is a live viewer controller.
+	static AVornicController* FirstVornicController(UWorld* InWorld);
+
 	bool bInitialized = false;
 	FString DataDirectory;
 };
