@@ -144,17 +144,7 @@ void AVornicAiAgent::Tick(float DeltaSeconds)
 		// Nothing leaves and nothing advances: the answer waits.
 		return;
 	}
-	const FString* Name = nullptr;
-	for (const auto& Entry : GameState->AiAgents)
-	{
-		if (Entry.Value.Get() == this)
-		{
-			Name = &Entry.Key;
-			break;
-		}
-	}
-	// Agents go by the name they are registered under; the agent's own name otherwise.
-	const FString AgentName = Name ? *Name : AiName;
+	const FString AgentName = GetRegisteredName();
 	if (OutgoingSent < OutgoingAudio.Num())
 	{
 		const int32 Size = FMath::Min(MaxAudioSliceBytes, OutgoingAudio.Num() - OutgoingSent);
@@ -227,11 +217,28 @@ void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* User, int64 Cont
 	}
 }
 
+FString AVornicAiAgent::GetRegisteredName() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (GameState)
+	{
+		for (const auto& Entry : GameState->AiAgents)
+		{
+			if (Entry.Value.Get() == this)
+			{
+				return Entry.Key;
+			}
+		}
+	}
+	return AiName;
+}
+
 void AVornicAiAgent::StartListen(AVornicController* User)
 {
 	if (IsValid(User))
 	{
-		User->Client_LocallyStartAiListen(AiName);
+		User->Client_LocallyStartAiListen(GetRegisteredName());
 	}
 }
 
@@ -243,7 +250,7 @@ void AVornicAiAgent::StopListen(AVornicController* Controller, int64 RequestId)
 	}
 	StopRequests.Emplace(Controller, RequestId);
 	// Runs on the user's own machine: at once for a user controlled here.
-	Controller->Client_LocallyStopAiListen(AiName, RequestId);
+	Controller->Client_LocallyStopAiListen(GetRegisteredName(), RequestId);
 }
 
 void AVornicAiAgent::ReportTranscription(const FString& Text, int64 RequestId)

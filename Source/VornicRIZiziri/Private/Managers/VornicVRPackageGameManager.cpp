@@ -201,13 +201,19 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 	const FString OpenSceneFolder = FPaths::GetPath(FVornicVRPackageManager::Get().GetSceneUrl());
 	// Modules are loaded on the game thread only.
 	IImageWrapperModule* Images = Info->bHasThumbnail ? &FModuleManager::LoadModuleChecked<IImageWrapperModule>(TEXT("ImageWrapper")) : nullptr;
-	auto Complete = [this, Info, Name, OpenSceneFolder, Images]() {
+	auto Complete = [this, Info, Name, OpenSceneFolder, Images](bool bInsideWriterNotice) {
 		Info->bWritten = Info->Writer && Info->Writer->WasWritten();
+		// The writer and its document go as soon as it is done, not with the package: inside its own
+		// completion notice only at the game thread's next turn.
+		TSharedPtr<VornicProtobufWriter> Writer = MoveTemp(Info->Writer);
+		Info->Writer.Reset();
+		if (bInsideWriterNotice)
+		{
+			AsyncTask(ENamedThreads::GameThread, [Writer]() {});
+		}
 		Async(EAsyncExecution::TaskGraph, [this, Info, Name, OpenSceneFolder, Images]() {
 			Pack(Name, *Info, OpenSceneFolder, Images);
 			AsyncTask(ENamedThreads::GameThread, [this, Info]() {
-				// The writer goes only now: this may have begun inside its own completion notice.
-				Info->Writer.Reset();
 				bSaving = false;
 				if (!bShareBackInProgress)
 				{
@@ -230,11 +236,11 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 	};
 	if (Info->Writer->bWaitingForRecordings && !Info->Writer->bRecordingsFinished)
 	{
-		Info->Writer->OnWriteCompleted.BindLambda(Complete);
+		Info->Writer->OnWriteCompleted.BindLambda([Complete]() { Complete(true); });
 	}
 	else
 	{
-		Complete();
+		Complete(false);
 	}
 }
 

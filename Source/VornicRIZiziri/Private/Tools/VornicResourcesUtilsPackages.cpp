@@ -49,9 +49,10 @@ void AVornicResourcesUtils::SaveVRPackage(const FString& FileName, int64 InConte
 		Save.ThumbnailTransform = Local->GetCharacterPreviewTransform();
 	}
 	Save.OnFinished.BindWeakLambda(this, [this, InContextID](bool bSuccess, const FString& File) { OnSavePackageFinished(bSuccess, File, InContextID); });
-	if (Save.Name.IsEmpty())
+	// Without an open package there is no resources folder to save into.
+	if (Save.Name.IsEmpty() || Save.Directory.IsEmpty())
 	{
-		UE_LOG(LogVornicResourcePackages, Warning, TEXT("Package not saved: no name given"));
+		UE_LOG(LogVornicResourcePackages, Warning, TEXT("Package not saved: no name given or no package open"));
 		OnSavePackageFinished(false, FString(), InContextID);
 		return;
 	}

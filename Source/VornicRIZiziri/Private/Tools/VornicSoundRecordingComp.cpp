@@ -7,6 +7,7 @@
 #include "System/VornicGameInstance.h"
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "Tools/VornicWaveManager.h"
+#include "VornicVoiceManager.h"
 
 namespace
 {
@@ -103,9 +104,9 @@ void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
 
 FString UVornicSoundRecordingComp::GetRecordingDeviceName()
 {
-	const TArray<FString> Devices = AVornicAudioCaprtueActor::ListInputDevices();
-	// The active input device: the machine's default, the first one listed.
-	RecordingDeviceName = Devices.Num() == 0 ? FString(NoMicrophones) : Devices[0];
+	// The voice manager's active input device: the user's choice, the system default, the first.
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	RecordingDeviceName = Voice.GetAudioInputDevices().IsEmpty() ? FString(NoMicrophones) : Voice.ResolveInputDeviceName(FString());
 	return RecordingDeviceName;
 }
 

@@ -113,6 +113,9 @@ public:
 	// recording for this agent (the controller's client calls); the recording is transcribed under
 	// the request id. Nothing for a null controller.
 	void StartListen(AVornicController* User);
+	// The name the game state knows this agent by (machines find each other's copies by it); the
+	// agent's own name when it is not registered.
+	FString GetRegisteredName() const;
 	void StopListen(AVornicController* Controller, int64 RequestId);
 
 	// On the user's machine: recording the user's speech for the agent once the microphone may be

@@ -5,6 +5,8 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +65,13 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	const int64 Record = Expect();
 	Player->RecordSound(Record);
 	EXPECT_TRUE(FinishedAsFailed(Record));
-	// Save types: "Exe" in any case is asked for; another type sends nothing.
+	// Save types: "Exe" in any case is asked for (the user's machine saves); another type sends nothing.
 	const int64 Exe = Expect();
 	Player->SaveScene(TEXT("exe"), Exe);
-	EXPECT_TRUE(FinishedAsFailed(Exe));
+	EXPECT_TRUE(FVornicVRPackageGameManager::Get().bSaving);
+	EXPECT_TRUE(VornicTests::PumpUntil([&] { return Manager->FindFinished(Exe) != nullptr; }, 20.0));
 	const int64 Other = Expect();
 	Player->SaveScene(TEXT("zip"), Other);
 	EXPECT_EQ(Manager->FindFinished(Other), nullptr);
+	EXPECT_FALSE(FVornicVRPackageGameManager::Get().bSaving);
 }
