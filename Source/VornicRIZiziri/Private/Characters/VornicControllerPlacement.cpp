@@ -82,10 +82,10 @@ void AVornicController::SetPawnPositionAndDirection(FVector EyeLocation, FRotato
 		break;
 	case ENavigationMode::eVR:
 	case ENavigationMode::eVROculusMobile:
+		// The headset pawns recentre themselves (and their owner's machine) on the new spot.
 		if (AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(MyPawn))
 		{
-			VR->SetActorLocation(Location);
-			VR->SetCharacterView(View);
+			VR->SetPositionAndView(Location, View);
 		}
 		break;
 	case ENavigationMode::eVRMobile:
@@ -216,6 +216,18 @@ FTransform AVornicController::GetCharacterPreviewTransform()
 	if (!CachedCharacterInterface)
 	{
 		return FTransform::Identity;
+	}
+	const AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(GetPawn());
+	const bool bVRInterface = VR && static_cast<const IVornicCharacterInterface*>(VR) == CachedCharacterInterface;
+	if (NavigationMode == ENavigationMode::eVR)
+	{
+		return bVRInterface ? VR->GetPreviewTransform() : FTransform::Identity;
+	}
+	if (NavigationMode == ENavigationMode::eVROculusMobile)
+	{
+		const FDeviceData Device = FVornicHardwareManager::Get()->GetDeviceData();
+		const bool bDevice = Device.Platform == EOSPlatform::eWindows || Device.DeviceCategory == EDeviceCategory::eStandaloneHMD;
+		return bDevice && bVRInterface && VR->IsA<AVornicVROculusMobileCharacter>() ? VR->GetPreviewTransform() : FTransform::Identity;
 	}
 	FVector Location;
 	FRotator Rotation;

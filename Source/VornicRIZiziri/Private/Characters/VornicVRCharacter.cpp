@@ -1,6 +1,11 @@
 // The VR character's construction, set-up, replication, input and hand interaction.
 #include "Characters/VornicVRCharacter.h"
 
+#include "Characters/VornicPlayerState.h"
+#include "GUI/VornicHubMenuGUIActor.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicDocumentNode.h"
+
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicOpenXRHandComponent.h"
@@ -113,6 +118,16 @@ float AVornicVRCharacter::ReadThrowStrength(const char* Text)
 void AVornicVRCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(AVornicVRCharacter, AvatarLeftHand);
+	DOREPLIFETIME(AVornicVRCharacter, AvatarRightHand);
+	DOREPLIFETIME(AVornicVRCharacter, LeftHandGrabSequence);
+	DOREPLIFETIME(AVornicVRCharacter, RightHandGrabSequence);
+	DOREPLIFETIME(AVornicVRCharacter, LeftHandTriggerSequence);
+	DOREPLIFETIME(AVornicVRCharacter, RightHandTriggerSequence);
+	DOREPLIFETIME(AVornicVRCharacter, ReverseLeftHandGrabSequence);
+	DOREPLIFETIME(AVornicVRCharacter, ReverseRightHandGrabSequence);
+	DOREPLIFETIME(AVornicVRCharacter, ReverseLeftHandTriggerSequence);
+	DOREPLIFETIME(AVornicVRCharacter, ReverseRightHandTriggerSequence);
 	DOREPLIFETIME(AVornicVRCharacter, LeftHandController);
 	DOREPLIFETIME(AVornicVRCharacter, RightHandController);
 	DOREPLIFETIME(AVornicVRCharacter, VRDeviceData);
@@ -176,9 +191,21 @@ void AVornicVRCharacter::BeginPlay()
 
 void AVornicVRCharacter::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	if (UWorld* World = GetWorld())
+	UWorld* World = GetWorld();
+	if (World)
 	{
 		World->GetTimerManager().ClearTimer(GestureTeleportCancel);
+		World->GetTimerManager().ClearTimer(SearchMenuTimer);
+		World->GetTimerManager().ClearTimer(HandCollisionTimers[0]);
+		World->GetTimerManager().ClearTimer(HandCollisionTimers[1]);
+	}
+	if (AVornicHubMenuGUIActor* Menu = GetHubMenu())
+	{
+		if (const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr; IsValid(GameState) && GameState->GetSceneManager())
+		{
+			GameState->GetSceneManager()->UnhideActorFromSceneCapture(Menu);
+		}
+		Menu->Destroy();
 	}
 	if (HasAuthority())
 	{
@@ -196,6 +223,11 @@ void AVornicVRCharacter::EndPlay(const EEndPlayReason::Type EndPlayReason)
 void AVornicVRCharacter::PossessedBy(AController* NewController)
 {
 	Super::PossessedBy(NewController);
+	if (AVornicPlayerState* State = GetVornicPlayerState())
+	{
+		State->LeftHandSetupFinished.BindUObject(this, &AVornicVRCharacter::OnLeftHandFinished);
+		State->RightHandSetupFinished.BindUObject(this, &AVornicVRCharacter::OnRightHandFinished);
+	}
 	AVornicController* Controller = Cast<AVornicController>(NewController);
 	if (Controller && Controller->IsLocalController())
 	{
@@ -220,6 +252,13 @@ void AVornicVRCharacter::PossessedBy(AController* NewController)
 void AVornicVRCharacter::UnPossessed()
 {
 	Super::UnPossessed();
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : {AvatarLeftHand, AvatarRightHand})
+	{
+		if (AVornicTransformNode* Hand = Weak.Get(); IsValid(Hand) && !Hand->IsActorBeingDestroyed())
+		{
+			Hand->SetViewerVisibility(false, true, true);
+		}
+	}
 }
 
 void AVornicVRCharacter::PostNetReceiveLocationAndRotation()
@@ -344,6 +383,31 @@ void AVornicVRCharacter::CreateMotionControllers()
 		if (Hand->WidgetInteraction)
 		{
 			Hand->WidgetInteraction->PointerIndex = float(bLeft ? LeftHandId : RightHandId);
+		}
+		// The avatar hand: asked for while its document is missing, taken over once it loaded on
+		// every machine and failed on none.
+		if (AVornicPlayerState* State = GetVornicPlayerState())
+		{
+			AVornicDocumentNode* Document = bLeft ? State->GetLeftHandDocument() : State->GetRightHandDocument();
+			if (!IsValid(Document) || Document->IsActorBeingDestroyed())
+			{
+				bLeft ? State->LoadLeftHand() : State->LoadRightHand();
+			}
+			else
+			{
+				bool bAllLoaded = false;
+				bool bAnyFailed = false;
+				Document->IsLoadedOnAllClients(bAllLoaded, bAnyFailed);
+				if (bAllLoaded && !bAnyFailed)
+				{
+					TakeAvatarHandFromPlayerState(bLeft);
+					bLeft ? Server_SetupLeftHand() : Server_SetupRightHand();
+				}
+			}
+		}
+		if (AVornicTransformNode* Avatar = (bLeft ? AvatarLeftHand : AvatarRightHand).Get(); IsValid(Avatar) && !Avatar->IsActorBeingDestroyed())
+		{
+			Hand->Server_SetAvatarNode(Avatar);
 		}
 	}
 }

@@ -3,6 +3,8 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicVRCharacter.h"
+
+#include "GUI/VornicHubMenuGUIActor.h"
 #include "Components/ArrowComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/CollisionProfile.h"
@@ -114,6 +116,10 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 		UpdateThumbstick();
 		TickTeleportCheck();
 		ApplySticksForMode();
+		if (AVornicHubMenuGUIActor* Menu = GetHubMenu(); Menu && Menu->IsMenuShown() && !Menu->IsMovingGUI())
+		{
+			UpdateHubMenuTransform(DeltaSeconds);
+		}
 		for (const int32 Id : {RightHandId, LeftHandId})
 		{
 			const AVornicTransformNode* Held = InteractionHandler->GetGrabbed(Id);
@@ -642,7 +648,7 @@ void AVornicVRCharacter::EndTeleportVR_Input(int32 InteractionId)
 
 void AVornicVRCharacter::BeginTeleportVR(int32 InteractionId)
 {
-	if (!bCanTeleport || (InteractionId == LeftHandId && bVRWalking) || !IsSceneUI(GetWorld())
+	if (bUserAttached || !bCanTeleport || (InteractionId == LeftHandId && bVRWalking) || !IsSceneUI(GetWorld())
 		|| InteractionHandler->IsTargetingMovementBlockingGUI(InteractionId))
 	{
 		return;
@@ -669,6 +675,10 @@ void AVornicVRCharacter::BeginTeleportVR(int32 InteractionId)
 
 void AVornicVRCharacter::EndTeleportVR(int32 InteractionId)
 {
+	if (bUserAttached)
+	{
+		return;
+	}
 	if ((InteractionId == LeftHandId && bVRWalking) || !IsSceneUI(GetWorld()))
 	{
 		CancelTeleportVR(InteractionId);

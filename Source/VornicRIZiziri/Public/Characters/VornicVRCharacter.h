@@ -7,11 +7,14 @@
 #include "CoreMinimal.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicVRActor.h"
+#include "Data/VornicGUID.h"
 #include "HeadMountedDisplayTypes.h"
+#include "InputCoreTypes.h"
 #include "Managers/VornicHardwareManager.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicVRCharacter.generated.h"
 
+class AVornicHubMenuGUIActor;
 class AVornicTransformNode;
 class AVornicVRHandsNode;
 class UCapsuleComponent;
@@ -212,6 +215,76 @@ public:
 	void Client_SetPositionAndView(FVector NewPosition, FRotator NewView);
 	bool SnapRootToSceneFloorMR(const FVector& Start, FVector& OutLocation) const;
 
+	// The headset's view placed by the origin component, and where the controller previews a
+	// placement: the view, turned towards the hub menu (30 degrees past it) while that is shown.
+	void GetHeadsetView(FVector& OutLocation, FRotator& OutRotation) const;
+	FTransform GetPreviewTransform() const;
+
+	// Hub and search menus: spawned on first use (owned by the controller, hidden from scene
+	// captures), toggled, kept 120 from a point 45 below the view while shown and not dragged.
+	void ToggleHubMenu();
+	void ToggleHubMenu(const FKey& Key);
+	void ShowSearchMenu() override;
+	void OpenSearchMenu();
+	void UpdateHubMenuTransform(float DeltaSeconds);
+	AVornicHubMenuGUIActor* GetHubMenu() const;
+	// A VR user at the desk: the middle mouse button walks and toggles the hub menu.
+	void OnMiddleMouseButton();
+	void ToggleAdjacentObjectsVisibility();
+	FSimpleMulticastDelegate OnToggleAdjacentObjects;
+
+	// Attached to a node: the pawn follows the node; the body is hidden while attached.
+	void UpdateAttachedTransform() override;
+	void OnUserAttached() override;
+
+	// The user's avatar hand models, taken over from the player state once they are loaded on every
+	// machine, and their animation sequences.
+	UPROPERTY(ReplicatedUsing = OnRep_AvatarLeftHand)
+	TWeakObjectPtr<AVornicTransformNode> AvatarLeftHand;
+	UPROPERTY(ReplicatedUsing = OnRep_AvatarRightHand)
+	TWeakObjectPtr<AVornicTransformNode> AvatarRightHand;
+	UPROPERTY(Replicated)
+	FVornicGUID LeftHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID RightHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID LeftHandTriggerSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID RightHandTriggerSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseLeftHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseRightHandGrabSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseLeftHandTriggerSequence;
+	UPROPERTY(Replicated)
+	FVornicGUID ReverseRightHandTriggerSequence;
+	UFUNCTION()
+	void OnRep_AvatarLeftHand();
+	UFUNCTION()
+	void OnRep_AvatarRightHand();
+	void OnLeftHandFinished() { Server_OnLeftHandFinished(); }
+	void OnRightHandFinished() { Server_OnRightHandFinished(); }
+	UFUNCTION(Server, Reliable)
+	void Server_OnLeftHandFinished();
+	UFUNCTION(Server, Reliable)
+	void Server_OnRightHandFinished();
+	UFUNCTION(Server, Reliable)
+	void Server_SetupLeftHand();
+	UFUNCTION(Server, Reliable)
+	void Server_SetupRightHand();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupLeftHand();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupRightHand();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_ResetLeftHandCollision();
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_ResetRightHandCollision();
+	// Plays (from the start, once, over its full range) or stops an avatar hand's sequence.
+	UFUNCTION(Server, Unreliable)
+	void Server_PlayHandAnimation(FVornicGUID SequenceGUID, bool bPlay);
+
 	// Teleport and locomotion.
 	virtual void BeginTeleportVR(int32 InteractionId);
 	virtual void EndTeleportVR(int32 InteractionId);
@@ -366,4 +439,13 @@ private:
 	float TeleportYawBase = 0.0f;
 	// A gesture-started teleport is cancelled shortly after its gesture ends.
 	FTimerHandle GestureTeleportCancel;
+	TWeakObjectPtr<AVornicHubMenuGUIActor> HubMenuActor;
+	FTimerHandle SearchMenuTimer;
+	AVornicHubMenuGUIActor* SpawnHubMenu();
+	// The avatar hand of a side from the player state, shown and set up on its hand (server).
+	void TakeAvatarHandFromPlayerState(bool bLeft);
+	void SetupAvatarHand(bool bLeft);
+	void ResetAvatarHandCollision(bool bLeft);
+	void OnAvatarHandArrived(bool bLeft);
+	FTimerHandle HandCollisionTimers[2];
 };

@@ -1,0 +1,42 @@
+// The hub menu of a headset user: a small panel that opens below the line of sight, follows the view
+// while it is shown and can be dragged with a hand's pointer (a press on the panel holds it until the
+// release). The VR character spawns, shows, hides and toggles it and opens its search panel.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/VornicGUIActor.h"
+#include "VornicHubMenuGUIActor.generated.h"
+
+class UWidgetComponent;
+
+UCLASS()
+class VORNICRIZIZIRI_API AVornicHubMenuGUIActor : public AVornicGUIActor
+{
+	GENERATED_BODY()
+
+public:
+	AVornicHubMenuGUIActor();
+
+	UPROPERTY()
+	UWidgetComponent* MenuWidgetComponent = nullptr;
+
+	// Shows the panel (taking pointer input) or hides it; hiding also closes the search panel and
+	// ends a drag.
+	void ShowMenu(bool bShow);
+	void ToggleView() { ShowMenu(!bMenuShown); }
+	bool IsMenuShown() const { return bMenuShown; }
+	// A hand's pointer holds the panel (pressed on it and not yet released): it stops following the view.
+	bool IsMovingGUI() const { return MovingInteractor != INDEX_NONE; }
+	// The search panel of the menu (only while the menu is shown).
+	void ShowSearchPanel(bool bShow);
+	bool IsSearchPanelShown() const { return bSearchPanelShown; }
+
+	void OnPress(int32 InteractionID) override;
+	void OnRelease(int32 InteractionID) override;
+	void EndGUIHit(int32 InteractionID) override;
+
+private:
+	bool bMenuShown = false;
+	bool bSearchPanelShown = false;
+	int32 MovingInteractor = INDEX_NONE;
+};

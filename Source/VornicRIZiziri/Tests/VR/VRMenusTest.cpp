@@ -1,0 +1,169 @@
+// The headset user's hub and search menus, the placement preview, being attached to a node, the
+// controller placing the headset pawn, and the avatar hand models taken over from the player state.
+#include "VRSessionFixture.h"
+
+#include "Characters/VornicPlayerState.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "GUI/VornicHubMenuGUIActor.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+
+using namespace VornicVRTests;
+
+TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewFollowsItAndOpensTheSearchPanel)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	EXPECT_EQ(Character->GetHubMenu(), nullptr);
+	// Without a menu the preview looks where the user looks.
+	FVector View;
+	FRotator ViewRotation;
+	Character->GetView(View, ViewRotation);
+	EXPECT_TRUE(Character->GetPreviewTransform().GetLocation().Equals(View, 1e-3));
+	EXPECT_NEAR(Character->GetPreviewTransform().Rotator().Yaw, ViewRotation.Yaw, 1e-3);
+
+	// An aiming hand stops aiming when the menu opens.
+	Character->BeginTeleportVR(AVornicVRCharacter::RightHandId);
+	ASSERT_TRUE(Character->RightHandController->bTeleporterActive);
+	Character->ToggleHubMenu();
+	const TWeakObjectPtr<AVornicHubMenuGUIActor> Menu = Character->GetHubMenu();
+	ASSERT_TRUE(Menu.IsValid());
+	EXPECT_FALSE(Character->RightHandController->bTeleporterActive);
+	EXPECT_TRUE(Menu->IsMenuShown());
+	EXPECT_TRUE(Menu->bGUIActive);
+	EXPECT_EQ(Menu->GetOwner(), Player);
+
+	// It eases to 120 from a point 45 below the view, pitched 25 and facing away from the user.
+	RunFor(3.0);
+	Character->GetView(View, ViewRotation);
+	const FVector Target = View - FVector(0.0, 0.0, 45.0);
+	EXPECT_NEAR(FVector::Dist(Menu->GetActorLocation(), Target), 120.0, 1.0);
+	EXPECT_NEAR(Menu->GetActorRotation().Pitch, 25.0, 1e-3);
+	// The preview turns towards the menu, 30 degrees past it.
+	FVector Flat = Menu->GetActorLocation() - View;
+	Flat.Z = 0.0;
+	EXPECT_NEAR(FRotator::NormalizeAxis(Character->GetPreviewTransform().Rotator().Yaw - (Flat.Rotation().Yaw + 30.0)), 0.0, 1e-3);
+
+	// A hand holding the panel keeps it where it is.
+	const FVector Held = Menu->GetActorLocation() + FVector(0.0, 50.0, 0.0);
+	Menu->SetActorLocation(Held);
+	Menu->OnPress(AVornicVRCharacter::RightHandId);
+	RunFor(0.5);
+	EXPECT_TRUE(Menu->GetActorLocation().Equals(Held, 1e-3));
+	Menu->OnRelease(AVornicVRCharacter::RightHandId);
+	RunFor(0.5);
+	EXPECT_FALSE(Menu->GetActorLocation().Equals(Held, 1.0));
+
+	// Toggled off, the same menu hides; a search request shows it again and opens the search panel
+	// a moment later.
+	Character->ToggleHubMenu();
+	EXPECT_FALSE(Menu->IsMenuShown());
+	EXPECT_FALSE(Menu->GetRootComponent()->IsVisible());
+	Character->ShowSearchMenu();
+	EXPECT_EQ(Character->GetHubMenu(), Menu.Get());
+	EXPECT_TRUE(Menu->IsMenuShown());
+	EXPECT_FALSE(Menu->IsSearchPanelShown());
+	RunFor(0.1);
+	EXPECT_TRUE(Menu->IsSearchPanelShown());
+
+	// The menu goes with the character.
+	Character->Destroy();
+	Play->Tick(Frame);
+	EXPECT_TRUE(!Menu.IsValid() || Menu->IsActorBeingDestroyed());
+}
+
+TEST_F(FVRSessionTest, AnAttachedUserFollowsTheNodeAndCannotTeleport)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicTransformNode* Carrier = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Carrier->SetNodeMobility(EComponentMobility::Movable);
+	AddBox(Carrier, FVector(0.0, 0.0, 500.0), FVector(10.0));
+	Carrier->SetActorLocation(FVector(0.0, 0.0, 500.0));
+	Player->UserAttach(Carrier);
+	ASSERT_TRUE(Character->bUserAttached);
+	EXPECT_FALSE(Character->CharacterBody && Character->CharacterBody->IsVisible());
+
+	Character->BeginTeleportVR(AVornicVRCharacter::RightHandId);
+	EXPECT_FALSE(Character->RightHandController->bTeleporterActive);
+
+	// The node moves: the user goes along, keeping the offset of the attachment.
+	const FVector Offset = Character->GetActorLocation() - Carrier->GetActorLocation();
+	Carrier->SetActorLocation(FVector(200.0, -100.0, 600.0));
+	RunFor(0.1);
+	EXPECT_TRUE(Character->GetActorLocation().Equals(Carrier->GetActorLocation() + Offset, 0.5));
+}
+
+TEST_F(FVRSessionTest, TheControllerRecentresAHeadsetPawnAndAsksItForThePreview)
+{
+	ASSERT_NE(Start(StandingScript()), nullptr);
+	// The controller's own headset pawn.
+	Player->SetNavigationType(ENavigationMode::eVR, FVector(0.0, 0.0, 180.0), FQuat::Identity);
+	AVornicVRCharacter* Character = Cast<AVornicVRCharacter>(Player->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	ASSERT_EQ(Player->GetViewerMode(), ENavigationMode::eVR);
+	RunFor(0.2);
+	const double Now = Play->GetWorld()->GetTimeSeconds();
+	Player->SetPawnPositionAndDirection(FVector(250.0, 40.0, 180.0), FRotator(0.0, 90.0, 0.0));
+	// Recentring: the root stands at the spot, turned to the view, and the pose stream pauses.
+	EXPECT_TRUE(Character->GetActorLocation().Equals(FVector(250.0, 40.0, 0.0), 1e-3));
+	EXPECT_NEAR(Character->GetActorRotation().Yaw, 90.0, 1e-3);
+	EXPECT_GE(Character->GetLastPoseSendTime(), Now + 0.3 - 1e-6);
+	Character->ToggleHubMenu();
+	RunFor(1.0);
+	EXPECT_TRUE(Player->GetCharacterPreviewTransform().Equals(Character->GetPreviewTransform(), 1e-6));
+}
+
+TEST_F(FVRSessionTest, AvatarHandModelsGoOnTheControllersAndTheirSequencesPlayOnce)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicPlayerState* State = Character->GetVornicPlayerState();
+	ASSERT_NE(State, nullptr);
+	Play->MakeMainDocument();
+	UVornicPackage* Package = Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+	ASSERT_NE(Package, nullptr);
+	AVornicAnimationSequence* Grab = Play->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Grab->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Grab->SetFullRange(0, 30);
+	Package->AddSequence(Grab);
+
+	// The right hand's model arrives in the player state and finishes loading.
+	AVornicTransformNode* Model = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Model->SetNodeMobility(EComponentMobility::Movable);
+	AddBox(Model, FVector::ZeroVector, FVector(2.0));
+	AVornicTransformNode* Tip = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Tip->SetNodeMobility(EComponentMobility::Movable);
+	UBoxComponent* TipBox = AddBox(Tip, FVector::ZeroVector, FVector(1.0));
+	Tip->SetParentNode(Model, TEXT("KeepWorld"));
+	State->AvatarRightHand = Model;
+	State->RightHandGrabSequence = Grab->GetEntityGuid();
+	ASSERT_TRUE(State->RightHandSetupFinished.IsBound());
+	State->RightHandSetupFinished.Execute();
+
+	EXPECT_EQ(Character->AvatarRightHand.Get(), Model);
+	EXPECT_EQ(Character->RightHandGrabSequence, Grab->GetEntityGuid());
+	EXPECT_EQ(Model->GetRootComponent()->GetAttachParent(), Character->RightMotionControllerComp);
+	EXPECT_TRUE(Model->IsVisible(true));
+	EXPECT_EQ(Character->RightHandController->GetAvatarNode(), Model);
+	// The user's own hand model never blocks her beam.
+	EXPECT_TRUE(Character->RightHandController->GetIgnoredActors().Contains(TWeakObjectPtr<AActor>(Model)));
+	// Two seconds later its parts only answer queries.
+	RunFor(2.1);
+	EXPECT_EQ(TipBox->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+
+	// The grab sequence plays once over its whole range, and stops on request; unknown ones are
+	// ignored.
+	Character->Server_PlayHandAnimation_Implementation(Grab->GetEntityGuid(), true);
+	EXPECT_TRUE(Grab->IsPlaying());
+	EXPECT_FALSE(Grab->IsLooping());
+	EXPECT_EQ(Grab->GetPlayRangeEndFrame(), 30.0f);
+	Character->Server_PlayHandAnimation_Implementation(Grab->GetEntityGuid(), false);
+	EXPECT_FALSE(Grab->IsPlaying());
+	Character->Server_PlayHandAnimation_Implementation(FVornicGUID::Generate(UVornicData::MainPackageID), true);
+	Character->Server_PlayHandAnimation_Implementation(FVornicGUID(), true);
+
+	// Leaving the pawn hides the hand model.
+	Player->UnPossess();
+	EXPECT_FALSE(Model->IsViewerVisible());
+}
