@@ -230,31 +230,28 @@ void AVornicVRCharacter::TakeAvatarHandFromPlayerState(bool bLeft)
 
 void AVornicVRCharacter::Server_OnLeftHandFinished_Implementation()
 {
-	TakeAvatarHandFromPlayerState(true);
-	if (AVornicTransformNode* Hand = AvatarLeftHand.Get(); IsLiveNode(Hand))
-	{
-		Hand->SetViewerVisibility(true, true, true);
-		Server_SetupLeftHand();
-		// The rep-notify that hands the model to the hand actor does not run here.
-		if (IsLocallyControlled())
-		{
-			OnAvatarHandArrived(true);
-		}
-	}
+	TakeOverLoadedAvatarHand(true);
 }
 
 void AVornicVRCharacter::Server_OnRightHandFinished_Implementation()
 {
-	TakeAvatarHandFromPlayerState(false);
-	if (AVornicTransformNode* Hand = AvatarRightHand.Get(); IsLiveNode(Hand))
+	TakeOverLoadedAvatarHand(false);
+}
+
+void AVornicVRCharacter::TakeOverLoadedAvatarHand(bool bLeft)
+{
+	TakeAvatarHandFromPlayerState(bLeft);
+	AVornicTransformNode* Hand = (bLeft ? AvatarLeftHand : AvatarRightHand).Get();
+	if (!IsLiveNode(Hand))
 	{
-		Hand->SetViewerVisibility(true, true, true);
-		Server_SetupRightHand();
-		// The rep-notify that hands the model to the hand actor does not run here.
-		if (IsLocallyControlled())
-		{
-			OnAvatarHandArrived(false);
-		}
+		return;
+	}
+	Hand->SetViewerVisibility(true, true, true);
+	SetupAvatarHand(bLeft);
+	// The rep-notify that hands the model to the hand actor does not run here.
+	if (IsLocallyControlled())
+	{
+		OnAvatarHandArrived(bLeft);
 	}
 }
 

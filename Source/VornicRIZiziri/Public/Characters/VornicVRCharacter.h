@@ -445,6 +445,7 @@ private:
 	// The avatar hand of a side from the player state, shown and set up on its hand (server).
 	void TakeAvatarHandFromPlayerState(bool bLeft);
 	void SetupAvatarHand(bool bLeft);
+	void TakeOverLoadedAvatarHand(bool bLeft);
 	void ResetAvatarHandCollision(bool bLeft);
 	void OnAvatarHandArrived(bool bLeft);
 	FTimerHandle HandCollisionTimers[2];
