@@ -230,8 +230,7 @@ void UVornicGlobalRpcCaller::Server_SetSceneLightsPowerFactor_Implementation(flo
 		return;
 	}
 	// The server applies what its clients receive through the replicated factor.
-	SceneManager->ReplicatedSceneLightsPowerFactor = InPowerFactor;
-	SceneManager->OnRep_SceneLightsPowerFactor();
+	SceneManager->SetReplicatedSceneLightsPowerFactor(InPowerFactor);
 }
 
 bool UVornicGlobalRpcCaller::Server_SetRenderInfo_Validate(const FVornicRenderInfo& /*RenderInfo*/)

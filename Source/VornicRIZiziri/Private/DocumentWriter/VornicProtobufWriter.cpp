@@ -377,8 +377,8 @@ void VornicProtobufWriter::ProcessSceneStartData(VornicProtoBuf::Section* Sectio
 	}
 	if (SceneManager)
 	{
-		Graph.set_scenetype(SceneManager->GetSceneType() == EVornicSceneType::Scene360 ? VornicProtoBuf::Scene360 : VornicProtoBuf::Scene3D);
-		Graph.set_scenelightspowerfactor(double(SceneManager->ReplicatedSceneLightsPowerFactor * 0.5f));
+		Graph.set_scenetype(SceneManager->GetSceneType() == EVornicSceneType::eScene360 ? VornicProtoBuf::Scene360 : VornicProtoBuf::Scene3D);
+		Graph.set_scenelightspowerfactor(double(SceneManager->SceneLightsPowerFactor * 0.5f));
 	}
 }
 

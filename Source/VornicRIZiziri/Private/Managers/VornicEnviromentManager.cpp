@@ -197,7 +197,7 @@ FString UVornicEnviromentManager::VisualSettingsJson(const AVornicViewerGameStat
 {
 	const UVornicViewerSceneManager* Scene = GameState.GetSceneManager();
 	FObject Root = MakeShared<FJsonObject>();
-	Root->SetObjectField(TEXT("VornicRenderInfo"), RenderInfoObject(GameState.SceneRenderInfo, Scene ? Scene->ReplicatedSceneLightsPowerFactor : 1.0f));
+	Root->SetObjectField(TEXT("VornicRenderInfo"), RenderInfoObject(GameState.SceneRenderInfo, Scene ? Scene->SceneLightsPowerFactor : 1.0f));
 	TArray<TSharedPtr<FJsonValue>> Materials;
 	if (UWorld* World = GameState.GetWorld())
 	{

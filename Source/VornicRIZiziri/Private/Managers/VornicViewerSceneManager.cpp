@@ -1,4 +1,7 @@
 #include "Managers/VornicViewerSceneManager.h"
+#include "Materials/Material.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicClippingNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Engine/World.h"
 #include "GUI/VornicGUIActor.h"
@@ -8,6 +11,15 @@
 namespace
 {
 	const TCHAR* const SceneCaptureClassPath = TEXT("/Game/Blueprint/BP_VornicSceneCapture.BP_VornicSceneCapture_C");
+	const TCHAR* const VRCam360MaterialPath = TEXT("/Game/VRContent/VirtualReality/Materials/M_VRCam360.M_VRCam360");
+	const TCHAR* const VRCam360NoCullMaterialPath = TEXT("/Game/VRContent/VirtualReality/Materials/M_VRCam361_NoCull.M_VRCam361_NoCull");
+}
+
+UVornicViewerSceneManager::UVornicViewerSceneManager()
+{
+	VRCam360BaseMaterial = LoadObject<UMaterial>(nullptr, VRCam360MaterialPath, nullptr, LOAD_NoWarn);
+	VRCam360NoCullBaseMaterial = LoadObject<UMaterial>(nullptr, VRCam360NoCullMaterialPath, nullptr, LOAD_NoWarn);
+	SceneCaptureClass = LoadClass<AVornicSceneCapture2D>(nullptr, SceneCaptureClassPath);
 }
 
 void UVornicViewerSceneManager::SetupSceneManager()
@@ -18,38 +30,42 @@ void UVornicViewerSceneManager::SetupSceneManager()
 	{
 		return;
 	}
-	UClass* CaptureClass = LoadClass<AVornicSceneCapture2D>(nullptr, SceneCaptureClassPath);
-	SceneCapture = Cast<AVornicSceneCapture2D>(World->SpawnActor(CaptureClass ? CaptureClass : AVornicSceneCapture2D::StaticClass()));
+	UClass* CaptureClass = SceneCaptureClass ? SceneCaptureClass : AVornicSceneCapture2D::StaticClass();
+	if (!CaptureClass->IsChildOf(AVornicSceneCapture2D::StaticClass()))
+	{
+		return;
+	}
+	SceneCapture = Cast<AVornicSceneCapture2D>(World->SpawnActor(CaptureClass));
 }
 
-int32 UVornicViewerSceneManager::RegisterClipNode(AVornicTransformNode* Node)
+int32 UVornicViewerSceneManager::RegisterClipNode(AVornicClippingNode* Node)
 {
 	if (!Node)
 	{
 		return INDEX_NONE;
 	}
-	for (int32 i = 0; i < ClipNodeSlots.Num(); ++i)
+	for (int32 i = 0; i < ClipNodes.Num(); ++i)
 	{
-		if (ClipNodeSlots[i].Get() == Node)
+		if (ClipNodes[i].Get() == Node)
 		{
 			return i;
 		}
 	}
-	for (int32 i = 0; i < ClipNodeSlots.Num(); ++i)
+	for (int32 i = 0; i < ClipNodes.Num(); ++i)
 	{
-		if (!ClipNodeSlots[i].IsValid())
+		if (!ClipNodes[i].IsValid())
 		{
-			ClipNodeSlots[i] = Node;
+			ClipNodes[i] = Node;
 			return i;
 		}
 	}
 	return INDEX_NONE;
 }
 
-void UVornicViewerSceneManager::UnregisterClipNode(AVornicTransformNode* Node)
+void UVornicViewerSceneManager::UnregisterClipNode(AVornicClippingNode* Node)
 {
 	// The slot is emptied, not removed: the other planes keep their slot numbers.
-	for (TWeakObjectPtr<AVornicTransformNode>& Slot : ClipNodeSlots)
+	for (TWeakObjectPtr<AVornicClippingNode>& Slot : ClipNodes)
 	{
 		if (Slot.Get() == Node)
 		{
@@ -58,7 +74,48 @@ void UVornicViewerSceneManager::UnregisterClipNode(AVornicTransformNode* Node)
 	}
 }
 
-void UVornicViewerSceneManager::AddViewerInvisibleNodes(AVornicTransformNode* Node)
+void UVornicViewerSceneManager::ApplyClipShaderToScene()
+{
+	if (AVornicTransformNode* Root = Cast<AVornicTransformNode>(GetTheScene()))
+	{
+		ApplyShaderToScene_Internal(Root, EVornicShaderType::eClipping, TEXT("clip"), false);
+	}
+}
+
+void UVornicViewerSceneManager::ApplyShaderToScene_Internal(AVornicTransformNode* Node, EVornicShaderType ShaderType, const FString& Attribute,
+	bool bAncestorMatched)
+{
+	// Walked with an explicit stack: a deep scene must not exhaust the call stack.
+	struct FVisit
+	{
+		AVornicTransformNode* Node;
+		bool bAncestorMatched;
+	};
+	TArray<FVisit> Stack;
+	Stack.Add({Node, bAncestorMatched});
+	while (Stack.Num() > 0)
+	{
+		const FVisit Visit = Stack.Pop(false);
+		if (!IsValid(Visit.Node))
+		{
+			continue;
+		}
+		const bool bMatch = Attribute.IsEmpty() || Visit.bAncestorMatched || Visit.Node->NodeHasAttribute(Attribute);
+		if (bMatch)
+		{
+			if (AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Visit.Node))
+			{
+				Object->SetShaderType(ShaderType);
+			}
+		}
+		for (int32 Index = Visit.Node->GetNumOfChildren() - 1; Index >= 0; --Index)
+		{
+			Stack.Add({Visit.Node->GetChildAt(Index), bMatch});
+		}
+	}
+}
+
+void UVornicViewerSceneManager::AddViewerInvisibleNodes(AVornic3DObjectNode* Node)
 {
 	if (Node)
 	{
@@ -66,9 +123,25 @@ void UVornicViewerSceneManager::AddViewerInvisibleNodes(AVornicTransformNode* No
 	}
 }
 
-void UVornicViewerSceneManager::RemoveViewerInvisibleNodes(AVornicTransformNode* Node)
+void UVornicViewerSceneManager::RemoveViewerInvisibleNodes(AVornic3DObjectNode* Node)
 {
 	ViewerInvisibleNodes.Remove(Node);
+}
+
+AVornicTransformNode* UVornicViewerSceneManager::GetNodeRoot(AVornicTransformNode* Node) const
+{
+	const AActor* Root = GetTheScene();
+	AVornicTransformNode* Walk = Node;
+	while (IsValid(Walk))
+	{
+		AVornicTransformNode* Parent = Walk->GetParentNode();
+		if (!Parent || Parent == Root)
+		{
+			break;
+		}
+		Walk = Parent;
+	}
+	return Walk;
 }
 
 FBox UVornicViewerSceneManager::GetSceneBound()
@@ -108,42 +181,60 @@ bool UVornicViewerSceneManager::HasActiveGUIActor() const
 
 void UVornicViewerSceneManager::SetSceneBuildingHidden(AVornicTransformNode* Node, bool bHidden)
 {
-	if (!IsValid(Node))
+	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
 	{
 		return;
 	}
+	for (auto It = SceneBuildingHiddenNodes.CreateIterator(); It; ++It)
+	{
+		if (!It->IsValid())
+		{
+			It.RemoveCurrent();
+		}
+	}
 	if (bHidden)
 	{
-		SceneBuildingHidden.Add(Node);
+		SceneBuildingHiddenNodes.Add(Node);
 	}
 	else
 	{
-		SceneBuildingHidden.Remove(Node);
+		SceneBuildingHiddenNodes.Remove(Node);
 	}
 }
 
 bool UVornicViewerSceneManager::IsSceneBuildingHidden(const AVornicTransformNode* Node) const
 {
-	return Node && SceneBuildingHidden.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node)));
+	for (const AVornicTransformNode* Walk = Node; IsValid(Walk); Walk = Walk->GetParentNode())
+	{
+		if (SceneBuildingHiddenNodes.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Walk))))
+		{
+			return !Walk->IsViewerVisible();
+		}
+	}
+	return false;
 }
 
-void UVornicViewerSceneManager::ShowInvisibleNodes(AVornicTransformNode* Node, bool bShow)
+void UVornicViewerSceneManager::ShowInvisibleNodes(AVornicTransformNode* Root, bool bShow)
 {
-	if (!IsValid(Node))
+	TArray<AVornicTransformNode*> Queue;
+	if (IsValid(Root))
 	{
-		return;
+		Queue.Add(Root);
 	}
-	if (bShow)
+	for (int32 Next = 0; Next < Queue.Num(); ++Next)
 	{
-		GhostShown.Add(Node);
+		AVornicTransformNode* Node = Queue[Next];
+		if (AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Node))
+		{
+			Object->ShowViewerInvisible(bShow);
+		}
+		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
+		{
+			AVornicTransformNode* Child = Node->GetChildAt(Index);
+			if (IsValid(Child))
+			{
+				Queue.Add(Child);
+			}
+		}
 	}
-	else
-	{
-		GhostShown.Remove(Node);
-	}
-}
-
-bool UVornicViewerSceneManager::AreInvisibleNodesShown(const AVornicTransformNode* Node) const
-{
-	return Node && GhostShown.Contains(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node)));
 }

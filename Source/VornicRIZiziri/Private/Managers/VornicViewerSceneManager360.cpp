@@ -4,6 +4,7 @@
 #include "Engine/Texture2D.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicVRCamera.h"
+#include "System/VornicViewerGameState.h"
 
 AVornicVRCamera* UVornicViewerSceneManager::GetActiveVRCamera() const
 {
@@ -41,8 +42,9 @@ void UVornicViewerSceneManager::ReloadActiveCamera()
 	{
 		return;
 	}
-	const float Yaw = float(Active->GetActorRotation().Yaw * UE_PI / 180.0);
-	for (UMaterialInstanceDynamic* Material : {MaterialVRCam360, MaterialVRCam360NoCulling, MaterialVRCam360Active, MaterialVRCam360NoCullingActive})
+	const USceneComponent* Root = Active->GetRootComponent();
+	const float Yaw = Root ? float(Root->GetComponentRotation().Yaw * 3.1415927 / 180.0) : 0.0f;
+	for (UMaterialInstanceDynamic* Material : {MaterialVRCam360, MaterialVRCam360Active, MaterialVRCam360NoCulling, MaterialVRCam360NoCullingActive})
 	{
 		if (Material)
 		{
@@ -75,5 +77,56 @@ void UVornicViewerSceneManager::PlaceVRCameraRings(float Height)
 	for (AVornicVRCamera* Camera : GetVRCameras())
 	{
 		Camera->Place360Ring(Height);
+	}
+}
+
+void UVornicViewerSceneManager::SetupSceneManagerFor360()
+{
+	struct FRing
+	{
+		UMaterialInstanceDynamic*& Material;
+		UMaterial* Base;
+		FLinearColor Color;
+		float Alpha;
+		float Glow;
+	};
+	const FLinearColor Inactive(1.0f, 1.0f, 1.0f, 1.0f);
+	const FLinearColor Active(0.25f, 9.0f, 0.3f, 1.0f);
+	for (const FRing& Ring : {FRing{MaterialVRCam360, VRCam360BaseMaterial, Inactive, 0.45f, 1.5f},
+			 FRing{MaterialVRCam360Active, VRCam360BaseMaterial, Active, 0.9f, 3.0f},
+			 FRing{MaterialVRCam360NoCulling, VRCam360NoCullBaseMaterial, Inactive, 0.45f, 1.5f},
+			 FRing{MaterialVRCam360NoCullingActive, VRCam360NoCullBaseMaterial, Active, 0.9f, 3.0f}})
+	{
+		Ring.Material = UMaterialInstanceDynamic::Create(Ring.Base, this);
+		if (Ring.Material)
+		{
+			Ring.Material->SetVectorParameterValue(FName(TEXT("Color")), Ring.Color);
+			Ring.Material->SetScalarParameterValue(FName(TEXT("Alpha")), Ring.Alpha);
+			Ring.Material->SetScalarParameterValue(FName(TEXT("Glow")), Ring.Glow);
+		}
+	}
+}
+
+void UVornicViewerSceneManager::ShowVRCameras(bool bShow, bool /*bSecond*/)
+{
+	for (AVornicVRCamera* Camera : GetVRCameras())
+	{
+		Camera->Show(bShow);
+	}
+}
+
+void UVornicViewerSceneManager::Load360StartCamera()
+{
+	const AVornicViewerGameState* GameState = Cast<AVornicViewerGameState>(GetOuter());
+	AVornicVRCamera* Start = GameState ? GameState->StartVRCamera.Get() : nullptr;
+	if (IsValid(Start) && !Start->IsActorBeingDestroyed())
+	{
+		SetActiveVRCamera(Start);
+		return;
+	}
+	const TArray<AVornicVRCamera*> Cameras = GetVRCameras();
+	if (Cameras.Num() > 0)
+	{
+		SetActiveVRCamera(Cameras[0]);
 	}
 }

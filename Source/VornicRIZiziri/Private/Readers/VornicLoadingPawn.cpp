@@ -829,7 +829,7 @@ void AVornicLoadingPawn::OnModeSelected(UVornicUserWidget* /*Widget*/, const FVo
 	}
 	const bool b360 = Event.GetVal(TEXT("b360SceneType")).GetBool();
 	const bool bMixedReality = Event.GetVal(TEXT("IsMR")).GetBool();
-	SceneType = b360 ? EVornicSceneType::Scene360 : EVornicSceneType::Scene3D;
+	SceneType = b360 ? EVornicSceneType::eScene360 : EVornicSceneType::eScene3D;
 	NavigationMode = static_cast<ENavigationMode>(uint8(Event.GetVal(TEXT("Mode")).GetInt() & 0xff));
 	if (GameState)
 	{
@@ -1053,7 +1053,7 @@ void AVornicLoadingPawn::Standalone_OnReqeustUpdate(TSharedPtr<FVRPackageCache> 
 		const FString Kind = Meta->GetMetaType();
 		if (Kind == TEXT("360sim") || Kind == TEXT("vr360"))
 		{
-			SceneType = EVornicSceneType::Scene360;
+			SceneType = EVornicSceneType::eScene360;
 		}
 		if (Kind.ToLower() == TEXT("sm") && !bSceneTypeChosen)
 		{
@@ -1061,7 +1061,7 @@ void AVornicLoadingPawn::Standalone_OnReqeustUpdate(TSharedPtr<FVRPackageCache> 
 			StartModeSlection(false, true);
 			return;
 		}
-		const FString Wanted = SceneType == EVornicSceneType::Scene360 ? TEXT("360sim") : TEXT("vrsim");
+		const FString Wanted = SceneType == EVornicSceneType::eScene360 ? TEXT("360sim") : TEXT("vrsim");
 		for (const TPair<FString, FVRPackageResourcesData>& Resource : Meta->Resources)
 		{
 			if (Resource.Key.Equals(Wanted, ESearchCase::IgnoreCase))

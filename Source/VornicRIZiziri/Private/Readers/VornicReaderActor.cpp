@@ -317,7 +317,7 @@ void AVornicReaderActor::FinishLoad(FVornicLoadedData* Record)
 		if (UVornicViewerSceneManager* Manager = GameState ? GameState->GetSceneManager() : nullptr)
 		{
 			const int32 Type = static_cast<const FVornicLoadedSceneType&>(*Record).SceneType;
-			Manager->SetSceneType(Type == 1 ? EVornicSceneType::Scene360 : EVornicSceneType::Scene3D);
+			Manager->SetSceneType(Type == 1 ? EVornicSceneType::eScene360 : EVornicSceneType::eScene3D);
 		}
 		break;
 	case EVornicLoadedKind::Actor:

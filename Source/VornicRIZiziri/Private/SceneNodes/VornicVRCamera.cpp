@@ -119,7 +119,7 @@ void AVornicVRCamera::BeginPlay()
 	if (UVornicViewerSceneManager* Manager = SceneManagerOf(this))
 	{
 		Manager->RegisterVRCamera(this);
-		bIs360 = Manager->GetSceneType() == EVornicSceneType::Scene360;
+		bIs360 = Manager->GetSceneType() == EVornicSceneType::eScene360;
 	}
 	if (bIs360)
 	{

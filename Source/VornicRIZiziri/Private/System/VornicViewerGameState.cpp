@@ -341,7 +341,7 @@ void AVornicViewerGameState::Clients_EndLoadingState_Implementation()
 
 void AVornicViewerGameState::SetupRIZiziri()
 {
-	const EVornicSceneType SceneType = SceneManagerInstance ? SceneManagerInstance->GetSceneType() : EVornicSceneType::Scene3D;
+	const EVornicSceneType SceneType = SceneManagerInstance ? SceneManagerInstance->GetSceneType() : EVornicSceneType::eScene3D;
 	ENavigationMode Navigation = StartData.GetNavigationType();
 	StartData.NavigationType = Navigation;
 	if (Navigation == ENavigationMode::eNone)
@@ -358,7 +358,7 @@ void AVornicViewerGameState::SetupRIZiziri()
 			Navigation = ENavigationMode::eVROculusMobile;
 		}
 	}
-	if (SceneType == EVornicSceneType::Scene360)
+	if (SceneType == EVornicSceneType::eScene360)
 	{
 		SetupScene360(Navigation);
 	}

@@ -157,6 +157,7 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 		SceneManagerInstance->SetSceneLightsPowerFactor(Data.SceneLightsPowerFactor, true);
 	}
 
+	StartVRCamera = Data.StartCamera360;
 	StartData.bHasStartView = Data.bHasStartingPose;
 	StartData.bEnableVRFlying = Data.bEnableVRFlying;
 	StartData.bDisableVRFlyingCollision = Data.bDisableVRFlyingCollision;

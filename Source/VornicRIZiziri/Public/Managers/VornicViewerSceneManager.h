@@ -3,26 +3,24 @@
 
 #include "CoreMinimal.h"
 #include "CollisionQueryParams.h"
+#include "Materials/VornicMaterialTypes.h"
 #include "UObject/Object.h"
+#include "System/VornicRIZiziriEnums.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicViewerSceneManager.generated.h"
 
 class AActor;
+class AVornic3DObjectNode;
+class AVornicClippingNode;
 class AVornicSceneCapture2D;
 class AVornicTransformNode;
 class AVornicVRCamera;
+class UMaterial;
 class UMaterialInstanceDynamic;
 class USceneCaptureComponent2D;
 class UTexture2D;
 class UTextureRenderTarget2D;
 class UVornicBasicMaterial;
-
-UENUM(BlueprintType)
-enum class EVornicSceneType : uint8
-{
-	Scene3D = 0,
-	Scene360 = 1,
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicViewerSceneManager : public UObject
@@ -30,6 +28,9 @@ class VORNICRIZIZIRI_API UVornicViewerSceneManager : public UObject
 	GENERATED_BODY()
 
 public:
+	UVornicViewerSceneManager();
+	bool IsSupportedForNetworking() const override { return true; }
+
 	EVornicSceneType GetSceneType() const { return SceneType; }
 	void SetSceneType(EVornicSceneType InType) { SceneType = InType; }
 	// Prepares the level's preview and screenshot helpers (the scene level only): spawns the one
@@ -53,50 +54,63 @@ public:
 	AVornicSceneCapture2D* GetSceneCapture() const;
 
 	// Scene opening: lights, clipping, 360 mode and cameras ---------------------------------------
-	// Clamps the factor to 0.001..2 and, with bApply, rescales the scene lights and replicates it.
+	// Clamps the factor to 0.001..2 and, with bApply, scales every scene light's intensity by the
+	// ratio to the factor applied before (so the same factor twice changes nothing); the factor is
+	// kept either way and the render settings are applied again.
 	void SetSceneLightsPowerFactor(float Factor, bool bApply);
+	// The server's factor for everybody: stored for replication and applied here at once.
+	UFUNCTION(BlueprintCallable)
+	void SetReplicatedSceneLightsPowerFactor(float Factor);
 	UFUNCTION()
 	virtual void OnRep_SceneLightsPowerFactor();
-	void ApplyClipShaderToScene() { ++NumClipShaderApplications; }
-	void SetupSceneManagerFor360() { bSetUpFor360 = true; }
-	void ShowVRCameras(bool bShow, bool bSecond) { bVRCamerasShown = bShow; (void)bSecond; }
-	// Activates the start camera of the start data, else the first camera of the scene.
-	void Load360StartCamera() { ++NumStartCameraLoads; }
+	// Object nodes carrying the attribute "clip", or below a node that carries it, take the
+	// clipping shader.
+	void ApplyClipShaderToScene();
+	void ApplyShaderToScene_Internal(AVornicTransformNode* Node, EVornicShaderType ShaderType, const FString& Attribute, bool bAncestorMatched);
+	// The four ring materials of the 360 cameras, inactive and active, with and without culling.
+	void SetupSceneManagerFor360();
+	// Shows or hides every camera's marker; the second argument has no effect.
+	void ShowVRCameras(bool bShow, bool bSecond);
+	// Activates the game state's start camera, else the first registered camera.
+	void Load360StartCamera();
+	// The factor applied to the scene lights, and the server's factor, replicated.
+	float SceneLightsPowerFactor = 1.0f;
 	UPROPERTY(ReplicatedUsing = OnRep_SceneLightsPowerFactor)
 	float ReplicatedSceneLightsPowerFactor = 1.0f;
-	float AppliedSceneLightsPowerFactor = 1.0f;
-	int32 NumClipShaderApplications = 0;
-	bool bSetUpFor360 = false;
-	bool bVRCamerasShown = false;
-	int32 NumStartCameraLoads = 0;
+	// The base materials of the 360 rings.
+	UPROPERTY()
+	UMaterial* VRCam360BaseMaterial = nullptr;
+	UPROPERTY()
+	UMaterial* VRCam360NoCullBaseMaterial = nullptr;
 
 	// Clipping planes: eight slots, each held by at most one plane.
 	// The plane's slot: its own when it has one, else the first empty or stale slot; -1 when all are taken.
-	int32 RegisterClipNode(AVornicTransformNode* Node);
+	int32 RegisterClipNode(AVornicClippingNode* Node);
 	// Frees every slot that refers to the node.
-	void UnregisterClipNode(AVornicTransformNode* Node);
-	TArray<TWeakObjectPtr<AVornicTransformNode>> ClipNodeSlots = []
+	void UnregisterClipNode(AVornicClippingNode* Node);
+	TArray<TWeakObjectPtr<AVornicClippingNode>> ClipNodes = []
 	{
-		TArray<TWeakObjectPtr<AVornicTransformNode>> Slots;
+		TArray<TWeakObjectPtr<AVornicClippingNode>> Slots;
 		Slots.SetNum(8);
 		return Slots;
 	}();
 
-	// Nodes hidden for the viewer only (weak references; entries may be gone). The move gizmo shows
-	// or hides them all.
-	const TSet<TWeakObjectPtr<AVornicTransformNode>>& GetViewerInvisibleNodes() const { return ViewerInvisibleNodes; }
-	void AddViewerInvisibleNodes(AVornicTransformNode* Node);
-	void RemoveViewerInvisibleNodes(AVornicTransformNode* Node);
-	TSet<TWeakObjectPtr<AVornicTransformNode>> ViewerInvisibleNodes;
+	// Object nodes hidden for this viewer only (weak references; entries may be gone). The move
+	// gizmo shows or hides them all.
+	const TSet<TWeakObjectPtr<AVornic3DObjectNode>>& GetViewerInvisibleNodes() const { return ViewerInvisibleNodes; }
+	void AddViewerInvisibleNodes(AVornic3DObjectNode* Node);
+	void RemoveViewerInvisibleNodes(AVornic3DObjectNode* Node);
+	TSet<TWeakObjectPtr<AVornic3DObjectNode>> ViewerInvisibleNodes;
 	// In-world GUI panels: registered while they play; one that is active takes pointer input.
 	void RegisterGUIActor(class AVornicGUIActor* Actor);
 	void UnregisterGUIActor(class AVornicGUIActor* Actor);
 	bool HasActiveGUIActor() const;
 	// Nodes hidden by scene building (shown as ghosts to the builders while hidden).
 	void SetSceneBuildingHidden(AVornicTransformNode* Node, bool bHidden);
+	// The first node of the set met walking up from Node decides: hidden when it is not viewer-visible.
 	bool IsSceneBuildingHidden(const AVornicTransformNode* Node) const;
-	void ShowInvisibleNodes(AVornicTransformNode* Node, bool bShow);
-	bool AreInvisibleNodesShown(const AVornicTransformNode* Node) const;
+	// Shows (or hides again) the viewer-hidden object nodes of the subtree as ghosts.
+	void ShowInvisibleNodes(AVornicTransformNode* Root, bool bShow);
 
 	// The scene graph -------------------------------------------------------------------------------
 	// The scene's root document node (replicated, so clients know it too); null before one is set.
@@ -104,6 +118,9 @@ public:
 	void SetTheScene(AActor* Root) { TheScene = Root; }
 	// Appends the root's direct children to Out (not cleared); nothing without a root.
 	void ListSceneChildren(TArray<TWeakObjectPtr<AVornicTransformNode>>& Out) const;
+	// The top-most ancestor of Node below the scene root (Node itself when it hangs from the root or
+	// from nothing).
+	AVornicTransformNode* GetNodeRoot(AVornicTransformNode* Node) const;
 	// The opened scene's bounding box, refreshed from the root when there is one (the last one
 	// otherwise; invalid before the first refresh).
 	FBox GetSceneBound();
@@ -169,8 +186,9 @@ public:
 
 private:
 	TArray<TWeakObjectPtr<class AVornicGUIActor>> GUIActors;
-	TSet<TWeakObjectPtr<AVornicTransformNode>> SceneBuildingHidden;
-	TSet<TWeakObjectPtr<AVornicTransformNode>> GhostShown;
+	TSet<TWeakObjectPtr<AVornicTransformNode>> SceneBuildingHiddenNodes;
+	UPROPERTY()
+	UClass* SceneCaptureClass = nullptr;
 
 	UPROPERTY(Replicated)
 	AActor* TheScene = nullptr;
@@ -181,6 +199,6 @@ private:
 	TWeakObjectPtr<AVornicSceneCapture2D> SceneCapture;
 
 	UPROPERTY(Replicated)
-	EVornicSceneType SceneType = EVornicSceneType::Scene3D;
+	EVornicSceneType SceneType = EVornicSceneType::eScene3D;
 	bool bSetUp = false;
 };

@@ -160,7 +160,7 @@ public:
 	FString StatusText;
 
 	ENavigationMode NavigationMode = ENavigationMode::eNone;
-	EVornicSceneType SceneType = EVornicSceneType::Scene3D;
+	EVornicSceneType SceneType = EVornicSceneType::eScene3D;
 	bool bSceneTypeChosen = false;
 	FString VoiceCommandsLanguageTag;
 	FString WrittenLanguageTag;

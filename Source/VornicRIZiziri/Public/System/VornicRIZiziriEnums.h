@@ -34,3 +34,11 @@ enum class EVornicDocumentNodeState : uint8
 	eLoaded = 3,
 	eInvalid = 4,
 };
+
+// The kind of the open scene: a 3D scene or a 360 scene of picture viewpoints.
+UENUM(BlueprintType)
+enum class EVornicSceneType : uint8
+{
+	eScene3D = 0,
+	eScene360 = 1,
+};

@@ -22,6 +22,7 @@ class AVornicFontManager;
 class AVornicHighlightCanvas;
 class AVornicResourcesUtils;
 class AVornicTransformNode;
+class AVornicVRCamera;
 class FVornicWebSocket;
 class UDirectionalLightComponent;
 class USkyLightComponent;
@@ -271,6 +272,8 @@ public:
 	FVornicRenderInfo DocumentRenderInfo;
 	FVornicViewerStartData StartData;
 	FVornicDirectorCameraData DirectorCameraData;
+	// The 360 camera the opened scene starts in (null when it names none).
+	TWeakObjectPtr<AVornicVRCamera> StartVRCamera;
 
 	FSimpleMulticastDelegate SceneStartDelegate;
 	FSimpleMulticastDelegate PreSceneStartDelegate;

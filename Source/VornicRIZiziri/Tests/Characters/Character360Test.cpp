@@ -40,7 +40,7 @@ protected:
 	{
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
 		Scenes = Play->GameState->GetSceneManager();
-		Scenes->SetSceneType(EVornicSceneType::Scene360);
+		Scenes->SetSceneType(EVornicSceneType::eScene360);
 		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
 		Root->SetNodeMobility(EComponentMobility::Movable);
 		Scenes->SetTheScene(Root);

@@ -390,7 +390,7 @@ TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)
 	ASSERT_NE(Scene, nullptr);
 	Relay->Server_SetSceneLightsPowerFactor(0.25f);
 	EXPECT_FLOAT_EQ(Scene->ReplicatedSceneLightsPowerFactor, 0.25f);
-	EXPECT_FLOAT_EQ(Scene->AppliedSceneLightsPowerFactor, 0.25f);
+	EXPECT_FLOAT_EQ(Scene->SceneLightsPowerFactor, 0.25f);
 
 	AVornicAiAgent* Guide = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 	World.GameState->AddAiAgent(TEXT("Guide"), Guide);

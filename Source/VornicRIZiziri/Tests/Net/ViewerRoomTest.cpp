@@ -141,7 +141,7 @@ TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
 	HostPlayer->GetGlobalRpcCaller()->Server_SetSceneLightsPowerFactor(0.25f);
 	UVornicViewerSceneManager* AdaScene = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>()->GetSceneManager();
 	ASSERT_NE(AdaScene, nullptr);
-	EXPECT_TRUE(Session->TickUntil([&] { return AdaScene->AppliedSceneLightsPowerFactor == 0.25f; }));
+	EXPECT_TRUE(Session->TickUntil([&] { return AdaScene->SceneLightsPowerFactor == 0.25f; }));
 
 	// A key event names the sender's own player whatever the call says.
 	TArray<AVornicController*> KeyUsers;

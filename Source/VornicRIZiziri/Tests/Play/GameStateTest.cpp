@@ -217,7 +217,7 @@ TEST(GameState, SetupWithoutNavigationUsesTheStandaloneHeadsetMode)
 	EXPECT_EQ(State->GetLastSetupNavigation(), ENavigationMode::eVROculusMobile);
 
 	World.LocalController->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
-	State->SceneManagerInstance->SetSceneType(EVornicSceneType::Scene360);
+	State->SceneManagerInstance->SetSceneType(EVornicSceneType::eScene360);
 	State->SetupRIZiziri();
 	EXPECT_EQ(State->GetLastSetupNavigation(), ENavigationMode::eNone);
 	EXPECT_EQ(State->GetNumSceneSetups(), 2);

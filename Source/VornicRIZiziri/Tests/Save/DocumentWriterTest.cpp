@@ -692,7 +692,7 @@ TEST_F(DocumentWriter, SceneWideFieldsComeFromTheGameStateAndTheSceneManager)
 	World->GameState->StartData.FieldOfView = 80.0f;
 	World->GameState->StartData.bEnableVRFlying = true;
 	World->GameState->UnitsFlag = 1;
-	World->GameState->GetSceneManager()->ReplicatedSceneLightsPowerFactor = 1.0f;
+	World->GameState->GetSceneManager()->SceneLightsPowerFactor = 1.0f;
 	Node(TEXT("Only"));
 
 	const VornicProtoBuf::Document Doc = Write(TEXT("start.vrsim"));

@@ -11,11 +11,14 @@
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Misc/FileHelper.h"
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicVRCamera.h"
 #include "Tools/VornicMirrorCaptures.h"
 
 #include <sys/stat.h>
@@ -25,6 +28,23 @@ using namespace VornicSceneTests;
 
 namespace
 {
+	// A scene root with an object below a node marked "clip" and one beside it; the first is returned
+	// (the second is its parent's sibling's child).
+	TPair<AVornic3DObjectNode*, AVornic3DObjectNode*> ClipScene(FPlayWorld& World)
+	{
+		UWorld* Level = World.GetWorld();
+		AVornicDocumentNode* Root = AVornicDocumentNode::SpawnMainDocumentNode(Level, TEXT("/scenes/main.vrsim"));
+		World.GameState->GetSceneManager()->SetTheScene(Root);
+		AVornicTransformNode* Marked = Level->SpawnActor<AVornicTransformNode>();
+		Marked->SetNodeAttribute(TEXT("clip"), TEXT("1"));
+		Marked->SetParentNode(Root, TEXT("KeepRelative"));
+		AVornic3DObjectNode* Below = Level->SpawnActor<AVornic3DObjectNode>();
+		Below->SetParentNode(Marked, TEXT("KeepRelative"));
+		AVornic3DObjectNode* Beside = Level->SpawnActor<AVornic3DObjectNode>();
+		Beside->SetParentNode(Root, TEXT("KeepRelative"));
+		return {Below, Beside};
+	}
+
 	// Help catalogs point at files that do not exist so that no test reaches the network.
 	struct FLocalHelpUrls
 	{
@@ -105,7 +125,7 @@ TEST_F(SceneOpening, CopiesStartSettingsAndScalesLights)
 	EXPECT_EQ(State->StartData.FieldOfView, 75.0f);
 	EXPECT_EQ(State->UnitsFlag, 1);
 	// The factor is clamped to 2 before it is applied.
-	EXPECT_EQ(State->GetSceneManager()->AppliedSceneLightsPowerFactor, 2.0f);
+	EXPECT_EQ(State->GetSceneManager()->SceneLightsPowerFactor, 2.0f);
 }
 
 TEST_F(SceneOpening, RenderInfoAfterSceneStartChangesOnlyTheTextures)
@@ -292,6 +312,7 @@ TEST_F(SceneOpening, Setup3DPlacesTheUserAndSpawnsOneMirrorCapture)
 	State->StartData.bFlyMode = true;
 	State->StartData.bExploreMode = true;
 	State->bApplyClipShader = true;
+	const TPair<AVornic3DObjectNode*, AVornic3DObjectNode*> Clip = ClipScene(World);
 	// Outside the desktop character's modes flying and exploring stay as they are.
 	State->SetupScene3D(ENavigationMode::eAR);
 	EXPECT_FALSE(Local->bFlyMode);
@@ -308,7 +329,9 @@ TEST_F(SceneOpening, Setup3DPlacesTheUserAndSpawnsOneMirrorCapture)
 	// Flying and explore mode are switched on, never off.
 	EXPECT_TRUE(Local->bFlyMode);
 	EXPECT_TRUE(Local->bExploreMode);
-	EXPECT_EQ(State->GetSceneManager()->NumClipShaderApplications, 3);
+	// Only what lies below a node marked "clip" takes the clipping shader.
+	EXPECT_EQ(Clip.Key->GetShaderType(), EVornicShaderType::eClipping);
+	EXPECT_EQ(Clip.Value->GetShaderType(), EVornicShaderType::ePlain);
 	EXPECT_EQ(CountMirrors(), 1);
 }
 
@@ -354,11 +377,17 @@ TEST_F(SceneOpening, Setup360ViewsFromTheStartCamera)
 	AVornicController* Local = World.LocalController;
 	ASSERT_NE(Local, nullptr);
 	State->StartData.bPortalMode = false;
-	State->SetupScene360(ENavigationMode::eVR);
 	UVornicViewerSceneManager* Scene = State->GetSceneManager();
-	EXPECT_TRUE(Scene->bSetUpFor360);
-	EXPECT_TRUE(Scene->bVRCamerasShown);
-	EXPECT_EQ(Scene->NumStartCameraLoads, 1);
+	AVornicVRCamera* First = World.GetWorld()->SpawnActor<AVornicVRCamera>();
+	AVornicVRCamera* Start = World.GetWorld()->SpawnActor<AVornicVRCamera>();
+	Scene->RegisterVRCamera(First);
+	Scene->RegisterVRCamera(Start);
+	State->StartVRCamera = Start;
+	State->SetupScene360(ENavigationMode::eVR);
+	// The rings' materials are made and the user stands in the start camera, whose marker is hidden.
+	ASSERT_NE(Scene->MaterialVRCam360Active, nullptr);
+	EXPECT_EQ(Scene->MaterialVRCam360Active->K2_GetScalarParameterValue(FName(TEXT("Alpha"))), 0.9f);
+	EXPECT_EQ(Scene->GetActiveVRCamera(), Start);
 	EXPECT_EQ(Local->GetViewerMode(), ENavigationMode::e360);
 	EXPECT_TRUE(Local->bVR360);
 	EXPECT_EQ(State->GetUIManager()->GetUIMode(), EUIMode::eSCENE);
@@ -457,8 +486,9 @@ TEST(SceneOpeningServer, DedicatedServerSkipsThePlayerButRunsTheLearningStep)
 	State->GetUIManager()->SetUIMode(EUIMode::eSCENE);
 	State->SetHasLearningData(true);
 	World.GetGameInstance()->GetLoginManager()->SetSignedInUser(true, TEXT("srv@example.test"), TEXT("Server"), {});
+	const TPair<AVornic3DObjectNode*, AVornic3DObjectNode*> Clip = ClipScene(World);
 	State->SetupScene3D(ENavigationMode::eDesktop);
-	EXPECT_EQ(State->GetSceneManager()->NumClipShaderApplications, 0);
+	EXPECT_EQ(Clip.Key->GetShaderType(), EVornicShaderType::ePlain);
 	EXPECT_FALSE(TActorIterator<AVornicMirrorCaptures>(World.GetWorld()));
 	EXPECT_EQ(State->NumDefaultLRSRequests, 1);
 	World.TickFor(0.2f);

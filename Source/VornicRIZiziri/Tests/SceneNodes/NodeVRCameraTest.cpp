@@ -148,7 +148,7 @@ protected:
 	void SetUp() override
 	{
 		NodeVRCamera::SetUp();
-		Manager()->SetSceneType(EVornicSceneType::Scene360);
+		Manager()->SetSceneType(EVornicSceneType::eScene360);
 		Manager()->SetTheScene(Root);
 	}
 };

@@ -1,0 +1,89 @@
+// The scene manager's scene-wide answers: the lights' power factor applied relative to the one
+// before, where a node's top-most ancestor below the root is, scene-building hiding decided by the
+// nearest hidden ancestor, and a 360 start without cameras.
+#include "NodeTestWorld.h"
+
+#include "Components/PointLightComponent.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicLightSourceNode.h"
+
+using namespace VornicNodeTests;
+
+namespace
+{
+	class SceneManager : public FNodeTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FNodeTest::SetUp();
+			Manager = World->GameState->GetSceneManager();
+			Manager->SetTheScene(Root);
+		}
+		UVornicViewerSceneManager* Manager = nullptr;
+	};
+}
+
+TEST_F(SceneManager, TheLightsFactorScalesEveryLightRelativeToTheFactorBefore)
+{
+	TSharedPtr<FVornicLight> Record = MakeShared<FVornicLight>();
+	UPointLightComponent* Bulb = NewObject<UPointLightComponent>(World->GameState);
+	Bulb->Intensity = 8.0f;
+	Record->SetLight(Bulb);
+	AVornicTransformNode* Group = Spawn(TEXT("Group"), Root);
+	AVornicLightSourceNode* Lamp = Spawn<AVornicLightSourceNode>(TEXT("Lamp"), Group);
+	Lamp->SetLight(Record);
+	const auto Intensity = [&] { return Record->GetLight(Lamp)->Intensity; };
+
+	struct FStep
+	{
+		float Factor;
+		bool bApply;
+		float Kept;
+		float Shown;
+	};
+	// Clamped to 2; the same factor twice changes nothing; an unapplied factor is kept and the next
+	// applied one is relative to it.
+	for (const FStep& Step : {FStep{5.0f, true, 2.0f, 16.0f}, FStep{2.0f, true, 2.0f, 16.0f}, FStep{1.0f, true, 1.0f, 8.0f},
+			 FStep{0.5f, false, 0.5f, 8.0f}, FStep{1.0f, true, 1.0f, 16.0f}, FStep{0.0f, true, 0.001f, 0.016f}})
+	{
+		Manager->SetSceneLightsPowerFactor(Step.Factor, Step.bApply);
+		EXPECT_FLOAT_EQ(Manager->SceneLightsPowerFactor, Step.Kept) << Step.Factor;
+		EXPECT_NEAR(Intensity(), Step.Shown, 1e-4) << Step.Factor;
+	}
+	// The replicated factor is applied at once.
+	Manager->SetReplicatedSceneLightsPowerFactor(1.0f);
+	EXPECT_NEAR(Intensity(), 16.0f, 1e-3);
+}
+
+TEST_F(SceneManager, NodeRootsAndSceneBuildingHidingFollowTheAncestors)
+{
+	AVornicTransformNode* Top = Spawn(TEXT("Top"), Root);
+	AVornicTransformNode* Middle = Spawn(TEXT("Middle"), Top);
+	AVornicTransformNode* Leaf = Spawn(TEXT("Leaf"), Middle);
+	AVornicTransformNode* Loose = Spawn(TEXT("Loose"));
+	EXPECT_EQ(Manager->GetNodeRoot(Leaf), Top);
+	EXPECT_EQ(Manager->GetNodeRoot(Top), Top);
+	EXPECT_EQ(Manager->GetNodeRoot(Loose), Loose);
+
+	EXPECT_FALSE(Manager->IsSceneBuildingHidden(Leaf));
+	Manager->SetSceneBuildingHidden(Top, true);
+	Top->SetViewerVisibility(false, false, false);
+	EXPECT_TRUE(Manager->IsSceneBuildingHidden(Leaf));
+	Top->SetViewerVisibility(true, false, false);
+	EXPECT_FALSE(Manager->IsSceneBuildingHidden(Leaf));
+	// The nearest listed ancestor answers, not the farther one.
+	Manager->SetSceneBuildingHidden(Middle, true);
+	Middle->SetViewerVisibility(false, false, false);
+	Top->SetViewerVisibility(true, false, false);
+	EXPECT_TRUE(Manager->IsSceneBuildingHidden(Leaf));
+	Manager->SetSceneBuildingHidden(Middle, false);
+	EXPECT_FALSE(Manager->IsSceneBuildingHidden(Leaf));
+}
+
+TEST_F(SceneManager, A360StartWithoutCamerasChangesNothing)
+{
+	Manager->Load360StartCamera();
+	EXPECT_EQ(Manager->GetActiveVRCamera(), nullptr);
+}
