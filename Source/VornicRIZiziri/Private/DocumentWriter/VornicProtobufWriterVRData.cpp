@@ -2,6 +2,7 @@
 // system groups and systems, docking links, catalogs, voice commands, the event diagrams of the
 // opened packages, notes, drawings and grass generators.
 #include "DocumentWriter/VornicProtobufWriter.h"
+#include "Managers/VornicSnapManager.h"
 
 #include "Actions/VornicActionDockComponent.h"
 #include "Data/VornicData.h"
@@ -190,5 +191,14 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 		{
 			Section.mutable_grassgenerators()->AddAllocated(processGrass(Generator));
 		}
+	}
+	// The scene's snapping settings, so that a saved scene snaps as it did (centimetres to metres).
+	if (const UVornicSnapManager* Snap = GameState ? GameState->VornicSnapManagerInstance : nullptr; IsValid(Snap))
+	{
+		const FSnapSettings Settings = Snap->GetSnapSettings();
+		VornicProtoBuf::SnappingSocketSettings& Out = *Section.mutable_snappingsocketsettings();
+		Out.set_searchdistance(Settings.SearchDist / 100.0);
+		Out.set_maxangle(Settings.MaxAngle);
+		Out.set_obstructiondistance(Settings.bSnapOpenOnly ? Settings.OpenCheckRadius / 100.0 : 0.0);
 	}
 }

@@ -6,32 +6,72 @@
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/VornicSocketNode.h"
 
-double UVornicSnapManager::Now() const
+UVornicSnapManager::UVornicSnapManager()
 {
-	return FPlatformTime::Seconds();
+	CreateDefaultSnapSettings();
 }
 
-void UVornicSnapManager::RegisterSocket(AVornicSocketNode* SocketNode)
+void UVornicSnapManager::CreateDefaultSnapSettings()
 {
-	FScopeLock Guard(&Lock);
-	Sockets.RemoveAll([](const TWeakObjectPtr<AVornicSocketNode>& Entry) { return !Entry.IsValid(); });
-	if (SocketNode && !Sockets.Contains(SocketNode))
+	FScopeLock Guard(&SocketsLock);
+	SnapSettings.SearchDist = 200.0;
+	SnapSettings.MaxAngle = 75.0;
+	SnapSettings.bSnapAttachedToo = true;
+	SnapSettings.bSnapOpenOnly = true;
+	SnapSettings.OpenCheckRadius = 50.0;
+	TWeakObjectPtr<UVornicSnapManager> Weak(this);
+	SnapSettings.SocketFilter = [Weak](const FSnapSocket& Socket, const TSet<const AActor*>& Ignored) {
+		const UVornicSnapManager* Manager = Weak.Get();
+		return Manager && Manager->IsSocketTaken(Socket, Ignored);
+	};
+}
+
+void UVornicSnapManager::SetMaxAngle(double Angle)
+{
+	FScopeLock Guard(&SocketsLock);
+	SnapSettings.MaxAngle = double(float(Angle));
+}
+
+void UVornicSnapManager::SetSearchDistance(double Distance)
+{
+	FScopeLock Guard(&SocketsLock);
+	SnapSettings.SearchDist = double(float(Distance * 100.0));
+}
+
+void UVornicSnapManager::SetObstructionDistance(double Distance)
+{
+	FScopeLock Guard(&SocketsLock);
+	SnapSettings.bSnapOpenOnly = Distance > 0.0001;
+	SnapSettings.OpenCheckRadius = double(float(Distance * 100.0));
+}
+
+FSnapSettings UVornicSnapManager::GetSnapSettings() const
+{
+	FScopeLock Guard(&SocketsLock);
+	return SnapSettings;
+}
+
+void UVornicSnapManager::RegisterSocket(AVornicSocketNode* Node)
+{
+	FScopeLock Guard(&SocketsLock);
+	RegisteredSockets.RemoveAll([](const TWeakObjectPtr<AVornicSocketNode>& Entry) { return !Entry.IsValid(); });
+	if (Node && !RegisteredSockets.Contains(Node))
 	{
-		Sockets.Add(SocketNode);
+		RegisteredSockets.Add(Node);
 	}
 }
 
-void UVornicSnapManager::UnregisterSocket(AVornicSocketNode* SocketNode)
+void UVornicSnapManager::UnregisterSocket(AVornicSocketNode* Node)
 {
-	FScopeLock Guard(&Lock);
-	Sockets.Remove(SocketNode);
+	FScopeLock Guard(&SocketsLock);
+	RegisteredSockets.Remove(Node);
 }
 
 TArray<AVornicSocketNode*> UVornicSnapManager::GetRegisteredSockets() const
 {
-	FScopeLock Guard(&Lock);
+	FScopeLock Guard(&SocketsLock);
 	TArray<AVornicSocketNode*> Out;
-	for (const TWeakObjectPtr<AVornicSocketNode>& Entry : Sockets)
+	for (const TWeakObjectPtr<AVornicSocketNode>& Entry : RegisteredSockets)
 	{
 		if (AVornicSocketNode* Socket = Entry.Get())
 		{
@@ -41,44 +81,100 @@ TArray<AVornicSocketNode*> UVornicSnapManager::GetRegisteredSockets() const
 	return Out;
 }
 
-void UVornicSnapManager::ReserveSocket(AVornicSocketNode* SocketNode, AActor* Actor, float Duration)
+void UVornicSnapManager::ReserveSocket(AVornicSocketNode* Node, const AActor* Actor, float Duration)
 {
-	FScopeLock Guard(&Lock);
-	const double Time = Now();
-	Reservations.RemoveAll([Time](const FReservation& Entry) { return Entry.End <= Time || !Entry.Socket.IsValid(); });
-	Reservations.Add(FReservation{SocketNode, Actor, Time + double(Duration) + 2.0});
+	FScopeLock Guard(&SocketsLock);
+	const double Now = FPlatformTime::Seconds();
+	Glides.RemoveAll([Now](const FGlide& Entry) { return Entry.ExpireTime <= Now || !Entry.Socket.IsValid(); });
+	Glides.Add(FGlide{Node, Actor, Now + double(Duration) + 2.0});
 }
 
-void UVornicSnapManager::ReleaseGlide(AVornicSocketNode* SocketNode, AActor* Actor)
+void UVornicSnapManager::ReleaseGlide(AVornicSocketNode* Node, const AActor* Actor)
 {
-	FScopeLock Guard(&Lock);
-	const double Soon = Now() + 0.5;
-	for (FReservation& Entry : Reservations)
+	FScopeLock Guard(&SocketsLock);
+	const double Soon = FPlatformTime::Seconds() + 0.5;
+	for (FGlide& Entry : Glides)
 	{
-		if (Entry.Socket.Get() == SocketNode && Entry.Actor.Get() == Actor)
+		if (Entry.Socket.Get() == Node && Entry.Actor == Actor)
 		{
-			Entry.End = FMath::Min(Entry.End, Soon);
+			Entry.ExpireTime = FMath::Min(Entry.ExpireTime, Soon);
 		}
 	}
 }
 
-TOptional<double> UVornicSnapManager::GetReservationEnd(const AVornicSocketNode* SocketNode, const AActor* Actor) const
+TOptional<double> UVornicSnapManager::GetReservationEnd(const AVornicSocketNode* Node, const AActor* Actor) const
 {
-	FScopeLock Guard(&Lock);
-	for (const FReservation& Entry : Reservations)
+	FScopeLock Guard(&SocketsLock);
+	for (const FGlide& Entry : Glides)
 	{
-		if (Entry.Socket.Get() == SocketNode && Entry.Actor.Get() == Actor)
+		if (Entry.Socket.Get() == Node && Entry.Actor == Actor)
 		{
-			return Entry.End;
+			return Entry.ExpireTime;
 		}
 	}
 	return {};
 }
 
+bool UVornicSnapManager::IsSocketTaken(const FSnapSocket& Socket, const TSet<const AActor*>& IgnoredActors) const
+{
+	const AVornicSocketNode* Node = ResolveSocketNodeFromInternalSnapSocket(Socket);
+	if (!IsValid(Node))
+	{
+		return false;
+	}
+	const AVornicTransformNode* OwnParent = Node->GetParentNode();
+	const FVector Dir = Socket.Transform.GetRotation().Rotator().Vector();
+	const FVector Loc = Socket.Transform.GetTranslation();
+	const FSnapSocketName Wanted = FSnapSocketName::Parse(Socket.FullName.ToString());
+
+	FScopeLock Guard(&SocketsLock);
+	const float CosLimit = FMath::Cos(float(180.0 - SnapSettings.MaxAngle) * 0.017453292f);
+	const double Now = FPlatformTime::Seconds();
+	for (const FGlide& Glide : Glides)
+	{
+		if (Glide.ExpireTime > Now && Glide.Socket.Get() == Node && (IgnoredActors.Num() == 0 || !IgnoredActors.Contains(Glide.Actor)))
+		{
+			return true;
+		}
+	}
+	for (const TWeakObjectPtr<AVornicSocketNode>& Entry : RegisteredSockets)
+	{
+		const AVornicSocketNode* Seated = Entry.Get();
+		if (!IsValid(Seated) || Seated == Node || !Seated->IsSocketEnabled() || (IgnoredActors.Num() > 0 && IgnoredActors.Contains(Seated)))
+		{
+			continue;
+		}
+		const AVornicTransformNode* Parent = Seated->GetParentNode();
+		if (!IsValid(Parent) || Parent == OwnParent || (IgnoredActors.Num() > 0 && IgnoredActors.Contains(Parent)) || !Parent->IsNodeVisible())
+		{
+			continue;
+		}
+		if (!SnapSettings.bIgnoreSocketName && !Wanted.Pairs(FSnapSocketName::Parse(Seated->GetSocketName().ToString())))
+		{
+			continue;
+		}
+		const FTransform At = Parent->GetSocketTransform(Seated->GetSocketName(), RTS_World);
+		if (FVector::Dist(Loc, At.GetTranslation()) > 1.0)
+		{
+			continue;
+		}
+		if (FVector::DotProduct(At.GetRotation().Rotator().Vector(), Dir) >= double(CosLimit))
+		{
+			continue;
+		}
+		return true;
+	}
+	return false;
+}
+
 AVornicSocketNode* UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(const FSnapSocket& Socket)
 {
 	const UVornicStaticMeshComponent* Component = Cast<UVornicStaticMeshComponent>(Socket.Comp.Get());
-	AVornicTransformNode* Owner = Component ? Cast<AVornicTransformNode>(Component->GetOwner()) : nullptr;
+	if (!IsValid(Component))
+	{
+		return nullptr;
+	}
+	AVornicTransformNode* Owner = Cast<AVornicTransformNode>(Component->GetOwner());
 	AVornicTransformNode* SocketsParent = IsValid(Owner) ? Owner->GetSocketsParent() : nullptr;
-	return SocketsParent ? SocketsParent->GetSocketNodeByName(Socket.FullName) : nullptr;
+	return IsValid(SocketsParent) ? SocketsParent->GetSocketNodeByName(Socket.FullName) : nullptr;
 }

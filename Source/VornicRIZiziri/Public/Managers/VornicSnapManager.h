@@ -1,5 +1,6 @@
 // Keeps the scene's snapping rules, the sockets registered by socket nodes and the reservations
-// that hold a socket for a node while it glides onto it.
+// (glides) that hold a socket for a node while it moves onto it, and answers whether a socket is
+// taken by a part that sits on it or glides into it.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -17,40 +18,50 @@ class VORNICRIZIZIRI_API UVornicSnapManager : public UObject
 	GENERATED_BODY()
 
 public:
-	// The scene's snapping parameters (document values in engine units).
-	void SetMaxAngle(double Angle) { Settings.MaxAngle = Angle; }
-	void SetSearchDistance(double Distance) { Settings.SearchDistance = Distance; }
-	void SetObstructionDistance(double Distance) { Settings.ObstructionDistance = Distance; }
-	FSnapSettings GetSnapSettings() const { return Settings; }
+	UVornicSnapManager();
+
+	// The scene's defaults: 2 m reach, 75 degrees, open sockets only within 50 cm, the socket filter.
+	void CreateDefaultSnapSettings();
+	// The document's snapping settings: degrees, and metres stored as centimetres.
+	void SetMaxAngle(double Angle);
+	void SetSearchDistance(double Distance);
+	// Above 0.0001 m only sockets with nothing that close count as open.
+	void SetObstructionDistance(double Distance);
+	// A copy of the settings, the socket filter included (it answers false once the manager is gone).
+	FSnapSettings GetSnapSettings() const;
 
 	// Drops entries whose socket node is gone, then adds the node unless it is registered.
-	void RegisterSocket(AVornicSocketNode* SocketNode);
-	void UnregisterSocket(AVornicSocketNode* SocketNode);
+	void RegisterSocket(AVornicSocketNode* Node);
+	void UnregisterSocket(AVornicSocketNode* Node);
 	TArray<AVornicSocketNode*> GetRegisteredSockets() const;
 
 	// Records that Actor holds the socket until now + Duration + 2 seconds (dropping expired
-	// reservations and those whose socket node is gone first).
-	void ReserveSocket(AVornicSocketNode* SocketNode, AActor* Actor, float Duration);
-	// Every reservation of that socket by that actor ends at the earlier of its own end and now + 0.5 s.
-	void ReleaseGlide(AVornicSocketNode* SocketNode, AActor* Actor);
-	// The end time of the actor's reservation of the socket; none when it holds none.
-	TOptional<double> GetReservationEnd(const AVornicSocketNode* SocketNode, const AActor* Actor) const;
+	// glides and those whose socket node is gone first).
+	void ReserveSocket(AVornicSocketNode* Node, const AActor* Actor, float Duration);
+	// Every glide of that socket by that actor ends at the earlier of its own end and now + 0.5 s.
+	void ReleaseGlide(AVornicSocketNode* Node, const AActor* Actor);
+	// The end time of the actor's glide onto the socket; none when it holds none.
+	TOptional<double> GetReservationEnd(const AVornicSocketNode* Node, const AActor* Actor) const;
+
+	// Whether a part other than the ignored actors holds the socket: a live glide onto it, or a
+	// part of another parent whose matching socket sits within 1 cm facing it within MaxAngle.
+	bool IsSocketTaken(const FSnapSocket& Socket, const TSet<const AActor*>& IgnoredActors) const;
 
 	// The socket node behind a socket the snapping library found on a scene node's mesh component.
 	static AVornicSocketNode* ResolveSocketNodeFromInternalSnapSocket(const FSnapSocket& Socket);
 
-private:
-	struct FReservation
+	struct FGlide
 	{
 		TWeakObjectPtr<AVornicSocketNode> Socket;
-		TWeakObjectPtr<AActor> Actor;
-		double End = 0.0;
+		// Compared by address only.
+		const AActor* Actor = nullptr;
+		double ExpireTime = 0.0;
 	};
 
-	double Now() const;
-
-	FSnapSettings Settings;
-	mutable FCriticalSection Lock;
-	TArray<TWeakObjectPtr<AVornicSocketNode>> Sockets;
-	TArray<FReservation> Reservations;
+private:
+	FSnapSettings SnapSettings;
+	// Guards the settings, RegisteredSockets and Glides (the filter may be asked from any thread).
+	mutable FCriticalSection SocketsLock;
+	TArray<TWeakObjectPtr<AVornicSocketNode>> RegisteredSockets;
+	TArray<FGlide> Glides;
 };

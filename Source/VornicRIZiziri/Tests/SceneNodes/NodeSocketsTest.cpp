@@ -134,3 +134,53 @@ TEST_F(NodeSockets, AnAnimatedSnapGlidesAndAnnouncesItselfOnceAtTheEnd)
 	World->TickFor(1.0f);
 	EXPECT_EQ(Snaps, 1);
 }
+
+TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
+{
+	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
+	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	// Another plug sits on the wall's socket, facing it.
+	AVornic3DObjectNode* Seated = Object(TEXT("Seated"), FVector(35, 0, 0));
+	AVornicSocketNode* SeatedJack = Socket(Seated, TEXT("Jack"), TEXT("+"), FVector::ZeroVector);
+	SeatedJack->SetNodeTransform_Internal(FTransform(FRotator(0.0, 180.0, 0.0), FVector(-10, 0, 0)), true, false);
+	bool bCan = true;
+	FString Other;
+	FTransform Where;
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_FALSE(bCan);
+	// A hidden part takes nothing.
+	Seated->SetVisibility(false, true);
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_TRUE(bCan);
+
+	// A glide takes the socket for everybody but the gliding actor.
+	const TArray<FSnapSocket> Sockets = UMSSRBPLibrary::CollectSockets(Wall);
+	ASSERT_EQ(Sockets.Num(), 1);
+	ASSERT_EQ(UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(Sockets[0]), Female);
+	Snap()->ReserveSocket(Female, Seated, 1.0f);
+	EXPECT_TRUE(Snap()->IsSocketTaken(Sockets[0], {}));
+	EXPECT_TRUE(Snap()->IsSocketTaken(Sockets[0], {Plug}));
+	EXPECT_FALSE(Snap()->IsSocketTaken(Sockets[0], {Seated}));
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_FALSE(bCan);
+}
+
+TEST_F(NodeSockets, TheDocumentsSnappingSettingsAreMetresAndDegrees)
+{
+	FSnapSettings Settings = Snap()->GetSnapSettings();
+	EXPECT_EQ(Settings.SearchDist, 200.0);
+	EXPECT_EQ(Settings.MaxAngle, 75.0);
+	EXPECT_TRUE(Settings.bSnapOpenOnly);
+	EXPECT_EQ(Settings.OpenCheckRadius, 50.0);
+	EXPECT_TRUE(bool(Settings.SocketFilter));
+	Snap()->SetSearchDistance(1.5);
+	Snap()->SetMaxAngle(30.0);
+	Snap()->SetObstructionDistance(0.00005);
+	Settings = Snap()->GetSnapSettings();
+	EXPECT_EQ(Settings.SearchDist, 150.0);
+	EXPECT_EQ(Settings.MaxAngle, 30.0);
+	EXPECT_FALSE(Settings.bSnapOpenOnly);
+	EXPECT_NEAR(Settings.OpenCheckRadius, 0.005, 1e-6);
+}

@@ -123,7 +123,7 @@ namespace
 	}
 }
 
-FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors)
+FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors, const FSnapSettings* Settings)
 {
 	FSnapSearchSnapshot Out;
 	MovingActors.Reset();
@@ -153,6 +153,13 @@ FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor
 	{
 		return Out;
 	}
+	const TFunction<bool(const FSnapSocket&, const TSet<const AActor*>&)>* Filter =
+		Settings && Settings->SocketFilter ? &Settings->SocketFilter : nullptr;
+	TSet<const AActor*> Snapped;
+	for (AActor* Moving : MovingActors)
+	{
+		Snapped.Add(Moving);
+	}
 	for (TActorIterator<AActor> It(World); It; ++It)
 	{
 		AActor* Other = *It;
@@ -175,6 +182,10 @@ FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor
 		}
 		for (FSnapSocket& Socket : UMSSRBPLibrary::CollectSockets(Other))
 		{
+			if (Filter && (*Filter)(Socket, Snapped))
+			{
+				continue;
+			}
 			FSnapCandidate Candidate;
 			Candidate.Name = FSnapSocketName::Parse(Socket.FullName.ToString());
 			Candidate.Socket = MoveTemp(Socket);
@@ -200,7 +211,7 @@ bool FSnapSearchSnapshot::Search(const FSnapSettings& Settings, FSnapResult& Res
 			const FTransform& SourceAt = Source.Socket.Transform;
 			const FTransform& TargetAt = Target.Socket.Transform;
 			const double Distance = FVector::Dist(SourceAt.GetLocation(), TargetAt.GetLocation());
-			if (Distance > Settings.SearchDistance || Distance >= BestDistance)
+			if (Distance > Settings.SearchDist || Distance >= BestDistance)
 			{
 				continue;
 			}
@@ -225,7 +236,7 @@ bool FSnapSearchSnapshot::Search(const FSnapSettings& Settings, FSnapResult& Res
 bool UMSSRBPLibrary::SearchSel(const TArray<TWeakObjectPtr<AActor>>& Actors, FSnapSettings Settings, FSnapSocket& OutSource, FSnapSocket& OutTarget, TSet<AActor*>& MovingActors)
 {
 	FSnapResult Result;
-	if (!FSnapSearchSnapshot::Take(Actors, MovingActors).Search(Settings, Result))
+	if (!FSnapSearchSnapshot::Take(Actors, MovingActors, &Settings).Search(Settings, Result))
 	{
 		return false;
 	}
@@ -243,7 +254,7 @@ bool UMSSRBPLibrary::SnapActor(AActor* Actor, const FSnapSettings& Settings, boo
 		return false;
 	}
 	TSet<AActor*> Moving;
-	if (!FSnapSearchSnapshot::Take({TWeakObjectPtr<AActor>(Actor)}, Moving).Search(Settings, Result))
+	if (!FSnapSearchSnapshot::Take({TWeakObjectPtr<AActor>(Actor)}, Moving, &Settings).Search(Settings, Result))
 	{
 		Result.NewTransform = FTransform::Identity;
 		return false;

@@ -13,6 +13,8 @@
 class AActor;
 class UPrimitiveComponent;
 
+struct FSnapSocket;
+
 // The snapping parameters (engine units and degrees).
 USTRUCT(BlueprintType)
 struct MSSR_API FSnapSettings
@@ -21,16 +23,27 @@ struct MSSR_API FSnapSettings
 
 	// How far apart two sockets may be and still pair.
 	UPROPERTY()
-	double SearchDistance = 30.0;
+	double SearchDist = 30.0;
 	// The largest turn a snap may give the moved actor (0: any).
 	UPROPERTY()
 	double MaxAngle = 45.0;
-	// Distance kept from obstructing geometry (not used by the search itself).
+	// Pair sockets whatever their names.
 	UPROPERTY()
-	double ObstructionDistance = 0.0;
+	bool bIgnoreSocketName = false;
+	// The actors attached to the moved ones move with them.
+	UPROPERTY()
+	bool bSnapAttachedToo = true;
+	// Only sockets with nothing within OpenCheckRadius of them are targets.
+	UPROPERTY()
+	bool bSnapOpenOnly = false;
+	UPROPERTY()
+	double OpenCheckRadius = 0.0;
 	// The rotation step of sockets whose names give none (0: the target's rotation as it is).
 	UPROPERTY()
 	double DefaultRotationSnap = 0.0;
+	// Asked for every candidate target socket with the actors being snapped, on the game thread
+	// when the search's snapshot is taken: true removes the candidate. Empty: every socket counts.
+	TFunction<bool(const FSnapSocket&, const TSet<const AActor*>&)> SocketFilter;
 };
 
 // A socket found on a component.
@@ -85,7 +98,9 @@ struct MSSR_API FSnapSearchSnapshot
 	// Sources: the sockets of the live given actors. MovingActors is emptied and refilled with
 	// those actors and the actors attached to them; they and the actors the given ones hang from
 	// are no targets. Game thread only.
-	static FSnapSearchSnapshot Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors);
+	// The settings' socket filter, when given, drops the target sockets it answers true for.
+	static FSnapSearchSnapshot Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors,
+		const FSnapSettings* Settings = nullptr);
 
 	// The nearest pair of a source and a target socket that pair by name within the settings'
 	// reach and turn; Result gets the pair and the transform that joins them (Result.NewTransform

@@ -175,7 +175,7 @@ void VornicTrackSnapAsyncTask::TakeSnapshot()
 		// The thread has not reached the previous snapshot yet: skip this cycle.
 		return;
 	}
-	FVornicSnapTrackerThread::Get().Post(AsShared(), FSnapSearchSnapshot::Take(Actors, MovingActors));
+	FVornicSnapTrackerThread::Get().Post(AsShared(), FSnapSearchSnapshot::Take(Actors, MovingActors, &Settings));
 }
 
 void VornicTrackSnapAsyncTask::Search(const FSnapSearchSnapshot& Snapshot)
