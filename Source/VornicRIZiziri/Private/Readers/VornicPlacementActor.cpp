@@ -120,6 +120,15 @@ namespace
 	{
 		return IsValid(Node) && !Node->IsActorBeingDestroyed();
 	}
+
+	// A replicated grab action named "GrabComponent" on the node's first channel.
+	void AddGrabComponent(AVornicTransformNode& Node)
+	{
+		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(&Node, FName(TEXT("GrabComponent")));
+		Grab->SetChannel(TriggerChannel::Channel0);
+		Grab->SetIsReplicated(true);
+		Node.SetInteractionComponent(Grab, TriggerChannel::Channel0);
+	}
 }
 
 AVornicPlacementActor::AVornicPlacementActor()
@@ -181,10 +190,7 @@ AVornicPlacementActor* AVornicPlacementActor::Spawn(AActor* Owner, const FString
 
 void AVornicPlacementActor::MakeGrabbable()
 {
-	UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(this, FName(TEXT("GrabComponent")));
-	Grab->SetChannel(TriggerChannel::Channel0);
-	Grab->SetIsReplicated(true);
-	SetInteractionComponent(Grab, TriggerChannel::Channel0);
+	AddGrabComponent(*this);
 }
 
 void AVornicPlacementActor::CatalogItemSetup(const FVornicSetTargetInfo& Info, AVornicController* Controller)
@@ -518,10 +524,7 @@ void AVornicPlacementActor::SetupImportedScene(AVornicTransformNode* Node)
 	{
 		Node->SetCollisionResponse(ECC_GameTraceChannel6, ECR_Block);
 		Node->SetNodeAttributeInCategory(TEXT(""), TEXT("Grabable"), TEXT("true"));
-		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node, FName(TEXT("GrabComponent")));
-		Grab->SetChannel(TriggerChannel::Channel0);
-		Grab->SetIsReplicated(true);
-		Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+		AddGrabComponent(*Node);
 	}
 	if (GetNetMode() != NM_Standalone)
 	{
