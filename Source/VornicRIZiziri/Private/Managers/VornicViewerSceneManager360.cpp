@@ -2,6 +2,7 @@
 #include "Data/Vornic360ImageData.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Engine/Texture2D.h"
+#include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "System/VornicViewerGameState.h"

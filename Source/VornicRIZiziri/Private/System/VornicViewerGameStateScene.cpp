@@ -24,6 +24,7 @@
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/VornicVRCamera.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "System/VornicGameInstance.h"

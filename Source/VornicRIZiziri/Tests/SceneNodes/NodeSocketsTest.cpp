@@ -33,13 +33,14 @@ class NodeSockets : public FNodeTest
 {
 protected:
 	// A socket below Owner at an engine-space offset, finalised (and so enabled).
-	AVornicSocketNode* Socket(AVornicTransformNode* Owner, const TCHAR* Type, const TCHAR* Polarity, const FVector& Offset)
+	AVornicSocketNode* Socket(AVornicTransformNode* Owner, const TCHAR* Type, const TCHAR* Polarity, const FVector& Offset,
+		const FRotator& Turn = FRotator::ZeroRotator)
 	{
 		AVornicSocketNode* Node = Spawn<AVornicSocketNode>(TEXT("Socket"));
 		Node->SetSocketType(Type);
 		Node->SetPolarity(Polarity);
 		Node->SetParentNode(Owner, TEXT("KeepRelative"));
-		Node->SetNodeTransform_Internal(FTransform(Offset), true, false);
+		Node->SetNodeTransform_Internal(FTransform(Turn, Offset), true, false);
 		Node->FinalizeLoad();
 		return Node;
 	}
@@ -143,8 +144,7 @@ TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
 	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
 	// Another plug sits on the wall's socket, facing it.
 	AVornic3DObjectNode* Seated = Object(TEXT("Seated"), FVector(35, 0, 0));
-	AVornicSocketNode* SeatedJack = Socket(Seated, TEXT("Jack"), TEXT("+"), FVector::ZeroVector);
-	SeatedJack->SetNodeTransform_Internal(FTransform(FRotator(0.0, 180.0, 0.0), FVector(-10, 0, 0)), true, false);
+	Socket(Seated, TEXT("Jack"), TEXT("+"), FVector(-10, 0, 0), FRotator(0.0, 180.0, 0.0));
 	bool bCan = true;
 	FString Other;
 	FTransform Where;
