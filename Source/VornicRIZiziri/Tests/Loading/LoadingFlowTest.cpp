@@ -471,7 +471,7 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		Picker->GetPrimaryCard()->OnClicked.Broadcast();
 		EXPECT_FALSE(Dialogs->IsModeSelectionShown());
 		EXPECT_EQ(Pawn->NavigationMode, ENavigationMode::eDesktop);
-		EXPECT_EQ(Pawn->SceneType, EVornicSceneType::Scene3D);
+		EXPECT_EQ(Pawn->SceneType, EVornicSceneType::eScene3D);
 		EXPECT_FALSE(World.GameState->StartData.bMRMode);
 		const FFlowResult Result = Follow(World);
 		ASSERT_TRUE(Result.bPawnGone) << TCHAR_TO_UTF8(*Result.Error);
