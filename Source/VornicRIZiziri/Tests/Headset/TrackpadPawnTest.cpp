@@ -1,9 +1,13 @@
 // The trackpad headset pawn on a scripted Vive session: edge clicks snap-turn (repeating while held,
 // never for the left pad, an attached user or the portal), centre clicks without a position wait
-// before they aim, and sliding round the rim sets the arrival facing, minus the last moment's drift.
+// before they aim, sliding round the rim sets the arrival facing, minus the last moment's drift, and
+// swipes scroll the panel the hand points at.
 #include "../VR/VRSessionFixture.h"
 
 #include "Characters/VornicVRViveCharacter.h"
+#include "HeadsetTestTypes.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicViewerSceneManager.h"
 
 using namespace VornicVRTests;
 
@@ -179,4 +183,50 @@ TEST_F(FTrackpadTest, TouchEmulationAndRecentringAfterBeginPlay)
 	Pawn->OriginComponent->SetRelativeLocation(FVector(0.0, 0.0, 40.0));
 	RunTo(1.1);
 	EXPECT_NEAR(Pawn->OriginComponent->GetRelativeLocation().Z, -25.0, 1e-6);
+}
+
+TEST_F(FTrackpadTest, SwipesScrollOnlyAfterTwoFastFramesTheSameWay)
+{
+	struct FCase
+	{
+		const char* Name;
+		TArray<float> Ys;
+		bool bScrolls;
+	};
+	// Pad Y values one frame apart; a touch starting away from the centre counts as one fast frame.
+	const FCase Cases[] = {
+		{"one fast frame", {0.3f, 0.3f, 0.3f, 0.6f, 0.6f, 0.6f}, false},
+		{"two fast frames", {0.3f, 0.4f, 0.5f, 0.5f}, true},
+		{"fast back and forth", {0.3f, 0.3f, 0.5f, 0.3f, 0.5f, 0.3f}, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FXRScript Script = ViveScript();
+		for (int32 Index = 0; Index < Case.Ys.Num(); ++Index)
+		{
+			// Half a frame after each frame's start, so that each value is read by exactly one frame.
+			Script.AddInput(1.01 + Index * double(Frame), EControllerHand::Right, TEXT("trackpad_y"), Case.Ys[Index]);
+		}
+		AVornicVRViveCharacter* Character = Start<AVornicVRViveCharacter>(Script);
+		ASSERT_NE(Character, nullptr);
+		AVornicVRActor* Hand = Character->RightHandController;
+		ASSERT_NE(Hand, nullptr);
+		RunTo(0.5);
+		// A panel across the right hand's pointer, a metre ahead.
+		AScrollCountingPanel* Panel = Play->GetWorld()->SpawnActor<AScrollCountingPanel>();
+		const FVector Ahead = Hand->GetActorLocation() + Hand->GetActorForwardVector() * 100.0;
+		AddBox(Panel, Ahead, FVector(5, 300, 300));
+		Panel->SetActorRotation(Hand->GetActorRotation());
+		Panel->ActivateGUI();
+		Play->GameState->GetSceneManager()->RegisterGUIActor(Panel);
+		RunTo(0.9);
+		ASSERT_TRUE(Character->InteractionHandler->IsTargetingGUI(AVornicVRCharacter::RightHandId)) << Case.Name;
+		RunTo(1.01 + Case.Ys.Num() * double(Frame) + 0.1);
+		EXPECT_EQ(Panel->Scrolls.Num() > 0, Case.bScrolls) << Case.Name;
+		for (const float Amount : Panel->Scrolls)
+		{
+			EXPECT_GT(Amount, 0.5f) << Case.Name;
+		}
+		TearDown();
+	}
 }
