@@ -266,10 +266,14 @@ bool FContentRegistry::ParseDescription(const FString& Text, const FString& Sour
 	Asset.Type = Asset.Root.Get(TEXT("Type"));
 	const FString RawPath = Asset.Root.Get(TEXT("Path"));
 	Asset.Path = NormalizePath(RawPath);
-	if (Asset.Type.IsEmpty() || !IsSafeAssetPath(RawPath) || !IsSafeAssetPath(Asset.Path)
-		|| !(Asset.Path.StartsWith(TEXT("/Game/"), ESearchCase::CaseSensitive) || Asset.Path.StartsWith(TEXT("/Engine/"), ESearchCase::CaseSensitive)))
+	bool bMounted = Asset.Path.StartsWith(TEXT("/Game/"), ESearchCase::CaseSensitive) || Asset.Path.StartsWith(TEXT("/Engine/"), ESearchCase::CaseSensitive);
+	for (const FString& Root : MountPoints)
 	{
-		UE_LOG(LogContentRegistry, Warning, TEXT("%s: a description needs a Type and a Path under /Game or /Engine"), *SourceName);
+		bMounted |= Asset.Path.StartsWith(Root, ESearchCase::CaseSensitive);
+	}
+	if (Asset.Type.IsEmpty() || !IsSafeAssetPath(RawPath) || !IsSafeAssetPath(Asset.Path) || !bMounted)
+	{
+		UE_LOG(LogContentRegistry, Warning, TEXT("%s: a description needs a Type and a Path under /Game, /Engine or a mount point"), *SourceName);
 		return false;
 	}
 
@@ -485,6 +489,16 @@ bool FContentRegistry::PopulateWorld(UWorld* World, const FString& MapPath, FStr
 		OutError = FString::Printf(TEXT("Map %s: some actors could not be placed"), *Map->Path);
 	}
 	return bAllPlaced;
+}
+
+void FContentRegistry::AddMountPoint(const FString& Root)
+{
+	// Only a plain first-level folder: "/Name/".
+	if (Root.Len() > 2 && Root.StartsWith(TEXT("/")) && Root.EndsWith(TEXT("/")) && !Root.Mid(1, Root.Len() - 2).Contains(TEXT("/")) &&
+		!Root.Contains(TEXT("..")))
+	{
+		MountPoints.AddUnique(Root);
+	}
 }
 
 void FContentRegistry::RegisterAssetFactory(const FString& Type, FAssetFactory Factory)

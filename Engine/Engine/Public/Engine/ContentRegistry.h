@@ -90,6 +90,9 @@ public:
 	// A loader for asset types of other modules: returns the object for a description.
 	using FAssetFactory = TFunction<UObject*(const FContentAssetDescription&)>;
 	void RegisterAssetFactory(const FString& Type, FAssetFactory Factory);
+	// Lets descriptions name paths under another root ("/Plugin/"), as a plug-in's content does;
+	// /Game/ and /Engine/ are always known. Register before the content folder is scanned.
+	void AddMountPoint(const FString& Root);
 	// Loads (once) the object a "/Game/..." path names; null when unknown.
 	UObject* LoadAsset(const FString& AssetPath);
 	// Connects soft object paths and LoadObject of "/Game/..." to this registry.
@@ -107,5 +110,6 @@ private:
 	TMap<FString, FContentAssetDescription> Assets;
 	TMap<FString, FString> BlueprintClasses;
 	TMap<FString, FAssetFactory> Factories;
+	TArray<FString> MountPoints;
 	TMap<FString, UObject*> Loaded;
 };

@@ -6,7 +6,7 @@
 #include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
-#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicFeatureManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -54,8 +54,10 @@ AVornicTransformNode* AVornicActionDisassemblyComponent::GetAttachParent(const A
 void AVornicActionDisassemblyComponent::BeginPlay()
 {
 	Super::BeginPlay();
-	// Taking models apart is for a viewer on its own only.
-	if (GetNetMode() == NM_Standalone && !UVornicCollabSceneSession::IsRelaySession(this))
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	if (Features && Features->IsDisassemblyEnabled())
 	{
 		SetupDisassembly();
 	}

@@ -13,6 +13,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Readers/VornicPlacementActor.h"
 #include "SceneNodes/VornicSceneState.h"
@@ -68,8 +69,9 @@ void UVornicActionLoadScene::Act(const FInteractionPropagationParamaters& /*Para
 {
 	UWorld* World = GetWorld();
 	AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
-	// Only a viewer on its own changes the scene, never a room.
-	if (!Controller || Controller->GetNetMode() != NM_Standalone || UVornicCollabSceneSession::IsRelaySession(this))
+	// Only a viewer on its own changes the scene, never a room, and never while a package is saved.
+	if (!Controller || Controller->GetNetMode() != NM_Standalone || UVornicCollabSceneSession::IsRelaySession(this) ||
+		FVornicVRPackageGameManager::Get().bSaving)
 	{
 		return;
 	}

@@ -157,7 +157,7 @@ void UVornicGlobalRpcCaller::Server_PageTriggerCustomEvent_Implementation(AActor
 
 void UVornicGlobalRpcCaller::Server_SetRelativeLocation_Implementation(FVector RelativeLocation, UVornicActionAttachSequenceComponent* AttachSequence)
 {
-	if (IsValid(AttachSequence) && !AttachSequence->IsBeingDestroyed())
+	if (IsValid(AttachSequence) && !AttachSequence->IsBeingDestroyed() && AttachSequence->IsDrivenBy(GetOwningController()))
 	{
 		AttachSequence->Server_RelativeAttachLocation(RelativeLocation);
 	}
@@ -165,7 +165,7 @@ void UVornicGlobalRpcCaller::Server_SetRelativeLocation_Implementation(FVector R
 
 void UVornicGlobalRpcCaller::Server_SetSplineKeyPoint_Implementation(float SeekValue, UVornicActionAttachSequenceComponent* AttachSequence)
 {
-	if (IsValid(AttachSequence) && !AttachSequence->IsBeingDestroyed())
+	if (IsValid(AttachSequence) && !AttachSequence->IsBeingDestroyed() && AttachSequence->IsDrivenBy(GetOwningController()))
 	{
 		AttachSequence->Server_SeekSequence(SeekValue);
 	}

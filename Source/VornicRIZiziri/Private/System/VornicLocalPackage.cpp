@@ -331,6 +331,38 @@ bool VornicLocalPackage::IsPrivateHost(const FString& Host)
 		|| (Octets[0] == 192 && Octets[1] == 168);
 }
 
+bool VornicLocalPackage::IsLocalPackageLink(const FString& Link)
+{
+	const FString Text = Link.TrimStartAndEnd();
+	if (!Text.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
+	{
+		return false;
+	}
+	const FString Rest = Text.Mid(7);
+	int32 End = Rest.Len();
+	for (int32 Index = 0; Index < Rest.Len(); ++Index)
+	{
+		if (Rest[Index] == TEXT('/') || Rest[Index] == TEXT('?') || Rest[Index] == TEXT('#'))
+		{
+			End = Index;
+			break;
+		}
+	}
+	const FString Path = Rest.Mid(End);
+	FString Address;
+	if (!(Path.IsEmpty() || Path == TEXT("/")) || !ParseAddress(Text, Address))
+	{
+		return false;
+	}
+	FString Host = Address;
+	int32 Colon = INDEX_NONE;
+	if (Address.FindLastChar(TEXT(':'), Colon))
+	{
+		Host = Address.Left(Colon);
+	}
+	return IsPrivateHost(Host);
+}
+
 bool VornicLocalPackage::ParseAddress(const FString& Input, FString& OutAddress)
 {
 	FString Text = Input.TrimStartAndEnd();

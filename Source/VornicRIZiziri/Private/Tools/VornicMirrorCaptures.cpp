@@ -1,5 +1,7 @@
 #include "Tools/VornicMirrorCaptures.h"
 
+#include "StereoRendering.h"
+
 #include "Camera/PlayerCameraManager.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/SceneCaptureComponentCube.h"
@@ -19,6 +21,7 @@
 #include "Math/RotationMatrix.h"
 #include "Misc/Crc.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "StereoRendering.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
 
@@ -141,9 +144,19 @@ namespace
 		}
 	};
 
+	bool IsStereo()
+	{
+		const TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+		return Stereo.IsValid() && Stereo->IsStereoEnabled();
+	}
+
 	double Aspect()
 	{
 		// Stereo views are square; otherwise the viewport's, within 1:4 and 4:1.
+		if (IsStereo())
+		{
+			return 1.0;
+		}
 		FVector2D Size(16.0, 9.0);
 		if (GEngine && GEngine->GameViewport)
 		{
@@ -406,6 +419,12 @@ bool AVornicMirrorCaptures::GetView(FViewSample& Sample) const
 	Sample.Forward = Axes.GetScaledAxis(EAxis::X);
 	Sample.Right = Axes.GetScaledAxis(EAxis::Y);
 	Sample.Up = Axes.GetScaledAxis(EAxis::Z);
+	if (IsStereo())
+	{
+		// 1.15 x tan 60 degrees on both axes: a headset's eye sees about 120 degrees.
+		Sample.TanHalfFov = FVector2D(1.991858428704208, 1.991858428704208);
+		return true;
+	}
 	const float Fov = FMath::Min(Camera->GetFOVAngle(), 170.f);
 	const double Half = Fov > 5.f ? FMath::DegreesToRadians(double(Fov) / 2.0) : 0.0436332;
 	const float Tx = static_cast<float>(FMath::Tan(Half));

@@ -1,5 +1,7 @@
 #include "Tools/VornicQRDetectionComponent.h"
 
+#include "System/VornicLocalPackage.h"
+
 #include "AndroidCamera2Subsystem.h"
 #include "Blueprint/UserWidget.h"
 #include "Camera/PlayerCameraManager.h"
@@ -249,9 +251,8 @@ void UVornicQRDetectionComponent::OnQRCodeDetectedFcn(const TArray<FQRDetection>
 	QRPanel->bShowQRText = bShowQRText;
 	const FString& Text = Codes[0].Text;
 	QRPanel->SetQRTextMessage(Text, true);
-	// Green for a code the screen takes. Local-network package links are not known here yet, so
-	// in local-package-only mode no code is taken.
-	if (!bLocalPackageOnly && (bShowQRText || UVornicPortalQRDetected::IsOpenableLink(Text)))
+	// Green for a code the screen takes: in local-package-only mode only a local-network package link.
+	if (bLocalPackageOnly ? VornicLocalPackage::IsLocalPackageLink(Text) : (bShowQRText || UVornicPortalQRDetected::IsOpenableLink(Text)))
 	{
 		QRPanel->SetQRStyling(FLinearColor(0.f, 1.f, 0.f, 1.f));
 	}

@@ -63,6 +63,9 @@ namespace VornicLocalPackage
 	// "#" dropped) as "host:port" in lower case, port 8080 when none is given. False for another
 	// scheme, a port outside 1-65535 or a host with other characters than letters, digits, "-" and ".".
 	VORNICRIZIZIRI_API bool ParseAddress(const FString& Input, FString& OutAddress);
+	// A link to a desktop sharing packages on the local network: "http://", a private host, and no
+	// path but "/" (no query either).
+	VORNICRIZIZIRI_API bool IsLocalPackageLink(const FString& Link);
 	// The normalised address of any text ParseAddress accepts (a package URL too), else empty. Session
 	// tokens are kept under it.
 	VORNICRIZIZIRI_API FString HostPortOf(const FString& Text);

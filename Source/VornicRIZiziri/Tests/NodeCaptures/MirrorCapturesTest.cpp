@@ -15,6 +15,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "RendererTestScene.h"
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "StereoRendering.h"
 #include "Tools/VornicMirrorCaptures.h"
 
 namespace
@@ -161,6 +162,27 @@ TEST_F(MirrorPanesTest, TargetsFollowTheViewportAndCapturesStopWhenTurnedOff)
 		EXPECT_EQ(Width, Case.Width);
 		EXPECT_EQ(Height, Case.Height);
 	}
+	// With a stereo device drawing, targets are square whatever the window.
+	struct FStereo final : IStereoRendering
+	{
+		bool bOn = true;
+		bool IsStereoEnabled() const override { return bOn; }
+		bool EnableStereo(bool bStereo) override { return bOn = bStereo; }
+		void AdjustViewRect(int32, int32&, int32&, uint32&, uint32&) const override {}
+		void CalculateStereoViewOffset(const int32, FRotator&, const float, FVector&) override {}
+		FMatrix GetStereoProjectionMatrix(const int32) const override { return FMatrix::Identity; }
+	};
+	TSharedPtr<IStereoRendering, ESPMode::ThreadSafe> SavedStereo = GetEngineStereoRenderingDevice();
+	GetEngineStereoRenderingDevice() = MakeShared<FStereo, ESPMode::ThreadSafe>();
+	int32 Width = 0;
+	int32 Height = 0;
+	Mirrors->TargetSize(1024, Width, Height);
+	EXPECT_EQ(Width, 1024);
+	EXPECT_EQ(Height, 1024);
+	GetEngineStereoRenderingDevice()->EnableStereo(false);
+	Mirrors->TargetSize(1024, Width, Height);
+	EXPECT_EQ(Width, 256) << "a stereo device that does not draw leaves the window's aspect";
+	GetEngineStereoRenderingDevice() = SavedStereo;
 	GEngine->GameViewport = Saved;
 
 	MakeMirror(World->GetWorld(), MakeQuad(FVector(300, 0, 150), 100, 200));

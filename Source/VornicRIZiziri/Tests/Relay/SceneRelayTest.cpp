@@ -9,6 +9,8 @@
 #include "Actions/VornicActionDockComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicVRActor.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
@@ -26,6 +28,8 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tests/NetTestSession.h"
 #include "TestServers.h"
+
+#include <limits>
 
 using namespace VornicPlayTests;
 
@@ -147,19 +151,37 @@ TEST_F(SceneRelayTest, PageRequestsReachTheHostsBridgeOnly)
 	EXPECT_FALSE(Lamp->IsViewerVisible());
 }
 
-TEST_F(SceneRelayTest, AttachSequenceCallsReachTheHostsAction)
+TEST_F(SceneRelayTest, AttachSequenceCallsReachTheHostsActionOnlyFromTheHandsUser)
 {
 	AVornicTransformNode* Node = SpawnNode();
 	UVornicActionAttachSequenceComponent* Action = AddComponent<UVornicActionAttachSequenceComponent>(Node);
 	AVornicAnimationSequence* Sequence = Host->SpawnActor<AVornicAnimationSequence>();
 	Sequence->SetFullRange(0, 100);
-	Action->Sequence = Sequence;
+	Action->ChangeSequence(Sequence);
+	// The hand that drives the action is someone else's first, then Ada's.
+	AVornicVRCharacter* Wearer = Host->SpawnActor<AVornicVRCharacter>();
+	AVornicVRActor* Hand = Host->SpawnActor<AVornicVRActor>();
+	Hand->SetOwner(Wearer);
+	Action->RepProperties.VRActor = Hand;
 	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Action) != nullptr; }));
 
+	Relay->Server_SetRelativeLocation(FVector(4.0, 5.0, 6.0), CopyOn(Action));
+	Relay->Server_SetSplineKeyPoint(25.0f, CopyOn(Action));
+	Session->TickFrames(10);
+	EXPECT_EQ(Sequence->GetCurrentFrame(), 0.0f);
+	EXPECT_EQ(Action->RepProperties.RelativeAttachLocation, FVector::ZeroVector);
+
+	ServerPlayer()->Possess(Wearer);
 	Relay->Server_SetRelativeLocation(FVector(1.0, 2.0, 3.0), nullptr);
 	Relay->Server_SetRelativeLocation(FVector(4.0, 5.0, 6.0), CopyOn(Action));
 	Relay->Server_SetSplineKeyPoint(25.0f, CopyOn(Action));
 	ASSERT_TRUE(Session->TickUntil([&] { return Sequence->GetCurrentFrame() == 25.0f; }));
+	EXPECT_EQ(Action->RepProperties.RelativeAttachLocation, FVector(4.0, 5.0, 6.0));
+	// Values that are not numbers move nothing.
+	Relay->Server_SetRelativeLocation(FVector(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0), CopyOn(Action));
+	Relay->Server_SetSplineKeyPoint(std::numeric_limits<float>::infinity(), CopyOn(Action));
+	Relay->Server_SetSplineKeyPoint(30.0f, CopyOn(Action));
+	ASSERT_TRUE(Session->TickUntil([&] { return Sequence->GetCurrentFrame() == 30.0f; }));
 	EXPECT_EQ(Action->RepProperties.RelativeAttachLocation, FVector(4.0, 5.0, 6.0));
 }
 

@@ -7,7 +7,9 @@
 #include "AndroidCamera2BlueprintLibrary.h"
 #include "AndroidCamera2Subsystem.h"
 #include "Engine/Engine.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
+#include "System/VornicLocalPackage.h"
 #include "Tests/ScratchFolder.h"
 #include "Tools/VornicQRDetectionComponent.h"
 #include "UObject/UObjectGlobals.h"
@@ -137,6 +139,60 @@ TEST_F(QRDetectionTest, CameraStatesWithoutACameraOrFrames)
 	Camera->StopCamera();
 }
 
+TEST_F(QRDetectionTest, EachNewFramesPlanesReachTheirRenderTargets)
+{
+	UAndroidCamera2Subsystem* Camera = UAndroidCamera2BlueprintLibrary::GetSubsystem(World->GetWorld());
+	ASSERT_NE(Camera, nullptr);
+	for (int32 Plane = 0; Plane < 3; ++Plane)
+	{
+		ASSERT_NE(Camera->GetPlaneTarget(Plane), nullptr) << Plane;
+	}
+	AddCodeCamera(TEXT("plate"), "planes");
+	Camera->InitializeCamera(TEXT("plate"), EAndroidCamera2AEMode::ON, EAndroidCamera2AFMode::AUTO, EAndroidCamera2AWBMode::AUTO,
+		EAndroidCamera2ControlMode::AUTO, EAndroidCamera2RotationMode::R0, 161, 120, 30);
+	World->TickFor(0.2f);
+	ASSERT_EQ(Camera->GetCameraState(), EAndroidCamera2State::INITIALIZED);
+	const uint8* Luma = nullptr;
+	int32 Width = 0;
+	int32 Height = 0;
+	uint64 FrameId = 0;
+	ASSERT_TRUE(Camera->GetLuminanceBufferPtr(Luma, Width, Height, FrameId));
+	// Odd sizes halve by truncation for the chroma planes.
+	struct FCase
+	{
+		int32 Plane;
+		int32 Width;
+		int32 Height;
+	};
+	for (const FCase& Case : {FCase{0, 161, 120}, FCase{1, 80, 60}, FCase{2, 80, 60}})
+	{
+		const UTextureRenderTarget2D* Target = Camera->GetPlaneTarget(Case.Plane);
+		EXPECT_EQ(Target->SizeX, Case.Width) << Case.Plane;
+		EXPECT_EQ(Target->SizeY, Case.Height) << Case.Plane;
+		EXPECT_EQ(Target->OverrideFormat, PF_G8) << Case.Plane;
+	}
+	// The luminance target holds the plane the scanner reads, byte for byte; the code is black and white.
+	Camera->StopCamera();
+	const UTextureRenderTarget2D* LumaTarget = Camera->GetPlaneTarget(0);
+	int32 Mismatches = 0;
+	int32 Dark = 0;
+	for (int32 Y = 0; Y < Height; ++Y)
+	{
+		for (int32 X = 0; X < Width; ++X)
+		{
+			const int32 Byte = FMath::RoundToInt(LumaTarget->GetPixel(X, Y).R * 255.0f);
+			Mismatches += Byte != Luma[Y * Width + X] ? 1 : 0;
+			Dark += Byte < 64 ? 1 : 0;
+		}
+	}
+	EXPECT_EQ(Mismatches, 0);
+	EXPECT_GT(Dark, Width * Height / 10);
+	// Without a new frame nothing is uploaded again.
+	const uint32 Revision = LumaTarget->GetPixelRevision();
+	Camera->UpdateRenderTextures();
+	EXPECT_EQ(LumaTarget->GetPixelRevision(), Revision);
+}
+
 namespace
 {
 	// Links the screen opens are recorded instead of reaching a browser.
@@ -228,4 +284,49 @@ TEST_F(QRDetectionTest, TheScreenOpensAnAcceptedWebLinkAndRefusesAnyOtherCode)
 	Screen->SetQRTextMessage(TEXT("hello"), true);
 	EXPECT_EQ(Screen->GetStatusText(), TEXT("hello"));
 	EXPECT_FALSE(Screen->IsAcceptShown());
+}
+
+TEST_F(QRDetectionTest, LocalPackageOnlyModeOpensOnlyLinksToADesktopNearby)
+{
+	const struct
+	{
+		const TCHAR* Text;
+		bool bLocal;
+	} Cases[] = {
+		{TEXT("http://192.168.1.20:8080/"), true},
+		{TEXT("  HTTP://10.0.0.7  "), true},
+		{TEXT("http://studio.local:9000"), true},
+		{TEXT("http://localhost/"), true},
+		{TEXT("http://172.31.2.2:8080"), true},
+		{TEXT("https://192.168.1.20:8080/"), false},
+		{TEXT("http://192.168.1.20:8080/info.json"), false},
+		{TEXT("http://192.168.1.20/?pin=1"), false},
+		{TEXT("http://172.32.0.1/"), false},
+		{TEXT("http://169.254.1.1/"), false},
+		{TEXT("http://example.org/"), false},
+		{TEXT("http://192.168.1.20:99999/"), false},
+		{TEXT("192.168.1.20:8080"), false},
+		{TEXT(""), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(VornicLocalPackage::IsLocalPackageLink(Case.Text), Case.bLocal) << TCHAR_TO_UTF8(Case.Text);
+	}
+
+	FOpenedLinks Opened;
+	UVornicQRDetectionComponent* Scanner = UVornicQRDetectionComponent::GetInstance(World->GetWorld());
+	ASSERT_NE(Scanner, nullptr);
+	Scanner->ShowUI(false);
+	UVornicPortalQRDetected* Screen = Scanner->GetQRPanel();
+	ASSERT_NE(Screen, nullptr);
+	Scanner->SetLocalPackageOnly(true);
+	// A web link elsewhere is refused in this mode, also when Accept is pressed directly.
+	Screen->SetQRTextMessage(TEXT("https://example.org/package/42"), true);
+	EXPECT_FALSE(Screen->IsAcceptShown());
+	Screen->OnAcceptPressed();
+	EXPECT_TRUE(Opened.Links.IsEmpty());
+	Screen->SetQRTextMessage(TEXT("http://192.168.1.20:8080/"), true);
+	EXPECT_TRUE(Screen->IsAcceptShown());
+	Screen->OnAcceptPressed();
+	EXPECT_EQ(Opened.Links, TArray<FString>{TEXT("http://192.168.1.20:8080/")});
 }

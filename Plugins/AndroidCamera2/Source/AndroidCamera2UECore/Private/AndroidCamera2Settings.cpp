@@ -1,5 +1,6 @@
 #include "AndroidCamera2Settings.h"
 
+#include "Engine/ContentRegistry.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -7,6 +8,13 @@
 namespace
 {
 	const TCHAR* const SettingsSection = TEXT("/Script/AndroidCamera2UECore.AndroidCamera2Settings");
+
+	// The plug-in's own content (the planes' default render targets) lives under /AndroidCamera2/.
+	struct FMountContent
+	{
+		FMountContent() { FContentRegistry::Get().AddMountPoint(TEXT("/AndroidCamera2/")); }
+	};
+	const FMountContent GMountContent;
 }
 
 UAndroidCamera2Settings::UAndroidCamera2Settings()

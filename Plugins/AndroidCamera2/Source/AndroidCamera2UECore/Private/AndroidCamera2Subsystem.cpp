@@ -194,6 +194,19 @@ bool UAndroidCamera2Subsystem::InitializeCamera(const FString& CameraId, EAndroi
 			{
 				Frame->CapturedV = TArray<uint8>(Picture.GetPlaneV(), static_cast<int32>(ChromaSize));
 			}
+			// Shown planes that are not captured keep their newest data for the upload.
+			if (Frame->bRenderY && !Frame->bCaptureY)
+			{
+				Frame->PlaneY = TArray<uint8>(Picture.GetPlaneY(), static_cast<int32>(LumaSize));
+			}
+			if (Frame->bRenderU && !Frame->bCaptureU)
+			{
+				Frame->PlaneU = TArray<uint8>(Picture.GetPlaneU(), static_cast<int32>(ChromaSize));
+			}
+			if (Frame->bRenderV && !Frame->bCaptureV)
+			{
+				Frame->PlaneV = TArray<uint8>(Picture.GetPlaneV(), static_cast<int32>(ChromaSize));
+			}
 			++Frame->FrameCounter;
 		});
 	if (!bOpened || !Capture->Start())
@@ -293,19 +306,81 @@ void UAndroidCamera2Subsystem::TickFetch(float DeltaTime)
 void UAndroidCamera2Subsystem::UpdateRenderTextures()
 {
 	FScopeLock Guard(&FrameData->Lock);
-	if (FrameData->bUploadInFlight || FrameData->Width <= 0 || FrameData->Height <= 0)
+	FAndroidCamera2ThreadSafe& Frame = *FrameData;
+	if (Frame.bUploadInFlight || Frame.Width <= 0 || Frame.Height <= 0 || Frame.UploadedFrame == Frame.FrameCounter)
 	{
 		return;
 	}
-	// Sizes the targets of the planes that are shown; a target changes only with the frame size.
-	auto Size = [](UTextureRenderTarget2D* Target, bool bRender, int32 W, int32 H)
+	const int32 HalfWidth = Frame.Width / 2;
+	const int32 HalfHeight = Frame.Height / 2;
+	struct FPlane
 	{
-		if (Target && bRender && (Target->SizeX != W || Target->SizeY != H || Target->OverrideFormat != PF_G8))
-		{
-			Target->InitCustomFormat(W, H, PF_G8, true);
-		}
+		UTextureRenderTarget2D* Target;
+		bool bRender;
+		const TArray<uint8>& Data;
+		int32 Width;
+		int32 Height;
 	};
-	Size(y_RT2D, FrameData->bRenderY, FrameData->Width, FrameData->Height);
-	Size(u_RT2D, FrameData->bRenderU, FrameData->Width / 2, FrameData->Height / 2);
-	Size(v_RT2D, FrameData->bRenderV, FrameData->Width / 2, FrameData->Height / 2);
+	const FPlane Planes[] = {
+		{y_RT2D, Frame.bRenderY, Frame.bCaptureY ? Frame.CapturedY : Frame.PlaneY, Frame.Width, Frame.Height},
+		{u_RT2D, Frame.bRenderU, Frame.bCaptureU ? Frame.CapturedU : Frame.PlaneU, HalfWidth, HalfHeight},
+		{v_RT2D, Frame.bRenderV, Frame.bCaptureV ? Frame.CapturedV : Frame.PlaneV, HalfWidth, HalfHeight},
+	};
+	// A plane is uploaded with a target, its render flag, its data and a size; a target changes
+	// size only with the frame.
+	bool bAny = false;
+	for (const FPlane& Plane : Planes)
+	{
+		const bool bUpload = IsValid(Plane.Target) && Plane.bRender && Plane.Width > 0 && Plane.Height > 0 &&
+			Plane.Data.Num() >= int64(Plane.Width) * Plane.Height;
+		if (!bUpload)
+		{
+			continue;
+		}
+		if (Plane.Target->SizeX != Plane.Width || Plane.Target->SizeY != Plane.Height || Plane.Target->OverrideFormat != PF_G8)
+		{
+			Plane.Target->InitCustomFormat(uint32(Plane.Width), uint32(Plane.Height), PF_G8, true);
+		}
+		bAny = true;
+	}
+	if (!bAny)
+	{
+		return;
+	}
+	// There is no separate render thread: the upload of all three planes runs at once.
+	Frame.bUploadInFlight = true;
+	for (const FPlane& Plane : Planes)
+	{
+		if (IsValid(Plane.Target) && Plane.bRender && Plane.Width > 0 && Plane.Height > 0 && Plane.Data.Num() >= int64(Plane.Width) * Plane.Height)
+		{
+			UpdatePlaneTexture_RenderThread(Plane.Target, Plane.Data.GetData(), Plane.Width, Plane.Height);
+		}
+	}
+	Frame.UploadedFrame = Frame.FrameCounter;
+	Frame.bUploadInFlight = false;
+}
+
+void UAndroidCamera2Subsystem::UpdatePlaneTexture_RenderThread(UTextureRenderTarget2D* Target, const uint8* Data, int32 Width, int32 Height)
+{
+	if (!IsValid(Target) || !Data || Width <= 0 || Height <= 0)
+	{
+		return;
+	}
+	const int32 Columns = FMath::Min(Width, Target->SizeX);
+	const int32 Rows = FMath::Min(Height, Target->SizeY);
+	TArray<FLinearColor> Pixels = Target->GetPixels();
+	if (Pixels.Num() != Target->SizeX * Target->SizeY)
+	{
+		return;
+	}
+	for (int32 Y = 0; Y < Rows; ++Y)
+	{
+		const uint8* Row = Data + int64(Y) * Width;
+		for (int32 X = 0; X < Columns; ++X)
+		{
+			const float Value = float(Row[X]) / 255.0f;
+			Pixels[Y * Target->SizeX + X] = FLinearColor(Value, Value, Value, 1.0f);
+		}
+	}
+	Target->WritePixels(Pixels);
 }

@@ -21,6 +21,11 @@ struct ANDROIDCAMERA2UECORE_API FAndroidCamera2ThreadSafe
 	TArray<uint8> CapturedY;
 	TArray<uint8> CapturedU;
 	TArray<uint8> CapturedV;
+	// The newest planes for the render targets of planes that are shown but not captured (a captured
+	// plane is uploaded from its copy).
+	TArray<uint8> PlaneY;
+	TArray<uint8> PlaneU;
+	TArray<uint8> PlaneV;
 	bool bRenderY = false;
 	bool bRenderU = false;
 	bool bRenderV = false;
@@ -30,6 +35,8 @@ struct ANDROIDCAMERA2UECORE_API FAndroidCamera2ThreadSafe
 	int32 Width = 0;
 	int32 Height = 0;
 	uint64 FrameCounter = 0;
+	// The frame last uploaded into the render targets.
+	uint64 UploadedFrame = 0;
 	bool bUploadInFlight = false;
 };
 
@@ -74,7 +81,11 @@ public:
 	bool GetLuminanceBufferPtr(const uint8*& OutData, int32& OutWidth, int32& OutHeight, uint64& OutFrameId) const;
 	// One step of the media clock: takes the camera's new frames, ends a start that timed out.
 	void TickFetch(float DeltaTime);
+	// Uploads the newest frame's planes into the render targets of the planes that are shown.
 	void UpdateRenderTextures();
+	// Writes Width x Height bytes of Data (row pitch Width) into the target's pixels from (0, 0).
+	static void UpdatePlaneTexture_RenderThread(UTextureRenderTarget2D* Target, const uint8* Data, int32 Width, int32 Height);
+	UTextureRenderTarget2D* GetPlaneTarget(int32 Plane) const { return Plane == 0 ? y_RT2D : Plane == 1 ? u_RT2D : v_RT2D; }
 
 	EAndroidCamera2State GetCameraState() const { return CameraState; }
 	void SetCameraState(EAndroidCamera2State State) { CameraState = State; }

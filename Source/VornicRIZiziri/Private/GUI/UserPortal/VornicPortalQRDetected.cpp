@@ -1,5 +1,7 @@
 #include "GUI/UserPortal/VornicPortalQRDetected.h"
 
+#include "System/VornicLocalPackage.h"
+
 #include "Blueprint/WidgetTree.h"
 #include "Components/Button.h"
 #include "Components/Image.h"
@@ -89,6 +91,11 @@ bool UVornicPortalQRDetected::Initialize()
 	return bInitialized;
 }
 
+bool UVornicPortalQRDetected::CanOpen(const FString& Text) const
+{
+	return bLocalPackageOnly ? VornicLocalPackage::IsLocalPackageLink(Text) : IsOpenableLink(Text);
+}
+
 bool UVornicPortalQRDetected::IsOpenableLink(const FString& Text)
 {
 	const FString Link = Text.TrimStartAndEnd();
@@ -156,7 +163,7 @@ void UVornicPortalQRDetected::SetQRTextMessage(const FString& Text, bool bValid)
 		ShowStatus(Text);
 		return;
 	}
-	if (IsOpenableLink(Text))
+	if (CanOpen(Text))
 	{
 		if (bValid)
 		{
@@ -197,7 +204,7 @@ void UVornicPortalQRDetected::SetStreamingVisibility(ESlateVisibility InVisibili
 
 void UVornicPortalQRDetected::OnAcceptPressed()
 {
-	if (!IsOpenableLink(ScannedText))
+	if (!CanOpen(ScannedText))
 	{
 		// Accept cannot open what is not a web link, even when pressed by a script.
 		SetAcceptShown(false);

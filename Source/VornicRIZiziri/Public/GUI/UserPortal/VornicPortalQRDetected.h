@@ -46,6 +46,8 @@ public:
 
 	// Whether Accept may open the text: an http or https address with a host, nothing else.
 	static bool IsOpenableLink(const FString& Text);
+	// What this screen may open: in local-package-only mode a local-network package link only.
+	bool CanOpen(const FString& Text) const;
 	// How an accepted link is opened (the system's browser); replaceable where no browser may run.
 	static TFunction<void(const FString& Link)> OpenLink;
 

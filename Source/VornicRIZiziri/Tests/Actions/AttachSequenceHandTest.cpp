@@ -1,0 +1,112 @@
+// The attach-sequence action driven by a finger of a tracked hand: on a scripted headset the right
+// hand's index-finger capsule pulls a drawer's sequence to its end and back.
+#include "../VR/VRSessionFixture.h"
+
+#include "Actions/VornicActionAttachSequenceComponent.h"
+#include "Characters/VornicFingerCollisionOpenXR.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "Components/SplineComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Data/VornicTransform.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "XRScript.h"
+
+using namespace VornicVRTests;
+
+namespace
+{
+	// The right hand tracked and open from the start, its wrist moving along X from 40 to 190 between
+	// 1 s and 2.5 s and back to 40 by 4 s.
+	FXRScript SlidingHandScript()
+	{
+		FXRScript Script;
+		Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
+		Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+		Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::Tracked, FVector(30.0, -20.0, 120.0), FRotator::ZeroRotator);
+		Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::NotTracked, FVector(40.0, 20.0, 120.0), FRotator::ZeroRotator);
+		const double Times[] = {0.0, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0};
+		const double Xs[] = {40.0, 40.0, 90.0, 140.0, 190.0, 140.0, 90.0, 40.0};
+		for (int32 Index = 0; Index < 8; ++Index)
+		{
+			Script.AddHandGesture(Times[Index], EControllerHand::Right, TEXT("open"), FTransform(FVector(Xs[Index], 20.0, 120.0)));
+		}
+		return Script;
+	}
+}
+
+TEST_F(FVRSessionTest, AFingerPullsAnAttachedSequenceToItsEndAndBack)
+{
+	AVornicVRCharacter* Character = Start(SlidingHandScript());
+	ASSERT_NE(Character, nullptr);
+	RunTo(0.5);
+	AVornicVRActor* Hand = Character->RightHandController;
+	ASSERT_NE(Hand, nullptr);
+	UVornicOpenXRHandComponent* Tracked = Hand->GetOpenXRHandComponent();
+	ASSERT_NE(Tracked, nullptr);
+	ASSERT_EQ(Tracked->GetHandCapsules().Num(), 16);
+
+	// A drawer with its own document transform; the sequence slides it 100 along X over 10 frames.
+	UVornicData* Data = Play->GameState->GetVornicData();
+	UVornicPackage* Package = Data->GetPackage(UVornicData::MainPackageID);
+	if (!Package)
+	{
+		Package = Data->AddPackage(UVornicData::MainPackageID);
+	}
+	ASSERT_NE(Package, nullptr);
+	AVornicTransformNode* Room = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Room->SetNodeMobility(EComponentMobility::Movable);
+	AVornicTransformNode* Drawer = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Drawer->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Drawer->SetNodeMobility(EComponentMobility::Movable);
+	Drawer->SetParentNode(Room, TEXT("KeepRelative"));
+	Package->AddEntity(FVornicEntityRef(Drawer));
+	auto Record = MakeShared<FVornicTransform>();
+	Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Package->AddBasicEntity(Record);
+	Drawer->SetVornicTransform(Record);
+	Record->SetTransform(FTransform(FVector(60.0, 0.0, 100.0)), true, false, false);
+	AVornicAnimationSequence* Pull = Play->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Pull->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Pull->GameState = Play->GameState;
+	Pull->SetFullRange(0, 10);
+	Pull->SetPlayRange(0.0f, 10.0f);
+	for (const auto& [Frame, X] : {TPair<int32, double>(0, 60.0), TPair<int32, double>(10, 160.0)})
+	{
+		FVornicTransformKeyFrame Key;
+		Key.Frame = Frame;
+		Key.Matrix = FTransform(FVector(X, 0.0, 100.0)).ToMatrixWithScale();
+		Pull->AddTransformKeyFrame(Record->GetEntityGuid(), Key);
+	}
+	Package->AddSequence(Pull);
+
+	// Bone 17 of a right hand is its capsule 1; a bone beyond the capsules picks nothing.
+	Drawer->SetAttachSequenceToHand(17, Hand, Pull, Character);
+	UVornicActionAttachSequenceComponent* Action = Drawer->GetAttachSequenceComponent();
+	ASSERT_NE(Action, nullptr);
+	const TWeakObjectPtr<UVornicActionAttachSequenceComponent> WeakAction = Action;
+	EXPECT_TRUE(Action->RepProperties.isAttachedSeq);
+	EXPECT_EQ(Action->GetFingerCollision(), Tracked->GetHandCapsules()[1]);
+	const FVector Finger = Tracked->GetHandCapsules()[1]->GetComponentLocation();
+	EXPECT_TRUE(Action->RepProperties.RelativeAttachLocation.Equals(Finger - FVector(60.0, 0.0, 100.0), 1e-3));
+
+	// The finger goes 150 forward: the drawer follows to the sequence's end and stays there.
+	RunTo(2.6);
+	ASSERT_TRUE(WeakAction.IsValid());
+	EXPECT_GT(Action->GetCurvePoints().Num(), 1);
+	EXPECT_NEAR(Pull->GetCurrentFrame(), 10.0f, 0.05);
+	EXPECT_NEAR(Drawer->GetActorLocation().X, 160.0, 0.5);
+	// And back: to the start.
+	RunTo(4.1);
+	EXPECT_NEAR(Pull->GetCurrentFrame(), 0.0f, 0.05);
+	EXPECT_NEAR(Drawer->GetActorLocation().X, 60.0, 0.5);
+
+	// Detached, the finger moves nothing; a bone no capsule has picks no finger.
+	Drawer->DetachNodeSequence();
+	EXPECT_FALSE(Action->RepProperties.isAttachedSeq);
+	AVornicTransformNode* Lid = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Lid->SetNodeMobility(EComponentMobility::Movable);
+	Lid->SetAttachSequenceToHand(40, Hand, Pull, Character);
+	ASSERT_NE(Lid->GetAttachSequenceComponent(), nullptr);
+	EXPECT_EQ(Lid->GetAttachSequenceComponent()->GetFingerCollision(), nullptr);
+}
