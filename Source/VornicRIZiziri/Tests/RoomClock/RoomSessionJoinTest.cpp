@@ -250,3 +250,76 @@ TEST(RoomSessionJoin, AHoverOfAUserWithoutInteractionRightsIsDroppedEverywhere)
 	ASSERT_TRUE(Mark());
 	EXPECT_EQ(Hovers.Num(), 1);
 }
+
+TEST(RoomSessionJoin, HelloIntroducesTheMachineAndOnlyTheHostHandsOverItsToken)
+{
+	FTestWorld Engine;
+	FRoomMachine Machine(0, UVornicRoomClock::Solo, 1.0 / 60.0);
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(Machine.World);
+	Session->Ticket.RoomId = TEXT("room-9");
+	Session->Ticket.UserName = FString::ChrN(50, TEXT('n'));
+	Session->Ticket.Token = TEXT("secret");
+	Session->Ticket.LobbyId = TEXT("lobby-9");
+	Session->Ticket.ApiUrl = TEXT("https://service.example");
+	struct FCase
+	{
+		bool bHost;
+		int64 UserId;
+		const TCHAR* Expected;
+	};
+	const FString Name = FString::ChrN(40, TEXT('n'));
+	const FCase Cases[] = {
+		{false, -1, TEXT("{\"t\":\"hello\",\"room\":\"room-9\",\"name\":\"%s\",\"avatar\":\"\",\"lhand\":\"\",\"rhand\":\"\",\"voice\":\"\",\"uid\":\"\"}")},
+		{true, 42, TEXT("{\"t\":\"hello\",\"room\":\"room-9\",\"name\":\"%s\",\"avatar\":\"\",\"lhand\":\"\",\"rhand\":\"\",\"voice\":\"\",\"uid\":42,\"token\":\"secret\",\"lobby\":\"lobby-9\",\"api\":\"https://service.example\"}")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Session->bIsRoomHost = Case.bHost;
+		Session->Ticket.UserId = Case.UserId;
+		EXPECT_EQ(ToText(Session->MakeHello()), FString::Printf(Case.Expected, *Name)) << Case.bHost;
+	}
+	// A host without a token hands over nothing.
+	Session->Ticket.Token.Empty();
+	EXPECT_FALSE(Session->MakeHello()->HasField(TEXT("lobby")));
+}
+
+TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
+{
+	const TPair<const TCHAR*, const TCHAR*> Cases[] = {
+		{TEXT("a"), TEXT("A")}, {TEXT("Z"), TEXT("Z")}, {TEXT("7"), TEXT("7")}, {TEXT("~"), TEXT("`")}, {TEXT("`"), TEXT("`")},
+		{TEXT("!"), TEXT("1")}, {TEXT(")"), TEXT("0")}, {TEXT("("), TEXT("9")}, {TEXT("SpaceBar"), TEXT("")}, {TEXT(""), TEXT("")},
+		{TEXT("-"), TEXT("")},
+	};
+	for (const TPair<const TCHAR*, const TCHAR*>& Case : Cases)
+	{
+		EXPECT_EQ(UVornicCollabSceneSession::WebKeyToViewerKey(Case.Key), Case.Value) << TCHAR_TO_UTF8(Case.Key);
+	}
+}
+
+TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAndAGiveUpDropsTheOutbox)
+{
+	FTestWorld Engine;
+	FRoomMachine Machine(0, UVornicRoomClock::Solo, 1.0 / 60.0);
+	UVornicCollabSceneSession* Session = Machine.World->GetSubsystem<UVornicCollabSceneSession>();
+	ASSERT_NE(Session, nullptr);
+	Session->bActive = true;
+	Session->MyPeerId = 3;
+	Session->AddPeer(4);
+	ASSERT_EQ(Session->NumPeers(), 1);
+	const TWeakObjectPtr<AVornicController> Stand(Session->GetUserByPeerId(4));
+	ASSERT_TRUE(Stand.IsValid());
+	// Nothing can be sent: a change waits in the outbox.
+	Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	ASSERT_EQ(Session->NumOutboxEvents(), 1);
+
+	Session->HandleClosed(true, TEXT("lost"));
+	EXPECT_EQ(Session->MyPeerId, -1);
+	EXPECT_EQ(Session->NumPeers(), 0);
+	EXPECT_TRUE(!Stand.IsValid() || Stand->IsActorBeingDestroyed());
+	EXPECT_EQ(Session->NumOutboxEvents(), 1) << "kept for the connection coming back";
+	Session->HandleClosed(false, TEXT("gave up"));
+	EXPECT_EQ(Session->NumOutboxEvents(), 0);
+	// Connecting again while active makes no second socket.
+	Session->Connect();
+	EXPECT_FALSE(Session->IsSocketOpen());
+}
