@@ -716,7 +716,9 @@ namespace VornicTest
 				{
 					Peers += (Peers.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(Other->Id) + "}";
 				}
-				Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]}");
+				// A room with machines in it already asks the newcomer to catch up from the first of them.
+				const std::string SyncFrom = Welcomed.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Welcomed.front()->Id);
+				Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]" + SyncFrom + "}");
 				for (const std::shared_ptr<FPeer>& Other : Welcomed)
 				{
 					Other->Write("{\"t\":\"join\",\"peer\":{\"id\":" + Id + "}}");

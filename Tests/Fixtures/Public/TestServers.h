@@ -79,8 +79,9 @@ namespace VornicTest
 		std::unique_ptr<FImpl> Impl;
 	};
 	// A collaboration relay for tests: a machine that sends a text frame starting {"t":"hello" is
-	// welcomed with its own peer id (1, 2, ... in order of hellos) and the peers welcomed before it,
-	// and those peers learn of it by "join". Every other text frame of a welcomed machine reaches
+	// welcomed with its own peer id (1, 2, ... in order of hellos) and the peers welcomed before it
+	// (and, when there are any, "syncFrom" naming the first of them), and those peers learn of it by
+	// "join". Every other text frame of a welcomed machine reaches
 	// every other welcomed machine with "from" (the sender's id) added; a machine that goes away is
 	// announced to the others by "leave". Frames run through one thread, in order.
 	class FWebSocketRelayServer

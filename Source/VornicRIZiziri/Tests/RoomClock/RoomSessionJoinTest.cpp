@@ -105,7 +105,7 @@ namespace
 			}
 			bJoined = PumpUntil([this] {
 				return Host.Session->MyPeerId != -1 && Guest.Session->MyPeerId != -1 && Host.Session->NumPeers() == 1
-					&& Guest.Session->NumPeers() == 1 && Guest.Session->HostPeerId == Host.Session->MyPeerId;
+					&& Guest.Session->NumPeers() == 1 && Guest.Session->HostPeerId == Host.Session->MyPeerId && Guest.Session->bCaughtUp;
 			});
 		}
 
@@ -135,6 +135,9 @@ TEST(RoomSessionJoin, TwoMachinesJoinByHelloAndActOnEachOthersTapKeyAndGrip)
 	UVornicCollabSceneSession* Host = Room.Host.Session;
 	UVornicCollabSceneSession* Guest = Room.Guest.Session;
 	EXPECT_NE(Host->MyPeerId, Guest->MyPeerId);
+	// Ada came into a room with a host: she caught up from the host's snapshot.
+	EXPECT_FALSE(Guest->bAwaitingSnapshot);
+	EXPECT_EQ(Guest->JoinLineage, Host->SnapshotLineage);
 	AVornicController* AdaOnHost = Room.Host.PeerUser(Guest->MyPeerId);
 	AVornicController* HostOnAda = Room.Guest.PeerUser(Host->MyPeerId);
 	ASSERT_TRUE(Cast<AVornicCollabPeerController>(AdaOnHost) && Cast<AVornicCollabPeerAvatar>(AdaOnHost->GetPawn()));
