@@ -153,6 +153,10 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 	{
 		HandleWelcome(Message);
 	}
+	else if (Type.Equals(TEXT("denied"), ESearchCase::IgnoreCase))
+	{
+		HandleDenied(Message);
+	}
 	else if (Type.Equals(TEXT("syncreq"), ESearchCase::IgnoreCase))
 	{
 		ProvideSnapshot(WholeNumber(Message, TEXT("for"), -1));
@@ -377,6 +381,17 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		const UVornicRoomClock::FChainPeerScope Peer(this, From);
 		Clock->Input(Ev);
 	}
+}
+
+void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Message)
+{
+	(void)Message;
+	// No retry follows a refusal.
+	if (RelaySocket.IsValid())
+	{
+		RelaySocket->Close();
+	}
+	LeaveEndedScene(EVornicCollabEndReason::LobbyFull);
 }
 
 void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Message)

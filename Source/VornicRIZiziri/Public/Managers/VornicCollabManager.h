@@ -13,6 +13,8 @@ enum class EVornicCollabEndReason : uint8
 	Ended,
 	HostEnded,
 	OutOfTime,
+	// The relay refused this machine (the room is full).
+	LobbyFull,
 };
 
 // The scene launch of a collaboration session, set while its scene is being launched.

@@ -318,6 +318,8 @@ public:
 	void HandleWelcome(const TSharedRef<FJsonObject>& Message);
 	// An event from the room (or from the clock in room order).
 	void HandleEv(const TSharedRef<FJsonObject>& Ev);
+	// The relay refuses this machine: the socket is closed for good and the user leaves the scene.
+	void HandleDenied(const TSharedRef<FJsonObject>& Message);
 	// A machine left the room; when it was the host, this machine leaves the scene too.
 	void HandleLeave(const TSharedRef<FJsonObject>& Message);
 	// This machine leaves the room: marked left, the connection notice cleared, the collaboration

@@ -299,7 +299,7 @@ TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
 	}
 }
 
-TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAndAGiveUpDropsTheOutbox)
+TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAGiveUpDropsTheOutboxAndARefusalLeaves)
 {
 	FTestWorld Engine;
 	FRoomMachine Machine(0, UVornicRoomClock::Solo, 1.0 / 60.0);
@@ -325,4 +325,14 @@ TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAndAGiveUpDropsTheOutbox)
 	// Connecting again while active makes no second socket.
 	Session->Connect();
 	EXPECT_FALSE(Session->IsSocketOpen());
+
+	// The relay's refusal (any case) takes the machine out of the room for good: nothing more is kept.
+	const TSharedRef<FJsonObject> Denied = MakeShared<FJsonObject>();
+	Denied->SetStringField(TEXT("t"), TEXT("DENIED"));
+	Denied->SetStringField(TEXT("reason"), TEXT("full"));
+	Session->HandleMessage(Denied);
+	EXPECT_TRUE(Session->IsLeft());
+	EXPECT_EQ(Session->EndReason, EVornicCollabEndReason::LobbyFull);
+	Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	EXPECT_EQ(Session->NumOutboxEvents(), 0);
 }
