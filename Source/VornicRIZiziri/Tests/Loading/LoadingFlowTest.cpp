@@ -21,6 +21,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModeSelect.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "Readers/VornicReaderActor.h"
@@ -747,4 +748,47 @@ TEST_F(LoadingFlow, WithoutAHeadsetThePawnPointsWithItsOwnWidgetInteractionAndHa
 	EXPECT_FALSE(Pawn.IsValid());
 	EXPECT_FALSE(Right.IsValid());
 	EXPECT_FALSE(Left.IsValid());
+}
+
+TEST_F(LoadingFlow, TheHeadsetPanelTurnsToTheViewOnlyWhenItLeavesTheCone)
+{
+	FPlayWorld World;
+	// The viewer's controller runs on a standalone headset: the panel is what shows the screen.
+	World.LocalController->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	TWeakObjectPtr<AVornicLoadingGUIActor> Panel = World.GetWorld()->SpawnActor<AVornicLoadingGUIActor>();
+	ASSERT_TRUE(Panel.IsValid());
+	EXPECT_TRUE(World.GameState->GetSceneManager()->HasActiveGUIActor()) << "registered and active while it plays";
+	EXPECT_FALSE(Panel->IsLoadingGUIShown());
+	const auto Off = [&](double Yaw) { return FMath::Abs(FMath::UnwindDegrees(Panel->GUITransformParent->GetComponentRotation().Yaw - Yaw)); };
+	const auto View = [](double Yaw) { return FRotator(-30.0, Yaw, 0.0).Quaternion(); };
+
+	// Shown while the user looks 120 degrees away: it faces the view at once (yaw only).
+	Panel->ShowLoadingGUI(true);
+	EXPECT_TRUE(Panel->IsLoadingGUIShown());
+	Panel->UpdateWithView(View(120.0), 0.02f);
+	EXPECT_LT(Off(120.0), 0.01);
+	EXPECT_NEAR(Panel->GUITransformParent->GetComponentRotation().Pitch, 0.0, 0.01);
+	// Looking around within 78.5 degrees leaves it where it is.
+	Panel->UpdateWithView(View(190.0), 0.1f);
+	EXPECT_LT(Off(120.0), 0.01);
+	// Beyond the cone it eases towards the view (half way at 0.1 s) and keeps going there.
+	Panel->UpdateWithView(View(230.0), 0.1f);
+	EXPECT_LT(Off(175.0), 1.0);
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Panel->UpdateWithView(View(230.0), 0.1f);
+	}
+	EXPECT_LT(Off(230.0), 0.1);
+	// Hidden, it follows the view.
+	Panel->ShowLoadingGUI(false);
+	EXPECT_FALSE(Panel->IsLoadingGUIShown());
+	Panel->UpdateWithView(View(10.0), 1.0f);
+	EXPECT_LT(Off(10.0), 0.01);
+	// A rotation that is no rotation is ignored.
+	Panel->UpdateWithView(FQuat(0.0, 0.0, 0.0, 0.0), 1.0f);
+	EXPECT_LT(Off(10.0), 0.01);
+
+	Panel->Destroy();
+	World.Tick();
+	EXPECT_FALSE(World.GameState->GetSceneManager()->HasActiveGUIActor());
 }

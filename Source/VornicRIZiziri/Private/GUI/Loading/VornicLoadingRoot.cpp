@@ -17,6 +17,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
@@ -583,15 +584,33 @@ AVornicLoadingGUIActor::AVornicLoadingGUIActor()
 	MainWidget->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 }
 
+namespace
+{
+	UVornicViewerSceneManager* SceneManagerOf(const AActor* Actor)
+	{
+		const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
+		const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		return GameState ? GameState->GetSceneManager() : nullptr;
+	}
+}
+
 void AVornicLoadingGUIActor::BeginPlay()
 {
 	Super::BeginPlay();
+	if (UVornicViewerSceneManager* Scene = SceneManagerOf(this))
+	{
+		Scene->RegisterGUIActor(this);
+	}
 	ActivateGUI();
 }
 
 void AVornicLoadingGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	DeactivateGUI();
+	if (UVornicViewerSceneManager* Scene = SceneManagerOf(this))
+	{
+		Scene->UnregisterGUIActor(this);
+	}
 	Super::EndPlay(EndPlayReason);
 }
 
