@@ -117,6 +117,21 @@ namespace
 		return Hardware ? Hardware->GetDeviceData() : FDeviceData();
 	}
 
+	// On a desktop computer the controller takes both game and interface input with the cursor shown
+	// (the mouse is not locked to the viewport and stays visible while captured).
+	void ApplyDesktopInput(APlayerController* Controller)
+	{
+		if (!Controller || CurrentDevice().DeviceCategory != EDeviceCategory::eDesktopComputer)
+		{
+			return;
+		}
+		FInputModeGameAndUI Mode;
+		Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
+		Mode.SetHideCursorDuringCapture(false);
+		Controller->SetInputMode(Mode);
+		Controller->SetShowMouseCursor(true);
+	}
+
 	// The new portal's screens stay on screen in VR on every device but a standalone headset.
 	bool KeepsScreenInVR()
 	{
@@ -308,14 +323,7 @@ void AVornicLoadingPawn::PossessedBy(AController* NewController)
 				Input->AddMappingContext(InputMappingContext, 0, Options);
 			}
 		}
-		if (CurrentDevice().DeviceCategory == EDeviceCategory::eDesktopComputer)
-		{
-			FInputModeGameAndUI Mode;
-			Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
-			Mode.SetHideCursorDuringCapture(false);
-			First->SetInputMode(Mode);
-			First->SetShowMouseCursor(true);
-		}
+		ApplyDesktopInput(First);
 	}
 	SetWidgetInteractionActive(true, 0);
 }
@@ -680,7 +688,7 @@ void AVornicLoadingPawn::PutRootInViewport()
 	}
 }
 
-void AVornicLoadingPawn::PlaceLoadingPanel(AVornicController* Controller, bool bShow)
+void AVornicLoadingPawn::PlaceLoadingPanel(AVornicController* Controller)
 {
 	UWorld* World = GetWorld();
 	if (!World || !Controller)
@@ -703,10 +711,7 @@ void AVornicLoadingPawn::PlaceLoadingPanel(AVornicController* Controller, bool b
 		{
 			LoadingGUIActor->SetMainMenu(LoadingRoot);
 		}
-		if (bShow)
-		{
-			LoadingGUIActor->ShowLoadingGUI(true);
-		}
+		LoadingGUIActor->ShowLoadingGUI(true);
 	}
 }
 
@@ -796,10 +801,7 @@ void AVornicLoadingPawn::StartModeSlection(bool bNavMode, bool bSceneType)
 		}
 		Standalone_Start();
 	}
-	if (Controller && CurrentDevice().DeviceCategory == EDeviceCategory::eDesktopComputer)
-	{
-		Controller->SetShowMouseCursor(true);
-	}
+	ApplyDesktopInput(Controller);
 }
 
 void AVornicLoadingPawn::OnLanguageSelected(UVornicUserWidget* /*Widget*/, const FVornicEventData& Event)
@@ -887,7 +889,7 @@ void AVornicLoadingPawn::Standalone_Start()
 	GetOrCreateLoadingRoot();
 	if (AVornicController* First = World->GetFirstPlayerController<AVornicController>())
 	{
-		PlaceLoadingPanel(First, false);
+		PlaceLoadingPanel(First);
 	}
 	PutRootInViewport();
 	if (GameState)
@@ -1358,10 +1360,7 @@ void AVornicLoadingPawn::ShowLMSError(EVornicLMSError Error, FString Message)
 	UWorld* World = GetWorld();
 	if (!bVR || !World)
 	{
-		if (Controller && CurrentDevice().DeviceCategory == EDeviceCategory::eDesktopComputer)
-		{
-			Controller->SetShowMouseCursor(true);
-		}
+		ApplyDesktopInput(Controller);
 		return;
 	}
 	SetVREnabled(true);

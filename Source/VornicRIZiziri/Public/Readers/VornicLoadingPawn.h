@@ -200,8 +200,8 @@ private:
 	// Places the root on screen (viewport) unless the presentation is VR.
 	void PutRootInViewport();
 	// Spawns the in-world panel when it is missing (owned by the controller, on the pawn), gives it
-	// the root and, with bShow, shows it.
-	void PlaceLoadingPanel(class AVornicController* Controller, bool bShow = true);
+	// the root and shows it.
+	void PlaceLoadingPanel(class AVornicController* Controller);
 	// Asks the package manager for the link; RefusedError when it refuses.
 	void RequestPackageFromUrl(const TCHAR* RefusedError);
 	void FinishLoading();
