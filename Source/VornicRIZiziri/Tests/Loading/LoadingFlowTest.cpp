@@ -480,6 +480,42 @@ TEST_F(LoadingFlow, LanguagesThenModeAreAskedBeforeTheFlowStarts)
 		EXPECT_EQ(World.GameState->StartData.NavigationType, ENavigationMode::eDesktop);
 		EXPECT_TRUE(World.GameState->StartData.bFlyMode);
 	}
+	{
+		// A voice language's model is downloaded from the dialog: a request for a name it did not
+		// offer, or another event, starts nothing; a download that fails clears its row; a model
+		// that arrived counts as on the device.
+		FPlayWorld World;
+		World.LocalController->Standalone_StartViewerLoading(F(Folder.Path / "room.vrsim"), ENavigationMode::eDesktop, false, false,
+			EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = World.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		UVornicNewPortalDesktopLaunchLangModal* Languages = Dialogs ? Dialogs->GetLanguageModal() : nullptr;
+		ASSERT_NE(Languages, nullptr);
+		EXPECT_FALSE(Languages->GetDownloadButton()->IsVisible()) << "no voice language chosen yet";
+		Languages->SelectVoice(TEXT("Deutsch"));
+		EXPECT_TRUE(Languages->GetDownloadButton()->IsVisible());
+		Languages->SetVoiceDownloadProgress(TEXT("Deutsch"), 0.3f);
+		Dialogs->OnNewLanguageEvent(TEXT("Launch.DownloadVoice"), TEXT("x|y|Deutsch"));
+		Dialogs->OnNewLanguageEvent(TEXT("Launch.Other"), TEXT("|Deutsch"));
+		for (int32 Frame = 0; Frame < 5; ++Frame)
+		{
+			World.Tick();
+		}
+		EXPECT_FLOAT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), 0.3f);
+		// No model store is set up here: the download fails and its row goes.
+		Dialogs->OnNewLanguageEvent(TEXT("Launch.DownloadVoice"), TEXT("Deutsch"));
+		for (int32 Frame = 0; Frame < 200 && Languages->GetVoiceDownloadProgress(TEXT("Deutsch")) >= 0.0f; ++Frame)
+		{
+			FGameThreadQueue::WaitForWork(0.002);
+			World.Tick();
+		}
+		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("Deutsch")), -1.0f);
+		Languages->SetVoiceDownloadProgress(TEXT("English"), 1.0f);
+		Languages->SelectVoice(TEXT("English"));
+		EXPECT_EQ(Languages->GetVoiceDownloadProgress(TEXT("English")), 1.0f);
+		EXPECT_FALSE(Languages->GetDownloadButton()->IsVisible());
+	}
 }
 
 TEST_F(LoadingFlow, ALinkToAnotherHostIsCheckedWithTheWebServiceFirst)

@@ -17,6 +17,8 @@
 #include "HAL/PlatformMisc.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Package/VornicTransferCommands.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
@@ -421,6 +423,7 @@ void UVornicLoadingController::ShowLanguageSelection(bool bInNavMode, bool bInSc
 		}
 		NewLanguageModal->OnStart.AddUObject(this, &UVornicLoadingController::OnNewLanguagesStart);
 		NewLanguageModal->OnCloseRequested.AddUObject(this, &UVornicLoadingController::OnHomeClicked);
+		NewLanguageModal->OnNamedEvent.AddUObject(this, &UVornicLoadingController::OnNewLanguageEvent);
 	}
 	NewLanguageModal->Open(Lists);
 	if (View)
@@ -448,6 +451,64 @@ void UVornicLoadingController::OnNewLanguagesStart(const FString& WrittenName, c
 	}
 	HideModeSelection();
 	OnLanguageSelected(VoiceTag, WrittenTag);
+}
+
+void UVornicLoadingController::OnNewLanguageEvent(FName EventName, const FString& Payload)
+{
+	if (EventName != FName(TEXT("Launch.DownloadVoice")))
+	{
+		return;
+	}
+	FString Name = Payload;
+	int32 Bar = INDEX_NONE;
+	if (Payload.FindChar(TEXT('|'), Bar))
+	{
+		Name = Payload.Mid(Bar + 1);
+	}
+	const FString Tag = VoiceLanguageTags.FindRef(Name.ToLower());
+	if (Tag.IsEmpty())
+	{
+		return;
+	}
+	TSharedPtr<FProcessVoiceModelCommand> Command = MakeShared<FProcessVoiceModelCommand>();
+	Command->LanguageCode = Tag;
+	const TWeakObjectPtr<UVornicLoadingController> Self(this);
+	// Each download keeps its own last percent, so a repeated report does not update the dialog.
+	const TSharedRef<int32> LastPercent = MakeShared<int32>(-1);
+	Command->OnProgress.BindLambda([Self, Name, LastPercent](int32 Percent) {
+		if (Percent == *LastPercent)
+		{
+			return;
+		}
+		*LastPercent = Percent;
+		if (Self.IsValid() && Self->NewLanguageModal)
+		{
+			Self->NewLanguageModal->SetVoiceDownloadProgress(Name, FMath::Clamp(float(Percent) / 100.0f, 0.0f, 0.99f));
+		}
+	});
+	Command->OnSuccess.BindLambda([Self, Name, Tag](const FString&) {
+		if (!Self.IsValid())
+		{
+			return;
+		}
+		const UWorld* World = Self->GetWorld();
+		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		if (UVavuveRoVedeSubsystem* Speech = GameInstance ? GameInstance->GetSpeechSubsystem() : nullptr)
+		{
+			Speech->AddAvailableLocales(FName(*Tag));
+		}
+		if (Self->NewLanguageModal)
+		{
+			Self->NewLanguageModal->SetVoiceDownloadProgress(Name, 1.0f);
+		}
+	});
+	Command->OnError.BindLambda([Self, Name](const FString&) {
+		if (Self.IsValid() && Self->NewLanguageModal)
+		{
+			Self->NewLanguageModal->ClearVoiceDownload(Name);
+		}
+	});
+	FVornicVRPackageManager::Get().DownloadVoiceCommandModel(Command);
 }
 
 void UVornicLoadingController::OnLanguageSelected(FString VoiceTag, FString WrittenTag)

@@ -99,6 +99,9 @@ public:
 	// back ("bNavMode", "bSceneType").
 	void ShowLanguageSelection(bool bInNavMode, bool bInSceneType);
 	void OnNewLanguagesStart(const FString& WrittenName, const FString& VoiceName);
+	// "Launch.DownloadVoice" ("<item id>|<voice name>"): downloads that language's recognition model,
+	// its progress shown in the dialog (never complete before the package manager reports success).
+	void OnNewLanguageEvent(FName EventName, const FString& Payload);
 	// Raises LanguageSelectedEvent ("SelectedLanguageTag", "SelectedWrittenLanguageTag", "bNavMode", "bSceneType").
 	void OnLanguageSelected(FString VoiceTag, FString WrittenTag);
 

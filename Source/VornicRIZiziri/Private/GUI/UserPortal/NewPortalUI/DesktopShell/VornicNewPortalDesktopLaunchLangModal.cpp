@@ -13,7 +13,8 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	VoiceButton = MakeTextButton(TEXT("VoiceLanguage"), FString(), VoiceText);
 	StartButton = MakeTextButton(TEXT("StartButton"), VornicNewPortalLoc(TEXT("Start"), TEXT("Start")), StartText);
 	CloseButton = MakeTextButton(TEXT("CloseButton"), VornicNewPortalLoc(TEXT("Close"), TEXT("Close")), CloseText);
-	if (!Card || !Title || !WrittenButton || !VoiceButton || !StartButton || !CloseButton)
+	DownloadButton = MakeTextButton(TEXT("DownloadVoice"), FString(), DownloadText);
+	if (!Card || !Title || !WrittenButton || !VoiceButton || !StartButton || !CloseButton || !DownloadButton)
 	{
 		return;
 	}
@@ -23,11 +24,13 @@ void UVornicNewPortalDesktopLaunchLangModal::BuildLayout()
 	Card->AddChild(Title);
 	Card->AddChild(WrittenButton);
 	Card->AddChild(VoiceButton);
+	Card->AddChild(DownloadButton);
 	Card->AddChild(StartButton);
 	WrittenButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleWrittenClicked);
 	VoiceButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleVoiceClicked);
 	StartButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleStartClicked);
 	CloseButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleCloseClicked);
+	DownloadButton->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopLaunchLangModal::HandleDownloadClicked);
 	SetVisibility(ESlateVisibility::Collapsed);
 }
 
@@ -94,6 +97,56 @@ void UVornicNewPortalDesktopLaunchLangModal::Refresh()
 	{
 		VoiceText->SetText(FText::FromString(SelectedVoice));
 		VoiceButton->SetVisibility(Languages.VoiceLanguages.Num() > 0 ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	if (DownloadText)
+	{
+		// The chosen voice language offers its model's download until the model is on the device.
+		const float* Fraction = VoiceDownloads.Find(SelectedVoice);
+		const bool bNeedsModel = !SelectedVoice.IsEmpty() && !Languages.DownloadedVoiceLanguages.Contains(SelectedVoice);
+		DownloadText->SetText(FText::FromString(Fraction
+				? FString::Printf(TEXT("%s %d%%"), *VornicNewPortalLoc(TEXT("Downloading"), TEXT("Downloading")), FMath::RoundToInt(*Fraction * 100.0f))
+				: VornicNewPortalLoc(TEXT("DownloadVoiceModel"), TEXT("Download voice commands"))));
+		DownloadButton->SetVisibility(bNeedsModel ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		DownloadButton->SetIsEnabled(Fraction == nullptr);
+	}
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::SetVoiceDownloadProgress(const FString& VoiceName, float Fraction)
+{
+	const float Clamped = FMath::IsFinite(Fraction) ? FMath::Clamp(Fraction, 0.0f, 1.0f) : 0.0f;
+	if (Clamped >= 1.0f)
+	{
+		VoiceDownloads.Remove(VoiceName);
+		Languages.DownloadedVoiceLanguages.AddUnique(VoiceName);
+	}
+	else
+	{
+		VoiceDownloads.Add(VoiceName, Clamped);
+	}
+	Refresh();
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::ClearVoiceDownload(const FString& VoiceName)
+{
+	VoiceDownloads.Remove(VoiceName);
+	Refresh();
+}
+
+float UVornicNewPortalDesktopLaunchLangModal::GetVoiceDownloadProgress(const FString& VoiceName) const
+{
+	if (Languages.DownloadedVoiceLanguages.Contains(VoiceName))
+	{
+		return 1.0f;
+	}
+	const float* Fraction = VoiceDownloads.Find(VoiceName);
+	return Fraction ? *Fraction : -1.0f;
+}
+
+void UVornicNewPortalDesktopLaunchLangModal::HandleDownloadClicked()
+{
+	if (bOpen && !SelectedVoice.IsEmpty())
+	{
+		OnNamedEvent.Broadcast(FName(TEXT("Launch.DownloadVoice")), TEXT("|") + SelectedVoice);
 	}
 }
 

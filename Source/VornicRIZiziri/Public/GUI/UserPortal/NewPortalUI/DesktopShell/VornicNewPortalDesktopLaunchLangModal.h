@@ -21,6 +21,8 @@ struct FVornicNewPortalLaunchLanguages
 // Written and voice display names chosen (empty for a list that offered none).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchLangStart, const FString&, const FString&);
 DECLARE_MULTICAST_DELEGATE(FVornicLaunchLangClosed);
+// A named request of the dialog ("Launch.DownloadVoice" with "<item id>|<voice name>").
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLaunchLangNamedEvent, FName, const FString&);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopLaunchLangModal : public UVornicNewPortalWidget
@@ -44,9 +46,17 @@ public:
 	UButton* GetVoiceButton() const { return VoiceButton; }
 	UButton* GetStartButton() const { return StartButton; }
 	UButton* GetCloseButton() const { return CloseButton; }
+	UButton* GetDownloadButton() const { return DownloadButton; }
+
+	// The download row of a voice language: a fraction from 0 to 1 (1: the model is on the device).
+	void SetVoiceDownloadProgress(const FString& VoiceName, float Fraction);
+	void ClearVoiceDownload(const FString& VoiceName);
+	// The row's fraction, -1 without a row.
+	float GetVoiceDownloadProgress(const FString& VoiceName) const;
 
 	FVornicLaunchLangStart OnStart;
 	FVornicLaunchLangClosed OnCloseRequested;
+	FVornicLaunchLangNamedEvent OnNamedEvent;
 
 protected:
 	void BuildLayout() override;
@@ -62,6 +72,8 @@ private:
 	void HandleStartClicked();
 	UFUNCTION()
 	void HandleCloseClicked();
+	UFUNCTION()
+	void HandleDownloadClicked();
 
 	UPROPERTY()
 	UButton* WrittenButton = nullptr;
@@ -79,6 +91,11 @@ private:
 	UButton* CloseButton = nullptr;
 	UPROPERTY()
 	UTextBlock* CloseText = nullptr;
+	UPROPERTY()
+	UButton* DownloadButton = nullptr;
+	UPROPERTY()
+	UTextBlock* DownloadText = nullptr;
+	TMap<FString, float> VoiceDownloads;
 
 	FVornicNewPortalLaunchLanguages Languages;
 	FString SelectedWritten;
