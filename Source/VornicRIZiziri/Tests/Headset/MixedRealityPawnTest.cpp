@@ -6,6 +6,7 @@
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicVROculusMobileCharacter.h"
 #include "Components/CapsuleComponent.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
 
 using namespace VornicVRTests;
@@ -162,4 +163,25 @@ TEST_F(FMixedRealityTest, GesturesOfAHandHoldingAControllerAreIgnored)
 	EXPECT_DOUBLE_EQ(Character->GetThumbValue(AVornicVRCharacter::LeftHandId).Y, 0.0);
 	Character->OnGestureReleased(TEXT("rightpinkypinch"), AVornicVRCharacter::RightHandId);
 	EXPECT_FALSE(Player->GetPlayerState<AVornicPlayerState>()->bIsMRSynced);
+}
+
+TEST_F(FMixedRealityTest, InAnActiveRoomTheSessionDecidesWhoIsAligned)
+{
+	AVornicVROculusMobileCharacter* Character = StartMR(StandingScript(), true);
+	ASSERT_NE(Character, nullptr);
+	AVornicViewerGameState* GameState = Play->GameState;
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(GameState);
+	Room->bActive = true;
+	ASSERT_EQ(UVornicCollabSceneSession::GetActive(Character), Room);
+	int32 Broadcasts = 0;
+	GameState->OnMRPlayersSynced.AddLambda([&Broadcasts] { ++Broadcasts; });
+	// A user of this machine's server who has not aligned does not hold the room back: the room
+	// counts its own peers.
+	AVornicPlayerState* Other = Play->AddRemotePlayer(TEXT("?Name=Other"))->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(Other, nullptr);
+	Character->Server_SyncMR();
+	EXPECT_TRUE(Player->GetPlayerState<AVornicPlayerState>()->bIsMRSynced);
+	EXPECT_FALSE(Other->bIsMRSynced);
+	EXPECT_TRUE(GameState->bMRPlayersSynced);
+	EXPECT_EQ(Broadcasts, 1);
 }
