@@ -5,6 +5,7 @@
 #include "AI/VornicStreamingTTSComponent.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
 
@@ -130,9 +131,43 @@ void AVornicAiAgent::LocalFinalizeAudio(bool /*bWasSuccessful*/, const FString& 
 	FinalizeLocalStream();
 }
 
+void AVornicAiAgent::SetRoomSpeechKey(int64 RequestId, const FString& Key)
+{
+	RoomSpeechKeys.Add(RequestId, Key);
+	RoomSpeechDeadlines.Add(RequestId, FPlatformTime::Seconds() + RoomSpeechSeconds);
+}
+
+void AVornicAiAgent::ExpireRoomSpeech()
+{
+	if (!UVornicCollabSceneSession::GetRoomResults(this))
+	{
+		RoomSpeechKeys.Reset();
+		RoomSpeechDeadlines.Reset();
+		return;
+	}
+	const double Now = FPlatformTime::Seconds();
+	TArray<int64> Expired;
+	for (const TPair<int64, double>& Entry : RoomSpeechDeadlines)
+	{
+		if (Entry.Value <= Now)
+		{
+			Expired.Add(Entry.Key);
+		}
+	}
+	for (int64 RequestId : Expired)
+	{
+		// A recording or transcription that never came: the room goes on with an empty text.
+		ReportTranscription(FString(), RequestId);
+	}
+}
+
 void AVornicAiAgent::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
+	if (!RoomSpeechDeadlines.IsEmpty())
+	{
+		ExpireRoomSpeech();
+	}
 	if (!bServerSide)
 	{
 		return;
@@ -268,5 +303,6 @@ void AVornicAiAgent::ReportTranscription(const FString& Text, int64 RequestId)
 		}
 		RoomSpeechKeys.Remove(RequestId);
 	}
+	RoomSpeechDeadlines.Remove(RequestId);
 	OnSpeechTranscribed.Broadcast(Text, RequestId);
 }

@@ -59,10 +59,10 @@ public:
 	UPROPERTY()
 	UVornicStreamingTTSComponent* StreamingTTSComponent = nullptr;
 	// The agent's spoken answer starts and stops.
-	FVornicAiAgentTalk TalkStarted;
-	FVornicAiAgentTalk TalkEnded;
-	void AgentTalkStart() { TalkStarted.Broadcast(FString(AiName)); }
-	void AgentTalkEnd() { TalkEnded.Broadcast(FString(AiName)); }
+	FVornicAiAgentTalk OnAgentTalkStart;
+	FVornicAiAgentTalk OnAgentTalkEnd;
+	void AgentTalkStart() { OnAgentTalkStart.Broadcast(FString(AiName)); }
+	void AgentTalkEnd() { OnAgentTalkEnd.Broadcast(FString(AiName)); }
 	// Rebuilds the connection of the new type.
 	void SetConnectionType(EVornicAIConnectionType Type) { ConnectionType = Type; ++NumConnectionBuilds; }
 	// The chat model and the chat completions address that the agent's turns use.
@@ -142,7 +142,12 @@ public:
 	// The agent's recording actor, made on first use (held weakly: the world may destroy it).
 	TWeakObjectPtr<AVornicAudioCaprtueActor> VoiceRecordingActor;
 	// The room-result key under which the transcription of the request is published to the room.
-	void SetRoomSpeechKey(int64 RequestId, const FString& Key) { RoomSpeechKeys.Add(RequestId, Key); }
+	// The room waits on it for at most RoomSpeechSeconds: then it hears an empty text.
+	void SetRoomSpeechKey(int64 RequestId, const FString& Key);
+	static constexpr double RoomSpeechSeconds = 60.0;
+	// Answers the room's waits whose time is up with an empty text; without a room drops them all.
+	void ExpireRoomSpeech();
+	TMap<int64, double> RoomSpeechDeadlines;
 	// A transcription came back: listeners are told, and a request with a room key publishes the
 	// text to the room under it ({"text": ...}).
 	void ReportTranscription(const FString& Text, int64 RequestId);

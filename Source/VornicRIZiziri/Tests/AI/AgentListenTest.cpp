@@ -5,7 +5,10 @@
 #include "../Play/PlayTestWorld.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Misc/DateTime.h"
 #include "Sound/SoundWave.h"
 #include "UObject/Package.h"
 #include "Tools/VornicAudioCaprtueActor.h"
@@ -140,4 +143,37 @@ TEST_F(AgentListen, AStopForAProxyAnswersAnEmptyTranscriptionWithoutRecording)
 	Agent->StopListen(nullptr, 78);
 	EXPECT_EQ(Heard.Num(), 1);
 	Proxy->SetIsCollabProxy(false);
+}
+
+TEST_F(AgentListen, ARoomWaitThatNothingAnswersHearsAnEmptyTextInTime)
+{
+	FPlatformTime::EnableManualClock(500.0, FDateTime(2026, 1, 1));
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World.GameState);
+	Room->bActive = true;
+	Room->MyPeerId = 4;
+	TArray<FString> Heard;
+	Room->AwaitResult(TEXT("aistt|4#1"), [&Heard](const TSharedRef<FJsonObject>& Result) { Heard.Add(Result->GetStringField(TEXT("text"))); });
+	TArray<int64> Told;
+	Agent->OnSpeechTranscribed.AddLambda([&Told](const FString&, int64 Id) { Told.Add(Id); });
+
+	// The user's machine stops a recording for the room that never reports.
+	Agent->SetRoomSpeechKey(9, TEXT("aistt|4#1"));
+	FPlatformTime::AdvanceManualClock(AVornicAiAgent::RoomSpeechSeconds - 1.0);
+	World.Tick();
+	EXPECT_TRUE(Heard.IsEmpty());
+	FPlatformTime::AdvanceManualClock(2.0);
+	World.Tick();
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("")}));
+	EXPECT_EQ(Told, (TArray<int64>{9}));
+	EXPECT_TRUE(Agent->RoomSpeechKeys.IsEmpty());
+
+	// Once the room is gone its waits are dropped without an answer.
+	Agent->SetRoomSpeechKey(10, TEXT("aistt|4#2"));
+	Room->bActive = false;
+	Room->MarkAsGarbage();
+	FPlatformTime::AdvanceManualClock(AVornicAiAgent::RoomSpeechSeconds + 1.0);
+	World.Tick();
+	EXPECT_EQ(Told.Num(), 1);
+	EXPECT_TRUE(Agent->RoomSpeechDeadlines.IsEmpty());
+	FPlatformTime::DisableManualClock();
 }

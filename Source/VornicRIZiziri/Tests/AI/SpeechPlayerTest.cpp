@@ -234,8 +234,8 @@ TEST(AgentAnswerAudio, TheTurnSideSendsSlicesAndAnotherMachinePlaysWhatItDecodes
 	Host->SetAiName(TEXT("guide"));
 	Host->SetEnableTTS(true);
 	TArray<FString> Talk;
-	Host->TalkStarted.AddLambda([&Talk](const FString& Name) { Talk.Add(TEXT("start ") + Name); });
-	Host->TalkEnded.AddLambda([&Talk](const FString& Name) { Talk.Add(TEXT("end ") + Name); });
+	Host->OnAgentTalkStart.AddLambda([&Talk](const FString& Name) { Talk.Add(TEXT("start ") + Name); });
+	Host->OnAgentTalkEnd.AddLambda([&Talk](const FString& Name) { Talk.Add(TEXT("end ") + Name); });
 
 	for (int32 Chunk = 0; Chunk < 6; ++Chunk)
 	{
@@ -297,7 +297,7 @@ TEST(AgentAnswerAudio, AnAnswerLeavesInSlicesOfAtMost16KiBWithItsEndInTheLastFra
 	Agent->OutgoingAudio.SetNumZeroed(100);
 	Agent->bOutgoingFinished = true;
 	TArray<FString> Ended;
-	Agent->TalkEnded.AddLambda([&Ended](const FString& Name) { Ended.Add(Name); });
+	Agent->OnAgentTalkEnd.AddLambda([&Ended](const FString& Name) { Ended.Add(Name); });
 	Agent->HandleConnError(TEXT("socket closed"));
 	EXPECT_TRUE(Agent->OutgoingAudio.IsEmpty());
 	EXPECT_FALSE(Agent->bOutgoingFinished);

@@ -153,7 +153,7 @@ void UVornicDynamicEventAiAgentTalkStart::StaticPass()
 
 void UVornicDynamicEventAiAgentTalkStart::Enable(bool bEnable)
 {
-	VornicAgentTalk::Enable(*this, bEnable, &AVornicAiAgent::TalkStarted, &UVornicDynamicEventAiAgentTalkStart::OnAiAgentTalkStart);
+	VornicAgentTalk::Enable(*this, bEnable, &AVornicAiAgent::OnAgentTalkStart, &UVornicDynamicEventAiAgentTalkStart::OnAiAgentTalkStart);
 }
 
 void UVornicDynamicEventAiAgentTalkStart::OnAiAgentTalkStart(FString)
@@ -183,7 +183,7 @@ void UVornicDynamicEventAiAgentTalkEnd::StaticPass()
 
 void UVornicDynamicEventAiAgentTalkEnd::Enable(bool bEnable)
 {
-	VornicAgentTalk::Enable(*this, bEnable, &AVornicAiAgent::TalkEnded, &UVornicDynamicEventAiAgentTalkEnd::OnAiAgentTalkEnd);
+	VornicAgentTalk::Enable(*this, bEnable, &AVornicAiAgent::OnAgentTalkEnd, &UVornicDynamicEventAiAgentTalkEnd::OnAiAgentTalkEnd);
 }
 
 void UVornicDynamicEventAiAgentTalkEnd::OnAiAgentTalkEnd(FString)
