@@ -905,57 +905,6 @@ void AVornicVRCharacter::SetWidgetInteractionActive(bool bActive, int32 UserInde
 
 // Gestures ------------------------------------------------------------------------------------------------
 
-void AVornicVRCharacter::OnGesturePressed(const FString& Gesture, int32 InteractionId)
-{
-	UWorld* World = GetWorld();
-	if (Gesture == TEXT("TeleportBegin") && InteractionId == RightHandId)
-	{
-		if (World)
-		{
-			World->GetTimerManager().ClearTimer(GestureTeleportCancel);
-		}
-		BeginTeleportVR(InteractionId);
-	}
-	else if (Gesture == TEXT("TeleportEnd"))
-	{
-		EndTeleportVR(InteractionId);
-	}
-	else if (Gesture == (InteractionId == LeftHandId ? TEXT("GrabLeft") : TEXT("GrabRight")))
-	{
-		bool bGrabbable = false;
-		if (InteractionHandler->IsOverlapping(InteractionId, bGrabbable) && bGrabbable && SetGrabActive(InteractionId, true))
-		{
-			InteractionHandler->BeginGrab(InteractionId);
-		}
-	}
-}
-
-void AVornicVRCharacter::OnGestureReleased(const FString& Gesture, int32 InteractionId)
-{
-	UWorld* World = GetWorld();
-	if (Gesture == TEXT("TeleportBegin") && World)
-	{
-		// The aim stays a moment so that the release gesture can still teleport.
-		TWeakObjectPtr<AVornicVRCharacter> Weak(this);
-		World->GetTimerManager().SetTimer(GestureTeleportCancel, FTimerDelegate::CreateLambda([Weak, InteractionId] {
-			if (AVornicVRCharacter* Self = Weak.Get())
-			{
-				Self->CancelTeleportVR(InteractionId);
-			}
-		}), 0.1f, false);
-	}
-	else if (Gesture == (InteractionId == LeftHandId ? TEXT("GrabLeft") : TEXT("GrabRight")))
-	{
-		if (AVornicVRActor* Hand = GetVRActor(InteractionId); Hand && (Hand->bIsGrabActive || InteractionHandler->IsGrabbing(InteractionId)))
-		{
-			InteractionHandler->EndGrab(InteractionId);
-			Hand->bIsGrabActive = false;
-		}
-	}
-}
-
-// Overlaps ------------------------------------------------------------------------------------------------
-
 void AVornicVRCharacter::OnOverlap1Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
 	bool bFromSweep, const FHitResult& SweepResult)
 {

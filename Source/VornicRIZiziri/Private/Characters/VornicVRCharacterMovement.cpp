@@ -142,6 +142,7 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 				UpdatePawnRotation(DeltaSeconds, Id);
 			}
 			UpdateScroll(DeltaSeconds, Id);
+			UpdateIndicator(Id);
 		}
 	}
 }

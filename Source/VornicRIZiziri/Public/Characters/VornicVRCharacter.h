@@ -337,6 +337,18 @@ public:
 	void OnInteractionPermissionChanged();
 	void ToggleGrab(int32 InteractionId);
 
+	// Beam colour and pencil of a hand from the interaction handler's indicator, every frame on every
+	// machine; the owner tells the others when a hand's indicator changes (at most every 0.01 s).
+	bool UpdateIndicator(int32 InteractionId) override;
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_UpdateIndicator(int32 InteractionID);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_UpdateIndicator(int32 InteractionID);
+	static const FLinearColor BeamBaseBlue;
+	static const FLinearColor BeamRed;
+	static const FLinearColor BeamGreen;
+	static const FLinearColor BeamAmber;
+
 	// Hand-tracking gestures of the tracked hands (payload: the hand's interaction id).
 	void FinishSetupHandComponent(FName Side);
 	virtual void OnGesturePressed(const FString& Gesture, int32 InteractionId);
@@ -449,4 +461,7 @@ private:
 	void ResetAvatarHandCollision(bool bLeft);
 	void OnAvatarHandArrived(bool bLeft);
 	FTimerHandle HandCollisionTimers[2];
+	// The indicator each hand last told the others (INDEX_NONE - 1: never) and when.
+	int32 SentIndicator[2] = {INDEX_NONE - 1, INDEX_NONE - 1};
+	double IndicatorSendTime[2] = {-1.0, -1.0};
 };
