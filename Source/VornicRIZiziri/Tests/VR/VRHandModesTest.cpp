@@ -144,3 +144,44 @@ TEST_F(FVRSessionTest, TrackedFingerCapsulesTouchANodeOnlyWhileTheHandIsTracked)
 	}
 	EXPECT_EQ(Left_, Touching.Num());
 }
+
+TEST_F(FVRSessionTest, FingersOfBothHandsReportBothIdsAndContactsWithTheHandItselfNothing)
+{
+	AVornicVRCharacter* Character = Start(ControllerHandControllerScript());
+	ASSERT_NE(Character, nullptr);
+	UVornicOpenXRHandComponent* Right = Character->RightHandController->GetOpenXRHandComponent();
+	UVornicOpenXRHandComponent* Left = Character->LeftHandController->GetOpenXRHandComponent();
+	ASSERT_TRUE(Right && Left);
+	struct FContact
+	{
+		uint64 A;
+		uint64 B;
+	};
+	TArray<FContact> Hands;
+	int32 Fingers = 0;
+	Play->GameState->OnHandHandOverlapBegin.AddLambda([&](uint64 A, uint64 B, AVornicController* User) {
+		EXPECT_EQ(User, Player);
+		Hands.Add({A, B});
+	});
+	Right->OnFingerOverlapBegin.AddLambda([&](uint64, UPrimitiveComponent*) { ++Fingers; });
+	const FHitResult None;
+	UVornicFingerCollisionOpenXR* RightTip = Right->GetHandCapsules()[6];
+	UVornicFingerCollisionOpenXR* LeftTip = Left->GetHandCapsules()[6];
+
+	// The right index tip touches the left index tip: one hands event with both bits, no finger event.
+	Right->OnOpenXRHandOverlapBegin(RightTip, Character->LeftHandController, LeftTip, 0, false, None);
+	ASSERT_EQ(Hands.Num(), 1);
+	EXPECT_EQ(Hands[0].A, uint64(1) << 22);
+	EXPECT_EQ(Hands[0].B, uint64(1) << 6);
+	EXPECT_EQ(Fingers, 0);
+	// A capsule without a finger bit is no finger: nothing.
+	LeftTip->FingerId = 0;
+	Right->OnOpenXRHandOverlapBegin(RightTip, Character->LeftHandController, LeftTip, 0, false, None);
+	EXPECT_EQ(Hands.Num(), 1);
+	// The hand's own parts raise nothing; anything else is a finger contact.
+	Right->OnOpenXRHandOverlapBegin(RightTip, Character->RightHandController, Character->RightHandController->ControllerMesh, 0, false, None);
+	EXPECT_EQ(Fingers, 0);
+	Right->OnOpenXRHandOverlapBegin(RightTip, Ground.Get(), Ground->GetRootComponent() ? Cast<UPrimitiveComponent>(Ground->GetRootComponent()) : nullptr, 0, false, None);
+	EXPECT_EQ(Fingers, 1);
+	EXPECT_EQ(Hands.Num(), 1);
+}
