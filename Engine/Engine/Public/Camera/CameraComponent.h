@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Camera/CameraTypes.h"
 #include "Components/SceneComponent.h"
+#include "Engine/Scene.h"
 #include "CameraComponent.generated.h"
 
 UCLASS(BlueprintType)
@@ -36,6 +37,9 @@ public:
 	TEnumAsByte<ECameraProjectionMode::Type> ProjectionMode = ECameraProjectionMode::Perspective;
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float PostProcessBlendWeight = 1.0f;
+	// The look this camera overrides (the fields whose override flag is set).
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FPostProcessSettings PostProcessSettings;
 
 	virtual void SetFieldOfView(float InFieldOfView) { FieldOfView = InFieldOfView; }
 	void SetOrthoWidth(float InOrthoWidth) { OrthoWidth = InOrthoWidth; }

@@ -227,6 +227,14 @@ AVornicCommonCharacter::AVornicCommonCharacter()
 	IAInteract0 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact0"));
 	IAInteract1 = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Interact1"));
 	IAToggleCharacterSpeed = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleCharacterSpeed"));
+	IADefaultMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DefaultMode"));
+	IADrawingMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_DrawingMode"));
+	IALargeSceneNavigation = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_LargeSceneNavigation"));
+	IASceneStateList = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneStateList"));
+	IAMeasurmentMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MeasurmentMode"));
+	IASceneBuilding = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneBuilding"));
+	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
+	IAToggleAdjacentObjects = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleAdjacentObjects"));
 }
 
 void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
@@ -259,6 +267,7 @@ void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerIn
 	Input->BindAction(IAInteract1, Started, this, &AVornicCommonCharacter::BeginInteraction, 2);
 	Input->BindAction(IAInteract1, Completed, this, &AVornicCommonCharacter::EndInteraction, 2);
 	Input->BindAction(IAToggleCharacterSpeed, Completed, this, &AVornicCommonCharacter::OnToggleCharacterSpeed);
+	BindEnableModesInput(Input);
 }
 
 void AVornicCommonCharacter::AddInputMappingContext()
@@ -315,22 +324,6 @@ void AVornicCommonCharacter::OnMouseWheel(float Value)
 	}
 }
 
-void AVornicCommonCharacter::BeginInteraction(int32 InteractionId)
-{
-	if (InteractionHandler && IsLocallyControlled())
-	{
-		InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel_Null);
-	}
-}
-
-void AVornicCommonCharacter::EndInteraction(int32 InteractionId)
-{
-	if (InteractionHandler && IsLocallyControlled())
-	{
-		InteractionHandler->EndInteraction(InteractionId);
-	}
-}
-
 void AVornicCommonCharacter::NotifyControllerChanged()
 {
 	Super::NotifyControllerChanged();
@@ -347,39 +340,6 @@ void AVornicCommonCharacter::OnRep_Controller()
 	{
 		InteractionHandler->RefreshLocalControl();
 	}
-}
-
-bool AVornicCommonCharacter::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
-{
-	return GetHitTargetByChannel(OutHit, ECC_Visibility, InteractionId);
-}
-
-bool AVornicCommonCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 /*InteractionId*/)
-{
-	UWorld* World = GetWorld();
-	if (!World || !CameraComponent)
-	{
-		return false;
-	}
-	FVector Start = CameraComponent->GetComponentLocation();
-	FVector Direction = CameraComponent->GetForwardVector();
-	const APlayerController* Player = Cast<APlayerController>(GetController());
-	if (Player && Player->ShouldShowMouseCursor())
-	{
-		FVector Origin;
-		FVector Toward;
-		if (Player->DeprojectMousePositionToWorld(Origin, Toward))
-		{
-			Start = Origin;
-			Direction = Toward;
-		}
-	}
-	FCollisionQueryParams Query(FName(TEXT("PointerTrace")), true, this);
-	OutHit = FHitResult();
-	const bool bHit = World->LineTraceSingleByChannel(OutHit, Start, Start + Direction * PointerReach, Channel, Query);
-	OutHit.TraceStart = Start;
-	OutHit.TraceEnd = Start + Direction * PointerReach;
-	return bHit;
 }
 
 bool AVornicCommonCharacter::IsFlying() const
@@ -684,7 +644,7 @@ bool AVornicCommonCharacter::IsInteractionAllowed() const
 
 void AVornicCommonCharacter::BeginSceneBuildingZooming()
 {
-	if (IsInteractionAllowed() && InteractionMode == EInteractionMode::SceneBuilding)
+	if (IsInteractionAllowed() && InteractionHandler && InteractionHandler->IsSceneBuildingActive())
 	{
 		bSceneBuildingZoom = true;
 	}

@@ -2,6 +2,7 @@
 // permission and device calls, quitting, save-and-exit, and the window.
 #include "Characters/VornicController.h"
 
+#include "Characters/VornicJoiningPawn.h"
 #include "Characters/VornicPlayerState.h"
 #include "Components/InputComponent.h"
 #include "Engine/GameViewportClient.h"
@@ -239,6 +240,63 @@ void AVornicController::OnSaveAndExitFinished(bool bSuccess, const FString& /*Pa
 	{
 		InputComponent->bBlockInput = false;
 	}
+}
+
+void AVornicController::BeginPlay()
+{
+	Super::BeginPlay();
+	if (const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get())
+	{
+		DeviceData = Hardware->GetDeviceData();
+	}
+	if (DeviceData.Platform != EOSPlatform::eIOS)
+	{
+		ConsoleCommand(TEXT("r.PostProcessAAQuality \"6\""), true);
+	}
+	ActivateTouchInterface(nullptr);
+	if (DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+	{
+		bEnableMouseOverEvents = false;
+		bEnableTouchOverEvents = true;
+	}
+	else
+	{
+		bEnableMouseOverEvents = true;
+		bEnableTouchOverEvents = true;
+		const ULocalPlayer* Local = IsLocalPlayerController() ? GetLocalPlayer() : nullptr;
+		if (UGameViewportClient* Viewport = Local ? Local->ViewportClient : nullptr)
+		{
+			Viewport->OnWindowCloseRequested().BindWeakLambda(this, [this]() { return OnWindowCloseRequest(); });
+		}
+	}
+	// Every networked user waits in the joining pawn, whatever the server's own device is.
+	UWorld* World = GetWorld();
+	if (World && GetNetMode() != NM_Standalone && HasAuthority())
+	{
+		if (APawn* Old = GetPawn())
+		{
+			UnPossess();
+			Old->Destroy();
+		}
+		if (AVornicJoiningPawn* Joining = World->SpawnActor<AVornicJoiningPawn>(FVector::ZeroVector, FRotator::ZeroRotator))
+		{
+			Possess(Joining);
+		}
+	}
+	if (FVornicHardwareManager::IsTouchScreenMode(true))
+	{
+		SetIsTouchscreen(true);
+	}
+}
+
+void AVornicController::PostNetInit()
+{
+	Super::PostNetInit();
+	if (const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get())
+	{
+		DeviceData = Hardware->GetDeviceData();
+	}
+	Server_SetDeviceData(DeviceData);
 }
 
 void AVornicController::EndPlay(const EEndPlayReason::Type Reason)

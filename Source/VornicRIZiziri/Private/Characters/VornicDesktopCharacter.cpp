@@ -268,10 +268,6 @@ void AVornicDesktopCharacter::EndInteraction(int32 InteractionId)
 void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
 {
 	Super::SetInteractionMode(Mode);
-	if (InteractionHandler)
-	{
-		InteractionHandler->SetInteractionMode(Mode);
-	}
 	if (Mode != EInteractionMode::None && HandShown())
 	{
 		ToggleHandShown();

@@ -11,6 +11,7 @@ class AVornicController;
 class AVornicPlayerState;
 class AVornicTransformNode;
 class UPrimitiveComponent;
+class UVornicInteractionMode;
 class UWidgetInteractionComponent;
 struct FHitResult;
 
@@ -112,6 +113,9 @@ public:
 		return nullptr;
 	}
 	virtual void SetInteractionMode(EInteractionMode Mode) = 0;
+	// The active interaction mode (its type None, and no mode object, for the base mode).
+	virtual EInteractionMode GetInteractionModeType() const { return EInteractionMode::None; }
+	virtual UVornicInteractionMode* GetInteractionMode() const { return nullptr; }
 	// The component that holds what the hand or pointer of an id grabs.
 	virtual UPrimitiveComponent* GetGrabComponent(int32 Id) const { (void)Id; return nullptr; }
 	virtual UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const { (void)PointerId; return nullptr; }

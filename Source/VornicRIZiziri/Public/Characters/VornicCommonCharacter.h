@@ -34,6 +34,7 @@ class UInputAction;
 class UInputComponent;
 class UInputMappingContext;
 class UVornicInteractionHandler;
+class UVornicInteractionMode;
 struct FInputActionValue;
 
 // The character and whether it flies now.
@@ -363,8 +364,48 @@ public:
 	float GetCameraFOV() const override;
 	void SetCameraFOV(float FOV) override;
 	bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId) override;
-	void SetInteractionMode(EInteractionMode Mode) override { InteractionMode = Mode; }
-	EInteractionMode GetInteractionMode() const { return InteractionMode; }
+	// Interaction modes live in the interaction handler; the character switches them.
+	void SetInteractionMode(EInteractionMode Mode) override;
+	EInteractionMode GetInteractionModeType() const override;
+	UVornicInteractionMode* GetInteractionMode() const override;
+	// The mode keys' switch: the active mode's key does nothing (scene building highlights the
+	// registered actions); with bCheckAllowed nothing while interaction or switching is blocked.
+	void EnableInteractionMode(EInteractionMode Mode, bool bCheckAllowed);
+	// Large-scene navigation goes on only in scenes with teleport cameras.
+	void ToggleLargeSceneNavigation();
+	void ToggleMeasurement();
+	void ToggleDrawing();
+	// Leaves every mode for the default one.
+	void ResetToDefaultMode();
+	// The menu's mode buttons show the current mode again.
+	void SetMenuButtonState();
+	void SetBlockSwitchMode(bool bBlock);
+	bool IsSwitchModeBlocked() const;
+	// Lets go of the node when interaction 0 holds it (or builds the scene with it); the server
+	// asks the owning machine.
+	void EndGrabInteraction(AVornicTransformNode* Node) override;
+	UFUNCTION(Client, Reliable)
+	void Client_EndGrabInteraction(AVornicTransformNode* Node);
+	// The mode keys.
+	UPROPERTY()
+	UInputAction* IADefaultMode = nullptr;
+	UPROPERTY()
+	UInputAction* IADrawingMode = nullptr;
+	UPROPERTY()
+	UInputAction* IALargeSceneNavigation = nullptr;
+	UPROPERTY()
+	UInputAction* IASceneStateList = nullptr;
+	UPROPERTY()
+	UInputAction* IAMeasurmentMode = nullptr;
+	UPROPERTY()
+	UInputAction* IASceneBuilding = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleHubMenu = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleAdjacentObjects = nullptr;
+	void BindEnableModesInput(UInputComponent* PlayerInputComponent);
+	// The view a saved package keeps as its preview (location and rotation, scale 1).
+	virtual FTransform GetPreviewTransform() const;
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
 	AVornicTransformNode* GetSceneBuildTarget() const { return SceneBuildTarget.Get(); }
 	AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID) override
@@ -448,7 +489,6 @@ private:
 	UPROPERTY()
 	UMaterial* TargetSphereBaseMaterial = nullptr;
 
-	EInteractionMode InteractionMode = EInteractionMode::None;
 	TWeakObjectPtr<AVornicTransformNode> SceneBuildTarget;
 	FVornicSetTargetInfo SceneBuildTargetInfo;
 };

@@ -272,6 +272,11 @@ public:
 	void MinimizeWindow();
 	UFUNCTION(Exec)
 	void HideMessageBox();
+	// Takes this machine's device, sets the input events and, on the server of a networked room,
+	// gives the user the joining pawn until a navigation mode is chosen.
+	void BeginPlay() override;
+	// The owning client tells the server its device.
+	void PostNetInit() override;
 	void EndPlay(const EEndPlayReason::Type Reason) override;
 
 	// Avatars of the others are hidden on this user's machine.
@@ -363,6 +368,9 @@ public:
 	bool IsScreenPositionOverUI(const FVector2D& Position) const;
 	UPROPERTY(Replicated)
 	bool bIsTouchscreen = false;
+	// The gamepad mapping is added to the user's input.
+	UPROPERTY(Replicated)
+	bool bGamepadEnabled = true;
 	void SetIsTouchscreen(bool bVal);
 	bool GetIsTouchscreen() const { return bIsTouchscreen; }
 	UFUNCTION(Server, Reliable)

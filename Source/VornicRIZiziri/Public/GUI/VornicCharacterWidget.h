@@ -16,6 +16,14 @@ public:
 	// asks about leaving the lesson.
 	void ShowExitMsgBox();
 
+	// The mode buttons refuse switching while blocked (a mode that must be left through its own UI).
+	void SetBlockModeButtons(bool bBlock) { bModeButtonsBlocked = bBlock; }
+	bool IsModeButtonBlocked() const { return bModeButtonsBlocked; }
+	// The mode buttons show the character's current mode again.
+	void ReloadCurrentMode() { OnReloadCurrentMode.Broadcast(); }
+	FSimpleMulticastDelegate OnReloadCurrentMode;
+
 	bool bExitMsgBoxShown = false;
+	bool bModeButtonsBlocked = false;
 	bool bExitEndsLesson = false;
 };

@@ -39,6 +39,12 @@ public:
 	void HideBackGUI() { bBackGUIHidden = true; }
 
 	UVornicCharacterWidget* GetCharacterWidget() const { return CharacterWidget; }
+	// The hub menu is open.
+	bool IsMenuShown() const { return bMenuShown; }
+	void ShowMenu(bool bShow) { bMenuShown = bShow; }
+	// The character's interaction mode changed: the scene UI refreshes its mode display.
+	void NotifySceneUIModeChanged() { OnSceneUIModeChanged.Broadcast(); }
+	FSimpleMulticastDelegate OnSceneUIModeChanged;
 
 	// The HUD widget of a navigation mode.
 	void ShowWidget(ENavigationMode Mode) { WidgetMode = Mode; }
@@ -67,6 +73,7 @@ public:
 	bool bViewerWidgetsSetUp = false;
 	int32 NumShowRoomRequests = 0;
 	bool bBackGUIHidden = false;
+	bool bMenuShown = false;
 
 private:
 	UPROPERTY()

@@ -1,0 +1,454 @@
+// The common character's interactions: pointer presses through the interaction handler, the
+// interaction modes and their keys, ending a grab from outside and the pointer's hit target.
+#include "Characters/VornicCommonCharacter.h"
+
+#include "Characters/VornicController.h"
+#include "EnhancedInputComponent.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "GUI/VornicHUD.h"
+#include "InputAction.h"
+#include "Interaction/VornicInteractionHandler.h"
+#include "Interaction/VornicInteractionMode.h"
+#include "Managers/VornicActionsManager.h"
+#include "Managers/VornicFeatureManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	// Interaction id 2, the second interact action, erases in the measuring and drawing modes.
+	const TSet<int32> EraseIds = {2};
+
+	bool HasTouchInput(const AVornicController& Controller)
+	{
+		return Controller.DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen || Controller.bTouchInterfaceToggled;
+	}
+
+	// The screen point a press lands on: the first finger with touch input, the mouse while the
+	// cursor is shown, the viewport's centre while it is hidden. False when there is none.
+	bool PointerScreenPosition(const AVornicController& Controller, FVector2D& OutPosition)
+	{
+		if (HasTouchInput(Controller))
+		{
+			return Controller.GetTouchPosition(OutPosition, 0);
+		}
+		return Controller.GetLocalPlayer() && Controller.GetScreenMousePosition(OutPosition);
+	}
+
+	UVornicCharacterWidget* CharacterWidgetOf(const AActor& Character)
+	{
+		const APawn* Pawn = Cast<const APawn>(&Character);
+		const APlayerController* Player = Pawn ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+		const AVornicHUD* Hud = Player ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr;
+		return Hud ? Hud->GetCharacterWidget() : nullptr;
+	}
+}
+
+void AVornicCommonCharacter::BindEnableModesInput(UInputComponent* PlayerInputComponent)
+{
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input)
+	{
+		return;
+	}
+	const AVornicViewerGameState* GameState = GetViewerGameState();
+	const UVornicFeatureManager* Features = GameState ? GameState->VornicFeatureManagerInstance : nullptr;
+	struct FModeKey
+	{
+		UInputAction* Action;
+		EInteractionMode Mode;
+	};
+	const FModeKey Keys[] = {
+		{IADefaultMode, EInteractionMode::None},
+		{IALargeSceneNavigation, EInteractionMode::LargeNavigation},
+		{IASceneStateList, EInteractionMode::List},
+		{IASceneBuilding, EInteractionMode::SceneBuilding},
+		{IAMeasurmentMode, EInteractionMode::Measurement},
+		{IADrawingMode, EInteractionMode::Drawing},
+	};
+	for (const FModeKey& Key : Keys)
+	{
+		// The default mode's key always works; the others only where the scene allows their mode.
+		const bool bAllowed = Key.Mode == EInteractionMode::None || !Features || Features->IsInteractionModeEnabled(static_cast<uint8>(Key.Mode));
+		if (Key.Action && bAllowed)
+		{
+			Input->BindAction(Key.Action, ETriggerEvent::Completed, this, &AVornicCommonCharacter::EnableInteractionMode, Key.Mode, true);
+		}
+	}
+}
+
+// Presses ---------------------------------------------------------------------------------------------
+
+void AVornicCommonCharacter::BeginInteraction(int32 InteractionId)
+{
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	if (const AVornicController* Controller = GetSimController())
+	{
+		if (!Controller->IsInteractionEnabled())
+		{
+			return;
+		}
+		// A press on the user interface is the interface's.
+		FVector2D Position;
+		const bool bPointer = HasTouchInput(*Controller)
+			? Controller->GetTouchPosition(Position, 0)
+			: (Controller->ShouldShowMouseCursor() && Controller->GetLocalPlayer() && Controller->GetScreenMousePosition(Position));
+		if (bPointer && Controller->IsScreenPositionOverUI(Position))
+		{
+			return;
+		}
+	}
+	if (!InteractionHandler->IsInteractionEnabled(InteractionId))
+	{
+		return;
+	}
+	const bool bGUI = InteractionHandler->IsTargetingGUI(InteractionId);
+	if (InteractionHandler->IsSceneBuildingActive() && !bGUI)
+	{
+		if (!IsMouseCursorEnabled())
+		{
+			InteractionHandler->BeginInteraction(InteractionId, -1, TriggerChannel::Channel_Null);
+		}
+		return;
+	}
+	if (InteractionHandler->IsLargeNavModeActive())
+	{
+		return;
+	}
+	if ((InteractionHandler->IsMeasurementActive() || InteractionHandler->IsDrawingActive()) && !bGUI)
+	{
+		InteractionHandler->BeginInteraction(InteractionId, -1, TriggerChannel::Channel_Null);
+		return;
+	}
+	InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel_Null);
+}
+
+void AVornicCommonCharacter::EndInteraction(int32 InteractionId)
+{
+	if (!InteractionHandler || !IsInteractionAllowed() || !InteractionHandler->IsInteractionEnabled(InteractionId))
+	{
+		return;
+	}
+	const bool bGUI = InteractionHandler->IsTargetingGUI(InteractionId);
+	if (InteractionHandler->IsSceneBuildingActive() && !bGUI)
+	{
+		if (!IsMouseCursorEnabled())
+		{
+			InteractionHandler->EndInteraction(InteractionId);
+		}
+		return;
+	}
+	if (InteractionHandler->IsMeasurementActive() && !bGUI)
+	{
+		InteractionHandler->EndInteraction(InteractionId);
+		return;
+	}
+	const bool bLargeNavigation = InteractionHandler->IsLargeNavModeActive();
+	UVornicActionComponent* Ended = InteractionHandler->EndInteraction(InteractionId);
+	if (!bLargeNavigation)
+	{
+		return;
+	}
+	// A navigation pointer let go on a target leaves the mode; on nothing it keeps pointing.
+	if (Ended)
+	{
+		ToggleLargeSceneNavigation();
+	}
+	else
+	{
+		InteractionHandler->BeginInteraction(InteractionId, -1, TriggerChannel::Channel_Null);
+	}
+}
+
+// Modes -----------------------------------------------------------------------------------------------
+
+EInteractionMode AVornicCommonCharacter::GetInteractionModeType() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionModeType() : EInteractionMode::None;
+}
+
+UVornicInteractionMode* AVornicCommonCharacter::GetInteractionMode() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionMode() : nullptr;
+}
+
+void AVornicCommonCharacter::EnableInteractionMode(EInteractionMode Mode, bool bCheckAllowed)
+{
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	if (bCheckAllowed && ((GetSimController() && !GetSimController()->IsInteractionEnabled()) || IsSwitchModeBlocked()))
+	{
+		return;
+	}
+	if (Mode == InteractionHandler->GetInteractionModeType())
+	{
+		if (Mode == EInteractionMode::SceneBuilding)
+		{
+			const AVornicViewerGameState* GameState = GetViewerGameState();
+			if (UVornicActionsManager* Actions = GameState ? GameState->ActionsManagerInstance : nullptr)
+			{
+				Actions->HighlightActions(TriggerChannel::Channel0);
+			}
+		}
+		return;
+	}
+	switch (Mode)
+	{
+	case EInteractionMode::None:
+		ResetToDefaultMode();
+		break;
+	case EInteractionMode::LargeNavigation:
+		ToggleLargeSceneNavigation();
+		break;
+	case EInteractionMode::List:
+	case EInteractionMode::SceneBuilding:
+	{
+		const bool bActive = Mode == EInteractionMode::List ? InteractionHandler->IsSceneStateListActive() : InteractionHandler->IsSceneBuildingActive();
+		if (!bActive)
+		{
+			ResetToDefaultMode();
+		}
+		if (Mode == EInteractionMode::List)
+		{
+			InteractionHandler->SetSceneStateListActive(!bActive);
+		}
+		else
+		{
+			InteractionHandler->SetSceneBuildingActive(!bActive);
+			bSceneBuildingZoom = false;
+		}
+		SetMenuButtonState();
+		break;
+	}
+	case EInteractionMode::Measurement:
+		ToggleMeasurement();
+		break;
+	case EInteractionMode::Drawing:
+		ToggleDrawing();
+		break;
+	default:
+		break;
+	}
+	const APlayerController* Player = Cast<APlayerController>(GetController());
+	if (AVornicHUD* Hud = GetSimController() && Player ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr)
+	{
+		Hud->NotifySceneUIModeChanged();
+	}
+}
+
+void AVornicCommonCharacter::SetInteractionMode(EInteractionMode Mode)
+{
+	if (!InteractionHandler || Mode == InteractionHandler->GetInteractionModeType())
+	{
+		return;
+	}
+	switch (Mode)
+	{
+	case EInteractionMode::None:
+		ResetToDefaultMode();
+		ShowDotCursor(false, FColor::White);
+		break;
+	case EInteractionMode::LargeNavigation:
+	case EInteractionMode::List:
+	case EInteractionMode::SceneBuilding:
+	case EInteractionMode::Measurement:
+	case EInteractionMode::Drawing:
+		EnableInteractionMode(Mode, false);
+		SetBlockSwitchMode(false);
+		break;
+	case EInteractionMode::EditMaterial:
+		// Material editing is left through its own panel only.
+		InteractionHandler->SetInteractionMode(Mode);
+		SetBlockSwitchMode(true);
+		break;
+	case EInteractionMode::Capture:
+		InteractionHandler->SetInteractionMode(Mode);
+		SetBlockSwitchMode(false);
+		break;
+	default:
+		SetBlockSwitchMode(false);
+		break;
+	}
+}
+
+void AVornicCommonCharacter::ToggleLargeSceneNavigation()
+{
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	if (InteractionHandler->IsLargeNavModeActive())
+	{
+		InteractionHandler->SetLargeNavMode(false);
+		SetMenuButtonState();
+		return;
+	}
+	const AVornicViewerGameState* GameState = GetViewerGameState();
+	const UVornicViewerSceneManager* Scene = GameState ? GameState->GetSceneManager() : nullptr;
+	if (!Scene || !Scene->HasTeleportVRCameras())
+	{
+		return;
+	}
+	ResetToDefaultMode();
+	InteractionHandler->SetLargeNavMode(true);
+	InteractionHandler->BeginInteraction(0, -1, TriggerChannel::Channel_Null);
+	SetMenuButtonState();
+}
+
+void AVornicCommonCharacter::ToggleMeasurement()
+{
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	const bool bActive = InteractionHandler->IsMeasurementActive();
+	if (!bActive)
+	{
+		ResetToDefaultMode();
+	}
+	InteractionHandler->SetMeasurementActive(!bActive, EraseIds);
+	SetMenuButtonState();
+}
+
+void AVornicCommonCharacter::ToggleDrawing()
+{
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	const bool bActive = InteractionHandler->IsDrawingActive();
+	if (!bActive)
+	{
+		ResetToDefaultMode();
+	}
+	InteractionHandler->SetDrawingActive(!bActive, EraseIds);
+	SetMenuButtonState();
+}
+
+void AVornicCommonCharacter::ResetToDefaultMode()
+{
+	if (!InteractionHandler)
+	{
+		return;
+	}
+	if (InteractionHandler->IsLargeNavModeActive())
+	{
+		ToggleLargeSceneNavigation();
+	}
+	if (InteractionHandler->IsSceneStateListActive())
+	{
+		InteractionHandler->SetSceneStateListActive(false);
+		SetMenuButtonState();
+	}
+	if (InteractionHandler->IsSceneBuildingActive())
+	{
+		InteractionHandler->SetSceneBuildingActive(false);
+		SetMenuButtonState();
+		bSceneBuildingZoom = false;
+	}
+	if (InteractionHandler->IsMeasurementActive())
+	{
+		ToggleMeasurement();
+	}
+	if (InteractionHandler->IsDrawingActive())
+	{
+		ToggleDrawing();
+	}
+	if (InteractionHandler->GetInteractionModeType() == EInteractionMode::EditMaterial)
+	{
+		SetBlockSwitchMode(false);
+		InteractionHandler->SetInteractionMode(EInteractionMode::None);
+	}
+}
+
+void AVornicCommonCharacter::SetMenuButtonState()
+{
+	if (!GetSimController())
+	{
+		return;
+	}
+	if (UVornicCharacterWidget* Widget = CharacterWidgetOf(*this))
+	{
+		Widget->ReloadCurrentMode();
+	}
+}
+
+void AVornicCommonCharacter::SetBlockSwitchMode(bool bBlock)
+{
+	if (UVornicCharacterWidget* Widget = CharacterWidgetOf(*this))
+	{
+		Widget->SetBlockModeButtons(bBlock);
+	}
+}
+
+bool AVornicCommonCharacter::IsSwitchModeBlocked() const
+{
+	const UVornicCharacterWidget* Widget = CharacterWidgetOf(*this);
+	return Widget && Widget->IsModeButtonBlocked();
+}
+
+// Grabs ended from outside ----------------------------------------------------------------------------
+
+void AVornicCommonCharacter::EndGrabInteraction(AVornicTransformNode* Node)
+{
+	if (HasAuthority() && !IsLocallyControlled())
+	{
+		Client_EndGrabInteraction(Node);
+		return;
+	}
+	if (!InteractionHandler || !IsValid(Node))
+	{
+		return;
+	}
+	if (InteractionHandler->GetGrabbed(0) == Node)
+	{
+		// The user's own grab ends with its interaction; one the scene logic began, as it began.
+		EndInteraction(0);
+		if (InteractionHandler->GetGrabbed(0) == Node)
+		{
+			InteractionHandler->ScriptEndGrab(0);
+		}
+		return;
+	}
+	if (InteractionHandler->IsSceneBuildingInteracting() && InteractionHandler->GetSceneBuildingTarget() == Node)
+	{
+		EndInteraction(0);
+	}
+}
+
+void AVornicCommonCharacter::Client_EndGrabInteraction_Implementation(AVornicTransformNode* Node)
+{
+	EndGrabInteraction(Node);
+}
+
+// Hit targets -----------------------------------------------------------------------------------------
+
+bool AVornicCommonCharacter::GetHitTarget(FHitResult& OutHit, int32 /*InteractionId*/)
+{
+	AVornicController* Controller = GetSimController();
+	FVector2D Position;
+	return Controller && PointerScreenPosition(*Controller, Position) && Controller->GetHitAtScreenPos(OutHit, Position);
+}
+
+bool AVornicCommonCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 /*InteractionId*/)
+{
+	AVornicController* Controller = GetSimController();
+	FVector2D Position;
+	return Controller && PointerScreenPosition(*Controller, Position) && Controller->GetHitAtScreenPosByChannel(OutHit, Channel, Position);
+}
+
+FTransform AVornicCommonCharacter::GetPreviewTransform() const
+{
+	FVector Location;
+	FRotator Rotation;
+	GetView(Location, Rotation);
+	return FTransform(Rotation, Location, FVector::OneVector);
+}
