@@ -431,18 +431,47 @@ void AVornicCommonCharacter::Client_EndGrabInteraction_Implementation(AVornicTra
 
 // Hit targets -----------------------------------------------------------------------------------------
 
-bool AVornicCommonCharacter::GetHitTarget(FHitResult& OutHit, int32 /*InteractionId*/)
+bool AVornicCommonCharacter::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
 {
 	AVornicController* Controller = GetSimController();
 	FVector2D Position;
-	return Controller && PointerScreenPosition(*Controller, Position) && Controller->GetHitAtScreenPos(OutHit, Position);
+	if (Controller && PointerScreenPosition(*Controller, Position))
+	{
+		return Controller->GetHitAtScreenPos(OutHit, Position);
+	}
+	(void)InteractionId;
+	return Controller && TraceAlongView(OutHit, ECC_Visibility, *Controller);
 }
 
 bool AVornicCommonCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 /*InteractionId*/)
 {
 	AVornicController* Controller = GetSimController();
 	FVector2D Position;
-	return Controller && PointerScreenPosition(*Controller, Position) && Controller->GetHitAtScreenPosByChannel(OutHit, Channel, Position);
+	if (Controller && PointerScreenPosition(*Controller, Position))
+	{
+		return Controller->GetHitAtScreenPosByChannel(OutHit, Channel, Position);
+	}
+	return Controller && TraceAlongView(OutHit, Channel, *Controller);
+}
+
+bool AVornicCommonCharacter::TraceAlongView(FHitResult& OutHit, ECollisionChannel Channel, const AVornicController& Controller) const
+{
+	// Without a viewport (a machine that draws nothing) the viewport's centre is the view itself.
+	UWorld* World = GetWorld();
+	if (!World || HasTouchInput(Controller) || Controller.ShouldShowMouseCursor())
+	{
+		return false;
+	}
+	FVector Start;
+	FRotator Rotation;
+	GetView(Start, Rotation);
+	const FVector End = Start + Rotation.Vector() * FMath::Max(static_cast<double>(Controller.TraceDistance), 2.0 * Start.Size());
+	FCollisionQueryParams Query(FName(TEXT("ActionTrace")), true, this);
+	OutHit = FHitResult();
+	const bool bHit = World->LineTraceSingleByChannel(OutHit, Start, End, Channel, Query);
+	OutHit.TraceStart = Start;
+	OutHit.TraceEnd = End;
+	return bHit;
 }
 
 FTransform AVornicCommonCharacter::GetPreviewTransform() const

@@ -327,6 +327,10 @@ bool AVornicController::InputKey(const FInputKeyParams& Params)
 		else if (Params.Event == IE_Released)
 		{
 			SetShowMouseCursor(true);
+			if (Desktop->IsExploreLookHeld())
+			{
+				Desktop->CentreMouseCursor();
+			}
 		}
 	}
 	return Super::InputKey(Params);

@@ -54,6 +54,8 @@ AVornicDesktopCharacter::AVornicDesktopCharacter()
 	}
 	KeyActions.Add(LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/OnKeyPressed-Released/Numbers/IA_GraveAccentKey")));
 	KeyActionTexts.Add(TEXT("`"));
+	IAHoldToDragDeskHand = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_HoldToDragDeskHand"));
+	IAToggleHand = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHand"));
 }
 
 void AVornicDesktopCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
@@ -63,6 +65,28 @@ void AVornicDesktopCharacter::SetupPlayerInputComponent(UInputComponent* PlayerI
 	if (!Input)
 	{
 		return;
+	}
+	const ETriggerEvent Started = ETriggerEvent::Started;
+	const ETriggerEvent Completed = ETriggerEvent::Completed;
+	Input->BindAction(IAToggleHubMenu, Completed, this, &AVornicDesktopCharacter::OnToggleMenu);
+	// The P key toggles the mouse cursor, and is a scene key too.
+	const int32 PKey = KeyActionTexts.IndexOfByKey(FString(TEXT("P")));
+	if (KeyActions.IsValidIndex(PKey) && KeyActions[PKey])
+	{
+		Input->BindAction(KeyActions[PKey], Started, this, &AVornicDesktopCharacter::OnToggleMouseCursor);
+	}
+	for (UInputAction* Toggle : {IAGrab, IAToggleHand})
+	{
+		Input->BindAction(Toggle, Started, this, &AVornicDesktopCharacter::ToggleGrab);
+		Input->BindAction(Toggle, Completed, this, &AVornicDesktopCharacter::ToggleHandShown);
+	}
+	Input->BindAction(IAToggleAdjacentObjects, Completed, this, &AVornicDesktopCharacter::ToggleAdjacentObjects);
+	Input->BindAction(IAHoldToDragDeskHand, Started, this, &AVornicDesktopCharacter::EnableHoldToDragDeskHand);
+	Input->BindAction(IAHoldToDragDeskHand, Completed, this, &AVornicDesktopCharacter::DisableHoldToDragDeskHand);
+	if (IAInteract2)
+	{
+		Input->BindAction(IAInteract2, Started, this, &AVornicDesktopCharacter::BeginInteraction, 0);
+		Input->BindAction(IAInteract2, Completed, this, &AVornicDesktopCharacter::EndInteraction, 0);
 	}
 	for (int32 i = 0; i < KeyActions.Num(); ++i)
 	{
@@ -215,9 +239,41 @@ void AVornicDesktopCharacter::MoveGrabComponent()
 	GrabComponent->SetWorldLocation(MeshHand->GetComponentLocation());
 }
 
-void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
+void AVornicDesktopCharacter::BeginCommonInteraction(int32 InteractionId)
 {
 	Super::BeginInteraction(InteractionId);
+}
+
+void AVornicDesktopCharacter::EndCommonInteraction(int32 InteractionId)
+{
+	Super::EndInteraction(InteractionId);
+}
+
+void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
+{
+	LastInteractionId = InteractionId;
+	if (InteractionId == 0 && CanBeginExplorePress())
+	{
+		// A press on the user interface is the interface's.
+		FVector2D Mouse;
+		const AVornicController* Controller = GetSimController();
+		if (!(Controller->GetScreenMousePosition(Mouse) && Controller->IsScreenPositionOverUI(Mouse)))
+		{
+			BeginExplorePress();
+		}
+		return;
+	}
+	if (InteractionId == 0)
+	{
+		bExploreLookHeld = bExploreMode;
+	}
+	Super::BeginInteraction(InteractionId);
+	const AVornicController* Controller = GetSimController();
+	if (!HandShown() && Controller && Controller->IsInteractionEnabled()
+		&& (!InteractionHandler || InteractionHandler->GetInteractionModeType() == EInteractionMode::None))
+	{
+		ShowBeam(true, true);
+	}
 	if (InteractionId != 0 || !HandShown() || !InteractionHandler)
 	{
 		return;
@@ -252,7 +308,27 @@ void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
 
 void AVornicDesktopCharacter::EndInteraction(int32 InteractionId)
 {
+	LastInteractionId = InteractionId;
+	if (InteractionId == 0)
+	{
+		if (bIgnoreNextRelease)
+		{
+			bIgnoreNextRelease = false;
+			return;
+		}
+		if (bExplorePressActive)
+		{
+			EndExplorePress();
+			return;
+		}
+		if (bExploreLookHeld)
+		{
+			bExploreLookHeld = false;
+			CentreMouseCursorNowAndNextFrame();
+		}
+	}
 	Super::EndInteraction(InteractionId);
+	ShowBeam(false, true);
 	if (!HandShown())
 	{
 		return;
@@ -312,6 +388,23 @@ void AVornicDesktopCharacter::Tick(float DeltaSeconds)
 	{
 		return;
 	}
+	if (bExploreMode)
+	{
+		// A press that moves the mouse far enough turns the view instead of interacting.
+		const APlayerController* Player = GetSimController();
+		if (bExplorePressActive && !bExploreDragged && Player)
+		{
+			float DeltaX = 0.0f;
+			float DeltaY = 0.0f;
+			Player->GetInputMouseDelta(DeltaX, DeltaY);
+			ExploreDragDistance += FMath::Abs(DeltaX) + FMath::Abs(DeltaY);
+			if (ExploreDragDistance >= ExploreDragPixels)
+			{
+				OnExploreDrag();
+			}
+		}
+		UpdateExploreHover();
+	}
 	const bool bGrabbing = InteractionHandler->IsGrabbing(0);
 	if (HandShown() && !bGrabbing)
 	{
@@ -365,20 +458,4 @@ void AVornicDesktopCharacter::GetLifetimeReplicatedProps(TArray<FLifetimePropert
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
 	DOREPLIFETIME(AVornicDesktopCharacter, bOnLadder);
 	DOREPLIFETIME(AVornicDesktopCharacter, bLadderForward);
-}
-
-void AVornicDesktopCharacter::SetExploreMode(bool bExplore)
-{
-	bExploreMode = bExplore;
-	bExploreLookHeld = false;
-	ToggleMouse(bExplore);
-}
-
-void AVornicDesktopCharacter::ToggleMouse(bool bShow)
-{
-	bMouseCursorEnabled = bShow;
-	if (APlayerController* Player = Cast<APlayerController>(GetController()); Player && Player->IsLocalController())
-	{
-		Player->SetShowMouseCursor(bShow);
-	}
 }

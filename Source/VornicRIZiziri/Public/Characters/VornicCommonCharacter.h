@@ -474,6 +474,8 @@ protected:
 
 private:
 	AVornicViewerGameState* GetViewerGameState() const;
+	// The pointer's trace along the view, where there is no screen to take the point from.
+	bool TraceAlongView(FHitResult& OutHit, ECollisionChannel Channel, const AVornicController& Controller) const;
 	// The controller's name, colour and avatar copied at possession; the name tag and colour follow.
 	void CopyPlayerStateAvatar();
 	void RemoveCollisionHere();

@@ -5,11 +5,14 @@
 #include "CoreMinimal.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "InputAction.h"
+#include "Engine/TimerHandle.h"
+#include "Input/ICursor.h"
 #include "VornicDesktopCharacter.generated.h"
 
 class AVornicDesktopCharacter;
 class USkeletalMeshComponent;
 class USphereComponent;
+class UVornicActionComponent;
 
 // The character and whether its virtual hand is shown now.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicHandVisibility, AVornicDesktopCharacter*, bool);
@@ -64,14 +67,66 @@ public:
 	void OnRep_ServerMeshHandTransform();
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
-	// Explore mode: the mouse cursor stays on screen and the view turns only while explore-look is held.
-	void SetExploreMode(bool bExplore);
+	// Mouse modes: look mode (the mouse turns the view) and mouse-cursor mode (the cursor points,
+	// game-and-UI input). Explore mode pins mouse-cursor mode: a press shorter than ExploreHoldTime
+	// that moves the mouse less than ExploreDragPixels clicks at release, a longer still press holds
+	// (with the beam), a press that moves further turns the view and does not interact.
+	UFUNCTION(BlueprintCallable)
+	void SetExploreMode(bool bEnable);
 	bool IsExploreMode() const { return bExploreMode; }
 	void SetExploreLookHeld(bool bHeld) { bExploreLookHeld = bHeld; }
 	bool IsMouseCursorEnabled() const override { return bMouseCursorEnabled; }
-	bool IsExploreLookHeld() const override { return bExploreLookHeld; }
-	// Shows or hides the mouse cursor; a shown cursor stops mouse look.
-	void ToggleMouse(bool bShow);
+	bool IsExploreLookHeld() const override { return bExploreMode && bExploreLookHeld; }
+	UFUNCTION(BlueprintCallable)
+	virtual void ToggleMouse(bool bEnable);
+	// Puts the mouse at the viewport's centre (in explore mode the cursor is shown).
+	void CentreMouseCursor();
+	// The P key: between look mode and mouse-cursor mode.
+	void OnToggleMouseCursor();
+	// The hub-menu key opens or closes the menu, the cursor following it.
+	void OnToggleMenu();
+	void ShowSearchMenu() override;
+	void BeginExplorePress();
+	void OnExploreHold();
+	void OnExploreDrag();
+	void EndExplorePress();
+	// Highlights the action under the cursor in explore mode, with the hand cursor.
+	void UpdateExploreHover();
+	UVornicActionComponent* GetExploreHoverResponder() const { return ExploreHoverResponder.Get(); }
+	bool IsExplorePressActive() const { return bExplorePressActive; }
+	bool IsExploreHoldInteraction() const { return bExploreHoldInteraction; }
+	static constexpr float ExploreHoldTime = 0.35f;
+	static constexpr float ExploreDragPixels = 5.0f;
+	// The interaction id of the last press or release.
+	int32 LastInteractionId = 0;
+
+	// The wheel (or, while the hold-to-drag key is held, the vertical mouse) pushes and pulls the
+	// shown hand along its forward axis, 1 cm per unit; a held node follows.
+	void OnMouseWheel(float Value) override;
+	void LookUp(float Value) override;
+	void EnableHoldToDragDeskHand() { bHoldToDragDeskHand = true; }
+	void DisableHoldToDragDeskHand() { bHoldToDragDeskHand = false; }
+	bool IsHoldToDragDeskHand() const { return bHoldToDragDeskHand; }
+	// Nodes next to the user show or hide their outlines (while the user may interact).
+	void ToggleAdjacentObjects();
+	FSimpleMulticastDelegate OnAdjacentObjectsToggled;
+	// The pointer beam wanted while pointing without the hand; the other machines draw it.
+	virtual void ShowBeam(bool bShow, bool bShowEndPoint);
+	bool IsBeamWanted() const { return bBeamWanted; }
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_ShowBeam(bool bShow);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_ShowBeam(bool bShow);
+	bool IsBeamShownToOthers() const { return bBeamShownToOthers; }
+	// Highlights the grabbable nodes for a moment while the hand is shown.
+	void ToggleGrab();
+
+	UPROPERTY()
+	UInputAction* IAInteract2 = nullptr;
+	UPROPERTY()
+	UInputAction* IAHoldToDragDeskHand = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleHand = nullptr;
 
 	// Letters, digits and the grave accent reach the scene logic as key presses and releases (on the
 	// server, and to the room's peers), while the user may interact.
@@ -99,7 +154,31 @@ private:
 	bool bHandShown = false;
 	FDelegateHandle PermissionHandle;
 	TWeakObjectPtr<AVornicController> PermissionSource;
+	// Moves the shown hand along its forward axis; a held node's sphere follows.
+	void PushHand(float Distance);
+	// The common press and release, without the explore dispatch.
+	void BeginCommonInteraction(int32 InteractionId);
+	void EndCommonInteraction(int32 InteractionId);
+	// Unhighlights and forgets the hovered action.
+	void ClearExploreHover();
+	void SetCursorShape(EMouseCursor::Type Shape);
+	// The explore press may begin: the rules of the dispatch apart from the screen position.
+	bool CanBeginExplorePress() const;
+	// No mode that points by itself and no GUI in the way of interaction 0.
+	bool IsPlainPointing() const;
+	void CentreMouseCursorNowAndNextFrame();
+
 	bool bMouseCursorEnabled = false;
 	bool bExploreMode = false;
 	bool bExploreLookHeld = false;
+	bool bExplorePressActive = false;
+	bool bExploreDragged = false;
+	bool bExploreHoldInteraction = false;
+	bool bIgnoreNextRelease = false;
+	float ExploreDragDistance = 0.0f;
+	FTimerHandle ExploreHoldTimer;
+	TWeakObjectPtr<UVornicActionComponent> ExploreHoverResponder;
+	bool bHoldToDragDeskHand = false;
+	bool bBeamWanted = false;
+	bool bBeamShownToOthers = false;
 };
