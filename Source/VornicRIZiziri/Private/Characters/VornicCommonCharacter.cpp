@@ -22,6 +22,8 @@
 #include "InputAction.h"
 #include "InputMappingContext.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "VavuveRoVedeComponent.h"
+#include "Sound/SoundBase.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
@@ -178,6 +180,9 @@ AVornicCommonCharacter::AVornicCommonCharacter()
 			CharacterBody->SetVisibility(false);
 		}
 	}
+
+	SpeechComponent = CreateDefaultSubobject<UVavuveRoVedeComponent>(TEXT("SpeechComponent"));
+	FootstepSound = LoadObject<USoundBase>(nullptr, TEXT("SoundWave'/Game/SoundFiles/FootstepSound.FootstepSound'"), nullptr, LOAD_NoWarn);
 
 	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
 	InteractionHandler->SetIsReplicated(true);
@@ -708,11 +713,9 @@ void AVornicCommonCharacter::BeginPlay()
 	{
 		CameraSpringArmComponent->TargetOffset = FVector(0.0, 0.0, -90.0);
 	}
-	const AVornicViewerGameState* GameState = GetViewerGameState();
-	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
-	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	if (IsLocallyControlled() || GetNetMode() == NM_Standalone)
 	{
-		GameInstance->bSceneUsesVoiceCommands = Data && Data->VoiceCommands.Num() > 0;
+		SetupVoiceCommands();
 	}
 }
 

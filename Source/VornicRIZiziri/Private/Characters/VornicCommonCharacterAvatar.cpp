@@ -174,6 +174,7 @@ void AVornicCommonCharacter::UnPossessed()
 
 void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 {
+	StopVoiceCapture();
 	Super::EndPlay(Reason);
 	if (UWorld* World = GetWorld())
 	{

@@ -3,6 +3,9 @@
 
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
+#include "Components/AudioComponent.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Sound/SoundBase.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Components/CapsuleComponent.h"
@@ -35,6 +38,11 @@ void AVornicCommonCharacter::Tick(float DeltaSeconds)
 	if (GetNetMode() != NM_Standalone && bBlockerRemovedHere)
 	{
 		UpdateMUTextRotation();
+	}
+	if (const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+		Hardware && Hardware->GetDeviceCategory() == EDeviceCategory::eDesktopComputer)
+	{
+		PlaySoundOnMovement();
 	}
 	UpdateMinimumZMovement();
 	if (IsLocallyControlled() && CameraComponent)
@@ -261,4 +269,61 @@ bool AVornicCommonCharacter::UpdateIndicator(int32 InteractionId)
 	ShowDotCursor(true, Kind == 1 ? CursorRed : CursorWhite);
 	ShowScissorsCursor(false);
 	return true;
+}
+
+UAudioComponent* AVornicCommonCharacter::GetFootstepAudio() const
+{
+	return FootstepAudio.Get();
+}
+
+void AVornicCommonCharacter::StopFootsteps()
+{
+	if (UAudioComponent* Audio = FootstepAudio.Get())
+	{
+		Audio->Stop();
+		Audio->DestroyComponent();
+	}
+	FootstepAudio.Reset();
+}
+
+void AVornicCommonCharacter::PlaySoundOnMovement()
+{
+	// Each client plays the steps of every character it sees; the host only its own.
+	if (HasAuthority() && !IsLocallyControlled())
+	{
+		return;
+	}
+	const UCharacterMovementComponent* Movement = GetCharacterMovement();
+	const double Speed = Movement ? Movement->Velocity.Size() : 0.0;
+	if (Speed < 1e-8)
+	{
+		StopFootsteps();
+		return;
+	}
+	UAudioComponent* Audio = FootstepAudio.Get();
+	const bool bPlayingSteps = IsValid(Audio) && Audio->IsPlaying() && Audio->GetSound() == FootstepSound;
+	if (Movement->IsMovingOnGround())
+	{
+		if (!bPlayingSteps && FootstepSound)
+		{
+			StopFootsteps();
+			Audio = NewObject<UAudioComponent>(this);
+			Audio->SetupAttachment(GetRootComponent());
+			Audio->SetSound(FootstepSound);
+			Audio->bAutoDestroy = true;
+			Audio->SetIsReplicated(false);
+			Audio->RegisterComponent();
+			Audio->Play(0.0f);
+			FootstepAudio = Audio;
+		}
+	}
+	else if (bPlayingSteps)
+	{
+		StopFootsteps();
+	}
+	if (UAudioComponent* Steps = FootstepAudio.Get())
+	{
+		// Faster steps sound higher, and higher still while running.
+		Steps->SetPitchMultiplier(SpeedFactor * 3.5f + (bIsRunning ? 1.0f : 0.0f));
+	}
 }

@@ -143,6 +143,12 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 	Request.ErrorMessage = ErrorMessage;
 	ViewerLoadingRequest = MoveTemp(Request);
 
+	// The loading pawn replaces whatever pawn the controller had.
+	if (APawn* Old = GetPawn(); IsValid(Old) && Old != LoadingPawn.Get())
+	{
+		UnPossess();
+		Old->Destroy();
+	}
 	AVornicLoadingPawn* Pawn = PossessLoadingPawn();
 	if (!Pawn)
 	{

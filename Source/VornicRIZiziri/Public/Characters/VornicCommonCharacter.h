@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicUserAvatarName.h"
+#include "VavuveRoVedeTypes.h"
 #include "Data/VornicGUID.h"
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Character.h"
@@ -35,6 +36,10 @@ class UInputComponent;
 class UInputMappingContext;
 class UVornicInteractionHandler;
 class UVornicInteractionMode;
+class UVavuveRoVedeComponent;
+class UAudioComponent;
+class USoundBase;
+class UAudioCaptureExtended;
 struct FInputActionValue;
 
 // The character and whether it flies now.
@@ -276,6 +281,12 @@ public:
 	void UpdateMUTextRotation();
 	void UpdateMinimumZMovement();
 	void UpdateControlSpeed();
+	// Footsteps while walking on the ground (desktops): the sound restarts when it ended, stops at
+	// once when the character stands or leaves the ground, and its pitch follows the speed.
+	void PlaySoundOnMovement();
+	UPROPERTY()
+	USoundBase* FootstepSound = nullptr;
+	UAudioComponent* GetFootstepAudio() const;
 	// The pointer indicator of an interaction id, as the dot (white, red for kind 1) or the scissors
 	// (kind 4); true when one is shown.
 	virtual bool UpdateIndicator(int32 InteractionId);
@@ -437,6 +448,29 @@ public:
 	UFUNCTION(Server, Reliable)
 	void Server_OnGripRightReleased();
 
+	// Voice commands: in scenes that define some, the local user's microphone (the one voice chat
+	// uses) feeds the speech component; every final sentence goes to the server, and the active
+	// command it matches best (token-sort score above 55) too. Recognition restarts after each
+	// listening window.
+	UPROPERTY()
+	UVavuveRoVedeComponent* SpeechComponent = nullptr;
+	UPROPERTY()
+	UAudioCaptureExtended* AudioCapture = nullptr;
+	static constexpr float ListenWindowSeconds = 3.0f;
+	static constexpr float VoiceCommandThreshold = 55.0f;
+	void SetupVoiceCommands();
+	void CreateAudioCapture();
+	void StartAudioCapture();
+	void StopAudioCapture();
+	void OnCaptureAudioExecuted(const TArray<uint8>& AudioData, int32 NumFrames, int32 NumChannels, int32 SampleRate, bool bOverFlow);
+	void OnVornicAudioCapturePermissionGranted(bool bGranted);
+	void OnAndroidRecordPermissionsGranted(const TArray<FString>& Permissions, const TArray<bool>& Granted);
+	UFUNCTION()
+	void OnListenStart();
+	void OnListenFinish();
+	void OnFinalRecordResult(const FSTLSpeechResult& Result);
+	bool IsListenWindowRunning() const;
+
 	// Speech: the user the scene logic hears is always this character's own controller.
 	UFUNCTION(Server, Reliable)
 	void Server_OnSentenceRecognized(FVornicGUID CommandID, AVornicController* User);
@@ -481,6 +515,12 @@ private:
 	void RemoveCollisionHere();
 	void ApplyFPSCamTransform(const FTransform& Transform);
 	FTimerHandle DefaultAvatarCheckTimer;
+	FTimerHandle ListenWindowTimer;
+	TWeakObjectPtr<UAudioComponent> FootstepAudio;
+	void StopFootsteps();
+	FDelegateHandle PermissionHandle;
+	FDelegateHandle FinalResultHandle;
+	void StopVoiceCapture();
 	FTimerHandle CollisionRemovalTimer;
 	bool bBlockerRemovedHere = false;
 	bool bLaserBeamShown = true;

@@ -1,6 +1,6 @@
 // Desktop, touch and mechanical pawns driven by injected input: speed modes and running, walking
 // with its dead zones, flying, explore mode, grabbing with the virtual hand at the view's hit, the
-// touch grab that outlives the finger, and the mechanical wheel zoom.
+// touch grab that outlives the finger, the mechanical wheel zoom and the footsteps.
 #include "../Play/PlayTestWorld.h"
 #include "BlockingBoxes.h"
 
@@ -10,6 +10,7 @@
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Components/BoxComponent.h"
+#include "Components/AudioComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/CollisionProfile.h"
@@ -18,6 +19,7 @@
 #include "InputAction.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Sound/SoundWave.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -337,4 +339,39 @@ TEST_F(DesktopPawns, LettersDigitsAndTheGraveAccentReachTheSceneLogicWhileIntera
 	EXPECT_EQ(Pressed.Num(), 5);
 	AVornicController::OnKeyPressed.Remove(OnPress);
 	AVornicController::OnKeyReleased.Remove(OnRelease);
+}
+
+TEST_F(DesktopPawns, FootstepsPlayWhileWalkingWithThePitchOfTheSpeed)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	USoundWave* Steps = NewObject<USoundWave>(Desktop);
+	Steps->Duration = 0.5f;
+	Desktop->FootstepSound = Steps;
+	Play->TickFor(0.5f);
+	EXPECT_EQ(Desktop->GetFootstepAudio(), nullptr);
+	for (int32 i = 0; i < 10; ++i)
+	{
+		Hold(Desktop->IAMoveForward, 1.0f);
+	}
+	UAudioComponent* Audio = Desktop->GetFootstepAudio();
+	ASSERT_NE(Audio, nullptr);
+	EXPECT_EQ(Audio->GetSound(), Steps);
+	EXPECT_TRUE(Audio->IsPlaying());
+	// Jog (0.4 of the base speed) times 3.5; running adds 1.
+	EXPECT_FLOAT_EQ(Audio->PitchMultiplier, 0.4f * 3.5f);
+	Input()->InjectInputForAction(Desktop->IARun, FInputActionValue(1.0f));
+	Hold(Desktop->IAMoveForward, 1.0f);
+	EXPECT_FLOAT_EQ(Desktop->GetFootstepAudio()->PitchMultiplier, 0.4f * 3.5f + 1.0f);
+	// The sound ended while walking on: a new one starts.
+	for (int32 i = 0; i < 40; ++i)
+	{
+		Hold(Desktop->IAMoveForward, 1.0f);
+	}
+	ASSERT_NE(Desktop->GetFootstepAudio(), nullptr);
+	EXPECT_TRUE(Desktop->GetFootstepAudio()->IsPlaying());
+	// Standing still stops the steps at once.
+	Desktop->GetCharacterMovement()->StopMovementImmediately();
+	Play->Tick();
+	EXPECT_EQ(Desktop->GetFootstepAudio(), nullptr);
 }

@@ -1,0 +1,161 @@
+// Voice commands of the local user's character: the microphone only for scenes with commands, the
+// listening window, and final sentences matched against the active commands.
+#include "../Play/PlayTestWorld.h"
+
+#include "AudioCaptureExtended.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "VavuveRoVedeComponent.h"
+#include "VavuveRoVedeResultFunctionLibrary.h"
+#include "VirtualCaptureDevices.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	FSTLSpeechResult Said(const FString& Sentence, ESTLResultType Type = ESTLResultType::Final)
+	{
+		FSTLSpeechResult Result;
+		Result.ResultType = Type;
+		Result.Sentence = Sentence;
+		return Result;
+	}
+
+	class VoiceCommands : public testing::Test
+	{
+	protected:
+		// A standalone desktop user in a scene with the given number of voice commands.
+		AVornicDesktopCharacter* Start(int32 NumCommands)
+		{
+			Audio::FVirtualCaptureDeviceDesc Desc;
+			Desc.Name = TEXT("Desk microphone");
+			Desc.Id = TEXT("desk");
+			Desc.SampleRate = 16000;
+			Desc.NumChannels = 1;
+			Audio::FVirtualCaptureSignal Silence;
+			Silence.Amplitude = 0.0f;
+			Audio::FVirtualCaptureDevices::Get().AddSignalDevice(Desc, Silence);
+			Play = std::make_unique<FPlayWorld>();
+			for (int32 i = 0; i < NumCommands; ++i)
+			{
+				FVornicVoiceCommand Command;
+				Command.CommandGUID = FVornicGUID::Generate(0);
+				Play->GameState->GetVornicData()->AddVoiceCommand(Command);
+			}
+			Play->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			Pawn = Cast<AVornicDesktopCharacter>(Play->LocalController->GetPawn());
+			Play->Tick();
+			return Pawn.Get();
+		}
+		void TearDown() override { Play.reset(); }
+
+		std::unique_ptr<FPlayWorld> Play;
+		TWeakObjectPtr<AVornicDesktopCharacter> Pawn;
+	};
+}
+
+TEST(VoiceCommandScores, TokenSortMatchesWordsInAnyOrderAndTiesKeepTheFirst)
+{
+	struct FCase
+	{
+		const TCHAR* A;
+		const TCHAR* B;
+		double Score;
+	};
+	for (const FCase& Case : {FCase{TEXT("open the door"), TEXT("the door open"), 100.0}, FCase{TEXT("abc"), TEXT("xyz"), 0.0},
+			 FCase{TEXT("ab"), TEXT("abcd"), 100.0 * 2 * 2 / 6}, FCase{TEXT(""), TEXT(""), 100.0}})
+	{
+		EXPECT_NEAR(UVavuveRoVedeResultFunctionLibrary::FuzzyScore(Case.A, Case.B, ESTLFuzzyMatchMethod::TokenSortRatio), Case.Score, 1e-9)
+			<< TCHAR_TO_UTF8(Case.A) << " / " << TCHAR_TO_UTF8(Case.B);
+	}
+	int32 Index = 7;
+	float Score = 7.0f;
+	UVavuveRoVedeResultFunctionLibrary::GetFuzzyMatchBestResult(TEXT("lights on"), {}, ESTLFuzzyMatchMethod::TokenSortRatio, 0.0f, Index, Score);
+	EXPECT_EQ(Index, -1);
+	EXPECT_EQ(Score, 0.0f);
+	UVavuveRoVedeResultFunctionLibrary::GetFuzzyMatchBestResult(
+		TEXT("lights on"), {TEXT("music off"), TEXT("on lights"), TEXT("lights on")}, ESTLFuzzyMatchMethod::TokenSortRatio, 0.0f, Index, Score);
+	EXPECT_EQ(Index, 1);
+	EXPECT_FLOAT_EQ(Score, 100.0f);
+}
+
+TEST_F(VoiceCommands, ASceneWithoutCommandsNeverOpensTheMicrophone)
+{
+	ASSERT_NE(Start(0), nullptr);
+	EXPECT_FALSE(Play->GetGameInstance()->bSceneUsesVoiceCommands);
+	EXPECT_EQ(Pawn->AudioCapture, nullptr);
+	EXPECT_FALSE(Pawn->SpeechComponent->IsActive());
+}
+
+TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
+{
+	ASSERT_NE(Start(1), nullptr);
+	EXPECT_TRUE(Play->GetGameInstance()->bSceneUsesVoiceCommands);
+	// The desktop grants the microphone at once: capture and recognition run.
+	UAudioCaptureExtended* Capture = Pawn->AudioCapture;
+	ASSERT_NE(Capture, nullptr);
+	EXPECT_TRUE(Capture->UsesMicrophoneLevelDetector());
+	EXPECT_EQ(Pawn->SpeechComponent->GetAudioGenerator(), Capture);
+	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
+	// A second creation keeps the capture.
+	Pawn->CreateAudioCapture();
+	EXPECT_EQ(Pawn->AudioCapture, Capture);
+
+	// Listening opened a 3 s window; at its end recognition restarts, which opens the next one.
+	EXPECT_TRUE(Pawn->IsListenWindowRunning());
+	Play->TickFor(2.9f);
+	EXPECT_TRUE(Pawn->IsListenWindowRunning());
+	Play->TickFor(0.2f);
+	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
+	EXPECT_TRUE(Pawn->IsListenWindowRunning());
+	// A final result ends the running window and restarts recognition at once.
+	Pawn->OnFinalRecordResult(Said(TEXT("hello"), ESTLResultType::Partial));
+	Play->Tick();
+	EXPECT_TRUE(Pawn->IsListenWindowRunning());
+	// The end of play stops and closes the capture.
+	TWeakObjectPtr<UAudioCaptureExtended> WeakCapture = Capture;
+	Pawn->Destroy();
+	Play->Tick();
+	EXPECT_TRUE(!WeakCapture.IsValid() || !WeakCapture->IsCapturingAudio());
+}
+
+TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThreshold)
+{
+	ASSERT_NE(Start(1), nullptr);
+	AVornicViewerGameState* GameState = Play->GameState;
+	const FVornicGUID Open = FVornicGUID::Generate(0);
+	const FVornicGUID Close = FVornicGUID::Generate(0);
+	const FVornicGUID OpenAgain = FVornicGUID::Generate(0);
+	GameState->ActiveVoiceCommands.Add(Open, TEXT("open the door"));
+	GameState->ActiveVoiceCommands.Add(Close, TEXT("close the door"));
+	GameState->ActiveVoiceCommands.Add(OpenAgain, TEXT("Open The Door"));
+	TArray<FVornicGUID> Commands;
+	GameState->OnSentenceRecognized.AddLambda([&](FVornicGUID Command, AVornicController* User) {
+		EXPECT_EQ(User, Play->LocalController);
+		Commands.Add(Command);
+	});
+
+	// Words in another order still match; of two equal phrases the first in the map wins.
+	Pawn->OnFinalRecordResult(Said(TEXT("the door open")));
+	ASSERT_EQ(Commands.Num(), 1);
+	EXPECT_EQ(Commands[0], Open);
+	// Nothing close enough: no command.
+	Pawn->OnFinalRecordResult(Said(TEXT("xylophone")));
+	EXPECT_EQ(Commands.Num(), 1);
+	// Partial results are not reported.
+	Pawn->OnFinalRecordResult(Said(TEXT("close the door"), ESTLResultType::Partial));
+	EXPECT_EQ(Commands.Num(), 1);
+	// Nor is anything while interaction is withdrawn.
+	Play->LocalController->Server_SetEnableInteract(false);
+	Pawn->OnFinalRecordResult(Said(TEXT("close the door")));
+	EXPECT_EQ(Commands.Num(), 1);
+	Play->LocalController->Server_SetEnableInteract(true);
+	Pawn->OnFinalRecordResult(Said(TEXT("close the door")));
+	ASSERT_EQ(Commands.Num(), 2);
+	EXPECT_EQ(Commands.Last(), Close);
+	// The speech component's own final results reach the character through exactly one binding.
+	Pawn->SpeechComponent->ReportResult(Said(TEXT("close the door")));
+	EXPECT_EQ(Commands.Num(), 3);
+}
