@@ -53,6 +53,8 @@ AVornicJoiningPawn::AVornicJoiningPawn()
 	PawnCamera->SetupAttachment(OriginComponent);
 	PawnCamera->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
 	PawnCamera->SetUsePawnControlRotation(false);
+	// The desktop joining view does not follow a headset; the headset presentation turns it on.
+	PawnCamera->bLockToHmd = false;
 
 	for (const bool bLeft : {true, false})
 	{
@@ -251,6 +253,7 @@ void AVornicJoiningPawn::SetVREnabled(bool bEnable)
 	{
 		OriginComponent->SetRelativeLocation(FVector(0.0, 0.0, -90.0));
 		OriginComponent->SetWorldLocation(FVector(0.0, 0.0, 180.0));
+		PawnCamera->bLockToHmd = true;
 		UHeadMountedDisplayFunctionLibrary::EnableHMD(true);
 		UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(EHMDTrackingOrigin::LocalFloor);
 		CreateMotionControllers();
@@ -259,6 +262,10 @@ void AVornicJoiningPawn::SetVREnabled(bool bEnable)
 	else
 	{
 		OriginComponent->SetRelativeLocation(FVector(0.0, 0.0, 180.0));
+		if (IsValid(PawnCamera))
+		{
+			PawnCamera->bLockToHmd = false;
+		}
 		DestroyMotionControllers();
 	}
 }
@@ -486,6 +493,16 @@ void AVornicJoiningPawn::PossessedBy(AController* NewController)
 	AddMappingContexts(World ? World->GetFirstPlayerController() : nullptr);
 }
 
+void AVornicJoiningPawn::UnPossessed()
+{
+	Super::UnPossessed();
+	// The joining pawn only bridges the wait: once its user has another pawn it goes.
+	if (HasAuthority() && !IsActorBeingDestroyed())
+	{
+		Destroy();
+	}
+}
+
 void AVornicJoiningPawn::SetJoiningLook(bool bOn)
 {
 	if (!IsValid(PawnCamera))
@@ -599,8 +616,15 @@ void AVornicJoiningPawn::Tick(float DeltaSeconds)
 		}
 		else if (World && World->GetTimeSeconds() - LastMovementSendTime > MovementSendInterval)
 		{
-			Server_SendMovement(MakeMovementTransform());
-			LastMovementSendTime = static_cast<float>(World->GetTimeSeconds());
+			// A user who stands still sends nothing (the call is reliable: it must not flood the link).
+			const FTransform Movement = MakeMovementTransform();
+			if (!bMovementSent || !Movement.Equals(LastSentMovement, 0.0001))
+			{
+				Server_SendMovement(Movement);
+				LastSentMovement = Movement;
+				bMovementSent = true;
+				LastMovementSendTime = static_cast<float>(World->GetTimeSeconds());
+			}
 		}
 	}
 	else if (USceneComponent* Root = GetRootComponent())

@@ -33,7 +33,7 @@ public:
 	static constexpr float HandTraceDistance = 100000.0f;
 	// The replicated place is approached by this share per second (at most all of it in a frame).
 	static constexpr float SmoothingRate = 20.0f;
-	// The owning client sends its movement at most this often.
+	// The owning client sends its movement at most this often, and only when it changed.
 	static constexpr float MovementSendInterval = 0.01f;
 	// A stick must lean further than this to scroll a panel.
 	static constexpr float ScrollThreshold = 0.25f;
@@ -125,6 +125,8 @@ public:
 	void Tick(float DeltaSeconds) override;
 	void PossessedBy(AController* NewController) override;
 	void NotifyControllerChanged() override;
+	// Unpossessed on the server (its user got another pawn), it is destroyed.
+	void UnPossessed() override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 
 private:
@@ -143,5 +145,7 @@ private:
 	int32 WidgetUserIndex = -1;
 	bool bVREnabled = false;
 	float LastMovementSendTime = 0.0f;
+	FTransform LastSentMovement = FTransform::Identity;
+	bool bMovementSent = false;
 	TMap<int32, FVector> ThumbstickAxes;
 };

@@ -5,6 +5,8 @@
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRDeviceCharacters.h"
+#include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
 #include "ScriptedXRSystem.h"
 #include "XRScript.h"
 
@@ -51,6 +53,15 @@ TEST_F(VRHandReplicaRoom, ATrackedHandReachesTheOtherMachineAsAPosedReplica)
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 	AVornicController* AdaOnHost = ServerPlayer(Ada);
 	ASSERT_NE(AdaOnHost, nullptr);
+	// A floor, so that Ada stands still rather than falling and being put back between a record
+	// and its check.
+	AActor* Floor = Host->SpawnActor<AActor>();
+	UBoxComponent* FloorBox = NewObject<UBoxComponent>(Floor);
+	Floor->SetRootComponent(FloorBox);
+	FloorBox->SetBoxExtent(FVector(5000.0, 5000.0, 50.0));
+	FloorBox->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+	FloorBox->RegisterComponent();
+	FloorBox->SetWorldLocation(FVector(0.0, 0.0, -50.0));
 	AVornicVROculusCharacter* Pawn = Host->SpawnActor<AVornicVROculusCharacter>(FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
 	ASSERT_NE(Pawn, nullptr);
 	AdaOnHost->Possess(Pawn);
