@@ -16,6 +16,7 @@
 #include "TimerManager.h"
 #include "VavuveRoVedeComponent.h"
 #include "VavuveRoVedeResultFunctionLibrary.h"
+#include "VornicVoiceManager.h"
 
 void AVornicCommonCharacter::SetupVoiceCommands()
 {
@@ -75,7 +76,13 @@ void AVornicCommonCharacter::CreateAudioCapture()
 	}
 	AudioCapture = NewObject<UAudioCaptureExtended>(this, TEXT("AudioCapture"));
 	AudioCapture->SetUseMicrophoneLevelDetector(true);
-	// Voice commands listen on voice chat's microphone; without a chosen one, the default device.
+	// Voice commands listen on voice chat's microphone; without a name, the default device.
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const FString DeviceName = Voice.ResolveInputDeviceName(Voice.GetActiveAudioInputDeviceId());
+	if (!DeviceName.IsEmpty())
+	{
+		AudioCapture->SetCapturingDevice(FName(*DeviceName));
+	}
 	StartAudioCapture();
 }
 

@@ -97,6 +97,8 @@ TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
 	UAudioCaptureExtended* Capture = Pawn->AudioCapture;
 	ASSERT_NE(Capture, nullptr);
 	EXPECT_TRUE(Capture->UsesMicrophoneLevelDetector());
+	// On voice chat's microphone.
+	EXPECT_EQ(Capture->GetCapturingDevice(), FName(TEXT("Desk microphone")));
 	EXPECT_EQ(Pawn->SpeechComponent->GetAudioGenerator(), Capture);
 	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
 	// A second creation keeps the capture.
