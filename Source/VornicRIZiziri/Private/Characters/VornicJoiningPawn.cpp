@@ -3,6 +3,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicHeadsetHands.h"
 #include "Characters/VornicVRActor.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/Engine.h"
@@ -273,44 +274,12 @@ void AVornicJoiningPawn::SetVREnabled(bool bEnable)
 void AVornicJoiningPawn::CreateMotionControllers()
 {
 	const AVornicController* Player = Cast<AVornicController>(GetController());
-	UWorld* World = GetWorld();
-	if (!World || !Player || !ControllerReportsHeadset(Player))
+	if (!GetWorld() || !Player || !ControllerReportsHeadset(Player))
 	{
 		return;
 	}
-	struct FSide
-	{
-		AVornicVRActor** Slot;
-		UMotionControllerComponent* Controller;
-		const TCHAR* Name;
-		EControllerHand Hand;
-		FLinearColor Trim;
-	};
-	const FSide Sides[] = {
-		{&RightHandController, RightMotionControllerComp, TEXT("Right"), EControllerHand::Right, FLinearColor(0.0f, 1.0f, 0.25f, 1.0f)},
-		{&LeftHandController, LeftMotionControllerComp, TEXT("Left"), EControllerHand::Left, FLinearColor(0.0f, 0.35f, 1.0f, 1.0f)},
-	};
-	for (const FSide& Side : Sides)
-	{
-		if (IsValid(*Side.Slot))
-		{
-			continue;
-		}
-		FActorSpawnParameters Params;
-		Params.Owner = this;
-		AVornicVRActor* Hand = World->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
-		if (!Hand)
-		{
-			continue;
-		}
-		Hand->AttachToComponent(Side.Controller,
-			FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
-		Hand->SetupForHMD(Player->DeviceData, FName(Side.Name));
-		// The hand reports its set-up to VR characters only; this pawn takes it here.
-		OnControllerSetupCompleted(Hand, Side.Hand);
-		// The hand's trim is its beam here: green on the right, blue on the left.
-		Hand->SetBeamColor(Side.Trim);
-	}
+	VornicHeadsetHands::SpawnMissing(*this, Player->DeviceData, RightHandController, RightMotionControllerComp, LeftHandController,
+		LeftMotionControllerComp, [this](AVornicVRActor* Hand, EControllerHand Side) { OnControllerSetupCompleted(Hand, Side); });
 }
 
 void AVornicJoiningPawn::OnControllerSetupCompleted(AVornicVRActor* Hand, EControllerHand Side)

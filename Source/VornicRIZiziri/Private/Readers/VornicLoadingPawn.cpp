@@ -16,6 +16,7 @@
 #include "MotionControllerComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicHeadsetHands.h"
 #include "Dom/JsonObject.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
@@ -370,51 +371,13 @@ void AVornicLoadingPawn::DestroyHands()
 
 void AVornicLoadingPawn::CreateMotionControllers()
 {
-	UWorld* World = GetWorld();
 	const FDeviceData Device = CurrentDevice();
-	if (!World || !GetSimController() || !Device.bHasHMD)
+	if (!GetWorld() || !GetSimController() || !Device.bHasHMD)
 	{
 		return;
 	}
-	struct FSide
-	{
-		AVornicVRActor** Field;
-		UMotionControllerComponent* Controller;
-		const TCHAR* Name;
-		EControllerHand Hand;
-		FLinearColor Trim;
-	};
-	const FSide Sides[] = {
-		{&RightHandController, RightMotionControllerComp, TEXT("Right"), EControllerHand::Right, FLinearColor(0.0f, 1.0f, 0.25f, 1.0f)},
-		{&LeftHandController, LeftMotionControllerComp, TEXT("Left"), EControllerHand::Left, FLinearColor(0.0f, 0.35f, 1.0f, 1.0f)},
-	};
-	for (const FSide& Side : Sides)
-	{
-		if (IsValid(*Side.Field))
-		{
-			continue;
-		}
-		FActorSpawnParameters Params;
-		Params.Owner = this;
-		AVornicVRActor* Hand = World->SpawnActor<AVornicVRActor>(AVornicVRActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
-		if (!Hand)
-		{
-			continue;
-		}
-		*Side.Field = Hand;
-		if (Side.Controller)
-		{
-			Hand->AttachToComponent(Side.Controller, FAttachmentTransformRules(EAttachmentRule::SnapToTarget, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepWorld, false));
-		}
-		Hand->SetupForHMD(Device, FName(Side.Name));
-		if (Hand->WidgetInteraction)
-		{
-			Hand->WidgetInteraction->PointerIndex = float(Side.Hand == EControllerHand::Right ? RightHandId : LeftHandId);
-		}
-		Hand->SetBeamColor(Side.Trim);
-		// The hand reports its set-up to a VR character only; the pawn takes it over itself.
-		OnControllerSetupCompleted(Hand, Side.Hand);
-	}
+	VornicHeadsetHands::SpawnMissing(*this, Device, RightHandController, RightMotionControllerComp, LeftHandController,
+		LeftMotionControllerComp, [this](AVornicVRActor* Hand, EControllerHand Side) { OnControllerSetupCompleted(Hand, Side); });
 }
 
 void AVornicLoadingPawn::OnControllerSetupCompleted(AVornicVRActor* Hand, EControllerHand Side)
