@@ -89,6 +89,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		}
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
+	AddToolRows(*State);
 	return State;
 }
 
@@ -159,6 +160,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	ApplyToolRows(*State);
 	AVornicEventManager* Events = GetEventManager();
 	if (!Events)
 	{

@@ -117,6 +117,7 @@ void UVornicCollabSceneSession::Connect()
 	{
 		Local->ApplyCollabPermissions(bPermInteract, true);
 	}
+	NameSceneStrokes();
 	const FString Url = VornicCollab::GetRelayUrl();
 	if (Url.IsEmpty())
 	{
@@ -340,6 +341,7 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 	{
 		return;
 	}
+	NotePeerVoice(*Peer);
 	AddPeer(static_cast<int32>(Id));
 	// A newcomer learns who hosts and what the host's room allows.
 	if (bIsRoomHost && !bLeft)

@@ -197,6 +197,7 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			const int32 Id = WholeNumber(*Peer, TEXT("id"), -1);
 			if (Id != -1 && Id != MyPeerId)
 			{
+				NotePeerVoice(*Peer);
 				AddPeer(Id);
 				++NumAdded;
 			}
@@ -375,6 +376,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 			ApplyPeerInput(Kind, Ev, From);
 		}
+	}
+	else if (Kind == TEXT("draw") || Kind == TEXT("erase") || Kind == TEXT("meas") || Kind == TEXT("uncut"))
+	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		ApplyToolEv(Kind, Ev, From);
 	}
 	else if (IsOrderedInput(Kind) && Clock && Clock->Mode == UVornicRoomClock::Host)
 	{

@@ -246,6 +246,11 @@ void AVornicDrawingActor::CreateNewStroke(const FVector& Start)
 	{
 		GetOwnerIdentity(UserID, Colour);
 	}
+	else if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		// In a relay room every stroke of a user has that user's room colour.
+		Room->GetInkColor(Colour);
+	}
 	LocalUserID = UserID;
 	CurrentNewStroke = Manager->CreateNewStroke(FGuid::NewGuid(), UserID, Colour);
 }
@@ -437,6 +442,10 @@ void AVornicDrawingActor::AddSegmentToCurrentStroke(const FVector& Start, const 
 	{
 		CurrentNewStroke->AddSegment(Start, End);
 	}
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		Room->NotifyStrokeSegment(CurrentNewStroke->StrokeGUID, Start, End, CurrentNewStroke->PlayerColor);
+	}
 	FStrokeSegment Segment;
 	Segment.Start = Start;
 	Segment.End = End;
@@ -529,6 +538,14 @@ void AVornicDrawingActor::DeleteStrokeSegment(UStaticMeshComponent* Component)
 	if ((GetWorld()->GetNetMode() != NM_Standalone || UVornicCollabSceneSession::IsRelaySession(this)) && Stroke->UserID != LocalUserID)
 	{
 		return;
+	}
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		if (!Room->CanEraseStroke(*Guid))
+		{
+			return;
+		}
+		Room->NotifyStrokeErased(*Guid);
 	}
 	Server_DeleteNewStrokeSegment(*Guid);
 }

@@ -7,6 +7,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -348,6 +349,14 @@ void AVornicMeasurementActor::BeginLeftInteraction(FMeasurementInteractionData& 
 	}
 	if (AVornicVRAnnotationIndicator* Indicator = Data.HitIndicator.Get())
 	{
+		// In a room an end shared with another user's ruler is not picked up.
+		if (const UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this); Room && !Room->CanMoveRulerEnd(Indicator))
+		{
+			Indicator->SetHighlighted(false);
+			Data.HitIndicator = nullptr;
+			Data.InteractionType = EMeasurementInteractionType::eNone;
+			return;
+		}
 		Data.InteractionType = EMeasurementInteractionType::eMove;
 		Indicator->Server_EnableCollision(false);
 		Indicator->SetHighlighted(true);
@@ -528,6 +537,10 @@ void AVornicMeasurementActor::EndLeftInteraction(FMeasurementInteractionData& Da
 				Line->Server_UpdateConnector(Moving->Location, Other->Location, bUseMetric);
 				Server_DestroyIndicator(Pending);
 			}
+			if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this); Room && IsValid(Line))
+			{
+				Room->NotifyMeasured(Line);
+			}
 		}
 		else if (IsValid(Line))
 		{
@@ -565,6 +578,10 @@ void AVornicMeasurementActor::EndLeftInteraction(FMeasurementInteractionData& Da
 			}
 		}
 		SettleIndicator(Moving);
+		if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+		{
+			Room->NotifyRulerEndMoved(Moving);
+		}
 	}
 	Data.HitIndicator = nullptr;
 	Data.HitConnector = nullptr;
@@ -574,6 +591,15 @@ void AVornicMeasurementActor::EndLeftInteraction(FMeasurementInteractionData& Da
 
 void AVornicMeasurementActor::DestroyConnector(AVornicVRAnnotationConnector* Connector)
 {
+	// In a room only the lines this user may cut go, and the room hears of them first.
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		if (!Room->CanCutRuler(Connector))
+		{
+			return;
+		}
+		Room->NotifyRulerCut(Connector);
+	}
 	Server_DestroyConnector(Connector);
 }
 
@@ -584,7 +610,15 @@ void AVornicMeasurementActor::Server_DestroyConnector_Implementation(AVornicVRAn
 
 void AVornicMeasurementActor::Clients_DestroyConnector_Implementation(AVornicVRAnnotationConnector* Connector)
 {
-	if (!IsLiveMeasurePart(Connector))
+	if (IsLiveMeasurePart(Connector))
+	{
+		CutConnector(Connector);
+	}
+}
+
+void AVornicMeasurementActor::CutConnector(AVornicVRAnnotationConnector* Connector)
+{
+	if (!IsValid(Connector) || Connector->IsActorBeingDestroyed())
 	{
 		return;
 	}

@@ -27,6 +27,8 @@ namespace VornicCollab
 	// "wss://<RelayHost>/ws" with the setting "RelayHost"; empty when neither is set. Read at every
 	// call.
 	VORNICRIZIZIRI_API FString GetRelayUrl();
+	// A peer's room colour: one of eight fixed colours by the colour number's low three bits.
+	VORNICRIZIZIRI_API FLinearColor PeerColor(int32 Number);
 	// Collaboration tracing: off, so trace lines are never written.
 	VORNICRIZIZIRI_API bool IsTracing();
 	VORNICRIZIZIRI_API void Trace(const FString& Line);

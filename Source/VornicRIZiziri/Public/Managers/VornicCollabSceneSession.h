@@ -458,4 +458,56 @@ private:
 	// Leaves the scene after the room ended (the host left or ended it): left, the learning-record
 	// client shut down and back to the main menu.
 	void LeaveEndedScene(EVornicCollabEndReason Reason);
+
+	// Drawing and measuring in the room --------------------------------------------------------------
+public:
+	// This user's room colour for new strokes; false (Colour unchanged) outside a room.
+	bool GetInkColor(FColor& OutColor) const;
+	// A segment of a stroke drawn here ("draw"); the first one names the stroke and makes it this
+	// user's.
+	void NotifyStrokeSegment(const FGuid& StrokeGuid, const FVector& A, const FVector& B, const FColor& Color);
+	// Whether this user may erase the stroke: never one that came with the scene, else only an own
+	// or unowned one.
+	bool CanEraseStroke(const FGuid& StrokeGuid) const;
+	void NotifyStrokeErased(const FGuid& StrokeGuid);
+	// A ruler finished here ("meas" under a new id; a ruler known already is first withdrawn).
+	void NotifyMeasured(class AVornicVRAnnotationConnector* Connector);
+	void NotifyRulerCut(class AVornicVRAnnotationConnector* Connector);
+	bool CanCutRuler(const class AVornicVRAnnotationConnector* Connector) const;
+	// An end may be moved only when this user may cut every ruler that uses it.
+	bool CanMoveRulerEnd(const class AVornicVRAnnotationIndicator* End) const;
+	// The rulers of a moved end go to the room again with their new positions.
+	void NotifyRulerEndMoved(class AVornicVRAnnotationIndicator* End);
+	// A peer's stroke segment, erase, ruler and cut (From -1: a snapshot row).
+	void ApplyDraw(const TSharedRef<FJsonObject>& Ev, int32 From);
+	void ApplyErase(const TSharedRef<FJsonObject>& Ev, int32 From);
+	void ApplyMeasure(const TSharedRef<FJsonObject>& Ev, int32 From);
+	void ApplyCut(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// Dispatches a room event of the drawing and measuring kinds; false for any other kind.
+	bool ApplyToolEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
+	// Gives the strokes the scene came with the room ids d-0, d-1, ... (the same on every machine).
+	void NameSceneStrokes();
+	// The voice identity a relay peer announced ("voice" of its peer entry).
+	void NotePeerVoice(const TSharedPtr<FJsonObject>& Peer);
+	// Snapshot rows of strokes and rulers, and a late joiner's reading of them.
+	void AddToolRows(FJsonObject& State) const;
+	void ApplyToolRows(const FJsonObject& State);
+	// The owner tag of this machine and of a sender: "v:" and the voice identity, else "p:" and the
+	// peer id, else empty.
+	FString OwnTag() const;
+	FString SenderTag(int32 From) const;
+
+	// Room ids of strokes by stroke GUID and back (lower-case ids), owners, the scene's own strokes;
+	// rulers and their owners by lower-case id. Kept across reconnections.
+	TMap<FGuid, FString> StrokeIds;
+	TMap<FString, FGuid> StrokeGuids;
+	TMap<FGuid, FString> StrokeOwners;
+	TSet<FGuid> SceneStrokes;
+	TMap<FString, TWeakObjectPtr<class AVornicVRAnnotationConnector>> Rulers;
+	TMap<FString, FString> RulerOwners;
+
+private:
+	// The room link is up and no room input is being applied.
+	bool CanSendToolEv() const;
+	TMap<int32, FString> PeerVoiceIds;
 };

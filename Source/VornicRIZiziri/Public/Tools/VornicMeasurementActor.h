@@ -76,8 +76,12 @@ public:
 	void UpdateTextUnits(bool bMetric);
 	bool IsUsingMetric() const { return bUseMetric; }
 	bool IsLocal() const { return bIsLocal; }
+	// The measuring tool is switched on (its measures are shown).
+	bool IsMeasuring() const { return bEnabled; }
 	// Cuts a line (the relay room, when one is active, is asked first).
 	void DestroyConnector(AVornicVRAnnotationConnector* Connector);
+	// Removes a line here: an end that no other line uses goes with it, a shared end stays.
+	static void CutConnector(AVornicVRAnnotationConnector* Connector);
 
 	// An end placed at Location: relative to the node when one is given, else a world position.
 	static AVornicVRAnnotationIndicator* CreateNewIndicator(UWorld* World, AVornicTransformNode* Node, const FVector& Location,
