@@ -16,7 +16,7 @@
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Readers/VornicPlacementActor.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "System/VornicGameInstance.h"

@@ -16,7 +16,7 @@
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicLightUtils.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"

@@ -5,7 +5,7 @@
 
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 void UVornicPackage::AddEntity(const FVornicEntityRef& Ref)

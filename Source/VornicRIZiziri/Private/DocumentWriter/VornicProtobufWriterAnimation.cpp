@@ -10,7 +10,7 @@
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "Section.pb.h"
 #include "System/VornicViewerGameState.h"
 

@@ -17,7 +17,7 @@
 #include "GUI/Quiz/VornicQuestionList.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicQuizNode.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 namespace

@@ -23,7 +23,7 @@
 #include "Tools/VornicDirectionArrowActor.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicVRHandsNode.h"

@@ -18,7 +18,7 @@
 #include "Misc/Paths.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "Readers/VornicPlacementActor.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 #include "SceneNodes/VornicVRHandsNode.h"

@@ -21,7 +21,7 @@
 #include "Readers/VornicReaderPackage.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicQuizNode.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"

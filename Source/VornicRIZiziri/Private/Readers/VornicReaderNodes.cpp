@@ -39,7 +39,7 @@
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicQuizNode.h"
 #include "SceneNodes/VornicRopeNode.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicSocketNode.h"

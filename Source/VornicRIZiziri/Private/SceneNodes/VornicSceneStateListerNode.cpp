@@ -7,7 +7,7 @@
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
 #include "Net/UnrealNetwork.h"
 #include "SceneNodes/VornicNodePanelPlacement.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "LuaHelpers/VornicLuaTest.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicCurveNode.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tools/VornicResourcesUtils.h"
 #include "UObject/Object.h"

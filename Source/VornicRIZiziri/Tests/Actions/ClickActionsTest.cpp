@@ -10,7 +10,7 @@
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "UObject/Package.h"
 
 using namespace VornicNodeTests;

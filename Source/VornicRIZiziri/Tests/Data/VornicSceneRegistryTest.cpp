@@ -11,7 +11,7 @@
 #include "Engine/World.h"
 #include "Misc/Paths.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 #include "Tests/EngineTestFixture.h"

@@ -11,7 +11,7 @@
 #include "Data/VornicPackage.h"
 #include "Managers/VornicQueryManager.h"
 #include "Materials/VornicMaterial.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "Managers/VornicUserQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"

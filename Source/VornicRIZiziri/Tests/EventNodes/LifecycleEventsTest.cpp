@@ -5,7 +5,7 @@
 
 #include "EventsSystems/Dynamic/VornicDynamicEventsLifecycle.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 
 using namespace VornicEventNodeTests;
 

@@ -19,7 +19,7 @@
 #include "SceneNodes/Components/VornicHighlightOutline.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicHighlightCanvas.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 using namespace VornicPlayTests;

@@ -6,7 +6,7 @@
 
 #include "Components/WidgetComponent.h"
 #include "GUI/SceneUI/VornicSceneStateListerGUIActor.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 
 using namespace VornicNodeTests;

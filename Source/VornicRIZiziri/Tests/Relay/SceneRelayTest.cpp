@@ -24,7 +24,7 @@
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "Readers/VornicPlacementActor.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "Tests/NetTestSession.h"
 #include "TestServers.h"

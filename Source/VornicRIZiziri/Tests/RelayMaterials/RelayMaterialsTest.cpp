@@ -18,7 +18,7 @@
 #include "Materials/VornicMaterialUtils.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicLightUtils.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "Tests/NetTestSession.h"
 

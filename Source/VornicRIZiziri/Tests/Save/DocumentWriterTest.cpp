@@ -42,7 +42,7 @@
 #include "GUI/Quiz/VornicQuestionList.h"
 #include "GUI/Quiz/VornicSceneNodeAnswer.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"

@@ -6,7 +6,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "System/VornicViewerGameState.h"
 
 using namespace VornicNodeTests;

@@ -5,7 +5,7 @@
 #include "Engine/World.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "System/VornicViewerGameState.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "Managers/VornicUserQueryManager.h"
 #include "Materials/VornicMaterial.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "UObject/Package.h"
 #include "Managers/VornicQueryManager.h"
 #include "SceneNodes/VornicTransformNode.h"

@@ -6,7 +6,7 @@
 #include "GameFramework/Actor.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "VornicSceneStateListerGUIActor.generated.h"
 
 class AVornicSceneState;

@@ -1,4 +1,4 @@
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 
 #include "Components/LightComponent.h"
 #include "Data/VornicData.h"

@@ -6,7 +6,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "SceneNodes/VornicSceneState.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 
 namespace
