@@ -125,7 +125,7 @@ struct FFixture
 	{
 		UVornicData::MainPackageID = 0;
 		World = std::make_unique<VornicPlayTests::FPlayWorld>();
-		AVornicTransformNode* Root = World->MakeMainDocument();
+		AVornicDocumentNode* Root = World->MakeMainDocument();
 		World->GameState->GetSceneManager()->SetTheScene(Root);
 		Folder = FVornicVRPackageManager::GetVRPackagesSaveDir() / FString(TEXT("writer-benchmark"));
 		fs::create_directories(TCHAR_TO_UTF8(*Folder));

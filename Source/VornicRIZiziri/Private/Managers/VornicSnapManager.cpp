@@ -1,5 +1,6 @@
 #include "Managers/VornicSnapManager.h"
 
+#include "Components/BoxComponent.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/ScopeLock.h"
@@ -19,6 +20,9 @@ void UVornicSnapManager::CreateDefaultSnapSettings()
 	SnapSettings.bSnapAttachedToo = true;
 	SnapSettings.bSnapOpenOnly = true;
 	SnapSettings.OpenCheckRadius = 50.0;
+	// Scene nodes carry their sockets on their own mesh components and on boxes.
+	SnapSettings.SourceComponentClasses = {UVornicStaticMeshComponent::StaticClass(), UBoxComponent::StaticClass()};
+	SnapSettings.TargetComponentClasses = SnapSettings.SourceComponentClasses;
 	TWeakObjectPtr<UVornicSnapManager> Weak(this);
 	SnapSettings.SocketFilter = [Weak](const FSnapSocket& Socket, const TSet<const AActor*>& Ignored) {
 		const UVornicSnapManager* Manager = Weak.Get();

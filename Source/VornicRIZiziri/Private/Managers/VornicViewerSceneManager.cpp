@@ -166,17 +166,16 @@ void UVornicViewerSceneManager::UnregisterGUIActor(AVornicGUIActor* Actor)
 	GUIActors.RemoveAll([Actor](const TWeakObjectPtr<AVornicGUIActor>& Entry) { return !Entry.IsValid() || Entry.Get() == Actor; });
 }
 
-bool UVornicViewerSceneManager::HasActiveGUIActor() const
+void UVornicViewerSceneManager::OnActivateGUIActor(AVornicGUIActor* Actor)
 {
-	for (const TWeakObjectPtr<AVornicGUIActor>& Entry : GUIActors)
-	{
-		const AVornicGUIActor* Actor = Entry.Get();
-		if (IsValid(Actor) && Actor->bGUIActive)
-		{
-			return true;
-		}
-	}
-	return false;
+	(void)Actor;
+	++ActiveGUIActorCount;
+}
+
+void UVornicViewerSceneManager::OnDeactivateGUIActor(AVornicGUIActor* Actor)
+{
+	(void)Actor;
+	ActiveGUIActorCount = FMath::Max(0, ActiveGUIActorCount - 1);
 }
 
 void UVornicViewerSceneManager::SetSceneBuildingHidden(AVornicTransformNode* Node, bool bHidden)

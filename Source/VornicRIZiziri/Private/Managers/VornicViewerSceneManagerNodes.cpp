@@ -61,9 +61,10 @@ namespace
 	}
 }
 
-AActor* UVornicViewerSceneManager::GetTheScene() const
+AVornicDocumentNode* UVornicViewerSceneManager::GetTheScene() const
 {
-	return IsValid(TheScene) && !TheScene->IsActorBeingDestroyed() ? TheScene : nullptr;
+	AVornicDocumentNode* Root = TheScene.Get();
+	return IsValid(Root) && !Root->IsActorBeingDestroyed() ? Root : nullptr;
 }
 
 void UVornicViewerSceneManager::ListSceneChildren(TArray<TWeakObjectPtr<AVornicTransformNode>>& Out) const

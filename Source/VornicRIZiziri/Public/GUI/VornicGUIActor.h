@@ -36,13 +36,27 @@ public:
 	static bool LineTraceClaimed(UWorld* World, FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel Channel,
 		const FCollisionQueryParams& Params);
 
-	void ActivateGUI() { bGUIActive = true; }
-	void DeactivateGUI() { bGUIActive = false; }
+	// The panel plays registered with the world's scene manager.
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+	// Activation is reported to the scene manager once per change, so its count of active panels
+	// follows the panels (a panel activated before it could reach the manager reports at begin-play,
+	// one that ends play active reports its deactivation).
+	void ActivateGUI();
+	void DeactivateGUI();
 	// The panel takes pointer input while it is active.
 	bool bGUIActive = false;
 	// The pointer on the panel blocks the user's movement input.
 	bool bBlocksMovement = true;
 
 private:
+	// Tells the manager about the activation not reported yet, or takes back the one reported.
+	void ReportActivation(bool bActive);
+
 	float ExposureCompensation = 1.0f;
+	// The manager this panel's activation was counted by (empty while none is counted).
+	TWeakObjectPtr<class UVornicViewerSceneManager> CountedBy;
+	// Between begin-play and end-play: only then is an activation counted.
+	bool bPlaying = false;
 };

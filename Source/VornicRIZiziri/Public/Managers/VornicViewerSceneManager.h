@@ -4,6 +4,8 @@
 #include "CoreMinimal.h"
 #include "CollisionQueryParams.h"
 #include "Materials/VornicMaterialTypes.h"
+// The scene root is a document node; callers take it as a transform node or an actor.
+#include "SceneNodes/VornicDocumentNode.h"
 #include "UObject/Object.h"
 #include "System/VornicRIZiziriEnums.h"
 #include "UObject/WeakObjectPtr.h"
@@ -101,10 +103,15 @@ public:
 	void AddViewerInvisibleNodes(AVornic3DObjectNode* Node);
 	void RemoveViewerInvisibleNodes(AVornic3DObjectNode* Node);
 	TSet<TWeakObjectPtr<AVornic3DObjectNode>> ViewerInvisibleNodes;
-	// In-world GUI panels: registered while they play; one that is active takes pointer input.
+	// In-world GUI panels: registered while they play; they report each activation and
+	// deactivation, and pointer input goes to panels while any is active.
 	void RegisterGUIActor(class AVornicGUIActor* Actor);
 	void UnregisterGUIActor(class AVornicGUIActor* Actor);
-	bool HasActiveGUIActor() const;
+	void OnActivateGUIActor(class AVornicGUIActor* Actor);
+	// A deactivation without an activation leaves the count at 0.
+	void OnDeactivateGUIActor(class AVornicGUIActor* Actor);
+	bool HasActiveGUIActor() const { return ActiveGUIActorCount != 0; }
+	int32 GetActiveGUIActorCount() const { return ActiveGUIActorCount; }
 	// Nodes hidden by scene building (shown as ghosts to the builders while hidden).
 	void SetSceneBuildingHidden(AVornicTransformNode* Node, bool bHidden);
 	// The first node of the set met walking up from Node decides: hidden when it is not viewer-visible.
@@ -113,9 +120,10 @@ public:
 	void ShowInvisibleNodes(AVornicTransformNode* Root, bool bShow);
 
 	// The scene graph -------------------------------------------------------------------------------
-	// The scene's root document node (replicated, so clients know it too); null before one is set.
-	AActor* GetTheScene() const;
-	void SetTheScene(AActor* Root) { TheScene = Root; }
+	// The scene's root document node: set by the spawner of the main document and, on a client, by
+	// the main document's own copy when it arrives; null before one is set and once it is gone.
+	AVornicDocumentNode* GetTheScene() const;
+	void SetTheScene(AVornicDocumentNode* Root) { TheScene = Root; }
 	// Appends the root's direct children to Out (not cleared); nothing without a root.
 	void ListSceneChildren(TArray<TWeakObjectPtr<AVornicTransformNode>>& Out) const;
 	// The top-most ancestor of Node below the scene root (Node itself when it hangs from the root or
@@ -186,12 +194,12 @@ public:
 
 private:
 	TArray<TWeakObjectPtr<class AVornicGUIActor>> GUIActors;
+	int32 ActiveGUIActorCount = 0;
 	TSet<TWeakObjectPtr<AVornicTransformNode>> SceneBuildingHiddenNodes;
 	UPROPERTY()
 	UClass* SceneCaptureClass = nullptr;
 
-	UPROPERTY(Replicated)
-	AActor* TheScene = nullptr;
+	TWeakObjectPtr<AVornicDocumentNode> TheScene;
 	FBox SceneBound = FBox(ForceInit);
 	TArray<TWeakObjectPtr<AVornicVRCamera>> VRCameras;
 	TWeakObjectPtr<AVornicVRCamera> ActiveVRCamera;

@@ -17,7 +17,7 @@ protected:
 	void SetUp() override
 	{
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
-		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
 		Root->SetNodeMobility(EComponentMobility::Movable);
 		// A 1 m box whose bottom is 30 cm below the scene's origin, 40 cm to its side.
 		UBoxComponent* Box = NewObject<UBoxComponent>(Root);

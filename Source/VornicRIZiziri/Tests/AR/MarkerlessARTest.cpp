@@ -51,7 +51,7 @@ protected:
 		Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
 
 		// The scene: a root node with a 1 m box standing on its origin.
-		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
 		Root->SetNodeMobility(EComponentMobility::Movable);
 		UBoxComponent* Box = NewObject<UBoxComponent>(Root);
 		Box->SetupAttachment(Root->GetBaseComponent());

@@ -38,7 +38,7 @@ namespace
 			}));
 			AdaOnHost->SetActorLocation(FVector(0, 0, 100));
 			// A crate under the scene root, grabbable through its grab action.
-			SceneRoot = HostNode(TEXT("Scene"));
+			SceneRoot = HostNode<AVornicDocumentNode>(TEXT("Scene"));
 			GameState->GetSceneManager()->SetTheScene(SceneRoot);
 			Crate = HostNode(TEXT("Crate"));
 			Crate->SetParentNode(SceneRoot, TEXT("KeepWorld"));
@@ -70,7 +70,7 @@ namespace
 
 		AVornicDesktopCharacter* AdaOnHost = nullptr;
 		AVornicDesktopCharacter* AdaHere = nullptr;
-		AVornicTransformNode* SceneRoot = nullptr;
+		AVornicDocumentNode* SceneRoot = nullptr;
 		AVornicTransformNode* Crate = nullptr;
 		AVornicTransformNode* CrateHere = nullptr;
 		UVornicActionGrabComponent* Grab = nullptr;

@@ -51,7 +51,7 @@ protected:
 	void SetUp() override
 	{
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
-		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
 		Root->SetNodeMobility(EComponentMobility::Movable);
 		AddBox(Root, FVector(0, 0, 50), FVector(50, 50, 50));
 		Scene = Root;

@@ -41,7 +41,7 @@ protected:
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
 		Scenes = Play->GameState->GetSceneManager();
 		Scenes->SetSceneType(EVornicSceneType::eScene360);
-		AVornicTransformNode* Root = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
 		Root->SetNodeMobility(EComponentMobility::Movable);
 		Scenes->SetTheScene(Root);
 		Scene = Root;

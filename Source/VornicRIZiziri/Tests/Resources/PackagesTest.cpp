@@ -97,7 +97,7 @@ TEST_F(Packages, ASavedPackageHoldsItsDescriptionFirstAndTheSceneDocumentThatRea
 	fs::create_directories(ToStd(Saves / TEXT("scene")));
 	FVornicVRPackageManager::Get().MainDocumentPath = Saves / TEXT("scene.vrsim");
 	ASSERT_EQ(AVornicResourcesUtils::GetResourcesDirectory(), Saves / TEXT("scene"));
-	AVornicTransformNode* Root = World->MakeMainDocument();
+	AVornicDocumentNode* Root = World->MakeMainDocument();
 	World->GameState->GetSceneManager()->SetTheScene(Root);
 	AVornicTransformNode* Lamp = World->GetWorld()->SpawnActor<AVornicTransformNode>();
 	Lamp->SetNodeName(TEXT("Lamp"));

@@ -226,7 +226,7 @@ namespace
 		static std::string Text(const FVornicGUID& Key) { return Utf8(VornicProtobufWriter::RemapGuid(Key)); }
 
 		std::unique_ptr<FPlayWorld> World;
-		AVornicTransformNode* Root = nullptr;
+		AVornicDocumentNode* Root = nullptr;
 		FString SaveDir;
 	};
 }

@@ -132,7 +132,7 @@ namespace
 		}
 
 		std::unique_ptr<FPlayWorld> World;
-		AVornicTransformNode* Root = nullptr;
+		AVornicDocumentNode* Root = nullptr;
 		AVornicEventManager* Events = nullptr;
 		FString SaveDir;
 		FString Path;

@@ -1,7 +1,13 @@
-// Socket nodes on their owners, the names they register under, and snapping nodes by their sockets.
+// Socket nodes on their owners, the names they register under, and snapping nodes by their sockets
+// (open sockets of the listed component classes only).
 #include "NodeTestWorld.h"
 
+#include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
+#include "Components/SphereComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "Managers/VornicSnapManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicSocketNode.h"
@@ -167,6 +173,61 @@ TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
 	EXPECT_FALSE(bCan);
 }
 
+TEST_F(NodeSockets, OnlyOpenSocketsOfTheListedComponentClassesPair)
+{
+	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
+	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
+	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
+	Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	bool bCan = false;
+	FString Other;
+	FTransform Where;
+	Plug->CanSnap(bCan, Other, Where);
+	ASSERT_TRUE(bCan);
+
+	// A solid box of another actor in the 50 cm sphere behind the wall's socket closes it; the
+	// same space taken by a component of an unlisted class does not.
+	AActor* Crate = World->GetWorld()->SpawnActor<AActor>();
+	UBoxComponent* Box = NewObject<UBoxComponent>(Crate);
+	Box->SetBoxExtent(FVector(5, 5, 5));
+	Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+	Crate->SetRootComponent(Box);
+	Box->RegisterComponent();
+	Crate->SetActorLocation(FVector(-60, 0, 0));
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_FALSE(bCan);
+	// Outside the sphere it is harmless; with open-only snapping off it does not count.
+	Crate->SetActorLocation(FVector(-90, 0, 0));
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_TRUE(bCan);
+	Crate->SetActorLocation(FVector(-60, 0, 0));
+	Snap()->SetObstructionDistance(0.0);
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_TRUE(bCan);
+	Snap()->SetObstructionDistance(0.5);
+	AActor* Ball = World->GetWorld()->SpawnActor<AActor>();
+	USphereComponent* Sphere = NewObject<USphereComponent>(Ball);
+	Sphere->SetSphereRadius(5.0f);
+	Sphere->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+	Ball->SetRootComponent(Sphere);
+	Sphere->RegisterComponent();
+	Ball->SetActorLocation(FVector(-60, 0, 0));
+	Crate->Destroy();
+	Plug->CanSnap(bCan, Other, Where);
+	EXPECT_TRUE(bCan);
+
+	// The lists name exact classes: the engine's static mesh component alone leaves out the
+	// nodes' own mesh components, so nothing pairs.
+	FSnapSettings Settings = Snap()->GetSnapSettings();
+	Settings.SourceComponentClasses = {UStaticMeshComponent::StaticClass()};
+	FSnapResult Result;
+	EXPECT_FALSE(UMSSRBPLibrary::SnapActor(Plug, Settings, true, Where, Result));
+	Settings = Snap()->GetSnapSettings();
+	Settings.TargetComponentClasses = {UStaticMeshComponent::StaticClass()};
+	EXPECT_FALSE(UMSSRBPLibrary::SnapActor(Plug, Settings, true, Where, Result));
+	EXPECT_TRUE(UMSSRBPLibrary::SnapActor(Plug, Snap()->GetSnapSettings(), true, Where, Result));
+}
+
 TEST_F(NodeSockets, TheDocumentsSnappingSettingsAreMetresAndDegrees)
 {
 	FSnapSettings Settings = Snap()->GetSnapSettings();
@@ -175,6 +236,8 @@ TEST_F(NodeSockets, TheDocumentsSnappingSettingsAreMetresAndDegrees)
 	EXPECT_TRUE(Settings.bSnapOpenOnly);
 	EXPECT_EQ(Settings.OpenCheckRadius, 50.0);
 	EXPECT_TRUE(bool(Settings.SocketFilter));
+	EXPECT_EQ(Settings.SourceComponentClasses, (TArray<TSoftClassPtr<UPrimitiveComponent>>{UVornicStaticMeshComponent::StaticClass(), UBoxComponent::StaticClass()}));
+	EXPECT_EQ(Settings.TargetComponentClasses, Settings.SourceComponentClasses);
 	Snap()->SetSearchDistance(1.5);
 	Snap()->SetMaxAngle(30.0);
 	Snap()->SetObstructionDistance(0.00005);

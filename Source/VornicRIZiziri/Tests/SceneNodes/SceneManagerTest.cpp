@@ -1,9 +1,10 @@
 // The scene manager's scene-wide answers: the lights' power factor applied relative to the one
 // before, where a node's top-most ancestor below the root is, scene-building hiding decided by the
-// nearest hidden ancestor, and a 360 start without cameras.
+// nearest hidden ancestor, a 360 start without cameras and the count of active panels.
 #include "NodeTestWorld.h"
 
 #include "Components/PointLightComponent.h"
+#include "GUI/VornicGUIActor.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
@@ -86,4 +87,30 @@ TEST_F(SceneManager, A360StartWithoutCamerasChangesNothing)
 {
 	Manager->Load360StartCamera();
 	EXPECT_EQ(Manager->GetActiveVRCamera(), nullptr);
+}
+
+TEST_F(SceneManager, PanelsCountTheirActivationsOnceAndTakeThemBackWhenTheyEnd)
+{
+	AVornicGUIActor* Menu = World->GetWorld()->SpawnActor<AVornicGUIActor>();
+	TWeakObjectPtr<AVornicGUIActor> Board = World->GetWorld()->SpawnActor<AVornicGUIActor>();
+	ASSERT_TRUE(Menu && Board.IsValid());
+	EXPECT_FALSE(Manager->HasActiveGUIActor());
+	// Activating twice counts once; two active panels, one deactivated, still route input.
+	Menu->ActivateGUI();
+	Menu->ActivateGUI();
+	Board->ActivateGUI();
+	EXPECT_EQ(Manager->GetActiveGUIActorCount(), 2);
+	Menu->DeactivateGUI();
+	Menu->DeactivateGUI();
+	EXPECT_TRUE(Manager->HasActiveGUIActor());
+	// A panel that ends play while active takes its activation back.
+	Board->Destroy();
+	World->Tick();
+	EXPECT_FALSE(Board.IsValid());
+	EXPECT_EQ(Manager->GetActiveGUIActorCount(), 0);
+	// The count never goes below zero, so the next activation makes it active again.
+	Manager->OnDeactivateGUIActor(Menu);
+	EXPECT_FALSE(Manager->HasActiveGUIActor());
+	Menu->ActivateGUI();
+	EXPECT_TRUE(Manager->HasActiveGUIActor());
 }

@@ -2,10 +2,22 @@
 
 #include <cfloat>
 
+#include "CollisionQueryParams.h"
+#include "CollisionShape.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/OverlapResult.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
+
+const FName UMSSRBPLibrary::NAME_NoSnap(TEXT("nosnap"));
+
+FSnapSettings::FSnapSettings()
+{
+	SourceComponentClasses.Add(UStaticMeshComponent::StaticClass());
+	TargetComponentClasses.Add(UStaticMeshComponent::StaticClass());
+}
 
 FSnapSocketName FSnapSocketName::Parse(const FString& Name)
 {
@@ -117,14 +129,112 @@ namespace
 		return Best;
 	}
 
+	// Whether the component's exact class is in the list (subclasses are not).
+	bool IsListed(const TArray<TSoftClassPtr<UPrimitiveComponent>>& Classes, const UPrimitiveComponent* Component)
+	{
+		const FSoftObjectPath Path(Component->GetClass());
+		for (const TSoftClassPtr<UPrimitiveComponent>& Entry : Classes)
+		{
+			if (Entry.ToSoftObjectPath() == Path)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool TakesPart(const FSnapSettings& Settings, const TArray<TSoftClassPtr<UPrimitiveComponent>>& Classes, const UPrimitiveComponent* Component)
+	{
+		return IsValid(Component) && IsListed(Classes, Component) && !(Settings.bUseNoSnapTag && Component->ComponentHasTag(UMSSRBPLibrary::NAME_NoSnap));
+	}
+
+	// The actor's sockets on the components of the listed classes.
+	TArray<FSnapSocket> CollectListedSockets(const AActor* Actor, const FSnapSettings& Settings, const TArray<TSoftClassPtr<UPrimitiveComponent>>& Classes)
+	{
+		TArray<FSnapSocket> Sockets = UMSSRBPLibrary::CollectSockets(Actor);
+		Sockets.RemoveAll([&](const FSnapSocket& Socket) { return !TakesPart(Settings, Classes, Socket.Comp.Get()); });
+		return Sockets;
+	}
+
+	// A socket's own group for the open test: its actor and, when that hangs from a parent, the
+	// parent with everything hanging below it.
+	void AddOwnGroup(AActor* Owner, TArray<const AActor*>& Group)
+	{
+		if (!IsValid(Owner) || Owner->IsActorBeingDestroyed())
+		{
+			return;
+		}
+		Group.Add(Owner);
+		AActor* Parent = Owner->GetAttachParentActor();
+		if (!IsValid(Parent) || Parent->IsActorBeingDestroyed())
+		{
+			return;
+		}
+		TArray<AActor*> Walk{Parent};
+		while (Walk.Num() > 0)
+		{
+			AActor* Next = Walk.Pop(false);
+			if (Group.Contains(Next))
+			{
+				continue;
+			}
+			Group.Add(Next);
+			TArray<AActor*> Children;
+			Next->GetAttachedActors(Children);
+			Walk.Append(Children);
+		}
+	}
+
 	bool IsPartOf(const AActor* Candidate, const AActor* Actor)
 	{
 		return Candidate == Actor || (Candidate && Candidate->IsAttachedTo(Actor)) || (Actor && Actor->IsAttachedTo(Candidate));
 	}
 }
 
-FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors, const FSnapSettings* Settings)
+bool UMSSRBPLibrary::CheckSocketOpen(const FSnapSettings& Settings, const FSnapSocket& Socket, const TSet<AActor*>& MovingActors, bool bSourceSide)
 {
+	const UPrimitiveComponent* Component = Socket.Comp.Get();
+	if (!IsValid(Component))
+	{
+		return false;
+	}
+	UWorld* World = Component->GetWorld();
+	if (!World)
+	{
+		return true;
+	}
+	const double Radius = Settings.OpenCheckRadius;
+	const FVector Probe = Socket.Transform.GetLocation() + Socket.Transform.GetRotation().RotateVector(FVector(-Radius, 0.0, 0.0));
+	TArray<const AActor*> Group;
+	AddOwnGroup(Component->GetOwner(), Group);
+	FCollisionQueryParams Params(FName(TEXT("SphereOverlapComponents")), false);
+	for (const AActor* Member : Group)
+	{
+		Params.AddIgnoredActor(Member);
+	}
+	TArray<FOverlapResult> Overlaps;
+	World->OverlapMultiByObjectType(Overlaps, Probe, FQuat::Identity, FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects),
+		FCollisionShape::MakeSphere(float(Radius)), Params);
+	for (const FOverlapResult& Overlap : Overlaps)
+	{
+		const UPrimitiveComponent* Other = Overlap.GetComponent();
+		if (!IsValid(Other) || !IsListed(Settings.TargetComponentClasses, Other))
+		{
+			continue;
+		}
+		const bool bMoving = MovingActors.Contains(Other->GetOwner());
+		if (bSourceSide == bMoving)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor>>& Actors, TSet<AActor*>& MovingActors, const FSnapSettings* InSettings)
+{
+	const FSnapSettings Defaults;
+	const FSnapSettings& Settings = InSettings ? *InSettings : Defaults;
 	FSnapSearchSnapshot Out;
 	MovingActors.Reset();
 	TArray<AActor*> Given;
@@ -140,7 +250,7 @@ FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor
 		MovingActors.Add(Actor);
 		World = World ? World : Actor->GetWorld();
 		const FTransform ActorWorld = Actor->GetActorTransform();
-		for (FSnapSocket& Socket : UMSSRBPLibrary::CollectSockets(Actor))
+		for (FSnapSocket& Socket : CollectListedSockets(Actor, Settings, Settings.SourceComponentClasses))
 		{
 			FSnapCandidate Candidate;
 			Candidate.Name = FSnapSocketName::Parse(Socket.FullName.ToString());
@@ -149,12 +259,27 @@ FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor
 			Out.Sources.Add(MoveTemp(Candidate));
 		}
 	}
+	for (const AActor* Actor : Given)
+	{
+		TArray<AActor*> Attached;
+		Actor->GetAttachedActors(Attached, true, true);
+		for (AActor* Child : Attached)
+		{
+			if (IsValid(Child))
+			{
+				MovingActors.Add(Child);
+			}
+		}
+	}
 	if (!World || Out.Sources.Num() == 0)
 	{
 		return Out;
 	}
-	const TFunction<bool(const FSnapSocket&, const TSet<const AActor*>&)>* Filter =
-		Settings && Settings->SocketFilter ? &Settings->SocketFilter : nullptr;
+	if (Settings.bSnapOpenOnly)
+	{
+		Out.Sources.RemoveAll([&](const FSnapCandidate& Source) { return !UMSSRBPLibrary::CheckSocketOpen(Settings, Source.Socket, MovingActors, true); });
+	}
+	const TFunction<bool(const FSnapSocket&, const TSet<const AActor*>&)>* Filter = Settings.SocketFilter ? &Settings.SocketFilter : nullptr;
 	TSet<const AActor*> Snapped;
 	for (AActor* Moving : MovingActors)
 	{
@@ -163,25 +288,30 @@ FSnapSearchSnapshot FSnapSearchSnapshot::Take(const TArray<TWeakObjectPtr<AActor
 	for (TActorIterator<AActor> It(World); It; ++It)
 	{
 		AActor* Other = *It;
-		if (!IsValid(Other))
+		if (!IsValid(Other) || MovingActors.Contains(Other))
 		{
 			continue;
 		}
 		bool bPart = false;
 		for (const AActor* Actor : Given)
 		{
-			if (Other != Actor && Other->IsAttachedTo(Actor))
-			{
-				MovingActors.Add(Other);
-			}
 			bPart = bPart || IsPartOf(Other, Actor);
 		}
 		if (bPart)
 		{
 			continue;
 		}
-		for (FSnapSocket& Socket : UMSSRBPLibrary::CollectSockets(Other))
+		for (FSnapSocket& Socket : CollectListedSockets(Other, Settings, Settings.TargetComponentClasses))
 		{
+			// Sockets out of every source's reach cannot pair; the open test and the filter are
+			// asked only about the others.
+			const bool bInReach = Out.Sources.ContainsByPredicate([&](const FSnapCandidate& Source) {
+				return FVector::Dist(Source.Socket.Transform.GetLocation(), Socket.Transform.GetLocation()) <= Settings.SearchDist;
+			});
+			if (!bInReach || (Settings.bSnapOpenOnly && !UMSSRBPLibrary::CheckSocketOpen(Settings, Socket, MovingActors, false)))
+			{
+				continue;
+			}
 			if (Filter && (*Filter)(Socket, Snapped))
 			{
 				continue;

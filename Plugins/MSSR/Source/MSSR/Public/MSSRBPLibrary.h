@@ -7,6 +7,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "Components/PrimitiveComponent.h"
+#include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
 #include "MSSRBPLibrary.generated.h"
 
@@ -21,26 +22,39 @@ struct MSSR_API FSnapSettings
 {
 	GENERATED_BODY()
 
+	FSnapSettings();
+
 	// How far apart two sockets may be and still pair.
 	UPROPERTY()
-	double SearchDist = 30.0;
+	double SearchDist = 100.0;
 	// The largest turn a snap may give the moved actor (0: any).
 	UPROPERTY()
-	double MaxAngle = 45.0;
+	double MaxAngle = 75.0;
 	// Pair sockets whatever their names.
 	UPROPERTY()
 	bool bIgnoreSocketName = false;
 	// The actors attached to the moved ones move with them.
 	UPROPERTY()
-	bool bSnapAttachedToo = true;
-	// Only sockets with nothing within OpenCheckRadius of them are targets.
+	bool bSnapAttachedToo = false;
+	// Only open sockets take part: nothing but the moving selection in the sphere of
+	// OpenCheckRadius just behind a target socket, no other moving part behind a source socket.
 	UPROPERTY()
 	bool bSnapOpenOnly = false;
 	UPROPERTY()
-	double OpenCheckRadius = 0.0;
+	double OpenCheckRadius = 2.0;
+	// Components tagged "nosnap" offer no sockets and are never targets.
+	UPROPERTY()
+	bool bUseNoSnapTag = true;
 	// The rotation step of sockets whose names give none (0: the target's rotation as it is).
 	UPROPERTY()
 	double DefaultRotationSnap = 0.0;
+	// The component classes that offer source sockets and that are targets (and close a socket in
+	// the open test); a component counts only when its exact class is listed. Both start with the
+	// engine's static mesh component.
+	UPROPERTY()
+	TArray<TSoftClassPtr<UPrimitiveComponent>> SourceComponentClasses;
+	UPROPERTY()
+	TArray<TSoftClassPtr<UPrimitiveComponent>> TargetComponentClasses;
 	// Asked for every candidate target socket with the actors being snapped, on the game thread
 	// when the search's snapshot is taken: true removes the candidate. Empty: every socket counts.
 	TFunction<bool(const FSnapSocket&, const TSet<const AActor*>&)> SocketFilter;
@@ -125,4 +139,12 @@ public:
 	static bool SearchSel(const TArray<TWeakObjectPtr<AActor>>& Actors, FSnapSettings Settings, FSnapSocket& OutSource, FSnapSocket& OutTarget, TSet<AActor*>& MovingActors);
 	// The sockets that the actor's own primitive components report, in world space.
 	static TArray<FSnapSocket> CollectSockets(const AActor* Actor);
+	// Whether the socket is free (the open test): a sphere of the settings' OpenCheckRadius just
+	// behind the socket (along its negative X axis) holds no component of a target class other than
+	// those of the socket's own group (its actor, and the actor it hangs from with everything hanging
+	// there). A source socket is closed by parts of the moving actors, a target socket by anything
+	// else. Game thread only.
+	static bool CheckSocketOpen(const FSnapSettings& Settings, const FSnapSocket& Socket, const TSet<AActor*>& MovingActors, bool bSourceSide);
+	// The name of the tag that keeps a component out of snapping.
+	static const FName NAME_NoSnap;
 };

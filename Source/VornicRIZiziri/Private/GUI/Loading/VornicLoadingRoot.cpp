@@ -19,7 +19,6 @@
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Package/VornicTransferCommands.h"
-#include "Managers/VornicViewerSceneManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameState.h"
@@ -645,33 +644,16 @@ AVornicLoadingGUIActor::AVornicLoadingGUIActor()
 	MainWidget->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 }
 
-namespace
-{
-	UVornicViewerSceneManager* SceneManagerOf(const AActor* Actor)
-	{
-		const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
-		const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		return GameState ? GameState->GetSceneManager() : nullptr;
-	}
-}
-
+// The base registers the panel with the scene manager; the loading panel is active while it plays.
 void AVornicLoadingGUIActor::BeginPlay()
 {
 	Super::BeginPlay();
-	if (UVornicViewerSceneManager* Scene = SceneManagerOf(this))
-	{
-		Scene->RegisterGUIActor(this);
-	}
 	ActivateGUI();
 }
 
 void AVornicLoadingGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	DeactivateGUI();
-	if (UVornicViewerSceneManager* Scene = SceneManagerOf(this))
-	{
-		Scene->UnregisterGUIActor(this);
-	}
 	Super::EndPlay(EndPlayReason);
 }
 
