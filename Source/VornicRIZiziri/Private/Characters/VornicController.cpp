@@ -1,7 +1,10 @@
 #include "Characters/VornicController.h"
 
 #include "GameFramework/PlayerInput.h"
+#include "Managers/VornicLoginManager.h"
 #include "System/VornicGameInstance.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "StereoRendering.h"
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicPlayerState.h"
@@ -126,9 +129,58 @@ void AVornicController::SetMultiPlayerNavMRModeOption(bool bMR)
 	Server_SetMultiPlayerNavMRModeOption(bMR);
 }
 
+namespace
+{
+	UVornicLoginManager* LoginManagerOf(const AActor* Actor)
+	{
+		const UVornicGameInstance* GameInstance = Actor->GetWorld() ? Cast<UVornicGameInstance>(Actor->GetWorld()->GetGameInstance()) : nullptr;
+		UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
+		return IsValid(Login) ? Login : nullptr;
+	}
+}
+
 void AVornicController::InitializeUserName()
 {
-	UserName = PlayerState ? PlayerState->GetPlayerName() : FString();
+	if (GetNetMode() != NM_Standalone)
+	{
+		return;
+	}
+	const UVornicLoginManager* Login = LoginManagerOf(this);
+	AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>();
+	if (!Login || !State)
+	{
+		return;
+	}
+	const TSharedPtr<FUserInfo> User = Login->IsLoggedIn() ? Login->GetUserInfo() : nullptr;
+	if (User)
+	{
+		State->SetPlayerName(User->Name);
+		State->PublicID = User->UserId;
+	}
+	else
+	{
+		State->SetPlayerName(TEXT("UserName"));
+		State->PublicID = -1;
+	}
+}
+
+void AVornicController::OnVornicLogin(bool /*bLoggedIn*/)
+{
+	InitializeUserName();
+}
+
+void AVornicController::UnbindLogin()
+{
+	if (UVornicLoginManager* Login = LoginManagerOf(this))
+	{
+		Login->OnVornicLogin.RemoveAll(this);
+	}
+	LoginHandle.Reset();
+}
+
+FString AVornicController::GetUserName() const
+{
+	return PlayerState ? PlayerState->GetPlayerName() : GetHumanReadableName();
 }
 
 void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, ENavigationMode Mode, bool bSM,
@@ -204,18 +256,35 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 		GameState->GetLanguagesToAsk(Voice, Written);
 		bAskLanguages = Voice.Num() > 0 || Written.Num() > 0;
 	}
+	const bool bPhone = DeviceData.Platform == EOSPlatform::eAndroid || DeviceData.Platform == EOSPlatform::eIOS;
 	if (DeviceData.bHasHMD && Mode == ENavigationMode::eNone)
+	{
+		// The choice is shown flat, in front of the user.
+		StopStereoRendering();
+		Pawn->StartModeSlection(true, bPackageType);
+	}
+	else if (UVornicNewPortalController::IsNewPortalEnabled() && bPhone && !DeviceData.bHasHMD && Mode == ENavigationMode::eNone)
 	{
 		Pawn->StartModeSlection(true, bPackageType);
 	}
 	else if (bAskLanguages || bPackageType)
 	{
+		StopStereoRendering();
 		Pawn->StartModeSlection(false, bPackageType);
 	}
 	else
 	{
 		Pawn->SetVREnabled(IsVRMode());
 		Pawn->Standalone_Start();
+	}
+}
+
+void AVornicController::StopStereoRendering()
+{
+	const TSharedPtr<IStereoRendering, ESPMode::ThreadSafe>& Stereo = GetEngineStereoRenderingDevice();
+	if (Stereo.IsValid() && Stereo->IsStereoEnabled())
+	{
+		Stereo->EnableStereo(false);
 	}
 }
 

@@ -12,7 +12,9 @@
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
+#include "System/VornicGameInstance.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicLoadingPawn.h"
@@ -287,6 +289,15 @@ void AVornicController::BeginPlay()
 	{
 		SetIsTouchscreen(true);
 	}
+	// A standalone viewer names its user after whoever signs in.
+	if (GetNetMode() == NM_Standalone)
+	{
+		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		if (UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr; IsValid(Login))
+		{
+			LoginHandle = Login->OnVornicLogin.AddUObject(this, &AVornicController::OnVornicLogin);
+		}
+	}
 }
 
 void AVornicController::PostNetInit()
@@ -301,6 +312,7 @@ void AVornicController::PostNetInit()
 
 void AVornicController::EndPlay(const EEndPlayReason::Type Reason)
 {
+	UnbindLogin();
 	// A departing user's character leaves with them.
 	if (HasAuthority())
 	{

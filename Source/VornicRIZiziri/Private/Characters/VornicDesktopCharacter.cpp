@@ -5,7 +5,15 @@
 #include "EnhancedInputComponent.h"
 
 #include "Camera/CameraComponent.h"
+#include "Components/ArrowComponent.h"
+#include "Components/SplineMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/SkeletalMesh.h"
+#include "Engine/StaticMesh.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "PhysicsEngine/PhysicsConstraintComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
 #include "CollisionQueryParams.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/SphereComponent.h"
@@ -30,14 +38,43 @@ AVornicDesktopCharacter::AVornicDesktopCharacter()
 	MeshHand = CreateDefaultSubobject<USkeletalMeshComponent>(TEXT("Hand"));
 	MeshHand->SetupAttachment(CameraComponent);
 	MeshHand->SetVisibility(false, true);
+	MeshHand->SetSkeletalMesh(LoadObject<USkeletalMesh>(nullptr,
+		TEXT("SkeletalMesh'/Game/DesktopHandMesh/Character/NewHandMesh/MannequinHand_Right.MannequinHand_Right'")), true);
+	MeshHand->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
 	MeshHand->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	MeshHand->SetIsReplicated(false);
+	// The animation class is looked up once per process.
+	static UClass* const HandAnimClass = LoadClass<UAnimInstance>(nullptr,
+		TEXT("Class'/Game/DesktopHandMesh/Animations/Mannequin_HandRight_AnimBP.Mannequin_HandRight_AnimBP_C'"));
+	HandAnimBlueprint = HandAnimClass;
+	MeshHand->SetAnimationMode(EAnimationMode::AnimationBlueprint);
+	MeshHand->SetAnimInstanceClass(HandAnimBlueprint);
+	ConstructBeam();
+	ArcDirection = CreateDefaultSubobject<UArrowComponent>(TEXT("AcrDirection"));
+	ArcDirection->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	ArcDirection->SetCastShadow(false);
+	ArcDirection->SetWorldLocation(FVector(-1.0385, 2.529867, -8.11225));
+	ArcDirection->SetRelativeLocation(FVector(2.0, 0.0, 0.0));
+	ShowBeam(false, true);
+
 	USphereComponent* Sphere = CreateDefaultSubobject<USphereComponent>(TEXT("sphere"));
 	Sphere->SetupAttachment(CameraComponent);
-	Sphere->SetSphereRadius(0.05f, false);
 	Sphere->SetCollisionProfileName(FName(TEXT("OverlapAll")));
-	Sphere->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Sphere->SetSphereRadius(0.05f, false);
+	Sphere->SetVisibility(false);
 	Sphere->SetHiddenInGame(true);
+	Sphere->SetRelativeLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+	Sphere->SetCollisionResponseToAllChannels(ECR_Overlap);
+	Sphere->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Ignore);
+	Sphere->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Ignore);
+	Sphere->SetGenerateOverlapEvents(true);
+	Sphere->SetCollisionObjectType(ECC_GameTraceChannel3);
+	Sphere->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	Sphere->SetIsReplicated(false);
 	GrabComponent = Sphere;
+	GrabPhysicsConstraintComponent = CreateDefaultSubobject<UPhysicsConstraintComponent>(TEXT("GrabConstraint"));
+	GrabPhysicsConstraintComponent->OverrideComponent1 = Sphere;
+	PhysicsHands.Add(0, FPhysicsHandInfo());
 
 	// A to Z, then 0 to 9 and the grave accent.
 	for (TCHAR Letter = TEXT('A'); Letter <= TEXT('Z'); ++Letter)
@@ -81,6 +118,9 @@ void AVornicDesktopCharacter::SetupPlayerInputComponent(UInputComponent* PlayerI
 		Input->BindAction(Toggle, Completed, this, &AVornicDesktopCharacter::ToggleHandShown);
 	}
 	Input->BindAction(IAToggleAdjacentObjects, Completed, this, &AVornicDesktopCharacter::ToggleAdjacentObjects);
+	// Letting go of a move key stops a character on a ladder.
+	Input->BindAction(IAMoveForward, Completed, this, &AVornicDesktopCharacter::StopCharacter);
+	Input->BindAction(IAMoveRight, Completed, this, &AVornicDesktopCharacter::StopCharacter);
 	Input->BindAction(IAHoldToDragDeskHand, Started, this, &AVornicDesktopCharacter::EnableHoldToDragDeskHand);
 	Input->BindAction(IAHoldToDragDeskHand, Completed, this, &AVornicDesktopCharacter::DisableHoldToDragDeskHand);
 	if (IAInteract2)
@@ -173,6 +213,7 @@ void AVornicDesktopCharacter::ToggleHandShown()
 	{
 		InteractionHandler->EndGrab(0);
 		isGrabbing = false;
+		SetHandOpacity(1.0f);
 	}
 	const bool bSceneBuilding = InteractionHandler && InteractionHandler->IsSceneBuildingActive();
 	SetHandShown(!(bShown || bSceneBuilding));
@@ -295,8 +336,11 @@ void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
 		Server_SendHandTransform(MeshHand->GetRelativeTransform());
 	}
 	bool bCanGrab = false;
-	if (InteractionHandler->IsOverlapping(0, bCanGrab) && bCanGrab && InteractionHandler->BeginGrab(0))
+	if (InteractionHandler->IsOverlapping(0, bCanGrab) && bCanGrab)
 	{
+		// See-through while it holds.
+		SetHandOpacity(0.3f);
+		InteractionHandler->BeginGrab(0);
 		isGrabbing = true;
 		if (bHit)
 		{
@@ -337,6 +381,7 @@ void AVornicDesktopCharacter::EndInteraction(int32 InteractionId)
 	{
 		InteractionHandler->EndGrab(InteractionId);
 		isGrabbing = false;
+		SetHandOpacity(1.0f);
 	}
 	ReturnHandToRest();
 }
@@ -350,18 +395,37 @@ void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
 	}
 }
 
-void AVornicDesktopCharacter::PossessedBy(AController* NewController)
+void AVornicDesktopCharacter::BindPermissionEvent(AVornicController* Player)
 {
-	Super::PossessedBy(NewController);
 	if (AVornicController* Old = PermissionSource.Get())
 	{
 		Old->InteractionPermissionChangedEvent.Remove(PermissionHandle);
 	}
 	PermissionSource.Reset();
-	if (AVornicController* Player = Cast<AVornicController>(NewController))
+	if (Player)
 	{
 		PermissionHandle = Player->InteractionPermissionChangedEvent.AddUObject(this, &AVornicDesktopCharacter::OnInteractionPermissionChanged);
 		PermissionSource = Player;
+	}
+}
+
+void AVornicDesktopCharacter::PossessedBy(AController* NewController)
+{
+	Super::PossessedBy(NewController);
+	if (AVornicController* Player = Cast<AVornicController>(NewController))
+	{
+		BindPermissionEvent(Player);
+	}
+	// Desktop users show no avatar hands.
+	if (const AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>())
+	{
+		for (AVornicTransformNode* Hand : {State->AvatarLeftHand, State->AvatarRightHand})
+		{
+			if (IsValid(Hand))
+			{
+				Hand->SetVisibility(false, true);
+			}
+		}
 	}
 }
 
@@ -377,6 +441,7 @@ void AVornicDesktopCharacter::OnInteractionPermissionChanged()
 		InteractionHandler->EndGrab(0);
 	}
 	isGrabbing = false;
+	SetHandOpacity(1.0f);
 	SetHandShown(false);
 	Server_SendHandVisible(false);
 }
@@ -384,10 +449,16 @@ void AVornicDesktopCharacter::OnInteractionPermissionChanged()
 void AVornicDesktopCharacter::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (!IsLocallyControlled() || !InteractionHandler)
+	if (IsLocallyControlled() && InteractionHandler)
 	{
-		return;
+		TickLocalHand();
 	}
+	// Every copy draws the beam its user points with.
+	UpdateBeam();
+}
+
+void AVornicDesktopCharacter::TickLocalHand()
+{
 	if (bExploreMode)
 	{
 		// A press that moves the mouse far enough turns the view instead of interacting.
@@ -414,6 +485,8 @@ void AVornicDesktopCharacter::Tick(float DeltaSeconds)
 	{
 		GrabComponent->SetWorldLocation(MeshHand->GetComponentLocation());
 	}
+	SendTransformIfChanged(GrabComponent, LastGrabTransformSendTime, LastSentGrabTransform, true);
+	SendTransformIfChanged(MeshHand, LastHandTransformSendTime, LastSentHandTransform, false);
 }
 
 void AVornicDesktopCharacter::Server_SendHandVisible_Implementation(bool bVisible)
@@ -456,6 +529,9 @@ void AVornicDesktopCharacter::OnRep_ServerMeshHandTransform()
 void AVornicDesktopCharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME_CONDITION_NOTIFY(AVornicDesktopCharacter, bServerMeshHandVisiblity, COND_SkipOwner, REPNOTIFY_OnChanged);
+	DOREPLIFETIME_CONDITION_NOTIFY(AVornicDesktopCharacter, ServerMeshHandTransform, COND_SkipOwner, REPNOTIFY_OnChanged);
+	DOREPLIFETIME_CONDITION_NOTIFY(AVornicDesktopCharacter, ServerGrabTransform, COND_SkipOwner, REPNOTIFY_OnChanged);
 	DOREPLIFETIME(AVornicDesktopCharacter, bOnLadder);
 	DOREPLIFETIME(AVornicDesktopCharacter, bLadderForward);
 }

@@ -11,6 +11,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TimerManager.h"
 
@@ -120,6 +121,11 @@ void AVornicDesktopCharacter::ShowSearchMenu()
 	if (!Hud->IsMenuShown())
 	{
 		Hud->ShowMenu(true);
+	}
+	UVornicSceneUIRootBase* Root = Hud->UseNewSceneUI() ? Hud->GetOrCreateSceneUI() : nullptr;
+	if (Root)
+	{
+		Root->ShowPanel(EVornicSceneUITool::Search, true);
 	}
 }
 
@@ -379,42 +385,5 @@ void AVornicDesktopCharacter::ToggleGrab()
 	if (HandShown() && InteractionHandler)
 	{
 		InteractionHandler->ForceGrabHighlight();
-	}
-}
-
-// The beam --------------------------------------------------------------------------------------------
-
-void AVornicDesktopCharacter::ShowBeam(bool bShow, bool /*bShowEndPoint*/)
-{
-	bBeamWanted = bShow;
-	if (!IsLocallyControlled())
-	{
-		return;
-	}
-	// The owner never sees its own beam; the others draw it while pointing without the hand.
-	const bool bForOthers = bShow && !HandShown() && !(InteractionHandler && InteractionHandler->IsGrabbing(0));
-	if (bForOthers != bBeamShownToOthers)
-	{
-		bBeamShownToOthers = bForOthers;
-		Server_ShowBeam(bForOthers);
-	}
-}
-
-bool AVornicDesktopCharacter::Server_ShowBeam_Validate(bool /*bShow*/)
-{
-	return true;
-}
-
-void AVornicDesktopCharacter::Server_ShowBeam_Implementation(bool bShow)
-{
-	Multicast_ShowBeam(bShow);
-}
-
-void AVornicDesktopCharacter::Multicast_ShowBeam_Implementation(bool bShow)
-{
-	if (!IsLocallyControlled())
-	{
-		bBeamShownToOthers = bShow;
-		bBeamWanted = bShow;
 	}
 }

@@ -3,6 +3,9 @@
 #include "Characters/VornicController.h"
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Materials/MaterialInterface.h"
 #include "Managers/VornicUIManager.h"
@@ -53,5 +56,93 @@ void AVornicHUD::ShowShowRoom()
 	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr)
 	{
 		UI->SetUIMode(EUIMode::ePORTAL);
+	}
+}
+
+// The scene-UI shell ------------------------------------------------------------------------------
+
+bool AVornicHUD::UseNewSceneUI() const
+{
+	const bool bDesktopLike = WidgetMode == ENavigationMode::eDesktop || WidgetMode == ENavigationMode::eMobile
+		|| WidgetMode == ENavigationMode::eMechanical;
+	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
+	const EDeviceCategory Category = IsValid(Owner) ? Owner->DeviceData.DeviceCategory : EDeviceCategory::eUnitialized;
+	return bDesktopLike && (Category == EDeviceCategory::eDesktopComputer || Category == EDeviceCategory::eTouchScreen);
+}
+
+void AVornicHUD::ShowMenu(bool bShow)
+{
+	bMenuShown = bShow;
+	if (!UseNewSceneUI())
+	{
+		return;
+	}
+	if (UVornicSceneUIRootBase* Root = GetOrCreateSceneUI())
+	{
+		Root->SetUIVisible(bShow, true);
+	}
+}
+
+UVornicSceneUIRootBase* AVornicHUD::GetOrCreateSceneUI()
+{
+	APlayerController* Owner = GetOwningPlayerController();
+	if (!IsValid(Owner))
+	{
+		return nullptr;
+	}
+	if (!IsValid(SceneUIWidget))
+	{
+		const UGameInstance* GameInstance = GetGameInstance();
+		if (UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr)
+		{
+			Portal->EnsureUIPrefsLoaded();
+		}
+		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+		const bool bTouch = Hardware && Hardware->GetDeviceCategory() == EDeviceCategory::eTouchScreen;
+		SceneUIWidget = bTouch ? static_cast<UVornicSceneUIRootBase*>(CreateWidget<UVornicSceneUIMobileRoot>(Owner))
+							   : static_cast<UVornicSceneUIRootBase*>(CreateWidget<UVornicSceneUIRoot>(Owner));
+		if (!SceneUIWidget)
+		{
+			return nullptr;
+		}
+		SceneUIWidget->bUseMobileUIScale = true;
+		SceneUIWidget->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bVisible, bool /*bAnimate*/) { bMenuShown = bVisible; });
+	}
+	if (!SceneUIWidget->IsInViewport())
+	{
+		SceneUIWidget->AddToViewport(20);
+		SceneUIWidget->SetUIVisible(false, false);
+	}
+	AttachSceneUIController(SceneUIWidget);
+	return SceneUIWidget;
+}
+
+UVornicSceneUIController* AVornicHUD::AttachSceneUIController(UVornicSceneUIRootBase* Root)
+{
+	if (!Root)
+	{
+		return nullptr;
+	}
+	if (SceneUIController && SceneUIController->IsBoundTo(Root))
+	{
+		return SceneUIController;
+	}
+	if (SceneUIController)
+	{
+		SceneUIController->Shutdown();
+	}
+	else
+	{
+		SceneUIController = NewObject<UVornicSceneUIController>(this);
+	}
+	SceneUIController->Init(this, Root);
+	return SceneUIController;
+}
+
+void AVornicHUD::DetachSceneUIController(UVornicSceneUIRootBase* Root)
+{
+	if (SceneUIController && SceneUIController->IsBoundTo(Root))
+	{
+		SceneUIController->Shutdown();
 	}
 }

@@ -1,6 +1,9 @@
 #include "GUI/VornicHubMenuGUIActor.h"
 
 #include "Components/WidgetComponent.h"
+#include "GameFramework/PlayerController.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/VornicHUD.h"
 
 AVornicHubMenuGUIActor::AVornicHubMenuGUIActor()
 {
@@ -15,6 +18,44 @@ AVornicHubMenuGUIActor::AVornicHubMenuGUIActor()
 	MenuWidgetComponent->SetVisibility(false, true);
 }
 
+void AVornicHubMenuGUIActor::BeginPlay()
+{
+	Super::BeginPlay();
+	HostNewSceneUI();
+}
+
+void AVornicHubMenuGUIActor::EndPlay(const EEndPlayReason::Type Reason)
+{
+	const APlayerController* Owner = Cast<APlayerController>(GetOwner());
+	if (AVornicHUD* Hud = IsValid(Owner) ? Cast<AVornicHUD>(Owner->GetHUD()) : nullptr; Hud && SceneUIRoot)
+	{
+		Hud->DetachSceneUIController(SceneUIRoot);
+	}
+	Super::EndPlay(Reason);
+}
+
+void AVornicHubMenuGUIActor::HostNewSceneUI()
+{
+	APlayerController* Owner = Cast<APlayerController>(GetOwner());
+	if (SceneUIRoot || !IsValid(Owner) || !MenuWidgetComponent)
+	{
+		return;
+	}
+	SceneUIRoot = CreateWidget<UVornicSceneUIVRRoot>(Owner);
+	if (!SceneUIRoot)
+	{
+		return;
+	}
+	MenuWidgetComponent->SetWidget(SceneUIRoot);
+	MenuWidgetComponent->SetDrawSize(FVector2D(400.0, 700.0));
+	MenuWidgetComponent->SetRelativeScale3D(FVector(0.17));
+	SceneUIRoot->SetUIVisible(false, false);
+	if (AVornicHUD* Hud = Cast<AVornicHUD>(Owner->GetHUD()))
+	{
+		Hud->AttachSceneUIController(SceneUIRoot);
+	}
+}
+
 void AVornicHubMenuGUIActor::ShowMenu(bool bShow)
 {
 	bMenuShown = bShow;
@@ -22,26 +63,66 @@ void AVornicHubMenuGUIActor::ShowMenu(bool bShow)
 	{
 		MenuWidgetComponent->SetVisibility(bShow, true);
 	}
+	if (SceneUIRoot)
+	{
+		SceneUIRoot->SetUIVisible(bShow, false);
+	}
 	if (bShow)
 	{
 		ActivateGUI();
 		return;
 	}
 	DeactivateGUI();
-	bSearchPanelShown = false;
-	MovingInteractor = INDEX_NONE;
+	EndMove();
 }
 
 void AVornicHubMenuGUIActor::ShowSearchPanel(bool bShow)
 {
-	bSearchPanelShown = bShow && bMenuShown;
+	if (SceneUIRoot)
+	{
+		SceneUIRoot->ShowPanel(EVornicSceneUITool::Search, bShow && bMenuShown);
+	}
+}
+
+bool AVornicHubMenuGUIActor::IsSearchPanelShown() const
+{
+	return SceneUIRoot && SceneUIRoot->IsPanelShown(EVornicSceneUITool::Search);
+}
+
+bool AVornicHubMenuGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
+{
+	LastHits.Add(InteractionID, Hit);
+	if (MovingInteractor == InteractionID)
+	{
+		const FVector Direction = (Hit.TraceEnd - Hit.TraceStart).GetSafeNormal();
+		if (!Direction.IsZero() && !Direction.ContainsNaN())
+		{
+			SetActorLocation(Hit.TraceStart + Direction * HoldDistance + HoldOffset);
+		}
+	}
+	return true;
 }
 
 void AVornicHubMenuGUIActor::OnPress(int32 InteractionID)
 {
-	if (bMenuShown && MovingInteractor == INDEX_NONE)
+	if (!bMenuShown || MovingInteractor != INDEX_NONE)
 	{
-		MovingInteractor = InteractionID;
+		return;
+	}
+	MovingInteractor = InteractionID;
+	if (const FHitResult* Hit = LastHits.Find(InteractionID))
+	{
+		HoldDistance = FVector::Dist(Hit->TraceStart, Hit->Location);
+		HoldOffset = GetActorLocation() - Hit->Location;
+	}
+	else
+	{
+		HoldDistance = 0.0;
+		HoldOffset = FVector::ZeroVector;
+	}
+	if (SceneUIRoot)
+	{
+		SceneUIRoot->SetDragActive(true);
 	}
 }
 
@@ -49,11 +130,21 @@ void AVornicHubMenuGUIActor::OnRelease(int32 InteractionID)
 {
 	if (MovingInteractor == InteractionID)
 	{
-		MovingInteractor = INDEX_NONE;
+		EndMove();
 	}
 }
 
 void AVornicHubMenuGUIActor::EndGUIHit(int32 InteractionID)
 {
+	LastHits.Remove(InteractionID);
 	OnRelease(InteractionID);
+}
+
+void AVornicHubMenuGUIActor::EndMove()
+{
+	MovingInteractor = INDEX_NONE;
+	if (SceneUIRoot)
+	{
+		SceneUIRoot->SetDragActive(false);
+	}
 }

@@ -86,9 +86,13 @@ public:
 
 	void SetMultiPlayerNavigationModeOption(ENavigationMode Mode);
 	void SetMultiPlayerNavMRModeOption(bool bMR);
-	// The player's name from its player state (the "Name" login option) or the default one.
+	// Standalone only: the player state takes the signed-in user's name and public id, or
+	// "UserName" and -1 while nobody is signed in. Nothing in a networked game.
 	void InitializeUserName();
-	const FString& GetUserName() const { return UserName; }
+	// The login manager's sign-in and sign-out (bound at begin play in a standalone viewer).
+	void OnVornicLogin(bool bLoggedIn);
+	// The player state's player name; the controller's own name without a player state.
+	FString GetUserName() const;
 
 	// Starts the standalone loading road: the loading pawn (spawned at the origin when there is
 	// none) takes the scene and the mode and is possessed; a learning error is reported on it.
@@ -499,9 +503,13 @@ private:
 	bool bHandTrackingEnabled = false;
 	bool bJoinFinished = false;
 	bool bAuthorising = false;
-	FString UserName;
+	FDelegateHandle LoginHandle;
+	// Removes this controller's binding from the login manager's event.
+	void UnbindLogin();
 	TOptional<FVornicViewerLoadingRequest> ViewerLoadingRequest;
 	// Spawns the loading pawn at the origin when the controller has none, and possesses it.
 	AVornicLoadingPawn* PossessLoadingPawn();
 	TWeakObjectPtr<AVornicLoadingPawn> LoadingPawn;
+	// Turns the engine's stereo drawing off when it is on.
+	static void StopStereoRendering();
 };

@@ -10,8 +10,14 @@
 #include "VornicDesktopCharacter.generated.h"
 
 class AVornicDesktopCharacter;
+class UArrowComponent;
+class UMaterialInstanceDynamic;
+class UPhysicsConstraintComponent;
 class USkeletalMeshComponent;
 class USphereComponent;
+class USplineMeshComponent;
+class UStaticMesh;
+class UStaticMeshComponent;
 class UVornicActionComponent;
 
 // The character and whether its virtual hand is shown now.
@@ -24,6 +30,7 @@ class VORNICRIZIZIRI_API AVornicDesktopCharacter : public AVornicCommonCharacter
 
 public:
 	AVornicDesktopCharacter();
+	void BeginPlay() override;
 	void Tick(float DeltaSeconds) override;
 
 	// The virtual hand in front of the camera and the small sphere it grabs with.
@@ -57,14 +64,38 @@ public:
 	void Server_SendHandVisible(bool bVisible);
 	UFUNCTION(Server, Reliable, WithValidation)
 	void Server_SendHandTransform(FTransform NewTransform);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SendGrabTransform(FTransform NewTransform);
+	// The server shows or hides the hand to match bVal.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_ToggleHand(bool bVal);
 	UPROPERTY(ReplicatedUsing = OnRep_MeshHandVisiblity)
 	bool bServerMeshHandVisiblity = false;
 	UPROPERTY(ReplicatedUsing = OnRep_ServerMeshHandTransform)
 	FTransform ServerMeshHandTransform = FTransform::Identity;
+	UPROPERTY(ReplicatedUsing = OnRep_ServerGrabTransform)
+	FTransform ServerGrabTransform = FTransform::Identity;
 	UFUNCTION()
 	void OnRep_MeshHandVisiblity();
 	UFUNCTION()
 	void OnRep_ServerMeshHandTransform();
+	UFUNCTION()
+	void OnRep_ServerGrabTransform();
+	// The hand's look: its animation class and the dynamic material whose "Opacity" shows a grab.
+	UPROPERTY()
+	UClass* HandAnimBlueprint = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* HandMaterial = nullptr;
+	float GetHandOpacity() const;
+	// Holds physics nodes: its first component is the grab sphere, so a held body follows it.
+	UPROPERTY()
+	UPhysicsConstraintComponent* GrabPhysicsConstraintComponent = nullptr;
+	UPhysicsConstraintComponent* GetGrabPhysicsConstraint(int32 /*Id*/) const { return GrabPhysicsConstraintComponent; }
+	// The hand's and the grab sphere's places go to the server at most every TransformSendInterval
+	// seconds, and only when they changed.
+	static constexpr float TransformSendInterval = 0.01f;
+	int32 GetGrabTransformSends() const { return GrabTransformSends; }
+	int32 GetHandTransformSends() const { return HandTransformSends; }
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
 	// Mouse modes: look mode (the mouse turns the view) and mouse-cursor mode (the cursor points,
@@ -118,6 +149,32 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void Multicast_ShowBeam(bool bShow);
 	bool IsBeamShownToOthers() const { return bBeamShownToOthers; }
+	// The beam as the others see it: a bent beam mesh from the arrow to the view's hit, with a
+	// small sphere at its end whose size follows the distance.
+	UPROPERTY()
+	USplineMeshComponent* BeamSpline = nullptr;
+	UPROPERTY()
+	UStaticMeshComponent* BeamEndPoint = nullptr;
+	UPROPERTY()
+	UStaticMesh* BeamStaticMesh = nullptr;
+	UPROPERTY()
+	UStaticMesh* SphereStaticMesh = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* BeamMaterial = nullptr;
+	UPROPERTY()
+	UArrowComponent* ArcDirection = nullptr;
+	// The last drawn beam ended on a blocking hit.
+	bool bBeamHitTarget = false;
+	static constexpr double BeamLength = 20000.0;
+	// The view's trace for the beam (visibility channel, ignoring the hand and its sphere).
+	FHitResult CreateInteractionBeam() const;
+	void DrawBeamAtTarget(FVector Target, float Scale);
+	// The beam's colour here and, from the user's own machine, on the others.
+	void SetBeamColor(FLinearColor Color);
+	UFUNCTION(Server, Reliable, WithValidation)
+	void Server_SetBeamColor(FLinearColor Color);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_SetBeamColor(FLinearColor Color);
 	// Highlights the grabbable nodes for a moment while the hand is shown.
 	void ToggleGrab();
 
@@ -144,6 +201,12 @@ public:
 	// With bOnLadder, forward input may step forward off the top of the ladder.
 	UPROPERTY(Replicated)
 	bool bLadderForward = false;
+	// On a ladder: up the ladder, or, at its top end, along the view unless looking steeply down.
+	void MoveCharacterForward(float Value) override;
+	// The end of a move input: a character on a ladder stops at once (also on the server).
+	void StopCharacter();
+	UFUNCTION(Server, Reliable)
+	void Server_StopCharacter();
 
 protected:
 	// The view's trace on the hand's channel: from the camera (or the touch point) into the scene.
@@ -181,4 +244,21 @@ private:
 	bool bHoldToDragDeskHand = false;
 	bool bBeamWanted = false;
 	bool bBeamShownToOthers = false;
+	void SetHandOpacity(float Opacity);
+	// Per frame on the user's own machine: reaching, the held sphere and the throttled sends.
+	void TickLocalHand();
+	// (Re)binds OnInteractionPermissionChanged to the controller's permission event.
+	void BindPermissionEvent(AVornicController* Player);
+	// The beam mesh and its end sphere (construction).
+	void ConstructBeam();
+	// Sends the component's relative transform when it changed and the interval has passed.
+	void SendTransformIfChanged(const USceneComponent* Component, float& LastTime, FTransform& LastSent, bool bGrab);
+	// Draws the beam along the view on every copy while it is wanted.
+	void UpdateBeam();
+	float LastGrabTransformSendTime = -10.0f;
+	FTransform LastSentGrabTransform = FTransform::Identity;
+	float LastHandTransformSendTime = -10.0f;
+	FTransform LastSentHandTransform = FTransform::Identity;
+	int32 GrabTransformSends = 0;
+	int32 HandTransformSends = 0;
 };

@@ -8,6 +8,8 @@
 
 class UMaterialInterface;
 class UVornicCharacterWidget;
+class UVornicSceneUIController;
+class UVornicSceneUIRootBase;
 
 // The kinds of the touch shell's interaction button.
 UENUM(BlueprintType)
@@ -41,7 +43,21 @@ public:
 	UVornicCharacterWidget* GetCharacterWidget() const { return CharacterWidget; }
 	// The hub menu is open.
 	bool IsMenuShown() const { return bMenuShown; }
-	void ShowMenu(bool bShow) { bMenuShown = bShow; }
+	// Opens or closes the hub menu; with the scene-UI shell, the shell opens and closes with it.
+	void ShowMenu(bool bShow);
+
+	// The scene-UI shell: used in the desktop-like modes on a desktop computer or touch screen.
+	bool UseNewSceneUI() const;
+	// The shell's root, made on first use (the touch root on touch screens) for the owning player;
+	// null without one.
+	UVornicSceneUIRootBase* GetOrCreateSceneUI();
+	// The HUD's scene-UI controller, bound to the root (null for no root).
+	UVornicSceneUIController* AttachSceneUIController(UVornicSceneUIRootBase* Root);
+	void DetachSceneUIController(UVornicSceneUIRootBase* Root);
+	UPROPERTY()
+	UVornicSceneUIRootBase* SceneUIWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUIController* SceneUIController = nullptr;
 	// The character's interaction mode changed: the scene UI refreshes its mode display.
 	void NotifySceneUIModeChanged() { OnSceneUIModeChanged.Broadcast(); }
 	FSimpleMulticastDelegate OnSceneUIModeChanged;

@@ -7,6 +7,7 @@
 #include "GUI/VornicGUIActor.h"
 #include "VornicHubMenuGUIActor.generated.h"
 
+class UVornicSceneUIVRRoot;
 class UWidgetComponent;
 
 UCLASS()
@@ -25,18 +26,33 @@ public:
 	void ShowMenu(bool bShow);
 	void ToggleView() { ShowMenu(!bMenuShown); }
 	bool IsMenuShown() const { return bMenuShown; }
-	// A hand's pointer holds the panel (pressed on it and not yet released): it stops following the view.
+	// A hand's pointer holds the panel (pressed on it and not yet released): it stops following the
+	// view and follows the pointer instead, the held point staying on the pointer's ray at the
+	// distance it was pressed at.
 	bool IsMovingGUI() const { return MovingInteractor != INDEX_NONE; }
-	// The search panel of the menu (only while the menu is shown).
+	// The search panel of the menu's scene-UI shell (only while the menu is shown).
 	void ShowSearchPanel(bool bShow);
-	bool IsSearchPanelShown() const { return bSearchPanelShown; }
+	bool IsSearchPanelShown() const;
 
+	// The headset's scene-UI shell on the panel, made at begin play for the owning player.
+	UPROPERTY()
+	UVornicSceneUIVRRoot* SceneUIRoot = nullptr;
+	void HostNewSceneUI();
+
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type Reason) override;
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override;
 	void OnPress(int32 InteractionID) override;
 	void OnRelease(int32 InteractionID) override;
 	void EndGUIHit(int32 InteractionID) override;
 
 private:
+	void EndMove();
 	bool bMenuShown = false;
-	bool bSearchPanelShown = false;
 	int32 MovingInteractor = INDEX_NONE;
+	// The pointer's last hit on the panel, per interaction id; a press grabs the panel there.
+	TMap<int32, FHitResult> LastHits;
+	// While moving: how far along the ray the panel was held, and the panel's place from that point.
+	double HoldDistance = 0.0;
+	FVector HoldOffset = FVector::ZeroVector;
 };

@@ -4,8 +4,13 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
+#include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
+#include "GUI/Loading/VornicLoadingRoot.h"
+#include "HAL/IConsoleManager.h"
 #include "Misc/Paths.h"
+#include "Readers/VornicLoadingPawn.h"
+#include "StereoRendering.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -70,4 +75,104 @@ TEST(ControllerLifecycle, SaveAndExitWritesBesideTheLastPackageOrIntoAFolderName
 	EXPECT_EQ(AVornicController::GetSaveAndExitFolder(Name, bAsExe), TEXT("/saves/tour"));
 	EXPECT_TRUE(bAsExe);
 	Packages.LastSavedPackage = Saved;
+}
+
+TEST(ControllerLifecycle, AStandaloneUserIsNamedAfterWhoeverSignsInAndARoomUserIsNot)
+{
+	for (const ENetMode Mode : {NM_Standalone, NM_ListenServer})
+	{
+		SCOPED_TRACE(int32(Mode));
+		FPlayOptions Options;
+		Options.NetMode = Mode;
+		FPlayWorld Play(Options);
+		AVornicController* Player = Mode == NM_Standalone ? Play.LocalController : Play.AddLocalPlayer(TEXT("?Name=Host"));
+		ASSERT_NE(Player, nullptr);
+		AVornicPlayerState* State = Player->GetPlayerState<AVornicPlayerState>();
+		ASSERT_NE(State, nullptr);
+		UVornicLoginManager* Login = Play.GetGameInstance()->GetLoginManager();
+		ASSERT_NE(Login, nullptr);
+		const FString Before = Player->GetUserName();
+		State->PublicID = 5;
+
+		Login->SetSignedInUser(true, TEXT("ada@example.org"), TEXT("Ada"), {});
+		Login->GetUserInfo()->UserId = 77;
+		Login->OnVornicLogin.Broadcast(true);
+		if (Mode != NM_Standalone)
+		{
+			// A room names its users by their login options.
+			EXPECT_EQ(Player->GetUserName(), Before);
+			EXPECT_EQ(State->PublicID, 5);
+			continue;
+		}
+		EXPECT_EQ(Player->GetUserName(), TEXT("Ada"));
+		EXPECT_EQ(Player->GetUserId(), 77);
+		Login->SetSignedInUser(false, FString(), FString(), {});
+		EXPECT_EQ(Player->GetUserName(), TEXT("UserName"));
+		EXPECT_EQ(Player->GetUserId(), -1);
+
+		// A controller that left hears no more sign-ins.
+		TWeakObjectPtr<AVornicController> Gone = Player;
+		Play.Logout(Player);
+		Play.Tick();
+		Login->SetSignedInUser(true, TEXT("bo@example.org"), TEXT("Bo"), {});
+		EXPECT_FALSE(Gone.IsValid());
+	}
+}
+
+namespace
+{
+	struct FSwitchableStereo : IStereoRendering
+	{
+		bool bOn = true;
+		bool IsStereoEnabled() const override { return bOn; }
+		bool EnableStereo(bool bStereo) override { return bOn = bStereo; }
+		void AdjustViewRect(int32, int32&, int32&, uint32&, uint32&) const override {}
+		void CalculateStereoViewOffset(const int32, FRotator&, const float, FVector&) override {}
+		FMatrix GetStereoProjectionMatrix(const int32) const override { return FMatrix::Identity; }
+	};
+}
+
+TEST(ControllerLifecycle, ALoadingAsksForTheModeFlatOnAHeadsetAndOnANewPortalPhone)
+{
+	IConsoleVariable* NewPortal = IConsoleManager::Get().FindConsoleVariable(TEXT("Vornic.NewPortal"));
+	ASSERT_NE(NewPortal, nullptr);
+	const int32 PortalBefore = NewPortal->GetInt();
+	const auto Stereo = MakeShared<FSwitchableStereo, ESPMode::ThreadSafe>();
+	GetEngineStereoRenderingDevice() = Stereo;
+	struct FCase
+	{
+		const char* Name;
+		bool bHMD;
+		EOSPlatform Platform;
+		int32 Portal;
+		ENavigationMode Mode;
+		bool bAsks;
+		bool bStereoAfter;
+	};
+	const FCase Cases[] = {
+		{"headset, no mode", true, EOSPlatform::eWindows, 0, ENavigationMode::eNone, true, false},
+		{"headset, mode given", true, EOSPlatform::eWindows, 0, ENavigationMode::eDesktop, false, true},
+		{"new-portal phone, no mode", false, EOSPlatform::eAndroid, 1, ENavigationMode::eNone, true, true},
+		{"new-portal iPhone, no mode", false, EOSPlatform::eIOS, 1, ENavigationMode::eNone, true, true},
+		{"old-portal phone", false, EOSPlatform::eAndroid, 0, ENavigationMode::eNone, false, true},
+		{"new-portal desktop", false, EOSPlatform::eLinux, 1, ENavigationMode::eNone, false, true},
+		{"new-portal phone, mode given", false, EOSPlatform::eAndroid, 1, ENavigationMode::eMobile, false, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Stereo->bOn = true;
+		NewPortal->Set(Case.Portal);
+		FPlayWorld Play;
+		Play.LocalController->DeviceData.bHasHMD = Case.bHMD;
+		Play.LocalController->DeviceData.Platform = Case.Platform;
+		Play.LocalController->Standalone_StartViewerLoading(TEXT("/nonexistent/tour/room.vrsim"), Case.Mode, false, true, EVornicLMSError::e_NONE, FString());
+		AVornicLoadingPawn* Pawn = Play.LocalController->GetLoadingPawn();
+		ASSERT_NE(Pawn, nullptr);
+		const UVornicLoadingController* Dialogs = Pawn->GetLoadingController();
+		EXPECT_EQ(Dialogs && Dialogs->IsModeSelectionShown(), Case.bAsks);
+		EXPECT_EQ(Stereo->bOn, Case.bStereoAfter);
+	}
+	GetEngineStereoRenderingDevice().Reset();
+	NewPortal->Set(PortalBefore);
 }

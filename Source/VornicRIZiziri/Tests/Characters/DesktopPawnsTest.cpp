@@ -9,7 +9,10 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
+#include "Components/ArrowComponent.h"
 #include "Components/BoxComponent.h"
+#include "Components/SplineMeshComponent.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Components/AudioComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -22,6 +25,7 @@
 #include "Sound/SoundWave.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace VornicPlayTests;
@@ -374,4 +378,116 @@ TEST_F(DesktopPawns, FootstepsPlayWhileWalkingWithThePitchOfTheSpeed)
 	Desktop->GetCharacterMovement()->StopMovementImmediately();
 	Play->Tick();
 	EXPECT_EQ(Desktop->GetFootstepAudio(), nullptr);
+}
+
+TEST_F(DesktopPawns, TheHandIsSeeThroughWhileItHoldsAndItsPlacesAreSentOnlyWhenTheyChange)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	ASSERT_NE(Desktop->HandMaterial, nullptr);
+	EXPECT_NE(Desktop->MeshHand->GetAnimInstance(), nullptr) << "the hand is posed by its animation class";
+	Play->TickFor(0.3f);
+	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
+	GrabbableNode(Eye + FVector(300, 0, 0));
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
+	Play->TickFor(0.2f);
+	// Standing still: nothing more goes to the server.
+	const int32 HandSends = Desktop->GetHandTransformSends();
+	const int32 GrabSends = Desktop->GetGrabTransformSends();
+	EXPECT_GT(HandSends, 0);
+	EXPECT_GT(GrabSends, 0);
+	Play->TickFor(0.2f);
+	EXPECT_EQ(Desktop->GetHandTransformSends(), HandSends);
+	EXPECT_EQ(Desktop->GetGrabTransformSends(), GrabSends);
+	// The wheel pushes the hand: one send for the change.
+	Desktop->OnMouseWheel(5.0f);
+	Play->TickFor(0.2f);
+	EXPECT_EQ(Desktop->GetHandTransformSends(), HandSends + 1);
+
+	Press(Desktop->IAInteract0);
+	ASSERT_TRUE(Desktop->isGrabbing);
+	EXPECT_FLOAT_EQ(Desktop->GetHandOpacity(), 0.3f);
+	Release();
+	EXPECT_FALSE(Desktop->isGrabbing);
+	EXPECT_FLOAT_EQ(Desktop->GetHandOpacity(), 1.0f);
+
+	// The server refuses places that are no transforms.
+	FTransform Bad = FTransform::Identity;
+	Bad.SetTranslation(FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+	EXPECT_FALSE(Desktop->Server_SendGrabTransform_Validate(Bad));
+	EXPECT_FALSE(Desktop->Server_SendHandTransform_Validate(Bad));
+	Desktop->Server_SendGrabTransform_Implementation(Bad);
+	EXPECT_FALSE(Desktop->ServerGrabTransform.ContainsNaN());
+}
+
+TEST_F(DesktopPawns, OtherMachinesDrawTheBeamToTheHitOrStraightOnFromInsideAWall)
+{
+	// Another user's character as this machine holds it: not controlled here.
+	AVornicDesktopCharacter* Other = Play->GetWorld()->SpawnActor<AVornicDesktopCharacter>(FVector(0, 0, 92), FRotator::ZeroRotator);
+	ASSERT_NE(Other, nullptr);
+	ASSERT_FALSE(Other->IsLocallyControlled());
+	ASSERT_NE(Other->BeamMaterial, nullptr);
+	EXPECT_FALSE(Other->BeamSpline->IsVisible());
+	Block(FVector(600, 0, 150), FVector(50, 500, 500));
+	Other->Multicast_ShowBeam_Implementation(true);
+	EXPECT_TRUE(Other->BeamSpline->IsVisible());
+	EXPECT_TRUE(Other->BeamEndPoint->IsVisible());
+	Play->Tick();
+	const FVector Eye = Other->CameraComponent->GetComponentLocation();
+	ASSERT_TRUE(Other->bBeamHitTarget);
+	EXPECT_NEAR(Other->BeamSpline->GetEndPosition().X, 550.0, 0.5);
+	EXPECT_NEAR(Other->BeamSpline->GetEndPosition().Z, Eye.Z, 0.5);
+	EXPECT_TRUE(Other->BeamSpline->GetStartPosition().Equals(Other->ArcDirection->GetComponentLocation(), 1e-6));
+	EXPECT_NEAR(Other->BeamEndPoint->GetComponentScale().X, 0.05, 1e-6) << "beyond 100 cm the end sphere keeps its full size";
+
+	// The owner's colour reaches the other copies.
+	Other->Multicast_SetBeamColor_Implementation(FLinearColor::Red);
+	EXPECT_EQ(Other->BeamMaterial->K2_GetVectorParameterValue(TEXT("Color")), FLinearColor::Red);
+
+	// From inside the wall the beam runs 1000 cm along the arrow.
+	Other->SetActorLocation(FVector(600, 0, 92), false, nullptr, ETeleportType::TeleportPhysics);
+	Play->Tick();
+	EXPECT_FALSE(Other->bBeamHitTarget);
+	const FVector Arrow = Other->ArcDirection->GetComponentLocation();
+	EXPECT_TRUE(Other->BeamSpline->GetEndPosition().Equals(Arrow + Other->ArcDirection->GetForwardVector() * 1000.0, 0.5));
+
+	Other->Multicast_ShowBeam_Implementation(false);
+	EXPECT_FALSE(Other->BeamSpline->IsVisible());
+	EXPECT_FALSE(Other->BeamEndPoint->IsVisible());
+}
+
+TEST_F(DesktopPawns, OnALadderForwardClimbsUnlessTheTopLetsTheUserStepOffAlongTheView)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	struct FCase
+	{
+		bool bForward;
+		double Pitch;
+		bool bAlongView;
+	};
+	for (const FCase& Case : {FCase{false, -45.0, false}, FCase{false, -20.0, false}, FCase{true, -45.0, false}, FCase{true, -20.0, true}})
+	{
+		SCOPED_TRACE(testing::Message() << Case.bForward << " " << Case.Pitch);
+		Desktop->bOnLadder = true;
+		Desktop->bLadderForward = Case.bForward;
+		Desktop->CameraComponent->SetWorldRotation(FRotator(Case.Pitch, 0.0, 0.0));
+		Desktop->ConsumeMovementInputVector();
+		Desktop->MoveCharacterForward(1.0f);
+		const FVector Input = Desktop->ConsumeMovementInputVector();
+		const FVector Expected = Case.bAlongView ? Desktop->CameraComponent->GetForwardVector() : Desktop->GetActorUpVector();
+		EXPECT_TRUE(Input.Equals(Expected, 1e-6)) << TCHAR_TO_UTF8(*Input.ToString());
+	}
+	// Letting go of the key stops a climber at once; off the ladder the character coasts on.
+	Desktop->GetCharacterMovement()->Velocity = FVector(0, 0, 120);
+	Desktop->StopCharacter();
+	EXPECT_TRUE(Desktop->GetCharacterMovement()->Velocity.IsZero());
+	Desktop->bOnLadder = false;
+	Desktop->GetCharacterMovement()->Velocity = FVector(120, 0, 0);
+	Desktop->StopCharacter();
+	EXPECT_EQ(Desktop->GetCharacterMovement()->Velocity, FVector(120, 0, 0));
+	Desktop->ConsumeMovementInputVector();
+	Desktop->MoveCharacterForward(1.0f);
+	EXPECT_NEAR(Desktop->ConsumeMovementInputVector().Z, 0.0, 1e-9) << "off the ladder the user walks";
 }
