@@ -1,6 +1,7 @@
 // Sound waves from files made by sox, and audio components playing them on the engine clock.
 
 #include "Components/AudioComponent.h"
+#include "Engine/ContentRegistry.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
@@ -80,6 +81,40 @@ TEST_F(AudioFiles, NonAudioAndDamagedFilesFailAndLeaveTheWave)
 	EXPECT_FALSE(Wave->ImportFromMemory(ToBytes(std::string(Wav.size(), '\x7f'))));
 	EXPECT_NEAR(Wave->GetDuration(), 1.5f, 1e-4f);
 	EXPECT_EQ(Wave->NumChannels, 2);
+}
+
+TEST_F(AudioFiles, SoundWaveDescriptionsLoadTheirFileFromAContentFolderOnly)
+{
+	FContentRegistry& Registry = FContentRegistry::Get();
+	const FString Beside = ToFString(Folder->Path("Tone.asset"));
+	struct FCase
+	{
+		const TCHAR* Path;
+		const TCHAR* File;
+		bool bLoads;
+	};
+	const FCase Cases[] = {
+		{TEXT("/Game/AudioTest/Tone"), TEXT("tone.wav"), true},
+		{TEXT("/Game/AudioTest/Up"), TEXT("../tone.wav"), false},
+		{TEXT("/Game/AudioTest/Rooted"), TEXT("/etc/passwd"), false},
+		{TEXT("/Game/AudioTest/Missing"), TEXT("missing.wav"), false},
+		{TEXT("/Game/AudioTest/Text"), TEXT("Tone.asset"), false},
+	};
+	ASSERT_TRUE(Folder->Write("Tone.asset", "not a sound\n"));
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Path));
+		const FString Text = FString::Printf(TEXT("Type = SoundWave\nPath = %s\nFile = %s\nLooping = 1\nVolume = 0.5\n"), Case.Path, Case.File);
+		ASSERT_TRUE(Registry.AddDescriptionFromText(Text, Beside));
+		USoundWave* Wave = Cast<USoundWave>(Registry.LoadAsset(Case.Path));
+		EXPECT_EQ(Wave != nullptr, Case.bLoads);
+		if (Wave)
+		{
+			EXPECT_NEAR(Wave->GetDuration(), 1.5f, 1e-4f);
+			EXPECT_TRUE(Wave->IsLooping());
+			EXPECT_FLOAT_EQ(Wave->Volume, 0.5f);
+		}
+	}
 }
 
 namespace

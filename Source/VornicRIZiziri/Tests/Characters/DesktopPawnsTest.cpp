@@ -349,6 +349,12 @@ TEST_F(DesktopPawns, FootstepsPlayWhileWalkingWithThePitchOfTheSpeed)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
 	ASSERT_NE(Desktop, nullptr);
+	// The build's own footstep: a short sound, not a loop.
+	const USoundWave* Built = Cast<USoundWave>(Desktop->FootstepSound);
+	ASSERT_NE(Built, nullptr);
+	EXPECT_GT(Built->GetDuration(), 0.1f);
+	EXPECT_LT(Built->GetDuration(), 1.0f);
+	EXPECT_FALSE(Built->IsLooping());
 	USoundWave* Steps = NewObject<USoundWave>(Desktop);
 	Steps->Duration = 0.5f;
 	Desktop->FootstepSound = Steps;
