@@ -5,6 +5,7 @@
 
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaHttpRequest.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
@@ -83,6 +84,7 @@ bool AVornicController::RouteUserResult(const TCHAR* Kind, int64 InContextID, TF
 
 void AVornicController::TakeScreenshotToFile(const FString& FileName, int64 InContextID)
 {
+	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
 	if (!IsPlainResourceFileName(FileName))
 	{
 		LogRefused(TEXT("Screenshot"), FileName);
@@ -97,11 +99,13 @@ void AVornicController::TakeScreenshotToFile(const FString& FileName, int64 InCo
 
 void AVornicController::RecordSound(int64 InContextID)
 {
+	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
 	Client_RecordSound(InContextID);
 }
 
 void AVornicController::StopSoundRecording(const FString& FileName, int64 InContextID)
 {
+	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
 	if (!IsPlainResourceFileName(FileName))
 	{
 		LogRefused(TEXT("Recording"), FileName);
@@ -121,6 +125,7 @@ void AVornicController::UploadMediaFromUser(UVornicLuaHttpRequest* Request, cons
 	{
 		return;
 	}
+	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
 	if (!IsPlainResourceFileName(FileName))
 	{
 		LogRefused(TEXT("Upload"), FileName);
@@ -138,6 +143,7 @@ void AVornicController::UploadMediaFromUser(UVornicLuaHttpRequest* Request, cons
 
 void AVornicController::UserSaveVRPackage(const FString& FileName, int64 InContextID)
 {
+	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
 	if (!IsPlainResourceFileName(FileName))
 	{
 		LogRefused(TEXT("Package save"), FileName);
@@ -152,6 +158,7 @@ void AVornicController::UserSaveVRPackage(const FString& FileName, int64 InConte
 
 void AVornicController::SaveScene(const FString& bAsExe, int64 InContextID)
 {
+	UVornicLuaExecutionManager::ExpectResultFrom(this, InContextID);
 	if (bAsExe.Equals(TEXT("VRPackage"), ESearchCase::IgnoreCase))
 	{
 		Client_SaveScene(false, InContextID);

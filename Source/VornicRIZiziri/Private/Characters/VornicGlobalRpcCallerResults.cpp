@@ -29,7 +29,7 @@ namespace
 	}
 }
 
-UVornicLuaExecutionManager* UVornicGlobalRpcCaller::AcceptResult(int64 InContextID, const TCHAR* CallName) const
+UVornicLuaExecutionManager* UVornicGlobalRpcCaller::AcceptResult(int64 InContextID, const TCHAR* CallName, bool bOwnShare) const
 {
 	UVornicLuaExecutionManager* Manager = GetLuaExecutionManager();
 	if (!Manager)
@@ -37,7 +37,8 @@ UVornicLuaExecutionManager* UVornicGlobalRpcCaller::AcceptResult(int64 InContext
 		UE_LOG(LogVornicRpcResults, Warning, TEXT("%s dropped: the world has no event manager"), CallName);
 		return nullptr;
 	}
-	if (!Manager->IsResultAccepted(InContextID, GetOwningController()))
+	const bool bTaken = bOwnShare ? Manager->TakeClientShare(InContextID, GetOwningController()) : Manager->TakeClientResult(InContextID, GetOwningController());
+	if (!bTaken)
 	{
 		UE_LOG(LogVornicRpcResults, Warning, TEXT("%s for context %lld refused: its work was not sent to this player"), CallName,
 			static_cast<long long>(InContextID));
@@ -139,7 +140,7 @@ void UVornicGlobalRpcCaller::Server_AfterUploadMediaExecution_Implementation(con
 
 void UVornicGlobalRpcCaller::Server_ClientFinishedExecutionContext_Implementation(AVornicController* /*Controller*/, bool bSuccess, int64 InContextID)
 {
-	UVornicLuaExecutionManager* Manager = AcceptResult(InContextID, TEXT("Client finish"));
+	UVornicLuaExecutionManager* Manager = AcceptResult(InContextID, TEXT("Client finish"), true);
 	if (!Manager)
 	{
 		return;

@@ -5,6 +5,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/Dynamic/VornicExecutionContext.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
 
 namespace
@@ -33,9 +34,22 @@ UVornicLuaExecutionManager* UVornicLuaExecutionManager::Get(AVornicEventManager*
 
 void UVornicLuaExecutionManager::ExpectClientResult(int64 ContextID, AVornicController* Controller)
 {
-	if (ContextID >= 0)
+	if (ContextID >= 0 && Controller)
 	{
-		ExpectedClients.Add(ContextID, Controller);
+		TArray<TWeakObjectPtr<AVornicController>>& Clients = ExpectedClients.FindOrAdd(ContextID);
+		// Clients gone since their work was sent report nothing any more.
+		Clients.RemoveAll([](const TWeakObjectPtr<AVornicController>& Each) { return !Each.IsValid(); });
+		Clients.AddUnique(Controller);
+	}
+}
+
+void UVornicLuaExecutionManager::ExpectResultFrom(AVornicController* Controller, int64 ContextID)
+{
+	const UWorld* World = IsValid(Controller) ? Controller->GetWorld() : nullptr;
+	const AVornicViewerGameState* State = World ? Cast<AVornicViewerGameState>(World->GetGameState()) : nullptr;
+	if (UVornicLuaExecutionManager* Manager = State ? Get(State->EventManagerActor) : nullptr)
+	{
+		Manager->ExpectClientResult(ContextID, Controller);
 	}
 }
 
@@ -45,8 +59,36 @@ bool UVornicLuaExecutionManager::IsResultAccepted(int64 ContextID, const AVornic
 	{
 		return true;
 	}
-	const TWeakObjectPtr<AVornicController>* Expected = ExpectedClients.Find(ContextID);
-	return Expected && Controller && Expected->Get() == Controller;
+	const TArray<TWeakObjectPtr<AVornicController>>* Expected = ExpectedClients.Find(ContextID);
+	return Expected && Controller && Expected->ContainsByPredicate([Controller](const TWeakObjectPtr<AVornicController>& Each) {
+		return Each.Get() == Controller;
+	});
+}
+
+bool UVornicLuaExecutionManager::TakeClientResult(int64 ContextID, const AVornicController* Controller)
+{
+	if (!IsResultAccepted(ContextID, Controller))
+	{
+		return false;
+	}
+	if (TArray<TWeakObjectPtr<AVornicController>>* Expected = ExpectedClients.Find(ContextID))
+	{
+		Expected->RemoveAll([Controller](const TWeakObjectPtr<AVornicController>& Each) { return !Each.IsValid() || Each.Get() == Controller; });
+		if (Expected->IsEmpty())
+		{
+			ExpectedClients.Remove(ContextID);
+		}
+	}
+	return true;
+}
+
+bool UVornicLuaExecutionManager::TakeClientShare(int64 ContextID, const AVornicController* Controller)
+{
+	if (TakeClientResult(ContextID, Controller))
+	{
+		return true;
+	}
+	return IsValid(Controller) && !Controller->IsActorBeingDestroyed() && GetExecutionContext(ContextID).IsValid();
 }
 
 void UVornicLuaExecutionManager::ClientFinishedExecutionContext(AVornicController* Controller, bool bSuccess, int64 InContextID)
@@ -71,8 +113,6 @@ void UVornicLuaExecutionManager::ServerFinishedExecutionContext(bool bSuccess, T
 void UVornicLuaExecutionManager::Finish(FVornicFinishedExecution Record)
 {
 	const int64 ContextID = Record.ContextID;
-	// The context's client has reported: a second report is not taken.
-	ExpectedClients.Remove(ContextID);
 	Finished.Add(ContextID, Record);
 	if (const FVornicExecutionContextPtr Context = GetExecutionContext(ContextID))
 	{

@@ -24,13 +24,16 @@ namespace
 		return MakeShared<T, ESPMode::ThreadSafe>(Forward<ArgTypes>(Args)...);
 	}
 
-	bool IsSignedIn(const UObject* Object)
+	// The login manager while a user is signed in, else null.
+	const UVornicLoginManager* SignedInLogin(const UObject* Object)
 	{
 		const UWorld* World = Object->GetWorld();
 		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
 		const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
-		return Login && Login->IsLoggedIn();
+		return Login && Login->IsLoggedIn() ? Login : nullptr;
 	}
+
+	bool IsSignedIn(const UObject* Object) { return SignedInLogin(Object) != nullptr; }
 }
 
 void UVornicLuaManager::SetAIModelApiKey(const FString& InAIURL, const FString& InApiKey)
@@ -96,13 +99,14 @@ void UVornicLuaManager::OnLuaSocketMessageReceived(FString OutputString)
 
 FString UVornicLuaManager::GetDynamicCloudAttributesURL()
 {
-	// The login keeps no cloud-attribute answer yet: signed in or not, there is nothing to hand out.
-	return FString();
+	const UVornicLoginManager* Login = SignedInLogin(this);
+	return Login ? Login->GetDynamicAttributesServerURL() : FString();
 }
 
 FString UVornicLuaManager::GetDynamicCloudAttributesToken()
 {
-	return FString();
+	const UVornicLoginManager* Login = SignedInLogin(this);
+	return Login ? Login->GetDynamicAttributesServerToken() : FString();
 }
 
 FString UVornicLuaManager::GetDynamicCloudAttributesKey()

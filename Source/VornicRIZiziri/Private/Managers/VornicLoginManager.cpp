@@ -43,6 +43,11 @@ void UVornicLoginManager::OnPostStartGameInstance()
 			{
 				UE_LOG(LogVornicLoginManager, Log, TEXT("The launch asks for a key login"));
 			}
+			// A scene launched directly signs in with its key; the portal signs in on its own.
+			if (!PendingKeyLogin.IsEmpty() && !Launch->bPortalMode && !IsLoggedIn())
+			{
+				HandleKeyLogin();
+			}
 		}
 	}
 }

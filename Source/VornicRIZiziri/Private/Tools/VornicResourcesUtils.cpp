@@ -405,6 +405,8 @@ void AVornicResourcesUtils::UserUploadResource(UVornicLuaHttpRequest* Request, c
 	{
 		return;
 	}
+	// The upload's answer comes back through the controller's relay.
+	UVornicLuaExecutionManager::ExpectResultFrom(Controller, InContextID);
 	TWeakObjectPtr<UVornicLuaHttpRequest> WeakRequest(Request);
 	TWeakObjectPtr<AVornicController> WeakController(Controller);
 	const FString Path = GetResourcePath(FileName);

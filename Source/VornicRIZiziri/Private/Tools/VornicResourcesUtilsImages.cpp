@@ -239,6 +239,8 @@ FString AVornicResourcesUtils::MakeCaptureFileName(const FString& Requested, con
 
 void AVornicResourcesUtils::TakeScreenshotToFile(AVornicController* User, const FString& FileName, int64 InContextID)
 {
+	// The picture's result comes back through the user's relay.
+	UVornicLuaExecutionManager::ExpectResultFrom(User, InContextID);
 	const FString Name = MakeCaptureFileName(FileName, TEXT("screenshot_"), FDateTime::Now());
 	const FString Path = GetResourcePath(Name);
 	if (Path.IsEmpty())

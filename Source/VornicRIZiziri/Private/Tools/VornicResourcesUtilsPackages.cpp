@@ -33,6 +33,13 @@ void AVornicResourcesUtils::SaveVRPackage(const FString& FileName, int64 InConte
 	// Saving happens only on a single, unconnected viewer.
 	if (GetNetMode() != NM_Standalone || UVornicCollabSceneSession::IsRelaySession(this))
 	{
+		// A user's machine answers through its own relay: a server call on this server-owned actor
+		// would never leave it.
+		if (!HasAuthority())
+		{
+			AnswerContext(false, {}, false, InContextID);
+			return;
+		}
 		Server_OnSavePackageFinished(false, FString(), InContextID);
 		return;
 	}

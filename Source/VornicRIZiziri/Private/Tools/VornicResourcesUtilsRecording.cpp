@@ -4,6 +4,7 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Engine/World.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/Paths.h"
@@ -46,6 +47,11 @@ bool AVornicResourcesUtils::WaitForHostRecording(int64 ContextID)
 
 void AVornicResourcesUtils::RecordSound(int64 InContextID)
 {
+	// The start is reported through this machine's own player's relay.
+	if (UVornicGlobalRpcCaller* Relay = GetLocalRelay())
+	{
+		UVornicLuaExecutionManager::ExpectResultFrom(Relay->GetOwningController(), InContextID);
+	}
 	if (!WaitForHostRecording(InContextID))
 	{
 		RecordSound_Local(InContextID);
@@ -73,6 +79,7 @@ void AVornicResourcesUtils::OnRecordingStarted(bool bStarted, int64 ContextID)
 
 void AVornicResourcesUtils::StopSoundRecording(AVornicController* User, const FString& FileName, int64 InContextID)
 {
+	UVornicLuaExecutionManager::ExpectResultFrom(User, InContextID);
 	if (!WaitForHostRecording(InContextID))
 	{
 		StopSoundRecording_Local(User, FileName, InContextID);

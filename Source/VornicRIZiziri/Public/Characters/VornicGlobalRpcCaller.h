@@ -200,6 +200,8 @@ private:
 	AVornicViewerGameMode* GetViewerGameMode() const;
 	// The Lua execution manager of the world's event manager, null when either is missing.
 	UVornicLuaExecutionManager* GetLuaExecutionManager() const;
-	// The execution manager when this relay's player may report for the context, else null.
-	UVornicLuaExecutionManager* AcceptResult(int64 InContextID, const TCHAR* CallName) const;
+	// The execution manager when this relay's player may report for the context, else null: the
+	// work must have been sent to that player (its expectation is used up), or, for a player's own
+	// share of a run (bOwnShare), the run may be one kept for the room's reports.
+	UVornicLuaExecutionManager* AcceptResult(int64 InContextID, const TCHAR* CallName, bool bOwnShare = false) const;
 };

@@ -35,11 +35,22 @@ public:
 	// The manager of an event manager (made on first use, with the event manager as its outer).
 	static UVornicLuaExecutionManager* Get(AVornicEventManager* EventManager);
 
-	// Records that the work of a context was handed to that client: only its report is taken.
+	// Records that the work of a context was handed to that client: its one report is taken. The
+	// same context may be handed to several clients; each of them may report once.
 	void ExpectClientResult(int64 ContextID, AVornicController* Controller);
+	// The same through the controller's world (its game state's event manager); nothing when the
+	// world has none. Called wherever a context's work is sent to a user's machine.
+	static void ExpectResultFrom(AVornicController* Controller, int64 ContextID);
 	// A client's report for a context is taken when the context's work went to that client. A
 	// negative id names no context and is passed on.
 	bool IsResultAccepted(int64 ContextID, const AVornicController* Controller) const;
+	// Takes a client's report of the work sent to it (see IsResultAccepted): the expectation is
+	// used up, so a second report of the same context is refused.
+	bool TakeClientResult(int64 ContextID, const AVornicController* Controller);
+	// Takes a client's report of its own share of a run: the work sent to it, or any run kept here
+	// (every user's machine reports its share of a run that waits for the room's clients). The
+	// report always counts for the relay's own player, so a client speaks only for itself.
+	bool TakeClientShare(int64 ContextID, const AVornicController* Controller);
 
 	// Records that a client finished the context and hands it to the finish handler.
 	void ClientFinishedExecutionContext(AVornicController* Controller, bool bSuccess, int64 InContextID);
@@ -75,7 +86,7 @@ public:
 private:
 	void Finish(FVornicFinishedExecution Record);
 
-	TMap<int64, TWeakObjectPtr<AVornicController>> ExpectedClients;
+	TMap<int64, TArray<TWeakObjectPtr<AVornicController>>> ExpectedClients;
 	TMap<int64, FVornicFinishedExecution> Finished;
 	TMap<int64, FVornicExecutionContextPtr> ExecutionContexts;
 	// Whether the context waits for the room's clients, and what the present ones reported.

@@ -38,18 +38,47 @@ public:
 	FString UserDisplayName;
 	// The signed-in user's record (name and e-mail address); null while nobody is signed in.
 	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
-	// The dynamic-attributes service of the signed-in user: its address and access token (empty
-	// until the sign-in flow has fetched them).
-	FString DynamicAttributesUrl;
+	// The dynamic-attributes service of the signed-in user: its address and access token, fetched
+	// after each sign-in (empty until then, and again after a sign-out).
+	FString GetDynamicAttributesServerURL() const { return DynamicAttributesServerURL; }
+	FString GetDynamicAttributesServerToken() const { return DynamicAttributesToken; }
+	FString DynamicAttributesServerURL;
 	FString DynamicAttributesToken;
-	// Every sign-in and sign-out, with whether a user is signed in now.
+	// Every completed sign-in (true) and every failed one (false).
 	TMulticastDelegate<void(bool)> OnVornicLogin;
+
+	// Sign-in -------------------------------------------------------------------------------------------
+	// Signs in with a login key ("Key"); false when the key is empty or the same as the last key
+	// given (a key is used once per run).
+	bool KeyLogin(const FString& Key);
+	// KeyLogin with the launch's login key; false when the launch gave none.
+	bool HandleKeyLogin();
+	bool HasKeyForLogin() const;
+	// How the current or pending session was started: "Normal", "Key", "Guest" or empty.
+	FString GetLoginType() const { return LoginType; }
+	// The outcome of a sign-in: on success the user's id and record are kept, the dynamic-attributes
+	// token is fetched, and the sign-in completes (at once for a key or guest sign-in, after the
+	// organisation step for the others); a failure ends the pending sign-in. Both announce it
+	// through OnVornicLogin.
+	void OnLoginComplete(int32 LocalUserNum, bool bSuccess, const FString& InUserId, const FString& Error);
+	// The signed-in user's identifier.
+	FString UserId;
 
 private:
 	void OnPostStartGameInstance();
 	void OnPreAppEnteredForeground();
 	void OnAppEnterBackground();
 
+	// The web sign-in of a key; its outcome goes to OnLoginComplete.
+	void SignInWithKey(const FString& Key);
+	// The sign-in's last steps: the dynamic-attributes token, then the completion step.
+	void FetchDynamicAttributesToken();
+	void CompleteSignIn();
+
+	FString LoginType;
+	FString LastLoginKey;
+	// The record the web sign-in read for the user whose outcome is pending.
+	TSharedPtr<FUserInfo> SignedInRecord;
 	bool bLoggedIn = false;
 	TOptional<FVornicActiveOrganization> ActiveOrganization;
 	FString PendingKeyLogin;

@@ -6,6 +6,7 @@
 
 #include "GUI/Quiz/VornicDashboardSession.h"
 #include "Managers/VornicLoginManager.h"
+#include "Rest/VornicRestAPI.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicGameInstance.h"
@@ -27,7 +28,7 @@ namespace
 			Login = World.GetGameInstance()->GetLoginManager();
 			ASSERT_NE(Login, nullptr);
 			World.GameState->GetVornicData()->SetDashboardProject(TEXT("project-1"), TEXT("Welding"), TEXT("write-key"), TEXT(""), TEXT(""), TEXT(""), false);
-			Login->DynamicAttributesUrl = UTF8_TO_TCHAR((Service.Origin() + "//").c_str());
+			Login->DynamicAttributesServerURL = UTF8_TO_TCHAR((Service.Origin() + "//").c_str());
 			Login->DynamicAttributesToken = TEXT("user-token");
 		}
 
@@ -39,6 +40,11 @@ namespace
 			TArray<TPair<FString, FString>> Out;
 			for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
 			{
+				// The sign-in's own requests go to the same stand-in.
+				if (Request.Target.rfind("/attribute/", 0) != 0)
+				{
+					continue;
+				}
 				EXPECT_EQ(Request.Target.rfind("/attribute/set", 0), 0u) << Request.Target;
 				EXPECT_EQ(Request.Header("Authorization"), "Bearer user-token");
 				EXPECT_EQ(Request.Header("X-DA-Key"), "write-key");
@@ -64,7 +70,7 @@ namespace
 		{
 			return PumpUntil([&] {
 				World.Tick();
-				return static_cast<int32>(Service.Requests().size()) >= Count;
+				return Rows().Num() >= Count;
 			});
 		}
 
@@ -127,4 +133,62 @@ TEST_F(DashboardRun, ARunWaitsForASignInAndARefusedUserRowLeavesItClosed)
 	Session->Close(false);
 	EXPECT_FALSE(Session->bEnded);
 	EXPECT_FALSE(Session->bWaitingForLogin);
+}
+
+TEST_F(DashboardRun, AKeySignInFetchesTheDashboardServiceAndOpensTheWaitingRun)
+{
+	const std::string Origin = Service.Origin();
+	Service.SetAnswer("POST", "/user/key/login", 200, R"({"status":true,"user_guid":"user-42","access_token":"web-token"})");
+	Service.SetAnswer("GET", "/user/display", 200, R"({"status":true,"data":{"name":" Ada ","guid":"user-42","email":"ada@example.org"}})");
+	Service.SetAnswer("GET", "/dynamic/attributes/token", 200, R"({"status":true,"access_token":"user-token","server_url":")" + Origin + R"(/"})");
+	Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"S_012003\"}");
+	Login->DynamicAttributesServerURL.Empty();
+	Login->DynamicAttributesToken.Empty();
+	FVornicRestAPI& Rest = FVornicRestAPI::Get();
+	const FString SavedToken = Rest.GetAccessToken();
+	Rest.SetServerHostURL(UTF8_TO_TCHAR(Origin.c_str()));
+	TArray<bool> Outcomes;
+	Login->OnVornicLogin.AddLambda([&Outcomes](bool bSignedIn) { Outcomes.Add(bSignedIn); });
+
+	World.GameState->StartScene();
+	Session->OnSceneStarted();
+	EXPECT_TRUE(Session->bWaitingForLogin);
+	ASSERT_TRUE(Login->KeyLogin(TEXT("K-1")));
+	// A key is used once per run.
+	EXPECT_FALSE(Login->KeyLogin(TEXT("k-1")));
+	EXPECT_FALSE(Login->KeyLogin(TEXT("")));
+	ASSERT_TRUE(WaitForRows(2));
+	EXPECT_EQ(Outcomes, TArray<bool>{true});
+	EXPECT_TRUE(Login->IsLoggedIn());
+	EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+	EXPECT_EQ(Login->UserId, TEXT("user-42"));
+	EXPECT_EQ(Login->GetDynamicAttributesServerToken(), TEXT("user-token"));
+	EXPECT_EQ(Session->ServerUrl, UTF8_TO_TCHAR(Origin.c_str()));
+	const TArray<TPair<FString, FString>> Written = Rows();
+	EXPECT_EQ(Written[0].Key, TEXT("user"));
+	EXPECT_EQ(Written[0].Value, TEXT("{\"name\": \"Ada\", \"v\": 1}"));
+	EXPECT_EQ(Written[1].Key, TEXT("session"));
+	// The web sign-in's own token went to the web service only.
+	bool bSawUserRead = false;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		if (Request.Target == "/user/display")
+		{
+			bSawUserRead = true;
+			EXPECT_NE(Request.Header("Authorization").find("web-token"), std::string::npos);
+		}
+	}
+	EXPECT_TRUE(bSawUserRead);
+
+	// A refused key fails the sign-in and says so.
+	Service.SetAnswer("POST", "/user/key/login", 200, R"({"status":false,"status_code":"E_001002"})");
+	ASSERT_TRUE(Login->KeyLogin(TEXT("K-2")));
+	ASSERT_TRUE(PumpUntil([&] {
+		World.Tick();
+		return Outcomes.Num() == 2;
+	}));
+	EXPECT_FALSE(Outcomes[1]);
+	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
+	Rest.SetServerHostURL(FString());
+	Rest.SetAccessToken(SavedToken);
 }

@@ -102,12 +102,12 @@ void UVornicDashboardSession::OnSceneStarted()
 		}
 		return;
 	}
-	ServerUrl = Login->DynamicAttributesUrl;
+	ServerUrl = Login->GetDynamicAttributesServerURL();
 	while (ServerUrl.EndsWith(TEXT("/")))
 	{
 		ServerUrl.LeftChopInline(1);
 	}
-	ServerToken = Login->DynamicAttributesToken;
+	ServerToken = Login->GetDynamicAttributesServerToken();
 	WriteKey = Data->GetDashboardWriteKey();
 	if (ServerUrl.IsEmpty() || ServerToken.IsEmpty())
 	{
