@@ -140,6 +140,30 @@ UEventsVariable* UVornicLuaManager::GetVariableByName(const FString& VariableNam
 	return Events ? Events->GetVariableByName(VariableName) : nullptr;
 }
 
+bool UVornicLuaManager::InCollaboration()
+{
+	const AVornicEventManager* Events = EventManager.Get();
+	return Events && Events->InCollaboration();
+}
+
+FString UVornicLuaManager::GetDeviceCategory()
+{
+	const AVornicEventManager* Events = EventManager.Get();
+	return Events ? Events->GetDeviceCategory() : FString();
+}
+
+FString UVornicLuaManager::GetLanguage()
+{
+	const AVornicEventManager* Events = EventManager.Get();
+	return Events ? Events->GetLanguage() : FString();
+}
+
+FString UVornicLuaManager::GetActiveMode()
+{
+	const AVornicEventManager* Events = EventManager.Get();
+	return Events ? Events->GetActiveMode() : FString();
+}
+
 void UVornicLuaManager::TriggerCustomEvent(const FString& InCustomEventID, const FString& InValue)
 {
 	if (AVornicEventManager* Events = EventManager.Get())

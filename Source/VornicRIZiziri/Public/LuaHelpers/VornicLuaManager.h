@@ -60,6 +60,16 @@ public:
 	static AVornicResourcesUtils* GetResourceUtilsOf(const UObject* WorldContext);
 	UFUNCTION()
 	UEventsVariable* GetVariableByName(const FString& VariableName);
+	// What the event manager knows of the run: whether it is a collaboration, the local device's
+	// category, the written-language tag and the local player's mode (false or empty without one).
+	UFUNCTION()
+	bool InCollaboration();
+	UFUNCTION()
+	FString GetDeviceCategory();
+	UFUNCTION()
+	FString GetLanguage();
+	UFUNCTION()
+	FString GetActiveMode();
 	UFUNCTION()
 	void TriggerCustomEvent(const FString& InCustomEventID, const FString& InValue);
 	UFUNCTION()

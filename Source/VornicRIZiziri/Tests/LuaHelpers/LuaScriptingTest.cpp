@@ -117,7 +117,7 @@ TEST_F(LuaScripting, ScriptReachesTheSceneThroughTheUtilityObject)
 
 	Listen({TEXT("json-count"), TEXT("json-open"), TEXT("json-items"), TEXT("json-bad"), TEXT("vector"), TEXT("vector-y"),
 		TEXT("vector-table"), TEXT("transform"), TEXT("transform-bad"), TEXT("crates"), TEXT("first-crate"), TEXT("states"),
-		TEXT("helper"), TEXT("same-object")});
+		TEXT("helper"), TEXT("same-object"), TEXT("collab"), TEXT("mode"), TEXT("device"), TEXT("language")});
 	ASSERT_TRUE(Run(ReadScript("scene_calls.lua"))) << (Errors.Num() ? TCHAR_TO_UTF8(*Errors.Last()) : "");
 
 	const TPair<const TCHAR*, const TCHAR*> Expected[] = {
@@ -140,6 +140,12 @@ TEST_F(LuaScripting, ScriptReachesTheSceneThroughTheUtilityObject)
 	{
 		EXPECT_EQ(Raised.FindRef(Name), Value) << TCHAR_TO_UTF8(Name);
 	}
+	// The run's facts are the event manager's.
+	EXPECT_EQ(Raised.FindRef(TEXT("collab")), TEXT("false"));
+	EXPECT_FALSE(Events->GetActiveMode().IsEmpty());
+	EXPECT_EQ(Raised.FindRef(TEXT("mode")), Events->GetActiveMode());
+	EXPECT_EQ(Raised.FindRef(TEXT("device")), Events->GetDeviceCategory());
+	EXPECT_EQ(Raised.FindRef(TEXT("language")), Events->GetLanguage());
 	EXPECT_EQ(First->GetNodeAttribute(TEXT("seen")), TEXT("yes"));
 	EXPECT_EQ(Second->GetNodeAttribute(TEXT("seen")), TEXT("yes"));
 	// Objects handed out to the script stay with the scene.
