@@ -5,6 +5,8 @@
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "Engine/World.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -90,6 +92,12 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
 	AddToolRows(*State);
+	TArray<TSharedPtr<FJsonValue>> States;
+	for (const FString& Applied : AppliedStates)
+	{
+		States.Add(MakeShared<FJsonValueString>(Applied));
+	}
+	State->SetArrayField(TEXT("states"), States);
 	return State;
 }
 
@@ -161,6 +169,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	ApplyToolRows(*State);
+	ApplySnapshotStates(*State);
 	AVornicEventManager* Events = GetEventManager();
 	if (!Events)
 	{
@@ -196,5 +205,32 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	if (Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
 	{
 		Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
+	}
+}
+
+void UVornicCollabSceneSession::ApplySnapshotStates(const FJsonObject& State)
+{
+	// The room's applied scene states, oldest first, without moving the joiner or animating.
+	const TArray<TSharedPtr<FJsonValue>>* States = nullptr;
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	if (!Main || !State.TryGetArrayField(TEXT("states"), States) || !States)
+	{
+		return;
+	}
+	for (const TSharedPtr<FJsonValue>& Entry : *States)
+	{
+		FGuid Guid;
+		FString Text;
+		if (!Entry.IsValid() || !Entry->TryGetString(Text) || !FGuid::Parse(VornicCollab::NormGuid(Text), Guid))
+		{
+			continue;
+		}
+		AVornicSceneState* Applied = Main->FindSceneState(FVornicGUID(UVornicData::MainPackageID, Guid));
+		if (IsValid(Applied))
+		{
+			Applied->ApplyCaughtUp();
+		}
 	}
 }

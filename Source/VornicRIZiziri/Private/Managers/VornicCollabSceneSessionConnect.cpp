@@ -113,6 +113,7 @@ void UVornicCollabSceneSession::Connect()
 		}
 	}
 	bPermMic = true;
+	BindUserAttributes();
 	if (IsValid(Local) && !bIsRoomHost)
 	{
 		Local->ApplyCollabPermissions(bPermInteract, true);
@@ -250,6 +251,9 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	GonePeers.Reset();
 	LocalInputEvs.Reset();
 	Outbox.Reset();
+	ForgetCatalog();
+	AVornicController::OnUserAttributesChanged.Remove(UserAttributesHandle);
+	UserAttributesHandle.Reset();
 	bActive = false;
 	MyPeerId = -1;
 }
@@ -301,6 +305,12 @@ void UVornicCollabSceneSession::AddPeer(int32 PeerId)
 
 void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 {
+	MRSyncedPeers.Remove(PeerId);
+	TWeakObjectPtr<AVornicTransformNode> Building;
+	if (PeerSceneBuildTargets.RemoveAndCopyValue(PeerId, Building) && Building.IsValid())
+	{
+		SetPeerHolds(Building.Get(), false);
+	}
 	TWeakObjectPtr<AVornicController> Weak;
 	if (!PeerUsers.RemoveAndCopyValue(PeerId, Weak))
 	{

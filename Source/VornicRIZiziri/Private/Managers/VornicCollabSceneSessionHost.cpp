@@ -50,15 +50,6 @@ void UVornicCollabSceneSession::BindSceneStart(AVornicViewerGameState* GameState
 	}
 }
 
-void UVornicCollabSceneSession::RefreshMRSync()
-{
-	if (AVornicViewerGameState* GameState = FindGameState())
-	{
-		GameState->bMRPlayersSynced = true;
-		GameState->OnMRPlayersSynced.Broadcast();
-	}
-}
-
 void UVornicCollabSceneSession::ApplyLanguage(const FString& VoiceCommandsLanguageTag, const FString& WrittenLanguageTag)
 {
 	AVornicViewerGameState* GameState = FindGameState();

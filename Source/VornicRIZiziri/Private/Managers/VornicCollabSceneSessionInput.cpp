@@ -12,6 +12,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollab.h"
+#include "Managers/VornicRelaySpace.h"
 #include "Managers/VornicCollabPeerController.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -26,34 +27,23 @@ namespace
 		return Ev.TryGetNumberField(TEXT("ran"), Ran) && Ran == 0.0;
 	}
 
-	// Engine centimetres to the web peers' metres (x right, y up, z forward), four decimals.
-	double R4(double Value)
-	{
-		return FMath::FloorToDouble(Value * 10000.0 + 0.5) / 10000.0;
-	}
-
+	// Engine centimetres to the web peers' metres, four decimals.
 	TArray<TSharedPtr<FJsonValue>> ToWire(const FVector& P)
 	{
-		return {MakeShared<FJsonValueNumber>(R4(-P.X / 100.0)), MakeShared<FJsonValueNumber>(R4(P.Z / 100.0)), MakeShared<FJsonValueNumber>(R4(-P.Y / 100.0))};
+		const FVector W = VornicRelaySpace::ToWire(P);
+		return VornicRelaySpace::Numbers({W.X, W.Y, W.Z});
 	}
 
-	// A wire point back in engine space; unset unless it is three finite numbers.
+	// A wire point back in engine space; unset unless it is exactly three finite numbers.
 	TOptional<FVector> FromWire(const FJsonObject& Ev, const TCHAR* Field)
 	{
 		const TArray<TSharedPtr<FJsonValue>>* Point = nullptr;
-		if (!Ev.TryGetArrayField(Field, Point) || !Point || Point->Num() != 3)
+		const TOptional<TArray<double>> V = VornicRelaySpace::ReadNumbers(Ev, Field, 3);
+		if (!V || !Ev.TryGetArrayField(Field, Point) || Point->Num() != 3)
 		{
 			return TOptional<FVector>();
 		}
-		double V[3] = {0, 0, 0};
-		for (int32 I = 0; I < 3; ++I)
-		{
-			if (!(*Point)[I].IsValid() || !(*Point)[I]->TryGetNumber(V[I]) || !FMath::IsFinite(V[I]) || FMath::Abs(V[I]) > 1.0e7)
-			{
-				return TOptional<FVector>();
-			}
-		}
-		return FVector(-100.0 * V[0], -100.0 * V[2], 100.0 * V[1]);
+		return VornicRelaySpace::ToUE((*V)[0], (*V)[1], (*V)[2]);
 	}
 
 	int32 ReadWhole(const FJsonObject& Ev, const TCHAR* Field, int32 Default)
@@ -360,6 +350,12 @@ bool UVornicCollabSceneSession::OpenRemoteInput(const TSharedRef<FJsonObject>& E
 
 AVornicTransformNode* UVornicCollabSceneSession::FindNode(const FString& Guid) const
 {
+	// Nodes made at run time (catalog models, copies) are known by their registered room GUID.
+	if (const TWeakObjectPtr<AVornicTransformNode>* Made = Guid.IsEmpty() ? nullptr : RuntimeNodes.Find(VornicCollab::NormGuid(Guid)))
+	{
+		AVornicTransformNode* Node = Made->Get();
+		return IsValid(Node) && !Node->IsActorBeingDestroyed() ? Node : nullptr;
+	}
 	FGuid Parsed;
 	if (Guid.IsEmpty() || !FGuid::Parse(VornicCollab::NormGuid(Guid), Parsed))
 	{

@@ -221,6 +221,12 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 		SendOrKeepResult(Result);
 	}
 	AttachClock();
+	// The room learns the local user's attributes once it knows this machine.
+	if (AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+		Local && Local->GetUserAttributeRows().Num() > 0)
+	{
+		NotifyUserAttributes(Local);
+	}
 	StartCatchUp(Message);
 }
 
@@ -368,6 +374,9 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			Events->RunUserZone(VornicCollab::JsonString(Ev, TEXT("z"), FString()), GetUserByPeerId(From));
 		}
 	}
+	else if (ApplyNotice(Kind, Ev, From))
+	{
+	}
 	else if (Kind == TEXT("tap") || Kind == TEXT("key") || Kind == TEXT("grip") || Kind == TEXT("hover"))
 	{
 		if (OrderInput(Kind, Ev, From))
@@ -387,6 +396,51 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		const UVornicRoomClock::FChainPeerScope Peer(this, From);
 		Clock->Input(Ev);
 	}
+}
+
+bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	// The notices of the scene and its people; what their appliers cause is not sent back. The
+	// sender's peer input ones run as that peer's logic.
+	struct FNotice
+	{
+		const TCHAR* Kind;
+		bool bPeerInput;
+		void (*Apply)(UVornicCollabSceneSession&, const TSharedRef<FJsonObject>&, int32);
+	};
+	static const FNotice Notices[] = {
+		{TEXT("state"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplySceneState(E); }},
+		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
+		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
+		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
+		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyUserAttribute(E); }},
+		{TEXT("sbtarget"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplySceneBuildTarget(E, F); }},
+		{TEXT("mrsync"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>&, int32 F) { S.ApplyMRSync(F); }},
+		{TEXT("sbwait"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWait(E); }},
+		{TEXT("sbmove"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWaitMove(E); }},
+		{TEXT("sbprog"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWaitProgress(E); }},
+		{TEXT("sbdrop"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.DropWait(VornicCollab::JsonString(E, TEXT("id"), FString())); }},
+		{TEXT("sbnew"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCatalogSpawn(E); }},
+	};
+	for (const FNotice& Notice : Notices)
+	{
+		if (Kind != Notice.Kind)
+		{
+			continue;
+		}
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		if (Notice.bPeerInput)
+		{
+			const UVornicRoomClock::FChainPeerScope Peer(this, From);
+			Notice.Apply(*this, Ev, From);
+		}
+		else
+		{
+			Notice.Apply(*this, Ev, From);
+		}
+		return true;
+	}
+	return false;
 }
 
 void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Message)
@@ -506,7 +560,16 @@ void UVornicCollabSceneSession::ApplyPermission(const FJsonObject& Ev)
 
 FString UVornicCollabSceneSession::NodeGuid(const AVornicTransformNode* Node) const
 {
-	return IsValid(Node) ? UVornicRoomClock::Key(Node->GetEntityGuid()) : FString();
+	if (!IsValid(Node))
+	{
+		return FString();
+	}
+	// A node made at run time is known under the room GUID it was registered with.
+	if (const FString* Registered = RuntimeGuids.Find(Node))
+	{
+		return *Registered;
+	}
+	return UVornicRoomClock::Key(Node->GetEntityGuid());
 }
 
 void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)

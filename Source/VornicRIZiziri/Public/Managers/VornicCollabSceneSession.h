@@ -119,6 +119,7 @@ public:
 	// Takes the host's snapshot while one is awaited.
 	void HandleSync(const TSharedRef<FJsonObject>& Message);
 	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
+	void ApplySnapshotStates(const FJsonObject& State);
 	bool bAwaitingSnapshot = false;
 	bool bCaughtUp = false;
 
@@ -297,6 +298,101 @@ public:
 	// True while ReleaseByLogic runs its step.
 	bool IsReleasingByLogic() const { return bReleasingByLogic; }
 
+	// Scene, people and catalog notices ----------------------------------------------------------
+	// A notice may go to the room: active, not left, the relay open, the own peer id known and no
+	// room input being applied.
+	bool CanSendNotice() const;
+	// A scene state was picked from the scene-state list ("state"); peers apply the same state.
+	void NotifySceneState(const FVornicGUID& State);
+	void ApplySceneState(const TSharedRef<FJsonObject>& Ev);
+	// A scene state was applied here: the list of applied states forgets everything at a stand-alone
+	// state, else the state moves to its end (the snapshot gives the list to late joiners).
+	void NoteSceneState(const FVornicGUID& State, bool bStandAlone);
+	TArray<FString> AppliedStates;
+	// A recognised sentence and the voice command it matched (invalid for none): peers raise the same
+	// recognition for the sender's user.
+	void NotifyVoice(const FString& Sentence, const FVornicGUID& Command);
+	void ApplyVoice(const TSharedRef<FJsonObject>& Ev, int32 SenderPeerId);
+	// A video material was switched on or off; peers play or stop it (toggle without "on").
+	void NotifyVideoToggle(const FVornicGUID& Material, bool bOn);
+	void ApplyVideo(const TSharedRef<FJsonObject>& Ev);
+	// A hand part of the local user began or ended touching a node, or another hand part.
+	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
+	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);
+	void ApplyHand(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// The attributes of a user changed here (the local user's or a peer's stand-in): the room gets the
+	// whole set under that user's peer id.
+	void NotifyUserAttributes(AVornicController* Controller);
+	// Every attribute change of a controller reaches the room from connect to shutdown.
+	void BindUserAttributes();
+	void ApplyUserAttribute(const TSharedRef<FJsonObject>& Ev);
+	// The local move gizmo took another node (null: let go): peers count it as held by this user.
+	void NotifySceneBuildTarget(AVornicTransformNode* Node);
+	void ApplySceneBuildTarget(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// The node a peer moves with its scene-building gizmo, or null.
+	AVornicTransformNode* GetPeerSceneBuildTarget(int32 PeerId) const;
+	TSet<FString> SceneBuildMoving;
+	// The local user's mixed-reality alignment is done: marked, told to the room, all users checked.
+	void NotifyMRSynced();
+	void ApplyMRSync(int32 From);
+	bool IsPeerMRSynced(int32 PeerId) const { return MRSyncedPeers.Contains(PeerId); }
+
+	// Room-made nodes and catalog placements ------------------------------------------------------
+	// A node that exists in the room but not in the scene document: a catalog model or a copy.
+	struct FMadeNode
+	{
+		FString Guid;
+		bool bCatalog = false;
+		FString Src;
+		FString Url;
+		FString Name;
+		bool bLogic = false;
+		bool bInstance = false;
+	};
+	TArray<FMadeNode> MadeNodes;
+	// Registers a node made at run time under its room GUID, so that FindNode knows it.
+	void RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid);
+	void RegisterCatalogModel(AVornicTransformNode* Model, const FString& Guid) { RegisterRuntimeNode(Model, Guid); }
+	// The nearest node, the node itself included, that is a room-made model; null when none.
+	AVornicTransformNode* RoomModelOf(AVornicTransformNode* Node) const;
+	// Before a scene state is applied: the local user lets go of the held nodes and the scene-build
+	// target whose room model the test takes.
+	void ReleaseRoomModels(TFunctionRef<bool(AVornicTransformNode*)> Takes);
+	// The node's world transform as the room's "p", "r" and "s" fields.
+	static void CaptureXf(const AVornicTransformNode* Node, FJsonObject& Ev);
+	// Places a node at the transform fields of an event; fields missing keep the node's own.
+	static void ApplyXf(AVornicTransformNode* Node, const FJsonObject& Ev);
+	// The catalog item picked last in the catalog panel.
+	void NotifyCatalogPicked(const FString& Url, const FString& Name);
+	// The placement actor of a catalog item announces its waiting box, its progress, its built model
+	// and its end.
+	void NotifyCatalogWait(class AVornicPlacementActor* Placement);
+	void NotifyCatalogProgress(class AVornicPlacementActor* Placement, float Fraction);
+	void NotifyCatalogSpawned(class AVornicPlacementActor* Placement, AVornicTransformNode* Model);
+	void NotifyCatalogEnded(class AVornicPlacementActor* Placement);
+	struct FLocalWait
+	{
+		TWeakObjectPtr<class AVornicPlacementActor> Actor;
+		FString Id;
+		FString Url;
+		FString Name;
+		int32 LastPercent = -1;
+		bool bSpawned = false;
+	};
+	const TArray<FLocalWait>& GetLocalWaits() const { return LocalWaits; }
+	// Another machine's placement: its waiting cube appears, moves, fills and goes; its model is
+	// downloaded and read here and joins the scene under the same room GUID.
+	void ApplyWait(const TSharedRef<FJsonObject>& Ev);
+	void ApplyWaitMove(const TSharedRef<FJsonObject>& Ev);
+	void ApplyWaitProgress(const TSharedRef<FJsonObject>& Ev);
+	void DropWait(const FString& Id);
+	void ApplyCatalogSpawn(const TSharedRef<FJsonObject>& Ev);
+	bool StartRemoteImport(const FString& Url, const FString& Guid, const FString& Wait, const FString& Name, const TSharedPtr<FJsonObject>& Ev, bool bHidden);
+	void FinishRemoteImport(const FString& Guid, bool bSucceeded);
+	class AVornicCollabWaitCube* FindWaitCube(const FString& Id) const;
+	bool IsImporting(const FString& Guid) const { return RemoteImports.Contains(Guid.ToLower()); }
+	class AVornicDocumentNode* GetImportDocument(const FString& Guid) const;
+
 	// The relay link -------------------------------------------------------------------------------
 	void SetRelayLink(TSharedPtr<IVornicRelayLink> InLink) { Link = MoveTemp(InLink); RelaySocket.Reset(); }
 	// Connects the session to the room's relay at the URL: a relay socket labelled "scene" that never
@@ -381,6 +477,33 @@ public:
 
 private:
 	TSet<int32> SnapshotGivenTo;
+	// Room GUID (lower case) of nodes made at run time.
+	TMap<FString, TWeakObjectPtr<AVornicTransformNode>> RuntimeNodes;
+	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeGuids;
+	TSet<int32> MRSyncedPeers;
+	// Peer id to the node it moves with its scene-building gizmo.
+	TMap<int32, TWeakObjectPtr<AVornicTransformNode>> PeerSceneBuildTargets;
+	TArray<FLocalWait> LocalWaits;
+	FString PickedCatalogUrl;
+	FString PickedCatalogName;
+	TMap<FString, TWeakObjectPtr<class AVornicCollabWaitCube>> RemoteWaits;
+	struct FRemoteImport
+	{
+		FString Wait;
+		FString Url;
+		FString Name;
+		TSharedPtr<FJsonObject> Ev;
+		TWeakObjectPtr<class AVornicDocumentNode> Doc;
+		bool bHidden = false;
+		bool bRemoved = false;
+	};
+	TMap<FString, FRemoteImport> RemoteImports;
+	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
+	// Applies a notice of the scene or its people; false for other kinds.
+	bool ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
+	FDelegateHandle UserAttributesHandle;
+	// Destroys the waiting cubes and forgets the placements and imports (the session ends).
+	void ForgetCatalog();
 	FInputScope InputScope;
 	int32 NextInputNumber = 0;
 	TSet<int32> RanInputs;

@@ -6,6 +6,7 @@
 
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicStreamingTTSComponent.h"
+#include "Characters/VornicPlayerState.h"
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicEvents.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -120,8 +121,15 @@ TEST_F(Services, SessionFollowsSceneStartAndSyncsMixedRealityPlayers)
 	State->SceneStartDelegate.Broadcast();
 	EXPECT_TRUE(Session->HasSceneStarted());
 
+	// The room is aligned once the local user is (no peers here), and says so once.
 	int32 Synced = 0;
 	State->OnMRPlayersSynced.AddLambda([&] { ++Synced; });
+	Session->RefreshMRSync();
+	EXPECT_FALSE(State->bMRPlayersSynced);
+	AVornicPlayerState* Mine = World.LocalController->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(Mine, nullptr);
+	Mine->bIsMRSynced = true;
+	Session->RefreshMRSync();
 	Session->RefreshMRSync();
 	EXPECT_TRUE(State->bMRPlayersSynced);
 	EXPECT_EQ(Synced, 1);

@@ -9,47 +9,18 @@
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 
-namespace
-{
-	// The applied states of each live room session, in the order they were applied.
-	TMap<TWeakObjectPtr<UVornicCollabSceneSession>, TArray<FString>>& AppliedStatesBySession()
-	{
-		static TMap<TWeakObjectPtr<UVornicCollabSceneSession>, TArray<FString>> Lists;
-		for (auto It = Lists.CreateIterator(); It; ++It)
-		{
-			if (!It->Key.IsValid())
-			{
-				It.RemoveCurrent();
-			}
-		}
-		return Lists;
-	}
-}
-
 void AVornicSceneState::NoteSceneState(const UObject* Context, const FVornicGUID& Key, bool bInitial)
 {
-	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
-	if (!Session)
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context))
 	{
-		return;
+		Session->NoteSceneState(Key, bInitial);
 	}
-	TArray<FString>& Applied = AppliedStatesBySession().FindOrAdd(Session);
-	if (bInitial)
-	{
-		Applied.Reset();
-		return;
-	}
-	const FString Text = Key.Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower();
-	Applied.Remove(Text);
-	Applied.Add(Text);
-	UVornicCollabSceneSession::ForwardTouch(Context, TEXT("states"), Text);
 }
 
 TArray<FString> AVornicSceneState::GetRoomAppliedSceneStates(const UObject* Context)
 {
-	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
-	const TArray<FString>* Applied = Session ? AppliedStatesBySession().Find(Session) : nullptr;
-	return Applied ? *Applied : TArray<FString>();
+	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
+	return Session ? Session->AppliedStates : TArray<FString>();
 }
 
 void AVornicSceneState::ReleaseRoomModels(const UObject* Context, TFunctionRef<bool(AVornicTransformNode*)> Test)

@@ -1,0 +1,347 @@
+// Catalog placements in a room: the placing machine announces its waiting box, progress, built model
+// and end; the other machines show a waiting cube, then download and read the same package and
+// register the model under the same room GUID.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Actions/VornicActionGrabComponent.h"
+#include "Engine/World.h"
+#include "Managers/VornicCollab.h"
+#include "Managers/VornicCollabWaitCube.h"
+#include "Managers/VornicRelaySpace.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "Misc/DateTime.h"
+#include "Misc/Paths.h"
+#include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	// "w<utc milliseconds in hex>-<0..9999>".
+	FString NewWaitId()
+	{
+		const FDateTime Now = FDateTime::UtcNow();
+		const uint64 Millis = static_cast<uint64>(Now.ToUnixTimestamp()) * 1000u + static_cast<uint64>(Now.GetMillisecond());
+		const uint32 Bits = static_cast<uint32>(FMath::RandRange(0, 0xFFFFFF));
+		const int32 Tail = FMath::Min(9999, static_cast<int32>(static_cast<double>(Bits) / 16777215.0 * 10000.0));
+		return FString::Printf(TEXT("w%llx-%d"), static_cast<unsigned long long>(Millis), Tail);
+	}
+}
+
+
+void UVornicCollabSceneSession::NotifyCatalogPicked(const FString& Url, const FString& Name)
+{
+	PickedCatalogUrl = Url;
+	PickedCatalogName = Name;
+}
+
+UVornicCollabSceneSession::FLocalWait* UVornicCollabSceneSession::FindLocalWait(const AVornicPlacementActor* Placement)
+{
+	return Placement ? LocalWaits.FindByPredicate([Placement](const FLocalWait& Wait) { return Wait.Actor.Get() == Placement; }) : nullptr;
+}
+
+void UVornicCollabSceneSession::NotifyCatalogWait(AVornicPlacementActor* Placement)
+{
+	if (!CanSendNotice() || !IsValid(Placement) || Placement->IsActorBeingDestroyed() || Placement->SourcePath.IsEmpty() || FindLocalWait(Placement))
+	{
+		return;
+	}
+	FLocalWait& Wait = LocalWaits.AddDefaulted_GetRef();
+	Wait.Actor = Placement;
+	Wait.Id = NewWaitId();
+	Wait.Url = Placement->SourcePath;
+	const bool bPicked = PickedCatalogUrl.Equals(Wait.Url, ESearchCase::IgnoreCase) && !PickedCatalogName.IsEmpty();
+	Wait.Name = bPicked ? PickedCatalogName : FPaths::GetBaseFilename(Wait.Url);
+	PickedCatalogUrl.Reset();
+	PickedCatalogName.Reset();
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("id"), Wait.Id);
+	Ev->SetStringField(TEXT("name"), Wait.Name);
+	SendEv(TEXT("sbwait"), Ev);
+}
+
+void UVornicCollabSceneSession::NotifyCatalogProgress(AVornicPlacementActor* Placement, float Fraction)
+{
+	FLocalWait* Wait = FindLocalWait(Placement);
+	if (!Wait || Wait->bSpawned || !bActive || bLeft || !IsSocketOpen() || MyPeerId == -1)
+	{
+		return;
+	}
+	const double Safe = FMath::IsFinite(Fraction) ? static_cast<double>(Fraction) : 0.0;
+	const int32 Percent = static_cast<int32>(FMath::Clamp(FMath::FloorToDouble(Safe * 100.0 + 0.5), 0.0, 100.0));
+	if (Percent == Wait->LastPercent)
+	{
+		return;
+	}
+	Wait->LastPercent = Percent;
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("id"), Wait->Id);
+	Ev->SetNumberField(TEXT("f"), VornicRelaySpace::R4(Percent / 100.0));
+	SendEv(TEXT("sbprog"), Ev);
+}
+
+void UVornicCollabSceneSession::NotifyCatalogSpawned(AVornicPlacementActor* Placement, AVornicTransformNode* Model)
+{
+	FLocalWait* Wait = FindLocalWait(Placement);
+	if (!Wait || !IsValid(Model))
+	{
+		return;
+	}
+	Wait->bSpawned = true;
+	if (!bActive || bLeft || !IsSocketOpen() || MyPeerId == -1)
+	{
+		return;
+	}
+	const FString Guid = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens).ToLower();
+	RegisterCatalogModel(Model, Guid);
+	FMadeNode& Made = MadeNodes.AddDefaulted_GetRef();
+	Made.Guid = Guid;
+	Made.bCatalog = true;
+	Made.Url = Wait->Url;
+	Made.Name = Wait->Name;
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("url"), Wait->Url);
+	Ev->SetStringField(TEXT("guid"), Guid);
+	Ev->SetStringField(TEXT("name"), Wait->Name);
+	Ev->SetStringField(TEXT("wait"), Wait->Id);
+	CaptureXf(Model, *Ev);
+	SendEv(TEXT("sbnew"), Ev);
+}
+
+void UVornicCollabSceneSession::NotifyCatalogEnded(AVornicPlacementActor* Placement)
+{
+	const int32 Index = LocalWaits.IndexOfByPredicate([Placement](const FLocalWait& Wait) { return Placement && Wait.Actor.Get() == Placement; });
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	const FLocalWait Wait = LocalWaits[Index];
+	LocalWaits.RemoveAt(Index);
+	if (!Wait.bSpawned && bActive && !bLeft && IsSocketOpen() && MyPeerId != -1)
+	{
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("id"), Wait.Id);
+		SendEv(TEXT("sbdrop"), Ev);
+	}
+}
+
+AVornicCollabWaitCube* UVornicCollabSceneSession::FindWaitCube(const FString& Id) const
+{
+	const TWeakObjectPtr<AVornicCollabWaitCube>* Found = Id.IsEmpty() ? nullptr : RemoteWaits.Find(Id.ToLower());
+	AVornicCollabWaitCube* Cube = Found ? Found->Get() : nullptr;
+	return IsValid(Cube) && !Cube->IsActorBeingDestroyed() ? Cube : nullptr;
+}
+
+void UVornicCollabSceneSession::ApplyWait(const TSharedRef<FJsonObject>& Ev)
+{
+	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
+	UWorld* World = GetWorld();
+	if (Id.IsEmpty() || !World || FindWaitCube(Id))
+	{
+		return;
+	}
+	FActorSpawnParameters Params;
+	Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	AVornicCollabWaitCube* Cube = World->SpawnActor<AVornicCollabWaitCube>(AVornicCollabWaitCube::StaticClass(), FTransform::Identity, Params);
+	if (Cube)
+	{
+		// Hidden until the box's first position arrives.
+		Cube->SetActorHiddenInGame(true);
+		RemoteWaits.Add(Id.ToLower(), Cube);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyWaitMove(const TSharedRef<FJsonObject>& Ev)
+{
+	const FString Id = VornicCollab::JsonString(Ev, TEXT("id"), FString());
+	const TOptional<TArray<double>> P = VornicRelaySpace::ReadNumbers(*Ev, TEXT("p"), 3);
+	if (Id.IsEmpty() || !P)
+	{
+		return;
+	}
+	if (!FindWaitCube(Id))
+	{
+		ApplyWait(Ev);
+	}
+	AVornicCollabWaitCube* Cube = FindWaitCube(Id);
+	if (!Cube)
+	{
+		return;
+	}
+	if (const TOptional<TArray<double>> R = VornicRelaySpace::ReadNumbers(*Ev, TEXT("r"), 4))
+	{
+		const FQuat Q = VornicRelaySpace::ToUE((*R)[0], (*R)[1], (*R)[2], (*R)[3]);
+		if (Q.SizeSquared() > 1.0e-8)
+		{
+			Cube->SetActorRotation(Q.GetNormalized());
+		}
+	}
+	if (const TOptional<TArray<double>> S = VornicRelaySpace::ReadNumbers(*Ev, TEXT("s"), 3))
+	{
+		// Width, height, depth in metres to engine X, Y, Z in centimetres.
+		Cube->SetSize(FVector((*S)[0] * 100.0, (*S)[2] * 100.0, (*S)[1] * 100.0));
+	}
+	Cube->SetActorLocation(VornicRelaySpace::ToUE((*P)[0], (*P)[1], (*P)[2]));
+	Cube->SetActorHiddenInGame(false);
+}
+
+void UVornicCollabSceneSession::ApplyWaitProgress(const TSharedRef<FJsonObject>& Ev)
+{
+	if (AVornicCollabWaitCube* Cube = FindWaitCube(VornicCollab::JsonString(Ev, TEXT("id"), FString())))
+	{
+		Cube->SetProgress(static_cast<float>(VornicCollab::JsonNumber(Ev, TEXT("f"), 0.0)));
+	}
+}
+
+void UVornicCollabSceneSession::DropWait(const FString& Id)
+{
+	TWeakObjectPtr<AVornicCollabWaitCube> Cube;
+	if (Id.IsEmpty() || !RemoteWaits.RemoveAndCopyValue(Id.ToLower(), Cube))
+	{
+		return;
+	}
+	if (AVornicCollabWaitCube* Live = Cube.Get(); IsValid(Live) && !Live->IsActorBeingDestroyed())
+	{
+		Live->Destroy();
+	}
+}
+
+void UVornicCollabSceneSession::ApplyCatalogSpawn(const TSharedRef<FJsonObject>& Ev)
+{
+	const FString Wait = VornicCollab::JsonString(Ev, TEXT("wait"), FString());
+	if (!StartRemoteImport(VornicCollab::JsonString(Ev, TEXT("url"), FString()), VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString())),
+			Wait, VornicCollab::JsonString(Ev, TEXT("name"), FString()), Ev, false))
+	{
+		DropWait(Wait);
+	}
+}
+
+bool UVornicCollabSceneSession::StartRemoteImport(const FString& Url, const FString& Guid, const FString& Wait, const FString& Name,
+	const TSharedPtr<FJsonObject>& Ev, bool bHidden)
+{
+	const FString Key = VornicCollab::NormGuid(Guid);
+	UWorld* World = GetWorld();
+	if (Url.IsEmpty() || Key.IsEmpty() || !World || FindNode(Key) || RemoteImports.Contains(Key))
+	{
+		return false;
+	}
+	AVornicDocumentNode* Doc = AVornicDocumentNode::SpawnNewDocumentNode(World, Url, false);
+	if (!IsValid(Doc))
+	{
+		return false;
+	}
+	FRemoteImport& Import = RemoteImports.Add(Key);
+	Import.Wait = Wait;
+	Import.Url = Url;
+	Import.Name = Name;
+	Import.Ev = Ev;
+	Import.Doc = Doc;
+	Import.bHidden = bHidden;
+	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	Doc->OnPackageRequestUpdate.BindLambda([Weak, Key](TSharedPtr<FVRPackageCache> Cache, int32 State) {
+		(void)State;
+		UVornicCollabSceneSession* Self = Weak.Get();
+		if (Self && !Cache.IsValid())
+		{
+			Self->FinishRemoteImport(Key, false);
+		}
+	});
+	Doc->ReadSuccessDelegate.BindLambda([Weak, Key](const FVornicReaderEventData&) {
+		if (UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Self->FinishRemoteImport(Key, true);
+		}
+	});
+	Doc->OnDocumentReadFailed.BindLambda([Weak, Key](const FVornicReadOperation*) {
+		if (UVornicCollabSceneSession* Self = Weak.Get())
+		{
+			Self->FinishRemoteImport(Key, false);
+		}
+	});
+	Doc->LoadDocument();
+	return true;
+}
+
+AVornicDocumentNode* UVornicCollabSceneSession::GetImportDocument(const FString& Guid) const
+{
+	const FRemoteImport* Import = RemoteImports.Find(VornicCollab::NormGuid(Guid));
+	return Import ? Import->Doc.Get() : nullptr;
+}
+
+void UVornicCollabSceneSession::FinishRemoteImport(const FString& Guid, bool bSucceeded)
+{
+	const FString Key = VornicCollab::NormGuid(Guid);
+	FRemoteImport Import;
+	if (!RemoteImports.RemoveAndCopyValue(Key, Import))
+	{
+		return;
+	}
+	DropWait(Import.Wait);
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	AVornicDocumentNode* Model = Import.Doc.Get();
+	if (!IsValid(Model) || Model->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	const AVornicViewerGameState* GameState = FindGameState();
+	UVornicViewerSceneManager* Scene = GameState ? GameState->GetSceneManager() : nullptr;
+	if (!bSucceeded || !bActive || !Scene)
+	{
+		// A model that could not be read stays out of sight; nobody is told.
+		Model->SetViewerVisibility(false, true, false);
+		return;
+	}
+	if (Import.bRemoved)
+	{
+		Scene->DeleteNodeSubTree(Model);
+		return;
+	}
+	if (USceneComponent* Root = Model->GetRootComponent())
+	{
+		Root->SetMobility(EComponentMobility::Movable);
+	}
+	if (AVornicTransformNode* Document = Cast<AVornicTransformNode>(Scene->GetTheScene()); IsValid(Document) && Document != Model)
+	{
+		Model->SetParent_Internal(Document, FAttachmentTransformRules::KeepWorldTransform);
+	}
+	UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Model, FName(TEXT("GrabComponent")));
+	Grab->SetChannel(TriggerChannel::Channel0);
+	Model->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+	RegisterCatalogModel(Model, Key);
+	FMadeNode& Made = MadeNodes.AddDefaulted_GetRef();
+	Made.Guid = Key;
+	Made.bCatalog = true;
+	Made.Url = Import.Url;
+	Made.Name = Import.Name;
+	if (Import.Ev.IsValid())
+	{
+		ApplyXf(Model, *Import.Ev);
+	}
+	if (Import.bHidden)
+	{
+		Model->SetViewerVisibility(false, true, true);
+	}
+}
+
+void UVornicCollabSceneSession::ForgetCatalog()
+{
+	for (const TPair<FString, TWeakObjectPtr<AVornicCollabWaitCube>>& Entry : RemoteWaits)
+	{
+		if (AVornicCollabWaitCube* Cube = Entry.Value.Get(); IsValid(Cube) && !Cube->IsActorBeingDestroyed())
+		{
+			Cube->Destroy();
+		}
+	}
+	RemoteWaits.Reset();
+	for (TPair<FString, FRemoteImport>& Entry : RemoteImports)
+	{
+		if (AVornicDocumentNode* Doc = Entry.Value.Doc.Get())
+		{
+			Doc->OnPackageRequestUpdate.Unbind();
+			Doc->ReadSuccessDelegate.Unbind();
+			Doc->OnDocumentReadFailed.Unbind();
+		}
+	}
+	RemoteImports.Reset();
+	LocalWaits.Reset();
+}

@@ -1,0 +1,376 @@
+// Two machines of a room joined by the test relay: what one user does (picks a scene state, speaks a
+// command, switches a video, touches a node with a finger, changes attributes, takes a node with the
+// move gizmo, aligns mixed reality, places a catalog model) changes the other machine; a late joiner
+// gets the applied scene states from the host's snapshot.
+#include "RoomRelay.h"
+
+#include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
+#include "Data/VornicPackage.h"
+#include "Managers/VornicCollabPeerController.h"
+#include "Managers/VornicCollabWaitCube.h"
+#include "Managers/VornicRelaySpace.h"
+#include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicGameInstance.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	struct FNoticeMachine
+	{
+		FNoticeMachine(const FTestWorld& Engine, int32 InPeerId, bool bHost)
+			: PeerId(InPeerId), Machine(InPeerId, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
+		{
+			// The viewer's game instance reads documents on its task queue.
+			Machine.World->SetGameInstance(Engine.GetGameInstance());
+			// The local user comes first: the world's first player controller.
+			Local = Machine.World->SpawnActor<AVornicController>();
+			Machine.World->AddController(Local);
+			AVornicPlayerState* State = Machine.World->SpawnActor<AVornicPlayerState>();
+			Local->PlayerState = State;
+			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
+			Session->bActive = true;
+			Session->bIsRoomHost = bHost;
+			UVornicData* Data = Machine.GameState->GetVornicData();
+			Package = Data->GetPackage(UVornicData::MainPackageID);
+			if (!Package)
+			{
+				Package = Data->AddPackage(UVornicData::MainPackageID);
+			}
+		}
+
+		AVornicTransformNode* Node(uint32 Seed)
+		{
+			AVornicTransformNode* Made = Machine.World->SpawnActor<AVornicTransformNode>();
+			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
+			Package->AddEntity(FVornicEntityRef(Made));
+			return Made;
+		}
+
+		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial)
+		{
+			AVornicSceneState* Made = Machine.World->SpawnActor<AVornicSceneState>();
+			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5E, 0, 0, Seed)));
+			Made->GameState = Machine.GameState;
+			Made->bIsInitialSceneState = Initial == nullptr;
+			Made->bRootsRecorded = Initial != nullptr;
+			Made->InitialSceneState = Initial;
+			Made->bApplyRenderingInfo = true;
+			Package->AddSceneState(Made);
+			return Made;
+		}
+
+		AVornicPlayerState* LocalState() const { return Local->GetPlayerState<AVornicPlayerState>(); }
+
+		int32 PeerId;
+		FRoomMachine Machine;
+		AVornicController* Local = nullptr;
+		UVornicCollabSceneSession* Session = nullptr;
+		UVornicPackage* Package = nullptr;
+	};
+
+	class RoomNotices : public ::testing::Test
+	{
+	protected:
+		RoomNotices()
+		{
+			for (FNoticeMachine* M : {&Host, &Guest})
+			{
+				Relay.Join(M->Session, M->PeerId);
+				Relay.Welcome(M->Session, M->PeerId);
+			}
+			Host.Session->AddPeer(Guest.PeerId);
+			Guest.Session->AddPeer(Host.PeerId);
+			Relay.Deliver();
+		}
+
+		// The stand-in of the other machine's user.
+		AVornicController* PeerOn(FNoticeMachine& On, const FNoticeMachine& Of) { return On.Session->GetUserByPeerId(Of.PeerId); }
+
+		static FTestWorld::FOptions ViewerInstance()
+		{
+			FTestWorld::FOptions Options;
+			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
+			return Options;
+		}
+
+		FTestWorld Engine{ViewerInstance()};
+		FNoticeMachine Host{Engine, 1, true};
+		FNoticeMachine Guest{Engine, 2, false};
+		FTestRelay Relay;
+	};
+}
+
+TEST_F(RoomNotices, APickedSceneStateIsAppliedOnThePeerAndALateJoinerGetsTheList)
+{
+	AVornicSceneState* HostInitial = Host.SceneState(1, nullptr);
+	AVornicSceneState* HostEvening = Host.SceneState(2, HostInitial);
+	AVornicSceneState* HostMorning = Host.SceneState(3, HostInitial);
+	AVornicSceneState* GuestInitial = Guest.SceneState(1, nullptr);
+	AVornicSceneState* GuestEvening = Guest.SceneState(2, GuestInitial);
+	Guest.SceneState(3, GuestInitial);
+
+	// The guest picks the evening from the list: it applies there and the host applies it too.
+	GuestEvening->Apply();
+	Guest.Session->NotifySceneState(GuestEvening->GetEntityGuid());
+	Relay.Deliver();
+	EXPECT_EQ(HostEvening->NumApplied, 1);
+	ASSERT_EQ(Host.Session->AppliedStates.Num(), 1);
+	EXPECT_EQ(Host.Session->AppliedStates, Guest.Session->AppliedStates);
+	// The host's own apply of the peer's pick goes nowhere: the guest applied the state once.
+	EXPECT_EQ(GuestEvening->NumApplied, 1);
+	EXPECT_EQ(Relay.Of(TEXT("state")).Num(), 1);
+
+	// A state applied again moves to the end; a stand-alone state empties the list.
+	HostMorning->Apply();
+	HostEvening->Apply();
+	EXPECT_EQ(Host.Session->AppliedStates, (TArray<FString>{UVornicRoomClock::Key(HostMorning->GetEntityGuid()), UVornicRoomClock::Key(HostEvening->GetEntityGuid())}));
+	HostInitial->Apply();
+	EXPECT_TRUE(Host.Session->AppliedStates.IsEmpty());
+	HostMorning->Apply();
+	HostEvening->Apply();
+
+	// A third machine comes late: the host's snapshot names both states, applied there in order.
+	FNoticeMachine Late(Engine, 3, false);
+	AVornicSceneState* LateInitial = Late.SceneState(1, nullptr);
+	AVornicSceneState* LateEvening = Late.SceneState(2, LateInitial);
+	AVornicSceneState* LateMorning = Late.SceneState(3, LateInitial);
+	Relay.Join(Late.Session, 3);
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), 3);
+	Welcome->SetNumberField(TEXT("syncFrom"), 1);
+	Late.Session->HandleMessage(Welcome);
+	Relay.Deliver();
+	EXPECT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_EQ(Late.Session->AppliedStates, Host.Session->AppliedStates);
+	EXPECT_EQ(LateMorning->NumApplied, 1);
+	EXPECT_EQ(LateEvening->NumApplied, 1);
+}
+
+TEST_F(RoomNotices, VoiceHandsAndVideoOfOneUserRunOnTheOtherMachineForThatUser)
+{
+	TArray<TPair<FVornicGUID, AVornicController*>> Commands;
+	Guest.Machine.GameState->OnSentenceRecognized.AddLambda([&](FVornicGUID Command, AVornicController* User) { Commands.Emplace(Command, User); });
+	const FVornicGUID Open(UVornicData::MainPackageID, FGuid(0xA, 0xB, 0xC, 0xD));
+	Host.Session->NotifyVoice(TEXT("open the door"), Open);
+	Host.Session->NotifyVoice(TEXT("hello there"), FVornicGUID::InvalidGUID);
+	Relay.Deliver();
+	AVornicController* HostUser = PeerOn(Guest, Host);
+	ASSERT_NE(HostUser, nullptr);
+	// Only the sentence that matched a command raises the command, for the speaker's stand-in.
+	EXPECT_EQ(Commands, (TArray<TPair<FVornicGUID, AVornicController*>>{{Open, HostUser}}));
+	const TArray<TSharedPtr<FJsonObject>> Voices = Relay.Of(TEXT("voice"));
+	ASSERT_EQ(Voices.Num(), 2);
+	EXPECT_EQ(Voices[1]->GetStringField(TEXT("cmd")), TEXT(""));
+	EXPECT_EQ(Voices[1]->GetStringField(TEXT("s")), TEXT("hello there"));
+
+	// A finger on a node and two fingers touching, begun and ended; the 64-bit part ids survive.
+	AVornicTransformNode* HostCup = Host.Node(7);
+	AVornicTransformNode* GuestCup = Guest.Node(7);
+	TArray<FString> Touches;
+	auto& State = *Guest.Machine.GameState;
+	State.OnHandNodeOverlapBegin.AddLambda([&](uint64 Part, AVornicTransformNode* Node, AVornicController* User) {
+		Touches.Add(FString::Printf(TEXT("on %llu %d %d"), static_cast<unsigned long long>(Part), Node == GuestCup, User == HostUser));
+	});
+	State.OnHandNodeOverlapEnd.AddLambda([&](uint64 Part, AVornicTransformNode* Node, AVornicController* User) {
+		Touches.Add(FString::Printf(TEXT("off %llu %d %d"), static_cast<unsigned long long>(Part), Node == GuestCup, User == HostUser));
+	});
+	State.OnHandHandOverlapBegin.AddLambda([&](uint64 Part, uint64 Other, AVornicController*) {
+		Touches.Add(FString::Printf(TEXT("hands %llu %llu"), static_cast<unsigned long long>(Part), static_cast<unsigned long long>(Other)));
+	});
+	const uint64 Tip = (uint64(1) << 40) + 3;
+	Host.Session->NotifyHandOverlap(HostCup, Tip, true);
+	Host.Session->NotifyHandOverlap(HostCup, Tip, false);
+	Host.Session->NotifyHandsOverlap(Tip, 12, true);
+	// A node without a room key sends nothing.
+	Host.Session->NotifyHandOverlap(nullptr, Tip, true);
+	Relay.Deliver();
+	EXPECT_EQ(Touches, (TArray<FString>{FString::Printf(TEXT("on %llu 1 1"), static_cast<unsigned long long>(Tip)),
+						   FString::Printf(TEXT("off %llu 1 1"), static_cast<unsigned long long>(Tip)),
+						   FString::Printf(TEXT("hands %llu 12"), static_cast<unsigned long long>(Tip))}));
+
+	// Nothing is sent while a peer's notice is being applied, nor before the relay knows this machine.
+	Guest.Session->RemoteApplyDepth = 1;
+	Guest.Session->NotifyVoice(TEXT("echo"), Open);
+	Guest.Session->NotifyVideoToggle(Open, true);
+	Guest.Session->RemoteApplyDepth = 0;
+	Guest.Session->MyPeerId = -1;
+	Guest.Session->NotifyHandsOverlap(1, 2, true);
+	Guest.Session->MyPeerId = Guest.PeerId;
+	Guest.Session->NotifyVideoToggle(FVornicGUID::InvalidGUID, true);
+	EXPECT_TRUE(Relay.Queue.empty());
+	Guest.Session->NotifyVideoToggle(Open, false);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Videos = Relay.Of(TEXT("video"));
+	ASSERT_EQ(Videos.Num(), 1);
+	EXPECT_EQ(Videos[0]->GetStringField(TEXT("mat")), UVornicRoomClock::Key(Open));
+	EXPECT_EQ(Videos[0]->GetNumberField(TEXT("on")), 0.0);
+}
+
+TEST_F(RoomNotices, AttributesTheGizmoTargetAndMixedRealityReachThePeer)
+{
+	// The host's logic changes the guest's attributes on the guest's stand-in: the guest's own user
+	// gets the whole set; what the guest applies is not sent back.
+	Host.Session->BindUserAttributes();
+	Guest.Session->BindUserAttributes();
+
+	AVornicController* GuestOnHost = PeerOn(Host, Guest);
+	ASSERT_NE(GuestOnHost, nullptr);
+	GuestOnHost->SetUserAttributeInCategory(TEXT("team"), TEXT("red"), TEXT("game"));
+	GuestOnHost->SetUserAttribute(TEXT("score"), TEXT("3"));
+	Relay.Deliver();
+	EXPECT_EQ(Guest.Local->GetUserAttributeRows(), GuestOnHost->GetUserAttributeRows());
+	EXPECT_EQ(Relay.Of(TEXT("uattr")).Num(), 2);
+	// Rows with fewer than three items are skipped; an empty set removes everything.
+	const TSharedPtr<FJsonObject> Short = FromText(TEXT("{\"uid\":2,\"rows\":[[\"a\",\"b\"],[\"\",\"lives\",3,\"x\"]]}"));
+	Guest.Session->ApplyUserAttribute(Short.ToSharedRef());
+	EXPECT_EQ(Guest.Local->GetUserAttributeRows(), (TArray<TArray<FString>>{{TEXT(""), TEXT("lives"), TEXT("3")}}));
+	Guest.Session->ApplyUserAttribute(FromText(TEXT("{\"uid\":2,\"key\":\"lives\",\"del\":true}")).ToSharedRef());
+	EXPECT_TRUE(Guest.Local->GetUserAttributeRows().IsEmpty());
+	Guest.Session->ApplyUserAttribute(FromText(TEXT("{\"uid\":9,\"key\":\"x\",\"v\":\"1\"}")).ToSharedRef());
+	EXPECT_TRUE(Guest.Local->GetUserAttributeRows().IsEmpty());
+	EXPECT_EQ(Relay.Of(TEXT("uattr")).Num(), 2);
+
+	// The guest takes the lamp with its gizmo, then the box: the host counts only the box as held.
+	AVornicTransformNode* HostLamp = Host.Node(1);
+	AVornicTransformNode* HostBox = Host.Node(2);
+	AVornicTransformNode* GuestLamp = Guest.Node(1);
+	AVornicTransformNode* GuestBox = Guest.Node(2);
+	Guest.Session->SceneBuildMoving.Add(TEXT("stale"));
+	Guest.Session->NotifySceneBuildTarget(GuestLamp);
+	EXPECT_TRUE(Guest.Session->SceneBuildMoving.IsEmpty());
+	Relay.Deliver();
+	EXPECT_TRUE(Host.Session->IsNodeHeldByPeer(HostLamp));
+	Guest.Session->NotifySceneBuildTarget(GuestBox);
+	Relay.Deliver();
+	EXPECT_FALSE(Host.Session->IsNodeHeldByPeer(HostLamp));
+	EXPECT_TRUE(Host.Session->IsNodeHeldByPeer(HostBox));
+	EXPECT_EQ(Host.Session->GetPeerSceneBuildTarget(Guest.PeerId), HostBox);
+	Guest.Session->NotifySceneBuildTarget(nullptr);
+	Relay.Deliver();
+	EXPECT_FALSE(Host.Session->IsNodeHeldByPeer(HostBox));
+
+	// Mixed reality: the room is aligned once both users are, and says so once.
+	int32 Synced = 0;
+	Host.Machine.GameState->OnMRPlayersSynced.AddLambda([&] { ++Synced; });
+	Guest.Session->NotifyMRSynced();
+	Relay.Deliver();
+	EXPECT_TRUE(Guest.LocalState()->bIsMRSynced);
+	EXPECT_TRUE(Host.Session->IsPeerMRSynced(Guest.PeerId));
+	EXPECT_FALSE(Host.Machine.GameState->bMRPlayersSynced);
+	Host.Session->NotifyMRSynced();
+	Relay.Deliver();
+	EXPECT_TRUE(Host.Machine.GameState->bMRPlayersSynced);
+	EXPECT_TRUE(Guest.Machine.GameState->bMRPlayersSynced);
+	Host.Session->RefreshMRSync();
+	EXPECT_EQ(Synced, 1);
+	// An unknown sender changes nothing.
+	Host.Session->ApplyMRSync(42);
+	EXPECT_FALSE(Host.Session->IsPeerMRSynced(42));
+}
+
+TEST_F(RoomNotices, ACatalogPlacementShowsAWaitingCubeAndTheModelIsReadOnThePeer)
+{
+	// No read of this package completes here: the test tells the import when its document was read.
+	const FString Url = TEXT("/nonexistent-room-models/stool.vrsim");
+
+	// The user picked "Bar stool" in the catalog; the placement announces it by that name.
+	AVornicPlacementActor* Placement = Host.Machine.World->SpawnActor<AVornicPlacementActor>();
+	Placement->SourcePath = Url;
+	Host.Session->NotifyCatalogPicked(Url.ToUpper(), TEXT("Bar stool"));
+	Host.Session->NotifyCatalogWait(Placement);
+	Host.Session->NotifyCatalogWait(Placement);
+	ASSERT_EQ(Host.Session->GetLocalWaits().Num(), 1);
+	const FString Id = Host.Session->GetLocalWaits()[0].Id;
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Waits = Relay.Of(TEXT("sbwait"));
+	ASSERT_EQ(Waits.Num(), 1);
+	EXPECT_EQ(Waits[0]->GetStringField(TEXT("name")), TEXT("Bar stool"));
+	EXPECT_TRUE(Id.StartsWith(TEXT("w")) && Id.Contains(TEXT("-")));
+	TWeakObjectPtr<AVornicCollabWaitCube> Cube = Guest.Session->FindWaitCube(Id);
+	ASSERT_TRUE(Cube.IsValid());
+	EXPECT_TRUE(Cube->IsHidden()) << "hidden until its box's first position";
+
+	// The box's position shows the cube; the size comes in metres as width, height, depth.
+	const TSharedRef<FJsonObject> Move = MakeShared<FJsonObject>();
+	Move->SetStringField(TEXT("id"), Id);
+	Move->SetArrayField(TEXT("p"), VornicRelaySpace::Numbers({1.0, 0.5, -2.0}));
+	Move->SetArrayField(TEXT("s"), VornicRelaySpace::Numbers({0.4, 0.9, 0.001}));
+	Host.Session->SendEv(TEXT("sbmove"), Move);
+	Relay.Deliver();
+	EXPECT_FALSE(Cube->IsHidden());
+	EXPECT_TRUE(Cube->GetActorLocation().Equals(FVector(-100.0, 200.0, 50.0), 1e-6));
+	EXPECT_TRUE(Cube->Size.Equals(FVector(40.0, 2.0, 90.0), 1e-9)) << "never thinner than 2 cm";
+
+	// Progress goes out on each new whole percent.
+	for (const float Fraction : {0.0f, 0.001f, 0.5f, 0.994f, 0.996f, 1.0f})
+	{
+		Host.Session->NotifyCatalogProgress(Placement, Fraction);
+	}
+	Relay.Deliver();
+	TArray<double> Sent;
+	for (const TSharedPtr<FJsonObject>& Progress : Relay.Of(TEXT("sbprog")))
+	{
+		Sent.Add(Progress->GetNumberField(TEXT("f")));
+	}
+	EXPECT_EQ(Sent, (TArray<double>{0.0, 0.5, 0.99, 1.0}));
+	EXPECT_FLOAT_EQ(Cube->Progress, 1.0f);
+
+	// The model is built here: the peer reads the same file and knows it under the same room GUID.
+	AVornicTransformNode* Model = Host.Machine.World->SpawnActor<AVornicTransformNode>();
+	Model->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Model->SetActorLocation(FVector(300.0, -40.0, 10.0));
+	Host.Session->NotifyCatalogSpawned(Placement, Model);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> News = Relay.Of(TEXT("sbnew"));
+	ASSERT_EQ(News.Num(), 1);
+	const FString Guid = News[0]->GetStringField(TEXT("guid"));
+	EXPECT_EQ(Host.Session->FindNode(Guid), Model);
+	EXPECT_EQ(Host.Session->RoomModelOf(Model), Model);
+	EXPECT_TRUE(Guest.Session->IsImporting(Guid));
+	// A second announcement of a model still loading drops its own cube and starts nothing more.
+	Guest.Session->ApplyWait(FromText(TEXT("{\"id\":\"second\"}")).ToSharedRef());
+	const TSharedRef<FJsonObject> Again = MakeShared<FJsonObject>(*News[0]);
+	Again->SetStringField(TEXT("wait"), TEXT("second"));
+	Guest.Session->ApplyCatalogSpawn(Again);
+	EXPECT_EQ(Guest.Session->FindWaitCube(TEXT("second")), nullptr);
+	TWeakObjectPtr<AVornicDocumentNode> Imported = Guest.Session->GetImportDocument(Guid);
+	ASSERT_TRUE(Imported.IsValid());
+	// The peer's document reports its read: the model joins the scene there under the room GUID.
+	Imported->OnReadSuccess(FVornicReaderEventData());
+	EXPECT_FALSE(Guest.Session->IsImporting(Guid));
+	EXPECT_FALSE(Cube.IsValid() && !Cube->IsActorBeingDestroyed()) << "the cube goes with the import";
+	ASSERT_TRUE(Imported.IsValid());
+	EXPECT_EQ(Guest.Session->FindNode(Guid), Imported.Get());
+	EXPECT_TRUE(Imported->GetActorLocation().Equals(FVector(300.0, -40.0, 10.0), 1e-3)) << TCHAR_TO_UTF8(*Imported->GetActorLocation().ToString());
+	ASSERT_EQ(Guest.Session->MadeNodes.Num(), 1);
+	EXPECT_EQ(Guest.Session->MadeNodes[0].Name, TEXT("Bar stool"));
+
+	// Once built nothing more goes out for the placement, and its end sends no drop.
+	Host.Session->NotifyCatalogProgress(Placement, 0.2f);
+	Host.Session->NotifyCatalogEnded(Placement);
+	EXPECT_TRUE(Host.Session->GetLocalWaits().IsEmpty());
+	// A placement that ends unbuilt drops its cube everywhere; its name is the file's when the
+	// catalog picked something else.
+	AVornicPlacementActor* Cancelled = Host.Machine.World->SpawnActor<AVornicPlacementActor>();
+	Cancelled->SourcePath = TEXT("https://models.example/chairs/armchair.vrpackage");
+	Host.Session->NotifyCatalogPicked(TEXT("https://models.example/other.vrpackage"), TEXT("Other"));
+	Host.Session->NotifyCatalogWait(Cancelled);
+	const FString CancelledId = Host.Session->GetLocalWaits()[0].Id;
+	Relay.Deliver();
+	EXPECT_NE(Guest.Session->FindWaitCube(CancelledId), nullptr);
+	Host.Session->NotifyCatalogEnded(Cancelled);
+	Relay.Deliver();
+	EXPECT_EQ(Guest.Session->FindWaitCube(CancelledId), nullptr);
+	EXPECT_EQ(Relay.Of(TEXT("sbwait")).Last()->GetStringField(TEXT("name")), TEXT("armchair"));
+	EXPECT_EQ(Relay.Of(TEXT("sbprog")).Num(), 4);
+	EXPECT_EQ(Relay.Of(TEXT("sbdrop")).Num(), 1);
+}
