@@ -81,6 +81,12 @@ public:
 	bool IsTouchInteractionButtonHidden() const { return bTouchInteractionButtonHidden; }
 	void SetTouchGrabSliderVisible(bool bVisible) { bTouchGrabSliderVisible = bVisible; }
 	bool IsTouchGrabSliderVisible() const { return bTouchGrabSliderVisible; }
+	// The grab-distance slider goes back to its middle (no push or pull).
+	void ResetTouchGrabSlider() { TouchGrabSliderValue = 0.0f; }
+	float TouchGrabSliderValue = 0.0f;
+	// The touch shell of the scene's user interface.
+	void ShowMobileGUI(bool bShow) { bMobileGUIShown = bShow; }
+	bool IsMobileGUIShown() const { return bMobileGUIShown; }
 
 	// The material of panels drawn over the scene (the phone headset's HUD widget takes it).
 	UPROPERTY()
@@ -102,4 +108,5 @@ private:
 	ETouchInteractionButtonType TouchInteractionButton = ETouchInteractionButtonType::eTouchInteractionType_GrabLock;
 	bool bTouchInteractionButtonHidden = true;
 	bool bTouchGrabSliderVisible = false;
+	bool bMobileGUIShown = false;
 };

@@ -497,3 +497,132 @@ TEST_F(DesktopPawns, OnALadderForwardClimbsUnlessTheTopLetsTheUserStepOffAlongTh
 	Desktop->MoveCharacterForward(1.0f);
 	EXPECT_NEAR(Desktop->ConsumeMovementInputVector().Z, 0.0, 1e-9) << "off the ladder the user walks";
 }
+
+TEST_F(DesktopPawns, TheTouchButtonShowsTheHandReleasesAndSwitchesTheToolsBetweenDrawingAndErasing)
+{
+	AVornicTouchCharacter* Touch = Switch<AVornicTouchCharacter>(ENavigationMode::eMobile);
+	ASSERT_NE(Touch, nullptr);
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	Play->TickFor(0.3f);
+	// The touch interface goes on once; the second request changes nothing.
+	Touch->ToggleTouchInterface(true);
+	EXPECT_TRUE(Player->bTouchInterfaceToggled);
+	EXPECT_TRUE(Hud->AreTouchJoysticksVisible());
+	EXPECT_TRUE(Hud->IsMobileGUIShown());
+	EXPECT_EQ(Player->GetLocalPlayer()->ViewportClient->GetMouseCaptureMode(), EMouseCaptureMode::NoCapture);
+	Hud->SetTouchJoysticksVisible(false);
+	Touch->ToggleTouchInterface(true);
+	EXPECT_FALSE(Hud->AreTouchJoysticksVisible());
+
+	// The button shows the hand beside the camera, and hides it again; presses closer than 0.15 s
+	// count once.
+	Touch->ToggleInteractionButton();
+	ASSERT_TRUE(Touch->HandShown());
+	EXPECT_TRUE(Touch->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabHide);
+	Touch->ToggleInteractionButton();
+	EXPECT_TRUE(Touch->HandShown());
+	Play->TickFor(0.2f);
+	Touch->ToggleInteractionButton();
+	EXPECT_FALSE(Touch->HandShown());
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
+
+	// In drawing mode the button switches between drawing and erasing; touches then erase (id 2).
+	Touch->SetInteractionMode(EInteractionMode::Drawing);
+	Play->TickFor(0.2f);
+	Touch->ToggleInteractionButton();
+	EXPECT_TRUE(Touch->IsEraseMode());
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_DrawErase);
+	EXPECT_FALSE(Touch->HandShown()) << "no hand in another mode";
+	Play->TickFor(0.2f);
+	Touch->ToggleInteractionButton();
+	EXPECT_FALSE(Touch->IsEraseMode());
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_DrawEnable);
+	Touch->SetInteractionMode(EInteractionMode::Measurement);
+	Play->TickFor(0.2f);
+	Touch->ToggleInteractionButton();
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_MeasureErase);
+	Play->TickFor(0.2f);
+	Touch->ToggleInteractionButton();
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_MeasureDraw);
+	Touch->SetInteractionMode(EInteractionMode::None);
+
+	// Without the right to interact the button does nothing.
+	Player->Server_SetEnableInteract(false);
+	Play->TickFor(0.2f);
+	Touch->ToggleInteractionButton();
+	EXPECT_FALSE(Touch->HandShown());
+	Player->Server_SetEnableInteract(true);
+
+	// Touch characters show neither the dot cursor nor a beam.
+	Touch->ShowBeam(true, true);
+	EXPECT_FALSE(Touch->IsBeamWanted());
+}
+
+TEST_F(DesktopPawns, ATouchDragMovesTheHeldNodeOnlyWhenItStartsOnItAndAPermissionLossLetsGo)
+{
+	AVornicTouchCharacter* Touch = Switch<AVornicTouchCharacter>(ENavigationMode::eMobile);
+	ASSERT_NE(Touch, nullptr);
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	UGameViewportClient* Viewport = Player->GetLocalPlayer()->ViewportClient;
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	Player->GetViewportSize(SizeX, SizeY);
+	ASSERT_GT(SizeX, 0);
+	const FVector2D Centre(SizeX * 0.5, SizeY * 0.5);
+	// The pointer: a visible cursor at the viewport's centre.
+	Player->SetShowMouseCursor(true);
+	Viewport->SetMousePosition(Centre);
+	Play->TickFor(0.3f);
+	const FVector Eye = Touch->CameraComponent->GetComponentLocation();
+	AVornicTransformNode* Node = GrabbableNode(Eye + FVector(200, 0, 0));
+	Touch->ToggleInteractionButton();
+	ASSERT_TRUE(Touch->HandShown());
+	Play->Tick();
+	Press(Touch->IAInteract0);
+	ASSERT_TRUE(Touch->IsTouchGrabActive());
+	EXPECT_TRUE(Touch->IsDragGrabActive());
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabRelease);
+	EXPECT_TRUE(Hud->IsTouchGrabSliderVisible());
+	Hold(Touch->IAInteract0, 1.0f);
+	EXPECT_TRUE(Touch->IsGrabTargetVerified()) << "the drag started on the held node";
+	const FVector Forward = Touch->CameraComponent->GetForwardVector();
+	const double Depth = Forward | (Touch->MeshHand->GetComponentLocation() - Eye);
+
+	// Dragging to the right: the hand and the node slide in the plane facing the camera.
+	const FVector Before = Node->GetActorLocation();
+	Viewport->SetMousePosition(Centre + FVector2D(SizeX * 0.1, 0.0));
+	for (int32 i = 0; i < 3; ++i)
+	{
+		Hold(Touch->IAInteract0, 1.0f);
+	}
+	const FVector Hand = Touch->MeshHand->GetComponentLocation();
+	EXPECT_GT(Hand.Y, Eye.Y + 10.0);
+	EXPECT_NEAR(Forward | (Hand - Eye), Depth, 0.5) << "the hand keeps its depth";
+	EXPECT_GT(Node->GetActorLocation().Y, Before.Y + 10.0);
+	Release();
+	EXPECT_TRUE(Touch->IsTouchGrabActive()) << "the grab outlives the finger";
+	EXPECT_FALSE(Touch->IsGrabTargetVerified());
+
+	// A drag that starts beside the node does not move it.
+	Viewport->SetMousePosition(FVector2D(SizeX * 0.05, SizeY * 0.5));
+	Play->Tick();
+	const FVector Held = Node->GetActorLocation();
+	Hold(Touch->IAInteract0, 1.0f);
+	Hold(Touch->IAInteract0, 1.0f);
+	EXPECT_FALSE(Touch->IsGrabTargetVerified());
+	EXPECT_TRUE(Node->GetActorLocation().Equals(Held, 1e-3));
+	Release();
+
+	// Losing the right to interact lets go and puts the hand back to rest, hidden.
+	Player->Server_SetEnableInteract(false);
+	EXPECT_FALSE(Touch->IsTouchGrabActive());
+	EXPECT_FALSE(Touch->InteractionHandler->IsGrabbing(0));
+	EXPECT_FALSE(Touch->HandShown());
+	EXPECT_TRUE(Touch->MeshHand->GetRelativeLocation().Equals(AVornicDesktopCharacter::HandRestLocation, 1e-6));
+	EXPECT_FLOAT_EQ(Touch->GetHandOpacity(), 1.0f);
+	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
+	EXPECT_FALSE(Hud->IsTouchInteractionButtonHidden());
+}
