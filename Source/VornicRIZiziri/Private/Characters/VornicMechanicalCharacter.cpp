@@ -1,6 +1,12 @@
 #include "Characters/VornicMechanicalCharacter.h"
 
 #include "Camera/CameraComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
+#include "InputAction.h"
+#include "InputMappingContext.h"
+#include "Interaction/VornicInputHandler.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -13,6 +19,23 @@ AVornicMechanicalCharacter::AVornicMechanicalCharacter()
 	MechanicalCamera->SetupAttachment(GetRootComponent());
 	MechanicalCamera->SetUsePawnControlRotation(false);
 	MechanicalCamera->SetWorldRotation(FRotator(-45.0, 90.0, 0.0));
+	// The orbit camera is the view: the walking character's eye camera stays off.
+	if (CameraComponent)
+	{
+		CameraComponent->SetAutoActivate(false);
+	}
+	TempCharacterHead = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("TempCharacterHead"));
+	TempCharacterHead->SetupAttachment(MechanicalCamera);
+	TempCharacterHead->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, TEXT("StaticMesh'/Game/Props/Sphere.Sphere'")));
+	TempCharacterHead->SetOwnerNoSee(true);
+	TempCharacterHead->SetRelativeLocation(FVector::ZeroVector);
+	TempCharacterHead->SetRelativeScale3D(FVector(35.0));
+	TempCharacterHead->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
+	IASpaceMouseTranslate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Translate"));
+	IASpaceMouseRotate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Rotate"));
+	IASpaceMouseFit = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Fit"));
+	InputMappingContextGamepad = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input_Gamepad"));
 	// The orbit camera hangs where it is put: no gravity, no walking.
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
@@ -54,6 +77,7 @@ void AVornicMechanicalCharacter::SetTarget(FVector Target, float Distance, bool 
 		Client_SetTarget(Target, Distance, bFollow);
 		return;
 	}
+	OrbitNode.Reset();
 	OrbitTarget = Target;
 	MinPanDistance = FMath::Max(0.5f * Distance, 10.0f);
 	if (bFollow)
@@ -118,7 +142,7 @@ void AVornicMechanicalCharacter::FollowMechTarget(float DeltaSeconds)
 	SetActorLocation(Next);
 }
 
-void AVornicMechanicalCharacter::UpdateNavigation(float DeltaSeconds)
+void AVornicMechanicalCharacter::UpdateOrbitAndZoom(float DeltaSeconds)
 {
 	if (bFollowingTarget)
 	{
@@ -151,8 +175,42 @@ void AVornicMechanicalCharacter::UpdateNavigation(float DeltaSeconds)
 void AVornicMechanicalCharacter::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (IsLocallyControlled() || GetNetMode() == NM_Standalone)
+	if (!IsLocallyControlled() && GetNetMode() != NM_Standalone)
+	{
+		return;
+	}
+	// The target follows a focused node while it moves.
+	if (AVornicTransformNode* Node = OrbitNode.Get(); IsValid(Node))
+	{
+		if (const FBox Box = Node->GetOverallBoundingBox(); Box.IsValid)
+		{
+			OrbitTarget = Box.GetCenter();
+		}
+	}
+	if (IsTouchDevice())
+	{
+		UpdateNavigationTouch(DeltaSeconds);
+	}
+	else
 	{
 		UpdateNavigation(DeltaSeconds);
+	}
+	if (!MechanicalCamera)
+	{
+		return;
+	}
+	const FTransform Move(MechanicalCamera->GetComponentQuat(), GetActorLocation(), FVector::OneVector);
+	if (HasAuthority())
+	{
+		ServerMoveTransform = Move;
+		return;
+	}
+	const UWorld* World = GetWorld();
+	const float Now = World ? float(World->GetTimeSeconds()) : 0.0f;
+	if (Now - LastMovementSendTime > MovementSendInterval)
+	{
+		LastMovementSendTime = Now;
+		++MovementSends;
+		SendMechMovement(Move);
 	}
 }

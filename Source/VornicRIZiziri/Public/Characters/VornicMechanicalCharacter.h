@@ -6,6 +6,18 @@
 #include "Characters/VornicCommonCharacter.h"
 #include "VornicMechanicalCharacter.generated.h"
 
+class UVornicInputHandler;
+struct FInputActionValue;
+
+// How the space mouse drives the orbit camera.
+UENUM(BlueprintType)
+enum class EVornicSpaceNavMode : uint8
+{
+	Camera = 0,
+	CameraTarget = 1,
+	CameraAroundObject = 2,
+};
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicMechanicalCharacter : public AVornicCommonCharacter
 {
@@ -14,8 +26,18 @@ class VORNICRIZIZIRI_API AVornicMechanicalCharacter : public AVornicCommonCharac
 public:
 	AVornicMechanicalCharacter();
 
+	void BeginPlay() override;
 	void Tick(float DeltaSeconds) override;
+	void PossessedBy(AController* NewController) override;
+	// Orbit, pan and zoom through the input handler's pointer records; clicks interact, double
+	// clicks fly to a node; the space mouse; the mode keys and the hub menu.
+	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
+	// At the input handler's click, else the touch point (phones), the viewport centre (cursor
+	// hidden) or the mouse.
+	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
+	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
 	// The orbit camera, null when the character has none.
 	UCameraComponent* GetMechanicalCamera() const { return MechanicalCamera; }
@@ -36,6 +58,63 @@ public:
 
 	UPROPERTY()
 	UCameraComponent* MechanicalCamera = nullptr;
+	// The head the other users see.
+	UPROPERTY()
+	UStaticMeshComponent* TempCharacterHead = nullptr;
+	UPROPERTY()
+	UVornicInputHandler* InputHandler = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseTranslate = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseRotate = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseFit = nullptr;
+	UPROPERTY()
+	UInputMappingContext* InputMappingContextGamepad = nullptr;
+
+	// Frames the node: the target follows its bounds' centre, the camera flies 1.5 diagonals away.
+	void FocusToNode(AVornicTransformNode* Node);
+	// A double click: the node under the pointer, or its top-most ancestor when it was focused last.
+	void FocusToHitTarget();
+	// The input handler's click series of an input: one click interacts, two focus.
+	UFUNCTION()
+	void OnClick(int32 InputIndex);
+	void PerfromInteraction();
+	// The secondary input places or deletes measures (id 2) in measurement mode.
+	void PerfromDeleteInteraction();
+	void OnMechanicalWheel(const FInputActionValue& Value);
+	void SpaceMouseMove(const FInputActionValue& Value);
+	void SpaceMouseOrbit(const FInputActionValue& Value);
+	void SpaceMouseMove(const FVector& Value);
+	void SpaceMouseOrbit(const FVector& Value);
+	void SpaceMouseFit();
+	void OnDefaultModeKey();
+	void EnableSceneStateList();
+	void ToggleHubMenu();
+	// The camera other machines see: camera rotation, root location.
+	UFUNCTION(Server, Reliable, WithValidation)
+	void SendMechMovement(FTransform MechTransform);
+	UPROPERTY(ReplicatedUsing = OnRep_ServerMoveUpdate)
+	FTransform ServerMoveTransform = FTransform::Identity;
+	UFUNCTION()
+	void OnRep_ServerMoveUpdate();
+
+	TWeakObjectPtr<AVornicTransformNode> OrbitNode;
+	TWeakObjectPtr<AVornicTransformNode> LastFocusedNode;
+	float LastPinchDistance = 0.0f;
+	float LastMovementSendTime = -10.0f;
+	float LastLogTime = -1.0f;
+	int32 MovementSends = 0;
+	// The space mouse moves the object instead of the camera.
+	bool bObjectMetaphor = false;
+	// Space-mouse axes are left to the device's own navigation (only the fit button acts here).
+	bool bUseTessaryNavigation = true;
+	EVornicSpaceNavMode SpaceNavMode = EVornicSpaceNavMode::CameraAroundObject;
+	float SpaceMouseSpeedFactor = 0.5f;
+	float SpaceMouseRotationScale = 0.2f;
+	float SpaceMouseTranslationScale = 1.0f;
+	float SpaceMouseYawScale = 0.5f;
+	static constexpr float MovementSendInterval = 0.01f;
 
 	FVector OrbitTarget = FVector::ZeroVector;
 	FRotator OrbitVelocity = FRotator::ZeroRotator;
@@ -54,5 +133,18 @@ public:
 
 private:
 	void UpdateNavigation(float DeltaSeconds);
+	void UpdateNavigationTouch(float DeltaSeconds);
+	// Orbit by the first input's drag, pinch with both, pan with the second alone (SecondId 2), then
+	// the decaying orbit and zoom.
+	void Navigate(float DeltaSeconds, int32 SecondId, bool bPan);
 	void FollowMechTarget(float DeltaSeconds);
+	// The flight, or the decaying orbit and zoom of this frame.
+	void UpdateOrbitAndZoom(float DeltaSeconds);
+	// The screen point the pointer is at now; false when there is none.
+	bool GetPointerScreenPos(FVector2D& OutPosition) const;
+	// Focuses the node, or its top-most ancestor when it was focused last.
+	void FocusNodeOrItsRoot(AVornicTransformNode* Node);
+	bool IsInteractionBlocked() const;
+	bool IsTouchDevice() const;
+	void AddMappingContexts();
 };

@@ -626,3 +626,129 @@ TEST_F(DesktopPawns, ATouchDragMovesTheHeldNodeOnlyWhenItStartsOnItAndAPermissio
 	EXPECT_EQ(Hud->GetTouchInteractionButton(), ETouchInteractionButtonType::eTouchInteractionType_GrabLock);
 	EXPECT_FALSE(Hud->IsTouchInteractionButtonHidden());
 }
+
+TEST_F(DesktopPawns, TheMechanicalPointerOrbitsPansAndADoubleClickFramesTheNodeThenItsAssembly)
+{
+	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	ASSERT_NE(Mechanical, nullptr);
+	UGameViewportClient* Viewport = Player->GetLocalPlayer()->ViewportClient;
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	Player->GetViewportSize(SizeX, SizeY);
+	ASSERT_GT(SizeX, 0);
+	const FVector2D Centre(SizeX * 0.5, SizeY * 0.5);
+	Player->SetShowMouseCursor(true);
+	Viewport->SetMousePosition(Centre);
+	const FVector Target(0, 0, 100);
+	Mechanical->SetTarget(Target, 1000.f, false);
+	Play->Tick();
+
+	// Dragging with the first button orbits the target at the same distance.
+	const FRotator Before = Mechanical->GetMechanicalCamera()->GetComponentRotation();
+	Press(Mechanical->IAInteract0);
+	for (int32 i = 1; i <= 10; ++i)
+	{
+		Viewport->SetMousePosition(Centre + FVector2D(10.0 * i, 0.0));
+		Hold(Mechanical->IAInteract0, 1.0f);
+	}
+	Release();
+	Play->TickFor(1.0f);
+	EXPECT_NEAR((Mechanical->GetActorLocation() - Target).Size(), 1000.0, 0.5);
+	EXPECT_GT(FMath::Abs(FRotator::NormalizeAxis(Mechanical->GetMechanicalCamera()->GetComponentRotation().Yaw - Before.Yaw)), 5.0);
+
+	// Dragging with the second button pans: camera and target move together.
+	const FVector Camera = Mechanical->GetActorLocation();
+	Viewport->SetMousePosition(Centre);
+	Press(Mechanical->IAInteract1);
+	for (int32 i = 1; i <= 5; ++i)
+	{
+		Viewport->SetMousePosition(Centre + FVector2D(0.0, 10.0 * i));
+		Hold(Mechanical->IAInteract1, 1.0f);
+	}
+	Release();
+	EXPECT_GT((Mechanical->OrbitTarget - Target).Size(), 10.0);
+	EXPECT_NEAR((Mechanical->GetActorLocation() - Mechanical->OrbitTarget).Size(), 1000.0, 0.5);
+	EXPECT_TRUE((Mechanical->GetActorLocation() - Camera).Equals(Mechanical->OrbitTarget - Target, 0.5));
+
+	// A part of an assembly straight ahead: a double click flies to it, a second one to the assembly.
+	AVornicTransformNode* Assembly = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	AVornicTransformNode* Part = GrabbableNode(Mechanical->GetActorLocation() + Mechanical->GetMechanicalCamera()->GetForwardVector() * 400.0);
+	GrabbableNode(Part->GetActorLocation() + FVector(0, 0, 300))->SetParentNode(Assembly, TEXT("KeepWorld"));
+	Part->SetParentNode(Assembly, TEXT("KeepWorld"));
+	Viewport->SetMousePosition(Centre);
+	const auto DoubleClick = [&] {
+		for (int32 i = 0; i < 2; ++i)
+		{
+			Press(Mechanical->IAInteract0);
+			Release();
+		}
+		Play->TickFor(0.3f);
+	};
+	// The view is the orbit camera's.
+	FVector ViewLocation;
+	FRotator ViewRotation;
+	Player->GetPlayerViewPoint(ViewLocation, ViewRotation);
+	EXPECT_TRUE(ViewLocation.Equals(Mechanical->GetMechanicalCamera()->GetComponentLocation(), 1e-3));
+	DoubleClick();
+	EXPECT_EQ(Mechanical->LastFocusedNode.Get(), Part);
+	DoubleClick();
+	EXPECT_EQ(Mechanical->LastFocusedNode.Get(), Assembly);
+	DoubleClick();
+	EXPECT_EQ(Mechanical->LastFocusedNode.Get(), Part) << "a third double click frames the part again";
+
+	// A flight ends the distance away from the target, along the view.
+	const FVector Goal(500, 500, 100);
+	Mechanical->SetTarget(Goal, 300.f, true);
+	EXPECT_TRUE(Mechanical->bFollowingTarget);
+	Play->TickFor(3.0f);
+	EXPECT_FALSE(Mechanical->bFollowingTarget);
+	EXPECT_NEAR((Mechanical->GetActorLocation() - Goal).Size(), 300.0, 1e-3);
+}
+
+TEST_F(DesktopPawns, TheMechanicalCameraReachesTheServerOnlyAsAValidTransformAndTheSpaceMouseWaitsForItsSwitch)
+{
+	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	ASSERT_NE(Mechanical, nullptr);
+	const FVector Where = Mechanical->GetActorLocation();
+	struct FCase
+	{
+		const char* Name;
+		FTransform Transform;
+		bool bTaken;
+	};
+	FTransform Stretched(FQuat(0.0, 0.0, 0.0, 2.0), FVector(5, 5, 5));
+	FTransform NotANumber(FQuat::Identity, FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0));
+	const FCase Cases[] = {
+		{"unnormalised rotation", Stretched, false},
+		{"not a number", NotANumber, false},
+		{"valid", FTransform(FRotator(-30, 10, 0).Quaternion(), FVector(100, 200, 300)), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Mechanical->SendMechMovement_Implementation(Case.Transform);
+		EXPECT_EQ(Mechanical->GetActorLocation().Equals(FVector(100, 200, 300), 1e-6), Case.bTaken);
+		EXPECT_FALSE(Mechanical->ServerMoveTransform.ContainsNaN());
+	}
+	EXPECT_FALSE(Where.Equals(FVector(100, 200, 300), 1e-6));
+	// A standalone pawn has authority: its camera is the replicated one.
+	Play->Tick();
+	EXPECT_TRUE(Mechanical->ServerMoveTransform.GetTranslation().Equals(Mechanical->GetActorLocation(), 1e-6));
+
+	// The space mouse's axes are left to the device's own navigation unless switched off.
+	Mechanical->SetTarget(FVector(0, 0, 100), 1000.f, false);
+	Mechanical->SpaceMouseMove(FVector(1, 0, 0));
+	Mechanical->SpaceMouseOrbit(FVector(1, 1, 0));
+	EXPECT_EQ(Mechanical->ZoomVelocity, 0.0f);
+	EXPECT_TRUE(Mechanical->OrbitVelocity.IsZero());
+	Mechanical->bUseTessaryNavigation = false;
+	Mechanical->SpaceMouseMove(FVector(0.00005, 0.00005, 0));
+	EXPECT_EQ(Mechanical->ZoomVelocity, 0.0f) << "inside the dead zone";
+	Play->Tick();
+	Mechanical->SpaceMouseMove(FVector(1, 0, 0));
+	EXPECT_GT(Mechanical->ZoomVelocity, 0.0f);
+	Mechanical->bObjectMetaphor = true;
+	Mechanical->ZoomVelocity = 0.0f;
+	Mechanical->SpaceMouseMove(FVector(1, 0, 0));
+	EXPECT_LT(Mechanical->ZoomVelocity, 0.0f) << "the object metaphor inverts";
+}
