@@ -435,6 +435,8 @@ namespace
 		UVornicGameInstance* GameInstance = Start(TEXT("-key_login=K-123 -Desktop"));
 		EXPECT_EQ(GameInstance->GetLoginManager()->GetPendingKeyLogin(), TEXT("K-123"));
 		EXPECT_FALSE(GameInstance->GetLoginManager()->IsLoggedIn());
+		// The portal signs in on its own: a launch without a scene starts no key sign-in.
+		EXPECT_TRUE(GameInstance->GetLoginManager()->GetLoginType().IsEmpty());
 
 		UVornicUIManager* UI = GameInstance->GetUIManager();
 		TArray<EUIMode> Modes;
@@ -451,6 +453,18 @@ namespace
 		EXPECT_EQ(UI->GetScreenMessage(), TEXT("Hello"));
 		World->TickFor(1.0f);
 		EXPECT_TRUE(UI->GetScreenMessage().IsEmpty());
+	}
+
+	TEST_F(GameInstanceTest, ASceneLaunchedWithAKeySignsInWithIt)
+	{
+		// Nobody answers there: the sign-in starts and fails without reaching any real service.
+		FVornicRestAPI::Get().SetServerHostURL(TEXT("http://127.0.0.1:9"));
+		UVornicGameInstance* GameInstance = Start(TEXT("-scene=/x.vrpackage -key_login=K-9"));
+		UVornicLoginManager* Login = GameInstance->GetLoginManager();
+		EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+		// The key was used: asking again with it starts nothing.
+		EXPECT_FALSE(Login->HandleKeyLogin());
+		FVornicRestAPI::Get().SetServerHostURL(FString());
 	}
 
 	TEST(GameInstanceRules, SplatQualityPreset)
