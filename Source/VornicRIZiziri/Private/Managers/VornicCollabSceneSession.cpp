@@ -181,6 +181,10 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
 	{
 		Session->MovedKeys.Add(Key);
+		if (Session->IsNodeHeldByPeer(Session->FindNode(Key)))
+		{
+			Session->NoteHeldMove(Key, TEXT("logic"));
+		}
 	}
 }
 

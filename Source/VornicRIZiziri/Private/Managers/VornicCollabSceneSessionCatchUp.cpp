@@ -3,6 +3,7 @@
 // lineage it has issued, so that chains up to that lineage are forwarded to the newcomer later; the
 // newcomer adopts the clock row and the values, and keeps the snapshot's lineage.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Characters/VornicController.h"
 
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -98,6 +99,31 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		States.Add(MakeShared<FJsonValueString>(Applied));
 	}
 	State->SetArrayField(TEXT("states"), States);
+	// Every user's attributes: this machine's user first, then the peers'.
+	TArray<TSharedPtr<FJsonValue>> Users;
+	const auto AddUser = [&Users](int32 PeerId, const AVornicController* User) {
+		if (PeerId == -1 || !IsValid(User))
+		{
+			return;
+		}
+		TArray<TSharedPtr<FJsonValue>> Rows;
+		for (const TArray<FString>& Row : User->GetUserAttributeRows())
+		{
+			TArray<TSharedPtr<FJsonValue>> Items;
+			for (int32 Index = 0; Index < 3; ++Index)
+			{
+				Items.Add(MakeShared<FJsonValueString>(Row.IsValidIndex(Index) ? Row[Index] : FString()));
+			}
+			Rows.Add(MakeShared<FJsonValueArray>(Items));
+		}
+		Users.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueArray>(Rows)}));
+	};
+	AddUser(MyPeerId, GetUserByPeerId(MyPeerId));
+	for (const TPair<int32, TWeakObjectPtr<AVornicController>>& Peer : PeerUsers)
+	{
+		AddUser(Peer.Key, Peer.Value.Get());
+	}
+	State->SetArrayField(TEXT("users"), Users);
 	return State;
 }
 
@@ -170,6 +196,16 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	ApplyToolRows(*State);
 	ApplySnapshotStates(*State);
+	// Users' rows apply now and once more when the clock's catch-up settles.
+	KeptUserRows.Reset();
+	UsersTouchedLive.Reset();
+	bKeepingCatchUpRows = false;
+	const TArray<TSharedPtr<FJsonValue>>* Users = nullptr;
+	if (State->TryGetArrayField(TEXT("users"), Users) && Users)
+	{
+		ApplyUserRows(*Users, TSet<FString>());
+		KeptUserRows = *Users;
+	}
 	AVornicEventManager* Events = GetEventManager();
 	if (!Events)
 	{
@@ -204,7 +240,8 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	const TArray<TSharedPtr<FJsonValue>>* Clk = nullptr;
 	if (Events->RoomClock && State->TryGetArrayField(TEXT("clk"), Clk) && Clk)
 	{
-		Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
+		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
+		bKeepingCatchUpRows = Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
 	}
 }
 
@@ -232,5 +269,39 @@ void UVornicCollabSceneSession::ApplySnapshotStates(const FJsonObject& State)
 		{
 			Applied->ApplyCaughtUp();
 		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip)
+{
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		double Id = -1.0;
+		const TArray<TSharedPtr<FJsonValue>>* Attributes = nullptr;
+		if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetNumber(Id)
+			|| !FMath::IsFinite(Id) || !(*Cells)[1].IsValid() || !(*Cells)[1]->TryGetArray(Attributes) || !Attributes)
+		{
+			continue;
+		}
+		const int32 Uid = static_cast<int32>(FMath::Clamp(Id, -1.0, double(MAX_int32)));
+		if (Skip.Contains(FString::FromInt(Uid)))
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetNumberField(TEXT("uid"), Uid);
+		Ev->SetArrayField(TEXT("rows"), *Attributes);
+		ApplyUserAttribute(Ev);
+	}
+}
+
+void UVornicCollabSceneSession::HandleCatchUpSettled()
+{
+	// What the clock's replay changed ends where the host's snapshot put it; live changes win.
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	if (bKeepingCatchUpRows)
+	{
+		ApplyUserRows(KeptUserRows, UsersTouchedLive);
 	}
 }

@@ -331,6 +331,10 @@ bool UVornicCollabSceneSession::ApplyPeerInput(const FString& Kind, const TShare
 	{
 		ApplyHover(Ev, From);
 	}
+	else if (Kind == TEXT("menu"))
+	{
+		ApplyMenu(Ev, User);
+	}
 	else
 	{
 		return false;

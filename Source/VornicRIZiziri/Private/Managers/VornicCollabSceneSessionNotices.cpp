@@ -15,6 +15,7 @@
 #include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabPeerController.h"
 #include "Managers/VornicRelaySpace.h"
+#include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -162,6 +163,43 @@ void UVornicCollabSceneSession::ApplyVideo(const TSharedRef<FJsonObject>& Ev)
 	{
 		Video->Stop();
 	}
+}
+
+// Dynamic menus ---------------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::NotifyMenu(AVornicTransformNode* Node, const FString& ItemId)
+{
+	if (!CanSendNotice() || !IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("guid"), GuidText(Node->GetEntityGuid()));
+	Ev->SetStringField(TEXT("id"), ItemId);
+	SendEv(TEXT("menu"), Ev);
+}
+
+void UVornicCollabSceneSession::ApplyMenu(const TSharedRef<FJsonObject>& Ev, AVornicController* Sender)
+{
+	AVornicTransformNode* Node = FindNode(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	const FString ItemId = VornicCollab::JsonString(Ev, TEXT("id"), FString());
+	if (!Node || ItemId.IsEmpty())
+	{
+		return;
+	}
+	AVornicDynamicMenuGUIActor* Menu = Node->GetDynamicMenuGUIActor();
+	if (!IsValid(Menu))
+	{
+		// A menu never opened here is made, and hidden again: only its item runs.
+		Node->ShowDynamicMenu();
+		Menu = Node->GetDynamicMenuGUIActor();
+		if (!IsValid(Menu))
+		{
+			return;
+		}
+		Node->HideDynamicMenu();
+	}
+	Menu->OnItemClicked(Menu->FindItemByID(ItemId), Sender);
 }
 
 // Hands ------------------------------------------------------------------------------------------

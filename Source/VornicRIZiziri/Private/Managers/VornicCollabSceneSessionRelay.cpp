@@ -111,6 +111,7 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 	Ev->SetStringField(TEXT("k"), Kind);
 	if (bActive && !bLeft && IsSocketOpen() && MyPeerId != -1)
 	{
+		NoteOwnInput(Kind, *Ev);
 		Send(Ev);
 		return;
 	}
@@ -377,7 +378,7 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	else if (ApplyNotice(Kind, Ev, From))
 	{
 	}
-	else if (Kind == TEXT("tap") || Kind == TEXT("key") || Kind == TEXT("grip") || Kind == TEXT("hover"))
+	else if (Kind == TEXT("tap") || Kind == TEXT("key") || Kind == TEXT("grip") || Kind == TEXT("hover") || Kind == TEXT("menu"))
 	{
 		if (OrderInput(Kind, Ev, From))
 		{
@@ -398,6 +399,73 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 }
 
+void UVornicCollabSceneSession::NoteOwnInput(const FString& Kind, const FJsonObject& Ev)
+{
+	UVornicRoomClock* Clock = GetRoomClock();
+	if (!Clock || Clock->Mode != UVornicRoomClock::Follower)
+	{
+		return;
+	}
+	// A grab that is not a hand's always counts (its rules run in room order); other kinds only when
+	// the host orders inputs.
+	bool bHand = false;
+	const bool bGrab = Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
+	if (bGrab)
+	{
+		Ev.TryGetBoolField(TEXT("hand"), bHand);
+		double HandNumber = 0.0;
+		bHand = bHand || (Ev.TryGetNumberField(TEXT("hand"), HandNumber) && HandNumber != 0.0);
+	}
+	FString Name;
+	if (bGrab && !bHand)
+	{
+		Name = TEXT("grabev");
+	}
+	else if (bPinInputs && IsOrderedInput(Kind))
+	{
+		Name = Kind;
+	}
+	double Ran = 1.0;
+	if (Name.IsEmpty() || (Ev.TryGetNumberField(TEXT("ran"), Ran) && Ran == 0.0))
+	{
+		return;
+	}
+	Clock->OwnInput(Name, Clock->TickGen);
+}
+
+void UVornicCollabSceneSession::StampClock(const TSharedRef<FJsonObject>& Ev) const
+{
+	const UVornicRoomClock* Clock = GetRoomClock();
+	if (!Clock || Clock->Mode != UVornicRoomClock::Follower)
+	{
+		return;
+	}
+	if (const TOptional<UVornicRoomClock::FLogicPoint> Point = Clock->GetLogicPoint())
+	{
+		Ev->SetNumberField(TEXT("ck"), static_cast<double>(Point->Clock));
+		if (Point->Tick.IsSet())
+		{
+			Ev->SetNumberField(TEXT("kt"), *Point->Tick);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::NoteHeldMove(const FString& NodeId, const TCHAR* Why)
+{
+	(void)Why;
+	const UVornicRoomClock* Clock = GetRoomClock();
+	const FString Key = NodeId.ToLower();
+	if (!Clock || Key.IsEmpty() || LastRoomMove.Contains(Key))
+	{
+		return;
+	}
+	// Only the first move of the hold counts: the release then knows where the room's logic was.
+	if (const TOptional<UVornicRoomClock::FLogicPoint> Point = Clock->GetLogicPoint())
+	{
+		LastRoomMove.Add(Key, *Point);
+	}
+}
+
 bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From)
 {
 	// The notices of the scene and its people; what their appliers cause is not sent back. The
@@ -413,7 +481,13 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
 		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
-		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyUserAttribute(E); }},
+		{TEXT("uattr"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) {
+			 if (S.bKeepingCatchUpRows)
+			 {
+				 S.UsersTouchedLive.Add(FString::FromInt(static_cast<int32>(FMath::Clamp(VornicCollab::JsonNumber(E, TEXT("uid"), -1.0), -1.0, double(MAX_int32)))));
+			 }
+			 S.ApplyUserAttribute(E);
+		 }},
 		{TEXT("sbtarget"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplySceneBuildTarget(E, F); }},
 		{TEXT("mrsync"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>&, int32 F) { S.ApplyMRSync(F); }},
 		{TEXT("sbwait"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWait(E); }},

@@ -7,6 +7,7 @@
 #include "Dom/JsonObject.h"
 #include "Managers/VornicCollabManager.h"
 #include "Managers/VornicRelayLink.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Engine/TimerHandle.h"
 #include "Misc/Optional.h"
 #include "Subsystems/WorldSubsystem.h"
@@ -120,6 +121,15 @@ public:
 	void HandleSync(const TSharedRef<FJsonObject>& Message);
 	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
 	void ApplySnapshotStates(const FJsonObject& State);
+	// The room clock's catch-up window closed: the kept snapshot rows are applied again, except what
+	// changed live meanwhile.
+	void HandleCatchUpSettled();
+	// The users' attribute rows of a snapshot, [peer id, rows]; rows of users in Skip are left.
+	void ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip);
+	// Snapshot rows kept until the room clock's catch-up settles, and the users changed live since.
+	TArray<TSharedPtr<FJsonValue>> KeptUserRows;
+	TSet<FString> UsersTouchedLive;
+	bool bKeepingCatchUpRows = false;
 	bool bAwaitingSnapshot = false;
 	bool bCaughtUp = false;
 
@@ -160,6 +170,20 @@ public:
 	void ApplyKey(const TSharedRef<FJsonObject>& Ev, AVornicController* User);
 	void ApplyGrip(const TSharedRef<FJsonObject>& Ev, AVornicController* User);
 	void ApplyHover(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// An item of a node's dynamic menu was chosen here; peers run it as the sender's choice, in the
+	// host's order (the menu need not be open there).
+	void NotifyMenu(AVornicTransformNode* Node, const FString& ItemId);
+	void ApplyMenu(const TSharedRef<FJsonObject>& Ev, AVornicController* Sender);
+	// The room clock hears of this machine's own ordered inputs as they leave (a follower only), so
+	// that it can match them with the host's frames.
+	void NoteOwnInput(const FString& Kind, const FJsonObject& Ev);
+	// On a follower: the room clock's logic point as "ck" (frame) and "kt" (host tick).
+	void StampClock(const TSharedRef<FJsonObject>& Ev) const;
+	// Where in the room's logic a node that a peer holds was first moved by the room during that hold.
+	void NoteHeldMove(const FString& NodeId, const TCHAR* Why);
+	// Forgets the first room move of a node whose peer hold ended.
+	void ForgetHeldMove(const FString& NodeId) { LastRoomMove.Remove(NodeId.ToLower()); }
+	const TMap<FString, UVornicRoomClock::FLogicPoint>& GetLastRoomMoves() const { return LastRoomMove; }
 	// A key name of the room's web peers as the viewer names keys; empty for keys it does not map.
 	static FString WebKeyToViewerKey(const FString& Key);
 	// The node of a room GUID text on this machine, or null.
@@ -477,6 +501,7 @@ public:
 
 private:
 	TSet<int32> SnapshotGivenTo;
+	TMap<FString, UVornicRoomClock::FLogicPoint> LastRoomMove;
 	// Room GUID (lower case) of nodes made at run time.
 	TMap<FString, TWeakObjectPtr<AVornicTransformNode>> RuntimeNodes;
 	TMap<TWeakObjectPtr<const AVornicTransformNode>, FString> RuntimeGuids;

@@ -8,6 +8,7 @@
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicPackage.h"
 #include "Managers/VornicCollabPeerController.h"
+#include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Managers/VornicRelaySpace.h"
 #include "Readers/VornicPlacementActor.h"
@@ -373,4 +374,137 @@ TEST_F(RoomNotices, ACatalogPlacementShowsAWaitingCubeAndTheModelIsReadOnThePeer
 	EXPECT_EQ(Relay.Of(TEXT("sbwait")).Last()->GetStringField(TEXT("name")), TEXT("armchair"));
 	EXPECT_EQ(Relay.Of(TEXT("sbprog")).Num(), 4);
 	EXPECT_EQ(Relay.Of(TEXT("sbdrop")).Num(), 1);
+}
+
+TEST_F(RoomNotices, AFollowersOwnOrderedInputsAndGrabsReachItsClockAndItsStampsComeFromTheClock)
+{
+	UVornicRoomClock* Clock = Guest.Machine.Clock;
+	Guest.Session->bPinInputs = true;
+	const auto Send = [this](const TCHAR* Kind, const TCHAR* Json) {
+		Guest.Session->SendEv(Kind, FromText(Json).ToSharedRef());
+	};
+	Send(TEXT("key"), TEXT("{\"ran\":1}"));
+	Send(TEXT("key"), TEXT("{\"ran\":0}"));
+	Send(TEXT("vis"), TEXT("{}"));
+	Send(TEXT("grab"), TEXT("{\"hand\":true}"));
+	Send(TEXT("grab"), TEXT("{}"));
+	TArray<FString> Noted;
+	for (const UVornicRoomClock::FMyInput& Input : Clock->MyInputs)
+	{
+		Noted.Add(Input.Name);
+	}
+	// Inputs that ran nothing, kinds the host does not order and hand grabs are not the clock's.
+	EXPECT_EQ(Noted, (TArray<FString>{TEXT("key"), TEXT("grabev")}));
+	// Without the host's ordering only grabs count; the host's own clock hears nothing.
+	Guest.Session->bPinInputs = false;
+	Send(TEXT("key"), TEXT("{}"));
+	EXPECT_EQ(Clock->MyInputs.Num(), 2);
+	Host.Session->SendEv(TEXT("grab"), MakeShared<FJsonObject>());
+	EXPECT_TRUE(Host.Machine.Clock->MyInputs.IsEmpty());
+
+	// A follower's stamp is its clock's logic point; the host stamps nothing.
+	const TSharedRef<FJsonObject> Stamped = MakeShared<FJsonObject>();
+	Guest.Session->StampClock(Stamped);
+	const TOptional<UVornicRoomClock::FLogicPoint> Point = Clock->GetLogicPoint();
+	ASSERT_TRUE(Point.IsSet());
+	EXPECT_EQ(Stamped->GetNumberField(TEXT("ck")), static_cast<double>(Point->Clock));
+	EXPECT_EQ(Stamped->HasField(TEXT("kt")), Point->Tick.IsSet());
+	const TSharedRef<FJsonObject> HostStamp = MakeShared<FJsonObject>();
+	Host.Session->StampClock(HostStamp);
+	EXPECT_TRUE(HostStamp->Values.IsEmpty());
+
+	// Logic moving a node the guest holds notes the room's first move of the hold only.
+	AVornicTransformNode* Box = Host.Node(5);
+	const FString Key = Host.Session->NodeGuid(Box);
+	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
+	EXPECT_TRUE(Host.Session->GetLastRoomMoves().IsEmpty());
+	Host.Session->SetPeerHolds(Box, true);
+	UVornicCollabSceneSession::ForwardTouch(Box, TEXT("xf"), Key);
+	ASSERT_TRUE(Host.Session->GetLastRoomMoves().Contains(Key));
+	const int64 First = Host.Session->GetLastRoomMoves()[Key].Clock;
+	Host.Session->NoteHeldMove(Key, TEXT("again"));
+	EXPECT_EQ(Host.Session->GetLastRoomMoves()[Key].Clock, First);
+}
+
+TEST_F(RoomNotices, AJoinerTakesEveryUsersAttributesFromTheSnapshotAndKeepsLiveChangesAtTheSettle)
+{
+	Host.Local->SetUserAttribute(TEXT("role"), TEXT("teacher"));
+	PeerOn(Host, Guest)->SetUserAttribute(TEXT("team"), TEXT("red"));
+	FNoticeMachine Late(Engine, 3, false);
+	Relay.Join(Late.Session, 3);
+	Host.Session->AddPeer(3);
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), 3);
+	Welcome->SetNumberField(TEXT("syncFrom"), 1);
+	Late.Session->HandleMessage(Welcome);
+	// The welcome rebuilt the peer table; the relay's list would have named both.
+	Late.Session->AddPeer(1);
+	Late.Session->AddPeer(2);
+	Relay.Deliver();
+	ASSERT_TRUE(Late.Session->bCaughtUp);
+	const TArray<TArray<FString>> Teacher{{TEXT(""), TEXT("role"), TEXT("teacher")}};
+	const TArray<TArray<FString>> Red{{TEXT(""), TEXT("team"), TEXT("red")}};
+	EXPECT_EQ(PeerOn(Late, Host)->GetUserAttributeRows(), Teacher);
+	EXPECT_EQ(PeerOn(Late, Guest)->GetUserAttributeRows(), Red);
+
+	// While the rows are kept, the host changes its attributes live; the clock's replay meanwhile
+	// changed both users here. The settle puts back the snapshot's rows except the live one.
+	Late.Session->bKeepingCatchUpRows = true;
+	Host.Session->BindUserAttributes();
+	Host.Local->SetUserAttribute(TEXT("role"), TEXT("guide"));
+	Relay.Deliver();
+	{
+		TGuardValue<int32> Replay(Late.Session->RemoteApplyDepth, 1);
+		PeerOn(Late, Guest)->SetUserAttribute(TEXT("team"), TEXT("blue"));
+	}
+	Late.Session->HandleCatchUpSettled();
+	EXPECT_EQ(PeerOn(Late, Host)->GetUserAttributeRows(), (TArray<TArray<FString>>{{TEXT(""), TEXT("role"), TEXT("guide")}}));
+	EXPECT_EQ(PeerOn(Late, Guest)->GetUserAttributeRows(), Red);
+}
+
+TEST_F(RoomNotices, AChosenMenuItemRunsOnThePeerForTheChooserEvenWhereTheMenuWasNeverOpen)
+{
+	AVornicTransformNode* HostLamp = Host.Node(9);
+	AVornicTransformNode* GuestLamp = Guest.Node(9);
+	TArray<TPair<FString, AVornicController*>> Chosen;
+	HostLamp->DynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString& Item, AVornicController* User) { Chosen.Emplace(Item, User); });
+
+	// The host's menu was opened and has the item; the guest's choice runs there as the guest's.
+	HostLamp->ShowDynamicMenu();
+	AVornicDynamicMenuGUIActor* Menu = HostLamp->GetDynamicMenuGUIActor();
+	ASSERT_NE(Menu, nullptr);
+	UVornicDynamicMenuItem* On = NewObject<UVornicDynamicMenuItem>(Menu);
+	On->ItemID = TEXT("switch-on");
+	Menu->Items.Add(On);
+	HostLamp->HideDynamicMenu();
+	Guest.Session->NotifyMenu(GuestLamp, TEXT("switch-on"));
+	Relay.Deliver();
+	ASSERT_EQ(Relay.Of(TEXT("menu")).Num(), 1);
+	EXPECT_EQ(Relay.Of(TEXT("menu"))[0]->GetStringField(TEXT("guid")), UVornicRoomClock::Key(GuestLamp->GetEntityGuid()));
+	EXPECT_EQ(Chosen, (TArray<TPair<FString, AVornicController*>>{{TEXT("switch-on"), PeerOn(Host, Guest)}}));
+	EXPECT_FALSE(Menu->IsDynamicMenuShown());
+
+	// On the guest the lamp's menu was never opened: it is made, stays hidden, and the click runs.
+	int32 GuestClicks = 0;
+	GuestLamp->DynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString&, AVornicController* User) {
+		GuestClicks += User == PeerOn(Guest, Host) ? 1 : 100;
+	});
+	// The host's own choice reaches the guest in the host's clock order: both run frames.
+	Host.Session->NotifyMenu(HostLamp, TEXT("switch-on"));
+	for (int32 Frame = 0; Frame < 30 && GuestClicks == 0; ++Frame)
+	{
+		FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+		Host.Machine.Frame(1.0f / 60.0f);
+		Relay.Deliver();
+		Guest.Machine.Frame(1.0f / 60.0f);
+		Relay.Deliver();
+	}
+	EXPECT_EQ(GuestClicks, 1);
+	ASSERT_NE(GuestLamp->GetDynamicMenuGUIActor(), nullptr);
+	EXPECT_FALSE(GuestLamp->GetDynamicMenuGUIActor()->IsDynamicMenuShown());
+	// An empty item id or an unknown node runs nothing.
+	Guest.Session->ApplyMenu(FromText(TEXT("{\"guid\":\"\",\"id\":\"switch-on\"}")).ToSharedRef(), nullptr);
+	Guest.Session->ApplyMenu(FromText(FString::Printf(TEXT("{\"guid\":\"%s\",\"id\":\"\"}"), *UVornicRoomClock::Key(GuestLamp->GetEntityGuid()))).ToSharedRef(), nullptr);
+	EXPECT_EQ(GuestClicks, 1);
 }
