@@ -100,6 +100,11 @@ FPostProcessSettings::FPostProcessSettings()
 	, bOverride_WhiteTint(0)
 	, bOverride_AmbientOcclusionIntensity(0)
 	, bOverride_AmbientOcclusionRadius(0)
+	, bOverride_ScreenSpaceReflectionQuality(0)
+	, bOverride_MotionBlurAmount(0)
+	, bOverride_AutoExposureMinBrightness(0)
+	, bOverride_AutoExposureMaxBrightness(0)
+	, bOverride_ColorGamma(0)
 {
 }
 

@@ -54,6 +54,16 @@ struct ENGINE_API FPostProcessSettings
 	uint8 bOverride_AmbientOcclusionIntensity : 1;
 	UPROPERTY(EditAnywhere)
 	uint8 bOverride_AmbientOcclusionRadius : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_ScreenSpaceReflectionQuality : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_MotionBlurAmount : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_AutoExposureMinBrightness : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_AutoExposureMaxBrightness : 1;
+	UPROPERTY(EditAnywhere)
+	uint8 bOverride_ColorGamma : 1;
 
 	UPROPERTY(EditAnywhere)
 	TEnumAsByte<EAutoExposureMethod> AutoExposureMethod = AEM_Histogram;
@@ -76,6 +86,18 @@ struct ENGINE_API FPostProcessSettings
 	// Radius in world units.
 	UPROPERTY(EditAnywhere)
 	float AmbientOcclusionRadius = 200.f;
+	// Screen-space reflection quality in percent (0 switches them off).
+	UPROPERTY(EditAnywhere)
+	float ScreenSpaceReflectionQuality = 50.f;
+	UPROPERTY(EditAnywhere)
+	float MotionBlurAmount = 0.5f;
+	// The range the auto exposure adapts within.
+	UPROPERTY(EditAnywhere)
+	float AutoExposureMinBrightness = 0.03f;
+	UPROPERTY(EditAnywhere)
+	float AutoExposureMaxBrightness = 8.0f;
+	UPROPERTY(EditAnywhere)
+	FVector4 ColorGamma = FVector4(1.0, 1.0, 1.0, 1.0);
 
 	// Objects blended into the post-process pass (not reflected).
 	FWeightedBlendables WeightedBlendables;

@@ -70,6 +70,16 @@ AVornicAprilTagPlacementActor::AVornicAprilTagPlacementActor()
 	PrimaryActorTick.bStartWithTickEnabled = false;
 }
 
+void AVornicAprilTagPlacementActor::BeginPlay()
+{
+	Super::BeginPlay();
+	bWasInMRMode = IsInMRMode();
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimer(PollTimer, this, &AVornicAprilTagPlacementActor::PollMRMode, PollIntervalSeconds, true);
+	}
+}
+
 void AVornicAprilTagPlacementActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	if (bArmed)
@@ -294,6 +304,11 @@ void AVornicAprilTagPlacementActor::CommitLock(AActor* Target, const FTransform&
 		ApplyTransformToTarget(Target, Placement);
 		SetTargetVisible(true);
 		bPlacedOnce = true;
+		if (bVerboseDiagnostics && !bDiagnosticsReported)
+		{
+			bDiagnosticsReported = true;
+			WriteDiagnosticReport(Target);
+		}
 	}
 	EnableManualMove(ResolveManualMoveActor());
 	OnObjectPlaced.Broadcast(TargetTagId, Placement);
@@ -447,10 +462,12 @@ void AVornicAprilTagPlacementActor::PollMRMode()
 			bMovedManually = true;
 		}
 	}
-	if (bArmed)
+	// Leaving mixed reality ends the arming: a tag seen outside it must not move the scene.
+	const bool bInMRMode = IsInMRMode();
+	const bool bLeftMRMode = bWasInMRMode && !bInMRMode;
+	bWasInMRMode = bInMRMode;
+	if (bArmed && bLeftMRMode && bRequireMRMode)
 	{
-		RestoreTargetBehaviours();
-		bArmed = false;
-		SetTargetVisible(true);
+		Disarm();
 	}
 }

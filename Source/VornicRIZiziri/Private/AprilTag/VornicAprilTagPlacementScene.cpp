@@ -10,6 +10,8 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "HeadMountedDisplayTypes.h"
 #include "EngineUtils.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -294,13 +296,53 @@ bool AVornicAprilTagPlacementActor::MeasureWorldBounds(AActor* Target, FBox& Out
 	return bAny;
 }
 
-bool AVornicAprilTagPlacementActor::MeasureFloorWorldZ(const UWorld* World, double& OutFloorZ)
+bool AVornicAprilTagPlacementActor::MeasureFloorWorldZ(const UWorld* World, double& OutFloorZ, FVornicAprilTagFloorTerms* Terms)
 {
-	// The floor comes from a headset tracked on a floor or stage origin; this build runs none that
-	// reports its origin, so there is no floor to measure.
 	OutFloorZ = 0.0;
-	(void)World;
-	return false;
+	if (!World || !UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled())
+	{
+		return false;
+	}
+	const EHMDTrackingOrigin Origin = UHeadMountedDisplayFunctionLibrary::GetTrackingOrigin();
+	if (Terms)
+	{
+		switch (Origin)
+		{
+		case EHMDTrackingOrigin::View: Terms->OriginName = TEXT("View"); break;
+		case EHMDTrackingOrigin::LocalFloor: Terms->OriginName = TEXT("LocalFloor"); break;
+		case EHMDTrackingOrigin::Local: Terms->OriginName = TEXT("Local"); break;
+		case EHMDTrackingOrigin::Stage: Terms->OriginName = TEXT("Stage"); break;
+		default: Terms->OriginName = TEXT("Other"); break;
+		}
+	}
+	// Only floor-level origins put the floor at a known height under the headset.
+	if (Origin != EHMDTrackingOrigin::LocalFloor && Origin != EHMDTrackingOrigin::Stage)
+	{
+		return false;
+	}
+	const APlayerController* Controller = World->GetFirstPlayerController();
+	const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+	if (!Camera)
+	{
+		return false;
+	}
+	FRotator Orientation;
+	FVector Position;
+	UHeadMountedDisplayFunctionLibrary::GetOrientationAndPosition(Orientation, Position);
+	const double CameraZ = Camera->GetCameraLocation().Z;
+	if (!std::isfinite(CameraZ) || !std::isfinite(Position.Z))
+	{
+		return false;
+	}
+	OutFloorZ = CameraZ - Position.Z;
+	if (Terms)
+	{
+		Terms->DisplayPosition = Position;
+		Terms->CameraZ = CameraZ;
+		Terms->FloorZ = OutFloorZ;
+		Terms->bPlausibleHeight = Position.Z > 40.0 && Position.Z < 250.0;
+	}
+	return true;
 }
 
 void AVornicAprilTagPlacementActor::WriteTargetTransform(AActor* Target, const FTransform& Transform) const
@@ -532,4 +574,144 @@ AVornicAprilTagPlacementActor* AVornicAprilTagPlacementActor::FindForCurrentScen
 		}
 	}
 	return nullptr;
+}
+
+// Diagnostics of the first placement ---------------------------------------------------------------
+
+namespace
+{
+	bool NameHasAny(const FString& Name, std::initializer_list<const TCHAR*> Words)
+	{
+		for (const TCHAR* Word : Words)
+		{
+			if (Name.Contains(Word, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Scene nodes that update themselves every frame and so would fight a placement.
+	bool IsSelfUpdatingWriter(const AActor* Actor)
+	{
+		return Actor && Actor->IsActorTickEnabled() && NameHasAny(Actor->GetClass()->GetName(), {TEXT("BranchBillboardNode"), TEXT("BillboardNode"), TEXT("RopeNode")});
+	}
+}
+
+TArray<FString> AVornicAprilTagPlacementActor::ReportUnsuppressableWriters(AActor* Target)
+{
+	TArray<FString> Entries;
+	if (!Target)
+	{
+		return Entries;
+	}
+	if (IsSelfUpdatingWriter(Target))
+	{
+		Target->SetActorTickEnabled(false);
+		SuspendedActors.AddUnique(Target);
+	}
+	const TArray<AActor*> Actors = TargetAndAttached(Target);
+	for (const AActor* Actor : Actors)
+	{
+		if (Actor != Target && IsSelfUpdatingWriter(Actor))
+		{
+			Entries.Add(FString::Printf(TEXT("%s '%s'"), *Actor->GetClass()->GetName(), *Actor->GetName()));
+		}
+	}
+	for (const AActor* Actor : Actors)
+	{
+		TArray<UActorComponent*> Components;
+		Actor->GetComponents<UActorComponent>(Components);
+		for (const UActorComponent* Component : Components)
+		{
+			if (Component && Component->IsComponentTickEnabled() && Component->GetClass()->GetName().Contains(TEXT("AnchorComponent")))
+			{
+				Entries.Add(FString::Printf(TEXT("%s on '%s'"), *Component->GetClass()->GetName(), *Actor->GetName()));
+			}
+		}
+	}
+	return Entries;
+}
+
+TArray<FString> AVornicAprilTagPlacementActor::LogPhysicsHierarchy(AActor* Target) const
+{
+	TArray<FString> Lines;
+	for (const AActor* Actor : TargetAndAttached(Target))
+	{
+		if (const AVornicTransformNode* Node = Cast<const AVornicTransformNode>(Actor); Node && Node->NodeHasAttribute(TEXT("SimulatePhysics")))
+		{
+			Lines.Add(FString::Printf(TEXT("attribute SimulatePhysics on '%s'"), *Actor->GetName()));
+		}
+		ForEachRegisteredPrimitive(Actor, [&](UPrimitiveComponent* Primitive) {
+			if (Primitive->IsSimulatingPhysics())
+			{
+				Lines.Add(FString::Printf(TEXT("simulating '%s' of '%s'"), *Primitive->GetName(), *Actor->GetName()));
+			}
+		});
+	}
+	return Lines;
+}
+
+TArray<FString> AVornicAprilTagPlacementActor::LogModelDimensions(AActor* Target) const
+{
+	TArray<FString> Lines;
+	if (!Target)
+	{
+		return Lines;
+	}
+	const FTransform Root = WorldOf(Target);
+	const FVector Scale = Root.GetScale3D();
+	Lines.Add(FString::Printf(TEXT("scale %.4f %.4f %.4f"), Scale.X, Scale.Y, Scale.Z));
+	for (const AActor* Actor : TargetAndAttached(Target))
+	{
+		ForEachRegisteredPrimitive(Actor, [&](UPrimitiveComponent* Primitive) {
+			// Extents in the target root's frame.
+			const FTransform Relative = Primitive->GetComponentTransform().GetRelativeTransform(Root);
+			const FVector Extent = Primitive->CalcBounds(Relative).GetBox().GetExtent();
+			Lines.Add(FString::Printf(TEXT("'%s' of '%s': %.2f x %.2f x %.2f"), *Primitive->GetName(), *Actor->GetName(), 2.0 * Extent.X,
+				2.0 * Extent.Y, 2.0 * Extent.Z));
+		});
+	}
+	return Lines;
+}
+
+bool AVornicAprilTagPlacementActor::VerifyModelTagOnMarker(AActor* Target, double& OutDistanceCm) const
+{
+	OutDistanceCm = 0.0;
+	FTransform ModelTag;
+	FString Name;
+	if (!Target || !FindModelTagTransform(Target, ModelTag, Name))
+	{
+		return false;
+	}
+	const FTransform Placed = ModelTag * WorldOf(Target);
+	OutDistanceCm = FVector::Dist(Placed.GetLocation(), LockedPose.GetLocation());
+	return true;
+}
+
+void AVornicAprilTagPlacementActor::WriteDiagnosticReport(AActor* Target)
+{
+	DiagnosticReport.Reset();
+	for (const FString& Entry : ReportUnsuppressableWriters(Target))
+	{
+		DiagnosticReport.Add(TEXT("writer: ") + Entry);
+	}
+	for (const FString& Line : LogPhysicsHierarchy(Target))
+	{
+		DiagnosticReport.Add(TEXT("physics: ") + Line);
+	}
+	for (const FString& Line : LogModelDimensions(Target))
+	{
+		DiagnosticReport.Add(TEXT("dimensions: ") + Line);
+	}
+	double Distance = 0.0;
+	if (VerifyModelTagOnMarker(Target, Distance))
+	{
+		DiagnosticReport.Add(FString::Printf(TEXT("modelled tag %.2f cm from the marker"), Distance));
+	}
+	for (const FString& Line : DiagnosticReport)
+	{
+		UE_LOG(LogTemp, Log, TEXT("AprilTag placement: %s"), *Line);
+	}
 }

@@ -2,6 +2,8 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicVRActor.h"
+#include "GUI/Vornic360GUIActor.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Data/Vornic360ImageData.h"
@@ -20,6 +22,7 @@
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "MotionControllerComponent.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
@@ -51,6 +54,18 @@ AVornic360Character::AVornic360Character()
 	Pawn360Camera->SetupAttachment(CameraOffsetComponent);
 	Pawn360Camera->bLockToHmd = false;
 	Pawn360Camera->bUsePawnControlRotation = false;
+
+	const auto MakeMotionController = [this](const TCHAR* Name, EControllerHand Hand) {
+		UMotionControllerComponent* Controller = CreateDefaultSubobject<UMotionControllerComponent>(Name);
+		Controller->SetTrackingSource(Hand);
+		Controller->SetupAttachment(CameraOffsetComponent);
+		Controller->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		Controller->bDisableLowLatencyUpdate = false;
+		Controller->SetIsReplicated(false);
+		return Controller;
+	};
+	LeftMotionControllerComp = MakeMotionController(TEXT("LeftMotionController"), EControllerHand::Left);
+	RightMotionControllerComp = MakeMotionController(TEXT("RightMotionController"), EControllerHand::Right);
 
 	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
 	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
@@ -95,6 +110,7 @@ bool AVornic360Character::IsTouchScreen() const
 void AVornic360Character::BeginPlay()
 {
 	Super::BeginPlay();
+	bHandsTracked = false;
 	if (IsTouchScreen())
 	{
 		InputHandler->SetInputIDs({0, 1});
@@ -104,6 +120,7 @@ void AVornic360Character::BeginPlay()
 		InputHandler->SetInputIDs({0, 1, 2});
 	}
 	SetupScene360();
+	Setup360PostProcessing();
 	PreviewPlane->CreateDynamicMaterialInstance(0);
 	AddInputMappingContext();
 }
@@ -111,7 +128,22 @@ void AVornic360Character::BeginPlay()
 void AVornic360Character::PossessedBy(AController* NewController)
 {
 	Super::PossessedBy(NewController);
-	AddInputMappingContext();
+	const UWorld* World = GetWorld();
+	if (AVornicController* First = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr)
+	{
+		First->SetTraceDistance(float(ClickReach));
+		if (const AVornicController* Own = GetSimController())
+		{
+			DeviceData = Own->DeviceData;
+		}
+		AddInputMappingContext();
+	}
+}
+
+void AVornic360Character::UnPossessed()
+{
+	Revert360PostProcessing();
+	Super::UnPossessed();
 }
 
 void AVornic360Character::AddInputMappingContext()
@@ -177,9 +209,23 @@ void AVornic360Character::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		State->Apply360RenderInfo(nullptr, nullptr);
 	}
+	for (TWeakObjectPtr<AVornicVRActor>* Hand : {&RightHandController, &LeftHandController})
+	{
+		if (AVornicVRActor* Live = Hand->Get())
+		{
+			Live->Destroy();
+		}
+		*Hand = nullptr;
+	}
 	if (TextureStream)
 	{
 		TextureStream->StopStreamThread();
+	}
+	Revert360PostProcessing();
+	if (AVornic360GUIActor* Menu = BackMenuActor.Get(); Menu && IsMobile())
+	{
+		Menu->Destroy();
+		BackMenuActor = nullptr;
 	}
 }
 
@@ -192,20 +238,72 @@ void AVornic360Character::SetupPlayerInputComponent(UInputComponent* PlayerInput
 		return;
 	}
 	InputHandler->AddActionBinding(Input, IAInteract0, 0);
-	InputHandler->AddActionBinding(Input, IAInteract1, IsTouchScreen() ? 1 : 2);
+	if (IsTouchScreen())
+	{
+		InputHandler->AddActionBinding(Input, IAInteract1, 1);
+		if (!BackMenuActor.IsValid())
+		{
+			SpawnBackMenu();
+		}
+	}
+	else
+	{
+		InputHandler->AddActionBinding(Input, IAInteract1, 2);
+		if (IAToggleHubMenu)
+		{
+			Input->BindAction(IAToggleHubMenu, ETriggerEvent::Completed, this, &AVornic360Character::ShowBackMenu);
+		}
+	}
 	InputHandler->OnClickDelegate.BindUObject(this, &AVornic360Character::OnClick);
 	if (IAMouseWheel)
 	{
 		Input->BindAction(IAMouseWheel, ETriggerEvent::Triggered, this, &AVornic360Character::OnMouseWheel);
 	}
+	if (DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+	{
+		return;
+	}
+	const auto BindHand = [this, Input](UInputAction* Action, int32 Hand) {
+		if (Action)
+		{
+			Input->BindAction(Action, ETriggerEvent::Started, this, &AVornic360Character::BeginVRInteraction, Hand);
+			Input->BindAction(Action, ETriggerEvent::Completed, this, &AVornic360Character::EndVRInteraction, Hand);
+		}
+	};
+	BindHand(IAInteract2, 3);
+	BindHand(IAInteract3, 4);
 }
 
 void AVornic360Character::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
+	if (IsStandaloneHMD() && !bHandsTracked)
+	{
+		const auto ShowWhenTracked = [this](UMotionControllerComponent* Controller, AVornicVRActor* Hand) {
+			if (!Hand || !Controller)
+			{
+				return;
+			}
+			if (Controller->GetTrackingStatus() == ETrackingStatus::NotTracked)
+			{
+				Hand->SetActorHiddenInGame(true);
+			}
+			else if (Controller->GetTrackingStatus() == ETrackingStatus::Tracked)
+			{
+				bHandsTracked = true;
+				Hand->SetActorHiddenInGame(false);
+			}
+		};
+		ShowWhenTracked(RightMotionControllerComp, RightHandController.Get());
+		ShowWhenTracked(LeftMotionControllerComp, LeftHandController.Get());
+	}
 	if (!GetSimController())
 	{
 		return;
+	}
+	if (FVornicHardwareManager::Get()->HasHMD() && !bVR360)
+	{
+		UpdateDeltaHMDRotation(DeltaSeconds);
 	}
 	if (!bVR360)
 	{
@@ -218,7 +316,22 @@ void AVornic360Character::Tick(float DeltaSeconds)
 			UpdateNavigation(DeltaSeconds);
 		}
 	}
+	else if (AVornic360GUIActor* Menu = BackMenuActor.Get())
+	{
+		FVector Location;
+		FRotator View;
+		GetView(Location, View);
+		Menu->UpdateWithView(View.Quaternion(), DeltaSeconds);
+	}
+	if (DeviceData.Platform == EOSPlatform::eWindows || IsDesktopPlatform() || IsMobile())
+	{
+		UpdateMobileHoverVRGUI();
+	}
 	UpdateHoverVRCameras();
+	if (!IsStandaloneHMD() && IsMobile() && bVR360)
+	{
+		UpdateVRMobileInteraction(DeltaSeconds);
+	}
 	UpdateTextureStream();
 	if (bPlayTransition)
 	{
@@ -288,7 +401,8 @@ void AVornic360Character::OnMouseWheel(const FInputActionValue& Value)
 
 void AVornic360Character::OnClick(int32 InputID)
 {
-	if (InputID != 0)
+	// Headset users on a desktop select with their hands; standalone headsets click only on a screen.
+	if ((IsDesktopPlatform() && bVR360) || InputID != 0 || (IsStandaloneHMD() && bVR360))
 	{
 		return;
 	}
@@ -341,28 +455,43 @@ void AVornic360Character::ReleaseHover()
 void AVornic360Character::UpdateHoverVRCameras()
 {
 	AVornicVRCamera* Previous = HoveredVRCamera.Get();
-	const AVornicController* Controller = GetSimController();
-	FVector2D Pointer;
-	bool bPointer = false;
-	if (Controller)
-	{
-		float X = 0.0f;
-		float Y = 0.0f;
-		bPointer = Controller->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen ? Controller->GetTouchPosition(Pointer, 0)
-																						   : Controller->GetMousePosition(X, Y);
-		if (Controller->DeviceData.DeviceCategory != EDeviceCategory::eTouchScreen)
-		{
-			Pointer = FVector2D(X, Y);
-		}
-	}
+	// No trace while the pointer is on a panel, or while no hand of a standalone headset points.
+	const bool bTrace = !(!IsStandaloneHMD() && HoveredGUIActor.IsValid()) && !(IsStandaloneHMD() && bVR360 && PressedHand == -1);
 	FHitResult Hit;
-	if (bPointer && TraceScreen(Pointer, Hit, LastHoverDirection))
+	bool bHit = false;
+	if (bTrace && bVR360)
+	{
+		bHit = TraceHeadsetPointer(Hit, LastHoverDirection);
+	}
+	else if (bTrace)
+	{
+		const AVornicController* Controller = GetSimController();
+		FVector2D Pointer;
+		bool bPointer = false;
+		if (Controller)
+		{
+			float X = 0.0f;
+			float Y = 0.0f;
+			const bool bTouch = Controller->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen;
+			bPointer = bTouch ? Controller->GetTouchPosition(Pointer, 0) : Controller->GetMousePosition(X, Y);
+			if (!bTouch)
+			{
+				Pointer = FVector2D(X, Y);
+			}
+		}
+		bHit = bPointer && TraceScreen(Pointer, Hit, LastHoverDirection);
+	}
+	if (bHit)
 	{
 		HoverVRCameras(&Hit);
 	}
 	else if (!bPlayTransition)
 	{
 		ReleaseHover();
+	}
+	if (bVR360 && UsesHands())
+	{
+		UpdateHandBeams(bHit ? &Hit : nullptr);
 	}
 	const UWorld* World = GetWorld();
 	const UVornicViewerSceneManager* Scenes = SceneManager.Get();
@@ -445,7 +574,12 @@ void AVornic360Character::Interact()
 	FVector2D Click;
 	FHitResult Hit;
 	FVector Direction;
-	if (bPlayTransition || !GetSimController() || !InputHandler->GetValidClick(Click) || !TraceScreen(Click, Hit, Direction))
+	if (bPlayTransition || !GetSimController())
+	{
+		return;
+	}
+	const bool bHit = bVR360 ? TraceHeadsetPointer(Hit, Direction) : InputHandler->GetValidClick(Click) && TraceScreen(Click, Hit, Direction);
+	if (!bHit)
 	{
 		return;
 	}
@@ -537,12 +671,6 @@ void AVornic360Character::UpdateTextureStream()
 	}
 }
 
-void AVornic360Character::GetView(FVector& OutLocation, FRotator& OutRotation) const
-{
-	OutLocation = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : GetActorLocation();
-	OutRotation = Pawn360Camera ? Pawn360Camera->GetComponentRotation() : GetActorRotation();
-}
-
 void AVornic360Character::SetCameraFOV(float FOV)
 {
 	if (Pawn360Camera && std::isfinite(FOV))
@@ -554,25 +682,6 @@ void AVornic360Character::SetCameraFOV(float FOV)
 float AVornic360Character::GetCameraFOV() const
 {
 	return Pawn360Camera ? Pawn360Camera->FieldOfView : 65.0f;
-}
-
-UWidgetInteractionComponent* AVornic360Character::GetWidgetInteraction(int32 PointerId) const
-{
-	(void)PointerId;
-	return WidgetInteraction;
-}
-
-void AVornic360Character::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
-{
-	if (WidgetInteraction && WidgetInteraction->IsActive() != bActive)
-	{
-		if (bActive)
-		{
-			WidgetInteraction->VirtualUserIndex = UserIndex;
-		}
-		WidgetInteraction->SetActive(bActive, false);
-	}
-	VirtualUserIndex = bActive ? UserIndex : -1;
 }
 
 void AVornic360Character::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)

@@ -805,6 +805,10 @@ void AVornicVRCharacter::ExecuteTeleport(AVornicVRActor* InTeleportActor)
 		TeleportTo(Destination + FVector(0.0, 0.0, 2.0), FRotator(0.0, Yaw, 0.0));
 	}
 	SendPosesNow();
+	if (InteractionHandler)
+	{
+		InteractionHandler->FixSceneBuildingTeleportTarget();
+	}
 	if (Camera)
 	{
 		Camera->StartCameraFade(1.0f, 0.0f, 0.01f, FLinearColor::Black, false, true);

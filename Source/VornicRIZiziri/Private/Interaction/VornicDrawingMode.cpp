@@ -133,6 +133,11 @@ bool UVornicToolActorMode::GetInteractionIndicator(int32 InteractionID, EVornicI
 	return true;
 }
 
+EVornicIndicator UVornicDrawingMode::GetDrawIndicator() const
+{
+	return IsValid(DrawingActor) && (DrawingActor->StrokeInputKind == 0 || DrawingActor->StrokeInputKind == 1) ? 3 : 5;
+}
+
 void UVornicToolActorMode::SetDeleteID(TSet<int32> InDeleteIDs)
 {
 	DeleteIDs = MoveTemp(InDeleteIDs);

@@ -573,6 +573,17 @@ bool UVornicInteractionHandler::IsSceneBuildingInteracting() const
 	return IsSceneBuildingActive() && InteractionMode->IsInteracting();
 }
 
+void UVornicInteractionHandler::FixSceneBuildingTeleportTarget()
+{
+	if (IsSceneBuildingInteracting())
+	{
+		if (UVornicSceneBuildingMode* Mode = Cast<UVornicSceneBuildingMode>(InteractionMode))
+		{
+			Mode->FixTeleportTarget();
+		}
+	}
+}
+
 bool UVornicInteractionHandler::IsMeasurementInteracting() const
 {
 	return IsMeasurementActive() && InteractionMode->IsInteracting();

@@ -430,7 +430,16 @@ void UVornicSceneBuildingMode::SetTargetLocally(AVornicTransformNode* Node)
 
 void UVornicSceneBuildingMode::SetSceneBuildingTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
 {
-	SetTargetLocally(Node);
+	if (Info.bSwapTarget && IsValid(MoveTransformActor) && MoveTransformActor->IsMoving())
+	{
+		// The running move carries on with the new node.
+		float Distance = Info.TargetDistance;
+		MoveTransformActor->SwapTarget(IsLiveNode(Node) ? Node : nullptr, Info.bHasTargetDistance ? &Distance : nullptr);
+	}
+	else
+	{
+		SetTargetLocally(Node);
+	}
 	Server_SetSceneTarget(IsLiveNode(Node) ? Node : nullptr);
 	UpdateMoveGUITarget();
 	if (Info.bConfirmRequest)
@@ -684,6 +693,19 @@ void UVornicSceneBuildingMode::Server_DeleteNode_Implementation(AVornicTransform
 
 void UVornicSceneBuildingMode::ResetMoveTargetScale()
 {
+	if (IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->ResetTargetScale();
+	}
+}
+
+void UVornicSceneBuildingMode::FixTeleportTarget()
+{
+	// The gizmo expects this only while a move runs.
+	if (IsValid(MoveTransformActor) && MoveTransformActor->IsMoving())
+	{
+		MoveTransformActor->FixTeleportTarget();
+	}
 }
 
 // Replace ---------------------------------------------------------------------------------------------------

@@ -20,6 +20,18 @@ class UVornicBehaviourComponent;
 class UVornicInteractionHandler;
 struct FInteractionPropagationParamaters;
 
+// What a floor measurement was made of (diagnostics): the tracking origin, the headset's position
+// relative to it, the camera height and the floor height; a plausible headset height lies between
+// 40 and 250 cm above the floor.
+struct FVornicAprilTagFloorTerms
+{
+	FString OriginName;
+	FVector DisplayPosition = FVector::ZeroVector;
+	double CameraZ = 0.0;
+	double FloorZ = 0.0;
+	bool bPlausibleHeight = false;
+};
+
 UENUM(BlueprintType)
 enum class EVornicAprilTagOrientation : uint8
 {
@@ -72,7 +84,10 @@ class VORNICRIZIZIRI_API AVornicAprilTagPlacementActor : public AActor
 public:
 	AVornicAprilTagPlacementActor();
 
+	// Starts the periodic mixed-reality check (PollMRMode every PollIntervalSeconds).
+	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	static constexpr float PollIntervalSeconds = 0.5f;
 	void Tick(float DeltaSeconds) override;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Config)
@@ -197,7 +212,18 @@ public:
 	bool VerifyDeclaredMarkerMatches(int32 TagId) const;
 	bool FindModelTagTransform(AActor* Target, FTransform& OutFrame, FString& OutName) const;
 	bool MeasureWorldBounds(AActor* Target, FBox& OutBox) const;
-	static bool MeasureFloorWorldZ(const UWorld* World, double& OutFloorZ);
+	static bool MeasureFloorWorldZ(const UWorld* World, double& OutFloorZ, FVornicAprilTagFloorTerms* Terms = nullptr);
+
+	// The verbose report of the first placement (bVerboseDiagnostics): self-updating billboard and
+	// rope targets are suspended and other such writers listed, then the physics hierarchy, the
+	// model's dimensions and the distance of the modelled tag from the marker. Kept in
+	// DiagnosticReport and logged.
+	void WriteDiagnosticReport(AActor* Target);
+	TArray<FString> ReportUnsuppressableWriters(AActor* Target);
+	TArray<FString> LogPhysicsHierarchy(AActor* Target) const;
+	TArray<FString> LogModelDimensions(AActor* Target) const;
+	bool VerifyModelTagOnMarker(AActor* Target, double& OutDistanceCm) const;
+	TArray<FString> DiagnosticReport;
 
 	// What is done to the target.
 	void WriteTargetTransform(AActor* Target, const FTransform& Transform) const;
@@ -244,12 +270,16 @@ public:
 	TArray<TWeakObjectPtr<AActor>> SuspendedActors;
 	TArray<TWeakObjectPtr<UVornicBehaviourComponent>> SuspendedBehaviours;
 	FTimerHandle PollTimer;
+	// The mixed-reality state at the previous poll.
+	bool bWasInMRMode = false;
 
 private:
 	UFUNCTION()
 	void HandleTagAcquired(int32 TagId, FTransform WorldTransform);
 	UFUNCTION()
 	void HandleTagLost(int32 TagId);
+	// Notices a manual move of the placed model through scene building, and disarms an armed actor
+	// when the user leaves mixed reality (the target's behaviours restored and shown).
 	UFUNCTION()
 	void PollMRMode();
 	// Bound to the end-of-interaction event of the placed model's nodes.

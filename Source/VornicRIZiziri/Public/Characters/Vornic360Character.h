@@ -7,10 +7,15 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
+#include "InputCoreTypes.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Vornic360Character.generated.h"
 
+class AVornic360GUIActor;
+class AVornicGUIActor;
+class AVornicVRActor;
 class AVornicVRCamera;
 class AVornicViewerGameState;
 class FVornic360TextureStream;
@@ -19,10 +24,12 @@ class UInputAction;
 class UInputMappingContext;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
+class UMotionControllerComponent;
 class UStaticMeshComponent;
 class UVornicInputHandler;
 class UVornicInteractionHandler;
 class UVornicViewerSceneManager;
+class UWidgetComponent;
 class UWidgetInteractionComponent;
 struct FInputActionValue;
 
@@ -38,11 +45,16 @@ public:
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void Tick(float DeltaSeconds) override;
 	void PossessedBy(AController* NewController) override;
+	void UnPossessed() override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 	// The pawn never moves: no movement component.
 	UPawnMovementComponent* GetMovementComponent() const override { return nullptr; }
 
 	// IVornicCharacterInterface
+	// Hits under the pending click, the pointer or the view centre on a screen, along the pointing
+	// hand in headset mode (the id is not used).
+	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
+	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 	void SetCameraFOV(float FOV) override;
 	float GetCameraFOV() const override;
@@ -55,6 +67,31 @@ public:
 	// Starts the stream, makes the sky materials, puts the active viewpoint at the origin with its
 	// panorama on the sky, and scales the scene and the viewpoints for the 360 view.
 	void SetupScene360();
+	// Neutral camera post-processing while the panorama is shown (no reflections, blur, occlusion or
+	// exposure adaptation, unit colour grading, no tone mapper), and its undoing.
+	void Setup360PostProcessing();
+	void Revert360PostProcessing();
+	// Headset mode: the camera follows the headset; desktop and standalone headsets point with hand
+	// actors, phones in a viewer with the view centre and dwell. Nothing without a headset.
+	void SetVR360(bool bEnable);
+	// Opens or closes the 360 menu panel (spawned on first use).
+	UFUNCTION()
+	void ShowBackMenu();
+	// Trigger press and release of a hand (3 right, 4 left) in headset mode: the hand pressed last
+	// points; its release selects and clicks the panel under it.
+	UFUNCTION()
+	void BeginVRInteraction(int32 Hand);
+	UFUNCTION()
+	void EndVRInteraction(int32 Hand);
+	void CreateMotionControllers();
+	void OnControllerSetupCompleted(AVornicVRActor* Hand, EControllerHand Side);
+	// On phones the headset's turn since the previous tick is added to the camera (no roll).
+	void UpdateDeltaHMDRotation(float DeltaTime);
+	// The panel under the pointer or the view centre gets hits and ends of hits.
+	void UpdateMobileHoverVRGUI();
+	// Phones in a viewer: dwelling on a panel presses it; 2 s on one viewpoint selects it.
+	void UpdateVRMobileInteraction(float DeltaTime);
+	static constexpr float DwellSeconds = 2.0f;
 	UFUNCTION()
 	void OnClick(int32 InputID);
 	void OnMouseWheel(const FInputActionValue& Value);
@@ -117,6 +154,13 @@ public:
 	UPROPERTY()
 	UWidgetInteractionComponent* WidgetInteraction = nullptr;
 	UPROPERTY()
+	UMotionControllerComponent* LeftMotionControllerComp = nullptr;
+	UPROPERTY()
+	UMotionControllerComponent* RightMotionControllerComp = nullptr;
+	// Never created by this pawn; shown with headset mode on phones when a subclass makes one.
+	UPROPERTY()
+	UWidgetComponent* HUDWidgetComponent = nullptr;
+	UPROPERTY()
 	UInputAction* IAInteract0 = nullptr;
 	UPROPERTY()
 	UInputAction* IAInteract1 = nullptr;
@@ -141,6 +185,18 @@ public:
 	TWeakObjectPtr<AVornicVRCamera> TargetVRCamera;
 	TWeakObjectPtr<AVornicVRCamera> HoveredVRCamera;
 	int32 PressedHand = -1;
+	// On a standalone headset, set once either controller has reported tracking.
+	bool bHandsTracked = false;
+	FQuat LastHMDOrientation = FQuat::Identity;
+	TWeakObjectPtr<AVornicVRActor> LeftHandController;
+	TWeakObjectPtr<AVornicVRActor> RightHandController;
+	TWeakObjectPtr<AVornic360GUIActor> BackMenuActor;
+	TWeakObjectPtr<AVornicGUIActor> HoveredGUIActor;
+	// The controller's device description, taken at possession.
+	FDeviceData DeviceData;
+	// Dwell on a viewpoint (phones in headset mode).
+	float ActionTimer = 0.0f;
+	TWeakObjectPtr<AVornicVRCamera> LastHoveredCamera;
 	// Transition and fade clocks (per pawn).
 	float TransitionTime = 0.0f;
 	float TimeFactor = 1.0f;
@@ -160,6 +216,18 @@ private:
 	void ReleaseHover();
 	FVector LastHoverDirection = FVector::ZeroVector;
 	void LookAround(float DeltaTime, int32 SecondId);
+	// The hand by PressedHand (3 right, 4 left), null otherwise.
+	AVornicVRActor* GetPointingHand() const;
+	// What points in headset mode: the pointing hand, or the view centre on phones in a viewer.
+	bool TraceHeadsetPointer(FHitResult& OutHit, FVector& OutDirection);
+	// Hover beams of the hands on desktop and standalone headsets.
+	void UpdateHandBeams(const FHitResult* Hit);
+	AVornic360GUIActor* SpawnBackMenu();
+	bool IsMobile() const;
+	bool IsStandaloneHMD() const { return DeviceData.DeviceCategory == EDeviceCategory::eStandaloneHMD; }
+	// Desktops with a headset (Windows or Linux): hands point.
+	bool IsDesktopPlatform() const;
+	bool UsesHands() const { return IsDesktopPlatform() || IsStandaloneHMD(); }
 	void AddInputMappingContext();
 	bool IsTouchScreen() const;
 };

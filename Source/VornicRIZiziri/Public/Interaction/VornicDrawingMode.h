@@ -65,7 +65,8 @@ public:
 
 protected:
 	ETouchInteractionButtonType GetTouchButton() const override { return ETouchInteractionButtonType::eTouchInteractionType_DrawEnable; }
-	EVornicIndicator GetDrawIndicator() const override { return DrawingActor ? 3 : 5; }
+	// The pen for the actor's stroke-input kinds 0 and 1, else (and without an actor) kind 5.
+	EVornicIndicator GetDrawIndicator() const override;
 	void ActorSetEnabled(bool bEnable, const TArray<int32>& Ids) override;
 	void ActorBegin(int32 InteractionID) override;
 	void ActorEnd(int32 InteractionID) override;

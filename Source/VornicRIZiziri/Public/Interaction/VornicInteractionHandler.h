@@ -175,6 +175,8 @@ public:
 	bool IsMeasurementActive() const { return GetInteractionModeType() == EInteractionMode::Measurement; }
 	bool IsDrawingActive() const { return GetInteractionModeType() == EInteractionMode::Drawing; }
 	bool IsSceneBuildingInteracting() const;
+	// Called after the user teleports: a scene-building move under way keeps its target in place.
+	void FixSceneBuildingTeleportTarget();
 	bool IsMeasurementInteracting() const;
 	AVornicTransformNode* GetSceneBuildingTarget() const;
 	int32 GetMoveTargetID() const;

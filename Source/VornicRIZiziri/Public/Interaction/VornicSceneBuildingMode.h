@@ -71,7 +71,8 @@ public:
 	void UpdateSceneBuildTarget();
 	void SetMoveablesCollisionEnabled(bool bEnabled) { bMoveablesCollisionEnabled = bEnabled; }
 	bool IsMoveablesCollisionEnabled() const { return bMoveablesCollisionEnabled; }
-	void FixTeleportTarget() {}
+	// After its user teleports, a running move is kept consistent (the jump is not hand motion).
+	void FixTeleportTarget();
 
 	// Menu operations.
 	void CopySceneTarget(int32 InteractionID);

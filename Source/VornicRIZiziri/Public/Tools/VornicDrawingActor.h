@@ -69,6 +69,8 @@ public:
 	bool IsInteractingID(int32 ID) const;
 	// A placement, stroke or erase is in progress.
 	bool IsInteracting() const { return bIsInteracting; }
+	// How the actor takes stroke points (0, 1 or 2); the pointer shows the pen for 0 and 1.
+	int32 StrokeInputKind = 0;
 
 	void SetCurrentNote(UVornicNote* Note);
 	void ShowNote(UVornicNote* Note);

@@ -12,8 +12,14 @@
 #include "Data/Vornic360TextureStream.h"
 #include "Engine/CollisionProfile.h"
 #include "HAL/IConsoleManager.h"
+#include "Camera/PlayerCameraManager.h"
+#include "GameFramework/PlayerController.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/Vornic3DObjectNodeKinds.h"
+#include "SceneNodes/VornicRopeNode.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "ScriptedXRSystem.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +294,99 @@ TEST_F(AprilTagPlacement, WithoutAModelledTagTheBoundsBottomLandsOnAFloorTagTurn
 	EXPECT_NEAR(Bounds.Min.Z, 0.0, 1e-3);
 	EXPECT_NEAR(Bounds.GetCenter().X, 100.0, 1e-3);
 	EXPECT_NEAR(Bounds.GetCenter().Y, 0.0, 1e-3);
+}
+
+TEST_F(AprilTagPlacement, PollsKeepTheArmingUntilTheUserLeavesMixedReality)
+{
+	IConsoleVariable* RequireMR = IConsoleManager::Get().FindConsoleVariable(TEXT("apriltag.demo.RequireMR"));
+	ASSERT_NE(RequireMR, nullptr);
+	// Mixed reality is not asked for: the actor is in it from the start.
+	RequireMR->Set(TEXT("0"));
+	Placement->bRequireMRMode = true;
+	ASSERT_TRUE(Placement->Arm());
+	Play->TickFor(2.0f, 0.1f);
+	EXPECT_TRUE(Placement->IsArmed()) << "the periodic check leaves an armed actor armed";
+	// Mixed reality required again: this user (a desktop) is not in it.
+	RequireMR->Set(TEXT("1"));
+	Play->TickFor(0.6f, 0.1f);
+	EXPECT_FALSE(Placement->IsArmed());
+	EXPECT_FALSE(Scene->IsHidden()) << "the target is shown again";
+	// Arming outside mixed reality is not undone by later checks, which see no change.
+	ASSERT_TRUE(Placement->Arm());
+	Play->TickFor(1.0f, 0.1f);
+	EXPECT_TRUE(Placement->IsArmed());
+	RequireMR->Set(TEXT("1"));
+}
+
+TEST_F(AprilTagPlacement, AVerboseFirstPlacementReportsAndSuspendsSelfUpdatingTargets)
+{
+	AVornic3DBillboardNode* Billboard = Play->GetWorld()->SpawnActor<AVornic3DBillboardNode>();
+	ASSERT_NE(Billboard, nullptr);
+	Billboard->SetNodeMobility(EComponentMobility::Movable);
+	AddBox(Billboard, FVector(0, 0, 25), FVector(10, 20, 25));
+	AVornicRopeNode* Rope = Play->GetWorld()->SpawnActor<AVornicRopeNode>();
+	Rope->SetNodeMobility(EComponentMobility::Movable);
+	ASSERT_TRUE(Rope->AttachToActor(Billboard, FAttachmentTransformRules::KeepRelativeTransform));
+	Billboard->PrimaryActorTick.bCanEverTick = true;
+	Rope->PrimaryActorTick.bCanEverTick = true;
+	Billboard->SetActorTickEnabled(true);
+	Rope->SetActorTickEnabled(true);
+	ASSERT_TRUE(Billboard->IsActorTickEnabled());
+	Placement->PlacementTarget = EVornicAprilTagPlacementTarget::SpecificActor;
+	Placement->ActorToPlace = Billboard;
+	Placement->bVerboseDiagnostics = true;
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(0, FTransform(FRotator::ZeroRotator, FVector(100, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_TRUE(Placement->bDiagnosticsReported);
+	EXPECT_FALSE(Billboard->IsActorTickEnabled()) << "a self-updating billboard would fight the placement";
+	EXPECT_TRUE(Rope->IsActorTickEnabled()) << "attached writers are only listed";
+	const TArray<FString> Report = Placement->DiagnosticReport;
+	const auto Has = [&Report](const FString& Start, const FString& Part) {
+		return Report.ContainsByPredicate([&](const FString& Line) { return Line.StartsWith(Start) && Line.Contains(Part); });
+	};
+	EXPECT_TRUE(Has(TEXT("writer: "), Rope->GetName()));
+	EXPECT_TRUE(Has(TEXT("dimensions: "), TEXT("20.00 x 40.00 x 50.00")));
+	// Disarming restores the billboard's own updates.
+	Placement->Disarm();
+	EXPECT_TRUE(Billboard->IsActorTickEnabled());
+}
+
+TEST(AprilTagFloor, TheFloorLiesUnderAHeadsetTrackedFromAFloorOrigin)
+{
+	double Floor = 1.0;
+	{
+		VornicPlayTests::FPlayWorld Play;
+		EXPECT_FALSE(AVornicAprilTagPlacementActor::MeasureFloorWorldZ(Play.GetWorld(), Floor)) << "no headset";
+		EXPECT_EQ(Floor, 0.0);
+	}
+	FXRScript Script;
+	Script.AddHMDPose(0.0, FVector(0, 0, 160), FRotator::ZeroRotator);
+	TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = FScriptedXRSystem::Install(Script);
+	{
+		VornicPlayTests::FPlayWorld Play;
+		System->EnableHMD(true);
+		Play.Tick();
+		const APlayerController* Controller = Play.GetWorld()->GetFirstPlayerController();
+		ASSERT_TRUE(Controller && Controller->PlayerCameraManager);
+		const double CameraZ = Controller->PlayerCameraManager->GetCameraLocation().Z;
+		struct FCase
+		{
+			EHMDTrackingOrigin Origin;
+			bool bMeasured;
+		};
+		for (const FCase& Case : {FCase{EHMDTrackingOrigin::View, false}, FCase{EHMDTrackingOrigin::LocalFloor, true},
+				 FCase{EHMDTrackingOrigin::Stage, true}})
+		{
+			UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(Case.Origin);
+			FVornicAprilTagFloorTerms Terms;
+			EXPECT_EQ(AVornicAprilTagPlacementActor::MeasureFloorWorldZ(Play.GetWorld(), Floor, &Terms), Case.bMeasured) << TCHAR_TO_UTF8(*Terms.OriginName);
+			if (Case.bMeasured)
+			{
+				EXPECT_NEAR(Floor, CameraZ - 160.0, 1e-6);
+				EXPECT_TRUE(Terms.bPlausibleHeight);
+			}
+		}
+	}
+	System->Uninstall();
 }

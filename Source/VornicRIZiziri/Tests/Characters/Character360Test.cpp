@@ -17,6 +17,12 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRCamera.h"
+#include "Characters/VornicVRActor.h"
+#include "GUI/Vornic360GUIActor.h"
+#include "HAL/IConsoleManager.h"
+#include "Managers/VornicHardwareManager.h"
+#include "MotionControllerComponent.h"
+#include "ScriptedXRSystem.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,7 +44,19 @@ class Character360 : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		if (bWithHeadset)
+		{
+			FXRScript Script;
+			Script.AddHMDPose(0.0, FVector::ZeroVector, FRotator::ZeroRotator);
+			System = FScriptedXRSystem::Install(Script);
+			// The device is detected once per process, with the headset of the first world.
+			FVornicHardwareManager::Get()->Init();
+		}
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
+		if (System.IsValid())
+		{
+			System->EnableHMD(true);
+		}
 		Scenes = Play->GameState->GetSceneManager();
 		Scenes->SetSceneType(EVornicSceneType::eScene360);
 		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
@@ -49,14 +67,38 @@ protected:
 		B = Viewpoint(FVector(-300, 200, 100), 0.0, Night);
 		Scenes->SetActiveVRCamera(A.Get());
 		Player = Play->LocalController;
-		Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+		Player->DeviceData.DeviceCategory = DeviceCategory;
+		Player->DeviceData.Platform = Platform;
 		AVornic360Character* NewPawn = Play->GetWorld()->SpawnActor<AVornic360Character>();
 		Player->Possess(NewPawn);
 		Pawn = NewPawn;
 		Play->Tick();
 	}
 
-	void TearDown() override { Play.reset(); }
+	void TearDown() override
+	{
+		Play.reset();
+		if (System.IsValid())
+		{
+			System->Uninstall();
+		}
+		System.Reset();
+	}
+
+	// Turns the pawn's camera towards a point (the headset's camera: through the scripted head).
+	void LookAt(const FVector& Point)
+	{
+		const FRotator Look = (Point - Pawn->Pawn360Camera->GetComponentLocation()).Rotation();
+		if (Pawn->bVR360 && System.IsValid())
+		{
+			const FQuat Head = Pawn->CameraOffsetComponent->GetComponentQuat().Inverse() * Look.Quaternion();
+			System->GetScript().AddHMDPose(System->GetTime(), FVector::ZeroVector, Head.Rotator());
+		}
+		else
+		{
+			Pawn->Pawn360Camera->SetWorldRotation(Look);
+		}
+	}
 
 	TWeakObjectPtr<AVornicVRCamera> Viewpoint(const FVector& At, double Yaw, const TCHAR* Image)
 	{
@@ -79,6 +121,10 @@ protected:
 		ASSERT_FALSE(Pawn->TextureStream->Exist(Record));
 	}
 
+	bool bWithHeadset = false;
+	EDeviceCategory DeviceCategory = EDeviceCategory::eTouchScreen;
+	EOSPlatform Platform = EOSPlatform::eLinux;
+	TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System;
 	std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
 	UVornicViewerSceneManager* Scenes = nullptr;
 	AVornicController* Player = nullptr;
@@ -247,4 +293,156 @@ TEST_F(Character360, HoveringAMaskIgnoringViewpointPreviewsItUntilThePointerLeav
 	EXPECT_EQ(Pawn->HoveredVRCamera.Get(), nullptr);
 	EXPECT_FALSE(Pawn->PreviewPlane->IsVisible());
 	EXPECT_EQ(B->GetTexture360(), nullptr);
+}
+
+TEST_F(Character360, PanoramasGetNeutralPostProcessingUntilThePawnIsLeft)
+{
+	const auto LastCommand = []() {
+		TArray<FString> History;
+		IConsoleManager::Get().GetConsoleHistory(TEXT(""), History);
+		return History.Num() > 0 ? History.Last() : FString();
+	};
+	const FPostProcessSettings& Settings = Pawn->Pawn360Camera->PostProcessSettings;
+	EXPECT_TRUE(Settings.bOverride_ScreenSpaceReflectionQuality && Settings.bOverride_MotionBlurAmount &&
+		Settings.bOverride_AmbientOcclusionIntensity && Settings.bOverride_AutoExposureMinBrightness &&
+		Settings.bOverride_AutoExposureMaxBrightness && Settings.bOverride_ColorSaturation && Settings.bOverride_ColorContrast &&
+		Settings.bOverride_ColorGamma && Settings.bOverride_ColorGain);
+	EXPECT_EQ(Settings.ScreenSpaceReflectionQuality, 0.0f);
+	EXPECT_EQ(Settings.MotionBlurAmount, 0.0f);
+	EXPECT_EQ(Settings.AmbientOcclusionIntensity, 0.0f);
+	EXPECT_EQ(Settings.AutoExposureMinBrightness, 1.0f);
+	EXPECT_EQ(Settings.AutoExposureMaxBrightness, 1.0f);
+	EXPECT_TRUE(Settings.ColorGamma.Equals(FVector4(1, 1, 1, 1)));
+	TArray<FString> History;
+	IConsoleManager::Get().GetConsoleHistory(TEXT(""), History);
+	EXPECT_TRUE(History.Contains(TEXT("ShowFlag.Tonemapper 0")));
+
+	Player->UnPossess();
+	EXPECT_FALSE(Settings.bOverride_ScreenSpaceReflectionQuality || Settings.bOverride_MotionBlurAmount ||
+		Settings.bOverride_AmbientOcclusionIntensity || Settings.bOverride_AutoExposureMinBrightness ||
+		Settings.bOverride_AutoExposureMaxBrightness || Settings.bOverride_ColorSaturation || Settings.bOverride_ColorContrast ||
+		Settings.bOverride_ColorGamma || Settings.bOverride_ColorGain);
+	EXPECT_EQ(Settings.MotionBlurAmount, 0.0f) << "the values stay, only their overrides go";
+	EXPECT_EQ(LastCommand(), TEXT("ShowFlag.Tonemapper 1"));
+}
+
+TEST_F(Character360, WithoutAHeadsetTheHeadsetSwitchChangesNothing)
+{
+	ASSERT_FALSE(FVornicHardwareManager::Get()->HasHMD());
+	Pawn->SetVR360(true);
+	EXPECT_FALSE(Pawn->bVR360);
+	EXPECT_FALSE(Pawn->Pawn360Camera->bLockToHmd);
+	EXPECT_FALSE(Pawn->RightHandController.IsValid());
+	// Hand triggers outside headset mode do not point.
+	Pawn->BeginVRInteraction(3);
+	EXPECT_EQ(Pawn->PressedHand, -1);
+	// The back menu opens on the screen and closes again.
+	Pawn->ShowBackMenu();
+	ASSERT_TRUE(Pawn->BackMenuActor.IsValid());
+	EXPECT_TRUE(Pawn->BackMenuActor->IsMenuShown());
+	EXPECT_FALSE(Pawn->BackMenuActor->IsVR());
+	Pawn->ShowBackMenu();
+	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown());
+}
+
+// A desktop (or standalone) headset user points at viewpoints with hand actors.
+class Character360DesktopHeadset : public Character360
+{
+protected:
+	Character360DesktopHeadset()
+	{
+		bWithHeadset = true;
+		DeviceCategory = EDeviceCategory::eDesktopComputer;
+	}
+
+	// Points a hand at a point; the hand's pose is read at once (before the next tick moves it).
+	static void Aim(AVornicVRActor* Hand, const FVector& Point)
+	{
+		const FVector From = Hand->ArcDirection->GetComponentLocation();
+		Hand->ArcDirection->SetWorldRotation((Point - From).Rotation());
+	}
+};
+
+TEST_F(Character360DesktopHeadset, TheLastPressedHandPointsUntilItsOwnRelease)
+{
+	ASSERT_TRUE(FVornicHardwareManager::Get()->HasHMD());
+	Pawn->SetVR360(true);
+	ASSERT_TRUE(Pawn->bVR360);
+	EXPECT_TRUE(Pawn->Pawn360Camera->bLockToHmd);
+	EXPECT_FALSE(Player->ShouldShowMouseCursor());
+	TWeakObjectPtr<AVornicVRActor> Right = Pawn->RightHandController;
+	TWeakObjectPtr<AVornicVRActor> Left = Pawn->LeftHandController;
+	ASSERT_TRUE(Right.IsValid() && Left.IsValid());
+	EXPECT_EQ(Right->GetAttachParentActor(), Pawn.Get());
+	EXPECT_EQ(Right->WidgetInteraction->PointerIndex, 3.0f);
+
+	Pawn->BeginVRInteraction(3);
+	Pawn->BeginVRInteraction(4);
+	EXPECT_EQ(Pawn->PressedHand, 4);
+	// The right hand looks away, the left one at B's ring: releasing the right trigger selects
+	// along the left hand.
+	const FVector Ring = B->Get360RingLocation();
+	Aim(Right.Get(), -Ring);
+	Aim(Left.Get(), Ring);
+	Pawn->EndVRInteraction(3);
+	EXPECT_EQ(Pawn->PressedHand, 4) << "the left hand stays the pointing hand";
+	EXPECT_TRUE(Pawn->bPlayTransition);
+	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
+	Pawn->EndVRInteraction(4);
+	EXPECT_EQ(Pawn->PressedHand, -1);
+
+	Pawn->SetVR360(false);
+	Play->Tick();
+	EXPECT_FALSE(Right.IsValid());
+	EXPECT_FALSE(Left.IsValid());
+	EXPECT_TRUE(Player->ShouldShowMouseCursor());
+	EXPECT_FALSE(Pawn->Pawn360Camera->bLockToHmd);
+}
+
+// A phone in a viewer: the centre of the view points, dwelling selects.
+class Character360PhoneHeadset : public Character360
+{
+protected:
+	Character360PhoneHeadset()
+	{
+		bWithHeadset = true;
+		DeviceCategory = EDeviceCategory::eTouchScreen;
+		Platform = EOSPlatform::eAndroid;
+	}
+};
+
+TEST_F(Character360PhoneHeadset, HeadTurnsAddToTheScreenView)
+{
+	Play->Tick();
+	const FRotator Before = Pawn->Pawn360Camera->GetComponentRotation();
+	System->GetScript().AddHMDPose(System->GetTime(), FVector::ZeroVector, FRotator(0.0, 30.0, 0.0));
+	Play->Tick();
+	const FRotator After = Pawn->Pawn360Camera->GetComponentRotation();
+	EXPECT_NEAR(FRotator::NormalizeAxis(After.Yaw - Before.Yaw), 30.0, 1e-3);
+	EXPECT_NEAR(After.Roll, 0.0, 1e-3);
+	// A still head adds nothing more.
+	Play->Tick();
+	EXPECT_NEAR(FRotator::NormalizeAxis(Pawn->Pawn360Camera->GetComponentRotation().Yaw - After.Yaw), 0.0, 1e-3);
+}
+
+TEST_F(Character360PhoneHeadset, DwellingTwoSecondsOnAViewpointSelectsIt)
+{
+	Pawn->SetVR360(true);
+	ASSERT_TRUE(Pawn->bVR360);
+	ASSERT_TRUE(Pawn->BackMenuActor.IsValid()) << "phones get the menu panel in headset form";
+	EXPECT_TRUE(Pawn->BackMenuActor->IsVR());
+	TWeakObjectPtr<AVornic360GUIActor> Menu = Pawn->BackMenuActor;
+	Pawn->SetVR360(false);
+	Pawn->SetVR360(true);
+	EXPECT_FALSE(Menu.IsValid()) << "leaving headset mode took the panel away";
+	EXPECT_FALSE(Pawn->RightHandController.IsValid()) << "phones have no hand actors";
+
+	LookAt(B->Get360RingLocation());
+	Play->Tick();
+	ASSERT_EQ(Pawn->HoveredVRCamera.Get(), B.Get());
+	Play->TickFor(1.9f, 0.1f);
+	EXPECT_FALSE(Pawn->bPlayTransition) << "not yet two seconds";
+	Play->TickFor(0.2f, 0.1f);
+	EXPECT_TRUE(Pawn->bPlayTransition);
+	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
 }

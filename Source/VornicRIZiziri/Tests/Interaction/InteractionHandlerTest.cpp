@@ -10,7 +10,12 @@
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "GUI/VornicHUD.h"
+#include "Data/VornicData.h"
 #include "Interaction/VornicDrawingMode.h"
+#include "Interaction/VornicEditMaterialMode.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Interaction/VornicInteractionMode.h"
 #include "Interaction/VornicSceneBuildingMode.h"
@@ -413,6 +418,13 @@ TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIn
 		EXPECT_TRUE(Handler->GetInteractionIndicator(Case.Id, Kind)) << Case.Id;
 		EXPECT_EQ(Kind, Case.Kind) << Case.Id;
 	}
+	// An actor taking its stroke points otherwise shows the plain pointer.
+	Drawing->GetDrawingActor()->StrokeInputKind = 2;
+	Play->Tick();
+	EVornicIndicator Plain = -1;
+	EXPECT_TRUE(Handler->GetInteractionIndicator(0, Plain));
+	EXPECT_EQ(Plain, 5);
+	Drawing->GetDrawingActor()->StrokeInputKind = 0;
 	// Presses are the actor's: no node action runs while drawing.
 	UCountingAction* Action = nullptr;
 	MakeNode(Eye + FVector(300, 0, 0), TriggerChannel::Channel1, &Action);
@@ -428,4 +440,68 @@ TEST_F(InteractionHandlerTest, ToolModesDriveTheirPlayersActorAndShowTheEraserIn
 	EVornicIndicator Kind = -1;
 	EXPECT_TRUE(Handler->GetInteractionIndicator(0, Kind));
 	EXPECT_EQ(Kind, 3);
+}
+
+TEST_F(InteractionHandlerTest, TheMaterialPickerAnnouncesTheLastMaterialPointedAtDuringAPress)
+{
+	const FVector Ahead = Eye + FVector(300, 0, 0);
+	const FVector Away = Eye + FVector(0, 3000, 0);
+	const auto MakeObject = [&](bool bWithMaterial) {
+		AVornic3DObjectNode* Node = Play->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetActorLocation(Away);
+		AddBox(Node, Away, FVector(20, 20, 20));
+		if (bWithMaterial)
+		{
+			AVornicMaterial* Paint = Play->GetWorld()->SpawnActor<AVornicMaterial>();
+			Paint->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault,
+				Play->GameState->GetVornicData()->GetUnrealMaterial(TEXT("Default")), Paint), false);
+			Node->SetMaterial(Paint);
+		}
+		return TWeakObjectPtr<AVornic3DObjectNode>(Node);
+	};
+	TWeakObjectPtr<AVornic3DObjectNode> Painted = MakeObject(true);
+	TWeakObjectPtr<AVornic3DObjectNode> Plain = MakeObject(false);
+	ASSERT_NE(Painted->GetMaterial(), nullptr);
+	Handler->SetInteractionMode(EInteractionMode::EditMaterial);
+	UVornicEditMaterialMode* Mode = Handler->GetActiveModeAs<UVornicEditMaterialMode>();
+	ASSERT_NE(Mode, nullptr);
+	TArray<AVornicMaterial*> Picks;
+	Mode->OnMaterialPicked.AddLambda([&Picks](AVornicMaterial* Material, const FString&) { Picks.Add(Material); });
+	const auto Point = [&](AVornic3DObjectNode* Node) {
+		for (AVornic3DObjectNode* Each : {Painted.Get(), Plain.Get()})
+		{
+			Each->SetActorLocation(Each == Node ? Ahead : Away);
+		}
+		Play->Tick();
+	};
+	const auto Indicator = [&]() {
+		EVornicIndicator Kind = -1;
+		bool bShow = false;
+		Mode->GetInteractionIndicator(0, Kind, bShow);
+		return bShow;
+	};
+
+	Point(Painted.Get());
+	EXPECT_FALSE(Indicator()) << "the indicator shows only during a press";
+	EXPECT_EQ(Painted->GetNodeHighlight(), 0) << "no candidate before a press";
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Point(Painted.Get());
+	EXPECT_TRUE(Indicator());
+	EXPECT_EQ(Painted->GetNodeHighlight(), UVornicEditMaterialMode::CandidateHighlight);
+	// A node without a material keeps the last candidate.
+	Point(Plain.Get());
+	EXPECT_EQ(Plain->GetNodeHighlight(), 0);
+	Handler->EndInteraction(0);
+	ASSERT_EQ(Picks.Num(), 1);
+	EXPECT_EQ(Picks[0], Painted->GetMaterial());
+	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
+
+	// Pointing at empty space drops the candidate: the release announces nothing.
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Point(Painted.Get());
+	Point(nullptr);
+	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Picks.Num(), 1);
 }

@@ -1,0 +1,201 @@
+#include "GUI/Vornic360GUIActor.h"
+
+#include "Characters/VornicCharacterInterface.h"
+#include "Components/WidgetComponent.h"
+#include "Components/WidgetInteractionComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "InputCoreTypes.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	constexpr double TurnThreshold = 78.5;
+
+	FQuat SlerpNormalised(const FQuat& From, const FQuat& To, float Alpha)
+	{
+		FQuat Result = FQuat::Slerp_NotNormalized(From, To, Alpha);
+		const double SizeSquared = Result.SizeSquared();
+		return SizeSquared >= 1e-8 ? Result * (1.0 / FMath::Sqrt(SizeSquared)) : FQuat::Identity;
+	}
+
+	UVornicViewerSceneManager* SceneManagerOf(const AActor* Actor)
+	{
+		const UWorld* World = Actor->GetWorld();
+		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+		return State ? State->GetSceneManager() : nullptr;
+	}
+}
+
+void VornicLazyFacing::Update(USceneComponent* Parent, bool bVisible, const FQuat& ViewRotation, float DeltaSeconds, FQuat& TargetRotation,
+	bool& bTurningToView, bool& bWasVisible)
+{
+	if (!Parent || ViewRotation.ContainsNaN())
+	{
+		return;
+	}
+	const float ViewYaw = float(ViewRotation.RotateVector(FVector::ForwardVector).Rotation().Yaw);
+	const FQuat YawQuat = FRotator(0.0, ViewYaw, 0.0).Quaternion();
+	const float Dt = FMath::IsFinite(DeltaSeconds) ? FMath::Max(DeltaSeconds, 0.0f) : 0.0f;
+	const float Alpha = FMath::Min(5.0f * Dt, 1.0f);
+	if (!bVisible)
+	{
+		bWasVisible = false;
+		TargetRotation = FQuat::Identity;
+		bTurningToView = false;
+		Parent->SetWorldRotation(SlerpNormalised(Parent->GetComponentQuat(), YawQuat, Alpha));
+		return;
+	}
+	if (!bWasVisible)
+	{
+		Parent->SetWorldRotation(YawQuat);
+		TargetRotation = YawQuat;
+		bTurningToView = true;
+	}
+	bWasVisible = true;
+	double Difference = double(ViewYaw) - Parent->GetComponentRotation().Yaw;
+	if (Difference > 180.0)
+	{
+		Difference -= 360.0;
+	}
+	else if (Difference < -180.0)
+	{
+		Difference += 360.0;
+	}
+	if (FMath::Abs(Difference) > TurnThreshold)
+	{
+		TargetRotation = YawQuat;
+		bTurningToView = true;
+	}
+	if (bTurningToView)
+	{
+		Parent->SetWorldRotation(SlerpNormalised(Parent->GetComponentQuat(), TargetRotation, Alpha));
+	}
+}
+
+AVornic360GUIActor::AVornic360GUIActor()
+{
+	GUIRoot = CreateDefaultSubobject<USceneComponent>(TEXT("GUIRoot"));
+	SetRootComponent(GUIRoot);
+	GUITransformParent = CreateDefaultSubobject<USceneComponent>(TEXT("GUITransformParent"));
+	GUITransformParent->SetupAttachment(GUIRoot);
+	MainWidget = CreateDefaultSubobject<UWidgetComponent>(TEXT("MainWidget"));
+	MainWidget->SetupAttachment(GUITransformParent);
+	MainWidget->SetRelativeLocation(FVector(1000.0, 0.0, 100.0));
+	MainWidget->SetRelativeRotation(FRotator(0.0, 180.0, 0.0));
+	MainWidget->SetDrawSize(FVector2D(1920.0, 1080.0));
+	MainWidget->SetTwoSided(true);
+	MainWidget->SetCastShadow(false);
+	MainWidget->SetVisibility(false);
+	MainWidget->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+}
+
+void AVornic360GUIActor::BeginPlay()
+{
+	Super::BeginPlay();
+	if (UVornicViewerSceneManager* Scenes = SceneManagerOf(this))
+	{
+		Scenes->RegisterGUIActor(this);
+	}
+	ActivateGUI();
+}
+
+void AVornic360GUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UVornicViewerSceneManager* Scenes = SceneManagerOf(this))
+	{
+		Scenes->UnregisterGUIActor(this);
+	}
+	DeactivateGUI();
+	Super::EndPlay(EndPlayReason);
+}
+
+void AVornic360GUIActor::ShowMenu(bool bShow)
+{
+	bMenuShown = bShow;
+	if (!MainWidget)
+	{
+		return;
+	}
+	if (bIsVR)
+	{
+		MainWidget->SetVisibility(bShow);
+		MainWidget->SetCollisionEnabled(bShow ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
+	}
+	else if (bShow)
+	{
+		MainWidget->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+	}
+}
+
+void AVornic360GUIActor::ToggleView()
+{
+	ShowMenu(!bMenuShown);
+}
+
+void AVornic360GUIActor::UpdateWithView(const FQuat& ViewRotation, float DeltaSeconds)
+{
+	VornicLazyFacing::Update(GUITransformParent, MainWidget && MainWidget->IsVisible(), ViewRotation, DeltaSeconds, TargetRotation, bTurningToView,
+		bWasVisible);
+}
+
+UWidgetInteractionComponent* AVornic360GUIActor::GetPointer(int32 InteractionID) const
+{
+	const APlayerController* Owner = Cast<APlayerController>(GetOwner());
+	const IVornicCharacterInterface* Character = Owner ? Cast<IVornicCharacterInterface>(Owner->GetPawn()) : nullptr;
+	return Character ? Character->GetWidgetInteraction(InteractionID) : nullptr;
+}
+
+bool AVornic360GUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
+{
+	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	if (Pointer)
+	{
+		Pointer->SetCustomHitResult(Hit);
+	}
+	UWidgetComponent* Widget = Cast<UWidgetComponent>(Hit.GetComponent());
+	HoveredWidgetComponent = Widget;
+	if (!Widget)
+	{
+		return false;
+	}
+	if (Widget != MainWidget)
+	{
+		return true;
+	}
+	// The prompt takes pointers only while it is shown.
+	if (!bMenuShown)
+	{
+		return false;
+	}
+	HitComponents.Add(InteractionID, Widget);
+	return true;
+}
+
+void AVornic360GUIActor::EndGUIHit(int32 InteractionID)
+{
+	(void)InteractionID;
+	HoveredWidgetComponent = nullptr;
+}
+
+void AVornic360GUIActor::OnPress(int32 InteractionID)
+{
+	const TWeakObjectPtr<UPrimitiveComponent>* Hit = HitComponents.Find(InteractionID);
+	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	if (Hit && Hit->Get() == MainWidget && Pointer)
+	{
+		Pointer->PressPointerKey(EKeys::LeftMouseButton);
+	}
+}
+
+void AVornic360GUIActor::OnRelease(int32 InteractionID)
+{
+	const TWeakObjectPtr<UPrimitiveComponent>* Hit = HitComponents.Find(InteractionID);
+	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	if (Hit && Hit->Get() == MainWidget && Pointer)
+	{
+		Pointer->ReleasePointerKey(EKeys::LeftMouseButton);
+	}
+}
