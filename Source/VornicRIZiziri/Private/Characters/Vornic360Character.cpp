@@ -122,6 +122,16 @@ void AVornic360Character::BeginPlay()
 	SetupScene360();
 	Setup360PostProcessing();
 	PreviewPlane->CreateDynamicMaterialInstance(0);
+	const UWorld* World = GetWorld();
+	if (const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		// A scene without its own field of view (0) keeps the camera's.
+		const float FOV = State->StartData.FieldOfView;
+		if (std::isfinite(FOV) && FOV > 0.0f)
+		{
+			SetCameraFOV(FOV);
+		}
+	}
 	AddInputMappingContext();
 }
 
@@ -323,7 +333,7 @@ void AVornic360Character::Tick(float DeltaSeconds)
 		GetView(Location, View);
 		Menu->UpdateWithView(View.Quaternion(), DeltaSeconds);
 	}
-	if (DeviceData.Platform == EOSPlatform::eWindows || IsDesktopPlatform() || IsMobile())
+	if (IsDesktopPlatform() || IsMobile())
 	{
 		UpdateMobileHoverVRGUI();
 	}

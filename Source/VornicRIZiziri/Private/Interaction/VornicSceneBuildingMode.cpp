@@ -7,6 +7,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/VornicGUIActor.h"
+#include "GUI/VornicMoveablesGUIActor.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicUserWidget.h"
 #include "HAL/PlatformTime.h"
@@ -92,6 +93,30 @@ void UVornicSceneBuildingMode::BeginPlay()
 		MoveTransformActor->SetInteractionOwners(OwnerHandler, CharacterInterface);
 		MoveTransformActor->SetEnabled(false, TArray<int32>());
 	}
+	EnsureMoveablesGUI();
+}
+
+AVornicMoveablesGUIActor* UVornicSceneBuildingMode::EnsureMoveablesGUI()
+{
+	if (AVornicMoveablesGUIActor* Existing = MoveablesGUI.Get())
+	{
+		return Existing;
+	}
+	UWorld* World = CharacterActor ? CharacterActor->GetWorld() : nullptr;
+	if (!bIsLocalController || !OwnerController || !World)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Params;
+	Params.Owner = OwnerController;
+	AVornicMoveablesGUIActor* Panel = World->SpawnActor<AVornicMoveablesGUIActor>(AVornicMoveablesGUIActor::StaticClass(), FTransform::Identity, Params);
+	if (Panel)
+	{
+		Panel->SetSceneBuildOwner(this);
+		Panel->SetEnabled(false);
+	}
+	MoveablesGUI = Panel;
+	return Panel;
 }
 
 void UVornicSceneBuildingMode::OnRep_MoveTransformActor()
@@ -114,6 +139,11 @@ void UVornicSceneBuildingMode::EndPlay()
 		MoveTransformActor->Destroy();
 	}
 	MoveTransformActor = nullptr;
+	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
+	{
+		Panel->Destroy();
+	}
+	MoveablesGUI.Reset();
 }
 
 void UVornicSceneBuildingMode::OnModeEnabled()
@@ -139,6 +169,10 @@ void UVornicSceneBuildingMode::OnModeEnabled()
 	{
 		ActionsManager->HighlightActions(TriggerChannel::Channel0);
 	}
+	if (AVornicMoveablesGUIActor* Panel = EnsureMoveablesGUI())
+	{
+		Panel->SetEnabled(true);
+	}
 	RefreshTouchReleaseButton(true);
 	ReplacementNode.Reset();
 }
@@ -153,6 +187,10 @@ void UVornicSceneBuildingMode::OnModeDisabled()
 	if (IsValid(MoveTransformActor))
 	{
 		MoveTransformActor->SetEnabled(false, TArray<int32>());
+	}
+	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
+	{
+		Panel->SetEnabled(false);
 	}
 	if (IsValid(ActionsManager))
 	{
@@ -461,16 +499,55 @@ void UVornicSceneBuildingMode::SetSceneBuildingTarget(AVornicTransformNode* Node
 
 void UVornicSceneBuildingMode::UpdateMoveGUITarget()
 {
+	AVornicMoveablesGUIActor* Panel = bIsLocalController ? MoveablesGUI.Get() : nullptr;
+	if (!Panel)
+	{
+		return;
+	}
+	const bool bHasTarget = GetSceneBuildingTarget() != nullptr && IsValid(MoveTransformActor);
+	Panel->SetNewTarget(bHasTarget ? MoveTransformActor->GetMovementShape() : nullptr);
+}
+
+namespace
+{
+	void OfferConfirm(AVornicMoveablesGUIActor* Panel, UVornicSceneBuildingMode* Mode)
+	{
+		Panel->SetConfirmEnabled(true);
+		Panel->OnConfirm.Clear();
+		Panel->OnConfirm.AddDynamic(Mode, &UVornicSceneBuildingMode::OnMoveGUIConfirm);
+	}
+
+	void WithdrawAnswers(const TWeakObjectPtr<AVornicMoveablesGUIActor>& Panel)
+	{
+		if (AVornicMoveablesGUIActor* Live = Panel.Get())
+		{
+			Live->SetConfirmEnabled(false);
+			Live->SetCancelEnabled(false);
+		}
+	}
 }
 
 void UVornicSceneBuildingMode::SetConfiermMoveGUI(bool bShow)
 {
 	bConfirmOffered = bShow && GetSceneBuildingTarget() != nullptr;
+	AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get();
+	if (bConfirmOffered && Panel)
+	{
+		OfferConfirm(Panel, this);
+	}
 }
 
 void UVornicSceneBuildingMode::Client_EnableConfirmGUI_Implementation()
 {
 	bConfirmOffered = true;
+	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
+	{
+		OfferConfirm(Panel, this);
+		if (GetSceneBuildingTarget() == nullptr)
+		{
+			Panel->SetNewTarget(nullptr);
+		}
+	}
 }
 
 bool UVornicSceneBuildingMode::Server_SetSceneTarget_Validate(AVornicTransformNode* /*Node*/)
@@ -721,6 +798,13 @@ void UVornicSceneBuildingMode::BeginReplaceOperation()
 	bReplaceStarted = false;
 	ReplaceSource = Target;
 	ReplacementNode.Reset();
+	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
+	{
+		Panel->HideMenuMeshButton();
+		Panel->SetConfirmEnabled(false);
+		Panel->SetCancelEnabled(true);
+		Panel->OnCancel.AddDynamic(this, &UVornicSceneBuildingMode::OnMoveGUICancelRepalce);
+	}
 }
 
 void UVornicSceneBuildingMode::HandleReplaceInteraction(int32 InteractionID)
@@ -750,6 +834,12 @@ void UVornicSceneBuildingMode::HandleReplaceInteraction(int32 InteractionID)
 	SetTargetLocally(Candidate);
 	UpdateMoveGUITarget();
 	ReplacementNode = Candidate;
+	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
+	{
+		Panel->SetConfirmEnabled(true);
+		Panel->HideMenuMeshButton();
+		Panel->OnConfirm.AddDynamic(this, &UVornicSceneBuildingMode::OnMoveGUIConfirmRepalce);
+	}
 	Source->SetViewerVisibility(false, true, false);
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
@@ -821,6 +911,10 @@ void UVornicSceneBuildingMode::OnMoveGUICancelRepalce(UVornicUserWidget* /*Sende
 void UVornicSceneBuildingMode::ConfirmSelection()
 {
 	bConfirmOffered = false;
+	if (AVornicMoveablesGUIActor* Panel = MoveablesGUI.Get())
+	{
+		Panel->SetConfirmEnabled(false);
+	}
 	if (CharacterInterface)
 	{
 		CharacterInterface->SetInteractionMode(EInteractionMode::None);
@@ -841,6 +935,7 @@ void UVornicSceneBuildingMode::ConfirmReplace()
 	{
 		return;
 	}
+	WithdrawAnswers(MoveablesGUI);
 	AVornicTransformNode* Target = GetSceneBuildingTarget();
 	Server_FinishReplaceNode(true, Target);
 	ResetReplaceState();
@@ -853,6 +948,7 @@ void UVornicSceneBuildingMode::CancelReplace()
 	{
 		return;
 	}
+	WithdrawAnswers(MoveablesGUI);
 	AVornicTransformNode* Source = ReplaceSource.Get();
 	AVornicTransformNode* Replacement = ReplacementNode.Get();
 	if (IsLiveNode(Replacement) && Replacement != Source)

@@ -11,6 +11,7 @@
 #include "Interaction/VornicInteractionMode.h"
 #include "VornicSceneBuildingMode.generated.h"
 
+class AVornicMoveablesGUIActor;
 class AVornicMoveTransformActor;
 class AVornicTransformNode;
 
@@ -133,6 +134,10 @@ public:
 	bool bTouchCarry = false;
 	bool bTouchButtonShown = false;
 	bool bConfirmOffered = false;
+	// The menu panel over the target (the owning client's only).
+	TWeakObjectPtr<AVornicMoveablesGUIActor> MoveablesGUI;
+	// Spawns the menu panel for a local controller when there is none.
+	AVornicMoveablesGUIActor* EnsureMoveablesGUI();
 
 private:
 	// The node this player's mode works on as the server knows it.

@@ -4,6 +4,7 @@
 // normalised, are refused; a lost tag can hide the model.
 #include "../Play/PlayTestWorld.h"
 
+#include "AprilTag/VornicAprilTagDebugVisualizer.h"
 #include "AprilTag/VornicAprilTagPlacementActor.h"
 #include "AprilTag/VornicAprilTagPlacementSubsystem.h"
 #include "AprilTagDetector.h"
@@ -12,7 +13,11 @@
 #include "Data/Vornic360TextureStream.h"
 #include "Engine/CollisionProfile.h"
 #include "HAL/IConsoleManager.h"
+#include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
+#include "Components/TextRenderComponent.h"
+#include "GameFramework/Pawn.h"
+#include "HAL/PlatformTime.h"
 #include "GameFramework/PlayerController.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -389,4 +394,45 @@ TEST(AprilTagFloor, TheFloorLiesUnderAHeadsetTrackedFromAFloorOrigin)
 		}
 	}
 	System->Uninstall();
+}
+
+TEST(AprilTagDebugVisualizer, StaleVisualsHideAndThePanelHangsBeforeTheCamera)
+{
+	VornicPlayTests::FPlayWorld Play;
+	// A local user whose pawn carries a camera.
+	APawn* User = Play.GetWorld()->SpawnActor<APawn>();
+	UCameraComponent* Camera = NewObject<UCameraComponent>(User, TEXT("Camera"));
+	User->SetRootComponent(Camera);
+	Camera->RegisterComponent();
+	Play.LocalController->Possess(User);
+
+	AVornicAprilTagDebugVisualizer* Visualizer = Play.GetWorld()->SpawnActor<AVornicAprilTagDebugVisualizer>();
+	ASSERT_NE(Visualizer, nullptr);
+	const auto AddVisual = [&](int32 TagId, double Age) {
+		FVornicAprilTagDebugVisual Visual;
+		Visual.Label = NewObject<UTextRenderComponent>(Visualizer);
+		Visual.Label->SetupAttachment(Visualizer->GetRootComponent());
+		Visual.Label->RegisterComponent();
+		Visual.LastUpdateSeconds = FPlatformTime::Seconds() - Age;
+		Visual.SampleCount = 5;
+		Visualizer->Visuals.Add(TagId, Visual);
+	};
+	AddVisual(1, 1.0);
+	AddVisual(2, 1.01);
+	Visualizer->bShowStatusPanel = false;
+	Visualizer->Tick(0.25f);
+	EXPECT_TRUE(Visualizer->Visuals[1].Label->IsVisible()) << "held for VisualHoldSeconds";
+	EXPECT_FALSE(Visualizer->Visuals[2].Label->IsVisible());
+	EXPECT_EQ(Visualizer->Visuals[2].SampleCount, 0);
+	EXPECT_EQ(Visualizer->Visuals.Num(), 2) << "entries stay";
+	EXPECT_EQ(Visualizer->StatusPanel, nullptr) << "no panel when it is not wanted";
+
+	Visualizer->bShowStatusPanel = true;
+	Visualizer->Tick(0.25f);
+	ASSERT_NE(Visualizer->StatusPanel, nullptr);
+	EXPECT_EQ(Visualizer->StatusPanel->GetAttachParent(), Camera);
+	EXPECT_TRUE(Visualizer->StatusPanel->GetRelativeLocation().Equals(FVector(120, -42, 22)));
+	UTextRenderComponent* Panel = Visualizer->StatusPanel;
+	Visualizer->Tick(0.25f);
+	EXPECT_EQ(Visualizer->StatusPanel, Panel) << "made once";
 }

@@ -10,7 +10,9 @@
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "GUI/VornicHUD.h"
+#include "Components/WidgetComponent.h"
 #include "Data/VornicData.h"
+#include "GUI/VornicMoveablesGUIActor.h"
 #include "Interaction/VornicDrawingMode.h"
 #include "Interaction/VornicEditMaterialMode.h"
 #include "Materials/VornicBasicMaterial.h"
@@ -504,4 +506,80 @@ TEST_F(InteractionHandlerTest, TheMaterialPickerAnnouncesTheLastMaterialPointedA
 	EXPECT_EQ(Painted->GetNodeHighlight(), 0);
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Picks.Num(), 1);
+}
+
+TEST_F(InteractionHandlerTest, TheSceneBuildingMenuFloatsOverTheTargetAndRunsItsDiscs)
+{
+	TWeakObjectPtr<AVornicTransformNode> Chair = GrabbableNode(Eye + FVector(300, 0, 0));
+	Handler->SetSceneBuildingActive(true);
+	UVornicSceneBuildingMode* Mode = Handler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	ASSERT_NE(Mode, nullptr);
+	TWeakObjectPtr<AVornicMoveablesGUIActor> Panel = Mode->MoveablesGUI;
+	ASSERT_TRUE(Panel.IsValid());
+	EXPECT_TRUE(Panel->bGUIActive);
+	EXPECT_FALSE(Panel->MenuWidgetComponent->IsVisible()) << "nothing to float over yet";
+	Play->Tick();
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Handler->EndInteraction(0);
+	ASSERT_EQ(Handler->GetSceneBuildingTarget(), Chair.Get());
+	ASSERT_EQ(Panel->GetTarget(), Mode->MoveTransformActor->GetMovementShape());
+	EXPECT_TRUE(Panel->MenuWidgetComponent->IsVisible());
+
+	// Above the top of the target's bounds, sized by its distance from the view (never below 7).
+	for (const double Distance : {60.0, 1000.0})
+	{
+		Chair->SetActorLocation(Eye + FVector(Distance, 0, 0));
+		Play->Tick();
+		const FBoxSphereBounds Bounds = Panel->GetTarget()->Bounds;
+		const FVector Top = Bounds.Origin + FVector(0, 0, Bounds.BoxExtent.Z);
+		const double Size = FMath::Max(0.077 * FVector::Dist(Top, Eye), 7.0);
+		EXPECT_NEAR(Panel->GetActorLocation().Z - Top.Z, 0.85 * Size, 0.01) << Distance;
+		EXPECT_NEAR(Panel->GetActorScale3D().X, Size / 128.0, 1e-4) << Distance;
+		EXPECT_GT(FVector::DotProduct(Panel->GetActorForwardVector(), Eye - Panel->GetActorLocation()), 0.0) << "it faces the user";
+	}
+
+	// Visibility toggles the target.
+	Panel->OnDisc(ESceneBuildDisc::Visibility);
+	EXPECT_FALSE(Chair->IsVisible(true));
+	Panel->OnDisc(ESceneBuildDisc::Visibility);
+	EXPECT_TRUE(Chair->IsVisible(true));
+
+	// Replace folds the menu and offers only cancel; cancelling through the panel ends it.
+	Panel->ShowMenu(true, false);
+	EXPECT_TRUE(Panel->IsMenuOpen());
+	Panel->OnDisc(ESceneBuildDisc::Replace);
+	EXPECT_EQ(Mode->SceneBuildState, 1);
+	EXPECT_FALSE(Panel->IsMenuOpen());
+	EXPECT_FALSE(Panel->IsMenuButtonShown());
+	EXPECT_TRUE(Panel->IsCancelEnabled());
+	EXPECT_FALSE(Panel->IsConfirmEnabled());
+	Panel->OnDisc(ESceneBuildDisc::Cancel);
+	EXPECT_EQ(Mode->SceneBuildState, 0);
+	EXPECT_FALSE(Panel->IsCancelEnabled());
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Chair.Get()) << "the source is selected again";
+
+	// The menu unfolds over 0.16 s.
+	Panel->ShowMenu(true, true);
+	Play->Tick(0.08f);
+	EXPECT_NEAR(Panel->GetEasedOpenAmount(), 0.75f, 1e-3);
+	Play->Tick(0.1f);
+	EXPECT_FLOAT_EQ(Panel->GetEasedOpenAmount(), 1.0f);
+
+	// A node with copies is not deleted; its copy (which has none) is, and the panel hides.
+	TWeakObjectPtr<AVornicTransformNode> Copy = Chair->MakeNodeCopy();
+	ASSERT_TRUE(Copy.IsValid());
+	Panel->OnDisc(ESceneBuildDisc::Delete);
+	Play->Tick();
+	EXPECT_TRUE(Chair.IsValid());
+	Mode->SetSceneBuildingTarget(Copy.Get(), FVornicSetTargetInfo());
+	ASSERT_EQ(Handler->GetSceneBuildingTarget(), Copy.Get());
+	Panel->OnDisc(ESceneBuildDisc::Delete);
+	Play->Tick();
+	EXPECT_FALSE(Copy.IsValid());
+	EXPECT_TRUE(Chair.IsValid());
+	EXPECT_FALSE(Panel->MenuWidgetComponent->IsVisible());
+
+	// Leaving the mode switches the panel off.
+	Handler->SetSceneBuildingActive(false);
+	EXPECT_FALSE(Panel->bGUIActive);
 }
