@@ -7,8 +7,6 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
-#include "Managers/VornicViewerSceneManager.h"
-#include "System/VornicViewerGameState.h"
 
 namespace
 {
@@ -19,13 +17,6 @@ namespace
 		FQuat Result = FQuat::Slerp_NotNormalized(From, To, Alpha);
 		const double SizeSquared = Result.SizeSquared();
 		return SizeSquared >= 1e-8 ? Result * (1.0 / FMath::Sqrt(SizeSquared)) : FQuat::Identity;
-	}
-
-	UVornicViewerSceneManager* SceneManagerOf(const AActor* Actor)
-	{
-		const UWorld* World = Actor->GetWorld();
-		const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-		return State ? State->GetSceneManager() : nullptr;
 	}
 }
 
@@ -92,22 +83,15 @@ AVornic360GUIActor::AVornic360GUIActor()
 	MainWidget->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 }
 
+// The base registers the panel with the scene manager; the menu takes pointers while it plays.
 void AVornic360GUIActor::BeginPlay()
 {
 	Super::BeginPlay();
-	if (UVornicViewerSceneManager* Scenes = SceneManagerOf(this))
-	{
-		Scenes->RegisterGUIActor(this);
-	}
 	ActivateGUI();
 }
 
 void AVornic360GUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-	if (UVornicViewerSceneManager* Scenes = SceneManagerOf(this))
-	{
-		Scenes->UnregisterGUIActor(this);
-	}
 	DeactivateGUI();
 	Super::EndPlay(EndPlayReason);
 }

@@ -42,10 +42,6 @@ void AVornicMoveablesGUIActor::BeginPlay()
 	Super::BeginPlay();
 	if (AVornicViewerGameState* State = ViewerStateOf(this))
 	{
-		if (UVornicViewerSceneManager* Scenes = State->GetSceneManager())
-		{
-			Scenes->RegisterGUIActor(this);
-		}
 		MRPlayersSyncedHandle = State->OnMRPlayersSynced.AddUObject(this, &AVornicMoveablesGUIActor::OnMRPlayersSynced);
 	}
 	SetEnabled(false);
@@ -56,10 +52,6 @@ void AVornicMoveablesGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	if (AVornicViewerGameState* State = ViewerStateOf(this))
 	{
 		State->OnMRPlayersSynced.Remove(MRPlayersSyncedHandle);
-		if (UVornicViewerSceneManager* Scenes = State->GetSceneManager())
-		{
-			Scenes->UnregisterGUIActor(this);
-		}
 	}
 	MRPlayersSyncedHandle.Reset();
 	DeactivateGUI();
