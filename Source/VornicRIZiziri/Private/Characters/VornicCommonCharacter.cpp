@@ -239,6 +239,15 @@ AVornicCommonCharacter::AVornicCommonCharacter()
 	IAMeasurmentMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MeasurmentMode"));
 	IASceneBuilding = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneBuilding"));
 	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
+	IASpaceMouseTranslate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Translate"));
+	IASpaceMouseRotate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Rotate"));
+	IASpaceMouseFit = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Fit"));
+	IAGripEvent = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_GripEvent"));
+	IAGripLeftEvent = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_GripLeftEvent"));
+	IAGripRightEvent = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_GripRightEvent"));
+	IAToggleUnits = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleUnits"));
+	IACollision = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Collision"));
+	InputMappingContextGamepad = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input_Gamepad"));
 	IAToggleAdjacentObjects = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleAdjacentObjects"));
 }
 
@@ -261,6 +270,21 @@ void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerIn
 	Input->BindAction(IATurnRate, Triggered, this, &AVornicCommonCharacter::OnTurnRateAction);
 	Input->BindAction(IALookUp, Triggered, this, &AVornicCommonCharacter::OnLookUpAction);
 	Input->BindAction(IALookUpRate, Triggered, this, &AVornicCommonCharacter::OnLookUpRateAction);
+	if (IASpaceMouseTranslate && IASpaceMouseRotate)
+	{
+		Input->BindAction(IASpaceMouseTranslate, Triggered, this, &AVornicCommonCharacter::OnSpaceMouseTranslateAction);
+		Input->BindAction(IASpaceMouseRotate, Triggered, this, &AVornicCommonCharacter::OnSpaceMouseRotateAction);
+	}
+	if (IASpaceMouseFit)
+	{
+		Input->BindAction(IASpaceMouseFit, Started, this, &AVornicCommonCharacter::SpaceMouseFit);
+	}
+	Input->BindAction(IAGripEvent, Started, this, &AVornicCommonCharacter::OnGripBtnPressed);
+	Input->BindAction(IAGripLeftEvent, Started, this, &AVornicCommonCharacter::OnGripLeftBtnPressed);
+	Input->BindAction(IAGripRightEvent, Started, this, &AVornicCommonCharacter::OnGripRightBtnPressed);
+	Input->BindAction(IAGripEvent, Completed, this, &AVornicCommonCharacter::OnGripBtnReleased);
+	Input->BindAction(IAGripLeftEvent, Completed, this, &AVornicCommonCharacter::OnGripLeftBtnReleased);
+	Input->BindAction(IAGripRightEvent, Completed, this, &AVornicCommonCharacter::OnGripRightBtnReleased);
 	Input->BindAction(IAGrab, Started, this, &AVornicCommonCharacter::BeginSceneBuildingZooming);
 	Input->BindAction(IAGrab, Completed, this, &AVornicCommonCharacter::EndSceneBuildingZooming);
 	Input->BindAction(IAJump, Started, this, &AVornicCommonCharacter::OnJumpStart);
@@ -272,6 +296,8 @@ void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerIn
 	Input->BindAction(IAInteract1, Started, this, &AVornicCommonCharacter::BeginInteraction, 2);
 	Input->BindAction(IAInteract1, Completed, this, &AVornicCommonCharacter::EndInteraction, 2);
 	Input->BindAction(IAToggleCharacterSpeed, Completed, this, &AVornicCommonCharacter::OnToggleCharacterSpeed);
+	Input->BindAction(IAToggleUnits, Completed, this, &AVornicCommonCharacter::ToggleMeasurementUnits);
+	Input->BindAction(IACollision, Completed, this, &AVornicCommonCharacter::ToggleSceneBuildingCollision);
 	BindEnableModesInput(Input);
 }
 

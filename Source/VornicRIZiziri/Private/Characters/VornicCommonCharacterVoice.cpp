@@ -1,6 +1,7 @@
 // The common character's voice commands: microphone permission and capture, the speech
 // component's listening windows, and the recognised sentences sent to the scene logic.
 #include "Characters/VornicCommonCharacter.h"
+#include "Managers/VornicCollabSceneSession.h"
 
 #include "Async/Async.h"
 #include "AudioCaptureExtended.h"
@@ -210,6 +211,7 @@ void AVornicCommonCharacter::OnFinalRecordResult(const FSTLSpeechResult& Result)
 	int32 Best = -1;
 	float Score = 0.0f;
 	UVavuveRoVedeResultFunctionLibrary::GetFuzzyMatchBestResult(Sentence, Phrases, ESTLFuzzyMatchMethod::TokenSortRatio, 0.0f, Best, Score);
+	FVornicGUID Matched;
 	if (Score > VoiceCommandThreshold && Phrases.IsValidIndex(Best))
 	{
 		// Two commands with the same phrase: the first in the map's order.
@@ -217,9 +219,15 @@ void AVornicCommonCharacter::OnFinalRecordResult(const FSTLSpeechResult& Result)
 		{
 			if (Command.Value.Equals(Phrases[Best], ESearchCase::IgnoreCase))
 			{
+				Matched = Command.Key;
 				Server_OnSentenceRecognized(Command.Key, Controller);
 				break;
 			}
 		}
+	}
+	// The room's other machines raise the same recognition for this user.
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyVoice(Sentence, Matched);
 	}
 }

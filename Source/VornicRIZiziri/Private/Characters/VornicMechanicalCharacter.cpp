@@ -32,10 +32,6 @@ AVornicMechanicalCharacter::AVornicMechanicalCharacter()
 	TempCharacterHead->SetRelativeScale3D(FVector(35.0));
 	TempCharacterHead->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
-	IASpaceMouseTranslate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Translate"));
-	IASpaceMouseRotate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Rotate"));
-	IASpaceMouseFit = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Fit"));
-	InputMappingContextGamepad = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/MC_Input_Gamepad"));
 	// The orbit camera hangs where it is put: no gravity, no walking.
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{

@@ -125,10 +125,8 @@ void AVornicMechanicalCharacter::SetupPlayerInputComponent(UInputComponent* Play
 	Input->BindAction(IAMouseWheel, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMechanicalWheel);
 	if (IASpaceMouseTranslate && IASpaceMouseRotate)
 	{
-		Input->BindAction(IASpaceMouseTranslate, ETriggerEvent::Triggered, this,
-			static_cast<void (AVornicMechanicalCharacter::*)(const FInputActionValue&)>(&AVornicMechanicalCharacter::SpaceMouseMove));
-		Input->BindAction(IASpaceMouseRotate, ETriggerEvent::Triggered, this,
-			static_cast<void (AVornicMechanicalCharacter::*)(const FInputActionValue&)>(&AVornicMechanicalCharacter::SpaceMouseOrbit));
+		Input->BindAction(IASpaceMouseTranslate, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMechSpaceMouseTranslate);
+		Input->BindAction(IASpaceMouseRotate, ETriggerEvent::Triggered, this, &AVornicMechanicalCharacter::OnMechSpaceMouseRotate);
 	}
 	if (IASpaceMouseFit)
 	{
@@ -372,12 +370,12 @@ void AVornicMechanicalCharacter::OnMechanicalWheel(const FInputActionValue& Valu
 
 // The space mouse -------------------------------------------------------------------------------------
 
-void AVornicMechanicalCharacter::SpaceMouseMove(const FInputActionValue& Value)
+void AVornicMechanicalCharacter::OnMechSpaceMouseTranslate(const FInputActionValue& Value)
 {
 	SpaceMouseMove(Value.Get<FVector>());
 }
 
-void AVornicMechanicalCharacter::SpaceMouseOrbit(const FInputActionValue& Value)
+void AVornicMechanicalCharacter::OnMechSpaceMouseRotate(const FInputActionValue& Value)
 {
 	SpaceMouseOrbit(Value.Get<FVector>());
 }

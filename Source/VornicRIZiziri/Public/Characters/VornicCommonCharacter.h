@@ -123,6 +123,54 @@ public:
 	UInputAction* IAInteract1 = nullptr;
 	UPROPERTY()
 	UInputAction* IAToggleCharacterSpeed = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseTranslate = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseRotate = nullptr;
+	UPROPERTY()
+	UInputAction* IASpaceMouseFit = nullptr;
+	UPROPERTY()
+	UInputAction* IAGripEvent = nullptr;
+	UPROPERTY()
+	UInputAction* IAGripLeftEvent = nullptr;
+	UPROPERTY()
+	UInputAction* IAGripRightEvent = nullptr;
+	UPROPERTY()
+	UInputAction* IAToggleUnits = nullptr;
+	UPROPERTY()
+	UInputAction* IACollision = nullptr;
+	UPROPERTY()
+	UInputMappingContext* InputMappingContextGamepad = nullptr;
+
+	// The space mouse: its axes are left to the device's own navigation while bUseTessaryNavigation
+	// is set. Otherwise translation walks (and, flying, rises) along the view, rotation turns the
+	// view or, after the fit button found a node at the screen's centre, orbits that node.
+	virtual void SpaceMouseMove(const FVector& Value);
+	virtual void SpaceMouseLook(const FVector& Value);
+	virtual void SpaceMouseFit();
+	void SpaceMouseOrbitAround(const FVector& Centre, const FVector& Value, float ZoomScale, float DeltaSeconds);
+	// Six-axis device motion: the dominant rotation axis turns the view, translation moves.
+	virtual void ApplyTessaryMotion(const FVector& Translation, const FVector& Rotation, float Unused, bool bApplyRotation);
+	bool bUseTessaryNavigation = true;
+	float SpaceMouseSpeedFactor = 0.5f;
+	float SpaceMouseRotationScale = 0.2f;
+	float SpaceMouseTranslationScale = 1.0f;
+	float SpaceMouseYawScale = 0.5f;
+	TWeakObjectPtr<AVornicTransformNode> SpaceMouseOrbitNode;
+	// The grip buttons reach the server's grip events.
+	void OnGripBtnPressed();
+	void OnGripLeftBtnPressed();
+	void OnGripRightBtnPressed();
+	void OnGripBtnReleased();
+	void OnGripLeftBtnReleased();
+	void OnGripRightBtnReleased();
+	// While measuring: metric or imperial. While building the scene: moved nodes collide or not.
+	void ToggleMeasurementUnits();
+	void ToggleSceneBuildingCollision();
+	// The on-screen jump button: a jump of 0.2 s.
+	void TouchScreenJump();
+	// The gamepad mapping is added (always on touch-screen devices) or removed.
+	void EnableGamepadInput(bool bEnable);
 
 	// Tells the game instance whether the scene defines voice commands; a controller of the
 	// viewer hears that its character is ready.
@@ -498,6 +546,9 @@ protected:
 	// Interaction is allowed unless the viewer's controller has it switched off.
 	bool IsInteractionAllowed() const;
 	bool IsLookBlocked() const { return IsMouseCursorEnabled() && !IsExploreLookHeld(); }
+	FTimerHandle TouchJumpTimer;
+	void OnSpaceMouseTranslateAction(const FInputActionValue& Value);
+	void OnSpaceMouseRotateAction(const FInputActionValue& Value);
 
 	ECharacterSpeedMode SpeedMode = ECharacterSpeedMode::eJogSpeed;
 	float SpeedFactor = 0.4f;

@@ -63,14 +63,6 @@ public:
 	UStaticMeshComponent* TempCharacterHead = nullptr;
 	UPROPERTY()
 	UVornicInputHandler* InputHandler = nullptr;
-	UPROPERTY()
-	UInputAction* IASpaceMouseTranslate = nullptr;
-	UPROPERTY()
-	UInputAction* IASpaceMouseRotate = nullptr;
-	UPROPERTY()
-	UInputAction* IASpaceMouseFit = nullptr;
-	UPROPERTY()
-	UInputMappingContext* InputMappingContextGamepad = nullptr;
 
 	// Frames the node: the target follows its bounds' centre, the camera flies 1.5 diagonals away.
 	void FocusToNode(AVornicTransformNode* Node);
@@ -83,11 +75,13 @@ public:
 	// The secondary input places or deletes measures (id 2) in measurement mode.
 	void PerfromDeleteInteraction();
 	void OnMechanicalWheel(const FInputActionValue& Value);
-	void SpaceMouseMove(const FInputActionValue& Value);
-	void SpaceMouseOrbit(const FInputActionValue& Value);
-	void SpaceMouseMove(const FVector& Value);
+	void OnMechSpaceMouseTranslate(const FInputActionValue& Value);
+	void OnMechSpaceMouseRotate(const FInputActionValue& Value);
+	// Translation zooms (X) and pans (Y, Z); with a framed node only the camera moves.
+	void SpaceMouseMove(const FVector& Value) override;
 	void SpaceMouseOrbit(const FVector& Value);
-	void SpaceMouseFit();
+	// Frames the node at the viewport's centre (its assembly on a second press), else the scene.
+	void SpaceMouseFit() override;
 	void OnDefaultModeKey();
 	void EnableSceneStateList();
 	void ToggleHubMenu();
@@ -107,13 +101,7 @@ public:
 	int32 MovementSends = 0;
 	// The space mouse moves the object instead of the camera.
 	bool bObjectMetaphor = false;
-	// Space-mouse axes are left to the device's own navigation (only the fit button acts here).
-	bool bUseTessaryNavigation = true;
 	EVornicSpaceNavMode SpaceNavMode = EVornicSpaceNavMode::CameraAroundObject;
-	float SpaceMouseSpeedFactor = 0.5f;
-	float SpaceMouseRotationScale = 0.2f;
-	float SpaceMouseTranslationScale = 1.0f;
-	float SpaceMouseYawScale = 0.5f;
 	static constexpr float MovementSendInterval = 0.01f;
 
 	FVector OrbitTarget = FVector::ZeroVector;

@@ -752,3 +752,54 @@ TEST_F(DesktopPawns, TheMechanicalCameraReachesTheServerOnlyAsAValidTransformAnd
 	Mechanical->SpaceMouseMove(FVector(1, 0, 0));
 	EXPECT_LT(Mechanical->ZoomVelocity, 0.0f) << "the object metaphor inverts";
 }
+
+TEST_F(DesktopPawns, TheSpaceMouseWalksAndTurnsOnlyWhenSwitchedOnAndTheFitButtonPicksTheOrbitNode)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.2f);
+	Desktop->ConsumeMovementInputVector();
+	const double Yaw = Player->GetControlRotation().Yaw;
+	// Left to the device's own navigation by default.
+	Desktop->SpaceMouseMove(FVector(1, 0, 0));
+	Desktop->SpaceMouseLook(FVector(0, 1, 0));
+	EXPECT_TRUE(Desktop->ConsumeMovementInputVector().IsZero());
+	Desktop->bUseTessaryNavigation = false;
+	Desktop->SpaceMouseMove(FVector(0.00005, 0, 0));
+	EXPECT_TRUE(Desktop->ConsumeMovementInputVector().IsZero()) << "inside the dead zone";
+	Desktop->SpaceMouseMove(FVector(1, 0, 0));
+	const FVector Forward = Desktop->ConsumeMovementInputVector();
+	EXPECT_GT(Forward | FRotator(0.0, Desktop->CameraComponent->GetComponentRotation().Yaw, 0.0).Vector(), 0.9);
+	EXPECT_NEAR(Forward.Z, 0.0, 1e-9) << "walking stays on the ground";
+	Desktop->SpaceMouseLook(FVector(0, 1, 0));
+	Play->Tick();
+	EXPECT_GT(FMath::Abs(FRotator::NormalizeAxis(Player->GetControlRotation().Yaw - Yaw)), 0.1);
+
+	// The fit button picks the node at the screen's centre as the orbit centre; empty space clears it.
+	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
+	AVornicTransformNode* Node = GrabbableNode(Eye + Desktop->CameraComponent->GetForwardVector() * 300.0);
+	Desktop->SpaceMouseFit();
+	EXPECT_EQ(Desktop->SpaceMouseOrbitNode.Get(), Node);
+	Node->SetActorLocation(Node->GetActorLocation() + FVector(0, 0, 2000));
+	Desktop->SpaceMouseFit();
+	EXPECT_EQ(Desktop->SpaceMouseOrbitNode.Get(), nullptr);
+
+	// Six-axis motion: the dominant rotation axis keeps its weight, a weak one is damped.
+	FRotator Before = Player->GetControlRotation();
+	Desktop->ApplyTessaryMotion(FVector::ZeroVector, FVector(0, 100, 0), 0.0f, true);
+	const double FullYaw = FRotator::NormalizeAxis(Player->GetControlRotation().Yaw - Before.Yaw);
+	EXPECT_NE(FullYaw, 0.0);
+	Before = Player->GetControlRotation();
+	Desktop->ApplyTessaryMotion(FVector::ZeroVector, FVector(1000, 100, 0), 0.0f, true);
+	const double DampedYaw = FRotator::NormalizeAxis(Player->GetControlRotation().Yaw - Before.Yaw);
+	EXPECT_NEAR(DampedYaw, FullYaw * 0.1, FMath::Abs(FullYaw) * 1e-3);
+	EXPECT_LE(FMath::Abs(Player->GetControlRotation().Pitch), 89.0 + 1e-9);
+
+	// The gamepad mapping comes and goes.
+	UEnhancedInputLocalPlayerSubsystem* Mapping = Input();
+	ASSERT_NE(Desktop->InputMappingContextGamepad, nullptr);
+	Desktop->EnableGamepadInput(true);
+	EXPECT_TRUE(Mapping->HasMappingContext(Desktop->InputMappingContextGamepad));
+	Desktop->EnableGamepadInput(false);
+	EXPECT_FALSE(Mapping->HasMappingContext(Desktop->InputMappingContextGamepad));
+}

@@ -4,6 +4,8 @@
 
 #include "AudioCaptureExtended.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicRelayLink.h"
 #include "VavuveRoVedeComponent.h"
 #include "VavuveRoVedeResultFunctionLibrary.h"
 #include "VirtualCaptureDevices.h"
@@ -160,4 +162,60 @@ TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThres
 	// The speech component's own final results reach the character through exactly one binding.
 	Pawn->SpeechComponent->ReportResult(Said(TEXT("close the door")));
 	EXPECT_EQ(Commands.Num(), 3);
+}
+
+namespace
+{
+	// A relay link that keeps what the room session sends.
+	struct FKeptLink : IVornicRelayLink
+	{
+		bool IsOpen() const override { return true; }
+		bool Send(const TSharedRef<FJsonObject>& Message) override
+		{
+			Sent.Add(Message);
+			return true;
+		}
+		TArray<TSharedRef<FJsonObject>> Sent;
+	};
+}
+
+TEST_F(VoiceCommands, InARoomEveryFinalSentenceGoesToThePeersWithItsCommandOrNone)
+{
+	ASSERT_NE(Start(1), nullptr);
+	const FVornicGUID Open = FVornicGUID::Generate(0);
+	Play->GameState->ActiveVoiceCommands.Add(Open, TEXT("open the door"));
+	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(Play->GameState);
+	Session->bActive = true;
+	const TSharedRef<FKeptLink> Link = MakeShared<FKeptLink>();
+	Session->SetRelayLink(Link);
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), 1);
+	Session->HandleMessage(Welcome);
+	ASSERT_EQ(UVornicCollabSceneSession::GetActive(Pawn.Get()), Session);
+
+	const auto Voices = [&] {
+		TArray<TSharedRef<FJsonObject>> Out;
+		for (const TSharedRef<FJsonObject>& Message : Link->Sent)
+		{
+			if (Message->GetStringField(TEXT("k")) == TEXT("voice"))
+			{
+				Out.Add(Message);
+			}
+		}
+		return Out;
+	};
+	Pawn->OnFinalRecordResult(Said(TEXT("open the door")));
+	Pawn->OnFinalRecordResult(Said(TEXT("xylophone")));
+	Pawn->OnFinalRecordResult(Said(TEXT("open"), ESTLResultType::Partial));
+	const TArray<TSharedRef<FJsonObject>> Sent = Voices();
+	ASSERT_EQ(Sent.Num(), 2);
+	EXPECT_EQ(Sent[0]->GetStringField(TEXT("s")), TEXT("open the door"));
+	EXPECT_FALSE(Sent[0]->GetStringField(TEXT("cmd")).IsEmpty());
+	EXPECT_EQ(Sent[1]->GetStringField(TEXT("s")), TEXT("xylophone"));
+	EXPECT_TRUE(Sent[1]->GetStringField(TEXT("cmd")).IsEmpty());
+	// A user who may not interact tells the room nothing.
+	Play->LocalController->Server_SetEnableInteract(false);
+	Pawn->OnFinalRecordResult(Said(TEXT("open the door")));
+	EXPECT_EQ(Voices().Num(), 2);
 }
