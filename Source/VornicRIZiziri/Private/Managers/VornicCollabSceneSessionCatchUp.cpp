@@ -66,7 +66,7 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 				return;
 			}
 			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
-			Self->Outbox.Reset();
+			Self->DropOutbox();
 			Self->bCaughtUp = true;
 		},
 		SnapshotGiveUpSeconds, false);

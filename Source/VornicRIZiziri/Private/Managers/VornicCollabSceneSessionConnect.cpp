@@ -189,8 +189,15 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	if (!bWillRetry)
 	{
 		// The socket gave up: nothing kept for a connection that will not come back.
-		Outbox.Reset();
+		DropOutbox();
 		return;
+	}
+	// A welcomed guest keeps its events for the connection coming back; the host keeps none.
+	if (!bIsRoomHost && bWelcomed && bActive && !bLeft && !bOutboxActive)
+	{
+		Outbox.Reset();
+		bOutboxActive = true;
+		bOutboxOverflowed = false;
 	}
 	if (bActive && !bLeft)
 	{
@@ -250,7 +257,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	KeptResultChars = 0;
 	GonePeers.Reset();
 	LocalInputEvs.Reset();
-	Outbox.Reset();
+	DropOutbox();
 	ForgetCatalog();
 	AVornicController::OnUserAttributesChanged.Remove(UserAttributesHandle);
 	UserAttributesHandle.Reset();

@@ -12,6 +12,7 @@
 #include "EventsSystems/VornicResponse.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "GUI/Quiz/VornicxAPI.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabManager.h"
 #include "Managers/VornicRelaySocket.h"
@@ -115,14 +116,47 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 		Send(Ev);
 		return;
 	}
-	if (!bLeft && IsQueueable(Kind) && Outbox.Num() < MaxOutbox)
+	if (!bOutboxActive || bLeft || !IsQueueable(Kind))
 	{
-		Outbox.Add(FQueuedEv{Kind, Ev});
+		return;
 	}
+	// Only the last stop of a sequence matters.
+	if (Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase))
+	{
+		const FString Guid = VornicCollab::JsonString(Ev, TEXT("guid"), FString());
+		Outbox.RemoveAll([&Guid](const FQueuedEv& Entry) {
+			return Entry.Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase) && VornicCollab::JsonString(Entry.Ev, TEXT("guid"), FString()).Equals(Guid, ESearchCase::IgnoreCase);
+		});
+	}
+	if (Outbox.Num() >= MaxOutbox)
+	{
+		bOutboxOverflowed = true;
+		return;
+	}
+	Outbox.Add(FQueuedEv{Kind, Ev, FPlatformTime::Seconds()});
+}
+
+void UVornicCollabSceneSession::DropOutbox()
+{
+	Outbox.Reset();
+	bOutboxActive = false;
+	bOutboxOverflowed = false;
 }
 
 void UVornicCollabSceneSession::FlushOutbox()
 {
+	if (!bOutboxActive)
+	{
+		return;
+	}
+	// An overflowed or stale outbox is not sent: the room's state comes from the catch-up instead.
+	constexpr double StaleSeconds = 10.0;
+	if (bOutboxOverflowed || (Outbox.Num() > 0 && FPlatformTime::Seconds() - Outbox[0].QueuedAt > StaleSeconds))
+	{
+		DropOutbox();
+		return;
+	}
+	bOutboxActive = false;
 	TArray<FQueuedEv> Queued = MoveTemp(Outbox);
 	Outbox.Reset();
 	for (FQueuedEv& Entry : Queued)

@@ -431,6 +431,9 @@ public:
 	// Sends the events kept while the relay was away, oldest first.
 	void FlushOutbox();
 	int32 NumOutboxEvents() const { return Outbox.Num(); }
+	bool IsOutboxActive() const { return bOutboxActive; }
+	// Empties the outbox and stops keeping events.
+	void DropOutbox();
 	// Every message from the relay: "welcome", "ev" and "leave" (other types are ignored).
 	void HandleMessage(const TSharedRef<FJsonObject>& Message);
 	// The relay welcomed this machine: its peer id, the room clock's hooks, the host's announcement
@@ -588,8 +591,13 @@ private:
 	{
 		FString Kind;
 		TSharedRef<FJsonObject> Ev;
+		double QueuedAt = 0.0;
 	};
 	TArray<FQueuedEv> Outbox;
+	// A welcomed guest lost its connection and keeps its events until it is back; a full outbox is
+	// dropped whole at the next flush.
+	bool bOutboxActive = false;
+	bool bOutboxOverflowed = false;
 	bool bLeft = false;
 	// Media cue rows of forwardable chains not sent yet, by lineage in the order they came.
 	TArray<TPair<int32, TArray<TSharedPtr<FJsonValue>>>> PendingCues;

@@ -122,11 +122,11 @@ TEST(LuaRoomLeave, ResultsMadeWhileTheRelayIsAwayAreCarriedAfterTheWelcome)
 	}
 	Room.Host.Tick();
 	UVornicData::KeyFetcher = nullptr;
-	// A queueable event waits in the outbox too; one that must not wait is dropped.
+	// The host keeps no outbox: its events while away are lost, only its results wait.
 	Room.Host.Session->SendEv(TEXT("key"), MakeShared<FJsonObject>());
 	Room.Host.Session->SendEv(TEXT("hover"), MakeShared<FJsonObject>());
 	EXPECT_EQ(Room.Host.Session->GetUnsentResults().Num(), 1);
-	EXPECT_EQ(Room.Host.Session->NumOutboxEvents(), 1);
+	EXPECT_EQ(Room.Host.Session->NumOutboxEvents(), 0);
 	Room.Relay.Deliver();
 	EXPECT_EQ(Room.Follower.Find(4), nullptr);
 
@@ -137,7 +137,7 @@ TEST(LuaRoomLeave, ResultsMadeWhileTheRelayIsAwayAreCarriedAfterTheWelcome)
 	Room.Relay.Deliver();
 	ASSERT_EQ(Room.Relay.Of(TEXT("res")).Num(), 1);
 	EXPECT_EQ(Room.Relay.Of(TEXT("res"))[0]->GetStringField(TEXT("key")), TEXT("key#1"));
-	EXPECT_EQ(Room.Relay.Of(TEXT("key")).Num(), 1);
+	EXPECT_EQ(Room.Relay.Of(TEXT("key")).Num(), 0);
 	EXPECT_TRUE(Room.Relay.Of(TEXT("hover")).IsEmpty());
 	// The follower applies results in the host's order: once its clock has run the step.
 	for (int32 Frame = 0; Frame < 6 && !Room.Follower.Find(4); ++Frame)

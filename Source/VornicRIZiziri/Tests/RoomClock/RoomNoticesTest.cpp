@@ -84,7 +84,7 @@ namespace
 		{
 			for (FNoticeMachine* M : {&Host, &Guest})
 			{
-				Relay.Join(M->Session, M->PeerId);
+				Links.Add(Relay.Join(M->Session, M->PeerId));
 				Relay.Welcome(M->Session, M->PeerId);
 			}
 			Host.Session->AddPeer(Guest.PeerId);
@@ -106,6 +106,7 @@ namespace
 		FNoticeMachine Host{Engine, 1, true};
 		FNoticeMachine Guest{Engine, 2, false};
 		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links;
 	};
 }
 
@@ -507,4 +508,63 @@ TEST_F(RoomNotices, AChosenMenuItemRunsOnThePeerForTheChooserEvenWhereTheMenuWas
 	Guest.Session->ApplyMenu(FromText(TEXT("{\"guid\":\"\",\"id\":\"switch-on\"}")).ToSharedRef(), nullptr);
 	Guest.Session->ApplyMenu(FromText(FString::Printf(TEXT("{\"guid\":\"%s\",\"id\":\"\"}"), *UVornicRoomClock::Key(GuestLamp->GetEntityGuid()))).ToSharedRef(), nullptr);
 	EXPECT_EQ(GuestClicks, 1);
+}
+
+TEST_F(RoomNotices, OnlyAWelcomedGuestKeepsItsEventsWhileTheRelayIsAwayAndNotForLong)
+{
+	const auto Lose = [this](int32 Index) {
+		Links[Index]->bOpen = false;
+		(Index == 0 ? Host : Guest).Session->HandleClosed(true, TEXT("lost"));
+	};
+	const auto Back = [this](int32 Index) {
+		Links[Index]->bOpen = true;
+		FNoticeMachine& M = Index == 0 ? Host : Guest;
+		Relay.Welcome(M.Session, M.PeerId);
+	};
+	const auto Seq = [](const TCHAR* Guid, double Frame) {
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("guid"), Guid);
+		Ev->SetNumberField(TEXT("f"), Frame);
+		return Ev;
+	};
+
+	// The host keeps nothing while away.
+	Lose(0);
+	Host.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	EXPECT_EQ(Host.Session->NumOutboxEvents(), 0);
+	Back(0);
+
+	// The guest keeps what may wait, and only the last stop of each sequence; the welcome sends it.
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	Lose(1);
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
+	Guest.Session->SendEv(TEXT("seq"), Seq(TEXT("AB"), 1.0));
+	Guest.Session->SendEv(TEXT("hover"), MakeShared<FJsonObject>());
+	Guest.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	Guest.Session->SendEv(TEXT("seq"), Seq(TEXT("ab"), 2.0));
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 2);
+	Back(1);
+	Relay.Deliver();
+	ASSERT_EQ(Relay.Of(TEXT("seq")).Num(), 1);
+	EXPECT_EQ(Relay.Of(TEXT("seq"))[0]->GetNumberField(TEXT("f")), 2.0);
+	EXPECT_EQ(Relay.Of(TEXT("vis")).Num(), 1);
+	EXPECT_FALSE(Guest.Session->IsOutboxActive());
+
+	// Events older than ten seconds are not sent, nor any of a full outbox.
+	Relay.Seen.Reset();
+	Lose(1);
+	Guest.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	FPlatformTime::AdvanceManualClock(10.5);
+	Back(1);
+	Lose(1);
+	for (int32 Index = 0; Index < 513; ++Index)
+	{
+		Guest.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	}
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 512);
+	Back(1);
+	Relay.Deliver();
+	EXPECT_TRUE(Relay.Of(TEXT("vis")).IsEmpty());
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 0);
 }

@@ -311,14 +311,16 @@ TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAGiveUpDropsTheOutboxAndARef
 	ASSERT_EQ(Session->NumPeers(), 1);
 	const TWeakObjectPtr<AVornicController> Stand(Session->GetUserByPeerId(4));
 	ASSERT_TRUE(Stand.IsValid());
-	// Nothing can be sent: a change waits in the outbox.
+	// Nothing can be sent before the relay ever welcomed the machine: the change is lost.
 	Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
-	ASSERT_EQ(Session->NumOutboxEvents(), 1);
+	ASSERT_EQ(Session->NumOutboxEvents(), 0);
 
+	Session->bWelcomed = true;
 	Session->HandleClosed(true, TEXT("lost"));
 	EXPECT_EQ(Session->MyPeerId, -1);
 	EXPECT_EQ(Session->NumPeers(), 0);
 	EXPECT_TRUE(!Stand.IsValid() || Stand->IsActorBeingDestroyed());
+	Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
 	EXPECT_EQ(Session->NumOutboxEvents(), 1) << "kept for the connection coming back";
 	Session->HandleClosed(false, TEXT("gave up"));
 	EXPECT_EQ(Session->NumOutboxEvents(), 0);
