@@ -201,7 +201,7 @@ void AVornicPlayerState::Server_SpawnAvatarDocument_Implementation(const FString
 	{
 		return;
 	}
-	Document->ReadSuccessDelegate.BindUObject(this, &AVornicPlayerState::OnAvatarReadFinished);
+	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnAvatarReadFinished);
 	// A failed read leaves the user without an avatar model.
 	Document->OnDocumentReadFailed.Unbind();
 	Document->LoadDocument();
@@ -218,7 +218,7 @@ void AVornicPlayerState::Server_SpawnLeftHandDocument_Implementation(const FStri
 	{
 		return;
 	}
-	Document->ReadSuccessDelegate.BindUObject(this, &AVornicPlayerState::OnLeftHandReadFinished);
+	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnLeftHandReadFinished);
 	Document->LoadDocument();
 	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
 	{
@@ -233,7 +233,7 @@ void AVornicPlayerState::Server_SpawnRightHandDocument_Implementation(const FStr
 	{
 		return;
 	}
-	Document->ReadSuccessDelegate.BindUObject(this, &AVornicPlayerState::OnRightHandReadFinished);
+	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnRightHandReadFinished);
 	Document->LoadDocument();
 	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
 	{
@@ -252,7 +252,7 @@ void AVornicPlayerState::LoadReplicatedModel(AVornicDocumentNode* Document, void
 	{
 		return;
 	}
-	Document->ReadSuccessDelegate.BindUObject(this, OnRead);
+	Document->OnDocumentReadFinished.BindUObject(this, OnRead);
 	Document->LoadDocument();
 }
 

@@ -227,7 +227,7 @@ void AVornicPlacementActor::BindDocumentEvents()
 	}
 	bDocumentEventsBound = true;
 	TheDocument->OnPackageRequestUpdate.BindUObject(this, &AVornicPlacementActor::OnReqeustUpdate);
-	TheDocument->ReadSuccessDelegate.BindUObject(this, &AVornicPlacementActor::OnReadFinished);
+	TheDocument->OnDocumentReadFinished.BindUObject(this, &AVornicPlacementActor::OnReadFinished);
 	TheDocument->OnDocumentReadFailed.BindUObject(this, &AVornicPlacementActor::OnReadFailed);
 	TheDocument->OnDocumentReadProgress.BindUObject(this, &AVornicPlacementActor::OnReadProgress);
 }

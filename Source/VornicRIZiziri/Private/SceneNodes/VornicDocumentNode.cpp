@@ -294,7 +294,7 @@ void AVornicDocumentNode::OnReadSuccess(const FVornicReaderEventData& Data)
 		GameState->OnSceneOpen(Data);
 	}
 	DocumentState = EVornicDocumentNodeState::eLoaded;
-	ReadSuccessDelegate.ExecuteIfBound(Data);
+	OnDocumentReadFinished.ExecuteIfBound(Data);
 	OnReadingProgressChanged.Broadcast(100);
 	UpdateServerDocState();
 }
@@ -325,25 +325,25 @@ void AVornicDocumentNode::OnReadProgress(const FVornicReadOperation* Operation, 
 
 EVornicDocumentNodeState AVornicDocumentNode::GetPlayerDocState(int32 PlayerId) const
 {
-	const EVornicDocumentNodeState* State = PlayerStates.Find(PlayerId);
+	const EVornicDocumentNodeState* State = PlayerDocStates.Find(PlayerId);
 	return State ? *State : EVornicDocumentNodeState::ePending;
 }
 
 void AVornicDocumentNode::SetPlayerDocState(int32 PlayerId, EVornicDocumentNodeState State)
 {
-	PlayerStates.Add(PlayerId, State);
+	PlayerDocStates.Add(PlayerId, State);
 	OnPlayerDocStateChanged.Broadcast(PlayerId, State);
 }
 
 void AVornicDocumentNode::RemovePlayerState(int32 PlayerId)
 {
-	PlayerStates.Remove(PlayerId);
+	PlayerDocStates.Remove(PlayerId);
 	OnPlayerDocStateChanged.Broadcast(PlayerId, EVornicDocumentNodeState::ePending);
 }
 
 bool AVornicDocumentNode::IsAllPlayersFinishedReading() const
 {
-	for (const TPair<int32, EVornicDocumentNodeState>& Entry : PlayerStates)
+	for (const TPair<int32, EVornicDocumentNodeState>& Entry : PlayerDocStates)
 	{
 		if (Entry.Value != EVornicDocumentNodeState::eLoaded)
 		{

@@ -913,7 +913,7 @@ void AVornicViewerGameMode::Server_LoadScene()
 	MainDocNode = AVornicDocumentNode::SpawnMainDocumentNode(GetWorld(), RunData ? RunData->Scene : FString());
 	if (MainDocNode)
 	{
-		MainDocNode->ReadSuccessDelegate.BindUObject(this, &AVornicViewerGameMode::Server_OnReadFinished);
+		MainDocNode->OnDocumentReadFinished.BindUObject(this, &AVornicViewerGameMode::Server_OnReadFinished);
 		MainDocNode->LoadDocument();
 	}
 }
@@ -930,7 +930,7 @@ void AVornicViewerGameMode::Server_LoadGUID()
 	{
 		return;
 	}
-	MainDocNode->ReadSuccessDelegate.BindUObject(this, &AVornicViewerGameMode::Server_OnReadFinished);
+	MainDocNode->OnDocumentReadFinished.BindUObject(this, &AVornicViewerGameMode::Server_OnReadFinished);
 	MainDocNode->GameServerName = GameServerName;
 	UVornicPartyManager* Party = GetPartyManager();
 	if (IsValid(Party) && Party->AmIInLobby())

@@ -98,7 +98,7 @@ public:
 	// 4 invalid.
 	uint8 GetDocumentState() const { return uint8(DocumentState); }
 
-	FVornicDocumentReadSuccess ReadSuccessDelegate;
+	FVornicDocumentReadSuccess OnDocumentReadFinished;
 	FVornicDocumentPackageUpdate OnPackageRequestUpdate;
 	FVornicReadOperationDelegate OnDocumentReadFailed;
 	FVornicReadOperationDelegate OnDocumentReadProgress;
@@ -141,5 +141,5 @@ private:
 	TWeakObjectPtr<UVornicPackage> Package;
 	TWeakObjectPtr<AVornicReaderActor> ReaderActor;
 	EVornicDocumentNodeState DocumentState = EVornicDocumentNodeState::ePending;
-	TMap<int32, EVornicDocumentNodeState> PlayerStates;
+	TMap<int32, EVornicDocumentNodeState> PlayerDocStates;
 };

@@ -280,7 +280,7 @@ TEST_F(SceneSave, ReadSuccessOfTheDocumentNodeOpensTheSceneInTheGameState)
 {
 	AVornicDocumentNode* Document = World->MakeMainDocument();
 	bool bDelegateRan = false;
-	Document->ReadSuccessDelegate.BindLambda([&](const FVornicReaderEventData&) { bDelegateRan = true; });
+	Document->OnDocumentReadFinished.BindLambda([&](const FVornicReaderEventData&) { bDelegateRan = true; });
 	FVornicReaderEventData Event;
 	Event.bHasStartingPose = true;
 	Event.NavigationMode = 3;
