@@ -246,7 +246,7 @@ bool UVornicCollabSceneSession::StartRemoteImport(const FString& Url, const FStr
 			Self->FinishRemoteImport(Key, false);
 		}
 	});
-	Doc->ReadSuccessDelegate.BindLambda([Weak, Key](const FVornicReaderEventData&) {
+	Doc->OnDocumentReadFinished.BindLambda([Weak, Key](const FVornicReaderEventData&) {
 		if (UVornicCollabSceneSession* Self = Weak.Get())
 		{
 			Self->FinishRemoteImport(Key, true);
@@ -338,7 +338,7 @@ void UVornicCollabSceneSession::ForgetCatalog()
 		if (AVornicDocumentNode* Doc = Entry.Value.Doc.Get())
 		{
 			Doc->OnPackageRequestUpdate.Unbind();
-			Doc->ReadSuccessDelegate.Unbind();
+			Doc->OnDocumentReadFinished.Unbind();
 			Doc->OnDocumentReadFailed.Unbind();
 		}
 	}
