@@ -37,7 +37,7 @@ void UVornicCollabSceneSession::NotifyCatalogPicked(const FString& Url, const FS
 
 UVornicCollabSceneSession::FLocalWait* UVornicCollabSceneSession::FindLocalWait(const AVornicPlacementActor* Placement)
 {
-	return Placement ? LocalWaits.FindByPredicate([Placement](const FLocalWait& Wait) { return Wait.Actor.Get() == Placement; }) : nullptr;
+	return Placement ? LocalWaits.FindByPredicate([Placement](const FLocalWait& Wait) { return Wait.Actor.Get(true) == Placement; }) : nullptr;
 }
 
 void UVornicCollabSceneSession::NotifyCatalogWait(AVornicPlacementActor* Placement)
@@ -110,7 +110,8 @@ void UVornicCollabSceneSession::NotifyCatalogSpawned(AVornicPlacementActor* Plac
 
 void UVornicCollabSceneSession::NotifyCatalogEnded(AVornicPlacementActor* Placement)
 {
-	const int32 Index = LocalWaits.IndexOfByPredicate([Placement](const FLocalWait& Wait) { return Placement && Wait.Actor.Get() == Placement; });
+	// A placement ending play is already marked for destruction; it is still the wait's actor.
+	const int32 Index = LocalWaits.IndexOfByPredicate([Placement](const FLocalWait& Wait) { return Placement && Wait.Actor.Get(true) == Placement; });
 	if (Index == INDEX_NONE)
 	{
 		return;

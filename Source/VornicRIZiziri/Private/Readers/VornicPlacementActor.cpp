@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -196,6 +197,10 @@ void AVornicPlacementActor::MakeGrabbable()
 void AVornicPlacementActor::CatalogItemSetup(const FVornicSetTargetInfo& Info, AVornicController* Controller)
 {
 	MakeGrabbable();
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		Room->NotifyCatalogWait(this);
+	}
 	Start();
 	APawn* Pawn = IsValid(Controller) ? Controller->GetPawn() : nullptr;
 	IVornicCharacterInterface* Character = Cast<IVornicCharacterInterface>(Pawn);
@@ -405,6 +410,10 @@ void AVornicPlacementActor::ScaleMeshWithProgress(int32 Percent)
 		ProgressMeshComponent->SetRelativeScale3D(FVector(2.0, 2.0, 2.0 * Height));
 		ProgressMeshComponent->SetRelativeLocation(FVector(Local.Origin.X, Local.Origin.Y, Bottom + 100.0 * Height));
 	}
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		Room->NotifyCatalogProgress(this, float(Percent) / 100.0f);
+	}
 }
 
 void AVornicPlacementActor::ApplyBounds(const FBox& Box)
@@ -534,6 +543,10 @@ void AVornicPlacementActor::SetupImportedScene(AVornicTransformNode* Node)
 			TheDocument->SetViewerVisibility(false, true, false);
 		}
 		return;
+	}
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		Room->NotifyCatalogSpawned(this, Node);
 	}
 	float Distance = -1.0f;
 	if (bSizedDistancePending && BoundsKnown == 0.0f)
@@ -681,6 +694,10 @@ void AVornicPlacementActor::OnRep_DocumentNode()
 
 void AVornicPlacementActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+	{
+		Room->NotifyCatalogEnded(this);
+	}
 	if (EndPlayReason == EEndPlayReason::Destroyed && GetNetMode() != NM_Standalone && IsValid(TheDocument) && !TheDocument->IsActorBeingDestroyed()
 		&& TheDocument->GetServerDocState() == EVornicDocumentNodeState::eLoaded)
 	{

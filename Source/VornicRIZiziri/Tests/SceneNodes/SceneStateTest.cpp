@@ -4,6 +4,7 @@
 #include "NodeTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
+#include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -181,10 +182,16 @@ TEST_F(SceneStates, WithoutRootsTheShownListDecidesTheWholeScenesVisibilityAndTh
 	EXPECT_TRUE(Lamp->IsVisible(false));
 }
 
-TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCoveredNodes)
+TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCoveredRoomModels)
 {
 	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World->GameState);
 	Room->bActive = true;
+	// The group and the outside node were made in the room (catalog models); a node below the group
+	// belongs to the group's model.
+	for (const AVornicTransformNode* Made : {Group, Outside})
+	{
+		Room->MadeNodes.Add({UVornicRoomClock::Key(Made->GetEntityGuid()), true});
+	}
 	AVornicDesktopCharacter* Walker = World->GetWorld()->SpawnActor<AVornicDesktopCharacter>();
 	World->LocalController->Possess(Walker);
 	const auto Holds = [Walker](AVornicTransformNode* Node) {
@@ -194,7 +201,8 @@ TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCovered
 	};
 	const auto Text = [](const AVornicSceneState* Of) { return Of->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphens).ToLower(); };
 
-	// A state whose visibility covers the group lets go of a node below it, not of one outside.
+	// A state whose visibility covers the group lets go of a node of the group's model, not of the
+	// model outside; a node of no room model is kept.
 	AVornicSceneState* Evening = State(false);
 	Evening->ConsideredRoots.Add(Group->GetEntityGuid());
 	Evening->bApplyHiddenAttributes = true;
@@ -209,8 +217,11 @@ TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCovered
 	Holds(Lamp);
 	Evening->Apply();
 	EXPECT_EQ(Walker->GetSceneBuildTarget(), nullptr);
-	// A state with a viewpoint lets go of anything; one that neither moves the player nor covers the
-	// node keeps it.
+	Holds(Root);
+	Evening->Apply();
+	EXPECT_EQ(Walker->GetSceneBuildTarget(), Root);
+	// A state with a viewpoint lets go of any room model; one that neither moves the player nor
+	// covers the model keeps it.
 	Holds(Outside);
 	Morning->Apply();
 	EXPECT_EQ(Walker->GetSceneBuildTarget(), Outside);
@@ -220,16 +231,16 @@ TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCovered
 
 	// Applied states move to the end of the room's list, forwarded ones too; the initial state
 	// empties it.
-	EXPECT_EQ(AVornicSceneState::GetRoomAppliedSceneStates(Room), (TArray<FString>{Text(Evening), Text(Morning)}));
+	EXPECT_EQ(Room->AppliedStates, (TArray<FString>{Text(Evening), Text(Morning)}));
 	Evening->ApplyForwarded();
-	EXPECT_EQ(AVornicSceneState::GetRoomAppliedSceneStates(Room), (TArray<FString>{Text(Morning), Text(Evening)}));
+	EXPECT_EQ(Room->AppliedStates, (TArray<FString>{Text(Morning), Text(Evening)}));
 	Initial->Apply();
-	EXPECT_TRUE(AVornicSceneState::GetRoomAppliedSceneStates(Room).IsEmpty());
+	EXPECT_TRUE(Room->AppliedStates.IsEmpty());
 	// Outside a room nothing is noted.
 	Room->bActive = false;
 	Evening->Apply();
 	Room->bActive = true;
-	EXPECT_TRUE(AVornicSceneState::GetRoomAppliedSceneStates(Room).IsEmpty());
+	EXPECT_TRUE(Room->AppliedStates.IsEmpty());
 }
 
 TEST_F(SceneStates, TheJsonReferenceNamesTheKindThePackageAndTheLowerCaseKey)

@@ -266,9 +266,9 @@ void AVornicSceneState::PreApplySceneState()
 	{
 		EndGrabsOfMovedNodes(*Data);
 	}
-	if (UVornicCollabSceneSession::GetActive(this))
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
-		ReleaseRoomModels(this, [this](AVornicTransformNode* Node) { return ReleasesHeldNode(Node); });
+		Session->ReleaseRoomModels([this](AVornicTransformNode* Node) { return ReleasesHeldNode(Node); });
 	}
 }
 
@@ -379,9 +379,9 @@ void AVornicSceneState::Apply_Internal()
 	{
 		ApplyVisibility(*Data);
 	}
-	if (UVornicCollabSceneSession::GetActive(this))
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
-		NoteSceneState(this, GetEntityGuid(), bIsInitialSceneState);
+		Session->NoteSceneState(GetEntityGuid(), bIsInitialSceneState);
 	}
 	if (!bApplyingForwarded)
 	{

@@ -105,16 +105,6 @@ private:
 	bool ReleasesHeldNode(const AVornicTransformNode* Node) const;
 
 public:
-	// The room's side of an application. The room keeps the applied states in order (the initial
-	// state empties the list, another state moves to its end) and forwards its "states" row.
-	static void NoteSceneState(const UObject* Context, const FVornicGUID& Key, bool bInitial);
-	// The lower-case keys of the states applied in the context's active room, oldest first; empty
-	// outside a room.
-	static TArray<FString> GetRoomAppliedSceneStates(const UObject* Context);
-	// The local player lets go of every node it holds (grabs and scene-building targets) that passes
-	// the test.
-	static void ReleaseRoomModels(const UObject* Context, TFunctionRef<bool(AVornicTransformNode*)> Test);
-
 	int32 NumApplied = 0;
 	bool bSetUp = false;
 };
