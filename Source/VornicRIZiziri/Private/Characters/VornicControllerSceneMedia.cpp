@@ -206,9 +206,12 @@ void AVornicController::Client_RecordSound_Implementation(int64 InContextID)
 	{
 		return;
 	}
-	// This build records no microphone for scene logic: the waiting context learns it failed.
-	UE_LOG(LogVornicSceneMedia, Log, TEXT("Sound recording is not available on this machine"));
-	Callback(nullptr);
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr)
+	{
+		// The utility reports the start (or its failure) through this machine's relay.
+		Utils->RecordSound_Local(InContextID);
+	}
 }
 
 void AVornicController::Client_StopSoundRecording_Implementation(const FString& FileName, int64 InContextID)
@@ -225,11 +228,11 @@ void AVornicController::Client_StopSoundRecording_Implementation(const FString& 
 	{
 		return;
 	}
-	(void)FileName;
-	// No recording runs on this machine, so there is no file: the context finishes as failed.
-	if (GlobalRpcCaller)
+	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr)
 	{
-		GlobalRpcCaller->Server_ClientFinishedExecutionContext(this, false, InContextID);
+		// The utility keeps only the plain file name and reports the written path (empty when none).
+		Utils->StopSoundRecording_Local(this, FileName, InContextID);
 	}
 }
 

@@ -61,10 +61,6 @@ TEST(SceneMedia, RefusedOrUnavailableStepsFinishTheirContextAsFailed)
 	Player->UploadMediaFromUser(nullptr, TEXT("clip.wav"), Nothing);
 	EXPECT_EQ(Manager->FindFinished(Nothing), nullptr);
 
-	// Recording cannot run on this machine: its context learns it at once.
-	const int64 Record = Expect();
-	Player->RecordSound(Record);
-	EXPECT_TRUE(FinishedAsFailed(Record));
 	// Save types: "Exe" in any case is asked for (the user's machine saves); another type sends nothing.
 	const int64 Exe = Expect();
 	Player->SaveScene(TEXT("exe"), Exe);

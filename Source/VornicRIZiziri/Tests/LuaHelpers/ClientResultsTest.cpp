@@ -48,6 +48,8 @@ TEST_F(ClientResultsTest, TheAnswerOfTheUserAskedIsTakenAndAForgedOneRefused)
 		// Ada claiming the run's result before Bob answers.
 		TFunction<void(UVornicGlobalRpcCaller&, int64)> Forge;
 		bool bByClient;
+		// What Bob's machine answers: a stop without a capture is answered, not failed.
+		bool bSuccess = false;
 	};
 	const FCase Cases[] = {
 		{"screenshot", [](AVornicController& User, int64 Id) { User.TakeScreenshotToFile(TEXT("shot.png"), Id); },
@@ -55,7 +57,7 @@ TEST_F(ClientResultsTest, TheAnswerOfTheUserAskedIsTakenAndAForgedOneRefused)
 		{"recording start", [](AVornicController& User, int64 Id) { User.RecordSound(Id); },
 			[](UVornicGlobalRpcCaller& Relay, int64 Id) { Relay.Server_AfterStartRecording(true, Id); }, false},
 		{"recording stop", [](AVornicController& User, int64 Id) { User.StopSoundRecording(TEXT("voice.wav"), Id); },
-			[](UVornicGlobalRpcCaller& Relay, int64 Id) { Relay.Server_AfterStopRecrding(nullptr, TEXT("forged.wav"), Id); }, true},
+			[](UVornicGlobalRpcCaller& Relay, int64 Id) { Relay.Server_AfterStopRecrding(nullptr, TEXT("forged.wav"), Id); }, false, true},
 		{"package save", [](AVornicController& User, int64 Id) { User.UserSaveVRPackage(TEXT("copy"), Id); },
 			[](UVornicGlobalRpcCaller& Relay, int64 Id) { Relay.Server_ClientFinishedExecutionContext(nullptr, true, Id); }, true},
 	};
@@ -67,10 +69,16 @@ TEST_F(ClientResultsTest, TheAnswerOfTheUserAskedIsTakenAndAForgedOneRefused)
 		Reports.Reset();
 		Case.Ask(*BobOnServer, Id);
 		Case.Forge(*RelayOf(Ada), Id);
-		// Bob's machine does the step (it cannot here) and answers: its failure is what the run gets.
+		// Bob's machine does the step (it has no microphone or scene here) and its answer is what the run gets.
 		ASSERT_TRUE(Session->TickUntil([&] { return Manager->FindFinished(Id) != nullptr; }));
 		const FVornicFinishedExecution* Record = Manager->FindFinished(Id);
-		EXPECT_FALSE(Record->bSuccess);
+		EXPECT_EQ(Record->bSuccess, Case.bSuccess);
+		if (Case.bSuccess)
+		{
+			// Bob's own answer, not Ada's forged name: his machine has no resources folder, so no file.
+			ASSERT_TRUE(Record->Outputs.IsValidIndex(1) && Record->Outputs[1] && Record->Outputs[1]->GetType() == EDynamicPortDataType::eString);
+			EXPECT_EQ(static_cast<const FStringData&>(*Record->Outputs[1]).Value, FString());
+		}
 		EXPECT_EQ(Record->bByClient, Case.bByClient);
 		if (Case.bByClient)
 		{

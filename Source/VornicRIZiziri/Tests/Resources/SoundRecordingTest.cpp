@@ -171,3 +171,17 @@ TEST_F(SoundRecording, ScenesWhoseListenersHoldTheMicrophoneAnswerTheStartWithFa
 	EXPECT_EQ(Utils->GetSoundRecordingComp()->GetRecordingDeviceName(), TEXT("No Available Mics!"));
 	EXPECT_EQ(Utils->GetSoundRecordingComp()->RecordingDeviceName, TEXT("No Available Mics!"));
 }
+
+TEST_F(SoundRecording, AUsersRecordingAskedThroughItsControllerIsMadeOnItsMachine)
+{
+	AVornicController* User = World->LocalController;
+	ASSERT_NE(User, nullptr);
+	User->RecordSound(1);
+	ASSERT_TRUE(WaitFor([&] { return Finished(1) != nullptr; }));
+	EXPECT_TRUE(Finished(1)->bSuccess);
+	World->TickFor(0.5f);
+	User->StopSoundRecording(TEXT("user"), 2);
+	ASSERT_TRUE(WaitFor([&] { return Finished(2) != nullptr; }));
+	EXPECT_EQ(Text(*Finished(2), 1), TEXT("user.wav"));
+	ExpectRecording("user.wav", 0.5);
+}
