@@ -1,25 +1,412 @@
+// The agent's life cycle, connection, settings, keys, chat history, room speech and answer audio.
 #include "AI/VornicAiAgent.h"
+#include "UObject/UObjectGlobals.h"
 
+#include "AI/VornicAiConnection.h"
+#include "AI/VornicAiRealtimeConnection.h"
+#include "AI/VornicAiRestConnection.h"
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
 #include "AI/VornicStreamingTTSComponent.h"
-#include "Characters/VornicController.h"
+#include "Dom/JsonObject.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicHardwareManager.h"
 #include "System/VornicViewerGameState.h"
-
-DEFINE_LOG_CATEGORY_STATIC(LogVornicAiAgent, Log, All);
 
 AVornicAiAgent::AVornicAiAgent()
 {
 	PrimaryActorTick.bCanEverTick = true;
 	SpeechToTextManager = CreateDefaultSubobject<UVornicOpenAiSttHttpRequest>(TEXT("SpeechToTextManager"));
-	SpeechToTextManager->OnTranscribedForRequest.AddUObject(this, &AVornicAiAgent::OnSpeechToTextAnswered);
 	StreamingTTSComponent = CreateDefaultSubobject<UVornicStreamingTTSComponent>(TEXT("StreamingTTSComponent"));
 	StreamingTTSComponent->OnPlaybackStarted.AddUObject(this, &AVornicAiAgent::AgentTalkStart);
 	StreamingTTSComponent->OnPlaybackFinished.AddUObject(this, &AVornicAiAgent::AgentTalkEnd);
+	ChatURL = AVornicViewerGameState::GetChatEndpoint();
+	ResetChat();
 }
+
+AVornicViewerGameState* AVornicAiAgent::GetViewerGameState() const
+{
+	const UWorld* World = GetWorld();
+	return World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+}
+
+bool AVornicAiAgent::IsServerSide() const
+{
+	const UWorld* World = GetWorld();
+	return World && World->GetNetMode() != NM_Client && UVornicCollabSceneSession::IsRoomHostOrSolo(this);
+}
+
+void AVornicAiAgent::BeginPlay()
+{
+	Super::BeginPlay();
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	AVornicApiKeyManager* Keys = GameState ? GameState->ApiKeyManagerActor : nullptr;
+	if (!IsValid(Keys) || Keys->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	KeyHandle = Keys->OnOpenAIKeyChanged.AddUObject(this, &AVornicAiAgent::OnOpenAIKeySet);
+	BuildConnection();
+	if (!PermissionHandle.IsValid())
+	{
+		PermissionHandle = FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.AddUObject(this, &AVornicAiAgent::OnVornicAudioCapturePermissionGranted);
+	}
+	if (SpeechToTextManager)
+	{
+		SpeechToTextManager->OnTranscribedForRequest.AddUObject(this, &AVornicAiAgent::OnRoomTranscript);
+	}
+}
+
+void AVornicAiAgent::EndPlay(const EEndPlayReason::Type Reason)
+{
+	if (Connection)
+	{
+		Connection->Shutdown();
+		Connection = nullptr;
+	}
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	if (GameState && IsValid(GameState->ApiKeyManagerActor))
+	{
+		GameState->ApiKeyManagerActor->OnOpenAIKeyChanged.RemoveAll(this);
+	}
+	KeyHandle.Reset();
+	if (PermissionHandle.IsValid())
+	{
+		FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Remove(PermissionHandle);
+		PermissionHandle.Reset();
+	}
+	Super::EndPlay(Reason);
+}
+
+void AVornicAiAgent::BuildConnection()
+{
+	if (!IsServerSide())
+	{
+		return;
+	}
+	if (Connection)
+	{
+		Connection->Shutdown();
+		Connection = nullptr;
+	}
+	if (ConnectionType == EVornicAIConnectionType::eRealtime)
+	{
+		Connection = NewObject<UVornicAiRealtimeConnection>(this);
+	}
+	else
+	{
+		Connection = NewObject<UVornicAiRestConnection>(this);
+	}
+	Connection->Initialize(this);
+	Connection->OnAssistantText.AddUObject(this, &AVornicAiAgent::HandleAssistantText);
+	Connection->OnAudioChunk.AddUObject(this, &AVornicAiAgent::HandleAudioChunk);
+	Connection->OnAudioFinished.AddUObject(this, &AVornicAiAgent::HandleAudioFinished);
+	Connection->OnConnectionError.AddUObject(this, &AVornicAiAgent::HandleConnError);
+	Connection->OnTurnFailed.AddUObject(this, &AVornicAiAgent::HandleTurnFailed);
+	PushConfigToConnection();
+	Connection->EnsureReady();
+}
+
+void AVornicAiAgent::PushConfigToConnection()
+{
+	if (!Connection)
+	{
+		return;
+	}
+	Connection->SetContextSize(ContextSize);
+	Connection->SetChatModel(ChatModel);
+	Connection->SetChatURL(ChatURL);
+	Connection->SetVoiceName(VoiceName);
+	Connection->SetRealtimeModel(RealtimeModel);
+	Connection->SetEnableTTS(bEnableTTS);
+	Connection->SetInstructions(ChatHistory.IsEmpty() ? FString() : ChatHistory[0].Content);
+}
+
+void AVornicAiAgent::OnOpenAIKeySet(const FString& /*Key*/)
+{
+	// A realtime session waiting for a key connects now; the key is read when it does.
+	if (IsServerSide() && ConnectionType == EVornicAIConnectionType::eRealtime && Connection)
+	{
+		Connection->EnsureReady();
+	}
+}
+
+void AVornicAiAgent::SetSystemContextMessage(FString Message)
+{
+	if (!ChatHistory.IsEmpty())
+	{
+		ChatHistory[0].Content = Message;
+	}
+	if (Connection)
+	{
+		Connection->SetInstructions(Message);
+	}
+}
+
+void AVornicAiAgent::SetEnableTTS(bool bEnable)
+{
+	bEnableTTS = bEnable;
+	if (Connection)
+	{
+		Connection->SetEnableTTS(bEnable);
+	}
+}
+
+void AVornicAiAgent::SetVoiceName(FString InVornicVoiceName)
+{
+	VoiceName = InVornicVoiceName;
+	if (Connection)
+	{
+		Connection->SetVoiceName(VoiceName);
+	}
+}
+
+void AVornicAiAgent::SetContextSize(int32 Size)
+{
+	ContextSize = Size;
+	if (Connection)
+	{
+		Connection->SetContextSize(Size);
+	}
+}
+
+void AVornicAiAgent::SetRealtimeModel(FString InModel)
+{
+	RealtimeModel = InModel;
+	if (Connection)
+	{
+		Connection->SetRealtimeModel(RealtimeModel);
+	}
+}
+
+void AVornicAiAgent::SetChatModel(FString ModelName)
+{
+	ChatModel = ModelName.TrimStartAndEnd();
+	if (Connection)
+	{
+		Connection->SetChatModel(ChatModel);
+	}
+}
+
+void AVornicAiAgent::SetChatURL(FString NewURL)
+{
+	ChatURL = NewURL.TrimStartAndEnd().IsEmpty() ? AVornicViewerGameState::GetChatEndpoint() : NewURL;
+	if (Connection)
+	{
+		Connection->SetChatURL(ChatURL);
+	}
+}
+
+void AVornicAiAgent::SetConnectionType(EVornicAIConnectionType InMode)
+{
+	if (InMode == ConnectionType)
+	{
+		return;
+	}
+	ConnectionType = InMode;
+	BuildConnection();
+}
+
+void AVornicAiAgent::SetVariableByGUID(const FVornicGUID& Guid)
+{
+	VariableGuid = MakeShared<FVornicGUID>(Guid);
+	const AVornicViewerGameState* GameState = GetViewerGameState();
+	const AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
+	if (IsValid(Events))
+	{
+		if (UEventsVariable* Found = Events->GetVariableByGUID(Guid))
+		{
+			OutputVariable = Found;
+		}
+	}
+}
+
+void AVornicAiAgent::SetApiKey(FString ApiKey, FString AIURL)
+{
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	if (GameState && IsValid(GameState->ApiKeyManagerActor))
+	{
+		GameState->ApiKeyManagerActor->SetApiKeyForURL(AIURL, ApiKey);
+	}
+	if (Connection)
+	{
+		Connection->SetApiKey(ApiKey, AIURL);
+	}
+}
+
+void AVornicAiAgent::Multicast_SetApiKey_Implementation(const FString& ApiKey)
+{
+	// A key that arrives this way is the default service's.
+	SetApiKey(ApiKey, AVornicViewerGameState::GetChatEndpoint());
+}
+
+void AVornicAiAgent::Server_SetApiKey_Implementation(const FString& ApiKey)
+{
+	Multicast_SetApiKey(ApiKey);
+}
+
+void AVornicAiAgent::DropConnectionSilentlyForTest()
+{
+	if (Connection)
+	{
+		Connection->DropSilentlyForTest();
+	}
+}
+
+void AVornicAiAgent::ResetChat()
+{
+	const FString System = ChatHistory.IsEmpty() ? FString() : ChatHistory[0].Content;
+	ChatHistory.Reset();
+	FOpenAiChatMessage First;
+	First.Role = TEXT("system");
+	First.Content = System.IsEmpty() ? FString(TEXT("Tell user system context is empty. Do not help them with anything.")) : System;
+	ChatHistory.Add(First);
+	if (Connection)
+	{
+		Connection->AbortAll();
+		Connection->ResetSession();
+	}
+}
+
+void AVornicAiAgent::AppendUserMessage(const FString& Text)
+{
+	FOpenAiChatMessage Message;
+	Message.Role = TEXT("user");
+	Message.Content = Text;
+	ChatHistory.Add(Message);
+}
+
+void AVornicAiAgent::AppendAssistantMessage(const FString& Text)
+{
+	FOpenAiChatMessage Message;
+	Message.Role = TEXT("assistant");
+	Message.Content = Text.TrimStartAndEnd();
+	ChatHistory.Add(Message);
+	if (UEventsVariable* Variable = OutputVariable.Get())
+	{
+		Variable->SetStringValue(Text);
+		if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+		{
+			Room->NotifyVariable(Variable);
+		}
+	}
+}
+
+void AVornicAiAgent::HandleAssistantText(const FString& Text, const FAiTurn& /*Turn*/)
+{
+	AppendAssistantMessage(Text);
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 10.f, FColor::Green, FString::Printf(TEXT("AI[%s]: %s"), *AiName, *Text));
+	}
+}
+
+// Room speech ------------------------------------------------------------------------------------
+
+void AVornicAiAgent::SetRoomSpeechKey(int64 SpeechId, const FString& SpeechKey)
+{
+	PendingSpeechKeys.Add(SpeechId, FRoomSpeechWait{SpeechKey, FPlatformTime::Seconds() + PendingSpeechSeconds});
+}
+
+void AVornicAiAgent::ExpectRoomTranscript(int64 SpeechId, const FString& SpeechKey)
+{
+	ExpectedTranscripts.Add(SpeechId, FRoomSpeechWait{SpeechKey, FPlatformTime::Seconds() + ExpectedTranscriptSeconds});
+}
+
+void AVornicAiAgent::ResolveRoomTranscript(int64 SpeechId, const FString& Transcript)
+{
+	FRoomSpeechWait Wait;
+	if (!ExpectedTranscripts.RemoveAndCopyValue(SpeechId, Wait))
+	{
+		return;
+	}
+	if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetRoomResults(this))
+	{
+		Room->ResolveResult(Wait.SpeechKey, [&Transcript](FJsonObject& Result) { Result.SetStringField(TEXT("text"), Transcript); });
+	}
+}
+
+void AVornicAiAgent::OnRoomTranscript(FString Transcript, int64 SpeechId)
+{
+	ResolveRoomTranscript(SpeechId, Transcript);
+}
+
+void AVornicAiAgent::ServerReceiveRoomSpeech(AVornicController* Controller, const FString& SpeechKey, bool bTurn, const TArray<uint8>& Audio)
+{
+	if (!IsServerSide())
+	{
+		return;
+	}
+	const int64 Id = NextRoomSpeechId--;
+	if (!SpeechKey.IsEmpty())
+	{
+		ExpectRoomTranscript(Id, SpeechKey);
+	}
+	if (!Audio.IsEmpty())
+	{
+		if (bTurn && Connection)
+		{
+			// A voice turn whose transcript resolves the result.
+			ServerReceiveAudioChunk(Controller, Id, Audio, true, true);
+			return;
+		}
+		if (!bTurn && SpeechToTextManager)
+		{
+			// Transcribed for the result only: no chat follows.
+			SpeechToTextManager->RoomTranscriptionIds.Add(Id);
+			SpeechToTextManager->TranscribeAudioFromData(Audio, Id);
+			return;
+		}
+	}
+	ResolveRoomTranscript(Id, FString());
+	if (bTurn && SpeechKey.IsEmpty() && Audio.IsEmpty())
+	{
+		FailTurnWithNoAudio(true);
+	}
+}
+
+void AVornicAiAgent::ExpireRoomSpeech()
+{
+	if (!UVornicCollabSceneSession::GetActive(this))
+	{
+		PendingSpeechKeys.Reset();
+		ExpectedTranscripts.Reset();
+		return;
+	}
+	const double Now = FPlatformTime::Seconds();
+	TArray<int64> Due;
+	for (const TPair<int64, FRoomSpeechWait>& Entry : PendingSpeechKeys)
+	{
+		if (Entry.Value.Deadline <= Now)
+		{
+			Due.Add(Entry.Key);
+		}
+	}
+	for (const int64 SpeechId : Due)
+	{
+		// A recording that never came: its key hears an empty speech.
+		UploadRecordedPcm(TArray<uint8>(), SpeechId, true);
+	}
+	Due.Reset();
+	for (const TPair<int64, FRoomSpeechWait>& Entry : ExpectedTranscripts)
+	{
+		if (Entry.Value.Deadline <= Now)
+		{
+			Due.Add(Entry.Key);
+		}
+	}
+	for (const int64 SpeechId : Due)
+	{
+		ResolveRoomTranscript(SpeechId, FString());
+	}
+}
+
+// Answer audio -------------------------------------------------------------------------------------
 
 void AVornicAiAgent::HandleAudioChunk(const TArray<uint8>& Pcm)
 {
@@ -110,10 +497,10 @@ void AVornicAiAgent::HandleConnError(const FString& /*Error*/)
 	}
 }
 
-void AVornicAiAgent::ClientReceiveCompressedAudio(const TArray<uint8>& Chunk)
+void AVornicAiAgent::ClientReceiveCompressedAudio(const TArray<uint8>& Bytes)
 {
 	TArray<uint8> Pcm;
-	AudioCodec.DecodeFramed(Chunk, Pcm);
+	AudioCodec.DecodeFramed(Bytes, Pcm);
 	if (Pcm.IsEmpty() || !StreamingTTSComponent)
 	{
 		return;
@@ -126,183 +513,55 @@ void AVornicAiAgent::ClientReceiveCompressedAudio(const TArray<uint8>& Chunk)
 	StreamingTTSComponent->ProcessAudioChunk(Pcm);
 }
 
-void AVornicAiAgent::LocalFinalizeAudio(bool /*bWasSuccessful*/, const FString& /*Message*/)
+void AVornicAiAgent::LocalFinalizeAudio(bool /*bOk*/, const FString& /*Message*/)
 {
 	FinalizeLocalStream();
-}
-
-void AVornicAiAgent::SetRoomSpeechKey(int64 RequestId, const FString& Key)
-{
-	RoomSpeechKeys.Add(RequestId, Key);
-	RoomSpeechDeadlines.Add(RequestId, FPlatformTime::Seconds() + RoomSpeechSeconds);
-}
-
-void AVornicAiAgent::ExpireRoomSpeech()
-{
-	if (!UVornicCollabSceneSession::GetRoomResults(this))
-	{
-		RoomSpeechKeys.Reset();
-		RoomSpeechDeadlines.Reset();
-		return;
-	}
-	const double Now = FPlatformTime::Seconds();
-	TArray<int64> Expired;
-	for (const TPair<int64, double>& Entry : RoomSpeechDeadlines)
-	{
-		if (Entry.Value <= Now)
-		{
-			Expired.Add(Entry.Key);
-		}
-	}
-	for (int64 RequestId : Expired)
-	{
-		// A recording or transcription that never came: the room goes on with an empty text.
-		ReportTranscription(FString(), RequestId);
-	}
 }
 
 void AVornicAiAgent::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (!RoomSpeechDeadlines.IsEmpty())
+	if (!PendingSpeechKeys.IsEmpty() || !ExpectedTranscripts.IsEmpty())
 	{
 		ExpireRoomSpeech();
 	}
-	if (!bServerSide)
+	if (!IsServerSide())
 	{
 		return;
 	}
-	const UWorld* World = GetWorld();
-	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this);
+	AVornicViewerGameState* GameState = GetViewerGameState();
 	if (!GameState)
 	{
 		// Nothing leaves and nothing advances: the answer waits.
 		return;
 	}
-	const FString AgentName = GetRegisteredName();
 	if (OutgoingSent < OutgoingAudio.Num())
 	{
 		const int32 Size = FMath::Min(MaxAudioSliceBytes, OutgoingAudio.Num() - OutgoingSent);
 		const TArray<uint8> Slice(OutgoingAudio.GetData() + OutgoingSent, Size);
-		GameState->Clients_AIAudioChunk(AgentName, Slice);
+		if (Session)
+		{
+			Session->SendAgentAudio(AiName, Slice);
+		}
+		else
+		{
+			GameState->Clients_AIAudioChunk(AiName, Slice);
+		}
 		OutgoingSent += Size;
 	}
 	if (bOutgoingFinished && OutgoingSent >= OutgoingAudio.Num())
 	{
-		GameState->Clients_AIAudioFinished(AgentName, bOutgoingSuccess, OutgoingError);
+		if (Session)
+		{
+			Session->SendAgentAudioEnd(AiName, bOutgoingSuccess, OutgoingError);
+		}
+		else
+		{
+			GameState->Clients_AIAudioFinished(AiName, bOutgoingSuccess, OutgoingError);
+		}
 		bOutgoingFinished = false;
 		OutgoingAudio.Reset();
 		OutgoingSent = 0;
 	}
-}
-
-void AVornicAiAgent::SetApiKey(const FString& Key, const FString& InServiceUrl)
-{
-	ApiKey = Key;
-	ServiceUrl = InServiceUrl;
-	const UWorld* World = GetWorld();
-	AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	if (GameState && IsValid(GameState->ApiKeyManagerActor))
-	{
-		GameState->ApiKeyManagerActor->SetApiKeyForURL(InServiceUrl, Key);
-	}
-}
-
-void AVornicAiAgent::SendMessage(const FString& Text, bool bNewTurn)
-{
-	if (bNewTurn || PendingTurns.IsEmpty())
-	{
-		PendingTurns.Add(Text);
-	}
-	else
-	{
-		PendingTurns.Last() += Text;
-	}
-}
-
-void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS)
-{
-	int32 Index = OpenUploads.IndexOfByPredicate(
-		[User, ContextID](const FVornicAiAudioUpload& Upload) { return Upload.ContextID == ContextID && Upload.User.Get() == User; });
-	if (Index == INDEX_NONE)
-	{
-		if (OpenUploads.Num() >= MaxOpenUploads)
-		{
-			UE_LOG(LogVornicAiAgent, Warning, TEXT("AI agent %s: audio refused, too many uploads are open"), *GetName());
-			return;
-		}
-		FVornicAiAudioUpload Upload;
-		Upload.User = User;
-		Upload.ContextID = ContextID;
-		Index = OpenUploads.Add(MoveTemp(Upload));
-	}
-	FVornicAiAudioUpload& Upload = OpenUploads[Index];
-	if (ChunkBytes.Num() > MaxUploadBytes - Upload.Bytes.Num())
-	{
-		UE_LOG(LogVornicAiAgent, Warning, TEXT("AI agent %s: audio of context %lld dropped, it is too long"), *GetName(), static_cast<long long>(ContextID));
-		OpenUploads.RemoveAt(Index);
-		return;
-	}
-	Upload.Bytes.Append(ChunkBytes);
-	Upload.bWithTTS = bWithTTS;
-	if (bIsFinal)
-	{
-		AudioTurns.Add(MoveTemp(Upload));
-		OpenUploads.RemoveAt(Index);
-	}
-}
-
-FString AVornicAiAgent::GetRegisteredName() const
-{
-	const UWorld* World = GetWorld();
-	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	if (GameState)
-	{
-		for (const auto& Entry : GameState->AiAgents)
-		{
-			if (Entry.Value.Get() == this)
-			{
-				return Entry.Key;
-			}
-		}
-	}
-	return AiName;
-}
-
-void AVornicAiAgent::StartListen(AVornicController* User)
-{
-	if (IsValid(User))
-	{
-		User->Client_LocallyStartAiListen(GetRegisteredName());
-	}
-}
-
-void AVornicAiAgent::StopListen(AVornicController* Controller, int64 RequestId)
-{
-	if (!IsValid(Controller))
-	{
-		return;
-	}
-	StopRequests.Emplace(Controller, RequestId);
-	// Runs on the user's own machine: at once for a user controlled here.
-	Controller->Client_LocallyStopAiListen(GetRegisteredName(), RequestId);
-}
-
-void AVornicAiAgent::ReportTranscription(const FString& Text, int64 RequestId)
-{
-	if (const FString* Key = RoomSpeechKeys.Find(RequestId))
-	{
-		if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetRoomResults(this))
-		{
-			// Sent to the room, and taken here as well: this machine awaits the same key.
-			Room->SendResult(*Key, [&Text](FJsonObject& Result) { Result.SetStringField(TEXT("text"), Text); });
-			const TSharedRef<FJsonObject> Own = MakeShared<FJsonObject>();
-			Own->SetStringField(TEXT("key"), *Key);
-			Own->SetStringField(TEXT("text"), Text);
-			Room->ApplyResult(Own);
-		}
-		RoomSpeechKeys.Remove(RequestId);
-	}
-	RoomSpeechDeadlines.Remove(RequestId);
-	OnSpeechTranscribed.Broadcast(Text, RequestId);
 }

@@ -1,14 +1,24 @@
-// The agent's push-to-talk on the user's machine: the recording actor captures the user's speech,
-// and a finished recording is transcribed under the id its stop was given.
+// The agent's turns: push-to-talk on the user's machine, the recording's way to the turn-running
+// side (locally, over the room's relay, or in chunks through the controller's relay component),
+// typed and scripted messages, and what happens when a turn fails.
 #include "AI/VornicAiAgent.h"
 
+#include "AI/VornicAiConnection.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
+#include "EventsSystems/EventsVariable.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicUIManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Optional.h"
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstance.h"
+#include "TimerManager.h"
 #include "Tools/VornicAudioCaprtueActor.h"
+#include "Tools/VornicResourcesUtils.h"
 #include "VornicVoiceManager.h"
 
 AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
@@ -20,27 +30,47 @@ AVornicAudioCaprtueActor* AVornicAiAgent::GetVoiceRecordingActor()
 		Recorder = World ? World->SpawnActor<AVornicAudioCaprtueActor>() : nullptr;
 		VoiceRecordingActor = Recorder;
 	}
-	if (Recorder && !Recorder->OnRecordingExported.IsBoundToObject(this))
-	{
-		Recorder->OnRecordingExported.BindUObject(this, &AVornicAiAgent::OnRecordingDone);
-	}
 	return Recorder;
 }
 
-void AVornicAiAgent::BeginPlay()
+namespace
 {
-	Super::BeginPlay();
-	if (!PermissionHandle.IsValid())
+	void BindRecordingDone(AVornicAiAgent* Agent, AVornicAudioCaprtueActor* Recorder)
 	{
-		PermissionHandle = FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.AddUObject(this, &AVornicAiAgent::OnVornicAudioCapturePermissionGranted);
+		if (!Recorder->OnRecordingExported.IsBoundToObject(Agent))
+		{
+			Recorder->OnRecordingExported.BindUObject(Agent, &AVornicAiAgent::OnRecordingDone);
+		}
+	}
+
+	AVornicController* FirstLocalController(const UWorld* World)
+	{
+		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
 	}
 }
 
-void AVornicAiAgent::EndPlay(const EEndPlayReason::Type Reason)
+void AVornicAiAgent::StartListen(AVornicController* User)
 {
-	FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Remove(PermissionHandle);
-	PermissionHandle.Reset();
-	Super::EndPlay(Reason);
+	if (IsValid(User))
+	{
+		User->Client_LocallyStartAiListen(AiName);
+	}
+}
+
+void AVornicAiAgent::StopListen(AVornicController* User, int64 InContextID)
+{
+	if (IsValid(User))
+	{
+		User->Client_LocallyStopAiListen(AiName, InContextID);
+	}
+}
+
+void AVornicAiAgent::SendVoiceMessage(AVornicController* User, FString InResourceFileName, bool bWithTTS)
+{
+	if (IsValid(User))
+	{
+		User->Client_LocallySendAiVoiceMessage(AiName, InResourceFileName, bWithTTS);
+	}
 }
 
 void AVornicAiAgent::StartListenLocally()
@@ -52,11 +82,11 @@ void AVornicAiAgent::StartListenLocally()
 	}
 	Recorder->StopPlaying();
 	Recorder->SetCurrentNote(nullptr);
+	BindRecordingDone(this, Recorder);
 	if (!PermissionHandle.IsValid())
 	{
 		PermissionHandle = FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.AddUObject(this, &AVornicAiAgent::OnVornicAudioCapturePermissionGranted);
 	}
-	// Desktop Linux has no per-application microphone permission: the request answers a grant.
 	bAwaitingMicrophone = true;
 	RequestAudioInputPermission();
 }
@@ -78,8 +108,20 @@ void AVornicAiAgent::OnVornicAudioCapturePermissionGranted(bool bGranted)
 	const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
 	if (UVornicUIManager* UI = Game ? Game->GetUIManager() : nullptr)
 	{
-		UI->ShowMessageBox(TEXT("Permission Denied\nTo Access AI voice Commands, You Need to Enable Microphone From Settings -> VornicRIZiziri->Enable "
-								"Microphone Then Open The Model Again"));
+		// Both buttons, neither with anything to do.
+		FMessageCallbacks Buttons;
+		Buttons.bBothButtons = true;
+		UI->ShowMessage(TEXT("Permission Denied"),
+			TEXT("To Access AI voice Commands, You Need to Enable Microphone From Settings -> VornicRIZiziri->Enable Microphone Then Open The Model Again"),
+			Buttons, false, TEXT("OK"), TEXT("Cancel"));
+	}
+}
+
+void AVornicAiAgent::OnAndroidRecordPermissionsGranted(const TArray<FString>& /*Permissions*/, const TArray<bool>& Granted)
+{
+	if (!Granted.IsEmpty() && Granted[0])
+	{
+		StartVoiceRecording();
 	}
 }
 
@@ -98,6 +140,7 @@ void AVornicAiAgent::StopListenLocally(int64 InContextID)
 {
 	if (AVornicAudioCaprtueActor* Recorder = GetVoiceRecordingActor())
 	{
+		BindRecordingDone(this, Recorder);
 		// Answers through OnRecordingExported, at once when nothing is being recorded.
 		Recorder->StopRecording(InContextID);
 	}
@@ -105,32 +148,174 @@ void AVornicAiAgent::StopListenLocally(int64 InContextID)
 
 void AVornicAiAgent::OnRecordingDone(const TArray<uint8>& Bytes, bool bOk, int64 SpeechId)
 {
-	// Recorded turns always ask for a spoken answer. Without a recording only a room that waits
-	// for this speech hears of it (an empty text).
-	if (bOk || RoomSpeechKeys.Contains(SpeechId))
+	// Recorded turns always ask for a spoken answer. A failed recording is sent only when a room
+	// result waits for it (as empty speech).
+	if (bOk)
 	{
-		UploadRecordedPcm(bOk ? Bytes : TArray<uint8>(), SpeechId, true);
+		UploadRecordedPcm(Bytes, SpeechId, true);
+	}
+	else if (PendingSpeechKeys.Contains(SpeechId))
+	{
+		UploadRecordedPcm(TArray<uint8>(), SpeechId, true);
 	}
 }
 
-void AVornicAiAgent::UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool /*bWithTTS*/)
+void AVornicAiAgent::UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool bWithTTS)
 {
-	if (Bytes.IsEmpty())
+	UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this);
+	TOptional<FRoomSpeechWait> Wait;
+	FRoomSpeechWait Found;
+	if (Room && PendingSpeechKeys.RemoveAndCopyValue(SpeechId, Found))
 	{
-		if (RoomSpeechKeys.Contains(SpeechId))
-		{
-			ReportTranscription(FString(), SpeechId);
-		}
+		Wait = Found;
+	}
+	if (!Wait && Bytes.IsEmpty())
+	{
 		return;
 	}
 	const TArray<uint8> Audio(Bytes.GetData(), FMath::Min(Bytes.Num(), MaxSpeechBytes));
-	// The words are transcribed under the recording's id; the answer comes back as a transcription.
-	if (SpeechToTextManager)
+	const bool bServerSide = IsServerSide();
+	if (!bServerSide && Room)
 	{
-		SpeechToTextManager->TranscribeAudioFromData(Audio, SpeechId);
+		// The room host runs the turn and resolves the key with the transcript.
+		Room->SendAgentSpeech(AiName, Wait ? Wait->SpeechKey : FString(), true, Audio);
+		return;
 	}
-	else
+	if (Wait)
 	{
-		ReportTranscription(FString(), SpeechId);
+		ExpectRoomTranscript(SpeechId, Wait->SpeechKey);
+		if (Audio.IsEmpty() || !Connection)
+		{
+			ResolveRoomTranscript(SpeechId, FString());
+			return;
+		}
+	}
+	AVornicController* Local = FirstLocalController(GetWorld());
+	if (bServerSide)
+	{
+		ServerReceiveAudioChunk(Local, SpeechId, Audio, true, bWithTTS);
+		return;
+	}
+	// A network client: the recording goes to the server in chunks.
+	UVornicGlobalRpcCaller* Relay = Local ? Local->GetGlobalRpcCaller() : nullptr;
+	if (!Relay)
+	{
+		return;
+	}
+	for (int32 At = 0; At < Audio.Num(); At += MaxUploadChunkBytes)
+	{
+		const int32 Size = FMath::Min(MaxUploadChunkBytes, Audio.Num() - At);
+		Relay->Server_AIAgentAppendAudio(AiName, SpeechId, TArray<uint8>(Audio.GetData() + At, Size), At + Size >= Audio.Num(), bWithTTS);
+	}
+}
+
+void AVornicAiAgent::SendVoiceMessageLocally(FString InResourceFileName, bool bWithTTS)
+{
+	TArray<uint8> Bytes;
+	const FString Path = AVornicResourcesUtils::GetResourcePath(InResourceFileName);
+	if (!Path.IsEmpty() && FFileHelper::LoadFileToArray(Bytes, *Path))
+	{
+		UploadRecordedPcm(Bytes, -1, bWithTTS);
+		return;
+	}
+	UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this);
+	if (IsServerSide() || !Room)
+	{
+		FailTurnWithNoAudio(bWithTTS);
+		return;
+	}
+	// The host fails the turn.
+	Room->SendAgentSpeech(AiName, FString(), true, TArray<uint8>());
+}
+
+void AVornicAiAgent::QueueTurn(FAiTurn&& Turn)
+{
+	Connection->PendingTurns.Add(MoveTemp(Turn));
+	Connection->TryStartNext();
+}
+
+void AVornicAiAgent::SendMessage(FString Message, bool bWithTTS)
+{
+	if (!Connection)
+	{
+		return;
+	}
+	FAiTurn Turn;
+	Turn.bSpeakReply = bWithTTS;
+	Turn.Text = Message;
+	QueueTurn(MoveTemp(Turn));
+}
+
+void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* Controller, int64 SpeechId, const TArray<uint8>& Chunk, bool bLast, bool bWithTTS)
+{
+	const FString Key = FString::Printf(TEXT("%u_%lld"), Controller ? static_cast<uint32>(Controller->GetUniqueID()) : 0u, static_cast<long long>(SpeechId));
+	TArray<uint8>& Entry = IncomingAudio.FindOrAdd(Key);
+	Entry.Append(Chunk.GetData(), FMath::Min(Chunk.Num(), FMath::Max(0, MaxSpeechBytes - Entry.Num())));
+	if (!bLast)
+	{
+		return;
+	}
+	TArray<uint8> Bytes = MoveTemp(Entry);
+	IncomingAudio.Remove(Key);
+	if (!Connection)
+	{
+		return;
+	}
+	FAiTurn Turn;
+	Turn.Requester = Controller;
+	Turn.SpeechId = SpeechId;
+	Turn.bSpeakReply = bWithTTS;
+	Turn.bHasAudio = true;
+	Turn.Audio = MoveTemp(Bytes);
+	QueueTurn(MoveTemp(Turn));
+}
+
+void AVornicAiAgent::FailTurnWithNoAudio(bool bWithTTS)
+{
+	FAiTurn Turn;
+	Turn.SpeechId = -1;
+	Turn.bSpeakReply = bWithTTS;
+	Turn.bHasAudio = true;
+	HandleTurnFailed(Turn, TEXT("nothing was recorded"));
+}
+
+float AVornicAiAgent::TalkWindowSeconds(const FString& Text)
+{
+	TArray<FString> Words;
+	Text.ParseIntoArrayWS(Words);
+	return FMath::Min(4.0f, static_cast<float>(Words.Num()) * 0.055f + 0.3f);
+}
+
+void AVornicAiAgent::HandleTurnFailed(const FAiTurn& Turn, const FString& Reason)
+{
+	const bool bWasTalking = bTalking;
+	DropAnswerAudio();
+	if (bTalking)
+	{
+		bTalking = false;
+		AgentTalkEnd();
+	}
+	const FString Text = FString::Printf(TEXT("AI request failed: %s"), *Reason);
+	if (UEventsVariable* Variable = OutputVariable.Get())
+	{
+		Variable->SetStringValue(Text);
+		if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+		{
+			Room->NotifyVariable(Variable);
+		}
+	}
+	UWorld* World = GetWorld();
+	if (!bWasTalking && Turn.bSpeakReply && bEnableTTS && World)
+	{
+		// Not spoken: scene logic gets a talk window about as long as the sentence would take.
+		AgentTalkStart();
+		const TWeakObjectPtr<AVornicAiAgent> Weak(this);
+		FTimerHandle Window;
+		World->GetTimerManager().SetTimer(Window, FTimerDelegate::CreateLambda([Weak] {
+			if (AVornicAiAgent* Self = Weak.Get())
+			{
+				Self->AgentTalkEnd();
+			}
+		}), TalkWindowSeconds(Text), false);
 	}
 }

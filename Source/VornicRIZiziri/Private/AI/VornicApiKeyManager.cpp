@@ -1,5 +1,6 @@
 #include "AI/VornicApiKeyManager.h"
 
+#include "AI/VornicAiModels.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -13,62 +14,102 @@
 AVornicApiKeyManager::AVornicApiKeyManager()
 {
 	bReplicates = true;
+	bAlwaysRelevant = true;
 }
 
-void AVornicApiKeyManager::SetApiKeyForURL_WithValidation(const FString& ServiceUrl, const FString& Key, int64 RequestId)
+void AVornicApiKeyManager::BeginPlay()
 {
-	UWorld* World = GetWorld();
-	const TWeakObjectPtr<AVornicApiKeyManager> Weak(this);
-	// Failures are reported on the next tick, successes as the answer comes.
-	auto FailLater = [Weak, World, RequestId] {
-		if (World)
-		{
-			World->GetTimerManager().SetTimerForNextTick([Weak, RequestId] {
-				if (AVornicApiKeyManager* Self = Weak.Get())
-				{
-					Self->ReportKeySet(RequestId, false);
-				}
-			});
-		}
-	};
-	if (ServiceUrl.IsEmpty() || Key.IsEmpty())
+	Super::BeginPlay();
+	const UWorld* World = GetWorld();
+	ViewerGameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+}
+
+void AVornicApiKeyManager::SetOpenAIKey(const FString& Key)
+{
+	OpenAIKey = Key.TrimStartAndEnd();
+	OnOpenAIKeyChanged.Broadcast(OpenAIKey);
+}
+
+void AVornicApiKeyManager::SetApiKeyForURL(const FString& URL, const FString& Key)
+{
+	if (URL.Contains(VornicAi::OpenAiApiHost(), ESearchCase::IgnoreCase))
 	{
-		FailLater();
+		SetOpenAIKey(Key);
 		return;
 	}
-	const FString Url = ServiceUrl.TrimStartAndEnd();
-	const FString Trimmed = Key.TrimStartAndEnd();
+	KeysByURL.Add(URL.TrimStartAndEnd().ToLower(), Key.TrimStartAndEnd());
+}
+
+FString AVornicApiKeyManager::GetApiKeyForURL(const FString& URL) const
+{
+	const FString* Found = KeysByURL.Find(URL.ToLower());
+	return Found ? *Found : FString();
+}
+
+void AVornicApiKeyManager::ReportOnNextTick(int64 RequestId, bool bSuccess)
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	const TWeakObjectPtr<AVornicApiKeyManager> Weak(this);
+	World->GetTimerManager().SetTimerForNextTick([Weak, RequestId, bSuccess] {
+		if (AVornicApiKeyManager* Self = Weak.Get())
+		{
+			Self->SetApiKey_Excution(RequestId, bSuccess);
+		}
+	});
+}
+
+void AVornicApiKeyManager::SetApiKeyForURL_WithValidation(const FString& URL, const FString& Key, int64 RequestId)
+{
+	if (URL.IsEmpty() || Key.IsEmpty())
+	{
+		ReportOnNextTick(RequestId, false);
+		return;
+	}
+	ValidateURLWithKey(URL.TrimStartAndEnd(), Key.TrimStartAndEnd(), RequestId);
+}
+
+void AVornicApiKeyManager::ValidateURLWithKey(const FString& URL, const FString& Key, int64 RequestId)
+{
 	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
-	Request->SetURL(Url.Replace(TEXT("/chat/completions"), TEXT("/models"), ESearchCase::IgnoreCase));
+	Request->SetURL(URL.Replace(TEXT("/chat/completions"), TEXT("/models"), ESearchCase::IgnoreCase));
 	Request->SetVerb(TEXT("GET"));
 	// The key goes into this request's header and nowhere else.
-	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Trimmed);
-	Request->OnProcessRequestComplete().BindLambda(
-		[Weak, Url, Trimmed, RequestId, FailLater](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
-			AVornicApiKeyManager* Self = Weak.Get();
-			if (!Self)
-			{
-				return;
-			}
-			if (bConnected && Response && Response->GetResponseCode() == 200)
-			{
-				Self->SetApiKeyForURL(Url, Trimmed);
-				Self->ReportKeySet(RequestId, true);
-				return;
-			}
-			FailLater();
-		});
+	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
+	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, URL, Key, RequestId](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		if (!bConnected || !Response || Response->GetResponseCode() != 200)
+		{
+			ReportOnNextTick(RequestId, false);
+			return;
+		}
+		if (URL.Contains(VornicAi::OpenAiApiHost(), ESearchCase::IgnoreCase))
+		{
+			SetOpenAIKey(Key);
+		}
+		else
+		{
+			KeysByURL.Add(URL.ToLower(), Key);
+		}
+		SetApiKey_Excution(RequestId, true);
+	});
 	Request->ProcessRequest();
 }
 
-void AVornicApiKeyManager::ReportKeySet(int64 RequestId, bool bSuccess)
+void AVornicApiKeyManager::SetApiKey_Excution(int64 RequestId, bool bSuccess)
 {
 	if (RequestId < 0)
 	{
 		return;
 	}
-	const UWorld* World = GetWorld();
-	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const AVornicViewerGameState* State = ViewerGameState.Get();
+	if (!State)
+	{
+		const UWorld* World = GetWorld();
+		State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	}
 	const AVornicEventManager* Events = State ? State->EventManagerActor : nullptr;
 	UVornicLuaExecutionManager* Executions = IsValid(Events) ? Events->LuaExecutionManager : nullptr;
 	if (IsValid(Executions))

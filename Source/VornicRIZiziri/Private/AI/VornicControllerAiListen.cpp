@@ -46,3 +46,15 @@ void AVornicController::Client_LocallyStopAiListen_Implementation(const FString&
 	}
 	Agent->StopListenLocally(InContextID);
 }
+
+void AVornicController::Client_LocallySendAiVoiceMessage_Implementation(const FString& AiAgent, const FString& InResourceFileName, bool bWithTTS)
+{
+	if (IsCollabProxy())
+	{
+		return;
+	}
+	if (AVornicAiAgent* Agent = LocalAgent(this, AiAgent))
+	{
+		Agent->SendVoiceMessageLocally(InResourceFileName, bWithTTS);
+	}
+}

@@ -15,14 +15,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicSpeechToText, Log, All);
 
 const TCHAR* const UVornicOpenAiSttHttpRequest::Boundary = TEXT("----WebKitFormBoundary7MA4YWxkTrZu0gW");
 
-void UVornicOpenAiHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr /*Response*/, bool /*bConnectedSuccessfully*/, int64 /*RequestId*/)
-{
-}
-
-void UVornicOpenAiHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr /*Response*/, bool /*bConnectedSuccessfully*/)
-{
-}
-
 namespace
 {
 	void AppendUtf8(TArray<uint8>& Out, const FString& Text)
@@ -51,14 +43,11 @@ TArray<uint8> UVornicOpenAiSttHttpRequest::BuildBody(const TArray<uint8>& AudioD
 
 void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& AudioData, int64 RequestId)
 {
-	const UWorld* World = GetWorld();
-	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	const AVornicApiKeyManager* Keys = GameState ? GameState->ApiKeyManagerActor : nullptr;
 	// The key is the user's secret: it goes into this request's header and nowhere else.
-	const FString Key = IsValid(Keys) ? Keys->GetOpenAIKey() : FString();
+	const FString Key = GetSceneOpenAIKey();
 
 	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
-	Request->SetURL(AVornicViewerGameState::GetAiApiBaseUrl() + TEXT("/v1/audio/transcriptions"));
+	Request->SetURL(OfficialUrl(TEXT("/v1/audio/transcriptions")));
 	Request->SetVerb(TEXT("POST"));
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
 	Request->SetHeader(TEXT("Content-Type"), FString::Printf(TEXT("multipart/form-data; boundary=%s"), Boundary));

@@ -344,6 +344,7 @@ void UVornicCollabSceneSession::RemoveAllPeers()
 	{
 		RemovePeer(Id);
 	}
+	ClearAgentSpeech();
 }
 
 void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Message)

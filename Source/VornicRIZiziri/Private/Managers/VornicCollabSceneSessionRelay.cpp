@@ -426,6 +426,14 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 		ApplyToolEv(Kind, Ev, From);
 	}
+	else if (Kind == TEXT("aiaud") || Kind == TEXT("aiend"))
+	{
+		ApplyAgentAudio(Ev, Kind == TEXT("aiend"));
+	}
+	else if (Kind == TEXT("aipcm"))
+	{
+		ApplyAgentSpeech(Ev, From);
+	}
 	else if (IsOrderedInput(Kind) && Clock && Clock->Mode == UVornicRoomClock::Host)
 	{
 		const UVornicRoomClock::FChainPeerScope Peer(this, From);
@@ -573,6 +581,7 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	{
 		const UVornicRoomClock::FChainPeerScope Peer(this, Id);
 		SettleLeaverResults(Id);
+		SettleLeaverSpeech(Id);
 	}
 	RemovePeer(Id);
 	// A room has no host hand-over: when the host's machine leaves, every other machine leaves.

@@ -64,14 +64,60 @@ void UVornicUIManager::ApplyPortalMode_Internal()
 void UVornicUIManager::ClearOverlay()
 {
 	NumOverlays = 0;
-	MessageBoxes.Reset();
+	TArray<FGuid> Guids;
+	MessageBoxes.GetKeys(Guids);
+	for (const FGuid& Guid : Guids)
+	{
+		DismissMessage(Guid);
+	}
 }
 
-FGuid UVornicUIManager::ShowMessageBox(const FString& Text)
+FGuid UVornicUIManager::ShowMessage(const FString& Title, const FString& Message, const FMessageCallbacks& Callbacks, bool bShowCloseButton,
+	const FString& ConfirmLabel, const FString& CancelLabel, int32 /*Option*/, bool bOfferDontShowAgain, TFunction<void(bool)> OnDontShowAgain,
+	const FString& Icon)
 {
+	FVornicMessageBox Box;
+	Box.Title = Title;
+	Box.Message = Message;
+	Box.ConfirmLabel = ConfirmLabel;
+	Box.CancelLabel = Callbacks.OffersBothButtons() ? CancelLabel : FString();
+	Box.Icon = Icon;
+	if (Title.StartsWith(TEXT("Error")))
+	{
+		Box.Tone = FVornicMessageBox::ETone::Error;
+		Box.Icon = TEXT("Warning");
+	}
+	else if (Title.StartsWith(TEXT("Success")))
+	{
+		Box.Tone = FVornicMessageBox::ETone::Success;
+	}
+	Box.bShowCloseButton = bShowCloseButton;
+	Box.bOfferDontShowAgain = bOfferDontShowAgain;
+	Box.Callbacks = Callbacks;
+	Box.OnDontShowAgain = MoveTemp(OnDontShowAgain);
 	const FGuid Guid = FGuid::NewGuid();
-	MessageBoxes.Add(Guid, Text);
+	MessageBoxes.Add(Guid, MoveTemp(Box));
 	return Guid;
+}
+
+bool UVornicUIManager::PressMessageButton(const FGuid& Guid, bool bConfirm)
+{
+	const FVornicMessageBox* Box = MessageBoxes.Find(Guid);
+	if (!Box || (!bConfirm && Box->CancelLabel.IsEmpty()))
+	{
+		return false;
+	}
+	// The box closes before its callbacks run (they may open another).
+	const TArray<TFunction<void()>> Run = bConfirm ? Box->Callbacks.Confirm : Box->Callbacks.Cancel;
+	DismissMessage(Guid);
+	for (const TFunction<void()>& Callback : Run)
+	{
+		if (Callback)
+		{
+			Callback();
+		}
+	}
+	return true;
 }
 
 TArray<FGuid> UVornicUIManager::GetMessageBoxGuids() const
@@ -83,7 +129,12 @@ TArray<FGuid> UVornicUIManager::GetMessageBoxGuids() const
 
 bool UVornicUIManager::DismissMessage(const FGuid& Guid)
 {
-	return MessageBoxes.Remove(Guid) > 0;
+	if (MessageBoxes.Remove(Guid) == 0)
+	{
+		return false;
+	}
+	OnMessageBoxRemoved.Broadcast(Guid);
+	return true;
 }
 
 void UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColor& Colour)

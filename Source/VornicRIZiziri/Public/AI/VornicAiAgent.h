@@ -1,42 +1,37 @@
-// An AI agent of the scene: takes text turns, gets its provider key from the game state, and on
-// the machines that do not run its turns plays the answer's audio as it arrives.
+// An AI agent of the scene: users talk to it by voice or text; each request (a turn) goes to a
+// connection to an OpenAI-compatible service, and the answer comes back as text (the chat history,
+// a scene variable, an on-screen line) and as speech played here and streamed to the session's
+// other machines. Every machine that opens the scene has its own copy (it does not replicate); the
+// copies find each other by name through the game state, and exactly one of them, on the
+// turn-running side (the server, the room host, or a viewer alone), owns the connection.
 #pragma once
 
-#include "CoreMinimal.h"
+#include "AI/VornicOpenAiChatHttpRequest.h"
 #include "AI/VornicOpusAudioCodec.h"
+#include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "GameFramework/Actor.h"
-#include "Misc/Optional.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicAiAgent.generated.h"
 
 class AVornicAudioCaprtueActor;
 class AVornicController;
-class UVornicStreamingTTSComponent;
+class UEventsVariable;
+class UVornicAiConnection;
 class UVornicOpenAiSttHttpRequest;
+class UVornicStreamingTTSComponent;
+struct FAiTurn;
 
-// The agent's name, as set by SetAiName.
+// The agent's name.
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicAiAgentTalk, const FString&);
 
 // How the agent talks to its AI service: request by request, or over one realtime connection.
 UENUM()
 enum class EVornicAIConnectionType : uint8
 {
-	eREST,
-	eRealtime,
+	eREST = 0,
+	eRealtime = 1,
 };
-
-// A user's recorded audio for one AI turn.
-struct FVornicAiAudioUpload
-{
-	TWeakObjectPtr<AVornicController> User;
-	int64 ContextID = 0;
-	TArray<uint8> Bytes;
-	bool bWithTTS = false;
-};
-
-// A transcription of a user's speech for one request (empty text when transcription failed).
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnSpeechTranscribed, const FString& /*Text*/, int64 /*RequestId*/);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
@@ -46,144 +41,189 @@ class VORNICRIZIZIRI_API AVornicAiAgent : public AActor
 public:
 	AVornicAiAgent();
 
-	// What a document gives an agent.
-	void SetSystemContextMessage(const FString& Message) { SystemContextMessage = Message; }
-	void SetEnableTTS(bool bEnable) { bEnableTTS = bEnable; }
-	// The scene variable that receives the agent's answers.
-	void SetVariableByGUID(const FVornicGUID& Key) { VariableGUID = Key; }
-	void SetVoiceName(const FString& Name) { VoiceName = Name; }
-	void SetContextSize(int32 Size) { ContextSize = Size; }
-	void SetAiName(const FString& Name) { AiName = Name; }
+	// A wait for a room result fed by a user's speech.
+	struct FRoomSpeechWait
+	{
+		FString SpeechKey;
+		// Platform seconds.
+		double Deadline = 0.0;
+	};
 
-	// The agent's speech player; its playback starting and ending are the agent's talking.
-	UPROPERTY()
-	UVornicStreamingTTSComponent* StreamingTTSComponent = nullptr;
-	// The agent's spoken answer starts and stops.
-	FVornicAiAgentTalk OnAgentTalkStart;
+	// The agent stops and starts talking (its answer's audio).
 	FVornicAiAgentTalk OnAgentTalkEnd;
-	void AgentTalkStart() { OnAgentTalkStart.Broadcast(FString(AiName)); }
-	void AgentTalkEnd() { OnAgentTalkEnd.Broadcast(FString(AiName)); }
-	// Rebuilds the connection of the new type.
-	void SetConnectionType(EVornicAIConnectionType Type) { ConnectionType = Type; ++NumConnectionBuilds; }
-	// The chat model and the chat completions address that the agent's turns use.
-	void SetChatModel(const FString& Name) { ChatModel = Name; }
-	void SetChatURL(const FString& Url) { ChatURL = Url; }
-	FString ChatModel;
-	FString ChatURL;
-	// Drops the realtime connection without any notice to the user (the scripted silence check).
-	void DropConnectionSilentlyForTest() { ++NumSilentDrops; }
-	int32 NumSilentDrops = 0;
-	// The key of the AI service for the current user (standalone reads only).
-	void Server_SetApiKey(const FString& Key) { ApiKey = Key; }
-
-	FString SystemContextMessage;
-	bool bEnableTTS = false;
-	FVornicGUID VariableGUID;
-	FString VoiceName;
-	int32 ContextSize = 0;
-	FString AiName;
-	EVornicAIConnectionType ConnectionType = EVornicAIConnectionType::eREST;
-	int32 NumConnectionBuilds = 0;
-
-	// Sets the agent's key for that service address through the scene's API key manager.
-	void SetApiKey(const FString& Key, const FString& ServiceUrl);
-	// True when this instance runs the AI turns (server or room host).
-	bool IsServerSide() const { return bServerSide; }
-	// Queues the text as a new AI turn.
-	void SendMessage(const FString& Text, bool bNewTurn);
-	// On the machines that receive the answer: one chunk of Opus-framed answer audio, decoded and
-	// played as it comes; and the answer's end, after which the player plays out what it holds.
-	void ClientReceiveCompressedAudio(const TArray<uint8>& Chunk);
-	void LocalFinalizeAudio(bool bWasSuccessful, const FString& Message);
-	// Collects a user's recorded audio chunks of one context; the last chunk starts a turn from them.
-	void ServerReceiveAudioChunk(AVornicController* User, int64 ContextID, const TArray<uint8>& ChunkBytes, bool bIsFinal, bool bWithTTS);
-
-	// On the instance that runs the turns, the connection's answer audio: 16-bit mono PCM at
-	// 24000 Hz, played here (not on a dedicated server) and Opus-framed for the other machines; its
-	// end; and a connection error, which drops the answer without an end notice.
-	void HandleAudioChunk(const TArray<uint8>& Pcm);
-	void HandleAudioFinished(bool bOk, const FString& Message);
-	void HandleConnError(const FString& Error);
-	// On the instance that runs the turns: sends at most one slice of the framed answer audio per
-	// frame through the game state to every machine, and the end notice with the last slice.
-	virtual void Tick(float DeltaSeconds) override;
-	static constexpr int32 MaxAudioSliceBytes = 16384;
-
-	// Push-to-talk, called where the scene logic runs: the user's own machine starts, and stops,
-	// recording for this agent (the controller's client calls); the recording is transcribed under
-	// the request id. Nothing for a null controller.
-	void StartListen(AVornicController* User);
-	// The name the game state knows this agent by (machines find each other's copies by it); the
-	// agent's own name when it is not registered.
-	FString GetRegisteredName() const;
-	void StopListen(AVornicController* Controller, int64 RequestId);
-
-	// On the user's machine: recording the user's speech for the agent once the microphone may be
-	// used, on the voice manager's input device, and its end, after which the recording is
-	// transcribed under the context id (an empty text when nothing was recorded).
-	void StartListenLocally();
-	void StopListenLocally(int64 InContextID);
-	// The platform's answer to the microphone request; only the one that follows this agent's own
-	// request starts its recording.
-	void OnVornicAudioCapturePermissionGranted(bool bGranted);
-	void StartVoiceRecording();
-	bool bAwaitingMicrophone = false;
-	FDelegateHandle PermissionHandle;
-	void BeginPlay() override;
-	void EndPlay(const EEndPlayReason::Type Reason) override;
-	AVornicAudioCaprtueActor* GetVoiceRecordingActor();
-	void OnRecordingDone(const TArray<uint8>& Bytes, bool bOk, int64 SpeechId);
-	void UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool bWithTTS);
-	// Recorded speech beyond this is cut.
-	static constexpr int32 MaxSpeechBytes = 960000;
-	// The agent's transcription requests; every answer is reported as a transcription.
+	FVornicAiAgentTalk OnAgentTalkStart;
+	// On the user's machine: the room-result key the next recording of the speech id feeds.
+	TMap<int64, FRoomSpeechWait> PendingSpeechKeys;
+	// On the turn-running side: the room-result key the speech id's transcript resolves.
+	TMap<int64, FRoomSpeechWait> ExpectedTranscripts;
+	// Speech ids of room members' speech count down from here.
+	int64 NextRoomSpeechId = -1000000;
+	// Made on first use (held weakly: the world may destroy it).
+	TWeakObjectPtr<AVornicAudioCaprtueActor> VoiceRecordingActor;
+	// The agent's speech-to-text requests (connections and event responses use it too).
 	UPROPERTY()
 	UVornicOpenAiSttHttpRequest* SpeechToTextManager = nullptr;
-	// The agent's recording actor, made on first use (held weakly: the world may destroy it).
-	TWeakObjectPtr<AVornicAudioCaprtueActor> VoiceRecordingActor;
-	// The room-result key under which the transcription of the request is published to the room.
-	// The room waits on it for at most RoomSpeechSeconds: then it hears an empty text.
-	void SetRoomSpeechKey(int64 RequestId, const FString& Key);
-	static constexpr double RoomSpeechSeconds = 60.0;
-	// Answers the room's waits whose time is up with an empty text; without a room drops them all.
-	void ExpireRoomSpeech();
-	TMap<int64, double> RoomSpeechDeadlines;
-	// A transcription came back: listeners are told, and a request with a room key publishes the
-	// text to the room under it ({"text": ...}).
-	void ReportTranscription(const FString& Text, int64 RequestId);
-	void OnSpeechToTextAnswered(FString Text, int64 RequestId) { ReportTranscription(Text, RequestId); }
-	FVornicOnSpeechTranscribed OnSpeechTranscribed;
-	TMap<int64, FString> RoomSpeechKeys;
-	// The stop requests made, with the user they stopped.
-	TArray<TPair<TWeakObjectPtr<AVornicController>, int64>> StopRequests;
-
-	// Bounds of the audio held for uploads that have not finished.
-	static constexpr int32 MaxUploadBytes = 32 * 1024 * 1024;
-	static constexpr int32 MaxOpenUploads = 64;
-
-	bool bServerSide = false;
-	FString ApiKey;
-	FString ServiceUrl;
-	TArray<FString> PendingTurns;
-	// Uploads still receiving chunks, and the turns started from finished ones.
-	TArray<FVornicAiAudioUpload> OpenUploads;
-	TArray<FVornicAiAudioUpload> AudioTurns;
+	// The current connection; only on the turn-running side.
+	UPROPERTY()
+	UVornicAiConnection* Connection = nullptr;
+	// The conversation, its system message first.
+	TArray<FOpenAiChatMessage> ChatHistory;
+	bool bEnableTTS = false;
+	// Receives every answer and every failure text (not owned).
+	TWeakObjectPtr<UEventsVariable> OutputVariable;
+	FString AiName;
+	TSharedPtr<FVornicGUID> VariableGuid;
+	UPROPERTY()
+	UVornicStreamingTTSComponent* StreamingTTSComponent = nullptr;
+	FString VoiceName;
+	EVornicAIConnectionType ConnectionType = EVornicAIConnectionType::eREST;
+	FString RealtimeModel = TEXT("gpt-realtime-1.5");
+	FString ChatModel;
+	FString ChatURL;
+	int32 ContextSize = 1024;
 	// Answer audio of the current turn is being produced.
 	bool bTalking = false;
 	// The next answer chunk starts a new local playback stream.
 	bool bNewPlaybackStream = true;
+	// Users' recordings being received in chunks, by "<controller index>_<speech id>" (ignoring case).
+	TMap<FString, TArray<uint8>> IncomingAudio;
 	// Opus-framed answer audio not yet sent, how much of it went, and the answer's end.
 	TArray<uint8> OutgoingAudio;
 	int32 OutgoingSent = 0;
 	bool bOutgoingFinished = false;
 	bool bOutgoingSuccess = false;
 	FString OutgoingError;
-	// Encodes outgoing and decodes incoming answer audio.
 	FVornicOpusAudioCodec AudioCodec;
+
+	// Recorded speech that travels to the turn-running side is cut to this.
+	static constexpr int32 MaxSpeechBytes = 960000;
+	// A network client sends its recording in chunks of at most this.
+	static constexpr int32 MaxUploadChunkBytes = 32768;
+	// At most one slice of answer audio of this size leaves per frame.
+	static constexpr int32 MaxAudioSliceBytes = 16384;
+	static constexpr double PendingSpeechSeconds = 20.0;
+	static constexpr double ExpectedTranscriptSeconds = 60.0;
+
+	// Life cycle -----------------------------------------------------------------------------------
+	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type Reason) override;
+	// Shuts the old connection down and builds one of the configured kind, on the turn-running side.
+	void BuildConnection();
+	void OnOpenAIKeySet(const FString& Key);
+	void PushConfigToConnection();
+	// The copy that runs the turns: a world that is not a network client, alone or the room host.
+	bool IsServerSide() const;
+
+	// Configuration ----------------------------------------------------------------------------------
+	UFUNCTION()
+	void SetSystemContextMessage(FString Message);
+	UFUNCTION()
+	void SetEnableTTS(bool bEnable);
+	// The scene variable that receives the answers (an unknown one keeps the previous).
+	void SetVariableByGUID(const FVornicGUID& Guid);
+	UFUNCTION()
+	void SetVoiceName(FString InVornicVoiceName);
+	UFUNCTION()
+	void SetContextSize(int32 Size);
+	void SetAiName(const FString& Name) { AiName = Name; }
+	UFUNCTION()
+	void SetConnectionType(EVornicAIConnectionType InMode);
+	UFUNCTION()
+	void SetChatModel(FString ModelName);
+	UFUNCTION()
+	void SetChatURL(FString NewURL);
+	UFUNCTION()
+	void SetRealtimeModel(FString InModel);
+	// Registers the key for the address with the scene's key manager and hands it to the connection.
+	UFUNCTION()
+	void SetApiKey(FString ApiKey, FString AIURL);
+	UFUNCTION(Server, Reliable)
+	void Server_SetApiKey(const FString& ApiKey);
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_SetApiKey(const FString& ApiKey);
+	// The scripted silence check: the realtime connection loses its socket without notice.
+	void DropConnectionSilentlyForTest();
+
+	// Talk events and chat history ---------------------------------------------------------------
+	void AgentTalkStart() { OnAgentTalkStart.Broadcast(FString(AiName)); }
+	void AgentTalkEnd() { OnAgentTalkEnd.Broadcast(FString(AiName)); }
+	// One system message, the earlier one or a placeholder; the connection forgets the conversation.
+	UFUNCTION()
+	void ResetChat();
+	void AppendUserMessage(const FString& Text);
+	// Trimmed into the history; written untrimmed to the output variable (and the room).
+	void AppendAssistantMessage(const FString& Text);
+	void HandleAssistantText(const FString& Text, const FAiTurn& Turn);
+
+	// Turns -------------------------------------------------------------------------------------------
+	// Where scene logic runs: the user's own machine starts or stops recording for this agent, or
+	// sends a sound file of the resources as a turn. Nothing for no user.
+	UFUNCTION()
+	void StartListen(AVornicController* User);
+	UFUNCTION()
+	void StopListen(AVornicController* User, int64 InContextID);
+	UFUNCTION()
+	void SendVoiceMessage(AVornicController* User, FString InResourceFileName, bool bWithTTS);
+	// A typed or scripted text turn; only the turn-running side has a connection to take it.
+	UFUNCTION()
+	void SendMessage(FString Message, bool bWithTTS);
+	// On the user's machine.
+	UFUNCTION()
+	void StartListenLocally();
+	UFUNCTION()
+	void StopListenLocally(int64 InContextID);
+	UFUNCTION()
+	void SendVoiceMessageLocally(FString InResourceFileName, bool bWithTTS);
+	// On the turn-running side: one chunk of a user's recording; the last one makes a voice turn.
+	void ServerReceiveAudioChunk(AVornicController* Controller, int64 SpeechId, const TArray<uint8>& Chunk, bool bLast, bool bWithTTS);
+	// The failure text goes to the output variable; a turn that wanted speech while the agent was
+	// silent gets a talk window about as long as saying the text would take.
+	void HandleTurnFailed(const FAiTurn& Turn, const FString& Reason);
+	AVornicAudioCaprtueActor* GetVoiceRecordingActor();
+	void OnVornicAudioCapturePermissionGranted(bool bGranted);
+	// Only a grant that follows this agent's own request starts its recording.
+	bool bAwaitingMicrophone = false;
+	UFUNCTION()
+	void OnAndroidRecordPermissionsGranted(const TArray<FString>& Permissions, const TArray<bool>& Granted);
+	void StartVoiceRecording();
+	void OnRecordingDone(const TArray<uint8>& Bytes, bool bOk, int64 SpeechId);
+	void UploadRecordedPcm(const TArray<uint8>& Bytes, int64 SpeechId, bool bWithTTS);
+	void FailTurnWithNoAudio(bool bWithTTS);
+	// The failed turn's talk window: min(4, words x 0.055 + 0.3) seconds.
+	static float TalkWindowSeconds(const FString& Text);
+
+	// Room speech ---------------------------------------------------------------------------------
+	void SetRoomSpeechKey(int64 SpeechId, const FString& SpeechKey);
+	void ExpectRoomTranscript(int64 SpeechId, const FString& SpeechKey);
+	// Resolves the room result the speech id's transcript is expected under ({"text": ...}).
+	void ResolveRoomTranscript(int64 SpeechId, const FString& Transcript);
+	// On the room host: a member's speech arrived over the relay.
+	void ServerReceiveRoomSpeech(AVornicController* Controller, const FString& SpeechKey, bool bTurn, const TArray<uint8>& Audio);
+	void OnRoomTranscript(FString Transcript, int64 SpeechId);
+	// Waits whose time is up are answered empty; without a room every wait is dropped.
+	void ExpireRoomSpeech();
+
+	// Answer audio ----------------------------------------------------------------------------------
+	// On the turn-running side: the connection's answer audio (16-bit mono PCM at 24 kHz), played here
+	// (not on a dedicated server) and Opus-framed for the other machines; its end; an error, which
+	// drops the answer without an end notice.
+	void HandleAudioChunk(const TArray<uint8>& Pcm);
+	void HandleAudioFinished(bool bOk, const FString& Message);
+	void HandleConnError(const FString& Error);
+	// Room waits expire; the turn-running side sends one slice of the framed answer per frame, the
+	// end notice with the last, over the room or through the game state.
+	void Tick(float DeltaSeconds) override;
+	// On the machines that receive the answer: decoded and played as it comes; its end.
+	void ClientReceiveCompressedAudio(const TArray<uint8>& Bytes);
+	void LocalFinalizeAudio(bool bOk, const FString& Message);
 
 private:
 	// Drops the answer audio in progress and starts both codec halves afresh.
 	void DropAnswerAudio();
 	// Ends the open local playback stream, if any; the next chunk opens a new one.
 	void FinalizeLocalStream();
+	void QueueTurn(FAiTurn&& Turn);
+	class AVornicViewerGameState* GetViewerGameState() const;
+	FDelegateHandle PermissionHandle;
+	FDelegateHandle KeyHandle;
 };

@@ -1,9 +1,16 @@
-// Hands the AI service key to the machines that need it; spawned on the server.
+// The scene's keys for AI services: one for the default (official) service and one per other
+// service address, kept on the machine where they were set (only the side that runs the agents'
+// turns sends requests; a key never travels to other users' machines). Every AI request of the
+// agent asks it for the key to send. Keys are secrets: never logged or shown.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 #include "VornicApiKeyManager.generated.h"
+
+class AVornicViewerGameState;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnOpenAIKeyChanged, const FString& /*Key*/);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicApiKeyManager : public AActor
@@ -11,21 +18,30 @@ class VORNICRIZIZIRI_API AVornicApiKeyManager : public AActor
 	GENERATED_BODY()
 public:
 	AVornicApiKeyManager();
+	void BeginPlay() override;
 
-	// Stores and applies the API key for that service address.
-	void SetApiKeyForURL(const FString& ServiceUrl, const FString& Key) { KeysByUrl.Add(ServiceUrl, Key); }
+	// Fired where the official key is set.
+	FVornicOnOpenAIKeyChanged OnOpenAIKeyChanged;
+	UPROPERTY()
+	FString OpenAIKey;
+
+	// Trimmed; tells the listeners.
+	void SetOpenAIKey(const FString& Key);
+	FString GetOpenAIKey() const { return OpenAIKey; }
+	// An address of the official service sets the official key; any other keeps its own (trimmed).
+	void SetApiKeyForURL(const FString& URL, const FString& Key);
+	// The key stored under the address as passed (ignoring case); the official key is not returned.
+	FString GetApiKeyForURL(const FString& URL) const;
 	// Checks the key with a request to the service (its model list for a chat completions address);
 	// a key the service accepts is stored, and the script run waiting under the request id resumes
 	// with whether it was (a negative id: nobody waits).
-	void SetApiKeyForURL_WithValidation(const FString& ServiceUrl, const FString& Key, int64 RequestId);
-	FString GetApiKeyForURL(const FString& ServiceUrl) const { const FString* Key = KeysByUrl.Find(ServiceUrl); return Key ? *Key : FString(); }
-
-	// The scene's OpenAI key (may be empty). A secret: it goes to the provider only.
-	FString GetOpenAIKey() const { return OpenAIKey; }
-	FString OpenAIKey;
+	void SetApiKeyForURL_WithValidation(const FString& URL, const FString& Key, int64 RequestId);
+	void SetApiKey_Excution(int64 RequestId, bool bSuccess);
 
 private:
-	void ReportKeySet(int64 RequestId, bool bSuccess);
-	TMap<FString, FString> KeysByUrl;
-
+	void ValidateURLWithKey(const FString& URL, const FString& Key, int64 RequestId);
+	void ReportOnNextTick(int64 RequestId, bool bSuccess);
+	// Lower-case address -> key.
+	TMap<FString, FString> KeysByURL;
+	TWeakObjectPtr<AVornicViewerGameState> ViewerGameState;
 };

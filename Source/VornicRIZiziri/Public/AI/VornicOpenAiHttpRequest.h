@@ -13,7 +13,17 @@ class VORNICRIZIZIRI_API UVornicOpenAiHttpRequest : public UObject
 	GENERATED_BODY()
 
 public:
+	// From the environment variable OPENAI_API_KEY (empty when unset). A secret: never logged.
+	UVornicOpenAiHttpRequest();
+	UPROPERTY()
+	FString ApiKey;
+
 	// The answer of a request made under a request id.
 	virtual void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId);
 	virtual void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully);
+
+	// The game state's key manager's OpenAI key for the request's world (empty without one).
+	FString GetSceneOpenAIKey() const;
+	// The default service's address with the path ("https://<host>/v1/...").
+	static FString OfficialUrl(const TCHAR* Path);
 };

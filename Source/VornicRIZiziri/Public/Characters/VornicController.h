@@ -463,6 +463,9 @@ public:
 	void Client_LocallyStartAiListen(const FString& AiAgent);
 	UFUNCTION(Client, Reliable)
 	void Client_LocallyStopAiListen(const FString& AiAgent, int64 InContextID);
+	// The user's machine sends a sound file of its resources to the AI agent as a turn.
+	UFUNCTION(Client, Reliable)
+	void Client_LocallySendAiVoiceMessage(const FString& AiAgent, const FString& InResourceFileName, bool bWithTTS);
 	// True when this machine must not do a result-producing step: the user is a proxy of another
 	// peer (whose result, when the room shares results, reaches Callback), or nobody waits.
 	bool RouteUserResult(const TCHAR* Kind, int64 InContextID, TFunction<void(TSharedPtr<FJsonObject>)> Callback);

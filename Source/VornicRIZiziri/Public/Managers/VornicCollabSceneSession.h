@@ -666,4 +666,42 @@ private:
 	// The room link is up and no room input is being applied.
 	bool CanSendToolEv() const;
 	TMap<int32, FString> PeerVoiceIds;
+
+	// AI agent speech relay ---------------------------------------------------------------------------
+	// (Managers/VornicCollabSceneSessionAgents.cpp) The room's agents run on the host: a speaker's
+	// recorded PCM travels to the host in chunks ("aipcm"), the agent's compressed answer audio from
+	// the host to every machine ("aiaud"), then its end ("aiend"). None of them waits in the outbox.
+public:
+	// A speech being put together on the host.
+	struct FSpeechInFlight
+	{
+		FString Agent;
+		FString Key;
+		bool bTurn = true;
+		TArray<uint8> Pcm;
+	};
+	// PCM travels in chunks of at most this.
+	static constexpr int32 AgentSpeechChunkBytes = 49152;
+	// The host agent's answer audio, one compressed chunk, and its end.
+	void SendAgentAudio(const FString& Agent, const TArray<uint8>& Chunk);
+	void SendAgentAudioEnd(const FString& Agent, bool bOk, const FString& Msg);
+	// The speaker's machine hands a recorded speech to the host (its transcript key, whether it is a
+	// turn); nothing for no audio, no key and no turn.
+	void SendAgentSpeech(const FString& Agent, const FString& Key, bool bTurn, const TArray<uint8>& Pcm);
+	void ApplyAgentAudio(const TSharedRef<FJsonObject>& Ev, bool bIsEnd);
+	// On the host: one chunk of a peer's speech; the last hands it to the agent.
+	void ApplyAgentSpeech(const TSharedRef<FJsonObject>& Ev, int32 From);
+	// On the host, when a peer leaves: its unfinished speeches go and the transcripts awaited from
+	// it are answered with an empty text.
+	void SettleLeaverSpeech(int32 Peer);
+	// Forgets the speeches in flight and the settled keys (all peers removed).
+	void ClearAgentSpeech();
+	int32 NumSpeechesInFlight() const { return SpeechInFlight.Num(); }
+	int32 SpeechesSent = 0;
+
+private:
+	// Sends an agent event when the relay is open and welcomed, even from inside applied room input.
+	void SendAgentEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev);
+	TMap<FString, FSpeechInFlight> SpeechInFlight;
+	TSet<FString> SettledSpeechKeys;
 };

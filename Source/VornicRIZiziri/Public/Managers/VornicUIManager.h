@@ -16,6 +16,42 @@ enum class EUIMode : uint8
 };
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnUIModeChanged, EUIMode);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnMessageBoxRemoved, const FGuid&);
+
+// What a message box's buttons do: the confirming (first) button runs the confirm callbacks, the
+// other the cancel callbacks. Both buttons are offered when a cancel callback is bound or when
+// bBothButtons asks for them.
+struct FMessageCallbacks
+{
+	TArray<TFunction<void()>> Cancel;
+	TArray<TFunction<void()>> Confirm;
+	bool bBothButtons = false;
+	bool OffersBothButtons() const { return bBothButtons || !Cancel.IsEmpty(); }
+};
+
+// A message box on the portal as it is shown.
+struct FVornicMessageBox
+{
+	enum class ETone : uint8
+	{
+		Normal,
+		// A title beginning "Error": with the warning icon.
+		Error,
+		// A title beginning "Success".
+		Success,
+	};
+	FString Title;
+	FString Message;
+	FString ConfirmLabel;
+	// Empty when only the confirming button is offered.
+	FString CancelLabel;
+	FString Icon;
+	ETone Tone = ETone::Normal;
+	bool bShowCloseButton = false;
+	bool bOfferDontShowAgain = false;
+	FMessageCallbacks Callbacks;
+	TFunction<void(bool)> OnDontShowAgain;
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicUIManager : public UGameInstanceSubsystem
@@ -48,11 +84,22 @@ public:
 	void SetConnectionNotice(const FString& Text) { ConnectionNotice = Text; }
 	void ClearConnectionNotice() { ConnectionNotice.Empty(); }
 	const FString& GetConnectionNotice() const { return ConnectionNotice; }
-	// Message boxes kept open until dismissed, each under its GUID.
-	FGuid ShowMessageBox(const FString& Text);
+	// A modal message box with a title, a text and one or two buttons, kept open under its GUID until
+	// a button is pressed or it is dismissed. Option is not used by the portal's box.
+	FGuid ShowMessage(const FString& Title, const FString& Message, const FMessageCallbacks& Callbacks = FMessageCallbacks(),
+		bool bShowCloseButton = false, const FString& ConfirmLabel = TEXT("OK"), const FString& CancelLabel = TEXT("Cancel"), int32 Option = 0,
+		bool bOfferDontShowAgain = false, TFunction<void(bool)> OnDontShowAgain = nullptr, const FString& Icon = FString());
+	// A box of text alone with its confirming button.
+	FGuid ShowMessageBox(const FString& Text) { return ShowMessage(FString(), Text); }
 	TArray<FGuid> GetMessageBoxGuids() const;
+	// The box kept under the GUID, or null.
+	const FVornicMessageBox* FindMessageBox(const FGuid& Guid) const { return MessageBoxes.Find(Guid); }
+	// The user pressed a button of the box (the confirming one or the other): it closes and that
+	// button's callbacks run. False when there is no such box or button.
+	bool PressMessageButton(const FGuid& Guid, bool bConfirm);
 	// Closes the message box kept under the GUID; false when there is none.
 	bool DismissMessage(const FGuid& Guid);
+	FOnMessageBoxRemoved OnMessageBoxRemoved;
 
 	// "RAM x.y GB\nGPU x.y GB" of two byte counts; "-" for a count below zero (not measured).
 	static FString FormatMemoryReadout(int64 MainBytes, int64 GraphicsBytes);
@@ -77,5 +124,5 @@ private:
 	FLinearColor ScreenMessageColour = FLinearColor::White;
 	FTimerHandle ScreenMessageTimer;
 	FString ConnectionNotice;
-	TMap<FGuid, FString> MessageBoxes;
+	TMap<FGuid, FVornicMessageBox> MessageBoxes;
 };

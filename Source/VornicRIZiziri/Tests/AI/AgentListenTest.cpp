@@ -5,7 +5,7 @@
 #include "../Play/PlayTestWorld.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
-#include "HAL/PlatformTime.h"
+#include "Managers/VornicUIManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/DateTime.h"
@@ -120,10 +120,22 @@ TEST_F(AgentListen, OnlyAGrantAfterTheAgentsOwnRequestStartsARecording)
 	EXPECT_TRUE(Recorder->IsRecordingActive());
 	TakeRecording();
 	EXPECT_FALSE(Recorder->IsRecordingActive());
-	// A refusal records nothing.
+	// A refusal records nothing and says why in a box with two buttons.
+	UVornicUIManager* UI = World.GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
 	Agent->bAwaitingMicrophone = true;
 	Agent->OnVornicAudioCapturePermissionGranted(false);
 	EXPECT_FALSE(Recorder->IsRecordingActive());
+	const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
+	ASSERT_EQ(Boxes.Num(), 1);
+	const FVornicMessageBox* Box = UI->FindMessageBox(Boxes[0]);
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Box->Title, TEXT("Permission Denied"));
+	EXPECT_TRUE(Box->Message.StartsWith(TEXT("To Access AI voice Commands")));
+	EXPECT_EQ(Box->ConfirmLabel, TEXT("OK"));
+	EXPECT_EQ(Box->CancelLabel, TEXT("Cancel"));
+	EXPECT_TRUE(UI->PressMessageButton(Boxes[0], false));
+	EXPECT_TRUE(UI->GetMessageBoxGuids().IsEmpty());
 }
 
 TEST_F(AgentListen, AStopForAProxyAnswersAnEmptyTranscriptionWithoutRecording)
@@ -143,37 +155,4 @@ TEST_F(AgentListen, AStopForAProxyAnswersAnEmptyTranscriptionWithoutRecording)
 	Agent->StopListen(nullptr, 78);
 	EXPECT_EQ(Heard.Num(), 1);
 	Proxy->SetIsCollabProxy(false);
-}
-
-TEST_F(AgentListen, ARoomWaitThatNothingAnswersHearsAnEmptyTextInTime)
-{
-	FPlatformTime::EnableManualClock(500.0, FDateTime(2026, 1, 1));
-	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(World.GameState);
-	Room->bActive = true;
-	Room->MyPeerId = 4;
-	TArray<FString> Heard;
-	Room->AwaitResult(TEXT("aistt|4#1"), [&Heard](const TSharedRef<FJsonObject>& Result) { Heard.Add(Result->GetStringField(TEXT("text"))); });
-	TArray<int64> Told;
-	Agent->OnSpeechTranscribed.AddLambda([&Told](const FString&, int64 Id) { Told.Add(Id); });
-
-	// The user's machine stops a recording for the room that never reports.
-	Agent->SetRoomSpeechKey(9, TEXT("aistt|4#1"));
-	FPlatformTime::AdvanceManualClock(AVornicAiAgent::RoomSpeechSeconds - 1.0);
-	World.Tick();
-	EXPECT_TRUE(Heard.IsEmpty());
-	FPlatformTime::AdvanceManualClock(2.0);
-	World.Tick();
-	EXPECT_EQ(Heard, (TArray<FString>{TEXT("")}));
-	EXPECT_EQ(Told, (TArray<int64>{9}));
-	EXPECT_TRUE(Agent->RoomSpeechKeys.IsEmpty());
-
-	// Once the room is gone its waits are dropped without an answer.
-	Agent->SetRoomSpeechKey(10, TEXT("aistt|4#2"));
-	Room->bActive = false;
-	Room->MarkAsGarbage();
-	FPlatformTime::AdvanceManualClock(AVornicAiAgent::RoomSpeechSeconds + 1.0);
-	World.Tick();
-	EXPECT_EQ(Told.Num(), 1);
-	EXPECT_TRUE(Agent->RoomSpeechDeadlines.IsEmpty());
-	FPlatformTime::DisableManualClock();
 }

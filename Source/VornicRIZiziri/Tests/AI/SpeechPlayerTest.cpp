@@ -3,6 +3,7 @@
 // being cut anywhere; the side that runs the turn sends the framed answer in slices, one a frame,
 // and another machine plays what it decodes.
 #include "../Play/PlayTestWorld.h"
+#include "AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicOpusAudioCodec.h"
 #include "AI/VornicStreamingTTSComponent.h"
@@ -230,7 +231,6 @@ TEST(AgentAnswerAudio, TheTurnSideSendsSlicesAndAnotherMachinePlaysWhatItDecodes
 	FPlayWorld World(Options);
 	TWeakObjectPtr<AVornicAiAgent> Host = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 	TWeakObjectPtr<AVornicAiAgent> Other = World.GetWorld()->SpawnActor<AVornicAiAgent>();
-	Host->bServerSide = true;
 	Host->SetAiName(TEXT("guide"));
 	Host->SetEnableTTS(true);
 	TArray<FString> Talk;
@@ -274,13 +274,14 @@ TEST(AgentAnswerAudio, AnAnswerLeavesInSlicesOfAtMost16KiBWithItsEndInTheLastFra
 	TWeakObjectPtr<AVornicAiAgent> Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 	World.GameState->AddAiAgent(TEXT("Guide"), Agent.Get());
 
-	// Not the side that runs turns: nothing leaves.
+	// Not the side that runs turns (a room member): nothing leaves.
+	VornicAiTests::FRoomRole Member(World.GameState, false);
 	Agent->OutgoingAudio.SetNumZeroed(40000);
 	Agent->bOutgoingFinished = true;
 	Agent->Tick(0.1f);
 	EXPECT_EQ(Agent->OutgoingSent, 0);
 
-	Agent->bServerSide = true;
+	Member.End();
 	TArray<int32> Sent;
 	for (int32 Frame = 0; Frame < 3; ++Frame)
 	{

@@ -55,6 +55,7 @@ namespace
 			ASSERT_NE(User, nullptr);
 			Agent = Graph->World.GetWorld()->SpawnActor<AVornicAiAgent>();
 			ASSERT_NE(Agent, nullptr);
+			Agent->SetAiName(TEXT("Guide"));
 			Graph->World.GameState->AddAiAgent(TEXT("Guide"), Agent);
 			Start = Graph->Event();
 			Listen = Graph->Node<UVornicDynamicResponseAiAgentStopListenWithText>(EDynamicNodeKind::Response,
@@ -112,42 +113,39 @@ TEST_F(EventGraphAiListen, EachRunContinuesWithItsOwnTranscriptionOnce)
 	const FVornicExecutionContextPtr Second = Run(TEXT("Host"));
 	ASSERT_TRUE(First && Second);
 	EXPECT_EQ(Runs->Num(), 0) << "the runs wait for their transcriptions";
-	ASSERT_EQ(Agent->StopRequests.Num(), 2);
-	EXPECT_EQ(Agent->StopRequests[0].Key.Get(), User);
-	EXPECT_EQ(Agent->StopRequests[0].Value, First->ExecutionContextID);
-	EXPECT_EQ(Agent->StopRequests[1].Value, Second->ExecutionContextID);
 
-	Agent->ReportTranscription(TEXT("second words"), Second->ExecutionContextID);
+	// The agent's transcriptions are told with the id of the run that asked.
+	FVornicOnTranscribedForRequest& Told = Agent->SpeechToTextManager->OnTranscribedForRequest;
+	Told.Broadcast(TEXT("second words"), Second->ExecutionContextID);
 	ASSERT_EQ(Runs->Num(), 1);
 	EXPECT_EQ(LastText(), "'second words'");
 	EXPECT_EQ(Describe(Runs->Contexts.Last()->NodeData.FindRef(Listen->NodeGUID)[1]), "'Guide'");
 	// A failed transcription continues with an empty text; each run continues once.
-	Agent->ReportTranscription(TEXT(""), First->ExecutionContextID);
-	Agent->ReportTranscription(TEXT("late"), First->ExecutionContextID);
-	Agent->ReportTranscription(TEXT("later"), Second->ExecutionContextID);
+	Told.Broadcast(TEXT(""), First->ExecutionContextID);
+	Told.Broadcast(TEXT("late"), First->ExecutionContextID);
+	Told.Broadcast(TEXT("later"), Second->ExecutionContextID);
 	ASSERT_EQ(Runs->Num(), 2);
 	EXPECT_EQ(LastText(), "''");
-	EXPECT_FALSE(Agent->OnSpeechTranscribed.IsBound()) << "subscriptions end with their transcription";
 
 	// An agent name that is no text runs nothing; a user reference of no one stops nobody.
 	Run(TEXT("Host"), MakeDynamicData<FBooleanData>(true));
 	Run(TEXT("None"));
-	EXPECT_EQ(Agent->StopRequests.Num(), 2);
 	EXPECT_EQ(Runs->Num(), 2);
 }
 
 TEST_F(EventGraphAiListen, InARoomTheTranscriptionIsOneResultNamedAfterTheSpeaker)
 {
+	// This machine hosts the room: its agent runs the turn and resolves the room's result.
 	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Graph->World.GameState);
 	Room->bActive = true;
+	Room->bIsRoomHost = true;
 	Room->MyPeerId = 4;
 	VornicTest::FHttpTestServer Server;
 	const FAiServiceAt Service(Server.Url("/reply/200/%7B%22text%22%3A%22hello%20room%22%7D"));
 	Speak();
 	const FVornicExecutionContextPtr Spoken = Run(TEXT("Host"));
 	ASSERT_TRUE(Spoken);
-	EXPECT_EQ(Agent->RoomSpeechKeys.FindRef(Spoken->ExecutionContextID), TEXT("aistt|4#1"));
-	ASSERT_EQ(Agent->StopRequests.Num(), 1);
+	EXPECT_EQ(Agent->ExpectedTranscripts.FindRef(Spoken->ExecutionContextID).SpeechKey, TEXT("aistt|4#1"));
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs->Num() > 0; }, 20.0));
 	ASSERT_EQ(Runs->Num(), 1);
 	EXPECT_EQ(LastText(), "'hello room'");

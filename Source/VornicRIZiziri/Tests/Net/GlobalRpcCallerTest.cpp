@@ -2,6 +2,7 @@
 // room, who may report and switch, key events, numeric text and the search panel's calls.
 #include "../Play/PlayTestWorld.h"
 
+#include "../AI/AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicGlobalRpcCaller.h"
@@ -362,12 +363,11 @@ TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 
 	AVornicApiKeyManager* Keys = World.GameState->ApiKeyManagerActor;
 	ASSERT_NE(Keys, nullptr);
-	const FString Endpoint = AVornicViewerGameState::GetChatEndpoint();
 
 	Guest->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
 	Guest->GetGlobalRpcCaller()->Server_ToggleClientsMic(false);
 	Guest->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT("sk-guest"));
-	EXPECT_TRUE(Keys->GetApiKeyForURL(Endpoint).IsEmpty());
+	EXPECT_TRUE(Keys->GetOpenAIKey().IsEmpty());
 	EXPECT_TRUE(GameMode->bPlayersControlEnabled);
 	EXPECT_TRUE(GameMode->bPlayersMicEnabled);
 	EXPECT_TRUE(Guest->IsInteractionEnabled());
@@ -375,7 +375,7 @@ TEST(RelaySwitches, OnlyTheHostSwitchesTheRoom)
 	Host->GetGlobalRpcCaller()->Server_ToggleClientsControl(false);
 	Host->GetGlobalRpcCaller()->Server_ToggleClientsMic(false);
 	Host->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT(" \tsk-host \n"));
-	EXPECT_EQ(Keys->GetApiKeyForURL(Endpoint), TEXT("sk-host"));
+	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-host"));
 	EXPECT_FALSE(GameMode->bPlayersControlEnabled);
 	EXPECT_FALSE(GameMode->bPlayersMicEnabled);
 	EXPECT_FALSE(Guest->IsInteractionEnabled());
@@ -392,11 +392,14 @@ TEST(RelayScene, LightsFactorAndAgentMessagesReachTheGameState)
 	EXPECT_FLOAT_EQ(Scene->ReplicatedSceneLightsPowerFactor, 0.25f);
 	EXPECT_FLOAT_EQ(Scene->SceneLightsPowerFactor, 0.25f);
 
+	const VornicAiTests::FAiServiceAddress Service;
 	AVornicAiAgent* Guide = World.GetWorld()->SpawnActor<AVornicAiAgent>();
 	World.GameState->AddAiAgent(TEXT("Guide"), Guide);
 	Relay->Server_AIAgentSendMessage(TEXT("Nobody"), TEXT("lost"));
 	Relay->Server_AIAgentSendMessage(TEXT("Guide"), TEXT("hello"));
-	EXPECT_EQ(Guide->PendingTurns, (TArray<FString>{TEXT("hello")}));
+	// The turn went to the agent's conversation.
+	ASSERT_EQ(Guide->ChatHistory.Num(), 2);
+	EXPECT_EQ(Guide->ChatHistory[1].Content, TEXT("hello"));
 
 	// A note view turns the relay's own player, whoever the call names.
 	const FRotator View(0.0, 90.0, 0.0);

@@ -235,10 +235,9 @@ TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
 	ASSERT_TRUE(Session->TickUntil([&] { return ClientPlayer(Ada)->IsJoinFinished() && HostPlayer->IsJoinFinished(); }));
 
 	// The host opened the room's microphones and shared its key, trimmed.
-	const FString Endpoint = AVornicViewerGameState::GetChatEndpoint();
 	EXPECT_TRUE(GameMode->bPlayersMicEnabled);
 	EXPECT_TRUE(HostPlayer->IsInteractionEnabled() && HostPlayer->IsHubMenuEnabled() && HostPlayer->IsMicEnabled());
-	EXPECT_EQ(GameState->ApiKeyManagerActor->GetApiKeyForURL(Endpoint), TEXT("sk-host"));
+	EXPECT_EQ(GameState->ApiKeyManagerActor->GetOpenAIKey(), TEXT("sk-host"));
 	// Ada's switches follow the scene's initial interaction (off) and reach the server; her
 	// microphone follows the room's; her key is not sent, and sent by hand it is refused.
 	EXPECT_TRUE(Session->TickUntil([&] { return !AdaOnServer->IsInteractionEnabled() && !AdaOnServer->IsHubMenuEnabled(); }));
@@ -246,5 +245,5 @@ TEST_F(ViewerRoomTest, ReleasedPlayersSendTheirSwitchesAndOnlyTheHostItsAIKey)
 	EXPECT_GE(AdaGameState->GetNumSceneSetups(), 1);
 	ClientPlayer(Ada)->GetGlobalRpcCaller()->Server_SetHostOpenAIApiKey(TEXT("sk-ada"));
 	Session->TickFrames(3);
-	EXPECT_EQ(GameState->ApiKeyManagerActor->GetApiKeyForURL(Endpoint), TEXT("sk-host"));
+	EXPECT_EQ(GameState->ApiKeyManagerActor->GetOpenAIKey(), TEXT("sk-host"));
 }

@@ -2,7 +2,9 @@
 // client on the in-process loopback, and the conversions behind the late joiner's catch-up.
 #include "../Play/ViewerRoomFixture.h"
 
+#include "../AI/AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicAiConnection.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Components/PointLightComponent.h"
 #include "Components/SpotLightComponent.h"
@@ -275,42 +277,51 @@ TEST_F(RelayMaterialsTest, SceneStatesApplyByKeyOnEveryMachine)
 
 TEST_F(RelayMaterialsTest, RecordedAudioReachesTheNamedAgentAsTheSendersTurn)
 {
+	const VornicAiTests::FAiServiceAddress Service;
 	AVornicAiAgent* Guide = Host->SpawnActor<AVornicAiAgent>();
 	GameState->AddAiAgent(TEXT("Guide"), Guide);
+	ASSERT_NE(Guide->Connection, nullptr);
 	AdaRelay->Server_AIAgentAppendAudio(TEXT("Nobody"), 5, {9, 9}, true, false);
 	AdaRelay->Server_AIAgentAppendAudio(TEXT("Guide"), 5, {1, 2}, false, true);
 	AdaRelay->Server_AIAgentAppendAudio(TEXT("Guide"), 5, {3}, true, true);
-	ASSERT_TRUE(Session->TickUntil([&] { return Guide->AudioTurns.Num() == 1; }));
-	Session->TickFrames(3);
-	ASSERT_EQ(Guide->AudioTurns.Num(), 1);
-	const FVornicAiAudioUpload& Turn = Guide->AudioTurns[0];
-	EXPECT_EQ(Turn.User.Get(), AdaOnHost());
-	EXPECT_EQ(Turn.ContextID, 5);
-	EXPECT_EQ(Turn.Bytes, (TArray<uint8>{1, 2, 3}));
-	EXPECT_TRUE(Turn.bWithTTS);
-	EXPECT_TRUE(Guide->OpenUploads.IsEmpty());
+	// The voice turn runs at once: it waits for its transcription.
+	ASSERT_TRUE(Session->TickUntil([&] { return Guide->Connection->bTurnActive; }));
+	const FAiTurn& Turn = Guide->Connection->ActiveTurn;
+	EXPECT_EQ(Turn.Requester.Get(), AdaOnHost());
+	EXPECT_EQ(Turn.SpeechId, 5);
+	EXPECT_EQ(Turn.Audio, (TArray<uint8>{1, 2, 3}));
+	EXPECT_TRUE(Turn.bHasAudio);
+	EXPECT_TRUE(Turn.bSpeakReply);
+	EXPECT_TRUE(Guide->IncomingAudio.IsEmpty());
 }
 
 // Conversions and bounds, on one machine ------------------------------------------------------------
 
-TEST(RelayMaterialsUnits, AgentsKeepUploadsOfEachUserApartAndDropOversizedOnes)
+TEST(RelayMaterialsUnits, AgentsKeepUploadsOfEachUserApartAndCutLongOnes)
 {
 	FPlayWorld World;
+	const VornicAiTests::FAiServiceAddress Service;
 	AVornicController* Player = World.LocalController;
 	AVornicController* Other = World.GetWorld()->SpawnActor<AVornicController>();
 	AVornicAiAgent* Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	ASSERT_NE(Agent->Connection, nullptr);
 	Agent->ServerReceiveAudioChunk(Player, 1, {1}, false, false);
 	Agent->ServerReceiveAudioChunk(Other, 1, {2}, false, false);
 	Agent->ServerReceiveAudioChunk(Player, 1, {3}, true, false);
-	ASSERT_EQ(Agent->AudioTurns.Num(), 1);
-	EXPECT_EQ(Agent->AudioTurns[0].Bytes, (TArray<uint8>{1, 3}));
-	ASSERT_EQ(Agent->OpenUploads.Num(), 1);
+	ASSERT_TRUE(Agent->Connection->bTurnActive);
+	EXPECT_EQ(Agent->Connection->ActiveTurn.Audio, (TArray<uint8>{1, 3}));
+	EXPECT_FALSE(Agent->Connection->ActiveTurn.bSpeakReply);
+	ASSERT_EQ(Agent->IncomingAudio.Num(), 1);
 
+	// A recording is cut to its first 960000 bytes, also while its chunks come in.
 	TArray<uint8> Huge;
-	Huge.SetNumZeroed(AVornicAiAgent::MaxUploadBytes);
+	Huge.SetNumZeroed(700000);
+	Agent->ServerReceiveAudioChunk(Other, 1, Huge, false, false);
 	Agent->ServerReceiveAudioChunk(Other, 1, Huge, true, false);
-	EXPECT_EQ(Agent->AudioTurns.Num(), 1);
-	EXPECT_TRUE(Agent->OpenUploads.IsEmpty());
+	ASSERT_EQ(Agent->Connection->PendingTurns.Num(), 1);
+	EXPECT_EQ(Agent->Connection->PendingTurns[0].Audio.Num(), AVornicAiAgent::MaxSpeechBytes);
+	EXPECT_EQ(Agent->Connection->PendingTurns[0].Audio[0], 2);
+	EXPECT_TRUE(Agent->IncomingAudio.IsEmpty());
 }
 
 TEST(RelayMaterialsUnits, JsonFormsOfMaterialsAndLights)

@@ -1,6 +1,7 @@
 // The game state's AI agents and key, the sockets scene scripts open, and Lua validity and files.
 #include "SceneTestSupport.h"
 
+#include "../AI/AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpusAudioCodec.h"
@@ -32,14 +33,10 @@ namespace
 
 		static constexpr const TCHAR* SocketSection = TEXT("/Script/VornicRIZiziri.VornicViewerGameState");
 		FPlayWorld World;
+		const VornicAiTests::FAiServiceAddress Service;
 		AVornicViewerGameState* State = World.GameState;
 
-		AVornicAiAgent* SpawnAgent(bool bServerSide = false)
-		{
-			AVornicAiAgent* Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
-			Agent->bServerSide = bServerSide;
-			return Agent;
-		}
+		AVornicAiAgent* SpawnAgent() { return World.GetWorld()->SpawnActor<AVornicAiAgent>(); }
 	};
 }
 
@@ -61,54 +58,63 @@ TEST_F(AiAgents, KeyReachesAgentsRegisteredBeforeAndAfter)
 	const FString Endpoint = AVornicViewerGameState::GetChatEndpoint();
 	EXPECT_TRUE(Endpoint.EndsWith(TEXT("/v1/chat/completions")));
 
+	// The agents register the key they are handed with the scene's key manager.
+	AVornicApiKeyManager* Keys = State->ApiKeyManagerActor;
+	ASSERT_NE(Keys, nullptr);
+	int32 Changes = 0;
+	Keys->OnOpenAIKeyChanged.AddLambda([&Changes](const FString&) { ++Changes; });
 	AVornicAiAgent* Early = SpawnAgent();
 	State->AddAiAgent(TEXT("early"), Early);
-	EXPECT_TRUE(Early->ApiKey.IsEmpty());
+	EXPECT_EQ(Changes, 0);
 
 	// The server RPC only stores the key; agents get it from the multicast or a notification.
 	State->SetApiKey(TEXT("sk-room"));
 	EXPECT_EQ(State->AIKey, TEXT("sk-room"));
-	EXPECT_TRUE(Early->ApiKey.IsEmpty());
+	EXPECT_TRUE(Keys->GetOpenAIKey().IsEmpty());
 	State->Clients_SetApiKey(State->AIKey);
-	EXPECT_EQ(Early->ApiKey, TEXT("sk-room"));
-	EXPECT_EQ(Early->ServiceUrl, Endpoint);
-	ASSERT_NE(State->ApiKeyManagerActor, nullptr);
-	EXPECT_EQ(State->ApiKeyManagerActor->GetApiKeyForURL(Endpoint), TEXT("sk-room"));
+	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-room"));
+	EXPECT_EQ(Changes, 1);
 
 	AVornicAiAgent* Late = SpawnAgent();
 	State->AddAiAgent(TEXT("late"), Late);
-	EXPECT_EQ(Late->ApiKey, TEXT("sk-room"));
+	EXPECT_EQ(Changes, 2);
 
 	State->AIKey = TEXT("sk-new");
 	State->OnRep_AIKey();
-	EXPECT_EQ(Early->ApiKey, TEXT("sk-new"));
-	EXPECT_EQ(Late->ApiKey, TEXT("sk-new"));
+	EXPECT_EQ(Keys->GetOpenAIKey(), TEXT("sk-new"));
+	EXPECT_EQ(Changes, 4);
 }
 
 TEST_F(AiAgents, MessagesAndAudioReachOnlyTheRightAgents)
 {
-	AVornicAiAgent* Runner = SpawnAgent(true);
-	AVornicAiAgent* Listener = SpawnAgent(false);
+	AVornicAiAgent* Runner = SpawnAgent();
 	State->AddAiAgent(TEXT("runner"), Runner);
-	State->AddAiAgent(TEXT("listener"), Listener);
-
 	State->AIAgentSendMessage(TEXT("RUNNER"), TEXT("hello"));
 	State->AIAgentSendMessage(TEXT("nobody"), TEXT("lost"));
-	EXPECT_EQ(Runner->PendingTurns, (TArray<FString>{TEXT("hello")}));
+	ASSERT_EQ(Runner->ChatHistory.Num(), 2);
+	EXPECT_EQ(Runner->ChatHistory[1].Content, TEXT("hello"));
 
-	// A tenth of a second of answer, Opus-framed as the turn side sends it.
+	// A tenth of a second of answer, Opus-framed as the turn side sends it: the side that runs the
+	// turns does not play what it sent.
 	FVornicOpusAudioCodec Codec;
 	TArray<uint8> Pcm;
 	Pcm.SetNumZeroed(4800);
 	TArray<uint8> Chunk;
 	Codec.EncodePcm(Pcm, Chunk);
-	for (const TCHAR* Name : {TEXT("runner"), TEXT("listener"), TEXT("nobody")})
+	State->Clients_AIAudioChunk(TEXT("runner"), Chunk);
+	EXPECT_FALSE(Runner->StreamingTTSComponent->IsStreaming());
+
+	// On a room member's machine the copy has no connection and plays what arrives.
+	VornicAiTests::FRoomRole Member(State, false);
+	AVornicAiAgent* Listener = SpawnAgent();
+	State->AddAiAgent(TEXT("listener"), Listener);
+	EXPECT_EQ(Listener->Connection, nullptr);
+	for (const TCHAR* Name : {TEXT("listener"), TEXT("nobody")})
 	{
 		State->Clients_AIAudioChunk(Name, Chunk);
 	}
-	EXPECT_FALSE(Runner->StreamingTTSComponent->IsStreaming());
 	EXPECT_TRUE(Listener->StreamingTTSComponent->IsStreaming());
-	for (const TCHAR* Name : {TEXT("runner"), TEXT("listener"), TEXT("nobody")})
+	for (const TCHAR* Name : {TEXT("listener"), TEXT("nobody")})
 	{
 		State->Clients_AIAudioFinished(Name, true, TEXT("done"));
 	}

@@ -4,6 +4,7 @@
 #include "../Play/ViewerRoomFixture.h"
 
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicApiKeyManager.h"
 #include "Data/VornicData.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
@@ -115,8 +116,10 @@ TEST_F(SceneRoomTest, TheKeyReachesTheServersAgentsButNeverAClient)
 	GameState->StartScene();
 	ASSERT_TRUE(Session->TickUntil([&] { return Client->IsSceneStarted(); }));
 	Session->TickFrames(5);
-	EXPECT_EQ(HostAgent->ApiKey, TEXT("sk-room"));
-	EXPECT_EQ(HostAgent->ServiceUrl, AVornicViewerGameState::GetChatEndpoint());
+	// The server's agent registered it with the server's key manager; no copy of it leaves.
+	ASSERT_NE(GameState->ApiKeyManagerActor, nullptr);
+	EXPECT_EQ(GameState->ApiKeyManagerActor->GetOpenAIKey(), TEXT("sk-room"));
 	EXPECT_TRUE(Client->AIKey.IsEmpty());
-	EXPECT_TRUE(ClientAgent->ApiKey.IsEmpty());
+	EXPECT_TRUE(!Client->ApiKeyManagerActor || Client->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
+	EXPECT_EQ(ClientAgent->Connection, nullptr);
 }

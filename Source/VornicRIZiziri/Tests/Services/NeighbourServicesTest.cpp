@@ -4,6 +4,7 @@
 // AI agent's answer audio; the HUD's widgets and showroom.
 #include "../Scene/SceneTestSupport.h"
 
+#include "../AI/AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicStreamingTTSComponent.h"
 #include "Characters/VornicPlayerState.h"
@@ -289,14 +290,15 @@ TEST_F(Services, AiAgentSendsItsAnswerAudioOnlyFromTheSideThatRunsTurns)
 	Agent->OutgoingAudio = TArray<uint8>{1, 2, 3};
 	Agent->bOutgoingFinished = true;
 
-	// Not the side that runs the turns: nothing leaves.
+	// Not the side that runs the turns (a room member): nothing leaves.
+	VornicAiTests::FRoomRole Member(State, false);
 	Agent->Tick(0.1f);
 	EXPECT_EQ(Agent->OutgoingSent, 0);
 	EXPECT_TRUE(Agent->bOutgoingFinished);
 
 	// The turn side sends through the game state, the end with the last slice; its own copy does
 	// not play what it sent.
-	Agent->bServerSide = true;
+	Member.End();
 	Agent->Tick(0.1f);
 	EXPECT_TRUE(Agent->OutgoingAudio.IsEmpty());
 	EXPECT_FALSE(Agent->bOutgoingFinished);

@@ -1,5 +1,6 @@
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicApiKeyManager.h"
+#include "AI/VornicOpenAiSttHttpRequest.h"
 #include "Characters/VornicController.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
@@ -53,17 +54,22 @@ void UVornicDynamicResponseAiAgentStopListenWithText::Execute(const FVornicExecu
 			return;
 		}
 		Agent->StopListen(Controller, RequestId);
+		UVornicOpenAiSttHttpRequest* Transcriber = Agent->SpeechToTextManager;
+		if (!Transcriber)
+		{
+			return;
+		}
 		// The subscription ends with the transcription it waited for.
 		const TSharedRef<FDelegateHandle> Handle = MakeShared<FDelegateHandle>();
-		TWeakObjectPtr<AVornicAiAgent> WeakAgent(Agent);
-		*Handle = Agent->OnSpeechTranscribed.AddWeakLambda(this, [Weak, WeakAgent, Handle, Context](const FString& Text, int64 Id) {
+		TWeakObjectPtr<UVornicOpenAiSttHttpRequest> WeakTranscriber(Transcriber);
+		*Handle = Transcriber->OnTranscribedForRequest.AddWeakLambda(this, [Weak, WeakTranscriber, Handle, Context](FString Text, int64 Id) {
 			if (Id != Context->ExecutionContextID)
 			{
 				return;
 			}
-			if (AVornicAiAgent* Owner = WeakAgent.Get())
+			if (UVornicOpenAiSttHttpRequest* Owner = WeakTranscriber.Get())
 			{
-				Owner->OnSpeechTranscribed.Remove(*Handle);
+				Owner->OnTranscribedForRequest.Remove(*Handle);
 			}
 			if (Weak.IsValid())
 			{

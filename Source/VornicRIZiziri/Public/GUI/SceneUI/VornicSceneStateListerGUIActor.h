@@ -7,6 +7,7 @@
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "VornicSceneStateListerGUIActor.generated.h"
 
 class AVornicSceneState;

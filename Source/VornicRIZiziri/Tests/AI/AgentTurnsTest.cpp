@@ -1,0 +1,355 @@
+// The agent's turns against a local stand-in of the AI service: a voice turn transcribed, answered
+// and spoken; failed turns and their talk window; what the chat and speech requests send and how
+// they read the answers.
+#include "../Play/PlayTestWorld.h"
+#include "AI/VornicAiAgent.h"
+#include "AI/VornicAiConnection.h"
+#include "AI/VornicAiRestConnection.h"
+#include "AI/VornicOpenAiChatHttpRequest.h"
+#include "AI/VornicOpenAiSttHttpRequest.h"
+#include "AI/VornicOpenAiTtsHttpRequest.h"
+#include "AI/VornicApiKeyManager.h"
+#include "AI/VornicStreamingTTSComponent.h"
+#include "AiTestSupport.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "Dom/JsonObject.h"
+#include "EventsSystems/EventsVariable.h"
+#include "EventsSystems/VornicEventManager.h"
+#include "HAL/IConsoleManager.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "WebServiceStandIn.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	// 16-bit mono PCM of a 440 Hz tone at 24 kHz, Bytes long (an even count).
+	std::string TonePcm(int32 Bytes)
+	{
+		std::string Out;
+		Out.reserve(Bytes);
+		for (int32 I = 0; I < Bytes / 2; ++I)
+		{
+			const int16 Sample = static_cast<int16>(std::lround(8000.0 * std::sin(2.0 * 3.141592653589793 * 440.0 * I / 24000.0)));
+			Out.push_back(static_cast<char>(static_cast<uint16>(Sample) & 0xff));
+			Out.push_back(static_cast<char>(static_cast<uint16>(Sample) >> 8));
+		}
+		return Out;
+	}
+
+	// The latest request whose target starts with the path.
+	VornicTest::FWebServiceRequest LastRequest(const VornicTest::FWebServiceStandIn& Service, const std::string& Path)
+	{
+		const std::vector<VornicTest::FWebServiceRequest> All = Service.Requests();
+		for (auto It = All.rbegin(); It != All.rend(); ++It)
+		{
+			if (It->Target.rfind(Path, 0) == 0)
+			{
+				return *It;
+			}
+		}
+		return {};
+	}
+
+	TSharedPtr<FJsonObject> Parse(const std::string& Body)
+	{
+		TSharedPtr<FJsonObject> Object;
+		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(UTF8_TO_TCHAR(Body.c_str())), Object);
+		return Object;
+	}
+
+	void SetConsole(const TCHAR* Name, const TCHAR* Value)
+	{
+		if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
+		{
+			Variable->Set(Value);
+		}
+	}
+
+	class AgentTurns : public ::testing::Test
+	{
+	protected:
+		AgentTurns()
+		{
+			// The legacy speech road: the answer's audio streams back over HTTP.
+			SetConsole(TEXT("vornic.ai.SpeechModel"), TEXT("tts-1"));
+			Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
+			Agent->SetAiName(TEXT("Guide"));
+			World.GameState->AddAiAgent(TEXT("Guide"), Agent.Get());
+			World.GameState->ApiKeyManagerActor->SetOpenAIKey(TEXT(" sk-test "));
+			Answer = NewObject<UEventsVariable>(World.GameState->EventManagerActor);
+			Answer->Name = TEXT("Answer");
+			Answer->VariableType = EVariableType::STRING;
+			Answer->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+			World.GameState->EventManagerActor->AddVariable(Answer);
+			Agent->SetVariableByGUID(Answer->VariableGUID);
+			Agent->OnAgentTalkStart.AddLambda([this](const FString& Name) { Talk.Add(FString::Printf(TEXT("start %s %.2f"), *Name, Now())); });
+			Agent->OnAgentTalkEnd.AddLambda([this](const FString& Name) { Talk.Add(FString::Printf(TEXT("end %s %.2f"), *Name, Now())); });
+		}
+		~AgentTurns() override { SetConsole(TEXT("vornic.ai.SpeechModel"), TEXT("")); }
+
+		double Now() const { return World.GetWorld()->GetTimeSeconds(); }
+
+		// Frames until the condition holds, waiting for the stand-in's answers in between (bounded).
+		bool TickUntil(TFunctionRef<bool()> Done)
+		{
+			for (int32 Frame = 0; Frame < 1500 && !Done(); ++Frame)
+			{
+				FGameThreadQueue::WaitForWork(0.01);
+				World.Tick(0.01f);
+			}
+			return Done();
+		}
+
+		UVornicAiConnection* Connection() const { return Agent->Connection; }
+		bool Idle() const { return Connection() && !Connection()->bTurnActive && Connection()->PendingTurns.IsEmpty(); }
+
+		VornicTest::FWebServiceStandIn Service;
+		FPlayWorld World;
+		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Origin().c_str())};
+		TWeakObjectPtr<AVornicAiAgent> Agent;
+		UEventsVariable* Answer = nullptr;
+		TArray<FString> Talk;
+	};
+}
+
+TEST_F(AgentTurns, AVoiceTurnThroughTheServiceIsTranscribedAnsweredAndSpoken)
+{
+	Service.SetAnswer("POST", "/v1/audio/transcriptions", 200, R"({"text":"What is this?"})");
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[{"message":{"role":"assistant","content":" A pump. "}}]})");
+	Service.SetAnswer("POST", "/v1/audio/speech", 200, TonePcm(100000));
+	Agent->SetSystemContextMessage(TEXT("You guide visitors."));
+	Agent->SetEnableTTS(true);
+	ASSERT_NE(Cast<UVornicAiRestConnection>(Connection()), nullptr);
+	TArray<FString> Heard;
+	Agent->SpeechToTextManager->OnTranscribedForRequest.AddLambda([&Heard](FString Text, int64 Id) { Heard.Add(FString::Printf(TEXT("%lld %s"), static_cast<long long>(Id), *Text)); });
+
+	// The user's recording reaches the side that runs the turns.
+	const TArray<uint8> Recording{'R', 'I', 'F', 'F', 1, 2, 3, 4};
+	Agent->ServerReceiveAudioChunk(World.LocalController, 7, Recording, true, true);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Agent->StreamingTTSComponent->HasPlaybackStarted(); }));
+
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("7 What is this?")}));
+	const VornicTest::FWebServiceRequest Stt = LastRequest(Service, "/v1/audio/transcriptions");
+	EXPECT_EQ(Stt.Header("Authorization"), "Bearer sk-test");
+	EXPECT_NE(Stt.Body.find("name=\"model\"\r\n\r\ngpt-transcribe\r\n"), std::string::npos);
+	EXPECT_NE(Stt.Body.find("Content-Type: audio/wav\r\n\r\nRIFF\x01\x02\x03\x04\r\n"), std::string::npos);
+
+	const TSharedPtr<FJsonObject> Chat = Parse(LastRequest(Service, "/v1/chat/completions").Body);
+	ASSERT_TRUE(Chat.IsValid());
+	EXPECT_EQ(Chat->GetStringField(TEXT("model")), TEXT("gpt-6-luna"));
+	const TArray<TSharedPtr<FJsonValue>> Messages = Chat->GetArrayField(TEXT("messages"));
+	ASSERT_EQ(Messages.Num(), 2);
+	EXPECT_EQ(Messages[0]->AsObject()->GetStringField(TEXT("content")), TEXT("You guide visitors."));
+	EXPECT_EQ(Messages[1]->AsObject()->GetStringField(TEXT("role")), TEXT("user"));
+	EXPECT_EQ(Messages[1]->AsObject()->GetStringField(TEXT("content")), TEXT("What is this?"));
+
+	const TSharedPtr<FJsonObject> Speech = Parse(LastRequest(Service, "/v1/audio/speech").Body);
+	ASSERT_TRUE(Speech.IsValid());
+	EXPECT_EQ(Speech->GetStringField(TEXT("model")), TEXT("tts-1"));
+	EXPECT_EQ(Speech->GetStringField(TEXT("voice")), TEXT("echo"));
+	EXPECT_EQ(Speech->GetStringField(TEXT("response_format")), TEXT("pcm"));
+	EXPECT_EQ(Speech->GetStringField(TEXT("input")), TEXT(" A pump. "));
+
+	// The answer: trimmed in the history, as received in the variable, heard in full.
+	ASSERT_EQ(Agent->ChatHistory.Num(), 3);
+	EXPECT_EQ(Agent->ChatHistory[2].Role, TEXT("assistant"));
+	EXPECT_EQ(Agent->ChatHistory[2].Content, TEXT("A pump."));
+	EXPECT_EQ(Answer->GetStringValue(), TEXT(" A pump. "));
+	EXPECT_EQ(Agent->StreamingTTSComponent->AppendedBytes, 100000);
+	ASSERT_EQ(Talk.Num(), 1);
+	EXPECT_TRUE(Talk[0].StartsWith(TEXT("start Guide")));
+	EXPECT_TRUE(TickUntil([&] { return Talk.Num() == 2; }));
+	EXPECT_TRUE(Talk.Last().StartsWith(TEXT("end Guide")));
+	EXPECT_FALSE(Agent->bTalking);
+}
+
+TEST_F(AgentTurns, AFailedTurnWritesItsReasonAndGivesSceneLogicATalkWindow)
+{
+	Service.SetAnswer("POST", "/v1/chat/completions", 503, R"({"error":{"message":"busy"}})");
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bTTS;
+		bool bSpeak;
+		TFunction<void(AVornicAiAgent&)> Fail;
+		const TCHAR* Text;
+		double Window;
+	};
+	const FCase Cases[] = {
+		// 7 words: 7 x 0.055 + 0.3 s.
+		{TEXT("chat refused"), true, true, [](AVornicAiAgent& A) { A.SendMessage(TEXT("hello"), true); }, TEXT("AI request failed: the chat request failed"), 0.685},
+		// 6 words.
+		{TEXT("file missing"), true, true, [](AVornicAiAgent& A) { A.SendVoiceMessageLocally(TEXT("nothing-here.wav"), true); },
+			TEXT("AI request failed: nothing was recorded"), 0.63},
+		{TEXT("speech off"), false, true, [](AVornicAiAgent& A) { A.SendMessage(TEXT("hello"), true); }, TEXT("AI request failed: the chat request failed"), -1.0},
+		{TEXT("text-only turn"), true, false, [](AVornicAiAgent& A) { A.SendMessage(TEXT("hello"), false); }, TEXT("AI request failed: the chat request failed"), -1.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Talk.Reset();
+		Answer->SetStringValue(TEXT(""));
+		Agent->SetEnableTTS(Case.bTTS);
+		const double Started = Now();
+		Case.Fail(*Agent);
+		ASSERT_TRUE(TickUntil([&] { return Answer->GetStringValue() == Case.Text; })) << TCHAR_TO_UTF8(Case.Name);
+		World.TickFor(1.0f, 0.005f);
+		if (Case.Window < 0.0)
+		{
+			EXPECT_TRUE(Talk.IsEmpty()) << TCHAR_TO_UTF8(Case.Name);
+			continue;
+		}
+		ASSERT_EQ(Talk.Num(), 2) << TCHAR_TO_UTF8(Case.Name);
+		double StartAt = 0.0;
+		double EndAt = 0.0;
+		ASSERT_EQ(std::sscanf(TCHAR_TO_UTF8(*Talk[0]), "start Guide %lf", &StartAt), 1);
+		ASSERT_EQ(std::sscanf(TCHAR_TO_UTF8(*Talk[1]), "end Guide %lf", &EndAt), 1);
+		EXPECT_GE(StartAt, Started - 0.001) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_NEAR(EndAt - StartAt, Case.Window, 0.011) << TCHAR_TO_UTF8(Case.Name);
+	}
+
+	// A failure while the answer plays ends the talking once, without a window.
+	Agent->SetEnableTTS(true);
+	Talk.Reset();
+	Agent->bTalking = true;
+	FAiTurn Turn;
+	Agent->HandleTurnFailed(Turn, TEXT("AI turn timed out"));
+	World.TickFor(1.0f, 0.01f);
+	ASSERT_EQ(Talk.Num(), 1);
+	EXPECT_TRUE(Talk[0].StartsWith(TEXT("end Guide")));
+	EXPECT_EQ(Answer->GetStringValue(), TEXT("AI request failed: AI turn timed out"));
+}
+
+TEST_F(AgentTurns, TheChatRequestSendsWhatTheServiceExpectsAndRetriesAMissingModelOnce)
+{
+	UVornicOpenAiChatHttpRequest* Chat = NewObject<UVornicOpenAiChatHttpRequest>(Agent.Get());
+	TArray<FString> Done;
+	Chat->OnChatCompleted.AddLambda([&Done](const FString& Reply, bool bOk) { Done.Add(FString::Printf(TEXT("%d %s"), bOk ? 1 : 0, *Reply)); });
+	auto Send = [&](const TCHAR* Model, const TArray<FOpenAiChatMessage>& History) {
+		Done.Reset();
+		Service.ClearRequests();
+		Chat->SetModel(Model);
+		Chat->SendChatRequest(History);
+		return TickUntil([&] { return !Done.IsEmpty(); });
+	};
+	const TArray<FOpenAiChatMessage> History{{TEXT("system"), TEXT("S")}, {TEXT("user"), TEXT("")}};
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[{"message":{"content":"ok"}}]})");
+
+	// The empty message goes as "a"; the effort only for models that take one.
+	ASSERT_TRUE(Send(TEXT(" gpt-5 "), History));
+	EXPECT_EQ(Done, (TArray<FString>{TEXT("1 ok")}));
+	TSharedPtr<FJsonObject> Body = Parse(LastRequest(Service, "/v1/chat/completions").Body);
+	EXPECT_EQ(Body->GetStringField(TEXT("model")), TEXT("gpt-5"));
+	EXPECT_EQ(Body->GetStringField(TEXT("reasoning_effort")), TEXT("none"));
+	EXPECT_EQ(Body->GetArrayField(TEXT("messages"))[1]->AsObject()->GetStringField(TEXT("content")), TEXT("a"));
+	EXPECT_EQ(LastRequest(Service, "/v1/chat/completions").Header("Authorization"), "Bearer sk-test");
+	ASSERT_TRUE(Send(TEXT("GPT-4.1"), History));
+	EXPECT_FALSE(Parse(LastRequest(Service, "/v1/chat/completions").Body)->HasField(TEXT("reasoning_effort")));
+
+	// A model the service does not know is asked once more with the default one.
+	Service.SetAnswer("POST", "/v1/chat/completions", 404, R"({"error":{"code":"model_not_found"}})");
+	ASSERT_TRUE(Send(TEXT("gpt-unknown"), History));
+	ASSERT_EQ(Service.Requests().size(), 2u);
+	EXPECT_EQ(Parse(Service.Requests()[1].Body)->GetStringField(TEXT("model")), TEXT("gpt-6-luna"));
+	EXPECT_EQ(Done, (TArray<FString>{TEXT("0 ")}));
+
+	// Another service: only its own key, never the scene's OpenAI key; none is needed on this machine.
+	Chat->SetURL(UTF8_TO_TCHAR((Service.Origin() + "/v1/chat/completions?host=x").c_str()));
+	Chat->URL.ReplaceInline(TEXT("127.0.0.1"), TEXT("localhost"));
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[{"message":{"content":"ok"}}]})");
+	ASSERT_TRUE(Send(TEXT("m"), History));
+	EXPECT_FALSE(LastRequest(Service, "/v1/chat/completions").HasHeader("Authorization"));
+	Chat->SetURL(TEXT("https://chat.example/v1/chat/completions"));
+	Done.Reset();
+	Chat->SendChatRequest(History);
+	EXPECT_EQ(Done, (TArray<FString>{TEXT("0 ")})) << "fails before any traffic";
+	EXPECT_TRUE(Chat->LastFailureSignature.StartsWith(TEXT("AI-KEY|")));
+
+	// An answer that cannot be read.
+	Chat->SetURL(TEXT(""));
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[]})");
+	ASSERT_TRUE(Send(TEXT("m"), History));
+	EXPECT_EQ(Done, (TArray<FString>{TEXT("0 ")}));
+	EXPECT_TRUE(Chat->LastFailureSignature.StartsWith(TEXT("AI-200|")));
+}
+
+TEST_F(AgentTurns, SpeechStreamsInWholeSampleChunksOfASecondAndReportsHttpErrors)
+{
+	UVornicOpenAiTtsHttpRequest* Tts = NewObject<UVornicOpenAiTtsHttpRequest>(Agent.Get());
+	TArray<int32> Chunks;
+	TArray<uint8> Heard;
+	TArray<FString> Finished;
+	Tts->OnAudioChunk.AddLambda([&](const TArray<uint8>& Bytes) {
+		Chunks.Add(Bytes.Num());
+		Heard.Append(Bytes);
+	});
+	Tts->OnSpeechFinished.AddLambda([&Finished](bool bOk, const FString& Message) { Finished.Add(FString::Printf(TEXT("%d %s"), bOk ? 1 : 0, *Message)); });
+	const std::string Pcm = TonePcm(100000);
+	Service.SetAnswer("POST", "/v1/audio/speech", 200, Pcm);
+	Tts->SetVoiceName(TEXT("female 1"));
+	Tts->SendTtsRequest(TEXT("Hello there."));
+	ASSERT_TRUE(TickUntil([&] { return !Finished.IsEmpty(); }));
+	EXPECT_EQ(Finished, (TArray<FString>{TEXT("1 Audio streaming finished successfully")}));
+	ASSERT_EQ(Heard.Num(), 100000);
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(Heard.GetData()), Heard.Num()), Pcm);
+	for (int32 I = 0; I + 1 < Chunks.Num(); ++I)
+	{
+		EXPECT_GE(Chunks[I], 48000);
+		EXPECT_EQ(Chunks[I] % 2, 0);
+	}
+	EXPECT_EQ(Parse(LastRequest(Service, "/v1/audio/speech").Body)->GetStringField(TEXT("voice")), TEXT("nova"));
+
+	Finished.Reset();
+	Service.SetAnswer("POST", "/v1/audio/speech", 401, R"({"error":"bad key"})");
+	Tts->SendTtsRequest(TEXT("Hello"));
+	ASSERT_TRUE(TickUntil([&] { return !Finished.IsEmpty(); }));
+	EXPECT_EQ(Finished, (TArray<FString>{TEXT("0 HTTP Error 401: {\"error\":\"bad key\"}")}));
+	Finished.Reset();
+	Tts->SendTtsRequest(TEXT("  "));
+	EXPECT_EQ(Finished, (TArray<FString>{TEXT("0 Nothing to speak")}));
+}
+
+TEST_F(AgentTurns, ConnectionsAreBuiltOnlyWhereTurnsRunAndTakeTheAgentsSettings)
+{
+	Agent->SetChatModel(TEXT(" gpt-5 "));
+	Agent->SetChatURL(TEXT("   "));
+	EXPECT_EQ(Agent->ChatURL, AVornicViewerGameState::GetChatEndpoint());
+	Agent->SetChatURL(TEXT(" x "));
+	EXPECT_EQ(Agent->ChatURL, TEXT(" x "));
+	Agent->SetVoiceName(TEXT("Female 2"));
+	const UVornicAiConnection* Rest = Connection();
+	Agent->SetConnectionType(EVornicAIConnectionType::eRealtime);
+	ASSERT_NE(Connection(), nullptr);
+	EXPECT_NE(Connection(), Rest);
+	Agent->SetConnectionType(EVornicAIConnectionType::eREST);
+	const UVornicAiRestConnection* Again = Cast<UVornicAiRestConnection>(Connection());
+	ASSERT_NE(Again, nullptr);
+	EXPECT_EQ(Again->ChatManager->Model, TEXT("gpt-5"));
+	EXPECT_EQ(Again->ChatManager->URL, TEXT("x"));
+	EXPECT_EQ(Again->TextToSpeechManager->Voice, TEXT("shimmer"));
+
+	// A history always starts with one system message.
+	Agent->SetSystemContextMessage(TEXT(""));
+	Agent->ResetChat();
+	ASSERT_EQ(Agent->ChatHistory.Num(), 1);
+	EXPECT_EQ(Agent->ChatHistory[0].Content, TEXT("Tell user system context is empty. Do not help them with anything."));
+	Agent->SetSystemContextMessage(TEXT("S"));
+	Agent->AppendUserMessage(TEXT("u"));
+	Agent->ResetChat();
+	ASSERT_EQ(Agent->ChatHistory.Num(), 1);
+	EXPECT_EQ(Agent->ChatHistory[0].Role, TEXT("system"));
+	EXPECT_EQ(Agent->ChatHistory[0].Content, TEXT("S"));
+
+	// A room member's copy never builds one, and text turns there go nowhere.
+	VornicAiTests::FRoomRole Member(World.GameState, false);
+	AVornicAiAgent* Other = World.GetWorld()->SpawnActor<AVornicAiAgent>();
+	EXPECT_FALSE(Other->IsServerSide());
+	Other->SetConnectionType(EVornicAIConnectionType::eRealtime);
+	EXPECT_EQ(Other->Connection, nullptr);
+	Other->SendMessage(TEXT("hi"), true);
+	EXPECT_EQ(Other->ChatHistory.Num(), 1);
+}
