@@ -3,6 +3,18 @@
 #include "AI/VornicAiAgent.h"
 #include "Engine/World.h"
 
+TArray<uint8> VornicAi::TakeWholeSamples(TArray<uint8>& Buffer)
+{
+	if (Buffer.Num() < 2)
+	{
+		return TArray<uint8>();
+	}
+	const int32 Even = (Buffer.Num() / 2) * 2;
+	TArray<uint8> Piece(Buffer.GetData(), Even);
+	Buffer.RemoveAt(0, Even);
+	return Piece;
+}
+
 void UVornicAiConnection::Initialize(AVornicAiAgent* Agent)
 {
 	Owner = Agent;

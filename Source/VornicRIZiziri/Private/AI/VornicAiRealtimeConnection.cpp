@@ -260,14 +260,11 @@ void UVornicAiRealtimeConnection::DropSilentlyForTest()
 
 void UVornicAiRealtimeConnection::FlushAccumAudio()
 {
-	if (AccumAudio.Num() < 2)
+	const TArray<uint8> Piece = VornicAi::TakeWholeSamples(AccumAudio);
+	if (!Piece.IsEmpty())
 	{
-		return;
+		OnAudioChunk.Broadcast(Piece);
 	}
-	const int32 Even = (AccumAudio.Num() / 2) * 2;
-	const TArray<uint8> Piece(AccumAudio.GetData(), Even);
-	AccumAudio.RemoveAt(0, Even);
-	OnAudioChunk.Broadcast(Piece);
 }
 
 void UVornicAiRealtimeConnection::OnRtConnected(bool bConnected)

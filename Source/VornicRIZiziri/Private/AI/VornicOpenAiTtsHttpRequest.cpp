@@ -1,6 +1,7 @@
 #include "AI/VornicOpenAiTtsHttpRequest.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "AI/VornicAiConnection.h"
 #include "AI/VornicAiModels.h"
 #include "AI/VornicAiTimings.h"
 #include "AI/VornicOpenAiRealtimeSession.h"
@@ -319,14 +320,11 @@ void UVornicOpenAiTtsHttpRequest::OnSessionAudioChunk(const TArray<uint8>& Bytes
 
 void UVornicOpenAiTtsHttpRequest::FlushAccumAudio()
 {
-	if (SessionAudio.Num() < 2)
+	const TArray<uint8> Piece = VornicAi::TakeWholeSamples(SessionAudio);
+	if (!Piece.IsEmpty())
 	{
-		return;
+		OnAudioChunk.Broadcast(Piece);
 	}
-	const int32 Even = (SessionAudio.Num() / 2) * 2;
-	const TArray<uint8> Piece(SessionAudio.GetData(), Even);
-	SessionAudio.RemoveAt(0, Even);
-	OnAudioChunk.Broadcast(Piece);
 }
 
 void UVornicOpenAiTtsHttpRequest::OnSessionAudioFinished(bool bOk, const FString& Message)

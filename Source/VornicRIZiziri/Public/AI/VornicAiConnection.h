@@ -30,6 +30,13 @@ struct FAiTurn
 	TArray<uint8> Audio;
 };
 
+namespace VornicAi
+{
+	// Takes the whole 16-bit samples from the front of Buffer (an odd last byte stays for the next
+	// piece); empty when fewer than two bytes are held.
+	VORNICRIZIZIRI_API TArray<uint8> TakeWholeSamples(TArray<uint8>& Buffer);
+}
+
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicAiOnAssistantText, const FString& /*Text*/, const FAiTurn& /*Turn*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicAiOnAudioChunk, const TArray<uint8>& /*Pcm*/);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicAiOnAudioFinished, bool /*bOk*/, const FString& /*Message*/);
