@@ -29,6 +29,7 @@
 #include "Rest/VornicRestAPI.h"
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicGameInstanceLinks.h"
+#include "VornicVoiceManager.h"
 #include "System/VornicSceneSummary.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
@@ -46,6 +47,21 @@ FVornicGameInstanceLinks& FVornicGameInstanceLinks::Get()
 		FVornicGameInstanceLinks Defaults;
 		// The chat manager is started lazily by the online services and stopped at shutdown.
 		Defaults.ShutdownChat = [] { FVornicXMPPManager::Get()->Shutdown(); };
+		// Voice chat: its device watch, the microphone choice, a re-plugged microphone (told by its
+		// identifier) and the neutral listener.
+		Defaults.InitVoice = [](bool bDedicatedServer) { FVornicVoiceManager::Get().Init(bDedicatedServer); };
+		Defaults.ShutdownVoice = [] { FVornicVoiceManager::Get().Shutdown(); };
+		Defaults.SetAudioInputDevice = [](const FString& Device) { FVornicVoiceManager::Get().SetAudioInputDevice(Device); };
+		Defaults.BindMicAdded = [](UObject* Owner, TFunction<void(const FString&)> Handler) {
+			const TWeakObjectPtr<UObject> Weak(Owner);
+			FVornicVoiceManager::Get().OnNewInputDevice.BindLambda([Weak, Handler = MoveTemp(Handler)](const FVornicAudioDevice& Device) {
+				if (Weak.IsValid() && Handler)
+				{
+					Handler(Device.Id);
+				}
+			});
+		};
+		Defaults.ResetPositionalVoice = [] { FVornicVoiceManager::Get().Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector); };
 		return Defaults;
 	}();
 	return Links;

@@ -104,9 +104,11 @@ void UVornicSoundRecordingComp::StartVoiceRecording(int64 ContextID)
 
 FString UVornicSoundRecordingComp::GetRecordingDeviceName()
 {
-	// The voice manager's active input device: the user's choice, the system default, the first.
+	// The game instance's default microphone, else the voice manager's active input device.
 	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
-	RecordingDeviceName = Voice.GetAudioInputDevices().IsEmpty() ? FString(NoMicrophones) : Voice.ResolveInputDeviceName(FString());
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* Game = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	RecordingDeviceName = Voice.GetAudioInputDevices().IsEmpty() ? FString(NoMicrophones) : Voice.ResolveInputDeviceName(Game ? Game->GetDefaultMicName() : FString());
 	return RecordingDeviceName;
 }
 

@@ -30,7 +30,7 @@ struct VORNICRIZIZIRI_API FVornicGameInstanceLinks
 	TFunction<void()> ShutdownVoice;
 	TFunction<void(const FString& DeviceName)> SetAudioInputDevice;
 	// Binds Handler (weakly, through Owner) to the microphone-added event; the handler gets the
-	// new device's display name.
+	// new device's identifier.
 	TFunction<void(UObject* Owner, TFunction<void(const FString& DisplayName)> Handler)> BindMicAdded;
 	// Positional voice with every vector at its neutral value (positional playback off).
 	TFunction<void()> ResetPositionalVoice;

@@ -1,26 +1,155 @@
 #include "VornicVoiceManager.h"
 
 #include "AudioCaptureCore.h"
+#include "GameFramework/Actor.h"
 
 FVornicVoiceManager& FVornicVoiceManager::Get()
 {
+	// The ticker exists first, so that it outlives the manager's shutdown at exit.
+	FTSTicker::GetCoreTicker();
 	static FVornicVoiceManager Instance;
 	return Instance;
 }
 
-void FVornicVoiceManager::RefreshInputDevices()
+TArray<FVornicAudioDevice> FVornicVoiceManager::EnumerateDevices(FString& OutDefaultId)
 {
 	Audio::FAudioCapture Capture;
 	TArray<Audio::FCaptureDeviceInfo> Devices;
 	Capture.GetCaptureDevicesAvailable(Devices);
-	InputDevices.Reset();
+	TArray<FVornicAudioDevice> Out;
 	for (const Audio::FCaptureDeviceInfo& Device : Devices)
 	{
 		// A device without an id of its own goes by its name.
-		InputDevices.Add({Device.DeviceId.IsEmpty() ? Device.DeviceName : Device.DeviceId, Device.DeviceName});
+		Out.Add({Device.DeviceId.IsEmpty() ? Device.DeviceName : Device.DeviceId, Device.DeviceName});
 	}
 	Audio::FCaptureDeviceInfo Default;
-	DefaultInputDeviceId = Capture.GetCaptureDeviceInfo(Default, INDEX_NONE) ? (Default.DeviceId.IsEmpty() ? Default.DeviceName : Default.DeviceId) : FString();
+	OutDefaultId = Capture.GetCaptureDeviceInfo(Default, INDEX_NONE) ? (Default.DeviceId.IsEmpty() ? Default.DeviceName : Default.DeviceId) : FString();
+	return Out;
+}
+
+void FVornicVoiceManager::RefreshInputDevices()
+{
+	InputDevices = EnumerateDevices(DefaultInputDeviceId);
+}
+
+void FVornicVoiceManager::Init(bool bDedicatedServer)
+{
+	if (bDedicatedServer || DeviceTicker.IsValid())
+	{
+		return;
+	}
+	InputDevices = EnumerateDevices(DefaultInputDeviceId);
+	WatchedDevices = InputDevices;
+	DeviceTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FVornicVoiceManager::TickDevices), DeviceWatchSeconds);
+}
+
+void FVornicVoiceManager::Shutdown()
+{
+	if (DeviceTicker.IsValid())
+	{
+		FTSTicker::GetCoreTicker().RemoveTicker(DeviceTicker);
+		DeviceTicker.Reset();
+	}
+	SpeakerActors.Reset();
+	Participants.Reset();
+}
+
+bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
+{
+	// Compared with what the last watch saw (queries take the list afresh in between).
+	const TArray<FVornicAudioDevice> Now = EnumerateDevices(DefaultInputDeviceId);
+	InputDevices = Now;
+	bool bSame = Now.Num() == WatchedDevices.Num();
+	for (int32 I = 0; bSame && I < Now.Num(); ++I)
+	{
+		bSame = Now[I].Id.Equals(WatchedDevices[I].Id, ESearchCase::IgnoreCase);
+	}
+	if (bSame)
+	{
+		return true;
+	}
+	const TArray<FVornicAudioDevice> Before = MoveTemp(WatchedDevices);
+	WatchedDevices = Now;
+	for (const FVornicAudioDevice& Device : Now)
+	{
+		const bool bKnown = Before.ContainsByPredicate([&Device](const FVornicAudioDevice& Old) { return Old.Id.Equals(Device.Id, ESearchCase::IgnoreCase); });
+		if (!bKnown)
+		{
+			OnNewInputDevice.ExecuteIfBound(Device);
+		}
+	}
+	OnAudioDevicesChanged.Broadcast();
+	return true;
+}
+
+void FVornicVoiceManager::ToggleMuteSelfInput(bool bMute)
+{
+	bInputMuted = bMute;
+	if (!LocalIdentity.IsEmpty())
+	{
+		if (FVornicVoiceParticipant* Local = Participants.Find(LocalIdentity.ToLower()))
+		{
+			FVornicVoiceParticipant Changed = *Local;
+			Changed.bIsMuted = bMute;
+			UpdateParticipant(Changed);
+		}
+	}
+}
+
+void FVornicVoiceManager::Set3DPositionalLocation(const FVector& Location, const FVector& InListenerLocation, const FVector& Forward, const FVector& Up)
+{
+	ListenerLocation = InListenerLocation;
+	ListenerForward = Forward;
+	ListenerUp = Up;
+	bPositional = !(Location.IsZero() && InListenerLocation.IsZero() && Forward.IsZero() && Up.IsZero());
+}
+
+void FVornicVoiceManager::SetSpeakerActor(const FString& Identity, AActor* Actor)
+{
+	if (!Identity.IsEmpty())
+	{
+		SpeakerActors.Add(Identity.ToLower(), Actor);
+	}
+}
+
+void FVornicVoiceManager::ClearSpeakerActor(const FString& Identity)
+{
+	SpeakerActors.Remove(Identity.ToLower());
+}
+
+AActor* FVornicVoiceManager::GetSpeakerActor(const FString& Identity) const
+{
+	const TWeakObjectPtr<AActor>* Found = SpeakerActors.Find(Identity.ToLower());
+	return Found ? Found->Get() : nullptr;
+}
+
+void FVornicVoiceManager::UpdateParticipant(const FVornicVoiceParticipant& Participant)
+{
+	if (Participant.Identity.IsEmpty())
+	{
+		return;
+	}
+	Participants.Add(Participant.Identity.ToLower(), Participant);
+	OnParticipantChanged.Broadcast(Participant);
+}
+
+void FVornicVoiceManager::RemoveParticipant(const FString& Identity)
+{
+	FVornicVoiceParticipant Removed;
+	if (!Participants.RemoveAndCopyValue(Identity.ToLower(), Removed))
+	{
+		return;
+	}
+	Removed.bIsSpeaking = false;
+	Removed.bHasAudio = false;
+	OnParticipantChanged.Broadcast(Removed);
+}
+
+TArray<FVornicVoiceParticipant> FVornicVoiceManager::GetParticipants() const
+{
+	TArray<FVornicVoiceParticipant> Out;
+	Participants.GenerateValueArray(Out);
+	return Out;
 }
 
 const FVornicAudioDevice* FVornicVoiceManager::FindInput(const FString& Id) const

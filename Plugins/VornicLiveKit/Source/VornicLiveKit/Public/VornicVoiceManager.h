@@ -1,9 +1,17 @@
 // The viewer's voice chat entry point, one for the process. Built so far: the audio input devices,
 // the user's choice among them and which one is in use (also the microphone the AI agent records
-// with). The devices are those the engine's audio capture lists, asked afresh on every query.
+// with), a device watch every 3 s once started, this user's input and output muting, the positional
+// listener and the actors remote participants' voices play from, and the participant records. The
+// voice room itself (its connection and the remote voices' audio) is not part of this build.
 #pragma once
 
+#include "Containers/Ticker.h"
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "Math/Vector.h"
+#include "UObject/WeakObjectPtr.h"
+
+class AActor;
 
 // One audio device: its identifier and the name shown to the user.
 struct FVornicAudioDevice
@@ -12,10 +20,63 @@ struct FVornicAudioDevice
 	FString Name;
 };
 
+// A participant of the voice room as the viewer shows it.
+struct FVornicVoiceParticipant
+{
+	FString Identity;
+	FString DisplayName;
+	bool bIsLocal = false;
+	bool bIsSpeaking = false;
+	bool bIsMuted = false;
+	bool bHasAudio = false;
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnParticipantChanged, const FVornicVoiceParticipant&);
+DECLARE_DELEGATE_OneParam(FVornicOnNewInputDevice, const FVornicAudioDevice&);
+DECLARE_MULTICAST_DELEGATE(FVornicOnAudioDevicesChanged);
+
 class VORNICLIVEKIT_API FVornicVoiceManager
 {
 public:
 	static FVornicVoiceManager& Get();
+	~FVornicVoiceManager() { Shutdown(); }
+
+	// Starts the device watch (clients only; a dedicated server has no voice); Shutdown stops it.
+	void Init(bool bDedicatedServer);
+	void Shutdown();
+	// The device watch: a changed input list is taken (new devices told one by one, then the change),
+	// and true to keep ticking.
+	bool TickDevices(float DeltaTime);
+	static constexpr float DeviceWatchSeconds = 3.0f;
+	// Executed for each input device the watch finds new (the game instance re-selects its stored
+	// microphone with it); broadcast when the list changed.
+	FVornicOnNewInputDevice OnNewInputDevice;
+	FVornicOnAudioDevicesChanged OnAudioDevicesChanged;
+
+	// Mutes this user's microphone input in the voice room (it starts muted).
+	void ToggleMuteSelfInput(bool bMute);
+	// Mutes what this user hears.
+	void ToggleMuteSelfOutput(bool bMute) { bOutputMuted = bMute; }
+	bool bInputMuted = true;
+	bool bOutputMuted = false;
+	// Places the voice listener; positional voice is on unless every vector is zero.
+	void Set3DPositionalLocation(const FVector& Location, const FVector& ListenerLocation, const FVector& Forward, const FVector& Up);
+	FVector ListenerLocation = FVector::ZeroVector;
+	FVector ListenerForward = FVector::ZeroVector;
+	FVector ListenerUp = FVector::ZeroVector;
+	bool bPositional = true;
+	// The actor a participant's voice plays from (positional playback), and its end.
+	void SetSpeakerActor(const FString& Identity, AActor* Actor);
+	void ClearSpeakerActor(const FString& Identity);
+	AActor* GetSpeakerActor(const FString& Identity) const;
+	// Participants by identity (letter case ignored): adding, changing or removing one is told; a
+	// removed one once more with its speaking and audio flags cleared.
+	void UpdateParticipant(const FVornicVoiceParticipant& Participant);
+	void RemoveParticipant(const FString& Identity);
+	TArray<FVornicVoiceParticipant> GetParticipants() const;
+	FVornicOnParticipantChanged OnParticipantChanged;
+	// The local user's identity in the voice room; empty when not logged in to voice.
+	FString LocalIdentity;
 
 	// The input devices there are now.
 	TArray<FVornicAudioDevice> GetAudioInputDevices();
@@ -35,5 +96,12 @@ public:
 
 private:
 	void RefreshInputDevices();
+	static TArray<FVornicAudioDevice> EnumerateDevices(FString& OutDefaultId);
+	FTSTicker::FDelegateHandle DeviceTicker;
+	// The list the device watch saw last.
+	TArray<FVornicAudioDevice> WatchedDevices;
+	// Lower-case identity -> speaker actor, and participant.
+	TMap<FString, TWeakObjectPtr<AActor>> SpeakerActors;
+	TMap<FString, FVornicVoiceParticipant> Participants;
 	const FVornicAudioDevice* FindInput(const FString& Id) const;
 };

@@ -48,3 +48,57 @@ TEST(VoiceDevices, TheChosenDeviceWhilePresentThenTheDefaultThenTheFirst)
 	Voice.SetAudioInputDevice(FString());
 	Devices.RemoveAllDevices();
 }
+
+TEST(VoiceDevices, TheWatchTellsNewDevicesAndChangedListsAndMutingIsKept)
+{
+	Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
+	Devices.RemoveAllDevices();
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	ASSERT_TRUE(AddDevice(TEXT("Desk microphone"), TEXT("desk")));
+	Voice.Init(false);
+	TArray<FString> New;
+	int32 Changes = 0;
+	Voice.OnNewInputDevice.BindLambda([&New](const FVornicAudioDevice& Device) { New.Add(Device.Id); });
+	const FDelegateHandle Changed = Voice.OnAudioDevicesChanged.AddLambda([&Changes] { ++Changes; });
+
+	EXPECT_TRUE(Voice.TickDevices(3.0f));
+	EXPECT_EQ(Changes, 0);
+	ASSERT_TRUE(AddDevice(TEXT("Headset microphone"), TEXT("head")));
+	// A query in between does not hide the change from the watch.
+	EXPECT_EQ(Voice.GetAudioInputDevices().Num(), 2);
+	Voice.TickDevices(3.0f);
+	EXPECT_EQ(New, (TArray<FString>{TEXT("head")}));
+	EXPECT_EQ(Changes, 1);
+	// Only the order changes: a changed list, no new device.
+	ASSERT_TRUE(Devices.RemoveDevice(TEXT("desk")));
+	ASSERT_TRUE(AddDevice(TEXT("Desk microphone"), TEXT("desk")));
+	Voice.TickDevices(3.0f);
+	EXPECT_EQ(New.Num(), 1);
+	EXPECT_EQ(Changes, 2);
+
+	// Muting this user's input is kept and shown on the local participant.
+	TArray<bool> Muted;
+	const FDelegateHandle Told = Voice.OnParticipantChanged.AddLambda([&Muted](const FVornicVoiceParticipant& P) { Muted.Add(P.bIsMuted); });
+	EXPECT_TRUE(Voice.bInputMuted) << "the microphone starts muted";
+	Voice.LocalIdentity = TEXT("Ada");
+	Voice.UpdateParticipant({TEXT("ada"), TEXT("Ada"), true, false, true, false});
+	Voice.ToggleMuteSelfInput(false);
+	EXPECT_FALSE(Voice.bInputMuted);
+	EXPECT_EQ(Muted, (TArray<bool>{true, false}));
+	Voice.RemoveParticipant(TEXT("ADA"));
+	EXPECT_EQ(Muted.Num(), 3);
+	EXPECT_TRUE(Voice.GetParticipants().IsEmpty());
+	// The listener: positional unless every vector is zero.
+	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector(1, 0, 0), FVector(0, 0, 1));
+	EXPECT_TRUE(Voice.bPositional);
+	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector, FVector::ZeroVector);
+	EXPECT_FALSE(Voice.bPositional);
+
+	Voice.OnParticipantChanged.Remove(Told);
+	Voice.OnAudioDevicesChanged.Remove(Changed);
+	Voice.OnNewInputDevice.Unbind();
+	Voice.LocalIdentity.Empty();
+	Voice.ToggleMuteSelfInput(true);
+	Voice.Shutdown();
+	Devices.RemoveAllDevices();
+}
