@@ -21,6 +21,7 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/CommandLine.h"
 #include "Misc/OutputDevice.h"
+#include "Tests/GameThreadPump.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Rest/VornicRestAPI.h"
 #include "System/VornicDeviceGraphics.h"
@@ -461,8 +462,10 @@ namespace
 		FVornicRestAPI::Get().SetServerHostURL(TEXT("http://127.0.0.1:9"));
 		UVornicGameInstance* GameInstance = Start(TEXT("-scene=/x.vrpackage -key_login=K-9"));
 		UVornicLoginManager* Login = GameInstance->GetLoginManager();
-		EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
-		// The key was used: asking again with it starts nothing.
+		// The failed sign-in leaves no login type behind (when it arrives depends on the machine, so
+		// wait for it rather than look at the type before).
+		EXPECT_TRUE(VornicTests::PumpUntil([&] { return Login->GetLoginType().IsEmpty(); }));
+		// The key was used at launch: asking again with it starts nothing.
 		EXPECT_FALSE(Login->HandleKeyLogin());
 		FVornicRestAPI::Get().SetServerHostURL(FString());
 	}
