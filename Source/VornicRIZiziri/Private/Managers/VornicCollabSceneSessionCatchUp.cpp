@@ -5,6 +5,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Characters/VornicController.h"
 
+#include "Actions/VornicActionMultiActionComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -93,6 +94,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
 	AddToolRows(*State);
+	State->SetArrayField(TEXT("multi"), MultiRows());
 	TArray<TSharedPtr<FJsonValue>> States;
 	for (const FString& Applied : AppliedStates)
 	{
@@ -196,6 +198,23 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	ApplyToolRows(*State);
 	ApplySnapshotStates(*State);
+	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
+	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
+	{
+		ApplyMultiRows(*Multi);
+		// Rows of nodes still to be made here wait for them (a catalog model being read).
+		PendingMultiRows.Reset();
+		for (const TSharedPtr<FJsonValue>& Row : *Multi)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			FString Id;
+			if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && Cells->Num() >= 3 && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id)
+				&& !FindNode(Id))
+			{
+				PendingMultiRows.Add(Row);
+			}
+		}
+	}
 	// Users' rows apply now and once more when the clock's catch-up settles.
 	KeptUserRows.Reset();
 	UsersTouchedLive.Reset();
@@ -304,4 +323,119 @@ void UVornicCollabSceneSession::HandleCatchUpSettled()
 	{
 		ApplyUserRows(KeptUserRows, UsersTouchedLive);
 	}
+}
+
+namespace
+{
+	// The registered multi-actions of a node that are not going away.
+	TArray<UVornicActionMultiActionComponent*> LiveMultiActions(const AVornicTransformNode* Node)
+	{
+		TArray<UVornicActionMultiActionComponent*> Found;
+		Node->GetComponents(Found);
+		Found.RemoveAll([](const UVornicActionMultiActionComponent* Multi) { return !IsValid(Multi) || Multi->IsBeingDestroyed() || !Multi->IsRegistered(); });
+		return Found;
+	}
+
+	// Multi-actions whose walk a late joiner must continue: the back-and-forth walk and the cycle.
+	bool Steps(const UVornicActionMultiActionComponent& Multi)
+	{
+		const EMultiActionTriggeringMode Mode = Multi.GetTriggeringMode();
+		return Mode == EMultiActionTriggeringMode::eSwing || Mode == EMultiActionTriggeringMode::eLoop;
+	}
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::MultiRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	const auto AddNode = [this, &Rows](const AVornicTransformNode* Node) {
+		if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+		{
+			return;
+		}
+		const FString Id = NodeGuid(Node);
+		if (Id.IsEmpty())
+		{
+			return;
+		}
+		for (const UVornicActionMultiActionComponent* Multi : LiveMultiActions(Node))
+		{
+			if (Steps(*Multi))
+			{
+				Rows.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{
+					MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueNumber>(Multi->GetCurrentIndex()), MakeShared<FJsonValueNumber>(Multi->GetDirection())}));
+			}
+		}
+	};
+	// The scene's own nodes first, then the nodes made at run time.
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	if (const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr)
+	{
+		for (const TPair<FVornicGUID, FVornicEntityRef>& Entity : Main->GetEntities())
+		{
+			AddNode(Cast<AVornicTransformNode>(Entity.Value.GetUObject()));
+		}
+	}
+	for (const TPair<TWeakObjectPtr<const AVornicTransformNode>, FString>& Made : RuntimeGuids)
+	{
+		const AVornicTransformNode* Node = Made.Key.Get();
+		if (Node && Node->GetEntityGuid().PackageID != UVornicData::MainPackageID)
+		{
+			AddNode(Node);
+		}
+	}
+	return Rows;
+}
+
+void UVornicCollabSceneSession::ApplyMultiRows(const TArray<TSharedPtr<FJsonValue>>& Rows)
+{
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		FString Id;
+		double Index = 0.0;
+		double Direction = 0.0;
+		if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 3 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetString(Id)
+			|| !(*Cells)[1].IsValid() || !(*Cells)[1]->TryGetNumber(Index) || !(*Cells)[2].IsValid() || !(*Cells)[2]->TryGetNumber(Direction)
+			|| !FMath::IsFinite(Index) || !FMath::IsFinite(Direction))
+		{
+			continue;
+		}
+		const AVornicTransformNode* Node = FindNode(Id);
+		if (!Node)
+		{
+			continue;
+		}
+		const int32 Cursor = static_cast<int32>(FMath::Clamp(Index, double(MIN_int32), double(MAX_int32)));
+		for (UVornicActionMultiActionComponent* Multi : LiveMultiActions(Node))
+		{
+			Multi->SetCursor(Cursor, Direction < 0.0 ? -1 : 1);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyPendingPartRows()
+{
+	TArray<TSharedPtr<FJsonValue>> Ready;
+	for (int32 Index = 0; Index < PendingMultiRows.Num();)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		FString Id;
+		const TSharedPtr<FJsonValue>& Row = PendingMultiRows[Index];
+		if (Row.IsValid() && Row->TryGetArray(Cells) && Cells && !Cells->IsEmpty() && (*Cells)[0].IsValid() && (*Cells)[0]->TryGetString(Id) && FindNode(Id))
+		{
+			Ready.Add(Row);
+			PendingMultiRows.RemoveAt(Index);
+		}
+		else
+		{
+			++Index;
+		}
+	}
+	if (Ready.IsEmpty())
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	ApplyMultiRows(Ready);
 }

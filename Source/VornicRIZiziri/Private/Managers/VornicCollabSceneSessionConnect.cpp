@@ -257,6 +257,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 	KeptResultChars = 0;
 	GonePeers.Reset();
 	LocalInputEvs.Reset();
+	PendingMultiRows.Reset();
 	DropOutbox();
 	ForgetCatalog();
 	AVornicController::OnUserAttributesChanged.Remove(UserAttributesHandle);

@@ -446,6 +446,12 @@ void UVornicCollabSceneSession::RegisterRuntimeNode(AVornicTransformNode* Node, 
 	}
 }
 
+void UVornicCollabSceneSession::RegisterCatalogModel(AVornicTransformNode* Model, const FString& Guid)
+{
+	RegisterRuntimeNode(Model, Guid);
+	ApplyPendingPartRows();
+}
+
 AVornicTransformNode* UVornicCollabSceneSession::RoomModelOf(AVornicTransformNode* Node) const
 {
 	// Bounded walk: a parent cycle cannot hold it.

@@ -124,6 +124,13 @@ public:
 	// The room clock's catch-up window closed: the kept snapshot rows are applied again, except what
 	// changed live meanwhile.
 	void HandleCatchUpSettled();
+	// The walk of every stepping multi-action of the room's nodes: [node id, current index, direction].
+	TArray<TSharedPtr<FJsonValue>> MultiRows() const;
+	// Restores the walks of the rows' multi-actions; rows of nodes not known here are skipped.
+	void ApplyMultiRows(const TArray<TSharedPtr<FJsonValue>>& Rows);
+	// Snapshot multi rows whose node did not exist yet; applied once it registers.
+	TArray<TSharedPtr<FJsonValue>> PendingMultiRows;
+	void ApplyPendingPartRows();
 	// The users' attribute rows of a snapshot, [peer id, rows]; rows of users in Skip are left.
 	void ApplyUserRows(const TArray<TSharedPtr<FJsonValue>>& Rows, const TSet<FString>& Skip);
 	// Snapshot rows kept until the room clock's catch-up settles, and the users changed live since.
@@ -376,7 +383,8 @@ public:
 	TArray<FMadeNode> MadeNodes;
 	// Registers a node made at run time under its room GUID, so that FindNode knows it.
 	void RegisterRuntimeNode(AVornicTransformNode* Node, const FString& Guid);
-	void RegisterCatalogModel(AVornicTransformNode* Model, const FString& Guid) { RegisterRuntimeNode(Model, Guid); }
+	// Registers a catalog model and applies the snapshot rows that waited for it.
+	void RegisterCatalogModel(AVornicTransformNode* Model, const FString& Guid);
 	// The nearest node, the node itself included, that is a room-made model; null when none.
 	AVornicTransformNode* RoomModelOf(AVornicTransformNode* Node) const;
 	// Before a scene state is applied: the local user lets go of the held nodes and the scene-build

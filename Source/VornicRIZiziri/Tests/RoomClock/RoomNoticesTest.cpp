@@ -4,6 +4,8 @@
 // gets the applied scene states from the host's snapshot.
 #include "RoomRelay.h"
 
+#include "Actions/VornicActionMessageComponents.h"
+#include "Actions/VornicActionMultiActionComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Data/VornicPackage.h"
@@ -19,6 +21,8 @@
 #include "Tests/GameThreadPump.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace VornicRoomTests;
 
@@ -567,4 +571,101 @@ TEST_F(RoomNotices, OnlyAWelcomedGuestKeepsItsEventsWhileTheRelayIsAwayAndNotFor
 	Relay.Deliver();
 	EXPECT_TRUE(Relay.Of(TEXT("vis")).IsEmpty());
 	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 0);
+}
+
+namespace
+{
+	// A registered multi-action with Num message-box sub-actions on the node.
+	UVornicActionMultiActionComponent* AddMulti(AVornicTransformNode* Node, int32 Num, EMultiActionTriggeringMode Mode)
+	{
+		auto* Multi = NewObject<UVornicActionMultiActionComponent>(Node);
+		Multi->SetChannel(TriggerChannel::Channel1);
+		Multi->SetTriggeringMode(Mode);
+		for (int32 Index = 0; Index < Num; ++Index)
+		{
+			Multi->AddSubActions(NewObject<UVornicActionMessageBoxComponent>(Node));
+		}
+		Multi->RegisterComponent();
+		Node->SetInteractionComponent(Multi, TriggerChannel::Channel1);
+		return Multi;
+	}
+
+	void Step(UVornicActionMultiActionComponent* Multi, int32 Times)
+	{
+		for (int32 Index = 0; Index < Times; ++Index)
+		{
+			Multi->PropagateEndInteraction({}, TriggerChannel::Channel1);
+		}
+	}
+}
+
+TEST_F(RoomNotices, ALateJoinerContinuesTheWalksOfTheRoomsMultiActions)
+{
+	// On the host a back-and-forth walk over three went 0, 1, 2 and now walks down from 1; a cycle
+	// over four stands at 3; a random pick has no walk to carry.
+	UVornicActionMultiActionComponent* HostSwing = AddMulti(Host.Node(21), 3, EMultiActionTriggeringMode::eSwing);
+	UVornicActionMultiActionComponent* HostLoop = AddMulti(Host.Node(22), 4, EMultiActionTriggeringMode::eLoop);
+	AddMulti(Host.Node(23), 2, EMultiActionTriggeringMode::eRandom);
+	Step(HostSwing, 3);
+	Step(HostLoop, 3);
+	ASSERT_EQ(HostSwing->GetCurrentIndex(), 1);
+	ASSERT_EQ(HostSwing->GetDirection(), -1);
+	// A catalog model's multi-action the joiner has not read yet.
+	AVornicTransformNode* HostModel = Host.Machine.World->SpawnActor<AVornicTransformNode>();
+	Host.Session->RegisterCatalogModel(HostModel, TEXT("{7E57AB1E-0000-4000-8000-00000000CA7A}"));
+	UVornicActionMultiActionComponent* HostModelSwing = AddMulti(HostModel, 3, EMultiActionTriggeringMode::eSwing);
+	Step(HostModelSwing, 1);
+
+	FNoticeMachine Late(Engine, 3, false);
+	UVornicActionMultiActionComponent* LateSwing = AddMulti(Late.Node(21), 3, EMultiActionTriggeringMode::eSwing);
+	UVornicActionMultiActionComponent* LateLoop = AddMulti(Late.Node(22), 4, EMultiActionTriggeringMode::eLoop);
+	UVornicActionMultiActionComponent* LateRandom = AddMulti(Late.Node(23), 2, EMultiActionTriggeringMode::eRandom);
+	Relay.Join(Late.Session, 3);
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), 3);
+	Welcome->SetNumberField(TEXT("syncFrom"), 1);
+	Late.Session->HandleMessage(Welcome);
+	Relay.Deliver();
+	ASSERT_TRUE(Late.Session->bCaughtUp);
+
+	// The next taps run the same sub-actions on both machines.
+	EXPECT_EQ(LateSwing->GetCurrentIndex(), 1);
+	EXPECT_EQ(LateSwing->GetDirection(), -1);
+	EXPECT_EQ(LateLoop->GetCurrentIndex(), 3);
+	EXPECT_EQ(LateRandom->GetCurrentIndex(), 0);
+	Step(LateSwing, 1);
+	Step(HostSwing, 1);
+	EXPECT_EQ(LateSwing->GetCurrentIndex(), HostSwing->GetCurrentIndex());
+
+	// The model's row waits until the model is read and registered here.
+	ASSERT_EQ(Late.Session->PendingMultiRows.Num(), 1);
+	AVornicTransformNode* LateModel = Late.Machine.World->SpawnActor<AVornicTransformNode>();
+	UVornicActionMultiActionComponent* LateModelSwing = AddMulti(LateModel, 3, EMultiActionTriggeringMode::eSwing);
+	Late.Session->RegisterCatalogModel(LateModel, TEXT("7e57ab1e-0000-4000-8000-00000000ca7a"));
+	EXPECT_TRUE(Late.Session->PendingMultiRows.IsEmpty());
+	EXPECT_EQ(LateModelSwing->GetCurrentIndex(), 1);
+}
+
+TEST_F(RoomNotices, MalformedMultiRowsChangeNothing)
+{
+	AVornicTransformNode* Node = Guest.Node(31);
+	UVornicActionMultiActionComponent* Swing = AddMulti(Node, 3, EMultiActionTriggeringMode::eSwing);
+	const FString Id = Guest.Session->NodeGuid(Node);
+	const auto Row = [](TArray<TSharedPtr<FJsonValue>> Cells) { return MakeShared<FJsonValueArray>(MoveTemp(Cells)); };
+	const auto Num = [](double Value) { return MakeShared<FJsonValueNumber>(Value); };
+	const auto Text = [](const FString& Value) { return MakeShared<FJsonValueString>(Value); };
+	Guest.Session->ApplyMultiRows({
+		Row({Text(Id), Num(2)}),
+		Row({Num(7), Num(2), Num(1)}),
+		Row({Text(Id), Num(std::numeric_limits<double>::quiet_NaN()), Num(1)}),
+		MakeShared<FJsonValueNull>(),
+		Row({Text(TEXT("no-such-node")), Num(2), Num(1)}),
+	});
+	EXPECT_EQ(Swing->GetCurrentIndex(), 0);
+	EXPECT_EQ(Swing->GetDirection(), 1);
+	// An index beyond the list is held at its end, walking back.
+	Guest.Session->ApplyMultiRows({Row({Text(Id.ToUpper()), Num(1e12), Num(1)})});
+	EXPECT_EQ(Swing->GetCurrentIndex(), 2);
+	EXPECT_EQ(Swing->GetDirection(), -1);
 }
