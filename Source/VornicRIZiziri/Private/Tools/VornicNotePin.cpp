@@ -8,7 +8,7 @@
 
 namespace
 {
-	const FLinearColor NotePinTones[4] = {{0.45f, 0.78f, 1.0f, 1.0f}, {0.62f, 0.86f, 0.45f, 1.0f}, {0.94f, 0.62f, 0.78f, 1.0f}, {0.78f, 0.68f, 1.0f, 1.0f}};
+	const FLinearColor kNotePinTones[4] = {{0.45f, 0.78f, 1.0f, 1.0f}, {0.62f, 0.86f, 0.45f, 1.0f}, {0.94f, 0.62f, 0.78f, 1.0f}, {0.78f, 0.68f, 1.0f, 1.0f}};
 }
 
 AVornicNotePin::AVornicNotePin()
@@ -27,7 +27,7 @@ AVornicNotePin::AVornicNotePin()
 
 FLinearColor AVornicNotePin::ToneAt(int32 Index)
 {
-	return NotePinTones[Index & 3];
+	return kNotePinTones[Index & 3];
 }
 
 void AVornicNotePin::Place(const FVector& Location, const FLinearColor& Colour)
