@@ -1,9 +1,10 @@
 // The agent's turns against a local stand-in of the AI service: a voice turn transcribed, answered
-// and spoken; failed turns and their talk window; what the chat and speech requests send and how
-// they read the answers.
+// and spoken, over HTTP and over the realtime socket; failed turns and their talk window; what the
+// chat and speech requests send and how they read the answers.
 #include "../Play/PlayTestWorld.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicAiConnection.h"
+#include "AI/VornicAiRealtimeConnection.h"
 #include "AI/VornicAiRestConnection.h"
 #include "AI/VornicOpenAiChatHttpRequest.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
@@ -16,8 +17,10 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HAL/IConsoleManager.h"
+#include "Misc/Base64.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "Tools/VornicWaveManager.h"
 #include "WebServiceStandIn.h"
 
 #include <cmath>
@@ -352,4 +355,88 @@ TEST_F(AgentTurns, ConnectionsAreBuiltOnlyWhereTurnsRunAndTakeTheAgentsSettings)
 	EXPECT_EQ(Other->Connection, nullptr);
 	Other->SendMessage(TEXT("hi"), true);
 	EXPECT_EQ(Other->ChatHistory.Num(), 1);
+}
+
+TEST_F(AgentTurns, RealtimeTurnsRunOverOneSocketToTheService)
+{
+	const std::string AnswerPcm = TonePcm(60000);
+	Service.SetRealtimeAnswer("What is this?", "A pump.", AnswerPcm);
+	Agent->SetSystemContextMessage(TEXT("You guide visitors."));
+	Agent->SetVoiceName(TEXT("Female 1"));
+	Agent->SetEnableTTS(true);
+	Agent->SetConnectionType(EVornicAIConnectionType::eRealtime);
+	ASSERT_NE(Cast<UVornicAiRealtimeConnection>(Connection()), nullptr);
+	TArray<FString> Heard;
+	Agent->SpeechToTextManager->OnTranscribedForRequest.AddLambda([&Heard](FString Text, int64 Id) { Heard.Add(FString::Printf(TEXT("%lld %s"), static_cast<long long>(Id), *Text)); });
+
+	// One second of a 16 kHz recording: 48000 bytes at 24 kHz, sent in two append events.
+	TArray<int16> Samples;
+	for (int32 I = 0; I < 16000; ++I)
+	{
+		Samples.Add(static_cast<int16>((I % 32) * 500 - 8000));
+	}
+	Agent->ServerReceiveAudioChunk(World.LocalController, 7, FVornicWaveManager::EncodeWave(Samples), true, true);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Agent->StreamingTTSComponent->HasPlaybackStarted(); }));
+
+	const VornicTest::FWebServiceRequest Upgrade = LastRequest(Service, "/v1/realtime");
+	EXPECT_EQ(Upgrade.Target, "/v1/realtime?model=gpt-realtime-1.5");
+	EXPECT_EQ(Upgrade.Header("Authorization"), "Bearer sk-test");
+	std::vector<std::string> Types;
+	int32 AudioBytes = 0;
+	TSharedPtr<FJsonObject> Setup;
+	for (const std::string& Text : Service.RealtimeEvents())
+	{
+		const TSharedPtr<FJsonObject> Event = Parse(Text);
+		ASSERT_TRUE(Event.IsValid()) << Text;
+		Types.push_back(TCHAR_TO_UTF8(*Event->GetStringField(TEXT("type"))));
+		if (Types.back() == "session.update" && !Setup.IsValid())
+		{
+			Setup = Event->GetObjectField(TEXT("session"));
+		}
+		if (Types.back() == "input_audio_buffer.append")
+		{
+			TArray<uint8> Bytes;
+			ASSERT_TRUE(FBase64::Decode(Event->GetStringField(TEXT("audio")), Bytes));
+			AudioBytes += Bytes.Num();
+		}
+	}
+	const std::vector<std::string> Expected{"session.update", "input_audio_buffer.clear", "input_audio_buffer.append", "input_audio_buffer.append",
+		"input_audio_buffer.commit", "response.create"};
+	EXPECT_EQ(Types, Expected);
+	EXPECT_EQ(AudioBytes, 48000);
+	ASSERT_TRUE(Setup.IsValid());
+	EXPECT_EQ(Setup->GetStringField(TEXT("instructions")), TEXT("You guide visitors."));
+	EXPECT_EQ(Setup->GetArrayField(TEXT("output_modalities"))[0]->AsString(), TEXT("audio"));
+	EXPECT_EQ(Setup->GetObjectField(TEXT("audio"))->GetObjectField(TEXT("output"))->GetStringField(TEXT("voice")), TEXT("marin"));
+
+	// Heard, answered in the variable and the history, and the answer's audio played in full.
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("7 What is this?")}));
+	EXPECT_EQ(Answer->GetStringValue(), TEXT("A pump."));
+	ASSERT_GE(Agent->ChatHistory.Num(), 2);
+	EXPECT_EQ(Agent->ChatHistory.Last().Role, TEXT("assistant"));
+	EXPECT_EQ(Agent->ChatHistory.Last().Content, TEXT("A pump."));
+	EXPECT_EQ(Agent->StreamingTTSComponent->AppendedBytes, static_cast<int64>(AnswerPcm.size()));
+	ASSERT_FALSE(Talk.IsEmpty());
+	EXPECT_TRUE(Talk[0].StartsWith(TEXT("start Guide")));
+
+	// A typed turn without speech goes over the same socket and asks for text only.
+	Service.SetRealtimeAnswer("", "Made of steel.", AnswerPcm);
+	const size_t Before = Service.RealtimeEvents().size();
+	Agent->SendMessage(TEXT("And the pipe?"), false);
+	ASSERT_TRUE(TickUntil([&] { return Answer->GetStringValue() == TEXT("Made of steel."); }));
+	ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+	const std::vector<std::string> Later = Service.RealtimeEvents();
+	ASSERT_EQ(Later.size(), Before + 2);
+	const TSharedPtr<FJsonObject> Item = Parse(Later[Before]);
+	EXPECT_EQ(Item->GetStringField(TEXT("type")), TEXT("conversation.item.create"));
+	EXPECT_EQ(Item->GetObjectField(TEXT("item"))->GetArrayField(TEXT("content"))[0]->AsObject()->GetStringField(TEXT("text")), TEXT("And the pipe?"));
+	const TSharedPtr<FJsonObject> Create = Parse(Later[Before + 1]);
+	EXPECT_EQ(Create->GetObjectField(TEXT("response"))->GetArrayField(TEXT("output_modalities"))[0]->AsString(), TEXT("text"));
+	EXPECT_EQ(Agent->StreamingTTSComponent->AppendedBytes, static_cast<int64>(AnswerPcm.size())) << "no audio for a text-only turn";
+	size_t Upgrades = 0;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
+	}
+	EXPECT_EQ(Upgrades, 1u);
 }
