@@ -20,17 +20,6 @@ namespace
 		const USceneComponent* Root = IsLive(Actor) ? Actor->GetRootComponent() : nullptr;
 		return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
 	}
-
-	// The hand of an interaction id: 3 is the right hand, 4 the left.
-	AVornicVRActor* HandOfInteraction(const AVornicVRCharacter* Character, int32 Id)
-	{
-		if (!IsLive(Character))
-		{
-			return nullptr;
-		}
-		AVornicVRActor* Hand = Id == 4 ? Character->LeftHandController : (Id == 3 ? Character->RightHandController : nullptr);
-		return IsLive(Hand) ? Hand : nullptr;
-	}
 }
 
 UVornicActionClimbComponent::UVornicActionClimbComponent()
@@ -138,7 +127,7 @@ FInteractionPropagationResponse UVornicActionClimbComponent::PropagateBeginInter
 		return HandledBy();
 	}
 	ClimbingCharacter = Character;
-	AVornicVRActor* Hand = HandOfInteraction(Character, Params.InteractionID);
+	AVornicVRActor* Hand = Character->GetVRActor(Params.InteractionID);
 	if (Hand)
 	{
 		AddHand(Hand);
@@ -163,7 +152,7 @@ FInteractionPropagationResponse UVornicActionClimbComponent::PropagateEndInterac
 	}
 	ClimbingCharacter = Character;
 	Character->EnableGravity(false);
-	AVornicVRActor* Hand = HandOfInteraction(Character, Params.InteractionID);
+	AVornicVRActor* Hand = Character->GetVRActor(Params.InteractionID);
 	if (Hand)
 	{
 		RemoveHand(Hand);

@@ -133,6 +133,8 @@ void UVornicActionDockComponent::OnEndGrabWithoutAttachment(UVornicActionCompone
 
 TArray<UVornicActionComponent*> UVornicActionDockComponent::LocallyHeldTargets() const
 {
+	// Only what the local user holds arms the dock here: the targets among the character's grabbed
+	// nodes, through the action on the channel that holds each.
 	TArray<UVornicActionComponent*> Held;
 	const AVornicController* Controller = LocalController(GetWorld());
 	const IVornicCharacterInterface* Character = Controller ? dynamic_cast<const IVornicCharacterInterface*>(Controller->GetPawn()) : nullptr;
@@ -140,14 +142,16 @@ TArray<UVornicActionComponent*> UVornicActionDockComponent::LocallyHeldTargets()
 	{
 		return Held;
 	}
-	for (const TPair<TWeakObjectPtr<AVornicTransformNode>, FMatrix>& Entry : DockTargets)
+	for (const FGrabbedInfo& Info : Character->GetGrabbed())
 	{
-		AVornicTransformNode* Target = Entry.Key.Get();
-		UVornicActionGrabComponent* Grab = IsValid(Target) ? Cast<UVornicActionGrabComponent>(Target->GetInteractionComponent(TriggerChannel::Channel0)) : nullptr;
-		// Only the local user's own held targets arm the dock here.
-		if (Grab && Grab->GetGrabbingCharacter() == Character)
+		AVornicTransformNode* Target = Cast<AVornicTransformNode>(Info.Node.Get());
+		if (!IsValid(Target) || !DockTargets.Contains(Target))
 		{
-			Held.Add(Grab);
+			continue;
+		}
+		if (UVornicActionComponent* Action = Target->GetInteractionComponent(Info.Channel))
+		{
+			Held.Add(Action);
 		}
 	}
 	return Held;

@@ -221,11 +221,11 @@ FInteractionPropagationResponse UVornicActionGrabComponent::PropagateEndInteract
 		Server_Detach_Implementation();
 	}
 	SetGrabbingCharacter(nullptr);
-	OnEndAction.Broadcast(this);
-	if (GetOwner() && GetOwner()->GetNetMode() != NM_Standalone)
+	const bool bNetworked = GetOwner() && GetOwner()->GetNetMode() != NM_Standalone;
+	FTransform End = FTransform::Identity;
+	if (bNetworked)
 	{
 		// A missing or implausible end pose keeps the node where the server has it.
-		FTransform End;
 		const USceneComponent* Base = Owner ? Owner->GetBaseComponent() : nullptr;
 		if (!Params.FindTransform(ClientEndTransformKey, End) || !IsPlausibleTransform(End))
 		{
@@ -234,6 +234,17 @@ FInteractionPropagationResponse UVornicActionGrabComponent::PropagateEndInteract
 		if (Owner)
 		{
 			Owner->SetNodeTransform_Internal(End, false, true);
+		}
+	}
+	// Listeners hear of the end once the node rests at its release pose, so that what they do with
+	// it (a dock's snap on a listen host) is not undone by that pose.
+	OnEndAction.Broadcast(this);
+	if (bNetworked)
+	{
+		// The other machines take the pose the node rests at now.
+		if (const USceneComponent* Base = IsValid(Owner) ? Owner->GetBaseComponent() : nullptr)
+		{
+			End = Base->GetComponentTransform();
 		}
 		Clients_EndGrab(Params.GetCharacterActor(), true, End);
 	}

@@ -1,6 +1,7 @@
 #include "Actions/VornicActionMultiActionComponent.h"
 
 #include "GameFramework/Actor.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Math/UnrealMathUtility.h"
 
 void UVornicActionMultiActionComponent::OnRegister()
@@ -187,9 +188,8 @@ FInteractionPropagationResponse UVornicActionMultiActionComponent::PropagateEndI
 		}
 		case EMultiActionTriggeringMode::eRandom:
 		{
-			const float Roll = NextRoll.IsSet() ? NextRoll.GetValue() : FMath::FloorToFloat(FMath::FRand() * 10000.0f) / 10000.0f;
-			NextRoll.Reset();
-			Run(PickIndex(Num, Roll));
+			// The whole room picks the same: a peer's tap brings the roll its machine drew.
+			Run(PickIndex(Num, UVornicCollabSceneSession::TapRoll(this)));
 			break;
 		}
 		default:

@@ -89,6 +89,26 @@ namespace
 	}
 }
 
+float UVornicCollabSceneSession::TapRoll(const UObject* Context)
+{
+	auto Draw = [] {
+		const double Unit = double(FMath::Rand() & 0xFFFFFF) / 16777216.0;
+		return float(FMath::Min(int32(Unit * 10000.0), 9999)) / 10000.0f;
+	};
+	UVornicCollabSceneSession* Session = GetActive(Context);
+	if (!Session)
+	{
+		return Draw();
+	}
+	if (Session->RemoteApplyDepth > 0)
+	{
+		return Session->IncomingTapRoll.IsSet() ? Session->IncomingTapRoll.GetValue() : Draw();
+	}
+	const float Roll = Draw();
+	Session->OutgoingTapRoll = Roll;
+	return Roll;
+}
+
 bool UVornicCollabSceneSession::CanSendToolEv() const
 {
 	return bActive && !bLeft && IsSocketOpen() && MyPeerId != -1 && RemoteApplyDepth <= 0;

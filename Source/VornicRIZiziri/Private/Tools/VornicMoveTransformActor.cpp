@@ -15,6 +15,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -534,6 +535,10 @@ void AVornicMoveTransformActor::EndInteraction(int32 Id)
 		Node->SetNodeHighlight(0, true, false);
 	}
 	Server_EndInteraction(Id, MovementShapeComponent->GetComponentTransform());
+	if (UVornicCollabSceneSession* Room = IsValid(Node) ? UVornicCollabSceneSession::GetActive(this) : nullptr)
+	{
+		Room->NotifySceneBuildMove(Node, true);
+	}
 	if (bPendingVirtualTarget)
 	{
 		SetShapeCollision(true);
@@ -1225,6 +1230,14 @@ void AVornicMoveTransformActor::Tick(float DeltaSeconds)
 	{
 		MovementTick(DeltaSeconds);
 		PublishShapeTransform();
+		// A room sees the local user's moves as they happen.
+		if (AVornicTransformNode* Moved = MovingInteractionId != -1 ? GetTarget() : nullptr)
+		{
+			if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+			{
+				Room->NotifySceneBuildMove(Moved, false);
+			}
+		}
 	}
 	else if (MovingInteractionId != -1)
 	{

@@ -44,9 +44,6 @@ public:
 	// The index a random roll in [0, 1) picks among Num sub-actions.
 	static int32 PickIndex(int32 Num, float Roll);
 
-	// The room's shared roll for the next random pick, in [0, 1); drawn here when unset.
-	TOptional<float> NextRoll;
-
 private:
 	// The sub-action at Index, null for an empty entry or one out of range.
 	UVornicActionComponent* SubAt(int32 Index) const;

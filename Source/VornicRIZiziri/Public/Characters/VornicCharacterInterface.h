@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Engine/CollisionTypes.h"
 #include "UObject/Interface.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicCharacterInterface.generated.h"
 
 class AVornicController;
@@ -14,6 +15,7 @@ class UPrimitiveComponent;
 class UVornicInteractionMode;
 class UWidgetInteractionComponent;
 struct FHitResult;
+enum class TriggerChannel : uint8;
 
 // The interaction modes of a character; None is the character's base mode.
 UENUM(BlueprintType)
@@ -72,6 +74,16 @@ struct FCharacterMoveTransformInfo
 	float BeamDrawPercent = 0.0f;
 };
 
+// One thing a character holds: the node and the trigger channel of the action that holds it; the
+// node moved in scene building is held by no action (Channel_Null, bSceneBuilding).
+struct FGrabbedInfo
+{
+	// The held node (an AVornicTransformNode).
+	TWeakObjectPtr<UObject> Node;
+	TriggerChannel Channel{};
+	bool bSceneBuilding = false;
+};
+
 UINTERFACE(MinimalAPI)
 class UVornicCharacterInterface : public UInterface
 {
@@ -125,4 +137,7 @@ public:
 	virtual AVornicPlayerState* GetVornicPlayerState() const { return nullptr; }
 	// Hides the camera-marker preview the large navigation shows.
 	virtual void HidePreviewTexture() {}
+	// What the character holds now, in the order of its interaction ids; empty for a pawn that
+	// never grabs.
+	virtual TArray<FGrabbedInfo> GetGrabbed() const { return TArray<FGrabbedInfo>(); }
 };

@@ -443,6 +443,8 @@ public:
 	// Lets go of the node when interaction 0 holds it (or builds the scene with it); the server
 	// asks the owning machine.
 	void EndGrabInteraction(AVornicTransformNode* Node) override;
+	// The handler's grabs of ids 0, 3 and 4, then the node being moved in scene building.
+	TArray<FGrabbedInfo> GetGrabbed() const override;
 	UFUNCTION(Client, Reliable)
 	void Client_EndGrabInteraction(AVornicTransformNode* Node);
 	// The mode keys.

@@ -656,6 +656,11 @@ public:
 	// Snapshot rows of strokes and rulers, and a late joiner's reading of them.
 	void AddToolRows(FJsonObject& State) const;
 	void ApplyToolRows(const FJsonObject& State);
+	// A random roll in [0, 0.9999] in steps of 0.0001 for a tap's random choice: drawn here outside a
+	// room; within a room the one a peer's applied tap brought, else drawn and kept for the own tap.
+	static float TapRoll(const UObject* Context);
+	TOptional<float> IncomingTapRoll;
+	TOptional<float> OutgoingTapRoll;
 	// The owner tag of this machine and of a sender: "v:" and the voice identity, else "p:" and the
 	// peer id, else empty.
 	FString OwnTag() const;

@@ -6,8 +6,13 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "AudioCaptureCore.h"
+#include "Components/SynthComponent.h"
 #include "GameFramework/Actor.h"
 #include "TimerManager.h"
+
+#include <atomic>
+
 #include "VornicAudioCaprtueActor.generated.h"
 
 namespace Audio
@@ -99,4 +104,50 @@ private:
 	// The import of the recording asked for last: an earlier one's result is dropped.
 	UPROPERTY()
 	TObjectPtr<URuntimeAudioImporterLibrary> PendingImport;
+};
+
+// A microphone synth: streams the default capture device into the audio mixer as a synth component
+// and, when generation ends, reports the last block it fetched from the device.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnEndGenerateAudio, TArray<float> /*GeneratedData*/);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicAudioCaptureComponent : public USynthComponent
+{
+	GENERATED_BODY()
+
+public:
+	// At most this many samples are buffered; more means the mixer fell behind and they are dropped.
+	static constexpr int32 MaxBufferedSamples = 480000;
+	// Generation starts once the device has queued more than this many samples.
+	static constexpr int32 StartUpSamples = 1024;
+
+	UVornicAudioCaptureComponent();
+
+	void BeginDestroy() override;
+	bool IsReadyForFinishDestroy() override;
+	void FinishDestroy() override;
+
+	// Kept for content that sets a tone; the microphone has no frequency.
+	UFUNCTION()
+	void SetFrequency(float FrequencyHz = 440.f) { (void)FrequencyHz; }
+
+	FOnEndGenerateAudio OnEndGenerateAudio;
+
+	bool IsStreamOpen() const { return bStreamOpen; }
+	int32 GetSamplesDelivered() const { return SamplesDelivered; }
+
+protected:
+	bool Init(int32& SampleRate) override;
+	void OnBeginGenerate() override;
+	void OnEndGenerate() override;
+	int32 OnGenerateAudio(float* OutAudio, int32 NumSamples) override;
+
+private:
+	TArray<float> SampleBuffer;
+	Audio::FAudioCaptureSynth Synth;
+	int32 SamplesDelivered = 0;
+	bool bStreamOpen = false;
+	int32 ReadIndex = 0;
+	// Set while generation runs, so that destruction waits for it to end.
+	std::atomic<bool> bHoldsStream{false};
 };

@@ -8,6 +8,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Components/SceneComponent.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicDockingManager.h"
 
 using namespace VornicNodeTests;
@@ -57,6 +58,8 @@ TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
 	HostPlayer->Possess(Hal);
 	Plug->MakeNodeGrabbable(true);
 	Stranger->MakeNodeGrabbable(true);
+	// The plug lies within the user's reach.
+	Plug->SetNodeGlobalTransform(FTransform::Identity);
 	UVornicActionDockComponent* Dock = AddDock(Socket, Plug);
 	ASSERT_EQ(Dock->NumDockTargets(), 1);
 	ASSERT_EQ(GameState->DockingManagerInstance->DocksOfNode(Plug), TArray<UVornicActionDockComponent*>{Dock});
@@ -66,28 +69,27 @@ TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
 	AVornicTransformNode* SocketHere = Arrived(Ada, Socket);
 	AVornicTransformNode* PlugHere = Arrived(Ada, Plug);
 	ASSERT_TRUE(SocketHere && PlugHere);
-	auto Hold = [&](AVornicTransformNode* Node) {
-		FInteractionPropagationParamaters Params;
-		Params.Character = Hal;
-		Params.InteractionID = 0;
-		Params.GrabComponent = Hal->GrabComponent;
-		Params.Node = Node;
-		return Params;
-	};
+	// The user's grabs go through the character's interaction handler, as a press would.
+	UVornicInteractionHandler* Hands = Hal->InteractionHandler;
+	ASSERT_NE(Hands, nullptr);
 	auto Overlap = [&] { Dock->OnSubmeshStartOverlap(nullptr, nullptr, nullptr, 0, false, FHitResult()); };
 	auto Leave = [&] { Dock->OnSubmeshEndOverlap(nullptr, nullptr, nullptr, 0); };
 
 	// Nothing held, or only a node that is none of its targets: the dock stays idle.
 	Overlap();
 	EXPECT_FALSE(Dock->IsArmed());
-	StrangerGrab->PropagateBeginInteraction(Hold(Stranger), TriggerChannel::Channel0);
+	ASSERT_TRUE(Hands->ScriptBeginGrab(0, Stranger));
+	ASSERT_EQ(Hal->GetGrabbed().Num(), 1);
+	EXPECT_EQ(Hal->GetGrabbed()[0].Node.Get(), Stranger);
 	Overlap();
 	EXPECT_FALSE(Dock->IsArmed());
-	StrangerGrab->PropagateEndInteraction(Hold(Stranger), TriggerChannel::Channel0);
+	ASSERT_TRUE(Hands->ScriptEndGrab(0));
+	EXPECT_FALSE(Hands->IsGrabbing(0));
+	EXPECT_TRUE(Hal->GetGrabbed().IsEmpty());
 	EXPECT_NE(ParentOf(Stranger), Socket->GetBaseComponent());
 
 	// Holding the plug: an overlap arms, leaving disarms, a new overlap arms again.
-	PlugGrab->PropagateBeginInteraction(Hold(Plug), TriggerChannel::Channel0);
+	ASSERT_TRUE(Hands->ScriptBeginGrab(0, Plug));
 	EXPECT_EQ(GameState->DockingManagerInstance->Docks.Num(), 2) << "the grab names the plug's dock once more";
 	Overlap();
 	EXPECT_TRUE(Dock->IsArmed());
@@ -98,10 +100,11 @@ TEST_F(DockRoom, AHeldTargetLetGoOverTheArmedDockSnapsUnderItOnEveryMachine)
 	Overlap();
 	ASSERT_TRUE(Dock->IsArmed());
 
-	// Let go wherever the plug is: it takes its pose relative to the socket, under the socket.
+	// Let go wherever the plug is: it takes its pose relative to the socket, under the socket (the
+	// release pose the grab applies first does not undo the snap).
 	FTransform Expected;
 	ASSERT_TRUE(Dock->DockedPose(Plug, Expected));
-	PlugGrab->PropagateEndInteraction(Hold(Plug), TriggerChannel::Channel0);
+	ASSERT_TRUE(Hands->ScriptEndGrab(0));
 	EXPECT_FALSE(Dock->IsArmed());
 	EXPECT_EQ(ParentOf(Plug), Socket->GetBaseComponent());
 	const FTransform Docked = Plug->GetBaseComponent()->GetComponentTransform();

@@ -6,6 +6,7 @@
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "UObject/Package.h"
 
@@ -111,11 +112,24 @@ TEST_F(MultiAction, RandomPicksFollowTheSharedRoll)
 	EXPECT_EQ(UVornicActionMultiActionComponent::PickIndex(4, 1.0f), 3);
 	EXPECT_EQ(UVornicActionMultiActionComponent::PickIndex(0, 0.5f), INDEX_NONE);
 	UVornicActionMultiActionComponent* Multi = MakeMulti(4, EMultiActionTriggeringMode::eRandom, 1);
-	Multi->NextRoll = 0.9999f;
-	EXPECT_EQ(Trigger(Multi), (TArray<int32>{3}));
-	EXPECT_EQ(Multi->GetCurrentIndex(), 1);
-	// Without a room's roll one is drawn; exactly one runs.
+	// Outside a room a roll is drawn; exactly one runs and the cursor stays.
 	EXPECT_EQ(Trigger(Multi).Num(), 1);
+	EXPECT_EQ(Multi->GetCurrentIndex(), 1);
+	// Within a peer's applied tap the roll that tap brought decides, on every machine alike.
+	UVornicCollabSceneSession* Room = NewObject<UVornicCollabSceneSession>(Multi->GetOwner());
+	Room->bActive = true;
+	Room->RemoteApplyDepth = 1;
+	Room->IncomingTapRoll = 0.9999f;
+	EXPECT_EQ(Trigger(Multi), (TArray<int32>{3}));
+	Room->IncomingTapRoll = 0.0f;
+	EXPECT_EQ(Trigger(Multi), (TArray<int32>{0}));
+	// The local user's own tap draws the roll and keeps it for the tap's room event.
+	Room->RemoteApplyDepth = 0;
+	EXPECT_EQ(Trigger(Multi).Num(), 1);
+	ASSERT_TRUE(Room->OutgoingTapRoll.IsSet());
+	EXPECT_GE(Room->OutgoingTapRoll.GetValue(), 0.0f);
+	EXPECT_LE(Room->OutgoingTapRoll.GetValue(), 0.9999f);
+	Room->bActive = false;
 }
 
 TEST_F(MultiAction, TheCursorFromARoomIsClampedAndTurnsAtTheEnds)

@@ -205,3 +205,36 @@ TEST_F(VoiceNoteCapture, BytesThatAreNoSoundPlayNothingAndTheCurrentNoteIsKeptUn
 	Actor->DeleteNote(Other);
 	EXPECT_EQ(Actor->GetCurrentNote(), nullptr) << "any note clears it";
 }
+
+TEST_F(VoiceNoteCapture, TheMicrophoneSynthStreamsTheDeviceAndReportsItsLastBlockAtTheEnd)
+{
+	UVornicAudioCaptureComponent* Synth = NewObject<UVornicAudioCaptureComponent>(Actor.Get());
+	Synth->RegisterComponent();
+	TArray<TArray<float>> Ends;
+	Synth->OnEndGenerateAudio.AddLambda([&Ends](TArray<float> Block) { Ends.Add(MoveTemp(Block)); });
+	Synth->Start();
+	ASSERT_TRUE(Synth->IsPlaying());
+	EXPECT_TRUE(Synth->IsStreamOpen());
+	EXPECT_EQ(Synth->GetSynthNumChannels(), 2) << "the device's channels";
+	World->TickFor(1.0f);
+	// About a second of the 48 kHz stereo tone went to the mixer, after the start-up wait.
+	EXPECT_GT(Synth->GetSamplesDelivered(), 48000);
+	EXPECT_LE(Synth->GetSamplesDelivered(), 2 * 48000 + UVornicAudioCaptureComponent::StartUpSamples * 4);
+	Synth->Stop();
+	ASSERT_EQ(Ends.Num(), 1);
+	ASSERT_GT(Ends[0].Num(), 0);
+	float Peak = 0.f;
+	for (const float Sample : Ends[0])
+	{
+		Peak = FMath::Max(Peak, FMath::Abs(Sample));
+	}
+	EXPECT_NEAR(Peak, 0.5f, 0.05f);
+	EXPECT_FALSE(Synth->IsStreamOpen());
+
+	// Without a capture device the synth does not play.
+	Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
+	UVornicAudioCaptureComponent* Deaf = NewObject<UVornicAudioCaptureComponent>(Actor.Get());
+	Deaf->RegisterComponent();
+	Deaf->Start();
+	EXPECT_FALSE(Deaf->IsPlaying());
+}
