@@ -9,6 +9,7 @@
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
 #include "Kismet/GameplayStatics.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "Net/UnrealNetwork.h"
@@ -357,6 +358,11 @@ void UVornicActionVideoComponent::Act(const FInteractionPropagationParamaters& /
 		if (AVornicVideoMaterial* Own = VideoMaterial.Get(); IsValid(Own))
 		{
 			Own->ToggleState();
+			// The room's other machines switch the same video the same way.
+			if (UVornicCollabSceneSession* Room = UVornicCollabSceneSession::GetActive(this))
+			{
+				Room->NotifyVideoToggle(Own->GetEntityGuid(), Own->bWantsToPlay);
+			}
 		}
 		return;
 	}

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Managers/VornicCollab.h"
+#include "Managers/VornicRelaySpace.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicMeasurementActor.h"
 #include "Tools/VornicNewStroke.h"
@@ -31,15 +32,11 @@ namespace
 		return FString::Printf(TEXT("#%02x%02x%02x"), Color.R, Color.G, Color.B);
 	}
 
-	double R4(double Value)
-	{
-		return FMath::FloorToDouble(Value * 10000.0 + 0.5) / 10000.0;
-	}
-
-	// An engine position as the room writes it: web metres (x right, y up, z forward), four decimals.
+	// An engine position as the room writes it: web metres, four decimals.
 	TArray<TSharedPtr<FJsonValue>> WireNumbers(const FVector& P)
 	{
-		return {MakeShared<FJsonValueNumber>(R4(-P.X / 100.0)), MakeShared<FJsonValueNumber>(R4(P.Z / 100.0)), MakeShared<FJsonValueNumber>(R4(-P.Y / 100.0))};
+		const FVector W = VornicRelaySpace::ToWire(P);
+		return VornicRelaySpace::Numbers({W.X, W.Y, W.Z});
 	}
 
 	TSharedPtr<FJsonValue> WirePoint(const FVector& P)
@@ -47,24 +44,15 @@ namespace
 		return MakeShared<FJsonValueArray>(WireNumbers(P));
 	}
 
-	// A room position back in engine space; unset unless the field holds three finite numbers of a
-	// sane size.
+	// A room position back in engine space; unset unless the field holds three sane numbers.
 	TOptional<FVector> ReadPoint(const FJsonObject& Ev, const TCHAR* Field)
 	{
-		const TArray<TSharedPtr<FJsonValue>>* Numbers = nullptr;
-		if (!Ev.TryGetArrayField(Field, Numbers) || !Numbers || Numbers->Num() < 3)
+		const TOptional<TArray<double>> N = VornicRelaySpace::ReadNumbers(Ev, Field, 3);
+		if (!N.IsSet())
 		{
 			return TOptional<FVector>();
 		}
-		double V[3] = {0.0, 0.0, 0.0};
-		for (int32 I = 0; I < 3; ++I)
-		{
-			if (!(*Numbers)[I].IsValid() || !(*Numbers)[I]->TryGetNumber(V[I]) || !FMath::IsFinite(V[I]) || FMath::Abs(V[I]) > 1.0e7)
-			{
-				return TOptional<FVector>();
-			}
-		}
-		return FVector(-100.0 * V[0], -100.0 * V[2], 100.0 * V[1]);
+		return VornicRelaySpace::ToUE(N.GetValue()[0], N.GetValue()[1], N.GetValue()[2]);
 	}
 
 	bool SameTag(const FString& A, const FString& B)
@@ -107,11 +95,6 @@ float UVornicCollabSceneSession::TapRoll(const UObject* Context)
 	const float Roll = Draw();
 	Session->OutgoingTapRoll = Roll;
 	return Roll;
-}
-
-bool UVornicCollabSceneSession::CanSendToolEv() const
-{
-	return bActive && !bLeft && IsSocketOpen() && MyPeerId != -1 && RemoteApplyDepth <= 0;
 }
 
 FString UVornicCollabSceneSession::OwnTag() const
@@ -185,7 +168,7 @@ void UVornicCollabSceneSession::NameSceneStrokes()
 
 void UVornicCollabSceneSession::NotifyStrokeSegment(const FGuid& StrokeGuid, const FVector& A, const FVector& B, const FColor& Color)
 {
-	if (!CanSendToolEv())
+	if (!CanSendNotice())
 	{
 		return;
 	}
@@ -226,7 +209,7 @@ bool UVornicCollabSceneSession::CanEraseStroke(const FGuid& StrokeGuid) const
 
 void UVornicCollabSceneSession::NotifyStrokeErased(const FGuid& StrokeGuid)
 {
-	if (!CanSendToolEv())
+	if (!CanSendNotice())
 	{
 		return;
 	}
@@ -305,7 +288,7 @@ void UVornicCollabSceneSession::ApplyErase(const TSharedRef<FJsonObject>& Ev, in
 
 void UVornicCollabSceneSession::NotifyMeasured(AVornicVRAnnotationConnector* Connector)
 {
-	if (!CanSendToolEv() || !Lives(Connector) || !Lives(Connector->FirstIndicator) || !Lives(Connector->SecondIndicator))
+	if (!CanSendNotice() || !Lives(Connector) || !Lives(Connector->FirstIndicator) || !Lives(Connector->SecondIndicator))
 	{
 		return;
 	}
@@ -326,7 +309,7 @@ void UVornicCollabSceneSession::NotifyMeasured(AVornicVRAnnotationConnector* Con
 
 void UVornicCollabSceneSession::NotifyRulerCut(AVornicVRAnnotationConnector* Connector)
 {
-	if (!CanSendToolEv())
+	if (!CanSendNotice())
 	{
 		return;
 	}
@@ -371,7 +354,7 @@ bool UVornicCollabSceneSession::CanMoveRulerEnd(const AVornicVRAnnotationIndicat
 
 void UVornicCollabSceneSession::NotifyRulerEndMoved(AVornicVRAnnotationIndicator* End)
 {
-	if (!CanSendToolEv() || !Lives(End))
+	if (!CanSendNotice() || !Lives(End))
 	{
 		return;
 	}

@@ -555,8 +555,13 @@ void AVornicMoveTransformActor::Reset()
 
 void AVornicMoveTransformActor::SetTargetNode(AVornicTransformNode* Node, const FVector& HitLocation)
 {
-	bTouchGrabDirectionSet = false;
 	AVornicTransformNode* Previous = GetTarget();
+	// The room learns which node the local user now moves (null: none).
+	if (UVornicCollabSceneSession* Room = bIsLocallyControlled && Node != Previous ? UVornicCollabSceneSession::GetActive(this) : nullptr)
+	{
+		Room->NotifySceneBuildTarget(Node);
+	}
+	bTouchGrabDirectionSet = false;
 	if (Node && Node == Previous)
 	{
 		GrabRotation = MovementShapeComponent->GetComponentQuat();

@@ -676,8 +676,6 @@ public:
 	TMap<FString, FString> RulerOwners;
 
 private:
-	// The room link is up and no room input is being applied.
-	bool CanSendToolEv() const;
 	TMap<int32, FString> PeerVoiceIds;
 
 	// AI agent speech relay ---------------------------------------------------------------------------
