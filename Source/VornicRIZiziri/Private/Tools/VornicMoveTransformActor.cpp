@@ -15,11 +15,13 @@
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicActionsManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Math/RotationMatrix.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "Net/UnrealNetwork.h"
 #include "System/VornicViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
@@ -299,9 +301,19 @@ void AVornicMoveTransformActor::SetEnabled(bool bEnable, const TArray<int32>& Id
 			Record.InteractionId = Id;
 			MoveInfos.Add(Id, Record);
 		}
+		if (bIsLocallyControlled)
+		{
+			// The builder sees what scene building hid, and can pick it.
+			ShowViewerInvisible(true);
+			SetViewerInvisibleCollision(true);
+		}
 		return;
 	}
 	bEnabled = false;
+	if (IsMoving())
+	{
+		VornicActionEndGrab(GetTarget());
+	}
 	ShowHelpers(false);
 	SetTargetNode(nullptr);
 	MovingInteractionId = -1;
@@ -315,7 +327,79 @@ void AVornicMoveTransformActor::SetEnabled(bool bEnable, const TArray<int32>& Id
 	}
 	if (bIsLocallyControlled)
 	{
+		ShowViewerInvisible(false);
+		SetViewerInvisibleCollision(false);
 		MovementShapeComponent->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
+	}
+}
+
+void AVornicMoveTransformActor::ForEachViewerInvisible(bool bOnlyHiddenByBuilding, TFunctionRef<void(AVornic3DObjectNode*)> Fn) const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicViewerSceneManager* Scene = State ? State->GetSceneManager() : nullptr;
+	if (!Scene)
+	{
+		return;
+	}
+	for (const TWeakObjectPtr<AVornic3DObjectNode>& Weak : TSet<TWeakObjectPtr<AVornic3DObjectNode>>(Scene->GetViewerInvisibleNodes()))
+	{
+		AVornic3DObjectNode* Node = Weak.Get();
+		if (IsValid(Node) && !Node->IsActorBeingDestroyed() && (!bOnlyHiddenByBuilding || Scene->IsSceneBuildingHidden(Node)))
+		{
+			Fn(Node);
+		}
+	}
+}
+
+void AVornicMoveTransformActor::ShowViewerInvisible(bool bShow)
+{
+	ForEachViewerInvisible(bShow, [bShow](AVornic3DObjectNode* Node) { Node->ShowViewerInvisible(bShow); });
+}
+
+void AVornicMoveTransformActor::SetViewerInvisibleCollision(bool bEnable)
+{
+	ForEachViewerInvisible(bEnable, [bEnable](AVornic3DObjectNode* Node) {
+		Node->SetCollisionEnabled_Internal(bEnable ? ECollisionEnabled::QueryOnly : ECollisionEnabled::NoCollision, false);
+	});
+}
+
+UVornicActionsManager* AVornicMoveTransformActor::GetActionsManager() const
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	return State ? State->ActionsManagerInstance : nullptr;
+}
+
+void AVornicMoveTransformActor::UpdateHighlight()
+{
+	if (!bIsLocallyControlled)
+	{
+		return;
+	}
+	UVornicActionsManager* Actions = GetActionsManager();
+	if (Actions)
+	{
+		Actions->UnHighlightAllActions();
+	}
+	if (IsMoving())
+	{
+		return;
+	}
+	if (Actions)
+	{
+		Actions->HighlightActions(TriggerChannel::Channel0);
+	}
+	const UVornicInteractionHandler* Handler = InteractionHandler.Get();
+	for (TPair<int32, FMoveInteractionData>& Entry : MoveInfos)
+	{
+		if (Handler && Handler->IsInteractionEnabled(Entry.Key))
+		{
+			HighlightHelper(false, Entry.Value);
+			Entry.Value.Type = 0;
+			Entry.Value.Node = nullptr;
+			Entry.Value.Helper = nullptr;
+		}
 	}
 }
 
@@ -477,6 +561,10 @@ void AVornicMoveTransformActor::BeginInteraction(int32 Id, AVornicTransformNode*
 	{
 		UpdateMoveablesCollisionState(false);
 	}
+	if (UVornicActionsManager* Actions = GetActionsManager())
+	{
+		Actions->UnHighlightAllActions();
+	}
 	for (TPair<int32, FMoveInteractionData>& Entry : MoveInfos)
 	{
 		if (Entry.Key != MovingInteractionId)
@@ -487,6 +575,7 @@ void AVornicMoveTransformActor::BeginInteraction(int32 Id, AVornicTransformNode*
 			Entry.Value.Helper = nullptr;
 		}
 	}
+	SetViewerInvisibleCollision(false);
 	OverlapState = TestMovementShapeOverlap(true, GizmoChannel, -0.125f);
 	bMoveablesCollisionSuspended = false;
 	if (OverlapState != 0)
@@ -534,6 +623,7 @@ void AVornicMoveTransformActor::EndInteraction(int32 Id)
 	{
 		Node->SetNodeHighlight(0, true, false);
 	}
+	SetViewerInvisibleCollision(true);
 	Server_EndInteraction(Id, MovementShapeComponent->GetComponentTransform());
 	if (UVornicCollabSceneSession* Room = IsValid(Node) ? UVornicCollabSceneSession::GetActive(this) : nullptr)
 	{
@@ -1186,23 +1276,51 @@ void AVornicMoveTransformActor::Clients_EndInteraction_Implementation(int32 /*Id
 	SetTargetResponses(GetTarget(), ECR_Block);
 }
 
+FInteractionPropagationParamaters AVornicMoveTransformActor::GrabParams(AVornicTransformNode* Node) const
+{
+	FInteractionPropagationParamaters Params;
+	Params.Character = GetCharacterOwner();
+	Params.InteractionID = MovingInteractionId;
+	Params.GrabComponent = MovementShapeComponent;
+	Params.Node = Node;
+	return Params;
+}
+
 void AVornicMoveTransformActor::VornicActionBeginGrab(AVornicTransformNode* Node)
 {
-	if (UVornicActionGrabComponent* Grab = Node ? Cast<UVornicActionGrabComponent>(Node->GetPossibleResponder(TriggerChannel::Channel0)) : nullptr)
+	if (!HasAuthority() || !IsValid(Node))
 	{
-		Grab->SetMoveGizmoActor(this);
+		return;
+	}
+	if (UVornicActionGrabComponent* Grab = Cast<UVornicActionGrabComponent>(Node->GetInteractionComponent(TriggerChannel::Channel0)))
+	{
+		Grab->BeginGrabNoAttachments(GrabParams(Node));
 	}
 }
 
 void AVornicMoveTransformActor::VornicActionEndGrab(AVornicTransformNode* Node)
 {
-	if (!Node || !Node->GetRootComponent())
+	if (!HasAuthority() || !IsValid(Node))
 	{
 		return;
 	}
-	// Something else took the node: drop it.
-	if (Node->GetRootComponent()->GetAttachParent() != MovementShapeComponent)
+	if (UVornicActionGrabComponent* Grab = Cast<UVornicActionGrabComponent>(Node->GetInteractionComponent(TriggerChannel::Channel0)))
 	{
+		Grab->EndGrabNoAttachments(GrabParams(Node));
+	}
+	// Something else took the node: drop it.
+	if (Node->GetRootComponent() && Node->GetRootComponent()->GetAttachParent() != MovementShapeComponent)
+	{
+		ShowHelpers(false);
+		if (bIsLocallyControlled)
+		{
+			if (IsMoving())
+			{
+				EndInteraction(MovingInteractionId);
+			}
+			SetTargetNode(nullptr);
+			return;
+		}
 		SetTargetNode(nullptr);
 		Client_SetExternalTarget(nullptr, -1, MovementShapeComponent->GetComponentTransform(), MovementShapeComponent->GetUnscaledBoxExtent(), 0.f);
 	}

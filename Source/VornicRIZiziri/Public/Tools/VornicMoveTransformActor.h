@@ -61,6 +61,13 @@ public:
 	void EndInteraction(int32 Id);
 	void HighlightHelper(bool bOn, const FMoveInteractionData& Record);
 	void HighlightTargetHelpers(bool bOn);
+	// While nothing is moved: the movable nodes' actions are highlighted and the enabled ids' handles
+	// are restored (the locally controlled gizmo only).
+	void UpdateHighlight();
+	// Nodes scene building hid show as ghosts to the builder, and can be hit, while the gizmo is on;
+	// hiding goes for every viewer-invisible node.
+	void ShowViewerInvisible(bool bShow);
+	void SetViewerInvisibleCollision(bool bEnable);
 	FMoveInteractionData& GetMoveInfo(int32 Id) { return MoveInfos.FindOrAdd(Id); }
 	AVornicTransformNode* GetTarget() const;
 	AVornicTransformNode* GetTargetNode() const { return GetTarget(); }
@@ -171,8 +178,13 @@ private:
 	void SetStickTint(const FColor* SRGB, const FLinearColor& Linear, float Power);
 	void SetShapeCollision(bool bEnabled);
 	void SetTargetResponses(AVornicTransformNode* Node, ECollisionResponse Response) const;
+	// On the server: the moved node's grab action holds the node while the gizmo moves it.
 	void VornicActionBeginGrab(AVornicTransformNode* Node);
 	void VornicActionEndGrab(AVornicTransformNode* Node);
+	FInteractionPropagationParamaters GrabParams(AVornicTransformNode* Node) const;
+	// The object nodes hidden for this viewer: all of them, or only those scene building hid.
+	void ForEachViewerInvisible(bool bOnlyHiddenByBuilding, TFunctionRef<void(class AVornic3DObjectNode*)> Fn) const;
+	class UVornicActionsManager* GetActionsManager() const;
 	void PublishShapeTransform();
 	void ApplyShapeTransform(const FTransform& Transform);
 	// The gizmo, its driving character and its target are out of every gizmo query and sweep.

@@ -1,11 +1,16 @@
 // The move gizmo in a standalone world: it takes only free movable nodes, fits its box to the node,
 // slides the node along a wall without entering it, and ignores shapes that are not plausible.
+#include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "ToolWorld.h"
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
+#include "Managers/VornicActionsManager.h"
+#include "Managers/VornicViewerSceneManager.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "Tools/VornicMoveTransformActor.h"
 
 using namespace VornicPlayTests;
@@ -157,4 +162,85 @@ TEST_F(MoveGizmoTest, ASwapDuringAMoveCarriesTheNewNodeAndFreesTheOld)
 	// The first node stays where it was left.
 	EXPECT_TRUE(First->GetActorLocation().Equals(Site, 1e-6));
 	Gizmo->EndInteraction(0);
+}
+
+TEST_F(MoveGizmoTest, AnotherUsersMoveHoldsTheNodesGrabUntilItEndsOrTheGizmoIsSwitchedOff)
+{
+	// The server's copy of a remote user's gizmo: its character is nobody's here.
+	AToolTestCharacter* Remote = World->GetWorld()->SpawnActor<AToolTestCharacter>();
+	AVornicMoveTransformActor* Theirs = World->GetWorld()->SpawnActor<AVornicMoveTransformActor>();
+	Theirs->SetInteractionOwners(nullptr, Remote);
+	Theirs->SetEnabled(true, {0});
+	AVornicTransformNode* Node = MovableNode(Site);
+	UVornicActionGrabComponent* Grab = Node->FindComponentByClass<UVornicActionGrabComponent>();
+
+	Theirs->Server_BeginInteraction(0, Node);
+	ASSERT_EQ(Theirs->GetTarget(), Node);
+	EXPECT_TRUE(Grab->IsGrabbingActive());
+	EXPECT_EQ(Grab->GetGrabbingCharacter(), static_cast<IVornicCharacterInterface*>(Remote));
+	// Nobody else may take it meanwhile, not even this user's gizmo.
+	EXPECT_FALSE(Hover(Node));
+	Theirs->Server_EndInteraction(0, Theirs->GetMovementShape()->GetComponentTransform());
+	EXPECT_FALSE(Grab->IsGrabbingActive());
+	EXPECT_EQ(Theirs->GetTarget(), Node) << "the node stays selected after the move";
+
+	// Switched off in the middle of a move: the grab ends with it.
+	Theirs->Server_BeginInteraction(0, Node);
+	ASSERT_TRUE(Grab->IsGrabbingActive());
+	Theirs->SetEnabled(false, {});
+	EXPECT_FALSE(Grab->IsGrabbingActive());
+	EXPECT_EQ(Theirs->GetTarget(), nullptr);
+	EXPECT_EQ(Grab->GetMoveGizmoActor(), nullptr);
+}
+
+TEST_F(MoveGizmoTest, MovableNodesAreHighlightedWhileNothingMovesAndHiddenNodesShowToTheBuilder)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	UVornicActionsManager* Actions = World->GameState->ActionsManagerInstance;
+	UVornicActionGrabComponent* Grab = Node->FindComponentByClass<UVornicActionGrabComponent>();
+	Grab->SetChannel(TriggerChannel::Channel0);
+	Grab->SetHighlightModes(1, 2);
+	Actions->RegisterAction(Grab);
+	Gizmo->UpdateHighlight();
+	EXPECT_NE(Node->GetNodeHighlight(), 0);
+	ASSERT_TRUE(Hover(Node));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Node->GetNodeHighlight(), 0) << "a move clears the highlights";
+	Gizmo->UpdateHighlight();
+	EXPECT_EQ(Node->GetNodeHighlight(), 0) << "nothing is highlighted while a node moves";
+	Gizmo->EndInteraction(0);
+	Gizmo->SetEnabled(false, {});
+
+	// A cube scene building hid, and one hidden otherwise for this viewer.
+	World->MakeMainDocument();
+	UVornicViewerSceneManager* Scene = World->GameState->GetSceneManager();
+	const auto Cube = [&](const FVector& At) {
+		AVornic3DObjectNode* Made = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+		Made->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Made->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-10), FVector(10)));
+		Made->GetStaticMeshComponent()->UpdateMeshComp();
+		Made->SetActorLocation(At);
+		Made->SetViewerVisibility(false, false, true);
+		return Made;
+	};
+	AVornic3DObjectNode* Hidden = Cube(Site + FVector(0, 300, 0));
+	AVornic3DObjectNode* Other = Cube(Site + FVector(0, -300, 0));
+	Scene->SetSceneBuildingHidden(Hidden, true);
+	UVornicStaticMeshComponent* HiddenMesh = Hidden->GetStaticMeshComponent();
+	ASSERT_FALSE(HiddenMesh->IsVisible());
+	ASSERT_TRUE(Scene->GetViewerInvisibleNodes().Contains(Hidden));
+	ASSERT_TRUE(Scene->IsSceneBuildingHidden(Hidden));
+
+	Gizmo->SetEnabled(true, {0});
+	EXPECT_TRUE(HiddenMesh->IsVisible());
+	EXPECT_EQ(HiddenMesh->RenderStateOverride, 2);
+	EXPECT_EQ(HiddenMesh->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+	EXPECT_FALSE(Other->GetStaticMeshComponent()->IsVisible());
+	Gizmo->SetEnabled(false, {});
+	EXPECT_FALSE(HiddenMesh->IsVisible());
+	EXPECT_EQ(HiddenMesh->RenderStateOverride, -1);
+	EXPECT_EQ(HiddenMesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 }
