@@ -298,7 +298,10 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 		SetShowMouseCursor(true);
 	}
 
-	UClass* PawnClass = GetNavigationPawnClass(NavMode, DeviceData, bIsTouchscreen);
+	// A local headset's pawn also follows the controllers the XR system reports (HTC wands: Vive).
+	UClass* PawnClass = NavMode == ENavigationMode::eVR && IsLocalController()
+		? GetVRCharacterClass(DeviceData, AVornicVRCharacter::GetLocalInteractionProfile())
+		: GetNavigationPawnClass(NavMode, DeviceData, bIsTouchscreen);
 	const bool bAtOrigin = NavMode == ENavigationMode::eAR || NavMode == ENavigationMode::eMechanical || NavMode == ENavigationMode::eARMech
 		|| NavMode == ENavigationMode::e360;
 	FVector Where = bAtOrigin ? FVector::ZeroVector : SpawnLocation;

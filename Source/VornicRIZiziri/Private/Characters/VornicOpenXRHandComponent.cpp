@@ -538,7 +538,7 @@ bool UVornicOpenXRHandComponent::GetCurrentGesture(FOpenXRHandGesture& OutGestur
 	}
 	for (const FOpenXRHandGesture& Template : Gestures)
 	{
-		if (Template.Name.Contains(TEXT("Pinch"), ESearchCase::IgnoreCase) || Template.Name.StartsWith(TEXT("HubMenu"), ESearchCase::CaseSensitive))
+		if (Template.GestureName.Contains(TEXT("Pinch"), ESearchCase::IgnoreCase) || Template.GestureName.StartsWith(TEXT("HubMenu"), ESearchCase::CaseSensitive))
 		{
 			continue;
 		}
@@ -572,7 +572,7 @@ void UVornicOpenXRHandComponent::DetectGesture()
 	bool bFound = false;
 	if (DetectComputedGesture(Computed))
 	{
-		Candidate.Name = Computed;
+		Candidate.GestureName = Computed;
 		bFound = true;
 	}
 	else
@@ -581,31 +581,31 @@ void UVornicOpenXRHandComponent::DetectGesture()
 	}
 	if (!bFound)
 	{
-		if (!CurrentGesture.Name.IsEmpty())
+		if (!CurrentGesture.GestureName.IsEmpty())
 		{
-			const FString Released = CurrentGesture.Name;
+			const FString Released = CurrentGesture.GestureName;
 			CurrentGesture = FOpenXRHandGesture();
 			OnHandGestureReleased.Broadcast(Released);
 		}
 		return;
 	}
-	if (Candidate.Name.Equals(CurrentGesture.Name, ESearchCase::IgnoreCase) && Candidate.Locations == CurrentGesture.Locations)
+	if (Candidate.GestureName.Equals(CurrentGesture.GestureName, ESearchCase::IgnoreCase) && Candidate.Locations == CurrentGesture.Locations)
 	{
 		return;
 	}
 	const FOpenXRHandGesture Previous = CurrentGesture;
 	CurrentGesture = Candidate;
-	const bool bKeepHubHand = Candidate.Name == TEXT("HubMenuButton") && Previous.Name == TEXT("HubMenuHand") && bHubMenuBlocked;
-	if (!Previous.Name.IsEmpty() && !bKeepHubHand)
+	const bool bKeepHubHand = Candidate.GestureName == TEXT("HubMenuButton") && Previous.GestureName == TEXT("HubMenuHand") && bHubMenuBlocked;
+	if (!Previous.GestureName.IsEmpty() && !bKeepHubHand)
 	{
-		OnHandGestureReleased.Broadcast(Previous.Name);
+		OnHandGestureReleased.Broadcast(Previous.GestureName);
 	}
-	OnHandGesturePressed.Broadcast(Candidate.Name);
+	OnHandGesturePressed.Broadcast(Candidate.GestureName);
 }
 
 bool UVornicOpenXRHandComponent::GestureExists(const TArray<FOpenXRHandGesture>& List, const FString& Name)
 {
-	return List.ContainsByPredicate([&Name](const FOpenXRHandGesture& Gesture) { return Gesture.Name.Equals(Name, ESearchCase::IgnoreCase); });
+	return List.ContainsByPredicate([&Name](const FOpenXRHandGesture& Gesture) { return Gesture.GestureName.Equals(Name, ESearchCase::IgnoreCase); });
 }
 
 void UVornicOpenXRHandComponent::RecordGesture(const FString& GestureName)
@@ -616,10 +616,10 @@ void UVornicOpenXRHandComponent::RecordGesture(const FString& GestureName)
 	}
 	while (GestureExists(Gestures, GestureName))
 	{
-		Gestures.RemoveAll([&GestureName](const FOpenXRHandGesture& Gesture) { return Gesture.Name.Equals(GestureName, ESearchCase::IgnoreCase); });
+		Gestures.RemoveAll([&GestureName](const FOpenXRHandGesture& Gesture) { return Gesture.GestureName.Equals(GestureName, ESearchCase::IgnoreCase); });
 	}
 	FOpenXRHandGesture Gesture;
-	Gesture.Name = GestureName;
+	Gesture.GestureName = GestureName;
 	GetWristLocalBoneLocations(Gesture.Locations);
 	if (Gesture.Locations.IsEmpty())
 	{
@@ -639,7 +639,7 @@ void UVornicOpenXRHandComponent::DeleteGesture(const FString& GestureName)
 {
 	for (int32 Index = Gestures.Num() - 1; Index >= 0; --Index)
 	{
-		if (Gestures[Index].Name.Equals(GestureName, ESearchCase::IgnoreCase))
+		if (Gestures[Index].GestureName.Equals(GestureName, ESearchCase::IgnoreCase))
 		{
 			Gestures.RemoveAt(Index);
 			break;
@@ -664,7 +664,7 @@ bool UVornicOpenXRHandComponent::WriteGesturesToFile() const
 	for (const FOpenXRHandGesture& Gesture : Gestures)
 	{
 		TSharedPtr<FJsonObject> Entry = MakeShared<FJsonObject>();
-		Entry->SetStringField(TEXT("gesture_name"), Gesture.Name);
+		Entry->SetStringField(TEXT("gesture_name"), Gesture.GestureName);
 		TArray<TSharedPtr<FJsonValue>> Locations;
 		for (const FVector& Location : Gesture.Locations)
 		{
@@ -713,7 +713,7 @@ TArray<FOpenXRHandGesture> UVornicOpenXRHandComponent::LoadGestures() const
 			continue;
 		}
 		FOpenXRHandGesture Gesture;
-		(*Entry)->TryGetStringField(TEXT("gesture_name"), Gesture.Name);
+		(*Entry)->TryGetStringField(TEXT("gesture_name"), Gesture.GestureName);
 		const TArray<TSharedPtr<FJsonValue>>* Locations = nullptr;
 		if ((*Entry)->TryGetArrayField(TEXT("locations"), Locations))
 		{

@@ -1,5 +1,7 @@
 #include "Characters/VornicVRActor.h"
 
+#include "PhysicsEngine/PhysicsConstraintComponent.h"
+
 #include "Characters/VornicController.h"
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
@@ -113,6 +115,10 @@ AVornicVRActor::AVornicVRActor()
 	WidgetInteraction->InteractionSource = EWidgetInteractionSource::Custom;
 	WidgetInteraction->InteractionDistance = 10000.0f;
 	WidgetInteraction->bAutoActivate = false;
+
+	// The joint a grabbed body is held by; the grab sets it up and binds the body as its second part.
+	GrabPhysicsConstraintComponent = CreateDefaultSubobject<UPhysicsConstraintComponent>(TEXT("GrabConstraint"));
+	GrabPhysicsConstraintComponent->OverrideComponent1 = ControllerMesh;
 
 	// Hidden until the hand points or aims.
 	BeamSpline->SetVisibility(false, true);

@@ -842,6 +842,12 @@ UPrimitiveComponent* AVornicVRCharacter::GetGrabComponent(int32 Id) const
 	return Super::GetGrabComponent(Id);
 }
 
+UPhysicsConstraintComponent* AVornicVRCharacter::GetGrabPhysicsConstraint(int32 Id) const
+{
+	const AVornicVRActor* Hand = GetVRActor(Id == LeftHandId ? LeftHandId : RightHandId);
+	return Hand ? Hand->GetGrabPhysicsConstraint() : nullptr;
+}
+
 bool AVornicVRCharacter::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
 {
 	if (const AVornicVRActor* Hand = GetVRActor(InteractionId))

@@ -11,6 +11,9 @@
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
 #include "GUI/VornicHubMenuGUIActor.h"
+#include "GUI/VornicVRMainMenuGUIActor.h"
+#include "Managers/VornicUIManager.h"
+#include "System/VornicGameInstance.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "MotionControllerComponent.h"
@@ -114,6 +117,18 @@ void AVornicVRCharacter::ToggleHubMenu(const FKey& /*Key*/)
 		return;
 	}
 	SpawnHubMenu();
+}
+
+void AVornicVRCharacter::ToggleHubMenuUnlessMainMenuShown(const FKey& Key)
+{
+	const UWorld* World = GetWorld();
+	const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+	const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+	if (const AVornicVRMainMenuGUIActor* MainMenu = UI ? UI->GetVRGUIActor() : nullptr; MainMenu && MainMenu->IsTheMenuVisible())
+	{
+		return;
+	}
+	ToggleHubMenu(Key);
 }
 
 void AVornicVRCharacter::ShowSearchMenu()

@@ -1,4 +1,5 @@
 // The VR character's per-frame tracking, navigation modes, recentring, teleport and locomotion.
+#include "AprilTag/VornicAprilTagPlacementSubsystem.h"
 #include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
@@ -113,9 +114,15 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 				Server_SendOverlapTransform(OverlapComponent->GetRelativeTransform());
 			}
 		}
+		PlayPreviewTextureFade(DeltaSeconds);
 		UpdateThumbstick();
+		TickMRTrackingCheck();
 		TickTeleportCheck();
-		ApplySticksForMode();
+		TickControllerProfileLog();
+		if (!UVornicAprilTagPlacementSubsystem::SceneLocksToMarkers(GetWorld()))
+		{
+			ApplySticksForMode();
+		}
 		if (AVornicHubMenuGUIActor* Menu = GetHubMenu(); Menu && Menu->IsMenuShown() && !Menu->IsMovingGUI())
 		{
 			UpdateHubMenuTransform(DeltaSeconds);

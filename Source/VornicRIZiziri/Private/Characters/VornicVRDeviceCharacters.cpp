@@ -2,6 +2,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicHeadsetPawnUtils.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "EnhancedInputComponent.h"
@@ -38,6 +39,15 @@ namespace
 	}
 
 	UInputAction* LoadAction(const TCHAR* Path) { return LoadObject<UInputAction>(nullptr, Path); }
+
+	// The standalone headsets': the hub-menu button asks first whether the VR main menu is shown,
+	// and the sticks sense the thumb (their scroll action reaches OnMouseWheel, which does nothing).
+	template <typename T>
+	void BindStandaloneInput(T* Character, UEnhancedInputComponent* Input)
+	{
+		Input->BindAction(Character->IAToggleHubMenu, ETriggerEvent::Completed, Character, static_cast<void (T::*)()>(&T::ToggleHubMenuOculus));
+		BindThumbTouch(Character, Input, Character->IAOculusRightThumbTouch, Character->IAOculusLeftThumbTouch);
+	}
 
 	void LoadThumbTouch(UInputAction*& Right, UInputAction*& Left)
 	{
@@ -191,6 +201,11 @@ void AVornicVRCharacter::UpdateStickTurnAndTeleport(float DeltaSeconds, int32 Ha
 	SnapStepRun(SnapTurnCooldown[Slot] >= Epsilon || bFlyActive || (Rules.bCooldownWhileWalking && bWalkActive));
 }
 
+void AVornicVRCharacter::BindHubMenuToggle(UEnhancedInputComponent* Input)
+{
+	Input->BindAction(IAToggleHubMenu, ETriggerEvent::Completed, this, static_cast<void (AVornicVRCharacter::*)()>(&AVornicVRCharacter::ToggleHubMenu));
+}
+
 void AVornicVRCharacter::ResetToFloorOrigin(bool bKeepRotations)
 {
 	if (UCapsuleComponent* Capsule = GetCapsuleComponent())
@@ -206,6 +221,19 @@ void AVornicVRCharacter::ResetToFloorOrigin(bool bKeepRotations)
 	{
 		OriginComponent->SetRelativeTransform(FTransform(FQuat::Identity, FVector(0.0, 0.0, -25.0)));
 		CameraComponent->SetRelativeTransform(FTransform::Identity);
+	}
+	// The other machines see the re-centred body.
+	if (HasAuthority())
+	{
+		ServerCapsuleHalfHeight = 25.0f;
+		ServerOriginComponentTransform = OriginComponent->GetRelativeTransform();
+		ServerFPSCamTransform = CameraComponent->GetRelativeTransform();
+	}
+	else
+	{
+		Server_SendCapsuleHalfHeight(25.0f);
+		Server_SendOriginComponentTransform(OriginComponent->GetRelativeTransform());
+		Server_SendFPSCamTransform(CameraComponent->GetRelativeTransform());
 	}
 	if (IXRTrackingSystem* XR = GetEngineXRSystem().Get())
 	{
@@ -240,6 +268,7 @@ void AVornicVROculusCharacter::SetupPlayerInputComponent(UInputComponent* Player
 	if (UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent))
 	{
 		BindThumbTouch(this, Input, IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
+		BindHubMenuToggle(Input);
 	}
 }
 
@@ -261,6 +290,10 @@ void AVornicVROculusCharacter::UpdateScroll(float /*DeltaSeconds*/, int32 HandId
 void AVornicVRWindowsMRCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
 {
 	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	if (UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent))
+	{
+		BindHubMenuToggle(Input);
+	}
 }
 
 void AVornicVRWindowsMRCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId)
@@ -317,7 +350,7 @@ void AVornicVROculusMobileCharacter::SetupPlayerInputComponent(UInputComponent* 
 	Super::SetupPlayerInputComponent(PlayerInputComponent);
 	if (UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent))
 	{
-		BindThumbTouch(this, Input, IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
+		BindStandaloneInput(this, Input);
 		BindMixedRealityInput(Input);
 	}
 }
@@ -332,12 +365,7 @@ void AVornicVROculusMobileCharacter::ResetVRTransform()
 {
 	if (!IsOculusGo())
 	{
-		OriginComponent->SetRelativeLocation(FVector(0.0, 0.0, -25.0));
-		CameraComponent->SetRelativeLocation(FVector::ZeroVector);
-		if (IXRTrackingSystem* XR = GetEngineXRSystem().Get())
-		{
-			XR->ResetPosition();
-		}
+		ResetToFloorOrigin(true);
 		return;
 	}
 	// An Oculus Go tracks from eye level: a tall capsule with the origin at eye height.
@@ -374,8 +402,13 @@ void AVornicVRPicoNeo2Pawn::SetupPlayerInputComponent(UInputComponent* PlayerInp
 	Super::SetupPlayerInputComponent(PlayerInputComponent);
 	if (UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent))
 	{
-		BindThumbTouch(this, Input, IAOculusRightThumbTouch, IAOculusLeftThumbTouch);
+		BindStandaloneInput(this, Input);
 	}
+}
+
+void AVornicVRPicoNeo2Pawn::PicoHomeButtonAction()
+{
+	VornicHeadset::ShowDebugMessage(-1, FColor::Red, TEXT("Pico Home Clicked"));
 }
 
 void AVornicVRPicoNeo2Pawn::UpdatePawnRotation(float DeltaSeconds, int32 HandId)

@@ -139,7 +139,7 @@ void AVornicVROculusMobileCharacter::OnSyncMR()
 		return;
 	}
 	Server_SyncMR();
-	SetPositionAndView(GameState->StartData.StartPosition, GameState->StartData.StartDirection.Rotation());
+	SetPositionAndView(GameState->SceneStartLocation, GameState->SceneStartDirection.Rotation());
 }
 
 void AVornicVROculusMobileCharacter::Server_SyncMR_Implementation()
@@ -177,7 +177,7 @@ void AVornicVROculusMobileCharacter::Clients_SyncMR_Implementation()
 	const UWorld* World = GetWorld();
 	if (AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr)
 	{
-		GameState->OnMRPlayersSynced.Broadcast();
+		GameState->MRPlayersSyncedEvent.Broadcast();
 	}
 }
 

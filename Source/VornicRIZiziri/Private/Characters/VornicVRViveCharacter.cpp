@@ -1,5 +1,7 @@
 #include "Characters/VornicVRViveCharacter.h"
 
+#include "EnhancedInputComponent.h"
+
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -66,6 +68,10 @@ void AVornicVRViveCharacter::Tick(float DeltaSeconds)
 void AVornicVRViveCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputComponent)
 {
 	Super::SetupPlayerInputComponent(PlayerInputComponent);
+	if (UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent))
+	{
+		BindHubMenuToggle(Input);
+	}
 }
 
 double AVornicVRViveCharacter::Now() const

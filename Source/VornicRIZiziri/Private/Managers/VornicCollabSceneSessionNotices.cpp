@@ -430,7 +430,7 @@ void UVornicCollabSceneSession::RefreshMRSync()
 	GameState->bMRPlayersSynced = bAll;
 	if (bAll && !bWas)
 	{
-		GameState->OnMRPlayersSynced.Broadcast();
+		GameState->MRPlayersSyncedEvent.Broadcast();
 	}
 }
 

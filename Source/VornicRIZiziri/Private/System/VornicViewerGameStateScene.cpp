@@ -177,6 +177,8 @@ void AVornicViewerGameState::OnSceneOpen(const FVornicReaderEventData& Data)
 
 	StartData.StartPosition = Data.StartingPosition;
 	StartData.StartDirection = Data.StartingDirection;
+	SceneStartLocation = Data.StartingPosition;
+	SceneStartDirection = Data.StartingDirection;
 	StartData.FieldOfView = Data.PlayerCameraFOV;
 	StartData.StartCamera = Data.StartCamera360;
 	UnitsFlag = Data.UnitsLabelFlag;

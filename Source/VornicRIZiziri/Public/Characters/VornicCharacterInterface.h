@@ -11,7 +11,9 @@
 class AVornicController;
 class AVornicPlayerState;
 class AVornicTransformNode;
+class UPhysicsConstraintComponent;
 class UPrimitiveComponent;
+class UTexture;
 class UVornicInteractionMode;
 class UWidgetInteractionComponent;
 struct FHitResult;
@@ -130,11 +132,15 @@ public:
 	virtual UVornicInteractionMode* GetInteractionMode() const { return nullptr; }
 	// The component that holds what the hand or pointer of an id grabs.
 	virtual UPrimitiveComponent* GetGrabComponent(int32 Id) const { (void)Id; return nullptr; }
+	// The joint that holds a grabbed physics body for the hand or pointer of an id.
+	virtual UPhysicsConstraintComponent* GetGrabPhysicsConstraint(int32 Id) const { (void)Id; return nullptr; }
 	virtual UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const { (void)PointerId; return nullptr; }
 	virtual void SetWidgetInteractionActive(bool bActive, int32 UserIndex) { (void)bActive; (void)UserIndex; }
 	// The player's controller of this character, null when it has none.
 	virtual AVornicController* GetSimController() const { return nullptr; }
 	virtual AVornicPlayerState* GetVornicPlayerState() const { return nullptr; }
+	// Shows a picture of a place in the scene (the camera marker's preview) and hides it again.
+	virtual void ShowPreviewTexture(FVector Location, UTexture* Texture) { (void)Location; (void)Texture; }
 	// Hides the camera-marker preview the large navigation shows.
 	virtual void HidePreviewTexture() {}
 	// What the character holds now, in the order of its interaction ids; empty for a pawn that

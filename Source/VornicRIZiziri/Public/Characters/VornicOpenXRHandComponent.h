@@ -14,14 +14,11 @@
 
 // A template gesture: the hand's posed joint locations in the wrist's frame (computed gestures
 // carry none).
-USTRUCT(BlueprintType)
 struct FOpenXRHandGesture
 {
-	GENERATED_BODY()
-
-	UPROPERTY()
-	FString Name;
-	UPROPERTY()
+	// The gesture's name ("gesture_name" in the gestures file).
+	FString GestureName;
+	// The joint locations that define it ("locations").
 	TArray<FVector> Locations;
 };
 

@@ -22,6 +22,7 @@
 class AVornicTransformNode;
 class AVornicVRCharacter;
 class AVornicVRHandsNode;
+class UPhysicsConstraintComponent;
 class UPrimitiveComponent;
 class USkeletalMesh;
 
@@ -87,6 +88,10 @@ public:
 	UStaticMeshComponent* Pencil = nullptr;
 	UPROPERTY()
 	UWidgetInteractionComponent* WidgetInteraction = nullptr;
+	// Holds a grabbed body to the controller mesh (its first constrained component).
+	UPROPERTY()
+	UPhysicsConstraintComponent* GrabPhysicsConstraintComponent = nullptr;
+	virtual UPhysicsConstraintComponent* GetGrabPhysicsConstraint() const { return GrabPhysicsConstraintComponent; }
 
 	// Beam: shown on every machine while set (the owner sets it, the server replicates it).
 	UPROPERTY(Replicated)

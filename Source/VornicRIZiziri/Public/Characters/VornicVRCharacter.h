@@ -18,8 +18,10 @@ class AVornicHubMenuGUIActor;
 class AVornicTransformNode;
 class AVornicVRHandsNode;
 class UCapsuleComponent;
+class UEnhancedInputComponent;
 class UMotionControllerComponent;
 class UPrimitiveComponent;
+class UTexture;
 
 UENUM(BlueprintType)
 enum class EVornicVRNavigationMode : uint8
@@ -203,6 +205,36 @@ public:
 	void Server_UpdateVRCharacterHeight(FVector OriginComponentRelativeLoc);
 	UFUNCTION(NetMulticast, Reliable)
 	void Multicast_UpdateVRCharacterHeight(FVector OriginComponentRelativeLoc);
+	// Once a second until the XR system names a controller of either hand: HTC wands found under
+	// another headset pawn make the controller spawn its VR pawn again on the next tick, so that the
+	// Vive pawn takes over. At most once per process, never on a network client.
+	void TickControllerProfileLog();
+	bool IsControllerProfileChecked() const { return bControllerProfileChecked; }
+	static bool HasReenteredVRForViveWands() { return bReenteredVRForViveWands; }
+	// The local XR system's interaction profile of the right controller, else of the left one.
+	static FString GetLocalInteractionProfile();
+	// Every 2 s while the room's mixed-reality option is on: the headset pose, the camera and the
+	// origin, and a floor probe 400 below the camera. Kept for diagnosis; nothing acts on it.
+	struct FMRTrackingRecord
+	{
+		double Time = -1.0;
+		FRotator HMDRotation = FRotator::ZeroRotator;
+		FVector HMDPosition = FVector::ZeroVector;
+		FVector CameraLocation = FVector::ZeroVector;
+		FTransform OriginTransform = FTransform::Identity;
+		bool bFloorHit = false;
+		FVector FloorLocation = FVector::ZeroVector;
+	};
+	void TickMRTrackingCheck();
+	const FMRTrackingRecord& GetMRTrackingRecord() const { return MRTrackingRecord; }
+
+	// The preview picture of a place: the plane turned and scaled for its distance beside the place,
+	// fading in at 3 per second, then the lines from the place to it.
+	void ShowPreviewTexture(FVector Location, UTexture* Texture) override;
+	void HidePreviewTexture() override;
+	void PlayPreviewTextureFade(float DeltaSeconds);
+	bool IsPreviewFading() const { return bPreviewFading; }
+
 	// World time of the last pose send (a recentring or teleport pushes it 0.3 s ahead).
 	double GetLastPoseSendTime() const { return LastPoseSendTime; }
 	int32 GetNumPoseSends() const { return NumPoseSends; }
@@ -228,6 +260,8 @@ public:
 	void OpenSearchMenu();
 	void UpdateHubMenuTransform(float DeltaSeconds);
 	AVornicHubMenuGUIActor* GetHubMenu() const;
+	// The standalone headsets' hub-menu button: nothing while the VR main menu is shown.
+	void ToggleHubMenuUnlessMainMenuShown(const FKey& Key);
 	// A VR user at the desk: the middle mouse button walks and toggles the hub menu.
 	void OnMiddleMouseButton();
 	void ToggleAdjacentObjectsVisibility();
@@ -328,6 +362,8 @@ public:
 	bool SetGrabActive(int32 InteractionId, bool bActive);
 	bool SetClimbActive(int32 InteractionId, bool bActive);
 	UPrimitiveComponent* GetGrabComponent(int32 Id) const override;
+	// The grab joint of the left hand for id 4, of the right hand for any other id.
+	UPhysicsConstraintComponent* GetGrabPhysicsConstraint(int32 Id) const override;
 	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
 	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
 	bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId) override;
@@ -394,6 +430,8 @@ protected:
 	// The headset families' recentring: a short capsule, the origin 25 below the root and the
 	// camera at the origin, then the tracked position reset.
 	void ResetToFloorOrigin(bool bKeepRotations);
+	// The hub-menu button toggles the hub menu (the families with a free button for it).
+	void BindHubMenuToggle(UEnhancedInputComponent* Input);
 	// Scrolls the panel a hand points at with the stick's Y.
 	void ScrollPointedPanel(int32 HandId);
 
@@ -452,6 +490,12 @@ private:
 	// A gesture-started teleport is cancelled shortly after its gesture ends.
 	FTimerHandle GestureTeleportCancel;
 	TWeakObjectPtr<AVornicHubMenuGUIActor> HubMenuActor;
+	double NextControllerProfileCheck = 0.0;
+	bool bControllerProfileChecked = false;
+	static bool bReenteredVRForViveWands;
+	double NextMRTrackingCheck = 0.0;
+	FMRTrackingRecord MRTrackingRecord;
+	bool bPreviewFading = false;
 	FTimerHandle SearchMenuTimer;
 	AVornicHubMenuGUIActor* SpawnHubMenu();
 	// The avatar hand of a side from the player state, shown and set up on its hand (server).

@@ -67,6 +67,13 @@ public:
 	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
 	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
 	void OnMouseWheel(float Value) override { (void)Value; }
+	// The hub-menu button: toggles the hub menu unless the VR main menu is shown.
+	UFUNCTION()
+	void ToggleHubMenuOculus() { ToggleHubMenuOculus(FKey()); }
+	void ToggleHubMenuOculus(const FKey& Key) { ToggleHubMenuUnlessMainMenuShown(Key); }
+	// The headset's home button: a debug line only.
+	UFUNCTION()
+	void PicoHomeButtonAction();
 
 	UPROPERTY()
 	UWidgetComponent* LoadingWidgetComponent = nullptr;

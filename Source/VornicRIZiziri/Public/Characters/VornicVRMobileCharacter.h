@@ -48,7 +48,7 @@ public:
 	AVornicController* GetSimController() const override;
 
 	// Shows the texture on the plane in front of the camera (the location is not used).
-	void ShowPreviewTexture(FVector Location, UTexture* Texture);
+	void ShowPreviewTexture(FVector Location, UTexture* Texture) override;
 	// The free mode's sub-mode type (Free without an active mode) and the mode itself.
 	EInteractionMode GetInteractionModeType() const;
 	UVornicInteractionMode* GetInteractionMode() const;

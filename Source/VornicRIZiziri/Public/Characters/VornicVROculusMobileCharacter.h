@@ -26,7 +26,10 @@ public:
 	void UpdatePawnRotation(float DeltaSeconds, int32 HandId) override;
 	void UpdateScroll(float DeltaSeconds, int32 HandId) override;
 	void OnMouseWheel(float Value) override { (void)Value; }
-	void ToggleHubMenuOculus() {}
+	// The hub-menu button: toggles the hub menu unless the VR main menu is shown.
+	UFUNCTION()
+	void ToggleHubMenuOculus() { ToggleHubMenuOculus(FKey()); }
+	void ToggleHubMenuOculus(const FKey& Key) { ToggleHubMenuUnlessMainMenuShown(Key); }
 
 	UPROPERTY()
 	UWidgetComponent* LoadingWidgetComponent = nullptr;

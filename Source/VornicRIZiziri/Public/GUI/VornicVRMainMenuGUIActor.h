@@ -1,13 +1,29 @@
 // The in-world main menu of headset users: a panel that a user's hand beams may operate even
-// before the room lets that user interact with the scene.
+// before the room lets that user interact with the scene. Its scenes panel hangs from a root that
+// turns with the view.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/VornicGUIActor.h"
 #include "VornicVRMainMenuGUIActor.generated.h"
 
+class UWidgetComponent;
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicVRMainMenuGUIActor : public AVornicGUIActor
 {
 	GENERATED_BODY()
+
+public:
+	AVornicVRMainMenuGUIActor();
+
+	// Shown outside the scene interface while the scenes panel is visible or a QR result is up.
+	bool IsTheMenuVisible() const;
+
+	UPROPERTY()
+	UWidgetComponent* ScenesWidget = nullptr;
+	UPROPERTY()
+	USceneComponent* GUITransformParent = nullptr;
+	// A QR code was read and its result is shown: the menu counts as visible.
+	bool bShowingQRResult = false;
 };

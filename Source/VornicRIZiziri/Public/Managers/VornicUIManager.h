@@ -5,7 +5,10 @@
 #include "Engine/TimerHandle.h"
 #include "Math/Color.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicUIManager.generated.h"
+
+class AVornicVRMainMenuGUIActor;
 
 UENUM(BlueprintType)
 enum class EUIMode : uint8
@@ -101,6 +104,11 @@ public:
 	bool DismissMessage(const FGuid& Guid);
 	FOnMessageBoxRemoved OnMessageBoxRemoved;
 
+	// The in-world VR main menu: the one kept, if it is alive; spawned at the origin, owned by the
+	// first viewer controller, when there is none.
+	AVornicVRMainMenuGUIActor* GetVRGUIActor() const;
+	AVornicVRMainMenuGUIActor* GetOrSpawnPortalMainGUIActor();
+
 	// "RAM x.y GB\nGPU x.y GB" of two byte counts; "-" for a count below zero (not measured).
 	static FString FormatMemoryReadout(int64 MainBytes, int64 GraphicsBytes);
 
@@ -125,4 +133,5 @@ private:
 	FTimerHandle ScreenMessageTimer;
 	FString ConnectionNotice;
 	TMap<FGuid, FVornicMessageBox> MessageBoxes;
+	TWeakObjectPtr<AVornicVRMainMenuGUIActor> VRGUIActor;
 };

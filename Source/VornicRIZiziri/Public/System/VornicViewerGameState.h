@@ -262,7 +262,8 @@ public:
 	bool IsGameStateLoaded() const;
 
 	// Fields -------------------------------------------------------------------------------------
-	FSimpleMulticastDelegate OnMRPlayersSynced;
+	// Every machine hears it once all users aligned their mixed-reality placement.
+	FSimpleMulticastDelegate MRPlayersSyncedEvent;
 	UPROPERTY(Replicated)
 	bool bMRPlayersSynced = false;
 
@@ -271,6 +272,9 @@ public:
 	bool bLoadingStateEnded = false;
 	FVornicRenderInfo DocumentRenderInfo;
 	FVornicViewerStartData StartData;
+	// Where the opened scene starts its users and which way they look.
+	FVector SceneStartLocation = FVector::ZeroVector;
+	FVector SceneStartDirection = FVector::ForwardVector;
 	FVornicDirectorCameraData DirectorCameraData;
 	// The 360 camera the opened scene starts in (null when it names none).
 	TWeakObjectPtr<AVornicVRCamera> StartVRCamera;

@@ -85,9 +85,9 @@ TEST_F(FMixedRealityTest, SyncWaitsForEveryUserAndTellsEveryoneEachTime)
 	ASSERT_NE(Character, nullptr);
 	AVornicViewerGameState* GameState = Play->GameState;
 	int32 Broadcasts = 0;
-	GameState->OnMRPlayersSynced.AddLambda([&Broadcasts] { ++Broadcasts; });
-	GameState->StartData.StartPosition = FVector(500.0, 200.0, 0.0);
-	GameState->StartData.StartDirection = FVector(0.0, 1.0, 0.0);
+	GameState->MRPlayersSyncedEvent.AddLambda([&Broadcasts] { ++Broadcasts; });
+	GameState->SceneStartLocation = FVector(500.0, 200.0, 0.0);
+	GameState->SceneStartDirection = FVector(0.0, 1.0, 0.0);
 	AVornicPlayerState* Mine = Player->GetPlayerState<AVornicPlayerState>();
 	ASSERT_NE(Mine, nullptr);
 	AVornicPlayerState* Second = Play->AddRemotePlayer(TEXT("?Name=Two"))->GetPlayerState<AVornicPlayerState>();
@@ -124,7 +124,7 @@ TEST_F(FMixedRealityTest, SyncOutsideCoLocationDoesNothing)
 	AVornicVROculusMobileCharacter* Character = StartMR(StandingScript(), false);
 	ASSERT_NE(Character, nullptr);
 	const FVector Before = Character->GetActorLocation();
-	Play->GameState->StartData.StartPosition = FVector(500.0, 200.0, 0.0);
+	Play->GameState->SceneStartLocation = FVector(500.0, 200.0, 0.0);
 	Character->OnSyncMR();
 	EXPECT_FALSE(Player->GetPlayerState<AVornicPlayerState>()->bIsMRSynced);
 	EXPECT_NEAR(FVector::Dist(Character->GetActorLocation(), Before), 0.0, 1e-6);
@@ -174,7 +174,7 @@ TEST_F(FMixedRealityTest, InAnActiveRoomTheSessionDecidesWhoIsAligned)
 	Room->bActive = true;
 	ASSERT_EQ(UVornicCollabSceneSession::GetActive(Character), Room);
 	int32 Broadcasts = 0;
-	GameState->OnMRPlayersSynced.AddLambda([&Broadcasts] { ++Broadcasts; });
+	GameState->MRPlayersSyncedEvent.AddLambda([&Broadcasts] { ++Broadcasts; });
 	// A user of this machine's server who has not aligned does not hold the room back: the room
 	// counts its own peers.
 	AVornicPlayerState* Other = Play->AddRemotePlayer(TEXT("?Name=Other"))->GetPlayerState<AVornicPlayerState>();

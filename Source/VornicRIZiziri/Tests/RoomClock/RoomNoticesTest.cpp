@@ -266,7 +266,7 @@ TEST_F(RoomNotices, AttributesTheGizmoTargetAndMixedRealityReachThePeer)
 
 	// Mixed reality: the room is aligned once both users are, and says so once.
 	int32 Synced = 0;
-	Host.Machine.GameState->OnMRPlayersSynced.AddLambda([&] { ++Synced; });
+	Host.Machine.GameState->MRPlayersSyncedEvent.AddLambda([&] { ++Synced; });
 	Guest.Session->NotifyMRSynced();
 	Relay.Deliver();
 	EXPECT_TRUE(Guest.LocalState()->bIsMRSynced);

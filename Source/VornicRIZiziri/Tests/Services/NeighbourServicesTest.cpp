@@ -124,7 +124,7 @@ TEST_F(Services, SessionFollowsSceneStartAndSyncsMixedRealityPlayers)
 
 	// The room is aligned once the local user is (no peers here), and says so once.
 	int32 Synced = 0;
-	State->OnMRPlayersSynced.AddLambda([&] { ++Synced; });
+	State->MRPlayersSyncedEvent.AddLambda([&] { ++Synced; });
 	Session->RefreshMRSync();
 	EXPECT_FALSE(State->bMRPlayersSynced);
 	AVornicPlayerState* Mine = World.LocalController->GetPlayerState<AVornicPlayerState>();

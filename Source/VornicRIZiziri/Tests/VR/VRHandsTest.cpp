@@ -129,8 +129,8 @@ TEST_F(FVRSessionTest, TrackedHandsRaiseComputedAndRecordedGestures)
 	Reader->GesturesFilePath = Hand->GesturesFilePath;
 	const TArray<FOpenXRHandGesture> Loaded = Reader->LoadGestures();
 	ASSERT_EQ(Loaded.Num(), 2);
-	EXPECT_EQ(Loaded[0].Name, TEXT("Empty"));
-	EXPECT_EQ(Loaded[1].Name, TEXT("open"));
+	EXPECT_EQ(Loaded[0].GestureName, TEXT("Empty"));
+	EXPECT_EQ(Loaded[1].GestureName, TEXT("open"));
 	ASSERT_EQ(Loaded[1].Locations.Num(), 17);
 	for (int32 Index = 0; Index < 17; ++Index)
 	{

@@ -206,7 +206,7 @@ void UVornicNodeAnchorComponent::OnPreSceneStarted()
 	if (Owner->HasAuthority() && World->GetNetMode() != NM_Standalone)
 	{
 		Owner->SetNodeMobility(EComponentMobility::Movable);
-		GameState->OnMRPlayersSynced.AddUObject(this, &UVornicNodeAnchorComponent::Clients_LoadAnchor);
+		GameState->MRPlayersSyncedEvent.AddUObject(this, &UVornicNodeAnchorComponent::Clients_LoadAnchor);
 		return;
 	}
 	if (UVornicData* Data = GameState->GetVornicData(); IsValid(Data))
@@ -253,7 +253,7 @@ void UVornicNodeAnchorComponent::Unsubscribe()
 	if (AVornicViewerGameState* GameState = LiveGameStateOf(*this))
 	{
 		GameState->PreSceneStartDelegate.RemoveAll(this);
-		GameState->OnMRPlayersSynced.RemoveAll(this);
+		GameState->MRPlayersSyncedEvent.RemoveAll(this);
 		if (UVornicData* Data = GameState->GetVornicData(); IsValid(Data))
 		{
 			Data->OnNodeAnchored.RemoveAll(this);
