@@ -57,6 +57,13 @@ namespace
 		return !UI || UI->GetUIMode() == EUIMode::eSCENE;
 	}
 
+	bool IsPortalUI(const UWorld* World)
+	{
+		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+		return UI && UI->GetUIMode() == EUIMode::ePORTAL;
+	}
+
 	float XRBaseYaw()
 	{
 		IXRTrackingSystem* XR = GetEngineXRSystem().Get();
@@ -225,6 +232,9 @@ void AVornicVRCharacter::ApplySticksForMode()
 {
 	const FVector LeftStick = GetThumbValue(LeftHandId);
 	const FVector RightStick = GetThumbValue(RightHandId);
+	// While the hub menu takes the pointers the sticks neither walk nor fly.
+	const AVornicHubMenuGUIActor* Menu = GetHubMenu();
+	const bool bMenuActive = Menu && Menu->bGUIActive;
 	switch (VRNavigationMode)
 	{
 	case EVornicVRNavigationMode::eMRCoLoc:
@@ -239,7 +249,7 @@ void AVornicVRCharacter::ApplySticksForMode()
 		}
 		break;
 	case EVornicVRNavigationMode::eVRWalk:
-		if (bVRWalking)
+		if (!bMenuActive && bVRWalking)
 		{
 			if (FMath::Abs(LeftStick.Y) > StickDeadZone)
 			{
@@ -252,7 +262,7 @@ void AVornicVRCharacter::ApplySticksForMode()
 		}
 		break;
 	case EVornicVRNavigationMode::eFly:
-		if (IsSceneUI(GetWorld()))
+		if (!bMenuActive && !IsPortalUI(GetWorld()))
 		{
 			const AVornicVRActor* Left = GetVRActor(LeftHandId);
 			if (LeftStick.Y != 0.0 && Left && Left->ArcDirection)

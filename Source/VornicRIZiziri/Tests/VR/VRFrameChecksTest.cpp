@@ -276,3 +276,27 @@ TEST_F(FVRSessionTest, RecentringPublishesTheFloorOriginForTheOtherMachines)
 		TearDown();
 	}
 }
+
+TEST_F(FVRSessionTest, TheLeftStickWalksOnlyWhileTheHubMenuLeavesThePointersFree)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	Character->ToggleVRWalking(true);
+	Play->Tick(Frame);
+	ASSERT_EQ(Character->GetVRNavigationMode(), EVornicVRNavigationMode::eVRWalk);
+	Character->ToggleHubMenu();
+	const TWeakObjectPtr<AVornicHubMenuGUIActor> Hub = Character->GetHubMenu();
+	ASSERT_TRUE(Hub.IsValid());
+	ASSERT_TRUE(Hub->bGUIActive);
+
+	Character->SetThumbAxis(AVornicVRCharacter::LeftHandId, true, 1.0f);
+	const FVector Before = Character->GetActorLocation();
+	RunFor(0.5);
+	EXPECT_NEAR(FVector::Dist2D(Character->GetActorLocation(), Before), 0.0, 1e-3);
+
+	// Closing the menu frees the stick.
+	Character->ToggleHubMenu();
+	ASSERT_FALSE(Hub->bGUIActive);
+	RunFor(0.5);
+	EXPECT_GT(FVector::Dist2D(Character->GetActorLocation(), Before), 10.0);
+}
