@@ -122,6 +122,8 @@ TEST_F(SceneOpening, CopiesStartSettingsAndScalesLights)
 	EXPECT_TRUE(State->StartData.bDisableVRFlyingCollision);
 	EXPECT_EQ(State->StartData.StartPosition, FVector(1.0, 2.0, 3.0));
 	EXPECT_EQ(State->StartData.StartDirection, FVector(0.0, 1.0, 0.0));
+	EXPECT_EQ(State->SceneStartLocation, FVector(1.0, 2.0, 3.0));
+	EXPECT_EQ(State->SceneStartDirection, FVector(0.0, 1.0, 0.0));
 	EXPECT_EQ(State->StartData.FieldOfView, 75.0f);
 	EXPECT_EQ(State->UnitsFlag, 1);
 	// The factor is clamped to 2 before it is applied.
