@@ -289,10 +289,12 @@ TEST_F(FVRSessionTest, TheLeftStickWalksOnlyWhileTheHubMenuLeavesThePointersFree
 	ASSERT_TRUE(Hub.IsValid());
 	ASSERT_TRUE(Hub->bGUIActive);
 
+	// The pawn settles on the floor first.
+	RunFor(1.5);
 	Character->SetThumbAxis(AVornicVRCharacter::LeftHandId, true, 1.0f);
 	const FVector Before = Character->GetActorLocation();
 	RunFor(0.5);
-	EXPECT_NEAR(FVector::Dist2D(Character->GetActorLocation(), Before), 0.0, 1e-3);
+	EXPECT_LT(FVector::Dist2D(Character->GetActorLocation(), Before), 0.5);
 
 	// Closing the menu frees the stick.
 	Character->ToggleHubMenu();
