@@ -6,6 +6,7 @@
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRCharacter.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Components/ArrowComponent.h"
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
@@ -1359,6 +1360,10 @@ void AVornicVRActor::OnHandOverlapBegin(uint64 FingerId, UPrimitiveComponent* Co
 	if (IsValid(Node) && !Node->IsActorBeingDestroyed())
 	{
 		Server_OnHandOverlapBegin(FingerId, Node);
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+		{
+			Session->NotifyHandOverlap(Node, FingerId, true);
+		}
 	}
 }
 
@@ -1368,15 +1373,27 @@ void AVornicVRActor::OnHandOverlapEnd(uint64 FingerId, UPrimitiveComponent* Comp
 	if (IsValid(Node) && !Node->IsActorBeingDestroyed())
 	{
 		Server_OnHandOverlapEnd(FingerId, Node);
+		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+		{
+			Session->NotifyHandOverlap(Node, FingerId, false);
+		}
 	}
 }
 
 void AVornicVRActor::OnHandOverlapHandBegin(uint64 FingerId, uint64 OtherFingerId)
 {
 	Server_OnHandOverlapHandBegin(FingerId, OtherFingerId);
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyHandsOverlap(FingerId, OtherFingerId, true);
+	}
 }
 
 void AVornicVRActor::OnHandOverlapHandEnd(uint64 FingerId, uint64 OtherFingerId)
 {
 	Server_OnHandOverlapHandEnd(FingerId, OtherFingerId);
+	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
+	{
+		Session->NotifyHandsOverlap(FingerId, OtherFingerId, false);
+	}
 }

@@ -40,24 +40,6 @@ namespace
 		}
 		return false;
 	}
-
-	// The room's side of a user's alignment: the local user counts as aligned, the room hears it,
-	// and the session works out again whether everyone is.
-	void NotifyRoomMRSynced(UVornicCollabSceneSession& Session, const UWorld* World)
-	{
-		if (const AVornicController* Local = FirstViewerController(World))
-		{
-			if (AVornicPlayerState* State = Local->GetPlayerState<AVornicPlayerState>())
-			{
-				State->bIsMRSynced = true;
-			}
-		}
-		if (Session.IsSocketOpen())
-		{
-			Session.SendEv(TEXT("mrsync"), MakeShared<FJsonObject>());
-		}
-		Session.RefreshMRSync();
-	}
 }
 
 void AVornicVROculusMobileCharacter::BeginPlay()
@@ -147,7 +129,7 @@ void AVornicVROculusMobileCharacter::Server_SyncMR_Implementation()
 	UWorld* World = GetWorld();
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
-		NotifyRoomMRSynced(*Session, World);
+		Session->NotifyMRSynced();
 		return;
 	}
 	if (AVornicPlayerState* State = GetPlayerState<AVornicPlayerState>())
