@@ -42,7 +42,7 @@ void AVornicMoveablesGUIActor::BeginPlay()
 	Super::BeginPlay();
 	if (AVornicViewerGameState* State = ViewerStateOf(this))
 	{
-		MRPlayersSyncedHandle = State->OnMRPlayersSynced.AddUObject(this, &AVornicMoveablesGUIActor::OnMRPlayersSynced);
+		MRPlayersSyncedHandle = State->MRPlayersSyncedEvent.AddUObject(this, &AVornicMoveablesGUIActor::OnMRPlayersSynced);
 	}
 	SetEnabled(false);
 }
@@ -51,7 +51,7 @@ void AVornicMoveablesGUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	if (AVornicViewerGameState* State = ViewerStateOf(this))
 	{
-		State->OnMRPlayersSynced.Remove(MRPlayersSyncedHandle);
+		State->MRPlayersSyncedEvent.Remove(MRPlayersSyncedHandle);
 	}
 	MRPlayersSyncedHandle.Reset();
 	DeactivateGUI();

@@ -90,7 +90,7 @@ public:
 	// Holds physics nodes: its first component is the grab sphere, so a held body follows it.
 	UPROPERTY()
 	UPhysicsConstraintComponent* GrabPhysicsConstraintComponent = nullptr;
-	UPhysicsConstraintComponent* GetGrabPhysicsConstraint(int32 /*Id*/) const { return GrabPhysicsConstraintComponent; }
+	UPhysicsConstraintComponent* GetGrabPhysicsConstraint(int32 /*Id*/) const override { return GrabPhysicsConstraintComponent; }
 	// The hand's and the grab sphere's places go to the server at most every TransformSendInterval
 	// seconds, and only when they changed.
 	static constexpr float TransformSendInterval = 0.01f;
