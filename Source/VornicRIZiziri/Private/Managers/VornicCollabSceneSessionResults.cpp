@@ -53,6 +53,7 @@ namespace
 		{TEXT("shot"), true, &NotOk},
 		{TEXT("dash"), true, &NotOk},
 		{TEXT("recstop"), true, &NoFile},
+		{TEXT("mrecstop"), false, &NoFile},
 		{TEXT("upload"), true, &NoBody},
 		{TEXT("http"), false, &NoBody},
 		{TEXT("aistt"), false, &NoText},

@@ -1,11 +1,14 @@
-// Sound recording of the resource utilities: the scene-wide start and stop, their local work on the
-// recording component, and the answers through the local player's relay.
+// Sound recording of the resource utilities: the scene-wide start and stop (in a room only the host
+// records; the others answer with its result), their local work on the recording component, and the
+// answers through the local player's relay.
 #include "Tools/VornicResourcesUtils.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Engine/World.h"
+#include "Dom/JsonObject.h"
+#include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/Paths.h"
 #include "Tools/VornicSoundRecordingComp.h"
@@ -30,29 +33,41 @@ UVornicSoundRecordingComp* AVornicResourcesUtils::EnsureRecordingComp()
 	return SoundRecordingComp;
 }
 
-bool AVornicResourcesUtils::WaitForHostRecording(int64 ContextID)
+bool AVornicResourcesUtils::WaitForHostRecording(const TCHAR* Kind, int64 ContextID, TFunction<void(const TSharedRef<FJsonObject>&)> OnResult)
 {
 	UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetRoomResults(this);
 	if (!Session || ContextID < 0)
 	{
 		return false;
 	}
-	// The host records and owes the room the result; the room's relay pays it.
+	// Every machine makes the same key for the same call.
+	const FString ResultKey = Session->NextResultKey(Kind);
 	if (Session->bIsRoomHost)
 	{
-		Session->OweResult(ContextID);
+		// The host records; its answer pays the room's result.
+		Session->OweResult(ContextID, ResultKey);
+		return false;
 	}
-	return false;
+	Session->AwaitResult(ResultKey, MoveTemp(OnResult));
+	return true;
 }
 
 void AVornicResourcesUtils::RecordSound(int64 InContextID)
 {
 	// The start is reported through this machine's own player's relay.
-	if (UVornicGlobalRpcCaller* Relay = GetLocalRelay())
+	UVornicGlobalRpcCaller* Relay = GetLocalRelay();
+	if (Relay)
 	{
 		UVornicLuaExecutionManager::ExpectResultFrom(Relay->GetOwningController(), InContextID);
 	}
-	if (!WaitForHostRecording(InContextID))
+	const TWeakObjectPtr<UVornicGlobalRpcCaller> WeakRelay(Relay);
+	const bool bWaits = WaitForHostRecording(TEXT("mrec"), InContextID, [WeakRelay, InContextID](const TSharedRef<FJsonObject>& Result) {
+		if (UVornicGlobalRpcCaller* Live = WeakRelay.Get())
+		{
+			Live->Server_AfterStartRecording(VornicCollab::JsonBool(Result, TEXT("ok"), false), InContextID);
+		}
+	});
+	if (!bWaits)
 	{
 		RecordSound_Local(InContextID);
 	}
@@ -80,7 +95,15 @@ void AVornicResourcesUtils::OnRecordingStarted(bool bStarted, int64 ContextID)
 void AVornicResourcesUtils::StopSoundRecording(AVornicController* User, const FString& FileName, int64 InContextID)
 {
 	UVornicLuaExecutionManager::ExpectResultFrom(User, InContextID);
-	if (!WaitForHostRecording(InContextID))
+	const TWeakObjectPtr<AVornicController> WeakUser(User);
+	const bool bWaits = WaitForHostRecording(TEXT("mrecstop"), InContextID, [WeakUser, InContextID](const TSharedRef<FJsonObject>& Result) {
+		AVornicController* Live = WeakUser.Get();
+		if (UVornicGlobalRpcCaller* Relay = IsValid(Live) ? Live->GetGlobalRpcCaller() : nullptr)
+		{
+			Relay->Server_AfterStopRecrding(Live, VornicCollab::JsonString(Result, TEXT("file"), FString()), InContextID);
+		}
+	});
+	if (!bWaits)
 	{
 		StopSoundRecording_Local(User, FileName, InContextID);
 	}

@@ -1,5 +1,7 @@
 #include "Tools/VornicSoundRecordingComp.h"
 
+#include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicHardwareManager.h"
@@ -64,6 +66,16 @@ void UVornicSoundRecordingComp::StartRecording(int64 ContextID)
 		});
 	}
 	StartVoiceRecording(ContextID);
+	// In a scene whose listeners hold the microphone, the local character lets go of its capture.
+	if (VornicSceneListensOnMicrophone(this))
+	{
+		const UWorld* World = GetWorld();
+		const AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		if (AVornicCommonCharacter* Character = Controller ? Cast<AVornicCommonCharacter>(Controller->GetPawn()) : nullptr; IsValid(Character))
+		{
+			Character->StopAudioCapture();
+		}
+	}
 }
 
 void UVornicSoundRecordingComp::OnVornicAudioCapturePermissionGranted(bool bGranted, int64 ContextID)

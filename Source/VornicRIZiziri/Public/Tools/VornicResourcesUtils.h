@@ -21,6 +21,8 @@ class UVornicSoundRecordingComp;
 struct FColor;
 struct FVRPackageCache;
 
+class FJsonObject;
+
 UCLASS()
 class VORNICRIZIZIRI_API AVornicResourcesUtils : public AActor
 {
@@ -149,8 +151,10 @@ private:
 
 	// The recording component, made on first use.
 	UVornicSoundRecordingComp* EnsureRecordingComp();
-	// True when this machine leaves the recording to the room's host.
-	bool WaitForHostRecording(int64 ContextID);
+	// In a room that shares results, with a context: the host owes the room the result of the call
+	// (kind "mrec" or "mrecstop") and records; any other machine awaits the host's result with
+	// OnResult and answers true (it leaves its own microphone alone).
+	bool WaitForHostRecording(const TCHAR* Kind, int64 ContextID, TFunction<void(const TSharedRef<FJsonObject>&)> OnResult);
 
 	UPROPERTY()
 	UVornicSoundRecordingComp* SoundRecordingComp = nullptr;

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/ConfigCacheIni.h"
+#include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 
 namespace VornicAiTests

@@ -1,8 +1,11 @@
 // Sound recording for scene logic: a start takes a (virtual) microphone, a stop writes a 16 kHz mono
 // WAV file into the resources folder and answers its name; scenes whose listeners hold the
 // microphone answer the start with false; a capture that ended by itself is kept for the next stop;
-// only files the recorder wrote are ever deleted.
+// only files the recorder wrote are ever deleted; in a room only the host records.
+#include "../AI/AiTestSupport.h"
 #include "ResourcesTestWorld.h"
+
+#include "Dom/JsonObject.h"
 
 #include "Misc/FileHelper.h"
 #include "System/VornicGameInstance.h"
@@ -184,4 +187,56 @@ TEST_F(SoundRecording, AUsersRecordingAskedThroughItsControllerIsMadeOnItsMachin
 	ASSERT_TRUE(WaitFor([&] { return Finished(2) != nullptr; }));
 	EXPECT_EQ(Text(*Finished(2), 1), TEXT("user.wav"));
 	ExpectRecording("user.wav", 0.5);
+}
+
+TEST_F(SoundRecording, InARoomOnlyTheHostRecordsAndTheOthersAnswerWithItsResults)
+{
+	auto Result = [](const TCHAR* Key, const TCHAR* Field, const TCHAR* Text, bool bOk) {
+		const TSharedRef<FJsonObject> Made = MakeShared<FJsonObject>();
+		Made->SetStringField(TEXT("key"), Key);
+		Text ? Made->SetStringField(Field, Text) : Made->SetBoolField(Field, bOk);
+		return Made;
+	};
+	// A member leaves its microphone alone: its script hears the host's results under the same keys.
+	{
+		VornicAiTests::FRoomRole Member(World->GameState, false);
+		Book->ExpectClientResult(1, World->LocalController);
+		Utils->RecordSound(1);
+		Frames(3);
+		EXPECT_EQ(Utils->GetSoundRecordingComp(), nullptr) << "nothing is recorded on a member";
+		EXPECT_EQ(Finished(1), nullptr);
+		Member.Get()->ApplyResult(Result(TEXT("mrec#1"), TEXT("ok"), nullptr, true));
+		ASSERT_TRUE(WaitFor([&] { return Finished(1) != nullptr; }));
+		EXPECT_TRUE(Flag(*Finished(1), 1));
+
+		Book->ExpectClientResult(2, World->LocalController);
+		Utils->StopSoundRecording(World->LocalController, TEXT("clip"), 2);
+		Frames(3);
+		EXPECT_EQ(Finished(2), nullptr);
+		Member.Get()->ApplyResult(Result(TEXT("mrecstop#1"), TEXT("file"), TEXT("take.wav"), false));
+		ASSERT_TRUE(WaitFor([&] { return Finished(2) != nullptr; }));
+		EXPECT_EQ(Text(*Finished(2), 1), TEXT("take.wav"));
+		EXPECT_FALSE(fs::exists(Resource("clip.wav")));
+		EXPECT_EQ(Utils->GetSoundRecordingComp(), nullptr);
+
+		// When the room goes before the host answers, the waiting stop gets no file.
+		Book->ExpectClientResult(3, World->LocalController);
+		Utils->StopSoundRecording(World->LocalController, TEXT("late"), 3);
+		Member.Get()->FailAwaitedResults();
+		ASSERT_TRUE(WaitFor([&] { return Finished(3) != nullptr; }));
+		EXPECT_EQ(Text(*Finished(3), 1), TEXT(""));
+	}
+	// The host records, and its own answers pay the room's results.
+	VornicAiTests::FRoomRole Host(World->GameState, true);
+	const FVornicFinishedExecution* Started = Start(4);
+	ASSERT_NE(Started, nullptr);
+	EXPECT_TRUE(Flag(*Started, 1));
+	World->TickFor(0.5f);
+	const FVornicFinishedExecution* Stopped = Stop(TEXT("room"), 5);
+	ASSERT_NE(Stopped, nullptr);
+	ExpectRecording("room.wav", 0.5);
+	const TMap<FString, TSharedRef<FJsonObject>>& Kept = Host.Get()->GetKeptResults();
+	ASSERT_TRUE(Kept.Contains(TEXT("mrec#1")) && Kept.Contains(TEXT("mrecstop#1")));
+	EXPECT_TRUE(Kept[TEXT("mrec#1")]->GetBoolField(TEXT("ok")));
+	EXPECT_EQ(Kept[TEXT("mrecstop#1")]->GetStringField(TEXT("file")), TEXT("room.wav"));
 }
