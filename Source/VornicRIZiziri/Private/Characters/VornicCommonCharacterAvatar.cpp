@@ -116,7 +116,7 @@ void AVornicCommonCharacter::PossessedBy(AController* NewController)
 	}
 	if (Controller)
 	{
-		Controller->OnCharacterReady.Broadcast(this);
+		Controller->PawnPossessedEvent.Broadcast(this);
 	}
 	if (IsLoadedEverywhere(AvatarDocument))
 	{
@@ -460,7 +460,7 @@ void AVornicCommonCharacter::Clients_NotifyCharacterSpawned_Implementation(AVorn
 {
 	if (AVornicController* Controller = IsValid(SpawnedChar) ? SpawnedChar->GetSimController() : nullptr)
 	{
-		Controller->OnCharacterReady.Broadcast(SpawnedChar);
+		Controller->PawnPossessedEvent.Broadcast(SpawnedChar);
 	}
 }
 

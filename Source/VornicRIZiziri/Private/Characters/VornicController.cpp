@@ -19,7 +19,9 @@
 #include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/GameplayStatics.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicVRPackageManager.h"
+#include "VornicVoiceManager.h"
 #include "Misc/Paths.h"
 #include "OnlineSubsystemVornicUtils.h"
 #include "Package/VRPackageMetaData.h"
@@ -183,20 +185,21 @@ FString AVornicController::GetUserName() const
 	return PlayerState ? PlayerState->GetPlayerName() : GetHumanReadableName();
 }
 
-void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, ENavigationMode Mode, bool bSM,
-	bool bHasLocales, EVornicLMSError Error, FString ErrorMessage)
+void AVornicController::Standalone_StartViewerLoading(const FString& Url, ENavigationMode NavMode, bool bCheckPackageType,
+	bool bSkipLanguageFile, EVornicLMSError LMSError, FString LMSErrorText)
 {
 	FVornicViewerLoadingRequest Request;
-	Request.ScenePath = ScenePath;
-	Request.Mode = Mode;
-	Request.bSM = bSM;
-	Request.bHasLocales = bHasLocales;
-	Request.Error = Error;
-	Request.ErrorMessage = ErrorMessage;
+	Request.ScenePath = Url;
+	Request.Mode = NavMode;
+	Request.bCheckPackageType = bCheckPackageType;
+	Request.bSkipLanguageFile = bSkipLanguageFile;
+	Request.Error = LMSError;
+	Request.ErrorMessage = LMSErrorText;
 	ViewerLoadingRequest = MoveTemp(Request);
+	NavigationMode = NavMode;
 
 	// The loading pawn replaces whatever pawn the controller had.
-	if (APawn* Old = GetPawn(); IsValid(Old) && Old != LoadingPawn.Get())
+	if (APawn* Old = GetPawn(); IsValid(Old) && Old != LessonAuthPawn.Get())
 	{
 		UnPossess();
 		Old->Destroy();
@@ -206,14 +209,14 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 	{
 		return;
 	}
-	Pawn->NavigationMode = Mode;
-	Pawn->SetUrl(ScenePath);
-	if (Error != EVornicLMSError::e_NONE)
+	Pawn->NavigationMode = NavMode;
+	Pawn->SetUrl(Url);
+	if (LMSError != EVornicLMSError::e_NONE)
 	{
-		Pawn->ShowLMSError(Error, MoveTemp(ErrorMessage));
+		Pawn->ShowLMSError(LMSError, MoveTemp(LMSErrorText));
 		return;
 	}
-	if (ScenePath.IsEmpty())
+	if (Url.IsEmpty())
 	{
 		return;
 	}
@@ -222,12 +225,12 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
 	bool bPackageType = false;
 	bool bSomeLanguages = false;
-	if (FVornicVRPackageManager::IsVRPackage(ScenePath) && !FOnlineSubsystemVornicUtils::IsNetUrl(ScenePath, nullptr))
+	if (FVornicVRPackageManager::IsVRPackage(Url) && !FOnlineSubsystemVornicUtils::IsNetUrl(Url, nullptr))
 	{
 		TSharedPtr<FVRPackageMetaData> Meta;
-		if (FVornicVRPackageManager::ExtractMetaDataFromPackage(ScenePath, Meta) && Meta)
+		if (FVornicVRPackageManager::ExtractMetaDataFromPackage(Url, Meta) && Meta)
 		{
-			bPackageType = bSM && Meta->GetMetaType() == TEXT("SM");
+			bPackageType = bCheckPackageType && Meta->GetMetaType() == TEXT("SM");
 			if (GameState)
 			{
 				GameState->SetSupportedVoiceCommandsLanguages(Meta->Languages);
@@ -236,17 +239,17 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 			bSomeLanguages = Meta->Languages.Num() > 0 || Meta->TranslationLanguages.Num() > 0;
 		}
 	}
-	else if (!bHasLocales)
+	else if (!bSkipLanguageFile)
 	{
 		TMap<FString, FString> Voice;
 		TMap<FString, FString> Written;
-		VornicReadPackageLanguages(FPaths::GetPath(ScenePath), Voice, Written);
-		if (GameState && (Voice.Num() > 0 || Written.Num() > 0))
+		// A file that was read hands its lists over, also empty ones; a missing one changes nothing.
+		if (VornicReadPackageLanguages(FPaths::GetPath(Url), Voice, Written) && GameState)
 		{
 			GameState->SetSupportedVoiceCommandsLanguages(Voice);
 			GameState->SetSupportedWrittenLanguages(Written);
-			bSomeLanguages = true;
 		}
+		bSomeLanguages = Voice.Num() > 0 || Written.Num() > 0;
 	}
 	bool bAskLanguages = false;
 	if (bSomeLanguages && GameState)
@@ -257,13 +260,13 @@ void AVornicController::Standalone_StartViewerLoading(const FString& ScenePath, 
 		bAskLanguages = Voice.Num() > 0 || Written.Num() > 0;
 	}
 	const bool bPhone = DeviceData.Platform == EOSPlatform::eAndroid || DeviceData.Platform == EOSPlatform::eIOS;
-	if (DeviceData.bHasHMD && Mode == ENavigationMode::eNone)
+	if (DeviceData.bHasHMD && NavMode == ENavigationMode::eNone)
 	{
 		// The choice is shown flat, in front of the user.
 		StopStereoRendering();
 		Pawn->StartModeSlection(true, bPackageType);
 	}
-	else if (UVornicNewPortalController::IsNewPortalEnabled() && bPhone && !DeviceData.bHasHMD && Mode == ENavigationMode::eNone)
+	else if (UVornicNewPortalController::IsNewPortalEnabled() && bPhone && !DeviceData.bHasHMD && NavMode == ENavigationMode::eNone)
 	{
 		Pawn->StartModeSlection(true, bPackageType);
 	}
@@ -290,19 +293,19 @@ void AVornicController::StopStereoRendering()
 
 AVornicLoadingPawn* AVornicController::GetLoadingPawn() const
 {
-	return LoadingPawn.Get();
+	return LessonAuthPawn.Get();
 }
 
 AVornicLoadingPawn* AVornicController::PossessLoadingPawn()
 {
-	AVornicLoadingPawn* Pawn = LoadingPawn.Get();
+	AVornicLoadingPawn* Pawn = LessonAuthPawn.Get();
 	UWorld* World = GetWorld();
 	if (!IsValid(Pawn) && World)
 	{
 		FActorSpawnParameters Params;
 		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
 		Pawn = World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
-		LoadingPawn = Pawn;
+		LessonAuthPawn = Pawn;
 	}
 	if (IsValid(Pawn) && GetPawn() != Pawn)
 	{
@@ -323,11 +326,11 @@ void AVornicController::Standalone_RequestAuth()
 void AVornicController::Standalone_FinishAuth()
 {
 	bAuthorising = false;
-	if (AVornicLoadingPawn* Pawn = LoadingPawn.Get(); IsValid(Pawn))
+	if (AVornicLoadingPawn* Pawn = LessonAuthPawn.Get(); IsValid(Pawn))
 	{
 		Pawn->Destroy();
 	}
-	LoadingPawn.Reset();
+	LessonAuthPawn.Reset();
 }
 
 void AVornicController::ToggleAllInteractions(bool bEnable)
@@ -397,7 +400,16 @@ void AVornicController::Client_FinishLateJoin_Implementation(bool bPlayersContro
 		GameState->bLoadingStateEnded = true;
 	}
 	ToggleAllInteractions(bHost || bPlayersControl);
-	Server_SetEnableMic(bHost || bPlayersMic);
+	if (bHost)
+	{
+		Server_SetEnableMic(true);
+	}
+	else
+	{
+		// A late joiner starts muted, whatever the room allows.
+		Server_SetEnableMic(bPlayersMic);
+		FVornicVoiceManager::Get().ToggleMuteSelfInput(true);
+	}
 
 	// Hide, then show, every scene document so that the late joiner sees each as the room does.
 	UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
@@ -429,13 +441,20 @@ void AVornicController::Server_NotifyDocumentState_Implementation(AVornicDocumen
 
 void AVornicController::Server_SetEnableMic_Implementation(bool bEnable)
 {
+	const bool bChanged = bMicEnabled != bEnable;
 	bMicEnabled = bEnable;
+	// The owning client hears of it through replication; the user of this machine (standalone, or
+	// a listen server's own) gets no rep-notify and is told here.
+	if (bChanged && IsLocalController())
+	{
+		MicPermissionChangedEvent.Broadcast();
+	}
 }
 
 void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
 {
-	const bool bChanged = bInteractEnabled != bEnable;
-	bInteractEnabled = bEnable;
+	const bool bChanged = bInteractionEnabled != bEnable;
+	bInteractionEnabled = bEnable;
 	if (bChanged)
 	{
 		InteractionPermissionChangedEvent.Broadcast();
@@ -444,17 +463,60 @@ void AVornicController::Server_SetEnableInteract_Implementation(bool bEnable)
 
 void AVornicController::Server_SetEnableHubMenu_Implementation(bool bEnable)
 {
+	const bool bChanged = bHubMenuEnabled != bEnable;
 	bHubMenuEnabled = bEnable;
+	if (bChanged && IsLocalController())
+	{
+		HubMenuPermissionChangedEvent.Broadcast();
+	}
+}
+
+void AVornicController::OnRep_bInteractionEnabled()
+{
+	InteractionPermissionChangedEvent.Broadcast();
+}
+
+void AVornicController::OnRep_bHubMenuEnabled()
+{
+	HubMenuPermissionChangedEvent.Broadcast();
+}
+
+void AVornicController::OnRep_bMicEnabled()
+{
+	MicPermissionChangedEvent.Broadcast();
+}
+
+void AVornicController::MicPermissionChanged()
+{
+	// The microphone muted is this machine's own: a server's copy of a remote user, or a room
+	// peer's stand-in, must not mute the user sitting here.
+	if (!IsLocalController() || IsCollabProxy())
+	{
+		return;
+	}
+	if (UVornicCollabSceneSession::IsRelaySession(this) && bMicEnabled)
+	{
+		return;
+	}
+	FVornicVoiceManager::Get().ToggleMuteSelfInput(true);
+}
+
+void AVornicController::OnRep_MultiPlayerNavigationModeOption()
+{
+	if (AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr)
+	{
+		GameState->StartData.NavigationType = MultiPlayerNavigationModeOption;
+	}
 }
 
 void AVornicController::Server_SetMultiPlayerNavigationModeOption_Implementation(ENavigationMode Mode)
 {
-	MultiPlayerNavigationMode = Mode;
+	MultiPlayerNavigationModeOption = Mode;
 }
 
 void AVornicController::Server_SetMultiPlayerNavMRModeOption_Implementation(bool bMR)
 {
-	bMultiPlayerNavMRMode = bMR;
+	bMultiPlayerNavMRModeOption = bMR;
 }
 
 bool AVornicController::GetScreenMousePosition(FVector2D& OutPosition) const

@@ -84,12 +84,12 @@ void AVornicController::ReplaceUserAttributes(const TArray<TArray<FString>>& Row
 
 void AVornicController::ApplyCollabPermissions(bool bInteract, bool bMic)
 {
-	const bool bInteractBefore = bInteractEnabled;
+	const bool bInteractBefore = bInteractionEnabled;
 	const bool bMicBefore = bMicEnabled;
-	bInteractEnabled = bInteract;
+	bInteractionEnabled = bInteract;
 	bHubMenuEnabled = bInteract;
 	bMicEnabled = bMic;
-	if (bInteractEnabled != bInteractBefore)
+	if (bInteractionEnabled != bInteractBefore)
 	{
 		InteractionPermissionChangedEvent.Broadcast();
 		HubMenuPermissionChangedEvent.Broadcast();

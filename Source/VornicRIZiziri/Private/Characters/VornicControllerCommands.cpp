@@ -193,11 +193,11 @@ void AVornicController::ObserveUser(AVornicController* InObservedUser)
 	}
 	if (AVornicCollabPeerAvatar* PeerAvatar = Cast<AVornicCollabPeerAvatar>(InObservedUser->GetPawn()))
 	{
-		if (IsLive(ObservedCharacter))
+		if (IsLive(ObservedCharacter.Get()))
 		{
 			ObservedCharacter->SetFirstPersonGeometryHidden(false);
 		}
-		ObservedCharacter = nullptr;
+		ObservedCharacter.Reset();
 		ObservedPeerAvatar = PeerAvatar;
 		SetViewTargetWithBlend(PeerAvatar);
 		return;
@@ -216,13 +216,13 @@ void AVornicController::Client_ObserveUser_Implementation(AVornicCommonCharacter
 	{
 		return;
 	}
-	if (IsLive(ObservedCharacter) && ObservedCharacter != InObservedCharacter)
+	if (IsLive(ObservedCharacter.Get()) && ObservedCharacter.Get() != InObservedCharacter)
 	{
 		ObservedCharacter->SetFirstPersonGeometryHidden(false);
 	}
 	ObservedCharacter = InObservedCharacter;
-	ObservedCharacter->SetFirstPersonGeometryHidden(true);
-	SetViewTargetWithBlend(ObservedCharacter);
+	InObservedCharacter->SetFirstPersonGeometryHidden(true);
+	SetViewTargetWithBlend(InObservedCharacter);
 }
 
 void AVornicController::Client_StopObserving_Implementation()
@@ -231,11 +231,11 @@ void AVornicController::Client_StopObserving_Implementation()
 	{
 		return;
 	}
-	if (IsLive(ObservedCharacter))
+	if (IsLive(ObservedCharacter.Get()))
 	{
 		ObservedCharacter->SetFirstPersonGeometryHidden(false);
 	}
-	ObservedCharacter = nullptr;
+	ObservedCharacter.Reset();
 	ObservedPeerAvatar.Reset();
 	SetViewTargetWithBlend(GetPawn());
 }

@@ -156,5 +156,5 @@ void AVornicController::SetHandTrackingEnabled(bool bEnabled)
 		return;
 	}
 	bHandTrackingEnabled = bEnabled;
-	OnHandTrackingChanged.Broadcast(bEnabled);
+	HandTrackingChangedEvent.Broadcast(bEnabled);
 }

@@ -14,6 +14,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
+#include "System/VornicFileDialog.h"
 #include "System/VornicGameInstance.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
@@ -136,6 +137,10 @@ void AVornicController::QuitViewer(bool bSkipSavePrompt)
 		return;
 	}
 	const AVornicLoadingPawn* Loading = Cast<AVornicLoadingPawn>(GetPawn());
+	if (IsValid(Loading) && !Loading->IsActorBeingDestroyed() && !Loading->bAllowQuit)
+	{
+		return;
+	}
 	AVornicHUD* Hud = GetHUD<AVornicHUD>();
 	if (!IsValid(Loading) && Hud && DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer && !bSkipSavePrompt
 		&& Hud->GetCharacterWidget())
@@ -196,6 +201,15 @@ FString AVornicController::GetSaveAndExitFolder(FString& OutName, bool& bOutAsEx
 
 void AVornicController::SaveAndExit()
 {
+	// Where a dialog can be seen the user chooses the file; cancelling stays in the scene. A desktop
+	// without a file dialog saves to the default place.
+	FString ChosenPath;
+	bool bChosenAsExe = false;
+	if (FVornicVRPackageGameManager::CanAskSaveLocation() && VornicFileDialog::GetService().IsValid()
+		&& !FVornicVRPackageGameManager::AskSaveLocation(ChosenPath, bChosenAsExe))
+	{
+		return;
+	}
 	if (AVornicHUD* Hud = GetHUD<AVornicHUD>())
 	{
 		Hud->ShowInfoBox(FText::FromString(VornicNewPortalLoc(TEXT("SaveAndExit"), TEXT("Save and exit"))),
@@ -208,7 +222,17 @@ void AVornicController::SaveAndExit()
 	}
 	FString Name;
 	bool bAsExe = false;
-	const FString Folder = GetSaveAndExitFolder(Name, bAsExe);
+	FString Folder;
+	if (!ChosenPath.IsEmpty())
+	{
+		Folder = FPaths::GetPath(ChosenPath);
+		Name = FPaths::GetBaseFilename(ChosenPath);
+		bAsExe = bChosenAsExe;
+	}
+	else
+	{
+		Folder = GetSaveAndExitFolder(Name, bAsExe);
+	}
 	CachedCharacterInterface = GetSimCharacter() ? GetSimCharacter() : CachedCharacterInterface;
 	if (CachedCharacterInterface)
 	{
@@ -289,6 +313,7 @@ void AVornicController::BeginPlay()
 	{
 		SetIsTouchscreen(true);
 	}
+	MicPermissionChangedEvent.AddWeakLambda(this, [this]() { MicPermissionChanged(); });
 	// A standalone viewer names its user after whoever signs in.
 	if (GetNetMode() == NM_Standalone)
 	{

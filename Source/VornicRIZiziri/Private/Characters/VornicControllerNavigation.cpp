@@ -186,6 +186,17 @@ void AVornicController::SetNavigationType(ENavigationMode NavMode, FVector Locat
 	}
 	NavigationStartPosition = Location;
 	NavigationStartRotation = Rotation;
+	// A new pawn ends observing another user (their hidden geometry shows again) and, unless it
+	// is the orbiting pawn, investigating.
+	if (AVornicCommonCharacter* Observed = ObservedCharacter.Get())
+	{
+		Observed->SetFirstPersonGeometryHidden(false);
+	}
+	ObservedCharacter.Reset();
+	if (NavMode != ENavigationMode::eMechanical)
+	{
+		bIsInvestigating = false;
+	}
 	if (!IsLocalController())
 	{
 		return;
@@ -255,9 +266,10 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 	{
 		return;
 	}
+	Client_StopObserving();
 	const ENetMode NetMode = World->GetNetMode();
 	FVector Offset = FVector::ZeroVector;
-	if (NetMode != NM_Standalone && !bMultiPlayerNavMRMode)
+	if (NetMode != NM_Standalone && !bMultiPlayerNavMRModeOption)
 	{
 		Offset = FVector(PlayerNoH * SpawnGridStep, PlayerNoV * SpawnGridStep, 0.0);
 	}
@@ -325,9 +337,16 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 			Mobile->SetCharacterView(SpawnRotation);
 		}
 		Possess(NewPawn);
-		if (NavMode == ENavigationMode::eVR && Character)
+		AVornicVRCharacter* VR = NavMode == ENavigationMode::eVR ? Cast<AVornicVRCharacter>(NewPawn) : nullptr;
+		if (VR && (IsLocalController() || GetNetConnection()))
 		{
-			// The headset pawn stands at the origin and takes the place and view it was asked for.
+			// The headset pawn stands at the origin and takes the place and view it was asked for
+			// (a remote user's on their own machine).
+			VR->SetPositionAndView(SpawnLocation, SpawnRotation);
+		}
+		else if (NavMode == ENavigationMode::eVR && Character)
+		{
+			// No machine to hand the view to: placed here.
 			Character->SetActorLocation(SpawnLocation);
 			Character->SetCharacterView(SpawnRotation);
 		}
@@ -520,6 +539,19 @@ void AVornicController::SetExploreMode(bool bExplore)
 	if (AVornicDesktopCharacter* Desktop = Cast<AVornicDesktopCharacter>(GetPawn()))
 	{
 		Desktop->SetExploreMode(bExplore);
+	}
+}
+
+void AVornicController::SetVR360(bool bIn360)
+{
+	bVR360 = bIn360;
+	if (!HasLocalHMD() || NavigationMode != ENavigationMode::e360)
+	{
+		return;
+	}
+	if (AVornic360Character* Pano = Cast<AVornic360Character>(GetPawn()))
+	{
+		Pano->SetVR360(bIn360);
 	}
 }
 

@@ -202,12 +202,11 @@ void AVornicPlayerState::Server_SpawnAvatarDocument_Implementation(const FString
 		return;
 	}
 	Document->OnDocumentReadFinished.BindUObject(this, &AVornicPlayerState::OnAvatarReadFinished);
-	// A failed read leaves the user without an avatar model.
-	Document->OnDocumentReadFailed.Unbind();
+	Document->OnDocumentReadFailed.BindUObject(this, &AVornicPlayerState::OnAvatarReadFailed);
 	Document->LoadDocument();
 	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
 	{
-		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnAvatarDocStateChanged);
+		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnPlayerAvatarDocStateChanged);
 	}
 }
 
@@ -222,7 +221,7 @@ void AVornicPlayerState::Server_SpawnLeftHandDocument_Implementation(const FStri
 	Document->LoadDocument();
 	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
 	{
-		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnLeftHandDocStateChanged);
+		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnPlayerLeftHandDocStateChanged);
 	}
 }
 
@@ -237,7 +236,7 @@ void AVornicPlayerState::Server_SpawnRightHandDocument_Implementation(const FStr
 	Document->LoadDocument();
 	if (GetNetMode() == NM_DedicatedServer || GetNetMode() == NM_ListenServer)
 	{
-		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnRightHandDocStateChanged);
+		Document->OnPlayerDocStateChanged.AddUObject(this, &AVornicPlayerState::OnPlayerRightHandDocStateChanged);
 	}
 }
 
@@ -258,6 +257,10 @@ void AVornicPlayerState::LoadReplicatedModel(AVornicDocumentNode* Document, void
 
 void AVornicPlayerState::OnRep_AvatarDocument()
 {
+	if (IsValid(AvatarDocument) && !AvatarDocument->IsReadStarted())
+	{
+		AvatarDocument->OnDocumentReadFailed.BindUObject(this, &AVornicPlayerState::OnAvatarReadFailed);
+	}
 	LoadReplicatedModel(AvatarDocument, &AVornicPlayerState::OnAvatarReadFinished);
 }
 
@@ -332,7 +335,7 @@ void AVornicPlayerState::OnRightHandReadFinished(const FVornicReaderEventData& /
 	}
 }
 
-void AVornicPlayerState::OnAvatarDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
+void AVornicPlayerState::OnPlayerAvatarDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
 {
 	if (LoadedOnAllClients(AvatarDocument))
 	{
@@ -340,7 +343,7 @@ void AVornicPlayerState::OnAvatarDocStateChanged(int32 /*PlayerId*/, EVornicDocu
 	}
 }
 
-void AVornicPlayerState::OnLeftHandDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
+void AVornicPlayerState::OnPlayerLeftHandDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
 {
 	if (LoadedOnAllClients(LeftHandDocument))
 	{
@@ -348,7 +351,7 @@ void AVornicPlayerState::OnLeftHandDocStateChanged(int32 /*PlayerId*/, EVornicDo
 	}
 }
 
-void AVornicPlayerState::OnRightHandDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
+void AVornicPlayerState::OnPlayerRightHandDocStateChanged(int32 /*PlayerId*/, EVornicDocumentNodeState /*State*/)
 {
 	if (LoadedOnAllClients(RightHandDocument))
 	{

@@ -354,7 +354,7 @@ void AVornicVRCharacter::Server_SetupVRControllers_Implementation(FDeviceData In
 	CreateMotionControllers();
 	if (AVornicController* Controller = GetSimController())
 	{
-		Controller->OnCharacterReady.Broadcast(this);
+		Controller->PawnPossessedEvent.Broadcast(this);
 	}
 }
 

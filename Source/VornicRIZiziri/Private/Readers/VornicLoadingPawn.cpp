@@ -173,17 +173,17 @@ FString VornicLoadingErrorText(const FString& Error)
 	return Error.IsEmpty() ? Generic : FString::Printf(TEXT("%s (%s)"), *Generic, *Error);
 }
 
-void VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& VoiceLanguages, TMap<FString, FString>& WrittenLanguages)
+bool VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& VoiceLanguages, TMap<FString, FString>& WrittenLanguages)
 {
 	FString Text;
 	if (!FFileHelper::LoadFileToString(Text, *FPaths::Combine(Folder, TEXT("languages.lang"))))
 	{
-		return;
+		return false;
 	}
 	TSharedPtr<FJsonObject> Root;
 	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root.IsValid())
 	{
-		return;
+		return false;
 	}
 	const auto ReadList = [&Root](const TCHAR* Field, TMap<FString, FString>& Out) {
 		const TArray<TSharedPtr<FJsonValue>>* Items = nullptr;
@@ -206,6 +206,7 @@ void VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& V
 	};
 	ReadList(TEXT("Languages"), VoiceLanguages);
 	ReadList(TEXT("TranslationLanguages"), WrittenLanguages);
+	return true;
 }
 
 AVornicLoadingPawn::AVornicLoadingPawn()

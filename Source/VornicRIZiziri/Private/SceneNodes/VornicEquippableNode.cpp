@@ -102,7 +102,7 @@ void AVornicEquippableNode::BindCharacterReady(AVornicController* User, bool bOn
 	{
 		return;
 	}
-	CharacterReadyHandle = User->OnCharacterReady.AddWeakLambda(this, [this](APawn* Pawn) { OnCharacterSpawned(Pawn); });
+	CharacterReadyHandle = User->PawnPossessedEvent.AddWeakLambda(this, [this](APawn* Pawn) { OnCharacterSpawned(Pawn); });
 }
 
 void AVornicEquippableNode::EquipToUser(AVornicController* User, bool bEquip, bool bHide)
@@ -147,7 +147,7 @@ void AVornicEquippableNode::UnEquipCommon(bool bForwardTouch)
 	}
 	if (AVornicController* Wearer = EquippedUser.Get(); IsValid(Wearer) && CharacterReadyHandle.IsValid())
 	{
-		Wearer->OnCharacterReady.Remove(CharacterReadyHandle);
+		Wearer->PawnPossessedEvent.Remove(CharacterReadyHandle);
 	}
 	CharacterReadyHandle.Reset();
 	EquippedUser = nullptr;

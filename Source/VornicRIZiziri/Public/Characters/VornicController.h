@@ -32,8 +32,8 @@ struct FVornicViewerLoadingRequest
 {
 	FString ScenePath;
 	ENavigationMode Mode = ENavigationMode::eNone;
-	bool bSM = false;
-	bool bHasLocales = false;
+	bool bCheckPackageType = false;
+	bool bSkipLanguageFile = false;
 	EVornicLMSError Error = EVornicLMSError::e_NONE;
 	FString ErrorMessage;
 };
@@ -70,19 +70,19 @@ public:
 	// Removes every action and axis binding of the key for this player.
 	void RemoveKeyMapping(const FKey& Key);
 	ENavigationMode GetViewerMode() const { return NavigationMode; }
-	bool GetMultiPlayerNavMRModeOption() const { return bMultiPlayerNavMRMode; }
-	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationMode; }
+	bool GetMultiPlayerNavMRModeOption() const { return bMultiPlayerNavMRModeOption; }
+	ENavigationMode GetMultiPlayerNavigationModeOption() const { return MultiPlayerNavigationModeOption; }
 	bool IsCollabProxy() const { return bIsCollabProxy; }
 	void SetIsCollabProxy(bool bProxy) { bIsCollabProxy = bProxy; }
 	// Hand tracking drives this user's hands (instead of motion controllers).
 	bool GetHandTrackingEnabled() const { return bHandTrackingEnabled; }
-	// Tells OnHandTrackingChanged when the state changes.
+	// Tells HandTrackingChangedEvent when the state changes.
 	void SetHandTrackingEnabled(bool bEnabled);
 	// Hand tracking went on (true) or off (false).
-	FVornicOnHandTrackingChanged OnHandTrackingChanged;
+	FVornicOnHandTrackingChanged HandTrackingChangedEvent;
 	// Raised with the character when one is possessed by this controller, and again by the VR
 	// character once it set up its hand controllers.
-	TMulticastDelegate<void(APawn*)> OnCharacterReady;
+	TMulticastDelegate<void(APawn*)> PawnPossessedEvent;
 
 	void SetMultiPlayerNavigationModeOption(ENavigationMode Mode);
 	void SetMultiPlayerNavMRModeOption(bool bMR);
@@ -96,8 +96,10 @@ public:
 
 	// Starts the standalone loading road: the loading pawn (spawned at the origin when there is
 	// none) takes the scene and the mode and is possessed; a learning error is reported on it.
-	void Standalone_StartViewerLoading(const FString& ScenePath, ENavigationMode Mode, bool bSM, bool bHasLocales,
-		EVornicLMSError Error, FString ErrorMessage);
+	// bCheckPackageType: a package that holds both a 3D and a 360 scene lets the user choose;
+	// bSkipLanguageFile: no "languages.lang" is read beside a scene that is no local package.
+	void Standalone_StartViewerLoading(const FString& Url, ENavigationMode NavMode, bool bCheckPackageType, bool bSkipLanguageFile,
+		EVornicLMSError LMSError, FString LMSErrorText);
 	const TOptional<FVornicViewerLoadingRequest>& GetViewerLoadingRequest() const { return ViewerLoadingRequest; }
 	// A learning login under way: the loading pawn (spawned when there is none) is possessed and
 	// shows its authorising state. Finishing destroys that pawn.
@@ -194,8 +196,8 @@ public:
 	void Client_ObserveUser(AVornicCommonCharacter* InObservedCharacter);
 	UFUNCTION(Client, Reliable)
 	void Client_StopObserving();
-	UPROPERTY()
-	AVornicCommonCharacter* ObservedCharacter = nullptr;
+	// Weak: the observed user may leave (and their character be freed) while being watched.
+	TWeakObjectPtr<AVornicCommonCharacter> ObservedCharacter;
 	TWeakObjectPtr<AVornicCollabPeerAvatar> ObservedPeerAvatar;
 	// Inspecting one node with the orbiting pawn, then back to where the user was.
 	UFUNCTION(BlueprintCallable)
@@ -255,7 +257,7 @@ public:
 	FDeviceData GetDeviceData() const { return DeviceData; }
 	UFUNCTION(Server, Reliable)
 	void Server_SetHandTrackingEnabled(bool bEnable);
-	bool GetEnableInteract() const { return bInteractEnabled; }
+	bool GetEnableInteract() const { return bInteractionEnabled; }
 	bool ISOculusHMD() const { return false; }
 	// A stand-in for a room peer takes the peer's mode, device and hand tracking.
 	void SetProxyState(ENavigationMode Mode, EDeviceCategory Category, bool bHandTracking);
@@ -318,7 +320,7 @@ public:
 	FTimerHandle LeftVibrationStopTimer;
 	// Interaction and the hub menu together.
 	void ToggleAllInteractions(bool bEnable);
-	bool IsInteractionEnabled() const { return bInteractEnabled; }
+	bool IsInteractionEnabled() const { return bInteractionEnabled; }
 	bool IsHubMenuEnabled() const { return bHubMenuEnabled; }
 	bool IsMicEnabled() const { return bMicEnabled; }
 	bool IsJoinFinished() const { return bJoinFinished; }
@@ -389,7 +391,8 @@ public:
 	{
 		return GetViewerMode() == ENavigationMode::eDesktop || GetViewerMode() == ENavigationMode::eMobile;
 	}
-	void SetVR360(bool bIn360) { bVR360 = bIn360; }
+	// Headset or screen viewing of the 360 character, on a machine with a headset in the 360 mode.
+	void SetVR360(bool bIn360);
 	bool bFlyMode = false;
 	bool bExploreMode = false;
 	bool bVR360 = false;
@@ -432,6 +435,21 @@ public:
 	TMulticastDelegate<void()> InteractionPermissionChangedEvent;
 	TMulticastDelegate<void()> HubMenuPermissionChangedEvent;
 	TMulticastDelegate<void()> MicPermissionChangedEvent;
+	// The owning client hears of the server's permission changes.
+	UFUNCTION()
+	void OnRep_bInteractionEnabled();
+	UFUNCTION()
+	void OnRep_bHubMenuEnabled();
+	UFUNCTION()
+	void OnRep_bMicEnabled();
+	// A withdrawn microphone mutes this user's input (outside a relay room that allows it); it never
+	// unmutes. Only for the user of this machine.
+	void MicPermissionChanged();
+	// The room's option reaches the start data of the owning client's game state.
+	UFUNCTION()
+	void OnRep_MultiPlayerNavigationModeOption();
+	UFUNCTION()
+	void OnRep_MultiPlayerNavMRModeOption() {}
 
 	// Scene-logic steps on this user's machine -------------------------------------------------------
 	// Called where the scene logic runs; the user's own machine does the work and the result goes
@@ -483,15 +501,15 @@ public:
 
 private:
 
-	UPROPERTY(Replicated)
-	ENavigationMode MultiPlayerNavigationMode = ENavigationMode::eNone;
-	UPROPERTY(Replicated)
-	bool bMultiPlayerNavMRMode = false;
-	UPROPERTY(Replicated)
-	bool bInteractEnabled = true;
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_MultiPlayerNavigationModeOption)
+	ENavigationMode MultiPlayerNavigationModeOption = ENavigationMode::eNone;
+	UPROPERTY(ReplicatedUsing = OnRep_MultiPlayerNavMRModeOption)
+	bool bMultiPlayerNavMRModeOption = false;
+	UPROPERTY(ReplicatedUsing = OnRep_bInteractionEnabled)
+	bool bInteractionEnabled = true;
+	UPROPERTY(ReplicatedUsing = OnRep_bHubMenuEnabled)
 	bool bHubMenuEnabled = true;
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_bMicEnabled)
 	bool bMicEnabled = true;
 
 	ENavigationMode NavigationMode = ENavigationMode::eNone;
@@ -512,7 +530,8 @@ private:
 	TOptional<FVornicViewerLoadingRequest> ViewerLoadingRequest;
 	// Spawns the loading pawn at the origin when the controller has none, and possesses it.
 	AVornicLoadingPawn* PossessLoadingPawn();
-	TWeakObjectPtr<AVornicLoadingPawn> LoadingPawn;
+	// The loading pawn of the learning login (the scene's loading reuses it while it lives).
+	TWeakObjectPtr<AVornicLoadingPawn> LessonAuthPawn;
 	// Turns the engine's stereo drawing off when it is on.
 	static void StopStereoRendering();
 };

@@ -11,6 +11,7 @@
 class AVornicDocumentNode;
 class AVornicTransformNode;
 struct FVornicReaderEventData;
+struct FVornicReadOperation;
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicPlayerState : public APlayerState
@@ -102,6 +103,8 @@ public:
 	void OnAvatarReadFinished(const FVornicReaderEventData& Data);
 	void OnLeftHandReadFinished(const FVornicReaderEventData& Data);
 	void OnRightHandReadFinished(const FVornicReaderEventData& Data);
+	// A failed avatar read leaves the user without an avatar model: nothing to do.
+	void OnAvatarReadFailed(const FVornicReadOperation* /*Operation*/) {}
 
 	// A player who leaves takes the models along.
 	void EndPlay(const EEndPlayReason::Type Reason) override;
@@ -132,9 +135,11 @@ private:
 	AVornicDocumentNode* SpawnModelDocument(AVornicDocumentNode*& Slot, const FString& Url, const TCHAR* What);
 	// Loads a model document that arrived from the server on this machine.
 	void LoadReplicatedModel(AVornicDocumentNode* Document, void (AVornicPlayerState::*OnRead)(const FVornicReaderEventData&));
-	void OnAvatarDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
-	void OnLeftHandDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
-	void OnRightHandDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
+	// The server's answers to a player's change of a model's load state: once every player has
+	// read the model, every machine sets it up.
+	void OnPlayerAvatarDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
+	void OnPlayerLeftHandDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
+	void OnPlayerRightHandDocStateChanged(int32 PlayerId, EVornicDocumentNodeState State);
 	void DestroyModels();
 
 	UPROPERTY(ReplicatedUsing = OnRep_AvatarDocument)

@@ -42,8 +42,9 @@ VORNICRIZIZIRI_API int32 VornicReadAfterDownloadPercent(int32 ReadPercent);
 // generic "StartModelFailed" text with the key in parentheses.
 VORNICRIZIZIRI_API FString VornicLoadingErrorText(const FString& Error);
 // Reads "languages.lang" of the folder ("Languages" into the voice-command list, "TranslationLanguages"
-// into the written list; tag to name, a later equal tag replacing an earlier one).
-VORNICRIZIZIRI_API void VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& VoiceLanguages,
+// into the written list; tag to name, a later equal tag replacing an earlier one). False when the
+// file is missing or is no JSON object.
+VORNICRIZIZIRI_API bool VornicReadPackageLanguages(const FString& Folder, TMap<FString, FString>& VoiceLanguages,
 	TMap<FString, FString>& WrittenLanguages);
 
 UCLASS()
@@ -160,6 +161,8 @@ public:
 	FString StatusText;
 
 	ENavigationMode NavigationMode = ENavigationMode::eNone;
+	// The user may quit the viewer while this pawn shows (the controller refuses to quit otherwise).
+	bool bAllowQuit = true;
 	EVornicSceneType SceneType = EVornicSceneType::eScene3D;
 	bool bSceneTypeChosen = false;
 	FString VoiceCommandsLanguageTag;

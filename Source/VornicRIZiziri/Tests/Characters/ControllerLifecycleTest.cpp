@@ -11,6 +11,7 @@
 #include "Misc/Paths.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "StereoRendering.h"
+#include "VornicVoiceManager.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -28,7 +29,7 @@ TEST(ControllerLifecycle, SettersReachThePlayerStateAndHandTrackingTellsOnlyChan
 	EXPECT_EQ(Player->GetUserId(), 42);
 
 	int32 Told = 0;
-	Player->OnHandTrackingChanged.AddLambda([&Told](bool) { ++Told; });
+	Player->HandTrackingChangedEvent.AddLambda([&Told](bool) { ++Told; });
 	Player->Server_SetHandTrackingEnabled(true);
 	Player->Server_SetHandTrackingEnabled(true);
 	Player->Server_SetHandTrackingEnabled(false);
@@ -54,8 +55,56 @@ TEST(ControllerLifecycle, QuittingWithoutThePromptQuitsAndNeverDuringASave)
 	Player->QuitViewer(true);
 	FVornicVRPackageGameManager::Get().bSaving = false;
 	EXPECT_FALSE(Player->IsQuitRequested());
-	Player->QuitViewer(true);
+	// A loading pawn that does not allow quitting keeps the viewer open; one that does quits at once.
+	Player->Standalone_RequestAuth();
+	AVornicLoadingPawn* Loading = Player->GetLoadingPawn();
+	ASSERT_NE(Loading, nullptr);
+	Loading->bAllowQuit = false;
+	Player->QuitViewer(false);
+	EXPECT_FALSE(Player->IsQuitRequested());
+	Loading->bAllowQuit = true;
+	Player->QuitViewer(false);
 	EXPECT_TRUE(Player->IsQuitRequested());
+}
+
+TEST(ControllerLifecycle, ALateJoinerWhoIsNoHostStartsMutedAndAWithdrawnMicrophoneMutesThisUserOnly)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const bool bWasMuted = Voice.bInputMuted;
+
+	Voice.bInputMuted = false;
+	Player->Client_FinishLateJoin(true, true);
+	EXPECT_TRUE(Player->GetEnableMic());
+	EXPECT_TRUE(Voice.bInputMuted);
+	Player->Client_FinishLateJoin(true, false);
+	EXPECT_FALSE(Player->GetEnableMic());
+
+	// The host keeps its microphone and is not muted by joining.
+	Player->SetIsHost(true);
+	Player->Server_SetEnableMic(true);
+	Voice.bInputMuted = false;
+	Player->Client_FinishLateJoin(false, false);
+	EXPECT_TRUE(Player->GetEnableMic());
+	EXPECT_FALSE(Voice.bInputMuted);
+	// Withdrawn, the microphone is muted; an unchanged permission tells nobody; granted again it
+	// stays muted.
+	Player->Server_SetEnableMic(false);
+	EXPECT_TRUE(Voice.bInputMuted);
+	Voice.bInputMuted = false;
+	Player->Server_SetEnableMic(false);
+	EXPECT_FALSE(Voice.bInputMuted);
+	Voice.bInputMuted = true;
+	Player->Server_SetEnableMic(true);
+	EXPECT_TRUE(Voice.bInputMuted);
+	Voice.bInputMuted = false;
+
+	// A room peer's stand-in never mutes the user of this machine.
+	Player->SetIsCollabProxy(true);
+	Player->ApplyCollabPermissions(true, false);
+	EXPECT_FALSE(Voice.bInputMuted);
+	Voice.bInputMuted = bWasMuted;
 }
 
 TEST(ControllerLifecycle, SaveAndExitWritesBesideTheLastPackageOrIntoAFolderNamedByTheTime)

@@ -135,6 +135,32 @@ TEST_F(ViewCommands, InvestigatingSwitchesToTheOrbitingPawnAndEndsWhereTheUserWa
 	EXPECT_EQ(Player->GetPawn(), Back);
 }
 
+TEST_F(ViewCommands, ANavigationSwitchEndsObservingAndInvestigating)
+{
+	AVornicDesktopCharacter* Other = Play->GetWorld()->SpawnActor<AVornicDesktopCharacter>(FVector(300, 0, 92), FRotator::ZeroRotator);
+	ASSERT_NE(Other, nullptr);
+	const TWeakObjectPtr<AVornicDesktopCharacter> Observed = Other;
+	Player->Client_ObserveUser(Other);
+	EXPECT_EQ(Player->GetViewTarget(), Other);
+	ASSERT_FALSE(Observed->GetHiddenFirstPersonComponents().IsEmpty());
+	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	EXPECT_FALSE(Player->ObservedCharacter.IsValid());
+	ASSERT_TRUE(Observed.IsValid());
+	EXPECT_TRUE(Observed->GetHiddenFirstPersonComponents().IsEmpty());
+	EXPECT_EQ(Player->GetViewTarget(), Player->GetPawn());
+
+	Player->StartInvestigate(BoxNode(FVector(500, 300, 92)));
+	ASSERT_TRUE(Player->bIsInvestigating);
+	// The orbiting pawn again keeps the investigation; any other mode ends it.
+	Player->SetNavigationType(ENavigationMode::eMechanical, FVector::ZeroVector, FQuat::Identity);
+	EXPECT_TRUE(Player->bIsInvestigating);
+	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	EXPECT_FALSE(Player->bIsInvestigating);
+	const APawn* Walking = Player->GetPawn();
+	Player->EndInvestigate();
+	EXPECT_EQ(Player->GetPawn(), Walking);
+}
+
 TEST_F(ViewCommands, VibrationWordsAndStopTimes)
 {
 	// "High" is the longest period; an unknown strength is 0.5; the left hand only.

@@ -74,7 +74,7 @@ TEST(StandaloneRoad, StoredLessonMissingFromTheLibraryStartsLoadingWithTheError)
 	ASSERT_TRUE(Request.IsSet());
 	EXPECT_TRUE(Request->ScenePath.IsEmpty());
 	EXPECT_EQ(Request->Error, EVornicLMSError::e_VR_ERROR);
-	EXPECT_TRUE(Request->bHasLocales);
+	EXPECT_TRUE(Request->bSkipLanguageFile);
 	EXPECT_FALSE(World.LocalController->IsAuthorising());
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);
 	EXPECT_EQ(World.GameState->GetNumSceneSetups(), 0);
@@ -90,8 +90,8 @@ TEST(StandaloneRoad, SceneIsLoadedOnTheLocalControllerWithTheLaunchSettings)
 	ASSERT_TRUE(Request.IsSet());
 	EXPECT_EQ(Request->ScenePath, TEXT("/data/My Scene.vrpackage"));
 	EXPECT_EQ(Request->Mode, ENavigationMode::eMechanical);
-	EXPECT_TRUE(Request->bSM);
-	EXPECT_TRUE(Request->bHasLocales);
+	EXPECT_TRUE(Request->bCheckPackageType);
+	EXPECT_TRUE(Request->bSkipLanguageFile);
 	EXPECT_EQ(Request->Error, EVornicLMSError::e_NONE);
 	EXPECT_TRUE(World.LocalController->GetMultiPlayerNavMRModeOption());
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Ghost);

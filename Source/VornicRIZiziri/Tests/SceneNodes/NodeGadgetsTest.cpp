@@ -118,9 +118,9 @@ TEST_F(NodeGadgets, EquippingTheSameUserTwiceChangesOnlyTheHiding)
 	// A new character carries the bag; taking it off removes the one binding there was.
 	AVornicDesktopCharacter* Next = Character<AVornicDesktopCharacter>(User(), FVector(500, 0, 0));
 	EXPECT_EQ(Bag->GetBaseComponent()->GetAttachParent(), Next->GetCapsuleComponent());
-	EXPECT_TRUE(User()->OnCharacterReady.IsBoundToObject(Bag));
+	EXPECT_TRUE(User()->PawnPossessedEvent.IsBoundToObject(Bag));
 	Bag->UnEquip();
-	EXPECT_FALSE(User()->OnCharacterReady.IsBoundToObject(Bag));
+	EXPECT_FALSE(User()->PawnPossessedEvent.IsBoundToObject(Bag));
 }
 
 TEST_F(NodeGadgets, ASecondUserTakesTheGadgetOffTheFirst)

@@ -114,7 +114,7 @@ void UVornicDynamicResponseHandAttach::Execute(const FVornicExecutionContextPtr&
 			PendingHand = Mask;
 			PendingNodes = MoveTemp(Nodes);
 			PendingSequence = Sequence;
-			HandTrackingHandle = Controller->OnHandTrackingChanged.AddUObject(this, &UVornicDynamicResponseHandAttach::OnUserHandTrackingChanged);
+			HandTrackingHandle = Controller->HandTrackingChangedEvent.AddUObject(this, &UVornicDynamicResponseHandAttach::OnUserHandTrackingChanged);
 		}
 	}
 
@@ -150,7 +150,7 @@ void UVornicDynamicResponseHandAttach::ClearPending()
 {
 	if (AVornicController* Controller = PendingController.Get(); Controller && HandTrackingHandle.IsValid())
 	{
-		Controller->OnHandTrackingChanged.Remove(HandTrackingHandle);
+		Controller->HandTrackingChangedEvent.Remove(HandTrackingHandle);
 	}
 	HandTrackingHandle.Reset();
 	PendingController.Reset();
