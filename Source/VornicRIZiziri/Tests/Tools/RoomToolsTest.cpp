@@ -5,18 +5,26 @@
 #include "../RoomClock/RoomRelay.h"
 #include "ToolWorld.h"
 
+#include "Actions/VornicActionGrabComponent.h"
+#include "Actions/VornicActionMediaComponents.h"
 #include "Characters/VornicController.h"
+#include "Components/BoxComponent.h"
+#include "Data/VornicPackage.h"
+#include "Engine/CollisionProfile.h"
 #include "Engine/GameInstance.h"
 #include "EngineUtils.h"
 #include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabManager.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Materials/VornicVideoMaterial.h"
 #include "Misc/ConfigCacheIni.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 #include "Tools/VornicDrawingActor.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicMeasurementActor.h"
+#include "Tools/VornicMoveTransformActor.h"
 #include "Tools/VornicNewStroke.h"
 #include "Tools/VornicVRAnnotationConnector.h"
 #include "Tools/VornicVRAnnotationIndicator.h"
@@ -490,4 +498,134 @@ TEST_F(RoomToolsRulesTest, PeerRulersShowOnlyWhileMeasuringAndLateJoinersGetStro
 	ASSERT_EQ(Late.Session->RulerOwners.Num(), 1);
 	EXPECT_EQ(Late.Session->RulerOwners.begin()->Value, TEXT("v:Ann-01"));
 	EXPECT_FALSE(Late.Session->CanEraseStroke(Stroke->StrokeGUID));
+}
+
+namespace
+{
+	// The machine's main package, made when the scene has none yet.
+	UVornicPackage* MainPackage(const FToolMachine& M)
+	{
+		UVornicData* Data = M.Machine.GameState->GetVornicData();
+		UVornicPackage* Package = Data->GetPackage(UVornicData::MainPackageID);
+		return Package ? Package : Data->AddPackage(UVornicData::MainPackageID);
+	}
+
+	// A movable node of the main package under a key every machine shares, with a 40 cm blocking box
+	// and a grab action (the move gizmo takes it).
+	AVornicTransformNode* SharedCrate(const FToolMachine& M, uint32 Seed, const FVector& Centre)
+	{
+		AVornicTransformNode* Node = M.Machine.World->SpawnActor<AVornicTransformNode>();
+		Node->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC7, 0, 0, Seed)));
+		MainPackage(M)->AddEntity(FVornicEntityRef(Node));
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetActorLocation(Centre);
+		UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+		Box->SetupAttachment(Node->GetRootComponent());
+		Box->SetBoxExtent(FVector(20, 20, 20));
+		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+		Box->RegisterComponent();
+		Box->SetWorldLocation(Centre);
+		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
+		Node->AddInstanceComponent(Grab);
+		Grab->RegisterComponent();
+		Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+		return Node;
+	}
+
+	// A video material of the main package under a key every machine shares, ready to play.
+	AVornicVideoMaterial* SharedVideo(const FToolMachine& M, uint32 Seed)
+	{
+		AVornicVideoMaterial* Video = M.Machine.World->SpawnActor<AVornicVideoMaterial>();
+		Video->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x71, 0, 0, Seed)));
+		MainPackage(M)->AddEntity(FVornicEntityRef(Video));
+		Video->Initialize();
+		return Video;
+	}
+
+	// The scene-building moves a machine reported for the node, "0" for a move under way, "1" for the end.
+	FString MovesOf(const FToolMachine& M, const AVornicTransformNode* Node)
+	{
+		FString Out;
+		for (const FVornicCollabNodeReport& Report : M.Session->GetNodeReports())
+		{
+			if (Report.Kind == TEXT("sbmove") && Report.Node.Get() == Node)
+			{
+				Out += Report.bValue ? TEXT("1") : TEXT("0");
+			}
+		}
+		return Out;
+	}
+}
+
+TEST_F(RoomToolsRulesTest, TheMoveGizmoTellsTheRoomItsTargetAndReportsEveryMoveAndItsEnd)
+{
+	Open(TEXT(""), TEXT(""));
+	const FVector Site(0.0, 600.0, 20.0);
+	const TWeakObjectPtr<AVornicTransformNode> Crate = SharedCrate(*Host, 1, Site);
+	const TWeakObjectPtr<AVornicTransformNode> CrateThere = SharedCrate(*Guest, 1, Site);
+	AVornicMoveTransformActor* Gizmo = Host->Machine.World->SpawnActor<AVornicMoveTransformActor>();
+	Gizmo->SetInteractionOwners(nullptr, Host->User);
+	Gizmo->SetEnabled(true, {0});
+
+	// The host takes the crate: the guest counts it as held by the host, once.
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetNode(0, true, FHitResult(Crate.Get(), nullptr, Site, FVector::UpVector)));
+	Host->User->Eye = Site - FVector(300, 0, 0);
+	Host->User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	Relay.Deliver();
+	EXPECT_TRUE(Guest->Session->IsNodeHeldByPeer(CrateThere.Get()));
+	EXPECT_EQ(Guest->Session->GetPeerSceneBuildTarget(1), CrateThere.Get());
+	EXPECT_EQ(Relay.Of(TEXT("sbtarget")).Num(), 1);
+	EXPECT_EQ(MovesOf(*Host, Crate.Get()), TEXT(""));
+
+	// Every tick of the move is reported while it runs, the release as its end.
+	Host->User->PointAt(0, Site + FVector(0, 100, 0));
+	for (int32 Frame = 0; Frame < 3; ++Frame)
+	{
+		Host->Frame();
+	}
+	EXPECT_EQ(MovesOf(*Host, Crate.Get()), TEXT("000"));
+	Gizmo->EndInteraction(0);
+	Host->Frame();
+	EXPECT_EQ(MovesOf(*Host, Crate.Get()), TEXT("0001"));
+
+	// Taking the same node again says nothing new; letting go frees it on the guest.
+	Gizmo->SetTargetNode(Crate.Get());
+	Relay.Deliver();
+	EXPECT_EQ(Relay.Of(TEXT("sbtarget")).Num(), 1);
+	Gizmo->SetTargetNode(nullptr);
+	Relay.Deliver();
+	EXPECT_FALSE(Guest->Session->IsNodeHeldByPeer(CrateThere.Get()));
+	EXPECT_EQ(Relay.Of(TEXT("sbtarget")).Num(), 2);
+}
+
+TEST_F(RoomToolsRulesTest, AClickOnANodesOwnVideoSwitchesTheSameVideoOnThePeerTheSameWay)
+{
+	Open(TEXT(""), TEXT(""));
+	AVornicVideoMaterial* Video = SharedVideo(*Host, 1);
+	AVornicVideoMaterial* VideoThere = SharedVideo(*Guest, 1);
+	AVornic3DObjectNode* Screen = Host->Machine.World->SpawnActor<AVornic3DObjectNode>();
+	UVornicActionVideoComponent* Action = NewObject<UVornicActionVideoComponent>(Screen);
+	Action->SetChannel(TriggerChannel::Channel1);
+	Screen->SetInteractionComponent(Action, TriggerChannel::Channel1);
+	Action->SetVideoMaterial(Video);
+	auto Click = [&] {
+		Screen->PropagateBeginInteraction({}, TriggerChannel::Channel1);
+		Screen->PropagateEndInteraction({}, TriggerChannel::Channel1);
+		Relay.Deliver();
+	};
+
+	// Each click sends the state the host's video ended in; the guest follows and sends nothing back.
+	Click();
+	EXPECT_TRUE(Video->bWantsToPlay);
+	EXPECT_TRUE(VideoThere->bWantsToPlay);
+	Click();
+	EXPECT_FALSE(Video->bWantsToPlay);
+	EXPECT_FALSE(VideoThere->bWantsToPlay);
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("video"));
+	ASSERT_EQ(Sent.Num(), 2);
+	EXPECT_EQ(Sent[0]->GetNumberField(TEXT("on")), 1.0);
+	EXPECT_EQ(Sent[1]->GetNumberField(TEXT("on")), 0.0);
+	EXPECT_EQ(Sent[0]->GetStringField(TEXT("mat")), UVornicRoomClock::Key(Video->GetEntityGuid()));
 }
