@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicSocketNode.h"
 
@@ -153,12 +154,12 @@ void UVornicBehaviourAnimate::Start()
 	Elapsed = 0.f;
 	if (!(PlayDurationSeconds > 0.f))
 	{
-		Apply(1.0);
-		Finish();
+		HandleAnimatedProgress(1.f);
+		OnTimeLineFinished();
 		return;
 	}
 	// The node stands at the start value at once.
-	Apply(0.0);
+	HandleAnimatedProgress(0.f);
 	RunOverTime();
 }
 
@@ -178,15 +179,15 @@ void UVornicBehaviourAnimate::SettleTo(double Time)
 void UVornicBehaviourAnimate::Step(float DeltaSeconds)
 {
 	Elapsed += FMath::Max(0.f, DeltaSeconds);
-	const double Alpha = FMath::Clamp(double(Elapsed) / double(PlayDurationSeconds), 0.0, 1.0);
-	Apply(Alpha);
-	if (Alpha >= 1.0)
+	const float Alpha = static_cast<float>(FMath::Clamp(double(Elapsed) / double(PlayDurationSeconds), 0.0, 1.0));
+	HandleAnimatedProgress(Alpha);
+	if (Alpha >= 1.f)
 	{
-		Finish();
+		OnTimeLineFinished();
 	}
 }
 
-void UVornicBehaviourAnimateTransform::Apply(double Alpha)
+void UVornicBehaviourAnimateTransform::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();
 	FTransform Value;
@@ -206,7 +207,7 @@ void UVornicBehaviourAnimateTransform::Apply(double Alpha)
 	Node->OnNodeTransformChanged();
 }
 
-void UVornicBehaviourAnimateLocation::Apply(double Alpha)
+void UVornicBehaviourAnimateLocation::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();
 	const FVector Value = Alpha >= 1.0 ? EndLocation : FMath::Lerp(StartLocation, EndLocation, Alpha);
@@ -220,7 +221,7 @@ void UVornicBehaviourAnimateLocation::Apply(double Alpha)
 	Node->SetNodeGlobalTransform(Global);
 }
 
-void UVornicBehaviourAnimateRotation::Apply(double Alpha)
+void UVornicBehaviourAnimateRotation::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();
 	const FQuat From = StartRotation.Quaternion();
@@ -238,7 +239,7 @@ void UVornicBehaviourAnimateRotation::Apply(double Alpha)
 	}
 }
 
-void UVornicBehaviourAnimateScale::Apply(double Alpha)
+void UVornicBehaviourAnimateScale::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();
 	const FVector Value = Alpha >= 1.0 ? EndScale : FMath::Lerp(StartScale, EndScale, Alpha);
@@ -252,7 +253,7 @@ void UVornicBehaviourAnimateScale::Apply(double Alpha)
 	}
 }
 
-void UVornicBehaviourAnimateSnappingTransform::Apply(double Alpha)
+void UVornicBehaviourAnimateSnappingTransform::HandleAnimatedProgress(float Alpha)
 {
 	// The end transform is the engine world transform that joins the sockets.
 	AVornicTransformNode* Node = GetNode();
@@ -408,7 +409,7 @@ void UVornicBehaviourFallDown::PerformFallDown()
 	Location.Z -= double(Distance) / 100.0;
 	if (bAnimated)
 	{
-		Node->AnimatedSetNodeGlobalLocation(Location, PlayDurationSeconds);
+		Node->AnimatedSetNodeGlobalLocation(Location, AnimationDuration);
 	}
 	else
 	{
@@ -501,34 +502,237 @@ void UVornicBehaviourAlignNode::Start()
 	Finish();
 }
 
+namespace VornicSimulatePhysicsRiding
+{
+	namespace
+	{
+		TMap<TWeakObjectPtr<UPrimitiveComponent>, ECollisionEnabled::Type>& SavedCollision()
+		{
+			static TMap<TWeakObjectPtr<UPrimitiveComponent>, ECollisionEnabled::Type> Saved;
+			return Saved;
+		}
+	}
+
+	void ForEachRidingPart(AVornicTransformNode* Node, TFunctionRef<void(UPrimitiveComponent*)> Visit)
+	{
+		if (!IsValid(Node))
+		{
+			return;
+		}
+		TArray<AActor*> Actors{Node};
+		for (const TWeakObjectPtr<AVornicTransformNode>& Weak : Node->GetRecursiveChildren())
+		{
+			AVornicTransformNode* Child = Weak.Get();
+			if (IsValid(Child) && !Child->IsActorBeingDestroyed() && !Child->IsA<AVornic3DPhysicsNode>())
+			{
+				Actors.Add(Child);
+			}
+		}
+		for (AActor* Actor : Actors)
+		{
+			TArray<UPrimitiveComponent*> Primitives;
+			Actor->GetComponents(Primitives);
+			for (UPrimitiveComponent* Primitive : Primitives)
+			{
+				if (IsValid(Primitive) && !Primitive->IsSimulatingPhysics())
+				{
+					Visit(Primitive);
+				}
+			}
+		}
+	}
+
+	void Ride(AVornicTransformNode* Node)
+	{
+		ForEachRidingPart(Node, [](UPrimitiveComponent* Part) {
+			const ECollisionEnabled::Type Setting = Part->GetCollisionEnabled();
+			if (Setting != ECollisionEnabled::PhysicsOnly && Setting != ECollisionEnabled::QueryAndPhysics)
+			{
+				return;
+			}
+			// A second ride keeps what the part had before the first.
+			SavedCollision().FindOrAdd(Part, Setting);
+			Part->SetCollisionEnabled(Setting == ECollisionEnabled::QueryAndPhysics ? ECollisionEnabled::QueryOnly : ECollisionEnabled::NoCollision);
+		});
+	}
+
+	void Land(AVornicTransformNode* Node)
+	{
+		ForEachRidingPart(Node, [](UPrimitiveComponent* Part) {
+			ECollisionEnabled::Type Saved = ECollisionEnabled::NoCollision;
+			if (SavedCollision().RemoveAndCopyValue(Part, Saved))
+			{
+				Part->SetCollisionEnabled(Saved);
+			}
+		});
+		for (auto It = SavedCollision().CreateIterator(); It; ++It)
+		{
+			if (!It.Key().IsValid())
+			{
+				It.RemoveCurrent();
+			}
+		}
+	}
+
+	int32 NumSavedCollisions()
+	{
+		return SavedCollision().Num();
+	}
+}
+
+namespace
+{
+	// Off the authority a body is not simulated here: its mesh leaves its parent where it stands and
+	// follows the authority's replicated pose.
+	void SwitchBody(AVornic3DPhysicsNode* Node, bool bSimulate, bool bAuthority)
+	{
+		UVornicStaticMeshComponent* Mesh = Node->GetStaticMeshComponent();
+		if (!Mesh)
+		{
+			return;
+		}
+		if (bAuthority)
+		{
+			Mesh->SetSimulatePhysics(bSimulate);
+		}
+		else if (Mesh->IsRegistered() && (Mesh->GetBodyInstance() || Mesh->IsWelded()) && Mesh->GetAttachParent())
+		{
+			Mesh->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+		}
+	}
+
+	// Puts a node's base back under its initial parent's base (or, failing that, the fallback's).
+	void BackUnderInitialParent(AVornicTransformNode* Node, AVornicTransformNode* Fallback = nullptr)
+	{
+		USceneComponent* Base = Node ? Node->GetBaseComponent() : nullptr;
+		AVornicTransformNode* Parent = Node ? Node->GetInitialParentNode() : nullptr;
+		Parent = Parent ? Parent : Fallback;
+		USceneComponent* ParentBase = Parent ? Parent->GetBaseComponent() : nullptr;
+		if (Base && ParentBase && Base != ParentBase)
+		{
+			Base->AttachToComponent(ParentBase, FAttachmentTransformRules::KeepWorldTransform);
+		}
+	}
+}
+
 void UVornicBehaviourSimulatePhysics::Start()
 {
-	AVornicTransformNode* Node = GetNode();
-	// A physics node simulates its mesh as the actor's root and leads its own group.
-	if (AVornic3DPhysicsNode* Physics = Cast<AVornic3DPhysicsNode>(Node))
+	if (!TargetNode.IsValid() || TargetNode->IsActorBeingDestroyed())
 	{
-		if (bSimulatePhysics)
-		{
-			Physics->UpdateHeirarchy(true);
-			Physics->SetPsuedoParent(true);
-		}
-		if (UPrimitiveComponent* Mesh = Physics->GetMeshComponent())
-		{
-			Mesh->SetSimulatePhysics(bSimulatePhysics);
-		}
-		if (!bSimulatePhysics)
-		{
-			Physics->UpdateHeirarchy(false);
-			Physics->SetPsuedoParent(false);
-		}
-		Finish();
-		return;
+		TargetNode = GetNode();
 	}
-	TArray<UPrimitiveComponent*> Primitives;
-	Node->GetComponents(Primitives);
-	for (UPrimitiveComponent* Primitive : Primitives)
+	if (bIsTransformNode)
 	{
-		Primitive->SetSimulatePhysics(bSimulatePhysics);
+		SimulateTransformNodePhysics();
+	}
+	else
+	{
+		Simulate3DPhysicsNode();
 	}
 	Finish();
+}
+
+void UVornicBehaviourSimulatePhysics::Simulate3DPhysicsNode()
+{
+	AVornic3DPhysicsNode* Physics = Cast<AVornic3DPhysicsNode>(TargetNode.Get());
+	if (!Physics)
+	{
+		return;
+	}
+	if (AVornicTransformNode* Parent = Physics->GetParentNode(); Parent && Parent->GetBaseComponent())
+	{
+		Parent->GetBaseComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	// A physics node simulates its mesh as the actor's root and leads its own group.
+	const bool bAuthority = Physics->HasAuthority();
+	if (bSimulatePhysics)
+	{
+		Physics->UpdateHeirarchy(true);
+		Physics->SetPsuedoParent(true);
+	}
+	SwitchBody(Physics, bSimulatePhysics, bAuthority);
+	if (!bSimulatePhysics)
+	{
+		Physics->UpdateHeirarchy(false);
+		Physics->SetPsuedoParent(false);
+		BackUnderInitialParent(Physics);
+	}
+}
+
+void UVornicBehaviourSimulatePhysics::SimulateTransformNodePhysics()
+{
+	AVornicTransformNode* Group = TargetNode.Get();
+	if (!IsValid(Group))
+	{
+		return;
+	}
+	const bool bOn = bSimulatePhysics;
+	const bool bAuthority = Group->HasAuthority();
+	TArray<AVornic3DPhysicsNode*> Parts;
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : Group->GetRecursiveChildren())
+	{
+		if (AVornic3DPhysicsNode* Part = Cast<AVornic3DPhysicsNode>(Weak.Get()); IsValid(Part) && !Part->IsActorBeingDestroyed())
+		{
+			Parts.Add(Part);
+		}
+	}
+	// Whether the leading part had its base kept under its body before this switch undoes that.
+	const bool bFirstKeptBase = Parts.Num() > 0 && Parts[0]->SavedBaseComponent != nullptr;
+	for (AVornic3DPhysicsNode* Part : Parts)
+	{
+		SwitchBody(Part, bOn, bAuthority);
+		Part->UpdateHeirarchy(bOn);
+	}
+	USceneComponent* Base = Group->GetBaseComponent();
+	UPrimitiveComponent* FirstMesh = nullptr;
+	if (Parts.Num() > 0)
+	{
+		Parts[0]->SetPsuedoParent(true);
+		FirstMesh = Parts[0]->GetStaticMeshComponent();
+	}
+	if (!bOn && Base && FirstMesh && Base->GetAttachParent() == FirstMesh)
+	{
+		Base->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+		BackUnderInitialParent(Group, Group->GetParentNode());
+	}
+	if (!bOn)
+	{
+		VornicSimulatePhysicsRiding::Land(Group);
+	}
+	if (Parts.Num() >= 2)
+	{
+		if (bOn)
+		{
+			// All parts move as one body: the first part's.
+			const FAttachmentTransformRules Weld(EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, true);
+			for (int32 Index = 1; Index < Parts.Num(); ++Index)
+			{
+				if (UVornicStaticMeshComponent* Mesh = Parts[Index]->GetStaticMeshComponent(); Mesh && Mesh != FirstMesh)
+				{
+					Mesh->AttachToComponent(FirstMesh, Weld);
+				}
+			}
+		}
+		else if (bFirstKeptBase)
+		{
+			for (const TWeakObjectPtr<AVornicTransformNode>& Weak : Group->GetRecursiveChildren())
+			{
+				if (AVornic3DPhysicsNode* Part = Cast<AVornic3DPhysicsNode>(Weak.Get()); IsValid(Part))
+				{
+					BackUnderInitialParent(Part);
+				}
+			}
+		}
+	}
+	else if (Parts.Num() == 1 && !bOn && bFirstKeptBase)
+	{
+		BackUnderInitialParent(Parts[0]);
+	}
+	if (bOn && Base && FirstMesh && Base != FirstMesh && !Base->IsAttachedTo(FirstMesh))
+	{
+		// A base that stays static could not ride on a moving body.
+		Base->SetMobility(EComponentMobility::Movable);
+		Base->AttachToComponent(FirstMesh, FAttachmentTransformRules::KeepWorldTransform);
+		VornicSimulatePhysicsRiding::Ride(Group);
+	}
 }

@@ -197,7 +197,7 @@ void AVornicTransformNode::AnimatedFallToSurface(float InPlayDurationSeconds)
 {
 	UVornicBehaviourFallDown* Fall = CreateNodeBehaviour<UVornicBehaviourFallDown>(TEXT("BehaviourAnimatedFallDown"));
 	Fall->bAnimated = true;
-	Fall->PlayDurationSeconds = InPlayDurationSeconds;
+	Fall->AnimationDuration = InPlayDurationSeconds;
 	Fall->RegisterComponent();
 }
 

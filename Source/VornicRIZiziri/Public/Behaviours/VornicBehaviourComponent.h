@@ -89,12 +89,15 @@ public:
 
 	// Advances the animation to Time, never backwards.
 	void SettleTo(double Time) override;
+	// Applies the value at the progress Alpha (0 at the start, 1 at the end) to the node; a room
+	// snapshot calls it with 1 to jump a running animation to its end.
+	virtual void HandleAnimatedProgress(float Alpha) { (void)Alpha; }
+	// The end of the animation: the behaviour destroys itself.
+	void OnTimeLineFinished() { Finish(); }
 
 protected:
 	void Start() override;
 	void Step(float DeltaSeconds) override;
-	// Applies the value at Alpha (0..1) of the timeline.
-	virtual void Apply(double Alpha) { (void)Alpha; }
 
 	float Elapsed = 0.f;
 };
@@ -110,8 +113,8 @@ public:
 	UPROPERTY()
 	FTransform EndTransform = FTransform::Identity;
 
-protected:
-	void Apply(double Alpha) override;
+public:
+	void HandleAnimatedProgress(float Alpha) override;
 };
 
 UCLASS()
@@ -125,8 +128,8 @@ public:
 	UPROPERTY()
 	FVector EndLocation = FVector::ZeroVector;
 
-protected:
-	void Apply(double Alpha) override;
+public:
+	void HandleAnimatedProgress(float Alpha) override;
 };
 
 UCLASS()
@@ -142,8 +145,8 @@ public:
 	UPROPERTY()
 	bool bShortestPath = true;
 
-protected:
-	void Apply(double Alpha) override;
+public:
+	void HandleAnimatedProgress(float Alpha) override;
 };
 
 UCLASS()
@@ -157,8 +160,8 @@ public:
 	UPROPERTY()
 	FVector EndScale = FVector::OneVector;
 
-protected:
-	void Apply(double Alpha) override;
+public:
+	void HandleAnimatedProgress(float Alpha) override;
 };
 
 // Moves a node so that its source socket meets the target socket: the end transform is the engine
@@ -174,8 +177,8 @@ public:
 	UPROPERTY()
 	AVornicSocketNode* TargetSocketNode = nullptr;
 
-protected:
-	void Apply(double Alpha) override;
+public:
+	void HandleAnimatedProgress(float Alpha) override;
 };
 
 // Puts the node (or, with bVisualLocation, its visual centre) at a document location at once; for
@@ -210,7 +213,7 @@ public:
 	bool bAnimated = false;
 	// The animated fall's duration in seconds.
 	UPROPERTY()
-	float PlayDurationSeconds = 1.0f;
+	float AnimationDuration = 1.0f;
 
 	void SettleTo(double Time) override;
 	void RunPendingOneShot() override { PerformFallDown(); }
@@ -262,7 +265,8 @@ protected:
 	void Start() override;
 };
 
-// Applies a physics state to its owner node's primitive components.
+// Switches physics simulation of a node on or off: a 3D physics node's own mesh body, or every
+// physics part of a group, welded into one body that the group's base rides on until it lands.
 UCLASS()
 class VORNICRIZIZIRI_API UVornicBehaviourSimulatePhysics : public UVornicBehaviourComponent
 {
@@ -271,9 +275,27 @@ class VORNICRIZIZIRI_API UVornicBehaviourSimulatePhysics : public UVornicBehavio
 public:
 	UPROPERTY()
 	bool bSimulatePhysics = false;
+	// The node is a group (a transform node) rather than a 3D physics node.
 	UPROPERTY()
 	bool bIsTransformNode = false;
+	// The node to switch; the owner when unset.
+	TWeakObjectPtr<AVornicTransformNode> TargetNode;
+
+	void SimulateTransformNodePhysics();
+	void Simulate3DPhysicsNode();
 
 protected:
 	void Start() override;
 };
+
+// While a group rides on its first physics part's body, the group's other parts (the group and its
+// descendants that are no physics nodes, their primitives that do not simulate) keep their query
+// collision and lose their physical collision; landing gives back what each had before it first rode.
+namespace VornicSimulatePhysicsRiding
+{
+	VORNICRIZIZIRI_API void ForEachRidingPart(AVornicTransformNode* Node, TFunctionRef<void(UPrimitiveComponent*)> Visit);
+	VORNICRIZIZIRI_API void Ride(AVornicTransformNode* Node);
+	VORNICRIZIZIRI_API void Land(AVornicTransformNode* Node);
+	// The collision settings kept for riding parts (process-wide: every group and world shares it).
+	VORNICRIZIZIRI_API int32 NumSavedCollisions();
+}

@@ -8,6 +8,8 @@
 #include "../SceneNodes/NodeTestWorld.h"
 #include "../Play/GeometryFixture.h"
 
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Data/VornicGeometry.h"
 #include "Engine/StaticMesh.h"
@@ -101,6 +103,70 @@ TEST_F(NodePhysicsTest, ASwitchedOnNodeFallsAndRestsOnTheFloorAndSwitchesBack)
 	EXPECT_NEAR(Node->MeshComponent->GetComponentLocation().Z, 20.0, 1.0);
 	// Standalone publishes nothing.
 	EXPECT_TRUE(Node->Rep3DPhysicsProperties.RepStaticMeshTransform.Equals(FTransform::Identity));
+}
+
+TEST_F(NodePhysicsTest, AGroupRidesOnItsFirstPartsBodyAndLandsWithItsOwnCollisionBack)
+{
+	AVornicTransformNode* Scene = Spawn<AVornicTransformNode>(TEXT("Scene"));
+	AVornicTransformNode* Cart = Spawn<AVornicTransformNode>(TEXT("Cart"), Scene);
+	Cart->SetInitialParent(Scene);
+	Cart->Tags.Add(FName(TEXT("SimulatePhysics")));
+	TArray<AVornic3DPhysicsNode*> Parts;
+	for (const TCHAR* Name : {TEXT("Body"), TEXT("Front"), TEXT("Back")})
+	{
+		AVornic3DPhysicsNode* Part = Spawn<AVornic3DPhysicsNode>(Name, Cart);
+		MakeBody(Part, 100.0 + 50.0 * Parts.Num(), [this] { World->Tick(); });
+		Part->SetInitialParent(Cart);
+		Parts.Add(Part);
+	}
+	// A lamp on the cart with a shade, a cord and a sensor of its own.
+	AVornicTransformNode* Lamp = Spawn<AVornicTransformNode>(TEXT("Lamp"), Cart);
+	auto Piece = [Lamp](ECollisionEnabled::Type Setting) {
+		UBoxComponent* Box = NewObject<UBoxComponent>(Lamp);
+		Box->SetupAttachment(Lamp->GetRootComponent());
+		Box->SetCollisionEnabled(Setting);
+		Box->RegisterComponent();
+		return Box;
+	};
+	UBoxComponent* Shade = Piece(ECollisionEnabled::QueryAndPhysics);
+	UBoxComponent* Cord = Piece(ECollisionEnabled::PhysicsOnly);
+	UBoxComponent* Sensor = Piece(ECollisionEnabled::QueryOnly);
+	const int32 SavedBefore = VornicSimulatePhysicsRiding::NumSavedCollisions();
+
+	// On: every part simulates, the second and third ride welded on the first's body, and so does
+	// the cart's base; the lamp keeps its queries but no longer collides physically.
+	Cart->SetNodeSimulatePhysics(true);
+	UPrimitiveComponent* Leader = Parts[0]->MeshComponent;
+	for (AVornic3DPhysicsNode* Part : Parts)
+	{
+		EXPECT_TRUE(Part->MeshComponent->IsSimulatingPhysics());
+	}
+	EXPECT_TRUE(Parts[0]->Rep3DPhysicsProperties.bIsPsuedoParent);
+	EXPECT_EQ(Parts[1]->MeshComponent->GetAttachParent(), Leader);
+	EXPECT_EQ(Parts[2]->MeshComponent->GetAttachParent(), Leader);
+	EXPECT_EQ(Cart->GetBaseComponent()->GetAttachParent(), Leader);
+	EXPECT_EQ(Shade->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+	EXPECT_EQ(Cord->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+	EXPECT_EQ(Sensor->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+	EXPECT_EQ(VornicSimulatePhysicsRiding::NumSavedCollisions(), SavedBefore + 2);
+	// A second ride keeps what the parts had before the first.
+	VornicSimulatePhysicsRiding::Ride(Cart);
+	EXPECT_EQ(VornicSimulatePhysicsRiding::NumSavedCollisions(), SavedBefore + 2);
+
+	// Off: the parts stop, each back under the cart, the cart back under the scene, and the lamp
+	// collides as before.
+	Cart->SetNodeSimulatePhysics(false);
+	for (AVornic3DPhysicsNode* Part : Parts)
+	{
+		EXPECT_FALSE(Part->MeshComponent->IsSimulatingPhysics());
+		EXPECT_EQ(Part->GetRootComponent(), Part->GetBaseComponent());
+		EXPECT_EQ(Part->GetBaseComponent()->GetAttachParent(), Cart->GetBaseComponent());
+	}
+	EXPECT_EQ(Cart->GetBaseComponent()->GetAttachParent(), Scene->GetBaseComponent());
+	EXPECT_EQ(Shade->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+	EXPECT_EQ(Cord->GetCollisionEnabled(), ECollisionEnabled::PhysicsOnly);
+	EXPECT_EQ(Sensor->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+	EXPECT_EQ(VornicSimulatePhysicsRiding::NumSavedCollisions(), SavedBefore);
 }
 
 TEST_F(NodePhysicsTest, ParentsHearTheSwitchUnlessTheyArePhysicsNodesAndHiddenMeshesStopColliding)
