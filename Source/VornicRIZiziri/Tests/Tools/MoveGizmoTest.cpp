@@ -33,24 +33,7 @@ namespace
 			Gizmo->SetEnabled(true, {0});
 		}
 
-		// A node with a 40 cm blocking box and a grab action.
-		AVornicTransformNode* MovableNode(const FVector& Centre)
-		{
-			AVornicTransformNode* Node = World->GetWorld()->SpawnActor<AVornicTransformNode>();
-			Node->SetNodeMobility(EComponentMobility::Movable);
-			Node->SetActorLocation(Centre);
-			UBoxComponent* Box = NewObject<UBoxComponent>(Node);
-			Box->SetupAttachment(Node->GetRootComponent());
-			Box->SetBoxExtent(FVector(20, 20, 20));
-			Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-			Box->RegisterComponent();
-			Box->SetWorldLocation(Centre);
-			UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
-			Node->AddInstanceComponent(Grab);
-			Grab->RegisterComponent();
-			Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
-			return Node;
-		}
+		AVornicTransformNode* MovableNode(const FVector& Centre) { return SpawnMovableNode(World->GetWorld(), Centre); }
 		bool Hover(AVornicTransformNode* Node)
 		{
 			FHitResult Hit(Node, nullptr, Node->GetActorLocation(), FVector::UpVector);

@@ -5,12 +5,9 @@
 #include "../RoomClock/RoomRelay.h"
 #include "ToolWorld.h"
 
-#include "Actions/VornicActionGrabComponent.h"
 #include "Actions/VornicActionMediaComponents.h"
 #include "Characters/VornicController.h"
-#include "Components/BoxComponent.h"
 #include "Data/VornicPackage.h"
-#include "Engine/CollisionProfile.h"
 #include "Engine/GameInstance.h"
 #include "EngineUtils.h"
 #include "Managers/VornicCollab.h"
@@ -514,21 +511,9 @@ namespace
 	// and a grab action (the move gizmo takes it).
 	AVornicTransformNode* SharedCrate(const FToolMachine& M, uint32 Seed, const FVector& Centre)
 	{
-		AVornicTransformNode* Node = M.Machine.World->SpawnActor<AVornicTransformNode>();
+		AVornicTransformNode* Node = SpawnMovableNode(M.Machine.World, Centre);
 		Node->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC7, 0, 0, Seed)));
 		MainPackage(M)->AddEntity(FVornicEntityRef(Node));
-		Node->SetNodeMobility(EComponentMobility::Movable);
-		Node->SetActorLocation(Centre);
-		UBoxComponent* Box = NewObject<UBoxComponent>(Node);
-		Box->SetupAttachment(Node->GetRootComponent());
-		Box->SetBoxExtent(FVector(20, 20, 20));
-		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-		Box->RegisterComponent();
-		Box->SetWorldLocation(Centre);
-		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
-		Node->AddInstanceComponent(Grab);
-		Grab->RegisterComponent();
-		Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
 		return Node;
 	}
 

@@ -4,7 +4,10 @@
 
 #include "ToolTestCharacter.h"
 
+#include "Actions/VornicActionGrabComponent.h"
+#include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Engine/CollisionProfile.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/StaticMeshActor.h"
 #include "Engine/World.h"
@@ -33,5 +36,24 @@ namespace VornicToolTests
 		FActorSpawnParameters Params;
 		Params.Owner = Owner;
 		return World->SpawnActor<AToolTestCharacter>(AToolTestCharacter::StaticClass(), Params);
+	}
+
+	// A node the move gizmo can take: movable at Centre, with a 40 cm blocking box and a grab action.
+	inline AVornicTransformNode* SpawnMovableNode(UWorld* World, const FVector& Centre)
+	{
+		AVornicTransformNode* Node = World->SpawnActor<AVornicTransformNode>();
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetActorLocation(Centre);
+		UBoxComponent* Box = NewObject<UBoxComponent>(Node);
+		Box->SetupAttachment(Node->GetRootComponent());
+		Box->SetBoxExtent(FVector(20, 20, 20));
+		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+		Box->RegisterComponent();
+		Box->SetWorldLocation(Centre);
+		UVornicActionGrabComponent* Grab = NewObject<UVornicActionGrabComponent>(Node);
+		Node->AddInstanceComponent(Grab);
+		Grab->RegisterComponent();
+		Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+		return Node;
 	}
 }
