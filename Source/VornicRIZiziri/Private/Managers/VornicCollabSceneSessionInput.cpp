@@ -162,6 +162,9 @@ namespace
 void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArray<FString>& Chain, const TOptional<FVector>& Location)
 {
 	Report(TEXT("tap"), Node, Location.IsSet());
+	// The roll this tap drew goes with it, whether or not it can be sent.
+	const TOptional<float> Roll = OutgoingTapRoll;
+	OutgoingTapRoll.Reset();
 	const FString Guid = NodeGuid(Node);
 	if (!IsLinkUp(*this) || !IsValid(Node) || RemoteApplyDepth > 0 || Guid.IsEmpty())
 	{
@@ -176,6 +179,10 @@ void UVornicCollabSceneSession::NotifyTap(AVornicTransformNode* Node, const TArr
 		ChainValues.Add(MakeShared<FJsonValueString>(Link));
 	}
 	Ev->SetArrayField(TEXT("chain"), ChainValues);
+	if (Roll.IsSet())
+	{
+		Ev->SetNumberField(TEXT("r"), Roll.GetValue());
+	}
 	if (Location.IsSet())
 	{
 		Ev->SetArrayField(TEXT("p"), ToWire(*Location));
@@ -378,12 +385,17 @@ void UVornicCollabSceneSession::ApplyTap(const TSharedRef<FJsonObject>& Ev, AVor
 	{
 		return;
 	}
-	// The scope closes however the tap ends.
+	// The scope closes, and the tap's roll goes, however the tap ends.
 	struct FCloseScope
 	{
 		FInputScope& Scope;
-		~FCloseScope() { Scope.bOpen = false; }
-	} Close{InputScope};
+		TOptional<float>& Roll;
+		~FCloseScope()
+		{
+			Scope.bOpen = false;
+			Roll.Reset();
+		}
+	} Close{InputScope, IncomingTapRoll};
 	// The innermost node of the chain known here wins: a tap on a node this machine lacks lands on
 	// its nearest known ancestor.
 	AVornicTransformNode* Node = nullptr;
@@ -415,6 +427,14 @@ void UVornicCollabSceneSession::ApplyTap(const TSharedRef<FJsonObject>& Ev, AVor
 	if (const TOptional<FVector> Hit = FromWire(*Ev, TEXT("p")))
 	{
 		Params.HitResult = FHitResult(Node, nullptr, *Hit, FVector::UpVector);
+	}
+	// Random picks in the replay take the roll the sender drew.
+	IncomingTapRoll.Reset();
+	double Roll = 0.0;
+	if (const TSharedPtr<FJsonValue> Field = Ev->TryGetField(TEXT("r")); Field.IsValid() && Field->Type == EJson::Number && Field->TryGetNumber(Roll)
+		&& FMath::IsFinite(Roll))
+	{
+		IncomingTapRoll = static_cast<float>(FMath::Clamp(Roll, 0.0, 0.9999));
 	}
 	// The peer's tap runs the node's actions here as a whole press and release.
 	Node->PropagateBeginInteraction(Params, TriggerChannel::Channel1);

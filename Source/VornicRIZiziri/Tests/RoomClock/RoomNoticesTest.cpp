@@ -11,6 +11,7 @@
 #include "Data/VornicPackage.h"
 #include "Managers/VornicCollabPeerController.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
+#include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Managers/VornicRelaySpace.h"
 #include "Readers/VornicPlacementActor.h"
@@ -668,4 +669,59 @@ TEST_F(RoomNotices, MalformedMultiRowsChangeNothing)
 	Guest.Session->ApplyMultiRows({Row({Text(Id.ToUpper()), Num(1e12), Num(1)})});
 	EXPECT_EQ(Swing->GetCurrentIndex(), 2);
 	EXPECT_EQ(Swing->GetDirection(), -1);
+}
+
+TEST_F(RoomNotices, ARandomPickOfATapIsTheSameOnTheMachineThatRunsThePeersTap)
+{
+	// Four sub-actions picked at random on both machines' copy of the node.
+	UVornicActionMultiActionComponent* Mine = AddMulti(Guest.Node(41), 4, EMultiActionTriggeringMode::eRandom);
+	UVornicActionMultiActionComponent* Theirs = AddMulti(Host.Node(41), 4, EMultiActionTriggeringMode::eRandom);
+	AVornicTransformNode* MyNode = Cast<AVornicTransformNode>(Mine->GetOwner());
+	const auto Picked = [](UVornicActionMultiActionComponent* Multi, TArray<int32>& Shown, const TFunctionRef<void()> Run) {
+		TArray<bool> Before;
+		for (UVornicActionComponent* Sub : Multi->GetSubActions())
+		{
+			const auto* Box = Cast<UVornicActionMessageBoxComponent>(Sub);
+			Before.Add(Box->GetSpawnedMessageBox() && Box->GetSpawnedMessageBox()->IsMessageBoxShown());
+		}
+		Run();
+		for (int32 Index = 0; Index < Before.Num(); ++Index)
+		{
+			const auto* Box = Cast<UVornicActionMessageBoxComponent>(Multi->GetSubActions()[Index]);
+			if ((Box->GetSpawnedMessageBox() && Box->GetSpawnedMessageBox()->IsMessageBoxShown()) != Before[Index])
+			{
+				Shown.Add(Index);
+			}
+		}
+	};
+	TArray<int32> Here;
+	TArray<int32> There;
+	for (int32 Tap = 0; Tap < 12; ++Tap)
+	{
+		// The guest's tap runs its pick here, then leaves with the roll it drew.
+		Picked(Mine, Here, [&] {
+			Guest.Session->OpenLocalInput();
+			Mine->PropagateEndInteraction({}, TriggerChannel::Channel1);
+			Guest.Session->NotifyTap(MyNode, Guest.Session->TapChain(MyNode), TOptional<FVector>());
+		});
+		Picked(Theirs, There, [&] { Relay.Deliver(); });
+	}
+	ASSERT_EQ(Here.Num(), 12);
+	EXPECT_EQ(There, Here);
+	const TArray<TSharedPtr<FJsonObject>> Taps = Relay.Of(TEXT("tap"));
+	ASSERT_EQ(Taps.Num(), 12);
+	for (int32 Tap = 0; Tap < Taps.Num(); ++Tap)
+	{
+		double Roll = -1.0;
+		ASSERT_TRUE(Taps[Tap]->TryGetNumberField(TEXT("r"), Roll));
+		EXPECT_EQ(UVornicActionMultiActionComponent::PickIndex(4, float(Roll)), Here[Tap]);
+	}
+	// The roll is taken by the tap that carries it: the next tap without a pick sends none, and the
+	// peer's replay ends without leaving the roll behind.
+	Guest.Session->OpenLocalInput();
+	Guest.Session->NotifyTap(MyNode, Guest.Session->TapChain(MyNode), TOptional<FVector>());
+	Relay.Deliver();
+	EXPECT_FALSE(Relay.Of(TEXT("tap")).Last()->HasField(TEXT("r")));
+	EXPECT_FALSE(Host.Session->IncomingTapRoll.IsSet());
+	EXPECT_FALSE(Guest.Session->OutgoingTapRoll.IsSet());
 }
