@@ -47,6 +47,31 @@ TEST(DrawingManagerTest, StrokesConvertToPointsAndDeletionsAreTold)
 	EXPECT_TRUE(Stroke->IsActorBeingDestroyed());
 }
 
+TEST(DrawingManagerTest, AStrokeThatArrivesBeforeTheManagerJoinsItShortlyAfter)
+{
+	FPlayWorld World;
+	AVornicDrawingManager* Manager = AVornicDrawingManager::Get(World.GetWorld());
+	ASSERT_NE(Manager, nullptr);
+	TArray<FGuid> Added;
+	Manager->OnStrokeAdded.AddLambda([&](const FGuid& Guid) { Added.Add(Guid); });
+
+	// The game state's manager has not arrived yet when the stroke does.
+	World.GameState->SceneDrawingManagerInstance = nullptr;
+	AVornicNewStroke* Stroke = World.GetWorld()->SpawnActor<AVornicNewStroke>();
+	Stroke->StrokeGUID = FGuid::NewGuid();
+	Stroke->AddSelfToManager();
+	World.TickFor(0.05f);
+	World.GameState->SceneDrawingManagerInstance = Manager;
+	EXPECT_TRUE(Added.IsEmpty());
+	EXPECT_EQ(Manager->GetStrokeByGUID(Stroke->StrokeGUID), nullptr);
+	// Within a tenth of a second of the manager's arrival the stroke is known and told once.
+	World.TickFor(0.1f);
+	EXPECT_EQ(Manager->GetStrokeByGUID(Stroke->StrokeGUID), Stroke);
+	EXPECT_EQ(Added, TArray<FGuid>{Stroke->StrokeGUID});
+	World.TickFor(0.5f);
+	EXPECT_EQ(Added.Num(), 1);
+}
+
 namespace
 {
 	// A standalone world with a table, a user looking down at it and the user's drawing tool
