@@ -282,15 +282,15 @@ void AVornicVRCharacter::TrySetupVRPawn(AVornicController* InController)
 	}
 	if (IsValid(InController))
 	{
-		SetupController = InController;
+		CachedController = InController;
 	}
-	if (!SetupController.IsValid())
+	if (!CachedController.IsValid())
 	{
-		SetupController = Cast<AVornicController>(GetController());
+		CachedController = Cast<AVornicController>(GetController());
 	}
-	if (SetupController.IsValid() && IsLocallyControlled())
+	if (CachedController.IsValid() && IsLocallyControlled())
 	{
-		SetupVRPawn(SetupController.Get());
+		SetupVRPawn(CachedController.Get());
 		return;
 	}
 	// The controller or local control arrives later: try again next tick.
@@ -300,7 +300,7 @@ void AVornicVRCharacter::TrySetupVRPawn(AVornicController* InController)
 		World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([Weak] {
 			if (AVornicVRCharacter* Self = Weak.Get())
 			{
-				Self->TrySetupVRPawn(Self->SetupController.Get());
+				Self->TrySetupVRPawn(Self->CachedController.Get());
 			}
 		}));
 	}
@@ -644,10 +644,60 @@ void AVornicVRCharacter::SetSpeedMode(ECharacterSpeedMode Mode)
 
 // Interaction ---------------------------------------------------------------------------------------------
 
-bool AVornicVRCharacter::CanVRInteract(int32 /*InteractionId*/) const
+bool AVornicVRCharacter::HitsHubMenu(int32 InteractionId)
+{
+	FHitResult Hit;
+	return GetHitTargetByChannel(Hit, ECC_WorldStatic, InteractionId) && Cast<AVornicHubMenuGUIActor>(Hit.GetActor()) != nullptr;
+}
+
+bool AVornicVRCharacter::CanVRInteract(int32 InteractionId)
 {
 	const AVornicController* Controller = GetSimController();
-	return Controller && Controller->IsInteractionEnabled();
+	if (!Controller)
+	{
+		return false;
+	}
+	// A user without interaction rights can still operate the hub menu.
+	return Controller->IsInteractionEnabled() || HitsHubMenu(InteractionId);
+}
+
+bool AVornicVRCharacter::PassesHubMenuRule(int32 InteractionId)
+{
+	// Tracked hands without trigger gestures press the hub menu only.
+	const AVornicController* Controller = GetSimController();
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicFeatureManager* Features = IsValid(GameState) ? GameState->VornicFeatureManagerInstance : nullptr;
+	if (!Controller || !Controller->GetHandTrackingEnabled() || (Features && Features->IsTriggerGestureEnabled()))
+	{
+		return true;
+	}
+	return HitsHubMenu(InteractionId);
+}
+
+void AVornicVRCharacter::PlayHandSequence(int32 InteractionId, EHandSequence Sequence, bool bPlay)
+{
+	const bool bLeft = InteractionId == LeftHandId;
+	const FVornicGUID* Guid = nullptr;
+	switch (Sequence)
+	{
+	case EHandSequence::Grab:
+		Guid = bLeft ? &LeftHandGrabSequence : &RightHandGrabSequence;
+		break;
+	case EHandSequence::Trigger:
+		Guid = bLeft ? &LeftHandTriggerSequence : &RightHandTriggerSequence;
+		break;
+	case EHandSequence::ReverseGrab:
+		Guid = bLeft ? &ReverseLeftHandGrabSequence : &ReverseRightHandGrabSequence;
+		break;
+	case EHandSequence::ReverseTrigger:
+		Guid = bLeft ? &ReverseLeftHandTriggerSequence : &ReverseRightHandTriggerSequence;
+		break;
+	}
+	if (Guid && Guid->IsValid())
+	{
+		Server_PlayHandAnimation(*Guid, bPlay);
+	}
 }
 
 void AVornicVRCharacter::BeginInteraction(int32 InteractionId)
@@ -675,20 +725,38 @@ void AVornicVRCharacter::BeginInteraction(int32 InteractionId)
 	{
 		bTouching = InteractionHandler->IsOverlapping(InteractionId, bGrabbable);
 	}
+	const bool bTracked = Hand->IsHandTracked();
+	if (!bTracked)
+	{
+		PlayHandSequence(InteractionId, EHandSequence::ReverseGrab, false);
+		PlayHandSequence(InteractionId, EHandSequence::ReverseTrigger, false);
+	}
 	if (bClimbable && SetClimbActive(InteractionId, true))
 	{
 		InteractionHandler->BeginClimb(InteractionId);
 		return;
 	}
-	if (bGrabbable && !Hand->IsHandTracked())
+	if (bGrabbable && !bTracked)
 	{
-		SetGrabActive(InteractionId, true);
+		if (SetGrabActive(InteractionId, true))
+		{
+			PlayHandSequence(InteractionId, EHandSequence::Grab, true);
+		}
 		InteractionHandler->BeginGrab(InteractionId);
 		return;
+	}
+	if (!PassesHubMenuRule(InteractionId))
+	{
+		return;
+	}
+	if (!bTracked)
+	{
+		PlayHandSequence(InteractionId, EHandSequence::Trigger, true);
 	}
 	AVornicVRActor* Other = GetVRActor(InteractionId == RightHandId ? LeftHandId : RightHandId);
 	if (InteractionHandler->IsLargeNavModeActive() && !InteractionHandler->IsTargetingGUI(InteractionId))
 	{
+		// One hand steers at a time.
 		if (Other && Other->bIsInteracting)
 		{
 			return;
@@ -700,14 +768,7 @@ void AVornicVRCharacter::BeginInteraction(int32 InteractionId)
 	else if (InteractionHandler->IsSceneBuildingActive())
 	{
 		InteractionHandler->BeginInteraction(InteractionId, InteractionId, TriggerChannel::Channel0);
-		for (AVornicVRActor* Each : {GetVRActor(LeftHandId), GetVRActor(RightHandId)})
-		{
-			if (Each)
-			{
-				Each->bIsInteracting = !InteractionHandler->IsSceneBuildingInteracting();
-				Each->bIsGrabActive = Each->bIsInteracting ? false : Each->bIsGrabActive;
-			}
-		}
+		MarkHandsInteracting(!InteractionHandler->IsSceneBuildingInteracting());
 	}
 	else if (InteractionHandler->IsMeasurementActive())
 	{
@@ -753,6 +814,12 @@ void AVornicVRCharacter::EndInteraction(int32 InteractionId)
 		Hand->bIsClimbActive = false;
 		return;
 	}
+	const bool bTracked = Hand->IsHandTracked();
+	if (!bTracked)
+	{
+		PlayHandSequence(InteractionId, EHandSequence::Grab, false);
+		PlayHandSequence(InteractionId, EHandSequence::Trigger, false);
+	}
 	if (InteractionId == RightHandId && Hand->bShowBeam)
 	{
 		Hand->SetShowBeam(false);
@@ -760,6 +827,10 @@ void AVornicVRCharacter::EndInteraction(int32 InteractionId)
 	if (InteractionHandler->IsGrabbing(InteractionId) || Hand->bIsGrabActive)
 	{
 		InteractionHandler->EndGrab(InteractionId);
+		if (!bTracked)
+		{
+			PlayHandSequence(InteractionId, EHandSequence::ReverseGrab, true);
+		}
 		if (Hand->bIsGrabActive)
 		{
 			if (InteractionHandler->IsGrabbing(InteractionId))
@@ -770,40 +841,79 @@ void AVornicVRCharacter::EndInteraction(int32 InteractionId)
 		}
 		return;
 	}
-	InteractionHandler->EndInteraction(InteractionId);
-	if (InteractionHandler->IsMeasurementActive())
+	if (!PassesHubMenuRule(InteractionId))
 	{
+		return;
+	}
+	if (!bTracked)
+	{
+		PlayHandSequence(InteractionId, EHandSequence::ReverseTrigger, true);
+	}
+	if (InteractionHandler->IsLargeNavModeActive() && !InteractionHandler->IsTargetingGUI(InteractionId))
+	{
+		// Only the steering hand ends the steering; a release on a navigation target leaves the mode.
+		if (Hand->bIsInteracting)
+		{
+			const UVornicActionComponent* EndedOn = InteractionHandler->EndInteraction(InteractionId);
+			Hand->bIsInteracting = false;
+			if (EndedOn)
+			{
+				SetLargeSceneNavigation(false);
+			}
+		}
+	}
+	else if (InteractionHandler->IsSceneBuildingActive())
+	{
+		InteractionHandler->EndInteraction(InteractionId);
+		MarkHandsInteracting(!InteractionHandler->IsSceneBuildingInteracting());
+	}
+	else if (InteractionHandler->IsMeasurementActive())
+	{
+		InteractionHandler->EndInteraction(InteractionId);
 		// Measuring keeps both hands marked as interacting.
-		for (AVornicVRActor* Each : {GetVRActor(LeftHandId), GetVRActor(RightHandId)})
+		for (AVornicVRActor* Each : {GetVRActor(RightHandId), GetVRActor(LeftHandId)})
 		{
 			if (Each)
 			{
 				Each->bIsInteracting = true;
+				Each->bIsGrabActive = false;
 			}
 		}
-		return;
 	}
-	Hand->bIsInteracting = false;
+	else
+	{
+		InteractionHandler->EndInteraction(InteractionId);
+		Hand->bIsInteracting = false;
+	}
 }
 
 bool AVornicVRCharacter::SetGrabActive(int32 InteractionId, bool bActive)
 {
-	AVornicVRActor* Hand = GetVRActor(InteractionId);
+	AVornicVRActor* Hand = InteractionId == RightHandId || InteractionId == LeftHandId ? GetVRActor(InteractionId) : nullptr;
 	if (!Hand)
 	{
 		return false;
 	}
-	Hand->bIsGrabActive = bActive;
-	if (bActive)
+	if (Hand->bIsGrabActive == bActive)
 	{
-		Hand->bIsInteracting = false;
+		return true;
 	}
+	if (InteractionHandler->IsGrabbing(InteractionId))
+	{
+		InteractionHandler->EndGrab(InteractionId);
+	}
+	// Navigation and scene building use the trigger for themselves.
+	if (bActive && (InteractionHandler->IsLargeNavModeActive() || InteractionHandler->IsSceneBuildingActive()))
+	{
+		return false;
+	}
+	Hand->bIsGrabActive = bActive;
 	return true;
 }
 
 bool AVornicVRCharacter::SetClimbActive(int32 InteractionId, bool bActive)
 {
-	AVornicVRActor* Hand = GetVRActor(InteractionId);
+	AVornicVRActor* Hand = InteractionId == RightHandId || InteractionId == LeftHandId ? GetVRActor(InteractionId) : nullptr;
 	if (!Hand || (bActive && (InteractionHandler->IsLargeNavModeActive() || InteractionHandler->IsSceneBuildingActive())))
 	{
 		return false;
@@ -815,11 +925,18 @@ bool AVornicVRCharacter::SetClimbActive(int32 InteractionId, bool bActive)
 void AVornicVRCharacter::ToggleGrab(int32 /*InteractionId*/)
 {
 	const AVornicController* Controller = GetSimController();
-	if (!Controller || !Controller->IsInteractionEnabled() || InteractionHandler->IsLargeNavModeActive())
+	if (!Controller || !Controller->IsInteractionEnabled())
 	{
 		return;
 	}
-	InteractionHandler->ForceGrabHighlight();
+	if (InteractionHandler->IsSceneBuildingActive())
+	{
+		InteractionHandler->SetMoveablesCollisionEnabled(!InteractionHandler->IsMoveablesCollisionEnabled());
+	}
+	else if (!InteractionHandler->IsLargeNavModeActive())
+	{
+		InteractionHandler->ForceGrabHighlight();
+	}
 }
 
 void AVornicVRCharacter::OnInteractionPermissionChanged()
@@ -835,11 +952,8 @@ void AVornicVRCharacter::OnInteractionPermissionChanged()
 
 UPrimitiveComponent* AVornicVRCharacter::GetGrabComponent(int32 Id) const
 {
-	if (const AVornicVRActor* Hand = GetVRActor(Id))
-	{
-		return Hand->ControllerMesh;
-	}
-	return Super::GetGrabComponent(Id);
+	const AVornicVRActor* Hand = GetVRActor(Id == LeftHandId ? LeftHandId : RightHandId);
+	return Hand ? Hand->ControllerMesh : nullptr;
 }
 
 UPhysicsConstraintComponent* AVornicVRCharacter::GetGrabPhysicsConstraint(int32 Id) const
@@ -911,10 +1025,16 @@ void AVornicVRCharacter::SetWidgetInteractionActive(bool bActive, int32 UserInde
 
 // Gestures ------------------------------------------------------------------------------------------------
 
+bool AVornicVRCharacter::AllowsHandOverlaps() const
+{
+	const AVornicController* Controller = GetSimController();
+	return !Controller || Controller->IsInteractionEnabled();
+}
+
 void AVornicVRCharacter::OnOverlap1Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
 	bool bFromSweep, const FHitResult& SweepResult)
 {
-	if (CanVRInteract(RightHandId) || !GetSimController())
+	if (AllowsHandOverlaps())
 	{
 		InteractionHandler->BeginOverlap(RightHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
 	}
@@ -922,7 +1042,7 @@ void AVornicVRCharacter::OnOverlap1Begin(UPrimitiveComponent* OverlappedComp, AA
 
 void AVornicVRCharacter::OnOverlap1End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
 {
-	if (CanVRInteract(RightHandId) || !GetSimController())
+	if (AllowsHandOverlaps())
 	{
 		InteractionHandler->EndOverlap(RightHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
 	}
@@ -931,7 +1051,7 @@ void AVornicVRCharacter::OnOverlap1End(UPrimitiveComponent* OverlappedComp, AAct
 void AVornicVRCharacter::OnOverlap2Begin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
 	bool bFromSweep, const FHitResult& SweepResult)
 {
-	if (CanVRInteract(LeftHandId) || !GetSimController())
+	if (AllowsHandOverlaps())
 	{
 		InteractionHandler->BeginOverlap(LeftHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
 	}
@@ -939,7 +1059,7 @@ void AVornicVRCharacter::OnOverlap2Begin(UPrimitiveComponent* OverlappedComp, AA
 
 void AVornicVRCharacter::OnOverlap2End(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
 {
-	if (CanVRInteract(LeftHandId) || !GetSimController())
+	if (AllowsHandOverlaps())
 	{
 		InteractionHandler->EndOverlap(LeftHandId, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
 	}

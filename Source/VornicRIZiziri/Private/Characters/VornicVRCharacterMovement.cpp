@@ -680,7 +680,7 @@ void AVornicVRCharacter::BeginTeleportVR(int32 InteractionId)
 	FHandState& State = HandState(InteractionId);
 	State.TurnVector = FVector2D(State.Thumb.X, State.Thumb.Y);
 	const bool bGestureDevice = IsLighthouseOrMagicLeap() || IsOculusGo();
-	if (bStickTurnGestureEnabled && bGestureDevice && State.Thumb.Z > 0.0 && FMath::Abs(State.Thumb.X) > 0.6
+	if (bUseTrackpadTeleport && bGestureDevice && State.Thumb.Z > 0.0 && FMath::Abs(State.Thumb.X) > 0.6
 		&& FMath::Sqrt(State.Thumb.X * State.Thumb.X + State.Thumb.Y * State.Thumb.Y) > 0.8)
 	{
 		// A sideways flick of the touched stick turns instead of aiming.

@@ -37,7 +37,7 @@ namespace
 AVornicVRViveCharacter::AVornicVRViveCharacter()
 {
 	// The pad's sideways flick is this pawn's own edge click, not the stick turn gesture.
-	bStickTurnGestureEnabled = false;
+	bUseTrackpadTeleport = false;
 }
 
 void AVornicVRViveCharacter::BeginPlay()

@@ -148,3 +148,12 @@ void AVornicHubMenuGUIActor::EndMove()
 		SceneUIRoot->SetDragActive(false);
 	}
 }
+
+void AVornicHubMenuGUIActor::ReloadInteractionMode()
+{
+	const APlayerController* Owner = Cast<APlayerController>(GetOwner());
+	if (AVornicHUD* Hud = SceneUIRoot && Owner ? Cast<AVornicHUD>(Owner->GetHUD()) : nullptr)
+	{
+		Hud->NotifySceneUIModeChanged();
+	}
+}

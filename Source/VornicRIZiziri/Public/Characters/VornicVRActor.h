@@ -102,6 +102,12 @@ public:
 	// Grabbing and climbing are armed on this hand.
 	bool bIsGrabActive = false;
 	bool bIsClimbActive = false;
+	// An interacting hand is not armed to grab.
+	void SetInteraction(bool bInteracting)
+	{
+		bIsInteracting = bInteracting;
+		bIsGrabActive = bInteracting ? false : bIsGrabActive;
+	}
 	// Optical hand tracking drives this hand (tracked-hand mode).
 	UPROPERTY(ReplicatedUsing = OnRep_bHandTrackingEnabled)
 	bool bHandTrackingEnabled = false;

@@ -336,7 +336,7 @@ public:
 	void MoveCharacterDirection(const FVector& Direction, float Value);
 	virtual void BeginWalk_FlyVR(int32 InteractionId);
 	virtual void EndWalk_FlyVR(int32 InteractionId);
-	bool bStickTurnGestureEnabled = true;
+	bool bUseTrackpadTeleport = true;
 
 	// Thumbsticks: X and Y the axes, Z +1 while the thumb touches the stick, -1 otherwise.
 	FVector GetThumbValue(int32 HandId) const;
@@ -356,7 +356,8 @@ public:
 	float GetHandTurnValue(int32 HandId) const;
 
 	// Hand interaction.
-	bool CanVRInteract(int32 InteractionId) const;
+	// The controller lets the user interact, or this hand points at the hub menu.
+	bool CanVRInteract(int32 InteractionId);
 	void BeginInteraction(int32 InteractionId) override;
 	void EndInteraction(int32 InteractionId) override;
 	bool SetGrabActive(int32 InteractionId, bool bActive);
@@ -372,6 +373,21 @@ public:
 	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
 	void OnInteractionPermissionChanged();
 	void ToggleGrab(int32 InteractionId);
+
+	// Interaction modes of the hands: a switch drops armed grabs, sets which hands interact and tells
+	// the hub menu. Measurement and drawing remove with the left hand (ids 2 and 4).
+	void SetInteractionMode(EInteractionMode Mode) override;
+	void SetLargeSceneNavigation(bool bActive);
+	void SetSceneBuilding(bool bActive);
+	void SetMeasurement(bool bActive);
+	// A node handed to the user for scene building switches scene building on when the info asks.
+	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
+	using AVornicCommonCharacter::GetSceneBuildTarget;
+	AVornicTransformNode* GetSceneBuildTarget(int32& OutInteractionID) override;
+	UFUNCTION(Client, Reliable)
+	void Client_NotifySceneTargetUpdate();
+	// The scene lets go of a node: the hand holding it releases it, or a scene-building move ends.
+	void EndGrabInteraction(AVornicTransformNode* Node) override;
 
 	// Beam colour and pencil of a hand from the interaction handler's indicator, every frame on every
 	// machine; the owner tells the others when a hand's indicator changes (at most every 0.01 s).
@@ -475,7 +491,7 @@ private:
 	const FHandState& HandState(int32 HandId) const;
 
 	FHandState HandStates[2];
-	TWeakObjectPtr<AVornicController> SetupController;
+	TWeakObjectPtr<AVornicController> CachedController;
 	bool bSetupDone = false;
 	int32 WidgetUserIndex = -1;
 	double LastPoseSendTime = -1.0;
@@ -498,6 +514,19 @@ private:
 	bool bPreviewFading = false;
 	FTimerHandle SearchMenuTimer;
 	AVornicHubMenuGUIActor* SpawnHubMenu();
+	void DisarmGrabs();
+	void ReloadHubMenuMode();
+	// Both hands' interacting flag (left first); an interacting hand is not armed to grab.
+	void MarkHandsInteracting(bool bInteracting);
+	// Counts only when the rule of hand tracking without trigger gestures lets it (a hand's press
+	// then reaches the hub menu alone).
+	bool PassesHubMenuRule(int32 InteractionId);
+	bool HitsHubMenu(int32 InteractionId);
+	// Hand overlaps are dropped while the controller has switched interaction off.
+	bool AllowsHandOverlaps() const;
+	// Plays or stops one of a hand's avatar sequences (grab, trigger and their reverses).
+	enum class EHandSequence : uint8 { Grab, Trigger, ReverseGrab, ReverseTrigger };
+	void PlayHandSequence(int32 InteractionId, EHandSequence Sequence, bool bPlay);
 	// The avatar hand of a side from the player state, shown and set up on its hand (server).
 	void TakeAvatarHandFromPlayerState(bool bLeft);
 	void SetupAvatarHand(bool bLeft);

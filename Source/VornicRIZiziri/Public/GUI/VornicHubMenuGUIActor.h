@@ -38,6 +38,8 @@ public:
 	UPROPERTY()
 	UVornicSceneUIVRRoot* SceneUIRoot = nullptr;
 	void HostNewSceneUI();
+	// The user's interaction mode changed: the shell's mode buttons follow (through the owner's HUD).
+	void ReloadInteractionMode();
 
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type Reason) override;
