@@ -15,6 +15,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Managers/VornicFeatureManager.h"
 #include "TimerManager.h"
 #include "GameFramework/WorldSettings.h"
@@ -224,10 +225,16 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 				ControllerMesh->SetStaticMesh(Model);
 			}
 		}
+		if (ControllerMeshMaterial)
+		{
+			ControllerMesh->SetMaterial(0, ControllerMeshMaterial);
+		}
 		// Each controller overlaps the other hand's channel.
 		ControllerMesh->SetCollisionResponseToChannel(bLeft ? ECC_GameTraceChannel3 : ECC_GameTraceChannel5, ECR_Overlap);
 	}
 	ResetControllersOffset();
+	// Blue trim on the right controller, green on the left.
+	SetTrimColor(IsRightHandSource() ? FLinearColor(0.0f, 0.35f, 1.0f, 1.0f) : FLinearColor(0.0f, 1.0f, 0.25f, 1.0f));
 	if (IsLocallyControlled())
 	{
 		InitOpenXRHandComponent();
@@ -235,6 +242,14 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 	if (AVornicVRCharacter* Character = GetVRCharacter())
 	{
 		Character->OnControllerSetupCompleted(this, HandSide);
+	}
+}
+
+void AVornicVRActor::SetTrimColor(const FLinearColor& Color)
+{
+	if (ControllerMeshMaterial)
+	{
+		ControllerMeshMaterial->SetVectorParameterValue(TEXT("TrimGlowColor"), Color);
 	}
 }
 

@@ -22,6 +22,7 @@
 class AVornicTransformNode;
 class AVornicVRCharacter;
 class AVornicVRHandsNode;
+class UMaterialInstanceDynamic;
 class UPhysicsConstraintComponent;
 class UPrimitiveComponent;
 class USkeletalMesh;
@@ -91,6 +92,10 @@ public:
 	// Holds a grabbed body to the controller mesh (its first constrained component).
 	UPROPERTY()
 	UPhysicsConstraintComponent* GrabPhysicsConstraintComponent = nullptr;
+	// An optional material of the controller model; its "TrimGlowColor" tells the hands apart.
+	UPROPERTY()
+	UMaterialInstanceDynamic* ControllerMeshMaterial = nullptr;
+	void SetTrimColor(const FLinearColor& Color);
 	virtual UPhysicsConstraintComponent* GetGrabPhysicsConstraint() const { return GrabPhysicsConstraintComponent; }
 
 	// Beam: shown on every machine while set (the owner sets it, the server replicates it).
