@@ -10,6 +10,7 @@
 #include "Data/Vornic360TextureStream.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/LocalPlayer.h"
+#include "GameFramework/FloatingPawnMovement.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
@@ -41,6 +42,11 @@ namespace
 	}
 }
 
+UPawnMovementComponent* AVornic360Character::GetMovementComponent() const
+{
+	return MovementComponent;
+}
+
 AVornic360Character::AVornic360Character()
 {
 	PrimaryActorTick.bCanEverTick = true;
@@ -67,6 +73,8 @@ AVornic360Character::AVornic360Character()
 	LeftMotionControllerComp = MakeMotionController(TEXT("LeftMotionController"), EControllerHand::Left);
 	RightMotionControllerComp = MakeMotionController(TEXT("RightMotionController"), EControllerHand::Right);
 
+	MovementComponent = CreateDefaultSubobject<UFloatingPawnMovement>(TEXT("MovementComponent"));
+	MovementComponent->SetUpdatedComponent(Root);
 	InputHandler = CreateDefaultSubobject<UVornicInputHandler>(TEXT("VornicInputHandler"));
 	InteractionHandler = CreateDefaultSubobject<UVornicInteractionHandler>(TEXT("InteractionHandler"));
 	InteractionHandler->SetInteractions({0, 1, 2, 3, 4});

@@ -4,6 +4,10 @@
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "Engine/World.h"
+#include "GUI/SceneUI/VornicSceneUI360MenuButton.h"
+#include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
+#include "GUI/VornicHUD.h"
+#include "Managers/VornicHardwareManager.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
@@ -87,11 +91,39 @@ AVornic360GUIActor::AVornic360GUIActor()
 void AVornic360GUIActor::BeginPlay()
 {
 	Super::BeginPlay();
+	const EDeviceCategory Category = FVornicHardwareManager::Get()->GetDeviceCategory();
+	BackWidget = GetWorld() ? CreateWidget<UVornicSceneUIHomePrompt>(GetWorld()) : nullptr;
+	if (BackWidget)
+	{
+		BackWidget->bViewportScaled = Category != EDeviceCategory::eStandaloneHMD;
+		BackWidget->OnHomeConfirmed.AddUObject(this, &AVornic360GUIActor::HandleHomeConfirmed);
+		BackWidget->OnHomeCanceled.AddUObject(this, &AVornic360GUIActor::HandleHomeCanceled);
+		MainWidget->SetWidget(BackWidget);
+	}
+	if (Category == EDeviceCategory::eTouchScreen && GetWorld())
+	{
+		MenuButtonWidget = CreateWidget<UVornicSceneUI360MenuButton>(GetWorld());
+		if (MenuButtonWidget)
+		{
+			MenuButtonWidget->bViewportScaled = true;
+			MenuButtonWidget->OnMenuClicked.AddUObject(this, &AVornic360GUIActor::ToggleView);
+			MenuButtonWidget->AddToViewport(10);
+		}
+	}
 	ActivateGUI();
 }
 
 void AVornic360GUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+	// Screen widgets outlive the actor unless taken out of the viewport.
+	if (BackWidget && BackWidget->IsInViewport())
+	{
+		BackWidget->RemoveFromParent();
+	}
+	if (MenuButtonWidget)
+	{
+		MenuButtonWidget->RemoveFromParent();
+	}
 	DeactivateGUI();
 	Super::EndPlay(EndPlayReason);
 }
@@ -105,13 +137,42 @@ void AVornic360GUIActor::ShowMenu(bool bShow)
 	}
 	if (bIsVR)
 	{
+		// A hidden panel takes no pointer either.
 		MainWidget->SetVisibility(bShow);
 		MainWidget->SetCollisionEnabled(bShow ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
 	}
 	else if (bShow)
 	{
+		if (BackWidget && !BackWidget->IsInViewport())
+		{
+			BackWidget->AddToViewport(0);
+		}
 		MainWidget->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
 	}
+	else if (BackWidget && BackWidget->IsInViewport())
+	{
+		BackWidget->RemoveFromParent();
+	}
+	if (MenuButtonWidget)
+	{
+		MenuButtonWidget->SetVisibility(bShow ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+	}
+}
+
+void AVornic360GUIActor::HandleHomeConfirmed()
+{
+	const UWorld* World = GetWorld();
+	APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+	if (AVornicHUD* HUD = First ? Cast<AVornicHUD>(First->GetHUD()) : nullptr)
+	{
+		HUD->BackButtonAction();
+	}
+	ShowMenu(false);
+}
+
+void AVornic360GUIActor::HandleHomeCanceled()
+{
+	ShowMenu(false);
 }
 
 void AVornic360GUIActor::ToggleView()

@@ -4,6 +4,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Components/WidgetComponent.h"
 #include "Components/WidgetInteractionComponent.h"
+#include "Blueprint/UserWidget.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -30,7 +31,8 @@ AVornicMoveablesGUIActor::AVornicMoveablesGUIActor()
 	PrimaryActorTick.TickGroup = TG_PostPhysics;
 	MenuWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("SceneBuildMenu"));
 	SetRootComponent(MenuWidgetComponent);
-	MenuWidgetComponent->SetDrawSize(FVector2D(512.0, 128.0));
+	MenuWidgetComponent->SetDrawSize(UVornicSceneBuildMenu::DrawSize());
+	MenuWidgetComponent->SetPivot(UVornicSceneBuildMenu::Pivot());
 	MenuWidgetComponent->SetTwoSided(true);
 	MenuWidgetComponent->SetWindowFocusable(false);
 	MenuWidgetComponent->SetVisibility(false);
@@ -40,6 +42,15 @@ AVornicMoveablesGUIActor::AVornicMoveablesGUIActor()
 void AVornicMoveablesGUIActor::BeginPlay()
 {
 	Super::BeginPlay();
+	if (APlayerController* Owner = Cast<APlayerController>(GetOwner()))
+	{
+		MenuWidget = CreateWidget<UVornicSceneBuildMenu>(Owner);
+		if (MenuWidget)
+		{
+			MenuWidget->OnDiscSelected.AddUObject(this, &AVornicMoveablesGUIActor::OnDisc);
+			MenuWidgetComponent->SetWidget(MenuWidget);
+		}
+	}
 	if (AVornicViewerGameState* State = ViewerStateOf(this))
 	{
 		MRPlayersSyncedHandle = State->MRPlayersSyncedEvent.AddUObject(this, &AVornicMoveablesGUIActor::OnMRPlayersSynced);
@@ -62,6 +73,18 @@ void AVornicMoveablesGUIActor::CloseAtOnce()
 {
 	bMenuOpen = false;
 	OpenAmount = 0.0f;
+	UpdateMenuWidget();
+}
+
+void AVornicMoveablesGUIActor::UpdateMenuWidget()
+{
+	if (MenuWidget)
+	{
+		MenuWidget->SetBar(bMenuButtonShown, bCancelEnabled, bConfirmEnabled);
+		MenuWidget->SetAnchorShown(bAnchorShown);
+		MenuWidget->SetOpenAmount(GetEasedOpenAmount());
+		MenuWidget->SetMenuOpenFace(bMenuOpen);
+	}
 }
 
 void AVornicMoveablesGUIActor::SetEnabled(bool bEnabled)
@@ -125,6 +148,7 @@ void AVornicMoveablesGUIActor::ShowMenu(bool bOpen, bool bAnimate)
 	{
 		OpenAmount = bOpen ? 1.0f : 0.0f;
 	}
+	UpdateMenuWidget();
 }
 
 void AVornicMoveablesGUIActor::ToggleMenu()
@@ -134,6 +158,7 @@ void AVornicMoveablesGUIActor::ToggleMenu()
 		return;
 	}
 	bMenuOpen = !bMenuOpen;
+	UpdateMenuWidget();
 }
 
 void AVornicMoveablesGUIActor::HideMenuMeshButton()
@@ -245,6 +270,7 @@ void AVornicMoveablesGUIActor::OnMRPlayersSynced()
 	if (Target.IsValid())
 	{
 		bAnchorShown = false;
+		UpdateMenuWidget();
 	}
 }
 
@@ -255,6 +281,7 @@ void AVornicMoveablesGUIActor::SyncVisibility()
 	{
 		return;
 	}
+	UpdateMenuWidget();
 	if (bWanted)
 	{
 		UpdateTransform();
@@ -320,9 +347,18 @@ void AVornicMoveablesGUIActor::Tick(float DeltaSeconds)
 	const float Goal = bMenuOpen && bMenuButtonShown ? 1.0f : 0.0f;
 	const float Step = FMath::IsFinite(DeltaSeconds) ? FMath::Max(DeltaSeconds, 0.0f) / UnfoldSeconds : 0.0f;
 	OpenAmount = OpenAmount < Goal ? FMath::Min(Goal, OpenAmount + Step) : FMath::Max(Goal, OpenAmount - Step);
+	UpdateMenuWidget();
 	if (const AVornicTransformNode* Node = GetOwnerTarget())
 	{
 		bTargetShownVisible = Node->IsVisible(true);
+		if (MenuWidget)
+		{
+			MenuWidget->SetVisibilityFace(bTargetShownVisible);
+			if (bAnchorShown && Node->NodeAnchorComponent)
+			{
+				MenuWidget->SetAnchorFace(Node->NodeAnchorComponent->IsNodeAnchored());
+			}
+		}
 	}
 }
 

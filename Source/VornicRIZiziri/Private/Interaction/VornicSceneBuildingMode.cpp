@@ -504,8 +504,13 @@ void UVornicSceneBuildingMode::UpdateMoveGUITarget()
 	{
 		return;
 	}
-	const bool bHasTarget = GetSceneBuildingTarget() != nullptr && IsValid(MoveTransformActor);
+	const AVornicTransformNode* Node = GetSceneBuildingTarget();
+	const bool bHasTarget = Node != nullptr && IsValid(MoveTransformActor);
 	Panel->SetNewTarget(bHasTarget ? MoveTransformActor->GetMovementShape() : nullptr);
+	if (bHasTarget && !Node->bShowsSceneBuildMenu)
+	{
+		Panel->HideMenuMeshButton();
+	}
 }
 
 namespace

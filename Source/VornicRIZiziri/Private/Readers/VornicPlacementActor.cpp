@@ -136,6 +136,8 @@ AVornicPlacementActor::AVornicPlacementActor()
 {
 	// Replicated node properties apply to the placeholder at once.
 	SetLoadFinalized(true);
+	// A placeholder being placed shows no scene-building actions, only its answers.
+	bShowsSceneBuildMenu = false;
 	// A node starts visible to everyone; the placeholder only needs to move.
 	BaseComponent->SetRelativeTransform(FTransform::Identity);
 	BaseComponent->SetMobility(EComponentMobility::Movable);

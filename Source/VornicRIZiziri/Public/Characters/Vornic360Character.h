@@ -20,6 +20,7 @@ class AVornicVRCamera;
 class AVornicViewerGameState;
 class FVornic360TextureStream;
 class UCameraComponent;
+class UFloatingPawnMovement;
 class UInputAction;
 class UInputMappingContext;
 class UMaterialInstanceDynamic;
@@ -47,8 +48,8 @@ public:
 	void PossessedBy(AController* NewController) override;
 	void UnPossessed() override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
-	// The pawn never moves: no movement component.
-	UPawnMovementComponent* GetMovementComponent() const override { return nullptr; }
+	// A floating movement on the root; the pawn itself never moves.
+	UPawnMovementComponent* GetMovementComponent() const override;
 
 	// IVornicCharacterInterface
 	// Hits under the pending click, the pointer or the view centre on a screen, along the pointing
@@ -131,6 +132,8 @@ public:
 	static constexpr float MaxFOV = 90.0f;
 
 	int32 VirtualUserIndex = -1;
+	UPROPERTY()
+	UFloatingPawnMovement* MovementComponent = nullptr;
 	UPROPERTY()
 	UCameraComponent* Pawn360Camera = nullptr;
 	UPROPERTY()

@@ -9,6 +9,8 @@
 #include "Vornic360GUIActor.generated.h"
 
 class UPrimitiveComponent;
+class UVornicSceneUI360MenuButton;
+class UVornicSceneUIHomePrompt;
 class UWidgetComponent;
 
 namespace VornicLazyFacing
@@ -32,9 +34,13 @@ public:
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
+	// The prompt floats on the panel in headset mode and is a screen overlay otherwise.
 	void ShowMenu(bool bShow);
 	UFUNCTION()
 	void ToggleView();
+	// The prompt's answers: leaving runs the HUD's back action; either hides the prompt.
+	void HandleHomeConfirmed();
+	void HandleHomeCanceled();
 	void SetIsVR(bool bInIsVR) { bIsVR = bInIsVR; }
 	bool IsVR() const { return bIsVR; }
 	bool IsMenuShown() const { return bMenuShown; }
@@ -51,6 +57,11 @@ public:
 	USceneComponent* GUITransformParent = nullptr;
 	UPROPERTY()
 	UWidgetComponent* MainWidget = nullptr;
+	// The leave-or-stay prompt shown on MainWidget, and the on-screen menu button of touch screens.
+	UPROPERTY()
+	UVornicSceneUIHomePrompt* BackWidget = nullptr;
+	UPROPERTY()
+	UVornicSceneUI360MenuButton* MenuButtonWidget = nullptr;
 
 	bool bMenuShown = false;
 	TMap<int32, TWeakObjectPtr<UPrimitiveComponent>> HitComponents;

@@ -45,6 +45,10 @@ public:
 	bool IsMenuShown() const { return bMenuShown; }
 	// Opens or closes the hub menu; with the scene-UI shell, the shell opens and closes with it.
 	void ShowMenu(bool bShow);
+	// The back key (Escape, the platform's back button, the 360 prompt's Home): leaves the 360 scene
+	// or the room, asks before quitting or exiting, or returns to the main menu.
+	UFUNCTION()
+	void BackButtonAction();
 
 	// The scene-UI shell: used in the desktop-like modes on a desktop computer or touch screen.
 	bool UseNewSceneUI() const;

@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
+#include "GUI/SceneUI/VornicSceneBuildMenu.h"
 #include "GUI/VornicGUIActor.h"
 #include "Interaction/VornicSceneBuildingMode.h"
 #include "UObject/WeakObjectPtr.h"
@@ -14,20 +15,6 @@
 class AVornicTransformNode;
 class UPrimitiveComponent;
 class UWidgetComponent;
-
-UENUM()
-enum class ESceneBuildDisc : uint8
-{
-	Cancel = 0,
-	Menu = 1,
-	Confirm = 2,
-	Visibility = 3,
-	Delete = 4,
-	Copy = 5,
-	ResetScale = 6,
-	Replace = 7,
-	Anchor = 8,
-};
 
 UENUM()
 enum class EMoveablesGUIButtons : uint8
@@ -92,6 +79,9 @@ public:
 	FVornicUserWidgetEvent OnCancel;
 	UPROPERTY()
 	UWidgetComponent* MenuWidgetComponent = nullptr;
+	// The button bar (made at begin-play for the owning player).
+	UPROPERTY()
+	UVornicSceneBuildMenu* MenuWidget = nullptr;
 
 	// The visibility disc shows the target node's visibility.
 	bool bTargetShownVisible = true;
@@ -100,6 +90,8 @@ private:
 	class UWidgetInteractionComponent* GetPointer(int32 InteractionID) const;
 	AVornicTransformNode* GetOwnerTarget() const;
 	void CloseAtOnce();
+	// The bar shows the panel's discs, unfold amount and menu face.
+	void UpdateMenuWidget();
 
 	TWeakObjectPtr<UPrimitiveComponent> Target;
 	TWeakObjectPtr<UVornicSceneBuildingMode> SceneBuildOwner;

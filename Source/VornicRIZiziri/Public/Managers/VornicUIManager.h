@@ -103,6 +103,9 @@ public:
 	// Closes the message box kept under the GUID; false when there is none.
 	bool DismissMessage(const FGuid& Guid);
 	FOnMessageBoxRemoved OnMessageBoxRemoved;
+	// Asks before quitting the application; asked again while the question is open, it quits.
+	void ShowQuitMessage();
+	FGuid QuitMessageGuid;
 
 	// The in-world VR main menu: the one kept, if it is alive; spawned at the origin, owned by the
 	// first viewer controller, when there is none.

@@ -204,6 +204,8 @@ public:
 	void SetIsViewerStartNode(bool b) { bIsViewerStartNode = b; }
 	bool IsViewerStartNode() const { return bIsViewerStartNode; }
 	USceneComponent* GetBaseComponent() const { return BaseComponent; }
+	// The scene-building menu unfolds over this node (catalog placeholders offer only their answers).
+	bool bShowsSceneBuildMenu = true;
 	// Gadget nodes get ready for a scene save and tidy up after it.
 	virtual void PrepareObjectForSaving() {}
 	virtual void AfterSavingAction() {}

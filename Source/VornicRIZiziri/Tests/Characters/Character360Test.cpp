@@ -19,6 +19,12 @@
 #include "SceneNodes/VornicVRCamera.h"
 #include "Characters/VornicVRActor.h"
 #include "GUI/Vornic360GUIActor.h"
+#include "GUI/SceneUI/VornicSceneUIHomePrompt.h"
+#include "GUI/VornicHUD.h"
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
+#include "Components/WidgetComponent.h"
+#include "System/VornicGameInstance.h"
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "MotionControllerComponent.h"
@@ -343,6 +349,55 @@ TEST_F(Character360, WithoutAHeadsetTheHeadsetSwitchChangesNothing)
 	EXPECT_FALSE(Pawn->BackMenuActor->IsVR());
 	Pawn->ShowBackMenu();
 	EXPECT_FALSE(Pawn->BackMenuActor->IsMenuShown());
+}
+
+// The back menu's prompt on a desktop screen: an overlay in the viewport with the question and its
+// two buttons; Cancel only hides it, Home leaves the 360 scene through the HUD's back action.
+TEST_F(Character360, TheBackMenuAsksBeforeLeavingTheScene)
+{
+	Pawn->ShowBackMenu();
+	TWeakObjectPtr<AVornic360GUIActor> Menu = Pawn->BackMenuActor;
+	ASSERT_TRUE(Menu.IsValid());
+	UVornicSceneUIHomePrompt* Prompt = Menu->BackWidget;
+	ASSERT_NE(Prompt, nullptr);
+	EXPECT_EQ(Menu->MainWidget->GetUserWidgetObject(), Prompt);
+	EXPECT_EQ(Menu->MenuButtonWidget, nullptr) << "the on-screen menu button is for touch screens";
+	EXPECT_TRUE(Prompt->IsInViewport());
+	ASSERT_NE(Prompt->QuestionText, nullptr);
+	EXPECT_EQ(Prompt->QuestionText->GetText().ToString(), TEXT("Are You Sure You Want To Return To Main Menu ?"));
+
+	// Cancel raises only its own event and hides the prompt.
+	int32 Confirms = 0;
+	int32 Cancels = 0;
+	Prompt->OnHomeConfirmed.AddLambda([&] { ++Confirms; });
+	Prompt->OnHomeCanceled.AddLambda([&] { ++Cancels; });
+	Prompt->CancelButton->OnClicked.Broadcast();
+	EXPECT_EQ(Cancels, 1);
+	EXPECT_EQ(Confirms, 0);
+	EXPECT_FALSE(Menu->IsMenuShown());
+	EXPECT_FALSE(Prompt->IsInViewport());
+	EXPECT_TRUE(Pawn.IsValid()) << "cancelling leaves nothing";
+
+	// Home: a desktop user in the 360 pawn leaves for an empty scene.
+	Pawn->ShowBackMenu();
+	EXPECT_TRUE(Prompt->IsInViewport());
+	AVornicHUD* HUD = Cast<AVornicHUD>(Player->GetHUD());
+	ASSERT_NE(HUD, nullptr);
+	HUD->ShowWidget(ENavigationMode::e360);
+	Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	Prompt->HomeButton->OnClicked.Broadcast();
+	EXPECT_EQ(Confirms, 1);
+	EXPECT_EQ(Cancels, 1);
+	EXPECT_FALSE(Prompt->IsInViewport());
+	UVornicGameInstance* Instance = Cast<UVornicGameInstance>(Play->GetWorld()->GetGameInstance());
+	ASSERT_NE(Instance, nullptr);
+	ASSERT_TRUE(Instance->GetRunData().IsValid());
+	EXPECT_EQ(Instance->GetRunData()->Arguments, TEXT("scene=\"\" -VOculusMobile"));
+
+	// Gone with the menu, the prompt's buttons raise nothing for it.
+	Menu->Destroy();
+	Play->Tick();
+	EXPECT_FALSE(Prompt->IsInViewport());
 }
 
 // A desktop (or standalone) headset user points at viewpoints with hand actors.
