@@ -19,6 +19,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,36 @@ bool AVornicAprilTagPlacementActor::VerifyDeclaredMarkerMatches(int32 TagId) con
 			return false;
 		}
 		bMarkerIdMismatch = false;
+	}
+	// The marker's modelled size, once, and again beside the printed tag's size when that is known.
+	const auto ReportMarkerSize = [Marker, this]() {
+		FBox Bounds(ForceInit);
+		ForEachRegisteredPrimitive(Marker, [&Bounds](UPrimitiveComponent* Primitive) {
+			const FBox Box = Primitive->Bounds.GetBox();
+			if (!IsPointLike(Box))
+			{
+				Bounds += Box;
+			}
+		});
+		if (!Bounds.IsValid)
+		{
+			UE_LOG(LogTemp, Log, TEXT("AprilTag placement: marker %s has no measurable components"), *Marker->GetName());
+			return;
+		}
+		const FVector Size = Bounds.GetSize();
+		double Sorted[3] = {Size.X, Size.Y, Size.Z};
+		std::sort(Sorted, Sorted + 3);
+		UE_LOG(LogTemp, Log, TEXT("AprilTag placement: marker %s extents %.3f %.3f %.3f (tag %.3f m)"), *Marker->GetName(), Sorted[0], Sorted[1],
+			Sorted[2], double(LastTagSizeMeters));
+	};
+	if (!bMarkerBoundsReported)
+	{
+		bMarkerBoundsReported = true;
+		ReportMarkerSize();
+	}
+	if (!bMarkerIdMismatch && LastTagSizeMeters > 0.0f)
+	{
+		ReportMarkerSize();
 	}
 	return true;
 }
@@ -308,11 +339,12 @@ bool AVornicAprilTagPlacementActor::MeasureFloorWorldZ(const UWorld* World, doub
 	{
 		switch (Origin)
 		{
-		case EHMDTrackingOrigin::View: Terms->OriginName = TEXT("View"); break;
-		case EHMDTrackingOrigin::LocalFloor: Terms->OriginName = TEXT("LocalFloor"); break;
-		case EHMDTrackingOrigin::Local: Terms->OriginName = TEXT("Local"); break;
-		case EHMDTrackingOrigin::Stage: Terms->OriginName = TEXT("Stage"); break;
-		default: Terms->OriginName = TEXT("Other"); break;
+		case EHMDTrackingOrigin::View: Terms->TrackingOriginName = TEXT("View"); break;
+		case EHMDTrackingOrigin::LocalFloor: Terms->TrackingOriginName = TEXT("LocalFloor"); break;
+		case EHMDTrackingOrigin::Local: Terms->TrackingOriginName = TEXT("Local"); break;
+		case EHMDTrackingOrigin::Stage: Terms->TrackingOriginName = TEXT("Stage"); break;
+		case EHMDTrackingOrigin::CustomOpenXR: Terms->TrackingOriginName = TEXT("CustomOpenXR"); break;
+		default: Terms->TrackingOriginName = TEXT("Unknown"); break;
 		}
 	}
 	// Only floor-level origins put the floor at a known height under the headset.
@@ -337,7 +369,7 @@ bool AVornicAprilTagPlacementActor::MeasureFloorWorldZ(const UWorld* World, doub
 	OutFloorZ = CameraZ - Position.Z;
 	if (Terms)
 	{
-		Terms->DisplayPosition = Position;
+		Terms->HmdPosition = Position;
 		Terms->CameraZ = CameraZ;
 		Terms->FloorZ = OutFloorZ;
 		Terms->bPlausibleHeight = Position.Z > 40.0 && Position.Z < 250.0;

@@ -691,7 +691,7 @@ void AVornic360Character::UpdateTextureStream()
 
 void AVornic360Character::SetCameraFOV(float FOV)
 {
-	if (Pawn360Camera && std::isfinite(FOV))
+	if (IsValid(Pawn360Camera) && std::isfinite(FOV))
 	{
 		Pawn360Camera->SetFieldOfView(FOV);
 	}
@@ -699,7 +699,8 @@ void AVornic360Character::SetCameraFOV(float FOV)
 
 float AVornic360Character::GetCameraFOV() const
 {
-	return Pawn360Camera ? Pawn360Camera->FieldOfView : 65.0f;
+	// A camera already destroyed (pending its release) counts as gone.
+	return IsValid(Pawn360Camera) ? Pawn360Camera->FieldOfView : 65.0f;
 }
 
 void AVornic360Character::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)

@@ -241,6 +241,8 @@ void UVornicSceneBuildingMode::UpdateSceneBuildTarget()
 	{
 		return;
 	}
+	TSet<AVornicTransformNode*> Highlighted;
+	TSet<AVornicTransformNode*> Unhighlighted;
 	for (TPair<int32, FSceneBuildingInterData>& Pair : InterData)
 	{
 		FSceneBuildingInterData& Entry = Pair.Value;
@@ -251,39 +253,98 @@ void UVornicSceneBuildingMode::UpdateSceneBuildTarget()
 		}
 		Entry.Hit = FHitResult();
 		Entry.bHasHit = !Record->GUITarget.IsValid() && CharacterInterface->GetHitTargetByChannel(Entry.Hit, ECC_GameTraceChannel2, Pair.Key);
-		if (SceneBuildState != 1 || bReplaceStarted)
+		if (SceneBuildState == 1)
 		{
-			// The gizmo learns what each pointer hovers, so a press can start a move.
-			if (IsValid(MoveTransformActor))
-			{
-				if (Entry.bHasHit && Entry.Hit.GetActor() == MoveTransformActor)
-				{
-					MoveTransformActor->ApplyHoverTargetHelper(Pair.Key, true, Entry.Hit);
-				}
-				else if (MoveTransformActor->ApplyHoverTargetNode(Pair.Key, Entry.bHasHit, Entry.Hit) && ReplacementNode.IsValid()
-					&& MoveTransformActor->GetMoveInfo(Pair.Key).Node.Get() != ReplacementNode.Get())
-				{
-					MoveTransformActor->ApplyHoverTargetNode(Pair.Key, false, Entry.Hit);
-				}
-			}
-			continue;
+			UpdateReplaceTarget(Pair.Key, Entry, Highlighted, Unhighlighted);
 		}
-		AVornicTransformNode* Moveable = Entry.bHasHit ? MoveableNodeOf(Cast<AVornicTransformNode>(Entry.Hit.GetActor())) : nullptr;
-		AVornicTransformNode* Previous = Entry.Candidate.Get();
-		if (Moveable && Moveable != GetSceneBuildingTarget())
+		else if (IsValid(MoveTransformActor))
 		{
-			if (IsLiveNode(Previous) && Previous != Moveable)
-			{
-				Previous->SetNodeHighlight(0, true, false);
-			}
-			Moveable->SetNodeHighlight(2, true, false);
-			Entry.Candidate = Moveable;
+			UpdateDefaultHoverTarget(Pair.Key, Entry, Highlighted, Unhighlighted);
 		}
-		else if (IsLiveNode(Previous))
+	}
+	if (bEnabled && IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->HighlightTargetHelpers(true);
+	}
+}
+
+void UVornicSceneBuildingMode::UpdateDefaultHoverTarget(int32 InteractionID, FSceneBuildingInterData& Entry,
+	TSet<AVornicTransformNode*>& Highlighted, TSet<AVornicTransformNode*>& Unhighlighted)
+{
+	AVornicMoveTransformActor* Gizmo = MoveTransformActor;
+	if (!IsValid(Gizmo) || !bEnabled)
+	{
+		return;
+	}
+	FMoveInteractionData& Info = Gizmo->GetMoveInfo(InteractionID);
+	AVornicTransformNode* Previous = Info.Node.Get();
+	const int32 PreviousState = Info.Type;
+	// Back to the look of a node the gizmo may take (none selected) or of an ordinary one.
+	const auto Restore = [&](AVornicTransformNode* Node) {
+		if (IsLiveNode(Node))
 		{
-			// The candidate stays stored, so a lifted finger still replaces with it.
+			Node->SetNodeHighlight(Gizmo->GetTargetNode() ? 0 : 1, true, false);
+			Unhighlighted.Add(Node);
+		}
+	};
+	if (Info.Helper)
+	{
+		Gizmo->HighlightHelper(false, Info);
+	}
+	if (!Entry.bHasHit)
+	{
+		Gizmo->ApplyHoverTargetNode(InteractionID, false, Entry.Hit);
+	}
+	else if (Entry.Hit.GetActor() == Gizmo)
+	{
+		Gizmo->ApplyHoverTargetHelper(InteractionID, true, Entry.Hit);
+	}
+	else if (Gizmo->ApplyHoverTargetNode(InteractionID, true, Entry.Hit))
+	{
+		AVornicTransformNode* Hovered = Info.Node.Get();
+		if (ReplacementNode.IsValid() && ReplacementNode.Get() != Hovered)
+		{
+			// While a replacement waits for its answer only it may be moved.
+			Gizmo->ApplyHoverTargetNode(InteractionID, false, Entry.Hit);
+		}
+		else if (Hovered && (Hovered != Previous || PreviousState != 1 || Unhighlighted.Contains(Hovered)))
+		{
+			Hovered->SetNodeHighlight(2, true, false);
+			Highlighted.Add(Hovered);
+		}
+	}
+	if (PreviousState == 1 && Previous && Previous != Info.Node.Get() && !Highlighted.Contains(Previous))
+	{
+		Restore(Previous);
+	}
+}
+
+void UVornicSceneBuildingMode::UpdateReplaceTarget(int32 InteractionID, FSceneBuildingInterData& Entry, TSet<AVornicTransformNode*>& Highlighted,
+	TSet<AVornicTransformNode*>& Unhighlighted)
+{
+	if (bReplaceStarted)
+	{
+		UpdateDefaultHoverTarget(InteractionID, Entry, Highlighted, Unhighlighted);
+		return;
+	}
+	AVornicTransformNode* Moveable = Entry.bHasHit ? MoveableNodeOf(Cast<AVornicTransformNode>(Entry.Hit.GetActor())) : nullptr;
+	AVornicTransformNode* Previous = Entry.Candidate.Get();
+	if (Moveable && Moveable != GetSceneBuildingTarget())
+	{
+		Moveable->SetNodeHighlight(2, true, false);
+		Highlighted.Add(Moveable);
+		if (IsLiveNode(Previous) && Previous != Moveable)
+		{
 			Previous->SetNodeHighlight(0, true, false);
+			Unhighlighted.Add(Previous);
 		}
+		Entry.Candidate = Moveable;
+	}
+	else if (IsLiveNode(Previous) && !Highlighted.Contains(Previous))
+	{
+		// The candidate stays stored, so a lifted finger still replaces with it.
+		Previous->SetNodeHighlight(0, true, false);
+		Unhighlighted.Add(Previous);
 	}
 }
 
@@ -474,6 +535,12 @@ void UVornicSceneBuildingMode::SetSceneBuildingTarget(AVornicTransformNode* Node
 		float Distance = Info.TargetDistance;
 		MoveTransformActor->SwapTarget(IsLiveNode(Node) ? Node : nullptr, Info.bHasTargetDistance ? &Distance : nullptr);
 	}
+	else if (Info.InteractionID != -1 && IsLiveNode(Node) && IsValid(MoveTransformActor))
+	{
+		// A node placed by a pointer (a catalog item) is carried by that pointer at once.
+		float Distance = Info.TargetDistance;
+		MoveTransformActor->SetExternalTarget(Node, true, Info.InteractionID, Info.bHasTargetDistance ? &Distance : nullptr);
+	}
 	else
 	{
 		SetTargetLocally(Node);
@@ -648,18 +715,30 @@ void UVornicSceneBuildingMode::Server_CopyNode_Implementation(int32 InteractionI
 	if (InteractionID != -1)
 	{
 		ServerTarget = Copy;
-		SetTargetLocally(Copy);
-		if (!bIsLocalController)
+		if (bIsLocalController)
 		{
-			Client_SetCopyTarget(Copy, InteractionID);
+			Client_SetCopyTarget_Implementation(Copy, InteractionID);
 		}
-		UpdateMoveGUITarget();
+		else
+		{
+			SetTargetLocally(Copy);
+			Client_SetCopyTarget(Copy, InteractionID);
+			UpdateMoveGUITarget();
+		}
 	}
 }
 
-void UVornicSceneBuildingMode::Client_SetCopyTarget_Implementation(AVornicTransformNode* Copy, int32 /*InteractionID*/)
+void UVornicSceneBuildingMode::Client_SetCopyTarget_Implementation(AVornicTransformNode* Copy, int32 InteractionID)
 {
-	SetTargetLocally(Copy);
+	// The copy is carried by the pointer that asked for it.
+	if (InteractionID != -1 && IsLiveNode(Copy) && IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetExternalTarget(Copy, true, InteractionID, nullptr);
+	}
+	else
+	{
+		SetTargetLocally(Copy);
+	}
 	UpdateMoveGUITarget();
 }
 

@@ -25,10 +25,10 @@ struct FInteractionPropagationParamaters;
 // 40 and 250 cm above the floor.
 struct FVornicAprilTagFloorTerms
 {
-	FString OriginName;
-	FVector DisplayPosition = FVector::ZeroVector;
+	FVector HmdPosition = FVector::ZeroVector;
 	double CameraZ = 0.0;
 	double FloorZ = 0.0;
+	FString TrackingOriginName;
 	bool bPlausibleHeight = false;
 };
 
@@ -261,6 +261,7 @@ public:
 
 	mutable TWeakObjectPtr<AVornicTransformNode> CachedMarkerNode;
 	mutable bool bMarkerSearchReported = false;
+	mutable bool bMarkerBoundsReported = false;
 	mutable bool bMarkerIdMismatch = false;
 	mutable FTransform CachedModelTagFrame = FTransform::Identity;
 	mutable bool bModelTagFrameCached = false;

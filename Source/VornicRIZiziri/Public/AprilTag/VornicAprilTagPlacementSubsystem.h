@@ -2,6 +2,7 @@
 // to "does the scene in this world lock to markers?" that the headset pawns ask every frame.
 #pragma once
 
+#include "AprilTag/VornicAprilTagDebugVisualizer.h"
 #include "AprilTag/VornicAprilTagPlacementActor.h"
 #include "CoreMinimal.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -34,4 +35,7 @@ public:
 	AVornicAprilTagPlacementActor* PlacementActor = nullptr;
 	UPROPERTY(Transient)
 	TMap<AVornicTransformNode*, AVornicAprilTagPlacementActor*> PlacementActors;
+	// The world's debug visualizer (none is spawned here either).
+	UPROPERTY(Transient)
+	AVornicAprilTagDebugVisualizer* DebugVisualizer = nullptr;
 };

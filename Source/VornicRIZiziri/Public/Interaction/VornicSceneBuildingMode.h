@@ -70,6 +70,13 @@ public:
 	void RefreshTouchReleaseButton(bool bForce);
 	bool ShouldPassThroughToActions(int32 InteractionID) const;
 	void UpdateSceneBuildTarget();
+	// One pointer's hover in the tick's pass: the gizmo learns what it hovers and hovered nodes are
+	// highlighted (kind 2) or restored; during a replace the candidates under the pointers are marked.
+	// A node is switched at most once a pass (the two sets).
+	void UpdateDefaultHoverTarget(int32 InteractionID, FSceneBuildingInterData& Entry, TSet<AVornicTransformNode*>& Highlighted,
+		TSet<AVornicTransformNode*>& Unhighlighted);
+	void UpdateReplaceTarget(int32 InteractionID, FSceneBuildingInterData& Entry, TSet<AVornicTransformNode*>& Highlighted,
+		TSet<AVornicTransformNode*>& Unhighlighted);
 	void SetMoveablesCollisionEnabled(bool bEnabled) { bMoveablesCollisionEnabled = bEnabled; }
 	bool IsMoveablesCollisionEnabled() const { return bMoveablesCollisionEnabled; }
 	// After its user teleports, a running move is kept consistent (the jump is not hand motion).

@@ -385,7 +385,7 @@ TEST(AprilTagFloor, TheFloorLiesUnderAHeadsetTrackedFromAFloorOrigin)
 		{
 			UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(Case.Origin);
 			FVornicAprilTagFloorTerms Terms;
-			EXPECT_EQ(AVornicAprilTagPlacementActor::MeasureFloorWorldZ(Play.GetWorld(), Floor, &Terms), Case.bMeasured) << TCHAR_TO_UTF8(*Terms.OriginName);
+			EXPECT_EQ(AVornicAprilTagPlacementActor::MeasureFloorWorldZ(Play.GetWorld(), Floor, &Terms), Case.bMeasured) << TCHAR_TO_UTF8(*Terms.TrackingOriginName);
 			if (Case.bMeasured)
 			{
 				EXPECT_NEAR(Floor, CameraZ - 160.0, 1e-6);

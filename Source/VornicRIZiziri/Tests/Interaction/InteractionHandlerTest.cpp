@@ -583,3 +583,33 @@ TEST_F(InteractionHandlerTest, TheSceneBuildingMenuFloatsOverTheTargetAndRunsIts
 	Handler->SetSceneBuildingActive(false);
 	EXPECT_FALSE(Panel->bGUIActive);
 }
+
+TEST_F(InteractionHandlerTest, SceneBuildingHighlightsTheNodeUnderThePointerAndCarriesAPlacedNode)
+{
+	TWeakObjectPtr<AVornicTransformNode> Chair = GrabbableNode(Eye + FVector(300, 0, 0));
+	Handler->SetSceneBuildingActive(true);
+	UVornicSceneBuildingMode* Mode = Handler->GetActiveModeAs<UVornicSceneBuildingMode>();
+	ASSERT_NE(Mode, nullptr);
+	Play->Tick();
+	EXPECT_EQ(Chair->GetNodeHighlight(), 2) << "hovered";
+	// Looking elsewhere restores the look of a node that may be taken.
+	Chair->SetActorLocation(Eye + FVector(0, 3000, 0));
+	Play->Tick();
+	EXPECT_EQ(Chair->GetNodeHighlight(), 1);
+
+	// A node placed by pointer 0 is carried at once; without a pointer it is only selected.
+	Chair->SetActorLocation(Eye + FVector(300, 0, 0));
+	FVornicSetTargetInfo Carry;
+	Carry.InteractionID = 0;
+	Mode->SetSceneBuildingTarget(Chair.Get(), Carry);
+	ASSERT_TRUE(IsValid(Mode->MoveTransformActor));
+	EXPECT_EQ(Mode->MoveTransformActor->GetTargetNode(), Chair.Get());
+	EXPECT_TRUE(Mode->IsInteracting());
+	EXPECT_EQ(Mode->MoveTransformActor->GetMovingInteractionId(), 0);
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Handler->EndInteraction(0);
+	EXPECT_FALSE(Mode->IsInteracting()) << "the release puts it down";
+	Mode->SetSceneBuildingTarget(Chair.Get(), FVornicSetTargetInfo());
+	EXPECT_EQ(Mode->MoveTransformActor->GetTargetNode(), Chair.Get());
+	EXPECT_FALSE(Mode->IsInteracting());
+}
