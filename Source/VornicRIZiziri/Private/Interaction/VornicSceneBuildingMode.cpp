@@ -476,6 +476,11 @@ bool UVornicSceneBuildingMode::UpdateHighlight()
 			ActionsManager->HighlightActions(TriggerChannel::Channel0);
 		}
 	}
+	// The gizmo restores the handles of the ids it serves.
+	if (!IsInteracting() && bEnabled && IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->UpdateHighlight();
+	}
 	return true;
 }
 

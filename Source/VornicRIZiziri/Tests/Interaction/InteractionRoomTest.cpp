@@ -216,6 +216,12 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	AVornicTransformNode* CopiedOnHost = Cast<AVornicTransformNode>(HostDriver()->GetObjectFromNetGUID(Session->GetClientNetDriver(Ada)->GetNetGUID(Copied)));
 	ASSERT_NE(CopiedOnHost, nullptr);
 	EXPECT_GT(CopiedOnHost->GetActorLocation().X, Chair->GetActorLocation().X);
+	// The pointer that asked for the copy carries it until its release puts it down.
+	EXPECT_TRUE(Mode->IsInteracting());
+	UVornicActionComponent* Released = nullptr;
+	Mode->EndInteraction(0, Released);
+	EXPECT_FALSE(Mode->IsInteracting());
+	Session->TickFrames(4);
 
 	// Hide: the copy disappears on the host; the client applied it at once.
 	Mode->SetSceneTargetVisibility(false);
