@@ -205,6 +205,7 @@ namespace VornicTest
 		std::string RtText;
 		std::string RtPcm;
 		std::vector<std::string> RtEvents;
+		bool bRtDrop = false;
 		std::vector<std::shared_ptr<tcp::socket>> Open;
 		std::vector<std::thread> Sessions;
 
@@ -312,6 +313,12 @@ namespace VornicTest
 					if (Type == "input_audio_buffer.commit")
 					{
 						Replies.push_back(R"({"type":"conversation.item.input_audio_transcription.completed","transcript":)" + Quoted(RtTranscript) + "}");
+					}
+					else if (Type == "response.create" && bRtDrop)
+					{
+						bRtDrop = false;
+						Socket->shutdown(tcp::socket::shutdown_both, Error);
+						break;
 					}
 					else if (Type == "response.create")
 					{
@@ -523,6 +530,12 @@ namespace VornicTest
 		Impl->RtTranscript = Transcript;
 		Impl->RtText = Text;
 		Impl->RtPcm = Pcm;
+	}
+
+	void FWebServiceStandIn::DropRealtimeOnNextResponse()
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->bRtDrop = true;
 	}
 
 	std::vector<std::string> FWebServiceStandIn::RealtimeEvents() const

@@ -62,6 +62,8 @@ namespace VornicTest
 		// at most 24000 bytes, unless the request asks for text only), its text in two deltas, and a
 		// completed response.done.
 		void SetRealtimeAnswer(const std::string& Transcript, const std::string& Text, const std::string& Pcm);
+		// The next response request is answered by dropping the connection (no close frame).
+		void DropRealtimeOnNextResponse();
 		std::vector<std::string> RealtimeEvents() const;
 
 	private:

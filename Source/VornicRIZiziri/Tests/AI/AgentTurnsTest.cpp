@@ -1,6 +1,6 @@
 // The agent's turns against a local stand-in of the AI service: a voice turn transcribed, answered
-// and spoken, over HTTP and over the realtime socket; failed turns and their talk window; what the
-// chat and speech requests send and how they read the answers.
+// and spoken, over HTTP and over the realtime socket (which connects again after it was lost); failed
+// turns and their talk window; what the chat and speech requests send and how they read the answers.
 #include "../Play/PlayTestWorld.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicAiConnection.h"
@@ -439,4 +439,25 @@ TEST_F(AgentTurns, RealtimeTurnsRunOverOneSocketToTheService)
 		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
 	}
 	EXPECT_EQ(Upgrades, 1u);
+}
+
+TEST_F(AgentTurns, ARealtimeSocketLostMidTurnFailsThatTurnAndTheNextTurnConnectsAgain)
+{
+	Service.SetRealtimeAnswer("", "Hello again.", "");
+	Agent->SetEnableTTS(false);
+	Agent->SetConnectionType(EVornicAIConnectionType::eRealtime);
+	Service.DropRealtimeOnNextResponse();
+	Agent->SendMessage(TEXT("hello"), false);
+	ASSERT_TRUE(TickUntil([&] { return Answer->GetStringValue().StartsWith(TEXT("AI request failed: ")); }));
+	EXPECT_TRUE(Answer->GetStringValue().Contains(TEXT("WebSocket closed unexpectedly"))) << TCHAR_TO_UTF8(*Answer->GetStringValue());
+	ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+
+	Agent->SendMessage(TEXT("hello?"), false);
+	ASSERT_TRUE(TickUntil([&] { return Answer->GetStringValue() == TEXT("Hello again."); }));
+	size_t Upgrades = 0;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
+	}
+	EXPECT_EQ(Upgrades, 2u);
 }
