@@ -92,6 +92,9 @@ public:
 	virtual void DetachFromControllerPendingDestroy();
 	UFUNCTION()
 	virtual void OnRep_Controller();
+	// A client received the pawn's player state.
+	UFUNCTION()
+	virtual void OnRep_PlayerState() {}
 
 	// Input.
 	virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) { (void)PlayerInputComponent; }
@@ -105,7 +108,7 @@ public:
 	void Destroyed() override;
 
 protected:
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerState)
 	APlayerState* PlayerState = nullptr;
 
 	FVector ControlInputVector = FVector::ZeroVector;

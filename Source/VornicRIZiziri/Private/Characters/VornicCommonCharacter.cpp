@@ -1,4 +1,8 @@
 #include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicCharacterMovementComponent.h"
+
+#include "VornicVoiceManager.h"
+#include "Tools/VornicPreviewLinesActor.h"
 
 #include "Managers/VornicCollabSceneSession.h"
 
@@ -31,6 +35,7 @@
 #include "System/VornicGameInstance.h"
 #include "System/VornicViewerGameState.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Managers/VornicHardwareManager.h"
 
 namespace
 {
@@ -48,7 +53,22 @@ namespace
 	float DeadZone(float Value, float Zone) { return FMath::Abs(Value) < Zone ? 0.0f : Value; }
 }
 
-AVornicCommonCharacter::AVornicCommonCharacter()
+namespace
+{
+	// Asks the character's construction for the viewer's movement component under the engine's name.
+	const FObjectInitializer& WithVornicMovement()
+	{
+		static const FObjectInitializer NoInitializer;
+		const FObjectInitializer* Current = FObjectInitializer::GetCurrent();
+		if (!Current)
+		{
+			return NoInitializer;
+		}
+		return Current->SetDefaultSubobjectClass<UVornicCharacterMovementComponent>(ACharacter::CharacterMovementComponentName);
+	}
+}
+
+AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 {
 	PrimaryActorTick.bCanEverTick = true;
 	bReplicates = true;
@@ -301,14 +321,24 @@ void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerIn
 	BindEnableModesInput(Input);
 }
 
-void AVornicCommonCharacter::AddInputMappingContext()
+void AVornicCommonCharacter::AddInputMappingContext(AController* ForController)
 {
-	const APlayerController* Player = Cast<APlayerController>(GetController());
+	const AVornicController* Player = Cast<AVornicController>(ForController ? ForController : GetController());
 	const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
 	UEnhancedInputLocalPlayerSubsystem* Subsystem = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
-	if (Subsystem && InputMappingContext)
+	if (!Subsystem)
+	{
+		return;
+	}
+	// This pawn's contexts replace those of the pawn before it.
+	Subsystem->ClearAllMappings();
+	if (InputMappingContext)
 	{
 		Subsystem->AddMappingContext(InputMappingContext, 0);
+	}
+	if (InputMappingContextGamepad && (Player->bGamepadEnabled || FVornicHardwareManager::IsTouchScreenMode(true)))
+	{
+		Subsystem->AddMappingContext(InputMappingContextGamepad, 1);
 	}
 }
 
@@ -719,6 +749,7 @@ bool AVornicCommonCharacter::GetMoveTransformInfo(FCharacterMoveTransformInfo& O
 void AVornicCommonCharacter::BeginPlay()
 {
 	Super::BeginPlay();
+	BeginPlayBindings();
 	ApplySpeeds();
 	if (USceneComponent* Root = GetRootComponent())
 	{
@@ -729,6 +760,13 @@ void AVornicCommonCharacter::BeginPlay()
 		// Half a storey below the scene's lowest point a falling user has left it.
 		UVornicViewerSceneManager* Scene = ViewerState->GetSceneManager();
 		LowestAllowedHeight = static_cast<float>((Scene ? Scene->GetSceneBound().Min.Z : 0.0) - 500.0);
+		// The scene's field of view, once a scene with one has opened.
+		if (ViewerState->StartData.FieldOfView > 0.0f)
+		{
+			SetCameraFOV(ViewerState->StartData.FieldOfView);
+		}
+		bFlyThrough = ViewerState->StartData.bDisableVRFlyingCollision;
+		SceneStartHandle = ViewerState->SceneStartDelegate.AddUObject(this, &AVornicCommonCharacter::OnSceneStarted);
 	}
 	if (TargetSphereBaseMaterial && SphereTargetComponent)
 	{
@@ -743,6 +781,61 @@ void AVornicCommonCharacter::BeginPlay()
 	{
 		SetupVoiceCommands();
 	}
+	if (IsLocallyControlled())
+	{
+		FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+		const AVornicViewerGameState* ViewerState = GetViewerGameState();
+		if (ViewerState && ViewerState->SceneRenderInfo.VoiceCommunication == 1)
+		{
+			// Voice without position: the listener stays at the origin.
+			Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ForwardVector, FVector::UpVector);
+		}
+		Voice.OnParticipantChanged.Remove(VoiceParticipantHandle);
+		VoiceParticipantHandle = Voice.OnParticipantChanged.AddUObject(this, &AVornicCommonCharacter::OnVoiceStatusUpdated);
+	}
+}
+
+void AVornicCommonCharacter::BeginPlayBindings()
+{
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	APlayerController* Owner = Cast<APlayerController>(GetOwner());
+	if (!Hardware || Hardware->GetDeviceCategory() != EDeviceCategory::eDesktopComputer || !Owner)
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	if (Owner->IsLocalController() && World && !IsValid(LinesActor))
+	{
+		LinesActor = World->SpawnActor<AVornicPreviewLinesActor>();
+	}
+	if (AVornicController* Controller = Cast<AVornicController>(Owner))
+	{
+		if (AVornicController* Earlier = NavigationModeSource.Get())
+		{
+			Earlier->NavigationModeChangedEvent.Remove(NavigationModeHandle);
+		}
+		NavigationModeHandle = Controller->NavigationModeChangedEvent.AddUObject(this, &AVornicCommonCharacter::OnNavigationModeChanged);
+		NavigationModeSource = Controller;
+		if (Controller->GetLocalPlayer())
+		{
+			AddInputMappingContext(Controller);
+		}
+	}
+}
+
+void AVornicCommonCharacter::UnbindBeginPlayBindings()
+{
+	if (AVornicController* Controller = NavigationModeSource.Get())
+	{
+		Controller->NavigationModeChangedEvent.Remove(NavigationModeHandle);
+	}
+	NavigationModeSource.Reset();
+	if (AVornicViewerGameState* ViewerState = GetViewerGameState())
+	{
+		ViewerState->SceneStartDelegate.Remove(SceneStartHandle);
+	}
+	FVornicVoiceManager::Get().OnParticipantChanged.Remove(VoiceParticipantHandle);
+	VoiceParticipantHandle.Reset();
 }
 
 void AVornicCommonCharacter::GetView(FVector& OutLocation, FRotator& OutRotation) const

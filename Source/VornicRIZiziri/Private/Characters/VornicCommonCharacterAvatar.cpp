@@ -26,6 +26,7 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "Tools/VornicPreviewLinesActor.h"
+#include "VornicVoiceManager.h"
 
 namespace
 {
@@ -176,6 +177,13 @@ void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 {
 	StopVoiceCapture();
 	Super::EndPlay(Reason);
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	const AVornicPlayerState* State = GetVornicPlayerState();
+	if (!IsLocallyControlled() && State && !State->VoiceIdentity.IsEmpty())
+	{
+		Voice.ClearSpeakerActor(State->VoiceIdentity);
+	}
+	UnbindBeginPlayBindings();
 	if (UWorld* World = GetWorld())
 	{
 		World->GetTimerManager().ClearTimer(CollisionRemovalTimer);
@@ -187,6 +195,7 @@ void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 		LinesActor->Destroy();
 	}
 	LinesActor = nullptr;
+	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ForwardVector, FVector::UpVector);
 }
 
 // Avatar ------------------------------------------------------------------------------------------
@@ -454,6 +463,53 @@ void AVornicCommonCharacter::Server_SetIsTalking_Implementation(bool InbIsTalkin
 {
 	bIsTalking = InbIsTalking;
 	OnRep_IsTalking();
+}
+
+void AVornicCommonCharacter::OnVoiceStatusUpdated(const FVornicVoiceParticipant& Participant)
+{
+	UpdateVoiceSpeakerBinding();
+	if (Participant.bIsLocal)
+	{
+		Server_SetIsTalking(Participant.bIsSpeaking);
+	}
+}
+
+void AVornicCommonCharacter::UpdateVoiceSpeakerBinding()
+{
+	AVornicPlayerState* State = GetVornicPlayerState();
+	if (!State)
+	{
+		return;
+	}
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	if (IsLocallyControlled())
+	{
+		const FString Identity = Voice.LocalIdentity;
+		if (!Identity.IsEmpty() && !Identity.Equals(State->VoiceIdentity, ESearchCase::IgnoreCase))
+		{
+			State->Server_SetVoiceIdentity(Identity);
+		}
+	}
+	else if (!State->VoiceIdentity.IsEmpty())
+	{
+		// The remote user's voice plays from their character.
+		Voice.SetSpeakerActor(State->VoiceIdentity, this);
+	}
+}
+
+void AVornicCommonCharacter::OnRep_PlayerState()
+{
+	Super::OnRep_PlayerState();
+	UpdateVoiceSpeakerBinding();
+}
+
+void AVornicCommonCharacter::PostNetInit()
+{
+	Super::PostNetInit();
+	if (AVornicViewerGameState* ViewerState = GetViewerGameState())
+	{
+		ViewerState->ApplyRenderInfo(ViewerState->SceneRenderInfo);
+	}
 }
 
 void AVornicCommonCharacter::Clients_NotifyCharacterSpawned_Implementation(AVornicCommonCharacter* SpawnedChar)

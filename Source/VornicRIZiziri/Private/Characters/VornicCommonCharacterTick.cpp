@@ -19,6 +19,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicPreviewLinesActor.h"
+#include "VornicVoiceManager.h"
 
 namespace
 {
@@ -35,9 +36,20 @@ void AVornicCommonCharacter::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
 	UpdatePreviewTexture(DeltaSeconds);
-	if (GetNetMode() != NM_Standalone && bBlockerRemovedHere)
+	if (GetNetMode() != NM_Standalone)
 	{
-		UpdateMUTextRotation();
+		const AVornicViewerGameState* ViewerState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
+		const UCapsuleComponent* Capsule = GetCapsuleComponent();
+		if (IsLocallyControlled() && Capsule && ViewerState && ViewerState->SceneRenderInfo.VoiceCommunication == 0)
+		{
+			// Positional voice: the listener goes with the local user.
+			const FVector Where = Capsule->GetComponentLocation();
+			FVornicVoiceManager::Get().Set3DPositionalLocation(Where, Where, Capsule->GetForwardVector(), FVector::UpVector);
+		}
+		if (bBlockerRemovedHere)
+		{
+			UpdateMUTextRotation();
+		}
 	}
 	if (const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 		Hardware && Hardware->GetDeviceCategory() == EDeviceCategory::eDesktopComputer)
@@ -115,6 +127,48 @@ void AVornicCommonCharacter::UpdatePreviewTexture(float DeltaSeconds)
 		Opacity = 1.0f;
 	}
 	Material->SetScalarParameterValue(TEXT("Opacity"), Opacity);
+}
+
+void AVornicCommonCharacter::ShowPreviewTexture(FVector Location, UTexture* Texture)
+{
+	if (!PreviewPlane)
+	{
+		return;
+	}
+	UMaterialInstanceDynamic* Material = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
+	if (!Material)
+	{
+		Material = UMaterialInstanceDynamic::Create(PreviewPlane->GetMaterial(0), this);
+		PreviewPlane->SetMaterial(0, Material);
+	}
+	PreviewPlane->SetVisibility(true, false);
+	if (Material)
+	{
+		Material->SetTextureParameterValue(TEXT("DiffuseTexture"), Texture);
+		Material->SetScalarParameterValue(TEXT("Opacity"), 0.0f);
+	}
+	bPreviewFadeIn = true;
+	const AVornicController* Controller = GetSimController();
+	if (Controller && Controller->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer && IsValid(LinesActor))
+	{
+		LinesActor->SetLinesTargetA(Location, FVector::ZeroVector);
+		LinesActor->SetLinesTargetB(PreviewPlane, FVector(17.0, 9.0, 0.0));
+		LinesActor->SetLinesFlipAxis(FVector(-1.0, 1.0, 1.0));
+	}
+}
+
+void AVornicCommonCharacter::HidePreviewTexture()
+{
+	if (PreviewPlane)
+	{
+		PreviewPlane->SetVisibility(false, false);
+	}
+	bPreviewFadeIn = false;
+	const AVornicController* Controller = GetSimController();
+	if (Controller && Controller->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer && IsValid(LinesActor))
+	{
+		LinesActor->ShowLines(false);
+	}
 }
 
 void AVornicCommonCharacter::UpdateMUTextRotation()
@@ -212,7 +266,7 @@ void AVornicCommonCharacter::ShowDotCursor(bool bShow, FColor Color)
 	{
 		return;
 	}
-	if (bDotCursorShown == bShow)
+	if (bDotCursorFlag == bShow)
 	{
 		SphereTargetComponent->SetVisibility(bShow, true);
 	}
@@ -224,7 +278,7 @@ void AVornicCommonCharacter::ShowDotCursor(bool bShow, FColor Color)
 		SphereTargetComponent->SetWorldScale3D(FVector(0.03));
 		SphereTargetComponent->SetVisibility(true, true);
 	}
-	bDotCursorShown = bShow;
+	bDotCursorFlag = bShow;
 }
 
 void AVornicCommonCharacter::ShowScissorsCursor(bool bShow)

@@ -11,6 +11,8 @@
 #include "GameFramework/Pawn.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
+#include "Managers/VornicUIManager.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
@@ -159,7 +161,16 @@ void AVornicController::QuitNow()
 
 bool AVornicController::OnWindowCloseRequest()
 {
-	QuitViewer(false);
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	UVornicUIManager* UIManager = GameInstance ? GameInstance->GetUIManager() : nullptr;
+	if (FVornicNewPortalWindowChrome::UsesOSTitleBar() && UIManager && UIManager->GetUIMode() != EUIMode::eSCENE)
+	{
+		UIManager->ShowQuitMessage();
+	}
+	else
+	{
+		QuitViewer(false);
+	}
 	return false;
 }
 

@@ -18,6 +18,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/SphereComponent.h"
 #include "Engine/World.h"
+#include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "SceneNodes/VornicTransformNode.h"
 
@@ -392,6 +393,51 @@ void AVornicDesktopCharacter::SetInteractionMode(EInteractionMode Mode)
 	if (Mode != EInteractionMode::None && HandShown())
 	{
 		ToggleHandShown();
+	}
+}
+
+void AVornicDesktopCharacter::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)
+{
+	Super::SetSceneBuildTarget(Node, Info);
+	if (!InteractionHandler || (!InteractionHandler->IsSceneBuildingActive() && !Info.bEnableSceneBuild))
+	{
+		return;
+	}
+	const bool bActivated = !InteractionHandler->IsSceneBuildingActive();
+	if (bActivated)
+	{
+		InteractionHandler->SetSceneBuildingActive(true);
+	}
+	InteractionHandler->SetSceneBuildingTarget(Node, Info);
+	Client_NotifySceneTargetUpdate(bActivated);
+}
+
+void AVornicDesktopCharacter::Client_NotifySceneTargetUpdate_Implementation(bool bActivate)
+{
+	if (bActivate)
+	{
+		SetMenuButtonState();
+		bSceneBuildingZoom = false;
+	}
+	if (!InteractionHandler || !InteractionHandler->IsSceneBuildingInteracting())
+	{
+		return;
+	}
+	const AVornicController* Player = GetSimController();
+	AVornicHUD* Hud = Player ? Player->GetHUD<AVornicHUD>() : nullptr;
+	if (Player && Player->bTouchInterfaceToggled)
+	{
+		InteractionHandler->BeginTouchSceneBuildingCarry();
+		if (Hud)
+		{
+			Hud->SetTouchInteractionButton(ETouchInteractionButtonType::eTouchInteractionType_CatalogTransformStop);
+			Hud->SetTouchInteractionButtonHidden(false);
+		}
+	}
+	if (Hud && Hud->IsMenuShown())
+	{
+		Hud->ShowMenu(false);
+		ToggleMouse(false);
 	}
 }
 

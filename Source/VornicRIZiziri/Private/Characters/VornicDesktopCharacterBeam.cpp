@@ -1,6 +1,8 @@
 // The desktop character's beam as the others see it, the hand's look and the throttled transforms
 // of the hand and its grab sphere, and walking on ladders.
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicPointerBeam.h"
+#include "VornicTrueColorUI.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
@@ -52,6 +54,9 @@ void AVornicDesktopCharacter::ConstructBeam()
 		BeamSpline->SetMaterial(0, BeamMat);
 		BeamEndPoint->SetMaterial(0, BeamMat);
 	}
+	// Drawn over in-world panels.
+	FVornicTrueColorUI::MarkAsOverlay(BeamSpline);
+	FVornicTrueColorUI::MarkAsOverlay(BeamEndPoint);
 }
 
 void AVornicDesktopCharacter::BeginPlay()
@@ -206,16 +211,7 @@ void AVornicDesktopCharacter::DrawBeamAtTarget(FVector Target, float Scale)
 	{
 		return;
 	}
-	const FVector Start = ArcDirection->GetComponentLocation();
-	FVector Direction = Target - Start;
-	if (Direction.SizeSquared() > 1e-8)
-	{
-		Direction.Normalize();
-	}
-	BeamSpline->SetStartAndEnd(Start, Direction, Target, Direction, true);
-	BeamSpline->SetEndScale(FVector2D(0.2, 0.2), true);
-	BeamEndPoint->SetWorldLocation(Target);
-	BeamEndPoint->SetWorldScale3D(FVector(Scale * EndPointScale));
+	VornicPointerBeam::Draw(BeamSpline, BeamEndPoint, ArcDirection->GetComponentLocation(), Target, Scale * EndPointScale);
 }
 
 void AVornicDesktopCharacter::UpdateBeam()

@@ -9,6 +9,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GUI/VornicCharacterWidget.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
@@ -385,5 +386,44 @@ void AVornicDesktopCharacter::ToggleGrab()
 	if (HandShown() && InteractionHandler)
 	{
 		InteractionHandler->ForceGrabHighlight();
+	}
+}
+
+// Cursors --------------------------------------------------------------------------------------------
+
+UVornicCharacterWidget* AVornicDesktopCharacter::GetDesktopCursorWidget() const
+{
+	const AVornicController* Player = GetSimController();
+	if (!Player || Player->DeviceData.DeviceCategory != EDeviceCategory::eDesktopComputer)
+	{
+		return nullptr;
+	}
+	const AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	return Hud ? Hud->GetCharacterWidget() : nullptr;
+}
+
+void AVornicDesktopCharacter::ShowDotCursor(bool bShow, FColor Color)
+{
+	UVornicCharacterWidget* Widget = GetDesktopCursorWidget();
+	if (!Widget)
+	{
+		return;
+	}
+	// The hand aims at the screen's centre: the crosshair stays while it is shown or holds.
+	const bool bShown = bShow || HandShown() || (InteractionHandler && InteractionHandler->IsGrabbing(0));
+	Widget->ShowDot(false);
+	const AVornicController* Player = GetSimController();
+	bDotCursorShown = bShown && !(Player && Player->bTouchInterfaceToggled);
+	SetDotCursorFlag(bDotCursorShown);
+	DotCursorColor = Color;
+}
+
+void AVornicDesktopCharacter::ShowScissorsCursor(bool bShow)
+{
+	UVornicCharacterWidget* Widget = GetDesktopCursorWidget();
+	if (Widget && bShow != bScissorsCursorShown)
+	{
+		Widget->ShowScissors(bShow);
+		bScissorsCursorShown = bShow;
 	}
 }

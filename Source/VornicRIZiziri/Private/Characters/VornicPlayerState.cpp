@@ -406,7 +406,11 @@ void AVornicPlayerState::Server_SetVoiceIdentity_Implementation(const FString& I
 
 void AVornicPlayerState::OnRep_VoiceIdentity()
 {
-	// The character's voice binding follows the identity; characters without voice keep none.
+	// The character's voice binding follows the identity.
+	if (AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(GetPawn()))
+	{
+		Character->UpdateVoiceSpeakerBinding();
+	}
 }
 
 void AVornicPlayerState::DestroyModels()

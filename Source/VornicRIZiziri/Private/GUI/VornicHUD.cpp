@@ -1,6 +1,10 @@
 #include "GUI/VornicHUD.h"
 
 #include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Widgets/SWindow.h"
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
@@ -27,6 +31,39 @@ void AVornicHUD::SetupViewerWidgets()
 		return;
 	}
 	CharacterWidget = NewObject<UVornicCharacterWidget>(this);
+}
+
+void AVornicHUD::DrawHUD()
+{
+	Super::DrawHUD();
+	DrawCrosshair();
+}
+
+void AVornicHUD::DrawCrosshair()
+{
+	Crosshair = FCrosshair();
+	const AVornicController* Owner = Cast<AVornicController>(GetOwningPlayerController());
+	const AVornicDesktopCharacter* Desktop = Owner ? Cast<AVornicDesktopCharacter>(GetOwningPawn()) : nullptr;
+	if (!Desktop || Owner->bTouchInterfaceToggled)
+	{
+		return;
+	}
+	if (!(Desktop->IsExploreLookHeld() || (!Desktop->IsMouseCursorEnabled() && Desktop->bDotCursorShown)))
+	{
+		return;
+	}
+	const ULocalPlayer* Local = Owner->GetLocalPlayer();
+	const UGameViewportClient* Viewport = Local ? Local->ViewportClient : nullptr;
+	FVector2D Size = FVector2D::ZeroVector;
+	if (Viewport)
+	{
+		Viewport->GetViewportSize(Size);
+	}
+	const TSharedPtr<SWindow> Window = Viewport ? Viewport->GetWindow() : nullptr;
+	Crosshair.bDrawn = true;
+	Crosshair.Centre = Size * 0.5;
+	Crosshair.Scale = Window.IsValid() ? Window->GetDPIScaleFactor() : 1.0f;
+	Crosshair.Color = Desktop->bDotCursorShown ? Desktop->DotCursorColor : FColor::White;
 }
 
 void AVornicHUD::ShowInfoBox(const FText& Title, const FText& Text)

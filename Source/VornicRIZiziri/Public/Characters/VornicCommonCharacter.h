@@ -41,6 +41,7 @@ class UAudioComponent;
 class USoundBase;
 class UAudioCaptureExtended;
 struct FInputActionValue;
+struct FVornicVoiceParticipant;
 
 // The character and whether it flies now.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicFlyChanged, AVornicCommonCharacter*, bool);
@@ -308,6 +309,13 @@ public:
 	virtual void UpdateAttachedTransform();
 	virtual void OnNavigationModeChanged(ENavigationMode NavigationMode) { (void)NavigationMode; }
 	void OnSceneStarted();
+	// Voice: the local user's talking state reaches the others; a remote user's voice plays from
+	// their character, and the local character tells the server its voice identity.
+	void UpdateVoiceSpeakerBinding();
+	void OnVoiceStatusUpdated(const FVornicVoiceParticipant& Participant);
+	void OnRep_PlayerState() override;
+	// A client receiving the character applies the scene's render settings.
+	void PostNetInit() override;
 	bool IsBlockerRemovedHere() const { return bBlockerRemovedHere; }
 	// Seconds after possession until the blocker capsule is switched off.
 	static constexpr float CollisionRemovalDelay = 3.0f;
@@ -326,6 +334,10 @@ public:
 	// pointer indicator, the owner's camera sent to the server, the attached node and the climb.
 	void Tick(float DeltaSeconds) override;
 	void UpdatePreviewTexture(float DeltaSeconds);
+	// The preview picture on the plane in front of the camera fades in; on desktops the preview
+	// lines join it to the place it shows.
+	void ShowPreviewTexture(FVector Location, UTexture* Texture) override;
+	void HidePreviewTexture() override;
 	void UpdateMUTextRotation();
 	void UpdateMinimumZMovement();
 	void UpdateControlSpeed();
@@ -342,7 +354,7 @@ public:
 	// show keeps the dot (the indicator shows, then hides the other cursor, every frame).
 	virtual void ShowDotCursor(bool bShow, FColor Color);
 	virtual void ShowScissorsCursor(bool bShow);
-	bool IsDotCursorRequested() const { return bDotCursorShown; }
+	bool IsDotCursorRequested() const { return bDotCursorFlag; }
 	// Climb grips in progress (counted by the climb action) and the state derived each frame.
 	int32 ClimbCount = 0;
 	bool bClimbing = false;
@@ -536,8 +548,10 @@ protected:
 	void OnLookUpAction(const FInputActionValue& Value);
 	void OnLookUpRateAction(const FInputActionValue& Value);
 	void OnMouseWheelAction(const FInputActionValue& Value);
-	// Adds the keyboard-and-mouse context for a local player.
-	void AddInputMappingContext();
+	// The local player's input contexts become this character's: the keyboard-and-mouse context
+	// and, with the gamepad switched on or on touch screens, the gamepad one (the controller, or
+	// this character's when null).
+	void AddInputMappingContext(AController* ForController = nullptr);
 
 	// The movement speeds of the current mode and running flag.
 	void ApplySpeeds();
@@ -548,6 +562,8 @@ protected:
 	// Interaction is allowed unless the viewer's controller has it switched off.
 	bool IsInteractionAllowed() const;
 	bool IsLookBlocked() const { return IsMouseCursorEnabled() && !IsExploreLookHeld(); }
+	// The last state a dot-cursor request asked for (subclasses with their own cursors keep it too).
+	void SetDotCursorFlag(bool bShown) { bDotCursorFlag = bShown; }
 	FTimerHandle TouchJumpTimer;
 	void OnSpaceMouseTranslateAction(const FInputActionValue& Value);
 	void OnSpaceMouseRotateAction(const FInputActionValue& Value);
@@ -573,11 +589,18 @@ private:
 	void StopFootsteps();
 	FDelegateHandle PermissionHandle;
 	FDelegateHandle FinalResultHandle;
+	FDelegateHandle VoiceParticipantHandle;
+	// Begin play: the preview lines, the controller's navigation event and the scene start.
+	void BeginPlayBindings();
+	void UnbindBeginPlayBindings();
+	FDelegateHandle NavigationModeHandle;
+	TWeakObjectPtr<AVornicController> NavigationModeSource;
+	FDelegateHandle SceneStartHandle;
 	void StopVoiceCapture();
 	FTimerHandle CollisionRemovalTimer;
 	bool bBlockerRemovedHere = false;
 	bool bLaserBeamShown = true;
-	bool bDotCursorShown = false;
+	bool bDotCursorFlag = false;
 	float LastCameraSendTime = -10.0f;
 	FTransform LastSentCameraTransform = FTransform::Identity;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> HiddenFirstPersonComponents;

@@ -19,6 +19,7 @@ class USplineMeshComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
 class UVornicActionComponent;
+class UVornicCharacterWidget;
 
 // The character and whether its virtual hand is shown now.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicHandVisibility, AVornicDesktopCharacter*, bool);
@@ -177,6 +178,20 @@ public:
 	void Multicast_SetBeamColor(FLinearColor Color);
 	// Highlights the grabbable nodes for a moment while the hand is shown.
 	void ToggleGrab();
+	// Scene building: a target that asks for it (or arrives while building) switches the handler's
+	// scene building on and becomes its target; the owning machine then refreshes its menu and, on a
+	// move under way, carries it by touch or closes the hub menu.
+	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;
+	UFUNCTION(Client, Reliable)
+	void Client_NotifySceneTargetUpdate(bool bActivate);
+
+	// The desktop's cursors: the HUD draws a crosshair at the screen's centre in place of the dot
+	// (always while the hand is shown or holds), and the character widget shows the scissors.
+	void ShowDotCursor(bool bShow, FColor Color) override;
+	void ShowScissorsCursor(bool bShow) override;
+	bool bDotCursorShown = false;
+	FColor DotCursorColor = FColor::White;
+	bool IsScissorsCursorShown() const { return bScissorsCursorShown; }
 
 	UPROPERTY()
 	UInputAction* IAInteract2 = nullptr;
@@ -242,6 +257,9 @@ private:
 	FTimerHandle ExploreHoldTimer;
 	TWeakObjectPtr<UVornicActionComponent> ExploreHoverResponder;
 	bool bHoldToDragDeskHand = false;
+	bool bScissorsCursorShown = false;
+	// The character widget of this user's HUD, on a desktop computer only.
+	UVornicCharacterWidget* GetDesktopCursorWidget() const;
 	bool bBeamWanted = false;
 	bool bBeamShownToOthers = false;
 	void SetHandOpacity(float Opacity);

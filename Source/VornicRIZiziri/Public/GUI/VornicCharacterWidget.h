@@ -23,7 +23,15 @@ public:
 	void ReloadCurrentMode() { OnReloadCurrentMode.Broadcast(); }
 	FSimpleMulticastDelegate OnReloadCurrentMode;
 
+	// The widget's own cursor images: the dot and the scissors (cutting).
+	void ShowDot(bool bShow) { bDotShown = bShow; }
+	void ShowScissors(bool bShow) { bScissorsShown = bShow; }
+	bool IsDotShown() const { return bDotShown; }
+	bool IsScissorsShown() const { return bScissorsShown; }
+
 	bool bExitMsgBoxShown = false;
+	bool bDotShown = false;
+	bool bScissorsShown = false;
 	bool bModeButtonsBlocked = false;
 	bool bExitEndsLesson = false;
 };

@@ -35,6 +35,21 @@ public:
 
 	// Creates the character widget once, for a local player's controller.
 	void SetupViewerWidgets();
+
+	// Draws the frame's HUD: the desktop character's centre crosshair.
+	void DrawHUD() override;
+	// The crosshair at the viewport's centre (scaled by the window's DPI) for a desktop character
+	// off the touch interface, while explore-look is held or, with the cursor off, its dot is asked
+	// for; in the dot's colour, else white. Headless, the last frame's drawing is kept.
+	void DrawCrosshair();
+	struct FCrosshair
+	{
+		bool bDrawn = false;
+		FVector2D Centre = FVector2D::ZeroVector;
+		float Scale = 1.0f;
+		FColor Color = FColor::White;
+	};
+	const FCrosshair& GetCrosshair() const { return Crosshair; }
 	// Switches the UI manager to its showroom (portal) look on phones and tablets, and on desktop
 	// when the portal level is the current level.
 	void ShowShowRoom();
@@ -113,4 +128,5 @@ private:
 	bool bTouchInteractionButtonHidden = true;
 	bool bTouchGrabSliderVisible = false;
 	bool bMobileGUIShown = false;
+	FCrosshair Crosshair;
 };

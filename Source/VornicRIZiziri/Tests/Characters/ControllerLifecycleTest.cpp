@@ -5,6 +5,9 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Managers/VornicLoginManager.h"
+#include "Managers/VornicUIManager.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "GUI/VornicHUD.h"
 #include "Managers/VornicVRPackageGameManager.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "HAL/IConsoleManager.h"
@@ -105,6 +108,52 @@ TEST(ControllerLifecycle, ALateJoinerWhoIsNoHostStartsMutedAndAWithdrawnMicropho
 	Player->ApplyCollabPermissions(true, false);
 	EXPECT_FALSE(Voice.bInputMuted);
 	Voice.bInputMuted = bWasMuted;
+}
+
+TEST(ControllerLifecycle, ClosingTheWindowOutsideASceneAsksFirstAndASecondCloseQuits)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	UVornicUIManager* UI = Cast<UVornicGameInstance>(Player->GetGameInstance())->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	ResetEngineExitRequest();
+
+	// In the portal the window's close asks; cancelling closes the question and nothing quits.
+	UI->SetUIMode(EUIMode::ePORTAL);
+	EXPECT_FALSE(Player->OnWindowCloseRequest());
+	const FGuid Asked = UI->QuitMessageGuid;
+	const FVornicMessageBox* Box = UI->FindMessageBox(Asked);
+	ASSERT_NE(Box, nullptr);
+	EXPECT_FALSE(Box->Message.IsEmpty());
+	EXPECT_EQ(Box->ConfirmLabel, TEXT("Confirm"));
+	EXPECT_TRUE(Box->bShowCloseButton);
+	EXPECT_TRUE(UI->PressMessageButton(Asked, false));
+	EXPECT_FALSE(UI->QuitMessageGuid.IsValid());
+	EXPECT_FALSE(IsEngineExitRequested());
+	EXPECT_FALSE(Player->IsQuitRequested());
+
+	// Asked again and confirmed: the viewer exits.
+	Player->OnWindowCloseRequest();
+	EXPECT_TRUE(UI->PressMessageButton(UI->QuitMessageGuid, true));
+	EXPECT_TRUE(IsEngineExitRequested());
+	ResetEngineExitRequest();
+
+	// A second close while the question is open quits without asking again.
+	Player->OnWindowCloseRequest();
+	const int32 Boxes = UI->GetMessageBoxGuids().Num();
+	Player->OnWindowCloseRequest();
+	EXPECT_TRUE(IsEngineExitRequested());
+	EXPECT_EQ(UI->GetMessageBoxGuids().Num(), Boxes);
+	ResetEngineExitRequest();
+
+	// In a scene the close goes the viewer's own way out (its exit box, or quitting), not the question.
+	UI->SetUIMode(EUIMode::eSCENE);
+	Player->OnWindowCloseRequest();
+	const AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	const bool bExitBox = Hud && Hud->GetCharacterWidget() && Hud->GetCharacterWidget()->bExitMsgBoxShown;
+	EXPECT_TRUE(Player->IsQuitRequested() || bExitBox);
+	EXPECT_EQ(UI->GetMessageBoxGuids().Num(), Boxes);
+	ResetEngineExitRequest();
 }
 
 TEST(ControllerLifecycle, SaveAndExitWritesBesideTheLastPackageOrIntoAFolderNamedByTheTime)

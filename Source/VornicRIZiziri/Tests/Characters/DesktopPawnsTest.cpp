@@ -10,6 +10,10 @@
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Components/ArrowComponent.h"
+#include "Characters/VornicCharacterMovementComponent.h"
+#include "Tools/VornicPreviewLinesActor.h"
+#include "GUI/VornicCharacterWidget.h"
+#include "GUI/VornicHUD.h"
 #include "Components/BoxComponent.h"
 #include "Components/SplineMeshComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -265,6 +269,150 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	EXPECT_FALSE(Desktop->HandShown());
 }
 
+TEST_F(DesktopPawns, ADesktopCharacterTakesTheScenesViewAndBringsItsPreviewLinesForItsTime)
+{
+	Play->GameState->StartData.FieldOfView = 75.0f;
+	Play->GameState->StartData.bDisableVRFlyingCollision = true;
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	EXPECT_FLOAT_EQ(Desktop->CameraComponent->FieldOfView, 75.0f);
+	EXPECT_TRUE(Desktop->bFlyThrough);
+	const TWeakObjectPtr<AVornicPreviewLinesActor> Lines = Desktop->LinesActor;
+	ASSERT_TRUE(Lines.IsValid());
+	// The preview's lines appear once its picture has faded in.
+	Desktop->ShowPreviewTexture(FVector(300, 0, 100), nullptr);
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Play->Tick();
+	}
+	ASSERT_NE(Lines->Line1, nullptr);
+	EXPECT_TRUE(Lines->Line1->IsVisible());
+	// The lines go with the character.
+	Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	Play->Tick();
+	EXPECT_TRUE(!Lines.IsValid() || Lines->IsActorBeingDestroyed());
+
+	// Before a scene gives a field of view the camera keeps its own.
+	Play->GameState->StartData.FieldOfView = 0.0f;
+	Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	EXPECT_GT(Desktop->CameraComponent->FieldOfView, 0.0f);
+}
+
+TEST_F(DesktopPawns, ACharacterSunkIntoWhatItStandsOnClimbsOutUpwards)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UVornicCharacterMovementComponent* Movement = Cast<UVornicCharacterMovementComponent>(Desktop->GetCharacterMovement());
+	ASSERT_NE(Movement, nullptr);
+	UBoxComponent* Floor = Block(FVector(0, 0, -200), FVector(100, 100, 50));
+	UBoxComponent* Wall = Block(FVector(300, 0, 0), FVector(10, 100, 100));
+	Movement->CurrentFloor.bBlockingHit = true;
+	Movement->CurrentFloor.FloorDist = 0.0f;
+	Movement->CurrentFloor.HitResult = FHitResult(Floor->GetOwner(), Floor, FVector::ZeroVector, FVector::UpVector);
+	const auto Push = [](UPrimitiveComponent* Out, const FVector& Normal) {
+		FHitResult Hit(Out->GetOwner(), Out, FVector::ZeroVector, Normal);
+		Hit.bStartPenetrating = true;
+		Hit.PenetrationDepth = 5.0f;
+		return Hit;
+	};
+	const double Length = 5.125;
+	// Sideways out of the floor's own box: straight up instead, as far.
+	EXPECT_TRUE(Movement->GetPenetrationAdjustment(Push(Floor, FVector(1, 0, 0))).Equals(FVector(0, 0, Length), 1e-4));
+	// Out of another actor, or a push tilted well off the horizontal: as computed.
+	EXPECT_TRUE(Movement->GetPenetrationAdjustment(Push(Wall, FVector(1, 0, 0))).Equals(FVector(Length, 0, 0), 1e-4));
+	const FVector Tilted = FVector(1, 0, 0.5).GetSafeNormal();
+	EXPECT_TRUE(Movement->GetPenetrationAdjustment(Push(Floor, Tilted)).Equals(Tilted * Length, 1e-4));
+	// Not while hovering above the floor.
+	Movement->CurrentFloor.FloorDist = 1.0f;
+	EXPECT_TRUE(Movement->GetPenetrationAdjustment(Push(Floor, FVector(1, 0, 0))).Equals(FVector(Length, 0, 0), 1e-4));
+}
+
+TEST_F(DesktopPawns, ATargetThatAsksForSceneBuildingSwitchesItOnWithTheNodeAsTheHandlersTarget)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	UVornicInteractionHandler* Handler = Desktop->InteractionHandler;
+	ASSERT_NE(Handler, nullptr);
+	AVornicTransformNode* Node = GrabbableNode(FVector(300, 0, 92));
+	// A target that does not ask for scene building while it is off changes nothing in the handler.
+	FVornicSetTargetInfo Info;
+	Desktop->SetSceneBuildTarget(Node, Info);
+	EXPECT_FALSE(Handler->IsSceneBuildingActive());
+	// One that asks for it switches it on, with the node as the handler's target.
+	Info.bEnableSceneBuild = true;
+	Desktop->SetSceneBuildTarget(Node, Info);
+	EXPECT_TRUE(Handler->IsSceneBuildingActive());
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Node);
+	int32 Id = -1;
+	EXPECT_EQ(Desktop->GetSceneBuildTarget(Id), Node);
+}
+
+TEST_F(DesktopPawns, TheHUDDrawsTheCrosshairForTheDotTheHandAndExploreLookAndTheWidgetTheScissors)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
+	ASSERT_NE(Hud, nullptr);
+	Hud->SetupViewerWidgets();
+	UVornicCharacterWidget* Widget = Hud->GetCharacterWidget();
+	ASSERT_NE(Widget, nullptr);
+	const auto Drawn = [&] {
+		Hud->PostRender();
+		return Hud->GetCrosshair().bDrawn;
+	};
+	EXPECT_FALSE(Drawn());
+
+	// The dot is the HUD's crosshair at the viewport's centre, in the dot's colour; the widget's own
+	// dot and the sphere stay hidden.
+	Desktop->ShowDotCursor(true, FColor::Red);
+	ASSERT_TRUE(Drawn());
+	int32 Width = 0;
+	int32 Height = 0;
+	Player->GetViewportSize(Width, Height);
+	EXPECT_TRUE(Hud->GetCrosshair().Centre.Equals(FVector2D(Width * 0.5, Height * 0.5)));
+	EXPECT_EQ(Hud->GetCrosshair().Color, FColor::Red);
+	EXPECT_FALSE(Widget->IsDotShown());
+	EXPECT_FALSE(Desktop->SphereTargetComponent->IsVisible());
+	// Not while the mouse cursor is shown.
+	Desktop->ToggleMouse(true);
+	EXPECT_FALSE(Drawn());
+	Desktop->ToggleMouse(false);
+	Desktop->ShowDotCursor(false, FColor::White);
+	EXPECT_FALSE(Drawn());
+
+	// While the hand is shown the crosshair stays, whatever the request.
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
+	Desktop->ShowDotCursor(false, FColor::Green);
+	EXPECT_TRUE(Drawn());
+	EXPECT_EQ(Hud->GetCrosshair().Color, FColor::Green);
+	// On the touch interface there is none.
+	Player->bTouchInterfaceToggled = true;
+	Desktop->ShowDotCursor(true, FColor::White);
+	EXPECT_FALSE(Desktop->bDotCursorShown);
+	EXPECT_FALSE(Drawn());
+	Player->bTouchInterfaceToggled = false;
+	Desktop->ToggleHandShown();
+	Desktop->ShowDotCursor(false, FColor::White);
+
+	// Explore-look held draws a white one with the cursor shown.
+	Desktop->SetExploreMode(true);
+	EXPECT_FALSE(Drawn());
+	Desktop->SetExploreLookHeld(true);
+	ASSERT_TRUE(Drawn());
+	EXPECT_EQ(Hud->GetCrosshair().Color, FColor::White);
+	Desktop->SetExploreLookHeld(false);
+	Desktop->SetExploreMode(false);
+
+	// The scissors are the widget's.
+	Desktop->ShowScissorsCursor(true);
+	EXPECT_TRUE(Widget->IsScissorsShown());
+	EXPECT_TRUE(Desktop->IsScissorsCursorShown());
+	Desktop->ShowScissorsCursor(false);
+	EXPECT_FALSE(Widget->IsScissorsShown());
+}
+
 TEST_F(DesktopPawns, TheTouchGrabOutlivesTheFingerUntilReleased)
 {
 	AVornicTouchCharacter* Touch = Switch<AVornicTouchCharacter>(ENavigationMode::eMobile);
@@ -435,6 +583,12 @@ TEST_F(DesktopPawns, OtherMachinesDrawTheBeamToTheHitOrStraightOnFromInsideAWall
 	ASSERT_FALSE(Other->IsLocallyControlled());
 	ASSERT_NE(Other->BeamMaterial, nullptr);
 	EXPECT_FALSE(Other->BeamSpline->IsVisible());
+	// Drawn over in-world panels.
+	for (const UPrimitiveComponent* Part : {static_cast<UPrimitiveComponent*>(Other->BeamSpline), static_cast<UPrimitiveComponent*>(Other->BeamEndPoint)})
+	{
+		EXPECT_TRUE(Part->bRenderCustomDepth);
+		EXPECT_EQ(Part->CustomDepthStencilValue, 200);
+	}
 	Block(FVector(600, 0, 150), FVector(50, 500, 500));
 	Other->Multicast_ShowBeam_Implementation(true);
 	EXPECT_TRUE(Other->BeamSpline->IsVisible());

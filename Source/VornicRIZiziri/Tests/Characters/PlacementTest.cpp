@@ -14,6 +14,8 @@
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/HUD.h"
 
+#include "GUI/VornicHUD.h"
+
 #include <gtest/gtest.h>
 
 using namespace VornicPlayTests;
@@ -160,28 +162,33 @@ TEST(Placement, ACharacterFallingOutOfTheSceneFliesFromTheStartAndFadesIn)
 
 TEST(Placement, TheDotCursorSitsThreeMetresAheadAndHidesWhenAskedTwice)
 {
+	// The common characters' dot (the desktop character draws the HUD's crosshair instead).
 	FDesktopUser User;
 	ASSERT_TRUE(User.Pawn.IsValid());
-	UStaticMeshComponent* Dot = User.Pawn->SphereTargetComponent;
+	AVornicCommonCharacter* Common = User.Pawn.Get();
+	UStaticMeshComponent* Dot = Common->SphereTargetComponent;
 	ASSERT_NE(Dot, nullptr);
 	EXPECT_FALSE(Dot->IsVisible());
-	User.Pawn->ShowDotCursor(true, FColor::Red);
+	Common->AVornicCommonCharacter::ShowDotCursor(true, FColor::Red);
 	EXPECT_TRUE(Dot->IsVisible());
-	const FVector Camera = User.Pawn->CameraComponent->GetComponentLocation();
+	const FVector Camera = Common->CameraComponent->GetComponentLocation();
 	EXPECT_NEAR((Dot->GetComponentLocation() - Camera).Size(), 300.0, 1e-3);
 	FLinearColor Colour;
-	ASSERT_NE(User.Pawn->TargetMaterialSphere, nullptr);
-	ASSERT_TRUE(User.Pawn->TargetMaterialSphere->GetVectorParameterValue(TEXT("Color"), Colour));
+	ASSERT_NE(Common->TargetMaterialSphere, nullptr);
+	ASSERT_TRUE(Common->TargetMaterialSphere->GetVectorParameterValue(TEXT("Color"), Colour));
 	EXPECT_NEAR(Colour.R, 1.0, 1e-6);
 	EXPECT_NEAR(Colour.G, 0.0, 1e-6);
 	// The indicator's pairing: a hide right after a show keeps the dot; the next hide removes it.
-	User.Pawn->ShowDotCursor(false, FColor::White);
+	Common->AVornicCommonCharacter::ShowDotCursor(false, FColor::White);
 	EXPECT_TRUE(Dot->IsVisible());
-	User.Pawn->ShowDotCursor(false, FColor::White);
+	Common->AVornicCommonCharacter::ShowDotCursor(false, FColor::White);
 	EXPECT_FALSE(Dot->IsVisible());
-	// Without anything to point at, the frame's indicator shows nothing.
+	// Without anything to point at, the frame's indicator asks for no cursor.
+	User.Player->GetHUD<AVornicHUD>()->SetupViewerWidgets();
 	User.Pawn->ShowDotCursor(true, FColor::White);
+	EXPECT_TRUE(User.Pawn->bDotCursorShown);
 	User.Play.Tick();
 	User.Play.Tick();
+	EXPECT_FALSE(User.Pawn->bDotCursorShown);
 	EXPECT_FALSE(Dot->IsVisible());
 }
