@@ -1,4 +1,6 @@
 #include "Characters/VornicVRActor.h"
+#include "Characters/VornicPointerBeam.h"
+#include "VornicTrueColorUI.h"
 
 #include "PhysicsEngine/PhysicsConstraintComponent.h"
 
@@ -106,6 +108,9 @@ AVornicVRActor::AVornicVRActor()
 	BeamSpline->SetMobility(EComponentMobility::Movable);
 	BeamSpline->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	BeamEndPoint = MakeMarker(this, TEXT("BeanEndPoint"), nullptr, FVector(0.05));
+	// Drawn over in-world panels.
+	FVornicTrueColorUI::MarkAsOverlay(BeamSpline);
+	FVornicTrueColorUI::MarkAsOverlay(BeamEndPoint);
 
 	Pencil = MakeMarker(this, TEXT("PencilComponent"), VRActorOrigin, FVector(0.2));
 	Pencil->SetMobility(EComponentMobility::Movable);
@@ -474,19 +479,7 @@ void AVornicVRActor::DrawBeamAtTarget(const FVector& Target, float Scale)
 	{
 		return;
 	}
-	const FVector Start = ArcDirection->GetComponentLocation();
-	FVector Direction = Target - Start;
-	if (Direction.SizeSquared() > 1e-8)
-	{
-		Direction.Normalize();
-	}
-	BeamSpline->SetStartAndEnd(Start, Direction, Target, Direction, true);
-	BeamSpline->SetEndScale(FVector2D(0.2, 0.2), true);
-	if (IsLive(BeamEndPoint))
-	{
-		BeamEndPoint->SetWorldLocation(Target);
-		BeamEndPoint->SetWorldScale3D(FVector(EndScale));
-	}
+	VornicPointerBeam::Draw(BeamSpline, IsLive(BeamEndPoint) ? BeamEndPoint : nullptr, ArcDirection->GetComponentLocation(), Target, EndScale);
 }
 
 float AVornicVRActor::GetVisibleBeamLength() const
