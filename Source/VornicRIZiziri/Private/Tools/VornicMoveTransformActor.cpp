@@ -983,6 +983,12 @@ void AVornicMoveTransformActor::SetExternalTarget(AVornicTransformNode* NewTarge
 
 void AVornicMoveTransformActor::Client_SetExternalTarget_Implementation(AVornicTransformNode* Node, int32 Id, FTransform Transform, FVector BoxExtent, float Distance)
 {
+	// Without a remote owner the call runs here on the server, which has set the target already;
+	// taking it again would send it once more, without end.
+	if (!bIsLocallyControlled)
+	{
+		return;
+	}
 	if (!Node && Id != -1)
 	{
 		SetVirtaulTarget(Id, Transform, BoxExtent, Distance);
