@@ -2,7 +2,7 @@
 // command, switches a video, touches a node with a finger, changes attributes, takes a node with the
 // move gizmo, aligns mixed reality, places a catalog model) changes the other machine; a late joiner
 // gets the applied scene states from the host's snapshot.
-#include "RoomRelay.h"
+#include "RoomMachines.h"
 
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
@@ -29,89 +29,17 @@ using namespace VornicRoomTests;
 
 namespace
 {
-	struct FNoticeMachine
-	{
-		FNoticeMachine(const FTestWorld& Engine, int32 InPeerId, bool bHost)
-			: PeerId(InPeerId), Machine(InPeerId, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
-		{
-			// The viewer's game instance reads documents on its task queue.
-			Machine.World->SetGameInstance(Engine.GetGameInstance());
-			// The local user comes first: the world's first player controller.
-			Local = Machine.World->SpawnActor<AVornicController>();
-			Machine.World->AddController(Local);
-			AVornicPlayerState* State = Machine.World->SpawnActor<AVornicPlayerState>();
-			Local->PlayerState = State;
-			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
-			Session->bActive = true;
-			Session->bIsRoomHost = bHost;
-			UVornicData* Data = Machine.GameState->GetVornicData();
-			Package = Data->GetPackage(UVornicData::MainPackageID);
-			if (!Package)
-			{
-				Package = Data->AddPackage(UVornicData::MainPackageID);
-			}
-		}
-
-		AVornicTransformNode* Node(uint32 Seed)
-		{
-			AVornicTransformNode* Made = Machine.World->SpawnActor<AVornicTransformNode>();
-			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
-			Package->AddEntity(FVornicEntityRef(Made));
-			return Made;
-		}
-
-		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial)
-		{
-			AVornicSceneState* Made = Machine.World->SpawnActor<AVornicSceneState>();
-			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5E, 0, 0, Seed)));
-			Made->GameState = Machine.GameState;
-			Made->bIsInitialSceneState = Initial == nullptr;
-			Made->bRootsRecorded = Initial != nullptr;
-			Made->InitialSceneState = Initial;
-			Made->bApplyRenderingInfo = true;
-			Package->AddSceneState(Made);
-			return Made;
-		}
-
-		AVornicPlayerState* LocalState() const { return Local->GetPlayerState<AVornicPlayerState>(); }
-
-		int32 PeerId;
-		FRoomMachine Machine;
-		AVornicController* Local = nullptr;
-		UVornicCollabSceneSession* Session = nullptr;
-		UVornicPackage* Package = nullptr;
-	};
-
 	class RoomNotices : public ::testing::Test
 	{
 	protected:
-		RoomNotices()
-		{
-			for (FNoticeMachine* M : {&Host, &Guest})
-			{
-				Links.Add(Relay.Join(M->Session, M->PeerId));
-				Relay.Welcome(M->Session, M->PeerId);
-			}
-			Host.Session->AddPeer(Guest.PeerId);
-			Guest.Session->AddPeer(Host.PeerId);
-			Relay.Deliver();
-		}
-
 		// The stand-in of the other machine's user.
-		AVornicController* PeerOn(FNoticeMachine& On, const FNoticeMachine& Of) { return On.Session->GetUserByPeerId(Of.PeerId); }
-
-		static FTestWorld::FOptions ViewerInstance()
-		{
-			FTestWorld::FOptions Options;
-			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
-			return Options;
-		}
+		AVornicController* PeerOn(FViewerMachine& On, const FViewerMachine& Of) { return On.PeerUser(Of.PeerId); }
 
 		FTestWorld Engine{ViewerInstance()};
-		FNoticeMachine Host{Engine, 1, true};
-		FNoticeMachine Guest{Engine, 2, false};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
 		FTestRelay Relay;
-		TArray<TSharedRef<FTestRelay::FLink>> Links;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
 	};
 }
 
@@ -145,16 +73,11 @@ TEST_F(RoomNotices, APickedSceneStateIsAppliedOnThePeerAndALateJoinerGetsTheList
 	HostEvening->Apply();
 
 	// A third machine comes late: the host's snapshot names both states, applied there in order.
-	FNoticeMachine Late(Engine, 3, false);
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
 	AVornicSceneState* LateInitial = Late.SceneState(1, nullptr);
 	AVornicSceneState* LateEvening = Late.SceneState(2, LateInitial);
 	AVornicSceneState* LateMorning = Late.SceneState(3, LateInitial);
-	Relay.Join(Late.Session, 3);
-	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
-	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
-	Welcome->SetNumberField(TEXT("id"), 3);
-	Welcome->SetNumberField(TEXT("syncFrom"), 1);
-	Late.Session->HandleMessage(Welcome);
+	JoinLate(Relay, Late, 1);
 	Relay.Deliver();
 	EXPECT_TRUE(Late.Session->bCaughtUp);
 	EXPECT_EQ(Late.Session->AppliedStates, Host.Session->AppliedStates);
@@ -436,14 +359,9 @@ TEST_F(RoomNotices, AJoinerTakesEveryUsersAttributesFromTheSnapshotAndKeepsLiveC
 {
 	Host.Local->SetUserAttribute(TEXT("role"), TEXT("teacher"));
 	PeerOn(Host, Guest)->SetUserAttribute(TEXT("team"), TEXT("red"));
-	FNoticeMachine Late(Engine, 3, false);
-	Relay.Join(Late.Session, 3);
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
 	Host.Session->AddPeer(3);
-	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
-	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
-	Welcome->SetNumberField(TEXT("id"), 3);
-	Welcome->SetNumberField(TEXT("syncFrom"), 1);
-	Late.Session->HandleMessage(Welcome);
+	JoinLate(Relay, Late, 1);
 	// The welcome rebuilt the peer table; the relay's list would have named both.
 	Late.Session->AddPeer(1);
 	Late.Session->AddPeer(2);
@@ -523,7 +441,7 @@ TEST_F(RoomNotices, OnlyAWelcomedGuestKeepsItsEventsWhileTheRelayIsAwayAndNotFor
 	};
 	const auto Back = [this](int32 Index) {
 		Links[Index]->bOpen = true;
-		FNoticeMachine& M = Index == 0 ? Host : Guest;
+		FViewerMachine& M = Index == 0 ? Host : Guest;
 		Relay.Welcome(M.Session, M.PeerId);
 	};
 	const auto Seq = [](const TCHAR* Guid, double Frame) {

@@ -2,7 +2,7 @@
 // play, connects to the relay when the scene starts and says hello; the relay's welcome and join give
 // every machine the other's stand-in. A tap, a key and a grip made on one machine then act on the
 // other for that stand-in; a hover of a user who may not interact goes nowhere.
-#include "RoomHarness.h"
+#include "RoomMachines.h"
 
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicCollabPeerAvatar.h"
@@ -12,7 +12,6 @@
 #include "Managers/VornicCollabManager.h"
 #include "Managers/VornicCollabPeerController.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "Misc/ConfigCacheIni.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
@@ -27,76 +26,27 @@ using namespace VornicRoomTests;
 
 namespace
 {
-	const TCHAR* const CollabSection = TEXT("/Script/VornicRIZiziri.Collab");
-
-	// The relay address setting for the length of a test.
-	struct FRelaySetting
+	// A machine joining room 7 by its ticket.
+	FVornicCollabSceneTicket Room7Ticket(bool bHost)
 	{
-		explicit FRelaySetting(const FString& Url)
-		{
-			GConfig->GetString(CollabSection, TEXT("RelayUrl"), Saved, GEngineIni);
-			GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Url, GEngineIni);
-		}
-		~FRelaySetting() { GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Saved, GEngineIni); }
-		FString Saved;
-	};
+		FVornicCollabSceneTicket Ticket = LaunchTicket(bHost, TEXT("room-7"));
+		Ticket.LobbyId = TEXT("lobby-7");
+		return Ticket;
+	}
 
-	// One machine: a world of the room harness with its own game instance (and so its own
-	// collaboration manager), a launch ticket, and the world's own room session.
-	struct FJoiningMachine
+	// A node under a key every machine shares, answering taps through a placeholder action.
+	AVornicTransformNode* TappableNode(FViewerMachine& On, uint32 Seed)
 	{
-		FJoiningMachine(UGameEngine* Engine, int32 Seat, bool bHost) : Machine(Seat, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
-		{
-			GameInstance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
-			GameInstance->Init();
-			Machine.World->SetGameInstance(GameInstance);
-			FVornicCollabSceneTicket Ticket;
-			Ticket.UserName = bHost ? TEXT("Host") : TEXT("Ada");
-			Ticket.RoomId = TEXT("room-7");
-			Ticket.LobbyId = TEXT("lobby-7");
-			Ticket.bIsHost = bHost;
-			Ticket.Token = bHost ? TEXT("host-token") : TEXT("");
-			GameInstance->GetSubsystem<UVornicCollabManager>()->CurrentSceneLaunch = Ticket;
-			Session = Machine.World->GetSubsystem<UVornicCollabSceneSession>();
-			UVornicData* Data = Machine.GameState->GetVornicData();
-			Package = Data->GetPackage(UVornicData::MainPackageID);
-			if (!Package)
-			{
-				Package = Data->AddPackage(UVornicData::MainPackageID);
-			}
-		}
-
-		~FJoiningMachine()
-		{
-			// The world goes first (its session closes its socket), then the game instance.
-			Machine.World->DestroyWorld(false);
-			Machine.World = nullptr;
-			GameInstance->Shutdown();
-		}
-
-		// A node under a key every machine shares, answering taps through a placeholder action.
-		AVornicTransformNode* Node(uint32 Seed)
-		{
-			AVornicTransformNode* Made = Machine.World->SpawnActor<AVornicTransformNode>();
-			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
-			Package->AddEntity(FVornicEntityRef(Made));
-			Made->AddFakeActionComponentRef(1);
-			return Made;
-		}
-
-		AVornicController* PeerUser(int32 PeerId) const { return Session->GetUserByPeerId(PeerId); }
-
-		FRoomMachine Machine;
-		UGameInstance* GameInstance = nullptr;
-		UVornicCollabSceneSession* Session = nullptr;
-		UVornicPackage* Package = nullptr;
-	};
+		AVornicTransformNode* Made = On.Node(Seed);
+		Made->AddFakeActionComponentRef(1);
+		return Made;
+	}
 
 	struct FJoinedRoom
 	{
-		FJoinedRoom() : Setting(UTF8_TO_TCHAR(Relay.Url().c_str())), Host(Engine.GetEngine(), 0, true), Guest(Engine.GetEngine(), 1, false)
+		FJoinedRoom() : Setting(UTF8_TO_TCHAR(Relay.Url().c_str())), Host(Engine.GetEngine(), 0, Room7Ticket(true)), Guest(Engine.GetEngine(), 1, Room7Ticket(false))
 		{
-			for (FJoiningMachine* M : {&Host, &Guest})
+			for (FViewerMachine* M : {&Host, &Guest})
 			{
 				M->Session->OnWorldBeginPlay(*M->Machine.World);
 				EXPECT_FALSE(M->Session->bActive) << "nothing connects before the scene starts";
@@ -122,8 +72,8 @@ namespace
 		FTestWorld Engine;
 		VornicTest::FWebSocketRelayServer Relay;
 		FRelaySetting Setting;
-		FJoiningMachine Host;
-		FJoiningMachine Guest;
+		FViewerMachine Host;
+		FViewerMachine Guest;
 		bool bJoined = false;
 	};
 }
@@ -153,8 +103,8 @@ TEST(RoomSessionJoin, TwoMachinesJoinByHelloAndActOnEachOthersTapKeyAndGrip)
 
 	// Ada taps the lamp (without a hit point): the host's lamp runs a whole press and release for her
 	// stand-in's avatar.
-	AVornicTransformNode* LampOnHost = Room.Host.Node(1);
-	AVornicTransformNode* LampOnAda = Room.Guest.Node(1);
+	AVornicTransformNode* LampOnHost = TappableNode(Room.Host, 1);
+	AVornicTransformNode* LampOnAda = TappableNode(Room.Guest, 1);
 	TArray<TPair<FString, USceneComponent*>> Taps;
 	LampOnHost->OnNodeInteractionEnded.AddLambda([&Taps](AVornicTransformNode* Node, const FInteractionPropagationParamaters& Params) {
 		Taps.Emplace(Node->GetEntityGuid().ToString(), Params.GrabComponent);
@@ -215,8 +165,8 @@ TEST(RoomSessionJoin, AHoverOfAUserWithoutInteractionRightsIsDroppedEverywhere)
 	FJoinedRoom Room;
 	ASSERT_TRUE(Room.bJoined);
 	UVornicCollabSceneSession* Guest = Room.Guest.Session;
-	AVornicTransformNode* LampOnHost = Room.Host.Node(2);
-	AVornicTransformNode* LampOnAda = Room.Guest.Node(2);
+	AVornicTransformNode* LampOnHost = TappableNode(Room.Host, 2);
+	AVornicTransformNode* LampOnAda = TappableNode(Room.Guest, 2);
 	AVornicController* AdaOnHost = Room.Host.PeerUser(Guest->MyPeerId);
 	TArray<AVornicController*> Hovers;
 	LampOnHost->HoverStarted.AddLambda([&Hovers](AVornicTransformNode*, AVornicController* User) { Hovers.Add(User); });
@@ -229,8 +179,8 @@ TEST(RoomSessionJoin, AHoverOfAUserWithoutInteractionRightsIsDroppedEverywhere)
 
 	// A later message overtakes nothing on the ordered relay: once it has arrived, an earlier one
 	// would have too.
-	AVornicTransformNode* MarkOnHost = Room.Host.Node(3);
-	AVornicTransformNode* MarkOnAda = Room.Guest.Node(3);
+	AVornicTransformNode* MarkOnHost = TappableNode(Room.Host, 3);
+	AVornicTransformNode* MarkOnAda = TappableNode(Room.Guest, 3);
 	int32 Marks = 0;
 	MarkOnHost->OnNodeInteractionEnded.AddLambda([&Marks](AVornicTransformNode*, const FInteractionPropagationParamaters&) { ++Marks; });
 	const auto Mark = [&] {

@@ -2,7 +2,7 @@
 // the room itself that it waits, how far it got, which model it built and that it ended, so the other
 // machine shows its waiting cube, follows its progress, reads the model or drops the cube; a scene
 // state applied there lets its user go of the room models it takes and is noted by both machines.
-#include "RoomRelay.h"
+#include "RoomMachines.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -21,77 +21,23 @@ using namespace VornicRoomTests;
 
 namespace
 {
-	// One standalone machine of the room with its local user, its main package and its room session.
-	struct FSceneMachine
+	// A placement of a catalog item of the given file on a machine, set up as the catalog sets it up.
+	AVornicPlacementActor* Place(FViewerMachine& On, const FString& Path)
 	{
-		FSceneMachine(const FTestWorld& Engine, int32 InPeerId, bool bHost)
-			: PeerId(InPeerId), Machine(InPeerId, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
-		{
-			Machine.World->SetGameInstance(Engine.GetGameInstance());
-			Local = Machine.World->SpawnActor<AVornicController>();
-			Machine.World->AddController(Local);
-			Session = NewObject<UVornicCollabSceneSession>(Machine.GameState);
-			Session->bActive = true;
-			Session->bIsRoomHost = bHost;
-			UVornicData* Data = Machine.GameState->GetVornicData();
-			Package = Data->GetPackage(UVornicData::MainPackageID);
-			Package = Package ? Package : Data->AddPackage(UVornicData::MainPackageID);
-		}
-
-		// A scene state of the main package, keyed alike on every machine.
-		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial)
-		{
-			AVornicSceneState* Made = Machine.World->SpawnActor<AVornicSceneState>();
-			Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5E, 0, 0, Seed)));
-			Made->GameState = Machine.GameState;
-			Made->bIsInitialSceneState = Initial == nullptr;
-			Made->bRootsRecorded = Initial != nullptr;
-			Made->InitialSceneState = Initial;
-			Package->AddSceneState(Made);
-			return Made;
-		}
-
-		// A placement of a catalog item of the given file, set up as the catalog sets it up.
-		AVornicPlacementActor* Place(const FString& Path)
-		{
-			AVornicPlacementActor* Placement = Machine.World->SpawnActor<AVornicPlacementActor>();
-			// The room's worlds do not play; the placement plays as in a running scene, so that it
-			// ends play when it goes.
-			Placement->InitializeForPlay();
-			Placement->DispatchBeginPlay();
-			Placement->SourcePath = Path;
-			Placement->CatalogItemSetup(FVornicSetTargetInfo(), nullptr);
-			return Placement;
-		}
-
-		int32 PeerId;
-		FRoomMachine Machine;
-		AVornicController* Local = nullptr;
-		UVornicCollabSceneSession* Session = nullptr;
-		UVornicPackage* Package = nullptr;
-	};
+		AVornicPlacementActor* Placement = On.Machine.World->SpawnActor<AVornicPlacementActor>();
+		// The room's worlds do not play; the placement plays as in a running scene, so that it ends
+		// play when it goes.
+		Placement->InitializeForPlay();
+		Placement->DispatchBeginPlay();
+		Placement->SourcePath = Path;
+		Placement->CatalogItemSetup(FVornicSetTargetInfo(), nullptr);
+		return Placement;
+	}
 
 	class SceneWideRoom : public ::testing::Test
 	{
 	protected:
-		SceneWideRoom()
-		{
-			for (FSceneMachine* M : {&Host, &Guest})
-			{
-				Relay.Join(M->Session, M->PeerId);
-				Relay.Welcome(M->Session, M->PeerId);
-			}
-			Host.Session->AddPeer(Guest.PeerId);
-			Guest.Session->AddPeer(Host.PeerId);
-			Relay.Deliver();
-		}
-
-		static FTestWorld::FOptions ViewerInstance()
-		{
-			FTestWorld::FOptions Options;
-			Options.GameInstanceClass = UVornicGameInstance::StaticClass();
-			return Options;
-		}
+		SceneWideRoom() { JoinByHand(Relay, {&Host, &Guest}); }
 
 		FString OnlyWaitId() const
 		{
@@ -100,15 +46,15 @@ namespace
 		}
 
 		FTestWorld Engine{ViewerInstance()};
-		FSceneMachine Host{Engine, 1, true};
-		FSceneMachine Guest{Engine, 2, false};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
 		FTestRelay Relay;
 	};
 }
 
 TEST_F(SceneWideRoom, APlacementAnnouncesItsWaitProgressAndModelAndThePeerReadsTheModel)
 {
-	TWeakObjectPtr<AVornicPlacementActor> Placement = Host.Place(TEXT("/nonexistent-room-models/stool.vrsim"));
+	TWeakObjectPtr<AVornicPlacementActor> Placement = Place(Host, TEXT("/nonexistent-room-models/stool.vrsim"));
 	const FString Id = OnlyWaitId();
 	ASSERT_FALSE(Id.IsEmpty());
 	Relay.Deliver();
@@ -140,7 +86,7 @@ TEST_F(SceneWideRoom, APlacementAnnouncesItsWaitProgressAndModelAndThePeerReadsT
 
 TEST_F(SceneWideRoom, APlacementThatEndsUnbuiltDropsThePeersCube)
 {
-	AVornicPlacementActor* Placement = Host.Place(TEXT("https://models.example/chairs/armchair.vrpackage"));
+	AVornicPlacementActor* Placement = Place(Host, TEXT("https://models.example/chairs/armchair.vrpackage"));
 	const FString Id = OnlyWaitId();
 	Relay.Deliver();
 	ASSERT_NE(Guest.Session->FindWaitCube(Id), nullptr);

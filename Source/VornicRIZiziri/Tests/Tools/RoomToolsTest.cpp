@@ -2,7 +2,7 @@
 // appear on the others, and only their owners may erase, cut or move them; strokes that came with the
 // scene stay. Two machines meet on the local WebSocket relay; the owner rules are shown on an
 // in-process relay that the test delivers by hand.
-#include "../RoomClock/RoomRelay.h"
+#include "../RoomClock/RoomMachines.h"
 #include "ToolWorld.h"
 
 #include "Actions/VornicActionMediaComponents.h"
@@ -14,7 +14,6 @@
 #include "Managers/VornicCollabManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicVideoMaterial.h"
-#include "Misc/ConfigCacheIni.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
@@ -34,8 +33,6 @@ using VornicTests::PumpUntil;
 
 namespace
 {
-	const TCHAR* const CollabSection = TEXT("/Script/VornicRIZiziri.Collab");
-
 	template <typename T>
 	TArray<TWeakObjectPtr<T>> LiveOf(UWorld* World)
 	{
@@ -57,28 +54,31 @@ namespace
 		return Parsed.IsValid() ? Parsed.ToSharedRef() : MakeShared<FJsonObject>();
 	}
 
-	// One machine of a room: a world with a table, a user looking down at it, and the user's drawing
-	// and measuring tools (id 0 draws or measures, -1 erases or cuts).
-	struct FToolMachine
+	// The launch ticket of a machine joining room 9 with a voice identity.
+	FVornicCollabSceneTicket Room9Ticket(bool bHost, const FString& Voice)
 	{
-		FToolMachine(UGameEngine* Engine, int32 Seat, bool bHost, const FString& Voice, bool bJoinByTicket)
-			: Machine(Seat, bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower, 1.0 / 60.0)
+		FVornicCollabSceneTicket Ticket = LaunchTicket(bHost, TEXT("room-9"));
+		Ticket.VoiceIdentity = Voice;
+		return Ticket;
+	}
+
+	// One machine of a room: a world with a table, a user looking down at it, and the user's drawing
+	// and measuring tools (id 0 draws or measures, -1 erases or cuts). It joins by its ticket or is
+	// put in the room by the test.
+	struct FToolMachine : FViewerMachine
+	{
+		// Joins by its ticket on a game instance of its own.
+		FToolMachine(UGameEngine* Engine, int32 Seat, bool bHost, const FString& Voice) : FViewerMachine(Engine, Seat, Room9Ticket(bHost, Voice)) { SetUp(); }
+		// Put in the room by the test, with no game instance.
+		FToolMachine(int32 Seat, bool bHost, const FString& Voice) : FViewerMachine(nullptr, Seat, bHost)
+		{
+			Session->Ticket.VoiceIdentity = Voice;
+			SetUp();
+		}
+
+		void SetUp()
 		{
 			UWorld* World = Machine.World;
-			if (bJoinByTicket)
-			{
-				GameInstance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
-				GameInstance->Init();
-				World->SetGameInstance(GameInstance);
-				FVornicCollabSceneTicket Ticket;
-				Ticket.UserName = bHost ? TEXT("Host") : TEXT("Ada");
-				Ticket.RoomId = TEXT("room-9");
-				Ticket.bIsHost = bHost;
-				Ticket.VoiceIdentity = Voice;
-				Ticket.Token = bHost ? TEXT("host-token") : TEXT("");
-				GameInstance->GetSubsystem<UVornicCollabManager>()->CurrentSceneLaunch = Ticket;
-			}
-			Controller = World->SpawnActor<AVornicController>();
 			// The game state makes its drawing manager; the tools tick from here on.
 			World->InitializeActorsForPlay(FURL(nullptr));
 			World->BeginPlay();
@@ -86,41 +86,23 @@ namespace
 			{
 				Machine.GameState->SceneDrawingManagerInstance = World->SpawnActor<AVornicDrawingManager>();
 			}
-			Session = World->GetSubsystem<UVornicCollabSceneSession>();
-			if (!bJoinByTicket)
-			{
-				Session->bActive = true;
-				Session->bIsRoomHost = bHost;
-				Session->Ticket.VoiceIdentity = Voice;
-			}
 			SpawnTable(World);
-			User = SpawnCharacter(World, Controller);
+			User = SpawnCharacter(World, Local);
 			Pen = World->SpawnActor<AVornicDrawingActor>();
-			Pen->SetOwner(Controller);
+			Pen->SetOwner(Local);
 			Pen->SetInteractionOwners(nullptr, User);
 			Pen->SetDeleteInteractionID({-1});
 			Pen->SetEnabled(true, {0, -1});
 			Pen->VornicInitialize();
 			Ruler = World->SpawnActor<AVornicMeasurementActor>();
-			Ruler->SetOwner(Controller);
+			Ruler->SetOwner(Local);
 			Ruler->SetInteractionOwners(nullptr, User);
 			Ruler->SetDeleteInteractionID({-1});
 			Ruler->SetEnabled(true, {0, -1});
 		}
 
-		~FToolMachine()
-		{
-			Machine.World->DestroyWorld(false);
-			Machine.World = nullptr;
-			if (GameInstance)
-			{
-				GameInstance->Shutdown();
-			}
-		}
-
 		AVornicDrawingManager* Manager() const { return AVornicDrawingManager::Get(Machine.World); }
-		void Frame() { Machine.Frame(1.0f / 60.0f); }
-		void Point(int32 Id, const FVector& Target)
+				void Point(int32 Id, const FVector& Target)
 		{
 			User->PointAt(Id, Target);
 			Frame();
@@ -164,25 +146,9 @@ namespace
 		int32 NumStrokes() const { return Manager() ? Manager()->StrokesByGuid.Num() : 0; }
 		int32 NumLines() const { return LiveOf<AVornicVRAnnotationConnector>(Machine.World).Num(); }
 
-		FRoomMachine Machine;
-		UGameInstance* GameInstance = nullptr;
-		AVornicController* Controller = nullptr;
-		UVornicCollabSceneSession* Session = nullptr;
 		AToolTestCharacter* User = nullptr;
 		AVornicDrawingActor* Pen = nullptr;
 		AVornicMeasurementActor* Ruler = nullptr;
-	};
-
-	// The relay address setting for the length of a test.
-	struct FRelaySetting
-	{
-		explicit FRelaySetting(const FString& Url)
-		{
-			GConfig->GetString(CollabSection, TEXT("RelayUrl"), Saved, GEngineIni);
-			GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Url, GEngineIni);
-		}
-		~FRelaySetting() { GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Saved, GEngineIni); }
-		FString Saved;
 	};
 }
 
@@ -191,8 +157,8 @@ TEST(RoomToolsTest, StrokesAndMeasuresMadeOnOneMachineAppearOnTheOtherAndOnlyThe
 	FTestWorld Engine;
 	VornicTest::FWebSocketRelayServer Relay;
 	FRelaySetting Setting(UTF8_TO_TCHAR(Relay.Url().c_str()));
-	FToolMachine Host(Engine.GetEngine(), 0, true, TEXT(""), true);
-	FToolMachine Guest(Engine.GetEngine(), 1, false, TEXT(""), true);
+	FToolMachine Host(Engine.GetEngine(), 0, true, TEXT(""));
+	FToolMachine Guest(Engine.GetEngine(), 1, false, TEXT(""));
 	// A stroke the scene came with, on both machines.
 	for (FToolMachine* M : {&Host, &Guest})
 	{
@@ -272,8 +238,8 @@ namespace
 	protected:
 		void Open(const FString& HostVoice, const FString& GuestVoice)
 		{
-			Host = std::make_unique<FToolMachine>(Engine.GetEngine(), 1, true, HostVoice, false);
-			Guest = std::make_unique<FToolMachine>(Engine.GetEngine(), 2, false, GuestVoice, false);
+			Host = std::make_unique<FToolMachine>(1, true, HostVoice);
+			Guest = std::make_unique<FToolMachine>(2, false, GuestVoice);
 			Relay.Join(Host->Session, 1);
 			Relay.Join(Guest->Session, 2);
 			Welcome(Host->Session, 1, 1);
@@ -384,7 +350,7 @@ TEST_F(RoomToolsRulesTest, PeerIdTagsChangeWithTheConnectionAndPeerStrokesKeepTh
 
 TEST_F(RoomToolsRulesTest, SceneStrokesKeepTheirNamesAndCannotBeErased)
 {
-	Host = std::make_unique<FToolMachine>(Engine.GetEngine(), 1, true, TEXT(""), false);
+	Host = std::make_unique<FToolMachine>(1, true, TEXT(""));
 	// Strokes with fewer than two points get no name; the others are named in the manager's order.
 	Host->Manager()->CreateNewStroke(FGuid::NewGuid(), -1, FColor::Blue);
 	AVornicNewStroke* Scene = Host->Manager()->CreateNewStrokeFromPoints({FVector(0, 0, 0), FVector(50, 0, 0)});
@@ -480,9 +446,8 @@ TEST_F(RoomToolsRulesTest, PeerRulersShowOnlyWhileMeasuringAndLateJoinersGetStro
 	}
 
 	// A machine that comes later takes both from the host's snapshot, owners included.
-	FToolMachine Late(Engine.GetEngine(), 3, false, TEXT(""), false);
-	Relay.Join(Late.Session, 3);
-	Late.Session->HandleMessage(Message(TEXT("{\"t\":\"welcome\",\"id\":3,\"syncFrom\":1}")));
+	FToolMachine Late(3, false, TEXT(""));
+	JoinLate(Relay, Late, 1);
 	Relay.Deliver();
 	ASSERT_TRUE(Late.Session->bCaughtUp);
 	ASSERT_EQ(Late.NumLines(), 1);
@@ -499,21 +464,13 @@ TEST_F(RoomToolsRulesTest, PeerRulersShowOnlyWhileMeasuringAndLateJoinersGetStro
 
 namespace
 {
-	// The machine's main package, made when the scene has none yet.
-	UVornicPackage* MainPackage(const FToolMachine& M)
-	{
-		UVornicData* Data = M.Machine.GameState->GetVornicData();
-		UVornicPackage* Package = Data->GetPackage(UVornicData::MainPackageID);
-		return Package ? Package : Data->AddPackage(UVornicData::MainPackageID);
-	}
-
 	// A movable node of the main package under a key every machine shares, with a 40 cm blocking box
 	// and a grab action (the move gizmo takes it).
 	AVornicTransformNode* SharedCrate(const FToolMachine& M, uint32 Seed, const FVector& Centre)
 	{
 		AVornicTransformNode* Node = SpawnMovableNode(M.Machine.World, Centre);
 		Node->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC7, 0, 0, Seed)));
-		MainPackage(M)->AddEntity(FVornicEntityRef(Node));
+		M.Package->AddEntity(FVornicEntityRef(Node));
 		return Node;
 	}
 
@@ -522,7 +479,7 @@ namespace
 	{
 		AVornicVideoMaterial* Video = M.Machine.World->SpawnActor<AVornicVideoMaterial>();
 		Video->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x71, 0, 0, Seed)));
-		MainPackage(M)->AddEntity(FVornicEntityRef(Video));
+		M.Package->AddEntity(FVornicEntityRef(Video));
 		Video->Initialize();
 		return Video;
 	}

@@ -1,0 +1,147 @@
+#include "RoomMachines.h"
+
+#include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
+#include "Data/VornicPackage.h"
+#include "Engine/GameInstance.h"
+#include "Misc/ConfigCacheIni.h"
+#include "SceneNodes/Components/VornicSceneState.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicGameInstance.h"
+
+namespace VornicRoomTests
+{
+	namespace
+	{
+		const TCHAR* const CollabSection = TEXT("/Script/VornicRIZiziri.Collab");
+
+		uint8 ClockMode(bool bHost) { return bHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower; }
+	}
+
+	FRelaySetting::FRelaySetting(const FString& Url)
+	{
+		GConfig->GetString(CollabSection, TEXT("RelayUrl"), Saved, GEngineIni);
+		GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Url, GEngineIni);
+	}
+
+	FRelaySetting::~FRelaySetting() { GConfig->SetString(CollabSection, TEXT("RelayUrl"), *Saved, GEngineIni); }
+
+	FVornicCollabSceneTicket LaunchTicket(bool bHost, const FString& RoomId)
+	{
+		FVornicCollabSceneTicket Ticket;
+		Ticket.UserName = bHost ? TEXT("Host") : TEXT("Ada");
+		Ticket.RoomId = RoomId;
+		Ticket.bIsHost = bHost;
+		Ticket.Token = bHost ? TEXT("host-token") : TEXT("");
+		return Ticket;
+	}
+
+	FTestWorld::FOptions ViewerInstance()
+	{
+		FTestWorld::FOptions Options;
+		Options.GameInstanceClass = UVornicGameInstance::StaticClass();
+		return Options;
+	}
+
+	FViewerMachine::FViewerMachine(UGameInstance* Instance, int32 InPeerId, bool bHost)
+		: PeerId(InPeerId), Machine(InPeerId, ClockMode(bHost), 1.0 / 60.0)
+	{
+		if (Instance)
+		{
+			Machine.World->SetGameInstance(Instance);
+		}
+		MakeLocalUser();
+		Session->bActive = true;
+		Session->bIsRoomHost = bHost;
+	}
+
+	FViewerMachine::FViewerMachine(UGameEngine* Engine, int32 Seat, const FVornicCollabSceneTicket& Ticket)
+		: PeerId(Seat), Machine(Seat, ClockMode(Ticket.bIsHost), 1.0 / 60.0)
+	{
+		OwnInstance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
+		OwnInstance->Init();
+		Machine.World->SetGameInstance(OwnInstance);
+		OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentSceneLaunch = Ticket;
+		MakeLocalUser();
+	}
+
+	void FViewerMachine::MakeLocalUser()
+	{
+		Local = Machine.World->SpawnActor<AVornicController>();
+		Machine.World->AddController(Local);
+		Local->PlayerState = Machine.World->SpawnActor<AVornicPlayerState>();
+		Session = Machine.World->GetSubsystem<UVornicCollabSceneSession>();
+		UVornicData* Data = Machine.GameState->GetVornicData();
+		Package = Data->GetPackage(UVornicData::MainPackageID);
+		Package = Package ? Package : Data->AddPackage(UVornicData::MainPackageID);
+	}
+
+	FViewerMachine::~FViewerMachine()
+	{
+		// The world goes first (its session closes its socket), then the game instance.
+		Machine.World->DestroyWorld(false);
+		Machine.World = nullptr;
+		if (OwnInstance)
+		{
+			OwnInstance->Shutdown();
+		}
+	}
+
+	AVornicTransformNode* FViewerMachine::Node(uint32 Seed)
+	{
+		AVornicTransformNode* Made = Machine.World->SpawnActor<AVornicTransformNode>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0xC0, 0, 0, Seed)));
+		Package->AddEntity(FVornicEntityRef(Made));
+		return Made;
+	}
+
+	AVornicSceneState* FViewerMachine::SceneState(uint32 Seed, AVornicSceneState* Initial)
+	{
+		AVornicSceneState* Made = Machine.World->SpawnActor<AVornicSceneState>();
+		Made->SetEntityGuid(FVornicGUID(UVornicData::MainPackageID, FGuid(0x5E, 0, 0, Seed)));
+		Made->GameState = Machine.GameState;
+		Made->bIsInitialSceneState = Initial == nullptr;
+		Made->bRootsRecorded = Initial != nullptr;
+		Made->InitialSceneState = Initial;
+		Made->bApplyRenderingInfo = true;
+		Package->AddSceneState(Made);
+		return Made;
+	}
+
+	AVornicController* FViewerMachine::PeerUser(int32 OfPeerId) const { return Session->GetUserByPeerId(OfPeerId); }
+
+	AVornicPlayerState* FViewerMachine::LocalState() const { return Local->GetPlayerState<AVornicPlayerState>(); }
+
+	TArray<TSharedRef<FTestRelay::FLink>> JoinByHand(FTestRelay& Relay, std::initializer_list<FViewerMachine*> Machines)
+	{
+		TArray<TSharedRef<FTestRelay::FLink>> Links;
+		for (FViewerMachine* M : Machines)
+		{
+			Links.Add(Relay.Join(M->Session, M->PeerId));
+			Relay.Welcome(M->Session, M->PeerId);
+		}
+		for (FViewerMachine* M : Machines)
+		{
+			for (FViewerMachine* Other : Machines)
+			{
+				if (Other != M)
+				{
+					M->Session->AddPeer(Other->PeerId);
+				}
+			}
+		}
+		Relay.Deliver();
+		return Links;
+	}
+
+	TSharedRef<FTestRelay::FLink> JoinLate(FTestRelay& Relay, FViewerMachine& Late, int32 SyncFrom)
+	{
+		const TSharedRef<FTestRelay::FLink> Link = Relay.Join(Late.Session, Late.PeerId);
+		const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+		Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+		Welcome->SetNumberField(TEXT("id"), Late.PeerId);
+		Welcome->SetNumberField(TEXT("syncFrom"), SyncFrom);
+		Late.Session->HandleMessage(Welcome);
+		return Link;
+	}
+}

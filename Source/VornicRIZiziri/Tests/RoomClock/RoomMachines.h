@@ -1,0 +1,81 @@
+// Viewer machines of a room for the room tests: each is a room harness world with its local user,
+// its main package and the world's room session. A machine either is put in the room by the test
+// (its session active at once, joined to the in-process relay by hand) or joins by itself with a
+// launch ticket on its own game instance (through the local WebSocket relay).
+#pragma once
+
+#include "RoomRelay.h"
+
+#include "Managers/VornicCollabManager.h"
+#include "Tests/EngineTestFixture.h"
+
+#include <initializer_list>
+
+class AVornicController;
+class AVornicPlayerState;
+class AVornicSceneState;
+class AVornicTransformNode;
+class UGameEngine;
+class UGameInstance;
+class UVornicPackage;
+
+namespace VornicRoomTests
+{
+	// The relay address setting for the length of a test.
+	struct FRelaySetting
+	{
+		explicit FRelaySetting(const FString& Url);
+		~FRelaySetting();
+		FRelaySetting(const FRelaySetting&) = delete;
+		FRelaySetting& operator=(const FRelaySetting&) = delete;
+		FString Saved;
+	};
+
+	// The launch ticket of the room's host ("Host", with the host's token) or of its guest ("Ada").
+	FVornicCollabSceneTicket LaunchTicket(bool bHost, const FString& RoomId);
+
+	// Engine options whose game instance is the viewer's (it reads documents on its task queue).
+	FTestWorld::FOptions ViewerInstance();
+
+	class FViewerMachine
+	{
+	public:
+		// A machine the test puts in the room: its session is active at once, as host or guest; the
+		// world runs under the given game instance (none: no game instance).
+		FViewerMachine(UGameInstance* Instance, int32 InPeerId, bool bHost);
+		// A machine that joins by its launch ticket: a game instance of its own (and so its own
+		// collaboration manager) holds the ticket; the session takes it at begin play.
+		FViewerMachine(UGameEngine* Engine, int32 Seat, const FVornicCollabSceneTicket& Ticket);
+		~FViewerMachine();
+		FViewerMachine(const FViewerMachine&) = delete;
+		FViewerMachine& operator=(const FViewerMachine&) = delete;
+
+		// A node of the main package under a key every machine shares.
+		AVornicTransformNode* Node(uint32 Seed);
+		// A scene state of the main package (applying the rendering info), keyed alike on every
+		// machine; without an initial state it is the initial one.
+		AVornicSceneState* SceneState(uint32 Seed, AVornicSceneState* Initial);
+		// This machine's stand-in of another machine's user.
+		AVornicController* PeerUser(int32 OfPeerId) const;
+		AVornicPlayerState* LocalState() const;
+		void Frame() { Machine.Frame(1.0f / 60.0f); }
+
+		int32 PeerId;
+		FRoomMachine Machine;
+		UGameInstance* OwnInstance = nullptr;
+		// The local user: the world's first player controller.
+		AVornicController* Local = nullptr;
+		UVornicCollabSceneSession* Session = nullptr;
+		UVornicPackage* Package = nullptr;
+
+	private:
+		void MakeLocalUser();
+	};
+
+	// Puts the machines in one room on the in-process relay: each is welcomed under its peer id and
+	// knows every other one; what that sends is delivered. Answers the links in the machines' order.
+	TArray<TSharedRef<FTestRelay::FLink>> JoinByHand(FTestRelay& Relay, std::initializer_list<FViewerMachine*> Machines);
+
+	// A machine that comes late: joined to the relay and welcomed with the snapshot of SyncFrom.
+	TSharedRef<FTestRelay::FLink> JoinLate(FTestRelay& Relay, FViewerMachine& Late, int32 SyncFrom);
+}
