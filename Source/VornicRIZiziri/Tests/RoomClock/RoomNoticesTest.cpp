@@ -535,16 +535,11 @@ TEST_F(RoomNotices, ALateJoinerContinuesTheWalksOfTheRoomsMultiActions)
 	UVornicActionMultiActionComponent* HostModelSwing = AddMulti(HostModel, 3, EMultiActionTriggeringMode::eSwing);
 	Step(HostModelSwing, 1);
 
-	FNoticeMachine Late(Engine, 3, false);
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
 	UVornicActionMultiActionComponent* LateSwing = AddMulti(Late.Node(21), 3, EMultiActionTriggeringMode::eSwing);
 	UVornicActionMultiActionComponent* LateLoop = AddMulti(Late.Node(22), 4, EMultiActionTriggeringMode::eLoop);
 	UVornicActionMultiActionComponent* LateRandom = AddMulti(Late.Node(23), 2, EMultiActionTriggeringMode::eRandom);
-	Relay.Join(Late.Session, 3);
-	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
-	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
-	Welcome->SetNumberField(TEXT("id"), 3);
-	Welcome->SetNumberField(TEXT("syncFrom"), 1);
-	Late.Session->HandleMessage(Welcome);
+	JoinLate(Relay, Late, 1);
 	Relay.Deliver();
 	ASSERT_TRUE(Late.Session->bCaughtUp);
 
