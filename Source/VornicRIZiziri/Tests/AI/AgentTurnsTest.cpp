@@ -17,6 +17,7 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HAL/IConsoleManager.h"
+#include "LuaHelpers/VornicLuaTest.h"
 #include "Misc/Base64.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -460,4 +461,38 @@ TEST_F(AgentTurns, ARealtimeSocketLostMidTurnFailsThatTurnAndTheNextTurnConnects
 		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
 	}
 	EXPECT_EQ(Upgrades, 2u);
+}
+
+TEST_F(AgentTurns, TheTestDriverSilencesARealtimeAgentWithoutNotice)
+{
+	Service.SetRealtimeAnswer("", "Hello.", "");
+	Agent->SetEnableTTS(false);
+	Agent->SetConnectionType(EVornicAIConnectionType::eRealtime);
+	Agent->SendMessage(TEXT("hello"), false);
+	ASSERT_TRUE(TickUntil([&] { return Answer->GetStringValue() == TEXT("Hello."); }));
+	ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+
+	UVornicLuaTest* Driver = NewObject<UVornicLuaTest>(World.GameState->EventManagerActor);
+	Driver->EventManager = World.GameState->EventManagerActor;
+	EXPECT_EQ(Driver->AiSilence(TEXT("Nobody")), TEXT("!no AI agent named Nobody"));
+	EXPECT_EQ(Driver->AiSilence(TEXT("gUIDE")), TEXT("1"));
+
+	// The agent goes on as if connected: the next turn reaches no service, fails with no notice and
+	// does not connect again.
+	const size_t Before = Service.RealtimeEvents().size();
+	Service.SetRealtimeAnswer("", "Still here.", "");
+	Agent->SendMessage(TEXT("are you there?"), false);
+	for (int32 Frame = 0; Frame < 100; ++Frame)
+	{
+		FGameThreadQueue::WaitForWork(0.005);
+		World.Tick(0.01f);
+	}
+	EXPECT_EQ(Answer->GetStringValue(), TEXT("Hello."));
+	EXPECT_EQ(Service.RealtimeEvents().size(), Before);
+	size_t Upgrades = 0;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
+	}
+	EXPECT_EQ(Upgrades, 1u);
 }

@@ -1,6 +1,7 @@
 // Dashboard reports of scripts: a metric value of an open run is written as one row to the dashboard
 // server (its key fields, its value text escaped once, the run's credentials in the headers), and the
-// run resumes with the server's verdict; refusals carry the sentence that says why.
+// run resumes with the server's verdict; refusals carry the sentence that says why. A file is stored
+// in the project's cloud files first and its reference reported.
 #include "../Play/PlayTestWorld.h"
 
 #include "Engine/Engine.h"
@@ -8,10 +9,16 @@
 #include "GUI/Quiz/VornicDashboardSession.h"
 #include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Rest/VornicRestAPI.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tests/GameThreadPump.h"
+#include "Tests/ScratchFolder.h"
 #include "WebServiceStandIn.h"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace VornicPlayTests;
 using VornicTests::PumpUntil;
@@ -116,4 +123,179 @@ TEST_F(LuaDashboardReports, RefusalsSayWhy)
 	EXPECT_FALSE(Report(TEXT("score"), TEXT("1"), 21)->bSuccess);
 	EXPECT_EQ(Service.Requests().size(), Sent);
 	EXPECT_EQ(UVornicDashboardSession::JsonEscape(TEXT("a\tb\x01\\")), TEXT("a\\tb\\u0001\\\\"));
+}
+
+namespace
+{
+	// A report of a file: the file of the package's resources goes to the project's cloud files
+	// through the web service (reserve, store, confirm), then its reference is the metric's value.
+	class LuaDashboardFileReports : public LuaDashboardReports
+	{
+	protected:
+		void SetUp() override
+		{
+			LuaDashboardReports::SetUp();
+			ASSERT_TRUE(Folder.IsValid());
+			std::filesystem::create_directories(Folder.Path("scene"));
+			std::ofstream(Folder.Path("scene/shot.png"), std::ios::binary) << "picture bytes";
+			std::ofstream(Folder.Path("scene/empty.wav"), std::ios::binary);
+			FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR((Service.Origin() + "/").c_str()));
+			Open();
+			World.GameState->GetVornicData()->SetDashboardProject(TEXT("project-1"), TEXT("Welding"), TEXT("write-key"), TEXT("upload-key"), TEXT(""), TEXT(""), false);
+			AnswerAsTheServiceDoes();
+		}
+
+		void AnswerAsTheServiceDoes()
+		{
+			Service.SetAnswer("POST", "/attribute/set", 200, "{\"status_code\":\"S_012003\"}");
+			Service.SetAnswer("POST", "/cloud_files/upload/init", 200, "{\"url\":\"" + Service.Origin() + "/storage/slot-9\",\"upload_guid\":\"up-9\"}");
+			Service.SetAnswer("PUT", "/storage/slot-9", 200, "");
+			Service.SetAnswer("POST", "/cloud_files/upload/complete", 200,
+				"{\"status_code\":\"S_013005\",\"file\":{\"guid\":\"file-77\",\"filename\":\"shot.png\",\"public_url\":\"\"}}");
+		}
+
+		void TearDown() override
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath.Empty();
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+		}
+
+		const FVornicFinishedExecution* ReportFile(const FString& FileName, int64 Context)
+		{
+			GEngine->ClearOnScreenDebugMessages();
+			Board->ReportFile(World.LocalController, TEXT("evidence"), FileName, Context);
+			const auto Found = [this, Context] { return Finished.FindByPredicate([Context](const FVornicFinishedExecution& F) { return F.ContextID == Context; }); };
+			EXPECT_TRUE(PumpUntil([&] { World.Tick(); return Found() != nullptr; }));
+			return Found();
+		}
+
+		static TSharedPtr<FJsonObject> BodyOf(const VornicTest::FWebServiceRequest& Request)
+		{
+			TSharedPtr<FJsonObject> Body;
+			FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(UTF8_TO_TCHAR(Request.Body.c_str())), Body);
+			return Body;
+		}
+
+		// "METHOD path" of every request, in order.
+		std::vector<std::string> Calls() const
+		{
+			std::vector<std::string> Out;
+			for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+			{
+				Out.push_back(Request.Method + " " + Request.Target);
+			}
+			return Out;
+		}
+
+		bool Shows(const FString& Line) const
+		{
+			return GEngine->GetOnScreenDebugMessages().ContainsByPredicate([&Line](const FScreenMessageString& Each) { return Each.ScreenMessage == Line; });
+		}
+
+		VornicTests::FScratchFolder Folder{"vornic-dashboard-files"};
+	};
+}
+
+TEST_F(LuaDashboardFileReports, AFileIsStoredInTheProjectsFilesAndItsReferenceIsTheValue)
+{
+	const FVornicFinishedExecution* Done = ReportFile(TEXT("shot.png"), 1);
+	ASSERT_NE(Done, nullptr);
+	EXPECT_TRUE(Done->bSuccess);
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
+	ASSERT_EQ(Calls(), (std::vector<std::string>{"POST /cloud_files/upload/init", "PUT /storage/slot-9", "POST /cloud_files/upload/complete", "POST /attribute/set"}));
+	// The service's requests carry the upload key twice; the storage request carries only the bytes.
+	const TSharedPtr<FJsonObject> Reserve = BodyOf(Requests[0]);
+	ASSERT_TRUE(Reserve.IsValid());
+	EXPECT_EQ(Reserve->GetStringField(TEXT("filename")), TEXT("shot.png"));
+	EXPECT_EQ(Reserve->GetStringField(TEXT("size")), TEXT("13"));
+	EXPECT_EQ(Reserve->GetStringField(TEXT("api_key")), TEXT("upload-key"));
+	EXPECT_EQ(Requests[0].Header("X-Api-Key"), "upload-key");
+	EXPECT_EQ(Requests[1].Body, "picture bytes");
+	EXPECT_FALSE(Requests[1].HasHeader("X-Api-Key"));
+	const TSharedPtr<FJsonObject> Confirm = BodyOf(Requests[2]);
+	ASSERT_TRUE(Confirm.IsValid());
+	EXPECT_EQ(Confirm->GetStringField(TEXT("upload_guid")), TEXT("up-9"));
+	EXPECT_EQ(Requests[2].Header("X-Api-Key"), "upload-key");
+	const TSharedPtr<FJsonObject> Row = BodyOf(Requests[3]);
+	ASSERT_TRUE(Row.IsValid());
+	EXPECT_EQ(Row->GetObjectField(TEXT("dynamic_key"))->GetStringField(TEXT("mid")), TEXT("evidence"));
+	EXPECT_EQ(Row->GetStringField(TEXT("value")), TEXT("{\"pass_mark_at_time\": null, \"v\": 1, \"value\": \"vornic-project-file:project-1/file-77\"}"));
+	EXPECT_EQ(Requests[3].Header("X-DA-Key"), "write-key");
+}
+
+TEST_F(LuaDashboardFileReports, AFailedUploadSaysWhyAndReleasesAReservationItHolds)
+{
+	struct FCase
+	{
+		const char* What;
+		const char* Path;
+		std::string Method;
+		int Status;
+		std::string Answer;
+		const TCHAR* Shown;
+		std::vector<std::string> Calls;
+	};
+	const std::string Stored = "{\"status_code\":\"S_013005\",\"file\":{\"guid\":\"\"}}";
+	const FCase Cases[] = {
+		{"reserve refused", "/cloud_files/upload/init", "POST", 200, "{\"status_code\":\"E_013001\",\"message\":\"the project has no Cloud Files\"}",
+			TEXT("the project has no Cloud Files"), {"POST /cloud_files/upload/init"}},
+		{"reserve without an answer", "/cloud_files/upload/init", "POST", 502, "gateway",
+			TEXT("the upload could not be started (the file server answered HTTP 502)"), {"POST /cloud_files/upload/init"}},
+		{"storage refuses", "/storage/slot-9", "PUT", 403, "",
+			TEXT("the file could not be sent to storage (the file server answered HTTP 403)"),
+			{"POST /cloud_files/upload/init", "PUT /storage/slot-9", "POST /cloud_files/upload/abort"}},
+		{"confirm refused", "/cloud_files/upload/complete", "POST", 200, "{\"status_code\":\"E_013009\"}",
+			TEXT("the upload was not accepted (the file server answered HTTP 200)"),
+			{"POST /cloud_files/upload/init", "PUT /storage/slot-9", "POST /cloud_files/upload/complete", "POST /cloud_files/upload/abort"}},
+		{"stored but unnamed", "/cloud_files/upload/complete", "POST", 200, Stored, TEXT("the file was stored but the server named no file"),
+			{"POST /cloud_files/upload/init", "PUT /storage/slot-9", "POST /cloud_files/upload/complete"}},
+	};
+	int64 Context = 10;
+	for (const FCase& Case : Cases)
+	{
+		AnswerAsTheServiceDoes();
+		Service.SetAnswer(Case.Method, Case.Path, Case.Status, Case.Answer);
+		Service.ClearRequests();
+		const FVornicFinishedExecution* Done = ReportFile(TEXT("shot.png"), ++Context);
+		ASSERT_NE(Done, nullptr) << Case.What;
+		EXPECT_FALSE(Done->bSuccess) << Case.What;
+		EXPECT_TRUE(Shows(FString(TEXT("Report Dashboard File: ")) + Case.Shown)) << Case.What;
+		// The abort is sent without waiting: give it the time to arrive.
+		PumpUntil([&] { World.Tick(); return Calls().size() >= Case.Calls.size(); });
+		EXPECT_EQ(Calls(), Case.Calls) << Case.What;
+		for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+		{
+			if (Request.Target == "/cloud_files/upload/abort")
+			{
+				EXPECT_EQ(BodyOf(Request)->GetStringField(TEXT("upload_guid")), TEXT("up-9")) << Case.What;
+			}
+		}
+	}
+}
+
+TEST_F(LuaDashboardFileReports, AFileThatIsNotThereOrIsEmptyIsNotSent)
+{
+	const struct
+	{
+		const TCHAR* Name;
+		const TCHAR* Shown;
+	} Cases[] = {
+		{TEXT("missing.png"), TEXT("no such file among the package's resources - missing.png")},
+		{TEXT("empty.wav"), TEXT("no such file among the package's resources - empty.wav")},
+		{TEXT("../scene/shot.png"), TEXT("no such file among the package's resources - ../scene/shot.png")},
+		{TEXT(""), TEXT("no file - connect the FileName of a Take Screenshot to file, Capture Camera to File or Stop Sound Recording node")},
+	};
+	int64 Context = 30;
+	for (const auto& Case : Cases)
+	{
+		const FVornicFinishedExecution* Done = ReportFile(Case.Name, ++Context);
+		ASSERT_NE(Done, nullptr);
+		EXPECT_FALSE(Done->bSuccess);
+		EXPECT_TRUE(Shows(FString(TEXT("Report Dashboard File: ")) + Case.Shown)) << TCHAR_TO_UTF8(Case.Name);
+	}
+	// A package without an upload key cannot store files.
+	World.GameState->GetVornicData()->SetDashboardProject(TEXT("project-1"), TEXT("Welding"), TEXT("write-key"), TEXT(""), TEXT(""), TEXT(""), false);
+	EXPECT_FALSE(ReportFile(TEXT("shot.png"), 40)->bSuccess);
+	EXPECT_TRUE(Calls().empty());
 }

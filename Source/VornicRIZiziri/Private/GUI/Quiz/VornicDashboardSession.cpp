@@ -4,10 +4,12 @@
 #include "Data/VornicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Rest/UserInfo.h"
+#include "Rest/VornicRestAPI.h"
 #include "Engine/World.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Managers/VornicCloudFiles.h"
 #include "Managers/VornicLoginManager.h"
 #include "Policies/PrettyJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
@@ -406,12 +408,34 @@ void UVornicDashboardSession::ReportFile(const FString& MetricId, const FString&
 			*Data->DashboardProjectName));
 		return;
 	}
+	const FString Server = FVornicRestAPI::Get().GetHostURL();
+	if (Server.IsEmpty())
+	{
+		OnDone(false, TEXT("not signed in to Skyvale"));
+		return;
+	}
 	if (AVornicResourcesUtils::GetResourceSize(FileName) < 1)
 	{
 		OnDone(false, FString::Printf(TEXT("no such file among the package's resources - %s"), *FileName));
 		return;
 	}
-	// The project's cloud files are not reachable from this viewer yet: the report is refused
-	// rather than reported as made.
-	OnDone(false, TEXT("the project's cloud files cannot be reached from this viewer"));
+	// The file goes to the project's cloud files; its reference is then reported as the value. A
+	// report refused after the upload leaves the stored file in place.
+	const FString ProjectGuid = Data->GetDashboardProjectGuid();
+	const TWeakObjectPtr<UVornicDashboardSession> Weak(this);
+	FVornicCloudFiles::UploadFile(Server, Data->GetDashboardUploadKey(), AVornicResourcesUtils::GetResourcePath(FileName), FileName,
+		[Weak, MetricId, ProjectGuid, OnDone = MoveTemp(OnDone)](const FVornicCloudFilesResult& Result) {
+			UVornicDashboardSession* Self = Weak.Get();
+			if (!Self)
+			{
+				OnDone(false, TEXT("the scene ended before the file was reported"));
+				return;
+			}
+			if (!Result.bOk)
+			{
+				OnDone(false, Result.Error);
+				return;
+			}
+			Self->SendValueRow(MetricId, FString::Printf(TEXT("vornic-project-file:%s/%s"), *ProjectGuid, *Result.FileGuid), OnDone);
+		});
 }
