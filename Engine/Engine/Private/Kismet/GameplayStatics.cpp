@@ -8,6 +8,7 @@
 #include "Framework/EngineLog.h"
 #include "Framework/GameFrameworkBridge.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
 #include "GameFramework/WorldSettings.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
@@ -240,6 +241,16 @@ AGameStateBase* UGameplayStatics::GetGameState(const UObject* WorldContextObject
 {
 	UWorld* World = WorldOf(WorldContextObject);
 	return World ? World->GetGameState() : nullptr;
+}
+
+bool UGameplayStatics::DeprojectScreenToWorld(const APlayerController* Player, const FVector2D& ScreenPosition, FVector& WorldPosition, FVector& WorldDirection)
+{
+	if (Player == nullptr || !Player->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), WorldPosition, WorldDirection))
+	{
+		WorldPosition = WorldDirection = FVector::ZeroVector;
+		return false;
+	}
+	return true;
 }
 
 APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex)

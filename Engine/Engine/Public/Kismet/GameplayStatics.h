@@ -63,6 +63,9 @@ public:
 	static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
 	static APawn* GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex);
 	static int32 GetNumPlayerControllers(const UObject* WorldContextObject);
+	// The world ray under a point of the player's viewport (pixels); false, with zero vectors,
+	// without a player or a view to project through.
+	static bool DeprojectScreenToWorld(const APlayerController* Player, const FVector2D& ScreenPosition, FVector& WorldPosition, FVector& WorldDirection);
 
 	// Time and pause ------------------------------------------------------------------------------
 

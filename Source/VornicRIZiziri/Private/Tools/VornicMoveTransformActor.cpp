@@ -4,6 +4,8 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "Characters/VornicTouchCharacter.h"
+#include "Camera/CameraComponent.h"
 #include "Components/BoxComponent.h"
 #include "Components/SphereComponent.h"
 #include "Components/SplineComponent.h"
@@ -14,6 +16,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicActionsManager.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -440,6 +443,7 @@ bool AVornicMoveTransformActor::ApplyHoverTargetNode(int32 Id, bool bHovering, c
 		Record.Type = 1;
 		Record.Node = Node;
 		Record.Location = Hit.Location;
+		BeginAtOnceForTouch();
 	}
 	return Record.Node.IsValid();
 }
@@ -474,7 +478,17 @@ bool AVornicMoveTransformActor::ApplyHoverTargetHelper(int32 Id, bool bHovering,
 	Record.HelperIndex = Index;
 	Record.Helper = Component;
 	Record.Location = Hit.Location;
+	BeginAtOnceForTouch();
 	return true;
+}
+
+void AVornicMoveTransformActor::BeginAtOnceForTouch()
+{
+	// A finger that touches a node or a handle holds it: there is no separate press.
+	if (Cast<AVornicTouchCharacter>(CharacterActor.Get()))
+	{
+		BeginInteraction(0);
+	}
 }
 
 void AVornicMoveTransformActor::HighlightHelper(bool bOn, const FMoveInteractionData& Record)
@@ -1498,6 +1512,58 @@ FVector AVornicMoveTransformActor::DeltaMovement(float DeltaSeconds, bool bApply
 		PushPullFactor = 0.f;
 	}
 	const FVector Grab = MovementShapeComponent->GetComponentLocation() + GrabOffset;
+	const AVornicTouchCharacter* Touch = Cast<AVornicTouchCharacter>(CharacterActor.Get());
+	if (Touch && Touch->IsDragGrabActive())
+	{
+		// The finger (or the mouse) drags the grab point along its screen ray.
+		bTouchGrabDirectionSet = false;
+		const AVornicController* Controller = Cast<AVornicController>(Touch->GetOwner());
+		FVector Origin = FVector::ZeroVector;
+		FVector Direction = FVector::ZeroVector;
+		bool bRay = false;
+		if (Controller && Controller->DeviceData.DeviceCategory == EDeviceCategory::eTouchScreen)
+		{
+			FVector2D Finger;
+			if (!Controller->GetTouchPosition(Finger, 0))
+			{
+				return FVector::ZeroVector;
+			}
+			bRay = UGameplayStatics::DeprojectScreenToWorld(Controller, Finger, Origin, Direction);
+		}
+		else if (Controller)
+		{
+			bRay = Controller->DeprojectMousePositionToWorld(Origin, Direction);
+		}
+		// Without a ray to follow the node stays where it is.
+		if (!bRay || Origin.ContainsNaN() || Direction.ContainsNaN())
+		{
+			return FVector::ZeroVector;
+		}
+		return (Origin + Direction * PullDistance - Grab) * Alpha;
+	}
+	if (Touch && Touch->CameraComponent)
+	{
+		// Otherwise the node is carried in front of the camera where it was when the carry began.
+		const FTransform Camera = Touch->CameraComponent->GetComponentTransform();
+		if (!bTouchGrabDirectionSet)
+		{
+			const FVector Scale = Camera.GetScale3D();
+			const auto Inverse = [](double V) { return FMath::Abs(V) <= 1e-8 ? 0.0 : 1.0 / V; };
+			const FVector Local = Camera.GetRotation().UnrotateVector(Grab - Camera.GetLocation()) * FVector(Inverse(Scale.X), Inverse(Scale.Y), Inverse(Scale.Z));
+			const double Length = Local.Size();
+			if (Length > 0.0001)
+			{
+				TouchGrabDirection = Local / Length;
+				PullDistance = static_cast<float>(Length);
+			}
+			else
+			{
+				TouchGrabDirection = FVector::ForwardVector;
+			}
+			bTouchGrabDirectionSet = true;
+		}
+		return (Camera.GetLocation() + Camera.GetRotation().RotateVector(TouchGrabDirection) * PullDistance - Grab) * Alpha;
+	}
 	return (CurrentMoveInfo.MovePosition + CurrentMoveInfo.MoveDirection * PullDistance - Grab) * Alpha;
 }
 

@@ -160,6 +160,8 @@ private:
 	void ConstructHelpers();
 	void LoadHelpersMaterial();
 	void CacheHelperMeshSizes();
+	// A touch character's hover of a node or handle starts the move of id 0 at once.
+	void BeginAtOnceForTouch();
 	void SetVirtaulTarget(int32 Id, const FTransform& Transform, const FVector& Extent, float Distance);
 	// Movement (every tick on the driving copy).
 	void MovementTick(float DeltaSeconds);
@@ -213,6 +215,8 @@ private:
 	FVector GrabOffset = FVector::ZeroVector;
 	float PushPullFactor = 0.f;
 	float PullDistance = 0.f;
+	// The grab direction in a touch character's camera frame, while bTouchGrabDirectionSet.
+	FVector TouchGrabDirection = FVector::ForwardVector;
 	bool bTouchGrabDirectionSet = false;
 	FCharacterMoveTransformInfo CurrentMoveInfo;
 	FCharacterMoveTransformInfo PreviousMoveInfo;

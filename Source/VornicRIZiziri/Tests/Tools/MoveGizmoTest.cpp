@@ -1,10 +1,14 @@
 // The move gizmo in a standalone world: it takes only free movable nodes, fits its box to the node,
-// slides the node along a wall without entering it, and ignores shapes that are not plausible.
+// slides the node along a wall without entering it, and ignores shapes that are not plausible; a
+// touch-screen user holds what a finger touches, carries it in front of the camera and drags it.
 #include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 #include "ToolWorld.h"
 
 #include "Actions/VornicActionGrabComponent.h"
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicTouchCharacter.h"
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "Managers/VornicActionsManager.h"
@@ -226,4 +230,113 @@ TEST_F(MoveGizmoTest, MovableNodesAreHighlightedWhileNothingMovesAndHiddenNodesS
 	EXPECT_FALSE(HiddenMesh->IsVisible());
 	EXPECT_EQ(HiddenMesh->RenderStateOverride, -1);
 	EXPECT_EQ(HiddenMesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}
+
+namespace
+{
+	// The gizmo driven by a touch-screen user's character and fingers on the viewport.
+	class MoveGizmoTouchTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			World = std::make_unique<FPlayWorld>();
+			Player = World->LocalController;
+			ASSERT_NE(Player, nullptr);
+			Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
+			SpawnTable(World->GetWorld());
+			Player->SetNavigationType(ENavigationMode::eMobile, FVector(0, 0, 92), FQuat::Identity);
+			Touch = Cast<AVornicTouchCharacter>(Player->GetPawn());
+			ASSERT_NE(Touch, nullptr);
+			World->TickFor(0.25f);
+			Gizmo = World->GetWorld()->SpawnActor<AVornicMoveTransformActor>();
+			Gizmo->SetInteractionOwners(Touch->InteractionHandler, Touch);
+			Gizmo->SetEnabled(true, {0});
+		}
+
+		FTransform Camera() const { return Touch->CameraComponent->GetComponentTransform(); }
+		FVector2D OnScreen(const FVector& At) const
+		{
+			FVector2D Screen;
+			EXPECT_TRUE(Player->ProjectWorldLocationToScreen(At, Screen));
+			return Screen;
+		}
+		void Frames(int32 Count)
+		{
+			for (int32 Frame = 0; Frame < Count; ++Frame)
+			{
+				World->Tick();
+			}
+		}
+
+		std::unique_ptr<FPlayWorld> World;
+		AVornicController* Player = nullptr;
+		AVornicTouchCharacter* Touch = nullptr;
+		AVornicMoveTransformActor* Gizmo = nullptr;
+	};
+}
+
+TEST_F(MoveGizmoTouchTest, ATouchedNodeIsHeldAtOnceAndCarriedInFrontOfTheCamera)
+{
+	const FVector Start = Camera().GetLocation() + Camera().GetRotation().GetForwardVector() * 300.0 + FVector(0, 40, 0);
+	AVornicTransformNode* Node = SpawnMovableNode(World->GetWorld(), Start);
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetNode(0, true, FHitResult(Node, nullptr, Start, -FVector::ForwardVector)));
+	ASSERT_TRUE(Gizmo->IsMoving()) << "a touch holds the node without a press";
+	EXPECT_EQ(Gizmo->GetTarget(), Node);
+	World->Tick();
+
+	// The user walks aside and turns: the node keeps its place in the camera's view.
+	const FVector InView = Camera().InverseTransformPosition(Start);
+	const FVector CameraBefore = Camera().GetRotation().GetForwardVector();
+	Touch->SetActorLocation(Touch->GetActorLocation() + FVector(0, 200, 0));
+	Player->SetControlRotation(FRotator(0, 30, 0));
+	Frames(150);
+	EXPECT_GT(FVector::DotProduct(CameraBefore, Camera().GetRotation().GetForwardVector()), 0.0);
+	EXPECT_NEAR(FVector::Dist(Node->GetActorLocation(), Camera().TransformPosition(InView)), 0.0, 1.0);
+	Gizmo->EndInteraction(0);
+	EXPECT_FALSE(Gizmo->IsMoving());
+
+	// A touched handle is held at once as well.
+	UPrimitiveComponent* Corner = Cast<UPrimitiveComponent>(Gizmo->ScaleHelpers[0]);
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetHelper(0, true, FHitResult(Gizmo, Corner, Corner->GetComponentLocation(), FVector::UpVector)));
+	EXPECT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Gizmo->GetMoveInfo(0).Type, 2);
+	Gizmo->EndInteraction(0);
+}
+
+TEST_F(MoveGizmoTouchTest, ADraggingFingerPullsTheNodeAlongItsRayAndALiftedFingerMovesNothing)
+{
+	const FVector Start = Camera().GetLocation() + Camera().GetRotation().GetForwardVector() * 300.0;
+	AVornicTransformNode* Node = SpawnMovableNode(World->GetWorld(), Start);
+	ASSERT_TRUE(Gizmo->ApplyHoverTargetNode(0, true, FHitResult(Node, nullptr, Start, -FVector::ForwardVector)));
+	ASSERT_TRUE(Gizmo->IsMoving());
+	World->Tick();
+
+	// The first finger goes down on the node and drags to the right.
+	const FVector2D Down = OnScreen(Start);
+	Player->InputTouch(0, ETouchType::Began, Down, 1.0f, 0);
+	Touch->EnableDragGrab();
+	ASSERT_TRUE(Touch->IsDragGrabActive());
+	Frames(10);
+	EXPECT_NEAR(FVector::Dist(Node->GetActorLocation(), Start), 0.0, 0.5) << "a finger resting on the node holds it still";
+	const FVector2D Dragged = Down + FVector2D(150, -60);
+	Player->InputTouch(0, ETouchType::Moved, Dragged, 1.0f, 0);
+	Frames(150);
+	const FVector2D Now = OnScreen(Node->GetActorLocation());
+	EXPECT_NEAR(Now.X, Dragged.X, 1.0);
+	EXPECT_NEAR(Now.Y, Dragged.Y, 1.0);
+	EXPECT_NEAR(FVector::Dist(Node->GetActorLocation(), Camera().GetLocation()), 300.0, 1.0) << "at the distance it was held at";
+
+	// The finger lifts while the drag is still on: nothing moves the node, not even walking.
+	const FVector Left = Node->GetActorLocation();
+	Player->InputTouch(0, ETouchType::Ended, Dragged, 1.0f, 0);
+	Touch->SetActorLocation(Touch->GetActorLocation() + FVector(0, -150, 0));
+	Frames(60);
+	EXPECT_TRUE(Node->GetActorLocation().Equals(Left, 1e-3));
+
+	// Once the drag ends the node is carried again from where it is now, without a jump.
+	Touch->DisableDragGrab();
+	Frames(5);
+	EXPECT_TRUE(Node->GetActorLocation().Equals(Left, 0.5));
+	Gizmo->EndInteraction(0);
 }
