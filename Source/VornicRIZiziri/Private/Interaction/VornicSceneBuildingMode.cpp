@@ -658,7 +658,11 @@ bool UVornicSceneBuildingMode::MayChangeOnServer(const AVornicTransformNode* Nod
 		return false;
 	}
 	const bool bOwn = Node == ServerTarget.Get() || Node == ReplaceSource.Get() || Node == ReplacementNode.Get();
-	if (!bOwn || Node->IsNodeGrabbed())
+	// The user's own gizmo holds the node's grab while it carries it (a fresh copy, say): that hold
+	// is this user's, not someone else's.
+	const UVornicActionGrabComponent* Grab = Cast<UVornicActionGrabComponent>(Node->GetPossibleResponder(TriggerChannel::Channel0));
+	const bool bHeldByOwnGizmo = IsValid(MoveTransformActor) && Grab && Grab->GetMoveGizmoActor() == MoveTransformActor;
+	if (!bOwn || (Node->IsNodeGrabbed() && !bHeldByOwnGizmo))
 	{
 		return false;
 	}
@@ -829,7 +833,11 @@ void UVornicSceneBuildingMode::DeleteSceneTarget()
 	{
 		return;
 	}
-	SetTargetLocally(nullptr);
+	// The gizmo ends a move that carries the node and lets it go before the server deletes it.
+	if (IsValid(MoveTransformActor))
+	{
+		MoveTransformActor->SetExternalTarget(nullptr, false, -1, nullptr);
+	}
 	UpdateMoveGUITarget();
 	Server_DeleteNode(Target);
 }

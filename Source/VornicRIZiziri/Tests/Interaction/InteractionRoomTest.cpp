@@ -217,17 +217,18 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	ASSERT_NE(CopiedOnHost, nullptr);
 	EXPECT_GT(CopiedOnHost->GetActorLocation().X, Chair->GetActorLocation().X);
 	// The pointer that asked for the copy carries it until its release puts it down.
-	EXPECT_TRUE(Mode->IsInteracting());
-	UVornicActionComponent* Released = nullptr;
-	Mode->EndInteraction(0, Released);
-	EXPECT_FALSE(Mode->IsInteracting());
-	Session->TickFrames(4);
+	ASSERT_TRUE(Mode->IsInteracting());
+	ASSERT_TRUE(Session->TickUntil([&] { return CopiedOnHost->IsNodeGrabbed(); }));
 
-	// Hide: the copy disappears on the host; the client applied it at once.
+	// Hide while carried: the copy disappears on the host; the client applied it at once.
 	Mode->SetSceneTargetVisibility(false);
 	EXPECT_FALSE(Copied->IsViewerVisible());
 	ASSERT_TRUE(Session->TickUntil([&] { return !CopiedOnHost->IsViewerVisible(); }));
 	EXPECT_TRUE(Chair->IsViewerVisible());
+	UVornicActionComponent* Released = nullptr;
+	Mode->EndInteraction(0, Released);
+	EXPECT_FALSE(Mode->IsInteracting());
+	Session->TickFrames(4);
 
 	// Replace, then cancel: the table goes back and the chair shows again everywhere.
 	const FVector TableAt = Table->GetActorLocation();
@@ -264,4 +265,24 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	ASSERT_TRUE(Session->TickUntil([&] { return !ClientChair.IsValid() || ClientChair->IsActorBeingDestroyed(); }));
 	EXPECT_EQ(Mode->GetSceneBuildingTarget(), TableCopy);
 	EXPECT_TRUE(Table->IsViewerVisible());
+
+	// A fresh copy its pointer still carries is deleted on both machines; its source stays.
+	Mode->CopySceneTarget(0);
+	AVornicTransformNode* Carried = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] {
+		Carried = Mode->GetSceneBuildingTarget();
+		return Carried && Carried != TableCopy;
+	}));
+	ASSERT_TRUE(Mode->IsInteracting());
+	const TWeakObjectPtr<AVornicTransformNode> CarriedHere(Carried);
+	const TWeakObjectPtr<AVornicTransformNode> CarriedOnHost(
+		Cast<AVornicTransformNode>(HostDriver()->GetObjectFromNetGUID(Session->GetClientNetDriver(Ada)->GetNetGUID(Carried))));
+	ASSERT_TRUE(CarriedOnHost.IsValid());
+	ASSERT_TRUE(Session->TickUntil([&] { return CarriedOnHost->IsNodeGrabbed(); }));
+	Mode->DeleteSceneTarget();
+	EXPECT_FALSE(Mode->IsInteracting());
+	ASSERT_TRUE(Session->TickUntil([&] { return !CarriedOnHost.IsValid() || CarriedOnHost->IsActorBeingDestroyed(); }));
+	ASSERT_TRUE(Session->TickUntil([&] { return !CarriedHere.IsValid() || CarriedHere->IsActorBeingDestroyed(); }));
+	EXPECT_TRUE(IsValid(Table) && !Table->IsActorBeingDestroyed());
+	EXPECT_EQ(Mode->GetSceneBuildingTarget(), nullptr);
 }
