@@ -187,6 +187,31 @@ void UVornicBehaviourAnimate::Step(float DeltaSeconds)
 	}
 }
 
+int32 UVornicBehaviourAnimateTransform::FinishAllRunning(const UWorld* World)
+{
+	int32 Finished = 0;
+	if (!World)
+	{
+		return Finished;
+	}
+	// A copy: finishing destroys the behaviour, which leaves the running list.
+	for (UVornicBehaviourComponent* Behaviour : GetRunning())
+	{
+		UVornicBehaviourAnimateTransform* Animation = Cast<UVornicBehaviourAnimateTransform>(Behaviour);
+		if (!Animation || Animation->GetWorld() != World || !Animation->IsRegistered() || Animation->IsBeingDestroyed())
+		{
+			continue;
+		}
+		if (IsValid(Animation->GetNode()))
+		{
+			Animation->HandleAnimatedProgress(1.f);
+		}
+		Animation->Finish();
+		++Finished;
+	}
+	return Finished;
+}
+
 void UVornicBehaviourAnimateTransform::HandleAnimatedProgress(float Alpha)
 {
 	AVornicTransformNode* Node = GetNode();

@@ -115,6 +115,11 @@ public:
 
 public:
 	void HandleAnimatedProgress(float Alpha) override;
+
+	// Jumps every running transform animation of World (the snapping kind included) to its end and
+	// ends it; returns how many. A room snapshot does this before applying the host's state, so a
+	// late joiner sees those animations finished.
+	static int32 FinishAllRunning(const UWorld* World);
 };
 
 UCLASS()

@@ -1,5 +1,5 @@
-// Behaviours brought to a moment at once, one-shots that keep their asked order on a node, and the
-// placement of a node onto another by a same-named part.
+// Behaviours brought to a moment at once, running transform animations finished at once, one-shots
+// that keep their asked order on a node, and the placement of a node onto another by a same-named part.
 #include "../SceneNodes/NodeTestWorld.h"
 
 #include "Behaviours/VornicBehaviourComponent.h"
@@ -36,6 +36,34 @@ TEST_F(Behaviours, SettlingBringsAnAnimationToAMomentButNeverBack)
 	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, 4.0, 1e-6);
 	EXPECT_EQ(Cart->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
 	EXPECT_FALSE(UVornicBehaviourComponent::GetRunning().Contains(Move));
+}
+
+TEST_F(Behaviours, FinishingTheRunningTransformAnimationsJumpsThemToTheirEndAndLeavesOtherKinds)
+{
+	AVornicTransformNode* Cart = Spawn(TEXT("Cart"));
+	AVornicTransformNode* Lift = Spawn(TEXT("Lift"));
+	Cart->SetNodeGlobalLocation(FVector::ZeroVector);
+	Lift->SetNodeGlobalLocation(FVector::ZeroVector);
+	World->Tick();
+	const FTransform End(FRotator(0, 90, 0), FVector(3, 4, 0), FVector(2));
+	Cart->AnimatedSetNodeGlobalTransform(End, 5.0f);
+	Lift->AnimatedSetNodeGlobalLocation(FVector(0, 0, 6), 5.0f);
+	World->TickFor(1.0f);
+	ASSERT_FALSE(Cart->GetNodeGlobalTransform().Equals(End, 1e-3));
+
+	EXPECT_EQ(UVornicBehaviourAnimateTransform::FinishAllRunning(nullptr), 0);
+	EXPECT_EQ(UVornicBehaviourAnimateTransform::FinishAllRunning(World->GetWorld()), 1);
+	EXPECT_TRUE(Cart->GetNodeGlobalTransform().Equals(End, 1e-6));
+	EXPECT_EQ(Cart->FindNodeComponentByName(TEXT("AnimateGlobalTransform")), nullptr);
+	// A location animation is not a transform animation: it runs on.
+	EXPECT_NE(Lift->FindNodeComponentByName(TEXT("AnimateGlobalLocation")), nullptr);
+	EXPECT_LT(Lift->GetNodeGlobalLocation().Z, 6.0);
+	// Nothing is left to finish, and the finished one moves no more.
+	EXPECT_EQ(UVornicBehaviourAnimateTransform::FinishAllRunning(World->GetWorld()), 0);
+	Cart->SetNodeGlobalLocation(FVector(-1, 0, 0));
+	World->TickFor(5.0f);
+	EXPECT_NEAR(Cart->GetNodeGlobalLocation().X, -1.0, 1e-9);
+	EXPECT_NEAR(Lift->GetNodeGlobalLocation().Z, 6.0, 1e-6);
 }
 
 TEST_F(Behaviours, OneShotsWaitForTheTickAndRunInTheOrderAsked)
