@@ -559,6 +559,9 @@ TEST_F(RoomToolsRulesTest, AClickOnANodesOwnVideoSwitchesTheSameVideoOnThePeerTh
 	};
 
 	// Each click sends the state the host's video ended in; the guest follows and sends nothing back.
+	// A guest whose video already plays stays playing: the notice carries the state, not a toggle.
+	VideoThere->Play();
+	ASSERT_TRUE(VideoThere->bWantsToPlay);
 	Click();
 	EXPECT_TRUE(Video->bWantsToPlay);
 	EXPECT_TRUE(VideoThere->bWantsToPlay);
