@@ -1,9 +1,12 @@
 // Scene documents read by the reader actor into a fresh world and written again: the second
-// document equals the first (compared as protoc's text), distance measures included, and the sample
-// scene's document comes back as it went out.
+// document equals the first (compared as protoc's text), distance measures and turned lights
+// included, and the sample scene's document comes back as it went out.
 #include "LoadingTestWorld.h"
 
 #include "../Readers/ReaderTestKit.h"
+#include "Components/DirectionalLightComponent.h"
+#include "Components/PointLightComponent.h"
+#include "Components/SpotLightComponent.h"
 #include "Data/VornicData.h"
 #include "Data/VornicTransform.h"
 #include "Document.pb.h"
@@ -12,6 +15,8 @@
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Readers/VornicProtoSimReader.h"
+#include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicLightSourceNode.h"
 #include "Section.pb.h"
 #include "Tools/VornicMeasurementActor.h"
 #include "Tools/VornicVRAnnotationConnector.h"
@@ -173,6 +178,45 @@ namespace
 			return Made;
 		}
 
+		// A light source node with a light of its own made as documents make them: the component
+		// turned within the node to shine down the node's -Z.
+		template <typename TComponent>
+		static AVornicLightSourceNode* Light(FLoadingWorld& World, const TCHAR* Name, AVornicTransformNode* Parent, const FTransform& Transform)
+		{
+			AVornicLightSourceNode* Made = World.GetWorld()->SpawnActor<AVornicLightSourceNode>();
+			Made->SetNodeName(Name);
+			Made->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Made->SetParentNode(Parent ? Parent : World.Document, TEXT("KeepRelative"));
+			auto Record = MakeShared<FVornicTransform>();
+			Record->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Made->SetVornicTransform(Record);
+			Record->SetTransform(Transform, true, false, false);
+			TComponent* Template = NewObject<TComponent>(Made);
+			Template->SetIntensity(3.0f);
+			Template->SetRelativeRotation(FRotator(-90.0, 0.0, 0.0));
+			auto Shared = MakeShared<FVornicLight>();
+			Shared->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Shared->SetLight(Template);
+			Made->SetLight(Shared);
+			World.GameState()->GetVornicData()->SceneNodes.Add(Made);
+			return Made;
+		}
+
+		// Where each light source node's light shines in the world, by node name.
+		static TMap<FString, FVector> LightDirections(FLoadingWorld& World)
+		{
+			TMap<FString, FVector> Out;
+			for (TActorIterator<AVornicLightSourceNode> It(World.GetWorld()); It; ++It)
+			{
+				const TSharedPtr<FVornicLight> Record = It->GetLightRecord();
+				if (const ULightComponent* Component = Record ? Record->GetLight(*It) : nullptr)
+				{
+					Out.Add(It->GetNodeName(), Component->GetComponentQuat().GetForwardVector());
+				}
+			}
+			return Out;
+		}
+
 		static TArray<const VornicProtoBuf::SceneNode*> Annotations(const VornicProtoBuf::Document& Doc)
 		{
 			TArray<const VornicProtoBuf::SceneNode*> Out;
@@ -240,6 +284,41 @@ TEST_F(DocumentRoundTrip, MeasuresAreWrittenAsAnnotationsAndComeBackAsTheSameMea
 			EXPECT_TRUE(It->SecondIndicator->Location.Equals(FVector(-50.0, 0.0, 25.0), 1e-6));
 		}
 		EXPECT_EQ(Measures, 1);
+		ASSERT_TRUE(Write(World, Second));
+	}
+	const std::string FirstText = Decode(First);
+	ASSERT_FALSE(FirstText.empty());
+	EXPECT_EQ(FirstDifference(Decode(Second), FirstText), "");
+}
+
+TEST_F(DocumentRoundTrip, TurnedLightsShineTheSameWayWhenReadBack)
+{
+	// Turns that pitch, yaw and roll cannot hold exactly, and the sample's sun.
+	const FQuat Tilted(FVector(1.0, 2.0, 3.0).GetSafeNormal(), 0.7);
+	const FQuat Slanted(FVector(-2.0, 0.5, 1.0).GetSafeNormal(), 2.1);
+	const fs::path First = Folder / "lights.vrsim";
+	TMap<FString, FVector> Built;
+	{
+		FLoadingWorld World;
+		Light<UDirectionalLightComponent>(World, TEXT("Sun"), nullptr, FTransform(FRotator(-50.0, 30.0, 0.0).Quaternion(), FVector(0, 0, 600), FVector::OneVector));
+		Light<USpotLightComponent>(World, TEXT("Spot"), nullptr, FTransform(Tilted, FVector(10.0, -20.0, 30.0), FVector::OneVector));
+		Light<UPointLightComponent>(World, TEXT("Lamp"), nullptr, FTransform(Slanted, FVector(0.0, -250.0, 300.0), FVector::OneVector));
+		Built = LightDirections(World);
+		ASSERT_EQ(Built.Num(), 3);
+		ASSERT_TRUE(Write(World, First));
+	}
+	const fs::path Second = Folder / "lights-again.vrsim";
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, First));
+		const TMap<FString, FVector> Read = LightDirections(World);
+		ASSERT_EQ(Read.Num(), Built.Num());
+		for (const TPair<FString, FVector>& Entry : Built)
+		{
+			const FVector* Again = Read.Find(Entry.Key);
+			ASSERT_NE(Again, nullptr) << Utf8(Entry.Key);
+			EXPECT_TRUE(Again->Equals(Entry.Value, 1e-5)) << Utf8(Entry.Key) << ": " << Utf8(Again->ToString()) << " against " << Utf8(Entry.Value.ToString());
+		}
 		ASSERT_TRUE(Write(World, Second));
 	}
 	const std::string FirstText = Decode(First);
