@@ -12,7 +12,9 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicFontManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/App.h"
 #include "Misc/DateTime.h"
 #include "Misc/FileHelper.h"
@@ -107,17 +109,26 @@ void UVornicLuaManager::ReloadScene()
 bool UVornicLuaManager::CanShareBackScene()
 {
 	const UWorld* World = GetWorld();
-	// Sharing back is a feature the running package must allow; no package allows it yet.
-	constexpr bool bShareBackAllowed = false;
-	return bShareBackAllowed && World && World->GetNetMode() == NM_Standalone && !UVornicCollabSceneSession::IsRelaySession(this);
+	const AVornicViewerGameState* State = GetGameState();
+	const UVornicFeatureManager* Features = State ? State->VornicFeatureManagerInstance : nullptr;
+	return IsValid(Features) && Features->IsSharebackEnabled() && World && World->GetNetMode() == NM_Standalone &&
+		!UVornicCollabSceneSession::IsRelaySession(this);
 }
 
 void UVornicLuaManager::ShareBackScene(int64 InContextID)
 {
-	// Sharing back is not possible here (CanShareBackScene): the waiting script is told so. A client
-	// tells the server through its relay; a machine with authority finishes the context itself, also
-	// when it has no player (nothing would ever finish it otherwise).
-	const UWorld* World = GetWorld();
+	UWorld* World = GetWorld();
+	if (CanShareBackScene())
+	{
+		// The manager reports the end through the first player's relay, which takes it only from
+		// the player whose work it was.
+		UVornicLuaExecutionManager::ExpectResultFrom(World->GetFirstPlayerController<AVornicController>(), InContextID);
+		FVornicVRPackageGameManager::Get().NewShareBackVersion(World, InContextID);
+		return;
+	}
+	// Sharing back is not possible here: the waiting script is told so. A client tells the server
+	// through its relay; a machine with authority finishes the context itself, also when it has no
+	// player (nothing would ever finish it otherwise).
 	if (World && World->GetNetMode() == NM_Client)
 	{
 		AVornicController* Controller = World->GetFirstPlayerController<AVornicController>();

@@ -285,6 +285,14 @@ namespace
 	}
 }
 
+void FVornicVRPackageGameManager::HoldUser(AVornicController* Controller, bool bHold)
+{
+	if (Controller)
+	{
+		HoldStill(Controller, bHold, SavedMovementMode);
+	}
+}
+
 AVornicController* FVornicVRPackageGameManager::FirstVornicController(UWorld* InWorld)
 {
 	AVornicController* Controller = InWorld ? Cast<AVornicController>(InWorld->GetFirstPlayerController()) : nullptr;
@@ -321,7 +329,7 @@ void FVornicVRPackageGameManager::SaveScene(bool bMakeExecutable, int64 RequestI
 		Data.Directory = FPaths::GetPath(Path);
 		Data.Name = FPaths::GetBaseFilename(Path);
 	}
-	HoldStill(Controller, true, SavedMovementMode);
+	HoldUser(Controller, true);
 	Data.World = World.Get();
 	Data.bCaptureThumbnail = true;
 	Data.ThumbnailTransform = Controller->GetCharacterPreviewTransform();
@@ -344,7 +352,7 @@ void FVornicVRPackageGameManager::OnSavingFinished(bool bSuccess, const FString&
 		OnPackageSaved.Broadcast(bSuccess, Path);
 		return;
 	}
-	HoldStill(Controller, false, SavedMovementMode);
+	HoldUser(Controller, false);
 	OnPackageSaved.Broadcast(bSuccess, Path);
 	if (UVornicGlobalRpcCaller* Rpc = Controller->GetGlobalRpcCaller())
 	{

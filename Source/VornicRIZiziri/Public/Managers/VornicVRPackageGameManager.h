@@ -9,6 +9,7 @@
 
 class AVornicController;
 class UWorld;
+struct FVRPackageMetaData;
 
 // The end of a package save: whether the package was written, and its path.
 DECLARE_DELEGATE_TwoParams(FVornicOnVRPackageSaved, bool /*bSuccess*/, const FString& /*PackagePath*/);
@@ -62,6 +63,27 @@ public:
 	// file comes back with the extension "vrpackage", bOutMakeExecutable when it was an ".exe".
 	static bool AskSaveLocation(FString& OutPath, bool& bOutMakeExecutable);
 
+	// Share-back: saves the running scene as a new version of the open library item
+	// ("<package root>/<ShareBackGuid>.vrpackage"), uploads it to the object store and registers the
+	// version with the web service; the end is reported to the server under RequestId. One at a time.
+	void NewShareBackVersion(UWorld* InWorld, int64 RequestId);
+	void OnVRVersionFinished(bool bSuccess, const FString& Path, int64 RequestId);
+	void OnAWSCompleted(TSharedPtr<FVRPackageMetaData> MetaData, int64 RequestId);
+	void OnAWSError(const FString& Error, int64 RequestId);
+	void OnAddVersionSuccess(int64 RequestId);
+	void OnAddVersionFailed(const FString& Error, int64 RequestId);
+	// Deletes the version's package file (read-only or not).
+	void DeleteShareBackPackage();
+	FString GetShareBackPackagePath() const;
+	// The version's GUID (lower case, hyphenated): also its package's file name and GUID.
+	FString ShareBackGuid;
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FOnShareBackSaveFailed, bool, const FString&);
+	DECLARE_MULTICAST_DELEGATE_OneParam(FOnShareBackFailed, const FString&);
+	FOnShareBackSaveFailed OnShareBackSaveFailed;
+	FOnShareBackFailed OnShareBackUploadFailed;
+	FOnShareBackFailed OnShareBackVersionFailed;
+	FSimpleMulticastDelegate OnShareBackVersionAdded;
+
 	// The world of the save that runs, the movement mode the user's character had before the save
 	// held it still, and whether a share-back (which keeps LastSavedPackage) runs.
 	TWeakObjectPtr<UWorld> World;
@@ -74,6 +96,8 @@ public:
 private:
 	// The world's first player controller when it is a live viewer controller.
 	static AVornicController* FirstVornicController(UWorld* InWorld);
+	// Holds the user's character still while a save runs (input blocked, no movement), or lets it go.
+	void HoldUser(AVornicController* Controller, bool bHold);
 
 	bool bInitialized = false;
 	FString DataDirectory;
