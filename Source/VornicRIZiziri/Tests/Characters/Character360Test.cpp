@@ -2,7 +2,7 @@
 // sky; panoramas streamed for viewpoints reach textures (and the sky) only when they are still
 // wanted; dragging turns the view and zooming stays within its field-of-view range; the stream
 // thread ends with the pawn.
-#include "../Play/PlayTestWorld.h"
+#include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -55,9 +55,9 @@ protected:
 			FXRScript Script;
 			Script.AddHMDPose(0.0, FVector::ZeroVector, FRotator::ZeroRotator);
 			System = FScriptedXRSystem::Install(Script);
-			// The device is detected once per process, with the headset of the first world.
-			FVornicHardwareManager::Get()->Init();
 		}
+		// The device as this world's start detects it, with or without the headset.
+		VornicVRTests::DetectDeviceAnew();
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
 		if (System.IsValid())
 		{
@@ -89,6 +89,7 @@ protected:
 			System->Uninstall();
 		}
 		System.Reset();
+		VornicVRTests::ForgetDevice();
 	}
 
 	// Turns the pawn's camera towards a point (the headset's camera: through the scripted head).

@@ -2,6 +2,7 @@
 // begin-play, its grey look, movement replication and smoothing, the headset hands and their rules,
 // and the refused movement calls.
 #include "../Play/PlayTestWorld.h"
+#include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -189,6 +190,8 @@ namespace
 			Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::Tracked, FVector(30.0, 20.0, 120.0), FRotator::ZeroRotator);
 			Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::Tracked, FVector(30.0, -20.0, 120.0), FRotator::ZeroRotator);
 			System = FScriptedXRSystem::Install(Script);
+			// The device as this world's start detects it: with the headset.
+			VornicVRTests::DetectDeviceAnew();
 			Play = ListenServer();
 			Host = Play->AddLocalPlayer(TEXT("?Name=Hal"));
 			ASSERT_NE(Host, nullptr);
@@ -203,6 +206,7 @@ namespace
 			{
 				System->Uninstall();
 			}
+			VornicVRTests::ForgetDevice();
 		}
 
 		std::unique_ptr<FPlayWorld> Play;
@@ -214,10 +218,7 @@ namespace
 
 TEST_F(JoiningPawnHeadset, HandsComeWithTheHeadsetAndGoWithIt)
 {
-	if (!FVornicHardwareManager::Get()->HasHMD())
-	{
-		GTEST_SKIP() << "the hardware manager was initialised before the headset was installed";
-	}
+	ASSERT_TRUE(FVornicHardwareManager::Get()->HasHMD());
 	Pawn->SetWidgetInteractionActive(true, 2);
 	Pawn->SetVREnabled(true);
 	ASSERT_TRUE(Pawn->IsVREnabled());
@@ -256,10 +257,7 @@ TEST_F(JoiningPawnHeadset, HandsComeWithTheHeadsetAndGoWithIt)
 
 TEST_F(JoiningPawnHeadset, AUserWhoMayNotInteractStillPointsAtTheMainMenu)
 {
-	if (!FVornicHardwareManager::Get()->HasHMD())
-	{
-		GTEST_SKIP() << "the hardware manager was initialised before the headset was installed";
-	}
+	ASSERT_TRUE(FVornicHardwareManager::Get()->HasHMD());
 	Pawn->SetVREnabled(true);
 	AVornicVRActor* Right = Pawn->RightHandController;
 	ASSERT_NE(Right, nullptr);

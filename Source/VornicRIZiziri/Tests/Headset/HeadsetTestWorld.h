@@ -34,8 +34,8 @@ namespace VornicHeadsetTests
 			{
 				System = FScriptedXRSystem::Install(*Script);
 			}
-			// The device is detected once per process (with the headset when the first world has one).
-			FVornicHardwareManager::Get()->Init();
+			// The device as this world's start detects it (with the headset when one is installed).
+			VornicVRTests::DetectDeviceAnew();
 			Play = std::make_unique<VornicPlayTests::FPlayWorld>();
 			Player = Play->LocalController;
 			ASSERT_NE(Player, nullptr);
@@ -99,6 +99,7 @@ namespace VornicHeadsetTests
 				System->Uninstall();
 			}
 			System.Reset();
+			VornicVRTests::ForgetDevice();
 		}
 
 		std::unique_ptr<VornicPlayTests::FPlayWorld> Play;

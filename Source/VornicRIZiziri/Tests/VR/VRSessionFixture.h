@@ -8,6 +8,7 @@
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "Managers/VornicFeatureManager.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicUIManager.h"
 #include "ScriptedXRSystem.h"
 #include "SceneNodes/VornicTransformNode.h"
@@ -35,6 +36,19 @@ namespace VornicVRTests
 		Box->RegisterComponent();
 		Box->SetWorldLocation(At);
 		return Box;
+	}
+
+	// The viewer detects its device once per process; a test that needs the device seen with the XR
+	// system it installed starts from an undetected device, and leaves one behind for the next test.
+	inline void ForgetDevice()
+	{
+		*FVornicHardwareManager::Get() = FVornicHardwareManager();
+	}
+
+	inline void DetectDeviceAnew()
+	{
+		ForgetDevice();
+		FVornicHardwareManager::Get()->Init();
 	}
 
 	class FVRSessionTest : public testing::Test
