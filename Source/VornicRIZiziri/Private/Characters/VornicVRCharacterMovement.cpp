@@ -582,7 +582,9 @@ void AVornicVRCharacter::SetPositionAndView(const FVector& NewPosition, const FR
 	{
 		LastPoseSendTime = World->GetTimeSeconds() + PosePauseAfterMove;
 	}
-	if (HasAuthority() && !IsLocallyControlled())
+	// The owner's machine recentres too; without a connection to it the call would run here again
+	// (the placement is applied already).
+	if (HasAuthority() && !IsLocallyControlled() && GetNetConnection() != nullptr)
 	{
 		Client_SetPositionAndView(NewPosition, NewView);
 	}
@@ -590,6 +592,10 @@ void AVornicVRCharacter::SetPositionAndView(const FVector& NewPosition, const FR
 
 void AVornicVRCharacter::Client_SetPositionAndView_Implementation(FVector NewPosition, FRotator NewView)
 {
+	if (HasAuthority() && !IsLocallyControlled())
+	{
+		return;
+	}
 	SetPositionAndView(NewPosition, NewView);
 }
 
