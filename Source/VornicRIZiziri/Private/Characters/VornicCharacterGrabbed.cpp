@@ -1,18 +1,21 @@
 // What a user character holds, as docks and other held-node listeners ask it: the interaction
-// handler's grab of each of the character's interaction ids (0 for a pointer or touch, 3 and 4 for
-// the right and the left hand), then the node the user moves in scene building.
+// handler's grab of the character's interaction ids (0 for a pointer or touch; the headset
+// character asks for 3 and 4, the right and the left hand), then the node the user moves in scene
+// building.
+#include "VornicCharacterGrabbed.h"
+
 #include "Actions/VornicActionComponent.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Interaction/VornicInteractionHandler.h"
 
-TArray<FGrabbedInfo> AVornicCommonCharacter::GetGrabbed() const
+TArray<FGrabbedInfo> GetGrabbedOf(const UVornicInteractionHandler* InteractionHandler, TArrayView<const int32> Ids)
 {
 	TArray<FGrabbedInfo> Held;
 	if (!InteractionHandler)
 	{
 		return Held;
 	}
-	for (const int32 Id : {0, 3, 4})
+	for (const int32 Id : Ids)
 	{
 		const FVornicOverlapData* Record = InteractionHandler->GetOverlapData(Id);
 		if (!Record || !Record->bIsGrabbing || !Record->HeldNode.IsValid())
@@ -35,4 +38,9 @@ TArray<FGrabbedInfo> AVornicCommonCharacter::GetGrabbed() const
 		}
 	}
 	return Held;
+}
+
+TArray<FGrabbedInfo> AVornicCommonCharacter::GetGrabbed() const
+{
+	return GetGrabbedOf(InteractionHandler, {0});
 }

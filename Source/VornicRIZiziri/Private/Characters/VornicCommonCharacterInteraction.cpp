@@ -397,6 +397,23 @@ bool AVornicCommonCharacter::IsSwitchModeBlocked() const
 
 // Grabs ended from outside ----------------------------------------------------------------------------
 
+void AVornicCommonCharacter::OnOverlapBegin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
+	bool bFromSweep, const FHitResult& SweepResult)
+{
+	if (InteractionHandler)
+	{
+		InteractionHandler->BeginOverlap(0, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
+	}
+}
+
+void AVornicCommonCharacter::OnOverlapEnd(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
+{
+	if (InteractionHandler)
+	{
+		InteractionHandler->EndOverlap(0, OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
+	}
+}
+
 void AVornicCommonCharacter::EndGrabInteraction(AVornicTransformNode* Node)
 {
 	if (HasAuthority() && !IsLocallyControlled())

@@ -140,7 +140,12 @@ void AVornicController::SetInteractionMode(const FString& Mode)
 
 void AVornicController::SetUserFlyMode(bool bValue)
 {
-	if (AVornicCommonCharacter* Character = UserCharacterOf<AVornicCommonCharacter>(*this))
+	// A headset user flies by its own switch; the other characters through the server.
+	if (AVornicVRCharacter* VR = UserCharacterOf<AVornicVRCharacter>(*this))
+	{
+		VR->SetVRFlyMode(bValue);
+	}
+	else if (AVornicCommonCharacter* Character = UserCharacterOf<AVornicCommonCharacter>(*this))
 	{
 		Character->Server_SetFlyMode(bValue);
 	}

@@ -72,6 +72,9 @@ AVornicDesktopCharacter::AVornicDesktopCharacter()
 	Sphere->SetCollisionObjectType(ECC_GameTraceChannel3);
 	Sphere->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	Sphere->SetIsReplicated(false);
+	AVornicCommonCharacter* Common = this;
+	Sphere->OnComponentBeginOverlap.AddDynamic(Common, &AVornicCommonCharacter::OnOverlapBegin);
+	Sphere->OnComponentEndOverlap.AddDynamic(Common, &AVornicCommonCharacter::OnOverlapEnd);
 	GrabComponent = Sphere;
 	GrabPhysicsConstraintComponent = CreateDefaultSubobject<UPhysicsConstraintComponent>(TEXT("GrabConstraint"));
 	GrabPhysicsConstraintComponent->OverrideComponent1 = Sphere;

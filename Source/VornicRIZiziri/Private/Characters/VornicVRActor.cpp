@@ -248,6 +248,18 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 	{
 		Character->OnControllerSetupCompleted(this, HandSide);
 	}
+	if (HasAuthority())
+	{
+		Clients_SetupForHMD(InDeviceData, InHandSide);
+	}
+}
+
+void AVornicVRActor::Clients_SetupForHMD_Implementation(FDeviceData InVRDeviceData, FName Hand)
+{
+	if (!HasAuthority())
+	{
+		SetupForHMD(InVRDeviceData, Hand);
+	}
 }
 
 void AVornicVRActor::SetTrimColor(const FLinearColor& Color)

@@ -1,5 +1,6 @@
 // The VR character's construction, set-up, replication, input and hand interaction.
 #include "Characters/VornicVRCharacter.h"
+#include "VornicCharacterGrabbed.h"
 
 #include "Characters/VornicPlayerState.h"
 #include "GUI/VornicHubMenuGUIActor.h"
@@ -963,20 +964,30 @@ UPhysicsConstraintComponent* AVornicVRCharacter::GetGrabPhysicsConstraint(int32 
 	return Hand ? Hand->GetGrabPhysicsConstraint() : nullptr;
 }
 
+TArray<FGrabbedInfo> AVornicVRCharacter::GetGrabbed() const
+{
+	return GetGrabbedOf(InteractionHandler, {RightHandId, LeftHandId});
+}
+
 bool AVornicVRCharacter::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
 {
-	if (const AVornicVRActor* Hand = GetVRActor(InteractionId))
+	if (AVornicVRActor* Hand = GetVRActor(InteractionId))
 	{
-		return Hand->GetVRHitResult(OutHit, AVornicVRActor::BeamTraceLength);
+		// The hand's beam shows what was asked for.
+		const bool bHit = Hand->GetVRHitResult(OutHit, AVornicVRActor::BeamTraceLength);
+		Hand->UpdateInteractionBeam(OutHit);
+		return bHit;
 	}
 	return Super::GetHitTarget(OutHit, InteractionId);
 }
 
 bool AVornicVRCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId)
 {
-	if (const AVornicVRActor* Hand = GetVRActor(InteractionId))
+	if (AVornicVRActor* Hand = GetVRActor(InteractionId))
 	{
-		return Hand->GetVRHitResultByChannel(OutHit, Channel, AVornicVRActor::BeamTraceLength);
+		const bool bHit = Hand->GetVRHitResultByChannel(OutHit, Channel, AVornicVRActor::BeamTraceLength);
+		Hand->UpdateInteractionBeam(OutHit);
+		return bHit;
 	}
 	return Super::GetHitTargetByChannel(OutHit, Channel, InteractionId);
 }

@@ -86,6 +86,12 @@ public:
 	UPROPERTY()
 	UPrimitiveComponent* GrabComponent = nullptr;
 	UPrimitiveComponent* GetGrabComponent(int32 Id) const override { (void)Id; return GrabComponent; }
+	// Overlaps of a character's grab component reach the interaction handler as id 0 (the
+	// characters with a grab component bind them).
+	UFUNCTION()
+	void OnOverlapBegin(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
+	UFUNCTION()
+	void OnOverlapEnd(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
 
 	// The physics-hand record of a hand id (an empty one for an id without a record).
 	FPhysicsHandInfo GetPhysicsHandInfo(int32 HandId) const

@@ -41,6 +41,9 @@ public:
 
 	// Which hand ("Left" or "Right") and which headset; ends with the owner's set-up callback.
 	void SetupForHMD(const FDeviceData& InDeviceData, FName InHandSide);
+	// The authority's set-up repeated on the other machines (the authority itself does nothing).
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SetupForHMD(FDeviceData InVRDeviceData, FName Hand);
 	FName GetHandSide() const { return HandSide; }
 	bool IsLeftHand() const { return HandSide == FName(TEXT("Left")); }
 	// The hand belongs to the local player's character.

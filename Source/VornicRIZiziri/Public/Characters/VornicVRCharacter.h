@@ -365,6 +365,9 @@ public:
 	UPrimitiveComponent* GetGrabComponent(int32 Id) const override;
 	// The grab joint of the left hand for id 4, of the right hand for any other id.
 	UPhysicsConstraintComponent* GetGrabPhysicsConstraint(int32 Id) const override;
+	// The grabs of the right hand, then of the left hand, then the scene-building move.
+	TArray<FGrabbedInfo> GetGrabbed() const override;
+	// A hand's trace redraws that hand's beam for the hit.
 	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
 	bool GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId) override;
 	bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId) override;

@@ -269,6 +269,30 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	EXPECT_FALSE(Desktop->HandShown());
 }
 
+TEST_F(DesktopPawns, WhatTheShownHandsGrabSphereTouchesReachesTheHandler)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.3f);
+	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
+	AVornicTransformNode* Node = GrabbableNode(Eye + FVector(300, 0, 0));
+	auto Touched = [&] {
+		const FVornicOverlapData* Record = Desktop->InteractionHandler->GetOverlapData(0);
+		return Record && Record->GripNodes.ContainsByPredicate([&](const TWeakObjectPtr<AVornicTransformNode>& Held) { return Held.Get() == Node; });
+	};
+	Play->Tick();
+	EXPECT_FALSE(Touched()) << "the hidden hand touches nothing";
+	// Shown, the hand reaches the node's face and its sphere touches it.
+	Desktop->ToggleHandShown();
+	ASSERT_TRUE(Desktop->HandShown());
+	Play->Tick();
+	EXPECT_TRUE(Touched());
+	// The node goes out of reach: the touch ends.
+	Node->SetActorLocation(Eye + FVector(300, 0, 2000));
+	Play->Tick();
+	EXPECT_FALSE(Touched());
+}
+
 TEST_F(DesktopPawns, ADesktopCharacterTakesTheScenesViewAndBringsItsPreviewLinesForItsTime)
 {
 	Play->GameState->StartData.FieldOfView = 75.0f;

@@ -1,0 +1,113 @@
+// What the headset character answers the rest of the viewer: what its hands hold, hand traces that
+// redraw the hand's beam, the controller's fly switch, and recentring a pawn no machine owns.
+#include "VRSessionFixture.h"
+
+#include "Components/StaticMeshComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Interaction/VornicInteractionHandler.h"
+
+using namespace VornicVRTests;
+
+namespace
+{
+	constexpr int32 Right = AVornicVRCharacter::RightHandId;
+	constexpr int32 Left = AVornicVRCharacter::LeftHandId;
+}
+
+TEST_F(FVRSessionTest, TheHeldListNamesTheRightHandsNodeThenTheLeftHands)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	UVornicInteractionHandler* Handler = Character->InteractionHandler;
+	auto MakeNode = [&](const FVector& At) {
+		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		AddBox(Node, At, FVector(5.0));
+		Node->MakeNodeGrabbable(true);
+		return Node;
+	};
+	EXPECT_TRUE(Character->GetGrabbed().IsEmpty());
+	AVornicTransformNode* InLeft = MakeNode(Character->LeftHandController->GetActorLocation());
+	AVornicTransformNode* InRight = MakeNode(Character->RightHandController->GetActorLocation());
+	// The left hand takes hold first; the list still starts with the right hand.
+	ASSERT_TRUE(Handler->ScriptBeginGrab(Left, InLeft));
+	ASSERT_TRUE(Handler->ScriptBeginGrab(Right, InRight));
+	TArray<FGrabbedInfo> Held = Character->GetGrabbed();
+	ASSERT_EQ(Held.Num(), 2);
+	EXPECT_EQ(Held[0].Node.Get(), InRight);
+	EXPECT_EQ(Held[1].Node.Get(), InLeft);
+	EXPECT_FALSE(Held[0].bSceneBuilding);
+	Handler->EndGrab(Right);
+	Held = Character->GetGrabbed();
+	ASSERT_EQ(Held.Num(), 1);
+	EXPECT_EQ(Held[0].Node.Get(), InLeft);
+}
+
+TEST_F(FVRSessionTest, AHandsHitTargetRedrawsThatHandsBeamForTheHit)
+{
+	AVornicVRCharacter* Character = Start(StandingScript(FRotator::ZeroRotator));
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* Hand = Character->RightHandController;
+	ASSERT_NE(Hand, nullptr);
+	const FVector From = Hand->ArcDirection->GetComponentLocation();
+	const FVector Along = Hand->ArcDirection->GetForwardVector();
+	AActor* Wall = Play->GetWorld()->SpawnActor<AActor>();
+	AddBox(Wall, From + Along * 300.0, FVector(5.0, 200.0, 200.0));
+
+	for (const bool bByChannel : {false, true})
+	{
+		Hand->bBeamOnTarget = false;
+		FHitResult Hit;
+		const bool bHit = bByChannel ? Character->GetHitTargetByChannel(Hit, ECC_WorldStatic, Right) : Character->GetHitTarget(Hit, Right);
+		ASSERT_TRUE(bHit) << bByChannel;
+		EXPECT_EQ(Hit.GetActor(), Wall);
+		EXPECT_TRUE(Hand->bBeamOnTarget) << bByChannel;
+		EXPECT_LT(FVector::Dist(Hand->BeamEndPoint->GetComponentLocation(), Hit.Location), 1.0) << bByChannel;
+	}
+	// The other hand's beam is left as it was.
+	Character->LeftHandController->bBeamOnTarget = true;
+	FHitResult Hit;
+	Character->GetHitTarget(Hit, Right);
+	EXPECT_TRUE(Character->LeftHandController->bBeamOnTarget);
+
+	// Pointing at nothing: the beam is off target.
+	Wall->Destroy();
+	Play->Tick(Frame);
+	EXPECT_FALSE(Character->GetHitTarget(Hit, Right));
+	EXPECT_FALSE(Hand->bBeamOnTarget);
+}
+
+TEST_F(FVRSessionTest, TheControllersFlySwitchFliesAHeadsetUserByItsOwnSwitch)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+	Player->SetUserFlyMode(true);
+	EXPECT_TRUE(Character->IsVRFlying());
+	EXPECT_EQ(Movement->MovementMode, MOVE_Flying);
+	EXPECT_TRUE(Movement->bCheatFlying);
+	Player->SetUserFlyMode(false);
+	EXPECT_FALSE(Character->IsVRFlying());
+	EXPECT_EQ(Movement->MovementMode, MOVE_Walking);
+	EXPECT_FALSE(Movement->bCheatFlying);
+	// A scene's navigation command takes the same path for a headset user.
+	Player->SetUserNavigationMode(TEXT("fly"));
+	EXPECT_TRUE(Character->IsVRFlying());
+	Player->SetUserNavigationMode(TEXT("Walk"));
+	EXPECT_FALSE(Character->IsVRFlying());
+}
+
+TEST_F(FVRSessionTest, RecentringAPawnThatNoMachineOwnsPlacesItHere)
+{
+	ASSERT_NE(Start(StandingScript()), nullptr);
+	// A headset pawn without a controller: there is no owner's machine to tell.
+	AVornicVROculusCharacter* Unowned = Play->GetWorld()->SpawnActor<AVornicVROculusCharacter>(FVector(0.0, 400.0, 100.0), FRotator::ZeroRotator);
+	ASSERT_NE(Unowned, nullptr);
+	ASSERT_FALSE(Unowned->IsLocallyControlled());
+	Unowned->SetPositionAndView(FVector(250.0, 40.0, 0.0), FRotator(0.0, 90.0, 0.0));
+	EXPECT_TRUE(Unowned->GetActorLocation().Equals(FVector(250.0, 40.0, 0.0), 1e-3));
+	EXPECT_NEAR(Unowned->GetActorRotation().Yaw, 90.0, 1e-3);
+	// Its own call from the server lands here too and changes nothing further.
+	Unowned->Client_SetPositionAndView(FVector(-500.0, 0.0, 0.0), FRotator(0.0, 0.0, 0.0));
+	EXPECT_TRUE(Unowned->GetActorLocation().Equals(FVector(250.0, 40.0, 0.0), 1e-3));
+}
