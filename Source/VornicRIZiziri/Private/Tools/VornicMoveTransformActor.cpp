@@ -11,6 +11,8 @@
 #include "Components/SplineComponent.h"
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
 #include "Data/VornicTransform.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
@@ -266,6 +268,16 @@ AVornicTransformNode* AVornicMoveTransformActor::GetTarget() const
 {
 	AVornicTransformNode* Node = Target.Get();
 	return IsValid(Node) && !Node->IsActorBeingDestroyed() ? Node : nullptr;
+}
+
+bool AVornicMoveTransformActor::IsNetTargetReplicated() const
+{
+	const AVornicTransformNode* Node = GetTarget();
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	const UVornicPackage* Package = Node && Data ? Data->GetPackage(Node->GetEntityGuid().PackageID) : nullptr;
+	return Package && Package->IsNetEntitiesReplicated();
 }
 
 AVornicController* AVornicMoveTransformActor::GetDrivingController() const
@@ -1426,7 +1438,9 @@ void AVornicMoveTransformActor::MovementTick(float DeltaSeconds)
 	}
 	if (bPendingVirtualTarget && GetTarget())
 	{
+		// Until the node's package has all its net entities their arrival may reset the responses.
 		SetTargetResponses(GetTarget(), ECR_Ignore);
+		bPendingVirtualTarget = !IsNetTargetReplicated();
 	}
 	UpdateMovementInfo();
 	bMoveBlocked = false;

@@ -70,6 +70,8 @@ public:
 	void SetViewerInvisibleCollision(bool bEnable);
 	FMoveInteractionData& GetMoveInfo(int32 Id) { return MoveInfos.FindOrAdd(Id); }
 	AVornicTransformNode* GetTarget() const;
+	// The target's package has received all its net entities.
+	bool IsNetTargetReplicated() const;
 	AVornicTransformNode* GetTargetNode() const { return GetTarget(); }
 	// The node when its channel-0 action is a grab that nobody holds and no other gizmo moves.
 	AVornicTransformNode* GetMoveableNode(AVornicTransformNode* Node) const;

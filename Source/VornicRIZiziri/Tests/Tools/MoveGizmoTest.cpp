@@ -10,6 +10,8 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicTouchCharacter.h"
 #include "Components/BoxComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
 #include "Engine/CollisionProfile.h"
 #include "Managers/VornicActionsManager.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -230,6 +232,44 @@ TEST_F(MoveGizmoTest, MovableNodesAreHighlightedWhileNothingMovesAndHiddenNodesS
 	EXPECT_FALSE(HiddenMesh->IsVisible());
 	EXPECT_EQ(HiddenMesh->RenderStateOverride, -1);
 	EXPECT_EQ(HiddenMesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}
+
+TEST_F(MoveGizmoTest, ABareBoxAdoptsItsNodeAndKeepsItOutOfTheWayUntilTheNodesPackageIsComplete)
+{
+	World->MakeMainDocument();
+	UVornicPackage* Package = World->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+	AVornic3DObjectNode* Copy = World->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+	Copy->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Copy->SetGeometryWithoutUpdate(0, MakeBoxGeometry(FVector(-20), FVector(20)));
+	Copy->GetStaticMeshComponent()->UpdateMeshComp();
+	Copy->SetActorLocation(Site);
+	Package->AddEntity(FVornicEntityRef(Copy));
+	Package->ServerNumNetEntites = Package->GetNumNetEntities() + 1;
+	const auto Response = [&] { return Copy->GetStaticMeshComponent()->GetCollisionResponseToChannel(AVornicMoveTransformActor::GizmoChannel); };
+
+	// The server's fresh copy is not here yet: its box arrives, already carried by the pointer.
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->Client_SetExternalTarget(nullptr, 0, FTransform(Site), FVector(20.0), 300.f);
+	ASSERT_TRUE(Gizmo->IsMoving());
+	EXPECT_EQ(Gizmo->GetTarget(), nullptr);
+	// The node arrives and is adopted, out of the way of the gizmo's own sweeps.
+	Gizmo->ServerTargetNode = Copy;
+	Gizmo->ProcessEvent(Gizmo->FindFunction(TEXT("OnRep_ServerTargetNode")), nullptr);
+	EXPECT_EQ(Gizmo->GetTarget(), Copy);
+	EXPECT_EQ(Response(), ECR_Ignore);
+	// While its package still waits for entities, whatever they reset is put back every frame.
+	Copy->SetCollisionResponse(AVornicMoveTransformActor::GizmoChannel, ECR_Block);
+	World->Tick();
+	EXPECT_EQ(Response(), ECR_Ignore);
+	// Once the package is complete that stops.
+	Package->ServerNumNetEntites = Package->GetNumNetEntities();
+	EXPECT_TRUE(Gizmo->IsNetTargetReplicated());
+	World->Tick();
+	Copy->SetCollisionResponse(AVornicMoveTransformActor::GizmoChannel, ECR_Block);
+	World->Tick();
+	EXPECT_EQ(Response(), ECR_Block);
+	Gizmo->EndInteraction(0);
 }
 
 namespace
