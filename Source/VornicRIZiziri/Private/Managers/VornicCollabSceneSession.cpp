@@ -181,7 +181,8 @@ void UVornicCollabSceneSession::ForwardTouch(const UObject* Object, const TCHAR*
 	if (FCString::Strcmp(Kind, TEXT("xf")) == 0)
 	{
 		Session->MovedKeys.Add(Key);
-		if (Session->IsNodeHeldByPeer(Session->FindNode(Key)))
+		// A transform the room itself sets is no move by this machine's logic.
+		if (Session->RoomXfDepth <= 0 && Session->IsNodeHeldByPeer(Session->FindNode(Key)))
 		{
 			Session->NoteHeldMove(Key, TEXT("logic"));
 		}

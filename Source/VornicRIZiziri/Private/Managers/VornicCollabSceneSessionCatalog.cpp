@@ -94,6 +94,7 @@ void UVornicCollabSceneSession::NotifyCatalogSpawned(AVornicPlacementActor* Plac
 	}
 	const FString Guid = FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphens).ToLower();
 	RegisterCatalogModel(Model, Guid);
+	MovedNodes.Add(Guid);
 	FMadeNode& Made = MadeNodes.AddDefaulted_GetRef();
 	Made.Guid = Guid;
 	Made.bCatalog = true;
@@ -277,6 +278,20 @@ void UVornicCollabSceneSession::FinishRemoteImport(const FString& Guid, bool bSu
 	{
 		return;
 	}
+	// The late joiner's next queued model follows this one, however it ended.
+	struct FResumeQueue
+	{
+		UVornicCollabSceneSession& Session;
+		const FString& Key;
+		~FResumeQueue()
+		{
+			if (Session.PendingMadeGuid.Equals(Key, ESearchCase::IgnoreCase))
+			{
+				Session.PendingMadeGuid.Reset();
+				Session.ProcessMadeQueue();
+			}
+		}
+	} Resume{*this, Key};
 	DropWait(Import.Wait);
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	AVornicDocumentNode* Model = Import.Doc.Get();
@@ -314,9 +329,12 @@ void UVornicCollabSceneSession::FinishRemoteImport(const FString& Guid, bool bSu
 	Made.bCatalog = true;
 	Made.Url = Import.Url;
 	Made.Name = Import.Name;
+	MovedNodes.Add(Key);
 	if (Import.Ev.IsValid())
 	{
-		ApplyXf(Model, *Import.Ev);
+		const TSharedRef<FJsonObject> Placed = MakeShared<FJsonObject>(*Import.Ev);
+		Placed->SetStringField(TEXT("guid"), Key);
+		ApplyXf(Placed, true);
 	}
 	if (Import.bHidden)
 	{
@@ -345,4 +363,64 @@ void UVornicCollabSceneSession::ForgetCatalog()
 	}
 	RemoteImports.Reset();
 	LocalWaits.Reset();
+	MadeQueue.Reset();
+	PendingMadeGuid.Reset();
+}
+
+// Late joiners -----------------------------------------------------------------------------------------
+
+TSharedPtr<FJsonObject> UVornicCollabSceneSession::MadeRow(const FMadeNode& Made) const
+{
+	const AVornicTransformNode* Node = Made.bCatalog ? FindNode(Made.Guid) : nullptr;
+	if (!IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return nullptr;
+	}
+	const TSharedRef<FJsonObject> Row = MakeShared<FJsonObject>();
+	Row->SetStringField(TEXT("k"), TEXT("cat"));
+	Row->SetStringField(TEXT("guid"), Made.Guid);
+	Row->SetStringField(TEXT("url"), Made.Url);
+	Row->SetStringField(TEXT("name"), Made.Name);
+	const TSharedRef<FJsonObject> Xf = MakeShared<FJsonObject>();
+	CaptureXf(Node, *Xf);
+	Row->SetObjectField(TEXT("xf"), Xf);
+	Row->SetNumberField(TEXT("on"), Node->IsVisible(true) ? 1 : 0);
+	return Row;
+}
+
+void UVornicCollabSceneSession::ProcessMadeQueue()
+{
+	if (!PendingMadeGuid.IsEmpty() || !bActive)
+	{
+		return;
+	}
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	while (!MadeQueue.IsEmpty())
+	{
+		const TSharedPtr<FJsonObject> Row = MadeQueue[0];
+		MadeQueue.RemoveAt(0);
+		const FString Guid = Row.IsValid() ? VornicCollab::NormGuid(VornicCollab::JsonString(Row, TEXT("guid"), FString())) : FString();
+		if (Guid.IsEmpty() || FindNode(Guid) || IsImporting(Guid)
+			|| !VornicCollab::JsonString(Row, TEXT("k"), FString()).Equals(TEXT("cat"), ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		const TSharedPtr<FJsonObject>* Xf = nullptr;
+		if (Row->TryGetObjectField(TEXT("xf"), Xf) && Xf && Xf->IsValid())
+		{
+			for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : (*Xf)->Values)
+			{
+				Ev->SetField(Field.Key, Field.Value);
+			}
+		}
+		Ev->SetStringField(TEXT("guid"), Guid);
+		const bool bHidden = Row->HasField(TEXT("on")) && VornicCollab::JsonNumber(Row, TEXT("on"), 1.0) == 0.0;
+		if (StartRemoteImport(VornicCollab::JsonString(Row, TEXT("url"), FString()), Guid, FString(), VornicCollab::JsonString(Row, TEXT("name"), FString()), Ev, bHidden))
+		{
+			// One model at a time: the queue goes on when this one is built or failed.
+			PendingMadeGuid = Guid;
+			return;
+		}
+	}
 }

@@ -6,6 +6,8 @@
 #include "Characters/VornicController.h"
 
 #include "Actions/VornicActionMultiActionComponent.h"
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "EngineUtils.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -93,6 +95,25 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		}
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
+	// The scene's nodes the room moved: [id, "p", "r", 1, "par", "s"].
+	TArray<TSharedPtr<FJsonValue>> Xf;
+	for (const FString& Id : MovedNodes)
+	{
+		const AVornicTransformNode* Node = FindNode(Id);
+		if (!IsValid(Node) || Node->GetEntityGuid().PackageID != UVornicData::MainPackageID)
+		{
+			continue;
+		}
+		FJsonObject Capture;
+		CaptureXf(Node, Capture);
+		if (!Capture.HasField(TEXT("p")))
+		{
+			continue;
+		}
+		Xf.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Id), Capture.TryGetField(TEXT("p")),
+			Capture.TryGetField(TEXT("r")), MakeShared<FJsonValueNumber>(1), Capture.TryGetField(TEXT("par")), Capture.TryGetField(TEXT("s"))}));
+	}
+	State->SetArrayField(TEXT("xf"), Xf);
 	AddToolRows(*State);
 	State->SetArrayField(TEXT("multi"), MultiRows());
 	TArray<TSharedPtr<FJsonValue>> States;
@@ -101,6 +122,16 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		States.Add(MakeShared<FJsonValueString>(Applied));
 	}
 	State->SetArrayField(TEXT("states"), States);
+	// The catalog models placed in the room, each with its transform.
+	TArray<TSharedPtr<FJsonValue>> Made;
+	for (const FMadeNode& Record : MadeNodes)
+	{
+		if (const TSharedPtr<FJsonObject> Row = MadeRow(Record))
+		{
+			Made.Add(MakeShared<FJsonValueObject>(Row));
+		}
+	}
+	State->SetArrayField(TEXT("made"), Made);
 	// Every user's attributes: this machine's user first, then the peers'.
 	TArray<TSharedPtr<FJsonValue>> Users;
 	const auto AddUser = [&Users](int32 PeerId, const AVornicController* User) {
@@ -196,8 +227,46 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	FinishTransformAnimations();
 	ApplyToolRows(*State);
 	ApplySnapshotStates(*State);
+	// The room's catalog models are read here one after another.
+	const TArray<TSharedPtr<FJsonValue>>* Made = nullptr;
+	if (State->TryGetArrayField(TEXT("made"), Made) && Made)
+	{
+		for (const TSharedPtr<FJsonValue>& Row : *Made)
+		{
+			const TSharedPtr<FJsonObject>* Object = nullptr;
+			if (Row.IsValid() && Row->TryGetObject(Object) && Object && Object->IsValid())
+			{
+				MadeQueue.Add(*Object);
+			}
+		}
+		ProcessMadeQueue();
+	}
+	// Moved nodes take the room's transforms at once.
+	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
+	if (State->TryGetArrayField(TEXT("xf"), Xf) && Xf)
+	{
+		static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
+		for (const TSharedPtr<FJsonValue>& Row : *Xf)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2)
+			{
+				continue;
+			}
+			const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+			for (int32 Index = 0; Index < Cells->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
+			{
+				if ((*Cells)[Index].IsValid())
+				{
+					Record->SetField(Fields[Index], (*Cells)[Index]);
+				}
+			}
+			ApplyXf(Record, true);
+		}
+	}
 	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
 	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
 	{
@@ -261,6 +330,32 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	{
 		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
 		bKeepingCatchUpRows = Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
+	}
+}
+
+void UVornicCollabSceneSession::FinishTransformAnimations()
+{
+	// The snapshot's transforms are where these animations end: they jump there and go.
+	TArray<UVornicBehaviourAnimateTransform*> Running;
+	for (TActorIterator<AActor> It(GetWorld()); It; ++It)
+	{
+		TArray<UVornicBehaviourAnimateTransform*> Found;
+		It->GetComponents(Found);
+		for (UVornicBehaviourAnimateTransform* Animation : Found)
+		{
+			if (IsValid(Animation) && Animation->IsRegistered() && !Animation->IsBeingDestroyed())
+			{
+				Running.Add(Animation);
+			}
+		}
+	}
+	for (UVornicBehaviourAnimateTransform* Animation : Running)
+	{
+		if (IsValid(Animation) && !Animation->IsBeingDestroyed())
+		{
+			Animation->HandleAnimatedProgress(1.0f);
+			Animation->DestroyComponent(false);
+		}
 	}
 }
 

@@ -224,6 +224,7 @@ void UVornicCollabSceneSession::Tick(float DeltaTime)
 		return;
 	}
 	FlushLocalInputEvs();
+	InterpolateTransforms(DeltaTime);
 }
 
 void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
@@ -346,6 +347,7 @@ void UVornicCollabSceneSession::RemoveAllPeers()
 		RemovePeer(Id);
 	}
 	ClearAgentSpeech();
+	Glides.Reset();
 }
 
 void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Message)

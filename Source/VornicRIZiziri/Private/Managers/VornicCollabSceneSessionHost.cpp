@@ -1,7 +1,9 @@
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Characters/VornicController.h"
+#include "Data/VornicData.h"
 #include "Engine/World.h"
+#include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabManager.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
@@ -69,7 +71,12 @@ void UVornicCollabSceneSession::ApplyLanguage(const FString& VoiceCommandsLangua
 
 void UVornicCollabSceneSession::AnnounceHost()
 {
-	bIsRoomHost = true;
+	// Only the room's host announces itself, once the relay has given it its peer id; it does so at
+	// each of its welcomes and at every join.
+	if (!bIsRoomHost || MyPeerId == -1)
+	{
+		return;
+	}
 	FVornicCollabHostAnnouncement Announcement;
 	if (const AVornicViewerGameState* GameState = FindGameState())
 	{
@@ -77,16 +84,51 @@ void UVornicCollabSceneSession::AnnounceHost()
 		Announcement.WrittenLanguageTag = GameState->GetSelectedWrittenLanguageTag();
 	}
 	OnHostAnnounced.Broadcast(Announcement);
-	// The room learns which clock features the host uses, and its permissions.
+	// The room learns which clock features the host uses, its permissions and its languages.
 	const TSharedRef<FJsonObject> Host = MakeShared<FJsonObject>();
-	for (const TCHAR* Feature : {TEXT("cross"), TEXT("tend"), TEXT("rd"), TEXT("rv"), TEXT("pin")})
+	for (const TCHAR* Feature : {TEXT("on"), TEXT("cross"), TEXT("tend"), TEXT("pin"), TEXT("rd"), TEXT("rv")})
 	{
 		Host->SetNumberField(Feature, 1);
 	}
-	Host->SetStringField(TEXT("vlang"), Announcement.VoiceCommandsLanguageTag);
-	Host->SetStringField(TEXT("wlang"), Announcement.WrittenLanguageTag);
 	SendEv(TEXT("host"), Host);
 	SetPermission(bPermInteract, bPermMic);
+	if (!Announcement.VoiceCommandsLanguageTag.IsEmpty() || !Announcement.WrittenLanguageTag.IsEmpty())
+	{
+		const TSharedRef<FJsonObject> Lang = MakeShared<FJsonObject>();
+		if (!Announcement.WrittenLanguageTag.IsEmpty())
+		{
+			Lang->SetStringField(TEXT("tag"), Announcement.WrittenLanguageTag);
+		}
+		if (!Announcement.VoiceCommandsLanguageTag.IsEmpty())
+		{
+			Lang->SetStringField(TEXT("voice"), Announcement.VoiceCommandsLanguageTag);
+		}
+		SendEv(TEXT("lang"), Lang);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyLanguage(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	AVornicViewerGameState* GameState = FindGameState();
+	if (bIsRoomHost || HostPeerId == -1 || From != HostPeerId || !GameState)
+	{
+		return;
+	}
+	const FString Voice = VornicCollab::JsonString(Ev, TEXT("voice"), FString());
+	if (!Voice.IsEmpty() && !Voice.Equals(GameState->GetSelectedVoiceCommandsLanguageTag(), ESearchCase::IgnoreCase))
+	{
+		GameState->SetSelectedVoiceCommandsLanguageTag(Voice);
+	}
+	// A machine that has a written language keeps it.
+	const FString Written = VornicCollab::JsonString(Ev, TEXT("tag"), FString());
+	if (!Written.IsEmpty() && GameState->GetSelectedWrittenLanguageTag().IsEmpty())
+	{
+		GameState->SetSelectedWrittenLanguageTag(Written);
+		if (UVornicData* Data = GameState->GetVornicData())
+		{
+			Data->DeleteOtherWrittenLanguages(Written);
+		}
+	}
 }
 
 void UVornicCollabSceneSession::ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User)

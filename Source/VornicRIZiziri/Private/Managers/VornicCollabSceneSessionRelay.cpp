@@ -25,9 +25,15 @@
 
 namespace
 {
-	// Kinds that never wait in the outbox: a copy sent later would be wrong or useless.
-	bool IsQueueable(const FString& Kind)
+	// Kinds that never wait in the outbox: a copy sent later would be wrong or useless. Of the
+	// transforms only the final one of a movement waits.
+	bool IsQueueable(const FString& Kind, const TSharedRef<FJsonObject>& Ev)
 	{
+		if (Kind.Equals(TEXT("xf"), ESearchCase::IgnoreCase))
+		{
+			double Final = 0.0;
+			return Ev->TryGetNumberField(TEXT("fin"), Final) && Final != 0.0;
+		}
 		static const TCHAR* const Never[] = {TEXT("syncask"), TEXT("host"), TEXT("perm"), TEXT("lang"), TEXT("end"), TEXT("clk"), TEXT("fx"),
 			TEXT("res"), TEXT("hover"), TEXT("uattr"), TEXT("uzone"), TEXT("mrsync"), TEXT("vsync"), TEXT("aiaud"), TEXT("aipcm"), TEXT("aiend"),
 			TEXT("sbmove"), TEXT("sbprog"), TEXT("sbwait"), TEXT("hand")};
@@ -110,30 +116,31 @@ void UVornicCollabSceneSession::SendEv(const FString& Kind, const TSharedRef<FJs
 	}
 	Ev->SetStringField(TEXT("t"), TEXT("ev"));
 	Ev->SetStringField(TEXT("k"), Kind);
+	// While the outbox is active (also between a reconnection and its flush) what may wait goes
+	// behind what waits already, so the room gets this machine's events in the order they were made.
+	if (bOutboxActive && !bLeft && IsQueueable(Kind, Ev))
+	{
+		// Only the last stop of a sequence matters.
+		if (Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase))
+		{
+			const FString Guid = VornicCollab::JsonString(Ev, TEXT("guid"), FString());
+			Outbox.RemoveAll([&Guid](const FQueuedEv& Entry) {
+				return Entry.Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase) && VornicCollab::JsonString(Entry.Ev, TEXT("guid"), FString()).Equals(Guid, ESearchCase::IgnoreCase);
+			});
+		}
+		if (Outbox.Num() >= MaxOutbox)
+		{
+			bOutboxOverflowed = true;
+			return;
+		}
+		Outbox.Add(FQueuedEv{Kind, Ev, FPlatformTime::Seconds()});
+		return;
+	}
 	if (bActive && !bLeft && IsSocketOpen() && MyPeerId != -1)
 	{
 		NoteOwnInput(Kind, *Ev);
 		Send(Ev);
-		return;
 	}
-	if (!bOutboxActive || bLeft || !IsQueueable(Kind))
-	{
-		return;
-	}
-	// Only the last stop of a sequence matters.
-	if (Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase))
-	{
-		const FString Guid = VornicCollab::JsonString(Ev, TEXT("guid"), FString());
-		Outbox.RemoveAll([&Guid](const FQueuedEv& Entry) {
-			return Entry.Kind.Equals(TEXT("seq"), ESearchCase::IgnoreCase) && VornicCollab::JsonString(Entry.Ev, TEXT("guid"), FString()).Equals(Guid, ESearchCase::IgnoreCase);
-		});
-	}
-	if (Outbox.Num() >= MaxOutbox)
-	{
-		bOutboxOverflowed = true;
-		return;
-	}
-	Outbox.Add(FQueuedEv{Kind, Ev, FPlatformTime::Seconds()});
 }
 
 void UVornicCollabSceneSession::DropOutbox()
@@ -366,6 +373,10 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			Clock->bHostReveals |= VornicCollab::JsonNumber(Ev, TEXT("rv"), 0) != 0;
 		}
 	}
+	else if (Kind == TEXT("lang"))
+	{
+		ApplyLanguage(Ev, From);
+	}
 	else if (Kind == TEXT("perm") || Kind == TEXT("end"))
 	{
 		// Only the current host decides these; the host itself ignores them.
@@ -420,6 +431,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 			TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 			ApplyPeerInput(Kind, Ev, From);
 		}
+	}
+	else if (Kind == TEXT("xf"))
+	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		ApplyXf(Ev, VornicCollab::JsonBool(Ev, TEXT("fin"), false));
 	}
 	else if (Kind == TEXT("draw") || Kind == TEXT("erase") || Kind == TEXT("meas") || Kind == TEXT("uncut"))
 	{
@@ -582,6 +598,15 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 		const UVornicRoomClock::FChainPeerScope Peer(this, Id);
 		SettleLeaverResults(Id);
 		SettleLeaverSpeech(Id);
+	}
+	// The node the leaver was moving lands on the last transform it sent.
+	if (AVornicTransformNode* Moved = GetPeerSceneBuildTarget(Id))
+	{
+		FXfGlide Glide;
+		if (Glides.RemoveAndCopyValue(NodeGuid(Moved), Glide) && Moved->GetRootComponent())
+		{
+			Moved->GetRootComponent()->SetWorldTransform(Glide.Target);
+		}
 	}
 	RemovePeer(Id);
 	// A room has no host hand-over: when the host's machine leaves, every other machine leaves.

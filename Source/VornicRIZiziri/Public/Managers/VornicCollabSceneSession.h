@@ -121,6 +121,9 @@ public:
 	void HandleSync(const TSharedRef<FJsonObject>& Message);
 	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
 	void ApplySnapshotStates(const FJsonObject& State);
+	// Every transform animation running in the world jumps to its end and goes (a snapshot brings
+	// where the room's animations ended).
+	void FinishTransformAnimations();
 	// The room clock's catch-up window closed: the kept snapshot rows are applied again, except what
 	// changed live meanwhile.
 	void HandleCatchUpSettled();
@@ -252,7 +255,9 @@ public:
 	void NotifyGrab(AVornicTransformNode* Node, bool bOn) { Report(TEXT("hold"), Node, bOn); }
 	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy) { (void)Source; Report(TEXT("copy"), Copy, true); }
 	void NotifyDeleted(AVornicTransformNode* Node) { Report(TEXT("del"), Node, true); }
-	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished) { Report(TEXT("sbmove"), Node, bFinished); }
+	// The node moved with this user's scene-building gizmo goes to the room as an "xf" ("fin" 1 at
+	// the end of the move); moves under way at most every 0.05 s.
+	void NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished);
 	// True when a room peer holds the node or one of its ancestors.
 	bool IsNodeHeldByPeer(const AVornicTransformNode* Node) const;
 	void SetPeerHolds(AVornicTransformNode* Node, bool bHeld);
@@ -390,10 +395,30 @@ public:
 	// Before a scene state is applied: the local user lets go of the held nodes and the scene-build
 	// target whose room model the test takes.
 	void ReleaseRoomModels(TFunctionRef<bool(AVornicTransformNode*)> Takes);
-	// The node's world transform as the room's "p", "r" and "s" fields.
-	static void CaptureXf(const AVornicTransformNode* Node, FJsonObject& Ev);
-	// Places a node at the transform fields of an event; fields missing keep the node's own.
-	static void ApplyXf(AVornicTransformNode* Node, const FJsonObject& Ev);
+	// The node's transform as the room's record: "par" (the room parent, empty for the main
+	// document), "p", "r" (a quaternion, "rq" 1) and "s" in document space relative to that parent.
+	// Nothing for a node without a base component or anchored on this machine.
+	void CaptureXf(const AVornicTransformNode* Node, FJsonObject& Ev) const;
+	// The engine world transform a record asks for the node; false for a record without a usable
+	// position or reference. Numbers that are not finite or out of range make the record unusable.
+	bool ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const;
+	// Applies a record of the room ("guid" and the transform fields) to its node: a final one at
+	// once, any other as the node's glide target. Nodes this machine moves itself are left alone; a
+	// record for a model still being imported waits for its import.
+	void ApplyXf(const TSharedPtr<FJsonObject>& Xf, bool bFinal);
+	// A running glide towards a received transform.
+	struct FXfGlide
+	{
+		FTransform Target;
+		double UpdatedAt = 0.0;
+	};
+	// Moves every gliding node one step towards its target; arrived ones snap onto it, stale ones
+	// (no new target for 1 s) stop where they are.
+	void InterpolateTransforms(float DeltaSeconds);
+	const TMap<FString, FXfGlide>& GetGlides() const { return Glides; }
+	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
+	// from the catalog, or arrived from a peer).
+	TSet<FString> MovedNodes;
 	// The catalog item picked last in the catalog panel.
 	void NotifyCatalogPicked(const FString& Url, const FString& Name);
 	// The placement actor of a catalog item announces its waiting box, its progress, its built model
@@ -423,6 +448,12 @@ public:
 	void FinishRemoteImport(const FString& Guid, bool bSucceeded);
 	class AVornicCollabWaitCube* FindWaitCube(const FString& Id) const;
 	bool IsImporting(const FString& Guid) const { return RemoteImports.Contains(Guid.ToLower()); }
+	// The snapshot row of a room-made catalog model ("k" "cat", "guid", "url", "name", "xf", "on");
+	// null when its node is gone or it is not a catalog model.
+	TSharedPtr<FJsonObject> MadeRow(const FMadeNode& Made) const;
+	// A late joiner builds the snapshot's catalog models one import at a time.
+	void ProcessMadeQueue();
+	int32 NumQueuedMade() const { return MadeQueue.Num(); }
 	class AVornicDocumentNode* GetImportDocument(const FString& Guid) const;
 
 	// The relay link -------------------------------------------------------------------------------
@@ -499,8 +530,12 @@ public:
 	// Languages, host and voice -----------------------------------------------------------------
 	// The room's languages applied to the game state (an empty tag leaves that language alone).
 	void ApplyLanguage(const FString& VoiceCommandsLanguageTag, const FString& WrittenLanguageTag);
-	// Takes the host role and announces the game state's selected languages to the room.
+	// On the host, once its peer id is known: "host" with the clock features it uses, the room's
+	// permissions and its selected languages ("lang") go to the room.
 	void AnnounceHost();
+	// The host's languages reach a guest: the voice-command language is taken, the written one only
+	// when this machine has none yet. Only the current host's "lang" counts.
+	void ApplyLanguage(const TSharedRef<FJsonObject>& Ev, int32 From);
 	// A recognition made on a peer, raised on the local game state's recognition events; a
 	// command identity that is not valid raises only the word.
 	void ApplyVoice(const FString& RecognizedWord, const FVornicGUID& Command, AVornicController* User);
@@ -534,6 +569,12 @@ private:
 		bool bRemoved = false;
 	};
 	TMap<FString, FRemoteImport> RemoteImports;
+	TArray<TSharedPtr<FJsonObject>> MadeQueue;
+	FString PendingMadeGuid;
+	TMap<FString, FXfGlide> Glides;
+	double LastSceneBuildXfAt = 0.0;
+	// Above 0 while a received transform is being set on a node.
+	int32 RoomXfDepth = 0;
 	FLocalWait* FindLocalWait(const class AVornicPlacementActor* Placement);
 	// Applies a notice of the scene or its people; false for other kinds.
 	bool ApplyNotice(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);

@@ -91,8 +91,14 @@ TEST_F(Services, RoomLanguagesVoiceAndJoinsReachTheGameStateAndMode)
 
 	TArray<FVornicCollabHostAnnouncement> Announced;
 	Session->OnHostAnnounced.AddLambda([&](const FVornicCollabHostAnnouncement& A) { Announced.Add(A); });
+	// Only the room's host announces, and only once the relay has given it its peer id.
 	Session->AnnounceHost();
-	EXPECT_TRUE(Session->bIsRoomHost);
+	EXPECT_FALSE(Session->bIsRoomHost);
+	Session->bIsRoomHost = true;
+	Session->AnnounceHost();
+	EXPECT_TRUE(Announced.IsEmpty());
+	Session->MyPeerId = 1;
+	Session->AnnounceHost();
 	ASSERT_EQ(Announced.Num(), 1);
 	EXPECT_EQ(Announced[0].VoiceCommandsLanguageTag, TEXT("fr-FR"));
 	EXPECT_EQ(Announced[0].WrittenLanguageTag, TEXT("de-DE"));

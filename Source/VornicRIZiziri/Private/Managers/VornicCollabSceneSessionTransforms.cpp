@@ -1,0 +1,349 @@
+// Node transforms in the room: the record a node's transform travels in (document space, relative to
+// the node's room parent or to the main document), how a received record becomes an engine world
+// transform, how it is applied at once (a final one) or approached frame by frame (a glide), and the
+// moves of this user's scene-building gizmo.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Components/SceneComponent.h"
+#include "Math/RotationMatrix.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicCollab.h"
+#include "Managers/VornicRelaySpace.h"
+#include "SceneNodes/Components/VornicNodeAnchorComponent.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+namespace
+{
+	// Intermediate scene-building moves leave at most this often.
+	constexpr double SceneBuildXfInterval = 0.05;
+	// A glide without a new target for this long stops where its node is.
+	constexpr double GlideTimeout = 1.0;
+	// Scales a received record may give: anything smaller or larger makes no sensible node and
+	// would break the transforms composed with it.
+	constexpr double MinRoomScale = 1.0e-6;
+	constexpr double MaxRoomScale = 1.0e4;
+
+	bool IsLive(const AVornicTransformNode* Node)
+	{
+		return IsValid(Node) && !Node->IsActorBeingDestroyed() && Node->GetBaseComponent();
+	}
+
+	// Anchored on this machine: the room neither reports nor moves it.
+	bool IsAnchoredHere(const AVornicTransformNode* Node)
+	{
+		const UVornicNodeAnchorComponent* Anchor = IsValid(Node) ? Node->FindComponentByClass<UVornicNodeAnchorComponent>() : nullptr;
+		return Anchor && Anchor->IsNodeAnchored() && Anchor->HasLocalAnchor();
+	}
+
+	// Six significant digits; 0 for 0 and for numbers that are not finite.
+	double S6(double Value)
+	{
+		if (Value == 0.0 || !FMath::IsFinite(Value))
+		{
+			return 0.0;
+		}
+		const double Step = FMath::Pow(10.0, FMath::FloorToDouble(FMath::LogX(10.0, FMath::Abs(Value))) - 5.0);
+		return FMath::FloorToDouble(Value / Step + 0.5) * Step;
+	}
+
+	TArray<TSharedPtr<FJsonValue>> Exact(std::initializer_list<double> Values)
+	{
+		TArray<TSharedPtr<FJsonValue>> Out;
+		for (const double Value : Values)
+		{
+			Out.Add(MakeShared<FJsonValueNumber>(Value));
+		}
+		return Out;
+	}
+
+	// The angles of the web peers' Euler convention (radians) as a quaternion.
+	FQuat BabylonEulerToQuat(double X, double Y, double Z)
+	{
+		const double SP = FMath::Sin(X / 2.0), CP = FMath::Cos(X / 2.0);
+		const double SY = FMath::Sin(Y / 2.0), CY = FMath::Cos(Y / 2.0);
+		const double SR = FMath::Sin(Z / 2.0), CR = FMath::Cos(Z / 2.0);
+		return FQuat(CY * SP * CR + SY * CP * SR, SY * CP * CR - CY * SP * SR, CY * CP * SR - SY * SP * CR, CY * CP * CR + SY * SP * SR);
+	}
+
+	FQuat NormalisedOrIdentity(const FQuat& Q)
+	{
+		return Q.SizeSquared() < 1.0e-8 ? FQuat::Identity : Q.GetNormalized();
+	}
+
+	// A document-space local transform (centimetres, x mirrored) as the engine's.
+	FTransform DocumentLocalToUE(const FVector& P, const FQuat& R, const FVector& S)
+	{
+		return FTransform(NormalisedOrIdentity(FQuat(R.X, -R.Y, -R.Z, R.W)), FVector(-P.X, P.Y, P.Z), S);
+	}
+
+	// A web-space world transform (metres, y up) as the engine's.
+	FTransform DocumentWorldToUE(const FVector& P, const FQuat& R, const FVector& S)
+	{
+		const FQuat Q = NormalisedOrIdentity(R);
+		const FVector F = Q.RotateVector(FVector(1, 0, 0));
+		const FVector W = Q.RotateVector(FVector(0, 0, 1));
+		const FQuat Rotation = NormalisedOrIdentity(FRotationMatrix::MakeFromXZ(FVector(F.X, F.Z, -F.Y), FVector(-W.X, -W.Z, W.Y)).ToQuat());
+		return FTransform(Rotation, FVector(-100.0 * P.X, -100.0 * P.Z, 100.0 * P.Y), S * 100.0);
+	}
+
+	bool UsableScale(const FVector& S)
+	{
+		for (const double Axis : {S.X, S.Y, S.Z})
+		{
+			if (!(FMath::Abs(Axis) >= MinRoomScale && FMath::Abs(Axis) <= MaxRoomScale))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsFiniteTransform(const FTransform& T)
+	{
+		const FVector L = T.GetLocation();
+		const FVector S = T.GetScale3D();
+		const FQuat Q = T.GetRotation();
+		for (const double V : {L.X, L.Y, L.Z, S.X, S.Y, S.Z, Q.X, Q.Y, Q.Z, Q.W})
+		{
+			if (!FMath::IsFinite(V))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+}
+
+// The record ----------------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::CaptureXf(const AVornicTransformNode* Node, FJsonObject& Ev) const
+{
+	if (!IsLive(Node) || IsAnchoredHere(Node))
+	{
+		return;
+	}
+	const FTransform World = Node->GetBaseComponent()->GetComponentTransform();
+	FString Par;
+	const USceneComponent* Reference = nullptr;
+	const AVornicTransformNode* Parent = Node->GetParentNode();
+	if (IsLive(Parent) && !Parent->IsA<AVornicDocumentNode>() && !Parent->GetNodeName().EndsWith(TEXT("_GrabPseudoParent"), ESearchCase::IgnoreCase)
+		&& !NodeGuid(Parent).IsEmpty())
+	{
+		Par = NodeGuid(Parent);
+		Reference = Parent->GetBaseComponent();
+	}
+	else if (const AVornicTransformNode* Document = [this]() -> const AVornicTransformNode* {
+				 const AVornicViewerGameState* GameState = FindGameState();
+				 const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+				 const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+				 return Main ? Main->GetDocumentNode() : nullptr;
+			 }();
+			 IsLive(Document))
+	{
+		Reference = Document->GetBaseComponent();
+	}
+	const FTransform Local = Reference ? World.GetRelativeTransform(Reference->GetComponentTransform()) : World;
+	const FVector T = Local.GetTranslation();
+	const FQuat R = Local.GetRotation();
+	const FVector S = Local.GetScale3D();
+	Ev.SetStringField(TEXT("par"), Par);
+	Ev.SetArrayField(TEXT("p"), Exact({-T.X, T.Y, T.Z}));
+	Ev.SetArrayField(TEXT("r"), Exact({R.X, -R.Y, -R.Z, R.W}));
+	Ev.SetNumberField(TEXT("rq"), 1);
+	Ev.SetArrayField(TEXT("s"), Exact({S6(S.X), S6(S.Y), S6(S.Z)}));
+}
+
+bool UVornicCollabSceneSession::ResolveXf(const FJsonObject& Xf, const AVornicTransformNode* Node, FTransform& OutWorld) const
+{
+	if (!IsLive(Node))
+	{
+		return false;
+	}
+	const TOptional<TArray<double>> P = VornicRelaySpace::ReadNumbers(Xf, TEXT("p"), 3);
+	if (!P)
+	{
+		return false;
+	}
+	// "r" and "s" are optional, but present and broken they make the record unusable.
+	const TArray<TSharedPtr<FJsonValue>>* RField = nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* SField = nullptr;
+	const bool bHasR = Xf.TryGetArrayField(TEXT("r"), RField) && RField && RField->Num() >= 3;
+	const bool bHasS = Xf.TryGetArrayField(TEXT("s"), SField) && SField && SField->Num() >= 3;
+	FQuat Q = FQuat::Identity;
+	if (bHasR)
+	{
+		double RotationIsQuat = 0.0;
+		Xf.TryGetNumberField(TEXT("rq"), RotationIsQuat);
+		const bool bQuat = RotationIsQuat != 0.0 && RField->Num() >= 4;
+		const TOptional<TArray<double>> R = VornicRelaySpace::ReadNumbers(Xf, TEXT("r"), bQuat ? 4 : 3);
+		if (!R)
+		{
+			return false;
+		}
+		Q = bQuat ? FQuat((*R)[0], (*R)[1], (*R)[2], (*R)[3]) : BabylonEulerToQuat((*R)[0], (*R)[1], (*R)[2]);
+	}
+	FVector S(1.0);
+	if (bHasS)
+	{
+		const TOptional<TArray<double>> Read = VornicRelaySpace::ReadNumbers(Xf, TEXT("s"), 3);
+		if (!Read || !UsableScale(FVector((*Read)[0], (*Read)[1], (*Read)[2])))
+		{
+			return false;
+		}
+		S = FVector((*Read)[0], (*Read)[1], (*Read)[2]);
+	}
+	const FVector Position((*P)[0], (*P)[1], (*P)[2]);
+	const FTransform Current = Node->GetBaseComponent()->GetComponentTransform();
+	FString Par;
+	Xf.TryGetStringField(TEXT("par"), Par);
+	if (Par.Equals(TEXT("scene"), ESearchCase::IgnoreCase))
+	{
+		OutWorld = DocumentWorldToUE(Position, Q, S);
+	}
+	else
+	{
+		const AVornicTransformNode* Parent = Par.IsEmpty() ? nullptr : FindNode(Par);
+		const USceneComponent* Reference = IsLive(Parent) ? Parent->GetBaseComponent() : nullptr;
+		if (!Reference)
+		{
+			const AVornicViewerGameState* GameState = FindGameState();
+			const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+			const UVornicPackage* Main = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+			const AVornicTransformNode* Document = Main ? Main->GetDocumentNode() : nullptr;
+			Reference = IsLive(Document) ? Document->GetBaseComponent() : nullptr;
+		}
+		// Without a main document the record is relative to the world, as the capture writes it then.
+		const FTransform Local = DocumentLocalToUE(Position, Q, S);
+		OutWorld = Reference ? Local * Reference->GetComponentTransform() : Local;
+	}
+	if (!bHasR)
+	{
+		OutWorld.SetRotation(Current.GetRotation());
+	}
+	if (!bHasS)
+	{
+		OutWorld.SetScale3D(Current.GetScale3D());
+	}
+	const FVector Where = OutWorld.GetLocation();
+	return IsFiniteTransform(OutWorld) && FMath::Max3(FMath::Abs(Where.X), FMath::Abs(Where.Y), FMath::Abs(Where.Z)) <= 1.0e8;
+}
+
+// Applying ------------------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::ApplyXf(const TSharedPtr<FJsonObject>& Xf, bool bFinal)
+{
+	if (!Xf.IsValid())
+	{
+		return;
+	}
+	const FString Guid = VornicCollab::NormGuid(VornicCollab::JsonString(Xf, TEXT("guid"), FString()));
+	AVornicTransformNode* Node = FindNode(Guid);
+	if (!IsLive(Node))
+	{
+		// A model still being read here takes the record when it is built.
+		if (FRemoteImport* Import = Guid.IsEmpty() ? nullptr : RemoteImports.Find(Guid); Import && Xf->HasField(TEXT("p")))
+		{
+			Import->Ev = Xf;
+		}
+		return;
+	}
+	// Nodes this machine moves itself ignore the room's transforms for them.
+	if (IsAnchoredHere(Node) || SceneBuildMoving.Contains(Guid))
+	{
+		return;
+	}
+	FTransform World;
+	if (!ResolveXf(*Xf, Node, World))
+	{
+		return;
+	}
+	MovedNodes.Add(Guid);
+	Node->SetNodeMobility(EComponentMobility::Movable);
+	if (!bFinal)
+	{
+		Glides.Add(Guid, FXfGlide{World, FPlatformTime::Seconds()});
+		return;
+	}
+	Glides.Remove(Guid);
+	TGuardValue<int32> Depth(RoomXfDepth, RoomXfDepth + 1);
+	Node->SetNodeTransform_Internal(World, false, true);
+}
+
+void UVornicCollabSceneSession::InterpolateTransforms(float DeltaSeconds)
+{
+	if (Glides.IsEmpty())
+	{
+		return;
+	}
+	const float Blend = FMath::Min(1.0f, 1.6f * (1.0f - FMath::Exp(-12.0f * FMath::Max(0.0f, DeltaSeconds))));
+	const double Now = FPlatformTime::Seconds();
+	for (auto It = Glides.CreateIterator(); It; ++It)
+	{
+		AVornicTransformNode* Node = FindNode(It->Key);
+		if (!IsLive(Node))
+		{
+			It.RemoveCurrent();
+			continue;
+		}
+		USceneComponent* Base = Node->GetBaseComponent();
+		const FTransform Current = Base->GetComponentTransform();
+		const FTransform& Target = It->Value.Target;
+		const double Dot = FMath::Abs(Current.GetRotation() | Target.GetRotation());
+		const double Angle = FMath::Acos(FMath::Clamp(2.0 * Dot * Dot - 1.0, -1.0, 1.0));
+		const bool bArrived = FVector::Dist(Current.GetTranslation(), Target.GetTranslation()) <= 0.01 && Angle <= 0.0001
+			&& Current.GetScale3D().Equals(Target.GetScale3D(), 0.0001);
+		if (bArrived)
+		{
+			Base->SetWorldTransform(Target, false, nullptr, ETeleportType::TeleportPhysics);
+			It.RemoveCurrent();
+			continue;
+		}
+		if (Now - It->Value.UpdatedAt > GlideTimeout)
+		{
+			It.RemoveCurrent();
+			continue;
+		}
+		const FQuat Rotation = NormalisedOrIdentity(FQuat::Slerp(Current.GetRotation(), Target.GetRotation(), Blend));
+		const FVector Location = Current.GetTranslation() + (Target.GetTranslation() - Current.GetTranslation()) * Blend;
+		const FVector Scale = Current.GetScale3D() + (Target.GetScale3D() - Current.GetScale3D()) * Blend;
+		Base->SetWorldTransform(FTransform(Rotation, Location, Scale), false, nullptr, ETeleportType::TeleportPhysics);
+	}
+}
+
+// Scene building --------------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::NotifySceneBuildMove(AVornicTransformNode* Node, bool bFinished)
+{
+	Report(TEXT("sbmove"), Node, bFinished);
+	const FString Guid = NodeGuid(Node);
+	if (!CanSendNotice() || Guid.IsEmpty())
+	{
+		return;
+	}
+	if (bFinished)
+	{
+		SceneBuildMoving.Remove(Guid);
+	}
+	else
+	{
+		SceneBuildMoving.Add(Guid);
+	}
+	const double Now = FPlatformTime::Seconds();
+	if (!bFinished && Now - LastSceneBuildXfAt < SceneBuildXfInterval)
+	{
+		return;
+	}
+	LastSceneBuildXfAt = Now;
+	// The snapshot carries the node's transform from now on; a peer's earlier target no longer pulls it.
+	MovedNodes.Add(Guid);
+	Glides.Remove(Guid);
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetStringField(TEXT("guid"), Guid);
+	Ev->SetNumberField(TEXT("fin"), bFinished ? 1 : 0);
+	CaptureXf(Node, *Ev);
+	SendEv(TEXT("xf"), Ev);
+}

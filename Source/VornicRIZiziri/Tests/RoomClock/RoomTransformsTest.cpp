@@ -1,0 +1,295 @@
+// Node transforms between the machines of a room joined by the test relay: a node moved with the
+// scene-building gizmo glides on the peer while the move runs and lands exactly at its end, relative
+// to its room parent; records from the room with unusable numbers move nothing; only the final
+// transform waits while the relay is away; a late joiner gets the moved nodes, the room's catalog
+// models and the end of its own running transform animations.
+#include "RoomMachines.h"
+
+#include "Behaviours/VornicBehaviourComponent.h"
+#include "Data/VornicPackage.h"
+#include "Data/VornicReaderTypes.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicCollab.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	const FTransform DocumentPlace(FRotator(0.0, 90.0, 0.0), FVector(100.0, 200.0, 0.0));
+
+	// The scene every machine loads: a main document, a shelf and a box standing on it. The shelf
+	// stands where the machine puts it; the box keeps its place on the shelf.
+	struct FShelfScene
+	{
+		FShelfScene(FViewerMachine& M, const FTransform& ShelfPlace)
+		{
+			Document = M.Machine.World->SpawnActor<AVornicDocumentNode>();
+			Document->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			Document->SetActorTransform(DocumentPlace);
+			M.Package->SetDocumentNode(Document);
+			Shelf = Movable(M.Node(1));
+			Shelf->SetActorTransform(ShelfPlace);
+			Box = Movable(M.Node(2));
+			Box->SetParent_Internal(Shelf, FAttachmentTransformRules::KeepWorldTransform);
+			Box->GetRootComponent()->SetRelativeTransform(FTransform(FRotator(0.0, 10.0, 0.0), FVector(0.0, 0.0, 80.0)));
+		}
+
+		static AVornicTransformNode* Movable(AVornicTransformNode* Node)
+		{
+			Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+			return Node;
+		}
+
+		// The box's place on its shelf.
+		FTransform BoxOnShelf() const { return Box->GetActorTransform().GetRelativeTransform(Shelf->GetActorTransform()); }
+
+		AVornicDocumentNode* Document = nullptr;
+		AVornicTransformNode* Shelf = nullptr;
+		AVornicTransformNode* Box = nullptr;
+	};
+
+	bool Same(const FTransform& A, const FTransform& B, double Tolerance)
+	{
+		return A.GetLocation().Equals(B.GetLocation(), Tolerance) && A.GetRotation().Equals(B.GetRotation(), Tolerance)
+			&& A.GetScale3D().Equals(B.GetScale3D(), Tolerance);
+	}
+
+	FString Describe(const FTransform& T)
+	{
+		return FString::Printf(TEXT("%s %s"), *T.GetLocation().ToString(), *T.Rotator().ToString());
+	}
+
+	class RoomTransforms : public ::testing::Test
+	{
+	protected:
+		// Frames of the guest, the clock moving with them.
+		void GuestFrames(int32 Count)
+		{
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				FPlatformTime::AdvanceManualClock(1.0 / 60.0);
+				Guest.Frame();
+			}
+		}
+
+		FString BoxGuid() const { return Host.Session->NodeGuid(HostScene.Box); }
+
+		FTestWorld Engine{ViewerInstance()};
+		FViewerMachine Host{Engine.GetGameInstance(), 1, true};
+		FViewerMachine Guest{Engine.GetGameInstance(), 2, false};
+		// The shelf stands elsewhere on each machine: the box's record is relative to it.
+		FShelfScene HostScene{Host, FTransform(FRotator(0.0, 90.0, 0.0), FVector(500.0, 0.0, 0.0))};
+		FShelfScene GuestScene{Guest, FTransform(FRotator(0.0, -30.0, 0.0), FVector(0.0, 300.0, 40.0))};
+		FTestRelay Relay;
+		TArray<TSharedRef<FTestRelay::FLink>> Links{JoinByHand(Relay, {&Host, &Guest})};
+	};
+}
+
+TEST_F(RoomTransforms, AGizmoMoveGlidesOnThePeerAndItsEndLandsExactlyOnTheRoomParent)
+{
+	Host.Session->NotifySceneBuildTarget(HostScene.Box);
+	FPlatformTime::AdvanceManualClock(1.0);
+	const FTransform Moved(FRotator(20.0, 45.0, 0.0), FVector(30.0, -20.0, 95.0), FVector(1.0, 2.0, 1.0));
+	HostScene.Box->GetRootComponent()->SetRelativeTransform(Moved);
+	Host.Session->NotifySceneBuildMove(HostScene.Box, false);
+	// A second step within 0.05 s does not leave.
+	Host.Session->NotifySceneBuildMove(HostScene.Box, false);
+	Relay.Deliver();
+	const TArray<TSharedPtr<FJsonObject>> Sent = Relay.Of(TEXT("xf"));
+	ASSERT_EQ(Sent.Num(), 1);
+	EXPECT_EQ(Sent[0]->GetNumberField(TEXT("fin")), 0.0);
+	EXPECT_EQ(Sent[0]->GetStringField(TEXT("par")), Guest.Session->NodeGuid(GuestScene.Shelf));
+	EXPECT_TRUE(Host.Session->SceneBuildMoving.Contains(BoxGuid()));
+
+	// The move under way is approached frame by frame, then met exactly.
+	const FTransform Before = GuestScene.BoxOnShelf();
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), Before, 1e-9)) << "not moved before its first frame";
+	ASSERT_TRUE(Guest.Session->GetGlides().Contains(BoxGuid()));
+	GuestFrames(1);
+	EXPECT_FALSE(Same(GuestScene.BoxOnShelf(), Before, 1e-3));
+	EXPECT_FALSE(Same(GuestScene.BoxOnShelf(), Moved, 1e-3));
+	GuestFrames(50);
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), Moved, 1e-6)) << TCHAR_TO_UTF8(*Describe(GuestScene.BoxOnShelf()));
+	EXPECT_TRUE(Guest.Session->GetGlides().IsEmpty());
+
+	// The end of the move is placed at once, and nothing goes back to the room.
+	const FTransform End(FRotator(0.0, -60.0, 5.0), FVector(-40.0, 10.0, 81.0));
+	HostScene.Box->GetRootComponent()->SetRelativeTransform(End);
+	Host.Session->NotifySceneBuildMove(HostScene.Box, true);
+	Relay.Deliver();
+	ASSERT_EQ(Relay.Of(TEXT("xf")).Num(), 2);
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), End, 1e-6)) << TCHAR_TO_UTF8(*Describe(GuestScene.BoxOnShelf()));
+	EXPECT_TRUE(Guest.Session->GetGlides().IsEmpty());
+	EXPECT_FALSE(Host.Session->SceneBuildMoving.Contains(BoxGuid()));
+	EXPECT_TRUE(Guest.Session->MovedNodes.Contains(BoxGuid()));
+
+	// A glide whose target stops coming ends where its node is after a second.
+	HostScene.Box->GetRootComponent()->SetRelativeTransform(Moved);
+	FPlatformTime::AdvanceManualClock(0.1);
+	Host.Session->NotifySceneBuildMove(HostScene.Box, false);
+	Relay.Deliver();
+	FPlatformTime::AdvanceManualClock(1.5);
+	const FTransform Stopped = GuestScene.BoxOnShelf();
+	Guest.Frame();
+	EXPECT_TRUE(Guest.Session->GetGlides().IsEmpty());
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), Stopped, 1e-9));
+}
+
+TEST_F(RoomTransforms, RecordsThatCannotPlaceANodeMoveNothing)
+{
+	const FString Box = BoxGuid();
+	const FTransform Before = GuestScene.BoxOnShelf();
+	struct FCase
+	{
+		const TCHAR* What;
+		FString Fields;
+		int32 From;
+	};
+	const FCase Cases[] = {
+		{TEXT("no position"), TEXT("\"r\":[0,0,0,1],\"rq\":1"), 1},
+		{TEXT("a short position"), TEXT("\"p\":[1,2]"), 1},
+		{TEXT("a word in the position"), TEXT("\"p\":[1,\"two\",3]"), 1},
+		{TEXT("a null in the scale"), TEXT("\"p\":[1,2,3],\"s\":[1,null,1]"), 1},
+		{TEXT("a position far away"), TEXT("\"p\":[1e300,0,0]"), 1},
+		{TEXT("a rotation far out"), TEXT("\"p\":[1,2,3],\"r\":[1e300,0,0,1],\"rq\":1"), 1},
+		{TEXT("a zero scale"), TEXT("\"p\":[1,2,3],\"s\":[0,1,1]"), 1},
+		{TEXT("a huge scale"), TEXT("\"p\":[1,2,3],\"s\":[1e9,1,1]"), 1},
+		{TEXT("this machine's own echo"), TEXT("\"p\":[1,2,3]"), 2},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Text = FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"guid\":\"%s\",\"fin\":1,\"par\":\"\",%s,\"from\":%d}"), *Box, *Case.Fields, Case.From);
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+		ASSERT_TRUE(Message.IsValid()) << TCHAR_TO_UTF8(Case.What);
+		Guest.Session->HandleMessage(Message.ToSharedRef());
+		EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), Before, 1e-9)) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_FALSE(Guest.Session->MovedNodes.Contains(Box)) << TCHAR_TO_UTF8(Case.What);
+	}
+
+	// A node this machine is moving itself ignores the room; a usable record for it moves it once
+	// the move here ends. Euler angles and a missing scale are accepted.
+	Guest.Session->SceneBuildMoving.Add(Box);
+	const FString Usable = FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"xf\",\"guid\":\"%s\",\"fin\":1,\"p\":[0,0,50],\"r\":[0,0,0],\"from\":1}"), *Box);
+	Guest.Session->HandleMessage(VornicCollab::FromJson(Usable).ToSharedRef());
+	EXPECT_TRUE(Same(GuestScene.BoxOnShelf(), Before, 1e-9));
+	Guest.Session->SceneBuildMoving.Reset();
+	Guest.Session->HandleMessage(VornicCollab::FromJson(Usable).ToSharedRef());
+	const FTransform Placed = GuestScene.Box->GetActorTransform();
+	const FTransform Expected = FTransform(FVector(0.0, 0.0, 50.0)) * GuestScene.Document->GetActorTransform();
+	EXPECT_TRUE(Placed.GetLocation().Equals(Expected.GetLocation(), 1e-6)) << TCHAR_TO_UTF8(*Describe(Placed));
+	EXPECT_TRUE(Placed.GetScale3D().Equals(FVector(1.0), 1e-9));
+}
+
+TEST_F(RoomTransforms, OnlyTheEndOfAMoveWaitsForTheRelayAndItLeavesInOrder)
+{
+	Relay.Deliver();
+	Relay.Seen.Reset();
+	const FString Box = Guest.Session->NodeGuid(GuestScene.Box);
+	Links[1]->bOpen = false;
+	Guest.Session->HandleClosed(true, TEXT("lost"));
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
+	// While the relay is away the end of a move is kept, a step of it is not.
+	const TSharedRef<FJsonObject> Final = MakeShared<FJsonObject>();
+	Final->SetStringField(TEXT("guid"), Box);
+	Final->SetNumberField(TEXT("fin"), 1);
+	Guest.Session->CaptureXf(GuestScene.Box, *Final);
+	const TSharedRef<FJsonObject> Step = MakeShared<FJsonObject>(*Final);
+	Step->SetNumberField(TEXT("fin"), 0);
+	Guest.Session->SendEv(TEXT("xf"), Step);
+	Guest.Session->SendEv(TEXT("xf"), Final);
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 1);
+	Links[1]->bOpen = true;
+	const TSharedRef<FJsonObject> Welcome = MakeShared<FJsonObject>();
+	Welcome->SetStringField(TEXT("t"), TEXT("welcome"));
+	Welcome->SetNumberField(TEXT("id"), Guest.PeerId);
+	Welcome->SetNumberField(TEXT("syncFrom"), Host.PeerId);
+	Guest.Session->HandleMessage(Welcome);
+	// Connected again and waiting for the host's snapshot: a new event goes behind the kept one,
+	// not before it.
+	ASSERT_TRUE(Guest.Session->IsOutboxActive());
+	Guest.Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
+	EXPECT_EQ(Guest.Session->NumOutboxEvents(), 2);
+	Relay.Deliver();
+	EXPECT_FALSE(Guest.Session->IsOutboxActive());
+	TArray<FString> Kinds;
+	for (const FString& Text : Relay.Seen)
+	{
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+		const FString Kind = Message.IsValid() ? VornicCollab::JsonString(Message, TEXT("k"), FString()) : FString();
+		if (Kind == TEXT("xf") || Kind == TEXT("vis"))
+		{
+			Kinds.Add(Kind);
+		}
+	}
+	EXPECT_EQ(Kinds, (TArray<FString>{TEXT("xf"), TEXT("vis")}));
+	EXPECT_EQ(Relay.Of(TEXT("xf"))[0]->GetNumberField(TEXT("fin")), 1.0);
+}
+
+TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheCatalogModelsAndEndsItsTransformAnimations)
+{
+	const FTransform End(FRotator(0.0, 15.0, 0.0), FVector(12.0, 0.0, 90.0));
+	HostScene.Box->GetRootComponent()->SetRelativeTransform(End);
+	Host.Session->NotifySceneBuildMove(HostScene.Box, true);
+	// A model placed from the catalog on the host.
+	AVornicTransformNode* Stool = FShelfScene::Movable(Host.Machine.World->SpawnActor<AVornicTransformNode>());
+	Stool->SetActorLocation(FVector(250.0, -80.0, 0.0));
+	const FString StoolGuid = TEXT("0000000a-0000-0000-0000-00000000000b");
+	Host.Session->RegisterCatalogModel(Stool, StoolGuid);
+	UVornicCollabSceneSession::FMadeNode Made;
+	Made.Guid = StoolGuid;
+	Made.bCatalog = true;
+	Made.Url = TEXT("/nonexistent-room-models/stool.vrsim");
+	Made.Name = TEXT("Stool");
+	Host.Session->MadeNodes.Add(Made);
+	Relay.Deliver();
+
+	// The late machine's shelf stands elsewhere again; a transform animation runs on its box.
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	FShelfScene LateScene(Late, FTransform(FVector(-200.0, 0.0, 0.0)));
+	UVornicBehaviourAnimateTransform* Animation = NewObject<UVornicBehaviourAnimateTransform>(LateScene.Shelf);
+	// In the scene's own units: metres, x mirrored.
+	Animation->StartTransform = FTransform(FVector(2.0, 0.0, 0.0));
+	Animation->EndTransform = FTransform(FVector(2.0, 0.0, 0.7));
+	Animation->PlayDurationSeconds = 5.0f;
+	Animation->RegisterComponent();
+	TWeakObjectPtr<UVornicBehaviourAnimateTransform> Running(Animation);
+	JoinLate(Relay, Late, Host.PeerId);
+	Relay.Deliver();
+	ASSERT_TRUE(Late.Session->bCaughtUp);
+
+	EXPECT_TRUE(!Running.IsValid() || Running->IsBeingDestroyed()) << "the animation ended with the snapshot";
+	EXPECT_TRUE(LateScene.Shelf->GetActorLocation().Equals(FVector(-200.0, 0.0, 70.0), 1e-6)) << "at the animation's end";
+	EXPECT_TRUE(Same(LateScene.BoxOnShelf(), End, 1e-6)) << TCHAR_TO_UTF8(*Describe(LateScene.BoxOnShelf()));
+	// The catalog model is read here under the room's GUID, placed where the host has it.
+	ASSERT_TRUE(Late.Session->IsImporting(StoolGuid));
+	EXPECT_EQ(Late.Session->NumQueuedMade(), 0);
+	const TSharedPtr<FJsonObject> Sync = [this] {
+		for (const FString& Text : Relay.Seen)
+		{
+			const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+			if (Message.IsValid() && VornicCollab::JsonString(Message, TEXT("t"), FString()) == TEXT("sync"))
+			{
+				return Message;
+			}
+		}
+		return TSharedPtr<FJsonObject>();
+	}();
+	ASSERT_TRUE(Sync.IsValid());
+	const TArray<TSharedPtr<FJsonValue>>& Rows = Sync->GetObjectField(TEXT("state"))->GetArrayField(TEXT("made"));
+	ASSERT_EQ(Rows.Num(), 1);
+	const TSharedPtr<FJsonObject> Row = Rows[0]->AsObject();
+	EXPECT_EQ(Row->GetStringField(TEXT("k")), TEXT("cat"));
+	EXPECT_EQ(Row->GetStringField(TEXT("name")), TEXT("Stool"));
+	EXPECT_EQ(Row->GetStringField(TEXT("url")), Made.Url);
+	EXPECT_EQ(Row->GetNumberField(TEXT("on")), 1.0);
+	AVornicDocumentNode* Imported = Late.Session->GetImportDocument(StoolGuid);
+	ASSERT_NE(Imported, nullptr);
+	Imported->OnReadSuccess(FVornicReaderEventData());
+	EXPECT_FALSE(Late.Session->IsImporting(StoolGuid));
+	EXPECT_EQ(Late.Session->FindNode(StoolGuid), Imported);
+	EXPECT_TRUE(Imported->GetActorLocation().Equals(FVector(250.0, -80.0, 0.0), 1e-3)) << TCHAR_TO_UTF8(*Imported->GetActorLocation().ToString());
+}
