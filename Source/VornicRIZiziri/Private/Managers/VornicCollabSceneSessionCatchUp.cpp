@@ -7,7 +7,6 @@
 
 #include "Actions/VornicActionMultiActionComponent.h"
 #include "Behaviours/VornicBehaviourComponent.h"
-#include "EngineUtils.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "SceneNodes/Components/VornicSceneState.h"
@@ -227,7 +226,8 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	JoinLineage = State->TryGetNumberField(TEXT("lin"), Lin) && FMath::IsFinite(Lin) ? static_cast<int32>(FMath::Clamp(Lin, 0.0, double(MAX_int32))) : 0;
 	// Nothing applied here goes back to the room.
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-	FinishTransformAnimations();
+	// The snapshot brings where the room's animations ended: running transform animations jump there.
+	UVornicBehaviourAnimateTransform::FinishAllRunning(GetWorld());
 	ApplyToolRows(*State);
 	ApplySnapshotStates(*State);
 	// The room's catalog models are read here one after another.
@@ -330,32 +330,6 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	{
 		Events->RoomClock->OnCaughtUp.BindUObject(this, &UVornicCollabSceneSession::HandleCatchUpSettled);
 		bKeepingCatchUpRows = Events->RoomClock->Adopt(*Clk, MoveTemp(Priors), TArray<FVornicRewind>());
-	}
-}
-
-void UVornicCollabSceneSession::FinishTransformAnimations()
-{
-	// The snapshot's transforms are where these animations end: they jump there and go.
-	TArray<UVornicBehaviourAnimateTransform*> Running;
-	for (TActorIterator<AActor> It(GetWorld()); It; ++It)
-	{
-		TArray<UVornicBehaviourAnimateTransform*> Found;
-		It->GetComponents(Found);
-		for (UVornicBehaviourAnimateTransform* Animation : Found)
-		{
-			if (IsValid(Animation) && Animation->IsRegistered() && !Animation->IsBeingDestroyed())
-			{
-				Running.Add(Animation);
-			}
-		}
-	}
-	for (UVornicBehaviourAnimateTransform* Animation : Running)
-	{
-		if (IsValid(Animation) && !Animation->IsBeingDestroyed())
-		{
-			Animation->HandleAnimatedProgress(1.0f);
-			Animation->DestroyComponent(false);
-		}
 	}
 }
 

@@ -121,9 +121,6 @@ public:
 	void HandleSync(const TSharedRef<FJsonObject>& Message);
 	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
 	void ApplySnapshotStates(const FJsonObject& State);
-	// Every transform animation running in the world jumps to its end and goes (a snapshot brings
-	// where the room's animations ended).
-	void FinishTransformAnimations();
 	// The room clock's catch-up window closed: the kept snapshot rows are applied again, except what
 	// changed live meanwhile.
 	void HandleCatchUpSettled();
