@@ -111,6 +111,7 @@ void AVornic360GUIActor::BeginPlay()
 		}
 	}
 	ActivateGUI();
+	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, MainWidget);
 }
 
 void AVornic360GUIActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -210,10 +211,16 @@ bool AVornic360GUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
 	{
 		return true;
 	}
-	// The prompt takes pointers only while it is shown.
-	if (!bMenuShown)
+	// The prompt takes pointers only while it is shown, and only on its widgets.
+	FWidgetPath Path;
+	TraceWidgetPath(Hit, Widget, Path);
+	if (!bMenuShown || !IsValidHitOnWidget(Path))
 	{
 		return false;
+	}
+	if (Pointer)
+	{
+		Pointer->SetCustomHitResult(Hit);
 	}
 	HitComponents.Add(InteractionID, Widget);
 	return true;

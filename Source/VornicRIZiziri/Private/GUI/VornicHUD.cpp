@@ -20,6 +20,12 @@
 AVornicHUD::AVornicHUD()
 {
 	WidgetDrawOnTopMaterial = LoadObject<UMaterialInterface>(nullptr, TEXT("Material'/Game/VornicGUI/GUIMaterials/M_WidgetMaterial.M_WidgetMaterial'"), nullptr, LOAD_NoWarn);
+	WidgetMaskedMaterial = LoadObject<UMaterialInterface>(nullptr,
+		TEXT("MaterialInstanceConstant'/Game/VornicGUI/GUIMaterials/M_MaskedWidgetMaterial.M_MaskedWidgetMaterial'"), nullptr, LOAD_NoWarn);
+	WidgetMaskedSRGBMaterial = LoadObject<UMaterialInterface>(nullptr,
+		TEXT("MaterialInstanceConstant'/Game/VornicGUI/GUIMaterials/M_MaskedSRGBWidgetMaterial.M_MaskedSRGBWidgetMaterial'"), nullptr, LOAD_NoWarn);
+	WidgetOpacitySRGBMaterial = LoadObject<UMaterialInterface>(nullptr,
+		TEXT("MaterialInstanceConstant'/Game/VornicGUI/GUIMaterials/M_WidgetOpacitySRGB_Material.M_WidgetOpacitySRGB_Material'"), nullptr, LOAD_NoWarn);
 }
 
 void AVornicHUD::SetupViewerWidgets()

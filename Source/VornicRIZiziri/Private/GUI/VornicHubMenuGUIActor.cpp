@@ -22,6 +22,7 @@ void AVornicHubMenuGUIActor::BeginPlay()
 {
 	Super::BeginPlay();
 	HostNewSceneUI();
+	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::Masked, MenuWidgetComponent);
 }
 
 void AVornicHubMenuGUIActor::EndPlay(const EEndPlayReason::Type Reason)
@@ -99,8 +100,16 @@ bool AVornicHubMenuGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID
 		{
 			SetActorLocation(Hit.TraceStart + Direction * HoldDistance + HoldOffset);
 		}
+		return true;
 	}
-	return true;
+	// Otherwise only a hit on the menu's widgets counts, not one on the bare panel.
+	if (Hit.GetComponent() != MenuWidgetComponent)
+	{
+		return false;
+	}
+	FWidgetPath Path;
+	TraceWidgetPath(Hit, MenuWidgetComponent, Path);
+	return IsValidHitOnWidget(Path);
 }
 
 void AVornicHubMenuGUIActor::OnPress(int32 InteractionID)

@@ -9,6 +9,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
+#include "Layout/WidgetPath.h"
 #include "Interaction/VornicSceneBuildingMode.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Math/RotationMatrix.h"
@@ -51,6 +52,7 @@ void AVornicMoveablesGUIActor::BeginPlay()
 			MenuWidgetComponent->SetWidget(MenuWidget);
 		}
 	}
+	ConfigureGuiWidgetComp(EVornicWidgetDrawMode::DrawOnTop, MenuWidgetComponent);
 	if (AVornicViewerGameState* State = ViewerStateOf(this))
 	{
 		MRPlayersSyncedHandle = State->MRPlayersSyncedEvent.AddUObject(this, &AVornicMoveablesGUIActor::OnMRPlayersSynced);
@@ -371,10 +373,20 @@ UWidgetInteractionComponent* AVornicMoveablesGUIActor::GetPointer(int32 Interact
 
 bool AVornicMoveablesGUIActor::OnGUIHit(const FHitResult& Hit, int32 InteractionID)
 {
-	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
-	if (Hit.GetComponent() != MenuWidgetComponent || !Pointer)
+	// Only a hit on the bar's widgets counts, not one on the bare panel around them.
+	FWidgetPath Path;
+	if (Hit.GetComponent() == MenuWidgetComponent)
+	{
+		TraceWidgetPath(Hit, MenuWidgetComponent, Path);
+	}
+	if (Hit.GetComponent() != MenuWidgetComponent || !IsValidHitOnWidget(Path))
 	{
 		ClearInteraction(InteractionID);
+		return false;
+	}
+	UWidgetInteractionComponent* Pointer = GetPointer(InteractionID);
+	if (!Pointer)
+	{
 		return false;
 	}
 	Pointer->SetCustomHitResult(Hit);

@@ -1,14 +1,38 @@
-// The base of the in-world GUI panels: their brightness follows the view's exposure so that they
-// read the same under any scene lighting.
+// The base of the in-world GUI panels: the pointer contract towards the interaction code, the
+// set-up of each widget component for its draw mode (material, blend, collision channel, overlay
+// marking), the mapping of a hit to the widgets under it, and the brightness compensation that keeps
+// true-colour pages at their exact brightness under any scene exposure.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Engine/CollisionTypes.h"
+#include "Engine/TimerHandle.h"
 #include "GameFramework/Actor.h"
+#include "UObject/WeakObjectPtr.h"
 #include "VornicGUIActor.generated.h"
 
+class AVornicController;
+class FWidgetPath;
+class IVornicCharacterInterface;
+class UPrimitiveComponent;
+class UWidgetComponent;
 struct FCollisionQueryParams;
 struct FHitResult;
+
+// How a panel's widget component is drawn and which trace channel finds it.
+enum class EVornicWidgetDrawMode : uint8
+{
+	// Collision only.
+	None = 0,
+	// Over the scene, hit through geometry in front of it.
+	DrawOnTop = 1,
+	Masked = 2,
+	MaskedSRGB = 3,
+	// Translucent in sRGB, hit through geometry like DrawOnTop.
+	OpacitySRGB = 4,
+	// Pages redrawn in true colour, brightness compensated for the scene exposure.
+	TrueColor = 5,
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicGUIActor : public AActor
@@ -16,9 +40,34 @@ class VORNICRIZIZIRI_API AVornicGUIActor : public AActor
 	GENERATED_BODY()
 
 public:
-	// Takes the view's current pre-exposure; the panel's brightness scale is its inverse.
+	// Tints the true-colour components by the inverse of the scene exposure (clamped to 0.01..100),
+	// touching them only when the factor moved by more than 1 %; drops destroyed components.
 	void UpdateExposureCompensation();
-	float GetExposureCompensation() const { return ExposureCompensation; }
+	float GetLastExposureCompensation() const { return LastExposureCompensation; }
+	// How often the compensation is brought up to date (seconds).
+	static constexpr float ExposureUpdateSeconds = 0.1f;
+
+	// Prepares a widget component for a draw mode: the collision and render set-up below, the
+	// transparent blend of DrawOnTop, and (for a panel with a local owner whose HUD is the viewer's)
+	// the HUD's widget material, or for TrueColor the exposure compensation.
+	void ConfigureGuiWidgetComp(EVornicWidgetDrawMode Mode, UWidgetComponent* Component);
+	// No shadow; found only on the GUI channel (DrawOnTop, OpacitySRGB: also drawn over scene
+	// geometry and marked as an overlay of true-colour pages) or on the world-static channel.
+	static void ConfigureGuiPrimitiveComp(EVornicWidgetDrawMode Mode, UPrimitiveComponent* Component);
+	// The widgets under a hit on the component, from its window down (cylinders map to the origin).
+	static void TraceWidgetPath(const FHitResult& Hit, UWidgetComponent* Component, FWidgetPath& OutPath);
+	// A hit counts when it lies on a widget, not on the bare window behind the widgets.
+	bool IsValidHitOnWidget(const FWidgetPath& Path) const;
+	// Whether something on the path takes input itself (a button, a slider, a text field, a list...).
+	static bool IsInteractiveWidgetPath(const FWidgetPath& Path);
+
+	// The controller that owns this panel: the actor's owner, or for a replicating panel that asks
+	// for it, the local player's controller. Fixed when the actor is created.
+	void PostActorCreated() override;
+	TWeakObjectPtr<AVornicController> GetOwningController() const { return OwningController; }
+	IVornicCharacterInterface* GetOwningCharacter() const;
+	// A replicating panel takes the local player's controller as its owner.
+	bool bOwnedByLocalPlayer = false;
 
 	// Pointer input of the interaction ids: a hit on the panel (true when the panel takes it), the
 	// end of the pointer's stay, a press, a release and the wheel. The base takes every hit.
@@ -54,7 +103,12 @@ private:
 	// Tells the manager about the activation not reported yet, or takes back the one reported.
 	void ReportActivation(bool bActive);
 
-	float ExposureCompensation = 1.0f;
+	TWeakObjectPtr<AVornicController> OwningController;
+	// True-colour components whose tint follows the scene exposure.
+	TArray<TWeakObjectPtr<UWidgetComponent>> ExposureWidgets;
+	FTimerHandle ExposureTimerHandle;
+	// Not above 0: the next update applies whatever the factor is.
+	float LastExposureCompensation = -1.0f;
 	// The manager this panel's activation was counted by (empty while none is counted).
 	TWeakObjectPtr<class UVornicViewerSceneManager> CountedBy;
 	// Between begin-play and end-play: only then is an activation counted.

@@ -107,9 +107,16 @@ public:
 	void ShowMobileGUI(bool bShow) { bMobileGUIShown = bShow; }
 	bool IsMobileGUIShown() const { return bMobileGUIShown; }
 
-	// The material of panels drawn over the scene (the phone headset's HUD widget takes it).
+	// The materials of the panels' draw modes: over the scene (the phone headset's HUD widget takes
+	// it too), masked, masked in sRGB, translucent in sRGB.
 	UPROPERTY()
 	UMaterialInterface* WidgetDrawOnTopMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInterface* WidgetMaskedMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInterface* WidgetMaskedSRGBMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInterface* WidgetOpacitySRGBMaterial = nullptr;
 
 	bool bViewerWidgetsSetUp = false;
 	int32 NumShowRoomRequests = 0;

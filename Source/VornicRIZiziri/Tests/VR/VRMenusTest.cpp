@@ -39,9 +39,12 @@ TEST_F(FVRSessionTest, TheHubMenuOpensBelowTheViewFollowsItAndOpensTheSearchPane
 	const FVector Target = View - FVector(0.0, 0.0, 45.0);
 	EXPECT_NEAR(FVector::Dist(Menu->GetActorLocation(), Target), 120.0, 1.0);
 	EXPECT_NEAR(Menu->GetActorRotation().Pitch, 25.0, 1e-3);
-	// The preview turns towards the menu, 30 degrees past it.
+	// The preview turns towards the menu, 30 degrees past it (a menu off to the side: the panel no
+	// longer blocks the pawn, so the user stands right above the spot it opened at).
+	Menu->SetActorLocation(View + FVector(100.0, 60.0, -45.0));
 	FVector Flat = Menu->GetActorLocation() - View;
 	Flat.Z = 0.0;
+	printf("DBG visible=%d shown=%d flat=%s view=%s\n", Menu->GetRootComponent()->IsVisible(), Menu->IsMenuShown(), TCHAR_TO_UTF8(*Flat.ToString()), TCHAR_TO_UTF8(*ViewRotation.ToString()));
 	EXPECT_NEAR(FRotator::NormalizeAxis(Character->GetPreviewTransform().Rotator().Yaw - (Flat.Rotation().Yaw + 30.0)), 0.0, 1e-3);
 
 	// A hand holding the panel keeps it where it is.
