@@ -146,9 +146,10 @@ void UVornicToolActorMode::SetDeleteID(TSet<int32> InDeleteIDs)
 
 bool UVornicMeasurementMode::UpdateHighlight()
 {
-	if (IsValid(ActionsManager))
+	// The measurement actor alone decides the highlight.
+	if (IsValid(MeasurementActor))
 	{
-		ActionsManager->UnHighlightAllActions();
+		MeasurementActor->UpdateHighlight();
 	}
 	return true;
 }

@@ -1,6 +1,7 @@
 #include "Interaction/VornicEditMaterialMode.h"
 
 #include "Data/VornicData.h"
+#include "Engine/Engine.h"
 #include "GUI/VornicGUIActor.h"
 #include "Data/VornicPackage.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -64,6 +65,12 @@ void UVornicEditMaterialMode::TickMode(float /*DeltaTime*/)
 
 bool UVornicEditMaterialMode::BeginInteraction(int32 InteractionID, int32 /*OverlapID*/, TriggerChannel /*Channel*/)
 {
+#if !UE_BUILD_SHIPPING
+	if (GEngine)
+	{
+		GEngine->AddOnScreenDebugMessage(-1, 10.0f, FColor::Red, TEXT("Begin Interaction"));
+	}
+#endif
 	if (FInterData* Entry = InterData.Find(InteractionID))
 	{
 		Entry->bPressed = true;

@@ -57,6 +57,19 @@ namespace
 		return nullptr;
 	}
 
+	// A hand takes hold of a node only within reach of it (its bounds, or its place without bounds).
+	bool IsWithinReach(const USceneComponent* Hand, AVornicTransformNode* Node)
+	{
+		if (!Hand || !IsLiveNode(Node))
+		{
+			return true;
+		}
+		const FBox Bounds = Node->GetOverallBoundingBox();
+		const FVector HandAt = Hand->GetComponentLocation();
+		const double Distance = Bounds.IsValid ? FMath::Sqrt(Bounds.ComputeSquaredDistanceToPoint(HandAt)) : FVector::Dist(HandAt, Node->GetActorLocation());
+		return Distance <= UVornicInteractionHandler::MaxGrabReach;
+	}
+
 	void PurgeDead(TArray<TWeakObjectPtr<AVornicTransformNode>>& Nodes)
 	{
 		Nodes.RemoveAll([](const TWeakObjectPtr<AVornicTransformNode>& Entry) { return !IsLiveNode(Entry.Get()); });
@@ -468,9 +481,21 @@ bool UVornicInteractionHandler::CanBeGrabbed(UVornicActionComponent* Action) con
 	{
 		return true;
 	}
+	// One user holds an action, and one part of a disassembly, with one hand at a time.
+	const AVornicActionDisassemblyComponent* Group = Grab ? Grab->DisassemblyActor : nullptr;
 	for (const TPair<int32, FVornicOverlapData>& Pair : OverlapData)
 	{
-		if (Pair.Value.bIsGrabbing && Action && Pair.Value.HeldAction.Get() == Action)
+		if (!Pair.Value.bIsGrabbing || !Action)
+		{
+			continue;
+		}
+		UVornicActionComponent* Held = Pair.Value.HeldAction.Get();
+		if (Held == Action)
+		{
+			return false;
+		}
+		const UVornicActionGrabComponent* HeldGrab = Cast<UVornicActionGrabComponent>(Held);
+		if (Group && HeldGrab && HeldGrab->DisassemblyActor == Group)
 		{
 			return false;
 		}
@@ -633,12 +658,9 @@ void UVornicInteractionHandler::Server_BeginGrab_Implementation(int32 OverlapID,
 	{
 		bAccepted = false;
 	}
-	if (bAccepted && Hand && IsLiveNode(Owner))
+	if (bAccepted)
 	{
-		const FBox Bounds = Owner->GetOverallBoundingBox();
-		const FVector HandAt = Hand->GetComponentLocation();
-		const double Distance = Bounds.IsValid ? FMath::Sqrt(Bounds.ComputeSquaredDistanceToPoint(HandAt)) : FVector::Dist(HandAt, Owner->GetActorLocation());
-		bAccepted = Distance <= MaxGrabReach;
+		bAccepted = IsWithinReach(Hand, Owner);
 	}
 	if (!bAccepted)
 	{
@@ -875,9 +897,15 @@ void UVornicInteractionHandler::Server_BeginClimb_Implementation(int32 OverlapID
 	{
 		return;
 	}
+	USceneComponent* Hand = CharacterInterface ? CharacterInterface->GetGrabComponent(OverlapID) : nullptr;
+	if (!IsWithinReach(Hand, Action->GetOwnerNode()))
+	{
+		UE_LOG(LogVornicGrab, Log, TEXT("A climb of id %d out of reach was refused."), OverlapID);
+		return;
+	}
 	FInteractionPropagationParamaters Params;
 	Params.Character = CharacterInterface;
-	Params.GrabComponent = CharacterInterface ? CharacterInterface->GetGrabComponent(OverlapID) : nullptr;
+	Params.GrabComponent = Hand;
 	Params.InteractionID = OverlapID;
 	Params.Node = Named;
 	const FInteractionPropagationResponse Response = Action->PropagateBeginInteraction(Params, TriggerChannel::Channel0);

@@ -7,6 +7,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
+#include "Managers/VornicActionsManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -132,6 +133,16 @@ bool AVornicMeasurementActor::IsInteractingID(int32 ID) const
 	}
 	const bool bEraser = DeleteInteractionIDs.Contains(ID);
 	return (bIsCreating && !bEraser) || (bIsDeleting && bEraser);
+}
+
+void AVornicMeasurementActor::UpdateHighlight()
+{
+	const UWorld* World = GetWorld();
+	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
+	if (UVornicActionsManager* Actions = GameState ? GameState->ActionsManagerInstance : nullptr; IsValid(Actions))
+	{
+		Actions->UnHighlightAllActions();
+	}
 }
 
 void AVornicMeasurementActor::ToggleUnits()

@@ -73,6 +73,8 @@ public:
 	// A placement, stroke or erase is in progress.
 	bool IsInteracting() const { return bIsInteracting; }
 	void ToggleUnits();
+	// While measuring no node action glows: clears every action highlight of the scene.
+	void UpdateHighlight();
 	void UpdateTextUnits(bool bMetric);
 	bool IsUsingMetric() const { return bUseMetric; }
 	bool IsLocal() const { return bIsLocal; }

@@ -4,6 +4,7 @@
 #include "InteractionTestWorld.h"
 
 #include "Actions/VornicActionClimbComponent.h"
+#include "Actions/VornicActionDisassemblyComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -315,6 +316,22 @@ TEST_F(InteractionHandlerTest, GrabsHoldUntilReleasedAndTwoHandsCannotHoldOneAct
 	Handler->Server_BeginGrab(0, Grab, true, Bad, FVornicGUID());
 	EXPECT_FALSE(Handler->IsGrabbing(0));
 	EXPECT_FALSE(Grab->IsGrabbingActive());
+
+	// Nor can the two hands hold two parts of one disassembly.
+	AVornicActionDisassemblyComponent* Model = Play->GetWorld()->SpawnActor<AVornicActionDisassemblyComponent>();
+	ASSERT_NE(Model, nullptr);
+	AVornicTransformNode* Part = GrabbableNode(Eye + FVector(0, -100, 0));
+	UVornicActionGrabComponent* PartGrab = Cast<UVornicActionGrabComponent>(Part->GetInteractionComponent(TriggerChannel::Channel0));
+	ASSERT_NE(PartGrab, nullptr);
+	Grab->DisassemblyActor = Model;
+	PartGrab->DisassemblyActor = Model;
+	Handler->BeginOverlap(3, nullptr, Part, nullptr, 0, false, FHitResult());
+	ASSERT_TRUE(Handler->BeginGrab(0));
+	EXPECT_FALSE(Handler->BeginGrab(3));
+	EXPECT_FALSE(PartGrab->IsGrabbingActive());
+	PartGrab->DisassemblyActor = nullptr;
+	EXPECT_TRUE(Handler->BeginGrab(3));
+	EXPECT_EQ(Handler->GetGrabbed(3), Part);
 }
 
 TEST_F(InteractionHandlerTest, ClimbsNeedAClimbActionAndTheirReleaseIsAlwaysConfirmed)
@@ -332,6 +349,11 @@ TEST_F(InteractionHandlerTest, ClimbsNeedAClimbActionAndTheirReleaseIsAlwaysConf
 	EXPECT_EQ(Handler->GetGrabbed(0), Wall);
 	Handler->EndClimb(0);
 	EXPECT_FALSE(Handler->IsGrabbing(0));
+	// A wall out of the hand's reach (still recorded as touched) is not climbed.
+	Wall->SetActorLocation(Eye + FVector(0, 100 + 2 * UVornicInteractionHandler::MaxGrabReach, 0));
+	Handler->BeginClimb(0);
+	EXPECT_FALSE(Handler->IsGrabbing(0));
+	Wall->SetActorLocation(Eye + FVector(0, 100, 0));
 	// A grab action never starts a climb.
 	AVornicTransformNode* Box = GrabbableNode(Eye + FVector(0, -100, 0));
 	Handler->EndOverlap(0, nullptr, Wall, nullptr, 0);
@@ -612,4 +634,17 @@ TEST_F(InteractionHandlerTest, SceneBuildingHighlightsTheNodeUnderThePointerAndC
 	Mode->SetSceneBuildingTarget(Chair.Get(), FVornicSetTargetInfo());
 	EXPECT_EQ(Mode->MoveTransformActor->GetTargetNode(), Chair.Get());
 	EXPECT_FALSE(Mode->IsInteracting());
+
+	// A highlight update lets the gizmo restore what each pointer hovered, unless a move runs.
+	FMoveInteractionData& Hover = Mode->MoveTransformActor->GetMoveInfo(0);
+	Hover.Type = 1;
+	Hover.Node = Chair.Get();
+	Handler->UpdateHighlight();
+	EXPECT_EQ(Mode->MoveTransformActor->GetMoveInfo(0).Type, 0);
+	EXPECT_FALSE(Mode->MoveTransformActor->GetMoveInfo(0).Node.IsValid());
+	Mode->SetSceneBuildingTarget(Chair.Get(), Carry);
+	ASSERT_TRUE(Mode->IsInteracting());
+	const int32 Moving = Mode->MoveTransformActor->GetMoveInfo(0).Type;
+	Handler->UpdateHighlight();
+	EXPECT_EQ(Mode->MoveTransformActor->GetMoveInfo(0).Type, Moving) << "a running move keeps its record";
 }
