@@ -55,7 +55,7 @@ TSharedPtr<FVornicGeometry> MakeGrid(int Node)
 			const uint32 V = Y * (Side + 1) + X;
 			const float Height = 5.0f * std::sin(float(X) * 0.07f) * std::cos(float(Y + uint32(Node) * Side) * 0.05f);
 			(*Geometry->PositionTable)[V] = FVector3f(float(X), float(Y + uint32(Node) * (Side + 1)), Height);
-			Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, -127, 127}, FVornicPackedNormal{127, 0, 0, 127});
+			Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, 127, 127}, FVornicPackedNormal{127, 0, 0, 127});
 			Geometry->UVsTable->SetUV(0, V, FVector2f(float(X) / float(Side), float(Y) / float(Side)));
 		}
 	}

@@ -482,14 +482,15 @@ namespace
 				Floor.Normals.push_back(FVector3d(0, 0, 1));
 				Floor.UVs.push_back(FVector2f(float((P.X + H) / Width), float((P.Y + H) / Width)));
 			}
-			// Counter-clockwise seen from above in the engine's left-handed frame.
-			Floor.Indices = {0, 2, 1, 0, 3, 2};
+			// Wound as the renderer and the reader take a front face: (B - A) ^ (C - A) points up.
+			Floor.Indices = {0, 1, 2, 0, 2, 3};
 			AVornic3DObjectNode* Mesh = Node<AVornic3DObjectNode>(TEXT("Floor"), Root);
 			Mesh->SetGeometryWithoutUpdate(0, MakeGeometry(Floor, 1.0, FVector3d::ZeroVector));
 			Mesh->SetMaterial(Material(TEXT("FloorGrey"), FLinearColor(0.45f, 0.45f, 0.42f), nullptr));
 
-			AddLight<UDirectionalLightComponent>(TEXT("Sun"), FTransform(FRotator(-50, 30, 0).Quaternion(), FVector(0, 0, 600), FVector::OneVector), 6.0f);
-			AddLight<UPointLightComponent>(TEXT("Lamp"), FTransform(FQuat::Identity, FVector(0, -250, 300), FVector::OneVector), 5000.0f);
+			// The sun shines 50 degrees down, towards yaw 30 (from behind the camera's left).
+			AddLight<UDirectionalLightComponent>(TEXT("Sun"), FTransform(AimLight(FRotator(-50, 30, 0)), FVector(0, 0, 600), FVector::OneVector), 2.0f);
+			AddLight<UPointLightComponent>(TEXT("Lamp"), FTransform(FQuat::Identity, FVector(0, -250, 300), FVector::OneVector), 1500.0f);
 
 			AVornicVRCamera* Camera = Node<AVornicVRCamera>(TEXT("Camera"), Root,
 				FTransform(FRotator(-15, 90, 0).Quaternion(), FVector(0, -600, 220), FVector::OneVector));
@@ -559,6 +560,13 @@ namespace
 			return Material(F(Source.name.empty() ? "Material" : Source.name), Color, Diffuse);
 		}
 
+		// Documents carry no rotation of a light within its node: the reader turns directional, spot
+		// and point lights to shine down their node's -Z. The sample's lights are made the same way,
+		// so that they read back as they were built, and their nodes are turned to aim them.
+		static FRotator DocumentLightRotation() { return FRotator(-90, 0, 0); }
+		// The node rotation that makes such a light shine along Aim.
+		static FQuat AimLight(const FRotator& Aim) { return Aim.Quaternion() * DocumentLightRotation().Quaternion().Inverse(); }
+
 		template <typename TComponent>
 		void AddLight(const TCHAR* Name, const FTransform& Transform, float Intensity)
 		{
@@ -566,6 +574,7 @@ namespace
 			TComponent* Template = NewObject<TComponent>(Light);
 			Template->SetIntensity(Intensity);
 			Template->SetLightColor(FLinearColor(1.0f, 0.96f, 0.9f));
+			Template->SetRelativeRotation(DocumentLightRotation());
 			auto Shared = MakeShared<FVornicLight>();
 			Shared->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
 			Shared->SetLight(Template);

@@ -129,13 +129,14 @@ FVornicMorphingTarget* FVornicMorphingTable::GetMorphTarget(uint32 Index) const
 
 namespace
 {
-// The engine's face normal of a triangle: front faces wind clockwise seen from the front.
+// The engine's face normal of a triangle: front faces wind clockwise seen from the front, so in the
+// engine's left-handed frame (B - A) ^ (C - A) points to the front (the side the renderer draws).
 FVector FaceNormal(const FVornicPositionTable& Positions, uint32 A, uint32 B, uint32 C)
 {
 	const FVector P0(Positions[A]);
 	const FVector P1(Positions[B]);
 	const FVector P2(Positions[C]);
-	return FVector::CrossProduct(P2 - P0, P1 - P0);
+	return FVector::CrossProduct(P1 - P0, P2 - P0);
 }
 
 FVector VertexNormal(const FVornicTangentsTable& Tangents, uint32 Vertex)

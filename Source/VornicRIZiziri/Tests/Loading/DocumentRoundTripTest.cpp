@@ -82,27 +82,6 @@ namespace
 		}
 	}
 
-	VornicProtoBuf::Document Parse(const fs::path& File);
-
-	// A copy of the document without its normals tables, beside it.
-	fs::path WithoutNormals(const fs::path& File)
-	{
-		VornicProtoBuf::Document Doc = Parse(File);
-		for (VornicProtoBuf::Section& Section : *Doc.mutable_sections())
-		{
-			if (Section.has_scenegraph())
-			{
-				Section.mutable_scenegraph()->clear_normals();
-			}
-		}
-		fs::path Out = File;
-		Out += ".without-normals";
-		std::string Bytes;
-		EXPECT_TRUE(Doc.SerializeToString(&Bytes));
-		ReaderTest::WriteBytes(Out, Bytes);
-		return Out;
-	}
-
 	VornicProtoBuf::Document Parse(const fs::path& File)
 	{
 		VornicProtoBuf::Document Doc;
@@ -348,16 +327,20 @@ TEST_F(DocumentRoundTrip, TheSampleSceneReadAndWrittenAgainIsTheSameDocument)
 	{
 		FLoadingWorld World;
 		ASSERT_TRUE(Read(World, Original));
+		// The sample's sun shines as it was built: 50 degrees down, towards yaw 30.
+		const FVector* Sun = LightDirections(World).Find(TEXT("Sun"));
+		ASSERT_NE(Sun, nullptr);
+		EXPECT_TRUE(Sun->Equals(FRotator(-50.0, 30.0, 0.0).Vector(), 1e-5)) << Utf8(Sun->ToString());
 		ASSERT_TRUE(Write(World, Copy));
 	}
 	const uintmax_t OriginalSize = fs::file_size(Original);
 	EXPECT_LE(fs::file_size(Copy), OriginalSize + OriginalSize / 10) << "the document grew on its way through the viewer";
-	// Turned nodes (the sun, the camera) keep their transform records: the document is the same,
-	// normals aside (the reader turns vertex normals that point against their faces, and some of
-	// the sample's do).
-	const std::string OriginalText = Decode(WithoutNormals(Original));
+	// Turned nodes (the sun, the camera) keep their transform records, and the sample's normals
+	// agree with the faces they belong to (the reader would turn them round otherwise): the document
+	// is the same.
+	const std::string OriginalText = Decode(Original);
 	ASSERT_FALSE(OriginalText.empty());
-	EXPECT_EQ(FirstDifference(Decode(WithoutNormals(Copy)), OriginalText), "");
+	EXPECT_EQ(FirstDifference(Decode(Copy), OriginalText), "");
 	EXPECT_TRUE(fs::exists(Folder / "again" / Original.stem() / "CesiumLogoFlat.png"));
 #endif
 }

@@ -1,6 +1,7 @@
 // A screenshot of the sample scene that the build makes (the package of Debian's assimp-testmodels
 // models, with its floor, lights and camera): read by the reader, seen from the scene's camera, and
-// written into the scene's resources folder as a PNG that pngcheck accepts and that shows the scene.
+// written into the scene's resources folder as a PNG that pngcheck accepts and that shows the scene,
+// its floor drawn and lit.
 #include "../Loading/LoadingTestWorld.h"
 #include "../Readers/ReaderTestKit.h"
 
@@ -105,6 +106,19 @@ TEST(SampleScreenshot, AScreenshotOfTheSampleSceneIsAPngThatShowsIt)
 		}
 		EXPECT_GT(Colours.size(), 64u);
 		EXPECT_GT(double(Differ) / Count, 0.015) << "the scene is in the screenshot";
+		// The floor fills the bottom of the view in front of the models, lit from above: it is drawn
+		// (its front faces up) and its normals face the lights.
+		int32 Floor = 0, Bottom = 0;
+		for (int32 Y = Height * 9 / 10; Y < Height; ++Y)
+		{
+			for (int32 X = Width / 4; X < 3 * Width / 4; ++X)
+			{
+				const FColor& C = Pixels[Y * Width + X];
+				Floor += int32(C.R) + C.G + C.B - Corner.R - Corner.G - Corner.B > 150 ? 1 : 0;
+				++Bottom;
+			}
+		}
+		EXPECT_GT(double(Floor) / Bottom, 0.9) << "the floor is drawn and lit";
 	}
 #endif
 }

@@ -62,7 +62,12 @@ namespace
 				GTEST_SKIP() << "No EGL device can be opened in this environment";
 			}
 			const ReaderTest::fs::path Mesh = Folder.Path / (std::string(ModelGuid) + ".drc");
-			ASSERT_TRUE(ReaderTest::Run("draco_encoder -i /usr/share/assimp/models/OBJ/spider.obj -o '" + Mesh.string() + "'"))
+			// The model's faces turned round: an OBJ winds its fronts counter-clockwise in a right-handed
+			// frame, the document's mirrored frame keeps the engine's clockwise fronts.
+			const ReaderTest::fs::path Turned = Folder.Path / "spider.obj";
+			ASSERT_TRUE(ReaderTest::Run("awk '$1 == \"f\" { printf \"f\"; for (i = NF; i > 1; --i) printf \" %s\", $i; print \"\"; next } { print }' "
+										"/usr/share/assimp/models/OBJ/spider.obj > '" + Turned.string() + "'"));
+			ASSERT_TRUE(ReaderTest::Run("draco_encoder -i '" + Turned.string() + "' -o '" + Mesh.string() + "'"))
 				<< "draco and assimp-testmodels are needed (scripts/install-deps)";
 			const std::string Document = std::string("Version: 160005 Sections { Scenegraph { scenenodes { GUID: \"") + ModelGuid
 				+ "\" Name: \"Spider\" Visibile: true IsExternallyLoaded: true node3DObjectPacked { } } } }";

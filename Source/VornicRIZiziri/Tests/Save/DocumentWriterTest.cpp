@@ -130,7 +130,7 @@ namespace
 			{
 				const uint32 V = Y * Columns + X;
 				(*Geometry->PositionTable)[V] = FVector3f(float(X) * 2.0f, float(Y) * 2.0f, 0.0f);
-				Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, -127, 127}, FVornicPackedNormal{127, 0, 0, 127});
+				Geometry->TangentsTable->SetTangent(V, FVornicPackedNormal{0, 0, 127, 127}, FVornicPackedNormal{127, 0, 0, 127});
 				Geometry->UVsTable->SetUV(0, V, FVector2f(float(X) / float(Columns), float(Y) / float(Rows)));
 				Geometry->UVsTable->SetUV(1, V, FVector2f(0.5f, 0.25f));
 			}
