@@ -1,5 +1,6 @@
 // The engine: world contexts, travel, console commands, failures and on-screen messages.
 #include "Engine/Engine.h"
+#include "EngineGlobals.h"
 
 #include "Engine/ContentRegistry.h"
 #include "Engine/GameEngine.h"
@@ -87,9 +88,22 @@ void UEngine::PreExit()
 	bIsInitialized = false;
 }
 
+float GAverageFPS = 0.f;
+
+namespace
+{
+	// The smoothed frame time behind GAverageFPS (seconds; 0 before the first timed frame).
+	double GAverageFrameSeconds = 0.0;
+}
+
 void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
 {
 	(void)bIdleMode;
+	if (DeltaSeconds > 0.f)
+	{
+		GAverageFrameSeconds = GAverageFrameSeconds > 0.0 ? GAverageFrameSeconds * 0.9 + DeltaSeconds * 0.1 : double(DeltaSeconds);
+		GAverageFPS = static_cast<float>(1.0 / GAverageFrameSeconds);
+	}
 	TickDeferredCommands();
 	// Messages age with real time.
 	for (auto It = ScreenMessages.CreateIterator(); It; ++It)

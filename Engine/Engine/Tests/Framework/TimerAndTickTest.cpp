@@ -5,6 +5,7 @@
 #include "Engine/GameEngine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "EngineGlobals.h"
 #include "FrameworkTestTypes.h"
 #include "Tests/EngineTestFixture.h"
 #include "TimerManager.h"
@@ -295,4 +296,20 @@ TEST(EngineServices, WorldTickEventsAndOnScreenMessages)
 	EXPECT_TRUE(Engine->OnScreenDebugMessageExists(5));
 	Test.TickFrames(2, 0.25f);
 	EXPECT_TRUE(Engine->GetOnScreenDebugMessages().IsEmpty());
+}
+
+TEST(EngineServices, TheAverageFrameRateFollowsTheFramesSmoothly)
+{
+	FTestWorld Test;
+	Test.TickFrames(120, 0.02f);
+	EXPECT_NEAR(GAverageFPS, 50.f, 0.1f);
+	// One quick frame moves the average only part of the way; a steady rate is reached in time.
+	Test.Tick(0.01f);
+	EXPECT_GT(GAverageFPS, 50.5f);
+	EXPECT_LT(GAverageFPS, 60.f);
+	Test.TickFrames(120, 0.01f);
+	EXPECT_NEAR(GAverageFPS, 100.f, 0.2f);
+	// A frame without time changes nothing.
+	Test.Tick(0.f);
+	EXPECT_NEAR(GAverageFPS, 100.f, 0.2f);
 }

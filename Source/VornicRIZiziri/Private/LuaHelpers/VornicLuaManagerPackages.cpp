@@ -4,6 +4,7 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
+#include "EngineGlobals.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "HAL/FileManager.h"
@@ -148,6 +149,10 @@ void UVornicLuaManager::ShareBackScene(int64 InContextID)
 
 float UVornicLuaManager::GetFPS()
 {
+	if (GAverageFPS > 0.f)
+	{
+		return GAverageFPS;
+	}
 	const double Delta = FApp::GetDeltaTime();
 	return Delta > 0.0 ? static_cast<float>(1.0 / Delta) : 0.f;
 }

@@ -7,6 +7,7 @@
 
 #include "EventsSystems/VornicEventManager.h"
 #include "Engine/Engine.h"
+#include "EngineGlobals.h"
 #include "EventsSystems/Expressions/VornicSceneLuaEnvironment.h"
 #include "LuaHelpers/VornicLuaBinding.h"
 #include "LuaHelpers/VornicLuaDashboard.h"
@@ -380,6 +381,19 @@ TEST_F(LuaScripting, OutParametersFollowTheResultAndDeviceAttributesPersist)
 						 "VornicUtils:RemoveDeviceAttribute('seat')")));
 	EXPECT_EQ(Raised.FindRef(TEXT("r")), TEXT("12Atrue"));
 	EXPECT_FALSE(Utils->HasDeviceAttribute(TEXT("seat")));
+}
+
+TEST_F(LuaScripting, TheFrameRateIsTheEnginesAverage)
+{
+	for (int32 Frame = 0; Frame < 120; ++Frame)
+	{
+		World.Tick(0.025f);
+	}
+	// One long frame barely moves it.
+	World.Tick(0.1f);
+	EXPECT_NEAR(Utils->GetFPS(), GAverageFPS, 1e-4f);
+	EXPECT_GT(Utils->GetFPS(), 30.f);
+	EXPECT_LT(Utils->GetFPS(), 40.f);
 }
 
 TEST_F(LuaScripting, ShareBackThatCannotHappenFinishesTheContextWithFailure)
