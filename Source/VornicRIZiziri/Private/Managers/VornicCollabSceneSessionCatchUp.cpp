@@ -3,6 +3,7 @@
 // lineage it has issued, so that chains up to that lineage are forwarded to the newcomer later; the
 // newcomer adopts the clock row and the values, and keeps the snapshot's lineage.
 #include "Managers/VornicCollabSceneSession.h"
+#include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicController.h"
 
 #include "Actions/VornicActionMultiActionComponent.h"
@@ -121,6 +122,29 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		States.Add(MakeShared<FJsonValueString>(Applied));
 	}
 	State->SetArrayField(TEXT("states"), States);
+	// Who moves which node with the scene-building gizmo: the peers, then this user.
+	TArray<TSharedPtr<FJsonValue>> Claims;
+	const auto Claim = [this, &Claims](int32 PeerId, const AVornicTransformNode* Node) {
+		const FString Id = NodeGuid(Node);
+		if (PeerId != -1 && !Id.IsEmpty())
+		{
+			Claims.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{
+				MakeShared<FJsonValueNumber>(PeerId), MakeShared<FJsonValueString>(Id), MakeShared<FJsonValueString>(TEXT("build"))}));
+		}
+	};
+	for (const TPair<int32, TWeakObjectPtr<AVornicTransformNode>>& Target : PeerSceneBuildTargets)
+	{
+		Claim(Target.Key, Target.Value.Get());
+	}
+	if (const AVornicController* Local = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr)
+	{
+		if (IVornicCharacterInterface* Character = Local->GetSimCharacter())
+		{
+			int32 InteractionId = -1;
+			Claim(MyPeerId, Character->GetSceneBuildTarget(InteractionId));
+		}
+	}
+	State->SetArrayField(TEXT("claims"), Claims);
 	// The catalog models placed in the room, each with its transform.
 	TArray<TSharedPtr<FJsonValue>> Made;
 	for (const FMadeNode& Record : MadeNodes)
@@ -243,6 +267,36 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			}
 		}
 		ProcessMadeQueue();
+	}
+	// A known peer's scene-building target counts as held by that peer here.
+	const TArray<TSharedPtr<FJsonValue>>* Claims = nullptr;
+	if (State->TryGetArrayField(TEXT("claims"), Claims) && Claims)
+	{
+		for (const TSharedPtr<FJsonValue>& Row : *Claims)
+		{
+			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+			double Peer = -1.0;
+			FString Id;
+			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2 || !(*Cells)[0].IsValid() || !(*Cells)[0]->TryGetNumber(Peer)
+				|| !FMath::IsFinite(Peer) || !(*Cells)[1].IsValid() || !(*Cells)[1]->TryGetString(Id))
+			{
+				continue;
+			}
+			const int32 Holder = static_cast<int32>(FMath::Clamp(Peer, -1.0, double(MAX_int32)));
+			FString Kind;
+			const bool bGrab = Cells->Num() > 2 && (*Cells)[2].IsValid() && (*Cells)[2]->TryGetString(Kind) && Kind.Equals(TEXT("grab"), ESearchCase::IgnoreCase);
+			AVornicTransformNode* Node = FindNode(Id);
+			if (bGrab || Holder == MyPeerId || !PeerUsers.Contains(Holder) || !Node)
+			{
+				continue;
+			}
+			if (AVornicTransformNode* Earlier = GetPeerSceneBuildTarget(Holder))
+			{
+				SetPeerHolds(Earlier, false);
+			}
+			PeerSceneBuildTargets.Add(Holder, Node);
+			SetPeerHolds(Node, true);
+		}
 	}
 	// Moved nodes take the room's transforms at once.
 	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;

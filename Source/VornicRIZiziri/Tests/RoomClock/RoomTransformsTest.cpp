@@ -1,8 +1,8 @@
 // Node transforms between the machines of a room joined by the test relay: a node moved with the
 // scene-building gizmo glides on the peer while the move runs and lands exactly at its end, relative
 // to its room parent; records from the room with unusable numbers move nothing; only the final
-// transform waits while the relay is away; a late joiner gets the moved nodes, the room's catalog
-// models and the end of its own running transform animations.
+// transform waits while the relay is away; a late joiner gets the moved nodes, who moves what with
+// the gizmo, the room's catalog models and the end of its own running transform animations.
 #include "RoomMachines.h"
 
 #include "Behaviours/VornicBehaviourComponent.h"
@@ -229,7 +229,7 @@ TEST_F(RoomTransforms, OnlyTheEndOfAMoveWaitsForTheRelayAndItLeavesInOrder)
 	EXPECT_EQ(Relay.Of(TEXT("xf"))[0]->GetNumberField(TEXT("fin")), 1.0);
 }
 
-TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheCatalogModelsAndEndsItsTransformAnimations)
+TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheGizmoHoldsTheCatalogModelsAndEndsItsTransformAnimations)
 {
 	const FTransform End(FRotator(0.0, 15.0, 0.0), FVector(12.0, 0.0, 90.0));
 	HostScene.Box->GetRootComponent()->SetRelativeTransform(End);
@@ -247,6 +247,11 @@ TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheCatalogModelsAndEndsItsTra
 	Host.Session->MadeNodes.Add(Made);
 	Relay.Deliver();
 
+	// The guest moves the shelf with its gizmo.
+	Guest.Session->NotifySceneBuildTarget(GuestScene.Shelf);
+	Relay.Deliver();
+	ASSERT_EQ(Host.Session->GetPeerSceneBuildTarget(Guest.PeerId), HostScene.Shelf);
+
 	// The late machine's shelf stands elsewhere again; a transform animation runs on its box.
 	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
 	FShelfScene LateScene(Late, FTransform(FVector(-200.0, 0.0, 0.0)));
@@ -258,8 +263,12 @@ TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheCatalogModelsAndEndsItsTra
 	Animation->RegisterComponent();
 	TWeakObjectPtr<UVornicBehaviourAnimateTransform> Running(Animation);
 	JoinLate(Relay, Late, Host.PeerId);
+	Late.Session->AddPeer(Host.PeerId);
+	Late.Session->AddPeer(Guest.PeerId);
 	Relay.Deliver();
 	ASSERT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_EQ(Late.Session->GetPeerSceneBuildTarget(Guest.PeerId), LateScene.Shelf) << "the guest's scene-building hold";
+	EXPECT_TRUE(Late.Session->IsNodeHeldByPeer(LateScene.Box));
 
 	EXPECT_TRUE(!Running.IsValid() || Running->IsBeingDestroyed()) << "the animation ended with the snapshot";
 	EXPECT_TRUE(LateScene.Shelf->GetActorLocation().Equals(FVector(-200.0, 0.0, 70.0), 1e-6)) << "at the animation's end";
