@@ -1719,7 +1719,8 @@ void AVornicMoveTransformActor::UpdateRotateTransform(float DeltaSeconds, const 
 	const FVector Grab = Location + GrabOffset;
 	FVector D(GrabOffset.X, GrabOffset.Y, 0.0);
 	D = D.SizeSquared() < 1e-8 ? FVector::ZeroVector : D.GetUnsafeNormal();
-	const FVector P = FVector::CrossProduct(D, FVector::UpVector);
+	// The side that turns the handle towards the pointer (up x d: a quarter turn of d about the up axis).
+	const FVector P = FVector::CrossProduct(FVector::UpVector, D);
 	FVector L = Grab + DeltaMovement(DeltaSeconds, true) - Location;
 	L.Z = 0.0;
 	if (L.SizeSquared() > 1e-8)

@@ -234,6 +234,65 @@ TEST_F(MoveGizmoTest, MovableNodesAreHighlightedWhileNothingMovesAndHiddenNodesS
 	EXPECT_EQ(HiddenMesh->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
 }
 
+TEST_F(MoveGizmoTest, ACornerHandleScalesAboutTheOppositeCornerAndASideHandleTurnsTowardsThePointer)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	ASSERT_TRUE(Hover(Node));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	Gizmo->EndInteraction(0);
+	ASSERT_EQ(Gizmo->GetTarget(), Node);
+	UPrimitiveComponent* Shape = Gizmo->GetMovementShape();
+	// Holds a handle with the pointer coming straight down onto it from 3 m.
+	const auto Hold = [&](USceneComponent* Handle) {
+		const FVector At = Handle->GetComponentLocation();
+		User->Eye = At + FVector(0, 0, 300);
+		User->PointAt(0, At);
+		EXPECT_TRUE(Gizmo->ApplyHoverTargetHelper(0, true, FHitResult(Gizmo, Cast<UPrimitiveComponent>(Handle), At, FVector::UpVector)));
+		Gizmo->BeginInteraction(0);
+		EXPECT_TRUE(Gizmo->IsMoving());
+		// The first frame measures the pull distance from here.
+		World->Tick();
+	};
+	const auto PointFromAbove = [&](const FVector& At) {
+		User->Eye = At + FVector(0, 0, 300);
+		User->PointAt(0, At);
+		for (int32 Frame = 0; Frame < 120; ++Frame)
+		{
+			World->Tick();
+		}
+	};
+
+	// Corner 4 is (+,+,+); pulled 30 cm further out in the plane, the box grows uniformly about
+	// corner 0 (-,-,-), which stays where it was, until corner 4 is the pointer's point seen along the
+	// diagonal: (70, 70, 40) from the anchor onto the diagonal is 1.5 times its length.
+	const FVector Anchor = Site - FVector(20.0);
+	Hold(Gizmo->ScaleHelpers[4]);
+	const FVector Corner = Gizmo->ScaleHelpers[4]->GetComponentLocation();
+	EXPECT_TRUE(Corner.Equals(Site + FVector(20.0), 1e-6));
+	PointFromAbove(Corner + FVector(30, 30, 0));
+	EXPECT_TRUE(Shape->GetComponentScale().Equals(FVector(1.5), 1e-3));
+	EXPECT_TRUE(Gizmo->ScaleHelpers[0]->GetComponentLocation().Equals(Anchor, 0.01));
+	EXPECT_TRUE(Node->GetActorScale3D().Equals(FVector(1.5), 1e-3));
+	// Pulled towards and past the anchor the box shrinks, but stops before an axis falls below 0.1.
+	PointFromAbove(Anchor - FVector(30, 30, 0));
+	EXPECT_GE(Shape->GetComponentScale().GetMin(), 0.1);
+	EXPECT_LT(Shape->GetComponentScale().GetMax(), 0.2);
+	EXPECT_TRUE(Gizmo->ScaleHelpers[0]->GetComponentLocation().Equals(Anchor, 0.01));
+	Gizmo->EndInteraction(0);
+
+	// A side handle carried 30 degrees about the centre turns the box (and the node) with it.
+	Hold(Gizmo->RotateHelpers[1]);
+	const FVector Held = Gizmo->RotateHelpers[1]->GetComponentLocation();
+	const FVector Centre = Shape->GetComponentLocation();
+	PointFromAbove(Centre + FRotator(0, 30, 0).RotateVector(Held - Centre));
+	EXPECT_NEAR(Shape->GetComponentRotation().Yaw, 30.0, 0.5);
+	EXPECT_NEAR(Node->GetActorRotation().Yaw, 30.0, 0.5);
+	EXPECT_TRUE(Shape->GetComponentLocation().Equals(Centre, 1e-6)) << "about the vertical through the centre";
+	Gizmo->EndInteraction(0);
+}
+
 TEST_F(MoveGizmoTest, ABareBoxAdoptsItsNodeAndKeepsItOutOfTheWayUntilTheNodesPackageIsComplete)
 {
 	World->MakeMainDocument();
