@@ -332,6 +332,12 @@ TEST_F(InteractionHandlerTest, GrabsHoldUntilReleasedAndTwoHandsCannotHoldOneAct
 	PartGrab->DisassemblyActor = nullptr;
 	EXPECT_TRUE(Handler->BeginGrab(3));
 	EXPECT_EQ(Handler->GetGrabbed(3), Part);
+	// Registering a holding id again lets its node go first; the other hand keeps its own.
+	Handler->SetInteractions({3});
+	EXPECT_FALSE(Handler->IsGrabbing(3));
+	EXPECT_FALSE(PartGrab->IsGrabbingActive());
+	EXPECT_FALSE(Part->IsNodeGrabbed());
+	EXPECT_TRUE(Handler->IsGrabbing(0));
 }
 
 TEST_F(InteractionHandlerTest, ClimbsNeedAClimbActionAndTheirReleaseIsAlwaysConfirmed)
