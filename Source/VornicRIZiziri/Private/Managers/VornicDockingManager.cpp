@@ -10,7 +10,8 @@ void UVornicDockingManager::RegisterNodeWithDock(UVornicActionDockComponent* Doc
 		return;
 	}
 	Docks.Add(Dock);
-	Pairs.Add(FDockPair{Dock, Node});
+	DockToNodes.Add(Dock, Node);
+	NodeToDocks.Add(Node, Dock);
 }
 
 void UVornicDockingManager::NotifyGrab(AVornicTransformNode* Node)
@@ -24,12 +25,17 @@ void UVornicDockingManager::NotifyGrab(AVornicTransformNode* Node)
 TArray<UVornicActionDockComponent*> UVornicDockingManager::DocksOfNode(const AVornicTransformNode* Node) const
 {
 	TArray<UVornicActionDockComponent*> Out;
-	for (const FDockPair& Pair : Pairs)
+	if (!Node)
 	{
-		UVornicActionDockComponent* Dock = Pair.Dock.Get();
-		if (Node && Pair.Node.Get() == Node && IsValid(Dock))
+		return Out;
+	}
+	TArray<TWeakObjectPtr<UVornicActionDockComponent>> Found;
+	NodeToDocks.MultiFind(TWeakObjectPtr<AVornicTransformNode>(const_cast<AVornicTransformNode*>(Node)), Found, true);
+	for (const TWeakObjectPtr<UVornicActionDockComponent>& Dock : Found)
+	{
+		if (IsValid(Dock.Get()))
 		{
-			Out.Add(Dock);
+			Out.Add(Dock.Get());
 		}
 	}
 	return Out;
@@ -38,12 +44,17 @@ TArray<UVornicActionDockComponent*> UVornicDockingManager::DocksOfNode(const AVo
 TArray<AVornicTransformNode*> UVornicDockingManager::NodesOfDock(const UVornicActionDockComponent* Dock) const
 {
 	TArray<AVornicTransformNode*> Out;
-	for (const FDockPair& Pair : Pairs)
+	if (!Dock)
 	{
-		AVornicTransformNode* Node = Pair.Node.Get();
-		if (Dock && Pair.Dock.Get() == Dock && IsValid(Node))
+		return Out;
+	}
+	TArray<TWeakObjectPtr<AVornicTransformNode>> Found;
+	DockToNodes.MultiFind(TWeakObjectPtr<UVornicActionDockComponent>(const_cast<UVornicActionDockComponent*>(Dock)), Found, true);
+	for (const TWeakObjectPtr<AVornicTransformNode>& Node : Found)
+	{
+		if (IsValid(Node.Get()))
 		{
-			Out.Add(Node);
+			Out.Add(Node.Get());
 		}
 	}
 	return Out;

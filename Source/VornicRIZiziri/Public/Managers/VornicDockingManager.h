@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Containers/Map.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDockingManager.generated.h"
@@ -31,12 +32,8 @@ public:
 	// node it registered and once more per grab of such a node, so it may appear repeatedly.
 	TArray<TWeakObjectPtr<UVornicActionDockComponent>> Docks;
 
-private:
-	struct FDockPair
-	{
-		TWeakObjectPtr<UVornicActionDockComponent> Dock;
-		TWeakObjectPtr<AVornicTransformNode> Node;
-	};
-	// Both directions of the dock-to-node relation are answered from one list of pairs.
-	TArray<FDockPair> Pairs;
+	// The nodes each dock accepts and the docks that accept each node, in registration order, held
+	// weakly (entries are never removed; lookups skip those that went).
+	TMultiMap<TWeakObjectPtr<UVornicActionDockComponent>, TWeakObjectPtr<AVornicTransformNode>> DockToNodes;
+	TMultiMap<TWeakObjectPtr<AVornicTransformNode>, TWeakObjectPtr<UVornicActionDockComponent>> NodeToDocks;
 };
