@@ -1,10 +1,11 @@
 // The interaction handler across machines: a listen server and a joined desktop user on the
-// loopback. Taps run on the server only for the node the server itself hits, grabs need the
-// server's own touch, modes switch on both sides, and scene building's copy, hide, replace with
+// loopback. Taps run on the server only for the node the server itself hits, grabs and climbs need
+// the server's own touch, modes switch on both sides, and scene building's copy, hide, replace with
 // cancel and confirm are seen by the host and the client.
 #include "../SceneNodes/NodeRoomFixture.h"
 #include "InteractionTestTypes.h"
 
+#include "Actions/VornicActionClimbComponent.h"
 #include "Actions/VornicActionGrabComponent.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDesktopCharacter.h"
@@ -168,6 +169,43 @@ TEST_F(InteractionRoomTest, AGrabNeedsTheServersOwnTouchAndRollsBackWithout)
 	ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0); }));
 	EXPECT_FALSE(ServerGrab->IsGrabbingActive());
 	EXPECT_FALSE(Box->GetActorLocation().ContainsNaN());
+}
+
+TEST_F(InteractionRoomTest, AClimbNeedsTheServersOwnTouchAndItsReleaseAlwaysFreesTheHand)
+{
+	AVornicTransformNode* Copy = nullptr;
+	AVornicTransformNode* Wall = SharedNode(TEXT("Wall"), Eye + FVector(100, 0, 0), Copy);
+	ASSERT_NE(Copy, nullptr);
+	UVornicActionClimbComponent* ServerClimb = nullptr;
+	for (AVornicTransformNode* Node : {Wall, Copy})
+	{
+		UVornicActionClimbComponent* Climb = NewObject<UVornicActionClimbComponent>(Node);
+		Climb->SetChannel(TriggerChannel::Channel0);
+		Node->SetInteractionComponent(Climb, TriggerChannel::Channel0);
+		ServerClimb = ServerClimb ? ServerClimb : Climb;
+	}
+
+	// The client touches the wall and holds on at once; the server saw no touch and climbs nothing.
+	ClientHandler->BeginOverlap(0, nullptr, Copy, nullptr, 0, false, FHitResult());
+	ClientHandler->BeginClimb(0);
+	EXPECT_TRUE(ClientHandler->IsGrabbing(0));
+	Session->TickFrames(4);
+	EXPECT_FALSE(ServerHandler->IsGrabbing(0));
+	EXPECT_TRUE(ClientHandler->IsGrabbing(0)) << "a silent refusal keeps the prediction until the release";
+	ClientHandler->EndClimb(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0); }));
+	// A request that arrives naming the server's own climb action and the wall is refused as well.
+	ServerHandler->Server_BeginClimb_Implementation(0, ServerClimb, false, FTransform::Identity, Wall->GetEntityGuid());
+	EXPECT_FALSE(ServerHandler->IsGrabbing(0));
+
+	// With the server's own touch the climb is held on both machines until the release.
+	ServerHandler->BeginOverlap(0, nullptr, Wall, nullptr, 0, false, FHitResult());
+	ClientHandler->BeginClimb(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return ServerHandler->IsGrabbing(0); }));
+	EXPECT_EQ(ServerHandler->GetGrabbed(0), Wall);
+	EXPECT_TRUE(ClientHandler->IsGrabbing(0));
+	ClientHandler->EndClimb(0);
+	ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0) && !ServerHandler->IsGrabbing(0); }));
 }
 
 TEST_F(InteractionRoomTest, ModesSwitchOnBothSidesAndUnknownModesAreRefused)
