@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
-#include "GUI/Quiz/VornicDashboardSession.h"
+#include "Managers/VornicDashboardSession.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"

@@ -14,7 +14,7 @@
 #include "AI/VornicAiAgent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "EngineUtils.h"
-#include "GUI/Quiz/VornicDashboardSession.h"
+#include "Managers/VornicDashboardSession.h"
 #include "GUI/Quiz/VornicxAPI.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/VornicWebBrowser.h"

@@ -4,7 +4,7 @@
 // "Session End" row.
 #include "../Play/PlayTestWorld.h"
 
-#include "GUI/Quiz/VornicDashboardSession.h"
+#include "Managers/VornicDashboardSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Rest/VornicRestAPI.h"
 #include "Serialization/JsonReader.h"

@@ -6,7 +6,7 @@
 
 #include "Engine/Engine.h"
 #include "EventsSystems/VornicEventManager.h"
-#include "GUI/Quiz/VornicDashboardSession.h"
+#include "Managers/VornicDashboardSession.h"
 #include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Managers/VornicVRPackageManager.h"

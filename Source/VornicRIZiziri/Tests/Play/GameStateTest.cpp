@@ -5,7 +5,7 @@
 #include "EngineUtils.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
-#include "GUI/Quiz/VornicDashboardSession.h"
+#include "Managers/VornicDashboardSession.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/PostProcessVolume.h"
 #include "HAL/IConsoleManager.h"

@@ -1,4 +1,4 @@
-#include "GUI/Quiz/VornicDashboardSession.h"
+#include "Managers/VornicDashboardSession.h"
 
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
