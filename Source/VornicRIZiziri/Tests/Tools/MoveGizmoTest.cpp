@@ -46,6 +46,42 @@ namespace
 			return Gizmo->ApplyHoverTargetNode(0, true, Hit);
 		}
 
+		// Makes the node the gizmo's target with a short move that leaves it where it is.
+		bool Select(AVornicTransformNode* Node)
+		{
+			if (!Hover(Node))
+			{
+				return false;
+			}
+			User->Eye = Node->GetActorLocation() - FVector(300, 0, 0);
+			User->PointAt(0, Node->GetActorLocation());
+			Gizmo->BeginInteraction(0);
+			Gizmo->EndInteraction(0);
+			return Gizmo->GetTarget() == Node;
+		}
+		// Holds a handle with the pointer coming straight down onto it from 3 m.
+		void HoldHandle(USceneComponent* Handle)
+		{
+			const FVector At = Handle->GetComponentLocation();
+			User->Eye = At + FVector(0, 0, 300);
+			User->PointAt(0, At);
+			EXPECT_TRUE(Gizmo->ApplyHoverTargetHelper(0, true, FHitResult(Gizmo, Cast<UPrimitiveComponent>(Handle), At, FVector::UpVector)));
+			Gizmo->BeginInteraction(0);
+			EXPECT_TRUE(Gizmo->IsMoving());
+			// The first frame measures the pull distance from here.
+			World->Tick();
+		}
+		// Two seconds of pointing straight down at At.
+		void PointFromAbove(const FVector& At)
+		{
+			User->Eye = At + FVector(0, 0, 300);
+			User->PointAt(0, At);
+			for (int32 Frame = 0; Frame < 120; ++Frame)
+			{
+				World->Tick();
+			}
+		}
+
 		std::unique_ptr<FPlayWorld> World;
 		AToolTestCharacter* User = nullptr;
 		AVornicMoveTransformActor* Gizmo = nullptr;
@@ -237,38 +273,13 @@ TEST_F(MoveGizmoTest, MovableNodesAreHighlightedWhileNothingMovesAndHiddenNodesS
 TEST_F(MoveGizmoTest, ACornerHandleScalesAboutTheOppositeCornerAndASideHandleTurnsTowardsThePointer)
 {
 	AVornicTransformNode* Node = MovableNode(Site);
-	ASSERT_TRUE(Hover(Node));
-	User->Eye = Site - FVector(300, 0, 0);
-	User->PointAt(0, Site);
-	Gizmo->BeginInteraction(0);
-	Gizmo->EndInteraction(0);
-	ASSERT_EQ(Gizmo->GetTarget(), Node);
+	ASSERT_TRUE(Select(Node));
 	UPrimitiveComponent* Shape = Gizmo->GetMovementShape();
-	// Holds a handle with the pointer coming straight down onto it from 3 m.
-	const auto Hold = [&](USceneComponent* Handle) {
-		const FVector At = Handle->GetComponentLocation();
-		User->Eye = At + FVector(0, 0, 300);
-		User->PointAt(0, At);
-		EXPECT_TRUE(Gizmo->ApplyHoverTargetHelper(0, true, FHitResult(Gizmo, Cast<UPrimitiveComponent>(Handle), At, FVector::UpVector)));
-		Gizmo->BeginInteraction(0);
-		EXPECT_TRUE(Gizmo->IsMoving());
-		// The first frame measures the pull distance from here.
-		World->Tick();
-	};
-	const auto PointFromAbove = [&](const FVector& At) {
-		User->Eye = At + FVector(0, 0, 300);
-		User->PointAt(0, At);
-		for (int32 Frame = 0; Frame < 120; ++Frame)
-		{
-			World->Tick();
-		}
-	};
-
 	// Corner 4 is (+,+,+); pulled 30 cm further out in the plane, the box grows uniformly about
 	// corner 0 (-,-,-), which stays where it was, until corner 4 is the pointer's point seen along the
 	// diagonal: (70, 70, 40) from the anchor onto the diagonal is 1.5 times its length.
 	const FVector Anchor = Site - FVector(20.0);
-	Hold(Gizmo->ScaleHelpers[4]);
+	HoldHandle(Gizmo->ScaleHelpers[4]);
 	const FVector Corner = Gizmo->ScaleHelpers[4]->GetComponentLocation();
 	EXPECT_TRUE(Corner.Equals(Site + FVector(20.0), 1e-6));
 	PointFromAbove(Corner + FVector(30, 30, 0));
@@ -283,13 +294,33 @@ TEST_F(MoveGizmoTest, ACornerHandleScalesAboutTheOppositeCornerAndASideHandleTur
 	Gizmo->EndInteraction(0);
 
 	// A side handle carried 30 degrees about the centre turns the box (and the node) with it.
-	Hold(Gizmo->RotateHelpers[1]);
+	HoldHandle(Gizmo->RotateHelpers[1]);
 	const FVector Held = Gizmo->RotateHelpers[1]->GetComponentLocation();
 	const FVector Centre = Shape->GetComponentLocation();
 	PointFromAbove(Centre + FRotator(0, 30, 0).RotateVector(Held - Centre));
 	EXPECT_NEAR(Shape->GetComponentRotation().Yaw, 30.0, 0.5);
 	EXPECT_NEAR(Node->GetActorRotation().Yaw, 30.0, 0.5);
 	EXPECT_TRUE(Shape->GetComponentLocation().Equals(Centre, 1e-6)) << "about the vertical through the centre";
+	Gizmo->EndInteraction(0);
+}
+
+TEST_F(MoveGizmoTest, ATurnThatWouldEnterAnotherNodeIsRefusedWholeAndTintsTheBoxRed)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	// Another movable node 5 cm off the box's +X face: the box's corners reach it after about 17 degrees.
+	MovableNode(Site + FVector(45, 0, 0));
+	ASSERT_TRUE(Select(Node));
+	UPrimitiveComponent* Shape = Gizmo->GetMovementShape();
+	HoldHandle(Gizmo->RotateHelpers[1]);
+	const FVector Held = Gizmo->RotateHelpers[1]->GetComponentLocation();
+	const FVector Centre = Shape->GetComponentLocation();
+	PointFromAbove(Centre + FRotator(0, 30, 0).RotateVector(Held - Centre));
+	const double Yaw = Shape->GetComponentRotation().Yaw;
+	EXPECT_GT(Yaw, 10.0) << "free steps are taken";
+	EXPECT_LT(Yaw, 17.3) << "never into the other node";
+	EXPECT_TRUE(Gizmo->IsMoveBlocked());
+	const FLinearColor Tint = Gizmo->BoxStickMaterial->K2_GetVectorParameterValue(FName(TEXT("Color")));
+	EXPECT_TRUE(Tint.Equals(FLinearColor::FromSRGBColor(FColor(255, 138, 107, 255)), 1e-4));
 	Gizmo->EndInteraction(0);
 }
 
