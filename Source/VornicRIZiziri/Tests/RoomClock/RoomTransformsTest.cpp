@@ -2,7 +2,8 @@
 // scene-building gizmo glides on the peer while the move runs and lands exactly at its end, relative
 // to its room parent; records from the room with unusable numbers move nothing; only the final
 // transform waits while the relay is away; a late joiner gets the moved nodes, who moves what with
-// the gizmo, the room's catalog models and the end of its own running transform animations.
+// the gizmo, the room's catalog models and the end of its own running transform animations; a peer
+// that leaves in the middle of a move leaves its node where it last sent it.
 #include "RoomMachines.h"
 
 #include "Behaviours/VornicBehaviourComponent.h"
@@ -301,4 +302,19 @@ TEST_F(RoomTransforms, ALateJoinerGetsTheMovedNodesTheGizmoHoldsTheCatalogModels
 	EXPECT_FALSE(Late.Session->IsImporting(StoolGuid));
 	EXPECT_EQ(Late.Session->FindNode(StoolGuid), Imported);
 	EXPECT_TRUE(Imported->GetActorLocation().Equals(FVector(250.0, -80.0, 0.0), 1e-3)) << TCHAR_TO_UTF8(*Imported->GetActorLocation().ToString());
+}
+
+TEST_F(RoomTransforms, APeerThatLeavesMidMoveLeavesItsNodeWhereItLastSentIt)
+{
+	Guest.Session->NotifySceneBuildTarget(GuestScene.Box);
+	FPlatformTime::AdvanceManualClock(1.0);
+	const FTransform Moved(FRotator(0.0, 30.0, 0.0), FVector(25.0, 5.0, 90.0));
+	GuestScene.Box->GetRootComponent()->SetRelativeTransform(Moved);
+	Guest.Session->NotifySceneBuildMove(GuestScene.Box, false);
+	Relay.Deliver();
+	ASSERT_TRUE(Host.Session->GetGlides().Contains(BoxGuid()));
+	Relay.Leave(Guest.PeerId);
+	EXPECT_TRUE(Host.Session->GetGlides().IsEmpty());
+	EXPECT_TRUE(Same(HostScene.BoxOnShelf(), Moved, 1e-6)) << TCHAR_TO_UTF8(*Describe(HostScene.BoxOnShelf()));
+	EXPECT_FALSE(Host.Session->IsNodeHeldByPeer(HostScene.Box));
 }
