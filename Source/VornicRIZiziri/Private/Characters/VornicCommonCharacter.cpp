@@ -259,6 +259,7 @@ AVornicCommonCharacter::AVornicCommonCharacter() : Super(WithVornicMovement())
 	IAMeasurmentMode = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MeasurmentMode"));
 	IASceneBuilding = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_SceneBuilding"));
 	IAToggleHubMenu = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_ToggleHubMenu"));
+	IAMiddleMouseButton = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_MiddleMouseButton"));
 	IASpaceMouseTranslate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Translate"));
 	IASpaceMouseRotate = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Rotate"));
 	IASpaceMouseFit = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/SpaceMouse/IA_SpaceMouse_Fit"));

@@ -18,6 +18,9 @@
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialParameterCollection.h"
+#include "Kismet/KismetMaterialLibrary.h"
+#include "Engine/StaticMesh.h"
 #include "Managers/VornicFeatureManager.h"
 #include "TimerManager.h"
 #include "GameFramework/WorldSettings.h"
@@ -50,6 +53,26 @@ namespace
 		}
 	}
 
+	template <typename T>
+	T* Find(const TCHAR* Path)
+	{
+		return LoadObject<T>(nullptr, Path, nullptr, LOAD_NoWarn);
+	}
+
+	void SetMeshAndMaterial(UStaticMeshComponent* Component, UStaticMesh* Mesh, UMaterialInterface* Material)
+	{
+		if (Mesh)
+		{
+			Component->SetStaticMesh(Mesh);
+		}
+		if (Material)
+		{
+			Component->SetMaterial(0, Material);
+		}
+	}
+
+	constexpr int32 BeamSortPriority = 101;
+
 	UStaticMeshComponent* MakeMarker(AActor* Owner, const TCHAR* Name, USceneComponent* Parent, const FVector& Scale)
 	{
 		UStaticMeshComponent* Mesh = Owner->CreateDefaultSubobject<UStaticMeshComponent>(Name);
@@ -71,6 +94,13 @@ AVornicVRActor::AVornicVRActor()
 	bAlwaysRelevant = true;
 	bNetUseOwnerRelevancy = true;
 	SetReplicateMovement(true);
+
+	TeleportMCP = Find<UMaterialParameterCollection>(TEXT("MaterialParameterCollection'/Game/VRContent/VirtualReality/Materials/TeleportMCP.TeleportMCP'"));
+	BeamStaticMesh = Find<UStaticMesh>(TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/BeamMesh.BeamMesh'"));
+	SphereStaticMesh = Find<UStaticMesh>(TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'"));
+	ArcEndpointMaterial = Find<UMaterialInterface>(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_ArrowMat.M_ArrowMat'"));
+	SplineArcMaterial = Find<UMaterialInterface>(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_SplineArcMat.M_SplineArcMat'"));
+	UMaterialInterface* BeamMat = Find<UMaterialInterface>(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_BeamMat.M_BeamMat'"));
 
 	VRActorOrigin = CreateDefaultSubobject<USceneComponent>(TEXT("VRActorOrigin"));
 	SetRootComponent(VRActorOrigin);
@@ -103,16 +133,26 @@ AVornicVRActor::AVornicVRActor()
 	TeleportCylinder->SetUsingAbsoluteScale(true);
 	TeleportArrow = MakeMarker(this, TEXT("Arrow"), TeleportCylinder, FVector(0.78, 0.78, 0.5));
 	TeleportRing = MakeMarker(this, TEXT("Ring"), TeleportCylinder, FVector(0.375, 0.375, 0.1));
+	SetMeshAndMaterial(ArcEndPoint, SphereStaticMesh, ArcEndpointMaterial);
+	SetMeshAndMaterial(TeleportCylinder, Find<UStaticMesh>(TEXT("StaticMesh'/Engine/BasicShapes/Cylinder.Cylinder'")),
+		Find<UMaterialInterface>(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TeleportPreviews.M_TeleportPreviews'")));
+	SetMeshAndMaterial(TeleportArrow, Find<UStaticMesh>(TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/BeaconDirection.BeaconDirection'")), ArcEndpointMaterial);
+	SetMeshAndMaterial(TeleportRing, Find<UStaticMesh>(TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/SM_FatCylinder.SM_FatCylinder'")), SplineArcMaterial);
 
 	BeamSpline = CreateDefaultSubobject<USplineMeshComponent>(TEXT("BeamSpline"));
 	BeamSpline->SetMobility(EComponentMobility::Movable);
 	BeamSpline->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	BeamSpline->SetTranslucentSortPriority(BeamSortPriority);
+	SetMeshAndMaterial(BeamSpline, BeamStaticMesh, BeamMat);
 	BeamEndPoint = MakeMarker(this, TEXT("BeanEndPoint"), nullptr, FVector(0.05));
+	BeamEndPoint->SetTranslucentSortPriority(BeamSortPriority);
+	SetMeshAndMaterial(BeamEndPoint, SphereStaticMesh, BeamMat);
 	// Drawn over in-world panels.
 	FVornicTrueColorUI::MarkAsOverlay(BeamSpline);
 	FVornicTrueColorUI::MarkAsOverlay(BeamEndPoint);
 
 	Pencil = MakeMarker(this, TEXT("PencilComponent"), VRActorOrigin, FVector(0.2));
+	SetMeshAndMaterial(Pencil, Find<UStaticMesh>(TEXT("StaticMesh'/Game/VornicGUI/HubMenu/Model/Pencil.Pencil'")), nullptr);
 	Pencil->SetMobility(EComponentMobility::Movable);
 	Pencil->SetRelativeRotation(FRotator(-90.0, 0.0, 0.0));
 	Pencil->SetRelativeLocation(FRotator(-90.0, 0.0, 0.0).RotateVector(FVector(3.5, 0.0, 0.0)));
@@ -153,6 +193,20 @@ void AVornicVRActor::BeginPlay()
 {
 	Super::BeginPlay();
 	DeactivateTeleporter();
+	// The beam's colourable instance, shared by the beam and its end sphere.
+	if (!BeamMaterial && IsLive(BeamSpline) && BeamSpline->GetMaterial(0))
+	{
+		BeamMaterial = UMaterialInstanceDynamic::Create(BeamSpline->GetMaterial(0), this);
+		if (BeamMaterial)
+		{
+			BeamSpline->SetMaterial(0, BeamMaterial);
+			if (IsLive(BeamEndPoint))
+			{
+				BeamEndPoint->SetMaterial(0, BeamMaterial);
+			}
+			BeamMaterial->SetVectorParameterValue(TEXT("Color"), BeamColor);
+		}
+	}
 	RightHandMesh = LoadObject<USkeletalMesh>(nullptr, UVornicHandComponentReplica::RightHandMeshPath);
 	LeftHandMesh = LoadObject<USkeletalMesh>(nullptr, UVornicHandComponentReplica::LeftHandMeshPath);
 }
@@ -375,6 +429,10 @@ void AVornicVRActor::SetShowBeam(bool bShow)
 void AVornicVRActor::SetBeamColor(const FLinearColor& Color)
 {
 	BeamColor = Color;
+	if (BeamMaterial)
+	{
+		BeamMaterial->SetVectorParameterValue(TEXT("Color"), Color);
+	}
 	if (IsLocallyControlled())
 	{
 		Server_SetBeamColor(Color);
@@ -424,6 +482,10 @@ void AVornicVRActor::Multicast_SetBeamColor_Implementation(FLinearColor Color)
 	if (!IsLocallyControlled())
 	{
 		BeamColor = Color;
+		if (BeamMaterial)
+		{
+			BeamMaterial->SetVectorParameterValue(TEXT("Color"), Color);
+		}
 	}
 }
 
@@ -575,6 +637,10 @@ void AVornicVRActor::UpdateTeleporter(float /*DeltaSeconds*/)
 	UpdateArcSpline(bTeleportTraceHit, ArcPoints);
 	UpdateArcEndPoint(bTeleportTraceHit, TeleportLocation);
 	TeleportColor = bValidTeleportGround ? ValidGroundColor : InvalidGroundColor;
+	if (TeleportMCP)
+	{
+		UKismetMaterialLibrary::SetVectorParameterValue(this, TeleportMCP, TEXT("Color"), TeleportColor);
+	}
 }
 
 void AVornicVRActor::TraceTeleportDestination()
@@ -694,7 +760,15 @@ void AVornicVRActor::UpdateArcSpline(bool bValid, const TArray<FVector>& Points)
 		ArcSplineComponent->GetLocationAndTangentAtSplinePoint(Index, StartLocation, StartTangent, ESplineCoordinateSpace::Local);
 		ArcSplineComponent->GetLocationAndTangentAtSplinePoint(Index + 1, EndLocation, EndTangent, ESplineCoordinateSpace::Local);
 		Segment->SetStartAndEnd(StartLocation, StartTangent, EndLocation, EndTangent, true);
+		if (BeamStaticMesh)
+		{
+			Segment->SetStaticMesh(BeamStaticMesh);
+		}
 		Segment->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+		if (SplineArcMaterial)
+		{
+			Segment->SetMaterial(0, SplineArcMaterial);
+		}
 		Segment->SetUsingAbsoluteLocation(true);
 		Segment->SetUsingAbsoluteRotation(true);
 		Segment->SetUsingAbsoluteScale(true);

@@ -519,6 +519,7 @@ void AVornicVRCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputC
 	Input->BindAction(IAInteract3, ETrigger::Completed, this, &AVornicVRCharacter::EndInteraction, LeftHandId);
 	Input->BindAction(IAGrab, ETrigger::Completed, this, &AVornicVRCharacter::ToggleGrab, RightHandId);
 	Input->BindAction(IAGrab2, ETrigger::Completed, this, &AVornicVRCharacter::ToggleGrab, LeftHandId);
+	Input->BindAction(IAMiddleMouseButton, ETrigger::Completed, this, &AVornicVRCharacter::OnMiddleMouseButton);
 	Input->BindAction(IAToggleAdjacentObjects, ETrigger::Completed, this, &AVornicVRCharacter::ToggleAdjacentObjectsVisibility);
 }
 

@@ -480,6 +480,9 @@ public:
 	UInputAction* IASceneBuilding = nullptr;
 	UPROPERTY()
 	UInputAction* IAToggleHubMenu = nullptr;
+	// Loaded here, bound by the characters that use it.
+	UPROPERTY()
+	UInputAction* IAMiddleMouseButton = nullptr;
 	UPROPERTY()
 	UInputAction* IAToggleAdjacentObjects = nullptr;
 	void BindEnableModesInput(UInputComponent* PlayerInputComponent);

@@ -23,6 +23,8 @@ class AVornicTransformNode;
 class AVornicVRCharacter;
 class AVornicVRHandsNode;
 class UMaterialInstanceDynamic;
+class UMaterialInterface;
+class UMaterialParameterCollection;
 class UPhysicsConstraintComponent;
 class UPrimitiveComponent;
 class USkeletalMesh;
@@ -95,6 +97,20 @@ public:
 	// Holds a grabbed body to the controller mesh (its first constrained component).
 	UPROPERTY()
 	UPhysicsConstraintComponent* GrabPhysicsConstraintComponent = nullptr;
+	// The meshes and materials of the beam, the arc and its markers, found at construction; the
+	// beam's own colourable instance is made at begin play. The arc's colour lives in TeleportMCP.
+	UPROPERTY()
+	UMaterialParameterCollection* TeleportMCP = nullptr;
+	UPROPERTY()
+	UStaticMesh* BeamStaticMesh = nullptr;
+	UPROPERTY()
+	UStaticMesh* SphereStaticMesh = nullptr;
+	UPROPERTY()
+	UMaterialInterface* ArcEndpointMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInterface* SplineArcMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* BeamMaterial = nullptr;
 	// An optional material of the controller model; its "TrimGlowColor" tells the hands apart.
 	UPROPERTY()
 	UMaterialInstanceDynamic* ControllerMeshMaterial = nullptr;
@@ -102,8 +118,10 @@ public:
 	virtual UPhysicsConstraintComponent* GetGrabPhysicsConstraint() const { return GrabPhysicsConstraintComponent; }
 
 	// Beam: shown on every machine while set (the owner sets it, the server replicates it).
-	UPROPERTY(Replicated)
+	UPROPERTY(ReplicatedUsing = OnRep_bShowBeam)
 	bool bShowBeam = false;
+	UFUNCTION()
+	void OnRep_bShowBeam() {}
 	bool bBeamOnTarget = false;
 	// The hand steers, measures or points (the character's interaction rules).
 	bool bIsInteracting = false;

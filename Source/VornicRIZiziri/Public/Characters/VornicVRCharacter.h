@@ -18,6 +18,7 @@ class AVornicHubMenuGUIActor;
 class AVornicTransformNode;
 class AVornicVRHandsNode;
 class UCapsuleComponent;
+class UVornicHandComponentReplica;
 class UEnhancedInputComponent;
 class UMotionControllerComponent;
 class UPrimitiveComponent;
@@ -75,6 +76,11 @@ public:
 	// Only a simulated copy applies replicated movement; the owner moves itself.
 	void PostNetReceiveLocationAndRotation() override;
 
+	// Replica hands of this character: declared for the device pawns, never set here.
+	UPROPERTY()
+	UVornicHandComponentReplica* LeftHandComponentReplica = nullptr;
+	UPROPERTY()
+	UVornicHandComponentReplica* RightHandComponentReplica = nullptr;
 	// Hands and their motion controllers ("LeftMotionController", "RightMotionController").
 	UPROPERTY(ReplicatedUsing = OnRep_LeftHandController)
 	AVornicVRActor* LeftHandController = nullptr;

@@ -1,8 +1,14 @@
 // What the headset character answers the rest of the viewer: what its hands hold, hand traces that
-// redraw the hand's beam, the controller's fly switch, and recentring a pawn no machine owns.
+// redraw the hand's beam, the controller's fly switch, recentring a pawn no machine owns, the middle
+// mouse button of a user at the desk, and the hands' beam and arc as they are drawn.
 #include "VRSessionFixture.h"
 
 #include "Components/StaticMeshComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "Engine/LocalPlayer.h"
+#include "GUI/VornicHubMenuGUIActor.h"
+#include "InputAction.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Interaction/VornicInteractionHandler.h"
 
@@ -110,4 +116,40 @@ TEST_F(FVRSessionTest, RecentringAPawnThatNoMachineOwnsPlacesItHere)
 	// Its own call from the server lands here too and changes nothing further.
 	Unowned->Client_SetPositionAndView(FVector(-500.0, 0.0, 0.0), FRotator(0.0, 0.0, 0.0));
 	EXPECT_TRUE(Unowned->GetActorLocation().Equals(FVector(250.0, 40.0, 0.0), 1e-3));
+}
+
+TEST_F(FVRSessionTest, TheMiddleMouseButtonWalksAndOpensTheHubMenu)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	ASSERT_EQ(Character->GetVRNavigationMode(), EVornicVRNavigationMode::eTeleport);
+	ASSERT_EQ(Character->GetHubMenu(), nullptr);
+	UEnhancedInputLocalPlayerSubsystem* Input = Player->GetLocalPlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+	ASSERT_NE(Character->IAMiddleMouseButton, nullptr);
+	// Pressed for a frame and let go.
+	Input->InjectInputForAction(Character->IAMiddleMouseButton, FInputActionValue(1.0f));
+	Play->Tick(Frame);
+	Play->Tick(Frame);
+	EXPECT_EQ(Character->GetVRNavigationMode(), EVornicVRNavigationMode::eWalk);
+	ASSERT_NE(Character->GetHubMenu(), nullptr);
+	EXPECT_TRUE(Character->GetHubMenu()->IsMenuShown());
+}
+
+TEST_F(FVRSessionTest, TheHandsBeamAndArcCarryTheirMeshesAndColours)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* Hand = Character->RightHandController;
+	ASSERT_NE(Hand, nullptr);
+	EXPECT_NE(Hand->BeamSpline->GetStaticMesh(), nullptr);
+	EXPECT_NE(Hand->BeamEndPoint->GetStaticMesh(), nullptr);
+	EXPECT_NE(Hand->TeleportCylinder->GetStaticMesh(), nullptr);
+	EXPECT_NE(Hand->Pencil->GetStaticMesh(), nullptr);
+	// The beam's colour goes to its own instance, which the end sphere shares.
+	ASSERT_NE(Hand->BeamMaterial, nullptr);
+	EXPECT_EQ(Hand->BeamEndPoint->GetMaterial(0), Hand->BeamMaterial);
+	Hand->SetBeamColor(AVornicVRCharacter::BeamRed);
+	FLinearColor Colour;
+	ASSERT_TRUE(Hand->BeamMaterial->GetVectorParameterValue(FMaterialParameterInfo(FName(TEXT("Color"))), Colour));
+	EXPECT_TRUE(Colour.Equals(AVornicVRCharacter::BeamRed));
 }
