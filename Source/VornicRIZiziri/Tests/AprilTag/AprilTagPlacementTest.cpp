@@ -1,7 +1,8 @@
 // AprilTag placement: a tag image made with ImageMagick from the family's own code bits, seen by the
 // engine's tag tracker, places the scene on the tag's pose; a modelled tag is made to coincide with
 // the detected one; a declared marker that names another tag, and poses that are not finite or not
-// normalised, are refused; a lost tag can hide the model.
+// normalised, are refused; a lost tag can hide the model; once placed, a click on any node of the
+// model can hand the whole model to the scene-building gizmo.
 #include "../Play/PlayTestWorld.h"
 
 #include "AprilTag/VornicAprilTagDebugVisualizer.h"
@@ -20,6 +21,8 @@
 #include "HAL/PlatformTime.h"
 #include "GameFramework/PlayerController.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
+#include "Characters/VornicController.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/VornicRopeNode.h"
@@ -435,4 +438,30 @@ TEST(AprilTagDebugVisualizer, StaleVisualsHideAndThePanelHangsBeforeTheCamera)
 	UTextRenderComponent* Panel = Visualizer->StatusPanel;
 	Visualizer->Tick(0.25f);
 	EXPECT_EQ(Visualizer->StatusPanel, Panel) << "made once";
+}
+
+TEST_F(AprilTagPlacement, AfterPlacementAClickOnAnyNodeOfTheModelHandsTheWholeModelToTheGizmo)
+{
+	// The local user, with an interaction handler, stands outside the scene.
+	AVornicController* Player = Play->LocalController;
+	Player->SetNavigationType(ENavigationMode::eDesktop, FVector(-500, 0, 92), FQuat::Identity);
+	APawn* User = Player->GetPawn();
+	ASSERT_NE(User, nullptr);
+	UVornicInteractionHandler* Handler = User->FindComponentByClass<UVornicInteractionHandler>();
+	ASSERT_NE(Handler, nullptr);
+	AVornicTransformNode* Leaf = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+	Leaf->SetNodeMobility(EComponentMobility::Movable);
+	Leaf->SetParentNode(Scene.Get(), TEXT("KeepWorld"));
+
+	// Allowed, the first placement switches scene building on; a click on the leaf then selects the
+	// whole model.
+	EXPECT_FALSE(Placement->bAllowManualMoveAfterPlacement) << "off by default";
+	Placement->bAllowManualMoveAfterPlacement = true;
+	ASSERT_TRUE(Placement->Arm());
+	Acquire(3, FTransform(FVector(200, 0, 0)));
+	ASSERT_TRUE(Placement->bLocked);
+	EXPECT_TRUE(Handler->IsSceneBuildingActive());
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), nullptr);
+	Leaf->OnNodeInteractionEnded.Broadcast(Leaf, FInteractionPropagationParamaters());
+	EXPECT_EQ(Handler->GetSceneBuildingTarget(), Scene.Get());
 }
