@@ -14,7 +14,7 @@ class UVornicData;
 class AVornicSceneState;
 class AVornicTransformNode;
 
-DECLARE_MULTICAST_DELEGATE(FVornicSceneStateApplied);
+DECLARE_MULTICAST_DELEGATE(FSceneStateAppliedDelegate);
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicSceneState : public AVornicAnimationSequence
@@ -59,7 +59,7 @@ public:
 	void ApplyToTheseGuidsOnly(const TArray<FVornicGUID>& Roots, bool bInApplyTransforms, bool bAnimateTransforms, bool bInApplyMaterials,
 		bool bInApplyLights, const TSet<FVornicGUID>* ExcludedTransforms) const;
 	// Raised on each machine where the state was applied (not for forwarded applications).
-	FVornicSceneStateApplied OnSceneStateApplied;
+	FSceneStateAppliedDelegate OnSceneStateApplied;
 	int32 GetNumApplied() const { return NumApplied; }
 
 	FVornicGUID SceneStateGUID;
