@@ -324,6 +324,27 @@ TEST_F(MoveGizmoTest, ATurnThatWouldEnterAnotherNodeIsRefusedWholeAndTintsTheBox
 	Gizmo->EndInteraction(0);
 }
 
+TEST_F(MoveGizmoTest, AHandPulledBackAlongItsRayPullsTheHeldNodeInByAQuarter)
+{
+	AVornicTransformNode* Node = MovableNode(Site);
+	User->bHandMotion = true;
+	ASSERT_TRUE(Hover(Node));
+	User->Eye = Site - FVector(300, 0, 0);
+	User->PointAt(0, Site);
+	Gizmo->BeginInteraction(0);
+	World->Tick();
+	// 10 cm back along the ray: the 3 m pull distance becomes 2.25 m, measured from the hand's new place.
+	User->Eye -= FVector(10, 0, 0);
+	User->PointAt(0, Site);
+	for (int32 Frame = 0; Frame < 120; ++Frame)
+	{
+		World->Tick();
+	}
+	EXPECT_NEAR(Node->GetActorLocation().X, User->Eye.X + 225.0, 0.5);
+	EXPECT_NEAR(Node->GetActorLocation().Y, Site.Y, 1e-6);
+	Gizmo->EndInteraction(0);
+}
+
 TEST_F(MoveGizmoTest, ABareBoxAdoptsItsNodeAndKeepsItOutOfTheWayUntilTheNodesPackageIsComplete)
 {
 	World->MakeMainDocument();

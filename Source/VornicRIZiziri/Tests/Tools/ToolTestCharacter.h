@@ -56,6 +56,7 @@ public:
 		}
 		OutInfo.MovePosition = Ray->Start;
 		OutInfo.MoveDirection = (Ray->End - Ray->Start).GetSafeNormal();
+		OutInfo.bUseMoveMotion = bHandMotion;
 		return true;
 	}
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override
@@ -70,6 +71,8 @@ public:
 		(void)Info;
 	}
 
+	// Reports its pointer as a hand's, whose motion along the ray pushes or pulls what it holds.
+	bool bHandMotion = false;
 	FVector Eye = FVector(0.0, 0.0, 300.0);
 	FRotator ViewRotation = FRotator(-90.0, 0.0, 0.0);
 	TMap<int32, FRay> Rays;
