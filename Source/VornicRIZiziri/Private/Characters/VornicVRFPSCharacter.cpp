@@ -52,6 +52,7 @@ AVornicVRFPSCharacter::AVornicVRFPSCharacter()
 		PreviewPlane->SetRelativeRotation(FRotator(0.0, 90.0, 60.0));
 	}
 	SpeedFactor = 0.2f;
+	RotationInputFactor = 0.25f;
 	BaseTurnRate = 45.0f;
 	BaseLookUpRate = 45.0f;
 	IATeleportVR = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_TeleportVR"));

@@ -153,3 +153,19 @@ TEST_F(FHeadsetTest, FPSViewTurnsTheHeadsetBaseNotThePawn)
 	Pawn->AddControllerYawInput(NaNf);
 	EXPECT_NEAR(FRotator::NormalizeAxis(XR->GetBaseRotation().Yaw), -90.0, 1e-3);
 }
+
+TEST_F(FHeadsetTest, FPSWalksAndLooksAtHalfTheCommonSpeeds)
+{
+	const FXRScript Script = AimingDown();
+	StartWorld(&Script);
+	AddFloor(true);
+	TWeakObjectPtr<AVornicVRFPSCharacter> Pawn = SpawnPawn<AVornicVRFPSCharacter>(FVector(0, 0, 90));
+	ASSERT_TRUE(Pawn.IsValid());
+	EXPECT_FLOAT_EQ(Pawn->BaseTurnRate, 45.0f);
+	EXPECT_FLOAT_EQ(Pawn->BaseLookUpRate, 45.0f);
+	// The walk factor 0.2 and the look factor 0.25 reach the movement and the controller's turn scale.
+	Pawn->UpdateControlSpeed();
+	EXPECT_FLOAT_EQ(Pawn->GetCharacterMovement()->MaxWalkSpeed, 200.0f);
+	EXPECT_FLOAT_EQ(Player->GetDeprecatedInputYawScale(), 0.25f * 1.75f);
+}
+
