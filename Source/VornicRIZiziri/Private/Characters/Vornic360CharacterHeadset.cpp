@@ -297,7 +297,7 @@ bool AVornic360Character::TraceHeadsetPointer(FHitResult& OutHit, FVector& OutDi
 		// A phone in a viewer points with the centre of the view.
 		AVornicController* Controller = GetSimController();
 		FVector2D Centre;
-		if (!Controller || !Controller->GetScreenMousePosition(Centre))
+		if (!Controller || !Controller->GetMousePosition(Centre))
 		{
 			return false;
 		}

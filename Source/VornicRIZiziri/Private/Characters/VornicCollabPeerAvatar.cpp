@@ -29,6 +29,10 @@ void AVornicCollabPeerAvatar::WearGadget(AVornicTransformNode* Node, int32 Slot)
 	}
 	Gadgets.RemoveAll([Node](const TPair<TWeakObjectPtr<AVornicTransformNode>, int32>& Entry) { return Entry.Key.Get() == Node || !Entry.Key.IsValid(); });
 	Gadgets.Add({Node, Slot});
+	if (bObserved)
+	{
+		Node->SetViewerVisibility(false, true, true);
+	}
 	UpdateVisibility();
 }
 
@@ -54,8 +58,30 @@ TOptional<int32> AVornicCollabPeerAvatar::GetGadgetSlot(const AVornicTransformNo
 	return {};
 }
 
+void AVornicCollabPeerAvatar::SetObserved(bool bInObserved)
+{
+	if (bObserved == bInObserved)
+	{
+		return;
+	}
+	bObserved = bInObserved;
+	// Worn gadgets are shown for the viewer again only when the observation ends, so that a gadget's
+	// own visibility is not overridden on every update.
+	for (const TPair<TWeakObjectPtr<AVornicTransformNode>, int32>& Entry : Gadgets)
+	{
+		if (AVornicTransformNode* Node = Entry.Key.Get(); IsValid(Node) && !Node->IsActorBeingDestroyed())
+		{
+			Node->SetViewerVisibility(!bObserved, true, true);
+		}
+	}
+	UpdateVisibility();
+}
+
 void AVornicCollabPeerAvatar::UpdateVisibility()
 {
+	const bool bPresent = !bObserved;
+	YawPivot->SetVisibility(bPresent, false);
+	HeadPivot->SetVisibility(bPresent, false);
 	bool bHand[2] = {false, false};
 	for (const TPair<TWeakObjectPtr<AVornicTransformNode>, int32>& Entry : Gadgets)
 	{
@@ -64,6 +90,6 @@ void AVornicCollabPeerAvatar::UpdateVisibility()
 			bHand[Entry.Value] = true;
 		}
 	}
-	RightController->SetVisibility(!bHand[0], false);
-	LeftController->SetVisibility(!bHand[1], false);
+	RightController->SetVisibility(bPresent && !bHand[0], false);
+	LeftController->SetVisibility(bPresent && !bHand[1], false);
 }

@@ -591,13 +591,58 @@ void AVornicCommonCharacter::LookUpRate(float Value)
 	AddControllerPitchInput(Value * BaseLookUpRate * (World ? World->GetDeltaSeconds() : 0.0f));
 }
 
-void AVornicCommonCharacter::SetCharacterView(FRotator Rotation)
+// Faces the rotation's yaw with a level view, here.
+static void ApplyLevelView(AVornicCommonCharacter& Character, const FRotator& Rotation)
 {
 	const FRotator Level(0.0, Rotation.Yaw, 0.0);
-	SetActorRotation(Level);
-	if (AController* MyController = GetController())
+	Character.SetActorRotation(Level);
+	if (AController* MyController = Character.GetController())
 	{
 		MyController->SetControlRotation(Level);
+	}
+}
+
+void AVornicCommonCharacter::SetCharacterView(FRotator Rotation)
+{
+	ApplyLevelView(*this, Rotation);
+	// The view of a character driven from another machine is that machine's: it turns there too.
+	if (HasAuthority() && !IsLocallyControlled() && Cast<APlayerController>(GetController()))
+	{
+		Client_SetCharacterView(Rotation);
+	}
+}
+
+void AVornicCommonCharacter::Client_SetCharacterView_Implementation(FRotator NewView)
+{
+	// Without a connection to the owner the call runs on the authority itself, which already turned.
+	if (HasAuthority())
+	{
+		ApplyLevelView(*this, NewView);
+		return;
+	}
+	SetCharacterView(NewView);
+}
+
+UWidgetInteractionComponent* AVornicCommonCharacter::GetWidgetInteraction(int32 PointerId) const
+{
+	(void)PointerId;
+	return WidgetInteraction;
+}
+
+void AVornicCommonCharacter::SetWidgetInteractionActive(bool bActive, int32 UserIndex)
+{
+	if (!WidgetInteraction || WidgetInteraction->IsActive() == bActive)
+	{
+		return;
+	}
+	if (bActive)
+	{
+		WidgetInteraction->VirtualUserIndex = UserIndex;
+		WidgetInteraction->Activate(false);
+	}
+	else
+	{
+		WidgetInteraction->Deactivate();
 	}
 }
 
@@ -607,13 +652,13 @@ void AVornicCommonCharacter::SetSpeedMode(ECharacterSpeedMode Mode)
 	switch (Mode)
 	{
 	case ECharacterSpeedMode::eWalkSpeed:
-		SpeedFactor = SpeedMultiplier * 0.15f;
+		WalkSpeedFactor = SpeedMultiplier * 0.15f;
 		break;
 	case ECharacterSpeedMode::eJogSpeed:
-		SpeedFactor = SpeedMultiplier * 0.4f;
+		WalkSpeedFactor = SpeedMultiplier * 0.4f;
 		break;
 	case ECharacterSpeedMode::eRunSpeed:
-		SpeedFactor = SpeedMultiplier * 1.0f;
+		WalkSpeedFactor = SpeedMultiplier * 1.0f;
 		break;
 	}
 	ApplySpeeds();
@@ -627,15 +672,15 @@ void AVornicCommonCharacter::ApplySpeeds()
 {
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
-		const float Speed = SpeedFactor * BaseSpeed + (bIsRunning ? RunSpeedBonus : 0.0f);
+		const float Speed = WalkSpeedFactor * BaseSpeed + (bIsRunning ? RunSpeedBonus : 0.0f);
 		Movement->MaxWalkSpeed = Speed;
 		Movement->MaxFlySpeed = Speed;
 	}
 	UWorld* World = GetWorld();
 	if (APlayerController* First = World ? World->GetFirstPlayerController() : nullptr)
 	{
-		First->SetDeprecatedInputYawScale(RotationInputFactor * 1.75f);
-		First->SetDeprecatedInputPitchScale(RotationInputFactor * -1.75f);
+		First->SetDeprecatedInputYawScale(LookSpeedFactor * 1.75f);
+		First->SetDeprecatedInputPitchScale(LookSpeedFactor * -1.75f);
 	}
 }
 

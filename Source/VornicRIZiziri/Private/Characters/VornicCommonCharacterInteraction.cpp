@@ -35,7 +35,7 @@ namespace
 		{
 			return Controller.GetTouchPosition(OutPosition, 0);
 		}
-		return Controller.GetLocalPlayer() && Controller.GetScreenMousePosition(OutPosition);
+		return Controller.GetLocalPlayer() && Controller.GetMousePosition(OutPosition);
 	}
 
 	UVornicCharacterWidget* CharacterWidgetOf(const AActor& Character)
@@ -98,7 +98,7 @@ void AVornicCommonCharacter::BeginInteraction(int32 InteractionId)
 		FVector2D Position;
 		const bool bPointer = HasTouchInput(*Controller)
 			? Controller->GetTouchPosition(Position, 0)
-			: (Controller->ShouldShowMouseCursor() && Controller->GetLocalPlayer() && Controller->GetScreenMousePosition(Position));
+			: (Controller->ShouldShowMouseCursor() && Controller->GetLocalPlayer() && Controller->GetMousePosition(Position));
 		if (bPointer && Controller->IsScreenPositionOverUI(Position))
 		{
 			return;

@@ -378,6 +378,6 @@ void AVornicCommonCharacter::PlaySoundOnMovement()
 	if (UAudioComponent* Steps = FootstepAudio.Get())
 	{
 		// Faster steps sound higher, and higher still while running.
-		Steps->SetPitchMultiplier(SpeedFactor * 3.5f + (bIsRunning ? 1.0f : 0.0f));
+		Steps->SetPitchMultiplier(WalkSpeedFactor * 3.5f + (bIsRunning ? 1.0f : 0.0f));
 	}
 }

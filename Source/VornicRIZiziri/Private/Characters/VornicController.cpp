@@ -1,6 +1,7 @@
 #include "Characters/VornicController.h"
 
 #include "GameFramework/PlayerInput.h"
+#include "InputAction.h"
 #include "Managers/VornicLoginManager.h"
 #include "System/VornicGameInstance.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -42,6 +43,7 @@ AVornicController::AVornicController()
 	{
 		GlobalRpcCaller->SetIsReplicated(true);
 	}
+	IABack = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Back"));
 	FVornicHardwareManager* Hardware = HasAnyFlags(RF_ClassDefaultObject) ? nullptr : FVornicHardwareManager::Get();
 	if (Hardware)
 	{
@@ -519,7 +521,7 @@ void AVornicController::Server_SetMultiPlayerNavMRModeOption_Implementation(bool
 	bMultiPlayerNavMRModeOption = bMR;
 }
 
-bool AVornicController::GetScreenMousePosition(FVector2D& OutPosition) const
+bool AVornicController::GetMousePosition(FVector2D& OutPosition) const
 {
 	if (!ShouldShowMouseCursor())
 	{

@@ -203,7 +203,12 @@ void AVornicController::ObserveUser(AVornicController* InObservedUser)
 			ObservedCharacter->SetFirstPersonGeometryHidden(false);
 		}
 		ObservedCharacter.Reset();
+		if (AVornicCollabPeerAvatar* Previous = ObservedPeerAvatar.Get(); IsLive(Previous) && Previous != PeerAvatar)
+		{
+			Previous->SetObserved(false);
+		}
 		ObservedPeerAvatar = PeerAvatar;
+		PeerAvatar->SetObserved(true);
 		SetViewTargetWithBlend(PeerAvatar);
 		return;
 	}
@@ -241,6 +246,10 @@ void AVornicController::Client_StopObserving_Implementation()
 		ObservedCharacter->SetFirstPersonGeometryHidden(false);
 	}
 	ObservedCharacter.Reset();
+	if (AVornicCollabPeerAvatar* PeerAvatar = ObservedPeerAvatar.Get(); IsLive(PeerAvatar))
+	{
+		PeerAvatar->SetObserved(false);
+	}
 	ObservedPeerAvatar.Reset();
 	SetViewTargetWithBlend(GetPawn());
 }

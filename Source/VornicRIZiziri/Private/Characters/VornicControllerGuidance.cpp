@@ -22,16 +22,18 @@ void AVornicController::PointToNode_Implementation(AVornicTransformNode* InNewNo
 		RemovePointToNode_Implementation();
 		return;
 	}
-	if (!IsValid(DirectionArrowActor) || DirectionArrowActor->IsActorBeingDestroyed())
+	AVornicDirectionArrowActor* Arrow = DirectionArrowActor.Get();
+	if (!IsValid(Arrow) || Arrow->IsActorBeingDestroyed())
 	{
 		FActorSpawnParameters Parameters;
 		Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-		DirectionArrowActor = World->SpawnActor<AVornicDirectionArrowActor>(FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+		Arrow = World->SpawnActor<AVornicDirectionArrowActor>(FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+		DirectionArrowActor = Arrow;
 	}
-	if (DirectionArrowActor)
+	if (Arrow)
 	{
-		DirectionArrowActor->SetTrackingActor(InNewNode);
-		DirectionArrowActor->SetOwnerController(this);
+		Arrow->SetTrackingActor(InNewNode);
+		Arrow->SetOwnerController(this);
 	}
 }
 
@@ -41,11 +43,12 @@ void AVornicController::RemovePointToNode_Implementation()
 	{
 		return;
 	}
-	if (IsValid(DirectionArrowActor) && !DirectionArrowActor->IsActorBeingDestroyed())
+	AVornicDirectionArrowActor* Arrow = DirectionArrowActor.Get();
+	if (IsValid(Arrow) && !Arrow->IsActorBeingDestroyed())
 	{
-		DirectionArrowActor->Destroy();
+		Arrow->Destroy();
 	}
-	DirectionArrowActor = nullptr;
+	DirectionArrowActor.Reset();
 }
 
 // Vibration -----------------------------------------------------------------------------------------

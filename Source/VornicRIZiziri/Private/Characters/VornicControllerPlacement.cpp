@@ -312,14 +312,14 @@ bool AVornicController::GetHitAtScreenPosByChannel(FHitResult& OutHit, ECollisio
 bool AVornicController::GetHitAtScreenPos(FHitResult& OutHit, bool bUseTouch)
 {
 	FVector2D Position;
-	const bool bHavePosition = bUseTouch ? GetTouchPosition(Position, 0) : GetScreenMousePosition(Position);
+	const bool bHavePosition = bUseTouch ? GetTouchPosition(Position, 0) : GetMousePosition(Position);
 	return bHavePosition && GetHitAtScreenPos(OutHit, Position);
 }
 
 bool AVornicController::GetHitAtScreenPosByChannel(FHitResult& OutHit, ECollisionChannel Channel, bool bUseTouch)
 {
 	FVector2D Position;
-	const bool bHavePosition = bUseTouch ? GetTouchPosition(Position, 0) : GetScreenMousePosition(Position);
+	const bool bHavePosition = bUseTouch ? GetTouchPosition(Position, 0) : GetMousePosition(Position);
 	return bHavePosition && GetHitAtScreenPosByChannel(OutHit, Channel, Position);
 }
 

@@ -302,7 +302,7 @@ void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
 		// A press on the user interface is the interface's.
 		FVector2D Mouse;
 		const AVornicController* Controller = GetSimController();
-		if (!(Controller->GetScreenMousePosition(Mouse) && Controller->IsScreenPositionOverUI(Mouse)))
+		if (!(Controller->GetMousePosition(Mouse) && Controller->IsScreenPositionOverUI(Mouse)))
 		{
 			BeginExplorePress();
 		}

@@ -293,7 +293,7 @@ void AVornicDesktopCharacter::UpdateExploreHover()
 	UVornicActionComponent* Candidate = nullptr;
 	FVector2D Mouse;
 	if (bMouseCursorEnabled && Controller->ShouldShowMouseCursor() && !bExplorePressActive && !bExploreLookHeld
-		&& Controller->IsInteractionEnabled() && !HandShown() && IsPlainPointing() && Controller->GetScreenMousePosition(Mouse)
+		&& Controller->IsInteractionEnabled() && !HandShown() && IsPlainPointing() && Controller->GetMousePosition(Mouse)
 		&& !Controller->IsScreenPositionOverUI(Mouse))
 	{
 		FHitResult Hit;

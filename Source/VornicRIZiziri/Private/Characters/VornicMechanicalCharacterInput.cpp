@@ -199,7 +199,7 @@ bool AVornicMechanicalCharacter::GetPointerScreenPos(FVector2D& OutPosition) con
 	{
 		return Controller->GetTouchPosition(OutPosition, 0);
 	}
-	return Controller->GetScreenMousePosition(OutPosition);
+	return Controller->GetMousePosition(OutPosition);
 }
 
 bool AVornicMechanicalCharacter::GetHitTarget(FHitResult& OutHit, int32 /*InteractionId*/)

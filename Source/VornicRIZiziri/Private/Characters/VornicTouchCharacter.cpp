@@ -255,7 +255,7 @@ bool AVornicTouchCharacter::GetPointerRay(FVector& OutOrigin, FVector& OutDirect
 			return false;
 		}
 	}
-	else if (!Controller->GetScreenMousePosition(OutScreen))
+	else if (!Controller->GetMousePosition(OutScreen))
 	{
 		return false;
 	}

@@ -629,13 +629,13 @@ void AVornicVRCharacter::SetSpeedMode(ECharacterSpeedMode Mode)
 	switch (Mode)
 	{
 	case ECharacterSpeedMode::eWalkSpeed:
-		SpeedFactor = SpeedMultiplier * 0.075f;
+		WalkSpeedFactor = SpeedMultiplier * 0.075f;
 		break;
 	case ECharacterSpeedMode::eJogSpeed:
-		SpeedFactor = SpeedMultiplier * 0.15f;
+		WalkSpeedFactor = SpeedMultiplier * 0.15f;
 		break;
 	case ECharacterSpeedMode::eRunSpeed:
-		SpeedFactor = SpeedMultiplier * 0.4f;
+		WalkSpeedFactor = SpeedMultiplier * 0.4f;
 		break;
 	}
 	ApplySpeeds();

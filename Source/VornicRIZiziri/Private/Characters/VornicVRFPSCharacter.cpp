@@ -51,8 +51,8 @@ AVornicVRFPSCharacter::AVornicVRFPSCharacter()
 		PreviewPlane->SetRelativeLocation(FVector(70.0, 0.0, -20.0));
 		PreviewPlane->SetRelativeRotation(FRotator(0.0, 90.0, 60.0));
 	}
-	SpeedFactor = 0.2f;
-	RotationInputFactor = 0.25f;
+	WalkSpeedFactor = 0.2f;
+	LookSpeedFactor = 0.25f;
 	BaseTurnRate = 45.0f;
 	BaseLookUpRate = 45.0f;
 	IATeleportVR = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_TeleportVR"));

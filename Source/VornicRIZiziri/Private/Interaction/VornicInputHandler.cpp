@@ -60,7 +60,7 @@ bool UVornicInputHandler::GetScreenPos(FVector2D& OutPosition, int32 InputID) co
 	{
 		return false;
 	}
-	return Player->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer ? Player->GetScreenMousePosition(OutPosition)
+	return Player->DeviceData.DeviceCategory == EDeviceCategory::eDesktopComputer ? Player->GetMousePosition(OutPosition)
 																			   : Player->GetTouchPosition(OutPosition, InputID);
 }
 

@@ -25,6 +25,10 @@ public:
 	void TakeOffGadget(AVornicTransformNode* Node);
 	// The slot of a worn gadget, none when the avatar does not wear it.
 	TOptional<int32> GetGadgetSlot(const AVornicTransformNode* Node) const;
+	// The local user looks through this peer's eyes: the whole avatar, worn gadgets included, is
+	// hidden on this machine until it is no longer observed.
+	void SetObserved(bool bInObserved);
+	bool IsObserved() const { return bObserved; }
 
 	UPROPERTY()
 	USceneComponent* YawPivot = nullptr;
@@ -40,4 +44,5 @@ private:
 	void UpdateVisibility();
 
 	TArray<TPair<TWeakObjectPtr<AVornicTransformNode>, int32>> Gadgets;
+	bool bObserved = false;
 };

@@ -409,8 +409,11 @@ public:
 	// Mouse and touch input reach the view only while the cursor is hidden or explore-look is held.
 	virtual bool IsMouseCursorEnabled() const { return false; }
 	virtual bool IsExploreLookHeld() const { return false; }
-	// Faces the rotation's yaw with a level view.
+	// Faces the rotation's yaw with a level view where the character is controlled (or where this
+	// machine has no authority); the server asks the owning client for a remotely controlled one.
 	virtual void SetCharacterView(FRotator Rotation);
+	UFUNCTION(Client, Reliable)
+	void Client_SetCharacterView(FRotator NewView);
 
 	// Speeds: walk, jog and run shares of 1000 cm/s, scaled by SpeedMultiplier; running adds 1000.
 	virtual void SetSpeedMode(ECharacterSpeedMode Mode);
@@ -439,6 +442,11 @@ public:
 
 	void GetView(FVector& OutLocation, FRotator& OutRotation) const override;
 	float GetCameraFOV() const override;
+	// The one widget pointer of the character, whatever pointer id is asked: in-world panels press
+	// their buttons through it where the character points.
+	UWidgetInteractionComponent* GetWidgetInteraction(int32 PointerId) const override;
+	// Nothing when the pointer already is in that state; activating takes the virtual user index.
+	void SetWidgetInteractionActive(bool bActive, int32 UserIndex) override;
 	void SetCameraFOV(float FOV) override;
 	bool GetMoveTransformInfo(FCharacterMoveTransformInfo& OutInfo, int32 InteractionId) override;
 	// Interaction modes live in the interaction handler; the character switches them.
@@ -578,8 +586,8 @@ protected:
 	void OnSpaceMouseRotateAction(const FInputActionValue& Value);
 
 	ECharacterSpeedMode SpeedMode = ECharacterSpeedMode::eJogSpeed;
-	float SpeedFactor = 0.4f;
-	float RotationInputFactor = 0.5f;
+	float WalkSpeedFactor = 0.4f;
+	float LookSpeedFactor = 0.5f;
 	bool bIsRunning = false;
 	bool bSceneBuildingZoom = false;
 	float SceneBuildingZoomValue = 1.0f;

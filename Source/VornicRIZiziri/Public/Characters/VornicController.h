@@ -212,6 +212,37 @@ public:
 	// The left mouse button of the desktop explore mode hides the cursor while held.
 	bool InputKey(const FInputKeyParams& Params) override;
 
+	// Keys and input devices -------------------------------------------------------------------------
+	// The back action ("Back" except on touch screens, and IABack) goes back through the HUD.
+	void SetupInputComponent() override;
+	// After the engine's input: the room's pending input actions end; Escape hides the HUD's menu or
+	// goes back (nothing while a package is saved); F2 toggles full screen.
+	void ProcessPlayerInput(const float DeltaTime, const bool bGamePaused) override;
+	// The HUD's back action. The Escape key's own release is not a second back step: its press was.
+	void OnEscapePressed();
+	UPROPERTY()
+	class UInputAction* IABack = nullptr;
+	// The owning machine's desktop character shows or hides its mouse cursor.
+	UFUNCTION(Exec, BlueprintCallable)
+	void ShowMouse(bool bEnable);
+	UFUNCTION(Client, Reliable)
+	void Client_ShowMouse(bool bEnable);
+	// The gamepad mapping of the owning machine's character goes on or off.
+	UFUNCTION(Exec, BlueprintCallable)
+	void EnableGamepadNavigation(bool bVal);
+	UFUNCTION(Client, Reliable)
+	void Client_EnableGamepadNavigation(bool bVal);
+	// The HUD's touch joysticks, on a touch screen with the touch interface switched on.
+	void SetTouchJoysticksVisible(bool bVisible);
+	UFUNCTION(BlueprintPure)
+	bool GetbTouchInterfaceToggled() const { return bTouchInterfaceToggled; }
+	UFUNCTION(BlueprintCallable)
+	void SetbTouchInterfaceToggled(bool bVal) { bTouchInterfaceToggled = bVal; }
+	UFUNCTION(BlueprintPure)
+	EDeviceCategory GetDeviceDataCategory() const { return DeviceData.DeviceCategory; }
+	UFUNCTION(BlueprintPure)
+	ENavigationMode GetNavigationMode() const { return NavigationMode; }
+
 	// Vibration by words: "High"/"Medium"/other periods and strengths, "Left"/"Right"/other hands.
 	UFUNCTION(BlueprintCallable)
 	void EnableControllerVibration(const FString& InHand, const FString& InFrequency, const FString& InStrength, float InDuration);
@@ -300,8 +331,8 @@ public:
 	void PointToNode(AVornicTransformNode* InNewNode);
 	UFUNCTION(Client, Reliable)
 	void RemovePointToNode();
-	UPROPERTY()
-	class AVornicDirectionArrowActor* DirectionArrowActor = nullptr;
+	// Weak: the arrow may be destroyed with its level or by the scene while this controller lives.
+	TWeakObjectPtr<class AVornicDirectionArrowActor> DirectionArrowActor;
 
 	// Controller vibration: the hand's haptic value at the intensity, repeated every Interval
 	// seconds and, for a Duration above 0, stopped after it; any other hand than left or right
@@ -368,7 +399,8 @@ public:
 	bool bTouchInterfaceToggled = false;
 	// Screen positions in viewport coordinates: the mouse (the viewport's centre while the cursor is
 	// hidden) and a touch finger (false while that finger is up).
-	bool GetScreenMousePosition(FVector2D& OutPosition) const;
+	using APlayerController::GetMousePosition;
+	bool GetMousePosition(FVector2D& OutPosition) const;
 	bool GetTouchPosition(FVector2D& OutPosition, int32 FingerIndex) const;
 	// Whether a visible user-interface widget lies under the screen position.
 	bool IsScreenPositionOverUI(const FVector2D& Position) const;
@@ -528,6 +560,8 @@ private:
 	// Removes this controller's binding from the login manager's event.
 	void UnbindLogin();
 	TOptional<FVornicViewerLoadingRequest> ViewerLoadingRequest;
+	// The Escape key was released in the input frame being processed (its press already went back).
+	bool bEscapeReleasedThisFrame = false;
 	// Spawns the loading pawn at the origin when the controller has none, and possesses it.
 	AVornicLoadingPawn* PossessLoadingPawn();
 	// The loading pawn of the learning login (the scene's loading reuses it while it lives).

@@ -1,7 +1,9 @@
 // What the host changes on a user's controller reaches that user's machine: the permission flags
-// with their events, the microphone muted there (never on the host), the room's navigation option.
+// with their events, the microphone muted there (never on the host), the room's navigation option,
+// and the view the host gives the user's character.
 #include "../Play/ViewerRoomFixture.h"
 
+#include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
 #include "System/VornicViewerGameState.h"
 #include "VornicVoiceManager.h"
@@ -77,4 +79,20 @@ TEST_F(ControllerRoom, PermissionChangesReachTheUsersMachineAndAWithdrawnMicroph
 	const AVornicViewerGameState* AdaGameState = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>();
 	ASSERT_NE(AdaGameState, nullptr);
 	EXPECT_TRUE(Session->TickUntil([&] { return AdaGameState->StartData.NavigationType == ENavigationMode::eMechanical; }));
+}
+
+TEST_F(ControllerRoom, AViewSetOnTheHostTurnsTheUserOnTheirOwnMachine)
+{
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicCommonCharacter* AdaOnAda = nullptr;
+	AVornicCommonCharacter* AdaPawn = GiveDesktopPawn(Ada, AdaOnAda);
+	ASSERT_TRUE(AdaPawn && AdaOnAda);
+	AVornicController* AdaHere = ClientPlayer(Ada);
+	ASSERT_NE(AdaHere, nullptr);
+
+	// Ada's view is hers to drive: the host's call turns her controller on her machine, levelled.
+	AdaPawn->SetCharacterView(FRotator(25.0, 75.0, 0.0));
+	EXPECT_TRUE(Session->TickUntil([&] { return FMath::IsNearlyEqual(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Yaw), 75.0, 1e-3); }));
+	EXPECT_NEAR(FRotator::NormalizeAxis(AdaHere->GetControlRotation().Pitch), 0.0, 1e-3);
+	EXPECT_NEAR(FRotator::NormalizeAxis(AdaOnAda->GetActorRotation().Yaw), 75.0, 1e-3);
 }

@@ -156,18 +156,11 @@ TEST_F(UserAvatarsRoom, TheOwnersCameraReachesTheOthersButNeverComesBackToTheOwn
 {
 	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
-	AVornicController* AdaOnHost = ServerPlayer(Ada);
-	ASSERT_NE(AdaOnHost, nullptr);
-	AdaOnHost->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
-	AVornicCommonCharacter* AdaPawn = Cast<AVornicCommonCharacter>(AdaOnHost->GetPawn());
-	ASSERT_NE(AdaPawn, nullptr);
 	AVornicCommonCharacter* AdaOnAda = nullptr;
+	AVornicCommonCharacter* AdaPawn = GiveDesktopPawn(Ada, AdaOnAda);
+	ASSERT_TRUE(AdaPawn && AdaOnAda);
 	AVornicCommonCharacter* AdaOnBob = nullptr;
-	ASSERT_TRUE(Session->TickUntil([&] {
-		AdaOnAda = CopyOn(Ada, AdaPawn);
-		AdaOnBob = CopyOn(Bob, AdaPawn);
-		return AdaOnAda && AdaOnBob;
-	}));
+	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr; }));
 
 	// Ada's machine sends her view; Bob's copy turns its camera, Ada's own copy keeps what she drives.
 	const FTransform Sent(FRotator(-20, 0, 0), FVector(0, 0, 5));

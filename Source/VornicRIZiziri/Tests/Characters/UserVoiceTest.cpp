@@ -51,14 +51,9 @@ TEST_F(UserVoiceRoom, TheLocalUsersVoiceReachesTheHostAndARemoteVoicePlaysFromIt
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 	AVornicController* AdaOnHost = ServerPlayer(Ada);
 	ASSERT_NE(AdaOnHost, nullptr);
-	AdaOnHost->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
-	AVornicCommonCharacter* AdaPawn = Cast<AVornicCommonCharacter>(AdaOnHost->GetPawn());
-	ASSERT_NE(AdaPawn, nullptr);
 	AVornicCommonCharacter* AdaOnAda = nullptr;
-	ASSERT_TRUE(Session->TickUntil([&] {
-		AdaOnAda = CopyOn(Ada, AdaPawn);
-		return AdaOnAda && AdaOnAda->IsLocallyControlled();
-	}));
+	AVornicCommonCharacter* AdaPawn = GiveDesktopPawn(Ada, AdaOnAda);
+	ASSERT_TRUE(AdaPawn && AdaOnAda);
 
 	// Positional voice (the scene's default): the listener goes with Ada's own character.
 	Session->TickFrames(2);

@@ -1,9 +1,11 @@
 // Scene-logic commands on one user: field of view, speed and navigation words, riding on a moving
-// node, investigating a node with the orbiting pawn, and vibration requests with their stop times.
+// node, investigating a node with the orbiting pawn, watching other users (characters and room
+// peers) that may leave, the direction arrow, and vibration requests with their stop times.
 #include "../Play/PlayTestWorld.h"
 #include "BlockingBoxes.h"
 
 #include "Camera/CameraComponent.h"
+#include "Characters/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
@@ -12,6 +14,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TimerManager.h"
+#include "Tools/VornicDirectionArrowActor.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,77 @@ TEST_F(ViewCommands, ANavigationSwitchEndsObservingAndInvestigating)
 	const APawn* Walking = Player->GetPawn();
 	Player->EndInvestigate();
 	EXPECT_EQ(Player->GetPawn(), Walking);
+}
+
+TEST_F(ViewCommands, AWatchedPeerIsHiddenUntilTheWatchMovesOnOrEnds)
+{
+	// Two room peers as this machine shows them, one wearing a gadget.
+	const auto Peer = [this](const FVector& At, AVornicCollabPeerAvatar*& OutAvatar) {
+		AVornicController* Proxy = Play->GetWorld()->SpawnActor<AVornicController>();
+		Proxy->SetIsCollabProxy(true);
+		OutAvatar = Play->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>(At, FRotator::ZeroRotator);
+		Proxy->Possess(OutAvatar);
+		return Proxy;
+	};
+	AVornicCollabPeerAvatar* BoAvatar = nullptr;
+	AVornicCollabPeerAvatar* CyAvatar = nullptr;
+	AVornicController* Bo = Peer(FVector(300, 0, 92), BoAvatar);
+	AVornicController* Cy = Peer(FVector(300, 300, 92), CyAvatar);
+	ASSERT_TRUE(BoAvatar && CyAvatar);
+	AVornicTransformNode* Hat = BoxNode(FVector(300, 0, 200));
+	BoAvatar->WearGadget(Hat, -1);
+	const auto Shown = [](const AVornicCollabPeerAvatar* Avatar) { return Avatar->YawPivot->IsVisible() && Avatar->RightController->IsVisible(); };
+	ASSERT_TRUE(Shown(BoAvatar));
+
+	Player->ObserveUser(Bo);
+	EXPECT_TRUE(BoAvatar->IsObserved());
+	EXPECT_FALSE(BoAvatar->YawPivot->IsVisible());
+	EXPECT_FALSE(BoAvatar->HeadPivot->IsVisible());
+	EXPECT_FALSE(BoAvatar->LeftController->IsVisible());
+	EXPECT_FALSE(BoAvatar->RightController->IsVisible());
+	EXPECT_FALSE(Hat->IsViewerVisible()) << "what the peer wears goes with it";
+	EXPECT_EQ(Player->GetViewTarget(), BoAvatar);
+
+	// Watching the next peer shows the first one again.
+	Player->ObserveUser(Cy);
+	EXPECT_TRUE(Shown(BoAvatar));
+	EXPECT_TRUE(Hat->IsViewerVisible());
+	EXPECT_FALSE(Shown(CyAvatar));
+	Player->StopObserving();
+	EXPECT_TRUE(Shown(CyAvatar));
+	EXPECT_FALSE(CyAvatar->IsObserved());
+	EXPECT_FALSE(Player->ObservedPeerAvatar.IsValid());
+	EXPECT_EQ(Player->GetViewTarget(), Player->GetPawn());
+}
+
+TEST_F(ViewCommands, AWatchedUserOrAnArrowThatIsGoneLeavesNothingBehind)
+{
+	// The watched character leaves while it is watched.
+	AVornicDesktopCharacter* Other = Play->GetWorld()->SpawnActor<AVornicDesktopCharacter>(FVector(300, 0, 92), FRotator::ZeroRotator);
+	ASSERT_NE(Other, nullptr);
+	Player->Client_ObserveUser(Other);
+	Other->Destroy();
+	Play->TickFor(0.5f);
+	EXPECT_FALSE(Player->ObservedCharacter.IsValid());
+	Player->StopObserving();
+	EXPECT_EQ(Player->GetViewTarget(), Player->GetPawn());
+
+	// The arrow is destroyed from outside: the next request makes a new one, removing it is safe.
+	AVornicTransformNode* Door = BoxNode(FVector(500, 0, 92));
+	Player->PointToNode(Door);
+	AVornicDirectionArrowActor* First = Player->DirectionArrowActor.Get();
+	ASSERT_NE(First, nullptr);
+	First->Destroy();
+	Play->TickFor(0.5f);
+	EXPECT_FALSE(Player->DirectionArrowActor.IsValid());
+	Player->RemovePointToNode();
+	Player->PointToNode(Door);
+	AVornicDirectionArrowActor* Second = Player->DirectionArrowActor.Get();
+	ASSERT_NE(Second, nullptr);
+	EXPECT_FALSE(Second->IsActorBeingDestroyed());
+	EXPECT_EQ(Second->TrackingActor, Door);
+	Player->RemovePointToNode();
+	EXPECT_FALSE(Player->DirectionArrowActor.IsValid());
 }
 
 TEST_F(ViewCommands, VibrationWordsAndStopTimes)

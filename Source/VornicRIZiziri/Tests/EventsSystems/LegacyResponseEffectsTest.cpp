@@ -89,7 +89,7 @@ TEST_F(LegacyResponseEffects, PointersAimEveryUsersArrowUntilRemovedOrTimedOut)
 
 	// Without a duration the arrow stays until a remove-pointer response.
 	Point->PerformResponse();
-	AVornicDirectionArrowActor* Arrow = User->DirectionArrowActor;
+	AVornicDirectionArrowActor* Arrow = User->DirectionArrowActor.Get();
 	ASSERT_NE(Arrow, nullptr);
 	EXPECT_EQ(Arrow->TrackingActor, Door);
 	EXPECT_EQ(Arrow->OwnerController, User);

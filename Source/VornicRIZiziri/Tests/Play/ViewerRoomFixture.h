@@ -95,6 +95,28 @@ namespace VornicPlayTests
 			const uint32 Guid = HostObject ? HostDriver()->GetNetGUID(HostObject) : 0;
 			return Driver && Guid != 0 ? Cast<T>(Driver->GetObjectFromNetGUID(Guid)) : nullptr;
 		}
+		// The host gives a joined client the desktop pawn; OutOwnCopy is that client's copy once the
+		// client controls it (null when it never does).
+		template <typename T>
+		T* GiveDesktopPawn(int32 Index, T*& OutOwnCopy)
+		{
+			OutOwnCopy = nullptr;
+			AVornicController* OnHost = ServerPlayer(Index);
+			if (!OnHost)
+			{
+				return nullptr;
+			}
+			OnHost->Server_SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			T* Pawn = Cast<T>(OnHost->GetPawn());
+			if (Pawn)
+			{
+				EXPECT_TRUE(Session->TickUntil([&] {
+					OutOwnCopy = CopyOn(Index, Pawn);
+					return OutOwnCopy && OutOwnCopy->IsLocallyControlled();
+				}));
+			}
+			return Pawn;
+		}
 		// A host actor and a client's copy of it, once it arrived.
 		template <typename T>
 		T* SpawnShared(int32 Index, T*& OutCopy)
