@@ -156,9 +156,10 @@ TEST_F(UserAvatarsRoom, TheOwnersCameraReachesTheOthersButNeverComesBackToTheOwn
 {
 	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
 	AVornicCommonCharacter* AdaOnAda = nullptr;
 	AVornicCommonCharacter* AdaPawn = GiveDesktopPawn(Ada, AdaOnAda);
-	ASSERT_TRUE(AdaPawn && AdaOnAda);
+	ASSERT_TRUE(AdaOnHost && AdaPawn && AdaOnAda);
 	AVornicCommonCharacter* AdaOnBob = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] { return (AdaOnBob = CopyOn(Bob, AdaPawn)) != nullptr; }));
 
