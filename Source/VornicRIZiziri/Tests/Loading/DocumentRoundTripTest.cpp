@@ -328,7 +328,8 @@ TEST_F(DocumentRoundTrip, TheSampleSceneReadAndWrittenAgainIsTheSameDocument)
 		FLoadingWorld World;
 		ASSERT_TRUE(Read(World, Original));
 		// The sample's sun shines as it was built: 50 degrees down, towards yaw 30.
-		const FVector* Sun = LightDirections(World).Find(TEXT("Sun"));
+		const TMap<FString, FVector> Directions = LightDirections(World);
+		const FVector* Sun = Directions.Find(TEXT("Sun"));
 		ASSERT_NE(Sun, nullptr);
 		EXPECT_TRUE(Sun->Equals(FRotator(-50.0, 30.0, 0.0).Vector(), 1e-5)) << Utf8(Sun->ToString());
 		ASSERT_TRUE(Write(World, Copy));
