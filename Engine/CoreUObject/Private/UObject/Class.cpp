@@ -10,6 +10,9 @@
 #include "UObject/UnrealType.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -349,10 +352,29 @@ UClass* UFunction::GetOwnerClass() const
 
 void UFunction::Invoke(UObject* Obj, void* Parms) const
 {
-	if (Func != nullptr)
+	if (Func == nullptr)
+	{
+		return;
+	}
+	if (Parms != nullptr)
 	{
 		Func(Obj, Parms);
+		return;
 	}
+	// Callers without arguments (input bindings, replication notifications, tests) pass no block:
+	// the thunk still reads one, so it gets a default-constructed block of its own.
+	alignas(std::max_align_t) uint8 Small[128];
+	std::unique_ptr<uint8[]> Large;
+	uint8* Block = Small;
+	if (ParmsSize > sizeof(Small))
+	{
+		Large.reset(new uint8[ParmsSize]);
+		Block = Large.get();
+	}
+	std::memset(Block, 0, std::max<size_t>(ParmsSize, 1));
+	InitializeParms(Block);
+	Func(Obj, Block);
+	DestroyParms(Block);
 }
 
 bool UFunction::Validate(UObject* Obj, void* Parms) const
