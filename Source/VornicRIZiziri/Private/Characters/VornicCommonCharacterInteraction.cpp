@@ -60,14 +60,15 @@ void AVornicCommonCharacter::BindEnableModesInput(UInputComponent* PlayerInputCo
 	{
 		UInputAction* Action;
 		EInteractionMode Mode;
+		void (AVornicCommonCharacter::*Handler)();
 	};
 	const FModeKey Keys[] = {
-		{IADefaultMode, EInteractionMode::None},
-		{IALargeSceneNavigation, EInteractionMode::LargeNavigation},
-		{IASceneStateList, EInteractionMode::List},
-		{IASceneBuilding, EInteractionMode::SceneBuilding},
-		{IAMeasurmentMode, EInteractionMode::Measurement},
-		{IADrawingMode, EInteractionMode::Drawing},
+		{IADefaultMode, EInteractionMode::None, &AVornicCommonCharacter::OnDefaultModePressed},
+		{IALargeSceneNavigation, EInteractionMode::LargeNavigation, &AVornicCommonCharacter::OnLargeSceneNavigationModePressed},
+		{IASceneStateList, EInteractionMode::List, &AVornicCommonCharacter::OnSceneStateModePressed},
+		{IASceneBuilding, EInteractionMode::SceneBuilding, &AVornicCommonCharacter::OnSceneBuildingModePressed},
+		{IAMeasurmentMode, EInteractionMode::Measurement, &AVornicCommonCharacter::OnMesasumentModePressed},
+		{IADrawingMode, EInteractionMode::Drawing, &AVornicCommonCharacter::OnDrawingModePressed},
 	};
 	for (const FModeKey& Key : Keys)
 	{
@@ -75,9 +76,39 @@ void AVornicCommonCharacter::BindEnableModesInput(UInputComponent* PlayerInputCo
 		const bool bAllowed = Key.Mode == EInteractionMode::None || !Features || Features->IsInteractionModeEnabled(static_cast<uint8>(Key.Mode));
 		if (Key.Action && bAllowed)
 		{
-			Input->BindAction(Key.Action, ETriggerEvent::Completed, this, &AVornicCommonCharacter::EnableInteractionMode, Key.Mode, true);
+			Input->BindAction(Key.Action, ETriggerEvent::Completed, this, Key.Handler);
 		}
 	}
+}
+
+void AVornicCommonCharacter::OnDefaultModePressed()
+{
+	EnableInteractionMode(EInteractionMode::None, true);
+}
+
+void AVornicCommonCharacter::OnLargeSceneNavigationModePressed()
+{
+	EnableInteractionMode(EInteractionMode::LargeNavigation, true);
+}
+
+void AVornicCommonCharacter::OnSceneStateModePressed()
+{
+	EnableInteractionMode(EInteractionMode::List, true);
+}
+
+void AVornicCommonCharacter::OnSceneBuildingModePressed()
+{
+	EnableInteractionMode(EInteractionMode::SceneBuilding, true);
+}
+
+void AVornicCommonCharacter::OnMesasumentModePressed()
+{
+	EnableInteractionMode(EInteractionMode::Measurement, true);
+}
+
+void AVornicCommonCharacter::OnDrawingModePressed()
+{
+	EnableInteractionMode(EInteractionMode::Drawing, true);
 }
 
 // Presses ---------------------------------------------------------------------------------------------
@@ -369,7 +400,7 @@ void AVornicCommonCharacter::ResetToDefaultMode()
 	}
 }
 
-void AVornicCommonCharacter::SetMenuButtonState()
+void AVornicCommonCharacter::SetMenuButtonState(EGeneralMenuButtonType /*Button*/, bool /*bState*/, EInteractionMode /*Mode*/)
 {
 	if (!GetSimController())
 	{

@@ -4,6 +4,7 @@
 #include "InputAction.h"
 #include "EnhancedInputComponent.h"
 
+#include "Animation/AnimSequence.h"
 #include "Camera/CameraComponent.h"
 #include "Components/ArrowComponent.h"
 #include "Components/SplineMeshComponent.h"
@@ -48,6 +49,8 @@ AVornicDesktopCharacter::AVornicDesktopCharacter()
 	static UClass* const HandAnimClass = LoadClass<UAnimInstance>(nullptr,
 		TEXT("Class'/Game/DesktopHandMesh/Animations/Mannequin_HandRight_AnimBP.Mannequin_HandRight_AnimBP_C'"));
 	HandAnimBlueprint = HandAnimClass;
+	HandGrabAnimSequence = LoadObject<UAnimSequence>(nullptr,
+		TEXT("AnimSequence'/Game/DesktopHandMesh/Animations/MannequinHand_Right_Skeleton_Idle.MannequinHand_Right_Skeleton_Idle'"));
 	MeshHand->SetAnimationMode(EAnimationMode::AnimationBlueprint);
 	MeshHand->SetAnimInstanceClass(HandAnimBlueprint);
 	ConstructBeam();
@@ -419,7 +422,7 @@ void AVornicDesktopCharacter::Client_NotifySceneTargetUpdate_Implementation(bool
 {
 	if (bActivate)
 	{
-		SetMenuButtonState();
+		SetMenuButtonState(EGeneralMenuButtonType::eFlyView, false, EInteractionMode::None);
 		bSceneBuildingZoom = false;
 	}
 	if (!InteractionHandler || !InteractionHandler->IsSceneBuildingInteracting())

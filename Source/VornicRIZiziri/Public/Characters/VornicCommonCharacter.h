@@ -55,6 +55,19 @@ enum class ECharacterSpeedMode : uint8
 	eRunSpeed = 2,
 };
 
+// The menu's buttons, as the menu refresh names them.
+UENUM()
+enum class EGeneralMenuButtonType : uint8
+{
+	eFlyView = 0,
+	eWalkingView = 1,
+	eMechanicalView = 2,
+	eNavigationMode = 3,
+	eListMode = 4,
+	eSceneBuildingMode = 5,
+	eMeasurementMode = 6,
+};
+
 // A hand's last reported velocity (centimetres per second), used when a held body is thrown.
 USTRUCT()
 struct FPhysicsHandInfo
@@ -213,6 +226,11 @@ public:
 	TSubclassOf<UVornicUserAvatarName> AvatarNameWidgetClass;
 	UPROPERTY()
 	UVornicUserAvatarName* AvatarNameWidget = nullptr;
+	// Not set by this class.
+	UPROPERTY()
+	UMaterial* PlayerTextMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* TextMaterialDynamic = nullptr;
 	UPROPERTY()
 	UMaterial* PlayerMaterial = nullptr;
 	UPROPERTY()
@@ -462,8 +480,10 @@ public:
 	void ToggleDrawing();
 	// Leaves every mode for the default one.
 	void ResetToDefaultMode();
-	// The menu's mode buttons show the current mode again.
-	void SetMenuButtonState();
+	// The menu's mode buttons show the current mode again; the arguments are not read (the menu
+	// reads the mode from the handler).
+	void SetMenuButtonState(EGeneralMenuButtonType Button = EGeneralMenuButtonType::eFlyView, bool bState = false,
+		EInteractionMode Mode = EInteractionMode::None);
 	void SetBlockSwitchMode(bool bBlock);
 	bool IsSwitchModeBlocked() const;
 	// Lets go of the node when interaction 0 holds it (or builds the scene with it); the server
@@ -494,6 +514,13 @@ public:
 	UPROPERTY()
 	UInputAction* IAToggleAdjacentObjects = nullptr;
 	void BindEnableModesInput(UInputComponent* PlayerInputComponent);
+	// The mode keys' handlers: EnableInteractionMode(mode, true) with their mode.
+	void OnDefaultModePressed();
+	void OnLargeSceneNavigationModePressed();
+	void OnSceneStateModePressed();
+	void OnSceneBuildingModePressed();
+	void OnMesasumentModePressed();
+	void OnDrawingModePressed();
 	// The view a saved package keeps as its preview (location and rotation, scale 1).
 	virtual FTransform GetPreviewTransform() const;
 	void SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info) override;

@@ -10,6 +10,7 @@
 #include "VornicDesktopCharacter.generated.h"
 
 class AVornicDesktopCharacter;
+class UAnimSequence;
 class UArrowComponent;
 class UMaterialInstanceDynamic;
 class UPhysicsConstraintComponent;
@@ -85,6 +86,9 @@ public:
 	// The hand's look: its animation class and the dynamic material whose "Opacity" shows a grab.
 	UPROPERTY()
 	UClass* HandAnimBlueprint = nullptr;
+	// The hand's idle clip: kept with the hand, not played (the animation class poses the hand).
+	UPROPERTY()
+	UAnimSequence* HandGrabAnimSequence = nullptr;
 	UPROPERTY()
 	UMaterialInstanceDynamic* HandMaterial = nullptr;
 	float GetHandOpacity() const;

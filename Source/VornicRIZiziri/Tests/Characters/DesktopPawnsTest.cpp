@@ -564,6 +564,7 @@ TEST_F(DesktopPawns, TheHandIsSeeThroughWhileItHoldsAndItsPlacesAreSentOnlyWhenT
 	ASSERT_NE(Desktop, nullptr);
 	ASSERT_NE(Desktop->HandMaterial, nullptr);
 	EXPECT_NE(Desktop->MeshHand->GetAnimInstance(), nullptr) << "the hand is posed by its animation class";
+	EXPECT_NE(Desktop->HandGrabAnimSequence, nullptr) << "the hand's idle clip is loaded with it";
 	Play->TickFor(0.3f);
 	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
 	GrabbableNode(Eye + FVector(300, 0, 0));
