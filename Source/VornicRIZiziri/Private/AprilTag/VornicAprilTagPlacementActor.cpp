@@ -223,18 +223,16 @@ void AVornicAprilTagPlacementActor::HandleTagAcquired(int32 TagId, FTransform Wo
 	{
 		return;
 	}
-	// A detector's pose or size that cannot place anything is refused, not applied.
+	// A detector's pose or size that cannot place anything is refused, not applied. A size of 0 (no
+	// tracker, or a tracker without a tag size) is as unusable as a negative one.
 	const double SizeMeters = TrackerTagSizeMeters();
-	if (!IsUsablePose(WorldTransform) || !(SizeMeters >= 0.0 && SizeMeters <= MaxTagSizeMeters))
+	if (!IsUsablePose(WorldTransform) || !(SizeMeters > 0.0 && SizeMeters <= MaxTagSizeMeters))
 	{
 		++RefusedPoses;
 		UE_LOG(LogVornicAprilTag, Warning, TEXT("Tag %d: unusable pose or size refused"), TagId);
 		return;
 	}
-	if (SizeMeters > 0.0)
-	{
-		LastTagSizeMeters = float(SizeMeters);
-	}
+	LastTagSizeMeters = float(SizeMeters);
 	if (!bPlacedOnce)
 	{
 		CommitLock(Target, WorldTransform, SizeMeters, TEXT("first sighting"));

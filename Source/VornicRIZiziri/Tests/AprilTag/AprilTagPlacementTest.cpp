@@ -1,8 +1,8 @@
 // AprilTag placement: a tag image made with ImageMagick from the family's own code bits, seen by the
 // engine's tag tracker, places the scene on the tag's pose; a modelled tag is made to coincide with
-// the detected one; a declared marker that names another tag, and poses that are not finite or not
-// normalised, are refused; a lost tag can hide the model; once placed, a click on any node of the
-// model can hand the whole model to the scene-building gizmo.
+// the detected one; a declared marker that names another tag, poses that are not finite or not
+// normalised, and tag sizes outside (0, 10] m are refused; a lost tag can hide the model; once
+// placed, a click on any node of the model can hand the whole model to the scene-building gizmo.
 #include "../Play/PlayTestWorld.h"
 
 #include "AprilTag/VornicAprilTagDebugVisualizer.h"
@@ -78,6 +78,11 @@ protected:
 		NewActor->Orientation = EVornicAprilTagOrientation::Full;
 		NewActor->Surface = EVornicAprilTagSurface::Custom;
 		NewActor->PlacementRotationOffset = FRotator::ZeroRotator;
+		// The tracker only gives the tag size here; the tests call the detector's handlers by name.
+		Tracker = NewObject<UAprilTagTrackerComponent>(NewActor);
+		Tracker->RegisterComponent();
+		Tracker->TagSizeCm = 10.0f;
+		NewActor->TrackerComponent = Tracker;
 		Placement = NewActor;
 	}
 
@@ -105,6 +110,7 @@ protected:
 	std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
 	TWeakObjectPtr<AVornicTransformNode> Scene;
 	TWeakObjectPtr<AVornicAprilTagPlacementActor> Placement;
+	UAprilTagTrackerComponent* Tracker = nullptr;
 };
 
 TEST_F(AprilTagPlacement, TagImageSeenByTheTrackerPlacesTheSceneOnTheTagsPose)
@@ -208,6 +214,53 @@ TEST_F(AprilTagPlacement, DefaultsAndUnusablePosesPlaceNothing)
 	Acquire(3, Tag);
 	EXPECT_TRUE(Placement->bLocked);
 	EXPECT_TRUE(Scene->GetActorLocation().Equals(FVector(200, 0, 0), 1e-6));
+}
+
+TEST_F(AprilTagPlacement, OnlyTagSizesAboveZeroAndUpToTenMetresPlace)
+{
+	const FTransform Tag(FRotator(0, 90, 0), FVector(200, 0, 0));
+	ASSERT_TRUE(Placement->Arm());
+	struct FCase
+	{
+		const char* Name;
+		float SizeCm;
+		bool bPlaces;
+	};
+	const FCase Cases[] = {
+		{"zero", 0.0f, false},
+		{"negative", -5.0f, false},
+		{"NaN", std::numeric_limits<float>::quiet_NaN(), false},
+		{"above ten metres", 1000.5f, false},
+		{"a millimetre", 0.1f, true},
+		{"ten centimetres", 10.0f, true},
+		{"ten metres", 1000.0f, true},
+	};
+	int32 Refused = 0;
+	for (const FCase& Case : Cases)
+	{
+		Placement->ResetPlacement();
+		const float SizeBefore = Placement->GetLastTagSizeMeters();
+		Tracker->TagSizeCm = Case.SizeCm;
+		Acquire(3, Tag);
+		EXPECT_EQ(Placement->bLocked, Case.bPlaces) << Case.Name;
+		if (Case.bPlaces)
+		{
+			EXPECT_NEAR(Placement->LockedTagSize, Case.SizeCm / 100.0, 1e-6) << Case.Name;
+			EXPECT_NEAR(Placement->GetLastTagSizeMeters(), Case.SizeCm / 100.0f, 1e-6f) << Case.Name;
+		}
+		else
+		{
+			++Refused;
+			EXPECT_EQ(Placement->GetLastTagSizeMeters(), SizeBefore) << Case.Name;
+		}
+		EXPECT_EQ(Placement->RefusedPoses, Refused) << Case.Name;
+	}
+	// Without a tracker the size is unknown, and the sighting is refused as well.
+	Placement->ResetPlacement();
+	Placement->TrackerComponent = nullptr;
+	Acquire(3, Tag);
+	EXPECT_FALSE(Placement->bLocked);
+	EXPECT_EQ(Placement->RefusedPoses, Refused + 1);
 }
 
 TEST_F(AprilTagPlacement, DeclaredMarkerMustNameTheTagSeen)
