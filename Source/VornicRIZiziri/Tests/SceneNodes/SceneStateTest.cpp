@@ -4,9 +4,13 @@
 #include "NodeTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
+#include "Components/PointLightComponent.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Materials/VornicBasicMaterial.h"
+#include "Materials/VornicMaterial.h"
+#include "SceneNodes/VornicLight.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "System/VornicViewerGameState.h"
 
@@ -180,6 +184,65 @@ TEST_F(SceneStates, WithoutRootsTheShownListDecidesTheWholeScenesVisibilityAndTh
 	Initial->Apply();
 	EXPECT_FALSE(Outside->IsVisible(false));
 	EXPECT_TRUE(Lamp->IsVisible(false));
+}
+
+TEST_F(SceneStates, MaterialsAndLightsTakeTheirFrameZeroValueAndKeysWithoutOneLeaveTheSceneAsItIs)
+{
+	AActor* Holder = World->GetWorld()->SpawnActor<AActor>();
+	const auto MakeMaterial = [&]() {
+		AVornicMaterial* Made = World->GetWorld()->SpawnActor<AVornicMaterial>();
+		Made->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddEntity(FVornicEntityRef(Made));
+		Made->SetBasicMaterial(UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, World->GameState), false);
+		return Made;
+	};
+	const auto MakeLight = [&]() {
+		auto Made = MakeShared<FVornicLight>();
+		Made->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddBasicEntity(Made);
+		Made->SetLight(NewObject<UPointLightComponent>(Holder));
+		return Made;
+	};
+	UVornicBasicMaterial* Evening = UVornicBasicMaterial::Create(EVornicMaterialType::eVornicDefault, nullptr, World->GameState);
+	ULightComponent* Dim = NewObject<UPointLightComponent>(Holder);
+
+	// Per key: its first frame (none: no entry at all), and whether the state's value is set.
+	struct FCase
+	{
+		const char* Name;
+		int32 FirstFrame;
+		bool bSet;
+	};
+	for (const FCase Case : {FCase{"at frame 0", 0, true}, FCase{"first value later", 12, false}, FCase{"no frames", -1, false}})
+	{
+		AVornicMaterial* Material = MakeMaterial();
+		UVornicBasicMaterial* Before = Material->BasicMaterial;
+		TSharedPtr<FVornicLight> Light = MakeLight();
+		ULightComponent* LitBefore = Light->GetLight();
+
+		AVornicSceneState* Made = State(false);
+		Made->bRootsRecorded = false;
+		Made->bApplyMaterials = true;
+		Made->bApplyLights = true;
+		Made->MaterialGuids.Add(Material->GetEntityGuid());
+		Made->LightGuids.Add(Light->GetEntityGuid());
+		if (Case.FirstFrame >= 0)
+		{
+			Made->MaterialKeyFrames.Add(Material->GetEntityGuid(), {{Case.FirstFrame, Evening}});
+			Made->LightKeyFrames.Add(Light->GetEntityGuid(), {{Case.FirstFrame, Dim}});
+		}
+		else
+		{
+			Made->MaterialKeyFrames.Add(Material->GetEntityGuid(), {});
+		}
+		Made->SetupSceneState();
+		Made->Apply();
+		EXPECT_EQ(Made->GetNumApplied(), 1) << Case.Name;
+		ASSERT_NE(Material->BasicMaterial, nullptr) << Case.Name;
+		EXPECT_EQ(Material->BasicMaterial == Before, !Case.bSet) << Case.Name;
+		ASSERT_NE(Light->GetLight(), nullptr) << Case.Name;
+		EXPECT_EQ(Light->GetLight(), Case.bSet ? Dim : LitBefore) << Case.Name;
+	}
 }
 
 TEST_F(SceneStates, ARoomKeepsTheAppliedStatesInOrderAndThePlayerLetsGoOfCoveredRoomModels)

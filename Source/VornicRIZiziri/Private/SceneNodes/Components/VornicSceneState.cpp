@@ -147,10 +147,11 @@ namespace
 		{
 			for (const FVornicGUID& Key : Keys)
 			{
+				// A key without a frame-0 value leaves the material as it is.
 				UVornicBasicMaterial* const* Basic = FirstValueAtFrameZero(State.MaterialKeyFrames, Key);
-				if (AVornicMaterial* Material = Data.GetUObjectEntity<AVornicMaterial>(Key); IsValid(Material))
+				if (AVornicMaterial* Material = Basic ? Data.GetUObjectEntity<AVornicMaterial>(Key) : nullptr; IsValid(Material))
 				{
-					Material->SetBasicMaterial(Basic ? *Basic : nullptr, true);
+					Material->SetBasicMaterial(*Basic, true);
 				}
 			}
 		}
@@ -158,10 +159,11 @@ namespace
 		{
 			for (const FVornicGUID& Key : Keys)
 			{
+				// A key without a frame-0 value leaves the light as it is.
 				ULightComponent* const* Component = FirstValueAtFrameZero(State.LightKeyFrames, Key);
-				if (FVornicLight* Light = dynamic_cast<FVornicLight*>(PlainObject(Data, Key)))
+				if (FVornicLight* Light = Component ? dynamic_cast<FVornicLight*>(PlainObject(Data, Key)) : nullptr)
 				{
-					Light->SetLight(Component ? *Component : nullptr);
+					Light->SetLight(*Component);
 				}
 			}
 		}
