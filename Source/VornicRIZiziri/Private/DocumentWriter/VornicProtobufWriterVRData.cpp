@@ -60,9 +60,11 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 	const AVornicEventManager* Events = GameState ? GameState->EventManagerActor : nullptr;
 	if (IsValid(Events))
 	{
+		// The copies a template group makes per query result are rebuilt on every run:
+		// the document keeps only the templates.
 		for (const UEventsVariable* Variable : Events->Variables)
 		{
-			if (!IsValid(Variable))
+			if (!IsValid(Variable) || Variable->bTemplateClone)
 			{
 				continue;
 			}
@@ -100,6 +102,10 @@ void VornicProtobufWriter::processVRDataSection(VornicProtoBuf::Document& Doc)
 		}
 		for (UVornicEventResponseSystem* System : Events->EventSystems)
 		{
+			if (IsValid(System) && System->bIsTemplateInstance)
+			{
+				continue;
+			}
 			if (VornicProtoBuf::VREventResponseSystem* Record = processEventResponseSystem(System))
 			{
 				Section.mutable_eventresponsesystems()->AddAllocated(Record);

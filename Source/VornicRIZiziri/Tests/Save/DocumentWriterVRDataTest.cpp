@@ -25,6 +25,9 @@
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicWatchVariable.h"
+#include "EventsSystems/VornicTemplateDublicationContext.h"
+#include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "Managers/VornicQueryManager.h"
 #include "Managers/VornicDockingManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -362,6 +365,78 @@ namespace
 		}
 		return nullptr;
 	}
+}
+
+TEST_F(DocumentWriterVRData, TemplateGroupsAreSavedOnceWithoutTheirRunTimeCopies)
+{
+	ASSERT_NE(Events, nullptr);
+	// A template group over a query that finds two lamps: the manager makes one copy of the
+	// template system per lamp.
+	for (const TCHAR* Name : {TEXT("Lamp1"), TEXT("Lamp2")})
+	{
+		Node(Name)->SetParentNode(Root, TEXT("KeepRelative"));
+	}
+	auto Leaf = MakeShared<FSceneNodeQueryClause>();
+	Leaf->QueryType = EQueryClauseQueryType::Name;
+	Leaf->ClauseData.Add(TEXT("Verb"), FVariant(uint8(QueryVerbType::BeginsWith)));
+	Leaf->ClauseData.Add(TEXT("Value"), FVariant(FString(TEXT("Lamp"))));
+	auto Query = MakeShared<FVornicSceneNodeQuery>();
+	Query->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Query->RootClause = Leaf;
+	UVornicQueryManager* Queries = World->GameState->VornicQueryManagerInstance;
+	ASSERT_NE(Queries, nullptr);
+	Queries->AddQuery(Query);
+	Queries->TraverseDocument(Root);
+	ASSERT_EQ(Queries->GetQueryResults(Query->GetEntityGuid()).Num(), 2);
+
+	auto Group = MakeShared<FEventResponseSystemGroup>();
+	Group->Name = TEXT("PerLamp");
+	Group->GroupGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Group->bIsTemplate = true;
+	Group->QueryGUID = Query->GetEntityGuid();
+	Events->AddGroup(Group);
+	UEventsVariable* Shared = Variable(TEXT("Brightness"), EVariableType::NUMBER, TEXT("0.5"));
+	auto* Template = NewObject<UVornicEventResponseSystem>(Events);
+	Template->Name = TEXT("Toggle");
+	Template->SystemGuid = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Template->GroupGuid = Group->GroupGUID;
+	Template->bIsTemplate = true;
+	Template->bEnabled = true;
+	Template->SystemEvent = Make<UVornicEventGrabStart>(Template, [&](auto& E) { E.NodeGUID = Query->GetEntityGuid(); });
+	Template->SystemResponses.Add(Make<UVornicResponseDelay>(Template, [](auto& R) { R.Duration = 1.0; }));
+	Events->AddSystem(Template);
+	Events->SetUpEventResponseSystems();
+	Events->SetUpTemplateEventResponseSystems();
+	ASSERT_EQ(Events->EventSystems.Num(), 3);
+	// A per-lamp copy of a variable, as the manager makes for the variables a template names.
+	FVornicTemplateDublicationContext Context;
+	UEventsVariable* Copy = Shared->Clone(Context);
+	Copy->bTemplateClone = true;
+	Events->AddVariable(Copy);
+	ASSERT_EQ(Events->Variables.Num(), 2);
+
+	const VornicProtoBuf::VRSection& Section = Write(TEXT("templates.vrsim"));
+	ASSERT_EQ(Section.eventsvariables_size(), 1);
+	EXPECT_EQ(Section.eventsvariables(0).uuid(), Key(Shared->VariableGUID));
+	ASSERT_EQ(Section.eventresponsesystems_size(), 1);
+	EXPECT_EQ(Section.eventresponsesystems(0).systemid(), Key(Template->SystemGuid));
+	EXPECT_EQ(Section.eventresponsesystems(0).groupid(), Key(Group->GroupGUID));
+	ASSERT_EQ(Section.eventresponsesystemgroups_size(), 1);
+
+	// Read back, the scene holds the template once: the copies are made again on the next run.
+	int Systems = 0;
+	const FVornicLoadedVREventData* Loaded = nullptr;
+	for (const FVornicLoadedDataPtr& Record : ReadBack())
+	{
+		Systems += Record->GetType() == EVornicLoadedKind::EventResponseSystem;
+		if (Record->GetType() == EVornicLoadedKind::VREventData)
+		{
+			Loaded = static_cast<const FVornicLoadedVREventData*>(Record.Get());
+		}
+	}
+	EXPECT_EQ(Systems, 1);
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(Loaded->Variables.Num(), 1);
 }
 
 TEST_F(DocumentWriterVRData, EveryEventKindReadsBackAsTheSameEventWithItsFields)
