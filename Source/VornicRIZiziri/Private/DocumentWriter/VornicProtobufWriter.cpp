@@ -10,6 +10,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
+#include "Managers/VornicAssemblySystemsManager.h"
 #include "Managers/VornicFeatureManager.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -221,9 +222,11 @@ void VornicProtobufWriter::ProcessQueriesSection(VornicProtoBuf::Document& Doc)
 	{
 		return;
 	}
+	const UVornicAssemblySystemsManager* Assembly = GameState->VornicAssemblySystemsManagerInstance;
 	for (const TSharedPtr<FVornicSceneNodeQuery>& Query : Queries->GetAllQueries())
 	{
-		if (Query)
+		// The assembly queries are built afresh on every run from the nodes' attributes.
+		if (Query && !(IsValid(Assembly) && Assembly->OwnsQuery(Query.Get())))
 		{
 			VornicProtoBuf::SceneNodeQuery& Out = *Section.add_scenenodequeries();
 			Out.set_guid(ToUtf8(RemapGuid(Query->GetEntityGuid())));

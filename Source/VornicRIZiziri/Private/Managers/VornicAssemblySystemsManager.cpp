@@ -89,3 +89,20 @@ TSharedPtr<FVornicSceneNodeQuery> UVornicAssemblySystemsManager::GetCantDisassem
 {
 	return Get(CantDisassembleQuery, {{TEXT("Disassembled"), TEXT("false")}, {TEXT("CanDisassemble"), TEXT("false")}});
 }
+
+bool UVornicAssemblySystemsManager::OwnsQuery(const FVornicSceneNodeQuery* Query) const
+{
+	if (!Query)
+	{
+		return false;
+	}
+	for (const TSharedPtr<FVornicSceneNodeQuery>* Member :
+		{&AssembledQuery, &DisassembledQuery, &CanAssembleQuery, &CantAssembleQuery, &CanDisassembleQuery, &CantDisassembleQuery})
+	{
+		if (Member->Get() == Query)
+		{
+			return true;
+		}
+	}
+	return false;
+}

@@ -23,6 +23,9 @@ public:
 	TSharedPtr<FVornicSceneNodeQuery> GetCanDisassembleQuery();
 	TSharedPtr<FVornicSceneNodeQuery> GetCantDisassembleQuery();
 
+	// True when the query is one this manager built at run time (such queries are not saved).
+	bool OwnsQuery(const FVornicSceneNodeQuery* Query) const;
+
 private:
 	// The query of attribute tests (name, value): one test is the root leaf, more are ANDed in order.
 	TSharedPtr<FVornicSceneNodeQuery> Build(TArray<TPair<const TCHAR*, const TCHAR*>> Tests);

@@ -31,6 +31,7 @@
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
+#include "Managers/VornicAssemblySystemsManager.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicClippingNode.h"
 #include "SceneNodes/VornicEmitterNode.h"
@@ -867,6 +868,34 @@ TEST_F(DocumentWriter, QueriesKeepTheirClauseTreesAndOperandKinds)
 	// A query without a root clause has an empty leaf.
 	EXPECT_EQ(Section.scenenodequeries(1).rootclause().nodetype(), VornicProtoBuf::SceneNodeQueryClause::LEAF);
 	EXPECT_EQ(Section.scenenodequeries(1).rootclause().data_size(), 0);
+}
+
+TEST_F(DocumentWriter, AssemblyQueriesBuiltAtRunTimeAreNotSaved)
+{
+	UVornicQueryManager* Queries = World->GameState->VornicQueryManagerInstance;
+	UVornicAssemblySystemsManager* Assembly = World->GameState->VornicAssemblySystemsManagerInstance;
+	ASSERT_NE(Queries, nullptr);
+	ASSERT_NE(Assembly, nullptr);
+	auto Before = MakeShared<FVornicSceneNodeQuery>();
+	Before->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Queries->AddQuery(Before);
+	// The scene's logic asks for assembly queries: they join the same query manager, under the
+	// main package, between the scene's own queries.
+	Assembly->GetAssembledQuery();
+	Assembly->GetCanDisassembleQuery();
+	auto After = MakeShared<FVornicSceneNodeQuery>();
+	After->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Queries->AddQuery(After);
+	ASSERT_EQ(Queries->GetAllQueries().Num(), 4);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("assembly-queries.vrsim"));
+	ASSERT_TRUE(Doc.sections(0).has_queries());
+	const VornicProtoBuf::QueriesSection& Section = Doc.sections(0).queries();
+	ASSERT_EQ(Section.scenenodequeries_size(), 2);
+	EXPECT_EQ(Section.scenenodequeries(0).guid(), Text(Before->GetEntityGuid()));
+	EXPECT_EQ(Section.scenenodequeries(1).guid(), Text(After->GetEntityGuid()));
+	// They stay in use for this run.
+	EXPECT_EQ(Queries->GetAllQueries().Num(), 4);
 }
 
 TEST_F(DocumentWriter, SoundSplatPanelListerJointAndClippingNodes)
