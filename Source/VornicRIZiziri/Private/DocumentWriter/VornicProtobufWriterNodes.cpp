@@ -6,8 +6,10 @@
 #include "Actions/VornicActionMediaComponents.h"
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
+#include "Actions/VornicActionSceneLoading.h"
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "Components/SceneComponent.h"
+#include "SceneNodes/Components/VornicSceneState.h"
 #include "Data/VornicAttributes.h"
 #include "Data/VornicTransform.h"
 #include "DocumentWriter/VornicWriterConvert.h"
@@ -15,6 +17,7 @@
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DObjectNodeKinds.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
+#include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicClippingNode.h"
 #include "SceneNodes/VornicEmitterNode.h"
 #include "SceneNodes/VornicGaussianSplatNode.h"
@@ -267,7 +270,16 @@ VornicProtoBuf::Action* VornicProtobufWriter::processAction(UVornicActionCompone
 		Out.set_byindex(false);
 		Out.set_index(4294967295u);
 		Out.set_name(ToUtf8(SceneState->StateName));
-		Out.set_guid(ToUtf8(RemapGuid(SceneState->StateGUID)));
+		// An action that names its state only by name (or index) is saved with the state's key.
+		FVornicGUID StateGuid = SceneState->GetGUID();
+		if (!StateGuid.IsValid())
+		{
+			if (const AVornicSceneState* Found = SceneState->GetSceneState(GameState); IsValid(Found))
+			{
+				StateGuid = Found->GetEntityGuid();
+			}
+		}
+		Out.set_guid(ToUtf8(RemapGuid(StateGuid)));
 	}
 	else if (const UVornicActionMultiActionComponent* Multi = Cast<UVornicActionMultiActionComponent>(Component))
 	{
@@ -297,7 +309,15 @@ VornicProtoBuf::Action* VornicProtobufWriter::processAction(UVornicActionCompone
 	else if (const UVornicActionPlaySequenceComponent* Sequence = Cast<UVornicActionPlaySequenceComponent>(Component))
 	{
 		VornicProtoBuf::BasicActionPlaySequence& Out = *Basic.mutable_sequence();
-		Out.set_sequenceguid(ToUtf8(RemapGuid(Sequence->SequenceGUID)));
+		FVornicGUID SequenceGuid = Sequence->SequenceGUID;
+		if (!SequenceGuid.IsValid())
+		{
+			if (const AVornicAnimationSequence* Found = Sequence->GetAnimationSequence(GameState); IsValid(Found))
+			{
+				SequenceGuid = Found->GetEntityGuid();
+			}
+		}
+		Out.set_sequenceguid(ToUtf8(RemapGuid(SequenceGuid)));
 		Out.set_name(ToUtf8(Sequence->SequenceName));
 		Out.set_loop(Sequence->bLoop);
 		Out.set_startactive(Sequence->bStartActive);
@@ -312,6 +332,14 @@ VornicProtoBuf::Action* VornicProtobufWriter::processAction(UVornicActionCompone
 	else if (Cast<UVornicActionStopAnimationComponent>(Component))
 	{
 		Basic.mutable_stop();
+	}
+	else if (const UVornicActionImportModel* Import = Cast<UVornicActionImportModel>(Component))
+	{
+		Basic.mutable_importmodel()->set_url(ToUtf8(Import->GetUrl()));
+	}
+	else if (const UVornicActionLoadScene* Load = Cast<UVornicActionLoadScene>(Component))
+	{
+		Basic.mutable_loadscene()->set_url(ToUtf8(Load->GetUrl()));
 	}
 	else
 	{

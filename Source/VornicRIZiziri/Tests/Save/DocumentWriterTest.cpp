@@ -7,6 +7,7 @@
 #include "Actions/VornicActionMediaComponents.h"
 #include "Actions/VornicActionMessageComponents.h"
 #include "Actions/VornicActionMultiActionComponent.h"
+#include "Actions/VornicActionSceneLoading.h"
 #include "Actions/VornicActionSceneStateComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Components/RectLightComponent.h"
@@ -23,6 +24,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Managers/VornicViewerSceneManager.h"
+#include "Readers/VornicLoadedActions.h"
 #include "Readers/VornicLoadedAnimation.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderPackage.h"
@@ -1000,6 +1002,127 @@ TEST_F(DocumentWriter, ActionsOnTheDefaultChannelAreWrittenWithNestedMultiAction
 	EXPECT_EQ(StateOut.index(), 4294967295u);
 	EXPECT_EQ(StateOut.name(), "Open");
 	EXPECT_EQ(StateOut.guid(), "");
+}
+
+TEST_F(DocumentWriter, AddressActionsAreWrittenAndReadBackWithTheirAddress)
+{
+	AVornicTransformNode* Importer = Node(TEXT("Importer"));
+	auto* Import = NewObject<UVornicActionImportModel>(Importer);
+	Import->SetUrl(TEXT("https://example.org/models/chair.vrsim"));
+	Importer->SetInteractionComponent(Import, TriggerChannel::Channel1);
+	AVornicTransformNode* Loader = Node(TEXT("Loader"));
+	auto* Load = NewObject<UVornicActionLoadScene>(Loader);
+	Load->SetUrl(TEXT("https://example.org/scenes/lobby.vrsim"));
+	Loader->SetInteractionComponent(Load, TriggerChannel::Channel1);
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("address-actions.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	ASSERT_TRUE(Find(Graph, "Importer")->action().basicaction().has_importmodel());
+	EXPECT_EQ(Find(Graph, "Importer")->action().basicaction().importmodel().url(), "https://example.org/models/chair.vrsim");
+	ASSERT_TRUE(Find(Graph, "Loader")->action().basicaction().has_loadscene());
+	EXPECT_EQ(Find(Graph, "Loader")->action().basicaction().loadscene().url(), "https://example.org/scenes/lobby.vrsim");
+
+	auto Manager = MakeShared<FVornicReaderPackageManager>();
+	Manager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
+	FVornicProtoSimReader Reader;
+	Reader.PackageManager = &Manager.Get();
+	FReaderInitData Init;
+	Init.FilePath = SaveDir / FString(TEXT("address-actions.vrsim"));
+	ASSERT_TRUE(Reader.Init(Init));
+	Reader.ReadAsync();
+	ASSERT_TRUE(Reader.Success());
+	TMap<int32, FString> Urls;
+	FVornicLoadedDataPtr Record;
+	while (Manager->Package->RecordQueue.Dequeue(Record))
+	{
+		if (Record->GetType() != EVornicLoadedKind::Action)
+		{
+			continue;
+		}
+		const auto& Action = static_cast<const FVornicLoadedAction&>(*Record);
+		if (Action.GetActionType() == EVornicLoadedActionKind::Import)
+		{
+			Urls.Add(Action.GetActionType(), static_cast<const FVornicLoadedImportAction&>(Action).URL);
+		}
+		else if (Action.GetActionType() == EVornicLoadedActionKind::LoadScene)
+		{
+			Urls.Add(Action.GetActionType(), static_cast<const FVornicLoadedLoadSceneAction&>(Action).URL);
+		}
+	}
+	ASSERT_EQ(Urls.Num(), 2);
+	EXPECT_EQ(Urls[EVornicLoadedActionKind::Import], TEXT("https://example.org/models/chair.vrsim"));
+	EXPECT_EQ(Urls[EVornicLoadedActionKind::LoadScene], TEXT("https://example.org/scenes/lobby.vrsim"));
+}
+
+TEST_F(DocumentWriter, StateAndSequenceActionsWithoutAKeyAreSavedWithTheKeyOfWhatTheyName)
+{
+	UVornicPackage* Main = World->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+	ASSERT_NE(Main, nullptr);
+	AVornicSceneState* Open = World->GetWorld()->SpawnActor<AVornicSceneState>();
+	Open->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Open->SceneStateName = TEXT("Open");
+	Main->AddSceneState(Open);
+	AVornicAnimationSequence* Spin = World->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Spin->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Spin->SequenceName = TEXT("Spin");
+	Main->AddSequence(Spin);
+	const FVornicGUID Stored = FVornicGUID::Generate(UVornicData::MainPackageID);
+
+	// Node name, whether the action is a scene-state one, the name it holds, its stored key, and the
+	// key written.
+	const struct
+	{
+		const char* Node;
+		bool bState;
+		const TCHAR* Name;
+		FVornicGUID Key;
+		std::string Written;
+	} Cases[] = {
+		{"StateByName", true, TEXT("open"), FVornicGUID(), Text(Open->GetEntityGuid())},
+		{"StateUnknown", true, TEXT("Closed"), FVornicGUID(), ""},
+		{"StateKeyed", true, TEXT("Open"), Stored, Text(Stored)},
+		{"SequenceByName", false, TEXT("SPIN"), FVornicGUID(), Text(Spin->GetEntityGuid())},
+		{"SequenceUnknown", false, TEXT("Roll"), FVornicGUID(), ""},
+		{"SequenceKeyed", false, TEXT("Spin"), Stored, Text(Stored)},
+	};
+	for (const auto& Case : Cases)
+	{
+		AVornicTransformNode* Owner = Node(UTF8_TO_TCHAR(Case.Node));
+		if (Case.bState)
+		{
+			auto* Action = NewObject<UVornicActionSceneStateComponent>(Owner);
+			Action->SetName(Case.Name);
+			Action->SetGUID(Case.Key);
+			Action->SetSceneStatePackageID(UVornicData::MainPackageID);
+			Owner->SetInteractionComponent(Action, TriggerChannel::Channel1);
+		}
+		else
+		{
+			auto* Action = NewObject<UVornicActionPlaySequenceComponent>(Owner);
+			Action->SequenceName = Case.Name;
+			Action->SequenceGUID = Case.Key;
+			Action->SequencePackageID = UVornicData::MainPackageID;
+			Owner->SetInteractionComponent(Action, TriggerChannel::Channel1);
+		}
+	}
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("keyed-actions.vrsim"));
+	const VornicProtoBuf::SceneGraph& Graph = GraphOf(Doc);
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Node);
+		const VornicProtoBuf::BasicAction& Basic = Find(Graph, Case.Node)->action().basicaction();
+		if (Case.bState)
+		{
+			EXPECT_EQ(Basic.scenestate().guid(), Case.Written);
+			EXPECT_EQ(Basic.scenestate().name(), Utf8(Case.Name));
+		}
+		else
+		{
+			EXPECT_EQ(Basic.sequence().sequenceguid(), Case.Written);
+			EXPECT_EQ(Basic.sequence().name(), Utf8(Case.Name));
+		}
+	}
 }
 
 TEST_F(DocumentWriter, EmittersWriteThePresetAndTheRecordOfTheirKind)
