@@ -3,16 +3,15 @@
 // grass generators.
 #include "DocumentWriter/VornicProtobufWriter.h"
 
-#include "Async/Async.h"
 #include "Data/VornicData.h"
 #include "Data/VornicNote.h"
 #include "DocumentWriter/VornicWriterConvert.h"
 #include "Engine/Texture2D.h"
-#include "Misc/FileHelper.h"
 #include "Package/VornicCatalogItem.h"
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "Tools/VornicNewStroke.h"
+#include "Tools/VornicWaveManager.h"
 #include "VRData.pb.h"
 
 #include <memory>
@@ -115,8 +114,9 @@ VornicProtoBuf::Note* VornicProtobufWriter::processNote(UVornicNote* Note)
 			SetPoint(*Written.add_strokepoints(), Point);
 		}
 	}
-	// Recordings hold WAV bytes already; each is written on a worker, and its report comes back on
-	// the game thread to this writer only (a later writer counts its own recordings).
+	// Each recording goes through the wave manager, which stores it in the one WAV format the
+	// system reads back; its report comes back on the game thread to this writer only (a later
+	// writer counts its own recordings). A failed write counts too, so the save still completes.
 	for (int32 Number = 1; Number <= Note->VoiceRecordingCount; ++Number)
 	{
 		const TArray<uint8>* Bytes = Note->VoiceRecordings.Find(Number);
@@ -134,18 +134,17 @@ VornicProtoBuf::Note* VornicProtobufWriter::processNote(UVornicNote* Note)
 		const FString Name = FreshFileName(TEXT(".wav"));
 		Out->add_voicerecordings(ToUtf8(Name));
 		std::weak_ptr<FVornicWriterRecordingLink> Link = RecordingLink;
-		AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Link, Path = Folder / Name, Data = *Bytes]() {
-			if (!FFileHelper::SaveArrayToFile(Data, *Path))
+		const FString Path = Folder / Name;
+		FVornicWaveManager::Get().WriteWaveFile(Path, *Bytes, FVornicOnWaveFileWritten::CreateLambda([Link, Path](bool bSuccess) {
+			if (!bSuccess)
 			{
 				UE_LOG(LogTemp, Warning, TEXT("A note recording could not be written to %s"), *Path);
 			}
-			AsyncTask(ENamedThreads::GameThread, [Link]() {
-				if (const std::shared_ptr<FVornicWriterRecordingLink> Alive = Link.lock(); Alive && Alive->Writer)
-				{
-					Alive->Writer->OnRecordingWritten();
-				}
-			});
-		});
+			if (const std::shared_ptr<FVornicWriterRecordingLink> Alive = Link.lock(); Alive && Alive->Writer)
+			{
+				Alive->Writer->OnRecordingWritten();
+			}
+		}));
 	}
 	return Out;
 }

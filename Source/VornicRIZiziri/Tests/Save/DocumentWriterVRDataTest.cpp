@@ -17,6 +17,7 @@
 #include "SceneNodes/VornicGrassGenerator.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicNewStroke.h"
+#include "Tools/VornicWaveManager.h"
 #include "Data/VornicPackage.h"
 #include "Document.pb.h"
 #include "DocumentWriter/VornicProtobufWriter.h"
@@ -740,6 +741,41 @@ TEST_F(DocumentWriterVRData, CatalogsVoiceCommandsAndGrassAreWrittenAsTheSceneHo
 	EXPECT_TRUE(fs::exists(fs::path(Utf8(SaveDir)) / File));
 }
 
+namespace
+{
+	// A 16-bit PCM WAV of two channels at Rate with Frames frames of a quiet square wave.
+	TArray<uint8> StereoWave(uint32 Rate, uint32 Frames)
+	{
+		TArray<uint8> Out;
+		const auto Put = [&Out](uint32 Value, int32 Size) {
+			for (int32 I = 0; I < Size; ++I)
+			{
+				Out.Add(uint8(Value >> (8 * I)));
+			}
+		};
+		const uint32 DataSize = Frames * 4;
+		Out.Append(reinterpret_cast<const uint8*>("RIFF"), 4);
+		Put(36 + DataSize, 4);
+		Out.Append(reinterpret_cast<const uint8*>("WAVEfmt "), 8);
+		Put(16, 4);
+		Put(1, 2);
+		Put(2, 2);
+		Put(Rate, 4);
+		Put(Rate * 4, 4);
+		Put(4, 2);
+		Put(16, 2);
+		Out.Append(reinterpret_cast<const uint8*>("data"), 4);
+		Put(DataSize, 4);
+		for (uint32 Frame = 0; Frame < Frames; ++Frame)
+		{
+			const uint16 Sample = uint16((Frame / 50) % 2 ? 3000 : -3000);
+			Put(Sample, 2);
+			Put(Sample, 2);
+		}
+		return Out;
+	}
+}
+
 TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLastRecording)
 {
 	UVornicData* Data = World->GameState->GetVornicData();
@@ -751,7 +787,9 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 	Stroke->Points = {FVector(1, 2, 3), FVector(4, 5, 6)};
 	Note->Strokes = {Stroke, nullptr};
 	Note->VoiceRecordingCount = 2;
-	Note->VoiceRecordings.Add(1, TArray<uint8>{'R', 'I', 'F', 'F'});
+	// A stereo 22.05 kHz recording, stored in the system's one format, and bytes that are no audio,
+	// which leave no file but still count towards the completion.
+	Note->VoiceRecordings.Add(1, StereoWave(22050, 2205));
 	Note->VoiceRecordings.Add(2, TArray<uint8>{'W', 'A', 'V', 'E'});
 	Data->Notes.Add(Note);
 	auto* Plain = NewObject<UVornicNote>(Data);
@@ -826,7 +864,23 @@ TEST_F(DocumentWriterVRData, NotesWriteTheirFilesAndTheWriteCompletesAfterTheLas
 	EXPECT_EQ(Completed, 1);
 	const fs::path Resources = fs::path(Utf8(SaveDir)) / "notes";
 	EXPECT_TRUE(fs::exists(Resources / Picture));
-	EXPECT_EQ(Bytes(Resources / Written.voicerecordings(1)), "WAVE");
+	const std::string Stored = Bytes(Resources / Written.voicerecordings(0));
+	ASSERT_GE(Stored.size(), 44u);
+	const auto Field = [&Stored](size_t At, size_t Size) {
+		uint32 Value = 0;
+		for (size_t I = 0; I < Size; ++I)
+		{
+			Value |= uint32(uint8(Stored[At + I])) << (8 * I);
+		}
+		return Value;
+	};
+	EXPECT_EQ(Stored.substr(0, 4), "RIFF");
+	EXPECT_EQ(Field(22, 2), 1u);
+	EXPECT_EQ(Field(24, 4), uint32(FVornicWaveManager::SampleRate));
+	EXPECT_EQ(Field(34, 2), 16u);
+	// A tenth of a second.
+	EXPECT_NEAR(double(Field(40, 4)), 3200.0, 4.0);
+	EXPECT_FALSE(fs::exists(Resources / Written.voicerecordings(1)));
 	// Reports for the second writer, which is gone, change nothing here.
 	for (int Frame = 0; Frame < 20; ++Frame)
 	{
