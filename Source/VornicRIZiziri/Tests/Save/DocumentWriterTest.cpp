@@ -234,6 +234,32 @@ namespace
 	};
 }
 
+namespace
+{
+	// Reads the document with the scene document reader on this thread; the records in queue order.
+	TArray<FVornicLoadedDataPtr> ReadBack(const FString& Path, TSharedPtr<FVornicReaderPackageManager>& OutManager)
+	{
+		OutManager = MakeShared<FVornicReaderPackageManager>();
+		OutManager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
+		FVornicProtoSimReader Reader;
+		Reader.PackageManager = OutManager.Get();
+		FReaderInitData Init;
+		Init.FilePath = Path;
+		TArray<FVornicLoadedDataPtr> Records;
+		if (Reader.Init(Init))
+		{
+			Reader.ReadAsync();
+		}
+		EXPECT_TRUE(Reader.Success());
+		FVornicLoadedDataPtr Record;
+		while (OutManager->Package->RecordQueue.Dequeue(Record))
+		{
+			Records.Add(Record);
+		}
+		return Records;
+	}
+}
+
 TEST_F(DocumentWriter, SharedTablesAreWrittenOnceWithTheDocumentConversions)
 {
 	const TSharedPtr<FVornicGeometry> Geometry = MakeGrid(3, 2);
@@ -327,18 +353,9 @@ TEST_F(DocumentWriter, MeshesFromTheThresholdOnGoToDracoFilesThatDracoDecodes)
 	EXPECT_NE(Header.find("element face " + std::to_string(Large->IndexTable->GetNumIndices() / 3) + "\n"), std::string::npos) << Header;
 
 	// The reader takes the file back: the same counts, positions within the quantization.
-	auto Manager = MakeShared<FVornicReaderPackageManager>();
-	Manager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
-	FVornicProtoSimReader Reader;
-	Reader.PackageManager = &Manager.Get();
-	FReaderInitData Init;
-	Init.FilePath = SaveDir / FString(TEXT("large.vrsim"));
-	ASSERT_TRUE(Reader.Init(Init));
-	Reader.ReadAsync();
-	ASSERT_TRUE(Reader.Success());
+	TSharedPtr<FVornicReaderPackageManager> Manager;
 	bool bFound = false;
-	FVornicLoadedDataPtr Record;
-	while (Manager->Package->RecordQueue.Dequeue(Record))
+	for (const FVornicLoadedDataPtr& Record : ReadBack(SaveDir / FString(TEXT("large.vrsim")), Manager))
 	{
 		if (Record->GetType() != EVornicLoadedKind::Actor
 			|| static_cast<const FVornicLoadedActorData&>(*Record).GetLoadedActorType() != EVornicLoadedActorKind::Object3D)
@@ -476,32 +493,6 @@ TEST_F(DocumentWriter, AttributesInStoredOrderAndPhysicsPausedOnlyDuringTheWrite
 	const VornicProtoBuf::SceneNode* Scaled = Find(GraphOf(Doc), "Resting");
 	ASSERT_NE(Scaled, nullptr);
 	EXPECT_NE(Scaled->transformguid(), Text(Resting->GetVornicTransform()->GetEntityGuid()));
-}
-
-namespace
-{
-	// Reads the document with the scene document reader on this thread; the records in queue order.
-	TArray<FVornicLoadedDataPtr> ReadBack(const FString& Path, TSharedPtr<FVornicReaderPackageManager>& OutManager)
-	{
-		OutManager = MakeShared<FVornicReaderPackageManager>();
-		OutManager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
-		FVornicProtoSimReader Reader;
-		Reader.PackageManager = OutManager.Get();
-		FReaderInitData Init;
-		Init.FilePath = Path;
-		TArray<FVornicLoadedDataPtr> Records;
-		if (Reader.Init(Init))
-		{
-			Reader.ReadAsync();
-		}
-		EXPECT_TRUE(Reader.Success());
-		FVornicLoadedDataPtr Record;
-		while (OutManager->Package->RecordQueue.Dequeue(Record))
-		{
-			Records.Add(Record);
-		}
-		return Records;
-	}
 }
 
 TEST_F(DocumentWriter, ADocumentReadBackAndRebuiltIsWrittenTheSameAgain)
@@ -1022,18 +1013,9 @@ TEST_F(DocumentWriter, AddressActionsAreWrittenAndReadBackWithTheirAddress)
 	ASSERT_TRUE(Find(Graph, "Loader")->action().basicaction().has_loadscene());
 	EXPECT_EQ(Find(Graph, "Loader")->action().basicaction().loadscene().url(), "https://example.org/scenes/lobby.vrsim");
 
-	auto Manager = MakeShared<FVornicReaderPackageManager>();
-	Manager->Package->PackageGUID = FVornicGUID(UVornicData::MainPackageID, FGuid(1, 2, 3, 4));
-	FVornicProtoSimReader Reader;
-	Reader.PackageManager = &Manager.Get();
-	FReaderInitData Init;
-	Init.FilePath = SaveDir / FString(TEXT("address-actions.vrsim"));
-	ASSERT_TRUE(Reader.Init(Init));
-	Reader.ReadAsync();
-	ASSERT_TRUE(Reader.Success());
+	TSharedPtr<FVornicReaderPackageManager> Manager;
 	TMap<int32, FString> Urls;
-	FVornicLoadedDataPtr Record;
-	while (Manager->Package->RecordQueue.Dequeue(Record))
+	for (const FVornicLoadedDataPtr& Record : ReadBack(SaveDir / FString(TEXT("address-actions.vrsim")), Manager))
 	{
 		if (Record->GetType() != EVornicLoadedKind::Action)
 		{
