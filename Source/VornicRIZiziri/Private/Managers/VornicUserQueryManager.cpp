@@ -53,8 +53,10 @@ void UVornicUserQueryManager::TraverseAllUsers()
 			continue;
 		}
 		Users.Add(User);
-		// The local user hosts a standalone scene, or a room in which this machine is the host.
-		if (bHostHere && User->IsLocalPlayerController() && !User->IsCollabProxy())
+		// The local user hosts a standalone scene, or a room in which this machine is the host; any
+		// user whose player state carries the host flag (a remote host on a client) hosts too. A later
+		// user that qualifies replaces an earlier one.
+		if ((bHostHere && User->IsLocalPlayerController() && !User->IsCollabProxy()) || User->IsHostUser())
 		{
 			HostUser = User;
 		}

@@ -2,6 +2,8 @@
 // that follows attribute changes.
 #include "EventNodesWorld.h"
 
+#include "Characters/VornicPlayerState.h"
+
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "EventsSystems/Dynamic/VornicUserQuery.h"
 #include "GameFramework/PlayerState.h"
@@ -122,6 +124,39 @@ TEST_F(FEventNodesTest, TheManagerKeepsTheUsersTheirHostAndTheirPeerOrder)
 	EXPECT_TRUE(UVornicUserQueryManager::LocalUserIn(All));
 	EXPECT_FALSE(UVornicUserQueryManager::LocalUserIn({Seven, Two}));
 	EXPECT_FALSE(UVornicUserQueryManager::LocalUserIn({}));
+}
+
+TEST_F(FEventNodesTest, OnServersAndClientsTheUserWhoseStateCarriesTheHostFlagIsTheHost)
+{
+	AVornicController* Local = Graph->World.LocalController;
+	ASSERT_NE(Local, nullptr);
+	UWorld* World = Graph->World.GetWorld();
+	AVornicController* Remote = World->SpawnActor<AVornicController>();
+	AVornicPlayerState* RemoteState = World->SpawnActor<AVornicPlayerState>();
+	Remote->PlayerState = RemoteState;
+	AVornicPlayerState* LocalState = Cast<AVornicPlayerState>(Local->PlayerState);
+	ASSERT_NE(LocalState, nullptr);
+	UVornicUserQueryManager* Users = Graph->World.GameState->VornicUserQueryManagerInstance;
+
+	// Per net mode and host flags: who the traversal names as host.
+	struct FCase
+	{
+		ENetMode Mode;
+		bool bLocalFlag;
+		bool bRemoteFlag;
+		AVornicController* Host;
+	};
+	for (const FCase Case : {FCase{NM_Client, false, false, nullptr}, FCase{NM_Client, false, true, Remote},
+			 FCase{NM_ListenServer, true, false, Local}, FCase{NM_ListenServer, false, false, nullptr}})
+	{
+		World->SetNetMode(Case.Mode);
+		LocalState->bIsHost = Case.bLocalFlag;
+		RemoteState->bIsHost = Case.bRemoteFlag;
+		Users->TraverseAllUsers();
+		EXPECT_EQ(Users->GetHostUser().Get(), Case.Host) << int(Case.Mode) << Case.bLocalFlag << Case.bRemoteFlag;
+		EXPECT_EQ(Users->GetAllUsers().Num(), 2);
+	}
+	World->SetNetMode(NM_Standalone);
 }
 
 TEST_F(FEventNodesTest, AResponsesUserQueryTargetsTheQuerysMembers)
