@@ -24,11 +24,12 @@ namespace
 
 	bool IsLive(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
 
+	// True when the node has an interaction component on any channel.
 	bool HasInteractions(const AVornicTransformNode* Node)
 	{
-		for (const TriggerChannel Channel : {TriggerChannel::Channel0, TriggerChannel::Channel1, TriggerChannel::Channel2})
+		for (uint8 Channel = uint8(TriggerChannel::Channel0); Channel < uint8(TriggerChannel::NUM_OF_CHANNELS); ++Channel)
 		{
-			if (Node->GetInteractionComponent(Channel))
+			if (Node->GetInteractionComponent(TriggerChannel(Channel)))
 			{
 				return true;
 			}

@@ -4,6 +4,7 @@
 #include "NodeTestWorld.h"
 
 #include "../Play/GeometryFixture.h"
+#include "Actions/VornicActionMessageComponents.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "System/VornicViewerGameState.h"
@@ -90,6 +91,37 @@ TEST_F(SubtreeOperations, CopiesBecomeObjectsOfTheSceneWhereTheSourceStandsAndAr
 	EXPECT_FALSE(WeakCopy.IsValid());
 	EXPECT_FALSE(WeakLeaf.IsValid());
 	EXPECT_TRUE(IsValid(Deep));
+}
+
+TEST_F(SubtreeOperations, ObjectsBelowANodeWithAnActionOnAnyChannelGetCollisionInTheCopy)
+{
+	// Per channel of the group's action (none: no action): whether the copied box gets collision.
+	struct FCase
+	{
+		TriggerChannel Channel;
+		bool bCollision;
+	};
+	for (const FCase Case : {FCase{TriggerChannel::Channel_Null, false}, FCase{TriggerChannel::Channel0, true},
+			 FCase{TriggerChannel::Channel1, true}, FCase{TriggerChannel::Channel3, true}, FCase{TriggerChannel::Channel4, true}})
+	{
+		AVornicTransformNode* Group = Node(TEXT("Group"), Root, FVector(100.0, 0.0, 0.0));
+		AVornic3DObjectNode* Crate = Box(TEXT("Crate"), FVector(-10.0), FVector(10.0), FTransform(FVector(100.0, 0.0, 0.0)));
+		Crate->SetParentNode(Group, TEXT("KeepWorld"));
+		ASSERT_FALSE(Crate->Is3DNodeCollisionSetup());
+		if (Case.Channel != TriggerChannel::Channel_Null)
+		{
+			UVornicActionComponent* Action = NewObject<UVornicActionMessageBoxComponent>(Group);
+			Action->SetChannel(Case.Channel);
+			Group->SetInteractionComponent(Action, Case.Channel);
+			Group->AddInteractionComp(Action);
+		}
+		AVornicTransformNode* Copy = Scenes->CopyNodeSubTree(Group, true, false);
+		ASSERT_NE(Copy, nullptr) << int(Case.Channel);
+		ASSERT_EQ(Copy->GetChildrenNodes().Num(), 1) << int(Case.Channel);
+		const AVornic3DObjectNode* CopiedCrate = Cast<AVornic3DObjectNode>(Copy->GetChildrenNodes()[0]);
+		ASSERT_NE(CopiedCrate, nullptr) << int(Case.Channel);
+		EXPECT_EQ(CopiedCrate->Is3DNodeCollisionSetup(), Case.bCollision) << int(Case.Channel);
+	}
 }
 
 TEST_F(SubtreeOperations, BoundsCoverTheVisibleSubtreeAndOrientedBoxesGiveFullEdges)
