@@ -9,9 +9,11 @@
 #include "ARTrackable.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/AR/VornicMarkerlessARPawn.h"
+#include "Characters/VornicController.h"
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/CollisionProfile.h"
+#include "GameFramework/HUD.h"
 #include "GameFramework/PlayerInput.h"
 #include "Interaction/VornicInputHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -329,4 +331,39 @@ TEST_F(MarkerlessAR, FailedSessionIsStartedAgainWithBackOffAndScanningResumes)
 	EXPECT_EQ(UARBlueprintLibrary::GetARSessionStatus().Status, EARSessionStatus::Running);
 	EXPECT_EQ(P()->SessionRestarts, 0) << "a running session clears the count";
 	ScanUntilCandidate();
+}
+
+TEST_F(MarkerlessAR, HitTestsAreTheControllersWithItsReachAndHudBoxes)
+{
+	// The scene's box straddles the screen centre's ray 10 m out (the camera is 1.5 m from the
+	// origin, so the reach is the trace distance).
+	Scene->SetActorLocation(FVector(866, 0, -400));
+	Player->SetShowMouseCursor(false);
+	struct FCase
+	{
+		const char* Name;
+		float TraceDistance;
+		bool bHudBox;
+		bool bHits;
+	};
+	const FCase Cases[] = {
+		{"within reach", 100000.0f, false, true},
+		{"beyond reach", 500.0f, false, false},
+		{"under a HUD box", 100000.0f, true, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Player->SetTraceDistance(Case.TraceDistance);
+		if (Case.bHudBox)
+		{
+			ASSERT_NE(Player->GetHUD(), nullptr);
+			Player->GetHUD()->AddHitBox(ScreenCentre - FVector2D(10, 10), FVector2D(20, 20), TEXT("Button"), true);
+		}
+		FHitResult Hit;
+		EXPECT_EQ(P()->GetHitTarget(Hit, 0), Case.bHits) << Case.Name;
+		EXPECT_EQ(Hit.GetActor() == Scene.Get(), Case.bHits) << Case.Name;
+		Hit = FHitResult();
+		EXPECT_EQ(P()->GetHitTargetByChannel(Hit, ECC_Visibility, 0), Case.bHits) << Case.Name;
+		EXPECT_EQ(Hit.GetActor() == Scene.Get(), Case.bHits) << Case.Name;
+	}
 }

@@ -149,27 +149,10 @@ AVornicController* AVornicARPawn::GetSimController() const
 	return Cast<AVornicController>(GetController());
 }
 
-bool AVornicARPawn::TraceScreenPoint(const FVector2D& ScreenPos, ECollisionChannel Channel, FHitResult& OutHit) const
+bool AVornicARPawn::HitAtClickOrPointer(FHitResult& OutHit, const ECollisionChannel* Channel) const
 {
-	const AVornicController* Controller = GetSimController();
-	UWorld* World = GetWorld();
-	FVector Origin;
-	FVector Direction;
-	if (!Controller || !World || !Controller->GetScreenRay(ScreenPos, Origin, Direction))
-	{
-		return false;
-	}
-	FCollisionQueryParams Query(FName(TEXT("ARScreenTrace")), true, this);
-	OutHit = FHitResult();
-	const bool bHit = World->LineTraceSingleByChannel(OutHit, Origin, Origin + Direction * TapReach, Channel, Query);
-	OutHit.TraceStart = Origin;
-	OutHit.TraceEnd = Origin + Direction * TapReach;
-	return bHit;
-}
-
-bool AVornicARPawn::HitAtClickOrPointer(FHitResult& OutHit, ECollisionChannel Channel) const
-{
-	const AVornicController* Controller = GetSimController();
+	// The controller's screen hit test: HUD hit boxes, reach and what the trace ignores as everywhere.
+	AVornicController* Controller = GetSimController();
 	if (!Controller)
 	{
 		return false;
@@ -177,27 +160,21 @@ bool AVornicARPawn::HitAtClickOrPointer(FHitResult& OutHit, ECollisionChannel Ch
 	FVector2D Position;
 	if (InputHandler && InputHandler->GetValidClick(Position))
 	{
-		return TraceScreenPoint(Position, Channel, OutHit);
+		return Channel ? Controller->GetHitAtScreenPosByChannel(OutHit, *Channel, Position) : Controller->GetHitAtScreenPos(OutHit, Position);
 	}
-	float X = 0.0f;
-	float Y = 0.0f;
-	if (Controller->GetMousePosition(X, Y))
-	{
-		return TraceScreenPoint(FVector2D(X, Y), Channel, OutHit);
-	}
-	return false;
+	return Channel ? Controller->GetHitAtScreenPosByChannel(OutHit, *Channel, false) : Controller->GetHitAtScreenPos(OutHit, false);
 }
 
 bool AVornicARPawn::GetHitTarget(FHitResult& OutHit, int32 InteractionId)
 {
 	(void)InteractionId;
-	return HitAtClickOrPointer(OutHit, ECC_Visibility);
+	return HitAtClickOrPointer(OutHit, nullptr);
 }
 
 bool AVornicARPawn::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel, int32 InteractionId)
 {
 	(void)InteractionId;
-	return HitAtClickOrPointer(OutHit, Channel);
+	return HitAtClickOrPointer(OutHit, &Channel);
 }
 
 void AVornicARPawn::GetView(FVector& OutLocation, FRotator& OutRotation) const

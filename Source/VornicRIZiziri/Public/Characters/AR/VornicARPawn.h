@@ -118,8 +118,6 @@ public:
 	// Pinch scales outside this length of the scale vector are refused.
 	static constexpr float MinScaleLength = 0.001f;
 	static constexpr float MaxScaleLength = 1069000.0f;
-	// How far taps trace into the scene (centimetres).
-	static constexpr double TapReach = 100000.0;
 
 	UPROPERTY()
 	USceneComponent* ARCameraOrigin = nullptr;
@@ -174,9 +172,8 @@ public:
 	EARTrackingMode TrackingMode = EARTrackingMode::None;
 
 protected:
-	// Traces from the screen point through the controller's view on a channel.
-	bool TraceScreenPoint(const FVector2D& ScreenPos, ECollisionChannel Channel, FHitResult& OutHit) const;
-	bool HitAtClickOrPointer(FHitResult& OutHit, ECollisionChannel Channel) const;
+	// The controller's hit test at the valid click, else at the pointer; by channel when one is given.
+	bool HitAtClickOrPointer(FHitResult& OutHit, const ECollisionChannel* Channel) const;
 	void AddInputMappingContext();
 	// The gesture handling's steps that the pawns do their own way. The press of finger 0 alone:
 	// false ends the frame's handling.
