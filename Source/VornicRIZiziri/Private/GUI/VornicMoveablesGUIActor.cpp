@@ -40,6 +40,11 @@ AVornicMoveablesGUIActor::AVornicMoveablesGUIActor()
 	MenuWidgetComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 }
 
+UPrimitiveComponent* AVornicMoveablesGUIActor::GetTarget() const
+{
+	return Target.Get();
+}
+
 void AVornicMoveablesGUIActor::BeginPlay()
 {
 	Super::BeginPlay();

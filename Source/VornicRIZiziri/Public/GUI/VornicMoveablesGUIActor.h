@@ -69,7 +69,7 @@ public:
 	bool IsMenuButtonShown() const { return bMenuButtonShown; }
 	bool IsConfirmEnabled() const { return bConfirmEnabled; }
 	bool IsCancelEnabled() const { return bCancelEnabled; }
-	UPrimitiveComponent* GetTarget() const { return Target.Get(); }
+	UPrimitiveComponent* GetTarget() const;
 	// A full unfold takes this long.
 	static constexpr float UnfoldSeconds = 0.16f;
 

@@ -80,16 +80,6 @@ struct FVornicOverlapData
 	TWeakObjectPtr<UVornicActionComponent> TriggeredTouchAction;
 	TriggerChannel TriggeredTouchChannel = TriggerChannel::Channel_Null;
 
-	void SetHeld(AVornicTransformNode* Node, UVornicActionComponent* Action)
-	{
-		bIsGrabbing = true;
-		HeldNode = Node;
-		HeldAction = Action;
-	}
-	void SetFree()
-	{
-		bIsGrabbing = false;
-		HeldNode.Reset();
-		HeldAction.Reset();
-	}
+	void SetHeld(AVornicTransformNode* Node, UVornicActionComponent* Action);
+	void SetFree();
 };

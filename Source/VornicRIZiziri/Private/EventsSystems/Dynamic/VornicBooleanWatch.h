@@ -3,6 +3,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "EventsSystems/Dynamic/VornicDynamicData.h"
+#include "EventsSystems/Dynamic/VornicDynamicPorts.h"
 #include "EventsSystems/Dynamic/VornicWatchRePrime.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicRoomClock.h"

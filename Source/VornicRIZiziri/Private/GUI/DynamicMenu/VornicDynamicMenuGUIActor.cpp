@@ -9,6 +9,16 @@ AVornicDynamicMenuGUIActor::AVornicDynamicMenuGUIActor()
 	bReplicates = true;
 }
 
+void AVornicDynamicMenuGUIActor::SetDynamicMenuOwner(AVornicTransformNode* Node)
+{
+	OwnerNode = Node;
+}
+
+AVornicTransformNode* AVornicDynamicMenuGUIActor::GetDynamicMenuOwner() const
+{
+	return OwnerNode.Get();
+}
+
 UVornicDynamicMenuItem* AVornicDynamicMenuGUIActor::FindItemByID(const FString& ItemID) const
 {
 	for (UVornicDynamicMenuItem* Item : Items)

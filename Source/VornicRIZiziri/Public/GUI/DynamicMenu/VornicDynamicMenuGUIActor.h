@@ -37,8 +37,8 @@ public:
 	AVornicDynamicMenuGUIActor();
 
 	// Binds the menu to its node.
-	void SetDynamicMenuOwner(AVornicTransformNode* Node) { OwnerNode = Node; }
-	AVornicTransformNode* GetDynamicMenuOwner() const { return OwnerNode.Get(); }
+	void SetDynamicMenuOwner(AVornicTransformNode* Node);
+	AVornicTransformNode* GetDynamicMenuOwner() const;
 
 	// The row with that id, null when none has it.
 	UVornicDynamicMenuItem* FindItemByID(const FString& ItemID) const;
