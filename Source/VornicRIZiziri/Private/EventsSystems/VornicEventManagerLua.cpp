@@ -16,6 +16,7 @@
 #include "Tools/VornicResourcesUtils.h"
 #include "System/VornicViewerGameState.h"
 #include "lua.hpp"
+#include "VornicAntlrUtils.h"
 
 FLuaEnv& AVornicEventManager::GetLuaEnv() const
 {
@@ -141,7 +142,7 @@ TOptional<bool> AVornicEventManager::EvaluateCondition_Lua(const FString& Text)
 TSet<UEventsVariable*> AVornicEventManager::ExtractVariables(const FString& Text)
 {
 	TSet<UEventsVariable*> Found;
-	for (const FString& Name : VornicSceneLua::ExtractVariablesNames(Text))
+	for (const FString& Name : FVornicAntlrUtils::ExtractVariablesNames(Text))
 	{
 		UEventsVariable* Variable = GetVariableByName(Name);
 		if (IsValid(Variable))

@@ -1,5 +1,5 @@
 // The scene's Lua environment: the room random generator against the real Lua interpreter, error
-// reports, print, Lua conditions, the sandbox and the names a Lua condition reads.
+// reports, print, Lua conditions and the sandbox.
 #include <gtest/gtest.h>
 
 #include "EventsSystems/Expressions/VornicExprTkAdapter.h"
@@ -243,40 +243,6 @@ TEST(SceneLuaEnvironment, ConditionsAnswerOnlyBooleans)
 	EXPECT_FALSE(VornicSceneLua::EvaluateCondition(Scene.L(), TEXT("(function() while true do end end)()")).IsSet());
 	EXPECT_EQ(lua_gettop(Scene.L()), Top);
 	EXPECT_TRUE(Scene.Reports.IsEmpty()); // conditions report nothing
-}
-
-TEST(SceneLuaEnvironment, ExtractsTheNamesALuaConditionReads)
-{
-	const std::vector<std::pair<const TCHAR*, std::vector<const TCHAR*>>> Cases = {
-		{TEXT("Door.State.open == 1"), {TEXT("Door")}},                         // a field chain: its root only
-		{TEXT("math.abs(Speed) > 2"), {TEXT("math"), TEXT("Speed")}},           // the library and the variable
-		{TEXT("Speed > 1 and Speed < 5"), {TEXT("Speed")}},                      // once
-		{TEXT("speed > 1 or Speed > 2"), {TEXT("speed"), TEXT("Speed")}},        // letter case kept
-		{TEXT("Items[Index + 1] ~= nil"), {TEXT("Items"), TEXT("Index")}},
-		{TEXT("(Left or Right).x"), {TEXT("Left"), TEXT("Right")}},
-		{TEXT("f{a = B, [C] = 1}"), {TEXT("f"), TEXT("B"), TEXT("C")}},         // field names are no variables
-		{TEXT("obj:method(Arg) == 'x'"), {TEXT("obj"), TEXT("Arg")}},
-		{TEXT("(function(p, ...) local q = p + Outer; for i = 1, N do q = q + i end return q end)(1) > Limit"),
-			{TEXT("p"), TEXT("Outer"), TEXT("N"), TEXT("q"), TEXT("i"), TEXT("Limit")}}, // body reads; parameters and locals' declarations not
-		{TEXT("A == 1 B == 2"), {TEXT("A")}},                                    // text after the expression is not read
-		{TEXT("X > [[ Y ]] -- Z"), {TEXT("X")}},                                 // strings and comments
-		{TEXT("X and ("), {TEXT("X")}},                                          // a faulty text: what was read
-		{TEXT(""), {}},
-	};
-	for (const auto& [Text, Expected] : Cases)
-	{
-		TSet<FString> ExpectedSet;
-		for (const TCHAR* Name : Expected)
-		{
-			ExpectedSet.Add(Name);
-		}
-		const TSet<FString> Names = VornicSceneLua::ExtractVariablesNames(Text);
-		EXPECT_EQ(Names.Num(), ExpectedSet.Num()) << TCHAR_TO_UTF8(Text);
-		for (const FString& Name : ExpectedSet)
-		{
-			EXPECT_TRUE(Names.Contains(Name)) << TCHAR_TO_UTF8(Text) << " lacks " << TCHAR_TO_UTF8(*Name);
-		}
-	}
 }
 
 TEST(SceneLuaEnvironment, ExpressionRandAdvancesTheRoomGenerator)

@@ -4,6 +4,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "UnLua.h"
 #include "VornicBooleanWatch.h"
+#include "VornicAntlrUtils.h"
 
 TOptional<bool> VornicBooleanWatch::Evaluate(const AVornicEventManager* Events, const FString& Expression)
 {
@@ -18,7 +19,7 @@ TSet<UEventsVariable*> VornicBooleanWatch::ExtractVariables(const AVornicEventMa
 	{
 		return Found;
 	}
-	for (const FString& Name : VornicSceneLua::ExtractVariablesNames(Expression))
+	for (const FString& Name : FVornicAntlrUtils::ExtractVariablesNames(Expression))
 	{
 		UEventsVariable* Variable = Events->GetVariableByName(Name);
 		if (IsValid(Variable) && !Variable->IsBeingDestroyed())

@@ -1,7 +1,7 @@
 // The scene's Lua environment as the event manager primes and calls it: the manager prelude, the
-// room-seeded random generator, the on-screen print, error reports, Lua conditions and the names a
-// Lua condition reads. Functions over one Lua state; the state is the manager's (sandboxed by the
-// Lua binding: text chunks only, no io, os.execute or require, an instruction budget per call).
+// room-seeded random generator, the on-screen print, error reports and Lua conditions. Functions
+// over one Lua state; the state is the manager's (sandboxed by the Lua binding: text chunks only, no
+// io, os.execute or require, an instruction budget per call).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -49,9 +49,4 @@ namespace VornicSceneLua
 	// The value of "return (Text)" when it is a boolean; unset when the text does not compile, the
 	// run fails or the result is of another type. Nothing is reported; the stack is left as it was.
 	VORNICRIZIZIRI_API TOptional<bool> EvaluateCondition(lua_State* L, const FString& Text);
-
-	// The names a Lua expression reads: the head name of every variable (fields after dots are not
-	// heads; names in brackets, call arguments and function bodies are; parameters are not). Text
-	// after the first complete expression is not examined; a faulty text gives what was read.
-	VORNICRIZIZIRI_API TSet<FString> ExtractVariablesNames(const FString& Text);
 }

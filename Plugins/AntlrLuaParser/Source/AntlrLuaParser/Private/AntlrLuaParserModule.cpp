@@ -1,0 +1,5 @@
+#include "AntlrLuaParserModule.h"
+
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_MODULE(FAntlrLuaParserModule, AntlrLuaParser)
