@@ -1,10 +1,13 @@
 // Sound recording for scene logic: a start takes a (virtual) microphone, a stop writes a 16 kHz mono
 // WAV file into the resources folder and answers its name; scenes whose listeners hold the
-// microphone answer the start with false; a capture that ended by itself is kept for the next stop;
-// only files the recorder wrote are ever deleted; in a room only the host records.
+// microphone answer the start with false, and the start makes the local character let go of its
+// capture; a capture that ended by itself is kept for the next stop; only files the recorder wrote
+// are ever deleted; in a room only the host records.
 #include "../AI/AiTestSupport.h"
 #include "ResourcesTestWorld.h"
 
+#include "AudioCaptureExtended.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Dom/JsonObject.h"
 
 #include "Misc/FileHelper.h"
@@ -173,6 +176,41 @@ TEST_F(SoundRecording, ScenesWhoseListenersHoldTheMicrophoneAnswerTheStartWithFa
 	Audio::FVirtualCaptureDevices::Get().RemoveAllDevices();
 	EXPECT_EQ(Utils->GetSoundRecordingComp()->GetRecordingDeviceName(), TEXT("No Available Mics!"));
 	EXPECT_EQ(Utils->GetSoundRecordingComp()->RecordingDeviceName, TEXT("No Available Mics!"));
+}
+
+TEST_F(SoundRecording, AStartInAListeningSceneMakesTheLocalCharacterLetGoOfItsCapture)
+{
+	World->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicDesktopCharacter* Character = Cast<AVornicDesktopCharacter>(World->LocalController->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	Character->CreateAudioCapture();
+	UAudioCaptureExtended* Capture = Character->AudioCapture;
+	ASSERT_NE(Capture, nullptr);
+	ASSERT_TRUE(Capture->IsCapturingAudio());
+	ASSERT_FALSE(Capture->OnAudioCaptureRaw.IsBoundToObject(Character));
+
+	UVornicGameInstance* GameInstance = World->GetGameInstance();
+	struct FCase
+	{
+		bool bVoiceCommands;
+		bool bAIAgent;
+		bool bLetsGo;
+	};
+	int64 ContextID = 1;
+	for (const FCase& Case : {FCase{false, false, false}, FCase{true, false, true}, FCase{false, true, true}})
+	{
+		GameInstance->bSceneUsesVoiceCommands = Case.bVoiceCommands;
+		GameInstance->bSceneHasAIAgent = Case.bAIAgent;
+		Capture->OnAudioCaptureRaw.RemoveAll(Character);
+		ASSERT_NE(Start(ContextID++), nullptr);
+		// The character's raw blocks are taken (and dropped); its capture itself goes on.
+		EXPECT_EQ(Capture->OnAudioCaptureRaw.IsBoundToObject(Character), Case.bLetsGo) << Case.bVoiceCommands << Case.bAIAgent;
+		EXPECT_TRUE(Capture->IsCapturingAudio());
+		EXPECT_EQ(Character->AudioCapture, Capture);
+		Stop(TEXT("take"), ContextID++);
+	}
+	GameInstance->bSceneUsesVoiceCommands = false;
+	GameInstance->bSceneHasAIAgent = false;
 }
 
 TEST_F(SoundRecording, AUsersRecordingAskedThroughItsControllerIsMadeOnItsMachine)
