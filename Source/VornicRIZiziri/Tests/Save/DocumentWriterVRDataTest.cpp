@@ -426,8 +426,9 @@ TEST_F(DocumentWriterVRData, TemplateGroupsAreSavedOnceWithoutTheirRunTimeCopies
 
 	// Read back, the scene holds the template once: the copies are made again on the next run.
 	int Systems = 0;
+	const TArray<FVornicLoadedDataPtr> Records = ReadBack();
 	const FVornicLoadedVREventData* Loaded = nullptr;
-	for (const FVornicLoadedDataPtr& Record : ReadBack())
+	for (const FVornicLoadedDataPtr& Record : Records)
 	{
 		Systems += Record->GetType() == EVornicLoadedKind::EventResponseSystem;
 		if (Record->GetType() == EVornicLoadedKind::VREventData)
