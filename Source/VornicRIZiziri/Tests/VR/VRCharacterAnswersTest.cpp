@@ -14,27 +14,14 @@
 
 using namespace VornicVRTests;
 
-namespace
-{
-	constexpr int32 Right = AVornicVRCharacter::RightHandId;
-	constexpr int32 Left = AVornicVRCharacter::LeftHandId;
-}
-
 TEST_F(FVRSessionTest, TheHeldListNamesTheRightHandsNodeThenTheLeftHands)
 {
 	AVornicVRCharacter* Character = Start(StandingScript());
 	ASSERT_NE(Character, nullptr);
 	UVornicInteractionHandler* Handler = Character->InteractionHandler;
-	auto MakeNode = [&](const FVector& At) {
-		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-		Node->SetNodeMobility(EComponentMobility::Movable);
-		AddBox(Node, At, FVector(5.0));
-		Node->MakeNodeGrabbable(true);
-		return Node;
-	};
 	EXPECT_TRUE(Character->GetGrabbed().IsEmpty());
-	AVornicTransformNode* InLeft = MakeNode(Character->LeftHandController->GetActorLocation());
-	AVornicTransformNode* InRight = MakeNode(Character->RightHandController->GetActorLocation());
+	AVornicTransformNode* InLeft = GrabbableNodeAt(Character->LeftHandController->GetActorLocation());
+	AVornicTransformNode* InRight = GrabbableNodeAt(Character->RightHandController->GetActorLocation());
 	// The left hand takes hold first; the list still starts with the right hand.
 	ASSERT_TRUE(Handler->ScriptBeginGrab(Left, InLeft));
 	ASSERT_TRUE(Handler->ScriptBeginGrab(Right, InRight));

@@ -49,10 +49,7 @@ TEST_F(FVRSessionTest, AForwardSwingBetween500And900LetsGo)
 		AVornicVROculusCharacter* Character = Start(SwingScript(Case.Speed, Case.Direction));
 		ASSERT_NE(Character, nullptr);
 		RunTo(0.5);
-		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-		Node->SetNodeMobility(EComponentMobility::Movable);
-		AddBox(Node, Character->RightHandController->GetActorLocation(), FVector(5.0));
-		Node->MakeNodeGrabbable(true);
+		AVornicTransformNode* Node = GrabbableNodeAt(Character->RightHandController->GetActorLocation());
 		Node->SetWasSimulatingPhysics(true);
 		ASSERT_TRUE(Character->InteractionHandler->ScriptBeginGrab(AVornicVRCharacter::RightHandId, Node));
 		ASSERT_TRUE(Character->InteractionHandler->IsGrabbing(AVornicVRCharacter::RightHandId));

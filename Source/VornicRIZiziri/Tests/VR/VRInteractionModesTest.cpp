@@ -10,12 +10,6 @@
 
 using namespace VornicVRTests;
 
-namespace
-{
-	constexpr int32 Right = AVornicVRCharacter::RightHandId;
-	constexpr int32 Left = AVornicVRCharacter::LeftHandId;
-}
-
 TEST_F(FVRSessionTest, ModeSwitchesDisarmGrabsAndMarkBothHands)
 {
 	AVornicVRCharacter* Character = Start(StandingScript());
@@ -126,15 +120,8 @@ TEST_F(FVRSessionTest, TheScenesReleaseOfAHeldNodeReachesTheHandHoldingIt)
 	AVornicVRCharacter* Character = Start(StandingScript());
 	ASSERT_NE(Character, nullptr);
 	UVornicInteractionHandler* Handler = Character->InteractionHandler;
-	auto MakeNode = [&](const FVector& At) {
-		AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
-		Node->SetNodeMobility(EComponentMobility::Movable);
-		AddBox(Node, At, FVector(5.0));
-		Node->MakeNodeGrabbable(true);
-		return Node;
-	};
-	AVornicTransformNode* Held = MakeNode(Character->LeftHandController->GetActorLocation());
-	AVornicTransformNode* Other = MakeNode(FVector(500.0, 500.0, 50.0));
+	AVornicTransformNode* Held = GrabbableNodeAt(Character->LeftHandController->GetActorLocation());
+	AVornicTransformNode* Other = GrabbableNodeAt(FVector(500.0, 500.0, 50.0));
 	ASSERT_TRUE(Handler->ScriptBeginGrab(Left, Held));
 	// A node no hand holds changes nothing.
 	Character->EndGrabInteraction(Other);

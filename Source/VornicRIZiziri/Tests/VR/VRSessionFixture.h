@@ -18,6 +18,9 @@
 
 namespace VornicVRTests
 {
+	constexpr int32 Right = AVornicVRCharacter::RightHandId;
+	constexpr int32 Left = AVornicVRCharacter::LeftHandId;
+
 	constexpr float Frame = 1.0f / 50.0f;
 
 	inline UBoxComponent* AddBox(AActor* Owner, const FVector& At, const FVector& HalfSize)
@@ -115,6 +118,16 @@ namespace VornicVRTests
 		void RunFor(double Seconds) { RunTo(System->GetTime() + Seconds); }
 
 		AVornicVRCharacter* Pawn() const { return VR.Get(); }
+
+		// A movable, grabbable node: a 10 cm box at At.
+		AVornicTransformNode* GrabbableNodeAt(const FVector& At)
+		{
+			AVornicTransformNode* Node = Play->GetWorld()->SpawnActor<AVornicTransformNode>();
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			AddBox(Node, At, FVector(5.0));
+			Node->MakeNodeGrabbable(true);
+			return Node;
+		}
 
 		// A headset at eye height looking ahead, and the right controller held forward.
 		static FXRScript StandingScript(const FRotator& RightAim = FRotator(-20.0, 0.0, 0.0))
