@@ -1,6 +1,7 @@
 // The material writer: each material actor once, its basic material's type as the matching
 // specialised record with its parameters, the texture slots (textures made at run time saved as PNG
-// files into the resource folder) and the physical values.
+// files into the resource folder) and the physical values; a video material as its video record,
+// after the material it replaced.
 #include "DocumentWriter/VornicProtobufWriter.h"
 
 #include "Data/VornicData.h"
@@ -9,6 +10,7 @@
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Materials/VornicMaterialParams.h"
+#include "Materials/VornicVideoMaterial.h"
 #include "Misc/Guid.h"
 #include "Section.pb.h"
 
@@ -46,21 +48,65 @@ bool VornicProtobufWriter::ProcessMaterial(AVornicMaterial* Material, const FVor
 	{
 		return true;
 	}
-	if (!Material->BasicMaterial)
+	VornicProtoBuf::MaterialData* Data = nullptr;
+	if (AVornicVideoMaterial* Video = Cast<AVornicVideoMaterial>(Material))
 	{
-		return false;
+		// Marked first, so that a chain of videos replacing one another is written once each.
+		MarkWritten(Guid);
+		// The replaced material comes first: the video shows its look until playback runs.
+		const FVornicGUID Original = Video->GetOriginalMaterialGUID();
+		if (AVornicMaterial* Replaced = SceneData && Original.IsValid() ? SceneData->GetUObjectEntity<AVornicMaterial>(Original) : nullptr)
+		{
+			ProcessMaterial(Replaced, Original, Graph);
+		}
+		Data = new VornicProtoBuf::MaterialData();
+		ProcessVideoMaterial(Data, Video);
 	}
-	VornicProtoBuf::MaterialData* Data = processMaterialData(Material->BasicMaterial);
-	VornicProtoBuf::PhysicsMaterialData& Physics = *Data->mutable_physicsdata();
-	Physics.set_density(double(Material->GetDensity()));
-	Physics.set_restitution(double(Material->GetRestitution()));
-	Physics.set_friction(double(Material->GetFriction()));
+	else
+	{
+		if (!Material->BasicMaterial)
+		{
+			return false;
+		}
+		Data = processMaterialData(Material->BasicMaterial);
+		processPhysicsMaterialData(Material, Data);
+	}
 	Data->set_name(ToUtf8(Material->GetMaterialName()));
 	VornicProtoBuf::Material& Out = *Graph->add_materials();
 	Out.set_guid(ToUtf8(RemapGuid(Guid)));
 	Out.set_allocated_data(Data);
 	MarkWritten(Guid);
 	return true;
+}
+
+void VornicProtobufWriter::processPhysicsMaterialData(AVornicMaterial* Material, VornicProtoBuf::MaterialData*& Data)
+{
+	VornicProtoBuf::PhysicsMaterialData& Physics = *Data->mutable_physicsdata();
+	Physics.set_density(double(Material->GetDensity()));
+	Physics.set_restitution(double(Material->GetRestitution()));
+	Physics.set_friction(double(Material->GetFriction()));
+}
+
+void VornicProtobufWriter::ProcessVideoMaterial(VornicProtoBuf::MaterialData* Data, AVornicVideoMaterial* Video)
+{
+	const FVideoMaterialReplicatedProperties& Properties = Video->VideoMaterialReplicatedProperties;
+	VornicProtoBuf::VideoMaterial& Out = *Data->mutable_video();
+	// A stream address stays as it is (the reader plays http and https addresses as streams); a file
+	// travels into the resource folder.
+	const FString File = Video->GetFilename();
+	const bool bStream = File.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) || File.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase);
+	Out.set_filename(ToUtf8(bStream ? File : GetRenamedFile(File)));
+	// Starting with the scene is saved as the scene-start system the reader made for it.
+	Out.set_playonstart(false);
+	Out.set_loop(Video->GetLoop());
+	Out.set_mute(Video->IsMute());
+	Out.set_originalmaterialguid(ToUtf8(RemapGuid(Video->GetOriginalMaterialGUID())));
+	Out.set_notinteractive(Video->IsNotInteractive());
+	// A video without attenuation plays its sound unspatialised: saved as such, so that it reads
+	// back the same.
+	Out.set_type(Video->SoundAttenuation.IsSet() ? VornicProtoBuf::VideoMaterial::eSoundType_3D : VornicProtoBuf::VideoMaterial::eSoundType_2D);
+	Out.set_range(double(Properties.Range));
+	Out.set_enableocclusion(Properties.bEnableOcclusion);
 }
 
 VornicProtoBuf::MaterialData* VornicProtobufWriter::processMaterialData(UVornicBasicMaterial* Basic)

@@ -243,6 +243,8 @@ void AVornicReaderActor::FinishLoadActor(FVornicLoadedData* Record)
 				return;
 			}
 			Video->SetEntityGuid(Record->GUID);
+			// Named like any material, so that the name survives a save.
+			Video->SetMaterialName(Loaded->Name);
 			Built = Video;
 		}
 		else
@@ -865,6 +867,8 @@ AVornicVideoMaterial* AVornicReaderActor::CreateVideoMaterial(FVornicLoadedData*
 	Video->SetPlayOnStart(Loaded.bPlayOnStart);
 	Video->SetLoop(Loaded.bLoop);
 	Video->SetOriginalMaterialGUID(Loaded.OriginalMaterialGUID);
+	// Kept with the video, so that saving the scene writes the range it was read with.
+	Video->VideoMaterialReplicatedProperties.Range = Loaded.Range;
 	Video->SetBasicVideoMaterial(Basic);
 	FSoundAttenuationSettings Settings = MakeSceneAttenuation(ReaderPackage ? ReaderPackage->WorldScaleFactor : 1.0f, Loaded.Range);
 	Settings.NonSpatializedRadiusStart = Settings.AttenuationShapeExtents.X;

@@ -36,6 +36,7 @@ class AVornicVRAnnotationConnector;
 class AVornicVRCamera;
 class AVornicVRHandsNode;
 class AVornicVRMaskNode;
+class AVornicVideoMaterial;
 class AVornicVariableWriterNode;
 class AVornicWebBrowserNode;
 class AVornicViewerGameState;
@@ -203,6 +204,11 @@ public:
 	bool ProcessMaterial(AVornicMaterial* Material, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
 	// The basic material's type record, parameters and texture slots, owned by the caller.
 	VornicProtoBuf::MaterialData* processMaterialData(UVornicBasicMaterial* Basic);
+	// The material's physical values (density, restitution, friction).
+	void processPhysicsMaterialData(AVornicMaterial* Material, VornicProtoBuf::MaterialData*& Data);
+	// The video record: its file (or stream address), playback flags, the replaced material's key
+	// and its sound.
+	void ProcessVideoMaterial(VornicProtoBuf::MaterialData* Data, AVornicVideoMaterial* Video);
 	// The texture of a slot ("Diffuse", "Bump", ...) with its placement, owned by the caller; null
 	// when the slot holds none (or the default diffuse texture).
 	VornicProtoBuf::Texture* GetTextureParam(const FString& Slot, UVornicBasicMaterial* Basic);
