@@ -203,6 +203,26 @@ bool VornicProtobufWriter::ProcessBillboard(AVornic3DBillboardNode* Node, Vornic
 	return true;
 }
 
+bool VornicProtobufWriter::ProcessBranchBillboard(AVornic3DBranchBillboardNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	// The way the branch faces now. Until the scene has set it up it has not turned and faces its
+	// stored normal; after that it has turned from its initial rotation (towards the viewer, when
+	// there is one), and its normal turned with it. The direction to the viewer alone would be
+	// wrong for a branch that never turned (no viewer, or a save before the scene started).
+	FVector Facing = Node->Normal;
+	if (Node->bBillboardSetUp)
+	{
+		FVector Start(Node->Normal.X, Node->Normal.Y, 0.0);
+		if (Start.SizeSquared() > 1e-8)
+		{
+			Start.Normalize();
+		}
+		Facing = (Node->GetActorQuat() * Node->InitialRotation.Inverse()).RotateVector(Start);
+	}
+	VornicWriterConvert::WriteMirrored(Facing, *Record->mutable_nodebranchbillboard()->mutable_normal());
+	return true;
+}
+
 bool VornicProtobufWriter::ProcessTableIndex(FVornicIndexTable* Table, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
 {
 	if (IsWritten(Guid))

@@ -131,8 +131,13 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 		Record.set_allocated_action(Action);
 	}
 
-	// The first class that matches decides the node's own record.
-	if (Object3D)
+	// The first class that matches decides the node's own record. A branch billboard is a mesh
+	// class too: it is tested first, or its record (and the normal in it) would never be written.
+	if (AVornic3DBranchBillboardNode* Branch = Cast<AVornic3DBranchBillboardNode>(Node))
+	{
+		ProcessBranchBillboard(Branch, &Record, Graph);
+	}
+	else if (Object3D)
 	{
 		ProcessNode3D(Object3D, &Record, Graph);
 	}
@@ -172,13 +177,14 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	{
 		ProcessSceneStateLister(Lister, &Record, Graph);
 	}
-	else if (AVornicQuizNode* Quiz = Cast<AVornicQuizNode>(Node))
-	{
-		ProcessQuiz(Quiz, &Record, Graph);
-	}
 	else if (AVornicSurveillanceCameraNode* Surveillance = Cast<AVornicSurveillanceCameraNode>(Node))
 	{
 		ProcessSurveillanceCamera(Surveillance, &Record, Graph);
+	}
+	else if (AVornicQuizNode* Quiz = Cast<AVornicQuizNode>(Node))
+	{
+		// Before the billboard rule: a quiz whose first child is a billboard keeps its questions.
+		ProcessQuiz(Quiz, &Record, Graph);
 	}
 	else if (AVornic3DBillboardNode* Billboard = Cast<AVornic3DBillboardNode>(Node->GetChildAt(0)))
 	{

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AVornic3DBillboardNode;
+class AVornic3DBranchBillboardNode;
 class AVornic3DLiquidNode;
 class AVornic3DObjectNode;
 class AVornic3DSoundNode;
@@ -161,6 +162,8 @@ public:
 	bool ProcessNode3DLiquid(AVornic3DLiquidNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// Fills the record of the billboard's parent.
 	bool ProcessBillboard(AVornic3DBillboardNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// The way the branch faces (first axis mirrored).
+	bool ProcessBranchBillboard(AVornic3DBranchBillboardNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// False when the node's light record has no light (the node and its subtree are then left out).
 	bool ProcessNodeLightNode(AVornicLightSourceNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeVRCamera(AVornicVRCamera* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);

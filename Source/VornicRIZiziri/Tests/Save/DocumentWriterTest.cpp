@@ -1165,6 +1165,48 @@ TEST_F(DocumentWriter, LiquidsAndBillboardsCarryTheirRecords)
 	EXPECT_TRUE(Find(Graph, "Trunk")->has_node3dobjectpacked());
 }
 
+TEST_F(DocumentWriter, BranchBillboardsAreTheirOwnKindAndWriteTheWayTheyFace)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		FVector Normal;
+		bool bSetUp;
+		FRotator TurnedTo;
+		FVector Written;
+	};
+	// Before the scene sets a branch up it has not turned: it faces its stored normal. Once set up,
+	// its normal turns with it from its initial rotation.
+	const FCase Cases[] = {
+		{TEXT("Unturned"), FVector(0.6, 0.8, 0.0), false, FRotator::ZeroRotator, FVector(-0.6, 0.8, 0.0)},
+		{TEXT("SetUpNotTurned"), FVector(0.6, 0.8, 0.0), true, FRotator::ZeroRotator, FVector(-0.6, 0.8, 0.0)},
+		{TEXT("TurnedAQuarter"), FVector(1.0, 0.0, 0.0), true, FRotator(0.0, 90.0, 0.0), FVector(0.0, 1.0, 0.0)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		AVornic3DBranchBillboardNode* Branch = Node<AVornic3DBranchBillboardNode>(Case.Name);
+		Branch->SetGeometryWithoutUpdate(0, MakeGrid(2, 2));
+		Branch->Normal = Case.Normal;
+		Branch->bBillboardSetUp = Case.bSetUp;
+		Branch->InitialRotation = FQuat::Identity;
+		Branch->SetNodeMobility(EComponentMobility::Movable);
+		Branch->SetActorRotation(Case.TurnedTo);
+	}
+
+	const VornicProtoBuf::Document Doc = Write(TEXT("branches.vrsim"));
+	for (const FCase& Case : Cases)
+	{
+		const VornicProtoBuf::SceneNode* Out = Find(GraphOf(Doc), Utf8(Case.Name));
+		ASSERT_NE(Out, nullptr) << Utf8(Case.Name);
+		EXPECT_FALSE(Out->has_node3dobjectpacked()) << Utf8(Case.Name);
+		ASSERT_TRUE(Out->has_nodebranchbillboard()) << Utf8(Case.Name);
+		const VornicProtoBuf::Vertex3D& Normal = Out->nodebranchbillboard().normal();
+		EXPECT_NEAR(Normal.x(), Case.Written.X, 1e-9) << Utf8(Case.Name);
+		EXPECT_NEAR(Normal.y(), Case.Written.Y, 1e-9) << Utf8(Case.Name);
+		EXPECT_NEAR(Normal.z(), Case.Written.Z, 1e-9) << Utf8(Case.Name);
+	}
+}
+
 namespace
 {
 	const VornicProtoBuf::AnimationSection* AnimationOf(const VornicProtoBuf::Document& Doc)
