@@ -46,19 +46,35 @@ using VornicWriterConvert::ToUtf8;
 
 namespace
 {
-	bool IsSameQuat(const FQuat& A, const FQuat& B) { return A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W; }
+	// Rounding a placement picks up on its way through the engine, and far below what anyone can see:
+	// a billionth of a rotation component (a few billionths of a radian), a millionth of a
+	// centimetre, a billionth of a scale.
+	constexpr double RotationTolerance = 1e-9;
+	constexpr double LocationTolerance = 1e-6;
+	constexpr double ScaleTolerance = 1e-9;
 
-	// Translation, rotation and scale compared exactly: a node whose placement differs from its
-	// shared record in any of them gets a transform of its own. A scene component holds its rotation
-	// as pitch, yaw and roll, so a node placed at its record's rotation gives back that rotation
-	// passed through those angles; that counts as the record's own (otherwise every turned node
-	// would be written under a fresh key, its rotation drifting a little, on every save).
+	bool IsSameQuat(const FQuat& A, const FQuat& B, double Tolerance)
+	{
+		// A quaternion and its negation are the same rotation.
+		const auto Within = [Tolerance](const FQuat& P, const FQuat& Q) {
+			return FMath::Abs(P.X - Q.X) <= Tolerance && FMath::Abs(P.Y - Q.Y) <= Tolerance && FMath::Abs(P.Z - Q.Z) <= Tolerance
+				&& FMath::Abs(P.W - Q.W) <= Tolerance;
+		};
+		return Within(A, B) || Within(A, -B);
+	}
+
+	// Whether the node still sits where its shared record puts it (translation, rotation and scale).
+	// The engine does not hand back a placement exactly as it was set: a scene component holds its
+	// rotation as pitch, yaw and roll, and below a turned parent a relative placement is passed
+	// through world space and back. Both add rounding, which must not count as a move: otherwise
+	// every such node would be written under a fresh key, drifting a little, on every save.
 	bool IsSamePlacement(const FTransform& Record, const FTransform& Live)
 	{
 		const FQuat QR = Record.GetRotation();
 		const FQuat QL = Live.GetRotation();
-		return Record.GetTranslation() == Live.GetTranslation() && (IsSameQuat(QR, QL) || IsSameQuat(QR.Rotator().Quaternion(), QL))
-			&& Record.GetScale3D() == Live.GetScale3D();
+		return Record.GetTranslation().Equals(Live.GetTranslation(), LocationTolerance)
+			&& (IsSameQuat(QR, QL, RotationTolerance) || IsSameQuat(QR.Rotator().Quaternion(), QL, 0.0))
+			&& Record.GetScale3D().Equals(Live.GetScale3D(), ScaleTolerance);
 	}
 
 	void WriteAttributes(const FVornicAttributes& Attributes, VornicProtoBuf::SceneNode& Out)

@@ -345,3 +345,132 @@ TEST_F(DocumentRoundTrip, TheSampleSceneReadAndWrittenAgainIsTheSameDocument)
 	EXPECT_TRUE(fs::exists(Folder / "again" / Original.stem() / "CesiumLogoFlat.png"));
 #endif
 }
+
+namespace
+{
+	// Two screens showing videos (a file with a 3D sound that replaced a wall's material, a stream
+	// with a 2D sound), a branch billboard with its normal, and a child under a turned parent; every
+	// node placed at its transform record.
+	const char* const MediaScene = R"(Version: 160005
+Sections { Scenegraph {
+  vertices { GUID: "10000000-0000-0000-0000-000000000001" Vectors: [0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0] }
+  normals { GUID: "20000000-0000-0000-0000-000000000001" Vectors: [0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1] }
+  texturecoordinates { GUID: "30000000-0000-0000-0000-000000000001" UVs: [0, 0, 1, 0, 1, 1, 0, 1] }
+  polygons { GUID: "40000000-0000-0000-0000-000000000001" Polys: [0, 2, 1, 0, 3, 2] }
+  materials { GUID: "80000000-0000-0000-0000-000000000001" Data { Name: "Wall" GeneralData { Alpha: 1 } PhysicsData { Density: 2 } } }
+  materials { GUID: "80000000-0000-0000-0000-000000000002" Data { Name: "Clip" Video { Filename: "media/clip.mp4" Loop: true Mute: true NotInteractive: true OriginalMaterialGUID: "80000000-0000-0000-0000-000000000001" range: 7 enableOcclusion: true } } }
+  materials { GUID: "80000000-0000-0000-0000-000000000003" Data { Name: "Live" Video { Filename: "https://example.com/live.m3u8" type: eSoundType_2D range: 3 } } }
+  transforms { GUID: "90000000-0000-0000-0000-000000000001" TransformMatrix { m00: 0.6 m01: 0.8 m10: -0.8 m11: 0.6 m22: 1 m33: 1 m03: -5 m13: 7 m23: 1 } }
+  transforms { GUID: "90000000-0000-0000-0000-000000000002" TransformMatrix { m00: 0.8 m02: 0.6 m11: 1 m20: -0.6 m22: 0.8 m33: 1 m03: -10 m13: 0.3 m23: 3 } }
+  transforms { GUID: "90000000-0000-0000-0000-000000000003" TransformMatrix { m00: 1 m11: 1 m22: 1 m33: 1 } }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000001" Name: "Screen" Visibile: true TransformGUID: "90000000-0000-0000-0000-000000000003" node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" TextureCoordinateTables { key: "Diffuse" value: "30000000-0000-0000-0000-000000000001" } MaterialGUID: "80000000-0000-0000-0000-000000000002" } }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000002" Name: "Monitor" Visibile: true TransformGUID: "90000000-0000-0000-0000-000000000003" node3DObjectPacked { VerticesTable: "10000000-0000-0000-0000-000000000001" NormalsTable: "20000000-0000-0000-0000-000000000001" PolygonsTable: "40000000-0000-0000-0000-000000000001" TextureCoordinateTables { key: "Diffuse" value: "30000000-0000-0000-0000-000000000001" } MaterialGUID: "80000000-0000-0000-0000-000000000003" } }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000003" Name: "Branch" Visibile: true TransformGUID: "90000000-0000-0000-0000-000000000003" nodeBranchBillboard { Normal { x: 0.6 y: 0.8 } } }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000004" Name: "Turned" Visibile: true TransformGUID: "90000000-0000-0000-0000-000000000001" }
+  scenenodes { GUID: "c0000000-0000-0000-0000-000000000005" Name: "Child" Visibile: true ParentGUID: "c0000000-0000-0000-0000-000000000004" TransformGUID: "90000000-0000-0000-0000-000000000002" }
+} })";
+
+	const VornicProtoBuf::MaterialData* MaterialNamed(const VornicProtoBuf::SceneGraph& Graph, const std::string& Name, int32* OutIndex = nullptr)
+	{
+		for (int32 Index = 0; Index < Graph.materials_size(); ++Index)
+		{
+			if (Graph.materials(Index).data().name() == Name)
+			{
+				if (OutIndex)
+				{
+					*OutIndex = Index;
+				}
+				return &Graph.materials(Index).data();
+			}
+		}
+		return nullptr;
+	}
+
+	const VornicProtoBuf::SceneNode* NodeNamed(const VornicProtoBuf::SceneGraph& Graph, const std::string& Name)
+	{
+		for (const VornicProtoBuf::SceneNode& Node : Graph.scenenodes())
+		{
+			if (Node.name() == Name)
+			{
+				return &Node;
+			}
+		}
+		return nullptr;
+	}
+}
+
+TEST_F(DocumentRoundTrip, VideosBranchBillboardsAndChildrenOfTurnedNodesReadBackAndSaveTheSame)
+{
+	const fs::path Source = Folder / "media.vrsim";
+	ASSERT_TRUE(ReaderTest::EncodeDocument(MediaScene, Source));
+	fs::create_directories(Folder / "media");
+	ReaderTest::WriteBytes(Folder / "media" / "clip.mp4", "not really a film");
+	// Written under the same name in another folder, so that the resource folder is named alike.
+	fs::create_directories(Folder / "saved");
+	const fs::path Saved = Folder / "saved" / "media.vrsim";
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, Source));
+		ASSERT_TRUE(Write(World, Saved));
+	}
+	const VornicProtoBuf::Document Doc = Parse(Saved);
+	ASSERT_GE(Doc.sections_size(), 2);
+	const VornicProtoBuf::SceneGraph& Graph = Doc.sections(1).scenegraph();
+
+	// The replaced material is written, ahead of the video that names it.
+	int32 WallAt = -1;
+	int32 ClipAt = -1;
+	const VornicProtoBuf::MaterialData* Wall = MaterialNamed(Graph, "Wall", &WallAt);
+	const VornicProtoBuf::MaterialData* Clip = MaterialNamed(Graph, "Clip", &ClipAt);
+	const VornicProtoBuf::MaterialData* Live = MaterialNamed(Graph, "Live");
+	ASSERT_TRUE(Wall && Clip && Live);
+	EXPECT_LT(WallAt, ClipAt);
+	EXPECT_TRUE(Wall->has_physicsdata());
+	ASSERT_TRUE(Clip->has_video());
+	const VornicProtoBuf::VideoMaterial& Video = Clip->video();
+	EXPECT_EQ(Video.filename(), "media/clip.mp4");
+	EXPECT_TRUE(fs::exists(Folder / "saved" / "media" / "clip.mp4"));
+	EXPECT_TRUE(Video.loop());
+	EXPECT_TRUE(Video.mute());
+	EXPECT_TRUE(Video.notinteractive());
+	EXPECT_FALSE(Video.playonstart());
+	EXPECT_EQ(Video.originalmaterialguid(), Graph.materials(WallAt).guid());
+	EXPECT_EQ(Video.type(), VornicProtoBuf::VideoMaterial::eSoundType_3D);
+	EXPECT_EQ(Video.range(), 7.0);
+	EXPECT_TRUE(Video.enableocclusion());
+	// A video keeps no texture slots or physical values of its own.
+	EXPECT_FALSE(Clip->has_textures());
+	EXPECT_FALSE(Clip->has_physicsdata());
+	// A stream keeps its address; its sound stays unspatialised.
+	ASSERT_TRUE(Live->has_video());
+	EXPECT_EQ(Live->video().filename(), "https://example.com/live.m3u8");
+	EXPECT_EQ(Live->video().type(), VornicProtoBuf::VideoMaterial::eSoundType_2D);
+	EXPECT_EQ(Live->video().range(), 3.0);
+
+	// The branch billboard is its own kind of node again, facing the way it was read.
+	const VornicProtoBuf::SceneNode* Branch = NodeNamed(Graph, "Branch");
+	ASSERT_NE(Branch, nullptr);
+	ASSERT_TRUE(Branch->has_nodebranchbillboard());
+	EXPECT_NEAR(Branch->nodebranchbillboard().normal().x(), 0.6, 1e-12);
+	EXPECT_NEAR(Branch->nodebranchbillboard().normal().y(), 0.8, 1e-12);
+	EXPECT_NEAR(Branch->nodebranchbillboard().normal().z(), 0.0, 1e-12);
+
+	// Nobody moved the child of the turned node: it keeps its transform record.
+	const VornicProtoBuf::SceneNode* Child = NodeNamed(Graph, "Child");
+	ASSERT_NE(Child, nullptr);
+	EXPECT_TRUE(FString(UTF8_TO_TCHAR(Child->transformguid().c_str())).Equals(TEXT("90000000-0000-0000-0000-000000000002"), ESearchCase::IgnoreCase))
+		<< Child->transformguid();
+	EXPECT_EQ(Graph.transforms_size(), 3);
+
+	// Read and saved once more, nothing changes.
+	const fs::path Again = Folder / "again" / "media.vrsim";
+	fs::create_directories(Folder / "again");
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, Saved));
+		ASSERT_TRUE(Write(World, Again));
+	}
+	const std::string SavedText = Decode(Saved);
+	ASSERT_FALSE(SavedText.empty());
+	EXPECT_EQ(FirstDifference(Decode(Again), SavedText), "");
+}
