@@ -83,6 +83,7 @@ void UVornicInputHandler::BeginClick(int32 InputID)
 		}
 	}
 	Data->State = 1;
+	Data->bPressHasPosition = bHasScreen;
 	if (bHasScreen)
 	{
 		Data->Position = Screen;
@@ -103,7 +104,10 @@ void UVornicInputHandler::EndClick(int32 InputID)
 	{
 		Data->Position = Screen;
 	}
-	if (FVector2D::Distance(Data->PressPosition, Data->Position) < ClickDistance)
+	// A press without a position of its own compares stale positions and is never a click. A lifted
+	// finger is already reported up when its release arrives: the release then stands where the
+	// finger was last seen during this press.
+	if (Data->bPressHasPosition && FVector2D::Distance(Data->PressPosition, Data->Position) < ClickDistance)
 	{
 		Data->ClickPosition = Data->Position;
 		RegisterClick(InputID);

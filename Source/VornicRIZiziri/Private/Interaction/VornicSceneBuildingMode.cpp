@@ -2,6 +2,7 @@
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Characters/VornicController.h"
+#include "Components/PrimitiveComponent.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -214,15 +215,11 @@ void UVornicSceneBuildingMode::TickMode(float /*DeltaTime*/)
 	{
 		return;
 	}
-	float X = 0.0f;
-	float Y = 0.0f;
-	bool bPressed = false;
-	OwnerController->GetInputTouchState(ETouchIndex::Touch1, X, Y, bPressed);
-	if (!bPressed)
+	FVector2D Position;
+	if (!OwnerController->GetTouchPosition(Position, 0))
 	{
 		return;
 	}
-	const FVector2D Position(X, Y);
 	for (TPair<int32, FPendingTapDrop>& Pair : PendingTapDrops)
 	{
 		FPendingTapDrop& Tap = Pair.Value;
@@ -371,7 +368,8 @@ bool UVornicSceneBuildingMode::BeginInteraction(int32 InteractionID, int32 /*Ove
 		}
 		return true;
 	}
-	if (!IsValid(MoveTransformActor))
+	// Without a working gizmo a press does nothing, and nothing else runs for it.
+	if (!IsValid(MoveTransformActor) || !MoveTransformActor->IsEnabled())
 	{
 		return true;
 	}
@@ -380,12 +378,9 @@ bool UVornicSceneBuildingMode::BeginInteraction(int32 InteractionID, int32 /*Ove
 	{
 		FPendingTapDrop Tap;
 		Tap.StartTime = FPlatformTime::Seconds();
-		float X = 0.0f;
-		float Y = 0.0f;
-		bool bPressed = false;
-		OwnerController->GetInputTouchState(ETouchIndex::Touch1, X, Y, bPressed);
-		Tap.bHasStartPosition = bPressed;
-		Tap.StartPosition = bPressed ? FVector2D(X, Y) : FVector2D::ZeroVector;
+		FVector2D Finger;
+		Tap.bHasStartPosition = OwnerController->GetTouchPosition(Finger, 0);
+		Tap.StartPosition = Tap.bHasStartPosition ? Finger : FVector2D::ZeroVector;
 		PendingTapDrops.Add(InteractionID, Tap);
 		return true;
 	}
@@ -679,15 +674,22 @@ void UVornicSceneBuildingMode::CopySceneTarget(int32 InteractionID)
 	{
 		return;
 	}
-	const FBox Bounds = Target->GetOverallBoundingBox();
-	FVector Origin;
-	FVector Extent = Bounds.IsValid ? Bounds.GetExtent() : FVector::ZeroVector;
-	if (!Bounds.IsValid)
+	// The copy steps aside by a fifth of the gizmo box's bounding sphere (the target's own bounds
+	// while the box has none).
+	const UPrimitiveComponent* Shape = IsValid(MoveTransformActor) ? MoveTransformActor->GetMovementShape() : nullptr;
+	double Radius = Shape ? Shape->Bounds.SphereRadius : 0.0;
+	if (!(Radius > 0.0))
 	{
-		Target->GetActorBounds(false, Origin, Extent);
+		const FBox Bounds = Target->GetOverallBoundingBox();
+		FVector Origin;
+		FVector Extent = Bounds.IsValid ? Bounds.GetExtent() : FVector::ZeroVector;
+		if (!Bounds.IsValid)
+		{
+			Target->GetActorBounds(false, Origin, Extent);
+		}
+		Radius = Extent.Size();
 	}
-	const float Radius = static_cast<float>(Extent.Size());
-	Server_CopyNode(InteractionID, Target, 0.2f * Radius);
+	Server_CopyNode(InteractionID, Target, 0.2f * static_cast<float>(Radius));
 }
 
 bool UVornicSceneBuildingMode::Server_CopyNode_Validate(int32 /*InteractionID*/, AVornicTransformNode* /*NodeToCopy*/, float /*Offset*/)
@@ -807,12 +809,11 @@ void UVornicSceneBuildingMode::Clients_SetNodeVisiblity_Implementation(AVornicTr
 		return;
 	}
 	UWorld* World = GetWorld();
-	if (World && World->GetNetMode() != NM_Client && !bIsLocalController)
+	// The server applied the visibility in its own call; it still keeps its hidden set and ghosts.
+	if (!World || World->GetNetMode() == NM_Client)
 	{
-		// The server applied it in its own call.
-		return;
+		ApplyVisibility(Node, bVisible, bCanBeGhost);
 	}
-	ApplyVisibility(Node, bVisible, bCanBeGhost);
 	if (bCanBeGhost && SceneManager)
 	{
 		SceneManager->SetSceneBuildingHidden(Node, !bVisible);
@@ -915,6 +916,11 @@ void UVornicSceneBuildingMode::HandleReplaceInteraction(int32 InteractionID)
 	AVornicTransformNode* Source = ReplaceSource.Get();
 	if (!IsLiveNode(Candidate) || bReplaceStarted || !IsLiveNode(Source) || Candidate == Source)
 	{
+		// A release while the placed replacement is being moved puts it down.
+		if (IsValid(MoveTransformActor))
+		{
+			MoveTransformActor->EndInteraction(InteractionID);
+		}
 		return;
 	}
 	CandidateStartTransform = Candidate->GetRootComponent() ? Candidate->GetActorTransform() : FTransform::Identity;

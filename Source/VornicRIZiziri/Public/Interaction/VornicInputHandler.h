@@ -29,6 +29,8 @@ struct FVornicInputData
 	FTimerHandle ClickTimer;
 	int32 ClickCount = 0;
 	FVector2D ClickPosition = FVector2D(-1.0, -1.0);
+	// The press had a screen position of its own (a press without one never makes a click).
+	bool bPressHasPosition = false;
 };
 
 UCLASS()

@@ -54,6 +54,7 @@ public:
 	IVornicCharacterInterface* GetCharacterOwner() const;
 	UPrimitiveComponent* GetMovementShape() const;
 	void SetEnabled(bool bEnable, const TArray<int32>& Ids);
+	bool IsEnabled() const { return bEnabled; }
 	bool ApplyHoverTargetNode(int32 Id, bool bHovering, const FHitResult& Hit);
 	bool ApplyHoverTargetHelper(int32 Id, bool bHovering, const FHitResult& Hit);
 	void BeginInteraction(int32 Id);

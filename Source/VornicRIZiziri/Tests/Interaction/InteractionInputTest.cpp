@@ -98,6 +98,37 @@ TEST_F(InteractionInputTest, AReleaseNearItsPressIsAClickAndQuickClicksAreReport
 	EXPECT_EQ(Reports.Num(), 2);
 }
 
+TEST_F(InteractionInputTest, AClickNeedsAPressPositionAndNotAShortHold)
+{
+	UVornicInputHandler* Input = MakeInput();
+	// A long still press is a click, also when the finger is already reported up at its release.
+	Finger(FVector2D(30, 40), true);
+	Input->BeginClick(0);
+	Play->TickFor(2.0f);
+	Finger(FVector2D(30, 40), false);
+	Input->EndClick(0);
+	FVector2D At;
+	ASSERT_TRUE(Input->GetValidClick(At));
+	EXPECT_EQ(At, FVector2D(30, 40));
+	Play->TickFor(0.3f);
+	EXPECT_EQ(Reports, TArray<int32>({1}));
+
+	// A press that has no position (the finger is not down) is never a click, wherever it is released.
+	for (const bool bDownAtRelease : {false, true})
+	{
+		Reports.Reset();
+		Finger(FVector2D(30, 40), false);
+		Input->BeginClick(0);
+		EXPECT_EQ(Input->GetInputData()[0].State, 1);
+		Play->Tick();
+		Finger(FVector2D(30, 40), bDownAtRelease);
+		Input->EndClick(0);
+		EXPECT_FALSE(Input->GetValidClick(At)) << bDownAtRelease;
+		Play->TickFor(0.3f);
+		EXPECT_TRUE(Reports.IsEmpty()) << bDownAtRelease;
+	}
+}
+
 TEST_F(InteractionInputTest, TheFreeModeFiresAnActionAfterThreeSecondsOfDwellAndOnlyOnce)
 {
 	UCountingAction* Action = nullptr;

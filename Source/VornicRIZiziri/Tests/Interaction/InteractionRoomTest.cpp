@@ -13,6 +13,7 @@
 #include "Engine/CollisionProfile.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Interaction/VornicSceneBuildingMode.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Tools/VornicMoveTransformActor.h"
 
 #include <limits>
@@ -245,6 +246,8 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	// Copy: the server makes the copy at an offset and it reaches the client, selected there.
 	ClientHandler->SetSceneBuildingTarget(ChairCopy, FVornicSetTargetInfo());
 	Session->TickFrames(3);
+	const double Offset = 0.2 * Mode->MoveTransformActor->GetMovementShape()->Bounds.SphereRadius;
+	ASSERT_GT(Offset, 1.0);
 	Mode->CopySceneTarget(0);
 	AVornicTransformNode* Copied = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] {
@@ -253,7 +256,8 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	}));
 	AVornicTransformNode* CopiedOnHost = Cast<AVornicTransformNode>(HostDriver()->GetObjectFromNetGUID(Session->GetClientNetDriver(Ada)->GetNetGUID(Copied)));
 	ASSERT_NE(CopiedOnHost, nullptr);
-	EXPECT_GT(CopiedOnHost->GetActorLocation().X, Chair->GetActorLocation().X);
+	EXPECT_TRUE(CopiedOnHost->GetActorLocation().Equals(Chair->GetActorLocation() + FVector(Offset, Offset, Offset), 0.5))
+		<< TCHAR_TO_UTF8(*CopiedOnHost->GetActorLocation().ToString());
 	// The pointer that asked for the copy carries it until its release puts it down.
 	ASSERT_TRUE(Mode->IsInteracting());
 	ASSERT_TRUE(Session->TickUntil([&] { return CopiedOnHost->IsNodeGrabbed(); }));
@@ -263,6 +267,8 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	EXPECT_FALSE(Copied->IsViewerVisible());
 	ASSERT_TRUE(Session->TickUntil([&] { return !CopiedOnHost->IsViewerVisible(); }));
 	EXPECT_TRUE(Chair->IsViewerVisible());
+	// The host keeps the node in its own scene-building hidden set (its builders see it as a ghost).
+	EXPECT_TRUE(GameState->GetSceneManager()->IsSceneBuildingHidden(CopiedOnHost));
 	UVornicActionComponent* Released = nullptr;
 	Mode->EndInteraction(0, Released);
 	EXPECT_FALSE(Mode->IsInteracting());
