@@ -135,6 +135,17 @@ void AVornicDocumentNode::LoadDocument()
 	const FString Base = Packages.GetSceneUrl();
 	bool bNetwork = true;
 	const FString Resolved = FOnlineSubsystemVornicUtils::ResolveUrl(Url, bNetwork, Base.IsEmpty() ? nullptr : &Base);
+	// On a client the address came from the server: it may name a network package, never a file of
+	// this machine.
+	if (!bNetwork && GetNetMode() == NM_Client)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A document address from the server that names a local file is not read: %s"), *Url);
+		DocumentState = EVornicDocumentNodeState::eInvalid;
+		OnDocumentReadFailed.ExecuteIfBound(nullptr);
+		OnReadingProgressChanged.Broadcast(-1);
+		UpdateServerDocState();
+		return;
+	}
 	if (IsMainDocument())
 	{
 		Packages.SetSceneUrl(Resolved);

@@ -1,14 +1,19 @@
 // The document node on one machine and across machines: its per-player table, its answers to failed
 // requests and reads, and a listen server whose read document reaches a client that joins late,
-// which reads its own copy once the server has read it and the package's entities have arrived.
+// which reads its own copy once the server has read it and the package's entities have arrived. A
+// client reads only documents that it can download itself, never a file of its own machine that the
+// server's address happens to name.
 #include "../Play/ViewerRoomFixture.h"
 #include "../Readers/ReaderTestKit.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Package/VRPackageTypes.h"
 #include "Package/VRPackageMetaData.h"
 #include "Readers/VornicReadOperation.h"
+
+#include "WebServiceStandIn.h"
 
 #include <cmath>
 #include <map>
@@ -67,6 +72,30 @@ Sections {
 	class DocumentAcrossMachines : public FViewerRoomTest
 	{
 	protected:
+		void SetUp() override
+		{
+			FVornicVRPackageManager::Get().Init();
+			// An address of an earlier test would resolve this test's addresses against its host.
+			FVornicVRPackageManager::Get().SetSceneUrl(FString());
+		}
+		void TearDown() override
+		{
+			FViewerRoomTest::TearDown();
+			FVornicVRPackageManager::Get().SetSceneUrl(FString());
+		}
+
+		// The room document as a package that the web service's stand-in serves; its address.
+		FString ServeRoomPackage()
+		{
+			const fs::path Unpacked = Folder.Path / "room";
+			fs::create_directories(Unpacked);
+			const fs::path Zip = Folder.Path / "room.vrpackage";
+			EXPECT_TRUE(ReaderTest::EncodeDocument(Room, Unpacked / "room.vrsim"));
+			EXPECT_TRUE(ReaderTest::ZipPackage(Unpacked, Zip, R"({"GUID":"room","Link":"room.vrsim","Version":"1","Type":"vrsim"})"));
+			Web.SetAnswer("GET", "/files/room.vrpackage", 200, ReaderTest::ReadBytes(Zip));
+			return FString(UTF8_TO_TCHAR((Web.Origin() + "/files/room.vrpackage").c_str()));
+		}
+
 		// Frames until the condition holds, giving the read threads time between them.
 		bool Until(const TFunction<bool()>& Condition)
 		{
@@ -77,6 +106,7 @@ Sections {
 		}
 
 		ReaderTest::FTempDir Folder;
+		VornicTest::FWebServiceStandIn Web;
 	};
 }
 
@@ -142,9 +172,8 @@ TEST(DocumentNode, PlayerTableAndFailedRequestsAndReads)
 
 TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEqual)
 {
-	const fs::path Scene = Folder.Path / "room.vrsim";
-	ASSERT_TRUE(ReaderTest::EncodeDocument(Room, Scene));
-	OpenRoom(2, F(Scene));
+	const FString Scene = ServeRoomPackage();
+	OpenRoom(2, Scene);
 	// The host reads the document first; until then no client could start.
 	ASSERT_TRUE(Until([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
 	EXPECT_TRUE(Main->IsLoadedOnServer());
@@ -165,7 +194,7 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
 	AVornicDocumentNode* Copy = nullptr;
 	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOn(Ada, Main)) != nullptr; }));
-	EXPECT_EQ(Copy->GetDocumentPath(), F(Scene));
+	EXPECT_EQ(Copy->GetDocumentPath(), Scene);
 	ASSERT_TRUE(Until([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
 	UWorld* Client = Session->GetClientWorld(Ada);
 	EXPECT_EQ(Dump(Client), HostScene);
@@ -179,4 +208,34 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 	Main->IsLoadedOnAllClients(bAll, bFailed);
 	EXPECT_TRUE(bAll);
 	EXPECT_FALSE(bFailed);
+}
+
+TEST_F(DocumentAcrossMachines, AClientRefusesAnAddressNamingAFileOfItsOwnMachine)
+{
+	// The host reads a file of its own; the same path names that file on the client (one machine
+	// holds both), but an address from the server is never read from the client's disk.
+	const fs::path Scene = Folder.Path / "room.vrsim";
+	ASSERT_TRUE(ReaderTest::EncodeDocument(Room, Scene));
+	OpenRoom(2, F(Scene));
+	ASSERT_TRUE(Until([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
+
+	constexpr int32 Ada = 1;
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));
+	AVornicDocumentNode* Copy = nullptr;
+	ASSERT_TRUE(Session->TickUntil([&] { return (Copy = CopyOn(Ada, Main)) != nullptr; }));
+	ASSERT_TRUE(Until([&] { return Copy->GetServerDocState() == EVornicDocumentNodeState::eInvalid; }));
+	// The server hears of the refusal, and the client did not read the document: the nodes that
+	// replication brought hang nowhere, where the read would have put the box under its group.
+	AVornicController* AdaOnServer = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnServer, nullptr);
+	EXPECT_TRUE(Until([&] { return Main->GetPlayerDocState(AdaOnServer->GetPlayerID()) == EVornicDocumentNodeState::eInvalid; }));
+	bool bAll = true;
+	bool bFailed = false;
+	Main->IsLoadedOnAllClients(bAll, bFailed);
+	EXPECT_FALSE(bAll);
+	EXPECT_TRUE(bFailed);
+	for (const auto& [Key, Node] : Dump(Session->GetClientWorld(Ada)))
+	{
+		EXPECT_EQ(Node.find(" under Group "), std::string::npos) << Node;
+	}
 }

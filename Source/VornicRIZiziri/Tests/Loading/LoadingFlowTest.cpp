@@ -59,8 +59,6 @@ Sections {
 )";
 	}
 
-	const char* const PackageGuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
-
 	// A package zip: its metadata first, then the scene (the document's bytes, or SceneBytes in their
 	// place) under the resource link.
 	void MakePackage(const fs::path& Work, const fs::path& Zip, const std::string& SceneBytes, const std::string& Resources)
@@ -68,8 +66,6 @@ Sections {
 		const fs::path Folder = Work / ("pkg-" + Zip.filename().string());
 		fs::remove_all(Folder);
 		fs::create_directories(Folder);
-		ReaderTest::WriteBytes(Folder / (std::string(PackageGuid) + ".json"),
-			std::string("{\"Package\":{\"GUID\":\"") + PackageGuid + "\",\"Title\":\"Room\"},\"Resources\":[" + Resources + "]}");
 		if (SceneBytes.empty())
 		{
 			ASSERT_TRUE(ReaderTest::EncodeDocument(RoomDocument(), Folder / "room.vrsim"));
@@ -78,7 +74,7 @@ Sections {
 		{
 			ReaderTest::WriteBytes(Folder / "room.vrsim", SceneBytes);
 		}
-		ASSERT_TRUE(FVornicZipInside::CreateZipFromFolder(F(Folder), F(Zip), TEXT("json")));
+		ASSERT_TRUE(ReaderTest::ZipPackage(Folder, Zip, Resources));
 	}
 	const std::string RoomResource = R"({"GUID":"scene","Link":"room.vrsim","Version":"1","Type":"vrsim"})";
 

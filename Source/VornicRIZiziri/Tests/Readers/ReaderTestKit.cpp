@@ -2,6 +2,7 @@
 
 #include "Data/VornicData.h"
 #include "Readers/Vornic360ImageReader.h"
+#include "VornicZipInside.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,13 @@ std::string ReadBytes(const fs::path& File)
 void WriteBytes(const fs::path& File, const std::string& Bytes)
 {
 	std::ofstream(File, std::ios::binary) << Bytes;
+}
+
+bool ZipPackage(const fs::path& Folder, const fs::path& Zip, const std::string& Resources)
+{
+	WriteBytes(Folder / (std::string(PackageGuid) + ".json"),
+		std::string("{\"Package\":{\"GUID\":\"") + PackageGuid + "\",\"Title\":\"Room\"},\"Resources\":[" + Resources + "]}");
+	return FVornicZipInside::CreateZipFromFolder(FString(Folder.string().c_str()), FString(Zip.string().c_str()), TEXT("json"));
 }
 
 bool EncodeDocument(const std::string& TextFormat, const fs::path& OutFile)

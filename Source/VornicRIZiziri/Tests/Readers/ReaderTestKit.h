@@ -35,6 +35,12 @@ bool Run(const std::string& Command);
 // ImageMagick's convert.
 std::string ImageMagick();
 
+// The package GUID of the packages ZipPackage makes.
+constexpr const char* PackageGuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+// Writes the package metadata (PackageGuid, Resources as the JSON entries of its resource list) into
+// Folder, which holds the package's other files, and zips the folder into Zip (metadata first).
+bool ZipPackage(const fs::path& Folder, const fs::path& Zip, const std::string& Resources);
+
 constexpr int32 TestPackageID = 7;
 
 // One read of a document (or a 360 picture) with its records in queue order.
