@@ -1,9 +1,11 @@
-// Small queries the headset pawns share: whether the XR system tracks the head, and the on-screen
-// debug lines (development builds only).
+// Small helpers the headset pawns share: whether the XR system tracks the head, turning the view by
+// a number of degrees, and the on-screen debug lines (development builds only).
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
 #include "IXRTrackingSystem.h"
 
 namespace VornicHeadset
@@ -13,6 +15,16 @@ namespace VornicHeadset
 	{
 		const IXRTrackingSystem* XR = GetEngineXRSystem().Get();
 		return XR && XR->IsHeadTrackingAllowed();
+	}
+
+	// Turns the pawn's view by exactly Degrees of yaw: the controller multiplies yaw input by its
+	// look-input scale (a mouse setting), so that scale is taken back out; a snap of 22 degrees
+	// turns the user 22 degrees whatever the look speed.
+	inline void AddYawDegrees(APawn* Pawn, float Degrees)
+	{
+		const APlayerController* Player = Pawn ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+		const float Scale = Player ? Player->GetDeprecatedInputYawScale() : 1.0f;
+		Pawn->AddControllerYawInput(FMath::Abs(Scale) > KINDA_SMALL_NUMBER ? Degrees / Scale : Degrees);
 	}
 
 	inline void ShowDebugMessage(int32 Key, FColor Color, const FString& Message)

@@ -1,5 +1,6 @@
 #include "Characters/VornicVRDeviceCharacters.h"
 
+#include "AprilTag/VornicAprilTagPlacementSubsystem.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicHeadsetPawnUtils.h"
@@ -7,7 +8,6 @@
 #include "Components/CapsuleComponent.h"
 #include "EnhancedInputComponent.h"
 #include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
 #include "IXRTrackingSystem.h"
 #include "InputAction.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -145,10 +145,7 @@ void AVornicVRCharacter::UpdateStickTurnAndTeleport(float DeltaSeconds, int32 Ha
 	const bool bWalkActive = bLeft && !bPortal && VRNavigationMode == EVornicVRNavigationMode::eVRWalk;
 	if (FMath::Abs(Step) > Epsilon && !bFlyActive && bCanRotate)
 	{
-		// The step is in degrees: the controller's look-input scale is taken back out.
-		const APlayerController* Player = Cast<APlayerController>(GetController());
-		const float Scale = Player ? Player->GetDeprecatedInputYawScale() : 1.0f;
-		AddControllerYawInput(FMath::Abs(Scale) > KINDA_SMALL_NUMBER ? Step / Scale : Step);
+		VornicHeadset::AddYawDegrees(this, Step);
 	}
 	if (Rules.bNeedsHandActor && !GetVRActor(Key))
 	{
@@ -380,6 +377,12 @@ void AVornicVROculusMobileCharacter::ResetVRTransform()
 
 void AVornicVROculusMobileCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId)
 {
+	// A scene locked to markers keeps the user where the markers put them: no stick turns or
+	// teleports.
+	if (UVornicAprilTagPlacementSubsystem::SceneLocksToMarkers(GetWorld()))
+	{
+		return;
+	}
 	UpdateStickTurnAndTeleport(DeltaSeconds, HandId, StandaloneRules(true));
 }
 

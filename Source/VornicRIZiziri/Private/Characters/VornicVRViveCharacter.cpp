@@ -1,9 +1,8 @@
 #include "Characters/VornicVRViveCharacter.h"
 
+#include "Characters/VornicHeadsetPawnUtils.h"
 #include "EnhancedInputComponent.h"
-
 #include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
 #include "Interaction/VornicInteractionHandler.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
@@ -202,10 +201,7 @@ void AVornicVRViveCharacter::UpdatePawnRotation(float DeltaSeconds, int32 HandId
 		Hand.PendingTurn -= Step;
 		if (bCanRotate)
 		{
-			// The step is in degrees: the controller's look-input scale is taken back out.
-			const APlayerController* Player = Cast<APlayerController>(GetController());
-			const float Scale = Player ? Player->GetDeprecatedInputYawScale() : 1.0f;
-			AddControllerYawInput(FMath::Abs(Scale) > KINDA_SMALL_NUMBER ? Step / Scale : Step);
+			VornicHeadset::AddYawDegrees(this, Step);
 		}
 	}
 	if (Hand.bCentreClickPending && (IsTouchedAway(Thumb) || Time - Hand.CentreClickTime > CentreClickHold))

@@ -50,8 +50,8 @@ public:
 	// Shows the texture on the plane in front of the camera (the location is not used).
 	void ShowPreviewTexture(FVector Location, UTexture* Texture) override;
 	// The free mode's sub-mode type (Free without an active mode) and the mode itself.
-	EInteractionMode GetInteractionModeType() const;
-	UVornicInteractionMode* GetInteractionMode() const;
+	EInteractionMode GetInteractionModeType() const override;
+	UVornicInteractionMode* GetInteractionMode() const override;
 
 	// Turns the user to a view: the camera on a desktop without head tracking, else the root's yaw
 	// so that the headset's current yaw looks along the view.

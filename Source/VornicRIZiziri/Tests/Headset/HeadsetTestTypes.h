@@ -1,7 +1,10 @@
-// A panel that counts the scroll amounts it receives.
+// A panel that counts the scroll amounts it receives, and a marker-placement subsystem that a test
+// can have made for the worlds it starts (no world makes the viewer's own), so that a scene can
+// lock to markers.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "AprilTag/VornicAprilTagPlacementSubsystem.h"
 #include "GUI/VornicGUIActor.h"
 #include "HeadsetTestTypes.generated.h"
 
@@ -18,4 +21,20 @@ public:
 	}
 
 	TArray<float> Scrolls;
+};
+
+UCLASS()
+class UMarkerLockingPlacementSubsystem : public UVornicAprilTagPlacementSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	bool ShouldCreateSubsystem(UObject* Outer) const override
+	{
+		(void)Outer;
+		return bMadeForNewWorlds;
+	}
+
+	// Worlds started while this is set get the subsystem.
+	static inline bool bMadeForNewWorlds = false;
 };
