@@ -50,17 +50,32 @@ namespace CollisionQueries
 
 		bool LineAgainstMesh(const FPrimitiveCollisionGeometry& G, const FVector& Start, const FVector& End, FGeometryHit& OutHit)
 		{
-			const FVector LocalStart = G.MeshToWorld.InverseTransformPosition(Start);
-			const FVector LocalEnd = G.MeshToWorld.InverseTransformPosition(End);
 			FTriangleMeshBVH::FRayHit Hit;
-			if (!G.Mesh->Raycast(LocalStart, LocalEnd, Hit))
+			FVector WorldNormal;
+			if (G.MeshToWorld.GetScale3D().GetAbs().GetMin() <= UE_SMALL_NUMBER)
 			{
-				return false;
+				// A mesh scaled flat along an axis (a plane with no thickness) has no inverse
+				// transform: its triangles are tested where they lie in the world.
+				if (!G.Mesh->RaycastPlaced(G.MeshToWorld, Start, End, Hit))
+				{
+					return false;
+				}
+				WorldNormal = Hit.Normal;
+			}
+			else
+			{
+				const FVector LocalStart = G.MeshToWorld.InverseTransformPosition(Start);
+				const FVector LocalEnd = G.MeshToWorld.InverseTransformPosition(End);
+				if (!G.Mesh->Raycast(LocalStart, LocalEnd, Hit))
+				{
+					return false;
+				}
+				WorldNormal = MeshNormalToWorld(G.MeshToWorld, Hit.Normal);
 			}
 			OutHit.Time = Hit.Time;
 			OutHit.ImpactPoint = Start + (End - Start) * Hit.Time;
-			OutHit.ImpactNormal = MeshNormalToWorld(G.MeshToWorld, Hit.Normal);
-			OutHit.Normal = OutHit.ImpactNormal;
+			OutHit.ImpactNormal = WorldNormal;
+			OutHit.Normal = WorldNormal;
 			OutHit.FaceIndex = Hit.FaceIndex;
 			return true;
 		}

@@ -67,6 +67,19 @@ namespace
 		return true;
 	}
 
+	// The unit direction and the length of a segment; false for a segment of no length.
+	bool SegmentOf(const FVector& Start, const FVector& End, FVector& OutDir, double& OutLength)
+	{
+		const FVector Delta = End - Start;
+		OutLength = Delta.Size();
+		if (!(OutLength > 0))
+		{
+			return false;
+		}
+		OutDir = Delta / OutLength;
+		return true;
+	}
+
 	// The same test on a triangle too small for the tolerances above: positions are scaled by a power
 	// of two that brings |N|^2 near 1, so the scaling itself adds no rounding.
 	bool MicroRayTriangle(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C, double K, double& OutT, FVector& OutNormal)
@@ -342,10 +355,16 @@ bool FTriangleMeshBVH::RayNode(const FNode& Node, const FVector& Start, const FV
 	return true;
 }
 
-bool FTriangleMeshBVH::RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit) const
+bool FTriangleMeshBVH::RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit, const FTransform* Placement) const
 {
 	FVector A, B, C;
 	GetTriangle(Triangle, A, B, C);
+	if (Placement)
+	{
+		A = Placement->TransformPosition(A);
+		B = Placement->TransformPosition(B);
+		C = Placement->TransformPosition(C);
+	}
 	const FVector N = (B - A) ^ (C - A);
 	if (bCullsBackFace && (Dir | N) > 0)
 	{
@@ -375,15 +394,14 @@ bool FTriangleMeshBVH::RayTriangle(int32 Triangle, const FVector& Start, const F
 
 bool FTriangleMeshBVH::Raycast(const FVector& Start, const FVector& End, FRayHit& OutHit) const
 {
-	const FVector Delta = End - Start;
-	const double Length = Delta.Size();
-	if (!(Length > 0))
+	FVector Dir;
+	double Length = 0;
+	if (!SegmentOf(Start, End, Dir, Length))
 	{
 		return false;
 	}
-	const FVector Dir = Delta / Length;
 	bool bAny = false;
-	SweepTriangles(Start, Delta, FVector::ZeroVector, 1.0, [&](int32 Triangle, double MaxTime) -> double
+	SweepTriangles(Start, End - Start, FVector::ZeroVector, 1.0, [&](int32 Triangle, double MaxTime) -> double
 	{
 		FRayHit Hit;
 		if (RayTriangle(Triangle, Start, Dir, Length, MaxTime, Hit) && (!bAny || Hit.Time < OutHit.Time))
@@ -397,16 +415,36 @@ bool FTriangleMeshBVH::Raycast(const FVector& Start, const FVector& End, FRayHit
 	return bAny;
 }
 
+bool FTriangleMeshBVH::RaycastPlaced(const FTransform& MeshToWorld, const FVector& Start, const FVector& End, FRayHit& OutHit) const
+{
+	FVector Dir;
+	double Length = 0;
+	if (!SegmentOf(Start, End, Dir, Length))
+	{
+		return false;
+	}
+	bool bAny = false;
+	for (int32 Triangle = 0; Triangle < NumTriangles(); ++Triangle)
+	{
+		FRayHit Hit;
+		if (RayTriangle(Triangle, Start, Dir, Length, bAny ? OutHit.Time : 1.0, Hit, &MeshToWorld))
+		{
+			OutHit = Hit;
+			bAny = true;
+		}
+	}
+	return bAny;
+}
+
 void FTriangleMeshBVH::RaycastAll(const FVector& Start, const FVector& End, TArray<FRayHit>& OutHits) const
 {
-	const FVector Delta = End - Start;
-	const double Length = Delta.Size();
-	if (!(Length > 0))
+	FVector Dir;
+	double Length = 0;
+	if (!SegmentOf(Start, End, Dir, Length))
 	{
 		return;
 	}
-	const FVector Dir = Delta / Length;
-	SweepTriangles(Start, Delta, FVector::ZeroVector, 1.0, [&](int32 Triangle, double MaxTime) -> double
+	SweepTriangles(Start, End - Start, FVector::ZeroVector, 1.0, [&](int32 Triangle, double MaxTime) -> double
 	{
 		FRayHit Hit;
 		if (RayTriangle(Triangle, Start, Dir, Length, MaxTime, Hit))

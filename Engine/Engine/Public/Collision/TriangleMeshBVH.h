@@ -48,6 +48,10 @@ public:
 
 	// Nearest hit of the segment Start + t (End - Start), t in [0, 1]. FaceIndex is the source index.
 	bool Raycast(const FVector& Start, const FVector& End, FRayHit& OutHit) const;
+	// As Raycast, against the triangles as MeshToWorld places them, tested there one by one: for a
+	// transform that squashes an axis flat, which cannot take the segment into mesh space. The
+	// normal is a world normal.
+	bool RaycastPlaced(const FTransform& MeshToWorld, const FVector& Start, const FVector& End, FRayHit& OutHit) const;
 	// Every hit along the segment (each triangle once), unsorted.
 	void RaycastAll(const FVector& Start, const FVector& End, TArray<FRayHit>& OutHits) const;
 
@@ -60,7 +64,8 @@ public:
 
 private:
 	void BuildNode(int32 NodeIndex, int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth);
-	bool RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit) const;
+	// Placement, when given, puts the triangle in the segment's space first.
+	bool RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit, const FTransform* Placement = nullptr) const;
 	static bool RayNode(const FNode& Node, const FVector& Start, const FVector& InvDelta, const FVector& Extent, double MaxTime, double& OutEnter);
 
 	TArray<FVector3f> Vertices;

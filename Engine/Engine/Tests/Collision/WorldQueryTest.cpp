@@ -198,6 +198,16 @@ TEST_F(FWorldQueryTest, ComplexTracesAgainstTriangleMeshes)
 	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(500, 1000, 50), FVector(500, 0, 50), ECC_Visibility, Complex));
 	EXPECT_NEAR(Hit.ImpactPoint.Y, 200, Tol);
 	EXPECT_TRUE(Hit.ImpactNormal.Equals(FVector(0, 1, 0), Tol));
+	// Squashed flat (no height at all): a square at the component's height, hit from above and below
+	// where its scaled faces lie.
+	MeshComp->SetWorldScale3D(FVector(2, 1, 0));
+	for (const double From : {500.0, -500.0})
+	{
+		ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(500, 150, From), FVector(500, 150, -From), ECC_Visibility, Complex)) << From;
+		EXPECT_NEAR(Hit.ImpactPoint.Z, 0, Tol) << From;
+		EXPECT_TRUE(Hit.ImpactNormal.Equals(FVector(0, 0, From > 0 ? 1 : -1), Tol)) << From;
+	}
+	EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(500, 250, 500), FVector(500, 250, -500), ECC_Visibility, Complex)) << "beyond the scaled side";
 }
 
 TEST_F(FWorldQueryTest, SphereBoxAndCapsuleSweeps)
