@@ -1,6 +1,6 @@
 // The marker AR pawn: taps reach the scene at once, the scene aligns to a marker actor, and the
 // reset stands the scene's bound on the origin.
-#include "../Play/PlayTestWorld.h"
+#include "ARSceneFixture.h"
 
 #include "Characters/AR/VornicMarkerARPawn.h"
 #include "Components/BoxComponent.h"
@@ -17,15 +17,8 @@ protected:
 	void SetUp() override
 	{
 		Play = std::make_unique<VornicPlayTests::FPlayWorld>();
-		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
-		Root->SetNodeMobility(EComponentMobility::Movable);
 		// A 1 m box whose bottom is 30 cm below the scene's origin, 40 cm to its side.
-		UBoxComponent* Box = NewObject<UBoxComponent>(Root);
-		Box->SetupAttachment(Root->GetBaseComponent());
-		Box->SetBoxExtent(FVector(50, 50, 50));
-		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-		Box->RegisterComponent();
-		Box->SetRelativeLocation(FVector(40, 0, 20));
+		AVornicDocumentNode* Root = VornicARTests::SpawnBoxScene(*Play, FVector(-10, -50, -30), FVector(90, 50, 70));
 		Root->SetActorLocation(FVector(100, 0, 0));
 		Scene = Root;
 		Play->GameState->GetSceneManager()->SetTheScene(Root);
@@ -78,7 +71,38 @@ TEST_F(MarkerAR, SceneIsTurnedAgainstTheMarkersRotation)
 	ASSERT_TRUE(Pawn.IsValid());
 	EXPECT_NEAR(Scene->GetActorRotation().Yaw, -30.0, 1e-6);
 	EXPECT_TRUE(Pawn->IsUpdateSizeToRealSize());
+	// The reset restores the first scale, drops the scene to the ground and sizes the marker 29 x 21,
+	// keeping its height.
+	const FVector FirstScale = Scene->GetActorScale3D();
+	Scene->SetActorScale3D(FirstScale * 3.0);
+	Scene->SetActorLocation(Scene->GetActorLocation() + FVector(0, 0, 40));
+	const FVector Lifted = Scene->GetActorLocation();
 	Marker->SetActorScale3D(FVector(1, 1, 4));
 	Pawn->ResetModelTransform();
 	EXPECT_TRUE(Marker->GetActorScale3D().Equals(FVector(29, 21, 4), 1e-9));
+	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FirstScale, 1e-9));
+	const FBox Bound = Play->GameState->GetSceneManager()->GetSceneBound();
+	EXPECT_NEAR(Bound.Min.Z, 0.0, 1e-3) << "dropped to the ground";
+	EXPECT_DOUBLE_EQ(Scene->GetActorLocation().X, Lifted.X) << "with a marker the scene is not moved across";
+	EXPECT_DOUBLE_EQ(Scene->GetActorLocation().Y, Lifted.Y);
+}
+
+TEST_F(MarkerAR, FlipRollsTheSceneAndStandsItOnTheGround)
+{
+	TWeakObjectPtr<AVornicMarkerARPawn> Pawn = SpawnPawn();
+	ASSERT_TRUE(Pawn.IsValid());
+	const FQuat Start = Scene->GetActorQuat();
+	for (int32 Flip = 1; Flip <= 4; ++Flip)
+	{
+		Pawn->FlipZAxis();
+		if (Flip == 1)
+		{
+			EXPECT_NEAR(Scene->GetActorRotation().Roll, 90.0, 1e-6);
+		}
+		const FBox Bound = Play->GameState->GetSceneManager()->GetSceneBound();
+		EXPECT_NEAR(Bound.Min.Z, 0.0, 1e-3) << Flip;
+		// The ring sits at the bottom centre of the scene.
+		EXPECT_TRUE(Pawn->RotationCircleMesh->GetComponentLocation().Equals(FVector(Bound.GetCenter().X, Bound.GetCenter().Y, 0.0), 1e-3)) << Flip;
+	}
+	EXPECT_TRUE(Scene->GetActorQuat().Equals(Start, 1e-9)) << "four flips bring the scene back";
 }

@@ -1,20 +1,29 @@
 // The markerless AR pawn on a scripted AR session: scanning, the plane candidate under the screen
 // centre, placing the scene by a tap, dragging, pinching and turning it, rays that cannot meet a
 // plane, and a failed session started again.
-#include "../Play/PlayTestWorld.h"
+#include "ARSceneFixture.h"
 
 #include "AR/VornicARModelActor.h"
+#include "ARLightEstimate.h"
 #include "AR/VornicARPlaneActor.h"
 #include "ARBlueprintLibrary.h"
 #include "ARTrackable.h"
+#include "Actions/VornicActionMessageComponents.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/AR/VornicMarkerlessARPawn.h"
 #include "Characters/VornicController.h"
 #include "Components/BoxComponent.h"
+#include "Components/DirectionalLightComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/Engine.h"
+#include "Engine/SkyLight.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerInput.h"
+#include "HAL/PlatformApplicationMisc.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Interaction/VornicInputHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -39,7 +48,11 @@ namespace
 class MarkerlessAR : public ::testing::Test
 {
 protected:
-	void SetUp() override { Start(FloorScript); }
+	void SetUp() override
+	{
+		FPlatformApplicationMisc::ControlScreensaver(EScreenSaverAction::Enable);
+		Start(FloorScript);
+	}
 
 	void Start(const TCHAR* Json)
 	{
@@ -53,14 +66,7 @@ protected:
 		Player->DeviceData.DeviceCategory = EDeviceCategory::eTouchScreen;
 
 		// The scene: a root node with a 1 m box standing on its origin.
-		AVornicDocumentNode* Root = Play->GetWorld()->SpawnActor<AVornicDocumentNode>();
-		Root->SetNodeMobility(EComponentMobility::Movable);
-		UBoxComponent* Box = NewObject<UBoxComponent>(Root);
-		Box->SetupAttachment(Root->GetBaseComponent());
-		Box->SetBoxExtent(FVector(50, 50, 50));
-		Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
-		Box->RegisterComponent();
-		Box->SetRelativeLocation(FVector(0, 0, 50));
+		AVornicDocumentNode* Root = VornicARTests::SpawnBoxScene(*Play, FVector(-50, -50, 0), FVector(50, 50, 100));
 		Scene = Root;
 		Play->GameState->GetSceneManager()->SetTheScene(Root);
 
@@ -82,6 +88,7 @@ protected:
 			System->Uninstall();
 		}
 		System.Reset();
+		FPlatformApplicationMisc::ControlScreensaver(EScreenSaverAction::Enable);
 	}
 
 	AVornicMarkerlessARPawn* P() const { return Pawn.Get(); }
@@ -144,6 +151,7 @@ protected:
 
 TEST_F(MarkerlessAR, ScriptedPlaneBecomesACandidateAfterScanningAndATapPlacesTheScene)
 {
+	EXPECT_FALSE(FPlatformApplicationMisc::IsScreensaverEnabled()) << "the screen stays awake in AR";
 	EXPECT_FALSE(P()->IsScanningDone());
 	Play->TickFor(1.9f, 0.05f);
 	EXPECT_FALSE(P()->IsScanningDone()) << "two seconds of scanning first";
@@ -366,4 +374,304 @@ TEST_F(MarkerlessAR, HitTestsAreTheControllersWithItsReachAndHudBoxes)
 		EXPECT_EQ(P()->GetHitTargetByChannel(Hit, ECC_Visibility, 0), Case.bHits) << Case.Name;
 		EXPECT_EQ(Hit.GetActor() == Scene.Get(), Case.bHits) << Case.Name;
 	}
+}
+
+TEST_F(MarkerlessAR, ATapOnAHudHitBoxChoosesNoPlane)
+{
+	ScanUntilCandidate();
+	ASSERT_NE(Player->GetHUD(), nullptr);
+	Player->GetHUD()->AddHitBox(ScreenCentre - FVector2D(10, 10), FVector2D(20, 20), TEXT("Button"), true);
+	Tap(0, ScreenCentre);
+	EXPECT_FALSE(P()->IsPlaneSelected());
+	EXPECT_FALSE(P()->bModelPlaced);
+	// Beside the box the same candidate is chosen and the scene placed.
+	Tap(0, ScreenCentre + FVector2D(0, 40));
+	EXPECT_TRUE(P()->IsPlaneSelected());
+	EXPECT_TRUE(P()->bModelPlaced);
+}
+
+TEST_F(MarkerlessAR, CandidatesTakeTheirColourByListIndexAndTheirSizeFromTheExtent)
+{
+	// Twelve planes side by side; the last one 50 x 25 (half sizes).
+	FString Planes;
+	for (int32 Index = 0; Index < 12; ++Index)
+	{
+		const FVector2D Extent = Index == 11 ? FVector2D(50, 25) : FVector2D(20 + Index, 10);
+		Planes += FString::Printf(TEXT("%s{ \"time\": 0.1, \"plane\": { \"id\": \"p%d\", \"location\": [300, %d, 0], \"extent\": [%g, %g] } }"),
+			Index == 0 ? TEXT("") : TEXT(", "), Index, Index * 100, Extent.X, Extent.Y);
+	}
+	TearDown();
+	Start(*FString::Printf(TEXT("{ \"timeline\": [ %s ] }"), *Planes));
+	Play->TickFor(0.3f, 0.05f);
+	const TArray<UARTrackedGeometry*> All = UARBlueprintLibrary::GetAllGeometries();
+	ASSERT_EQ(All.Num(), 12);
+	struct FCase
+	{
+		int32 ListIndex;
+		int32 ColourIndex;
+	};
+	const FCase Cases[] = {{0, 0}, {9, 9}, {10, 0}, {11, 1}};
+	for (const FCase& Case : Cases)
+	{
+		UARPlaneGeometry* Plane = Cast<UARPlaneGeometry>(All[Case.ListIndex]);
+		ASSERT_NE(Plane, nullptr);
+		AVornicARPlaneActor* Candidate = P()->CreatePlaneCandidate(Plane, Plane);
+		ASSERT_NE(Candidate, nullptr);
+		ASSERT_NE(Candidate->PlaneMaterialInstance, nullptr);
+		FLinearColor Colour;
+		ASSERT_TRUE(Candidate->PlaneMaterialInstance->GetVectorParameterValue(FName(TEXT("Color")), Colour));
+		EXPECT_EQ(Colour, P()->PlaneColors[Case.ColourIndex]) << Case.ListIndex;
+		const FVector Extent = Plane->GetExtent();
+		EXPECT_TRUE(Candidate->Plane->GetRelativeScale3D().Equals(FVector(Extent.X * 0.02, Extent.Y * 0.02, 0), 1e-6)) << Case.ListIndex;
+		Candidate->Destroy();
+	}
+	UARPlaneGeometry* Last = Cast<UARPlaneGeometry>(All[11]);
+	AVornicARPlaneActor* Candidate = P()->CreatePlaneCandidate(Last, Last);
+	EXPECT_TRUE(Candidate->Plane->GetRelativeScale3D().Equals(FVector(1.0, 0.5, 0), 1e-6)) << "an extent of (50, 25)";
+	// A geometry the session does not list is black.
+	Candidate = P()->CreatePlaneCandidate(Last, nullptr);
+	FLinearColor Colour;
+	ASSERT_TRUE(Candidate->PlaneMaterialInstance->GetVectorParameterValue(FName(TEXT("Color")), Colour));
+	EXPECT_EQ(Colour, FLinearColor(0, 0, 0, 1));
+}
+
+TEST_F(MarkerlessAR, TheLightEstimateDrivesTheSunAndTheSkyLight)
+{
+	TearDown();
+	Start(TEXT(R"({ "timeline": [
+		{ "time": 0.0, "light": { "lumens": 1000, "kelvin": 6500 } },
+		{ "time": 1.0, "light": { "lumens": 250, "kelvin": 3000 } } ] })"));
+	ADirectionalLight* Sun = Play->GetWorld()->SpawnActor<ADirectionalLight>();
+	ASkyLight* Sky = Play->GetWorld()->SpawnActor<ASkyLight>();
+	Play->GameState->SunActor = Sun;
+	Play->GameState->SkyLightActor = Sky;
+	UDirectionalLightComponent* SunLight = Play->GameState->GetDirectionalLightInScene();
+	USkyLightComponent* SkyLight = Play->GameState->GetSkyComponentInScene();
+	ASSERT_NE(SunLight, nullptr);
+	ASSERT_NE(SkyLight, nullptr);
+	struct FCase
+	{
+		float RunFor;
+		float Intensity;
+	};
+	const FCase Cases[] = {{0.3f, 1.0f}, {1.0f, 0.25f}};
+	for (const FCase& Case : Cases)
+	{
+		Play->TickFor(Case.RunFor, 0.05f);
+		EXPECT_FLOAT_EQ(SunLight->Intensity, Case.Intensity);
+		EXPECT_FLOAT_EQ(SkyLight->Intensity, Case.Intensity);
+		const UARBasicLightEstimate* Estimate = Cast<UARBasicLightEstimate>(UARBlueprintLibrary::GetCurrentLightEstimate());
+		ASSERT_NE(Estimate, nullptr);
+		EXPECT_EQ(SunLight->LightColor, Estimate->GetAmbientColor().ToFColor(true));
+	}
+}
+
+TEST_F(MarkerlessAR, TheRingIsGrabbedOnItsBandOnly)
+{
+	PlaceOnFloor();
+	const FVector Centre = P()->GetRingCentre();
+	const double S = P()->RotationCircleMesh->GetComponentScale().GetMax();
+	ASSERT_GT(S, 1.0);
+	struct FCase
+	{
+		double Radius;
+		bool bGrab;
+	};
+	// The band runs from 0.85 to 1.3 times the ring's scale.
+	const FCase Cases[] = {{0.84, false}, {0.851, true}, {1.0, true}, {1.299, true}, {1.31, false}};
+	for (const FCase& Case : Cases)
+	{
+		GEngine->ClearOnScreenDebugMessages();
+		const FVector2D At = ScreenOf(Centre + FVector(Case.Radius * S, 0, 0));
+		Finger(0, ETouchType::Began, At);
+		P()->UpdateObjectMovementState(0.016f);
+		EXPECT_EQ(P()->bIsRotatingObject, Case.bGrab) << Case.Radius;
+		EXPECT_EQ(P()->bIsMovingObject, !Case.bGrab) << Case.Radius << ": off the ring a press moves";
+		EXPECT_EQ(GEngine->OnScreenDebugMessageExists(70), !Case.bGrab) << Case.Radius;
+		Finger(0, ETouchType::Ended, At);
+		P()->UpdateObjectMovementState(0.016f);
+	}
+}
+
+TEST_F(MarkerlessAR, TheRingTurnsTheSceneInFifteenDegreeDetentsFromTheGrab)
+{
+	PlaceOnFloor();
+	const FVector Centre = P()->GetRingCentre();
+	const double S = P()->RotationCircleMesh->GetComponentScale().GetMax();
+	const double Yaw0 = Scene->GetActorRotation().Yaw;
+	const double RingYaw0 = P()->RotationCircleMesh->GetComponentRotation().Yaw;
+	// Grabbed straight ahead of the centre, then dragged round it (positive angles towards -Y).
+	const auto OnRing = [&](double Degrees) {
+		const double R = FMath::DegreesToRadians(Degrees);
+		return ScreenOf(Centre + S * FVector(std::cos(R), -std::sin(R), 0));
+	};
+	Finger(0, ETouchType::Began, OnRing(0));
+	P()->UpdateObjectMovementState(0.016f);
+	ASSERT_TRUE(P()->bIsRotatingObject);
+	struct FCase
+	{
+		double Angle;
+		double Turn;
+	};
+	const FCase Cases[] = {{1, 0}, {7.4, 0}, {7.6, -15}, {22.4, -15}, {22.6, -30}, {-7.4, 0}, {-7.6, 15}, {0, 0}};
+	for (const FCase& Case : Cases)
+	{
+		Finger(0, ETouchType::Moved, OnRing(Case.Angle));
+		P()->UpdateObjectMovementState(0.016f);
+		EXPECT_NEAR(FRotator::NormalizeAxis(Scene->GetActorRotation().Yaw - Yaw0), Case.Turn, 1e-3) << Case.Angle;
+		EXPECT_NEAR(FRotator::NormalizeAxis(P()->RotationCircleMesh->GetComponentRotation().Yaw - RingYaw0), Case.Turn, 1e-3) << Case.Angle;
+	}
+}
+
+TEST_F(MarkerlessAR, TheRingHidesThreeSecondsAfterAReleaseUnlessPressedAgain)
+{
+	PlaceOnFloor();
+	// A point on the floor off the ring's band.
+	const FVector2D At(640, 700);
+	const auto Press = [&] {
+		Finger(0, ETouchType::Began, At);
+		P()->UpdateObjectMovementState(0.016f);
+	};
+	const auto Release = [&] {
+		Finger(0, ETouchType::Ended, At);
+		P()->UpdateObjectMovementState(0.016f);
+	};
+	UStaticMeshComponent* Ring = P()->RotationCircleMesh;
+	const auto ExpectHiddenThreeSecondsLater = [&] {
+		Play->TickFor(2.9f, 0.05f);
+		EXPECT_TRUE(Ring->IsVisible());
+		Play->TickFor(0.2f, 0.05f);
+		EXPECT_FALSE(Ring->IsVisible());
+	};
+	EXPECT_FALSE(Ring->IsVisible());
+	Press();
+	EXPECT_TRUE(Ring->IsVisible());
+	Release();
+	ExpectHiddenThreeSecondsLater();
+
+	// A press before the hide cancels it; the next release starts the 3 s again.
+	Press();
+	Release();
+	Play->TickFor(2.0f, 0.05f);
+	Press();
+	Play->TickFor(1.5f, 0.05f);
+	EXPECT_TRUE(Ring->IsVisible());
+	Release();
+	ExpectHiddenThreeSecondsLater();
+}
+
+TEST_F(MarkerlessAR, ASingleTapOnEmptySpaceFlashesWhatCanBeTappedAndADoubleTapRunsNothing)
+{
+	// A node with an action on the tap's channel, off to the side.
+	AVornicTransformNode* Sign = Play->GetWorld()->SpawnActor<AVornicTransformNode>(FVector(300, 400, 0), FRotator::ZeroRotator);
+	auto* Box = NewObject<UVornicActionMessageBoxComponent>(Sign);
+	Box->SetChannel(P()->InteractionHandler->GetTriggerChannel());
+	Sign->SetInteractionComponent(Box, P()->InteractionHandler->GetTriggerChannel());
+	Sign->FinalizeLoad();
+	PlaceOnFloor();
+	ASSERT_TRUE(P()->InputHandler->OnClickDelegate.IsBound());
+	// The placing tap leaves taps off; a second finger does not turn them on, the first does.
+	EXPECT_FALSE(P()->bInteractionEnabled);
+	Tap(1, ScreenCentre);
+	EXPECT_FALSE(P()->bInteractionEnabled);
+	Tap(0, ScreenCentre);
+	ASSERT_TRUE(P()->bInteractionEnabled);
+
+	// Taps into the sky, once and twice within the click series.
+	const FVector2D Sky(640, 5);
+	struct FCase
+	{
+		int32 Taps;
+		bool bFlash;
+	};
+	const FCase Cases[] = {{2, false}, {1, true}};
+	for (const FCase& Case : Cases)
+	{
+		for (int32 Index = 0; Index < Case.Taps; ++Index)
+		{
+			Play->TickFor(0.05f, 0.05f);
+			Finger(0, ETouchType::Began, Sky);
+			Finger(0, ETouchType::Ended, Sky);
+		}
+		// The click arrives 0.2 s after the last release.
+		Play->TickFor(0.3f, 0.05f);
+		EXPECT_EQ(Sign->GetNodeHighlight() != VornicNodeHighlight::None, Case.bFlash) << Case.Taps;
+	}
+	Play->TickFor(0.75f, 0.05f);
+	EXPECT_NE(Sign->GetNodeHighlight(), VornicNodeHighlight::None) << "shown for 1 s";
+	Play->TickFor(0.2f, 0.05f);
+	EXPECT_EQ(Sign->GetNodeHighlight(), VornicNodeHighlight::None);
+}
+
+TEST_F(MarkerlessAR, ResetPutsTheSceneBackAtTheTapPointWithItsPlacementRotationAndFirstScale)
+{
+	const FVector FirstScale = Scene->GetActorScale3D();
+	PlaceOnFloor();
+	const FVector Placed = Scene->GetActorLocation();
+	const FRotator PlacedRotation = Scene->GetActorRotation();
+	// A drag across the plane, a turn in tool mode and a pinch.
+	FVector2D At = ScreenOf(Placed + FVector(0, 30, 0));
+	Finger(0, ETouchType::Began, At);
+	P()->UpdateObjectMovementState(0.016f);
+	for (int32 Step = 0; Step < 5; ++Step)
+	{
+		At.X += 10;
+		Finger(0, ETouchType::Moved, At);
+		P()->UpdateObjectMovementState(0.016f);
+	}
+	Finger(0, ETouchType::Ended, At);
+	P()->UpdateObjectMovementState(0.016f);
+	P()->SetARInteractionMode(EARInteractionMode::Tool);
+	P()->ActivatieRotatingObject();
+	At = FVector2D(600, 400);
+	Finger(0, ETouchType::Began, At);
+	P()->UpdateObjectMovementState(0.016f);
+	for (const double Dx : {3.0, -40.0})
+	{
+		At.X += Dx;
+		Finger(0, ETouchType::Moved, At);
+		P()->UpdateObjectMovementState(0.016f);
+	}
+	Finger(0, ETouchType::Ended, At);
+	P()->UpdateObjectMovementState(0.016f);
+	P()->SetARInteractionMode(EARInteractionMode::Gesture);
+	FVector2D A(500, 500);
+	FVector2D B(700, 500);
+	Finger(0, ETouchType::Began, A);
+	Finger(1, ETouchType::Began, B);
+	P()->UpdateObjectMovementState(0.016f);
+	for (int32 Step = 0; Step < 3; ++Step)
+	{
+		A.X -= 5;
+		B.X += 5;
+		Finger(0, ETouchType::Moved, A);
+		Finger(1, ETouchType::Moved, B);
+		P()->UpdateObjectMovementState(0.016f);
+	}
+	Finger(0, ETouchType::Ended, A);
+	Finger(1, ETouchType::Ended, B);
+	P()->UpdateObjectMovementState(0.016f);
+	ASSERT_FALSE(Scene->GetActorLocation().Equals(Placed, 1.0));
+	ASSERT_GT(std::abs(FRotator::NormalizeAxis(Scene->GetActorRotation().Yaw - PlacedRotation.Yaw)), 1.0);
+	ASSERT_FALSE(Scene->GetActorScale3D().Equals(FirstScale, 1e-3));
+
+	P()->ResetModelTransform();
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(Placed, 1e-6));
+	EXPECT_TRUE(Scene->GetActorRotation().Equals(PlacedRotation, 1e-6));
+	EXPECT_TRUE(Scene->GetActorScale3D().Equals(FirstScale, 1e-9));
+}
+
+TEST_F(MarkerlessAR, FlipOnlyRollsTheSceneAndFourFlipsBringItBack)
+{
+	PlaceOnFloor();
+	const FVector Location = Scene->GetActorLocation();
+	const FQuat Start = Scene->GetActorQuat();
+	P()->FlipZAxis();
+	EXPECT_NEAR(Scene->GetActorRotation().Roll, 90.0, 1e-6);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(Location, 1e-9)) << "the markerless pawn does not drop the scene";
+	for (int32 Flip = 0; Flip < 3; ++Flip)
+	{
+		P()->FlipZAxis();
+	}
+	EXPECT_TRUE(Scene->GetActorQuat().Equals(Start, 1e-9));
 }

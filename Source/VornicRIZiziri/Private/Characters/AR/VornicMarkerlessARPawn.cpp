@@ -12,6 +12,7 @@
 #include "Components/SkyLightComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/World.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "Interaction/VornicInputHandler.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -70,6 +71,8 @@ AVornicMarkerlessARPawn::AVornicMarkerlessARPawn()
 void AVornicMarkerlessARPawn::BeginPlay()
 {
 	Super::BeginPlay();
+	// The phone is held still while it scans and shows the scene: keep the screen awake.
+	FPlatformApplicationMisc::ControlScreensaver(EScreenSaverAction::Disable);
 	AddRotationMesh();
 	UHeadMountedDisplayFunctionLibrary::EnableHMD(false);
 	if (ARSessionConfig)
@@ -269,20 +272,16 @@ void AVornicMarkerlessARPawn::FeedLightEstimate()
 
 bool AVornicMarkerlessARPawn::GetHitWorldInfo(FVector2D ScreenPos, FHitResult& OutHit) const
 {
-	UWorld* World = GetWorld();
-	const AVornicController* Controller = FirstViewerController(World);
-	FVector Origin;
-	FVector Direction;
-	if (!Controller || !Controller->GetScreenRay(ScreenPos, Origin, Direction))
+	// The controller's screen hit test, as every other tap of the pawn: nothing through a HUD hit
+	// box. A tap chooses only what lies within 10 m.
+	AVornicController* Controller = FirstViewerController(GetWorld());
+	FHitResult Hit;
+	if (!Controller || !Controller->GetHitAtScreenPos(Hit, ScreenPos) || Hit.Distance > HitTraceLength)
 	{
 		return false;
 	}
-	FCollisionObjectQueryParams Objects;
-	Objects.AddObjectTypesToQuery(ECC_WorldStatic);
-	Objects.AddObjectTypesToQuery(ECC_WorldDynamic);
-	Objects.AddObjectTypesToQuery(ECC_PhysicsBody);
-	FCollisionQueryParams Params(FName(TEXT("ARTap")), false);
-	return World->LineTraceSingleByObjectType(OutHit, Origin, Origin + Direction * HitTraceLength, Objects, Params);
+	OutHit = Hit;
+	return true;
 }
 
 bool AVornicMarkerlessARPawn::AnyTouchedRecieved() const

@@ -39,7 +39,7 @@ public:
 	bool IsPlaneSelected() const override { return bPlaneSelected; }
 	void HideRotationMesh() override;
 
-	// Line trace of the scene and its planes under a screen point, 10 m deep.
+	// The controller's hit test of the scene and its planes under a screen point, up to 10 m away.
 	bool GetHitWorldInfo(FVector2D ScreenPos, FHitResult& OutHit) const;
 	bool AnyTouchedRecieved() const;
 	float GetFingersDistance() const;
