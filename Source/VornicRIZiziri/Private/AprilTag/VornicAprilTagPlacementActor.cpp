@@ -76,7 +76,7 @@ void AVornicAprilTagPlacementActor::BeginPlay()
 	bWasInMRMode = IsInMRMode();
 	if (UWorld* World = GetWorld())
 	{
-		World->GetTimerManager().SetTimer(PollTimer, this, &AVornicAprilTagPlacementActor::PollMRMode, PollIntervalSeconds, true);
+		World->GetTimerManager().SetTimer(PollTimer, this, &AVornicAprilTagPlacementActor::WatchMRMode, PollIntervalSeconds, true);
 	}
 }
 
@@ -450,7 +450,7 @@ void AVornicAprilTagPlacementActor::ResetPlacement()
 	}
 }
 
-void AVornicAprilTagPlacementActor::PollMRMode()
+void AVornicAprilTagPlacementActor::DetectManualMove()
 {
 	if (bAllowManualMoveAfterPlacement && !bMovedManually && bManualMoveEnabled)
 	{
@@ -460,12 +460,32 @@ void AVornicAprilTagPlacementActor::PollMRMode()
 			bMovedManually = true;
 		}
 	}
-	// Leaving mixed reality ends the arming: a tag seen outside it must not move the scene.
+}
+
+void AVornicAprilTagPlacementActor::WatchMRMode()
+{
+	// Leaving mixed reality ends the arming: a tag seen outside it must not move the scene. Arming
+	// itself is not undone while the state stays as it was.
 	const bool bInMRMode = IsInMRMode();
 	const bool bLeftMRMode = bWasInMRMode && !bInMRMode;
 	bWasInMRMode = bInMRMode;
-	if (bArmed && bLeftMRMode && bRequireMRMode)
+	if (bLeftMRMode && bRequireMRMode)
 	{
-		Disarm();
+		PollMRMode();
+	}
+	else
+	{
+		DetectManualMove();
+	}
+}
+
+void AVornicAprilTagPlacementActor::PollMRMode()
+{
+	DetectManualMove();
+	if (bArmed)
+	{
+		RestoreTargetBehaviours();
+		bArmed = false;
+		SetTargetVisible(true);
 	}
 }

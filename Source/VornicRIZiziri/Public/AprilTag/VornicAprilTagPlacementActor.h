@@ -84,7 +84,7 @@ class VORNICRIZIZIRI_API AVornicAprilTagPlacementActor : public AActor
 public:
 	AVornicAprilTagPlacementActor();
 
-	// Starts the periodic mixed-reality check (PollMRMode every PollIntervalSeconds).
+	// Starts the periodic mixed-reality check (WatchMRMode every PollIntervalSeconds).
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	static constexpr float PollIntervalSeconds = 0.5f;
@@ -280,9 +280,14 @@ private:
 	UFUNCTION()
 	void HandleTagLost(int32 TagId);
 	// Notices a manual move of the placed model through scene building, and disarms an armed actor
-	// when the user leaves mixed reality (the target's behaviours restored and shown).
+	// (the target's behaviours restored and shown).
 	UFUNCTION()
 	void PollMRMode();
+	// The periodic check: PollMRMode when the user has just left mixed reality (and it is required),
+	// otherwise only the manual-move check.
+	void WatchMRMode();
+	// Sets bMovedManually when scene building is moving the manual-move actor.
+	void DetectManualMove();
 	// Bound to the end-of-interaction event of the placed model's nodes.
 	void HandleNodeClicked(AVornicTransformNode* ClickedNode, const FInteractionPropagationParamaters& Params);
 

@@ -371,11 +371,18 @@ TEST_F(AprilTagPlacement, PollsKeepTheArmingUntilTheUserLeavesMixedReality)
 	RequireMR->Set(TEXT("1"));
 	Play->TickFor(0.6f, 0.1f);
 	EXPECT_FALSE(Placement->IsArmed());
-	EXPECT_FALSE(Scene->IsHidden()) << "the target is shown again";
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame) << "the target is shown again";
 	// Arming outside mixed reality is not undone by later checks, which see no change.
 	ASSERT_TRUE(Placement->Arm());
 	Play->TickFor(1.0f, 0.1f);
 	EXPECT_TRUE(Placement->IsArmed());
+	// The poll itself, called by name, ends any arming.
+	ASSERT_TRUE(Scene->GetRootComponent()->bHiddenInGame) << "hidden until a tag is seen";
+	UFunction* Poll = Placement->FindFunction(FName(TEXT("PollMRMode")));
+	ASSERT_NE(Poll, nullptr);
+	Placement->ProcessEvent(Poll, nullptr);
+	EXPECT_FALSE(Placement->IsArmed());
+	EXPECT_FALSE(Scene->GetRootComponent()->bHiddenInGame);
 	RequireMR->Set(TEXT("1"));
 }
 
