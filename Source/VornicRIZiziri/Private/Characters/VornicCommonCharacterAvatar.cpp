@@ -6,6 +6,7 @@
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicUserAvatarName.h"
+#include "Characters/VornicVRCharacter.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
@@ -115,7 +116,10 @@ void AVornicCommonCharacter::PossessedBy(AController* NewController)
 	{
 		State->AvatarSetupFinished.BindUObject(this, &AVornicCommonCharacter::OnAvatarFinished);
 	}
-	if (Controller)
+	// A headset character without hands tells of itself once it has made them.
+	const AVornicVRCharacter* Headset = Cast<AVornicVRCharacter>(this);
+	const bool bAnnouncesItself = Headset && !Headset->GetVRActor(AVornicVRCharacter::LeftHandId) && !Headset->GetVRActor(AVornicVRCharacter::RightHandId);
+	if (Controller && !bAnnouncesItself)
 	{
 		Controller->PawnPossessedEvent.Broadcast(this);
 	}
@@ -195,6 +199,11 @@ void AVornicCommonCharacter::EndPlay(const EEndPlayReason::Type Reason)
 		LinesActor->Destroy();
 	}
 	LinesActor = nullptr;
+	// The placement node of this user's avatar goes with the user.
+	if (Reason == EEndPlayReason::Destroyed && HasAuthority() && IsValid(AvatarParent) && !AvatarParent->IsActorBeingDestroyed())
+	{
+		AvatarParent->Destroy();
+	}
 	Voice.Set3DPositionalLocation(FVector::ZeroVector, FVector::ZeroVector, FVector::ForwardVector, FVector::UpVector);
 }
 
@@ -225,6 +234,8 @@ void AVornicCommonCharacter::Server_SetupAvatar_Implementation()
 		}
 		FActorSpawnParameters Params;
 		Params.Owner = this;
+		// One parent per user: a repeated set-up replaces the earlier one.
+		AVornicTransformNode* OldParent = AvatarParent;
 		AvatarParent = GetWorld()->SpawnActor<AVornicTransformNode>(P, R, Params);
 		if (AvatarParent)
 		{
@@ -250,6 +261,10 @@ void AVornicCommonCharacter::Server_SetupAvatar_Implementation()
 			{
 				AvatarBody->AttachNodeTo(HeadSpringArmComponent, FAttachmentTransformRules::KeepWorldTransform);
 			}
+		}
+		if (IsValid(OldParent) && OldParent != AvatarParent && !OldParent->IsActorBeingDestroyed())
+		{
+			OldParent->Destroy();
 		}
 		AvatarHead->SetViewerVisibility(true, true, true);
 		if (const AVornicSkeletalJointNode* Joint = bRigged ? Cast<AVornicSkeletalJointNode>(AvatarHead) : nullptr)

@@ -3,6 +3,7 @@
 // switched off a few seconds after possession, everything gone when the user leaves; and the server
 // refusing the camera, origin and capsule values it cannot use.
 #include "../Play/ViewerRoomFixture.h"
+#include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -12,6 +13,10 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Components/WidgetComponent.h"
+#include "Data/VornicTransform.h"
+#include "GameFramework/SpringArmComponent.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicSkeletalJointNode.h"
 #include "Materials/MaterialInstanceDynamic.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +41,96 @@ TEST(UserAvatars, AStandaloneCharacterHasNoDefaultAvatar)
 	const AVornicCommonCharacter* Default = GetDefault<AVornicDesktopCharacter>();
 	EXPECT_EQ(Default->CharacterHead, nullptr);
 	EXPECT_EQ(Default->PlayerNameText, nullptr);
+}
+
+TEST(UserAvatars, TheAvatarModelSitsOnTheCameraOnOneParentNodeWithItsHandsPutAway)
+{
+	FPlayWorld Play;
+	Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	UWorld* World = Play.GetWorld();
+	auto NodeUnder = [&](AVornicTransformNode* Node, AVornicTransformNode* Parent, const TCHAR* Name) {
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetNodeName(Name);
+		Node->SetParentNode(Parent, TEXT("KeepRelative"));
+		return Node;
+	};
+	TArray<TWeakObjectPtr<AVornicTransformNode>> Parents;
+	for (const bool bRigged : {false, true})
+	{
+		SCOPED_TRACE(bRigged ? "rigged" : "plain");
+		AVornicDocumentNode* Document = World->SpawnActor<AVornicDocumentNode>(FVector(500, 0, 0), FRotator::ZeroRotator);
+		Document->SetNodeMobility(EComponentMobility::Movable);
+		AVornicTransformNode* Head = bRigged ? World->SpawnActor<AVornicSkeletalJointNode>() : World->SpawnActor<AVornicTransformNode>();
+		NodeUnder(Head, Document, TEXT("Head"));
+		// A plain hand is hidden; a hand joint is collapsed, so the skin it drives stays whole.
+		AVornicTransformNode* LeftHand = NodeUnder(World->SpawnActor<AVornicTransformNode>(), Document, TEXT("lefthand"));
+		AVornicSkeletalJointNode* RightHand = Cast<AVornicSkeletalJointNode>(NodeUnder(World->SpawnActor<AVornicSkeletalJointNode>(), Head, TEXT("RightHand")));
+		RightHand->SetVornicTransform(MakeShared<FVornicTransform>());
+		Character->AvatarDocument = Document;
+		Character->AvatarHead = Head;
+		Character->Server_SetupAvatar();
+
+		AVornicTransformNode* Parent = Character->AvatarParent;
+		ASSERT_NE(Parent, nullptr);
+		EXPECT_EQ(Parent->GetOwner(), Character);
+		Parents.Add(Parent);
+		const FVector Camera = Character->CameraComponent->GetComponentLocation();
+		EXPECT_NEAR(Parent->GetActorLocation().Z, Camera.Z - (bRigged ? 19.0 : 0.0), 1e-3);
+		EXPECT_NEAR(Parent->GetActorRotation().Yaw, FRotator::NormalizeAxis(Character->CameraComponent->GetComponentRotation().Yaw + 90.0), 1e-3);
+		// The model ends on the head's spring arm (in rooms) or stays on its parent node.
+		const USceneComponent* Holder = Character->HeadSpringArmComponent ? static_cast<USceneComponent*>(Character->HeadSpringArmComponent)
+																			: Parent->GetRootComponent();
+		EXPECT_EQ(Document->GetRootComponent()->GetAttachParent(), Holder);
+		// A rigged head stays in its skeleton; a plain one turns with the camera.
+		const bool bOnCamera = Head->GetRootComponent()->GetAttachParent() == Character->CameraComponent;
+		EXPECT_EQ(bOnCamera, !bRigged);
+		EXPECT_FALSE(LeftHand->GetRootComponent()->IsVisible());
+		EXPECT_TRUE(RightHand->GetVornicTransform()->GetTransform().GetScale3D().IsZero());
+	}
+	// The second set-up replaced the first parent node: one per user.
+	ASSERT_EQ(Parents.Num(), 2);
+	EXPECT_TRUE(!Parents[0].IsValid() || Parents[0]->IsActorBeingDestroyed());
+	EXPECT_TRUE(Parents[1].IsValid() && !Parents[1]->IsActorBeingDestroyed());
+	// It leaves with the character.
+	Character->Destroy();
+	EXPECT_TRUE(!Parents[1].IsValid() || Parents[1]->IsActorBeingDestroyed());
+}
+
+TEST(UserAvatars, APossessedCharacterIsAnnouncedOnceAndAHeadsetOneOnlyWithItsHands)
+{
+	FXRScript Script;
+	Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+	TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = FScriptedXRSystem::Install(Script);
+	VornicVRTests::DetectDeviceAnew();
+	{
+		FPlayWorld Play;
+		AVornicController* Player = Play.LocalController;
+		ASSERT_NE(Player, nullptr);
+		struct FAnnounced
+		{
+			APawn* Pawn;
+			bool bHands;
+		};
+		TArray<FAnnounced> Announced;
+		Player->PawnPossessedEvent.AddLambda([&](APawn* Pawn) {
+			const AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(Pawn);
+			Announced.Add({Pawn, VR && VR->RightHandController && VR->LeftHandController});
+		});
+		AVornicDesktopCharacter* Desktop = Play.GetWorld()->SpawnActor<AVornicDesktopCharacter>(FVector(0, 0, 92), FRotator::ZeroRotator);
+		Player->Possess(Desktop);
+		ASSERT_EQ(Announced.Num(), 1);
+		EXPECT_EQ(Announced[0].Pawn, Desktop);
+		AVornicVROculusCharacter* Headset = Play.GetWorld()->SpawnActor<AVornicVROculusCharacter>(FVector(0, 0, 100), FRotator::ZeroRotator);
+		Player->Possess(Headset);
+		Play.Tick();
+		ASSERT_EQ(Announced.Num(), 2);
+		EXPECT_EQ(Announced[1].Pawn, Headset);
+		EXPECT_TRUE(Announced[1].bHands);
+	}
+	System->Uninstall();
+	VornicVRTests::ForgetDevice();
 }
 
 TEST(UserAvatars, TheServerRefusesCameraOriginAndCapsuleValuesItCannotUse)
