@@ -979,7 +979,11 @@ void AVornicCommonCharacter::Server_OnGripRightReleased_Implementation()
 // The user named by the call is not trusted: a client could name another player.
 void AVornicCommonCharacter::Server_OnSentenceRecognized_Implementation(FVornicGUID CommandID, AVornicController* /*User*/)
 {
-	if (AVornicViewerGameState* GameState = GetViewerGameState())
+	// Only a command of the scene fires: a client cannot make up keys. (Which commands are active is
+	// kept only as phrases of the speech locale, which a server without speech models lacks.)
+	AVornicViewerGameState* GameState = GetViewerGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	if (Data && CommandID.IsValid() && Data->GetCommandWithGuid(CommandID).CommandGUID == CommandID)
 	{
 		GameState->OnSentenceRecognized.Broadcast(CommandID, GetSimController());
 	}

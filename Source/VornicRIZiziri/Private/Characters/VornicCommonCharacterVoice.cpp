@@ -56,8 +56,11 @@ void AVornicCommonCharacter::OnVornicAudioCapturePermissionGranted(bool bGranted
 	UGameInstance* GameInstance = GetGameInstance();
 	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr)
 	{
-		UI->ShowMessageBox(TEXT("Permission Denied\nTo Access voice Commands, You Need to Enabler Mivrophone From Settings -> VornicRIZiziri->Enable "
-								"Microphone Then Open The Model Again"));
+		FMessageCallbacks Buttons;
+		Buttons.bBothButtons = true;
+		UI->ShowMessage(TEXT("Permission Denied"),
+			TEXT("To Access voice Commands, You Need to Enabler Mivrophone From Settings -> VornicRIZiziri->Enable Microphone Then Open The Model Again"),
+			Buttons, false, TEXT("OK"), TEXT("Cancel"));
 	}
 }
 

@@ -6,6 +6,7 @@
 #include "Characters/VornicDesktopCharacter.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicRelayLink.h"
+#include "Managers/VornicUIManager.h"
 #include "VavuveRoVedeComponent.h"
 #include "VavuveRoVedeResultFunctionLibrary.h"
 #include "VirtualCaptureDevices.h"
@@ -106,6 +107,21 @@ TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
 	// A second creation keeps the capture.
 	Pawn->CreateAudioCapture();
 	EXPECT_EQ(Pawn->AudioCapture, Capture);
+	// A refusal leaves the capture as it is and says why in a titled box with two buttons.
+	UVornicUIManager* UI = Play->GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	UI->ClearOverlay();
+	Pawn->OnVornicAudioCapturePermissionGranted(false);
+	EXPECT_EQ(Pawn->AudioCapture, Capture);
+	const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
+	ASSERT_EQ(Boxes.Num(), 1);
+	const FVornicMessageBox* Box = UI->FindMessageBox(Boxes[0]);
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Box->Title, TEXT("Permission Denied"));
+	EXPECT_TRUE(Box->Message.StartsWith(TEXT("To Access voice Commands")));
+	EXPECT_EQ(Box->ConfirmLabel, TEXT("OK"));
+	EXPECT_EQ(Box->CancelLabel, TEXT("Cancel"));
+	UI->ClearOverlay();
 
 	// Listening opened a 3 s window; at its end recognition restarts, which opens the next one.
 	EXPECT_TRUE(Pawn->IsListenWindowRunning());
@@ -132,6 +148,12 @@ TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThres
 	const FVornicGUID Open = FVornicGUID::Generate(0);
 	const FVornicGUID Close = FVornicGUID::Generate(0);
 	const FVornicGUID OpenAgain = FVornicGUID::Generate(0);
+	for (const FVornicGUID& Key : {Open, Close, OpenAgain})
+	{
+		FVornicVoiceCommand Command;
+		Command.CommandGUID = Key;
+		GameState->GetVornicData()->AddVoiceCommand(Command);
+	}
 	GameState->ActiveVoiceCommands.Add(Open, TEXT("open the door"));
 	GameState->ActiveVoiceCommands.Add(Close, TEXT("close the door"));
 	GameState->ActiveVoiceCommands.Add(OpenAgain, TEXT("Open The Door"));
@@ -162,6 +184,13 @@ TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThres
 	// The speech component's own final results reach the character through exactly one binding.
 	Pawn->SpeechComponent->ReportResult(Said(TEXT("close the door")));
 	EXPECT_EQ(Commands.Num(), 3);
+	// The server fires only commands of the scene, whatever key a client sends.
+	Pawn->Server_OnSentenceRecognized(FVornicGUID::Generate(0), Play->LocalController);
+	Pawn->Server_OnSentenceRecognized(FVornicGUID(), Play->LocalController);
+	EXPECT_EQ(Commands.Num(), 3);
+	Pawn->Server_OnSentenceRecognized(Open, Play->LocalController);
+	ASSERT_EQ(Commands.Num(), 4);
+	EXPECT_EQ(Commands.Last(), Open);
 }
 
 namespace
