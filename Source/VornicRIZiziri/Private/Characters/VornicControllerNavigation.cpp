@@ -20,6 +20,8 @@
 #include "GameFramework/Pawn.h"
 #include "GUI/VornicHUD.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
+#include "IHeadMountedDisplay.h"
+#include "IXRTrackingSystem.h"
 #include "Misc/Parse.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
@@ -83,6 +85,12 @@ ENavigationMode AVornicController::ParseNavigationMode(const FString& Cmd)
 		if (Contains(Name, TEXT("Oculus")) || Contains(Name, TEXT("Meta")) || Device.AndroidVRType == EAndroidVRDeviceType::ePico
 			|| Contains(Name, TEXT("pico")))
 		{
+			// These headsets may start with their display off: VR needs it on.
+			const TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
+			if (const IHeadMountedDisplay* HMD = XR.IsValid() ? XR->GetHMDDevice() : nullptr; HMD && !HMD->IsHMDEnabled())
+			{
+				UHeadMountedDisplayFunctionLibrary::EnableHMD(true);
+			}
 			return Device.DeviceCategory == EDeviceCategory::eStandaloneHMD ? ENavigationMode::eVROculusMobile : ENavigationMode::eVR;
 		}
 		return ENavigationMode::eVR;

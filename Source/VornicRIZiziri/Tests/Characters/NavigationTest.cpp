@@ -1,6 +1,7 @@
 // Navigation modes: the mode words, the pawn each mode gets, the VR fallback on a desktop, the
 // server's checks of a request, the spawn grid of a room and the placement away from walls.
 #include "../Play/PlayTestWorld.h"
+#include "../VR/VRSessionFixture.h"
 #include "BlockingBoxes.h"
 
 #include "Characters/VornicController.h"
@@ -68,6 +69,38 @@ TEST(NavigationModeWords, SwitchesAreWholeWordsTriedInOrder)
 	EXPECT_EQ(AVornicController::ServerParseOptionsNavigationMode(TEXT("?Name=Ada?Mech")), ENavigationMode::eMechanical);
 	EXPECT_EQ(AVornicController::ServerParseOptionsNavigationMode(TEXT("?ARMode?VR")), ENavigationMode::eVR);
 	EXPECT_EQ(AVornicController::ServerParseOptionsNavigationMode(TEXT("?Name=Ada")), ENavigationMode::eNone);
+}
+
+TEST(NavigationModeWords, VRSwitchesOnTheDisplayOfHeadsetsThatStartWithItOff)
+{
+	struct FCase
+	{
+		const TCHAR* DeviceName;
+		bool bSwitchedOn;
+	};
+	// SteamVR is tested before the headset families; a name of neither leaves the display alone too.
+	const FCase Cases[] = {
+		{TEXT("OpenXR : Oculus"), true},
+		{TEXT("OpenXR : Meta Quest"), true},
+		{TEXT("OpenXR : pico 4"), true},
+		{TEXT("SteamVR/OpenXR : oculus"), false},
+		{TEXT("OpenXR : Varjo"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FXRScript Script;
+		Script.SystemName = FName(Case.DeviceName);
+		Script.DeviceSystemName = Case.DeviceName;
+		Script.AddHMDPose(0.0, FVector::ZeroVector, FRotator::ZeroRotator);
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = FScriptedXRSystem::Install(Script);
+		VornicVRTests::DetectDeviceAnew();
+		System->EnableHMD(false);
+		// A desktop computer: plain VR whatever the family.
+		EXPECT_EQ(AVornicController::ParseNavigationMode(TEXT("-VR")), ENavigationMode::eVR) << TCHAR_TO_UTF8(Case.DeviceName);
+		EXPECT_EQ(System->IsHMDEnabled(), Case.bSwitchedOn) << TCHAR_TO_UTF8(Case.DeviceName);
+		System->Uninstall();
+	}
+	VornicVRTests::ForgetDevice();
 }
 
 TEST(NavigationModeWords, HeadsetFamiliesChooseTheirCharacter)
