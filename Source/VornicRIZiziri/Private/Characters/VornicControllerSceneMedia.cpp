@@ -207,11 +207,15 @@ void AVornicController::Client_RecordSound_Implementation(int64 InContextID)
 		return;
 	}
 	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
-	if (AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr)
+	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	if (!Utils)
 	{
-		// The utility reports the start (or its failure) through this machine's relay.
-		Utils->RecordSound_Local(InContextID);
+		// Nothing here can record: the waiting logic goes on with a failed start.
+		Callback(nullptr);
+		return;
 	}
+	// The utility reports the start (or its failure) through this machine's relay.
+	Utils->RecordSound_Local(InContextID);
 }
 
 void AVornicController::Client_StopSoundRecording_Implementation(const FString& FileName, int64 InContextID)
@@ -229,11 +233,15 @@ void AVornicController::Client_StopSoundRecording_Implementation(const FString& 
 		return;
 	}
 	AVornicViewerGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AVornicViewerGameState>() : nullptr;
-	if (AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr)
+	AVornicResourcesUtils* Utils = GameState ? GameState->GetResourcesUtils() : nullptr;
+	if (!Utils)
 	{
-		// The utility keeps only the plain file name and reports the written path (empty when none).
-		Utils->StopSoundRecording_Local(this, FileName, InContextID);
+		// Nothing was recorded here: the waiting logic goes on with no file.
+		Callback(nullptr);
+		return;
 	}
+	// The utility keeps only the plain file name and reports the written path (empty when none).
+	Utils->StopSoundRecording_Local(this, FileName, InContextID);
 }
 
 void AVornicController::Client_UploadMediaFromUser_Implementation(const FVornicLuaHttpRequestData& RequestData, const FString& FileName, int64 InContextID)
