@@ -2,6 +2,7 @@
 // steps the main animation one frame per picture and asks the application to exit at the end.
 #include "../Play/PlayTestWorld.h"
 
+#include "Camera/CameraComponent.h"
 #include "Characters/VornicDirectorCameraCharacter.h"
 #include "Engine/GameEngine.h"
 #include "HAL/FileManager.h"
@@ -151,4 +152,62 @@ TEST_F(DirectorCameraTest, AnimatedSceneStepsTheMainAnimationWithinItsRange)
 	ASSERT_TRUE(IsEngineExitRequested());
 	EXPECT_TRUE(PngCheckAccepts(AVornicDirectorCameraCharacter::GetFramePath(Folder, 14)));
 	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 15)));
+}
+
+TEST_F(DirectorCameraTest, CameraIdsPlaceTheCameraAndThe360ModeVisitsEveryNodeThenExits)
+{
+	UVornicPackage* Package = Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
+	ASSERT_NE(Package, nullptr);
+	auto CameraNode = [&](const FVector& At) {
+		AVornicTransformNode* Node = World->SpawnActor<AVornicTransformNode>(At, FRotator::ZeroRotator);
+		Node->SetNodeMobility(EComponentMobility::Movable);
+		Node->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+		Package->AddEntity(FVornicEntityRef(Node));
+		return Node;
+	};
+	AVornicTransformNode* Nodes[] = {CameraNode(FVector(-400, 0, 0)), CameraNode(FVector(0, 400, 0)), CameraNode(FVector(400, 0, 0))};
+	auto IsOn = [](const AVornicDirectorCameraCharacter* Camera, const AVornicTransformNode* Node) {
+		return Camera->FPSCameraComponent->GetAttachParent() == Node->GetRootComponent();
+	};
+	FVornicDirectorCameraData& Settings = Play->GameState->DirectorCameraData;
+
+	// One id: the camera sits on that node from the start.
+	Settings.CameraIds = {Nodes[1]->GetEntityGuid()};
+	AVornicDirectorCameraCharacter* Single = Start(0, 0);
+	ASSERT_NE(Single, nullptr);
+	EXPECT_TRUE(IsOn(Single, Nodes[1]));
+	EXPECT_TRUE(Single->FPSCameraComponent->GetRelativeRotation().Equals(FRotator(-90.0, 0.0, 90.0), 1e-3));
+
+	// 360 mode: ids that do not resolve are skipped, the rest visited in order.
+	Settings.CameraIds = {Nodes[0]->GetEntityGuid(), FVornicGUID::Generate(UVornicData::MainPackageID), Nodes[1]->GetEntityGuid(),
+		Nodes[2]->GetEntityGuid()};
+	Settings.bRender360 = true;
+	for (int32 Run = 0; Run < 2; ++Run)
+	{
+		// A second director camera in the same process starts its own visit.
+		SCOPED_TRACE(Run);
+		ResetEngineExitRequest();
+		Play->LocalController->SetNavigationType(ENavigationMode::eDirectorCamera360, FVector(-400, 0, 0), FQuat::Identity);
+		AVornicDirectorCameraCharacter* Camera = Cast<AVornicDirectorCameraCharacter>(Play->LocalController->GetPawn());
+		ASSERT_NE(Camera, nullptr);
+		ASSERT_EQ(Camera->cams.Num(), 3);
+		EXPECT_FALSE(IsOn(Camera, Nodes[0]));
+		Play->TickFor(AVornicDirectorCameraCharacter::WarmupSeconds + 0.05f, 1.0f / 30.0f);
+		EXPECT_TRUE(IsOn(Camera, Nodes[0]));
+		EXPECT_TRUE(Camera->FPSCameraComponent->GetRelativeRotation().Equals(FRotator(90.0, 0.0, 90.0), 1e-3));
+		EXPECT_EQ(Camera->GetFrameIndex(), 1);
+		// The frame after each step collects garbage and clears the flag; the capture content moves on.
+		Play->Tick(1.0f / 30.0f);
+		EXPECT_FALSE(Camera->render360);
+		Camera->onCaptureDone({}, {});
+		EXPECT_TRUE(IsOn(Camera, Nodes[1]));
+		EXPECT_TRUE(Camera->render360);
+		Camera->onCaptureDone({}, {});
+		EXPECT_TRUE(IsOn(Camera, Nodes[2]));
+		EXPECT_FALSE(IsEngineExitRequested());
+		Camera->onCaptureDone({}, {});
+		EXPECT_TRUE(IsEngineExitRequested());
+		// No picture is written by the pawn itself in 360 mode.
+		EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 0)));
+	}
 }
