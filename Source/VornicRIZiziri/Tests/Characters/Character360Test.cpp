@@ -1,7 +1,8 @@
 // The 360 character: the set-up puts the active viewpoint at the origin with its panorama on the
 // sky; panoramas streamed for viewpoints reach textures (and the sky) only when they are still
-// wanted; dragging turns the view and zooming stays within its field-of-view range; the stream
-// thread ends with the pawn.
+// wanted; dragging turns the view (and keeps turning, decaying, once stopped), two fingers zoom and
+// zooming stays within its field-of-view range; a double click selects nothing; a standalone
+// headset's hands hide until a controller is tracked; the stream thread ends with the pawn.
 #include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
@@ -209,6 +210,84 @@ TEST_F(Character360, DraggingTurnsTheViewAndZoomStaysInRange)
 	Pawn->OnMouseWheel(FInputActionValue(-100.0f));
 	Pawn->UpdateNavigation(1.0f);
 	EXPECT_FLOAT_EQ(Camera->FieldOfView, AVornic360Character::MaxFOV);
+}
+
+TEST_F(Character360, AStoppedDragKeepsTurningWhileItDecaysAndTwoFingersZoomWithoutTurning)
+{
+	UCameraComponent* Camera = Pawn->Pawn360Camera;
+	UVornicInputHandler* Input = Pawn->InputHandler;
+	const float Dt = 1.0f / 60.0f; // spends a quarter of what is pending each tick
+	const auto Yaw = [&] { return Camera->GetComponentRotation().Yaw; };
+	Player->InputTouch(0, ETouchType::Began, FVector2D(600, 400), 1.0f, 0);
+	Input->BeginClick(0);
+	Player->InputTouch(0, ETouchType::Moved, FVector2D(605, 400), 1.0f, 0);
+	Input->UpdateInput(Dt, 0);
+	Player->InputTouch(0, ETouchType::Moved, FVector2D(615, 400), 1.0f, 0);
+	Input->UpdateInput(Dt, 0);
+	// The finger stops: each later tick turns by three quarters of the tick before.
+	double Previous = Yaw();
+	TArray<double> Steps;
+	for (int32 Tick = 0; Tick < 4; ++Tick)
+	{
+		Pawn->UpdateNavigationTouch(Dt);
+		Input->UpdateInput(Dt, 0);
+		Steps.Add(FRotator::NormalizeAxis(Yaw() - Previous));
+		Previous = Yaw();
+	}
+	EXPECT_NEAR(Steps[0], -0.25, 1e-3);
+	for (int32 Index = 1; Index < Steps.Num(); ++Index)
+	{
+		EXPECT_NEAR(Steps[Index], 0.75 * Steps[Index - 1], 1e-4) << Index;
+	}
+	Input->EndClick(0);
+	Player->InputTouch(0, ETouchType::Ended, FVector2D(615, 400), 1.0f, 0);
+	Input->UpdateInput(Dt, 0);
+	for (int32 Tick = 0; Tick < 120; ++Tick)
+	{
+		Pawn->UpdateNavigationTouch(Dt);
+	}
+
+	// Two fingers spreading apart narrow the view and turn nothing.
+	const double YawBefore = Yaw();
+	const float FOVBefore = Camera->FieldOfView;
+	Player->InputTouch(0, ETouchType::Began, FVector2D(500, 400), 1.0f, 0);
+	Player->InputTouch(1, ETouchType::Began, FVector2D(700, 400), 1.0f, 0);
+	Input->BeginClick(0);
+	Input->BeginClick(1);
+	for (const double Right : {710.0, 730.0, 750.0})
+	{
+		Player->InputTouch(0, ETouchType::Moved, FVector2D(500 - (Right - 700), 400), 1.0f, 0);
+		Player->InputTouch(1, ETouchType::Moved, FVector2D(Right, 400), 1.0f, 0);
+		Input->UpdateInput(Dt, 0);
+		Input->UpdateInput(Dt, 1);
+		Pawn->UpdateNavigationTouch(Dt);
+	}
+	EXPECT_LT(Camera->FieldOfView, FOVBefore);
+	EXPECT_NEAR(FRotator::NormalizeAxis(Yaw() - YawBefore), 0.0, 1e-6);
+
+	// Once the camera component is gone the field of view reads as 65.
+	Camera->DestroyComponent();
+	EXPECT_FLOAT_EQ(Pawn->GetCameraFOV(), 65.0f);
+}
+
+TEST_F(Character360, ADoubleClickOnAViewpointsRingDoesNotMoveThere)
+{
+	const FVector Ring = B->Get360RingLocation();
+	Pawn->Pawn360Camera->SetWorldRotation((Ring - Pawn->Pawn360Camera->GetComponentLocation()).Rotation());
+	Play->Tick();
+	FVector2D Screen;
+	ASSERT_TRUE(Player->ProjectWorldLocationToScreen(Ring, Screen));
+	for (int32 Click = 0; Click < 2; ++Click)
+	{
+		Player->InputTouch(0, ETouchType::Began, Screen, 1.0f, 0);
+		Pawn->InputHandler->BeginClick(0);
+		Player->InputTouch(0, ETouchType::Ended, Screen, 1.0f, 0);
+		Pawn->InputHandler->EndClick(0);
+	}
+	ASSERT_EQ(Pawn->InputHandler->GetInputData()[0].ClickCount, 2);
+	Pawn->OnClick(0);
+	EXPECT_FALSE(Pawn->bPlayTransition);
+	EXPECT_FALSE(Pawn->TargetVRCamera.IsValid());
 }
 
 TEST_F(Character360, TheStreamThreadEndsWithThePawn)
@@ -501,4 +580,47 @@ TEST_F(Character360PhoneHeadset, DwellingTwoSecondsOnAViewpointSelectsIt)
 	Play->TickFor(0.2f, 0.1f);
 	EXPECT_TRUE(Pawn->bPlayTransition);
 	EXPECT_EQ(Pawn->TargetVRCamera.Get(), B.Get());
+}
+
+class Character360StandaloneHeadset : public Character360
+{
+protected:
+	Character360StandaloneHeadset()
+	{
+		bWithHeadset = true;
+		DeviceCategory = EDeviceCategory::eStandaloneHMD;
+		Platform = EOSPlatform::eAndroid;
+	}
+};
+
+TEST_F(Character360StandaloneHeadset, HandsHideUntilAControllerIsTrackedAndAreLeftAloneAfterwards)
+{
+	Pawn->SetVR360(true);
+	AVornicVRActor* Right = Pawn->RightHandController.Get();
+	AVornicVRActor* Left = Pawn->LeftHandController.Get();
+	ASSERT_TRUE(Right && Left);
+	struct FCase
+	{
+		ETrackingStatus RightStatus;
+		ETrackingStatus LeftStatus;
+		bool bRightHidden;
+		bool bLeftHidden;
+	};
+	const FCase Cases[] = {
+		// Not tracked hides; inertial-only changes nothing.
+		{ETrackingStatus::NotTracked, ETrackingStatus::InertialOnly, true, false},
+		{ETrackingStatus::NotTracked, ETrackingStatus::NotTracked, true, true},
+		// One tracked controller shows its hand and ends the management.
+		{ETrackingStatus::Tracked, ETrackingStatus::InertialOnly, false, true},
+		{ETrackingStatus::NotTracked, ETrackingStatus::Tracked, false, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Pawn->RightMotionControllerComp->CurrentTrackingStatus = Case.RightStatus;
+		Pawn->LeftMotionControllerComp->CurrentTrackingStatus = Case.LeftStatus;
+		Pawn->Tick(1.0f / 60.0f);
+		EXPECT_EQ(Right->IsHidden(), Case.bRightHidden) << int(Case.RightStatus) << " " << int(Case.LeftStatus);
+		EXPECT_EQ(Left->IsHidden(), Case.bLeftHidden) << int(Case.RightStatus) << " " << int(Case.LeftStatus);
+	}
+	EXPECT_TRUE(Pawn->bHandsTracked);
 }
