@@ -97,9 +97,29 @@ AVornicTransformNode* AVornicAprilTagPlacementActor::GetDeclaredMarkerNode() con
 	int32 Count = 0;
 	AVornicTransformNode* Found = FindMarkerNodeInWorld(GetWorld(), MarkerAttributeName, Count);
 	CachedMarkerNode = Found;
-	if (Found || Count >= 1)
+	if (Found)
 	{
 		bMarkerSearchReported = true;
+	}
+	else if (!bMarkerSearchReported && Count >= 1)
+	{
+		// Once: where the first scene nodes keep an attribute of that name, to see why none matched.
+		bMarkerSearchReported = true;
+		UE_LOG(LogTemp, Log, TEXT("AprilTag placement: no scene node carries the marker attribute '%s'"), *MarkerAttributeName);
+		int32 Listed = 0;
+		for (TActorIterator<AVornicTransformNode> It(GetWorld()); It && Listed < 30; ++It, ++Listed)
+		{
+			TArray<FString> Holding;
+			for (const FString& Category : It->GetNodeAttributeCategories())
+			{
+				if (It->GetNodeAttributeCategoryNames(Category).Contains(MarkerAttributeName))
+				{
+					Holding.Add(Category);
+				}
+			}
+			UE_LOG(LogTemp, Log, TEXT("AprilTag placement:   %s: %s"), *It->GetName(),
+				Holding.Num() > 0 ? *FString::Join(Holding, TEXT(", ")) : TEXT("(in no category)"));
+		}
 	}
 	return Found;
 }
