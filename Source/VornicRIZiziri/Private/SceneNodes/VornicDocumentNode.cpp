@@ -302,6 +302,13 @@ void AVornicDocumentNode::OnReadSuccess(const FVornicReaderEventData& Data)
 				Manager->SetTheScene(this);
 			}
 		}
+		// The navigation this machine's user joined with is the one the scene starts in.
+		UGameInstance* GameInstance = GetGameInstance();
+		const AVornicController* Local = GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController(World)) : nullptr;
+		if (IsValid(Local) && !Local->IsActorBeingDestroyed())
+		{
+			GameState->StartData.NavigationType = Local->GetMultiPlayerNavigationModeOption();
+		}
 		GameState->OnSceneOpen(Data);
 	}
 	DocumentState = EVornicDocumentNodeState::eLoaded;

@@ -154,6 +154,9 @@ ULightComponent* FVornicLightUtils::FromJsonObject(const TSharedPtr<FJsonObject>
 		ReadSpotLight(Json, Light, SceneData);
 		break;
 	case LightType_Rect:
+		// Turned the way the document reader turns area lights, so that a rebuilt rect light faces
+		// where the read one does.
+		Rotation = FRotator::MakeFromEuler(FVector(0, 90, 0));
 		Light = NewObject<URectLightComponent>(Outer);
 		break;
 	default:

@@ -2,16 +2,23 @@
 // requests and reads, and a listen server whose read document reaches a client that joins late,
 // which reads its own copy once the server has read it and the package's entities have arrived. A
 // client reads only documents that it can download itself, never a file of its own machine that the
-// server's address happens to name.
+// server's address happens to name. A late joiner's lights, rebuilt from the server's description of
+// a changed light, shine the way the read ones do.
 #include "../Play/ViewerRoomFixture.h"
 #include "../Readers/ReaderTestKit.h"
+#include "LoadingTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "EngineUtils.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Package/VRPackageTypes.h"
 #include "Package/VRPackageMetaData.h"
+#include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReadOperation.h"
+#include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicLightSourceNode.h"
+#include "SceneNodes/VornicLightUtils.h"
 
 #include "WebServiceStandIn.h"
 
@@ -174,9 +181,13 @@ TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEq
 {
 	const FString Scene = ServeRoomPackage();
 	OpenRoom(2, Scene);
+	// The host's user chose mechanical navigation while the package downloads.
+	HostPlayer->SetMultiPlayerNavigationModeOption(ENavigationMode::eMechanical);
 	// The host reads the document first; until then no client could start.
 	ASSERT_TRUE(Until([&] { return Main->GetServerDocState() == EVornicDocumentNodeState::eLoaded; }));
 	EXPECT_TRUE(Main->IsLoadedOnServer());
+	// The read scene starts in the navigation the host's user chose.
+	EXPECT_EQ(GameState->StartData.NavigationType, ENavigationMode::eMechanical);
 	const std::map<std::string, std::string> HostScene = Dump(Host);
 	ASSERT_EQ(HostScene.size(), 3u);
 	// The group stands where the document puts it (a static node is placed before it is made static).
@@ -238,4 +249,55 @@ TEST_F(DocumentAcrossMachines, AClientRefusesAnAddressNamingAFileOfItsOwnMachine
 	{
 		EXPECT_EQ(Node.find(" under Group "), std::string::npos) << Node;
 	}
+}
+
+TEST(LateJoinerLights, ALightRebuiltFromTheServersDescriptionShinesWhereTheReadOneDoes)
+{
+	// One light of each kind, each on a node turned a quarter round the x axis.
+	const char* const Kinds[][2] = {{"Area", "arealight { }"}, {"Spot", "spotlight { ConeAngle: 40 }"}, {"Point", "pointlight { }"}, {"Sun", "directionallight { }"}};
+	std::string Document = R"(Version: 160005 Sections { name: "graph" Scenegraph {
+    transforms { GUID: "50000000-0000-0000-0000-000000000001" TransformMatrix { m00: 1 m12: -1 m21: 1 m33: 1 } })";
+	for (int Index = 0; Index < 4; ++Index)
+	{
+		const std::string Light = "b0000000-0000-0000-0000-00000000000" + std::to_string(Index + 1);
+		const std::string Node = "c0000000-0000-0000-0000-00000000000" + std::to_string(Index + 1);
+		Document += "\n    lights { guid: \"" + Light + "\" basiclight { LightPower: 5 " + Kinds[Index][1] + " } }";
+		Document += "\n    scenenodes { GUID: \"" + Node + "\" Name: \"" + Kinds[Index][0]
+			+ "\" TransformGUID: \"50000000-0000-0000-0000-000000000001\" Visibile: true nodeLight { lightGuid: \"" + Light + "\" } }";
+	}
+	Document += "\n} }\n";
+	ReaderTest::FTempDir Folder;
+	const fs::path File = Folder.Path / "lights.vrsim";
+	ASSERT_TRUE(ReaderTest::EncodeDocument(Document, File));
+	VornicLoadingTests::FLoadingWorld World;
+	VornicLoadingTests::FReadReport Report;
+	TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
+	ASSERT_TRUE(Reader.IsValid());
+	Reader->ReadAsync<FVornicProtoSimReader>(F(File), World.Document, false, Report.Delegates());
+	World.TickUntilEnded(Report, Reader);
+	ASSERT_EQ(Report.NumFinished, 1);
+
+	int32 Seen = 0;
+	for (TActorIterator<AVornicLightSourceNode> It(World.GetWorld()); It; ++It)
+	{
+		AVornicLightSourceNode* Node = *It;
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Node->GetNodeName()));
+		const TSharedPtr<FVornicLight> Record = Node->GetLightRecord();
+		const ULightComponent* Read = Record ? Record->GetLight(Node) : nullptr;
+		ASSERT_NE(Read, nullptr);
+		const FVector Shines = Read->GetComponentQuat().GetForwardVector();
+		// The server describes its light; the late joiner's node rebuilds it from that description.
+		Node->LightJson = FVornicLightUtils::ToJsonObject(Read);
+		ASSERT_TRUE(Node->LightJson.IsValid());
+		Node->SetChanged(true);
+		Node->FinalizeLoad();
+		const ULightComponent* Rebuilt = Record->GetLight(Node);
+		ASSERT_NE(Rebuilt, nullptr);
+		ASSERT_NE(Rebuilt, Read);
+		EXPECT_EQ(Rebuilt->GetClass(), Read->GetClass());
+		const FVector Again = Rebuilt->GetComponentQuat().GetForwardVector();
+		EXPECT_TRUE(Again.Equals(Shines, 1e-4)) << TCHAR_TO_UTF8(*Again.ToString()) << " against " << TCHAR_TO_UTF8(*Shines.ToString());
+		++Seen;
+	}
+	EXPECT_EQ(Seen, 4);
 }
