@@ -13,23 +13,27 @@ struct TVornicQueryRegistry
 	// subjects; a null query or a key already taken is ignored (false).
 	bool Add(const TSharedPtr<QueryType>& Query, const UWorld* World)
 	{
-		if (!Query || ByKey.Contains(Query->GetEntityGuid()))
+		if (!Query || Queries.Contains(Query->GetEntityGuid()))
 		{
 			return false;
 		}
-		ByKey.Add(Query->GetEntityGuid(), Query);
+		Queries.Add(Query->GetEntityGuid(), Query);
 		List.Add(Query);
 		Query->World = World;
-		Query->BindAttributeChanges();
+		AttributeChangedHandles.Add(Query->BindAttributeChanges());
 		return true;
 	}
 
 	TSharedPtr<QueryType> Find(const FVornicGUID& Key) const
 	{
-		const TSharedPtr<QueryType>* Found = ByKey.Find(Key);
+		const TSharedPtr<QueryType>* Found = Queries.Find(Key);
 		return Found ? *Found : nullptr;
 	}
 
-	TMap<FVornicGUID, TSharedPtr<QueryType>> ByKey;
+	// The queries by key, and in the order they were added.
+	TMap<FVornicGUID, TSharedPtr<QueryType>> Queries;
 	TArray<TSharedPtr<QueryType>> List;
+	// Each query's binding on its subjects' attribute-change notification, in the same order. The
+	// query removes its own binding when it goes; the handles here only name them.
+	TArray<FDelegateHandle> AttributeChangedHandles;
 };

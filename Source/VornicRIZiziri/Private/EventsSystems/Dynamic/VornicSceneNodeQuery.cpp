@@ -81,12 +81,13 @@ FVornicSceneNodeQuery::~FVornicSceneNodeQuery()
 	}
 }
 
-void FVornicSceneNodeQuery::BindAttributeChanges()
+FDelegateHandle FVornicSceneNodeQuery::BindAttributeChanges()
 {
 	if (!AttributesHandle.IsValid())
 	{
 		AttributesHandle = AVornicTransformNode::OnNodeAttributesChanged.AddRaw(this, &FVornicSceneNodeQuery::OnNodeAttributeChanged);
 	}
+	return AttributesHandle;
 }
 
 bool FVornicSceneNodeQuery::IsMember(const AVornicTransformNode* Node) const

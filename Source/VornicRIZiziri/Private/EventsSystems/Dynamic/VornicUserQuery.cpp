@@ -23,12 +23,13 @@ FVornicUserQuery::~FVornicUserQuery()
 	AVornicController::OnUserAttributesChanged.Remove(AttributesHandle);
 }
 
-void FVornicUserQuery::BindAttributeChanges()
+FDelegateHandle FVornicUserQuery::BindAttributeChanges()
 {
 	if (!AttributesHandle.IsValid())
 	{
 		AttributesHandle = AVornicController::OnUserAttributesChanged.AddRaw(this, &FVornicUserQuery::OnUserAttributeChanged);
 	}
+	return AttributesHandle;
 }
 
 void FVornicUserQuery::EvaluateAllUsers(const TSet<TWeakObjectPtr<AVornicController>>& Users)

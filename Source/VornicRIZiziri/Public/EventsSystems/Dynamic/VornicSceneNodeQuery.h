@@ -51,8 +51,8 @@ public:
 	void OnNodeAttributeChanged(AVornicTransformNode* Node);
 
 	// Follows the attribute changes of every node (the query manager calls it when it takes the
-	// query); a second call does nothing.
-	void BindAttributeChanges();
+	// query); a second call does nothing. Returns the binding's handle.
+	FDelegateHandle BindAttributeChanges();
 	bool IsMember(const AVornicTransformNode* Node) const;
 	// The live members.
 	TArray<AVornicTransformNode*> GetMembers() const;

@@ -37,8 +37,9 @@ public:
 	// Evaluates one user, updates the match set and notifies; whether the user matches.
 	bool EvaluateUser(AVornicController* User);
 	void OnUserAttributeChanged(AVornicController* User);
-	// Follows the attribute changes of every user (the user query manager calls it); once.
-	void BindAttributeChanges();
+	// Follows the attribute changes of every user (the user query manager calls it); once. Returns
+	// the binding's handle.
+	FDelegateHandle BindAttributeChanges();
 	// The live members.
 	TArray<AVornicController*> GetMembers() const;
 
