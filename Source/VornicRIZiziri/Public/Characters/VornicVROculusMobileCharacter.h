@@ -49,24 +49,27 @@ public:
 	UInputAction* IAHandMRRemoveHeight = nullptr;
 	void BindMixedRealityInput(UEnhancedInputComponent* Input);
 
+	// The replicated calls, in their slot order. The user stands at the agreed spot: the pawn goes
+	// to the scene start and the server counts the user as aligned; when everyone is, every
+	// machine hears it.
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_SyncMR();
+	UFUNCTION(Server, Reliable)
+	void Server_SyncMR();
+	// The avatar hidden for mixed reality, on every machine.
+	UFUNCTION(NetMulticast, Reliable)
+	void Multicast_SetHideAvatarMR(bool bHide);
+	UFUNCTION(Server, Reliable)
+	void Server_SetHideAvatarMR(bool bHide);
+
 	// The user's avatar is hidden for mixed reality (set on every machine).
 	bool bHideAvatarMR = false;
 	// Hides the avatar when the room's hide-avatar option is set.
 	void CreatePassthroughLayer();
-	UFUNCTION(Server, Reliable)
-	void Server_SetHideAvatarMR(bool bHide);
-	UFUNCTION(NetMulticast, Reliable)
-	void Multicast_SetHideAvatarMR(bool bHide);
 	// After the common handling, a hidden avatar stops colliding with pawns and co-locates.
 	void Clients_RemoveCollision_Implementation() override;
-
-	// The user stands at the agreed spot: the pawn goes to the scene start and the server counts
-	// the user as aligned; when everyone is, every machine hears it.
+	// The sync input (and the little-finger pinch's release).
 	void OnSyncMR();
-	UFUNCTION(Server, Reliable)
-	void Server_SyncMR();
-	UFUNCTION(NetMulticast, Reliable)
-	void Clients_SyncMR();
 
 	// Height buttons while co-located: the left stick's Y raises or lowers the user each frame.
 	void AddHeightStarted();
