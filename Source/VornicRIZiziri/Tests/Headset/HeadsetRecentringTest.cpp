@@ -1,7 +1,6 @@
 // Recentring the headset pawns: a user's own machine in a room tells the host the floor origin, which
 // reaches the other users; the standalone Meta headset's pawn on an Oculus Go tracks from the view
 // and recentres at eye height, keeping the floor origin the other machines were told.
-#include "../Play/ViewerRoomFixture.h"
 #include "../VR/VRSessionFixture.h"
 
 #include "Camera/CameraComponent.h"
@@ -14,35 +13,14 @@ namespace
 	constexpr int32 Ada = 1;
 	constexpr int32 Bob = 2;
 
-	class FHeadsetRoomTest : public VornicPlayTests::FViewerRoomTest
+	class FHeadsetRecentringRoom : public FHeadsetRoomTest
 	{
 	protected:
-		void SetUp() override
-		{
-			FXRScript Script;
-			Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
-			Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
-			Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::Tracked, FVector(30.0, 20.0, 120.0), FRotator::ZeroRotator);
-			Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::Tracked, FVector(30.0, -20.0, 120.0), FRotator::ZeroRotator);
-			System = FScriptedXRSystem::Install(Script);
-			OpenRoom(3);
-		}
-
-		void TearDown() override
-		{
-			FViewerRoomTest::TearDown();
-			if (System.IsValid())
-			{
-				System->Uninstall();
-			}
-			System.Reset();
-		}
-
-		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System;
+		void SetUp() override { OpenHeadsetRoom(StandingScript(), 3); }
 	};
 }
 
-TEST_F(FHeadsetRoomTest, ARecentringOnTheUsersMachineReachesTheHostAndTheOtherUsers)
+TEST_F(FHeadsetRecentringRoom, ARecentringOnTheUsersMachineReachesTheHostAndTheOtherUsers)
 {
 	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
 	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada")));

@@ -1,6 +1,7 @@
 // Two users in a room: one lays her controller aside and her tracked right hand reaches the other
 // machine as a replica hand posed from her bones; the server refuses bone poses it cannot use.
 #include "../Play/ViewerRoomFixture.h"
+#include "VRSessionFixture.h"
 
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
@@ -20,7 +21,7 @@ namespace
 	constexpr int32 Ada = 1;
 	constexpr int32 Bob = 2;
 
-	class VRHandReplicaRoom : public FViewerRoomTest
+	class VRHandReplicaRoom : public VornicVRTests::FHeadsetRoomTest
 	{
 	protected:
 		void SetUp() override
@@ -29,21 +30,8 @@ namespace
 			FXRScript Script;
 			Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
 			Script.AddHandGesture(0.0, EControllerHand::Right, TEXT("open"), FTransform(FRotator(0.0, 20.0, 0.0), FVector(40.0, 20.0, 120.0)));
-			System = FScriptedXRSystem::Install(Script);
-			OpenRoom(3);
+			OpenHeadsetRoom(Script, 3);
 		}
-
-		void TearDown() override
-		{
-			FViewerRoomTest::TearDown();
-			if (System.IsValid())
-			{
-				System->Uninstall();
-			}
-			System.Reset();
-		}
-
-		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System;
 	};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../Play/PlayTestWorld.h"
+#include "../Play/ViewerRoomFixture.h"
 
 #include "Characters/VornicVRDeviceCharacters.h"
 #include "Components/BoxComponent.h"
@@ -53,6 +54,41 @@ namespace VornicVRTests
 		ForgetDevice();
 		FVornicHardwareManager::Get()->Init();
 	}
+
+	// A headset at eye height looking ahead, and the right controller held forward.
+	inline FXRScript StandingScript(const FRotator& RightAim = FRotator(-20.0, 0.0, 0.0))
+	{
+		FXRScript Script;
+		Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
+		Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
+		Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::Tracked, FVector(30.0, 20.0, 120.0), RightAim);
+		Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::Tracked, FVector(30.0, -20.0, 120.0), FRotator::ZeroRotator);
+		return Script;
+	}
+
+	// A room on the loopback (see FViewerRoomTest) while a scripted headset plays, for every machine
+	// of the process.
+	class FHeadsetRoomTest : public VornicPlayTests::FViewerRoomTest
+	{
+	protected:
+		void OpenHeadsetRoom(const FXRScript& Script, int32 NumClients)
+		{
+			System = FScriptedXRSystem::Install(Script);
+			OpenRoom(NumClients);
+		}
+
+		void TearDown() override
+		{
+			FViewerRoomTest::TearDown();
+			if (System.IsValid())
+			{
+				System->Uninstall();
+			}
+			System.Reset();
+		}
+
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System;
+	};
 
 	class FVRSessionTest : public testing::Test
 	{
@@ -129,16 +165,7 @@ namespace VornicVRTests
 			return Node;
 		}
 
-		// A headset at eye height looking ahead, and the right controller held forward.
-		static FXRScript StandingScript(const FRotator& RightAim = FRotator(-20.0, 0.0, 0.0))
-		{
-			FXRScript Script;
-			Script.Profiles[0] = Script.Profiles[1] = TEXT("/interaction_profiles/oculus/touch_controller");
-			Script.AddHMDPose(0.0, FVector(0.0, 0.0, 170.0), FRotator::ZeroRotator);
-			Script.AddControllerPose(0.0, EControllerHand::Right, ETrackingStatus::Tracked, FVector(30.0, 20.0, 120.0), RightAim);
-			Script.AddControllerPose(0.0, EControllerHand::Left, ETrackingStatus::Tracked, FVector(30.0, -20.0, 120.0), FRotator::ZeroRotator);
-			return Script;
-		}
+		static FXRScript StandingScript(const FRotator& RightAim = FRotator(-20.0, 0.0, 0.0)) { return VornicVRTests::StandingScript(RightAim); }
 
 		std::unique_ptr<VornicPlayTests::FPlayWorld> Play;
 		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System;
