@@ -601,8 +601,10 @@ void AVornicCommonCharacter::OnUserAttached_Common()
 		CameraComponent->SetRelativeTransform(FTransform::Identity);
 		if (IsLocallyControlled() && !HasAuthority())
 		{
-			ServerFPSCamTransform = CameraComponent->GetRelativeTransform();
-			Server_SendFPSCamTransform(ServerFPSCamTransform);
+			// Sent now, and counted as the last send so that the frame's own send does not repeat it.
+			LastSentCameraTransform = CameraComponent->GetRelativeTransform();
+			LastCameraSendTime = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : LastCameraSendTime;
+			Server_SendFPSCamTransform(LastSentCameraTransform);
 		}
 	}
 }

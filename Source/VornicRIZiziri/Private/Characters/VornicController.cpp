@@ -306,6 +306,12 @@ AVornicLoadingPawn* AVornicController::PossessLoadingPawn()
 	{
 		FActorSpawnParameters Params;
 		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+		if (bAuthorising)
+		{
+			// The learning login's pawn belongs to this controller.
+			Params.Owner = this;
+			Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
+		}
 		Pawn = World->SpawnActor<AVornicLoadingPawn>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
 		LessonAuthPawn = Pawn;
 	}
