@@ -12,6 +12,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Engine/CollisionProfile.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/HUD.h"
 
 #include "GUI/VornicHUD.h"
@@ -158,6 +159,63 @@ TEST(Placement, ACharacterFallingOutOfTheSceneFliesFromTheStartAndFadesIn)
 	EXPECT_NEAR((User.Pawn->GetActorLocation() - FVector(10, 20, 300)).Size(), 0.0, 1.0);
 	ASSERT_NE(User.Player->PlayerCameraManager, nullptr);
 	EXPECT_GT(User.Player->PlayerCameraManager->FadeTimeRemaining, 0.0f);
+}
+
+TEST(Placement, ACharacterFallingOutOfTheSceneReturnsToTheLastFlatFloorItStoodOn)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	User.Play.GameState->StartData.StartPosition = FVector(10, 20, 300);
+	User.Pawn->LowestAllowedHeight = -200.0f;
+	// A flat floor under the pawn: where it stands is recorded.
+	AActor* Floor = SpawnBox(User.Play.GetWorld(), FVector(0, 0, -50), FVector(500, 500, 50));
+	for (int32 Frame = 0; Frame < 300 && !User.Pawn->bSafeLocationKnown; ++Frame)
+	{
+		User.Play.Tick();
+	}
+	ASSERT_TRUE(User.Pawn->bSafeLocationKnown);
+	const FVector Safe = User.Pawn->LastSafeLocation;
+	// The floor goes; the pawn falls out of the scene and is put back where it stood, walking.
+	Floor->Destroy();
+	bool bPutBack = false;
+	double Lowest = Safe.Z;
+	for (int32 Frame = 0; Frame < 600 && !bPutBack; ++Frame)
+	{
+		User.Play.Tick();
+		const double Z = User.Pawn->GetActorLocation().Z;
+		bPutBack = Lowest < User.Pawn->LowestAllowedHeight && Z > Lowest + 100.0;
+		Lowest = FMath::Min(Lowest, Z);
+	}
+	ASSERT_TRUE(bPutBack);
+	EXPECT_FALSE(User.Pawn->IsFlying());
+	EXPECT_NEAR(FVector::Dist2D(User.Pawn->GetActorLocation(), Safe), 0.0, 1.0);
+	EXPECT_LT(User.Pawn->GetCharacterMovement()->Velocity.Size(), 1000.0);
+	ASSERT_NE(User.Player->PlayerCameraManager, nullptr);
+	EXPECT_GT(User.Player->PlayerCameraManager->FadeTimeRemaining, 0.0f);
+}
+
+TEST(Placement, TheClimbStateFollowsTheGripsAndTheEndStaysUntilTheNextClimb)
+{
+	FDesktopUser User;
+	ASSERT_TRUE(User.Pawn.IsValid());
+	AVornicDesktopCharacter* Pawn = User.Pawn.Get();
+	struct FStep
+	{
+		int32 Count;
+		bool bClimbing;
+		bool bEnded;
+		int32 CountAfter;
+	};
+	// Grips counted up and down by the climb action; a negative count is reset.
+	const FStep Steps[] = {{2, true, false, 2}, {0, false, true, 0}, {0, false, true, 0}, {-1, false, true, 0}, {1, true, false, 1}};
+	for (const FStep& Step : Steps)
+	{
+		Pawn->ClimbCount = Step.Count;
+		User.Play.Tick();
+		EXPECT_EQ(Pawn->bClimbing, Step.bClimbing) << Step.Count;
+		EXPECT_EQ(Pawn->bClimbEnded, Step.bEnded) << Step.Count;
+		EXPECT_EQ(Pawn->ClimbCount, Step.CountAfter) << Step.Count;
+	}
 }
 
 TEST(Placement, TheDotCursorSitsThreeMetresAheadAndHidesWhenAskedTwice)
