@@ -3,6 +3,7 @@
 #include "ARSceneFixture.h"
 
 #include "Characters/AR/VornicMarkerARPawn.h"
+#include "Interaction/VornicInteractionHandler.h"
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "Managers/VornicViewerSceneManager.h"
@@ -105,4 +106,15 @@ TEST_F(MarkerAR, FlipRollsTheSceneAndStandsItOnTheGround)
 		EXPECT_TRUE(Pawn->RotationCircleMesh->GetComponentLocation().Equals(FVector(Bound.GetCenter().X, Bound.GetCenter().Y, 0.0), 1e-3)) << Flip;
 	}
 	EXPECT_TRUE(Scene->GetActorQuat().Equals(Start, 1e-9)) << "four flips bring the scene back";
+}
+
+TEST_F(MarkerAR, TheCharacterInterfaceReportsTheHandlersMode)
+{
+	TWeakObjectPtr<AVornicMarkerARPawn> Pawn = SpawnPawn();
+	ASSERT_TRUE(Pawn.IsValid());
+	IVornicCharacterInterface* Character = Pawn.Get();
+	Pawn->InteractionHandler->SetWritingActive(true);
+	ASSERT_NE(Pawn->InteractionHandler->GetInteractionMode(), nullptr);
+	EXPECT_EQ(Character->GetInteractionMode(), Pawn->InteractionHandler->GetInteractionMode());
+	EXPECT_EQ(Character->GetInteractionModeType(), EInteractionMode::Writing);
 }

@@ -9,6 +9,7 @@
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "EnhancedInputSubsystems.h"
+#include "GameFramework/FloatingPawnMovement.h"
 #include "InputMappingContext.h"
 #include "Interaction/VornicInputHandler.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -215,6 +216,16 @@ AVornicTransformNode* AVornicARPawn::GetSceneBuildTarget(int32& OutId)
 EInteractionMode AVornicARPawn::GetInteractionModeType() const
 {
 	return InteractionHandler ? InteractionHandler->GetInteractionModeType() : EInteractionMode::None;
+}
+
+UVornicInteractionMode* AVornicARPawn::GetInteractionMode() const
+{
+	return InteractionHandler ? InteractionHandler->GetInteractionMode() : nullptr;
+}
+
+UPawnMovementComponent* AVornicARPawn::GetMovementComponent() const
+{
+	return MovementComponent;
 }
 
 void AVornicARPawn::SetSceneBuildTarget(AVornicTransformNode* Node, const FVornicSetTargetInfo& Info)

@@ -15,6 +15,7 @@
 
 class AVornicTransformNode;
 class UCameraComponent;
+class UFloatingPawnMovement;
 class UInputAction;
 class UInputMappingContext;
 class UMaterial;
@@ -52,8 +53,8 @@ public:
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void PossessedBy(AController* NewController) override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
-	// AR pawns do not walk: no movement component.
-	UPawnMovementComponent* GetMovementComponent() const override { return nullptr; }
+	// AR pawns do not walk: MovementComponent is never made.
+	UPawnMovementComponent* GetMovementComponent() const override;
 
 	// IVornicCharacterInterface
 	bool GetHitTarget(FHitResult& OutHit, int32 InteractionId) override;
@@ -65,7 +66,8 @@ public:
 	void SetInteractionMode(EInteractionMode Mode) override;
 	AVornicController* GetSimController() const override;
 	AVornicTransformNode* GetSceneBuildTarget(int32& OutId) override;
-	virtual EInteractionMode GetInteractionModeType() const;
+	EInteractionMode GetInteractionModeType() const override;
+	UVornicInteractionMode* GetInteractionMode() const override;
 
 	// What the AR bar and the subclasses call.
 	virtual void OnCameraActive() {}
@@ -135,6 +137,8 @@ public:
 	UWidgetInteractionComponent* WidgetInteraction = nullptr;
 	UPROPERTY()
 	UVornicInteractionHandler* InteractionHandler = nullptr;
+	UPROPERTY()
+	UFloatingPawnMovement* MovementComponent = nullptr;
 	UPROPERTY()
 	UVornicInputHandler* InputHandler = nullptr;
 	UPROPERTY()
