@@ -228,11 +228,16 @@ void VornicProtobufWriter::ProcessQueriesSection(VornicProtoBuf::Document& Doc)
 		// The assembly queries are built afresh on every run from the nodes' attributes.
 		if (Query && !(IsValid(Assembly) && Assembly->OwnsQuery(Query.Get())))
 		{
-			VornicProtoBuf::SceneNodeQuery& Out = *Section.add_scenenodequeries();
-			Out.set_guid(ToUtf8(RemapGuid(Query->GetEntityGuid())));
-			Out.set_allocated_rootclause(ProcessQueryClause(Query->RootClause.Get()));
+			ProcessQuery(Query.Get(), &Section);
 		}
 	}
+}
+
+void VornicProtobufWriter::ProcessQuery(const FVornicSceneNodeQuery* Query, VornicProtoBuf::QueriesSection* Section)
+{
+	VornicProtoBuf::SceneNodeQuery& Out = *Section->add_scenenodequeries();
+	Out.set_guid(ToUtf8(RemapGuid(Query->GetEntityGuid())));
+	Out.set_allocated_rootclause(ProcessQueryClause(Query->RootClause.Get()));
 }
 
 VornicProtoBuf::SceneNodeQueryClause* VornicProtobufWriter::ProcessQueryClause(const FSceneNodeQueryClause* Clause, int32 Depth)

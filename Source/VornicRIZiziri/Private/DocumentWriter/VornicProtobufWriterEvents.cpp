@@ -65,116 +65,217 @@ namespace
 		}
 	}
 
-	// The event's record, or null for no event or a kind the document has no record for.
+	// The dispatch by class: each kind's class with its writer, the first class that matches wins
+	// (the classes are leaves of their families, none derives from another).
+	struct FEventKind
+	{
+		UClass* Class;
+		VornicProtoBuf::VREventData* (*Write)(UVornicEvent*);
+	};
+
+	template <typename TEvent, VornicProtoBuf::VREventData* (*Write)(TEvent*)>
+	FEventKind EventKind()
+	{
+		return {TEvent::StaticClass(), [](UVornicEvent* Event) { return Write(static_cast<TEvent*>(Event)); }};
+	}
+
+	struct FResponseKind
+	{
+		UClass* Class;
+		VornicProtoBuf::VREventResponseData* (*Write)(VornicProtobufWriter&, UVornicResponse*);
+	};
+
+	template <typename TResponse, VornicProtoBuf::VREventResponseData* (VornicProtobufWriter::*Write)(TResponse*)>
+	FResponseKind ResponseKind()
+	{
+		return {TResponse::StaticClass(), [](VornicProtobufWriter& Writer, UVornicResponse* Response) { return (Writer.*Write)(static_cast<TResponse*>(Response)); }};
+	}
+
+	// The record of the system's event; null for none and for kinds the document has no record for.
+	// The scene start has no writer of its own (its record is empty).
 	VornicProtoBuf::VREventData* EventRecord(UVornicEvent* Event)
 	{
 		if (!IsValid(Event))
 		{
 			return nullptr;
 		}
-		auto Out = std::make_unique<VornicProtoBuf::VREventData>();
-		if (const auto* Enter = Cast<UVornicEventEnter>(Event))
+		if (Cast<UVornicEventSceneStart>(Event))
 		{
-			Out->mutable_enterevent()->set_movingobjectid(NodeOrPlayer(Enter->MovingNodeGUID));
-			Out->mutable_enterevent()->set_areaobjectid(NodeOrPlayer(Enter->AreaNodeGUID));
-		}
-		else if (const auto* Leave = Cast<UVornicEventLeave>(Event))
-		{
-			Out->mutable_leaveevent()->set_movingobjectid(NodeOrPlayer(Leave->MovingNodeGUID));
-			Out->mutable_leaveevent()->set_areaobjectid(NodeOrPlayer(Leave->AreaNodeGUID));
-		}
-		else if (const auto* Applied = Cast<UVornicEventSceneStateApplied>(Event))
-		{
-			Out->mutable_scenestateappliedevent()->set_scenestateid(Key(Applied->SceneStateGUID));
-		}
-		else if (Cast<UVornicEventSceneStart>(Event))
-		{
+			auto* Out = new VornicProtoBuf::VREventData();
 			Out->mutable_scenestart();
+			return Out;
 		}
-		else if (const auto* Grip = Cast<UVornicEventGripPressed>(Event))
+		static const FEventKind Kinds[] = {
+			EventKind<UVornicEventEnter, &VornicProtobufWriter::processEventEnter>(),
+			EventKind<UVornicEventLeave, &VornicProtobufWriter::processEventLeave>(),
+			EventKind<UVornicEventSceneStateApplied, &VornicProtobufWriter::processEventSceneStateApplied>(),
+			EventKind<UVornicEventGripPressed, &VornicProtobufWriter::processEventGripPressed>(),
+			EventKind<UVornicEventSequenceEnded, &VornicProtobufWriter::processEventSequenceEnded>(),
+			EventKind<UVornicEventVarConditionChanged, &VornicProtobufWriter::processEventVariableChanged>(),
+			EventKind<UVornicEventGrabStart, &VornicProtobufWriter::processEventGrabStart>(),
+			EventKind<UVornicEventGrabEnd, &VornicProtobufWriter::processEventGrabEnd>(),
+			EventKind<UVornicEventPostQuestion, &VornicProtobufWriter::processEventPostQuestion>(),
+			EventKind<UVornicEventPreQuestion, &VornicProtobufWriter::processEventPreQuestion>(),
+			EventKind<UVornicEventQuizSubmitted, &VornicProtobufWriter::processEventQuizSubmitted>(),
+			EventKind<UVornicEventNodeTriggered, &VornicProtobufWriter::processEventNodeTriggered>(),
+			EventKind<UVornicEventResponseExecuted, &VornicProtobufWriter::processEventResponseExecuted>(),
+			EventKind<UVornicEventHandEnteredObject, &VornicProtobufWriter::processEventHandEnteredObject>(),
+			EventKind<UVornicEventHandEnteredHand, &VornicProtobufWriter::processEventHandEnteredHand>(),
+			EventKind<UVornicEventVoiceCommand, &VornicProtobufWriter::processEventVoiceCommand>(),
+			EventKind<UVornicEventOnAnyVoice, &VornicProtobufWriter::processEventOnAnyVoice>(),
+		};
+		for (const FEventKind& Kind : Kinds)
 		{
-			Out->mutable_grippressed()->set_controllerhand(ToUtf8(Grip->ControllerHand));
-			Out->mutable_grippressed()->set_gripstate(Grip->GripState == EVornicGripState::eReleased ? "Released" : "Pressed");
-		}
-		else if (const auto* Ended = Cast<UVornicEventSequenceEnded>(Event))
-		{
-			Out->mutable_sequenceendedevent()->set_sequenceid(Key(Ended->SequenceGUID));
-		}
-		else if (const auto* Condition = Cast<UVornicEventVarConditionChanged>(Event))
-		{
-			Out->mutable_variablechangedevent()->set_condition(ToUtf8(Condition->Condition));
-		}
-		else if (const auto* GrabStart = Cast<UVornicEventGrabStart>(Event))
-		{
-			Out->mutable_grabstart()->set_objectid(Key(GrabStart->NodeGUID));
-		}
-		else if (const auto* GrabEnd = Cast<UVornicEventGrabEnd>(Event))
-		{
-			Out->mutable_grabend()->set_objectid(Key(GrabEnd->NodeGUID));
-		}
-		else if (const auto* Post = Cast<UVornicEventPostQuestion>(Event))
-		{
-			Out->mutable_postquestion()->set_quiznodeid(Key(Post->QuizNodeGUID));
-			Out->mutable_postquestion()->set_questionid(ToUtf8(Post->QuestionID));
-		}
-		else if (const auto* Pre = Cast<UVornicEventPreQuestion>(Event))
-		{
-			Out->mutable_prequestion()->set_quiznodeid(Key(Pre->QuizNodeGUID));
-			Out->mutable_prequestion()->set_questionid(ToUtf8(Pre->QuestionID));
-		}
-		else if (const auto* Submitted = Cast<UVornicEventQuizSubmitted>(Event))
-		{
-			Out->mutable_quizsubmitted()->set_quiznodeid(Key(Submitted->QuizNodeGUID));
-		}
-		else if (const auto* Triggered = Cast<UVornicEventNodeTriggered>(Event))
-		{
-			Out->mutable_nodetriggered()->set_objectid(Key(Triggered->NodeGUID));
-		}
-		else if (const auto* Executed = Cast<UVornicEventResponseExecuted>(Event))
-		{
-			Out->mutable_responseexecuted()->set_responseguid(Key(Executed->ResponseGUID));
-		}
-		else if (const auto* HandNode = Cast<UVornicEventHandEnteredObject>(Event))
-		{
-			if (HandNode->bIsLeave)
+			if (Event->IsA(Kind.Class))
 			{
-				Out->mutable_handleavenode()->set_movinghandflag(HandMask(HandNode->HandMask));
-				Out->mutable_handleavenode()->set_areaobjectid(Key(HandNode->AreaNodeGUID));
-			}
-			else
-			{
-				Out->mutable_handenternode()->set_movinghandflag(HandMask(HandNode->HandMask));
-				Out->mutable_handenternode()->set_areaobjectid(Key(HandNode->AreaNodeGUID));
+				return Kind.Write(Event);
 			}
 		}
-		else if (const auto* HandHand = Cast<UVornicEventHandEnteredHand>(Event))
-		{
-			if (HandHand->bIsLeave)
-			{
-				Out->mutable_handleavehand()->set_movinghandflag(HandMask(HandHand->MovingHandMask));
-				Out->mutable_handleavehand()->set_areahandflag(HandMask(HandHand->AreaHandMask));
-			}
-			else
-			{
-				Out->mutable_handenterhand()->set_movinghandflag(HandMask(HandHand->MovingHandMask));
-				Out->mutable_handenterhand()->set_areahandflag(HandMask(HandHand->AreaHandMask));
-			}
-		}
-		else if (const auto* Voice = Cast<UVornicEventVoiceCommand>(Event))
-		{
-			Out->mutable_voicecommand()->set_commandid(Key(Voice->CommandGUID));
-		}
-		else if (const auto* AnyVoice = Cast<UVornicEventOnAnyVoice>(Event))
-		{
-			Out->mutable_onsound()->set_commandvariableuuid(Key(AnyVoice->VariableGUID));
-		}
-		else
-		{
-			return nullptr;
-		}
-		return Out.release();
+		return nullptr;
 	}
 } // namespace
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventEnter(UVornicEventEnter* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_enterevent()->set_movingobjectid(NodeOrPlayer(Event->MovingNodeGUID));
+	Out->mutable_enterevent()->set_areaobjectid(NodeOrPlayer(Event->AreaNodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventLeave(UVornicEventLeave* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_leaveevent()->set_movingobjectid(NodeOrPlayer(Event->MovingNodeGUID));
+	Out->mutable_leaveevent()->set_areaobjectid(NodeOrPlayer(Event->AreaNodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventSceneStateApplied(UVornicEventSceneStateApplied* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_scenestateappliedevent()->set_scenestateid(Key(Event->SceneStateGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventGripPressed(UVornicEventGripPressed* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_grippressed()->set_controllerhand(ToUtf8(Event->ControllerHand));
+	Out->mutable_grippressed()->set_gripstate(Event->GripState == EVornicGripState::eReleased ? "Released" : "Pressed");
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventSequenceEnded(UVornicEventSequenceEnded* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_sequenceendedevent()->set_sequenceid(Key(Event->SequenceGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventVariableChanged(UVornicEventVarConditionChanged* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_variablechangedevent()->set_condition(ToUtf8(Event->Condition));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventGrabStart(UVornicEventGrabStart* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_grabstart()->set_objectid(Key(Event->NodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventGrabEnd(UVornicEventGrabEnd* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_grabend()->set_objectid(Key(Event->NodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventPostQuestion(UVornicEventPostQuestion* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_postquestion()->set_quiznodeid(Key(Event->QuizNodeGUID));
+	Out->mutable_postquestion()->set_questionid(ToUtf8(Event->QuestionID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventPreQuestion(UVornicEventPreQuestion* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_prequestion()->set_quiznodeid(Key(Event->QuizNodeGUID));
+	Out->mutable_prequestion()->set_questionid(ToUtf8(Event->QuestionID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventQuizSubmitted(UVornicEventQuizSubmitted* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_quizsubmitted()->set_quiznodeid(Key(Event->QuizNodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventNodeTriggered(UVornicEventNodeTriggered* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_nodetriggered()->set_objectid(Key(Event->NodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventResponseExecuted(UVornicEventResponseExecuted* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_responseexecuted()->set_responseguid(Key(Event->ResponseGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventHandEnteredObject(UVornicEventHandEnteredObject* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	if (Event->bIsLeave)
+	{
+		Out->mutable_handleavenode()->set_movinghandflag(HandMask(Event->HandMask));
+		Out->mutable_handleavenode()->set_areaobjectid(Key(Event->AreaNodeGUID));
+	}
+	else
+	{
+		Out->mutable_handenternode()->set_movinghandflag(HandMask(Event->HandMask));
+		Out->mutable_handenternode()->set_areaobjectid(Key(Event->AreaNodeGUID));
+	}
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventHandEnteredHand(UVornicEventHandEnteredHand* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	if (Event->bIsLeave)
+	{
+		Out->mutable_handleavehand()->set_movinghandflag(HandMask(Event->MovingHandMask));
+		Out->mutable_handleavehand()->set_areahandflag(HandMask(Event->AreaHandMask));
+	}
+	else
+	{
+		Out->mutable_handenterhand()->set_movinghandflag(HandMask(Event->MovingHandMask));
+		Out->mutable_handenterhand()->set_areahandflag(HandMask(Event->AreaHandMask));
+	}
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventVoiceCommand(UVornicEventVoiceCommand* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_voicecommand()->set_commandid(Key(Event->CommandGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventData* VornicProtobufWriter::processEventOnAnyVoice(UVornicEventOnAnyVoice* Event)
+{
+	auto* Out = new VornicProtoBuf::VREventData();
+	Out->mutable_onsound()->set_commandvariableuuid(Key(Event->VariableGUID));
+	return Out;
+}
 
 VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVornicResponse* Response)
 {
@@ -182,172 +283,296 @@ VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponse(UVorn
 	{
 		return nullptr;
 	}
-	auto Out = std::make_unique<VornicProtoBuf::VREventResponseData>();
-	if (const auto* Apply = Cast<UVornicResponseApplySceneState>(Response))
+	static const FResponseKind Kinds[] = {
+		ResponseKind<UVornicResponseApplySceneState, &VornicProtobufWriter::processResponseApplySceneState>(),
+		ResponseKind<UVornicResponseChangeAction, &VornicProtobufWriter::processResponseChangeAction>(),
+		ResponseKind<UVornicResponseChangeVariable, &VornicProtobufWriter::processResponseChangeVariable>(),
+		ResponseKind<UVornicResponsePlaySequence, &VornicProtobufWriter::processResponsePlaySequence>(),
+		ResponseKind<UVornicResponsePlaySound, &VornicProtobufWriter::processResponsePlaySound>(),
+		ResponseKind<UVornicResponseChangeGrabState, &VornicProtobufWriter::processResponseChangeGrabState>(),
+		ResponseKind<UVornicResponseChangeSystemState, &VornicProtobufWriter::processResponseChangeSystemState>(),
+		ResponseKind<UVornicResponseGlowObject, &VornicProtobufWriter::processResponseGlowObject>(),
+		ResponseKind<UVornicResponsePointToObject, &VornicProtobufWriter::processResponsePointToObject>(),
+		ResponseKind<UVornicResponseRemPointToObject, &VornicProtobufWriter::processResponseRemPointToObject>(),
+		ResponseKind<UVornicResponseMessageBox, &VornicProtobufWriter::processResponseMessageBox>(),
+		ResponseKind<UVornicResponseStopSequence, &VornicProtobufWriter::processResponseStopSequence>(),
+		ResponseKind<UVornicResponseUnglowObject, &VornicProtobufWriter::processResponseUnglowObject>(),
+		ResponseKind<UVornicResponseVideo, &VornicProtobufWriter::processResponseVideo>(),
+		ResponseKind<UVornicResponseSound, &VornicProtobufWriter::processResponseSound>(),
+		ResponseKind<UVornicResponseTeleportToCamera, &VornicProtobufWriter::processResponseTeleport>(),
+		ResponseKind<UVornicResponseFallDown, &VornicProtobufWriter::processResponseFallDown>(),
+		ResponseKind<UVornicResponseSetPosition, &VornicProtobufWriter::processResponseSetPosition>(),
+		ResponseKind<UVornicResponseResetOrientation, &VornicProtobufWriter::processResponseResetOrientation>(),
+		ResponseKind<UVornicResponseShowHide, &VornicProtobufWriter::processResponseShowHide>(),
+		ResponseKind<UVornicResponseDelay, &VornicProtobufWriter::processResponseDelay>(),
+		ResponseKind<UVornicResponseAccessAttributeValue, &VornicProtobufWriter::processResponseAccessAttributeValue>(),
+		ResponseKind<UVornicResponseCheckExpression, &VornicProtobufWriter::processResponseCheckExpression>(),
+		ResponseKind<UVornicResponseChangeEquipmentStt, &VornicProtobufWriter::processResponseChangeEquipmentState>(),
+		ResponseKind<UVornicResponseQuiz, &VornicProtobufWriter::processResponseActivateQuiz>(),
+		ResponseKind<UVornicResponseChangeGrabbableSequence, &VornicProtobufWriter::processResponseChangeGrabbableSequence>(),
+		ResponseKind<UVornicResponseSetParent, &VornicProtobufWriter::processResponseSetParent>(),
+		ResponseKind<UVornicResponseResetParent, &VornicProtobufWriter::processResponseResetParent>(),
+		ResponseKind<UVornicResponseEnablePhysics, &VornicProtobufWriter::processResponseEnablePhysics>(),
+		ResponseKind<UVornicResponseVibrateController, &VornicProtobufWriter::processResponseVibrateController>(),
+	};
+	for (const FResponseKind& Kind : Kinds)
 	{
-		Out->mutable_applyscenestate()->set_scenestateid(Key(Apply->SceneStateGUID));
-	}
-	else if (const auto* Change = Cast<UVornicResponseChangeAction>(Response))
-	{
-		VornicProtoBuf::VREventResponseChangeActionData& Data = *Out->mutable_changeaction();
-		Data.set_scenenodeid(Key(Change->NodeGUID));
-		if (VornicProtoBuf::Action* Action = processAction(Change->GetAction()))
+		if (Response->IsA(Kind.Class))
 		{
-			Data.set_allocated_action(Action);
+			return Kind.Write(*this, Response);
 		}
 	}
-	else if (const auto* Variable = Cast<UVornicResponseChangeVariable>(Response))
+	// Script and report responses have no record in the document.
+	return nullptr;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseApplySceneState(UVornicResponseApplySceneState* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_applyscenestate()->set_scenestateid(Key(Response->SceneStateGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseChangeAction(UVornicResponseChangeAction* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	VornicProtoBuf::VREventResponseChangeActionData& Data = *Out->mutable_changeaction();
+	Data.set_scenenodeid(Key(Response->NodeGUID));
+	if (VornicProtoBuf::Action* Action = processAction(Response->GetAction()))
 	{
-		Out->mutable_changevariable()->set_variableuuid(Key(Variable->VariableGUID));
-		Out->mutable_changevariable()->set_value(ToUtf8(Variable->Value));
+		Data.set_allocated_action(Action);
 	}
-	else if (const auto* Play = Cast<UVornicResponsePlaySequence>(Response))
-	{
-		Out->mutable_playsequence()->set_sequenceid(Key(Play->SequenceGUID));
-		Out->mutable_playsequence()->set_loop(Play->bLoop);
-	}
-	else if (const auto* Sound = Cast<UVornicResponsePlaySound>(Response))
-	{
-		Out->mutable_playsound()->set_filepath(ToUtf8(GetRenamedFile(Sound->FileName)));
-		Out->mutable_playsound()->set_loop(Sound->bLoop);
-	}
-	else if (const auto* Grab = Cast<UVornicResponseChangeGrabState>(Response))
-	{
-		Out->mutable_changegrabablestate()->set_scenenodeid(Key(Grab->NodeGUID));
-		Out->mutable_changegrabablestate()->set_statetoapply(Grab->bGrabbable);
-	}
-	else if (const auto* System = Cast<UVornicResponseChangeSystemState>(Response))
-	{
-		Out->mutable_changesystemstate()->set_systemid(Key(System->SystemGUID));
-		Out->mutable_changesystemstate()->set_newstate(System->bEnable);
-	}
-	else if (const auto* Glow = Cast<UVornicResponseGlowObject>(Response))
-	{
-		Out->mutable_glowobject()->set_nodeid(Key(Glow->NodeGUID));
-		Out->mutable_glowobject()->set_duration(Glow->Duration);
-	}
-	else if (const auto* Point = Cast<UVornicResponsePointToObject>(Response))
-	{
-		Out->mutable_pointtoobject()->set_nodeid(Key(Point->NodeGUID));
-		Out->mutable_pointtoobject()->set_duration(Point->Duration);
-	}
-	else if (Cast<UVornicResponseRemPointToObject>(Response))
-	{
-		Out->mutable_rempointtoobject();
-	}
-	else if (const auto* Box = Cast<UVornicResponseMessageBox>(Response))
-	{
-		Out->mutable_msgbox()->set_nodeid(Key(Box->NodeGUID));
-		Out->mutable_msgbox()->set_title(ToUtf8(Box->Title));
-		Out->mutable_msgbox()->set_body(ToUtf8(Box->Body));
-	}
-	else if (const auto* Stop = Cast<UVornicResponseStopSequence>(Response))
-	{
-		Out->mutable_stopsequence()->set_sequenceid(Key(Stop->SequenceID));
-	}
-	else if (const auto* Unglow = Cast<UVornicResponseUnglowObject>(Response))
-	{
-		Out->mutable_unglowobject()->set_nodeid(Key(Unglow->NodeGUID));
-	}
-	else if (const auto* Video = Cast<UVornicResponseVideo>(Response))
-	{
-		Out->mutable_videoresponse()->set_materialguid(Key(Video->VideoMaterialGUID));
-		Out->mutable_videoresponse()->set_time(Video->Time);
-		Out->mutable_videoresponse()->set_type(MediaAction(Video->ActionType));
-	}
-	else if (const auto* SoundNode = Cast<UVornicResponseSound>(Response))
-	{
-		Out->mutable_soundresponse()->set_soundnodeid(Key(SoundNode->SoundNodeGUID));
-		Out->mutable_soundresponse()->set_time(SoundNode->Time);
-		Out->mutable_soundresponse()->set_type(MediaAction(SoundNode->ActionType));
-	}
-	else if (const auto* Teleport = Cast<UVornicResponseTeleportToCamera>(Response))
-	{
-		Out->mutable_teleport()->set_nodeid(Key(Teleport->CameraGUID));
-	}
-	else if (const auto* Fall = Cast<UVornicResponseFallDown>(Response))
-	{
-		Out->mutable_falldown()->set_nodeid(Key(Fall->NodeGUID));
-	}
-	else if (const auto* Position = Cast<UVornicResponseSetPosition>(Response))
-	{
-		VornicProtoBuf::VREventResponseSetPositionData& Data = *Out->mutable_setposition();
-		Data.set_nodeid(Key(Position->NodeGUID));
-		Data.set_xvariableuuid(Key(Position->XVariableGUID));
-		Data.set_yvariableuuid(Key(Position->YVariableGUID));
-		Data.set_zvariableuuid(Key(Position->ZVariableGUID));
-		Data.set_direction(Position->Direction == 1 ? VornicProtoBuf::GET : VornicProtoBuf::SET);
-	}
-	else if (const auto* Orientation = Cast<UVornicResponseResetOrientation>(Response))
-	{
-		Out->mutable_resetorientation()->set_nodeid(Key(Orientation->NodeGUID));
-		Out->mutable_resetorientation()->set_type(Orientation->OrientationType == EOrientationType::eUP ? VornicProtoBuf::UP : VornicProtoBuf::ALL);
-	}
-	else if (const auto* Show = Cast<UVornicResponseShowHide>(Response))
-	{
-		Out->mutable_showhide()->set_nodeid(Key(Show->NodeGUID));
-		Out->mutable_showhide()->set_isshow(Show->bShow);
-	}
-	else if (const auto* Delay = Cast<UVornicResponseDelay>(Response))
-	{
-		Out->mutable_delay()->set_duration(Delay->Duration);
-	}
-	else if (const auto* Attribute = Cast<UVornicResponseAccessAttributeValue>(Response))
-	{
-		VornicProtoBuf::VREventResponseAccessAttributeValueData& Data = *Out->mutable_accessattributevalue();
-		Data.set_operation(Attribute->Operation == 0 ? VornicProtoBuf::VREventResponseAccessAttributeValueData::GET
-													 : VornicProtoBuf::VREventResponseAccessAttributeValueData::SET);
-		Data.set_nodeid(Key(Attribute->NodeGUID));
-		Data.set_attributename(ToUtf8(Attribute->AttributeName));
-		Data.set_variableuuid(Key(Attribute->VariableGUID));
-	}
-	else if (const auto* Check = Cast<UVornicResponseCheckExpression>(Response))
-	{
-		Out->mutable_checkexpression()->set_expression(ToUtf8(Check->Expression));
-	}
-	else if (const auto* Equip = Cast<UVornicResponseChangeEquipmentStt>(Response))
-	{
-		Out->mutable_changeequipmentstate()->set_scenenodeid(Key(Equip->NodeGUID));
-		Out->mutable_changeequipmentstate()->set_equiptoapply(Equip->bEquip);
-	}
-	else if (const auto* Quiz = Cast<UVornicResponseQuiz>(Response))
-	{
-		Out->mutable_quizresponse()->set_quiznodeid(Key(Quiz->QuizNodeGUID));
-	}
-	else if (const auto* Follow = Cast<UVornicResponseChangeGrabbableSequence>(Response))
-	{
-		Out->mutable_changegrabbablesequence()->set_nodeid(Key(Follow->NodeGUID));
-		Out->mutable_changegrabbablesequence()->set_sequenceid(Key(Follow->SequenceGUID));
-	}
-	else if (const auto* Parent = Cast<UVornicResponseSetParent>(Response))
-	{
-		Out->mutable_setparent()->set_nodeid(Key(Parent->NodeGUID));
-		Out->mutable_setparent()->set_parentid(Key(Parent->ParentGUID));
-	}
-	else if (const auto* Reset = Cast<UVornicResponseResetParent>(Response))
-	{
-		Out->mutable_resetparent()->set_nodeid(Key(Reset->NodeGUID));
-	}
-	else if (const auto* Physics = Cast<UVornicResponseEnablePhysics>(Response))
-	{
-		Out->mutable_enabledisablephysics()->set_nodeid(Key(Physics->NodeGUID));
-		Out->mutable_enabledisablephysics()->set_isenable(Physics->bEnable);
-	}
-	else if (const auto* Vibrate = Cast<UVornicResponseVibrateController>(Response))
-	{
-		VornicProtoBuf::VREventResponseVibrateController& Data = *Out->mutable_vibratecontroller();
-		Data.set_isvibrate(Vibrate->bVibrate);
-		Data.set_controllerhand(HandWord(Vibrate->Hand));
-		Data.set_strength(VibrationWord(Vibrate->Strength, 0.75f));
-		Data.set_frequency(VibrationWord(Vibrate->Frequency, 0.5f));
-		Data.set_duration(double(Vibrate->Duration));
-	}
-	else
-	{
-		// Script and report responses have no record in the document.
-		return nullptr;
-	}
-	return Out.release();
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseChangeVariable(UVornicResponseChangeVariable* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_changevariable()->set_variableuuid(Key(Response->VariableGUID));
+	Out->mutable_changevariable()->set_value(ToUtf8(Response->Value));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponsePlaySequence(UVornicResponsePlaySequence* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_playsequence()->set_sequenceid(Key(Response->SequenceGUID));
+	Out->mutable_playsequence()->set_loop(Response->bLoop);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponsePlaySound(UVornicResponsePlaySound* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_playsound()->set_filepath(ToUtf8(GetRenamedFile(Response->FileName)));
+	Out->mutable_playsound()->set_loop(Response->bLoop);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseChangeGrabState(UVornicResponseChangeGrabState* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_changegrabablestate()->set_scenenodeid(Key(Response->NodeGUID));
+	Out->mutable_changegrabablestate()->set_statetoapply(Response->bGrabbable);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseChangeSystemState(UVornicResponseChangeSystemState* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_changesystemstate()->set_systemid(Key(Response->SystemGUID));
+	Out->mutable_changesystemstate()->set_newstate(Response->bEnable);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseGlowObject(UVornicResponseGlowObject* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_glowobject()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_glowobject()->set_duration(Response->Duration);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponsePointToObject(UVornicResponsePointToObject* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_pointtoobject()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_pointtoobject()->set_duration(Response->Duration);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseRemPointToObject(UVornicResponseRemPointToObject*)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_rempointtoobject();
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseMessageBox(UVornicResponseMessageBox* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_msgbox()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_msgbox()->set_title(ToUtf8(Response->Title));
+	Out->mutable_msgbox()->set_body(ToUtf8(Response->Body));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseStopSequence(UVornicResponseStopSequence* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_stopsequence()->set_sequenceid(Key(Response->SequenceID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseUnglowObject(UVornicResponseUnglowObject* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_unglowobject()->set_nodeid(Key(Response->NodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseVideo(UVornicResponseVideo* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_videoresponse()->set_materialguid(Key(Response->VideoMaterialGUID));
+	Out->mutable_videoresponse()->set_time(Response->Time);
+	Out->mutable_videoresponse()->set_type(MediaAction(Response->ActionType));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseSound(UVornicResponseSound* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_soundresponse()->set_soundnodeid(Key(Response->SoundNodeGUID));
+	Out->mutable_soundresponse()->set_time(Response->Time);
+	Out->mutable_soundresponse()->set_type(MediaAction(Response->ActionType));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseTeleport(UVornicResponseTeleportToCamera* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_teleport()->set_nodeid(Key(Response->CameraGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseFallDown(UVornicResponseFallDown* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_falldown()->set_nodeid(Key(Response->NodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseSetPosition(UVornicResponseSetPosition* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	VornicProtoBuf::VREventResponseSetPositionData& Data = *Out->mutable_setposition();
+	Data.set_nodeid(Key(Response->NodeGUID));
+	Data.set_xvariableuuid(Key(Response->XVariableGUID));
+	Data.set_yvariableuuid(Key(Response->YVariableGUID));
+	Data.set_zvariableuuid(Key(Response->ZVariableGUID));
+	Data.set_direction(Response->Direction == uint8(EPositionResponseType::eGET) ? VornicProtoBuf::GET : VornicProtoBuf::SET);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseResetOrientation(UVornicResponseResetOrientation* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_resetorientation()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_resetorientation()->set_type(Response->OrientationType == EOrientationType::eUP ? VornicProtoBuf::UP : VornicProtoBuf::ALL);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseShowHide(UVornicResponseShowHide* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_showhide()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_showhide()->set_isshow(Response->bShow);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseDelay(UVornicResponseDelay* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_delay()->set_duration(Response->Duration);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseAccessAttributeValue(UVornicResponseAccessAttributeValue* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	VornicProtoBuf::VREventResponseAccessAttributeValueData& Data = *Out->mutable_accessattributevalue();
+	Data.set_operation(Response->Operation == 0 ? VornicProtoBuf::VREventResponseAccessAttributeValueData::GET
+												 : VornicProtoBuf::VREventResponseAccessAttributeValueData::SET);
+	Data.set_nodeid(Key(Response->NodeGUID));
+	Data.set_attributename(ToUtf8(Response->AttributeName));
+	Data.set_variableuuid(Key(Response->VariableGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseCheckExpression(UVornicResponseCheckExpression* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_checkexpression()->set_expression(ToUtf8(Response->Expression));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseChangeEquipmentState(UVornicResponseChangeEquipmentStt* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_changeequipmentstate()->set_scenenodeid(Key(Response->NodeGUID));
+	Out->mutable_changeequipmentstate()->set_equiptoapply(Response->bEquip);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseActivateQuiz(UVornicResponseQuiz* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_quizresponse()->set_quiznodeid(Key(Response->QuizNodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseChangeGrabbableSequence(UVornicResponseChangeGrabbableSequence* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_changegrabbablesequence()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_changegrabbablesequence()->set_sequenceid(Key(Response->SequenceGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseSetParent(UVornicResponseSetParent* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_setparent()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_setparent()->set_parentid(Key(Response->ParentGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseResetParent(UVornicResponseResetParent* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_resetparent()->set_nodeid(Key(Response->NodeGUID));
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseEnablePhysics(UVornicResponseEnablePhysics* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	Out->mutable_enabledisablephysics()->set_nodeid(Key(Response->NodeGUID));
+	Out->mutable_enabledisablephysics()->set_isenable(Response->bEnable);
+	return Out;
+}
+
+VornicProtoBuf::VREventResponseData* VornicProtobufWriter::processResponseVibrateController(UVornicResponseVibrateController* Response)
+{
+	auto* Out = new VornicProtoBuf::VREventResponseData();
+	VornicProtoBuf::VREventResponseVibrateController& Data = *Out->mutable_vibratecontroller();
+	Data.set_isvibrate(Response->bVibrate);
+	Data.set_controllerhand(HandWord(Response->Hand));
+	Data.set_strength(VibrationWord(Response->Strength, 0.75f));
+	Data.set_frequency(VibrationWord(Response->Frequency, 0.5f));
+	Data.set_duration(double(Response->Duration));
+	return Out;
 }
 
 VornicProtoBuf::VREventResponseSystem* VornicProtobufWriter::processEventResponseSystem(UVornicEventResponseSystem* System)

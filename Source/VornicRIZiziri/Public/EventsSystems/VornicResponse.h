@@ -41,6 +41,14 @@ enum class EMediaActionType : uint8
 	ePlayDuration = 5,
 };
 
+// The direction of a set-position response (its Direction value).
+UENUM()
+enum class EPositionResponseType : uint8
+{
+	eSET = 0,
+	eGET = 1,
+};
+
 UENUM()
 enum class EXApiEventTypes : uint8
 {
@@ -221,7 +229,7 @@ public:
 	// Writes that point into the variables; the variables written.
 	TArray<UEventsVariable*> ReadPosition();
 
-	// 0 set the node from the variables, 1 get the node's position into them.
+	// EPositionResponseType: 0 set the node from the variables, 1 get the node's position into them.
 	uint8 Direction = 0;
 	FVornicGUID XVariableGUID;
 	FVornicGUID YVariableGUID;
