@@ -855,6 +855,12 @@ void UVornicSceneBuildingMode::Server_DeleteNode_Implementation(AVornicTransform
 		UE_LOG(LogVornicSceneBuilding, Log, TEXT("A scene-building deletion was refused."));
 		return;
 	}
+	DeleteForEveryone(Node);
+}
+
+void UVornicSceneBuildingMode::DeleteForEveryone(AVornicTransformNode* Node)
+{
+	// The room hears of the deletion before the node and its subtree go.
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{
 		Session->NotifyDeleted(Node);
@@ -863,7 +869,10 @@ void UVornicSceneBuildingMode::Server_DeleteNode_Implementation(AVornicTransform
 	{
 		ServerTarget.Reset();
 	}
-	SceneManager->DeleteNodeSubTree(Node);
+	if (SceneManager)
+	{
+		SceneManager->DeleteNodeSubTree(Node);
+	}
 }
 
 void UVornicSceneBuildingMode::ResetMoveTargetScale()
@@ -1088,14 +1097,8 @@ void UVornicSceneBuildingMode::Server_FinishReplaceNode_Implementation(bool bSuc
 	}
 	if (bSuccess)
 	{
-		if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
-		{
-			Session->NotifyDeleted(Source);
-		}
-		if (SceneManager)
-		{
-			SceneManager->DeleteNodeSubTree(Source);
-		}
+		// Confirmed: the source goes as a deleted node does.
+		DeleteForEveryone(Source);
 		ServerTarget = Replacement;
 	}
 	else

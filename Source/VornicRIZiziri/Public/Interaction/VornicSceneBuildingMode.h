@@ -157,4 +157,6 @@ private:
 	void SetTargetLocally(AVornicTransformNode* Node);
 	void ResetReplaceState();
 	void ApplyVisibility(AVornicTransformNode* Node, bool bVisible, bool bCanBeGhost);
+	// On the server: tells the room and deletes the node's subtree (a delete and a confirmed replace).
+	void DeleteForEveryone(AVornicTransformNode* Node);
 };
