@@ -769,12 +769,16 @@ void UVornicSceneBuildingMode::SetSceneTargetVisibility(bool bVisible)
 	{
 		return;
 	}
+	// The node is hidden first, so the ghost pass finds it viewer-invisible and draws it as a ghost.
 	if (SceneManager)
 	{
 		SceneManager->SetSceneBuildingHidden(Target, !bVisible);
-		SceneManager->ShowInvisibleNodes(Target, !bVisible);
 	}
 	Target->SetViewerVisibility(bVisible, true, true);
+	if (SceneManager)
+	{
+		SceneManager->ShowInvisibleNodes(Target, !bVisible);
+	}
 	Server_SetNodeVisiblity(Target, bVisible, true);
 	if (UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(this))
 	{

@@ -2,10 +2,13 @@
 // gizmo cannot serve, copies with and without a pointer, and the replacement that is moved, confirmed
 // or cancelled by leaving the mode.
 #include "InteractionTestWorld.h"
+#include "../Play/GeometryFixture.h"
 
 #include "EngineUtils.h"
 #include "GameFramework/PlayerInput.h"
 #include "Interaction/VornicSceneBuildingMode.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "Tools/VornicMoveTransformActor.h"
 
 namespace
@@ -179,4 +182,32 @@ TEST_F(SceneBuildingModeTest, APlacedReplacementIsMovedAndPutDownThenConfirmedOr
 	EXPECT_TRUE(!Chair.IsValid() || Chair->IsActorBeingDestroyed());
 	EXPECT_EQ(Mode->SceneBuildState, 0);
 	EXPECT_EQ(Mode->GetSceneBuildingTarget(), Table);
+}
+
+TEST_F(SceneBuildingModeTest, AHiddenNodeStaysInSightOfItsBuilderAsAGhostUntilShownAgain)
+{
+	Play->MakeMainDocument();
+	AVornic3DObjectNode* Cube = Play->GetWorld()->SpawnActor<AVornic3DObjectNode>();
+	Cube->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Cube->SetNodeMobility(EComponentMobility::Movable);
+	Cube->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
+	Cube->GetStaticMeshComponent()->UpdateMeshComp();
+	Cube->SetActorLocation(Eye + FVector(300, 0, 0));
+	Cube->MakeNodeGrabbable(true);
+	UVornicSceneBuildingMode* Mode = Enter();
+	ASSERT_NE(Mode, nullptr);
+	Mode->SetSceneBuildingTarget(Cube, FVornicSetTargetInfo());
+	UVornicStaticMeshComponent* Mesh = Cube->GetStaticMeshComponent();
+
+	Mode->SetSceneTargetVisibility(false);
+	EXPECT_FALSE(Cube->IsViewerVisible());
+	EXPECT_TRUE(Play->GameState->GetSceneManager()->IsSceneBuildingHidden(Cube));
+	EXPECT_TRUE(Mesh->IsVisible()) << "drawn for the builder";
+	EXPECT_EQ(Mesh->RenderStateOverride, 2) << "as a ghost";
+
+	Mode->SetSceneTargetVisibility(true);
+	EXPECT_TRUE(Cube->IsViewerVisible());
+	EXPECT_FALSE(Play->GameState->GetSceneManager()->IsSceneBuildingHidden(Cube));
+	EXPECT_TRUE(Mesh->IsVisible());
+	EXPECT_EQ(Mesh->RenderStateOverride, -1);
 }
