@@ -17,9 +17,10 @@ namespace
 
 void UVornicUserQueryManager::Init(AVornicViewerGameState* GameState)
 {
-	if (IsValid(GameState) && !GameState->SceneStartDelegate.IsBoundToObject(this))
+	// The users are known before anything that the scene start sets off asks for them.
+	if (IsValid(GameState) && !GameState->PreSceneStartDelegate.IsBoundToObject(this))
 	{
-		GameState->SceneStartDelegate.AddUObject(this, &UVornicUserQueryManager::TraverseAllUsers);
+		GameState->PreSceneStartDelegate.AddUObject(this, &UVornicUserQueryManager::TraverseAllUsers);
 	}
 }
 

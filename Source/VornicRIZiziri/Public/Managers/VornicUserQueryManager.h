@@ -21,7 +21,8 @@ class VORNICRIZIZIRI_API UVornicUserQueryManager : public UObject
 	GENERATED_BODY()
 
 public:
-	// Evaluates the users when the game state starts the scene.
+	// Evaluates the users when the game state starts the scene, before the scene's own start
+	// handlers run.
 	void Init(AVornicViewerGameState* GameState);
 	int32 GetNumTraversals() const { return NumTraversals; }
 	// Adds the user query under its key and lets it follow user attribute changes; a null query or

@@ -126,6 +126,22 @@ TEST_F(FEventNodesTest, TheManagerKeepsTheUsersTheirHostAndTheirPeerOrder)
 	EXPECT_FALSE(UVornicUserQueryManager::LocalUserIn({}));
 }
 
+TEST_F(FEventNodesTest, TheUsersAreKnownBeforeAnythingTheSceneStartSetsOffRuns)
+{
+	AVornicViewerGameState* State = Graph->World.GameState;
+	// The test world starts its scene when play begins; this scene starts again.
+	State->bIsSceneStarted = false;
+	// A manager set up after a scene-start handler was bound: that handler still finds the users.
+	UVornicUserQueryManager* Users = NewObject<UVornicUserQueryManager>(State);
+	int32 Known = -1;
+	State->SceneStartDelegate.AddLambda([&] { Known = Users->GetAllUsers().Num(); });
+	Users->Init(State);
+	Users->Init(State);
+	State->StartScene();
+	EXPECT_EQ(Known, 1);
+	EXPECT_EQ(Users->GetNumTraversals(), 1);
+}
+
 TEST_F(FEventNodesTest, OnServersAndClientsTheUserWhoseStateCarriesTheHostFlagIsTheHost)
 {
 	AVornicController* Local = Graph->World.LocalController;
