@@ -1,6 +1,7 @@
 // The controller's own values and its way out: the player-state setters, hand tracking, the stand-in
 // of a room peer, quitting and where save-and-exit writes.
 #include "../Play/PlayTestWorld.h"
+#include "../VR/VRSessionFixture.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
@@ -11,6 +12,7 @@
 #include "Managers/VornicVRPackageGameManager.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
 #include "HAL/IConsoleManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Readers/VornicLoadingPawn.h"
 #include "StereoRendering.h"
@@ -108,6 +110,39 @@ TEST(ControllerLifecycle, ALateJoinerWhoIsNoHostStartsMutedAndAWithdrawnMicropho
 	Player->ApplyCollabPermissions(true, false);
 	EXPECT_FALSE(Voice.bInputMuted);
 	Voice.bInputMuted = bWasMuted;
+}
+
+TEST(ControllerLifecycle, ATouchScreenGetsTouchEventsOnlyAndLeavesTheWindowsCloseAlone)
+{
+	struct FCase
+	{
+		const TCHAR* Device;
+		bool bMouseOver;
+		bool bCloseBound;
+		bool bTouchscreen;
+	};
+	const FCase Cases[] = {{TEXT("TouchScreen"), false, false, true}, {TEXT("DesktopComputer"), true, true, false}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Device));
+		// The device as the game's settings name it, detected before play begins.
+		FPlayOptions Options;
+		Options.BeforePlay = [&Case](AVornicViewerGameMode&) {
+			GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), Case.Device, GGameIni);
+			VornicVRTests::DetectDeviceAnew();
+		};
+		{
+			FPlayWorld Play(Options);
+			AVornicController* Player = Play.LocalController;
+			ASSERT_NE(Player, nullptr);
+			EXPECT_EQ(Player->bEnableMouseOverEvents, Case.bMouseOver);
+			EXPECT_TRUE(Player->bEnableTouchOverEvents);
+			EXPECT_EQ(Play.Viewport->OnWindowCloseRequested().IsBound(), Case.bCloseBound);
+			EXPECT_EQ(Player->GetIsTouchscreen(), Case.bTouchscreen);
+			GConfig->SetString(TEXT("/Script/VornicCore.VornicHardwareManager"), TEXT("DeviceCategory"), TEXT(""), GGameIni);
+		}
+		VornicVRTests::ForgetDevice();
+	}
 }
 
 TEST(ControllerLifecycle, ClosingTheWindowOutsideASceneAsksFirstAndASecondCloseQuits)
