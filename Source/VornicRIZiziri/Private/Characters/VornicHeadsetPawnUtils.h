@@ -1,12 +1,16 @@
-// Small helpers the headset pawns share: whether the XR system tracks the head, turning the view by
-// a number of degrees, and the on-screen debug lines (development builds only).
+// Small helpers the headset pawns share: whether the XR system tracks the head, which interface the
+// UI manager shows, turning the view by a number of degrees, and the on-screen debug lines
+// (development builds only).
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "IXRTrackingSystem.h"
+#include "Managers/VornicUIManager.h"
+#include "System/VornicGameInstance.h"
 
 namespace VornicHeadset
 {
@@ -15,6 +19,14 @@ namespace VornicHeadset
 	{
 		const IXRTrackingSystem* XR = GetEngineXRSystem().Get();
 		return XR && XR->IsHeadTrackingAllowed();
+	}
+
+	// The world's UI manager shows that interface (false without a viewer game instance).
+	inline bool IsUIMode(const UWorld* World, EUIMode Mode)
+	{
+		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
+		const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+		return UI && UI->GetUIMode() == Mode;
 	}
 
 	// Turns the pawn's view by exactly Degrees of yaw: the controller multiplies yaw input by its

@@ -23,13 +23,6 @@ namespace
 	constexpr float EaseRate = 20.0f;
 	constexpr float Epsilon = 0.0001f;
 
-	bool IsPortalUI(const UWorld* World)
-	{
-		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
-		const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
-		return UI && UI->GetUIMode() == EUIMode::ePORTAL;
-	}
-
 	void BindThumbTouch(AVornicVRCharacter* Character, UEnhancedInputComponent* Input, UInputAction* Right, UInputAction* Left)
 	{
 		Input->BindAction(Right, ETriggerEvent::Started, Character, &AVornicVRCharacter::RightThumbTouchDown);
@@ -85,7 +78,7 @@ void AVornicVRCharacter::UpdateStickTurnAndTeleport(float DeltaSeconds, int32 Ha
 	const float Y = float(Thumb.Y);
 	const float Magnitude = float(FMath::Sqrt(Thumb.X * Thumb.X + Thumb.Y * Thumb.Y));
 	const FRotator Direction(0.0, FMath::RadiansToDegrees(FMath::Atan2(double(Y), double(-X))) - 90.0, 0.0);
-	const bool bPortal = Rules.bPortalBlocks && IsPortalUI(GetWorld());
+	const bool bPortal = Rules.bPortalBlocks && VornicHeadset::IsUIMode(GetWorld(), EUIMode::ePORTAL);
 
 	if (Thumb.Z < 0.0 && Magnitude < StickThreshold)
 	{

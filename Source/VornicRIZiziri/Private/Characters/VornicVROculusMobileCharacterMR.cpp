@@ -22,13 +22,6 @@ namespace
 		return World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
 	}
 
-	bool IsPortalUI(const UWorld* World)
-	{
-		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
-		const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
-		return UI && UI->GetUIMode() == EUIMode::ePORTAL;
-	}
-
 	bool IsOneOf(const FString& Name, std::initializer_list<const TCHAR*> Names)
 	{
 		for (const TCHAR* Candidate : Names)
@@ -46,7 +39,7 @@ void AVornicVROculusMobileCharacter::BeginPlay()
 {
 	Super::BeginPlay();
 	const AVornicController* First = FirstViewerController(GetWorld());
-	if ((First && First->GetMultiPlayerNavMRModeOption()) || IsPortalUI(GetWorld()))
+	if ((First && First->GetMultiPlayerNavMRModeOption()) || VornicHeadset::IsUIMode(GetWorld(), EUIMode::ePORTAL))
 	{
 		CreatePassthroughLayer();
 	}

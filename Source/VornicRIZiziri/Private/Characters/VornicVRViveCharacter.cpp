@@ -21,13 +21,6 @@ namespace
 	constexpr float SwipeSpeed = 0.5f;
 	constexpr float SwipeCarry = 0.125f;
 
-	bool IsSceneUI(const UWorld* World)
-	{
-		const UVornicGameInstance* GameInstance = World ? Cast<UVornicGameInstance>(World->GetGameInstance()) : nullptr;
-		const UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
-		return UI && UI->GetUIMode() == EUIMode::eSCENE;
-	}
-
 	bool IsLive(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
 
 	bool IsTouchedAway(const FVector& Thumb) { return Thumb.Z > 0.0 && !(Thumb.X == 0.0 && Thumb.Y == 0.0); }
@@ -81,7 +74,7 @@ double AVornicVRViveCharacter::Now() const
 
 bool AVornicVRViveCharacter::CanSnapTurn(int32 HandId) const
 {
-	return HandId == RightHandId && !bUserAttached && IsSceneUI(GetWorld())
+	return HandId == RightHandId && !bUserAttached && VornicHeadset::IsUIMode(GetWorld(), EUIMode::eSCENE)
 		&& (!InteractionHandler || !InteractionHandler->IsTargetingMovementBlockingGUI(HandId));
 }
 
