@@ -1,11 +1,14 @@
 // The standalone headset's mixed-reality co-location: a hidden avatar co-locates when collision is
 // removed, stick teleports stop, height buttons and bare-hand pinches raise and lower the user, and
-// the sync exchange counts every user before telling every machine.
+// the sync exchange counts every user before telling every machine; the hub-menu gestures toggle
+// the hub menu once each.
 #include "../VR/VRSessionFixture.h"
 
 #include "Characters/VornicPlayerState.h"
 #include "Characters/VornicVROculusMobileCharacter.h"
 #include "Components/CapsuleComponent.h"
+#include "GUI/VornicHubMenuGUIActor.h"
+#include "GUI/VornicVRMainMenuGUIActor.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
 
@@ -184,4 +187,44 @@ TEST_F(FMixedRealityTest, InAnActiveRoomTheSessionDecidesWhoIsAligned)
 	EXPECT_FALSE(Other->bIsMRSynced);
 	EXPECT_TRUE(GameState->bMRPlayersSynced);
 	EXPECT_EQ(Broadcasts, 1);
+}
+
+TEST_F(FMixedRealityTest, HubMenuGesturesToggleTheHubMenuOnceUnlessTheMainMenuIsShown)
+{
+	AVornicVROculusMobileCharacter* Character = StartMR(BareHandScript(TEXT("open"), 0.5, 0.8), false);
+	ASSERT_NE(Character, nullptr);
+	RunTo(0.2);
+	ASSERT_TRUE(Character->RightHandController && Character->RightHandController->IsHandTracked());
+	auto Shown = [Character] { return Character->GetHubMenu() && Character->GetHubMenu()->IsMenuShown(); };
+	struct FStep
+	{
+		const TCHAR* Gesture;
+		bool bPressed;
+		bool bShownAfter;
+	};
+	// The button gesture toggles when it starts, the hand gesture when it ends; each exactly once.
+	const FStep Steps[] = {
+		{TEXT("HubMenuButton"), true, true},
+		{TEXT("HubMenuButton"), false, true},
+		{TEXT("hubmenuhand"), true, true},
+		{TEXT("hubmenuhand"), false, false},
+	};
+	for (const FStep& Step : Steps)
+	{
+		if (Step.bPressed)
+		{
+			Character->OnGesturePressed(Step.Gesture, AVornicVRCharacter::RightHandId);
+		}
+		else
+		{
+			Character->OnGestureReleased(Step.Gesture, AVornicVRCharacter::RightHandId);
+		}
+		EXPECT_EQ(Shown(), Step.bShownAfter) << TCHAR_TO_UTF8(Step.Gesture) << (Step.bPressed ? " pressed" : " released");
+	}
+	// With the portal's main menu up the button gesture changes nothing.
+	UVornicUIManager* UI = Play->GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI->GetOrSpawnPortalMainGUIActor(), nullptr);
+	UI->SetUIMode(EUIMode::ePORTAL);
+	Character->OnGesturePressed(TEXT("HubMenuButton"), AVornicVRCharacter::RightHandId);
+	EXPECT_FALSE(Shown());
 }
