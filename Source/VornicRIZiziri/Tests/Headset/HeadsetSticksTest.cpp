@@ -1,8 +1,9 @@
 // The headset families' sticks on a scripted session: a held right stick snaps again and again,
 // more often than its cooldown alone allows, and turns the view by exactly the snap's degrees
-// whatever the look speed; where on the stick a push snaps; the standalone headsets' co-location,
-// marker and portal guards; the Oculus release that waits for the teleport button; the panel scroll
-// threshold; and the Windows mixed-reality body centred under the head.
+// whatever the look speed; where on the stick a push snaps; while aiming the stick sets the arrival
+// facing; the standalone headsets' co-location, marker and portal guards; the Oculus release that
+// waits for the teleport button; the panel scroll threshold; and the Windows mixed-reality body
+// centred under the head.
 #include "../VR/VRSessionFixture.h"
 
 #include "AprilTag/VornicAprilTagPlacementSubsystem.h"
@@ -151,6 +152,35 @@ TEST_F(FHeadsetSticksTest, OnlyTheRightStickPushedFarAndFarEnoughSidewaysSnaps)
 		Hold(Case.Hand, 0.0f, 0.0f, 50);
 	}
 	EXPECT_FALSE(Aiming());
+}
+
+TEST_F(FHeadsetSticksTest, WhileAimingTheStickSetsTheArrivalFacingAndNeverSnaps)
+{
+	AVornicVROculusCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	RunTo(0.3);
+	const double Yaw0 = Player->GetControlRotation().Yaw;
+	Hold(Right, 0.0f, 1.0f, 3);
+	ASSERT_TRUE(Aiming());
+	struct FCase
+	{
+		float X;
+		float Y;
+		double Yaw;
+	};
+	// Forward 0, right +90, left -90, back -180 (a push under 0.85 with the thumb lifted would be
+	// the release).
+	const FCase Cases[] = {{0.0f, 1.0f, 0.0}, {1.0f, 0.0f, 90.0}, {-0.9f, 0.0f, -90.0}, {0.0f, -1.0f, -180.0}, {0.7f, 0.7f, 45.0}};
+	for (const FCase& Case : Cases)
+	{
+		Hold(Right, Case.X, Case.Y, 2);
+		ASSERT_TRUE(Aiming()) << Case.X << ", " << Case.Y;
+		const FRotator Facing = Character->RightHandController->TeleportRotation;
+		EXPECT_NEAR(FRotator::NormalizeAxis(Facing.Yaw - Case.Yaw), 0.0, 1e-3) << Case.X << ", " << Case.Y;
+		EXPECT_EQ(Facing.Pitch, 0.0);
+		EXPECT_EQ(Facing.Roll, 0.0);
+	}
+	EXPECT_NEAR(Turned(Yaw0), 0.0, 1e-6);
 }
 
 TEST_F(FHeadsetSticksTest, StandaloneHeadsetsIgnoreTheSticksWhileCoLocatedAndTheMetaOneWhileMarkersHoldTheScene)
