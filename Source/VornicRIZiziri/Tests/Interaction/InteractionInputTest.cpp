@@ -127,6 +127,15 @@ TEST_F(InteractionInputTest, AClickNeedsAPressPositionAndNotAShortHold)
 		Play->TickFor(0.3f);
 		EXPECT_TRUE(Reports.IsEmpty()) << bDownAtRelease;
 	}
+
+	// Without a callback the series still ends: its count goes back to 0.
+	Input->OnClickDelegate.Unbind();
+	Finger(FVector2D(30, 40), true);
+	Input->BeginClick(0);
+	Input->EndClick(0);
+	EXPECT_EQ(Input->GetInputData()[0].ClickCount, 1);
+	Play->TickFor(0.3f);
+	EXPECT_EQ(Input->GetInputData()[0].ClickCount, 0);
 }
 
 TEST_F(InteractionInputTest, TheFreeModeFiresAnActionAfterThreeSecondsOfDwellAndOnlyOnce)

@@ -289,6 +289,7 @@ TEST_F(InteractionRoomTest, SceneBuildingChangesAreSeenOnBothMachines)
 	EXPECT_EQ(Mode->SceneBuildState, 0);
 	ASSERT_TRUE(Session->TickUntil([&] { return Chair->IsViewerVisible() && Table->GetActorLocation().Equals(TableAt, 1.0); }));
 	EXPECT_TRUE(ChairCopy->IsViewerVisible());
+	EXPECT_TRUE(Session->TickUntil([&] { return TableCopy->GetActorLocation().Equals(TableAt, 1.0); })) << "the client's table is back too";
 	EXPECT_EQ(Mode->GetSceneBuildingTarget(), ChairCopy);
 
 	// A call for a node that is not this user's target is refused.
