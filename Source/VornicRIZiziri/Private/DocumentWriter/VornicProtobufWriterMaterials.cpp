@@ -40,6 +40,16 @@ namespace
 		P.ExtraColor(TEXT("Ambient"), Out.mutable_ambient());
 		Out.set_enablelightdepthcap(P.ExtraBool());
 	}
+
+	// One texture slot: the texture set on the instance itself (not the master material's default)
+	// and its placement, which may be inherited (0 when missing).
+	void GetMaterialTexture(UVornicBasicMaterial* Basic, const FString& Slot, UTexture*& OutTexture, FVector2D& OutOffset, FVector2D& OutScale)
+	{
+		OutTexture = Basic->GetTextureOverride(FName(*(Slot + TEXT("Texture"))));
+		const auto Read = [Basic, &Slot](const TCHAR* Suffix) { return double(VornicMaterialParams::ReadScalar(Basic, *(Slot + Suffix), 0.0f)); };
+		OutOffset = FVector2D(Read(TEXT("OffsetU")), Read(TEXT("OffsetV")));
+		OutScale = FVector2D(Read(TEXT("ScaleU")), Read(TEXT("ScaleV")));
+	}
 }
 
 bool VornicProtobufWriter::ProcessMaterial(AVornicMaterial* Material, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph)
@@ -109,6 +119,169 @@ void VornicProtobufWriter::ProcessVideoMaterial(VornicProtoBuf::MaterialData* Da
 	Out.set_enableocclusion(Properties.bEnableOcclusion);
 }
 
+void VornicProtobufWriter::ProcessDefaultMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	FillGeneral(FParams{Basic}, *Data->mutable_generaldata());
+}
+
+void VornicProtobufWriter::ProcessGlassMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::RoughDielectricMaterial& Out = *Data->mutable_roughdielectric();
+	// Glass is always written with the same opacity.
+	Out.set_alpha(0.65);
+	P.Vector(TEXT("Color"), Out.mutable_transmission());
+	Out.set_roughness(P.Scalar(TEXT("Roughness")));
+	Out.set_etaoutside(P.ExtraFloat(TEXT("EtaOutside")));
+	Out.set_etainside(P.ExtraFloat(TEXT("EtaInside")));
+	Out.set_strengthdispersion(P.ExtraFloat(TEXT("StrengthDispersion")));
+	Out.set_enabledispersion(P.ExtraBool(TEXT("EnableDispersion")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessThinGlassMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::ThinDielectricMaterial& Out = *Data->mutable_thindielectric();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_transmission());
+	Out.set_thickness(P.Scalar(TEXT("Roughness")));
+	Out.set_eta(P.Scalar(TEXT("IOR")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessMatteMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::MatteMaterial& Out = *Data->mutable_matte();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_reflectance());
+	Out.set_sigma(P.ExtraFloat(TEXT("Sigma")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessMetalMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::MetalMaterial& Out = *Data->mutable_metal();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_reflectance());
+	if (VornicProtoBuf::Texture* Map = GetTextureParam(TEXT("Roughness"), Basic))
+	{
+		Out.set_allocated_roughnessmap(Map);
+	}
+	Out.set_roughness(P.Scalar(TEXT("Roughness")));
+	P.ExtraColor(TEXT("Eta"), Out.mutable_eta());
+	P.ExtraColor(TEXT("K"), Out.mutable_k());
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessShinyMetalMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::ShinyMetalMaterial& Out = *Data->mutable_shinymetal();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_shadecolor());
+	P.ExtraColor(TEXT("GlitterColor"), Out.mutable_glittercolor());
+	Out.set_glitterspread(P.ExtraFloat(TEXT("GlitterSpread")));
+	Out.set_eta(P.ExtraFloat(TEXT("Eta")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessMetallicPaintMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::MetallicPaintMaterial& Out = *Data->mutable_metallicpaint();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_basecolor());
+	P.Vector(TEXT("CoatColor"), Out.mutable_coatcolor());
+	P.Vector(TEXT("FlakesColor"), Out.mutable_flakescolor());
+	Out.set_coatthickness(P.Scalar(TEXT("CoatThickness")));
+	Out.set_flakessize(P.Scalar(TEXT("FlakesScale")));
+	Out.set_flakescoverage(P.Scalar(TEXT("FlakeColorPower")));
+	Out.set_flakesdepthvariation(P.Scalar(TEXT("FlakesDepthVariation")));
+	Out.set_coateta(P.ExtraFloat(TEXT("CoatEta")));
+	Out.set_flakesanglevariation(P.ExtraFloat(TEXT("FlakesAngleVariation")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessMirrorMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::MirrorMaterial& Out = *Data->mutable_mirror();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_reflectance());
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessPlasticMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::PlasticMaterial& Out = *Data->mutable_plastic();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_pigmentcolor());
+	if (VornicProtoBuf::Texture* Map = GetTextureParam(TEXT("Roughness"), Basic))
+	{
+		Out.set_allocated_roughnessmap(Map);
+	}
+	Out.set_roughness(P.Scalar(TEXT("Roughness")));
+	P.ExtraColor(TEXT("ReflectionColor"), Out.mutable_reflectioncolor());
+	Out.set_enablefresnel(P.ExtraBool(TEXT("EnableFresnel")));
+	Out.set_eta(P.ExtraFloat(TEXT("Eta")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessThinSSSMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::ThinSSSMaterial& Out = *Data->mutable_thinsss();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("BaseColor"), Out.mutable_reflectance());
+	P.Vector(TEXT("SubsurfaceColor"), Out.mutable_translucence());
+	Out.set_reflectioncoeffecient(P.Scalar(TEXT("SSSReflection")));
+	Out.set_transmissioncoeffecient(P.Scalar(TEXT("SSSTransmition")));
+	Out.set_absorptioncoeffecient(double(float(2.0 * (P.Scalar(TEXT("SSSAmount")) - 0.5))));
+	Out.set_sigma(P.ExtraFloat(TEXT("Sigma")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessVelvetMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::VelvetMaterial& Out = *Data->mutable_velvet();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.ExtraColor(TEXT("Reflectance"), Out.mutable_reflectance());
+	P.ExtraColor(TEXT("HorizonScatteringColor"), Out.mutable_horizonscatteringcolor());
+	Out.set_backscattering(P.ExtraFloat(TEXT("BackScattering")));
+	Out.set_horizonscatteringfalloff(P.ExtraFloat(TEXT("HorizonScatteringFallOff")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessEmitterMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::EmitterMaterial& Out = *Data->mutable_emitter();
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	P.Vector(TEXT("Color"), Out.mutable_emissioncolor());
+	Out.set_strength(P.Scalar(TEXT("Strength")));
+	Out.set_visiblestrength(P.Scalar(TEXT("VisibleStrenth")));
+	Out.set_enablelightdepthcap(P.ExtraBool());
+}
+
+void VornicProtobufWriter::ProcessWaterMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic)
+{
+	const FParams P{Basic};
+	VornicProtoBuf::WaterMaterial& Out = *Data->mutable_water();
+	Out.set_waterpreset(Basic->MaterialType == EVornicMaterialType::eVornicOpenWater ? "OpenWater" : "Pool");
+	P.Vector(TEXT("ColorA"), Out.mutable_color());
+	Out.set_waterdepth(P.Scalar(TEXT("WaterDepth")));
+	Out.set_wavespeed(P.Scalar(TEXT("WaveSpeed")));
+	Out.set_wavesize(P.Scalar(TEXT("WaveSize")));
+	Out.set_waveroughness(P.Scalar(TEXT("Roughness")));
+	Out.set_alpha(P.Scalar(TEXT("Alpha")));
+	Out.set_waterturbidity(P.Scalar(TEXT("Turbidity")));
+}
+
 VornicProtoBuf::MaterialData* VornicProtobufWriter::processMaterialData(UVornicBasicMaterial* Basic)
 {
 	auto* Data = new VornicProtoBuf::MaterialData();
@@ -116,156 +289,47 @@ VornicProtoBuf::MaterialData* VornicProtobufWriter::processMaterialData(UVornicB
 	switch (Basic->MaterialType)
 	{
 	case EVornicMaterialType::eVornicDefault:
-		FillGeneral(P, *Data->mutable_generaldata());
+		ProcessDefaultMaterial(Data, Basic);
 		break;
 	case EVornicMaterialType::eVornicGlass:
-	{
-		VornicProtoBuf::RoughDielectricMaterial& Out = *Data->mutable_roughdielectric();
-		// Glass is always written with the same opacity.
-		Out.set_alpha(0.65);
-		P.Vector(TEXT("Color"), Out.mutable_transmission());
-		Out.set_roughness(P.Scalar(TEXT("Roughness")));
-		Out.set_etaoutside(P.ExtraFloat(TEXT("EtaOutside")));
-		Out.set_etainside(P.ExtraFloat(TEXT("EtaInside")));
-		Out.set_strengthdispersion(P.ExtraFloat(TEXT("StrengthDispersion")));
-		Out.set_enabledispersion(P.ExtraBool(TEXT("EnableDispersion")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessGlassMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicThinGlass:
-	{
-		VornicProtoBuf::ThinDielectricMaterial& Out = *Data->mutable_thindielectric();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_transmission());
-		Out.set_thickness(P.Scalar(TEXT("Roughness")));
-		Out.set_eta(P.Scalar(TEXT("IOR")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessThinGlassMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicMatte:
-	{
-		VornicProtoBuf::MatteMaterial& Out = *Data->mutable_matte();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_reflectance());
-		Out.set_sigma(P.ExtraFloat(TEXT("Sigma")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessMatteMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicMetal:
-	{
-		VornicProtoBuf::MetalMaterial& Out = *Data->mutable_metal();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_reflectance());
-		if (VornicProtoBuf::Texture* Map = GetTextureParam(TEXT("Roughness"), Basic))
-		{
-			Out.set_allocated_roughnessmap(Map);
-		}
-		Out.set_roughness(P.Scalar(TEXT("Roughness")));
-		P.ExtraColor(TEXT("Eta"), Out.mutable_eta());
-		P.ExtraColor(TEXT("K"), Out.mutable_k());
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessMetalMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicShinyMetal:
-	{
-		VornicProtoBuf::ShinyMetalMaterial& Out = *Data->mutable_shinymetal();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_shadecolor());
-		P.ExtraColor(TEXT("GlitterColor"), Out.mutable_glittercolor());
-		Out.set_glitterspread(P.ExtraFloat(TEXT("GlitterSpread")));
-		Out.set_eta(P.ExtraFloat(TEXT("Eta")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessShinyMetalMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicMetallicPaint:
-	{
-		VornicProtoBuf::MetallicPaintMaterial& Out = *Data->mutable_metallicpaint();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_basecolor());
-		P.Vector(TEXT("CoatColor"), Out.mutable_coatcolor());
-		P.Vector(TEXT("FlakesColor"), Out.mutable_flakescolor());
-		Out.set_coatthickness(P.Scalar(TEXT("CoatThickness")));
-		Out.set_flakessize(P.Scalar(TEXT("FlakesScale")));
-		Out.set_flakescoverage(P.Scalar(TEXT("FlakeColorPower")));
-		Out.set_flakesdepthvariation(P.Scalar(TEXT("FlakesDepthVariation")));
-		Out.set_coateta(P.ExtraFloat(TEXT("CoatEta")));
-		Out.set_flakesanglevariation(P.ExtraFloat(TEXT("FlakesAngleVariation")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessMetallicPaintMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicMirror:
-	{
-		VornicProtoBuf::MirrorMaterial& Out = *Data->mutable_mirror();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_reflectance());
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessMirrorMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicPlastic:
-	{
-		VornicProtoBuf::PlasticMaterial& Out = *Data->mutable_plastic();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_pigmentcolor());
-		if (VornicProtoBuf::Texture* Map = GetTextureParam(TEXT("Roughness"), Basic))
-		{
-			Out.set_allocated_roughnessmap(Map);
-		}
-		Out.set_roughness(P.Scalar(TEXT("Roughness")));
-		P.ExtraColor(TEXT("ReflectionColor"), Out.mutable_reflectioncolor());
-		Out.set_enablefresnel(P.ExtraBool(TEXT("EnableFresnel")));
-		Out.set_eta(P.ExtraFloat(TEXT("Eta")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessPlasticMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicThinSSS:
-	{
-		VornicProtoBuf::ThinSSSMaterial& Out = *Data->mutable_thinsss();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("BaseColor"), Out.mutable_reflectance());
-		P.Vector(TEXT("SubsurfaceColor"), Out.mutable_translucence());
-		Out.set_reflectioncoeffecient(P.Scalar(TEXT("SSSReflection")));
-		Out.set_transmissioncoeffecient(P.Scalar(TEXT("SSSTransmition")));
-		Out.set_absorptioncoeffecient(double(float(2.0 * (P.Scalar(TEXT("SSSAmount")) - 0.5))));
-		Out.set_sigma(P.ExtraFloat(TEXT("Sigma")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessThinSSSMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicVelvet:
-	{
-		FillGeneral(P, *Data->mutable_generaldata());
-		VornicProtoBuf::VelvetMaterial& Out = *Data->mutable_velvet();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.ExtraColor(TEXT("Reflectance"), Out.mutable_reflectance());
-		P.ExtraColor(TEXT("HorizonScatteringColor"), Out.mutable_horizonscatteringcolor());
-		Out.set_backscattering(P.ExtraFloat(TEXT("BackScattering")));
-		Out.set_horizonscatteringfalloff(P.ExtraFloat(TEXT("HorizonScatteringFallOff")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		// Velvet keeps the general record as well.
+		ProcessDefaultMaterial(Data, Basic);
+		ProcessVelvetMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicEmitter:
-	{
-		VornicProtoBuf::EmitterMaterial& Out = *Data->mutable_emitter();
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		P.Vector(TEXT("Color"), Out.mutable_emissioncolor());
-		Out.set_strength(P.Scalar(TEXT("Strength")));
-		Out.set_visiblestrength(P.Scalar(TEXT("VisibleStrenth")));
-		Out.set_enablelightdepthcap(P.ExtraBool());
+		ProcessEmitterMaterial(Data, Basic);
 		break;
-	}
 	case EVornicMaterialType::eVornicWater:
 	case EVornicMaterialType::eVornicOpenWater:
-	{
-		VornicProtoBuf::WaterMaterial& Out = *Data->mutable_water();
-		Out.set_waterpreset(Basic->MaterialType == EVornicMaterialType::eVornicOpenWater ? "OpenWater" : "Pool");
-		P.Vector(TEXT("ColorA"), Out.mutable_color());
-		Out.set_waterdepth(P.Scalar(TEXT("WaterDepth")));
-		Out.set_wavespeed(P.Scalar(TEXT("WaveSpeed")));
-		Out.set_wavesize(P.Scalar(TEXT("WaveSize")));
-		Out.set_waveroughness(P.Scalar(TEXT("Roughness")));
-		Out.set_alpha(P.Scalar(TEXT("Alpha")));
-		Out.set_waterturbidity(P.Scalar(TEXT("Turbidity")));
+		ProcessWaterMaterial(Data, Basic);
 		break;
-	}
 	default:
 		// Light-baked and video types: only the texture slots (and the physical values).
 		break;
@@ -295,8 +359,10 @@ VornicProtoBuf::MaterialData* VornicProtobufWriter::processMaterialData(UVornicB
 
 VornicProtoBuf::Texture* VornicProtobufWriter::GetTextureParam(const FString& Slot, UVornicBasicMaterial* Basic)
 {
-	// Only a texture set on the instance itself counts; its placement may be inherited.
-	UTexture* Texture = Basic->GetTextureOverride(FName(*(Slot + TEXT("Texture"))));
+	UTexture* Texture = nullptr;
+	FVector2D Offset;
+	FVector2D Scale;
+	GetMaterialTexture(Basic, Slot, Texture, Offset, Scale);
 	if (!IsValid(Texture) || Texture->GetName().Equals(TEXT("DefaultDiffuse"), ESearchCase::IgnoreCase))
 	{
 		return nullptr;
@@ -316,10 +382,9 @@ VornicProtoBuf::Texture* VornicProtobufWriter::GetTextureParam(const FString& Sl
 	}
 	auto* Out = new VornicProtoBuf::Texture();
 	Out->set_file(ToUtf8(GetRenamedFile(File)));
-	const auto Read = [Basic, &Slot](const TCHAR* Suffix) { return double(VornicMaterialParams::ReadScalar(Basic, *(Slot + Suffix), 0.0f)); };
-	Out->mutable_scale()->set_u(Read(TEXT("ScaleU")));
-	Out->mutable_scale()->set_v(Read(TEXT("ScaleV")));
-	Out->mutable_offset()->set_u(Read(TEXT("OffsetU")));
-	Out->mutable_offset()->set_v(Read(TEXT("OffsetV")));
+	Out->mutable_scale()->set_u(Scale.X);
+	Out->mutable_scale()->set_v(Scale.Y);
+	Out->mutable_offset()->set_u(Offset.X);
+	Out->mutable_offset()->set_v(Offset.Y);
 	return Out;
 }

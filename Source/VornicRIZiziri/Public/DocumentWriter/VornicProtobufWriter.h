@@ -308,6 +308,20 @@ public:
 	bool ProcessMaterial(AVornicMaterial* Material, const FVornicGUID& Guid, VornicProtoBuf::SceneGraph* Graph);
 	// The basic material's type record, parameters and texture slots, owned by the caller.
 	VornicProtoBuf::MaterialData* processMaterialData(UVornicBasicMaterial* Basic);
+	// The record of each material type, filled from the basic material's parameters.
+	void ProcessDefaultMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessGlassMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessThinGlassMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessMatteMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessMetalMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessShinyMetalMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessMetallicPaintMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessMirrorMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessPlasticMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessThinSSSMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessVelvetMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessEmitterMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
+	void ProcessWaterMaterial(VornicProtoBuf::MaterialData* Data, UVornicBasicMaterial* Basic);
 	// The material's physical values (density, restitution, friction).
 	void processPhysicsMaterialData(AVornicMaterial* Material, VornicProtoBuf::MaterialData*& Data);
 	// The video record: its file (or stream address), playback flags, the replaced material's key
