@@ -675,3 +675,40 @@ TEST_F(MarkerlessAR, FlipOnlyRollsTheSceneAndFourFlipsBringItBack)
 	}
 	EXPECT_TRUE(Scene->GetActorQuat().Equals(Start, 1e-9));
 }
+
+TEST_F(MarkerlessAR, AOneFingerMoveSlidesTheSceneOnlyPastSixTenthsOfAScreenUnit)
+{
+	PlaceOnFloor();
+	struct FCase
+	{
+		FVector2D Step;
+		bool bMoves;
+	};
+	// Touch positions are single precision: 0.59 stands for a step at the threshold.
+	const FCase Cases[] = {{{0.59, 0.59}, false}, {{-0.59, -0.59}, false}, {{0.61, 0}, true}, {{0, -0.61}, true}};
+	for (const FCase& Case : Cases)
+	{
+		// Pressed on the plane away from the scene and off the ring's band: the scene slides under the
+		// finger once it moves far enough.
+		Scene->SetActorLocation(FVector(200, -60, Scene->GetActorLocation().Z));
+		const FVector Before = Scene->GetActorLocation();
+		const FVector2D OnPlane = ScreenOf(FVector(300, 70, 0));
+		FVector2D At(std::round(OnPlane.X), std::round(OnPlane.Y));
+		Finger(0, ETouchType::Began, At);
+		P()->UpdateObjectMovementState(0.016f);
+		ASSERT_TRUE(P()->bIsMovingObject);
+		// The first movement turns the press into a move; the movement is measured from then on.
+		At += FVector2D(1, 1);
+		Finger(0, ETouchType::Moved, At);
+		P()->UpdateObjectMovementState(0.016f);
+		ASSERT_TRUE(Scene->GetActorLocation().Equals(Before, 1e-9));
+		At += Case.Step;
+		Finger(0, ETouchType::Moved, At);
+		P()->UpdateObjectMovementState(0.016f);
+		EXPECT_EQ(!Scene->GetActorLocation().Equals(Before, 1.0), Case.bMoves) << Case.Step.X << ", " << Case.Step.Y;
+		// Held still before the release, so the next drag does not start with this one's last movement.
+		Finger(0, ETouchType::Moved, At);
+		Finger(0, ETouchType::Ended, At);
+		P()->UpdateObjectMovementState(0.016f);
+	}
+}
