@@ -26,6 +26,16 @@
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
+namespace
+{
+	// A resource name of a package's metadata names a plain file of the package folder: nothing
+	// that could lead out of it.
+	bool IsPlainResourceName(const FString& Name)
+	{
+		return !Name.IsEmpty() && !Name.Contains(TEXT("/")) && !Name.Contains(TEXT("\\")) && !Name.Contains(TEXT(".."));
+	}
+}
+
 AVornicDocumentNode* AVornicDocumentNode::SpawnNode(UWorld* World, bool bMain, bool bInIsAvatar)
 {
 	if (!World)
@@ -140,10 +150,7 @@ void AVornicDocumentNode::LoadDocument()
 	if (!bNetwork && GetNetMode() == NM_Client)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("A document address from the server that names a local file is not read: %s"), *Url);
-		DocumentState = EVornicDocumentNodeState::eInvalid;
-		OnDocumentReadFailed.ExecuteIfBound(nullptr);
-		OnReadingProgressChanged.Broadcast(-1);
-		UpdateServerDocState();
+		OnReadProgress(nullptr, true);
 		return;
 	}
 	if (IsMainDocument())
@@ -201,8 +208,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 			break;
 		}
 	}
-	// The resource names a plain file of the package folder.
-	if (!Scene || Scene->Id.IsEmpty() || Scene->Id.Contains(TEXT("/")) || Scene->Id.Contains(TEXT("\\")) || Scene->Id.Contains(TEXT("..")))
+	if (!Scene || !IsPlainResourceName(Scene->Id))
 	{
 		return;
 	}
@@ -223,7 +229,7 @@ void AVornicDocumentNode::LoadDocumentFromGUID()
 FString AVornicDocumentNode::DocumentFileOf(const FVRPackageCache& Cache)
 {
 	// The resource of the package's kind names the document; a package without one falls back to
-	// its own scene file.
+	// its own scene file. A name that is not a plain file name of the package folder names nothing.
 	const FString Kind = Cache.MetaData ? Cache.MetaData->GetMetaType() : FString();
 	FString Name = Cache.SceneName;
 	if (Cache.MetaData)
@@ -236,6 +242,10 @@ FString AVornicDocumentNode::DocumentFileOf(const FVRPackageCache& Cache)
 				break;
 			}
 		}
+	}
+	if (!IsPlainResourceName(Name))
+	{
+		return FString();
 	}
 	return FPaths::Combine(Cache.PackageDir, Name) + TEXT(".") + Cache.SceneExtension;
 }
@@ -266,6 +276,13 @@ void AVornicDocumentNode::OnVRPackageRequestUpdate(TSharedPtr<FVRPackageCache> C
 void AVornicDocumentNode::ReadDocumentFromFile(const FString& Path)
 {
 	bReadStarted = true;
+	// A package whose metadata names its document outside its folder names no file to read.
+	if (Path.IsEmpty())
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A package whose document name is not a plain file name is not read (%s)"), *Url);
+		OnReadProgress(nullptr, true);
+		return;
+	}
 	DocumentState = EVornicDocumentNodeState::eReading;
 	FVornicReadEventDelegates Delegates;
 	Delegates.Finished.BindUObject(this, &AVornicDocumentNode::OnReadSuccess);

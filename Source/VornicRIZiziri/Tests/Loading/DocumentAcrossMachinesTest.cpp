@@ -177,6 +177,36 @@ TEST(DocumentNode, PlayerTableAndFailedRequestsAndReads)
 	}
 }
 
+TEST(DocumentNode, APackageNamingItsDocumentOutsideItsFolderIsNotRead)
+{
+	// A document beside the package folder that a name leading out of the folder would reach.
+	ReaderTest::FTempDir Folder;
+	fs::create_directories(Folder.Path / "pkg" / "sub");
+	ASSERT_TRUE(ReaderTest::EncodeDocument(Room, Folder.Path / "outside.vrsim"));
+	FPlayWorld World(FPlayOptions{NM_ListenServer});
+	struct FCase
+	{
+		const char* Name;
+		bool bRead;
+	};
+	const FCase Cases[] = {{"room", true}, {"../outside", false}, {"sub/room", false}, {"sub\\room", false}, {"", false}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		AVornicDocumentNode* Node = AVornicDocumentNode::SpawnNewDocumentNode(World.GetWorld(), TEXT("https://cdn.example/model.vrpackage"), false);
+		int Failures = 0;
+		Node->OnDocumentReadFailed.BindLambda([&](const FVornicReadOperation*) { ++Failures; });
+		TSharedPtr<FVRPackageCache> Cache = MakeShared<FVRPackageCache>();
+		Cache->PackageDir = F(Folder.Path / "pkg");
+		Cache->SceneExtension = TEXT("vrsim");
+		Cache->MetaData = MakeShared<FVRPackageMetaData>();
+		Cache->MetaData->Resources.Add(TEXT("vrsim"), FVRPackageResourcesData{FString(UTF8_TO_TCHAR(Case.Name)), FString(), FString()});
+		Node->OnVRPackageRequestUpdate(Cache, -1);
+		EXPECT_EQ(Node->GetServerDocState(), Case.bRead ? EVornicDocumentNodeState::eReading : EVornicDocumentNodeState::eInvalid);
+		EXPECT_EQ(Failures, Case.bRead ? 0 : 1);
+	}
+}
+
 TEST_F(DocumentAcrossMachines, AReadDocumentReachesALateClientAndBothScenesAreEqual)
 {
 	const FString Scene = ServeRoomPackage();
