@@ -188,6 +188,53 @@ TEST(NavigationModes, VROnADesktopGivesTheDesktopPawnAndTheMessage)
 	EXPECT_EQ(CountPawnsOf(Play.GetWorld(), AVornicCommonCharacter::StaticClass()), 1);
 }
 
+TEST(NavigationModes, EachModeSetsItsInputCursorAndTouchInterface)
+{
+	FPlayWorld Play;
+	AVornicController* Player = Play.LocalController;
+	ASSERT_NE(Player, nullptr);
+	AVornicHUD* HUD = Player->GetHUD<AVornicHUD>();
+	ASSERT_NE(HUD, nullptr);
+	struct FCase
+	{
+		ENavigationMode Mode;
+		EDeviceCategory Device;
+		bool bCursor;
+		bool bTouchToggled;
+		bool bGameAndUI;
+	};
+	// In order: the touch interface a mode switches on stays until a mode switches it off.
+	const FCase Cases[] = {
+		{ENavigationMode::eDesktop, EDeviceCategory::eDesktopComputer, false, false, false},
+		{ENavigationMode::eDesktop, EDeviceCategory::eTouchScreen, false, true, false},
+		{ENavigationMode::eMechanical, EDeviceCategory::eTouchScreen, true, false, true},
+		{ENavigationMode::eMobile, EDeviceCategory::eTouchScreen, false, true, false},
+		{ENavigationMode::eVRMobile, EDeviceCategory::eTouchScreen, false, false, false},
+		{ENavigationMode::eMobile, EDeviceCategory::eTouchScreen, false, true, false},
+		{ENavigationMode::e360, EDeviceCategory::eTouchScreen, true, false, true},
+		{ENavigationMode::eNone, EDeviceCategory::eDesktopComputer, true, false, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << "mode " << int32(Case.Mode) << " device " << int32(Case.Device));
+		Player->DeviceData.DeviceCategory = Case.Device;
+		HUD->SetTouchJoysticksVisible(false);
+		Player->SetNavigationType(Case.Mode, FVector(0, 0, 92), FQuat::Identity);
+		EXPECT_EQ(Player->GetViewerMode(), Case.Mode);
+		EXPECT_EQ(Player->ShouldShowMouseCursor(), Case.bCursor);
+		EXPECT_EQ(Player->GetbTouchInterfaceToggled(), Case.bTouchToggled);
+		// The touch joysticks are shown where the touch interface is switched on.
+		EXPECT_EQ(HUD->AreTouchJoysticksVisible(), Case.bTouchToggled);
+		EXPECT_EQ(Play.Viewport->GetMouseCaptureMode(),
+			Case.bGameAndUI ? EMouseCaptureMode::CaptureDuringMouseDown : EMouseCaptureMode::CapturePermanently);
+		if (Case.bGameAndUI)
+		{
+			EXPECT_FALSE(Play.Viewport->HideCursorDuringCapture());
+			EXPECT_EQ(Play.Viewport->GetMouseLockMode(), EMouseLockMode::DoNotLock);
+		}
+	}
+}
+
 TEST(NavigationModes, ServerRefusesDirectorCameraFromRemoteUsersAndNonFinitePlaces)
 {
 	FPlayOptions Options;
