@@ -34,7 +34,11 @@ namespace VornicHeadset
 	// turns the user 22 degrees whatever the look speed.
 	inline void AddYawDegrees(APawn* Pawn, float Degrees)
 	{
-		const APlayerController* Player = Pawn ? Cast<APlayerController>(Pawn->GetController()) : nullptr;
+		if (!Pawn)
+		{
+			return;
+		}
+		const APlayerController* Player = Cast<APlayerController>(Pawn->GetController());
 		const float Scale = Player ? Player->GetDeprecatedInputYawScale() : 1.0f;
 		Pawn->AddControllerYawInput(FMath::Abs(Scale) > KINDA_SMALL_NUMBER ? Degrees / Scale : Degrees);
 	}
