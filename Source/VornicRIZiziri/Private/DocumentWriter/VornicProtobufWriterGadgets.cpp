@@ -2,7 +2,9 @@
 // equip a user, web panels and variable writers.
 #include "DocumentWriter/VornicProtobufWriter.h"
 
+#include "Components/SceneComponent.h"
 #include "DocumentWriter/VornicWriterConvert.h"
+#include "Managers/VornicViewerSceneManager.h"
 #include "Misc/Paths.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
 #include "SceneNodes/VornicClippingNode.h"
@@ -22,6 +24,7 @@
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "SceneNodes/VornicWebBrowserNode.h"
 #include "Section.pb.h"
+#include "System/VornicViewerGameState.h"
 #include "Tools/VornicVRAnnotationConnector.h"
 #include "Tools/VornicVRAnnotationIndicator.h"
 
@@ -283,11 +286,18 @@ bool VornicProtobufWriter::ProcessAnnotation(AVornicVRAnnotationConnector* Conne
 	}
 	auto* Annotation = new VornicProtoBuf::NodeAnnotation();
 	Annotation->set_type(VornicProtoBuf::NodeAnnotation::LinearDimension);
+	// The ends are held in the world; a document places a measure's ends in its scene root's space
+	// (the reader puts them under a node at the root), so they are written in that space: a measure
+	// in a scaled or moved scene then reads back where it was instead of moving on every save.
+	const UVornicViewerSceneManager* SceneManager = GameState ? GameState->GetSceneManager() : nullptr;
+	const AActor* SceneRoot = SceneManager ? SceneManager->GetTheScene() : nullptr;
+	const USceneComponent* RootComponent = SceneRoot ? SceneRoot->GetRootComponent() : nullptr;
+	const FTransform RootSpace = RootComponent ? RootComponent->GetComponentTransform() : FTransform::Identity;
 	// A linear dimension holds its two ends at the second and fourth of its four points.
 	for (const AVornicVRAnnotationIndicator* End : {Connector->FirstIndicator, Connector->SecondIndicator})
 	{
 		Annotation->add_defintionpoints();
-		VornicWriterConvert::WriteMirrored(End->Location * 0.01, *Annotation->add_defintionpoints());
+		VornicWriterConvert::WriteMirrored(RootSpace.InverseTransformPosition(End->Location) * 0.01, *Annotation->add_defintionpoints());
 	}
 	Record->set_allocated_nodeannotation(Annotation);
 	return true;

@@ -474,3 +474,45 @@ TEST_F(DocumentRoundTrip, VideosBranchBillboardsAndChildrenOfTurnedNodesReadBack
 	ASSERT_FALSE(SavedText.empty());
 	EXPECT_EQ(FirstDifference(Decode(Again), SavedText), "");
 }
+
+// The reader tests' document (every table, a node of each kind, materials, lights, bad links) read by
+// the reader actor and saved; the saved document read and saved again is the same.
+TEST_F(DocumentRoundTrip, TheReadersSceneOfEveryNodeKindSavesTheSameOnceReadBack)
+{
+	const fs::path Source = Folder / "kinds" / "scene.vrsim";
+	fs::create_directories(Folder / "kinds" / "tex");
+	ASSERT_TRUE(ReaderTest::EncodeDocument(ReaderTest::ReadBytes(fs::path(VORNIC_SOURCE_DIR) / "Source/VornicRIZiziri/Tests/Readers/Fixtures/scene.txtpb"), Source));
+	ASSERT_TRUE(ReaderTest::Run(ReaderTest::ImageMagick() + " -size 4x4 xc:red PNG32:'" + (Folder / "kinds" / "tex" / "red.png").string() + "'"));
+	fs::create_directories(Folder / "first");
+	fs::create_directories(Folder / "second");
+	const fs::path First = Folder / "first" / "scene.vrsim";
+	const fs::path Second = Folder / "second" / "scene.vrsim";
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, Source));
+		ASSERT_TRUE(Write(World, First));
+	}
+	{
+		FLoadingWorld World;
+		ASSERT_TRUE(Read(World, First));
+		ASSERT_TRUE(Write(World, Second));
+	}
+	// Gadget offsets and measures keep the document's own values (the scene's world scale is 2).
+	const VornicProtoBuf::Document Doc = Parse(First);
+	ASSERT_GE(Doc.sections_size(), 2);
+	const VornicProtoBuf::SceneGraph& Graph = Doc.sections(1).scenegraph();
+	const VornicProtoBuf::SceneNode* Hands = NodeNamed(Graph, "Hands");
+	ASSERT_NE(Hands, nullptr);
+	EXPECT_EQ(Hands->nodevrhands().handtranslation().x(), 1.0);
+	const TArray<const VornicProtoBuf::SceneNode*> Measures = Annotations(Doc);
+	ASSERT_EQ(Measures.Num(), 1);
+	ASSERT_EQ(Measures[0]->nodeannotation().defintionpoints_size(), 4);
+	EXPECT_NEAR(Measures[0]->nodeannotation().defintionpoints(1).x(), 1.0, 1e-9);
+	EXPECT_NEAR(Measures[0]->nodeannotation().defintionpoints(1).y(), 1.0, 1e-9);
+	EXPECT_NEAR(Measures[0]->nodeannotation().defintionpoints(3).x(), 3.0, 1e-9);
+	EXPECT_NEAR(Measures[0]->nodeannotation().defintionpoints(3).z(), 3.0, 1e-9);
+	// Read and saved once more, nothing changes.
+	const std::string FirstText = Decode(First);
+	ASSERT_FALSE(FirstText.empty());
+	EXPECT_EQ(FirstDifference(Decode(Second), FirstText), "");
+}
