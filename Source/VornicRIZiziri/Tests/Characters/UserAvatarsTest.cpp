@@ -4,6 +4,7 @@
 // refusing the camera, origin and capsule values it cannot use.
 #include "../Play/ViewerRoomFixture.h"
 #include "../VR/VRSessionFixture.h"
+#include "BlockingBoxes.h"
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -96,6 +97,43 @@ TEST(UserAvatars, TheAvatarModelSitsOnTheCameraOnOneParentNodeWithItsHandsPutAwa
 	// It leaves with the character.
 	Character->Destroy();
 	EXPECT_TRUE(!Parents[1].IsValid() || Parents[1]->IsActorBeingDestroyed());
+}
+
+TEST(UserAvatars, LookingThroughAUsersEyesHidesTheirGeometryAndShowsOnlyWhatItHid)
+{
+	FPlayWorld Play;
+	Play.LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicCommonCharacter* Character = Cast<AVornicCommonCharacter>(Play.LocalController->GetPawn());
+	ASSERT_NE(Character, nullptr);
+	UWorld* World = Play.GetWorld();
+	// The avatar model, with a box worn on it (an actor attached to the model's head).
+	AVornicDocumentNode* Document = World->SpawnActor<AVornicDocumentNode>(FVector(0, 0, 150), FRotator::ZeroRotator);
+	AVornicTransformNode* Head = World->SpawnActor<AVornicTransformNode>(FVector(0, 0, 170), FRotator::ZeroRotator);
+	Head->AttachToActor(Document, FAttachmentTransformRules::KeepWorldTransform);
+	UBoxComponent* Worn = SpawnBlockingBox(World, FVector(0, 0, 190), FVector(5.0));
+	Worn->GetOwner()->AttachToActor(Head, FAttachmentTransformRules::KeepWorldTransform);
+	Character->AvatarDocument = Document;
+	Character->AvatarHead = Head;
+	// Already hidden before: stays hidden afterwards.
+	Character->BodyBlockComponent->SetHiddenInGame(true);
+
+	// Showing without an earlier hide changes nothing.
+	Character->SetFirstPersonGeometryHidden(false);
+	EXPECT_TRUE(Character->BodyBlockComponent->bHiddenInGame);
+	EXPECT_FALSE(Character->GetCapsuleComponent()->bHiddenInGame);
+
+	Character->SetFirstPersonGeometryHidden(true);
+	EXPECT_TRUE(Character->GetCapsuleComponent()->bHiddenInGame);
+	EXPECT_TRUE(Worn->bHiddenInGame);
+	const TArray<TWeakObjectPtr<UPrimitiveComponent>> Hidden = Character->GetHiddenFirstPersonComponents();
+	EXPECT_FALSE(Hidden.Contains(TWeakObjectPtr<UPrimitiveComponent>(Character->BodyBlockComponent)));
+	EXPECT_TRUE(Hidden.Contains(TWeakObjectPtr<UPrimitiveComponent>(Worn)));
+
+	Character->SetFirstPersonGeometryHidden(false);
+	EXPECT_FALSE(Character->GetCapsuleComponent()->bHiddenInGame);
+	EXPECT_FALSE(Worn->bHiddenInGame);
+	EXPECT_TRUE(Character->BodyBlockComponent->bHiddenInGame);
+	EXPECT_TRUE(Character->GetHiddenFirstPersonComponents().IsEmpty());
 }
 
 TEST(UserAvatars, APossessedCharacterIsAnnouncedOnceAndAHeadsetOneOnlyWithItsHands)
