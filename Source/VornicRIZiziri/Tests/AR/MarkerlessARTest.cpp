@@ -9,6 +9,7 @@
 #include "ARBlueprintLibrary.h"
 #include "ARTrackable.h"
 #include "Actions/VornicActionMessageComponents.h"
+#include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/AR/VornicMarkerlessARPawn.h"
 #include "Characters/VornicController.h"
@@ -711,4 +712,29 @@ TEST_F(MarkerlessAR, AOneFingerMoveSlidesTheSceneOnlyPastSixTenthsOfAScreenUnit)
 		Finger(0, ETouchType::Ended, At);
 		P()->UpdateObjectMovementState(0.016f);
 	}
+}
+
+TEST_F(MarkerlessAR, ThePlacingTapRunsNoNodeActionAndTheNextTapDoes)
+{
+	// The scene carries an action on the tap's channel.
+	const TriggerChannel Channel = P()->InteractionHandler->GetTriggerChannel();
+	auto* Box = NewObject<UVornicActionMessageBoxComponent>(Scene.Get());
+	Box->SetChannel(Channel);
+	Scene->SetInteractionComponent(Box, Channel);
+	Scene->FinalizeLoad();
+	ScanUntilCandidate();
+	// A tap as the engine delivers it: the input actions start and complete, the player's input hands
+	// the touch release to the pawn on the next frame, and the click follows 0.2 s after the release.
+	const auto FullTap = [&](const FVector2D& At) {
+		Finger(0, ETouchType::Began, At);
+		Finger(0, ETouchType::Ended, At);
+		Play->TickFor(0.3f, 0.05f);
+	};
+	FullTap(ScreenCentre);
+	ASSERT_TRUE(P()->bModelPlaced);
+	EXPECT_TRUE(Box->GetSpawnedMessageBox() == nullptr || !Box->GetSpawnedMessageBox()->IsMessageBoxShown()) << "the placing tap reaches no node";
+	// The scene now stands under the screen centre.
+	FullTap(ScreenCentre);
+	ASSERT_NE(Box->GetSpawnedMessageBox(), nullptr);
+	EXPECT_TRUE(Box->GetSpawnedMessageBox()->IsMessageBoxShown());
 }
