@@ -21,14 +21,14 @@ namespace
 	};
 	const FProfileComponents GProfiles[] = {
 		{TEXT("/interaction_profiles/khr/simple_controller"), TEXT("select menu"), TEXT("select menu")},
-		{TEXT("/interaction_profiles/oculus/touch_controller"), TEXT("x y trigger squeeze thumbstick thumbstick_x thumbstick_y"),
-			TEXT("a b trigger squeeze thumbstick thumbstick_x thumbstick_y")},
-		{TEXT("/interaction_profiles/meta/touch_controller_plus"), TEXT("x y trigger squeeze thumbstick thumbstick_x thumbstick_y"),
-			TEXT("a b trigger squeeze thumbstick thumbstick_x thumbstick_y")},
-		{TEXT("/interaction_profiles/bytedance/pico4_controller"), TEXT("x y trigger squeeze thumbstick thumbstick_x thumbstick_y"),
-			TEXT("a b trigger squeeze thumbstick thumbstick_x thumbstick_y")},
-		{TEXT("/interaction_profiles/valve/index_controller"), TEXT("a b trigger squeeze thumbstick thumbstick_x thumbstick_y"),
-			TEXT("a b trigger squeeze thumbstick thumbstick_x thumbstick_y")},
+		{TEXT("/interaction_profiles/oculus/touch_controller"), TEXT("x y trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y"),
+			TEXT("a b trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y")},
+		{TEXT("/interaction_profiles/meta/touch_controller_plus"), TEXT("x y trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y"),
+			TEXT("a b trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y")},
+		{TEXT("/interaction_profiles/bytedance/pico4_controller"), TEXT("x y trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y"),
+			TEXT("a b trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y")},
+		{TEXT("/interaction_profiles/valve/index_controller"), TEXT("a b trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y"),
+			TEXT("a b trigger squeeze thumbstick thumbstick_touch thumbstick_x thumbstick_y")},
 		{TEXT("/interaction_profiles/htc/vive_controller"), TEXT("menu trigger squeeze trackpad trackpad_x trackpad_y"),
 			TEXT("menu trigger squeeze trackpad trackpad_x trackpad_y")},
 		{TEXT("/interaction_profiles/microsoft/motion_controller"), TEXT("menu trigger squeeze thumbstick thumbstick_x thumbstick_y"),
@@ -43,11 +43,27 @@ namespace
 	};
 	const FComponentKey GComponentKeys[] = {
 		{TEXT("select"), TEXT("TriggerAxis")}, {TEXT("trigger"), TEXT("TriggerAxis")}, {TEXT("squeeze"), TEXT("Grip1Axis")},
-		{TEXT("grip"), TEXT("Grip1Axis")}, {TEXT("thumbstick"), TEXT("Thumbstick")}, {TEXT("thumbstick_x"), TEXT("Thumbstick_X")},
+		{TEXT("grip"), TEXT("Grip1Axis")}, {TEXT("thumbstick"), TEXT("Thumbstick")}, {TEXT("thumbstick_touch"), TEXT("Thumbstick_Touch")},
+		{TEXT("thumbstick_x"), TEXT("Thumbstick_X")},
 		{TEXT("thumbstick_y"), TEXT("Thumbstick_Y")}, {TEXT("trackpad"), TEXT("Thumbstick")}, {TEXT("trackpad_x"), TEXT("Thumbstick_X")},
 		{TEXT("trackpad_y"), TEXT("Thumbstick_Y")}, {TEXT("a"), TEXT("FaceButton1")}, {TEXT("x"), TEXT("FaceButton1")},
 		{TEXT("b"), TEXT("FaceButton2")}, {TEXT("y"), TEXT("FaceButton2")}, {TEXT("menu"), TEXT("FaceButton1")},
 	};
+
+	// The touch-sensing sticks report the thumb resting on them as a key of its own, which the engine's
+	// common key list does not have: the motion controllers add it when the runtime is loaded, before
+	// any mapping context names it.
+	struct FRegisterThumbstickTouchKeys
+	{
+		FRegisterThumbstickTouchKeys()
+		{
+			EKeys::AddKey(FKeyDetails(FKey(TEXT("MotionController_Left_Thumbstick_Touch")), FText::FromString(TEXT("Motion Controller (L) Thumbstick Touch")),
+				FKeyDetails::GamepadKey));
+			EKeys::AddKey(FKeyDetails(FKey(TEXT("MotionController_Right_Thumbstick_Touch")), FText::FromString(TEXT("Motion Controller (R) Thumbstick Touch")),
+				FKeyDetails::GamepadKey));
+		}
+	};
+	FRegisterThumbstickTouchKeys GRegisterThumbstickTouchKeys;
 
 	bool ProfileHasComponent(const FString& Profile, EControllerHand Hand, const FString& Component)
 	{

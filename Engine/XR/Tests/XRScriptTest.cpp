@@ -39,6 +39,12 @@ TEST(XRScript, AScriptOfEveryEntryPlaysAsWritten)
 	EXPECT_TRUE(Script.ResolveButton(EControllerHand::Right, TEXT("thumbstick"), Key));
 	EXPECT_FALSE(Script.ResolveButton(EControllerHand::Right, TEXT("trackpad"), Key));
 	EXPECT_FALSE(Script.ResolveButton(EControllerHand::Right, TEXT("SpaceBar"), Key));
+	// The Touch controller senses the thumb resting on its stick, a button key of its own; the wand
+	// does not.
+	EXPECT_FALSE(Script.ResolveButton(EControllerHand::Left, TEXT("thumbstick_touch"), Key));
+	ASSERT_TRUE(Script.ResolveButton(EControllerHand::Right, TEXT("thumbstick_touch"), Key));
+	EXPECT_EQ(Key, FKey(TEXT("MotionController_Right_Thumbstick_Touch")));
+	EXPECT_FALSE(Key.IsAnalog());
 
 	TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = FScriptedXRSystem::Install(Script);
 	EXPECT_EQ(UHeadMountedDisplayFunctionLibrary::GetHMDWornState(), EHMDWornState::NotWorn);

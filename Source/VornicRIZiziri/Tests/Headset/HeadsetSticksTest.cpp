@@ -1,9 +1,9 @@
 // The headset families' sticks on a scripted session: a held right stick snaps again and again,
 // more often than its cooldown alone allows, and turns the view by exactly the snap's degrees
 // whatever the look speed; where on the stick a push snaps; while aiming the stick sets the arrival
-// facing; the standalone headsets' co-location, marker and portal guards; the Oculus release that
-// waits for the teleport button; the panel scroll threshold; and the Windows mixed-reality body
-// centred under the head.
+// facing; a touch-sensing stick aims while the thumb rests on it; the standalone headsets'
+// co-location, marker and portal guards; the Oculus release that waits for the teleport button; the
+// panel scroll threshold; and the Windows mixed-reality body centred under the head.
 #include "../VR/VRSessionFixture.h"
 
 #include "AprilTag/VornicAprilTagPlacementSubsystem.h"
@@ -181,6 +181,33 @@ TEST_F(FHeadsetSticksTest, WhileAimingTheStickSetsTheArrivalFacingAndNeverSnaps)
 		EXPECT_EQ(Facing.Roll, 0.0);
 	}
 	EXPECT_NEAR(Turned(Yaw0), 0.0, 1e-6);
+}
+
+TEST_F(FHeadsetSticksTest, ATouchSensingStickKeepsAimingWhileTheThumbRestsOnIt)
+{
+	FXRScript Script = StandingScript();
+	// The thumb rests on the right stick, pushes it forward and lets it spring back, then lifts.
+	ASSERT_TRUE(Script.AddInput(0.5, EControllerHand::Right, TEXT("thumbstick_touch"), 1.0f));
+	ASSERT_TRUE(Script.AddInput(0.6, EControllerHand::Right, TEXT("thumbstick_y"), 1.0f));
+	ASSERT_TRUE(Script.AddInput(0.8, EControllerHand::Right, TEXT("thumbstick_y"), 0.0f));
+	ASSERT_TRUE(Script.AddInput(1.5, EControllerHand::Right, TEXT("thumbstick_touch"), 0.0f));
+	AVornicVROculusCharacter* Character = Start(Script);
+	ASSERT_NE(Character, nullptr);
+	RunTo(0.7);
+	EXPECT_EQ(Character->GetThumbValue(Right).Z, 1.0);
+	ASSERT_TRUE(Aiming());
+	RunTo(1.4);
+	EXPECT_TRUE(Aiming());
+	const FVector Before = Character->GetActorLocation();
+	RunTo(1.8);
+	EXPECT_EQ(Character->GetThumbValue(Right).Z, -1.0);
+	EXPECT_FALSE(Aiming());
+	EXPECT_GT(FVector::Dist2D(Character->GetActorLocation(), Before), 100.0);
+
+	// A Windows mixed-reality controller senses no touch.
+	FXRScript Windows = StandingScript();
+	Windows.Profiles[0] = Windows.Profiles[1] = TEXT("/interaction_profiles/microsoft/motion_controller");
+	EXPECT_FALSE(Windows.AddInput(0.5, EControllerHand::Right, TEXT("thumbstick_touch"), 1.0f));
 }
 
 TEST_F(FHeadsetSticksTest, StandaloneHeadsetsIgnoreTheSticksWhileCoLocatedAndTheMetaOneWhileMarkersHoldTheScene)
