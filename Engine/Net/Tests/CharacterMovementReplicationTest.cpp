@@ -212,3 +212,36 @@ TEST_F(NetCharacterTest, AClimbAreaOnTheServerSwitchesTheClientsCharacterAsItWal
 	EXPECT_NEAR(ServerCharacter->GetActorLocation().Z, HalfHeight, 3.0);
 	EXPECT_TRUE(ServerCharacter->GetCharacterMovement()->IsMovingOnGround());
 }
+
+TEST_F(NetCharacterTest, ACharacterOnAMovingFloorIsCarriedAndOtherCopiesKnowWhereOnItItStands)
+{
+	ANetPhysicsFloor* OwnFloor = Session->FindClientCopy(0, Floor);
+	ANetPhysicsFloor* OtherFloor = Session->FindClientCopy(1, Floor);
+	ASSERT_EQ(Own->GetMovementBase(), OwnFloor->Box);
+	const FVector Start = Own->GetActorLocation();
+	// The server slides the floor, a little each frame: the owner's character rides along, and
+	// the server takes its word for it.
+	for (int32 Frame = 0; Frame < 40; ++Frame)
+	{
+		Floor->SetActorLocation(Floor->GetActorLocation() + FVector(0, 5, 0));
+		Session->Tick();
+	}
+	Session->TickFrames(5);
+	ExpectAt(Own, Start + FVector(0, 200, 0), 0.5, "owner");
+	ExpectAt(ServerCharacter, Own->GetActorLocation(), 0.01, "server");
+	EXPECT_EQ(ServerCharacter->GetCharacterMovement()->GetNumServerCorrections(), 0);
+
+	// The server knows what the character stands on and where on it; the other client's copy too.
+	EXPECT_EQ(ServerCharacter->ReplicatedBasedMovement.MovementBase.Get(), Floor->Box);
+	ASSERT_EQ(Other->ReplicatedBasedMovement.MovementBase.Get(), OtherFloor->Box);
+	const FVector OnFloor = Other->ReplicatedBasedMovement.Location;
+	EXPECT_TRUE(OnFloor.Equals(ServerCharacter->GetActorLocation() - Floor->GetActorLocation(), 0.5));
+	// Taking the place again (as a joining machine does) puts the copy there on the floor.
+	Other->SetActorLocation(FVector(-700, -700, 500));
+	Other->OnRep_ReplicatedBasedMovement();
+	ExpectAt(Other, OtherFloor->GetActorLocation() + OnFloor, 0.01, "other client");
+	// The owner and the server move the character themselves: the shared place does not move them.
+	const FVector OwnAt = Own->GetActorLocation();
+	Own->OnRep_ReplicatedBasedMovement();
+	ExpectAt(Own, OwnAt, 1e-6, "owner");
+}

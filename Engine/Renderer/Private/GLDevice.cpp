@@ -1,6 +1,7 @@
 #include "GLDevice.h"
 
 #include "GLIncludes.h"
+#include "Engine/WindowMode.h"
 #include "RendererModule.h"
 
 #include <EGL/egl.h>
@@ -280,6 +281,30 @@ void FGLDevice::SwapWindow()
 	{
 		SDL_GL_SwapWindow(Window);
 	}
+}
+
+bool FGLDevice::ApplyWindowMode(int32 Mode)
+{
+	if (Window == nullptr || Mode == AppliedWindowMode)
+	{
+		return true;
+	}
+	Uint32 Flags = 0;
+	if (Mode == EWindowMode::Fullscreen)
+	{
+		Flags = SDL_WINDOW_FULLSCREEN;
+	}
+	else if (Mode == EWindowMode::WindowedFullscreen)
+	{
+		Flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+	}
+	if (SDL_SetWindowFullscreen(Window, Flags) != 0)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The window cannot change its mode: %s"), UTF8_TO_TCHAR(SDL_GetError()));
+		return false;
+	}
+	AppliedWindowMode = Mode;
+	return true;
 }
 
 void FGLDevice::Describe(const TCHAR* Where)

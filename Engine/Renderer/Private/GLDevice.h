@@ -29,6 +29,9 @@ public:
 	// The window's drawable size in pixels.
 	FIntPoint GetWindowSize() const;
 	void SwapWindow();
+	// Puts the window in the mode (an EWindowMode value) when it is not in it yet; false when the
+	// window system refused (the mode is asked again at the next call).
+	bool ApplyWindowMode(int32 Mode);
 	const FString& GetDescription() const { return Description; }
 
 private:
@@ -41,5 +44,7 @@ private:
 	SDL_Window* Window = nullptr;
 	void* WindowContext = nullptr;
 	bool bOwnsSDLVideo = false;
+	// Windows are made windowed (EWindowMode::Windowed).
+	int32 AppliedWindowMode = 2;
 	FString Description;
 };

@@ -4,6 +4,7 @@
 #include "Components/SceneCaptureComponentCube.h"
 #include "Components/SkyLightComponent.h"
 #include "Engine/TextureCube.h"
+#include "Engine/WindowMode.h"
 #include "Engine/TextureLightProfile.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -1083,6 +1084,9 @@ void FGLSceneRenderer::PumpEvents()
 {
 	if (Device->HasWindow())
 	{
+		// A mode change (the "FULLSCREEN" command) reaches the window before its events are read,
+		// so the resize it causes is seen in the same frame.
+		Device->ApplyWindowMode(FWindowMode::Get());
 		PumpWindowEvents(*Device);
 	}
 }

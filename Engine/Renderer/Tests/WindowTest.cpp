@@ -4,6 +4,7 @@
 #include "Engine/GameEngine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/WindowMode.h"
 #include "Engine/World.h"
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
@@ -249,4 +250,29 @@ TEST_F(WindowTest, KeysAndMouseReachThePlayerInput)
 	TestWorld->Tick();
 	EXPECT_TRUE(IsEngineExitRequested());
 	Viewport->RemoveAllViewportWidgets();
+}
+
+TEST_F(WindowTest, FullscreenCommandSwitchesTheWindowAndBack)
+{
+	TUniquePtr<FTestWorld> TestWorld = MakePlayableWorld();
+	UWorld* World = TestWorld->GetWorld();
+	BuildCubeScene(World);
+	APlayerController* PC = AddViewportPlayer(*TestWorld, CubeSceneView(Size), 70.f);
+	ASSERT_NE(PC, nullptr);
+	SDL_Window* Window = SDL_GL_GetCurrentWindow();
+	ASSERT_NE(Window, nullptr);
+	const auto FullscreenFlags = [Window]() { return SDL_GetWindowFlags(Window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP); };
+	FWindowMode::Set(EWindowMode::Windowed);
+	TestWorld->Tick();
+	ASSERT_EQ(FullscreenFlags(), 0u);
+
+	PC->ConsoleCommand(TEXT("FULLSCREEN"));
+	EXPECT_EQ(FWindowMode::Get(), EWindowMode::WindowedFullscreen);
+	TestWorld->Tick();
+	EXPECT_EQ(FullscreenFlags(), Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP)) << "full screen at the desktop's size";
+
+	PC->ConsoleCommand(TEXT("fullscreen"));
+	EXPECT_EQ(FWindowMode::Get(), EWindowMode::Windowed);
+	TestWorld->Tick();
+	EXPECT_EQ(FullscreenFlags(), 0u) << "back to a window";
 }

@@ -5,6 +5,7 @@
 #include "Engine/ContentRegistry.h"
 #include "Engine/GameEngine.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/WindowMode.h"
 #include "SceneRendering.h"
 #include "Engine/NetDriver.h"
 #include "Engine/PendingNetGame.h"
@@ -152,6 +153,13 @@ bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
 	{
 		UE_LOG(LogEngine, Log, TEXT("Exit requested by the console command \"%s\""), *Trimmed);
 		RequestEngineExit(TEXT("Console command"));
+		return true;
+	}
+	if (FParse::Command(&Str, TEXT("fullscreen")))
+	{
+		// The renderer puts its window in the new mode when it next presents; headless runs keep it.
+		const EWindowMode::Type Mode = FWindowMode::Toggle();
+		Ar.Log(FWindowMode::IsFullscreen(Mode) ? TEXT("Window mode: full screen") : TEXT("Window mode: windowed"));
 		return true;
 	}
 	if (FParse::Command(&Str, TEXT("open")) || FParse::Command(&Str, TEXT("travel")))

@@ -2,6 +2,8 @@
 
 #include "Engine/World.h"
 #include "GameFramework/GameState.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "GameFramework/WorldSettings.h"
 
 namespace MatchState
@@ -187,8 +189,72 @@ void AGameMode::HandleMatchAborted()
 {
 }
 
+void AGameMode::AddInactivePlayer(APlayerState* PlayerState, APlayerController* PC)
+{
+	UWorld* World = GetWorld();
+	const ENetMode Mode = GetNetMode();
+	if (!IsValid(PlayerState) || World == nullptr || World->IsTearingDown() || PlayerState->IsInactive()
+		|| (Mode != NM_DedicatedServer && Mode != NM_ListenServer) || (PC != nullptr && MustSpectate(PC)))
+	{
+		return;
+	}
+	// One kept state per player: an older one of the same id goes.
+	const FUniqueNetIdRepl& Id = PlayerState->GetUniqueId();
+	for (int32 Index = InactivePlayerArray.Num() - 1; Index >= 0; --Index)
+	{
+		APlayerState* Kept = InactivePlayerArray[Index];
+		if (!IsValid(Kept) || (Id.IsValid() && Kept->GetUniqueId() == Id))
+		{
+			if (IsValid(Kept))
+			{
+				Kept->Destroy();
+			}
+			InactivePlayerArray.RemoveAt(Index);
+		}
+	}
+	APlayerState* Copy = PlayerState->Duplicate();
+	if (Copy == nullptr)
+	{
+		return;
+	}
+	Copy->SetLifeSpan(InactivePlayerStateLifeSpan);
+	Copy->OnDeactivated();
+	InactivePlayerArray.Add(Copy);
+	while (InactivePlayerArray.Num() > FMath::Max(MaxInactivePlayers, 0))
+	{
+		if (IsValid(InactivePlayerArray[0]))
+		{
+			InactivePlayerArray[0]->Destroy();
+		}
+		InactivePlayerArray.RemoveAt(0);
+	}
+}
+
+bool AGameMode::FindInactivePlayer(APlayerController* PC)
+{
+	APlayerState* State = PC ? PC->PlayerState : nullptr;
+	if (State == nullptr || !State->GetUniqueId().IsValid())
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < InactivePlayerArray.Num(); ++Index)
+	{
+		APlayerState* Kept = InactivePlayerArray[Index];
+		if (IsValid(Kept) && Kept->GetUniqueId() == State->GetUniqueId())
+		{
+			InactivePlayerArray.RemoveAt(Index);
+			State->OverrideWith(Kept);
+			State->OnReactivated();
+			Kept->Destroy();
+			return true;
+		}
+	}
+	return false;
+}
+
 void AGameMode::PostLogin(APlayerController* NewPlayer)
 {
+	FindInactivePlayer(NewPlayer);
 	if (MustSpectate(NewPlayer))
 	{
 		++NumSpectators;
@@ -204,6 +270,7 @@ void AGameMode::Logout(AController* Exiting)
 {
 	if (APlayerController* PC = Cast<APlayerController>(Exiting))
 	{
+		AddInactivePlayer(PC->PlayerState, PC);
 		if (MustSpectate(PC))
 		{
 			NumSpectators = FMath::Max(0, NumSpectators - 1);

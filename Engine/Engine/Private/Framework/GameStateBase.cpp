@@ -3,6 +3,7 @@
 
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
+#include "GameFramework/PlayerState.h"
 #include "GameFramework/WorldSettings.h"
 #include "TimerManager.h"
 
@@ -42,7 +43,8 @@ void AGameStateBase::PostInitializeComponents()
 
 void AGameStateBase::AddPlayerState(APlayerState* PlayerState)
 {
-	if (PlayerState != nullptr && !PlayerState->IsActorBeingDestroyed())
+	// Kept states of players who left are not players.
+	if (PlayerState != nullptr && !PlayerState->IsActorBeingDestroyed() && !PlayerState->IsInactive())
 	{
 		PlayerArray.AddUnique(PlayerState);
 	}

@@ -56,6 +56,51 @@ void APlayerState::CopyProperties(APlayerState* PlayerState)
 	PlayerState->StartTime = StartTime;
 }
 
+APlayerState* APlayerState::Duplicate()
+{
+	UWorld* World = GetWorld();
+	if (World == nullptr)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters SpawnInfo;
+	SpawnInfo.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	SpawnInfo.ObjectFlags |= RF_Transient;
+	APlayerState* Copy = World->SpawnActor<APlayerState>(GetClass(), SpawnInfo);
+	if (Copy == nullptr)
+	{
+		return nullptr;
+	}
+	Copy->SetReplicates(false);
+	if (AGameStateBase* GameState = World->GetGameState())
+	{
+		GameState->RemovePlayerState(Copy);
+	}
+	CopyProperties(Copy);
+	return Copy;
+}
+
+void APlayerState::OverrideWith(APlayerState* PlayerState)
+{
+	if (PlayerState == nullptr)
+	{
+		return;
+	}
+	SetPlayerId(PlayerState->GetPlayerId());
+	SetScore(PlayerState->GetScore());
+	StartTime = PlayerState->StartTime;
+}
+
+void APlayerState::OnDeactivated()
+{
+	bIsInactive = true;
+}
+
+void APlayerState::OnReactivated()
+{
+	bIsInactive = false;
+}
+
 void APlayerState::PostInitializeComponents()
 {
 	Super::PostInitializeComponents();

@@ -2,6 +2,7 @@
 #include "GameFramework/DefaultPawn.h"
 
 #include "Components/InputComponent.h"
+#include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "Math/RotationMatrix.h"
 #include "GameFramework/PlayerInput.h"
@@ -110,6 +111,67 @@ void ACharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifeti
 {
 	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
 	DOREPLIFETIME_CONDITION(ACharacter, ReplicatedMovementMode, COND_SimulatedOnly);
+	DOREPLIFETIME_CONDITION(ACharacter, ReplicatedBasedMovement, COND_SimulatedOnly);
+}
+
+void ACharacter::SetBase(UPrimitiveComponent* NewBase)
+{
+	if (NewBase != nullptr && NewBase->GetOwner() == this)
+	{
+		// A character never stands on itself.
+		NewBase = nullptr;
+	}
+	if (NewBase == BasedMovement.MovementBase.Get())
+	{
+		return;
+	}
+	BasedMovement = FBasedMovementInfo();
+	BasedMovement.MovementBase = NewBase;
+	SaveRelativeBasedMovement();
+}
+
+void ACharacter::SaveRelativeBasedMovement()
+{
+	if (const UPrimitiveComponent* Base = BasedMovement.MovementBase.Get())
+	{
+		const FQuat BaseQuat = Base->GetComponentQuat();
+		BasedMovement.Location = BaseQuat.UnrotateVector(GetActorLocation() - Base->GetComponentLocation());
+		BasedMovement.Rotation = (BaseQuat.Inverse() * GetActorQuat()).Rotator();
+	}
+	else
+	{
+		BasedMovement = FBasedMovementInfo();
+	}
+	if (HasAuthority())
+	{
+		ReplicatedBasedMovement = BasedMovement;
+	}
+}
+
+void ACharacter::OnRep_ReplicatedBasedMovement()
+{
+	// Only a copy that others move takes the place; the authority and the owning client move
+	// the character themselves.
+	if (GetLocalRole() != ROLE_SimulatedProxy)
+	{
+		return;
+	}
+	BasedMovement = ReplicatedBasedMovement;
+	const UPrimitiveComponent* Base = BasedMovement.MovementBase.Get();
+	if (Base == nullptr || BasedMovement.Location.ContainsNaN() || BasedMovement.Rotation.ContainsNaN())
+	{
+		return;
+	}
+	// Only a base whose place every machine shares (it replicates) says more than the replicated
+	// location; something each machine places itself may stand elsewhere here.
+	const AActor* BaseOwner = Base->GetOwner();
+	if (BaseOwner == nullptr || !BaseOwner->GetIsReplicated())
+	{
+		return;
+	}
+	const FQuat BaseQuat = Base->GetComponentQuat();
+	const FVector Location = Base->GetComponentLocation() + BaseQuat.RotateVector(BasedMovement.Location);
+	SetActorLocationAndRotation(Location, BaseQuat * BasedMovement.Rotation.Quaternion(), false, nullptr, ETeleportType::TeleportPhysics);
 }
 
 void ACharacter::OnRep_ReplicatedMovementMode()

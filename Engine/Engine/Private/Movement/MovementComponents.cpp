@@ -652,6 +652,12 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
 		if (Role == ROLE_Authority)
 		{
 			ServerCheckOwnChanges();
+			// The client moved it: what it stands on now is found here, for the other copies.
+			if (IsMovingOnGround())
+			{
+				FindFloor(UpdatedComponent->GetComponentLocation(), CurrentFloor);
+			}
+			UpdateMovementBase();
 		}
 		return;
 	}
@@ -681,6 +687,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
 		PendingLaunchVelocity = FVector::ZeroVector;
 		SetMovementMode(MOVE_Falling);
 	}
+	UpdateBasedMovement();
 	switch (MovementMode.GetValue())
 	{
 	case MOVE_Walking:
@@ -702,7 +709,67 @@ void UCharacterMovementComponent::PerformMovement(float DeltaTime)
 		CharacterOwner->ClearJumpInput(DeltaTime);
 	}
 	PhysicsRotation(DeltaTime);
+	UpdateMovementBase();
 	UpdateComponentVelocity();
+}
+
+void UCharacterMovementComponent::UpdateBasedMovement()
+{
+	const UPrimitiveComponent* Base = CharacterOwner ? CharacterOwner->GetMovementBase() : nullptr;
+	if (Base == nullptr || UpdatedComponent == nullptr || !IsMovingOnGround() || OldBase.Get() != Base)
+	{
+		return;
+	}
+	const FQuat BaseQuat = Base->GetComponentQuat();
+	const FVector BaseLocation = Base->GetComponentLocation();
+	const FQuat Turn = BaseQuat * OldBaseQuat.Inverse();
+	const FVector Here = UpdatedComponent->GetComponentLocation();
+	const FVector Target = BaseLocation + Turn.RotateVector(Here - OldBaseLocation);
+	// The capsule stays upright: only the base's turn about the vertical carries over.
+	const double DeltaYaw = FRotator::NormalizeAxis(Turn.Rotator().Yaw);
+	const FVector Delta = Target - Here;
+	OldBaseLocation = BaseLocation;
+	OldBaseQuat = BaseQuat;
+	if (Delta.IsNearlyZero(1e-4) && FMath::Abs(DeltaYaw) < 1e-4)
+	{
+		return;
+	}
+	const FRotator Current = UpdatedComponent->GetComponentRotation();
+	const FQuat NewRotation = FRotator(Current.Pitch, Current.Yaw + DeltaYaw, Current.Roll).Quaternion();
+	FHitResult Hit;
+	MoveUpdatedComponent(Delta, NewRotation, true, &Hit);
+	if (Hit.bBlockingHit && Hit.GetComponent() == Base)
+	{
+		// The base itself (rising into the capsule) does not stop it being carried.
+		MoveUpdatedComponent(Target - UpdatedComponent->GetComponentLocation(), NewRotation, false);
+	}
+	if (AController* Controller = CharacterOwner->GetController(); Controller != nullptr && DeltaYaw != 0.0)
+	{
+		FRotator View = Controller->GetControlRotation();
+		View.Yaw += DeltaYaw;
+		Controller->SetControlRotation(View);
+	}
+}
+
+void UCharacterMovementComponent::UpdateMovementBase()
+{
+	if (CharacterOwner == nullptr)
+	{
+		return;
+	}
+	UPrimitiveComponent* Floor = IsMovingOnGround() && CurrentFloor.IsWalkableFloor() ? CurrentFloor.HitResult.GetComponent() : nullptr;
+	if (Floor != CharacterOwner->GetMovementBase())
+	{
+		CharacterOwner->SetBase(Floor);
+	}
+	else
+	{
+		CharacterOwner->SaveRelativeBasedMovement();
+	}
+	UPrimitiveComponent* Base = CharacterOwner->GetMovementBase();
+	OldBase = Base;
+	OldBaseLocation = Base ? Base->GetComponentLocation() : FVector::ZeroVector;
+	OldBaseQuat = Base ? Base->GetComponentQuat() : FQuat::Identity;
 }
 
 void UCharacterMovementComponent::PhysicsRotation(float DeltaTime)

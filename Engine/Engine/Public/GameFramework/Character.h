@@ -8,6 +8,28 @@
 #include "GameFramework/Pawn.h"
 #include "Character.generated.h"
 
+class UPrimitiveComponent;
+
+// What a walking character stands on and where it stands on it: the component under the capsule
+// and the capsule's place in that component's space. A character on a moving platform is carried
+// with it, and other machines place their copy on the platform from this.
+USTRUCT()
+struct ENGINE_API FBasedMovementInfo
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	TWeakObjectPtr<UPrimitiveComponent> MovementBase;
+	// The capsule's centre in the base's space (unscaled).
+	UPROPERTY()
+	FVector Location = FVector::ZeroVector;
+	// The capsule's rotation relative to the base's.
+	UPROPERTY()
+	FRotator Rotation = FRotator::ZeroRotator;
+
+	bool HasRelativeLocation() const { return MovementBase.IsValid(); }
+};
+
 UCLASS()
 class ENGINE_API ACharacter : public APawn
 {
@@ -43,6 +65,21 @@ public:
 	DECLARE_MULTICAST_DELEGATE_OneParam(FLandedSignature, const FHitResult&);
 	FLandedSignature LandedDelegate;
 
+	// The component the character stands on (null while falling or flying, or on nothing).
+	UPrimitiveComponent* GetMovementBase() const { return BasedMovement.MovementBase.Get(); }
+	// Takes NewBase as what the character stands on and notes its place on it now.
+	virtual void SetBase(UPrimitiveComponent* NewBase);
+	// Notes the character's place on its base (after it moved); the authority shares it.
+	void SaveRelativeBasedMovement();
+	const FBasedMovementInfo& GetBasedMovement() const { return BasedMovement; }
+
+	// The base and the place on it, as the authority last noted them. A copy that does not move
+	// itself puts the character at that place on the base (which may have moved since).
+	UPROPERTY(ReplicatedUsing = OnRep_ReplicatedBasedMovement)
+	FBasedMovementInfo ReplicatedBasedMovement;
+	UFUNCTION()
+	virtual void OnRep_ReplicatedBasedMovement();
+
 	// The movement mode as other machines' copies take it (they do not move themselves).
 	UPROPERTY(ReplicatedUsing = OnRep_ReplicatedMovementMode)
 	uint8 ReplicatedMovementMode = 0;
@@ -54,6 +91,8 @@ public:
 	static FName CharacterMovementComponentName;
 
 protected:
+	FBasedMovementInfo BasedMovement;
+
 	UPROPERTY()
 	TObjectPtr<UCapsuleComponent> CapsuleComponent;
 

@@ -160,11 +160,21 @@ protected:
 	virtual void PhysicsRotation(float DeltaTime);
 	// Puts the capsule at the small gap above the found floor.
 	void AdjustFloorHeight();
+	// Carries a walking character with its base: when the base moved or turned since the last
+	// update, the capsule moves (sweeping) and turns (yaw) as the base did, from where it is now.
+	virtual void UpdateBasedMovement();
+	// After moving: the walkable floor found becomes the base (none while not walking on one) and
+	// the character's place on it is noted.
+	void UpdateMovementBase();
 	float GetCapsuleHalfHeight() const;
 	FVector ScaleInputAcceleration(const FVector& InputVector) const;
 
 	ACharacter* CharacterOwner = nullptr;
 	FVector PendingLaunchVelocity = FVector::ZeroVector;
+	// The base and its place when the movement last noted them.
+	TWeakObjectPtr<UPrimitiveComponent> OldBase;
+	FVector OldBaseLocation = FVector::ZeroVector;
+	FQuat OldBaseQuat = FQuat::Identity;
 
 private:
 	void ClientSendMove();

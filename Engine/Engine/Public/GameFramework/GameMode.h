@@ -43,6 +43,20 @@ public:
 	void InitGameState() override;
 	void Tick(float DeltaSeconds) override;
 
+	// Player states of players who left a network game, kept (inactive) so that a player who comes
+	// back with the same unique id gets its id and score back. Each is kept for
+	// InactivePlayerStateLifeSpan seconds; beyond MaxInactivePlayers the oldest goes.
+	UPROPERTY()
+	TArray<TObjectPtr<APlayerState>> InactivePlayerArray;
+	UPROPERTY(EditAnywhere)
+	float InactivePlayerStateLifeSpan = 300.0f;
+	UPROPERTY(EditAnywhere)
+	int32 MaxInactivePlayers = 16;
+	// Keeps a copy of the leaving player's state (servers only; not while the world is torn down).
+	virtual void AddInactivePlayer(APlayerState* PlayerState, APlayerController* PC);
+	// Hands a kept state's values to the joining player's state; true when one was found.
+	virtual bool FindInactivePlayer(APlayerController* PC);
+
 	// Players currently in the match (not spectating).
 	UPROPERTY()
 	int32 NumPlayers = 0;

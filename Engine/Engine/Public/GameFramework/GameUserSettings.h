@@ -6,18 +6,9 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "Engine/WindowMode.h"
 #include "UObject/Object.h"
 #include "GameUserSettings.generated.h"
-
-namespace EWindowMode
-{
-	enum Type
-	{
-		Fullscreen,
-		WindowedFullscreen,
-		Windowed,
-	};
-}
 
 UCLASS(Config = GameUserSettings)
 class ENGINE_API UGameUserSettings : public UObject

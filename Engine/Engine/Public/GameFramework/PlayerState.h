@@ -47,6 +47,18 @@ public:
 
 	// Copies what survives travel (name, id, score) into a new player state.
 	virtual void CopyProperties(APlayerState* PlayerState);
+	// A new state of this class with what CopyProperties carries, taking no part in the game: not
+	// replicated and not in the game state's player list. Null without a world.
+	virtual APlayerState* Duplicate();
+	// A returning player's new state takes back what its kept state held (id, score, start time).
+	virtual void OverrideWith(APlayerState* PlayerState);
+
+	// Kept for a player who left (the game mode's inactive list); a returning player gets it back.
+	bool IsInactive() const { return bIsInactive; }
+	// The engine keeps this state for a player who left: it becomes inactive.
+	virtual void OnDeactivated();
+	// The player came back and its kept state was handed over: active again.
+	virtual void OnReactivated();
 	UFUNCTION()
 	virtual void OnRep_PlayerName() {}
 	UFUNCTION()
@@ -83,6 +95,7 @@ protected:
 	FUniqueNetIdRepl UniqueId;
 
 	float PingMs = 0.0f;
+	bool bIsInactive = false;
 
 private:
 	UPROPERTY(ReplicatedUsing = OnRep_PlayerName)

@@ -409,3 +409,56 @@ TEST(CharacterMovementModes, APlaneConstraintKeepsTheCharacterOnItsPlane)
 	EXPECT_GT(Character->GetActorLocation().X, 100.0);
 	EXPECT_TRUE(FVector(Move->ConstrainLocationToPlane(FVector(5, -40, 7))).Equals(FVector(5, 200, 7), 1e-9));
 }
+
+TEST(CharacterMovementBase, AWalkingCharacterIsCarriedAndTurnedByWhatItStandsOnUntilItLeavesIt)
+{
+	FGameplayTestWorld W(AGateGameMode::StaticClass());
+	W.BeginPlay();
+	// A platform (top at z = 0) to stand on, away from the ground far below.
+	AActor* Platform = SpawnBlock(W.GetWorld(), FVector(0, 0, -50), FVector(500, 500, 50));
+	SpawnBlock(W.GetWorld(), FVector(0, 0, -3050), FVector(5000, 5000, 50));
+	ACharacter* Character = W.GetWorld()->SpawnActor<ACharacter>(FVector(100, 0, 150), FRotator::ZeroRotator);
+	UCharacterMovementComponent* Move = Character->GetCharacterMovement();
+	Move->SetMovementMode(MOVE_Falling);
+	W.TickFor(1.0f);
+	ASSERT_TRUE(Move->IsMovingOnGround());
+	EXPECT_EQ(Character->GetMovementBase(), Platform->GetRootComponent());
+	const FVector Standing = Character->GetActorLocation();
+	EXPECT_TRUE(Character->GetBasedMovement().Location.Equals(Standing - Platform->GetActorLocation(), 1e-3));
+
+	// The platform slides: the character goes with it.
+	Platform->SetActorLocation(Platform->GetActorLocation() + FVector(0, 300, 0));
+	W.Tick();
+	ExpectNear(Character->GetActorLocation(), Standing + FVector(0, 300, 0), 0.5);
+	// It turns a quarter about its centre: the character goes round with it and turns as much.
+	Platform->SetActorRotation(FRotator(0, 90, 0));
+	W.Tick();
+	ExpectNear(Character->GetActorLocation(), FVector(0, 400, Standing.Z), 0.5);
+	EXPECT_NEAR(Character->GetActorRotation().Yaw, 90.0, 1e-3);
+	// Walking on it still works, relative to where it is now.
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		Character->AddMovementInput(FVector(1, 0, 0), 1.0f);
+		W.Tick();
+	}
+	EXPECT_GT(Character->GetActorLocation().X, 50.0);
+	EXPECT_EQ(Character->GetMovementBase(), Platform->GetRootComponent());
+
+	// Off the edge: falling has no base, and the platform moving no longer carries the character.
+	Character->SetActorLocation(FVector(1000, 400, Standing.Z));
+	W.Tick();
+	EXPECT_TRUE(Move->IsFalling());
+	EXPECT_EQ(Character->GetMovementBase(), nullptr);
+	const double FallingY = Character->GetActorLocation().Y;
+	Platform->SetActorLocation(Platform->GetActorLocation() + FVector(0, 300, 0));
+	W.Tick();
+	EXPECT_NEAR(Character->GetActorLocation().Y, FallingY, 1e-3);
+	// A destroyed base is let go of.
+	W.TickFor(3.0f);
+	ASSERT_TRUE(Move->IsMovingOnGround());
+	AActor* Ground = Character->GetMovementBase() ? Character->GetMovementBase()->GetOwner() : nullptr;
+	ASSERT_NE(Ground, nullptr);
+	Ground->Destroy();
+	W.Tick();
+	EXPECT_EQ(Character->GetMovementBase(), nullptr);
+}

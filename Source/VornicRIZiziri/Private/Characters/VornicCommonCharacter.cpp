@@ -312,14 +312,23 @@ void AVornicCommonCharacter::SetupPlayerInputComponent(UInputComponent* PlayerIn
 	Input->BindAction(IAJump, Completed, this, &AVornicCommonCharacter::OnJumpStop);
 	Input->BindAction(IARun, Started, this, &AVornicCommonCharacter::OnRunStart);
 	Input->BindAction(IARun, Completed, this, &AVornicCommonCharacter::OnRunStop);
-	Input->BindAction(IAInteract0, Started, this, &AVornicCommonCharacter::BeginInteraction, 0);
-	Input->BindAction(IAInteract0, Completed, this, &AVornicCommonCharacter::EndInteraction, 0);
-	Input->BindAction(IAInteract1, Started, this, &AVornicCommonCharacter::BeginInteraction, 2);
-	Input->BindAction(IAInteract1, Completed, this, &AVornicCommonCharacter::EndInteraction, 2);
+	AddInteractionBinding(Input, IAInteract0, 0);
+	AddInteractionBinding(Input, IAInteract1, 2);
 	Input->BindAction(IAToggleCharacterSpeed, Completed, this, &AVornicCommonCharacter::OnToggleCharacterSpeed);
 	Input->BindAction(IAToggleUnits, Completed, this, &AVornicCommonCharacter::ToggleMeasurementUnits);
 	Input->BindAction(IACollision, Completed, this, &AVornicCommonCharacter::ToggleSceneBuildingCollision);
 	BindEnableModesInput(Input);
+}
+
+void AVornicCommonCharacter::AddInteractionBinding(UInputComponent* PlayerInputComponent, const UInputAction* Action, int32 InteractionId)
+{
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(PlayerInputComponent);
+	if (!Input || !Action)
+	{
+		return;
+	}
+	Input->BindAction(Action, ETriggerEvent::Started, this, &AVornicCommonCharacter::BeginInteraction, InteractionId);
+	Input->BindAction(Action, ETriggerEvent::Completed, this, &AVornicCommonCharacter::EndInteraction, InteractionId);
 }
 
 void AVornicCommonCharacter::AddInputMappingContext(AController* ForController)

@@ -18,6 +18,7 @@
 #include "Layout/WidgetPath.h"
 #include "Widgets/SWindow.h"
 #include "EngineUtils.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -353,12 +354,18 @@ void AVornicController::Client_FinishJoin_Implementation()
 	UWorld* World = GetWorld();
 	if (World && World->GetNetMode() == NM_Client)
 	{
-		// Pawns that arrived while this player was joining take their replicated place again.
+		// Pawns that arrived while this player was joining take their replicated place again;
+		// characters standing on something take their place on it.
 		for (APawn* Pawn : TActorRange<APawn>(World))
 		{
 			if (IsValid(Pawn) && Pawn->IsReplicatingMovement())
 			{
 				Pawn->OnRep_ReplicatedMovement();
+				ACharacter* Character = Cast<ACharacter>(Pawn);
+				if (Character && Character->ReplicatedBasedMovement.HasRelativeLocation())
+				{
+					Character->OnRep_ReplicatedBasedMovement();
+				}
 			}
 		}
 	}

@@ -132,8 +132,7 @@ void AVornicDesktopCharacter::SetupPlayerInputComponent(UInputComponent* PlayerI
 	Input->BindAction(IAHoldToDragDeskHand, Completed, this, &AVornicDesktopCharacter::DisableHoldToDragDeskHand);
 	if (IAInteract2)
 	{
-		Input->BindAction(IAInteract2, Started, this, &AVornicDesktopCharacter::BeginInteraction, 0);
-		Input->BindAction(IAInteract2, Completed, this, &AVornicDesktopCharacter::EndInteraction, 0);
+		AddInteractionBinding(Input, IAInteract2, 0);
 	}
 	for (int32 i = 0; i < KeyActions.Num(); ++i)
 	{
@@ -302,10 +301,15 @@ void AVornicDesktopCharacter::BeginInteraction(int32 InteractionId)
 	LastInteractionId = InteractionId;
 	if (InteractionId == 0 && CanBeginExplorePress())
 	{
-		// A press on the user interface is the interface's.
+		// A press on the user interface is the interface's, and so is its release: ending
+		// interaction 0 would act on the scene node behind the panel.
 		FVector2D Mouse;
 		const AVornicController* Controller = GetSimController();
-		if (!(Controller->GetMousePosition(Mouse) && Controller->IsScreenPositionOverUI(Mouse)))
+		if (Controller->GetMousePosition(Mouse) && Controller->IsScreenPositionOverUI(Mouse))
+		{
+			bIgnoreNextRelease = true;
+		}
+		else
 		{
 			BeginExplorePress();
 		}

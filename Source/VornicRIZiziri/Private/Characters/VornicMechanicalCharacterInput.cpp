@@ -199,6 +199,15 @@ bool AVornicMechanicalCharacter::GetPointerScreenPos(FVector2D& OutPosition) con
 	{
 		return Controller->GetTouchPosition(OutPosition, 0);
 	}
+	if (!Controller->bShowMouseCursor)
+	{
+		// Without a cursor the view's centre is where the user points.
+		int32 SizeX = 0;
+		int32 SizeY = 0;
+		Controller->GetViewportSize(SizeX, SizeY);
+		OutPosition = FVector2D(SizeX * 0.5, SizeY * 0.5);
+		return true;
+	}
 	return Controller->GetMousePosition(OutPosition);
 }
 
@@ -448,6 +457,37 @@ void AVornicMechanicalCharacter::SpaceMouseFit()
 }
 
 // Modes and the menu ------------------------------------------------------------------------------
+
+void AVornicMechanicalCharacter::SetInteractionMode(EInteractionMode Mode)
+{
+	if (!InteractionHandler || Mode == InteractionHandler->GetInteractionModeType())
+	{
+		return;
+	}
+	switch (Mode)
+	{
+	case EInteractionMode::None:
+		OnDefaultModeKey();
+		break;
+	case EInteractionMode::List:
+		OnDefaultModeKey();
+		InteractionHandler->SetSceneStateListActive(true);
+		SetMenuButtonState();
+		break;
+	case EInteractionMode::Measurement:
+		ToggleMeasurement();
+		break;
+	case EInteractionMode::EditMaterial:
+		InteractionHandler->SetInteractionMode(Mode);
+		InteractionHandler->BeginInteraction(0, -1, TriggerChannel::Channel_Null);
+		break;
+	case EInteractionMode::Drawing:
+		ToggleDrawing();
+		break;
+	default:
+		break;
+	}
+}
 
 void AVornicMechanicalCharacter::OnDefaultModeKey()
 {

@@ -429,6 +429,14 @@ void AVornicPlayerState::DestroyModels()
 	AvatarRightHand = nullptr;
 }
 
+void AVornicPlayerState::OnDeactivated()
+{
+	Super::OnDeactivated();
+	AvatarDocument = nullptr;
+	RightHandDocument = nullptr;
+	LeftHandDocument = nullptr;
+}
+
 void AVornicPlayerState::EndPlay(const EEndPlayReason::Type Reason)
 {
 	// The server removes a departed user's models from every machine.

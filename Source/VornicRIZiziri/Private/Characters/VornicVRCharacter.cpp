@@ -513,10 +513,8 @@ void AVornicVRCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputC
 	Input->BindAction(IAFlyVR, ETrigger::Started, this, &AVornicVRCharacter::BeginWalk_FlyVR, LeftHandId);
 	Input->BindAction(IAFlyVR, ETrigger::Completed, this, &AVornicVRCharacter::EndWalk_FlyVR, LeftHandId);
 	Input->BindAction(IAResetVR, ETrigger::Completed, this, &AVornicVRCharacter::ResetVRTransform);
-	Input->BindAction(IAInteract2, ETrigger::Started, this, &AVornicVRCharacter::BeginInteraction, RightHandId);
-	Input->BindAction(IAInteract2, ETrigger::Completed, this, &AVornicVRCharacter::EndInteraction, RightHandId);
-	Input->BindAction(IAInteract3, ETrigger::Started, this, &AVornicVRCharacter::BeginInteraction, LeftHandId);
-	Input->BindAction(IAInteract3, ETrigger::Completed, this, &AVornicVRCharacter::EndInteraction, LeftHandId);
+	AddInteractionBinding(Input, IAInteract2, RightHandId);
+	AddInteractionBinding(Input, IAInteract3, LeftHandId);
 	Input->BindAction(IAGrab, ETrigger::Completed, this, &AVornicVRCharacter::ToggleGrab, RightHandId);
 	Input->BindAction(IAGrab2, ETrigger::Completed, this, &AVornicVRCharacter::ToggleGrab, LeftHandId);
 	Input->BindAction(IAMiddleMouseButton, ETrigger::Completed, this, &AVornicVRCharacter::OnMiddleMouseButton);

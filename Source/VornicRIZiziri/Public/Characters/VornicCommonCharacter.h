@@ -91,6 +91,9 @@ public:
 	// Pointer presses and releases of an interaction id (0 primary, 2 secondary).
 	virtual void BeginInteraction(int32 InteractionId);
 	virtual void EndInteraction(int32 InteractionId);
+	// Binds the action's press (Started) to BeginInteraction and its release (Completed) to
+	// EndInteraction, both with the interaction id; subclasses' overrides are the ones called.
+	void AddInteractionBinding(UInputComponent* PlayerInputComponent, const UInputAction* Action, int32 InteractionId);
 	virtual void OnMouseWheel(float Value);
 
 	UPROPERTY()

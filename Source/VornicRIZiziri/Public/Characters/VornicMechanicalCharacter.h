@@ -82,6 +82,9 @@ public:
 	void SpaceMouseOrbit(const FVector& Value);
 	// Frames the node at the viewport's centre (its assembly on a second press), else the scene.
 	void SpaceMouseFit() override;
+	// The orbit camera's own modes: the list, measuring, drawing and material editing; the walking
+	// modes (large-scene navigation, scene building) are not offered here.
+	void SetInteractionMode(EInteractionMode Mode) override;
 	void OnDefaultModeKey();
 	void EnableSceneStateList();
 	void ToggleHubMenu();

@@ -108,6 +108,8 @@ public:
 
 	// A player who leaves takes the models along.
 	void EndPlay(const EEndPlayReason::Type Reason) override;
+	// Kept for a player who left: lets go of the model documents without destroying them.
+	void OnDeactivated() override;
 
 private:
 	UFUNCTION(Server, Reliable)

@@ -4,6 +4,7 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicController.h"
+#include "Engine/WindowMode.h"
 #include "EnhancedInputSubsystems.h"
 #include "GUI/VornicHUD.h"
 #include "GameFramework/PlayerInput.h"
@@ -115,6 +116,7 @@ TEST_F(ControllerKeys, EscapeHidesAnOpenMenuFirst)
 TEST_F(ControllerKeys, WhileAPackageIsSavedEscapeAndF2OfThatFrameDoNothing)
 {
 	const int32 Before = FullScreenCommands();
+	FWindowMode::Set(EWindowMode::Windowed);
 	FVornicVRPackageManager::Get().bSavingPackage = true;
 	Key(EKeys::F2, IE_Pressed);
 	Player->InputKey(FInputKeyParams(EKeys::Escape, IE_Pressed, 1.0));
@@ -123,11 +125,17 @@ TEST_F(ControllerKeys, WhileAPackageIsSavedEscapeAndF2OfThatFrameDoNothing)
 	EXPECT_EQ(QuitQuestions(), 0);
 	EXPECT_EQ(FullScreenCommands(), Before);
 
-	// Saved, F2 toggles full screen when it is let go.
+	EXPECT_EQ(FWindowMode::Get(), EWindowMode::Windowed);
+
+	// Saved, F2 toggles full screen when it is let go, and back with the next stroke.
 	FVornicVRPackageManager::Get().bSavingPackage = false;
 	Key(EKeys::F2, IE_Pressed);
 	EXPECT_EQ(FullScreenCommands(), Before);
 	Key(EKeys::F2, IE_Released);
 	EXPECT_EQ(FullScreenCommands(), Before + 1);
+	EXPECT_EQ(FWindowMode::Get(), EWindowMode::WindowedFullscreen);
 	EXPECT_EQ(QuitQuestions(), 0);
+	Key(EKeys::F2, IE_Pressed);
+	Key(EKeys::F2, IE_Released);
+	EXPECT_EQ(FWindowMode::Get(), EWindowMode::Windowed);
 }

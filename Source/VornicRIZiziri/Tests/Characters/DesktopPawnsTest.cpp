@@ -269,6 +269,33 @@ TEST_F(DesktopPawns, TheHandGrabsTheNodeAtTheHitAndReturnsToRestOnRelease)
 	EXPECT_FALSE(Desktop->HandShown());
 }
 
+TEST_F(DesktopPawns, AnActionBoundAsAnInteractionBeginsItOnPressAndEndsItOnRelease)
+{
+	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
+	ASSERT_NE(Desktop, nullptr);
+	Play->TickFor(0.3f);
+	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
+	GrabbableNode(Eye + FVector(300, 0, 0));
+	Desktop->ToggleHandShown();
+	Play->Tick();
+	// A fresh action, bound like the interact keys: the desktop character's own press and release
+	// handlers run (the hand grabs and lets go), with the id given at binding.
+	UInputAction* Action = NewObject<UInputAction>();
+	ASSERT_NE(Desktop->InputComponent, nullptr);
+	Desktop->AddInteractionBinding(Desktop->InputComponent, Action, 0);
+	Press(Action);
+	EXPECT_TRUE(Desktop->isGrabbing);
+	EXPECT_TRUE(Desktop->InteractionHandler->IsGrabbing(0));
+	Hold(Action, 1.0f);
+	EXPECT_TRUE(Desktop->isGrabbing) << "holding the action keeps the interaction";
+	Release();
+	EXPECT_FALSE(Desktop->isGrabbing);
+	EXPECT_FALSE(Desktop->InteractionHandler->IsGrabbing(0));
+	// Nothing is bound for a missing action.
+	Desktop->AddInteractionBinding(Desktop->InputComponent, nullptr, 0);
+	Play->Tick();
+}
+
 TEST_F(DesktopPawns, WhatTheShownHandsGrabSphereTouchesReachesTheHandler)
 {
 	AVornicDesktopCharacter* Desktop = Switch<AVornicDesktopCharacter>(ENavigationMode::eDesktop);
@@ -882,6 +909,51 @@ TEST_F(DesktopPawns, TheMechanicalPointerOrbitsPansAndADoubleClickFramesTheNodeT
 	Play->TickFor(3.0f);
 	EXPECT_FALSE(Mechanical->bFollowingTarget);
 	EXPECT_NEAR((Mechanical->GetActorLocation() - Goal).Size(), 300.0, 1e-3);
+}
+
+TEST_F(DesktopPawns, TheMechanicalCameraOffersOnlyItsOwnModesAndAimsAtTheViewsCentreWithoutACursor)
+{
+	AVornicMechanicalCharacter* Mechanical = Switch<AVornicMechanicalCharacter>(ENavigationMode::eMechanical);
+	ASSERT_NE(Mechanical, nullptr);
+	UVornicInteractionHandler* Handler = Mechanical->InteractionHandler;
+	ASSERT_NE(Handler, nullptr);
+	// The walking modes are not the orbit camera's.
+	for (const EInteractionMode Mode : {EInteractionMode::SceneBuilding, EInteractionMode::LargeNavigation})
+	{
+		Mechanical->SetInteractionMode(Mode);
+		EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None) << int32(Mode);
+	}
+	// The list opens, and asking again while it is open leaves it open.
+	Mechanical->SetInteractionMode(EInteractionMode::List);
+	EXPECT_TRUE(Handler->IsSceneStateListActive());
+	Mechanical->SetInteractionMode(EInteractionMode::List);
+	EXPECT_TRUE(Handler->IsSceneStateListActive());
+	// Measuring replaces the list; none closes what is open.
+	Mechanical->SetInteractionMode(EInteractionMode::Measurement);
+	EXPECT_TRUE(Handler->IsMeasurementActive());
+	EXPECT_FALSE(Handler->IsSceneStateListActive());
+	Mechanical->SetInteractionMode(EInteractionMode::None);
+	EXPECT_FALSE(Handler->IsMeasurementActive());
+	Mechanical->SetInteractionMode(EInteractionMode::EditMaterial);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::EditMaterial);
+	Mechanical->SetInteractionMode(EInteractionMode::None);
+	EXPECT_EQ(Handler->GetInteractionModeType(), EInteractionMode::None);
+
+	// Pointing: with the cursor hidden the view's centre is the pointer, wherever the mouse is.
+	Mechanical->SetTarget(FVector(0, 0, 100), 1000.f, false);
+	Play->Tick();
+	AVornicTransformNode* Ahead = GrabbableNode(Mechanical->GetActorLocation() + Mechanical->GetMechanicalCamera()->GetForwardVector() * 400.0);
+	Play->Tick();
+	Player->GetLocalPlayer()->ViewportClient->SetMousePosition(FVector2D(5, 5));
+	Player->SetShowMouseCursor(false);
+	FHitResult Hit;
+	ASSERT_TRUE(Mechanical->GetHitTarget(Hit, 0));
+	EXPECT_EQ(Hit.GetActor(), Ahead);
+	// With the cursor shown, the mouse (in the corner) points past the node.
+	Player->SetShowMouseCursor(true);
+	Hit = FHitResult();
+	Mechanical->GetHitTarget(Hit, 0);
+	EXPECT_NE(Hit.GetActor(), Ahead);
 }
 
 TEST_F(DesktopPawns, TheMechanicalCameraReachesTheServerOnlyAsAValidTransformAndTheSpaceMouseWaitsForItsSwitch)

@@ -3,6 +3,8 @@
 #include "../Play/ViewerRoomFixture.h"
 
 #include "Characters/VornicPlayerState.h"
+#include "GameFramework/GameMode.h"
+#include "GameFramework/GameStateBase.h"
 #include "SceneNodes/VornicDocumentNode.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +114,42 @@ TEST_F(PlayerModelsRoom, AJoiningUsersModelsReachTheOthersAndLeaveWithTheUser)
 	Session->TickFrames(2);
 	EXPECT_TRUE(GoneOn(SecondOnHost));
 	EXPECT_TRUE(Session->TickUntil([&] { return GoneOn(OnBob[0]) && GoneOn(OnBob[1]) && GoneOn(OnBob[2]); }));
+}
+
+TEST_F(PlayerModelsRoom, TheRoomKeepsALeavingUsersStateInactiveWithoutItsModels)
+{
+	ASSERT_TRUE(Session->ConnectClient(Bob, TEXT("?Name=Bob")));
+	ASSERT_TRUE(Session->ConnectClient(Ada, TEXT("?Name=Ada?AvatarUrl=https://avatars.example.com/ada.vrsim")));
+	AVornicController* AdaOnHost = ServerPlayer(Ada);
+	ASSERT_NE(AdaOnHost, nullptr);
+	AVornicPlayerState* AdaState = AdaOnHost->GetPlayerState<AVornicPlayerState>();
+	ASSERT_NE(AdaState, nullptr);
+	const TWeakObjectPtr<AActor> Avatar = AdaState->GetAvatarDocument();
+	ASSERT_TRUE(Avatar.IsValid());
+
+	// Deactivating a state lets go of the model documents; the models themselves stay.
+	AdaState->OnDeactivated();
+	EXPECT_TRUE(AdaState->IsInactive());
+	EXPECT_EQ(AdaState->GetAvatarDocument(), nullptr);
+	EXPECT_EQ(AdaState->GetLeftHandDocument(), nullptr);
+	EXPECT_EQ(AdaState->GetRightHandDocument(), nullptr);
+	Session->TickFrames(2);
+	EXPECT_FALSE(GoneOn(Avatar));
+	AdaState->OnReactivated();
+	Avatar->Destroy();
+
+	// Bob leaves: the room keeps an inactive copy of his state, out of the player list.
+	AVornicController* BobOnHost = ServerPlayer(Bob);
+	ASSERT_NE(BobOnHost, nullptr);
+	BobOnHost->Destroy();
+	Session->TickFrames(2);
+	const AGameMode* Mode = Cast<AGameMode>(Host->GetAuthGameMode());
+	ASSERT_NE(Mode, nullptr);
+	ASSERT_EQ(Mode->InactivePlayerArray.Num(), 1);
+	const AVornicPlayerState* Kept = Cast<AVornicPlayerState>(Mode->InactivePlayerArray[0].Get());
+	ASSERT_NE(Kept, nullptr);
+	EXPECT_TRUE(Kept->IsInactive());
+	EXPECT_EQ(Kept->GetPlayerName(), TEXT("Bob"));
+	EXPECT_EQ(Kept->GetAvatarDocument(), nullptr);
+	EXPECT_FALSE(Host->GetGameState()->PlayerArray.Contains(Kept));
 }

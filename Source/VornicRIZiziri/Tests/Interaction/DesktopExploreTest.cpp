@@ -5,9 +5,11 @@
 
 #include "Components/SkeletalMeshComponent.h"
 #include "EnhancedInputSubsystems.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerInput.h"
 #include "InputAction.h"
 #include "Interaction/VornicInteractionMode.h"
+#include "Widgets/Layout/SBorder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,44 @@ TEST_F(DesktopExplore, ADragCancelsABegunHoldAndLeavingExploreSwallowsTheRelease
 	Release();
 	EXPECT_EQ(Action->Begins, 1);
 	EXPECT_EQ(Action->Ends, 1);
+}
+
+TEST_F(DesktopExplore, APressOverOnScreenUIDoesNothingInTheScene)
+{
+	UCountingAction* Action = ActionAhead();
+	Pawn->SetExploreMode(true);
+	// A panel over the whole view, under the (centred) mouse, on the UI layer.
+	const bool bOwnSlate = !FSlateApplication::IsInitialized();
+	if (bOwnSlate)
+	{
+		FSlateApplication::Create();
+	}
+	const TSharedRef<SBorder> Panel = SNew(SBorder);
+	Play->Viewport->AddViewportWidgetContent(Panel);
+	// Laid out and painted, as each frame of a shown window is.
+	FSlateApplication::Get().Tick();
+	FVector2D Mouse;
+	ASSERT_TRUE(Player->GetMousePosition(Mouse));
+	ASSERT_TRUE(Player->IsScreenPositionOverUI(Mouse));
+	HoldFor(Pawn->IAInteract0, 0.5f);
+	EXPECT_FALSE(Pawn->IsExplorePressActive());
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bIsInteracting);
+	// Nor does its release reach the node behind the panel.
+	Release();
+	EXPECT_EQ(Action->Begins, 0);
+	EXPECT_EQ(Action->Ends, 0);
+	// Without the panel the same click reaches the node.
+	Play->Viewport->RemoveViewportWidgetContent(Panel);
+	FSlateApplication::Get().Tick();
+	ASSERT_FALSE(Player->IsScreenPositionOverUI(Mouse));
+	HoldFor(Pawn->IAInteract0, 0.1f);
+	Release();
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_EQ(Action->Ends, 1);
+	if (bOwnSlate)
+	{
+		FSlateApplication::Shutdown();
+	}
 }
 
 TEST_F(DesktopExplore, TheActionUnderTheCursorIsHighlightedWithTheHandCursor)
