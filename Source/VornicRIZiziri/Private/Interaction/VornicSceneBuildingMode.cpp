@@ -353,6 +353,11 @@ bool UVornicSceneBuildingMode::ShouldPassThroughToActions(int32 InteractionID) c
 	{
 		return false;
 	}
+	// A pointer on the gizmo's handles or on a node it may move is the gizmo's.
+	if (MoveTransformActor->GetMoveInfo(InteractionID).Type != 0)
+	{
+		return false;
+	}
 	FHitResult Hit;
 	AVornicTransformNode* Node = CharacterInterface->GetHitTarget(Hit, InteractionID) ? Cast<AVornicTransformNode>(Hit.GetActor()) : nullptr;
 	return IsLiveNode(Node) && !MoveableNodeOf(Node);

@@ -87,6 +87,22 @@ TEST_F(SceneBuildingModeTest, PressesTheGizmoCannotServeAreConsumedOrPassedToThe
 	EXPECT_TRUE(Mode->IsInteracting());
 	Handler->EndInteraction(0);
 	EXPECT_EQ(Lamp->Begins, 0);
+	// A button node: presses pass to its action, unless the pointer is on one of the gizmo's handles.
+	UCountingAction* Button = nullptr;
+	MakeNode(Eye + FVector(200, 0, 0), TriggerChannel::Channel1, &Button);
+	Play->Tick();
+	ASSERT_EQ(Mode->MoveTransformActor->GetMoveInfo(0).Type, 0);
+	EXPECT_TRUE(Mode->ShouldPassThroughToActions(0));
+	for (const int32 Handle : {2, 3})
+	{
+		Mode->MoveTransformActor->GetMoveInfo(0).Type = Handle;
+		EXPECT_FALSE(Mode->ShouldPassThroughToActions(0)) << Handle;
+	}
+	Mode->MoveTransformActor->GetMoveInfo(0).Type = 0;
+	Handler->BeginInteraction(0, 0, TriggerChannel::Channel_Null);
+	Handler->EndInteraction(0);
+	EXPECT_EQ(Button->Begins, 1);
+	EXPECT_EQ(Button->Ends, 1);
 	// A disabled gizmo takes the press and does nothing with it; the node's action does not run either.
 	Mode->MoveTransformActor->SetEnabled(false, TArray<int32>());
 	UVornicActionComponent* Out = nullptr;
@@ -95,6 +111,7 @@ TEST_F(SceneBuildingModeTest, PressesTheGizmoCannotServeAreConsumedOrPassedToThe
 	EXPECT_FALSE(Mode->IsInteracting());
 	EXPECT_TRUE(Mode->EndInteraction(0, Out));
 	EXPECT_EQ(Lamp->Begins, 0);
+	EXPECT_EQ(Button->Begins, 1);
 }
 
 TEST_F(SceneBuildingModeTest, ACopyStepsAsideAndIsCarriedOnlyWhenAPointerAskedForIt)
