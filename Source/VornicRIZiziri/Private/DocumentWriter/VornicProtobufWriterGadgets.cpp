@@ -15,6 +15,7 @@
 #include "SceneNodes/VornicRopeNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
+#include "SceneNodes/VornicSocketNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -159,6 +160,19 @@ bool VornicProtobufWriter::ProcessGaussianSplat(AVornicGaussianSplatNode* Node, 
 	Out.set_filename(ToUtf8(GetRenamedFile(Node->SplatFilePath)));
 	Out.set_splatcount(uint32(FMath::Clamp<int64>(Node->SplatCount, 0, int64(MAX_uint32))));
 	Out.set_format(Node->bIs2DGS ? VornicProtoBuf::NodeGaussianSplat::eSplatFormat_2DGS : VornicProtoBuf::NodeGaussianSplat::eSplatFormat_3DGS);
+	return true;
+}
+
+bool VornicProtobufWriter::ProcessSocketNode(AVornicSocketNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph*)
+{
+	// Sockets come only from documents: written back, so that a saved scene still snaps.
+	VornicProtoBuf::NodeSnappingSocket& Out = *Record->mutable_nodesnappingsocket();
+	Out.set_type(ToUtf8(Node->GetSocketType()));
+	const FString& Polarity = Node->GetPolarity();
+	Out.set_polarity(Polarity == TEXT("+")   ? VornicProtoBuf::NodeSnappingSocket::Positive
+			: Polarity == TEXT("-") ? VornicProtoBuf::NodeSnappingSocket::Negative
+									: VornicProtoBuf::NodeSnappingSocket::None);
+	Out.set_snapangle(Node->GetSnapAngle());
 	return true;
 }
 

@@ -27,6 +27,7 @@
 #include "SceneNodes/VornicQuizNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
+#include "SceneNodes/VornicSocketNode.h"
 #include "SceneNodes/VornicSurveillanceCameraNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
@@ -235,6 +236,10 @@ bool VornicProtobufWriter::ProcessNode(AVornicTransformNode* Node, VornicProtoBu
 	else if (AVornicGaussianSplatNode* Splat = Cast<AVornicGaussianSplatNode>(Node))
 	{
 		ProcessGaussianSplat(Splat, &Record, Graph);
+	}
+	else if (AVornicSocketNode* Socket = Cast<AVornicSocketNode>(Node))
+	{
+		ProcessSocketNode(Socket, &Record, Graph);
 	}
 
 	*Graph->add_scenenodes() = MoveTemp(Record);

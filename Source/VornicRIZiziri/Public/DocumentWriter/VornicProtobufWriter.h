@@ -28,6 +28,7 @@ class AVornicAnimationSequence;
 class AVornicSceneState;
 class AVornicSceneStateListerNode;
 class AVornicSkeletalJointNode;
+class AVornicSocketNode;
 class AVornicLightSourceNode;
 class AVornicMaterial;
 class AVornicSurveillanceCameraNode;
@@ -285,6 +286,8 @@ public:
 	bool ProcessSceneStateLister(AVornicSceneStateListerNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// The panel size and the question list with its style, questions and answers.
 	bool ProcessQuiz(AVornicQuizNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
+	// The socket's type, polarity and snap angle.
+	bool ProcessSocketNode(AVornicSocketNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessNodeJoint(AVornicSkeletalJointNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	bool ProcessRope(AVornicRopeNode* Node, VornicProtoBuf::SceneNode* Record, VornicProtoBuf::SceneGraph* Graph);
 	// A measure as a linear dimension between its two ends (document units); false, with the record

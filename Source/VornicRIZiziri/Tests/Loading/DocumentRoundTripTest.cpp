@@ -497,10 +497,17 @@ TEST_F(DocumentRoundTrip, TheReadersSceneOfEveryNodeKindSavesTheSameOnceReadBack
 		ASSERT_TRUE(Read(World, First));
 		ASSERT_TRUE(Write(World, Second));
 	}
-	// Gadget offsets and measures keep the document's own values (the scene's world scale is 2).
 	const VornicProtoBuf::Document Doc = Parse(First);
 	ASSERT_GE(Doc.sections_size(), 2);
 	const VornicProtoBuf::SceneGraph& Graph = Doc.sections(1).scenegraph();
+	// A socket stays a socket.
+	const VornicProtoBuf::SceneNode* Socket = NodeNamed(Graph, "Socket");
+	ASSERT_NE(Socket, nullptr);
+	ASSERT_TRUE(Socket->has_nodesnappingsocket());
+	EXPECT_EQ(Socket->nodesnappingsocket().type(), "plug");
+	EXPECT_EQ(Socket->nodesnappingsocket().polarity(), VornicProtoBuf::NodeSnappingSocket::Negative);
+	EXPECT_EQ(Socket->nodesnappingsocket().snapangle(), 15.0);
+	// Gadget offsets and measures keep the document's own values (the scene's world scale is 2).
 	const VornicProtoBuf::SceneNode* Hands = NodeNamed(Graph, "Hands");
 	ASSERT_NE(Hands, nullptr);
 	EXPECT_EQ(Hands->nodevrhands().handtranslation().x(), 1.0);
