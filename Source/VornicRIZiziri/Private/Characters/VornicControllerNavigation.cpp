@@ -58,6 +58,22 @@ namespace
 		return Hardware && Hardware->HasHMD();
 	}
 
+	// The standalone-headset pawn runs only on the headsets built for it (and on any Pico).
+	bool RunsStandaloneHeadsetPawn(const FDeviceData& Device)
+	{
+		const EAndroidVRDeviceType Type = Device.AndroidVRType;
+		return (Device.DeviceCategory == EDeviceCategory::eStandaloneHMD
+				   && (Type == EAndroidVRDeviceType::eOculusQuest || Type == EAndroidVRDeviceType::eOculusGo
+					   || Type == EAndroidVRDeviceType::ePico || Type == EAndroidVRDeviceType::eViveXR))
+			|| Type == EAndroidVRDeviceType::ePico;
+	}
+
+	FDeviceData LocalDeviceData()
+	{
+		const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+		return Hardware ? Hardware->GetDeviceData() : FDeviceData();
+	}
+
 	void SetGameAndUIInput(APlayerController& Controller)
 	{
 		FInputModeGameAndUI Mode;
@@ -152,15 +168,9 @@ UClass* AVornicController::GetNavigationPawnClass(ENavigationMode Mode, const FD
 	case ENavigationMode::eDirectorCamera360:
 		return AVornicDirectorCameraCharacter::StaticClass();
 	case ENavigationMode::eVROculusMobile:
-	{
-		const EAndroidVRDeviceType Type = Device.AndroidVRType;
-		const bool bQualifies = (Device.DeviceCategory == EDeviceCategory::eStandaloneHMD
-									&& (Type == EAndroidVRDeviceType::eOculusQuest || Type == EAndroidVRDeviceType::eOculusGo
-										|| Type == EAndroidVRDeviceType::ePico || Type == EAndroidVRDeviceType::eViveXR))
-			|| Type == EAndroidVRDeviceType::ePico;
 		// A device that cannot run the headset pawn walks as a desktop user.
-		return bQualifies ? AVornicVROculusMobileCharacter::StaticClass() : GetNavigationPawnClass(ENavigationMode::eDesktop, Device, bTouchscreen);
-	}
+		return RunsStandaloneHeadsetPawn(Device) ? AVornicVROculusMobileCharacter::StaticClass()
+												 : GetNavigationPawnClass(ENavigationMode::eDesktop, Device, bTouchscreen);
 	case ENavigationMode::eAR:
 		// With a head-mounted display the scene is shown against a backdrop; phones and tablets
 		// place it on a detected plane.
@@ -216,6 +226,12 @@ void AVornicController::SetNavigationType(ENavigationMode NavMode, FVector Locat
 	{
 		NavMode = ENavigationMode::eDesktop;
 		bVRFailed = true;
+	}
+	// A headset that cannot run the standalone-headset pawn walks as a desktop user, in desktop
+	// mode, so that placement, teleports and the eye height are the desktop ones.
+	if (NavMode == ENavigationMode::eVROculusMobile && !RunsStandaloneHeadsetPawn(LocalDeviceData()))
+	{
+		NavMode = ENavigationMode::eDesktop;
 	}
 	const bool bKeepHMD = IsVRNavigationMode(NavMode) || (NavMode == ENavigationMode::e360 && IsVRNavigationMode(NavigationMode));
 	if (!bKeepHMD && bHasHMD)
@@ -284,6 +300,18 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 	FVector SpawnLocation = Location + Offset;
 	AVornicViewerGameState* GameState = World->GetGameState<AVornicViewerGameState>();
 	CachedCharacterInterface = nullptr;
+	if (NavMode == ENavigationMode::eVROculusMobile)
+	{
+		// The local device as it is now; a remote user's as their machine reported it.
+		if (IsLocalController())
+		{
+			DeviceData = LocalDeviceData();
+		}
+		if (!RunsStandaloneHeadsetPawn(DeviceData))
+		{
+			NavMode = ENavigationMode::eDesktop;
+		}
+	}
 	if (NavMode == ENavigationMode::eVROculusMobile && GameState && GameState->StartData.DocumentNavigationMode == ENavigationMode::eMechanical)
 	{
 		SpawnLocation.Z += 180.0;
@@ -305,13 +333,6 @@ void AVornicController::Server_SetNavigationType_Implementation(ENavigationMode 
 		UnPossess();
 	}
 	NavigationMode = NavMode;
-	if (NavMode == ENavigationMode::eVROculusMobile && IsLocalController())
-	{
-		if (const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get())
-		{
-			DeviceData = Hardware->GetDeviceData();
-		}
-	}
 	if (NavMode == ENavigationMode::eNone)
 	{
 		SetGameAndUIInput(*this);

@@ -14,6 +14,7 @@
 #include "Engine/CollisionProfile.h"
 #include "EngineUtils.h"
 #include "GUI/VornicHUD.h"
+#include "Misc/ConfigCacheIni.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -188,6 +189,65 @@ TEST(NavigationModes, VROnADesktopGivesTheDesktopPawnAndTheMessage)
 	EXPECT_EQ(CountPawnsOf(Play.GetWorld(), AVornicCommonCharacter::StaticClass()), 1);
 }
 
+TEST(NavigationModes, AHeadsetThatCannotRunTheStandalonePawnWalksAsADesktopUser)
+{
+	struct FCase
+	{
+		const TCHAR* Category;
+		const TCHAR* AndroidType;
+		ENavigationMode Expected;
+		UClass* Pawn;
+	};
+	const FCase Cases[] = {
+		{TEXT("StandaloneHMD"), TEXT("OculusQuest"), ENavigationMode::eVROculusMobile, AVornicVROculusMobileCharacter::StaticClass()},
+		{TEXT("StandaloneHMD"), TEXT(""), ENavigationMode::eDesktop, AVornicDesktopCharacter::StaticClass()},
+		{TEXT("DesktopComputer"), TEXT(""), ENavigationMode::eDesktop, AVornicDesktopCharacter::StaticClass()},
+	};
+	const TCHAR* const Section = TEXT("/Script/VornicCore.VornicHardwareManager");
+	const FVector Start(300, -200, 92);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << TCHAR_TO_UTF8(Case.Category) << " " << TCHAR_TO_UTF8(Case.AndroidType));
+		FPlayOptions Options;
+		Options.BeforePlay = [&](AVornicViewerGameMode&) {
+			GConfig->SetString(Section, TEXT("DeviceCategory"), Case.Category, GGameIni);
+			GConfig->SetString(Section, TEXT("AndroidVRType"), Case.AndroidType, GGameIni);
+			VornicVRTests::DetectDeviceAnew();
+		};
+		{
+			FPlayWorld Play(Options);
+			AVornicController* Player = Play.LocalController;
+			ASSERT_NE(Player, nullptr);
+			Play.GameState->StartData.bHasStartView = true;
+			TArray<ENavigationMode> Announced;
+			Player->NavigationModeChangedEvent.AddLambda([&](ENavigationMode Mode) { Announced.Add(Mode); });
+
+			Player->SetNavigationType(ENavigationMode::eVROculusMobile, Start, FRotator(0, 90, 0).Quaternion());
+			ASSERT_NE(Player->GetPawn(), nullptr);
+			EXPECT_EQ(Player->GetPawn()->GetClass(), Case.Pawn);
+			EXPECT_EQ(Player->GetViewerMode(), Case.Expected);
+			EXPECT_EQ(Announced, TArray<ENavigationMode>{Case.Expected});
+			EXPECT_EQ(Player->GetHUD<AVornicHUD>()->GetWidgetMode(), Case.Expected);
+			if (Case.Expected == ENavigationMode::eDesktop)
+			{
+				// Stands at the start view and looks along it.
+				APawn* Pawn = Player->GetPawn();
+				EXPECT_NEAR((Pawn->GetActorLocation() - Start).Size2D(), 0.0, 1.0);
+				EXPECT_NEAR(FRotator::NormalizeAxis(Player->GetControlRotation().Yaw), 90.0, 1e-3);
+				// A teleport moves it, the eye at the desktop height above the pawn.
+				Player->TeleportToViewUE(FVector(-400, 500, 200), FRotator(0, -45, 0));
+				EXPECT_NEAR(Pawn->GetActorLocation().X, -400.0, 1.0);
+				EXPECT_NEAR(Pawn->GetActorLocation().Y, 500.0, 1.0);
+				EXPECT_NEAR(Pawn->GetActorLocation().Z, 200.0 - 90.0, 1.0);
+				EXPECT_NEAR(FRotator::NormalizeAxis(Player->GetControlRotation().Yaw), -45.0, 1e-3);
+			}
+			GConfig->SetString(Section, TEXT("DeviceCategory"), TEXT(""), GGameIni);
+			GConfig->SetString(Section, TEXT("AndroidVRType"), TEXT(""), GGameIni);
+		}
+		VornicVRTests::ForgetDevice();
+	}
+}
+
 TEST(NavigationModes, EachModeSetsItsInputCursorAndTouchInterface)
 {
 	FPlayWorld Play;
@@ -271,6 +331,16 @@ TEST(NavigationModes, ServerRefusesDirectorCameraFromRemoteUsersAndNonFinitePlac
 	Remote->DeviceData.VRDeviceName = TEXT("lighthouse");
 	Remote->Server_SetNavigationType(ENavigationMode::eVR, FVector::ZeroVector, FQuat::Identity);
 	EXPECT_NE(Cast<AVornicVRViveCharacter>(Remote->GetPawn()), nullptr);
+	// So it does for the standalone-headset pawn, though the server is a desktop computer.
+	Remote->DeviceData.DeviceCategory = EDeviceCategory::eStandaloneHMD;
+	Remote->DeviceData.AndroidVRType = EAndroidVRDeviceType::eUnknown;
+	Remote->Server_SetNavigationType(ENavigationMode::eVROculusMobile, FVector::ZeroVector, FQuat::Identity);
+	EXPECT_EQ(Remote->GetViewerMode(), ENavigationMode::eDesktop);
+	EXPECT_NE(Cast<AVornicDesktopCharacter>(Remote->GetPawn()), nullptr);
+	Remote->DeviceData.AndroidVRType = EAndroidVRDeviceType::eOculusQuest;
+	Remote->Server_SetNavigationType(ENavigationMode::eVROculusMobile, FVector::ZeroVector, FQuat::Identity);
+	EXPECT_EQ(Remote->GetViewerMode(), ENavigationMode::eVROculusMobile);
+	EXPECT_NE(Cast<AVornicVROculusMobileCharacter>(Remote->GetPawn()), nullptr);
 }
 
 TEST(NavigationModes, RoomPlayersSpawnOnAGridFiveWide)

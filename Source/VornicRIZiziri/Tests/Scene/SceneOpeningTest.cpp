@@ -290,7 +290,9 @@ TEST_F(SceneOpening, Setup3DResolvesTheNavigationMode)
 		{ENavigationMode::eDesktop, false, EDeviceCategory::eDesktopComputer, ENavigationMode::eMechanical},
 		{ENavigationMode::eNone, false, EDeviceCategory::eDesktopComputer, ENavigationMode::eMechanical},
 		{ENavigationMode::eAR, false, EDeviceCategory::eDesktopComputer, ENavigationMode::eAR},
-		{ENavigationMode::eDesktop, false, EDeviceCategory::eStandaloneHMD, ENavigationMode::eVROculusMobile},
+		// Asks for the standalone-headset mode; the machine itself is a desktop computer, which
+		// cannot run that pawn, so the user walks in desktop mode.
+		{ENavigationMode::eDesktop, false, EDeviceCategory::eStandaloneHMD, ENavigationMode::eDesktop},
 	};
 	AVornicController* Local = World.LocalController;
 	ASSERT_NE(Local, nullptr);
