@@ -38,6 +38,16 @@ namespace
 		return Controller.GetLocalPlayer() && Controller.GetMousePosition(OutPosition);
 	}
 
+	// The pointer is on the on-screen interface: a touch there, or the shown cursor over it.
+	bool IsPointerOverUI(const AVornicController& Controller)
+	{
+		FVector2D Position;
+		const bool bPointer = HasTouchInput(Controller)
+			? Controller.GetTouchPosition(Position, 0)
+			: (Controller.ShouldShowMouseCursor() && Controller.GetLocalPlayer() && Controller.GetMousePosition(Position));
+		return bPointer && Controller.IsScreenPositionOverUI(Position);
+	}
+
 	UVornicCharacterWidget* CharacterWidgetOf(const AActor& Character)
 	{
 		const APawn* Pawn = Cast<const APawn>(&Character);
@@ -126,11 +136,7 @@ void AVornicCommonCharacter::BeginInteraction(int32 InteractionId)
 			return;
 		}
 		// A press on the user interface is the interface's.
-		FVector2D Position;
-		const bool bPointer = HasTouchInput(*Controller)
-			? Controller->GetTouchPosition(Position, 0)
-			: (Controller->ShouldShowMouseCursor() && Controller->GetLocalPlayer() && Controller->GetMousePosition(Position));
-		if (bPointer && Controller->IsScreenPositionOverUI(Position))
+		if (IsPointerOverUI(*Controller))
 		{
 			return;
 		}
@@ -163,6 +169,14 @@ void AVornicCommonCharacter::BeginInteraction(int32 InteractionId)
 void AVornicCommonCharacter::EndInteraction(int32 InteractionId)
 {
 	if (!InteractionHandler || !IsInteractionAllowed() || !InteractionHandler->IsInteractionEnabled(InteractionId))
+	{
+		return;
+	}
+	// The release of a press the interface took (nothing began) stays the interface's: ending the
+	// interaction would act on the scene node behind the panel.
+	const FInteractionData* Record = InteractionHandler->GetInteractionData(InteractionId);
+	const AVornicController* Controller = GetSimController();
+	if (Controller && (!Record || !Record->bIsInteracting) && IsPointerOverUI(*Controller))
 	{
 		return;
 	}

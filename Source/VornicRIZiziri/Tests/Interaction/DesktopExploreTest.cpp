@@ -191,6 +191,21 @@ TEST_F(DesktopExplore, APressOverOnScreenUIDoesNothingInTheScene)
 	Release();
 	EXPECT_EQ(Action->Begins, 1);
 	EXPECT_EQ(Action->Ends, 1);
+
+	// Out of explore mode, with the cursor shown: a click on the panel reaches nothing either.
+	Pawn->SetExploreMode(false);
+	Pawn->ToggleMouse(true);
+	Play->Viewport->AddViewportWidgetContent(Panel);
+	FSlateApplication::Get().Tick();
+	ASSERT_TRUE(Player->GetMousePosition(Mouse));
+	ASSERT_TRUE(Player->IsScreenPositionOverUI(Mouse));
+	Hold(Pawn->IAInteract0);
+	EXPECT_FALSE(Handler->GetInteractionData(0)->bIsInteracting);
+	Release();
+	EXPECT_EQ(Action->Begins, 1);
+	EXPECT_EQ(Action->Ends, 1);
+	Play->Viewport->RemoveViewportWidgetContent(Panel);
+	FSlateApplication::Get().Tick();
 	if (bOwnSlate)
 	{
 		FSlateApplication::Shutdown();
