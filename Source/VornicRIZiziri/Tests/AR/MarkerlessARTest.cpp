@@ -129,11 +129,12 @@ protected:
 		}
 	}
 
+	// A touch put down and lifted; the player's input hands the release to the pawn on the next frame.
 	void Tap(int32 Id, const FVector2D& At)
 	{
 		Player->InputTouch(uint32(Id), ETouchType::Began, At, 1.0f, 0);
 		Player->InputTouch(uint32(Id), ETouchType::Ended, At, 1.0f, 0);
-		P()->OnTouchHoldDown(static_cast<ETouchIndex::Type>(Id), FVector(At.X, At.Y, 0.0));
+		Play->Tick();
 	}
 
 	void PlaceOnFloor()
