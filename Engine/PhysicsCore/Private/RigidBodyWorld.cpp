@@ -56,6 +56,11 @@ struct FRigidBodyWorld::FImpl
 		uint64 UserData = 0;
 		double Mass = 0.0;
 		bool bGravity = true;
+		// A kinematic body's place at the end of the last step and its velocity over that step
+		// (Bullet works it out per sub-step, and our moves land between steps).
+		btTransform StepStart = btTransform::getIdentity();
+		btVector3 KinematicLinear{0, 0, 0};
+		btVector3 KinematicAngular{0, 0, 0};
 	};
 	struct FJoint
 	{
@@ -256,6 +261,7 @@ FRigidBodyHandle FRigidBodyWorld::AddBody(const FRigidBodyDesc& Desc)
 	Body->UserData = Desc.UserData;
 	Body->Mass = Mass;
 	Body->bGravity = Desc.bGravity;
+	Body->StepStart = Info.m_startWorldTransform;
 	if (Desc.Motion == FRigidBodyDesc::EMotion::Kinematic)
 	{
 		// It may sleep while it stays put (an awake kinematic body keeps what it touches awake);
@@ -344,8 +350,12 @@ void FRigidBodyWorld::SetTransform(FRigidBodyHandle Handle, const FTransform& Tr
 
 FVector FRigidBodyWorld::GetLinearVelocity(FRigidBodyHandle Handle) const
 {
-	const btRigidBody* Body = Impl->FindBody(Handle);
-	return Body != nullptr ? FromBt(Body->getLinearVelocity()) : FVector::ZeroVector;
+	const FImpl::FBody* Body = Impl->Find(Handle);
+	if (Body == nullptr)
+	{
+		return FVector::ZeroVector;
+	}
+	return FromBt(Body->Motion == FRigidBodyDesc::EMotion::Kinematic ? Body->KinematicLinear : Body->Body->getLinearVelocity());
 }
 
 void FRigidBodyWorld::SetLinearVelocity(FRigidBodyHandle Handle, const FVector& Velocity)
@@ -359,12 +369,12 @@ void FRigidBodyWorld::SetLinearVelocity(FRigidBodyHandle Handle, const FVector& 
 
 FVector FRigidBodyWorld::GetAngularVelocityDeg(FRigidBodyHandle Handle) const
 {
-	const btRigidBody* Body = Impl->FindBody(Handle);
+	const FImpl::FBody* Body = Impl->Find(Handle);
 	if (Body == nullptr)
 	{
 		return FVector::ZeroVector;
 	}
-	const btVector3 W = Body->getAngularVelocity();
+	const btVector3 W = Body->Motion == FRigidBodyDesc::EMotion::Kinematic ? Body->KinematicAngular : Body->Body->getAngularVelocity();
 	return FVector(FMath::RadiansToDegrees(double(W.x())), FMath::RadiansToDegrees(double(W.y())), FMath::RadiansToDegrees(double(W.z())));
 }
 
@@ -665,6 +675,19 @@ void FRigidBodyWorld::Step(double DeltaSeconds, double MaxSubStep, int32 MaxSubS
 	if (!FMath::IsFinite(DeltaSeconds) || DeltaSeconds <= 0.0 || MaxSubStep <= 0.0)
 	{
 		return;
+	}
+	// Kinematic bodies move by their owner between steps: their velocity is that move over this step.
+	for (auto& Pair : Impl->Bodies)
+	{
+		FImpl::FBody& Body = *Pair.Value;
+		if (Body.Motion == FRigidBodyDesc::EMotion::Kinematic)
+		{
+			const btTransform& Now = Body.Body->getWorldTransform();
+			// The shorter way round between the two orientations.
+			btTransformUtil::calculateVelocityQuaternion(Body.StepStart.getOrigin(), Now.getOrigin(), Body.StepStart.getRotation(), Now.getRotation(), btScalar(DeltaSeconds),
+				Body.KinematicLinear, Body.KinematicAngular);
+			Body.StepStart = Now;
+		}
 	}
 	const int32 Steps = FMath::Clamp(static_cast<int32>(FMath::CeilToDouble(DeltaSeconds / MaxSubStep - 1e-9)), 1, FMath::Max(MaxSubSteps, 1));
 	const btScalar Sub = btScalar(DeltaSeconds / Steps);

@@ -124,6 +124,7 @@ public:
 	// Moves the body; a kinematic body moves there during the next step (pushing what is in the
 	// way), the others jump.
 	void SetTransform(FRigidBodyHandle Body, const FTransform& Transform);
+	// A kinematic body's velocities are those of its moves over the last step (zero when it stayed).
 	FVector GetLinearVelocity(FRigidBodyHandle Body) const;
 	void SetLinearVelocity(FRigidBodyHandle Body, const FVector& Velocity);
 	// Degrees per second about each axis.

@@ -139,3 +139,40 @@ TEST(RigidBodyWorld, ChannelsJointsKinematicsAndBadInput)
 	World.RemoveBody(SolidBody);
 	EXPECT_FALSE(World.IsValidBody(SolidBody));
 }
+
+TEST(RigidBodyWorld, AKinematicBodyReportsTheVelocityOfItsMovesBetweenSteps)
+{
+	FRigidBodyWorld World;
+	FRigidBodyDesc Hand;
+	Hand.Motion = FRigidBodyDesc::EMotion::Kinematic;
+	Hand.Transform = FTransform(FVector(0, 0, 100));
+	Hand.Shapes.Add(Box(FVector(5)));
+	const FRigidBodyHandle Body = World.AddBody(Hand);
+	ASSERT_NE(Body, InvalidRigidHandle);
+	EXPECT_TRUE(World.GetLinearVelocity(Body).IsZero());
+
+	// 10 cm along X and a 90° turn about Z (from yaw 170° across ±180° to yaw 260° = -100°) in one 1/50 s
+	// step (three sub-steps): 500 cm/s and 4500°/s, the shorter way round.
+	World.SetTransform(Body, FTransform(FRotator(0, 170, 0), FVector(0, 0, 100)));
+	World.Step(1.0 / 60.0);
+	World.SetTransform(Body, FTransform(FRotator(0, -100, 0), FVector(10, 0, 100)));
+	World.Step(1.0 / 50.0);
+	EXPECT_TRUE(World.GetLinearVelocity(Body).Equals(FVector(500, 0, 0), 0.5)) << TCHAR_TO_UTF8(*World.GetLinearVelocity(Body).ToString());
+	EXPECT_TRUE(World.GetAngularVelocityDeg(Body).Equals(FVector(0, 0, 4500), 1.0)) << TCHAR_TO_UTF8(*World.GetAngularVelocityDeg(Body).ToString());
+	// The velocity holds until the next step; a step without a move stops it.
+	EXPECT_TRUE(World.GetLinearVelocity(Body).Equals(FVector(500, 0, 0), 0.5));
+	World.Step(1.0 / 50.0);
+	EXPECT_TRUE(World.GetLinearVelocity(Body).IsNearlyZero(1e-3));
+	EXPECT_TRUE(World.GetAngularVelocityDeg(Body).IsNearlyZero(1e-3));
+	// Several moves between two steps count as one, from where the last step left it.
+	World.SetTransform(Body, FTransform(FRotator(0, -100, 0), FVector(50, 0, 100)));
+	World.SetTransform(Body, FTransform(FRotator(0, -100, 0), FVector(10, 0, 110)));
+	World.Step(1.0 / 100.0);
+	EXPECT_TRUE(World.GetLinearVelocity(Body).Equals(FVector(0, 0, 1000), 0.5));
+	// Dynamic bodies keep the simulation's own velocity.
+	const FRigidBodyHandle Crate = World.AddBody(CrateAt(FVector(0, 500, 500)));
+	World.SetLinearVelocity(Crate, FVector(100, 0, 0));
+	World.Step(1.0 / 60.0);
+	EXPECT_NEAR(World.GetLinearVelocity(Crate).X, 100.0, 1.0);
+	EXPECT_LT(World.GetLinearVelocity(Crate).Z, -10.0);
+}

@@ -69,6 +69,7 @@ struct ENGINE_API FBodyInstance
 	void SetUseCCD(bool bInUseCCD);
 	void SetMaxDepenetrationVelocity(float MaxVelocity) { MaxDepenetrationVelocity = MaxVelocity; }
 	void SetLinearDamping(float InDamping);
+	void SetUpdateKinematicFromSimulation(bool bInUpdateKinematicFromSimulation) { bUpdateKinematicFromSimulation = bInUpdateKinematicFromSimulation; }
 	void SetAngularDamping(float InDamping);
 
 	UPrimitiveComponent* GetOwnerComponent() const;

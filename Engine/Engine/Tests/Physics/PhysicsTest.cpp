@@ -249,3 +249,27 @@ TEST_F(PhysicsWorld, AHandMovedByCodeCarriesTheBodyItsJointHolds)
 	EXPECT_NEAR(Held->GetActorLocation().Z, 25.0, 2.0);
 	EXPECT_NEAR(Held->GetActorLocation().X, Hand->GetActorLocation().X + Offset.X, 30.0);
 }
+
+TEST_F(PhysicsWorld, AComponentMovedByCodeHasTheVelocityOfItsMoves)
+{
+	// A hand that only overlaps: moved 5 cm and turned 3° about Z each 1/60 s frame.
+	APhysicsTestCrate* Hand = Crate(FVector(0, 0, 200), false);
+	Hand->Box->SetCollisionEnabled(ECollisionEnabled::QueryAndProbe);
+	Hand->Box->SetCollisionResponseToAllChannels(ECR_Overlap);
+	ASSERT_TRUE(Hand->Box->GetBodyInstance()->IsValidBodyInstance());
+	ASSERT_FALSE(Hand->Box->IsSimulatingPhysics());
+	Hand->Box->GetBodyInstance()->SetUpdateKinematicFromSimulation(true);
+	EXPECT_TRUE(Hand->Box->GetBodyInstance()->bUpdateKinematicFromSimulation);
+	World->Tick(1.f / 60.f);
+	for (int32 Frame = 1; Frame <= 10; ++Frame)
+	{
+		Hand->SetActorLocationAndRotation(FVector(5.0 * Frame, 0, 200), FRotator(0, 20.0 + 3.0 * Frame, 0));
+		World->Tick(1.f / 60.f);
+	}
+	EXPECT_TRUE(Hand->Box->GetPhysicsLinearVelocity().Equals(FVector(300, 0, 0), 1.0)) << TCHAR_TO_UTF8(*Hand->Box->GetPhysicsLinearVelocity().ToString());
+	EXPECT_TRUE(Hand->Box->GetPhysicsAngularVelocityInDegrees().Equals(FVector(0, 0, 180), 1.0)) << TCHAR_TO_UTF8(*Hand->Box->GetPhysicsAngularVelocityInDegrees().ToString());
+	// At rest again it reports none.
+	World->Tick(1.f / 60.f);
+	EXPECT_TRUE(Hand->Box->GetPhysicsLinearVelocity().IsNearlyZero(1e-3));
+	EXPECT_TRUE(Hand->Box->GetPhysicsAngularVelocityInDegrees().IsNearlyZero(1e-3));
+}

@@ -1115,23 +1115,17 @@ void AVornicVRCharacter::UpdateHandPhysicsCalculations(int32 HandId)
 {
 	AVornicVRActor* Hand = GetVRActor(HandId);
 	UStaticMeshComponent* Body = Hand ? Hand->ControllerMesh : nullptr;
-	UWorld* World = GetWorld();
-	if (!Body || !World)
+	if (!Body)
 	{
 		return;
 	}
-	// A simulating body reports its own velocity; the controller mesh moves kinematically with the
-	// controller, so its velocity is its motion over the frame.
-	const int32 Slot = HandId == LeftHandId ? 1 : 0;
-	const FVector Location = Body->GetComponentLocation();
-	const float Dt = World->GetDeltaSeconds();
-	FVector Velocity = Body->IsSimulatingPhysics() ? Body->GetPhysicsLinearVelocity() : FVector::ZeroVector;
-	if (!Body->IsSimulatingPhysics() && bHasLastHandLocation[Slot] && Dt > 0.0f)
+	// The controller mesh is moved with the controller; its body's velocity is that motion, as the
+	// physics scene measures it between steps.
+	if (FBodyInstance* Instance = Body->GetBodyInstance(); Instance && Instance->IsValidBodyInstance() && !Instance->bUpdateKinematicFromSimulation)
 	{
-		Velocity = (Location - LastHandLocation[Slot]) / Dt;
+		Instance->SetUpdateKinematicFromSimulation(true);
 	}
-	LastHandLocation[Slot] = Location;
-	bHasLastHandLocation[Slot] = true;
+	const FVector Velocity = Body->GetPhysicsLinearVelocity();
 	if (Velocity.ContainsNaN())
 	{
 		return;

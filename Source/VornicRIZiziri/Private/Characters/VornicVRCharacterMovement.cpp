@@ -141,10 +141,6 @@ void AVornicVRCharacter::Tick(float DeltaSeconds)
 			{
 				UpdateHandPhysicsCalculations(Id);
 			}
-			else
-			{
-				bHasLastHandLocation[Id == LeftHandId ? 1 : 0] = false;
-			}
 		}
 	}
 	for (const int32 Id : {RightHandId, LeftHandId})

@@ -505,9 +505,6 @@ private:
 	int32 WidgetUserIndex = -1;
 	double LastPoseSendTime = -1.0;
 	int32 NumPoseSends = 0;
-	// Where each controller mesh was last frame, for its velocity.
-	FVector LastHandLocation[2] = {FVector::ZeroVector, FVector::ZeroVector};
-	bool bHasLastHandLocation[2] = {false, false};
 	// Yaw hold after a teleport.
 	double TeleportYawDeadline = 0.0;
 	float TeleportYawTarget = 0.0f;

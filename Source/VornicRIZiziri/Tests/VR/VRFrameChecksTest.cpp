@@ -202,7 +202,9 @@ TEST_F(FVRSessionTest, EachHandHoldsGrabbedBodiesWithItsOwnJointOnItsControllerM
 		FName Bone2;
 		Joint->GetConstrainedComponents(First, Bone1, Second, Bone2);
 		EXPECT_EQ(First, Hand->ControllerMesh);
-		EXPECT_FALSE(Joint->IsJointActive());
+		// No body is held before a grab (the controller mesh's own body is the joint's first part).
+		EXPECT_EQ(Second, nullptr);
+		EXPECT_TRUE(Hand->ControllerMesh->GetBodyInstance()->IsValidBodyInstance());
 	}
 	// Through the character: 4 is the left hand, every other id the right hand.
 	EXPECT_EQ(Character->GetGrabPhysicsConstraint(4), Character->LeftHandController->GetGrabPhysicsConstraint());

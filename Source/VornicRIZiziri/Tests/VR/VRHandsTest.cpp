@@ -62,6 +62,35 @@ TEST_F(FVRSessionTest, AForwardSwingBetween500And900LetsGo)
 	}
 }
 
+TEST_F(FVRSessionTest, TheThrowTakesTheVelocityOfTheHandsBody)
+{
+	// A slow swing (300 cm/s, no let-go) and one sideways: the record is the controller mesh body's
+	// velocity, which the release multiplies.
+	for (const FVector& Direction : {FVector::ForwardVector, FVector::UpVector})
+	{
+		AVornicVROculusCharacter* Character = Start(SwingScript(300.0, Direction));
+		ASSERT_NE(Character, nullptr);
+		UStaticMeshComponent* Mesh = Character->RightHandController->ControllerMesh;
+		ASSERT_NE(Mesh, nullptr);
+		ASSERT_TRUE(Mesh->GetBodyInstance()->IsValidBodyInstance());
+		ASSERT_FALSE(Mesh->IsSimulatingPhysics());
+		RunTo(0.5);
+		// Not held yet: the body is left as it is.
+		EXPECT_FALSE(Mesh->GetBodyInstance()->bUpdateKinematicFromSimulation);
+		AVornicTransformNode* Node = GrabbableNodeAt(Character->RightHandController->GetActorLocation());
+		Node->SetWasSimulatingPhysics(true);
+		ASSERT_TRUE(Character->InteractionHandler->ScriptBeginGrab(AVornicVRCharacter::RightHandId, Node));
+		RunTo(1.8);
+		EXPECT_TRUE(Mesh->GetBodyInstance()->bUpdateKinematicFromSimulation);
+		EXPECT_TRUE(Character->InteractionHandler->IsGrabbing(AVornicVRCharacter::RightHandId));
+		const FVector Body = Mesh->GetPhysicsLinearVelocity();
+		EXPECT_NEAR(FVector::Dist(Body, Direction * 300.0), 0.0, 0.5) << TCHAR_TO_UTF8(*Body.ToString());
+		EXPECT_TRUE(Character->GetPhysicsHandInfo(AVornicVRCharacter::RightHandId).HandVelocity.Equals(Body, 1e-4));
+		EXPECT_TRUE(UVornicActionGrabComponent::ThrowVelocity(Character, AVornicVRCharacter::RightHandId).Equals(Body * 1.7f * Character->GetPhysicsThrowStrength(), 1e-3));
+		TearDown();
+	}
+}
+
 TEST_F(FVRSessionTest, ThrowStrengthScalesTheReleaseVelocity)
 {
 	setenv("VORNIC_THROW_STRENGTH", "2", 1);
