@@ -17,7 +17,7 @@
 #include "Characters/VornicPlayerState.h"
 #include "CollisionQueryParams.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "Components/SphereComponent.h"
+#include "Components/DrawSphereComponent.h"
 #include "Engine/World.h"
 #include "GUI/VornicHUD.h"
 #include "Interaction/VornicInteractionHandler.h"
@@ -61,7 +61,7 @@ AVornicDesktopCharacter::AVornicDesktopCharacter()
 	ArcDirection->SetRelativeLocation(FVector(2.0, 0.0, 0.0));
 	ShowBeam(false, true);
 
-	USphereComponent* Sphere = CreateDefaultSubobject<USphereComponent>(TEXT("sphere"));
+	UDrawSphereComponent* Sphere = CreateDefaultSubobject<UDrawSphereComponent>(TEXT("sphere"));
 	Sphere->SetupAttachment(CameraComponent);
 	Sphere->SetCollisionProfileName(FName(TEXT("OverlapAll")));
 	Sphere->SetSphereRadius(0.05f, false);

@@ -19,6 +19,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Components/AudioComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/DrawSphereComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "EnhancedInputSubsystems.h"
@@ -592,6 +593,9 @@ TEST_F(DesktopPawns, TheHandIsSeeThroughWhileItHoldsAndItsPlacesAreSentOnlyWhenT
 	ASSERT_NE(Desktop->HandMaterial, nullptr);
 	EXPECT_NE(Desktop->MeshHand->GetAnimInstance(), nullptr) << "the hand is posed by its animation class";
 	EXPECT_NE(Desktop->HandGrabAnimSequence, nullptr) << "the hand's idle clip is loaded with it";
+	// The grab sphere draws its outline only when shown; it is hidden in game.
+	ASSERT_TRUE(Desktop->GrabComponent->IsA<UDrawSphereComponent>());
+	EXPECT_FALSE(Desktop->GrabComponent->IsVisible());
 	Play->TickFor(0.3f);
 	const FVector Eye = Desktop->CameraComponent->GetComponentLocation();
 	GrabbableNode(Eye + FVector(300, 0, 0));
