@@ -8,6 +8,7 @@
 
 #include "CoreMinimal.h"
 #include "HeadMountedDisplayTypes.h"
+#include "IXRCamera.h"
 #include "Math/Transform.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/NameTypes.h"
@@ -58,6 +59,12 @@ public:
 	}
 	// The headset as a head-mounted display (enable, connected, worn); null when the system has none.
 	virtual IHeadMountedDisplay* GetHMDDevice() { return nullptr; }
+	// The camera that applies the device's pose to player views; null when the system has none.
+	virtual TSharedPtr<IXRCamera, ESPMode::ThreadSafe> GetXRCamera(int32 DeviceId = HMDDeviceId)
+	{
+		(void)DeviceId;
+		return nullptr;
+	}
 
 	// Tracking space -------------------------------------------------------------------------------
 

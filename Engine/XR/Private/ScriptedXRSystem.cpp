@@ -346,6 +346,19 @@ bool FScriptedXRSystem::EnumerateTrackedDevices(TArray<int32>& OutDevices, EXRTr
 	return true;
 }
 
+TSharedPtr<IXRCamera, ESPMode::ThreadSafe> FScriptedXRSystem::GetXRCamera(int32 DeviceId)
+{
+	if (DeviceId != HMDDeviceId)
+	{
+		return nullptr;
+	}
+	if (!XRCamera.IsValid())
+	{
+		XRCamera = MakeShared<FDefaultXRCamera, ESPMode::ThreadSafe>(*this, HMDDeviceId);
+	}
+	return XRCamera;
+}
+
 bool FScriptedXRSystem::GetCurrentPose(int32 DeviceId, FQuat& OutOrientation, FVector& OutPosition)
 {
 	OutOrientation = FQuat::Identity;

@@ -78,6 +78,8 @@ public:
 	bool GetCurrentPose(int32 DeviceId, FQuat& OutOrientation, FVector& OutPosition) override;
 	bool IsTracking(int32 DeviceId) override;
 	IHeadMountedDisplay* GetHMDDevice() override { return this; }
+	// The headset's camera (one per system, made on first use); null for other devices.
+	TSharedPtr<IXRCamera, ESPMode::ThreadSafe> GetXRCamera(int32 DeviceId = HMDDeviceId) override;
 	void SetTrackingOrigin(EHMDTrackingOrigin NewOrigin) override;
 	EHMDTrackingOrigin GetTrackingOrigin() const override { return TrackingOrigin; }
 	FTransform GetTrackingToWorldTransform() const override { return TrackingToWorld; }
@@ -167,4 +169,5 @@ private:
 
 	TSharedPtr<FScriptedXRInputDevice> InputDevice;
 	bool bRegistered = false;
+	TSharedPtr<FDefaultXRCamera, ESPMode::ThreadSafe> XRCamera;
 };

@@ -4,10 +4,14 @@
 
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Components/InputComponent.h"
 #include "EnhancedInputComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerInput.h"
+#include "IHeadMountedDisplay.h"
+#include "IXRTrackingSystem.h"
 #include "GUI/VornicHUD.h"
 #include "InputAction.h"
 #include "Managers/VornicCollabSceneSession.h"
@@ -125,5 +129,66 @@ void AVornicController::SetTouchJoysticksVisible(bool bVisible)
 	if (AVornicHUD* HUD = Cast<AVornicHUD>(GetHUD()))
 	{
 		HUD->SetTouchJoysticksVisible(bVisible);
+	}
+}
+
+namespace
+{
+	// Whether the actor has an active camera, and whether one of its active cameras follows the
+	// pawn's control rotation.
+	void ActiveCameras(const AActor* Actor, bool& bOutActive, bool& bOutPawnControl)
+	{
+		bOutActive = false;
+		bOutPawnControl = false;
+		if (!IsValid(Actor))
+		{
+			return;
+		}
+		TArray<UCameraComponent*> Cameras;
+		Actor->GetComponents<UCameraComponent>(Cameras);
+		for (const UCameraComponent* Camera : Cameras)
+		{
+			if (Camera->IsActive())
+			{
+				bOutActive = true;
+				bOutPawnControl = bOutPawnControl || Camera->bUsePawnControlRotation;
+			}
+		}
+	}
+}
+
+void AVornicController::UpdateRotation(float DeltaTime)
+{
+	if (DeviceData.DeviceCategory != EDeviceCategory::eTouchScreen)
+	{
+		Super::UpdateRotation(DeltaTime);
+		return;
+	}
+	FRotator DeltaRot = RotationInput;
+	FRotator ViewRotation = GetControlRotation();
+	if (PlayerCameraManager)
+	{
+		PlayerCameraManager->ProcessViewRotation(DeltaTime, ViewRotation, DeltaRot);
+	}
+	AActor* ViewTarget = GetViewTarget();
+	bool bActiveCamera = false;
+	bool bPawnControlCamera = false;
+	ActiveCameras(ViewTarget, bActiveCamera, bPawnControlCamera);
+	if (!PlayerCameraManager || !ViewTarget || !bActiveCamera || bPawnControlCamera)
+	{
+		IXRTrackingSystem* XR = GetEngineXRSystem().Get();
+		IHeadMountedDisplay* HMD = XR ? XR->GetHMDDevice() : nullptr;
+		if (IsLocalPlayerController() && HMD && HMD->IsHMDEnabled() && XR->IsHeadTrackingAllowed())
+		{
+			if (TSharedPtr<IXRCamera, ESPMode::ThreadSafe> Camera = XR->GetXRCamera())
+			{
+				Camera->ApplyHMDRotation(this, ViewRotation);
+			}
+		}
+	}
+	SetControlRotation(ViewRotation);
+	if (APawn* const P = GetPawn())
+	{
+		P->FaceRotation(ViewRotation, DeltaTime);
 	}
 }

@@ -218,6 +218,9 @@ public:
 	// After the engine's input: the room's pending input actions end; Escape hides the HUD's menu or
 	// goes back (nothing while a package is saved); F2 toggles full screen.
 	void ProcessPlayerInput(const float DeltaTime, const bool bGamePaused) override;
+	// The engine's rotation update, except on touch screens: there the view also takes the headset's
+	// rotation through the XR camera when no camera of the view target decides it.
+	void UpdateRotation(float DeltaTime) override;
 	// The HUD's back action. The Escape key's own release is not a second back step: its press was.
 	void OnEscapePressed();
 	UPROPERTY()
