@@ -8,6 +8,8 @@
 #include "Characters/VornicFingerCollisionOpenXR.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRCharacter.h"
+#include "GUI/VornicGUIActor.h"
+#include "Readers/VornicLoadingPawn.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Components/ArrowComponent.h"
 #include "Components/SplineComponent.h"
@@ -94,6 +96,7 @@ AVornicVRActor::AVornicVRActor()
 	bAlwaysRelevant = true;
 	bNetUseOwnerRelevancy = true;
 	SetReplicateMovement(true);
+	NetCullDistanceSquared = MAX_flt;
 
 	TeleportMCP = Find<UMaterialParameterCollection>(TEXT("MaterialParameterCollection'/Game/VRContent/VirtualReality/Materials/TeleportMCP.TeleportMCP'"));
 	BeamStaticMesh = Find<UStaticMesh>(TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/BeamMesh.BeamMesh'"));
@@ -114,6 +117,7 @@ AVornicVRActor::AVornicVRActor()
 
 	ArcSplineComponent = CreateDefaultSubobject<USplineComponent>(TEXT("TeleportSpline"));
 	ArcSplineComponent->SetMobility(EComponentMobility::Movable);
+	ArcSplineComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 	ArcSplineComponent->SetUsingAbsoluteLocation(true);
 	ArcSplineComponent->SetUsingAbsoluteRotation(true);
 	ArcSplineComponent->SetUsingAbsoluteScale(true);
@@ -121,6 +125,8 @@ AVornicVRActor::AVornicVRActor()
 	ArcDirection = CreateDefaultSubobject<UArrowComponent>(TEXT("AcrDirection"));
 	ArcDirection->SetupAttachment(ControllerMesh);
 	ArcDirection->SetRelativeLocation(FVector(-1.0385, 2.529867, -8.11225));
+	ArcDirection->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	ArcDirection->SetCastShadow(false);
 
 	ArcEndPoint = MakeMarker(this, TEXT("ArcEndPoint"), VRActorOrigin, FVector(0.07));
 	ArcEndPoint->SetUsingAbsoluteLocation(true);
@@ -183,6 +189,7 @@ void AVornicVRActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLi
 	DOREPLIFETIME(AVornicVRActor, bHandTrackingEnabled);
 	DOREPLIFETIME(AVornicVRActor, VRHandNode);
 	DOREPLIFETIME(AVornicVRActor, VRAvatarNode);
+	DOREPLIFETIME(AVornicVRActor, HandSide);
 	DOREPLIFETIME_CONDITION(AVornicVRActor, HandComponentReplica, COND_SkipOwner);
 	DOREPLIFETIME_CONDITION(AVornicVRActor, OpenXRHandBones, COND_SkipOwner);
 	DOREPLIFETIME_CONDITION(AVornicVRActor, HandBonesTransform, COND_SkipOwner);
@@ -294,13 +301,13 @@ void AVornicVRActor::SetupForHMD(const FDeviceData& InDeviceData, FName InHandSi
 	ResetControllersOffset();
 	// Blue trim on the right controller, green on the left.
 	SetTrimColor(IsRightHandSource() ? FLinearColor(0.0f, 0.35f, 1.0f, 1.0f) : FLinearColor(0.0f, 1.0f, 0.25f, 1.0f));
-	if (IsLocallyControlled())
-	{
-		InitOpenXRHandComponent();
-	}
 	if (AVornicVRCharacter* Character = GetVRCharacter())
 	{
 		Character->OnControllerSetupCompleted(this, HandSide);
+	}
+	if (IsLocallyControlled())
+	{
+		InitOpenXRHandComponent();
 	}
 	if (HasAuthority())
 	{
@@ -371,6 +378,7 @@ void AVornicVRActor::InitOpenXRHandComponent()
 	OpenXRHandComponent->SetupAttachment(VRActorOrigin);
 	OpenXRHandComponent->SetCollisionObjectType(IsRightHandSource() ? ECC_GameTraceChannel3 : ECC_GameTraceChannel5);
 	OpenXRHandComponent->SetCollisionResponseToAllChannels(ECR_Ignore);
+	OpenXRHandComponent->SetIsReplicated(true);
 	OpenXRHandComponent->OnFingerOverlapBegin.AddUObject(this, &AVornicVRActor::OnHandOverlapBegin);
 	OpenXRHandComponent->OnFingerOverlapEnd.AddUObject(this, &AVornicVRActor::OnHandOverlapEnd);
 	OpenXRHandComponent->OnHandsOverlapBegin.AddUObject(this, &AVornicVRActor::OnHandOverlapHandBegin);
@@ -398,7 +406,17 @@ bool AVornicVRActor::IsHandTracked() const
 
 void AVornicVRActor::ShowBeam(bool bShow, bool bEndPoint)
 {
-	AVornicVRCharacter* Character = GetVRCharacter();
+	// A VR user's beam shows only while the user has the laser beam on.
+	if (const AVornicVRCharacter* Character = GetVRCharacter(); Character && bShow)
+	{
+		bShow = Character->IsInteractionLaserBeamVisible();
+	}
+	// The loading pawn's hands keep their wish themselves.
+	const AVornicController* First = GetWorld() ? Cast<AVornicController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	if (First && IsValid(Cast<AVornicLoadingPawn>(First->GetPawn())))
+	{
+		bShowBeam = bShow;
+	}
 	if (!IsLocallyControlled())
 	{
 		SetShown(BeamSpline, bShowBeam);
@@ -410,7 +428,7 @@ void AVornicVRActor::ShowBeam(bool bShow, bool bEndPoint)
 		BeamSpline->SetVisibility(bShow, true);
 	}
 	SetShown(BeamEndPoint, bShow && bEndPoint);
-	if (Character && bShow != bShowBeam)
+	if (bShow != bShowBeam)
 	{
 		Server_ShowBeam(bShow, bEndPoint);
 	}
@@ -418,11 +436,12 @@ void AVornicVRActor::ShowBeam(bool bShow, bool bEndPoint)
 
 void AVornicVRActor::SetShowBeam(bool bShow)
 {
-	if (!GetVRCharacter() || bShow == bShowBeam)
+	const AVornicVRCharacter* Character = GetVRCharacter();
+	if (!Character || bShow == bShowBeam)
 	{
 		return;
 	}
-	bShowBeam = bShow;
+	bShowBeam = bShow && Character->IsInteractionLaserBeamVisible();
 	Server_SetShowBeam(bShowBeam);
 }
 
@@ -517,7 +536,8 @@ bool AVornicVRActor::GetVRHitResultByChannel(FHitResult& OutHit, ECollisionChann
 	const FVector End = Start + ArcDirection->GetForwardVector() * Distance;
 	FCollisionQueryParams Params(FName(TEXT("ActionTrace")), true);
 	Params.AddIgnoredActors(IgnoredActors);
-	return World->LineTraceSingleByChannel(OutHit, Start, End, Channel, Params);
+	// In-world panels take the hit where they claim it.
+	return AVornicGUIActor::LineTraceClaimed(World, OutHit, Start, End, Channel, Params);
 }
 
 void AVornicVRActor::UpdateInteractionBeam(const FHitResult& Hit)
@@ -597,7 +617,7 @@ void AVornicVRActor::UpdateHandBeamLocation()
 			}
 		}
 	}
-	if (IsLive(Pencil) && IsHandTracked())
+	if (IsLive(Pencil))
 	{
 		Pencil->SetWorldLocationAndRotation(ArcDirection->GetComponentLocation(), ArcDirection->GetComponentQuat());
 		Pencil->SetWorldScale3D(FVector(0.2));
@@ -923,9 +943,26 @@ void AVornicVRActor::Clients_CheckControllers_Implementation()
 
 // Hand events for the scene logic ---------------------------------------------------------------------
 
+namespace
+{
+	// One finger capsule of a hand: a single bit, 16-31 on the right hand and 0-15 on the left.
+	bool IsFingerOf(uint64 FingerId, bool bRightHand)
+	{
+		if (FingerId == 0 || (FingerId & (FingerId - 1)) != 0)
+		{
+			return false;
+		}
+		return bRightHand ? (FingerId >= (uint64(1) << 16) && FingerId < (uint64(1) << 32)) : FingerId < (uint64(1) << 16);
+	}
+}
+
 void AVornicVRActor::Server_OnHandOverlapBegin_Implementation(uint64 Part, AVornicTransformNode* Node)
 {
 	AVornicVRCharacter* Character = GetVRCharacter();
+	if (!IsFingerOf(Part, IsRightHandSource()) || !IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
 		GameState->OnHandNodeOverlapBegin.Broadcast(Part, Node, Character->GetSimController());
@@ -935,6 +972,10 @@ void AVornicVRActor::Server_OnHandOverlapBegin_Implementation(uint64 Part, AVorn
 void AVornicVRActor::Server_OnHandOverlapEnd_Implementation(uint64 Part, AVornicTransformNode* Node)
 {
 	AVornicVRCharacter* Character = GetVRCharacter();
+	if (!IsFingerOf(Part, IsRightHandSource()) || !IsValid(Node) || Node->IsActorBeingDestroyed())
+	{
+		return;
+	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
 		GameState->OnHandNodeOverlapEnd.Broadcast(Part, Node, Character->GetSimController());
@@ -944,6 +985,10 @@ void AVornicVRActor::Server_OnHandOverlapEnd_Implementation(uint64 Part, AVornic
 void AVornicVRActor::Server_OnHandOverlapHandBegin_Implementation(uint64 PartA, uint64 PartB)
 {
 	AVornicVRCharacter* Character = GetVRCharacter();
+	if (!IsFingerOf(PartA, IsRightHandSource()) || !IsFingerOf(PartB, !IsRightHandSource()))
+	{
+		return;
+	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
 		GameState->OnHandHandOverlapBegin.Broadcast(PartA, PartB, Character->GetSimController());
@@ -953,6 +998,10 @@ void AVornicVRActor::Server_OnHandOverlapHandBegin_Implementation(uint64 PartA, 
 void AVornicVRActor::Server_OnHandOverlapHandEnd_Implementation(uint64 PartA, uint64 PartB)
 {
 	AVornicVRCharacter* Character = GetVRCharacter();
+	if (!IsFingerOf(PartA, IsRightHandSource()) || !IsFingerOf(PartB, !IsRightHandSource()))
+	{
+		return;
+	}
 	if (AVornicViewerGameState* GameState = Character ? ViewerGameStateOf(*this) : nullptr)
 	{
 		GameState->OnHandHandOverlapEnd.Broadcast(PartA, PartB, Character->GetSimController());

@@ -312,6 +312,7 @@ private:
 	UPROPERTY(Replicated)
 	TWeakObjectPtr<AVornicTransformNode> VRAvatarNode;
 	FDeviceData VRDeviceData;
+	UPROPERTY(Replicated)
 	FName HandSide;
 	FLinearColor BeamColor = FLinearColor(0.029154f, 0.085098f, 0.315f, 1.0f);
 	FLinearColor TeleportColor = InvalidGroundColor;

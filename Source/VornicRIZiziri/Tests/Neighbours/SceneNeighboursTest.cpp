@@ -383,14 +383,23 @@ TEST_F(SceneNeighbours, HandTouchesReachTheSceneOnlyFromAVRCharactersHand)
 	World.GameState->OnHandHandOverlapEnd.AddLambda([&](uint64 A, uint64 B, AVornicController*) {
 		Heard.Add(FString::Printf(TEXT("hand- %llu %llu"), A, B));
 	});
+	// The hand was given no side: it is the left one (fingers 0-15; the other hand's are 16-31).
+	const uint64 LeftTip = uint64(1) << 15;
 	const uint64 RightTip = uint64(1) << 31;
 	Loose->Server_OnHandOverlapBegin(1, Node); // no VR character owns it
-	Hand->Server_OnHandOverlapBegin(RightTip, Node);
-	Hand->Server_OnHandOverlapEnd(RightTip, Node);
+	Hand->Server_OnHandOverlapBegin(LeftTip, Node);
+	Hand->Server_OnHandOverlapEnd(LeftTip, Node);
 	Hand->Server_OnHandOverlapHandBegin(1, RightTip);
 	Hand->Server_OnHandOverlapHandEnd(1, RightTip);
-	EXPECT_EQ(Heard, (TArray<FString>{TEXT("node+ 2147483648 1 1"), TEXT("node- 2147483648"), TEXT("hand+ 1 2147483648 1"),
-						 TEXT("hand- 1 2147483648")}));
+	// Refused: another hand's finger, several fingers at once, no finger, no node, the other hand's
+	// finger on this side, a bit beyond both hands.
+	Hand->Server_OnHandOverlapBegin(RightTip, Node);
+	Hand->Server_OnHandOverlapBegin(LeftTip | 1, Node);
+	Hand->Server_OnHandOverlapEnd(0, Node);
+	Hand->Server_OnHandOverlapBegin(LeftTip, nullptr);
+	Hand->Server_OnHandOverlapHandBegin(RightTip, 1);
+	Hand->Server_OnHandOverlapHandEnd(1, uint64(1) << 40);
+	EXPECT_EQ(Heard, (TArray<FString>{TEXT("node+ 32768 1 1"), TEXT("node- 32768"), TEXT("hand+ 1 2147483648 1"), TEXT("hand- 1 2147483648")}));
 }
 
 TEST_F(SceneNeighbours, ReaderMarksTheWorldReadingAndRegistersAgents)
