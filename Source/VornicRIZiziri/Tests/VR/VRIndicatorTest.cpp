@@ -90,3 +90,25 @@ TEST_F(FVRSessionTest, TrackedHandGesturesInteractAndOpenTheHubMenuOnlyWithoutCo
 	Character->OnGesturePressed(TEXT("TeleportBegin"), AVornicVRCharacter::LeftHandId);
 	EXPECT_FALSE(Character->LeftHandController->bTeleporterActive);
 }
+
+TEST_F(FVRSessionTest, AUserWhoSwitchedTheLaserBeamOffShowsNoBeam)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* Hand = Character->RightHandController;
+	ASSERT_NE(Hand, nullptr);
+	RunFor(0.1);
+	Hand->SetShowBeam(true);
+	RunFor(0.1);
+	ASSERT_TRUE(Hand->bShowBeam);
+	EXPECT_TRUE(Hand->BeamSpline->IsVisible()) << "the right hand points down at the floor";
+
+	Character->SetInteractionLaserBeamShown(false);
+	Hand->ShowBeam(true, true);
+	EXPECT_FALSE(Hand->BeamSpline->IsVisible());
+	Hand->SetShowBeam(false);
+	Hand->SetShowBeam(true);
+	EXPECT_FALSE(Hand->bShowBeam);
+	RunFor(0.1);
+	EXPECT_FALSE(Hand->BeamSpline->IsVisible());
+}
