@@ -164,8 +164,10 @@ void UVornicInputHandler::UpdateInput(float /*DeltaTime*/, int32 InputID)
 	case 1:
 		if (bHasScreen && !Screen.Equals(Data->Position, 1e-8))
 		{
+			// The drag starts here: its first frame carries no movement, never the last drag's.
 			Data->State = 3;
 			Data->Position = Screen;
+			Data->Delta = FVector2D::ZeroVector;
 		}
 		break;
 	case 3:

@@ -129,6 +129,13 @@ protected:
 		}
 	}
 
+	// One frame of finger 0 as the pawn sees it.
+	void Frame(ETouchType::Type Type, const FVector2D& At)
+	{
+		Finger(0, Type, At);
+		P()->UpdateObjectMovementState(0.016f);
+	}
+
 	// A touch put down and lifted; the player's input hands the release to the pawn on the next frame.
 	void Tap(int32 Id, const FVector2D& At)
 	{
@@ -274,13 +281,11 @@ TEST_F(MarkerlessAR, ToolDragTurnsInFifteenDegreeSteps)
 	P()->ActivatieRotatingObject();
 	const double Yaw0 = Scene->GetActorRotation().Yaw;
 	FVector2D At(600, 400);
-	Finger(0, ETouchType::Began, At);
-	P()->UpdateObjectMovementState(0.016f);
+	Frame(ETouchType::Began, At);
 	EXPECT_TRUE(P()->bIsRotatingObject);
 	// The first movement only starts the drag.
 	At.Y += 3;
-	Finger(0, ETouchType::Moved, At);
-	P()->UpdateObjectMovementState(0.016f);
+	Frame(ETouchType::Moved, At);
 	EXPECT_NEAR(Scene->GetActorRotation().Yaw, Yaw0, 1e-9);
 	struct FStep
 	{
@@ -292,10 +297,37 @@ TEST_F(MarkerlessAR, ToolDragTurnsInFifteenDegreeSteps)
 	for (const FStep& Step : Steps)
 	{
 		At.X += Step.Dx;
-		Finger(0, ETouchType::Moved, At);
-		P()->UpdateObjectMovementState(0.016f);
+		Frame(ETouchType::Moved, At);
 		EXPECT_NEAR(FRotator::NormalizeAxis(Scene->GetActorRotation().Yaw - Yaw0), Step.ExpectedTurn, 1e-3) << Step.Dx;
 	}
+}
+
+TEST_F(MarkerlessAR, ASecondToolDragStartsWithNoTurn)
+{
+	PlaceOnFloor();
+	P()->SetARInteractionMode(EARInteractionMode::Tool);
+	P()->ActivatieRotatingObject();
+	const double Yaw0 = Scene->GetActorRotation().Yaw;
+	// A first drag that ends on a 30-unit movement to the left (one step of +15), lifted at once.
+	FVector2D At(600, 400);
+	Frame(ETouchType::Began, At);
+	At.Y += 3;
+	Frame(ETouchType::Moved, At);
+	At.X -= 30;
+	Frame(ETouchType::Moved, At);
+	Frame(ETouchType::Ended, At);
+	ASSERT_NEAR(FRotator::NormalizeAxis(Scene->GetActorRotation().Yaw - Yaw0), 15.0, 1e-3);
+	// The second drag's first movement only starts it: the scene keeps its turn.
+	At = FVector2D(700, 300);
+	Frame(ETouchType::Began, At);
+	ASSERT_TRUE(P()->bIsRotatingObject);
+	At.Y += 3;
+	Frame(ETouchType::Moved, At);
+	EXPECT_NEAR(FRotator::NormalizeAxis(Scene->GetActorRotation().Yaw - Yaw0), 15.0, 1e-3);
+	// From then on it turns by its own movement.
+	At.X -= 30;
+	Frame(ETouchType::Moved, At);
+	EXPECT_NEAR(FRotator::NormalizeAxis(Scene->GetActorRotation().Yaw - Yaw0), 30.0, 1e-3);
 }
 
 TEST_F(MarkerlessAR, RaysThatCannotMeetAPlaneAreRefused)

@@ -76,6 +76,20 @@ TEST_F(InteractionInputTest, AReleaseNearItsPressIsAClickAndQuickClicksAreReport
 	EXPECT_DOUBLE_EQ(Input->GetInputData()[0].Delta.X, 40.0);
 	Finger(FVector2D(50, 0), false);
 	Play->TickFor(0.3f);
+	// The next drag starts with no movement, not the last one's 40; then it measures its own.
+	Finger(FVector2D(200, 0), true);
+	Input->BeginClick(0);
+	Play->Tick();
+	Finger(FVector2D(210, 0), true);
+	Play->Tick();
+	EXPECT_EQ(Input->GetInputData()[0].State, 3);
+	EXPECT_TRUE(Input->GetInputData()[0].Delta.IsZero());
+	Finger(FVector2D(213, 4), true);
+	Play->Tick();
+	EXPECT_TRUE(Input->GetInputData()[0].Delta.Equals(FVector2D(3, 4), 1e-9));
+	Input->EndClick(0);
+	Finger(FVector2D(213, 4), false);
+	Play->TickFor(0.3f);
 
 	// Two clicks 0.15 s apart are one report of two; 0.25 s apart two reports of one.
 	Reports.Reset();
