@@ -223,4 +223,9 @@ void AVornicVRCharacter::OnGestureReleased(const FString& Gesture, int32 Interac
 	{
 		EndInteraction(InteractionId);
 	}
+	// The hub-menu hand gesture toggles the hub menu as it ends.
+	if (Is(TEXT("HubMenuHand")))
+	{
+		ToggleHubMenu(EKeys::MiddleMouseButton);
+	}
 }

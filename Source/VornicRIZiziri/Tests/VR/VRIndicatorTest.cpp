@@ -78,6 +78,31 @@ TEST_F(FVRSessionTest, TrackedHandGesturesInteractAndOpenTheHubMenuOnlyWithoutCo
 	EXPECT_TRUE(Character->GetHubMenu()->IsMenuShown());
 	Character->OnGesturePressed(TEXT("HubMenuButton"), AVornicVRCharacter::LeftHandId);
 	EXPECT_FALSE(Character->GetHubMenu()->IsMenuShown());
+	// The hub-menu hand toggles the menu as it ends, not as it starts; the button's end does nothing.
+	struct FStep
+	{
+		bool bPress;
+		const TCHAR* Gesture;
+		bool bShownAfter;
+	};
+	const FStep Steps[] = {
+		{true, TEXT("HubMenuHand"), false},
+		{false, TEXT("HubMenuHand"), true},
+		{false, TEXT("HubMenuButton"), true},
+		{false, TEXT("hubmenuhand"), false},
+	};
+	for (const FStep& Step : Steps)
+	{
+		if (Step.bPress)
+		{
+			Character->OnGesturePressed(Step.Gesture, AVornicVRCharacter::LeftHandId);
+		}
+		else
+		{
+			Character->OnGestureReleased(Step.Gesture, AVornicVRCharacter::LeftHandId);
+		}
+		EXPECT_EQ(Character->GetHubMenu()->IsMenuShown(), Step.bShownAfter) << (Step.bPress ? "+" : "-") << TCHAR_TO_UTF8(Step.Gesture);
+	}
 
 	// A teleport gesture of the right hand aims; its release drops the aim a moment later.
 	Character->OnGesturePressed(TEXT("TeleportBegin"), AVornicVRCharacter::RightHandId);
