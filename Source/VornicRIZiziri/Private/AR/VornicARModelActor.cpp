@@ -81,19 +81,10 @@ void AVornicARModelActor::SetModelPosition(FVector2D ScreenPos, bool bUnused)
 	{
 		return;
 	}
-	FVector Origin;
-	FVector Direction;
-	if (!Controller->GetScreenRay(ScreenPos, Origin, Direction))
-	{
-		return;
-	}
-	FCollisionObjectQueryParams Objects;
-	Objects.AddObjectTypesToQuery(ECC_WorldStatic);
-	Objects.AddObjectTypesToQuery(ECC_WorldDynamic);
-	Objects.AddObjectTypesToQuery(ECC_PhysicsBody);
-	FCollisionQueryParams Params(FName(TEXT("ARModelDrag")), false, this);
+	// The controller's screen hit test, as every other touch of the AR pawns: nothing through a HUD
+	// hit box. The drag reaches only what lies within TraceLength of the camera.
 	FHitResult Hit;
-	if (!World->LineTraceSingleByObjectType(Hit, Origin, Origin + Direction * TraceLength, Objects, Params))
+	if (!Controller->GetHitAtScreenPos(Hit, ScreenPos) || Hit.Distance > TraceLength)
 	{
 		return;
 	}

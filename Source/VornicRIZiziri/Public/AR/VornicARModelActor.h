@@ -23,7 +23,8 @@ public:
 	void BeginPlay() override;
 
 	// Moves the scene to the point of the scene or of its plane under ScreenPos (within 10 m of the
-	// camera), at the scene's own height. Anything else under the finger leaves it where it is.
+	// camera), at the scene's own height. Anything else under the finger, or a HUD hit box, leaves it
+	// where it is.
 	void SetModelPosition(FVector2D ScreenPos, bool bUnused);
 	void UpdateArrow();
 	void ResetVisuals();

@@ -237,6 +237,37 @@ TEST_F(MarkerlessAR, DraggingSlidesTheSceneOverItsPlaneOnlyAndKeepsItsHeight)
 	EXPECT_TRUE(Scene->GetActorLocation().Equals(Before, 1e-6));
 }
 
+TEST_F(MarkerlessAR, ADragOverAHudHitBoxOrBeyondTenMetresLeavesTheScene)
+{
+	PlaceOnFloor();
+	AVornicARModelActor* Carrier = P()->PlacedModelActor.Get();
+	ASSERT_NE(Carrier, nullptr);
+	// A HUD button over a point of the plane the scene's box does not cover.
+	const FVector2D UnderBox = ScreenOf(FVector(200, 80, 0));
+	ASSERT_NE(Player->GetHUD(), nullptr);
+	Player->GetHUD()->AddHitBox(UnderBox - FVector2D(10, 10), FVector2D(20, 20), TEXT("Button"), true);
+	const FVector Before = Scene->GetActorLocation();
+	Carrier->SetModelPosition(UnderBox, false);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(Before, 1e-6)) << TCHAR_TO_UTF8(*Scene->GetActorLocation().ToString());
+	// Beside the button the same plane takes the scene.
+	const FVector2D Beside = ScreenOf(FVector(200, -60, 0));
+	ASSERT_GT(FVector2D::Distance(Beside, UnderBox), 20.0);
+	Carrier->SetModelPosition(Beside, false);
+	EXPECT_NEAR(Scene->GetActorLocation().X, 200.0, 1.0);
+	EXPECT_NEAR(Scene->GetActorLocation().Y, -60.0, 1.0);
+	// The scene itself more than 10 m from the camera is out of the drag's reach.
+	Scene->SetActorLocation(FVector(1100, 0, -300));
+	const FVector Far = Scene->GetActorLocation();
+	Carrier->SetModelPosition(ScreenOf(Far + FVector(0, 0, 50)), false);
+	EXPECT_TRUE(Scene->GetActorLocation().Equals(Far, 1e-6)) << TCHAR_TO_UTF8(*Scene->GetActorLocation().ToString());
+	// Brought within reach, the same drag takes it.
+	Scene->SetActorLocation(FVector(600, 0, -150));
+	const FVector Near = Scene->GetActorLocation();
+	Carrier->SetModelPosition(ScreenOf(Near + FVector(0, 0, 50)), false);
+	EXPECT_FALSE(Scene->GetActorLocation().Equals(Near, 1e-3));
+	EXPECT_DOUBLE_EQ(Scene->GetActorLocation().Z, Near.Z);
+}
+
 TEST_F(MarkerlessAR, PinchScalesByTheSpreadAndRefusesVanishingScales)
 {
 	PlaceOnFloor();
