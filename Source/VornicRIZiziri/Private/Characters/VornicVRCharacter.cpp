@@ -30,6 +30,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
+#include "Tools/VornicPreviewLinesActor.h"
 
 #include <cstdlib>
 
@@ -40,6 +41,30 @@ namespace
 	constexpr float MaxThrowStrength = 10.0f;
 	// A released node never leaves faster than this (cm/s), whatever the hand reported.
 	constexpr double MaxHandSpeed = 100000.0;
+	// Mouse look in the orbit-pitch mode moves the orbit accumulator instead of the view.
+	constexpr float OrbitPitchPerInput = -0.075f;
+
+	// Render settings a headset viewer uses, in the order they are applied.
+	const TCHAR* const HeadsetRenderCommands[] = {
+		TEXT("r.AntiAliasingMethod 2"),
+		TEXT("r.DynamicGlobalIlluminationMethod 0"),
+		TEXT("r.ReflectionMethod 0"),
+	};
+
+	// The local player's input comes from the headset mapping context only.
+	void UseOnlyMappingContext(AController* Controller, UInputMappingContext* Context)
+	{
+		const APlayerController* Player = Cast<APlayerController>(Controller);
+		const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
+		if (UEnhancedInputLocalPlayerSubsystem* Subsystem = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr)
+		{
+			Subsystem->ClearAllMappings();
+			if (Context)
+			{
+				Subsystem->AddMappingContext(Context, 0);
+			}
+		}
+	}
 }
 
 AVornicVRCharacter::AVornicVRCharacter()
@@ -166,6 +191,16 @@ void AVornicVRCharacter::BeginPlay()
 {
 	Super::BeginPlay();
 	UWorld* World = GetWorld();
+	if (World && (World->GetNetMode() == NM_Client || World->GetNetMode() == NM_Standalone))
+	{
+		if (APlayerController* First = World->GetFirstPlayerController())
+		{
+			for (const TCHAR* Command : HeadsetRenderCommands)
+			{
+				First->ConsoleCommand(Command, true);
+			}
+		}
+	}
 	if (AVornicController* Controller = GetSimController())
 	{
 		TWeakObjectPtr<AVornicVRCharacter> Weak(this);
@@ -175,6 +210,7 @@ void AVornicVRCharacter::BeginPlay()
 				Self->OnInteractionPermissionChanged();
 			}
 		});
+		UseOnlyMappingContext(Controller, InputMappingContext);
 	}
 	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	bVRFlyMode = GameState && GameState->StartData.bFlyMode;
@@ -208,6 +244,11 @@ void AVornicVRCharacter::EndPlay(const EEndPlayReason::Type EndPlayReason)
 		}
 		Menu->Destroy();
 	}
+	if (IsValid(LinesActor) && !LinesActor->IsActorBeingDestroyed())
+	{
+		LinesActor->Destroy();
+	}
+	LinesActor = nullptr;
 	if (HasAuthority())
 	{
 		for (AVornicVRActor* Hand : {LeftHandController, RightHandController})
@@ -238,16 +279,7 @@ void AVornicVRCharacter::PossessedBy(AController* NewController)
 	{
 		Client_SetupVRPawn(Controller);
 	}
-	APlayerController* Player = Cast<APlayerController>(NewController);
-	const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
-	if (UEnhancedInputLocalPlayerSubsystem* Subsystem = Local ? Local->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr)
-	{
-		Subsystem->ClearAllMappings();
-		if (InputMappingContext)
-		{
-			Subsystem->AddMappingContext(InputMappingContext, 0);
-		}
-	}
+	UseOnlyMappingContext(NewController, InputMappingContext);
 }
 
 void AVornicVRCharacter::UnPossessed()
@@ -327,6 +359,10 @@ void AVornicVRCharacter::SetupVRPawn(AVornicController* InController)
 	if (!UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled())
 	{
 		UHeadMountedDisplayFunctionLibrary::EnableHMD(true);
+	}
+	if (UWorld* World = GetWorld(); World && !IsValid(LinesActor))
+	{
+		LinesActor = World->SpawnActor<AVornicPreviewLinesActor>(AVornicPreviewLinesActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
 	}
 	CameraComponent->bLockToHmd = true;
 	Server_SetupVRControllers(VRDeviceData);
@@ -579,7 +615,7 @@ void AVornicVRCharacter::Turn(float Value)
 	{
 		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
 	}
-	if (!IsLookBlocked())
+	if (!IsLookBlocked() && !bSceneBuildingZoom)
 	{
 		AddControllerYawInput(Value);
 	}
@@ -600,7 +636,11 @@ void AVornicVRCharacter::LookUp(float Value)
 	{
 		Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
 	}
-	if (!IsLookBlocked())
+	if (bSceneBuildingZoom)
+	{
+		SceneBuildingZoomValue += Value * OrbitPitchPerInput;
+	}
+	else if (!IsLookBlocked())
 	{
 		AddControllerPitchInput(Value);
 	}

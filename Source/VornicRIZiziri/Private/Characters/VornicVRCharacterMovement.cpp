@@ -538,6 +538,7 @@ void AVornicVRCharacter::SnapCapsuleToHMD()
 {
 	if (IsOculusGo())
 	{
+		Server_SendOriginComponentTransform(FTransform::Identity);
 		OriginComponent->SetRelativeLocation(FVector::ZeroVector);
 	}
 }
@@ -550,6 +551,15 @@ void AVornicVRCharacter::SetVROriginOffset(const FVector2D& Offset)
 	}
 	const FVector Current = OriginComponent->GetRelativeLocation();
 	OriginComponent->SetRelativeLocation(FVector(Offset.X, Offset.Y, Current.Z));
+	// The other machines place this user's tracking space from the replicated origin.
+	if (HasAuthority())
+	{
+		ServerOriginComponentTransform = OriginComponent->GetRelativeTransform();
+	}
+	else
+	{
+		Server_SendOriginComponentTransform(OriginComponent->GetRelativeTransform());
+	}
 }
 
 void AVornicVRCharacter::SetPositionAndView(const FVector& NewPosition, const FRotator& NewView)
