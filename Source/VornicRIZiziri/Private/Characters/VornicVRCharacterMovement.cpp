@@ -456,6 +456,11 @@ void AVornicVRCharacter::SetVRNavigationMode(EVornicVRNavigationMode NewMode)
 	case EVornicVRNavigationMode::eTeleport:
 	case EVornicVRNavigationMode::eVRWalk:
 		LeaveFlying();
+		// The desktop dot cursor of walking mode goes when the hands point again.
+		if (NewMode == EVornicVRNavigationMode::eTeleport)
+		{
+			ShowDotCursor(false, FColor::White);
+		}
 		HandsOnly();
 		bWalkingTail = true;
 		break;
@@ -466,6 +471,7 @@ void AVornicVRCharacter::SetVRNavigationMode(EVornicVRNavigationMode NewMode)
 		bWalkingTail = true;
 		break;
 	case EVornicVRNavigationMode::eFly:
+		ShowDotCursor(false, FColor::White);
 		HandsOnly();
 		if (Movement)
 		{

@@ -103,3 +103,30 @@ TEST_F(FVRSessionTest, TheTrackingOriginOffsetIsSharedAndAStandaloneHeadsetSnaps
 	EXPECT_TRUE(Character->OriginComponent->GetRelativeLocation().IsNearlyZero(1e-6));
 	EXPECT_TRUE(Character->ServerOriginComponentTransform.Equals(FTransform::Identity, 1e-6));
 }
+
+TEST_F(FVRSessionTest, LeavingWalkingForTheHandsHidesTheDesktopDotCursor)
+{
+	AVornicVROculusCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	// A headset on a desktop computer: walking mode may show the desktop's dot cursor.
+	Player->DeviceData.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	struct FCase
+	{
+		EVornicVRNavigationMode Mode;
+		bool bCursorStays;
+	};
+	const FCase Cases[] = {
+		{EVornicVRNavigationMode::eTeleport, false},
+		{EVornicVRNavigationMode::eFly, false},
+		{EVornicVRNavigationMode::eVRWalk, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Character->Server_SetVRNavigationMode(EVornicVRNavigationMode::eWalk);
+		Character->ShowDotCursor(true, FColor::Red);
+		ASSERT_TRUE(Character->IsDotCursorRequested());
+		Character->Server_SetVRNavigationMode(Case.Mode);
+		EXPECT_EQ(Character->GetVRNavigationMode(), Case.Mode);
+		EXPECT_EQ(Character->IsDotCursorRequested(), Case.bCursorStays) << int32(Case.Mode);
+	}
+}
