@@ -1,5 +1,6 @@
 // A headset user's interaction modes: switching drops armed grabs and marks the hands, measuring and
-// drawing remove with the left hand, a node handed over for scene building switches it on, the
+// drawing remove with the left hand, one hand steers the large scene, a measure's release marks both
+// hands, a node handed over for scene building switches it on, the
 // scene's release of a held node reaches the hand holding it, and a user without interaction rights
 // still presses the hub menu.
 #include "VRSessionFixture.h"
@@ -129,4 +130,37 @@ TEST_F(FVRSessionTest, TheScenesReleaseOfAHeldNodeReachesTheHandHoldingIt)
 	EXPECT_TRUE(Handler->IsGrabbing(Left));
 	Character->EndGrabInteraction(Held);
 	EXPECT_FALSE(Handler->IsGrabbing(Left));
+}
+
+TEST_F(FVRSessionTest, OneHandSteersTheLargeSceneAndAMeasureLeavesBothHandsMarked)
+{
+	AVornicVRCharacter* Character = Start(StandingScript());
+	ASSERT_NE(Character, nullptr);
+	AVornicVRActor* RightHand = Character->RightHandController;
+	AVornicVRActor* LeftHand = Character->LeftHandController;
+	ASSERT_TRUE(RightHand && LeftHand);
+	RunFor(0.1);
+
+	// While the right hand steers, the left hand's trigger neither steers nor ends the steering.
+	Character->SetInteractionMode(EInteractionMode::LargeNavigation);
+	ASSERT_TRUE(Character->InteractionHandler->IsLargeNavModeActive());
+	Character->BeginInteraction(Right);
+	EXPECT_TRUE(RightHand->bIsInteracting);
+	Character->BeginInteraction(Left);
+	EXPECT_FALSE(LeftHand->bIsInteracting);
+	Character->EndInteraction(Left);
+	EXPECT_TRUE(RightHand->bIsInteracting);
+	Character->EndInteraction(Right);
+	EXPECT_FALSE(RightHand->bIsInteracting);
+
+	// A measure taken with one hand marks that hand alone; its release marks both again.
+	Character->SetInteractionMode(EInteractionMode::Measurement);
+	ASSERT_TRUE(Character->InteractionHandler->IsMeasurementActive());
+	Character->BeginInteraction(Right);
+	EXPECT_TRUE(RightHand->bIsInteracting);
+	EXPECT_FALSE(LeftHand->bIsInteracting);
+	Character->EndInteraction(Right);
+	EXPECT_TRUE(RightHand->bIsInteracting);
+	EXPECT_TRUE(LeftHand->bIsInteracting);
+	EXPECT_FALSE(RightHand->bIsGrabActive || LeftHand->bIsGrabActive);
 }
