@@ -43,20 +43,25 @@ namespace
 		}
 		void TearDown() override { Session.Reset(); }
 
-		// The server's controller of client 1 goes (the player left); returns its state as it was.
-		APlayerState* Leave()
+		// The server's controller of client 1 goes (the player left). Its own state is destroyed with
+		// it, so the caller gets only a weak pointer to it; false when there was no state to leave with.
+		bool Leave(TWeakObjectPtr<APlayerState>* Original = nullptr)
 		{
 			APlayerController* Leaving = Session->GetServerControllerOf(1);
 			APlayerState* State = Leaving ? Leaving->PlayerState : nullptr;
 			if (State == nullptr)
 			{
-				return nullptr;
+				return false;
 			}
 			State->SetScore(12.0f);
 			State->SetUniqueId(FUniqueNetIdRepl(TEXT("user-1")));
+			if (Original)
+			{
+				*Original = State;
+			}
 			Leaving->Destroy();
 			Session->TickFrames(3);
-			return State;
+			return true;
 		}
 
 		TUniquePtr<FNetTestSession> Session;
@@ -67,7 +72,8 @@ namespace
 TEST_F(InactivePlayerStateTest, ALeavingPlayersStateIsKeptInactiveOutOfTheGameForItsLifeSpan)
 {
 	const int32 LeftId = Session->GetServerControllerOf(1)->PlayerState->GetPlayerId();
-	TWeakObjectPtr<APlayerState> Original = Leave();
+	TWeakObjectPtr<APlayerState> Original;
+	ASSERT_TRUE(Leave(&Original));
 	EXPECT_FALSE(IsValid(Original.Get())) << "the leaving player's own state goes with it";
 	ASSERT_EQ(GameMode->InactivePlayerArray.Num(), 1);
 	APlayerState* Kept = GameMode->InactivePlayerArray[0];
@@ -95,7 +101,7 @@ TEST_F(InactivePlayerStateTest, ALeavingPlayersStateIsKeptInactiveOutOfTheGameFo
 TEST_F(InactivePlayerStateTest, AReturningPlayerGetsItsKeptIdAndScoreBackAndTheKeptStateGoes)
 {
 	const int32 LeftId = Session->GetServerControllerOf(1)->PlayerState->GetPlayerId();
-	ASSERT_NE(Leave(), nullptr);
+	ASSERT_TRUE(Leave());
 	ASSERT_EQ(GameMode->InactivePlayerArray.Num(), 1);
 	TWeakObjectPtr<APlayerState> Kept = GameMode->InactivePlayerArray[0].Get();
 
@@ -121,8 +127,8 @@ TEST_F(InactivePlayerStateTest, AReturningPlayerGetsItsKeptIdAndScoreBackAndTheK
 	EXPECT_FALSE(Kept.IsValid());
 
 	// Leaving twice keeps one state per user.
-	ASSERT_NE(Leave(), nullptr);
+	ASSERT_TRUE(Leave());
 	ASSERT_TRUE(Session->ConnectClient(1));
-	ASSERT_NE(Leave(), nullptr);
+	ASSERT_TRUE(Leave());
 	EXPECT_EQ(GameMode->InactivePlayerArray.Num(), 1);
 }
