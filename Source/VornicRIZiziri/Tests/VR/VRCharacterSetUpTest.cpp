@@ -11,33 +11,35 @@ using namespace VornicVRTests;
 
 namespace
 {
-	// The console commands sent since History held Before entries.
-	TArray<FString> CommandsSince(int32 Before)
+	// The console keeps each command once, at its latest use: a fresh marker entry tells the commands
+	// sent after it from earlier ones.
+	FString MarkConsoleHistory()
+	{
+		static int32 Count = 0;
+		const FString Marker = FString::Printf(TEXT("test.marker %d"), ++Count);
+		IConsoleManager::Get().AddConsoleHistoryEntry(TEXT(""), *Marker);
+		return Marker;
+	}
+
+	TArray<FString> CommandsSince(const FString& Marker)
 	{
 		TArray<FString> History;
 		IConsoleManager::Get().GetConsoleHistory(TEXT(""), History);
 		TArray<FString> Sent;
-		for (int32 Index = Before; Index < History.Num(); ++Index)
+		for (int32 Index = History.Find(Marker) + 1; Index > 0 && Index < History.Num(); ++Index)
 		{
 			Sent.Add(History[Index]);
 		}
 		return Sent;
 	}
-
-	int32 HistoryLength()
-	{
-		TArray<FString> History;
-		IConsoleManager::Get().GetConsoleHistory(TEXT(""), History);
-		return History.Num();
-	}
 }
 
 TEST_F(FVRSessionTest, AStandaloneHeadsetSetsItsRenderingAndOwnsItsPreviewLines)
 {
-	const int32 Before = HistoryLength();
+	const FString Marker = MarkConsoleHistory();
 	AVornicVROculusCharacter* Character = Start(StandingScript());
 	ASSERT_NE(Character, nullptr);
-	const TArray<FString> Sent = CommandsSince(Before);
+	const TArray<FString> Sent = CommandsSince(Marker);
 	const TArray<FString> Expected = {TEXT("r.AntiAliasingMethod 2"), TEXT("r.DynamicGlobalIlluminationMethod 0"), TEXT("r.ReflectionMethod 0")};
 	int32 Found = 0;
 	for (const FString& Command : Sent)
