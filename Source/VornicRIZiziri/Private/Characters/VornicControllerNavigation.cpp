@@ -221,6 +221,15 @@ void AVornicController::SetNavigationType(ENavigationMode NavMode, FVector Locat
 	}
 	ConsoleCommand(TEXT("vr.EnableMotionControllerLateUpdate 0"), true);
 	const bool bHasHMD = HasLocalHMD();
+	// The phone-holder headset runtime cannot drive a desktop computer's headset: it is shut down.
+	if (bHasHMD && LocalDeviceData().DeviceCategory == EDeviceCategory::eDesktopComputer)
+	{
+		TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
+		if (XR.IsValid() && XR->GetSystemName() == FName(HMDTYPE_GoogleVR))
+		{
+			XR.Reset();
+		}
+	}
 	bool bVRFailed = false;
 	if ((NavMode == ENavigationMode::eVR || NavMode == ENavigationMode::eVRFPS) && !bHasHMD)
 	{

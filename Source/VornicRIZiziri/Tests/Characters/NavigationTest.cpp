@@ -41,6 +41,18 @@ namespace
 		}
 		return Count;
 	}
+
+	// A headset runtime of the given system name, installed and detected as this machine's device.
+	TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> InstallHeadsetNamed(const TCHAR* Name)
+	{
+		FXRScript Script;
+		Script.SystemName = FName(Name);
+		Script.DeviceSystemName = Name;
+		Script.AddHMDPose(0.0, FVector::ZeroVector, FRotator::ZeroRotator);
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = FScriptedXRSystem::Install(Script);
+		VornicVRTests::DetectDeviceAnew();
+		return System;
+	}
 }
 
 TEST(NavigationModeWords, SwitchesAreWholeWordsTriedInOrder)
@@ -89,12 +101,7 @@ TEST(NavigationModeWords, VRSwitchesOnTheDisplayOfHeadsetsThatStartWithItOff)
 	};
 	for (const FCase& Case : Cases)
 	{
-		FXRScript Script;
-		Script.SystemName = FName(Case.DeviceName);
-		Script.DeviceSystemName = Case.DeviceName;
-		Script.AddHMDPose(0.0, FVector::ZeroVector, FRotator::ZeroRotator);
-		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = FScriptedXRSystem::Install(Script);
-		VornicVRTests::DetectDeviceAnew();
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = InstallHeadsetNamed(Case.DeviceName);
 		System->EnableHMD(false);
 		// A desktop computer: plain VR whatever the family.
 		EXPECT_EQ(AVornicController::ParseNavigationMode(TEXT("-VR")), ENavigationMode::eVR) << TCHAR_TO_UTF8(Case.DeviceName);
@@ -187,6 +194,36 @@ TEST(NavigationModes, VROnADesktopGivesTheDesktopPawnAndTheMessage)
 	EXPECT_FALSE(Player->ShouldShowMouseCursor());
 	Play.Tick();
 	EXPECT_EQ(CountPawnsOf(Play.GetWorld(), AVornicCommonCharacter::StaticClass()), 1);
+}
+
+TEST(NavigationModes, ADesktopShutsThePhoneHolderHeadsetRuntimeDown)
+{
+	struct FCase
+	{
+		const TCHAR* SystemName;
+		bool bShutDown;
+	};
+	const FCase Cases[] = {
+		{TEXT("FGoogleVRHMD"), true},
+		{TEXT("OpenXR : Varjo"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.SystemName));
+		FPlayWorld Play;
+		AVornicController* Player = Play.LocalController;
+		ASSERT_NE(Player, nullptr);
+		// The runtime is installed after the world started, so only the switch can shut it down.
+		TSharedPtr<FScriptedXRSystem, ESPMode::ThreadSafe> System = InstallHeadsetNamed(Case.SystemName);
+		ASSERT_TRUE(GetEngineXRSystem().IsValid());
+
+		Player->SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
+		EXPECT_EQ(!GetEngineXRSystem().IsValid(), Case.bShutDown);
+		EXPECT_NE(Cast<AVornicDesktopCharacter>(Player->GetPawn()), nullptr);
+		System->Uninstall();
+		GetEngineXRSystem().Reset();
+		VornicVRTests::ForgetDevice();
+	}
 }
 
 TEST(NavigationModes, AHeadsetThatCannotRunTheStandalonePawnWalksAsADesktopUser)
