@@ -5,6 +5,7 @@
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
+#include "Framework/Notifications/NotificationManager.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
@@ -120,6 +121,8 @@ void AVornicDirectorCameraCharacter::BeginPlay()
 	{
 		FPSCameraComponent->SetFieldOfView(Settings.FOV);
 	}
+	// Pop-up notifications would land in the frames.
+	FSlateNotificationManager::Get().SetAllowNotifications(false);
 	UE_LOG(LogVornicDirectorCamera, Log, TEXT("Director camera: frames from %d into \"%s\" at %d x %d, viewed from %s"), FrameIndex, *OutputFolder,
 		RenderWidth, RenderHeight, *FPSCameraComponent->GetComponentLocation().ToString());
 }

@@ -5,6 +5,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicDirectorCameraCharacter.h"
 #include "Engine/GameEngine.h"
+#include "Framework/Notifications/NotificationManager.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/Paths.h"
@@ -99,8 +100,12 @@ TEST(DirectorCameraFrames, FramePathsUseForwardSlashesAndSixDigits)
 
 TEST_F(DirectorCameraTest, StillSceneWritesEndFramePlusOnePicturesOfTheSceneThenExits)
 {
+	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	AVornicDirectorCameraCharacter* Camera = Start(0, 2);
 	ASSERT_NE(Camera, nullptr);
+	// No pop-up notification may land in a frame.
+	EXPECT_FALSE(FSlateNotificationManager::Get().AreNotificationsAllowed());
+	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	// Nothing is written during the warm-up.
 	Play->TickFor(1.0f, 1.0f / 30.0f);
 	EXPECT_FALSE(Camera->IsWarmupDone());

@@ -1,0 +1,7 @@
+#include "Framework/Notifications/NotificationManager.h"
+
+FSlateNotificationManager& FSlateNotificationManager::Get()
+{
+	static FSlateNotificationManager Instance;
+	return Instance;
+}
