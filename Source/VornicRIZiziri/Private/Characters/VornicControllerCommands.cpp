@@ -13,6 +13,7 @@
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerInput.h"
+#include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -377,15 +378,21 @@ void AVornicController::DisableControllerVibration(const FString& InHand)
 	DisableControllerVibration_Internal(VibrationHandOf(InHand));
 }
 
-static bool CanScanQR(const UWorld* /*World*/)
+static bool CanScanQR(const UObject* Context)
 {
+	// A peer's replayed event never starts or stops this machine's camera.
+	const UVornicCollabSceneSession* Session = UVornicCollabSceneSession::GetActive(Context);
+	if (Session && Session->IsApplyingPeerEvent())
+	{
+		return false;
+	}
 	// Only a phone camera scanner: a platform that scans by itself does not need the component.
 	return UVornicQRDetectionComponent::IsPhoneScanner();
 }
 
 void AVornicController::ActivateQRDetection(bool BShowUI, bool ShowQRText, bool bLocalPackageOnly)
 {
-	if (!CanScanQR(GetWorld()))
+	if (!CanScanQR(this))
 	{
 		return;
 	}
@@ -406,7 +413,7 @@ void AVornicController::ActivateQRDetection(bool BShowUI, bool ShowQRText, bool 
 
 void AVornicController::DeactivateQRDetection()
 {
-	if (!CanScanQR(GetWorld()))
+	if (!CanScanQR(this))
 	{
 		return;
 	}

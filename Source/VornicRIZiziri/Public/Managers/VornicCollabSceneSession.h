@@ -159,6 +159,8 @@ public:
 		bool bOpen = false;
 	};
 	const FInputScope& GetInputScope() const { return InputScope; }
+	// An event received from another peer is being applied now.
+	bool IsApplyingPeerEvent() const { return RemoteApplyDepth > 0; }
 	bool HasCurrentLocalInput() const;
 	// The local user pressed or released a key, or pressed or released a grip: sent at the frame end
 	// with the frame's input number.
