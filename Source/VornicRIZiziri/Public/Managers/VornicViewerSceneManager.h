@@ -206,7 +206,7 @@ private:
 
 	TWeakObjectPtr<AVornicSceneCapture2D> SceneCapture;
 
-	UPROPERTY(Replicated)
+	// Each machine's reader sets it from the document it reads; only the lights factor replicates.
 	EVornicSceneType SceneType = EVornicSceneType::eScene3D;
 	bool bSetUp = false;
 };

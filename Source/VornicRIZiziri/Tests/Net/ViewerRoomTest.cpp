@@ -137,11 +137,14 @@ TEST_F(ViewerRoomTest, RelaysActForTheirOwnPlayerOnly)
 	EXPECT_TRUE(GameMode->bPlayersControlEnabled);
 	EXPECT_TRUE(BobOnServer->IsInteractionEnabled());
 
-	// The host's light factor reaches the clients through the replicated scene manager.
+	// The host's light factor reaches the clients through the replicated scene manager; the scene type
+	// is each machine's own, set by its reader.
+	GameMode->GetWorld()->GetGameState<AVornicViewerGameState>()->GetSceneManager()->SetSceneType(EVornicSceneType::eScene360);
 	HostPlayer->GetGlobalRpcCaller()->Server_SetSceneLightsPowerFactor(0.25f);
 	UVornicViewerSceneManager* AdaScene = Session->GetClientWorld(Ada)->GetGameState<AVornicViewerGameState>()->GetSceneManager();
 	ASSERT_NE(AdaScene, nullptr);
 	EXPECT_TRUE(Session->TickUntil([&] { return AdaScene->SceneLightsPowerFactor == 0.25f; }));
+	EXPECT_EQ(AdaScene->GetSceneType(), EVornicSceneType::eScene3D);
 
 	// A key event names the sender's own player whatever the call says.
 	TArray<AVornicController*> KeyUsers;
