@@ -51,8 +51,9 @@ namespace
 			To.SizeX = From.SizeX;
 			To.SizeY = From.SizeY;
 			const TArray<uint8>& Bytes = From.BulkData.GetData();
-			void* Destination = To.BulkData.Lock(LOCK_READ_WRITE);
-			Destination = Destination ? To.BulkData.Realloc(Bytes.Num()) : nullptr;
+			// A fresh mip holds no bytes, so its lock gives no pointer: the size comes from Realloc.
+			To.BulkData.Lock(LOCK_READ_WRITE);
+			void* Destination = To.BulkData.Realloc(Bytes.Num());
 			if (Destination && Bytes.Num() > 0)
 			{
 				std::memcpy(Destination, Bytes.GetData(), size_t(Bytes.Num()));

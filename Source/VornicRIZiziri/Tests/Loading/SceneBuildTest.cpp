@@ -131,7 +131,16 @@ TEST_F(SceneBuild, EveryNodeKindBecomesItsActorAndTheSceneIsShownWhenReadingEnds
 	EXPECT_FLOAT_EQ(Material->GetFriction(), 0.9f);
 	EXPECT_TRUE(Material->Get3DObjedctsUsingThisMaterial().Contains(Mesh));
 	UVornicData* Data = World.GameState()->GetVornicData();
-	EXPECT_NE(Data->GetTextureByPath(FString((Scene / "tex/red.png").string().c_str())), nullptr);
+	// The texture holds the decoded pixels (blue, green, red, alpha), which the renderer uploads.
+	UTexture2D* Red = Cast<UTexture2D>(Data->GetTextureByPath(FString((Scene / "tex/red.png").string().c_str())));
+	ASSERT_NE(Red, nullptr);
+	ASSERT_NE(Red->GetPlatformData(), nullptr);
+	ASSERT_GT(Red->GetPlatformData()->Mips.Num(), 0);
+	const FTexture2DMipMap& Top = Red->GetPlatformData()->Mips[0];
+	const TArray<uint8>& Pixels = Top.BulkData.GetData();
+	ASSERT_EQ(Pixels.Num(), Top.SizeX * Top.SizeY * 4);
+	EXPECT_EQ(Pixels[0], 0);
+	EXPECT_EQ(Pixels[2], 255);
 	EXPECT_LE(FVornicTexMemStats::PendingBytes.load(), PendingBefore);
 
 	// Meshes are built, one at a time, and the read waited for them; an index outside its table drops
