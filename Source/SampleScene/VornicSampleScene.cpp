@@ -4,6 +4,8 @@
 //
 // Usage: VornicSampleScene <output.vrpackage> <model.gltf|.glb>...
 #include "CoreMinimal.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Data/VornicData.h"
@@ -445,7 +447,8 @@ namespace
 			// The centre of the base goes to the group's origin.
 			const FVector3d Offset(-(Min.X + Max.X) * 0.5 * Scale, -(Min.Y + Max.Y) * 0.5 * Scale, -Min.Z * Scale);
 
-			AVornicTransformNode* Group = Node(F(File.stem().string()), Root, FTransform(FQuat::Identity, FVector(X, 0, 0), FVector::OneVector));
+			// The models stand in a row across the camera's view, which looks along +X.
+			AVornicTransformNode* Group = Node(F(File.stem().string()), Root, FTransform(FRotator(0, -90, 0).Quaternion(), FVector(0, -X, 0), FVector::OneVector));
 			std::vector<AVornicMaterial*> Materials(Model.materials.size(), nullptr);
 			for (const FPart& Part : Parts)
 			{
@@ -488,12 +491,12 @@ namespace
 			Mesh->SetGeometryWithoutUpdate(0, MakeGeometry(Floor, 1.0, FVector3d::ZeroVector));
 			Mesh->SetMaterial(Material(TEXT("FloorGrey"), FLinearColor(0.45f, 0.45f, 0.42f), nullptr));
 
-			// The sun shines 50 degrees down, towards yaw 30 (from behind the camera's left).
-			AddLight<UDirectionalLightComponent>(TEXT("Sun"), FTransform(AimLight(FRotator(-50, 30, 0)), FVector(0, 0, 600), FVector::OneVector), 2.0f);
-			AddLight<UPointLightComponent>(TEXT("Lamp"), FTransform(FQuat::Identity, FVector(0, -250, 300), FVector::OneVector), 1500.0f);
+			// The sun shines 50 degrees down, towards yaw -60 (from behind the camera's left).
+			AddLight<UDirectionalLightComponent>(TEXT("Sun"), FTransform(AimLight(FRotator(-50, -60, 0)), FVector(0, 0, 600), FVector::OneVector), 2.0f);
+			AddLight<UPointLightComponent>(TEXT("Lamp"), FTransform(FQuat::Identity, FVector(-250, 0, 300), FVector::OneVector), 500.0f);
 
 			AVornicVRCamera* Camera = Node<AVornicVRCamera>(TEXT("Camera"), Root,
-				FTransform(FRotator(-15, 90, 0).Quaternion(), FVector(0, -600, 220), FVector::OneVector));
+				FTransform(CameraRotation.Quaternion(), CameraLocation, FVector::OneVector));
 			Camera->SetCameraFOV(70.0f);
 		}
 
@@ -506,7 +509,9 @@ namespace
 			fs::remove_all(Saved, Ignored);
 			fs::create_directories(Saved);
 			const fs::path Document = Saved / (std::string(SceneName) + ".vrsim");
+			FSavingUser User(Test->GetWorld(), CameraLocation, CameraRotation);
 			const VornicProtobufWriter Writer(F(Document.string()), Test->GetWorld(), GameState);
+			User.Leave();
 			if (!Writer.WasWritten())
 			{
 				return false;
@@ -580,6 +585,49 @@ namespace
 			Shared->SetLight(Template);
 			Light->SetLight(Shared);
 		}
+
+		// A document starts where the user who saved it stood, looking the way they looked: the
+		// sample is saved by a user standing at its camera, so a run of the scene starts with the
+		// camera's view (levelled, as start views are).
+		struct FSavingUser
+		{
+			FSavingUser(UWorld* World, const FVector& Eye, const FRotator& Looking)
+			{
+				Controller = World->SpawnActor<AVornicController>();
+				Body = World->SpawnActor<AVornicDesktopCharacter>(Eye, FRotator(0, Looking.Yaw, 0));
+				if (!Controller || !Body)
+				{
+					return;
+				}
+				FVector View;
+				FRotator Rotation;
+				Body->GetView(View, Rotation);
+				Body->SetActorLocation(Body->GetActorLocation() + (Eye - View));
+				Controller->SetPawn(Body);
+			}
+			void Leave()
+			{
+				if (Controller)
+				{
+					Controller->SetPawn(nullptr);
+					Controller->Destroy();
+				}
+				if (Body)
+				{
+					Body->Destroy();
+				}
+				Controller = nullptr;
+				Body = nullptr;
+			}
+			~FSavingUser() { Leave(); }
+
+			AVornicController* Controller = nullptr;
+			AVornicDesktopCharacter* Body = nullptr;
+		};
+
+		// Facing +X: the way a director-camera run looks from the start view.
+		const FVector CameraLocation = FVector(-600, 0, 220);
+		const FRotator CameraRotation = FRotator(-15, 0, 0);
 
 		std::unique_ptr<FTestWorld> Test;
 		AVornicViewerGameMode* GameMode = nullptr;

@@ -57,6 +57,15 @@ namespace
 		return Out;
 	}
 
+	// The decoded text without the scene graph's start position: a document starts where the user
+	// who saved it stood, and a save without a user stands at the origin.
+	std::string WithoutStartingPosition(const std::string& Text)
+	{
+		const size_t Begin = Text.find("startingPosition {");
+		const size_t End = Begin == std::string::npos ? Begin : Text.find('}', Begin);
+		return End == std::string::npos ? Text : Text.substr(0, Begin) + Text.substr(End + 1);
+	}
+
 	// Where two long texts first differ (line number and both lines); empty when they are equal. A
 	// plain string comparison would print a line diff whose cost grows with the product of the two
 	// texts' lengths: many gigabytes for a scene of a hundred meshes.
@@ -327,21 +336,24 @@ TEST_F(DocumentRoundTrip, TheSampleSceneReadAndWrittenAgainIsTheSameDocument)
 	{
 		FLoadingWorld World;
 		ASSERT_TRUE(Read(World, Original));
-		// The sample's sun shines as it was built: 50 degrees down, towards yaw 30.
+		// The sample's sun shines as it was built: 50 degrees down, towards yaw -60.
 		const TMap<FString, FVector> Directions = LightDirections(World);
 		const FVector* Sun = Directions.Find(TEXT("Sun"));
 		ASSERT_NE(Sun, nullptr);
-		EXPECT_TRUE(Sun->Equals(FRotator(-50.0, 30.0, 0.0).Vector(), 1e-5)) << Utf8(Sun->ToString());
+		EXPECT_TRUE(Sun->Equals(FRotator(-50.0, -60.0, 0.0).Vector(), 1e-5)) << Utf8(Sun->ToString());
 		ASSERT_TRUE(Write(World, Copy));
 	}
 	const uintmax_t OriginalSize = fs::file_size(Original);
 	EXPECT_LE(fs::file_size(Copy), OriginalSize + OriginalSize / 10) << "the document grew on its way through the viewer";
-	// Turned nodes (the sun, the camera) keep their transform records, and the sample's normals
-	// agree with the faces they belong to (the reader would turn them round otherwise): the document
-	// is the same.
+	// The sample starts at its camera (600 cm before the models, 220 cm up at the eye, in the
+	// document's mirrored X).
 	const std::string OriginalText = Decode(Original);
 	ASSERT_FALSE(OriginalText.empty());
-	EXPECT_EQ(FirstDifference(Decode(Copy), OriginalText), "");
+	EXPECT_NE(OriginalText.find("startingPosition {\n      x: 600\n      z: 135.04"), std::string::npos);
+	// Turned nodes (the sun, the camera) keep their transform records, and the sample's normals
+	// agree with the faces they belong to (the reader would turn them round otherwise): the document
+	// is the same but for the start position, which this save, made by no user, puts at the origin.
+	EXPECT_EQ(FirstDifference(WithoutStartingPosition(Decode(Copy)), WithoutStartingPosition(OriginalText)), "");
 	EXPECT_TRUE(fs::exists(Folder / "again" / Original.stem() / "CesiumLogoFlat.png"));
 #endif
 }
