@@ -40,6 +40,9 @@ public:
 
 	int32 GetFrameIndex() const { return FrameIndex; }
 	bool IsWarmupDone() const { return bWarmupDone; }
+	bool IsRender360Mode() const { return bRender360Mode; }
+	const FString& GetOutputFolder() const { return OutputFolder; }
+	FIntPoint GetRenderSize() const { return FIntPoint(RenderWidth, RenderHeight); }
 
 	// Rendering starts this long after start-up.
 	static constexpr float WarmupSeconds = 1.5f;

@@ -11,6 +11,7 @@
 #include "Misc/Paths.h"
 #include "RendererTestScene.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "Tools/VornicPanoramaCapture.h"
 #include "UnrealClient.h"
 
 #include <cstdlib>
@@ -72,6 +73,16 @@ namespace
 			Play->GameState->StartData.bHasStartView = true;
 			Play->LocalController->SetNavigationType(ENavigationMode::eDirectorCamera, FVector(-400, 0, 0), FQuat::Identity);
 			return Cast<AVornicDirectorCameraCharacter>(Play->LocalController->GetPawn());
+		}
+
+		// A node of the main package that a camera id names.
+		AVornicTransformNode* CameraNode(const FVector& At)
+		{
+			AVornicTransformNode* Node = World->SpawnActor<AVornicTransformNode>(At, FRotator::ZeroRotator);
+			Node->SetNodeMobility(EComponentMobility::Movable);
+			Node->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+			Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID)->AddEntity(FVornicEntityRef(Node));
+			return Node;
 		}
 
 		// Frames until the camera asked to exit (at most Limit frames).
@@ -161,15 +172,7 @@ TEST_F(DirectorCameraTest, AnimatedSceneStepsTheMainAnimationWithinItsRange)
 
 TEST_F(DirectorCameraTest, CameraIdsPlaceTheCameraAndThe360ModeVisitsEveryNodeThenExits)
 {
-	UVornicPackage* Package = Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID);
-	ASSERT_NE(Package, nullptr);
-	auto CameraNode = [&](const FVector& At) {
-		AVornicTransformNode* Node = World->SpawnActor<AVornicTransformNode>(At, FRotator::ZeroRotator);
-		Node->SetNodeMobility(EComponentMobility::Movable);
-		Node->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
-		Package->AddEntity(FVornicEntityRef(Node));
-		return Node;
-	};
+	ASSERT_NE(Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID), nullptr);
 	AVornicTransformNode* Nodes[] = {CameraNode(FVector(-400, 0, 0)), CameraNode(FVector(0, 400, 0)), CameraNode(FVector(400, 0, 0))};
 	auto IsOn = [](const AVornicDirectorCameraCharacter* Camera, const AVornicTransformNode* Node) {
 		return Camera->FPSCameraComponent->GetAttachParent() == Node->GetRootComponent();
@@ -215,4 +218,52 @@ TEST_F(DirectorCameraTest, CameraIdsPlaceTheCameraAndThe360ModeVisitsEveryNodeTh
 		// No picture is written by the pawn itself in 360 mode.
 		EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 0)));
 	}
+}
+
+TEST_F(DirectorCameraTest, TheLevels360CaptureWritesAPanoramaOfEachVisitedNodeAndTheRunExits)
+{
+	ASSERT_NE(Play->GameState->GetVornicData()->GetPackage(UVornicData::MainPackageID), nullptr);
+	TArray<FVornicGUID> Ids;
+	// Before the red cube (the image's centre looks along +X), and beside it on its sunlit side (it is
+	// seen a quarter turn to the right, along +Y).
+	for (const FVector& At : {FVector(-400, 0, 50), FVector(0, -400, 50)})
+	{
+		Ids.Add(CameraNode(At)->GetEntityGuid());
+	}
+	AVornicPanoramaCapture* Capture = World->SpawnActor<AVornicPanoramaCapture>();
+	ASSERT_NE(Capture, nullptr);
+	FVornicDirectorCameraData& Settings = Play->GameState->DirectorCameraData;
+	Settings.CameraIds = Ids;
+	Settings.bRender360 = true;
+	Settings.OutputFolder = Folder;
+	Settings.RenderWidth = 256;
+	Settings.RenderHeight = 128;
+	Play->LocalController->SetNavigationType(ENavigationMode::eDirectorCamera360, FVector(-400, 0, 0), FQuat::Identity);
+	ASSERT_NE(Cast<AVornicDirectorCameraCharacter>(Play->LocalController->GetPawn()), nullptr);
+	RunToExit(200);
+	ASSERT_TRUE(IsEngineExitRequested());
+	EXPECT_EQ(Capture->GetNumCaptures(), 2);
+
+	// The share of the cube's pixels (red, lit or in shade) in the columns [From, To) of the
+	// panorama's middle rows.
+	const auto RedShare = [](const FRenderedImage& Image, float From, float To) {
+		return RendererTest::Fraction(Image, From, 0.4f, To, 0.6f, [](const FLinearColor& C) { return C.R > 0.02f && C.R > 3.0f * C.G && C.R > 3.0f * C.B; });
+	};
+	for (int32 Frame = 0; Frame < 2; ++Frame)
+	{
+		const FString Path = AVornicDirectorCameraCharacter::GetFramePath(Folder, Frame);
+		ASSERT_TRUE(IFileManager::Get().FileExists(*Path)) << TCHAR_TO_UTF8(*Path);
+		EXPECT_TRUE(PngCheckAccepts(Path)) << TCHAR_TO_UTF8(*Path);
+		const FRenderedImage Image = RendererTest::ReadPng(Path);
+		ASSERT_TRUE(Image.IsValid());
+		EXPECT_EQ(Image.Size, FIntPoint(256, 128));
+	}
+	// From before the cube it lies ahead, at the centre; from beside it, a quarter turn to the right.
+	const FRenderedImage Ahead = RendererTest::ReadPng(AVornicDirectorCameraCharacter::GetFramePath(Folder, 0));
+	EXPECT_GT(RedShare(Ahead, 0.45f, 0.55f), 0.1f);
+	EXPECT_LT(RedShare(Ahead, 0.7f, 0.8f), 0.05f);
+	const FRenderedImage Beside = RendererTest::ReadPng(AVornicDirectorCameraCharacter::GetFramePath(Folder, 1));
+	EXPECT_GT(RedShare(Beside, 0.7f, 0.8f), 0.1f);
+	EXPECT_LT(RedShare(Beside, 0.45f, 0.55f), 0.05f);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*AVornicDirectorCameraCharacter::GetFramePath(Folder, 2)));
 }
