@@ -23,6 +23,7 @@
 #include "IHeadMountedDisplay.h"
 #include "IXRTrackingSystem.h"
 #include "Misc/Parse.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -30,11 +31,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicNavigation, Log, All);
 
 namespace
 {
-	const TCHAR* const HMDTYPE_MagicLeap = TEXT("MagicLeap");
-	const TCHAR* const HMDTYPE_WindowsMixedReality = TEXT("Windows Mixed Reality");
-	const TCHAR* const HMDTYPE_SteamVR_WindowsMixedReality = TEXT("SteamVR/OpenXR : holographic");
-	const TCHAR* const HMDTYPE_GoogleVR = TEXT("FGoogleVRHMD");
-
 	// Spawn places of a networked room: a grid five places wide, 40 cm apart.
 	constexpr int32 SpawnGridWidth = 5;
 	constexpr double SpawnGridStep = 40.0;
@@ -50,7 +46,7 @@ namespace
 	}
 
 	bool Contains(const FString& Text, const TCHAR* Part) { return Text.Contains(Part, ESearchCase::IgnoreCase); }
-	bool Equals(const FString& Text, const TCHAR* Other) { return Text.Equals(Other, ESearchCase::IgnoreCase); }
+	bool Equals(const FString& Text, FName Other) { return Text.Equals(Other.ToString(), ESearchCase::IgnoreCase); }
 
 	bool HasLocalHMD()
 	{
@@ -225,7 +221,7 @@ void AVornicController::SetNavigationType(ENavigationMode NavMode, FVector Locat
 	if (bHasHMD && LocalDeviceData().DeviceCategory == EDeviceCategory::eDesktopComputer)
 	{
 		TSharedPtr<IXRTrackingSystem, ESPMode::ThreadSafe>& XR = GetEngineXRSystem();
-		if (XR.IsValid() && XR->GetSystemName() == FName(HMDTYPE_GoogleVR))
+		if (XR.IsValid() && XR->GetSystemName() == HMDTYPE_GoogleVR)
 		{
 			XR.Reset();
 		}
