@@ -5,13 +5,10 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
-#include "IImageWrapper.h"
-#include "IImageWrapperModule.h"
 #include "Managers/VornicViewerSceneManager.h"
-#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
-#include "Modules/ModuleManager.h"
 #include "System/VornicViewerGameState.h"
+#include "Tools/VornicResourcesUtils.h"
 #include "Tools/VornicSceneCapture2D.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPanoramaCapture, Log, All);
@@ -36,21 +33,6 @@ namespace
 			return Direction.Y >= 0.0 ? 2 : 3;
 		}
 		return Direction.Z >= 0.0 ? 4 : 5;
-	}
-
-	bool WritePng(const TArray<FColor>& Pixels, int32 Width, int32 Height, const FString& Path)
-	{
-		IImageWrapperModule& Wrappers = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
-		TSharedPtr<IImageWrapper> Png = Wrappers.CreateImageWrapper(EImageFormat::PNG);
-		if (!Png || !Png->SetRaw(Pixels.GetData(), int64(Pixels.Num()) * int64(sizeof(FColor)), Width, Height, ERGBFormat::BGRA, 8))
-		{
-			return false;
-		}
-		const TArray64<uint8> Compressed = Png->GetCompressed(0);
-		IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
-		TArray<uint8> Bytes;
-		Bytes.Append(Compressed.GetData(), int32(Compressed.Num()));
-		return Bytes.Num() > 0 && FFileHelper::SaveArrayToFile(Bytes, *Path);
 	}
 }
 
@@ -108,7 +90,8 @@ void AVornicPanoramaCapture::Tick(float DeltaSeconds)
 	{
 		Node->SetActorHiddenInGame(bNodeWasHidden);
 	}
-	if (bCaptured && WritePng(Pixels, Width, Height, Path))
+	if (bCaptured && IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true)
+		&& AVornicResourcesUtils::SaveImagePixels(Path, Pixels, Width, Height))
 	{
 		UE_LOG(LogVornicPanoramaCapture, Log, TEXT("360 capture %d written to \"%s\""), Frame, *Path);
 	}

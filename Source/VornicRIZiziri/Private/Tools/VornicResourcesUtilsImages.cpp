@@ -133,19 +133,25 @@ FString AVornicResourcesUtils::BlendAndSaveTextures_Internal(const FString& Base
 	{
 		Base[Index] = BlendPixel(Base[Index], Overlay[Index]);
 	}
-	TSharedPtr<IImageWrapper> Png = ImageWrappers().CreateImageWrapper(EImageFormat::PNG);
-	if (!Png.IsValid() || !Png->SetRaw(Base.GetData(), int64(Base.Num()) * 4, Width, Height, ERGBFormat::BGRA, 8))
-	{
-		return FString();
-	}
-	const TArray64<uint8> Encoded = Png->GetCompressed();
-	if (Encoded.Num() == 0
-		|| !VornicWriterConvert::WriteFileAtomically(OutPath, std::string(reinterpret_cast<const char*>(Encoded.GetData()), size_t(Encoded.Num()))))
+	if (!SaveImagePixels(OutPath, Base, Width, Height))
 	{
 		UE_LOG(LogVornicResourceImages, Warning, TEXT("The blended image could not be written to %s"), *OutPath);
 		return FString();
 	}
 	return FPaths::GetCleanFilename(OutPath);
+}
+
+bool AVornicResourcesUtils::SaveImagePixels(const FString& Path, const TArray<FColor>& Pixels, int32 Width, int32 Height)
+{
+	TSharedPtr<IImageWrapper> Png = ImageWrappers().CreateImageWrapper(EImageFormat::PNG);
+	if (!Png.IsValid() || Width <= 0 || Height <= 0 || int64(Pixels.Num()) != int64(Width) * Height
+		|| !Png->SetRaw(Pixels.GetData(), int64(Pixels.Num()) * 4, Width, Height, ERGBFormat::BGRA, 8))
+	{
+		return false;
+	}
+	const TArray64<uint8> Encoded = Png->GetCompressed();
+	return Encoded.Num() > 0
+		&& VornicWriterConvert::WriteFileAtomically(Path, std::string(reinterpret_cast<const char*>(Encoded.GetData()), size_t(Encoded.Num())));
 }
 
 FString AVornicResourcesUtils::BlendTextures(const FString& Base, const FString& Overlay, const FString& Output) const

@@ -106,6 +106,8 @@ public:
 	static FColor BlendPixel(const FColor& Base, const FColor& Overlay);
 	// Decodes a png or jpeg file into BGRA pixels.
 	static bool LoadImagePixels(const FString& Path, TArray<FColor>& OutPixels, int32& OutWidth, int32& OutHeight);
+	// Encodes BGRA pixels (rows from the top) as a png file, written whole or not at all.
+	static bool SaveImagePixels(const FString& Path, const TArray<FColor>& Pixels, int32 Width, int32 Height);
 
 	// Screenshots and camera captures -----------------------------------------------------------------
 	UFUNCTION(BlueprintCallable)
