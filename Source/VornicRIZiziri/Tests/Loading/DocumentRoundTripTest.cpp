@@ -130,6 +130,13 @@ namespace
 			return Writer.WasWritten();
 		}
 
+		// Reads the document in a world of its own and saves what was read.
+		static bool ReadAndSave(const fs::path& From, const fs::path& To)
+		{
+			FLoadingWorld World;
+			return Read(World, From) && Write(World, To);
+		}
+
 		// Reads the document into the world through its document node's reader actor, as the viewer
 		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
 		// MaxFrames).
@@ -420,11 +427,7 @@ TEST_F(DocumentRoundTrip, VideosBranchBillboardsAndChildrenOfTurnedNodesReadBack
 	// Written under the same name in another folder, so that the resource folder is named alike.
 	fs::create_directories(Folder / "saved");
 	const fs::path Saved = Folder / "saved" / "media.vrsim";
-	{
-		FLoadingWorld World;
-		ASSERT_TRUE(Read(World, Source));
-		ASSERT_TRUE(Write(World, Saved));
-	}
+	ASSERT_TRUE(ReadAndSave(Source, Saved));
 	const VornicProtoBuf::Document Doc = Parse(Saved);
 	ASSERT_GE(Doc.sections_size(), 2);
 	const VornicProtoBuf::SceneGraph& Graph = Doc.sections(1).scenegraph();
@@ -477,11 +480,7 @@ TEST_F(DocumentRoundTrip, VideosBranchBillboardsAndChildrenOfTurnedNodesReadBack
 	// Read and saved once more, nothing changes.
 	const fs::path Again = Folder / "again" / "media.vrsim";
 	fs::create_directories(Folder / "again");
-	{
-		FLoadingWorld World;
-		ASSERT_TRUE(Read(World, Saved));
-		ASSERT_TRUE(Write(World, Again));
-	}
+	ASSERT_TRUE(ReadAndSave(Saved, Again));
 	const std::string SavedText = Decode(Saved);
 	ASSERT_FALSE(SavedText.empty());
 	EXPECT_EQ(FirstDifference(Decode(Again), SavedText), "");
@@ -499,16 +498,8 @@ TEST_F(DocumentRoundTrip, TheReadersSceneOfEveryNodeKindSavesTheSameOnceReadBack
 	fs::create_directories(Folder / "second");
 	const fs::path First = Folder / "first" / "scene.vrsim";
 	const fs::path Second = Folder / "second" / "scene.vrsim";
-	{
-		FLoadingWorld World;
-		ASSERT_TRUE(Read(World, Source));
-		ASSERT_TRUE(Write(World, First));
-	}
-	{
-		FLoadingWorld World;
-		ASSERT_TRUE(Read(World, First));
-		ASSERT_TRUE(Write(World, Second));
-	}
+	ASSERT_TRUE(ReadAndSave(Source, First));
+	ASSERT_TRUE(ReadAndSave(First, Second));
 	const VornicProtoBuf::Document Doc = Parse(First);
 	ASSERT_GE(Doc.sections_size(), 2);
 	const VornicProtoBuf::SceneGraph& Graph = Doc.sections(1).scenegraph();
