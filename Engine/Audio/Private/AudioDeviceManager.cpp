@@ -1,20 +1,16 @@
 #include "AudioDeviceManager.h"
 
 #include "AudioLog.h"
+#include "AudioOutput.h"
+#include "Misc/App.h"
 #include "Misc/CommandLine.h"
-#include "Misc/Parse.h"
+#include "Modules/ModuleManager.h"
 
 FAudioDeviceManagerDelegates::FOnAudioDeviceCreated FAudioDeviceManagerDelegates::OnAudioDeviceCreated;
 FAudioDeviceManagerDelegates::FOnAudioDeviceDestroyed FAudioDeviceManagerDelegates::OnAudioDeviceDestroyed;
 
 namespace
 {
-	// Whether this process makes sound at all.
-	bool CanHaveAudio()
-	{
-		return !IsRunningDedicatedServer() && !FParse::Param(FCommandLine::Get(), TEXT("nosound"));
-	}
-
 	// Gives the engine its ways to the devices when this library loads.
 	struct FInstallAudioDeviceHooks
 	{
@@ -26,6 +22,20 @@ namespace
 		}
 	};
 	FInstallAudioDeviceHooks InstallAudioDeviceHooks;
+
+	// At exit the devices close their sound cards and finish their recordings.
+	class FAudioModule final : public IModuleInterface
+	{
+	public:
+		void ShutdownModule() override { FAudioDeviceManager::Get()->ShutdownAllAudioDevices(); }
+	};
+}
+
+IMPLEMENT_MODULE(FAudioModule, Audio)
+
+FAudioDeviceManager::FAudioDeviceManager()
+{
+	Audio::StartOutputDeviceWatch();
 }
 
 FAudioDeviceManager* FAudioDeviceManager::Get()
@@ -41,11 +51,17 @@ FAudioDeviceHandle FAudioDeviceManager::GetMainAudioDeviceHandle()
 	{
 		return FAudioDeviceHandle(MainDeviceId);
 	}
-	if (!CanHaveAudio())
+	if (!FApp::CanEverRenderAudio())
 	{
 		return FAudioDeviceHandle();
 	}
+	const Audio::FAudioOutputSettings Settings = Audio::FAudioOutputSettings::Read(FCommandLine::Get());
 	FAudioDeviceParams Params;
+	Params.Output = Settings.Choice;
+	Params.OutputDeviceId = Settings.DeviceId;
+	Params.RecordFile = Settings.RecordFile;
+	Params.OutputBufferSeconds = Settings.BufferSeconds;
+	Params.NullOutputHistorySeconds = Settings.HistorySeconds;
 	const FAudioDeviceHandle Main = RequestAudioDevice(Params);
 	MainDeviceId = Main.GetDeviceID();
 	return Main;
@@ -72,7 +88,8 @@ FAudioDeviceHandle FAudioDeviceManager::RequestAudioDevice(const FAudioDevicePar
 {
 	const Audio::FDeviceId Id = NextDeviceId++;
 	Devices.Add(MakeUnique<FAudioDevice>(Id, Params));
-	UE_LOG(LogAudio, Log, TEXT("Audio device %u: %s, %d Hz, %d channels"), Id, *Devices.Last()->GetDeviceName(), Devices.Last()->GetSampleRate(), Devices.Last()->GetDeviceOutputChannels());
+	const FAudioDevice& Made = *Devices.Last();
+	UE_LOG(LogAudio, Log, TEXT("Audio device %u (%s): %d Hz, %d channels, on %s"), Id, *Made.GetDeviceName(), Made.GetSampleRate(), Made.GetDeviceOutputChannels(), *Made.GetOutputName());
 	FAudioDeviceManagerDelegates::OnAudioDeviceCreated.Broadcast(Id);
 	return FAudioDeviceHandle(Id);
 }
@@ -95,6 +112,14 @@ bool FAudioDeviceManager::ShutdownAudioDevice(Audio::FDeviceId DeviceId)
 		}
 	}
 	return false;
+}
+
+void FAudioDeviceManager::ShutdownAllAudioDevices()
+{
+	while (Devices.Num() > 0)
+	{
+		ShutdownAudioDevice(Devices.Last()->GetDeviceID());
+	}
 }
 
 void FAudioDeviceManager::IterateOverAllDevices(TFunctionRef<void(Audio::FDeviceId, FAudioDevice*)> ForEachDevice) const

@@ -1,5 +1,7 @@
 #include "Misc/App.h"
 
+#include "CoreGlobals.h"
+
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 
@@ -92,6 +94,11 @@ bool FApp::IsUnattended()
 	return State().bUnattended.load() || FParse::Param(FCommandLine::Get(), TEXT("unattended"));
 }
 void FApp::SetUnattended(bool bInUnattended) { State().bUnattended.store(bInUnattended); }
+
+bool FApp::CanEverRenderAudio()
+{
+	return !IsRunningDedicatedServer() && !FParse::Param(FCommandLine::Get(), TEXT("nosound"));
+}
 double FApp::GetDeltaTime() { return State().DeltaTime.load(); }
 void FApp::SetDeltaTime(double Seconds) { State().DeltaTime.store(Seconds); }
 double FApp::GetCurrentTime() { return State().CurrentTime.load(); }
