@@ -2,6 +2,7 @@
 
 #include "AudioLog.h"
 #include "AudioOutput.h"
+#include "Containers/Ticker.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Modules/ModuleManager.h"
@@ -23,11 +24,27 @@ namespace
 	};
 	FInstallAudioDeviceHooks InstallAudioDeviceHooks;
 
-	// At exit the devices close their sound cards and finish their recordings.
+	// In a program, the main device opens on the first frame, once a window (if any) is open, so
+	// that its output is chosen for it and a recording covers the whole run. At exit the devices
+	// close their sound cards and finish their recordings.
 	class FAudioModule final : public IModuleInterface
 	{
 	public:
-		void ShutdownModule() override { FAudioDeviceManager::Get()->ShutdownAllAudioDevices(); }
+		void StartupModule() override
+		{
+			FirstFrame = FTSTicker::GetCoreTicker().AddTicker(TEXT("AudioMainDevice"), 0.f, [](float) {
+				FAudioDeviceManager::Get()->GetMainAudioDeviceHandle();
+				return false;
+			});
+		}
+		void ShutdownModule() override
+		{
+			FTSTicker::RemoveTicker(FirstFrame);
+			FAudioDeviceManager::Get()->ShutdownAllAudioDevices();
+		}
+
+	private:
+		FTSTicker::FDelegateHandle FirstFrame;
 	};
 }
 
