@@ -541,6 +541,19 @@ namespace VornicTest
 					Ws.async_close(websocket::close_reason(websocket::close_code(uint16_t(Code)), "bye"), [Self = shared_from_this()](beast::error_code) {});
 					return;
 				}
+				if (bText && Data->rfind("big:", 0) == 0)
+				{
+					auto Big = std::make_shared<std::string>(size_t(std::max(0ll, std::atoll(Data->c_str() + 4))), 'x');
+					Ws.text(true);
+					Ws.auto_fragment(false);
+					Ws.async_write(net::buffer(*Big), [Self = shared_from_this(), Big](beast::error_code Ec, size_t) {
+						if (!Ec)
+						{
+							Self->Read();
+						}
+					});
+					return;
+				}
 				if (bText && Data->rfind("fragment:", 0) == 0)
 				{
 					auto Parts = std::make_shared<std::vector<std::string>>();

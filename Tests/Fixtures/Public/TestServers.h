@@ -57,7 +57,8 @@ namespace VornicTest
 
 	// A WebSocket server that echoes every message with its kind (text or binary). Commands sent as
 	// text: "fragment:<a>|<b>|<c>" answers one text message sent as the three fragments;
-	// "close:<code>" closes the connection with that code and reason "bye".
+	// "close:<code>" closes the connection with that code and reason "bye"; "big:<n>" answers one
+	// text message of n bytes of 'x' in a single frame.
 	class FWebSocketEchoServer
 	{
 	public:
