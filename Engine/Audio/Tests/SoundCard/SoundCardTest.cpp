@@ -11,9 +11,7 @@
 #include "Components/AudioComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
-#include "Logging/LogMacros.h"
-#include "Misc/OutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/OutputDeviceMemory.h"
 #include "AudioTestTypes.h"
 #include "Sound/SoundWave.h"
 #include "Tests/EngineTestFixture.h"
@@ -33,23 +31,6 @@ using namespace AudioTests;
 
 namespace
 {
-	// Counts the log lines that contain a text.
-	class FLineCounter : public FOutputDevice
-	{
-	public:
-		explicit FLineCounter(const TCHAR* InText) : Text(InText) { GLog->AddOutputDevice(this); }
-		~FLineCounter() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			if (FString(Message).Contains(Text))
-			{
-				++Count;
-			}
-		}
-		FString Text;
-		int32 Count = 0;
-	};
-
 	// The mono left channel of raw 32-bit float stereo.
 	TArray<float> LeftOfStereo(const std::string& Bytes)
 	{
@@ -175,13 +156,13 @@ namespace
 TEST_F(SoundCard, WithoutASoundServerTheNullOutputTakesOverWithOneLogLine)
 {
 	setenv("SDL_AUDIODRIVER", "vornic-no-such-driver", 1);
-	FLineCounter Lines(TEXT("no sound card opens"));
+	FScopedLogCapture Log;
 	OpenCard(0.2);
 	EXPECT_TRUE(Card->IsNullOutput());
-	EXPECT_EQ(Lines.Count, 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("no sound card opens")), 1);
 	PlaySine(440.f, 1.f, 0.5f);
 	World->TickFor(0.5f);
-	EXPECT_EQ(Lines.Count, 1);
+	EXPECT_EQ(Log.CountMatching(TEXT("no sound card opens")), 1);
 	EXPECT_NEAR(ToneAmplitude(Channel(Card->GetRecentOutput(0.25), 2, 0), 440.0, 48000), 0.5, 0.01);
 	// Nothing to list, nothing to swap to: the device stays on the null output.
 	ListOutputs();
