@@ -2,6 +2,9 @@
 
 #include "AudioLog.h"
 #include "AudioOutput.h"
+#include "Components/AudioComponent.h"
+#include "Engine/World.h"
+#include "UObject/UObjectGlobals.h"
 #include "Containers/Ticker.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
@@ -20,6 +23,37 @@ namespace
 			FAudioDeviceHooks::GetManager = []() { return FAudioDeviceManager::Get(); };
 			FAudioDeviceHooks::FindDevice = [](Audio::FDeviceId Id) { return FAudioDeviceManager::Get()->GetAudioDeviceRaw(Id); };
 			FAudioDeviceHooks::GetMainDevice = []() { return FAudioDeviceManager::Get()->GetMainAudioDeviceHandle(); };
+			FAudioDeviceHooks::CreateSound2D = &CreateSound2D;
+		}
+
+		// A component of the world itself, heard the same everywhere.
+		static UAudioComponent* CreateSound2D(UWorld* World, USoundBase* Sound, float Volume, float Pitch, float StartTime, bool bIsUISound, bool bAutoDestroy, bool bPlay)
+		{
+			UAudioComponent* Component = NewObject<UAudioComponent>(World);
+			if (Component == nullptr)
+			{
+				return nullptr;
+			}
+			Component->bAutoActivate = false;
+			Component->bAllowSpatialization = false;
+			Component->bIsUISound = bIsUISound;
+			Component->bAutoDestroy = bAutoDestroy;
+			// Whatever attenuation the sound carries, a 2D sound is not attenuated.
+			FSoundAttenuationSettings Flat;
+			Flat.bAttenuate = false;
+			Component->AdjustAttenuation(Flat);
+			Component->SetVolumeMultiplier(Volume);
+			Component->SetPitchMultiplier(Pitch);
+			Component->SetSound(Sound);
+			Component->RegisterComponentWithWorld(World);
+			// No actor begins its play: it begins at once, so that it ticks with the world and
+			// ends (and is destroyed, with bAutoDestroy) when the sound ends.
+			Component->BeginPlay();
+			if (bPlay)
+			{
+				Component->Play(StartTime);
+			}
+			return Component;
 		}
 	};
 	FInstallAudioDeviceHooks InstallAudioDeviceHooks;

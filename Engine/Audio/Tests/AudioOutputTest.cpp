@@ -1,5 +1,5 @@
 // Where the mix goes: the choice of output from the command line, the null output that keeps the
-// last seconds of the mix, recordings to WAV files, and processes that never render audio.
+// last seconds of the mix, recordings to WAV files, processes that never render audio, and 2D sounds.
 
 #include "AudioDevice.h"
 #include "AudioDeviceManager.h"
@@ -10,6 +10,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "Kismet/GameplayStatics.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Sound/SoundWave.h"
@@ -175,4 +176,44 @@ TEST_F(AudioOutput, ARecordingThatCannotBeCreatedLeavesTheDevicePlaying)
 	Play(MakeSine(48000, 440.f, 1.f, 0.5f));
 	World->TickFor(0.5f);
 	EXPECT_NEAR(ToneAmplitude(Channel(Device->GetRecentOutput(0.25), 2, 0), 440.0, 48000), 0.5, 0.01);
+}
+
+TEST_F(AudioOutput, A2DSoundIsHeardEverywhereAndGoesAwayWhenItEnds)
+{
+	FAudioDevice* Device = World->GetWorld()->GetAudioDeviceRaw();
+	ASSERT_NE(Device, nullptr);
+	USoundWave* Tone = MakeSine(48000, 440.f, 0.5f, 0.5f);
+	UAudioComponent* Spawned = UGameplayStatics::SpawnSound2D(Actor, Tone, 0.5f);
+	ASSERT_NE(Spawned, nullptr);
+	EXPECT_TRUE(Spawned->IsPlaying());
+	EXPECT_EQ(Spawned->GetWorld(), World->GetWorld());
+	EXPECT_FALSE(Spawned->bAllowSpatialization);
+	ASSERT_NE(Spawned->GetAttenuationSettingsToApply(), nullptr);
+	EXPECT_FALSE(Spawned->GetAttenuationSettingsToApply()->bAttenuate);
+	World->TickFor(0.25f);
+	EXPECT_NEAR(ToneAmplitude(Channel(Device->GetRecentOutput(0.2), 2, 0), 440.0, 48000), 0.25, 0.01);
+	TWeakObjectPtr<UAudioComponent> Weak(Spawned);
+	World->TickFor(0.5f);
+	EXPECT_FALSE(Weak.IsValid());
+
+	// Fire and forget, at the pitch asked: 440 Hz played twice as fast is heard at 880 Hz.
+	UGameplayStatics::PlaySound2D(World->GetWorld(), MakeSine(48000, 440.f, 1.f, 0.5f), 1.f, 2.f);
+	World->TickFor(0.3f);
+	EXPECT_NEAR(StrongestFrequency(Channel(Device->GetRecentOutput(0.2), 2, 0), 48000, 800.0, 960.0), 880.0, 1.0);
+
+	// Not yet playing until asked.
+	UAudioComponent* Created = UGameplayStatics::CreateSound2D(Actor, Tone);
+	ASSERT_NE(Created, nullptr);
+	EXPECT_FALSE(Created->IsPlaying());
+}
+
+TEST_F(AudioOutput, No2DSoundWithoutASoundAWorldOrAudio)
+{
+	USoundWave* Tone = MakeSine(48000, 440.f, 0.5f, 0.5f);
+	EXPECT_EQ(UGameplayStatics::SpawnSound2D(Actor, nullptr), nullptr);
+	EXPECT_EQ(UGameplayStatics::SpawnSound2D(nullptr, Tone), nullptr);
+	UGameplayStatics::PlaySound2D(nullptr, Tone);
+	World->GetWorld()->SetNetMode(NM_DedicatedServer);
+	EXPECT_EQ(UGameplayStatics::SpawnSound2D(Actor, Tone), nullptr);
+	World->GetWorld()->SetNetMode(NM_Standalone);
 }
