@@ -53,7 +53,8 @@ public:
 
 // A task of one service with the two thread-safe flags that the online thread reads. The success
 // flag is written before the completion flag. A task given a time-out (TimeoutSeconds above 0)
-// completes unsuccessfully, with bTimedOut set, once it has run that long without completing.
+// completes unsuccessfully, with bTimedOut set, once it has been under way that long (counted from
+// its first online tick, so time spent waiting in the queue does not count).
 template <class T>
 class FOnlineAsyncTaskBasic : public FOnlineAsyncTask
 {
@@ -65,7 +66,16 @@ public:
 
 	void CancelWhenTimeout() override
 	{
-		if (TimeoutSeconds > 0.0 && !bIsComplete && GetElapsedTime() >= TimeoutSeconds)
+		if (TimeoutSeconds <= 0.0 || bIsComplete)
+		{
+			return;
+		}
+		const double Now = FPlatformTime::Seconds();
+		if (RunningSince < 0.0)
+		{
+			RunningSince = Now;
+		}
+		if (Now - RunningSince >= TimeoutSeconds)
 		{
 			bTimedOut = true;
 			bWasSuccessful.AtomicSet(false);
@@ -87,6 +97,8 @@ protected:
 	// 0: no time limit. Counted from construction, on the platform clock.
 	double TimeoutSeconds = 0.0;
 	FThreadSafeBool bTimedOut;
+	// Online thread only.
+	double RunningSince = -1.0;
 };
 
 // The task manager: the body of the online thread (Run) and the game-thread half (GameTick).
