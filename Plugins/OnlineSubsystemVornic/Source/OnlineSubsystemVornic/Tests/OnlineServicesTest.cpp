@@ -9,6 +9,8 @@
 #include "OnlineIdentityVornic.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlineSubsystemVornic.h"
+#include "Modules/ModuleManager.h"
+#include "OnlineSubsystemModule.h"
 #include "OnlineSubsystemVornicModule.h"
 #include "OnlineSubsystemVornicUtils.h"
 #include "OnlineTestSupport.h"
@@ -84,9 +86,12 @@ namespace
 			SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerPort"), FString::Printf(TEXT("%d"), Chat->GetPort()));
 			SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("LobbyServiceAccount"), TEXT("svc"));
 			SetSetting(TEXT("XMPP"), TEXT("CAFile"), UTF8_TO_TCHAR(Chat->GetCertificate().c_str()));
-			FOnlineFactoryVornic Factory;
-			Subsystem = StaticCastSharedPtr<FOnlineSubsystemVornic>(Factory.CreateSubsystem(TEXT("ServicesTest")));
-			ASSERT_TRUE(Subsystem.IsValid());
+			// The default service of the framework, as the viewer has it.
+			SetSetting(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), TEXT("Vornic"));
+			ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("OnlineSubsystemVornic")), nullptr);
+			FOnlineSubsystemModule::Get().ReloadDefaultSubsystem();
+			Subsystem = static_cast<FOnlineSubsystemVornic*>(IOnlineSubsystem::Get());
+			ASSERT_NE(Subsystem, nullptr);
 			Identity = Subsystem->GetIdentityVornic();
 			Parties = Subsystem->GetPartyVornic();
 			LoginHandle = Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
@@ -102,8 +107,8 @@ namespace
 			Peers.clear();
 			FVornicXMPPManager::Get()->Shutdown();
 			FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }, 5.0);
-			Subsystem->Shutdown();
-			Subsystem.Reset();
+			FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
+			Subsystem = nullptr;
 			Web.reset();
 		}
 
@@ -135,7 +140,7 @@ namespace
 		static std::unique_ptr<FXmppTestServer> Chat;
 		std::unique_ptr<VornicTest::FWebServiceStandIn> Web;
 		std::vector<std::unique_ptr<FXmppTestPeer>> Peers;
-		FOnlineSubsystemVornicPtr Subsystem;
+		FOnlineSubsystemVornic* Subsystem = nullptr;
 		FOnlineIdentityVornicPtr Identity;
 		FOnlinePartySystemVornicPtr Parties;
 		FDelegateHandle LoginHandle;
@@ -225,4 +230,148 @@ TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
 	Manager->ChatMessageEvent.Remove(ChatHandle);
 	Manager->WebCollabEvent.Remove(CollabHandle);
 	Manager->NotificationEvent.Remove(NoticeHandle);
+}
+
+TEST_F(OnlineServicesTest, CreatingALobbySendsItsNameVersionAndResourceAndEntersItsRoom)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	ASSERT_TRUE(Local.IsValid());
+
+	// Refusals: the first code found decides, letter case ignored.
+	struct FRefusal
+	{
+		const char* Code;
+		int32 Result;
+	};
+	for (const FRefusal& Refusal : {FRefusal{"E_004009 E_004010", -94}, FRefusal{"e_004007", 70}, FRefusal{"E_004006", 50}, FRefusal{"E_000001", 0}})
+	{
+		Web->SetAnswer("POST", "/lobby/create", 200, std::string(R"({"status":false,"status_code":")") + Refusal.Code + "\"}");
+		bool bDone = false;
+		int32 Result = 1;
+		bool bHasId = true;
+		Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+			FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>& Id, ECreatePartyCompletionResult InResult)
+			{
+				bDone = true;
+				Result = static_cast<int32>(InResult);
+				bHasId = Id.IsValid();
+			}));
+		ASSERT_TRUE(FramesUntil([&] { return bDone; })) << Refusal.Code;
+		EXPECT_EQ(Result, Refusal.Result) << Refusal.Code;
+		EXPECT_FALSE(bHasId);
+	}
+
+	Web->ClearRequests();
+	Web->SetAnswer("POST", "/lobby/create", 200,
+		R"({"status":true,"lobby":{"guid":"lob-1","host":"u-1","lobby_users":[{"guid":"u-1","status":"Joined"}]},"timestamp":"2024-05-01T10:00:00Z"})");
+	bool bDone = false;
+	int32 Result = 0;
+	FString PartyId;
+	Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+		FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>& Id, ECreatePartyCompletionResult InResult)
+		{
+			bDone = true;
+			Result = static_cast<int32>(InResult);
+			PartyId = Id.IsValid() ? Id->ToString() : FString();
+		}));
+	ASSERT_TRUE(FramesUntil([&] { return bDone; }));
+	EXPECT_EQ(Result, 1);
+	EXPECT_EQ(PartyId, TEXT("lob-1"));
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Web->Requests();
+	ASSERT_EQ(Requests.size(), 1u);
+	EXPECT_EQ(Requests[0].Target, "/lobby/create");
+	EXPECT_EQ(Requests[0].Header("Network-Version"), "170000");
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Requests[0].Body.c_str()), Body));
+	EXPECT_EQ(Body->GetStringField(TEXT("name")), TEXT("Party Name"));
+	const FString Resource = FVornicXMPPManager::Get()->GetServer().ClientResource;
+	EXPECT_TRUE(Resource.StartsWith(TEXT("V2:AppName=VornicRIZiziri?RESTAPIHost=")));
+	EXPECT_EQ(Body->GetStringField(TEXT("resource")), Resource);
+	EXPECT_FALSE(Body->HasField(TEXT("scheduled_session_guid")));
+	TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-1")));
+	ASSERT_TRUE(Party.IsValid());
+	EXPECT_TRUE(Party->bLoaded);
+	EXPECT_EQ(Party->State, EPartyState::Active);
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-1"); }));
+}
+
+TEST_F(OnlineServicesTest, AJoinerReplaysHeldEventsOnceAfterTheHostsHistoryAndBecomesReadyToTravel)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	FXmppTestPeer& Service = Peer("svc");
+	FXmppTestPeer& Host = Peer("h-1");
+	FXmppTestPeer& Mallory = Peer("mallory");
+	ASSERT_TRUE(PeerJoins(Service, "lob-2", "svc"));
+	ASSERT_TRUE(PeerJoins(Host, "lob-2", "h-1"));
+	ASSERT_TRUE(PeerJoins(Mallory, "lob-2", "mallory"));
+
+	TArray<FString> Events;
+	Parties->AddOnPartyMemberJoinedDelegate_Handle(FOnPartyMemberJoinedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId& Member) { Events.Add(TEXT("joined:") + Member.ToString()); }));
+	Parties->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, const FName& Namespace, const FOnlinePartyData& Data)
+		{
+			FVariantData Connection;
+			Data.GetAttribute(TEXT("connection_str"), Connection);
+			Events.Add(Namespace.ToString() + (Connection.ToString().IsEmpty() ? FString() : TEXT(":") + Connection.ToString()));
+		}));
+
+	Web->SetAnswer("POST", "/lobby/join", 200,
+		R"({"status":true,"lobby":{"guid":"lob-2","host":"h-1","game_session":{"guid":"gs-1","vrpackage_guid":"pkg-1","ip":"10.0.0.5","port":7777},)"
+		R"("lobby_users":[{"guid":"h-1","status":"Joined"},{"guid":"u-1","status":"Joined"}]},"timestamp":"2024-05-01T10:00:00Z"})");
+	TSharedPtr<const IOnlinePartyJoinInfo> Info = Parties->MakeJoinInfoFromJson(TEXT("{\"lobby_guid\":\"lob-2\"}"));
+	ASSERT_TRUE(Info.IsValid());
+	int32 JoinResult = 0;
+	FString JoinedId;
+	Parties->JoinParty(*Identity->GetUniquePlayerId(0), *Info, FOnJoinPartyComplete::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId& Id, EJoinPartyCompletionResult Result, int32)
+		{
+			JoinResult = static_cast<int32>(Result);
+			JoinedId = Id.ToString();
+		}));
+	ASSERT_TRUE(FramesUntil([&] { return JoinResult != 0; }));
+	EXPECT_EQ(JoinResult, 1);
+	EXPECT_EQ(JoinedId, TEXT("lob-2"));
+	TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-2")));
+	ASSERT_TRUE(Party.IsValid());
+	EXPECT_FALSE(Party->bLoaded);
+
+	// Before the history: the service's event is held; the same event from a member is not taken.
+	const FString MemberJoined = TEXT(R"({"queue_type":"lobby_member_joined","lobby_guid":"lob-2","timestamp":"2024-05-01T10:05:00Z","user":{"guid":"n-7","name":"New"}})");
+	SayInRoom(Mallory, "lob-2", MemberJoined);
+	SayInRoom(Service, "lob-2", MemberJoined);
+	ASSERT_TRUE(FramesUntil([&] { return Party->PendingEvents.Num() == 1; }));
+	Frames(0.3);
+	EXPECT_EQ(Party->PendingEvents.Num(), 1);
+	EXPECT_TRUE(Events.IsEmpty());
+
+	// A history from anyone but the host changes nothing; the host's is applied and releases the
+	// held event, once.
+	const FString History = TEXT(R"({"queue_type":"lobby_history","user_guid":"u-1","lobby_guid":"lob-2","timestamp":"2024-05-01T10:06:00Z","lobby":{)")
+		TEXT(R"("lobby_game_sessions":[{"guid":"gs-1","dedicated_server_download_progress":100,"dedicated_server_read_progress":50,"dedicated_server_memory_percentage":7}],)")
+		TEXT(R"("lobby_users":[{"guid":"u-1","vrpackage_download_progress":[{"vrpackage_guid":"pkg-1","progress":40}],"game_session_read_progress":[]}]}})");
+	SayInRoom(Mallory, "lob-2", History);
+	Frames(0.5);
+	EXPECT_FALSE(Party->bLoaded);
+	SayInRoom(Host, "lob-2", History);
+	ASSERT_TRUE(FramesUntil([&] { return Events.Contains(TEXT("joined:n-7")); }));
+	EXPECT_TRUE(Party->bLoaded);
+	EXPECT_EQ(Party->GetGameCurrentSession()->ServerDownloadProgress, 100);
+	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 40);
+	SayInRoom(Host, "lob-2", History);
+	Frames(0.5);
+	EXPECT_EQ(Events.FilterByPredicate([](const FString& Event) { return Event == TEXT("joined:n-7"); }).Num(), 1);
+
+	// A member tells only its own progress; this user's download reaching 100 makes it ready to
+	// travel to the session's server.
+	SayInRoom(Mallory, "lob-2",
+		TEXT(R"({"queue_type":"lobby_vrpackage_download_progress","lobby_guid":"lob-2","user_guid":"u-1","vrpackage_guid":"pkg-1","game_session_guid":"gs-1","progress":100,"dedicated_server":false})"));
+	Frames(0.5);
+	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 40);
+	ASSERT_TRUE(FVornicXMPPManager::Get()->SendMUCDownlaodProgress(TEXT("lob-2"), TEXT("pkg-1"), TEXT("gs-1"), 100));
+	ASSERT_TRUE(FramesUntil([&] { return Events.Contains(TEXT("local_member_ready_for_travel:10.0.0.5:7777")); }));
+	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 100);
 }
