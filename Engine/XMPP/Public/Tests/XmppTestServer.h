@@ -152,6 +152,7 @@ namespace VornicXmppTests
 		{
 			if (Pid > 0)
 			{
+				kill(Pid, SIGCONT);
 				kill(Pid, SIGTERM);
 				int Status = 0;
 				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -174,6 +175,10 @@ namespace VornicXmppTests
 				Dir.clear();
 			}
 		}
+
+		// Freezes the server (connections stay open, nothing is answered) and lets it go on.
+		void Pause() { if (Pid > 0) kill(Pid, SIGSTOP); }
+		void Resume() { if (Pid > 0) kill(Pid, SIGCONT); }
 
 		int GetPort() const { return Port; }
 		std::string GetCertificate() const { return Dir + "/certs/localhost.crt"; }

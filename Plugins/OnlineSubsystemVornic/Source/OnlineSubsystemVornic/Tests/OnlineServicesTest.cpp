@@ -375,3 +375,75 @@ TEST_F(OnlineServicesTest, AJoinerReplaysHeldEventsOnceAfterTheHostsHistoryAndBe
 	ASSERT_TRUE(FramesUntil([&] { return Events.Contains(TEXT("local_member_ready_for_travel:10.0.0.5:7777")); }));
 	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 100);
 }
+
+TEST_F(OnlineServicesTest, WithTheChatServerFrozenTheRoomStepFailsAt30SecondsAndTheNextTaskRuns)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	FPlatformTime::EnableManualClock();
+	Chat->Pause();
+	Web->SetAnswer("POST", "/lobby/join", 200, R"({"status":true,"lobby":{"guid":"lob-3","host":"h-1"},"timestamp":"2024-05-01T10:00:00Z"})");
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	int32 JoinResult = 99;
+	bool bLeft = false;
+	Parties->JoinParty(*Local, *Parties->MakeJoinInfoFromJson(TEXT("{\"lobby_guid\":\"lob-3\"}")), FOnJoinPartyComplete::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, EJoinPartyCompletionResult Result, int32) { JoinResult = static_cast<int32>(Result); }));
+	ASSERT_TRUE(FramesUntil([&] { return Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-3"))).IsValid(); }));
+	// The room step is under way: a leave queued now waits for it.
+	Frames(0.2);
+	Parties->LeaveParty(*Local, FOnlinePartyIdVornic(TEXT("lob-3")), false, FOnLeavePartyComplete::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, ELeavePartyCompletionResult) { bLeft = true; }));
+	FPlatformTime::AdvanceManualClock(29.8);
+	Frames(0.3);
+	EXPECT_EQ(JoinResult, 99);
+	EXPECT_FALSE(bLeft);
+	FPlatformTime::AdvanceManualClock(0.4);
+	ASSERT_TRUE(FramesUntil([&] { return bLeft; }));
+	EXPECT_EQ(JoinResult, 0);
+	EXPECT_FALSE(Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-3"))).IsValid());
+	Chat->Resume();
+	FPlatformTime::DisableManualClock();
+}
+
+TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSecondsAfterARestart)
+{
+	// Signed in already, the chat connection gone; the chat server frozen.
+	Identity->UserId = FUniqueNetIdVornic::Create(TEXT("u-1"));
+	Identity->AccessToken = TEXT("tok");
+	Identity->XmppUser = TEXT("u-1@localhost");
+	Identity->XmppPassword = TEXT("u-1-pw");
+	ASSERT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT(""));
+	TArray<bool> Reports;
+	Identity->OnXmppReconnectCompleteDelegates.AddLambda([&](bool bBack) { Reports.Add(bBack); });
+	FPlatformTime::EnableManualClock();
+	Chat->Pause();
+	const double Waits[] = {5.0, 10.0, 20.0, 40.0, 60.0, 60.0};
+	for (int32 Attempt = 0; Attempt < 6; ++Attempt)
+	{
+		EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, Waits[Attempt]) << Attempt;
+		Identity->ReconnectXMPP();
+		Frames(0.1);
+		// The wait holds the queue; then a chat login that gives up after 30 seconds.
+		FPlatformTime::AdvanceManualClock(Waits[Attempt] - 0.2);
+		Frames(0.2);
+		EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), Attempt == 0 ? TEXT("") : TEXT("ProcessingLogin")) << Attempt;
+		FPlatformTime::AdvanceManualClock(0.2);
+		Frames(0.2);
+		FPlatformTime::AdvanceManualClock(29.8);
+		Frames(0.2);
+		EXPECT_EQ(Reports.Num(), Attempt) << Attempt;
+		FPlatformTime::AdvanceManualClock(0.4);
+		ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == Attempt + 1; })) << Attempt;
+		EXPECT_FALSE(Reports.Last());
+	}
+	EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, 60.0);
+	// The server is back: the next attempt succeeds and the wait is 5 seconds again.
+	Chat->Resume();
+	Identity->ReconnectXMPP();
+	Frames(0.1);
+	FPlatformTime::AdvanceManualClock(60.0);
+	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 7; }));
+	EXPECT_TRUE(Reports.Last());
+	EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, 5.0);
+	FPlatformTime::DisableManualClock();
+}
