@@ -399,7 +399,7 @@ bool FVornicXMPPManager::SendChatJson(const FString& UserId, const TSharedPtr<FJ
 {
 	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Current = GetConnection();
 	FString Body;
-	if (!Current || UserId.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, false))
+	if (!Current || UserId.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, true))
 	{
 		return false;
 	}
@@ -419,7 +419,7 @@ bool FVornicXMPPManager::SendRoomBody(const TSharedPtr<FJsonObject>& Json)
 		Room = CurrentRoomId;
 	}
 	FString Body;
-	if (!Current || Room.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, false))
+	if (!Current || Room.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, true))
 	{
 		return false;
 	}
