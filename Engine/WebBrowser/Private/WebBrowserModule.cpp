@@ -1,0 +1,40 @@
+#include "WebBrowserModule.h"
+
+#include "Modules/ModuleManager.h"
+#include "WebBrowserLog.h"
+#include "WebBrowserSingleton.h"
+
+DEFINE_LOG_CATEGORY(LogWebBrowser);
+
+namespace
+{
+	class FWebBrowserModule : public IWebBrowserModule
+	{
+	public:
+		void ShutdownModule() override { Singleton.Reset(); }
+
+		IWebBrowserSingleton* GetSingleton() override
+		{
+			if (!Singleton)
+			{
+				Singleton = MakeUnique<FWebBrowserSingleton>();
+			}
+			return Singleton.Get();
+		}
+
+	private:
+		TUniquePtr<FWebBrowserSingleton> Singleton;
+	};
+}
+
+IWebBrowserModule& IWebBrowserModule::Get()
+{
+	return FModuleManager::LoadModuleChecked<IWebBrowserModule>(FName(TEXT("WebBrowser")));
+}
+
+bool IWebBrowserModule::IsAvailable()
+{
+	return FModuleManager::Get().IsModuleLoaded(FName(TEXT("WebBrowser")));
+}
+
+IMPLEMENT_MODULE(FWebBrowserModule, WebBrowser)
