@@ -861,7 +861,7 @@ void FChromiumBrowserWindow::SendMetrics(TFunction<void(const FDevToolsReply&)> 
 	Params->SetNumberField(TEXT("height"), Layout.Y);
 	Params->SetNumberField(TEXT("deviceScaleFactor"), DeviceScale);
 	Params->SetBoolField(TEXT("mobile"), false);
-	Send(TEXT("Emulation.setDeviceMetricsOverride"), Params, MoveTemp(OnDone));
+	SendInput(TEXT("Emulation.setDeviceMetricsOverride"), Params, MoveTemp(OnDone));
 	RequestPicture();
 }
 
@@ -894,6 +894,36 @@ void FChromiumBrowserWindow::Tick(double Now)
 	{
 		TakePicture(Now);
 	}
+}
+
+void FChromiumBrowserWindow::SendInput(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
+{
+	// Chromium places input wrongly while it takes a picture: it waits for the picture.
+	if (bScreenshotPending)
+	{
+		HeldInput.Add(FHeldCommand{Method, Params, MoveTemp(OnReply)});
+		return;
+	}
+	Send(Method, Params, MoveTemp(OnReply));
+}
+
+void FChromiumBrowserWindow::SendScreenshot(const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
+{
+	bScreenshotPending = true;
+	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
+	Send(TEXT("Page.captureScreenshot"), Params, [Weak, OnReply = MoveTemp(OnReply)](const FDevToolsReply& Reply) {
+		if (TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin())
+		{
+			Self->bScreenshotPending = false;
+			TArray<FHeldCommand> Held = MoveTemp(Self->HeldInput);
+			Self->HeldInput.Reset();
+			for (FHeldCommand& Command : Held)
+			{
+				Self->Send(Command.Method, Command.Params, MoveTemp(Command.OnReply));
+			}
+		}
+		OnReply(Reply);
+	});
 }
 
 void FChromiumBrowserWindow::FinishPicture()
@@ -943,7 +973,7 @@ void FChromiumBrowserWindow::TakePicture(double Now)
 	TSharedPtr<FJsonObject> Params = Obj();
 	Params->SetStringField(TEXT("format"), TEXT("png"));
 	Params->SetBoolField(TEXT("fromSurface"), true);
-	Send(TEXT("Page.captureScreenshot"), Params, [Weak, Serial](const FDevToolsReply& Reply) {
+	SendScreenshot(Params, [Weak, Serial](const FDevToolsReply& Reply) {
 		TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
 		FString Data;
 		if (!Self || !Reply.IsOk() || !Reply.Result->TryGetStringField(TEXT("data"), Data))
@@ -1006,7 +1036,7 @@ void FChromiumBrowserWindow::TakeBand(const TSharedRef<FPicture>& Picture, int32
 	Params->SetBoolField(TEXT("fromSurface"), true);
 	Params->SetObjectField(TEXT("clip"), Clip);
 	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
-	Send(TEXT("Page.captureScreenshot"), Params, [Weak, Picture, Top, BandRows, PageX, PageY, PixelTop](const FDevToolsReply& Reply) {
+	SendScreenshot(Params, [Weak, Picture, Top, BandRows, PageX, PageY, PixelTop](const FDevToolsReply& Reply) {
 		FString Data;
 		const bool bHave = Reply.IsOk() && Reply.Result->TryGetStringField(TEXT("data"), Data);
 		AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Weak, Picture, Top, BandRows, PageX, PageY, PixelTop, bHave, Data = MoveTemp(Data)]() mutable {
@@ -1091,7 +1121,7 @@ bool FChromiumBrowserWindow::SendMouse(const TCHAR* Type, const FGeometry& MyGeo
 		Params->SetStringField(TEXT("button"), ButtonName(MouseEvent.GetEffectingButton()));
 		Params->SetNumberField(TEXT("clickCount"), ClickCount);
 	}
-	Send(TEXT("Input.dispatchMouseEvent"), Params);
+	SendInput(TEXT("Input.dispatchMouseEvent"), Params);
 	return true;
 }
 
@@ -1136,7 +1166,7 @@ void FChromiumBrowserWindow::OnMouseLeave(const FPointerEvent& /*MouseEvent*/)
 	Params->SetStringField(TEXT("type"), TEXT("mouseMoved"));
 	Params->SetNumberField(TEXT("x"), -1);
 	Params->SetNumberField(TEXT("y"), -1);
-	Send(TEXT("Input.dispatchMouseEvent"), Params);
+	SendInput(TEXT("Input.dispatchMouseEvent"), Params);
 }
 
 void FChromiumBrowserWindow::SendKey(const TCHAR* Type, const FKeyEvent& InKeyEvent)
@@ -1154,7 +1184,7 @@ void FChromiumBrowserWindow::SendKey(const TCHAR* Type, const FKeyEvent& InKeyEv
 	Params->SetNumberField(TEXT("nativeVirtualKeyCode"), Key.KeyCode);
 	Params->SetNumberField(TEXT("modifiers"), WebBrowserModifierBits(InKeyEvent.GetModifierKeys()));
 	Params->SetBoolField(TEXT("autoRepeat"), InKeyEvent.IsRepeat());
-	Send(TEXT("Input.dispatchKeyEvent"), Params);
+	SendInput(TEXT("Input.dispatchKeyEvent"), Params);
 }
 
 bool FChromiumBrowserWindow::OnKeyDown(const FKeyEvent& InKeyEvent)
@@ -1192,7 +1222,7 @@ bool FChromiumBrowserWindow::OnKeyChar(const FCharacterEvent& InCharacterEvent)
 	Params->SetStringField(TEXT("unmodifiedText"), Text);
 	Params->SetStringField(TEXT("key"), Text);
 	Params->SetNumberField(TEXT("modifiers"), WebBrowserModifierBits(InCharacterEvent.GetModifierKeys()));
-	Send(TEXT("Input.dispatchKeyEvent"), Params);
+	SendInput(TEXT("Input.dispatchKeyEvent"), Params);
 	return true;
 }
 

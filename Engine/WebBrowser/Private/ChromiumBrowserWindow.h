@@ -94,6 +94,8 @@ private:
 	void HandleBindingCall(const TSharedPtr<FJsonObject>& Params);
 	void RequestPicture() { bPictureWanted = true; }
 	void TakePicture(double Now);
+	void SendInput(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const struct FDevToolsReply&)> OnReply = nullptr);
+	void SendScreenshot(const TSharedPtr<FJsonObject>& Params, TFunction<void(const struct FDevToolsReply&)> OnReply);
 	void FinishPicture();
 	void TakeBands(int32 PixelWidth, int32 PixelHeight, double PageX, double PageY);
 	void TakeBand(const TSharedRef<FPicture>& Picture, int32 Top, int32 BandRows, double PageX, double PageY);
@@ -146,4 +148,13 @@ private:
 	double LastPictureTime = -1.0e9;
 	uint64 PictureRequestSerial = 0;
 	uint64 PictureSerial = 0;
+	// Input and size changes held back while chromium takes a picture.
+	struct FHeldCommand
+	{
+		FString Method;
+		TSharedPtr<FJsonObject> Params;
+		TFunction<void(const struct FDevToolsReply&)> OnReply;
+	};
+	bool bScreenshotPending = false;
+	TArray<FHeldCommand> HeldInput;
 };

@@ -28,19 +28,35 @@ void SWebBrowser::Construct(const FArguments& InArgs)
 	ViewportSize = InArgs._ViewportSize;
 	Brush.DrawAs = ESlateBrushDrawType::Image;
 	Brush.ImageSize = ViewportSize;
+	PendingSettings.InitialURL = InArgs._InitialURL;
+	PendingSettings.Contents = InArgs._ContentsToLoad;
+	PendingSettings.bUseTransparency = InArgs._SupportsTransparency;
+	PendingSettings.bInterceptLoadRequests = InArgs._InterceptLoadRequests;
+	PendingSettings.DeviceScale = InArgs._DeviceScale;
+}
 
-	FCreateBrowserWindowSettings Settings;
-	Settings.InitialURL = InArgs._InitialURL;
-	Settings.Contents = InArgs._ContentsToLoad;
-	Settings.bUseTransparency = InArgs._SupportsTransparency;
-	Settings.bInterceptLoadRequests = InArgs._InterceptLoadRequests;
-	Settings.DeviceScale = InArgs._DeviceScale;
-	Settings.ViewportSize = FIntPoint(FMath::Max(1, int32(std::lround(ViewportSize.X * InArgs._DeviceScale))), FMath::Max(1, int32(std::lround(ViewportSize.Y * InArgs._DeviceScale))));
-	BrowserWindow = IWebBrowserModule::Get().GetSingleton()->CreateBrowserWindow(Settings);
+bool SWebBrowser::EnsureBrowserWindow()
+{
+	if (bTriedWindow)
+	{
+		return BrowserWindow.IsValid();
+	}
+	bTriedWindow = true;
+	const float Scale = PendingSettings.DeviceScale;
+	PendingSettings.ViewportSize = FIntPoint(FMath::Max(1, int32(std::lround(ViewportSize.X * Scale))), FMath::Max(1, int32(std::lround(ViewportSize.Y * Scale))));
+	BrowserWindow = IWebBrowserModule::Get().GetSingleton()->CreateBrowserWindow(PendingSettings);
 	if (!BrowserWindow)
 	{
-		return;
+		return false;
 	}
+	for (const FPendingBinding& Binding : PendingBindings)
+	{
+		if (UObject* Object = Binding.Object.Get())
+		{
+			BrowserWindow->BindUObject(Binding.Name, Object, Binding.bPermanent);
+		}
+	}
+	PendingBindings.Reset();
 	TWeakPtr<SWidget> Weak = AsShared();
 	StateHandle = BrowserWindow->OnDocumentStateChanged().AddLambda([this, Weak](EWebBrowserDocumentState State) {
 		if (!Weak.IsValid())
@@ -62,6 +78,8 @@ void SWebBrowser::Construct(const FArguments& InArgs)
 			OnUrlChanged.ExecuteIfBound(FText::FromString(Url));
 		}
 	});
+	OnBrowserWindowCreated.Broadcast(BrowserWindow.ToSharedRef());
+	return true;
 }
 
 void SWebBrowser::LoadURL(const FString& NewURL)
@@ -70,6 +88,11 @@ void SWebBrowser::LoadURL(const FString& NewURL)
 	{
 		BrowserWindow->LoadURL(NewURL);
 	}
+	else
+	{
+		PendingSettings.InitialURL = NewURL;
+		PendingSettings.Contents.Reset();
+	}
 }
 
 void SWebBrowser::LoadString(const FString& Contents, const FString& DummyURL)
@@ -77,6 +100,11 @@ void SWebBrowser::LoadString(const FString& Contents, const FString& DummyURL)
 	if (BrowserWindow)
 	{
 		BrowserWindow->LoadString(Contents, DummyURL);
+	}
+	else
+	{
+		PendingSettings.InitialURL = DummyURL;
+		PendingSettings.Contents = Contents;
 	}
 }
 
@@ -109,7 +137,11 @@ void SWebBrowser::BindUObject(const FString& Name, UObject* Object, bool bIsPerm
 	if (BrowserWindow)
 	{
 		BrowserWindow->BindUObject(Name, Object, bIsPermanent);
+		return;
 	}
+	const FString Lower = Name.ToLower();
+	PendingBindings.RemoveAll([&Lower](const FPendingBinding& B) { return B.Name == Lower; });
+	PendingBindings.Add(FPendingBinding{Lower, Object, bIsPermanent});
 }
 
 void SWebBrowser::UnbindUObject(const FString& Name, UObject* Object, bool bIsPermanent)
@@ -117,7 +149,10 @@ void SWebBrowser::UnbindUObject(const FString& Name, UObject* Object, bool bIsPe
 	if (BrowserWindow)
 	{
 		BrowserWindow->UnbindUObject(Name, Object, bIsPermanent);
+		return;
 	}
+	const FString Lower = Name.ToLower();
+	PendingBindings.RemoveAll([&](const FPendingBinding& B) { return B.Name == Lower && (!Object || B.Object.Get() == Object); });
 }
 
 FString SWebBrowser::GetUrl() const
@@ -145,6 +180,10 @@ void SWebBrowser::SetDeviceScale(float Scale)
 	if (BrowserWindow)
 	{
 		BrowserWindow->SetDeviceScale(Scale);
+	}
+	else if (FMath::IsFinite(Scale) && Scale >= 0.25f && Scale <= 8.f)
+	{
+		PendingSettings.DeviceScale = Scale;
 	}
 }
 
@@ -174,6 +213,8 @@ void SWebBrowser::Tick(const FGeometry& AllottedGeometry, const double /*InCurre
 int32 SWebBrowser::OnPaint(const FPaintArgs& /*Args*/, const FGeometry& AllottedGeometry, const FSlateRect& /*MyCullingRect*/,
 	FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& /*InWidgetStyle*/, bool /*bParentEnabled*/) const
 {
+	// A page is made for a widget that is shown.
+	const_cast<SWebBrowser*>(this)->EnsureBrowserWindow();
 	FollowGeometry(AllottedGeometry);
 	UTexture* Texture = BrowserWindow ? BrowserWindow->GetTexture() : nullptr;
 	if (Texture)

@@ -1,9 +1,13 @@
 // SWebBrowser: a Slate widget that shows one web page (its own browser window) filling its
 // geometry, passes mouse and key events to it and keeps the page's pixel size equal to the
-// widget's painted size. Without a browser it draws nothing.
+// widget's painted size. The page is made when the widget is first painted (or asked for): until
+// then loads set the first page, bindings wait and scripts are dropped. Without a browser it
+// draws nothing.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "IWebBrowserSingleton.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Styling/SlateBrush.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/SLeafWidget.h"
@@ -42,9 +46,13 @@ public:
 	~SWebBrowser() override;
 	void Construct(const FArguments& InArgs);
 
-	// The page, or null when there is no browser here.
+	// The page, or null before it is made or when there is no browser here.
 	TSharedPtr<IWebBrowserWindow> GetBrowserWindow() const { return BrowserWindow; }
 	bool HasBrowserWindow() const { return BrowserWindow.IsValid(); }
+	// Makes the page now (once); false when there is no browser here.
+	bool EnsureBrowserWindow();
+	// Raised once the page is made.
+	TMulticastDelegate<void(const TSharedRef<IWebBrowserWindow>&)> OnBrowserWindowCreated;
 
 	void LoadURL(const FString& NewURL);
 	void LoadString(const FString& Contents, const FString& DummyURL);
@@ -84,7 +92,17 @@ private:
 	// Follows the painted size of the widget with the page's pixel size.
 	void FollowGeometry(const FGeometry& AllottedGeometry) const;
 
+	struct FPendingBinding
+	{
+		FString Name;
+		TWeakObjectPtr<UObject> Object;
+		bool bPermanent = true;
+	};
+
 	TSharedPtr<IWebBrowserWindow> BrowserWindow;
+	bool bTriedWindow = false;
+	FCreateBrowserWindowSettings PendingSettings;
+	TArray<FPendingBinding> PendingBindings;
 	FVector2D ViewportSize = FVector2D(1024.0, 768.0);
 	FSlateBrush Brush;
 	FOnLoadCompleted OnLoadCompleted;

@@ -181,13 +181,14 @@ namespace
 
 TEST_F(WebBrowserPageTest, AButtonClickedInThePageReachesItsBoundObject)
 {
-	TSharedPtr<IWebBrowserWindow> Window = Page();
+	// Pixels twice the layout: positions are in layout pixels whatever the picture does meanwhile.
+	TSharedPtr<IWebBrowserWindow> Window = Page(FIntPoint(400, 200), 2.f);
 	ASSERT_TRUE(LoadAndWait(*Window,
-		TEXT("<body style='margin:0'><button style='position:absolute;left:10px;top:10px;width:100px;height:40px'"
+		TEXT("<body style='margin:0'><button style='position:absolute;left:40px;top:20px;width:70px;height:20px'"
 			 " onclick=\"window.ue.probe.clicked('hi',3);window.ue.probe.add(2,3).then(v=>window.ue.probe.report('sum '+v))\">ok</button>"
 			 "<script>window.ue.probe.report(location.href)</script></body>")));
 	EXPECT_TRUE(WaitForReport(Base)) << "the page was served at its base address with no server there";
-	// The widget is twice the page's size: positions scale with it.
+	// The widget is twice the page's layout size: positions scale with it.
 	Click(*Window, FVector2D(400.0, 200.0), FVector2D(100.0, 60.0));
 	ASSERT_TRUE(WaitForReport(TEXT("sum 5")));
 	ASSERT_EQ(Probe->Clicks.Num(), 1);
@@ -381,6 +382,7 @@ TEST(WebBrowserStandInTest, WithoutChromiumNoPageIsMadeAndThatIsSaidOnce)
 	EXPECT_FALSE(Browser->CreateBrowserWindow(FCreateBrowserWindowSettings()).IsValid());
 	EXPECT_FALSE(Browser->IsAvailable());
 	TSharedRef<SWebBrowser> Widget = SNew(SWebBrowser);
+	EXPECT_FALSE(Widget->EnsureBrowserWindow());
 	EXPECT_FALSE(Widget->HasBrowserWindow());
 	Widget->LoadString(TEXT("<p>x</p>"), Base);
 	EXPECT_FALSE(Widget->IsLoading());
