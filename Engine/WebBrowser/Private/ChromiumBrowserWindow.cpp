@@ -244,6 +244,7 @@ void FChromiumBrowserWindow::Navigate(const FString& Url)
 		return;
 	}
 	const uint64 Serial = LoadSerial;
+	LastNavigation = Url;
 	TSharedPtr<FJsonObject> Params = Obj();
 	Params->SetStringField(TEXT("url"), Url);
 	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
@@ -286,6 +287,7 @@ void FChromiumBrowserWindow::CompleteLoad()
 		return;
 	}
 	RequestPicture();
+	bReloadedAfterCrash = false;
 	SetDocumentState(EWebBrowserDocumentState::Completed);
 }
 
@@ -686,7 +688,7 @@ void FChromiumBrowserWindow::HandleEvent(const FString& Method, const TSharedPtr
 	}
 	else if (Method == TEXT("Inspector.targetCrashed"))
 	{
-		HandleTargetGone(TEXT("the page crashed"));
+		HandleCrash();
 	}
 }
 
@@ -770,6 +772,29 @@ void FChromiumBrowserWindow::HandleRequest(const TSharedPtr<FJsonObject>& Params
 	Answer->SetArrayField(TEXT("responseHeaders"), Headers);
 	Answer->SetStringField(TEXT("body"), FBase64::Encode(Resource.Data));
 	Send(TEXT("Fetch.fulfillRequest"), Answer);
+}
+
+void FChromiumBrowserWindow::HandleCrash()
+{
+	if (State != EState::Attached)
+	{
+		return;
+	}
+	if (bReloadedAfterCrash)
+	{
+		HandleTargetGone(TEXT("the page crashed again"));
+		return;
+	}
+	// A crashed page gets one more try: its document is loaded again in a new renderer.
+	bReloadedAfterCrash = true;
+	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the page crashed; it is loaded again"));
+	ContextOrigins.Reset();
+	bScreenshotPending = false;
+	HeldInput.Reset();
+	bPictureInFlight = false;
+	bCheckingPicture = false;
+	bChangedDuringPicture = false;
+	Navigate(LastNavigation.IsEmpty() ? FString(TEXT("about:blank")) : LastNavigation);
 }
 
 void FChromiumBrowserWindow::HandleBrowserLost(const FString& Why)

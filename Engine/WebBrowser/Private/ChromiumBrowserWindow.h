@@ -61,9 +61,12 @@ public:
 	void HandleTargetInfo(const FString& InTitle);
 	void HandlePopup(const FString& Url);
 	void HandleTargetGone(const FString& Why);
+	void HandleCrash();
 	void Tick(double Now);
 
 	const FString& GetTargetId() const { return TargetId; }
+	// Sends a DevTools command to this page's session (once attached).
+	void SendCommand(const FString& Method, const TSharedPtr<FJsonObject>& Params) { Send(Method, Params); }
 	// The layout size of the page (pixels divided by the device scale).
 	FIntPoint GetLayoutSize() const;
 
@@ -131,6 +134,8 @@ private:
 	uint64 FailedSerial = 0;
 	double LoadDeadline = 0.0;
 	bool bIgnoreNextLoadEvent = false;
+	FString LastNavigation;
+	bool bReloadedAfterCrash = false;
 
 	FIntPoint ViewportSize;
 	float DeviceScale = 1.f;

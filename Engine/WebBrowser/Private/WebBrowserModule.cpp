@@ -1,5 +1,7 @@
 #include "WebBrowserModule.h"
 
+#include "ChromiumProcess.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Modules/ModuleManager.h"
 #include "WebBrowserLog.h"
 #include "WebBrowserSingleton.h"
@@ -35,6 +37,16 @@ IWebBrowserModule& IWebBrowserModule::Get()
 bool IWebBrowserModule::IsAvailable()
 {
 	return FModuleManager::Get().IsModuleLoaded(FName(TEXT("WebBrowser")));
+}
+
+FString IWebBrowserModule::FindBrowserProgram()
+{
+	FString Setting;
+	if (GConfig)
+	{
+		GConfig->GetString(TEXT("WebBrowser"), TEXT("BrowserPath"), Setting, GEngineIni);
+	}
+	return FChromiumProcess::FindBrowser(Setting);
 }
 
 IMPLEMENT_MODULE(FWebBrowserModule, WebBrowser)

@@ -5,6 +5,7 @@
 #include "HAL/PlatformTime.h"
 #include "Misc/ConfigCacheIni.h"
 #include "WebBrowserLog.h"
+#include "WebBrowserModule.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ void FWebBrowserSingleton::Start()
 	{
 		GConfig->GetString(SettingsSection, TEXT("BrowserPath"), Setting, GEngineIni);
 	}
-	const FString Program = FChromiumProcess::FindBrowser(Setting);
+	const FString Program = IWebBrowserModule::FindBrowserProgram();
 	if (Program.IsEmpty())
 	{
 		State = EState::Failed;
@@ -216,13 +217,14 @@ void FWebBrowserSingleton::HandleBrowserEvent(const FString& Method, const TShar
 			Window->HandleTargetInfo(Title);
 		}
 	}
-	else if (Method == TEXT("Target.targetDestroyed") || Method == TEXT("Target.targetCrashed"))
+	else if (Method == TEXT("Target.targetDestroyed"))
 	{
+		// A crash is the page's own event (it is loaded again); a closed target is gone.
 		FString TargetId;
 		Params->TryGetStringField(TEXT("targetId"), TargetId);
 		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
 		{
-			Window->HandleTargetGone(Method == TEXT("Target.targetCrashed") ? TEXT("the page crashed") : TEXT("the page was closed"));
+			Window->HandleTargetGone(TEXT("the page was closed"));
 		}
 	}
 }

@@ -11,6 +11,9 @@ class WEBBROWSER_API IWebBrowserModule : public IModuleInterface
 public:
 	static IWebBrowserModule& Get();
 	static bool IsAvailable();
+	// The chromium program that pages would run in (the BrowserPath setting, else chromium on
+	// PATH); empty when there is none.
+	static FString FindBrowserProgram();
 
 	virtual IWebBrowserSingleton* GetSingleton() = 0;
 };

@@ -1,7 +1,9 @@
 // Pages in a real chromium (skipped where it is not installed): strings under a base address
 // answered here, bound objects called by clicks and keys, pictures with alpha at the device scale,
 // refused and stalled loads, the profile folder, and the stand-in without chromium.
+#include "ChromiumBrowserWindow.h"
 #include "ChromiumProcess.h"
+#include "Dom/JsonObject.h"
 #include "Containers/Ticker.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/GameThread.h"
@@ -15,6 +17,7 @@
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "SWebBrowser.h"
+#include "Tests/WebBrowserTestSupport.h"
 #include "UObject/Package.h"
 #include "Templates/Casts.h"
 #include "UObject/UObjectGlobals.h"
@@ -97,7 +100,7 @@ namespace
 				FConfigCacheIni::InitializeConfigSystem();
 			}
 			GConfig->SetString(Section, TEXT("BrowserPath"), TEXT(""), GEngineIni);
-			if (FChromiumProcess::FindBrowser(FString()).IsEmpty())
+			if (!VornicTests::IsChromiumInstalled())
 			{
 				GTEST_SKIP() << "chromium is not installed";
 			}
@@ -137,22 +140,7 @@ namespace
 			return Made;
 		}
 
-		// Runs the game-thread queue and the tickers until Done holds (real time, at most Seconds).
-		static bool Pump(const std::function<bool()>& Done, double Seconds = 30.0)
-		{
-			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-			while (!Done())
-			{
-				if (std::chrono::steady_clock::now() > Deadline)
-				{
-					return false;
-				}
-				FGameThreadQueue::WaitForWork(0.01);
-				FGameThreadQueue::Drain();
-				FTSTicker::GetCoreTicker().Tick(0.01f);
-			}
-			return true;
-		}
+		static bool Pump(const std::function<bool()>& Done, double Seconds = 30.0) { return VornicTests::PumpPages(Done, Seconds); }
 
 		bool LoadAndWait(IWebBrowserWindow& Window, const FString& Html, const FString& Url = Base)
 		{
@@ -347,6 +335,19 @@ TEST_F(WebBrowserPageTest, RefusedBrokenAndStalledLoadsFailAndAreLoggedOnce)
 
 	// The page still works after all that.
 	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>fine</p>")));
+}
+
+TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
+{
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.ue.probe.report('up')</script>")));
+	ASSERT_TRUE(WaitForReport(TEXT("up")));
+	static_cast<FChromiumBrowserWindow&>(*Window).SendCommand(TEXT("Page.crash"), MakeShared<FJsonObject>());
+	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() == 2; }));
+	EXPECT_TRUE(Window->IsValid());
+	EXPECT_EQ(Window->GetDocumentLoadingState(), EWebBrowserDocumentState::Completed);
+	EXPECT_EQ(Log.Count(TEXT("crashed; it is loaded again")), 1);
 }
 
 TEST_F(WebBrowserPageTest, TheProfileFolderIsPrivateAndGoesWithTheBrowser)

@@ -1,8 +1,6 @@
 // The web page widget over chromium (skipped where it is not installed): a page handed over as
 // text runs once the widget is drawn, its button reaches the object bound on load, characters
 // typed through the widget arrive, and the raster scale is the page's device pixel ratio.
-#include "Async/TaskGraphInterfaces.h"
-#include "Containers/Ticker.h"
 #include "GUI/VornicWebBrowser.h"
 #include "HAL/GameThread.h"
 #include "IWebBrowserSingleton.h"
@@ -15,6 +13,7 @@
 #include "Rendering/DrawElements.h"
 #include "Styling/WidgetStyle.h"
 #include "SWebBrowser.h"
+#include "Tests/WebBrowserTestSupport.h"
 #include "Types/PaintArgs.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -23,51 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
-	bool ChromiumInstalled()
-	{
-		const char* Path = std::getenv("PATH");
-		std::string List = Path ? Path : "";
-		size_t Start = 0;
-		while (Start <= List.size())
-		{
-			const size_t End = List.find(':', Start);
-			const std::string Dir = List.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-			if (!Dir.empty() && access((Dir + "/chromium").c_str(), X_OK) == 0)
-			{
-				return true;
-			}
-			if (End == std::string::npos)
-			{
-				break;
-			}
-			Start = End + 1;
-		}
-		return false;
-	}
-
-	bool Pump(const std::function<bool()>& Done, double Seconds = 30.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FGameThreadQueue::WaitForWork(0.01);
-			FGameThreadQueue::Drain();
-			FTSTicker::GetCoreTicker().Tick(0.01f);
-		}
-		return true;
-	}
+	using VornicTests::PumpPages;
 
 	// Draws the widget once at Size, as a panel's widget component does.
 	void Draw(SWidget& Widget, FVector2D Size)
@@ -85,7 +43,7 @@ namespace
 		void SetUp() override
 		{
 			SetGameThread();
-			if (!ChromiumInstalled())
+			if (!VornicTests::IsChromiumInstalled())
 			{
 				GTEST_SKIP() << "chromium is not installed";
 			}
@@ -136,7 +94,7 @@ TEST_F(VornicWebBrowserTest, APageButtonReachesTheObjectBoundOnLoad)
 	TSharedRef<SWidget> Widget = Browser->TakeWidget();
 	Draw(*Widget, FVector2D(400.0, 200.0));
 	ASSERT_TRUE(Browser->HasNativeView());
-	ASSERT_TRUE(Pump([&] { return Loaded == 2; }));
+	ASSERT_TRUE(PumpPages([&] { return Loaded == 2; }));
 	EXPECT_EQ(Browser->GetNumLoads(), 1);
 
 	// A click in the widget (its layout is half its pixels at raster scale 2).
@@ -145,17 +103,17 @@ TEST_F(VornicWebBrowserTest, APageButtonReachesTheObjectBoundOnLoad)
 	const FPointerEvent Press(0, FVector2D(100.0, 50.0), EKeys::LeftMouseButton);
 	Window->OnMouseButtonDown(Geometry, Press);
 	Window->OnMouseButtonUp(Geometry, Press);
-	ASSERT_TRUE(Pump([&] { return Probe->Calls.Contains(TEXT("button 2")); }));
+	ASSERT_TRUE(PumpPages([&] { return Probe->Calls.Contains(TEXT("button 2")); }));
 
 	// Characters from the field keyboard: control characters press their keys.
 	const FPointerEvent Field(0, FVector2D(100.0, 150.0), EKeys::LeftMouseButton);
 	Window->OnMouseButtonDown(Geometry, Field);
 	Window->OnMouseButtonUp(Geometry, Field);
 	Browser->HandleModifierCharacter(TEXT("abx\bc\n"));
-	ASSERT_TRUE(Pump([&] { return Probe->Calls.Contains(TEXT("typed abc")); }));
+	ASSERT_TRUE(PumpPages([&] { return Probe->Calls.Contains(TEXT("typed abc")); }));
 	EXPECT_EQ(Probe->Calls.FilterByPredicate([](const FString& C) { return C.StartsWith(TEXT("button")); }).Num(), 1);
 
 	// The page's alpha: the button is opaque, the page around it see-through.
-	ASSERT_TRUE(Pump([&] { return Browser->GetAlphaAt(FVector2D(0.1, 0.1)).Get(0) == 255; }));
+	ASSERT_TRUE(PumpPages([&] { return Browser->GetAlphaAt(FVector2D(0.1, 0.1)).Get(0) == 255; }));
 	EXPECT_EQ(Browser->GetAlphaAt(FVector2D(0.9, 0.9)).Get(255), 0);
 }
