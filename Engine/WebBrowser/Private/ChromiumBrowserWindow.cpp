@@ -441,6 +441,11 @@ void FChromiumBrowserWindow::HandleBindingCall(const TSharedPtr<FJsonObject>& Pa
 		DismissKeyboardEvent.Broadcast();
 		return;
 	}
+	if (Call.Kind == FWebBrowserBindings::FCall::EKind::OpenWindow)
+	{
+		PopupEvent.Broadcast(Call.FieldText);
+		return;
+	}
 	const FString* Origin = ContextOrigins.Find(int32(ContextId));
 	FString Result;
 	const bool bOk = Bindings.Invoke(Call, Origin ? *Origin : FString(), Result, Why);

@@ -32,6 +32,7 @@ var p=new Promise(function(res,rej){if(id){waiting[id]=[res,rej];}else{res(undef
 send(JSON.stringify({o:name,m:m[0],a:args,i:id}));return p;};});
 ue[name]=Object.freeze(o);},configurable:true});
 Object.defineProperty(w,'__vornicUeUndefine',{value:function(name){delete ue[name];},configurable:true});
+try{w.open=function(u){var a='';try{a=new URL(String(u===undefined?'':u),location.href).href;}catch(e){a=String(u);}send(JSON.stringify({k:'open',t:a}));return null;};}catch(e){}
 function editable(e){if(!e){return false;}var t=(e.tagName||'').toLowerCase();
 if(t==='textarea'){return true;}
 if(t==='input'){var ty=(e.type||'text').toLowerCase();return ['button','checkbox','radio','submit','reset','file','image','range','color','hidden'].indexOf(ty)<0;}
@@ -221,6 +222,12 @@ bool FWebBrowserBindings::ParseCall(const FString& Payload, FCall& Out, FString&
 		if (Kind == TEXT("hide"))
 		{
 			Out.Kind = FCall::EKind::HideKeyboard;
+			return true;
+		}
+		if (Kind == TEXT("open"))
+		{
+			Out.Kind = FCall::EKind::OpenWindow;
+			Object->TryGetStringField(TEXT("t"), Out.FieldText);
 			return true;
 		}
 		Why = TEXT("a call of an unknown kind");

@@ -32,6 +32,8 @@ public:
 			Invoke,
 			ShowKeyboard,
 			HideKeyboard,
+			// window.open: the page stays, the address (in FieldText) goes to the owner.
+			OpenWindow,
 		};
 		EKind Kind = EKind::Invoke;
 		FString Object;

@@ -135,6 +135,18 @@ bool FWebBrowserSingleton::Tick()
 	else if (State == EState::Ready)
 	{
 		Connection->Tick(Now);
+		TArray<FString> Late;
+		for (const TPair<FString, FPopup>& Popup : Popups)
+		{
+			if (Now > Popup.Value.Deadline)
+			{
+				Late.Add(Popup.Key);
+			}
+		}
+		for (const FString& TargetId : Late)
+		{
+			ClosePopup(TargetId);
+		}
 		if (State == EState::Ready && !Process.IsRunning())
 		{
 			Fail(TEXT("it ended"));
@@ -172,6 +184,32 @@ void FWebBrowserSingleton::HandleConnected()
 	}
 }
 
+void FWebBrowserSingleton::HandlePopupAddress(const FString& TargetId, const FString& Url)
+{
+	FPopup* Popup = Popups.Find(TargetId);
+	if (!Popup || Url.IsEmpty() || Url == TEXT("about:blank"))
+	{
+		return;
+	}
+	TSharedPtr<FChromiumBrowserWindow> Opener = Popup->Opener.Pin();
+	ClosePopup(TargetId);
+	if (Opener)
+	{
+		Opener->HandlePopup(Url);
+	}
+}
+
+void FWebBrowserSingleton::ClosePopup(const FString& TargetId)
+{
+	Popups.Remove(TargetId);
+	if (Connection)
+	{
+		TSharedPtr<FJsonObject> Close = MakeShared<FJsonObject>();
+		Close->SetStringField(TEXT("targetId"), TargetId);
+		Connection->Send(TEXT("Target.closeTarget"), Close);
+	}
+}
+
 TSharedPtr<FChromiumBrowserWindow> FWebBrowserSingleton::FindWindow(const FString& TargetId) const
 {
 	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Windows)
@@ -199,23 +237,27 @@ void FWebBrowserSingleton::HandleBrowserEvent(const FString& Method, const TShar
 		(*Info)->TryGetStringField(TEXT("url"), Url);
 		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(Opener))
 		{
-			// Pages do not open windows of their own: the new one is closed, its owner told.
-			TSharedPtr<FJsonObject> Close = MakeShared<FJsonObject>();
-			Close->SetStringField(TEXT("targetId"), TargetId);
-			Connection->Send(TEXT("Target.closeTarget"), Close);
-			Window->HandlePopup(Url);
+			// Pages do not open windows of their own: the new one is closed once its address is
+			// known (or after a while), and its owner told the address.
+			FPopup& Popup = Popups.Add(TargetId);
+			Popup.Opener = Window;
+			Popup.Deadline = FPlatformTime::Seconds() + 2.0;
+			HandlePopupAddress(TargetId, Url);
 		}
 	}
 	else if (Method == TEXT("Target.targetInfoChanged") && bHasInfo)
 	{
 		FString TargetId;
 		FString Title;
+		FString Url;
 		(*Info)->TryGetStringField(TEXT("targetId"), TargetId);
 		(*Info)->TryGetStringField(TEXT("title"), Title);
+		(*Info)->TryGetStringField(TEXT("url"), Url);
 		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
 		{
 			Window->HandleTargetInfo(Title);
 		}
+		HandlePopupAddress(TargetId, Url);
 	}
 	else if (Method == TEXT("Target.targetDestroyed"))
 	{
@@ -274,5 +316,6 @@ void FWebBrowserSingleton::Shutdown()
 		}
 	}
 	Process.Stop();
+	Popups.Reset();
 	State = EState::NotStarted;
 }

@@ -38,6 +38,16 @@ private:
 	void HandleBrowserEvent(const FString& Method, const TSharedPtr<FJsonObject>& Params);
 	void Fail(const FString& Why);
 	TSharedPtr<FChromiumBrowserWindow> FindWindow(const FString& TargetId) const;
+	void HandlePopupAddress(const FString& TargetId, const FString& Url);
+	void ClosePopup(const FString& TargetId);
+
+	// Windows that pages opened, until their address is known.
+	struct FPopup
+	{
+		TWeakPtr<FChromiumBrowserWindow> Opener;
+		double Deadline = 0.0;
+	};
+	TMap<FString, FPopup> Popups;
 	void ReadSettings();
 
 	EState State = EState::NotStarted;

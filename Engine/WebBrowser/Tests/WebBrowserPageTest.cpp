@@ -337,6 +337,25 @@ TEST_F(WebBrowserPageTest, RefusedBrokenAndStalledLoadsFailAndAreLoggedOnce)
 	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>fine</p>")));
 }
 
+TEST_F(WebBrowserPageTest, AWindowThatThePageOpensIsClosedAndReported)
+{
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<FString> Opened;
+	Window->OnPopup().AddLambda([&](const FString& Url) { Opened.Add(Url); });
+	ASSERT_TRUE(LoadAndWait(*Window,
+		TEXT("<button style='position:absolute;left:0;top:0;width:200px;height:50px' onclick=\"window.ue.probe.report('open '+window.open('other?x=1'))\">o</button>"
+			 "<a target='_blank' href='http://127.0.0.1/link' style='position:absolute;left:0;top:60px;width:200px;height:40px;display:block'>l</a>")));
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 25.0));
+	ASSERT_TRUE(WaitForReport(TEXT("open null")));
+	ASSERT_EQ(Opened.Num(), 1);
+	EXPECT_EQ(ToStd(Opened[0]), "http://127.0.0.1/other?x=1");
+	// A link to a new window makes one, which is closed once its address is known.
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 80.0));
+	ASSERT_TRUE(Pump([&] { return Opened.Num() == 2; }));
+	EXPECT_EQ(ToStd(Opened[1]), "http://127.0.0.1/link");
+	EXPECT_EQ(ToStd(Window->GetUrl()), "http://127.0.0.1/");
+}
+
 TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
 {
 	FLogWatch Log;
