@@ -363,9 +363,8 @@ TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
 	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.ue.probe.report('up')</script>")));
 	ASSERT_TRUE(WaitForReport(TEXT("up")));
 	static_cast<FChromiumBrowserWindow&>(*Window).SendCommand(TEXT("Page.crash"), MakeShared<FJsonObject>());
-	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() == 2; }));
+	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() == 2 && Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Completed; }));
 	EXPECT_TRUE(Window->IsValid());
-	EXPECT_EQ(Window->GetDocumentLoadingState(), EWebBrowserDocumentState::Completed);
 	EXPECT_EQ(Log.Count(TEXT("crashed; it is loaded again")), 1);
 }
 
