@@ -11,6 +11,7 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Internationalization/Internationalization.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -147,6 +148,8 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	ExecCmds = ParseExecCmds(Cmd);
 
 	FConfigCacheIni::InitializeConfigSystem();
+	// The culture: "-culture=", else the user's or the project's settings, else the system's.
+	FInternationalization::Get().InitializeCurrentCulture();
 	UE_LOG(LogInit, Log, TEXT("Project folder: %s"), *FPaths::ProjectDir());
 	FContentRegistry::Get().Scan();
 	FContentRegistry::Get().InstallAssetLoader();
