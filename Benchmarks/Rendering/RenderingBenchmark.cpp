@@ -2,8 +2,9 @@
 // a sun (with and without its shadow map) and a sky light, read back each frame, paired in every
 // iteration with the smallest plain OpenGL program that draws the same grid from the same camera
 // (MinimalGLProgram). "renderer_over_minimal" is the ratio of the two frames' summed wall-clock
-// times (the software driver draws on all cores, so processor time would miss its threads); its
-// goal is 1.5. The driver's thread count (LP_NUM_THREADS, all cores when unset) is reported with the
+// times (the software driver draws on all cores); its goal is 1.5. "cpu_ratio" is the same ratio
+// of the process's processor time over all its threads, which the machine's other load disturbs
+// less. The driver's thread count (LP_NUM_THREADS, all cores when unset) is reported with the
 // figures. Each run fails unless both frames held the triangles they name and covered the picture.
 
 #include "Components/StaticMeshComponent.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <thread>
 
@@ -40,6 +42,13 @@ namespace
 	double Now()
 	{
 		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	}
+
+	double ProcessSeconds()
+	{
+		timespec Time{};
+		clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
+		return double(Time.tv_sec) + double(Time.tv_nsec) * 1e-9;
 	}
 
 	// The grid as the renderer tests build it, as plain arrays.
@@ -136,16 +145,23 @@ namespace
 		}
 		double RendererSeconds = 0.0;
 		double MinimalSeconds = 0.0;
+		double RendererCPU = 0.0;
+		double MinimalCPU = 0.0;
 		for (auto _ : State)
 		{
 			const double Start = Now();
+			const double StartCPU = ProcessSeconds();
 			Minimal.DrawMesh(&ViewProjection.M[0][0], SunDirection, SunColor, SkyColor);
 			const double Middle = Now();
+			const double MiddleCPU = ProcessSeconds();
 			GetSceneRenderer()->RenderToImage(Family, Image);
 			const double End = Now();
+			const double EndCPU = ProcessSeconds();
 			benchmark::DoNotOptimize(Image.Pixels.GetData());
 			MinimalSeconds += Middle - Start;
 			RendererSeconds += End - Middle;
+			MinimalCPU += MiddleCPU - StartCPU;
+			RendererCPU += EndCPU - MiddleCPU;
 			State.SetIterationTime(End - Middle);
 		}
 		const int64 Drawn = FRendererModule::GetLastTriangleCount();
@@ -160,6 +176,7 @@ namespace
 		State.counters["renderer_ms"] = RendererSeconds / Frames * 1e3;
 		State.counters["minimal_ms"] = MinimalSeconds / Frames * 1e3;
 		State.counters["renderer_over_minimal"] = RendererSeconds / MinimalSeconds;
+		State.counters["cpu_ratio"] = RendererCPU / MinimalCPU;
 		State.counters["triangles"] = double(Drawn);
 		State.counters["lp_threads"] = double(DriverThreads());
 		State.counters["covered"] = Covered;
