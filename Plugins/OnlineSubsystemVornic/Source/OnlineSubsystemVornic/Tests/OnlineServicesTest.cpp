@@ -393,6 +393,8 @@ TEST_F(OnlineServicesTest, WithTheChatServerFrozenTheRoomStepFailsAt30SecondsAnd
 	Frames(0.2);
 	Parties->LeaveParty(*Local, FOnlinePartyIdVornic(TEXT("lob-3")), false, FOnLeavePartyComplete::CreateLambda(
 		[&](const FUniqueNetId&, const FOnlinePartyId&, ELeavePartyCompletionResult) { bLeft = true; }));
+	// Another room's join does not end the lobby's room step.
+	FVornicXMPPManager::Get()->RoomJoinedEvent.Broadcast(true, TEXT("other-room"), FString());
 	FPlatformTime::AdvanceManualClock(29.8);
 	Frames(0.3);
 	EXPECT_EQ(JoinResult, 99);
