@@ -55,7 +55,7 @@ void FWebBrowserSingleton::ReadSettings()
 
 bool FWebBrowserSingleton::IsAvailable() const
 {
-	return State != EState::Failed;
+	return State == EState::NotStarted ? !IWebBrowserModule::FindBrowserProgram().IsEmpty() : State != EState::Failed;
 }
 
 TSharedPtr<IWebBrowserWindow> FWebBrowserSingleton::CreateBrowserWindow(const FCreateBrowserWindowSettings& Settings)
