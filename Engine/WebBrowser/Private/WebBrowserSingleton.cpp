@@ -290,7 +290,6 @@ void FWebBrowserSingleton::Fail(const FString& Why)
 	++Restarts;
 	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser stopped (%s); %s"), *Why,
 		bRestart ? TEXT("its pages are gone, new pages start it again") : TEXT("web pages are not shown"));
-	bToldUnavailable = true;
 	TArray<TWeakPtr<FChromiumBrowserWindow>> Lost = Windows;
 	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Lost)
 	{
