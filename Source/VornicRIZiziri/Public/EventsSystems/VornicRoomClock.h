@@ -299,7 +299,7 @@ public:
 
 	TArray<FInboxItem> Inbox;
 	// The frame counter and host tick generation of the newest frame received (follower).
-	int64 LastFrameClock = 0;
+	TOptional<int64> LastFrameClock;
 	TOptional<int64> LastFrameTickGen;
 	TFunction<void()> Pending;
 	TOptional<FLogicPoint> PendingPoint;

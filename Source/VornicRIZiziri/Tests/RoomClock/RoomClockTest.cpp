@@ -372,6 +372,28 @@ TEST_F(RoomClock, FrameWithoutCounterUnknownKeysAndMalformedRowsAreIgnored)
 	EXPECT_TRUE(UVornicRoomClock::ParseReveals(*Frame(TEXT("{\"rv\":[[\"{ABC}\",\"x\"],[1,[]],[\"Z\",[\"N\",2]]]}"))).Num() == 2);
 }
 
+// A follower that has seen no frame yet (one that joins a long session) takes the host's counter
+// where it stands, but not one past what a double counts exactly; from there the steps are bounded.
+TEST_F(RoomClock, AFreshFollowerTakesAnyCounterInRangeAndStepsFromIt)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	for (const TCHAR* Text : {TEXT("{\"c\":1e300}"), TEXT("{\"c\":9.1e18,\"tg\":1}"), TEXT("{\"c\":7,\"tg\":1e17}")})
+	{
+		F.Clock->Receive(Frame(Text));
+		Step(F);
+		EXPECT_EQ(F.Clock->Clock, 0) << TCHAR_TO_UTF8(Text);
+	}
+	F.Clock->Receive(Frame(TEXT("{\"c\":5000000,\"tg\":9000000}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5000000);
+	F.Clock->Receive(Frame(TEXT("{\"c\":8000000,\"tg\":9000001}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5000000);
+	F.Clock->Receive(Frame(TEXT("{\"c\":5000001,\"tg\":9000001}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5000001);
+}
+
 TEST_F(RoomClock, HostSettlesTwoQuickWritesInOneRowAfterTheLaterWrite)
 {
 	FRoom& R = MakeRoom({0.001});
