@@ -1,12 +1,17 @@
 // Frames of 1,000,000 triangles at 1280 x 720 drawn off screen: a lit, textured terrain grid under
-// a sun (with and without its shadow map) and a sky light, read back each frame. The software driver's thread count
-// (LP_NUM_THREADS, all cores when unset) is reported with the figures; each run fails unless the
-// frame held the triangles it names and the terrain covers the picture.
+// a sun (with and without its shadow map) and a sky light, read back each frame, paired in every
+// iteration with the smallest plain OpenGL program that draws the same grid from the same camera
+// (MinimalGLProgram). "renderer_over_minimal" is the ratio of the two frames' summed wall-clock
+// times (the software driver draws on all cores); its goal is 1.5. "cpu_ratio" is the same ratio
+// of the process's processor time over all its threads, which the machine's other load disturbs
+// less. The driver's thread count (LP_NUM_THREADS, all cores when unset) is reported with the
+// figures. Each run fails unless both frames held the triangles they name and covered the picture.
 
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/StaticMeshActor.h"
 #include "Engine/World.h"
+#include "MinimalGLProgram.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
 #include "SceneRendering.h"
@@ -15,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <thread>
 
@@ -22,6 +29,7 @@ namespace
 {
 	// 708 x 708 cells of two triangles: 1,002,528 triangles.
 	constexpr int32 GridCells = 708;
+	constexpr float GridSize = 2000.f;
 	constexpr int64 GridTriangles = int64(GridCells) * GridCells * 2;
 	const FIntPoint FrameSize(1280, 720);
 
@@ -31,7 +39,71 @@ namespace
 		return Value && *Value ? std::atoi(Value) : int32(std::thread::hardware_concurrency());
 	}
 
-	void BM_Frame1MTriangles(benchmark::State& State, bool bShadows)
+	double Now()
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	}
+
+	double ProcessSeconds()
+	{
+		timespec Time{};
+		clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
+		return double(Time.tv_sec) + double(Time.tv_nsec) * 1e-9;
+	}
+
+	// The grid as the renderer tests build it, as plain arrays.
+	FMinimalGLMesh MinimalGrid()
+	{
+		FMinimalGLMesh Mesh;
+		const int32 Side = GridCells + 1;
+		for (int32 Y = 0; Y < Side; ++Y)
+		{
+			for (int32 X = 0; X < Side; ++X)
+			{
+				const float U = float(X) / GridCells;
+				const float V = float(Y) / GridCells;
+				Mesh.Positions.insert(Mesh.Positions.end(), {(U - 0.5f) * GridSize, (V - 0.5f) * GridSize, 0.f});
+				Mesh.Normals.insert(Mesh.Normals.end(), {0.f, 0.f, 1.f});
+				Mesh.UVs.insert(Mesh.UVs.end(), {U, V});
+			}
+		}
+		for (int32 Y = 0; Y < GridCells; ++Y)
+		{
+			for (int32 X = 0; X < GridCells; ++X)
+			{
+				const uint32 A = uint32(Y * Side + X);
+				Mesh.Indices.insert(Mesh.Indices.end(), {A, A + 1, A + 1 + uint32(Side), A, A + 1 + uint32(Side), A + uint32(Side)});
+			}
+		}
+		return Mesh;
+	}
+
+	std::vector<uint32_t> MinimalChecker(int32 Size, int32 Cells)
+	{
+		std::vector<uint32_t> Pixels(size_t(Size) * Size);
+		const int32 Cell = Size / Cells;
+		for (int32 Y = 0; Y < Size; ++Y)
+		{
+			for (int32 X = 0; X < Size; ++X)
+			{
+				const FColor C = ((X / Cell + Y / Cell) % 2 == 0) ? FColor(230, 230, 230) : FColor(40, 40, 160);
+				Pixels[size_t(Y) * Size + X] = C.ToPackedARGB();
+			}
+		}
+		return Pixels;
+	}
+
+	float MinimalCoverage(const std::vector<uint8_t>& Pixels)
+	{
+		int64 Lit = 0;
+		for (size_t i = 0; i + 3 < Pixels.size(); i += 4)
+		{
+			Lit += Pixels[i + 3] > 128 ? 1 : 0;
+		}
+		return float(double(Lit) / double(Pixels.size() / 4));
+	}
+
+	void BM_RendererOverMinimalGL(benchmark::State& State, bool bShadows)
 	{
 		if (!RendererTest::EnsureHeadlessRenderer())
 		{
@@ -43,7 +115,7 @@ namespace
 		RendererTest::FCubeScene Scene = RendererTest::BuildCubeScene(World);
 		Scene.Cube->Destroy();
 		// The terrain: a rolling grid of 20 m, with the checker, filling the view.
-		UStaticMesh* Grid = RendererTest::MakeGrid(2000.f, GridCells);
+		UStaticMesh* Grid = RendererTest::MakeGrid(GridSize, GridCells);
 		Scene.Plane->GetStaticMeshComponent()->SetStaticMesh(Grid);
 		const FVector Eye(-900, 0, 500);
 		const FSceneView View = FSceneView::Make(Eye, (FVector(200, 0, 0) - Eye).Rotation(), 75.f, FrameSize);
@@ -51,34 +123,67 @@ namespace
 		FEngineShowFlags Flags(ESFIM_Game);
 		Flags.SetDynamicShadows(bShadows);
 		Family.EngineShowFlags = &Flags;
+
+		FMinimalGLProgram Minimal;
+		const FMatrix44f ViewProjection(View.GetViewMatrix() * View.ProjectionMatrix);
+		const FVector3f Sun(FRotator(-50, 30, 0).Vector());
+		const float SunDirection[3] = {Sun.X, Sun.Y, Sun.Z};
+		const float SunColor[3] = {8.f, 8.f, 8.f};
+		const float SkyColor[3] = {0.5f, 0.5f, 0.5f};
+		if (!Minimal.Open(FrameSize.X, FrameSize.Y) || !Minimal.LoadMesh(MinimalGrid(), MinimalChecker(64, 8), 64))
+		{
+			State.SkipWithError("The minimal GL program could not start");
+			return;
+		}
 		FRenderedImage Image;
-		// The first frame uploads the geometry; it is not measured.
+		// The first frames upload the geometry; they are not measured.
+		Minimal.DrawMesh(&ViewProjection.M[0][0], SunDirection, SunColor, SkyColor);
 		if (!GetSceneRenderer()->RenderToImage(Family, Image))
 		{
 			State.SkipWithError("The frame could not be drawn");
 			return;
 		}
+		double RendererSeconds = 0.0;
+		double MinimalSeconds = 0.0;
+		double RendererCPU = 0.0;
+		double MinimalCPU = 0.0;
 		for (auto _ : State)
 		{
+			const double Start = Now();
+			const double StartCPU = ProcessSeconds();
+			Minimal.DrawMesh(&ViewProjection.M[0][0], SunDirection, SunColor, SkyColor);
+			const double Middle = Now();
+			const double MiddleCPU = ProcessSeconds();
 			GetSceneRenderer()->RenderToImage(Family, Image);
+			const double End = Now();
+			const double EndCPU = ProcessSeconds();
 			benchmark::DoNotOptimize(Image.Pixels.GetData());
+			MinimalSeconds += Middle - Start;
+			RendererSeconds += End - Middle;
+			MinimalCPU += MiddleCPU - StartCPU;
+			RendererCPU += EndCPU - MiddleCPU;
+			State.SetIterationTime(End - Middle);
 		}
 		const int64 Drawn = FRendererModule::GetLastTriangleCount();
 		const float Covered = RendererTest::Fraction(Image, 0.f, 0.f, 1.f, 1.f, [](const FLinearColor& C) { return C.A > 0.5f; });
-		if (Drawn != GridTriangles || Covered < 0.6f || Image.Size != FrameSize)
+		const float MinimalCovered = MinimalCoverage(Minimal.GetPixels());
+		if (Drawn != GridTriangles || Covered < 0.6f || MinimalCovered < 0.6f || Image.Size != FrameSize)
 		{
-			State.SkipWithError("The frame did not hold the million triangles it names");
+			State.SkipWithError("A frame did not hold the million triangles it names");
 			return;
 		}
+		const double Frames = double(State.iterations());
+		State.counters["renderer_ms"] = RendererSeconds / Frames * 1e3;
+		State.counters["minimal_ms"] = MinimalSeconds / Frames * 1e3;
+		State.counters["renderer_over_minimal"] = RendererSeconds / MinimalSeconds;
+		State.counters["cpu_ratio"] = RendererCPU / MinimalCPU;
 		State.counters["triangles"] = double(Drawn);
 		State.counters["lp_threads"] = double(DriverThreads());
 		State.counters["covered"] = Covered;
-		State.counters["frames_per_s"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
-		State.counters["Mtri_per_s"] = benchmark::Counter(double(State.iterations()) * double(Drawn) / 1e6, benchmark::Counter::kIsRate);
 		State.SetLabel(TCHAR_TO_UTF8(*GetSceneRenderer()->GetDescription()));
 	}
 }
 
-// With the sun's shadow map (the geometry is drawn twice) and without it.
-BENCHMARK_CAPTURE(BM_Frame1MTriangles, Shadowed, true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_Frame1MTriangles, Unshadowed, false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// With the sun's shadow map and without it.
+BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, Shadowed, true)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, Unshadowed, false)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);

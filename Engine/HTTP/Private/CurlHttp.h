@@ -73,6 +73,7 @@ public:
 	FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() override { return StatusCodeDelegate; }
 	bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) override;
 	void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) override;
+	bool SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream) override;
 
 	// ---- worker side (FCurlHttpThread) ----
 	// Builds the easy handle; false (with Error set) when curl refuses an option.

@@ -272,6 +272,8 @@ void FGLResourceCache::UploadMesh(const FRenderMeshData& Data, FGLMesh& Out)
 	}
 	glVertexArrayBindingDivisor(Out.VertexArray, 7, 1);
 	Out.NumIndices = uint32(Data.Indices.Num());
+	Out.bHasNormals = Data.Normals.Num() > 0;
+	Out.bHasColors = Data.Colors.Num() > 0;
 	Out.LocalBounds = Data.ComputeBounds();
 }
 

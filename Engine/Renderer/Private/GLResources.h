@@ -15,6 +15,9 @@ struct FGLMesh
 	GLuint VertexArray = 0;
 	GLuint Buffers[7] = {};
 	uint32 NumIndices = 0;
+	// Which optional streams the geometry carries.
+	bool bHasNormals = false;
+	bool bHasColors = false;
 	// Set when the geometry could not be used (invalid data); such a mesh draws nothing.
 	bool bBroken = false;
 	FBox LocalBounds = FBox(ForceInit);

@@ -165,11 +165,16 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 	Device->MakeCurrent();
 	using namespace GLShaderSource;
 	FString Error;
-	if (!SurfaceProgram.Build(SurfaceVertex, {SurfaceFragment, FogFunctions, LightingFunctions, SurfaceFragmentBody}, Error)
-		|| !BackgroundProgram.Build(FullScreenVertex, {BackgroundFragment, FogFunctions, BackgroundFragmentBody}, Error)
-		|| !PostProgram.Build(FullScreenVertex, {PostProcessFragment}, Error) || !PresentProgram.Build(FullScreenVertex, {PresentFragment}, Error)
-		|| !ShadowProgram.Build(ShadowVertex, {ShadowFragment}, Error)
-		|| !DecalProgram.Build(DecalVertex, {SurfaceFragment, FogFunctions, LightingFunctions, DecalFragmentBody}, Error))
+	const FTCHARToUTF8 Plain(*SurfaceVariantDefines(0));
+	const FTCHARToUTF8 Instanced(*SurfaceVariantDefines(InstancedBit));
+	if (!BackgroundProgram.Build(FullScreenVertex, {BackgroundFragment, FogFunctions, BackgroundFragmentBody}, Error)
+		|| !PostPrograms[0].Build(FullScreenVertex, {PostProcessFragment}, Error, "#define GRADING 0\n#define TONEMAP 0\n")
+		|| !PostPrograms[1].Build(FullScreenVertex, {PostProcessFragment}, Error, "#define GRADING 1\n#define TONEMAP 0\n")
+		|| !PostPrograms[2].Build(FullScreenVertex, {PostProcessFragment}, Error, "#define GRADING 0\n#define TONEMAP 1\n")
+		|| !PostPrograms[3].Build(FullScreenVertex, {PostProcessFragment}, Error, "#define GRADING 1\n#define TONEMAP 1\n")
+		|| !PresentProgram.Build(FullScreenVertex, {PresentFragment}, Error)
+		|| !ShadowPrograms[0].Build(ShadowVertex, {ShadowFragment}, Error, Plain.Get())
+		|| !ShadowPrograms[1].Build(ShadowVertex, {ShadowFragment}, Error, Instanced.Get()))
 	{
 		OutError = FString::Printf(TEXT("shader programs do not build: %s"), *Error);
 		return false;
@@ -183,20 +188,17 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 	// Front faces wind clockwise on screen (the side (B - A) ^ (C - A) points to faces the viewer).
 	glFrontFace(GL_CW);
 
-	for (FGLProgram* Lit : {&SurfaceProgram, &DecalProgram})
+	// The lit programs with everything a scene can ask of them, so that a broken source shows now.
+	for (const bool bDecal : {false, true})
 	{
-		Lit->Use();
-		glUniform1i(Lit->Uniform("uBaseTexture"), BaseColorUnit);
-		glUniform1i(Lit->Uniform("uNormalTexture"), NormalUnit);
-		glUniform1i(Lit->Uniform("uRoughnessTexture"), RoughnessUnit);
-		glUniform1i(Lit->Uniform("uOpacityTexture"), OpacityUnit);
-		glUniform1i(Lit->Uniform("uEmissiveTexture"), EmissiveUnit);
-		glUniform1i(Lit->Uniform("uSkyCube"), SkyCubeUnit);
-		glUniform1i(Lit->Uniform("uShadowMap"), ShadowUnit);
-		const GLint Profiles[MaxProfiles] = {FirstProfileUnit, FirstProfileUnit + 1, FirstProfileUnit + 2, FirstProfileUnit + 3};
-		glUniform1iv(Lit->Uniform("uLightProfiles"), MaxProfiles, Profiles);
+		const uint32 Everything = (LightingBits | FogBit | BaseTextureBit | NormalTextureBit | RoughnessTextureBit | OpacityTextureBit | EmissiveTextureBit
+			| MaskedBit | TranslucentBit | (bDecal ? 0u : (InstancedBit | VertexColorsBit)));
+		if (UseLitVariant(Everything, bDecal) == nullptr)
+		{
+			OutError = TEXT("the lit shader programs do not build");
+			return false;
+		}
 	}
-	glUniform1i(DecalProgram.Uniform("uSceneDepth"), SceneDepthUnit);
 	// The decals' box: the cube from -1 to 1, its faces pointing out.
 	{
 		TSharedPtr<FRenderMeshData> Box = MakeShared<FRenderMeshData>();
@@ -371,6 +373,10 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 		}
 		Result = &PostTarget;
 	}
+	if (Family.UIOverlay != nullptr && UIOverlayPainter)
+	{
+		UIOverlayPainter(Result->Framebuffer, Result->Size, *Family.UIOverlay);
+	}
 	Resources->CollectGarbage();
 	++FrameCount;
 	const GLenum Error = glGetError();
@@ -382,21 +388,87 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	return Result;
 }
 
-void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P, const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, int32 ShadowLight,
-	const FMatrix44f& ShadowViewProjection)
+FGLSceneRenderer::FLitVariant* FGLSceneRenderer::UseLitVariant(uint32 Variant, bool bDecal)
 {
 	using namespace GLShaderSource;
+	const uint32 Key = Variant | (bDecal ? (1u << 31) : 0u);
+	TUniquePtr<FLitVariant>* Found = LitVariants.Find(Key);
+	if (Found == nullptr)
+	{
+		TUniquePtr<FLitVariant>& Entry = LitVariants.Add(Key, MakeUnique<FLitVariant>());
+		FLitVariant& New = *Entry;
+		const FTCHARToUTF8 Defines(*SurfaceVariantDefines(Variant));
+		FString Error;
+		const bool bBuilt = bDecal ? New.Program.Build(DecalVertex, {SurfaceFragment, FogFunctions, LightingFunctions, DecalFragmentBody}, Error, Defines.Get())
+								   : New.Program.Build(SurfaceVertex, {SurfaceFragment, FogFunctions, LightingFunctions, SurfaceFragmentBody}, Error, Defines.Get());
+		if (!bBuilt)
+		{
+			UE_LOG(LogRenderer, Warning, TEXT("The %s program of variant 0x%06x does not build: %s"), bDecal ? TEXT("decal") : TEXT("surface"), Variant, *Error);
+			New.bBroken = true;
+		}
+		else
+		{
+			FGLProgram& P = New.Program;
+			P.Use();
+			glUniform1i(P.Uniform("uBaseTexture"), BaseColorUnit);
+			glUniform1i(P.Uniform("uNormalTexture"), NormalUnit);
+			glUniform1i(P.Uniform("uRoughnessTexture"), RoughnessUnit);
+			glUniform1i(P.Uniform("uOpacityTexture"), OpacityUnit);
+			glUniform1i(P.Uniform("uEmissiveTexture"), EmissiveUnit);
+			glUniform1i(P.Uniform("uSkyCube"), SkyCubeUnit);
+			glUniform1i(P.Uniform("uShadowMap"), ShadowUnit);
+			glUniform1i(P.Uniform("uSceneDepth"), SceneDepthUnit);
+			const GLint Profiles[MaxProfiles] = {FirstProfileUnit, FirstProfileUnit + 1, FirstProfileUnit + 2, FirstProfileUnit + 3};
+			glUniform1iv(P.Uniform("uLightProfiles"), MaxProfiles, Profiles);
+		}
+		Found = &Entry;
+	}
+	FLitVariant* Lit = Found->Get();
+	if (Lit->bBroken)
+	{
+		return nullptr;
+	}
+	Lit->Program.Use();
+	if (CurrentView.View != nullptr && Lit->ViewStamp != CurrentView.Stamp)
+	{
+		Lit->ViewStamp = CurrentView.Stamp;
+		SetSceneUniforms(Lit->Program);
+	}
+	return Lit;
+}
+
+void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P)
+{
+	using namespace GLShaderSource;
+	const FSceneView& View = *CurrentView.View;
+	const FGatheredScene& Scene = *CurrentView.Scene;
+	UploadMatrix(P.Uniform("uViewProjection"), CurrentView.ViewProjection);
 	glUniform3f(P.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
-	// Lights.
+	// Lights: the directional ones first, the one that casts the shadow map first of all.
 	float Positions[MaxLights * 4] = {};
 	float Directions[MaxLights * 4] = {};
 	float Colors[MaxLights * 4] = {};
 	float Cones[MaxLights * 4] = {};
 	TArray<UTextureLightProfile*> Profiles;
 	const int32 NumLights = FMath::Min(Scene.Lights.Num(), int32(MaxLights));
+	TArray<int32, TInlineAllocator<MaxLights>> Order;
+	if (CurrentView.ShadowLight >= 0 && CurrentView.ShadowLight < NumLights)
+	{
+		Order.Add(CurrentView.ShadowLight);
+	}
+	int32 NumDirectional = 0;
 	for (int32 i = 0; i < NumLights; ++i)
 	{
-		const FGatheredLight& L = Scene.Lights[i];
+		NumDirectional += Scene.Lights[i].Type == EGatheredLightType::Directional ? 1 : 0;
+		if (i != CurrentView.ShadowLight)
+		{
+			Order.Add(i);
+		}
+	}
+	for (int32 Slot = 0; Slot < NumLights; ++Slot)
+	{
+		const int32 i = Slot;
+		const FGatheredLight& L = Scene.Lights[Order[Slot]];
 		Positions[i * 4 + 0] = float(L.Position.X);
 		Positions[i * 4 + 1] = float(L.Position.Y);
 		Positions[i * 4 + 2] = float(L.Position.Z);
@@ -424,6 +496,7 @@ void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P, const FSceneView& View, c
 		Cones[i * 4 + 3] = L.SpecularScale;
 	}
 	glUniform1i(P.Uniform("uNumLights"), NumLights);
+	glUniform1i(P.Uniform("uNumDirectionalLights"), NumDirectional);
 	glUniform4fv(P.Uniform("uLightPosition"), MaxLights, Positions);
 	glUniform4fv(P.Uniform("uLightDirection"), MaxLights, Directions);
 	glUniform4fv(P.Uniform("uLightColor"), MaxLights, Colors);
@@ -435,11 +508,10 @@ void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P, const FSceneView& View, c
 		glBindTextureUnit(GLuint(FirstProfileUnit + i), Texture ? Texture->Handle : White);
 	}
 	// Sky.
-	int32 SkyFlags = 0;
 	FLinearColor SkyColor = FLinearColor::Black;
 	GLuint SkyCube = Resources->GetSolidCube();
 	float SkyMips = 0.f;
-	if (Scene.Sky.bPresent && Flags.SkyLighting)
+	if (Scene.Sky.bPresent && CurrentView.Flags.SkyLighting)
 	{
 		SkyColor = Scene.Sky.Color;
 		if (Scene.Sky.Cubemap != nullptr)
@@ -448,35 +520,26 @@ void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P, const FSceneView& View, c
 			{
 				SkyCube = Cube->Handle;
 				SkyMips = float(Cube->NumMips - 1);
-				SkyFlags |= 1;
 			}
 		}
 		else if (Scene.Sky.bCapturedScene && SkyCapture.Cube != 0 && SkyCapture.Component.Get() == Scene.Sky.Component)
 		{
 			SkyCube = SkyCapture.Cube;
 			SkyMips = float(SkyCapture.NumMips - 1);
-			SkyFlags |= 1;
-		}
-		if (Scene.Sky.bLowerHemisphere)
-		{
-			SkyFlags |= 2;
 		}
 	}
 	glUniform3f(P.Uniform("uSkyColor"), SkyColor.R, SkyColor.G, SkyColor.B);
 	const FLinearColor& Lower = Scene.Sky.LowerHemisphereColor;
 	glUniform3f(P.Uniform("uSkyLowerColor"), Lower.R * SkyColor.R, Lower.G * SkyColor.G, Lower.B * SkyColor.B);
-	glUniform1i(P.Uniform("uSkyFlags"), SkyFlags);
 	glUniform1f(P.Uniform("uSkyCubeMips"), SkyMips);
 	glBindTextureUnit(SkyCubeUnit, SkyCube);
 	// Fog.
 	const FGatheredFog& Fog = Scene.Fog;
-	glUniform1i(P.Uniform("uFogEnabled"), Fog.bEnabled ? 1 : 0);
 	glUniform4f(P.Uniform("uFogColor"), Fog.Inscattering.R, Fog.Inscattering.G, Fog.Inscattering.B, Fog.MaxOpacity);
 	glUniform4f(P.Uniform("uFogParams"), Fog.Density, Fog.HeightFalloff, Fog.Height, Fog.StartDistance);
 	glUniform1f(P.Uniform("uFogCutoff"), Fog.CutoffDistance);
 	// The sun's shadow.
-	glUniform1i(P.Uniform("uShadowLight"), ShadowLight);
-	glUniformMatrix4fv(P.Uniform("uShadowViewProjection"), 1, GL_FALSE, &ShadowViewProjection.M[0][0]);
+	glUniformMatrix4fv(P.Uniform("uShadowViewProjection"), 1, GL_FALSE, &CurrentView.ShadowViewProjection.M[0][0]);
 	glUniform1f(P.Uniform("uShadowTexel"), 1.f / float(ShadowMapSize));
 	glBindTextureUnit(ShadowUnit, ShadowTarget.Depth);
 }
@@ -484,24 +547,53 @@ void FGLSceneRenderer::SetSceneUniforms(FGLProgram& P, const FSceneView& View, c
 void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, const FGatheredScene& Scene)
 {
 	(void)Family;
+	using namespace GLShaderSource;
 	const FMatrix ViewProjection = View.GetViewMatrix() * View.ProjectionMatrix;
+	CurrentView = FViewState();
+	CurrentView.View = &View;
+	CurrentView.Scene = &Scene;
+	CurrentView.Flags = Flags;
+	CurrentView.ViewProjection = ViewProjection;
+	CurrentView.Stamp = ++ViewStamp;
 	// The shadow of the first directional light that casts one.
-	int32 ShadowLight = -1;
-	FMatrix44f ShadowViewProjection;
 	if (Flags.DynamicShadows && Flags.Lighting)
 	{
 		for (int32 i = 0; i < Scene.Lights.Num(); ++i)
 		{
 			if (Scene.Lights[i].Type == EGatheredLightType::Directional && Scene.Lights[i].bCastShadows)
 			{
-				if (RenderShadowMap(Scene, i, ShadowViewProjection))
+				if (RenderShadowMap(Scene, i, CurrentView.ShadowViewProjection))
 				{
-					ShadowLight = i;
+					CurrentView.ShadowLight = i;
 				}
 				break;
 			}
 		}
 	}
+	// What the view's lit programs compile in.
+	uint32 SceneVariant = Scene.Fog.bEnabled ? FogBit : 0u;
+	for (int32 i = 0; i < FMath::Min(Scene.Lights.Num(), int32(MaxLights)); ++i)
+	{
+		const FGatheredLight& L = Scene.Lights[i];
+		SceneVariant |= L.Type == EGatheredLightType::Directional ? DirectionalLightsBit
+			: L.Type == EGatheredLightType::Spot					? SpotLightsBit
+			: L.Type == EGatheredLightType::Rect					? RectLightsBit
+																	: PointLightsBit;
+		SceneVariant |= (L.Profile != nullptr && L.Type != EGatheredLightType::Directional) ? LightProfilesBit : 0u;
+	}
+	if (CurrentView.ShadowLight >= 0)
+	{
+		SceneVariant |= SunShadowBit;
+	}
+	if (Scene.Sky.bPresent && Flags.SkyLighting)
+	{
+		const bool bCube = (Scene.Sky.Cubemap != nullptr && Resources->GetTexture(Scene.Sky.Cubemap) != nullptr)
+			|| (Scene.Sky.Cubemap == nullptr && Scene.Sky.bCapturedScene && SkyCapture.Cube != 0 && SkyCapture.Component.Get() == Scene.Sky.Component);
+		SceneVariant |= bCube ? SkyCubeBit : 0u;
+		SceneVariant |= Scene.Sky.bLowerHemisphere ? SkyLowerHemisphereBit : 0u;
+	}
+	CurrentView.SceneVariant = SceneVariant;
+
 	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
 	const int32 VX = View.ViewRect.Min.X;
 	const int32 VW = View.ViewRect.Max.X - View.ViewRect.Min.X;
@@ -510,40 +602,40 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 	const int32 VY = SceneTarget.Size.Y - View.ViewRect.Max.Y;
 	glViewport(VX, VY, VW, VH);
 
-	// Background.
+	// Background: the atmosphere's sky and far fog (nothing to draw over the cleared target without them).
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
 	glDisable(GL_BLEND);
 	glDisable(GL_CULL_FACE);
-	BackgroundProgram.Use();
-	UploadMatrix(BackgroundProgram.Uniform("uInverseViewProjection"), ViewProjection.Inverse());
-	glUniform3f(BackgroundProgram.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
-	glUniform1i(BackgroundProgram.Uniform("uAtmosphere"), Scene.bAtmosphere ? 1 : 0);
-	FVector SunDirection(0, 0, -1);
-	FLinearColor SunColor(1, 1, 1, 1);
-	for (const FGatheredLight& L : Scene.Lights)
-	{
-		if (L.Type == EGatheredLightType::Directional)
-		{
-			SunDirection = L.Direction;
-			SunColor = L.Color;
-			break;
-		}
-	}
-	glUniform3f(BackgroundProgram.Uniform("uSunDirection"), float(SunDirection.X), float(SunDirection.Y), float(SunDirection.Z));
-	glUniform3f(BackgroundProgram.Uniform("uSunColor"), SunColor.R * 0.1f, SunColor.G * 0.1f, SunColor.B * 0.1f);
 	const FGatheredFog& Fog = Scene.Fog;
-	glUniform1i(BackgroundProgram.Uniform("uFogEnabled"), Fog.bEnabled ? 1 : 0);
-	glUniform4f(BackgroundProgram.Uniform("uFogColor"), Fog.Inscattering.R, Fog.Inscattering.G, Fog.Inscattering.B, Fog.MaxOpacity);
-	glUniform4f(BackgroundProgram.Uniform("uFogParams"), Fog.Density, Fog.HeightFalloff, Fog.Height, Fog.StartDistance);
-	glUniform1f(BackgroundProgram.Uniform("uFogCutoff"), Fog.CutoffDistance);
-	glBindVertexArray(EmptyVertexArray);
-	glDrawArrays(GL_TRIANGLES, 0, 3);
+	if (Scene.bAtmosphere || (Fog.bEnabled && Fog.CutoffDistance <= 0.f))
+	{
+		BackgroundProgram.Use();
+		UploadMatrix(BackgroundProgram.Uniform("uInverseViewProjection"), ViewProjection.Inverse());
+		glUniform3f(BackgroundProgram.Uniform("uCameraPosition"), float(View.ViewLocation.X), float(View.ViewLocation.Y), float(View.ViewLocation.Z));
+		glUniform1i(BackgroundProgram.Uniform("uAtmosphere"), Scene.bAtmosphere ? 1 : 0);
+		FVector SunDirection(0, 0, -1);
+		FLinearColor SunColor(1, 1, 1, 1);
+		for (const FGatheredLight& L : Scene.Lights)
+		{
+			if (L.Type == EGatheredLightType::Directional)
+			{
+				SunDirection = L.Direction;
+				SunColor = L.Color;
+				break;
+			}
+		}
+		glUniform3f(BackgroundProgram.Uniform("uSunDirection"), float(SunDirection.X), float(SunDirection.Y), float(SunDirection.Z));
+		glUniform3f(BackgroundProgram.Uniform("uSunColor"), SunColor.R * 0.1f, SunColor.G * 0.1f, SunColor.B * 0.1f);
+		glUniform1i(BackgroundProgram.Uniform("uFogEnabled"), Fog.bEnabled ? 1 : 0);
+		glUniform4f(BackgroundProgram.Uniform("uFogColor"), Fog.Inscattering.R, Fog.Inscattering.G, Fog.Inscattering.B, Fog.MaxOpacity);
+		glUniform4f(BackgroundProgram.Uniform("uFogParams"), Fog.Density, Fog.HeightFalloff, Fog.Height, Fog.StartDistance);
+		glUniform1f(BackgroundProgram.Uniform("uFogCutoff"), Fog.CutoffDistance);
+		glBindVertexArray(EmptyVertexArray);
+		glDrawArrays(GL_TRIANGLES, 0, 3);
+	}
 
 	// Surfaces.
-	SurfaceProgram.Use();
-	SetSceneUniforms(SurfaceProgram, View, Scene, Flags, ShadowLight, ShadowViewProjection);
-	UploadMatrix(SurfaceProgram.Uniform("uViewProjection"), ViewProjection);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
 	if (Flags.Wireframe)
@@ -551,37 +643,43 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 	}
 	glDepthMask(GL_TRUE);
-	glEnable(GL_STENCIL_TEST);
-	glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-	DrawItems(Scene.Opaque, Scene, ViewProjection, Flags, false);
+	// The stencil marks what takes no decals; only decals read it.
+	const bool bMarkDecals = Scene.Decals.Num() > 0;
+	if (bMarkDecals)
+	{
+		glEnable(GL_STENCIL_TEST);
+		glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+	}
+	DrawItems(Scene.Opaque, false);
 	glDisable(GL_STENCIL_TEST);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_BLEND);
 	if (Scene.Decals.Num() > 0)
 	{
-		DrawDecals(View, Scene, Flags, ViewProjection, ShadowLight, ShadowViewProjection);
-		SurfaceProgram.Use();
+		DrawDecals();
 		glEnable(GL_DEPTH_TEST);
 	}
-	DrawItems(Scene.Translucent, Scene, ViewProjection, Flags, true);
+	DrawItems(Scene.Translucent, true);
 	glDisable(GL_BLEND);
 	glDepthMask(GL_TRUE);
 	glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 	glBindVertexArray(0);
+	glUseProgram(0);
 }
 
-void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGatheredScene& Scene, const FMatrix& ViewProjection, const FRenderFlags& Flags, bool bTranslucent)
+void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, bool bTranslucent)
 {
 	using namespace GLShaderSource;
-	FGLProgram& P = SurfaceProgram;
-	const GLint LocalToWorldLoc = P.Uniform("uLocalToWorld");
-	const GLint NormalMatrixLoc = P.Uniform("uNormalMatrix");
-	const GLint InstancedLoc = P.Uniform("uInstanced");
+	const FGatheredScene& Scene = *CurrentView.Scene;
+	FLitVariant* Lit = nullptr;
+	uint32 LitVariant = ~0u;
 	int32 LastMaterial = -1;
+	GLint LocalToWorldLoc = -1;
+	GLint NormalMatrixLoc = -1;
 	SetDefaultVertexInputs();
 	for (const FDrawItem& Item : Items)
 	{
-		if (IsOutsideFrustum(Item.WorldBounds, ViewProjection))
+		if (IsOutsideFrustum(Item.WorldBounds, CurrentView.ViewProjection))
 		{
 			continue;
 		}
@@ -595,9 +693,26 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGathered
 			Comp->SetLastRenderTime(Scene.WorldTime, !Scene.bSceneCapture);
 		}
 		const FResolvedMaterial& Material = Scene.Materials[Item.MaterialIndex];
+		const uint32 MaterialBits = MaterialVariant(Material, CurrentView.Flags, bTranslucent);
+		uint32 Variant = MaterialBits | (Item.Proxy->IsInstanced() ? InstancedBit : 0u) | (Mesh.bHasNormals ? 0u : FaceNormalsBit)
+			| (Mesh.bHasColors ? VertexColorsBit : 0u);
+		// Unlit surfaces read no lights.
+		Variant |= (MaterialBits & (UnlitBit | NoLightingBit)) != 0 ? (CurrentView.SceneVariant & ~LightingBits) : CurrentView.SceneVariant;
+		if (Variant != LitVariant)
+		{
+			LitVariant = Variant;
+			Lit = UseLitVariant(Variant, false);
+			LastMaterial = -1;
+			LocalToWorldLoc = Lit ? Lit->Program.Uniform("uLocalToWorld") : -1;
+			NormalMatrixLoc = Lit ? Lit->Program.Uniform("uNormalMatrix") : -1;
+		}
+		if (Lit == nullptr)
+		{
+			continue;
+		}
 		if (Item.MaterialIndex != LastMaterial)
 		{
-			SetMaterialUniforms(SurfaceProgram, Material, Flags, bTranslucent);
+			SetMaterialUniforms(Lit->Program, Material);
 			LastMaterial = Item.MaterialIndex;
 			if (Material.bTwoSided)
 			{
@@ -621,12 +736,12 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, const FGathered
 		UploadNormalMatrix(NormalMatrixLoc, Item.LocalToWorld);
 		// A mirroring placement turns the winding around.
 		glFrontFace(Determinant3(Item.LocalToWorld) < 0.0 ? GL_CCW : GL_CW);
-		DrawMesh(Mesh, Item, InstancedLoc);
+		DrawMesh(Mesh, Item);
 	}
 	glFrontFace(GL_CW);
 }
 
-void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLint InstancedLocation)
+void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item)
 {
 	using namespace GLShaderSource;
 	glBindVertexArray(Mesh.VertexArray);
@@ -634,7 +749,6 @@ void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLin
 	const GLsizei Count = GLsizei(Item.Section.NumTriangles * 3);
 	if (!Item.Proxy->IsInstanced())
 	{
-		glUniform1i(InstancedLocation, 0);
 		glDrawElements(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex);
 		return;
 	}
@@ -650,22 +764,41 @@ void FGLSceneRenderer::DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLin
 	{
 		glEnableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
 	}
-	glUniform1i(InstancedLocation, 1);
 	glDrawElementsInstanced(GL_TRIANGLES, Count, GL_UNSIGNED_INT, FirstIndex, GLsizei(Instances.Num()));
 	for (GLuint Column = 0; Column < 4; ++Column)
 	{
 		glDisableVertexArrayAttrib(Mesh.VertexArray, Instance0 + Column);
 	}
-	glUniform1i(InstancedLocation, 0);
 }
 
-void FGLSceneRenderer::BindTextureInput(FGLProgram& Program, const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features)
+uint32 FGLSceneRenderer::MaterialVariant(const FResolvedMaterial& M, const FRenderFlags& Flags, bool bTranslucent)
+{
+	using namespace GLShaderSource;
+	auto Has = [this](const FResolvedTexture& Input) {
+		const FGLTexture* Texture = Input.Texture ? Resources->GetTexture(Input.Texture) : nullptr;
+		return Texture != nullptr && Texture->Target == GL_TEXTURE_2D;
+	};
+	uint32 Bits = 0;
+	Bits |= Has(M.BaseColorTexture) ? BaseTextureBit : 0u;
+	Bits |= Has(M.NormalTexture) ? NormalTextureBit : 0u;
+	Bits |= Has(M.RoughnessTexture) ? RoughnessTextureBit : 0u;
+	Bits |= Has(M.OpacityTexture) ? OpacityTextureBit : 0u;
+	Bits |= Has(M.EmissiveTexture) ? EmissiveTextureBit : 0u;
+	Bits |= M.bOpacityFromAlpha ? OpacityFromAlphaBit : 0u;
+	Bits |= M.bUnlit ? UnlitBit : 0u;
+	Bits |= M.BlendMode == BLEND_Masked ? MaskedBit : 0u;
+	Bits |= bTranslucent ? TranslucentBit : 0u;
+	Bits |= !Flags.Lighting ? NoLightingBit : 0u;
+	Bits |= Flags.Wireframe ? WireframeBit : 0u;
+	return Bits;
+}
+
+void FGLSceneRenderer::BindTextureInput(FGLProgram& Program, const FResolvedTexture& Input, GLint Unit, const char* TransformUniform)
 {
 	const FGLTexture* Texture = Input.Texture ? Resources->GetTexture(Input.Texture) : nullptr;
 	if (Texture != nullptr && Texture->Target == GL_TEXTURE_2D)
 	{
 		glBindTextureUnit(GLuint(Unit), Texture->Handle);
-		Features |= Bit;
 	}
 	else
 	{
@@ -675,40 +808,14 @@ void FGLSceneRenderer::BindTextureInput(FGLProgram& Program, const FResolvedText
 	glUniform4f(Program.Uniform(TransformUniform), T.X, T.Y, T.Z, T.W);
 }
 
-void FGLSceneRenderer::SetMaterialUniforms(FGLProgram& P, const FResolvedMaterial& M, const FRenderFlags& Flags, bool bTranslucent)
+void FGLSceneRenderer::SetMaterialUniforms(FGLProgram& P, const FResolvedMaterial& M)
 {
 	using namespace GLShaderSource;
-	int32 Features = 0;
-	BindTextureInput(P, M.BaseColorTexture, BaseColorUnit, "uBaseUV", 1, Features);
-	BindTextureInput(P, M.NormalTexture, NormalUnit, "uNormalUV", 2, Features);
-	BindTextureInput(P, M.RoughnessTexture, RoughnessUnit, "uRoughnessUV", 4, Features);
-	BindTextureInput(P, M.OpacityTexture, OpacityUnit, "uOpacityUV", 8, Features);
-	BindTextureInput(P, M.EmissiveTexture, EmissiveUnit, "uEmissiveUV", 32, Features);
-	if (M.bOpacityFromAlpha)
-	{
-		Features |= 16;
-	}
-	if (M.bUnlit)
-	{
-		Features |= 64;
-	}
-	if (M.BlendMode == BLEND_Masked)
-	{
-		Features |= 128;
-	}
-	if (bTranslucent)
-	{
-		Features |= 256;
-	}
-	if (!Flags.Lighting)
-	{
-		Features |= 512;
-	}
-	if (Flags.Wireframe)
-	{
-		Features |= 1024;
-	}
-	glUniform1i(P.Uniform("uFeatures"), Features);
+	BindTextureInput(P, M.BaseColorTexture, BaseColorUnit, "uBaseUV");
+	BindTextureInput(P, M.NormalTexture, NormalUnit, "uNormalUV");
+	BindTextureInput(P, M.RoughnessTexture, RoughnessUnit, "uRoughnessUV");
+	BindTextureInput(P, M.OpacityTexture, OpacityUnit, "uOpacityUV");
+	BindTextureInput(P, M.EmissiveTexture, EmissiveUnit, "uEmissiveUV");
 	glUniform4f(P.Uniform("uBaseColor"), M.BaseColor.R, M.BaseColor.G, M.BaseColor.B, M.BaseColor.A);
 	glUniform1f(P.Uniform("uMetallic"), M.Metallic);
 	glUniform1f(P.Uniform("uRoughness"), M.Roughness);
@@ -719,10 +826,10 @@ void FGLSceneRenderer::SetMaterialUniforms(FGLProgram& P, const FResolvedMateria
 	glUniform3f(P.Uniform("uEmissive"), M.Emissive.R, M.Emissive.G, M.Emissive.B);
 }
 
-void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, const FMatrix& ViewProjection,
-	int32 ShadowLight, const FMatrix44f& ShadowViewProjection)
+void FGLSceneRenderer::DrawDecals()
 {
 	using namespace GLShaderSource;
+	const FGatheredScene& Scene = *CurrentView.Scene;
 	// Decals read the opaque depth; a copy, since the target's own depth stays bound.
 	if (DecalDepth == 0 || DecalDepthSize != SceneTarget.Size)
 	{
@@ -737,14 +844,9 @@ void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& 
 		DecalDepthSize = SceneTarget.Size;
 	}
 	glCopyImageSubData(SceneTarget.Depth, GL_TEXTURE_2D, 0, 0, 0, 0, DecalDepth, GL_TEXTURE_2D, 0, 0, 0, 0, SceneTarget.Size.X, SceneTarget.Size.Y, 1);
-	DecalProgram.Use();
-	SetSceneUniforms(DecalProgram, View, Scene, Flags, ShadowLight, ShadowViewProjection);
-	UploadMatrix(DecalProgram.Uniform("uViewProjection"), ViewProjection);
-	UploadMatrix(DecalProgram.Uniform("uInverseViewProjection"), ViewProjection.Inverse());
 	glBindTextureUnit(SceneDepthUnit, DecalDepth);
 	GLint Viewport[4] = {0, 0, 1, 1};
 	glGetIntegerv(GL_VIEWPORT, Viewport);
-	glUniform4f(DecalProgram.Uniform("uViewport"), float(Viewport[0]), float(Viewport[1]), float(Viewport[2]), float(Viewport[3]));
 	// The box's inside faces, so that a view from within the box still covers it.
 	glDisable(GL_DEPTH_TEST);
 	glEnable(GL_CULL_FACE);
@@ -759,10 +861,22 @@ void FGLSceneRenderer::DrawDecals(const FSceneView& View, const FGatheredScene& 
 	SetDefaultVertexInputs();
 	for (const FGatheredDecal& Decal : Scene.Decals)
 	{
-		SetMaterialUniforms(DecalProgram, Scene.Materials[Decal.MaterialIndex], Flags, true);
-		UploadMatrix(DecalProgram.Uniform("uDecalToWorld"), Decal.DecalToWorld);
-		UploadMatrix(DecalProgram.Uniform("uWorldToDecal"), Decal.WorldToDecal);
-		glUniform1f(DecalProgram.Uniform("uFade"), Decal.Fade);
+		const FResolvedMaterial& Material = Scene.Materials[Decal.MaterialIndex];
+		const uint32 MaterialBits = MaterialVariant(Material, CurrentView.Flags, true);
+		const uint32 Variant = MaterialBits
+			| ((MaterialBits & (UnlitBit | NoLightingBit)) != 0 ? (CurrentView.SceneVariant & ~LightingBits) : CurrentView.SceneVariant);
+		FLitVariant* Lit = UseLitVariant(Variant, true);
+		if (Lit == nullptr)
+		{
+			continue;
+		}
+		FGLProgram& P = Lit->Program;
+		UploadMatrix(P.Uniform("uInverseViewProjection"), CurrentView.ViewProjection.Inverse());
+		glUniform4f(P.Uniform("uViewport"), float(Viewport[0]), float(Viewport[1]), float(Viewport[2]), float(Viewport[3]));
+		SetMaterialUniforms(P, Material);
+		UploadMatrix(P.Uniform("uDecalToWorld"), Decal.DecalToWorld);
+		UploadMatrix(P.Uniform("uWorldToDecal"), Decal.WorldToDecal);
+		glUniform1f(P.Uniform("uFade"), Decal.Fade);
 		glFrontFace(Determinant3(Decal.DecalToWorld) < 0.0 ? GL_CCW : GL_CW);
 		glDrawElements(GL_TRIANGLES, GLsizei(Box.NumIndices), GL_UNSIGNED_INT, nullptr);
 	}
@@ -778,22 +892,108 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 	{
 		return false;
 	}
-	const FVector Centre = Scene.ShadowCasterBounds.GetCenter();
-	const double Radius = FMath::Max(Scene.ShadowCasterBounds.GetExtent().Size(), 1.0);
+	// Light space: X right, Y up, Z along the light.
 	const FVector F = Scene.Lights[LightIndex].Direction.GetSafeNormal();
 	const FVector UpHint = FMath::Abs(F.Z) < 0.99 ? FVector(0, 0, 1) : FVector(1, 0, 0);
 	const FVector R = (UpHint ^ F).GetSafeNormal();
 	const FVector U = F ^ R;
-	const FVector Eye = Centre - F * (2.0 * Radius);
-	// World to light space (X right, Y up, Z along the light), then an orthographic box.
-	FMatrix View(FPlane(R.X, U.X, F.X, 0), FPlane(R.Y, U.Y, F.Y, 0), FPlane(R.Z, U.Z, F.Z, 0), FPlane(-(Eye | R), -(Eye | U), -(Eye | F), 1));
+	auto LightBox = [&R, &U, &F](const FBox& Box) {
+		FBox Out(ForceInit);
+		for (int32 i = 0; i < 8; ++i)
+		{
+			const FVector C((i & 1) ? Box.Max.X : Box.Min.X, (i & 2) ? Box.Max.Y : Box.Min.Y, (i & 4) ? Box.Max.Z : Box.Min.Z);
+			Out += FVector(C | R, C | U, C | F);
+		}
+		return Out;
+	};
+	auto Casts = [&Scene](const FDrawItem& Item) {
+		return Item.Proxy->CastsShadow() && Item.Section.bCastShadow && Scene.Materials[Item.MaterialIndex].BlendMode != BLEND_Masked;
+	};
+	// Only the part of the casters' light-space rectangle over what the view sees can throw a
+	// shadow that is seen: the map covers that, and casters beside it are left out.
+	FBox Casters(ForceInit);
+	for (const FDrawItem& Item : Scene.Opaque)
+	{
+		if (Casts(Item))
+		{
+			Casters += LightBox(Item.WorldBounds);
+		}
+	}
+	FBox Seen(ForceInit);
+	for (const TArray<FDrawItem>* List : {&Scene.Opaque, &Scene.Translucent})
+	{
+		for (const FDrawItem& Item : *List)
+		{
+			if (!IsOutsideFrustum(Item.WorldBounds, CurrentView.ViewProjection))
+			{
+				Seen += LightBox(Item.WorldBounds);
+			}
+		}
+	}
+	if (!Casters.IsValid || !Seen.IsValid)
+	{
+		return false;
+	}
+	const FVector2D Min(FMath::Max(Casters.Min.X, Seen.Min.X), FMath::Max(Casters.Min.Y, Seen.Min.Y));
+	const FVector2D Max(FMath::Min(Casters.Max.X, Seen.Max.X), FMath::Min(Casters.Max.Y, Seen.Max.Y));
+	if (Min.X > Max.X || Min.Y > Max.Y)
+	{
+		// Nothing that casts lies over anything seen: all is lit.
+		return false;
+	}
+	const FVector2D Centre = (Min + Max) * 0.5;
+	const FVector2D Half((Max.X - Min.X) * 0.5 + 1.0, (Max.Y - Min.Y) * 0.5 + 1.0);
+	// Depth from the nearest caster to the farthest of casters and receivers.
+	const double Near = Casters.Min.Z - 1.0;
+	const double Far = FMath::Max(Casters.Max.Z, Seen.Max.Z) + 1.0;
+	FMatrix View(FPlane(R.X, U.X, F.X, 0), FPlane(R.Y, U.Y, F.Y, 0), FPlane(R.Z, U.Z, F.Z, 0), FPlane(-Centre.X, -Centre.Y, -Near, 1));
 	FMatrix Ortho(ForceInit);
-	Ortho.M[0][0] = 1.0 / Radius;
-	Ortho.M[1][1] = 1.0 / Radius;
-	Ortho.M[2][2] = 1.0 / (4.0 * Radius);
+	Ortho.M[0][0] = 1.0 / Half.X;
+	Ortho.M[1][1] = 1.0 / Half.Y;
+	Ortho.M[2][2] = 1.0 / (Far - Near);
 	Ortho.M[3][3] = 1.0;
 	const FMatrix ViewProjection = View * Ortho;
 	OutViewProjection = ToFloat(ViewProjection);
+
+	// The casters over the map, and a digest of what they put in it: the map is drawn again only
+	// when that changes.
+	TArray<const FDrawItem*> Drawn;
+	uint64 Digest = 0xcbf29ce484222325ull;
+	auto Mix = [&Digest](const void* Bytes, size_t Size) {
+		const uint8* P = static_cast<const uint8*>(Bytes);
+		for (size_t i = 0; i < Size; ++i)
+		{
+			Digest = (Digest ^ P[i]) * 0x100000001b3ull;
+		}
+	};
+	Mix(&OutViewProjection, sizeof(OutViewProjection));
+	for (const FDrawItem& Item : Scene.Opaque)
+	{
+		if (!Casts(Item))
+		{
+			continue;
+		}
+		const FBox Box = LightBox(Item.WorldBounds);
+		if (Box.Max.X < Min.X || Box.Min.X > Max.X || Box.Max.Y < Min.Y || Box.Min.Y > Max.Y)
+		{
+			continue;
+		}
+		Drawn.Add(&Item);
+		const uint64 MeshId = Item.Mesh->GetUniqueId();
+		const uint32 Revision = Item.Proxy->GetRevision();
+		const int32 Instances = Item.Proxy->IsInstanced() ? Item.Proxy->GetInstanceTransforms().Num() : -1;
+		Mix(&MeshId, sizeof(MeshId));
+		Mix(&Item.Section.FirstIndex, sizeof(Item.Section.FirstIndex));
+		Mix(&Item.Section.NumTriangles, sizeof(Item.Section.NumTriangles));
+		Mix(&Item.LocalToWorld.M[0][0], sizeof(Item.LocalToWorld.M));
+		Mix(&Revision, sizeof(Revision));
+		Mix(&Instances, sizeof(Instances));
+	}
+	if (ShadowCache.bValid && ShadowCache.Digest == Digest)
+	{
+		return true;
+	}
+	ShadowCache.bValid = false;
 
 	glBindFramebuffer(GL_FRAMEBUFFER, ShadowTarget.Framebuffer);
 	glViewport(0, 0, ShadowMapSize, ShadowMapSize);
@@ -805,26 +1005,27 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 	glDisable(GL_BLEND);
 	glEnable(GL_POLYGON_OFFSET_FILL);
 	glPolygonOffset(1.5f, 2.f);
-	ShadowProgram.Use();
-	UploadMatrix(ShadowProgram.Uniform("uShadowViewProjection"), ViewProjection);
-	const GLint LocalToWorldLoc = ShadowProgram.Uniform("uLocalToWorld");
-	const GLint InstancedLoc = ShadowProgram.Uniform("uInstanced");
-	for (const FDrawItem& Item : Scene.Opaque)
+	for (FGLProgram& Program : ShadowPrograms)
 	{
-		if (!Item.Proxy->CastsShadow() || !Item.Section.bCastShadow || Scene.Materials[Item.MaterialIndex].BlendMode == BLEND_Masked)
-		{
-			continue;
-		}
-		FGLMesh& Mesh = Resources->GetMesh(Item.Mesh);
+		Program.Use();
+		UploadMatrix(Program.Uniform("uShadowViewProjection"), ViewProjection);
+	}
+	for (const FDrawItem* Item : Drawn)
+	{
+		FGLMesh& Mesh = Resources->GetMesh(Item->Mesh);
 		if (Mesh.bBroken)
 		{
 			continue;
 		}
-		UploadMatrix(LocalToWorldLoc, Item.LocalToWorld);
-		DrawMesh(Mesh, Item, InstancedLoc);
+		FGLProgram& Program = ShadowPrograms[Item->Proxy->IsInstanced() ? 1 : 0];
+		Program.Use();
+		UploadMatrix(Program.Uniform("uLocalToWorld"), Item->LocalToWorld);
+		DrawMesh(Mesh, *Item);
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
 	glDepthFunc(GL_GREATER);
+	ShadowCache.Digest = Digest;
+	ShadowCache.bValid = true;
 	return true;
 }
 
@@ -901,25 +1102,27 @@ void FGLSceneRenderer::PostProcess(const FSceneView& View, const FGatheredScene&
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_BLEND);
 	glDisable(GL_CULL_FACE);
-	PostProgram.Use();
-	glBindTextureUnit(0, SceneTarget.Color);
-	glUniform1i(PostProgram.Uniform("uScene"), 0);
-	const float TW = float(PostTarget.Size.X);
-	const float TH = float(PostTarget.Size.Y);
-	glUniform4f(PostProgram.Uniform("uSourceRect"), float(VX) / TW, float(VY) / TH, float(VW) / TW, float(VH) / TH);
 	const FGatheredPostProcess& PP = Scene.PostProcess;
 	const bool bPost = Flags.PostProcessing;
-	glUniform1f(PostProgram.Uniform("uExposure"), PP.Exposure);
 	const FVector3f Neutral = BlackBody(6500.f);
 	const FVector3f Balance = BlackBody(PP.WhiteTemp);
 	const float Tint = FMath::Clamp(PP.WhiteTint, -1.f, 1.f);
-	glUniform3f(PostProgram.Uniform("uWhiteBalance"), Neutral.X / FMath::Max(Balance.X, 0.05f), Neutral.Y / FMath::Max(Balance.Y, 0.05f) * (1.f - 0.3f * Tint),
+	const FVector3f WhiteBalance(Neutral.X / FMath::Max(Balance.X, 0.05f), Neutral.Y / FMath::Max(Balance.Y, 0.05f) * (1.f - 0.3f * Tint),
 		Neutral.Z / FMath::Max(Balance.Z, 0.05f));
+	const FVector4f One(1, 1, 1, 1);
+	// Neutral grading changes nothing: that pass is left out.
+	const bool bNeutral = WhiteBalance == FVector3f(1, 1, 1) && PP.Saturation == One && PP.Contrast == One && PP.Gain == One;
+	const bool bGrading = bPost && Flags.ColorGrading && !bNeutral;
+	const bool bTonemap = bPost && Flags.Tonemapper;
+	FGLProgram& PostProgram = PostPrograms[(bGrading ? 1 : 0) + (bTonemap ? 2 : 0)];
+	PostProgram.Use();
+	glBindTextureUnit(0, SceneTarget.Color);
+	glUniform1i(PostProgram.Uniform("uScene"), 0);
+	glUniform1f(PostProgram.Uniform("uExposure"), PP.Exposure);
+	glUniform3f(PostProgram.Uniform("uWhiteBalance"), WhiteBalance.X, WhiteBalance.Y, WhiteBalance.Z);
 	glUniform4f(PostProgram.Uniform("uSaturation"), PP.Saturation.X, PP.Saturation.Y, PP.Saturation.Z, PP.Saturation.W);
 	glUniform4f(PostProgram.Uniform("uContrast"), PP.Contrast.X, PP.Contrast.Y, PP.Contrast.Z, PP.Contrast.W);
 	glUniform4f(PostProgram.Uniform("uGain"), PP.Gain.X, PP.Gain.Y, PP.Gain.Z, PP.Gain.W);
-	glUniform1i(PostProgram.Uniform("uGrading"), bPost && Flags.ColorGrading ? 1 : 0);
-	glUniform1i(PostProgram.Uniform("uTonemap"), bPost && Flags.Tonemapper ? 1 : 0);
 	glBindVertexArray(EmptyVertexArray);
 	glDrawArrays(GL_TRIANGLES, 0, 3);
 	glBindVertexArray(0);

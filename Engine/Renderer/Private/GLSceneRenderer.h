@@ -34,6 +34,10 @@ public:
 	// The context and GPU copies other drawing on this renderer shares (the UI renderer).
 	FGLDevice& GetDevice() const { return *Device; }
 	FGLResourceCache& GetResources() const { return *Resources; }
+	// Paints a family's UI overlay over its finished picture (a framebuffer of Size pixels whose
+	// rows run upwards); set by the renderer module to the UI renderer.
+	using FUIOverlayPainter = TFunction<void(GLuint Framebuffer, FIntPoint Size, const class FSlateWindowElementList& Elements)>;
+	void SetUIOverlayPainter(FUIOverlayPainter InPainter) { UIOverlayPainter = MoveTemp(InPainter); }
 
 private:
 	struct FTarget
@@ -57,18 +61,50 @@ private:
 	// Draws the family into SceneTarget and, for display colour, through the post pass into PostTarget.
 	// Returns the target that holds the result (null on failure).
 	FTarget* RenderFamily(const FSceneViewFamily& Family);
+	// A variant of the lit program (surfaces or decals), built on first use.
+	struct FLitVariant
+	{
+		FGLProgram Program;
+		// The view whose uniforms the program holds.
+		uint64 ViewStamp = 0;
+		bool bBroken = false;
+	};
+	// The view being drawn: what the lit programs read of it.
+	struct FViewState
+	{
+		const FSceneView* View = nullptr;
+		const FGatheredScene* Scene = nullptr;
+		FRenderFlags Flags;
+		FMatrix ViewProjection;
+		// Index of the light whose shadow map is drawn (-1: none), and the map's projection.
+		int32 ShadowLight = -1;
+		FMatrix44f ShadowViewProjection;
+		// The variant bits of the view's lights, sky and fog.
+		uint32 SceneVariant = 0;
+		uint64 Stamp = 0;
+	};
+	struct FShadowCache
+	{
+		// What the map holds: a digest of the casters drawn and of the light's projection.
+		uint64 Digest = 0;
+		bool bValid = false;
+	};
+
 	void DrawView(const FSceneViewFamily& Family, const FSceneView& View, const FRenderFlags& Flags, const FGatheredScene& Scene);
 	bool RenderShadowMap(const FGatheredScene& Scene, int32 LightIndex, FMatrix44f& OutViewProjection);
-	void DrawItems(const TArray<FDrawItem>& Items, const FGatheredScene& Scene, const FMatrix& ViewProjection, const FRenderFlags& Flags, bool bTranslucent);
+	void DrawItems(const TArray<FDrawItem>& Items, bool bTranslucent);
 	// Draws one item's section (all its instances).
-	void DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item, GLint InstancedLocation);
-	void SetMaterialUniforms(FGLProgram& Program, const FResolvedMaterial& Material, const FRenderFlags& Flags, bool bTranslucent);
-	void BindTextureInput(FGLProgram& Program, const FResolvedTexture& Input, GLint Unit, const char* TransformUniform, int32 Bit, int32& Features);
-	// Lights, sky, fog and shadow of the view for a lit program (surfaces or decals).
-	void SetSceneUniforms(FGLProgram& Program, const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, int32 ShadowLight,
-		const FMatrix44f& ShadowViewProjection);
-	void DrawDecals(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags, const FMatrix& ViewProjection, int32 ShadowLight,
-		const FMatrix44f& ShadowViewProjection);
+	void DrawMesh(const FGLMesh& Mesh, const FDrawItem& Item);
+	// The variant bits of a material as drawn with the flags (its textures, blending and shading).
+	uint32 MaterialVariant(const FResolvedMaterial& Material, const FRenderFlags& Flags, bool bTranslucent);
+	// Makes the lit program of the variant current, with the current view's uniforms; null when it
+	// does not build (logged once).
+	FLitVariant* UseLitVariant(uint32 Variant, bool bDecal);
+	void SetMaterialUniforms(FGLProgram& Program, const FResolvedMaterial& Material);
+	void BindTextureInput(FGLProgram& Program, const FResolvedTexture& Input, GLint Unit, const char* TransformUniform);
+	// Lights, sky, fog and shadow of the current view for a lit program (surfaces or decals).
+	void SetSceneUniforms(FGLProgram& Program);
+	void DrawDecals();
 	void UpdateSkyCapture(const FSceneViewFamily& Family, const FGatheredScene& Scene);
 	void PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
 	void ReadTarget(const FTarget& Target, FRenderedImage& OutImage);
@@ -78,12 +114,17 @@ private:
 
 	TUniquePtr<FGLDevice> Device;
 	TUniquePtr<FGLResourceCache> Resources;
-	FGLProgram SurfaceProgram;
+	// Lit programs by variant (the decal flag in the top bit).
+	TMap<uint32, TUniquePtr<FLitVariant>> LitVariants;
+	FViewState CurrentView;
+	uint64 ViewStamp = 0;
 	FGLProgram BackgroundProgram;
-	FGLProgram PostProgram;
+	// The post-process pass: with or without grading (bit 0) and the tone curve (bit 1).
+	FGLProgram PostPrograms[4];
 	FGLProgram PresentProgram;
-	FGLProgram ShadowProgram;
-	FGLProgram DecalProgram;
+	// The shadow map's programs: plain and instanced.
+	FGLProgram ShadowPrograms[2];
+	FShadowCache ShadowCache;
 	// The unit box decals are drawn with, and the copy of the scene's depth they read.
 	TSharedPtr<const FRenderMeshData> DecalBox;
 	GLuint DecalDepth = 0;
@@ -99,4 +140,5 @@ private:
 	int64 LastTriangles = 0;
 	int32 FrameCount = 0;
 	bool bReportedGLError = false;
+	FUIOverlayPainter UIOverlayPainter;
 };

@@ -1,13 +1,35 @@
 #include "GLShaders.h"
 
+#include <cstring>
+
 DEFINE_LOG_CATEGORY_STATIC(LogGLShaders, Log, All);
 
 namespace
 {
-	bool CompileStage(GLenum Stage, std::initializer_list<const char*> Source, GLuint& OutShader, FString& OutError)
+	bool CompileStage(GLenum Stage, std::initializer_list<const char*> Source, const char* Defines, GLuint& OutShader, FString& OutError)
 	{
+		// Defines go right after the first part's #version line.
+		TArray<const char*> Parts;
+		TArray<GLint> Lengths;
+		for (const char* Part : Source)
+		{
+			if (Parts.Num() == 0 && Defines != nullptr && strncmp(Part, "#version", 8) == 0)
+			{
+				const char* LineEnd = strchr(Part, '\n');
+				const GLint VersionLength = LineEnd ? GLint(LineEnd - Part + 1) : GLint(strlen(Part));
+				Parts.Add(Part);
+				Lengths.Add(VersionLength);
+				Parts.Add(Defines);
+				Lengths.Add(-1);
+				Parts.Add(Part + VersionLength);
+				Lengths.Add(-1);
+				continue;
+			}
+			Parts.Add(Part);
+			Lengths.Add(-1);
+		}
 		OutShader = glCreateShader(Stage);
-		glShaderSource(OutShader, GLsizei(Source.size()), Source.begin(), nullptr);
+		glShaderSource(OutShader, GLsizei(Parts.Num()), Parts.GetData(), Lengths.GetData());
 		glCompileShader(OutShader);
 		GLint Ok = GL_FALSE;
 		glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Ok);
@@ -32,11 +54,11 @@ FGLProgram::~FGLProgram()
 	}
 }
 
-bool FGLProgram::Build(const char* VertexSource, std::initializer_list<const char*> FragmentSource, FString& OutError)
+bool FGLProgram::Build(const char* VertexSource, std::initializer_list<const char*> FragmentSource, FString& OutError, const char* Defines)
 {
 	GLuint VS = 0;
 	GLuint FS = 0;
-	if (!CompileStage(GL_VERTEX_SHADER, {VertexSource}, VS, OutError) || !CompileStage(GL_FRAGMENT_SHADER, FragmentSource, FS, OutError))
+	if (!CompileStage(GL_VERTEX_SHADER, {VertexSource}, Defines, VS, OutError) || !CompileStage(GL_FRAGMENT_SHADER, FragmentSource, Defines, FS, OutError))
 	{
 		if (VS != 0)
 		{
@@ -99,107 +121,126 @@ float FogAlongRay(vec3 Camera, vec3 Dir, float Start, float End)
 )GLSL";
 	// Matrices arrive as the engine stores them (row vectors), which GLSL reads transposed; so the
 	// products below run right to left: clip = ViewProjection * LocalToWorld * Instance * position.
+	// Variants (the defines of SurfaceVariantDefines) leave out what a draw does not use.
 	const char* const SurfaceVertex = R"GLSL(#version 450 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aUV0;
-layout(location = 4) in vec2 aUV1;
 layout(location = 5) in vec4 aColor;
 layout(location = 8) in mat4 aInstance;
 
 uniform mat4 uLocalToWorld;
 uniform mat3 uNormalMatrix;
-uniform bool uInstanced;
 uniform mat4 uViewProjection;
-uniform mat4 uShadowViewProjection;
 
 out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec4 vTangent;
 out vec2 vUV0;
-out vec2 vUV1;
+#if !FACE_NORMALS
+out vec3 vNormal;
+#endif
+#if HAS_NORMAL_TEXTURE
+out vec4 vTangent;
+#endif
+#if VERTEX_COLORS
 out vec4 vColor;
-out vec4 vShadowPosition;
+#endif
 
 void main()
 {
-	mat4 M = uInstanced ? uLocalToWorld * aInstance : uLocalToWorld;
-	mat3 N = uInstanced ? transpose(inverse(mat3(M))) : uNormalMatrix;
+#if INSTANCED
+	mat4 M = uLocalToWorld * aInstance;
+#else
+	mat4 M = uLocalToWorld;
+#endif
 	vec4 World = M * vec4(aPosition, 1.0);
 	vWorldPosition = World.xyz;
-	vNormal = N * aNormal;
-	vTangent = vec4(mat3(M) * aTangent.xyz, aTangent.w);
 	vUV0 = aUV0;
-	vUV1 = aUV1;
+#if !FACE_NORMALS
+#if INSTANCED
+	vNormal = transpose(inverse(mat3(M))) * aNormal;
+#else
+	vNormal = uNormalMatrix * aNormal;
+#endif
+#endif
+#if HAS_NORMAL_TEXTURE
+	vTangent = vec4(mat3(M) * aTangent.xyz, aTangent.w);
+#endif
+#if VERTEX_COLORS
 	vColor = aColor;
-	vShadowPosition = uShadowViewProjection * World;
+#endif
 	gl_Position = uViewProjection * World;
 }
 )GLSL";
 
 	// Lights, sky light and the sun's shadow: what every lit surface (meshes and decals) reads.
+	// Directional lights come first in the list; the sun that casts the shadow is the first of them.
 	const char* const LightingFunctions = R"GLSL(
 uniform vec3 uCameraPosition;
 uniform int uNumLights;
+uniform int uNumDirectionalLights;
 uniform vec4 uLightPosition[16];
 uniform vec4 uLightDirection[16];
 uniform vec4 uLightColor[16];
 uniform vec4 uLightCone[16];
+#if LIGHT_PROFILES
 uniform sampler2D uLightProfiles[4];
+#endif
 
 uniform vec3 uSkyColor;
 uniform vec3 uSkyLowerColor;
-uniform int uSkyFlags;
+#if SKY_CUBE
 uniform samplerCube uSkyCube;
 uniform float uSkyCubeMips;
+#endif
 
-uniform int uShadowLight;
+#if SUN_SHADOW
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+#endif
 
 const float PI = 3.14159265;
 
-float DistributionGGX(float NdotH, float A)
+// The GGX distribution times the Smith visibility term, in one division.
+float SpecularDV(float NdotH, float NdotV, float NdotL, float A)
 {
 	float A2 = A * A;
 	float D = NdotH * NdotH * (A2 - 1.0) + 1.0;
-	return A2 / (PI * D * D + 1e-7);
+	float K = A * 0.5;
+	float Vis = (NdotV * (1.0 - K) + K) * (NdotL * (1.0 - K) + K);
+	return A2 / max(4.0 * PI * D * D * Vis, 1e-7);
 }
 
-float VisibilitySmith(float NdotV, float NdotL, float A)
+float Pow5(float X)
 {
-	float K = A * 0.5;
-	float GV = NdotV / (NdotV * (1.0 - K) + K);
-	float GL = NdotL / (NdotL * (1.0 - K) + K);
-	return GV * GL / max(4.0 * NdotV * NdotL, 1e-4);
+	float X2 = X * X;
+	return X2 * X2 * X;
 }
 
 vec3 FresnelSchlick(float VdotH, vec3 F0)
 {
-	return F0 + (1.0 - F0) * pow(1.0 - VdotH, 5.0);
+	return F0 + (1.0 - F0) * Pow5(1.0 - VdotH);
 }
 
-float ShadowFactor(vec4 ShadowPosition, vec3 N, vec3 L)
+#if SUN_SHADOW
+uniform mat4 uShadowViewProjection;
+
+// One filtered compare: the four nearest texels of the map, weighted by distance. The map's
+// projection is orthographic, so the point's place in it needs no division.
+float ShadowFactor(vec3 WorldPosition, vec3 N, vec3 L)
 {
-	vec3 P = ShadowPosition.xyz / ShadowPosition.w;
+	vec3 P = (uShadowViewProjection * vec4(WorldPosition, 1.0)).xyz;
 	P.xy = P.xy * 0.5 + 0.5;
 	if (P.x <= 0.0 || P.x >= 1.0 || P.y <= 0.0 || P.y >= 1.0 || P.z >= 1.0)
 	{
 		return 1.0;
 	}
 	float Bias = 0.0015 + 0.003 * (1.0 - max(dot(N, L), 0.0));
-	float Sum = 0.0;
-	for (int Y = -1; Y <= 1; ++Y)
-	{
-		for (int X = -1; X <= 1; ++X)
-		{
-			Sum += texture(uShadowMap, vec3(P.xy + vec2(X, Y) * uShadowTexel, P.z - Bias));
-		}
-	}
-	return Sum / 9.0;
+	return textureLod(uShadowMap, vec3(P.xy, P.z - Bias), 0.0);
 }
+#endif
 
+#if LIGHT_PROFILES
 float ProfileAt(int Profile, float Angle)
 {
 	if (Profile == 0) return texture(uLightProfiles[0], vec2(Angle, 0.5)).r;
@@ -207,9 +248,21 @@ float ProfileAt(int Profile, float Angle)
 	if (Profile == 2) return texture(uLightProfiles[2], vec2(Angle, 0.5)).r;
 	return texture(uLightProfiles[3], vec2(Angle, 0.5)).r;
 }
+#endif
+
+// What one light reflects towards the viewer.
+vec3 Reflected(int i, vec3 L, float Attenuation, vec3 N, vec3 V, float NdotV, float A, vec3 F0, vec3 Diffuse)
+{
+	float NdotL = max(dot(N, L), 0.0);
+	vec3 H = normalize(V + L);
+	float NdotH = max(dot(N, H), 0.0);
+	vec3 F = FresnelSchlick(max(dot(V, H), 0.0), F0);
+	vec3 Spec = F * (SpecularDV(NdotH, NdotV, NdotL, A) * uLightCone[i].w);
+	return ((1.0 - F) * Diffuse / PI + Spec) * uLightColor[i].rgb * (Attenuation * NdotL);
+}
 
 // Metallic-roughness shading of a point: every light, then the sky's light.
-vec3 ShadeSurface(vec3 Base, float Metallic, float Roughness, float Specular, vec3 N, vec3 WorldPosition, vec4 ShadowPosition)
+vec3 ShadeSurface(vec3 Base, float Metallic, float Roughness, float Specular, vec3 N, vec3 WorldPosition)
 {
 	vec3 V = normalize(uCameraPosition - WorldPosition);
 	Roughness = clamp(Roughness, 0.03, 1.0);
@@ -218,108 +271,89 @@ vec3 ShadeSurface(vec3 Base, float Metallic, float Roughness, float Specular, ve
 	vec3 Diffuse = Base * (1.0 - Metallic);
 	float NdotV = max(dot(N, V), 1e-4);
 	vec3 Lo = vec3(0.0);
-	for (int i = 0; i < uNumLights; ++i)
+#if DIRECTIONAL_LIGHTS
+	{
+		// The first directional light (the one that casts the shadow map, when there is one).
+		vec3 L = -uLightDirection[0].xyz;
+#if SUN_SHADOW
+		float Shadow = ShadowFactor(WorldPosition, N, L);
+#else
+		float Shadow = 1.0;
+#endif
+		Lo += Reflected(0, L, Shadow, N, V, NdotV, A, F0, Diffuse);
+	}
+	for (int i = 1; i < uNumDirectionalLights; ++i)
+	{
+		Lo += Reflected(i, -uLightDirection[i].xyz, 1.0, N, V, NdotV, A, F0, Diffuse);
+	}
+#endif
+#if POINT_LIGHTS || SPOT_LIGHTS || RECT_LIGHTS
+	for (int i = uNumDirectionalLights; i < uNumLights; ++i)
 	{
 		int Type = int(uLightPosition[i].w);
-		vec3 L;
-		float Attenuation = 1.0;
-		if (Type == 0)
+		vec3 ToLight = uLightPosition[i].xyz - WorldPosition;
+		float Dist = length(ToLight);
+		vec3 L = ToLight / max(Dist, 1e-4);
+		float Radius = uLightDirection[i].w;
+		float Ratio = Radius > 0.0 ? Dist / Radius : 0.0;
+		float Attenuation;
+		if (uLightColor[i].w <= 0.0)
 		{
-			L = -uLightDirection[i].xyz;
+			// Inverse squared in metres, windowed to the attenuation radius.
+			float Meters = Dist / 100.0;
+			float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
+			Attenuation = Window * Window / max(Meters * Meters, 1e-4);
 		}
 		else
 		{
-			vec3 ToLight = uLightPosition[i].xyz - WorldPosition;
-			float Dist = length(ToLight);
-			L = ToLight / max(Dist, 1e-4);
-			float Radius = uLightDirection[i].w;
-			if (Radius > 0.0 && Dist >= Radius)
-			{
-				continue;
-			}
-			float Ratio = Radius > 0.0 ? Dist / Radius : 0.0;
-			if (uLightColor[i].w <= 0.0)
-			{
-				// Inverse squared in metres, windowed to the attenuation radius.
-				float Meters = Dist / 100.0;
-				float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
-				Attenuation = Window * Window / max(Meters * Meters, 1e-4);
-			}
-			else
-			{
-				Attenuation = pow(clamp(1.0 - Ratio * Ratio, 0.0, 1.0), uLightColor[i].w);
-			}
-			float CosAxis = dot(-L, uLightDirection[i].xyz);
-			if (Type == 2)
-			{
-				Attenuation *= clamp((CosAxis - uLightCone[i].x) * uLightCone[i].y, 0.0, 1.0);
-			}
-			else if (Type == 3)
-			{
-				Attenuation *= max(CosAxis, 0.0);
-			}
-			int Profile = int(uLightCone[i].z);
-			if (Profile >= 0 && Profile < 4)
-			{
-				// The profile's texels run from along the light's axis to against it.
-				Attenuation *= ProfileAt(Profile, acos(clamp(CosAxis, -1.0, 1.0)) / PI);
-			}
+			Attenuation = pow(clamp(1.0 - Ratio * Ratio, 0.0, 1.0), uLightColor[i].w);
 		}
-		float NdotL = dot(N, L);
-		if (NdotL <= 0.0 || Attenuation <= 0.0)
+		if (Radius > 0.0 && Dist >= Radius)
 		{
-			continue;
+			Attenuation = 0.0;
 		}
-		if (i == uShadowLight)
+		float CosAxis = dot(-L, uLightDirection[i].xyz);
+#if SPOT_LIGHTS
+		if (Type == 2)
 		{
-			Attenuation *= ShadowFactor(ShadowPosition, N, L);
+			Attenuation *= clamp((CosAxis - uLightCone[i].x) * uLightCone[i].y, 0.0, 1.0);
 		}
-		vec3 H = normalize(V + L);
-		float NdotH = max(dot(N, H), 0.0);
-		vec3 F = FresnelSchlick(max(dot(V, H), 0.0), F0);
-		vec3 Spec = F * DistributionGGX(NdotH, A) * VisibilitySmith(NdotV, NdotL, A) * uLightCone[i].w;
-		Lo += ((1.0 - F) * Diffuse / PI + Spec) * uLightColor[i].rgb * Attenuation * NdotL;
+#endif
+#if RECT_LIGHTS
+		if (Type == 3)
+		{
+			Attenuation *= max(CosAxis, 0.0);
+		}
+#endif
+#if LIGHT_PROFILES
+		int Profile = int(uLightCone[i].z);
+		if (Profile >= 0 && Profile < 4)
+		{
+			// The profile's texels run from along the light's axis to against it.
+			Attenuation *= ProfileAt(Profile, acos(clamp(CosAxis, -1.0, 1.0)) / PI);
+		}
+#endif
+		Lo += Reflected(i, L, Attenuation, N, V, NdotV, A, F0, Diffuse);
 	}
+#endif
 	// Light from the sky: its colour (or its cube map) as radiance from every direction.
 	vec3 SkyDiffuse = uSkyColor;
 	vec3 SkySpecular = uSkyColor;
-	if ((uSkyFlags & 1) != 0)
-	{
-		SkyDiffuse = uSkyColor * textureLod(uSkyCube, N, uSkyCubeMips).rgb;
-		SkySpecular = uSkyColor * textureLod(uSkyCube, reflect(-V, N), Roughness * uSkyCubeMips).rgb;
-	}
-	if ((uSkyFlags & 2) != 0)
-	{
-		SkyDiffuse = mix(SkyDiffuse, uSkyLowerColor, clamp(-N.z * 2.0 + 0.5, 0.0, 1.0));
-	}
-	vec3 EnvF = F0 + (max(vec3(1.0 - Roughness), F0) - F0) * pow(1.0 - NdotV, 5.0);
+#if SKY_CUBE
+	SkyDiffuse = uSkyColor * textureLod(uSkyCube, N, uSkyCubeMips).rgb;
+	SkySpecular = uSkyColor * textureLod(uSkyCube, reflect(-V, N), Roughness * uSkyCubeMips).rgb;
+#endif
+#if SKY_LOWER_HEMISPHERE
+	SkyDiffuse = mix(SkyDiffuse, uSkyLowerColor, clamp(-N.z * 2.0 + 0.5, 0.0, 1.0));
+#endif
+	vec3 EnvF = F0 + (max(vec3(1.0 - Roughness), F0) - F0) * Pow5(1.0 - NdotV);
 	return Lo + Diffuse * SkyDiffuse + EnvF * SkySpecular * (1.0 - Roughness * 0.7);
 }
 )GLSL";
 
 	const char* const SurfaceFragment = R"GLSL(#version 450 core
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec4 vTangent;
-in vec2 vUV0;
-in vec2 vUV1;
-in vec4 vColor;
-in vec4 vShadowPosition;
 layout(location = 0) out vec4 oColor;
 
-const int HAS_BASE_TEXTURE = 1;
-const int HAS_NORMAL_TEXTURE = 2;
-const int HAS_ROUGHNESS_TEXTURE = 4;
-const int HAS_OPACITY_TEXTURE = 8;
-const int OPACITY_FROM_ALPHA = 16;
-const int HAS_EMISSIVE_TEXTURE = 32;
-const int UNLIT = 64;
-const int MASKED = 128;
-const int TRANSLUCENT = 256;
-const int NO_LIGHTING = 512;
-const int WIREFRAME = 1024;
-
-uniform int uFeatures;
 uniform vec4 uBaseColor;
 uniform float uMetallic;
 uniform float uRoughness;
@@ -345,34 +379,44 @@ vec2 Placed(vec2 UV, vec4 T) { return UV * T.zw + T.xy; }
 void ReadMaterial(vec2 UV, vec4 VertexColor, out vec4 Base, out float Opacity, out vec3 Emissive, out float Roughness)
 {
 	Base = uBaseColor * VertexColor;
-	if ((uFeatures & HAS_BASE_TEXTURE) != 0)
-	{
-		Base *= texture(uBaseTexture, Placed(UV, uBaseUV));
-	}
+#if HAS_BASE_TEXTURE
+	Base *= texture(uBaseTexture, Placed(UV, uBaseUV));
+#endif
 	Opacity = uOpacity;
-	if ((uFeatures & HAS_OPACITY_TEXTURE) != 0)
-	{
-		vec4 O = texture(uOpacityTexture, Placed(UV, uOpacityUV));
-		Opacity *= (uFeatures & OPACITY_FROM_ALPHA) != 0 ? O.a : O.r;
-	}
-	else if ((uFeatures & HAS_BASE_TEXTURE) != 0)
-	{
-		Opacity *= Base.a;
-	}
+#if HAS_OPACITY_TEXTURE
+	vec4 O = texture(uOpacityTexture, Placed(UV, uOpacityUV));
+#if OPACITY_FROM_ALPHA
+	Opacity *= O.a;
+#else
+	Opacity *= O.r;
+#endif
+#elif HAS_BASE_TEXTURE
+	Opacity *= Base.a;
+#endif
 	Emissive = uEmissive;
-	if ((uFeatures & HAS_EMISSIVE_TEXTURE) != 0)
-	{
-		Emissive *= texture(uEmissiveTexture, Placed(UV, uEmissiveUV)).rgb;
-	}
+#if HAS_EMISSIVE_TEXTURE
+	Emissive *= texture(uEmissiveTexture, Placed(UV, uEmissiveUV)).rgb;
+#endif
 	Roughness = uRoughness;
-	if ((uFeatures & HAS_ROUGHNESS_TEXTURE) != 0)
-	{
-		Roughness *= texture(uRoughnessTexture, Placed(UV, uRoughnessUV)).r;
-	}
+#if HAS_ROUGHNESS_TEXTURE
+	Roughness *= texture(uRoughnessTexture, Placed(UV, uRoughnessUV)).r;
+#endif
 }
 )GLSL";
 
 	const char* const SurfaceFragmentBody = R"GLSL(
+in vec3 vWorldPosition;
+in vec2 vUV0;
+#if !FACE_NORMALS
+in vec3 vNormal;
+#endif
+#if HAS_NORMAL_TEXTURE
+in vec4 vTangent;
+#endif
+#if VERTEX_COLORS
+in vec4 vColor;
+#endif
+
 float FogAmount(vec3 Camera, vec3 Point)
 {
 	vec3 Ray = Point - Camera;
@@ -390,60 +434,69 @@ void main()
 	float Opacity;
 	vec3 Emissive;
 	float Roughness;
+#if VERTEX_COLORS
 	ReadMaterial(vUV0, vColor, Base, Opacity, Emissive, Roughness);
-	if ((uFeatures & MASKED) != 0 && Opacity < uMaskClip)
+#else
+	ReadMaterial(vUV0, vec4(1.0), Base, Opacity, Emissive, Roughness);
+#endif
+#if MASKED
+	if (Opacity < uMaskClip)
 	{
 		discard;
 	}
+#endif
+	vec3 Color = Base.rgb + Emissive;
+#if !UNLIT && !NO_LIGHTING
 	// The geometric normal from the triangle, facing the viewer on two-sided and back faces.
-	vec3 FaceNormal = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
-	vec3 N = length(vNormal) > 1e-6 ? normalize(vNormal) : FaceNormal;
+#if FACE_NORMALS
+	vec3 N = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
+#else
+	vec3 N = normalize(vNormal);
+#endif
 	if (!gl_FrontFacing)
 	{
 		N = -N;
 	}
-	if ((uFeatures & HAS_NORMAL_TEXTURE) != 0)
+#if HAS_NORMAL_TEXTURE
+	vec3 T;
+	vec3 B;
+	if (length(vTangent.xyz) > 1e-6)
 	{
-		vec3 T;
-		vec3 B;
-		if (length(vTangent.xyz) > 1e-6)
-		{
-			T = normalize(vTangent.xyz - N * dot(N, vTangent.xyz));
-			B = cross(N, T) * (vTangent.w < 0.0 ? -1.0 : 1.0);
-		}
-		else
-		{
-			// A frame from the screen-space derivatives of position and UV.
-			vec3 DP1 = dFdx(vWorldPosition);
-			vec3 DP2 = dFdy(vWorldPosition);
-			vec2 DUV1 = dFdx(vUV0);
-			vec2 DUV2 = dFdy(vUV0);
-			vec3 DP2Perp = cross(DP2, N);
-			vec3 DP1Perp = cross(N, DP1);
-			T = DP2Perp * DUV1.x + DP1Perp * DUV2.x;
-			B = DP2Perp * DUV1.y + DP1Perp * DUV2.y;
-			float InvMax = inversesqrt(max(dot(T, T), dot(B, B)) + 1e-12);
-			T *= InvMax;
-			B *= InvMax;
-		}
-		vec3 TN = texture(uNormalTexture, Placed(vUV0, uNormalUV)).xyz * 2.0 - 1.0;
-		TN.xy *= uNormalStrength;
-		N = normalize(T * TN.x + B * TN.y + N * max(TN.z, 1e-3));
+		T = normalize(vTangent.xyz - N * dot(N, vTangent.xyz));
+		B = cross(N, T) * (vTangent.w < 0.0 ? -1.0 : 1.0);
 	}
-	vec3 Color = Base.rgb + Emissive;
-	if ((uFeatures & (UNLIT | NO_LIGHTING)) == 0)
+	else
 	{
-		Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, vWorldPosition, vShadowPosition) + Emissive;
+		// A frame from the screen-space derivatives of position and UV.
+		vec3 DP1 = dFdx(vWorldPosition);
+		vec3 DP2 = dFdy(vWorldPosition);
+		vec2 DUV1 = dFdx(vUV0);
+		vec2 DUV2 = dFdy(vUV0);
+		vec3 DP2Perp = cross(DP2, N);
+		vec3 DP1Perp = cross(N, DP1);
+		T = DP2Perp * DUV1.x + DP1Perp * DUV2.x;
+		B = DP2Perp * DUV1.y + DP1Perp * DUV2.y;
+		float InvMax = inversesqrt(max(dot(T, T), dot(B, B)) + 1e-12);
+		T *= InvMax;
+		B *= InvMax;
 	}
-	if (uFogEnabled)
-	{
-		Color = mix(Color, uFogColor.rgb, FogAmount(uCameraPosition, vWorldPosition));
-	}
-	if ((uFeatures & WIREFRAME) != 0)
-	{
-		Color = vec3(1.0);
-	}
-	oColor = vec4(Color, (uFeatures & TRANSLUCENT) != 0 ? Opacity : 1.0);
+	vec3 TN = texture(uNormalTexture, Placed(vUV0, uNormalUV)).xyz * 2.0 - 1.0;
+	TN.xy *= uNormalStrength;
+	N = normalize(T * TN.x + B * TN.y + N * max(TN.z, 1e-3));
+#endif
+	Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, vWorldPosition) + Emissive;
+#endif
+#if FOG
+	Color = mix(Color, uFogColor.rgb, FogAmount(uCameraPosition, vWorldPosition));
+#endif
+#if WIREFRAME
+	Color = vec3(1.0);
+#endif
+#if TRANSLUCENT
+	oColor = vec4(Color, Opacity);
+#else
+	oColor = vec4(Color, 1.0);
+#endif
 }
 )GLSL";
 
@@ -462,7 +515,6 @@ void main()
 	const char* const DecalFragmentBody = R"GLSL(
 uniform mat4 uWorldToDecal;
 uniform mat4 uInverseViewProjection;
-uniform mat4 uShadowViewProjection;
 uniform sampler2D uSceneDepth;
 uniform vec4 uViewport;
 uniform float uFade;
@@ -498,11 +550,10 @@ void main()
 		N = -N;
 	}
 	vec3 Color = Base.rgb + Emissive;
-	if ((uFeatures & (UNLIT | NO_LIGHTING)) == 0)
-	{
-		Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, WorldPosition, uShadowViewProjection * vec4(WorldPosition, 1.0)) + Emissive;
-	}
-	if (uFogEnabled)
+#if !UNLIT && !NO_LIGHTING
+	Color = ShadeSurface(Base.rgb, uMetallic, Roughness, uSpecular, N, WorldPosition) + Emissive;
+#endif
+#if FOG
 	{
 		vec3 Ray = WorldPosition - uCameraPosition;
 		float Dist = length(Ray);
@@ -511,6 +562,7 @@ void main()
 			Color = mix(Color, uFogColor.rgb, FogAlongRay(uCameraPosition, Ray / Dist, uFogParams.w, Dist));
 		}
 	}
+#endif
 	oColor = vec4(Color, Opacity);
 }
 )GLSL";
@@ -571,35 +623,29 @@ void main()
 in vec2 vUV;
 layout(location = 0) out vec4 oColor;
 uniform sampler2D uScene;
-uniform vec4 uSourceRect;
 uniform float uExposure;
 uniform vec3 uWhiteBalance;
 uniform vec4 uSaturation;
 uniform vec4 uContrast;
 uniform vec4 uGain;
-uniform bool uGrading;
-uniform bool uTonemap;
 
 void main()
 {
-	vec4 Scene = texture(uScene, uSourceRect.xy + vUV * uSourceRect.zw);
+	// The scene picture has the size of the output: pixel for pixel.
+	vec4 Scene = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
 	vec3 X = max(Scene.rgb, vec3(0.0)) * uExposure;
-	if (uGrading)
-	{
-		X *= uWhiteBalance;
-		float Luma = dot(X, vec3(0.2126, 0.7152, 0.0722));
-		X = max(mix(vec3(Luma), X, uSaturation.rgb * uSaturation.a), vec3(0.0));
-		X = pow(X / 0.18, uContrast.rgb * uContrast.a) * 0.18;
-		X *= uGain.rgb * uGain.a;
-	}
-	if (uTonemap)
-	{
-		X = clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
-	}
-	else
-	{
-		X = clamp(X, 0.0, 1.0);
-	}
+#if GRADING
+	X *= uWhiteBalance;
+	float Luma = dot(X, vec3(0.2126, 0.7152, 0.0722));
+	X = max(mix(vec3(Luma), X, uSaturation.rgb * uSaturation.a), vec3(0.0));
+	X = pow(X / 0.18, uContrast.rgb * uContrast.a) * 0.18;
+	X *= uGain.rgb * uGain.a;
+#endif
+#if TONEMAP
+	X = clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
+#else
+	X = clamp(X, 0.0, 1.0);
+#endif
 	oColor = vec4(X, Scene.a);
 }
 )GLSL";
@@ -629,11 +675,14 @@ void main()
 layout(location = 0) in vec3 aPosition;
 layout(location = 8) in mat4 aInstance;
 uniform mat4 uLocalToWorld;
-uniform bool uInstanced;
 uniform mat4 uShadowViewProjection;
 void main()
 {
-	mat4 M = uInstanced ? uLocalToWorld * aInstance : uLocalToWorld;
+#if INSTANCED
+	mat4 M = uLocalToWorld * aInstance;
+#else
+	mat4 M = uLocalToWorld;
+#endif
 	gl_Position = uShadowViewProjection * (M * vec4(aPosition, 1.0));
 }
 )GLSL";
@@ -641,4 +690,18 @@ void main()
 	const char* const ShadowFragment = R"GLSL(#version 450 core
 void main() {}
 )GLSL";
+
+	FString SurfaceVariantDefines(uint32 Variant)
+	{
+		static const char* const Names[] = {"HAS_BASE_TEXTURE", "HAS_NORMAL_TEXTURE", "HAS_ROUGHNESS_TEXTURE", "HAS_OPACITY_TEXTURE", "OPACITY_FROM_ALPHA",
+			"HAS_EMISSIVE_TEXTURE", "UNLIT", "MASKED", "TRANSLUCENT", "NO_LIGHTING", "WIREFRAME", "DIRECTIONAL_LIGHTS", "POINT_LIGHTS", "SPOT_LIGHTS",
+			"RECT_LIGHTS", "LIGHT_PROFILES", "SUN_SHADOW", "SKY_CUBE", "SKY_LOWER_HEMISPHERE", "FOG", "INSTANCED", "FACE_NORMALS", "VERTEX_COLORS"};
+		static_assert(sizeof(Names) / sizeof(Names[0]) == VariantBits, "one name per variant bit");
+		FString Defines;
+		for (int32 Bit = 0; Bit < VariantBits; ++Bit)
+		{
+			Defines += FString::Printf(TEXT("#define %s %d\n"), UTF8_TO_TCHAR(Names[Bit]), (Variant >> Bit) & 1);
+		}
+		return Defines;
+	}
 }

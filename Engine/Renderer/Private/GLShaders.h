@@ -16,8 +16,9 @@ public:
 	FGLProgram(const FGLProgram&) = delete;
 	FGLProgram& operator=(const FGLProgram&) = delete;
 
-	// Compiles and links (a stage's source may come in parts); false with the compiler's log.
-	bool Build(const char* VertexSource, std::initializer_list<const char*> FragmentSource, FString& OutError);
+	// Compiles and links (a stage's source may come in parts; Defines, when given, follow the first
+	// part's #version line in both stages); false with the compiler's log.
+	bool Build(const char* VertexSource, std::initializer_list<const char*> FragmentSource, FString& OutError, const char* Defines = nullptr);
 	void Use() const { glUseProgram(Program); }
 	// Location of a uniform (cached); -1 when the program has none of that name.
 	GLint Uniform(const char* Name);
@@ -57,6 +58,42 @@ namespace GLShaderSource
 		FirstProfileUnit = 7,
 	};
 	constexpr int32 MaxLights = 16;
+
+	// What a variant of the surface (and decal) program compiles in: the material's inputs, then
+	// the lights and effects of the view, then the instancing of the draw.
+	enum ESurfaceVariant : uint32
+	{
+		BaseTextureBit = 1 << 0,
+		NormalTextureBit = 1 << 1,
+		RoughnessTextureBit = 1 << 2,
+		OpacityTextureBit = 1 << 3,
+		OpacityFromAlphaBit = 1 << 4,
+		EmissiveTextureBit = 1 << 5,
+		UnlitBit = 1 << 6,
+		MaskedBit = 1 << 7,
+		TranslucentBit = 1 << 8,
+		NoLightingBit = 1 << 9,
+		WireframeBit = 1 << 10,
+		DirectionalLightsBit = 1 << 11,
+		PointLightsBit = 1 << 12,
+		SpotLightsBit = 1 << 13,
+		RectLightsBit = 1 << 14,
+		LightProfilesBit = 1 << 15,
+		SunShadowBit = 1 << 16,
+		SkyCubeBit = 1 << 17,
+		SkyLowerHemisphereBit = 1 << 18,
+		FogBit = 1 << 19,
+		InstancedBit = 1 << 20,
+		// The mesh has no normals (each triangle is shaded with its face normal) or has colours.
+		FaceNormalsBit = 1 << 21,
+		VertexColorsBit = 1 << 22,
+		// The bits that only matter to lit surfaces.
+		LightingBits = DirectionalLightsBit | PointLightsBit | SpotLightsBit | RectLightsBit | LightProfilesBit | SunShadowBit | SkyCubeBit
+			| SkyLowerHemisphereBit,
+	};
+	constexpr int32 VariantBits = 23;
+	// One "#define NAME 0|1" line per variant bit.
+	FString SurfaceVariantDefines(uint32 Variant);
 	constexpr int32 MaxProfiles = 4;
 
 	extern const char* const SurfaceVertex;

@@ -1,0 +1,263 @@
+#include "MinimalGLProgram.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glcorearb.h>
+
+#include <cstdio>
+
+namespace
+{
+	GLuint Compile(const char* Vertex, const char* Fragment)
+	{
+		auto Stage = [](GLenum Kind, const char* Source) {
+			const GLuint Shader = glCreateShader(Kind);
+			glShaderSource(Shader, 1, &Source, nullptr);
+			glCompileShader(Shader);
+			GLint Ok = 0;
+			glGetShaderiv(Shader, GL_COMPILE_STATUS, &Ok);
+			if (!Ok)
+			{
+				char Log[2048] = {};
+				glGetShaderInfoLog(Shader, sizeof(Log) - 1, nullptr, Log);
+				std::fprintf(stderr, "minimal GL program: %s\n", Log);
+			}
+			return Shader;
+		};
+		const GLuint VS = Stage(GL_VERTEX_SHADER, Vertex);
+		const GLuint FS = Stage(GL_FRAGMENT_SHADER, Fragment);
+		const GLuint Program = glCreateProgram();
+		glAttachShader(Program, VS);
+		glAttachShader(Program, FS);
+		glLinkProgram(Program);
+		glDeleteShader(VS);
+		glDeleteShader(FS);
+		GLint Ok = 0;
+		glGetProgramiv(Program, GL_LINK_STATUS, &Ok);
+		if (!Ok)
+		{
+			glDeleteProgram(Program);
+			return 0;
+		}
+		return Program;
+	}
+
+	// Lambert under a sun and a sky colour, with a texture: what a minimal lit scene shades.
+	const char* const MeshVertex = R"GLSL(#version 450 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec2 vUV;
+void main()
+{
+	vNormal = aNormal;
+	vUV = aUV;
+	gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)GLSL";
+
+	const char* const MeshFragment = R"GLSL(#version 450 core
+in vec3 vNormal;
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+layout(location = 0) out vec4 oColor;
+void main()
+{
+	vec3 Base = texture(uTexture, vUV).rgb;
+	vec3 N = normalize(vNormal);
+	vec3 Light = uSunColor * max(dot(N, -uSunDirection), 0.0) / 3.14159265 + uSkyColor;
+	oColor = vec4(clamp(Base * Light, 0.0, 1.0), 1.0);
+}
+)GLSL";
+
+	// A unit quad per instance, corners from the vertex index, placed from a buffer texture.
+	const char* const QuadVertex = R"GLSL(#version 450 core
+uniform samplerBuffer uInstances;
+out vec4 vColor;
+void main()
+{
+	vec4 I = texelFetch(uInstances, gl_InstanceID);
+	vec2 Corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1);
+	vColor = vec4(fract(I.w * 0.618), fract(I.w * 0.382), 0.5, 1.0);
+	gl_Position = vec4(I.xy + Corner * I.z, 0.5, 1.0);
+}
+)GLSL";
+
+	const char* const QuadFragment = R"GLSL(#version 450 core
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main()
+{
+	oColor = vColor;
+}
+)GLSL";
+}
+
+FMinimalGLProgram::~FMinimalGLProgram()
+{
+	if (Context != nullptr)
+	{
+		MakeCurrent();
+		glDeleteFramebuffers(1, &Framebuffer);
+		glDeleteTextures(1, &ColorTexture);
+		glDeleteTextures(1, &DepthTexture);
+		glDeleteTextures(1, &MeshTexture);
+		glDeleteBuffers(4, MeshBuffers);
+		glDeleteVertexArrays(1, &MeshVertexArray);
+		glDeleteProgram(MeshProgram);
+		glDeleteBuffers(1, &QuadBuffer);
+		glDeleteVertexArrays(1, &QuadVertexArray);
+		glDeleteProgram(QuadProgram);
+		eglMakeCurrent(static_cast<EGLDisplay>(Display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+		eglDestroyContext(static_cast<EGLDisplay>(Display), static_cast<EGLContext>(Context));
+	}
+}
+
+bool FMinimalGLProgram::Open(int InWidth, int InHeight)
+{
+	auto GetPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+	if (GetPlatformDisplay == nullptr)
+	{
+		return false;
+	}
+	EGLDisplay D = GetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+	EGLint Major = 0;
+	EGLint Minor = 0;
+	if (D == EGL_NO_DISPLAY || !eglInitialize(D, &Major, &Minor) || !eglBindAPI(EGL_OPENGL_API))
+	{
+		return false;
+	}
+	const EGLint Attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+		EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+	EGLContext C = eglCreateContext(D, nullptr, EGL_NO_CONTEXT, Attribs);
+	if (C == EGL_NO_CONTEXT)
+	{
+		return false;
+	}
+	Display = D;
+	Context = C;
+	MakeCurrent();
+	Width = InWidth;
+	Height = InHeight;
+	glCreateFramebuffers(1, &Framebuffer);
+	glCreateTextures(GL_TEXTURE_2D, 1, &ColorTexture);
+	glTextureStorage2D(ColorTexture, 1, GL_RGBA8, Width, Height);
+	glCreateTextures(GL_TEXTURE_2D, 1, &DepthTexture);
+	glTextureStorage2D(DepthTexture, 1, GL_DEPTH_COMPONENT32F, Width, Height);
+	glNamedFramebufferTexture(Framebuffer, GL_COLOR_ATTACHMENT0, ColorTexture, 0);
+	glNamedFramebufferTexture(Framebuffer, GL_DEPTH_ATTACHMENT, DepthTexture, 0);
+	// The engine's projections put the near plane at depth 1.
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	Pixels.resize(size_t(Width) * Height * 4);
+	return glCheckNamedFramebufferStatus(Framebuffer, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void FMinimalGLProgram::MakeCurrent()
+{
+	eglMakeCurrent(static_cast<EGLDisplay>(Display), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(Context));
+}
+
+bool FMinimalGLProgram::LoadMesh(const FMinimalGLMesh& Mesh, const std::vector<uint32_t>& TextureBGRA, int TextureSize)
+{
+	MakeCurrent();
+	MeshProgram = Compile(MeshVertex, MeshFragment);
+	if (MeshProgram == 0)
+	{
+		return false;
+	}
+	glCreateVertexArrays(1, &MeshVertexArray);
+	glCreateBuffers(4, MeshBuffers);
+	const std::vector<float>* Streams[3] = {&Mesh.Positions, &Mesh.Normals, &Mesh.UVs};
+	const int Components[3] = {3, 3, 2};
+	for (GLuint i = 0; i < 3; ++i)
+	{
+		glNamedBufferStorage(MeshBuffers[i], GLsizeiptr(Streams[i]->size() * sizeof(float)), Streams[i]->data(), 0);
+		glVertexArrayVertexBuffer(MeshVertexArray, i, MeshBuffers[i], 0, GLsizei(Components[i] * sizeof(float)));
+		glVertexArrayAttribFormat(MeshVertexArray, i, Components[i], GL_FLOAT, GL_FALSE, 0);
+		glVertexArrayAttribBinding(MeshVertexArray, i, i);
+		glEnableVertexArrayAttrib(MeshVertexArray, i);
+	}
+	glNamedBufferStorage(MeshBuffers[3], GLsizeiptr(Mesh.Indices.size() * sizeof(uint32_t)), Mesh.Indices.data(), 0);
+	glVertexArrayElementBuffer(MeshVertexArray, MeshBuffers[3]);
+	MeshIndexCount = int(Mesh.Indices.size());
+	int Levels = 1;
+	while ((1 << Levels) <= TextureSize)
+	{
+		++Levels;
+	}
+	glCreateTextures(GL_TEXTURE_2D, 1, &MeshTexture);
+	glTextureStorage2D(MeshTexture, Levels, GL_SRGB8_ALPHA8, TextureSize, TextureSize);
+	glTextureSubImage2D(MeshTexture, 0, 0, 0, TextureSize, TextureSize, GL_BGRA, GL_UNSIGNED_BYTE, TextureBGRA.data());
+	glGenerateTextureMipmap(MeshTexture);
+	glTextureParameteri(MeshTexture, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+	return true;
+}
+
+void FMinimalGLProgram::DrawMesh(const float ViewProjection[16], const float SunDirection[3], const float SunColor[3], const float SkyColor[3])
+{
+	MakeCurrent();
+	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+	glViewport(0, 0, Width, Height);
+	const GLfloat Clear[4] = {0.f, 0.f, 0.f, 0.f};
+	glClearNamedFramebufferfv(Framebuffer, GL_COLOR, 0, Clear);
+	const GLfloat Far = 0.f;
+	glClearNamedFramebufferfv(Framebuffer, GL_DEPTH, 0, &Far);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_GREATER);
+	glUseProgram(MeshProgram);
+	glUniformMatrix4fv(glGetUniformLocation(MeshProgram, "uViewProjection"), 1, GL_FALSE, ViewProjection);
+	glUniform3fv(glGetUniformLocation(MeshProgram, "uSunDirection"), 1, SunDirection);
+	glUniform3fv(glGetUniformLocation(MeshProgram, "uSunColor"), 1, SunColor);
+	glUniform3fv(glGetUniformLocation(MeshProgram, "uSkyColor"), 1, SkyColor);
+	glBindTextureUnit(0, MeshTexture);
+	glBindVertexArray(MeshVertexArray);
+	glDrawElements(GL_TRIANGLES, MeshIndexCount, GL_UNSIGNED_INT, nullptr);
+	ReadBack();
+}
+
+bool FMinimalGLProgram::LoadQuads(const std::vector<float>& Instances)
+{
+	MakeCurrent();
+	QuadProgram = Compile(QuadVertex, QuadFragment);
+	if (QuadProgram == 0)
+	{
+		return false;
+	}
+	glCreateVertexArrays(1, &QuadVertexArray);
+	glCreateBuffers(1, &QuadBuffer);
+	glNamedBufferStorage(QuadBuffer, GLsizeiptr(Instances.size() * sizeof(float)), Instances.data(), 0);
+	return true;
+}
+
+void FMinimalGLProgram::DrawQuads(int Count)
+{
+	MakeCurrent();
+	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+	glViewport(0, 0, Width, Height);
+	const GLfloat Clear[4] = {0.f, 0.f, 0.f, 0.f};
+	glClearNamedFramebufferfv(Framebuffer, GL_COLOR, 0, Clear);
+	glDisable(GL_DEPTH_TEST);
+	glUseProgram(QuadProgram);
+	GLuint BufferTexture = 0;
+	glCreateTextures(GL_TEXTURE_BUFFER, 1, &BufferTexture);
+	glTextureBuffer(BufferTexture, GL_RGBA32F, QuadBuffer);
+	glBindTextureUnit(0, BufferTexture);
+	glUniform1i(glGetUniformLocation(QuadProgram, "uInstances"), 0);
+	glBindVertexArray(QuadVertexArray);
+	glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, Count);
+	ReadBack();
+	glDeleteTextures(1, &BufferTexture);
+}
+
+void FMinimalGLProgram::ReadBack()
+{
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer);
+	glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Pixels.data());
+}
