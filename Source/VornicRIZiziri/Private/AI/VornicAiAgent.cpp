@@ -525,6 +525,10 @@ void AVornicAiAgent::Tick(float DeltaSeconds)
 	{
 		ExpireRoomSpeech();
 	}
+	if (!IncomingAudioInfo.IsEmpty())
+	{
+		ExpireIncomingAudio();
+	}
 	if (!IsServerSide())
 	{
 		return;

@@ -86,15 +86,11 @@ public:
 	void OnWsConnectionError(const FString& Error);
 	void OnWsMessage(const FString& Text);
 	void OnWsClosed(int32 StatusCode, const FString& Reason, bool bWasClean);
-	void OnVornicAudioCapturePermissionGranted(bool bGranted);
 
 private:
 	// Posts a report to the game thread; it runs only while the session lives.
 	void Post(TUniqueFunction<void(UVornicOpenAiRealtimeSession&)> Report);
 	void UnbindSocket();
-	FDelegateHandle PermissionHandle;
-	// A socket made by Connect that has not been opened yet (the microphone grant opens it).
-	bool bAwaitingPermission = false;
 	// Increases with every socket; events of an older one are ignored.
 	int32 SocketGeneration = 0;
 };
