@@ -113,18 +113,8 @@ FString UVornicOpenAiRealtimeSession::ResolveVoice(const FString& VoiceName) con
 
 FString UVornicOpenAiRealtimeSession::RealtimeUrl(const FString& InModel)
 {
-	FString Base = AVornicViewerGameState::GetAiApiBaseUrl();
-	if (Base.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
-	{
-		Base = TEXT("wss://") + Base.RightChop(8);
-	}
-	else if (Base.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
-	{
-		// Only a service address of this machine is ever reached without encryption.
-		Base = (VornicAi::IsLocalEndpoint(Base) ? TEXT("ws://") : TEXT("wss://")) + Base.RightChop(7);
-	}
 	// The model is a value of the query: encoded, so that it cannot add parameters or change the path.
-	return Base + TEXT("/v1/realtime?model=") + FGenericPlatformHttp::UrlEncode(InModel);
+	return TEXT("wss://") + VornicAi::OpenAiApiHost() + TEXT("/v1/realtime?model=") + FGenericPlatformHttp::UrlEncode(InModel);
 }
 
 bool UVornicOpenAiRealtimeSession::IsConnected() const

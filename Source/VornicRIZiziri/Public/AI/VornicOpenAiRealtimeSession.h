@@ -78,8 +78,7 @@ public:
 	void CloseSocket();
 	// The service voice of a display name; "echo" for any other name.
 	FString ResolveVoice(const FString& VoiceName) const;
-	// The realtime endpoint for the model ("wss://<host>/v1/realtime?model=..."; plain ws for a local
-	// service address).
+	// The realtime endpoint for the model ("wss://<OpenAiApiHost>/v1/realtime?model=<encoded model>").
 	static FString RealtimeUrl(const FString& InModel);
 
 	void OnWsConnected();

@@ -12,7 +12,7 @@
 #include "Engine/EngineBaseTypes.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/Base64.h"
-#include "WebServiceStandIn.h"
+#include "OpenAiStandIn.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -99,8 +99,8 @@ namespace
 		}
 
 		FTestWorld Engine;
-		VornicTest::FWebServiceStandIn Service;
-		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Origin().c_str())};
+		VornicTest::FOpenAiStandIn Service;
+		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Host().c_str()), UTF8_TO_TCHAR(Service.CaFile().c_str())};
 		FAgentMachine Host{1, true};
 		FAgentMachine Member{2, false};
 		FTestRelay Relay;

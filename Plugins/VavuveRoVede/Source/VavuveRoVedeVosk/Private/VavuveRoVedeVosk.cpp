@@ -198,6 +198,7 @@ bool FVavuveRoVedeVoskSession::RunRecognition()
 		bAudioSinceFinal = true;
 		const TArrayView<float> Samples = UVavuveRoVedeFunctionLibrary::ConvertAudioBufferToVoiceAPIRequirement(Chunk, MonoScratch, ResampleScratch, RecognizerSampleRate);
 		const int Accepted = vosk_recognizer_accept_waveform_f(Recognizer, Samples.GetData(), Samples.Num());
+		++ProcessedChunks;
 		if (Accepted < 0)
 		{
 			continue;

@@ -50,6 +50,9 @@ public:
 	static VoskModel* ReferenceVoskModel(const FName& InModelName, const FString& InModelPath);
 	// Gives one reference back; the model is freed with the last one.
 	static void DereferenceVoskModel(const FName& InModelName);
+	// Chunks the recogniser has taken so far (for measuring).
+	int64 GetProcessedChunks() const { return ProcessedChunks.load(); }
+
 	// References held on the model of that name (0 when it is not loaded).
 	static int32 GetModelRefCount(const FName& InModelName);
 
@@ -68,6 +71,7 @@ private:
 	bool bAudioSinceFinal = false;
 	VoskRecognizer* Recognizer = nullptr;
 	VoskModel* Model = nullptr;
+	std::atomic<int64> ProcessedChunks{0};
 	FName LoadedModelName;
 };
 

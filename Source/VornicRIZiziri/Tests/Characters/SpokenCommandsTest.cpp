@@ -1,0 +1,167 @@
+// Spoken voice commands end to end: espeak-ng speaks a scene's ten commands (three voices, faint
+// noise) into the desktop user's virtual microphone; the speech component's session recognises them
+// with a grammar model on the device, and the scene's command events fire in the order spoken.
+#include "../Play/PlayTestWorld.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Managers/VornicPathsManager.h"
+#include "Misc/Paths.h"
+#include "VavuveRoVedeComponent.h"
+#include "VavuveRoVedeSubsystem.h"
+#include "VirtualCaptureDevices.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace VornicPlayTests;
+
+namespace
+{
+	namespace fs = std::filesystem;
+	const char* const ModelRoot = "/usr/share/pocketsphinx/model/en-us";
+
+	const std::vector<std::string> Commands = {"open the door", "close the door", "turn on the lights", "turn off the lights", "start the engine",
+		"stop the engine", "show the menu", "hide the menu", "next step", "go back"};
+
+	bool HaveTools()
+	{
+		std::error_code Error;
+		return fs::is_regular_file(fs::path(ModelRoot) / "en-us" / "mdef", Error) && std::system("command -v espeak-ng >/dev/null && command -v sox >/dev/null") == 0;
+	}
+
+	// The commands spoken one after another (a voice of three each), each followed by silence, with
+	// faint noise over all of it, as 16 kHz mono WAV.
+	bool SpeakCommands(const fs::path& Folder, const fs::path& Out)
+	{
+		const char* const Voices[] = {"en-us", "en-us+m3", "en-us+f2"};
+		std::string Parts;
+		for (size_t I = 0; I < Commands.size(); ++I)
+		{
+			const fs::path Part = Folder / ("command" + std::to_string(I) + ".wav");
+			const std::string Make = std::string("espeak-ng -v ") + Voices[I % 3] + " --stdout '" + Commands[I] + "' 2>/dev/null | sox -q -t wav - -r 16000 -c 1 -b 16 "
+				+ Part.string() + " pad 0.5 1.5";
+			if (std::system(Make.c_str()) != 0)
+			{
+				return false;
+			}
+			Parts += " " + Part.string();
+		}
+		const fs::path Joined = Folder / "joined.wav";
+		const fs::path Noise = Folder / "noise.wav";
+		return std::system(("sox -q" + Parts + " " + Joined.string()).c_str()) == 0
+			&& std::system(("sox -q -n -r 16000 -c 1 -b 16 " + Noise.string() + " synth 60 whitenoise vol 0.004").c_str()) == 0
+			&& std::system(("sox -q -m " + Joined.string() + " " + Noise.string() + " " + Out.string() + " trim 0 $(soxi -D " + Joined.string() + ")").c_str()) == 0;
+	}
+
+	double WavSeconds(const fs::path& Wav)
+	{
+		FILE* Pipe = popen(("soxi -D " + Wav.string()).c_str(), "r");
+		double Seconds = 0.0;
+		if (Pipe)
+		{
+			if (fscanf(Pipe, "%lf", &Seconds) != 1)
+			{
+				Seconds = 0.0;
+			}
+			pclose(Pipe);
+		}
+		return Seconds;
+	}
+
+	// The grammar model folder in the recogniser's models folder of the data directory.
+	void InstallModel(const FString& Folder)
+	{
+		const fs::path Path(TCHAR_TO_UTF8(*Folder));
+		std::error_code Error;
+		fs::remove_all(Path, Error);
+		fs::create_directories(Path, Error);
+		fs::create_directory_symlink(fs::path(ModelRoot) / "en-us", Path / "acoustic", Error);
+		fs::create_symlink(fs::path(ModelRoot) / "cmudict-en-us.dict", Path / "words.dict", Error);
+		std::ofstream Grammar(Path / "commands.gram");
+		Grammar << "#JSGF V1.0;\ngrammar commands;\npublic <command> = ";
+		for (size_t I = 0; I < Commands.size(); ++I)
+		{
+			Grammar << (I ? " | " : "") << Commands[I];
+		}
+		Grammar << ";\n";
+	}
+}
+
+TEST(SpokenCommands, EachSpokenCommandFiresItsSceneEventInOrder)
+{
+	if (!HaveTools())
+	{
+		GTEST_SKIP() << "pocketsphinx-en-us, espeak-ng or sox is not installed";
+	}
+	std::string Pattern = (fs::temp_directory_path() / "vornic-spoken-XXXXXX").string();
+	ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+	const fs::path Folder(Pattern);
+	const fs::path Wav = Folder / "commands.wav";
+	ASSERT_TRUE(SpeakCommands(Folder, Wav));
+	const double Seconds = WavSeconds(Wav);
+	ASSERT_GT(Seconds, 10.0);
+
+	Audio::FVirtualCaptureDeviceDesc Desc;
+	Desc.Name = TEXT("Desk microphone");
+	Desc.Id = TEXT("desk");
+	Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
+	ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddFileDevice(Desc, UTF8_TO_TCHAR(Wav.string().c_str())));
+	Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk"));
+
+	auto Play = std::make_unique<FPlayWorld>();
+	TArray<FVornicGUID> Keys;
+	for (const std::string& Command : Commands)
+	{
+		FVornicVoiceCommand Entry;
+		Entry.CommandGUID = FVornicGUID::Generate(0);
+		Keys.Add(Entry.CommandGUID);
+		Play->GameState->GetVornicData()->AddVoiceCommand(Entry);
+		Play->GameState->ActiveVoiceCommands.Add(Entry.CommandGUID, UTF8_TO_TCHAR(Command.c_str()));
+	}
+	// The locale of the grammar model, downloaded and then selected, as a package's language is.
+	UVavuveRoVedeSubsystem* Speech = Play->GetGameInstance()->GetSubsystem<UVavuveRoVedeSubsystem>();
+	ASSERT_NE(Speech, nullptr);
+	FSTULocale Locale;
+	Locale.Locale = TEXT("en-commands");
+	Locale.ModelFolderName = TEXT("en-commands");
+	FString ModelFolder;
+	UVavuveRoVedeSubsystem::GetLocaleModelPath(Locale, ModelFolder);
+	InstallModel(ModelFolder);
+	Speech->Locales.Add(Locale);
+	Speech->AddAvailableLocales(TEXT("en-commands"));
+	ASSERT_TRUE(Speech->SetLocale(TEXT("en-commands"), false, NAME_None));
+
+	TArray<FVornicGUID> Fired;
+	Play->GameState->OnSentenceRecognized.AddLambda([&Fired](FVornicGUID Command, AVornicController*) { Fired.Add(Command); });
+	Play->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+	AVornicDesktopCharacter* Pawn = Cast<AVornicDesktopCharacter>(Play->LocalController->GetPawn());
+	ASSERT_NE(Pawn, nullptr);
+	int32 Partials = 0;
+	Pawn->SpeechComponent->OnPartialResult.AddLambda([&Partials](const FSTLSpeechResult&) { ++Partials; });
+
+	// The microphone delivers on the engine clock; the session thread keeps up in real time.
+	const int32 Frames = static_cast<int32>((Seconds + 3.0) * 60.0);
+	for (int32 Frame = 0; Frame < Frames && Fired.Num() < Keys.Num(); ++Frame)
+	{
+		Play->Tick(1.0f / 60.0f);
+		FGameThreadQueue::WaitForWork(0.004);
+	}
+	for (int32 Frame = 0; Frame < 600 && Fired.Num() < Keys.Num(); ++Frame)
+	{
+		FGameThreadQueue::WaitForWork(0.01);
+		Play->Tick(1.0f / 60.0f);
+	}
+	EXPECT_EQ(Fired, Keys);
+	EXPECT_GE(Partials, Keys.Num());
+
+	Play.reset();
+	Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
+	std::error_code Ignored;
+	fs::remove_all(Folder, Ignored);
+}
