@@ -8,6 +8,7 @@
 #include "Managers/VornicPathsManager.h"
 #include "Misc/Paths.h"
 #include "VavuveRoVedeComponent.h"
+#include "VavuveRoVedeSession.h"
 #include "VavuveRoVedeSubsystem.h"
 #include "VirtualCaptureDevices.h"
 
@@ -164,4 +165,49 @@ TEST(SpokenCommands, EachSpokenCommandFiresItsSceneEventInOrder)
 	Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
 	std::error_code Ignored;
 	fs::remove_all(Folder, Ignored);
+}
+
+TEST(SpokenCommands, TheSpeechComponentFollowsTheLocaleAndHandsOverItsLastResult)
+{
+	if (!HaveTools())
+	{
+		GTEST_SKIP() << "pocketsphinx-en-us, espeak-ng or sox is not installed";
+	}
+	auto Play = std::make_unique<FPlayWorld>();
+	UVavuveRoVedeSubsystem* Speech = Play->GetGameInstance()->GetSubsystem<UVavuveRoVedeSubsystem>();
+	ASSERT_NE(Speech, nullptr);
+	for (const TCHAR* Name : {TEXT("en-first"), TEXT("en-second")})
+	{
+		FSTULocale Locale;
+		Locale.Locale = Name;
+		Locale.ModelFolderName = Name;
+		FString Folder;
+		UVavuveRoVedeSubsystem::GetLocaleModelPath(Locale, Folder);
+		InstallModel(Folder);
+		Speech->Locales.Add(Locale);
+		Speech->AddAvailableLocales(Name);
+	}
+	ASSERT_TRUE(Speech->SetLocale(TEXT("en-first"), false, NAME_None));
+	AActor* Listener = Play->GetWorld()->SpawnActor<AActor>();
+	UVavuveRoVedeComponent* Component = NewObject<UVavuveRoVedeComponent>(Listener);
+	Component->RegisterComponent();
+	Component->BeginPlay();
+	FVavuveRoVedeSession* Session = Component->GetSession();
+	ASSERT_NE(Session, nullptr);
+	TArray<FSTLSpeechResult> Finals;
+	Component->OnFinalResult.AddLambda([&Finals](const FSTLSpeechResult& Result) { Finals.Add(Result); });
+
+	// Another locale of the same recogniser keeps the session (only its model changes).
+	ASSERT_TRUE(Speech->SetLocale(TEXT("en-second"), false, NAME_None));
+	EXPECT_EQ(Component->GetSession(), Session);
+	// Listening while active; deactivating before anything was heard hands over a cleared result.
+	Component->Activate(false);
+	EXPECT_TRUE(Session->IsListening());
+	Component->Deactivate();
+	EXPECT_FALSE(Session->IsListening());
+	ASSERT_EQ(Finals.Num(), 1);
+	EXPECT_EQ(Finals[0].Type, ESTLResultType::None);
+	EXPECT_TRUE(Finals[0].Sentence.IsEmpty());
+	Component->EndPlay(EEndPlayReason::Destroyed);
+	EXPECT_EQ(Component->GetSession(), nullptr);
 }
