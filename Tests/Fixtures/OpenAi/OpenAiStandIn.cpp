@@ -37,11 +37,6 @@ namespace VornicTest
 		using tcp = net::ip::tcp;
 		namespace fs = std::filesystem;
 
-		bool EqualsIgnoringCase(const std::string& A, const std::string& B)
-		{
-			return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return std::tolower((unsigned char)X) == std::tolower((unsigned char)Y); });
-		}
-
 		std::string Quoted(const std::string& Text)
 		{
 			std::string Out = "\"";
@@ -258,23 +253,6 @@ namespace VornicTest
 			BIO_free(Bio);
 			return Out;
 		}
-	}
-
-	std::string FOpenAiRequest::Header(const std::string& Name) const
-	{
-		for (const auto& Entry : Headers)
-		{
-			if (EqualsIgnoringCase(Entry.first, Name))
-			{
-				return Entry.second;
-			}
-		}
-		return {};
-	}
-
-	bool FOpenAiRequest::HasHeader(const std::string& Name) const
-	{
-		return std::any_of(Headers.begin(), Headers.end(), [&](const auto& Entry) { return EqualsIgnoringCase(Entry.first, Name); });
 	}
 
 	struct FOpenAiStandIn::FImpl

@@ -21,19 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "WebServiceStandIn.h"
+
 namespace VornicTest
 {
-	struct FOpenAiRequest
-	{
-		std::string Method;
-		std::string Target;
-		std::string Body;
-		std::vector<std::pair<std::string, std::string>> Headers;
-
-		// First header of that name (case-insensitive), empty when absent; HasHeader tells apart.
-		std::string Header(const std::string& Name) const;
-		bool HasHeader(const std::string& Name) const;
-	};
+	// A request as it arrived: method, target, body and headers.
+	using FOpenAiRequest = FWebServiceRequest;
 
 	class FOpenAiStandIn
 	{
