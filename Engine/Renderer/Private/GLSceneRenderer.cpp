@@ -373,6 +373,10 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 		}
 		Result = &PostTarget;
 	}
+	if (Family.UIOverlay != nullptr && UIOverlayPainter)
+	{
+		UIOverlayPainter(Result->Framebuffer, Result->Size, *Family.UIOverlay);
+	}
 	Resources->CollectGarbage();
 	++FrameCount;
 	const GLenum Error = glGetError();

@@ -34,6 +34,10 @@ public:
 	// The context and GPU copies other drawing on this renderer shares (the UI renderer).
 	FGLDevice& GetDevice() const { return *Device; }
 	FGLResourceCache& GetResources() const { return *Resources; }
+	// Paints a family's UI overlay over its finished picture (a framebuffer of Size pixels whose
+	// rows run upwards); set by the renderer module to the UI renderer.
+	using FUIOverlayPainter = TFunction<void(GLuint Framebuffer, FIntPoint Size, const class FSlateWindowElementList& Elements)>;
+	void SetUIOverlayPainter(FUIOverlayPainter InPainter) { UIOverlayPainter = MoveTemp(InPainter); }
 
 private:
 	struct FTarget
@@ -136,4 +140,5 @@ private:
 	int64 LastTriangles = 0;
 	int32 FrameCount = 0;
 	bool bReportedGLError = false;
+	FUIOverlayPainter UIOverlayPainter;
 };

@@ -92,6 +92,12 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 	if (GSlateRenderer)
 	{
 		FSlateRenderer::Set(GSlateRenderer.Get());
+		GRenderer->SetUIOverlayPainter([](GLuint Framebuffer, FIntPoint Size, const FSlateWindowElementList& Elements) {
+			if (GSlateRenderer)
+			{
+				GSlateRenderer->DrawElementsOver(Framebuffer, Size, Elements, true);
+			}
+		});
 	}
 	else
 	{

@@ -15,6 +15,7 @@
 #include "InputMappingContext.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
+#include "VirtualDisplay.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/VirtualDisplay.h"
 #include "UObject/UObjectGlobals.h"
@@ -24,11 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace RendererTest;
 using VornicTests::FVirtualDisplay;

@@ -41,7 +41,8 @@ namespace
 	// The glyph drawn for character Index of Text.
 	uint32 GlyphOf(const FString& Text, int32 Index)
 	{
-		for (const FSlateTextLayout::FGlyph& Glyph : LayOut(Text).GetLines()[0].Glyphs)
+		const FSlateTextLayout Layout = LayOut(Text);
+		for (const FSlateTextLayout::FGlyph& Glyph : Layout.GetLines()[0].Glyphs)
 		{
 			if (Glyph.Cluster == Index)
 			{
@@ -80,20 +81,17 @@ TEST(FontShaping, MixedDirectionsAreDrawnInVisualOrder)
 
 TEST(FontShaping, ArabicAfterLatinIsJoined)
 {
-	const FString Word(TEXT("abc سلام"));
-	// Seen, lam-alef, meem: the Arabic run reads right to left after the Latin one.
-	const std::vector<int32> Clusters = VisualClusters(Word);
-	ASSERT_GE(Clusters.size(), 6u);
-	EXPECT_EQ((std::vector<int32>(Clusters.begin(), Clusters.begin() + 4)), (std::vector<int32>{0, 1, 2, 3}));
-	EXPECT_EQ(Clusters.back(), 4);
-	EXPECT_EQ(Clusters[4], 7);
-	// Joined letters take their initial and final forms, not the glyphs they have alone; lam and
-	// alef become one ligature.
-	EXPECT_NE(GlyphOf(Word, 4), GlyphOf(FString(TEXT("س")), 0));
-	EXPECT_NE(GlyphOf(Word, 7), GlyphOf(FString(TEXT("م")), 0));
-	EXPECT_EQ(Clusters.size(), 7u);
-	// The same letters after Hebrew or alone in a line join the same way.
-	EXPECT_EQ(GlyphOf(FString(TEXT("سلام")), 0), GlyphOf(Word, 4));
+	// Beh, yeh, teh: the Arabic run reads right to left after the Latin one.
+	const FString Word(TEXT("abc بيت"));
+	EXPECT_EQ(VisualClusters(Word), (std::vector<int32>{0, 1, 2, 3, 6, 5, 4}));
+	// Joined letters take their initial, medial and final forms, not the glyphs they have alone.
+	for (int32 Index = 4; Index <= 6; ++Index)
+	{
+		EXPECT_NE(GlyphOf(Word, Index), GlyphOf(Word.Mid(Index, 1), 0)) << Index;
+	}
+	// The word joins the same way on its own, and lam with alef becomes one ligature.
+	EXPECT_EQ(GlyphOf(FString(TEXT("بيت")), 0), GlyphOf(Word, 4));
+	EXPECT_EQ(VisualClusters(FString(TEXT("لا"))).size(), 1u);
 }
 
 TEST(FontShaping, CaretsStandAtTheLeadingEdge)

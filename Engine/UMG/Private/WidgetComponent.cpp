@@ -39,6 +39,7 @@ void UWidgetComponent::OnRegister()
 
 void UWidgetComponent::OnUnregister()
 {
+	RemoveScreenLayer();
 	if (SlateWindow && FSlateApplication::IsInitialized())
 	{
 		FSlateApplication::Get().UnregisterVirtualWindow(SlateWindow.ToSharedRef());
@@ -52,6 +53,7 @@ void UWidgetComponent::BeginDestroy()
 	{
 		FSlateApplication::Get().UnregisterVirtualWindow(SlateWindow.ToSharedRef());
 	}
+	RemoveScreenLayer();
 	SlateWindow.Reset();
 	SlateWidget.Reset();
 	Super::BeginDestroy();
@@ -60,6 +62,11 @@ void UWidgetComponent::BeginDestroy()
 void UWidgetComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (Space == EWidgetSpace::Screen)
+	{
+		UpdateScreenLayer();
+		return;
+	}
 	const float Step = FMath::IsFinite(DeltaTime) ? FMath::Max(0.f, DeltaTime) : 0.f;
 	TimeSinceRedraw += Step;
 	const bool bTimeToDraw = TimeSinceRedraw >= RedrawTime;
@@ -125,6 +132,11 @@ void UWidgetComponent::SetSlateWidget(const TSharedPtr<SWidget>& InSlateWidget)
 
 void UWidgetComponent::UpdateWidget()
 {
+	if (Space == EWidgetSpace::Screen)
+	{
+		UpdateScreenLayer();
+		return;
+	}
 	TSharedPtr<SWidget> Content = SlateWidget;
 	if (!Content && Widget)
 	{

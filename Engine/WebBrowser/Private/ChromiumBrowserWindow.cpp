@@ -529,12 +529,13 @@ void FChromiumBrowserWindow::SetUpSession()
 	// The page is used only once every part of its set-up has been answered: a document that
 	// started earlier could miss its bindings.
 	bSettingUp = true;
+	const uint32 Generation = ++SetUpGeneration;
 	TSharedRef<int32> Waiting = MakeShared<int32>(0);
-	auto Counted = [Weak, Waiting]() -> TFunction<void(const FDevToolsReply&)> {
+	auto Counted = [Weak, Waiting, Generation]() -> TFunction<void(const FDevToolsReply&)> {
 		++*Waiting;
-		return [Weak, Waiting](const FDevToolsReply&) {
+		return [Weak, Waiting, Generation](const FDevToolsReply&) {
 			TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
-			if (Self && --*Waiting == 0)
+			if (Self && --*Waiting == 0 && Self->SetUpGeneration == Generation)
 			{
 				Self->FinishSetUp();
 			}
@@ -790,16 +791,33 @@ void FChromiumBrowserWindow::HandleCrash()
 		HandleTargetGone(TEXT("the page crashed again"));
 		return;
 	}
-	// A crashed page gets one more try: its document is loaded again in a new renderer.
+	// A crashed page gets one more try: a new target, set up afresh, loads its document again
+	// (what the crashed one was still to answer is not waited for).
 	bReloadedAfterCrash = true;
 	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the page crashed; it is loaded again"));
+	Connection->RemoveEventHandler(SessionId);
+	TSharedPtr<FJsonObject> Close = Obj();
+	Close->SetStringField(TEXT("targetId"), TargetId);
+	Connection->Send(TEXT("Target.closeTarget"), Close);
+	TargetId.Reset();
+	SessionId.Reset();
+	MainFrameId.Reset();
+	DocumentScriptId.Reset();
 	ContextOrigins.Reset();
-	bScreenshotPending = false;
+	bSettingUp = false;
+	ScreenshotsPending = 0;
 	HeldInput.Reset();
+	InputInFlight = 0;
 	bPictureInFlight = false;
 	bCheckingPicture = false;
 	bChangedDuringPicture = false;
-	Navigate(LastNavigation.IsEmpty() ? FString(TEXT("about:blank")) : LastNavigation);
+	if (!PendingNavigation.IsSet())
+	{
+		PendingNavigation = LastNavigation.IsEmpty() ? FString(TEXT("about:blank")) : LastNavigation;
+	}
+	BeginLoad();
+	State = EState::WaitingForBrowser;
+	HandleBrowserReady(Connection);
 }
 
 void FChromiumBrowserWindow::HandleBrowserLost(const FString& Why)
@@ -885,14 +903,19 @@ void FChromiumBrowserWindow::SendMetrics(TFunction<void(const FDevToolsReply&)> 
 	{
 		return;
 	}
+	SendInput(TEXT("Emulation.setDeviceMetricsOverride"), MakeMetrics(), MoveTemp(OnDone));
+	RequestPicture();
+}
+
+TSharedPtr<FJsonObject> FChromiumBrowserWindow::MakeMetrics() const
+{
 	const FIntPoint Layout = GetLayoutSize();
 	TSharedPtr<FJsonObject> Params = Obj();
 	Params->SetNumberField(TEXT("width"), Layout.X);
 	Params->SetNumberField(TEXT("height"), Layout.Y);
 	Params->SetNumberField(TEXT("deviceScaleFactor"), DeviceScale);
 	Params->SetBoolField(TEXT("mobile"), false);
-	SendInput(TEXT("Emulation.setDeviceMetricsOverride"), Params, MoveTemp(OnDone));
-	RequestPicture();
+	return Params;
 }
 
 UTexture* FChromiumBrowserWindow::GetTexture() const
@@ -920,7 +943,8 @@ void FChromiumBrowserWindow::Tick(double Now)
 		StopLoad();
 		FailLoad(FString::Printf(TEXT("\"%s\" did not finish loading within %g s"), *(PendingNavigation.IsSet() ? PendingNavigation.GetValue() : CurrentUrl).Left(200), Timings.LoadTimeout));
 	}
-	if (State == EState::Attached && bPictureWanted && !bPictureInFlight && DocumentState != EWebBrowserDocumentState::Loading && Now - LastPictureTime >= Timings.FrameInterval)
+	if (State == EState::Attached && bPictureWanted && !bPictureInFlight && InputInFlight == 0 && ScreenshotsPending == 0 && DocumentState != EWebBrowserDocumentState::Loading
+		&& Now - LastPictureTime >= Timings.FrameInterval)
 	{
 		TakePicture(Now);
 	}
@@ -929,28 +953,60 @@ void FChromiumBrowserWindow::Tick(double Now)
 void FChromiumBrowserWindow::SendInput(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
 {
 	// Chromium places input wrongly while it takes a picture: it waits for the picture.
-	if (bScreenshotPending)
+	if (ScreenshotsPending > 0)
 	{
 		HeldInput.Add(FHeldCommand{Method, Params, MoveTemp(OnReply)});
 		return;
 	}
-	Send(Method, Params, MoveTemp(OnReply));
+	SendInputNow(Method, Params, MoveTemp(OnReply));
+}
+
+void FChromiumBrowserWindow::SendInputNow(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
+{
+	// Nor does a picture start before the page has taken the input.
+	++InputInFlight;
+	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
+	const uint32 Generation = SetUpGeneration;
+	Send(Method, Params, [Weak, Generation, OnReply = MoveTemp(OnReply)](const FDevToolsReply& Reply) {
+		TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
+		if (Self && Self->SetUpGeneration == Generation && Self->InputInFlight > 0)
+		{
+			--Self->InputInFlight;
+		}
+		if (OnReply)
+		{
+			OnReply(Reply);
+		}
+	});
 }
 
 void FChromiumBrowserWindow::SendScreenshot(const TSharedPtr<FJsonObject>& Params, TFunction<void(const FDevToolsReply&)> OnReply)
 {
-	bScreenshotPending = true;
+	++ScreenshotsPending;
 	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
-	Send(TEXT("Page.captureScreenshot"), Params, [Weak, OnReply = MoveTemp(OnReply)](const FDevToolsReply& Reply) {
-		if (TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin())
+	const uint32 Generation = SetUpGeneration;
+	Send(TEXT("Page.captureScreenshot"), Params, [Weak, Generation, OnReply = MoveTemp(OnReply)](const FDevToolsReply& Reply) {
+		if (TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin(); Self && Self->SetUpGeneration == Generation)
 		{
-			Self->bScreenshotPending = false;
-			TArray<FHeldCommand> Held = MoveTemp(Self->HeldInput);
-			Self->HeldInput.Reset();
-			for (FHeldCommand& Command : Held)
-			{
-				Self->Send(Command.Method, Command.Params, MoveTemp(Command.OnReply));
-			}
+			// Taking a picture leaves chromium's input scale wrong at device scales other than 1:
+			// the page's metrics are set again before the held input goes out.
+			Self->Send(TEXT("Emulation.setDeviceMetricsOverride"), Self->MakeMetrics(), [Weak, Generation](const FDevToolsReply&) {
+				TSharedPtr<FChromiumBrowserWindow> Me = Weak.Pin();
+				if (!Me || Me->SetUpGeneration != Generation)
+				{
+					return;
+				}
+				if (--Me->ScreenshotsPending > 0)
+				{
+					return;
+				}
+				TArray<FHeldCommand> Held = MoveTemp(Me->HeldInput);
+				Me->HeldInput.Reset();
+				for (FHeldCommand& Command : Held)
+				{
+					Me->SendInputNow(Command.Method, Command.Params, MoveTemp(Command.OnReply));
+				}
+			});
 		}
 		OnReply(Reply);
 	});
@@ -1003,6 +1059,8 @@ void FChromiumBrowserWindow::TakePicture(double Now)
 	TSharedPtr<FJsonObject> Params = Obj();
 	Params->SetStringField(TEXT("format"), TEXT("png"));
 	Params->SetBoolField(TEXT("fromSurface"), true);
+	// Only the viewport: a picture beyond it changes the page's emulation meanwhile.
+	Params->SetBoolField(TEXT("captureBeyondViewport"), false);
 	SendScreenshot(Params, [Weak, Serial](const FDevToolsReply& Reply) {
 		TSharedPtr<FChromiumBrowserWindow> Self = Weak.Pin();
 		FString Data;
@@ -1064,6 +1122,8 @@ void FChromiumBrowserWindow::TakeBand(const TSharedRef<FPicture>& Picture, int32
 	TSharedPtr<FJsonObject> Params = Obj();
 	Params->SetStringField(TEXT("format"), TEXT("png"));
 	Params->SetBoolField(TEXT("fromSurface"), true);
+	// Only the viewport: a picture beyond it changes the page's emulation meanwhile.
+	Params->SetBoolField(TEXT("captureBeyondViewport"), false);
 	Params->SetObjectField(TEXT("clip"), Clip);
 	TWeakPtr<FChromiumBrowserWindow> Weak = AsShared();
 	SendScreenshot(Params, [Weak, Picture, Top, BandRows, PageX, PageY, PixelTop](const FDevToolsReply& Reply) {

@@ -90,6 +90,7 @@ private:
 	void CompleteLoad();
 	void FailLoad(const FString& Why);
 	void SetDocumentState(EWebBrowserDocumentState NewState);
+	TSharedPtr<FJsonObject> MakeMetrics() const;
 	void SendMetrics(TFunction<void(const struct FDevToolsReply&)> OnDone = nullptr);
 	void SendInterception(TFunction<void(const struct FDevToolsReply&)> OnDone = nullptr);
 	void SendDocumentScript(TFunction<void(const struct FDevToolsReply&)> OnDone = nullptr);
@@ -98,6 +99,7 @@ private:
 	void RequestPicture() { bPictureWanted = true; }
 	void TakePicture(double Now);
 	void SendInput(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const struct FDevToolsReply&)> OnReply = nullptr);
+	void SendInputNow(const FString& Method, const TSharedPtr<FJsonObject>& Params, TFunction<void(const struct FDevToolsReply&)> OnReply);
 	void SendScreenshot(const TSharedPtr<FJsonObject>& Params, TFunction<void(const struct FDevToolsReply&)> OnReply);
 	void FinishPicture();
 	void TakeBands(int32 PixelWidth, int32 PixelHeight, double PageX, double PageY);
@@ -114,6 +116,7 @@ private:
 	FString SessionId;
 	FString MainFrameId;
 	bool bSettingUp = false;
+	uint32 SetUpGeneration = 0;
 
 	// The address to go to once attached (the last one asked for).
 	TOptional<FString> PendingNavigation;
@@ -160,6 +163,8 @@ private:
 		TSharedPtr<FJsonObject> Params;
 		TFunction<void(const struct FDevToolsReply&)> OnReply;
 	};
-	bool bScreenshotPending = false;
+	// Pictures asked for whose metrics are not set again yet.
+	int32 ScreenshotsPending = 0;
+	int32 InputInFlight = 0;
 	TArray<FHeldCommand> HeldInput;
 };

@@ -55,7 +55,7 @@ void FWebBrowserSingleton::ReadSettings()
 
 bool FWebBrowserSingleton::IsAvailable() const
 {
-	return State != EState::Failed;
+	return State == EState::NotStarted ? !IWebBrowserModule::FindBrowserProgram().IsEmpty() : State != EState::Failed;
 }
 
 TSharedPtr<IWebBrowserWindow> FWebBrowserSingleton::CreateBrowserWindow(const FCreateBrowserWindowSettings& Settings)
@@ -109,6 +109,12 @@ void FWebBrowserSingleton::Start()
 bool FWebBrowserSingleton::Tick()
 {
 	const double Now = FPlatformTime::Seconds();
+	if (!LostWhy.IsEmpty())
+	{
+		const FString Why = MoveTemp(LostWhy);
+		LostWhy.Reset();
+		Fail(Why);
+	}
 	if (State == EState::Starting || State == EState::Connecting)
 	{
 		if (!Process.IsRunning())
@@ -127,7 +133,8 @@ bool FWebBrowserSingleton::Tick()
 				State = EState::Connecting;
 				Connection = MakeShared<FDevToolsConnection>();
 				Connection->OnOpened = [this] { HandleConnected(); };
-				Connection->OnLost = [this](const FString& Why) { Fail(Why); };
+				// Handled on the next tick, outside the socket's own event.
+				Connection->OnLost = [this](const FString& Why) { LostWhy = Why; };
 				Connection->Connect(Url);
 			}
 		}
@@ -273,13 +280,16 @@ void FWebBrowserSingleton::HandleBrowserEvent(const FString& Method, const TShar
 
 void FWebBrowserSingleton::Fail(const FString& Why)
 {
-	if (State == EState::Failed)
+	if (State == EState::Failed || State == EState::NotStarted)
 	{
 		return;
 	}
-	State = EState::Failed;
-	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser stopped (%s); web pages are not shown"), *Why);
-	bToldUnavailable = true;
+	// A browser that stopped is started again for the next page, a few times at most.
+	const bool bRestart = Restarts < MaxRestarts;
+	State = bRestart ? EState::NotStarted : EState::Failed;
+	++Restarts;
+	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser stopped (%s); %s"), *Why,
+		bRestart ? TEXT("its pages are gone, new pages start it again") : TEXT("web pages are not shown"));
 	TArray<TWeakPtr<FChromiumBrowserWindow>> Lost = Windows;
 	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Lost)
 	{
@@ -293,7 +303,10 @@ void FWebBrowserSingleton::Fail(const FString& Why)
 		Connection->OnLost = nullptr;
 		Connection->OnOpened = nullptr;
 		Connection->Close();
+		Connection.Reset();
 	}
+	Windows.Reset();
+	Popups.Reset();
 	Process.Stop();
 }
 
@@ -317,5 +330,6 @@ void FWebBrowserSingleton::Shutdown()
 	}
 	Process.Stop();
 	Popups.Reset();
+	LostWhy.Reset();
 	State = EState::NotStarted;
 }

@@ -22,6 +22,7 @@ public:
 	void Shutdown() override;
 
 	bool Tick();
+	int32 GetProcessId() const { return Process.GetProcessId(); }
 
 private:
 	enum class EState : uint8
@@ -58,5 +59,8 @@ private:
 	double StartTimeout = 20.0;
 	double StartDeadline = 0.0;
 	bool bToldUnavailable = false;
+	FString LostWhy;
+	int32 Restarts = 0;
+	static constexpr int32 MaxRestarts = 3;
 	FTSTicker::FDelegateHandle TickHandle;
 };

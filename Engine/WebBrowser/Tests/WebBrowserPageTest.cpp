@@ -3,6 +3,7 @@
 // refused and stalled loads, the profile folder, and the stand-in without chromium.
 #include "ChromiumBrowserWindow.h"
 #include "ChromiumProcess.h"
+#include "WebBrowserSingleton.h"
 #include "Dom/JsonObject.h"
 #include "Containers/Ticker.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -366,6 +367,21 @@ TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
 	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() == 2 && Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Completed; }));
 	EXPECT_TRUE(Window->IsValid());
 	EXPECT_EQ(Log.Count(TEXT("crashed; it is loaded again")), 1);
+}
+
+TEST_F(WebBrowserPageTest, PagesOfABrowserThatDiedFailAndTheNextPageStartsItAgain)
+{
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
+	const int32 Pid = static_cast<FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton())->GetProcessId();
+	ASSERT_GT(Pid, 0);
+	kill(-Pid, SIGKILL);
+	ASSERT_TRUE(Pump([&] { return !Window->IsValid(); }));
+	EXPECT_EQ(Log.Count(TEXT("the browser stopped")), 1);
+	TSharedPtr<IWebBrowserWindow> Next = Page();
+	ASSERT_TRUE(LoadAndWait(*Next, TEXT("<script>window.ue.probe.report('back')</script>")));
+	EXPECT_TRUE(WaitForReport(TEXT("back")));
 }
 
 TEST_F(WebBrowserPageTest, TheProfileFolderIsPrivateAndGoesWithTheBrowser)

@@ -16,6 +16,7 @@ namespace
 		std::mutex Mutex;
 		std::u16string ProjectName = u"VornicRIZiziri";
 		std::atomic<bool> bUnattended{false};
+		std::atomic<bool> bCanEverRender{false};
 		std::atomic<double> DeltaTime{1.0 / 30.0};
 		std::atomic<double> CurrentTime{0.0};
 		std::atomic<double> LastTime{0.0};
@@ -99,6 +100,8 @@ bool FApp::CanEverRenderAudio()
 {
 	return !IsRunningDedicatedServer() && !FParse::Param(FCommandLine::Get(), TEXT("nosound"));
 }
+bool FApp::CanEverRender() { return State().bCanEverRender.load(); }
+void FApp::SetCanEverRender(bool bInCanEverRender) { State().bCanEverRender.store(bInCanEverRender); }
 double FApp::GetDeltaTime() { return State().DeltaTime.load(); }
 void FApp::SetDeltaTime(double Seconds) { State().DeltaTime.store(Seconds); }
 double FApp::GetCurrentTime() { return State().CurrentTime.load(); }

@@ -110,7 +110,7 @@ TEST_F(VornicWebBrowserTest, APageButtonReachesTheObjectBoundOnLoad)
 	Window->OnMouseButtonDown(Geometry, Field);
 	Window->OnMouseButtonUp(Geometry, Field);
 	Browser->HandleModifierCharacter(TEXT("abx\bc\n"));
-	ASSERT_TRUE(PumpPages([&] { return Probe->Calls.Contains(TEXT("typed abc")); }));
+	ASSERT_TRUE(PumpPages([&] { return Probe->Calls.Contains(TEXT("typed abc")); })) << TCHAR_TO_UTF8(*FString::Join(Probe->Calls, TEXT("|")));
 	EXPECT_EQ(Probe->Calls.FilterByPredicate([](const FString& C) { return C.StartsWith(TEXT("button")); }).Num(), 1);
 
 	// The page's alpha: the button is opaque, the page around it see-through.
