@@ -593,6 +593,23 @@ namespace VornicTest
 		Impl->SpeechModel = ModelFolder;
 	}
 
+	bool FOpenAiStandIn::UseGeneralSpeechModel()
+	{
+		const fs::path Installed("/usr/share/pocketsphinx/model/en-us");
+		std::error_code Error;
+		if (!fs::is_regular_file(Installed / "en-us" / "mdef", Error) || !fs::is_regular_file(Installed / "en-us.lm.bin", Error))
+		{
+			return false;
+		}
+		const fs::path Folder = fs::path(Impl->Folder) / "general-model";
+		fs::create_directories(Folder, Error);
+		fs::create_directory_symlink(Installed / "en-us", Folder / "acoustic", Error);
+		fs::create_symlink(Installed / "cmudict-en-us.dict", Folder / "words.dict", Error);
+		fs::create_symlink(Installed / "en-us.lm.bin", Folder / "general.lm.bin", Error);
+		SetSpeechModel(Folder.string());
+		return true;
+	}
+
 	std::vector<FOpenAiRequest> FOpenAiStandIn::Requests() const
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);

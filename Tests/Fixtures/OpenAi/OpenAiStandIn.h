@@ -51,6 +51,9 @@ namespace VornicTest
 		void RequireKey(const std::string& Key);
 		// The pocketsphinx model folder of the transcriptions (empty: no transcription).
 		void SetSpeechModel(const std::string& ModelFolder);
+		// Transcribes with Debian's US English model and its general language model (false when the
+		// model is not installed).
+		bool UseGeneralSpeechModel();
 
 		std::vector<FOpenAiRequest> Requests() const;
 		// The latest request whose target starts with the path (empty when none).

@@ -75,8 +75,9 @@ namespace
 		return Seconds;
 	}
 
-	// The grammar model folder in the recogniser's models folder of the data directory.
-	void InstallModel(const FString& Folder)
+	// A model folder in the recogniser's models folder of the data directory: with a grammar of the
+	// commands, or with the general language model.
+	void InstallModel(const FString& Folder, bool bGrammar = true)
 	{
 		const fs::path Path(TCHAR_TO_UTF8(*Folder));
 		std::error_code Error;
@@ -84,6 +85,11 @@ namespace
 		fs::create_directories(Path, Error);
 		fs::create_directory_symlink(fs::path(ModelRoot) / "en-us", Path / "acoustic", Error);
 		fs::create_symlink(fs::path(ModelRoot) / "cmudict-en-us.dict", Path / "words.dict", Error);
+		if (!bGrammar)
+		{
+			fs::create_symlink(fs::path(ModelRoot) / "en-us.lm.bin", Path / "general.lm.bin", Error);
+			return;
+		}
 		std::ofstream Grammar(Path / "commands.gram");
 		Grammar << "#JSGF V1.0;\ngrammar commands;\npublic <command> = ";
 		for (size_t I = 0; I < Commands.size(); ++I)
@@ -92,6 +98,99 @@ namespace
 		}
 		Grammar << ";\n";
 	}
+
+	// A desktop user's scene with the ten voice commands, listening on a virtual microphone that
+	// plays the WAV file, in a locale of the given model.
+	struct FSpokenScene
+	{
+		FSpokenScene(const fs::path& Wav, const TCHAR* LocaleName, bool bGrammar)
+		{
+			Audio::FVirtualCaptureDeviceDesc Desc;
+			Desc.Name = TEXT("Desk microphone");
+			Desc.Id = TEXT("desk");
+			Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
+			bReady = Audio::FVirtualCaptureDevices::Get().AddFileDevice(Desc, UTF8_TO_TCHAR(Wav.string().c_str()));
+			Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk"));
+			Play = std::make_unique<FPlayWorld>();
+			for (const std::string& Command : Commands)
+			{
+				FVornicVoiceCommand Entry;
+				Entry.CommandGUID = FVornicGUID::Generate(0);
+				Keys.Add(Entry.CommandGUID);
+				Play->GameState->GetVornicData()->AddVoiceCommand(Entry);
+				Play->GameState->ActiveVoiceCommands.Add(Entry.CommandGUID, UTF8_TO_TCHAR(Command.c_str()));
+			}
+			// The locale's model, downloaded and then selected, as a package's language is.
+			UVavuveRoVedeSubsystem* Speech = Play->GetGameInstance()->GetSubsystem<UVavuveRoVedeSubsystem>();
+			bReady = bReady && Speech != nullptr;
+			if (Speech)
+			{
+				FSTULocale Locale;
+				Locale.Locale = LocaleName;
+				Locale.ModelFolderName = LocaleName;
+				FString ModelFolder;
+				UVavuveRoVedeSubsystem::GetLocaleModelPath(Locale, ModelFolder);
+				InstallModel(ModelFolder, bGrammar);
+				Speech->Locales.Add(Locale);
+				Speech->AddAvailableLocales(LocaleName);
+				bReady = bReady && Speech->SetLocale(LocaleName, false, NAME_None);
+			}
+			Play->GameState->OnSentenceRecognized.AddLambda([this](FVornicGUID Command, AVornicController*) { Fired.Add(Command); });
+			Play->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
+			Pawn = Cast<AVornicDesktopCharacter>(Play->LocalController->GetPawn());
+			bReady = bReady && Pawn != nullptr;
+		}
+		~FSpokenScene()
+		{
+			Play.reset();
+			Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
+		}
+
+		// The microphone delivers on the engine clock while the session thread keeps up in real
+		// time; then frames until Done holds (bounded).
+		void Listen(double Seconds, TFunctionRef<bool()> Done)
+		{
+			const int32 Frames = static_cast<int32>((Seconds + 3.0) * 60.0);
+			for (int32 Frame = 0; Frame < Frames && !Done(); ++Frame)
+			{
+				Play->Tick(1.0f / 60.0f);
+				FGameThreadQueue::WaitForWork(0.004);
+			}
+			for (int32 Frame = 0; Frame < 600 && !Done(); ++Frame)
+			{
+				FGameThreadQueue::WaitForWork(0.01);
+				Play->Tick(1.0f / 60.0f);
+			}
+		}
+
+		bool bReady = false;
+		std::unique_ptr<FPlayWorld> Play;
+		TArray<FVornicGUID> Keys;
+		TArray<FVornicGUID> Fired;
+		AVornicDesktopCharacter* Pawn = nullptr;
+	};
+
+	// A fresh temporary folder, removed with its files at the end of the test.
+	struct FScratchFolder
+	{
+		FScratchFolder()
+		{
+			std::string Pattern = (fs::temp_directory_path() / "vornic-spoken-XXXXXX").string();
+			if (mkdtemp(Pattern.data()))
+			{
+				Path = Pattern;
+			}
+		}
+		~FScratchFolder()
+		{
+			std::error_code Ignored;
+			if (!Path.empty())
+			{
+				fs::remove_all(Path, Ignored);
+			}
+		}
+		fs::path Path;
+	};
 }
 
 TEST(SpokenCommands, EachSpokenCommandFiresItsSceneEventInOrder)
@@ -100,71 +199,48 @@ TEST(SpokenCommands, EachSpokenCommandFiresItsSceneEventInOrder)
 	{
 		GTEST_SKIP() << "pocketsphinx-en-us, espeak-ng or sox is not installed";
 	}
-	std::string Pattern = (fs::temp_directory_path() / "vornic-spoken-XXXXXX").string();
-	ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-	const fs::path Folder(Pattern);
-	const fs::path Wav = Folder / "commands.wav";
-	ASSERT_TRUE(SpeakCommands(Folder, Wav));
+	const FScratchFolder Folder;
+	ASSERT_FALSE(Folder.Path.empty());
+	const fs::path Wav = Folder.Path / "commands.wav";
+	ASSERT_TRUE(SpeakCommands(Folder.Path, Wav));
 	const double Seconds = WavSeconds(Wav);
 	ASSERT_GT(Seconds, 10.0);
 
-	Audio::FVirtualCaptureDeviceDesc Desc;
-	Desc.Name = TEXT("Desk microphone");
-	Desc.Id = TEXT("desk");
-	Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
-	ASSERT_TRUE(Audio::FVirtualCaptureDevices::Get().AddFileDevice(Desc, UTF8_TO_TCHAR(Wav.string().c_str())));
-	Audio::FVirtualCaptureDevices::Get().SetDefaultDevice(TEXT("desk"));
-
-	auto Play = std::make_unique<FPlayWorld>();
-	TArray<FVornicGUID> Keys;
-	for (const std::string& Command : Commands)
 	{
-		FVornicVoiceCommand Entry;
-		Entry.CommandGUID = FVornicGUID::Generate(0);
-		Keys.Add(Entry.CommandGUID);
-		Play->GameState->GetVornicData()->AddVoiceCommand(Entry);
-		Play->GameState->ActiveVoiceCommands.Add(Entry.CommandGUID, UTF8_TO_TCHAR(Command.c_str()));
+		FSpokenScene Scene(Wav, TEXT("en-commands"), true);
+		ASSERT_TRUE(Scene.bReady);
+		int32 Partials = 0;
+		Scene.Pawn->SpeechComponent->OnPartialResult.AddLambda([&Partials](const FSTLSpeechResult&) { ++Partials; });
+		Scene.Listen(Seconds, [&] { return Scene.Fired.Num() >= Scene.Keys.Num(); });
+		EXPECT_EQ(Scene.Fired, Scene.Keys);
+		EXPECT_GE(Partials, Scene.Keys.Num());
 	}
-	// The locale of the grammar model, downloaded and then selected, as a package's language is.
-	UVavuveRoVedeSubsystem* Speech = Play->GetGameInstance()->GetSubsystem<UVavuveRoVedeSubsystem>();
-	ASSERT_NE(Speech, nullptr);
-	FSTULocale Locale;
-	Locale.Locale = TEXT("en-commands");
-	Locale.ModelFolderName = TEXT("en-commands");
-	FString ModelFolder;
-	UVavuveRoVedeSubsystem::GetLocaleModelPath(Locale, ModelFolder);
-	InstallModel(ModelFolder);
-	Speech->Locales.Add(Locale);
-	Speech->AddAvailableLocales(TEXT("en-commands"));
-	ASSERT_TRUE(Speech->SetLocale(TEXT("en-commands"), false, NAME_None));
+}
 
-	TArray<FVornicGUID> Fired;
-	Play->GameState->OnSentenceRecognized.AddLambda([&Fired](FVornicGUID Command, AVornicController*) { Fired.Add(Command); });
-	Play->LocalController->SetNavigationType(ENavigationMode::eDesktop, FVector(0, 0, 92), FQuat::Identity);
-	AVornicDesktopCharacter* Pawn = Cast<AVornicDesktopCharacter>(Play->LocalController->GetPawn());
-	ASSERT_NE(Pawn, nullptr);
-	int32 Partials = 0;
-	Pawn->SpeechComponent->OnPartialResult.AddLambda([&Partials](const FSTLSpeechResult&) { ++Partials; });
-
-	// The microphone delivers on the engine clock; the session thread keeps up in real time.
-	const int32 Frames = static_cast<int32>((Seconds + 3.0) * 60.0);
-	for (int32 Frame = 0; Frame < Frames && Fired.Num() < Keys.Num(); ++Frame)
+TEST(SpokenCommands, WithTheGeneralModelASentenceFarFromEveryCommandFiresNothing)
+{
+	if (!HaveTools())
 	{
-		Play->Tick(1.0f / 60.0f);
-		FGameThreadQueue::WaitForWork(0.004);
+		GTEST_SKIP() << "pocketsphinx-en-us, espeak-ng or sox is not installed";
 	}
-	for (int32 Frame = 0; Frame < 600 && Fired.Num() < Keys.Num(); ++Frame)
+	const FScratchFolder Folder;
+	ASSERT_FALSE(Folder.Path.empty());
+	const fs::path Wav = Folder.Path / "sentence.wav";
+	ASSERT_EQ(std::system(("espeak-ng -v en-us --stdout 'the weather is nice today' 2>/dev/null | sox -q -t wav - -r 16000 -c 1 -b 16 " + Wav.string() + " pad 0.5 1.5").c_str()), 0);
 	{
-		FGameThreadQueue::WaitForWork(0.01);
-		Play->Tick(1.0f / 60.0f);
+		FSpokenScene Scene(Wav, TEXT("en-general"), false);
+		ASSERT_TRUE(Scene.bReady);
+		TArray<FString> Finals;
+		Scene.Pawn->SpeechComponent->OnFinalResult.AddLambda([&Finals](const FSTLSpeechResult& Result) {
+			if (Result.Type == ESTLResultType::Final && !Result.Sentence.IsEmpty())
+			{
+				Finals.Add(Result.Sentence);
+			}
+		});
+		Scene.Listen(WavSeconds(Wav), [&] { return !Finals.IsEmpty(); });
+		ASSERT_FALSE(Finals.IsEmpty()) << "the sentence was not heard";
+		EXPECT_TRUE(Scene.Fired.IsEmpty()) << TCHAR_TO_UTF8(*Finals[0]);
 	}
-	EXPECT_EQ(Fired, Keys);
-	EXPECT_GE(Partials, Keys.Num());
-
-	Play.reset();
-	Audio::FVirtualCaptureDevices::Get().RemoveDevice(TEXT("desk"));
-	std::error_code Ignored;
-	fs::remove_all(Folder, Ignored);
 }
 
 TEST(SpokenCommands, TheSpeechComponentFollowsTheLocaleAndHandsOverItsLastResult)

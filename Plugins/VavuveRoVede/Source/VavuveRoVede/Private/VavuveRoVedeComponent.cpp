@@ -133,10 +133,10 @@ void UVavuveRoVedeComponent::BeginPlay()
 	DeviceDestroyedHandle = FAudioDeviceManagerDelegates::OnAudioDeviceDestroyed.AddUObject(this, &UVavuveRoVedeComponent::OnDeviceDestroyed);
 }
 
-void UVavuveRoVedeComponent::OnOverrideLocaleReady(FName /*Locale*/, FName /*Recognizer*/, bool bSuccess)
+void UVavuveRoVedeComponent::OnOverrideLocaleReady(FName /*locale*/, FName /*recognizer*/, bool success)
 {
 	UVavuveRoVedeSubsystem* Speech = GetSpeechSubsystem();
-	if (!bSuccess || !Speech)
+	if (!success || !Speech)
 	{
 		return;
 	}
@@ -333,6 +333,11 @@ void UVavuveRoVedeComponent::TickComponent(float DeltaTime, ELevelTick TickType,
 		}
 	}
 	FlushRecognizerResults();
+}
+
+bool UVavuveRoVedeComponent::HasRecognitionSession() const
+{
+	return Session.IsValid();
 }
 
 void UVavuveRoVedeComponent::FlushRecognizerResults()

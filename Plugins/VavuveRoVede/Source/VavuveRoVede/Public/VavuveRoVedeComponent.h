@@ -70,7 +70,14 @@ public:
 	UFUNCTION()
 	void OnVavuveRoVedeLocaleChanged(FName locale, FName recognizer, FString modelPath);
 	// The override's locale became ready: a session for it replaces any other.
-	void OnOverrideLocaleReady(FName Locale, FName Recognizer, bool bSuccess);
+	UFUNCTION()
+	void OnOverrideLocaleReady(FName locale, FName recognizer, bool success);
+
+	// Hands every result the session has queued to the partial and final delegates, in order.
+	UFUNCTION(BlueprintCallable)
+	void FlushRecognizerResults();
+	UFUNCTION(BlueprintCallable)
+	bool HasRecognitionSession() const;
 
 	// The session, for inspection (null when there is none).
 	FVavuveRoVedeSession* GetSession() const { return Session.Get(); }
@@ -104,7 +111,6 @@ private:
 	void QueueAudio(const float* Samples, int32 NumSamples, int32 NumChannels, int32 SampleRate);
 	void OnGeneratorAudio(const float* Samples, int32 NumSamples);
 	void OnSubmixAudio(const USoundSubmix* OwningSubmix, float* AudioData, int32 NumSamples, int32 NumChannels, int32 SampleRate, double AudioClock);
-	void FlushRecognizerResults();
 	void OnSessionModelLoadedCB(FName ModelName);
 	void OnBeginListen();
 	void RegisterToRelevantAudioDevices();
