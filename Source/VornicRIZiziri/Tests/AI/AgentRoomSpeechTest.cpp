@@ -15,6 +15,8 @@
 #include "HAL/IConsoleManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/Base64.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/ScopeLock.h"
 #include "OpenAiStandIn.h"
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "VirtualCaptureDevices.h"
@@ -116,6 +118,25 @@ namespace
 		FAgentMachine Member{2, false};
 		FAgentMachine Other{3, false};
 		FTestRelay Relay;
+	};
+
+	// Every log line written while it lives.
+	struct FLogLines : FOutputDevice
+	{
+		FLogLines() { GLog->AddOutputDevice(this); }
+		~FLogLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			FScopeLock Lock(&Mutex);
+			Lines.Add(Message);
+		}
+		bool AnyContains(const TCHAR* Text)
+		{
+			FScopeLock Lock(&Mutex);
+			return Lines.ContainsByPredicate([Text](const FString& Line) { return Line.Contains(Text); });
+		}
+		FCriticalSection Mutex;
+		TArray<FString> Lines;
 	};
 
 	// The text spoken by espeak-ng as a 48 kHz mono WAV file with a little silence around it.
@@ -260,6 +281,7 @@ TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberO
 	ASSERT_TRUE(Devices.SetDefaultDevice(TEXT("desk")));
 	FVornicVoiceManager::Get().SetAudioInputDevice(FString());
 	IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.ai.SpeechModel"))->Set(TEXT("tts-1"));
+	FLogLines Log;
 	Host.GameState->ApiKeyManagerActor->SetOpenAIKey(TEXT("sk-host"));
 	Host.Agent->SetEnableTTS(true);
 
@@ -328,11 +350,17 @@ TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberO
 		}
 		EXPECT_EQ(Member.TalkStarts, TalksBefore[0] + 1);
 		EXPECT_EQ(Other.TalkStarts, TalksBefore[1] + 1);
-		// No key left the host.
+		// The key left the host only towards the service, and no log line holds it.
 		for (const FString& Sent : Relay.Seen)
 		{
 			EXPECT_FALSE(Sent.Contains(TEXT("sk-host")));
 		}
+		for (FAgentMachine* M : {&Member, &Other})
+		{
+			EXPECT_TRUE(M->GameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
+			EXPECT_TRUE(M->GameState->GetApiKey().IsEmpty());
+		}
+		EXPECT_FALSE(Log.AnyContains(TEXT("sk-host")));
 		// The answer plays out before the next case.
 		RunUntil([&] { return !Member.Agent->StreamingTTSComponent->IsStreaming() && !Other.Agent->StreamingTTSComponent->IsStreaming() && !Host.Agent->bTalking; });
 	}
