@@ -3,6 +3,7 @@
 #include "AudioChannels.h"
 #include "AudioLog.h"
 #include "AudioMixerSettings.h"
+#include "AudioOutput.h"
 #include "AudioTick.h"
 #include "Components/AudioComponent.h"
 #include "Components/SynthComponent.h"
@@ -13,6 +14,7 @@
 #include "Sound/SoundWaveProcedural.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "WaveFileWriter.h"
 
 #include <cstring>
 
@@ -310,18 +312,27 @@ private:
 
 FAudioDevice::FAudioDevice(Audio::FDeviceId InDeviceId, const FAudioDeviceParams& Params)
 	: DeviceID(InDeviceId)
-	, DeviceName(Params.Name.IsEmpty() ? FString(TEXT("Headless output")) : Params.Name)
+	, DeviceName(Params.Name.IsEmpty() ? FString(TEXT("Mixer")) : Params.Name)
 	, SampleRate(Params.SampleRate >= 8000 && Params.SampleRate <= 192000 ? Params.SampleRate : Audio::GetMixerSampleRate())
 	, CallbackFrames(Audio::GetMixerCallbackFrames())
+	, OutputBufferSeconds(Params.OutputBufferSeconds)
+	, NullOutputHistorySeconds(Params.NullOutputHistorySeconds)
 {
 	MainSubmix = NewObject<USoundSubmix>(GetTransientPackage(), FName(*FString::Printf(TEXT("MainSubmix_%u"), DeviceID)));
 	MainSubmix->AddToRoot();
+	OpenOutput(Params.Output, Params.OutputDeviceId);
+	if (!Params.RecordFile.IsEmpty())
+	{
+		StartRecording(Params.RecordFile);
+	}
 	Tickable = MakeUnique<FTickable>(this);
 }
 
 FAudioDevice::~FAudioDevice()
 {
 	Tickable.Reset();
+	StopRecording();
+	Output.Reset();
 	for (TUniquePtr<Audio::FMixerSource>& Source : Sources)
 	{
 		Source->End();
@@ -467,12 +478,9 @@ void FAudioDevice::Update(double DeltaSeconds)
 	FramesDue += FMath::Max(DeltaSeconds, 0.0) * double(SampleRate);
 	int64 Frames = static_cast<int64>(FramesDue);
 	FramesDue -= double(Frames);
-	if (Sources.Num() == 0 && Listeners.Num() == 0)
-	{
-		AudioClock += double(Frames) / double(SampleRate);
-		return;
-	}
-	// A jump of the clock renders at most ten seconds; the rest passes in silence.
+	CheckOutputLost();
+	// A jump of the clock renders at most ten seconds; the rest passes in silence that neither the
+	// output nor a recording receives.
 	const int64 MaxFrames = int64(SampleRate) * 10;
 	if (Frames > MaxFrames)
 	{
@@ -482,9 +490,175 @@ void FAudioDevice::Update(double DeltaSeconds)
 	while (Frames > 0)
 	{
 		const int32 Chunk = static_cast<int32>(FMath::Min<int64>(Frames, CallbackFrames));
-		RenderChunk(Chunk);
+		if (Sources.Num() == 0 && Listeners.Num() == 0)
+		{
+			// Nothing plays and nobody listens: the output gets silence without a mix.
+			SourceScratch.SetNumZeroed(Chunk * GetDeviceOutputChannels());
+			std::memset(SourceScratch.GetData(), 0, sizeof(float) * size_t(Chunk) * size_t(GetDeviceOutputChannels()));
+			SendToOutput(SourceScratch.GetData(), Chunk);
+			AudioClock += double(Chunk) / double(SampleRate);
+		}
+		else
+		{
+			RenderChunk(Chunk);
+		}
 		Frames -= Chunk;
 	}
+}
+
+void FAudioDevice::SendToOutput(const float* Mix, int32 NumFrames)
+{
+	if (Output.IsValid())
+	{
+		Output->Submit(Mix, NumFrames);
+	}
+	if (Recorder.IsValid())
+	{
+		Recorder->Write(Mix, NumFrames);
+	}
+}
+
+void FAudioDevice::SetOutput(TUniquePtr<Audio::IAudioOutput> NewOutput)
+{
+	if (Output.IsValid())
+	{
+		EarlierUnderruns += Output->GetUnderruns();
+		EarlierDropped += Output->GetDroppedFrames();
+	}
+	// The old stream closes before the new one plays.
+	Output.Reset();
+	Output = MoveTemp(NewOutput);
+}
+
+void FAudioDevice::OpenOutput(Audio::EAudioOutputChoice Choice, const FString& DeviceId)
+{
+	const bool bDevice = Choice == Audio::EAudioOutputChoice::Device || (Choice == Audio::EAudioOutputChoice::Auto && Audio::IsWindowOpen());
+	if (bDevice)
+	{
+		FString Error;
+		TUniquePtr<Audio::IAudioOutput> Card = Audio::OpenDeviceOutput(DeviceId, SampleRate, GetDeviceOutputChannels(), CallbackFrames, OutputBufferSeconds, Error);
+		if (Card.IsValid())
+		{
+			SetOutput(MoveTemp(Card));
+			return;
+		}
+		UE_LOG(LogAudio, Log, TEXT("Audio device %u: no sound card opens (%s); the mix goes to the null output"), DeviceID, *Error);
+	}
+	SetOutput(Audio::MakeNullOutput(SampleRate, GetDeviceOutputChannels(), NullOutputHistorySeconds));
+}
+
+void FAudioDevice::CheckOutputLost()
+{
+	if (!Output.IsValid() || !Output->IsLost())
+	{
+		return;
+	}
+	const FString Lost = Output->GetDeviceId();
+	const FString LostName = Output->GetName();
+	SetOutput(nullptr);
+	// The system default when the lost card was another one, else the null output.
+	if (!Lost.IsEmpty())
+	{
+		OpenOutput(Audio::EAudioOutputChoice::Device, FString());
+	}
+	else
+	{
+		SetOutput(Audio::MakeNullOutput(SampleRate, GetDeviceOutputChannels(), NullOutputHistorySeconds));
+	}
+	UE_LOG(LogAudio, Log, TEXT("Audio device %u lost its sound card %s and plays on %s"), DeviceID, *LostName, *GetOutputName());
+	FAudioOutputDeviceNotices::DeviceSwitched.Broadcast(DeviceID, GetOutputDeviceId());
+}
+
+bool FAudioDevice::IsNullOutput() const
+{
+	return Output->IsNull();
+}
+
+FString FAudioDevice::GetOutputDeviceId() const
+{
+	return Output->GetDeviceId();
+}
+
+FString FAudioDevice::GetOutputName() const
+{
+	return Output->GetName();
+}
+
+bool FAudioDevice::SwapOutputDevice(const FString& DeviceId)
+{
+	if (Output.IsValid() && !Output->IsNull() && Output->GetDeviceId() == DeviceId)
+	{
+		return true;
+	}
+	// The new card opens before the old one closes, so a card that does not open changes nothing.
+	FString Error;
+	TUniquePtr<Audio::IAudioOutput> Card = Audio::OpenDeviceOutput(DeviceId, SampleRate, GetDeviceOutputChannels(), CallbackFrames, OutputBufferSeconds, Error);
+	if (!Card.IsValid())
+	{
+		UE_LOG(LogAudio, Warning, TEXT("Audio device %u cannot move to the sound card '%s': %s"), DeviceID, *DeviceId, *Error);
+		return false;
+	}
+	UE_LOG(LogAudio, Log, TEXT("Audio device %u plays on %s"), DeviceID, *Card->GetName());
+	SetOutput(MoveTemp(Card));
+	FAudioOutputDeviceNotices::DeviceSwitched.Broadcast(DeviceID, GetOutputDeviceId());
+	return true;
+}
+
+void FAudioDevice::UseNullOutput()
+{
+	if (IsNullOutput())
+	{
+		return;
+	}
+	SetOutput(Audio::MakeNullOutput(SampleRate, GetDeviceOutputChannels(), NullOutputHistorySeconds));
+	FAudioOutputDeviceNotices::DeviceSwitched.Broadcast(DeviceID, FString());
+}
+
+int64 FAudioDevice::GetOutputUnderruns() const
+{
+	return EarlierUnderruns + (Output.IsValid() ? Output->GetUnderruns() : 0);
+}
+
+int64 FAudioDevice::GetOutputDroppedFrames() const
+{
+	return EarlierDropped + (Output.IsValid() ? Output->GetDroppedFrames() : 0);
+}
+
+TArray<float> FAudioDevice::GetRecentOutput(double Seconds) const
+{
+	if (!Output.IsValid() || Seconds <= 0.0)
+	{
+		return TArray<float>();
+	}
+	return Output->CopyRecent(static_cast<int32>(FMath::Min(Seconds, 3600.0) * SampleRate));
+}
+
+bool FAudioDevice::StartRecording(const FString& Path)
+{
+	StopRecording();
+	TUniquePtr<Audio::FWaveFileWriter> Writer = MakeUnique<Audio::FWaveFileWriter>();
+	if (!Writer->Open(Path, SampleRate, GetDeviceOutputChannels()))
+	{
+		return false;
+	}
+	Recorder = MoveTemp(Writer);
+	return true;
+}
+
+bool FAudioDevice::StopRecording()
+{
+	if (!Recorder.IsValid())
+	{
+		return false;
+	}
+	const bool bOk = Recorder->Close();
+	Recorder.Reset();
+	return bOk;
+}
+
+bool FAudioDevice::IsRecording() const
+{
+	return Recorder.IsValid();
 }
 
 void FAudioDevice::RenderChunk(int32 NumFrames)
@@ -582,6 +756,9 @@ void FAudioDevice::RenderChunk(int32 NumFrames)
 			}
 		}
 	}
+
+	// The main submix now holds the device's mix.
+	SendToOutput(BusOf(MainSubmix).Mix.GetData(), NumFrames);
 
 	// Listener buffers of CallbackFrames frames.
 	const int32 BufferSamples = CallbackFrames * Channels;

@@ -1,11 +1,14 @@
-// FAudioDevice: the audio mixer of one output device. There is no sound card: the device renders,
-// on the engine clock, what its audio components play (sound waves, procedural waves, synth
-// components) into its submixes at its own rate (48000 Hz stereo unless configured), and hands the
-// submixes' output to their buffer listeners. Rendering runs on the game thread once per frame.
+// FAudioDevice: the audio mixer of one output device. The device renders, on the engine clock,
+// what its audio components play (sound waves, procedural waves, synth components) into its
+// submixes at its own rate (48000 Hz stereo unless configured), hands the submixes' output to their
+// buffer listeners and the final mix to its output: a sound card through SDL2, or the null output
+// that keeps the last seconds of the mix (AudioOutputDevices.h says which). Rendering runs on the
+// game thread once per frame; a sound card plays from a bounded buffer behind it.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "AudioDeviceHandle.h"
+#include "AudioOutputDevices.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -18,6 +21,8 @@ class USoundSubmixBase;
 namespace Audio
 {
 	class FMixerSource;
+	class FWaveFileWriter;
+	class IAudioOutput;
 	struct FSubmixBus;
 }
 
@@ -27,6 +32,15 @@ struct FAudioDeviceParams
 	int32 SampleRate = 0;
 	// Shown as the output device's name.
 	FString Name;
+	// Where the mix goes: devices that users request mix into the null output unless told otherwise
+	// (the main device follows the command line and the engine ini).
+	Audio::EAudioOutputChoice Output = Audio::EAudioOutputChoice::Null;
+	// The sound card to open (SDL's device name); empty for the system default.
+	FString OutputDeviceId;
+	// A WAV file that records the mix from the start; empty for none.
+	FString RecordFile;
+	double OutputBufferSeconds = 0.2;
+	double NullOutputHistorySeconds = 10.0;
 };
 
 class AUDIO_API FAudioDevice
@@ -67,6 +81,30 @@ public:
 	// Sources being rendered (those draining their last frames included).
 	int32 GetNumActiveSources() const;
 
+	// Output -------------------------------------------------------------------------------------
+
+	// The mix goes to the null output (nothing is heard).
+	bool IsNullOutput() const;
+	// The sound card's SDL device name; empty for the null output and for the system default.
+	FString GetOutputDeviceId() const;
+	FString GetOutputName() const;
+	// Moves the mix to that sound card (empty: the system default). False, the output unchanged and
+	// one log line, when it does not open.
+	bool SwapOutputDevice(const FString& DeviceId);
+	void UseNullOutput();
+	// Times a sound card found its buffer short of mix, over all outputs this device had.
+	int64 GetOutputUnderruns() const;
+	// Frames a sound card's full buffer left out.
+	int64 GetOutputDroppedFrames() const;
+	// The last Seconds of the mix as it went out (interleaved; at most the null output's history);
+	// empty on a sound card.
+	TArray<float> GetRecentOutput(double Seconds) const;
+
+	// Records the mix to a WAV file from the next frame on, until StopRecording or the device's end.
+	bool StartRecording(const FString& Path);
+	bool StopRecording();
+	bool IsRecording() const;
+
 	// Renders DeltaSeconds of audio (the audio clock calls this every frame).
 	void Update(double DeltaSeconds);
 
@@ -75,6 +113,11 @@ private:
 
 	void AddListener(TUniquePtr<FListenerEntry> Entry);
 	void RenderChunk(int32 NumFrames);
+	void SendToOutput(const float* Mix, int32 NumFrames);
+	void SetOutput(TUniquePtr<Audio::IAudioOutput> NewOutput);
+	// A sound card, falling back to the null output (one log line) when it does not open.
+	void OpenOutput(Audio::EAudioOutputChoice Choice, const FString& DeviceId);
+	void CheckOutputLost();
 	Audio::FSubmixBus& BusOf(USoundSubmixBase* Submix);
 
 	Audio::FDeviceId DeviceID;
@@ -88,6 +131,13 @@ private:
 	TArray<TUniquePtr<FListenerEntry>> Listeners;
 	TArray<TUniquePtr<Audio::FSubmixBus>> Buses;
 	TArray<float> SourceScratch;
+	TUniquePtr<Audio::IAudioOutput> Output;
+	TUniquePtr<Audio::FWaveFileWriter> Recorder;
+	double OutputBufferSeconds = 0.2;
+	double NullOutputHistorySeconds = 10.0;
+	// Underruns and dropped frames of the outputs this device had before its current one.
+	int64 EarlierUnderruns = 0;
+	int64 EarlierDropped = 0;
 	class FTickable;
 	TUniquePtr<FTickable> Tickable;
 };

@@ -1,5 +1,7 @@
-// FAudioDeviceManager: the process's audio devices. The main device is made on first use (none on
-// dedicated servers or with -nosound); further devices are requested and shut down by their users.
+// FAudioDeviceManager: the process's audio devices. The main device is made on first use where the
+// process can render audio (FApp::CanEverRenderAudio: not on dedicated servers, not with -nosound),
+// its output chosen as AudioOutputDevices.h says; further devices are requested and shut down by
+// their users. All of them are shut down when the Audio module shuts down at exit.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -30,13 +32,14 @@ public:
 	FAudioDeviceHandle RequestAudioDevice(const FAudioDeviceParams& Params);
 	// False for an unknown id. Shutting the main device down makes a new one on next use.
 	bool ShutdownAudioDevice(Audio::FDeviceId DeviceId);
+	void ShutdownAllAudioDevices();
 
 	void IterateOverAllDevices(TFunctionRef<void(Audio::FDeviceId, FAudioDevice*)> ForEachDevice) const;
 	TArray<FAudioDevice*> GetAudioDevices() const;
 	int32 GetNumActiveAudioDevices() const { return Devices.Num(); }
 
 private:
-	FAudioDeviceManager() = default;
+	FAudioDeviceManager();
 
 	TArray<TUniquePtr<FAudioDevice>> Devices;
 	Audio::FDeviceId MainDeviceId = Audio::InvalidDeviceId;

@@ -75,18 +75,7 @@ namespace
 			return W;
 		}
 
-		// A mono sine as 16-bit PCM.
-		USoundWave* Sine(int32 Rate, float Frequency, float Seconds, float Amplitude)
-		{
-			TArray<int16> Pcm;
-			for (int32 I = 0; I < static_cast<int32>(Rate * Seconds); ++I)
-			{
-				Pcm.Add(static_cast<int16>(FMath::RoundToInt(Amplitude * 32767.f * FMath::Sin(2.0 * UE_DOUBLE_PI * Frequency * I / Rate))));
-			}
-			USoundWave* W = NewObject<USoundWave>(GetTransientPackage());
-			EXPECT_TRUE(W->SetPCM(Pcm, 1, Rate));
-			return W;
-		}
+		USoundWave* Sine(int32 Rate, float Frequency, float Seconds, float Amplitude) { return MakeSine(Rate, Frequency, Seconds, Amplitude); }
 
 		UAudioComponent* Player(USoundBase* Sound)
 		{

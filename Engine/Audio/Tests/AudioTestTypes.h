@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "AudioMixerBlueprintLibrary.h"
 #include "Components/SynthComponent.h"
+#include "UObject/Object.h"
 #include "AudioTestTypes.generated.h"
 
 // A synth that makes a sine at its own rate, and counts the starts and ends of generation.
@@ -34,5 +36,30 @@ protected:
 			OutAudio[I] = Amplitude * FMath::Sin(2.0 * UE_DOUBLE_PI * Frequency * double(Made++) / Rate);
 		}
 		return NumSamples;
+	}
+};
+
+// Receives the audio mixer library's answers through its reflected functions.
+UCLASS()
+class UTestOutputProbe : public UObject
+{
+	GENERATED_BODY()
+public:
+	TArray<FAudioOutputDeviceInfo> Devices;
+	int32 DeviceAnswers = 0;
+	FSwapAudioOutputResult Swap;
+	int32 SwapAnswers = 0;
+
+	UFUNCTION()
+	void OnDevicesObtained(const TArray<FAudioOutputDeviceInfo>& InDevices)
+	{
+		Devices = InDevices;
+		++DeviceAnswers;
+	}
+	UFUNCTION()
+	void OnSwapCompleted(const FSwapAudioOutputResult& Result)
+	{
+		Swap = Result;
+		++SwapAnswers;
 	}
 };

@@ -6,6 +6,8 @@
 
 class FAudioDevice;
 class FAudioDeviceManager;
+class UAudioComponent;
+class USoundBase;
 class UWorld;
 
 namespace Audio
@@ -43,4 +45,6 @@ struct ENGINE_API FAudioDeviceHooks
 	static FAudioDevice* (*FindDevice)(Audio::FDeviceId DeviceId);
 	// The main device (made on first use), or an invalid handle where the process has no sound.
 	static FAudioDeviceHandle (*GetMainDevice)();
+	// A 2D sound of the world (not spatialised, not attenuated), played from StartTime when bPlay.
+	static UAudioComponent* (*CreateSound2D)(UWorld* World, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier, float StartTime, bool bIsUISound, bool bAutoDestroy, bool bPlay);
 };

@@ -157,6 +157,9 @@ public:
 	// Alpha holds the scene depth (world units from the view; 65504 where nothing was drawn)
 	// instead of coverage.
 	bool bSceneDepthInAlpha = false;
+	// Widgets painted over the finished picture, in its pixels (the game viewport's window); null:
+	// none.
+	const class FSlateWindowElementList* UIOverlay = nullptr;
 
 	// Filled by the renderer for the families it draws ------------------------------------------------
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "Math/IntPoint.h"
 #include "RHIDefinitions.h"
 
@@ -24,7 +25,13 @@ public:
 	~FViewport() override = default;
 
 	FIntPoint GetSizeXY() const override { return Size; }
-	void SetSizeXY(FIntPoint InSize) { Size = InSize; }
+	// A new size broadcasts ViewportResizedEvent.
+	void SetSizeXY(FIntPoint InSize);
+
+	// Broadcast after any viewport changed its size: the viewport, and 0 (a value kept for its
+	// listeners' signature).
+	DECLARE_EVENT_TwoParams(FViewport, FOnViewportResized, FViewport*, uint32);
+	static FOnViewportResized ViewportResizedEvent;
 
 private:
 	FIntPoint Size = FIntPoint(0, 0);

@@ -3,8 +3,10 @@
 #include "Async/Async.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/PlatformMisc.h"
+#include "HttpManager.h"
 #include "HttpModule.h"
 #include "Logging/LogMacros.h"
+#include "Serialization/Archive.h"
 #include "Misc/ConfigCacheIni.h"
 
 #include <curl/curl.h>
@@ -542,6 +544,14 @@ bool FCurlHttpRequest::SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDe
 	return true;
 }
 
+bool FCurlHttpRequest::SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream)
+{
+	return SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Stream](void* Data, int64 Length) {
+		Stream->Serialize(Data, Length);
+		return !Stream->IsError();
+	}));
+}
+
 float FCurlHttpRequest::GetElapsedTime() const
 {
 	const EHttpRequestStatus::Type Current = Status.load();
@@ -566,6 +576,7 @@ void FCurlHttpRequest::DeliverCompletion(FHttpResponsePtr InResponse, EHttpFailu
 		return;
 	}
 	bCompletionDelivered = true;
+	FHttpModule::Get().GetHttpManager().RemoveRequest(this);
 	// A cancel that raced with the end of the transfer still wins.
 	if (bCancelRequested.load())
 	{
@@ -620,6 +631,7 @@ bool FCurlHttpRequest::ProcessRequest()
 	StartTime = std::chrono::steady_clock::now();
 	FailureReason = EHttpFailureReason::None;
 	Status = EHttpRequestStatus::Processing;
+	FHttpModule::Get().GetHttpManager().AddRequest(AsShared());
 	FCurlHttpThread::Get().AddRequest(AsShared());
 	return true;
 }
@@ -1052,6 +1064,13 @@ void FHttpModule::ShutdownModule()
 FHttpRequestRef FHttpModule::CreateRequest()
 {
 	return MakeShared<FCurlHttpRequest, ESPMode::ThreadSafe>();
+}
+
+FHttpManager& FHttpModule::GetHttpManager()
+{
+	// Kept until the process ends: requests finishing late still reach it.
+	static FHttpManager* Manager = new FHttpManager();
+	return *Manager;
 }
 
 float FHttpModule::GetHttpTimeout() const { return HttpTimeout; }

@@ -72,6 +72,7 @@ public:
 	FHttpRequestHeaderReceivedDelegate& OnHeaderReceived() override { return HeaderDelegate; }
 	FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() override { return StatusCodeDelegate; }
 	bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) override;
+	bool SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream) override;
 
 	// ---- worker side (FCurlHttpThread) ----
 	// Builds the easy handle; false (with Error set) when curl refuses an option.

@@ -10,12 +10,16 @@
 #include "HttpFwd.h"
 #include "Modules/ModuleInterface.h"
 
+class FHttpManager;
+
 class HTTP_API FHttpModule : public IModuleInterface
 {
 public:
 	static FHttpModule& Get();
 
 	FHttpRequestRef CreateRequest();
+	// The requests under way (HttpManager.h).
+	FHttpManager& GetHttpManager();
 
 	// Default total time-out for requests that set none, in seconds.
 	float GetHttpTimeout() const;

@@ -1,8 +1,10 @@
 #include "Tests/GameThreadPump.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "Serialization/Archive.h"
 #include "TestServers.h"
 
 #include "Common/TcpSocketBuilder.h"
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace
@@ -417,4 +420,114 @@ TEST_F(HttpTest, ARequestCanBeSentAgainAfterItFinished)
 	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 1; }));
 	EXPECT_EQ(Result.Calls, 2);
 	EXPECT_TRUE(Result.bConnected);
+}
+
+namespace
+{
+	// A body sink written on the HTTP thread and read on the game thread, as the TTS stream does;
+	// it can report an error once it holds FailAfter bytes.
+	class FLockedWriter : public FArchive
+	{
+	public:
+		FLockedWriter() { SetIsSaving(true); }
+		void Serialize(void* Data, int64 Length) override
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			Bytes.append(static_cast<const char*>(Data), size_t(Length));
+			++Pieces;
+			bOffGameThread &= !IsInGameThread();
+			if (FailAfter > 0 && int64(Bytes.size()) >= FailAfter)
+			{
+				SetError();
+			}
+		}
+		int64 TotalSize() override
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			return int64(Bytes.size());
+		}
+		std::mutex Mutex;
+		std::string Bytes;
+		int32 Pieces = 0;
+		bool bOffGameThread = true;
+		int64 FailAfter = 0;
+	};
+}
+
+TEST_F(HttpTest, ABodyStreamedInSmallPiecesArrivesWholeInTheArchive)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/pieces?n=100000&size=7"), Result);
+	TSharedRef<FLockedWriter> Writer = MakeShared<FLockedWriter>();
+	ASSERT_TRUE(Request->SetResponseBodyReceiveStream(Writer));
+	// The game thread reads the length while the HTTP thread writes.
+	TArray<int64> Lengths;
+	Request->OnRequestProgress64().BindLambda([&](FHttpRequestPtr, uint64, uint64) { Lengths.Add(Writer->TotalSize()); });
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	ASSERT_TRUE(Result.bConnected);
+	EXPECT_EQ(Result.Response->GetResponseCode(), 200);
+	EXPECT_EQ(Result.Response->GetContent().Num(), 0);
+	ASSERT_EQ(Writer->Bytes.size(), 100000u);
+	for (size_t I = 0; I < Writer->Bytes.size(); ++I)
+	{
+		ASSERT_EQ(Writer->Bytes[I], char('a' + I % 26)) << "at byte " << I;
+	}
+	EXPECT_GT(Writer->Pieces, 1);
+	EXPECT_TRUE(Writer->bOffGameThread);
+	for (int32 I = 1; I < Lengths.Num(); ++I)
+	{
+		EXPECT_GE(Lengths[I], Lengths[I - 1]);
+	}
+}
+
+TEST_F(HttpTest, AnArchiveThatReportsAnErrorCancelsTheRequest)
+{
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/stream?chunks=20&ms=30"), Result);
+	TSharedRef<FLockedWriter> Writer = MakeShared<FLockedWriter>();
+	Writer->FailAfter = 1;
+	ASSERT_TRUE(Request->SetResponseBodyReceiveStream(Writer));
+	ASSERT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(PumpUntil([&] { return Result.Calls > 0; }));
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
+	EXPECT_EQ(Writer->Pieces, 1);
+}
+
+TEST_F(HttpTest, FlushDeliversTheCompletionsOfRunningRequestsBeforeItReturns)
+{
+	FHttpManager& Manager = FHttpModule::Get().GetHttpManager();
+	FResult Slow;
+	FResult Echo;
+	FHttpRequestRef SlowRequest = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=200"), Slow);
+	FHttpRequestRef EchoRequest = MakeRequest(TEXT("POST"), Server.Url("/echo"), Echo);
+	EchoRequest->SetContentAsString(TEXT("row"));
+	ASSERT_TRUE(SlowRequest->ProcessRequest());
+	ASSERT_TRUE(EchoRequest->ProcessRequest());
+	EXPECT_EQ(Manager.GetNumRequests(), 2);
+	Manager.Flush(EHttpFlushReason::Shutdown);
+	EXPECT_EQ(Manager.GetNumRequests(), 0);
+	ASSERT_EQ(Slow.Calls, 1);
+	ASSERT_EQ(Echo.Calls, 1);
+	EXPECT_TRUE(Slow.bConnected);
+	EXPECT_EQ(Echo.Response->GetContentAsString(), FString(TEXT("row")));
+	// Nothing running: it returns at once.
+	Manager.Flush(EHttpFlushReason::FullFlush);
+}
+
+TEST_F(HttpTest, FlushCancelsWhatOutlastsItsTimeLimit)
+{
+	FHttpManager& Manager = FHttpModule::Get().GetHttpManager();
+	const double Saved = Manager.GetFlushTimeLimit(EHttpFlushReason::Default);
+	Manager.SetFlushTimeLimit(EHttpFlushReason::Default, 0.2);
+	FResult Result;
+	FHttpRequestRef Request = MakeRequest(TEXT("GET"), Server.Url("/slow?ms=10000"), Result);
+	ASSERT_TRUE(Request->ProcessRequest());
+	Manager.Flush(EHttpFlushReason::Default);
+	Manager.SetFlushTimeLimit(EHttpFlushReason::Default, Saved);
+	ASSERT_EQ(Result.Calls, 1);
+	EXPECT_FALSE(Result.bConnected);
+	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::Cancelled);
+	EXPECT_EQ(Manager.GetNumRequests(), 0);
 }

@@ -7,10 +7,12 @@
 #include "Engine/ContentRegistry.h"
 #include "Engine/Engine.h"
 #include "Engine/GameEngine.h"
+#include "Framework/Application/SlateApplication.h"
 #include "HAL/GameThread.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Internationalization/Internationalization.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -134,7 +136,6 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		if (FixedFPS > 0 && FixedFPS <= MaxFixedFPS)
 		{
 			FixedDeltaTime = 1.0 / FixedFPS;
-			MaxFrameRate = FixedFPS;
 			FApp::SetUseFixedTimeStep(true);
 			FApp::SetFixedDeltaTime(FixedDeltaTime);
 			UE_LOG(LogInit, Log, TEXT("Fixed frame rate: %d frames per second"), FixedFPS);
@@ -147,6 +148,8 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	ExecCmds = ParseExecCmds(Cmd);
 
 	FConfigCacheIni::InitializeConfigSystem();
+	// The culture: "-culture=", else the user's or the project's settings, else the system's.
+	FInternationalization::Get().InitializeCurrentCulture();
 	UE_LOG(LogInit, Log, TEXT("Project folder: %s"), *FPaths::ProjectDir());
 	FContentRegistry::Get().Scan();
 	FContentRegistry::Get().InstallAssetLoader();
@@ -164,6 +167,13 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	// Pictures: a window, an off-screen device, or none (-nullrhi, servers); a device that cannot
 	// be opened leaves the null renderer.
 	FRendererModule::Start(FRendererModule::ChooseOptions(Cmd));
+	FApp::SetCanEverRender(FRendererModule::IsRunning());
+	// The UI application: its windows (the game viewport's among them) take the window's input
+	// first and are painted every frame. A dedicated server has no UI.
+	if (!IsRunningDedicatedServer())
+	{
+		FSlateApplication::Create();
+	}
 	return 0;
 }
 
@@ -177,6 +187,7 @@ int32 FEngineLoop::Init()
 		Engine->bUseFixedFrameRate = true;
 		Engine->FixedFrameRate = static_cast<float>(1.0 / FixedDeltaTime);
 	}
+	Engine->bTickSlateApplication = FSlateApplication::IsInitialized();
 	Engine->Init(this);
 	Engine->DeferredCommands.Append(ExecCmds);
 	UE_LOG(LogInit, Log, TEXT("Engine is initialized."));
@@ -188,13 +199,16 @@ int32 FEngineLoop::Init()
 
 void FEngineLoop::Tick()
 {
-	// Frame pacing: wait (sleeping) for the frame's time, then measure the delta.
-	const double FrameLength = FixedDeltaTime > 0.0 ? FixedDeltaTime : 1.0 / MaxFrameRate;
-	const double Now = FPlatformTime::Seconds();
-	const double Wait = LastFrameTime + FrameLength - Now;
-	if (Wait > 0.0)
+	// Frame pacing: with a cap (t.MaxFPS, -FixedFPS, a server's tick rate) wait, sleeping, for the
+	// frame's time; without one the next frame starts at once. Then measure the delta.
+	const float MaxTickRate = GEngine != nullptr ? GEngine->GetMaxTickRate(static_cast<float>(FApp::GetDeltaTime())) : 0.f;
+	if (MaxTickRate > 0.f)
 	{
-		FPlatformProcess::Sleep(static_cast<float>(Wait));
+		const double Wait = LastFrameTime + 1.0 / MaxTickRate - FPlatformTime::Seconds();
+		if (Wait > 0.0)
+		{
+			FPlatformProcess::Sleep(static_cast<float>(Wait));
+		}
 	}
 	const double FrameStart = FPlatformTime::Seconds();
 	double Delta = FixedDeltaTime > 0.0 ? FixedDeltaTime : FMath::Min(FrameStart - LastFrameTime, MaxDeltaSeconds);
@@ -226,6 +240,7 @@ void FEngineLoop::Exit()
 	}
 	CollectGarbage();
 	FGameThreadQueue::Drain();
+	FSlateApplication::Shutdown();
 	FRendererModule::Stop();
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	UE_LOG(LogExit, Log, TEXT("Exiting."));

@@ -36,7 +36,6 @@ public:
 private:
 	TArray<FString> ExecCmds;
 	double FixedDeltaTime = 0.0;
-	double MaxFrameRate = 60.0;
 	double LastFrameTime = 0.0;
 	class FOutputDeviceFile* LogFile = nullptr;
 	bool bInitialized = false;

@@ -113,3 +113,24 @@ TEST(Launch, WithoutTheNullRendererAHeadlessRunDrawsAHighResShot)
 	std::remove(LogPath.c_str());
 	std::remove(ShotPath.c_str());
 }
+
+TEST(Launch, AHeadlessRunHasTheUIOfItsViewportAtTheCommandLinesSize)
+{
+	const std::string Base = std::string(VORNIC_BINARY_DIR) + "/launch-test5-" + std::to_string(getpid());
+	const std::string LogPath = Base + ".log";
+	const std::string DumpPath = Base + ".json";
+	std::remove(DumpPath.c_str());
+	EXPECT_EQ(RunViewer("-headless -Unattended -ResX=320 -ResY=240 -ExecCmds=\"UI.DumpWidgets file=" + DumpPath + ", quit\" -abslog=" + LogPath), 0);
+	const std::string Log = ReadFile(LogPath);
+	if (Log.find("using the null renderer") != std::string::npos)
+	{
+		GTEST_SKIP() << "No EGL device can be opened in this environment";
+	}
+	// The viewport's window, of the size asked for, is in the dump.
+	const std::string Dump = ReadFile(DumpPath);
+	EXPECT_NE(Dump.find("\"class\": \"SWindow\""), std::string::npos) << Dump;
+	EXPECT_NE(Dump.find("\"w\": 320"), std::string::npos) << Dump;
+	EXPECT_NE(Dump.find("\"h\": 240"), std::string::npos) << Dump;
+	std::remove(LogPath.c_str());
+	std::remove(DumpPath.c_str());
+}

@@ -524,6 +524,11 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 	GraphBuilder.Execute();
 	Device->MakeCurrent();
 	RestoreContextOrientation();
+	// The UI goes over everything the frame drew.
+	if (Family.UIOverlay != nullptr && UIOverlayPainter)
+	{
+		UIOverlayPainter(Result->Framebuffer, Result->Size, *Family.UIOverlay);
+	}
 	Resources->CollectGarbage();
 	++FrameCount;
 	const GLenum Error = glGetError();

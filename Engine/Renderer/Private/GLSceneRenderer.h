@@ -44,6 +44,10 @@ public:
 	FGLResourceCache& GetResources() const { return *Resources; }
 	// The RHI device on this renderer's context.
 	FGLDynamicRHI& GetRHI() const { return *RHI; }
+	// Paints a family's UI overlay over its finished picture (a framebuffer of Size pixels whose
+	// first row is the picture's top); set by the renderer module to the UI renderer.
+	using FUIOverlayPainter = TFunction<void(GLuint Framebuffer, FIntPoint Size, const class FSlateWindowElementList& Elements)>;
+	void SetUIOverlayPainter(FUIOverlayPainter InPainter) { UIOverlayPainter = MoveTemp(InPainter); }
 
 private:
 	struct FTarget
@@ -176,4 +180,5 @@ private:
 	int64 LastTriangles = 0;
 	int32 FrameCount = 0;
 	bool bReportedGLError = false;
+	FUIOverlayPainter UIOverlayPainter;
 };

@@ -9,6 +9,7 @@
 #include "Templates/Casts.h"
 
 #include <cmath>
+#include <cstddef>
 
 DEFINE_LOG_CATEGORY_STATIC(LogGLSlate, Log, All);
 
@@ -16,9 +17,11 @@ namespace
 {
 	// Pictures beyond this are refused (as the scene renderer refuses them).
 	constexpr int32 MaxSide = 8192;
+	// Quads of one element list beyond this are dropped (a list this large is a fault upstream).
+	constexpr int32 MaxQuads = 4 * 1024 * 1024;
 
 	// Modes of the fragment stage.
-	enum EMode : GLint
+	enum EMode : int32
 	{
 		ModeSolid = 0,
 		ModeTexture = 1,
@@ -26,29 +29,49 @@ namespace
 		ModeRounded = 3,
 	};
 
-	// Pixels of the window map to clip space with y = 0 on the picture's first row. Colours come out
-	// premultiplied so that blending over the premultiplied clear colour composes correctly.
+	// Pixels of the list map to clip space; Flip puts the list's first row at the framebuffer's top
+	// (frames drawn upwards) or bottom (pictures read top row first). Colours come out
+	// premultiplied so that blending over premultiplied colour composes correctly.
 	const char* const UIVertex = R"GLSL(#version 450 core
 layout(location = 0) in vec2 InPosition;
 layout(location = 1) in vec2 InUV;
+layout(location = 2) in vec4 InColor;
+layout(location = 3) in vec2 InModeOutline;
+layout(location = 4) in vec2 InLocalSize;
+layout(location = 5) in vec4 InRadii;
+layout(location = 6) in vec4 InOutlineColor;
 uniform vec2 TargetSize;
+uniform float Flip;
 out vec2 UV;
+out vec4 Tint;
+flat out int Mode;
+flat out float OutlineWidth;
+flat out vec2 LocalSize;
+flat out vec4 Radii;
+flat out vec4 OutlineColor;
 void main()
 {
 	UV = InUV;
-	gl_Position = vec4(InPosition / TargetSize * 2.0 - 1.0, 0.0, 1.0);
+	Tint = InColor;
+	Mode = int(InModeOutline.x + 0.5);
+	OutlineWidth = InModeOutline.y;
+	LocalSize = InLocalSize;
+	Radii = InRadii;
+	OutlineColor = InOutlineColor;
+	vec2 P = InPosition / TargetSize * 2.0 - 1.0;
+	gl_Position = vec4(P.x, P.y * Flip, 0.0, 1.0);
 }
 )GLSL";
 
 	const char* const UIFragment = R"GLSL(#version 450 core
 in vec2 UV;
-uniform int Mode;
-uniform vec4 Tint;
+in vec4 Tint;
+flat in int Mode;
+flat in float OutlineWidth;
+flat in vec2 LocalSize;
+flat in vec4 Radii;
+flat in vec4 OutlineColor;
 uniform sampler2D Image;
-uniform vec2 LocalSize;
-uniform vec4 Radii;
-uniform vec4 OutlineColor;
-uniform float OutlineWidth;
 out vec4 Color;
 // Signed distance to a box of half size H with corner radii R (top-left, top-right, bottom-right,
 // bottom-left), P from the centre.
@@ -82,6 +105,13 @@ void main()
 	Color = vec4(C.rgb * C.a, C.a);
 }
 )GLSL";
+
+	struct FAttribute
+	{
+		GLuint Location;
+		GLint Size;
+		size_t Offset;
+	};
 }
 
 TUniquePtr<FGLSlateRenderer> FGLSlateRenderer::Create(FGLDevice& InDevice, FGLResourceCache& InResources, FString& OutError)
@@ -94,14 +124,24 @@ TUniquePtr<FGLSlateRenderer> FGLSlateRenderer::Create(FGLDevice& InDevice, FGLRe
 	}
 	glCreateVertexArrays(1, &Renderer->VertexArray);
 	glCreateBuffers(1, &Renderer->VertexBuffer);
-	glNamedBufferData(Renderer->VertexBuffer, GLsizeiptr(sizeof(float) * 4 * 6), nullptr, GL_DYNAMIC_DRAW);
-	glVertexArrayVertexBuffer(Renderer->VertexArray, 0, Renderer->VertexBuffer, 0, GLsizei(sizeof(float) * 4));
-	glEnableVertexArrayAttrib(Renderer->VertexArray, 0);
-	glEnableVertexArrayAttrib(Renderer->VertexArray, 1);
-	glVertexArrayAttribFormat(Renderer->VertexArray, 0, 2, GL_FLOAT, GL_FALSE, 0);
-	glVertexArrayAttribFormat(Renderer->VertexArray, 1, 2, GL_FLOAT, GL_FALSE, GLuint(sizeof(float) * 2));
-	glVertexArrayAttribBinding(Renderer->VertexArray, 0, 0);
-	glVertexArrayAttribBinding(Renderer->VertexArray, 1, 0);
+	glCreateBuffers(1, &Renderer->IndexBuffer);
+	glVertexArrayVertexBuffer(Renderer->VertexArray, 0, Renderer->VertexBuffer, 0, GLsizei(sizeof(FVertex)));
+	glVertexArrayElementBuffer(Renderer->VertexArray, Renderer->IndexBuffer);
+	const FAttribute Attributes[] = {
+		{0, 2, offsetof(FVertex, X)},
+		{1, 2, offsetof(FVertex, U)},
+		{2, 4, offsetof(FVertex, R)},
+		{3, 2, offsetof(FVertex, Mode)},
+		{4, 2, offsetof(FVertex, LocalW)},
+		{5, 4, offsetof(FVertex, Radii)},
+		{6, 4, offsetof(FVertex, OR)},
+	};
+	for (const FAttribute& A : Attributes)
+	{
+		glEnableVertexArrayAttrib(Renderer->VertexArray, A.Location);
+		glVertexArrayAttribFormat(Renderer->VertexArray, A.Location, A.Size, GL_FLOAT, GL_FALSE, GLuint(A.Offset));
+		glVertexArrayAttribBinding(Renderer->VertexArray, A.Location, 0);
+	}
 	return Renderer;
 }
 
@@ -128,10 +168,8 @@ FGLSlateRenderer::~FGLSlateRenderer()
 	{
 		glDeleteTextures(1, &ColorTexture);
 	}
-	if (VertexBuffer != 0)
-	{
-		glDeleteBuffers(1, &VertexBuffer);
-	}
+	const GLuint Buffers[2] = {VertexBuffer, IndexBuffer};
+	glDeleteBuffers(2, Buffers);
 	if (VertexArray != 0)
 	{
 		glDeleteVertexArrays(1, &VertexArray);
@@ -202,23 +240,53 @@ GLuint FGLSlateRenderer::GetAtlasTexture(int32 PageIndex)
 	return Page.Texture;
 }
 
-void FGLSlateRenderer::DrawQuad(const FVector2f Corners[4], const FVector2f UVs[4])
+FGLSlateRenderer::FVertex* FGLSlateRenderer::AddQuad(GLuint Texture, const FIntRect& Scissor, const FVector2f Corners[4], const FVector2f UVs[4],
+	const FLinearColor Colors[4], float Mode)
 {
-	// Corners: top-left, top-right, bottom-left, bottom-right.
-	const int32 Order[6] = {0, 1, 2, 2, 1, 3};
-	float Data[24];
-	for (int32 i = 0; i < 6; ++i)
+	if (Vertices.Num() / 4 >= MaxQuads)
 	{
-		Data[i * 4 + 0] = Corners[Order[i]].X;
-		Data[i * 4 + 1] = Corners[Order[i]].Y;
-		Data[i * 4 + 2] = UVs[Order[i]].X;
-		Data[i * 4 + 3] = UVs[Order[i]].Y;
+		return nullptr;
 	}
-	glNamedBufferSubData(VertexBuffer, 0, GLsizeiptr(sizeof(Data)), Data);
-	glDrawArrays(GL_TRIANGLES, 0, 6);
+	// A quad joins the last batch when it shares its clipping and its texture (solid quads sample
+	// nothing, so any texture will do for them).
+	FBatch* Batch = Batches.Num() > 0 ? &Batches.Last() : nullptr;
+	const bool bFits = Batch && Batch->Scissor == Scissor && (Texture == 0 || Batch->Texture == 0 || Batch->Texture == Texture);
+	if (!bFits)
+	{
+		Batch = &Batches.AddDefaulted_GetRef();
+		Batch->Scissor = Scissor;
+		Batch->FirstQuad = Vertices.Num() / 4;
+	}
+	if (Texture != 0)
+	{
+		Batch->Texture = Texture;
+	}
+	++Batch->NumQuads;
+	const int32 First = Vertices.Num();
+	Vertices.AddUninitialized(4);
+	FVertex* Out = &Vertices[First];
+	for (int32 i = 0; i < 4; ++i)
+	{
+		FVertex& V = Out[i];
+		V.X = Corners[i].X;
+		V.Y = Corners[i].Y;
+		V.U = UVs[i].X;
+		V.V = UVs[i].Y;
+		V.R = Colors[i].R;
+		V.G = Colors[i].G;
+		V.B = Colors[i].B;
+		V.A = Colors[i].A;
+		V.Mode = Mode;
+		V.OutlineWidth = 0.f;
+		V.LocalW = 0.f;
+		V.LocalH = 0.f;
+		V.Radii[0] = V.Radii[1] = V.Radii[2] = V.Radii[3] = 0.f;
+		V.OR = V.OG = V.OB = V.OA = 0.f;
+	}
+	return Out;
 }
 
-void FGLSlateRenderer::DrawElement(const FSlateDrawElement& Element)
+void FGLSlateRenderer::AddElement(const FSlateDrawElement& Element, const FIntRect& Scissor)
 {
 	const FSlateRenderTransform& ToWindow = Element.GetRenderTransform();
 	const FVector2D Size = Element.GetLocalSize();
@@ -227,35 +295,26 @@ void FGLSlateRenderer::DrawElement(const FSlateDrawElement& Element)
 		return FVector2f(float(P.X), float(P.Y));
 	};
 	const FLinearColor Tint = Element.GetTint();
-	glUniform4f(Program.Uniform("Tint"), Tint.R, Tint.G, Tint.B, Tint.A);
-	glUniform2f(Program.Uniform("LocalSize"), float(Size.X), float(Size.Y));
+	const FLinearColor Flat[4] = {Tint, Tint, Tint, Tint};
+	const FVector2f UnitUVs[4] = {FVector2f(0.f, 0.f), FVector2f(1.f, 0.f), FVector2f(0.f, 1.f), FVector2f(1.f, 1.f)};
 
 	using EType = FSlateDrawElement::EElementType;
 	switch (Element.GetElementType())
 	{
 	case EType::ET_Box:
 	case EType::ET_Border:
-	case EType::ET_RoundedBox:
 	{
 		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
-		FVector2f UVs[4] = {FVector2f(0.f, 0.f), FVector2f(1.f, 0.f), FVector2f(0.f, 1.f), FVector2f(1.f, 1.f)};
-		GLint Mode = ModeSolid;
-		if (Element.GetElementType() == EType::ET_RoundedBox)
+		FVector2f UVs[4] = {UnitUVs[0], UnitUVs[1], UnitUVs[2], UnitUVs[3]};
+		GLuint Texture = 0;
+		float Mode = ModeSolid;
+		if (UTexture* Image = Cast<UTexture>(Element.ResourceObject))
 		{
-			Mode = ModeRounded;
-			const FVector4f& R = Element.CornerRadii;
-			glUniform4f(Program.Uniform("Radii"), R.X, R.Y, R.Z, R.W);
-			const FLinearColor& O = Element.OutlineColor;
-			glUniform4f(Program.Uniform("OutlineColor"), O.R, O.G, O.B, O.A);
-			glUniform1f(Program.Uniform("OutlineWidth"), FMath::Max(0.f, Element.OutlineWidth));
-		}
-		else if (UTexture* Texture = Cast<UTexture>(Element.ResourceObject))
-		{
-			const FGLTexture* GLTexture = Resources.GetTexture(Texture);
+			const FGLTexture* GLTexture = Resources.GetTexture(Image);
 			if (GLTexture && GLTexture->IsUsable() && GLTexture->Target == GL_TEXTURE_2D)
 			{
+				Texture = GLTexture->Handle;
 				Mode = ModeTexture;
-				glBindTextureUnit(0, GLTexture->Handle);
 				if (Element.UVRegion.bIsValid)
 				{
 					const FVector2D Min = Element.UVRegion.Min;
@@ -267,13 +326,35 @@ void FGLSlateRenderer::DrawElement(const FSlateDrawElement& Element)
 				}
 			}
 		}
-		glUniform1i(Program.Uniform("Mode"), Mode);
-		DrawQuad(Quad, UVs);
+		AddQuad(Texture, Scissor, Quad, UVs, Flat, Mode);
+		break;
+	}
+	case EType::ET_RoundedBox:
+	{
+		const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
+		if (FVertex* Out = AddQuad(0, Scissor, Quad, UnitUVs, Flat, ModeRounded))
+		{
+			const FVector4f& R = Element.CornerRadii;
+			const FLinearColor& O = Element.OutlineColor;
+			for (int32 i = 0; i < 4; ++i)
+			{
+				FVertex& V = Out[i];
+				V.OutlineWidth = FMath::Max(0.f, Element.OutlineWidth);
+				V.LocalW = float(Size.X);
+				V.LocalH = float(Size.Y);
+				V.Radii[0] = R.X;
+				V.Radii[1] = R.Y;
+				V.Radii[2] = R.Z;
+				V.Radii[3] = R.W;
+				V.OR = O.R;
+				V.OG = O.G;
+				V.OB = O.B;
+				V.OA = O.A;
+			}
+		}
 		break;
 	}
 	case EType::ET_Text:
-	{
-		glUniform1i(Program.Uniform("Mode"), ModeGlyph);
 		for (const FSlateGlyphQuad& Glyph : Element.Glyphs)
 		{
 			const GLuint Atlas = GetAtlasTexture(Glyph.AtlasIndex);
@@ -281,22 +362,18 @@ void FGLSlateRenderer::DrawElement(const FSlateDrawElement& Element)
 			{
 				continue;
 			}
-			glBindTextureUnit(0, Atlas);
 			const double X0 = Glyph.Position.X;
 			const double Y0 = Glyph.Position.Y;
 			const double X1 = X0 + Glyph.Size.X;
 			const double Y1 = Y0 + Glyph.Size.Y;
 			const FVector2f Quad[4] = {Corner(X0, Y0), Corner(X1, Y0), Corner(X0, Y1), Corner(X1, Y1)};
 			const FVector2f UVs[4] = {Glyph.UVMin, FVector2f(Glyph.UVMax.X, Glyph.UVMin.Y), FVector2f(Glyph.UVMin.X, Glyph.UVMax.Y), Glyph.UVMax};
-			DrawQuad(Quad, UVs);
+			AddQuad(Atlas, Scissor, Quad, UVs, Flat, ModeGlyph);
 		}
 		break;
-	}
 	case EType::ET_Line:
 	{
-		glUniform1i(Program.Uniform("Mode"), ModeSolid);
 		const double Half = 0.5 * FMath::Max(1.0, double(Element.Thickness));
-		const FVector2f NoUV[4];
 		for (int32 i = 0; i + 1 < Element.Points.Num(); ++i)
 		{
 			const FVector2D A = ToWindow.TransformPoint(Element.Points[i]);
@@ -308,24 +385,167 @@ void FGLSlateRenderer::DrawElement(const FSlateDrawElement& Element)
 			}
 			const FVector2D Side(-Along.Y * Half, Along.X * Half);
 			const FVector2f Quad[4] = {FVector2f(A - Side), FVector2f(B - Side), FVector2f(A + Side), FVector2f(B + Side)};
-			DrawQuad(Quad, NoUV);
+			AddQuad(0, Scissor, Quad, UnitUVs, Flat, ModeSolid);
 		}
 		break;
 	}
 	case EType::ET_Gradient:
 	default:
-		// Gradients are drawn as the colour of their first stop.
-		if (Element.GradientStops.Num() > 0)
+	{
+		// A band between each two stops, its colours blended along the orientation; before the
+		// first stop and after the last the end colours hold.
+		const TArray<TPair<float, FLinearColor>>& Stops = Element.GradientStops;
+		if (Stops.Num() == 0)
 		{
-			const FLinearColor& C = Element.GradientStops[0].Value;
-			glUniform4f(Program.Uniform("Tint"), C.R, C.G, C.B, C.A);
-			glUniform1i(Program.Uniform("Mode"), ModeSolid);
-			const FVector2f Quad[4] = {Corner(0, 0), Corner(Size.X, 0), Corner(0, Size.Y), Corner(Size.X, Size.Y)};
-			const FVector2f NoUV[4];
-			DrawQuad(Quad, NoUV);
+			break;
 		}
+		const bool bHorizontal = Element.GradientOrientation == Orient_Horizontal;
+		const double Length = bHorizontal ? Size.X : Size.Y;
+		auto Band = [&](double From, double To, const FLinearColor& A, const FLinearColor& B) {
+			From = FMath::Clamp(From, 0.0, Length);
+			To = FMath::Clamp(To, 0.0, Length);
+			if (To <= From)
+			{
+				return;
+			}
+			const FLinearColor CA = A * Tint;
+			const FLinearColor CB = B * Tint;
+			if (bHorizontal)
+			{
+				const FVector2f Quad[4] = {Corner(From, 0), Corner(To, 0), Corner(From, Size.Y), Corner(To, Size.Y)};
+				const FLinearColor Colors[4] = {CA, CB, CA, CB};
+				AddQuad(0, Scissor, Quad, UnitUVs, Colors, ModeSolid);
+			}
+			else
+			{
+				const FVector2f Quad[4] = {Corner(0, From), Corner(Size.X, From), Corner(0, To), Corner(Size.X, To)};
+				const FLinearColor Colors[4] = {CA, CA, CB, CB};
+				AddQuad(0, Scissor, Quad, UnitUVs, Colors, ModeSolid);
+			}
+		};
+		Band(0.0, Stops[0].Key, Stops[0].Value, Stops[0].Value);
+		for (int32 i = 0; i + 1 < Stops.Num(); ++i)
+		{
+			Band(Stops[i].Key, Stops[i + 1].Key, Stops[i].Value, Stops[i + 1].Value);
+		}
+		Band(Stops.Last().Key, Length, Stops.Last().Value, Stops.Last().Value);
 		break;
 	}
+	}
+}
+
+void FGLSlateRenderer::Draw(FIntPoint Size, bool bTopRowLast)
+{
+	LastDrawCalls = 0;
+	LastQuads = Vertices.Num() / 4;
+	if (LastQuads == 0)
+	{
+		return;
+	}
+	// Stream the vertices; the index buffer (two triangles per quad) only grows.
+	const int64 Bytes = int64(Vertices.Num()) * int64(sizeof(FVertex));
+	if (Bytes > VertexCapacity)
+	{
+		VertexCapacity = FMath::Max<int64>(Bytes, VertexCapacity * 2);
+	}
+	// New storage each time, so the driver need not wait for the last list's draws.
+	glNamedBufferData(VertexBuffer, GLsizeiptr(VertexCapacity), nullptr, GL_STREAM_DRAW);
+	glNamedBufferSubData(VertexBuffer, 0, GLsizeiptr(Bytes), Vertices.GetData());
+	if (LastQuads > IndexQuads)
+	{
+		IndexQuads = FMath::Max(LastQuads, IndexQuads * 2);
+		TArray<uint32> Indices;
+		Indices.SetNumUninitialized(IndexQuads * 6);
+		for (int32 Q = 0; Q < IndexQuads; ++Q)
+		{
+			const uint32 B = uint32(Q) * 4;
+			uint32* I = &Indices[Q * 6];
+			I[0] = B;
+			I[1] = B + 1;
+			I[2] = B + 2;
+			I[3] = B + 2;
+			I[4] = B + 1;
+			I[5] = B + 3;
+		}
+		glNamedBufferData(IndexBuffer, GLsizeiptr(int64(Indices.Num()) * int64(sizeof(uint32))), Indices.GetData(), GL_STATIC_DRAW);
+	}
+
+	glViewport(0, 0, Size.X, Size.Y);
+	glDisable(GL_DEPTH_TEST);
+	glDepthMask(GL_FALSE);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_STENCIL_TEST);
+	glEnable(GL_BLEND);
+	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+	glEnable(GL_SCISSOR_TEST);
+	Program.Use();
+	glUniform2f(Program.Uniform("TargetSize"), float(Size.X), float(Size.Y));
+	// The list's rows run downwards; a frame's upwards.
+	glUniform1f(Program.Uniform("Flip"), bTopRowLast ? -1.f : 1.f);
+	glUniform1i(Program.Uniform("Image"), 0);
+	glBindVertexArray(VertexArray);
+	GLuint Bound = ~0u;
+	for (const FBatch& Batch : Batches)
+	{
+		const FIntRect& S = Batch.Scissor;
+		const int32 Y = bTopRowLast ? Size.Y - S.Max.Y : S.Min.Y;
+		glScissor(S.Min.X, Y, S.Max.X - S.Min.X, S.Max.Y - S.Min.Y);
+		if (Batch.Texture != Bound)
+		{
+			glBindTextureUnit(0, Batch.Texture);
+			Bound = Batch.Texture;
+		}
+		glDrawElements(GL_TRIANGLES, GLsizei(Batch.NumQuads * 6), GL_UNSIGNED_INT,
+			reinterpret_cast<const void*>(static_cast<uintptr_t>(int64(Batch.FirstQuad) * 6 * int64(sizeof(uint32)))));
+		++LastDrawCalls;
+	}
+	glDisable(GL_SCISSOR_TEST);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	glBindVertexArray(0);
+	glBindTextureUnit(0, 0);
+	glUseProgram(0);
+}
+
+bool FGLSlateRenderer::DrawElementsOver(GLuint TargetFramebuffer, FIntPoint Size, const FSlateWindowElementList& Elements, bool bTopRowLast)
+{
+	if (Size.X <= 0 || Size.Y <= 0 || Size.X > MaxSide || Size.Y > MaxSide)
+	{
+		UE_LOG(LogGLSlate, Warning, TEXT("UI picture of %dx%d refused"), Size.X, Size.Y);
+		return false;
+	}
+	Vertices.Reset();
+	Batches.Reset();
+	// Layer order; elements of one layer in the order they were added.
+	Sorted.Reset();
+	for (const FSlateDrawElement& Element : Elements.GetDrawElements())
+	{
+		Sorted.Add(&Element);
+	}
+	Algo::StableSort(Sorted, [](const FSlateDrawElement* A, const FSlateDrawElement* B) { return A->GetLayer() < B->GetLayer(); });
+	for (const FSlateDrawElement* Element : Sorted)
+	{
+		// Clipped to the bounding rectangle of its clipping zone (the picture when it has none).
+		FIntRect Scissor(0, 0, Size.X, Size.Y);
+		if (const FSlateClippingZone* Zone = Elements.GetClippingZone(Element->GetClippingIndex()))
+		{
+			const FSlateRect& Box = Zone->GetBoundingBox();
+			const auto Clamp = [](double V, int32 Lo, int32 Hi) { return FMath::IsFinite(V) ? FMath::Clamp(int32(V), Lo, Hi) : Lo; };
+			Scissor.Min.X = Clamp(std::floor(Box.Left), 0, Size.X);
+			Scissor.Min.Y = Clamp(std::floor(Box.Top), 0, Size.Y);
+			Scissor.Max.X = Clamp(std::ceil(Box.Right), Scissor.Min.X, Size.X);
+			Scissor.Max.Y = Clamp(std::ceil(Box.Bottom), Scissor.Min.Y, Size.Y);
+		}
+		if (Scissor.Max.X <= Scissor.Min.X || Scissor.Max.Y <= Scissor.Min.Y)
+		{
+			continue;
+		}
+		AddElement(*Element, Scissor);
+	}
+	glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
+	Draw(Size, bTopRowLast);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	return true;
 }
 
 bool FGLSlateRenderer::DrawElementsToPixels(const FSlateWindowElementList& Elements, FIntPoint Size, const FLinearColor& ClearColor, TArray<FLinearColor>& OutPixels)
@@ -341,55 +561,13 @@ bool FGLSlateRenderer::DrawElementsToPixels(const FSlateWindowElementList& Eleme
 	{
 		return false;
 	}
-	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-	glViewport(0, 0, Size.X, Size.Y);
 	const float Clear[4] = {ClearColor.R * ClearColor.A, ClearColor.G * ClearColor.A, ClearColor.B * ClearColor.A, ClearColor.A};
 	glClearNamedFramebufferfv(Framebuffer, GL_COLOR, 0, Clear);
-	glDisable(GL_DEPTH_TEST);
-	glDisable(GL_CULL_FACE);
-	glDisable(GL_STENCIL_TEST);
-	glEnable(GL_BLEND);
-	glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-	glEnable(GL_SCISSOR_TEST);
-	Program.Use();
-	glUniform2f(Program.Uniform("TargetSize"), float(Size.X), float(Size.Y));
-	glUniform1i(Program.Uniform("Image"), 0);
-	glBindVertexArray(VertexArray);
-
-	// Layer order; elements of one layer in the order they were added.
-	TArray<const FSlateDrawElement*> Sorted;
-	for (const FSlateDrawElement& Element : Elements.GetDrawElements())
+	// The picture is read top row first: the list's first row goes to the first row in memory.
+	if (!DrawElementsOver(Framebuffer, Size, Elements, false))
 	{
-		Sorted.Add(&Element);
+		return false;
 	}
-	Algo::StableSort(Sorted, [](const FSlateDrawElement* A, const FSlateDrawElement* B) { return A->GetLayer() < B->GetLayer(); });
-	for (const FSlateDrawElement* Element : Sorted)
-	{
-		// Clipped to the bounding rectangle of its clipping zone (the picture when it has none).
-		int32 X0 = 0;
-		int32 Y0 = 0;
-		int32 X1 = Size.X;
-		int32 Y1 = Size.Y;
-		if (const FSlateClippingZone* Zone = Elements.GetClippingZone(Element->GetClippingIndex()))
-		{
-			const FSlateRect& Box = Zone->GetBoundingBox();
-			X0 = FMath::Clamp(int32(std::floor(Box.Left)), 0, Size.X);
-			Y0 = FMath::Clamp(int32(std::floor(Box.Top)), 0, Size.Y);
-			X1 = FMath::Clamp(int32(std::ceil(Box.Right)), X0, Size.X);
-			Y1 = FMath::Clamp(int32(std::ceil(Box.Bottom)), Y0, Size.Y);
-		}
-		if (X1 <= X0 || Y1 <= Y0)
-		{
-			continue;
-		}
-		glScissor(X0, Y0, X1 - X0, Y1 - Y0);
-		DrawElement(*Element);
-	}
-	glDisable(GL_SCISSOR_TEST);
-	glDisable(GL_BLEND);
-	glBindVertexArray(0);
-	glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
 	OutPixels.SetNumUninitialized(Size.X * Size.Y);
 	glGetTextureImage(ColorTexture, 0, GL_RGBA, GL_FLOAT, GLsizei(int64(Size.X) * Size.Y * int64(sizeof(FLinearColor))), OutPixels.GetData());
 	// Back to straight alpha.

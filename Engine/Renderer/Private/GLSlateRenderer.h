@@ -1,6 +1,8 @@
 // The UI renderer on the scene renderer's OpenGL context: draws a window's element list (boxes,
-// rounded boxes, images, glyph runs, lines) into a picture, each element clipped to its clipping
-// rectangle, in layer order, blended over the clear colour.
+// rounded boxes, images, glyph runs, lines, gradients) in layer order, each element clipped to its
+// clipping rectangle, blended over what is there. The elements become one vertex stream drawn in as
+// few calls as their textures and clipping rectangles allow. It draws into a picture of its own
+// (widget components' textures) or over a finished frame (the game viewport's widgets).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -23,19 +25,55 @@ public:
 	bool DrawElementsToPixels(const FSlateWindowElementList& Elements, FIntPoint Size, const FLinearColor& ClearColor, TArray<FLinearColor>& OutPixels) override;
 	FString GetDescription() const override { return TEXT("OpenGL"); }
 
+	// Draws the elements over the framebuffer's colour (Size pixels; the list's y = 0 is the
+	// framebuffer's top row when bTopRowLast, as in a frame drawn upwards). The context must be
+	// current. False for a size of zero or beyond the limit.
+	bool DrawElementsOver(GLuint Framebuffer, FIntPoint Size, const FSlateWindowElementList& Elements, bool bTopRowLast);
+
+	// Draw calls and quads of the last list drawn (for benchmarks and tests).
+	int32 GetLastDrawCalls() const { return LastDrawCalls; }
+	int32 GetLastQuads() const { return LastQuads; }
+
 private:
+	struct FVertex
+	{
+		float X, Y;
+		float U, V;
+		float R, G, B, A;
+		// EMode, then the rounded box's outline width.
+		float Mode, OutlineWidth;
+		// Rounded boxes: size in local units, corner radii and outline colour.
+		float LocalW, LocalH;
+		float Radii[4];
+		float OR, OG, OB, OA;
+	};
+	// A run of quads drawn with one texture under one scissor rectangle.
+	struct FBatch
+	{
+		GLuint Texture = 0;
+		FIntRect Scissor;
+		int32 FirstQuad = 0;
+		int32 NumQuads = 0;
+	};
+
 	FGLSlateRenderer(FGLDevice& InDevice, FGLResourceCache& InResources) : Device(InDevice), Resources(InResources) {}
 	bool EnsureTarget(FIntPoint Size);
 	// The glyph atlas page as a texture, uploaded again when the page changed.
 	GLuint GetAtlasTexture(int32 Page);
-	void DrawQuad(const FVector2f Corners[4], const FVector2f UVs[4]);
-	void DrawElement(const FSlateDrawElement& Element);
+	// Appends one element's quads to the vertex stream and the batches.
+	void AddElement(const FSlateDrawElement& Element, const FIntRect& Scissor);
+	// A quad (corners: top-left, top-right, bottom-left, bottom-right) with per-corner colours.
+	FVertex* AddQuad(GLuint Texture, const FIntRect& Scissor, const FVector2f Corners[4], const FVector2f UVs[4], const FLinearColor Colors[4], float Mode);
+	void Draw(FIntPoint Size, bool bTopRowLast);
 
 	FGLDevice& Device;
 	FGLResourceCache& Resources;
 	FGLProgram Program;
 	GLuint VertexArray = 0;
 	GLuint VertexBuffer = 0;
+	GLuint IndexBuffer = 0;
+	int64 VertexCapacity = 0;
+	int32 IndexQuads = 0;
 	GLuint Framebuffer = 0;
 	GLuint ColorTexture = 0;
 	FIntPoint TargetSize = FIntPoint(0, 0);
@@ -45,4 +83,9 @@ private:
 		uint64 Revision = ~uint64(0);
 	};
 	TArray<FAtlasPage> AtlasPages;
+	TArray<FVertex> Vertices;
+	TArray<FBatch> Batches;
+	TArray<const FSlateDrawElement*> Sorted;
+	int32 LastDrawCalls = 0;
+	int32 LastQuads = 0;
 };

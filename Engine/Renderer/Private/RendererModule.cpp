@@ -98,6 +98,13 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 	if (GSlateRenderer)
 	{
 		FSlateRenderer::Set(GSlateRenderer.Get());
+		GRenderer->SetUIOverlayPainter([](GLuint Framebuffer, FIntPoint Size, const FSlateWindowElementList& Elements) {
+			if (GSlateRenderer)
+			{
+				// The scene's pictures hold their top row first.
+				GSlateRenderer->DrawElementsOver(Framebuffer, Size, Elements, false);
+			}
+		});
 	}
 	else
 	{

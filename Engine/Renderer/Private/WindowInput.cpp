@@ -5,6 +5,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GLDevice.h"
 #include "HAL/PlatformMisc.h"
+#include "Input/DragAndDrop.h"
 #include "InputCoreTypes.h"
 #include "Widgets/SWindow.h"
 
@@ -71,25 +72,112 @@ namespace
 		return GEngine ? GEngine->GameViewport : nullptr;
 	}
 
-	// Whether the desktop window was last made or seen minimised (one window per process).
-	bool GShownMinimized = false;
+	FSlateApplication* Slate()
+	{
+		return FSlateApplication::IsInitialized() ? &FSlateApplication::Get() : nullptr;
+	}
 
-	// The game minimises and restores its window through the viewport's window.
+	// What the desktop window was last made or seen as (one window per process).
+	enum class EShownState : uint8
+	{
+		Normal,
+		Minimized,
+		Maximized,
+	};
+	EShownState GShown = EShownState::Normal;
+
+	EShownState StateOf(const SWindow& Window)
+	{
+		return Window.IsWindowMinimized() ? EShownState::Minimized : (Window.IsWindowMaximized() ? EShownState::Maximized : EShownState::Normal);
+	}
+
+	// The game minimises, maximises and restores its window through the viewport's window.
 	void FollowViewportWindow(FGLDevice& Device, UGameViewportClient* Client)
 	{
 		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
-		if (!Window || Device.GetWindow() == nullptr || Window->IsWindowMinimized() == GShownMinimized)
+		if (!Window || Device.GetWindow() == nullptr || StateOf(*Window) == GShown)
 		{
 			return;
 		}
-		GShownMinimized = Window->IsWindowMinimized();
-		if (GShownMinimized)
+		GShown = StateOf(*Window);
+		switch (GShown)
 		{
-			SDL_MinimizeWindow(Device.GetWindow());
+		case EShownState::Minimized: SDL_MinimizeWindow(Device.GetWindow()); break;
+		case EShownState::Maximized: SDL_MaximizeWindow(Device.GetWindow()); break;
+		default: SDL_RestoreWindow(Device.GetWindow()); break;
 		}
-		else
+	}
+
+	// Keys the game was given a press of: their release reaches it too, wherever the focus went.
+	TSet<FKey> GGameKeysDown;
+
+	// Files dragged from the desktop, gathered until the drop completes.
+	TArray<FString> GDroppedFiles;
+	bool GDropInProgress = false;
+
+	FString FromUTF8(const char* Text)
+	{
+		return Text ? FString(UTF8_TO_TCHAR(Text)) : FString();
+	}
+
+	// A drop from the desktop, at the cursor.
+	void DeliverDrop(const TSharedRef<FExternalDragOperation>& Operation)
+	{
+		FSlateApplication* App = Slate();
+		UGameViewportClient* Client = Viewport();
+		const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
+		if (!App || !Window)
 		{
-			SDL_RestoreWindow(Device.GetWindow());
+			return;
+		}
+		App->ProcessExternalDrop(Window.ToSharedRef(), App->GetCursorPos(), Operation);
+	}
+
+	void HandleKey(const SDL_KeyboardEvent& Key, UGameViewportClient* Client)
+	{
+		const FKey EngineKey = KeyFromScancode(int32(Key.keysym.scancode));
+		if (!EngineKey.IsValid())
+		{
+			return;
+		}
+		const bool bDown = Key.type == SDL_KEYDOWN;
+		if (FSlateApplication* App = Slate())
+		{
+			const uint32 Character = Key.keysym.sym > 0 && Key.keysym.sym < 128 ? uint32(Key.keysym.sym) : 0;
+			const FKeyEvent Event(EngineKey, App->GetModifierKeys(), 0, Key.repeat != 0, Character, uint32(Key.keysym.sym));
+			const bool bTaken = bDown ? App->ProcessKeyDownEvent(Event) : App->ProcessKeyUpEvent(Event);
+			if (bTaken && (bDown || !GGameKeysDown.Contains(EngineKey)))
+			{
+				return;
+			}
+		}
+		if (Client)
+		{
+			const EInputEvent Type = bDown ? (Key.repeat ? IE_Repeat : IE_Pressed) : IE_Released;
+			if (bDown)
+			{
+				GGameKeysDown.Add(EngineKey);
+			}
+			else
+			{
+				GGameKeysDown.Remove(EngineKey);
+			}
+			Client->InputKey(EngineKey, Type, Type == IE_Released ? 0.f : 1.f);
+		}
+	}
+
+	// Typed text reaches the focused widget one character at a time.
+	void HandleText(const char* Text)
+	{
+		FSlateApplication* App = Slate();
+		if (!App)
+		{
+			return;
+		}
+		const FString Typed = FromUTF8(Text);
+		for (int32 i = 0; i < Typed.Len(); ++i)
+		{
+			App->ProcessKeyCharEvent(FCharacterEvent(Typed[i], App->GetModifierKeys(), 0, false));
 		}
 	}
 }
@@ -127,42 +215,63 @@ void PumpWindowEvents(FGLDevice& Device)
 			}
 			break;
 		case SDL_WINDOWEVENT:
-			if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && Client)
-			{
-				const FIntPoint Size = Device.GetWindowSize();
-				Client->SetViewportSize(FVector2D(Size.X, Size.Y));
-			}
-			else if (Event.window.event == SDL_WINDOWEVENT_LEAVE && Client)
-			{
-				FVector2D Position;
-				Client->GetMousePosition(Position);
-				Client->SetMousePosition(Position, false);
-			}
-			else if (Event.window.event == SDL_WINDOWEVENT_MINIMIZED || Event.window.event == SDL_WINDOWEVENT_RESTORED)
-			{
-				// The desktop minimised or restored the window: the viewport's window follows.
-				GShownMinimized = Event.window.event == SDL_WINDOWEVENT_MINIMIZED;
-				if (const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr)
-				{
-					GShownMinimized ? Window->Minimize() : Window->Restore();
-				}
-			}
-			break;
-		case SDL_KEYDOWN:
-		case SDL_KEYUP:
 		{
-			const FKey Key = KeyFromScancode(int32(Event.key.keysym.scancode));
-			if (Client && Key.IsValid())
+			const TSharedPtr<SWindow> Window = Client ? Client->GetWindow() : nullptr;
+			switch (Event.window.event)
 			{
-				const EInputEvent Type = Event.type == SDL_KEYUP ? IE_Released : (Event.key.repeat ? IE_Repeat : IE_Pressed);
-				Client->InputKey(Key, Type, Type == IE_Released ? 0.f : 1.f);
+			case SDL_WINDOWEVENT_SIZE_CHANGED:
+				if (Client)
+				{
+					const FIntPoint Size = Device.GetWindowSize();
+					Client->SetViewportSize(FVector2D(Size.X, Size.Y));
+				}
+				break;
+			case SDL_WINDOWEVENT_LEAVE:
+				if (Client)
+				{
+					FVector2D Position;
+					Client->GetMousePosition(Position);
+					Client->SetMousePosition(Position, false);
+				}
+				break;
+			// The desktop minimised, maximised or restored the window: the viewport's window follows.
+			case SDL_WINDOWEVENT_MINIMIZED:
+				GShown = EShownState::Minimized;
+				if (Window)
+				{
+					Window->Minimize();
+				}
+				break;
+			case SDL_WINDOWEVENT_MAXIMIZED:
+				GShown = EShownState::Maximized;
+				if (Window)
+				{
+					Window->Maximize();
+				}
+				break;
+			case SDL_WINDOWEVENT_RESTORED:
+				GShown = EShownState::Normal;
+				if (Window)
+				{
+					Window->Restore();
+				}
+				break;
+			default:
+				break;
 			}
 			break;
 		}
+		case SDL_KEYDOWN:
+		case SDL_KEYUP:
+			HandleKey(Event.key, Client);
+			break;
+		case SDL_TEXTINPUT:
+			HandleText(Event.text.text);
+			break;
 		case SDL_MOUSEMOTION:
 		{
 			const FVector2D Position(Event.motion.x, Event.motion.y);
-			if (FSlateApplication::IsInitialized() && FSlateApplication::Get().ProcessMouseMoveEvent(FPointerEvent(0, Position)))
+			if (FSlateApplication* App = Slate(); App && App->ProcessMouseMoveEvent(FPointerEvent(0, Position)))
 			{
 				break;
 			}
@@ -191,11 +300,13 @@ void PumpWindowEvents(FGLDevice& Device)
 			}
 			const FVector2D Position(Event.button.x, Event.button.y);
 			const bool bDown = Event.type == SDL_MOUSEBUTTONDOWN;
-			if (FSlateApplication::IsInitialized())
+			if (FSlateApplication* App = Slate())
 			{
-				FSlateApplication& Slate = FSlateApplication::Get();
 				const FPointerEvent Pointer(0, Position, Key);
-				if (bDown ? Slate.ProcessMouseButtonDownEvent(Pointer) : Slate.ProcessMouseButtonUpEvent(Pointer))
+				// A second press in quick succession is a double click.
+				const bool bTaken = bDown ? (Event.button.clicks >= 2 ? App->ProcessMouseButtonDoubleClickEvent(Pointer) : App->ProcessMouseButtonDownEvent(Pointer))
+										  : App->ProcessMouseButtonUpEvent(Pointer);
+				if (bTaken)
 				{
 					break;
 				}
@@ -208,13 +319,58 @@ void PumpWindowEvents(FGLDevice& Device)
 			break;
 		}
 		case SDL_MOUSEWHEEL:
-			if (Client && Event.wheel.y != 0)
+		{
+			if (Event.wheel.y == 0)
 			{
-				const FKey Step = Event.wheel.y > 0 ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
+				break;
+			}
+			const float Steps = float(Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y : Event.wheel.y);
+			if (FSlateApplication* App = Slate())
+			{
+				const FVector2D At = App->GetCursorPos();
+				const FPointerEvent Wheel(0, FPointerEvent::CursorPointerIndex, At, At, TSet<FKey>(), EKeys::MouseWheelAxis, Steps, App->GetModifierKeys());
+				if (App->ProcessMouseWheelOrGestureEvent(Wheel, nullptr))
+				{
+					break;
+				}
+			}
+			if (Client)
+			{
+				const FKey Step = Steps > 0.f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
 				Client->InputKey(Step, IE_Pressed, 1.f);
 				Client->InputKey(Step, IE_Released, 0.f);
-				Client->InputAxis(EKeys::MouseWheelAxis, float(Event.wheel.y), Frame);
+				Client->InputAxis(EKeys::MouseWheelAxis, Steps, Frame);
 			}
+			break;
+		}
+		case SDL_DROPBEGIN:
+			GDroppedFiles.Reset();
+			GDropInProgress = true;
+			break;
+		case SDL_DROPFILE:
+			GDroppedFiles.Add(FromUTF8(Event.drop.file));
+			SDL_free(Event.drop.file);
+			// Without a begin event each file is a drop of its own.
+			if (!GDropInProgress)
+			{
+				DeliverDrop(FExternalDragOperation::NewFiles(GDroppedFiles));
+				GDroppedFiles.Reset();
+			}
+			break;
+		case SDL_DROPTEXT:
+		{
+			const FString Text = FromUTF8(Event.drop.file);
+			SDL_free(Event.drop.file);
+			DeliverDrop(FExternalDragOperation::NewText(Text));
+			break;
+		}
+		case SDL_DROPCOMPLETE:
+			GDropInProgress = false;
+			if (GDroppedFiles.Num() > 0)
+			{
+				DeliverDrop(FExternalDragOperation::NewFiles(GDroppedFiles));
+			}
+			GDroppedFiles.Reset();
 			break;
 		default:
 			break;

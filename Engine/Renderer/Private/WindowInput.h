@@ -1,5 +1,8 @@
-// The window's events for the engine: keys and mouse buttons as key presses and releases, mouse
-// motion and wheel as axes (through the UI's input pre-processors first), size changes and closing.
+// The window's events for the engine. Keys, typed text, mouse buttons, motion and wheel reach the
+// UI first (its input pre-processors, then the widgets); what the UI does not take reaches the
+// players as key presses, releases and axes. Files and text dropped from the desktop reach the
+// widgets as an external drag dropped at the cursor. Size changes, minimising, maximising and
+// restoring follow the viewport's window, and closing asks the game.
 #pragma once
 
 #include "CoreMinimal.h"

@@ -16,6 +16,7 @@
 #include "RendererModule.h"
 #include "RendererTestScene.h"
 #include "Tests/EngineTestFixture.h"
+#include "Tests/VirtualDisplay.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/SWindow.h"
@@ -23,84 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace RendererTest;
+using VornicTests::FVirtualDisplay;
 
 namespace
 {
-	// A virtual X server on a free display, for the life of the test.
-	class FVirtualDisplay
-	{
-	public:
-		bool Start(FString& OutError)
-		{
-			int Pipe[2];
-			if (pipe(Pipe) != 0)
-			{
-				OutError = TEXT("no pipe");
-				return false;
-			}
-			Pid = fork();
-			if (Pid == 0)
-			{
-				close(Pipe[0]);
-				const std::string Fd = std::to_string(Pipe[1]);
-				execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr);
-				_exit(127);
-			}
-			close(Pipe[1]);
-			// Xvfb writes the display number it took once it is ready.
-			std::string Number;
-			pollfd Wait{Pipe[0], POLLIN, 0};
-			while (poll(&Wait, 1, 20000) > 0)
-			{
-				char C = 0;
-				if (read(Pipe[0], &C, 1) != 1 || C == '\n')
-				{
-					break;
-				}
-				Number += C;
-			}
-			close(Pipe[0]);
-			if (Number.empty())
-			{
-				OutError = TEXT("Xvfb did not start (is the xvfb package installed? scripts/install-deps adds it)");
-				Stop();
-				return false;
-			}
-			Previous = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-			setenv("DISPLAY", (":" + Number).c_str(), 1);
-			return true;
-		}
-		void Stop()
-		{
-			if (Pid > 0)
-			{
-				kill(Pid, SIGTERM);
-				waitpid(Pid, nullptr, 0);
-				Pid = -1;
-				if (Previous.empty())
-				{
-					unsetenv("DISPLAY");
-				}
-				else
-				{
-					setenv("DISPLAY", Previous.c_str(), 1);
-				}
-			}
-		}
-		~FVirtualDisplay() { Stop(); }
-
-	private:
-		pid_t Pid = -1;
-		std::string Previous;
-	};
-
 	bool StartWindow(FIntPoint Size)
 	{
 		FRendererStartOptions Options;

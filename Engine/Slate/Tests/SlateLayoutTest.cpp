@@ -252,10 +252,14 @@ TEST_F(FSlateLayoutTest, BadInputIsRefused)
 	Window->Resize(FVector2D(-5, -5));
 	Tick();
 	EXPECT_EQ(Window->GetSizeInScreen(), FVector2D(0, 0));
-	Window->SetDPIScaleFactor(0.f);
-	EXPECT_EQ(Window->GetDPIScaleFactor(), 1.f);
-	Window->SetDPIScaleFactor(float(Nan));
-	EXPECT_EQ(Window->GetDPIScaleFactor(), 1.f);
+	// DPI factors that are not finite or not above zero are refused; the window keeps its own.
+	Window->SetDPIScaleFactor(1.5f);
+	for (const float Bad : {0.f, -2.f, float(Nan), float(Inf)})
+	{
+		Window->SetDPIScaleFactor(Bad);
+		EXPECT_EQ(Window->GetDPIScaleFactor(), 1.5f);
+	}
+	Window->SetDPIScaleFactor(1.f);
 
 	// Pointer events at points that are not finite reach nothing.
 	Window->Resize(FVector2D(400, 300));

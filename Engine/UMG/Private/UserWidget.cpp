@@ -1,5 +1,6 @@
 #include "Blueprint/UserWidget.h"
 
+#include "Blueprint/WidgetDesignerLayout.h"
 #include "Blueprint/WidgetTree.h"
 #include "Components/PanelWidget.h"
 #include "Engine/GameInstance.h"
@@ -7,8 +8,10 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Input/DragAndDrop.h"
 #include "Slate/SObjectWidget.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/Layout/SConstraintCanvas.h"
 #include "Widgets/SNullWidget.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogUserWidget, Log, All);
@@ -32,8 +35,17 @@ bool UUserWidget::Initialize()
 	{
 		WidgetTree = NewObject<UWidgetTree>(this, FName(TEXT("WidgetTree")));
 	}
+	BuildDesignerLayout();
 	NativeOnInitialized();
 	return true;
+}
+
+void UUserWidget::BuildDesignerLayout()
+{
+	if (const FWidgetDesignerLayout* Layout = FWidgetDesignerLayout::FindForClass(GetClass()); Layout && WidgetTree && !WidgetTree->RootWidget)
+	{
+		FWidgetDesignerLayout::Apply(*Layout, *this);
+	}
 }
 
 TSharedRef<SWidget> UUserWidget::RebuildWidget()
@@ -52,6 +64,10 @@ void UUserWidget::ReleaseSlateResources(bool bReleaseChildren)
 {
 	const TSharedPtr<SWidget> Old = MyWidget;
 	Super::ReleaseSlateResources(bReleaseChildren);
+	if (!bIsInViewport)
+	{
+		ViewportSlot.Reset();
+	}
 	if (Old)
 	{
 		static_cast<SObjectWidget&>(*Old).ResetWidget();
@@ -74,6 +90,7 @@ void UUserWidget::TickFromSlate(const FGeometry& MyGeometry, float InDeltaTime)
 		bConstructed = true;
 		NativeConstruct();
 	}
+	TickAnimations(InDeltaTime);
 	NativeTick(MyGeometry, InDeltaTime);
 }
 
@@ -104,7 +121,7 @@ bool UUserWidget::AddToPlayerScreen(int32 ZOrder)
 		return false;
 	}
 	const bool bFirst = !MyWidget;
-	Viewport->AddViewportWidgetContent(TakeWidget(), ZOrder + 10);
+	Viewport->AddViewportWidgetContent(MakeViewportSlot(), ZOrder + 10);
 	bIsInViewport = true;
 	if (bFirst && !bConstructed)
 	{
@@ -121,14 +138,100 @@ void UUserWidget::RemoveFromParent()
 		bIsInViewport = false;
 		UWorld* World = GetWorld();
 		UGameViewportClient* Viewport = World ? World->GetGameViewport() : nullptr;
-		if (Viewport && MyWidget)
+		if (Viewport && ViewportSlot)
 		{
-			Viewport->RemoveViewportWidgetContent(MyWidget.ToSharedRef());
+			Viewport->RemoveViewportWidgetContent(ViewportSlot.ToSharedRef());
 		}
+		ViewportSlot.Reset();
 		ReleaseSlateResources(true);
 		return;
 	}
 	Super::RemoveFromParent();
+}
+
+TSharedRef<SWidget> UUserWidget::MakeViewportSlot()
+{
+	if (!ViewportSlot)
+	{
+		const TWeakObjectPtr<UUserWidget> Self(this);
+		// The canvas takes no hits itself: the view under the widget's empty parts stays reachable.
+		ViewportSlot = SNew(SConstraintCanvas).Visibility(EVisibility::SelfHitTestInvisible)
+			+ SConstraintCanvas::Slot()
+				.Anchors(TAttribute<FAnchors>::CreateLambda([Self]() { return Self.IsValid() ? Self->ViewportAnchors : FAnchors(0.f, 0.f, 1.f, 1.f); }))
+				.Offset(TAttribute<FMargin>::CreateLambda([Self]() { return Self.IsValid() ? Self->ViewportOffsets : FMargin(0.f); }))
+				.Alignment(TAttribute<FVector2D>::CreateLambda([Self]() { return Self.IsValid() ? Self->ViewportAlignment : FVector2D(0.0, 0.0); }))
+				.AutoSize(TAttribute<bool>::CreateLambda([Self]() {
+					const UUserWidget* W = Self.Get();
+					return W && !W->bViewportSizeSet && !W->ViewportAnchors.IsStretchedHorizontal() && !W->ViewportAnchors.IsStretchedVertical();
+				}))
+			[
+				TakeWidget()
+			];
+	}
+	return ViewportSlot.ToSharedRef();
+}
+
+namespace
+{
+	bool IsFiniteVector(const FVector2D& V, const TCHAR* What)
+	{
+		if (!V.ContainsNaN() && FMath::IsFinite(V.X) && FMath::IsFinite(V.Y))
+		{
+			return true;
+		}
+		static bool bTold = false;
+		if (!bTold)
+		{
+			bTold = true;
+			UE_LOG(LogUserWidget, Warning, TEXT("%s: a value that is not finite was refused"), What);
+		}
+		return false;
+	}
+}
+
+void UUserWidget::SetPositionInViewport(FVector2D Position, bool bRemoveDPIScale)
+{
+	if (!IsFiniteVector(Position, TEXT("SetPositionInViewport")))
+	{
+		return;
+	}
+	if (bRemoveDPIScale)
+	{
+		const UWorld* World = GetWorld();
+		const UGameViewportClient* Viewport = World ? World->GetGameViewport() : nullptr;
+		const float Scale = Viewport ? Viewport->GetDPIScale() : 1.f;
+		Position /= double(Scale);
+	}
+	ViewportAnchors = FAnchors(0.f, 0.f);
+	ViewportOffsets.Left = float(Position.X);
+	ViewportOffsets.Top = float(Position.Y);
+}
+
+void UUserWidget::SetDesiredSizeInViewport(FVector2D Size)
+{
+	if (!IsFiniteVector(Size, TEXT("SetDesiredSizeInViewport")))
+	{
+		return;
+	}
+	ViewportOffsets.Right = float(FMath::Max(0.0, Size.X));
+	ViewportOffsets.Bottom = float(FMath::Max(0.0, Size.Y));
+	bViewportSizeSet = true;
+}
+
+void UUserWidget::SetAnchorsInViewport(FAnchors Anchors)
+{
+	if (IsFiniteVector(Anchors.Minimum, TEXT("SetAnchorsInViewport")) && IsFiniteVector(Anchors.Maximum, TEXT("SetAnchorsInViewport")))
+	{
+		ViewportAnchors = Anchors;
+	}
+}
+
+void UUserWidget::SetAlignmentInViewport(FVector2D Alignment)
+{
+	if (IsFiniteVector(Alignment, TEXT("SetAlignmentInViewport")))
+	{
+		ViewportAlignment = Alignment;
+	}
 }
 
 APlayerController* UUserWidget::GetOwningPlayer() const
@@ -193,6 +296,11 @@ FReply UUserWidget::NativeOnMouseMove(const FGeometry&, const FPointerEvent&) { 
 FReply UUserWidget::NativeOnMouseWheel(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 FReply UUserWidget::NativeOnTouchStarted(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 FReply UUserWidget::NativeOnTouchEnded(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+FReply UUserWidget::NativeOnTouchMoved(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+FReply UUserWidget::NativeOnPreviewMouseButtonDown(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+FReply UUserWidget::NativeOnMouseButtonDoubleClick(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+bool UUserWidget::NativeOnDragOver(const FGeometry&, const FDragDropEvent&) { return false; }
+bool UUserWidget::NativeOnDrop(const FGeometry&, const FDragDropEvent&) { return false; }
 
 UUserWidget* UUserWidget::CreateWidgetInstance(UObject* OwningObject, TSubclassOf<UUserWidget> UserWidgetClass, FName WidgetName)
 {
@@ -282,7 +390,30 @@ FReply SObjectWidget::OnMouseMove(const FGeometry& G, const FPointerEvent& E) { 
 FReply SObjectWidget::OnMouseWheel(const FGeometry& G, const FPointerEvent& E) { VORNIC_FORWARD_REPLY(NativeOnMouseWheel(G, E)); }
 FReply SObjectWidget::OnTouchStarted(const FGeometry& G, const FPointerEvent& E) { VORNIC_FORWARD_REPLY(NativeOnTouchStarted(G, E)); }
 FReply SObjectWidget::OnTouchEnded(const FGeometry& G, const FPointerEvent& E) { VORNIC_FORWARD_REPLY(NativeOnTouchEnded(G, E)); }
+FReply SObjectWidget::OnTouchMoved(const FGeometry& G, const FPointerEvent& E) { VORNIC_FORWARD_REPLY(NativeOnTouchMoved(G, E)); }
+FReply SObjectWidget::OnPreviewMouseButtonDown(const FGeometry& G, const FPointerEvent& E) { VORNIC_FORWARD_REPLY(NativeOnPreviewMouseButtonDown(G, E)); }
+FReply SObjectWidget::OnMouseButtonDoubleClick(const FGeometry& G, const FPointerEvent& E) { VORNIC_FORWARD_REPLY(NativeOnMouseButtonDoubleClick(G, E)); }
 #undef VORNIC_FORWARD_REPLY
+
+void SObjectWidget::OnMouseCaptureLost(const FCaptureLostEvent& E)
+{
+	if (UUserWidget* Widget = WidgetObject.Get())
+	{
+		Widget->NativeOnMouseCaptureLost(E);
+	}
+}
+
+FReply SObjectWidget::OnDragOver(const FGeometry& G, const FDragDropEvent& E)
+{
+	UUserWidget* Widget = WidgetObject.Get();
+	return Widget && Widget->NativeOnDragOver(G, E) ? FReply::Handled() : FReply::Unhandled();
+}
+
+FReply SObjectWidget::OnDrop(const FGeometry& G, const FDragDropEvent& E)
+{
+	UUserWidget* Widget = WidgetObject.Get();
+	return Widget && Widget->NativeOnDrop(G, E) ? FReply::Handled() : FReply::Unhandled();
+}
 
 void SObjectWidget::OnFocusLost(const FFocusEvent& E)
 {

@@ -67,6 +67,11 @@ TSharedRef<SWidget> UWidget::TakeWidget()
 	if (!MyWidget)
 	{
 		MyWidget = RebuildWidget();
+		// The shared null widget belongs to nobody.
+		if (!SNullWidget::IsNullWidget(MyWidget.Get()))
+		{
+			MyWidget->SetSourceObject(this);
+		}
 		SynchronizeProperties();
 	}
 	return MyWidget.ToSharedRef();
@@ -90,6 +95,8 @@ void UWidget::SynchronizeCommonProperties(SWidget& Widget) const
 	Widget.SetVisibility(UWidgetVisibility::ToSlate(Visibility));
 	Widget.SetEnabled(bIsEnabled);
 	Widget.SetToolTipText(ToolTipText);
+	// A tooltip widget never shows inside itself.
+	Widget.SetToolTip(ToolTipWidget && ToolTipWidget != this ? ToolTipWidget->TakeWidget().ToSharedPtr() : TSharedPtr<SWidget>());
 	Widget.SetRenderOpacity(FMath::IsFinite(RenderOpacity) ? FMath::Clamp(RenderOpacity, 0.f, 1.f) : 1.f);
 	if (RenderTransform.IsIdentity())
 	{
@@ -204,6 +211,15 @@ void UWidget::SetIsEnabled(bool bInIsEnabled)
 bool UWidget::GetIsEnabled() const
 {
 	return MyWidget ? MyWidget->IsEnabled() : bIsEnabled;
+}
+
+void UWidget::SetToolTip(UWidget* InToolTip)
+{
+	ToolTipWidget = InToolTip;
+	if (MyWidget && !SNullWidget::IsNullWidget(MyWidget.Get()))
+	{
+		MyWidget->SetToolTip(ToolTipWidget && ToolTipWidget != this ? ToolTipWidget->TakeWidget().ToSharedPtr() : TSharedPtr<SWidget>());
+	}
 }
 
 void UWidget::SetToolTipText(const FText& InToolTipText)

@@ -45,6 +45,7 @@ void UWidgetComponent::OnRegister()
 
 void UWidgetComponent::OnUnregister()
 {
+	RemoveScreenLayer();
 	if (SlateWindow && FSlateApplication::IsInitialized())
 	{
 		FSlateApplication::Get().UnregisterVirtualWindow(SlateWindow.ToSharedRef());
@@ -58,6 +59,7 @@ void UWidgetComponent::BeginDestroy()
 	{
 		FSlateApplication::Get().UnregisterVirtualWindow(SlateWindow.ToSharedRef());
 	}
+	RemoveScreenLayer();
 	SlateWindow.Reset();
 	SlateWidget.Reset();
 	Super::BeginDestroy();
@@ -66,6 +68,11 @@ void UWidgetComponent::BeginDestroy()
 void UWidgetComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (Space == EWidgetSpace::Screen)
+	{
+		UpdateScreenLayer();
+		return;
+	}
 	const float Step = FMath::IsFinite(DeltaTime) ? FMath::Max(0.f, DeltaTime) : 0.f;
 	TimeSinceRedraw += Step;
 	const bool bTimeToDraw = TimeSinceRedraw >= RedrawTime;
@@ -131,6 +138,11 @@ void UWidgetComponent::SetSlateWidget(const TSharedPtr<SWidget>& InSlateWidget)
 
 void UWidgetComponent::UpdateWidget()
 {
+	if (Space == EWidgetSpace::Screen)
+	{
+		UpdateScreenLayer();
+		return;
+	}
 	TSharedPtr<SWidget> Content = SlateWidget;
 	if (!Content && Widget)
 	{

@@ -7,6 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Styling/CoreStyle.h"
+#include "UObject/UObjectGlobals.h"
 
 void UTestFormWidget::NativeOnInitialized()
 {
@@ -45,4 +46,10 @@ void UTestFormWidget::NativeOnInitialized()
 
 	Ok->OnClicked.AddDynamic(this, &UTestFormWidget::HandleOk);
 	Cancel->OnClicked.AddDynamic(this, &UTestFormWidget::HandleCancel);
+}
+
+UWidget* UUMGEventRecorder::MakeMenu()
+{
+	Menu = NewObject<UTextBlock>(this);
+	return Menu;
 }

@@ -94,3 +94,52 @@ public:
 	TArray<FString> Commits;
 	ETextCommit::Type LastMethod = ETextCommit::Default;
 };
+
+class UWidgetAnimation;
+class UImage;
+
+// Records the events of check boxes, sliders, animations and menus; makes menus.
+UCLASS()
+class UUMGEventRecorder : public UObject
+{
+	GENERATED_BODY()
+public:
+	UFUNCTION()
+	void CheckChanged(bool bChecked) { Checks.Add(bChecked); }
+	UFUNCTION()
+	void ValueChanged(float Value) { Values.Add(Value); }
+	UFUNCTION()
+	void AnimationEnded() { ++Ended; }
+	UFUNCTION()
+	void AnimationBegan() { ++Began; }
+	UFUNCTION()
+	UWidget* MakeMenu();
+
+	TArray<bool> Checks;
+	TArray<float> Values;
+	int32 Ended = 0;
+	int32 Began = 0;
+	UWidget* Menu = nullptr;
+};
+
+// A widget whose tree comes from a designer layout: members bound by name.
+UCLASS()
+class UTestBoundWidget : public UUserWidget
+{
+	GENERATED_BODY()
+public:
+	void OnAnimationFinished(const UWidgetAnimation* Animation) override { Finished.Add(Animation); }
+
+	UPROPERTY(meta = (BindWidget))
+	UTextBlock* Title = nullptr;
+	UPROPERTY(meta = (BindWidget))
+	UButton* Accept = nullptr;
+	UPROPERTY(meta = (BindWidgetOptional))
+	UImage* Badge = nullptr;
+	UPROPERTY(meta = (BindWidgetAnim))
+	UWidgetAnimation* FadeIn = nullptr;
+	UPROPERTY(meta = (BindWidgetAnimOptional))
+	UWidgetAnimation* Missing = nullptr;
+
+	TArray<const UWidgetAnimation*> Finished;
+};

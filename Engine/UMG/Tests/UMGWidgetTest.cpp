@@ -24,6 +24,7 @@
 #include "Input/HittestGrid.h"
 #include "Slate/SObjectWidget.h"
 #include "Tests/EngineTestFixture.h"
+#include "UMGTestFixture.h"
 #include "UMGTestWidgets.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/SWindow.h"
@@ -38,47 +39,8 @@ namespace
 	const double Nan = std::numeric_limits<double>::quiet_NaN();
 	std::string Utf8Of(const FString& S) { return std::string(TCHAR_TO_UTF8(*S)); }
 
-	// A Slate application and a game world with a viewport client of 400 x 300.
-	class FUMGTest : public ::testing::Test
+	class FUMGTest : public FUMGViewportTest
 	{
-	protected:
-		void SetUp() override
-		{
-			FSlateApplication::Create();
-			FTestWorld::FOptions Options;
-			Options.bScanContent = false;
-			Test = std::make_unique<FTestWorld>(Options);
-			UGameInstance* GameInstance = Test->GetGameInstance();
-			Viewport = NewObject<UGameViewportClient>(GameInstance);
-			Viewport->Init(*GameInstance->GetWorldContext(), GameInstance);
-			Viewport->SetViewportSize(FVector2D(400, 300));
-		}
-		void TearDown() override
-		{
-			Test.reset();
-			FSlateApplication::Shutdown();
-		}
-
-		UWorld* World() const { return Test->GetWorld(); }
-		static void TickSlate() { FSlateApplication::Get().Tick(0.016f); }
-		UTestFormWidget* MakeForm() const { return CreateWidget<UTestFormWidget>(World(), UTestFormWidget::StaticClass()); }
-
-		static FSlateRect Rect(const UWidget* W)
-		{
-			const FGeometry& G = W->GetCachedGeometry();
-			return FSlateRect::FromPointAndExtent(G.GetAbsolutePosition(), G.GetAbsoluteSize());
-		}
-		static FVector2D Centre(const UWidget* W) { return W->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5, 0.5)); }
-		static void Click(FVector2D At)
-		{
-			FSlateApplication& App = FSlateApplication::Get();
-			App.ProcessMouseMoveEvent(FPointerEvent(0, At));
-			App.ProcessMouseButtonDownEvent(FPointerEvent(0, At, EKeys::LeftMouseButton));
-			App.ProcessMouseButtonUpEvent(FPointerEvent(0, At, EKeys::LeftMouseButton));
-		}
-
-		std::unique_ptr<FTestWorld> Test;
-		UGameViewportClient* Viewport = nullptr;
 	};
 }
 

@@ -265,6 +265,7 @@ namespace
 		virtual void QueueSend(std::shared_ptr<std::string> Data, bool bBinary, std::shared_ptr<FString> SentText) = 0;
 		virtual void Close(uint16 Code, std::string Reason) = 0;
 		virtual void Abort() = 0;
+		virtual void SetTextLimit(uint64 Bytes) = 0;
 	};
 
 	struct FSessionConfig
@@ -274,7 +275,11 @@ namespace
 		std::vector<std::pair<std::string, std::string>> Headers;
 		double ConnectTimeout = 30.0;
 		uint64 MaxMessageSize = 16ull * 1024 * 1024;
+		// 0: no limit of its own for text messages.
+		uint64 TextMessageLimit = 0;
 	};
+
+	constexpr uint16 MessageTooBig = 1009;
 
 	template <bool bTls>
 	class TSession final : public FSessionBase
@@ -353,6 +358,8 @@ namespace
 				}
 			});
 		}
+
+		void SetTextLimit(uint64 Bytes) override { Config.TextMessageLimit = Bytes; }
 
 		void Abort() override
 		{
@@ -506,6 +513,11 @@ namespace
 					const websocket::close_reason& Reason = Ws.reason();
 					ReportClosed(int32(Reason.code), std::string(Reason.reason.data(), Reason.reason.size()), true);
 				}
+				else if (Ec == websocket::error::message_too_big)
+				{
+					// The stream has sent the close frame with 1009 and let the connection go.
+					ReportClosed(MessageTooBig, "Message too big", false);
+				}
 				else
 				{
 					ReportClosed(1006, Ec.message(), false);
@@ -518,6 +530,15 @@ namespace
 			ReadBuffer.consume(ReadBuffer.size());
 			const size_t Remaining = bDone ? 0 : std::max<size_t>(1, Ws.read_size_hint(1));
 			std::shared_ptr<std::string> WholeText;
+			if (bText && Config.TextMessageLimit > 0 && TextSoFar.size() + Piece->size() > Config.TextMessageLimit)
+			{
+				// Over this socket's text limit: nothing more of it is kept or delivered.
+				UE_LOG(LogWebSockets, Warning, TEXT("A text message of more than %llu bytes was refused; closing with %d"), static_cast<unsigned long long>(Config.TextMessageLimit), int32(MessageTooBig));
+				TextSoFar.clear();
+				TextSoFar.shrink_to_fit();
+				Close(MessageTooBig, "Message too big");
+				return;
+			}
 			if (bText)
 			{
 				TextSoFar += *Piece;
@@ -652,6 +673,7 @@ namespace
 			Config.Headers = Headers;
 			Config.ConnectTimeout = FWebSocketsModule::Get().GetConnectTimeout();
 			Config.MaxMessageSize = FWebSocketsModule::Get().GetMaxMessageSize();
+			Config.TextMessageLimit = TextMessageLimit;
 
 			net::io_context& Ioc = FWebSocketIo::Get().Context();
 			FSessionEvents Events{AsShared()};
@@ -686,6 +708,16 @@ namespace
 		}
 
 		bool IsConnected() override { return bConnected; }
+
+		void SetTextMessageMemoryLimit(uint64 Limit) override
+		{
+			TextMessageLimit = Limit;
+			if (Session)
+			{
+				std::shared_ptr<FSessionBase> Target = Session;
+				net::post(FWebSocketIo::Get().Context(), [Target, Limit] { Target->SetTextLimit(Limit); });
+			}
+		}
 
 		void Send(const FString& Data) override
 		{
@@ -794,6 +826,7 @@ namespace
 		FString Protocols;
 		std::vector<std::pair<std::string, std::string>> Headers;
 		std::shared_ptr<FSessionBase> Session;
+		uint64 TextMessageLimit = 0;
 		bool bConnecting = false;
 		bool bConnected = false;
 	};

@@ -20,6 +20,10 @@ public:
 	virtual void Send(const FString& Data) = 0;
 	// A binary message, or a text message when bIsBinary is false (the bytes must be UTF-8).
 	virtual void Send(const void* Data, SIZE_T Size, bool bIsBinary = false) = 0;
+	// Most bytes a received text message may have (0: the module's MaxMessageSize alone). A longer
+	// one is not delivered: the connection closes with 1009 (message too big). May be set before
+	// Connect or while connected.
+	virtual void SetTextMessageMemoryLimit(uint64 TextMessageMemoryLimit) = 0;
 
 	DECLARE_EVENT(IWebSocket, FWebSocketConnectedEvent);
 	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketConnectionErrorEvent, const FString& /* Error */);

@@ -230,3 +230,63 @@ TEST_F(WebSocketsTest, DestroyingAnOpenSocketIsSafe)
 	PumpUntil([] { return false; }, 0.2);
 	SUCCEED();
 }
+
+TEST_F(WebSocketsTest, TextMessagesOverTheSocketsLimitCloseWith1009)
+{
+	struct FCase
+	{
+		uint64 Limit;
+		uint64 Bytes;
+		bool bDelivered;
+	};
+	const uint64 MiB = 1024 * 1024;
+	// Without a limit of its own, the module's largest message (16 MiB) holds.
+	const FCase Cases[] = {{8 * MiB, 1 * MiB, true}, {8 * MiB, 8 * MiB, true}, {8 * MiB, 9 * MiB, false}, {0, 17 * MiB, false}};
+	for (const FCase& Case : Cases)
+	{
+		FRecorder Recorder;
+		TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = FWebSocketsModule::Get().CreateWebSocket(ToF(Server.Url("/")));
+		Socket->SetTextMessageMemoryLimit(Case.Limit);
+		Recorder.Attach(*Socket);
+		Socket->Connect();
+		ASSERT_TRUE(PumpUntil([&] { return Recorder.Connected > 0; }));
+		Socket->Send(ToF("big:" + std::to_string(Case.Bytes)));
+		ASSERT_TRUE(PumpUntil([&] { return !Recorder.Messages.empty() || Recorder.Closed > 0; }, 30.0)) << Case.Bytes;
+		if (Case.bDelivered)
+		{
+			ASSERT_EQ(Recorder.Messages.size(), 1u) << Case.Bytes;
+			EXPECT_EQ(Recorder.Messages[0].size(), Case.Bytes);
+			EXPECT_TRUE(Socket->IsConnected());
+			Socket->Close();
+			EXPECT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }));
+		}
+		else
+		{
+			EXPECT_TRUE(Recorder.Messages.empty());
+			EXPECT_EQ(Recorder.CloseCode, 1009);
+			EXPECT_FALSE(Socket->IsConnected());
+			EXPECT_TRUE(PumpUntil([&] { return Server.LastCloseCodeReceived() == 1009; }));
+		}
+	}
+}
+
+TEST_F(WebSocketsTest, ALimitSetWhileConnectedHoldsForTheNextMessage)
+{
+	FRecorder Recorder;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Socket = ConnectToServer(Recorder);
+	Socket->Send(TEXT("big:2000"));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Messages.size() == 1; }));
+	Socket->SetTextMessageMemoryLimit(1000);
+	Socket->Send(TEXT("big:2000"));
+	ASSERT_TRUE(PumpUntil([&] { return Recorder.Closed > 0; }));
+	EXPECT_EQ(Recorder.Messages.size(), 1u);
+	EXPECT_EQ(Recorder.CloseCode, 1009);
+	// Binary messages are not text: the limit leaves them alone.
+	FRecorder Binary;
+	TSharedRef<IWebSocket, ESPMode::ThreadSafe> Other = ConnectToServer(Binary);
+	Other->SetTextMessageMemoryLimit(10);
+	const std::string Bytes(100, 'b');
+	Other->Send(Bytes.data(), Bytes.size(), true);
+	ASSERT_TRUE(PumpUntil([&] { return !Binary.BinaryPieces.empty() && Binary.BinaryPieces.back().second; }));
+	EXPECT_EQ(Binary.Closed, 0);
+}

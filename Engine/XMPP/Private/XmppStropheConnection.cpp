@@ -3,6 +3,9 @@
 #include "Containers/StringConv.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Templates/UnrealTemplate.h"
+#include "Dom/JsonObject.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "XmppModule.h"
 
 #include <chrono>
@@ -14,6 +17,8 @@ namespace
 {
 	constexpr const char* MucNamespace = "http://jabber.org/protocol/muc";
 	constexpr const char* MucUserNamespace = "http://jabber.org/protocol/muc#user";
+	constexpr const char* DelayNamespace = "urn:xmpp:delay";
+	constexpr int32 DefaultMaxStanzaBytes = 65536;
 
 	std::string Utf8(const FString& Text)
 	{
@@ -77,6 +82,104 @@ namespace
 		static std::once_flag Once;
 		std::call_once(Once, [] { xmpp_initialize(); });
 	}
+
+	int32 MaxStanzaBytes()
+	{
+		const FString Text = ReadPluginSetting(TEXT("MaxStanzaBytes"));
+		const int32 Value = Text.IsEmpty() ? 0 : FCString::Atoi(*Text);
+		return Value > 0 ? Value : DefaultMaxStanzaBytes;
+	}
+
+	// The XEP-0203 stamp of a stanza, else now.
+	FDateTime StanzaTime(xmpp_stanza_t* Stanza, bool& bOutDelayed)
+	{
+		bOutDelayed = false;
+		if (xmpp_stanza_t* Delay = xmpp_stanza_get_child_by_ns(Stanza, DelayNamespace))
+		{
+			FDateTime Stamp;
+			const FString Text = FromUtf8(xmpp_stanza_get_attribute(Delay, "stamp"));
+			if (!Text.IsEmpty() && FDateTime::ParseIso8601(*Text, Stamp))
+			{
+				bOutDelayed = true;
+				return Stamp;
+			}
+		}
+		return FDateTime::UtcNow();
+	}
+
+	FString ChildText(xmpp_ctx_t* Ctx, xmpp_stanza_t* Stanza, const char* Name)
+	{
+		xmpp_stanza_t* Child = xmpp_stanza_get_child_by_name(Stanza, Name);
+		return Child ? TakeStrophe(Ctx, xmpp_stanza_get_text(Child)) : FString();
+	}
+
+	EXmppPresenceStatus StatusFromShow(const FString& Show)
+	{
+		if (Show == TEXT("away"))
+		{
+			return EXmppPresenceStatus::Away;
+		}
+		if (Show == TEXT("xa"))
+		{
+			return EXmppPresenceStatus::ExtendedAway;
+		}
+		if (Show == TEXT("dnd"))
+		{
+			return EXmppPresenceStatus::DoNotDisturb;
+		}
+		if (Show == TEXT("chat"))
+		{
+			return EXmppPresenceStatus::Chat;
+		}
+		return EXmppPresenceStatus::Online;
+	}
+
+	const char* ShowFromStatus(EXmppPresenceStatus Status)
+	{
+		switch (Status)
+		{
+		case EXmppPresenceStatus::Away:
+			return "away";
+		case EXmppPresenceStatus::ExtendedAway:
+			return "xa";
+		case EXmppPresenceStatus::DoNotDisturb:
+			return "dnd";
+		case EXmppPresenceStatus::Chat:
+			return "chat";
+		default:
+			return nullptr;
+		}
+	}
+
+	void AddTextChild(xmpp_ctx_t* Ctx, xmpp_stanza_t* Parent, const char* Name, const std::string& Text)
+	{
+		xmpp_stanza_t* Child = xmpp_stanza_new(Ctx);
+		xmpp_stanza_set_name(Child, Name);
+		xmpp_stanza_t* Value = xmpp_stanza_new(Ctx);
+		xmpp_stanza_set_text(Value, Text.c_str());
+		xmpp_stanza_add_child(Child, Value);
+		xmpp_stanza_release(Value);
+		xmpp_stanza_add_child(Parent, Child);
+		xmpp_stanza_release(Child);
+	}
+}
+
+const TCHAR* LexToString(EXmppLoginStatus Status)
+{
+	switch (Status)
+	{
+	case EXmppLoginStatus::NotStarted:
+		return TEXT("NotStarted");
+	case EXmppLoginStatus::ProcessingLogin:
+		return TEXT("ProcessingLogin");
+	case EXmppLoginStatus::ProcessingLogout:
+		return TEXT("ProcessingLogout");
+	case EXmppLoginStatus::LoggedIn:
+		return TEXT("LoggedIn");
+	case EXmppLoginStatus::LoggedOut:
+		return TEXT("LoggedOut");
+	}
+	return TEXT("Unknown");
 }
 
 FXmppStropheConnection::FXmppStropheConnection(const FString& InUserId) : UserId(InUserId)
@@ -91,15 +194,16 @@ FXmppStropheConnection::~FXmppStropheConnection()
 	// Drops the connection without waiting for the server; events it may still raise are never
 	// delivered.
 	ReleaseClient();
+	std::lock_guard<std::mutex> EventGuard(EventMutex);
 	Events.clear();
 }
 
 void FXmppStropheConnection::StartTicking()
 {
-	TWeakPtr<IXmppConnection> Weak = AsShared();
+	TWeakPtr<IXmppConnection, ESPMode::ThreadSafe> Weak = AsShared();
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("XmppConnection"), 0.0f, [Weak](float)
 	{
-		if (TSharedPtr<IXmppConnection> Pinned = Weak.Pin())
+		if (TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Pinned = Weak.Pin())
 		{
 			static_cast<FXmppStropheConnection*>(Pinned.Get())->Pump();
 			return true;
@@ -138,10 +242,21 @@ void FXmppStropheConnection::Post(std::function<void()> Event)
 	Events.push_back(MoveTemp(Event));
 }
 
+void FXmppStropheConnection::SetStatus(EXmppLoginStatus NewStatus)
+{
+	if (Status == NewStatus)
+	{
+		return;
+	}
+	Status = NewStatus;
+	const FString Jid = UserJid;
+	Post([this, Jid, NewStatus] { LoginChangedEvent.Broadcast(Jid, NewStatus); });
+}
+
 void FXmppStropheConnection::FailLoginSoon(const FString& Error)
 {
 	UE_LOG(LogXmpp, Warning, TEXT("XMPP login failed: %s"), *Error);
-	Status = EXmppLoginStatus::LoggedOut;
+	SetStatus(EXmppLoginStatus::LoggedOut);
 	const FString Jid = UserJid;
 	Post([this, Jid, Error] { LoginCompleteEvent.Broadcast(Jid, false, Error); });
 }
@@ -154,6 +269,8 @@ bool FXmppStropheConnection::Login(const FString& InUserId, const FString& Passw
 		return false;
 	}
 	ReleaseClient();
+	Rooms.Reset();
+	RosterPresence.Reset();
 	if (!InUserId.IsEmpty())
 	{
 		UserId = InUserId;
@@ -170,6 +287,7 @@ bool FXmppStropheConnection::Login(const FString& InUserId, const FString& Passw
 		Server.ClientResource = FVornicXmppModule::MakeClientResource(Server);
 	}
 	UserJid = FString::Printf(TEXT("%s@%s/%s"), *Node, *Domain, *Server.ClientResource);
+	SetStatus(EXmppLoginStatus::ProcessingLogin);
 	if (Server.ServerAddr.IsEmpty())
 	{
 		FailLoginSoon(TEXT("The chat server is not configured"));
@@ -205,7 +323,6 @@ bool FXmppStropheConnection::Login(const FString& InUserId, const FString& Passw
 		xmpp_conn_set_sockopt_callback(Conn, &xmpp_sockopt_cb_keepalive);
 	}
 	const int Port = Server.ServerPort > 0 && Server.ServerPort < 65536 ? Server.ServerPort : 5222;
-	Status = EXmppLoginStatus::ProcessingLogin;
 	LoginStarted = std::chrono::steady_clock::now();
 	if (xmpp_connect_client(Conn, Utf8(Server.ServerAddr).c_str(), static_cast<unsigned short>(Port), &HandleConnection, this) != XMPP_EOK)
 	{
@@ -223,7 +340,7 @@ bool FXmppStropheConnection::Logout()
 	{
 		return false;
 	}
-	Status = EXmppLoginStatus::ProcessingLogout;
+	SetStatus(EXmppLoginStatus::ProcessingLogout);
 	xmpp_disconnect(Conn);
 	return true;
 }
@@ -261,6 +378,56 @@ FXmppStropheConnection::FRoom* FXmppStropheConnection::FindRoomByJid(const FStri
 	return nullptr;
 }
 
+FString FXmppStropheConnection::RecipientJid(const FString& RecipientId) const
+{
+	FString Node = RecipientId;
+	FString Domain;
+	if (!RecipientId.Split(TEXT("@"), &Node, &Domain))
+	{
+		Domain = Server.Domain;
+		FString UserNode;
+		FString UserDomain;
+		if (Domain.IsEmpty() && UserId.Split(TEXT("@"), &UserNode, &UserDomain))
+		{
+			Domain = UserDomain;
+		}
+	}
+	if (!IsSafeAddressPart(Node, false) || !IsSafeAddressPart(Domain, false))
+	{
+		return FString();
+	}
+	return Node + TEXT("@") + Domain;
+}
+
+bool FXmppStropheConnection::IsWithinSizeLimit(xmpp_stanza_t* Stanza, const TCHAR* Direction)
+{
+	char* Text = nullptr;
+	size_t Length = 0;
+	if (xmpp_stanza_to_text(Stanza, &Text, &Length) != XMPP_EOK)
+	{
+		return false;
+	}
+	xmpp_free(Ctx, Text);
+	const int32 Limit = MaxStanzaBytes();
+	if (Length > static_cast<size_t>(Limit))
+	{
+		UE_LOG(LogXmpp, Warning, TEXT("XMPP %s stanza of %llu bytes refused (limit %d bytes)"), Direction, static_cast<unsigned long long>(Length), Limit);
+		return false;
+	}
+	return true;
+}
+
+bool FXmppStropheConnection::SendStanza(xmpp_stanza_t* Stanza)
+{
+	const bool bOk = IsWithinSizeLimit(Stanza, TEXT("outgoing"));
+	if (bOk)
+	{
+		xmpp_send(Conn, Stanza);
+	}
+	xmpp_stanza_release(Stanza);
+	return bOk;
+}
+
 bool FXmppStropheConnection::JoinPublicRoom(const FString& RoomId, const FString& Nickname)
 {
 	std::lock_guard<std::recursive_mutex> Guard(Mutex);
@@ -283,6 +450,7 @@ bool FXmppStropheConnection::JoinPublicRoom(const FString& RoomId, const FString
 	}
 	Room->Nickname = Nickname;
 	Room->bJoined = false;
+	Room->Occupants.Reset();
 
 	xmpp_stanza_t* Presence = xmpp_presence_new(Ctx);
 	xmpp_stanza_set_to(Presence, Utf8(RoomJid(RoomId) + TEXT("/") + Nickname).c_str());
@@ -297,9 +465,7 @@ bool FXmppStropheConnection::JoinPublicRoom(const FString& RoomId, const FString
 	xmpp_stanza_release(History);
 	xmpp_stanza_add_child(Presence, Muc);
 	xmpp_stanza_release(Muc);
-	xmpp_send(Conn, Presence);
-	xmpp_stanza_release(Presence);
-	return true;
+	return SendStanza(Presence);
 }
 
 bool FXmppStropheConnection::ExitRoom(const FString& RoomId)
@@ -316,9 +482,7 @@ bool FXmppStropheConnection::ExitRoom(const FString& RoomId)
 			xmpp_stanza_t* Presence = xmpp_presence_new(Ctx);
 			xmpp_stanza_set_type(Presence, "unavailable");
 			xmpp_stanza_set_to(Presence, Utf8(RoomJid(RoomId) + TEXT("/") + Room.Nickname).c_str());
-			xmpp_send(Conn, Presence);
-			xmpp_stanza_release(Presence);
-			return true;
+			return SendStanza(Presence);
 		}
 	}
 	return false;
@@ -337,10 +501,94 @@ bool FXmppStropheConnection::SendChat(const FString& RoomId, const FString& Body
 		{
 			xmpp_stanza_t* Message = xmpp_message_new(Ctx, "groupchat", Utf8(RoomJid(RoomId)).c_str(), nullptr);
 			xmpp_message_set_body(Message, Utf8(Body).c_str());
-			xmpp_send(Conn, Message);
-			xmpp_stanza_release(Message);
-			return true;
+			return SendStanza(Message);
 		}
+	}
+	return false;
+}
+
+bool FXmppStropheConnection::SendChat(const FString& RecipientId, const FString& Body)
+{
+	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	const FString To = RecipientJid(RecipientId);
+	if (Conn == nullptr || Status != EXmppLoginStatus::LoggedIn || To.IsEmpty())
+	{
+		return false;
+	}
+	xmpp_stanza_t* Message = xmpp_message_new(Ctx, "chat", Utf8(To).c_str(), nullptr);
+	xmpp_message_set_body(Message, Utf8(Body).c_str());
+	return SendStanza(Message);
+}
+
+bool FXmppStropheConnection::SendMessage(const FString& RecipientId, const FString& Type, const FString& PayloadJson)
+{
+	TSharedRef<FJsonObject> Envelope = MakeShared<FJsonObject>();
+	Envelope->SetStringField(TEXT("type"), Type);
+	TSharedPtr<FJsonObject> PayloadObject;
+	if (FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(PayloadJson), PayloadObject) && PayloadObject.IsValid())
+	{
+		Envelope->SetObjectField(TEXT("payload"), PayloadObject);
+	}
+	else
+	{
+		Envelope->SetStringField(TEXT("payload"), PayloadJson);
+	}
+	Envelope->SetStringField(TEXT("timestamp"), FDateTime::UtcNow().ToIso8601());
+	FString Body;
+	FJsonSerializer::Serialize(Envelope, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Body));
+
+	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	const FString To = RecipientJid(RecipientId);
+	if (Conn == nullptr || Status != EXmppLoginStatus::LoggedIn || To.IsEmpty())
+	{
+		return false;
+	}
+	xmpp_stanza_t* Message = xmpp_message_new(Ctx, "normal", Utf8(To).c_str(), nullptr);
+	xmpp_message_set_body(Message, Utf8(Body).c_str());
+	return SendStanza(Message);
+}
+
+bool FXmppStropheConnection::UpdatePresence(const FXmppUserPresence& InPresence)
+{
+	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	if (Conn == nullptr || Status != EXmppLoginStatus::LoggedIn)
+	{
+		return false;
+	}
+	xmpp_stanza_t* Presence = xmpp_presence_new(Ctx);
+	if (!InPresence.bIsAvailable || InPresence.Status == EXmppPresenceStatus::Offline)
+	{
+		xmpp_stanza_set_type(Presence, "unavailable");
+	}
+	else if (const char* Show = ShowFromStatus(InPresence.Status))
+	{
+		AddTextChild(Ctx, Presence, "show", Show);
+	}
+	if (!InPresence.StatusStr.IsEmpty())
+	{
+		AddTextChild(Ctx, Presence, "status", Utf8(InPresence.StatusStr));
+	}
+	const bool bSent = SendStanza(Presence);
+	if (bSent)
+	{
+		OwnPresence = InPresence;
+	}
+	return bSent;
+}
+
+FXmppUserPresence FXmppStropheConnection::GetPresence() const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	return OwnPresence;
+}
+
+bool FXmppStropheConnection::GetRosterPresence(const FString& BareJid, FXmppUserPresence& OutPresence) const
+{
+	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	if (const FXmppUserPresence* Found = RosterPresence.Find(BareJid.ToLower()))
+	{
+		OutPresence = *Found;
+		return true;
 	}
 	return false;
 }
@@ -373,14 +621,20 @@ void FXmppStropheConnection::OnConnectionEvent(xmpp_conn_event_t Event, int Erro
 	const FString Jid = UserJid;
 	if (Event == XMPP_CONN_CONNECT)
 	{
-		Status = EXmppLoginStatus::LoggedIn;
 		UserJid = FromUtf8(xmpp_conn_get_bound_jid(Conn));
-		const FString Bound = UserJid.IsEmpty() ? Jid : UserJid;
+		if (UserJid.IsEmpty())
+		{
+			UserJid = Jid;
+		}
+		SetStatus(EXmppLoginStatus::LoggedIn);
+		const FString Bound = UserJid;
 		xmpp_handler_add(Conn, &HandlePresence, nullptr, "presence", nullptr, this);
 		xmpp_handler_add(Conn, &HandleMessage, nullptr, "message", nullptr, this);
+		// Available to the user's contacts from the start.
 		xmpp_stanza_t* Presence = xmpp_presence_new(Ctx);
 		xmpp_send(Conn, Presence);
 		xmpp_stanza_release(Presence);
+		OwnPresence = FXmppUserPresence();
 		Post([this, Bound] { LoginCompleteEvent.Broadcast(Bound, true, FString()); });
 		return;
 	}
@@ -390,7 +644,7 @@ void FXmppStropheConnection::OnConnectionEvent(xmpp_conn_event_t Event, int Erro
 	}
 	bReleasePending = true;
 	const EXmppLoginStatus Before = Status;
-	Status = EXmppLoginStatus::LoggedOut;
+	SetStatus(EXmppLoginStatus::LoggedOut);
 	Rooms.Reset();
 	if (Before == EXmppLoginStatus::ProcessingLogin)
 	{
@@ -422,15 +676,37 @@ void FXmppStropheConnection::OnConnectionEvent(xmpp_conn_event_t Event, int Erro
 
 void FXmppStropheConnection::OnPresence(xmpp_stanza_t* Stanza)
 {
-	const FString From = FromUtf8(xmpp_stanza_get_from(Stanza));
-	const FString Bare = TakeStrophe(Ctx, xmpp_jid_bare(Ctx, Utf8(From).c_str()));
-	const FString Resource = TakeStrophe(Ctx, xmpp_jid_resource(Ctx, Utf8(From).c_str()));
-	FRoom* Room = FindRoomByJid(Bare);
-	if (Room == nullptr)
+	if (!IsWithinSizeLimit(Stanza, TEXT("incoming")))
 	{
 		return;
 	}
-	const FString RoomId = Room->RoomId;
+	const FString From = FromUtf8(xmpp_stanza_get_from(Stanza));
+	const FString Bare = TakeStrophe(Ctx, xmpp_jid_bare(Ctx, Utf8(From).c_str()));
+	const FString Resource = TakeStrophe(Ctx, xmpp_jid_resource(Ctx, Utf8(From).c_str()));
+	if (FRoom* Room = FindRoomByJid(Bare))
+	{
+		OnRoomPresence(*Room, Stanza, Resource);
+		return;
+	}
+	const FString Type = FromUtf8(xmpp_stanza_get_type(Stanza));
+	// Subscription requests and errors are not presence of a contact.
+	if (From.IsEmpty() || (!Type.IsEmpty() && Type != TEXT("unavailable")))
+	{
+		return;
+	}
+	TSharedRef<FXmppUserPresence> Received = MakeShared<FXmppUserPresence>();
+	Received->bIsAvailable = Type.IsEmpty();
+	Received->Status = Received->bIsAvailable ? StatusFromShow(ChildText(Ctx, Stanza, "show")) : EXmppPresenceStatus::Offline;
+	Received->StatusStr = ChildText(Ctx, Stanza, "status");
+	bool bDelayed = false;
+	Received->ReceivedTime = StanzaTime(Stanza, bDelayed);
+	RosterPresence.Add(Bare.ToLower(), *Received);
+	Post([this, From, Received] { PresenceEvent.Broadcast(AsShared(), From, Received); });
+}
+
+void FXmppStropheConnection::OnRoomPresence(FRoom& Room, xmpp_stanza_t* Stanza, const FString& Resource)
+{
+	const FString RoomId = Room.RoomId;
 	const FString Type = FromUtf8(xmpp_stanza_get_type(Stanza));
 	if (Type == TEXT("error"))
 	{
@@ -446,7 +722,7 @@ void FXmppStropheConnection::OnPresence(xmpp_stanza_t* Stanza)
 				}
 			}
 		}
-		const bool bWasJoined = Room->bJoined;
+		const bool bWasJoined = Room.bJoined;
 		Rooms.RemoveAll([&](const FRoom& Each) { return Each.RoomId == RoomId; });
 		if (!bWasJoined)
 		{
@@ -454,22 +730,40 @@ void FXmppStropheConnection::OnPresence(xmpp_stanza_t* Stanza)
 		}
 		return;
 	}
-	// Our own presence in the room carries status 110 (or comes back under our nickname).
-	bool bSelf = Resource == Room->Nickname;
+	// Our own presence in the room carries status 110 (or comes back under our nickname). Other
+	// occupants' presence tells their real address where the room shows it.
+	bool bSelf = Resource == Room.Nickname;
+	FString RealJid;
 	if (xmpp_stanza_t* User = xmpp_stanza_get_child_by_ns(Stanza, MucUserNamespace))
 	{
 		for (xmpp_stanza_t* Child = xmpp_stanza_get_children(User); Child; Child = xmpp_stanza_get_next(Child))
 		{
 			const char* Name = xmpp_stanza_get_name(Child);
+			if (Name == nullptr)
+			{
+				continue;
+			}
 			const char* Code = xmpp_stanza_get_attribute(Child, "code");
-			if (Name && Code && std::string(Name) == "status" && std::string(Code) == "110")
+			if (std::string(Name) == "status" && Code && std::string(Code) == "110")
 			{
 				bSelf = true;
+			}
+			if (std::string(Name) == "item")
+			{
+				RealJid = FromUtf8(xmpp_stanza_get_attribute(Child, "jid"));
 			}
 		}
 	}
 	if (!bSelf)
 	{
+		if (Type == TEXT("unavailable"))
+		{
+			Room.Occupants.Remove(Resource);
+		}
+		else if (!RealJid.IsEmpty())
+		{
+			Room.Occupants.Add(Resource, RealJid);
+		}
 		return;
 	}
 	if (Type == TEXT("unavailable"))
@@ -477,24 +771,21 @@ void FXmppStropheConnection::OnPresence(xmpp_stanza_t* Stanza)
 		Rooms.RemoveAll([&](const FRoom& Each) { return Each.RoomId == RoomId; });
 		Post([this, RoomId] { RoomExitEvent.Broadcast(AsShared(), true, RoomId, FString()); });
 	}
-	else if (!Room->bJoined)
+	else if (!Room.bJoined)
 	{
-		Room->bJoined = true;
+		Room.bJoined = true;
 		Post([this, RoomId] { RoomJoinEvent.Broadcast(AsShared(), true, RoomId, FString()); });
 	}
 }
 
 void FXmppStropheConnection::OnMessage(xmpp_stanza_t* Stanza)
 {
-	const char* Type = xmpp_stanza_get_type(Stanza);
-	if (Type == nullptr || std::string(Type) != "groupchat")
+	if (!IsWithinSizeLimit(Stanza, TEXT("incoming")))
 	{
 		return;
 	}
-	const FString From = FromUtf8(xmpp_stanza_get_from(Stanza));
-	const FString Bare = TakeStrophe(Ctx, xmpp_jid_bare(Ctx, Utf8(From).c_str()));
-	FRoom* Room = FindRoomByJid(Bare);
-	if (Room == nullptr || !Room->bJoined)
+	const FString Type = FromUtf8(xmpp_stanza_get_type(Stanza));
+	if (Type == TEXT("error") || Type == TEXT("headline"))
 	{
 		return;
 	}
@@ -503,10 +794,64 @@ void FXmppStropheConnection::OnMessage(xmpp_stanza_t* Stanza)
 	{
 		return;
 	}
-	const FString Body = TakeStrophe(Ctx, RawBody);
-	const FString Sender = TakeStrophe(Ctx, xmpp_jid_resource(Ctx, Utf8(From).c_str()));
-	const FString RoomId = Room->RoomId;
-	Post([this, RoomId, Sender, Body] { RoomChatEvent.Broadcast(AsShared(), RoomId, Sender, Body); });
+	TSharedRef<FXmppChatMessage> Message = MakeShared<FXmppChatMessage>();
+	Message->Body = TakeStrophe(Ctx, RawBody);
+	Message->FromJid = FromUtf8(xmpp_stanza_get_from(Stanza));
+	Message->ToJid = FromUtf8(xmpp_stanza_get_to(Stanza));
+	Message->Timestamp = StanzaTime(Stanza, Message->bDelayed);
+	const FString Bare = TakeStrophe(Ctx, xmpp_jid_bare(Ctx, Utf8(Message->FromJid).c_str()));
+
+	if (Type == TEXT("groupchat"))
+	{
+		FRoom* Room = FindRoomByJid(Bare);
+		if (Room == nullptr || !Room->bJoined)
+		{
+			return;
+		}
+		const FString Nickname = TakeStrophe(Ctx, xmpp_jid_resource(Ctx, Utf8(Message->FromJid).c_str()));
+		if (const FString* Real = Room->Occupants.Find(Nickname))
+		{
+			Message->FromJid = *Real;
+		}
+		const FString RoomId = Room->RoomId;
+		Post([this, RoomId, Nickname, Message] { RoomChatEvent.Broadcast(AsShared(), RoomId, Nickname, Message); });
+		return;
+	}
+	if (Message->FromJid.IsEmpty())
+	{
+		return;
+	}
+	if (Type == TEXT("chat"))
+	{
+		const FString From = Message->FromJid;
+		Post([this, From, Message] { ChatEvent.Broadcast(AsShared(), From, Message); });
+		return;
+	}
+	// The messages channel: a JSON envelope with the type, the payload and its time.
+	TSharedPtr<FJsonObject> Envelope;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Message->Body), Envelope) || !Envelope.IsValid())
+	{
+		UE_LOG(LogXmpp, Verbose, TEXT("XMPP message from %s without a JSON envelope ignored"), *Bare);
+		return;
+	}
+	TSharedRef<FXmppMessage> Received = MakeShared<FXmppMessage>();
+	Received->FromJid = Message->FromJid;
+	Received->ToJid = Message->ToJid;
+	Envelope->TryGetStringField(TEXT("type"), Received->Type);
+	const TSharedPtr<FJsonObject>* PayloadObject = nullptr;
+	if (Envelope->TryGetObjectField(TEXT("payload"), PayloadObject) && PayloadObject && PayloadObject->IsValid())
+	{
+		FJsonSerializer::Serialize(PayloadObject->ToSharedRef(), TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Received->Payload));
+	}
+	else
+	{
+		Envelope->TryGetStringField(TEXT("payload"), Received->Payload);
+	}
+	FString Stamp;
+	FDateTime Parsed;
+	Received->Timestamp = Envelope->TryGetStringField(TEXT("timestamp"), Stamp) && FDateTime::ParseIso8601(*Stamp, Parsed) ? Parsed : Message->Timestamp;
+	const FString From = Received->FromJid;
+	Post([this, From, Received] { MessageEvent.Broadcast(AsShared(), From, Received); });
 }
 
 void FXmppStropheConnection::ReleaseClient()

@@ -3,6 +3,7 @@
 // events it produced after the lock is released.
 #pragma once
 
+#include "Containers/Map.h"
 #include "Containers/Ticker.h"
 #include "XmppConnection.h"
 
@@ -13,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-class FXmppStropheConnection final : public IXmppConnection, public IXmppMultiUserChat
+class FXmppStropheConnection final : public IXmppConnection, public IXmppMultiUserChat, public IXmppChat, public IXmppMessages, public IXmppPresence
 {
 public:
 	explicit FXmppStropheConnection(const FString& InUserId);
@@ -31,7 +32,11 @@ public:
 	FString GetUserJid() const override;
 	FOnXmppLoginComplete& OnLoginComplete() override { return LoginCompleteEvent; }
 	FOnXmppLogoutComplete& OnLogoutComplete() override { return LogoutCompleteEvent; }
+	FOnXmppLoginChanged& OnLoginChanged() override { return LoginChangedEvent; }
 	IXmppMultiUserChat* MultiUserChat() override { return this; }
+	IXmppChat* PrivateChat() override { return this; }
+	IXmppMessages* Messages() override { return this; }
+	IXmppPresence* Presence() override { return this; }
 
 	// IXmppMultiUserChat
 	bool JoinPublicRoom(const FString& RoomId, const FString& Nickname) override;
@@ -40,6 +45,20 @@ public:
 	FOnXmppRoomJoinComplete& OnJoinPublicRoom() override { return RoomJoinEvent; }
 	FOnXmppRoomExitComplete& OnExitRoom() override { return RoomExitEvent; }
 	FOnXmppRoomChatReceived& OnRoomChatReceived() override { return RoomChatEvent; }
+
+	// IXmppChat
+	bool SendChat(const FString& RecipientId, const FString& Body) override;
+	FOnXmppChatReceived& OnChatReceived() override { return ChatEvent; }
+
+	// IXmppMessages
+	bool SendMessage(const FString& RecipientId, const FString& Type, const FString& PayloadJson) override;
+	FOnXmppMessageReceived& OnMessageReceived() override { return MessageEvent; }
+
+	// IXmppPresence
+	bool UpdatePresence(const FXmppUserPresence& InPresence) override;
+	FXmppUserPresence GetPresence() const override;
+	bool GetRosterPresence(const FString& BareJid, FXmppUserPresence& OutPresence) const override;
+	FOnXmppPresenceReceived& OnReceivePresence() override { return PresenceEvent; }
 
 	// Game thread: runs the client for a moment and delivers what happened.
 	void Pump();
@@ -50,6 +69,8 @@ private:
 		FString RoomId;
 		FString Nickname;
 		bool bJoined = false;
+		// Nickname -> the occupant's real address, where the room shows it.
+		TMap<FString, FString> Occupants;
 	};
 
 	static void HandleConnection(xmpp_conn_t* Conn, xmpp_conn_event_t Event, int Error, xmpp_stream_error_t* StreamError, void* UserData);
@@ -57,13 +78,20 @@ private:
 	static int HandleMessage(xmpp_conn_t* Conn, xmpp_stanza_t* Stanza, void* UserData);
 	void OnConnectionEvent(xmpp_conn_event_t Event, int Error, xmpp_stream_error_t* StreamError);
 	void OnPresence(xmpp_stanza_t* Stanza);
+	void OnRoomPresence(FRoom& Room, xmpp_stanza_t* Stanza, const FString& Resource);
 	void OnMessage(xmpp_stanza_t* Stanza);
 
 	// Queues an event for the game thread.
 	void Post(std::function<void()> Event);
+	void SetStatus(EXmppLoginStatus NewStatus);
 	void FailLoginSoon(const FString& Error);
 	FString RoomJid(const FString& RoomId) const;
 	FRoom* FindRoomByJid(const FString& BareJid);
+	// "user" of the login domain or "user@domain"; empty when it is not a safe bare address.
+	FString RecipientJid(const FString& RecipientId) const;
+	// False, with one log line, when a stanza to send or received is over the limit.
+	bool IsWithinSizeLimit(xmpp_stanza_t* Stanza, const TCHAR* Direction);
+	bool SendStanza(xmpp_stanza_t* Stanza);
 	void ReleaseClient();
 
 	mutable std::recursive_mutex Mutex;
@@ -77,6 +105,9 @@ private:
 	bool bReleasing = false;
 	std::chrono::steady_clock::time_point LoginStarted;
 	TArray<FRoom> Rooms;
+	FXmppUserPresence OwnPresence;
+	// Lower-case bare JID -> last presence.
+	TMap<FString, FXmppUserPresence> RosterPresence;
 
 	std::mutex EventMutex;
 	std::vector<std::function<void()>> Events;
@@ -84,7 +115,11 @@ private:
 	FTSTicker::FDelegateHandle TickerHandle;
 	FOnXmppLoginComplete LoginCompleteEvent;
 	FOnXmppLogoutComplete LogoutCompleteEvent;
+	FOnXmppLoginChanged LoginChangedEvent;
 	FOnXmppRoomJoinComplete RoomJoinEvent;
 	FOnXmppRoomExitComplete RoomExitEvent;
 	FOnXmppRoomChatReceived RoomChatEvent;
+	FOnXmppChatReceived ChatEvent;
+	FOnXmppMessageReceived MessageEvent;
+	FOnXmppPresenceReceived PresenceEvent;
 };

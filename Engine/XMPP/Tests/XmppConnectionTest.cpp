@@ -166,9 +166,9 @@ TEST_F(XmppServerTest, LoginJoinAndGroupMessagesReachTheOtherMember)
 
 	TArray<FString> BobHeard;
 	Bob->MultiUserChat()->OnRoomChatReceived().AddLambda(
-		[&BobHeard](const TSharedRef<IXmppConnection>&, const FString& Room, const FString& Sender, const FString& Body)
+		[&BobHeard](const TSharedRef<IXmppConnection>&, const FString& Room, const FString& Sender, const TSharedRef<FXmppChatMessage>& Message)
 		{
-			BobHeard.Add(Room + TEXT("|") + Sender + TEXT("|") + Body);
+			BobHeard.Add(Room + TEXT("|") + Sender + TEXT("|") + Message->Body);
 		});
 	// Sending is allowed from another thread (the task queue's worker does so).
 	bool bSent = false;

@@ -245,6 +245,16 @@ namespace VornicTest
 					StartStream(QueryInt(Target, "chunks", 3), QueryInt(Target, "ms", 50));
 					return;
 				}
+				else if (Path == "/pieces")
+				{
+					auto Body = std::make_shared<std::string>(size_t(std::max(0, QueryInt(Target, "n", 0))), '\0');
+					for (size_t I = 0; I < Body->size(); ++I)
+					{
+						(*Body)[I] = char('a' + I % 26);
+					}
+					StartPieces(Body, size_t(std::max(1, QueryInt(Target, "size", 1))));
+					return;
+				}
 				else if (Path == "/range")
 				{
 					std::string Full;
@@ -324,6 +334,41 @@ namespace VornicTest
 					if (!Ec)
 					{
 						Self->SendChunk(0, Chunks, DelayMs);
+					}
+				});
+			}
+
+			void StartPieces(const std::shared_ptr<std::string>& Body, size_t Size)
+			{
+				StreamHeader = std::make_shared<http::response<http::empty_body>>(http::status::ok, Request.version());
+				StreamHeader->set(http::field::content_type, "application/octet-stream");
+				StreamHeader->chunked(true);
+				StreamSerializer = std::make_shared<http::response_serializer<http::empty_body>>(*StreamHeader);
+				http::async_write_header(Stream, *StreamSerializer, [Self = shared_from_this(), Body, Size](beast::error_code Ec, size_t) {
+					if (!Ec)
+					{
+						Self->SendPiece(Body, 0, Size);
+					}
+				});
+			}
+
+			void SendPiece(const std::shared_ptr<std::string>& Body, size_t Offset, size_t Size)
+			{
+				if (Offset >= Body->size())
+				{
+					auto Last = std::make_shared<http::chunk_last<>>(http::make_chunk_last());
+					net::async_write(Stream, *Last, [Self = shared_from_this(), Last](beast::error_code, size_t) {
+						beast::error_code Ignored;
+						Self->Stream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
+					});
+					return;
+				}
+				const size_t Length = std::min(Size, Body->size() - Offset);
+				auto Chunk = std::make_shared<http::chunk_body<net::const_buffer>>(http::make_chunk(net::const_buffer(Body->data() + Offset, Length)));
+				net::async_write(Stream, *Chunk, [Self = shared_from_this(), Body, Chunk, Offset, Length, Size](beast::error_code Ec, size_t) {
+					if (!Ec)
+					{
+						Self->SendPiece(Body, Offset + Length, Size);
 					}
 				});
 			}
@@ -494,6 +539,19 @@ namespace VornicTest
 				{
 					const int Code = std::atoi(Data->c_str() + 6);
 					Ws.async_close(websocket::close_reason(websocket::close_code(uint16_t(Code)), "bye"), [Self = shared_from_this()](beast::error_code) {});
+					return;
+				}
+				if (bText && Data->rfind("big:", 0) == 0)
+				{
+					auto Big = std::make_shared<std::string>(size_t(std::max(0ll, std::atoll(Data->c_str() + 4))), 'x');
+					Ws.text(true);
+					Ws.auto_fragment(false);
+					Ws.async_write(net::buffer(*Big), [Self = shared_from_this(), Big](beast::error_code Ec, size_t) {
+						if (!Ec)
+						{
+							Self->Read();
+						}
+					});
 					return;
 				}
 				if (bText && Data->rfind("fragment:", 0) == 0)

@@ -27,6 +27,7 @@ namespace VornicTest
 	//   /reply/<code>/<body>...  that status with the percent-decoded body as JSON (the path may go on)
 	//   /slow?ms=N               200 after N milliseconds
 	//   /stream?chunks=N&ms=M    chunked body "chunk-0\n".."chunk-(N-1)\n", M ms between chunks
+	//   /pieces?n=N&size=K       chunked body of N bytes ('a' + i % 26 at byte i), K bytes a chunk
 	//   /range                   "0123456789" x 10; honours "Range: bytes=A-B" with 206
 	//   /redirect?to=<path>      302 to the path
 	//   /bytes?n=N               N bytes of 'x'
@@ -56,7 +57,8 @@ namespace VornicTest
 
 	// A WebSocket server that echoes every message with its kind (text or binary). Commands sent as
 	// text: "fragment:<a>|<b>|<c>" answers one text message sent as the three fragments;
-	// "close:<code>" closes the connection with that code and reason "bye".
+	// "close:<code>" closes the connection with that code and reason "bye"; "big:<n>" answers one
+	// text message of n bytes of 'x' in a single frame.
 	class FWebSocketEchoServer
 	{
 	public:

@@ -1,5 +1,7 @@
 #include "Misc/App.h"
 
+#include "CoreGlobals.h"
+
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 
@@ -14,6 +16,7 @@ namespace
 		std::mutex Mutex;
 		std::u16string ProjectName = u"VornicRIZiziri";
 		std::atomic<bool> bUnattended{false};
+		std::atomic<bool> bCanEverRender{false};
 		std::atomic<double> DeltaTime{1.0 / 30.0};
 		std::atomic<double> CurrentTime{0.0};
 		std::atomic<double> LastTime{0.0};
@@ -92,6 +95,13 @@ bool FApp::IsUnattended()
 	return State().bUnattended.load() || FParse::Param(FCommandLine::Get(), TEXT("unattended"));
 }
 void FApp::SetUnattended(bool bInUnattended) { State().bUnattended.store(bInUnattended); }
+
+bool FApp::CanEverRenderAudio()
+{
+	return !IsRunningDedicatedServer() && !FParse::Param(FCommandLine::Get(), TEXT("nosound"));
+}
+bool FApp::CanEverRender() { return State().bCanEverRender.load(); }
+void FApp::SetCanEverRender(bool bInCanEverRender) { State().bCanEverRender.store(bInCanEverRender); }
 double FApp::GetDeltaTime() { return State().DeltaTime.load(); }
 void FApp::SetDeltaTime(double Seconds) { State().DeltaTime.store(Seconds); }
 double FApp::GetCurrentTime() { return State().CurrentTime.load(); }

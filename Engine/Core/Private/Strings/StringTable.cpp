@@ -1,5 +1,7 @@
 #include "Internationalization/StringTable.h"
 
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "Misc/Paths.h"
 
 #include <fstream>
@@ -366,6 +368,7 @@ void FStringTableRegistry::SetContentDirectory(const FString& InContentDir)
 	ContentDir = InContentDir;
 	bContentDirSet = true;
 	FailedLoads.Empty();
+	Translations.Empty();
 }
 
 FString FStringTableRegistry::GetContentDirectory() const
@@ -374,45 +377,102 @@ FString FStringTableRegistry::GetContentDirectory() const
 	return bContentDirSet ? ContentDir : FPaths::ProjectContentDir();
 }
 
-FString FStringTableRegistry::GetStringTableAssetFile(const FName InTableId) const
+namespace
 {
-	// "/Game/Dir/Name.Name" -> <content>/Dir/Name.csv. Only plain path components are accepted.
-	FString Path = InTableId.ToString();
-	if (!Path.RemoveFromStart(TEXT("/Game/"), ESearchCase::CaseSensitive))
+	// "/Game/Dir/Name.Name" -> "Dir/Name.csv". Only plain path components are accepted.
+	FString AssetRelativePath(const FName InTableId)
 	{
-		return FString();
-	}
-	int32 Dot = INDEX_NONE;
-	if (Path.FindLastChar(TCHAR('.'), Dot))
-	{
-		Path.LeftInline(Dot);
-	}
-	TArray<FString> Parts;
-	Path.ParseIntoArray(Parts, TEXT("/"), false);
-	if (Parts.Num() == 0)
-	{
-		return FString();
-	}
-	for (const FString& Part : Parts)
-	{
-		if (Part.IsEmpty() || Part == TEXT(".") || Part == TEXT("..") || Part.Contains(TEXT("\\")) || Part.Contains(TEXT(":")))
+		FString Path = InTableId.ToString();
+		if (!Path.RemoveFromStart(TEXT("/Game/"), ESearchCase::CaseSensitive))
 		{
 			return FString();
 		}
-		for (const TCHAR C : Part)
+		int32 Dot = INDEX_NONE;
+		if (Path.FindLastChar(TCHAR('.'), Dot))
 		{
-			if (C < 0x20)
+			Path.LeftInline(Dot);
+		}
+		TArray<FString> Parts;
+		Path.ParseIntoArray(Parts, TEXT("/"), false);
+		if (Parts.Num() == 0)
+		{
+			return FString();
+		}
+		for (const FString& Part : Parts)
+		{
+			if (Part.IsEmpty() || Part == TEXT(".") || Part == TEXT("..") || Part.Contains(TEXT("\\")) || Part.Contains(TEXT(":")))
 			{
 				return FString();
 			}
+			for (const TCHAR C : Part)
+			{
+				if (C < 0x20)
+				{
+					return FString();
+				}
+			}
+		}
+		return Path + TEXT(".csv");
+	}
+}
+
+FString FStringTableRegistry::GetStringTableAssetFile(const FName InTableId) const
+{
+	const FString Relative = AssetRelativePath(InTableId);
+	const FString Dir = GetContentDirectory();
+	return Relative.IsEmpty() || Dir.IsEmpty() ? FString() : Dir / Relative;
+}
+
+FString FStringTableRegistry::GetLocalizationDirectory() const
+{
+	const FString Dir = GetContentDirectory();
+	return Dir.IsEmpty() ? FString() : Dir / TEXT("Localization/Game");
+}
+
+FStringTableConstPtr FStringTableRegistry::FindTranslation(const FName InTableId, const FString& InCulture)
+{
+	const FString CacheKey = InCulture + TEXT("|") + InTableId.ToString();
+	if (const FStringTablePtr* Found = Translations.Find(CacheKey))
+	{
+		return *Found;
+	}
+	FStringTablePtr Table;
+	const FString Relative = AssetRelativePath(InTableId);
+	const FString Folder = GetLocalizationDirectory();
+	if (!Relative.IsEmpty() && !Folder.IsEmpty())
+	{
+		FStringTableRef Loaded = FStringTable::NewStringTable();
+		const FString File = Folder / InCulture / Relative;
+		if (FPaths::FileExists(File) && Loaded->ImportStrings(File))
+		{
+			Table = Loaded;
 		}
 	}
-	FString Dir = GetContentDirectory();
-	if (Dir.IsEmpty())
+	Translations.Add(CacheKey, Table);
+	return Table;
+}
+
+bool FStringTableRegistry::FindDisplayString(const FName InTableId, const FString& InKey, EStringTableLoadingPolicy InLoadingPolicy, FString& OutString)
+{
+	std::lock_guard Lock(Mutex);
+	const FStringTableConstPtr Table = FindOrLoadStringTable(InTableId, InLoadingPolicy);
+	FString Source;
+	if (!Table || !Table->GetSourceString(InKey, Source))
 	{
-		return FString();
+		return false;
 	}
-	return Dir / Path + TEXT(".csv");
+	const FCulture& Language = FInternationalization::Get().GetCurrentLanguageUnchecked();
+	for (const FString& Culture : Language.GetPrioritizedParentCultureNames())
+	{
+		FString Translated;
+		if (const FStringTableConstPtr Translation = FindTranslation(InTableId, Culture); Translation && Translation->GetSourceString(InKey, Translated))
+		{
+			OutString = Translated;
+			return true;
+		}
+	}
+	OutString = Source;
+	return true;
 }
 
 void FStringTableRegistry::Internal_NewLocTable(const FName InTableId, const FString& InNamespace)

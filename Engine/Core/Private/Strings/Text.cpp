@@ -1,13 +1,12 @@
 #include "Internationalization/Text.h"
 
+#include "Internationalization/Culture.h"
+#include "Internationalization/ICUTextFormatting.h"
+#include "Internationalization/Internationalization.h"
 #include "Internationalization/StringTable.h"
-#include "Strings/CLocale.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <type_traits>
 
 namespace
 {
@@ -31,180 +30,6 @@ struct FText::FData
 namespace
 {
 	const std::shared_ptr<const FText::FData>& EmptyData();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Number formatting in the invariant culture.
-
-namespace
-{
-	// Formats a number given as its decimal digits: IntDigits (no sign, at least one digit) and
-	// FracDigits (the exact fractional digits, possibly more than will be kept).
-	FString FormatDecimal(bool bNegative, std::string IntDigits, std::string FracDigits, const FNumberFormattingOptions& Options)
-	{
-		const int32 MaxFrac = std::clamp(Options.MaximumFractionalDigits, 0, 340);
-		const int32 MinFrac = std::clamp(Options.MinimumFractionalDigits, 0, MaxFrac);
-		const int32 MinInt = std::clamp(Options.MinimumIntegralDigits, 0, 340);
-		const int32 MaxInt = std::clamp(Options.MaximumIntegralDigits, 1, 400);
-
-		// Round to MaxFrac digits.
-		std::string Kept = FracDigits.substr(0, std::min<size_t>(FracDigits.size(), static_cast<size_t>(MaxFrac)));
-		const std::string Rest = FracDigits.size() > Kept.size() ? FracDigits.substr(Kept.size()) : std::string();
-		const bool bRestNonZero = Rest.find_first_not_of('0') != std::string::npos;
-		int32 RestVsHalf = -1; // -1 below half, 0 exactly half, 1 above
-		if (!Rest.empty())
-		{
-			if (Rest[0] > '5')
-			{
-				RestVsHalf = 1;
-			}
-			else if (Rest[0] == '5')
-			{
-				RestVsHalf = Rest.find_first_not_of('0', 1) != std::string::npos ? 1 : 0;
-			}
-		}
-		const char LastDigit = !Kept.empty() ? Kept.back() : IntDigits.back();
-		bool bRoundUp = false;
-		switch (Options.RoundingMode)
-		{
-		case ERoundingMode::HalfToEven:
-			bRoundUp = RestVsHalf > 0 || (RestVsHalf == 0 && ((LastDigit - '0') % 2) == 1);
-			break;
-		case ERoundingMode::HalfFromZero:
-			bRoundUp = RestVsHalf >= 0;
-			break;
-		case ERoundingMode::HalfToZero:
-			bRoundUp = RestVsHalf > 0;
-			break;
-		case ERoundingMode::FromZero:
-			bRoundUp = bRestNonZero;
-			break;
-		case ERoundingMode::ToZero:
-			bRoundUp = false;
-			break;
-		case ERoundingMode::ToNegativeInfinity:
-			bRoundUp = bNegative && bRestNonZero;
-			break;
-		case ERoundingMode::ToPositiveInfinity:
-			bRoundUp = !bNegative && bRestNonZero;
-			break;
-		}
-		if (bRoundUp)
-		{
-			std::string All = IntDigits + Kept;
-			int32 i = static_cast<int32>(All.size()) - 1;
-			for (; i >= 0; --i)
-			{
-				if (All[static_cast<size_t>(i)] == '9')
-				{
-					All[static_cast<size_t>(i)] = '0';
-				}
-				else
-				{
-					++All[static_cast<size_t>(i)];
-					break;
-				}
-			}
-			if (i < 0)
-			{
-				All.insert(All.begin(), '1');
-			}
-			IntDigits = All.substr(0, All.size() - Kept.size());
-			Kept = All.substr(All.size() - Kept.size());
-		}
-
-		// Fractional digits: drop trailing zeros down to the minimum.
-		while (static_cast<int32>(Kept.size()) > MinFrac && !Kept.empty() && Kept.back() == '0')
-		{
-			Kept.pop_back();
-		}
-		while (static_cast<int32>(Kept.size()) < MinFrac)
-		{
-			Kept.push_back('0');
-		}
-
-		// Integral digits: strip leading zeros, then pad or cut to the limits.
-		const size_t FirstNonZero = IntDigits.find_first_not_of('0');
-		IntDigits = FirstNonZero == std::string::npos ? std::string() : IntDigits.substr(FirstNonZero);
-		if (static_cast<int32>(IntDigits.size()) > MaxInt)
-		{
-			IntDigits = IntDigits.substr(IntDigits.size() - static_cast<size_t>(MaxInt));
-		}
-		while (static_cast<int32>(IntDigits.size()) < MinInt)
-		{
-			IntDigits.insert(IntDigits.begin(), '0');
-		}
-		if (IntDigits.empty() && Kept.empty())
-		{
-			IntDigits.assign(1, '0');
-		}
-
-		const bool bIsZero = IntDigits.find_first_not_of('0') == std::string::npos && Kept.find_first_not_of('0') == std::string::npos;
-		std::string Out;
-		if (bNegative && !bIsZero)
-		{
-			Out += '-';
-		}
-		else if (Options.AlwaysSign)
-		{
-			Out += '+';
-		}
-		const size_t IntLen = IntDigits.size();
-		for (size_t i = 0; i < IntLen; ++i)
-		{
-			if (Options.UseGrouping && i > 0 && (IntLen - i) % 3 == 0)
-			{
-				Out += ',';
-			}
-			Out += IntDigits[i];
-		}
-		if (!Kept.empty())
-		{
-			Out += '.';
-			Out += Kept;
-		}
-		return FString(Out.c_str());
-	}
-
-	FString FormatDouble(double Value, const FNumberFormattingOptions& Options)
-	{
-		if (std::isnan(Value))
-		{
-			return FString(TEXT("NaN"));
-		}
-		if (std::isinf(Value))
-		{
-			return FString(Value < 0 ? TEXT("-∞") : TEXT("∞"));
-		}
-		const bool bNegative = std::signbit(Value);
-		const int32 Digits = std::clamp(Options.MaximumFractionalDigits, 0, 340) + 25;
-		std::vector<char> Buffer(static_cast<size_t>(Digits) + 400);
-		{
-			UE::Core::Private::FScopedCLocale CLocale;
-			std::snprintf(Buffer.data(), Buffer.size(), "%.*f", Digits, std::fabs(Value));
-		}
-		const std::string Text(Buffer.data());
-		const size_t Dot = Text.find('.');
-		std::string IntDigits = Dot == std::string::npos ? Text : Text.substr(0, Dot);
-		std::string FracDigits = Dot == std::string::npos ? std::string() : Text.substr(Dot + 1);
-		return FormatDecimal(bNegative, IntDigits, FracDigits, Options);
-	}
-
-	FString FormatUnsigned(uint64 Value, bool bNegative, const FNumberFormattingOptions& Options)
-	{
-		return FormatDecimal(bNegative, std::to_string(Value), std::string(), Options);
-	}
-
-	FString FormatSigned(int64 Value, const FNumberFormattingOptions& Options)
-	{
-		const uint64 Magnitude = Value < 0 ? static_cast<uint64>(0) - static_cast<uint64>(Value) : static_cast<uint64>(Value);
-		return FormatUnsigned(Magnitude, Value < 0, Options);
-	}
-
-	const FNumberFormattingOptions& OptionsOrDefault(const FNumberFormattingOptions* Options)
-	{
-		return Options ? *Options : FNumberFormattingOptions::DefaultWithGrouping();
-	}
 }
 
 const FNumberFormattingOptions& FNumberFormattingOptions::DefaultWithGrouping()
@@ -232,16 +57,17 @@ const FText& FFormatArgumentValue::GetTextValue() const
 
 FString FFormatArgumentValue::ToFormattedString() const
 {
-	const FNumberFormattingOptions& Options = FNumberFormattingOptions::DefaultWithGrouping();
+	using namespace UE::Core::Private;
+	const FCulture& Locale = FInternationalization::Get().GetCurrentLocaleUnchecked();
 	switch (Type)
 	{
 	case EType::Int:
-		return FormatSigned(IntValue, Options);
+		return FormatSigned(IntValue, nullptr, Locale);
 	case EType::UInt:
-		return FormatUnsigned(UIntValue, false, Options);
+		return FormatUnsigned(UIntValue, nullptr, Locale);
 	case EType::Float:
 	case EType::Double:
-		return FormatDouble(DoubleValue, Options);
+		return FormatDouble(DoubleValue, nullptr, Locale);
 	case EType::Text:
 		return GetTextValue().ToString();
 	}
@@ -293,10 +119,7 @@ FText FText::AsLocalizable_Advanced(const TCHAR* Namespace, const TCHAR* Key, co
 FText FText::FromStringTable(const FName InTableId, const FString& InKey, const EStringTableLoadingPolicy InLoadingPolicy)
 {
 	FString Source = InKey;
-	if (FStringTableConstPtr Table = FStringTableRegistry::Get().FindOrLoadStringTable(InTableId, InLoadingPolicy))
-	{
-		Table->GetSourceString(InKey, Source);
-	}
+	FStringTableRegistry::Get().FindDisplayString(InTableId, InKey, InLoadingPolicy, Source);
 	auto NewData = std::make_shared<FData>();
 	NewData->Source = static_cast<FString&&>(Source);
 	NewData->Flags = TF_FromStringTable;
@@ -305,30 +128,83 @@ FText FText::FromStringTable(const FName InTableId, const FString& InKey, const 
 	return FText(std::shared_ptr<const FData>(std::move(NewData)));
 }
 
-FText FText::AsNumber(double Value, const FNumberFormattingOptions* const Options) { return Make(FormatDouble(Value, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(float Value, const FNumberFormattingOptions* const Options) { return AsNumber(static_cast<double>(Value), Options); }
-FText FText::AsNumber(int8 Value, const FNumberFormattingOptions* const Options) { return Make(FormatSigned(Value, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(int16 Value, const FNumberFormattingOptions* const Options) { return Make(FormatSigned(Value, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(int32 Value, const FNumberFormattingOptions* const Options) { return Make(FormatSigned(Value, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(long Value, const FNumberFormattingOptions* const Options) { return Make(FormatSigned(Value, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(long long Value, const FNumberFormattingOptions* const Options) { return Make(FormatSigned(Value, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(uint8 Value, const FNumberFormattingOptions* const Options) { return Make(FormatUnsigned(Value, false, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(uint16 Value, const FNumberFormattingOptions* const Options) { return Make(FormatUnsigned(Value, false, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(uint32 Value, const FNumberFormattingOptions* const Options) { return Make(FormatUnsigned(Value, false, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(unsigned long Value, const FNumberFormattingOptions* const Options) { return Make(FormatUnsigned(Value, false, OptionsOrDefault(Options)), TF_None); }
-FText FText::AsNumber(unsigned long long Value, const FNumberFormattingOptions* const Options) { return Make(FormatUnsigned(Value, false, OptionsOrDefault(Options)), TF_None); }
-
-FText FText::AsPercent(double Value, const FNumberFormattingOptions* const Options)
+namespace
 {
-	FNumberFormattingOptions PercentOptions;
-	PercentOptions.MaximumFractionalDigits = 0;
-	const FNumberFormattingOptions& Used = Options ? *Options : PercentOptions;
-	FString Text = FormatDouble(Value * 100.0, Used);
-	Text += TEXT("%");
-	return Make(static_cast<FString&&>(Text), TF_None);
+	using UE::Core::Private::LocaleOrCurrent;
+
+	template <typename IntType>
+	FString FormatInteger(IntType Value, const FNumberFormattingOptions* Options, const FCulturePtr& Culture)
+	{
+		if constexpr (std::is_signed_v<IntType>)
+		{
+			return UE::Core::Private::FormatSigned(int64(Value), Options, LocaleOrCurrent(Culture));
+		}
+		else
+		{
+			return UE::Core::Private::FormatUnsigned(uint64(Value), Options, LocaleOrCurrent(Culture));
+		}
+	}
 }
 
-FText FText::AsPercent(float Value, const FNumberFormattingOptions* const Options) { return AsPercent(static_cast<double>(Value), Options); }
+FText FText::AsNumber(double Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture)
+{
+	return Make(UE::Core::Private::FormatDouble(Value, Options, LocaleOrCurrent(TargetCulture)), TF_None);
+}
+FText FText::AsNumber(float Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture)
+{
+	return AsNumber(static_cast<double>(Value), Options, TargetCulture);
+}
+FText FText::AsNumber(int8 Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(int16 Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(int32 Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(long Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(long long Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(uint8 Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(uint16 Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(uint32 Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(unsigned long Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+FText FText::AsNumber(unsigned long long Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture) { return Make(FormatInteger(Value, Options, TargetCulture), TF_None); }
+
+FText FText::AsPercent(double Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture)
+{
+	return Make(UE::Core::Private::FormatPercent(Value, Options, LocaleOrCurrent(TargetCulture)), TF_None);
+}
+
+FText FText::AsPercent(float Value, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture)
+{
+	return AsPercent(static_cast<double>(Value), Options, TargetCulture);
+}
+
+FText FText::AsDate(const FDateTime& DateTime, const EDateTimeStyle::Type DateStyle, const FString& TimeZone, const FCulturePtr& TargetCulture)
+{
+	return Make(UE::Core::Private::FormatDateTime(DateTime, DateStyle, EDateTimeStyle::Custom, FString(), TimeZone, LocaleOrCurrent(TargetCulture)), TF_None);
+}
+
+FText FText::AsTime(const FDateTime& DateTime, const EDateTimeStyle::Type TimeStyle, const FString& TimeZone, const FCulturePtr& TargetCulture)
+{
+	return Make(UE::Core::Private::FormatDateTime(DateTime, EDateTimeStyle::Custom, TimeStyle, FString(), TimeZone, LocaleOrCurrent(TargetCulture)), TF_None);
+}
+
+FText FText::AsDateTime(const FDateTime& DateTime, const EDateTimeStyle::Type DateStyle, const EDateTimeStyle::Type TimeStyle, const FString& TimeZone,
+	const FCulturePtr& TargetCulture)
+{
+	return Make(UE::Core::Private::FormatDateTime(DateTime, DateStyle, TimeStyle, FString(), TimeZone, LocaleOrCurrent(TargetCulture)), TF_None);
+}
+
+FText FText::AsDateTime(const FDateTime& DateTime, const FString& CustomPattern, const FString& TimeZone, const FCulturePtr& TargetCulture)
+{
+	if (CustomPattern.IsEmpty())
+	{
+		return FText();
+	}
+	return Make(UE::Core::Private::FormatDateTime(DateTime, EDateTimeStyle::Custom, EDateTimeStyle::Custom, CustomPattern, TimeZone, LocaleOrCurrent(TargetCulture)),
+		TF_None);
+}
+
+FString FText::GetInvariantTimeZone()
+{
+	return FString(TEXT("Etc/Unknown"));
+}
 
 const FString& FText::ToString() const { return Data->Source; }
 FString FText::BuildSourceString() const { return Data->Source; }
@@ -493,44 +369,6 @@ namespace
 		return Forms;
 	}
 
-	// The English plural (cardinal or ordinal) category of a number argument.
-	const TCHAR* PluralCategory(const FFormatArgumentValue& Value, bool bOrdinal)
-	{
-		uint64 N = 0;
-		bool bInteger = true;
-		switch (Value.GetType())
-		{
-		case FFormatArgumentValue::EType::Int:
-			N = Value.GetIntValue() < 0 ? static_cast<uint64>(0) - static_cast<uint64>(Value.GetIntValue()) : static_cast<uint64>(Value.GetIntValue());
-			break;
-		case FFormatArgumentValue::EType::UInt:
-			N = Value.GetUIntValue();
-			break;
-		case FFormatArgumentValue::EType::Float:
-		case FFormatArgumentValue::EType::Double:
-		{
-			const double D = std::fabs(Value.GetDoubleValue());
-			bInteger = D == std::floor(D) && D < 1.8e19;
-			N = bInteger ? static_cast<uint64>(D) : 0;
-			break;
-		}
-		case FFormatArgumentValue::EType::Text:
-			return TEXT("other");
-		}
-		if (!bInteger)
-		{
-			return TEXT("other");
-		}
-		if (!bOrdinal)
-		{
-			return N == 1 ? TEXT("one") : TEXT("other");
-		}
-		if (N % 10 == 1 && N % 100 != 11) return TEXT("one");
-		if (N % 10 == 2 && N % 100 != 12) return TEXT("two");
-		if (N % 10 == 3 && N % 100 != 13) return TEXT("few");
-		return TEXT("other");
-	}
-
 	constexpr int32 MaxFormatDepth = 4;
 
 	template <typename LookupType>
@@ -574,7 +412,8 @@ namespace
 						if (bModifier)
 						{
 							const TMap<FString, FString> Forms = ParseForms(ModifierArgs);
-							const FString* Form = Forms.Find(PluralCategory(*Value, ModifierName == TEXT("ordinal")));
+							const FString* Form = Forms.Find(UE::Core::Private::PluralCategory(*Value, ModifierName == TEXT("ordinal"),
+								FInternationalization::Get().GetCurrentLanguageUnchecked()));
 							if (!Form)
 							{
 								Form = Forms.Find(TEXT("other"));

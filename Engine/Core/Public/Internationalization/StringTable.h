@@ -2,7 +2,9 @@
 // code (LOCTABLE_NEW / LOCTABLE_SETSTRING), from CSV files (header "Key,SourceString", further
 // columns ignored, fields may be quoted) or from content assets: a table id such as
 // "/Game/StringTables/NewStrings.NewStrings" is loaded on first use from
-// <content dir>/StringTables/NewStrings.csv.
+// <content dir>/StringTables/NewStrings.csv. Its translations for a culture are CSV files of the same
+// form under the localisation folder: <content dir>/Localization/Game/<culture>/StringTables/
+// NewStrings.csv ("de", "pt-BR", ...), read on first use.
 #pragma once
 
 #include "CoreTypes.h"
@@ -65,6 +67,12 @@ public:
 	FString GetContentDirectory() const;
 	// The file an asset table id maps to, or empty for ids that are not content paths.
 	FString GetStringTableAssetFile(const FName InTableId) const;
+	// <content dir>/Localization/Game: one folder of translations per culture.
+	FString GetLocalizationDirectory() const;
+	// The text an entry shows in the current language: the translation of the most specific of
+	// the language's cultures that has one, else the source string. False (OutString untouched)
+	// when the table or the entry is missing.
+	bool FindDisplayString(const FName InTableId, const FString& InKey, EStringTableLoadingPolicy InLoadingPolicy, FString& OutString);
 
 	void Internal_NewLocTable(const FName InTableId, const FString& InNamespace);
 	void Internal_LocTableFromFile(const FName InTableId, const FString& InNamespace, const FString& InFilePath, const FString& InRootPath);
@@ -76,6 +84,9 @@ private:
 	TMap<FName, FStringTableRef> Tables;
 	// Asset tables whose file could not be loaded; not retried until the content folder changes.
 	TSet<FName> FailedLoads;
+	// Translations by "<culture>|<table id>"; null where a culture has none for the table.
+	TMap<FString, FStringTablePtr> Translations;
+	FStringTableConstPtr FindTranslation(const FName InTableId, const FString& InCulture);
 	FString ContentDir;
 	bool bContentDirSet = false;
 };

@@ -1,20 +1,38 @@
-// FText: display text. There is one culture here (the invariant one: '.' decimal point, ','
-// thousands separator), so a text's display string is its source string; texts from string tables
-// resolve their entry when made. FText::Format fills "{0}" / "{Name}" arguments, with the
-// "{0}|plural(one=...,other=...)" and "|ordinal(...)" modifiers under English rules; numbers in
-// arguments are formatted with AsNumber's defaults (grouping on, up to three fractional digits).
+// FText: display text. A text's display string is made when the text is made, in the culture
+// current then: texts from string tables take their entry's translation for the current language
+// (else the entry's source string); numbers, dates and times are formatted by ICU for the current
+// locale (or the culture given). FText::Format fills "{0}" / "{Name}" arguments, with the
+// "{0}|plural(zero=...,one=...,two=...,few=...,many=...,other=...)" and "|ordinal(...)" modifiers
+// choosing a form by the current language's plural rules; numbers in arguments are formatted with
+// AsNumber's defaults (grouping on, up to three fractional digits).
 #pragma once
 
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/Map.h"
 #include "Containers/UnrealString.h"
+#include "Internationalization/CulturePointer.h"
 #include "UObject/NameTypes.h"
 
 #include <memory>
 #include <type_traits>
 
 class FText;
+struct FDateTime;
+
+namespace EDateTimeStyle
+{
+	enum Type : uint8
+	{
+		// The culture's medium style.
+		Default,
+		Short,
+		Medium,
+		Long,
+		Full,
+		Custom
+	};
+}
 
 enum class ETextComparisonLevel : uint8
 {
@@ -137,21 +155,38 @@ public:
 	// Text for NSLOCTEXT/LOCTEXT: the source text (there are no translations).
 	static FText AsLocalizable_Advanced(const TCHAR* Namespace, const TCHAR* Key, const TCHAR* Source);
 
-	static FText AsNumber(double Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(float Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(int8 Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(int16 Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(int32 Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(long Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(long long Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(uint8 Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(uint16 Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(uint32 Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(unsigned long Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsNumber(unsigned long long Value, const FNumberFormattingOptions* const Options = nullptr);
+	static FText AsNumber(double Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(float Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(int8 Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(int16 Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(int32 Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(long Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(long long Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(uint8 Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(uint16 Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(uint32 Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(unsigned long Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsNumber(unsigned long long Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
 	// Value * 100 with a '%' sign (by default no fractional digits).
-	static FText AsPercent(double Value, const FNumberFormattingOptions* const Options = nullptr);
-	static FText AsPercent(float Value, const FNumberFormattingOptions* const Options = nullptr);
+	static FText AsPercent(double Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+	static FText AsPercent(float Value, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr);
+
+	// Dates and times of a UTC date-time in the culture's styles (the current locale without one).
+	// TimeZone names the zone shown, with its rules at that instant (summer time included): an empty
+	// text is the system's zone, GetInvariantTimeZone() shows the date-time unshifted, and an ICU
+	// zone id ("Europe/Berlin") that zone; an unknown id is logged once and shown unshifted.
+	static FText AsDate(const FDateTime& DateTime, const EDateTimeStyle::Type DateStyle = EDateTimeStyle::Default, const FString& TimeZone = FString(),
+		const FCulturePtr& TargetCulture = nullptr);
+	static FText AsTime(const FDateTime& DateTime, const EDateTimeStyle::Type TimeStyle = EDateTimeStyle::Default, const FString& TimeZone = FString(),
+		const FCulturePtr& TargetCulture = nullptr);
+	static FText AsDateTime(const FDateTime& DateTime, const EDateTimeStyle::Type DateStyle = EDateTimeStyle::Default,
+		const EDateTimeStyle::Type TimeStyle = EDateTimeStyle::Default, const FString& TimeZone = FString(), const FCulturePtr& TargetCulture = nullptr);
+	// A custom pattern: ICU's date pattern letters ("yyyy-MM-dd HH:mm", "d MMMM"), or, when it holds
+	// a '%', FDateTime::ToString's codes ("%d, %b, %Y") with names and digits of the culture.
+	static FText AsDateTime(const FDateTime& DateTime, const FString& CustomPattern, const FString& TimeZone = FString(),
+		const FCulturePtr& TargetCulture = nullptr);
+	// The zone that shows date-times as they are ("Etc/Unknown").
+	static FString GetInvariantTimeZone();
 
 	static FText Format(FTextFormat Fmt, const FFormatOrderedArguments& Arguments);
 	static FText Format(FTextFormat Fmt, const FFormatNamedArguments& Arguments);

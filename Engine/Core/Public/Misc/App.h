@@ -54,9 +54,13 @@ public:
 	static bool IsGame() { return true; }
 	static bool IsInstalled() { return false; }
 	static bool IsEngineInstalled() { return false; }
-	// Nothing is drawn to a screen here.
-	static bool CanEverRender() { return false; }
-	static bool CanEverRenderAudio() { return false; }
+	// Whether this process draws pictures at all (false until the engine loop has a renderer, and
+	// for -nullrhi and servers).
+	static bool CanEverRender();
+	static void SetCanEverRender(bool bInCanEverRender);
+	// Whether this process ever renders audio: not on a dedicated server, not with -nosound. Where it
+	// does, the audio devices mix on the engine clock into a sound card or the null output.
+	static bool CanEverRenderAudio();
 	static bool ShouldUseThreadingForPerformance() { return true; }
 
 	// Frame timing kept by the engine loop: the last frame's length, the time the frame started

@@ -212,6 +212,8 @@ TEST(Text, AsNumberTable)
 	Padded.SetMinimumIntegralDigits(3).SetUseGrouping(false);
 	FNumberFormattingOptions HalfUp;
 	HalfUp.SetRoundingMode(ERoundingMode::HalfFromZero).SetMaximumFractionalDigits(0);
+	FNumberFormattingOptions TwoHalfUp;
+	TwoHalfUp.SetRoundingMode(ERoundingMode::HalfFromZero).SetMaximumFractionalDigits(2);
 	FNumberFormattingOptions TruncateToZero;
 	TruncateToZero.SetRoundingMode(ERoundingMode::ToZero).SetMaximumFractionalDigits(1);
 	const FCase Cases[] = {
@@ -224,7 +226,10 @@ TEST(Text, AsNumberTable)
 		{FText::AsNumber(0.5), TEXT("0.5")},
 		{FText::AsNumber(2.0), TEXT("2")},
 		{FText::AsNumber(0.125), TEXT("0.125")},
-		{FText::AsNumber(0.0005), TEXT("0.001")}, // the double is just above half
+		// Numbers round as their shortest decimal reads: 0.0005 is a tie (half to even gives 0), and
+		// 1.005 rounds up half away from zero although its double lies just below it.
+		{FText::AsNumber(0.0005), TEXT("0")},
+		{FText::AsNumber(1.005, &TwoHalfUp), TEXT("1.01")},
 		{FText::AsNumber(0.0625), TEXT("0.062")},  // an exact tie rounds to even
 		{FText::AsNumber(0.0015), TEXT("0.002")},
 		{FText::AsNumber(-0.0001), TEXT("0")},

@@ -299,8 +299,10 @@ void UActorComponent::RegisterComponentTickFunctions(bool bRegister)
 	{
 		if (PrimaryComponentTick.bCanEverTick && !PrimaryComponentTick.IsTickFunctionRegistered())
 		{
+			// A component of the world itself (no actor) ticks in the world's level.
 			AActor* Owner = GetOwner();
-			ULevel* Level = Owner ? Owner->GetLevel() : nullptr;
+			UWorld* World = GetWorld();
+			ULevel* Level = Owner ? Owner->GetLevel() : (World ? World->GetCurrentLevel() : nullptr);
 			PrimaryComponentTick.Target = this;
 			PrimaryComponentTick.SetTickFunctionEnable(PrimaryComponentTick.bStartWithTickEnabled || PrimaryComponentTick.IsTickFunctionEnabled());
 			PrimaryComponentTick.RegisterTickFunction(Level);

@@ -410,8 +410,12 @@ UClass* FContentRegistry::ResolveClassInternal(const FString& InClassPath, int32
 	}
 	if (ClassPath.StartsWith(TEXT("/"), ESearchCase::CaseSensitive))
 	{
-		const FString* Parent = BlueprintClasses.Find(NormalizePath(ClassPath));
-		return Parent ? ResolveClassInternal(*Parent, Depth + 1) : nullptr;
+		if (const FString* Parent = BlueprintClasses.Find(NormalizePath(ClassPath)))
+		{
+			return ResolveClassInternal(*Parent, Depth + 1);
+		}
+		// A description whose factory makes a class of its own (a widget's designer layout).
+		return Cast<UClass>(const_cast<FContentRegistry*>(this)->LoadAsset(ClassPath));
 	}
 	// A bare class name, with or without its prefix letter.
 	if (UClass* Found = FindFirstObject<UClass>(*ClassPath))

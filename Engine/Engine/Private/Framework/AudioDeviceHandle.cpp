@@ -6,6 +6,7 @@
 FAudioDeviceManager* (*FAudioDeviceHooks::GetManager)() = nullptr;
 FAudioDevice* (*FAudioDeviceHooks::FindDevice)(Audio::FDeviceId) = nullptr;
 FAudioDeviceHandle (*FAudioDeviceHooks::GetMainDevice)() = nullptr;
+UAudioComponent* (*FAudioDeviceHooks::CreateSound2D)(UWorld*, USoundBase*, float, float, float, bool, bool, bool) = nullptr;
 
 FAudioDevice* FAudioDeviceHandle::GetAudioDevice() const
 {

@@ -6,6 +6,9 @@
 #include "Engine/GameEngine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/WindowMode.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Misc/CommandLine.h"
+#include "Slate/SceneViewport.h"
 #include "SceneRendering.h"
 #include "Engine/NetDriver.h"
 #include "Engine/PendingNetGame.h"
@@ -656,11 +659,37 @@ TArray<FScreenMessageString> UEngine::GetOnScreenDebugMessages() const
 	return Result;
 }
 
+namespace
+{
+	TAutoConsoleVariable<float> CVarMaxFPS(TEXT("t.MaxFPS"), 0.f, TEXT("The most frames per second the engine loop runs; 0: no cap of its own"));
+	// A dedicated server shows nothing; without a cap of its own it ticks at this rate.
+	constexpr float DefaultServerTickRate = 60.f;
+	// Caps below this would stall the loop for seconds per frame.
+	constexpr float MinFrameRateCap = 1.f;
+}
+
 float UEngine::GetMaxTickRate(float DeltaTime, bool bAllowFrameRateSmoothing) const
 {
 	(void)DeltaTime;
 	(void)bAllowFrameRateSmoothing;
-	return bUseFixedFrameRate ? FixedFrameRate : 0.f;
+	if (bUseFixedFrameRate && FixedFrameRate > 0.f)
+	{
+		return FixedFrameRate;
+	}
+	const float MaxFPS = CVarMaxFPS.GetValueOnGameThread();
+	const bool bBad = !FMath::IsFinite(MaxFPS) || MaxFPS < 0.f;
+	// A bad value is told once, until a good one is set again.
+	static bool GReportedBadMaxFPS = false;
+	if (bBad && !GReportedBadMaxFPS)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("t.MaxFPS %f is not a frame rate; the frame rate is not capped"), MaxFPS);
+	}
+	GReportedBadMaxFPS = bBad;
+	if (!bBad && MaxFPS > 0.f)
+	{
+		return FMath::Max(MaxFPS, MinFrameRateCap);
+	}
+	return IsRunningDedicatedServer() ? DefaultServerTickRate : 0.f;
 }
 
 // The game engine -------------------------------------------------------------------------------------------
@@ -692,7 +721,19 @@ void UGameEngine::Init(IEngineLoop* InEngineLoop)
 	{
 		GameViewport = NewObject<UGameViewportClient>(this);
 		GameViewport->Init(*GameInstance->GetWorldContext(), GameInstance);
-		const FIntPoint WindowSize = GetSceneRenderer()->GetWindowSize();
+		SceneViewport = GameViewport->GetSharedGameViewport();
+		FIntPoint WindowSize = GetSceneRenderer()->GetWindowSize();
+		if (WindowSize.X <= 0 || WindowSize.Y <= 0)
+		{
+			// Off screen the viewport takes the size the command line gives a window.
+			int32 ResX = 0;
+			int32 ResY = 0;
+			const TCHAR* Cmd = FCommandLine::Get();
+			if (FParse::Value(Cmd, TEXT("-ResX="), ResX) && FParse::Value(Cmd, TEXT("-ResY="), ResY) && ResX > 0 && ResY > 0 && ResX <= 16384 && ResY <= 16384)
+			{
+				WindowSize = FIntPoint(ResX, ResY);
+			}
+		}
 		if (WindowSize.X > 0 && WindowSize.Y > 0)
 		{
 			GameViewport->SetViewportSize(FVector2D(WindowSize.X, WindowSize.Y));
@@ -725,6 +766,7 @@ void UGameEngine::PreExit()
 	Super::PreExit();
 	GameInstance = nullptr;
 	GameViewport = nullptr;
+	SceneViewport.Reset();
 }
 
 void UGameEngine::Tick(float DeltaSeconds, bool bIdleMode)
@@ -754,5 +796,10 @@ void UGameEngine::Tick(float DeltaSeconds, bool bIdleMode)
 		}
 	}
 	FTickableGameObject::TickObjects(nullptr, LEVELTICK_All, false, DeltaSeconds);
+	// The widgets are painted after the worlds moved, so the pictures show this frame's UI.
+	if (bTickSlateApplication && FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().Tick(DeltaSeconds);
+	}
 	RedrawViewports();
 }

@@ -116,6 +116,7 @@ void UGameViewportClient::Init(FWorldContext& WorldContext, UGameInstance* Ownin
 	(void)bCreateNewAudioDevice;
 	WorldContext.GameViewport = this;
 	GameInstance = OwningGameInstance;
+	CreateViewportWindow();
 }
 
 UWorld* UGameViewportClient::GetWorld() const
@@ -125,13 +126,6 @@ UWorld* UGameViewportClient::GetWorld() const
 		return World;
 	}
 	return GameInstance ? GameInstance->GetWorld() : nullptr;
-}
-
-void UGameViewportClient::SetViewportSize(const FVector2D& InViewportSize)
-{
-	// Sizes are whole, non-negative pixel counts.
-	ViewportSize = FVector2D(FMath::Max(0.0, std::floor(InViewportSize.X)), FMath::Max(0.0, std::floor(InViewportSize.Y)));
-	ResizeViewportWindow();
 }
 
 bool UGameViewportClient::GetMousePosition(FVector2D& OutMousePosition) const

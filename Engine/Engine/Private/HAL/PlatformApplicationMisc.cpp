@@ -5,6 +5,8 @@
 namespace
 {
 	bool GScreensaverEnabled = true;
+	// The clipboard without a window.
+	FString GClipboard;
 
 	bool IsSDLVideoUp()
 	{
@@ -32,4 +34,30 @@ bool FPlatformApplicationMisc::ControlScreensaver(EScreenSaverAction Action)
 bool FPlatformApplicationMisc::IsScreensaverEnabled()
 {
 	return IsSDLVideoUp() ? SDL_IsScreenSaverEnabled() == SDL_TRUE : GScreensaverEnabled;
+}
+
+void FPlatformApplicationMisc::ClipboardCopy(const TCHAR* Str)
+{
+	const FString Text = Str != nullptr ? FString(Str) : FString();
+	if (IsSDLVideoUp())
+	{
+		SDL_SetClipboardText(TCHAR_TO_UTF8(*Text));
+		return;
+	}
+	GClipboard = Text;
+}
+
+void FPlatformApplicationMisc::ClipboardPaste(FString& Dest)
+{
+	if (!IsSDLVideoUp())
+	{
+		Dest = GClipboard;
+		return;
+	}
+	Dest.Empty();
+	if (char* Text = SDL_GetClipboardText())
+	{
+		Dest = UTF8_TO_TCHAR(Text);
+		SDL_free(Text);
+	}
 }

@@ -3,6 +3,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
+#include "AudioDeviceHandle.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "Framework/EngineLog.h"
@@ -352,4 +353,39 @@ float UGameplayStatics::GetGlobalTimeDilation(const UObject* WorldContextObject)
 FString UGameplayStatics::GetPlatformName()
 {
 	return TEXT("Linux");
+}
+
+namespace
+{
+	UAudioComponent* MakeSound2D(const UObject* WorldContextObject, USoundBase* Sound, float Volume, float Pitch, float StartTime, bool bIsUISound, bool bAutoDestroy, bool bPlay)
+	{
+		if (Sound == nullptr || GEngine == nullptr || FAudioDeviceHooks::CreateSound2D == nullptr)
+		{
+			return nullptr;
+		}
+		UWorld* World = GEngine->GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::ReturnNull);
+		if (World == nullptr || !World->GetAudioDevice().IsValid())
+		{
+			return nullptr;
+		}
+		return FAudioDeviceHooks::CreateSound2D(World, Sound, Volume, Pitch, StartTime, bIsUISound, bAutoDestroy, bPlay);
+	}
+}
+
+void UGameplayStatics::PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier, float StartTime, USoundConcurrency*,
+	const AActor*, bool bIsUISound)
+{
+	MakeSound2D(WorldContextObject, Sound, VolumeMultiplier, PitchMultiplier, StartTime, bIsUISound, true, true);
+}
+
+UAudioComponent* UGameplayStatics::SpawnSound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier, float StartTime,
+	USoundConcurrency*, bool, bool bAutoDestroy)
+{
+	return MakeSound2D(WorldContextObject, Sound, VolumeMultiplier, PitchMultiplier, StartTime, true, bAutoDestroy, true);
+}
+
+UAudioComponent* UGameplayStatics::CreateSound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier, float StartTime,
+	USoundConcurrency*, bool, bool bAutoDestroy)
+{
+	return MakeSound2D(WorldContextObject, Sound, VolumeMultiplier, PitchMultiplier, StartTime, true, bAutoDestroy, false);
 }

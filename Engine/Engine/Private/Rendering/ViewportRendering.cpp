@@ -20,6 +20,7 @@
 #include "SceneRendering.h"
 #include "StereoRendering.h"
 #include "UnrealClient.h"
+#include "Widgets/SWindow.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogViewportRendering, Log, All);
 
@@ -182,8 +183,11 @@ namespace
 			GetHighResScreenshotConfig().ParseConsoleCommand(FString::Join(Args, TEXT(" ")), Ar);
 		}));
 
-	FAutoConsoleCommand GShotCommand(TEXT("Shot"), TEXT("Shot: a screenshot of the game view into the screenshot folder"),
-		FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) { FScreenshotRequest::RequestScreenshot(false); }));
+	FAutoConsoleCommand GShotCommand(TEXT("Shot"), TEXT("Shot [showui]: a screenshot of the game view (with its widgets for showui) into the screenshot folder"),
+		FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>& Args) {
+			const bool bShowUI = Args.ContainsByPredicate([](const FString& Arg) { return Arg.Equals(TEXT("showui"), ESearchCase::IgnoreCase); });
+			FScreenshotRequest::RequestScreenshot(bShowUI);
+		}));
 }
 
 // ---- FScreenshotRequest
@@ -370,7 +374,7 @@ void UGameViewportClient::Draw()
 
 	if (GIsHighResScreenshot)
 	{
-		// Its own picture at its own size, drawn off screen.
+		// Its own picture at its own size, drawn off screen, with the viewport's widgets.
 		GIsHighResScreenshot = false;
 		const FIntPoint ShotSize(int32(FMath::Max(GScreenshotResolutionX, 1u)), int32(FMath::Max(GScreenshotResolutionY, 1u)));
 		FSceneViewFamily Shot = Family;
@@ -379,8 +383,11 @@ void UGameViewportClient::Draw()
 		View.ProjectionMatrix = FSceneView::MakePerspective(float(FMath::RadiansToDegrees(2.0 * std::atan(1.0 / Mono.ProjectionMatrix.M[0][0]))), ShotSize, GNearClippingPlane);
 		View.ViewRect = FIntRect(FIntPoint(0, 0), ShotSize);
 		Shot.Views.Add(View);
+		Shot.UIOverlay = PaintUIForPicture(ShotSize);
 		FRenderedImage Image;
-		if (Renderer->RenderToImage(Shot, Image))
+		const bool bShotDrawn = Renderer->RenderToImage(Shot, Image);
+		RestoreUIAfterPicture();
+		if (bShotDrawn)
 		{
 			SaveScreenshot(HighResScreenshotPath(), Image);
 		}
@@ -409,7 +416,26 @@ void UGameViewportClient::Draw()
 	else
 	{
 		Family.Views.Add(Mono);
-		bDrawn = Renderer->HasWindow() ? Renderer->RenderToWindow(Family, bScreenshot ? &Shown : nullptr) : Renderer->RenderToImage(Family, Shown);
+		const bool bShotUI = bScreenshot && FScreenshotRequest::ShouldShowUI();
+		if (Renderer->HasWindow())
+		{
+			// The window shows the widgets painted this frame; a screenshot without UI is drawn again
+			// without them.
+			const bool bWindowShown = ViewportWindow && ViewportWindow->IsVisible() && !ViewportWindow->IsWindowMinimized();
+			Family.UIOverlay = bWindowShown ? &ViewportWindow->GetElementList() : nullptr;
+			bDrawn = Renderer->RenderToWindow(Family, bShotUI ? &Shown : nullptr);
+			if (bDrawn && bScreenshot && !bShotUI)
+			{
+				Family.UIOverlay = nullptr;
+				bDrawn = Renderer->RenderToImage(Family, Shown);
+			}
+		}
+		else
+		{
+			Family.UIOverlay = bShotUI ? PaintUIForPicture(Size) : nullptr;
+			bDrawn = Renderer->RenderToImage(Family, Shown);
+			RestoreUIAfterPicture();
+		}
 	}
 	if (bScreenshot)
 	{

@@ -7,6 +7,7 @@
 #include "Engine/GameInstance.h"
 #include "GameEngine.generated.h"
 
+class FSceneViewport;
 class UGameInstance;
 
 UCLASS(Config = Engine, Transient)
@@ -26,4 +27,11 @@ public:
 
 	UPROPERTY(Transient)
 	TObjectPtr<UGameInstance> GameInstance;
+
+	// The game viewport's scene viewport (null without a game viewport).
+	TSharedPtr<FSceneViewport> SceneViewport;
+
+	// Set by the engine loop, which made the UI application: every frame then ticks it (input
+	// pre-processors, every window painted) after the worlds and before the frame's pictures.
+	bool bTickSlateApplication = false;
 };

@@ -11,6 +11,9 @@
 #include "UObject/Object.h"
 #include "GameViewportClient.generated.h"
 
+class FSceneViewport;
+class FSlateWindowElementList;
+class FViewport;
 class SOverlay;
 class SWidget;
 class SWindow;
@@ -55,9 +58,14 @@ public:
 	UGameInstance* GetGameInstance() const { return GameInstance; }
 	void SetWorld(UWorld* InWorld) { World = InWorld; }
 
-	// Size in pixels (1280 x 720 until set).
+	// Size in pixels (1280 x 720 until set). A size that is not finite is refused (told once);
+	// a new size resizes the viewport's window and broadcasts FViewport::ViewportResizedEvent.
 	void GetViewportSize(FVector2D& OutViewportSize) const { OutViewportSize = ViewportSize; }
 	void SetViewportSize(const FVector2D& InViewportSize);
+	// The scene viewport this client draws into (its size follows the viewport size).
+	FSceneViewport* GetGameViewport() const { return SceneViewport.Get(); }
+	const TSharedPtr<FSceneViewport>& GetSharedGameViewport() const { return SceneViewport; }
+	FViewport* Viewport = nullptr;
 	// The mouse position in pixels; false when the mouse is not over the viewport.
 	bool GetMousePosition(FVector2D& OutMousePosition) const;
 	void SetMousePosition(const FVector2D& InMousePosition, bool bInViewport = true);
@@ -95,19 +103,26 @@ public:
 	// Widgets over the game view ------------------------------------------------------------------
 
 	// Shows the widget over the game view, above those of lower z-order, in the viewport's window (a
-	// window of the viewport's size, made on first use and given to the Slate application).
+	// window of the viewport's size, made with the client and given to the Slate application).
 	void AddViewportWidgetContent(TSharedRef<SWidget> ViewportContent, const int32 ZOrder = 0);
 	void RemoveViewportWidgetContent(TSharedRef<SWidget> ViewportContent);
 	void RemoveAllViewportWidgets();
-	// The viewport's window (null until a widget was added).
+	// The viewport's window (made by Init; null before).
 	TSharedPtr<SWindow> GetWindow() const { return ViewportWindow; }
+	// The overlay of the viewport's widgets (what AddViewportWidgetContent fills).
+	TSharedPtr<SOverlay> GetViewportOverlay() const { return ViewportOverlay; }
+	// The scale of the viewport's widgets: the user-interface settings' scale for the viewport's size
+	// (whatever the window's own DPI factor).
+	float GetDPIScale() const;
 	void BeginDestroy() override;
 
 	// Drawing ----------------------------------------------------------------------------------------
 
-	// Draws the world as the first local player sees it (both eyes when a stereo device is on):
-	// into the window when there is one, off screen only when a screenshot is pending. Pending
-	// screenshots are written (or given up, without a renderer) and reported.
+	// Draws the world as the first local player sees it (both eyes when a stereo device is on), with
+	// the viewport's widgets over it: into the window when there is one, off screen only when a
+	// screenshot is pending. Screenshots show the widgets when they ask for UI, high-resolution
+	// screenshots always (laid out at the picture's size at the screen's scale). Pending screenshots
+	// are written (or given up, without a renderer) and reported.
 	virtual void Draw();
 	// The view of the first local player for a picture of that size; false without a player.
 	bool CalcSceneView(FIntPoint Size, class FSceneView& OutView) const;
@@ -120,7 +135,11 @@ public:
 
 private:
 	ULocalPlayer* FindPlayer(int32 ControllerId) const;
-	void ResizeViewportWindow();
+	void CreateViewportWindow();
+	// The viewport's widgets painted (without ticking) for a picture of that size; null when there
+	// are none to show. RestoreUIAfterPicture lays them out for the screen again.
+	const FSlateWindowElementList* PaintUIForPicture(FIntPoint PictureSize);
+	void RestoreUIAfterPicture();
 
 	UWorld* World = nullptr;
 	UGameInstance* GameInstance = nullptr;
@@ -134,4 +153,8 @@ private:
 	bool bHideCursorDuringCapture = false;
 	TSharedPtr<SWindow> ViewportWindow;
 	TSharedPtr<SOverlay> ViewportOverlay;
+	TSharedPtr<FSceneViewport> SceneViewport;
+	// The widgets' scale in a picture larger or smaller than the screen, relative to the screen's.
+	float PictureUIScale = 1.f;
+	bool bPaintedForPicture = false;
 };

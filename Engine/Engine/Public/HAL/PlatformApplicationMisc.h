@@ -1,6 +1,7 @@
-// The desktop's screensaver: whether the display may blank while the program runs. While SDL's video
-// subsystem is up (a window is open) a request goes to SDL, which inhibits or releases the desktop's
-// screensaver; without it the engine only keeps the request.
+// The desktop's services: its screensaver (whether the display may blank while the program runs) and
+// its clipboard. While SDL's video subsystem is up (a window is open) both go to SDL, which talks to
+// the desktop; without it the engine keeps the screensaver request and a clipboard of its own, in
+// memory, for this process.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -18,4 +19,9 @@ struct ENGINE_API FPlatformApplicationMisc
 	// Whether the screensaver may start: SDL's setting while its video runs, otherwise the last
 	// request (allowed until one is made).
 	static bool IsScreensaverEnabled();
+
+	// Puts the text on the clipboard. Game thread only.
+	static void ClipboardCopy(const TCHAR* Str);
+	// The clipboard's text; empty when it holds none. Game thread only.
+	static void ClipboardPaste(FString& Dest);
 };

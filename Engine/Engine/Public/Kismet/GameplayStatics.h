@@ -1,5 +1,5 @@
 // UGameplayStatics: the game's helpers by world context (any object that knows its world):
-// levels and travel options, actors by class, players, time, spawning.
+// levels and travel options, actors by class, players, time, spawning, 2D sounds.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -10,6 +10,9 @@
 
 class AActor;
 class AGameModeBase;
+class UAudioComponent;
+class USoundBase;
+class USoundConcurrency;
 class AGameStateBase;
 class APawn;
 class APlayerController;
@@ -78,6 +81,22 @@ public:
 	static bool IsGamePaused(const UObject* WorldContextObject);
 	static void SetGlobalTimeDilation(const UObject* WorldContextObject, float TimeDilation);
 	static float GetGlobalTimeDilation(const UObject* WorldContextObject);
+
+	// Sounds -------------------------------------------------------------------------------------
+
+	// Plays a sound that is heard the same everywhere (no position, no attenuation), fire and
+	// forget. Nothing where the world makes no sound (dedicated servers, -nosound) or without a
+	// sound. Concurrency settings and the owning actor are not used.
+	static void PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.f, float PitchMultiplier = 1.f, float StartTime = 0.f,
+		USoundConcurrency* ConcurrencySettings = nullptr, const AActor* OwningActor = nullptr, bool bIsUISound = true);
+	// The same, returning the playing audio component (null where nothing plays). With bAutoDestroy
+	// the component is destroyed when the sound ends. A 2D sound ends with its world: it is never
+	// carried across a level change, whatever bPersistAcrossLevelTransition says.
+	static UAudioComponent* SpawnSound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.f, float PitchMultiplier = 1.f,
+		float StartTime = 0.f, USoundConcurrency* ConcurrencySettings = nullptr, bool bPersistAcrossLevelTransition = false, bool bAutoDestroy = true);
+	// The same component, not playing yet.
+	static UAudioComponent* CreateSound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.f, float PitchMultiplier = 1.f,
+		float StartTime = 0.f, USoundConcurrency* ConcurrencySettings = nullptr, bool bPersistAcrossLevelTransition = false, bool bAutoDestroy = true);
 
 	static FString GetPlatformName();
 	static UClass* GetObjectClass(const UObject* Object) { return Object ? Object->GetClass() : nullptr; }

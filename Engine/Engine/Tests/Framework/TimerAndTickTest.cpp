@@ -1,4 +1,4 @@
-// Timers and the tick groups.
+// Timers, the tick groups and the frame-rate cap.
 #include <gtest/gtest.h>
 
 #include "Engine/Engine.h"
@@ -8,6 +8,7 @@
 #include "EngineGlobals.h"
 #include "FrameworkTestTypes.h"
 #include "Tests/EngineTestFixture.h"
+#include "HAL/IConsoleManager.h"
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -312,4 +313,30 @@ TEST(EngineServices, TheAverageFrameRateFollowsTheFramesSmoothly)
 	// A frame without time changes nothing.
 	Test.Tick(0.f);
 	EXPECT_NEAR(GAverageFPS, 100.f, 0.2f);
+}
+
+TEST(FrameRateCap, MaxFPSCapsTheLoopAndFixedFramesComeFirst)
+{
+	FTestWorld TestWorld;
+	UGameEngine* Engine = TestWorld.GetEngine();
+	IConsoleVariable* MaxFPS = IConsoleManager::Get().FindConsoleVariable(TEXT("t.MaxFPS"));
+	ASSERT_NE(MaxFPS, nullptr);
+	struct FCase
+	{
+		const TCHAR* Value;
+		float Expected;
+	};
+	// No cap of its own by default; caps under one frame a second count as one; values that are not
+	// frame rates leave the loop uncapped.
+	for (const FCase& C : {FCase{TEXT("0"), 0.f}, FCase{TEXT("20"), 20.f}, FCase{TEXT("120"), 120.f}, FCase{TEXT("0.25"), 1.f}, FCase{TEXT("-5"), 0.f}})
+	{
+		MaxFPS->Set(C.Value);
+		EXPECT_FLOAT_EQ(Engine->GetMaxTickRate(1.f / 60.f), C.Expected) << TCHAR_TO_UTF8(C.Value);
+	}
+	Engine->bUseFixedFrameRate = true;
+	Engine->FixedFrameRate = 30.f;
+	MaxFPS->Set(TEXT("20"));
+	EXPECT_FLOAT_EQ(Engine->GetMaxTickRate(1.f / 60.f), 30.f);
+	Engine->bUseFixedFrameRate = false;
+	MaxFPS->Set(TEXT("0"));
 }

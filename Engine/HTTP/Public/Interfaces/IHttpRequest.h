@@ -7,6 +7,8 @@
 #include "HttpFwd.h"
 #include "Interfaces/IHttpBase.h"
 
+class FArchive;
+
 namespace EHttpRequestStatus
 {
 	enum Type
@@ -89,4 +91,8 @@ public:
 	// delegate runs on the HTTP thread as the pieces arrive, so that nothing of the body queues up
 	// for the game thread; it must be quick and safe off the game thread.
 	virtual bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) = 0;
+	// The same with an archive: each piece of the body is written into it (Serialize) on the HTTP
+	// thread, so the archive must be safe to write there while others read it. An archive that
+	// reports an error (IsError) cancels the request.
+	virtual bool SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream) = 0;
 };

@@ -8,6 +8,7 @@
 #include "Fonts/SlateFontAtlas.h"
 #include "Fonts/SlateFontInfo.h"
 #include "Framework/Text/TextLayout.h"
+#include "Internationalization/TextBidi.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
@@ -47,6 +48,54 @@ namespace
 	bool IsBreakingWhiteSpace(TCHAR C)
 	{
 		return C == TEXT(' ') || C == TEXT('\t') || C == TEXT('\n') || C == TEXT('\r') || C == 0x3000;
+	}
+
+	// A surrogate pair counts as one character.
+	int32 CodePointUnits(const TCHAR* Data, int32 i, int32 End)
+	{
+		const uint32 C = uint32(Data[i]);
+		return C >= 0xD800 && C <= 0xDBFF && i + 1 < End && uint32(Data[i + 1]) >= 0xDC00 && uint32(Data[i + 1]) <= 0xDFFF ? 2 : 1;
+	}
+
+	uint32 CodePointAt(const TCHAR* Data, int32 i, int32 End)
+	{
+		const uint32 C = uint32(Data[i]);
+		return CodePointUnits(Data, i, End) == 2 ? 0x10000 + ((C - 0xD800) << 10) + (uint32(Data[i + 1]) - 0xDC00) : C;
+	}
+
+	bool IsRealScript(hb_script_t Script)
+	{
+		return Script != HB_SCRIPT_COMMON && Script != HB_SCRIPT_INHERITED && Script != HB_SCRIPT_UNKNOWN;
+	}
+
+	// Characters without a script of their own take the one before them (the one after them when
+	// none comes before).
+	void ResolveCommonScripts(TArray<hb_script_t>& Scripts)
+	{
+		hb_script_t Previous = HB_SCRIPT_COMMON;
+		for (hb_script_t& Script : Scripts)
+		{
+			if (IsRealScript(Script))
+			{
+				Previous = Script;
+			}
+			else if (IsRealScript(Previous))
+			{
+				Script = Previous;
+			}
+		}
+		hb_script_t Next = HB_SCRIPT_COMMON;
+		for (int32 i = Scripts.Num() - 1; i >= 0; --i)
+		{
+			if (IsRealScript(Scripts[i]))
+			{
+				Next = Scripts[i];
+			}
+			else
+			{
+				Scripts[i] = Next;
+			}
+		}
 	}
 
 	uint64 GlyphKey(const FLoadedFontFace* Face, int32 PixelSize, uint32 GlyphIndex)
@@ -309,13 +358,8 @@ void FSlateFontCache::ShapeText(const FString& Text, int32 Begin, int32 End, con
 	int32 RunFace = 0;
 	for (int32 i = Begin; i < End;)
 	{
-		uint32 CodePoint = uint32(Data[i]);
-		int32 Units = 1;
-		if (CodePoint >= 0xD800 && CodePoint <= 0xDBFF && i + 1 < End && uint32(Data[i + 1]) >= 0xDC00 && uint32(Data[i + 1]) <= 0xDFFF)
-		{
-			CodePoint = 0x10000 + ((CodePoint - 0xD800) << 10) + (uint32(Data[i + 1]) - 0xDC00);
-			Units = 2;
-		}
+		const uint32 CodePoint = CodePointAt(Data, i, End);
+		const int32 Units = CodePointUnits(Data, i, End);
 		int32 Chosen = RunFace;
 		if (!IsBreakingWhiteSpace(Data[i]) && CodePoint >= 0x20)
 		{
@@ -337,20 +381,72 @@ void FSlateFontCache::ShapeText(const FString& Text, int32 Begin, int32 End, con
 		i += Units;
 	}
 
-	hb_buffer_t* Buffer = hb_buffer_create();
-	for (int32 RunStart = Begin; RunStart < End;)
+	// The scripts, resolved: characters of no script of their own (spaces, digits, punctuation,
+	// marks) belong to the script before them, or after them at the start.
+	hb_unicode_funcs_t* Unicode = hb_unicode_funcs_get_default();
+	TArray<hb_script_t> ScriptOfChar;
+	ScriptOfChar.SetNumUninitialized(End - Begin);
+	for (int32 i = Begin; i < End;)
 	{
-		const int32 Face = FaceOfChar[RunStart - Begin];
-		int32 RunEnd = RunStart + 1;
-		while (RunEnd < End && FaceOfChar[RunEnd - Begin] == Face)
+		const int32 Units = CodePointUnits(Data, i, End);
+		const hb_script_t Script = hb_unicode_script(Unicode, CodePointAt(Data, i, End));
+		for (int32 u = 0; u < Units; ++u)
 		{
-			++RunEnd;
+			ScriptOfChar[i - Begin + u] = Script;
 		}
-		FLoadedFontFace* Loaded = Faces[Face];
-		if (SetSize(Loaded, PixelSize))
+		i += Units;
+	}
+	ResolveCommonScripts(ScriptOfChar);
+
+	// The paragraph's direction comes from its first strong character; the runs of one direction
+	// follow in visual order, and inside a right-to-left run its pieces go from the last to the first.
+	int32 ParagraphStart = Begin;
+	while (ParagraphStart > 0 && Data[ParagraphStart - 1] != TEXT('\n'))
+	{
+		--ParagraphStart;
+	}
+	int32 ParagraphEnd = End;
+	while (ParagraphEnd < Text.Len() && Data[ParagraphEnd] != TEXT('\n'))
+	{
+		++ParagraphEnd;
+	}
+	const TextBiDi::ETextDirection Base = TextBiDi::ComputeBaseDirection(Data + ParagraphStart, ParagraphEnd - ParagraphStart);
+	TArray<TextBiDi::FTextDirectionInfo> Runs;
+	TextBiDi::ComputeTextDirection(Data, Begin, End - Begin, Base, Runs);
+
+	hb_buffer_t* Buffer = hb_buffer_create();
+	TArray<TPair<int32, int32>> Pieces;
+	for (const TextBiDi::FTextDirectionInfo& Run : Runs)
+	{
+		const bool bRightToLeft = Run.TextDirection == TextBiDi::ETextDirection::RightToLeft;
+		const int32 RunEnd = FMath::Min(Run.StartIndex + Run.Length, End);
+		Pieces.Reset();
+		for (int32 PieceStart = FMath::Max(Run.StartIndex, Begin); PieceStart < RunEnd;)
 		{
+			int32 PieceEnd = PieceStart + 1;
+			while (PieceEnd < RunEnd && FaceOfChar[PieceEnd - Begin] == FaceOfChar[PieceStart - Begin] && ScriptOfChar[PieceEnd - Begin] == ScriptOfChar[PieceStart - Begin])
+			{
+				++PieceEnd;
+			}
+			Pieces.Emplace(PieceStart, PieceEnd);
+			PieceStart = PieceEnd;
+		}
+		for (int32 p = 0; p < Pieces.Num(); ++p)
+		{
+			const TPair<int32, int32>& Piece = Pieces[bRightToLeft ? Pieces.Num() - 1 - p : p];
+			FLoadedFontFace* Loaded = Faces[FaceOfChar[Piece.Key - Begin]];
+			if (!SetSize(Loaded, PixelSize))
+			{
+				continue;
+			}
 			hb_buffer_reset(Buffer);
-			hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(Data), Text.Len(), unsigned(RunStart), int(RunEnd - RunStart));
+			hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(Data), Text.Len(), unsigned(Piece.Key), int(Piece.Value - Piece.Key));
+			hb_buffer_set_direction(Buffer, bRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+			const hb_script_t Script = ScriptOfChar[Piece.Key - Begin];
+			if (IsRealScript(Script))
+			{
+				hb_buffer_set_script(Buffer, Script);
+			}
 			hb_buffer_guess_segment_properties(Buffer);
 			hb_shape(Loaded->HBFont, Buffer, nullptr, 0);
 			unsigned int Count = 0;
@@ -362,6 +458,7 @@ void FSlateFontCache::ShapeText(const FString& Text, int32 Begin, int32 End, con
 				G.Face = Loaded;
 				G.GlyphIndex = Infos[g].codepoint;
 				G.Cluster = int32(Infos[g].cluster);
+				G.bRightToLeft = bRightToLeft;
 				const bool bControl = G.Cluster >= 0 && G.Cluster < Text.Len() && uint32(Data[G.Cluster]) < 0x20 && Data[G.Cluster] != TEXT('\t');
 				G.XAdvance = bControl ? 0.f : float(Positions[g].x_advance) / 64.f + LetterSpacing;
 				G.XOffset = float(Positions[g].x_offset) / 64.f;
@@ -373,7 +470,6 @@ void FSlateFontCache::ShapeText(const FString& Text, int32 Begin, int32 End, con
 				}
 			}
 		}
-		RunStart = RunEnd;
 	}
 	hb_buffer_destroy(Buffer);
 }

@@ -19,6 +19,8 @@ struct FShapedGlyph
 	float YOffset = 0.f;
 	// The character (index into the shaped text) the glyph starts at.
 	int32 Cluster = 0;
+	// The glyph belongs to a right-to-left run (its character's caret edge is on its right).
+	bool bRightToLeft = false;
 };
 
 struct FFontLineMetrics
@@ -51,9 +53,12 @@ public:
 	// The pixel size text of the font is made at for a layout scale (0 for a size of 0).
 	static int32 PixelSizeFor(const FSlateFontInfo& Font, float Scale);
 
-	// Glyphs of Text[Begin, End), each face chosen per character (the font's typeface, its fallbacks,
-	// then the system default for characters they lack). Without any usable face, every character
-	// becomes an empty glyph half an em wide.
+	// Glyphs of Text[Begin, End) in visual order (left to right on screen): the text is split into
+	// runs of one direction (the Unicode bidi algorithm, in the direction of the paragraph's first
+	// strong character) and of one script and face, each shaped by HarfBuzz with its direction and
+	// script, so that right-to-left words read right to left and Arabic letters join. Each
+	// character's face is the font's typeface, its fallbacks, then the system default for characters
+	// they lack. Without any usable face, every character becomes an empty glyph half an em wide.
 	void ShapeText(const FString& Text, int32 Begin, int32 End, const FSlateFontInfo& Font, int32 PixelSize, TArray<FShapedGlyph>& OutGlyphs);
 	FFontLineMetrics GetMetrics(const FSlateFontInfo& Font, int32 PixelSize);
 	// The glyph's coverage in an atlas (made on first use); false when it has no pixels.

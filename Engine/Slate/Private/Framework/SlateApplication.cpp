@@ -3,15 +3,21 @@
 #include "Framework/Application/SlateApplication.h"
 
 #include "Framework/Application/IInputProcessor.h"
+#include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
+#include "Input/DragAndDrop.h"
 #include "Input/HittestGrid.h"
 #include "Input/ICursor.h"
 #include "Layout/Children.h"
 #include "Rendering/SlateRenderer.h"
+#include "Styling/CoreStyle.h"
+#include "Styling/SlateBrush.h"
 #include "Widgets/Input/SMenuAnchor.h"
+#include "Widgets/Layout/SBorder.h"
 #include "Widgets/SViewport.h"
 #include "Widgets/SWidget.h"
 #include "Widgets/SWindow.h"
+#include "Widgets/Text/STextBlock.h"
 
 #include <limits>
 
@@ -63,6 +69,27 @@ namespace
 	FGeometry GeometryOf(const TSharedRef<SWidget>& Widget)
 	{
 		return Widget->GetPaintSpaceGeometry();
+	}
+
+	TAutoConsoleVariable<float> CVarTitleSafeZoneRatio(TEXT("r.DebugSafeZone.TitleRatio"), 1.f,
+		TEXT("The fraction of the screen's width and height that is safe to show UI in (1: all of it); for trying a device's safe zone"));
+	TAutoConsoleVariable<float> CVarToolTipDelay(TEXT("Slate.ToolTipDelay"), 0.15f, TEXT("Seconds a pointer rests on a widget before its tooltip shows"));
+
+	// Where a tooltip shows relative to the cursor.
+	const FVector2D ToolTipOffset(12.0, 18.0);
+
+	bool IsFiniteMargin(const FMargin& M)
+	{
+		return FMath::IsFinite(M.Left) && FMath::IsFinite(M.Top) && FMath::IsFinite(M.Right) && FMath::IsFinite(M.Bottom) && M.Left >= 0.f && M.Top >= 0.f
+			&& M.Right >= 0.f && M.Bottom >= 0.f;
+	}
+
+	// The tooltip look for a widget's tooltip text: light text on a dark plate.
+	TSharedRef<SWidget> MakeTextToolTip(const FText& Text)
+	{
+		static const FSlateColorBrush Plate(FLinearColor(0.02f, 0.02f, 0.025f, 0.92f));
+		return SNew(SBorder).BorderImage(&Plate).Padding(FMargin(8.f, 4.f))
+			[SNew(STextBlock).Text(Text).Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 9.f)).ColorAndOpacity(FLinearColor(0.9f, 0.9f, 0.9f, 1.f))];
 	}
 }
 
@@ -633,7 +660,276 @@ void FSlateApplication::Tick(float DeltaTime)
 	{
 		Processor->Tick(LastDeltaTime, *this, PlatformCursor.ToSharedRef());
 	}
+	UpdateToolTip();
 	DrawWindows();
+}
+
+void FSlateApplication::RelayoutWindows()
+{
+	const TArray<TSharedRef<SWindow>> Snapshot = Windows;
+	for (const TSharedRef<SWindow>& Window : Snapshot)
+	{
+		if (Window->IsVisible())
+		{
+			Window->PaintWindow(CurrentTime, 0.f, false);
+		}
+	}
+}
+
+// ---- tooltips ----
+
+float FSlateApplication::GetToolTipDelay()
+{
+	const float Delay = CVarToolTipDelay.GetValueOnGameThread();
+	return FMath::IsFinite(Delay) ? FMath::Max(0.f, Delay) : 0.15f;
+}
+
+void FSlateApplication::HideToolTip()
+{
+	ToolTipOwner.Reset();
+	ToolTipWidget.Reset();
+	ToolTipWindow.Reset();
+}
+
+void FSlateApplication::UpdateToolTip()
+{
+	// The deepest widget under the cursor that has a tooltip.
+	TSharedPtr<SWidget> Candidate;
+	TSharedPtr<SWindow> Window;
+	if (const FSlateUser* User = FindUser(0))
+	{
+		if (const FWeakWidgetPath* Hover = User->HoverPaths.Find(FPointerEvent::CursorPointerIndex))
+		{
+			for (int32 i = Hover->Widgets.Num() - 1; i >= 0 && !Candidate; --i)
+			{
+				const TSharedPtr<SWidget> W = Hover->Widgets[i].Pin();
+				if (W && (W->GetToolTip().IsValid() || !W->GetToolTipText().IsEmpty()))
+				{
+					Candidate = W;
+				}
+			}
+			Window = Hover->Window.Pin();
+		}
+	}
+	if (Candidate != ToolTipCandidate.Pin())
+	{
+		HideToolTip();
+		ToolTipCandidate = Candidate;
+		ToolTipCandidateSince = CurrentTime;
+	}
+	if (!Candidate || !Window || ToolTipOwner.IsValid() || CurrentTime - ToolTipCandidateSince < double(GetToolTipDelay()))
+	{
+		return;
+	}
+	const TSharedPtr<SWidget> Custom = Candidate->GetToolTip();
+	// Tooltips take no hits, so they never hide what they describe from the pointer.
+	ToolTipWidget = SNew(SBorder).Visibility(EVisibility::HitTestInvisible).BorderImage(nullptr).Padding(FMargin(0.f))
+		[Custom ? Custom.ToSharedRef() : MakeTextToolTip(Candidate->GetToolTipText())];
+	ToolTipOwner = Candidate;
+	ToolTipWindow = Window;
+	ToolTipPosition = GetCursorPos() - Window->GetPositionInScreen() + ToolTipOffset;
+}
+
+TSharedPtr<SWidget> FSlateApplication::GetToolTipForWindow(const SWindow& Window, FVector2D& OutPosition) const
+{
+	if (ToolTipWindow.Pin().Get() != &Window || !ToolTipOwner.IsValid())
+	{
+		return TSharedPtr<SWidget>();
+	}
+	OutPosition = ToolTipPosition;
+	return ToolTipWidget;
+}
+
+// ---- drag and drop ----
+
+bool FSlateApplication::RouteDragOver(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent)
+{
+	const FDragDropEvent Event(PointerEvent, DragDropContent);
+	const FWeakWidgetPath Previous = DragHoverPath;
+	DragHoverPath = FWeakWidgetPath(WidgetsUnderPointer);
+	for (int32 i = Previous.Widgets.Num() - 1; i >= 0; --i)
+	{
+		const TSharedPtr<SWidget> W = Previous.Widgets[i].Pin();
+		if (W && !WidgetsUnderPointer.ContainsWidget(W.Get()))
+		{
+			W->OnDragLeave(Event);
+		}
+	}
+	for (const FArrangedWidget& W : WidgetsUnderPointer.Widgets)
+	{
+		if (!Previous.ContainsWidget(W.GetWidgetPtr()))
+		{
+			W.Widget->OnDragEnter(W.Geometry, Event);
+		}
+	}
+	if (DragDropContent)
+	{
+		DragDropContent->OnDragged(Event);
+	}
+	for (int32 i = WidgetsUnderPointer.Widgets.Num() - 1; i >= 0; --i)
+	{
+		const FArrangedWidget& W = WidgetsUnderPointer.Widgets[i];
+		if (W.Widget->OnDragOver(W.Geometry, Event).IsEventHandled())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool FSlateApplication::RouteDrop(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent)
+{
+	const FDragDropEvent Event(PointerEvent, DragDropContent);
+	bool bHandled = false;
+	for (int32 i = WidgetsUnderPointer.Widgets.Num() - 1; i >= 0 && !bHandled; --i)
+	{
+		const FArrangedWidget& W = WidgetsUnderPointer.Widgets[i];
+		const FReply Reply = W.Widget->OnDrop(W.Geometry, Event);
+		if (Reply.IsEventHandled())
+		{
+			bHandled = true;
+			ProcessReply(WidgetsUnderPointer.GetPathDownTo(W.Widget), Reply, &PointerEvent, PointerEvent.GetUserIndex());
+		}
+	}
+	EndDragDrop(bHandled, PointerEvent);
+	return bHandled;
+}
+
+void FSlateApplication::EndDragDrop(bool bDropWasHandled, const FPointerEvent& PointerEvent)
+{
+	// The operation is let go first, so that the widgets told it left see no drag any more.
+	const TSharedPtr<FDragDropOperation> Operation = MoveTemp(DragDropContent);
+	DragDropContent.Reset();
+	const FWeakWidgetPath Hovered = DragHoverPath;
+	DragHoverPath.Reset();
+	if (!Operation)
+	{
+		return;
+	}
+	const FDragDropEvent Event(PointerEvent, Operation);
+	for (int32 i = Hovered.Widgets.Num() - 1; i >= 0; --i)
+	{
+		if (const TSharedPtr<SWidget> W = Hovered.Widgets[i].Pin())
+		{
+			W->OnDragLeave(Event);
+		}
+	}
+	Operation->OnDrop(bDropWasHandled, PointerEvent);
+}
+
+void FSlateApplication::CancelDragDrop()
+{
+	EndDragDrop(false, FPointerEvent(0, GetCursorPos()));
+}
+
+bool FSlateApplication::ProcessDragEnterEvent(TSharedRef<SWindow> WindowEntered, const FDragDropEvent& DragDropEvent)
+{
+	if (!DragDropEvent.GetOperation() || DragDropEvent.GetScreenSpacePosition().ContainsNaN())
+	{
+		return false;
+	}
+	if (DragDropContent && DragDropContent != DragDropEvent.GetOperation())
+	{
+		CancelDragDrop();
+	}
+	DragDropContent = DragDropEvent.GetOperation();
+	SetCursorPos(DragDropEvent.GetScreenSpacePosition());
+	const FWidgetPath Path = LocateWidgetInWindow(DragDropEvent.GetScreenSpacePosition(), WindowEntered, false, int32(DragDropEvent.GetUserIndex()));
+	return RouteDragOver(Path, DragDropEvent);
+}
+
+void FSlateApplication::ProcessDragLeaveEvent(TSharedRef<SWindow> WindowLeft)
+{
+	(void)WindowLeft;
+	CancelDragDrop();
+}
+
+bool FSlateApplication::ProcessExternalDrop(TSharedRef<SWindow> Window, FVector2D ScreenPosition, TSharedRef<FDragDropOperation> Operation)
+{
+	if (ScreenPosition.ContainsNaN())
+	{
+		return false;
+	}
+	const FPointerEvent Pointer(0, ScreenPosition);
+	ProcessDragEnterEvent(Window, FDragDropEvent(Pointer, Operation));
+	RelayoutWindows();
+	ProcessMouseMoveEvent(Pointer, true);
+	// A pre-processor that takes the release ends the drag itself; one that lets it through
+	// leaves it to the widgets.
+	bool bTaken = false;
+	const FPointerEvent Release(0, ScreenPosition, EKeys::LeftMouseButton);
+	if (RunPreProcessors([this, &Release](IInputProcessor& P) { return P.HandleMouseButtonUpEvent(*this, Release); }))
+	{
+		bTaken = true;
+	}
+	else if (IsDragDropping())
+	{
+		const FWidgetPath Path = LocateWindowUnderMouse(ScreenPosition, GetInteractiveTopLevelWindows(), false, 0);
+		bTaken = RouteDrop(Path, Release);
+	}
+	if (IsDragDropping())
+	{
+		CancelDragDrop();
+	}
+	return bTaken;
+}
+
+// ---- safe zone ----
+
+void FSlateApplication::GetSafeZoneSize(FMargin& SafeZone, const FVector2D& OverrideSize)
+{
+	SafeZone = FMargin(0.f);
+	if (CustomSafeZone.IsSet())
+	{
+		SafeZone = CustomSafeZone.GetValue();
+		return;
+	}
+	float Ratio = CVarTitleSafeZoneRatio.GetValueOnGameThread();
+	static bool bToldRatio = false;
+	if (!FMath::IsFinite(Ratio) || Ratio <= 0.f || Ratio > 1.f)
+	{
+		if (!bToldRatio)
+		{
+			bToldRatio = true;
+			UE_LOG(LogSlate, Warning, TEXT("r.DebugSafeZone.TitleRatio %f is not a fraction above 0 and at most 1; the whole screen is safe"), Ratio);
+		}
+		return;
+	}
+	bToldRatio = false;
+	if (Ratio >= 1.f)
+	{
+		return;
+	}
+	FVector2D Size = OverrideSize;
+	if (Size.ContainsNaN() || Size.X <= 0.0 || Size.Y <= 0.0)
+	{
+		const TSharedPtr<SWindow> Screen = GetActiveTopLevelWindow();
+		Size = Screen ? Screen->GetClientSizeInScreen() : FVector2D(0.0, 0.0);
+	}
+	const float Side = (1.f - Ratio) * 0.5f;
+	SafeZone = FMargin(float(Size.X) * Side, float(Size.Y) * Side);
+}
+
+void FSlateApplication::SetCustomSafeZone(const FMargin& InSafeZone)
+{
+	if (!IsFiniteMargin(InSafeZone))
+	{
+		static bool bTold = false;
+		if (!bTold)
+		{
+			bTold = true;
+			UE_LOG(LogSlate, Warning, TEXT("A safe zone with margins that are not finite or below zero was refused"));
+		}
+		return;
+	}
+	CustomSafeZone = InSafeZone;
+	SafeFrameChangedDelegate.Broadcast();
+}
+
+void FSlateApplication::ResetCustomSafeZone()
+{
+	CustomSafeZone.Reset();
+	SafeFrameChangedDelegate.Broadcast();
 }
 
 void FSlateApplication::DrawWindows()
@@ -1052,6 +1348,10 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent, b
 		SetCursorPos(MouseEvent.GetScreenSpacePosition());
 	}
 	const FWidgetPath Path = LocateWindowUnderMouse(MouseEvent.GetScreenSpacePosition(), GetInteractiveTopLevelWindows(), false, int32(MouseEvent.GetUserIndex()));
+	if (IsDragDropping() && !MouseEvent.IsTouchEvent())
+	{
+		return RouteDragOver(Path, MouseEvent);
+	}
 	return RoutePointerMoveEvent(Path, MouseEvent, bIsSynthetic);
 }
 
@@ -1061,6 +1361,9 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
 	{
 		return false;
 	}
+	// A press hides the tooltip until the pointer moves to another widget.
+	HideToolTip();
+	ToolTipCandidateSince = std::numeric_limits<double>::max();
 	if (RunPreProcessors([this, &MouseEvent](IInputProcessor& P) { return P.HandleMouseButtonDownEvent(*this, MouseEvent); }))
 	{
 		return true;
@@ -1084,6 +1387,12 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
 		return true;
 	}
 	const FWidgetPath Path = LocateWindowUnderMouse(MouseEvent.GetScreenSpacePosition(), GetInteractiveTopLevelWindows(), false, int32(MouseEvent.GetUserIndex()));
+	// A release during a drag drops it.
+	if (IsDragDropping() && !MouseEvent.IsTouchEvent())
+	{
+		RouteDrop(Path, MouseEvent);
+		return true;
+	}
 	return RoutePointerUpEvent(Path, MouseEvent).IsEventHandled();
 }
 

@@ -1,5 +1,8 @@
 // Rectangles, transforms, geometry, visibility, flow direction and slot alignment.
 #include "Layout/FlowDirection.h"
+
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
 #include "Layout/Geometry.h"
 #include "Layout/LayoutUtils.h"
 #include "Layout/SlateRect.h"
@@ -254,17 +257,36 @@ FString EVisibility::ToString() const
 namespace
 {
 	EFlowDirection GCultureFlowDirection = EFlowDirection::LeftToRight;
+
+	EFlowDirection CurrentCultureDirection()
+	{
+		return FInternationalization::Get().GetCurrentLanguageUnchecked().IsRightToLeft() ? EFlowDirection::RightToLeft : EFlowDirection::LeftToRight;
+	}
+
+	// The direction follows the current culture from the first use on: set now, and again at
+	// every change of culture (a direction set in between lasts until then).
+	void FollowCulture()
+	{
+		static const bool bFollowing = [] {
+			GCultureFlowDirection = CurrentCultureDirection();
+			FInternationalization::Get().OnCultureChanged().AddLambda([] { GCultureFlowDirection = CurrentCultureDirection(); });
+			return true;
+		}();
+		(void)bFollowing;
+	}
 }
 
 EFlowDirection GSlateFlowDirection = EFlowDirection::LeftToRight;
 
 EFlowDirection FLayoutLocalization::GetLocalizedLayoutDirection()
 {
+	FollowCulture();
 	return GCultureFlowDirection;
 }
 
 void FLayoutLocalization::SetLocalizedLayoutDirection(EFlowDirection InDirection)
 {
+	FollowCulture();
 	GCultureFlowDirection = InDirection;
 }
 

@@ -247,6 +247,7 @@ void FSlateTextLayout::Layout(const FString& Text, const FTextLayoutOptions& Opt
 			G.OffsetY = S.YOffset;
 			G.Advance = S.XAdvance;
 			G.Cluster = S.Cluster;
+			G.bRightToLeft = S.bRightToLeft;
 			Pen += S.XAdvance;
 		}
 		int32 VisibleEnd = Line.End;
@@ -396,13 +397,34 @@ FVector2D FSlateTextLayout::GetCaretPosition(int32 Index, float AllottedWidth) c
 		}
 	}
 	const FLine& Line = Lines[LineIndex];
-	float Pen = 0.f;
+	// The caret stands at the leading edge of character Index (left in a left-to-right run, right in
+	// a right-to-left one), or past the trailing edge of the character before it at the line's end.
+	const bool bAfterLast = Index >= Line.End;
+	const int32 Target = bAfterLast ? Index - 1 : Index;
+	int32 Cluster = INDEX_NONE;
 	for (const FGlyph& G : Line.Glyphs)
 	{
-		if (G.Cluster < Index)
+		if (G.Cluster <= Target && G.Cluster > Cluster)
 		{
-			Pen = G.PenX + G.Advance;
+			Cluster = G.Cluster;
 		}
+	}
+	float Pen = 0.f;
+	if (Cluster != INDEX_NONE)
+	{
+		float Left = std::numeric_limits<float>::max();
+		float Right = std::numeric_limits<float>::lowest();
+		bool bRightToLeft = false;
+		for (const FGlyph& G : Line.Glyphs)
+		{
+			if (G.Cluster == Cluster)
+			{
+				Left = FMath::Min(Left, G.PenX);
+				Right = FMath::Max(Right, G.PenX + G.Advance);
+				bRightToLeft = G.bRightToLeft;
+			}
+		}
+		Pen = (bRightToLeft != bAfterLast) ? Right : Left;
 	}
 	return FVector2D(GetLineOffset(Line, AllottedWidth) + Pen / Scale, Line.Top);
 }

@@ -371,6 +371,13 @@ FReply SEditableText::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& In
 			return FReply::Handled();
 		}
 	}
+	// A key that types a character belongs to the field (the character comes as OnKeyChar), so it
+	// moves nothing behind the field while the user types.
+	const uint32 Typed = InKeyEvent.GetCharacter();
+	if (!IsTextReadOnly() && !bControl && Typed >= 32 && Typed != 127)
+	{
+		return FReply::Handled();
+	}
 	return FReply::Unhandled();
 }
 

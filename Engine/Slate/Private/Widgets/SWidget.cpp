@@ -4,6 +4,7 @@
 #include "Widgets/SWidget.h"
 
 #include "Framework/Application/SlateApplication.h"
+#include "Input/DragAndDrop.h"
 #include "Input/HittestGrid.h"
 #include "Layout/ArrangedChildren.h"
 #include "Layout/Children.h"
@@ -387,6 +388,20 @@ FReply SWidget::OnDragDetected(const FGeometry&, const FPointerEvent&)
 }
 
 void SWidget::OnMouseCaptureLost(const FCaptureLostEvent&) {}
+
+void SWidget::OnDragEnter(const FGeometry&, const FDragDropEvent&) {}
+
+void SWidget::OnDragLeave(const FDragDropEvent&) {}
+
+FReply SWidget::OnDragOver(const FGeometry&, const FDragDropEvent&)
+{
+	return FReply::Unhandled();
+}
+
+FReply SWidget::OnDrop(const FGeometry&, const FDragDropEvent&)
+{
+	return FReply::Unhandled();
+}
 
 FNavigationReply SWidget::OnNavigation(const FGeometry&, const FNavigationEvent&)
 {

@@ -8,6 +8,8 @@
 #include "Widgets/SViewport.h"
 #include "Widgets/SWindow.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogSlateWindow, Log, All);
+
 namespace
 {
 	uint64 GStandalonePaintFrame = 0;
@@ -60,12 +62,36 @@ void SWindow::MoveWindowTo(FVector2D NewPosition)
 
 void SWindow::SetDPIScaleFactor(float InDPIScale)
 {
-	DPIScale = FMath::IsFinite(InDPIScale) && InDPIScale > 0.f ? InDPIScale : 1.f;
+	if (!FMath::IsFinite(InDPIScale) || InDPIScale <= 0.f)
+	{
+		static bool bTold = false;
+		if (!bTold)
+		{
+			bTold = true;
+			UE_LOG(LogSlateWindow, Warning, TEXT("A window DPI factor of %f was refused; the window keeps %f"), InDPIScale, DPIScale);
+		}
+		return;
+	}
+	DPIScale = InDPIScale;
+}
+
+float SWindow::GetContentLayoutScale() const
+{
+	if (ContentLayoutScale.IsBound() || ContentLayoutScale.IsSet())
+	{
+		const float Scale = ContentLayoutScale.Get();
+		if (FMath::IsFinite(Scale) && Scale > 0.f)
+		{
+			return Scale;
+		}
+	}
+	return DPIScale;
 }
 
 FGeometry SWindow::GetWindowGeometryInScreen() const
 {
-	return FGeometry::MakeRoot(ClientSize / double(DPIScale), FSlateLayoutTransform(DPIScale, ScreenPosition));
+	const float Scale = GetContentLayoutScale();
+	return FGeometry::MakeRoot(ClientSize / double(Scale), FSlateLayoutTransform(Scale, ScreenPosition));
 }
 
 FGeometry SWindow::GetWindowGeometryInWindow() const
@@ -83,7 +109,7 @@ void SWindow::PaintWindow(double CurrentTime, float DeltaTime, bool bTickWidgets
 	for (int32 Pass = 0; Pass < 3; ++Pass)
 	{
 		GSlateLayoutChanged = false;
-		SlatePrepass(DPIScale);
+		SlatePrepass(WindowGeometry.Scale);
 		ElementList.ResetElementList();
 		ElementList.SetWindowSize(ClientSize);
 		HittestGrid.Clear();
@@ -91,13 +117,33 @@ void SWindow::PaintWindow(double CurrentTime, float DeltaTime, bool bTickWidgets
 		Args.SetTickWidgets(bTickWidgets && Pass == 0);
 		Args.SetPaintFrame(Frame);
 		const int32 Layer = Paint(Args, WindowGeometry, Culling, ElementList, 0, FWidgetStyle(), true);
-		ElementList.PaintDeferred(Args, Layer, Culling);
+		const int32 TopLayer = ElementList.PaintDeferred(Args, Layer, Culling);
+		PaintToolTip(Args, WindowGeometry, Culling, TopLayer + 1);
 		if (!GSlateLayoutChanged)
 		{
 			break;
 		}
 	}
 	GSlateLayoutChanged = false;
+}
+
+void SWindow::PaintToolTip(const FPaintArgs& Args, const FGeometry& WindowGeometry, const FSlateRect& Culling, int32 LayerId)
+{
+	FVector2D At;
+	const TSharedPtr<SWidget> ToolTip = FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetToolTipForWindow(*this, At) : nullptr;
+	if (!ToolTip)
+	{
+		return;
+	}
+	// Below and right of the cursor, kept inside the window.
+	const double Scale = WindowGeometry.Scale;
+	ToolTip->SlatePrepass(float(Scale));
+	const FVector2D Size = ToolTip->GetDesiredSize();
+	const FVector2D Room = ClientSize / Scale;
+	FVector2D Local = At / Scale;
+	Local.X = FMath::Max(0.0, FMath::Min(Local.X, Room.X - Size.X));
+	Local.Y = FMath::Max(0.0, FMath::Min(Local.Y, Room.Y - Size.Y));
+	ToolTip->Paint(Args.WithNewParent(this), WindowGeometry.MakeChild(Local, Size), Culling, ElementList, LayerId, FWidgetStyle(), true);
 }
 
 void SVirtualWindow::Construct(const FArguments& InArgs)

@@ -1,6 +1,6 @@
-// The direction in which horizontal layouts run. The culture's direction is told by whoever knows
-// the current culture (right to left for Arabic or Hebrew); widgets that follow the culture mirror
-// their horizontal layout while it is right to left.
+// The direction in which horizontal layouts run. The culture's direction follows the current
+// culture (right to left for Arabic or Hebrew; a direction set here lasts until the culture next
+// changes); widgets that follow the culture mirror their horizontal layout while it is right to left.
 #pragma once
 
 #include "CoreMinimal.h"

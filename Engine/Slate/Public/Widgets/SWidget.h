@@ -19,9 +19,11 @@
 #include "Styling/WidgetStyle.h"
 #include "Templates/SharedPointer.h"
 #include "Types/SlateEnums.h"
+#include "UObject/WeakObjectPtr.h"
 
 class FArrangedChildren;
 class FChildren;
+class FDragDropEvent;
 class FPaintArgs;
 class FSlateWindowElementList;
 class SWindow;
@@ -86,6 +88,10 @@ public:
 	FString ToString() const;
 	// A name for logs and tests.
 	FString Tag;
+	// The widget object that made this widget (a UI framework's), for tools that show or find
+	// widgets by their objects' names; null for widgets made directly.
+	void SetSourceObject(UObject* InObject) { SourceObject = InObject; }
+	UObject* GetSourceObject() const { return SourceObject.Get(); }
 
 	// Layout ---------------------------------------------------------------------------------------
 	// Computes the desired sizes of this widget and everything below it (children first).
@@ -196,6 +202,11 @@ public:
 	virtual FReply OnTouchMoved(const FGeometry& MyGeometry, const FPointerEvent& InTouchEvent);
 	virtual FReply OnTouchEnded(const FGeometry& MyGeometry, const FPointerEvent& InTouchEvent);
 	virtual FReply OnDragDetected(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent);
+	// A drag (from the desktop or a widget) entering, moving over, leaving and dropped on the widget.
+	virtual void OnDragEnter(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent);
+	virtual void OnDragLeave(const FDragDropEvent& DragDropEvent);
+	virtual FReply OnDragOver(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent);
+	virtual FReply OnDrop(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent);
 	virtual void OnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent);
 	virtual FNavigationReply OnNavigation(const FGeometry& MyGeometry, const FNavigationEvent& InNavigationEvent);
 
@@ -236,6 +247,7 @@ protected:
 private:
 	TWeakPtr<SWidget> ParentWidgetPtr;
 	FName TypeName;
+	TWeakObjectPtr<UObject> SourceObject;
 	FVector2D DesiredSize = FVector2D(0.0, 0.0);
 	mutable FSlateWidgetPersistentState PersistentState;
 	mutable EFlowDirection PaintedFlowDirection = EFlowDirection::LeftToRight;

@@ -47,7 +47,13 @@ public:
 	void Resize(FVector2D NewClientSize);
 	void MoveWindowTo(FVector2D NewPosition);
 	float GetDPIScaleFactor() const { return DPIScale; }
+	// A factor that is not finite or not above zero is refused (told once).
 	void SetDPIScaleFactor(float InDPIScale);
+	// The layout scale of the window's content: its DPI factor, unless a scale of its own is bound
+	// (the game viewport's window lays its widgets out at the viewport's UI scale); a bound scale
+	// that is not finite or not above zero counts as the DPI factor.
+	void SetContentLayoutScale(TAttribute<float> InScale) { ContentLayoutScale = InScale; }
+	float GetContentLayoutScale() const;
 	// The window's root geometry: its client area in desktop coordinates at its DPI scale.
 	FGeometry GetWindowGeometryInScreen() const;
 	FGeometry GetWindowGeometryInWindow() const;
@@ -59,11 +65,22 @@ public:
 	bool IsVisible() const { return bIsVisible; }
 	void ShowWindow() { bIsVisible = true; }
 	void HideWindow() { bIsVisible = false; }
-	// Minimised, a window keeps its tree, size and place (the platform's window follows where there
-	// is one); restoring brings it back.
+	// Minimised, a window keeps its tree, size and place; maximised, the platform's window fills
+	// the desktop (its new size comes back as a resize). The platform's window follows where there is
+	// one; restoring brings back the window as it was.
 	void Minimize() { bIsMinimized = true; }
-	void Restore() { bIsMinimized = false; }
+	void Maximize()
+	{
+		bIsMaximized = true;
+		bIsMinimized = false;
+	}
+	void Restore()
+	{
+		bIsMinimized = false;
+		bIsMaximized = false;
+	}
 	bool IsWindowMinimized() const { return bIsMinimized; }
+	bool IsWindowMaximized() const { return bIsMaximized; }
 	bool SupportsKeyboardFocus() const override { return bIsFocusable; }
 
 	// Lays out, ticks (when bTickWidgets) and paints the tree; the element list and the hit-test
@@ -76,14 +93,19 @@ public:
 	uint64 GetLastPaintFrame() const { return LastPaintFrame; }
 
 protected:
+	// The application's tooltip for this window, over everything else.
+	void PaintToolTip(const FPaintArgs& Args, const FGeometry& WindowGeometry, const FSlateRect& Culling, int32 LayerId);
+
 	TAttribute<FText> Title;
 	FVector2D ScreenPosition = FVector2D(0.0, 0.0);
 	FVector2D ClientSize = FVector2D(0.0, 0.0);
 	float DPIScale = 1.f;
+	TAttribute<float> ContentLayoutScale;
 	bool bIsVirtual = false;
 	bool bIsFocusable = true;
 	bool bIsVisible = true;
 	bool bIsMinimized = false;
+	bool bIsMaximized = false;
 	FSlateWindowElementList ElementList;
 	FHittestGrid HittestGrid;
 	uint64 LastPaintFrame = 0;

@@ -85,6 +85,9 @@ public:
 	void SetIsEnabled(bool bInIsEnabled);
 	bool GetIsEnabled() const;
 	void SetToolTipText(const FText& InToolTipText);
+	// A widget shown as the tooltip (over the text); null: the text again.
+	void SetToolTip(UWidget* InToolTip);
+	UWidget* GetToolTip() const { return ToolTipWidget; }
 	void SetRenderOpacity(float InOpacity);
 	float GetRenderOpacity() const { return RenderOpacity; }
 	void SetRenderTransform(FWidgetTransform InTransform);
@@ -118,6 +121,8 @@ public:
 	bool bIsEnabled = true;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	FText ToolTipText;
+	UPROPERTY()
+	UWidget* ToolTipWidget = nullptr;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	float RenderOpacity = 1.f;
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)

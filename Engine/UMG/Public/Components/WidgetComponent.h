@@ -3,7 +3,8 @@
 // as it ticks (or when a redraw is asked for, when it redraws manually), and maps points on its quad
 // to the widgets under them. The quad faces the component's +X axis: widget x runs along -Y and
 // widget y along -Z, with the pivot (a fraction of the draw size) at the component's origin.
-// When a GPU renderer is installed, asking for its render target draws the last paint into it.
+// When a GPU renderer is installed, asking for its render target draws the last paint into it. In
+// screen space it shows the widget over the player's view instead.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -11,6 +12,7 @@
 #include "Layout/WidgetPath.h"
 #include "Templates/SharedPointer.h"
 #include "Templates/SubclassOf.h"
+#include "UObject/WeakObjectPtr.h"
 #include "WidgetComponent.generated.h"
 
 class SWidget;
@@ -93,7 +95,10 @@ public:
 	EWidgetGeometryMode GetGeometryMode() const { return GeometryMode; }
 	void SetCylinderArcAngle(float InArcAngle) { CylinderArcAngle = FMath::IsFinite(InArcAngle) ? FMath::Clamp(InArcAngle, 1.f, 180.f) : 180.f; }
 	float GetCylinderArcAngle() const { return CylinderArcAngle; }
-	void SetWidgetSpace(EWidgetSpace NewSpace) { Space = NewSpace; }
+	// In screen space the widget is shown over its player's view (the game viewport's widgets) at the
+	// component's projected place, the pivot there, at the draw size (or its desired size); it is
+	// hidden while that place is behind the view or the component is hidden.
+	void SetWidgetSpace(EWidgetSpace NewSpace);
 	EWidgetSpace GetWidgetSpace() const { return Space; }
 
 	// Look -------------------------------------------------------------------------------------------
@@ -208,7 +213,16 @@ protected:
 	bool bTickWhenOffscreen = false;
 
 private:
+	// Screen space: the widget in the game viewport, placed where the component projects.
+	void UpdateScreenLayer();
+	void RemoveScreenLayer();
+
 	TSharedPtr<SWindow> SlateWindow;
+	TSharedPtr<SWidget> ScreenLayer;
+	TWeakObjectPtr<class UGameViewportClient> ScreenViewport;
+	// The projected place in the viewport's layout units, and whether it is on screen.
+	FVector2D ScreenPosition = FVector2D(0.0, 0.0);
+	bool bOnScreen = false;
 	TSharedPtr<SWidget> SlateWidget;
 	FVector2D CurrentDrawSize = FVector2D(500.0, 500.0);
 	bool bRedrawRequested = true;

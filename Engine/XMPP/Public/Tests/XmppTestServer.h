@@ -1,6 +1,8 @@
 // A local XMPP server for tests: prosody on a free loopback port with a temporary configuration,
 // data folder and self-signed certificate for the domain "localhost" (rooms on
-// "conference.localhost"). Tests skip themselves when prosody is not installed.
+// "conference.localhost"). Options add a shared roster (listed users see each other's presence),
+// offline storage (messages to a user who is away arrive with a delay stamp at login) and rooms
+// that show occupants' real addresses. Tests skip themselves when prosody is not installed.
 #pragma once
 
 #include "Containers/Ticker.h"
@@ -50,13 +52,22 @@ namespace VornicXmppTests
 			return access("/usr/bin/prosody", X_OK) == 0 && access("/usr/bin/prosodyctl", X_OK) == 0 && access("/usr/bin/openssl", X_OK) == 0;
 		}
 
+		struct FOptions
+		{
+			// Users ("alice") put in one roster group: each one is the others' contact.
+			std::vector<std::string> SharedRoster;
+			bool bOfflineMessages = false;
+			bool bRoomsShowRealJids = false;
+		};
+
 		FXmppTestServer() = default;
 		FXmppTestServer(const FXmppTestServer&) = delete;
 		FXmppTestServer& operator=(const FXmppTestServer&) = delete;
 		~FXmppTestServer() { Stop(); }
 
 		// Starts the server; false (with Error set) when it does not come up.
-		bool Start()
+		bool Start() { return Start(FOptions()); }
+		bool Start(const FOptions& Options)
 		{
 			char Template[] = "/tmp/vornic-xmpp-XXXXXX";
 			if (mkdtemp(Template) == nullptr)
@@ -75,40 +86,58 @@ namespace VornicXmppTests
 				Error = "openssl failed";
 				return false;
 			}
-			std::ofstream Config(ConfigPath());
-			Config << "run_as_root = true\n"
-				   << "pidfile = \"" << Dir << "/prosody.pid\"\n"
-				   << "data_path = \"" << Dir << "/data\"\n"
-				   << "certificates = \"" << Dir << "/certs\"\n"
-				   << "modules_enabled = { \"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"ping\" }\n"
-				   << "modules_disabled = { \"s2s\"; \"offline\" }\n"
-				   << "c2s_ports = { " << Port << " }\n"
-				   << "c2s_interfaces = { \"127.0.0.1\" }\n"
-				   << "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
-				   << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
-				   << "log = { error = \"" << Dir << "/prosody.log\" }\n"
-				   << "c2s_require_encryption = true\n"
-				   << "ssl = { certificate = \"" << Dir << "/certs/localhost.crt\"; key = \"" << Dir << "/certs/localhost.key\" }\n"
-				   << "VirtualHost \"localhost\"\n"
-				   << "Component \"conference.localhost\" \"muc\"\n"
-				   << "muc_room_locking = false\n";
-			Config.close();
-
-			std::vector<std::string> Args = {"/usr/bin/prosody", "--config", ConfigPath(), "-F"};
-			Pid = Spawn(Args, Dir + "/stdout.log");
-			if (Pid <= 0)
+			std::string Modules = "\"roster\"; \"saslauth\"; \"tls\"; \"disco\"; \"ping\"";
+			if (!Options.SharedRoster.empty())
 			{
-				Error = "cannot start prosody";
-				return false;
-			}
-			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-			while (std::chrono::steady_clock::now() < Deadline)
-			{
-				if (IsListening())
+				std::ofstream Groups(Dir + "/groups.txt");
+				Groups << "[Team]\n";
+				for (const std::string& User : Options.SharedRoster)
 				{
-					return true;
+					Groups << User << "@localhost\n";
 				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				Modules += "; \"groups\"";
+			}
+			if (Options.bOfflineMessages)
+			{
+				Modules += "; \"offline\"";
+			}
+			WriteConfig(Options, Modules);
+
+			// Another test process may take the free port first: a server that cannot listen ends,
+			// and is started again on another port.
+			for (int Attempt = 0; Attempt < 3; ++Attempt)
+			{
+				if (Attempt > 0)
+				{
+					Port = FreePort();
+					WriteConfig(Options, Modules);
+				}
+				std::vector<std::string> Args = {"/usr/bin/prosody", "--config", ConfigPath(), "-F"};
+				Pid = Spawn(Args, Dir + "/stdout.log");
+				if (Pid <= 0)
+				{
+					Error = "cannot start prosody";
+					return false;
+				}
+				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+				while (std::chrono::steady_clock::now() < Deadline)
+				{
+					int Status = 0;
+					if (waitpid(Pid, &Status, WNOHANG) == Pid)
+					{
+						Pid = -1;
+						break;
+					}
+					if (IsListening() && access((Dir + "/prosody.pid").c_str(), F_OK) == 0)
+					{
+						return true;
+					}
+					std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				}
+				if (Pid > 0)
+				{
+					break;
+				}
 			}
 			Error = "prosody did not listen";
 			return false;
@@ -124,6 +153,7 @@ namespace VornicXmppTests
 		{
 			if (Pid > 0)
 			{
+				kill(Pid, SIGCONT);
 				kill(Pid, SIGTERM);
 				int Status = 0;
 				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -147,12 +177,40 @@ namespace VornicXmppTests
 			}
 		}
 
+		// Freezes the server (connections stay open, nothing is answered) and lets it go on.
+		void Pause() { if (Pid > 0) kill(Pid, SIGSTOP); }
+		void Resume() { if (Pid > 0) kill(Pid, SIGCONT); }
+
 		int GetPort() const { return Port; }
 		std::string GetCertificate() const { return Dir + "/certs/localhost.crt"; }
 		const std::string& GetError() const { return Error; }
 
 	private:
 		std::string ConfigPath() const { return Dir + "/prosody.cfg.lua"; }
+
+		void WriteConfig(const FOptions& Options, const std::string& Modules) const
+		{
+			std::ofstream Config(ConfigPath());
+			Config << "run_as_root = true\n"
+				   << "pidfile = \"" << Dir << "/prosody.pid\"\n"
+				   << "data_path = \"" << Dir << "/data\"\n"
+				   << "certificates = \"" << Dir << "/certs\"\n"
+				   << "modules_enabled = { " << Modules << " }\n"
+				   << "modules_disabled = { \"s2s\"" << (Options.bOfflineMessages ? "" : "; \"offline\"") << " }\n"
+				   << (Options.SharedRoster.empty() ? std::string() : "groups_file = \"" + Dir + "/groups.txt\"\n")
+				   << "c2s_ports = { " << Port << " }\n"
+				   << "c2s_interfaces = { \"127.0.0.1\" }\n"
+				   << "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
+				   << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
+				   << "log = { error = \"" << Dir << "/prosody.log\" }\n"
+				   << "c2s_require_encryption = true\n"
+				   << "ssl = { certificate = \"" << Dir << "/certs/localhost.crt\"; key = \"" << Dir << "/certs/localhost.key\" }\n"
+				   << "VirtualHost \"localhost\"\n"
+				   << "Component \"conference.localhost\" \"muc\"\n"
+				   << "muc_room_locking = false\n"
+				   << (Options.bRoomsShowRealJids ? "muc_room_default_public_jids = true\n" : "");
+			Config.close();
+		}
 
 		static int FreePort()
 		{

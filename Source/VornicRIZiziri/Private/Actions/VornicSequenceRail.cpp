@@ -29,10 +29,9 @@ namespace VornicSequenceRail
 					Through = Through * Element;
 					continue;
 				}
-				const TSharedPtr<IVornicObject> Object = Data ? Data->GetVornicObjectEntity<IVornicObject>(Key) : nullptr;
-				if (Object && Object->GetEntityType() == FVornicTransform::EntityType)
+				if (const TSharedPtr<FVornicTransform> Record = Data ? Data->GetVornicObjectEntity<FVornicTransform>(Key) : nullptr)
 				{
-					Through = Through * StaticCastSharedPtr<FVornicTransform>(Object)->ToMatrix();
+					Through = Through * Record->ToMatrix();
 				}
 			}
 			return FVector((Through * Base).TransformPosition(Local));

@@ -74,12 +74,6 @@ namespace
 		}
 		return int32(uint32(uint64(Integer)));
 	}
-
-	// Stops a Lua expression that runs away (the same budget as scene chunks).
-	void BudgetHook(lua_State* L, lua_Debug*)
-	{
-		luaL_error(L, "instruction budget exceeded");
-	}
 }
 
 // Value ---------------------------------------------------------------------------------------------
@@ -243,9 +237,8 @@ void UEventsVariable::ChangeVariableValue(const FString& NewExpression)
 		lua_settop(L, Top);
 		return;
 	}
-	lua_sethook(L, BudgetHook, LUA_MASKCOUNT, UnLua::InstructionBudget);
-	const int Status = lua_pcall(L, 0, LUA_MULTRET, 0);
-	lua_sethook(L, nullptr, 0, 0);
+	// Under the budget of the script that asked for the write, when one runs.
+	const int Status = UnLua::PCallWithBudget(L, 0, LUA_MULTRET);
 	if (Status != LUA_OK)
 	{
 		UE_LOG(LogTemp, Warning, TEXT("Variable %s: %s"), *Name, UTF8_TO_TCHAR(lua_tostring(L, -1)));

@@ -1,5 +1,6 @@
 #include "Networking/VornicNetwork.h"
 
+#include "HAL/PlatformTime.h"
 #include "HAL/RunnableThread.h"
 #include "Networking/VornicNetworkCommands.h"
 
@@ -121,11 +122,12 @@ bool FVornicNetwork::StartAsTCPServer(const FString& Description, const FString&
 	{
 		std::lock_guard<std::mutex> Lock(SocketMutex);
 		ListenSocket = Socket;
-		if (ConnectionSocket >= 0)
+		for (const FConnection& Connection : Connections)
 		{
-			::close(ConnectionSocket);
-			ConnectionSocket = -1;
+			::close(Connection.Socket);
 		}
+		Connections.Reset();
+		NumConnections = 0;
 	}
 	ListenPort = int32(ntohs(Where.sin_port));
 	Address = InAddress;
@@ -150,7 +152,8 @@ bool FVornicNetwork::StartAsTCPClient(const FString& Description, const FString&
 	SetBuffers(Socket);
 	{
 		std::lock_guard<std::mutex> Lock(SocketMutex);
-		ConnectionSocket = Socket;
+		Connections.Reset();
+		Connections.Add(FConnection{Socket});
 	}
 	Address = InAddress;
 	Port = InPort;
@@ -183,12 +186,13 @@ void FVornicNetwork::StopNetwork()
 		{
 			// A receive or a connection attempt in progress ends at once.
 			std::lock_guard<std::mutex> Lock(SocketMutex);
-			for (const int Socket : {ListenSocket, ConnectionSocket})
+			if (ListenSocket >= 0)
 			{
-				if (Socket >= 0)
-				{
-					::shutdown(Socket, SHUT_RDWR);
-				}
+				::shutdown(ListenSocket, SHUT_RDWR);
+			}
+			for (const FConnection& Connection : Connections)
+			{
+				::shutdown(Connection.Socket, SHUT_RDWR);
 			}
 		}
 		Thread->WaitForCompletion();
@@ -196,14 +200,17 @@ void FVornicNetwork::StopNetwork()
 		Thread = nullptr;
 	}
 	std::lock_guard<std::mutex> Lock(SocketMutex);
-	for (int* Socket : {&ListenSocket, &ConnectionSocket})
+	if (ListenSocket >= 0)
 	{
-		if (*Socket >= 0)
-		{
-			::close(*Socket);
-			*Socket = -1;
-		}
+		::close(ListenSocket);
+		ListenSocket = -1;
 	}
+	for (const FConnection& Connection : Connections)
+	{
+		::close(Connection.Socket);
+	}
+	Connections.Reset();
+	NumConnections = 0;
 	ListenPort = 0;
 	Mode = 0;
 }
@@ -231,13 +238,8 @@ uint32 FVornicNetwork::Run()
 		}
 		else
 		{
-			bool bConnected = false;
-			{
-				std::lock_guard<std::mutex> Lock(SocketMutex);
-				bConnected = ConnectionSocket >= 0;
-			}
 			// A client whose controller left stays disconnected (and idle) until it is stopped.
-			if (bConnected)
+			if (Connections.Num() > 0)
 			{
 				TickClient();
 			}
@@ -261,17 +263,14 @@ bool FVornicNetwork::ConnectedTo()
 	Where.sin_family = AF_INET;
 	Where.sin_addr = Ip;
 	Where.sin_port = htons(uint16(Port));
-	int Socket = -1;
-	{
-		std::lock_guard<std::mutex> Lock(SocketMutex);
-		Socket = ConnectionSocket;
-	}
-	if (Socket < 0)
+	// Only this thread changes the connections; the game thread reads them under the lock.
+	if (Connections.Num() == 0)
 	{
 		return false;
 	}
-	if (::connect(Socket, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)) == 0)
+	if (::connect(Connections[0].Socket, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)) == 0)
 	{
+		NumConnections = 1;
 		return true;
 	}
 	// A failed attempt leaves the socket unusable for another: make a fresh one.
@@ -280,59 +279,130 @@ bool FVornicNetwork::ConnectedTo()
 	{
 		SetBuffers(Fresh);
 		std::lock_guard<std::mutex> Lock(SocketMutex);
-		::close(ConnectionSocket);
-		ConnectionSocket = Fresh;
+		::close(Connections[0].Socket);
+		Connections[0].Socket = Fresh;
 	}
 	return false;
 }
 
 void FVornicNetwork::TickServer()
 {
-	int Listen = -1;
-	int Connection = -1;
+	// The listening socket, then every controller's connection.
+	pollfd Entries[MaxConnections + 1]{};
+	Entries[0] = pollfd{ListenSocket, POLLIN, 0};
+	for (int32 Index = 0; Index < Connections.Num(); ++Index)
 	{
-		std::lock_guard<std::mutex> Lock(SocketMutex);
-		Listen = ListenSocket;
-		Connection = ConnectionSocket;
+		Entries[Index + 1] = pollfd{Connections[Index].Socket, POLLIN, 0};
 	}
-	pollfd Entries[2]{};
-	Entries[0].fd = Listen;
-	Entries[0].events = POLLIN;
-	Entries[1].fd = Connection;
-	Entries[1].events = POLLIN;
-	if (::poll(Entries, Connection >= 0 ? 2 : 1, PollMilliseconds) <= 0)
+	const int Ready = ::poll(Entries, nfds_t(Connections.Num() + 1), PollMilliseconds);
+	// Each connection is served on its own: its bytes, its frames, its deadline.
+	for (int32 Index = Connections.Num() - 1; Index >= 0; --Index)
 	{
-		return;
-	}
-	if (Entries[0].revents & POLLIN)
-	{
-		// A new controller replaces the one before it.
-		const int Accepted = ::accept4(Listen, nullptr, nullptr, SOCK_CLOEXEC);
-		if (Accepted >= 0)
+		const bool bReadable = Ready > 0 && (Entries[Index + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+		if (!ServeConnection(Connections[Index], bReadable))
 		{
-			std::lock_guard<std::mutex> Lock(SocketMutex);
-			if (ConnectionSocket >= 0)
-			{
-				::close(ConnectionSocket);
-			}
-			ConnectionSocket = Accepted;
-			return;
+			CloseConnection(Index);
 		}
 	}
-	if (Connection >= 0 && (Entries[1].revents & (POLLIN | POLLHUP | POLLERR)))
+	if (Ready > 0 && (Entries[0].revents & POLLIN))
 	{
-		TickClient();
+		const int Accepted = ::accept4(ListenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+		if (Accepted >= 0)
+		{
+			// One controller too many: the one that came first goes.
+			if (Connections.Num() >= MaxConnections)
+			{
+				UE_LOG(LogVornicNetwork, Warning, TEXT("More than %d remote controllers: the oldest connection is closed"), MaxConnections);
+				CloseConnection(0);
+			}
+			std::lock_guard<std::mutex> Lock(SocketMutex);
+			Connections.Add(FConnection{Accepted});
+			NumConnections = Connections.Num();
+		}
 	}
 }
 
 void FVornicNetwork::TickClient()
 {
-	TArray<uint8> Frame;
-	if (!ReadData(Frame))
+	const bool bReadable = WaitReadable(Connections[0].Socket, PollMilliseconds);
+	if (!ServeConnection(Connections[0], bReadable))
 	{
-		return;
+		CloseConnection(0);
 	}
-	FramesRead.fetch_add(1);
+}
+
+bool FVornicNetwork::ServeConnection(FConnection& Connection, bool bReadable)
+{
+	if (bReadable)
+	{
+		uint8 Bytes[BufferBytes];
+		const ssize_t N = ::recv(Connection.Socket, Bytes, sizeof(Bytes), MSG_DONTWAIT);
+		if (N == 0 || (N < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+		{
+			// The controller left (or the channel stops): the connection ends.
+			return false;
+		}
+		if (N > 0)
+		{
+			Connection.Pending.Append(Bytes, int32(N));
+		}
+	}
+	TArray<uint8> Frame;
+	int32 Result = 0;
+	while ((Result = ReadData(Connection, Frame)) > 0)
+	{
+		FramesRead.fetch_add(1);
+		QueueCommand(Frame);
+		Connection.PartialSince = -1.0;
+	}
+	if (Result < 0)
+	{
+		return false;
+	}
+	const double Now = FPlatformTime::Seconds();
+	if (Connection.Pending.Num() == 0)
+	{
+		Connection.PartialSince = -1.0;
+	}
+	else if (Connection.PartialSince < 0.0)
+	{
+		// A frame begins: its deadline runs from its first bytes.
+		Connection.PartialSince = Now;
+	}
+	else if (Now - Connection.PartialSince > FrameDeadline.load())
+	{
+		FramesRefused.fetch_add(1);
+		UE_LOG(LogVornicNetwork, Warning, TEXT("A remote-control frame left unfinished for %.1f s closes its connection"), FrameDeadline.load());
+		return false;
+	}
+	return true;
+}
+
+int32 FVornicNetwork::ReadData(FConnection& Connection, TArray<uint8>& OutFrame)
+{
+	OutFrame.Reset();
+	if (Connection.Pending.Num() < 4)
+	{
+		return 0;
+	}
+	const int32 Length = ReadInt32(Connection.Pending.GetData());
+	if (Length < MinFrameLength || Length > MaxFrameLength)
+	{
+		FramesRefused.fetch_add(1);
+		UE_LOG(LogVornicNetwork, Warning, TEXT("A remote-control frame of length %d closes the connection"), Length);
+		return -1;
+	}
+	if (Connection.Pending.Num() < Length + 4)
+	{
+		return 0;
+	}
+	OutFrame.Append(Connection.Pending.GetData(), Length + 4);
+	Connection.Pending.RemoveAt(0, Length + 4);
+	return 1;
+}
+
+void FVornicNetwork::QueueCommand(TArray<uint8>& Frame)
+{
 	if (Frame.Num() < 8)
 	{
 		return;
@@ -345,84 +415,15 @@ void FVornicNetwork::TickClient()
 	}
 }
 
-bool FVornicNetwork::ReceiveAll(uint8* Into, int32 Count)
-{
-	int Socket = -1;
-	{
-		std::lock_guard<std::mutex> Lock(SocketMutex);
-		Socket = ConnectionSocket;
-	}
-	int32 Received = 0;
-	while (Received < Count)
-	{
-		if (!IsRunning() || Socket < 0)
-		{
-			return false;
-		}
-		if (!WaitReadable(Socket, PollMilliseconds))
-		{
-			continue;
-		}
-		const ssize_t N = ::recv(Socket, Into + Received, size_t(Count - Received), 0);
-		if (N < 0 && errno == EINTR)
-		{
-			continue;
-		}
-		if (N <= 0)
-		{
-			return false;
-		}
-		Received += int32(N);
-	}
-	return true;
-}
-
-bool FVornicNetwork::ReadData(TArray<uint8>& OutFrame)
-{
-	OutFrame.Reset();
-	int Socket = -1;
-	{
-		std::lock_guard<std::mutex> Lock(SocketMutex);
-		Socket = ConnectionSocket;
-	}
-	if (Socket < 0 || !WaitReadable(Socket, Mode.load() == 2 ? PollMilliseconds : 0))
-	{
-		return false;
-	}
-	uint8 Header[4];
-	if (!ReceiveAll(Header, 4))
-	{
-		// The controller left (or the channel stops): the connection ends.
-		CloseConnection();
-		return false;
-	}
-	const int32 Length = ReadInt32(Header);
-	if (Length < MinFrameLength || Length > MaxFrameLength)
-	{
-		FramesRefused.fetch_add(1);
-		UE_LOG(LogVornicNetwork, Warning, TEXT("A remote-control frame of length %d closes the connection"), Length);
-		CloseConnection();
-		return false;
-	}
-	OutFrame.SetNumUninitialized(Length + 4);
-	std::memcpy(OutFrame.GetData(), Header, 4);
-	if (!ReceiveAll(OutFrame.GetData() + 4, Length))
-	{
-		OutFrame.Reset();
-		CloseConnection();
-		return false;
-	}
-	return true;
-}
-
-void FVornicNetwork::CloseConnection()
+void FVornicNetwork::CloseConnection(int32 Index)
 {
 	std::lock_guard<std::mutex> Lock(SocketMutex);
-	if (ConnectionSocket >= 0)
+	if (Connections.IsValidIndex(Index))
 	{
-		::close(ConnectionSocket);
-		ConnectionSocket = -1;
+		::close(Connections[Index].Socket);
+		Connections.RemoveAt(Index);
 	}
+	NumConnections = Connections.Num();
 }
 
 void FVornicNetwork::GetPendingCommands(TArray<FVornicNetworkCommandPtr>& OutCommands)

@@ -11,7 +11,9 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -53,6 +55,13 @@ namespace
 		return Length >= 0 && int64(Frame.Num()) >= int64(Length) + 4 ? Length : -1;
 	}
 
+	// A coordinate a controller may send: a finite number in single-precision range. A NaN or an
+	// infinity would spread through the pawn's or node's transform and the frames after it.
+	bool IsSaneNumber(double Value)
+	{
+		return std::isfinite(Value) && std::fabs(Value) <= double(std::numeric_limits<float>::max());
+	}
+
 	FVornicGUID KeyAt(const TArray<uint8>& Frame, int32 Offset)
 	{
 		return FVornicGUID(0, FromVornicGuid(reinterpret_cast<const char*>(Frame.GetData() + Offset)));
@@ -90,7 +99,12 @@ IVornicNetworkCommand* FVornicNetCmdMoveCharacterFactory::CreateCommand(TArray<u
 	{
 		return nullptr;
 	}
-	return new FVornicMoveCharacterNetworkCommand(FVector(ReadFloat(Frame, 8), ReadFloat(Frame, 12), ReadFloat(Frame, 16)));
+	const FVector Move(ReadFloat(Frame, 8), ReadFloat(Frame, 12), ReadFloat(Frame, 16));
+	if (!IsSaneNumber(Move.X) || !IsSaneNumber(Move.Y) || !IsSaneNumber(Move.Z))
+	{
+		return nullptr;
+	}
+	return new FVornicMoveCharacterNetworkCommand(Move);
 }
 
 IVornicNetworkCommand* FVornicNetCmdRotateCharacterFactory::CreateCommand(TArray<uint8>& Frame)
@@ -100,7 +114,12 @@ IVornicNetworkCommand* FVornicNetCmdRotateCharacterFactory::CreateCommand(TArray
 	{
 		return nullptr;
 	}
-	return new FVornicRotateCharacterNetworkCommand(FVector(ReadFloat(Frame, 8), ReadFloat(Frame, 12), 0.0));
+	const FVector Turn(ReadFloat(Frame, 8), ReadFloat(Frame, 12), 0.0);
+	if (!IsSaneNumber(Turn.X) || !IsSaneNumber(Turn.Y))
+	{
+		return nullptr;
+	}
+	return new FVornicRotateCharacterNetworkCommand(Turn);
 }
 
 IVornicNetworkCommand* FVornicNetCmdTransformFactory::CreateCommand(TArray<uint8>& Frame)
@@ -110,14 +129,20 @@ IVornicNetworkCommand* FVornicNetCmdTransformFactory::CreateCommand(TArray<uint8
 	{
 		return nullptr;
 	}
-	auto* Command = new FVornicTransformNetworkCommand();
+	TUniquePtr<FVornicTransformNetworkCommand> Command = MakeUnique<FVornicTransformNetworkCommand>();
 	constexpr int32 RecordBytes = 36 + 16 * 8;
 	for (int32 Offset = 8; Offset + RecordBytes <= Length + 4; Offset += RecordBytes)
 	{
 		double D[16];
 		for (int32 I = 0; I < 16; ++I)
 		{
-			D[I] = double(float(ReadDouble(Frame, Offset + 36 + 8 * I)));
+			const double Value = ReadDouble(Frame, Offset + 36 + 8 * I);
+			if (!IsSaneNumber(Value))
+			{
+				// The whole frame is refused.
+				return nullptr;
+			}
+			D[I] = double(float(Value));
 		}
 		// The incoming values read row by row, transposed, the first axis mirrored (as documents).
 		FMatrix M;
@@ -131,7 +156,7 @@ IVornicNetworkCommand* FVornicNetCmdTransformFactory::CreateCommand(TArray<uint8
 		}
 		Command->Transforms.Emplace(KeyAt(Frame, Offset), M);
 	}
-	return Command;
+	return Command.Release();
 }
 
 IVornicNetworkCommand* FVornicNetCmdHideShowFactory::CreateCommand(TArray<uint8>& Frame)
@@ -221,13 +246,8 @@ void FVornicTransformNetworkCommand::Execute(AVornicNetworkActor* Actor)
 	}
 	for (const TPair<FVornicGUID, FMatrix>& Entry : Transforms)
 	{
-		FVornicEntityRef* Ref = Data->GetEntityRef(Entry.Key);
 		// Only shared transform records are placed.
-		if (!Ref || Ref->GetEntityType() != 34)
-		{
-			continue;
-		}
-		if (FVornicTransform* Record = static_cast<FVornicTransform*>(Ref->GetVornicObject().Get()))
+		if (const TSharedPtr<FVornicTransform> Record = Data->GetVornicObjectEntity<FVornicTransform>(Entry.Key))
 		{
 			Record->SetTransform(Entry.Value, true, false, true);
 		}

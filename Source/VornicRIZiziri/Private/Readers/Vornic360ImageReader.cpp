@@ -56,11 +56,10 @@ void FVornic360ImageReader::CreateVRCamera(const FString& PicturePath)
 
 	TSharedPtr<FVornicLoadedVRCamNodeData> Camera = Manager.CreateActorData<FVornicLoadedVRCamNodeData>(CameraKey);
 	Camera->Name = TEXT("360Image_Cam");
-	const FVornicLoadedDataPtr Document = Manager.MapEntity(Manager.Package->PackageGUID);
-	if (Document && Document->GetType() == EVornicLoadedKind::Actor &&
-		static_cast<const FVornicLoadedActorData&>(*Document).GetLoadedActorType() == EVornicLoadedActorKind::DocumentNode)
+	const TSharedPtr<FVornicLoadedNodeData> Document = Manager.MapEntity<FVornicLoadedNodeData>(Manager.Package->PackageGUID);
+	if (Document && Document->GetLoadedActorType() == EVornicLoadedActorKind::DocumentNode)
 	{
-		Camera->Parent = StaticCastSharedPtr<FVornicLoadedNodeData>(Document);
+		Camera->Parent = Document;
 	}
 	Camera->TransformReference = TransformRecord->Reference;
 	Camera->GlobalTransform = Camera->Parent ? Transform->GetTransform() * Camera->Parent->GlobalTransform : Transform->GetTransform();

@@ -150,22 +150,22 @@ void FVornicProtoSimReader::ProcessKeyFrameManager(FVornicLoadedAnimSeq* Record,
 					break;
 				}
 				// Older documents name the node: its morph table gives the target of each weight.
-				const FVornicLoadedDataPtr Node = Packages.MapEntity(NodeGuid);
-				if (!Node || Node->GetType() != EVornicLoadedKind::Actor)
+				const TSharedPtr<FVornicLoaded3DNodeData> Node = Packages.MapEntity<FVornicLoaded3DNodeData>(NodeGuid);
+				if (!Node)
 				{
 					break;
 				}
-				const int32 Kind = static_cast<const FVornicLoadedActorData&>(*Node).GetLoadedActorType();
+				const int32 Kind = Node->GetLoadedActorType();
 				if (Kind != EVornicLoadedActorKind::Object3D && Kind != EVornicLoadedActorKind::Liquid3D)
 				{
 					break;
 				}
-				const FVornicLoadedDataPtr Table = Packages.MapEntity(static_cast<const FVornicLoaded3DNodeData&>(*Node).MorphingTableGuid);
-				if (!Table || Table->GetType() != EVornicLoadedKind::MorphingTable)
+				const TSharedPtr<FVornicLoadedMorphingTable> Table = Packages.MapEntity<FVornicLoadedMorphingTable>(Node->MorphingTableGuid);
+				if (!Table)
 				{
 					break;
 				}
-				const FVornicLoadedMorphingTable& Morphs = static_cast<const FVornicLoadedMorphingTable&>(*Table);
+				const FVornicLoadedMorphingTable& Morphs = *Table;
 				for (int32 Index = 0; Index < Weights.size(); ++Index)
 				{
 					if (const FVornicGUID* Target = Morphs.TargetKeys.Find(uint32(Index)))

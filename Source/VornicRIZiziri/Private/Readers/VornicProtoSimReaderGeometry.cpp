@@ -1,6 +1,8 @@
 // Node geometry: a mesh decoded from the draco file named after the node, or the shared packed tables
 // of the scene graph with the node's UV table built once per (Diffuse, Bake) pair.
 #include "Data/VornicGeometry.h"
+#include "Data/VornicPhysicsCollisionTable.h"
+#include "Data/VornicSkeletonTable.h"
 #include "DracoDecoder/DracoDecoder.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
@@ -116,10 +118,10 @@ void FVornicProtoSimReader::ProcessGeometry(FVornicLoaded3DNodeData* Node, const
 		UVs->InitRHI();
 		Manager.FinishLoad(UVRecord);
 	}
-	Node->PositionTable = Manager.MapReferenceEntity(PositionKey);
-	Node->TangentsTable = Manager.MapReferenceEntity(TangentKey);
-	Node->IndexTable = Manager.MapReferenceEntity(IndexKey);
-	Node->UVsTable = Manager.MapReferenceEntity(UVKey);
+	Node->PositionTable = Manager.MapReferenceEntity<FVornicPositionTable>(PositionKey);
+	Node->TangentsTable = Manager.MapReferenceEntity<FVornicTangentsTable>(TangentKey);
+	Node->IndexTable = Manager.MapReferenceEntity<FVornicIndexTable>(IndexKey);
+	Node->UVsTable = Manager.MapReferenceEntity<FVornicUVsTable>(UVKey);
 	FVornicGeometry::FixedFlipedNormals(Positions, Tangents, Indices);
 	Tangents->InitRHI();
 }
@@ -133,11 +135,11 @@ void FVornicProtoSimReader::ProcessGeometry(FVornicLoaded3DNodeData* Node, const
 	const FVornicGUID RigKey = Manager.CreateGuid(Text(Packed.riggingtable()));
 	const FVornicGUID MorphKey = Manager.CreateGuid(Text(Packed.morphingtable()));
 	const FVornicGUID CollisionKey = Manager.CreateGuid(Text(Packed.physicscollisiontable()));
-	Node->PositionTable = Manager.MapReferenceEntity(VertexKey);
-	Node->TangentsTable = Manager.MapReferenceEntity(NormalKey);
-	Node->IndexTable = Manager.MapReferenceEntity(PolygonKey);
-	Node->RigGeometryTable = Manager.MapReferenceEntity(RigKey);
-	Node->MorphingTable = Manager.MapReferenceEntity(MorphKey);
+	Node->PositionTable = Manager.MapReferenceEntity<FVornicPositionTable>(VertexKey);
+	Node->TangentsTable = Manager.MapReferenceEntity<FVornicTangentsTable>(NormalKey);
+	Node->IndexTable = Manager.MapReferenceEntity<FVornicIndexTable>(PolygonKey);
+	Node->RigGeometryTable = Manager.MapReferenceEntity<FVornicRigGeometryTable>(RigKey);
+	Node->MorphingTable = Manager.MapReferenceEntity<FVornicMorphingTable>(MorphKey);
 	Node->MorphingTableGuid = MorphKey;
 	if (RigKey.IsValid())
 	{
@@ -146,12 +148,12 @@ void FVornicProtoSimReader::ProcessGeometry(FVornicLoaded3DNodeData* Node, const
 		{
 			if (Ancestor->GetLoadedActorType() == EVornicLoadedActorKind::SkeletonJoint)
 			{
-				Node->SkeletonTable = Manager.MapReferenceEntity(static_cast<const FVornicLoadedSkeletonJointData*>(Ancestor)->SkeletonGUID);
+				Node->SkeletonTable = Manager.MapReferenceEntity<FVornicSkeletonTable>(static_cast<const FVornicLoadedSkeletonJointData*>(Ancestor)->SkeletonGUID);
 				break;
 			}
 		}
 	}
-	if (FVornicReadReferencePtr Collision = Manager.MapReferenceEntity(CollisionKey))
+	if (FVornicReadReferencePtr Collision = Manager.MapReferenceEntity<FVornicPhysicsCollisionTable>(CollisionKey))
 	{
 		Node->PhysicsCollisionTable = Collision;
 	}
@@ -203,7 +205,8 @@ void FVornicProtoSimReader::ProcessGeomUVs(FVornicLoaded3DNodeData* Node, const 
 	TSharedPtr<FVornicLoadedData> Record;
 	FVornicUVsTable* Table = Manager.CreateVornicObject<FVornicUVsTable, FVornicLoadedData>(DiffuseKey, Record);
 	const uint32 NumChannels = bBake ? 2 : 1;
-	const uint32 NumPositions = Node->PositionTable ? Node->PositionTable->Get<FVornicPositionTable>()->GetNumVertices() : 0;
+	const FVornicPositionTable* Positions = Node->PositionTable ? Node->PositionTable->Get<FVornicPositionTable>() : nullptr;
+	const uint32 NumPositions = Positions ? Positions->GetNumVertices() : 0;
 	const VornicProtoBuf::UVTable* const* DiffuseTable = bDiffuse ? UVTables.Find(DiffuseKey) : nullptr;
 	if (DiffuseTable)
 	{

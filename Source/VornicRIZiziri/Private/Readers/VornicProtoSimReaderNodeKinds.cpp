@@ -34,11 +34,10 @@ void FVornicProtoSimReader::Process3DObjectNode(FVornicLoaded3DNodeData* Record,
 	{
 		PackageManager->Package->bNoGroundNode = false;
 	}
-	const FVornicLoadedDataPtr Material = PackageManager->MapEntity(PackageManager->CreateGuid(Text(Packed.materialguid())));
-	if (Material && Material->GetType() == EVornicLoadedKind::Actor &&
-		static_cast<const FVornicLoadedActorData&>(*Material).GetLoadedActorType() == EVornicLoadedActorKind::Material)
+	const TSharedPtr<FVornicLoadedMaterial> Material = PackageManager->MapEntity<FVornicLoadedMaterial>(PackageManager->CreateGuid(Text(Packed.materialguid())));
+	if (Material && Material->GetLoadedActorType() == EVornicLoadedActorKind::Material)
 	{
-		Record->Material = StaticCastSharedPtr<FVornicLoadedMaterial>(Material);
+		Record->Material = Material;
 	}
 	if (bHasBakeUVs && bUseLightMapForOptimization)
 	{
@@ -297,10 +296,9 @@ void FVornicProtoSimReader::ProcessSkeletonJointNode(FVornicLoadedSkeletonJointD
 {
 	FVornicReaderPackageManager& Manager = *PackageManager;
 	const FVornicGUID Key = Manager.CreateGuid(Text(Node.guid()));
-	const FVornicLoadedDataPtr Parent = Manager.MapEntity(Manager.CreateGuid(Text(Node.parentguid())));
+	const TSharedPtr<FVornicLoadedSkeletonJointData> Parent = Manager.MapEntity<FVornicLoadedSkeletonJointData>(Manager.CreateGuid(Text(Node.parentguid())));
 	// A joint with no parent record (none named, or not read yet) is a root too.
-	Record->bIsRoot = !Parent || Parent->GetType() != EVornicLoadedKind::Actor ||
-		static_cast<const FVornicLoadedActorData&>(*Parent).GetLoadedActorType() != EVornicLoadedActorKind::SkeletonJoint;
+	Record->bIsRoot = !Parent || Parent->GetLoadedActorType() != EVornicLoadedActorKind::SkeletonJoint;
 	Record->ReferenceTransform = FTransform(Matrix(Node.nodeskeletaljoint().initialposition()));
 	const TSharedPtr<FVornicSkeletonTable::SkeletonTableNode>* Joint = SkeletonNodes.NodesByGuid.Find(Key);
 	Record->SkeletonGUID = Joint ? (*Joint)->SkeletonGUID : FVornicGUID::InvalidGUID;

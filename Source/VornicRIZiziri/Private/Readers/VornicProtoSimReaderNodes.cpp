@@ -138,7 +138,7 @@ void FillBy(FVornicProtoSimReader& Reader, FVornicLoadedNodeData* Record, const 
 void FillLight(FVornicProtoSimReader& Reader, FVornicLoadedNodeData* Record, const SceneNode& Node)
 {
 	FVornicReaderPackageManager& Manager = *Reader.PackageManager;
-	static_cast<FVornicLoadedLightNodeData*>(Record)->Light = Manager.MapReferenceEntity(Manager.CreateGuid(Text(Node.nodelight().lightguid())));
+	static_cast<FVornicLoadedLightNodeData*>(Record)->Light = Manager.MapReferenceEntity<FVornicLight>(Manager.CreateGuid(Text(Node.nodelight().lightguid())));
 }
 
 void FillMask(FVornicProtoSimReader&, FVornicLoadedNodeData* Record, const SceneNode& Node)
@@ -272,14 +272,14 @@ void FVornicProtoSimReader::ProcessSceneNode(FVornicLoadedNodeData* Record, cons
 	}
 	ProcessSceneNodeAttributes(Record);
 	Record->Name = Text(Node.name());
-	const FVornicLoadedDataPtr Parent = Manager.MapEntity(ParentKey);
-	Record->Parent = Parent && IsNodeRecord(*Parent) ? StaticCastSharedPtr<FVornicLoadedNodeData>(Parent) : nullptr;
+	const TSharedPtr<FVornicLoadedNodeData> Parent = Manager.MapEntity<FVornicLoadedNodeData>(ParentKey);
+	Record->Parent = Parent && IsNodeRecord(*Parent) ? Parent : nullptr;
 	Record->bVisible = Node.visibile();
 	Record->bDefaultPivot = Node.defaultpivot();
 	Record->bFixedPivot = Node.fixedpivot();
-	Record->TransformReference = Manager.MapReferenceEntity(Manager.CreateGuid(Text(Node.transformguid())));
+	Record->TransformReference = Manager.MapReferenceEntity<FVornicTransform>(Manager.CreateGuid(Text(Node.transformguid())));
 	const FVornicTransform* Transform = Record->TransformReference ? Record->TransformReference->Get<FVornicTransform>() : nullptr;
-	FMatrix World = Transform && Transform->GetEntityType() == FVornicTransform::EntityType ? Transform->ToMatrix() : FMatrix::Identity;
+	FMatrix World = Transform ? Transform->ToMatrix() : FMatrix::Identity;
 	if (const FMatrix* ParentWorld = NodeMatrices.Find(ParentKey))
 	{
 		World = World * *ParentWorld;

@@ -283,7 +283,7 @@ void FVornicProtoSimReader::ProcessMorphingTable(FVornicLoadedMorphingTable* Rec
 		FVornicMorphingTarget* Target = Manager.CreateVornicObject<FVornicMorphingTarget, FVornicLoadedData>(Key, TargetRecord);
 		ProcessMorphingTarget(Entry.first, Target, Entry.second);
 		Manager.FinishLoad(TargetRecord);
-		Record->TargetReferences.Add(Entry.first, Manager.MapReferenceEntity(Key));
+		Record->TargetReferences.Add(Entry.first, Manager.MapReferenceEntity<FVornicMorphingTarget>(Key));
 		Record->TargetKeys.Add(Entry.first, Key);
 	}
 }

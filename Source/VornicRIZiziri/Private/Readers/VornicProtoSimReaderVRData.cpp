@@ -194,7 +194,7 @@ void FVornicProtoSimReader::ProcessVRData(const VornicProtoBuf::VRSection& Secti
 		const FVornicGUID Dock = Manager.CreateGuid(Text(Docking.dockguid()));
 		Record->TargetGUID = Manager.CreateGuid(Text(Docking.targetguid()));
 		Record->RelativeMatrix = Matrix(Docking.relativematrix());
-		Record->DockedData = Manager.MapEntity(Dock);
+		Record->DockedData = Manager.MapEntity<FVornicLoadedNodeData>(Dock);
 		Manager.FinishLoad(Record);
 	}
 	{

@@ -49,16 +49,10 @@ void FVornicReaderPackageManager::RemoveUnfinished(const FVornicLoadedDataPtr& R
 	}
 }
 
-FVornicLoadedDataPtr FVornicReaderPackageManager::MapEntity(const FVornicGUID& Key) const
+FVornicLoadedDataPtr FVornicReaderPackageManager::FindRecord(const FVornicGUID& Key) const
 {
 	const FVornicLoadedDataPtr* Found = Key.IsValid() ? Package->Objects.Find(Key) : nullptr;
 	return Found ? *Found : FVornicLoadedDataPtr();
-}
-
-FVornicReadReferencePtr FVornicReaderPackageManager::MapReferenceEntity(const FVornicGUID& Key) const
-{
-	const FVornicLoadedDataPtr Found = MapEntity(Key);
-	return Found ? Found->Reference : FVornicReadReferencePtr();
 }
 
 FVornicGUID FVornicReaderPackageManager::GenGuid() const

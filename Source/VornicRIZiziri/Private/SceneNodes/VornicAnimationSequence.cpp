@@ -116,11 +116,11 @@ void AVornicAnimationSequence::Seek_Internal(float Frame)
 		const int32 WholeFrame = FMath::FloorToInt(Frame + 0.5f);
 		for (const auto& Pair : TransformKeyFrames)
 		{
-			TSharedPtr<IVornicObject> Object = Data->GetVornicObjectEntity<IVornicObject>(Pair.Key);
+			const TSharedPtr<FVornicTransform> Record = Data->GetVornicObjectEntity<FVornicTransform>(Pair.Key);
 			FMatrix Matrix;
-			if (Object && Object->GetEntityType() == FVornicTransform::EntityType && GetMatrixValueForTransformAtFrame(Pair.Key, WholeFrame, Matrix))
+			if (Record && GetMatrixValueForTransformAtFrame(Pair.Key, WholeFrame, Matrix))
 			{
-				StaticCastSharedPtr<FVornicTransform>(Object)->SetTransform(Matrix, true, false, false);
+				Record->SetTransform(Matrix, true, false, false);
 			}
 		}
 	}

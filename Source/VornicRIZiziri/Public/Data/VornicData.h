@@ -61,11 +61,12 @@ public:
 	void ListValidPackages(TArray<UVornicPackage*>& Out) const;
 	int32 GetNumPackageSlots() const { return Packages.Num(); }
 
+	// The plain data object of the key when it is a T, else null (an unknown key or another kind).
 	template <typename T>
 	TSharedPtr<T> GetVornicObjectEntity(const FVornicGUID& Key) const
 	{
 		const FVornicEntityRef* Ref = FindRef(Key);
-		return Ref ? StaticCastSharedPtr<T>(Ref->GetObject()) : TSharedPtr<T>();
+		return Ref ? CastEntity<T>(Ref->GetObject()) : TSharedPtr<T>();
 	}
 
 	// Registers a replicated entity with the package of its key, or parks it until that package exists.

@@ -67,6 +67,22 @@ protected:
 	FVornicGUID ActorEntityGuid;
 };
 
+// The entity as the kind the caller expects, null when it is another kind. Keys from documents and
+// peers can name any entity (a vertex table's key in a node's polygon table field, one key for two
+// tables): every look-up that expects a kind goes through these, so that an entity of another kind
+// counts as a missing one.
+template <typename T, typename From>
+T* CastEntity(From* Entity)
+{
+	return dynamic_cast<T*>(Entity);
+}
+
+template <typename T, typename From>
+TSharedPtr<T> CastEntity(const TSharedPtr<From>& Entity)
+{
+	return CastEntity<T>(Entity.Get()) ? StaticCastSharedPtr<T>(Entity) : TSharedPtr<T>();
+}
+
 // A reference to a registered entity. Engine objects are held weakly (the entity pointer counts only
 // while the object lives); plain data objects are shared.
 struct VORNICRIZIZIRI_API FVornicEntityRef

@@ -1,7 +1,9 @@
-// The remote-control channel: one TCP connection to a controlling program, which sends
-// length-prefixed frames that each name a command by number. A thread of its own reads the frames,
-// builds the commands through the command registry and queues them for the game thread; nothing is
-// ever sent back. The server listens on the loopback address only.
+// The remote-control channel: TCP connections to controlling programs, which send length-prefixed
+// frames that each name a command by number. A thread of its own reads the frames, builds the
+// commands through the command registry and queues them for the game thread; nothing is ever sent
+// back. The server listens on the loopback address only and serves its controllers independently:
+// each connection gathers its own bytes, and one that leaves a frame unfinished for longer than the
+// frame deadline is closed, so a stalled controller holds up nobody else.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -57,6 +59,10 @@ public:
 	// connection.
 	static constexpr int32 MinFrameLength = 4;
 	static constexpr int32 MaxFrameLength = 1 << 20;
+	// Controllers served at once; one more closes the oldest.
+	static constexpr int32 MaxConnections = 8;
+	// Seconds (of the platform clock) a frame may take from its first byte to its last.
+	static constexpr double DefaultFrameDeadline = 5.0;
 
 	FVornicNetwork() = default;
 	~FVornicNetwork() override;
@@ -82,29 +88,45 @@ public:
 	int32 GetMode() const { return Mode.load(); }
 	// The port the server listens on (the chosen one when 0 was asked for); 0 when not listening.
 	int32 GetListenPort() const { return ListenPort.load(); }
-	// Frames read whole since the start, and connections closed for a bad frame.
+	// Frames read whole since the start, and connections closed for a bad or unfinished frame.
 	int32 GetFramesRead() const { return FramesRead.load(); }
 	int32 GetFramesRefused() const { return FramesRefused.load(); }
+	// Controllers connected now (server mode).
+	int32 GetNumConnections() const { return NumConnections.load(); }
+	void SetFrameDeadline(double Seconds) { FrameDeadline.store(Seconds); }
 
 private:
+	// One controller's connection: the bytes of its frame in progress and since when it is open.
+	struct FConnection
+	{
+		int Socket = -1;
+		TArray<uint8> Pending;
+		double PartialSince = -1.0;
+	};
+
 	bool ConnectedTo();
 	void TickServer();
 	void TickClient();
-	// Reads one frame when data waits: true with the frame, false when nothing waited; a bad length
-	// or a failed receive closes the connection.
-	bool ReadData(TArray<uint8>& OutFrame);
-	// Reads exactly Count bytes, waiting while the channel runs; false when the connection ended.
-	bool ReceiveAll(uint8* Into, int32 Count);
-	void CloseConnection();
+	// Takes what the connection has sent and queues each frame it completes; false when the
+	// connection must close (it ended, sent a bad length or let its frame run past the deadline).
+	bool ServeConnection(FConnection& Connection, bool bReadable);
+	// Takes one whole frame off the front of the pending bytes: 1 with the frame, 0 when none is
+	// complete yet, -1 for a bad length.
+	int32 ReadData(FConnection& Connection, TArray<uint8>& OutFrame);
+	void QueueCommand(TArray<uint8>& Frame);
+	void CloseConnection(int32 Index);
 	bool IsRunning() const { return RunCounter.GetValue() == 1; }
 	// Waits up to Milliseconds unless the channel is stopped meanwhile.
 	void IdleWait(int32 Milliseconds);
 	void StartThread();
 
-	// Replaced on the network thread, shut down from the game thread when stopping: under SocketMutex.
+	// Changed on the network thread, shut down from the game thread when stopping: under SocketMutex.
+	// A client's one connection is the first entry.
 	int ListenSocket = -1;
-	int ConnectionSocket = -1;
+	TArray<FConnection> Connections;
 	std::mutex SocketMutex;
+	std::atomic<int32> NumConnections{0};
+	std::atomic<double> FrameDeadline{DefaultFrameDeadline};
 	std::atomic<int32> Mode{0};
 	TQueue<FVornicNetworkCommandPtr, EQueueMode::Spsc> Commands;
 	std::atomic<int32> PendingCount{0};

@@ -95,6 +95,7 @@ struct VORNICRIZIZIRI_API FVornicReadReference
 	}
 
 	// The object in its shared owner, made on the first call (game thread); the same owner afterwards.
+	// Null when the object is not a T.
 	template <typename T>
 	TSharedPtr<T> ToSharedPtr()
 	{
@@ -102,14 +103,22 @@ struct VORNICRIZIZIRI_API FVornicReadReference
 		{
 			SharedObject = TSharedPtr<IVornicObject>(RawObject);
 		}
-		return StaticCastSharedPtr<T>(SharedObject);
+		return CastEntity<T>(SharedObject);
 	}
 
-	// The object as created (read thread, and for looking at it before it is handed over).
+	// The object as created (read thread, and for looking at it before it is handed over); null when
+	// it is not a T.
 	template <typename T>
 	T* Get() const
 	{
-		return static_cast<T*>(RawObject);
+		return CastEntity<T>(RawObject);
+	}
+
+	// Whether the object is a T.
+	template <typename T>
+	bool Is() const
+	{
+		return Get<T>() != nullptr;
 	}
 
 	TSharedPtr<IVornicObject> SharedObject;

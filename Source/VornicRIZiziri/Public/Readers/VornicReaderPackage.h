@@ -114,8 +114,21 @@ public:
 	// Forgets a record that will not be finished (and the object-map entry under its key when that
 	// entry is this record).
 	void RemoveUnfinished(const FVornicLoadedDataPtr& Record);
-	FVornicLoadedDataPtr MapEntity(const FVornicGUID& Key) const;
-	FVornicReadReferencePtr MapReferenceEntity(const FVornicGUID& Key) const;
+	// The record made under Key when it is a T; null for an unknown key and for a record of another
+	// kind (a key names whatever the document registered under it last).
+	template <typename T = FVornicLoadedData>
+	TSharedPtr<T> MapEntity(const FVornicGUID& Key) const
+	{
+		return CastEntity<T>(FindRecord(Key));
+	}
+	// The read reference under Key when its object is a T; null for an unknown key and for an
+	// object of another kind, which the reader then treats as a missing key.
+	template <typename T>
+	FVornicReadReferencePtr MapReferenceEntity(const FVornicGUID& Key) const
+	{
+		const FVornicLoadedDataPtr Found = FindRecord(Key);
+		return Found && Found->Reference && Found->Reference->Is<T>() ? Found->Reference : FVornicReadReferencePtr();
+	}
 
 	// A fresh key of this read's package.
 	FVornicGUID GenGuid() const;
@@ -157,6 +170,7 @@ public:
 	int32 ActionCounter = 0;
 
 private:
+	FVornicLoadedDataPtr FindRecord(const FVornicGUID& Key) const;
 	// The cached record of Key, or a new one of that kind that Decode fills (null when it fails).
 	FVornicLoadedTexturePtr LoadOrGetTextureRecord(const FString& Key, int32 Kind, bool bLinear, bool bOpacity, TFunctionRef<bool(FVornicLoadedTexture*)> Decode);
 	void Register(const FVornicLoadedDataPtr& Record, const FVornicGUID& Key);

@@ -245,6 +245,56 @@ TEST(ExpressionEngine, FaultyTextsFailWithTheirFirstFault)
 	EXPECT_EQ(Parser.Error(), "No Error");
 }
 
+// Texts too big to evaluate by recursion: long chains of operators, branches and nestings (as a
+// scene document may hold) fail to compile; a long chain inside the limit compiles and evaluates.
+TEST(ExpressionEngine, ExpressionsTooDeepToEvaluateAreCompileErrors)
+{
+	FSymbolTable Table;
+	Table.CreateVariable("x", 1.0);
+	Table.CreateStringVariable("s", "a");
+	auto Repeat = [](const std::string& Part, int Times)
+	{
+		std::string Out;
+		Out.reserve(Part.size() * size_t(Times));
+		for (int I = 0; I < Times; ++I)
+		{
+			Out += Part;
+		}
+		return Out;
+	};
+	const std::pair<const char*, std::string> TooDeep[] = {
+		{"a million terms", Repeat("x + ", 1000000) + "x"},
+		{"a million constant terms", Repeat("1 + ", 1000000) + "1"},
+		{"a million products", Repeat("x * ", 1000000) + "x"},
+		{"eighty thousand concatenations", Repeat("s + ", 80000) + "s"},
+		{"eighty thousand constant concatenations", Repeat("'a' + ", 80000) + "'a'"},
+		{"a hundred thousand else-if branches", Repeat("if (x > 1) 1; else ", 100000) + "0"},
+		{"a hundred thousand nested ternaries", Repeat("x > 1 ? 1 : ", 100000) + "0"},
+		{"a hundred thousand nested calls", Repeat("abs(", 100000) + "x" + std::string(100000, ')')},
+		{"a hundred thousand signs", std::string(100000, '-') + "x"},
+		{"a hundred thousand powers", Repeat("x ^ ", 100000) + "x"},
+		{"a hundred thousand and-terms", Repeat("x and ", 100000) + "x"},
+	};
+	for (const auto& [Name, Text] : TooDeep)
+	{
+		FExpression Expression;
+		Expression.RegisterSymbolTable(Table);
+		FParser Parser;
+		EXPECT_FALSE(Parser.Compile(Text, Expression)) << Name;
+		EXPECT_NE(Parser.Error().find("nested too deeply"), std::string::npos) << Name << " -> " << Parser.Error();
+		EXPECT_FALSE(Expression.IsCompiled()) << Name;
+	}
+	FExpression Long;
+	Long.RegisterSymbolTable(Table);
+	FParser Parser;
+	ASSERT_TRUE(Parser.Compile(Repeat("x + ", 9000) + "x", Long)) << Parser.Error();
+	EXPECT_EQ(Long.Value(), 9001.0);
+	FExpression Text;
+	Text.RegisterSymbolTable(Table);
+	ASSERT_TRUE(Parser.Compile(Repeat("s + ", 5000) + "s", Text)) << Parser.Error();
+	EXPECT_EQ(Text.StringValue(), std::string(5001, 'a'));
+}
+
 TEST(ExpressionEngine, AssignmentsWriteVariablesOnlyWhenEnabled)
 {
 	FSymbolTable Table;

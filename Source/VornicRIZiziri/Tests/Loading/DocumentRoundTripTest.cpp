@@ -137,24 +137,11 @@ namespace
 			return Read(World, From) && Write(World, To);
 		}
 
-		// Reads the document into the world through its document node's reader actor, as the viewer
-		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
-		// MaxFrames).
-		static bool Read(FLoadingWorld& World, const fs::path& File, int32 MaxFrames = 20000)
+		// Reads the document into the world as the viewer opens a scene; true when it was read whole.
+		static bool Read(FLoadingWorld& World, const fs::path& File)
 		{
-			FVornicVRPackageManager::Get().MainDocumentPath = Str(File);
 			FReadReport Report;
-			TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
-			if (!Reader.IsValid())
-			{
-				return false;
-			}
-			Reader->ReadAsync<FVornicProtoSimReader>(Str(File), World.Document, false, Report.Delegates());
-			for (int32 Frame = 0; Frame < MaxFrames && (Reader.IsValid() || !Report.Ended()); ++Frame)
-			{
-				FGameThreadQueue::WaitForWork(0.001);
-				World.Play->Tick();
-			}
+			World.ReadScene(Str(File), Report);
 			EXPECT_EQ(Report.NumFailed, 0) << "error " << Report.ErrorCode;
 			return Report.NumFinished == 1;
 		}

@@ -4,7 +4,9 @@
 
 #include "../Play/PlayTestWorld.h"
 #include "Data/VornicGeometry.h"
+#include "Managers/VornicVRPackageManager.h"
 #include "Readers/VornicLoadedNodes.h"
+#include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReadOperation.h"
 #include "Readers/VornicReadThread.h"
 #include "Readers/VornicReader.h"
@@ -120,8 +122,8 @@ namespace VornicLoadingTests
 		const FVornicGUID& PositionKey, const FVornicGUID& IndexKey)
 	{
 		TSharedPtr<FVornicLoaded3DNodeData> Mesh = Manager.CreateActorData<FVornicLoaded3DNodeData>(Key);
-		Mesh->PositionTable = Manager.MapReferenceEntity(PositionKey);
-		Mesh->IndexTable = Manager.MapReferenceEntity(IndexKey);
+		Mesh->PositionTable = Manager.MapReferenceEntity<FVornicPositionTable>(PositionKey);
+		Mesh->IndexTable = Manager.MapReferenceEntity<FVornicIndexTable>(IndexKey);
 		Mesh->bVisible = true;
 		return Mesh;
 	}
@@ -161,6 +163,26 @@ namespace VornicLoadingTests
 				}
 			}
 			return Frames;
+		}
+
+		// Reads the document into the world through its document node's reader actor, as the viewer
+		// opens a scene, and runs frames until the read and the mesh builds have ended (at most
+		// MaxFrames); false when the read did not end in time.
+		bool ReadScene(const FString& Path, FReadReport& Report, int32 MaxFrames = 20000)
+		{
+			FVornicVRPackageManager::Get().MainDocumentPath = Path;
+			TWeakObjectPtr<AVornicReaderActor> Reader = Document->GetReaderActor();
+			if (!Reader.IsValid())
+			{
+				return false;
+			}
+			Reader->ReadAsync<FVornicProtoSimReader>(Path, Document, false, Report.Delegates());
+			for (int32 Frame = 0; Frame < MaxFrames && (Reader.IsValid() || !Report.Ended()); ++Frame)
+			{
+				FGameThreadQueue::WaitForWork(0.001);
+				Play->Tick();
+			}
+			return !Reader.IsValid() && Report.Ended();
 		}
 
 		std::unique_ptr<FPlayWorld> Play;

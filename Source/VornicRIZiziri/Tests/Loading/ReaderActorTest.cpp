@@ -201,7 +201,7 @@ TEST(ReaderActor, BuiltNodesAreRegisteredHiddenUntilTheReadEndsAndBadLinksAreLef
 		TSharedPtr<FVornicLoadedNodeData> Parent = Manager.CreateActorData<FVornicLoadedNodeData>(ParentKey);
 		Parent->Name = TEXT("Parent");
 		Parent->bVisible = false;
-		Parent->TransformReference = Manager.MapReferenceEntity(TransformKey);
+		Parent->TransformReference = Manager.MapReferenceEntity<FVornicTransform>(TransformKey);
 		Manager.FinishLoad(Parent);
 
 		TSharedPtr<FVornicLoadedNodeData> Child = Manager.CreateActorData<FVornicLoadedNodeData>(ChildKey);

@@ -5,6 +5,7 @@
 #include "../Play/PlayTestWorld.h"
 #include "LuaScriptFiles.h"
 
+#include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "Engine/Engine.h"
 #include "EngineGlobals.h"
@@ -164,6 +165,71 @@ TEST_F(LuaScripting, ScriptThatNeverEndsIsStoppedAndTheSceneGoesOn)
 	World.TickFor(0.5f);
 	EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('after', 'still here')")));
 	EXPECT_EQ(Raised.FindRef(TEXT("after")), TEXT("still here"));
+}
+
+// Scripts that try to outrun the budget: each is stopped having done at most twice its budget (its
+// own counter of loop rounds, times the fewest instructions a round takes, says how much it did),
+// and the scene's next script runs as usual.
+TEST_F(LuaScripting, HostileScriptsAreStoppedWithinTwiceTheirBudget)
+{
+	constexpr int64 Budget = 2 * 1000 * 1000;
+	const int64 Saved = UnLua::GetInstructionBudget();
+	UnLua::SetInstructionBudget(Budget);
+	UEventsVariable* Count = NewObject<UEventsVariable>(Events);
+	Count->Name = TEXT("Count");
+	Count->VariableType = EVariableType::INTEGER;
+	Count->VariableGUID = FVornicGUID::Generate(UVornicData::MainPackageID);
+	Events->AddVariable(Count);
+	Listen({TEXT("after")});
+
+	struct FHostile
+	{
+		const TCHAR* Name;
+		const TCHAR* Script;
+		const TCHAR* Stop;
+		// Instructions one round of the script's counter takes at least (0: no counter).
+		int64 RoundCost;
+	};
+	const FHostile Cases[] = {
+		{TEXT("plain loop"), TEXT("n = 0 while true do n = n + 1 end"), TEXT("instruction budget"), 2},
+		{TEXT("loop inside pcall"), TEXT("n = 0 while true do pcall(function() while true do n = n + 1 end end) end"), TEXT("instruction budget"), 2},
+		{TEXT("xpcall whose handler loops"), TEXT("n = 0 xpcall(function() while true do end end, function(e) while true do n = n + 1 end end)"),
+			TEXT("instruction budget"), 2},
+		{TEXT("error loop in xpcall"), TEXT("n = 0 while true do xpcall(error, function(e) n = n + 1 return e end) end"), TEXT("instruction budget"), 4},
+		{TEXT("finalizer that loops"), TEXT("setmetatable({}, {__gc = function() while true do end end}) collectgarbage()"), TEXT("finalizers"), 0},
+		{TEXT("finalizer put in place later"), TEXT("local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end"),
+			TEXT("finalizers"), 0},
+		{TEXT("collector stopped"), TEXT("collectgarbage('stop')"), TEXT("not available"), 0},
+		{TEXT("nested engine call"), TEXT("local v = VornicUtils:GetVariableByName('Count') v:ChangeVariableValue('1 + 1') n = 0 while true do n = n + 1 end"),
+			TEXT("instruction budget"), 2},
+		{TEXT("nested call after the stop"), TEXT("local v = VornicUtils:GetVariableByName('Count') n = 0 while true do pcall(function() while true do end end) v:ChangeVariableValue('n') n = n + 1 end"),
+			TEXT("instruction budget"), 4},
+		{TEXT("backtracking pattern"), TEXT("r = string.find(('a'):rep(40), ('a*'):rep(12) .. 'b')"), TEXT("instruction budget"), 0},
+		{TEXT("backtracking gsub"), TEXT("r = (('a'):rep(40)):gsub(('a-'):rep(12) .. 'b', '')"), TEXT("instruction budget"), 0},
+		{TEXT("coroutine after coroutine"), TEXT("n = 0 while true do coroutine.wrap(function() for i = 1, 900 do end end)() n = n + 1 end"),
+			TEXT("instruction budget"), 900},
+	};
+	for (const FHostile& Case : Cases)
+	{
+		Errors.Reset();
+		Raised.Reset();
+		EXPECT_FALSE(Run(Case.Script)) << TCHAR_TO_UTF8(Case.Name);
+		ASSERT_EQ(Errors.Num(), 1) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_TRUE(Errors[0].Contains(Case.Stop)) << TCHAR_TO_UTF8(Case.Name) << ": " << TCHAR_TO_UTF8(*Errors[0]);
+		EXPECT_LE(UnLua::GetLastRunWork(), 2 * Budget) << TCHAR_TO_UTF8(Case.Name);
+		if (Case.RoundCost > 0)
+		{
+			lua_getglobal(L, "n");
+			const int64 Rounds = lua_tointeger(L, -1);
+			lua_pop(L, 1);
+			EXPECT_LE(Rounds * Case.RoundCost, 2 * Budget) << TCHAR_TO_UTF8(Case.Name);
+		}
+		EXPECT_TRUE(Run(TEXT("VornicUtils:TriggerCustomEvent('after', 'still here')"))) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_EQ(Raised.FindRef(TEXT("after")), TEXT("still here")) << TCHAR_TO_UTF8(Case.Name);
+	}
+	// The variable written from inside the stopped script kept its last good value.
+	EXPECT_EQ(Count->ValueToString(), TEXT("2"));
+	UnLua::SetInstructionBudget(Saved);
 }
 
 TEST_F(LuaScripting, BadCallsGiveEmptyAnswersWithoutScriptErrors)

@@ -8,12 +8,18 @@
 #include "Data/VornicTransform.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerInput.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Networking/VornicNetwork.h"
 #include "Networking/VornicNetworkCommands.h"
 #include "SceneNodes/VornicTransformNode.h"
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <limits>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -259,6 +265,100 @@ TEST_F(RemoteControl, BadFramesCloseTheirConnectionAndTheChannelKeepsServing)
 	ASSERT_TRUE(Send({Move}, 1));
 	World->Tick();
 	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - StartX, 5.0, 1e-6);
+}
+
+// Frames with numbers no transform can hold are refused whole; the frames after them are served.
+TEST_F(RemoteControl, MovesTurnsAndTransformsWithoutFiniteNumbersAreRefused)
+{
+	APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+	ASSERT_NE(Pawn, nullptr);
+	TSharedPtr<FVornicTransform> Record;
+	RegisteredNode(Record);
+	const FTransform Before = Record->GetTransform();
+	const FVector Start = Pawn->GetRootComponent()->GetRelativeLocation();
+	const FRotator Facing = Pawn->GetActorRotation();
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const float Inf = std::numeric_limits<float>::infinity();
+	auto TransformWith = [&Record](double Value)
+	{
+		FWireFrame Payload = FWireFrame().Text(GuidText(Record->GetEntityGuid()));
+		const double D[16] = {1, 0, 0, Value, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+		for (const double V : D)
+		{
+			Payload.Double(V);
+		}
+		return FWireFrame::Command(101, Payload);
+	};
+	const std::vector<FWireFrame> Hostile = {
+		FWireFrame::Command(1, FWireFrame().Float(NaN).Float(0).Float(0)),
+		FWireFrame::Command(1, FWireFrame().Float(0).Float(0).Float(-Inf)),
+		FWireFrame::Command(2, FWireFrame().Float(Inf).Float(0)),
+		FWireFrame::Command(2, FWireFrame().Float(0).Float(NaN)),
+		TransformWith(std::numeric_limits<double>::quiet_NaN()),
+		TransformWith(std::numeric_limits<double>::infinity()),
+		TransformWith(1e300),
+	};
+	ASSERT_TRUE(Send(Hostile, int32(Hostile.size())));
+	World->Tick();
+	EXPECT_EQ(Pawn->GetRootComponent()->GetRelativeLocation(), Start);
+	EXPECT_EQ(Pawn->GetActorRotation(), Facing);
+	EXPECT_TRUE(Record->GetTransform().Equals(Before, 0.0));
+	ASSERT_TRUE(Send({FWireFrame::Command(1, FWireFrame().Float(5).Float(0).Float(0)), TransformWith(2.0)}, 2));
+	World->Tick();
+	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - Start.X, 5.0, 1e-6);
+	EXPECT_NEAR(Record->GetTransform().GetTranslation().X, -2.0, 1e-6);
+}
+
+// Two controllers: one stops half-way through a frame and stays connected; the other is served at
+// once. The stalled one is closed when its frame outlives the frame deadline on the platform clock.
+TEST_F(RemoteControl, AStalledControllerHoldsUpNobodyAndIsClosedAtItsFrameDeadline)
+{
+	APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+	ASSERT_NE(Pawn, nullptr);
+	FVornicNetwork* Network = Actor->GetNetwork().Get();
+	const double StartX = Pawn->GetRootComponent()->GetRelativeLocation().X;
+	const FWireFrame Move = FWireFrame::Command(1, FWireFrame().Float(7).Float(0).Float(0));
+	auto WaitFor = [](TFunctionRef<bool()> Done)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (!Done() && std::chrono::steady_clock::now() < Deadline)
+		{
+			std::this_thread::yield();
+		}
+		return Done();
+	};
+
+	FPlatformTime::EnableManualClock();
+	const int Stalled = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	ASSERT_GE(Stalled, 0);
+	sockaddr_in Where{};
+	Where.sin_family = AF_INET;
+	Where.sin_port = htons(uint16_t(Port));
+	Where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	ASSERT_EQ(::connect(Stalled, reinterpret_cast<sockaddr*>(&Where), sizeof(Where)), 0);
+	// The length field and half the command number: the rest never comes.
+	ASSERT_EQ(::send(Stalled, Move.Bytes.data(), 6, 0), 6);
+	ASSERT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 1; }));
+
+	const int32 Read = Network->GetFramesRead();
+	ASSERT_TRUE(Send({Move}, 1));
+	EXPECT_EQ(Network->GetFramesRead(), Read + 1);
+	World->Tick();
+	EXPECT_NEAR(Pawn->GetRootComponent()->GetRelativeLocation().X - StartX, 7.0, 1e-6);
+	EXPECT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 1; }));
+
+	// Within the deadline the stalled controller may still finish; past it the connection goes.
+	const int32 Refused = Network->GetFramesRefused();
+	FPlatformTime::AdvanceManualClock(FVornicNetwork::DefaultFrameDeadline - 1.0);
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_EQ(Network->GetNumConnections(), 1);
+	FPlatformTime::AdvanceManualClock(2.0);
+	EXPECT_TRUE(WaitFor([Network] { return Network->GetNumConnections() == 0; }));
+	EXPECT_EQ(Network->GetFramesRefused(), Refused + 1);
+	char Byte = 0;
+	EXPECT_EQ(::recv(Stalled, &Byte, 1, 0), 0) << "the stalled controller's connection is closed";
+	::close(Stalled);
+	FPlatformTime::DisableManualClock();
 }
 
 TEST(RemoteControlChannel, ListensOnLoopbackOnlyAndStartsOnce)

@@ -119,11 +119,11 @@ TEST_F(SceneGraphRead, SceneSettingsAndTheDocumentNode)
 
 TEST_F(SceneGraphRead, VertexNormalIndexAndUVTables)
 {
-	const FVornicPositionTable* Single = Object<FVornicPositionTable>(Read->Manager->MapReferenceEntity(Key("10000000-0000-0000-0000-000000000003")));
+	const FVornicPositionTable* Single = Object<FVornicPositionTable>(Read->Manager->MapReferenceEntity<FVornicPositionTable>(Key("10000000-0000-0000-0000-000000000003")));
 	ASSERT_NE(Single, nullptr);
 	EXPECT_EQ((*Single)[0], FVector3f(-1, 2, 3));
 	// Seven values give two vertices; an all-NaN vertex is the origin and leaves the box alone.
-	const FVornicPositionTable* Nan = Object<FVornicPositionTable>(Read->Manager->MapReferenceEntity(Key("10000000-0000-0000-0000-000000000002")));
+	const FVornicPositionTable* Nan = Object<FVornicPositionTable>(Read->Manager->MapReferenceEntity<FVornicPositionTable>(Key("10000000-0000-0000-0000-000000000002")));
 	ASSERT_NE(Nan, nullptr);
 	ASSERT_EQ(Nan->GetNumVertices(), 2u);
 	EXPECT_EQ((*Nan)[0], FVector3f(0, 0, 0));
@@ -133,7 +133,7 @@ TEST_F(SceneGraphRead, VertexNormalIndexAndUVTables)
 	EXPECT_EQ(Nan->BoundsMin.Y, 1.0);
 
 	// q(t) = 127 t rounded half up, clamped; X is mirrored first.
-	const FVornicTangentsTable* Packed = Object<FVornicTangentsTable>(Read->Manager->MapReferenceEntity(Key("20000000-0000-0000-0000-000000000003")));
+	const FVornicTangentsTable* Packed = Object<FVornicTangentsTable>(Read->Manager->MapReferenceEntity<FVornicTangentsTable>(Key("20000000-0000-0000-0000-000000000003")));
 	ASSERT_NE(Packed, nullptr);
 	ASSERT_EQ(Packed->GetNumVertices(), 3u);
 	const int8 Expected[3][3] = {{-127, 0, 0}, {0, 0, 127}, {-1, -128, 127}};
@@ -146,7 +146,7 @@ TEST_F(SceneGraphRead, VertexNormalIndexAndUVTables)
 		EXPECT_EQ(Packed->GetTangentX(V).X, -128);
 	}
 	// Indices are copied as stored, even past the vertex count.
-	const FVornicIndexTable* Indices = Object<FVornicIndexTable>(Read->Manager->MapReferenceEntity(Key("40000000-0000-0000-0000-000000000002")));
+	const FVornicIndexTable* Indices = Object<FVornicIndexTable>(Read->Manager->MapReferenceEntity<FVornicIndexTable>(Key("40000000-0000-0000-0000-000000000002")));
 	ASSERT_NE(Indices, nullptr);
 	EXPECT_EQ((*Indices)[2], 99u);
 	// A table without a key is queued but cannot be found.
@@ -160,7 +160,7 @@ TEST_F(SceneGraphRead, VertexNormalIndexAndUVTables)
 
 TEST_F(SceneGraphRead, RigMorphAndCollisionTables)
 {
-	const FVornicRigGeometryTable* Rig = Object<FVornicRigGeometryTable>(Read->Manager->MapReferenceEntity(Key("50000000-0000-0000-0000-000000000001")));
+	const FVornicRigGeometryTable* Rig = Object<FVornicRigGeometryTable>(Read->Manager->MapReferenceEntity<FVornicRigGeometryTable>(Key("50000000-0000-0000-0000-000000000001")));
 	ASSERT_NE(Rig, nullptr);
 	EXPECT_EQ(Rig->GetAllVerticesIndex().Num(), 3);
 	const TMap<FVornicGUID, double>* First = Rig->GetWeightsForVertex(0);
@@ -191,7 +191,7 @@ TEST_F(SceneGraphRead, RigMorphAndCollisionTables)
 	// Targets are queued before their table.
 	EXPECT_LT(IndexOf(Entity("61000000-0000-0000-0000-000000000001")), IndexOf(MorphRecord));
 
-	const FVornicPhysicsCollisionTable* Collision = Object<FVornicPhysicsCollisionTable>(Read->Manager->MapReferenceEntity(Key("70000000-0000-0000-0000-000000000001")));
+	const FVornicPhysicsCollisionTable* Collision = Object<FVornicPhysicsCollisionTable>(Read->Manager->MapReferenceEntity<FVornicPhysicsCollisionTable>(Key("70000000-0000-0000-0000-000000000001")));
 	ASSERT_NE(Collision, nullptr);
 	ASSERT_EQ(Collision->GetConvexCollisions().Num(), 1);
 	EXPECT_EQ(Collision->GetConvexCollisions()[0].VertexData.Num(), 3);
@@ -278,7 +278,7 @@ TEST_F(SceneGraphRead, VideoMaterialsAndTheirPlayOnStartSystem)
 
 TEST_F(SceneGraphRead, TransformsAndLights)
 {
-	const FVornicTransform* Transform = Object<FVornicTransform>(Read->Manager->MapReferenceEntity(Key("90000000-0000-0000-0000-000000000001")));
+	const FVornicTransform* Transform = Object<FVornicTransform>(Read->Manager->MapReferenceEntity<FVornicTransform>(Key("90000000-0000-0000-0000-000000000001")));
 	ASSERT_NE(Transform, nullptr);
 	EXPECT_EQ(Transform->GetTransform().GetTranslation(), FVector(-1, 2, 3));
 
@@ -301,7 +301,7 @@ TEST_F(SceneGraphRead, TransformsAndLights)
 	EXPECT_TRUE(Outside->IESProfilePath.IsEmpty());
 	EXPECT_NEAR(Outside->Rotation.Rotator().Pitch, -90.0, 1e-6);
 	EXPECT_FALSE(Basic("b0000000-0000-0000-0000-000000000005"));
-	EXPECT_EQ(Read->Node<FVornicLoadedLightNodeData>(TEXT("Lamp"))->Light, Read->Manager->MapReferenceEntity(Key("b0000000-0000-0000-0000-000000000001")));
+	EXPECT_EQ(Read->Node<FVornicLoadedLightNodeData>(TEXT("Lamp"))->Light, Read->Manager->MapReferenceEntity<FVornicLight>(Key("b0000000-0000-0000-0000-000000000001")));
 }
 
 TEST_F(SceneGraphRead, NodeHierarchyTransformsAndPivots)

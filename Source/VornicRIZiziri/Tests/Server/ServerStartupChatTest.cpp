@@ -135,11 +135,11 @@ namespace
 			Watcher->MultiUserChat()->OnJoinPublicRoom().AddLambda(
 				[&](const TSharedRef<IXmppConnection>&, bool bSuccess, const FString&, const FString&) { bJoined = bSuccess; });
 			Watcher->MultiUserChat()->OnRoomChatReceived().AddLambda(
-				[this](const TSharedRef<IXmppConnection>&, const FString&, const FString& Sender, const FString& Body)
+				[this](const TSharedRef<IXmppConnection>&, const FString&, const FString& Sender, const TSharedRef<FXmppChatMessage>& Chat)
 				{
 					FRoomMessage Message;
 					Message.Sender = Sender;
-					FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Body), Message.Body);
+					FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Chat->Body), Message.Body);
 					Heard.Add(Message);
 				});
 			Watcher->Login(TEXT("watcher"), TEXT("watcher-pw"));

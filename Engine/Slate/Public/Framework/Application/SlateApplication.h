@@ -11,10 +11,13 @@
 #include "Delegates/Delegate.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
+#include "Layout/Margin.h"
 #include "Layout/WidgetPath.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
+class FDragDropEvent;
+class FDragDropOperation;
 class FSlateRenderer;
 class ICursor;
 class IInputProcessor;
@@ -169,10 +172,13 @@ public:
 	void SetCursorPos(const FVector2D& MouseCoordinate);
 	bool IsMouseAttached() const { return true; }
 	const FModifierKeysState& GetModifierKeys() const { return ModifierKeys; }
-	// Ticks the pre-processors and paints every visible top-level window.
+	// Ticks the pre-processors, shows or hides the tooltip and paints every visible top-level window.
 	void Tick(float DeltaTime = 1.0f / 60.0f);
 	// Paints the visible top-level windows (no pre-processor tick).
 	void DrawWindows();
+	// Lays out and paints the visible top-level windows without ticking their widgets, so that
+	// geometry and hit-testing follow changes made since the last frame.
+	void RelayoutWindows();
 	double GetCurrentTime() const { return CurrentTime; }
 	float GetDeltaTime() const { return LastDeltaTime; }
 	// Counts paint passes; widgets painted in a pass carry its number.
@@ -214,6 +220,44 @@ public:
 	// Closes every open menu.
 	void DismissAllMenus();
 
+	// Drag and drop ---------------------------------------------------------------------------------
+	bool IsDragDropping() const { return DragDropContent.IsValid(); }
+	TSharedPtr<FDragDropOperation> GetDragDroppingContent() const { return DragDropContent; }
+	// Ends the drag without a drop: the widgets it was over are told it left.
+	void CancelDragDrop();
+	// A drag from the desktop entered the window at the event's position: it then moves with the
+	// mouse (widgets get OnDragEnter, OnDragOver, OnDragLeave) until a mouse button is released,
+	// which drops it (OnDrop, bubbling from the deepest widget). True when a widget took the drag.
+	bool ProcessDragEnterEvent(TSharedRef<SWindow> WindowEntered, const FDragDropEvent& DragDropEvent);
+	// The drag left the window without a drop.
+	void ProcessDragLeaveEvent(TSharedRef<SWindow> WindowLeft);
+	// Files or text dropped from the desktop at a point of the window: the drag enters there, the
+	// windows are laid out (so that widgets shown only during drags can take it) and a release drops
+	// it. True when a widget or an input pre-processor took it.
+	bool ProcessExternalDrop(TSharedRef<SWindow> Window, FVector2D ScreenPosition, TSharedRef<FDragDropOperation> Operation);
+
+	// Safe zone -------------------------------------------------------------------------------------
+	// The margins, in pixels, of a screen of that size (the game window's when it is zero) that UI
+	// should keep clear of: the custom safe zone when one is set, else what the debug ratio
+	// r.DebugSafeZone.TitleRatio (the fraction of width and height that is safe, 1 by default)
+	// leaves at each side. Zero margins on a desktop.
+	void GetSafeZoneSize(FMargin& SafeZone, const FVector2D& OverrideSize);
+	// A safe zone in pixels for tests and devices; margins that are not finite or negative are
+	// refused (told once).
+	void SetCustomSafeZone(const FMargin& InSafeZone);
+	void ResetCustomSafeZone();
+	// Broadcast when the safe zone changes.
+	FSimpleMulticastDelegate& OnSafeFrameChanged() { return SafeFrameChangedDelegate; }
+
+	// Tooltips --------------------------------------------------------------------------------------
+	// The tooltip shown in the window (a widget's tooltip or one made for its tooltip text) and its
+	// place in the window's coordinates; null while none shows. Windows paint it over their content.
+	TSharedPtr<SWidget> GetToolTipForWindow(const SWindow& Window, FVector2D& OutPosition) const;
+	// The widget whose tooltip shows (null while none shows).
+	TSharedPtr<SWidget> GetToolTipOwner() const { return ToolTipOwner.Pin(); }
+	// Seconds a pointer rests on a widget before its tooltip shows.
+	static float GetToolTipDelay();
+
 private:
 	FSlateApplication();
 	FSlateUser* FindUser(uint32 UserIndex) const;
@@ -229,6 +273,14 @@ private:
 	void UpdateModifierKeys(const FKey& Key, bool bDown);
 	// The focusable widgets of a window in tree order, with their painted geometry.
 	void GatherFocusableWidgets(const TSharedRef<SWidget>& Root, TArray<TSharedRef<SWidget>>& OutWidgets) const;
+	// Moves the drag over the widgets under the pointer; true when one took it.
+	bool RouteDragOver(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);
+	// Drops the drag on the widgets under the pointer and ends it; true when one took it.
+	bool RouteDrop(const FWidgetPath& WidgetsUnderPointer, const FPointerEvent& PointerEvent);
+	void EndDragDrop(bool bDropWasHandled, const FPointerEvent& PointerEvent);
+	// Shows the tooltip of the widget the cursor rests on, after the delay; hides it when it moves off.
+	void UpdateToolTip();
+	void HideToolTip();
 
 	TArray<TSharedPtr<FSlateUser>> Users;
 	TMap<int32, TSharedPtr<FSlateVirtualUserHandle>> VirtualUsers;
@@ -248,4 +300,15 @@ private:
 	float LastDeltaTime = 0.f;
 	uint64 PaintFrameCounter = 0;
 	int32 FocusChangeDepth = 0;
+	TSharedPtr<FDragDropOperation> DragDropContent;
+	FWeakWidgetPath DragHoverPath;
+	TOptional<FMargin> CustomSafeZone;
+	FSimpleMulticastDelegate SafeFrameChangedDelegate;
+	// The widget under the cursor with a tooltip, since when it is, and the tooltip once shown.
+	TWeakPtr<SWidget> ToolTipCandidate;
+	double ToolTipCandidateSince = 0.0;
+	TWeakPtr<SWidget> ToolTipOwner;
+	TSharedPtr<SWidget> ToolTipWidget;
+	TWeakPtr<SWindow> ToolTipWindow;
+	FVector2D ToolTipPosition = FVector2D(0.0, 0.0);
 };

@@ -1,6 +1,7 @@
 // FSlateTextLayout: a text broken into lines: paragraphs at line breaks, lines wrapped at a width
 // (at spaces, after hyphens, between ideographs, or anywhere in a word when per-character wrapping
-// is allowed), each line shaped with HarfBuzz in the font's faces, measured and justified. Sizes are
+// is allowed), each line shaped with HarfBuzz in the font's faces (glyphs in visual order, runs of
+// either direction), measured and justified. Sizes are
 // in local units at the layout scale the text is drawn at (glyphs are made at that scale).
 #pragma once
 
@@ -45,6 +46,8 @@ public:
 		float Advance = 0.f;
 		// The character the glyph starts at (index into the laid-out text).
 		int32 Cluster = 0;
+		// Part of a right-to-left run: the caret before its character stands at its right edge.
+		bool bRightToLeft = false;
 	};
 
 	struct FLine

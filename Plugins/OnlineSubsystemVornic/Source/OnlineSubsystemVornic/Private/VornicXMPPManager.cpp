@@ -1,9 +1,13 @@
 #include "VornicXMPPManager.h"
 
+#include "HAL/PlatformTime.h"
+#include "Interfaces/OnlineIdentityInterface.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/Base64.h"
 #include "Misc/ConfigCacheIni.h"
-#include "Misc/DateTime.h"
+#include "Misc/Timespan.h"
+#include "OnlineSubsystem.h"
+#include "OnlineSubsystemModule.h"
 #include "Rest/VornicRestAPI.h"
 #include "XmppModule.h"
 
@@ -12,23 +16,103 @@ DEFINE_LOG_CATEGORY_STATIC(LogVornicXMPP, Log, All);
 namespace
 {
 	const TCHAR* const ConfigSection = TEXT("OnlineSubsystemVornic");
+	const TCHAR* const WebCollabPrefix = TEXT("web_collab_");
 
-	const TCHAR* LoginStatusText(EXmppLoginStatus Status)
+	FString ReadSetting(const TCHAR* Key)
 	{
-		switch (Status)
+		FString Value;
+		if (GConfig != nullptr)
 		{
-		case EXmppLoginStatus::NotStarted:
-			return TEXT("NotStarted");
-		case EXmppLoginStatus::ProcessingLogin:
-			return TEXT("ProcessingLogin");
-		case EXmppLoginStatus::ProcessingLogout:
-			return TEXT("ProcessingLogout");
-		case EXmppLoginStatus::LoggedIn:
-			return TEXT("LoggedIn");
-		case EXmppLoginStatus::LoggedOut:
-			return TEXT("LoggedOut");
+			GConfig->GetString(ConfigSection, Key, Value, GEngineIni);
 		}
-		return TEXT("Unknown");
+		return Value.TrimStartAndEnd();
+	}
+
+	bool IsWebCollab(const FString& Kind)
+	{
+		return Kind.StartsWith(WebCollabPrefix, ESearchCase::IgnoreCase);
+	}
+
+	bool ParseObject(const FString& Text, TSharedPtr<FJsonObject>& Out)
+	{
+		return FVornicRestAPI::StringToJSON(Text, Out) && Out.IsValid();
+	}
+
+	FString LocalPart(const FString& Jid)
+	{
+		FString Node;
+		FString Rest;
+		return Jid.Split(TEXT("@"), &Node, &Rest) ? Node : Jid;
+	}
+
+	FString ResourceOf(const FString& Jid)
+	{
+		FString Bare;
+		FString Resource;
+		return Jid.Split(TEXT("/"), &Bare, &Resource) ? Resource : FString();
+	}
+
+	FString BareOf(const FString& Jid)
+	{
+		FString Bare;
+		FString Resource;
+		return Jid.Split(TEXT("/"), &Bare, &Resource) ? Bare : Jid;
+	}
+
+	// One routed notice kind: the event it raises, or the handler slot it calls.
+	struct FNoticeRoute
+	{
+		const TCHAR* Kind;
+		FVornicXMPPJsonEvent FVornicXMPPManager::*Event;
+		FVornicXMPPLobbyHandler FVornicXMPPManager::*Handler;
+	};
+
+	// Kinds that private chat and the messages channel deliver alike (matched exactly).
+	const FNoticeRoute NoticeRoutes[] = {
+		{TEXT("share"), &FVornicXMPPManager::NotificationEvent, nullptr},
+		{TEXT("recieve"), &FVornicXMPPManager::NotificationEvent, nullptr},
+		{TEXT("scheduled_session"), &FVornicXMPPManager::NotificationEvent, nullptr},
+		{TEXT("lobby_invite"), nullptr, &FVornicXMPPManager::LobbyInviteHandler},
+		{TEXT("lobby_invite_ended"), &FVornicXMPPManager::InviteEndedEvent, nullptr},
+		{TEXT("create_content"), &FVornicXMPPManager::ContentCreatedEvent, nullptr},
+		{TEXT("delete_content"), &FVornicXMPPManager::ContentDeletedEvent, nullptr},
+		{TEXT("unshare"), &FVornicXMPPManager::ContentUnsharedEvent, nullptr},
+		{TEXT("version_create"), &FVornicXMPPManager::VersionCreatedEvent, nullptr},
+		{TEXT("version_delete"), &FVornicXMPPManager::VersionDeletedEvent, nullptr},
+		{TEXT("create_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr},
+		{TEXT("modify_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr},
+		{TEXT("delete_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr},
+	};
+
+	// Lobby kinds of the room, each to its handler slot (matched exactly).
+	struct FRoomRoute
+	{
+		const TCHAR* Kind;
+		FVornicXMPPLobbyHandler FVornicXMPPManager::*Handler;
+	};
+	const FRoomRoute RoomRoutes[] = {
+		{TEXT("lobby_member_joined"), &FVornicXMPPManager::LobbyMemberJoinedHandler},
+		{TEXT("lobby_member_left"), &FVornicXMPPManager::LobbyMemberLeftHandler},
+		{TEXT("lobby_vrpackage_download_progress"), &FVornicXMPPManager::LobbyDownloadProgressHandler},
+		{TEXT("lobby_vrpackage_read_progress"), &FVornicXMPPManager::LobbyReadProgressHandler},
+		{TEXT("lobby_game_session_started"), &FVornicXMPPManager::LobbyGameSessionStartedHandler},
+		{TEXT("lobby_game_session_ended"), &FVornicXMPPManager::LobbyGameSessionEndedHandler},
+		{TEXT("lobby_ended"), &FVornicXMPPManager::LobbyEndedHandler},
+		{TEXT("lobby_invite_update"), &FVornicXMPPManager::LobbyInviteUpdateHandler},
+		{TEXT("lobby_vrpackage_guid_updated"), &FVornicXMPPManager::LobbyPackageUpdatedHandler},
+		{TEXT("lobby_server_allocated"), &FVornicXMPPManager::LobbyServerAllocatedHandler},
+		{TEXT("lobby_history"), &FVornicXMPPManager::LobbyHistoryHandler},
+		{TEXT("lobby_game_server_memory_state"), &FVornicXMPPManager::LobbyServerMemoryStateHandler},
+		{TEXT("lobby_game_language"), &FVornicXMPPManager::LobbyGameLanguageHandler},
+	};
+
+	FVornicXMPPSender SenderOfChat(const FString& FromJid)
+	{
+		FVornicXMPPSender Sender;
+		Sender.Address = FromJid;
+		Sender.UserId = LocalPart(BareOf(FromJid));
+		Sender.Resource = ResourceOf(FromJid);
+		return Sender;
 	}
 }
 
@@ -44,10 +128,95 @@ FString FVornicXMPPManager::MakeAppId()
 	return TEXT("AppName=VornicRIZiziri?RESTAPIHost=") + FBase64::Encode(FVornicRestAPI::Get().GetHostURL());
 }
 
+FString FVornicXMPPManager::GetLobbyServiceAccount()
+{
+	return ReadSetting(TEXT("LobbyServiceAccount"));
+}
+
+FString FVornicXMPPManager::ShortTimeText(const FDateTime& Utc)
+{
+	const int64 Offset = FPlatformTime::LocalOffsetSecondsAt(Utc.GetTicks());
+	const FDateTime Local = Utc + FTimespan::FromSeconds(static_cast<double>(Offset));
+	return Local.ToString(TEXT("%l:%M %p"));
+}
+
+FString FVornicXMPPManager::LocalUserId()
+{
+	// Only a service that exists already: this may be called from worker threads, which must not
+	// start one.
+	const FName Default = FOnlineSubsystemModule::Get().GetDefaultPlatformServiceName();
+	if (Default.IsNone() || !IOnlineSubsystem::DoesInstanceExist(Default))
+	{
+		return FString();
+	}
+	IOnlineSubsystem* Subsystem = IOnlineSubsystem::Get(Default);
+	IOnlineIdentityPtr Identity = Subsystem ? Subsystem->GetIdentityInterface() : nullptr;
+	FUniqueNetIdPtr Id = Identity ? Identity->GetUniquePlayerId(0) : nullptr;
+	return Id.IsValid() ? Id->ToString() : FString();
+}
+
 TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> FVornicXMPPManager::GetConnection() const
 {
 	std::lock_guard<std::recursive_mutex> Guard(Mutex);
 	return Connection;
+}
+
+FXmppServerSettings FVornicXMPPManager::MakeServerSettings(const FString& ServerAddress, const FString& Platform) const
+{
+	FXmppServerSettings Server;
+	// The chat domain is the service's; a configured host reaches it where the domain does not
+	// resolve to the server (local servers, tests).
+	Server.ServerAddr = ReadSetting(TEXT("XmppServerHost"));
+	if (Server.ServerAddr.IsEmpty())
+	{
+		Server.ServerAddr = ServerAddress.TrimStartAndEnd();
+	}
+	int32 Port = 5222;
+	if (GConfig != nullptr)
+	{
+		GConfig->GetInt(ConfigSection, TEXT("XmppServerPort"), Port, GEngineIni);
+	}
+	Server.ServerPort = Port > 0 && Port < 65536 ? Port : 5222;
+	Server.Domain = ServerAddress.TrimStartAndEnd();
+	Server.PlatformUserId = FVornicHardwareManager::GetDeviceUniqueId();
+	Server.AppId = MakeAppId();
+	Server.Platform = Platform;
+	Server.bUseSSL = true;
+	Server.bUsePlainTextAuth = false;
+	Server.PingInterval = 60.0f;
+	Server.PingTimeout = 30.0f;
+	Server.MaxPingRetries = 1;
+	Server.bPrivateChatFriendsOnly = false;
+	Server.bResetPingTimeoutOnReceiveStanza = true;
+	return Server;
+}
+
+void FVornicXMPPManager::CreateConnection(const FString& UserId, const FXmppServerSettings& Server)
+{
+	Connection = FVornicXmppModule::Get().CreateConnection(UserId);
+	Connection->SetServer(Server);
+	if (!LoginCompleteBinding.IsValid())
+	{
+		LoginCompleteBinding = Connection->OnLoginComplete().AddRaw(this, &FVornicXMPPManager::OnLoginComplete);
+	}
+	if (!LoginChangedBinding.IsValid())
+	{
+		LoginChangedBinding = Connection->OnLoginChanged().AddRaw(this, &FVornicXMPPManager::OnLoginChanged);
+	}
+}
+
+void FVornicXMPPManager::Login(const FString& UserId, const FString& Password, const FString& ServerAddress)
+{
+	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	if (Connection)
+	{
+		Connection->Login(UserId, Password);
+		return;
+	}
+	bIsDedicatedServer = false;
+	CreateConnection(UserId, MakeServerSettings(ServerAddress, TEXT("Client=true")));
+	UE_LOG(LogVornicXMPP, Log, TEXT("Chat login as %s@%s"), *UserId, *ServerAddress);
+	Connection->Login(UserId, Password);
 }
 
 void FVornicXMPPManager::DedicatedServerLogin(const FString& UserId, const FString& Password, const FString& ServerAddress, const FString& GameSessionGuid)
@@ -58,37 +227,38 @@ void FVornicXMPPManager::DedicatedServerLogin(const FString& UserId, const FStri
 		return;
 	}
 	bIsDedicatedServer = true;
-
-	FXmppServerSettings Server;
-	int32 Port = 5222;
-	if (GConfig != nullptr)
-	{
-		GConfig->GetString(ConfigSection, TEXT("XmppServerHost"), Server.ServerAddr, GEngineIni);
-		GConfig->GetInt(ConfigSection, TEXT("XmppServerPort"), Port, GEngineIni);
-	}
-	Server.ServerAddr.TrimStartAndEndInline();
-	Server.ServerPort = Port > 0 && Port < 65536 ? Port : 5222;
-	Server.Domain = ServerAddress;
-	Server.PlatformUserId = FVornicHardwareManager::GetDeviceUniqueId();
-	Server.AppId = MakeAppId();
-	Server.Platform = TEXT("DedicatedServer=true?GameSessionGUID=") + GameSessionGuid;
-	Server.bUseSSL = true;
-	Server.bUsePlainTextAuth = false;
-
-	Connection = FVornicXmppModule::Get().CreateConnection(UserId);
-	Connection->SetServer(Server);
-	if (!LoginCompleteBinding.IsValid())
-	{
-		LoginCompleteBinding = Connection->OnLoginComplete().AddRaw(this, &FVornicXMPPManager::OnLoginComplete);
-	}
+	CreateConnection(UserId, MakeServerSettings(ServerAddress, TEXT("DedicatedServer=true?GameSessionGUID=") + GameSessionGuid));
 	UE_LOG(LogVornicXMPP, Log, TEXT("Chat login of the dedicated server as %s@%s"), *UserId, *ServerAddress);
 	Connection->Login(UserId, Password);
 }
 
 void FVornicXMPPManager::OnLoginComplete(const FString& /*Jid*/, bool bWasSuccessful, const FString& Error)
 {
-	bLoginNotAuthorized = !bWasSuccessful && Error.Equals(TEXT("not-authorized"), ESearchCase::IgnoreCase);
+	if (bWasSuccessful)
+	{
+		bLoginNotAuthorized = false;
+		std::lock_guard<std::recursive_mutex> Guard(Mutex);
+		if (Connection)
+		{
+			if (!ChatBinding.IsValid())
+			{
+				ChatBinding = Connection->PrivateChat()->OnChatReceived().AddRaw(this, &FVornicXMPPManager::OnChatRecieved);
+			}
+			if (!MessageBinding.IsValid())
+			{
+				MessageBinding = Connection->Messages()->OnMessageReceived().AddRaw(this, &FVornicXMPPManager::OnMessageRecieved);
+			}
+		}
+	}
+	else
+	{
+		bLoginNotAuthorized = Error.Equals(TEXT("not-authorized"), ESearchCase::IgnoreCase);
+	}
 	LoginCompleteEvent.Broadcast(bWasSuccessful, Error);
+}
+
+void FVornicXMPPManager::OnLoginChanged(const FString& /*Jid*/, EXmppLoginStatus /*Status*/)
+{
 }
 
 void FVornicXMPPManager::Shutdown()
@@ -105,9 +275,12 @@ void FVornicXMPPManager::Shutdown()
 		{
 			Current->MultiUserChat()->ExitRoom(Room);
 		}
-		if (!LogoutCompleteBinding.IsValid())
 		{
-			LogoutCompleteBinding = Current->OnLogoutComplete().AddRaw(this, &FVornicXMPPManager::OnLogoutComplete);
+			std::lock_guard<std::recursive_mutex> Guard(Mutex);
+			if (!LogoutCompleteBinding.IsValid())
+			{
+				LogoutCompleteBinding = Current->OnLogoutComplete().AddRaw(this, &FVornicXMPPManager::OnLogoutComplete);
+			}
 		}
 		Current->Logout();
 		return;
@@ -122,14 +295,20 @@ void FVornicXMPPManager::DropConnection()
 	{
 		return;
 	}
+	// Only this manager's own listeners leave the connection.
 	Connection->OnLoginComplete().Remove(LoginCompleteBinding);
+	Connection->OnLoginChanged().Remove(LoginChangedBinding);
 	Connection->OnLogoutComplete().Remove(LogoutCompleteBinding);
+	Connection->PrivateChat()->OnChatReceived().Remove(ChatBinding);
+	Connection->Messages()->OnMessageReceived().Remove(MessageBinding);
 	Connection->MultiUserChat()->OnJoinPublicRoom().Remove(RoomJoinedBinding);
 	Connection->MultiUserChat()->OnExitRoom().Remove(RoomLeftBinding);
-	LoginCompleteBinding.Reset();
-	LogoutCompleteBinding.Reset();
-	RoomJoinedBinding.Reset();
-	RoomLeftBinding.Reset();
+	Connection->MultiUserChat()->OnRoomChatReceived().Remove(RoomChatBinding);
+	for (FDelegateHandle* Handle : {&LoginCompleteBinding, &LoginChangedBinding, &LogoutCompleteBinding, &ChatBinding, &MessageBinding, &RoomJoinedBinding,
+			 &RoomLeftBinding, &RoomChatBinding})
+	{
+		Handle->Reset();
+	}
 	FVornicXmppModule::Get().RemoveConnection(Connection.ToSharedRef());
 	Connection.Reset();
 	CurrentRoomId.Empty();
@@ -137,6 +316,7 @@ void FVornicXMPPManager::DropConnection()
 
 void FVornicXMPPManager::OnLogoutComplete(const FString& /*Jid*/, bool bWasSuccessful, const FString& Error)
 {
+	ChatMessageEvent.Clear();
 	DropConnection();
 	LogoutCompleteEvent.Broadcast(bWasSuccessful, Error);
 }
@@ -164,6 +344,10 @@ void FVornicXMPPManager::OnMUCRoomJoined(const TSharedRef<IXmppConnection>& InCo
 		RoomJoinedBinding.Reset();
 		if (bWasSuccessful)
 		{
+			if (!RoomChatBinding.IsValid())
+			{
+				RoomChatBinding = InConnection->MultiUserChat()->OnRoomChatReceived().AddRaw(this, &FVornicXMPPManager::OnMUCRecieved);
+			}
 			if (!RoomLeftBinding.IsValid())
 			{
 				RoomLeftBinding = InConnection->MultiUserChat()->OnExitRoom().AddRaw(this, &FVornicXMPPManager::OnMUCRoomLeft);
@@ -172,6 +356,8 @@ void FVornicXMPPManager::OnMUCRoomJoined(const TSharedRef<IXmppConnection>& InCo
 		}
 		else
 		{
+			InConnection->MultiUserChat()->OnRoomChatReceived().Remove(RoomChatBinding);
+			RoomChatBinding.Reset();
 			CurrentRoomId.Empty();
 		}
 	}
@@ -182,9 +368,11 @@ void FVornicXMPPManager::OnMUCRoomJoined(const TSharedRef<IXmppConnection>& InCo
 	RoomJoinedEvent.Broadcast(bWasSuccessful, RoomId, bWasSuccessful ? FString() : Error);
 }
 
-void FVornicXMPPManager::OnMUCRoomLeft(const TSharedRef<IXmppConnection>& /*InConnection*/, bool /*bWasSuccessful*/, const FString& /*RoomId*/, const FString& /*Error*/)
+void FVornicXMPPManager::OnMUCRoomLeft(const TSharedRef<IXmppConnection>& InConnection, bool /*bWasSuccessful*/, const FString& /*RoomId*/, const FString& /*Error*/)
 {
 	std::lock_guard<std::recursive_mutex> Guard(Mutex);
+	InConnection->MultiUserChat()->OnRoomChatReceived().Remove(RoomChatBinding);
+	RoomChatBinding.Reset();
 	CurrentRoomId.Empty();
 }
 
@@ -198,9 +386,31 @@ bool FVornicXMPPManager::LeaveMUCRoom()
 	return Connection->MultiUserChat()->ExitRoom(CurrentRoomId);
 }
 
-bool FVornicXMPPManager::SendMUCJson(const TSharedPtr<FJsonObject>& Json)
+bool FVornicXMPPManager::SendChat(const FString& UserId, const FString& Message)
 {
+	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
+	Json->SetStringField(TEXT("queue_type"), TEXT("message"));
+	Json->SetStringField(TEXT("body"), Message);
+	Json->SetStringField(TEXT("timestamp"), FDateTime::UtcNow().ToIso8601());
+	return SendChatJson(UserId, Json);
+}
+
+bool FVornicXMPPManager::SendChatJson(const FString& UserId, const TSharedPtr<FJsonObject>& Json)
+{
+	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Current = GetConnection();
 	FString Body;
+	if (!Current || UserId.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, true))
+	{
+		return false;
+	}
+	// The user at the chat domain of this login, without a resource.
+	const FString Domain = Current->GetServer().Domain;
+	const FString Recipient = UserId.Contains(TEXT("@")) || Domain.IsEmpty() ? UserId : UserId + TEXT("@") + Domain;
+	return Current->PrivateChat()->SendChat(Recipient, Body);
+}
+
+bool FVornicXMPPManager::SendRoomBody(const TSharedPtr<FJsonObject>& Json)
+{
 	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Current;
 	FString Room;
 	{
@@ -208,6 +418,7 @@ bool FVornicXMPPManager::SendMUCJson(const TSharedPtr<FJsonObject>& Json)
 		Current = Connection;
 		Room = CurrentRoomId;
 	}
+	FString Body;
 	if (!Current || Room.IsEmpty() || !Json.IsValid() || !FVornicRestAPI::JSONToString(Json, Body, true))
 	{
 		return false;
@@ -215,19 +426,47 @@ bool FVornicXMPPManager::SendMUCJson(const TSharedPtr<FJsonObject>& Json)
 	return Current->MultiUserChat()->SendChat(Room, Body, FString());
 }
 
+bool FVornicXMPPManager::SendMUCJson(const TSharedPtr<FJsonObject>& Json)
+{
+	return SendRoomBody(Json);
+}
+
+bool FVornicXMPPManager::SendMUCHistory(const FString& LobbyGuid, const FString& UserGuid, const TSharedPtr<FJsonObject>& Lobby)
+{
+	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
+	Json->SetStringField(TEXT("queue_type"), TEXT("lobby_history"));
+	Json->SetStringField(TEXT("user_guid"), UserGuid);
+	Json->SetStringField(TEXT("lobby_guid"), LobbyGuid);
+	Json->SetStringField(TEXT("timestamp"), FDateTime::UtcNow().ToIso8601());
+	Json->SetObjectField(TEXT("lobby"), Lobby.IsValid() ? Lobby : MakeShared<FJsonObject>());
+	return SendRoomBody(Json);
+}
+
 bool FVornicXMPPManager::SendMUCDownlaodProgress(const FString& LobbyGuid, const FString& VRPackageGuid, const FString& GameSessionGuid, int32 Progress)
 {
 	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
 	Json->SetStringField(TEXT("queue_type"), TEXT("lobby_vrpackage_download_progress"));
 	Json->SetStringField(TEXT("lobby_guid"), LobbyGuid);
-	// The signed-in user's id; a dedicated server has no signed-in user.
-	Json->SetStringField(TEXT("user_guid"), FString());
+	Json->SetStringField(TEXT("user_guid"), LocalUserId());
 	Json->SetStringField(TEXT("vrpackage_guid"), VRPackageGuid);
 	Json->SetStringField(TEXT("game_session_guid"), GameSessionGuid);
 	Json->SetNumberField(TEXT("progress"), Progress);
 	Json->SetStringField(TEXT("timestamp"), FDateTime::UtcNow().ToIso8601());
 	Json->SetBoolField(TEXT("dedicated_server"), bIsDedicatedServer);
-	return SendMUCJson(Json);
+	return SendRoomBody(Json);
+}
+
+bool FVornicXMPPManager::SendMUCReadProgress(const FString& LobbyGuid, const FString& VRPackageGuid, const FString& GameSessionGuid, int32 Progress)
+{
+	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
+	Json->SetStringField(TEXT("queue_type"), TEXT("lobby_vrpackage_read_progress"));
+	Json->SetStringField(TEXT("lobby_guid"), LobbyGuid);
+	Json->SetStringField(TEXT("user_guid"), LocalUserId());
+	Json->SetStringField(TEXT("vrpackage_guid"), VRPackageGuid);
+	Json->SetStringField(TEXT("game_session_guid"), GameSessionGuid);
+	Json->SetNumberField(TEXT("progress"), Progress);
+	Json->SetBoolField(TEXT("dedicated_server"), bIsDedicatedServer);
+	return SendRoomBody(Json);
 }
 
 bool FVornicXMPPManager::SendMUCMemoryState(const FString& LobbyGuid, const FString& GameSessionGuid, int32 Percentage)
@@ -237,13 +476,27 @@ bool FVornicXMPPManager::SendMUCMemoryState(const FString& LobbyGuid, const FStr
 	Json->SetStringField(TEXT("lobby_guid"), LobbyGuid);
 	Json->SetStringField(TEXT("game_session_guid"), GameSessionGuid);
 	Json->SetNumberField(TEXT("percentage"), Percentage);
-	return SendMUCJson(Json);
+	return SendRoomBody(Json);
+}
+
+bool FVornicXMPPManager::UpdateStatus(EXmppPresenceStatus Status, const FString& StatusText, bool bIsAvailable)
+{
+	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Current = GetConnection();
+	if (!Current)
+	{
+		return false;
+	}
+	FXmppUserPresence Presence;
+	Presence.Status = Status;
+	Presence.StatusStr = StatusText;
+	Presence.bIsAvailable = bIsAvailable;
+	return Current->Presence()->UpdatePresence(Presence);
 }
 
 FString FVornicXMPPManager::GetLoginStatus() const
 {
 	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Current = GetConnection();
-	return Current ? FString(LoginStatusText(Current->GetLoginStatus())) : FString();
+	return Current ? FString(LexToString(Current->GetLoginStatus())) : FString();
 }
 
 FXmppServerSettings FVornicXMPPManager::GetServer() const
@@ -256,4 +509,146 @@ FString FVornicXMPPManager::GetCurrentRoomId() const
 {
 	std::lock_guard<std::recursive_mutex> Guard(Mutex);
 	return CurrentRoomId;
+}
+
+bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender)
+{
+	for (const FNoticeRoute& Route : NoticeRoutes)
+	{
+		if (!Kind.Equals(Route.Kind, ESearchCase::CaseSensitive))
+		{
+			continue;
+		}
+		if (Route.Event)
+		{
+			(this->*Route.Event).Broadcast(Body);
+		}
+		else
+		{
+			(this->*Route.Handler).ExecuteIfBound(Body, Sender);
+		}
+		return true;
+	}
+	return false;
+}
+
+void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InConnection*/, const FString& FromJid, const TSharedRef<FXmppChatMessage>& Message)
+{
+	TSharedPtr<FJsonObject> Body;
+	FString Kind;
+	if (!ParseObject(Message->Body, Body) || !Body->TryGetStringField(TEXT("queue_type"), Kind))
+	{
+		return;
+	}
+	const FVornicXMPPSender Sender = SenderOfChat(FromJid);
+	if (IsWebCollab(Kind))
+	{
+		WebCollabEvent.Broadcast(Kind, Body, false, Message->Timestamp, Sender);
+		return;
+	}
+	if (RouteNotice(Kind, Body, Sender))
+	{
+		return;
+	}
+	if (Kind.Equals(TEXT("message"), ESearchCase::CaseSensitive))
+	{
+		ChatMessageEvent.Broadcast(Sender.UserId, Body->GetStringField(TEXT("body")), Message->Timestamp.ToHttpDate());
+	}
+	else if (Kind.Equals(TEXT("buy_model"), ESearchCase::CaseSensitive))
+	{
+		ModelBoughtEvent.Broadcast(Body);
+	}
+	else if (Kind.Equals(TEXT("model_published"), ESearchCase::CaseSensitive))
+	{
+		ModelPublishedEvent.Broadcast(Body);
+	}
+	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive))
+	{
+		DeviceLoginEvent.Broadcast(Body->GetStringField(TEXT("device_id")), Body->GetStringField(TEXT("device_type")), Body->GetStringField(TEXT("source")));
+	}
+}
+
+void FVornicXMPPManager::OnMessageRecieved(const TSharedRef<IXmppConnection>& /*InConnection*/, const FString& FromJid, const TSharedRef<FXmppMessage>& Message)
+{
+	TSharedPtr<FJsonObject> Payload;
+	if (!ParseObject(Message->Payload, Payload))
+	{
+		return;
+	}
+	RouteNotice(Message->Type, Payload, SenderOfChat(FromJid));
+}
+
+void FVornicXMPPManager::OnMUCRecieved(const TSharedRef<IXmppConnection>& /*InConnection*/, const FString& /*RoomId*/, const FString& Nickname,
+	const TSharedRef<FXmppChatMessage>& Message)
+{
+	TSharedPtr<FJsonObject> Body;
+	FString Kind;
+	if (!ParseObject(Message->Body, Body) || !Body->TryGetStringField(TEXT("queue_type"), Kind))
+	{
+		return;
+	}
+	FVornicXMPPSender Sender;
+	Sender.Address = Message->FromJid;
+	Sender.bFromRoom = true;
+	// Members take their user id as nickname (unique in the room); a real address, where the room
+	// shows it, tells the account and its resource too.
+	const bool bRealAddress = !Nickname.IsEmpty() && ResourceOf(Message->FromJid) != Nickname;
+	Sender.UserId = Nickname;
+	Sender.Resource = bRealAddress ? ResourceOf(Message->FromJid) : FString();
+	if (!bIsDedicatedServer && IsWebCollab(Kind))
+	{
+		WebCollabEvent.Broadcast(Kind, Body, true, Message->Timestamp, Sender);
+		return;
+	}
+	HandleMUCMessage(Kind, Body, Sender);
+}
+
+void FVornicXMPPManager::HandleMUCMessage(const FString& Kind, const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender)
+{
+	if (bIsDedicatedServer)
+	{
+		// A dedicated server follows only the start and end of its game sessions.
+		if (Kind.Equals(TEXT("lobby_game_session_started"), ESearchCase::CaseSensitive))
+		{
+			LobbyGameSessionStartedHandler.ExecuteIfBound(Body, Sender);
+		}
+		else if (Kind.Equals(TEXT("lobby_game_session_ended"), ESearchCase::CaseSensitive))
+		{
+			LobbyGameSessionEndedHandler.ExecuteIfBound(Body, Sender);
+		}
+		return;
+	}
+	if (Kind.Equals(TEXT("message"), ESearchCase::CaseSensitive))
+	{
+		const FString Stamp = Body->GetStringField(TEXT("timestamp"));
+		FDateTime Parsed;
+		const FString TimeText = FDateTime::ParseIso8601(*Stamp, Parsed) ? ShortTimeText(Parsed) : Stamp;
+		RoomChatMessageEvent.Broadcast(Body->GetStringField(TEXT("body")), Body->GetStringField(TEXT("sender")), TimeText, Body->GetBoolField(TEXT("is_host")));
+		return;
+	}
+	if (Kind.Equals(TEXT("lobby_mic_state"), ESearchCase::CaseSensitive))
+	{
+		MicStateEvent.Broadcast(Body->GetStringField(TEXT("sender_id")), Body->GetBoolField(TEXT("is_mic_on")));
+		return;
+	}
+	for (const FRoomRoute& Route : RoomRoutes)
+	{
+		if (Kind.Equals(Route.Kind, ESearchCase::CaseSensitive))
+		{
+			(this->*Route.Handler).ExecuteIfBound(Body, Sender);
+			return;
+		}
+	}
+}
+
+void FVornicXMPPManager::HandleHistory(const TArray<FVornicXMPPHeldEvent>& Messages)
+{
+	for (const FVornicXMPPHeldEvent& Held : Messages)
+	{
+		FString Kind;
+		if (Held.Body.IsValid() && Held.Body->TryGetStringField(TEXT("queue_type"), Kind))
+		{
+			HandleMUCMessage(Kind, Held.Body, Held.Sender);
+		}
+	}
 }

@@ -1,22 +1,60 @@
-// The viewer's one chat client: logs in as a dedicated game server, joins and leaves the lobby's
-// chat room and sends the server's lobby messages (download progress, memory state) to it.
-// Chat server settings, [OnlineSubsystemVornic] in the engine ini:
-//   XmppServerHost  host of the chat server (empty: not configured, logins fail)
-//   XmppServerPort  its port (5222)
+// The viewer's one XMPP client and message router: logs in to the chat server as a user or as a
+// dedicated game server, joins and leaves the lobby's chat room, sends private chats and room
+// messages (lobby progress, memory state, history, JSON events), and routes every received body by
+// its kind to the events and handler slots below, all on the game thread.
+//
+// Settings, [OnlineSubsystemVornic] in the engine ini:
+//   XmppServerHost        host to connect to in place of the chat domain (empty: the domain itself)
+//   XmppServerPort        its port (5222)
+//   LobbyServiceAccount   the chat account (user part) of the web service, the only sender whose
+//                         lobby events are taken; empty: lobby events are ignored
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Dom/JsonObject.h"
+#include "Misc/DateTime.h"
 #include "XmppConnection.h"
 
 #include <mutex>
 
+// Who sent a message: the sender's address (a user's JID, or room address and nickname when the
+// room does not show the real one), the sender's user id (the address's local part, or the
+// nickname, which members choose as their user id), and whether it came from the lobby's room.
+struct ONLINESUBSYSTEMVORNIC_API FVornicXMPPSender
+{
+	FString Address;
+	FString UserId;
+	// The resource of the real address, empty when unknown (a dedicated server's names its session).
+	FString Resource;
+	bool bFromRoom = false;
+};
+
 // (success, error text)
 DECLARE_TS_MULTICAST_DELEGATE_TwoParams(FVornicXMPPLoginCompleteEvent, bool, const FString&);
 DECLARE_TS_MULTICAST_DELEGATE_TwoParams(FVornicXMPPLogoutCompleteEvent, bool, const FString&);
+// (sender user id, body, time as an HTTP date)
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FVornicXMPPChatMessageEvent, const FString&, const FString&, const FString&);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicXMPPJsonEvent, TSharedPtr<FJsonObject>);
+// (body, sender, time text, is host)
+DECLARE_MULTICAST_DELEGATE_FourParams(FVornicXMPPRoomChatMessageEvent, const FString&, const FString&, const FString&, bool);
+// (sender id, microphone on)
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicXMPPMicStateEvent, const FString&, bool);
 // (success, room id, error text)
 DECLARE_TS_MULTICAST_DELEGATE_ThreeParams(FVornicXMPPRoomJoinedEvent, bool, const FString&, const FString&);
+// (device id, device type, source)
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FVornicXMPPDeviceLoginEvent, const FString&, const FString&, const FString&);
+// (kind, body, from the lobby's room, the message's time, sender)
+DECLARE_MULTICAST_DELEGATE_FiveParams(FVornicXMPPWebCollabEvent, const FString&, TSharedPtr<FJsonObject>, bool, FDateTime, const FVornicXMPPSender&);
+// A lobby event for its one handler: (body, sender).
+DECLARE_DELEGATE_TwoParams(FVornicXMPPLobbyHandler, TSharedPtr<FJsonObject>, const FVornicXMPPSender&);
+
+// A lobby event held for replay, with who sent it.
+struct ONLINESUBSYSTEMVORNIC_API FVornicXMPPHeldEvent
+{
+	TSharedPtr<FJsonObject> Body;
+	FVornicXMPPSender Sender;
+};
 
 class ONLINESUBSYSTEMVORNIC_API FVornicXMPPManager
 {
@@ -24,11 +62,44 @@ public:
 	// The process-wide manager, created on first use; safe from any thread.
 	static FVornicXMPPManager* Get();
 
-	// Raised on the game thread when a login, a logout or a room join ends.
 	FVornicXMPPLoginCompleteEvent LoginCompleteEvent;
 	FVornicXMPPLogoutCompleteEvent LogoutCompleteEvent;
+	FVornicXMPPChatMessageEvent ChatMessageEvent;
+	FVornicXMPPJsonEvent NotificationEvent;
+	FVornicXMPPJsonEvent ContentCreatedEvent;
+	FVornicXMPPJsonEvent ContentDeletedEvent;
+	FVornicXMPPJsonEvent ContentUnsharedEvent;
+	FVornicXMPPJsonEvent VersionCreatedEvent;
+	FVornicXMPPJsonEvent VersionDeletedEvent;
+	FVornicXMPPJsonEvent LessonChangedEvent;
+	FVornicXMPPJsonEvent ModelBoughtEvent;
+	FVornicXMPPRoomChatMessageEvent RoomChatMessageEvent;
+	FVornicXMPPMicStateEvent MicStateEvent;
 	FVornicXMPPRoomJoinedEvent RoomJoinedEvent;
+	FVornicXMPPJsonEvent ModelPublishedEvent;
 
+	FVornicXMPPLobbyHandler LobbyGameLanguageHandler;
+	FVornicXMPPLobbyHandler LobbyMemberJoinedHandler;
+	FVornicXMPPLobbyHandler LobbyMemberLeftHandler;
+	FVornicXMPPLobbyHandler LobbyDownloadProgressHandler;
+	FVornicXMPPLobbyHandler LobbyReadProgressHandler;
+	FVornicXMPPLobbyHandler LobbyEndedHandler;
+	FVornicXMPPLobbyHandler LobbyInviteHandler;
+	FVornicXMPPJsonEvent InviteEndedEvent;
+	FVornicXMPPLobbyHandler LobbyInviteUpdateHandler;
+	FVornicXMPPLobbyHandler LobbyPackageUpdatedHandler;
+	FVornicXMPPLobbyHandler LobbyServerAllocatedHandler;
+	FVornicXMPPLobbyHandler LobbyGameSessionStartedHandler;
+	FVornicXMPPLobbyHandler LobbyGameSessionEndedHandler;
+	FVornicXMPPLobbyHandler LobbyServerMemoryStateHandler;
+	FVornicXMPPLobbyHandler LobbyHistoryHandler;
+
+	FVornicXMPPDeviceLoginEvent DeviceLoginEvent;
+	FVornicXMPPWebCollabEvent WebCollabEvent;
+
+	// Client login as UserId of the chat domain ServerAddress. With a connection already there it
+	// logs in again on it, settings unchanged. The end comes by LoginCompleteEvent.
+	void Login(const FString& UserId, const FString& Password, const FString& ServerAddress);
 	// Without a connection: connects as UserId of the chat domain ServerAddress with the server's
 	// resource for the game session; with one: does nothing. The end comes by LoginCompleteEvent.
 	void DedicatedServerLogin(const FString& UserId, const FString& Password, const FString& ServerAddress, const FString& GameSessionGuid);
@@ -38,10 +109,17 @@ public:
 	bool JoinMUCRoom(const FString& RoomId, const FString& Nickname);
 	bool LeaveMUCRoom();
 
-	// Room messages; false (nothing sent) without a connection or a room. Safe from any thread.
-	bool SendMUCDownlaodProgress(const FString& LobbyGuid, const FString& VRPackageGuid, const FString& GameSessionGuid, int32 Progress);
-	bool SendMUCMemoryState(const FString& LobbyGuid, const FString& GameSessionGuid, int32 Percentage);
+	// Messages; false (nothing sent) without a connection (or a room, for room messages). Safe from
+	// any thread.
+	bool SendChat(const FString& UserId, const FString& Message);
+	bool SendChatJson(const FString& UserId, const TSharedPtr<FJsonObject>& Json);
 	bool SendMUCJson(const TSharedPtr<FJsonObject>& Json);
+	bool SendMUCHistory(const FString& LobbyGuid, const FString& UserGuid, const TSharedPtr<FJsonObject>& Lobby);
+	bool SendMUCDownlaodProgress(const FString& LobbyGuid, const FString& VRPackageGuid, const FString& GameSessionGuid, int32 Progress);
+	bool SendMUCReadProgress(const FString& LobbyGuid, const FString& VRPackageGuid, const FString& GameSessionGuid, int32 Progress);
+	bool SendMUCMemoryState(const FString& LobbyGuid, const FString& GameSessionGuid, int32 Percentage);
+	// Presence through the connection; false without one.
+	bool UpdateStatus(EXmppPresenceStatus Status, const FString& StatusText, bool bIsAvailable);
 
 	// Empty without a connection, else "NotStarted", "ProcessingLogin", "ProcessingLogout",
 	// "LoggedIn" or "LoggedOut".
@@ -52,27 +130,52 @@ public:
 	bool IsDedicatedServer() const { return bIsDedicatedServer; }
 	bool IsLoginNotAuthorized() const { return bLoginNotAuthorized; }
 
+	// Routes the stored messages of a lobby history again, in order; entries without "queue_type"
+	// are skipped.
+	void HandleHistory(const TArray<FVornicXMPPHeldEvent>& Messages);
+
 	// "AppName=VornicRIZiziri?RESTAPIHost=" and the Base64 of the web service's host URL.
 	static FString MakeAppId();
+	// The configured chat account of the web service (user part), empty when not set.
+	static FString GetLobbyServiceAccount();
+	// The short local time of a moment, as room messages show it.
+	static FString ShortTimeText(const FDateTime& Utc);
 
 private:
 	FVornicXMPPManager() = default;
 
 	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> GetConnection() const;
+	FXmppServerSettings MakeServerSettings(const FString& ServerAddress, const FString& Platform) const;
+	void CreateConnection(const FString& UserId, const FXmppServerSettings& Server);
 	void OnLoginComplete(const FString& Jid, bool bWasSuccessful, const FString& Error);
+	void OnLoginChanged(const FString& Jid, EXmppLoginStatus Status);
 	void OnLogoutComplete(const FString& Jid, bool bWasSuccessful, const FString& Error);
+	void OnChatRecieved(const TSharedRef<IXmppConnection>& InConnection, const FString& FromJid, const TSharedRef<FXmppChatMessage>& Message);
+	void OnMessageRecieved(const TSharedRef<IXmppConnection>& InConnection, const FString& FromJid, const TSharedRef<FXmppMessage>& Message);
 	void OnMUCRoomJoined(const TSharedRef<IXmppConnection>& InConnection, bool bWasSuccessful, const FString& RoomId, const FString& Error);
 	void OnMUCRoomLeft(const TSharedRef<IXmppConnection>& InConnection, bool bWasSuccessful, const FString& RoomId, const FString& Error);
+	void OnMUCRecieved(const TSharedRef<IXmppConnection>& InConnection, const FString& RoomId, const FString& Nickname, const TSharedRef<FXmppChatMessage>& Message);
+	void HandleMUCMessage(const FString& Kind, const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender);
+	// The notices that private chat and the messages channel share; false when the kind is not one.
+	bool RouteNotice(const FString& Kind, const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender);
 	void DropConnection();
+	bool SendRoomBody(const TSharedPtr<FJsonObject>& Json);
+	// The signed-in user's id from the default online subsystem, empty without one.
+	static FString LocalUserId();
 
-	// Guards Connection and CurrentRoomId, which the task queue's worker reads.
+	// Guards the connection, the room and the bindings, which other threads reach (the online
+	// task thread logs in and joins rooms; the portal queue's worker sends progress).
 	mutable std::recursive_mutex Mutex;
 	TSharedPtr<IXmppConnection, ESPMode::ThreadSafe> Connection;
 	FString CurrentRoomId;
 	FDelegateHandle LoginCompleteBinding;
+	FDelegateHandle LoginChangedBinding;
 	FDelegateHandle LogoutCompleteBinding;
+	FDelegateHandle ChatBinding;
+	FDelegateHandle MessageBinding;
 	FDelegateHandle RoomJoinedBinding;
 	FDelegateHandle RoomLeftBinding;
+	FDelegateHandle RoomChatBinding;
 	bool bIsDedicatedServer = false;
 	bool bLoginNotAuthorized = false;
 };

@@ -15,13 +15,14 @@
 
 using VornicXmppTests::PumpUntil;
 
-TEST(VornicXMPPManager, DedicatedLoginWithoutAConfiguredServerFailsAndKeepsTheConnection)
+TEST(VornicXMPPManager, DedicatedLoginWithoutAChatDomainFailsAndKeepsTheConnection)
 {
 	if (GConfig == nullptr)
 	{
 		FConfigCacheIni::InitializeConfigSystem();
 	}
 	GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerHost"), TEXT(""), GEngineIni);
+	GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerPort"), TEXT("5222"), GEngineIni);
 	FVornicXMPPManager* Manager = FVornicXMPPManager::Get();
 	ASSERT_EQ(Manager, FVornicXMPPManager::Get());
 	EXPECT_EQ(Manager->GetLoginStatus(), TEXT(""));
@@ -36,7 +37,8 @@ TEST(VornicXMPPManager, DedicatedLoginWithoutAConfiguredServerFailsAndKeepsTheCo
 		EXPECT_FALSE(bSuccess);
 		Error = InError;
 	});
-	Manager->DedicatedServerLogin(TEXT("srv"), TEXT("secret"), TEXT("chat.example"), TEXT("gs-7"));
+	// Without a configured host the chat domain is the server: an empty one is not configured.
+	Manager->DedicatedServerLogin(TEXT("srv"), TEXT("secret"), TEXT(""), TEXT("gs-7"));
 	ASSERT_TRUE(PumpUntil([&] { return Reports == 1; }));
 	EXPECT_EQ(Error, TEXT("The chat server is not configured"));
 	EXPECT_TRUE(Manager->IsDedicatedServer());
@@ -44,7 +46,7 @@ TEST(VornicXMPPManager, DedicatedLoginWithoutAConfiguredServerFailsAndKeepsTheCo
 
 	// The server settings of a dedicated-server login.
 	const FXmppServerSettings Server = Manager->GetServer();
-	EXPECT_EQ(Server.Domain, TEXT("chat.example"));
+	EXPECT_EQ(Server.Domain, TEXT(""));
 	EXPECT_EQ(Server.ServerPort, 5222);
 	EXPECT_EQ(Server.Platform, TEXT("DedicatedServer=true?GameSessionGUID=gs-7"));
 	EXPECT_EQ(Server.AppId, TEXT("AppName=VornicRIZiziri?RESTAPIHost=") + FBase64::Encode(FVornicRestAPI::Get().GetHostURL()));
@@ -53,7 +55,7 @@ TEST(VornicXMPPManager, DedicatedLoginWithoutAConfiguredServerFailsAndKeepsTheCo
 
 	// The failed connection stays: a second dedicated login does nothing.
 	EXPECT_EQ(Manager->GetLoginStatus(), TEXT("LoggedOut"));
-	Manager->DedicatedServerLogin(TEXT("srv"), TEXT("secret"), TEXT("chat.example"), TEXT("gs-7"));
+	Manager->DedicatedServerLogin(TEXT("srv"), TEXT("secret"), TEXT(""), TEXT("gs-7"));
 	PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(Reports, 1);
 	EXPECT_FALSE(Manager->LeaveMUCRoom());

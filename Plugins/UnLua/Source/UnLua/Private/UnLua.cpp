@@ -1,7 +1,10 @@
 #include "UnLua.h"
 
+#include "UnLuaPatterns.h"
 #include "lua.hpp"
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 
 DEFINE_LOG_CATEGORY_STATIC(LogUnLua, Log, All);
@@ -15,11 +18,21 @@ namespace
 		return Env;
 	}
 
-	// Instructions left to the running chunk; the count hook takes HookStep at a time. Coroutines
-	// inherit the hook, so one resumed after its chunk ended finds no budget running and goes on.
+	// The budget of the running outermost call, per thread. The count hook charges the
+	// instructions of its count; once the budget is spent it stops at every instruction, so that
+	// the stop reaches the outermost call whatever the script catches on the way. Coroutines inherit
+	// the hook, so one resumed after its run ended finds no budget running and goes on.
+	std::atomic<int64> GBudget{UnLua::InstructionBudget};
 	thread_local int64 GInstructionsLeft = 0;
+	thread_local int64 GWork = 0;
+	thread_local int64 GLastWork = 0;
 	thread_local bool GBudgetRunning = false;
+	thread_local bool GBudgetSpent = false;
 	constexpr int HookStep = 10000;
+	// The count of coroutines, charged when each is made: the instructions a coroutine runs after
+	// its last hook are never counted when it ends, so each pays for them in advance.
+	constexpr int ThreadStep = 1000;
+	constexpr const char* StoppedMessage = "script stopped: it ran longer than its instruction budget";
 
 	void BudgetHook(lua_State* L, lua_Debug* /*Ar*/)
 	{
@@ -27,11 +40,28 @@ namespace
 		{
 			return;
 		}
-		GInstructionsLeft -= HookStep;
-		if (GInstructionsLeft <= 0)
+		if (!GBudgetSpent)
 		{
-			luaL_error(L, "script stopped: it ran longer than its instruction budget");
+			const int Count = lua_gethookcount(L);
+			GWork += Count;
+			GInstructionsLeft -= Count;
+			if (GInstructionsLeft > 0)
+			{
+				// A coroutine stopped in an earlier run counts in steps again.
+				if (Count < ThreadStep)
+				{
+					lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, ThreadStep);
+				}
+				return;
+			}
+			GBudgetSpent = true;
 		}
+		else
+		{
+			++GWork;
+		}
+		lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, 1);
+		luaL_error(L, "%s", StoppedMessage);
 	}
 
 	// The error value on top of the stack as text, without calling any metamethod.
@@ -47,26 +77,163 @@ namespace
 	}
 
 	// lua_pcall under the instruction budget. A call made from inside another keeps the outer
-	// budget and hook.
+	// budget (and puts the hook on its own state while it runs); once the budget is spent, a nested
+	// call fails at once without running anything.
 	int CallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler = 0)
 	{
+		const bool bOutermost = !GBudgetRunning;
+		if (!bOutermost && GBudgetSpent)
+		{
+			lua_pop(L, NumArgs + 1);
+			lua_pushstring(L, StoppedMessage);
+			return LUA_ERRRUN;
+		}
 		const lua_Hook OldHook = lua_gethook(L);
 		const int OldMask = lua_gethookmask(L);
 		const int OldCount = lua_gethookcount(L);
-		const bool bOutermost = !GBudgetRunning;
 		if (bOutermost)
 		{
-			GInstructionsLeft = UnLua::InstructionBudget;
+			GInstructionsLeft = GBudget.load();
+			GWork = 0;
 			GBudgetRunning = true;
+			GBudgetSpent = false;
+		}
+		if (bOutermost || OldHook != &BudgetHook)
+		{
 			lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, HookStep);
 		}
 		const int Status = lua_pcall(L, NumArgs, NumResults, MessageHandler);
-		if (bOutermost)
+		if (bOutermost || OldHook != &BudgetHook)
 		{
 			lua_sethook(L, OldHook, OldMask, OldCount);
+		}
+		if (bOutermost)
+		{
 			GBudgetRunning = false;
+			GBudgetSpent = false;
+			GLastWork = GWork;
 		}
 		return Status;
+	}
+
+	// xpcall(f, msgh, ...) whose message handler is skipped for the budget's stop: the stop is raised
+	// inside the count hook, where Lua runs the handler with hooks off, so a handler that loops could
+	// not be stopped. Upvalue 1 of the guard: the script's handler.
+	int GuardedHandler(lua_State* L)
+	{
+		if (GBudgetSpent)
+		{
+			return 1;
+		}
+		lua_pushvalue(L, lua_upvalueindex(1));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, 1);
+		return 1;
+	}
+
+	int FinishProtectedCall(lua_State* L, int Status, lua_KContext Extra)
+	{
+		if (Status != LUA_OK && Status != LUA_YIELD)
+		{
+			lua_pushboolean(L, 0);
+			lua_pushvalue(L, -2);
+			return 2;
+		}
+		return lua_gettop(L) - static_cast<int>(Extra);
+	}
+
+	int GuardedXpcall(lua_State* L)
+	{
+		const int Count = lua_gettop(L);
+		luaL_checktype(L, 2, LUA_TFUNCTION);
+		lua_pushvalue(L, 2);
+		lua_pushcclosure(L, &GuardedHandler, 1);
+		lua_replace(L, 2);
+		// true, then the function, below the function's arguments; the handler stays at 2.
+		lua_pushboolean(L, 1);
+		lua_pushvalue(L, 1);
+		lua_rotate(L, 3, 2);
+		const int Status = lua_pcallk(L, Count - 2, LUA_MULTRET, 2, 2, &FinishProtectedCall);
+		return FinishProtectedCall(L, Status, 2);
+	}
+
+	// setmetatable that refuses a metatable with a finalizer: Lua runs finalizers with hooks off,
+	// so a finalizer that loops would hold the state for ever. Upvalue 1: Lua's setmetatable.
+	int SetMetatableWithoutFinalizer(lua_State* L)
+	{
+		if (lua_type(L, 2) == LUA_TTABLE)
+		{
+			lua_pushliteral(L, "__gc");
+			const bool bFinalizer = lua_rawget(L, 2) != LUA_TNIL;
+			lua_pop(L, 1);
+			if (bFinalizer)
+			{
+				return luaL_error(L, "finalizers (__gc) are not available to scripts");
+			}
+		}
+		lua_pushvalue(L, lua_upvalueindex(1));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+		return lua_gettop(L);
+	}
+
+	// collectgarbage with the options that neither stop the collector nor change how it runs:
+	// "collect" (also without an option), "count" and "step". Upvalue 1: Lua's collectgarbage.
+	int RestrictedCollectGarbage(lua_State* L)
+	{
+		const char* Option = luaL_optstring(L, 1, "collect");
+		if (std::strcmp(Option, "collect") != 0 && std::strcmp(Option, "count") != 0 && std::strcmp(Option, "step") != 0)
+		{
+			return luaL_error(L, "collectgarbage option '%s' is not available to scripts", Option);
+		}
+		lua_pushvalue(L, lua_upvalueindex(1));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+		return lua_gettop(L);
+	}
+
+	// coroutine.create and coroutine.wrap whose coroutine counts in steps of ThreadStep and pays
+	// one step when it is made. Upvalue 1: Lua's function.
+	int MakeCountedCoroutine(lua_State* L)
+	{
+		lua_pushvalue(L, lua_upvalueindex(1));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, 1);
+		// create answers the coroutine; wrap a function that holds it as its first upvalue.
+		const bool bWrapped = lua_type(L, -1) == LUA_TFUNCTION;
+		if (bWrapped && lua_getupvalue(L, -1, 1) == nullptr)
+		{
+			return 1;
+		}
+		if (lua_State* Thread = lua_tothread(L, -1))
+		{
+			lua_sethook(Thread, &BudgetHook, LUA_MASKCOUNT, ThreadStep);
+		}
+		if (bWrapped)
+		{
+			lua_pop(L, 1);
+		}
+		if (!UnLua::ChargeWork(ThreadStep))
+		{
+			return luaL_error(L, "%s", StoppedMessage);
+		}
+		return 1;
+	}
+
+	// Replaces the field Name of the table on top of the stack by a closure of Wrapper over it.
+	void WrapField(lua_State* L, const char* Name, lua_CFunction Wrapper)
+	{
+		lua_getfield(L, -1, Name);
+		lua_pushcclosure(L, Wrapper, 1);
+		lua_setfield(L, -2, Name);
+	}
+
+	// Replaces the global function Name by a closure of Wrapper over the original.
+	void WrapGlobal(lua_State* L, const char* Name, lua_CFunction Wrapper)
+	{
+		lua_getglobal(L, Name);
+		lua_pushcclosure(L, Wrapper, 1);
+		lua_setglobal(L, Name);
 	}
 
 	int LoadChunk(lua_State* L, const FString& Chunk, const char* ChunkName)
@@ -118,9 +285,21 @@ namespace
 		lua_setglobal(L, "dofile");
 		lua_pushnil(L);
 		lua_setglobal(L, "loadfile");
-		lua_getglobal(L, "load");
-		lua_pushcclosure(L, &LoadTextOnly, 1);
-		lua_setglobal(L, "load");
+		WrapGlobal(L, "load", &LoadTextOnly);
+		WrapGlobal(L, "setmetatable", &SetMetatableWithoutFinalizer);
+		WrapGlobal(L, "collectgarbage", &RestrictedCollectGarbage);
+		lua_pushcfunction(L, &GuardedXpcall);
+		lua_setglobal(L, "xpcall");
+
+		lua_getglobal(L, LUA_COLIBNAME);
+		WrapField(L, "create", &MakeCountedCoroutine);
+		WrapField(L, "wrap", &MakeCountedCoroutine);
+		lua_pop(L, 1);
+
+		// The pattern functions with bounded work.
+		lua_getglobal(L, LUA_STRLIBNAME);
+		UnLuaPatterns::Install(L);
+		lua_pop(L, 1);
 
 		// os offers the clock and the date only.
 		luaopen_os(L);
@@ -222,6 +401,41 @@ bool UnLua::CompileChunk(lua_State* L, const FString& Chunk, FString* OutError)
 	}
 	lua_pop(L, 1);
 	return bCompiled;
+}
+
+void UnLua::SetInstructionBudget(int64 Budget)
+{
+	GBudget.store(Budget < 1000 ? 1000 : Budget);
+}
+
+int64 UnLua::GetInstructionBudget()
+{
+	return GBudget.load();
+}
+
+bool UnLua::ChargeWork(int64 Work)
+{
+	if (!GBudgetRunning)
+	{
+		return true;
+	}
+	if (GBudgetSpent)
+	{
+		return false;
+	}
+	GWork += Work;
+	GInstructionsLeft -= Work;
+	if (GInstructionsLeft <= 0)
+	{
+		GBudgetSpent = true;
+		return false;
+	}
+	return true;
+}
+
+int64 UnLua::GetLastRunWork()
+{
+	return GLastWork;
 }
 
 int UnLua::PCallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler)

@@ -35,15 +35,32 @@ namespace UnLua
 	// status, the results or the error value left as lua_pcall leaves them.
 	UNLUA_API int PCallWithBudget(lua_State* L, int NumArgs, int NumResults, int MessageHandler = 0);
 
-	// Instructions one RunChunk may execute before it is stopped (guards the game thread against
-	// texts that never end).
+	// Instructions one RunChunk may execute before it is stopped by default (guards the game thread
+	// against texts that never end).
 	inline constexpr int32 InstructionBudget = 200 * 1000 * 1000;
+
+	// The budget of each outermost run from now on (instructions, plus the steps of work done in C
+	// on a script's behalf, such as pattern matching); values below 1000 count as 1000.
+	UNLUA_API void SetInstructionBudget(int64 Budget);
+	UNLUA_API int64 GetInstructionBudget();
+
+	// Counts work done in C for the running script against its budget: false once the budget is
+	// spent (the caller then stops and raises an error). True when no budgeted run is going on.
+	UNLUA_API bool ChargeWork(int64 Work);
+
+	// The work (instructions and charged steps) the last outermost run on this thread did.
+	UNLUA_API int64 GetLastRunWork();
 }
 
 // A Lua state with the libraries that texts from scenes, documents and the network may use:
-// base (without dofile and loadfile; load takes text chunks only), coroutine, table, string, math
-// and utf8, and from os only time, clock and date. No io, package/require or debug. Its memory is
-// capped at MemoryLimit bytes.
+// base (without dofile and loadfile; load takes text chunks only; collectgarbage with "collect",
+// "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string (its pattern
+// functions count their work against the budget), math and utf8, and from os only time, clock and
+// date. No io, package/require or debug. Its memory is capped at MemoryLimit bytes.
+//
+// A run that spends its budget is stopped for good: from then on every instruction raises the
+// stop again, pcall and xpcall cannot swallow it, xpcall's message handler is skipped, and a
+// nested run (an engine function that runs Lua) fails at once, until the outermost call returns.
 class UNLUA_API FLuaEnv
 {
 public:

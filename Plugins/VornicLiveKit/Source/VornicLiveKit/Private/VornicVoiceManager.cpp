@@ -190,3 +190,74 @@ FString FVornicVoiceManager::ResolveInputDeviceName(const FString& Id)
 	const FVornicAudioDevice* Active = FindInput(GetActiveAudioInputDeviceId());
 	return Active ? Active->Name : FString();
 }
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicVoiceRoom, Log, All);
+
+bool FVornicVoiceManager::LoginVoice(const FString& Identity)
+{
+	FString Clean;
+	for (const TCHAR C : Identity.TrimStartAndEnd())
+	{
+		if (C >= 0x20 && C != 0x7f)
+		{
+			Clean.AppendChar(C);
+		}
+	}
+	if (Clean.IsEmpty())
+	{
+		return false;
+	}
+	LocalIdentity = Clean;
+	if (LocalDisplayName.IsEmpty())
+	{
+		LocalDisplayName = Clean;
+	}
+	return true;
+}
+
+void FVornicVoiceManager::LogoutVoice()
+{
+	LeaveVoiceChannels();
+	LocalIdentity.Empty();
+	LocalDisplayName.Empty();
+}
+
+bool FVornicVoiceManager::JoinVoiceChannels(uint8 TeamNumber, const FString& LobbyId)
+{
+	if (LocalIdentity.IsEmpty())
+	{
+		return false;
+	}
+	// The voice room's client library is not part of this build: the engine cannot start.
+	static bool bReported = false;
+	if (!bReported)
+	{
+		bReported = true;
+		UE_LOG(LogVornicVoiceRoom, Log, TEXT("Voice room TN%u_%s not entered: voice rooms are not available in this build"), static_cast<uint32>(TeamNumber),
+			LobbyId.IsEmpty() ? TEXT("G_") : *LobbyId);
+	}
+	return false;
+}
+
+void FVornicVoiceManager::LeaveVoiceChannels()
+{
+	const bool bWasConnected = bInVoiceRoom;
+	bInVoiceRoom = false;
+	VoiceRoomName.Empty();
+	TArray<FString> Remote;
+	for (const auto& Pair : Participants)
+	{
+		if (!Pair.Value.bIsLocal)
+		{
+			Remote.Add(Pair.Value.Identity);
+		}
+	}
+	for (const FString& Identity : Remote)
+	{
+		RemoveParticipant(Identity);
+	}
+	if (bWasConnected)
+	{
+		UE_LOG(LogVornicVoiceRoom, Log, TEXT("Left the voice room"));
+	}
+}

@@ -77,6 +77,23 @@ public:
 	FVornicOnParticipantChanged OnParticipantChanged;
 	// The local user's identity in the voice room; empty when not logged in to voice.
 	FString LocalIdentity;
+	// The name shown for the local user; the identity unless one was set.
+	FString LocalDisplayName;
+
+	// Stores the identity (without control characters) for later room joins, and as the display
+	// name when none is set; connects nothing. False for an empty identity.
+	bool LoginVoice(const FString& Identity);
+	// Leaves the room (as LeaveVoiceChannels) and forgets the identity and display name.
+	void LogoutVoice();
+	// Enters the room "TN<team>_<lobby>" ("G_" and a new GUID without a lobby). False, doing nothing,
+	// without an identity or when the voice engine cannot start (this build has no voice room).
+	bool JoinVoiceChannels(uint8 TeamNumber, const FString& LobbyId);
+	bool IsInVoiceChannel() const { return bInVoiceRoom; }
+	// Disconnects the room, stops the microphone and removes the remote participants; told to the
+	// participants' listeners when a room was connected.
+	void LeaveVoiceChannels();
+	// The room the last join asked for; empty when in none.
+	FString VoiceRoomName;
 
 	// The input devices there are now.
 	TArray<FVornicAudioDevice> GetAudioInputDevices();
@@ -95,6 +112,7 @@ public:
 	TArray<FVornicAudioDevice> InputDevices;
 
 private:
+	bool bInVoiceRoom = false;
 	void RefreshInputDevices();
 	static TArray<FVornicAudioDevice> EnumerateDevices(FString& OutDefaultId);
 	FTSTicker::FDelegateHandle DeviceTicker;

@@ -148,6 +148,9 @@ void VornicExecutionContextLua::Register(lua_State* L)
 		luaL_setfuncs(L, Methods, 0);
 		lua_pushstring(L, ClassName);
 		lua_setfield(L, -2, "__name");
+		// Scripts cannot take the metatable apart (a finalizer of theirs would run with hooks off).
+		lua_pushboolean(L, 0);
+		lua_setfield(L, -2, "__metatable");
 	}
 	lua_pop(L, 1);
 	lua_getglobal(L, ClassName);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -15,6 +17,10 @@ namespace
 	constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 	constexpr int MaxArity = 20;
 	constexpr int MaxDepth = 250; // nesting the recursive parser accepts (keeps the stack small)
+	// Height of the evaluation tree an expression may have: evaluation recurses once per level, so
+	// a longer chain of operators or branches ("x + x + ... + x" of a million terms) is a compile
+	// error rather than a stack overflow.
+	constexpr int MaxTreeHeight = 10000;
 
 	std::string Lower(const std::string& Text)
 	{
@@ -585,12 +591,52 @@ namespace
 			return nullptr;
 		}
 
+		// Every node is made here: it gets the height of its tallest operand plus one, and a node
+		// taller than the limit fails the compile (null).
 		template <typename T, typename... TArgs>
 		FNode* Make(TArgs&&... Args)
 		{
+			int Height = 1;
+			(RaiseHeight(Height, Args), ...);
+			if (Height > MaxTreeHeight)
+			{
+				return Fail("Expression nested too deeply (more than " + std::to_string(MaxTreeHeight) + " levels)");
+			}
 			Pool.push_back(std::make_unique<T>(std::forward<TArgs>(Args)...));
-			return Pool.back().get();
+			FNode* Made = Pool.back().get();
+			if (Height > 1)
+			{
+				Heights[Made] = Height;
+			}
+			return Made;
 		}
+
+		int HeightOf(const FNode* N) const
+		{
+			const auto Found = Heights.find(N);
+			return Found == Heights.end() ? 1 : Found->second;
+		}
+
+		template <typename TArg>
+		void RaiseHeight(int& Height, const TArg& Arg) const
+		{
+			if constexpr (std::is_convertible_v<const TArg&, const FNode*>)
+			{
+				if (Arg != nullptr)
+				{
+					Height = std::max(Height, HeightOf(Arg) + 1);
+				}
+			}
+			else if constexpr (std::is_same_v<std::decay_t<TArg>, std::vector<FNode*>>)
+			{
+				for (const FNode* N : Arg)
+				{
+					Height = std::max(Height, HeightOf(N) + 1);
+				}
+			}
+		}
+
+		std::unordered_map<const FNode*, int> Heights;
 
 		static bool IsConstantNode(FNode* N) { return dynamic_cast<FNumber*>(N) != nullptr || dynamic_cast<FStringLiteral*>(N) != nullptr; }
 
@@ -601,7 +647,10 @@ namespace
 			{
 				return N;
 			}
-			return Make<FNumber>(N->Value());
+			// The value keeps the height of what it stands for: the limit is on what was written.
+			FNode* Folded = Make<FNumber>(N->Value());
+			Heights[Folded] = HeightOf(N);
+			return Folded;
 		}
 
 		// statements: stmt (';' stmt)* [';']
@@ -862,7 +911,13 @@ namespace
 				if (Op == EOp::Add)
 				{
 					FNode* N = Make<FConcat>(L, R);
-					return IsConstantNode(L) && IsConstantNode(R) ? Make<FStringLiteral>(N->Str()) : N;
+					if (N && IsConstantNode(L) && IsConstantNode(R))
+					{
+						FNode* Folded = Make<FStringLiteral>(N->Str());
+						Heights[Folded] = HeightOf(N);
+						return Folded;
+					}
+					return N;
 				}
 				switch (Op)
 				{
@@ -1079,6 +1134,12 @@ namespace
 		// if (c) a [;] [else b [;]]  or  if (c, a, b)
 		FNode* ParseIf()
 		{
+			// "else if" chains recurse here.
+			FDepthGuard Guard(Depth);
+			if (Depth > MaxDepth)
+			{
+				return Fail("Expression nested too deeply");
+			}
 			++Pos; // if
 			if (!Accept("("))
 			{

@@ -1,0 +1,335 @@
+#include "WebBrowserSingleton.h"
+
+#include "DevToolsConnection.h"
+#include "Dom/JsonObject.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
+#include "WebBrowserLog.h"
+#include "WebBrowserModule.h"
+
+namespace
+{
+	const TCHAR* const SettingsSection = TEXT("WebBrowser");
+
+	double ReadSeconds(const TCHAR* Key, double Default)
+	{
+		FString Text;
+		if (GConfig && GConfig->GetString(SettingsSection, Key, Text, GEngineIni))
+		{
+			const double Value = FCString::Atod(*Text);
+			if (FMath::IsFinite(Value) && Value > 0.0)
+			{
+				return Value;
+			}
+		}
+		return Default;
+	}
+}
+
+FWebBrowserSingleton::FWebBrowserSingleton()
+{
+	TickHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("WebBrowser"), 0.f, [this](float) { return Tick(); });
+}
+
+FWebBrowserSingleton::~FWebBrowserSingleton()
+{
+	FTSTicker::RemoveTicker(TickHandle);
+	Shutdown();
+}
+
+void FWebBrowserSingleton::ReadSettings()
+{
+	StartTimeout = ReadSeconds(TEXT("StartTimeout"), 20.0);
+	Timings.LoadTimeout = ReadSeconds(TEXT("LoadTimeout"), 30.0);
+	Timings.FrameInterval = 1.0 / ReadSeconds(TEXT("FrameRate"), 20.0);
+	int64 MaxPixels = 0;
+	if (GConfig && GConfig->GetInt64(SettingsSection, TEXT("MaxPicturePixels"), MaxPixels, GEngineIni) && MaxPixels >= 4096)
+	{
+		Timings.MaxPicturePixels = MaxPixels;
+	}
+	else
+	{
+		Timings.MaxPicturePixels = int64(1) << 21;
+	}
+}
+
+bool FWebBrowserSingleton::IsAvailable() const
+{
+	return State == EState::NotStarted ? !IWebBrowserModule::FindBrowserProgram().IsEmpty() : State != EState::Failed;
+}
+
+TSharedPtr<IWebBrowserWindow> FWebBrowserSingleton::CreateBrowserWindow(const FCreateBrowserWindowSettings& Settings)
+{
+	if (State == EState::NotStarted)
+	{
+		Start();
+	}
+	if (State == EState::Failed)
+	{
+		return nullptr;
+	}
+	TSharedPtr<FChromiumBrowserWindow> Window = MakeShared<FChromiumBrowserWindow>(Settings, Timings);
+	Windows.RemoveAll([](const TWeakPtr<FChromiumBrowserWindow>& W) { return !W.IsValid(); });
+	Windows.Add(Window);
+	if (State == EState::Ready)
+	{
+		Window->HandleBrowserReady(Connection);
+	}
+	return Window;
+}
+
+void FWebBrowserSingleton::Start()
+{
+	ReadSettings();
+	FString Setting;
+	if (GConfig)
+	{
+		GConfig->GetString(SettingsSection, TEXT("BrowserPath"), Setting, GEngineIni);
+	}
+	const FString Program = IWebBrowserModule::FindBrowserProgram();
+	if (Program.IsEmpty())
+	{
+		State = EState::Failed;
+		if (!bToldUnavailable)
+		{
+			bToldUnavailable = true;
+			UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: no browser \"%s\" is installed; web pages are not shown"), Setting.IsEmpty() ? TEXT("chromium") : *Setting);
+		}
+		return;
+	}
+	if (!Process.Start(Program))
+	{
+		Fail(TEXT("it did not start"));
+		return;
+	}
+	State = EState::Starting;
+	StartDeadline = FPlatformTime::Seconds() + StartTimeout;
+}
+
+bool FWebBrowserSingleton::Tick()
+{
+	const double Now = FPlatformTime::Seconds();
+	if (!LostWhy.IsEmpty())
+	{
+		const FString Why = MoveTemp(LostWhy);
+		LostWhy.Reset();
+		Fail(Why);
+	}
+	if (State == EState::Starting || State == EState::Connecting)
+	{
+		if (!Process.IsRunning())
+		{
+			Fail(TEXT("it ended while starting"));
+		}
+		else if (Now > StartDeadline)
+		{
+			Fail(FString::Printf(TEXT("it did not start within %g s"), StartTimeout));
+		}
+		else if (State == EState::Starting)
+		{
+			const FString Url = Process.PollDevToolsUrl();
+			if (!Url.IsEmpty())
+			{
+				State = EState::Connecting;
+				Connection = MakeShared<FDevToolsConnection>();
+				Connection->OnOpened = [this] { HandleConnected(); };
+				// Handled on the next tick, outside the socket's own event.
+				Connection->OnLost = [this](const FString& Why) { LostWhy = Why; };
+				Connection->Connect(Url);
+			}
+		}
+	}
+	else if (State == EState::Ready)
+	{
+		Connection->Tick(Now);
+		TArray<FString> Late;
+		for (const TPair<FString, FPopup>& Popup : Popups)
+		{
+			if (Now > Popup.Value.Deadline)
+			{
+				Late.Add(Popup.Key);
+			}
+		}
+		for (const FString& TargetId : Late)
+		{
+			ClosePopup(TargetId);
+		}
+		if (State == EState::Ready && !Process.IsRunning())
+		{
+			Fail(TEXT("it ended"));
+		}
+	}
+	for (int32 I = 0; I < Windows.Num(); ++I)
+	{
+		if (TSharedPtr<FChromiumBrowserWindow> Window = Windows[I].Pin())
+		{
+			Window->Tick(Now);
+		}
+	}
+	Windows.RemoveAll([](const TWeakPtr<FChromiumBrowserWindow>& W) { return !W.IsValid(); });
+	return true;
+}
+
+void FWebBrowserSingleton::HandleConnected()
+{
+	if (State != EState::Connecting)
+	{
+		return;
+	}
+	State = EState::Ready;
+	Connection->SetEventHandler(FString(), [this](const FString& Method, const TSharedPtr<FJsonObject>& Params) { HandleBrowserEvent(Method, Params); });
+	TSharedPtr<FJsonObject> Discover = MakeShared<FJsonObject>();
+	Discover->SetBoolField(TEXT("discover"), true);
+	Connection->Send(TEXT("Target.setDiscoverTargets"), Discover);
+	TArray<TWeakPtr<FChromiumBrowserWindow>> Waiting = Windows;
+	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Waiting)
+	{
+		if (TSharedPtr<FChromiumBrowserWindow> Window = Weak.Pin())
+		{
+			Window->HandleBrowserReady(Connection);
+		}
+	}
+}
+
+void FWebBrowserSingleton::HandlePopupAddress(const FString& TargetId, const FString& Url)
+{
+	FPopup* Popup = Popups.Find(TargetId);
+	if (!Popup || Url.IsEmpty() || Url == TEXT("about:blank"))
+	{
+		return;
+	}
+	TSharedPtr<FChromiumBrowserWindow> Opener = Popup->Opener.Pin();
+	ClosePopup(TargetId);
+	if (Opener)
+	{
+		Opener->HandlePopup(Url);
+	}
+}
+
+void FWebBrowserSingleton::ClosePopup(const FString& TargetId)
+{
+	Popups.Remove(TargetId);
+	if (Connection)
+	{
+		TSharedPtr<FJsonObject> Close = MakeShared<FJsonObject>();
+		Close->SetStringField(TEXT("targetId"), TargetId);
+		Connection->Send(TEXT("Target.closeTarget"), Close);
+	}
+}
+
+TSharedPtr<FChromiumBrowserWindow> FWebBrowserSingleton::FindWindow(const FString& TargetId) const
+{
+	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Windows)
+	{
+		TSharedPtr<FChromiumBrowserWindow> Window = Weak.Pin();
+		if (Window && !TargetId.IsEmpty() && Window->GetTargetId() == TargetId)
+		{
+			return Window;
+		}
+	}
+	return nullptr;
+}
+
+void FWebBrowserSingleton::HandleBrowserEvent(const FString& Method, const TSharedPtr<FJsonObject>& Params)
+{
+	const TSharedPtr<FJsonObject>* Info = nullptr;
+	const bool bHasInfo = Params->TryGetObjectField(TEXT("targetInfo"), Info) && Info && *Info;
+	if (Method == TEXT("Target.targetCreated") && bHasInfo)
+	{
+		FString Opener;
+		FString TargetId;
+		FString Url;
+		(*Info)->TryGetStringField(TEXT("openerId"), Opener);
+		(*Info)->TryGetStringField(TEXT("targetId"), TargetId);
+		(*Info)->TryGetStringField(TEXT("url"), Url);
+		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(Opener))
+		{
+			// Pages do not open windows of their own: the new one is closed once its address is
+			// known (or after a while), and its owner told the address.
+			FPopup& Popup = Popups.Add(TargetId);
+			Popup.Opener = Window;
+			Popup.Deadline = FPlatformTime::Seconds() + 2.0;
+			HandlePopupAddress(TargetId, Url);
+		}
+	}
+	else if (Method == TEXT("Target.targetInfoChanged") && bHasInfo)
+	{
+		FString TargetId;
+		FString Title;
+		FString Url;
+		(*Info)->TryGetStringField(TEXT("targetId"), TargetId);
+		(*Info)->TryGetStringField(TEXT("title"), Title);
+		(*Info)->TryGetStringField(TEXT("url"), Url);
+		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
+		{
+			Window->HandleTargetInfo(Title);
+		}
+		HandlePopupAddress(TargetId, Url);
+	}
+	else if (Method == TEXT("Target.targetDestroyed"))
+	{
+		// A crash is the page's own event (it is loaded again); a closed target is gone.
+		FString TargetId;
+		Params->TryGetStringField(TEXT("targetId"), TargetId);
+		if (TSharedPtr<FChromiumBrowserWindow> Window = FindWindow(TargetId))
+		{
+			Window->HandleTargetGone(TEXT("the page was closed"));
+		}
+	}
+}
+
+void FWebBrowserSingleton::Fail(const FString& Why)
+{
+	if (State == EState::Failed || State == EState::NotStarted)
+	{
+		return;
+	}
+	// A browser that stopped is started again for the next page, a few times at most.
+	const bool bRestart = Restarts < MaxRestarts;
+	State = bRestart ? EState::NotStarted : EState::Failed;
+	++Restarts;
+	UE_LOG(LogWebBrowser, Warning, TEXT("Web pages: the browser stopped (%s); %s"), *Why,
+		bRestart ? TEXT("its pages are gone, new pages start it again") : TEXT("web pages are not shown"));
+	TArray<TWeakPtr<FChromiumBrowserWindow>> Lost = Windows;
+	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Lost)
+	{
+		if (TSharedPtr<FChromiumBrowserWindow> Window = Weak.Pin())
+		{
+			Window->HandleBrowserLost(Why);
+		}
+	}
+	if (Connection)
+	{
+		Connection->OnLost = nullptr;
+		Connection->OnOpened = nullptr;
+		Connection->Close();
+		Connection.Reset();
+	}
+	Windows.Reset();
+	Popups.Reset();
+	Process.Stop();
+}
+
+void FWebBrowserSingleton::Shutdown()
+{
+	if (Connection)
+	{
+		Connection->OnLost = nullptr;
+		Connection->OnOpened = nullptr;
+		Connection->Close();
+		Connection.Reset();
+	}
+	TArray<TWeakPtr<FChromiumBrowserWindow>> Lost = MoveTemp(Windows);
+	Windows.Reset();
+	for (const TWeakPtr<FChromiumBrowserWindow>& Weak : Lost)
+	{
+		if (TSharedPtr<FChromiumBrowserWindow> Window = Weak.Pin())
+		{
+			Window->HandleBrowserLost(TEXT("the browser was shut down"));
+		}
+	}
+	Process.Stop();
+	Popups.Reset();
+	LostWhy.Reset();
+	State = EState::NotStarted;
+}

@@ -1,0 +1,35 @@
+// For tests of web pages: whether chromium can run here, and a pump that runs the game-thread
+// queue and the tickers (the browser is driven from a ticker) until Done holds or time runs out.
+#pragma once
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Containers/Ticker.h"
+#include "WebBrowserModule.h"
+
+#include <chrono>
+#include <functional>
+
+namespace VornicTests
+{
+	inline bool IsChromiumInstalled()
+	{
+		return !IWebBrowserModule::FindBrowserProgram().IsEmpty();
+	}
+
+	// False when the time (real seconds) ran out before Done held.
+	inline bool PumpPages(const std::function<bool()>& Done, double Seconds = 30.0)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+		while (!Done())
+		{
+			if (std::chrono::steady_clock::now() > Deadline)
+			{
+				return false;
+			}
+			FGameThreadQueue::WaitForWork(0.01);
+			FGameThreadQueue::Drain();
+			FTSTicker::GetCoreTicker().Tick(0.01f);
+		}
+		return true;
+	}
+}

@@ -1,0 +1,435 @@
+// Pages in a real chromium (skipped where it is not installed): strings under a base address
+// answered here, bound objects called by clicks and keys, pictures with alpha at the device scale,
+// refused and stalled loads, the profile folder, and the stand-in without chromium.
+#include "ChromiumBrowserWindow.h"
+#include "ChromiumProcess.h"
+#include "WebBrowserSingleton.h"
+#include "Dom/JsonObject.h"
+#include "Containers/Ticker.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/GameThread.h"
+#include "HAL/PlatformTime.h"
+#include "IWebBrowserSingleton.h"
+#include "IWebBrowserWindow.h"
+#include "Input/Events.h"
+#include "InputCoreTypes.h"
+#include "Layout/Geometry.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "SWebBrowser.h"
+#include "Tests/WebBrowserTestSupport.h"
+#include "UObject/Package.h"
+#include "Templates/Casts.h"
+#include "UObject/UObjectGlobals.h"
+#include "WebBrowserModule.h"
+#include "WebBrowserTestProbe.h"
+#include "WebBrowserTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+	std::string ToStd(const FString& S) { return std::string(TCHAR_TO_UTF8(*S)); }
+
+	const TCHAR* const Section = TEXT("WebBrowser");
+	const TCHAR* const Base = TEXT("http://127.0.0.1/");
+
+	// Counts the warning lines of the web pages that contain a text.
+	struct FLogWatch : FOutputDevice
+	{
+		TArray<FString> Lines;
+		FLogWatch() { GLog->AddOutputDevice(this); }
+		~FLogWatch() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName& Category) override
+		{
+			if (Category == FName(TEXT("LogWebBrowser")))
+			{
+				Lines.Add(Message);
+			}
+		}
+		int32 Count(const TCHAR* Text) const
+		{
+			return Lines.FilterByPredicate([Text](const FString& L) { return L.Contains(Text); }).Num();
+		}
+	};
+
+	// A loopback port that takes connections and never answers.
+	struct FSilentServer
+	{
+		int Fd = -1;
+		int Port = 0;
+		FSilentServer()
+		{
+			Fd = socket(AF_INET, SOCK_STREAM, 0);
+			sockaddr_in Addr{};
+			Addr.sin_family = AF_INET;
+			Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			socklen_t Len = sizeof(Addr);
+			bind(Fd, reinterpret_cast<sockaddr*>(&Addr), sizeof(Addr));
+			listen(Fd, 8);
+			getsockname(Fd, reinterpret_cast<sockaddr*>(&Addr), &Len);
+			Port = ntohs(Addr.sin_port);
+		}
+		~FSilentServer() { close(Fd); }
+		bool HasCaller() const
+		{
+			pollfd P{Fd, POLLIN, 0};
+			return poll(&P, 1, 0) == 1;
+		}
+	};
+
+	class WebBrowserPageTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			SetGameThread();
+			if (!GConfig)
+			{
+				FConfigCacheIni::InitializeConfigSystem();
+			}
+			GConfig->SetString(Section, TEXT("BrowserPath"), TEXT(""), GEngineIni);
+			if (!VornicTests::IsChromiumInstalled())
+			{
+				GTEST_SKIP() << "chromium is not installed";
+			}
+			Probe = NewObject<UWebBrowserTestProbe>(GetTransientPackage());
+			Probe->AddToRoot();
+		}
+
+		void TearDown() override
+		{
+			Pages.Reset();
+			IWebBrowserModule::Get().GetSingleton()->Shutdown();
+			if (Probe)
+			{
+				Probe->RemoveFromRoot();
+			}
+			FPlatformTime::DisableManualClock();
+			for (const TCHAR* Key : {TEXT("LoadTimeout"), TEXT("MaxPicturePixels"), TEXT("BrowserPath")})
+			{
+				GConfig->SetString(Section, Key, TEXT(""), GEngineIni);
+			}
+		}
+
+		TSharedPtr<IWebBrowserWindow> Page(FIntPoint Size = FIntPoint(200, 100), float Scale = 1.f, bool bTransparent = false, bool bIntercept = false)
+		{
+			FCreateBrowserWindowSettings Settings;
+			Settings.ViewportSize = Size;
+			Settings.DeviceScale = Scale;
+			Settings.bUseTransparency = bTransparent;
+			Settings.bInterceptLoadRequests = bIntercept;
+			TSharedPtr<IWebBrowserWindow> Made = IWebBrowserModule::Get().GetSingleton()->CreateBrowserWindow(Settings);
+			EXPECT_TRUE(Made.IsValid());
+			if (Made)
+			{
+				Made->BindUObject(TEXT("probe"), Probe);
+				Pages.Add(Made);
+			}
+			return Made;
+		}
+
+		static bool Pump(const std::function<bool()>& Done, double Seconds = 30.0) { return VornicTests::PumpPages(Done, Seconds); }
+
+		bool LoadAndWait(IWebBrowserWindow& Window, const FString& Html, const FString& Url = Base)
+		{
+			Window.LoadString(Html, Url);
+			return Pump([&] { return Window.GetDocumentLoadingState() == EWebBrowserDocumentState::Completed; });
+		}
+
+		bool WaitForReport(const FString& Text)
+		{
+			return Pump([&] { return Probe->Reports.Contains(Text); });
+		}
+
+		// A left click at a point of a page shown in a widget of Size.
+		static void Click(IWebBrowserWindow& Window, FVector2D Size, FVector2D At)
+		{
+			const FGeometry Geometry = FGeometry::MakeRoot(Size, FSlateLayoutTransform());
+			const FPointerEvent Event(0, At, EKeys::LeftMouseButton);
+			Window.OnMouseButtonDown(Geometry, Event);
+			Window.OnMouseButtonUp(Geometry, Event);
+		}
+
+		UWebBrowserTestProbe* Probe = nullptr;
+		TArray<TSharedPtr<IWebBrowserWindow>> Pages;
+	};
+}
+
+TEST_F(WebBrowserPageTest, AButtonClickedInThePageReachesItsBoundObject)
+{
+	// Pixels twice the layout: positions are in layout pixels whatever the picture does meanwhile.
+	TSharedPtr<IWebBrowserWindow> Window = Page(FIntPoint(400, 200), 2.f);
+	ASSERT_TRUE(LoadAndWait(*Window,
+		TEXT("<body style='margin:0'><button style='position:absolute;left:40px;top:20px;width:70px;height:20px'"
+			 " onclick=\"window.ue.probe.clicked('hi',3);window.ue.probe.add(2,3).then(v=>window.ue.probe.report('sum '+v))\">ok</button>"
+			 "<script>window.ue.probe.report(location.href)</script></body>")));
+	EXPECT_TRUE(WaitForReport(Base)) << "the page was served at its base address with no server there";
+	// The widget is twice the page's layout size: positions scale with it.
+	Click(*Window, FVector2D(400.0, 200.0), FVector2D(100.0, 60.0));
+	ASSERT_TRUE(WaitForReport(TEXT("sum 5")));
+	ASSERT_EQ(Probe->Clicks.Num(), 1);
+	EXPECT_EQ(ToStd(Probe->Clicks[0]), "hi 3");
+	Click(*Window, FVector2D(400.0, 200.0), FVector2D(300.0, 150.0));
+
+	// The binding is there from the start of every later document, and leaves when unbound.
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.ue.probe.report('again '+typeof window.__vornicUeBinding)</script>"), TEXT("http://127.0.0.1/second")));
+	EXPECT_TRUE(WaitForReport(TEXT("again undefined"))) << "the page cannot reach the raw binding";
+	EXPECT_EQ(Probe->Clicks.Num(), 1) << "a click beside the button reached nothing";
+	Window->UnbindUObject(TEXT("probe"), Probe);
+	Window->BindUObject(TEXT("other"), Probe);
+	Window->ExecuteJavascript(TEXT("window.ue.other.report('probe '+typeof window.ue.probe)"));
+	EXPECT_TRUE(WaitForReport(TEXT("probe undefined")));
+}
+
+TEST_F(WebBrowserPageTest, ABindingLimitedToAnOriginIsAbsentElsewhere)
+{
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	Window->BindUObject(TEXT("guarded"), Probe, true, {TEXT("http://127.0.0.1")});
+	const FString Html = TEXT("<script>window.ue.probe.report(location.origin+' '+typeof window.ue.guarded)</script>");
+	ASSERT_TRUE(LoadAndWait(*Window, Html));
+	EXPECT_TRUE(WaitForReport(TEXT("http://127.0.0.1 object")));
+	ASSERT_TRUE(LoadAndWait(*Window, Html, TEXT("http://localhost/")));
+	EXPECT_TRUE(WaitForReport(TEXT("http://localhost undefined")));
+}
+
+TEST_F(WebBrowserPageTest, PicturesKeepAlphaAtTheDeviceScale)
+{
+	// Small bands, so that the picture is put together from several.
+	GConfig->SetString(Section, TEXT("MaxPicturePixels"), TEXT("4096"), GEngineIni);
+	TSharedPtr<IWebBrowserWindow> Window = Page(FIntPoint(100, 100), 2.f, true);
+	ASSERT_TRUE(LoadAndWait(*Window,
+		TEXT("<body style='margin:0;background:transparent'><div style='width:25px;height:25px;background:#f00'></div>"
+			 "<script>window.ue.probe.report('ratio '+devicePixelRatio+' '+innerWidth)</script></body>")));
+	EXPECT_TRUE(WaitForReport(TEXT("ratio 2 50")));
+	ASSERT_TRUE(Pump([&] { return Window->GetAlphaAt(FVector2D(0.1, 0.1)).Get(0) == 255 && Window->GetAlphaAt(FVector2D(0.1, 0.49)).Get(0) == 255; }));
+	// A page that does not change is not taken again and again.
+	Pump([] { return false; }, 1.0);
+	const uint64 Settled = Window->GetPictureSerial();
+	Pump([] { return false; }, 1.0);
+	EXPECT_EQ(Window->GetPictureSerial(), Settled);
+	const UWebBrowserTexture* Picture = Cast<UWebBrowserTexture>(Window->GetTexture());
+	ASSERT_NE(Picture, nullptr);
+	EXPECT_EQ(Picture->GetWidth(), 100);
+	EXPECT_EQ(Picture->GetHeight(), 100);
+	auto Pixel = [&](int32 X, int32 Y) { return &Picture->GetPixels()[(Y * 100 + X) * 4]; };
+	// Red (BGRA) where the box is, across the band edge at row 40; nothing below and beside it.
+	for (int32 Y : {0, 39, 40, 49})
+	{
+		EXPECT_EQ(Pixel(10, Y)[2], 255) << Y;
+		EXPECT_EQ(Pixel(10, Y)[3], 255) << Y;
+	}
+	EXPECT_EQ(Pixel(10, 50)[3], 0);
+	EXPECT_EQ(Pixel(60, 10)[3], 0);
+	EXPECT_EQ(Window->GetAlphaAt(FVector2D(0.9, 0.9)).Get(7), 0);
+	EXPECT_FALSE(Window->GetAlphaAt(FVector2D(1.5, 0.5)).IsSet());
+
+	// A new scale is a new device pixel ratio and a bigger picture.
+	const uint64 Before = Window->GetPictureSerial();
+	Window->SetDeviceScale(4.f);
+	Window->SetViewportSize(FIntPoint(200, 200));
+	Window->ExecuteJavascript(TEXT("window.ue.probe.report('now '+devicePixelRatio)"));
+	EXPECT_TRUE(WaitForReport(TEXT("now 4")));
+	ASSERT_TRUE(Pump([&] { return Window->GetPictureSerial() > Before && Cast<UWebBrowserTexture>(Window->GetTexture())->GetWidth() == 200; }));
+	Window->SetDeviceScale(std::numeric_limits<float>::quiet_NaN());
+	EXPECT_EQ(Window->GetDeviceScale(), 4.f);
+}
+
+TEST_F(WebBrowserPageTest, KeysTypeIntoTheFocusedField)
+{
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<FString> Keyboard;
+	Window->OnShowKeyboard().AddLambda([&](const FString& Text) { Keyboard.Add(FString(TEXT("show:")) + Text); });
+	Window->OnDismissKeyboard().AddLambda([&] { Keyboard.Add(TEXT("hide")); });
+	ASSERT_TRUE(LoadAndWait(*Window,
+		TEXT("<body style='margin:0'><input id='f' value='x' style='position:absolute;left:0;top:0;width:200px;height:50px'"
+			 " onkeydown=\"if(event.key==='Enter'){window.ue.probe.report('typed '+this.value)}\"><button style='position:absolute;top:60px'>b</button></body>")));
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(150.0, 20.0));
+	ASSERT_TRUE(Pump([&] { return Keyboard.Num() > 0; }));
+	EXPECT_EQ(ToStd(Keyboard[0]), "show:x");
+	const FModifierKeysState None;
+	auto Type = [&](TCHAR C) { Window->OnKeyChar(FCharacterEvent(C, None, 0, false)); };
+	auto Press = [&](const FKey& Key) {
+		Window->OnKeyDown(FKeyEvent(Key, None, 0, false));
+		Window->OnKeyUp(FKeyEvent(Key, None, 0, false));
+	};
+	Type(TEXT('a'));
+	Type(TEXT('b'));
+	Press(EKeys::BackSpace);
+	Type(TEXT('c'));
+	Press(EKeys::Enter);
+	EXPECT_TRUE(WaitForReport(TEXT("typed xac")));
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(5.0, 70.0));
+	EXPECT_TRUE(Pump([&] { return Keyboard.Contains(TEXT("hide")); }));
+}
+
+TEST_F(WebBrowserPageTest, RequestsUnderTheBaseAreAnsweredHereAndNeverByTheNetwork)
+{
+	TSharedPtr<IWebBrowserWindow> Window = Page(FIntPoint(200, 100), 1.f, false, true);
+	TArray<FString> Asked;
+	Window->OnResourceRequest().BindLambda([&](const FString& Url, FWebBrowserResource& Out) {
+		Asked.Add(Url);
+		if (!Url.EndsWith(TEXT("/app.js")))
+		{
+			return false;
+		}
+		const FTCHARToUTF8 Script(TEXT("window.ue.probe.report('from the package')"));
+		Out.Data.Append(reinterpret_cast<const uint8*>(Script.Get()), Script.Length());
+		Out.MimeType = TEXT("text/javascript");
+		return true;
+	});
+	ASSERT_TRUE(LoadAndWait(*Window,
+		TEXT("<script src='/app.js'></script><script src='missing.js' onerror=\"window.ue.probe.report('missing refused')\"></script>")));
+	EXPECT_TRUE(WaitForReport(TEXT("from the package")));
+	EXPECT_TRUE(WaitForReport(TEXT("missing refused")));
+	EXPECT_TRUE(Asked.Contains(TEXT("http://127.0.0.1/app.js")));
+	EXPECT_TRUE(Asked.Contains(TEXT("http://127.0.0.1/missing.js")));
+}
+
+TEST_F(WebBrowserPageTest, RefusedBrokenAndStalledLoadsFailAndAreLoggedOnce)
+{
+	GConfig->SetString(Section, TEXT("LoadTimeout"), TEXT("5"), GEngineIni);
+	FPlatformTime::EnableManualClock();
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<EWebBrowserDocumentState> States;
+	Window->OnDocumentStateChanged().AddLambda([&](EWebBrowserDocumentState S) { States.Add(S); });
+
+	for (const TCHAR* Refused : {TEXT("file:///etc/passwd"), TEXT("javascript:alert(1)"), TEXT("chrome://settings"), TEXT("http://user@127.0.0.1/")})
+	{
+		Window->LoadURL(Refused);
+		EXPECT_EQ(Window->GetDocumentLoadingState(), EWebBrowserDocumentState::Error) << ToStd(Refused);
+	}
+	EXPECT_EQ(Log.Count(TEXT("refused to load")), 4);
+
+	// Nobody listens there: chromium's error is this page's failure.
+	FSilentServer Closed;
+	const int ClosedPort = Closed.Port;
+	close(Closed.Fd);
+	Closed.Fd = socket(AF_INET, SOCK_STREAM, 0);
+	Window->LoadURL(FString::Printf(TEXT("http://127.0.0.1:%d/"), ClosedPort));
+	ASSERT_TRUE(Pump([&] { return Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Error; }));
+	EXPECT_EQ(Log.Count(TEXT("did not load")), 1);
+
+	// Someone listens but never answers: the load times out on the engine clock.
+	FSilentServer Silent;
+	Window->LoadURL(FString::Printf(TEXT("http://127.0.0.1:%d/never"), Silent.Port));
+	ASSERT_TRUE(Pump([&] { return Silent.HasCaller(); }));
+	EXPECT_EQ(Window->GetDocumentLoadingState(), EWebBrowserDocumentState::Loading);
+	FPlatformTime::AdvanceManualClock(6.0);
+	ASSERT_TRUE(Pump([&] { return Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Error; }));
+	Pump([] { return false; }, 1.0);
+	EXPECT_EQ(Log.Count(TEXT("did not finish loading within 5 s")), 1);
+	EXPECT_EQ(Log.Count(TEXT("did not load")), 1) << "the stopped load is not reported again";
+
+	// The page still works after all that.
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>fine</p>")));
+}
+
+TEST_F(WebBrowserPageTest, AWindowThatThePageOpensIsClosedAndReported)
+{
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	TArray<FString> Opened;
+	Window->OnPopup().AddLambda([&](const FString& Url) { Opened.Add(Url); });
+	ASSERT_TRUE(LoadAndWait(*Window,
+		TEXT("<button style='position:absolute;left:0;top:0;width:200px;height:50px' onclick=\"window.ue.probe.report('open '+window.open('other?x=1'))\">o</button>"
+			 "<a target='_blank' href='http://127.0.0.1/link' style='position:absolute;left:0;top:60px;width:200px;height:40px;display:block'>l</a>")));
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 25.0));
+	ASSERT_TRUE(WaitForReport(TEXT("open null")));
+	ASSERT_EQ(Opened.Num(), 1);
+	EXPECT_EQ(ToStd(Opened[0]), "http://127.0.0.1/other?x=1");
+	// A link to a new window makes one, which is closed once its address is known.
+	Click(*Window, FVector2D(200.0, 100.0), FVector2D(50.0, 80.0));
+	ASSERT_TRUE(Pump([&] { return Opened.Num() == 2; }));
+	EXPECT_EQ(ToStd(Opened[1]), "http://127.0.0.1/link");
+	EXPECT_EQ(ToStd(Window->GetUrl()), "http://127.0.0.1/");
+}
+
+TEST_F(WebBrowserPageTest, ACrashedPageIsLoadedOnceMore)
+{
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<script>window.ue.probe.report('up')</script>")));
+	ASSERT_TRUE(WaitForReport(TEXT("up")));
+	static_cast<FChromiumBrowserWindow&>(*Window).SendCommand(TEXT("Page.crash"), MakeShared<FJsonObject>());
+	ASSERT_TRUE(Pump([&] { return Probe->Reports.Num() == 2 && Window->GetDocumentLoadingState() == EWebBrowserDocumentState::Completed; }));
+	EXPECT_TRUE(Window->IsValid());
+	EXPECT_EQ(Log.Count(TEXT("crashed; it is loaded again")), 1);
+}
+
+TEST_F(WebBrowserPageTest, PagesOfABrowserThatDiedFailAndTheNextPageStartsItAgain)
+{
+	FLogWatch Log;
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
+	const int32 Pid = static_cast<FWebBrowserSingleton*>(IWebBrowserModule::Get().GetSingleton())->GetProcessId();
+	ASSERT_GT(Pid, 0);
+	kill(-Pid, SIGKILL);
+	ASSERT_TRUE(Pump([&] { return !Window->IsValid(); }));
+	EXPECT_EQ(Log.Count(TEXT("the browser stopped")), 1);
+	TSharedPtr<IWebBrowserWindow> Next = Page();
+	ASSERT_TRUE(LoadAndWait(*Next, TEXT("<script>window.ue.probe.report('back')</script>")));
+	EXPECT_TRUE(WaitForReport(TEXT("back")));
+}
+
+TEST_F(WebBrowserPageTest, TheProfileFolderIsPrivateAndGoesWithTheBrowser)
+{
+	TSharedPtr<IWebBrowserWindow> Window = Page();
+	ASSERT_TRUE(LoadAndWait(*Window, TEXT("<p>x</p>")));
+	IWebBrowserSingleton* Browser = IWebBrowserModule::Get().GetSingleton();
+	const std::string Profile = ToStd(Browser->GetProfileDir());
+	ASSERT_FALSE(Profile.empty());
+	struct stat St;
+	ASSERT_EQ(stat(Profile.c_str(), &St), 0);
+	EXPECT_EQ(St.st_mode & 0777, 0700u);
+	Browser->Shutdown();
+	EXPECT_NE(stat(Profile.c_str(), &St), 0);
+	EXPECT_FALSE(Window->IsValid());
+	// A page made afterwards starts a new browser with a new folder.
+	TSharedPtr<IWebBrowserWindow> Next = Page();
+	ASSERT_TRUE(LoadAndWait(*Next, TEXT("<p>y</p>")));
+	EXPECT_NE(ToStd(Browser->GetProfileDir()), Profile);
+}
+
+TEST(WebBrowserStandInTest, WithoutChromiumNoPageIsMadeAndThatIsSaidOnce)
+{
+	SetGameThread();
+	if (!GConfig)
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+	}
+	GConfig->SetString(Section, TEXT("BrowserPath"), TEXT("/nonexistent/chromium"), GEngineIni);
+	FLogWatch Log;
+	IWebBrowserSingleton* Browser = IWebBrowserModule::Get().GetSingleton();
+	Browser->Shutdown();
+	EXPECT_FALSE(Browser->CreateBrowserWindow(FCreateBrowserWindowSettings()).IsValid());
+	EXPECT_FALSE(Browser->IsAvailable());
+	TSharedRef<SWebBrowser> Widget = SNew(SWebBrowser);
+	EXPECT_FALSE(Widget->EnsureBrowserWindow());
+	EXPECT_FALSE(Widget->HasBrowserWindow());
+	Widget->LoadString(TEXT("<p>x</p>"), Base);
+	EXPECT_FALSE(Widget->IsLoading());
+	EXPECT_EQ(Log.Count(TEXT("is installed")), 1);
+	Browser->Shutdown();
+	GConfig->SetString(Section, TEXT("BrowserPath"), TEXT(""), GEngineIni);
+
+	// The program's switches: headless, loopback DevTools, no sandbox only for root.
+	const TArray<FString> AsUser = FChromiumProcess::MakeArguments(TEXT("/p"), false);
+	EXPECT_TRUE(AsUser.Contains(TEXT("--headless")));
+	EXPECT_TRUE(AsUser.Contains(TEXT("--remote-debugging-port=0")));
+	EXPECT_TRUE(AsUser.Contains(TEXT("--user-data-dir=/p")));
+	EXPECT_FALSE(AsUser.Contains(TEXT("--no-sandbox")));
+	EXPECT_TRUE(FChromiumProcess::MakeArguments(TEXT("/p"), true).Contains(TEXT("--no-sandbox")));
+}

@@ -1,0 +1,165 @@
+// The sign-in tasks of the identity: the four logins (account, access key, guest, paired device),
+// the user's record, the chat login, the logout and the reconnection's wait.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "OnlineAsyncTaskManagerVornic.h"
+#include "OnlineSubsystemVornic.h"
+
+#include <mutex>
+
+struct FUserInfo;
+
+// What the four login tasks share: the four results of the service's answer, stored in the
+// identity on the game thread, and the one failure report.
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicLoginBase : public FOnlineAsyncTaskVornic
+{
+public:
+	FString ToString() const override;
+	void Finalize() override;
+	void TriggerDelegates() override;
+	void Tick() override;
+
+	FString UserGuid;
+	FString AccessToken;
+	FString XmppUser;
+	FString XmppPassword;
+
+protected:
+	FOnlineAsyncTaskVornicLoginBase(FOnlineSubsystemVornic* InSubsystem, const TCHAR* InClassName) : FOnlineAsyncTaskVornic(InSubsystem), ClassName(InClassName) {}
+	// Sends the login's one request with these callbacks; false when there is nothing to send.
+	virtual bool SendRequest() = 0;
+	void OnLoginSuccess(const FString& InUserGuid, const FString& InAccessToken, const FString& InXmppUser, const FString& InXmppPassword);
+	void OnLoginFailure(const FString& Error);
+	template <typename CommandType>
+	void BindCallbacks(CommandType& Command)
+	{
+		Command.OnSuccess.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicLoginBase* Task, const FString& A, const FString& B, const FString& C,
+			const FString& D) { Task->OnLoginSuccess(A, B, C, D); }));
+		Command.OnFailure.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicLoginBase* Task, const FString& Error) { Task->OnLoginFailure(Error); }));
+	}
+
+	const TCHAR* ClassName;
+	// The guest login also resets the identity when it reports a failure.
+	bool bResetOnReport = false;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicSharingNormalLogin : public FOnlineAsyncTaskVornicLoginBase
+{
+public:
+	FOnlineAsyncTaskVornicSharingNormalLogin(FOnlineSubsystemVornic* InSubsystem, const FString& InEmail, const FString& InPassword)
+		: FOnlineAsyncTaskVornicLoginBase(InSubsystem, TEXT("FOnlineAsyncTaskVornicSharingNormalLogin")), Email(InEmail), Password(InPassword)
+	{
+	}
+
+protected:
+	bool SendRequest() override;
+	FString Email;
+	FString Password;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicKeyLogin : public FOnlineAsyncTaskVornicLoginBase
+{
+public:
+	FOnlineAsyncTaskVornicKeyLogin(FOnlineSubsystemVornic* InSubsystem, const FString& InKey)
+		: FOnlineAsyncTaskVornicLoginBase(InSubsystem, TEXT("FOnlineAsyncTaskVornicKeyLogin")), Key(InKey)
+	{
+	}
+
+protected:
+	bool SendRequest() override;
+	FString Key;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicSharingGuestLogin : public FOnlineAsyncTaskVornicLoginBase
+{
+public:
+	FOnlineAsyncTaskVornicSharingGuestLogin(FOnlineSubsystemVornic* InSubsystem, const FString& InName, const FString& InEmail, const FString& InInvitationLink)
+		: FOnlineAsyncTaskVornicLoginBase(InSubsystem, TEXT("FOnlineAsyncTaskVornicSharingGuestLogin")), Name(InName), Email(InEmail), InvitationLink(InInvitationLink)
+	{
+		bResetOnReport = true;
+	}
+
+protected:
+	bool SendRequest() override;
+	FString Name;
+	FString Email;
+	FString InvitationLink;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicSharingPairLogin : public FOnlineAsyncTaskVornicLoginBase
+{
+public:
+	FOnlineAsyncTaskVornicSharingPairLogin(FOnlineSubsystemVornic* InSubsystem, const FString& InPairedUserGuid)
+		: FOnlineAsyncTaskVornicLoginBase(InSubsystem, TEXT("FOnlineAsyncTaskVornicSharingPairLogin")), PairedUserGuid(InPairedUserGuid)
+	{
+	}
+
+protected:
+	bool SendRequest() override;
+	FString PairedUserGuid;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetUserData : public FOnlineAsyncTaskVornic
+{
+public:
+	explicit FOnlineAsyncTaskVornicGetUserData(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
+	FString ToString() const override;
+	void Initialize() override;
+	void Tick() override;
+	void Finalize() override;
+	void TriggerDelegates() override;
+
+	TSharedPtr<FUserInfo> UserInfo;
+
+private:
+	// The login step failed: nothing was asked, and its failure is reported already.
+	bool bSkipped = false;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicXMPPLogin : public FOnlineAsyncTaskVornic
+{
+public:
+	// A chat login may wait for the chat server this long.
+	static constexpr double LoginTimeoutSeconds = 30.0;
+
+	FOnlineAsyncTaskVornicXMPPLogin(FOnlineSubsystemVornic* InSubsystem, bool bInIsReconnect);
+	~FOnlineAsyncTaskVornicXMPPLogin() override;
+	FString ToString() const override;
+	void Initialize() override;
+	void Tick() override;
+	void Finalize() override;
+	void TriggerDelegates() override;
+
+	FDelegateHandle LoginCompleteHandle;
+	bool bIsReconnect;
+
+private:
+	void Unsubscribe();
+	std::mutex HandleMutex;
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicLogout : public FOnlineAsyncTaskVornic
+{
+public:
+	explicit FOnlineAsyncTaskVornicLogout(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
+	FString ToString() const override;
+	void Initialize() override;
+	void Tick() override;
+	void Finalize() override;
+	void TriggerDelegates() override;
+};
+
+// Holds the serial queue for a while (the wait before a chat reconnection).
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicDelay : public FOnlineAsyncTaskVornic
+{
+public:
+	FOnlineAsyncTaskVornicDelay(FOnlineSubsystemVornic* InSubsystem, double InDelayDuration) : FOnlineAsyncTaskVornic(InSubsystem), DelayDuration(InDelayDuration) {}
+	FString ToString() const override;
+	void Initialize() override;
+	void Tick() override;
+
+	bool bDelayElapsed = false;
+	double DelayStartTime = 0.0;
+	double DelayDuration;
+};

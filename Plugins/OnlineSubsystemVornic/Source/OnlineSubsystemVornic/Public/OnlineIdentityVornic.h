@@ -1,0 +1,124 @@
+// Sign-in of the "Vornic" subsystem: by account (e-mail and password), access key, paired device or
+// as a guest of an invitation; the user's record, the chat login, remembering the user for the next
+// start, keeping the chat connection alive and signing out. Every server step is a task on the
+// subsystem's serial queue.
+//
+// Settings, [OnlineSubsystemVornic] in the engine ini:
+//   PairLoginPassword  the password a paired device logs in with (shared with the login manager)
+// The remembered password is enciphered with a random key made for this installation at first use
+// ("online.key" in the data folder, readable by this user only).
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Interfaces/OnlineIdentityInterface.h"
+#include "OnlineAsyncTaskManagerVornic.h"
+#include "OnlineSubsystemTypes.h"
+
+class FOnlineSubsystemVornic;
+struct FUserInfo;
+
+// A user, lobby, invitation or game-session id of these services: a text, compared exactly.
+class ONLINESUBSYSTEMVORNIC_API FUniqueNetIdVornic : public FUniqueNetIdString
+{
+public:
+	static FName TypeName();
+
+	FUniqueNetIdVornic() : FUniqueNetIdString(FString(), TypeName()) {}
+	explicit FUniqueNetIdVornic(const FString& InId) : FUniqueNetIdString(InId, TypeName()) {}
+	explicit FUniqueNetIdVornic(const FUniqueNetId& Src) : FUniqueNetIdString(Src.ToString(), Src.GetType()) {}
+
+	static TSharedRef<const FUniqueNetIdVornic> Create(const FString& InId) { return MakeShared<const FUniqueNetIdVornic>(InId); }
+	static TSharedRef<const FUniqueNetIdVornic> Create(const FUniqueNetId& Src) { return MakeShared<const FUniqueNetIdVornic>(Src); }
+};
+
+// The signed-in user's account: their id, record and attributes.
+class ONLINESUBSYSTEMVORNIC_API FUserOnlineAccountVornic : public FUserOnlineAccount
+{
+public:
+	FUserOnlineAccountVornic(const FString& InUserGuid, const TSharedPtr<FUserInfo>& InUserInfo);
+
+	FUniqueNetIdRef GetUserId() const override { return UserId; }
+	FString GetRealName() const override;
+	FString GetDisplayName(const FString& Platform = FString()) const override;
+	bool GetUserAttribute(const FString& AttrName, FString& OutAttrValue) const override;
+	FString GetAccessToken() const override { return AuthToken; }
+	bool GetAuthAttribute(const FString& AttrName, FString& OutAttrValue) const override;
+	bool SetUserAttribute(const FString& AttrName, const FString& AttrValue) override;
+
+	TSharedRef<const FUniqueNetIdVornic> UserId;
+	TSharedPtr<FUserInfo> UserInfo;
+	FString AuthToken;
+	TMap<FString, FString> AdditionalAuthData;
+	TMap<FString, FString> UserAttributes;
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnXmppReconnectComplete, bool);
+DECLARE_MULTICAST_DELEGATE(FOnDeviceUnpaired);
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineIdentityVornic : public IOnlineIdentity
+{
+public:
+	explicit FOnlineIdentityVornic(FOnlineSubsystemVornic* InSubsystem);
+
+	// IOnlineIdentity
+	bool Login(int32 LocalUserNum, const FOnlineAccountCredentials& AccountCredentials) override;
+	bool Logout(int32 LocalUserNum) override;
+	bool AutoLogin(int32 LocalUserNum) override;
+	TSharedPtr<FUserOnlineAccount> GetUserAccount(const FUniqueNetId& InUserId) const override;
+	TArray<TSharedPtr<FUserOnlineAccount>> GetAllUserAccounts() const override;
+	FUniqueNetIdPtr GetUniquePlayerId(int32 LocalUserNum) const override;
+	FUniqueNetIdPtr CreateUniquePlayerId(uint8* Bytes, int32 Size) override;
+	FUniqueNetIdPtr CreateUniquePlayerId(const FString& Str) override;
+	ELoginStatus::Type GetLoginStatus(int32 LocalUserNum) const override;
+	ELoginStatus::Type GetLoginStatus(const FUniqueNetId& InUserId) const override;
+	FString GetPlayerNickname(int32 LocalUserNum) const override;
+	FString GetPlayerNickname(const FUniqueNetId& InUserId) const override;
+	FString GetAuthToken(int32 LocalUserNum) const override;
+	void RevokeAuthToken(const FUniqueNetId& LocalUserId, const FOnRevokeAuthTokenCompleteDelegate& Delegate) override;
+	void GetUserPrivilege(const FUniqueNetId& LocalUserId, EUserPrivileges::Type Privilege, const FOnGetUserPrivilegeCompleteDelegate& Delegate) override;
+	FPlatformUserId GetPlatformUserIdFromUniqueNetId(const FUniqueNetId& UniqueNetId) const override;
+	FString GetAuthType() const override { return FString(); }
+
+	// Back to signed out: every field below to its start value and the service's bearer token
+	// cleared; the listeners of the two events stay.
+	void Reset();
+	// A reconnection of the chat (after the application returns to the foreground); false when
+	// nobody is signed in.
+	bool Reconnect(int32 LocalUserNum);
+	void ReconnectXMPP();
+	void RefreshXmppPassword();
+	void CheckIsAccountAlive();
+	void OnCheckDeviceSuccess(const FString& UserGuid);
+	void OnCheckDeviceFailed(const FString& Error, bool bConnectionFlag);
+
+	// The pass phrase of the remembered password (this installation's key) and the paired device's
+	// password.
+	static FString GetRememberedPasswordKey();
+	static FString GetPairLoginPassword();
+
+	// Reports the end of a chat reconnection: true when the chat is back.
+	FOnXmppReconnectComplete OnXmppReconnectCompleteDelegates;
+	// The web service no longer accepts this paired device.
+	FOnDeviceUnpaired OnDeviceUnpairedDelegates;
+
+	double ReconnectDelay = 5.0;
+	bool bXmppPasswordRefreshed = false;
+	bool bStopXmppReconnect = false;
+	FOnlineSubsystemVornic* Subsystem;
+	bool bIsPairedDevice = false;
+	bool bKeepMeSignedIn = false;
+	bool bIsKeyLogin = false;
+	FString RememberedPassword;
+	FString UserGuid;
+	FString AccessToken;
+	FString XmppUser;
+	FString XmppPassword;
+	TSharedPtr<const FUniqueNetIdVornic> UserId;
+	TSharedPtr<FUserOnlineAccountVornic> UserAccount;
+
+private:
+	// After the reconnection's delay and chat login: success, password refresh or a longer wait.
+	void FinishReconnectAttempt();
+	// Answers of the web service that arrive after the identity is gone are dropped.
+	FVornicTaskLife Life;
+};

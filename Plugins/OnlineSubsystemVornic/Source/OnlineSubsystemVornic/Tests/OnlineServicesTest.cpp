@@ -1,0 +1,488 @@
+// The online services against the web service's stand-in and a local prosody, with slixmpp clients
+// playing the web service's chat account ("svc"), a lobby host ("h-1") and a member who pretends
+// ("mallory"): sign-in (the requests, the one report, the stored row, nothing secret in the log),
+// the routing of private chats, and lobbies (create, join, the room step, held events replayed
+// once after the host's history, readiness to travel), each event taken only from its sender.
+#include "HAL/PlatformMisc.h"
+#include "Interfaces/OnlineIdentityInterface.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "OnlineIdentityVornic.h"
+#include "OnlinePartyInterfaceVornic.h"
+#include "OnlineSubsystemVornic.h"
+#include "Modules/ModuleManager.h"
+#include "OnlineSubsystemModule.h"
+#include "OnlineSubsystemVornicModule.h"
+#include "OnlineSubsystemVornicUtils.h"
+#include "OnlineTestSupport.h"
+#include "Rest/UserInfo.h"
+#include "Rest/VornicRestAPI.h"
+#include "Tests/ScratchFolder.h"
+#include "Tests/XmppTestPeer.h"
+#include "Tests/XmppTestServer.h"
+#include "VornicXMPPManager.h"
+#include "WebServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace VornicOnlineTests;
+using VornicXmppTests::FXmppTestPeer;
+using VornicXmppTests::FXmppTestServer;
+
+namespace
+{
+	const std::string PeerScript = std::string(VORNIC_SOURCE_DIR) + "/Tests/Fixtures/Xmpp/xmpp_peer.py";
+
+	std::string Quote(const FString& Text)
+	{
+		FString Escaped = Text.Replace(TEXT("\\"), TEXT("\\\\")).Replace(TEXT("\""), TEXT("\\\""));
+		return std::string("\"") + TCHAR_TO_UTF8(*Escaped) + "\"";
+	}
+
+	class OnlineServicesTest : public ::testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			if (!FXmppTestServer::IsAvailable() || !FXmppTestPeer::IsAvailable())
+			{
+				return;
+			}
+			Home = std::make_unique<VornicTests::FScratchFolder>("online-home");
+			FPlatformMisc::SetEnvironmentVar(TEXT("HOME"), UTF8_TO_TCHAR(Home->Path("").c_str()));
+			FVornicDatabaseManager::Get()->InitWithDirectory(UTF8_TO_TCHAR(Home->Path("db").c_str()));
+			Chat = std::make_unique<FXmppTestServer>();
+			FXmppTestServer::FOptions Options;
+			Options.bRoomsShowRealJids = true;
+			bool bUp = Chat->Start(Options);
+			for (const char* User : {"u-1", "svc", "h-1", "mallory"})
+			{
+				bUp = bUp && Chat->Register(User, std::string(User) + "-pw");
+			}
+			if (!bUp)
+			{
+				Chat.reset();
+			}
+		}
+		static void TearDownTestSuite()
+		{
+			Chat.reset();
+			Home.reset();
+		}
+
+		void SetUp() override
+		{
+			if (!Chat)
+			{
+				GTEST_SKIP() << "prosody or slixmpp is not available";
+			}
+			Web = std::make_unique<VornicTest::FWebServiceStandIn>();
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Web->Origin().c_str()));
+			Web->SetAnswer("POST", "/user/v4/login", 200,
+				R"({"status":true,"user_guid":"u-1","access_token":"tok-secret-1","jabber_user":"u-1@localhost","jabber_password":"u-1-pw"})");
+			SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"));
+			SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerHost"), TEXT("127.0.0.1"));
+			SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerPort"), FString::Printf(TEXT("%d"), Chat->GetPort()));
+			SetSetting(TEXT("OnlineSubsystemVornic"), TEXT("LobbyServiceAccount"), TEXT("svc"));
+			SetSetting(TEXT("XMPP"), TEXT("CAFile"), UTF8_TO_TCHAR(Chat->GetCertificate().c_str()));
+			// The default service of the framework, as the viewer has it.
+			SetSetting(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), TEXT("Vornic"));
+			ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("OnlineSubsystemVornic")), nullptr);
+			FOnlineSubsystemModule::Get().ReloadDefaultSubsystem();
+			Subsystem = static_cast<FOnlineSubsystemVornic*>(IOnlineSubsystem::Get());
+			ASSERT_NE(Subsystem, nullptr);
+			Identity = Subsystem->GetIdentityVornic();
+			Parties = Subsystem->GetPartyVornic();
+			LoginHandle = Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
+				[this](int32, bool bSuccess, const FUniqueNetId&, const FString& Error) { Logins.Add(FString::Printf(TEXT("%d:%s"), bSuccess ? 1 : 0, *Error)); }));
+		}
+
+		void TearDown() override
+		{
+			if (!Chat)
+			{
+				return;
+			}
+			Peers.clear();
+			FVornicXMPPManager::Get()->Shutdown();
+			FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }, 5.0);
+			FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
+			Subsystem = nullptr;
+			Web.reset();
+		}
+
+		bool SignIn()
+		{
+			Identity->Login(0, FOnlineAccountCredentials(TEXT("Vornic-KeepMe"), TEXT("ann@example.com"), TEXT("clear-pass-1")));
+			return FramesUntil([this] { return Logins.Num() > 0; });
+		}
+
+		FXmppTestPeer& Peer(const std::string& User)
+		{
+			Peers.push_back(std::make_unique<FXmppTestPeer>(PeerScript, User + "@localhost", User + "-pw", Chat->GetPort(), Chat->GetCertificate()));
+			EXPECT_TRUE(Peers.back()->IsReady()) << User;
+			return *Peers.back();
+		}
+
+		bool PeerJoins(FXmppTestPeer& Who, const std::string& Room, const std::string& Nick)
+		{
+			Who.Send("{\"op\":\"join\",\"room\":\"" + Room + "@conference.localhost\",\"nick\":\"" + Nick + "\"}");
+			return Who.WaitFor([](const std::string& Line) { return Line.find("\"joined\"") != std::string::npos; }, 10.0, [] { Frame(); });
+		}
+
+		void SayInRoom(FXmppTestPeer& Who, const std::string& Room, const FString& Body)
+		{
+			Who.Send("{\"op\":\"groupchat\",\"room\":\"" + Room + "@conference.localhost\",\"body\":" + Quote(Body) + "}");
+		}
+
+		static std::unique_ptr<VornicTests::FScratchFolder> Home;
+		static std::unique_ptr<FXmppTestServer> Chat;
+		std::unique_ptr<VornicTest::FWebServiceStandIn> Web;
+		std::vector<std::unique_ptr<FXmppTestPeer>> Peers;
+		FOnlineSubsystemVornic* Subsystem = nullptr;
+		FOnlineIdentityVornicPtr Identity;
+		FOnlinePartySystemVornicPtr Parties;
+		FDelegateHandle LoginHandle;
+		TArray<FString> Logins;
+	};
+	std::unique_ptr<VornicTests::FScratchFolder> OnlineServicesTest::Home;
+	std::unique_ptr<FXmppTestServer> OnlineServicesTest::Chat;
+
+	std::vector<std::string> Targets(const VornicTest::FWebServiceStandIn& Web)
+	{
+		std::vector<std::string> Out;
+		for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+		{
+			Out.push_back(Request.Method + " " + Request.Target);
+		}
+		return Out;
+	}
+}
+
+TEST_F(OnlineServicesTest, SignInLogsInToTheServiceAndTheChatAndReportsOnce)
+{
+	FLogWatch Log;
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([this] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	Frames(0.3);
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("1:")}));
+	EXPECT_EQ(Targets(*Web), std::vector<std::string>({"POST /user/v4/login", "GET /user/display"}));
+	EXPECT_EQ(Identity->GetLoginStatus(0), ELoginStatus::LoggedIn);
+	EXPECT_EQ(Identity->GetPlayerNickname(0), TEXT("Ann"));
+
+	// The stored row keeps the user signed in, with the password enciphered.
+	FString Guid;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetActiveUser(Guid, true));
+	TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetUserInfo(Guid, Row));
+	EXPECT_EQ(Row->IsActive, 1);
+	EXPECT_FALSE(Row->Password.Contains(TEXT("clear-pass-1")));
+	EXPECT_EQ(FOnlineSubsystemVornicUtils::Decrypt(Row->Password, FOnlineIdentityVornic::GetRememberedPasswordKey()), TEXT("clear-pass-1"));
+	for (const TCHAR* Secret : {TEXT("clear-pass-1"), TEXT("tok-secret-1"), TEXT("u-1-pw")})
+	{
+		EXPECT_FALSE(Log.Contains(Secret)) << TCHAR_TO_UTF8(Secret);
+	}
+}
+
+TEST_F(OnlineServicesTest, ARefusedSignInIsReportedOnceAndStartsNoChatLogin)
+{
+	Web->SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");
+	ASSERT_TRUE(SignIn());
+	Frames(0.5);
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("0:E_001001")}));
+	EXPECT_EQ(Targets(*Web), std::vector<std::string>({"POST /user/v4/login"}));
+	EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT(""));
+	EXPECT_EQ(Identity->GetLoginStatus(0), ELoginStatus::NotLoggedIn);
+}
+
+TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	TArray<FString> Chats;
+	TArray<FString> Kinds;
+	FVornicXMPPManager* Manager = FVornicXMPPManager::Get();
+	const FDelegateHandle ChatHandle = Manager->ChatMessageEvent.AddLambda(
+		[&](const FString& Sender, const FString& Body, const FString& Time) { Chats.Add(Sender + TEXT("|") + Body + TEXT("|") + Time); });
+	const FDelegateHandle CollabHandle = Manager->WebCollabEvent.AddLambda(
+		[&](const FString& Kind, TSharedPtr<FJsonObject>, bool bFromRoom, FDateTime, const FVornicXMPPSender& Sender)
+		{
+			Kinds.Add(FString::Printf(TEXT("%s:%d:%s"), *Kind, bFromRoom ? 1 : 0, *Sender.UserId));
+		});
+	const FDelegateHandle NoticeHandle = Manager->NotificationEvent.AddLambda([&](TSharedPtr<FJsonObject> Body) { Kinds.Add(TEXT("notice:") + Body->GetStringField(TEXT("queue_type"))); });
+	FXmppTestPeer& Host = Peer("h-1");
+	auto Chat = [&](const FString& Body, const std::string& Extra = std::string())
+	{
+		Host.Send("{\"op\":\"chat\",\"to\":\"u-1@localhost\",\"body\":" + Quote(Body) + Extra + "}");
+	};
+	Chat(TEXT("{\"queue_type\":\"message\",\"body\":\"hello\"}"), ",\"delay\":\"2024-05-01T10:20:30Z\"");
+	Chat(TEXT("[]"));
+	Chat(TEXT("not json"));
+	Chat(TEXT("{\"queue_type\":\"Share\"}"));
+	Chat(TEXT("{\"queue_type\":\"share\"}"));
+	Chat(TEXT("{\"queue_type\":\"WEB_COLLAB_INVITE\",\"sender_id\":\"h-1\"}"));
+	Host.Send("{\"op\":\"message\",\"to\":\"u-1@localhost\",\"body\":" + Quote(TEXT("{\"type\":\"share\",\"payload\":{\"queue_type\":\"share\"}}")) + "}");
+	ASSERT_TRUE(FramesUntil([&] { return Kinds.Num() == 3; }));
+	Frames(0.3);
+	EXPECT_EQ(Chats, TArray<FString>({TEXT("h-1|hello|Wed, 01 May 2024 10:20:30 GMT")}));
+	EXPECT_EQ(Kinds, TArray<FString>({TEXT("notice:share"), TEXT("WEB_COLLAB_INVITE:0:h-1"), TEXT("notice:share")}));
+	Manager->ChatMessageEvent.Remove(ChatHandle);
+	Manager->WebCollabEvent.Remove(CollabHandle);
+	Manager->NotificationEvent.Remove(NoticeHandle);
+}
+
+TEST_F(OnlineServicesTest, CreatingALobbySendsItsNameVersionAndResourceAndEntersItsRoom)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	ASSERT_TRUE(Local.IsValid());
+
+	// Refusals: the first code found decides, letter case ignored.
+	struct FRefusal
+	{
+		const char* Code;
+		int32 Result;
+	};
+	for (const FRefusal& Refusal : {FRefusal{"E_004009 E_004010", -94}, FRefusal{"e_004007", 70}, FRefusal{"E_004006", 50}, FRefusal{"E_000001", 0}})
+	{
+		Web->SetAnswer("POST", "/lobby/create", 200, std::string(R"({"status":false,"status_code":")") + Refusal.Code + "\"}");
+		bool bDone = false;
+		int32 Result = 1;
+		bool bHasId = true;
+		Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+			FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>& Id, ECreatePartyCompletionResult InResult)
+			{
+				bDone = true;
+				Result = static_cast<int32>(InResult);
+				bHasId = Id.IsValid();
+			}));
+		ASSERT_TRUE(FramesUntil([&] { return bDone; })) << Refusal.Code;
+		EXPECT_EQ(Result, Refusal.Result) << Refusal.Code;
+		EXPECT_FALSE(bHasId);
+	}
+
+	Web->ClearRequests();
+	Web->SetAnswer("POST", "/lobby/create", 200,
+		R"({"status":true,"lobby":{"guid":"lob-1","host":"u-1","lobby_users":[{"guid":"u-1","status":"Joined"}]},"timestamp":"2024-05-01T10:00:00Z"})");
+	bool bDone = false;
+	int32 Result = 0;
+	FString PartyId;
+	Parties->CreateParty(*Local, IOnlinePartySystemPrimary::GetPrimaryPartyTypeId(), FPartyConfiguration(),
+		FOnCreatePartyComplete::CreateLambda([&](const FUniqueNetId&, const TSharedPtr<const FOnlinePartyId>& Id, ECreatePartyCompletionResult InResult)
+		{
+			bDone = true;
+			Result = static_cast<int32>(InResult);
+			PartyId = Id.IsValid() ? Id->ToString() : FString();
+		}));
+	ASSERT_TRUE(FramesUntil([&] { return bDone; }));
+	EXPECT_EQ(Result, 1);
+	EXPECT_EQ(PartyId, TEXT("lob-1"));
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Web->Requests();
+	ASSERT_EQ(Requests.size(), 1u);
+	EXPECT_EQ(Requests[0].Target, "/lobby/create");
+	EXPECT_EQ(Requests[0].Header("Network-Version"), "170000");
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Requests[0].Body.c_str()), Body));
+	EXPECT_EQ(Body->GetStringField(TEXT("name")), TEXT("Party Name"));
+	const FString Resource = FVornicXMPPManager::Get()->GetServer().ClientResource;
+	EXPECT_TRUE(Resource.StartsWith(TEXT("V2:AppName=VornicRIZiziri?RESTAPIHost=")));
+	EXPECT_EQ(Body->GetStringField(TEXT("resource")), Resource);
+	EXPECT_FALSE(Body->HasField(TEXT("scheduled_session_guid")));
+	TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-1")));
+	ASSERT_TRUE(Party.IsValid());
+	EXPECT_TRUE(Party->bLoaded);
+	EXPECT_EQ(Party->State, EPartyState::Active);
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetCurrentRoomId() == TEXT("lob-1"); }));
+}
+
+TEST_F(OnlineServicesTest, AJoinerReplaysHeldEventsOnceAfterTheHostsHistoryAndBecomesReadyToTravel)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	FXmppTestPeer& Service = Peer("svc");
+	FXmppTestPeer& Host = Peer("h-1");
+	FXmppTestPeer& Mallory = Peer("mallory");
+	ASSERT_TRUE(PeerJoins(Service, "lob-2", "svc"));
+	ASSERT_TRUE(PeerJoins(Host, "lob-2", "h-1"));
+	ASSERT_TRUE(PeerJoins(Mallory, "lob-2", "mallory"));
+
+	TArray<FString> Events;
+	Parties->AddOnPartyMemberJoinedDelegate_Handle(FOnPartyMemberJoinedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, const FUniqueNetId& Member) { Events.Add(TEXT("joined:") + Member.ToString()); }));
+	Parties->AddOnPartyDataReceivedDelegate_Handle(FOnPartyDataReceivedDelegate::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, const FName& Namespace, const FOnlinePartyData& Data)
+		{
+			FVariantData Connection;
+			Data.GetAttribute(TEXT("connection_str"), Connection);
+			Events.Add(Namespace.ToString() + (Connection.ToString().IsEmpty() ? FString() : TEXT(":") + Connection.ToString()));
+		}));
+
+	Web->SetAnswer("POST", "/lobby/join", 200,
+		R"({"status":true,"lobby":{"guid":"lob-2","host":"h-1","game_session":{"guid":"gs-1","vrpackage_guid":"pkg-1","ip":"10.0.0.5","port":7777},)"
+		R"("lobby_users":[{"guid":"h-1","status":"Joined"},{"guid":"u-1","status":"Joined"}]},"timestamp":"2024-05-01T10:00:00Z"})");
+	TSharedPtr<const IOnlinePartyJoinInfo> Info = Parties->MakeJoinInfoFromJson(TEXT("{\"lobby_guid\":\"lob-2\"}"));
+	ASSERT_TRUE(Info.IsValid());
+	int32 JoinResult = 0;
+	FString JoinedId;
+	Parties->JoinParty(*Identity->GetUniquePlayerId(0), *Info, FOnJoinPartyComplete::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId& Id, EJoinPartyCompletionResult Result, int32)
+		{
+			JoinResult = static_cast<int32>(Result);
+			JoinedId = Id.ToString();
+		}));
+	ASSERT_TRUE(FramesUntil([&] { return JoinResult != 0; }));
+	EXPECT_EQ(JoinResult, 1);
+	EXPECT_EQ(JoinedId, TEXT("lob-2"));
+	TSharedPtr<FOnlinePartyVornic> Party = Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-2")));
+	ASSERT_TRUE(Party.IsValid());
+	EXPECT_FALSE(Party->bLoaded);
+
+	// Before the history: the service's event is held; the same event from a member is not taken.
+	const FString MemberJoined = TEXT(R"({"queue_type":"lobby_member_joined","lobby_guid":"lob-2","timestamp":"2024-05-01T10:05:00Z","user":{"guid":"n-7","name":"New"}})");
+	SayInRoom(Mallory, "lob-2", MemberJoined);
+	SayInRoom(Service, "lob-2", MemberJoined);
+	ASSERT_TRUE(FramesUntil([&] { return Party->PendingEvents.Num() == 1; }));
+	Frames(0.3);
+	EXPECT_EQ(Party->PendingEvents.Num(), 1);
+	EXPECT_TRUE(Events.IsEmpty());
+
+	// A history from anyone but the host changes nothing; the host's is applied and releases the
+	// held event, once.
+	const FString History = TEXT(R"({"queue_type":"lobby_history","user_guid":"u-1","lobby_guid":"lob-2","timestamp":"2024-05-01T10:06:00Z","lobby":{)")
+		TEXT(R"("lobby_game_sessions":[{"guid":"gs-1","dedicated_server_download_progress":100,"dedicated_server_read_progress":50,"dedicated_server_memory_percentage":7}],)")
+		TEXT(R"("lobby_users":[{"guid":"u-1","vrpackage_download_progress":[{"vrpackage_guid":"pkg-1","progress":40}],"game_session_read_progress":[]}]}})");
+	SayInRoom(Mallory, "lob-2", History);
+	Frames(0.5);
+	EXPECT_FALSE(Party->bLoaded);
+	SayInRoom(Host, "lob-2", History);
+	ASSERT_TRUE(FramesUntil([&] { return Events.Contains(TEXT("joined:n-7")); }));
+	EXPECT_TRUE(Party->bLoaded);
+	EXPECT_EQ(Party->GetGameCurrentSession()->ServerDownloadProgress, 100);
+	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 40);
+	SayInRoom(Host, "lob-2", History);
+	Frames(0.5);
+	EXPECT_EQ(Events.FilterByPredicate([](const FString& Event) { return Event == TEXT("joined:n-7"); }).Num(), 1);
+
+	// A member tells only its own progress; this user's download reaching 100 makes it ready to
+	// travel to the session's server.
+	SayInRoom(Mallory, "lob-2",
+		TEXT(R"({"queue_type":"lobby_vrpackage_download_progress","lobby_guid":"lob-2","user_guid":"u-1","vrpackage_guid":"pkg-1","game_session_guid":"gs-1","progress":100,"dedicated_server":false})"));
+	Frames(0.5);
+	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 40);
+	ASSERT_TRUE(FVornicXMPPManager::Get()->SendMUCDownlaodProgress(TEXT("lob-2"), TEXT("pkg-1"), TEXT("gs-1"), 100));
+	ASSERT_TRUE(FramesUntil([&] { return Events.Contains(TEXT("local_member_ready_for_travel:10.0.0.5:7777")); }));
+	EXPECT_EQ(Party->Members.FindChecked(TEXT("u-1"))->DownloadProgress.FindChecked(TEXT("pkg-1")), 100);
+}
+
+TEST_F(OnlineServicesTest, WithTheChatServerFrozenTheRoomStepFailsAt30SecondsAndTheNextTaskRuns)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	FPlatformTime::EnableManualClock();
+	Chat->Pause();
+	Web->SetAnswer("POST", "/lobby/join", 200, R"({"status":true,"lobby":{"guid":"lob-3","host":"h-1"},"timestamp":"2024-05-01T10:00:00Z"})");
+	const FUniqueNetIdPtr Local = Identity->GetUniquePlayerId(0);
+	int32 JoinResult = 99;
+	bool bLeft = false;
+	Parties->JoinParty(*Local, *Parties->MakeJoinInfoFromJson(TEXT("{\"lobby_guid\":\"lob-3\"}")), FOnJoinPartyComplete::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, EJoinPartyCompletionResult Result, int32) { JoinResult = static_cast<int32>(Result); }));
+	ASSERT_TRUE(FramesUntil([&] { return Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-3"))).IsValid(); }));
+	// The room step is under way: a leave queued now waits for it.
+	Frames(0.2);
+	Parties->LeaveParty(*Local, FOnlinePartyIdVornic(TEXT("lob-3")), false, FOnLeavePartyComplete::CreateLambda(
+		[&](const FUniqueNetId&, const FOnlinePartyId&, ELeavePartyCompletionResult) { bLeft = true; }));
+	// Another room's join does not end the lobby's room step.
+	FVornicXMPPManager::Get()->RoomJoinedEvent.Broadcast(true, TEXT("other-room"), FString());
+	FPlatformTime::AdvanceManualClock(29.8);
+	Frames(0.3);
+	EXPECT_EQ(JoinResult, 99);
+	EXPECT_FALSE(bLeft);
+	FPlatformTime::AdvanceManualClock(0.4);
+	ASSERT_TRUE(FramesUntil([&] { return bLeft; }));
+	EXPECT_EQ(JoinResult, 0);
+	EXPECT_FALSE(Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-3"))).IsValid());
+	Chat->Resume();
+	FPlatformTime::DisableManualClock();
+}
+
+TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSecondsAfterARestart)
+{
+	// Signed in already, the chat connection gone; the chat server frozen.
+	Identity->UserId = FUniqueNetIdVornic::Create(TEXT("u-1"));
+	Identity->AccessToken = TEXT("tok");
+	Identity->XmppUser = TEXT("u-1@localhost");
+	Identity->XmppPassword = TEXT("u-1-pw");
+	ASSERT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), TEXT(""));
+	TArray<bool> Reports;
+	Identity->OnXmppReconnectCompleteDelegates.AddLambda([&](bool bBack) { Reports.Add(bBack); });
+	FPlatformTime::EnableManualClock();
+	Chat->Pause();
+	const double Waits[] = {5.0, 10.0, 20.0, 40.0, 60.0, 60.0};
+	for (int32 Attempt = 0; Attempt < 6; ++Attempt)
+	{
+		EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, Waits[Attempt]) << Attempt;
+		Identity->ReconnectXMPP();
+		Frames(0.1);
+		// The wait holds the queue; then a chat login that gives up after 30 seconds.
+		FPlatformTime::AdvanceManualClock(Waits[Attempt] - 0.2);
+		Frames(0.2);
+		EXPECT_EQ(FVornicXMPPManager::Get()->GetLoginStatus(), Attempt == 0 ? TEXT("") : TEXT("ProcessingLogin")) << Attempt;
+		FPlatformTime::AdvanceManualClock(0.2);
+		Frames(0.2);
+		FPlatformTime::AdvanceManualClock(29.8);
+		Frames(0.2);
+		EXPECT_EQ(Reports.Num(), Attempt) << Attempt;
+		FPlatformTime::AdvanceManualClock(0.4);
+		ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == Attempt + 1; })) << Attempt;
+		EXPECT_FALSE(Reports.Last());
+	}
+	EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, 60.0);
+	// The server is back: the next attempt succeeds and the wait is 5 seconds again.
+	Chat->Resume();
+	Identity->ReconnectXMPP();
+	Frames(0.1);
+	FPlatformTime::AdvanceManualClock(60.0);
+	ASSERT_TRUE(FramesUntil([&] { return Reports.Num() == 7; }));
+	EXPECT_TRUE(Reports.Last());
+	EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, 5.0);
+	FPlatformTime::DisableManualClock();
+}
+
+TEST_F(OnlineServicesTest, ARememberedUserSignsInAgainAtTheNextStartOnThisDeviceOnly)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	// The next start: nobody signed in, the row kept.
+	FVornicXMPPManager::Get()->Shutdown();
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }));
+	Identity->Reset();
+	Logins.Reset();
+	Web->ClearRequests();
+	ASSERT_TRUE(Identity->AutoLogin(0));
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() > 0; }));
+	EXPECT_EQ(Logins[0], TEXT("1:"));
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Web->Requests();
+	ASSERT_FALSE(Requests.empty());
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Requests[0].Body.c_str()), Body));
+	EXPECT_EQ(Body->GetStringField(TEXT("email")), TEXT("a@x"));
+	EXPECT_EQ(Body->GetStringField(TEXT("password")), TEXT("clear-pass-1"));
+
+	// A row stored by another device is not used.
+	FString Guid;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetActiveUser(Guid, false));
+	TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetUserInfo(Guid, Row));
+	Row->DeviceId = TEXT("another-device");
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddUser(Row));
+	FVornicXMPPManager::Get()->Shutdown();
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }));
+	Identity->Reset();
+	Logins.Reset();
+	EXPECT_FALSE(Identity->AutoLogin(0));
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("0:Device Identity Changed, Log In Again!")}));
+	// The logout it queued deletes the row.
+	ASSERT_TRUE(FramesUntil([] { FString Any; return !FVornicDatabaseManager::Get()->GetActiveUser(Any, false); }));
+}
