@@ -6,6 +6,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -76,27 +77,13 @@ void main()
 }
 )GLSL";
 
-	// A unit quad per instance, corners from the vertex index, placed from a buffer texture.
-	const char* const QuadVertex = R"GLSL(#version 450 core
-uniform samplerBuffer uInstances;
-out vec4 vColor;
-void main()
-{
-	vec4 I = texelFetch(uInstances, gl_InstanceID);
-	vec2 Corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1);
-	vColor = vec4(fract(I.w * 0.618), fract(I.w * 0.382), 0.5, 1.0);
-	gl_Position = vec4(I.xy + Corner * I.z, 0.5, 1.0);
-}
-)GLSL";
-
-	const char* const QuadFragment = R"GLSL(#version 450 core
-in vec4 vColor;
-layout(location = 0) out vec4 oColor;
-void main()
-{
-	oColor = vColor;
-}
-)GLSL";
+	// One source for both stages, each behind its define; the stage's entry point is main.
+	GLuint CompileStages(const char* Source)
+	{
+		const std::string Vertex = std::string("#version 450 core\n#define VERTEX_SHADER 1\n#define PIXEL_SHADER 0\n#define MainVS main\n") + Source;
+		const std::string Fragment = std::string("#version 450 core\n#define VERTEX_SHADER 0\n#define PIXEL_SHADER 1\n#define MainPS main\n") + Source;
+		return Compile(Vertex.c_str(), Fragment.c_str());
+	}
 }
 
 FMinimalGLProgram::~FMinimalGLProgram()
@@ -222,10 +209,10 @@ void FMinimalGLProgram::DrawMesh(const float ViewProjection[16], const float Sun
 	ReadBack();
 }
 
-bool FMinimalGLProgram::LoadQuads(const std::vector<float>& Instances)
+bool FMinimalGLProgram::LoadQuads(const std::vector<float>& Instances, const char* StagesSource)
 {
 	MakeCurrent();
-	QuadProgram = Compile(QuadVertex, QuadFragment);
+	QuadProgram = CompileStages(StagesSource);
 	if (QuadProgram == 0)
 	{
 		return false;
@@ -249,11 +236,17 @@ void FMinimalGLProgram::DrawQuads(int Count)
 	glCreateTextures(GL_TEXTURE_BUFFER, 1, &BufferTexture);
 	glTextureBuffer(BufferTexture, GL_RGBA32F, QuadBuffer);
 	glBindTextureUnit(0, BufferTexture);
-	glUniform1i(glGetUniformLocation(QuadProgram, "uInstances"), 0);
+	glUniform1i(glGetUniformLocation(QuadProgram, "Instances"), 0);
 	glBindVertexArray(QuadVertexArray);
 	glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, Count);
-	ReadBack();
+	glFinish();
 	glDeleteTextures(1, &BufferTexture);
+}
+
+void FMinimalGLProgram::ReadBackPicture()
+{
+	MakeCurrent();
+	ReadBack();
 }
 
 void FMinimalGLProgram::ReadBack()

@@ -33,10 +33,14 @@ public:
 	// and reads the RGBA8 picture back into Pixels.
 	void DrawMesh(const float ViewProjection[16], const float SunDirection[3], const float SunColor[3], const float SkyColor[3]);
 
-	// Draws Count unit quads, each placed by an offset and scale from a per-instance buffer
-	// (x, y, scale, colour index), then reads the picture back.
-	bool LoadQuads(const std::vector<float>& Instances);
+	// Draws Count quads, each placed by an offset and size in clip space from a per-instance buffer
+	// (x, y, size, colour index) that the vertex stage reads as "Instances", and waits until they
+	// are drawn. The stages' source holds both stages behind VERTEX_SHADER and PIXEL_SHADER, with
+	// the entry points MainVS and MainPS.
+	bool LoadQuads(const std::vector<float>& Instances, const char* StagesSource);
 	void DrawQuads(int Count);
+	// Reads the picture back (RGBA8) into Pixels.
+	void ReadBackPicture();
 
 	const std::vector<uint8_t>& GetPixels() const { return Pixels; }
 

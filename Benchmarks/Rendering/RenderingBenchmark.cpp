@@ -6,8 +6,17 @@
 // of the process's processor time over all its threads, which the machine's other load disturbs
 // less. The driver's thread count (LP_NUM_THREADS, all cores when unset) is reported with the
 // figures. Each run fails unless both frames held the triangles they name and covered the picture.
+//
+// Also 1,000,000 instanced quads (placed from a buffer the vertex stage reads) drawn through the
+// render graph with a global shader, paired with the same quads drawn by plain GL calls with the
+// same shader code: "graph_over_raw" is the ratio of their wall-clock times (goal 1.2). Each run
+// fails unless both pictures hold the same quads.
 
 #include "Components/StaticMeshComponent.h"
+#include "DynamicRHI.h"
+#include "GlobalShader.h"
+#include "RHIStaticStates.h"
+#include "Rendering/RenderGraph.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/StaticMeshActor.h"
 #include "Engine/World.h"
@@ -21,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <random>
 #include <ctime>
 #include <cstdlib>
 #include <thread>
@@ -183,6 +193,169 @@ namespace
 		State.SetLabel(TCHAR_TO_UTF8(*GetSceneRenderer()->GetDescription()));
 	}
 }
+
+namespace
+{
+	// The quads' stages, compiled for the graph and for the plain GL program alike.
+	const TCHAR* const QuadSource = TEXT(R"GLSL(
+#if VERTEX_SHADER
+uniform samplerBuffer Instances;
+out vec4 vColor;
+void MainVS()
+{
+	vec4 I = texelFetch(Instances, gl_InstanceID);
+	vec2 Corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1);
+	vColor = vec4(fract(I.w * 0.618), fract(I.w * 0.382), 0.5, 1.0);
+	gl_Position = vec4(I.xy + Corner * I.z, 0.5, 1.0);
+}
+#endif
+#if PIXEL_SHADER
+in vec4 vColor;
+layout(location = 0) out vec4 OutColor;
+void MainPS()
+{
+	OutColor = vColor;
+}
+#endif
+)GLSL");
+
+	BEGIN_SHADER_PARAMETER_STRUCT(FBenchQuadParameters, )
+		SHADER_PARAMETER_RDG_BUFFER_SRV(Buffer<float4>, Instances)
+		RENDER_TARGET_BINDING_SLOTS()
+	END_SHADER_PARAMETER_STRUCT()
+}
+
+class FBenchQuadVS : public FGlobalShader
+{
+public:
+	DECLARE_GLOBAL_SHADER(FBenchQuadVS);
+	SHADER_USE_PARAMETER_STRUCT(FBenchQuadVS, FGlobalShader);
+	using FParameters = FBenchQuadParameters;
+};
+IMPLEMENT_GLOBAL_SHADER(FBenchQuadVS, "/RenderBenchmarks/Quads.glsl", "MainVS", SF_Vertex);
+
+class FBenchQuadPS : public FGlobalShader
+{
+public:
+	DECLARE_GLOBAL_SHADER(FBenchQuadPS);
+	SHADER_USE_PARAMETER_STRUCT(FBenchQuadPS, FGlobalShader);
+	using FParameters = FBenchQuadParameters;
+};
+IMPLEMENT_GLOBAL_SHADER(FBenchQuadPS, "/RenderBenchmarks/Quads.glsl", "MainPS", SF_Pixel);
+
+namespace
+{
+	constexpr int32 NumQuads = 1000000;
+
+	// One frame of the quads through the graph; the picture is kept in Picture when asked.
+	void DrawQuadsThroughGraph(const TRefCountPtr<FRDGPooledBuffer>& Instances, TArray<FLinearColor>* Picture)
+	{
+		FRDGBuilder GraphBuilder(FRHICommandListExecutor::GetImmediateCommandList(), RDG_EVENT_NAME("Quads"));
+		FRDGTextureRef Target = GraphBuilder.CreateTexture(
+			FRDGTextureDesc::Create2D(FrameSize, PF_R8G8B8A8, FClearValueBinding::Transparent, ETextureCreateFlags::RenderTargetable), TEXT("Quads"));
+		FBenchQuadParameters* Parameters = GraphBuilder.AllocParameters<FBenchQuadParameters>();
+		Parameters->Instances = GraphBuilder.CreateSRV(GraphBuilder.RegisterExternalBuffer(Instances), PF_A32B32G32R32F);
+		Parameters->RenderTargets[0] = FRenderTargetBinding(Target, ERenderTargetLoadAction::EClear);
+		TShaderMapRef<FBenchQuadVS> VS(GetGlobalShaderMap(GMaxRHIFeatureLevel));
+		TShaderMapRef<FBenchQuadPS> PS(GetGlobalShaderMap(GMaxRHIFeatureLevel));
+		GraphBuilder.AddPass(RDG_EVENT_NAME("InstancedQuads"), Parameters, ERDGPassFlags::Raster, [Parameters, VS, PS](FRHICommandList& RHICmdList) {
+			RHICmdList.SetViewport(0.f, 0.f, 0.f, float(FrameSize.X), float(FrameSize.Y), 1.f);
+			RendererTest::SetDrawPipeline(RHICmdList, VS.GetVertexShader(), PS.GetPixelShader());
+			SetShaderParameters(RHICmdList, VS, VS.GetVertexShader(), *Parameters);
+			SetShaderParameters(RHICmdList, PS, PS.GetPixelShader(), *Parameters);
+			RHICmdList.DrawPrimitive(0, 2, NumQuads);
+		});
+		GraphBuilder.Execute();
+		GraphBuilder.RHICmdList.ImmediateFlush();
+		if (Picture)
+		{
+			GDynamicRHI->ReadTexture(Target->GetRHI(), 0, *Picture);
+		}
+	}
+
+	void BM_RenderGraphQuadsOverRawGL(benchmark::State& State)
+	{
+		if (!RendererTest::EnsureHeadlessRenderer())
+		{
+			State.SkipWithError("No EGL device can be opened");
+			return;
+		}
+		RendererTest::FTestShaderFolder Shaders(TEXT("/RenderBenchmarks"), {{TEXT("Quads.glsl"), QuadSource}});
+		if (!TShaderMapRef<FBenchQuadVS>(GetGlobalShaderMap(GMaxRHIFeatureLevel)).IsValid()
+			|| !TShaderMapRef<FBenchQuadPS>(GetGlobalShaderMap(GMaxRHIFeatureLevel)).IsValid())
+		{
+			State.SkipWithError("The quad shaders do not compile");
+			return;
+		}
+		// Small quads anywhere on the picture: (x, y, size, colour index).
+		std::mt19937 Random(7);
+		std::uniform_real_distribution<float> Place(-1.f, 0.995f);
+		std::vector<float> Instances;
+		Instances.reserve(size_t(NumQuads) * 4);
+		for (int32 i = 0; i < NumQuads; ++i)
+		{
+			Instances.insert(Instances.end(), {Place(Random), Place(Random), 0.004f, float(i % 97)});
+		}
+		FMinimalGLProgram Raw;
+		if (!Raw.Open(FrameSize.X, FrameSize.Y) || !Raw.LoadQuads(Instances, TCHAR_TO_UTF8(QuadSource)))
+		{
+			State.SkipWithError("The plain GL program could not start");
+			return;
+		}
+		FRHIResourceCreateInfo Info(TEXT("QuadInstances"));
+		Info.InitialData = Instances.data();
+		Info.InitialDataSize = uint32(Instances.size() * sizeof(float));
+		const uint32 Bytes = Info.InitialDataSize;
+		const TRefCountPtr<FRDGPooledBuffer> Pooled(new FRDGPooledBuffer(
+			GDynamicRHI->CreateBuffer(Bytes, EBufferUsageFlags::ShaderResource, 16, Info), FRDGBufferDesc::CreateBufferDesc(16, uint32(NumQuads)), TEXT("QuadInstances")));
+		// First frames compile and allocate; they are not measured.
+		Raw.DrawQuads(NumQuads);
+		DrawQuadsThroughGraph(Pooled, nullptr);
+		double GraphSeconds = 0.0;
+		double RawSeconds = 0.0;
+		for (auto _ : State)
+		{
+			const double Start = Now();
+			Raw.DrawQuads(NumQuads);
+			const double Middle = Now();
+			DrawQuadsThroughGraph(Pooled, nullptr);
+			const double End = Now();
+			RawSeconds += Middle - Start;
+			GraphSeconds += End - Middle;
+			State.SetIterationTime(End - Middle);
+		}
+		// Both pictures hold the same quads.
+		TArray<FLinearColor> Picture;
+		DrawQuadsThroughGraph(Pooled, &Picture);
+		Raw.DrawQuads(NumQuads);
+		Raw.ReadBackPicture();
+		const std::vector<uint8_t>& RawPixels = Raw.GetPixels();
+		int64 Covered = 0;
+		int64 Same = 0;
+		// Plain GL reads rows from the bottom; the graph's textures hold the top row first.
+		for (int32 i = 0; i < Picture.Num() && RawPixels.size() == size_t(Picture.Num()) * 4; ++i)
+		{
+			const int32 X = i % FrameSize.X;
+			const int32 Y = i / FrameSize.X;
+			const bool bGraph = Picture[i].A > 0.5f;
+			Covered += bGraph ? 1 : 0;
+			Same += bGraph == (RawPixels[(size_t(FrameSize.Y - 1 - Y) * FrameSize.X + X) * 4 + 3] > 128) ? 1 : 0;
+		}
+		if (Picture.Num() != FrameSize.X * FrameSize.Y || Covered < Picture.Num() / 10 || Same < int64(Picture.Num()) * 999 / 1000)
+		{
+			State.SkipWithError("The two pictures do not hold the same quads");
+			return;
+		}
+		const double Frames = double(State.iterations());
+		State.counters["graph_ms"] = GraphSeconds / Frames * 1e3;
+		State.counters["raw_ms"] = RawSeconds / Frames * 1e3;
+		State.counters["graph_over_raw"] = GraphSeconds / RawSeconds;
+		State.counters["quads"] = double(NumQuads);
+		State.counters["covered"] = double(Covered) / double(Picture.Num());
+	}
+}
+
+BENCHMARK(BM_RenderGraphQuadsOverRawGL)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 // With the sun's shadow map and without it.
 BENCHMARK_CAPTURE(BM_RendererOverMinimalGL, Shadowed, true)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);

@@ -49,6 +49,12 @@ enum EPixelFormat : int
 	PF_A8R8G8B8,
 	PF_BC4,
 	PF_R8G8,
+	// The stencil of a depth-stencil texture, as a shader reads it.
+	PF_X24_G8,
+	PF_R32G32B32A32_UINT,
+	PF_R32G32_UINT,
+	PF_R8_UINT,
+	PF_R8,
 	PF_MAX UMETA(Hidden),
 };
 

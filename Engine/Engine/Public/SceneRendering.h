@@ -8,12 +8,72 @@
 #include "Math/IntPoint.h"
 #include "Math/IntRect.h"
 #include "Math/Matrix.h"
+#include "RHIResources.h"
 
 class AActor;
+class FRenderTarget;
+class FSceneViewFamily;
 class UPrimitiveComponent;
 class UWorld;
 struct FEngineShowFlags;
 struct FPostProcessSettings;
+struct FViewUniformShaderParameters;
+enum ESceneCaptureSource : int;
+
+// A convex volume as planes facing out (a view's frustum).
+struct ENGINE_API FConvexVolume
+{
+	TArray<FPlane> Planes;
+
+	// False only when the sphere or box lies wholly outside one plane.
+	bool IntersectSphere(const FVector& Origin, float Radius) const;
+	bool IntersectBox(const FVector& Origin, const FVector& Extent) const;
+	// The planes of a view-projection (reversed depth, infinite or far plane: left, right, bottom,
+	// top and near; the far plane too when the projection has one).
+	static FConvexVolume FromViewProjection(const FMatrix& ViewProjection);
+};
+
+// The matrices of a view. "Translated" world space is world space moved by the pre-view translation
+// (minus the view's origin), which keeps coordinates near the viewer small.
+class ENGINE_API FViewMatrices
+{
+public:
+	FViewMatrices() = default;
+	FViewMatrices(const FVector& ViewOrigin, const FMatrix& InViewMatrix, const FMatrix& InProjectionMatrix);
+
+	const FMatrix& GetViewMatrix() const { return ViewMatrix; }
+	const FMatrix& GetInvViewMatrix() const { return InvViewMatrix; }
+	const FMatrix& GetProjectionMatrix() const { return ProjectionMatrix; }
+	const FMatrix& GetInvProjectionMatrix() const { return InvProjectionMatrix; }
+	// The projection without the temporal anti-aliasing jitter (this renderer never jitters).
+	const FMatrix& GetProjectionNoAAMatrix() const { return ProjectionMatrix; }
+	FMatrix ComputeProjectionNoAAMatrix() const { return ProjectionMatrix; }
+	const FMatrix& GetViewProjectionMatrix() const { return ViewProjectionMatrix; }
+	const FMatrix& GetInvViewProjectionMatrix() const { return InvViewProjectionMatrix; }
+	// Translated world to view (the view's rotation alone), and on to clip space.
+	const FMatrix& GetTranslatedViewMatrix() const { return TranslatedViewMatrix; }
+	const FMatrix& GetTranslatedViewProjectionMatrix() const { return TranslatedViewProjectionMatrix; }
+	const FMatrix& GetInvTranslatedViewProjectionMatrix() const { return InvTranslatedViewProjectionMatrix; }
+	const FVector& GetPreViewTranslation() const { return PreViewTranslation; }
+	const FVector& GetViewOrigin() const { return ViewOrigin; }
+	FVector2D GetTemporalAAJitter() const { return FVector2D(0.0, 0.0); }
+	// The direction the view looks in, in world space.
+	FVector GetViewDirection() const { return InvViewMatrix.GetUnitAxis(EAxis::Z); }
+	bool IsPerspectiveProjection() const { return ProjectionMatrix.M[3][3] < 1.0; }
+
+private:
+	FMatrix ViewMatrix = FMatrix::Identity;
+	FMatrix InvViewMatrix = FMatrix::Identity;
+	FMatrix ProjectionMatrix = FMatrix::Identity;
+	FMatrix InvProjectionMatrix = FMatrix::Identity;
+	FMatrix ViewProjectionMatrix = FMatrix::Identity;
+	FMatrix InvViewProjectionMatrix = FMatrix::Identity;
+	FMatrix TranslatedViewMatrix = FMatrix::Identity;
+	FMatrix TranslatedViewProjectionMatrix = FMatrix::Identity;
+	FMatrix InvTranslatedViewProjectionMatrix = FMatrix::Identity;
+	FVector PreViewTranslation = FVector::ZeroVector;
+	FVector ViewOrigin = FVector::ZeroVector;
+};
 
 // One view into the family's target: where it looks from and how it projects.
 class ENGINE_API FSceneView
@@ -28,6 +88,20 @@ public:
 	FIntRect ViewRect;
 	// The actor the view belongs to (for owner-only and owner-no-see primitives); may be null.
 	const AActor* ViewActor = nullptr;
+	// The eye of a stereo pair (0 left, 1 right); INDEX_NONE for a plain view.
+	int32 StereoViewIndex = INDEX_NONE;
+
+	// Filled by the renderer for the views it draws (what its extensions read) ------------------------
+
+	const FSceneViewFamily* Family = nullptr;
+	FViewMatrices ViewMatrices;
+	FConvexVolume ViewFrustum;
+	// The view rectangle as the view was set up (this renderer does not scale views).
+	FIntRect UnscaledViewRect;
+	ERHIFeatureLevel::Type FeatureLevel = ERHIFeatureLevel::SM5;
+	bool bIsMobileMultiViewEnabled = false;
+	// The view's shader parameters (matrices, sizes), for passes that bind "View".
+	TUniformBufferRef<FViewUniformShaderParameters> ViewUniformBuffer;
 
 	// World to view space.
 	FMatrix GetViewMatrix() const { return WorldToView(ViewLocation, ViewRotation); }
@@ -36,6 +110,26 @@ public:
 	static FMatrix MakePerspective(float HorizontalFOVDegrees, FIntPoint Size, float NearPlane);
 	// A view of the whole target from a camera.
 	static FSceneView Make(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, FIntPoint TargetSize);
+	// Fills ViewMatrices, ViewFrustum and UnscaledViewRect from the location, rotation, projection
+	// and rectangle.
+	void UpdateViewMatrices();
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return FeatureLevel; }
+	EShaderPlatform GetShaderPlatform() const { return GetFeatureLevelShaderPlatform(FeatureLevel); }
+	bool IsInstancedStereoPass() const { return false; }
+};
+
+// The scene of a world, as the renderer draws it.
+class ENGINE_API FSceneInterface
+{
+public:
+	explicit FSceneInterface(UWorld* InWorld) : World(InWorld) {}
+	virtual ~FSceneInterface() = default;
+	UWorld* GetWorld() const { return World; }
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return GMaxRHIFeatureLevel; }
+	EShaderPlatform GetShaderPlatform() const { return GMaxRHIShaderPlatform; }
+
+private:
+	UWorld* World = nullptr;
 };
 
 // Everything one render call draws.
@@ -66,6 +160,18 @@ public:
 	// Widgets painted over the finished picture, in its pixels (the game viewport's window); null:
 	// none.
 	const class FSlateWindowElementList* UIOverlay = nullptr;
+
+	// Filled by the renderer for the families it draws ------------------------------------------------
+
+	// The world's scene (null without a world).
+	FSceneInterface* Scene = nullptr;
+	// What the picture holds: scene colour in high dynamic range for HDR output, else final colour.
+	ESceneCaptureSource SceneCaptureSource = ESceneCaptureSource(2 /* SCS_FinalColorLDR */);
+	// The target the family is drawn into when it shows it (null: an sRGB picture).
+	const FRenderTarget* RenderTarget = nullptr;
+
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return GMaxRHIFeatureLevel; }
+	EShaderPlatform GetShaderPlatform() const { return GMaxRHIShaderPlatform; }
 };
 
 // A drawn picture: linear colour, row by row, top row first.

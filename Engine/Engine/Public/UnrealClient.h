@@ -5,15 +5,26 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Math/IntPoint.h"
+#include "RHIDefinitions.h"
 
-class ENGINE_API FViewport
+// Something a view family is drawn into and shown from.
+class ENGINE_API FRenderTarget
+{
+public:
+	virtual ~FRenderTarget() = default;
+	virtual FIntPoint GetSizeXY() const = 0;
+	// What the target shows (this engine's targets show sRGB pictures).
+	virtual EDisplayOutputFormat GetDisplayOutputFormat() const { return EDisplayOutputFormat::SDR_sRGB; }
+};
+
+class ENGINE_API FViewport : public FRenderTarget
 {
 public:
 	FViewport() = default;
 	explicit FViewport(FIntPoint InSize) : Size(InSize) {}
-	virtual ~FViewport() = default;
+	~FViewport() override = default;
 
-	FIntPoint GetSizeXY() const { return Size; }
+	FIntPoint GetSizeXY() const override { return Size; }
 	// A new size broadcasts ViewportResizedEvent.
 	void SetSizeXY(FIntPoint InSize);
 

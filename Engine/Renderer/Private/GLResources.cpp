@@ -4,6 +4,7 @@
 #include "Engine/TextureCube.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/TextureRenderTargetCube.h"
+#include "GLFormats.h"
 #include "GLShaders.h"
 #include "PrimitiveSceneProxy.h"
 #include "Templates/Casts.h"
@@ -12,124 +13,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogGLResources, Log, All);
 
 namespace
 {
-	struct FGLFormat
-	{
-		GLenum Internal = 0;
-		GLenum Format = 0;
-		GLenum Type = 0;
-		// Block-compressed: bytes of one 4x4 block (0 for plain formats).
-		int32 BlockBytes = 0;
-		int32 PixelBytes = 0;
-		// Swizzle that makes one- and two-channel data read as grey (0: none).
-		GLint Swizzle[4] = {0, 0, 0, 0};
-	};
-
-	bool GSRGBCompressed = false;
-
-	bool FindFormat(EPixelFormat Format, bool bSRGB, FGLFormat& Out)
-	{
-		Out = FGLFormat();
-		auto Plain = [&Out](GLenum Internal, GLenum Fmt, GLenum Type, int32 Bytes) {
-			Out.Internal = Internal;
-			Out.Format = Fmt;
-			Out.Type = Type;
-			Out.PixelBytes = Bytes;
-			return true;
-		};
-		auto Grey = [&Out](GLint A) {
-			Out.Swizzle[0] = GL_RED;
-			Out.Swizzle[1] = GL_RED;
-			Out.Swizzle[2] = GL_RED;
-			Out.Swizzle[3] = A;
-		};
-		switch (Format)
-		{
-		case PF_B8G8R8A8:
-		case PF_A8R8G8B8:
-			return Plain(bSRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4);
-		case PF_R8G8B8A8:
-			return Plain(bSRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4);
-		case PF_G8:
-			Plain(GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1);
-			Grey(GL_ONE);
-			return true;
-		case PF_A8:
-			Plain(GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1);
-			Out.Swizzle[0] = GL_ONE;
-			Out.Swizzle[1] = GL_ONE;
-			Out.Swizzle[2] = GL_ONE;
-			Out.Swizzle[3] = GL_RED;
-			return true;
-		case PF_G16:
-			Plain(GL_R16, GL_RED, GL_UNSIGNED_SHORT, 2);
-			Grey(GL_ONE);
-			return true;
-		case PF_R8G8:
-		case PF_V8U8:
-			return Plain(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2);
-		case PF_G16R16:
-			return Plain(GL_RG16, GL_RG, GL_UNSIGNED_SHORT, 4);
-		case PF_G16R16F:
-		case PF_G16R16F_FILTER:
-			return Plain(GL_RG16F, GL_RG, GL_HALF_FLOAT, 4);
-		case PF_G32R32F:
-			return Plain(GL_RG32F, GL_RG, GL_FLOAT, 8);
-		case PF_R16F:
-		case PF_R16F_FILTER:
-			Plain(GL_R16F, GL_RED, GL_HALF_FLOAT, 2);
-			Grey(GL_ONE);
-			return true;
-		case PF_R32_FLOAT:
-			Plain(GL_R32F, GL_RED, GL_FLOAT, 4);
-			Grey(GL_ONE);
-			return true;
-		case PF_FloatRGBA:
-			return Plain(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8);
-		case PF_A16B16G16R16:
-			return Plain(GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, 8);
-		case PF_A32B32G32R32F:
-			return Plain(GL_RGBA32F, GL_RGBA, GL_FLOAT, 16);
-		case PF_FloatRGB:
-		case PF_FloatR11G11B10:
-			return Plain(GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, 4);
-		case PF_A2B10G10R10:
-			return Plain(GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 4);
-		case PF_R5G6B5_UNORM:
-			return Plain(GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2);
-		case PF_DXT1:
-			Out.Internal = bSRGB && GSRGBCompressed ? 0x8C4D : GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-			Out.BlockBytes = 8;
-			return true;
-		case PF_DXT3:
-			Out.Internal = bSRGB && GSRGBCompressed ? 0x8C4E : GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-			Out.BlockBytes = 16;
-			return true;
-		case PF_DXT5:
-			Out.Internal = bSRGB && GSRGBCompressed ? 0x8C4F : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-			Out.BlockBytes = 16;
-			return true;
-		case PF_BC4:
-			Out.Internal = GL_COMPRESSED_RED_RGTC1;
-			Out.BlockBytes = 8;
-			return true;
-		case PF_BC5:
-			Out.Internal = GL_COMPRESSED_RG_RGTC2;
-			Out.BlockBytes = 16;
-			return true;
-		default:
-			return false;
-		}
-	}
-
-	int64 MipBytes(const FGLFormat& Format, int32 W, int32 H)
-	{
-		if (Format.BlockBytes > 0)
-		{
-			return int64((W + 3) / 4) * ((H + 3) / 4) * Format.BlockBytes;
-		}
-		return int64(W) * H * Format.PixelBytes;
-	}
-
 	void SetSampling(GLuint Handle, int32 NumMips, TextureFilter Filter, TextureAddress AddressX, TextureAddress AddressY)
 	{
 		auto Wrap = [](TextureAddress A) {
@@ -191,7 +74,7 @@ FGLResourceCache::FGLResourceCache()
 		const char* Name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
 		if (Name && strcmp(Name, "GL_EXT_texture_sRGB") == 0)
 		{
-			GSRGBCompressed = true;
+			GLFormats::SetSRGBCompressedSupported(true);
 		}
 	}
 }
@@ -363,13 +246,13 @@ bool FGLResourceCache::UploadTexture(UTexture* Texture, FGLTexture& Out)
 	if (UTexture2D* T2D = Cast<UTexture2D>(Texture))
 	{
 		const FTexturePlatformData* Data = T2D->GetPlatformData();
-		FGLFormat Format;
+		GLFormats::FGLFormat Format;
 		if (Data == nullptr || Data->SizeX <= 0 || Data->SizeY <= 0 || Data->Mips.Num() == 0)
 		{
 			UE_LOG(LogGLResources, Warning, TEXT("%s: texture without data is not drawn"), *Texture->GetName());
 			return false;
 		}
-		if (!FindFormat(Data->PixelFormat, T2D->SRGB, Format))
+		if (!GLFormats::Find(Data->PixelFormat, T2D->SRGB, Format))
 		{
 			UE_LOG(LogGLResources, Warning, TEXT("%s: pixel format %s is not drawn"), *Texture->GetName(), GetPixelFormatString(Data->PixelFormat));
 			return false;
@@ -380,7 +263,7 @@ bool FGLResourceCache::UploadTexture(UTexture* Texture, FGLTexture& Out)
 		int32 H = Data->SizeY;
 		for (const FTexture2DMipMap& Mip : Data->Mips)
 		{
-			if (Mip.SizeX != W || Mip.SizeY != H || Mip.BulkData.GetBulkDataSize() < MipBytes(Format, W, H))
+			if (Mip.SizeX != W || Mip.SizeY != H || Mip.BulkData.GetBulkDataSize() < GLFormats::MipBytes(Format, W, H))
 			{
 				break;
 			}
@@ -407,7 +290,7 @@ bool FGLResourceCache::UploadTexture(UTexture* Texture, FGLTexture& Out)
 			const void* Bytes = Mip.BulkData.GetData().GetData();
 			if (Format.BlockBytes > 0)
 			{
-				glCompressedTextureSubImage2D(Out.Handle, Level, 0, 0, Mip.SizeX, Mip.SizeY, Format.Internal, GLsizei(MipBytes(Format, Mip.SizeX, Mip.SizeY)), Bytes);
+				glCompressedTextureSubImage2D(Out.Handle, Level, 0, 0, Mip.SizeX, Mip.SizeY, Format.Internal, GLsizei(GLFormats::MipBytes(Format, Mip.SizeX, Mip.SizeY)), Bytes);
 			}
 			else
 			{
@@ -426,15 +309,15 @@ bool FGLResourceCache::UploadTexture(UTexture* Texture, FGLTexture& Out)
 	if (UTextureCube* Cube = Cast<UTextureCube>(Texture))
 	{
 		const FTexturePlatformData* Data = Cube->GetPlatformData();
-		FGLFormat Format;
-		if (Data == nullptr || Data->SizeX <= 0 || Data->SizeX != Data->SizeY || Data->Mips.Num() == 0 || !FindFormat(Data->PixelFormat, Cube->SRGB, Format)
+		GLFormats::FGLFormat Format;
+		if (Data == nullptr || Data->SizeX <= 0 || Data->SizeX != Data->SizeY || Data->Mips.Num() == 0 || !GLFormats::Find(Data->PixelFormat, Cube->SRGB, Format)
 			|| Format.BlockBytes > 0)
 		{
 			UE_LOG(LogGLResources, Warning, TEXT("%s: cube texture without usable data is not drawn"), *Texture->GetName());
 			return false;
 		}
 		const int32 Size = Data->SizeX;
-		const int64 FaceBytes = MipBytes(Format, Size, Size);
+		const int64 FaceBytes = GLFormats::MipBytes(Format, Size, Size);
 		if (Data->Mips[0].BulkData.GetBulkDataSize() < FaceBytes * 6)
 		{
 			UE_LOG(LogGLResources, Warning, TEXT("%s: cube faces do not hold their pixels; not drawn"), *Texture->GetName());
@@ -462,15 +345,33 @@ bool FGLResourceCache::UploadTexture(UTexture* Texture, FGLTexture& Out)
 	}
 	if (UTextureRenderTarget2D* RT = Cast<UTextureRenderTarget2D>(Texture))
 	{
-		RT->GameThread_GetRenderTargetResource();
+		RT->UpdateResourceImmediate(false);
 		const TArray<FLinearColor>& Pixels = RT->GetPixels();
 		if (RT->SizeX <= 0 || RT->SizeY <= 0 || Pixels.Num() != RT->SizeX * RT->SizeY)
 		{
 			return false;
 		}
 		glCreateTextures(GL_TEXTURE_2D, 1, &Out.Handle);
-		glTextureStorage2D(Out.Handle, 1, GL_RGBA32F, RT->SizeX, RT->SizeY);
-		glTextureSubImage2D(Out.Handle, 0, 0, 0, RT->SizeX, RT->SizeY, GL_RGBA, GL_FLOAT, Pixels.GetData());
+		const EPixelFormat Format = RT->GetFormat();
+		if (Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8 || Format == PF_A8R8G8B8)
+		{
+			// Eight bits a channel as the target stores them: sRGB encoded unless it is linear.
+			const bool bSRGB = RT->IsSRGB();
+			TArray<FColor> Bytes;
+			Bytes.SetNumUninitialized(Pixels.Num());
+			for (int32 i = 0; i < Pixels.Num(); ++i)
+			{
+				Bytes[i] = Pixels[i].ToFColor(bSRGB);
+			}
+			glTextureStorage2D(Out.Handle, 1, bSRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8, RT->SizeX, RT->SizeY);
+			glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+			glTextureSubImage2D(Out.Handle, 0, 0, 0, RT->SizeX, RT->SizeY, GL_BGRA, GL_UNSIGNED_BYTE, Bytes.GetData());
+		}
+		else
+		{
+			glTextureStorage2D(Out.Handle, 1, Format == PF_FloatRGBA ? GL_RGBA16F : GL_RGBA32F, RT->SizeX, RT->SizeY);
+			glTextureSubImage2D(Out.Handle, 0, 0, 0, RT->SizeX, RT->SizeY, GL_RGBA, GL_FLOAT, Pixels.GetData());
+		}
 		Out.Target = GL_TEXTURE_2D;
 		Out.NumMips = 1;
 		SetSampling(Out.Handle, 1, TF_Bilinear, RT->AddressX, RT->AddressY);

@@ -1,6 +1,14 @@
 #include "GLSceneRenderer.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "Components/SceneCaptureComponent.h"
+#include "PostProcess/PostProcessing.h"
+#include "PostProcess/PostProcessMaterialInputs.h"
+#include "Rendering/RenderGraph.h"
+#include "SceneTextureParameters.h"
+#include "SceneViewExtension.h"
+#include "ScreenPass.h"
+#include "ViewUniformShaderParameters.h"
 #include "Components/SceneCaptureComponentCube.h"
 #include "Components/SkyLightComponent.h"
 #include "Engine/TextureCube.h"
@@ -180,8 +188,13 @@ bool FGLSceneRenderer::Initialise(FString& OutError)
 		return false;
 	}
 	Resources.Reset(new FGLResourceCache());
+	RHI.Reset(new FGLDynamicRHI(*Device, *Resources));
 	glCreateVertexArrays(1, &EmptyVertexArray);
-	// The engine's projections give depth 1 at the near plane and 0 at infinity.
+	glCreateFramebuffers(1, &CustomDepthFramebuffer);
+	CustomDepthPlaceholder = RHI->CreateTexture(FRHITextureCreateDesc::Create2D(TEXT("CustomDepthPlaceholder"), 1, 1, PF_DepthStencil)
+			.SetFlags(ETextureCreateFlags::DepthStencilTargetable | ETextureCreateFlags::ShaderResource));
+	// The engine's projections give depth 1 at the near plane and 0 at infinity. The context rests
+	// with the lower-left origin; the scene is drawn with the upper-left one (below).
 	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	glDisable(GL_FRAMEBUFFER_SRGB);
 	glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -253,11 +266,17 @@ FGLSceneRenderer::~FGLSceneRenderer()
 		glDeleteTextures(1, &PresentTextureHandle);
 	}
 	glDeleteVertexArrays(1, &EmptyVertexArray);
+	glDeleteFramebuffers(1, &CustomDepthFramebuffer);
+	CustomDepth.SafeRelease();
+	CustomDepthPlaceholder.SafeRelease();
+	WorldScenes.Reset();
+	RHI.Reset();
 	Resources.Reset();
 }
 
-bool FGLSceneRenderer::EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithDepth, GLenum ColorFormat)
+bool FGLSceneRenderer::EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithDepth, bool bDisplayColor)
 {
+	const GLenum ColorFormat = GL_RGBA16F;
 	if (Target.Framebuffer != 0 && Target.Size == Size)
 	{
 		return true;
@@ -293,6 +312,20 @@ bool FGLSceneRenderer::EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithD
 		ReleaseTarget(Target);
 		return false;
 	}
+	FRHITextureDesc ColorDesc;
+	ColorDesc.Extent = Size;
+	ColorDesc.Format = PF_FloatRGBA;
+	ColorDesc.Flags = ETextureCreateFlags::RenderTargetable | ETextureCreateFlags::ShaderResource
+		| (bDisplayColor ? ETextureCreateFlags::SRGB : ETextureCreateFlags::None);
+	Target.ColorRHI = RHI->WrapTexture(Target.Color, ColorDesc, bDisplayColor ? TEXT("FinalColor") : TEXT("SceneColor"));
+	if (bWithDepth)
+	{
+		FRHITextureDesc DepthDesc;
+		DepthDesc.Extent = Size;
+		DepthDesc.Format = PF_DepthStencil;
+		DepthDesc.Flags = ETextureCreateFlags::DepthStencilTargetable | ETextureCreateFlags::ShaderResource;
+		Target.DepthRHI = RHI->WrapTexture(Target.Depth, DepthDesc, TEXT("SceneDepth"));
+	}
 	return true;
 }
 
@@ -310,17 +343,78 @@ void FGLSceneRenderer::ReleaseTarget(FTarget& Target)
 	{
 		glDeleteTextures(1, &Target.Depth);
 	}
+	Target.ColorRHI.SafeRelease();
+	Target.DepthRHI.SafeRelease();
 	Target = FTarget();
 }
 
-FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily& Family)
+FSceneInterface* FGLSceneRenderer::SceneFor(UWorld* World)
+{
+	WorldScenes.RemoveAll([](const FWorldScene& Entry) { return !Entry.World.IsValid(); });
+	if (World == nullptr)
+	{
+		return nullptr;
+	}
+	for (FWorldScene& Entry : WorldScenes)
+	{
+		if (Entry.World.Get() == World)
+		{
+			return Entry.Scene.Get();
+		}
+	}
+	FWorldScene& Entry = WorldScenes.AddDefaulted_GetRef();
+	Entry.World = World;
+	Entry.Scene = MakeUnique<FSceneInterface>(World);
+	return Entry.Scene.Get();
+}
+
+void FGLSceneRenderer::PrepareFamily(FSceneViewFamily& Family)
+{
+	Family.Scene = SceneFor(Family.World);
+	Family.SceneCaptureSource = Family.bHDROutput ? SCS_SceneColorHDR : SCS_FinalColorLDR;
+	for (FSceneView& View : Family.Views)
+	{
+		View.Family = &Family;
+		View.FeatureLevel = ERHIFeatureLevel::SM5;
+		View.UpdateViewMatrices();
+		View.ViewUniformBuffer = CreateUniformBufferImmediate(MakeViewUniformShaderParameters(View, Family.TargetSize));
+	}
+}
+
+FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily& InFamily)
 {
 	Device->MakeCurrent();
 	LastTriangles = 0;
-	if (Family.World == nullptr || Family.Views.Num() == 0)
+	if (InFamily.World == nullptr || InFamily.Views.Num() == 0)
 	{
 		UE_LOG(LogRenderer, Warning, TEXT("Nothing to draw: the family has no world or no view"));
 		return nullptr;
+	}
+	// The family as the extensions see and may change it.
+	FSceneViewFamily Family = InFamily;
+	PrepareFamily(Family);
+	// A sky capture inside another family's frame is the renderer's own work: no extension runs.
+	TArray<FSceneViewExtensionRef> Extensions;
+	if (!bCapturingSky)
+	{
+		Extensions = FSceneViewExtensions::GatherActiveExtensions(FSceneViewExtensionContext(Family.Scene));
+	}
+	if (Extensions.Num() > 0)
+	{
+		for (const FSceneViewExtensionRef& Extension : Extensions)
+		{
+			Extension->SetupViewFamily(Family);
+			for (FSceneView& View : Family.Views)
+			{
+				Extension->SetupView(Family, View);
+			}
+		}
+		for (const FSceneViewExtensionRef& Extension : Extensions)
+		{
+			Extension->BeginRenderViewFamily(Family);
+		}
+		// Views the extensions moved get their matrices again.
+		PrepareFamily(Family);
 	}
 	const FRenderFlags Flags = FRenderFlags::FromFamily(Family);
 	TArray<FGatheredScene> Scenes;
@@ -337,14 +431,32 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 			UpdateSkyCapture(Family, Scene);
 		}
 	}
-	if (!EnsureTarget(SceneTarget, Family.TargetSize, true, GL_RGBA16F))
+	if (!EnsureTarget(SceneTarget, Family.TargetSize, true, false) || (!Family.bHDROutput && !EnsureTarget(PostTarget, Family.TargetSize, false, true)))
 	{
 		return nullptr;
 	}
+	Device->MakeCurrent();
+	FRDGBuilder GraphBuilder(FRHICommandListExecutor::GetImmediateCommandList(), RDG_EVENT_NAME("SceneFamily"));
+	for (const FSceneViewExtensionRef& Extension : Extensions)
+	{
+		Extension->PreRenderViewFamily_RenderThread(GraphBuilder, Family);
+	}
+	for (FSceneView& View : Family.Views)
+	{
+		for (const FSceneViewExtensionRef& Extension : Extensions)
+		{
+			Extension->PreRenderView_RenderThread(GraphBuilder, View);
+		}
+	}
+	GraphBuilder.Execute();
+
+	// The scene.
 	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
 	glViewport(0, 0, Family.TargetSize.X, Family.TargetSize.Y);
 	glDisable(GL_SCISSOR_TEST);
 	glDepthMask(GL_TRUE);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glStencilMask(0xFF);
 	const GLfloat Clear[4] = {0.f, 0.f, 0.f, 0.f};
 	glClearNamedFramebufferfv(SceneTarget.Framebuffer, GL_COLOR, 0, Clear);
 	glClearNamedFramebufferfi(SceneTarget.Framebuffer, GL_DEPTH_STENCIL, 0, 0.f, 0);
@@ -358,21 +470,61 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 		}
 	}
 	LastTriangles = Triangles;
+	const bool bHasCustomDepth = Flags.Rendering && DrawCustomDepth(Family, Scenes);
+
+	// Before post-processing: the scene's textures for the extensions.
+	const TRDGUniformBufferRef<FSceneTextureUniformParameters> SceneTextures = RegisterSceneTextures(GraphBuilder, bHasCustomDepth);
+	FPostProcessingInputs PostInputs;
+	PostInputs.SceneTextures = SceneTextures;
+	for (const FSceneView& View : Family.Views)
+	{
+		for (const FSceneViewExtensionRef& Extension : Extensions)
+		{
+			Extension->PrePostProcessPass_RenderThread(GraphBuilder, View, PostInputs);
+		}
+	}
 	FTarget* Result = &SceneTarget;
 	if (!Family.bHDROutput)
 	{
-		if (!EnsureTarget(PostTarget, Family.TargetSize, false, GL_RGBA16F))
+		FRDGTextureRef SceneColor = SceneTextures.GetContents()->SceneColorTexture;
+		for (const FSceneView& View : Family.Views)
 		{
-			return nullptr;
+			RunAfterPassCallbacks(GraphBuilder, Extensions, View, uint32(ISceneViewExtension::EPostProcessingPass::MotionBlur), false, SceneColor, SceneTextures);
 		}
+		GraphBuilder.Execute();
+		Device->MakeCurrent();
 		glBindFramebuffer(GL_FRAMEBUFFER, PostTarget.Framebuffer);
+		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 		glClearNamedFramebufferfv(PostTarget.Framebuffer, GL_COLOR, 0, Clear);
 		for (int32 i = 0; i < Family.Views.Num(); ++i)
 		{
 			PostProcess(Family.Views[i], Scenes[i], Flags);
 		}
+		RestoreContextOrientation();
+		// After the tonemapper: the display picture.
+		FRDGTextureRef FinalColor = GraphBuilder.RegisterExternalTexture(CreateRenderTarget(PostTarget.ColorRHI, TEXT("FinalColor")));
+		for (const FSceneView& View : Family.Views)
+		{
+			RunAfterPassCallbacks(GraphBuilder, Extensions, View, uint32(ISceneViewExtension::EPostProcessingPass::Tonemap), true, FinalColor, SceneTextures);
+			RunAfterPassCallbacks(GraphBuilder, Extensions, View, uint32(ISceneViewExtension::EPostProcessingPass::FXAA), false, FinalColor, SceneTextures);
+		}
 		Result = &PostTarget;
 	}
+	for (FSceneView& View : Family.Views)
+	{
+		for (const FSceneViewExtensionRef& Extension : Extensions)
+		{
+			Extension->PostRenderView_RenderThread(GraphBuilder, View);
+		}
+	}
+	for (const FSceneViewExtensionRef& Extension : Extensions)
+	{
+		Extension->PostRenderViewFamily_RenderThread(GraphBuilder, Family);
+	}
+	GraphBuilder.Execute();
+	Device->MakeCurrent();
+	RestoreContextOrientation();
+	// The UI goes over everything the frame drew.
 	if (Family.UIOverlay != nullptr && UIOverlayPainter)
 	{
 		UIOverlayPainter(Result->Framebuffer, Result->Size, *Family.UIOverlay);
@@ -386,6 +538,134 @@ FGLSceneRenderer::FTarget* FGLSceneRenderer::RenderFamily(const FSceneViewFamily
 		UE_LOG(LogRenderer, Warning, TEXT("OpenGL reported error 0x%04x while drawing"), uint32(Error));
 	}
 	return Result;
+}
+
+TRDGUniformBufferRef<FSceneTextureUniformParameters> FGLSceneRenderer::RegisterSceneTextures(FRDGBuilder& GraphBuilder, bool bHasCustomDepth)
+{
+	FSceneTextureUniformParameters* Parameters = GraphBuilder.AllocParameters<FSceneTextureUniformParameters>();
+	Parameters->SceneColorTexture = GraphBuilder.RegisterExternalTexture(CreateRenderTarget(SceneTarget.ColorRHI, TEXT("SceneColor")));
+	Parameters->SceneDepthTexture = GraphBuilder.RegisterExternalTexture(CreateRenderTarget(SceneTarget.DepthRHI, TEXT("SceneDepth")));
+	FRHITexture* Custom = bHasCustomDepth && CustomDepth ? CustomDepth.GetReference() : CustomDepthPlaceholder.GetReference();
+	FRDGTextureRef CustomTexture = GraphBuilder.RegisterExternalTexture(CreateRenderTarget(Custom, TEXT("CustomDepth")));
+	Parameters->CustomDepthTexture = CustomTexture;
+	Parameters->CustomStencilTexture = CustomTexture ? GraphBuilder.CreateSRV(FRDGTextureSRVDesc::CreateWithPixelFormat(CustomTexture, PF_X24_G8)) : nullptr;
+	return GraphBuilder.CreateUniformBuffer(Parameters);
+}
+
+void FGLSceneRenderer::RunAfterPassCallbacks(FRDGBuilder& GraphBuilder, const TArray<FSceneViewExtensionRef>& Extensions, const FSceneView& View,
+	uint32 Pass, bool bEnabled, FRDGTextureRef Texture, const TRDGUniformBufferRef<FSceneTextureUniformParameters>& SceneTextures)
+{
+	if (Extensions.Num() == 0 || Texture == nullptr)
+	{
+		return;
+	}
+	FAfterPassCallbackDelegateArray Callbacks;
+	for (const FSceneViewExtensionRef& Extension : Extensions)
+	{
+		Extension->SubscribeToPostProcessingPass(ISceneViewExtension::EPostProcessingPass(Pass), View, Callbacks, bEnabled);
+	}
+	if (Callbacks.Num() == 0)
+	{
+		return;
+	}
+	FPostProcessMaterialInputs Inputs;
+	Inputs.SceneTextures.SceneTextures = SceneTextures;
+	const FScreenPassTexture Own(Texture, View.ViewRect);
+	FScreenPassTexture Current = Own;
+	for (FAfterPassCallbackDelegate& Callback : Callbacks)
+	{
+		if (!Callback.IsBound())
+		{
+			continue;
+		}
+		Inputs.SetInput(EPostProcessMaterialInput::SceneColor, Current);
+		const FScreenPassTexture Output = Callback.Execute(GraphBuilder, View, Inputs);
+		if (Output.IsValid())
+		{
+			Current = Output;
+		}
+	}
+	// The picture goes on in the frame's own texture.
+	if (!(Current == Own))
+	{
+		AddDrawTexturePass(GraphBuilder, View, Current, FScreenPassRenderTarget(Own, ERenderTargetLoadAction::ELoad));
+	}
+}
+
+bool FGLSceneRenderer::DrawCustomDepth(const FSceneViewFamily& Family, const TArray<FGatheredScene>& Scenes)
+{
+	using namespace GLShaderSource;
+	bool bAny = false;
+	for (const FGatheredScene& Scene : Scenes)
+	{
+		for (const TArray<FDrawItem>* List : {&Scene.Opaque, &Scene.Translucent})
+		{
+			for (const FDrawItem& Item : *List)
+			{
+				bAny |= Item.Proxy->ShouldRenderCustomDepth();
+			}
+		}
+	}
+	if (!bAny)
+	{
+		return false;
+	}
+	if (!CustomDepth || CustomDepth->GetSizeXY() != Family.TargetSize)
+	{
+		CustomDepth = RHI->CreateTexture(FRHITextureCreateDesc::Create2D(TEXT("CustomDepth"), Family.TargetSize.X, Family.TargetSize.Y, PF_DepthStencil)
+				.SetFlags(ETextureCreateFlags::DepthStencilTargetable | ETextureCreateFlags::ShaderResource));
+		if (!CustomDepth)
+		{
+			return false;
+		}
+	}
+	const GLuint Handle = static_cast<FGLRHITexture*>(CustomDepth.GetReference())->Handle;
+	glNamedFramebufferTexture(CustomDepthFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, Handle, 0);
+	glNamedFramebufferDrawBuffer(CustomDepthFramebuffer, GL_NONE);
+	glBindFramebuffer(GL_FRAMEBUFFER, CustomDepthFramebuffer);
+	glDepthMask(GL_TRUE);
+	glStencilMask(0xFF);
+	glClearNamedFramebufferfi(CustomDepthFramebuffer, GL_DEPTH_STENCIL, 0, 0.f, 0);
+	UseSceneOrientation();
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_GREATER);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_BLEND);
+	glEnable(GL_STENCIL_TEST);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+	for (int32 v = 0; v < Family.Views.Num(); ++v)
+	{
+		const FSceneView& View = Family.Views[v];
+		const FMatrix ViewProjection = View.GetViewMatrix() * View.ProjectionMatrix;
+		glViewport(View.ViewRect.Min.X, View.ViewRect.Min.Y, View.ViewRect.Width(), View.ViewRect.Height());
+		for (const TArray<FDrawItem>* List : {&Scenes[v].Opaque, &Scenes[v].Translucent})
+		{
+			for (const FDrawItem& Item : *List)
+			{
+				if (!Item.Proxy->ShouldRenderCustomDepth() || IsOutsideFrustum(Item.WorldBounds, ViewProjection))
+				{
+					continue;
+				}
+				FGLMesh& Mesh = Resources->GetMesh(Item.Mesh);
+				if (Mesh.bBroken)
+				{
+					continue;
+				}
+				// The primitive's stencil value where it is nearest.
+				glStencilFunc(GL_ALWAYS, FMath::Clamp(Item.Proxy->GetCustomDepthStencilValue(), 0, 255), 0xFF);
+				FGLProgram& Program = ShadowPrograms[Item.Proxy->IsInstanced() ? 1 : 0];
+				Program.Use();
+				UploadMatrix(Program.Uniform("uShadowViewProjection"), ViewProjection);
+				UploadMatrix(Program.Uniform("uLocalToWorld"), Item.LocalToWorld);
+				DrawMesh(Mesh, Item);
+			}
+		}
+	}
+	glDisable(GL_STENCIL_TEST);
+	glBindVertexArray(0);
+	glUseProgram(0);
+	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+	return true;
 }
 
 FGLSceneRenderer::FLitVariant* FGLSceneRenderer::UseLitVariant(uint32 Variant, bool bDecal)
@@ -594,12 +874,13 @@ void FGLSceneRenderer::DrawView(const FSceneViewFamily& Family, const FSceneView
 	}
 	CurrentView.SceneVariant = SceneVariant;
 
+	UseSceneOrientation();
 	glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
 	const int32 VX = View.ViewRect.Min.X;
 	const int32 VW = View.ViewRect.Max.X - View.ViewRect.Min.X;
 	const int32 VH = View.ViewRect.Max.Y - View.ViewRect.Min.Y;
-	// Rectangles count from the top; the framebuffer from the bottom.
-	const int32 VY = SceneTarget.Size.Y - View.ViewRect.Max.Y;
+	// Pictures are drawn top row first (the upper-left origin): rectangles map as they are.
+	const int32 VY = View.ViewRect.Min.Y;
 	glViewport(VX, VY, VW, VH);
 
 	// Background: the atmosphere's sky and far fog (nothing to draw over the cleared target without them).
@@ -675,6 +956,7 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, bool bTransluce
 	uint32 LitVariant = ~0u;
 	int32 LastMaterial = -1;
 	GLint LocalToWorldLoc = -1;
+	GLint LocalToClipLoc = -1;
 	GLint NormalMatrixLoc = -1;
 	SetDefaultVertexInputs();
 	for (const FDrawItem& Item : Items)
@@ -704,6 +986,7 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, bool bTransluce
 			Lit = UseLitVariant(Variant, false);
 			LastMaterial = -1;
 			LocalToWorldLoc = Lit ? Lit->Program.Uniform("uLocalToWorld") : -1;
+			LocalToClipLoc = Lit ? Lit->Program.Uniform("uLocalToClip") : -1;
 			NormalMatrixLoc = Lit ? Lit->Program.Uniform("uNormalMatrix") : -1;
 		}
 		if (Lit == nullptr)
@@ -733,6 +1016,7 @@ void FGLSceneRenderer::DrawItems(const TArray<FDrawItem>& Items, bool bTransluce
 			glStencilFunc(GL_ALWAYS, Item.Proxy->ReceivesDecals() ? 0 : 1, 0xFF);
 		}
 		UploadMatrix(LocalToWorldLoc, Item.LocalToWorld);
+		UploadMatrix(LocalToClipLoc, Item.LocalToWorld * CurrentView.ViewProjection);
 		UploadNormalMatrix(NormalMatrixLoc, Item.LocalToWorld);
 		// A mirroring placement turns the winding around.
 		glFrontFace(Determinant3(Item.LocalToWorld) < 0.0 ? GL_CCW : GL_CW);
@@ -995,6 +1279,8 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 	}
 	ShadowCache.bValid = false;
 
+	// The map is drawn with the lower-left origin its look-ups assume.
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	glBindFramebuffer(GL_FRAMEBUFFER, ShadowTarget.Framebuffer);
 	glViewport(0, 0, ShadowMapSize, ShadowMapSize);
 	glClearNamedFramebufferfi(ShadowTarget.Framebuffer, GL_DEPTH_STENCIL, 0, 1.f, 0);
@@ -1024,6 +1310,7 @@ bool FGLSceneRenderer::RenderShadowMap(const FGatheredScene& Scene, int32 LightI
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
 	glDepthFunc(GL_GREATER);
+	UseSceneOrientation();
 	ShadowCache.Digest = Digest;
 	ShadowCache.bValid = true;
 	return true;
@@ -1092,12 +1379,27 @@ void FGLSceneRenderer::UpdateSkyCapture(const FSceneViewFamily& Family, const FG
 	SkyCapture.Component = Sky;
 }
 
+void FGLSceneRenderer::UseSceneOrientation()
+{
+	// Pictures are drawn top row first: clip-space +Y goes to the first row. GL keeps the facing of
+	// polygons as the picture shows them, so front faces still wind clockwise.
+	glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+	glFrontFace(GL_CW);
+}
+
+void FGLSceneRenderer::RestoreContextOrientation()
+{
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	glFrontFace(GL_CW);
+}
+
 void FGLSceneRenderer::PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags)
 {
+	UseSceneOrientation();
 	const int32 VX = View.ViewRect.Min.X;
 	const int32 VW = View.ViewRect.Max.X - View.ViewRect.Min.X;
 	const int32 VH = View.ViewRect.Max.Y - View.ViewRect.Min.Y;
-	const int32 VY = PostTarget.Size.Y - View.ViewRect.Max.Y;
+	const int32 VY = View.ViewRect.Min.Y;
 	glViewport(VX, VY, VW, VH);
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_BLEND);
@@ -1134,18 +1436,8 @@ void FGLSceneRenderer::ReadTarget(const FTarget& Target, FRenderedImage& OutImag
 	const int32 H = Target.Size.Y;
 	OutImage.Size = Target.Size;
 	OutImage.Pixels.SetNumUninitialized(W * H);
+	// The target's rows run top down, as pictures do.
 	glGetTextureImage(Target.Color, 0, GL_RGBA, GL_FLOAT, GLsizei(int64(W) * H * sizeof(FLinearColor)), OutImage.Pixels.GetData());
-	// The framebuffer's rows run bottom up; pictures top down.
-	TArray<FLinearColor> Row;
-	Row.SetNumUninitialized(W);
-	for (int32 Y = 0; Y < H / 2; ++Y)
-	{
-		FLinearColor* Top = &OutImage.Pixels[Y * W];
-		FLinearColor* Bottom = &OutImage.Pixels[(H - 1 - Y) * W];
-		memcpy(Row.GetData(), Top, W * sizeof(FLinearColor));
-		memcpy(Top, Bottom, W * sizeof(FLinearColor));
-		memcpy(Bottom, Row.GetData(), W * sizeof(FLinearColor));
-	}
 }
 
 bool FGLSceneRenderer::RenderToImage(const FSceneViewFamily& Family, FRenderedImage& OutImage)
@@ -1178,7 +1470,7 @@ void FGLSceneRenderer::ReadDepthIntoAlpha(const FSceneViewFamily& Family, FRende
 		{
 			for (int32 X = FMath::Max(View.ViewRect.Min.X, 0); X < FMath::Min(View.ViewRect.Max.X, Size.X); ++X)
 			{
-				const double D = Depth[(Size.Y - 1 - Y) * Size.X + X];
+				const double D = Depth[Y * Size.X + X];
 				// Reversed depth: perspective depth is Near / z; orthographic depth falls linearly from 1.
 				double Z = 65504.0;
 				if (bPerspective && D > 0.0)
@@ -1246,7 +1538,8 @@ bool FGLSceneRenderer::RenderToWindow(const FSceneViewFamily& Family, FRenderedI
 	{
 		return false;
 	}
-	PresentTexture(Result->Color, Result->Size, false);
+	// The picture's top row is the texture's first.
+	PresentTexture(Result->Color, Result->Size, true);
 	if (OutShown != nullptr)
 	{
 		ReadWindow(*OutShown);

@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "GLDevice.h"
+#include "GLDynamicRHI.h"
 #include "GLIncludes.h"
 #include "GLResources.h"
 #include "GLShaders.h"
@@ -12,7 +13,14 @@
 #include "Templates/UniquePtr.h"
 #include "UObject/WeakObjectPtr.h"
 
+class FRDGBuilder;
+class FRDGTexture;
+class FSceneInterface;
 class USkyLightComponent;
+class UWorld;
+struct FSceneTextureUniformParameters;
+template <typename T>
+class TRDGUniformBufferRef;
 
 class FGLSceneRenderer : public ISceneRenderer
 {
@@ -34,8 +42,10 @@ public:
 	// The context and GPU copies other drawing on this renderer shares (the UI renderer).
 	FGLDevice& GetDevice() const { return *Device; }
 	FGLResourceCache& GetResources() const { return *Resources; }
+	// The RHI device on this renderer's context.
+	FGLDynamicRHI& GetRHI() const { return *RHI; }
 	// Paints a family's UI overlay over its finished picture (a framebuffer of Size pixels whose
-	// rows run upwards); set by the renderer module to the UI renderer.
+	// first row is the picture's top); set by the renderer module to the UI renderer.
 	using FUIOverlayPainter = TFunction<void(GLuint Framebuffer, FIntPoint Size, const class FSlateWindowElementList& Elements)>;
 	void SetUIOverlayPainter(FUIOverlayPainter InPainter) { UIOverlayPainter = MoveTemp(InPainter); }
 
@@ -46,6 +56,9 @@ private:
 		GLuint Color = 0;
 		GLuint Depth = 0;
 		FIntPoint Size = FIntPoint(0, 0);
+		// The same textures as the render graph sees them.
+		FTextureRHIRef ColorRHI;
+		FTextureRHIRef DepthRHI;
 	};
 	struct FSkyCapture
 	{
@@ -56,11 +69,24 @@ private:
 
 	explicit FGLSceneRenderer(TUniquePtr<FGLDevice> InDevice);
 	bool Initialise(FString& OutError);
-	bool EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithDepth, GLenum ColorFormat);
+	// Colour in RGBA16F (marked sRGB for display colour: linear values an sRGB output encodes).
+	bool EnsureTarget(FTarget& Target, FIntPoint Size, bool bWithDepth, bool bDisplayColor);
 	void ReleaseTarget(FTarget& Target);
 	// Draws the family into SceneTarget and, for display colour, through the post pass into PostTarget.
 	// Returns the target that holds the result (null on failure).
-	FTarget* RenderFamily(const FSceneViewFamily& Family);
+	FTarget* RenderFamily(const FSceneViewFamily& InFamily);
+	// The family as the hooks see it: scene, capture source, views with their matrices and parameters.
+	void PrepareFamily(FSceneViewFamily& Family);
+	FSceneInterface* SceneFor(UWorld* World);
+	// Draws the primitives that render custom depth into the custom depth-stencil texture; false
+	// (and nothing drawn) when there is none.
+	bool DrawCustomDepth(const FSceneViewFamily& Family, const TArray<FGatheredScene>& Scenes);
+	// The scene textures of the frame in the graph.
+	TRDGUniformBufferRef<FSceneTextureUniformParameters> RegisterSceneTextures(FRDGBuilder& GraphBuilder, bool bHasCustomDepth);
+	// Runs the callbacks subscribed after a post-processing pass on the view's picture in Texture
+	// and puts their result back there.
+	void RunAfterPassCallbacks(FRDGBuilder& GraphBuilder, const TArray<TSharedRef<class ISceneViewExtension, ESPMode::ThreadSafe>>& Extensions,
+		const FSceneView& View, uint32 Pass, bool bEnabled, FRDGTexture* Texture, const TRDGUniformBufferRef<FSceneTextureUniformParameters>& SceneTextures);
 	// A variant of the lit program (surfaces or decals), built on first use.
 	struct FLitVariant
 	{
@@ -107,6 +133,9 @@ private:
 	void DrawDecals();
 	void UpdateSkyCapture(const FSceneViewFamily& Family, const FGatheredScene& Scene);
 	void PostProcess(const FSceneView& View, const FGatheredScene& Scene, const FRenderFlags& Flags);
+	// The clip origin and winding the scene is drawn with, and those the context rests with.
+	void UseSceneOrientation();
+	void RestoreContextOrientation();
 	void ReadTarget(const FTarget& Target, FRenderedImage& OutImage);
 	void ReadDepthIntoAlpha(const FSceneViewFamily& Family, FRenderedImage& Image);
 	void PresentTexture(GLuint Texture, FIntPoint Size, bool bFlipY);
@@ -114,6 +143,17 @@ private:
 
 	TUniquePtr<FGLDevice> Device;
 	TUniquePtr<FGLResourceCache> Resources;
+	TUniquePtr<FGLDynamicRHI> RHI;
+	struct FWorldScene
+	{
+		TWeakObjectPtr<UWorld> World;
+		TUniquePtr<FSceneInterface> Scene;
+	};
+	TArray<FWorldScene> WorldScenes;
+	// Custom depth and stencil, and the 1 x 1 textures that stand for them when nothing is marked.
+	FTextureRHIRef CustomDepth;
+	FTextureRHIRef CustomDepthPlaceholder;
+	GLuint CustomDepthFramebuffer = 0;
 	// Lit programs by variant (the decal flag in the top bit).
 	TMap<uint32, TUniquePtr<FLitVariant>> LitVariants;
 	FViewState CurrentView;

@@ -133,6 +133,8 @@ layout(location = 8) in mat4 aInstance;
 uniform mat4 uLocalToWorld;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+// LocalToWorld then ViewProjection, in one.
+uniform mat4 uLocalToClip;
 
 out vec3 vWorldPosition;
 out vec2 vUV0;
@@ -169,7 +171,11 @@ void main()
 #if VERTEX_COLORS
 	vColor = aColor;
 #endif
+#if INSTANCED
 	gl_Position = uViewProjection * World;
+#else
+	gl_Position = uLocalToClip * vec4(aPosition, 1.0);
+#endif
 }
 )GLSL";
 
@@ -526,7 +532,9 @@ void main()
 	{
 		discard;
 	}
+	// The picture's rows count from the top; clip space has +Y at the top.
 	vec2 NDC = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+	NDC.y = -NDC.y;
 	vec4 W = uInverseViewProjection * vec4(NDC, Depth, 1.0);
 	vec3 WorldPosition = W.xyz / W.w;
 	vec3 Local = (uWorldToDecal * vec4(WorldPosition, 1.0)).xyz;

@@ -9,8 +9,10 @@ namespace
 {
 	// The parameter names each input is read from, in order of preference (the master materials of
 	// the content and of imported scenes name them differently).
-	const TCHAR* const BaseColorNames[] = {TEXT("BaseColor"), TEXT("Color"), TEXT("ColorA"), TEXT("DiffuseColor"), TEXT("Albedo")};
-	const TCHAR* const BaseColorTextureNames[] = {TEXT("DiffuseTexture"), TEXT("BaseColorTexture"), TEXT("BaseColor"), TEXT("Texture"), TEXT("Albedo"), TEXT("Input")};
+	// A widget material's tint and page are its base colour and texture.
+	const TCHAR* const BaseColorNames[] = {TEXT("BaseColor"), TEXT("Color"), TEXT("ColorA"), TEXT("DiffuseColor"), TEXT("Albedo"), TEXT("TintColorAndOpacity")};
+	const TCHAR* const BaseColorTextureNames[] = {
+		TEXT("DiffuseTexture"), TEXT("BaseColorTexture"), TEXT("BaseColor"), TEXT("Texture"), TEXT("Albedo"), TEXT("Input"), TEXT("SlateUI")};
 	const TCHAR* const MetallicNames[] = {TEXT("Metallic"), TEXT("Metalic"), TEXT("Metalness")};
 	const TCHAR* const RoughnessNames[] = {TEXT("Roughness")};
 	const TCHAR* const RoughnessTextureNames[] = {TEXT("RoughnessTexture")};

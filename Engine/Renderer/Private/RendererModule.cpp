@@ -3,10 +3,13 @@
 #include "GLDevice.h"
 #include "GLSceneRenderer.h"
 #include "GLSlateRenderer.h"
+#include "DynamicRHI.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/Parse.h"
+#include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "SceneRendering.h"
+#include "ShaderCore.h"
 
 #include <cstdlib>
 
@@ -88,6 +91,9 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 	GRenderer = MoveTemp(Renderer);
 	GRunningMode = Mode;
 	SetSceneRenderer(GRenderer.Get());
+	SetDynamicRHI(&GRenderer->GetRHI());
+	// The engine's own shader sources.
+	AddShaderSourceDirectoryMapping(TEXT("/Engine"), FPaths::EngineDir() / TEXT("Renderer/Shaders"));
 	GSlateRenderer = FGLSlateRenderer::Create(GRenderer->GetDevice(), GRenderer->GetResources(), Error);
 	if (GSlateRenderer)
 	{
@@ -95,7 +101,8 @@ bool FRendererModule::Start(const FRendererStartOptions& Options)
 		GRenderer->SetUIOverlayPainter([](GLuint Framebuffer, FIntPoint Size, const FSlateWindowElementList& Elements) {
 			if (GSlateRenderer)
 			{
-				GSlateRenderer->DrawElementsOver(Framebuffer, Size, Elements, true);
+				// The scene's pictures hold their top row first.
+				GSlateRenderer->DrawElementsOver(Framebuffer, Size, Elements, false);
 			}
 		});
 	}
@@ -122,6 +129,11 @@ void FRendererModule::Stop()
 		if (GetSceneRenderer() == GRenderer.Get())
 		{
 			SetSceneRenderer(nullptr);
+		}
+		// What was made on the device goes before the device does.
+		if (GDynamicRHI == &GRenderer->GetRHI())
+		{
+			SetDynamicRHI(nullptr);
 		}
 		GRenderer.Reset();
 	}

@@ -21,15 +21,22 @@
 #include "IImageWrapperModule.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "RHICommandList.h"
+#include "RHIStaticStates.h"
 #include "RendererModule.h"
+#include "ShaderCore.h"
 #include "Tests/EngineTestFixture.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace RendererTest
 {
@@ -326,5 +333,36 @@ namespace RendererTest
 			Image.Pixels.Add(FLinearColor::FromSRGBColor(FColor(Raw[i + 2], Raw[i + 1], Raw[i], Raw[i + 3])));
 		}
 		return Image;
+	}
+
+	FTestShaderFolder::FTestShaderFolder(const TCHAR* VirtualFolder, const TMap<FString, FString>& Files)
+	{
+		FString Name(VirtualFolder);
+		Name.ReplaceInline(TEXT("/"), TEXT("-"));
+		Folder = FString(UTF8_TO_TCHAR(std::filesystem::temp_directory_path().string().c_str()))
+			/ FString::Printf(TEXT("vornic-shaders%s-%d"), *Name, int32(getpid()));
+		IFileManager::Get().MakeDirectory(*Folder, true);
+		for (const TPair<FString, FString>& File : Files)
+		{
+			FFileHelper::SaveStringToFile(File.Value, *(Folder / File.Key));
+		}
+		AddShaderSourceDirectoryMapping(VirtualFolder, Folder);
+	}
+
+	FTestShaderFolder::~FTestShaderFolder()
+	{
+		IFileManager::Get().DeleteDirectory(*Folder, false, true);
+	}
+
+	void SetDrawPipeline(FRHICommandList& RHICmdList, FRHIVertexShader* VS, FRHIPixelShader* PS, FRHIRasterizerState* Raster)
+	{
+		FGraphicsPipelineStateInitializer State;
+		State.BoundShaderState.VertexShaderRHI = VS;
+		State.BoundShaderState.PixelShaderRHI = PS;
+		State.BlendState = TStaticBlendState<>::GetRHI();
+		State.RasterizerState = Raster ? Raster : TStaticRasterizerState<>::GetRHI();
+		State.DepthStencilState = TStaticDepthStencilState<false, CF_Always>::GetRHI();
+		State.PrimitiveType = PT_TriangleStrip;
+		SetGraphicsPipelineState(RHICmdList, State, 0);
 	}
 }

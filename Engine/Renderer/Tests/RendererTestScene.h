@@ -9,6 +9,10 @@
 #include "Templates/UniquePtr.h"
 
 class AStaticMeshActor;
+class FRHICommandList;
+class FRHIPixelShader;
+class FRHIRasterizerState;
+class FRHIVertexShader;
 class APlayerController;
 class FTestWorld;
 class UMaterialInterface;
@@ -61,6 +65,23 @@ namespace RendererTest
 	void Dump(const FRenderedImage& Image, const TCHAR* Name);
 	// Decodes a PNG file into a picture (linear colour); invalid when the file is not a PNG.
 	FRenderedImage ReadPng(const FString& Path);
+
+	// The pipeline of a test draw: the two shaders, no vertex streams, opaque, no depth test, the
+	// rasterizer given (none culled when null), triangle strips.
+	void SetDrawPipeline(FRHICommandList& RHICmdList, FRHIVertexShader* VS, FRHIPixelShader* PS, FRHIRasterizerState* Raster = nullptr);
+
+	// Shader sources of a test, written into a temporary folder of their own that a virtual shader
+	// folder names; the folder is removed with the object.
+	class FTestShaderFolder
+	{
+	public:
+		FTestShaderFolder(const TCHAR* VirtualFolder, const TMap<FString, FString>& Files);
+		~FTestShaderFolder();
+		const FString& GetFolder() const { return Folder; }
+
+	private:
+		FString Folder;
+	};
 }
 
 // A test with the standard scene in a fresh world; skipped when no EGL device opens at all.

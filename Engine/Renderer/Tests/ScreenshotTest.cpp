@@ -13,6 +13,7 @@
 #include "Modules/ModuleManager.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
+#include "SceneViewExtension.h"
 #include "Tests/EngineTestFixture.h"
 #include "UnrealClient.h"
 #include "UObject/UObjectGlobals.h"
@@ -107,6 +108,33 @@ TEST_F(ScreenshotTest, HighResShotDrawsAtItsOwnSize)
 	TestWorld->Tick();
 	EXPECT_FALSE(GIsHighResScreenshot);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*(Folder / TEXT("huge.png"))));
+}
+
+namespace
+{
+	// Notes the size of every family drawn.
+	class FFamilyLog : public FSceneViewExtensionBase
+	{
+	public:
+		explicit FFamilyLog(const FAutoRegister& AutoRegister) : FSceneViewExtensionBase(AutoRegister) {}
+		void BeginRenderViewFamily(FSceneViewFamily& Family) override { Sizes.Add(Family.TargetSize); }
+		TArray<FIntPoint> Sizes;
+	};
+}
+
+TEST_F(ScreenshotTest, OffScreenAHighResShotFrameDrawsOnlyTheShot)
+{
+	auto Log = FSceneViewExtensions::NewExtension<FFamilyLog>();
+	ASSERT_TRUE(TestWorld->GetEngine()->Exec(World, *FString::Printf(TEXT("HighResShot 200x100 filename=%s/one.png"), *Folder), *GLog));
+	TestWorld->Tick();
+	// No viewport picture beside it: nobody would read it without a window.
+	EXPECT_EQ(Log->Sizes, TArray<FIntPoint>({FIntPoint(200, 100)}));
+	// Asked for both, both are drawn.
+	Log->Sizes.Reset();
+	FScreenshotRequest::RequestScreenshot(Folder / TEXT("both.png"), false, false);
+	ASSERT_TRUE(TestWorld->GetEngine()->Exec(World, *FString::Printf(TEXT("HighResShot 200x100 filename=%s/two.png"), *Folder), *GLog));
+	TestWorld->Tick();
+	EXPECT_EQ(Log->Sizes, TArray<FIntPoint>({FIntPoint(200, 100), FIntPoint(320, 240)}));
 }
 
 TEST_F(ScreenshotTest, WithoutRendererARequestIsProcessedWithoutAFile)

@@ -7,6 +7,10 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "Input/HittestGrid.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "UObject/Package.h"
+#include "WidgetComponentSceneProxy.h"
 #include "Rendering/SlateRenderer.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/SNullWidget.h"
@@ -28,6 +32,8 @@ namespace
 UWidgetComponent::UWidgetComponent()
 {
 	PrimaryComponentTick.bCanEverTick = true;
+	// A page hung in the world throws no shadow.
+	CastShadow = false;
 }
 
 void UWidgetComponent::OnRegister()
@@ -292,12 +298,74 @@ void UWidgetComponent::UpdateRenderTarget(FIntPoint DesiredRenderTargetSize)
 	{
 		RenderTarget = NewObject<UTextureRenderTarget2D>(this);
 		RenderTarget->ClearColor = BackgroundColor;
-		RenderTarget->InitAutoFormat(uint32(X), uint32(Y));
+		RenderTarget->InitCustomFormat(uint32(X), uint32(Y), PF_B8G8R8A8, false);
 	}
 	else if (RenderTarget->SizeX != X || RenderTarget->SizeY != Y)
 	{
 		RenderTarget->ResizeTarget(uint32(X), uint32(Y));
 	}
+}
+
+// Drawing in the world --------------------------------------------------------------------------
+
+namespace
+{
+	// The unlit widget materials, one per blend mode and sides, made on first use.
+	UMaterialInterface* DefaultWidgetMaterial(EWidgetBlendMode Mode, bool bTwoSided)
+	{
+		static TMap<int32, UMaterial*> Masters;
+		const int32 Key = int32(Mode) * 2 + (bTwoSided ? 1 : 0);
+		if (UMaterial** Found = Masters.Find(Key))
+		{
+			return *Found;
+		}
+		UMaterial* Master = NewObject<UMaterial>(GetTransientPackage());
+		Master->AddToRoot();
+		Master->ShadingModel = MSM_Unlit;
+		Master->BlendMode = Mode == EWidgetBlendMode::Opaque ? BLEND_Opaque : (Mode == EWidgetBlendMode::Masked ? BLEND_Masked : BLEND_Translucent);
+		Master->TwoSided = bTwoSided;
+		Master->OpacityMaskClipValue = 0.33333334f;
+		Master->SetTextureParameterDefault(UWidgetComponent::PageTextureParameter(), nullptr);
+		Master->SetVectorParameterDefault(UWidgetComponent::TintParameter(), FLinearColor::White);
+		Masters.Add(Key, Master);
+		return Master;
+	}
+}
+
+FName UWidgetComponent::PageTextureParameter()
+{
+	return FName(TEXT("SlateUI"));
+}
+
+FName UWidgetComponent::TintParameter()
+{
+	return FName(TEXT("TintColorAndOpacity"));
+}
+
+UMaterialInstanceDynamic* UWidgetComponent::GetMaterialInstance()
+{
+	UMaterialInterface* Parent = OverrideMaterial ? OverrideMaterial : DefaultWidgetMaterial(BlendMode, bIsTwoSided);
+	if (MaterialInstance == nullptr || MaterialInstance->GetParent() != Parent)
+	{
+		MaterialInstance = UMaterialInstanceDynamic::Create(Parent, this);
+	}
+	return MaterialInstance;
+}
+
+FPrimitiveSceneProxy* UWidgetComponent::CreateSceneProxy()
+{
+	if (Space != EWidgetSpace::World || CurrentDrawSize.X <= 0.0 || CurrentDrawSize.Y <= 0.0)
+	{
+		return nullptr;
+	}
+	return new FWidgetComponentSceneProxy(this);
+}
+
+bool UWidgetComponent::IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const
+{
+	// The quad is made again when its size or shape changed (or the widget left world space).
+	const FWidgetComponentSceneProxy& Widget = static_cast<const FWidgetComponentSceneProxy&>(Proxy);
+	return Space != EWidgetSpace::World || !(Widget.GetShape() == FWidgetQuadShape::Of(*this));
 }
 
 // Hit-testing ---------------------------------------------------------------------------------------
@@ -312,6 +380,44 @@ FVector UWidgetComponent::GetWorldLocationOfLocalPoint(const FVector2D& LocalPoi
 {
 	const FVector Local(0.0, -(LocalPoint.X - Pivot.X * CurrentDrawSize.X), -(LocalPoint.Y - Pivot.Y * CurrentDrawSize.Y));
 	return GetComponentTransform().TransformPosition(Local);
+}
+
+TTuple<FVector, FVector2D> UWidgetComponent::GetCylinderHitLocation(FVector WorldHitLocation, FVector WorldHitDirection) const
+{
+	const FWidgetQuadShape Shape = FWidgetQuadShape::Of(*this);
+	const WidgetGeometry::FCylinder Cylinder = Shape.bCylinder ? WidgetGeometry::CylinderOf(Shape) : WidgetGeometry::FCylinder();
+	FVector2D Local;
+	if (Cylinder.Radius <= 0.0)
+	{
+		GetLocalHitLocation(WorldHitLocation, Local);
+		return MakeTuple(WorldHitLocation, Local);
+	}
+	const FTransform& ToWorld = GetComponentTransform();
+	const FVector Origin = ToWorld.InverseTransformPosition(WorldHitLocation);
+	const FVector Direction = ToWorld.InverseTransformVector(WorldHitDirection);
+	// Where the ray leaves the arc's circle (it enters at the widget plane, inside the circle).
+	const FVector2D O(Origin.X - Cylinder.Centre.X, Origin.Y - Cylinder.Centre.Y);
+	const FVector2D D(Direction.X, Direction.Y);
+	const double A = D.SizeSquared();
+	const double B = 2.0 * (O | D);
+	const double C = O.SizeSquared() - Cylinder.Radius * Cylinder.Radius;
+	const double Discriminant = B * B - 4.0 * A * C;
+	if (A <= 1e-12 || Discriminant < 0.0)
+	{
+		return MakeTuple(WorldHitLocation, FVector2D(-1.0, -1.0));
+	}
+	const double T = (-B + std::sqrt(Discriminant)) / (2.0 * A);
+	const FVector OnArc = Origin + Direction * T;
+	const FVector2D FromCentre(OnArc.X - Cylinder.Centre.X, OnArc.Y - Cylinder.Centre.Y);
+	// The arc's points are centre + R (-cos t, -sin t) for t from -arc/2 (the page's left) to arc/2.
+	const double Theta = std::atan2(-FromCentre.Y, -FromCentre.X);
+	if (T < 0.0 || FMath::Abs(Theta) > Cylinder.Arc * 0.5 + 1e-9)
+	{
+		return MakeTuple(WorldHitLocation, FVector2D(-1.0, -1.0));
+	}
+	Local.X = (Theta + Cylinder.Arc * 0.5) / Cylinder.Arc * Shape.Size.X;
+	Local.Y = Shape.Pivot.Y * Shape.Size.Y - OnArc.Z;
+	return MakeTuple(ToWorld.TransformPosition(OnArc), Local);
 }
 
 TArray<FWidgetAndPointer> UWidgetComponent::GetHitWidgetPath(FVector2D LocalHitLocation, bool bIgnoreEnabledStatus, float CursorRadius)
@@ -336,6 +442,26 @@ TArray<FWidgetAndPointer> UWidgetComponent::GetHitWidgetPath(FVector WorldHitLoc
 	return GetHitWidgetPath(Local, bIgnoreEnabledStatus, CursorRadius);
 }
 
+namespace
+{
+	// The box around the quad in the component's space: the plane with a little thickness, or the
+	// chord of a cylinder's arc and the depth the arc reaches behind it.
+	FBox QuadLocalBox(const FWidgetQuadShape& Shape)
+	{
+		const double Top = Shape.Pivot.Y * Shape.Size.Y;
+		const WidgetGeometry::FCylinder Cylinder = Shape.bCylinder ? WidgetGeometry::CylinderOf(Shape) : WidgetGeometry::FCylinder();
+		if (Cylinder.Radius > 0.0)
+		{
+			const double Chord = 2.0 * Cylinder.Radius * std::sin(Cylinder.Arc * 0.5);
+			const double Left = Shape.Pivot.X * Chord;
+			const double Depth = Cylinder.Radius - Cylinder.Centre.X;
+			return FBox(FVector(-Depth - QuadHalfThickness, Left - Chord, Top - Shape.Size.Y), FVector(QuadHalfThickness, Left, Top));
+		}
+		const double Left = Shape.Pivot.X * Shape.Size.X;
+		return FBox(FVector(-QuadHalfThickness, Left - Shape.Size.X, Top - Shape.Size.Y), FVector(QuadHalfThickness, Left, Top));
+	}
+}
+
 bool UWidgetComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollisionGeometry& OutGeometry) const
 {
 	(void)bTraceComplex;
@@ -344,19 +470,17 @@ bool UWidgetComponent::GetCollisionGeometry(bool bTraceComplex, FPrimitiveCollis
 		return false;
 	}
 	const FTransform& ToWorld = GetComponentTransform();
-	const FVector Centre(0.0, (Pivot.X - 0.5) * CurrentDrawSize.X, (Pivot.Y - 0.5) * CurrentDrawSize.Y);
+	const FBox Box = QuadLocalBox(FWidgetQuadShape::Of(*this));
 	const FVector Scale = ToWorld.GetScale3D().GetAbs();
 	OutGeometry = FPrimitiveCollisionGeometry();
 	OutGeometry.Kind = FPrimitiveCollisionGeometry::EKind::Box;
-	OutGeometry.Center = ToWorld.TransformPosition(Centre);
+	OutGeometry.Center = ToWorld.TransformPosition(Box.GetCenter());
 	OutGeometry.Rotation = ToWorld.GetRotation();
-	OutGeometry.BoxExtent = FVector(QuadHalfThickness, 0.5 * CurrentDrawSize.X * Scale.Y, 0.5 * CurrentDrawSize.Y * Scale.Z);
+	OutGeometry.BoxExtent = Box.GetExtent() * Scale;
 	return true;
 }
 
 FBoxSphereBounds UWidgetComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
-	const FVector Centre(0.0, (Pivot.X - 0.5) * CurrentDrawSize.X, (Pivot.Y - 0.5) * CurrentDrawSize.Y);
-	const FVector Extent(QuadHalfThickness, 0.5 * CurrentDrawSize.X, 0.5 * CurrentDrawSize.Y);
-	return FBoxSphereBounds(FBox(Centre - Extent, Centre + Extent)).TransformBy(LocalToWorld);
+	return FBoxSphereBounds(QuadLocalBox(FWidgetQuadShape::Of(*this))).TransformBy(LocalToWorld);
 }

@@ -156,7 +156,15 @@ void UWidgetInteractionComponent::SimulatePointerMovement()
 	LastLocalHitLocation = LocalHitLocation;
 	if (NewComponent)
 	{
-		NewComponent->GetLocalHitLocation(Hit.ImpactPoint, LocalHitLocation);
+		// A cylinder's page is on its arc, behind the plane of its box: the ray goes on to it.
+		if (NewComponent->GetGeometryMode() == EWidgetGeometryMode::Cylinder)
+		{
+			LocalHitLocation = NewComponent->GetCylinderHitLocation(Hit.ImpactPoint, Hit.TraceEnd - Hit.TraceStart).Get<1>();
+		}
+		else
+		{
+			NewComponent->GetLocalHitLocation(Hit.ImpactPoint, LocalHitLocation);
+		}
 		Hits = NewComponent->GetHitWidgetPath(LocalHitLocation, false);
 	}
 

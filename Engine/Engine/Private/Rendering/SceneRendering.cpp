@@ -4,6 +4,7 @@
 #include "Math/InverseRotationMatrix.h"
 #include "Math/TranslationMatrix.h"
 #include "StereoRendering.h"
+#include "ViewUniformShaderParameters.h"
 
 #include <atomic>
 
@@ -53,6 +54,100 @@ FSceneView FSceneView::Make(const FVector& Location, const FRotator& Rotation, f
 	View.ProjectionMatrix = MakePerspective(HorizontalFOVDegrees, TargetSize, GNearClippingPlane);
 	View.ViewRect = FIntRect(FIntPoint(0, 0), TargetSize);
 	return View;
+}
+
+void FSceneView::UpdateViewMatrices()
+{
+	ViewMatrices = FViewMatrices(ViewLocation, GetViewMatrix(), ProjectionMatrix);
+	ViewFrustum = FConvexVolume::FromViewProjection(ViewMatrices.GetViewProjectionMatrix());
+	UnscaledViewRect = ViewRect;
+}
+
+FViewUniformShaderParameters MakeViewUniformShaderParameters(const FSceneView& View, FIntPoint TargetSize)
+{
+	const FViewMatrices& M = View.ViewMatrices;
+	FViewUniformShaderParameters P;
+	P.TranslatedWorldToClip = FMatrix44f(M.GetTranslatedViewProjectionMatrix());
+	P.TranslatedWorldToView = FMatrix44f(M.GetTranslatedViewMatrix());
+	P.ViewToTranslatedWorld = FMatrix44f(M.GetTranslatedViewMatrix().Inverse());
+	P.ViewToClip = FMatrix44f(M.GetProjectionMatrix());
+	P.ClipToView = FMatrix44f(M.GetInvProjectionMatrix());
+	P.ClipToTranslatedWorld = FMatrix44f(M.GetInvTranslatedViewProjectionMatrix());
+	P.PreViewTranslation = FVector3f(M.GetPreViewTranslation());
+	P.WorldCameraOrigin = FVector3f(M.GetViewOrigin());
+	P.ViewForward = FVector3f(M.GetViewDirection());
+	const FIntPoint Min = View.ViewRect.Min;
+	const FIntPoint Size(FMath::Max(View.ViewRect.Max.X - Min.X, 1), FMath::Max(View.ViewRect.Max.Y - Min.Y, 1));
+	P.ViewRectMinAndSize = FVector4f(float(Min.X), float(Min.Y), float(Size.X), float(Size.Y));
+	P.ViewSizeAndInvSize = FVector4f(float(Size.X), float(Size.Y), 1.f / float(Size.X), 1.f / float(Size.Y));
+	const FIntPoint Buffer(FMath::Max(TargetSize.X, 1), FMath::Max(TargetSize.Y, 1));
+	P.BufferSizeAndInvSize = FVector4f(float(Buffer.X), float(Buffer.Y), 1.f / float(Buffer.X), 1.f / float(Buffer.Y));
+	return P;
+}
+
+// ---- FViewMatrices
+
+FViewMatrices::FViewMatrices(const FVector& InViewOrigin, const FMatrix& InViewMatrix, const FMatrix& InProjectionMatrix)
+	: ViewMatrix(InViewMatrix), ProjectionMatrix(InProjectionMatrix), PreViewTranslation(-InViewOrigin), ViewOrigin(InViewOrigin)
+{
+	InvViewMatrix = ViewMatrix.Inverse();
+	InvProjectionMatrix = ProjectionMatrix.Inverse();
+	ViewProjectionMatrix = ViewMatrix * ProjectionMatrix;
+	InvViewProjectionMatrix = ViewProjectionMatrix.Inverse();
+	// Translated world space is world space moved by -origin: what is left of the view is its turn.
+	TranslatedViewMatrix = FTranslationMatrix(-PreViewTranslation) * ViewMatrix;
+	TranslatedViewProjectionMatrix = TranslatedViewMatrix * ProjectionMatrix;
+	InvTranslatedViewProjectionMatrix = TranslatedViewProjectionMatrix.Inverse();
+}
+
+// ---- FConvexVolume
+
+bool FConvexVolume::IntersectSphere(const FVector& Origin, float Radius) const
+{
+	for (const FPlane& Plane : Planes)
+	{
+		if (Plane.PlaneDot(Origin) > double(Radius))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool FConvexVolume::IntersectBox(const FVector& Origin, const FVector& Extent) const
+{
+	for (const FPlane& Plane : Planes)
+	{
+		const double PushOut = FMath::Abs(Plane.X * Extent.X) + FMath::Abs(Plane.Y * Extent.Y) + FMath::Abs(Plane.Z * Extent.Z);
+		if (Plane.PlaneDot(Origin) > PushOut)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+FConvexVolume FConvexVolume::FromViewProjection(const FMatrix& VP)
+{
+	// A point p is inside when -w <= x <= w, -w <= y <= w and 0 <= z <= w of clip = p * VP; each
+	// bound is a plane made of VP's columns, facing out.
+	auto Column = [&VP](int32 C) { return FVector4(VP.M[0][C], VP.M[1][C], VP.M[2][C], VP.M[3][C]); };
+	const FVector4 X = Column(0);
+	const FVector4 Y = Column(1);
+	const FVector4 Z = Column(2);
+	const FVector4 W = Column(3);
+	FConvexVolume Volume;
+	for (const FVector4& A : {X - W, -X - W, Y - W, -Y - W, Z - W, -Z})
+	{
+		const FVector Normal(A.X, A.Y, A.Z);
+		const double Length = Normal.Size();
+		// An infinite far plane has no normal.
+		if (Length > 1e-12)
+		{
+			Volume.Planes.Add(FPlane(Normal / Length, -A.W / Length));
+		}
+	}
+	return Volume;
 }
 
 // ---- FRenderedImage

@@ -143,6 +143,7 @@ namespace
 			View.ViewRotation = Rotation;
 			View.ProjectionMatrix = Stereo.GetStereoProjectionMatrix(Eye);
 			View.ViewRect = FIntRect(X, Y, X + int32(W), Y + int32(H));
+			View.StereoViewIndex = Eye;
 			Family.Views.Add(View);
 		}
 		FRenderedImage Eyes;
@@ -393,6 +394,11 @@ void UGameViewportClient::Draw()
 		else
 		{
 			UE_LOG(LogViewportRendering, Warning, TEXT("High-resolution screenshot of %d x %d could not be drawn"), ShotSize.X, ShotSize.Y);
+		}
+		if (!Renderer->HasWindow() && !bScreenshot)
+		{
+			// Off screen, the viewport's own picture would be read by no one.
+			return;
 		}
 	}
 

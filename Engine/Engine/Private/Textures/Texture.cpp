@@ -5,6 +5,8 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/TextureRenderTargetCube.h"
 #include "PixelFormat.h"
+#include "Templates/Casts.h"
+#include "TextureResource.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -19,10 +21,11 @@ int32 GetPixelFormatBytesPerPixel(EPixelFormat Format)
 	case PF_A32B32G32R32F: return 16;
 	case PF_B8G8R8A8: case PF_R8G8B8A8: case PF_A8R8G8B8: case PF_A2B10G10R10: case PF_R32_FLOAT: case PF_G16R16: case PF_G16R16F:
 	case PF_G16R16F_FILTER: case PF_R32_UINT: case PF_R32_SINT: case PF_FloatR11G11B10: case PF_D24: return 4;
-	case PF_G8: case PF_A8: return 1;
+	case PF_G8: case PF_A8: case PF_R8: case PF_R8_UINT: return 1;
 	case PF_G16: case PF_R16F: case PF_R16F_FILTER: case PF_R16_UINT: case PF_R16_SINT: case PF_R5G6B5_UNORM: case PF_R8G8: case PF_V8U8: return 2;
 	case PF_FloatRGB: return 4;
-	case PF_FloatRGBA: case PF_A16B16G16R16: case PF_R16G16B16A16_UINT: case PF_R16G16B16A16_SINT: case PF_G32R32F: return 8;
+	case PF_FloatRGBA: case PF_A16B16G16R16: case PF_R16G16B16A16_UINT: case PF_R16G16B16A16_SINT: case PF_G32R32F: case PF_R32G32_UINT: return 8;
+	case PF_R32G32B32A32_UINT: return 16;
 	default: return 0;
 	}
 }
@@ -34,20 +37,154 @@ const TCHAR* GetPixelFormatString(EPixelFormat Format)
 	case PF_A32B32G32R32F: return TEXT("PF_A32B32G32R32F");
 	case PF_B8G8R8A8: return TEXT("PF_B8G8R8A8");
 	case PF_R8G8B8A8: return TEXT("PF_R8G8B8A8");
+	case PF_A8R8G8B8: return TEXT("PF_A8R8G8B8");
 	case PF_G8: return TEXT("PF_G8");
 	case PF_G16: return TEXT("PF_G16");
+	case PF_A8: return TEXT("PF_A8");
+	case PF_R8: return TEXT("PF_R8");
+	case PF_R8G8: return TEXT("PF_R8G8");
 	case PF_FloatRGB: return TEXT("PF_FloatRGB");
 	case PF_FloatRGBA: return TEXT("PF_FloatRGBA");
+	case PF_FloatR11G11B10: return TEXT("PF_FloatR11G11B10");
+	case PF_A2B10G10R10: return TEXT("PF_A2B10G10R10");
+	case PF_A16B16G16R16: return TEXT("PF_A16B16G16R16");
+	case PF_G16R16: return TEXT("PF_G16R16");
+	case PF_G16R16F: return TEXT("PF_G16R16F");
+	case PF_G32R32F: return TEXT("PF_G32R32F");
 	case PF_R32_FLOAT: return TEXT("PF_R32_FLOAT");
 	case PF_R16F: return TEXT("PF_R16F");
+	case PF_R32_UINT: return TEXT("PF_R32_UINT");
+	case PF_R32_SINT: return TEXT("PF_R32_SINT");
+	case PF_R16_UINT: return TEXT("PF_R16_UINT");
+	case PF_R8_UINT: return TEXT("PF_R8_UINT");
+	case PF_R32G32_UINT: return TEXT("PF_R32G32_UINT");
+	case PF_R32G32B32A32_UINT: return TEXT("PF_R32G32B32A32_UINT");
+	case PF_DepthStencil: return TEXT("PF_DepthStencil");
+	case PF_ShadowDepth: return TEXT("PF_ShadowDepth");
+	case PF_D24: return TEXT("PF_D24");
+	case PF_X24_G8: return TEXT("PF_X24_G8");
 	case PF_DXT1: return TEXT("PF_DXT1");
+	case PF_DXT3: return TEXT("PF_DXT3");
 	case PF_DXT5: return TEXT("PF_DXT5");
+	case PF_BC4: return TEXT("PF_BC4");
+	case PF_BC5: return TEXT("PF_BC5");
 	default: return TEXT("PF_Unknown");
 	}
 }
 
 UTexture::UTexture() : SRGB(1), NeverStream(0)
 {
+}
+
+UTexture::~UTexture()
+{
+	delete TextureResource;
+	TextureResource = nullptr;
+}
+
+namespace
+{
+	// An RHI texture that stands for a texture asset's pixels (the device uploads them when it binds it).
+	class FTextureAssetRHI : public FRHITexture
+	{
+	public:
+		FTextureAssetRHI(UTexture* InTexture, const FRHITextureDesc& InDesc) : FRHITexture(InDesc, *InTexture->GetName()), Texture(InTexture) {}
+		UTexture* GetSourceTexture() const override { return Texture.Get(); }
+
+	private:
+		TWeakObjectPtr<UTexture> Texture;
+	};
+
+	bool SameDesc(const FRHITextureDesc& A, const FRHITextureDesc& B)
+	{
+		return A.Dimension == B.Dimension && A.Extent == B.Extent && A.ArraySize == B.ArraySize && A.NumMips == B.NumMips && A.Format == B.Format
+			&& A.Flags == B.Flags;
+	}
+}
+
+void FTextureResource::UpdateFrom(UTexture* Texture)
+{
+	FRHITextureDesc Desc;
+	if (Texture == nullptr || !Texture->DescribeResource(Desc))
+	{
+		TextureRHI.SafeRelease();
+		return;
+	}
+	bSRGB = EnumHasAnyFlags(Desc.Flags, ETextureCreateFlags::SRGB);
+	if (!TextureRHI || TextureRHI->GetSourceTexture() != Texture || !SameDesc(TextureRHI->GetDesc(), Desc))
+	{
+		TextureRHI = new FTextureAssetRHI(Texture, Desc);
+	}
+}
+
+FTextureResource* UTexture::GetResource()
+{
+	if (TextureResource == nullptr)
+	{
+		TextureResource = new FTextureResource();
+	}
+	TextureResource->UpdateFrom(this);
+	return TextureResource;
+}
+
+bool UTexture::DescribeResource(FRHITextureDesc& OutDesc) const
+{
+	OutDesc = FRHITextureDesc();
+	ETextureCreateFlags Flags = ETextureCreateFlags::ShaderResource;
+	int32 W = 0;
+	int32 H = 0;
+	const TArray<uint8>* Dynamic = nullptr;
+	uint64 Serial = 0;
+	if (GetDynamicPixelsBGRA(W, H, Dynamic, Serial))
+	{
+		OutDesc.Extent = FIntPoint(W, H);
+		OutDesc.Format = PF_B8G8R8A8;
+		OutDesc.Flags = Flags | (SRGB ? ETextureCreateFlags::SRGB : ETextureCreateFlags::None);
+		return W > 0 && H > 0;
+	}
+	if (const UTexture2D* T2D = Cast<const UTexture2D>(this))
+	{
+		const FTexturePlatformData* Data = T2D->GetPlatformData();
+		if (Data == nullptr || Data->SizeX <= 0 || Data->SizeY <= 0 || Data->Mips.Num() == 0)
+		{
+			return false;
+		}
+		OutDesc.Extent = FIntPoint(Data->SizeX, Data->SizeY);
+		OutDesc.Format = Data->PixelFormat;
+		OutDesc.NumMips = uint8(FMath::Min(Data->Mips.Num(), 255));
+		OutDesc.Flags = Flags | (SRGB ? ETextureCreateFlags::SRGB : ETextureCreateFlags::None);
+		return true;
+	}
+	if (const UTextureCube* Cube = Cast<const UTextureCube>(this))
+	{
+		const FTexturePlatformData* Data = const_cast<UTextureCube*>(Cube)->GetPlatformData();
+		if (Data == nullptr || Data->SizeX <= 0)
+		{
+			return false;
+		}
+		OutDesc.Dimension = ETextureDimension::TextureCube;
+		OutDesc.Extent = FIntPoint(Data->SizeX, Data->SizeX);
+		OutDesc.Format = Data->PixelFormat;
+		OutDesc.Flags = Flags | (SRGB ? ETextureCreateFlags::SRGB : ETextureCreateFlags::None);
+		return true;
+	}
+	if (const UTextureRenderTarget2D* RT = Cast<const UTextureRenderTarget2D>(this))
+	{
+		OutDesc.Extent = FIntPoint(RT->SizeX, RT->SizeY);
+		OutDesc.Format = RT->GetFormat();
+		OutDesc.ClearValue = RT->ClearColor;
+		OutDesc.Flags = Flags | ETextureCreateFlags::RenderTargetable | (RT->IsSRGB() ? ETextureCreateFlags::SRGB : ETextureCreateFlags::None);
+		return RT->SizeX > 0 && RT->SizeY > 0;
+	}
+	if (const UTextureRenderTargetCube* RTC = Cast<const UTextureRenderTargetCube>(this))
+	{
+		OutDesc.Dimension = ETextureDimension::TextureCube;
+		OutDesc.Extent = FIntPoint(RTC->SizeX, RTC->SizeX);
+		OutDesc.Format = PF_FloatRGBA;
+		OutDesc.Flags = Flags | ETextureCreateFlags::RenderTargetable;
+		return RTC->SizeX > 0;
+	}
+	return false;
 }
 
 // ---- Bulk data
@@ -350,7 +487,13 @@ FTextureRenderTargetResource* UTextureRenderTarget2D::GameThread_GetRenderTarget
 	{
 		Resource = new FTextureRenderTargetResource(this);
 	}
+	Resource->UpdateFrom(this);
 	return Resource;
+}
+
+FTextureResource* UTextureRenderTarget2D::GetResource()
+{
+	return GameThread_GetRenderTargetResource();
 }
 
 bool UTextureRenderTarget2D::SetPixel(int32 X, int32 Y, const FLinearColor& Color)

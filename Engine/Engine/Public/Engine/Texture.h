@@ -53,6 +53,14 @@ public:
 		return false;
 	}
 
+	// What the renderer binds of the texture: made on first use, its RHI texture kept in step with
+	// the texture's size and format (null texture when there is no data).
+	virtual class FTextureResource* GetResource();
+	// The RHI description of the texture as it is now; false when it holds nothing to draw.
+	virtual bool DescribeResource(struct FRHITextureDesc& OutDesc) const;
+	~UTexture() override;
+
 private:
 	int32 ResourceUpdateCount = 0;
+	class FTextureResource* TextureResource = nullptr;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "RHIResources.h"
 #include "Engine/Texture.h"
 #include "Templates/Function.h"
 #include "Texture2D.generated.h"
@@ -54,21 +55,6 @@ struct ENGINE_API FTexturePlatformData
 	int32 GetNumSlices() const { return 1; }
 };
 
-struct FUpdateTextureRegion2D
-{
-	uint32 DestX = 0;
-	uint32 DestY = 0;
-	int32 SrcX = 0;
-	int32 SrcY = 0;
-	uint32 Width = 0;
-	uint32 Height = 0;
-
-	FUpdateTextureRegion2D() = default;
-	FUpdateTextureRegion2D(uint32 InDestX, uint32 InDestY, int32 InSrcX, int32 InSrcY, uint32 InWidth, uint32 InHeight)
-		: DestX(InDestX), DestY(InDestY), SrcX(InSrcX), SrcY(InSrcY), Width(InWidth), Height(InHeight)
-	{
-	}
-};
 
 UCLASS(BlueprintType)
 class ENGINE_API UTexture2D : public UTexture

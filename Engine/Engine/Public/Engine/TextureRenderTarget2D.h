@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/TextureRenderTarget.h"
+#include "TextureResource.h"
 #include "TextureRenderTarget2D.generated.h"
 
 class UTextureRenderTarget2D;
@@ -28,10 +29,11 @@ enum ETextureRenderTargetFormat : int
 ENGINE_API EPixelFormat GetPixelFormatFromRenderTargetFormat(ETextureRenderTargetFormat RTFormat);
 
 // Read-back access to a render target's pixels, as the renderer's resource offers it.
-class ENGINE_API FTextureRenderTargetResource
+class ENGINE_API FTextureRenderTargetResource : public FTextureResource
 {
 public:
 	explicit FTextureRenderTargetResource(UTextureRenderTarget2D* InOwner) : Owner(InOwner) {}
+	FRHITexture* GetRenderTargetTexture() const { return GetTexture2DRHI(); }
 
 	// Pixels row by row, top row first; false when the target has no size.
 	bool ReadPixels(TArray<FColor>& OutImageData) const;
@@ -86,6 +88,7 @@ public:
 	float GetSurfaceHeight() const override { return float(SizeY); }
 
 	FTextureRenderTargetResource* GameThread_GetRenderTargetResource();
+	FTextureResource* GetResource() override;
 
 	// The pixel buffer (linear colour, row by row, top row first), sized SizeX x SizeY.
 	const TArray<FLinearColor>& GetPixels() const { return Pixels; }

@@ -17,6 +17,7 @@
 
 class SWidget;
 class SWindow;
+class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UTextureRenderTarget2D;
 class UUserWidget;
@@ -133,14 +134,27 @@ public:
 	// The picture of the last paint, drawn now when it is out of date (null without a GPU renderer,
 	// or before anything was painted).
 	UTextureRenderTarget2D* GetRenderTarget();
-	// Makes or resizes the render target for a size.
+	// Makes or resizes the render target for a size (8-bit sRGB colour with alpha).
 	virtual void UpdateRenderTarget(FIntPoint DesiredRenderTargetSize);
+	// The material a world-space widget is drawn with: an instance of the override material, or of
+	// the unlit widget material of the blend mode and sides, with the page ("SlateUI") and the tint
+	// ("TintColorAndOpacity") as parameters.
+	UMaterialInstanceDynamic* GetMaterialInstance();
+	static FName PageTextureParameter();
+	static FName TintParameter();
+	// In world space the component is drawn as its quad (nothing in screen space).
+	FPrimitiveSceneProxy* CreateSceneProxy() override;
+	bool IsSceneProxyOutOfDate(const FPrimitiveSceneProxy& Proxy) const override;
 	// The number of times the window was painted.
 	int32 GetPaintCount() const { return PaintCount; }
 
 	// Hit-testing ----------------------------------------------------------------------------------
 	// The widget-space point (pixels of the draw size) of a world point on the quad.
 	void GetLocalHitLocation(FVector WorldHitLocation, FVector2D& OutLocalHitLocation) const;
+	// Where a ray that reached the quad's box at WorldHitLocation meets a cylinder widget's arc: the
+	// world point and the widget-space point (the plane point for a flat widget; (-1, -1) when the
+	// ray misses the arc).
+	TTuple<FVector, FVector2D> GetCylinderHitLocation(FVector WorldHitLocation, FVector WorldHitDirection) const;
 	// The world point of a widget-space point on the quad.
 	FVector GetWorldLocationOfLocalPoint(const FVector2D& LocalPoint) const;
 	// The widgets under a widget-space point, from the window down (empty off the widget).
@@ -167,6 +181,8 @@ protected:
 	UTextureRenderTarget2D* RenderTarget = nullptr;
 	UPROPERTY()
 	UMaterialInterface* OverrideMaterial = nullptr;
+	UPROPERTY()
+	UMaterialInstanceDynamic* MaterialInstance = nullptr;
 	UPROPERTY(EditAnywhere)
 	EWidgetSpace Space = EWidgetSpace::World;
 	UPROPERTY(EditAnywhere)

@@ -1,6 +1,7 @@
 // The copy of the side-by-side eyes to the back buffer: quad-buffer slices, the ordinary window,
 // the beam-splitter pre-mirror and the test pattern.
 #include "Rendering/RenderGraph.h"
+#include "RendererModule.h"
 #include "Stereo/VornicStereoCamera.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,15 @@ namespace
 	class FStereoMirrorPassTest : public ::testing::Test
 	{
 	protected:
-		void SetUp() override { ResetSettings(); }
+		void SetUp() override
+		{
+			// The render graph draws on the rendering device: an off-screen one for these tests.
+			if (!FRendererModule::IsRunning() && !(FRendererModule::CanOpenHeadlessDevice() && FRendererModule::Start(FRendererStartOptions())))
+			{
+				GTEST_SKIP() << "No EGL device can be opened in this environment";
+			}
+			ResetSettings();
+		}
 		void TearDown() override { ResetSettings(); }
 		FVornicStereoCamera Device;
 	};

@@ -1,0 +1,4 @@
+// Binding parameter structs to shaders (GlobalShader.h), under the name engine code includes.
+#pragma once
+
+#include "GlobalShader.h"
