@@ -11,7 +11,7 @@
 namespace
 {
 	constexpr const char* CallerSet[] = {"VORNIC_PROJECT_DIR", "VORNIC_SAVED_DIR", "VORNIC_REST_API_HOST", "VORNIC_HTTP_CA_FILE",
-		"OPENAI_API_KEY", "http_proxy", "ALL_PROXY", "no_proxy"};
+		"OPENAI_API_KEY", "http_proxy", "ALL_PROXY", "no_proxy", "LUA_INIT", "LUA_PATH"};
 }
 
 // Run by the test below as its child: the caller's values are gone, its own marker is there.
