@@ -90,7 +90,12 @@ function(vornic_tests target)
     return()
   endif()
   add_executable(${target} ${srcs})
-  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Every test program starts without the caller's settings of the system (Tests/Environment).
+  if(NOT TARGET VornicTestEnvironment)
+    add_library(VornicTestEnvironment OBJECT "${PROJECT_SOURCE_DIR}/Tests/Environment/CallerEnvironment.cpp")
+    vornic_target_defaults(VornicTestEnvironment)
+  endif()
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads VornicTestEnvironment)
   target_compile_definitions(${target} PRIVATE
     VORNIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VORNIC_BINARY_DIR="${PROJECT_BINARY_DIR}"

@@ -14,14 +14,13 @@ using namespace Vornic::ExprEngine;
 
 namespace
 {
-	// The shared corpus folder: $VORNIC_CORPORA_DIR, else a "shared/corpora" beside one of the
-	// source tree's parent folders.
+	// The shared corpus folder: the one the build was configured with (VORNIC_CORPORA_DIR), else a
+	// "shared/corpora" beside one of the source tree's parent folders.
 	std::filesystem::path CorporaDir()
 	{
-		if (const char* Env = std::getenv("VORNIC_CORPORA_DIR"))
-		{
-			return Env;
-		}
+#ifdef VORNIC_CORPORA_DIR
+		return VORNIC_CORPORA_DIR;
+#else
 		std::filesystem::path Dir = std::filesystem::absolute(VORNIC_SOURCE_DIR);
 		for (int Up = 0; Up < 4 && Dir.has_parent_path(); ++Up)
 		{
@@ -32,6 +31,7 @@ namespace
 			}
 		}
 		return {};
+#endif
 	}
 
 	struct FCorpusResult
@@ -111,7 +111,7 @@ TEST(ExpressionEngine, PassesTheLibrarysFunctionalTestLines)
 	const std::filesystem::path Dir = CorporaDir() / "exprtk";
 	if (!std::filesystem::exists(Dir / "functional.txt"))
 	{
-		GTEST_SKIP() << "the expression corpus is not on this machine (set VORNIC_CORPORA_DIR)";
+		GTEST_SKIP() << "the expression corpus is not on this machine (configure with -DVORNIC_CORPORA_DIR=...)";
 	}
 	int Lines = 0;
 	int Passed = 0;

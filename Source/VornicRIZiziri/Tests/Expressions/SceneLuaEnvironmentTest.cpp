@@ -48,7 +48,8 @@ namespace
 		}
 	};
 
-	// The script's printed output when the real interpreter runs it.
+	// The script's printed output when the real interpreter runs it (-E: whatever LUA_INIT or
+	// LUA_PATH the caller has, the interpreter ignores them).
 	std::string RunLuaInterpreter(const std::string& Script)
 	{
 		const std::filesystem::path File = std::filesystem::temp_directory_path() / ("vornic_room_random_" + std::to_string(getpid()) + ".lua");
@@ -56,7 +57,7 @@ namespace
 			std::ofstream Out(File);
 			Out << Script;
 		}
-		const std::string Command = "lua5.4 '" + File.string() + "' 2>&1";
+		const std::string Command = "lua5.4 -E '" + File.string() + "' 2>&1";
 		std::string Output;
 		if (FILE* Pipe = popen(Command.c_str(), "r"))
 		{
