@@ -70,6 +70,8 @@ namespace Audio
 				}
 				Channels = NumChannels;
 				Ring.Reset(static_cast<int32>(FMath::Clamp(BufferSeconds, 0.02, 5.0) * SampleRate), NumChannels);
+				// The stream starts once two of its callbacks' worth of mix wait (or the buffer is full).
+				StartFrames = FMath::Min(Ring.GetCapacity(), 2 * FMath::Clamp(CallbackFrames, 64, 8192));
 				SDL_AudioSpec Want;
 				SDL_zero(Want);
 				Want.freq = SampleRate;
@@ -101,13 +103,16 @@ namespace Audio
 
 			void Submit(const float* Interleaved, int32 NumFrames) override
 			{
+				int32 Waiting = 0;
 				{
 					std::lock_guard<std::mutex> Guard(Lock);
 					Dropped += Ring.Push(Interleaved, NumFrames);
+					Waiting = Ring.Num();
 				}
-				if (!bStarted.exchange(true))
+				if (!bStarted.load() && Waiting >= StartFrames)
 				{
-					// The stream starts with the first mix, so its start is no underrun.
+					// Started with mix waiting, so its start is no underrun.
+					bStarted = true;
 					SDL_PauseAudioDevice(Device, 0);
 				}
 			}
@@ -141,6 +146,7 @@ namespace Audio
 			FString DeviceId;
 			FString DriverName;
 			int32 Channels = 2;
+			int32 StartFrames = 0;
 			mutable std::mutex Lock;
 			FFrameRing Ring;
 			int64 Dropped = 0;

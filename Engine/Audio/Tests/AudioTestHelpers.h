@@ -40,7 +40,10 @@ namespace AudioTests
 	{
 		TArray<float> Out;
 		Out.SetNumUninitialized(static_cast<int32>(Bytes.size() / sizeof(float)));
-		std::memcpy(Out.GetData(), Bytes.data(), Out.Num() * sizeof(float));
+		if (Out.Num() > 0)
+		{
+			std::memcpy(Out.GetData(), Bytes.data(), Out.Num() * sizeof(float));
+		}
 		return Out;
 	}
 

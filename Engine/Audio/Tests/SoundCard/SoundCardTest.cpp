@@ -179,9 +179,9 @@ TEST_F(SoundCard, TheDiskDriverWritesTheToneAndUnderrunsAreCountedOnceTheMixRuns
 	setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
 	OpenCard(3.0);
 	ASSERT_FALSE(Card->IsNullOutput());
-	// The whole tone goes into the buffer at once; SDL plays it in real time.
+	// The whole tone goes into the buffer in one frame; SDL plays it in real time.
 	PlaySine(440.f, 1.f, 0.5f);
-	World->TickFor(1.2f);
+	World->Tick(1.2f);
 	EXPECT_EQ(Card->GetOutputDroppedFrames(), 0);
 	EXPECT_EQ(Card->GetOutputUnderruns(), 0);
 
@@ -325,7 +325,7 @@ TEST_F(SoundCard, PulseAudiosNullSinkCarriesTheToneAndOutputsComeAndGoWithNotice
 
 	ASSERT_TRUE(Pulse.StartRecording());
 	PlaySine(440.f, 1.f, 0.5f);
-	World->TickFor(1.2f);
+	World->Tick(1.2f);
 	TArray<float> Tone;
 	ASSERT_TRUE(WaitFor([&] {
 		Tone = SoundAfterSilence(LeftOfStereo(Folder.Read("parec.raw")), 0.9, 48000);

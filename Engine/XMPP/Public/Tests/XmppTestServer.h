@@ -101,42 +101,43 @@ namespace VornicXmppTests
 			{
 				Modules += "; \"offline\"";
 			}
-			std::ofstream Config(ConfigPath());
-			Config << "run_as_root = true\n"
-				   << "pidfile = \"" << Dir << "/prosody.pid\"\n"
-				   << "data_path = \"" << Dir << "/data\"\n"
-				   << "certificates = \"" << Dir << "/certs\"\n"
-				   << "modules_enabled = { " << Modules << " }\n"
-				   << "modules_disabled = { \"s2s\"" << (Options.bOfflineMessages ? "" : "; \"offline\"") << " }\n"
-				   << (Options.SharedRoster.empty() ? std::string() : "groups_file = \"" + Dir + "/groups.txt\"\n")
-				   << "c2s_ports = { " << Port << " }\n"
-				   << "c2s_interfaces = { \"127.0.0.1\" }\n"
-				   << "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
-				   << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
-				   << "log = { error = \"" << Dir << "/prosody.log\" }\n"
-				   << "c2s_require_encryption = true\n"
-				   << "ssl = { certificate = \"" << Dir << "/certs/localhost.crt\"; key = \"" << Dir << "/certs/localhost.key\" }\n"
-				   << "VirtualHost \"localhost\"\n"
-				   << "Component \"conference.localhost\" \"muc\"\n"
-				   << "muc_room_locking = false\n"
-				   << (Options.bRoomsShowRealJids ? "muc_room_default_public_jids = true\n" : "");
-			Config.close();
+			WriteConfig(Options, Modules);
 
-			std::vector<std::string> Args = {"/usr/bin/prosody", "--config", ConfigPath(), "-F"};
-			Pid = Spawn(Args, Dir + "/stdout.log");
-			if (Pid <= 0)
+			// Another test process may take the free port first: a server that cannot listen ends,
+			// and is started again on another port.
+			for (int Attempt = 0; Attempt < 3; ++Attempt)
 			{
-				Error = "cannot start prosody";
-				return false;
-			}
-			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-			while (std::chrono::steady_clock::now() < Deadline)
-			{
-				if (IsListening())
+				if (Attempt > 0)
 				{
-					return true;
+					Port = FreePort();
+					WriteConfig(Options, Modules);
 				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				std::vector<std::string> Args = {"/usr/bin/prosody", "--config", ConfigPath(), "-F"};
+				Pid = Spawn(Args, Dir + "/stdout.log");
+				if (Pid <= 0)
+				{
+					Error = "cannot start prosody";
+					return false;
+				}
+				const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+				while (std::chrono::steady_clock::now() < Deadline)
+				{
+					int Status = 0;
+					if (waitpid(Pid, &Status, WNOHANG) == Pid)
+					{
+						Pid = -1;
+						break;
+					}
+					if (IsListening() && access((Dir + "/prosody.pid").c_str(), F_OK) == 0)
+					{
+						return true;
+					}
+					std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				}
+				if (Pid > 0)
+				{
+					break;
+				}
 			}
 			Error = "prosody did not listen";
 			return false;
@@ -186,6 +187,30 @@ namespace VornicXmppTests
 
 	private:
 		std::string ConfigPath() const { return Dir + "/prosody.cfg.lua"; }
+
+		void WriteConfig(const FOptions& Options, const std::string& Modules) const
+		{
+			std::ofstream Config(ConfigPath());
+			Config << "run_as_root = true\n"
+				   << "pidfile = \"" << Dir << "/prosody.pid\"\n"
+				   << "data_path = \"" << Dir << "/data\"\n"
+				   << "certificates = \"" << Dir << "/certs\"\n"
+				   << "modules_enabled = { " << Modules << " }\n"
+				   << "modules_disabled = { \"s2s\"" << (Options.bOfflineMessages ? "" : "; \"offline\"") << " }\n"
+				   << (Options.SharedRoster.empty() ? std::string() : "groups_file = \"" + Dir + "/groups.txt\"\n")
+				   << "c2s_ports = { " << Port << " }\n"
+				   << "c2s_interfaces = { \"127.0.0.1\" }\n"
+				   << "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
+				   << "authentication = \"internal_hashed\"\nstorage = \"internal\"\n"
+				   << "log = { error = \"" << Dir << "/prosody.log\" }\n"
+				   << "c2s_require_encryption = true\n"
+				   << "ssl = { certificate = \"" << Dir << "/certs/localhost.crt\"; key = \"" << Dir << "/certs/localhost.key\" }\n"
+				   << "VirtualHost \"localhost\"\n"
+				   << "Component \"conference.localhost\" \"muc\"\n"
+				   << "muc_room_locking = false\n"
+				   << (Options.bRoomsShowRealJids ? "muc_room_default_public_jids = true\n" : "");
+			Config.close();
+		}
 
 		static int FreePort()
 		{

@@ -219,84 +219,41 @@ void FOnlineFriendsVornic::AppendBlocked(const TArray<TSharedPtr<FContactItem>>&
 	}
 }
 
-void FOnlineAsyncTaskVornicRetrieveUsers::Tick()
+void FOnlineAsyncTaskVornicContactsPart::Tick()
 {
 	if (bRequestSent)
 	{
 		return;
 	}
 	bRequestSent = true;
+	SendRequest();
+}
+
+void FOnlineAsyncTaskVornicContactsPart::Finalize()
+{
+	FOnlineFriendsVornicPtr Friends = Subsystem->GetFriendsVornic();
+	if (!bWasSuccessful || !Friends)
+	{
+		ErrorMessage = bWasSuccessful ? TEXT("Unknown Error") : TEXT("Failed to read friends list");
+		bWasSuccessful = false;
+		NoteFailure(ReadFailure, ErrorMessage);
+		return;
+	}
+	Apply(*Friends);
+}
+
+void FOnlineAsyncTaskVornicRetrieveUsers::SendRequest()
+{
 	TSharedPtr<FRetrieveContactsCommand> Command = MakeShared<FRetrieveContactsCommand>();
-	Command->OnSuccess.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicRetrieveUsers* Task, const TArray<TSharedPtr<FContactParent>>& Contacts)
-	{
-		Task->Contacts = Contacts;
-		Task->Complete(true);
-	}));
-	Command->OnFailure.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicRetrieveUsers* Task, const FString& Error)
-	{
-		Task->ErrorMessage = Error;
-		Task->Complete(false);
-	}));
+	BindCallbacks(*Command, Contacts);
 	FVornicRestManager::Get().RetrieveUsers(Command);
 }
 
-void FOnlineAsyncTaskVornicRetrieveUsers::Finalize()
+void FOnlineAsyncTaskVornicGetBlocked::SendRequest()
 {
-	if (!bWasSuccessful)
-	{
-		ErrorMessage = TEXT("Failed to read friends list");
-		NoteFailure(ReadFailure, ErrorMessage);
-		return;
-	}
-	FOnlineFriendsVornicPtr Friends = Subsystem->GetFriendsVornic();
-	if (!Friends)
-	{
-		bWasSuccessful = false;
-		ErrorMessage = TEXT("Unknown Error");
-		NoteFailure(ReadFailure, ErrorMessage);
-		return;
-	}
-	Friends->ApplyContacts(Contacts);
-}
-
-void FOnlineAsyncTaskVornicGetBlocked::Tick()
-{
-	if (bRequestSent)
-	{
-		return;
-	}
-	bRequestSent = true;
 	TSharedPtr<FDisplayBlockedUsersCommand> Command = MakeShared<FDisplayBlockedUsersCommand>();
-	Command->OnSuccess.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetBlocked* Task, const TArray<TSharedPtr<FContactItem>>& Items)
-	{
-		Task->Blocked = Items;
-		Task->Complete(true);
-	}));
-	Command->OnFailure.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicGetBlocked* Task, const FString& Error)
-	{
-		Task->ErrorMessage = Error;
-		Task->Complete(false);
-	}));
+	BindCallbacks(*Command, Blocked);
 	FVornicRestManager::Get().DisplayBlockedUsers(Command);
-}
-
-void FOnlineAsyncTaskVornicGetBlocked::Finalize()
-{
-	if (!bWasSuccessful)
-	{
-		ErrorMessage = TEXT("Failed to read friends list");
-		NoteFailure(ReadFailure, ErrorMessage);
-		return;
-	}
-	FOnlineFriendsVornicPtr Friends = Subsystem->GetFriendsVornic();
-	if (!Friends)
-	{
-		bWasSuccessful = false;
-		ErrorMessage = TEXT("Unknown Error");
-		NoteFailure(ReadFailure, ErrorMessage);
-		return;
-	}
-	Friends->AppendBlocked(Blocked);
 }
 
 void FOnlineAsyncTaskVornicGetAllContactsDone::TriggerDelegates()

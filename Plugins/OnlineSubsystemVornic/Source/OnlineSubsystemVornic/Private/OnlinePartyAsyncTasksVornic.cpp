@@ -1,6 +1,7 @@
 #include "OnlinePartyAsyncTasksVornic.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "OnlineJsonFieldsVornic.h"
 #include "OnlinePartyInterfaceVornic.h"
 #include "OnlineSubsystemVornic.h"
 #include "Rest/VornicRestManager.h"
@@ -11,15 +12,7 @@ DEFINE_LOG_CATEGORY_STATIC(LogOnlinePartyTasksVornic, Log, All);
 
 namespace
 {
-	FString TextField(const TSharedPtr<FJsonObject>& Json, const TCHAR* Key)
-	{
-		FString Value;
-		if (Json.IsValid())
-		{
-			Json->TryGetStringField(Key, Value);
-		}
-		return Value;
-	}
+	using VornicOnlineJson::Text;
 
 	FString XmppResource()
 	{
@@ -156,7 +149,7 @@ void FOnlineAsyncTaskVornicCreateParty::Finalize()
 	{
 		return;
 	}
-	PartyId = MakeShared<const FOnlinePartyIdVornic>(TextField(LobbyJson, TEXT("guid")));
+	PartyId = MakeShared<const FOnlinePartyIdVornic>(Text(LobbyJson, TEXT("guid")));
 	TSharedPtr<FOnlinePartyVornic> Party = TakeLobby(Subsystem, *PartyId, LobbyJson, AnswerTime, UserId);
 	if (Party.IsValid())
 	{
@@ -237,7 +230,7 @@ void FOnlineAsyncTaskVornicJoinParty::Finalize()
 	{
 		return;
 	}
-	const FOnlinePartyIdVornic PartyId(TextField(LobbyJson, TEXT("guid")));
+	const FOnlinePartyIdVornic PartyId(Text(LobbyJson, TEXT("guid")));
 	TakeLobby(Subsystem, PartyId, LobbyJson, AnswerTime, UserId);
 	if (bTakeIdFromAnswer)
 	{

@@ -3,6 +3,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Misc/ScopeLock.h"
 #include "OnlineIdentityVornic.h"
+#include "OnlineJsonFieldsVornic.h"
 #include "OnlinePartyAsyncTasksVornic.h"
 #include "OnlineSubsystemVornic.h"
 #include "Rest/VornicRestAPI.h"
@@ -16,25 +17,8 @@ namespace
 	const FOnlinePartyTypeId PrimaryPartyType = IOnlinePartySystemPrimary::GetPrimaryPartyTypeId();
 	const TCHAR* const DedicatedServerNickname = TEXT("DedicatedServer");
 
-	FString TextField(const TSharedPtr<FJsonObject>& Json, const TCHAR* Key)
-	{
-		FString Value;
-		if (Json.IsValid())
-		{
-			Json->TryGetStringField(Key, Value);
-		}
-		return Value;
-	}
-
-	int32 WholeField(const TSharedPtr<FJsonObject>& Json, const TCHAR* Key)
-	{
-		double Value = 0.0;
-		if (!Json.IsValid() || !Json->TryGetNumberField(Key, Value) || Value != Value)
-		{
-			return 0;
-		}
-		return Value >= 2147483647.0 ? MAX_int32 : (Value <= -2147483648.0 ? MIN_int32 : static_cast<int32>(Value));
-	}
+	using VornicOnlineJson::Text;
+	using VornicOnlineJson::Whole;
 
 	bool SameText(const FString& A, const FString& B)
 	{
@@ -173,7 +157,7 @@ bool FOnlinePartySystemVornic::HoldUntilLoaded(FOnlinePartyVornic& Party, const 
 bool FOnlinePartySystemVornic::IsStampAfterJoin(const FOnlinePartyVornic& Party, const TSharedPtr<FJsonObject>& Json)
 {
 	FDateTime Stamp;
-	return FDateTime::ParseIso8601(*TextField(Json, TEXT("timestamp")), Stamp) && Stamp >= Party.JoinedAt;
+	return FDateTime::ParseIso8601(*Text(Json, TEXT("timestamp")), Stamp) && Stamp >= Party.JoinedAt;
 }
 
 void FOnlinePartySystemVornic::Post(TFunction<void(FOnlinePartySystemVornic&)> Step)
@@ -372,9 +356,9 @@ TSharedPtr<const IOnlinePartyJoinInfo> FOnlinePartySystemVornic::MakeJoinInfoFro
 	}
 	if (Json->HasField(TEXT("invite_guid")))
 	{
-		return MakeShared<FOnlinePartyJoinInfoVornic>(MakeShared<const FOnlinePartyIdVornic>(FString()), PrimaryPartyType, TextField(Json, TEXT("invite_guid")));
+		return MakeShared<FOnlinePartyJoinInfoVornic>(MakeShared<const FOnlinePartyIdVornic>(FString()), PrimaryPartyType, Text(Json, TEXT("invite_guid")));
 	}
-	return MakeShared<FOnlinePartyJoinInfoVornic>(MakeShared<const FOnlinePartyIdVornic>(TextField(Json, TEXT("lobby_guid"))), PrimaryPartyType, FString());
+	return MakeShared<FOnlinePartyJoinInfoVornic>(MakeShared<const FOnlinePartyIdVornic>(Text(Json, TEXT("lobby_guid"))), PrimaryPartyType, FString());
 }
 
 TSharedRef<const IOnlinePartyJoinInfo> FOnlinePartySystemVornic::MakeJoinInfoFromToken(const FString& Token) const
@@ -437,8 +421,8 @@ void FOnlinePartySystemVornic::OnInviteReceived(TSharedPtr<FJsonObject> Json, co
 	{
 		return;
 	}
-	const FUniqueNetIdVornicRef Invited = FUniqueNetIdVornic::Create(TextField(Json, TEXT("invited_user_guid")));
-	const FString NotificationGuid = TextField(Json, TEXT("notification_guid"));
+	const FUniqueNetIdVornicRef Invited = FUniqueNetIdVornic::Create(Text(Json, TEXT("invited_user_guid")));
+	const FString NotificationGuid = Text(Json, TEXT("notification_guid"));
 	if (!SameText(Local->ToString(), Invited->ToString()))
 	{
 		return;
@@ -448,7 +432,7 @@ void FOnlinePartySystemVornic::OnInviteReceived(TSharedPtr<FJsonObject> Json, co
 	{
 		return;
 	}
-	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(FOnlinePartyIdVornic(TextField(*LobbyJson, TEXT("guid"))));
+	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(FOnlinePartyIdVornic(Text(*LobbyJson, TEXT("guid"))));
 	Party->FillFromJson(*LobbyJson);
 	// A lobby the user is in already stays active.
 	if (Party->State != EPartyState::Active)
@@ -475,7 +459,7 @@ void FOnlinePartySystemVornic::OnInviteUpdateReceived(TSharedPtr<FJsonObject> Js
 	{
 		return;
 	}
-	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(FOnlinePartyIdVornic(TextField(*LobbyJson, TEXT("guid"))));
+	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(FOnlinePartyIdVornic(Text(*LobbyJson, TEXT("guid"))));
 	if (HoldUntilLoaded(*Party, Json, Sender) || !IsStampAfterJoin(*Party, Json))
 	{
 		return;
@@ -501,7 +485,7 @@ void FOnlinePartySystemVornic::OnLobbyEnded(TSharedPtr<FJsonObject> Json, const 
 	{
 		return;
 	}
-	const FOnlinePartyIdVornic PartyId(TextField(Json, TEXT("lobby_guid")));
+	const FOnlinePartyIdVornic PartyId(Text(Json, TEXT("lobby_guid")));
 	if (!FindParty(PartyId).IsValid())
 	{
 		return;
@@ -530,7 +514,7 @@ void FOnlinePartySystemVornic::OnLobbyEnded(TSharedPtr<FJsonObject> Json, const 
 void FOnlinePartySystemVornic::OnVRPackageDataUpdated(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
 	FScopeLock Guard(&PartiesLock);
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !IsFromService(Sender) || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender) || !IsStampAfterJoin(*Party, Json))
 	{
 		return;
@@ -567,7 +551,7 @@ void FOnlinePartySystemVornic::OnVRPackageDataUpdated(TSharedPtr<FJsonObject> Js
 
 void FOnlinePartySystemVornic::OnServerAllocated(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !IsFromService(Sender) || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender))
 	{
 		return;
@@ -594,13 +578,13 @@ void FOnlinePartySystemVornic::OnServerAllocated(TSharedPtr<FJsonObject> Json, c
 
 void FOnlinePartySystemVornic::OnPartyGameSessionStarted(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !IsFromService(Sender) || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender) || !IsStampAfterJoin(*Party, Json))
 	{
 		return;
 	}
 	TSharedPtr<FOnlineGamesSessionVornic> Current = Party->GetGameCurrentSession();
-	if (!Current.IsValid() || !SameText(TextField(Json, TEXT("game_session_guid")), Current->SessionId->ToString()))
+	if (!Current.IsValid() || !SameText(Text(Json, TEXT("game_session_guid")), Current->SessionId->ToString()))
 	{
 		return;
 	}
@@ -617,7 +601,7 @@ void FOnlinePartySystemVornic::OnPartyGameSessionStarted(TSharedPtr<FJsonObject>
 
 void FOnlinePartySystemVornic::OnPartyGameSessionEnded(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !IsFromService(Sender) || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender) || !IsStampAfterJoin(*Party, Json))
 	{
 		return;
@@ -626,13 +610,13 @@ void FOnlinePartySystemVornic::OnPartyGameSessionEnded(TSharedPtr<FJsonObject> J
 	{
 		return;
 	}
-	TSharedPtr<FOnlineGamesSessionVornic>* Ended = Party->GameSessions.Find(TextField(Json, TEXT("game_session_guid")));
+	TSharedPtr<FOnlineGamesSessionVornic>* Ended = Party->GameSessions.Find(Text(Json, TEXT("game_session_guid")));
 	if (Ended == nullptr || !Ended->IsValid())
 	{
 		return;
 	}
 	(*Ended)->Status = TEXT("Ended");
-	(*Ended)->EndReason = TextField(Json, TEXT("end_reason"));
+	(*Ended)->EndReason = Text(Json, TEXT("end_reason"));
 	if (!SameText(Party->CurrentGameSessionId->ToString(), (*Ended)->SessionId->ToString()))
 	{
 		return;
@@ -654,11 +638,11 @@ void FOnlinePartySystemVornic::OnPartyGameSessionEnded(TSharedPtr<FJsonObject> J
 void FOnlinePartySystemVornic::OnPartyHistory(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
 	FUniqueNetIdPtr Local = LocalUser();
-	if (!GetIdentity() || !Local.IsValid() || !SameText(Local->ToString(), TextField(Json, TEXT("user_guid"))))
+	if (!GetIdentity() || !Local.IsValid() || !SameText(Local->ToString(), Text(Json, TEXT("user_guid"))))
 	{
 		return;
 	}
-	const FOnlinePartyIdVornic PartyId(TextField(Json, TEXT("lobby_guid")));
+	const FOnlinePartyIdVornic PartyId(Text(Json, TEXT("lobby_guid")));
 	// Only the lobby's host tells its history (a lobby not known yet has no host to compare).
 	TSharedPtr<FOnlinePartyVornic> Known = FindParty(PartyId);
 	if (Known.IsValid() && (!Known->HostId.IsValid() || !SameText(Known->HostId->ToString(), Sender.UserId)))
@@ -668,7 +652,7 @@ void FOnlinePartySystemVornic::OnPartyHistory(TSharedPtr<FJsonObject> Json, cons
 	}
 	TSharedRef<FOnlinePartyVornic> Party = GetOrCreateParty(PartyId);
 	FDateTime Stamp;
-	if (!FDateTime::ParseIso8601(*TextField(Json, TEXT("timestamp")), Stamp))
+	if (!FDateTime::ParseIso8601(*Text(Json, TEXT("timestamp")), Stamp))
 	{
 		return;
 	}
@@ -712,8 +696,8 @@ void FOnlinePartySystemVornic::OnPartyMemberJoined(TSharedPtr<FJsonObject> Json,
 	{
 		return;
 	}
-	const FUniqueNetIdVornicRef MemberId = FUniqueNetIdVornic::Create(TextField(*UserJson, TEXT("guid")));
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	const FUniqueNetIdVornicRef MemberId = FUniqueNetIdVornic::Create(Text(*UserJson, TEXT("guid")));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender))
 	{
 		return;
@@ -752,18 +736,18 @@ void FOnlinePartySystemVornic::OnPartyMemberJoined(TSharedPtr<FJsonObject> Json,
 void FOnlinePartySystemVornic::OnPartyMemberLeft(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
 	FScopeLock Guard(&PartiesLock);
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !IsFromService(Sender) || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender) || !IsStampAfterJoin(*Party, Json))
 	{
 		return;
 	}
-	const FUniqueNetIdVornicRef MemberId = FUniqueNetIdVornic::Create(TextField(Json, TEXT("user_guid")));
+	const FUniqueNetIdVornicRef MemberId = FUniqueNetIdVornic::Create(Text(Json, TEXT("user_guid")));
 	TSharedPtr<FOnlinePartyMemberVornic>* Member = Party->Members.Find(MemberId->ToString());
 	if (Member == nullptr || !Member->IsValid())
 	{
 		return;
 	}
-	const bool bLeft = SameText(TextField(Json, TEXT("reason")), TEXT("left"));
+	const bool bLeft = SameText(Text(Json, TEXT("reason")), TEXT("left"));
 	if (bLeft && !SameText((*Member)->GetJoinSource(), TEXT("link")))
 	{
 		// An invited user who leaves is invited again.
@@ -790,14 +774,14 @@ void FOnlinePartySystemVornic::OnPartyMemberLeft(TSharedPtr<FJsonObject> Json, c
 void FOnlinePartySystemVornic::OnPartyMemberDownloadProgress(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
 	FScopeLock Guard(&PartiesLock);
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender))
 	{
 		return;
 	}
-	const FString Package = TextField(Json, TEXT("vrpackage_guid"));
-	const FString SessionGuid = TextField(Json, TEXT("game_session_guid"));
-	const int32 Progress = WholeField(Json, TEXT("progress"));
+	const FString Package = Text(Json, TEXT("vrpackage_guid"));
+	const FString SessionGuid = Text(Json, TEXT("game_session_guid"));
+	const int32 Progress = Whole(Json, TEXT("progress"));
 	bool bDedicated = false;
 	Json->TryGetBoolField(TEXT("dedicated_server"), bDedicated);
 	TSharedPtr<FOnlineGamesSessionVornic> Session = Party->GetGameCurrentSession();
@@ -818,7 +802,7 @@ void FOnlinePartySystemVornic::OnPartyMemberDownloadProgress(TSharedPtr<FJsonObj
 		}
 		return;
 	}
-	const FString MemberText = TextField(Json, TEXT("user_guid"));
+	const FString MemberText = Text(Json, TEXT("user_guid"));
 	TSharedPtr<FOnlinePartyMemberVornic>* Member = Party->Members.Find(MemberText);
 	// A member tells only its own progress.
 	if (Member == nullptr || !Member->IsValid() || !SameText(Sender.UserId, MemberText))
@@ -842,14 +826,14 @@ void FOnlinePartySystemVornic::OnPartyMemberDownloadProgress(TSharedPtr<FJsonObj
 void FOnlinePartySystemVornic::OnPartyMemberReadProgress(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
 	FScopeLock Guard(&PartiesLock);
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !Party.IsValid() || HoldUntilLoaded(*Party, Json, Sender))
 	{
 		return;
 	}
-	const FString Package = TextField(Json, TEXT("vrpackage_guid"));
-	const FString SessionGuid = TextField(Json, TEXT("game_session_guid"));
-	const int32 Progress = WholeField(Json, TEXT("progress"));
+	const FString Package = Text(Json, TEXT("vrpackage_guid"));
+	const FString SessionGuid = Text(Json, TEXT("game_session_guid"));
+	const int32 Progress = Whole(Json, TEXT("progress"));
 	bool bDedicated = false;
 	Json->TryGetBoolField(TEXT("dedicated_server"), bDedicated);
 	TSharedPtr<FOnlineGamesSessionVornic> Session = Party->GetGameCurrentSession();
@@ -878,7 +862,7 @@ void FOnlinePartySystemVornic::OnPartyMemberReadProgress(TSharedPtr<FJsonObject>
 		});
 		return;
 	}
-	const FString MemberText = TextField(Json, TEXT("user_guid"));
+	const FString MemberText = Text(Json, TEXT("user_guid"));
 	TSharedPtr<FOnlinePartyMemberVornic>* Member = Party->Members.Find(MemberText);
 	if (Member == nullptr || !Member->IsValid() || !SameText(Sender.UserId, MemberText))
 	{
@@ -903,18 +887,18 @@ void FOnlinePartySystemVornic::OnPartyMemberReadProgress(TSharedPtr<FJsonObject>
 
 void FOnlinePartySystemVornic::OnPartyGameServerMemoryProgress(TSharedPtr<FJsonObject> Json, const FVornicXMPPSender& Sender)
 {
-	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(TextField(Json, TEXT("lobby_guid"))));
+	TSharedPtr<FOnlinePartyVornic> Party = FindParty(FOnlinePartyIdVornic(Text(Json, TEXT("lobby_guid"))));
 	if (!GetIdentity() || !Party.IsValid())
 	{
 		return;
 	}
-	const FString SessionGuid = TextField(Json, TEXT("game_session_guid"));
+	const FString SessionGuid = Text(Json, TEXT("game_session_guid"));
 	TSharedPtr<FOnlineGamesSessionVornic> Session = Party->GetGameCurrentSession();
 	if (!Session.IsValid() || !SameText(Session->SessionId->ToString(), SessionGuid) || !IsFromServer(Sender, SessionGuid))
 	{
 		return;
 	}
-	Session->ServerMemoryPercentage = WholeField(Json, TEXT("percentage"));
+	Session->ServerMemoryPercentage = Whole(Json, TEXT("percentage"));
 	const FOnlinePartyIdVornic PartyId(Party->PartyId->ToString());
 	Post([PartyId](FOnlinePartySystemVornic& Self)
 	{

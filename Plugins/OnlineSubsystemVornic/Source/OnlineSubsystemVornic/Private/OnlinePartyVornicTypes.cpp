@@ -1,39 +1,14 @@
 #include "OnlinePartyVornicTypes.h"
 
 #include "Dom/JsonValue.h"
+#include "OnlineJsonFieldsVornic.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogOnlinePartyVornic, Log, All);
 
 namespace
 {
-	FString TextField(const TSharedPtr<FJsonObject>& Json, const TCHAR* Key)
-	{
-		FString Value;
-		if (Json.IsValid())
-		{
-			Json->TryGetStringField(Key, Value);
-		}
-		return Value;
-	}
-
-	// A whole per cent from a JSON number: truncated toward zero, kept within 32 bits.
-	int32 PercentField(const TSharedPtr<FJsonObject>& Json, const TCHAR* Key)
-	{
-		double Value = 0.0;
-		if (!Json.IsValid() || !Json->TryGetNumberField(Key, Value) || Value != Value)
-		{
-			return 0;
-		}
-		if (Value >= 2147483647.0)
-		{
-			return MAX_int32;
-		}
-		if (Value <= -2147483648.0)
-		{
-			return MIN_int32;
-		}
-		return static_cast<int32>(Value);
-	}
+	using VornicOnlineJson::Text;
+	using VornicOnlineJson::Whole;
 
 	TArray<TSharedPtr<FJsonObject>> ObjectArray(const TSharedPtr<FJsonObject>& Json, const TCHAR* Key)
 	{
@@ -102,27 +77,27 @@ bool FOnlinePartyMemberVornic::FillFromJson(const TSharedPtr<FJsonObject>& Json)
 	}
 	for (const TCHAR* Key : {TEXT("user_id"), TEXT("email"), TEXT("name"), TEXT("preferred_color"), TEXT("status"), TEXT("join_source"), TEXT("network_version")})
 	{
-		Attributes.Add(Key, TextField(Json, Key));
+		Attributes.Add(Key, Text(Json, Key));
 	}
 	if (Json->HasField(TEXT("user_avatars")))
 	{
 		for (const TSharedPtr<FJsonObject>& Avatar : ObjectArray(Json, TEXT("user_avatars")))
 		{
-			const FString Type = TextField(Avatar, TEXT("avatar_type"));
+			const FString Type = Text(Avatar, TEXT("avatar_type"));
 			bool bUseOwnHand = false;
 			if (Type.Equals(TEXT("head"), ESearchCase::IgnoreCase))
 			{
-				Attributes.Add(TEXT("head_url"), TextField(Avatar, TEXT("url")));
+				Attributes.Add(TEXT("head_url"), Text(Avatar, TEXT("url")));
 			}
 			else if (Type.Equals(TEXT("right_hand"), ESearchCase::IgnoreCase))
 			{
-				Attributes.Add(TEXT("right_hand_url"), TextField(Avatar, TEXT("url")));
+				Attributes.Add(TEXT("right_hand_url"), Text(Avatar, TEXT("url")));
 				Avatar->TryGetBoolField(TEXT("use_avatar_right_hand"), bUseOwnHand);
 				Attributes.Add(TEXT("use_avatar_right_hand"), bUseOwnHand ? TEXT("True") : TEXT("False"));
 			}
 			else if (Type.Equals(TEXT("left_hand"), ESearchCase::IgnoreCase))
 			{
-				Attributes.Add(TEXT("left_hand_url"), TextField(Avatar, TEXT("url")));
+				Attributes.Add(TEXT("left_hand_url"), Text(Avatar, TEXT("url")));
 				Avatar->TryGetBoolField(TEXT("use_avatar_left_hand"), bUseOwnHand);
 				Attributes.Add(TEXT("use_avatar_left_hand"), bUseOwnHand ? TEXT("True") : TEXT("False"));
 			}
@@ -141,9 +116,9 @@ bool FOnlineGamesSessionVornic::FillFromJson(const TSharedPtr<FJsonObject>& Json
 		return false;
 	}
 	SessionId = FUniqueNetIdVornic::Create(Guid);
-	VRPackageGUID = TextField(Json, TEXT("vrpackage_guid"));
-	IP = TextField(Json, TEXT("ip"));
-	Port = PercentField(Json, TEXT("port"));
+	VRPackageGUID = Text(Json, TEXT("vrpackage_guid"));
+	IP = Text(Json, TEXT("ip"));
+	Port = Whole(Json, TEXT("port"));
 	if (!Json->TryGetStringField(TEXT("status"), Status))
 	{
 		Status = TEXT("Pending");
@@ -203,12 +178,12 @@ bool FOnlinePartyVornic::FillFromJson(const TSharedPtr<FJsonObject>& Json)
 			CurrentGameSessionId.Reset();
 		}
 	}
-	HostId = FUniqueNetIdVornic::Create(TextField(Json, TEXT("host")));
+	HostId = FUniqueNetIdVornic::Create(Text(Json, TEXT("host")));
 	LeaderId = HostId;
-	NetworkVersion = TextField(Json, TEXT("network_version"));
+	NetworkVersion = Text(Json, TEXT("network_version"));
 	for (const TSharedPtr<FJsonObject>& User : ObjectArray(Json, TEXT("lobby_users")))
 	{
-		GetOrCreateMember(FUniqueNetIdVornic::Create(TextField(User, TEXT("guid"))))->FillFromJson(User);
+		GetOrCreateMember(FUniqueNetIdVornic::Create(Text(User, TEXT("guid"))))->FillFromJson(User);
 	}
 	return true;
 }
@@ -397,29 +372,29 @@ bool FOnlinePartyVornic::UpdateFromHistoryJson(const TSharedPtr<FJsonObject>& Js
 {
 	for (const TSharedPtr<FJsonObject>& Entry : ObjectArray(Json, TEXT("lobby_game_sessions")))
 	{
-		const TSharedPtr<FOnlineGamesSessionVornic>* Session = GameSessions.Find(TextField(Entry, TEXT("guid")));
+		const TSharedPtr<FOnlineGamesSessionVornic>* Session = GameSessions.Find(Text(Entry, TEXT("guid")));
 		if (Session == nullptr || !Session->IsValid())
 		{
 			continue;
 		}
-		(*Session)->ServerDownloadProgress = PercentField(Entry, TEXT("dedicated_server_download_progress"));
-		(*Session)->ServerReadProgress = PercentField(Entry, TEXT("dedicated_server_read_progress"));
-		(*Session)->ServerMemoryPercentage = PercentField(Entry, TEXT("dedicated_server_memory_percentage"));
+		(*Session)->ServerDownloadProgress = Whole(Entry, TEXT("dedicated_server_download_progress"));
+		(*Session)->ServerReadProgress = Whole(Entry, TEXT("dedicated_server_read_progress"));
+		(*Session)->ServerMemoryPercentage = Whole(Entry, TEXT("dedicated_server_memory_percentage"));
 	}
 	for (const TSharedPtr<FJsonObject>& Entry : ObjectArray(Json, TEXT("lobby_users")))
 	{
-		const TSharedPtr<FOnlinePartyMemberVornic>* Member = Members.Find(TextField(Entry, TEXT("guid")));
+		const TSharedPtr<FOnlinePartyMemberVornic>* Member = Members.Find(Text(Entry, TEXT("guid")));
 		if (Member == nullptr || !Member->IsValid())
 		{
 			continue;
 		}
 		for (const TSharedPtr<FJsonObject>& Progress : ObjectArray(Entry, TEXT("vrpackage_download_progress")))
 		{
-			(*Member)->DownloadProgress.Add(TextField(Progress, TEXT("vrpackage_guid")), PercentField(Progress, TEXT("progress")));
+			(*Member)->DownloadProgress.Add(Text(Progress, TEXT("vrpackage_guid")), Whole(Progress, TEXT("progress")));
 		}
 		for (const TSharedPtr<FJsonObject>& Progress : ObjectArray(Entry, TEXT("game_session_read_progress")))
 		{
-			(*Member)->ReadProgress.Add(TextField(Progress, TEXT("game_session_guid")), PercentField(Progress, TEXT("progress")));
+			(*Member)->ReadProgress.Add(Text(Progress, TEXT("game_session_guid")), Whole(Progress, TEXT("progress")));
 		}
 	}
 	return true;

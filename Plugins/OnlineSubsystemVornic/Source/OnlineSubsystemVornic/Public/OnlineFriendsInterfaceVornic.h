@@ -85,30 +85,62 @@ private:
 	FDelegateHandle LogoutHandle;
 };
 
-// The three tasks of a read: contacts, blocked users, then the report.
-class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicRetrieveUsers : public FOnlineAsyncTaskVornic
+// The three tasks of a read: contacts, blocked users, then the report. The first two send one
+// request each and apply its answer to the list on the game thread.
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicContactsPart : public FOnlineAsyncTaskVornic
 {
 public:
-	explicit FOnlineAsyncTaskVornicRetrieveUsers(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
-	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicRetrieveUsers async task ?? "); }
 	void Tick() override;
 	void Finalize() override;
 
-	TArray<TSharedPtr<FContactParent>> Contacts;
 	// Shared by the read's tasks: the first failure's text.
 	TSharedPtr<FString> ReadFailure;
+
+protected:
+	explicit FOnlineAsyncTaskVornicContactsPart(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
+	virtual void SendRequest() = 0;
+	virtual void Apply(FOnlineFriendsVornic& Friends) = 0;
+	// Binds a command's callbacks: the answer is kept in Result.
+	template <typename CommandType, typename ResultType>
+	void BindCallbacks(CommandType& Command, ResultType& Result)
+	{
+		Command.OnSuccess.BindLambda(Life.Guard(this, [&Result](FOnlineAsyncTaskVornicContactsPart* Task, const ResultType& Answer)
+		{
+			Result = Answer;
+			Task->Complete(true);
+		}));
+		Command.OnFailure.BindLambda(Life.Guard(this, [](FOnlineAsyncTaskVornicContactsPart* Task, const FString& Error)
+		{
+			Task->ErrorMessage = Error;
+			Task->Complete(false);
+		}));
+	}
 };
 
-class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetBlocked : public FOnlineAsyncTaskVornic
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicRetrieveUsers : public FOnlineAsyncTaskVornicContactsPart
 {
 public:
-	explicit FOnlineAsyncTaskVornicGetBlocked(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornic(InSubsystem) {}
+	explicit FOnlineAsyncTaskVornicRetrieveUsers(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornicContactsPart(InSubsystem) {}
+	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicRetrieveUsers async task ?? "); }
+
+	TArray<TSharedPtr<FContactParent>> Contacts;
+
+protected:
+	void SendRequest() override;
+	void Apply(FOnlineFriendsVornic& Friends) override { Friends.ApplyContacts(Contacts); }
+};
+
+class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetBlocked : public FOnlineAsyncTaskVornicContactsPart
+{
+public:
+	explicit FOnlineAsyncTaskVornicGetBlocked(FOnlineSubsystemVornic* InSubsystem) : FOnlineAsyncTaskVornicContactsPart(InSubsystem) {}
 	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicGetBlocked async task ?? "); }
-	void Tick() override;
-	void Finalize() override;
 
 	TArray<TSharedPtr<FContactItem>> Blocked;
-	TSharedPtr<FString> ReadFailure;
+
+protected:
+	void SendRequest() override;
+	void Apply(FOnlineFriendsVornic& Friends) override { Friends.AppendBlocked(Blocked); }
 };
 
 class ONLINESUBSYSTEMVORNIC_API FOnlineAsyncTaskVornicGetAllContactsDone : public FOnlineAsyncTaskVornic

@@ -393,6 +393,8 @@ TEST_F(OnlineServicesTest, WithTheChatServerFrozenTheRoomStepFailsAt30SecondsAnd
 	Frames(0.2);
 	Parties->LeaveParty(*Local, FOnlinePartyIdVornic(TEXT("lob-3")), false, FOnLeavePartyComplete::CreateLambda(
 		[&](const FUniqueNetId&, const FOnlinePartyId&, ELeavePartyCompletionResult) { bLeft = true; }));
+	// Another room's join does not end the lobby's room step.
+	FVornicXMPPManager::Get()->RoomJoinedEvent.Broadcast(true, TEXT("other-room"), FString());
 	FPlatformTime::AdvanceManualClock(29.8);
 	Frames(0.3);
 	EXPECT_EQ(JoinResult, 99);
@@ -446,4 +448,41 @@ TEST_F(OnlineServicesTest, ChatReconnectionWaitsLongerAfterEachFailureAndFiveSec
 	EXPECT_TRUE(Reports.Last());
 	EXPECT_DOUBLE_EQ(Identity->ReconnectDelay, 5.0);
 	FPlatformTime::DisableManualClock();
+}
+
+TEST_F(OnlineServicesTest, ARememberedUserSignsInAgainAtTheNextStartOnThisDeviceOnly)
+{
+	ASSERT_TRUE(SignIn());
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	// The next start: nobody signed in, the row kept.
+	FVornicXMPPManager::Get()->Shutdown();
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }));
+	Identity->Reset();
+	Logins.Reset();
+	Web->ClearRequests();
+	ASSERT_TRUE(Identity->AutoLogin(0));
+	ASSERT_TRUE(FramesUntil([this] { return Logins.Num() > 0; }));
+	EXPECT_EQ(Logins[0], TEXT("1:"));
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Web->Requests();
+	ASSERT_FALSE(Requests.empty());
+	TSharedPtr<FJsonObject> Body;
+	ASSERT_TRUE(FVornicRestAPI::StringToJSON(UTF8_TO_TCHAR(Requests[0].Body.c_str()), Body));
+	EXPECT_EQ(Body->GetStringField(TEXT("email")), TEXT("a@x"));
+	EXPECT_EQ(Body->GetStringField(TEXT("password")), TEXT("clear-pass-1"));
+
+	// A row stored by another device is not used.
+	FString Guid;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetActiveUser(Guid, false));
+	TSharedPtr<FUserInfo> Row = MakeShared<FUserInfo>();
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->GetUserInfo(Guid, Row));
+	Row->DeviceId = TEXT("another-device");
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->AddUser(Row));
+	FVornicXMPPManager::Get()->Shutdown();
+	ASSERT_TRUE(FramesUntil([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }));
+	Identity->Reset();
+	Logins.Reset();
+	EXPECT_FALSE(Identity->AutoLogin(0));
+	EXPECT_EQ(Logins, TArray<FString>({TEXT("0:Device Identity Changed, Log In Again!")}));
+	// The logout it queued deletes the row.
+	ASSERT_TRUE(FramesUntil([] { FString Any; return !FVornicDatabaseManager::Get()->GetActiveUser(Any, false); }));
 }
