@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <deque>
 #include <chrono>
 #include <map>
@@ -273,6 +274,52 @@ namespace VornicTest
 					else
 					{
 						Res->body() = Full;
+					}
+				}
+				else if (Path == "/file")
+				{
+					// A local file ("path", percent-decoded) with byte ranges "A-B" and "-N" answered
+					// 206; "full=1" answers 200 with the whole file whatever the range.
+					std::string Full;
+					if (FILE* File = std::fopen(PercentDecode(QueryParam(Target, "path")).c_str(), "rb"))
+					{
+						char Chunk[65536];
+						for (size_t Got; (Got = std::fread(Chunk, 1, sizeof(Chunk), File)) > 0;)
+						{
+							Full.append(Chunk, Got);
+						}
+						std::fclose(File);
+					}
+					else
+					{
+						Res->result(http::status::not_found);
+					}
+					const std::string Range(Request[http::field::range]);
+					size_t First = 0, Last = 0, Suffix = 0;
+					bool bRange = false;
+					if (QueryInt(Target, "full", 0) == 0 && Range.rfind("bytes=", 0) == 0 && !Full.empty())
+					{
+						if (std::sscanf(Range.c_str() + 6, "-%zu", &Suffix) == 1 && Suffix > 0)
+						{
+							First = Suffix >= Full.size() ? 0 : Full.size() - Suffix;
+							Last = Full.size() - 1;
+							bRange = true;
+						}
+						else if (std::sscanf(Range.c_str() + 6, "%zu-%zu", &First, &Last) == 2 && First <= Last && First < Full.size())
+						{
+							Last = std::min(Last, Full.size() - 1);
+							bRange = true;
+						}
+					}
+					if (bRange)
+					{
+						Res->result(http::status::partial_content);
+						Res->set(http::field::content_range, "bytes " + std::to_string(First) + "-" + std::to_string(Last) + "/" + std::to_string(Full.size()));
+						Res->body() = Full.substr(First, Last - First + 1);
+					}
+					else
+					{
+						Res->body() = std::move(Full);
 					}
 				}
 				else if (Path == "/redirect")

@@ -29,6 +29,8 @@ namespace VornicTest
 	//   /stream?chunks=N&ms=M    chunked body "chunk-0\n".."chunk-(N-1)\n", M ms between chunks
 	//   /pieces?n=N&size=K       chunked body of N bytes ('a' + i % 26 at byte i), K bytes a chunk
 	//   /range                   "0123456789" x 10; honours "Range: bytes=A-B" with 206
+	//   /file?path=P[&full=1]    the local file P (percent-encoded); "Range: bytes=A-B" and
+	//                            "bytes=-N" answered 206, full=1 always 200 with the whole file
 	//   /redirect?to=<path>      302 to the path
 	//   /bytes?n=N               N bytes of 'x'
 	//   /named...?cd=D&type=T    200 "named body" with Content-Disposition D and Content-Type T
