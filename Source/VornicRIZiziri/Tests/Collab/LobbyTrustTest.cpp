@@ -7,6 +7,7 @@
 
 #include "Containers/Ticker.h"
 #include "Engine/GameInstance.h"
+#include "Managers/VornicLoginManager.h"
 #include "Rest/VornicRestAPI.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
@@ -202,4 +203,38 @@ TEST(LobbyHeartbeat, BeatsAtOnceThenEveryMinuteAndOutOfTimeEndsTheSession)
 	Host.Advance(120.0);
 	PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(Host.Heartbeats(), 3);
+}
+
+TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
+{
+	VornicTest::FWebServiceStandIn Service;
+	FTestWorld Engine;
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(true, TEXT("host@example.com"), TEXT("Host"),
+		TOptional<FVornicActiveOrganization>(), TEXT("u-1"));
+	TArray<TPair<bool, FString>> Outcomes;
+	Manager->OnCreateLobbyComplete.AddLambda([&Outcomes](bool bOk, const FString& Code) { Outcomes.Emplace(bOk, Code); });
+
+	Manager->CreateLobby(FString(), {}, FString());
+	ASSERT_TRUE(PumpUntil([&] { return Outcomes.Num() == 1; }));
+	EXPECT_TRUE(Outcomes[0].Key);
+	EXPECT_EQ(Manager->LobbyGuid, LobbyGuidText);
+	EXPECT_TRUE(Manager->bIsHost);
+	bool bVersioned = false;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		bVersioned |= Request.Target == "/lobby/web/create" && !Request.Header("Network-Version").empty();
+	}
+	EXPECT_TRUE(bVersioned);
+	Manager->LeaveLobbyImpl(true, nullptr, false);
+
+	// A full lobby: no lobby, the code reported.
+	Service.SetAnswer("POST", "/lobby/web/create", 200, R"({"status":false,"status_code":"E_004042"})");
+	Manager->CreateLobby(FString(), {}, FString());
+	ASSERT_TRUE(PumpUntil([&] { return Outcomes.Num() == 2; }));
+	EXPECT_EQ(Outcomes[1], (TPair<bool, FString>(false, TEXT("E_004042"))));
+	EXPECT_FALSE(Manager->IsInLobby());
+	FVornicRestAPI::Get().SetServerHostURL(FString());
+	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(false, FString(), FString(), TOptional<FVornicActiveOrganization>());
 }
