@@ -1135,6 +1135,19 @@ namespace VornicTest
 		return Impl->RelayedFrames;
 	}
 
+	void FWebSocketRelayServer::SendAsIs(const std::string& Room, int Id, const std::string& Text)
+	{
+		net::post(Impl->Ioc, [Impl = Impl.get(), Room, Id, Text] {
+			for (const std::shared_ptr<FImpl::FPeer>& Peer : Impl->Rooms[Room])
+			{
+				if (Peer->Id == Id)
+				{
+					Peer->Write(Text);
+				}
+			}
+		});
+	}
+
 	std::vector<std::string> FWebSocketRelayServer::FrameLog() const
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);

@@ -119,6 +119,8 @@ namespace VornicTest
 		std::vector<std::string> Hellos() const;
 		// Every frame relayed from a machine, as sent.
 		std::vector<std::string> Relayed() const;
+		// Sends the text as one text frame, as it is, to the machine of that id in the room.
+		void SendAsIs(const std::string& Room, int Id, const std::string& Text);
 		// Every frame in and out, "from <room>#<id> <text>" and "to <room>#<id> <text>" (texts cut
 		// to 200 bytes), in order.
 		std::vector<std::string> FrameLog() const;

@@ -4,8 +4,10 @@
 // the member it is for.
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelaySocket.h"
 
 #include "Algo/Count.h"
+#include "Containers/Ticker.h"
 #include "Engine/GameEngine.h"
 #include "Engine/GameInstance.h"
 #include "Managers/VornicLoginManager.h"
@@ -150,4 +152,56 @@ TEST(LobbyRelay, MembersMeetTheHostOnceAndTrustOnlyTheRelaysSender)
 	EXPECT_TRUE(Room.Sent(3, "{\"from\":1,\"t\":\"sync\""));
 	EXPECT_TRUE(Room.Sent(1, "{\"t\":\"syncreq\",\"for\":3}"));
 	EXPECT_FALSE(Room.Sent(2, "{\"from\":1,\"t\":\"sync\",\"for\":3"));
+}
+
+TEST(LobbyRelay, BadFramesAreDroppedAnOversizedOneReconnectsAndNothingAfterIsLost)
+{
+	FLobbyOnTheRelay Room;
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Ada.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId == 1; }));
+	const std::string Room1 = TCHAR_TO_UTF8(Lobby);
+	for (const char* Bad : {"[1,2]", "{\"t\":\"chat\",", "not json", "{\"t\":\"chat\",\"body\":\"bad\"} trailing"})
+	{
+		Room.Relay.SendAsIs(Room1, 1, Bad);
+	}
+	Room.Relay.SendAsIs(Room1, 1, R"({"t":"chat","from":5,"body":"before"})");
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("before")) == 1; }));
+	EXPECT_EQ(Ada.Manager->ChatLines.Num(), 1);
+
+	// A frame over 8 MiB closes the connection; the socket comes back a second later and is welcomed
+	// again.
+	Room.Relay.SendAsIs(Room1, 1, "{\"t\":\"chat\",\"from\":5,\"body\":\"" + std::string(9 * 1024 * 1024, 'x') + "\"}");
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId == -1; }));
+	EXPECT_EQ(Ada.Manager->LobbySocket->LastRetryDelay, 1.0f);
+	ASSERT_TRUE(PumpUntil([&] {
+		FTSTicker::GetCoreTicker().Tick(0.05f);
+		return Ada.Manager->MyPeerId == 2;
+	}));
+	Room.Relay.SendAsIs(Room1, 2, R"({"t":"chat","from":5,"body":"after"})");
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("after")) == 1; }));
+	EXPECT_EQ(Ada.Manager->ChatLines.Num(), 2);
+}
+
+TEST(LobbyRelay, TheLobbySocketRetriesAfterOneTwoFourEightThenEveryFifteenSeconds)
+{
+	FLobbyOnTheRelay Room;
+	GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), TEXT("ws://127.0.0.1:1/ws"), GEngineIni);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Ada.Manager->OpenLobbySocket();
+	const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Ada.Manager->LobbySocket;
+	ASSERT_TRUE(Socket.IsValid());
+	TArray<float> Delays;
+	for (int32 Failure = 1; Failure <= 6; ++Failure)
+	{
+		ASSERT_TRUE(PumpUntil([&] { return Socket->Attempt == Failure; })) << Failure;
+		Delays.Add(Socket->LastRetryDelay);
+		// Nothing reconnects before the delay has passed on the ticker.
+		FTSTicker::GetCoreTicker().Tick(Socket->LastRetryDelay - 0.1f);
+		FGameThreadQueue::WaitForWork(0.05);
+		FGameThreadQueue::Drain();
+		EXPECT_EQ(Socket->Attempt, Failure);
+		FTSTicker::GetCoreTicker().Tick(0.2f);
+	}
+	EXPECT_EQ(Delays, (TArray<float>{1.0f, 2.0f, 4.0f, 8.0f, 15.0f, 15.0f}));
 }
