@@ -238,3 +238,23 @@ TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
 	FVornicRestAPI::Get().SetServerHostURL(FString());
 	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(false, FString(), FString(), TOptional<FVornicActiveOrganization>());
 }
+
+TEST(LobbyPaths, OnlyGuidTextReachesARequestPath)
+{
+	VornicTest::FWebServiceStandIn Service;
+	FTestWorld Engine;
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	for (const TCHAR* Id : {TEXT("../../user/delete"), TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0/../x"), TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0")})
+	{
+		Manager->LobbyGuid = Id;
+		Manager->RefreshSeats();
+	}
+	ASSERT_TRUE(PumpUntil([&] { return !Service.Requests().empty(); }));
+	PumpUntil([] { return false; }, 0.3);
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
+	ASSERT_EQ(Requests.size(), 1u);
+	EXPECT_EQ(Requests[0].Target, "/lobby/web/seats/0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	Manager->LobbyGuid.Empty();
+	FVornicRestAPI::Get().SetServerHostURL(FString());
+}
