@@ -258,3 +258,48 @@ TEST(LobbyPaths, OnlyGuidTextReachesARequestPath)
 	Manager->LobbyGuid.Empty();
 	FVornicRestAPI::Get().SetServerHostURL(FString());
 }
+
+TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
+{
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	ASSERT_EQ(Manager->HostPeerId, 1);
+	int32 Openings = 0;
+	Manager->OnSessionOpening.AddLambda([&Openings] { ++Openings; });
+	const FString Package = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
+	const FString Version = TEXT("11111111-2222-4333-8444-555555555555");
+	const TSharedRef<FJsonObject> Relayed =
+		Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":1,"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
+	const TSharedRef<FJsonObject> Chat = Message(FString::Printf(TEXT(R"({"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
+	FVornicXMPPSender Host;
+	Host.UserId = HostGuid;
+	Host.bFromRoom = true;
+
+	// A guest's start opens nothing.
+	Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":2,"guid":"%s"})"), *Package)));
+	EXPECT_EQ(Openings, 0);
+	for (const bool bRelayFirst : {true, false})
+	{
+		Manager->CurrentLaunchKey.Empty();
+		Manager->CurrentLaunch.Reset();
+		const int32 Before = Openings;
+		for (int32 Step = 0; Step < 2; ++Step)
+		{
+			if ((Step == 0) == bRelayFirst)
+			{
+				Manager->HandleLobbyMessage(Relayed);
+			}
+			else
+			{
+				Manager->HandleWebCollabXmpp(TEXT("web_collab_session_started"), Chat, true, FDateTime::UtcNow(), Host);
+			}
+		}
+		EXPECT_EQ(Openings, Before + 1) << bRelayFirst;
+		ASSERT_TRUE(Manager->CurrentLaunch.IsSet());
+		// The guest's ticket: the lobby's scene room, the host's user id, no token.
+		EXPECT_EQ(Manager->CurrentLaunch->RoomId, FString(LobbyGuidText) + TEXT("-3d"));
+		EXPECT_EQ(Manager->CurrentLaunch->HostUserId, 7);
+		EXPECT_FALSE(Manager->CurrentLaunch->bHost);
+		EXPECT_TRUE(Manager->CurrentLaunch->AccessToken.IsEmpty());
+		EXPECT_EQ(Manager->SessionLanguage, TEXT("de-DE"));
+	}
+}
