@@ -14,6 +14,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Rest/VornicRestAPI.h"
 #include "TestServers.h"
+#include "WebServiceStandIn.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/GameThreadPump.h"
 #include "UObject/UObjectGlobals.h"
@@ -72,9 +73,12 @@ namespace
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()), GEngineIni);
 			SavedToken = FVornicRestAPI::Get().GetAccessToken();
 			FVornicRestAPI::Get().SetAccessToken(TEXT("host-secret"));
+			// The members' calls to the lobby service (seats) stay on this machine.
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
 		}
 		~FLobbyOnTheRelay()
 		{
+			FVornicRestAPI::Get().SetServerHostURL(FString());
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), *SavedUrl, GEngineIni);
 			FVornicRestAPI::Get().SetAccessToken(SavedToken);
 		}
@@ -93,6 +97,7 @@ namespace
 			return std::any_of(Log.begin(), Log.end(), [&Prefix](const std::string& Line) { return Line.rfind(Prefix, 0) == 0; });
 		}
 
+		VornicTest::FWebServiceStandIn Service;
 		FTestWorld Engine;
 		VornicTest::FWebSocketRelayServer Relay;
 		FString SavedUrl;

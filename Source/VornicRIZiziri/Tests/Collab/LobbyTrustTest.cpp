@@ -37,6 +37,11 @@ namespace
 	protected:
 		void SetUp() override
 		{
+			// What the lobby asks of the web service (a session's package record) stays on this
+			// machine and fails.
+			Service.SetAnswerForAll(404, R"({"status":false})");
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 			ASSERT_NE(Manager, nullptr);
 			Manager->LobbyGuid = LobbyGuidText;
@@ -48,6 +53,13 @@ namespace
 			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
 		}
 
+		void TearDown() override
+		{
+			Manager->LobbyGuid.Empty();
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+		}
+
+		VornicTest::FWebServiceStandIn Service;
 		FTestWorld Engine;
 		UVornicCollabManager* Manager = nullptr;
 	};
@@ -128,14 +140,16 @@ namespace
 		FHostOnTheClock()
 		{
 			FPlatformTime::EnableManualClock();
-			Saved = FVornicRestAPI::Get().GetHostURL();
 			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+			// A viewer game instance shut down before turns the answers off.
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
 			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 			Manager->LobbyGuid = LobbyGuidText;
 			Manager->bIsHost = true;
 		}
 		~FHostOnTheClock()
 		{
+			Manager->LobbyGuid.Empty();
 			FVornicRestAPI::Get().SetServerHostURL(FString());
 			FPlatformTime::DisableManualClock();
 		}
@@ -169,7 +183,6 @@ namespace
 		VornicTest::FWebServiceStandIn Service;
 		FTestWorld Engine;
 		UVornicCollabManager* Manager = nullptr;
-		FString Saved;
 	};
 }
 
@@ -210,6 +223,7 @@ TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
 	VornicTest::FWebServiceStandIn Service;
 	FTestWorld Engine;
 	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
 	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(true, TEXT("host@example.com"), TEXT("Host"),
 		TOptional<FVornicActiveOrganization>(), TEXT("u-1"));
@@ -244,6 +258,7 @@ TEST(LobbyPaths, OnlyGuidTextReachesARequestPath)
 	VornicTest::FWebServiceStandIn Service;
 	FTestWorld Engine;
 	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
 	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 	for (const TCHAR* Id : {TEXT("../../user/delete"), TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0/../x"), TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0")})
 	{
