@@ -73,8 +73,12 @@ namespace
 			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()), GEngineIni);
 			SavedToken = FVornicRestAPI::Get().GetAccessToken();
 			FVornicRestAPI::Get().SetAccessToken(TEXT("host-secret"));
-			// The members' calls to the lobby service (seats) stay on this machine.
+			// The members' calls to the lobby service stay on this machine; its seat list names the
+			// same host.
 			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
+			Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(Lobby)), 200,
+				"{\"status\":true,\"lobby_users\":[{\"guid\":\"" + std::string(TCHAR_TO_UTF8(HostGuid)) + "\",\"name\":\"Hosting\",\"status\":\"Joined\",\"user_id\":\"7\"}]}");
 		}
 		~FLobbyOnTheRelay()
 		{
