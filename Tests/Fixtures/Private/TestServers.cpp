@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <deque>
 #include <chrono>
 #include <map>
@@ -273,6 +274,52 @@ namespace VornicTest
 					else
 					{
 						Res->body() = Full;
+					}
+				}
+				else if (Path == "/file")
+				{
+					// A local file ("path", percent-decoded) with byte ranges "A-B" and "-N" answered
+					// 206; "full=1" answers 200 with the whole file whatever the range.
+					std::string Full;
+					if (FILE* File = std::fopen(PercentDecode(QueryParam(Target, "path")).c_str(), "rb"))
+					{
+						char Chunk[65536];
+						for (size_t Got; (Got = std::fread(Chunk, 1, sizeof(Chunk), File)) > 0;)
+						{
+							Full.append(Chunk, Got);
+						}
+						std::fclose(File);
+					}
+					else
+					{
+						Res->result(http::status::not_found);
+					}
+					const std::string Range(Request[http::field::range]);
+					size_t First = 0, Last = 0, Suffix = 0;
+					bool bRange = false;
+					if (QueryInt(Target, "full", 0) == 0 && Range.rfind("bytes=", 0) == 0 && !Full.empty())
+					{
+						if (std::sscanf(Range.c_str() + 6, "-%zu", &Suffix) == 1 && Suffix > 0)
+						{
+							First = Suffix >= Full.size() ? 0 : Full.size() - Suffix;
+							Last = Full.size() - 1;
+							bRange = true;
+						}
+						else if (std::sscanf(Range.c_str() + 6, "%zu-%zu", &First, &Last) == 2 && First <= Last && First < Full.size())
+						{
+							Last = std::min(Last, Full.size() - 1);
+							bRange = true;
+						}
+					}
+					if (bRange)
+					{
+						Res->result(http::status::partial_content);
+						Res->set(http::field::content_range, "bytes " + std::to_string(First) + "-" + std::to_string(Last) + "/" + std::to_string(Full.size()));
+						Res->body() = Full.substr(First, Last - First + 1);
+					}
+					else
+					{
+						Res->body() = std::move(Full);
 					}
 				}
 				else if (Path == "/redirect")
@@ -665,11 +712,171 @@ namespace VornicTest
 	}
 	// ---- Collaboration relay ----
 
+	namespace
+	{
+		// The top-level fields of a JSON object text as (name, raw value text) in order; empty
+		// optional for anything that is not one well-formed object.
+		std::optional<std::vector<std::pair<std::string, std::string>>> TopFields(const std::string& Text)
+		{
+			size_t I = 0;
+			const auto Skip = [&] {
+				while (I < Text.size() && std::isspace(static_cast<unsigned char>(Text[I])))
+				{
+					++I;
+				}
+			};
+			// Past one string starting at I (a quote); false when it never ends.
+			const auto PastString = [&]() -> bool {
+				for (++I; I < Text.size(); ++I)
+				{
+					if (Text[I] == '\\')
+					{
+						++I;
+					}
+					else if (Text[I] == '"')
+					{
+						++I;
+						return true;
+					}
+				}
+				return false;
+			};
+			const auto PastValue = [&]() -> bool {
+				if (I >= Text.size())
+				{
+					return false;
+				}
+				if (Text[I] == '"')
+				{
+					return PastString();
+				}
+				if (Text[I] == '{' || Text[I] == '[')
+				{
+					std::vector<char> Open;
+					while (I < Text.size())
+					{
+						const char C = Text[I];
+						if (C == '"')
+						{
+							if (!PastString())
+							{
+								return false;
+							}
+							continue;
+						}
+						if (C == '{' || C == '[')
+						{
+							Open.push_back(C == '{' ? '}' : ']');
+						}
+						else if (C == '}' || C == ']')
+						{
+							if (Open.empty() || Open.back() != C)
+							{
+								return false;
+							}
+							Open.pop_back();
+							if (Open.empty())
+							{
+								++I;
+								return true;
+							}
+						}
+						++I;
+					}
+					return false;
+				}
+				const size_t Start = I;
+				while (I < Text.size() && Text[I] != ',' && Text[I] != '}' && !std::isspace(static_cast<unsigned char>(Text[I])))
+				{
+					++I;
+				}
+				return I > Start;
+			};
+			std::vector<std::pair<std::string, std::string>> Fields;
+			Skip();
+			if (I >= Text.size() || Text[I] != '{')
+			{
+				return std::nullopt;
+			}
+			++I;
+			Skip();
+			if (I < Text.size() && Text[I] == '}')
+			{
+				++I;
+				Skip();
+				return I == Text.size() ? std::optional(Fields) : std::nullopt;
+			}
+			while (true)
+			{
+				Skip();
+				if (I >= Text.size() || Text[I] != '"')
+				{
+					return std::nullopt;
+				}
+				const size_t KeyStart = I;
+				if (!PastString())
+				{
+					return std::nullopt;
+				}
+				std::string Key = Text.substr(KeyStart + 1, I - KeyStart - 2);
+				Skip();
+				if (I >= Text.size() || Text[I] != ':')
+				{
+					return std::nullopt;
+				}
+				++I;
+				Skip();
+				const size_t ValueStart = I;
+				if (!PastValue())
+				{
+					return std::nullopt;
+				}
+				Fields.emplace_back(std::move(Key), Text.substr(ValueStart, I - ValueStart));
+				Skip();
+				if (I < Text.size() && Text[I] == ',')
+				{
+					++I;
+					continue;
+				}
+				if (I < Text.size() && Text[I] == '}')
+				{
+					++I;
+					Skip();
+					return I == Text.size() ? std::optional(Fields) : std::nullopt;
+				}
+				return std::nullopt;
+			}
+		}
+
+		std::string FieldText(const std::vector<std::pair<std::string, std::string>>& Fields, const std::string& Name)
+		{
+			for (const auto& Field : Fields)
+			{
+				if (Field.first == Name)
+				{
+					return Field.second;
+				}
+			}
+			return std::string();
+		}
+
+		// A string field's text without its quotes (escapes kept), empty for anything else.
+		std::string StringField(const std::vector<std::pair<std::string, std::string>>& Fields, const std::string& Name)
+		{
+			const std::string Raw = FieldText(Fields, Name);
+			return Raw.size() >= 2 && Raw.front() == '"' ? Raw.substr(1, Raw.size() - 2) : std::string();
+		}
+	}
+
 	struct FWebSocketRelayServer::FImpl : FServerBase
 	{
+		explicit FImpl(const FOptions& InOptions) : Options(InOptions) {}
+
+		FOptions Options;
 		mutable std::mutex Mutex;
 		std::vector<std::string> HelloFrames;
 		std::vector<std::string> RelayedFrames;
+		std::vector<std::string> Log;
 		net::executor_work_guard<net::io_context::executor_type> Guard{Ioc.get_executor()};
 
 		class FPeer : public std::enable_shared_from_this<FPeer>
@@ -679,6 +886,7 @@ namespace VornicTest
 
 			void Start()
 			{
+				Ws.read_message_max(FWebSocketRelayServer::MaxFrameBytes);
 				http::async_read(Ws.next_layer(), Buffer, Upgrade, [Self = shared_from_this()](beast::error_code Ec, size_t) {
 					if (Ec || !websocket::is_upgrade(Self->Upgrade))
 					{
@@ -695,6 +903,10 @@ namespace VornicTest
 
 			void Write(std::string Text)
 			{
+				{
+					std::lock_guard<std::mutex> Lock(Owner.Mutex);
+					Owner.Log.push_back("to " + Room + "#" + std::to_string(Id) + " " + Text.substr(0, 200));
+				}
 				Out.push_back(std::move(Text));
 				if (!bWriting)
 				{
@@ -703,6 +915,9 @@ namespace VornicTest
 			}
 
 			int Id = 0;
+			std::string Room;
+			// The peer as the others learn of it: its id, colour and what its hello said of it.
+			std::string Json;
 			bool bGone = false;
 
 		private:
@@ -751,13 +966,24 @@ namespace VornicTest
 			FImpl& Owner;
 		};
 
-		// Only touched on the server's one thread.
-		std::vector<std::shared_ptr<FPeer>> Welcomed;
-		int NextId = 0;
+		// Only touched on the server's one thread: the welcomed machines by room, in order of
+		// arrival, and each room's last id.
+		std::map<std::string, std::vector<std::shared_ptr<FPeer>>> Rooms;
+		std::map<std::string, int> LastIds;
 
 		void Handle(const std::shared_ptr<FPeer>& Peer, const std::string& Text)
 		{
-			if (Text.rfind("{\"t\":\"hello\"", 0) == 0)
+			const auto Fields = TopFields(Text);
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Log.push_back("from " + Peer->Room + "#" + std::to_string(Peer->Id) + " " + Text.substr(0, 200));
+			}
+			if (!Fields)
+			{
+				return;
+			}
+			const std::string Type = StringField(*Fields, "t");
+			if (Type == "hello")
 			{
 				{
 					std::lock_guard<std::mutex> Lock(Mutex);
@@ -767,24 +993,10 @@ namespace VornicTest
 				{
 					return;
 				}
-				Peer->Id = ++NextId;
-				const std::string Id = std::to_string(Peer->Id);
-				std::string Peers;
-				for (const std::shared_ptr<FPeer>& Other : Welcomed)
-				{
-					Peers += (Peers.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(Other->Id) + "}";
-				}
-				// A room with machines in it already asks the newcomer to catch up from the first of them.
-				const std::string SyncFrom = Welcomed.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Welcomed.front()->Id);
-				Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]" + SyncFrom + "}");
-				for (const std::shared_ptr<FPeer>& Other : Welcomed)
-				{
-					Other->Write("{\"t\":\"join\",\"peer\":{\"id\":" + Id + "}}");
-				}
-				Welcomed.push_back(Peer);
+				Welcome(Peer, *Fields);
 				return;
 			}
-			if (Peer->Id == 0 || Text.size() < 2 || Text[0] != '{')
+			if (Peer->Id == 0)
 			{
 				return;
 			}
@@ -792,26 +1004,80 @@ namespace VornicTest
 				std::lock_guard<std::mutex> Lock(Mutex);
 				RelayedFrames.push_back(Text);
 			}
-			const std::string Stamped = "{\"from\":" + std::to_string(Peer->Id) + (Text[1] == '}' ? "" : ",") + Text.substr(1);
-			for (const std::shared_ptr<FPeer>& Other : Welcomed)
+			// The sender is the relay's to say: a "from" of the frame's own is replaced.
+			std::string Stamped = "{\"from\":" + std::to_string(Peer->Id);
+			for (const auto& Field : *Fields)
 			{
-				if (Other != Peer)
+				if (Field.first != "from")
+				{
+					Stamped += ",\"" + Field.first + "\":" + Field.second;
+				}
+			}
+			Stamped += "}";
+			const std::vector<std::shared_ptr<FPeer>>& Room = Rooms[Peer->Room];
+			// A lobby state goes only to the machine it is for.
+			const bool bSync = Type == "sync";
+			const std::string For = FieldText(*Fields, "for");
+			for (const std::shared_ptr<FPeer>& Other : Room)
+			{
+				if (Other != Peer && (!bSync || For == std::to_string(Other->Id)))
 				{
 					Other->Write(Stamped);
 				}
 			}
 		}
 
+		void Welcome(const std::shared_ptr<FPeer>& Peer, const std::vector<std::pair<std::string, std::string>>& Hello)
+		{
+			Peer->Room = StringField(Hello, "room");
+			std::vector<std::shared_ptr<FPeer>>& Room = Rooms[Peer->Room];
+			if (Options.RoomCapacity > 0 && int(Room.size()) >= Options.RoomCapacity)
+			{
+				Peer->Write("{\"t\":\"denied\",\"reason\":\"full\"}");
+				return;
+			}
+			Peer->Id = ++LastIds[Peer->Room];
+			const std::string Id = std::to_string(Peer->Id);
+			Peer->Json = "{\"id\":" + Id + ",\"color\":" + Id;
+			for (const char* Name : {"name", "avatar", "lhand", "rhand", "voice", "uid"})
+			{
+				const std::string Value = FieldText(Hello, Name);
+				if (!Value.empty())
+				{
+					Peer->Json += std::string(",\"") + Name + "\":" + Value;
+				}
+			}
+			Peer->Json += "}";
+			std::string Peers;
+			for (const std::shared_ptr<FPeer>& Other : Room)
+			{
+				Peers += (Peers.empty() ? "" : ",") + Other->Json;
+			}
+			// A room with machines in it already asks the newcomer to catch up from the first of them.
+			const std::string SyncFrom = Room.empty() ? std::string() : ",\"syncFrom\":" + std::to_string(Room.front()->Id);
+			Peer->Write("{\"t\":\"welcome\",\"id\":" + Id + ",\"color\":" + Id + ",\"peers\":[" + Peers + "]" + SyncFrom + "}");
+			for (const std::shared_ptr<FPeer>& Other : Room)
+			{
+				Other->Write("{\"t\":\"join\",\"peer\":" + Peer->Json + "}");
+			}
+			if (Options.bSyncRequests && !Room.empty())
+			{
+				Room.front()->Write("{\"t\":\"syncreq\",\"for\":" + Id + "}");
+			}
+			Room.push_back(Peer);
+		}
+
 		void Gone(const std::shared_ptr<FPeer>& Peer)
 		{
 			Peer->bGone = true;
-			const auto It = std::find(Welcomed.begin(), Welcomed.end(), Peer);
-			if (It == Welcomed.end())
+			std::vector<std::shared_ptr<FPeer>>& Room = Rooms[Peer->Room];
+			const auto It = std::find(Room.begin(), Room.end(), Peer);
+			if (It == Room.end())
 			{
 				return;
 			}
-			Welcomed.erase(It);
-			for (const std::shared_ptr<FPeer>& Other : Welcomed)
+			Room.erase(It);
+			for (const std::shared_ptr<FPeer>& Other : Room)
 			{
 				Other->Write("{\"t\":\"leave\",\"id\":" + std::to_string(Peer->Id) + "}");
 			}
@@ -830,7 +1096,9 @@ namespace VornicTest
 		}
 	};
 
-	FWebSocketRelayServer::FWebSocketRelayServer() : Impl(std::make_unique<FImpl>())
+	FWebSocketRelayServer::FWebSocketRelayServer() : FWebSocketRelayServer(FOptions()) {}
+
+	FWebSocketRelayServer::FWebSocketRelayServer(const FOptions& Options) : Impl(std::make_unique<FImpl>(Options))
 	{
 		Impl->Listen();
 		Impl->Accept();
@@ -842,12 +1110,17 @@ namespace VornicTest
 		Impl->Guard.reset();
 		Impl->Stop();
 		// Peers hold their sockets; they go before the io context they run on.
-		Impl->Welcomed.clear();
+		Impl->Rooms.clear();
 	}
 
 	std::string FWebSocketRelayServer::Url() const
 	{
 		return "ws://127.0.0.1:" + std::to_string(Impl->BoundPort) + "/ws";
+	}
+
+	uint16_t FWebSocketRelayServer::Port() const
+	{
+		return Impl->BoundPort;
 	}
 
 	std::vector<std::string> FWebSocketRelayServer::Hellos() const
@@ -860,5 +1133,24 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		return Impl->RelayedFrames;
+	}
+
+	void FWebSocketRelayServer::SendAsIs(const std::string& Room, int Id, const std::string& Text)
+	{
+		net::post(Impl->Ioc, [Impl = Impl.get(), Room, Id, Text] {
+			for (const std::shared_ptr<FImpl::FPeer>& Peer : Impl->Rooms[Room])
+			{
+				if (Peer->Id == Id)
+				{
+					Peer->Write(Text);
+				}
+			}
+		});
+	}
+
+	std::vector<std::string> FWebSocketRelayServer::FrameLog() const
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		return Impl->Log;
 	}
 }

@@ -29,6 +29,8 @@ namespace VornicTest
 	//   /stream?chunks=N&ms=M    chunked body "chunk-0\n".."chunk-(N-1)\n", M ms between chunks
 	//   /pieces?n=N&size=K       chunked body of N bytes ('a' + i % 26 at byte i), K bytes a chunk
 	//   /range                   "0123456789" x 10; honours "Range: bytes=A-B" with 206
+	//   /file?path=P[&full=1]    the local file P (percent-encoded); "Range: bytes=A-B" and
+	//                            "bytes=-N" answered 206, full=1 always 200 with the whole file
 	//   /redirect?to=<path>      302 to the path
 	//   /bytes?n=N               N bytes of 'x'
 	//   /named...?cd=D&type=T    200 "named body" with Content-Disposition D and Content-Type T
@@ -80,26 +82,48 @@ namespace VornicTest
 		struct FImpl;
 		std::unique_ptr<FImpl> Impl;
 	};
-	// A collaboration relay for tests: a machine that sends a text frame starting {"t":"hello" is
-	// welcomed with its own peer id (1, 2, ... in order of hellos) and the peers welcomed before it
-	// (and, when there are any, "syncFrom" naming the first of them), and those peers learn of it by
-	// "join". Every other text frame of a welcomed machine reaches
-	// every other welcomed machine with "from" (the sender's id) added; a machine that goes away is
-	// announced to the others by "leave". Frames run through one thread, in order.
+	// A collaboration relay for tests. Machines meet in rooms named by their hello's "room" (rooms
+	// of different names, such as a lobby and its scene room, never see each other). A machine that
+	// sends a text frame {"t":"hello",...} is welcomed with its own peer id (1, 2, ... in order of
+	// hellos in its room), the peers welcomed before it (id, colour and the name, avatar, hands,
+	// voice and uid their hellos gave) and, when there are any, "syncFrom" naming the first of
+	// them; those peers learn of it by "join". A full room answers the hello with "denied". Every
+	// other object frame of a welcomed machine reaches every other machine of its room with "from"
+	// set to the sender's id (a "from" of the frame's own is replaced); a "sync" reaches only the
+	// machine its "for" names. Frames that are not JSON objects are dropped; a frame over 8 MiB
+	// closes its connection (1009). A machine that goes away is announced by "leave". Frames run
+	// through one thread, in order.
 	class FWebSocketRelayServer
 	{
 	public:
+		struct FOptions
+		{
+			// Machines a room takes; 0: any number.
+			int RoomCapacity = 0;
+			// A newcomer to a room with machines in it makes the relay send the first of them
+			// {"t":"syncreq","for":<newcomer>}.
+			bool bSyncRequests = false;
+		};
+		static constexpr size_t MaxFrameBytes = 8u * 1024 * 1024;
+
 		FWebSocketRelayServer();
+		explicit FWebSocketRelayServer(const FOptions& Options);
 		~FWebSocketRelayServer();
 		FWebSocketRelayServer(const FWebSocketRelayServer&) = delete;
 		FWebSocketRelayServer& operator=(const FWebSocketRelayServer&) = delete;
 
 		// "ws://127.0.0.1:<port>/ws".
 		std::string Url() const;
+		uint16_t Port() const;
 		// The hello frames received, as sent.
 		std::vector<std::string> Hellos() const;
 		// Every frame relayed from a machine, as sent.
 		std::vector<std::string> Relayed() const;
+		// Sends the text as one text frame, as it is, to the machine of that id in the room.
+		void SendAsIs(const std::string& Room, int Id, const std::string& Text);
+		// Every frame in and out, "from <room>#<id> <text>" and "to <room>#<id> <text>" (texts cut
+		// to 200 bytes), in order.
+		std::vector<std::string> FrameLog() const;
 
 	private:
 		struct FImpl;

@@ -29,6 +29,11 @@ namespace VornicTest
 			return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return std::tolower((unsigned char)X) == std::tolower((unsigned char)Y); });
 		}
 
+		bool IsVersionedLobbyCall(const std::string& Path)
+		{
+			return Path == "/lobby/web/create" || Path == "/lobby/web/join" || Path == "/lobby/web/invitation/join";
+		}
+
 		const char* const Item = R"({"guid":"item-1","title":"Pump","description":"A pump","publisher":"Vornic","created_date":"2024-01-02 03:04:05","content_type":"item","thumbnail":"https://cdn/x/thumb-1.png","thumbnail_size":1200,"is_main":0,"has_360":true,"tags":["a","b"]})";
 
 		// Success answers by "METHOD path"; a path ending in "/" matches every suffix.
@@ -90,6 +95,14 @@ namespace VornicTest
 				{"PATCH /device/update/", R"({"status":true})"},
 				{"DELETE /device/delete/", R"({"status":true})"},
 				{"GET /user/jabber/credentials", R"({"status":true,"jabber_user":"jid","jabber_password":"jpw"})"},
+				// The lobby service: one lobby whose host is user 7, its session, seats and links.
+				{"POST /lobby/web/create", R"({"status":true,"lobby":{"guid":"0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0","lobby_users":[{"guid":"u-1","name":"Host","status":"Joined","user_id":"7","is_host":true}]},"timestamp":"2024-05-01T10:00:00Z"})"},
+				{"POST /lobby/web/join", R"({"status":true,"lobby":{"guid":"0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0","lobby_users":[{"guid":"u-1","name":"Host","status":"Joined","user_id":"7","is_host":true}]},"timestamp":"2024-05-01T10:00:00Z"})"},
+				{"POST /lobby/web/invitation/join", R"({"status":true,"lobby":{"guid":"0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0","lobby_users":[{"guid":"u-1","name":"Host","status":"Joined","user_id":"7","is_host":true}]},"timestamp":"2024-05-01T10:00:00Z"})"},
+				{"GET /lobby/web/seats/", R"({"status":true,"lobby_users":[{"guid":"u-1","name":"Host","status":"Joined","user_id":"7","is_host":true}]})"},
+				{"POST /lobby/web/session/start", R"({"status":true,"game_session_guid":"1d2e3f40-5162-4374-8596-a7b8c9d0e1f2"})"},
+				{"POST /lobby/web/session/heartbeat", R"({"status":true,"session_active":true})"},
+				{"POST /lobby/web/invitation/generate", R"({"status":true,"invitation_link":"https://portal.example/invite/abc"})"},
 				{"POST /lobby/create", R"({"status":true,"lobby":{"guid":"lob-1"},"timestamp":"2024-05-01T10:00:00+02:00"})"},
 				{"POST /lobby/join", R"({"status":true,"lobby":{"guid":"lob-2"}})"},
 				{"POST /lobby/invitation/join", R"({"status":true,"lobby":{"guid":"lob-3"},"timestamp":"bad"})"},
@@ -193,6 +206,11 @@ namespace VornicTest
 					{
 						Status = Found->second.first;
 						Body = Found->second.second;
+					}
+					else if (IsVersionedLobbyCall(Path) && !Entry.HasHeader("Network-Version"))
+					{
+						// The lobby service lets nobody into a lobby without knowing its network version.
+						Body = R"({"status":false,"status_code":"E_004006"})";
 					}
 					else
 					{

@@ -1,6 +1,7 @@
 // A local stand-in of the web service: an HTTP/1.1 server on 127.0.0.1 (free port) that answers
 // every endpoint of the command layer with a JSON answer of the shape the client reads, records
-// each request, and offers a WebSocket endpoint at /ws.
+// each request (the lobby calls that open a lobby answer E_004006 without a Network-Version header),
+// and offers a WebSocket endpoint at /ws.
 // Plain C++ so that tests and benchmarks
 // can use it without the engine.
 #pragma once

@@ -554,6 +554,11 @@ bool UPrimitiveComponent::SweepComponent(FHitResult& OutHit, const FVector Start
 	return true;
 }
 
+bool FPrimitiveCollisionGeometry::OverlapsShape(const FCollisionShape& Shape, const FVector& Position, const FQuat& Rotation) const
+{
+	return CollisionQueries::OverlapAgainst(*this, Shape, Position, Rotation);
+}
+
 bool UPrimitiveComponent::OverlapComponent(const FVector& Pos, const FQuat& Rot, const FCollisionShape& CollisionShape) const
 {
 	FPrimitiveCollisionGeometry Geometry;

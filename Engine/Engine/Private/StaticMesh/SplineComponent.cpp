@@ -407,6 +407,15 @@ float USplineComponent::GetDistanceAlongSplineAtSplinePoint(int32 PointIndex) co
 	return DistanceTable[FMath::Min(Sample, DistanceTable.Num() - 1)];
 }
 
+FTransform USplineComponent::GetTransformAtSplinePoint(int32 PointIndex, ESplineCoordinateSpace::Type CoordinateSpace, bool bUseScale) const
+{
+	const int32 Index = Points.Num() > 0 ? FMath::Clamp(PointIndex, 0, Points.Num() - 1) : 0;
+	const FVector Location = Points.IsValidIndex(Index) ? Points[Index].Position : FVector::ZeroVector;
+	const FVector Scale = bUseScale && Points.IsValidIndex(Index) ? Points[Index].Scale : FVector::OneVector;
+	const FTransform Local(GetQuaternionAtSplineInputKey(float(Index), ESplineCoordinateSpace::Local), Location, Scale);
+	return CoordinateSpace == ESplineCoordinateSpace::World ? Local * GetComponentTransform() : Local;
+}
+
 FVector USplineComponent::GetLocationAtSplineInputKey(float InKey, ESplineCoordinateSpace::Type CoordinateSpace) const
 {
 	return ToSpace(EvalPosition(InKey), CoordinateSpace, false);

@@ -75,6 +75,9 @@ struct FPrimitiveCollisionGeometry
 		Out.BoxExtent = LocalBox.GetExtent() * ComponentToWorld.GetScale3D().GetAbs();
 		return Out;
 	}
+	// Whether a shape placed at Position with Rotation overlaps this geometry: the test the world's
+	// overlap queries make, for callers that keep geometries of their own.
+	ENGINE_API bool OverlapsShape(const FCollisionShape& Shape, const FVector& Position, const FQuat& Rotation) const;
 };
 
 UCLASS(Abstract)

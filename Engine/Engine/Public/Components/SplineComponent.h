@@ -109,6 +109,10 @@ public:
 	void GetLocationAndTangentAtSplinePoint(int32 PointIndex, FVector& Location, FVector& Tangent, ESplineCoordinateSpace::Type CoordinateSpace) const;
 	UFUNCTION(BlueprintCallable)
 	float GetDistanceAlongSplineAtSplinePoint(int32 PointIndex) const;
+	// The curve's frame at a point (the index clamped to the points): its rotation along the curve,
+	// its location and, with bUseScale, the point's scale; in world space placed by the component.
+	UFUNCTION(BlueprintCallable)
+	FTransform GetTransformAtSplinePoint(int32 PointIndex, ESplineCoordinateSpace::Type CoordinateSpace, bool bUseScale = false) const;
 
 	// At input keys (point i at key i) ---------------------------------------------------------------
 

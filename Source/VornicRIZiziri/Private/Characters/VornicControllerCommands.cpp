@@ -5,7 +5,7 @@
 
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicCharacterInterface.h"
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"

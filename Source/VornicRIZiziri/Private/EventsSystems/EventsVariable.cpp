@@ -7,7 +7,7 @@
 #include "EventsSystems/VornicTemplateDublicationContext.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Misc/CString.h"
 #include "Misc/CommandLine.h"
 #include "Misc/DateTime.h"

@@ -9,7 +9,7 @@
 #include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaManager.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicEnviromentManager.h"
 #include "System/VornicGameInstance.h"
@@ -61,18 +61,18 @@ void AVornicEventManager::InitScript()
 	// In a collaboration lobby every machine draws from the same room generator, in Lua and in
 	// expressions alike.
 	const UVornicCollabManager* Collab = UVornicCollabManager::Get(this);
-	const bool bInLobby = Collab && Collab->bInLobby && !Collab->LobbyId.IsEmpty();
+	const bool bInLobby = Collab && Collab->IsInLobby();
 	if (bInLobby)
 	{
-		VornicSceneLua::RunChunk(L, VornicSceneLua::RoomGeneratorPrelude(VornicSceneLua::RoomInitialState(Collab->LobbyId)), LuaReporter, "chunk");
+		VornicSceneLua::RunChunk(L, VornicSceneLua::RoomGeneratorPrelude(VornicSceneLua::RoomInitialState(Collab->LobbyGuid)), LuaReporter, "chunk");
 		GetExprSymbolTable().SetRandomSource([this] { return RoomRandom(); });
 	}
 
 	if (!RoomClock)
 	{
 		RoomClock = NewObject<UVornicRoomClock>(this, TEXT("RoomClock"));
-		RoomClock->Mode = !(Collab && Collab->bInLobby) ? UVornicRoomClock::Solo
-			: (Collab->bIsLobbyHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower);
+		RoomClock->Mode = !(Collab && Collab->IsInLobby()) ? UVornicRoomClock::Solo
+			: (Collab->bIsHost ? UVornicRoomClock::Host : UVornicRoomClock::Follower);
 		RoomClock->Owner = this;
 	}
 

@@ -7,7 +7,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "VornicRoomClockJson.h"
 #include "HAL/PlatformTime.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Misc/DateTime.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"

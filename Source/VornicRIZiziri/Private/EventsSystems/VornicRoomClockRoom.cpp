@@ -7,7 +7,7 @@
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "TimerManager.h"
 #include "VornicRoomClockJson.h"
 

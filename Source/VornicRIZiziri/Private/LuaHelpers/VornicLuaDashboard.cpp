@@ -6,7 +6,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "Managers/VornicDashboardSession.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"

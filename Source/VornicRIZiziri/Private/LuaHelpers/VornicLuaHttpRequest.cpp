@@ -9,7 +9,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaJsonObject.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"

@@ -8,7 +8,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Rest/VornicRestAPI.h"

@@ -20,11 +20,11 @@
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"
 #include "Characters/VornicPlayerState.h"
-#include "Managers/VornicCollabManager.h"
-#include "Managers/VornicCollabPeerController.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabPeerController.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicUIManager.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Materials/VornicBasicMaterial.h"
 #include "Materials/VornicMaterial.h"
 #include "Misc/CommandLine.h"
@@ -463,7 +463,7 @@ FString UVornicLuaTest::Peers()
 		return FString();
 	}
 	const UVornicCollabManager* Collab = UVornicCollabManager::Get(Events);
-	const FString OwnName = Collab && Collab->CurrentSceneLaunch.IsSet() ? Collab->CurrentSceneLaunch->UserName : FString();
+	const FString OwnName = Collab && Collab->CurrentLaunch.IsSet() ? Collab->CurrentLaunch->DisplayName : FString();
 	TArray<TPair<int32, FString>> Lines;
 	for (TActorIterator<AVornicCollabPeerController> It(Events->GetWorld()); It; ++It)
 	{

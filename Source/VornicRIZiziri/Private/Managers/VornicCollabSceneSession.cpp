@@ -5,7 +5,7 @@
 #include "Characters/VornicGlobalRpcCaller.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEventManager.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "EventsSystems/EventsVariable.h"

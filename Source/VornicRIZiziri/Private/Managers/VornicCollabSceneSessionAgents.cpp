@@ -6,7 +6,7 @@
 
 #include "AI/VornicAiAgent.h"
 #include "Engine/World.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Misc/Base64.h"
 #include "System/VornicViewerGameState.h"
 

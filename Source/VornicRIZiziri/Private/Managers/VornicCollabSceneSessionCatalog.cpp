@@ -5,9 +5,9 @@
 
 #include "Actions/VornicActionGrabComponent.h"
 #include "Engine/World.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabWaitCube.h"
-#include "Managers/VornicRelaySpace.h"
+#include "Collab/VornicRelaySpace.h"
 #include "Managers/VornicViewerSceneManager.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"

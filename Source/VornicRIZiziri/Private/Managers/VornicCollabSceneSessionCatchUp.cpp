@@ -15,7 +15,7 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 

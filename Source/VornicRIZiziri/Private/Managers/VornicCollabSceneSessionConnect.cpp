@@ -3,16 +3,16 @@
 // driver, the peers' stand-ins and the teardown.
 #include "Managers/VornicCollabSceneSession.h"
 
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "HAL/PlatformMisc.h"
-#include "Managers/VornicCollab.h"
-#include "Managers/VornicCollabManager.h"
-#include "Managers/VornicCollabPeerController.h"
-#include "Managers/VornicRelaySocket.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabPeerController.h"
+#include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriTypes.h"
@@ -55,13 +55,13 @@ void UVornicCollabSceneSession::OnWorldBeginPlay(UWorld& InWorld)
 			return;
 		}
 	}
-	if (!Manager->CurrentSceneLaunch.IsSet())
+	if (!Manager->CurrentLaunch.IsSet())
 	{
 		return;
 	}
 	bHasTicket = true;
-	Ticket = *Manager->CurrentSceneLaunch;
-	bIsRoomHost = Ticket.bIsHost;
+	Ticket = *Manager->CurrentLaunch;
+	bIsRoomHost = Ticket.bHost;
 	bPendingRoomConnection = true;
 	if (AVornicViewerGameState* GameState = InWorld.GetGameState<AVornicViewerGameState>())
 	{
@@ -100,7 +100,7 @@ void UVornicCollabSceneSession::Connect()
 	bLeft = false;
 	if (bHasTicket)
 	{
-		bIsRoomHost = Ticket.bIsHost;
+		bIsRoomHost = Ticket.bHost;
 	}
 	const UWorld* World = GetWorld();
 	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
@@ -109,7 +109,7 @@ void UVornicCollabSceneSession::Connect()
 		if (AVornicPlayerState* State = Local->GetPlayerState<AVornicPlayerState>())
 		{
 			State->bIsHost = bIsRoomHost;
-			State->VoiceIdentity = Ticket.VoiceIdentity;
+			State->VoiceIdentity = Ticket.ClientKey;
 		}
 	}
 	bPermMic = true;
@@ -122,7 +122,7 @@ void UVornicCollabSceneSession::Connect()
 	const FString Url = VornicCollab::GetRelayUrl();
 	if (Url.IsEmpty())
 	{
-		UE_LOG(LogTemp, Warning, TEXT("No collaboration relay is configured (RelayUrl or RelayHost): the room session stays alone"));
+		UE_LOG(LogTemp, Warning, TEXT("No collaboration relay is configured (RelayUrl): the room session stays alone"));
 	}
 	ConnectRelay(Url);
 }
@@ -144,11 +144,11 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::MakeHello() const
 	const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
 	Hello->SetStringField(TEXT("t"), TEXT("hello"));
 	Hello->SetStringField(TEXT("room"), Ticket.RoomId);
-	Hello->SetStringField(TEXT("name"), Ticket.UserName.Left(MaxHelloName));
-	Hello->SetStringField(TEXT("avatar"), Ticket.Avatar);
-	Hello->SetStringField(TEXT("lhand"), Ticket.LeftHandUrl);
-	Hello->SetStringField(TEXT("rhand"), Ticket.RightHandUrl);
-	Hello->SetStringField(TEXT("voice"), Ticket.VoiceIdentity);
+	Hello->SetStringField(TEXT("name"), Ticket.DisplayName.Left(MaxHelloName));
+	Hello->SetStringField(TEXT("avatar"), Ticket.AvatarRef);
+	Hello->SetStringField(TEXT("lhand"), Ticket.LeftHandRef);
+	Hello->SetStringField(TEXT("rhand"), Ticket.RightHandRef);
+	Hello->SetStringField(TEXT("voice"), Ticket.ClientKey);
 	if (Ticket.UserId == -1)
 	{
 		Hello->SetStringField(TEXT("uid"), FString());
@@ -157,12 +157,13 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::MakeHello() const
 	{
 		Hello->SetNumberField(TEXT("uid"), static_cast<double>(Ticket.UserId));
 	}
-	// Only the host hands the relay its access token, with the lobby and the service it belongs to.
-	if (bIsRoomHost && !Ticket.Token.IsEmpty())
+	// Only the host hands the relay its access token, with the lobby and the service it belongs to;
+	// never over a connection in the clear to another machine.
+	if (bIsRoomHost && !Ticket.AccessToken.IsEmpty() && VornicCollab::MayCarryToken(VornicCollab::GetRelayUrl()))
 	{
-		Hello->SetStringField(TEXT("token"), Ticket.Token);
-		Hello->SetStringField(TEXT("lobby"), Ticket.LobbyId);
-		Hello->SetStringField(TEXT("api"), Ticket.ApiUrl);
+		Hello->SetStringField(TEXT("token"), Ticket.AccessToken);
+		Hello->SetStringField(TEXT("lobby"), Ticket.LobbyGuid);
+		Hello->SetStringField(TEXT("api"), Ticket.ApiHost);
 	}
 	return Hello;
 }
@@ -270,7 +271,7 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 void UVornicCollabSceneSession::Deinitialize()
 {
 	UVornicCollabManager* Manager = CollabManager.Get();
-	if (bActive && !bLeft && Manager && !Manager->LobbyId.IsEmpty() && !IsEngineExitRequested())
+	if (bActive && !bLeft && Manager && Manager->IsInLobby() && !IsEngineExitRequested())
 	{
 		if (bIsRoomHost)
 		{

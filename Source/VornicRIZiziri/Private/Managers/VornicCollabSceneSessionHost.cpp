@@ -3,8 +3,8 @@
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
-#include "Managers/VornicCollab.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
 #include "System/VornicViewerGameMode.h"
 #include "System/VornicViewerGameState.h"
 
@@ -25,7 +25,7 @@ bool UVornicCollabSceneSession::IsRelaySession(const UObject* WorldContext)
 		return true;
 	}
 	const UVornicCollabManager* Collab = UVornicCollabManager::Get(WorldContext);
-	return Collab && Collab->bInLobby;
+	return Collab && Collab->IsInLobby();
 }
 
 AVornicViewerGameState* UVornicCollabSceneSession::FindGameState() const

@@ -4,16 +4,16 @@
 #include "Managers/VornicCollabSceneSession.h"
 
 #include "Actions/VornicActionComponent.h"
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Engine/World.h"
 #include "EventsSystems/Dynamic/VornicDynamicEventsHover.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
-#include "Managers/VornicCollab.h"
-#include "Managers/VornicRelaySpace.h"
-#include "Managers/VornicCollabPeerController.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySpace.h"
+#include "Collab/VornicCollabPeerController.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "System/VornicViewerGameState.h"
@@ -30,7 +30,7 @@ namespace
 	// Engine centimetres to the web peers' metres, four decimals.
 	TArray<TSharedPtr<FJsonValue>> ToWire(const FVector& P)
 	{
-		const FVector W = VornicRelaySpace::ToWire(P);
+		const FVector W = VornicRelaySpace::ToBabylon(P);
 		return VornicRelaySpace::Numbers({W.X, W.Y, W.Z});
 	}
 

@@ -13,9 +13,9 @@
 #include "EventsSystems/VornicRoomClock.h"
 #include "GUI/Quiz/VornicxAPI.h"
 #include "HAL/PlatformTime.h"
-#include "Managers/VornicCollab.h"
-#include "Managers/VornicCollabManager.h"
-#include "Managers/VornicRelaySocket.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicUIManager.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
@@ -608,7 +608,7 @@ void UVornicCollabSceneSession::HandleDenied(const TSharedRef<FJsonObject>& Mess
 	{
 		RelaySocket->Close();
 	}
-	LeaveEndedScene(EVornicCollabEndReason::LobbyFull);
+	LeaveEndedScene(EVornicCollabEndReason::RoomFull);
 }
 
 void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Message)
@@ -675,7 +675,7 @@ void UVornicCollabSceneSession::EndSessionForAll(EVornicCollabEndReason Reason)
 	LeaveSession();
 	if (UVornicCollabManager* Collab = UVornicCollabManager::Get(this))
 	{
-		Collab->EndSessionForAll();
+		Collab->EndSessionForAll(Reason);
 	}
 }
 

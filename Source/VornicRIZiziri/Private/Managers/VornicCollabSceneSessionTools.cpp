@@ -5,8 +5,8 @@
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
-#include "Managers/VornicCollab.h"
-#include "Managers/VornicRelaySpace.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySpace.h"
 #include "Tools/VornicDrawingManager.h"
 #include "Tools/VornicMeasurementActor.h"
 #include "Tools/VornicNewStroke.h"
@@ -35,7 +35,7 @@ namespace
 	// An engine position as the room writes it: web metres, four decimals.
 	TArray<TSharedPtr<FJsonValue>> WireNumbers(const FVector& P)
 	{
-		const FVector W = VornicRelaySpace::ToWire(P);
+		const FVector W = VornicRelaySpace::ToBabylon(P);
 		return VornicRelaySpace::Numbers({W.X, W.Y, W.Z});
 	}
 
@@ -99,9 +99,9 @@ float UVornicCollabSceneSession::TapRoll(const UObject* Context)
 
 FString UVornicCollabSceneSession::OwnTag() const
 {
-	if (!Ticket.VoiceIdentity.IsEmpty())
+	if (!Ticket.ClientKey.IsEmpty())
 	{
-		return TEXT("v:") + Ticket.VoiceIdentity;
+		return TEXT("v:") + Ticket.ClientKey;
 	}
 	return MyPeerId != -1 ? FString::Printf(TEXT("p:%d"), MyPeerId) : FString();
 }

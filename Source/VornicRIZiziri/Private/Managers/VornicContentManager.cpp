@@ -105,9 +105,35 @@ bool UVornicContentManager::AddContentFromVRPackage_Internal(const FString& Pack
 	return AddDownloadedPackageToLibrary(Record->Guid, Record->Title, Record->Date);
 }
 
-bool UVornicContentManager::StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString NavigationSwitch, bool /*bMultiplayer*/,
-	FString VoiceLocale, FString WrittenLocale, FString LessonGuid, FString /*Extra*/)
+bool UVornicContentManager::ModelSupportsMultiUser(const FString& Guid, EModelCategory Category) const
 {
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+	if (!Database || !Database->GetVRPackage(Guid, Record, Category, FString()))
+	{
+		return false;
+	}
+	const bool bPackage = (Record->ModelType & int32(EVRModelTypes::e_Package)) != 0 && (Record->ModelType & int32(EVRModelTypes::e_LESSON)) == 0;
+	const bool bCategory = Record->Category != EModelCategory::eVORNIC_DEMO && Record->Category != EModelCategory::eSTORE;
+	const bool bCloud = (Record->Status & int32(EModelStatus::eCLOUD)) != 0;
+	FString Kind;
+	const bool bPanorama = Database->Has_360sim(Guid, Kind) && Kind == TEXT("360sim");
+	return bPackage && bCategory && bCloud && !bPanorama;
+}
+
+bool UVornicContentManager::StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString RunArguments, bool bUseVersion, FString VersionGuid,
+	FString LessonGuid, FString VoiceLocale, FString WrittenLocale)
+{
+	(void)bUseVersion;
+	(void)VersionGuid;
+	// The navigation options: the first two tokens of the run arguments.
+	TArray<FString> Tokens;
+	RunArguments.ParseIntoArrayWS(Tokens);
+	FString NavigationSwitch;
+	for (int32 I = 0; I < Tokens.Num() && I < 2; ++I)
+	{
+		NavigationSwitch += (I > 0 ? TEXT(" ") : TEXT("")) + Tokens[I];
+	}
 	UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
 	if (!Package.IsValid() || GameInstance == nullptr)
 	{

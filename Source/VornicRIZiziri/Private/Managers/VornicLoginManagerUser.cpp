@@ -4,6 +4,9 @@
 
 #include "Rest/VornicRestAPI.h"
 #include "Rest/VornicRestManager.h"
+#include "Collab/VornicCollabManager.h"
+#include "Interfaces/OnlineIdentityInterface.h"
+#include "OnlineSubsystem.h"
 #include "System/VornicGameInstance.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSignIn, Log, All);
@@ -81,6 +84,7 @@ void UVornicLoginManager::SignInWithKey(const FString& Key)
 
 void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess, const FString& InUserId, const FString& Error)
 {
+	SetCollabServerUnreachable(!Error.IsEmpty());
 	if (!bSuccess)
 	{
 		UE_LOG(LogVornicSignIn, Warning, TEXT("Sign-in failed: %s"), *Error);
@@ -137,4 +141,84 @@ void UVornicLoginManager::CompleteSignIn()
 	});
 	Command->OnFailure.BindWeakLambda(this, [this](const FString&) { OnVornicLogin.Broadcast(true); });
 	FVornicRestManager::Get().GetOrgs(Command);
+}
+
+void UVornicLoginManager::SetCollabServerUnreachable(bool bUnreachable)
+{
+	if (bCollabServerUnreachable != bUnreachable)
+	{
+		bCollabServerUnreachable = bUnreachable;
+		OnCollabServerUnreachableChanged.Broadcast(bUnreachable);
+	}
+}
+
+void UVornicLoginManager::GuestLogin(const FString& GuestName, const FString& GuestEmail, const FString& Invitation)
+{
+	LoginType = TEXT("Guest");
+	IOnlineSubsystem* Online = IOnlineSubsystem::Get();
+	const IOnlineIdentityPtr Identity = Online ? Online->GetIdentityInterface() : nullptr;
+	if (!Identity.IsValid())
+	{
+		UE_LOG(LogVornicSignIn, Warning, TEXT("A guest cannot sign in without the online identity"));
+		OnLoginComplete(0, false, FString(), TEXT("No online identity"));
+		return;
+	}
+	// One answer per sign-in: the binding goes with it.
+	const TSharedRef<FDelegateHandle> Handle = MakeShared<FDelegateHandle>();
+	TWeakObjectPtr<UVornicLoginManager> Weak(this);
+	*Handle = Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
+		[Weak, Handle, Identity](int32 LocalUserNum, bool bSuccess, const FUniqueNetId& UserNetId, const FString& Error) {
+			Identity->ClearOnLoginCompleteDelegate_Handle(0, *Handle);
+			if (UVornicLoginManager* Manager = Weak.Get())
+			{
+				Manager->OnLoginComplete(LocalUserNum, bSuccess, UserNetId.ToString(), bSuccess ? FString() : Error);
+			}
+		}));
+	FOnlineAccountCredentials Credentials;
+	Credentials.Type = TEXT("Guest");
+	Credentials.Id = GuestName;
+	Credentials.Token = Invitation + TEXT(",") + GuestEmail;
+	Identity->Login(0, Credentials);
+}
+
+void UVornicLoginManager::Logout(bool bChangeUser)
+{
+	(void)bChangeUser;
+	UVornicCollabManager* Collab = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicCollabManager>() : nullptr;
+	if (Collab && Collab->IsInLobby())
+	{
+		TWeakObjectPtr<UVornicLoginManager> Weak(this);
+		Collab->LeaveLobbyForSignOut([Weak] {
+			if (UVornicLoginManager* Manager = Weak.Get())
+			{
+				Manager->FinishLogout();
+			}
+		});
+		return;
+	}
+	FinishLogout();
+}
+
+void UVornicLoginManager::FinishLogout()
+{
+	const bool bWasGuest = LoginType.Equals(TEXT("Guest"), ESearchCase::IgnoreCase);
+	bLoggedIn = false;
+	UserId.Empty();
+	UserInfo.Reset();
+	UserEmail.Empty();
+	UserDisplayName.Empty();
+	DynamicAttributesServerURL.Empty();
+	DynamicAttributesToken.Empty();
+	LoginType.Empty();
+	LastLoginKey.Empty();
+	FVornicRestAPI::Get().SetAccessToken(FString());
+	if (IOnlineSubsystem* Online = IOnlineSubsystem::Get())
+	{
+		if (const IOnlineIdentityPtr Identity = Online->GetIdentityInterface(); Identity.IsValid() && bWasGuest)
+		{
+			Identity->Logout(0);
+		}
+	}
+	UE_LOG(LogVornicSignIn, Log, TEXT("Signed out"));
+	OnVornicLogout.Broadcast();
 }

@@ -7,6 +7,18 @@
 #include "SceneNodes/Components/VornicStaticMeshComponent.h"
 #include "SceneNodes/VornicSocketNode.h"
 
+namespace
+{
+	// Whether a socket's name part mates with the name part of a socket name.
+	bool PairsWith(const FSnapSocket& Socket, FName SocketName)
+	{
+		FString Name;
+		FString Rest;
+		UMSSRBPLibrary::SplitName(SocketName.ToString(), Name, Rest);
+		return UMSSRBPLibrary::MatchName(Socket.Name, Name);
+	}
+}
+
 UVornicSnapManager::UVornicSnapManager()
 {
 	CreateDefaultSnapSettings();
@@ -24,7 +36,7 @@ void UVornicSnapManager::CreateDefaultSnapSettings()
 	SnapSettings.SourceComponentClasses = {UVornicStaticMeshComponent::StaticClass(), UBoxComponent::StaticClass()};
 	SnapSettings.TargetComponentClasses = SnapSettings.SourceComponentClasses;
 	TWeakObjectPtr<UVornicSnapManager> Weak(this);
-	SnapSettings.SocketFilter = [Weak](const FSnapSocket& Socket, const TSet<const AActor*>& Ignored) {
+	SnapSettings.IsSocketTakenFunc = [Weak](const FSnapSocket& Socket, const TSet<const AActor*>& Ignored) {
 		const UVornicSnapManager* Manager = Weak.Get();
 		return Manager && Manager->IsSocketTaken(Socket, Ignored);
 	};
@@ -127,9 +139,8 @@ bool UVornicSnapManager::IsSocketTaken(const FSnapSocket& Socket, const TSet<con
 		return false;
 	}
 	const AVornicTransformNode* OwnParent = Node->GetParentNode();
-	const FVector Dir = Socket.Transform.GetRotation().Rotator().Vector();
-	const FVector Loc = Socket.Transform.GetTranslation();
-	const FSnapSocketName Wanted = FSnapSocketName::Parse(Socket.FullName.ToString());
+	const FVector Dir = Socket.T.GetRotation().Rotator().Vector();
+	const FVector Loc = Socket.T.GetTranslation();
 
 	FScopeLock Guard(&SocketsLock);
 	const float CosLimit = FMath::Cos(float(180.0 - SnapSettings.MaxAngle) * 0.017453292f);
@@ -153,7 +164,7 @@ bool UVornicSnapManager::IsSocketTaken(const FSnapSocket& Socket, const TSet<con
 		{
 			continue;
 		}
-		if (!SnapSettings.bIgnoreSocketName && !Wanted.Pairs(FSnapSocketName::Parse(Seated->GetSocketName().ToString())))
+		if (!SnapSettings.bIgnoreSocketName && !PairsWith(Socket, Seated->GetSocketName()))
 		{
 			continue;
 		}

@@ -1,5 +1,8 @@
 #include "Managers/VornicUIManager.h"
 
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "System/VornicRIZiziriGlobals.h"
+
 #include "Managers/VornicVRBranding.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "System/VornicGameInstance.h"
@@ -61,9 +64,34 @@ void UVornicUIManager::ApplyPortalMode_Internal()
 	}
 }
 
+FGuid UVornicUIManager::ShowLoading(const FString& Key, bool bShowProgress)
+{
+	UVornicNewPortalDesktopLoadingOverlay* Overlay = CreateWidget<UVornicNewPortalDesktopLoadingOverlay>(this);
+	if (!Overlay)
+	{
+		return FGuid();
+	}
+	Overlay->SetText(VornicNewPortalLoc(*Key, *Key), bShowProgress);
+	const FGuid Guid = FGuid::NewGuid();
+	LoadingOverlays.Add(Guid, Overlay);
+	return Guid;
+}
+
+void UVornicUIManager::HideLoading(const FGuid& Guid)
+{
+	LoadingOverlays.Remove(Guid);
+}
+
+UVornicNewPortalDesktopLoadingOverlay* UVornicUIManager::GetLoadingWidget(const FGuid& Guid) const
+{
+	UVornicNewPortalDesktopLoadingOverlay* const* Found = LoadingOverlays.Find(Guid);
+	return Found && IsValid(*Found) ? *Found : nullptr;
+}
+
 void UVornicUIManager::ClearOverlay()
 {
 	NumOverlays = 0;
+	LoadingOverlays.Reset();
 	TArray<FGuid> Guids;
 	MessageBoxes.GetKeys(Guids);
 	for (const FGuid& Guid : Guids)

@@ -1,6 +1,6 @@
 #include "SceneNodes/VornicEquippableNode.h"
 
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicRoomClock.h"

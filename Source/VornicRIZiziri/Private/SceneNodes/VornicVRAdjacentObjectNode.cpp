@@ -1,6 +1,6 @@
 #include "SceneNodes/VornicVRAdjacentObjectNode.h"
 
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicVRCharacter.h"

@@ -1,6 +1,6 @@
 #include "SceneNodes/VornicVRHandsNode.h"
 
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicVRCharacter.h"
 #include "Components/ArrowComponent.h"

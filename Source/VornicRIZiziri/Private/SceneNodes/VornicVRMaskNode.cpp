@@ -1,7 +1,7 @@
 #include "SceneNodes/VornicVRMaskNode.h"
 
 #include "Camera/CameraComponent.h"
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"

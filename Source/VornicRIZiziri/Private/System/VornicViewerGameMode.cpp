@@ -28,7 +28,7 @@
 #include "IXRTrackingSystem.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/VornicAsyncTaskManager.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Managers/VornicPartyManager.h"
@@ -355,10 +355,10 @@ FString AVornicViewerGameMode::InitNewPlayer(APlayerController* NewPlayerControl
 	if (bStandalone && LeftHandUrl.IsEmpty() && RightHandUrl.IsEmpty())
 	{
 		const UVornicCollabManager* Collab = UVornicCollabManager::Get(this);
-		if (Collab && Collab->CurrentSceneLaunch.IsSet())
+		if (Collab && Collab->CurrentLaunch.IsSet())
 		{
-			LeftHandUrl = Collab->CurrentSceneLaunch->LeftHandUrl;
-			RightHandUrl = Collab->CurrentSceneLaunch->RightHandUrl;
+			LeftHandUrl = Collab->CurrentLaunch->LeftHandRef;
+			RightHandUrl = Collab->CurrentLaunch->RightHandRef;
 		}
 	}
 	const FString AIKey = UGameplayStatics::ParseOption(Options, TEXT("AIKey")).TrimQuotes();

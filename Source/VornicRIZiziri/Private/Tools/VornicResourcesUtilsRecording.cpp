@@ -8,7 +8,7 @@
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "Engine/World.h"
 #include "Dom/JsonObject.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/Paths.h"
 #include "Tools/VornicSoundRecordingComp.h"

@@ -5,7 +5,7 @@
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
 #include "Dom/JsonObject.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicRelayLink.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Engine/TimerHandle.h"
@@ -488,6 +488,13 @@ public:
 	void LeaveSession();
 	// The host ends the session for everybody ("end" to the room, then left).
 	void EndSessionForAll(EVornicCollabEndReason Reason = EVornicCollabEndReason::Ended);
+	// The lobby's side of a session's end: the room told ("end" with "out-of-time" or "ended")
+	// unless the session has ended; the scene left because the lobby ended the session; whether a
+	// newer launch replaced this session's ticket; leaving after the user was away too long.
+	void AnnounceEnd(EVornicCollabEndReason Reason);
+	void HandleEndedInLobby();
+	bool IsOutrunByNewerLaunch() const;
+	void LeaveAfterAway();
 	// The host sets and sends the room's permissions; nothing on other machines.
 	void SetPermission(bool bInteract, bool bMic);
 	bool IsLeft() const { return bLeft; }

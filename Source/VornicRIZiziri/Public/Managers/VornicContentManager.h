@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "VornicCoreEnums.h"
 #include "VornicContentManager.generated.h"
 
 struct FVRPackageMetaData;
@@ -43,9 +44,13 @@ public:
 	bool AddContentFromVRPackage_Internal(const FString& PackagePath, const FString& ImagePath, bool bUpload,
 		TSharedPtr<FVRPackageMetaData> EditedMetaData, bool bShowLoading);
 	// Starts a library package: an installed one opens at once; one that is not installed is left
-	// to the library's download (false).
-	bool StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString NavigationSwitch, bool bMultiplayer, FString VoiceLocale,
-		FString WrittenLocale, FString LessonGuid, FString Extra);
+	// to the library's download (false). The first two blank-separated tokens of RunArguments and the
+	// locales (when not empty) reach the scene's launch line.
+	bool StartVRPackage(TSharedPtr<FVRPackageMetaData> Package, FString RunArguments, bool bUseVersion, FString VersionGuid, FString LessonGuid,
+		FString VoiceLocale, FString WrittenLocale);
+	// Whether a library package may be used in a multi-user session: a package of the library
+	// (not a lesson, demo or store item) in the user's cloud, and no 360 scene.
+	bool ModelSupportsMultiUser(const FString& Guid, EModelCategory Category) const;
 
 	// The first scene opened after start (scripts return to it); empty when none.
 	FString HomeScenePath;

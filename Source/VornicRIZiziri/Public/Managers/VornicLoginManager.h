@@ -46,6 +46,19 @@ public:
 	FString DynamicAttributesToken;
 	// Every completed sign-in (true) and every failed one (false).
 	TMulticastDelegate<void(bool)> OnVornicLogin;
+	// A sign-out completed.
+	TMulticastDelegate<void()> OnVornicLogout;
+	// The signed-in user's GUID text; empty when nobody is signed in.
+	FString GetUserGuid() const { return bLoggedIn ? UserId : FString(); }
+	// Set when a sign-in completes with an error text (the collaboration server could not be
+	// reached), cleared when one completes without; each change is told.
+	bool IsCollabServerUnreachable() const { return bCollabServerUnreachable; }
+	TMulticastDelegate<void(bool)> OnCollabServerUnreachableChanged;
+	// A guest's sign-in for an invitation through the online identity; the login type becomes
+	// "Guest" and the outcome comes on OnVornicLogin.
+	void GuestLogin(const FString& GuestName, const FString& GuestEmail, const FString& Invitation);
+	// Signs the user out; a user still in a collaboration lobby leaves it first.
+	void Logout(bool bChangeUser);
 
 	// Sign-in -------------------------------------------------------------------------------------------
 	// Signs in with a login key ("Key"); false when the key is empty or the same as the last key
@@ -80,6 +93,10 @@ private:
 	// The record the web sign-in read for the user whose outcome is pending.
 	TSharedPtr<FUserInfo> SignedInRecord;
 	bool bLoggedIn = false;
+	bool bCollabServerUnreachable = false;
+	void SetCollabServerUnreachable(bool bUnreachable);
+	// The sign-out itself, once any lobby is left.
+	void FinishLogout();
 	TOptional<FVornicActiveOrganization> ActiveOrganization;
 	FString PendingKeyLogin;
 	TSharedPtr<FUserInfo> UserInfo;

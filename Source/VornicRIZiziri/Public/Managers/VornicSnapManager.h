@@ -20,14 +20,14 @@ class VORNICRIZIZIRI_API UVornicSnapManager : public UObject
 public:
 	UVornicSnapManager();
 
-	// The scene's defaults: 2 m reach, 75 degrees, open sockets only within 50 cm, the socket filter.
+	// The scene's defaults: 2 m reach, 75 degrees, open sockets only within 50 cm, the taken-socket test.
 	void CreateDefaultSnapSettings();
 	// The document's snapping settings: degrees, and metres stored as centimetres.
 	void SetMaxAngle(double Angle);
 	void SetSearchDistance(double Distance);
 	// Above 0.0001 m only sockets with nothing that close count as open.
 	void SetObstructionDistance(double Distance);
-	// A copy of the settings, the socket filter included (it answers false once the manager is gone).
+	// A copy of the settings, the taken-socket test included (it answers false once the manager is gone).
 	FSnapSettings GetSnapSettings() const;
 
 	// Drops entries whose socket node is gone, then adds the node unless it is registered.

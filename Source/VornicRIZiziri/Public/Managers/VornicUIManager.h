@@ -9,6 +9,7 @@
 #include "VornicUIManager.generated.h"
 
 class AVornicVRMainMenuGUIActor;
+class UVornicNewPortalDesktopLoadingOverlay;
 
 UENUM(BlueprintType)
 enum class EUIMode : uint8
@@ -103,6 +104,13 @@ public:
 	// Closes the message box kept under the GUID; false when there is none.
 	bool DismissMessage(const FGuid& Guid);
 	FOnMessageBoxRemoved OnMessageBoxRemoved;
+	// A loading overlay with the localised text of Key, showing progress when asked; kept under the
+	// returned GUID until HideLoading.
+	FGuid ShowLoading(const FString& Key, bool bShowProgress);
+	void HideLoading(const FGuid& Guid);
+	// The overlay kept under the GUID, or null.
+	UVornicNewPortalDesktopLoadingOverlay* GetLoadingWidget(const FGuid& Guid) const;
+	int32 GetNumLoadingOverlays() const { return LoadingOverlays.Num(); }
 	// Asks before quitting the application; asked again while the question is open, it quits.
 	void ShowQuitMessage();
 	FGuid QuitMessageGuid;
@@ -136,5 +144,7 @@ private:
 	FTimerHandle ScreenMessageTimer;
 	FString ConnectionNotice;
 	TMap<FGuid, FVornicMessageBox> MessageBoxes;
+	// Owned by this manager.
+	TMap<FGuid, UVornicNewPortalDesktopLoadingOverlay*> LoadingOverlays;
 	TWeakObjectPtr<AVornicVRMainMenuGUIActor> VRGUIActor;
 };

@@ -5,7 +5,7 @@
 #include "BlockingBoxes.h"
 
 #include "Camera/CameraComponent.h"
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"

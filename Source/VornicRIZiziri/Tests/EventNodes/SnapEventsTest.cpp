@@ -25,7 +25,8 @@ namespace
 			FGameThreadQueue::Drain();
 		}
 
-		// A movable box with one "Jack" socket of the polarity (the plug's 10 units ahead).
+		// A movable box with one "Jack" socket of the polarity: the plug's 10 units ahead facing
+		// ahead, the other at the box's centre facing back.
 		AVornic3DObjectNode* Object(uint32 Seed, const FVector& At, const TCHAR* Polarity)
 		{
 			AVornic3DObjectNode* Node = Room.Box(Seed, FVector::ZeroVector);
@@ -38,7 +39,8 @@ namespace
 			Socket->SetSocketType(TEXT("Jack"));
 			Socket->SetPolarity(Polarity);
 			Socket->SetParentNode(Node, TEXT("KeepRelative"));
-			Socket->SetNodeTransform_Internal(FTransform(FVector(FCString::Strcmp(Polarity, TEXT("+")) == 0 ? 10.0 : 0.0, 0, 0)), true, false);
+			const bool bPlug = FCString::Strcmp(Polarity, TEXT("+")) == 0;
+			Socket->SetNodeTransform_Internal(FTransform(FRotator(0.0, bPlug ? 0.0 : 180.0, 0.0), FVector(bPlug ? 10.0 : 0.0, 0, 0)), true, false);
 			Socket->FinalizeLoad();
 			return Node;
 		}

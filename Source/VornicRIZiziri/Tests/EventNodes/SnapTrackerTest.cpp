@@ -1,6 +1,7 @@
 // The snap tracker: searches taken every tenth of a second on the node's world, reports only when the
 // outcome changes, nothing after a stop.
 #include "../SceneNodes/NodeTestWorld.h"
+#include "SceneNodes/Components/VornicStaticMeshComponent.h"
 
 #include "Async/TaskGraphInterfaces.h"
 #include "EventsSystems/Dynamic/VornicTrackSnapAsyncTask.h"
@@ -34,16 +35,20 @@ namespace
 			FNodeTest::TearDown();
 		}
 
+		// A solid 20-unit box with one "Jack" socket: a "+" 10 units ahead facing ahead, a "-" at
+		// the centre facing back.
 		AVornic3DObjectNode* Object(const TCHAR* Name, const FVector& Location, const TCHAR* Polarity)
 		{
 			AVornic3DObjectNode* Node = Spawn<AVornic3DObjectNode>(Name);
 			Node->SetNodeMobility(EComponentMobility::Movable);
 			Node->SetNodeTransform_Internal(FTransform(Location), false, false);
+			MakeSolidBox(Node);
 			AVornicSocketNode* Socket = Spawn<AVornicSocketNode>(TEXT("Socket"));
 			Socket->SetSocketType(TEXT("Jack"));
 			Socket->SetPolarity(Polarity);
 			Socket->SetParentNode(Node, TEXT("KeepRelative"));
-			Socket->SetNodeTransform_Internal(FTransform(FVector(FCString::Strcmp(Polarity, TEXT("+")) == 0 ? 10.0 : 0.0, 0, 0)), true, false);
+			const bool bPlug = FCString::Strcmp(Polarity, TEXT("+")) == 0;
+			Socket->SetNodeTransform_Internal(FTransform(FRotator(0.0, bPlug ? 0.0 : 180.0, 0.0), FVector(bPlug ? 10.0 : 0.0, 0, 0)), true, false);
 			Socket->FinalizeLoad();
 			return Node;
 		}
@@ -88,7 +93,7 @@ TEST_F(SnapTracker, ReportsChangesOfReachAndOfTheBestTargetOnly)
 {
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector, TEXT("+"));
 	Object(TEXT("Near"), FVector(25, 0, 0), TEXT("-"));
-	Object(TEXT("Other"), FVector(-40, 0, 0), TEXT("-"));
+	Object(TEXT("Other"), FVector(-140, 0, 0), TEXT("-"));
 
 	// In reach from the start and believed so: the first search still reports, since no target
 	// was reported yet.
@@ -106,7 +111,7 @@ TEST_F(SnapTracker, ReportsChangesOfReachAndOfTheBestTargetOnly)
 	EXPECT_EQ(Reports.Num(), 1);
 
 	// Another socket becomes the best target.
-	MoveTo(Plug, FVector(-60, 0, 0));
+	MoveTo(Plug, FVector(-160, 0, 0));
 	Period();
 	ASSERT_EQ(Reports.Num(), 2);
 	EXPECT_TRUE(Reports[1].bCanSnap);

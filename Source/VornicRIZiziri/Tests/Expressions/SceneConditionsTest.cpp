@@ -7,7 +7,7 @@
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicEvent.h"
 #include "EventsSystems/VornicEventManager.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicRIZiziriGlobals.h"
 
@@ -179,8 +179,7 @@ TEST(SceneLuaStates, ALobbySceneDrawsFromTheRoomGenerator)
 	{
 		UVornicCollabManager* Collab = UVornicCollabManager::Get(&GameMode);
 		ASSERT_NE(Collab, nullptr);
-		Collab->bInLobby = true;
-		Collab->LobbyId = TEXT("abc");
+		Collab->LobbyGuid = TEXT("abc");
 	};
 	FPlayWorld Room(Options);
 	AVornicEventManager* Events = Room.GameState->EventManagerActor;

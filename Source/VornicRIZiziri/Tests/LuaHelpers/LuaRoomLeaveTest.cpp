@@ -14,7 +14,7 @@
 #include "LuaHelpers/VornicLuaManager.h"
 #include "LuaHelpers/VornicLuaTest.h"
 #include "Characters/VornicPlayerState.h"
-#include "Managers/VornicCollabPeerController.h"
+#include "Collab/VornicCollabPeerController.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Tests/GameThreadPump.h"
 

@@ -1,7 +1,7 @@
 // Players of the viewer's game mode: login options, the host, document states that release the
 // players into the scene together or by late join, leaving players and the room-wide switches.
 #include "GameFramework/Pawn.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Misc/FileHelper.h"
 #include "PlayTestWorld.h"
@@ -134,7 +134,10 @@ TEST(PlayerLogin, StandaloneHandsComeFromTheCollaborationLaunchOnlyWhenNoneIsGiv
 			}
 			UVornicCollabManager* Collab = UVornicCollabManager::Get(&GameMode);
 			ASSERT_NE(Collab, nullptr);
-			Collab->CurrentSceneLaunch = FVornicCollabSceneTicket{TEXT("/data/room.vrpackage"), TEXT("collab-left.glb"), TEXT("collab-right.glb")};
+			FVornicCollabSceneTicket Ticket;
+			Ticket.LeftHandRef = TEXT("collab-left.glb");
+			Ticket.RightHandRef = TEXT("collab-right.glb");
+			Collab->CurrentLaunch = Ticket;
 		};
 		return Options;
 	};

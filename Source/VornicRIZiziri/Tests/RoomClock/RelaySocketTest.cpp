@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
 #include "Managers/VornicCollabSceneSession.h"
-#include "Managers/VornicRelaySocket.h"
+#include "Collab/VornicRelaySocket.h"
 
 #include "Containers/Ticker.h"
 #include "TestServers.h"

@@ -29,10 +29,10 @@ namespace VornicRoomTests
 	FVornicCollabSceneTicket LaunchTicket(bool bHost, const FString& RoomId)
 	{
 		FVornicCollabSceneTicket Ticket;
-		Ticket.UserName = bHost ? TEXT("Host") : TEXT("Ada");
+		Ticket.DisplayName = bHost ? TEXT("Host") : TEXT("Ada");
 		Ticket.RoomId = RoomId;
-		Ticket.bIsHost = bHost;
-		Ticket.Token = bHost ? TEXT("host-token") : TEXT("");
+		Ticket.bHost = bHost;
+		Ticket.AccessToken = bHost ? TEXT("host-token") : TEXT("");
 		return Ticket;
 	}
 
@@ -56,12 +56,12 @@ namespace VornicRoomTests
 	}
 
 	FViewerMachine::FViewerMachine(UGameEngine* Engine, int32 Seat, const FVornicCollabSceneTicket& Ticket)
-		: PeerId(Seat), Machine(Seat, ClockMode(Ticket.bIsHost), 1.0 / 60.0)
+		: PeerId(Seat), Machine(Seat, ClockMode(Ticket.bHost), 1.0 / 60.0)
 	{
 		OwnInstance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
 		OwnInstance->Init();
 		Machine.World->SetGameInstance(OwnInstance);
-		OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentSceneLaunch = Ticket;
+		OwnInstance->GetSubsystem<UVornicCollabManager>()->CurrentLaunch = Ticket;
 		MakeLocalUser();
 	}
 

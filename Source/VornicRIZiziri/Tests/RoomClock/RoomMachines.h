@@ -6,7 +6,7 @@
 
 #include "RoomRelay.h"
 
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Tests/EngineTestFixture.h"
 
 #include <initializer_list>

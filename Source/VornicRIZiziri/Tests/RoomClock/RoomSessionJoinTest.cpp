@@ -5,12 +5,12 @@
 #include "RoomMachines.h"
 
 #include "Actions/VornicActionComponent.h"
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicController.h"
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
-#include "Managers/VornicCollabManager.h"
-#include "Managers/VornicCollabPeerController.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabPeerController.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "TestServers.h"
@@ -30,7 +30,7 @@ namespace
 	FVornicCollabSceneTicket Room7Ticket(bool bHost)
 	{
 		FVornicCollabSceneTicket Ticket = LaunchTicket(bHost, TEXT("room-7"));
-		Ticket.LobbyId = TEXT("lobby-7");
+		Ticket.LobbyGuid = TEXT("lobby-7");
 		return Ticket;
 	}
 
@@ -210,10 +210,10 @@ TEST(RoomSessionJoin, HelloIntroducesTheMachineAndOnlyTheHostHandsOverItsToken)
 	FRoomMachine Machine(0, UVornicRoomClock::Solo, 1.0 / 60.0);
 	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(Machine.World);
 	Session->Ticket.RoomId = TEXT("room-9");
-	Session->Ticket.UserName = FString::ChrN(50, TEXT('n'));
-	Session->Ticket.Token = TEXT("secret");
-	Session->Ticket.LobbyId = TEXT("lobby-9");
-	Session->Ticket.ApiUrl = TEXT("https://service.example");
+	Session->Ticket.DisplayName = FString::ChrN(50, TEXT('n'));
+	Session->Ticket.AccessToken = TEXT("secret");
+	Session->Ticket.LobbyGuid = TEXT("lobby-9");
+	Session->Ticket.ApiHost = TEXT("https://service.example");
 	struct FCase
 	{
 		bool bHost;
@@ -225,14 +225,21 @@ TEST(RoomSessionJoin, HelloIntroducesTheMachineAndOnlyTheHostHandsOverItsToken)
 		{false, -1, TEXT("{\"t\":\"hello\",\"room\":\"room-9\",\"name\":\"%s\",\"avatar\":\"\",\"lhand\":\"\",\"rhand\":\"\",\"voice\":\"\",\"uid\":\"\"}")},
 		{true, 42, TEXT("{\"t\":\"hello\",\"room\":\"room-9\",\"name\":\"%s\",\"avatar\":\"\",\"lhand\":\"\",\"rhand\":\"\",\"voice\":\"\",\"uid\":42,\"token\":\"secret\",\"lobby\":\"lobby-9\",\"api\":\"https://service.example\"}")},
 	};
+	const FRelaySetting Secure(TEXT("wss://relay.example/ws"));
 	for (const FCase& Case : Cases)
 	{
 		Session->bIsRoomHost = Case.bHost;
 		Session->Ticket.UserId = Case.UserId;
 		EXPECT_EQ(ToText(Session->MakeHello()), FString::Printf(Case.Expected, *Name)) << Case.bHost;
 	}
+	// The token never goes to a relay in the clear on another machine; a local one may have it.
+	for (const TCHAR* Url : {TEXT("ws://relay.example/ws"), TEXT("ws://127.0.0.1:9/ws")})
+	{
+		const FRelaySetting Relay(Url);
+		EXPECT_EQ(Session->MakeHello()->HasField(TEXT("token")), FString(Url).Contains(TEXT("127.0.0.1"))) << TCHAR_TO_UTF8(Url);
+	}
 	// A host without a token hands over nothing.
-	Session->Ticket.Token.Empty();
+	Session->Ticket.AccessToken.Empty();
 	EXPECT_FALSE(Session->MakeHello()->HasField(TEXT("lobby")));
 }
 
@@ -284,7 +291,7 @@ TEST(RoomSessionJoin, ALostConnectionForgetsThePeersAGiveUpDropsTheOutboxAndARef
 	Denied->SetStringField(TEXT("reason"), TEXT("full"));
 	Session->HandleMessage(Denied);
 	EXPECT_TRUE(Session->IsLeft());
-	EXPECT_EQ(Session->EndReason, EVornicCollabEndReason::LobbyFull);
+	EXPECT_EQ(Session->EndReason, EVornicCollabEndReason::RoomFull);
 	Session->SendEv(TEXT("vis"), MakeShared<FJsonObject>());
 	EXPECT_EQ(Session->NumOutboxEvents(), 0);
 }

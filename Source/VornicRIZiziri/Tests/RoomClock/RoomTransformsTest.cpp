@@ -10,7 +10,7 @@
 #include "Data/VornicPackage.h"
 #include "Data/VornicReaderTypes.h"
 #include "HAL/PlatformTime.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 

@@ -6,7 +6,7 @@
 #include "../Play/ViewerRoomFixture.h"
 
 #include "Camera/CameraComponent.h"
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 #include "Characters/VornicDesktopCharacter.h"
 #include "Characters/VornicMechanicalCharacter.h"
 #include "Characters/VornicVRCharacter.h"

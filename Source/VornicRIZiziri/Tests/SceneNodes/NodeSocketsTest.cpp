@@ -50,13 +50,20 @@ protected:
 		Node->FinalizeLoad();
 		return Node;
 	}
-	AVornic3DObjectNode* Object(const TCHAR* Name, const FVector& Location)
+	// A movable node, a solid 20-unit box unless asked otherwise.
+	AVornic3DObjectNode* Object(const TCHAR* Name, const FVector& Location, bool bSolid = true)
 	{
 		AVornic3DObjectNode* Node = Spawn<AVornic3DObjectNode>(Name);
 		Node->SetNodeMobility(EComponentMobility::Movable);
 		Node->SetNodeTransform_Internal(FTransform(Location), false, false);
+		if (bSolid)
+		{
+			MakeSolidBox(Node);
+		}
 		return Node;
 	}
+	// Sockets face out of their parts: a wall's socket faces back towards the plug.
+	static inline const FRotator Back = FRotator(0.0, 180.0, 0.0);
 	UVornicSnapManager* Snap() const { return World->GameState->VornicSnapManagerInstance; }
 };
 
@@ -104,7 +111,7 @@ TEST_F(NodeSockets, NodesSnapOntoAMatchingSocketInReach)
 	EXPECT_TRUE(Where.Equals(Plug->GetNodeGlobalTransform()));
 
 	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
-	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
 	// A socket of the same polarity does not pair.
 	AVornic3DObjectNode* Decoy = Object(TEXT("Decoy"), FVector(12, 0, 0));
 	Socket(Decoy, TEXT("Jack"), TEXT("+"), FVector::ZeroVector);
@@ -127,7 +134,7 @@ TEST_F(NodeSockets, AnAnimatedSnapGlidesAndAnnouncesItselfOnceAtTheEnd)
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
 	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
 	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
-	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
 	int32 Snaps = 0;
 	Plug->NodeSnapped.AddLambda([&](AVornicTransformNode*, AVornicSocketNode*, AVornicSocketNode*) { ++Snaps; });
 	Plug->AnimatedSnap(1.0f);
@@ -147,10 +154,11 @@ TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
 	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
 	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
-	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
-	// Another plug sits on the wall's socket, facing it.
-	AVornic3DObjectNode* Seated = Object(TEXT("Seated"), FVector(35, 0, 0));
-	Socket(Seated, TEXT("Jack"), TEXT("+"), FVector(-10, 0, 0), FRotator(0.0, 180.0, 0.0));
+	AVornicSocketNode* Female = Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
+	// Another plug sits on the wall's socket, facing it (a part without a body of its own, so that
+	// only the seat closes the socket).
+	AVornic3DObjectNode* Seated = Object(TEXT("Seated"), FVector(35, 0, 0), false);
+	Socket(Seated, TEXT("Jack"), TEXT("+"), FVector(-10, 0, 0));
 	bool bCan = true;
 	FString Other;
 	FTransform Where;
@@ -162,7 +170,11 @@ TEST_F(NodeSockets, ASocketWithAPartSeatedOnItOrGlidingIntoItIsTaken)
 	EXPECT_TRUE(bCan);
 
 	// A glide takes the socket for everybody but the gliding actor.
-	const TArray<FSnapSocket> Sockets = UMSSRBPLibrary::CollectSockets(Wall);
+	TArray<FSnapSocket> Sockets;
+	for (UActorComponent* Component : Wall->GetComponents())
+	{
+		UMSSRBPLibrary::GetAllSockets(Sockets, Component);
+	}
 	ASSERT_EQ(Sockets.Num(), 1);
 	ASSERT_EQ(UVornicSnapManager::ResolveSocketNodeFromInternalSnapSocket(Sockets[0]), Female);
 	Snap()->ReserveSocket(Female, Seated, 1.0f);
@@ -178,29 +190,29 @@ TEST_F(NodeSockets, OnlyOpenSocketsOfTheListedComponentClassesPair)
 	AVornic3DObjectNode* Plug = Object(TEXT("Plug"), FVector::ZeroVector);
 	Socket(Plug, TEXT("Jack"), TEXT("+"), FVector(10, 0, 0));
 	AVornic3DObjectNode* Wall = Object(TEXT("Wall"), FVector(25, 0, 0));
-	Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector);
+	Socket(Wall, TEXT("Jack"), TEXT("-"), FVector::ZeroVector, Back);
 	bool bCan = false;
 	FString Other;
 	FTransform Where;
 	Plug->CanSnap(bCan, Other, Where);
 	ASSERT_TRUE(bCan);
 
-	// A solid box of another actor in the 50 cm sphere behind the wall's socket closes it; the
-	// same space taken by a component of an unlisted class does not.
+	// A solid box of another actor in the 50 cm sphere behind the wall's socket (beyond the wall)
+	// closes it; the same space taken by a component of an unlisted class does not.
 	AActor* Crate = World->GetWorld()->SpawnActor<AActor>();
 	UBoxComponent* Box = NewObject<UBoxComponent>(Crate);
 	Box->SetBoxExtent(FVector(5, 5, 5));
 	Box->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
 	Crate->SetRootComponent(Box);
 	Box->RegisterComponent();
-	Crate->SetActorLocation(FVector(-60, 0, 0));
+	Crate->SetActorLocation(FVector(110, 0, 0));
 	Plug->CanSnap(bCan, Other, Where);
 	EXPECT_FALSE(bCan);
 	// Outside the sphere it is harmless; with open-only snapping off it does not count.
-	Crate->SetActorLocation(FVector(-90, 0, 0));
+	Crate->SetActorLocation(FVector(140, 0, 0));
 	Plug->CanSnap(bCan, Other, Where);
 	EXPECT_TRUE(bCan);
-	Crate->SetActorLocation(FVector(-60, 0, 0));
+	Crate->SetActorLocation(FVector(110, 0, 0));
 	Snap()->SetObstructionDistance(0.0);
 	Plug->CanSnap(bCan, Other, Where);
 	EXPECT_TRUE(bCan);
@@ -211,7 +223,7 @@ TEST_F(NodeSockets, OnlyOpenSocketsOfTheListedComponentClassesPair)
 	Sphere->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
 	Ball->SetRootComponent(Sphere);
 	Sphere->RegisterComponent();
-	Ball->SetActorLocation(FVector(-60, 0, 0));
+	Ball->SetActorLocation(FVector(110, 0, 0));
 	Crate->Destroy();
 	Plug->CanSnap(bCan, Other, Where);
 	EXPECT_TRUE(bCan);
@@ -235,7 +247,7 @@ TEST_F(NodeSockets, TheDocumentsSnappingSettingsAreMetresAndDegrees)
 	EXPECT_EQ(Settings.MaxAngle, 75.0);
 	EXPECT_TRUE(Settings.bSnapOpenOnly);
 	EXPECT_EQ(Settings.OpenCheckRadius, 50.0);
-	EXPECT_TRUE(bool(Settings.SocketFilter));
+	EXPECT_TRUE(bool(Settings.IsSocketTakenFunc));
 	EXPECT_EQ(Settings.SourceComponentClasses, (TArray<TSoftClassPtr<UPrimitiveComponent>>{UVornicStaticMeshComponent::StaticClass(), UBoxComponent::StaticClass()}));
 	EXPECT_EQ(Settings.TargetComponentClasses, Settings.SourceComponentClasses);
 	Snap()->SetSearchDistance(1.5);

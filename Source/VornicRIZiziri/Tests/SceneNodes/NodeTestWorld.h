@@ -2,10 +2,13 @@
 // spawned into the main package under fresh keys, optionally below a parent.
 #pragma once
 
+#include "../Play/GeometryFixture.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "Data/VornicTransform.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/VornicTransformNode.h"
+#include "Tests/GameThreadPump.h"
 
 namespace VornicNodeTests
 {
@@ -38,6 +41,19 @@ namespace VornicNodeTests
 				Node->SetParent_Internal(Parent, FAttachmentTransformRules::KeepRelativeTransform);
 			}
 			return Node;
+		}
+
+		// Gives an object node a 20-unit box body; the body is cooked off the game thread, so
+		// frames run until it is there.
+		void MakeSolidBox(AVornic3DObjectNode* Node)
+		{
+			Node->SetGeometryWithoutUpdate(0, VornicPlayTests::MakeBoxGeometry(FVector(-10), FVector(10)));
+			bool bBuilt = false;
+			Node->UpdateVornicMeshAsync(FSimpleDelegate::CreateLambda([&bBuilt] { bBuilt = true; }));
+			EXPECT_TRUE(VornicTests::PumpUntil([&] {
+				World->Tick();
+				return bBuilt;
+			}, 120.0));
 		}
 
 		std::unique_ptr<FPlayWorld> World;

@@ -17,7 +17,7 @@
 #include "GUI/VornicHUD.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaManager.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"
@@ -63,9 +63,9 @@ TEST_F(Services, RelaySessionIsAnActiveSessionOrALobby)
 
 	UVornicCollabManager* Collab = UVornicCollabManager::Get(State);
 	ASSERT_NE(Collab, nullptr);
-	Collab->bInLobby = true;
+	Collab->LobbyGuid = TEXT("11111111-2222-3333-4444-555555555555");
 	EXPECT_TRUE(UVornicCollabSceneSession::IsRelaySession(State));
-	Collab->bInLobby = false;
+	Collab->LobbyGuid.Empty();
 
 	UVornicCollabSceneSession* Session = NewObject<UVornicCollabSceneSession>(State);
 	// A session that only waits for its room connection is not active yet.

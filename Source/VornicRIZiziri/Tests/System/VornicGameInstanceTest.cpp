@@ -10,7 +10,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Logging/LogVerbosity.h"
 #include "Managers/VornicAsyncTaskManager.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
@@ -354,7 +354,7 @@ namespace
 		// In a collaboration lobby the scene belongs to the room: no reload.
 		UVornicCollabManager* Collab = GameInstance->GetSubsystem<UVornicCollabManager>();
 		ASSERT_NE(Collab, nullptr);
-		Collab->bInLobby = true;
+		Collab->LobbyGuid = TEXT("11111111-2222-3333-4444-555555555555");
 		GameInstance->ReloadScene();
 		EXPECT_EQ(GameInstance->GetRunData(), Run);
 	}

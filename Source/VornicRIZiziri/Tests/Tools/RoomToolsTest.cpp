@@ -10,8 +10,8 @@
 #include "Data/VornicPackage.h"
 #include "Engine/GameInstance.h"
 #include "EngineUtils.h"
-#include "Managers/VornicCollab.h"
-#include "Managers/VornicCollabManager.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Materials/VornicVideoMaterial.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
@@ -58,7 +58,7 @@ namespace
 	FVornicCollabSceneTicket Room9Ticket(bool bHost, const FString& Voice)
 	{
 		FVornicCollabSceneTicket Ticket = LaunchTicket(bHost, TEXT("room-9"));
-		Ticket.VoiceIdentity = Voice;
+		Ticket.ClientKey = Voice;
 		return Ticket;
 	}
 
@@ -72,7 +72,7 @@ namespace
 		// Put in the room by the test, with no game instance.
 		FToolMachine(int32 Seat, bool bHost, const FString& Voice) : FViewerMachine(nullptr, Seat, bHost)
 		{
-			Session->Ticket.VoiceIdentity = Voice;
+			Session->Ticket.ClientKey = Voice;
 			SetUp();
 		}
 

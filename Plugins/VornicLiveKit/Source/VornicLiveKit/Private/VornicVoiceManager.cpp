@@ -239,6 +239,28 @@ bool FVornicVoiceManager::JoinVoiceChannels(uint8 TeamNumber, const FString& Lob
 	return false;
 }
 
+bool FVornicVoiceManager::JoinVoiceRoom(const FString& RoomName, const FString& DisplayName, int32 ParticipantLimit)
+{
+	if (LocalIdentity.IsEmpty() || RoomName.IsEmpty())
+	{
+		return false;
+	}
+	LocalDisplayName = DisplayName;
+	if (bInVoiceRoom && VoiceRoomName.Equals(RoomName, ESearchCase::IgnoreCase))
+	{
+		return true;
+	}
+	// The voice room's client library is not part of this build: the engine cannot start.
+	static bool bReported = false;
+	if (!bReported)
+	{
+		bReported = true;
+		UE_LOG(LogVornicVoiceRoom, Log, TEXT("Voice room %s (%d seats) not entered: voice rooms are not available in this build"), *RoomName,
+			ParticipantLimit > 0 ? ParticipantLimit : 0);
+	}
+	return false;
+}
+
 void FVornicVoiceManager::LeaveVoiceChannels()
 {
 	const bool bWasConnected = bInVoiceRoom;

@@ -89,6 +89,10 @@ public:
 	// without an identity or when the voice engine cannot start (this build has no voice room).
 	bool JoinVoiceChannels(uint8 TeamNumber, const FString& LobbyId);
 	bool IsInVoiceChannel() const { return bInVoiceRoom; }
+	// Enters the named room with the display name, for at most ParticipantLimit participants (the
+	// configured default when 0 or less); true at once when already in that room (letter case
+	// ignored). False without an identity, a room name or a voice engine (this build has none).
+	bool JoinVoiceRoom(const FString& RoomName, const FString& DisplayName, int32 ParticipantLimit);
 	// Disconnects the room, stops the microphone and removes the remote participants; told to the
 	// participants' listeners when a room was connected.
 	void LeaveVoiceChannels();

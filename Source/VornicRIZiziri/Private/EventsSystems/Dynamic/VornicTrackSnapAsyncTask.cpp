@@ -25,7 +25,7 @@ public:
 
 	~FVornicSnapTrackerThread() { Shutdown(); }
 
-	void Post(const FTrackerRef& Tracker, FSnapSearchSnapshot&& Snapshot)
+	void Post(const FTrackerRef& Tracker, TSharedRef<const FSnapSceneCopy, ESPMode::ThreadSafe> Scene)
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		if (!Worker.joinable())
@@ -33,7 +33,7 @@ public:
 			bStopping = false;
 			Worker = std::thread([this] { Run(); });
 		}
-		Jobs.push_back(FJob{Tracker, MoveTemp(Snapshot)});
+		Jobs.push_back(FJob{Tracker, MoveTemp(Scene)});
 		Wake.notify_all();
 	}
 
@@ -63,7 +63,7 @@ private:
 	struct FJob
 	{
 		FTrackerRef Tracker;
-		FSnapSearchSnapshot Snapshot;
+		TSharedRef<const FSnapSceneCopy, ESPMode::ThreadSafe> Scene;
 	};
 
 	void Run()
@@ -82,7 +82,7 @@ private:
 				Jobs.pop_front();
 				bBusy = true;
 				Lock.unlock();
-				Job.Tracker->Search(Job.Snapshot);
+				Job.Tracker->Search(*Job.Scene);
 			}
 			Lock.lock();
 			bBusy = false;
@@ -175,10 +175,10 @@ void VornicTrackSnapAsyncTask::TakeSnapshot()
 		// The thread has not reached the previous snapshot yet: skip this cycle.
 		return;
 	}
-	FVornicSnapTrackerThread::Get().Post(AsShared(), FSnapSearchSnapshot::Take(Actors, MovingActors, &Settings));
+	FVornicSnapTrackerThread::Get().Post(AsShared(), FSnapSceneCopy::Capture(Actors, Settings));
 }
 
-void VornicTrackSnapAsyncTask::Search(const FSnapSearchSnapshot& Snapshot)
+void VornicTrackSnapAsyncTask::Search(const FSnapSceneCopy& Scene)
 {
 	bSearchQueued.store(false);
 	if (IsStopped())
@@ -187,7 +187,7 @@ void VornicTrackSnapAsyncTask::Search(const FSnapSearchSnapshot& Snapshot)
 	}
 	Result.SourceSocket = FSnapSocket();
 	Result.TargetSocket = FSnapSocket();
-	const bool bFound = Snapshot.Search(Settings, Result);
+	const bool bFound = UMSSRBPLibrary::SearchSel(Scene, Actors, Settings, Result.SourceSocket, Result.TargetSocket, MovingActors);
 	const FSnapSocket& Target = Result.TargetSocket;
 	// Only the found state and the target socket's identity count as a change.
 	const bool bSame = bFound == bLastCanSnap && Target.FullName == LastTarget.FullName && Target.Comp == LastTarget.Comp && Target.Index == LastTarget.Index;

@@ -1,5 +1,5 @@
 // Follows whether a scene node is within snapping reach of a socket. About ten times a second the
-// game thread takes a snapshot of the node's sockets and of the sockets around it; one background
+// game thread takes a copy of the scene as the socket search reads it (FSnapSceneCopy); one background
 // thread, shared by every tracker of the process, searches the snapshots and reports back to the
 // game thread only when the outcome changes: whether the node can snap, or which socket it would
 // snap onto.
@@ -8,6 +8,7 @@
 #include "CoreMinimal.h"
 #include "Engine/TimerHandle.h"
 #include "MSSRBPLibrary.h"
+#include "MSSRSceneCopy.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <atomic>
@@ -54,7 +55,7 @@ private:
 	// Game thread: snapshot and hand over one search (none while the previous one is queued).
 	void TakeSnapshot();
 	// Background thread: search a snapshot, report a change.
-	void Search(const FSnapSearchSnapshot& Snapshot);
+	void Search(const FSnapSceneCopy& Scene);
 	// Game thread: the report step.
 	static void Deliver(const TSharedRef<VornicTrackSnapAsyncTask, ESPMode::ThreadSafe>& Tracker, bool bCanSnap, const FSnapResult& Result);
 
@@ -69,7 +70,7 @@ private:
 	// Copied at construction: later changes of the scene's settings do not reach the tracker.
 	const FSnapSettings Settings;
 	const TSharedRef<FVornicSnapStateChanged, ESPMode::ThreadSafe> Notify;
-	TSet<AActor*> MovingActors;
+	TSet<const AActor*> MovingActors;
 
 	// Written by the background thread only.
 	FSnapSocket LastTarget;

@@ -15,6 +15,11 @@
 struct FVRPackageEnterpriseKey;
 struct FProcessModelCommand;
 struct FProcessVoiceModelCommand;
+struct FVRPackageMetaData;
+
+// A package's cover image for a collaboration lobby: its image id when that is an http(s) address,
+// else the thumbnail address the local database keeps for the image id when that is one; else empty.
+VORNICCORE_API FString CollabCoverUrl(const FVRPackageMetaData& Meta);
 
 // (cache entry, progress): 0 when opening or downloading starts, 1..100 while downloading, -1 at
 // the end with the finished entry, or with an empty entry when the request failed.

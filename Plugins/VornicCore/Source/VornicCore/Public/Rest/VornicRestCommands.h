@@ -119,6 +119,8 @@ enum class ENotificationKind : int32
 	Other = 2,
 	Invitation = 3,
 	ScheduledSession = 4,
+	// "web_collab_invitation": an invitation into a collaboration lobby; the reference id is the lobby.
+	CollabInvitation = 5,
 };
 
 struct VORNICCORE_API FNotificationItem
@@ -131,6 +133,8 @@ struct VORNICCORE_API FNotificationItem
 	FDateTime CreatedDateTime;
 	FString expiration_date;
 	ENotificationKind Kind = ENotificationKind::Other;
+	// Set with is_read once the viewer has dealt with the notification.
+	bool bHandled = false;
 };
 
 struct VORNICCORE_API FDeviceItem

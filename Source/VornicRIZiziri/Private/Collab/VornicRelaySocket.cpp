@@ -1,8 +1,8 @@
-#include "Managers/VornicRelaySocket.h"
+#include "Collab/VornicRelaySocket.h"
 
 #include "Containers/Ticker.h"
 #include "IWebSocket.h"
-#include "Managers/VornicCollab.h"
+#include "Collab/VornicCollab.h"
 #include "Modules/ModuleManager.h"
 #include "Serialization/JsonReader.h"
 #include "WebSocketsModule.h"
@@ -71,6 +71,7 @@ void FVornicRelaySocket::Connect()
 		ScheduleRetry(TEXT("could not create the socket"));
 		return;
 	}
+	Socket->SetTextMessageMemoryLimit(MaxTextFrameBytes);
 	// Bound weakly: a handler that runs after the socket is gone does nothing.
 	const TWeakPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Weak = AsShared();
 	Socket->OnConnected().AddLambda([Weak] {

@@ -1,6 +1,7 @@
 // The client end of the collaboration relay: one WebSocket that carries one JSON object per text
-// frame, reconnects by itself after every failure with a capped exponential delay (1, 2, 4 ... s,
-// at most the cap and 64 s) and reports through four delegates. It knows nothing of message types.
+// frame (at most 8 MiB; a longer one closes the connection with 1009), reconnects by itself after
+// every failure with a capped exponential delay (1, 2, 4 ... s, at most the cap and 64 s) and reports
+// through four delegates. It knows nothing of message types.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -35,6 +36,9 @@ public:
 	TDelegate<void(bool, const FString&)> OnClosed;
 	// Sees every text frame first; true consumes it.
 	TDelegate<bool(const FString&)> OnRawText;
+
+	// The longest text frame received.
+	static constexpr uint64 MaxTextFrameBytes = 8ull * 1024 * 1024;
 
 	const FString Label;
 	FString Url;

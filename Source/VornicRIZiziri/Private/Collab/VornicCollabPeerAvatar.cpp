@@ -1,4 +1,4 @@
-#include "Characters/VornicCollabPeerAvatar.h"
+#include "Collab/VornicCollabPeerAvatar.h"
 
 #include "Components/SceneComponent.h"
 #include "SceneNodes/VornicTransformNode.h"

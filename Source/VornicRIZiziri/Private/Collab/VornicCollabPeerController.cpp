@@ -1,4 +1,4 @@
-#include "Managers/VornicCollabPeerController.h"
+#include "Collab/VornicCollabPeerController.h"
 
 AVornicCollabPeerController::AVornicCollabPeerController()
 {

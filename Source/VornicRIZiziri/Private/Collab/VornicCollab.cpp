@@ -1,0 +1,273 @@
+#include "Collab/VornicCollab.h"
+
+#include "Misc/ConfigCacheIni.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace VornicCollab
+{
+	namespace
+	{
+		TSharedPtr<FJsonValue> Field(const TSharedPtr<FJsonObject>& Object, const FString& Key)
+		{
+			return Object.IsValid() ? Object->TryGetField(Key) : nullptr;
+		}
+
+		// The relay's address when the settings name none.
+		const TCHAR* const DefaultRelayUrl = TEXT("wss://relay.vornic.io/ws");
+	}
+
+	FString ToJson(const TSharedRef<FJsonObject>& Object)
+	{
+		FString Text;
+		const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
+		FJsonSerializer::Serialize(Object, Writer);
+		return Text;
+	}
+
+	TSharedPtr<FJsonObject> FromJson(const FString& Text)
+	{
+		TSharedPtr<FJsonObject> Object;
+		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object))
+		{
+			return nullptr;
+		}
+		return Object;
+	}
+
+	FString JsonText(const TSharedPtr<FJsonValue>& Value, const FString& Default)
+	{
+		if (!Value.IsValid())
+		{
+			return Default;
+		}
+		switch (Value->Type)
+		{
+		case EJson::String:
+			return Value->AsString();
+		case EJson::Number:
+			return NumberText(Value->AsNumber());
+		case EJson::Boolean:
+			return Value->AsBool() ? TEXT("true") : TEXT("false");
+		default:
+			return Default;
+		}
+	}
+
+	FString JsonString(const TSharedPtr<FJsonObject>& Object, const FString& Key, const FString& Default)
+	{
+		return JsonText(Field(Object, Key), Default);
+	}
+
+	double JsonNumber(const TSharedPtr<FJsonObject>& Object, const FString& Key, double Default)
+	{
+		const TSharedPtr<FJsonValue> Value = Field(Object, Key);
+		if (!Value.IsValid())
+		{
+			return Default;
+		}
+		switch (Value->Type)
+		{
+		case EJson::Number:
+			return Value->AsNumber();
+		case EJson::Boolean:
+			return Value->AsBool() ? 1.0 : 0.0;
+		case EJson::String:
+			return Value->AsString().IsNumeric() ? FCString::Atod(*Value->AsString()) : Default;
+		default:
+			return Default;
+		}
+	}
+
+	bool JsonBool(const TSharedPtr<FJsonObject>& Object, const FString& Key, bool Default)
+	{
+		const TSharedPtr<FJsonValue> Value = Field(Object, Key);
+		if (!Value.IsValid())
+		{
+			return Default;
+		}
+		switch (Value->Type)
+		{
+		case EJson::Boolean:
+			return Value->AsBool();
+		case EJson::Number:
+			return Value->AsNumber() != 0.0;
+		case EJson::String:
+			return Value->AsString().Equals(TEXT("true"), ESearchCase::IgnoreCase) || Value->AsString() == TEXT("1");
+		default:
+			return Default;
+		}
+	}
+
+	bool JsonNumbers(const TSharedPtr<FJsonObject>& Object, const FString& Key, TArray<double>& Out, int32 MinCount)
+	{
+		Out.Reset();
+		const TSharedPtr<FJsonValue> Value = Field(Object, Key);
+		if (!Value.IsValid() || Value->Type != EJson::Array)
+		{
+			return false;
+		}
+		for (const TSharedPtr<FJsonValue>& Element : Value->AsArray())
+		{
+			Out.Add(Element.IsValid() && Element->Type == EJson::Number ? Element->AsNumber() : 0.0);
+		}
+		return Out.Num() >= MinCount;
+	}
+
+	TSharedPtr<FJsonValue> NumberArray(const TArray<double>& Numbers)
+	{
+		TArray<TSharedPtr<FJsonValue>> Values;
+		Values.Reserve(Numbers.Num());
+		for (const double Number : Numbers)
+		{
+			Values.Add(MakeShared<FJsonValueNumber>(Number));
+		}
+		return MakeShared<FJsonValueArray>(Values);
+	}
+
+	FString NumberText(double Value)
+	{
+		char Buffer[64];
+		if (!std::isfinite(Value))
+		{
+			std::snprintf(Buffer, sizeof(Buffer), "%f", Value);
+			return FString(UTF8_TO_TCHAR(Buffer));
+		}
+		for (const char* Format : {"%.15g", "%.16g", "%.17g"})
+		{
+			std::snprintf(Buffer, sizeof(Buffer), Format, Value);
+			if (FCStringAnsi::Atod(Buffer) == Value)
+			{
+				break;
+			}
+		}
+		return FString(UTF8_TO_TCHAR(Buffer));
+	}
+
+	FString NormGuid(const FString& Text)
+	{
+		FString Out = Text;
+		Out.ReplaceInline(TEXT("{"), TEXT(""));
+		Out.ReplaceInline(TEXT("}"), TEXT(""));
+		Out.TrimStartAndEndInline();
+		return Out.ToLower();
+	}
+
+	FLinearColor PeerColor(int32 Number)
+	{
+		static const FColor Palette[8] = {FColor(0xe7, 0x4c, 0x3c), FColor(0x34, 0x98, 0xdb), FColor(0x2e, 0xcc, 0x71), FColor(0xf1, 0xc4, 0x0f),
+			FColor(0x9b, 0x59, 0xb6), FColor(0xe6, 0x7e, 0x22), FColor(0x1a, 0xbc, 0x9c), FColor(0xfd, 0x79, 0xa8)};
+		return FLinearColor::FromSRGBColor(Palette[Number & 7]);
+	}
+
+	FString GetRelayUrl()
+	{
+		FString Url = DefaultRelayUrl;
+		FString Configured;
+		if (GConfig && GConfig->GetString(SettingsSection(), TEXT("RelayUrl"), Configured, GEngineIni))
+		{
+			Url = Configured;
+		}
+		return Url;
+	}
+
+	bool MayCarryToken(const FString& Url)
+	{
+		const FString Trimmed = Url.TrimStartAndEnd();
+		if (Trimmed.StartsWith(TEXT("wss://"), ESearchCase::IgnoreCase))
+		{
+			return true;
+		}
+		if (!Trimmed.StartsWith(TEXT("ws://"), ESearchCase::IgnoreCase))
+		{
+			return false;
+		}
+		// The host of "ws://host[:port]/...", a bracketed IPv6 address included.
+		FString Host = Trimmed.Mid(5);
+		int32 End = INDEX_NONE;
+		if (Host.FindChar(TEXT('/'), End))
+		{
+			Host.LeftInline(End);
+		}
+		if (Host.Contains(TEXT("@")))
+		{
+			return false;
+		}
+		if (Host.StartsWith(TEXT("[")))
+		{
+			return Host.StartsWith(TEXT("[::1]"));
+		}
+		if (Host.FindChar(TEXT(':'), End))
+		{
+			Host.LeftInline(End);
+		}
+		if (Host.Equals(TEXT("localhost"), ESearchCase::IgnoreCase))
+		{
+			return true;
+		}
+		TArray<FString> Parts;
+		Host.ParseIntoArray(Parts, TEXT("."), false);
+		if (Parts.Num() != 4 || Parts[0] != TEXT("127"))
+		{
+			return false;
+		}
+		for (const FString& Part : Parts)
+		{
+			if (Part.IsEmpty() || Part.Len() > 3 || !Part.IsNumeric() || Part.Contains(TEXT(".")) || Part.Contains(TEXT("-")) || Part.Contains(TEXT("+"))
+				|| FCString::Atoi(*Part) > 255)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsGuidText(const FString& Text)
+	{
+		FString Digits = Text;
+		if (Digits.StartsWith(TEXT("{")) && Digits.EndsWith(TEXT("}")))
+		{
+			Digits = Digits.Mid(1, Digits.Len() - 2);
+		}
+		const bool bDashed = Digits.Len() == 36;
+		if (!bDashed && Digits.Len() != 32)
+		{
+			return false;
+		}
+		for (int32 I = 0; I < Digits.Len(); ++I)
+		{
+			const bool bDashPlace = bDashed && (I == 8 || I == 13 || I == 18 || I == 23);
+			if (bDashPlace ? Digits[I] != TEXT('-') : !FChar::IsHexDigit(Digits[I]))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsTracing()
+	{
+		return false;
+	}
+
+	void Trace(const FString& Line)
+	{
+		(void)Line;
+	}
+
+	FString TraceText(const FString& Text)
+	{
+		return Text.Len() >= 121 ? Text.Left(120) : Text;
+	}
+
+	FString TraceQuoted(const FString& Text)
+	{
+		return TraceText(TEXT("\"") + Text + TEXT("\""));
+	}
+}

@@ -1,0 +1,655 @@
+// The collaboration manager itself: its bindings, the user's identity as the collaboration sees it,
+// the participant list the lobby screens show, and the reactions every flow shares.
+#include "Collab/VornicCollabManager.h"
+
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySocket.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicNotificationManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Misc/CoreDelegates.h"
+#include "Subsystems/SubsystemCollection.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "System/VornicRIZiziriTypes.h"
+#include "VornicVoiceManager.h"
+#include "VornicXMPPManager.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicCollab, Log, All);
+
+UVornicCollabManager* UVornicCollabManager::Get(const UObject* WorldContext)
+{
+	const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	if (!GameInstance)
+	{
+		GameInstance = Cast<UGameInstance>(const_cast<UObject*>(WorldContext));
+	}
+	return GameInstance ? GameInstance->GetSubsystem<UVornicCollabManager>() : nullptr;
+}
+
+UVornicLoginManager* UVornicCollabManager::GetLoginManager() const
+{
+	UGameInstance* GameInstance = GetGameInstance();
+	return GameInstance ? GameInstance->GetSubsystem<UVornicLoginManager>() : nullptr;
+}
+
+UVornicUIManager* UVornicCollabManager::GetUIManager() const
+{
+	UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	return GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr;
+}
+
+UVornicNotificationManager* UVornicCollabManager::GetNotificationManager() const
+{
+	UGameInstance* GameInstance = GetGameInstance();
+	return GameInstance ? GameInstance->GetSubsystem<UVornicNotificationManager>() : nullptr;
+}
+
+UWorld* UVornicCollabManager::GetGameWorld() const
+{
+	UGameInstance* GameInstance = GetGameInstance();
+	return GameInstance ? GameInstance->GetWorld() : nullptr;
+}
+
+// ---- Lifecycle
+
+void UVornicCollabManager::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	Collection.InitializeDependency<UVornicLoginManager>();
+	Collection.InitializeDependency<UVornicNotificationManager>();
+	Collection.InitializeDependency<UVornicUIManager>();
+	if (FVornicXMPPManager* Xmpp = FVornicXMPPManager::Get(); Xmpp && !XmppMessageHandle.IsValid())
+	{
+		XmppMessageHandle = Xmpp->WebCollabEvent.AddUObject(this, &UVornicCollabManager::HandleWebCollabXmpp);
+		XmppLoginHandle = Xmpp->LoginCompleteEvent.AddUObject(this, &UVornicCollabManager::HandleXmppLogin);
+	}
+	VoiceParticipantHandle = FVornicVoiceManager::Get().OnParticipantChanged.AddUObject(this, &UVornicCollabManager::HandleVoiceParticipant);
+	if (UVornicLoginManager* Login = GetLoginManager())
+	{
+		Login->OnVornicLogout.AddWeakLambda(this, [this] { HandleSignOut(); });
+	}
+	if (UVornicNotificationManager* Notifications = GetNotificationManager())
+	{
+		Notifications->OnNotificationsChanged.AddUObject(this, &UVornicCollabManager::HandleNotificationsUpdated);
+	}
+	TWeakObjectPtr<UVornicCollabManager> Weak(this);
+	InviteWatchTicker = FTSTicker::GetCoreTicker().AddTicker(
+		[Weak](float DeltaSeconds) {
+			UVornicCollabManager* Manager = Weak.Get();
+			return Manager ? Manager->HandleInviteWatch(DeltaSeconds) : false;
+		},
+		20.0f);
+	if (UVornicUIManager* UI = GetUIManager())
+	{
+		UI->OnUIModeChanged.AddUObject(this, &UVornicCollabManager::HandleUIModeApplied);
+	}
+	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance()))
+	{
+		AppForegroundHandle = GameInstance->OnAppEnteredForegroundDelegate.AddUObject(this, &UVornicCollabManager::HandleAppForeground);
+	}
+	AppLeftScreenHandle = FCoreDelegates::ApplicationWillEnterBackgroundDelegate.AddUObject(this, &UVornicCollabManager::HandleAppLeftScreen);
+	AppReturnedHandle = FCoreDelegates::ApplicationHasEnteredForegroundDelegate.AddUObject(this, &UVornicCollabManager::HandleAppReturned);
+}
+
+void UVornicCollabManager::Deinitialize()
+{
+	if (IsInLobby())
+	{
+		StopBilling(true);
+		const TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
+		Body->SetStringField(TEXT("lobby_guid"), LobbyGuid);
+		Rest(TEXT("POST"), TEXT("/lobby/web/leave"), Body, nullptr);
+	}
+	if (LobbySocket.IsValid())
+	{
+		LobbySocket->Close();
+		LobbySocket.Reset();
+	}
+	if (FVornicXMPPManager* Xmpp = FVornicXMPPManager::Get())
+	{
+		if (XmppMessageHandle.IsValid())
+		{
+			Xmpp->WebCollabEvent.Remove(XmppMessageHandle);
+		}
+		if (XmppLoginHandle.IsValid())
+		{
+			Xmpp->LoginCompleteEvent.Remove(XmppLoginHandle);
+		}
+	}
+	XmppMessageHandle.Reset();
+	XmppLoginHandle.Reset();
+	FVornicVoiceManager::Get().OnParticipantChanged.Remove(VoiceParticipantHandle);
+	VoiceParticipantHandle.Reset();
+	RemoveTicker(HostGraceTicker);
+	RemoveTicker(LateJoinTicker);
+	RemoveTicker(HeartbeatTicker);
+	RemoveTicker(InviteWatchTicker);
+	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance()))
+	{
+		GameInstance->OnAppEnteredForegroundDelegate.Remove(AppForegroundHandle);
+	}
+	AppForegroundHandle.Reset();
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Remove(AppLeftScreenHandle);
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Remove(AppReturnedHandle);
+	AppLeftScreenHandle.Reset();
+	AppReturnedHandle.Reset();
+	Super::Deinitialize();
+}
+
+void UVornicCollabManager::RemoveTicker(FTSTicker::FDelegateHandle& Handle)
+{
+	if (Handle.IsValid())
+	{
+		FTSTicker::RemoveTicker(Handle);
+	}
+	Handle.Reset();
+}
+
+FTSTicker::FDelegateHandle UVornicCollabManager::After(float Delay, TFunction<void(UVornicCollabManager&)> Work)
+{
+	TWeakObjectPtr<UVornicCollabManager> Weak(this);
+	return FTSTicker::GetCoreTicker().AddTicker(
+		[Weak, Work = MoveTemp(Work)](float) {
+			if (UVornicCollabManager* Manager = Weak.Get())
+			{
+				Work(*Manager);
+			}
+			return false;
+		},
+		Delay);
+}
+
+// ---- Identity
+
+FString UVornicCollabManager::GetMyUserGuid() const
+{
+	const UVornicLoginManager* Login = GetLoginManager();
+	return Login ? Login->GetUserGuid() : FString();
+}
+
+FString UVornicCollabManager::GetMyName() const
+{
+	const UVornicLoginManager* Login = GetLoginManager();
+	const TSharedPtr<FUserInfo> User = Login ? Login->GetUserInfo() : nullptr;
+	if (!User.IsValid() || User->Name.IsEmpty())
+	{
+		return TEXT("Guest");
+	}
+	return User->Name.Left(40);
+}
+
+FString UVornicCollabManager::GetMyClientKey() const
+{
+	const FString& Voice = FVornicVoiceManager::Get().LocalIdentity;
+	const FString Source = !Voice.IsEmpty() ? Voice : GetMyUserGuid();
+	FString Key;
+	for (const TCHAR C : Source)
+	{
+		if (FChar::IsAlnum(C) || C == TEXT('_') || C == TEXT('-'))
+		{
+			Key.AppendChar(C);
+			if (Key.Len() == 64)
+			{
+				break;
+			}
+		}
+	}
+	return Key;
+}
+
+FString UVornicCollabManager::GetMyDeviceId() const
+{
+	const FVornicXMPPManager* Xmpp = FVornicXMPPManager::Get();
+	if (!Xmpp)
+	{
+		return FString();
+	}
+	TArray<FString> Parts;
+	Xmpp->GetServer().ClientResource.ParseIntoArray(Parts, TEXT(":"), false);
+	return Parts.Num() >= 4 ? Parts[3] : FString();
+}
+
+// ---- Members and participants
+
+FVornicCollabMember* UVornicCollabManager::FindMember(const FString& UserGuid)
+{
+	for (TPair<FString, FVornicCollabMember>& Entry : Members)
+	{
+		if (Entry.Key.Equals(UserGuid, ESearchCase::IgnoreCase))
+		{
+			return &Entry.Value;
+		}
+	}
+	return nullptr;
+}
+
+const FVornicCollabMember* UVornicCollabManager::FindMember(const FString& UserGuid) const
+{
+	return const_cast<UVornicCollabManager*>(this)->FindMember(UserGuid);
+}
+
+TArray<FVornicCollabMember> UVornicCollabManager::GetParticipants() const
+{
+	TArray<FVornicCollabMember> Out;
+	TSet<FString> Seen;
+	const auto MarkSeen = [&Seen](const FString& Guid) { Seen.Add(Guid.ToLower()); };
+	const auto IsSeen = [&Seen](const FString& Guid) { return Seen.Contains(Guid.ToLower()); };
+
+	FVornicCollabMember& Own = Out.AddDefaulted_GetRef();
+	Own.UserGuid = GetMyUserGuid();
+	Own.Name = GetMyName();
+	Own.Status = TEXT("Joined");
+	Own.bIsHost = bIsHost;
+	Own.PeerId = MyPeerId;
+	Own.ClientKey = GetMyClientKey();
+	Own.bMicOn = bMicOn;
+	Own.bSpeakerOn = bSpeakerOn;
+	Own.bCompatibleVersion = bVersionsOk;
+	Own.bIsTalking = TalkingVoiceIds.Contains(Own.ClientKey.ToLower());
+	if (const FVornicCollabMember* Member = FindMember(Own.UserGuid))
+	{
+		Own.UserId = Member->UserId;
+		Own.PreferredColor = Member->PreferredColor;
+	}
+	MarkSeen(Own.UserGuid);
+
+	for (const FVornicRelayPeer& Peer : Peers)
+	{
+		FVornicCollabMember Entry;
+		Entry.PeerId = Peer.Id;
+		Entry.Name = Peer.Name;
+		Entry.Status = TEXT("Joined");
+		Entry.bIsHost = Peer.Id == HostPeerId;
+		Entry.ClientKey = PeerClientKeys.FindRef(Peer.Id);
+		Entry.bIsTalking = !Entry.ClientKey.IsEmpty() && TalkingVoiceIds.Contains(Entry.ClientKey.ToLower());
+		if (const TPair<bool, bool>* Audio = PeerAudio.Find(Peer.Id))
+		{
+			Entry.bMicOn = Audio->Key;
+			Entry.bSpeakerOn = Audio->Value;
+		}
+		const TPair<FString, FVornicCollabMember>* Match = nullptr;
+		if (Peer.Uid != -1)
+		{
+			for (const TPair<FString, FVornicCollabMember>& Candidate : Members)
+			{
+				if (!IsSeen(Candidate.Key) && Candidate.Value.UserId == Peer.Uid)
+				{
+					Match = &Candidate;
+					break;
+				}
+			}
+		}
+		if (!Match)
+		{
+			const FString Trimmed = Peer.Name.TrimStartAndEnd();
+			for (const TPair<FString, FVornicCollabMember>& Candidate : Members)
+			{
+				if (!IsSeen(Candidate.Key) && Candidate.Value.Name.TrimStartAndEnd().Equals(Trimmed, ESearchCase::IgnoreCase))
+				{
+					Match = &Candidate;
+					break;
+				}
+			}
+		}
+		if (Match)
+		{
+			const FVornicCollabMember& Member = Match->Value;
+			Entry.UserGuid = Match->Key;
+			Entry.UserId = Member.UserId;
+			Entry.PreferredColor = Member.PreferredColor;
+			Entry.NetworkVersion = Member.NetworkVersion;
+			Entry.bCompatibleVersion = Member.bCompatibleVersion;
+			if (!Member.Name.TrimStartAndEnd().IsEmpty())
+			{
+				Entry.Name = Member.Name;
+			}
+			MarkSeen(Match->Key);
+			const FString Key = Match->Key.ToLower();
+			if (const bool* Mic = UserMicOn.Find(Key); Mic && UserMicTime.FindRef(Key) >= PeerAudioTime.FindRef(Peer.Id))
+			{
+				Entry.bMicOn = *Mic;
+			}
+		}
+		if (const bool* VersionOk = PeerVersionOk.Find(Peer.Id))
+		{
+			Entry.bCompatibleVersion = *VersionOk;
+		}
+		Out.Add(MoveTemp(Entry));
+	}
+
+	for (const TPair<FString, FVornicCollabMember>& Candidate : Members)
+	{
+		if (IsSeen(Candidate.Key))
+		{
+			continue;
+		}
+		FVornicCollabMember Entry = Candidate.Value;
+		Entry.bIsHost = Entry.UserGuid.Equals(HostUserGuid, ESearchCase::IgnoreCase);
+		if (const bool* Mic = UserMicOn.Find(Candidate.Key.ToLower()))
+		{
+			Entry.bMicOn = *Mic;
+		}
+		if (Entry.Status.Equals(TEXT("Joined"), ESearchCase::IgnoreCase) && CurrentLaunchKey.IsEmpty() && MyPeerId != -1)
+		{
+			Entry.Status = TEXT("Invited");
+		}
+		Out.Add(MoveTemp(Entry));
+	}
+	return Out;
+}
+
+void UVornicCollabManager::ApplyServerMembers(const TArray<TSharedPtr<FJsonValue>>& Users)
+{
+	TMap<FString, FVornicCollabMember> Listed;
+	for (const TSharedPtr<FJsonValue>& Value : Users)
+	{
+		if (!Value.IsValid() || Value->Type != EJson::Object || Listed.Num() >= MaxMembers)
+		{
+			continue;
+		}
+		FVornicCollabMember Member = FVornicCollabMember::FromJson(Value->AsObject());
+		if (!Member.UserGuid.IsEmpty())
+		{
+			Listed.Add(VornicCollab::NormGuid(Member.UserGuid), MoveTemp(Member));
+		}
+	}
+	const FString Own = VornicCollab::NormGuid(GetMyUserGuid());
+	for (auto It = Members.CreateIterator(); It; ++It)
+	{
+		const FString Key = VornicCollab::NormGuid(It->Key);
+		if (Key.Equals(Own, ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		if (FVornicCollabMember* Fresh = Listed.Find(Key))
+		{
+			It->Value.Status = Fresh->Status;
+			Listed.Remove(Key);
+		}
+		else
+		{
+			It.RemoveCurrent();
+		}
+	}
+	for (TPair<FString, FVornicCollabMember>& Entry : Listed)
+	{
+		if (Entry.Key.Equals(Own, ESearchCase::IgnoreCase) || Members.Num() >= MaxMembers)
+		{
+			continue;
+		}
+		Entry.Value.bIsHost = Entry.Value.UserGuid.Equals(HostUserGuid, ESearchCase::IgnoreCase);
+		Members.Add(Entry.Value.UserGuid, MoveTemp(Entry.Value));
+	}
+}
+
+bool UVornicCollabManager::FillMemberNames(const TArray<TSharedPtr<FJsonValue>>& Users)
+{
+	bool bChanged = false;
+	for (const TSharedPtr<FJsonValue>& Value : Users)
+	{
+		if (!Value.IsValid() || Value->Type != EJson::Object)
+		{
+			continue;
+		}
+		const FVornicCollabMember Read = FVornicCollabMember::FromJson(Value->AsObject());
+		FVornicCollabMember* Member = Read.UserGuid.IsEmpty() ? nullptr : FindMember(Read.UserGuid);
+		if (!Member)
+		{
+			continue;
+		}
+		if (Member->Name.IsEmpty() && !Read.Name.IsEmpty())
+		{
+			Member->Name = Read.Name;
+			bChanged = true;
+		}
+		if (Member->Email.IsEmpty() && !Read.Email.IsEmpty())
+		{
+			Member->Email = Read.Email;
+			bChanged = true;
+		}
+	}
+	return bChanged;
+}
+
+namespace
+{
+	const FVornicRelayPeer* FindPeer(const TArray<FVornicRelayPeer>& Peers, int32 PeerId)
+	{
+		return Peers.FindByPredicate([PeerId](const FVornicRelayPeer& Peer) { return Peer.Id == PeerId; });
+	}
+}
+
+bool UVornicCollabManager::CouldBeHostAccount(int32 PeerId) const
+{
+	const FVornicRelayPeer* Peer = FindPeer(Peers, PeerId);
+	const FVornicCollabMember* Host = HostUserGuid.IsEmpty() ? nullptr : FindMember(HostUserGuid);
+	if (!Peer || Peer->Uid == -1 || !Host || Host->UserId == -1)
+	{
+		return true;
+	}
+	return Host->UserId == Peer->Uid;
+}
+
+bool UVornicCollabManager::IsHostAccount(int32 PeerId) const
+{
+	const FVornicRelayPeer* Peer = FindPeer(Peers, PeerId);
+	const FVornicCollabMember* Host = HostUserGuid.IsEmpty() ? nullptr : FindMember(HostUserGuid);
+	return Peer && Host && Peer->Uid != -1 && Host->UserId != -1 && Host->UserId == Peer->Uid;
+}
+
+// ---- Shared reactions
+
+FGuid UVornicCollabManager::ShowCollabMessage(const FString& Title, const FString& Text, const FString& Confirm, const FString& Cancel,
+	const TFunction<void()>& OnConfirm, const FString& Icon, const TFunction<void()>& OnCancel)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (!UI)
+	{
+		return FGuid();
+	}
+	FMessageCallbacks Callbacks;
+	if (OnConfirm)
+	{
+		Callbacks.Confirm.Add(OnConfirm);
+		Callbacks.bBothButtons = true;
+	}
+	if (OnCancel)
+	{
+		Callbacks.Cancel.Add(OnCancel);
+	}
+	return UI->ShowMessage(Title, Text, Callbacks, true, Confirm, Cancel, 900, false, nullptr, Icon);
+}
+
+void UVornicCollabManager::ShowOrKeepMessage(const FString& Key)
+{
+	UVornicUIManager* UI = GetUIManager();
+	if (UI && UI->GetUIMode() == EUIMode::ePORTAL)
+	{
+		ShowCollabMessage(TEXT("Collaboration"), Key);
+	}
+	else
+	{
+		PendingPortalMessage = Key;
+	}
+}
+
+void UVornicCollabManager::ShowOtherDeviceChoice(TFunction<void()> OnJoinHere)
+{
+	if (!GetUIManager())
+	{
+		return;
+	}
+	TWeakObjectPtr<UVornicCollabManager> Weak(this);
+	ShowCollabMessage(TEXT("Collaboration"), VornicNewPortalLoc(TEXT("CollabOtherDeviceError"), TEXT("You're already in this room on another device.")),
+		VornicNewPortalLoc(TEXT("CollabJoinHereInstead"), TEXT("Join here instead")), TEXT("Cancel"),
+		[Weak, OnJoinHere] {
+			if (Weak.IsValid() && OnJoinHere)
+			{
+				OnJoinHere();
+			}
+		},
+		FString(),
+		[Weak] {
+			UVornicCollabManager* Manager = Weak.Get();
+			UVornicLoginManager* Login = Manager ? Manager->GetLoginManager() : nullptr;
+			if (Login && !Manager->IsInLobby() && Login->GetLoginType().Equals(TEXT("Guest"), ESearchCase::IgnoreCase))
+			{
+				Login->Logout(false);
+			}
+		});
+}
+
+bool UVornicCollabManager::RefuseWithoutCollabServer()
+{
+	UVornicLoginManager* Login = GetLoginManager();
+	if (!Login || !Login->IsCollabServerUnreachable())
+	{
+		return false;
+	}
+	ShowCollabMessage(TEXT("Error"), TEXT("CollabServerUnreachable"), TEXT("Close"), TEXT("Cancel"));
+	OnJoinLobbyComplete.Broadcast(false, TEXT("CollabServerUnreachable"));
+	if (Login->GetLoginType().Equals(TEXT("Guest"), ESearchCase::IgnoreCase))
+	{
+		Login->Logout(false);
+	}
+	return true;
+}
+
+bool UVornicCollabManager::IsReturningToPortal() const
+{
+	UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+	const FWorldContext* Context = World && GEngine ? GEngine->GetWorldContextFromWorld(World) : nullptr;
+	if (!Context || Context->TravelURL.IsEmpty())
+	{
+		return false;
+	}
+	const TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
+	return Run.IsValid() && Run->bPortalMode;
+}
+
+void UVornicCollabManager::ResetLobbyState()
+{
+	LobbyGuid.Empty();
+	GameSessionGuid.Empty();
+	InvitationLink.Empty();
+	bIsHost = false;
+	HostUserGuid.Empty();
+	ScheduledSessionGuid.Empty();
+	Members.Reset();
+	Peers.Reset();
+	PeerClientKeys.Reset();
+	PeerAudio.Reset();
+	PeerVersionOk.Reset();
+	bVersionsOk = true;
+	UserMicOn.Reset();
+	PeerAudioTime.Reset();
+	UserMicTime.Reset();
+	MyPeerId = -1;
+	HostPeerId = -1;
+	HostKey.Empty();
+	bHostAway = false;
+	RemoveTicker(HostGraceTicker);
+	Model = FVornicCollabModel();
+	ResetLanguages();
+	SessionLanguage.Empty();
+	SessionVoiceLanguage.Empty();
+	PendingLateJoin.Empty();
+	RemoveTicker(LateJoinTicker);
+	ChatLines.Reset();
+	SeatLimit = 0;
+	CurrentLaunchKey.Empty();
+	PendingStart.Reset();
+	CurrentLaunch.Reset();
+	AbandonedLaunches.Reset();
+	HeldSync.Reset();
+	HeldSyncFrom = -1;
+	bRequestInFlight = false;
+}
+
+void UVornicCollabManager::HandleSignOut()
+{
+	if (IsInLobby())
+	{
+		LeaveLobbyImpl(false, nullptr, true);
+	}
+	UVornicUIManager* UI = GetUIManager();
+	UWorld* World = GetGameWorld();
+	const FWorldContext* Context = World && GEngine ? GEngine->GetWorldContextFromWorld(World) : nullptr;
+	if (UVornicCollabSceneSession::GetActive(World) && UI && UI->GetUIMode() == EUIMode::eSCENE && (!Context || Context->TravelURL.IsEmpty()))
+	{
+		if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance()))
+		{
+			GameInstance->ReturnToMainMenu();
+		}
+	}
+	if (AwayRejoin.IsSet())
+	{
+		After(0.0f, [](UVornicCollabManager& Manager) { Manager.ShowAwayRejoin(); });
+	}
+}
+
+void UVornicCollabManager::HandleUIModeApplied(EUIMode Mode)
+{
+	if (Mode != EUIMode::ePORTAL)
+	{
+		return;
+	}
+	if (IsInLobby())
+	{
+		const FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+		bMicOn = !Voice.bInputMuted;
+		bSpeakerOn = !Voice.bOutputMuted;
+		SendAudioState();
+		SendMucMicState();
+		OnLobbyChanged.Broadcast();
+	}
+	if (!DeferredInviteLobbyGuid.IsEmpty() || !DeferredInviteLink.IsEmpty())
+	{
+		FVornicCollabInvite Deferred;
+		Deferred.LobbyGuid = MoveTemp(DeferredInviteLobbyGuid);
+		Deferred.InvitationLink = MoveTemp(DeferredInviteLink);
+		DeferredInviteLobbyGuid.Empty();
+		DeferredInviteLink.Empty();
+		JoinFromPrompt(MoveTemp(Deferred));
+	}
+	ShowAwayRejoin();
+	if (PendingStart.IsSet())
+	{
+		const FPendingStart Start = *PendingStart;
+		PendingStart.Reset();
+		After(0.0f, [Start](UVornicCollabManager& Manager) {
+			if (Manager.IsInLobby())
+			{
+				Manager.OpenSession(Start.Guid, Start.Version, Start.Lang, Start.VoiceLang, false);
+			}
+		});
+	}
+	if (!PendingPortalMessage.IsEmpty())
+	{
+		const FString Key = MoveTemp(PendingPortalMessage);
+		PendingPortalMessage.Empty();
+		ShowCollabMessage(TEXT("Collaboration"), Key);
+	}
+}
+
+void UVornicCollabManager::HandleAppForeground()
+{
+}
+
+void UVornicCollabManager::HandleAppLeftScreen()
+{
+	AwaySince = IsInLobby() ? FDateTime::UtcNow() : FDateTime(0);
+	AwayFrame = GFrameCounter.load();
+}
+
+void UVornicCollabManager::HandleAppReturned()
+{
+	ReturnFromAway();
+}

@@ -1,0 +1,617 @@
+// The lobby's relay protocol: the hello, presence, chat, host recognition, the lobby state for
+// newcomers and the host's commands.
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelaySocket.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Rest/VornicRestAPI.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicLobbyRelay, Log, All);
+
+namespace
+{
+	// Local wall-clock hour and minute, "%d:%02d".
+	FString NowClock()
+	{
+		const int64 Ticks = FDateTime::Now().GetTicks();
+		return FString::Printf(TEXT("%d:%02d"), int32((Ticks / 36000000000ll) % 24), int32((Ticks / 600000000ll) % 60));
+	}
+
+	int32 WholeNumber(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key, int32 Default)
+	{
+		const double Value = VornicCollab::JsonNumber(Object, Key, Default);
+		return FMath::IsFinite(Value) ? int32(FMath::Clamp(Value, double(MIN_int32), double(MAX_int32))) : Default;
+	}
+
+	TSharedPtr<FJsonObject> ObjectField(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key)
+	{
+		const TSharedPtr<FJsonValue> Value = Object.IsValid() ? Object->TryGetField(Key) : nullptr;
+		return Value.IsValid() && Value->Type == EJson::Object ? Value->AsObject() : nullptr;
+	}
+
+	void TrimChat(TArray<FVornicCollabChatLine>& Lines, int32 Max)
+	{
+		if (Lines.Num() > Max)
+		{
+			Lines.RemoveAt(0, Lines.Num() - Max);
+		}
+	}
+}
+
+void UVornicCollabManager::OpenLobbySocket()
+{
+	if (LobbySocket.IsValid())
+	{
+		LobbySocket->Close();
+	}
+	LobbySocket = MakeShared<FVornicRelaySocket, ESPMode::ThreadSafe>(TEXT("lobby"));
+	LobbySocket->OnOpened.BindWeakLambda(this, [this] { HandleLobbyOpened(); });
+	LobbySocket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleLobbyMessage(Message); });
+	LobbySocket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleLobbyClosed(bWillRetry, Reason); });
+	LobbySocket->Open(VornicCollab::GetRelayUrl(), -1, 15.0f);
+}
+
+TSharedRef<FJsonObject> UVornicCollabManager::MakeLobbyHello() const
+{
+	const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+	Hello->SetStringField(TEXT("t"), TEXT("hello"));
+	Hello->SetStringField(TEXT("room"), LobbyGuid);
+	Hello->SetStringField(TEXT("name"), GetMyName());
+	Hello->SetStringField(TEXT("lobby"), LobbyGuid);
+	const UVornicLoginManager* Login = GetLoginManager();
+	const TSharedPtr<FUserInfo> User = Login ? Login->GetUserInfo() : nullptr;
+	if (User.IsValid() && User->UserId > 0)
+	{
+		Hello->SetNumberField(TEXT("uid"), User->UserId);
+	}
+	if (bIsHost)
+	{
+		// The host proves itself to the relay with its token, which never travels in the clear.
+		if (VornicCollab::MayCarryToken(VornicCollab::GetRelayUrl()))
+		{
+			Hello->SetStringField(TEXT("token"), FVornicRestAPI::Get().GetAccessToken());
+		}
+		else
+		{
+			UE_LOG(LogVornicLobbyRelay, Warning, TEXT("The relay is not reached over a secure connection: the host's hello carries no token"));
+		}
+		Hello->SetStringField(TEXT("api"), FVornicRestAPI::Get().GetHostURL());
+	}
+	return Hello;
+}
+
+void UVornicCollabManager::HandleLobbyOpened()
+{
+	if (LobbySocket.IsValid() && LobbySocket->IsOpen())
+	{
+		LobbySocket->Send(MakeLobbyHello());
+	}
+}
+
+void UVornicCollabManager::HandleLobbyClosed(bool bWillRetry, const FString& Reason)
+{
+	(void)bWillRetry;
+	(void)Reason;
+	Peers.Reset();
+	MyPeerId = -1;
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::HandleLobbyMessage(const TSharedRef<FJsonObject>& Message)
+{
+	if (AwaySince.GetTicks() != 0)
+	{
+		if (GFrameCounter.load() - AwayFrame >= 601)
+		{
+			AwaySince = FDateTime(0);
+		}
+		else if ((FDateTime::UtcNow() - AwaySince).GetTotalSeconds() > 30.0 && ReturnFromAway())
+		{
+			return;
+		}
+	}
+	const FString Type = VornicCollab::JsonString(Message, TEXT("t"), FString());
+	if (Type.Equals(TEXT("welcome"), ESearchCase::IgnoreCase))
+	{
+		MyPeerId = WholeNumber(Message, TEXT("id"), -1);
+		Peers.Reset();
+		const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
+		if (Message->TryGetArrayField(TEXT("peers"), List) && List)
+		{
+			for (const TSharedPtr<FJsonValue>& Value : *List)
+			{
+				if (Value.IsValid() && Value->Type == EJson::Object && Peers.Num() < MaxPeers)
+				{
+					Peers.Add(FVornicRelayPeer::FromJson(Value->AsObject()));
+				}
+			}
+		}
+		if (bIsHost)
+		{
+			HostPeerId = MyPeerId;
+			HostKey = GetMyClientKey();
+			bHostAway = false;
+		}
+		else if (CurrentLaunchKey.IsEmpty() && PendingLateJoin.IsEmpty() && !Peers.ContainsByPredicate([this](const FVornicRelayPeer& Peer) { return Peer.Id == HostPeerId; }))
+		{
+			BeginHostAway(20.0f);
+		}
+		SendWho(false);
+		SendAudioState();
+		SendMucMicState();
+		ShareLanguages();
+		ShareInvited();
+		RefreshSeats();
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Type.Equals(TEXT("denied"), ESearchCase::IgnoreCase))
+	{
+		if (LobbySocket.IsValid())
+		{
+			LobbySocket->Close();
+		}
+		const bool bVersion = VornicCollab::JsonString(Message, TEXT("reason"), FString()).Equals(TEXT("version"), ESearchCase::IgnoreCase);
+		ShowCollabMessage(TEXT("Failed"), bVersion ? TEXT("CollabInvalidVersionError") : TEXT("CollabLobbyFullError"));
+		LeaveLobby();
+	}
+	else if (Type.Equals(TEXT("join"), ESearchCase::IgnoreCase))
+	{
+		const TSharedPtr<FJsonObject> Object = ObjectField(Message, TEXT("peer"));
+		if (Object.IsValid())
+		{
+			const FVornicRelayPeer Peer = FVornicRelayPeer::FromJson(Object);
+			const bool bKnown = Peer.Id == MyPeerId || Peers.ContainsByPredicate([&Peer](const FVornicRelayPeer& Listed) { return Listed.Id == Peer.Id; });
+			if (!bKnown && Peers.Num() < MaxPeers)
+			{
+				Peers.Add(Peer);
+				if (CurrentLaunchKey.IsEmpty())
+				{
+					AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room")).Replace(TEXT("{0}"), *Peer.Name));
+				}
+			}
+			SendAudioState();
+			SendMucMicState();
+			ShareInvited();
+			ShareLanguages();
+		}
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Type.Equals(TEXT("leave"), ESearchCase::IgnoreCase))
+	{
+		const int32 Id = WholeNumber(Message, TEXT("id"), -1);
+		if (const FVornicRelayPeer* Peer = Peers.FindByPredicate([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; }); Peer && CurrentLaunchKey.IsEmpty())
+		{
+			AddSystemChat(VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room")).Replace(TEXT("{0}"), *Peer->Name));
+		}
+		Peers.RemoveAll([Id](const FVornicRelayPeer& Listed) { return Listed.Id == Id; });
+		PeerAudio.Remove(Id);
+		PeerAudioTime.Remove(Id);
+		PeerVersionOk.Remove(Id);
+		if (Id == HostPeerId && !bIsHost && CurrentLaunchKey.IsEmpty())
+		{
+			BeginHostAway(-1.0f);
+		}
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Type.Equals(TEXT("syncreq"), ESearchCase::IgnoreCase))
+	{
+		const TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
+		State->SetStringField(TEXT("modelGuid"), Model.Guid);
+		if (!Model.Guid.IsEmpty())
+		{
+			State->SetObjectField(TEXT("modelInfo"), Model.InfoToJson());
+		}
+		else
+		{
+			State->SetField(TEXT("modelInfo"), MakeShared<FJsonValueNull>());
+		}
+		if (HostPeerId != -1)
+		{
+			State->SetNumberField(TEXT("hostId"), HostPeerId);
+		}
+		State->SetStringField(TEXT("hostKey"), HostKey);
+		State->SetArrayField(TEXT("invited"), InvitedList());
+		State->SetObjectField(TEXT("lang"), LanguageStateJson());
+		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
+		Sync->SetStringField(TEXT("t"), TEXT("sync"));
+		Sync->SetNumberField(TEXT("for"), WholeNumber(Message, TEXT("for"), -1));
+		Sync->SetObjectField(TEXT("state"), State);
+		if (LobbySocket.IsValid())
+		{
+			LobbySocket->Send(Sync);
+		}
+	}
+	else if (Type.Equals(TEXT("sync"), ESearchCase::IgnoreCase))
+	{
+		const TSharedPtr<FJsonObject> State = ObjectField(Message, TEXT("state"));
+		if (State.IsValid() && !bIsHost)
+		{
+			// The lobby state is the host's alone: a state from a peer not yet recognised waits
+			// until that peer proves to be the host.
+			if (!IsFromHost(Message))
+			{
+				HeldSync = State;
+				HeldSyncFrom = WholeNumber(Message, TEXT("from"), -1);
+				return;
+			}
+			ApplySyncState(State);
+		}
+		OnLobbyChanged.Broadcast();
+		OpenPendingLateJoin();
+	}
+	else if (Type.Equals(TEXT("chat"), ESearchCase::IgnoreCase))
+	{
+		const int32 From = WholeNumber(Message, TEXT("from"), -1);
+		if (From == MyPeerId)
+		{
+			return;
+		}
+		FVornicCollabChatLine Line;
+		Line.Body = VornicCollab::JsonString(Message, TEXT("body"), FString());
+		Line.Name = VornicCollab::JsonString(Message, TEXT("name"), TEXT("Guest"));
+		Line.Time = NowClock();
+		Line.bFromHost = From == HostPeerId;
+		ChatLines.Add(MoveTemp(Line));
+		TrimChat(ChatLines, MaxChatLines);
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Type.Equals(TEXT("ev"), ESearchCase::IgnoreCase))
+	{
+		HandleLobbyEv(Message);
+	}
+}
+
+void UVornicCollabManager::ApplySyncState(const TSharedPtr<FJsonObject>& State)
+{
+	const FString ModelGuid = VornicCollab::JsonString(State, TEXT("modelGuid"), FString());
+	if (!ModelGuid.IsEmpty())
+	{
+		const TSharedPtr<FJsonObject> Info = ObjectField(State, TEXT("modelInfo"));
+		Model = Info.IsValid() ? FVornicCollabModel::FromInfoJson(Info) : FVornicCollabModel();
+		Model.Guid = ModelGuid;
+	}
+	const FString Key = VornicCollab::JsonString(State, TEXT("hostKey"), FString());
+	if (!Key.IsEmpty() && HostKey.IsEmpty())
+	{
+		HostKey = Key;
+	}
+	if (State->HasField(TEXT("hostId")))
+	{
+		const int32 Id = WholeNumber(State, TEXT("hostId"), HostPeerId);
+		if (CouldBeHostAccount(Id))
+		{
+			HostPeerId = Id;
+		}
+	}
+	const TArray<TSharedPtr<FJsonValue>>* Invited = nullptr;
+	if (State->TryGetArrayField(TEXT("invited"), Invited) && Invited)
+	{
+		ApplyInvited(*Invited);
+	}
+	if (const TSharedPtr<FJsonObject> Lang = ObjectField(State, TEXT("lang")))
+	{
+		ApplyLanguageState(Lang);
+	}
+}
+
+void UVornicCollabManager::RecognisedHost(int32 PeerId)
+{
+	HostPeerId = PeerId;
+	bHostAway = false;
+	RemoveTicker(HostGraceTicker);
+	ApplyHeldSync();
+}
+
+void UVornicCollabManager::ApplyHeldSync()
+{
+	if (!HeldSync.IsValid() || HeldSyncFrom == -1 || HeldSyncFrom != HostPeerId)
+	{
+		return;
+	}
+	const TSharedPtr<FJsonObject> State = MoveTemp(HeldSync);
+	HeldSync.Reset();
+	HeldSyncFrom = -1;
+	ApplySyncState(State);
+	OnLobbyChanged.Broadcast();
+	OpenPendingLateJoin();
+}
+
+void UVornicCollabManager::HandleLobbyEv(const TSharedRef<FJsonObject>& Message)
+{
+	const int32 From = WholeNumber(Message, TEXT("from"), -1);
+	if (From == MyPeerId)
+	{
+		return;
+	}
+	const FString Kind = VornicCollab::JsonString(Message, TEXT("kind"), FString());
+	const bool bFromHost = IsFromHost(Message);
+	if (Kind.IsEmpty())
+	{
+		if (VornicCollab::JsonString(Message, TEXT("k"), FString()).Equals(TEXT("end"), ESearchCase::IgnoreCase) && !bIsHost && bFromHost)
+		{
+			HandleSceneEnded(EVornicCollabEndReason::HostEnded);
+		}
+		return;
+	}
+	if (Kind.Equals(TEXT("collab:who"), ESearchCase::IgnoreCase))
+	{
+		const FString ClientKey = VornicCollab::JsonString(Message, TEXT("clientKey"), FString());
+		if (ClientKey.IsEmpty())
+		{
+			return;
+		}
+		PeerClientKeys.Add(From, ClientKey.Left(64));
+		if (Message->HasField(TEXT("versionOk")))
+		{
+			PeerVersionOk.Add(From, VornicCollab::JsonBool(Message, TEXT("versionOk"), true));
+		}
+		if (!bIsHost)
+		{
+			// A host claim by key counts only from the host's own account.
+			const FString Claimed = VornicCollab::JsonString(Message, TEXT("hostKey"), FString());
+			if (VornicCollab::JsonBool(Message, TEXT("isHost"), false) && !Claimed.IsEmpty() && HostKey.IsEmpty() && IsHostAccount(From))
+			{
+				HostKey = Claimed;
+			}
+			if (!HostKey.IsEmpty() && HostKey.Equals(ClientKey, ESearchCase::IgnoreCase) && IsHostAccount(From))
+			{
+				RecognisedHost(From);
+			}
+		}
+		if (!VornicCollab::JsonBool(Message, TEXT("reply"), false))
+		{
+			SendWho(true);
+		}
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Kind.Equals(TEXT("collab:audio"), ESearchCase::IgnoreCase))
+	{
+		TPair<bool, bool> Audio = PeerAudio.Contains(From) ? PeerAudio[From] : TPair<bool, bool>(true, true);
+		if (Message->HasField(TEXT("micOn")))
+		{
+			Audio.Key = VornicCollab::JsonBool(Message, TEXT("micOn"), Audio.Key);
+			PeerAudioTime.Add(From, FPlatformTime::Seconds());
+		}
+		if (Message->HasField(TEXT("speakerOn")))
+		{
+			Audio.Value = VornicCollab::JsonBool(Message, TEXT("speakerOn"), Audio.Value);
+		}
+		if (PeerAudio.Contains(From) || PeerAudio.Num() < MaxPeers)
+		{
+			PeerAudio.Add(From, Audio);
+		}
+		OnLobbyChanged.Broadcast();
+	}
+	else if (!bFromHost)
+	{
+		// Every other kind is the host's command.
+		return;
+	}
+	else if (Kind.Equals(TEXT("collab:invited"), ESearchCase::IgnoreCase))
+	{
+		const TArray<TSharedPtr<FJsonValue>>* List = nullptr;
+		if (!bIsHost && Message->TryGetArrayField(TEXT("list"), List) && List)
+		{
+			ApplyInvited(*List);
+			RefreshSeats();
+			OnLobbyChanged.Broadcast();
+		}
+	}
+	else if (Kind.Equals(TEXT("collab:model"), ESearchCase::IgnoreCase))
+	{
+		if (!bIsHost)
+		{
+			const TSharedPtr<FJsonObject> Info = ObjectField(Message, TEXT("modelInfo"));
+			Model = Info.IsValid() ? FVornicCollabModel::FromInfoJson(Info) : FVornicCollabModel();
+			Model.Guid = VornicCollab::JsonString(Message, TEXT("modelGuid"), FString());
+			OnLobbyChanged.Broadcast();
+		}
+	}
+	else if (Kind.Equals(TEXT("collab:lang"), ESearchCase::IgnoreCase))
+	{
+		if (!bIsHost)
+		{
+			ApplyLanguageState(Message);
+			OnLobbyChanged.Broadcast();
+			OpenPendingLateJoin();
+		}
+	}
+	else if (Kind.Equals(TEXT("collab:start"), ESearchCase::IgnoreCase))
+	{
+		const FString Session = VornicCollab::JsonString(Message, TEXT("game_session_guid"), FString());
+		if (!Session.IsEmpty())
+		{
+			GameSessionGuid = Session;
+		}
+		OpenSession(VornicCollab::JsonString(Message, TEXT("guid"), FString()), VornicCollab::JsonString(Message, TEXT("version"), FString()),
+			VornicCollab::JsonString(Message, TEXT("lang"), FString()), VornicCollab::JsonString(Message, TEXT("voicelang"), FString()), false);
+	}
+	else if (Kind.Equals(TEXT("collab:end"), ESearchCase::IgnoreCase))
+	{
+		CurrentLaunchKey.Empty();
+		PendingStart.Reset();
+		HandleHostEndedLaunch();
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Kind.Equals(TEXT("collab:closed"), ESearchCase::IgnoreCase))
+	{
+		HandleSceneEnded(EVornicCollabEndReason::HostEnded);
+	}
+	else if (Kind.Equals(TEXT("collab:kick"), ESearchCase::IgnoreCase))
+	{
+		const int32 Target = WholeNumber(Message, TEXT("target"), -1);
+		if (Target == MyPeerId)
+		{
+			LeaveForRemoval(TEXT("CollabKickedInfo"), true);
+			return;
+		}
+		FString Guid = VornicCollab::JsonString(Message, TEXT("guid"), FString());
+		if (Guid.IsEmpty() && Target != -1)
+		{
+			for (const FVornicCollabMember& Participant : GetParticipants())
+			{
+				if (Participant.PeerId == Target)
+				{
+					Guid = Participant.UserGuid;
+					break;
+				}
+			}
+		}
+		const FString Norm = VornicCollab::NormGuid(Guid);
+		if (!Norm.IsEmpty() && !Norm.Equals(VornicCollab::NormGuid(GetMyUserGuid()), ESearchCase::IgnoreCase))
+		{
+			for (auto It = Members.CreateIterator(); It; ++It)
+			{
+				if (VornicCollab::NormGuid(It->Key).Equals(Norm, ESearchCase::IgnoreCase))
+				{
+					It.RemoveCurrent();
+				}
+			}
+		}
+		Peers.RemoveAll([Target](const FVornicRelayPeer& Peer) { return Peer.Id == Target; });
+		OnLobbyChanged.Broadcast();
+	}
+	else if (Kind.Equals(TEXT("collab:host"), ESearchCase::IgnoreCase))
+	{
+		if (Message->HasField(TEXT("hostId")))
+		{
+			HostPeerId = WholeNumber(Message, TEXT("hostId"), HostPeerId);
+			OnLobbyChanged.Broadcast();
+		}
+	}
+}
+
+void UVornicCollabManager::SendLobbyEv(const FString& Kind, TSharedRef<FJsonObject> Payload)
+{
+	Payload->SetStringField(TEXT("t"), TEXT("ev"));
+	Payload->SetStringField(TEXT("kind"), Kind);
+	if (LobbySocket.IsValid() && LobbySocket->IsOpen())
+	{
+		LobbySocket->Send(Payload);
+	}
+}
+
+void UVornicCollabManager::SendWho(bool bReply)
+{
+	const TSharedRef<FJsonObject> Who = MakeShared<FJsonObject>();
+	Who->SetStringField(TEXT("clientKey"), GetMyClientKey());
+	Who->SetBoolField(TEXT("isHost"), bIsHost);
+	Who->SetStringField(TEXT("hostKey"), bIsHost ? HostKey : FString());
+	Who->SetNumberField(TEXT("netver"), VornicNetworkVersion);
+	Who->SetBoolField(TEXT("versionOk"), bVersionsOk);
+	if (bReply)
+	{
+		Who->SetBoolField(TEXT("reply"), true);
+	}
+	SendLobbyEv(TEXT("collab:who"), Who);
+}
+
+void UVornicCollabManager::ShareInvited()
+{
+	if (!bIsHost)
+	{
+		return;
+	}
+	const TSharedRef<FJsonObject> Payload = MakeShared<FJsonObject>();
+	Payload->SetArrayField(TEXT("list"), InvitedList());
+	SendLobbyEv(TEXT("collab:invited"), Payload);
+}
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabManager::InvitedList() const
+{
+	TArray<TSharedPtr<FJsonValue>> List;
+	const FString Own = GetMyUserGuid();
+	for (const TPair<FString, FVornicCollabMember>& Entry : Members)
+	{
+		const FVornicCollabMember& Member = Entry.Value;
+		if (!Member.Status.Equals(TEXT("Invited"), ESearchCase::IgnoreCase) || Member.UserGuid.Equals(Own, ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Item = MakeShared<FJsonObject>();
+		Item->SetStringField(TEXT("guid"), Member.UserGuid);
+		Item->SetStringField(TEXT("name"), Member.Name.IsEmpty() ? Member.Email : Member.Name);
+		if (Member.UserId != -1)
+		{
+			Item->SetNumberField(TEXT("uid"), double(Member.UserId));
+		}
+		List.Add(MakeShared<FJsonValueObject>(Item));
+	}
+	return List;
+}
+
+void UVornicCollabManager::ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& List)
+{
+	for (auto It = Members.CreateIterator(); It; ++It)
+	{
+		if (It->Value.Status.Equals(TEXT("Invited"), ESearchCase::IgnoreCase))
+		{
+			It.RemoveCurrent();
+		}
+	}
+	const FString Own = GetMyUserGuid();
+	for (const TSharedPtr<FJsonValue>& Value : List)
+	{
+		if (!Value.IsValid() || Value->Type != EJson::Object || Members.Num() >= MaxMembers)
+		{
+			continue;
+		}
+		const TSharedPtr<FJsonObject> Item = Value->AsObject();
+		const FString Guid = VornicCollab::JsonString(Item, TEXT("guid"), FString());
+		if (Guid.IsEmpty() || Guid.Equals(Own, ESearchCase::IgnoreCase) || FindMember(Guid))
+		{
+			continue;
+		}
+		FVornicCollabMember Member;
+		Member.UserGuid = Guid;
+		Member.Name = VornicCollab::JsonString(Item, TEXT("name"), FString());
+		Member.UserId = VornicCollabUserId(VornicCollab::JsonString(Item, TEXT("uid"), FString()));
+		Member.Status = TEXT("Invited");
+		Member.JoinSource = TEXT("contact");
+		Members.Add(Guid, MoveTemp(Member));
+	}
+}
+
+bool UVornicCollabManager::IsFromHost(const TSharedRef<FJsonObject>& Message) const
+{
+	const int32 From = WholeNumber(Message, TEXT("from"), -1);
+	return From != -1 && From == HostPeerId;
+}
+
+void UVornicCollabManager::SendChat(const FString& Text)
+{
+	const FString Trimmed = Text.TrimStartAndEnd();
+	if (Trimmed.IsEmpty() || !LobbySocket.IsValid())
+	{
+		return;
+	}
+	FVornicCollabChatLine Line;
+	Line.Body = Trimmed;
+	Line.Name = GetMyName();
+	Line.Time = NowClock();
+	Line.bMine = true;
+	Line.bFromHost = bIsHost;
+	ChatLines.Add(MoveTemp(Line));
+	TrimChat(ChatLines, MaxChatLines);
+	if (LobbySocket->IsOpen())
+	{
+		const TSharedRef<FJsonObject> Chat = MakeShared<FJsonObject>();
+		Chat->SetStringField(TEXT("t"), TEXT("chat"));
+		Chat->SetStringField(TEXT("body"), Trimmed);
+		LobbySocket->Send(Chat);
+	}
+	OnLobbyChanged.Broadcast();
+}
+
+void UVornicCollabManager::AddSystemChat(const FString& Text)
+{
+	FVornicCollabChatLine Line;
+	Line.Body = Text;
+	Line.Time = NowClock();
+	Line.bSystem = true;
+	ChatLines.Add(MoveTemp(Line));
+	TrimChat(ChatLines, MaxChatLines);
+}

@@ -1,0 +1,49 @@
+// The helpers every collaboration message goes through: tolerant JSON readers and writers, the exact
+// number text, GUID normalising, peer colours, the relay address and the (always off) trace switch.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+
+namespace VornicCollab
+{
+	// The object as condensed JSON text (no white space), as the relay carries it.
+	VORNICRIZIZIRI_API FString ToJson(const TSharedRef<FJsonObject>& Object);
+	// The JSON object of a text; null for anything else (invalid JSON, an array, a number, a string).
+	VORNICRIZIZIRI_API TSharedPtr<FJsonObject> FromJson(const FString& Text);
+	// A JSON value as text: strings as they are, numbers through NumberText, booleans as "true" or
+	// "false", Default for anything else.
+	VORNICRIZIZIRI_API FString JsonText(const TSharedPtr<FJsonValue>& Value, const FString& Default);
+	VORNICRIZIZIRI_API FString JsonString(const TSharedPtr<FJsonObject>& Object, const FString& Key, const FString& Default);
+	// Numbers as they are, numeric strings parsed, booleans as 1 and 0.
+	VORNICRIZIZIRI_API double JsonNumber(const TSharedPtr<FJsonObject>& Object, const FString& Key, double Default);
+	// Booleans as they are, numbers other than 0, and the strings "true" and "1" (any case).
+	VORNICRIZIZIRI_API bool JsonBool(const TSharedPtr<FJsonObject>& Object, const FString& Key, bool Default);
+	// Out gets the array's elements (anything but a number as 0); true when it has MinCount or more.
+	VORNICRIZIZIRI_API bool JsonNumbers(const TSharedPtr<FJsonObject>& Object, const FString& Key, TArray<double>& Out, int32 MinCount);
+	VORNICRIZIZIRI_API TSharedPtr<FJsonValue> NumberArray(const TArray<double>& Numbers);
+	// The shortest of "%.15g", "%.16g" and "%.17g" that reads back to the same double.
+	VORNICRIZIZIRI_API FString NumberText(double Value);
+	// Braces removed, trimmed and lower-cased.
+	VORNICRIZIZIRI_API FString NormGuid(const FString& Text);
+	// One of eight fixed colours, by the colour number's low three bits.
+	VORNICRIZIZIRI_API FLinearColor PeerColor(int32 Number);
+	// The relay's WebSocket address: the engine setting "RelayUrl" of the collaboration section, else
+	// the built-in secure address. Read at every call.
+	VORNICRIZIZIRI_API FString GetRelayUrl();
+	// Whether a secret may travel to this address: a secure "wss" address, or any on this machine.
+	VORNICRIZIZIRI_API bool MayCarryToken(const FString& Url);
+	// GUID text (32 hexadecimal digits, with or without the four dashes and braces), as lobby and
+	// package ids from peers and chat must be before they go into a request path.
+	VORNICRIZIZIRI_API bool IsGuidText(const FString& Text);
+	// Collaboration tracing: off, so trace lines are never written.
+	VORNICRIZIZIRI_API bool IsTracing();
+	VORNICRIZIZIRI_API void Trace(const FString& Line);
+	// The text cut to its first 120 characters, for trace lines.
+	VORNICRIZIZIRI_API FString TraceText(const FString& Text);
+	VORNICRIZIZIRI_API FString TraceQuoted(const FString& Text);
+
+	// The settings section of the collaboration endpoints.
+	inline const TCHAR* SettingsSection() { return TEXT("/Script/VornicRIZiziri.Collab"); }
+}

@@ -1,0 +1,325 @@
+// The collaboration manager of the game instance: the one owner of lobby state (the lobby, its
+// members and relay peers, model, languages, chat, audio choices), of the launch of a shared scene
+// and of the session heartbeat. It talks to the lobby web service, the lobby relay, the chat server,
+// the voice manager and the user (message boxes, loading overlays). Game thread only.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Collab/VornicCollabRecords.h"
+#include "Collab/VornicPackageLanguages.h"
+#include "Containers/Ticker.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "Misc/DateTime.h"
+#include "Misc/Optional.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "Templates/Function.h"
+#include "VornicCollabManager.generated.h"
+
+class FVornicRelaySocket;
+class UVornicLoginManager;
+class UVornicNotificationManager;
+class UVornicUIManager;
+struct FNotificationItem;
+struct FVornicVoiceParticipant;
+struct FVornicXMPPSender;
+struct FVRPackageMetaData;
+enum class EUIMode : uint8;
+
+DECLARE_MULTICAST_DELEGATE(FVornicCollabEvent);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicCollabCompleteEvent, bool, const FString&);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicCollabInviteEvent, const FVornicCollabInvite&);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicCollabEndedEvent, EVornicCollabEndReason);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicCollabManager : public UGameInstanceSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	// The manager of the context object's game instance, null when any step is missing.
+	static UVornicCollabManager* Get(const UObject* WorldContext);
+
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
+	// Events ---------------------------------------------------------------------------------------
+	FVornicCollabEvent OnLobbyChanged;
+	FVornicCollabCompleteEvent OnCreateLobbyComplete;
+	FVornicCollabCompleteEvent OnJoinLobbyComplete;
+	FVornicCollabEvent OnLobbyLeft;
+	FVornicCollabInviteEvent OnInviteReceived;
+	FVornicCollabEvent OnSessionOpening;
+	FVornicCollabEndedEvent OnSessionEnded;
+
+	// Neighbours (null when missing; every caller copes).
+	UVornicLoginManager* GetLoginManager() const;
+	UVornicUIManager* GetUIManager() const;
+	UVornicNotificationManager* GetNotificationManager() const;
+
+	// Identity -------------------------------------------------------------------------------------
+	FString GetMyUserGuid() const;
+	// At most 40 characters; "Guest" without a name.
+	FString GetMyName() const;
+	// Letters, digits, "_" and "-" of the voice identity (else the user GUID), at most 64.
+	FString GetMyClientKey() const;
+	// The fourth ":" part of the chat connection's client resource.
+	FString GetMyDeviceId() const;
+	bool IsInLobby() const { return !LobbyGuid.IsEmpty(); }
+
+	// Members and participants ---------------------------------------------------------------------
+	TArray<FVornicCollabMember> GetParticipants() const;
+	void ApplyServerMembers(const TArray<TSharedPtr<FJsonValue>>& Users);
+	bool FillMemberNames(const TArray<TSharedPtr<FJsonValue>>& Users);
+	// False only when the peer's and the host member's user ids are both known and differ.
+	bool CouldBeHostAccount(int32 PeerId) const;
+	// True only when both user ids are known and equal: what a host claim by key needs.
+	bool IsHostAccount(int32 PeerId) const;
+	FVornicCollabMember* FindMember(const FString& UserGuid);
+	const FVornicCollabMember* FindMember(const FString& UserGuid) const;
+
+	// Shared reactions -------------------------------------------------------------------------------
+	void ShowOtherDeviceChoice(TFunction<void()> OnJoinHere);
+	bool RefuseWithoutCollabServer();
+	bool IsReturningToPortal() const;
+	void ResetLobbyState();
+	void HandleUIModeApplied(EUIMode Mode);
+	void HandleAppForeground();
+	void HandleAppLeftScreen();
+	void HandleAppReturned();
+
+	// Lobby service calls ----------------------------------------------------------------------------
+	void Rest(const FString& Verb, const FString& Path, const TSharedPtr<FJsonObject>& Body, TFunction<void(TSharedPtr<FJsonObject>)> OnDone,
+		bool bNetworkVersion = false, bool bNoAuthorization = false);
+	static FString RestCode(const TSharedPtr<FJsonObject>& Answer);
+	void ShowLobbyError(const FString& Code, bool bCreating, TFunction<void()> OnForceLeft);
+
+	// Creating, joining and leaving ------------------------------------------------------------------
+	void CreateLobby(const FString& ModelGuid, const TArray<FString>& Invitees, const FString& InScheduledSessionGuid);
+	void RegisterForScheduledSession(const FString& SessionGuid, TFunction<void(bool, const FString&)> OnDone);
+	void JoinLobby(const FString& InLobbyGuid, bool bMoveHere);
+	void JoinFromInvitation(const FString& InInvitationLink, bool bMoveHere);
+	void GuestJoin(const FString& GuestName, const FString& GuestEmail);
+	void LeaveLobby();
+	void LeaveLobbyForSignOut(TFunction<void()> OnDone);
+	void LeaveForRemoval(const FString& Message, bool bTellService);
+	void LeaveLobbyImpl(bool bKeepGuestLogin, TFunction<void()> OnDone, bool bTellService);
+	void EnterLobby(const FString& InLobbyGuid, bool bAsHost);
+	void ApplyLobbyJson(const TSharedPtr<FJsonObject>& Lobby);
+	void HandleCreateResponse(const TSharedPtr<FJsonObject>& Answer, const FString& ModelGuid, const TArray<FString>& Invitees,
+		const FString& InScheduledSessionGuid);
+	void HandleJoinResponse(const TSharedPtr<FJsonObject>& Answer, const FString& InInvitationLink);
+	bool HandleLateJoinWaitElapsed(float DeltaSeconds);
+
+	// Lobby relay ------------------------------------------------------------------------------------
+	void OpenLobbySocket();
+	void HandleLobbyOpened();
+	void HandleLobbyMessage(const TSharedRef<FJsonObject>& Message);
+	void HandleLobbyClosed(bool bWillRetry, const FString& Reason);
+	void HandleLobbyEv(const TSharedRef<FJsonObject>& Message);
+	void SendLobbyEv(const FString& Kind, TSharedRef<FJsonObject> Payload);
+	void SendWho(bool bReply);
+	void ShareInvited();
+	TArray<TSharedPtr<FJsonValue>> InvitedList() const;
+	void ApplyInvited(const TArray<TSharedPtr<FJsonValue>>& List);
+	bool IsFromHost(const TSharedRef<FJsonObject>& Message) const;
+	void SendChat(const FString& Text);
+	void AddSystemChat(const FString& Text);
+	// The hello this client says on the lobby relay.
+	TSharedRef<FJsonObject> MakeLobbyHello() const;
+
+	// Package languages ------------------------------------------------------------------------------
+	void LoadLanguages();
+	void FinishLanguages(const FString& ModelGuid, bool bOk, const FVornicPackageLanguages& Languages);
+	void SetLanguage(bool bVoice, const FString& Tag);
+	void ResetLanguages();
+	void ShareLanguages();
+	TSharedRef<FJsonObject> LanguageStateJson() const;
+	void ApplyLanguageState(const TSharedPtr<FJsonObject>& State);
+
+	// Voice-command model ----------------------------------------------------------------------------
+	bool IsVoiceModelPresent(const FString& Code) const;
+	void EnsureVoiceModel(const FString& Code, TFunction<void(bool)> Done);
+
+	// Session start and launch -----------------------------------------------------------------------
+	struct FPendingStart
+	{
+		FString Guid;
+		FString Version;
+		FString Lang;
+		FString VoiceLang;
+	};
+	void StartSession();
+	bool AreVersionsOk() const;
+	void OpenSession(const FString& Guid, const FString& Version, const FString& Lang, const FString& VoiceLang, bool bForceDownload);
+	void OpenPendingLateJoin();
+	bool OpenHostScene(const FString& Guid, const FString& Version, const FString& Unused1, const FString& Unused2);
+	bool OpenHostFile(const FString& Guid, const FString& Version, const FString& File, const FString& Unused);
+	void LaunchPackage(TSharedPtr<FVRPackageMetaData> Meta, const FString& Version, bool bForceDownload);
+	FString BuildRunArguments() const;
+	bool IsCurrentLaunch(const FVornicCollabSceneTicket& Ticket) const;
+	bool IsAbandonedLaunch(const FString& Id) const;
+	bool TakeStaleLaunch(const FVornicCollabSceneTicket* Ticket, const FString& SceneGuid);
+	// The launch key of a package and version: normalised ids without "-", joined by "|".
+	static FString LaunchKey(const FString& Guid, const FString& Version);
+	// A GUID normalised with every "-" removed.
+	static FString NormId(const FString& Id);
+
+	// Heartbeat, end and away ------------------------------------------------------------------------
+	struct FAwayRejoin
+	{
+		FString LobbyGuid;
+		FString InvitationLink;
+		bool bGuest = false;
+		FString GuestName;
+		FString GuestEmail;
+	};
+	void BeginBilling();
+	bool HandleHeartbeat(float DeltaSeconds);
+	void StopBilling(bool bTellService);
+	void EndSessionForAll(EVornicCollabEndReason Reason);
+	bool IsRunningSessionEnd(const FString& SenderId, const FString& InGameSessionGuid) const;
+	void HandleSceneEnded(EVornicCollabEndReason Reason);
+	void HandleLobbyEndedOnServer();
+	void HandleHostEndedLaunch();
+	bool LeaveIfAwayTooLong();
+	bool ReturnFromAway();
+	void ShowAwayRejoin();
+	void BeginHostAway(float Seconds);
+	bool HandleHostGraceElapsed(float DeltaSeconds);
+
+	// Invitations and chat-server events -------------------------------------------------------------
+	void Invite(const TArray<FString>& UserGuids);
+	FString GetInviteLink() const;
+	void HandleWebCollabXmpp(const FString& QueueType, TSharedPtr<FJsonObject> Body, bool bFromRoom, FDateTime Timestamp, const FVornicXMPPSender& Sender);
+	void HandleXmppLogin(bool bSuccess, const FString& Error);
+	void ShowInvitePrompt(FVornicCollabInvite InviteData, bool bReportEnded);
+	void ShowInvitePromptNow(FVornicCollabInvite InviteData);
+	bool ShouldPromptInvite(const FString& InviteLobbyGuid);
+	void JoinFromPrompt(FVornicCollabInvite InviteData);
+	void SetPendingInvitation(const FString& InvitationGuid, const FString& HostName);
+	void HandleNotificationsUpdated();
+	bool HandleInviteWatch(float DeltaSeconds);
+	void MarkInviteNotificationsRead(const FString& InviteLobbyGuid);
+	// Whether a chat-server control message comes from the lobby's host in its room or from the
+	// lobby service's account.
+	bool IsTrustedControlSender(const FVornicXMPPSender& Sender) const;
+
+	// Voice and audio --------------------------------------------------------------------------------
+	void SetMic(bool bOn);
+	void SetSpeaker(bool bOn);
+	void JoinVoice();
+	void ConnectVoice();
+	void SendAudioState();
+	void SendMucMicState();
+	void HandleVoiceParticipant(const FVornicVoiceParticipant& Participant);
+
+	// Administration ---------------------------------------------------------------------------------
+	void RefreshSeats();
+	void GenerateInvitation();
+	void Kick(const FString& Key);
+	void SetModel(const FString& ModelGuid, const FString& VersionGuid);
+
+	// State --------------------------------------------------------------------------------------------
+	FString LobbyGuid;
+	FString GameSessionGuid;
+	FString InvitationLink;
+	FString PendingInviteGuid;
+	FString PendingInviteHostName;
+	bool bIsHost = false;
+	FString HostUserGuid;
+	FString ScheduledSessionGuid;
+	bool bRequestInFlight = false;
+
+	TMap<FString, FVornicCollabMember> Members;
+	TArray<FVornicRelayPeer> Peers;
+	TMap<int32, FString> PeerClientKeys;
+	bool bVersionsOk = true;
+	TMap<int32, bool> PeerVersionOk;
+	TMap<int32, TPair<bool, bool>> PeerAudio;
+	TMap<FString, bool> UserMicOn;
+	TMap<int32, double> PeerAudioTime;
+	TMap<FString, double> UserMicTime;
+	int32 MyPeerId = -1;
+	int32 HostPeerId = -1;
+	FString HostKey;
+	bool bHostAway = false;
+	FTSTicker::FDelegateHandle HostGraceTicker;
+
+	FVornicCollabModel Model;
+	FVornicPackageLanguages PackageLanguages;
+	FString WrittenLanguage;
+	FString VoiceLanguage;
+	bool bLanguagesLoading = false;
+	FString SessionLanguage;
+	FString SessionVoiceLanguage;
+	FString PendingLateJoin;
+	FTSTicker::FDelegateHandle LateJoinTicker;
+	TArray<FVornicCollabChatLine> ChatLines;
+	bool bMicOn = true;
+	bool bSpeakerOn = true;
+	// 0 desktop, 1 VR, 2 mixed reality.
+	uint8 JoinMode = 0;
+	bool bHideAvatarsChoice = false;
+	int32 SeatLimit = 0;
+
+	FString CurrentLaunchKey;
+	TOptional<FPendingStart> PendingStart;
+	TSet<FString> OpenedHostFiles;
+	TOptional<FVornicCollabSceneTicket> CurrentLaunch;
+	int32 LaunchCounter = 0;
+	TSet<FString> AbandonedLaunches;
+
+	FDateTime LobbyEnteredAt = FDateTime(0);
+	bool bHeartbeatActive = false;
+	FTSTicker::FDelegateHandle HeartbeatTicker;
+	TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> LobbySocket;
+	FDelegateHandle XmppMessageHandle;
+	FDelegateHandle XmppLoginHandle;
+	FDelegateHandle AppForegroundHandle;
+	FDelegateHandle AppLeftScreenHandle;
+	FDelegateHandle AppReturnedHandle;
+	FDelegateHandle VoiceParticipantHandle;
+	FDateTime AwaySince = FDateTime(0);
+	uint64 AwayFrame = 0;
+	TOptional<FAwayRejoin> AwayRejoin;
+	TSet<FString> TalkingVoiceIds;
+	TOptional<FGuid> InvitePromptMessageId;
+	FString PendingPortalMessage;
+	FString DeferredInviteLobbyGuid;
+	FString DeferredInviteLink;
+	FTSTicker::FDelegateHandle InviteWatchTicker;
+	FString PromptedInviteLobbyGuid;
+	TMap<FString, double> InvitePromptTimes;
+	TMap<FString, FDateTime> EnteredLobbyTimes;
+	// A "sync" state from a peer not yet recognised as the host, applied once it is (newest only).
+	TSharedPtr<FJsonObject> HeldSync;
+	int32 HeldSyncFrom = -1;
+
+	// Limits ---------------------------------------------------------------------------------------
+	static constexpr int32 MaxChatLines = 200;
+	static constexpr int32 MaxPeers = 256;
+	static constexpr int32 MaxMembers = 1024;
+
+private:
+	// A message box of the collaboration flows (display options 900 and false, no answer, no icon).
+	FGuid ShowCollabMessage(const FString& Title, const FString& Text, const FString& Confirm = TEXT("OK"), const FString& Cancel = TEXT("Cancel"),
+		const TFunction<void()>& OnConfirm = nullptr, const FString& Icon = FString(), const TFunction<void()>& OnCancel = nullptr);
+	// A message box now in portal mode, else kept until the portal is back.
+	void ShowOrKeepMessage(const FString& Key);
+	void HandleSignOut();
+	void JoinAnswer(const TSharedPtr<FJsonObject>& Answer, const FString& InInvitationLink, const FGuid& Overlay, TFunction<void(bool)> Retry);
+	void SendJoinRequest(const FString& Path, TSharedRef<FJsonObject> Body, const FString& InInvitationLink, bool bMoveHere, TFunction<void(bool)> Retry);
+	void ApplySyncState(const TSharedPtr<FJsonObject>& State);
+	void ApplyHeldSync();
+	void RecognisedHost(int32 PeerId);
+	void HandleLaunchRecord(TSharedPtr<FVRPackageMetaData> Local, TSharedPtr<FVRPackageMetaData> Service, const FString& Version, const FString& Key,
+		bool bForceDownload);
+	void HandleInviteAnswer(const TSharedPtr<FJsonObject>& Answer, const FString& UserGuid);
+	void HandleInvitationMessage(const TSharedPtr<FJsonObject>& Body, bool bFromRoom, const FString& Sender);
+	void HandleMemberLeft(const TSharedPtr<FJsonObject>& Body, bool bStale);
+	void RemoveTicker(FTSTicker::FDelegateHandle& Handle);
+	// A one-shot core ticker after Delay seconds that runs Work while the manager lives.
+	FTSTicker::FDelegateHandle After(float Delay, TFunction<void(UVornicCollabManager&)> Work);
+	UWorld* GetGameWorld() const;
+};

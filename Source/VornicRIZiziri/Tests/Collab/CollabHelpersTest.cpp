@@ -1,0 +1,96 @@
+// The helpers of every collaboration message: exact number text, GUID text, where a token may
+// travel, tolerant number arrays, and the conversions between the web peers' space and the engine's.
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySpace.h"
+
+#include <gtest/gtest.h>
+
+TEST(CollabHelpers, NumbersReadBackExactly)
+{
+	struct FCase
+	{
+		double Value;
+		const TCHAR* Text;
+	};
+	for (const FCase& Case : {FCase{0.1, TEXT("0.1")}, FCase{1.0 / 3.0, TEXT("0.3333333333333333")}, FCase{100.0, TEXT("100")}, FCase{-2.5e-9, TEXT("-2.5e-09")},
+			 FCase{5e20, TEXT("5e+20")}, FCase{0.1 + 0.2, TEXT("0.30000000000000004")}})
+	{
+		EXPECT_EQ(VornicCollab::NumberText(Case.Value), Case.Text);
+		EXPECT_EQ(FCString::Atod(*VornicCollab::NumberText(Case.Value)), Case.Value);
+	}
+}
+
+TEST(CollabHelpers, GuidTextAndTokenAddresses)
+{
+	struct FGuidCase
+	{
+		const TCHAR* Text;
+		bool bGuid;
+	};
+	for (const FGuidCase& Case : {FGuidCase{TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff"), true}, FGuidCase{TEXT("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), true},
+			 FGuidCase{TEXT("6f9619ff8b86d011b42d00c04fc964ff"), true}, FGuidCase{TEXT("../../user/delete"), false},
+			 FGuidCase{TEXT("6f9619ff-8b86-d011-b42d-00c04fc964f/"), false}, FGuidCase{TEXT("6f9619ff-8b86d-011-b42d-00c04fc964ff"), false},
+			 FGuidCase{TEXT(""), false}})
+	{
+		EXPECT_EQ(VornicCollab::IsGuidText(Case.Text), Case.bGuid) << TCHAR_TO_UTF8(Case.Text);
+	}
+
+	struct FUrlCase
+	{
+		const TCHAR* Url;
+		bool bToken;
+	};
+	for (const FUrlCase& Case : {FUrlCase{TEXT("wss://relay.example/ws"), true}, FUrlCase{TEXT("ws://127.0.0.1:9000/ws"), true},
+			 FUrlCase{TEXT("ws://localhost/ws"), true}, FUrlCase{TEXT("ws://[::1]:80/"), true}, FUrlCase{TEXT("ws://relay.example/ws"), false},
+			 FUrlCase{TEXT("ws://127.0.0.1@relay.example/ws"), false}, FUrlCase{TEXT("ws://127.0.0.1.relay.example/"), false},
+			 FUrlCase{TEXT("http://127.0.0.1/"), false}})
+	{
+		EXPECT_EQ(VornicCollab::MayCarryToken(Case.Url), Case.bToken) << TCHAR_TO_UTF8(Case.Url);
+	}
+}
+
+TEST(CollabHelpers, NumberArraysAreReadTolerantly)
+{
+	const TSharedPtr<FJsonObject> Object = VornicCollab::FromJson(TEXT(R"({"p":[1,"x",2.5],"q":"no"})"));
+	TArray<double> Numbers;
+	EXPECT_TRUE(VornicCollab::JsonNumbers(Object, TEXT("p"), Numbers, 3));
+	EXPECT_EQ(Numbers, (TArray<double>{1.0, 0.0, 2.5}));
+	EXPECT_FALSE(VornicCollab::JsonNumbers(Object, TEXT("p"), Numbers, 4));
+	EXPECT_FALSE(VornicCollab::JsonNumbers(Object, TEXT("q"), Numbers, 1));
+	// Only objects are messages.
+	for (const TCHAR* Text : {TEXT("[1,2]"), TEXT("3"), TEXT("\"s\""), TEXT("{"), TEXT("")})
+	{
+		EXPECT_FALSE(VornicCollab::FromJson(Text).IsValid()) << TCHAR_TO_UTF8(Text);
+	}
+}
+
+TEST(CollabHelpers, SpaceConversionsKeepRotationsAndRoundTrip)
+{
+	// A rotation converted turns a converted point where the original turns the original point.
+	const FVector Points[] = {FVector(1, 0, 0), FVector(0.3, -2, 5), FVector(0, 0, 1)};
+	const FQuat Rotations[] = {FQuat(FVector(0, 1, 0), 0.7), FQuat(FVector(1, 2, 3).GetSafeNormal(), 2.1), FQuat(FVector(0, 0, 1), -1.2)};
+	for (const FQuat& Q : Rotations)
+	{
+		for (const FVector& P : Points)
+		{
+			const FVector Expected = VornicRelaySpace::ToUE(Q.RotateVector(P));
+			const FVector Got = VornicRelaySpace::ToUE(Q).RotateVector(VornicRelaySpace::ToUE(P));
+			EXPECT_TRUE(Got.Equals(Expected, 1e-9)) << TCHAR_TO_UTF8(*Got.ToString()) << " " << TCHAR_TO_UTF8(*Expected.ToString());
+			EXPECT_TRUE(VornicRelaySpace::ToBabylon(VornicRelaySpace::ToUE(P)).Equals(P, 1e-12));
+		}
+		EXPECT_TRUE(VornicRelaySpace::ToBabylon(VornicRelaySpace::ToUE(Q)).Equals(Q, 1e-12) || VornicRelaySpace::ToBabylon(VornicRelaySpace::ToUE(Q)).Equals(-Q, 1e-12));
+		EXPECT_TRUE(VornicRelaySpace::GripToBabylon(VornicRelaySpace::GripToUE(Q)).Equals(Q, 1e-9)
+			|| VornicRelaySpace::GripToBabylon(VornicRelaySpace::GripToUE(Q)).Equals(-Q, 1e-9));
+	}
+	// One metre along the web peers' up axis is 100 engine units up.
+	EXPECT_EQ(VornicRelaySpace::ToUE(0.0, 1.0, 0.0), FVector(0, 0, 100));
+	// View angles come back as they went.
+	double Yaw = 0.0, Pitch = 0.0;
+	VornicRelaySpace::ViewToBabylon(VornicRelaySpace::ViewToUE(0.4, -0.3), Yaw, Pitch);
+	EXPECT_NEAR(Yaw, 0.4, 1e-12);
+	EXPECT_NEAR(Pitch, -0.3, 1e-12);
+	// Spins are axial, like the quaternions' vector parts.
+	const FQuat Small(FVector(0.2, 0.5, -0.1).GetSafeNormal(), 0.5);
+	const FVector Axis = VornicRelaySpace::SpinToUE(FVector(0.2, 0.5, -0.1).GetSafeNormal());
+	EXPECT_TRUE(FVector(VornicRelaySpace::ToUE(Small).X, VornicRelaySpace::ToUE(Small).Y, VornicRelaySpace::ToUE(Small).Z).GetSafeNormal().Equals(Axis, 1e-9));
+}

@@ -1,0 +1,216 @@
+// Lobby members on the test relay: the host is known after one round of "collab:who", each chat
+// line arrives once, only the host's hello carries its token, a lobby's relay room and another's
+// never meet, the relay's sender stands over a frame's own "from", and a lobby state reaches only
+// the member it is for.
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicRelaySocket.h"
+
+#include "Algo/Count.h"
+#include "Containers/Ticker.h"
+#include "Engine/GameEngine.h"
+#include "Engine/GameInstance.h"
+#include "Managers/VornicLoginManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Rest/VornicRestAPI.h"
+#include "TestServers.h"
+#include "WebServiceStandIn.h"
+#include "Tests/EngineTestFixture.h"
+#include "Tests/GameThreadPump.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using VornicTests::PumpUntil;
+
+namespace
+{
+	const TCHAR* HostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+	const TCHAR* Lobby = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+
+	// One member's game instance, signed in as the given user, in the lobby whose host is user 7.
+	struct FMember
+	{
+		FMember(UGameEngine* Engine, const FString& UserGuid, int32 UserId, const FString& Name, const FString& LobbyGuid)
+		{
+			Instance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
+			Instance->Init();
+			UVornicLoginManager* Login = Instance->GetSubsystem<UVornicLoginManager>();
+			Login->SetSignedInUser(true, Name + TEXT("@example.com"), Name, TOptional<FVornicActiveOrganization>(), UserGuid);
+			Login->UserId = UserGuid;
+			Login->GetUserInfo()->UserId = UserId;
+			Manager = Instance->GetSubsystem<UVornicCollabManager>();
+			Manager->LobbyGuid = LobbyGuid;
+			Manager->HostUserGuid = HostGuid;
+			Manager->bIsHost = UserGuid == HostGuid;
+			FVornicCollabMember Host;
+			Host.UserGuid = HostGuid;
+			Host.UserId = 7;
+			Manager->Members.Add(HostGuid, Host);
+		}
+		~FMember()
+		{
+			Manager->LeaveLobbyImpl(true, nullptr, false);
+			Instance->Shutdown();
+		}
+
+		int32 Lines(const FString& Body) const
+		{
+			return int32(Algo::CountIf(Manager->ChatLines, [&Body](const FVornicCollabChatLine& Line) { return Line.Body == Body; }));
+		}
+
+		UGameInstance* Instance = nullptr;
+		UVornicCollabManager* Manager = nullptr;
+	};
+
+	struct FLobbyOnTheRelay
+	{
+		FLobbyOnTheRelay() : Relay(Options())
+		{
+			GConfig->GetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), SavedUrl, GEngineIni);
+			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), UTF8_TO_TCHAR(Relay.Url().c_str()), GEngineIni);
+			SavedToken = FVornicRestAPI::Get().GetAccessToken();
+			FVornicRestAPI::Get().SetAccessToken(TEXT("host-secret"));
+			// The members' calls to the lobby service stay on this machine; its seat list names the
+			// same host.
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
+			Service.SetAnswer("GET", "/lobby/web/seats/" + std::string(TCHAR_TO_UTF8(Lobby)), 200,
+				"{\"status\":true,\"lobby_users\":[{\"guid\":\"" + std::string(TCHAR_TO_UTF8(HostGuid)) + "\",\"name\":\"Hosting\",\"status\":\"Joined\",\"user_id\":\"7\"}]}");
+		}
+		~FLobbyOnTheRelay()
+		{
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+			GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), *SavedUrl, GEngineIni);
+			FVornicRestAPI::Get().SetAccessToken(SavedToken);
+		}
+		static VornicTest::FWebSocketRelayServer::FOptions Options()
+		{
+			VornicTest::FWebSocketRelayServer::FOptions Made;
+			Made.bSyncRequests = true;
+			return Made;
+		}
+
+		// Whether the relay sent a frame starting with Start to member Id of the lobby's room.
+		bool Sent(int32 Id, const std::string& Start) const
+		{
+			const std::string Prefix = "to " + std::string(TCHAR_TO_UTF8(Lobby)) + "#" + std::to_string(Id) + " " + Start;
+			const std::vector<std::string> Log = Relay.FrameLog();
+			return std::any_of(Log.begin(), Log.end(), [&Prefix](const std::string& Line) { return Line.rfind(Prefix, 0) == 0; });
+		}
+
+		VornicTest::FWebServiceStandIn Service;
+		FTestWorld Engine;
+		VornicTest::FWebSocketRelayServer Relay;
+		FString SavedUrl;
+		FString SavedToken;
+	};
+}
+
+TEST(LobbyRelay, MembersMeetTheHostOnceAndTrustOnlyTheRelaysSender)
+{
+	FLobbyOnTheRelay Room;
+	FMember Host(Room.Engine.GetEngine(), HostGuid, 7, TEXT("Hosting"), Lobby);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	FMember Other(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000003"), 12, TEXT("Elsewhere"), TEXT("9b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0"));
+
+	Host.Manager->Model.Guid = TEXT("model-1");
+	Host.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Host.Manager->MyPeerId == 1; }));
+	EXPECT_EQ(Host.Manager->HostPeerId, 1);
+	Ada.Manager->OpenLobbySocket();
+	Other.Manager->OpenLobbySocket();
+	// One round of "collab:who" makes the host known, and the host's state (held until then) applies.
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->HostPeerId == 1 && Other.Manager->MyPeerId == 1; }));
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->Model.Guid == TEXT("model-1"); }));
+	EXPECT_EQ(Ada.Manager->MyPeerId, 2);
+	// Another lobby's room is apart.
+	EXPECT_TRUE(Other.Manager->Peers.IsEmpty());
+	EXPECT_EQ(Host.Manager->Peers.Num(), 1);
+
+	// Only the host's hello carries the token.
+	const std::vector<std::string> Hellos = Room.Relay.Hellos();
+	ASSERT_EQ(Hellos.size(), 3u);
+	EXPECT_EQ(std::count_if(Hellos.begin(), Hellos.end(), [](const std::string& Hello) { return Hello.find("\"token\":\"host-secret\"") != std::string::npos; }), 1);
+	EXPECT_NE(Hellos[0].find("\"token\""), std::string::npos);
+
+	// Each chat line once, on the other member only.
+	Ada.Manager->SendChat(TEXT("hello all"));
+	ASSERT_TRUE(PumpUntil([&] { return Host.Lines(TEXT("hello all")) == 1; }));
+	PumpUntil([] { return false; }, 0.3);
+	EXPECT_EQ(Host.Lines(TEXT("hello all")), 1);
+	EXPECT_EQ(Ada.Lines(TEXT("hello all")), 1);
+	EXPECT_EQ(Other.Lines(TEXT("hello all")), 0);
+
+	// A third member forges the host's id in a kick: the relay says who sent it, and Ada stays.
+	FMember Eve(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000009"), 9, TEXT("Eve"), Lobby);
+	Eve.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Eve.Manager->HostPeerId == 1; }));
+	const TSharedRef<FJsonObject> Kick = MakeShared<FJsonObject>();
+	Kick->SetNumberField(TEXT("from"), 1);
+	Kick->SetNumberField(TEXT("target"), 2);
+	Eve.Manager->SendLobbyEv(TEXT("collab:kick"), Kick);
+	Eve.Manager->SendChat(TEXT("after the kick"));
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("after the kick")) == 1; }));
+	EXPECT_TRUE(Ada.Manager->IsInLobby());
+	EXPECT_EQ(Ada.Manager->Peers.Num(), 2);
+
+	// The host's lobby state for Eve went to Eve alone.
+	EXPECT_TRUE(Room.Sent(3, "{\"from\":1,\"t\":\"sync\""));
+	EXPECT_TRUE(Room.Sent(1, "{\"t\":\"syncreq\",\"for\":3}"));
+	EXPECT_FALSE(Room.Sent(2, "{\"from\":1,\"t\":\"sync\",\"for\":3"));
+}
+
+TEST(LobbyRelay, BadFramesAreDroppedAnOversizedOneReconnectsAndNothingAfterIsLost)
+{
+	FLobbyOnTheRelay Room;
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Ada.Manager->OpenLobbySocket();
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId == 1; }));
+	const std::string Room1 = TCHAR_TO_UTF8(Lobby);
+	for (const char* Bad : {"[1,2]", "{\"t\":\"chat\",", "not json", "{\"t\":\"chat\",\"body\":\"bad\"} trailing"})
+	{
+		Room.Relay.SendAsIs(Room1, 1, Bad);
+	}
+	Room.Relay.SendAsIs(Room1, 1, R"({"t":"chat","from":5,"body":"before"})");
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("before")) == 1; }));
+	EXPECT_EQ(Ada.Manager->ChatLines.Num(), 1);
+
+	// A frame over 8 MiB closes the connection; the socket comes back a second later and is welcomed
+	// again.
+	Room.Relay.SendAsIs(Room1, 1, "{\"t\":\"chat\",\"from\":5,\"body\":\"" + std::string(9 * 1024 * 1024, 'x') + "\"}");
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Manager->MyPeerId == -1; }));
+	EXPECT_EQ(Ada.Manager->LobbySocket->LastRetryDelay, 1.0f);
+	ASSERT_TRUE(PumpUntil([&] {
+		FTSTicker::GetCoreTicker().Tick(0.05f);
+		return Ada.Manager->MyPeerId == 2;
+	}));
+	Room.Relay.SendAsIs(Room1, 2, R"({"t":"chat","from":5,"body":"after"})");
+	ASSERT_TRUE(PumpUntil([&] { return Ada.Lines(TEXT("after")) == 1; }));
+	EXPECT_EQ(Ada.Manager->ChatLines.Num(), 2);
+}
+
+TEST(LobbyRelay, TheLobbySocketRetriesAfterOneTwoFourEightThenEveryFifteenSeconds)
+{
+	FLobbyOnTheRelay Room;
+	GConfig->SetString(VornicCollab::SettingsSection(), TEXT("RelayUrl"), TEXT("ws://127.0.0.1:1/ws"), GEngineIni);
+	FMember Ada(Room.Engine.GetEngine(), TEXT("a1b2c3d4-0000-4000-8000-000000000002"), 8, TEXT("Ada"), Lobby);
+	Ada.Manager->OpenLobbySocket();
+	const TSharedPtr<FVornicRelaySocket, ESPMode::ThreadSafe> Socket = Ada.Manager->LobbySocket;
+	ASSERT_TRUE(Socket.IsValid());
+	TArray<float> Delays;
+	for (int32 Failure = 1; Failure <= 6; ++Failure)
+	{
+		ASSERT_TRUE(PumpUntil([&] { return Socket->Attempt == Failure; })) << Failure;
+		Delays.Add(Socket->LastRetryDelay);
+		// Nothing reconnects before the delay has passed on the ticker.
+		FTSTicker::GetCoreTicker().Tick(Socket->LastRetryDelay - 0.1f);
+		FGameThreadQueue::WaitForWork(0.05);
+		FGameThreadQueue::Drain();
+		EXPECT_EQ(Socket->Attempt, Failure);
+		FTSTicker::GetCoreTicker().Tick(0.2f);
+	}
+	EXPECT_EQ(Delays, (TArray<float>{1.0f, 2.0f, 4.0f, 8.0f, 15.0f, 15.0f}));
+}

@@ -1,0 +1,320 @@
+// Whom a lobby member believes: the host is known by its key only from the host's own account, the
+// lobby state and commands are taken only from the host, chat-server control events only from the
+// host in its room or the lobby service's account; and the host's session heartbeat runs at once,
+// then every minute, until the service says the session is out of time.
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+
+#include "Containers/Ticker.h"
+#include "Engine/GameInstance.h"
+#include "Managers/VornicLoginManager.h"
+#include "Rest/VornicRestAPI.h"
+#include "Tests/EngineTestFixture.h"
+#include "Tests/GameThreadPump.h"
+#include "VornicXMPPManager.h"
+#include "WebServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+using VornicTests::PumpUntil;
+
+namespace
+{
+	const TCHAR* HostGuid = TEXT("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+	const TCHAR* LobbyGuidText = TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+
+	TSharedRef<FJsonObject> Message(const FString& Text)
+	{
+		const TSharedPtr<FJsonObject> Object = VornicCollab::FromJson(Text);
+		check(Object.IsValid());
+		return Object.ToSharedRef();
+	}
+
+	// A guest's manager in a lobby whose host (user id 7) is relay peer 1 and whose other guest
+	// (user id 9) is peer 2; this machine is peer 3.
+	class LobbyGuest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			// What the lobby asks of the web service (a session's package record) stays on this
+			// machine and fails.
+			Service.SetAnswerForAll(404, R"({"status":false})");
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
+			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+			ASSERT_NE(Manager, nullptr);
+			Manager->LobbyGuid = LobbyGuidText;
+			Manager->HostUserGuid = HostGuid;
+			FVornicCollabMember Host;
+			Host.UserGuid = HostGuid;
+			Host.UserId = 7;
+			Manager->Members.Add(HostGuid, Host);
+			Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"welcome","id":3,"peers":[{"id":1,"uid":7,"name":"Host"},{"id":2,"uid":9,"name":"Eve"}]})")));
+		}
+
+		void TearDown() override
+		{
+			Manager->LobbyGuid.Empty();
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+		}
+
+		VornicTest::FWebServiceStandIn Service;
+		FTestWorld Engine;
+		UVornicCollabManager* Manager = nullptr;
+	};
+}
+
+TEST_F(LobbyGuest, TheHostIsKnownByItsKeyOnlyFromTheHostsAccount)
+{
+	ASSERT_EQ(Manager->MyPeerId, 3);
+	// Another member claims to be the host, with a key of its own, then with the host's key.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->HostPeerId, -1);
+	EXPECT_TRUE(Manager->HostKey.IsEmpty());
+	// The host's own round.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->HostPeerId, 1);
+	EXPECT_EQ(Manager->HostKey, TEXT("k-host"));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":2,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->HostPeerId, 1);
+}
+
+TEST_F(LobbyGuest, LobbyStateAndCommandsCountOnlyFromTheHost)
+{
+	// A state that comes before its sender is known waits; a guest's is dropped when the host is known.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"sync","from":1,"for":3,"state":{"modelGuid":"m-host","hostId":1}})")));
+	EXPECT_TRUE(Manager->Model.Guid.IsEmpty());
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	EXPECT_EQ(Manager->Model.Guid, TEXT("m-host"));
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"sync","from":2,"for":3,"state":{"modelGuid":"m-eve","hostId":2,"hostKey":"k-eve"}})")));
+	EXPECT_EQ(Manager->Model.Guid, TEXT("m-host"));
+	EXPECT_EQ(Manager->HostPeerId, 1);
+
+	// Commands of a guest change nothing; the host's do.
+	for (const TCHAR* Forged : {TEXT(R"({"t":"ev","kind":"collab:host","from":2,"hostId":2})"), TEXT(R"({"t":"ev","kind":"collab:model","from":2,"modelGuid":"m-eve"})"),
+			 TEXT(R"({"t":"ev","kind":"collab:kick","from":2,"target":3})"), TEXT(R"({"t":"ev","kind":"collab:closed","from":2})")})
+	{
+		Manager->HandleLobbyMessage(Message(Forged));
+		EXPECT_TRUE(Manager->IsInLobby()) << TCHAR_TO_UTF8(Forged);
+		EXPECT_EQ(Manager->HostPeerId, 1) << TCHAR_TO_UTF8(Forged);
+		EXPECT_EQ(Manager->Model.Guid, TEXT("m-host")) << TCHAR_TO_UTF8(Forged);
+	}
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:model","from":1,"modelGuid":"m-next"})")));
+	EXPECT_EQ(Manager->Model.Guid, TEXT("m-next"));
+	// The host kicks the other guest: it is gone from the relay peers, this machine stays.
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:kick","from":1,"target":2})")));
+	EXPECT_TRUE(Manager->IsInLobby());
+	EXPECT_FALSE(Manager->Peers.ContainsByPredicate([](const FVornicRelayPeer& Peer) { return Peer.Id == 2; }));
+}
+
+TEST_F(LobbyGuest, ChatControlEventsCountOnlyFromTheHostInItsRoomOrTheService)
+{
+	const TSharedRef<FJsonObject> Body = Message(FString::Printf(TEXT(R"({"lobby_guid":"%s"})"), LobbyGuidText));
+	struct FCase
+	{
+		FString UserId;
+		bool bFromRoom;
+	};
+	// A guest in the room, the host outside it, and an account that only names the host.
+	for (const FCase& Case : {FCase{TEXT("a1b2c3d4-0000-4000-8000-000000000009"), true}, FCase{HostGuid, false}, FCase{TEXT("lobby-service"), true}})
+	{
+		FVornicXMPPSender Sender;
+		Sender.UserId = Case.UserId;
+		Sender.bFromRoom = Case.bFromRoom;
+		Manager->HandleWebCollabXmpp(TEXT("web_collab_lobby_ended"), Body, Case.bFromRoom, FDateTime::UtcNow(), Sender);
+		EXPECT_TRUE(Manager->IsInLobby()) << TCHAR_TO_UTF8(*Case.UserId);
+	}
+	FVornicXMPPSender Host;
+	Host.UserId = HostGuid;
+	Host.bFromRoom = true;
+	Manager->HandleWebCollabXmpp(TEXT("web_collab_lobby_ended"), Body, true, FDateTime::UtcNow(), Host);
+	EXPECT_FALSE(Manager->IsInLobby());
+}
+
+namespace
+{
+	// Frames of the core ticker on the manual clock; the web answers arrive on the game-thread queue.
+	struct FHostOnTheClock
+	{
+		FHostOnTheClock()
+		{
+			FPlatformTime::EnableManualClock();
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+			// A viewer game instance shut down before turns the answers off.
+			FVornicRestAPI::Get().SetCallbacksEnabled(true);
+			Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+			Manager->LobbyGuid = LobbyGuidText;
+			Manager->bIsHost = true;
+		}
+		~FHostOnTheClock()
+		{
+			Manager->LobbyGuid.Empty();
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+			FPlatformTime::DisableManualClock();
+		}
+
+		int32 Heartbeats() const
+		{
+			int32 Count = 0;
+			for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+			{
+				Count += Request.Target == "/lobby/web/session/heartbeat";
+			}
+			return Count;
+		}
+
+		void Advance(double Seconds)
+		{
+			FPlatformTime::AdvanceManualClock(Seconds);
+			FTSTicker::GetCoreTicker().Tick(float(Seconds));
+		}
+
+		// Lets the requests in flight arrive and be answered.
+		void Settle(int32 Expected)
+		{
+			EXPECT_TRUE(PumpUntil([&] {
+				FTSTicker::GetCoreTicker().Tick(0.0f);
+				return Heartbeats() >= Expected;
+			}));
+			PumpUntil([] { return false; }, 0.2);
+		}
+
+		VornicTest::FWebServiceStandIn Service;
+		FTestWorld Engine;
+		UVornicCollabManager* Manager = nullptr;
+	};
+}
+
+TEST(LobbyHeartbeat, BeatsAtOnceThenEveryMinuteAndOutOfTimeEndsTheSession)
+{
+	FHostOnTheClock Host;
+	Host.Manager->BeginBilling();
+	Host.Settle(1);
+	EXPECT_EQ(Host.Heartbeats(), 1);
+	Host.Advance(59.5);
+	Host.Settle(1);
+	EXPECT_EQ(Host.Heartbeats(), 1);
+	Host.Advance(0.6);
+	Host.Settle(2);
+	EXPECT_EQ(Host.Heartbeats(), 2);
+	EXPECT_TRUE(Host.Manager->IsInLobby());
+
+	// The service says the session's time is used up: the session ends for everybody and the host
+	// leaves the lobby.
+	Host.Service.SetAnswer("POST", "/lobby/web/session/heartbeat", 200, R"({"status":false,"status_code":"E_004008"})");
+	Host.Advance(60.1);
+	Host.Settle(3);
+	EXPECT_TRUE(PumpUntil([&] { return !Host.Manager->IsInLobby(); }, 5.0));
+	bool bEnded = false;
+	for (const VornicTest::FWebServiceRequest& Request : Host.Service.Requests())
+	{
+		bEnded |= Request.Target == "/lobby/web/session/end";
+	}
+	EXPECT_TRUE(bEnded);
+	// No more beats after the end.
+	Host.Advance(120.0);
+	PumpUntil([] { return false; }, 0.2);
+	EXPECT_EQ(Host.Heartbeats(), 3);
+}
+
+TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
+{
+	VornicTest::FWebServiceStandIn Service;
+	FTestWorld Engine;
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(true, TEXT("host@example.com"), TEXT("Host"),
+		TOptional<FVornicActiveOrganization>(), TEXT("u-1"));
+	TArray<TPair<bool, FString>> Outcomes;
+	Manager->OnCreateLobbyComplete.AddLambda([&Outcomes](bool bOk, const FString& Code) { Outcomes.Emplace(bOk, Code); });
+
+	Manager->CreateLobby(FString(), {}, FString());
+	ASSERT_TRUE(PumpUntil([&] { return Outcomes.Num() == 1; }));
+	EXPECT_TRUE(Outcomes[0].Key);
+	EXPECT_EQ(Manager->LobbyGuid, LobbyGuidText);
+	EXPECT_TRUE(Manager->bIsHost);
+	bool bVersioned = false;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		bVersioned |= Request.Target == "/lobby/web/create" && !Request.Header("Network-Version").empty();
+	}
+	EXPECT_TRUE(bVersioned);
+	Manager->LeaveLobbyImpl(true, nullptr, false);
+
+	// A full lobby: no lobby, the code reported.
+	Service.SetAnswer("POST", "/lobby/web/create", 200, R"({"status":false,"status_code":"E_004042"})");
+	Manager->CreateLobby(FString(), {}, FString());
+	ASSERT_TRUE(PumpUntil([&] { return Outcomes.Num() == 2; }));
+	EXPECT_EQ(Outcomes[1], (TPair<bool, FString>(false, TEXT("E_004042"))));
+	EXPECT_FALSE(Manager->IsInLobby());
+	FVornicRestAPI::Get().SetServerHostURL(FString());
+	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(false, FString(), FString(), TOptional<FVornicActiveOrganization>());
+}
+
+TEST(LobbyPaths, OnlyGuidTextReachesARequestPath)
+{
+	VornicTest::FWebServiceStandIn Service;
+	FTestWorld Engine;
+	FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service.Origin().c_str()));
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+	for (const TCHAR* Id : {TEXT("../../user/delete"), TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0/../x"), TEXT("0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0")})
+	{
+		Manager->LobbyGuid = Id;
+		Manager->RefreshSeats();
+	}
+	ASSERT_TRUE(PumpUntil([&] { return !Service.Requests().empty(); }));
+	PumpUntil([] { return false; }, 0.3);
+	const std::vector<VornicTest::FWebServiceRequest> Requests = Service.Requests();
+	ASSERT_EQ(Requests.size(), 1u);
+	EXPECT_EQ(Requests[0].Target, "/lobby/web/seats/0b2c3d4e-5f60-4172-8394-a5b6c7d8e9f0");
+	Manager->LobbyGuid.Empty();
+	FVornicRestAPI::Get().SetServerHostURL(FString());
+}
+
+TEST_F(LobbyGuest, TheStartOpensThePackageOnceWhicheverNewsComesFirst)
+{
+	Manager->HandleLobbyMessage(Message(TEXT(R"({"t":"ev","kind":"collab:who","from":1,"clientKey":"k-host","isHost":true,"hostKey":"k-host"})")));
+	ASSERT_EQ(Manager->HostPeerId, 1);
+	int32 Openings = 0;
+	Manager->OnSessionOpening.AddLambda([&Openings] { ++Openings; });
+	const FString Package = TEXT("5a6b7c8d-9e0f-4a1b-8c2d-3e4f5a6b7c8d");
+	const FString Version = TEXT("11111111-2222-4333-8444-555555555555");
+	const TSharedRef<FJsonObject> Relayed =
+		Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":1,"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
+	const TSharedRef<FJsonObject> Chat = Message(FString::Printf(TEXT(R"({"guid":"%s","version":"%s","lang":"de-DE"})"), *Package, *Version));
+	FVornicXMPPSender Host;
+	Host.UserId = HostGuid;
+	Host.bFromRoom = true;
+
+	// A guest's start opens nothing.
+	Manager->HandleLobbyMessage(Message(FString::Printf(TEXT(R"({"t":"ev","kind":"collab:start","from":2,"guid":"%s"})"), *Package)));
+	EXPECT_EQ(Openings, 0);
+	for (const bool bRelayFirst : {true, false})
+	{
+		Manager->CurrentLaunchKey.Empty();
+		Manager->CurrentLaunch.Reset();
+		const int32 Before = Openings;
+		for (int32 Step = 0; Step < 2; ++Step)
+		{
+			if ((Step == 0) == bRelayFirst)
+			{
+				Manager->HandleLobbyMessage(Relayed);
+			}
+			else
+			{
+				Manager->HandleWebCollabXmpp(TEXT("web_collab_session_started"), Chat, true, FDateTime::UtcNow(), Host);
+			}
+		}
+		EXPECT_EQ(Openings, Before + 1) << bRelayFirst;
+		ASSERT_TRUE(Manager->CurrentLaunch.IsSet());
+		// The guest's ticket: the lobby's scene room, the host's user id, no token.
+		EXPECT_EQ(Manager->CurrentLaunch->RoomId, FString(LobbyGuidText) + TEXT("-3d"));
+		EXPECT_EQ(Manager->CurrentLaunch->HostUserId, 7);
+		EXPECT_FALSE(Manager->CurrentLaunch->bHost);
+		EXPECT_TRUE(Manager->CurrentLaunch->AccessToken.IsEmpty());
+		EXPECT_EQ(Manager->SessionLanguage, TEXT("de-DE"));
+	}
+}
