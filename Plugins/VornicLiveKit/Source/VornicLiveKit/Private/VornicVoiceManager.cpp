@@ -1,34 +1,17 @@
 #include "VornicVoiceManager.h"
 
+#include "VoiceWorlds.h"
+
 #include "AudioMixerBlueprintLibrary.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "LiveKitMicrophone.h"
+#include "Sound/SoundAttenuation.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "VornicVoiceDeviceProbe.h"
 
-namespace
-{
-	// The first game (or play-in-editor) world; null when there is none.
-	UWorld* FirstGameWorld()
-	{
-		if (!GEngine)
-		{
-			return nullptr;
-		}
-		for (const FWorldContext* Context : GEngine->GetWorldContexts())
-		{
-			UWorld* World = Context ? Context->World() : nullptr;
-			if (World && (Context->WorldType == EWorldType::Game || Context->WorldType == EWorldType::PIE))
-			{
-				return World;
-			}
-		}
-		return nullptr;
-	}
-}
 
 FVornicVoiceManager& FVornicVoiceManager::Get()
 {
@@ -93,6 +76,11 @@ void FVornicVoiceManager::Shutdown()
 		DeviceProbe->RemoveFromRoot();
 		DeviceProbe = nullptr;
 	}
+	if (Attenuation)
+	{
+		Attenuation->RemoveFromRoot();
+		Attenuation = nullptr;
+	}
 	SpeakerActors.Reset();
 	Participants.Reset();
 }
@@ -101,7 +89,7 @@ bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
 {
 	if (DeviceProbe)
 	{
-		DeviceProbe->Refresh(FirstGameWorld());
+		DeviceProbe->Refresh(VornicVoice::FirstGameWorld());
 	}
 	// Compared with what the last watch saw (queries take the list afresh in between).
 	RefreshInputDevices();
@@ -250,6 +238,24 @@ FString FVornicVoiceManager::ResolveInputDeviceName(const FString& Id)
 	return Active ? Active->Name : FString();
 }
 
+USoundAttenuation* FVornicVoiceManager::EnsureAttenuation()
+{
+	if (!Attenuation)
+	{
+		Attenuation = NewObject<USoundAttenuation>(GetTransientPackage());
+		Attenuation->AddToRoot();
+		FSoundAttenuationSettings& Settings = Attenuation->Attenuation;
+		Settings.bAttenuate = true;
+		Settings.bSpatialize = true;
+		Settings.DistanceAlgorithm = EAttenuationDistanceModel::Linear;
+		Settings.AttenuationShape = EAttenuationShape::Sphere;
+		Settings.AttenuationShapeExtents = FVector(270.0, 0.0, 0.0);
+		Settings.FalloffDistance = 4430.0f;
+		Settings.SpatializationAlgorithm = SPATIALIZATION_HRTF;
+	}
+	return Attenuation;
+}
+
 void FVornicVoiceManager::SetAudioInputDevice(const FString& Id)
 {
 	PreferredInputDeviceId = Id;
@@ -294,7 +300,7 @@ void FVornicVoiceManager::SetAudioOutputDevice(const FString& Id)
 	{
 		return;
 	}
-	if (UWorld* World = FirstGameWorld())
+	if (UWorld* World = VornicVoice::FirstGameWorld())
 	{
 		UAudioMixerBlueprintLibrary::SwapAudioOutputDevice(World, Id, FOnCompletedDeviceSwap());
 	}

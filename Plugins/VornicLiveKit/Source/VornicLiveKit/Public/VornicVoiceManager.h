@@ -17,6 +17,7 @@
 class AActor;
 class FLiveKitMicrophone;
 class UVornicVoiceDeviceProbe;
+class USoundAttenuation;
 
 // A participant of the voice room as the viewer shows it.
 struct FVornicVoiceParticipant
@@ -115,6 +116,9 @@ public:
 	void SetAudioOutputDevice(const FString& Id);
 	FString PreferredOutputDeviceId;
 
+	// The attenuation every positional voice shares (made on first use, kept until Shutdown).
+	USoundAttenuation* EnsureAttenuation();
+
 	// The microphone of the voice room (made by Init; null before).
 	FLiveKitMicrophone* GetMicrophone() const { return Microphone.Get(); }
 	UVornicVoiceDeviceProbe* GetDeviceProbe() const { return DeviceProbe; }
@@ -129,6 +133,7 @@ private:
 	void RefreshInputDevices();
 	TUniquePtr<FLiveKitMicrophone> Microphone;
 	UVornicVoiceDeviceProbe* DeviceProbe = nullptr;
+	USoundAttenuation* Attenuation = nullptr;
 	FTSTicker::FDelegateHandle DeviceTicker;
 	// The list the device watch saw last.
 	TArray<FVornicAudioDevice> WatchedDevices;
