@@ -1,7 +1,17 @@
 #include "VornicVoiceManager.h"
 
-#include "AudioCaptureCore.h"
+#include "VoiceWorlds.h"
+
+#include "AudioMixerBlueprintLibrary.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "LiveKitMicrophone.h"
+#include "Sound/SoundAttenuation.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+#include "VornicVoiceDeviceProbe.h"
+
 
 FVornicVoiceManager& FVornicVoiceManager::Get()
 {
@@ -11,25 +21,22 @@ FVornicVoiceManager& FVornicVoiceManager::Get()
 	return Instance;
 }
 
-TArray<FVornicAudioDevice> FVornicVoiceManager::EnumerateDevices(FString& OutDefaultId)
+FVornicVoiceManager::FVornicVoiceManager() = default;
+
+FVornicVoiceManager::~FVornicVoiceManager()
 {
-	Audio::FAudioCapture Capture;
-	TArray<Audio::FCaptureDeviceInfo> Devices;
-	Capture.GetCaptureDevicesAvailable(Devices);
-	TArray<FVornicAudioDevice> Out;
-	for (const Audio::FCaptureDeviceInfo& Device : Devices)
+	// At process exit the objects may be gone already: only the ticker and the capture are let go.
+	if (DeviceTicker.IsValid())
 	{
-		// A device without an id of its own goes by its name.
-		Out.Add({Device.DeviceId.IsEmpty() ? Device.DeviceName : Device.DeviceId, Device.DeviceName});
+		FTSTicker::GetCoreTicker().RemoveTicker(DeviceTicker);
 	}
-	Audio::FCaptureDeviceInfo Default;
-	OutDefaultId = Capture.GetCaptureDeviceInfo(Default, INDEX_NONE) ? (Default.DeviceId.IsEmpty() ? Default.DeviceName : Default.DeviceId) : FString();
-	return Out;
+	Microphone.Reset();
 }
 
 void FVornicVoiceManager::RefreshInputDevices()
 {
-	InputDevices = EnumerateDevices(DefaultInputDeviceId);
+	InputDevices = FLiveKitMicrophone::EnumerateDevices();
+	DefaultInputDeviceId = FLiveKitMicrophone::GetDefaultDeviceId();
 }
 
 void FVornicVoiceManager::Init(bool bDedicatedServer)
@@ -38,8 +45,18 @@ void FVornicVoiceManager::Init(bool bDedicatedServer)
 	{
 		return;
 	}
-	InputDevices = EnumerateDevices(DefaultInputDeviceId);
+	RefreshInputDevices();
 	WatchedDevices = InputDevices;
+	if (!Microphone)
+	{
+		Microphone = MakeUnique<FLiveKitMicrophone>();
+		Microphone->bMuted = bInputMuted;
+	}
+	if (!DeviceProbe)
+	{
+		DeviceProbe = NewObject<UVornicVoiceDeviceProbe>(GetTransientPackage());
+		DeviceProbe->AddToRoot();
+	}
 	DeviceTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FVornicVoiceManager::TickDevices), DeviceWatchSeconds);
 }
 
@@ -50,15 +67,33 @@ void FVornicVoiceManager::Shutdown()
 		FTSTicker::GetCoreTicker().RemoveTicker(DeviceTicker);
 		DeviceTicker.Reset();
 	}
+	if (Microphone)
+	{
+		Microphone->Stop();
+	}
+	if (DeviceProbe)
+	{
+		DeviceProbe->RemoveFromRoot();
+		DeviceProbe = nullptr;
+	}
+	if (Attenuation)
+	{
+		Attenuation->RemoveFromRoot();
+		Attenuation = nullptr;
+	}
 	SpeakerActors.Reset();
 	Participants.Reset();
 }
 
 bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
 {
+	if (DeviceProbe)
+	{
+		DeviceProbe->Refresh(VornicVoice::FirstGameWorld());
+	}
 	// Compared with what the last watch saw (queries take the list afresh in between).
-	const TArray<FVornicAudioDevice> Now = EnumerateDevices(DefaultInputDeviceId);
-	InputDevices = Now;
+	RefreshInputDevices();
+	const TArray<FVornicAudioDevice> Now = InputDevices;
 	bool bSame = Now.Num() == WatchedDevices.Num();
 	for (int32 I = 0; bSame && I < Now.Num(); ++I)
 	{
@@ -79,12 +114,22 @@ bool FVornicVoiceManager::TickDevices(float /*DeltaTime*/)
 		}
 	}
 	OnAudioDevicesChanged.Broadcast();
+	// A started microphone whose device went away (its stream ends with it) moves to the user's
+	// choice, or the default.
+	if (Microphone && Microphone->IsStarted() && !FindInput(Microphone->GetCurrentDeviceId()))
+	{
+		Microphone->Start(PreferredInputDeviceId);
+	}
 	return true;
 }
 
 void FVornicVoiceManager::ToggleMuteSelfInput(bool bMute)
 {
 	bInputMuted = bMute;
+	if (Microphone)
+	{
+		Microphone->bMuted = bMute;
+	}
 	if (!LocalIdentity.IsEmpty())
 	{
 		if (FVornicVoiceParticipant* Local = Participants.Find(LocalIdentity.ToLower()))
@@ -170,7 +215,9 @@ TArray<FVornicAudioDevice> FVornicVoiceManager::GetAudioInputDevices()
 FString FVornicVoiceManager::GetActiveAudioInputDeviceId()
 {
 	RefreshInputDevices();
-	for (const FString* Candidate : {&PreferredInputDeviceId, &DefaultInputDeviceId})
+	const FString Capturing = Microphone ? Microphone->GetCurrentDeviceId() : FString();
+	const FString* const Candidates[] = {&Capturing, &PreferredInputDeviceId, &DefaultInputDeviceId};
+	for (const FString* Candidate : Candidates)
 	{
 		if (const FVornicAudioDevice* Device = FindInput(*Candidate))
 		{
@@ -189,6 +236,74 @@ FString FVornicVoiceManager::ResolveInputDeviceName(const FString& Id)
 	}
 	const FVornicAudioDevice* Active = FindInput(GetActiveAudioInputDeviceId());
 	return Active ? Active->Name : FString();
+}
+
+USoundAttenuation* FVornicVoiceManager::EnsureAttenuation()
+{
+	if (!Attenuation)
+	{
+		Attenuation = NewObject<USoundAttenuation>(GetTransientPackage());
+		Attenuation->AddToRoot();
+		FSoundAttenuationSettings& Settings = Attenuation->Attenuation;
+		Settings.bAttenuate = true;
+		Settings.bSpatialize = true;
+		Settings.DistanceAlgorithm = EAttenuationDistanceModel::Linear;
+		Settings.AttenuationShape = EAttenuationShape::Sphere;
+		Settings.AttenuationShapeExtents = FVector(270.0, 0.0, 0.0);
+		Settings.FalloffDistance = 4430.0f;
+		Settings.SpatializationAlgorithm = SPATIALIZATION_HRTF;
+	}
+	return Attenuation;
+}
+
+void FVornicVoiceManager::SetAudioInputDevice(const FString& Id)
+{
+	PreferredInputDeviceId = Id;
+	if (Microphone && Microphone->IsStarted())
+	{
+		Microphone->Start(Id);
+	}
+}
+
+TArray<FVornicAudioDevice> FVornicVoiceManager::GetAudioOutputDevices() const
+{
+	TArray<FVornicAudioDevice> Out;
+	if (DeviceProbe)
+	{
+		for (const FAudioOutputDeviceInfo& Info : DeviceProbe->Devices)
+		{
+			Out.Add({Info.Name, UVornicVoiceDeviceProbe::KeyOf(Info)});
+		}
+	}
+	return Out;
+}
+
+FString FVornicVoiceManager::GetActiveAudioOutputDeviceId() const
+{
+	if (!PreferredOutputDeviceId.IsEmpty())
+	{
+		return PreferredOutputDeviceId;
+	}
+	return DeviceProbe ? DeviceProbe->GetCurrentDeviceId() : FString();
+}
+
+void FVornicVoiceManager::SetAudioOutputDevice(const FString& Id)
+{
+	if (Id.IsEmpty())
+	{
+		return;
+	}
+	PreferredOutputDeviceId = Id;
+	// An output the mixer lists only by name cannot be swapped to.
+	const FAudioOutputDeviceInfo* Known = DeviceProbe ? DeviceProbe->FindDevice(Id) : nullptr;
+	if (Known && Known->DeviceId.IsEmpty())
+	{
+		return;
+	}
+	if (UWorld* World = VornicVoice::FirstGameWorld())
+	{
+		UAudioMixerBlueprintLibrary::SwapAudioOutputDevice(World, Id, FOnCompletedDeviceSwap());
+	}
 }
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicVoiceRoom, Log, All);

@@ -1,6 +1,7 @@
-// The viewer's voice chat entry point, one for the process. Built so far: the audio input devices,
-// the user's choice among them and which one is in use (also the microphone the AI agent records
-// with), a device watch every 3 s once started, this user's input and output muting, the positional
+// The viewer's voice chat entry point, one for the process. Built so far: the audio input and output
+// devices, the user's choice among them and which one is in use (also the microphone the AI agent
+// records with), the microphone that makes the voice frames, a device watch every 3 s once started
+// (which also moves the microphone off a device that went away), this user's input and output muting, the positional
 // listener and the actors remote participants' voices play from, and the participant records. The
 // voice room itself (its connection and the remote voices' audio) is not part of this build.
 #pragma once
@@ -9,16 +10,14 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Math/Vector.h"
+#include "Templates/UniquePtr.h"
 #include "UObject/WeakObjectPtr.h"
+#include "VornicAudioDevice.h"
 
 class AActor;
-
-// One audio device: its identifier and the name shown to the user.
-struct FVornicAudioDevice
-{
-	FString Id;
-	FString Name;
-};
+class FLiveKitMicrophone;
+class UVornicVoiceDeviceProbe;
+class USoundAttenuation;
 
 // A participant of the voice room as the viewer shows it.
 struct FVornicVoiceParticipant
@@ -39,7 +38,8 @@ class VORNICLIVEKIT_API FVornicVoiceManager
 {
 public:
 	static FVornicVoiceManager& Get();
-	~FVornicVoiceManager() { Shutdown(); }
+	FVornicVoiceManager();
+	~FVornicVoiceManager();
 
 	// Starts the device watch (clients only; a dedicated server has no voice); Shutdown stops it.
 	void Init(bool bDedicatedServer);
@@ -107,8 +107,25 @@ public:
 	// The name of the device with that id (letter case ignored); for an empty or unknown id the
 	// active device's name; empty when neither is found.
 	FString ResolveInputDeviceName(const FString& Id);
-	// The user's choice (empty: the system default), used by the next recording.
-	void SetAudioInputDevice(const FString& Id) { PreferredInputDeviceId = Id; }
+	// The user's choice (empty: the system default): a capturing microphone moves to it at once,
+	// otherwise the next start and the next recording use it.
+	void SetAudioInputDevice(const FString& Id);
+
+	// The sound outputs the mixer listed at the last device watch (Name, and the identifier or the
+	// name as Id); empty before the first answer.
+	TArray<FVornicAudioDevice> GetAudioOutputDevices() const;
+	// The user's choice of output, else the mixer's current one, else empty.
+	FString GetActiveAudioOutputDeviceId() const;
+	// Stores the choice (empty is ignored) and moves the game world's sound to that output.
+	void SetAudioOutputDevice(const FString& Id);
+	FString PreferredOutputDeviceId;
+
+	// The attenuation every positional voice shares (made on first use, kept until Shutdown).
+	USoundAttenuation* EnsureAttenuation();
+
+	// The microphone of the voice room (made by Init; null before).
+	FLiveKitMicrophone* GetMicrophone() const { return Microphone.Get(); }
+	UVornicVoiceDeviceProbe* GetDeviceProbe() const { return DeviceProbe; }
 
 	FString PreferredInputDeviceId;
 	// The system default at the last query.
@@ -118,7 +135,9 @@ public:
 private:
 	bool bInVoiceRoom = false;
 	void RefreshInputDevices();
-	static TArray<FVornicAudioDevice> EnumerateDevices(FString& OutDefaultId);
+	TUniquePtr<FLiveKitMicrophone> Microphone;
+	UVornicVoiceDeviceProbe* DeviceProbe = nullptr;
+	USoundAttenuation* Attenuation = nullptr;
 	FTSTicker::FDelegateHandle DeviceTicker;
 	// The list the device watch saw last.
 	TArray<FVornicAudioDevice> WatchedDevices;

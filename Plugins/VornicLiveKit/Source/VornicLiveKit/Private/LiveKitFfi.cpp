@@ -1,0 +1,204 @@
+#include "LiveKitFfi.h"
+
+#include "HAL/PlatformProcess.h"
+#include "Interfaces/IPluginManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Paths.h"
+#include "Misc/ScopeLock.h"
+#include "livekit_ffi.pb.h"
+
+#include <string>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicLiveKitFfi, Log, All);
+
+namespace
+{
+	using FFfiCallback = void (*)(const uint8*, size_t);
+	using FInitializeFn = void (*)(FFfiCallback, bool, const char*, const char*);
+	using FRequestFn = uint64 (*)(const uint8*, size_t, const uint8**, size_t*);
+	using FDropHandleFn = bool (*)(uint64);
+	using FDisposeFn = void (*)();
+
+	// Written only while loading, before any request or event exists.
+	FInitializeFn FfiInitializeFn = nullptr;
+	FRequestFn FfiRequestFn = nullptr;
+	FDropHandleFn FfiDropHandleFn = nullptr;
+	FDisposeFn FfiDisposeFn = nullptr;
+	void* FfiInitializeAndroidContextFn = nullptr;
+
+	void LiveKitEventCallback(const uint8* Data, size_t Size)
+	{
+		FLiveKitFfi::Get().DispatchEvent(Data, Size);
+	}
+}
+
+FLiveKitFfi& FLiveKitFfi::Get()
+{
+	static FLiveKitFfi Instance;
+	return Instance;
+}
+
+TArray<FString> FLiveKitFfi::GetLibraryCandidates()
+{
+	TArray<FString> Candidates;
+	if (const TSharedPtr<IPlugin> Plugin = IPluginManager::Get().FindPlugin(TEXT("VornicLiveKit")))
+	{
+		const FString InPlugin = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Binaries"), TEXT("ThirdParty"), TEXT("LiveKitFfi"), TEXT("Linux"), LibraryFileName);
+		if (!InPlugin.IsEmpty())
+		{
+			Candidates.Add(InPlugin);
+		}
+	}
+	Candidates.Add(FPaths::Combine(FPlatformProcess::BaseDir(), LibraryFileName));
+	Candidates.Add(LibraryFileName);
+	return Candidates;
+}
+
+bool FLiveKitFfi::LoadLibrary()
+{
+	if (LibraryHandle)
+	{
+		return true;
+	}
+	const TArray<FString> Candidates = GetLibraryCandidates();
+	for (const FString& Candidate : Candidates)
+	{
+		if ((LibraryHandle = FPlatformProcess::GetDllHandle(*Candidate)) != nullptr)
+		{
+			break;
+		}
+	}
+	if (!LibraryHandle)
+	{
+		LastError = FString::Printf(TEXT("could not load %s (looked in %s)"), LibraryFileName, *FString::Join(Candidates, TEXT(", ")));
+		return false;
+	}
+	FfiInitializeFn = reinterpret_cast<FInitializeFn>(FPlatformProcess::GetDllExport(LibraryHandle, TEXT("livekit_ffi_initialize")));
+	FfiRequestFn = reinterpret_cast<FRequestFn>(FPlatformProcess::GetDllExport(LibraryHandle, TEXT("livekit_ffi_request")));
+	FfiDropHandleFn = reinterpret_cast<FDropHandleFn>(FPlatformProcess::GetDllExport(LibraryHandle, TEXT("livekit_ffi_drop_handle")));
+	FfiDisposeFn = reinterpret_cast<FDisposeFn>(FPlatformProcess::GetDllExport(LibraryHandle, TEXT("livekit_ffi_dispose")));
+	FfiInitializeAndroidContextFn = FPlatformProcess::GetDllExport(LibraryHandle, TEXT("livekit_ffi_initialize_android_context"));
+	if (!FfiInitializeFn || !FfiRequestFn || !FfiDropHandleFn)
+	{
+		LastError = TEXT("the LiveKit library is missing its entry points -- wrong or truncated build");
+		FPlatformProcess::FreeDllHandle(LibraryHandle);
+		LibraryHandle = nullptr;
+		FfiInitializeFn = nullptr;
+		FfiRequestFn = nullptr;
+		FfiDropHandleFn = nullptr;
+		FfiDisposeFn = nullptr;
+		FfiInitializeAndroidContextFn = nullptr;
+		return false;
+	}
+	return true;
+}
+
+bool FLiveKitFfi::Initialize()
+{
+	if (bInitialized)
+	{
+		return true;
+	}
+	if (!LoadLibrary())
+	{
+		UE_LOG(LogVornicLiveKitFfi, Warning, TEXT("Voice is unavailable: %s"), *LastError);
+		return false;
+	}
+	bool bLibraryLogs = false;
+	if (GConfig)
+	{
+		GConfig->GetBool(TEXT("/Script/VornicLiveKit.Voice"), TEXT("bLibraryLogs"), bLibraryLogs, GEngineIni);
+	}
+	FfiInitializeFn(&LiveKitEventCallback, bLibraryLogs, SdkName, SdkVersion);
+	bInitialized = true;
+	LastError.Empty();
+	return true;
+}
+
+void FLiveKitFfi::Shutdown()
+{
+	if (!bInitialized)
+	{
+		return;
+	}
+	bInitialized = false;
+	{
+		FScopeLock Lock(&ListenersLock);
+		Listeners.Empty();
+	}
+	if (FfiDisposeFn)
+	{
+		FfiDisposeFn();
+	}
+}
+
+bool FLiveKitFfi::Request(const livekit::proto::FfiRequest& InRequest, livekit::proto::FfiResponse& OutResponse)
+{
+	if (!FfiRequestFn)
+	{
+		return false;
+	}
+	std::string Bytes;
+	if (!InRequest.SerializeToString(&Bytes))
+	{
+		return false;
+	}
+	FScopeLock Lock(&RequestLock);
+	const uint8* ResponseData = nullptr;
+	size_t ResponseSize = 0;
+	const uint64 Handle = FfiRequestFn(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size(), &ResponseData, &ResponseSize);
+	if (Handle == 0)
+	{
+		return false;
+	}
+	// The response bytes live until their handle is dropped.
+	const bool bParsed = ResponseData && OutResponse.ParseFromArray(ResponseData, static_cast<int>(ResponseSize));
+	DropHandle(Handle);
+	return bParsed;
+}
+
+void FLiveKitFfi::DropHandle(uint64 Handle)
+{
+	if (Handle != 0 && FfiDropHandleFn)
+	{
+		FfiDropHandleFn(Handle);
+	}
+}
+
+void FLiveKitFfi::AddListener(ILiveKitFfiListener* Listener)
+{
+	FScopeLock Lock(&ListenersLock);
+	Listeners.AddUnique(Listener);
+}
+
+void FLiveKitFfi::RemoveListener(ILiveKitFfiListener* Listener)
+{
+	FScopeLock Lock(&ListenersLock);
+	Listeners.Remove(Listener);
+}
+
+void FLiveKitFfi::DispatchEvent(const uint8* Data, size_t Size)
+{
+	livekit::proto::FfiEvent Event;
+	if (!Data || Size > static_cast<size_t>(INT32_MAX) || !Event.ParseFromArray(Data, static_cast<int>(Size)))
+	{
+		return;
+	}
+	if (Event.has_panic())
+	{
+		return;
+	}
+	if (Event.has_logs())
+	{
+		for (const livekit::proto::LogRecord& Record : Event.logs().records())
+		{
+			UE_LOG(LogVornicLiveKitFfi, Log, TEXT("[%s] %s"), UTF8_TO_TCHAR(Record.target().c_str()), UTF8_TO_TCHAR(Record.message().c_str()));
+		}
+		return;
+	}
+	FScopeLock Lock(&ListenersLock);
+	for (ILiveKitFfiListener* Listener : Listeners)
+	{
+		Listener->OnFfiEvent(Event);
+	}
+}

@@ -1,0 +1,172 @@
+#include "VornicVoiceSpeaker.h"
+
+#include "VoiceWorlds.h"
+
+#include "Components/AudioComponent.h"
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineTypes.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "Sound/SoundAttenuation.h"
+#include "Sound/SoundWaveProcedural.h"
+#include "UObject/UObjectGlobals.h"
+
+
+void UVornicVoiceSpeaker::BeginDestroy()
+{
+	if (WorldCleanupHandle.IsValid())
+	{
+		FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
+		WorldCleanupHandle.Reset();
+	}
+	Super::BeginDestroy();
+}
+
+void UVornicVoiceSpeaker::Initialize(const FString& InIdentity, int32 InSampleRate, int32 InNumChannels, USoundAttenuation* InAttenuation)
+{
+	Identity = InIdentity;
+	SampleRate = InSampleRate;
+	NumChannels = InNumChannels;
+	Attenuation = InAttenuation;
+	Wave = NewObject<USoundWaveProcedural>(this);
+	Wave->SampleRate = SampleRate;
+	Wave->NumChannels = NumChannels;
+	Wave->Duration = INDEFINITELY_LOOPING_DURATION;
+	Wave->SoundGroup = SOUNDGROUP_Voice;
+	Wave->bLooping = false;
+	if (!WorldCleanupHandle.IsValid())
+	{
+		WorldCleanupHandle = FWorldDelegates::OnWorldCleanup.AddUObject(this, &UVornicVoiceSpeaker::OnWorldCleanup);
+	}
+	RebuildComponent();
+}
+
+void UVornicVoiceSpeaker::DropComponent()
+{
+	if (AudioComponent)
+	{
+		AudioComponent->Stop();
+		AudioComponent->DestroyComponent();
+		AudioComponent = nullptr;
+	}
+}
+
+void UVornicVoiceSpeaker::ApplyVolume()
+{
+	if (AudioComponent)
+	{
+		AudioComponent->SetVolumeMultiplier(bHearing ? Volume : 0.0f);
+	}
+}
+
+void UVornicVoiceSpeaker::RebuildComponent()
+{
+	AActor* Actor = SpeakerActor.Get();
+	UWorld* World = Actor ? Actor->GetWorld() : VornicVoice::FirstGameWorld();
+	DropComponent();
+	if (!Wave || !World)
+	{
+		return;
+	}
+	const bool bSpatial = Actor && bPositional && Actor->GetRootComponent();
+	UObject* Outer = Actor ? static_cast<UObject*>(Actor) : static_cast<UObject*>(World);
+	UAudioComponent* Component = NewObject<UAudioComponent>(Outer);
+	Component->bAutoActivate = false;
+	Component->bAutoDestroy = false;
+	Component->bIsUISound = false;
+	Component->bAllowSpatialization = bSpatial;
+	Component->bAlwaysPlay = true;
+	Component->bStopWhenOwnerDestroyed = true;
+	Component->AttenuationSettings = bSpatial ? Attenuation.Get() : nullptr;
+	Component->SetSound(Wave);
+	AudioComponent = Component;
+	ApplyVolume();
+	Component->RegisterComponentWithWorld(World);
+	if (bSpatial)
+	{
+		Component->AttachToComponent(Actor->GetRootComponent(), FAttachmentTransformRules::SnapToTargetIncludingScale);
+	}
+	Component->Play(0.0f);
+}
+
+void UVornicVoiceSpeaker::QueueAudio(const uint8* Data, int32 NumBytes)
+{
+	if (NumBytes <= 0 || !Data || !Wave)
+	{
+		return;
+	}
+	if (SampleRate > 0 && NumChannels > 0)
+	{
+		const int64 BytesPerSecond = static_cast<int64>(SampleRate) * NumChannels * 2;
+		if (static_cast<int64>(Wave->GetAvailableAudioByteCount()) * 1000 / BytesPerSecond > MaxQueuedMs)
+		{
+			return;
+		}
+	}
+	Wave->QueueAudio(Data, NumBytes);
+}
+
+void UVornicVoiceSpeaker::SetSpeakerActor(AActor* Actor)
+{
+	if (SpeakerActor.Get() == Actor)
+	{
+		return;
+	}
+	SpeakerActor = Actor;
+	RebuildComponent();
+}
+
+void UVornicVoiceSpeaker::SetPositional(bool bInPositional)
+{
+	if (bPositional == bInPositional)
+	{
+		return;
+	}
+	bPositional = bInPositional;
+	RebuildComponent();
+}
+
+void UVornicVoiceSpeaker::SetHearing(bool bInHearing)
+{
+	bHearing = bInHearing;
+	ApplyVolume();
+}
+
+void UVornicVoiceSpeaker::SetVolume(float InVolume)
+{
+	Volume = FMath::Clamp(InVolume, 0.0f, 2.0f);
+	ApplyVolume();
+}
+
+void UVornicVoiceSpeaker::EnsurePlaying()
+{
+	if (!Wave)
+	{
+		return;
+	}
+	const UWorld* World = AudioComponent ? AudioComponent->GetWorld() : nullptr;
+	if (AudioComponent && !AudioComponent->IsGarbage() && AudioComponent->IsRegistered() && World && !World->IsGarbage())
+	{
+		return;
+	}
+	AudioComponent = nullptr;
+	RebuildComponent();
+}
+
+void UVornicVoiceSpeaker::Stop()
+{
+	DropComponent();
+	if (Wave)
+	{
+		Wave->ResetAudio();
+	}
+}
+
+void UVornicVoiceSpeaker::OnWorldCleanup(UWorld* World, bool /*bSessionEnded*/, bool /*bCleanupResources*/)
+{
+	if (AudioComponent && AudioComponent->GetWorld() == World)
+	{
+		DropComponent();
+	}
+}

@@ -1,0 +1,68 @@
+// One remote participant's voice: 48 kHz mono 16-bit PCM pushed in from the voice room, played
+// through a procedural wave and an audio component, either plainly or following the participant's
+// avatar with distance attenuation and binaural spatialisation. The component is dropped with its
+// world and built again in the next one (EnsurePlaying, from the device watch).
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicVoiceSpeaker.generated.h"
+
+class AActor;
+class UAudioComponent;
+class USoundAttenuation;
+class USoundWaveProcedural;
+class UWorld;
+
+UCLASS()
+class VORNICLIVEKIT_API UVornicVoiceSpeaker : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	void BeginDestroy() override;
+
+	void Initialize(const FString& InIdentity, int32 InSampleRate, int32 InNumChannels, USoundAttenuation* InAttenuation);
+	// Any thread: appends PCM unless more than half a second waits already (late audio is dropped).
+	void QueueAudio(const uint8* Data, int32 NumBytes);
+	void SetSpeakerActor(AActor* Actor);
+	void SetPositional(bool bInPositional);
+	void SetHearing(bool bInHearing);
+	// Kept within 0..2.
+	void SetVolume(float InVolume);
+	// Builds the component again when it or its world is gone.
+	void EnsurePlaying();
+	// Stops playback and drops what is queued.
+	void Stop();
+	void OnWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
+
+	UAudioComponent* GetAudioComponent() const { return AudioComponent; }
+	USoundWaveProcedural* GetWave() const { return Wave; }
+	float GetVolume() const { return Volume; }
+	const FString& GetIdentity() const { return Identity; }
+
+	// Half a second: the most voice that waits to be played.
+	static constexpr int32 MaxQueuedMs = 500;
+
+private:
+	void RebuildComponent();
+	void DropComponent();
+	void ApplyVolume();
+
+	FDelegateHandle WorldCleanupHandle;
+	UPROPERTY()
+	TObjectPtr<USoundWaveProcedural> Wave = nullptr;
+	UPROPERTY()
+	TObjectPtr<UAudioComponent> AudioComponent = nullptr;
+	UPROPERTY()
+	TObjectPtr<USoundAttenuation> Attenuation = nullptr;
+	TWeakObjectPtr<AActor> SpeakerActor;
+	FString Identity;
+	int32 SampleRate = 48000;
+	int32 NumChannels = 1;
+	bool bPositional = true;
+	bool bHearing = true;
+	float Volume = 1.0f;
+};
