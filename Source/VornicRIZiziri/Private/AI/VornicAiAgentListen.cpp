@@ -111,7 +111,7 @@ void AVornicAiAgent::OnVornicAudioCapturePermissionGranted(bool bGranted)
 	{
 		// Both buttons, neither with anything to do.
 		FMessageCallbacks Buttons;
-		Buttons.bBothButtons = true;
+		Buttons.bShowCancel = true;
 		UI->ShowMessage(TEXT("Permission Denied"),
 			TEXT("To Access AI voice Commands, You Need to Enable Microphone From Settings -> VornicRIZiziri->Enable Microphone Then Open The Model Again"),
 			Buttons, false, TEXT("OK"), TEXT("Cancel"));

@@ -57,7 +57,7 @@ void AVornicCommonCharacter::OnVornicAudioCapturePermissionGranted(bool bGranted
 	if (UVornicUIManager* UI = GameInstance ? GameInstance->GetSubsystem<UVornicUIManager>() : nullptr)
 	{
 		FMessageCallbacks Buttons;
-		Buttons.bBothButtons = true;
+		Buttons.bShowCancel = true;
 		UI->ShowMessage(TEXT("Permission Denied"),
 			TEXT("To Access voice Commands, You Need to Enabler Mivrophone From Settings -> VornicRIZiziri->Enable Microphone Then Open The Model Again"),
 			Buttons, false, TEXT("OK"), TEXT("Cancel"));

@@ -1,218 +1,394 @@
 #include "Managers/VornicAsyncTaskManager.h"
 
+#include "HAL/Event.h"
+#include "HAL/PlatformTime.h"
 #include "HAL/Runnable.h"
 #include "HAL/RunnableThread.h"
 #include "Managers/VornicNotificationManager.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/ScopeLock.h"
 #include "Subsystems/SubsystemCollection.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicAsyncTasks, Log, All);
 
-// The worker half of the queue: initialises and ticks the head of the serial queue and every
-// parallel task, and hands finished tasks to the game thread.
-class FVornicAsyncTaskManager : public FRunnable
+FVornicAsyncItem::FVornicAsyncItem() : StartTime(FPlatformTime::Seconds()) {}
+
+FVornicAsyncTask::~FVornicAsyncTask()
+{
+	for (FVornicAsyncTask* Next : NextTasks)
+	{
+		delete Next;
+	}
+	delete FinalTask;
+}
+
+void FVornicAsyncTask::Complete(bool bSuccess, const FString& Error)
+{
+	if (!bSuccess && !Error.IsEmpty())
+	{
+		ErrorMessage = Error;
+	}
+	bWasSuccessful.AtomicSet(bSuccess);
+	bIsComplete.AtomicSet(true);
+}
+
+void FVornicAsyncTask::PassOnChain(TFunctionRef<void(FVornicAsyncTask*)> Queue)
+{
+	TArray<FVornicAsyncTask*> Rest = MoveTemp(NextTasks);
+	NextTasks.Reset();
+	FVornicAsyncTask* Final = FinalTask;
+	FinalTask = nullptr;
+	if (WasSuccessful() && Rest.Num() > 0)
+	{
+		FVornicAsyncTask* Next = Rest[0];
+		Rest.RemoveAt(0);
+		for (FVornicAsyncTask* Old : Next->NextTasks)
+		{
+			delete Old;
+		}
+		Next->NextTasks = MoveTemp(Rest);
+		if (Final != nullptr)
+		{
+			delete Next->FinalTask;
+			Next->FinalTask = Final;
+		}
+		Queue(Next);
+		return;
+	}
+	for (FVornicAsyncTask* Dropped : Rest)
+	{
+		delete Dropped;
+	}
+	if (Final != nullptr)
+	{
+		Queue(Final);
+	}
+}
+
+// The worker half of the queue: the lists, their locks and the wake-up event. No lock is held while
+// a task runs, and no two locks are held at once.
+class FVornicAsyncTaskManager : public FRunnable, public FSingleThreadRunnable
 {
 public:
-	explicit FVornicAsyncTaskManager(int32 InPollMs) : PollMs(FMath::Max(1, InPollMs)) {}
 	~FVornicAsyncTaskManager() override
 	{
-		for (FVornicAsyncTask* Task : Serial)
+		// Tasks still held at shutdown are dropped without being delivered. A finished active task
+		// waits in OutQueue too, and is deleted once.
+		FVornicAsyncItem* const Active = ActiveTask;
+		for (FVornicAsyncItem* Item : OutQueue)
+		{
+			if (Item != Active)
+			{
+				delete Item;
+			}
+		}
+		delete ActiveTask;
+		for (FVornicAsyncTask* Task : InQueue)
 		{
 			delete Task;
+		}
+		for (FVornicAsyncTask* Task : ParallelTasks)
+		{
+			delete Task;
+		}
+	}
+
+	bool Init() override
+	{
+		WorkEvent = FEventPool::GetSynchEventFromPool(false);
+		int32 Interval = 0;
+		if (GConfig != nullptr && GConfig->GetInt(TEXT("OnlineSubsystem"), TEXT("PollingIntervalInMs"), Interval, GEngineIni) &&
+			Interval > 0)
+		{
+			PollingInterval = static_cast<uint32>(Interval);
+		}
+		return WorkEvent != nullptr;
+	}
+
+	uint32 Run() override
+	{
+		do
+		{
+			WorkEvent->Wait(PollingInterval);
+			if (bRequestingExit.load() == 0)
+			{
+				Tick();
+			}
+		} while (bRequestingExit.load() == 0);
+		return 0;
+	}
+
+	void Stop() override
+	{
+		bRequestingExit.exchange(1);
+		if (WorkEvent != nullptr)
+		{
+			WorkEvent->Trigger();
+		}
+	}
+
+	void Exit() override
+	{
+		FEventPool::ReturnSynchEventToPool(WorkEvent);
+		WorkEvent = nullptr;
+	}
+
+	FSingleThreadRunnable* GetSingleThreadInterface() override { return this; }
+
+	// Worker tick: parallel tasks first, then the active serial task.
+	void Tick() override
+	{
+		TArray<FVornicAsyncTask*> Parallel;
+		{
+			FScopeLock Lock(&ParallelTasksLock);
+			Parallel = ParallelTasks;
 		}
 		for (FVornicAsyncTask* Task : Parallel)
 		{
-			delete Task;
+			Task->Tick();
+			if (Task->IsDone())
+			{
+				{
+					FScopeLock Lock(&ParallelTasksLock);
+					ParallelTasks.Remove(Task);
+				}
+				FScopeLock Lock(&OutQueueLock);
+				OutQueue.Add(Task);
+			}
 		}
-		for (FVornicAsyncTask* Task : Done)
+
+		FVornicAsyncTask* Active = nullptr;
 		{
-			delete Task;
+			FScopeLock Lock(&ActiveTaskLock);
+			Active = bActiveTaskDone ? nullptr : ActiveTask;
+		}
+		if (Active != nullptr)
+		{
+			Active->Tick();
+			if (Active->IsDone())
+			{
+				// The slot stays taken until the game thread has delivered the task, so serial
+				// tasks finish in order and the next one starts only after this one's completion.
+				{
+					FScopeLock Lock(&ActiveTaskLock);
+					bActiveTaskDone = true;
+				}
+				FScopeLock Lock(&OutQueueLock);
+				OutQueue.Add(Active);
+			}
+		}
+	}
+
+	// Game-thread half: delivers finished tasks, then starts the next serial task.
+	void GameTick()
+	{
+		int32 Count = 0;
+		do
+		{
+			FVornicAsyncItem* Item = nullptr;
+			{
+				FScopeLock Lock(&OutQueueLock);
+				Count = OutQueue.Num();
+				if (Count > 0)
+				{
+					Item = OutQueue[0];
+					OutQueue.RemoveAt(0);
+				}
+			}
+			if (Item == nullptr)
+			{
+				break;
+			}
+			Deliver(Item);
+		} while (Count > 1);
+
+		int32 Waiting = 0;
+		{
+			FScopeLock Lock(&InQueueLock);
+			Waiting = InQueue.Num();
+		}
+		bool bBusy = false;
+		{
+			FScopeLock Lock(&ActiveTaskLock);
+			bBusy = ActiveTask != nullptr;
+		}
+		if (bBusy || Waiting == 0)
+		{
+			return;
+		}
+		FVornicAsyncTask* Next = nullptr;
+		{
+			FScopeLock Lock(&InQueueLock);
+			if (InQueue.Num() > 0)
+			{
+				Next = InQueue[0];
+				InQueue.RemoveAt(0);
+			}
+		}
+		if (Next == nullptr)
+		{
+			return;
+		}
+		Next->Initialize();
+		{
+			FScopeLock Lock(&ActiveTaskLock);
+			ActiveTask = Next;
+			bActiveTaskDone = false;
+		}
+		if (WorkEvent != nullptr)
+		{
+			WorkEvent->Trigger();
 		}
 	}
 
 	void AddToInQueue(FVornicAsyncTask* Task)
 	{
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			Serial.Add(Task);
-		}
-		Wake.notify_one();
-	}
-	void AddParallel(FVornicAsyncTask* Task)
-	{
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			Parallel.Add(Task);
-		}
-		Wake.notify_one();
-	}
-	TArray<FVornicAsyncTask*> TakeDone()
-	{
-		std::lock_guard<std::mutex> Guard(Mutex);
-		TArray<FVornicAsyncTask*> Result = MoveTemp(Done);
-		Done.Reset();
-		return Result;
+		FScopeLock Lock(&InQueueLock);
+		InQueue.Add(Task);
 	}
 
-	uint32 Run() override
+	void InsertInFront(FVornicAsyncTask* Task)
 	{
-		std::unique_lock<std::mutex> Lock(Mutex);
-		while (!bStop)
-		{
-			if (Serial.Num() > 0)
-			{
-				Step(Serial[0], [this] { Serial.RemoveAt(0); }, Lock);
-			}
-			for (int32 i = Parallel.Num() - 1; i >= 0; --i)
-			{
-				Step(Parallel[i], [this, i] { Parallel.RemoveAt(i); }, Lock);
-			}
-			if (bStop)
-			{
-				break;
-			}
-			if (Serial.Num() == 0 && Parallel.Num() == 0)
-			{
-				Wake.wait(Lock, [this] { return bStop || Serial.Num() > 0 || Parallel.Num() > 0; });
-			}
-			else
-			{
-				Wake.wait_for(Lock, std::chrono::milliseconds(PollMs), [this] { return bStop; });
-			}
-		}
-		return 0;
+		FScopeLock Lock(&InQueueLock);
+		InQueue.Insert(Task, 0);
 	}
-	void Stop() override
+
+	void AddToParallelTasks(FVornicAsyncTask* Task)
 	{
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			bStop = true;
-		}
-		Wake.notify_all();
+		Task->Initialize();
+		FScopeLock Lock(&ParallelTasksLock);
+		ParallelTasks.Add(Task);
 	}
 
 private:
-	// Runs one step of a task without the lock held (tasks may take time), then retires it when done.
-	template <typename FRemove>
-	void Step(FVornicAsyncTask* Task, FRemove Remove, std::unique_lock<std::mutex>& Lock)
+	void Deliver(FVornicAsyncItem* Item)
 	{
-		const bool bFirst = !Initialized.Contains(Task);
-		if (bFirst)
+		Item->Finalize();
+		Item->TriggerDelegates();
+		if (FVornicAsyncTask* Task = Item->AsTask())
 		{
-			Initialized.Add(Task);
+			Task->PassOnChain([this](FVornicAsyncTask* Next) { AddToInQueue(Next); });
+			FScopeLock Lock(&ActiveTaskLock);
+			if (ActiveTask == Task)
+			{
+				ActiveTask = nullptr;
+				bActiveTaskDone = false;
+			}
 		}
-		Lock.unlock();
-		if (bFirst)
-		{
-			Task->Initialize();
-		}
-		Task->Tick();
-		const bool bDone = Task->IsDone();
-		Lock.lock();
-		if (bDone)
-		{
-			Remove();
-			Initialized.Remove(Task);
-			Done.Add(Task);
-		}
+		delete Item;
 	}
 
-	const int32 PollMs;
-	std::mutex Mutex;
-	std::condition_variable Wake;
-	bool bStop = false;
-	TArray<FVornicAsyncTask*> Serial;
-	TArray<FVornicAsyncTask*> Parallel;
-	TArray<FVornicAsyncTask*> Done;
-	TSet<FVornicAsyncTask*> Initialized;
-
-public:
-	FRunnableThread* Thread = nullptr;
+	FVornicAsyncTask* ActiveTask = nullptr;
+	// The active task is done and waits in OutQueue for its delivery.
+	bool bActiveTaskDone = false;
+	FCriticalSection ActiveTaskLock;
+	TArray<FVornicAsyncTask*> InQueue;
+	FCriticalSection InQueueLock;
+	TArray<FVornicAsyncTask*> ParallelTasks;
+	FCriticalSection ParallelTasksLock;
+	TArray<FVornicAsyncItem*> OutQueue;
+	FCriticalSection OutQueueLock;
+	FEvent* WorkEvent = nullptr;
+	uint32 PollingInterval = 50;
+	std::atomic<int32> bRequestingExit{0};
 };
 
-int32 UVornicAsyncTaskManager::GetPollingIntervalMs()
+namespace
 {
-	int32 Value = 50;
-	if (GConfig != nullptr)
-	{
-		GConfig->GetInt(TEXT("OnlineSubsystem"), TEXT("PollingIntervalInMs"), Value, GEngineIni);
-	}
-	return Value > 0 ? Value : 50;
+	// Worker threads made by every queue of the process, to number their names.
+	std::atomic<int32> TaskCounter{0};
 }
 
 void UVornicAsyncTaskManager::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
+	// The account services start before the queue.
 	Collection.InitializeDependency<UVornicNotificationManager>();
-	Worker = new FVornicAsyncTaskManager(GetPollingIntervalMs());
-	Worker->Thread = FRunnableThread::Create(Worker, TEXT("VornicAsyncTaskWorker"));
+	Runnable = new FVornicAsyncTaskManager();
+	const int32 Number = ++TaskCounter;
+	const FString Name = FString::Printf(TEXT("VornicAsyncTaskThread (%d)"), Number);
+	WorkerThread = FRunnableThread::Create(Runnable, *Name, 128 * 1024, TPri_Normal, ~uint64(0), EThreadCreateFlags::None);
+	if (WorkerThread == nullptr)
+	{
+		UE_LOG(LogVornicAsyncTasks, Error, TEXT("The portal task worker did not start"));
+	}
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("VornicAsyncTaskManager"), 0.0f,
-		[this](float DeltaSeconds) { return TickGameThread(DeltaSeconds); });
+		[this](float DeltaSeconds) { return Tick(DeltaSeconds); });
 	UE_LOG(LogVornicAsyncTasks, Log, TEXT("Portal task queue initialized"));
 }
 
 void UVornicAsyncTaskManager::Deinitialize()
 {
 	FTSTicker::RemoveTicker(TickerHandle);
-	if (Worker != nullptr)
+	TickerHandle.Reset();
+	if (WorkerThread != nullptr)
 	{
-		Worker->Stop();
-		if (Worker->Thread != nullptr)
-		{
-			Worker->Thread->WaitForCompletion();
-			delete Worker->Thread;
-			Worker->Thread = nullptr;
-		}
-		delete Worker;
-		Worker = nullptr;
+		// Stops the runnable and waits for the worker to end.
+		delete WorkerThread;
+		WorkerThread = nullptr;
 	}
+	// Tasks dropped now may queue others from their destructors: those are refused.
+	FVornicAsyncTaskManager* Old = Runnable;
+	Runnable = nullptr;
+	delete Old;
 	UE_LOG(LogVornicAsyncTasks, Log, TEXT("Portal task queue deinitialized"));
 	Super::Deinitialize();
 }
 
+FString UVornicAsyncTaskManager::GetWorkerName() const
+{
+	return WorkerThread != nullptr ? WorkerThread->GetThreadName() : FString();
+}
+
+bool UVornicAsyncTaskManager::Tick(float /*DeltaTime*/)
+{
+	if (Runnable != nullptr)
+	{
+		Runnable->GameTick();
+	}
+	return true;
+}
+
+namespace
+{
+	bool Accepts(FVornicAsyncTaskManager* Runnable, FVornicAsyncTask* Task)
+	{
+		if (Task == nullptr)
+		{
+			return false;
+		}
+		if (Runnable == nullptr)
+		{
+			UE_LOG(LogVornicAsyncTasks, Warning, TEXT("%s dropped: the portal task queue is not running"), *Task->ToString());
+			delete Task;
+			return false;
+		}
+		return true;
+	}
+}
+
 void UVornicAsyncTaskManager::QueueAsyncTask(FVornicAsyncTask* Task)
 {
-	if (Task == nullptr)
+	if (Accepts(Runnable, Task))
 	{
-		return;
+		Runnable->AddToInQueue(Task);
 	}
-	if (Worker == nullptr)
+}
+
+void UVornicAsyncTaskManager::InsertAsyncTaskInFront(FVornicAsyncTask* Task)
+{
+	if (Accepts(Runnable, Task))
 	{
-		UE_LOG(LogVornicAsyncTasks, Warning, TEXT("Task %s dropped: the queue is not running"), *Task->ToString());
-		delete Task;
-		return;
+		Runnable->InsertInFront(Task);
 	}
-	Worker->AddToInQueue(Task);
 }
 
 void UVornicAsyncTaskManager::AddParallelAsyncTask(FVornicAsyncTask* Task)
 {
-	if (Task == nullptr)
+	if (Accepts(Runnable, Task))
 	{
-		return;
+		Runnable->AddToParallelTasks(Task);
 	}
-	if (Worker == nullptr)
-	{
-		UE_LOG(LogVornicAsyncTasks, Warning, TEXT("Task %s dropped: the queue is not running"), *Task->ToString());
-		delete Task;
-		return;
-	}
-	Worker->AddParallel(Task);
-}
-
-bool UVornicAsyncTaskManager::TickGameThread(float /*DeltaSeconds*/)
-{
-	if (Worker != nullptr)
-	{
-		for (FVornicAsyncTask* Task : Worker->TakeDone())
-		{
-			Task->Finalize();
-			delete Task;
-		}
-	}
-	return true;
 }

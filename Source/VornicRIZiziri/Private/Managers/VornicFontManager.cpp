@@ -1,23 +1,50 @@
 #include "Managers/VornicFontManager.h"
 
 #include "Data/VornicData.h"
+#include "Engine/Font.h"
+#include "Engine/FontFace.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "SceneNodes/VornicQuizNode.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
+#include "System/VornicLocalPackage.h"
 #include "System/VornicViewerGameState.h"
 #include "Tools/VornicResourcesUtils.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicFontManager, Log, All);
 
 namespace
 {
-	// Font files this build reads: TrueType, OpenType and collections, by their first four bytes.
+	constexpr const TCHAR* DynamicFontPath = TEXT("/Game/VornicGUI/Fonts/DynamicFont");
+
+	// A font file FreeType opens as a face with glyphs (TrueType, OpenType, collections).
 	bool IsFontFile(const TArray<uint8>& Bytes)
 	{
-		if (Bytes.Num() < 12)
+		if (Bytes.IsEmpty())
 		{
 			return false;
 		}
-		const uint32 Tag = (uint32(Bytes[0]) << 24) | (uint32(Bytes[1]) << 16) | (uint32(Bytes[2]) << 8) | uint32(Bytes[3]);
-		return Tag == 0x00010000u || Tag == 0x4F54544Fu /* OTTO */ || Tag == 0x74727565u /* true */ || Tag == 0x74746366u /* ttcf */;
+		FT_Library Library = nullptr;
+		if (FT_Init_FreeType(&Library) != 0)
+		{
+			return false;
+		}
+		FT_Face Face = nullptr;
+		bool bFont = FT_New_Memory_Face(Library, Bytes.GetData(), static_cast<FT_Long>(Bytes.Num()), 0, &Face) == 0;
+		if (bFont)
+		{
+			bFont = Face->num_glyphs > 0;
+			FT_Done_Face(Face);
+		}
+		FT_Done_FreeType(Library);
+		return bFont;
 	}
 }
 
@@ -26,6 +53,22 @@ AVornicFontManager::AVornicFontManager()
 	PrimaryActorTick.bCanEverTick = false;
 	// The game state's replicated reference to it must resolve on clients.
 	bReplicates = true;
+	bAlwaysRelevant = true;
+	if (!HasAnyFlags(RF_ClassDefaultObject))
+	{
+		DynamicFont = LoadObject<UFont>(nullptr, DynamicFontPath);
+	}
+}
+
+void AVornicFontManager::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	Super::EndPlay(EndPlayReason);
+	if (DynamicFont)
+	{
+		DynamicFont->CompositeFont.DefaultTypeface.Fonts.Empty();
+	}
+	DynamicFontFace = nullptr;
+	bSceneTextFontSet = false;
 }
 
 void AVornicFontManager::SetSceneTextFont_Implementation(const FString& FileName)
@@ -40,35 +83,40 @@ void AVornicFontManager::SetSceneTextFont_Internal(FString FileName)
 	{
 		return;
 	}
-	SceneTextFontName = FileName;
-	const UWorld* World = GetWorld();
+	UFont* Font = LoadedFontsByName.FindRef(FileName);
+	UWorld* World = GetWorld();
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
-	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
-	if (!Data)
+	if (const UVornicData* Data = State ? State->GetVornicData() : nullptr)
 	{
-		return;
-	}
-	for (const TPair<uint32, AVornicVariableWriterNode*>& Writer : Data->GetAllVariableWriters())
-	{
-		if (IsValid(Writer.Value))
+		for (const TPair<uint32, AVornicVariableWriterNode*>& Writer : Data->GetAllVariableWriters())
 		{
-			Writer.Value->SetNodeFont_Internal(FileName);
+			if (IsValid(Writer.Value))
+			{
+				Writer.Value->SetInnerTextFont(Font, FileName);
+			}
 		}
+	}
+	for (TActorIterator<AVornicQuizNode> It(World); It; ++It)
+	{
+		It->SetFont(Font);
 	}
 }
 
 bool AVornicFontManager::LoadNewDynamicFont(FString FontName)
 {
-	if (FontName.IsEmpty())
+	if (!DynamicFont || FontName.IsEmpty())
 	{
 		return false;
 	}
-	for (const TPair<FString, TArray<uint8>>& Loaded : LoadedFontsByName)
+	if (LoadedFontsByName.Contains(FontName))
 	{
-		if (Loaded.Key.Equals(FontName, ESearchCase::IgnoreCase))
-		{
-			return true;
-		}
+		return true;
+	}
+	// A font is a file of the package's resources named plainly, never a path.
+	if (!VornicLocalPackage::IsPlainName(FontName))
+	{
+		UE_LOG(LogVornicFontManager, Warning, TEXT("Font refused: \"%s\" is not a plain file name"), *FontName);
+		return false;
 	}
 	UWorld* World = GetWorld();
 	AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
@@ -76,29 +124,31 @@ bool AVornicFontManager::LoadNewDynamicFont(FString FontName)
 	{
 		return false;
 	}
-	// A name that leaves the resources folder names no file.
 	const FString Path = AVornicResourcesUtils::GetResourcePath(FontName);
-	TArray<uint8> Bytes;
-	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(Bytes, *Path) || !IsFontFile(Bytes))
+	UFont* Font = DuplicateObject<UFont>(DynamicFont, GetTransientPackage());
+	if (!Font)
 	{
 		return false;
 	}
-	LoadedFontsByName.Add(FontName, MoveTemp(Bytes));
+	Font->CompositeFont.DefaultTypeface.Fonts.Empty();
+	DynamicFontFace = NewObject<UFontFace>(GetTransientPackage());
+	TArray<uint8> Bytes;
+	if (Path.IsEmpty() || !FFileHelper::LoadFileToArray(Bytes, *Path) || !IsFontFile(Bytes))
+	{
+		UE_LOG(LogVornicFontManager, Warning, TEXT("Font \"%s\" is missing or not a font file"), *FontName);
+		return false;
+	}
+	DynamicFontFace->SourceFilename = Path;
+	DynamicFontFace->SetFontFaceData(MoveTemp(Bytes));
+	Font->FontCacheType = EFontCacheType::Runtime;
+	Font->LegacyFontSize = 40;
+	Font->CompositeFont.DefaultTypeface.Fonts.Add(FTypefaceEntry(FName(*FPaths::GetBaseFilename(FontName)), FFontData(DynamicFontFace, 0)));
+	LoadedFonts.Add(Font);
+	LoadedFontsByName.Add(FontName, Font);
 	return true;
 }
 
-const TArray<uint8>* AVornicFontManager::GetOrLoadFont(const FString& FontName)
+UFont* AVornicFontManager::GetOrLoadFont(const FString& FontName)
 {
-	if (!LoadNewDynamicFont(FontName))
-	{
-		return nullptr;
-	}
-	for (const TPair<FString, TArray<uint8>>& Loaded : LoadedFontsByName)
-	{
-		if (Loaded.Key.Equals(FontName, ESearchCase::IgnoreCase))
-		{
-			return &Loaded.Value;
-		}
-	}
-	return nullptr;
+	return LoadNewDynamicFont(FontName) ? LoadedFontsByName.FindRef(FontName) : nullptr;
 }

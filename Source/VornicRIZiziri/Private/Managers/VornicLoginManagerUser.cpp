@@ -30,6 +30,9 @@ void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email
 	{
 		DynamicAttributesServerURL.Empty();
 		DynamicAttributesToken.Empty();
+		// Key answers still on their way are dropped.
+		++AIKeyGeneration;
+		SetAIKey(FString());
 	}
 	OnVornicLogin.Broadcast(bLoggedIn);
 }
@@ -124,6 +127,7 @@ void UVornicLoginManager::FetchDynamicAttributesToken()
 
 void UVornicLoginManager::CompleteSignIn()
 {
+	LoadAIKey();
 	if (LoginType.Equals(TEXT("Key"), ESearchCase::IgnoreCase) || LoginType.Equals(TEXT("Guest"), ESearchCase::IgnoreCase))
 	{
 		OnVornicLogin.Broadcast(true);

@@ -1,32 +1,124 @@
-// The UI manager's in-world VR main menu.
+// The UI manager's in-world VR main menu and popup panel, the VR splash, and the refresh after the
+// branding arrived.
 #include "Managers/VornicUIManager.h"
 
+#include "Blueprint/UserWidget.h"
 #include "Characters/VornicController.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/VornicUserWidget.h"
 #include "GUI/VornicVRMainMenuGUIActor.h"
+#include "GUI/VornicVRPopupGUIActor.h"
+#include "System/VornicGameInstance.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
+
+namespace
+{
+	constexpr const TCHAR* VRSplashClassPath = TEXT("/Game/VornicGUI/VornicVRSplashScreen.VornicVRSplashScreen_C");
+
+	template <typename ActorType>
+	ActorType* SpawnAtOrigin(UWorld* World)
+	{
+		if (!World)
+		{
+			return nullptr;
+		}
+		FActorSpawnParameters Params;
+		Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
+		return World->SpawnActor<ActorType>(ActorType::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+	}
+
+	bool IsLiveActor(const AActor* Actor)
+	{
+		return IsValid(Actor) && !Actor->IsActorBeingDestroyed();
+	}
+}
 
 AVornicVRMainMenuGUIActor* UVornicUIManager::GetVRGUIActor() const
 {
-	AVornicVRMainMenuGUIActor* Menu = VRGUIActor.Get();
-	return IsValid(Menu) && !Menu->IsActorBeingDestroyed() ? Menu : nullptr;
+	return IsLiveActor(VRGUIActor) ? VRGUIActor : nullptr;
 }
 
 AVornicVRMainMenuGUIActor* UVornicUIManager::GetOrSpawnPortalMainGUIActor()
 {
-	if (AVornicVRMainMenuGUIActor* Menu = GetVRGUIActor())
+	if (!IsLiveActor(VRGUIActor))
 	{
-		return Menu;
+		VRGUIActor = SpawnAtOrigin<AVornicVRMainMenuGUIActor>(GetManagerWorld());
 	}
-	const UGameInstance* GameInstance = GetGameInstance();
-	UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
-	if (!World)
+	return VRGUIActor;
+}
+
+AVornicVRPopupGUIActor* UVornicUIManager::GetOrSpawnVRPopupActor()
+{
+	if (!IsLiveActor(VRPopupActor))
+	{
+		VRPopupActor = SpawnAtOrigin<AVornicVRPopupGUIActor>(GetManagerWorld());
+	}
+	return VRPopupActor;
+}
+
+void UVornicUIManager::ShowVRPortalGUI()
+{
+	AVornicVRMainMenuGUIActor* Menu = GetOrSpawnPortalMainGUIActor();
+	if (IsLiveActor(Menu))
+	{
+		Menu->ShowPortalWidget();
+	}
+	if (VRHostedPopups.IsEmpty())
+	{
+		return;
+	}
+	AVornicVRPopupGUIActor* PopupActor = GetOrSpawnVRPopupActor();
+	if (IsLiveActor(PopupActor))
+	{
+		UUserWidget* Top = VRHostedPopups.Last();
+		PopupActor->ShowPopup(Top, Cast<UVornicNewPortalDesktopConfirmModal>(Top) != nullptr);
+	}
+}
+
+UUserWidget* UVornicUIManager::GetVRSplashScreenWidget()
+{
+	if (IsValid(VRSplashGUIWidget))
+	{
+		return VRSplashGUIWidget;
+	}
+	UGameInstance* Instance = GetGameInstance();
+	if (!Instance)
 	{
 		return nullptr;
 	}
-	FActorSpawnParameters Params;
-	Params.Owner = Cast<AVornicController>(World->GetFirstPlayerController());
-	AVornicVRMainMenuGUIActor* Menu = World->SpawnActor<AVornicVRMainMenuGUIActor>(AVornicVRMainMenuGUIActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
-	VRGUIActor = Menu;
-	return Menu;
+	if (!VRSplashGUIClass)
+	{
+		VRSplashGUIClass = LoadClass<UUserWidget>(nullptr, VRSplashClassPath);
+	}
+	VRSplashGUIWidget = VRSplashGUIClass ? CreateWidget<UUserWidget>(Instance, VRSplashGUIClass) : nullptr;
+	return VRSplashGUIWidget;
+}
+
+void UVornicUIManager::RemoveVRSplashScreen()
+{
+	ShowVRPortalGUI();
+	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
+	{
+		GameInstance->OnAppEnteredForeground();
+	}
+}
+
+void UVornicUIManager::CheckForBrandingFinished()
+{
+	if (AppliedUIMode != EUIMode::ePORTAL)
+	{
+		return;
+	}
+	const UWorld* World = GetManagerWorld();
+	for (TObjectIterator<UVornicUserWidget> It; It; ++It)
+	{
+		if (IsValid(*It) && It->GetWorld() == World)
+		{
+			It->SetStyling();
+		}
+	}
+	ApplyPortalMode_Internal();
 }

@@ -16,5 +16,6 @@ void UVornicVRBranding::Deinitialize()
 
 void UVornicVRBranding::InitGameState(AVornicViewerGameState* /*GameState*/)
 {
-	// This edition ships no branding images and no demo packages.
+	// This edition ships no branding images and no demo packages: the branding is applied as it is.
+	OnBrandingFinished.Broadcast();
 }

@@ -227,7 +227,8 @@ void FVornicVRPackageGameManager::SaveVRPackage(const FVRPackageSaveData& Data)
 					{
 						if (UVornicUIManager* UI = Game->GetUIManager())
 						{
-							UI->ShowMessageBox(VornicNewPortalLoc(TEXT("SaveExeFailed"), TEXT("The package was saved, but it could not be made into a program.")));
+							UI->ShowMessage(FString(), VornicNewPortalLoc(TEXT("SaveExeFailed"), TEXT("The package was saved, but it could not be made into a program.")),
+								FMessageCallbacks());
 						}
 					}
 				}

@@ -7,6 +7,7 @@
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
 #include "Engine/Engine.h"
+#include "Engine/GameEngine.h"
 #include "Engine/LocalPlayer.h"
 #include "HeadMountedDisplayFunctionLibrary.h"
 #include "InputAction.h"
@@ -26,7 +27,9 @@
 #include "HAL/FileManager.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicStartWMRVRTask.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/FileHelper.h"
@@ -42,6 +45,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "System/VornicGameInstance.h"
+#include "System/VornicRIZiziriGlobals.h"
 #include "System/VornicLocalPackage.h"
 #include "System/VornicRIZiziriTypes.h"
 #include "System/VornicViewerGameState.h"
@@ -577,7 +581,17 @@ void AVornicLoadingPawn::SetVREnabled(bool bEnable)
 	if (bEnable)
 	{
 		SetActorLocation(FVector(0.0, 0.0, 180.0));
-		UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(EHMDTrackingOrigin::LocalFloor);
+		// A Windows Mixed Reality headset is switched on once the game's window exists.
+		const UGameInstance* Instance = GetGameInstance();
+		UVornicAsyncTaskManager* Tasks = Instance ? Instance->GetSubsystem<UVornicAsyncTaskManager>() : nullptr;
+		if (Tasks && CurrentDevice().VRDeviceName == HMDTYPE_WindowsMixedReality.ToString())
+		{
+			Tasks->QueueAsyncTask(new FVornicStartWMRVRTask(Cast<UGameEngine>(GEngine), GetWorld()));
+		}
+		else
+		{
+			UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(EHMDTrackingOrigin::LocalFloor);
+		}
 		CreateMotionControllers();
 	}
 	else

@@ -1,6 +1,5 @@
 #include "Readers/VornicReadDocumentTask.h"
 
-#include "Async/Async.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicReaderActor.h"
 #include "SceneNodes/VornicDocumentNode.h"
@@ -18,39 +17,22 @@ FString FVornicReadDocumentTask::ToString() const
 
 void FVornicReadDocumentTask::Initialize()
 {
-	// The start touches actors: it runs on the game thread, with what it needs copied.
-	AsyncTask(ENamedThreads::GameThread, [State = State, Node = DocumentNode, Path = FilePath, bImport = bIsImportOperation, Delegates = Delegates]() {
-		AVornicDocumentNode* Live = Node.Get();
-		AVornicReaderActor* Reader = IsValid(Live) && !Path.IsEmpty() ? Live->GetReaderActor() : nullptr;
-		if (IsValid(Reader))
-		{
-			State->ReaderAlive = Reader->GetAliveFlag();
-			Reader->ReadAsync<FVornicProtoSimReader>(Path, Live, bImport, Delegates);
-		}
-		else
-		{
-			State->bFailed.store(true);
-		}
-		State->bStarted.store(true);
-	});
+	AVornicDocumentNode* Live = DocumentNode.Get();
+	AVornicReaderActor* Reader = IsValid(Live) && !FilePath.IsEmpty() ? Live->GetReaderActor() : nullptr;
+	if (!IsValid(Reader))
+	{
+		Complete(false, TEXT("Nothing to read"));
+		return;
+	}
+	ReaderAlive = Reader->GetAliveFlag();
+	Reader->ReadAsync<FVornicProtoSimReader>(FilePath, Live, bIsImportOperation, Delegates);
 }
 
 void FVornicReadDocumentTask::Tick()
 {
-	if (!State->bStarted.load())
-	{
-		return;
-	}
-	if (State->bFailed.load())
-	{
-		bWasSuccessful.store(false);
-		bDone.store(true);
-		return;
-	}
 	// The worker tests the actor's thread-safe alive flag, never the actor itself.
-	if (!State->ReaderAlive || !State->ReaderAlive->load())
+	if (!bIsComplete && (!ReaderAlive || !ReaderAlive->load()))
 	{
-		bWasSuccessful.store(true);
-		bDone.store(true);
+		Complete(true);
 	}
 }

@@ -39,4 +39,8 @@ UCLASS()
 class VORNICRIZIZIRI_API UVornicUserWidget : public UUserWidget
 {
 	GENERATED_BODY()
+
+public:
+	// Applies the branding's colours and fonts; nothing in the base.
+	virtual void SetStyling() {}
 };

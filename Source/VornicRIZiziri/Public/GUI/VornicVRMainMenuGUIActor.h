@@ -20,8 +20,22 @@ public:
 	// Shown outside the scene interface while the scenes panel is visible or a QR result is up.
 	bool IsTheMenuVisible() const;
 
+	// Hides every panel and empties their widgets.
+	void ClearWidgets();
+	// Hides the portal panel.
+	void ClosePortalWidget();
+	// Puts the portal controller's root widget on the portal panel (scaled, marked as an overlay);
+	// the panel shows unless the UI is in scene mode. Nothing without a portal controller.
+	void ShowPortalWidget();
+	// Shows the UI manager's VR splash screen.
+	void ShowVRSplashWidget();
+
 	UPROPERTY()
 	UWidgetComponent* ScenesWidget = nullptr;
+	UPROPERTY()
+	UWidgetComponent* PortalWidget = nullptr;
+	UPROPERTY()
+	UWidgetComponent* SplashWidget = nullptr;
 	UPROPERTY()
 	USceneComponent* GUITransformParent = nullptr;
 	// A QR code was read and its result is shown: the menu counts as visible.

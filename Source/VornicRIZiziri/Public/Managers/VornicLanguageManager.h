@@ -16,15 +16,20 @@ public:
 	// Stores the written-language tag used for translations; listeners hear of a change.
 	void SetSelectedLanguageTag(const FString& Tag);
 	const FString& GetSelectedLanguageTag() const { return SelectedLanguageTag; }
-	// Stores a language's map from source text to translated text.
-	void SetLanguageTranslationMap(const FString& Code, const TMap<FString, FString>& Map) { Translations.Add(Code, Map); }
-	// The text in the selected language (looked up by its trimmed form); the text itself when the
-	// language or the text has no translation.
+	// Adds a language's table from source text to translated text, or replaces the table of that tag.
+	void SetLanguageTranslationMap(const FString& Code, TMap<FString, FString> Map);
+	// The text in the selected language: its own translation, else the text with its cleaned form
+	// (CleanString) replaced by that form's translation; the text itself when neither is known.
+	// Look-ups ignore letter case.
 	FString Translate(const FString& Text) const;
+	// The text with every run of characters other than ASCII letters and digits made one space,
+	// trimmed at both ends.
+	static FString CleanString(const FString& Text);
 
 	FOnVornicWrittenLanguageChanged OnWrittenLanguageChanged;
 
 private:
 	FString SelectedLanguageTag;
-	TMap<FString, TMap<FString, FString>> Translations;
+	// One table per written language, by language tag.
+	TMap<FString, TMap<FString, FString>> LanguageTranslationMaps;
 };

@@ -77,7 +77,33 @@ public:
 	// The signed-in user's identifier.
 	FString UserId;
 
+	// AI provider key ------------------------------------------------------------------------------
+	// Stores NewKey for the account in place of the current key. Nothing is sent for a key equal to
+	// the current one (compared exactly) or an empty one. A replacement adds the new key first and
+	// removes the old one only after that, so a failed add leaves the account with its old key.
+	void ChangeAIKey(const FString& CurrentKey, const FString& NewKey);
+	// Deletes the key from the account; a failure is shown in an "Error" box.
+	void RemoveAIKey(const FString& Key);
+	// The account's key as the web service keeps it (empty when none or signed out). Never logged.
+	const FString& GetAIKey() const { return AIKey; }
+	// An add or removal finished, successfully or not.
+	FSimpleMulticastDelegate OnAIKeyChanged;
+
 private:
+	// After each web sign-in: the account's first key.
+	void LoadAIKey();
+	void SetAIKey(const FString& Key);
+	void OnAiKeyReceived(const FString& ApiKey, const FString& Provider, const FString& Message);
+	void OnAddAiApiKeySuccess(const FString& Message, const FString& NewKey, const FString& ReplacedKey);
+	void OnAddAiApiKeyFailed(const FString& Error);
+	void OnRemoveAiApiKeySuccess(const FString& Message);
+	void OnRemoveAiApiKeyFailed(const FString& Error);
+	void SendRemoveAIKey(const FString& Key, bool bReportFailure);
+
+	FString AIKey;
+	// Answers that return after a sign-out (or a later sign-in) are dropped.
+	uint32 AIKeyGeneration = 0;
+
 	void OnPostStartGameInstance();
 	void OnPreAppEnteredForeground();
 	void OnAppEnterBackground();

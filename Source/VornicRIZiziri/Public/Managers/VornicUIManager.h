@@ -1,15 +1,33 @@
-// The user interface's mode (portal or scene), its overlays and its short on-screen messages.
+// The viewer's user-interface shell: the UI mode (portal or scene) with its frame-rate cap, message
+// boxes and loading overlays kept by GUID, popups placed where the device needs them (the desktop
+// viewport, the portal's root, the VR popup panel), the mouse cursor while a box is open, the quit
+// question, the VR menu and splash; and the short screen messages, the connection notice and the
+// frame counter. On a dedicated server it shows nothing.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Engine/TimerHandle.h"
+#include "Containers/Ticker.h"
+#include "Delegates/Delegate.h"
+// The reflected lists of boxes, overlays and screen messages need their element types.
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"
+#include "GUI/VornicScreenMessage.h"
 #include "Math/Color.h"
+#include "Templates/SubclassOf.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "System/VornicDeviceGraphics.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicUIManager.generated.h"
 
+class AVornicSceneUIFpsCounterActor;
 class AVornicVRMainMenuGUIActor;
-class UVornicNewPortalDesktopLoadingOverlay;
+class AVornicVRPopupGUIActor;
+class UUserWidget;
+class UVornicNewPortalDesktopRoot;
+class UVornicSceneUIFpsCounter;
+class UVornicSceneUINoticePill;
+class UVornicScreenMessageContainer;
+class UWorld;
 
 UENUM(BlueprintType)
 enum class EUIMode : uint8
@@ -22,39 +40,13 @@ enum class EUIMode : uint8
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnUIModeChanged, EUIMode);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnMessageBoxRemoved, const FGuid&);
 
-// What a message box's buttons do: the confirming (first) button runs the confirm callbacks, the
-// other the cancel callbacks. Both buttons are offered when a cancel callback is bound or when
-// bBothButtons asks for them.
+// The confirm and cancel actions of a message box. Two buttons are shown when OnCancel has a bound
+// action or bShowCancel asks for them; otherwise one.
 struct FMessageCallbacks
 {
-	TArray<TFunction<void()>> Cancel;
-	TArray<TFunction<void()>> Confirm;
-	bool bBothButtons = false;
-	bool OffersBothButtons() const { return bBothButtons || !Cancel.IsEmpty(); }
-};
-
-// A message box on the portal as it is shown.
-struct FVornicMessageBox
-{
-	enum class ETone : uint8
-	{
-		Normal,
-		// A title beginning "Error": with the warning icon.
-		Error,
-		// A title beginning "Success".
-		Success,
-	};
-	FString Title;
-	FString Message;
-	FString ConfirmLabel;
-	// Empty when only the confirming button is offered.
-	FString CancelLabel;
-	FString Icon;
-	ETone Tone = ETone::Normal;
-	bool bShowCloseButton = false;
-	bool bOfferDontShowAgain = false;
-	FMessageCallbacks Callbacks;
-	TFunction<void(bool)> OnDontShowAgain;
+	FSimpleMulticastDelegate OnCancel;
+	FSimpleMulticastDelegate OnConfirm;
+	bool bShowCancel = false;
 };
 
 UCLASS()
@@ -63,88 +55,178 @@ class VORNICRIZIZIRI_API UVornicUIManager : public UGameInstanceSubsystem
 	GENERATED_BODY()
 
 public:
+	UVornicUIManager();
+
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;
+	// Forgets the modes, the VR actors, the boxes, overlays and VR popups.
+	void Reset();
 
-	// Switches to portal or scene mode, applies it and tells the listeners.
+	// UI mode ------------------------------------------------------------------------------------
+	// Requests a mode: nothing for the current one; otherwise applies it when it differs from the
+	// applied one, caps the frame rate, and tells OnUIModeChanged.
 	void SetUIMode(EUIMode NewMode);
-	EUIMode GetUIMode() const { return UIMode; }
-	// Re-applies the current mode when it changed since it was last applied, and broadcasts it.
+	// Applies the requested mode again when the applied one differs (after a map load).
 	void ApplyUIMode();
-	// Closes every message box and loading overlay.
-	void ClearOverlay();
-	int32 GetNumOverlays() const { return NumOverlays; }
-	void AddOverlay() { ++NumOverlays; }
-	// Shows a short coloured message; it goes again after ScreenMessageSeconds.
-	void ShowScreenMessage(const FString& Text, const FLinearColor& Colour);
-	const FString& GetScreenMessage() const { return ScreenMessage; }
-	const FLinearColor& GetScreenMessageColour() const { return ScreenMessageColour; }
+	EUIMode GetUIMode() const { return UIMode; }
 	void SetIsVRMode(bool bInVRMode) { bIsVRMode = bInVRMode; }
 	bool IsVRMode() const { return bIsVRMode; }
-	// After the VR splash screen goes, the game instance's foreground events fire.
+
+	// Message boxes -------------------------------------------------------------------------------
+	// Opens a box from localisation keys (or texts) and returns its GUID. A title beginning "Error"
+	// (any case) has the danger look, "Success" the success look. ZOrder is not used: boxes stand at
+	// 500.
+	FGuid ShowMessage(const FString& TitleKey, const FString& MessageKey, const FMessageCallbacks& Callbacks, bool bShowCloseButton = false,
+		const FString& ConfirmLabel = TEXT("OK"), const FString& CancelLabel = TEXT("Cancel"), int32 ZOrder = 900,
+		bool bShowDontShowAgain = false, TFunction<void(bool)> OnDontShowAgainChanged = nullptr, FName IconName = NAME_None);
+	// Closes the box without running its actions; false when there is none.
+	bool DismissMessage(const FGuid& Guid);
+	// The open box under the GUID, or null.
+	UVornicNewPortalDesktopConfirmModal* GetMessageModal(const FGuid& Guid) const;
+	int32 NumMessageBoxes() const { return MessageModals.Num(); }
+	// The GUIDs of the open boxes.
+	TArray<FGuid> GetMessageBoxGuids() const;
+
+	// Loading overlays ----------------------------------------------------------------------------
+	UFUNCTION(BlueprintCallable)
+	FGuid ShowLoading(const FString& NewText, bool WithProgress);
+	void HideLoading(const FGuid& Guid);
+	// The first live overlay carrying the GUID (null for a zero or unknown GUID).
+	UVornicNewPortalDesktopLoadingOverlay* GetLoadingWidget(const FGuid& Guid) const;
+	int32 NumLoadings() const { return ActiveLoadings.Num(); }
+	// Closes every message box and loading overlay.
+	void ClearOverlay();
+
+	// Popups --------------------------------------------------------------------------------------
+	// Shows a widget as a popup: in the viewport at ZOrder off VR; in VR on the visible portal root,
+	// else on the VR popup panel.
+	void PresentPopup(UUserWidget* Widget, int32 ZOrder);
+	void WithdrawPopup(UUserWidget* Widget);
+	void RemoveOverlay(UUserWidget* Widget) { WithdrawPopup(Widget); }
+	// The portal's root widget while the portal is visible.
+	UVornicNewPortalDesktopRoot* GetVisiblePortalRoot() const;
+
+	// Quit, failures, updates ----------------------------------------------------------------------
+	// Asks before quitting; asked again while the question is open, it quits.
+	void ShowQuitMessage();
+	// An information box of Title and Message; callable from any thread.
+	UFUNCTION(BlueprintCallable)
+	void OnDownloadFailed(const FString& Title, const FString& Message);
+	void ShowUpdateWidget(bool bUnused);
+
+	// VR menu and splash -------------------------------------------------------------------------
+	AVornicVRMainMenuGUIActor* GetOrSpawnPortalMainGUIActor();
+	// The VR main menu while it is alive; null otherwise (nothing is spawned).
+	AVornicVRMainMenuGUIActor* GetVRGUIActor() const;
+	AVornicVRPopupGUIActor* GetOrSpawnVRPopupActor();
+	// The VR main menu's portal panel and the topmost VR popup.
+	UFUNCTION(BlueprintCallable)
+	void ShowVRPortalGUI();
+	UUserWidget* GetVRSplashScreenWidget();
+	UFUNCTION(BlueprintCallable)
 	void RemoveVRSplashScreen();
 
-	// The room connection's notice ("reconnecting ...", empty when none).
-	void SetConnectionNotice(const FString& Text) { ConnectionNotice = Text; }
-	void ClearConnectionNotice() { ConnectionNotice.Empty(); }
+	// Screen messages, notice, frame counter --------------------------------------------------------
+	// A coloured line for 10 seconds; the zero GUID when the widgets cannot be had.
+	FGuid ShowScreenMessage(const FString& Text, const FLinearColor& Color);
+	void RemoveScreenMessage(const FGuid& Guid);
+	// Sets or (with an empty text) clears the room connection's notice.
+	void SetConnectionNotice(const FString& Text);
+	void ClearConnectionNotice() { SetConnectionNotice(FString()); }
 	const FString& GetConnectionNotice() const { return ConnectionNotice; }
-	// A modal message box with a title, a text and one or two buttons, kept open under its GUID until
-	// a button is pressed or it is dismissed. Option is not used by the portal's box.
-	FGuid ShowMessage(const FString& Title, const FString& Message, const FMessageCallbacks& Callbacks = FMessageCallbacks(),
-		bool bShowCloseButton = false, const FString& ConfirmLabel = TEXT("OK"), const FString& CancelLabel = TEXT("Cancel"), int32 Option = 0,
-		bool bOfferDontShowAgain = false, TFunction<void(bool)> OnDontShowAgain = nullptr, const FString& Icon = FString());
-	// A box of text alone with its confirming button.
-	FGuid ShowMessageBox(const FString& Text) { return ShowMessage(FString(), Text); }
-	TArray<FGuid> GetMessageBoxGuids() const;
-	// The box kept under the GUID, or null.
-	const FVornicMessageBox* FindMessageBox(const FGuid& Guid) const { return MessageBoxes.Find(Guid); }
-	// The user pressed a button of the box (the confirming one or the other): it closes and that
-	// button's callbacks run. False when there is no such box or button.
-	bool PressMessageButton(const FGuid& Guid, bool bConfirm);
-	// Closes the message box kept under the GUID; false when there is none.
-	bool DismissMessage(const FGuid& Guid);
-	FOnMessageBoxRemoved OnMessageBoxRemoved;
-	// A loading overlay with the localised text of Key, showing progress when asked; kept under the
-	// returned GUID until HideLoading.
-	FGuid ShowLoading(const FString& Key, bool bShowProgress);
-	void HideLoading(const FGuid& Guid);
-	// The overlay kept under the GUID, or null.
-	UVornicNewPortalDesktopLoadingOverlay* GetLoadingWidget(const FGuid& Guid) const;
-	int32 GetNumLoadingOverlays() const { return LoadingOverlays.Num(); }
-	// Asks before quitting the application; asked again while the question is open, it quits.
-	void ShowQuitMessage();
-	FGuid QuitMessageGuid;
+	void ApplyConnectionNotice();
+	// Re-reads the counter's settings and ticks it at once.
+	void RefreshFpsCounter();
+	bool ShouldShowFpsCounter() const;
+	// "RAM x.y GB\nGPU x.y GB" of the memory readout, "-" for an unknown figure; empty when both are
+	// unknown.
+	FString DescribeMemory() const;
+	bool TickFpsCounter(float DeltaTime);
+	bool TickConnectionNotice(float DeltaTime);
 
-	// The in-world VR main menu: the one kept, if it is alive; spawned at the origin, owned by the
-	// first viewer controller, when there is none.
-	AVornicVRMainMenuGUIActor* GetVRGUIActor() const;
-	AVornicVRMainMenuGUIActor* GetOrSpawnPortalMainGUIActor();
-
-	// "RAM x.y GB\nGPU x.y GB" of two byte counts; "-" for a count below zero (not measured).
-	static FString FormatMemoryReadout(int64 MainBytes, int64 GraphicsBytes);
+	static constexpr float ScreenMessageSeconds = 10.0f;
+	static constexpr int32 LoadingZOrder = 400;
+	static constexpr int32 FpsCounterZOrder = 450;
+	static constexpr int32 MessageBoxZOrder = 500;
+	static constexpr int32 ScreenMessageZOrder = 600;
 
 	FOnUIModeChanged OnUIModeChanged;
-
-	static constexpr float ScreenMessageSeconds = 4.0f;
-
-private:
-	void OnPostStartGameInstance();
-	void OnAppEnterBackground();
-	void OnAppEnteredForeground();
-	void ApplyPortalMode_Internal();
-	void ClearScreenMessage();
+	FOnUIModeChanged OnUIModeApplied;
+	FOnMessageBoxRemoved OnMessageBoxRemoved;
 
 	EUIMode UIMode = EUIMode::eInvalid;
-	EUIMode AppliedMode = EUIMode::eInvalid;
-	int32 NumOverlays = 0;
+	EUIMode AppliedUIMode = EUIMode::eInvalid;
 	bool bIsVRMode = false;
-	bool bInBackground = false;
-	FString ScreenMessage;
-	FLinearColor ScreenMessageColour = FLinearColor::White;
-	FTimerHandle ScreenMessageTimer;
+	bool bIsDedicatedServer = false;
+
+	UPROPERTY()
+	TArray<UVornicNewPortalDesktopLoadingOverlay*> ActiveLoadings;
+	UPROPERTY()
+	TArray<UUserWidget*> PortalHostedPopups;
+	UPROPERTY()
+	TArray<UUserWidget*> VRHostedPopups;
+	UPROPERTY()
+	AVornicVRPopupGUIActor* VRPopupActor = nullptr;
+	UPROPERTY()
+	TMap<FGuid, UVornicNewPortalDesktopConfirmModal*> MessageModals;
+	UPROPERTY()
+	AVornicVRMainMenuGUIActor* VRGUIActor = nullptr;
+	UPROPERTY()
+	TArray<UUserWidget*> AllWidgets;
+	bool bPopupCursorShown = false;
+	FGuid QuitMessageGuid;
+	UPROPERTY()
+	TSubclassOf<UUserWidget> VRSplashGUIClass;
+	UPROPERTY()
+	UUserWidget* VRSplashGUIWidget = nullptr;
+
+	UPROPERTY()
+	UVornicSceneUIFpsCounter* FpsCounter = nullptr;
+	UPROPERTY()
+	UVornicSceneUIFpsCounter* FpsCounterVR = nullptr;
+	TWeakObjectPtr<AVornicSceneUIFpsCounterActor> FpsCounterActor;
+	float FpsCounterVRFontScale = -1.0f;
+	FTSTicker::FDelegateHandle FpsTickerHandle;
+	bool bFpsSettingsLoaded = false;
+	bool bShowFPS = false;
+	int32 FpsPosition = 0;
+	float FpsCounterFontScale = -1.0f;
+	uint64 LastFpsFrameNumber = 0;
+	double LastFpsSampleTime = 0.0;
 	FString ConnectionNotice;
-	TMap<FGuid, FVornicMessageBox> MessageBoxes;
-	// Owned by this manager.
-	TMap<FGuid, UVornicNewPortalDesktopLoadingOverlay*> LoadingOverlays;
-	TWeakObjectPtr<AVornicVRMainMenuGUIActor> VRGUIActor;
+	UPROPERTY()
+	UVornicSceneUINoticePill* NoticeVR = nullptr;
+	TWeakObjectPtr<AVornicSceneUIFpsCounterActor> NoticeActor;
+	FTSTicker::FDelegateHandle NoticeTickerHandle;
+	FVornicMemoryReadout MemoryReadout;
+	UPROPERTY()
+	TSubclassOf<UUserWidget> ScreenMessageWidgetClass;
+	UPROPERTY()
+	TSubclassOf<UUserWidget> ScreenMessageContainerWidgetClass;
+	UPROPERTY()
+	TMap<FGuid, UVornicScreenMessage*> ScreenMessages;
+	UPROPERTY()
+	UVornicScreenMessageContainer* VornicScreenMessageContainer = nullptr;
+
+private:
+	void ApplyPortalMode_Internal();
+	void ApplySceneMode_Internal();
+	void ApplyFPSLimit_Internal();
+	void OnSceneStart() {}
+	void HandleMessageModalClosed(FGuid Guid);
+	void ShowPopupCursor();
+	void RestorePopupCursor();
+	void CheckForBrandingFinished();
+	void OnPreLoadMap(const FString& MapName);
+	void OnPostLoadMap(UWorld* /*World*/) {}
+	void OnPostStartGameInstance();
+	void OnAppEnterBackground() {}
+	void OnAppEnteredForeground() {}
+	// The two frame-counter settings: the user's show-FPS setting and the corner (0..3).
+	void ReadFpsSettings();
+	// A standalone headset, or a desktop computer in VR mode.
+	bool IsVRShell() const;
+	// A desktop computer outside VR, or a touch screen.
+	bool IsDesktopShell() const;
+	UWorld* GetManagerWorld() const;
 };

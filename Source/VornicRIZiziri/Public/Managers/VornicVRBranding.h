@@ -17,4 +17,7 @@ public:
 	void Deinitialize() override;
 	// Prepares the branding images and copies the demo packages for a new game state.
 	void InitGameState(AVornicViewerGameState* GameState);
+
+	// Broadcast once the branding (local or from the cloud) has been applied.
+	FSimpleMulticastDelegate OnBrandingFinished;
 };

@@ -21,14 +21,11 @@ public:
 		FVornicReadEventDelegates InDelegates);
 
 	FString ToString() const override;
-	// Posts the start of the read to the game thread (the queue initialises its tasks on its worker):
-	// the node's reader actor reads the file, or the task fails at once for a destroyed node, an
-	// empty path or no reader actor.
+	// Game thread: the node's reader actor starts reading the file, or the task fails at once for a
+	// destroyed node, an empty path or no reader actor.
 	void Initialize() override;
 	// Done once the start found nothing to read (unsuccessful) or the reader actor has ended.
 	void Tick() override;
-	bool IsDone() const override { return bDone.load(); }
-	bool WasSuccessful() const override { return bWasSuccessful.load(); }
 
 	TWeakObjectPtr<AVornicDocumentNode> DocumentNode;
 	FString FilePath;
@@ -37,14 +34,6 @@ public:
 	TWeakObjectPtr<AVornicReaderActor> ReaderActor;
 
 private:
-	// Shared with the game-thread start, which may run after the task is gone.
-	struct FState
-	{
-		std::atomic<bool> bStarted{false};
-		std::atomic<bool> bFailed{false};
-		TSharedPtr<std::atomic<bool>> ReaderAlive;
-	};
-	TSharedPtr<FState> State = MakeShared<FState>();
-	std::atomic<bool> bDone{false};
-	std::atomic<bool> bWasSuccessful{false};
+	// The reader actor's thread-safe alive flag, read by the worker; null when nothing was started.
+	TSharedPtr<std::atomic<bool>> ReaderAlive;
 };

@@ -5,6 +5,7 @@
 #include "SceneNodes/VornicTransformNode.h"
 #include "VornicQuizNode.generated.h"
 
+class UFont;
 class UVornicQuestion;
 class UVornicQuestionList;
 
@@ -17,6 +18,12 @@ class VORNICRIZIZIRI_API AVornicQuizNode : public AVornicTransformNode
 	GENERATED_BODY()
 
 public:
+	// The scene font for the quiz's questions and answers (null: the default font).
+	void SetFont(UFont* Font) { QuizFont = Font; }
+	UFont* GetFont() const { return QuizFont; }
+	UPROPERTY()
+	UFont* QuizFont = nullptr;
+
 	// The quiz, owned by the node.
 	UPROPERTY()
 	UVornicQuestionList* QuizData = nullptr;

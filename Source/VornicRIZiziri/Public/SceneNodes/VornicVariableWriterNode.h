@@ -11,6 +11,8 @@
 #include "Types/SlateEnums.h"
 #include "VornicVariableWriterNode.generated.h"
 
+class UFont;
+
 USTRUCT()
 struct VORNICRIZIZIRI_API FRepVariableWriterProperties
 {
@@ -97,6 +99,13 @@ public:
 	UFUNCTION(NetMulticast, Reliable)
 	void SetNodeFont(const FString& Name);
 	void SetNodeFont_Internal(FString Name);
+	// The scene font made from the package's font file of that name.
+	void SetInnerTextFont(UFont* Font, const FString& Name)
+	{
+		InnerTextFont = Font;
+		SetNodeFont_Internal(Name);
+	}
+	UFont* GetInnerTextFont() const { return InnerTextFont; }
 
 	void SetJustification(ETextJustification::Type InJustification) { RepVariableWriterProperties.Justification = InJustification; }
 	void SetVerticalJustification(EVerticalAlignment InAlignment) { RepVariableWriterProperties.VerticalJustification = InAlignment; }
@@ -171,6 +180,8 @@ private:
 	bool bIsEditable = false;
 	bool bColorChanged = false;
 	FString FontName;
+	UPROPERTY()
+	UFont* InnerTextFont = nullptr;
 	FDelegateHandle VariableListenerHandle;
 	FString ShownText;
 };

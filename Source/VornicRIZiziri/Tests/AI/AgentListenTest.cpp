@@ -2,6 +2,7 @@
 // used, on the voice manager's chosen input device, and only for the agent's own request; the
 // controller's client calls start and stop it there, and a stop for a proxy answers an empty
 // transcription instead of recording.
+#include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
@@ -128,13 +129,13 @@ TEST_F(AgentListen, OnlyAGrantAfterTheAgentsOwnRequestStartsARecording)
 	EXPECT_FALSE(Recorder->IsRecordingActive());
 	const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
 	ASSERT_EQ(Boxes.Num(), 1);
-	const FVornicMessageBox* Box = UI->FindMessageBox(Boxes[0]);
+	const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(Boxes[0]);
 	ASSERT_NE(Box, nullptr);
-	EXPECT_EQ(Box->Title, TEXT("Permission Denied"));
-	EXPECT_TRUE(Box->Message.StartsWith(TEXT("To Access AI voice Commands")));
-	EXPECT_EQ(Box->ConfirmLabel, TEXT("OK"));
-	EXPECT_EQ(Box->CancelLabel, TEXT("Cancel"));
-	EXPECT_TRUE(UI->PressMessageButton(Boxes[0], false));
+	EXPECT_EQ(Box->GetTitleText(), TEXT("Permission Denied"));
+	EXPECT_TRUE(Box->GetMessageText().StartsWith(TEXT("To Access AI voice Commands")));
+	EXPECT_EQ(Box->GetConfirmLabel(), TEXT("OK"));
+	EXPECT_EQ(Box->GetCancelLabel(), TEXT("Cancel"));
+	EXPECT_TRUE(VornicUITests::PressMessageButton(UI, Boxes[0], false));
 	EXPECT_TRUE(UI->GetMessageBoxGuids().IsEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The controller's own keys pressed on a desktop: Escape goes back once per press (its release is
 // not a second back step), other keys of the back action go back on release, Escape first hides an
 // open menu, nothing happens while a package is saved, and F2 toggles full screen.
+#include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicController.h"
@@ -57,8 +58,8 @@ namespace
 			int32 Count = 0;
 			for (const FGuid& Guid : UI->GetMessageBoxGuids())
 			{
-				const FVornicMessageBox* Box = UI->FindMessageBox(Guid);
-				Count += Box && Box->Title == TEXT("Quit") ? 1 : 0;
+				const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(Guid);
+				Count += Box && Box->GetTitleText() == TEXT("Quit") ? 1 : 0;
 			}
 			return Count;
 		}

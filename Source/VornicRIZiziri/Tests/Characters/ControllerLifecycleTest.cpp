@@ -1,5 +1,6 @@
 // The controller's own values and its way out: the player-state setters, hand tracking, the stand-in
 // of a room peer, quitting and where save-and-exit writes.
+#include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 #include "../VR/VRSessionFixture.h"
 
@@ -157,19 +158,19 @@ TEST(ControllerLifecycle, ClosingTheWindowOutsideASceneAsksFirstAndASecondCloseQ
 	UI->SetUIMode(EUIMode::ePORTAL);
 	EXPECT_FALSE(Player->OnWindowCloseRequest());
 	const FGuid Asked = UI->QuitMessageGuid;
-	const FVornicMessageBox* Box = UI->FindMessageBox(Asked);
+	const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(Asked);
 	ASSERT_NE(Box, nullptr);
-	EXPECT_FALSE(Box->Message.IsEmpty());
-	EXPECT_EQ(Box->ConfirmLabel, TEXT("Confirm"));
-	EXPECT_TRUE(Box->bShowCloseButton);
-	EXPECT_TRUE(UI->PressMessageButton(Asked, false));
+	EXPECT_FALSE(Box->GetMessageText().IsEmpty());
+	EXPECT_EQ(Box->GetConfirmLabel(), TEXT("Confirm"));
+	EXPECT_TRUE(Box->IsCloseButtonShown());
+	EXPECT_TRUE(VornicUITests::PressMessageButton(UI, Asked, false));
 	EXPECT_FALSE(UI->QuitMessageGuid.IsValid());
 	EXPECT_FALSE(IsEngineExitRequested());
 	EXPECT_FALSE(Player->IsQuitRequested());
 
 	// Asked again and confirmed: the viewer exits.
 	Player->OnWindowCloseRequest();
-	EXPECT_TRUE(UI->PressMessageButton(UI->QuitMessageGuid, true));
+	EXPECT_TRUE(VornicUITests::PressMessageButton(UI, UI->QuitMessageGuid, true));
 	EXPECT_TRUE(IsEngineExitRequested());
 	ResetEngineExitRequest();
 
@@ -182,12 +183,14 @@ TEST(ControllerLifecycle, ClosingTheWindowOutsideASceneAsksFirstAndASecondCloseQ
 	ResetEngineExitRequest();
 
 	// In a scene the close goes the viewer's own way out (its exit box, or quitting), not the question.
+	// Leaving the portal closes its boxes.
 	UI->SetUIMode(EUIMode::eSCENE);
+	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 	Player->OnWindowCloseRequest();
 	const AVornicHUD* Hud = Player->GetHUD<AVornicHUD>();
 	const bool bExitBox = Hud && Hud->GetCharacterWidget() && Hud->GetCharacterWidget()->bExitMsgBoxShown;
 	EXPECT_TRUE(Player->IsQuitRequested() || bExitBox);
-	EXPECT_EQ(UI->GetMessageBoxGuids().Num(), Boxes);
+	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 	ResetEngineExitRequest();
 }
 

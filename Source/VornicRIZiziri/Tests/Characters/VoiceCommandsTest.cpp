@@ -1,5 +1,6 @@
 // Voice commands of the local user's character: the microphone only for scenes with commands, the
 // listening window, and final sentences matched against the active commands.
+#include "../GUI/UIManagerProbe.h"
 #include "../Play/PlayTestWorld.h"
 
 #include "AudioCaptureExtended.h"
@@ -115,12 +116,12 @@ TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
 	EXPECT_EQ(Pawn->AudioCapture, Capture);
 	const TArray<FGuid> Boxes = UI->GetMessageBoxGuids();
 	ASSERT_EQ(Boxes.Num(), 1);
-	const FVornicMessageBox* Box = UI->FindMessageBox(Boxes[0]);
+	const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(Boxes[0]);
 	ASSERT_NE(Box, nullptr);
-	EXPECT_EQ(Box->Title, TEXT("Permission Denied"));
-	EXPECT_TRUE(Box->Message.StartsWith(TEXT("To Access voice Commands")));
-	EXPECT_EQ(Box->ConfirmLabel, TEXT("OK"));
-	EXPECT_EQ(Box->CancelLabel, TEXT("Cancel"));
+	EXPECT_EQ(Box->GetTitleText(), TEXT("Permission Denied"));
+	EXPECT_TRUE(Box->GetMessageText().StartsWith(TEXT("To Access voice Commands")));
+	EXPECT_EQ(Box->GetConfirmLabel(), TEXT("OK"));
+	EXPECT_EQ(Box->GetCancelLabel(), TEXT("Cancel"));
 	UI->ClearOverlay();
 
 	// The recogniser's first results open a 3 s window; at its end recognition restarts, and the

@@ -1,6 +1,7 @@
 // Conditions and the Lua environment as a scene's event manager runs them: expression conditions
 // over the scene variables, Lua conditions and the variables they read, the room generator of a
 // lobby, print and error reports, and one Lua state per scene.
+#include "../GUI/UIManagerProbe.h"
 #include "../EventsSystems/LogicTestWorld.h"
 
 #include "Engine/Engine.h"
@@ -140,8 +141,8 @@ TEST_F(SceneConditions, ScriptsPrintAndReportErrorsOfTheirScene)
 	ASSERT_NE(UI, nullptr);
 
 	Events->RunLuaScript(TEXT("print('door', 1, nil)"));
-	EXPECT_EQ(UI->GetScreenMessage(), TEXT("door\t1\tnil"));
-	EXPECT_EQ(UI->GetScreenMessageColour(), BACKGROUND_MAIN_COLOR);
+	EXPECT_EQ(VornicUITests::LatestScreenMessage(UI), TEXT("door\t1\tnil"));
+	EXPECT_EQ(VornicUITests::LatestScreenMessageColour(UI), BACKGROUND_MAIN_COLOR);
 	EXPECT_TRUE(LuaErrors.IsEmpty());
 
 	lua_State* L = Events->GetLuaState();
@@ -150,7 +151,7 @@ TEST_F(SceneConditions, ScriptsPrintAndReportErrorsOfTheirScene)
 	ASSERT_EQ(LuaErrors.Num(), 1);
 	EXPECT_EQ(ScriptErrors, LuaErrors);
 	EXPECT_TRUE(LuaErrors[0].Contains(TEXT("the door is locked")));
-	EXPECT_EQ(UI->GetScreenMessageColour(), ERROR_COLOR);
+	EXPECT_EQ(VornicUITests::LatestScreenMessageColour(UI), ERROR_COLOR);
 	EXPECT_EQ(lua_gettop(L), Top);
 
 	// The prelude's entry point is there, and the sandbox holds.

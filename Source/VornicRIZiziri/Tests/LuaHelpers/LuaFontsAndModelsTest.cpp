@@ -9,6 +9,8 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
 #include "LuaHelpers/VornicLuaManager.h"
+#include "Engine/Font.h"
+#include "Engine/FontFace.h"
 #include "Managers/VornicFontManager.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
@@ -56,10 +58,12 @@ TEST_F(LuaFontsAndModels, TheSceneFontComesFromAFontFileOfThePackage)
 	ASSERT_TRUE(Folder.IsValid());
 	std::filesystem::create_directories(Folder.Path("scene"));
 	{
-		// The first bytes of a TrueType file and of something else.
-		std::ofstream Font(Folder.Path("scene/Serif.ttf"), std::ios::binary);
-		const char Sfnt[16] = {0, 1, 0, 0, 0, 4, 0, 0x40, 0, 2, 0, 0, 0, 0, 0, 0};
-		Font.write(Sfnt, sizeof(Sfnt));
+		// A real font (fonts-dejavu-core), the same file cut short, and a text file.
+		std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Folder.Path("scene/Serif.ttf"));
+		std::ifstream Whole(Folder.Path("scene/Serif.ttf"), std::ios::binary);
+		std::string Head(2048, '\0');
+		Whole.read(Head.data(), Head.size());
+		std::ofstream(Folder.Path("scene/Broken.ttf"), std::ios::binary) << Head;
 		std::ofstream(Folder.Path("scene/notes.txt")) << "not a font at all";
 	}
 	FVornicVRPackageManager::Get().MainDocumentPath = UTF8_TO_TCHAR(Folder.Path("scene.vrsim").c_str());
@@ -68,18 +72,28 @@ TEST_F(LuaFontsAndModels, TheSceneFontComesFromAFontFileOfThePackage)
 	AVornicVariableWriterNode* Writer = World.GetWorld()->SpawnActor<AVornicVariableWriterNode>();
 	World.GameState->GetVornicData()->AddVariableWriter(0, Writer);
 
-	for (const TCHAR* Refused : {TEXT("notes.txt"), TEXT("Missing.ttf"), TEXT("../scene/Serif.ttf"), TEXT("")})
+	for (const TCHAR* Refused : {TEXT("notes.txt"), TEXT("Missing.ttf"), TEXT("Broken.ttf"), TEXT("../scene/Serif.ttf"), TEXT("")})
 	{
 		Utils->SetSceneFont(Refused);
 		EXPECT_TRUE(Writer->GetFontName().IsEmpty()) << TCHAR_TO_UTF8(Refused);
+		EXPECT_EQ(Fonts->GetOrLoadFont(Refused), nullptr) << TCHAR_TO_UTF8(Refused);
 	}
 	EXPECT_TRUE(Fonts->bSceneTextFontSet);
 	Utils->SetSceneFont(TEXT("Serif.ttf"));
 	EXPECT_EQ(Writer->GetFontName(), TEXT("Serif.ttf"));
-	// Loaded once, found again by its name in any case.
-	const TArray<uint8>* Loaded = Fonts->GetOrLoadFont(TEXT("SERIF.TTF"));
+	// Made once, found again by its name in any case: a copy of the template with the file's face.
+	UFont* Loaded = Fonts->GetOrLoadFont(TEXT("SERIF.TTF"));
 	ASSERT_NE(Loaded, nullptr);
-	EXPECT_EQ(Loaded->Num(), 16);
+	EXPECT_EQ(Writer->GetInnerTextFont(), Loaded);
+	EXPECT_NE(Loaded, Fonts->DynamicFont);
+	EXPECT_EQ(Loaded->LegacyFontSize, 40);
+	ASSERT_EQ(Loaded->CompositeFont.DefaultTypeface.Fonts.Num(), 1);
+	const FTypefaceEntry& Entry = Loaded->CompositeFont.DefaultTypeface.Fonts[0];
+	EXPECT_EQ(Entry.Name, FName(TEXT("Serif")));
+	const UFontFace* Face = Fonts->DynamicFontFace;
+	ASSERT_NE(Face, nullptr);
+	EXPECT_EQ(Entry.Font.GetFontFaceAsset(), Face);
+	EXPECT_EQ(Face->GetFontFaceData().Num(), static_cast<int32>(std::filesystem::file_size(Folder.Path("scene/Serif.ttf"))));
 }
 
 TEST_F(LuaFontsAndModels, AnAgentTakesItsChatModelAndAddress)

@@ -195,8 +195,8 @@ TEST_F(LuaTestDriver, NoticesAndMessageBoxesComeFromTheUIManager)
 	UI->SetConnectionNotice(TEXT("Reconnecting to the room"));
 	EXPECT_EQ(Driver->Notice(), TEXT("Reconnecting to the room"));
 	EXPECT_EQ(Driver->DismissMessages(), TEXT("0"));
-	UI->ShowMessageBox(TEXT("one"));
-	UI->ShowMessageBox(TEXT("two"));
+	UI->ShowMessage(FString(), TEXT("one"), FMessageCallbacks());
+	UI->ShowMessage(FString(), TEXT("two"), FMessageCallbacks());
 	EXPECT_EQ(Driver->DismissMessages(), TEXT("2"));
 	EXPECT_EQ(Driver->DismissMessages(), TEXT("0"));
 	EXPECT_EQ(Driver->AiSilence(TEXT("Ada")), TEXT("!no AI agent named Ada"));

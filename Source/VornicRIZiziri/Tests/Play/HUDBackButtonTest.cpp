@@ -1,5 +1,6 @@
 // The back key: before any scene it asks to quit (and quits when asked again); a desktop-like scene
 // on a desktop system asks too; elsewhere it returns to the main menu.
+#include "../GUI/UIManagerProbe.h"
 #include "PlayTestWorld.h"
 
 #include "Characters/VornicController.h"
@@ -41,8 +42,8 @@ namespace
 			int32 Count = 0;
 			for (const FGuid& Guid : UI->GetMessageBoxGuids())
 			{
-				const FVornicMessageBox* Box = UI->FindMessageBox(Guid);
-				Count += Box && Box->Title == TEXT("Quit") && Box->ConfirmLabel == TEXT("Confirm") ? 1 : 0;
+				const UVornicNewPortalDesktopConfirmModal* Box = UI->GetMessageModal(Guid);
+				Count += Box && Box->GetTitleText() == TEXT("Quit") && Box->GetConfirmLabel() == TEXT("Confirm") ? 1 : 0;
 			}
 			return Count;
 		}
@@ -68,13 +69,13 @@ TEST_F(HUDBackButton, OutsideAnySceneItAsksToQuitAndQuitsWhenAskedAgain)
 	ResetEngineExitRequest();
 
 	// Cancelled, the next back key asks again instead of quitting.
-	ASSERT_TRUE(UI->PressMessageButton(UI->QuitMessageGuid, false));
+	ASSERT_TRUE(VornicUITests::PressMessageButton(UI, UI->QuitMessageGuid, false));
 	EXPECT_FALSE(UI->QuitMessageGuid.IsValid());
 	HUD->BackButtonAction();
 	EXPECT_FALSE(IsEngineExitRequested());
 	EXPECT_EQ(QuitQuestions(), 1);
 	// Confirmed, it quits.
-	ASSERT_TRUE(UI->PressMessageButton(UI->QuitMessageGuid, true));
+	ASSERT_TRUE(VornicUITests::PressMessageButton(UI, UI->QuitMessageGuid, true));
 	EXPECT_TRUE(IsEngineExitRequested());
 }
 

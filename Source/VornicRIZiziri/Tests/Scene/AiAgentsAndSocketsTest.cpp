@@ -1,4 +1,5 @@
 // The game state's AI agents and key, the sockets scene scripts open, and Lua validity and files.
+#include "../GUI/UIManagerProbe.h"
 #include "SceneTestSupport.h"
 #include "AI/VornicAiModels.h"
 
@@ -128,7 +129,7 @@ TEST_F(AiAgents, MessagesAndAudioReachOnlyTheRightAgents)
 TEST_F(AiAgents, SendingToAUrlWithoutSocketShowsAnError)
 {
 	State->SendWebSocketMessage(TEXT("ws://127.0.0.1:9/none"), TEXT("hi"));
-	EXPECT_EQ(State->GetUIManager()->GetScreenMessage(),
+	EXPECT_EQ(VornicUITests::LatestScreenMessage(State->GetUIManager()),
 		TEXT("Error Sending to Socket: ws://127.0.0.1:9/none. Create Socket Before Sending to it!"));
 }
 
@@ -299,7 +300,7 @@ TEST_F(AiAgents, RuntimeErrorsOfReceivedChunksReachOnScriptError)
 	ASSERT_EQ(Errors.Num(), 1);
 	EXPECT_TRUE(Errors[0].Contains(TEXT("boom"))) << TCHAR_TO_UTF8(*Errors[0]);
 	// The report is the message shown (the error with its traceback) and a line break.
-	EXPECT_EQ(State->GetUIManager()->GetScreenMessage() + TEXT("\n"), Errors[0]);
+	EXPECT_EQ(VornicUITests::LatestScreenMessage(State->GetUIManager()) + TEXT("\n"), Errors[0]);
 
 	// Received texts run without access to files or processes.
 	State->OnSocketMessageReceived(TEXT("io.open('/tmp/x', 'w')"), TEXT("ws://a"), true);

@@ -154,3 +154,35 @@ TEST_F(Languages, RoomHostOrSoloFollowsTheCollaborationSession)
 	EXPECT_TRUE(UVornicCollabSceneSession::IsRoomHostOrSolo(State));
 	Session->bActive = false;
 }
+
+TEST(SceneTranslations, KnownPhrasesAreTranslatedWithWhatSurroundsThem)
+{
+	EXPECT_EQ(UVornicLanguageManager::CleanString(TEXT("  Open, the door!  ")), TEXT("Open the door"));
+	EXPECT_EQ(UVornicLanguageManager::CleanString(TEXT("caf\u00e9-bar")), TEXT("caf bar"));
+	EXPECT_EQ(UVornicLanguageManager::CleanString(TEXT("?! \u00e9\u00e8 --")), TEXT(""));
+
+	UVornicLanguageManager* Languages = NewObject<UVornicLanguageManager>();
+	Languages->SetLanguageTranslationMap(TEXT("de"), {{TEXT("Old table"), TEXT("Alt")}});
+	Languages->SetLanguageTranslationMap(TEXT("de"), {{TEXT("Open the door"), TEXT("Tuer oeffnen")}, {TEXT("red"), TEXT("rot")}});
+	struct FCase
+	{
+		const TCHAR* Text;
+		const TCHAR* Shown;
+	};
+	const FCase Cases[] = {
+		{TEXT("OPEN THE DOOR"), TEXT("Tuer oeffnen")},
+		{TEXT("  Open the door!"), TEXT("  Tuer oeffnen!")},
+		// The cleaned form of this text is no part of it: nothing is replaced.
+		{TEXT("Open, the door"), TEXT("Open, the door")},
+		{TEXT("Old table"), TEXT("Old table")},
+		{TEXT("blue"), TEXT("blue")},
+	};
+	// Without a table for the chosen language nothing changes.
+	Languages->SetSelectedLanguageTag(TEXT("fr"));
+	EXPECT_EQ(Languages->Translate(TEXT("Open the door")), TEXT("Open the door"));
+	Languages->SetSelectedLanguageTag(TEXT("de"));
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Languages->Translate(Case.Text), Case.Shown) << TCHAR_TO_UTF8(Case.Text);
+	}
+}

@@ -85,8 +85,6 @@ namespace
 		}
 		Writer.join();
 		EXPECT_EQ(Readout.Poll(), (TPair<int64, int64>(999, 1998)));
-		EXPECT_EQ(UVornicUIManager::FormatMemoryReadout(-1, -1), TEXT("RAM - GB\nGPU - GB"));
-		EXPECT_EQ(UVornicUIManager::FormatMemoryReadout(3LL * 1024 * 1024 * 1024 / 2, 0), TEXT("RAM 1.5 GB\nGPU 0.0 GB"));
 	}
 
 	TEST(PermissionSettings, DefaultsOfADocumentWithoutSettings)

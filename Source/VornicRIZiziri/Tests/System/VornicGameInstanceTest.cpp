@@ -2,6 +2,7 @@
 // home scene, scene reload, the default microphone and the small rules around them.
 #include <gtest/gtest.h>
 
+#include "../GUI/UIManagerProbe.h"
 #include "Characters/VornicController.h"
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/World.h"
@@ -247,7 +248,7 @@ namespace
 		Content->HomeScenePath = TEXT("/home.vrpackage");
 		UVornicUIManager* UI = GameInstance->GetUIManager();
 		UI->SetUIMode(EUIMode::eSCENE);
-		UI->AddOverlay();
+		UI->ShowLoading(TEXT("Loading"), false);
 		FString Offered;
 		FVornicGameInstanceLinks::Get().LaunchSceneOnStereoScreen = [&](const FString& Scene) {
 			Offered = Scene;
@@ -263,7 +264,7 @@ namespace
 
 		World->TickFrames(2);
 		EXPECT_EQ(UI->GetUIMode(), EUIMode::ePORTAL);
-		EXPECT_EQ(UI->GetNumOverlays(), 0);
+		EXPECT_EQ(UI->NumLoadings(), 0);
 		EXPECT_TRUE(Content->HomeScenePath.IsEmpty());
 		EXPECT_EQ(MapName(), TEXT("ZudeRuruDizuz"));
 	}
@@ -451,9 +452,9 @@ namespace
 
 		UI->ShowScreenMessage(TEXT("Hello"), FLinearColor::Red);
 		World->TickFor(UVornicUIManager::ScreenMessageSeconds - 0.5f);
-		EXPECT_EQ(UI->GetScreenMessage(), TEXT("Hello"));
+		EXPECT_EQ(VornicUITests::LatestScreenMessage(UI), TEXT("Hello"));
 		World->TickFor(1.0f);
-		EXPECT_TRUE(UI->GetScreenMessage().IsEmpty());
+		EXPECT_TRUE(VornicUITests::LatestScreenMessage(UI).IsEmpty());
 	}
 
 	TEST_F(GameInstanceTest, ASceneLaunchedWithAKeySignsInWithIt)

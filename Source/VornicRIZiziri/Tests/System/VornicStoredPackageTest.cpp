@@ -2,6 +2,7 @@
 // the saved notice, and opening the stored copy.
 #include <gtest/gtest.h>
 
+#include "../GUI/UIManagerProbe.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
 #include "Managers/VornicContentManager.h"
@@ -84,8 +85,8 @@ namespace
 		EXPECT_EQ(Row->Date, TEXT("2025-03-04 05:06:07"));
 
 		UVornicUIManager* UI = GameInstance->GetUIManager();
-		EXPECT_EQ(UI->GetScreenMessage(), SavedText);
-		EXPECT_EQ(UI->GetScreenMessageColour(), BACKGROUND_MAIN_COLOR);
+		EXPECT_EQ(VornicUITests::LatestScreenMessage(UI), SavedText);
+		EXPECT_EQ(VornicUITests::LatestScreenMessageColour(UI), BACKGROUND_MAIN_COLOR);
 
 		// Again with another share key and a date that is not ISO 8601: one line, the latest key.
 		Info.Id = TEXT("share-2");
@@ -123,7 +124,7 @@ namespace
 		// A download that does not exist cannot be copied.
 		EXPECT_FALSE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("PKG-MISSING"), Root / TEXT("no/such/folder"), Info, false));
 		EXPECT_EQ(KeptLines().Num(), 0);
-		EXPECT_TRUE(GameInstance->GetUIManager()->GetScreenMessage().IsEmpty());
+		EXPECT_TRUE(VornicUITests::LatestScreenMessage(GameInstance->GetUIManager()).IsEmpty());
 	}
 
 	TEST_F(StoredPackageTest, DeferredNoticeComesAfterOneAndAHalfSeconds)
@@ -133,9 +134,9 @@ namespace
 		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("PKG-LATER"), MakeDownload(TEXT("d3")), Info, true));
 		UVornicUIManager* UI = GameInstance->GetUIManager();
 		World->TickFor(1.3f);
-		EXPECT_TRUE(UI->GetScreenMessage().IsEmpty());
+		EXPECT_TRUE(VornicUITests::LatestScreenMessage(UI).IsEmpty());
 		World->TickFor(0.4f);
-		EXPECT_EQ(UI->GetScreenMessage(), SavedText);
+		EXPECT_EQ(VornicUITests::LatestScreenMessage(UI), SavedText);
 	}
 
 	TEST_F(StoredPackageTest, OpenStoredStartsTheInstalledPackageForTheDevice)
@@ -180,7 +181,7 @@ namespace
 		VornicLocalPackage::OnPackageDownloaded(GameInstance, Info.Id, Guid, MakeDownload(TEXT("d5")));
 		EXPECT_EQ(KeptLines(), TArray<FString>({Guid + TEXT("|share-open")}));
 		World->TickFor(1.6f);
-		EXPECT_EQ(GameInstance->GetUIManager()->GetScreenMessage(), SavedText);
+		EXPECT_EQ(VornicUITests::LatestScreenMessage(GameInstance->GetUIManager()), SavedText);
 
 		VornicLocalPackage::Open(GameInstance, Info, true);
 		World->Tick();

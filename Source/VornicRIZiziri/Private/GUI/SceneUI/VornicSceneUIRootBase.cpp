@@ -41,6 +41,23 @@ void UVornicSceneUIRootBase::ShowToast(const FString& Text)
 	Toasts.Add(Text);
 }
 
+void UVornicSceneUIRootBase::SetConnectionNotice(const FString& Text)
+{
+	if (Text.Equals(ConnectionNoticeCard, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	ConnectionNoticeCard = Text;
+}
+
+void UVornicSceneUIRootBase::GetHudChrome(TArray<UWidget*>& OutChrome) const
+{
+	if (WidgetTree && WidgetTree->RootWidget)
+	{
+		OutChrome.Add(WidgetTree->RootWidget);
+	}
+}
+
 void UVornicSceneUIController::Init(AVornicHUD* InHud, UVornicSceneUIRootBase* InRoot)
 {
 	Hud = InHud;

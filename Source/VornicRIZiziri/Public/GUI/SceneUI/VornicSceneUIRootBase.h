@@ -9,6 +9,7 @@
 #include "VornicSceneUIRootBase.generated.h"
 
 class AVornicHUD;
+class UWidget;
 
 UENUM(BlueprintType)
 enum class EVornicSceneUITool : uint8
@@ -50,10 +51,18 @@ public:
 	const TArray<FString>& GetToasts() const { return Toasts; }
 	static constexpr int32 MaxToasts = 4;
 
+	// The room connection's notice: the same text (ignoring case) changes nothing; otherwise the
+	// current notice card goes and a non-empty text gets a new one.
+	virtual void SetConnectionNotice(const FString& Text);
+	const FString& GetConnectionNotice() const { return ConnectionNoticeCard; }
+	// Appends the shell's own panels and bars, which overlays such as the frame counter avoid.
+	virtual void GetHudChrome(TArray<UWidget*>& OutChrome) const;
+
 	// The shell is scaled for phones and tablets.
 	bool bUseMobileUIScale = false;
 
 protected:
+	FString ConnectionNoticeCard;
 	EVornicSceneUITool ShownPanel = EVornicSceneUITool::None;
 	bool bUIVisible = false;
 	bool bChromeOnly = false;

@@ -1,5 +1,14 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 
+#include "Engine/GameInstance.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "Internationalization/StringTable.h"
+#include "Package/VRPackageMetaData.h"
+#include "Rest/VornicRestCommands.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "UObject/UObjectGlobals.h"
+
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/Paths.h"
@@ -53,4 +62,114 @@ void UVornicNewPortalController::EnsureUIPrefsLoaded()
 		FontScale = FMath::Clamp(Scale, 0.6f, 1.3f);
 	}
 	GConfig->GetBool(PrefsSection, TEXT("QuickActions"), bQuickActions, GGameUserSettingsIni);
+}
+
+FString UVornicNewPortalController::LocalizedMessage(const FString& KeyOrText)
+{
+	if (KeyOrText.IsEmpty())
+	{
+		return KeyOrText;
+	}
+	for (const FName& TableId : {LOC_VornicStrings, LOC_VornicServerStrings})
+	{
+		const FStringTableConstPtr Table = FStringTableRegistry::Get().FindOrLoadStringTable(TableId, EStringTableLoadingPolicy::FindOrLoad);
+		FString Text;
+		if (Table.IsValid() && Table->GetSourceString(KeyOrText, Text))
+		{
+			return Text;
+		}
+	}
+	return KeyOrText;
+}
+
+UVornicNewPortalDesktopRoot* UVornicNewPortalController::GetOrCreateRootWidget()
+{
+	if (!RootWidget)
+	{
+		RootWidget = CreateWidget<UVornicNewPortalDesktopRoot>(GetGameInstance(), UVornicNewPortalDesktopRoot::StaticClass(), TEXT("PortalDesktopRoot"));
+	}
+	return RootWidget;
+}
+
+void UVornicNewPortalController::ShowPortal()
+{
+	EnsureUIPrefsLoaded();
+	if (!GetOrCreateRootWidget())
+	{
+		return;
+	}
+	bHostedInVR = false;
+	if (!RootWidget->IsInViewport())
+	{
+		RootWidget->RemoveFromParent();
+		RootWidget->bViewportScaled = true;
+		RootWidget->AddToViewport(0);
+	}
+}
+
+void UVornicNewPortalController::HidePortal()
+{
+	if (RootWidget && RootWidget->IsInViewport())
+	{
+		RootWidget->RemoveFromParent();
+	}
+}
+
+bool UVornicNewPortalController::IsPortalVisible() const
+{
+	return RootWidget && (RootWidget->IsInViewport() || (bHostedInVR && RootWidget->GetVisibility() != ESlateVisibility::Collapsed));
+}
+
+UTexture2D* UVornicNewPortalController::GetBrandingLoadingIcon() const
+{
+	for (const TCHAR* Path : {TEXT("/Game/VornicGUI/Branding/LoadingIcon"), TEXT("/Game/VornicGUI/Images/PortalLogo")})
+	{
+		if (UTexture2D* Icon = LoadObject<UTexture2D>(nullptr, Path))
+		{
+			return Icon;
+		}
+	}
+	return nullptr;
+}
+
+void UVornicNewPortalController::ShowSignIn()
+{
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::SignIn);
+}
+
+void UVornicNewPortalController::ShowSignInError(const FString& Error)
+{
+	LastSignInError = Error;
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::SignInError);
+}
+
+void UVornicNewPortalController::ShowInviteLoginError(const FString& Error)
+{
+	LastSignInError = Error;
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::InviteLoginError);
+}
+
+void UVornicNewPortalController::ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations)
+{
+	OfferedOrganizations = Organizations;
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::OrganizationSelect);
+}
+
+void UVornicNewPortalController::ShowUpdatesAndNews()
+{
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::UpdatesAndNews);
+}
+
+void UVornicNewPortalController::ShowLaunchLanguages(const FString& PackageGuid, const FString& LaunchOptions, bool bIsVersion,
+	const FString& LessonGuid, TSharedPtr<FVRPackageMetaData> MetaData)
+{
+	PendingLaunchChoice = FVornicPortalLaunchChoice{PackageGuid, LaunchOptions, bIsVersion, LessonGuid, MetaData};
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::LaunchLanguages);
+}
+
+void UVornicNewPortalController::ShowResourceSelect(const FString& PackageGuid, const FString& LaunchOption, bool bIsVersion,
+	const FString& LessonGuid)
+{
+	PendingLaunchChoice = FVornicPortalLaunchChoice{PackageGuid, LaunchOption, bIsVersion, LessonGuid, nullptr};
+	OnShellRequest.Broadcast(EVornicPortalShellRequest::ResourceSelect);
 }

@@ -1,10 +1,41 @@
-// The portal's controller: whether the new portal interface is in use ("Vornic.NewPortal") and the
-// user's stored interface preferences, loaded once.
+// The portal's controller: whether the new portal interface is in use ("Vornic.NewPortal"), the
+// user's stored interface preferences (loaded once), the desktop portal's root widget, and the
+// requests of the account services that the portal's screens answer (sign-in, organisation choice,
+// launch choices), announced through OnShellRequest.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "VornicNewPortalController.generated.h"
+
+class UTexture2D;
+class UVornicNewPortalDesktopRoot;
+struct FOrgData;
+struct FVRPackageMetaData;
+
+// What the account and library services asked the portal to show.
+enum class EVornicPortalShellRequest : uint8
+{
+	SignIn,
+	SignInError,
+	InviteLoginError,
+	OrganizationSelect,
+	UpdatesAndNews,
+	LaunchLanguages,
+	ResourceSelect,
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicPortalShellRequest, EVornicPortalShellRequest);
+
+// A launch that waits for the user's choice of resource or languages.
+struct FVornicPortalLaunchChoice
+{
+	FString PackageGuid;
+	FString LaunchOptions;
+	bool bIsVersion = false;
+	FString LessonGuid;
+	TSharedPtr<FVRPackageMetaData> MetaData;
+};
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalController : public UGameInstanceSubsystem
@@ -22,6 +53,46 @@ public:
 	// of the [VornicNewPortal] section of the user settings, once per controller.
 	void EnsureUIPrefsLoaded();
 	bool ArePrefsLoaded() const { return bPrefsLoaded; }
+
+	// The text of a key of the portal string table, else of the server messages table, else the
+	// argument itself (texts already localised pass unchanged).
+	static FString LocalizedMessage(const FString& KeyOrText);
+
+	// The portal's root widget, made once; null when it cannot be made.
+	UVornicNewPortalDesktopRoot* GetOrCreateRootWidget();
+	// Shows the desktop portal: its root widget, made once, in the viewport.
+	void ShowPortal();
+	// Takes the root widget out of the viewport.
+	void HidePortal();
+	// The root widget is in the viewport, or on the VR menu's panel and not collapsed.
+	bool IsPortalVisible() const;
+	// The branding's loading icon, else the portal logo; null when neither is described.
+	UTexture2D* GetBrandingLoadingIcon() const;
+
+	// Requests of the account and library services; the portal's screens answer them.
+	void ShowSignIn();
+	void ShowSignInError(const FString& Error);
+	void ShowInviteLoginError(const FString& Error);
+	// The choice ends in the login manager's SetActiveOrganization.
+	void ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations);
+	void ShowUpdatesAndNews();
+	// The choices end in the content manager's StartMultiResourcePackage.
+	void ShowLaunchLanguages(const FString& PackageGuid, const FString& LaunchOptions, bool bIsVersion, const FString& LessonGuid,
+		TSharedPtr<FVRPackageMetaData> MetaData);
+	void ShowResourceSelect(const FString& PackageGuid, const FString& LaunchOption, bool bIsVersion, const FString& LessonGuid);
+
+	FOnVornicPortalShellRequest OnShellRequest;
+	// The last error shown on the sign-in or join-collaboration modal.
+	FString LastSignInError;
+	// The organisations offered for choice.
+	TArray<TSharedPtr<FOrgData>> OfferedOrganizations;
+	// The launch waiting for a choice.
+	FVornicPortalLaunchChoice PendingLaunchChoice;
+
+	UPROPERTY()
+	UVornicNewPortalDesktopRoot* RootWidget = nullptr;
+	// The root widget is on the VR main menu's panel.
+	bool bHostedInVR = false;
 
 	bool bLightMode = false;
 	float FontScale = 1.0f;

@@ -1,5 +1,6 @@
 // The portal's confirmation dialog: a title, a message and two buttons (confirm and an extra or
-// cancel choice); either runs its action and closes the dialog, which then raises its closing event.
+// cancel choice), or one button in its information form. A button takes its action out, closes the
+// dialog (which raises its closing event) and then runs the action; the close button only closes.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -8,6 +9,7 @@
 #include "VornicNewPortalDesktopConfirmModal.generated.h"
 
 class UButton;
+class UCheckBox;
 class UTextBlock;
 
 UENUM()
@@ -29,9 +31,24 @@ public:
 	// Fills and shows the dialog. An empty CancelLabel hides the second button.
 	void Open(const FString& Title, const FString& Message, const FString& ConfirmLabel, TFunction<void()> OnConfirm, const FName& Icon,
 		EVornicNewPortalConfirmTone Tone, const FString& CancelLabel, TFunction<void()> OnCancel);
-	// Hides the dialog, then raises OnClosed.
+	// The one-button form: the button runs Action.
+	void OpenInfo(const FString& Title, const FString& Message, const FString& ButtonLabel, const FName& Icon,
+		EVornicNewPortalConfirmTone Tone, TFunction<void()> Action);
+	// Drops the actions without running them, collapses the dialog, reports the "don't show again"
+	// box to its function, and raises OnClosed unless the dialog was closed already.
 	void Close();
 	bool IsOpen() const { return bOpen; }
+	// Adds the "don't show again" box; OnChanged hears its state when the dialog closes.
+	void EnableDontShowAgain(TFunction<void(bool)> OnChanged);
+	void SetBackdropVisible(bool bVisible);
+	void SetShowCloseButton(bool bShow);
+	bool IsBackdropVisible() const { return bBackdropVisible; }
+	bool IsCloseButtonShown() const { return bShowCloseButton; }
+	bool IsDontShowAgainOffered() const { return static_cast<bool>(DontShowAgainChanged); }
+	// The badge's glyph ("triangle-alert", "check", ...), the tone's default for None.
+	FName GetIcon() const { return Icon; }
+	// Ticks the "don't show again" box.
+	void SetDontShowAgainChecked(bool bChecked);
 
 	FString GetTitleText() const;
 	FString GetMessageText() const;
@@ -39,6 +56,7 @@ public:
 	FString GetCancelLabel() const;
 	UButton* GetConfirmButton() const { return ConfirmButton; }
 	UButton* GetCancelButton() const { return CancelButton; }
+	UButton* GetCloseButton() const { return CloseButton; }
 	EVornicNewPortalConfirmTone GetTone() const { return Tone; }
 
 	FVornicConfirmModalClosed OnClosed;
@@ -51,6 +69,10 @@ private:
 	void HandleConfirmClicked();
 	UFUNCTION()
 	void HandleCancelClicked();
+	UFUNCTION()
+	void HandleCloseClicked();
+	void Fill(const FString& Title, const FString& Message, const FString& ConfirmLabel, const FName& InIcon, EVornicNewPortalConfirmTone InTone,
+		const FString& CancelLabel);
 
 	UPROPERTY()
 	UTextBlock* TitleText = nullptr;
@@ -64,9 +86,21 @@ private:
 	UButton* CancelButton = nullptr;
 	UPROPERTY()
 	UTextBlock* CancelText = nullptr;
+	UPROPERTY()
+	UButton* CloseButton = nullptr;
+	UPROPERTY()
+	UTextBlock* CloseText = nullptr;
+	UPROPERTY()
+	UTextBlock* IconText = nullptr;
+	UPROPERTY()
+	UCheckBox* DontShowAgainBox = nullptr;
 
 	TFunction<void()> ConfirmAction;
 	TFunction<void()> CancelAction;
+	TFunction<void(bool)> DontShowAgainChanged;
 	EVornicNewPortalConfirmTone Tone = EVornicNewPortalConfirmTone::Danger;
+	FName Icon;
 	bool bOpen = false;
+	bool bBackdropVisible = true;
+	bool bShowCloseButton = false;
 };

@@ -1,13 +1,15 @@
-// The portal's loading overlay: a localised text, the branding's loading icon and, when asked, the
-// progress of the work it waits for.
+// The portal's full-screen loading overlay: an icon, a caption and, when asked for, a progress bar.
+// It carries the GUID under which the UI manager keeps it.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Templates/Casts.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "VornicNewPortalDesktopLoadingOverlay.generated.h"
 
+class UImage;
+class UProgressBar;
 class UTextBlock;
+class UTexture2D;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopLoadingOverlay : public UVornicNewPortalWidget
@@ -15,23 +17,34 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopLoadingOverlay : public UVornicN
 	GENERATED_BODY()
 
 public:
-	void SetText(const FString& InText, bool bInShowProgress);
-	// Shows the percentage (0 to 100).
+	// Shows the overlay with its caption (display text), with or without the progress bar.
+	void Show(const FText& Caption, bool bWithProgress);
+	void Hide();
+	// The caption from a localisation key.
+	void SetText(const FString& Key);
+	// Progress in per cent, shown as a fraction clamped to 0..1.
 	void SetProgress(int32 Percent);
+	void SetLoadingIcon(UTexture2D* Icon);
 
-	const FString& GetText() const { return Text; }
-	bool ShowsProgress() const { return bShowProgress; }
-	int32 GetProgress() const { return Progress; }
+	FString GetCaption() const;
+	float GetProgressFraction() const { return ProgressFraction; }
+	bool IsShown() const { return bShown; }
+	bool ShowsProgress() const { return bWithProgress; }
+
+	FGuid LoadingGuid;
 
 protected:
 	void BuildLayout() override;
 
 private:
-	void Refresh();
-
-	FString Text;
-	bool bShowProgress = false;
-	int32 Progress = 0;
 	UPROPERTY()
-	UTextBlock* Label = nullptr;
+	UImage* IconImage = nullptr;
+	UPROPERTY()
+	UTextBlock* CaptionText = nullptr;
+	UPROPERTY()
+	UProgressBar* ProgressBar = nullptr;
+
+	float ProgressFraction = 0.f;
+	bool bShown = false;
+	bool bWithProgress = false;
 };

@@ -1,0 +1,382 @@
+// The UI manager's heads-up displays: the short screen messages, the room connection's notice and
+// the frame counter, on the desktop or on small panels in front of the camera in VR.
+#include "Managers/VornicUIManager.h"
+
+#include "Camera/CameraComponent.h"
+#include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicController.h"
+#include "Components/VerticalBox.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
+#include "GUI/SceneUI/VornicSceneUIFpsCounterActor.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "GUI/VornicHUD.h"
+#include "GUI/VornicScreenMessage.h"
+#include "GUI/VornicScreenMessageContainer.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+#include "UObject/UObjectGlobals.h"
+
+namespace
+{
+	constexpr const TCHAR* ContainerClassPath = TEXT("/Game/VornicGUI/ScreenMessageContainer.ScreenMessageContainer_C");
+	constexpr const TCHAR* MessageClassPath = TEXT("/Game/VornicGUI/ScreenMessage.ScreenMessage_C");
+
+	bool IsLiveActor(const AActor* Actor)
+	{
+		return IsValid(Actor) && !Actor->IsActorBeingDestroyed();
+	}
+
+	AVornicController* ViewerController(const UWorld* World)
+	{
+		AVornicController* Controller = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+		return IsLiveActor(Controller) ? Controller : nullptr;
+	}
+
+	UCameraComponent* PawnCamera(const AVornicController* Controller)
+	{
+		const AVornicCommonCharacter* Character = Controller ? Cast<AVornicCommonCharacter>(Controller->GetPawn()) : nullptr;
+		return Character ? Character->CameraComponent : nullptr;
+	}
+
+	UVornicSceneUIRootBase* SceneUIRoot(const AVornicController* Controller)
+	{
+		const AVornicHUD* Hud = Controller ? Cast<AVornicHUD>(Controller->GetHUD()) : nullptr;
+		return Hud && Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr;
+	}
+
+	bool IsInVR(const AVornicController* Controller)
+	{
+		return FVornicHardwareManager::Get()->GetDeviceCategory() == EDeviceCategory::eStandaloneHMD || (Controller && Controller->IsVRMode());
+	}
+
+	// A panel actor alive in World, spawned when missing or left in another world.
+	AVornicSceneUIFpsCounterActor* EnsurePanelActor(TWeakObjectPtr<AVornicSceneUIFpsCounterActor>& Actor, UWorld* World)
+	{
+		AVornicSceneUIFpsCounterActor* Live = Actor.Get();
+		if (IsLiveActor(Live) && Live->GetWorld() == World)
+		{
+			return Live;
+		}
+		FActorSpawnParameters Params;
+		Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+		Params.ObjectFlags |= RF_Transient;
+		Live = World ? World->SpawnActor<AVornicSceneUIFpsCounterActor>(AVornicSceneUIFpsCounterActor::StaticClass(), FVector::ZeroVector,
+						   FRotator::ZeroRotator, Params)
+					 : nullptr;
+		Actor = Live;
+		return Live;
+	}
+
+	void DestroyPanelActor(TWeakObjectPtr<AVornicSceneUIFpsCounterActor>& Actor)
+	{
+		if (AVornicSceneUIFpsCounterActor* Live = Actor.Get(); IsLiveActor(Live))
+		{
+			Live->Destroy();
+		}
+		Actor.Reset();
+	}
+
+	template <typename ClassType>
+	bool EnsureWidgetClass(TSubclassOf<UUserWidget>& Class, const TCHAR* Path)
+	{
+		if (!Class || !Class->IsChildOf(ClassType::StaticClass()))
+		{
+			Class = LoadClass<ClassType>(nullptr, Path);
+		}
+		return Class && Class->IsChildOf(ClassType::StaticClass());
+	}
+}
+
+// Screen messages --------------------------------------------------------------------------------------
+
+FGuid UVornicUIManager::ShowScreenMessage(const FString& Text, const FLinearColor& Color)
+{
+	if (!EnsureWidgetClass<UVornicScreenMessageContainer>(ScreenMessageContainerWidgetClass, ContainerClassPath) ||
+		!EnsureWidgetClass<UVornicScreenMessage>(ScreenMessageWidgetClass, MessageClassPath))
+	{
+		return FGuid();
+	}
+	UWorld* World = GetManagerWorld();
+	if (IsValid(VornicScreenMessageContainer) && !VornicScreenMessageContainer->HasAnyFlags(RF_BeginDestroyed))
+	{
+		if (!VornicScreenMessageContainer->IsInViewport() || VornicScreenMessageContainer->GetWorld() != World)
+		{
+			VornicScreenMessageContainer->RemoveFromParent();
+			VornicScreenMessageContainer = nullptr;
+			ScreenMessages.Empty();
+		}
+	}
+	else
+	{
+		VornicScreenMessageContainer = nullptr;
+		ScreenMessages.Empty();
+	}
+	if (!VornicScreenMessageContainer)
+	{
+		VornicScreenMessageContainer = World ? CreateWidget<UVornicScreenMessageContainer>(World, ScreenMessageContainerWidgetClass) : nullptr;
+		if (!VornicScreenMessageContainer || !VornicScreenMessageContainer->VerticalBox)
+		{
+			VornicScreenMessageContainer = nullptr;
+			return FGuid();
+		}
+		VornicScreenMessageContainer->AddToViewport(ScreenMessageZOrder);
+	}
+	UVornicScreenMessage* Message = CreateWidget<UVornicScreenMessage>(GetGameInstance(), ScreenMessageWidgetClass);
+	if (!Message)
+	{
+		return FGuid();
+	}
+	const FGuid Guid = FGuid::NewGuid();
+	Message->SetText(Text);
+	Message->SetColor(Color);
+	VornicScreenMessageContainer->VerticalBox->AddChild(Message);
+	ScreenMessages.Add(Guid, Message);
+	// Each line stays its full time: the timer is not kept, so a later message does not shorten it.
+	TWeakObjectPtr<UVornicUIManager> WeakThis(this);
+	FTimerHandle Unkept;
+	World->GetTimerManager().SetTimer(
+		Unkept,
+		[WeakThis, Guid] {
+			if (UVornicUIManager* Manager = WeakThis.Get())
+			{
+				Manager->RemoveScreenMessage(Guid);
+			}
+		},
+		ScreenMessageSeconds, false);
+	return Guid;
+}
+
+void UVornicUIManager::RemoveScreenMessage(const FGuid& Guid)
+{
+	if (!IsValid(VornicScreenMessageContainer) || !VornicScreenMessageContainer->VerticalBox)
+	{
+		return;
+	}
+	UVornicScreenMessage* const* Found = ScreenMessages.Find(Guid);
+	if (Found && IsValid(*Found))
+	{
+		VornicScreenMessageContainer->VerticalBox->RemoveChild(*Found);
+	}
+}
+
+// Connection notice -------------------------------------------------------------------------------------
+
+void UVornicUIManager::SetConnectionNotice(const FString& Text)
+{
+	if (Text.Equals(ConnectionNotice, ESearchCase::IgnoreCase))
+	{
+		return;
+	}
+	ConnectionNotice = Text;
+	ApplyConnectionNotice();
+	if (!ConnectionNotice.IsEmpty())
+	{
+		if (!NoticeTickerHandle.IsValid())
+		{
+			TWeakObjectPtr<UVornicUIManager> WeakThis(this);
+			NoticeTickerHandle = FTSTicker::GetCoreTicker().AddTicker(
+				[WeakThis](float DeltaTime) {
+					UVornicUIManager* Manager = WeakThis.Get();
+					return Manager ? Manager->TickConnectionNotice(DeltaTime) : false;
+				},
+				0.5f);
+		}
+	}
+	else if (NoticeTickerHandle.IsValid())
+	{
+		FTSTicker::RemoveTicker(NoticeTickerHandle);
+		NoticeTickerHandle = {};
+	}
+}
+
+bool UVornicUIManager::TickConnectionNotice(float /*DeltaTime*/)
+{
+	ApplyConnectionNotice();
+	return true;
+}
+
+void UVornicUIManager::ApplyConnectionNotice()
+{
+	UWorld* World = GetManagerWorld();
+	AVornicController* Controller = ViewerController(World);
+	if (UVornicSceneUIRootBase* Root = SceneUIRoot(Controller))
+	{
+		Root->SetConnectionNotice(ConnectionNotice);
+	}
+	if (!ConnectionNotice.IsEmpty() && Controller && IsInVR(Controller))
+	{
+		if (!NoticeVR)
+		{
+			NoticeVR = CreateWidget<UVornicSceneUINoticePill>(GetGameInstance(), UVornicSceneUINoticePill::StaticClass());
+		}
+		AVornicSceneUIFpsCounterActor* Actor = EnsurePanelActor(NoticeActor, World);
+		if (NoticeVR && Actor)
+		{
+			// The pill keeps off the frame counter's corner.
+			const EVornicFpsCorner Corner = FpsPosition == static_cast<int32>(EVornicFpsCorner::TopLeft) ? EVornicFpsCorner::TopRight : EVornicFpsCorner::TopLeft;
+			NoticeVR->SetText(ConnectionNotice);
+			Actor->Present(NoticeVR, PawnCamera(Controller), Corner);
+		}
+		return;
+	}
+	DestroyPanelActor(NoticeActor);
+}
+
+// Frame counter -----------------------------------------------------------------------------------------
+
+void UVornicUIManager::ReadFpsSettings()
+{
+	bShowFPS = FVornicDatabaseManager::Get()->GetShowFPS();
+	int32 Position = 0;
+	if (GConfig)
+	{
+		GConfig->GetInt(TEXT("VornicNewPortal"), TEXT("FpsPosition"), Position, GGameUserSettingsIni);
+	}
+	FpsPosition = FMath::Clamp(Position, 0, 3);
+}
+
+void UVornicUIManager::RefreshFpsCounter()
+{
+	bFpsSettingsLoaded = false;
+	TickFpsCounter(0.f);
+}
+
+bool UVornicUIManager::ShouldShowFpsCounter() const
+{
+	if (bIsDedicatedServer)
+	{
+		return false;
+	}
+	const UWorld* World = GetManagerWorld();
+	if (!World || !World->GetGameViewport())
+	{
+		return false;
+	}
+	const AVornicViewerGameState* State = World->GetGameState<AVornicViewerGameState>();
+	if (!bShowFPS && !(State && State->bEnableStatFPS))
+	{
+		return false;
+	}
+	const AVornicController* Controller = ViewerController(World);
+	return Controller && Controller->GetViewerMode() != ENavigationMode::eNone;
+}
+
+FString UVornicUIManager::DescribeMemory() const
+{
+	const TPair<int64, int64> Bytes = MemoryReadout.Poll();
+	if (Bytes.Key < 0 && Bytes.Value < 0)
+	{
+		return FString();
+	}
+	auto Gibibytes = [](int64 Count) {
+		return Count < 0 ? FString(TEXT("-")) : FString::Printf(TEXT("%.1f"), static_cast<double>(Count) / static_cast<double>(1LL << 30));
+	};
+	return FString::Printf(TEXT("RAM %s GB\nGPU %s GB"), *Gibibytes(Bytes.Key), *Gibibytes(Bytes.Value));
+}
+
+bool UVornicUIManager::TickFpsCounter(float DeltaTime)
+{
+	if (!bFpsSettingsLoaded && FVornicDatabaseManager::Get()->IsDBInitialized())
+	{
+		bFpsSettingsLoaded = true;
+		ReadFpsSettings();
+		return TickFpsCounter(DeltaTime);
+	}
+	if (!ShouldShowFpsCounter())
+	{
+		if (FpsCounter && FpsCounter->IsInViewport())
+		{
+			FpsCounter->RemoveFromParent();
+		}
+		DestroyPanelActor(FpsCounterActor);
+		LastFpsSampleTime = 0.0;
+		return true;
+	}
+	const double Now = FPlatformTime::Seconds();
+	const uint64 Frame = GFrameCounter.load();
+	int32 Fps = -1;
+	if (LastFpsSampleTime > 0.0 && LastFpsSampleTime < Now)
+	{
+		Fps = FMath::RoundToInt(static_cast<double>(Frame - LastFpsFrameNumber) / (Now - LastFpsSampleTime));
+	}
+	LastFpsSampleTime = Now;
+	LastFpsFrameNumber = Frame;
+
+	const EVornicFpsCorner Corner = static_cast<EVornicFpsCorner>(FpsPosition);
+	UVornicNewPortalController* Portal = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicNewPortalController>() : nullptr;
+	if (Portal)
+	{
+		Portal->EnsureUIPrefsLoaded();
+	}
+	const float FontScale = Portal ? Portal->FontScale : 1.0f;
+	UWorld* World = GetManagerWorld();
+	AVornicController* Controller = ViewerController(World);
+	if (Controller && IsInVR(Controller))
+	{
+		if (FpsCounter && FpsCounter->IsInViewport())
+		{
+			FpsCounter->RemoveFromParent();
+		}
+		if (FpsCounterVR && FMath::Abs(FpsCounterVRFontScale - FontScale) > 1e-8f)
+		{
+			DestroyPanelActor(FpsCounterActor);
+			FpsCounterVR = nullptr;
+		}
+		if (!FpsCounterVR)
+		{
+			FpsCounterVR = CreateWidget<UVornicSceneUIFpsCounter>(GetGameInstance(), UVornicSceneUIFpsCounter::StaticClass());
+			FpsCounterVRFontScale = FontScale;
+		}
+		AVornicSceneUIFpsCounterActor* Actor = EnsurePanelActor(FpsCounterActor, World);
+		if (FpsCounterVR && Actor)
+		{
+			if (Fps >= 0)
+			{
+				FpsCounterVR->SetFps(Fps);
+			}
+			FpsCounterVR->SetDetail(DescribeMemory());
+			Actor->Present(FpsCounterVR, PawnCamera(Controller), Corner);
+		}
+		return true;
+	}
+	DestroyPanelActor(FpsCounterActor);
+	if (FpsCounter && FMath::Abs(FpsCounterFontScale - FontScale) > 1e-8f)
+	{
+		FpsCounter->RemoveFromParent();
+		FpsCounter = nullptr;
+	}
+	if (!FpsCounter)
+	{
+		FpsCounter = CreateWidget<UVornicSceneUIFpsCounter>(GetGameInstance(), UVornicSceneUIFpsCounter::StaticClass());
+		if (!FpsCounter)
+		{
+			return true;
+		}
+		FpsCounterFontScale = FontScale;
+		FpsCounter->bViewportScaled = true;
+	}
+	FpsCounter->SetCorner(Corner);
+	TArray<UWidget*> Avoid;
+	if (UVornicSceneUIRootBase* Root = SceneUIRoot(Controller); Root && Root->IsInViewport())
+	{
+		Root->GetHudChrome(Avoid);
+	}
+	FpsCounter->SetAvoidWidgets(Avoid);
+	if (!FpsCounter->IsInViewport())
+	{
+		FpsCounter->AddToViewport(FpsCounterZOrder);
+	}
+	if (Fps >= 0)
+	{
+		FpsCounter->SetFps(Fps);
+	}
+	FpsCounter->SetDetail(DescribeMemory());
+	return true;
+}
