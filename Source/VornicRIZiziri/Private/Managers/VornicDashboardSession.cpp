@@ -276,7 +276,13 @@ FString UVornicDashboardSession::WhyRefused(const FString& Code)
 	}
 	if (Code.StartsWith(TEXT("HTTP "), ESearchCase::IgnoreCase))
 	{
-		return TEXT("the access token was refused - sign in to Skyvale again");
+		// Only the statuses that mean "not allowed" blame the token; others say what came back.
+		const FString Status = Code.Mid(5).TrimStartAndEnd();
+		if (Status == TEXT("401") || Status == TEXT("403"))
+		{
+			return TEXT("the access token was refused - sign in to Skyvale again");
+		}
+		return FString::Printf(TEXT("the dashboard server answered HTTP %s"), *Status);
 	}
 	return FString::Printf(TEXT("refused - %s"), *Code);
 }

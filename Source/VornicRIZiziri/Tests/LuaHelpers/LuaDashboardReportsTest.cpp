@@ -99,6 +99,9 @@ TEST_F(LuaDashboardReports, RefusalsSayWhy)
 		{"{\"status_code\":\"E_012035\"}", 200, TEXT("already reported in this session - the value that was reported first stands, nothing was overwritten")},
 		{"{\"status_code\":\"E_012034\"}", 200, TEXT("the package's Experience Key is not valid on this server")},
 		{"not json", 401, TEXT("the access token was refused - sign in to Skyvale again")},
+		{"{\"detail\":\"forbidden\"}", 403, TEXT("the access token was refused - sign in to Skyvale again")},
+		{"not json", 500, TEXT("the dashboard server answered HTTP 500")},
+		{"<html>", 200, TEXT("the dashboard server answered HTTP 200")},
 		{"{\"status_code\":\"E_999\"}", 200, TEXT("refused - E_999")},
 	};
 	Open();
