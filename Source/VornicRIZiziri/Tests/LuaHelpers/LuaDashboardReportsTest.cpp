@@ -287,6 +287,8 @@ TEST_F(LuaDashboardFileReports, AFileThatIsNotThereOrIsEmptyIsNotSent)
 		{TEXT("missing.png"), TEXT("no such file among the package's resources - missing.png")},
 		{TEXT("empty.wav"), TEXT("no such file among the package's resources - empty.wav")},
 		{TEXT("../scene/shot.png"), TEXT("no such file among the package's resources - ../scene/shot.png")},
+		{TEXT("../../etc/passwd"), TEXT("no such file among the package's resources - ../../etc/passwd")},
+		{TEXT("/etc/passwd"), TEXT("no such file among the package's resources - /etc/passwd")},
 		{TEXT(""), TEXT("no file - connect the FileName of a Take Screenshot to file, Capture Camera to File or Stop Sound Recording node")},
 	};
 	int64 Context = 30;
