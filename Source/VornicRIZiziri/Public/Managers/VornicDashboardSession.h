@@ -11,6 +11,8 @@
 #include "VornicDashboardSession.generated.h"
 
 class AVornicViewerGameState;
+struct FVornicDashboardPool;
+struct FVornicFeedbackCard;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDashboardSession : public UObject
@@ -38,6 +40,18 @@ public:
 	void ReportFile(const FString& MetricId, const FString& FileName, TFunction<void(bool, const FString&)> OnDone);
 	// Writes one row (its key fields and its value text) and answers with the service's code.
 	void SendSet(const TSharedRef<FJsonObject>& Key, const FString& Value, TFunction<void(const FString&)> OnDone);
+	// Searches the dashboard's rows whose key holds the filter's members (at most 500): (true, the
+	// rows as answered, "") or (false, none, why).
+	void SendSearch(const TSharedRef<FJsonObject>& Filter, TFunction<void(bool, const TArray<TSharedPtr<FJsonValue>>&, const FString&)> OnDone);
+	// The feedback cards of the run's project (cards without a name left out).
+	void ReadCards(TFunction<void(bool, const TArray<FVornicFeedbackCard>&, const FString&)> OnDone);
+	// The shared notes, their replies and their writers' names; one failed search fails the read.
+	void ReadPool(TFunction<void(bool, const FVornicDashboardPool&, const FString&)> OnDone);
+	// The display time of a row value: a stamp written in UTC (or by the dashboard) shown in the
+	// viewer's time zone as "yyyy-MM-dd HH:mm", any other stamp as stored.
+	static FString ReadStamp(const TSharedPtr<FJsonObject>& Value);
+	// The same, shown in the named time zone (empty: the system's).
+	static FString ReadStampInZone(const TSharedPtr<FJsonObject>& Value, const FString& TimeZone);
 	// Empty while a run is open, else the sentence that says why none is.
 	FString WhyNotOpen() const;
 	// Empty for a code that means stored, else the sentence that explains the refusal.
