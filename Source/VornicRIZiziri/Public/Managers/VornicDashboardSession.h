@@ -38,6 +38,13 @@ public:
 	void ReportValue(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 	// Reports a file of the running package's resources as the metric's value.
 	void ReportFile(const FString& MetricId, const FString& FileName, TFunction<void(bool, const FString&)> OnDone);
+	// Downloads a stored project file named by its reference ("vornic-project-file:<project>/<file>"):
+	// (its bytes, "") or (none, why).
+	void FetchFileByRef(const FString& Reference, TFunction<void(const TArray<uint8>&, const FString&)> OnDone);
+	// Deletes a stored project file named by its reference: (true, "") or (false, why).
+	void DeleteFileByRef(const FString& Reference, TFunction<void(bool, const FString&)> OnDone);
+	// The file identifier of a project-file reference, empty when the text is none.
+	static FString FileGuidOfRef(const FString& Reference);
 	// Writes one row (its key fields and its value text) and answers with the service's code.
 	void SendSet(const TSharedRef<FJsonObject>& Key, const FString& Value, TFunction<void(const FString&)> OnDone);
 	// Searches the dashboard's rows whose key holds the filter's members (at most 500): (true, the
@@ -77,6 +84,8 @@ public:
 private:
 	void WaitForLogin(class UVornicLoginManager& Login);
 	class UVornicLoginManager* FindLoginManager() const;
+	// The package's upload key and the web service's address, both empty when either is missing.
+	bool FindFileService(FString& OutServer, FString& OutKey) const;
 	void SendValueRow(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 
 	TWeakObjectPtr<AVornicViewerGameState> GameState;

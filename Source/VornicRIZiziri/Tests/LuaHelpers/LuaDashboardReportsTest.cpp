@@ -304,3 +304,60 @@ TEST_F(LuaDashboardFileReports, AFileThatIsNotThereOrIsEmptyIsNotSent)
 	EXPECT_FALSE(ReportFile(TEXT("shot.png"), 40)->bSuccess);
 	EXPECT_TRUE(Calls().empty());
 }
+
+TEST_F(LuaDashboardFileReports, StoredFilesAreFetchedAndDeletedByReference)
+{
+	Service.SetAnswer("GET", "/cloud_files/file/download", 200, "{\"url\":\"" + Service.Origin() + "/storage/photo\"}");
+	Service.SetAnswer("GET", "/storage/photo", 200, "png bytes");
+	FString Error = TEXT("unset");
+	std::string Got;
+	Session->FetchFileByRef(TEXT("VORNIC-PROJECT-FILE:project-1/a/b c"), [&](const TArray<uint8>& Bytes, const FString& Why) {
+		Got.assign(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+		Error = Why;
+	});
+	ASSERT_TRUE(PumpUntil([&] { return Error != TEXT("unset"); }));
+	EXPECT_EQ(Got, "png bytes");
+	EXPECT_TRUE(Error.IsEmpty());
+	EXPECT_EQ(Service.Requests()[Service.Requests().size() - 2].Target, "/cloud_files/file/download?file_guid=a%2Fb%20c");
+
+	const struct
+	{
+		int Status;
+		const char* Answer;
+		bool bOk;
+		const TCHAR* Why;
+	} Deletes[] = {
+		{200, "{\"status_code\":\"s_013017\"}", true, TEXT("")},
+		{404, "{\"status_code\":\"E_013016\"}", true, TEXT("")},
+		{200, "{\"status_code\":\"E_013001\"}", false, TEXT("the file service refused to delete it - E_013001")},
+		{200, "", false, TEXT("the file service refused to delete it")},
+	};
+	for (const auto& Case : Deletes)
+	{
+		Service.SetAnswer("DELETE", "/cloud_files/file/delete", Case.Status, Case.Answer);
+		bool bDone = false;
+		Session->DeleteFileByRef(TEXT("vornic-project-file:project-1/f9"), [&](bool bOk, const FString& Why) {
+			EXPECT_EQ(bOk, Case.bOk) << Case.Answer;
+			EXPECT_EQ(Why, FString(Case.Why)) << Case.Answer;
+			bDone = true;
+		});
+		ASSERT_TRUE(PumpUntil([&] { return bDone; }));
+		const VornicTest::FWebServiceRequest Sent = Service.Requests().back();
+		EXPECT_EQ(Sent.Method + " " + Sent.Target, "DELETE /cloud_files/file/delete?file_guid=f9") << "the configured address ends in a slash";
+		EXPECT_EQ(Sent.Header("X-Api-Key"), "upload-key");
+	}
+
+	// References that name no project file are refused before anything is sent.
+	const size_t Sent = Service.Requests().size();
+	for (const TCHAR* Bad : {TEXT("vornic-project-file:project-1"), TEXT("vornic-project-file:project-1/"), TEXT("https://s.example/f9"), TEXT("")})
+	{
+		bool bDone = false;
+		Session->DeleteFileByRef(Bad, [&](bool bOk, const FString& Why) {
+			EXPECT_FALSE(bOk);
+			EXPECT_EQ(Why, TEXT("not a file this project holds"));
+			bDone = true;
+		});
+		EXPECT_TRUE(bDone) << TCHAR_TO_UTF8(Bad);
+	}
+	EXPECT_EQ(Service.Requests().size(), Sent);
+}
