@@ -11,6 +11,7 @@
 #include "VornicDashboardSession.generated.h"
 
 class AVornicViewerGameState;
+struct FVornicDashboardNote;
 struct FVornicDashboardPool;
 struct FVornicFeedbackCard;
 
@@ -38,6 +39,17 @@ public:
 	void ReportValue(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 	// Reports a file of the running package's resources as the metric's value.
 	void ReportFile(const FString& MetricId, const FString& FileName, TFunction<void(bool, const FString&)> OnDone);
+	// (whether the row was stored, a sentence: why not, or which media could not be stored, and the
+	// references of the photos, clips and drawing as they now stand).
+	using FOnNoteReported = TFunction<void(bool, const FString&, const TArray<FString>&, const TArray<FString>&, const FString&)>;
+	// Stores the note's new media in the project's files (all at once) and then writes its entry or
+	// reply row; media that could not be stored are left out of the row and named in the sentence.
+	void ReportNote(const FVornicDashboardNote& Note, FOnNoteReported OnDone);
+	// The optional media members of a note row (with their leading ", "), from the references known.
+	static FString MediaJson(const FVornicDashboardNote& Note, const TArray<FString>& PhotoUrls, const TArray<FString>& ClipUrls, const FString& StrokesUrl);
+	// The whole value text of the note's entry or reply row, stamped at the given UTC time.
+	FString NoteRowValue(const FVornicDashboardNote& Note, const TArray<FString>& PhotoUrls, const TArray<FString>& ClipUrls, const FString& StrokesUrl,
+		const FDateTime& UtcNow) const;
 	// Downloads a stored project file named by its reference ("vornic-project-file:<project>/<file>"):
 	// (its bytes, "") or (none, why).
 	void FetchFileByRef(const FString& Reference, TFunction<void(const TArray<uint8>&, const FString&)> OnDone);
@@ -86,6 +98,10 @@ private:
 	class UVornicLoginManager* FindLoginManager() const;
 	// The package's upload key and the web service's address, both empty when either is missing.
 	bool FindFileService(FString& OutServer, FString& OutKey) const;
+	// Stores one attachment of a note: (its reference, "") or ("", why).
+	void UploadPart(const TArray<uint8>& Bytes, const FString& FileName, TFunction<void(const FString&, const FString&)> OnDone);
+	void SendNoteRow(const FVornicDashboardNote& Note, const TArray<FString>& PhotoUrls, const TArray<FString>& ClipUrls, const FString& StrokesUrl,
+		const TArray<FString>& Failed, FOnNoteReported OnDone);
 	void SendValueRow(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 
 	TWeakObjectPtr<AVornicViewerGameState> GameState;
