@@ -1,5 +1,7 @@
 #include "VornicSplatCloud.h"
 
+#include "VornicSplatRadixSort.h"
+
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformFileManager.h"
 #include "HAL/PlatformTime.h"
@@ -130,47 +132,6 @@ namespace
 		return true;
 	}
 
-	// Stable radix sort of indices by 30-bit code, lowest byte first; passes over a byte that all
-	// keys share are skipped.
-	TArray<uint32> SortByCode(const TArray<uint32>& Codes)
-	{
-		const int32 N = Codes.Num();
-		TArray<uint32> Order;
-		TArray<uint32> Next;
-		Order.SetNumUninitialized(N);
-		Next.SetNumUninitialized(N);
-		for (int32 Index = 0; Index < N; ++Index)
-		{
-			Order[Index] = uint32(Index);
-		}
-		for (int32 Shift = 0; Shift < 32; Shift += 8)
-		{
-			uint32 Counts[256] = {};
-			for (const uint32 Code : Codes)
-			{
-				++Counts[(Code >> Shift) & 0xFF];
-			}
-			if (Counts[(Codes[0] >> Shift) & 0xFF] == uint32(N))
-			{
-				continue;
-			}
-			uint32 Sum = 0;
-			for (uint32& Bucket : Counts)
-			{
-				const uint32 Here = Bucket;
-				Bucket = Sum;
-				Sum += Here;
-			}
-			for (int32 Index = 0; Index < N; ++Index)
-			{
-				const uint32 Item = Order[Index];
-				Next[Counts[(Codes[Item] >> Shift) & 0xFF]++] = Item;
-			}
-			Swap(Order, Next);
-		}
-		return Order;
-	}
-
 	FAutoConsoleCommand DumpFileCommand(TEXT("Vornic.Splat.DumpFile"), TEXT("Parse a .splat file and log its splat count, bounds and chunk stats."),
 		FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>& Args) {
 			if (!Args.IsEmpty())
@@ -284,11 +245,19 @@ bool FVornicSplatReader::LoadFromFile(const FString& SplatFilePath, uint64 /*Exp
 			Codes[Index] = Spread(Cell(Q.X, Scale.X)) | Spread(Cell(Q.Y, Scale.Y)) << 1 | Spread(Cell(Q.Z, Scale.Z)) << 2;
 		}
 		Positions.Empty();
-		const TArray<uint32> Order = SortByCode(Codes);
+		// Equal codes keep file order: the sort is stable.
+		TArray<uint64> Order;
+		Order.SetNumUninitialized(N);
+		for (int32 Index = 0; Index < N; ++Index)
+		{
+			Order[Index] = uint64(Codes[Index]) << 32 | uint32(Index);
+		}
+		Codes.Empty();
+		VornicSplatRadix::SortPairsByKey(Order, 32);
 		Rank.SetNumUninitialized(N);
 		for (int32 Slot = 0; Slot < N; ++Slot)
 		{
-			Rank[int32(Order[Slot])] = uint32(Slot);
+			Rank[int32(uint32(Order[Slot]))] = uint32(Slot);
 		}
 	}
 

@@ -1,5 +1,7 @@
 #include "VornicSplatSorting.h"
 
+#include "VornicSplatRadixSort.h"
+
 #include "Async/Async.h"
 #include "HAL/IConsoleManager.h"
 
@@ -18,38 +20,6 @@ namespace
 	{
 		const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
 		return Variable ? Variable->GetInt() : Fallback;
-	}
-
-	// Stable LSD radix sort of (key, value) pairs by Bits of the key, 8 at a time; a pass whose keys
-	// all fall into one bucket is skipped.
-	void RadixSort(TArray<uint64>& Pairs, int32 Bits)
-	{
-		TArray<uint64> Next;
-		Next.SetNumUninitialized(Pairs.Num());
-		for (int32 Shift = 32; Shift < 32 + Bits; Shift += 8)
-		{
-			uint32 Counts[256] = {};
-			for (const uint64 Pair : Pairs)
-			{
-				++Counts[(Pair >> Shift) & 0xFF];
-			}
-			if (Pairs.IsEmpty() || Counts[(Pairs[0] >> Shift) & 0xFF] == uint32(Pairs.Num()))
-			{
-				continue;
-			}
-			uint32 Sum = 0;
-			for (uint32& Bucket : Counts)
-			{
-				const uint32 Here = Bucket;
-				Bucket = Sum;
-				Sum += Here;
-			}
-			for (const uint64 Pair : Pairs)
-			{
-				Next[Counts[(Pair >> Shift) & 0xFF]++] = Pair;
-			}
-			Swap(Pairs, Next);
-		}
 	}
 
 	struct FNearChunk
@@ -238,7 +208,7 @@ void VornicSplatSort::SortSplats(const FVornicSplatSortState& State, const FMatr
 			*Out++ = uint64(DepthKey32(Depth) >> 16) << 32 | (Run.Code << 24 | uint32(Index));
 		}
 	}
-	RadixSort(Pairs, 16);
+	VornicSplatRadix::SortPairsByKey(Pairs, 16);
 	// Farthest first.
 	OutOrder.SetNumUninitialized(Pairs.Num());
 	for (int32 Entry = 0; Entry < Pairs.Num(); ++Entry)
@@ -296,7 +266,7 @@ void VornicSplatSort::BuildChunkOrder(const FVornicSplatSortState& State, const 
 			Pairs.Add(uint64(DepthKey32(float(FVector::DotProduct(ViewDir, Center - ViewOrigin)))) << 32 | uint32(Chunk));
 		}
 	}
-	RadixSort(Pairs, 32);
+	VornicSplatRadix::SortPairsByKey(Pairs, 32);
 	const int32 Kept = Cap >= 1 ? FMath::Min(Pairs.Num(), FMath::Max(1, Cap / FVornicSplatCloud::ChunkSize)) : Pairs.Num();
 	for (int32 Index = Kept - 1; Index >= 0; --Index)
 	{
