@@ -64,13 +64,13 @@ function(vornic_module target)
   vornic_target_defaults(${target})
 endfunction()
 
-# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...])
+# vornic_tests(<target> DIR dir DEPS ... [LABELS ...] [SOURCES ...] [SERIAL])
 # One GoogleTest executable per test folder; every test is registered with CTest.
 function(vornic_tests target)
   if(NOT VORNIC_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "NORECURSE" "DIR;TIMEOUT" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "NORECURSE;SERIAL" "DIR;TIMEOUT" "DEPS;LABELS;SOURCES;ENV" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
   endif()
@@ -99,6 +99,10 @@ function(vornic_tests target)
   set(props LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
   if(T_ENV)
     list(APPEND props ENVIRONMENT "${T_ENV}")
+  endif()
+  # Tests that play in real time (sound cards) run alone, so a busy machine does not starve them.
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

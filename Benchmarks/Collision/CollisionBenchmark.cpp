@@ -1,8 +1,11 @@
-// Triangle-mesh hierarchy: building over a 50k-triangle terrain and tracing 100k rays through it;
-// cooking a million triangles beside building the hierarchy alone; traces with the micro-triangle
-// switch on and off.
+// Triangle-mesh hierarchy: building over a 50k-triangle terrain and tracing 100k rays through it
+// (with the micro-triangle switch on and off); cooking a million triangles beside building the
+// hierarchy alone. Each checks its work: the hierarchy holds every triangle, every ray (from above
+// the terrain to below it, inside its square) hits it, and box queries find every triangle a test of
+// each finds.
 
 #include "Collision/TriangleMeshBVH.h"
+#include "Containers/Set.h"
 #include "HAL/IConsoleManager.h"
 #include "Math/RandomStream.h"
 #include "PhysicsEngine/CollisionCooking.h"
@@ -70,7 +73,13 @@ namespace
 		for (auto _ : State)
 		{
 			FTriangleMeshBVH Mesh;
-			benchmark::DoNotOptimize(Mesh.Build(V, I));
+			const bool bBuilt = Mesh.Build(V, I);
+			benchmark::DoNotOptimize(bBuilt);
+			if (!bBuilt || Mesh.NumTriangles() != I.Num() / 3)
+			{
+				State.SkipWithError("the hierarchy does not hold every triangle");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * (I.Num() / 3));
 	}
@@ -93,13 +102,16 @@ namespace
 			for (int32 r = 0; r < NumRays; ++r)
 			{
 				FTriangleMeshBVH::FRayHit Hit;
-				Hits += Mesh.Raycast(Rays.Starts[r], Rays.Ends[r], Hit) ? 1 : 0;
+				Hits += Mesh.Raycast(Rays.Starts[r], Rays.Ends[r], Hit) && Hit.Time > 0.0 && Hit.Time < 1.0 ? 1 : 0;
 			}
 		}
 		Switch->Set(TEXT("1"), ECVF_SetByCode);
-		if (Hits != int64(State.iterations()) * NumRays)
+		benchmark::DoNotOptimize(Hits);
+		// A ray from above the height field to below it, inside its square, crosses it.
+		if (Hits != State.iterations() * NumRays)
 		{
-			State.SkipWithError("a trace through the terrain missed it");
+			State.SkipWithError("a ray through the terrain missed it");
+			return;
 		}
 		State.SetItemsProcessed(State.iterations() * NumRays);
 	}
@@ -113,14 +125,47 @@ namespace
 		FTriangleMeshBVH Mesh;
 		Mesh.Build(V, I);
 		const FRaySet Points = MakeRays(10000, float(TerrainCells) * 10.f);
+		const auto BoxAt = [&Points](int32 r)
+		{
+			const FVector C(Points.Starts[r].X, Points.Starts[r].Y, 0.0);
+			return FBox(C - FVector(25.0), C + FVector(25.0));
+		};
 		TArray<int32> Found;
+		int64 Total = 0;
 		for (auto _ : State)
 		{
 			for (int32 r = 0; r < Points.Starts.Num(); ++r)
 			{
 				Found.Reset();
-				const FVector C(Points.Starts[r].X, Points.Starts[r].Y, 0.0);
-				Mesh.QueryBox(FBox(C - FVector(25.0), C + FVector(25.0)), Found);
+				Mesh.QueryBox(BoxAt(r), Found);
+				Total += Found.Num();
+			}
+		}
+		benchmark::DoNotOptimize(Total);
+		// The first boxes' answers (the stored triangles of the leaves the box meets) against every
+		// stored triangle: each one whose bounds meet the box is among them.
+		for (int32 r = 0; r < 100; ++r)
+		{
+			const FBox Box = BoxAt(r);
+			Found.Reset();
+			Mesh.QueryBox(Box, Found);
+			TSet<int32> Answer;
+			Answer.Append(Found);
+			bool bComplete = Answer.Num() == Found.Num();
+			for (int32 t = 0; t < Mesh.NumTriangles() && bComplete; ++t)
+			{
+				FVector A, B, C;
+				Mesh.GetTriangle(t, A, B, C);
+				FBox Bounds(ForceInit);
+				Bounds += A;
+				Bounds += B;
+				Bounds += C;
+				bComplete = !Bounds.Intersect(Box) || Answer.Contains(t);
+			}
+			if (!bComplete || Total == 0)
+			{
+				State.SkipWithError("a box query did not find the triangles whose bounds meet the box");
+				return;
 			}
 		}
 		State.SetItemsProcessed(State.iterations() * Points.Starts.Num());

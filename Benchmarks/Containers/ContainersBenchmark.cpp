@@ -1,4 +1,6 @@
-// TArray and TMap against the standard containers for the common operations.
+// TArray and TMap against the standard containers for the common operations. Each benchmark checks
+// what its containers hold at the end (sizes, the last element, the keys found) and fails when they
+// do not hold what the loop put in.
 #include "Containers/Array.h"
 #include "Containers/Map.h"
 
@@ -21,6 +23,11 @@ namespace
 				Array.Add(I);
 			}
 			benchmark::DoNotOptimize(Array.GetData());
+			if (Array.Num() != Count || Array.Last() != Count - 1)
+			{
+				State.SkipWithError("the array does not hold what was added");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * Count);
 	}
@@ -37,6 +44,11 @@ namespace
 				Vector.push_back(I);
 			}
 			benchmark::DoNotOptimize(Vector.data());
+			if (int32(Vector.size()) != Count || Vector.back() != Count - 1)
+			{
+				State.SkipWithError("the vector does not hold what was added");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * Count);
 	}
@@ -54,6 +66,11 @@ namespace
 				Array.Add(Text);
 			}
 			benchmark::DoNotOptimize(Array.GetData());
+			if (Array.Num() != Count || Array.Last() != Text)
+			{
+				State.SkipWithError("the array does not hold what was added");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * Count);
 	}
@@ -71,6 +88,11 @@ namespace
 				Vector.push_back(Text);
 			}
 			benchmark::DoNotOptimize(Vector.data());
+			if (int32(Vector.size()) != Count || Vector.back() != Text)
+			{
+				State.SkipWithError("the vector does not hold what was added");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * Count);
 	}
@@ -86,10 +108,19 @@ namespace
 			Map.Add(I * 2, I);
 		}
 		int32 Key = 0;
+		int64 Found = 0;
 		for (auto _ : State)
 		{
-			benchmark::DoNotOptimize(Map.Find(Key));
+			const int32* Value = Map.Find(Key);
+			benchmark::DoNotOptimize(Value);
+			Found += Value != nullptr && *Value == Key / 2;
 			Key = (Key + 1) % (Count * 2);
+		}
+		// Even keys are present, odd ones missing.
+		if (Found != (State.iterations() + 1) / 2)
+		{
+			State.SkipWithError("the look-ups did not find the even keys only");
+			return;
 		}
 		State.SetItemsProcessed(State.iterations());
 	}
@@ -104,11 +135,19 @@ namespace
 			Map.emplace(I * 2, I);
 		}
 		int32 Key = 0;
+		int64 Found = 0;
 		for (auto _ : State)
 		{
 			auto It = Map.find(Key);
-			benchmark::DoNotOptimize(It == Map.end() ? nullptr : &It->second);
+			const int32* Value = It == Map.end() ? nullptr : &It->second;
+			benchmark::DoNotOptimize(Value);
+			Found += Value != nullptr && *Value == Key / 2;
 			Key = (Key + 1) % (Count * 2);
+		}
+		if (Found != (State.iterations() + 1) / 2)
+		{
+			State.SkipWithError("the look-ups did not find the even keys only");
+			return;
 		}
 		State.SetItemsProcessed(State.iterations());
 	}
@@ -125,6 +164,12 @@ namespace
 				Map.Add(I, I);
 			}
 			benchmark::DoNotOptimize(Map.Num());
+			const int32* Last = Map.Find(Count - 1);
+			if (Map.Num() != Count || Last == nullptr || *Last != Count - 1)
+			{
+				State.SkipWithError("the map does not hold what was added");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * Count);
 	}
@@ -141,6 +186,12 @@ namespace
 				Map[I] = I;
 			}
 			benchmark::DoNotOptimize(Map.size());
+			const auto Last = Map.find(Count - 1);
+			if (int32(Map.size()) != Count || Last == Map.end() || Last->second != Count - 1)
+			{
+				State.SkipWithError("the map does not hold what was added");
+				return;
+			}
 		}
 		State.SetItemsProcessed(State.iterations() * Count);
 	}

@@ -2,11 +2,14 @@
 // library's edge-collapse decimator and with meshoptimizer's simplifier, to the same triangle count,
 // in the same run. Counters: the triangles kept and the mean distance of each result to the original
 // surface. Each fails unless it reached the target (within the two triangles one collapse removes).
+// The paired benchmark runs both in every iteration and reports the ratio of their times.
 #include "../../libVornicCore/Tests/Decimation/OffMesh.h"
 
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -21,14 +24,23 @@ const VornicTest::OffMesh& Elephant()
 	return mesh;
 }
 
-void LibraryDecimator(benchmark::State& state)
+// The mesh, or null when the data set is missing (the benchmark is then skipped).
+const VornicTest::OffMesh* ElephantOrSkip(benchmark::State& state)
 {
-	const VornicTest::OffMesh& mesh = Elephant();
-	if (mesh.triangles.empty())
+	if (Elephant().triangles.empty())
 	{
 		state.SkipWithError("the libcgal-demo data set is not installed");
-		return;
+		return nullptr;
 	}
+	return &Elephant();
+}
+
+void LibraryDecimator(benchmark::State& state)
+{
+	const VornicTest::OffMesh* elephant = ElephantOrSkip(state);
+	if (elephant == nullptr)
+		return;
+	const VornicTest::OffMesh& mesh = *elephant;
 	const unsigned long target = static_cast<unsigned long>(mesh.triangles.size() / 4);
 	VornicTest::OffMesh reduced;
 	for (auto _ : state)
@@ -45,57 +57,114 @@ void LibraryDecimator(benchmark::State& state)
 	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(reduced, mesh);
 }
 
-void MeshoptimizerSimplifier(benchmark::State& state)
+// meshoptimizer's simplifier on one mesh to a quarter of its triangles, with its buffers.
+struct FSimplifier
 {
-	const VornicTest::OffMesh& mesh = Elephant();
-	if (mesh.triangles.empty())
+	explicit FSimplifier(const VornicTest::OffMesh& inMesh) : mesh(inMesh), target(inMesh.triangles.size() / 4)
 	{
-		state.SkipWithError("the libcgal-demo data set is not installed");
-		return;
+		for (const auto& t : mesh.triangles)
+			indices.insert(indices.end(), {unsigned(t.x), unsigned(t.y), unsigned(t.z)});
+		out.resize(indices.size());
 	}
-	const size_t target = mesh.triangles.size() / 4;
-	std::vector<unsigned int> indices;
-	for (const auto& t : mesh.triangles)
-		indices.insert(indices.end(), {unsigned(t.x), unsigned(t.y), unsigned(t.z)});
-	std::vector<unsigned int> out(indices.size());
-	size_t written = 0;
-	for (auto _ : state)
+	void Run()
 	{
 		written = meshopt_simplify(out.data(), indices.data(), indices.size(), &mesh.positions[0].x, mesh.positions.size(),
 			sizeof(mesh.positions[0]), target * 3, 1.0f);
 		benchmark::DoNotOptimize(out.data());
 	}
-	VornicTest::OffMesh reduced;
-	reduced.positions = mesh.positions;
-	for (size_t i = 0; i + 2 < written; i += 3)
-		reduced.triangles.push_back({int(out[i]), int(out[i + 1]), int(out[i + 2])});
-	if (reduced.triangles.size() > target || reduced.triangles.size() + 2 < target)
-	{
-		state.SkipWithError("the simplifier missed the target");
-		return;
-	}
-	state.counters["triangles"] = double(reduced.triangles.size());
-	// Only the vertices still used count as samples.
+
+	const VornicTest::OffMesh& mesh;
+	const size_t target;
+	std::vector<unsigned int> indices;
+	std::vector<unsigned int> out;
+	size_t written = 0;
+};
+
+// The simplifier's result as a mesh of the vertices it still uses.
+VornicTest::OffMesh SimplifiedMesh(const VornicTest::OffMesh& mesh, const std::vector<unsigned int>& out, size_t written)
+{
 	VornicTest::OffMesh used;
 	std::vector<int> remap(mesh.positions.size(), -1);
-	for (const auto& t : reduced.triangles)
+	for (size_t i = 0; i + 2 < written; i += 3)
 	{
 		VornicMeshDecimation::Vec3<int> r;
 		for (int k = 0; k < 3; ++k)
 		{
-			int& slot = remap[size_t(t[k])];
+			int& slot = remap[size_t(out[i + size_t(k)])];
 			if (slot < 0)
 			{
 				slot = int(used.positions.size());
-				used.positions.push_back(mesh.positions[size_t(t[k])]);
+				used.positions.push_back(mesh.positions[size_t(out[i + size_t(k)])]);
 			}
 			r[k] = slot;
 		}
 		used.triangles.push_back(r);
 	}
-	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(used, mesh);
+	return used;
+}
+
+bool MissedTarget(size_t triangles, size_t target)
+{
+	return triangles > target || triangles + 2 < target;
+}
+
+void MeshoptimizerSimplifier(benchmark::State& state)
+{
+	const VornicTest::OffMesh* elephant = ElephantOrSkip(state);
+	if (elephant == nullptr)
+		return;
+	FSimplifier simplifier(*elephant);
+	for (auto _ : state)
+		simplifier.Run();
+	const VornicTest::OffMesh used = SimplifiedMesh(*elephant, simplifier.out, simplifier.written);
+	if (MissedTarget(used.triangles.size(), simplifier.target))
+	{
+		state.SkipWithError("the simplifier missed the target");
+		return;
+	}
+	state.counters["triangles"] = double(used.triangles.size());
+	// Only the vertices still used count as samples.
+	state.counters["mean_distance"] = VornicTest::MeanSurfaceDistance(used, *elephant);
+}
+
+// Both in every iteration, one after the other, so that the machine's other load weighs on both
+// alike: "decimator_over_meshoptimizer" is the mean ratio of their times (goal at most 2), and
+// "distance_over_meshoptimizer" the ratio of the results' mean distances to the original surface.
+void DecimatorOverMeshoptimizer(benchmark::State& state)
+{
+	const VornicTest::OffMesh* elephant = ElephantOrSkip(state);
+	if (elephant == nullptr)
+		return;
+	FSimplifier simplifier(*elephant);
+	VornicTest::OffMesh reduced;
+	double ratios = 0.0;
+	int64_t rounds = 0;
+	for (auto _ : state)
+	{
+		auto start = std::chrono::steady_clock::now();
+		reduced = VornicTest::DecimateCopy(*elephant, static_cast<unsigned long>(simplifier.target));
+		benchmark::DoNotOptimize(reduced.triangles.data());
+		const double library = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		start = std::chrono::steady_clock::now();
+		simplifier.Run();
+		const double baseline = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		ratios += library / baseline;
+		++rounds;
+		state.SetIterationTime(library + baseline);
+	}
+	const VornicTest::OffMesh used = SimplifiedMesh(*elephant, simplifier.out, simplifier.written);
+	if (MissedTarget(reduced.triangles.size(), simplifier.target) || MissedTarget(used.triangles.size(), simplifier.target))
+	{
+		state.SkipWithError("a reduction missed the target");
+		return;
+	}
+	const double distance = VornicTest::MeanSurfaceDistance(reduced, *elephant);
+	state.counters["decimator_over_meshoptimizer"] = ratios / double(rounds);
+	state.counters["mean_distance"] = distance;
+	state.counters["distance_over_meshoptimizer"] = distance / VornicTest::MeanSurfaceDistance(used, *elephant);
 }
 } // namespace
 
 BENCHMARK(LibraryDecimator)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshoptimizerSimplifier)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimatorOverMeshoptimizer)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();

@@ -109,6 +109,8 @@ namespace
 
 	void BM_JsonReaderOnly(benchmark::State& State)
 	{
+		// The answer bodies are made before the clock runs.
+		Answers();
 		for (auto _ : State)
 		{
 			if (ReaderPass() != AllItems)
@@ -123,6 +125,7 @@ namespace
 	void BM_ParseIntoRecords(benchmark::State& State)
 	{
 		SetUpRecords();
+		Answers();
 		for (auto _ : State)
 		{
 			if (RecordsPass() != AllItems)
@@ -139,6 +142,7 @@ namespace
 	void BM_RecordsOverReader(benchmark::State& State)
 	{
 		SetUpRecords();
+		Answers();
 		double RatioSum = 0.0;
 		int64 Rounds = 0;
 		for (auto _ : State)

@@ -3,6 +3,8 @@
 // queued by a reader on the read thread and drained by the reader actor within its frame budget.
 // Reports the frames, records per second, the largest frame drain, its overshoot over the budget
 // next to the most expensive single record, and the load time; fails when the scene was not built.
+// The growth benchmarks load scenes of nodes only at 10,000, 20,000 and 40,000 nodes in one run and
+// report how the load time grows (linear building: four times the nodes take four times as long).
 #include "../../Source/VornicRIZiziri/Tests/Loading/LoadingTestWorld.h"
 
 #include "Data/VornicGeometry.h"
@@ -15,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using namespace VornicLoadingTests;
@@ -109,6 +113,77 @@ namespace
 		}
 	}
 
+	// What one load measured: the wall-clock seconds from the read's start until the reader actor is
+	// done, the frames and the reader's per-frame figures; negative seconds when the scene was not
+	// built. The world's teardown is timed apart.
+	struct FLoadResult
+	{
+		double Seconds = -1.0;
+		double TeardownSeconds = 0.0;
+		int64 Frames = 0;
+		int64 Records = 0;
+		int64 LargestDrainMs = 0;
+		int64 LongestRecordMs = 0;
+		int64 WorstOvershootMs = 0;
+		int64 WorstOvershootRecordMs = 0;
+	};
+
+	FLoadResult LoadOnce(const FSceneShape& Shape, const FString& Texture)
+	{
+		FLoadResult Result;
+		auto World = std::make_unique<FLoadingWorld>();
+		// The frame budget is measured on the wall clock here (the test world starts the manual one).
+		FPlatformTime::DisableManualClock();
+		const int32 Package = World->Document->GetPackageID();
+		FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) { QueueScene(Manager, Package, Shape, Texture); };
+		FReadReport Report;
+		TWeakObjectPtr<AVornicReaderActor> Reader = World->Document->GetReaderActor();
+		const auto Start = std::chrono::steady_clock::now();
+		Reader->ReadAsync<FScriptedReader>(TEXT("bench.vrsim"), World->Document, false, Report.Delegates());
+
+		const int64 BudgetMs = Reader.IsValid() ? int64(std::llround(Reader->FrameBudgetSeconds * 1000.0)) : 200;
+		while ((Reader.IsValid() || !Report.Ended()) && Result.Frames < 1000000)
+		{
+			FGameThreadQueue::Drain();
+			World->Play->Tick();
+			++Result.Frames;
+			if (Reader.IsValid())
+			{
+				Result.Records += Reader->GetLastFrameRecords();
+				Result.LargestDrainMs = FMath::Max(Result.LargestDrainMs, Reader->GetLastFrameDrainMs());
+				Result.LongestRecordMs = FMath::Max(Result.LongestRecordMs, Reader->GetLastFrameLongestRecordMs());
+				const int64 Overshoot = Reader->GetLastFrameDrainMs() - BudgetMs;
+				if (Overshoot > Result.WorstOvershootMs)
+				{
+					Result.WorstOvershootMs = Overshoot;
+					Result.WorstOvershootRecordMs = Reader->GetLastFrameLongestRecordMs();
+				}
+			}
+		}
+		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+
+		// The work was done: every node is registered and every mesh node has its render mesh.
+		UVornicPackage* Scene = World->Package();
+		int32 Built = 0;
+		int32 MeshesBuilt = 0;
+		for (int32 Index = 0; Index < Shape.Nodes; ++Index)
+		{
+			const FVornicEntityRef* Ref = Scene ? Scene->GetEntityRef(Key(Package, 4, Index)) : nullptr;
+			AActor* Actor = Ref ? Cast<AActor>(Ref->GetUObject()) : nullptr;
+			Built += Actor != nullptr;
+			const AVornic3DObjectNode* Mesh = Cast<AVornic3DObjectNode>(Actor);
+			MeshesBuilt += Mesh && Mesh->IsMeshBuilt();
+		}
+		if (Report.NumFinished == 1 && Built == Shape.Nodes && MeshesBuilt == Shape.Meshes)
+		{
+			Result.Seconds = Seconds;
+		}
+		const auto TeardownStart = std::chrono::steady_clock::now();
+		World.reset();
+		Result.TeardownSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - TeardownStart).count();
+		return Result;
+	}
+
 	void LoadScene(benchmark::State& State, const FSceneShape& Shape)
 	{
 		const FString Texture = Shape.Textures > 0 ? TextureFile() : FString();
@@ -119,70 +194,64 @@ namespace
 		}
 		for (auto _ : State)
 		{
-			FLoadingWorld World;
-			// The frame budget is measured on the wall clock here (the test world starts the manual one).
-			FPlatformTime::DisableManualClock();
-			const int32 Package = World.Document->GetPackageID();
-			FScriptedReader::Script = [&](FVornicReaderPackageManager& Manager) { QueueScene(Manager, Package, Shape, Texture); };
-			FReadReport Report;
-			TWeakObjectPtr<AVornicReaderActor> Reader = World.Document->GetReaderActor();
-			const auto Start = std::chrono::steady_clock::now();
-			Reader->ReadAsync<FScriptedReader>(TEXT("bench.vrsim"), World.Document, false, Report.Delegates());
-
-			int64 Frames = 0;
-			int64 Records = 0;
-			int64 LargestDrainMs = 0;
-			int64 LongestRecordMs = 0;
-			int64 WorstOvershootMs = 0;
-			int64 WorstOvershootRecordMs = 0;
-			const int64 BudgetMs = Reader.IsValid() ? int64(std::llround(Reader->FrameBudgetSeconds * 1000.0)) : 200;
-			while ((Reader.IsValid() || !Report.Ended()) && Frames < 1000000)
-			{
-				FGameThreadQueue::Drain();
-				World.Play->Tick();
-				++Frames;
-				if (Reader.IsValid())
-				{
-					Records += Reader->GetLastFrameRecords();
-					LargestDrainMs = FMath::Max(LargestDrainMs, Reader->GetLastFrameDrainMs());
-					LongestRecordMs = FMath::Max(LongestRecordMs, Reader->GetLastFrameLongestRecordMs());
-					const int64 Overshoot = Reader->GetLastFrameDrainMs() - BudgetMs;
-					if (Overshoot > WorstOvershootMs)
-					{
-						WorstOvershootMs = Overshoot;
-						WorstOvershootRecordMs = Reader->GetLastFrameLongestRecordMs();
-					}
-				}
-			}
-			const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-
-			// The work was done: every node is registered and every mesh node has its render mesh.
-			UVornicPackage* Scene = World.Package();
-			int32 Built = 0;
-			int32 MeshesBuilt = 0;
-			for (int32 Index = 0; Index < Shape.Nodes; ++Index)
-			{
-				const FVornicEntityRef* Ref = Scene ? Scene->GetEntityRef(Key(Package, 4, Index)) : nullptr;
-				AActor* Actor = Ref ? Cast<AActor>(Ref->GetUObject()) : nullptr;
-				Built += Actor != nullptr;
-				const AVornic3DObjectNode* Mesh = Cast<AVornic3DObjectNode>(Actor);
-				MeshesBuilt += Mesh && Mesh->IsMeshBuilt();
-			}
-			if (Report.NumFinished != 1 || Built != Shape.Nodes || MeshesBuilt != Shape.Meshes)
+			const FLoadResult Result = LoadOnce(Shape, Texture);
+			if (Result.Seconds < 0.0)
 			{
 				State.SkipWithError("the scene was not built");
 				return;
 			}
-			State.counters["frames"] = double(Frames);
-			State.counters["records"] = double(Records);
-			State.counters["records_per_s"] = double(Records) / Seconds;
-			State.counters["largest_drain_ms"] = double(LargestDrainMs);
-			State.counters["worst_overshoot_ms"] = double(WorstOvershootMs);
-			State.counters["its_longest_record_ms"] = double(WorstOvershootRecordMs);
-			State.counters["longest_record_ms"] = double(LongestRecordMs);
-			State.counters["load_s"] = Seconds;
-			State.SetIterationTime(Seconds);
+			State.counters["frames"] = double(Result.Frames);
+			State.counters["records"] = double(Result.Records);
+			State.counters["records_per_s"] = double(Result.Records) / Result.Seconds;
+			State.counters["largest_drain_ms"] = double(Result.LargestDrainMs);
+			State.counters["worst_overshoot_ms"] = double(Result.WorstOvershootMs);
+			State.counters["its_longest_record_ms"] = double(Result.WorstOvershootRecordMs);
+			State.counters["longest_record_ms"] = double(Result.LongestRecordMs);
+			State.counters["load_s"] = Result.Seconds;
+			State.counters["teardown_s"] = Result.TeardownSeconds;
+			State.SetIterationTime(Result.Seconds);
 		}
+	}
+
+	// Scene building in linear time: scenes of nodes only (flat, or one deep chain) of 10,000,
+	// 20,000 and 40,000 nodes, loaded one after the other in every iteration. "growth" is the load
+	// time of 40,000 nodes over that of 10,000 (4 for linear building, 16 for quadratic) and
+	// "exponent" its logarithm to base 4; "teardown_growth" the same for closing the world. Timed:
+	// the three loads.
+	void NodeGrowth(benchmark::State& State, bool bDeep)
+	{
+		const int32 Sizes[3] = {10000, 20000, 40000};
+		double Growth = 0.0;
+		double TeardownGrowth = 0.0;
+		double Loads[3] = {};
+		double Teardowns[3] = {};
+		for (auto _ : State)
+		{
+			double Total = 0.0;
+			for (int32 Step = 0; Step < 3; ++Step)
+			{
+				const FLoadResult Result = LoadOnce(FSceneShape{Sizes[Step], bDeep, 0, 0, 0, 0}, FString());
+				if (Result.Seconds < 0.0)
+				{
+					State.SkipWithError("the scene was not built");
+					return;
+				}
+				Loads[Step] += Result.Seconds;
+				Teardowns[Step] += Result.TeardownSeconds;
+				Total += Result.Seconds;
+			}
+			State.SetIterationTime(Total);
+		}
+		Growth = Loads[2] / Loads[0];
+		TeardownGrowth = Teardowns[2] / Teardowns[0];
+		const double Rounds = double(State.iterations());
+		State.counters["load_10k_ms"] = Loads[0] * 1000.0 / Rounds;
+		State.counters["load_20k_ms"] = Loads[1] * 1000.0 / Rounds;
+		State.counters["load_40k_ms"] = Loads[2] * 1000.0 / Rounds;
+		State.counters["growth"] = Growth;
+		State.counters["exponent"] = std::log(Growth) / std::log(4.0);
+		State.counters["teardown_40k_ms"] = Teardowns[2] * 1000.0 / Rounds;
+		State.counters["teardown_growth"] = TeardownGrowth;
 	}
 
 	void BM_LoadFlat(benchmark::State& State)
@@ -197,8 +266,18 @@ namespace
 	{
 		LoadScene(State, FSceneShape{20000, false, 0, 0, 0, 0});
 	}
+	void BM_NodeGrowthFlat(benchmark::State& State)
+	{
+		NodeGrowth(State, false);
+	}
+	void BM_NodeGrowthDeep(benchmark::State& State)
+	{
+		NodeGrowth(State, true);
+	}
 }
 
 BENCHMARK(BM_LoadFlat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_LoadDeep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_LoadNodesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_NodeGrowthFlat)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_NodeGrowthDeep)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

@@ -2,7 +2,8 @@
 // compress and uncompress of the table bytes that the save compresses, in the same run. All four
 // count those raw bytes as their throughput, so the figures compare directly. Each checks that it
 // did its work: the save writes the tables (the file holds at least the raw corner counts), the load
-// gives back every vertex, normal and triangle, and zlib gives back the bytes it was given.
+// gives back every vertex, normal and triangle, and zlib gives back the bytes it was given. The
+// paired benchmark runs all four in every iteration and reports the .sim speeds as shares of zlib's.
 
 #include "Vornic3DObject.h"
 #include "Vornic3DPolygon.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -261,6 +263,80 @@ void BM_ZlibUncompress(benchmark::State& state)
 		state.SkipWithError("zlib did not give back the table bytes");
 	state.SetBytesProcessed(state.iterations() * RawBytes());
 }
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The four one after the other in every iteration, so that the machine's other load weighs on all
+// alike: "save_over_zlib" is zlib's compress time over the save's, "load_over_zlib" zlib's
+// uncompress time over the load's (each the .sim file's speed as a share of zlib's on the same
+// bytes; goal at least 0.8), means over the iterations.
+void BM_SimOverZlib(benchmark::State& state)
+{
+	CVornicDocument* document = Document();
+	const std::vector<unsigned char> raw = TableBytes();
+	if (static_cast<int64_t>(raw.size()) != RawBytes())
+	{
+		state.SkipWithError("the document does not hold its tables");
+		return;
+	}
+	const std::string path = FilePath();
+	CVornicDocumentsContainer* container = CVornicDocumentsContainer::DocumentsContainer();
+	std::vector<unsigned char> packed(compressBound(static_cast<uLong>(raw.size())));
+	std::vector<unsigned char> back(raw.size());
+	double saveRatios = 0.0;
+	double loadRatios = 0.0;
+	int64_t rounds = 0;
+	for (auto _ : state)
+	{
+		auto start = std::chrono::steady_clock::now();
+		const bool saved = Save(document, path);
+		const double save = Seconds(start);
+
+		start = std::chrono::steady_clock::now();
+		uLongf packedSize = static_cast<uLongf>(packed.size());
+		const bool compressed = compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) == Z_OK;
+		const double compress = Seconds(start);
+
+		start = std::chrono::steady_clock::now();
+		bool loaded = false;
+		{
+			CVornicReadArchive archive{CVornicString(path.c_str())};
+			loaded = saved && container->ReadFromArchive(&archive);
+		}
+		const double load = Seconds(start);
+
+		start = std::chrono::steady_clock::now();
+		uLongf backSize = static_cast<uLongf>(back.size());
+		const bool uncompressed = compressed && uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK && backSize == raw.size();
+		const double uncompressTime = Seconds(start);
+
+		CVornicDocument* read = container->ActiveDocument();
+		const bool complete = loaded && read != document && FullGeometry(read) != nullptr;
+		if (loaded && read != document)
+			container->DestroyDocument(read);
+		container->SetActiveDocument(document);
+		if (!complete || !uncompressed)
+		{
+			std::filesystem::remove(path);
+			state.SkipWithError(!complete ? "the load did not give back the document's tables" : "zlib failed");
+			return;
+		}
+		saveRatios += compress / save;
+		loadRatios += uncompressTime / load;
+		++rounds;
+		state.SetIterationTime(save + compress + load + uncompressTime);
+	}
+	std::filesystem::remove(path);
+	if (back != raw)
+	{
+		state.SkipWithError("zlib did not give back the table bytes");
+		return;
+	}
+	state.counters["save_over_zlib"] = saveRatios / static_cast<double>(rounds);
+	state.counters["load_over_zlib"] = loadRatios / static_cast<double>(rounds);
+}
 } // namespace
 
 // Wall-clock time: a load decodes some blocks on worker threads.
@@ -268,3 +344,4 @@ BENCHMARK(BM_SaveSim)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 BENCHMARK(BM_LoadSim)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SimOverZlib)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

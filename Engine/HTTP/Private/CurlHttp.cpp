@@ -9,7 +9,10 @@
 #include "Serialization/Archive.h"
 #include "Misc/ConfigCacheIni.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <openssl/ssl.h>
 
 #include <algorithm>
@@ -533,6 +536,14 @@ void FCurlHttpRequest::SetActivityTimeout(float InTimeoutSecs)
 	ActivityTimeoutSecs = InTimeoutSecs > 0.0f ? InTimeoutSecs : 0.0f;
 }
 
+void FCurlHttpRequest::SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter)
+{
+	if (IsSettable())
+	{
+		AddressFilter = MoveTemp(Filter);
+	}
+}
+
 bool FCurlHttpRequest::SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate InStreamDelegate)
 {
 	if (!IsSettable())
@@ -656,6 +667,32 @@ void FCurlHttpRequest::CancelRequest()
 
 // ---- request: worker thread ----
 
+namespace
+{
+	// Opens the socket of one connection attempt when the request's address filter takes the address
+	// curl resolved: the address checked is the one connected to.
+	curl_socket_t OpenFilteredSocket(void* User, curlsocktype /*Purpose*/, curl_sockaddr* Address)
+	{
+		const FCurlHttpRequest* Request = static_cast<const FCurlHttpRequest*>(User);
+		char Text[INET6_ADDRSTRLEN] = {};
+		const void* Raw = nullptr;
+		if (Address->family == AF_INET)
+		{
+			Raw = &reinterpret_cast<const sockaddr_in*>(&Address->addr)->sin_addr;
+		}
+		else if (Address->family == AF_INET6)
+		{
+			Raw = &reinterpret_cast<const sockaddr_in6*>(&Address->addr)->sin6_addr;
+		}
+		if (!Raw || !::inet_ntop(Address->family, Raw, Text, sizeof(Text)) || !Request->AcceptsAddress(FString(UTF8_TO_TCHAR(Text))))
+		{
+			UE_LOG(LogHttp, Warning, TEXT("A connection to %s is refused by the request's address filter"), Raw ? UTF8_TO_TCHAR(Text) : TEXT("an address of an unknown kind"));
+			return CURL_SOCKET_BAD;
+		}
+		return ::socket(Address->family, Address->socktype | SOCK_CLOEXEC, Address->protocol);
+	}
+}
+
 void FCurlHttpRequest::ReleaseEasyHandle()
 {
 	if (EasyHandle)
@@ -705,6 +742,12 @@ bool FCurlHttpRequest::SetupEasyHandle(FString& Error)
 	auto Set = [&bOk](CURLcode Code) { bOk = bOk && Code == CURLE_OK; };
 	Set(curl_easy_setopt(E, CURLOPT_URL, UrlUtf8.c_str()));
 	Set(curl_easy_setopt(E, CURLOPT_PROTOCOLS_STR, "http,https"));
+	if (AddressFilter)
+	{
+		Set(curl_easy_setopt(E, CURLOPT_OPENSOCKETFUNCTION, &OpenFilteredSocket));
+		Set(curl_easy_setopt(E, CURLOPT_OPENSOCKETDATA, this));
+		Set(curl_easy_setopt(E, CURLOPT_NOPROXY, "*"));
+	}
 	Set(curl_easy_setopt(E, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
 	Set(curl_easy_setopt(E, CURLOPT_FOLLOWLOCATION, 1L));
 	Set(curl_easy_setopt(E, CURLOPT_MAXREDIRS, long(Module.GetMaxRedirects())));

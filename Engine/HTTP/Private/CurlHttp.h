@@ -72,11 +72,14 @@ public:
 	FHttpRequestHeaderReceivedDelegate& OnHeaderReceived() override { return HeaderDelegate; }
 	FHttpRequestStatusCodeReceivedDelegate& OnStatusCodeReceived() override { return StatusCodeDelegate; }
 	bool SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate StreamDelegate) override;
+	void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) override;
 	bool SetResponseBodyReceiveStream(TSharedRef<FArchive> Stream) override;
 
 	// ---- worker side (FCurlHttpThread) ----
 	// Builds the easy handle; false (with Error set) when curl refuses an option.
 	bool SetupEasyHandle(FString& Error);
+	// Whether the address filter (none: every address) takes the numeric address.
+	bool AcceptsAddress(const FString& NumericAddress) const { return !AddressFilter || AddressFilter(NumericAddress); }
 	CURL* GetEasyHandle() const { return EasyHandle; }
 	// Ends the transfer and posts the completion to the game thread.
 	void FinishOnWorker(int CurlResult);
@@ -104,6 +107,7 @@ private:
 	FString StreamedFile;
 	float TimeoutSecs = 0.0f;
 	float ActivityTimeoutSecs = 0.0f;
+	TFunction<bool(const FString&)> AddressFilter;
 
 	// Game thread only.
 	FHttpRequestCompleteDelegate CompleteDelegate;

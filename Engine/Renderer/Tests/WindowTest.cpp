@@ -15,7 +15,6 @@
 #include "InputMappingContext.h"
 #include "RendererModule.h"
 #include "RendererTestScene.h"
-#include "VirtualDisplay.h"
 #include "Tests/EngineTestFixture.h"
 #include "Tests/VirtualDisplay.h"
 #include "UObject/UObjectGlobals.h"

@@ -22,7 +22,7 @@
 #include "UnrealClient.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
-#include "VirtualDisplay.h"
+#include "Tests/VirtualDisplay.h"
 #include "Widgets/Input/SButton.h"
 #include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/Layout/SBorder.h"
@@ -38,6 +38,7 @@
 #include <filesystem>
 
 using namespace RendererTest;
+using VornicTests::FVirtualDisplay;
 
 namespace
 {

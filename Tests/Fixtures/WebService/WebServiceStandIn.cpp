@@ -29,53 +29,6 @@ namespace VornicTest
 			return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return std::tolower((unsigned char)X) == std::tolower((unsigned char)Y); });
 		}
 
-		std::string Base64(const std::string& Bytes)
-		{
-			std::string Out(beast::detail::base64::encoded_size(Bytes.size()), '\0');
-			Out.resize(beast::detail::base64::encode(Out.data(), Bytes.data(), Bytes.size()));
-			return Out;
-		}
-
-		// A JSON string literal of the text (quotes, backslashes and control characters escaped).
-		std::string Quoted(const std::string& Text)
-		{
-			std::string Out = "\"";
-			for (const char C : Text)
-			{
-				if (C == '"' || C == '\\')
-				{
-					Out += '\\';
-					Out += C;
-				}
-				else if (static_cast<unsigned char>(C) < 0x20)
-				{
-					char Escape[8];
-					std::snprintf(Escape, sizeof(Escape), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(C)));
-					Out += Escape;
-				}
-				else
-				{
-					Out += C;
-				}
-			}
-			return Out + "\"";
-		}
-
-		// The "type" of a client event. The client writes compact JSON with "type" as the first
-		// field of the event, so the first "type" member is the event's own.
-		std::string EventType(const std::string& Event)
-		{
-			static const std::string Key = "\"type\":\"";
-			const size_t At = Event.find(Key);
-			if (At == std::string::npos)
-			{
-				return {};
-			}
-			const size_t From = At + Key.size();
-			const size_t To = Event.find('"', From);
-			return To == std::string::npos ? std::string() : Event.substr(From, To - From);
-		}
-
 		const char* const Item = R"({"guid":"item-1","title":"Pump","description":"A pump","publisher":"Vornic","created_date":"2024-01-02 03:04:05","content_type":"item","thumbnail":"https://cdn/x/thumb-1.png","thumbnail_size":1200,"is_main":0,"has_360":true,"tags":["a","b"]})";
 
 		// Success answers by "METHOD path"; a path ending in "/" matches every suffix.
@@ -209,11 +162,6 @@ namespace VornicTest
 		std::string AllBody;
 		int CloseCode = 0;
 		std::string Subprotocol;
-		std::string RtTranscript;
-		std::string RtText;
-		std::string RtPcm;
-		std::vector<std::string> RtEvents;
-		bool bRtDrop = false;
 		std::vector<std::shared_ptr<tcp::socket>> Open;
 		std::vector<std::thread> Sessions;
 
@@ -234,18 +182,7 @@ namespace VornicTest
 				FWebServiceRequest Entry = Record(Request);
 				if (websocket::is_upgrade(Request))
 				{
-					if (Entry.Target.rfind("/v1/realtime", 0) == 0)
-					{
-						{
-							std::lock_guard<std::mutex> Lock(Mutex);
-							Recorded.push_back(Entry);
-						}
-						ServeRealtime(Socket, Request);
-					}
-					else
-					{
-						ServeWebSocket(Socket, Request);
-					}
+					ServeWebSocket(Socket, Request);
 					return;
 				}
 				const std::string Path = Entry.Target.substr(0, Entry.Target.find('?'));
@@ -303,61 +240,6 @@ namespace VornicTest
 				Entry.Headers.emplace_back(std::string(Field.name_string()), std::string(Field.value()));
 			}
 			return Entry;
-		}
-
-		// The realtime AI service's side of one conversation: events in, scripted events out.
-		void ServeRealtime(std::shared_ptr<tcp::socket> Socket, const http::request<http::string_body>& Upgrade)
-		{
-			websocket::stream<tcp::socket&> Ws(*Socket);
-			beast::error_code Error;
-			Ws.accept(Upgrade, Error);
-			Ws.text(true);
-			while (!Error)
-			{
-				beast::flat_buffer Buffer;
-				Ws.read(Buffer, Error);
-				if (Error)
-				{
-					break;
-				}
-				const std::string Event = beast::buffers_to_string(Buffer.data());
-				std::vector<std::string> Replies;
-				{
-					std::lock_guard<std::mutex> Lock(Mutex);
-					RtEvents.push_back(Event);
-					const std::string Type = EventType(Event);
-					if (Type == "input_audio_buffer.commit")
-					{
-						Replies.push_back(R"({"type":"conversation.item.input_audio_transcription.completed","transcript":)" + Quoted(RtTranscript) + "}");
-					}
-					else if (Type == "response.create" && bRtDrop)
-					{
-						bRtDrop = false;
-						Socket->shutdown(tcp::socket::shutdown_both, Error);
-						break;
-					}
-					else if (Type == "response.create")
-					{
-						if (Event.find(R"("output_modalities":["text"])") == std::string::npos)
-						{
-							for (size_t At = 0; At < RtPcm.size(); At += 24000)
-							{
-								Replies.push_back(R"({"type":"response.output_audio.delta","delta":")" + Base64(RtPcm.substr(At, 24000)) + "\"}");
-							}
-						}
-						const std::string Half = RtText.substr(0, RtText.size() / 2);
-						Replies.push_back(R"({"type":"response.output_text.delta","delta":)" + Quoted(Half) + "}");
-						Replies.push_back(R"({"type":"response.output_text.delta","delta":)" + Quoted(RtText.substr(Half.size())) + "}");
-						Replies.push_back(R"({"type":"response.done","response":{"status":"completed"}})");
-					}
-				}
-				for (const std::string& Reply : Replies)
-				{
-					Ws.write(net::buffer(Reply), Error);
-				}
-			}
-			std::lock_guard<std::mutex> Lock(Mutex);
-			CloseCode = Ws.reason().code;
 		}
 
 		void ServeWebSocket(std::shared_ptr<tcp::socket> Socket, const http::request<http::string_body>& Upgrade)
@@ -545,25 +427,5 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		return Impl->Subprotocol;
-	}
-
-	void FWebServiceStandIn::SetRealtimeAnswer(const std::string& Transcript, const std::string& Text, const std::string& Pcm)
-	{
-		std::lock_guard<std::mutex> Lock(Impl->Mutex);
-		Impl->RtTranscript = Transcript;
-		Impl->RtText = Text;
-		Impl->RtPcm = Pcm;
-	}
-
-	void FWebServiceStandIn::DropRealtimeOnNextResponse()
-	{
-		std::lock_guard<std::mutex> Lock(Impl->Mutex);
-		Impl->bRtDrop = true;
-	}
-
-	std::vector<std::string> FWebServiceStandIn::RealtimeEvents() const
-	{
-		std::lock_guard<std::mutex> Lock(Impl->Mutex);
-		return Impl->RtEvents;
 	}
 }

@@ -1,6 +1,6 @@
 // A local stand-in of the web service: an HTTP/1.1 server on 127.0.0.1 (free port) that answers
 // every endpoint of the command layer with a JSON answer of the shape the client reads, records
-// each request, and offers a WebSocket endpoint at /ws and a realtime AI endpoint at /v1/realtime.
+// each request, and offers a WebSocket endpoint at /ws.
 // Plain C++ so that tests and benchmarks
 // can use it without the engine.
 #pragma once
@@ -58,16 +58,6 @@ namespace VornicTest
 		// frames; "binary:<text>" answers a binary message; "close:<code>" closes with that code.
 		int LastCloseCode() const;
 		std::string LastSubprotocol() const;
-
-		// The realtime AI endpoint (/v1/realtime): its upgrade is recorded like a request (GET), and
-		// every event the client sends is kept. A committed audio buffer is answered with a finished
-		// transcription of Transcript; a response request with the answer's audio (PCM, as deltas of
-		// at most 24000 bytes, unless the request asks for text only), its text in two deltas, and a
-		// completed response.done.
-		void SetRealtimeAnswer(const std::string& Transcript, const std::string& Text, const std::string& Pcm);
-		// The next response request is answered by dropping the connection (no close frame).
-		void DropRealtimeOnNextResponse();
-		std::vector<std::string> RealtimeEvents() const;
 
 	private:
 		struct FImpl;

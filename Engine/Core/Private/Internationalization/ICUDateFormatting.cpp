@@ -53,6 +53,8 @@ namespace
 		bool bHasLocal = false;
 		std::unique_ptr<icu::TimeZone> Local;
 		std::unordered_map<std::u16string, std::unique_ptr<icu::TimeZone>> Named;
+		// Counts the zones made or dropped, so that a zone's address alone never stands for another.
+		uint64 Generation = 0;
 
 		const icu::TimeZone& Resolve(const FString& Zone)
 		{
@@ -63,6 +65,7 @@ namespace
 				if (!bHasLocal || TzText != LocalTz)
 				{
 					Local.reset(icu::TimeZone::detectHostTimeZone());
+					++Generation;
 					LocalTz = TzText;
 					bHasLocal = true;
 				}
@@ -80,6 +83,7 @@ namespace
 				{
 					Named.clear();
 				}
+				++Generation;
 				std::unique_ptr<icu::TimeZone> Made(icu::TimeZone::createTimeZone(ToUnicodeString(Zone)));
 				if (Made && *Made == icu::TimeZone::getUnknown())
 				{
@@ -125,7 +129,8 @@ namespace
 			const FCulture::FImpl* Culture = nullptr;
 			EDateTimeStyle::Type DateStyle = EDateTimeStyle::Default;
 			EDateTimeStyle::Type TimeStyle = EDateTimeStyle::Default;
-			icu::UnicodeString ZoneId;
+			const icu::TimeZone* Zone = nullptr;
+			uint64 ZoneGeneration = 0;
 			FString Pattern;
 			icu::DateFormat* Format = nullptr;
 		} Last;
@@ -245,12 +250,12 @@ namespace UE::Core::Private
 		{
 			Pattern = ConvertPercentPattern(CustomPattern, DateTime);
 		}
-		icu::UnicodeString ZoneId;
-		Zone.getID(ZoneId);
 		FFormatCache::FLast& Last = Cache.Last;
-		if (!(Last.Format && Last.Culture == &Impl && Last.DateStyle == DateStyle && Last.TimeStyle == TimeStyle && Last.ZoneId == ZoneId
-				&& Last.Pattern.Equals(Pattern, ESearchCase::CaseSensitive)))
+		if (!(Last.Format && Last.Culture == &Impl && Last.DateStyle == DateStyle && Last.TimeStyle == TimeStyle && Last.Zone == &Zone
+				&& Last.ZoneGeneration == Cache.Zones.Generation && Last.Pattern.Equals(Pattern, ESearchCase::CaseSensitive)))
 		{
+			icu::UnicodeString ZoneId;
+			Zone.getID(ZoneId);
 			std::u16string Key;
 			AppendKey(Key, Impl.Name);
 			Key.push_back(char16_t(u'0' + int(DateStyle)));
@@ -270,7 +275,8 @@ namespace UE::Core::Private
 			Last.Culture = &Impl;
 			Last.DateStyle = DateStyle;
 			Last.TimeStyle = TimeStyle;
-			Last.ZoneId = ZoneId;
+			Last.Zone = &Zone;
+			Last.ZoneGeneration = Cache.Zones.Generation;
 			Last.Pattern = Pattern;
 			Last.Format = Found->second.get();
 		}

@@ -4,11 +4,13 @@
 // later in that broadcast, an entry added during a broadcast is first called by the next one.
 // Entries whose object died are skipped and dropped. With FDefaultTSDelegateUserPolicy the list is
 // locked and the broadcast calls a snapshot outside the lock, so any thread may add, remove and
-// broadcast.
+// broadcast. Adding, removing and asking whether an object is bound take constant time on average,
+// however long the list: removed entries are swept in bulk, and a long list keeps look-up tables.
 #pragma once
 
 #include "CoreTypes.h"
 #include "Delegates/DelegateSignatureImpl.h"
+#include "Delegates/MulticastDelegateIndex.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +43,8 @@ class TMulticastDelegate<void(ArgTypes...), UserPolicy>
 
 		std::unique_ptr<FInstance> Instance;
 		std::atomic<bool> bRemoved{false};
+		// Listed in the look-up tables (its instance is then still held).
+		bool bIndexed = false;
 	};
 
 	using FSlotPtr = std::shared_ptr<FSlot>;
@@ -77,7 +81,16 @@ public:
 		FSlotPtr NewSlot = std::make_shared<FSlot>(std::move(InNewDelegate.Instance));
 		const FDelegateHandle Handle = NewSlot->Instance->GetHandle();
 		std::lock_guard<FLock> Guard(Lock);
-		CompactIfIdle();
+		// Removed and dead entries are swept once the list has doubled since the last sweep, so that
+		// an add costs constant time on average however many entries the list holds.
+		if (Slots.size() >= SweepAtSize)
+		{
+			CompactIfIdle();
+		}
+		if (Index)
+		{
+			IndexSlot(*NewSlot);
+		}
 		Slots.push_back(std::move(NewSlot));
 		return Handle;
 	}
@@ -107,13 +120,30 @@ public:
 		{
 			return false;
 		}
+		// A released binding is destroyed after the list is consistent again (its destructor may
+		// use this delegate).
+		std::unique_ptr<FInstance> Released;
 		std::lock_guard<FLock> Guard(Lock);
+		if (UseIndex())
+		{
+			while (FSlot* Slot = static_cast<FSlot*>(UE::Delegates::Private::IndexFindFirst(*Index, Handle)))
+			{
+				UnindexSlot(*Slot);
+				if (!Slot->bRemoved.load(std::memory_order_relaxed))
+				{
+					MarkRemoved(*Slot, Released);
+					SweepAfterRemoval();
+					return true;
+				}
+			}
+			return false;
+		}
 		for (const FSlotPtr& Slot : Slots)
 		{
 			if (!Slot->bRemoved.load(std::memory_order_relaxed) && Slot->Instance->GetHandle() == Handle)
 			{
-				Slot->bRemoved.store(true);
-				CompactIfIdle();
+				MarkRemoved(*Slot, Released);
+				SweepAfterRemoval();
 				return true;
 			}
 		}
@@ -128,26 +158,53 @@ public:
 			return 0;
 		}
 		int32 Count = 0;
+		std::vector<std::unique_ptr<FInstance>> Released;
 		std::lock_guard<FLock> Guard(Lock);
-		for (const FSlotPtr& Slot : Slots)
+		if (UseIndex())
 		{
-			if (!Slot->bRemoved.load(std::memory_order_relaxed) && Slot->Instance->GetObjectForRemoval() == InUserObject)
+			for (void* Entry : UE::Delegates::Private::IndexTakeObject(*Index, InUserObject))
 			{
-				Slot->bRemoved.store(true);
-				++Count;
+				FSlot& Slot = *static_cast<FSlot*>(Entry);
+				UE::Delegates::Private::IndexEraseHandle(*Index, Slot.Instance->GetHandle(), &Slot);
+				Slot.bIndexed = false;
+				if (!Slot.bRemoved.load(std::memory_order_relaxed))
+				{
+					MarkRemoved(Slot, Released.emplace_back());
+					++Count;
+				}
 			}
 		}
-		CompactIfIdle();
+		else
+		{
+			for (const FSlotPtr& Slot : Slots)
+			{
+				if (!Slot->bRemoved.load(std::memory_order_relaxed) && Slot->Instance->GetObjectForRemoval() == InUserObject)
+				{
+					MarkRemoved(*Slot, Released.emplace_back());
+					++Count;
+				}
+			}
+		}
+		if (Count > 0)
+		{
+			SweepAfterRemoval();
+		}
 		return Count;
 	}
 
 	// Removes every entry.
 	void Clear()
 	{
+		std::vector<std::unique_ptr<FInstance>> Released;
 		std::lock_guard<FLock> Guard(Lock);
+		Index.reset();
 		for (const FSlotPtr& Slot : Slots)
 		{
-			Slot->bRemoved.store(true);
+			Slot->bIndexed = false;
+			if (!Slot->bRemoved.load(std::memory_order_relaxed))
+			{
+				MarkRemoved(*Slot, Released.emplace_back());
+			}
 		}
 		CompactIfIdle();
 	}
@@ -175,6 +232,10 @@ public:
 			return false;
 		}
 		std::lock_guard<FLock> Guard(Lock);
+		if (UseIndex())
+		{
+			return UE::Delegates::Private::IndexHasObject(*Index, InUserObject);
+		}
 		for (const FSlotPtr& Slot : Slots)
 		{
 			if (!Slot->bRemoved.load(std::memory_order_relaxed) && Slot->Instance->GetObjectForRemoval() == InUserObject)
@@ -227,6 +288,10 @@ public:
 	}
 
 private:
+	// Lists shorter than this are searched entry by entry; longer ones keep look-up tables.
+	static constexpr size_t MinIndexedSize = 32;
+	static constexpr size_t MinSweepSize = 8;
+
 	// Calls one entry unless removed; returns true when its object died (the entry is then marked removed).
 	static bool CallSlot(FSlot& Slot, ArgTypes&... Args)
 	{
@@ -246,6 +311,67 @@ private:
 		return false;
 	}
 
+	// Whether the look-up tables answer (made the first time the list is long enough). Under the lock.
+	bool UseIndex() const
+	{
+		if (!Index && Slots.size() >= MinIndexedSize)
+		{
+			Index = UE::Delegates::Private::MakeMulticastIndex();
+			for (const FSlotPtr& Slot : Slots)
+			{
+				if (!Slot->bRemoved.load(std::memory_order_relaxed))
+				{
+					IndexSlot(*Slot);
+				}
+			}
+		}
+		return Index != nullptr;
+	}
+
+	void IndexSlot(FSlot& Slot) const
+	{
+		UE::Delegates::Private::IndexInsert(*Index, Slot.Instance->GetHandle(), Slot.Instance->GetObjectForRemoval(), &Slot);
+		Slot.bIndexed = true;
+	}
+
+	void UnindexSlot(FSlot& Slot) const
+	{
+		if (Slot.bIndexed && Index)
+		{
+			UE::Delegates::Private::IndexErase(*Index, Slot.Instance->GetHandle(), Slot.Instance->GetObjectForRemoval(), &Slot);
+		}
+		Slot.bIndexed = false;
+	}
+
+	// Marks a listed entry removed. In a single-threaded list that no broadcast is walking, the
+	// binding is handed to Released at once (what it holds is let go as the entry is removed, as if
+	// it left the list) and the entry itself is swept later. Under the lock; never sweeps.
+	void MarkRemoved(FSlot& Slot, std::unique_ptr<FInstance>& Released) const
+	{
+		UnindexSlot(Slot);
+		Slot.bRemoved.store(true);
+		if constexpr (!bThreadSafe)
+		{
+			if (BroadcastDepth == 0)
+			{
+				Released = std::move(Slot.Instance);
+				++NumRemoved;
+			}
+		}
+	}
+
+	// After entries were marked removed: a thread-safe list is swept at once (a broadcast on another
+	// thread may be calling the bindings, which go with their entries), a single-threaded one once
+	// removed entries make up half of it (constant time per removal) or after the broadcast that is
+	// walking it. Under the lock.
+	void SweepAfterRemoval() const
+	{
+		if (bThreadSafe || BroadcastDepth > 0 || NumRemoved * 2 > Slots.size())
+		{
+			CompactIfIdle();
+		}
+	}
+
 	// Drops removed and dead entries unless a broadcast is walking the array. Called under the lock.
 	void CompactIfIdle() const
 	{
@@ -255,10 +381,17 @@ private:
 			return;
 		}
 		bCompactionPending = false;
-		std::erase_if(Slots, [](const FSlotPtr& Slot)
+		NumRemoved = 0;
+		std::erase_if(Slots, [this](const FSlotPtr& Slot)
 		{
-			return Slot->bRemoved.load(std::memory_order_relaxed) || Slot->Instance->IsCompactable();
+			const bool bDrop = Slot->bRemoved.load(std::memory_order_relaxed) || Slot->Instance->IsCompactable();
+			if (bDrop)
+			{
+				UnindexSlot(*Slot);
+			}
+			return bDrop;
 		});
+		SweepAtSize = 2 * Slots.size() + MinSweepSize;
 	}
 
 	void CopyFrom(const TMulticastDelegate& Other)
@@ -277,11 +410,21 @@ private:
 		std::lock_guard<FLock> Guard(Lock);
 		for (FSlotPtr& Slot : Copies)
 		{
+			if (Index)
+			{
+				IndexSlot(*Slot);
+			}
 			Slots.push_back(std::move(Slot));
 		}
 	}
 
 	mutable std::vector<FSlotPtr> Slots;
+	// The look-up tables of a long list (by handle and by bound object).
+	mutable UE::Delegates::Private::FMulticastIndexPtr Index;
+	// The list length at which the next add sweeps.
+	mutable size_t SweepAtSize = MinSweepSize;
+	// Entries marked removed since the last sweep (single-threaded lists).
+	mutable size_t NumRemoved = 0;
 	mutable FLock Lock;
 	mutable int32 BroadcastDepth = 0;
 	mutable bool bCompactionPending = false;

@@ -149,7 +149,8 @@ public:
 	static FText AsCultureInvariant(const FString& String);
 	static FText AsCultureInvariant(FString&& String);
 	static FText AsCultureInvariant(FText Text);
-	// The entry Key of string table TableId; the key itself when the table or entry is missing.
+	// The entry Key of string table TableId in the current language (its translation, else its source
+	// string); the key itself when the table or entry is missing.
 	static FText FromStringTable(const FName InTableId, const FString& InKey,
 		const EStringTableLoadingPolicy InLoadingPolicy = EStringTableLoadingPolicy::FindOrLoad);
 	// Text for NSLOCTEXT/LOCTEXT: the source text (there are no translations).

@@ -269,3 +269,105 @@ TEST(MulticastDelegateTest, ThreadSafeVariantSurvivesConcurrentUse)
 	OnValue.Broadcast(0);
 	EXPECT_EQ(Calls, "a");
 }
+
+namespace
+{
+	// A list of Count raw bindings (one per listener, plus a second one on listener 1 and the same
+	// lambda added twice) taken apart by handle and by object: what is left is called, in order.
+	template <typename FDelegateType>
+	void RemoveFromListOf(int32 Count)
+	{
+		SCOPED_TRACE(testing::Message() << "list of " << Count);
+		FDelegateType OnValue;
+		std::vector<FListener> Listeners(static_cast<size_t>(Count));
+		std::vector<FDelegateHandle> Handles;
+		for (FListener& Listener : Listeners)
+		{
+			Handles.push_back(OnValue.AddRaw(&Listener, &FListener::OnValue));
+		}
+		OnValue.AddRaw(&Listeners[1], &FListener::OnValuePayload, 1000);
+		std::string Twice;
+		const typename FDelegateType::FDelegate Lambda = FDelegateType::FDelegate::CreateLambda([&Twice](int32) { Twice += 'x'; });
+		const FDelegateHandle Shared = OnValue.Add(Lambda);
+		EXPECT_EQ(OnValue.Add(Lambda), Shared) << "copies of one delegate share its handle";
+
+		for (int32 Index = 0; Index < Count; Index += 2)
+		{
+			EXPECT_TRUE(OnValue.Remove(Handles[size_t(Index)]));
+			EXPECT_FALSE(OnValue.Remove(Handles[size_t(Index)]));
+		}
+		EXPECT_EQ(OnValue.RemoveAll(&Listeners[1]), 2);
+		EXPECT_EQ(OnValue.RemoveAll(&Listeners[1]), 0);
+		EXPECT_FALSE(OnValue.IsBoundToObject(&Listeners[0]));
+		EXPECT_FALSE(OnValue.IsBoundToObject(&Listeners[1]));
+		EXPECT_TRUE(OnValue.IsBoundToObject(&Listeners[3]));
+		EXPECT_TRUE(OnValue.Remove(Shared)) << "removes one of the two entries";
+
+		OnValue.Broadcast(7);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			const bool bKept = Index % 2 == 1 && Index != 1;
+			EXPECT_EQ(Listeners[size_t(Index)].Seen, bKept ? std::vector<int32>({7}) : std::vector<int32>()) << "listener " << Index;
+		}
+		EXPECT_EQ(Twice, "x");
+		EXPECT_TRUE(OnValue.Remove(Shared));
+		EXPECT_FALSE(OnValue.Remove(Shared));
+
+		// Entries added after removals are found too.
+		FListener Late;
+		const FDelegateHandle LateHandle = OnValue.AddRaw(&Late, &FListener::OnValue);
+		EXPECT_TRUE(OnValue.IsBoundToObject(&Late));
+		EXPECT_TRUE(OnValue.Remove(LateHandle));
+		EXPECT_FALSE(OnValue.IsBoundToObject(&Late));
+		OnValue.Clear();
+		EXPECT_FALSE(OnValue.IsBound());
+		EXPECT_FALSE(OnValue.IsBoundToObject(&Listeners[3]));
+	}
+}
+
+// Short lists are searched entry by entry, long ones through their look-up tables: both answer alike.
+TEST(MulticastDelegateTest, ShortAndLongListsRemoveByHandleAndByObject)
+{
+	for (const int32 Count : {5, 300})
+	{
+		RemoveFromListOf<FOnValue>(Count);
+		RemoveFromListOf<FOnValueTS>(Count);
+	}
+}
+
+// What a binding holds is let go when its entry is removed, and entries whose object died are
+// dropped by later additions even when the list is never broadcast.
+TEST(MulticastDelegateTest, RemovedAndDeadBindingsLetGoOfWhatTheyHold)
+{
+	for (const int32 Count : {5, 300})
+	{
+		SCOPED_TRACE(testing::Message() << "list of " << Count);
+		FOnValue OnValue;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			OnValue.AddLambda([](int32) {});
+		}
+		auto Held = std::make_shared<int32>(0);
+		const FDelegateHandle Handle = OnValue.AddLambda([Held](int32) {});
+		EXPECT_EQ(Held.use_count(), 2);
+		EXPECT_TRUE(OnValue.Remove(Handle));
+		EXPECT_EQ(Held.use_count(), 1) << "the removed binding still holds its capture";
+
+		FListener Bound;
+		const FDelegateHandle ByObject = OnValue.AddRaw(&Bound, &FListener::OnValue);
+		OnValue.AddWeakLambda(&Bound, [Held](int32) {});
+		EXPECT_EQ(OnValue.RemoveAll(&Bound), 2);
+		EXPECT_FALSE(OnValue.Remove(ByObject));
+		EXPECT_EQ(Held.use_count(), 1);
+
+		TSharedPtr<FListener> Dying = MakeShared<FListener>();
+		OnValue.AddSPLambda(Dying.ToSharedRef(), [Held](int32) {});
+		EXPECT_EQ(Held.use_count(), 2);
+		Dying.Reset();
+		for (int32 Index = 0; Index < 2 * Count + 16; ++Index)
+		{
+			OnValue.AddLambda([](int32) {});
+		}
+		EXPECT_EQ(Held.use_count(), 1) << "the dead binding was never dropped";
+	}
+}

@@ -176,7 +176,29 @@ TEST(Paths, PrintsTheProjectFolderForTheParent)
 TEST(Paths, ExecutablesFindTheProjectAboveThemOrNamedByTheirBuildTree)
 {
 	namespace fs = std::filesystem;
-	ASSERT_EQ(std::getenv("VORNIC_PROJECT_DIR"), nullptr);
+	// The child looks for its project itself: a project folder the caller named is not passed on.
+	struct FUnsetForChild
+	{
+		explicit FUnsetForChild(const char* InName) : Name(InName)
+		{
+			if (const char* Value = std::getenv(Name))
+			{
+				Saved = Value;
+				bWasSet = true;
+			}
+			unsetenv(Name);
+		}
+		~FUnsetForChild()
+		{
+			if (bWasSet)
+			{
+				setenv(Name, Saved.c_str(), 1);
+			}
+		}
+		const char* Name;
+		std::string Saved;
+		bool bWasSet = false;
+	} Unset("VORNIC_PROJECT_DIR");
 	std::string Base = (fs::temp_directory_path() / "vornic-paths-XXXXXX").string();
 	ASSERT_NE(mkdtemp(Base.data()), nullptr);
 	const fs::path Root = Base;

@@ -6,6 +6,8 @@
 #include "Framework/EngineLog.h"
 #include "GameFramework/Actor.h"
 
+#include <vector>
+
 namespace
 {
 	FVector SafeDivide(const FVector& A, const FVector& B)
@@ -453,27 +455,70 @@ void USceneComponent::SetupAttachment(USceneComponent* InParent, FName InSocketN
 	}
 	AttachParent = InParent;
 	AttachSocketName = InSocketName;
+	// A component is in its parent's children exactly while it names that parent, so it is added
+	// without a search.
 	if (InParent != nullptr)
 	{
-		InParent->AttachChildren.AddUnique(this);
+		InParent->AttachChildren.Add(this);
 	}
 }
 
 bool USceneComponent::IsAttachedTo(const USceneComponent* SomeBase) const
 {
-	if (SomeBase == nullptr)
+	if (SomeBase == nullptr || SomeBase == this)
 	{
 		return false;
 	}
-	int32 Guard = 0;
-	for (const USceneComponent* Comp = AttachParent; Comp != nullptr && Guard < 10000; Comp = Comp->AttachParent, ++Guard)
+	// Up from this component and down SomeBase's subtree in turns, one step each: whichever walk ends
+	// first answers. A leaf or a small subtree attached anywhere in a large tree, or any component
+	// under a shallow parent, costs only its own few steps.
+	struct FFrame
 	{
-		if (Comp == SomeBase)
+		const USceneComponent* Component;
+		int32 NextChild;
+	};
+	std::vector<FFrame> Down;
+	const USceneComponent* Up = AttachParent;
+	bool bDownStarted = false;
+	for (;;)
+	{
+		if (Up == nullptr)
+		{
+			return false;
+		}
+		if (Up == SomeBase)
 		{
 			return true;
 		}
+		Up = Up->AttachParent;
+
+		if (!bDownStarted)
+		{
+			bDownStarted = true;
+			if (SomeBase->AttachChildren.IsEmpty())
+			{
+				return false;
+			}
+			Down.push_back({SomeBase, 0});
+		}
+		while (!Down.empty() && Down.back().NextChild >= Down.back().Component->AttachChildren.Num())
+		{
+			Down.pop_back();
+		}
+		if (Down.empty())
+		{
+			return false;
+		}
+		const USceneComponent* Child = Down.back().Component->AttachChildren[Down.back().NextChild++];
+		if (Child == this)
+		{
+			return true;
+		}
+		if (Child != nullptr && !Child->AttachChildren.IsEmpty())
+		{
+			Down.push_back({Child, 0});
+		}
 	}
-	return false;
 }
 
 bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
@@ -508,7 +553,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 		UE_LOG(LogActor, Warning, TEXT("AttachToComponent: static %s cannot be attached to %s, which may move"), *GetName(), *Parent->GetName());
 		return false;
 	}
-	if (Parent == AttachParent && SocketName == AttachSocketName && Parent->AttachChildren.Contains(this))
+	if (Parent == AttachParent && SocketName == AttachSocketName)
 	{
 		return true;
 	}
@@ -525,7 +570,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
-	Parent->AttachChildren.AddUnique(this);
+	Parent->AttachChildren.Add(this);
 
 	const FTransform SocketTransform = GetParentTransform(Parent, SocketName);
 	switch (AttachmentRules.LocationRule)
@@ -649,7 +694,8 @@ void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<
 		const USceneComponent* Current = Stack.Pop();
 		for (USceneComponent* Child : Current->AttachChildren)
 		{
-			if (Child != nullptr && !Children.Contains(Child))
+			// Each component has one parent, so no child is met twice.
+			if (Child != nullptr)
 			{
 				Children.Add(Child);
 				if (bIncludeAllDescendants)
@@ -664,7 +710,7 @@ void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<
 void USceneComponent::GetParentComponents(TArray<USceneComponent*>& Parents) const
 {
 	Parents.Reset();
-	for (USceneComponent* Comp = AttachParent; Comp != nullptr && !Parents.Contains(Comp); Comp = Comp->AttachParent)
+	for (USceneComponent* Comp = AttachParent; Comp != nullptr; Comp = Comp->AttachParent)
 	{
 		Parents.Add(Comp);
 	}
@@ -673,8 +719,7 @@ void USceneComponent::GetParentComponents(TArray<USceneComponent*>& Parents) con
 USceneComponent* USceneComponent::GetAttachmentRoot() const
 {
 	const USceneComponent* Top = this;
-	int32 Guard = 0;
-	while (Top->AttachParent != nullptr && Guard++ < 10000)
+	while (Top->AttachParent != nullptr)
 	{
 		Top = Top->AttachParent;
 	}
@@ -868,11 +913,6 @@ void USceneComponent::UpdateBounds()
 void USceneComponent::OnRegister()
 {
 	Super::OnRegister();
-	// A parent given at set-up becomes a real attachment now.
-	if (AttachParent != nullptr && !AttachParent->AttachChildren.Contains(this))
-	{
-		AttachParent->AttachChildren.AddUnique(this);
-	}
 	UpdateComponentToWorld();
 }
 

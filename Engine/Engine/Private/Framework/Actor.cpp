@@ -14,6 +14,8 @@
 #include "Framework/GameFrameworkBridge.h"
 #include "TimerManager.h"
 
+#include <unordered_set>
+
 AActor::AActor()
 	: bAlwaysRelevant(false)
 	, bOnlyRelevantToOwner(false)
@@ -929,6 +931,8 @@ void AActor::GetAttachedActors(TArray<AActor*>& OutActors, bool bResetArray, boo
 	{
 		OutActors.Reset();
 	}
+	// An actor may hang under several components of another: each is listed once.
+	std::unordered_set<const AActor*> Listed(OutActors.begin(), OutActors.end());
 	TArray<const AActor*> Pending;
 	Pending.Add(this);
 	while (Pending.Num() > 0)
@@ -944,7 +948,7 @@ void AActor::GetAttachedActors(TArray<AActor*>& OutActors, bool bResetArray, boo
 			for (USceneComponent* Child : Scene->GetAttachChildren())
 			{
 				AActor* ChildOwner = Child ? Child->GetOwner() : nullptr;
-				if (ChildOwner != nullptr && ChildOwner != Current && ChildOwner != this && !OutActors.Contains(ChildOwner))
+				if (ChildOwner != nullptr && ChildOwner != Current && ChildOwner != this && Listed.insert(ChildOwner).second)
 				{
 					OutActors.Add(ChildOwner);
 					if (bRecursivelyIncludeAttachedActors)

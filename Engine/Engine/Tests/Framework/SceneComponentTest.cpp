@@ -101,6 +101,61 @@ TEST_F(SceneComponentTest, RefusedAttachmentsReturnFalseAndChangeNothing)
 	EXPECT_FALSE(ChildActor->AttachToActor(nullptr, FAttachmentTransformRules::KeepWorldTransform));
 }
 
+// The cycle check walks up from one component and down the other's subtree: trees deeper than any
+// fixed bound and branches off the path are answered alike.
+TEST_F(SceneComponentTest, CyclesAreRefusedAtAnyDepth)
+{
+	USceneComponent* Root = ChildActor->GetRootComponent();
+	USceneComponent* Deepest = Root;
+	for (int32 Index = 0; Index < 12000; ++Index)
+	{
+		USceneComponent* Next = NewObject<USceneComponent>(ChildActor);
+		Next->RegisterComponent();
+		ASSERT_TRUE(Next->AttachToComponent(Deepest, FAttachmentTransformRules::KeepRelativeTransform));
+		Deepest = Next;
+	}
+	EXPECT_FALSE(Root->AttachToComponent(Deepest, FAttachmentTransformRules::KeepWorldTransform)) << "a cycle 12,000 deep";
+	EXPECT_EQ(Root->GetAttachParent(), nullptr);
+	EXPECT_EQ(Deepest->GetAttachmentRoot(), Root);
+
+	// A small tree: A holds B and C, C holds D; it then hangs under the deepest component.
+	USceneComponent* A = AddScene(ParentActor, TEXT("A"));
+	USceneComponent* B = AddScene(ParentActor, TEXT("B"));
+	USceneComponent* C = AddScene(ParentActor, TEXT("C"));
+	USceneComponent* D = AddScene(ParentActor, TEXT("D"));
+	ASSERT_TRUE(B->AttachToComponent(A, FAttachmentTransformRules::KeepRelativeTransform));
+	ASSERT_TRUE(C->AttachToComponent(A, FAttachmentTransformRules::KeepRelativeTransform));
+	ASSERT_TRUE(D->AttachToComponent(C, FAttachmentTransformRules::KeepRelativeTransform));
+	ASSERT_TRUE(A->AttachToComponent(Deepest, FAttachmentTransformRules::KeepRelativeTransform));
+	struct FCase
+	{
+		const char* Name;
+		USceneComponent* Component;
+		USceneComponent* Base;
+		bool bAttached;
+	};
+	const FCase Cases[] = {
+		{"leaf under the top", D, Root, true},
+		{"top under a leaf", Root, D, false},
+		{"leaf under its grandparent", D, A, true},
+		{"sibling branches", D, B, false},
+		{"sibling under sibling", B, C, false},
+		{"itself", C, C, false},
+		{"no base", C, nullptr, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		EXPECT_EQ(Case.Component->IsAttachedTo(Case.Base), Case.bAttached);
+	}
+	EXPECT_FALSE(Deepest->AttachToComponent(D, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_FALSE(A->AttachToComponent(B, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_TRUE(B->AttachToComponent(D, FAttachmentTransformRules::KeepWorldTransform)) << "a branch may move under another";
+	EXPECT_TRUE(B->IsAttachedTo(C));
+	EXPECT_EQ(C->GetAttachChildren().Num(), 1);
+	EXPECT_EQ(A->GetAttachChildren().Num(), 1);
+}
+
 TEST_F(SceneComponentTest, SocketsGiveTheAttachPoint)
 {
 	USocketTestComponent* Sockets = static_cast<USocketTestComponent*>(AddScene(ParentActor, TEXT("Sockets"), USocketTestComponent::StaticClass()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Delegates/Delegate.h"
+#include "Templates/Function.h"
 #include "HttpFwd.h"
 #include "Interfaces/IHttpBase.h"
 
@@ -70,6 +71,13 @@ public:
 	// Fails the request when no data moves for this long. A request with an activity time-out and no
 	// total time-out of its own ends on a stall, never on its length (long downloads).
 	virtual void SetActivityTimeout(float InTimeoutSecs) = 0;
+
+	// Connects only to addresses the filter accepts: it gets the numeric text ("93.184.216.34",
+	// "2606:2800::1") of each address the request is about to connect to, after the one name lookup
+	// of each host, redirects included; a refused address fails the request as a connection error.
+	// A filtered request uses no proxy, so that the address checked is the server's own. Set before
+	// ProcessRequest; the filter runs on the HTTP thread.
+	virtual void SetConnectAddressFilter(TFunction<bool(const FString& NumericAddress)> Filter) = 0;
 
 	// Starts the request. False when it cannot start (bad URL or scheme, already running); the
 	// completion delegate is then still called, with failure.

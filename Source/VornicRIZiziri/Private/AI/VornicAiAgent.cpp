@@ -1,5 +1,6 @@
 // The agent's life cycle, connection, settings, keys, chat history, room speech and answer audio.
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicAiModels.h"
 #include "UObject/UObjectGlobals.h"
 
 #include "AI/VornicAiConnection.h"
@@ -25,7 +26,7 @@ AVornicAiAgent::AVornicAiAgent()
 	StreamingTTSComponent = CreateDefaultSubobject<UVornicStreamingTTSComponent>(TEXT("StreamingTTSComponent"));
 	StreamingTTSComponent->OnPlaybackStarted.AddUObject(this, &AVornicAiAgent::AgentTalkStart);
 	StreamingTTSComponent->OnPlaybackFinished.AddUObject(this, &AVornicAiAgent::AgentTalkEnd);
-	ChatURL = AVornicViewerGameState::GetChatEndpoint();
+	ChatURL = VornicAi::DefaultChatURL();
 	ResetChat();
 }
 
@@ -195,7 +196,7 @@ void AVornicAiAgent::SetChatModel(FString ModelName)
 
 void AVornicAiAgent::SetChatURL(FString NewURL)
 {
-	ChatURL = NewURL.TrimStartAndEnd().IsEmpty() ? AVornicViewerGameState::GetChatEndpoint() : NewURL;
+	ChatURL = NewURL.TrimStartAndEnd().IsEmpty() ? VornicAi::DefaultChatURL() : NewURL;
 	if (Connection)
 	{
 		Connection->SetChatURL(ChatURL);
@@ -242,7 +243,7 @@ void AVornicAiAgent::SetApiKey(FString ApiKey, FString AIURL)
 void AVornicAiAgent::Multicast_SetApiKey_Implementation(const FString& ApiKey)
 {
 	// A key that arrives this way is the default service's.
-	SetApiKey(ApiKey, AVornicViewerGameState::GetChatEndpoint());
+	SetApiKey(ApiKey, VornicAi::DefaultChatURL());
 }
 
 void AVornicAiAgent::Server_SetApiKey_Implementation(const FString& ApiKey)
@@ -524,6 +525,10 @@ void AVornicAiAgent::Tick(float DeltaSeconds)
 	if (!PendingSpeechKeys.IsEmpty() || !ExpectedTranscripts.IsEmpty())
 	{
 		ExpireRoomSpeech();
+	}
+	if (!IncomingAudioInfo.IsEmpty())
+	{
+		ExpireIncomingAudio();
 	}
 	if (!IsServerSide())
 	{

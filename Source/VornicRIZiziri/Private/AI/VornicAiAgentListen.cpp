@@ -2,6 +2,7 @@
 // side (locally, over the room's relay, or in chunks through the controller's relay component),
 // typed and scripted messages, and what happens when a turn fails.
 #include "AI/VornicAiAgent.h"
+#include "HAL/PlatformTime.h"
 
 #include "AI/VornicAiConnection.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
@@ -248,15 +249,36 @@ void AVornicAiAgent::SendMessage(FString Message, bool bWithTTS)
 
 void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* Controller, int64 SpeechId, const TArray<uint8>& Chunk, bool bLast, bool bWithTTS)
 {
-	const FString Key = FString::Printf(TEXT("%u_%lld"), Controller ? static_cast<uint32>(Controller->GetUniqueID()) : 0u, static_cast<long long>(SpeechId));
+	const uint32 ControllerIndex = Controller ? static_cast<uint32>(Controller->GetUniqueID()) : 0u;
+	const FString Key = FString::Printf(TEXT("%u_%lld"), ControllerIndex, static_cast<long long>(SpeechId));
+	if (!IncomingAudio.Contains(Key))
+	{
+		// A new assembly: the controller's oldest gives way when it has too many open.
+		TArray<TPair<double, FString>> Open;
+		for (const TPair<FString, FIncomingAudioInfo>& Info : IncomingAudioInfo)
+		{
+			if (Info.Value.ControllerIndex == ControllerIndex)
+			{
+				Open.Emplace(Info.Value.LastChunkTime, Info.Key);
+			}
+		}
+		Open.Sort([](const TPair<double, FString>& A, const TPair<double, FString>& B) { return A.Key < B.Key; });
+		for (int32 Index = 0; Index <= Open.Num() - MaxAssembliesPerController; ++Index)
+		{
+			IncomingAudio.Remove(Open[Index].Value);
+			IncomingAudioInfo.Remove(Open[Index].Value);
+		}
+	}
 	TArray<uint8>& Entry = IncomingAudio.FindOrAdd(Key);
 	Entry.Append(Chunk.GetData(), FMath::Min(Chunk.Num(), FMath::Max(0, MaxSpeechBytes - Entry.Num())));
+	IncomingAudioInfo.FindOrAdd(Key) = FIncomingAudioInfo{ControllerIndex, FPlatformTime::Seconds()};
 	if (!bLast)
 	{
 		return;
 	}
 	TArray<uint8> Bytes = MoveTemp(Entry);
 	IncomingAudio.Remove(Key);
+	IncomingAudioInfo.Remove(Key);
 	if (!Connection)
 	{
 		return;
@@ -268,6 +290,24 @@ void AVornicAiAgent::ServerReceiveAudioChunk(AVornicController* Controller, int6
 	Turn.bHasAudio = true;
 	Turn.Audio = MoveTemp(Bytes);
 	QueueTurn(MoveTemp(Turn));
+}
+
+void AVornicAiAgent::ExpireIncomingAudio()
+{
+	const double Now = FPlatformTime::Seconds();
+	TArray<FString> Expired;
+	for (const TPair<FString, FIncomingAudioInfo>& Info : IncomingAudioInfo)
+	{
+		if (Now - Info.Value.LastChunkTime >= IncomingAudioLifetimeSeconds)
+		{
+			Expired.Add(Info.Key);
+		}
+	}
+	for (const FString& Key : Expired)
+	{
+		IncomingAudio.Remove(Key);
+		IncomingAudioInfo.Remove(Key);
+	}
 }
 
 void AVornicAiAgent::FailTurnWithNoAudio(bool bWithTTS)

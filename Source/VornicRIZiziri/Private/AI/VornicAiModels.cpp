@@ -1,4 +1,5 @@
 #include "AI/VornicAiModels.h"
+#include "Misc/ConfigCacheIni.h"
 
 #include "Engine/Engine.h"
 #include "HAL/IConsoleManager.h"
@@ -77,19 +78,55 @@ namespace
 
 FString VornicAi::OpenAiApiHost()
 {
-	// The host of the configured service address: scheme and path taken off.
-	FString Host = AVornicViewerGameState::GetAiApiBaseUrl();
-	int32 Scheme = Host.Find(TEXT("://"));
-	if (Scheme != INDEX_NONE)
+	// A host name or address with an optional port, nothing else: the setting names where the
+	// agent's requests and keys go, so a value with a scheme, a path or a user part is refused.
+	static const TCHAR* const Official = TEXT("api.openai.com");
+	FString Host;
+	if (!GConfig || !GConfig->GetString(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("OpenAiApiHost"), Host, GGameIni))
 	{
-		Host.RightChopInline(Scheme + 3);
+		return Official;
 	}
-	int32 Slash = INDEX_NONE;
-	if (Host.FindChar(TEXT('/'), Slash))
+	Host.TrimStartAndEndInline();
+	if (Host.IsEmpty())
 	{
-		Host.LeftInline(Slash);
+		return Official;
+	}
+	FString Name = Host;
+	FString Port;
+	const bool bBracketed = Host.StartsWith(TEXT("["));
+	const int32 Colon = bBracketed ? Host.Find(TEXT("]:")) + 1 : Host.Find(TEXT(":"), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+	if (Colon > 0)
+	{
+		Name = Host.Left(Colon);
+		Port = Host.RightChop(Colon + 1);
+	}
+	bool bValid = !Name.IsEmpty() && Port.Len() <= 5 && (Colon <= 0 || !Port.IsEmpty());
+	for (const TCHAR Char : Port)
+	{
+		bValid &= Char >= TEXT('0') && Char <= TEXT('9');
+	}
+	for (const TCHAR Char : Name)
+	{
+		const bool bPlain = (Char >= TEXT('a') && Char <= TEXT('z')) || (Char >= TEXT('A') && Char <= TEXT('Z')) || (Char >= TEXT('0') && Char <= TEXT('9'))
+			|| Char == TEXT('.') || Char == TEXT('-');
+		bValid &= bPlain || (bBracketed && (Char == TEXT('[') || Char == TEXT(']') || Char == TEXT(':')));
+	}
+	if (!bValid)
+	{
+		UE_LOG(LogVornicAiModels, Warning, TEXT("OpenAiApiHost is not a host with an optional port; the official service is used"));
+		return Official;
 	}
 	return Host;
+}
+
+FString VornicAi::OpenAiBaseUrl()
+{
+	return TEXT("https://") + OpenAiApiHost();
+}
+
+FString VornicAi::DefaultChatURL()
+{
+	return OpenAiBaseUrl() + TEXT("/v1/chat/completions");
 }
 
 bool VornicAi::IsChatModelPinned()
@@ -238,7 +275,7 @@ TArray<FString> VornicAi::ActiveModelLines()
 		const FString Shown = Value.IsEmpty() ? FString(TEXT("(not sent)")) : Value;
 		Lines.Add(Trimmed(Override).IsEmpty() ? FString::Printf(TEXT("%s = %s"), Label, *Shown) : FString::Printf(TEXT("%s = %s   [%s]"), Label, *Shown, Name));
 	};
-	Line(TEXT("chat"), ResolveChatModel(DefaultChatModel, AVornicViewerGameState::GetChatEndpoint()), CVarChatModel, TEXT("vornic.ai.ChatModel"));
+	Line(TEXT("chat"), ResolveChatModel(DefaultChatModel, VornicAi::DefaultChatURL()), CVarChatModel, TEXT("vornic.ai.ChatModel"));
 	Line(TEXT("reasoning effort"), ResolveReasoningEffort(TEXT("none")), CVarReasoningEffort, TEXT("vornic.ai.ReasoningEffort"));
 	Line(TEXT("speech to text"), ResolveSttModel(), CVarSttModel, TEXT("vornic.ai.SttModel"));
 	Line(TEXT("text to speech"), ResolveSpeechModel(TEXT("gpt-realtime-2.1-mini")), CVarSpeechModel, TEXT("vornic.ai.SpeechModel"));

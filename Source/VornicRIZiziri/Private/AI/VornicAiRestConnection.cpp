@@ -17,6 +17,7 @@ void UVornicAiRestConnection::Initialize(AVornicAiAgent* Agent)
 	if (Agent && Agent->SpeechToTextManager)
 	{
 		Agent->SpeechToTextManager->OnTranscribed.AddUObject(this, &UVornicAiRestConnection::OnSttTranscription);
+		Agent->SpeechToTextManager->OnTranscriptionFailed.AddUObject(this, &UVornicAiRestConnection::OnSttFailed);
 	}
 }
 
@@ -33,6 +34,7 @@ void UVornicAiRestConnection::Shutdown()
 	if (Agent && Agent->SpeechToTextManager)
 	{
 		Agent->SpeechToTextManager->OnTranscribed.RemoveAll(this);
+		Agent->SpeechToTextManager->OnTranscriptionFailed.RemoveAll(this);
 	}
 	AbortAll();
 }
@@ -109,6 +111,15 @@ void UVornicAiRestConnection::OnSttTranscription(const FString& Text)
 	}
 	Agent->AppendUserMessage(Text);
 	ChatManager->SendChatRequest(Agent->ChatHistory);
+}
+
+void UVornicAiRestConnection::OnSttFailed(int64 RequestId, const FString& Reason)
+{
+	// The voice turn waiting for this transcription fails at once.
+	if (bTurnActive && ActiveTurn.bHasAudio && ActiveTurn.SpeechId == RequestId)
+	{
+		FailActiveTurn(Reason);
+	}
 }
 
 void UVornicAiRestConnection::OnChatResponse(const FString& Reply, bool bSuccess)

@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiChatHttpRequest.h"
+#include "AI/VornicAiModels.h"
 
 #include "AI/VornicAiTimings.h"
 #include "AI/VornicApiKeyManager.h"
@@ -47,7 +48,7 @@ namespace
 
 UVornicOpenAiChatHttpRequest::UVornicOpenAiChatHttpRequest()
 {
-	URL = AVornicViewerGameState::GetChatEndpoint();
+	URL = VornicAi::DefaultChatURL();
 }
 
 void UVornicOpenAiChatHttpRequest::SetModel(const FString& InModel)
@@ -58,7 +59,7 @@ void UVornicOpenAiChatHttpRequest::SetModel(const FString& InModel)
 void UVornicOpenAiChatHttpRequest::SetURL(const FString& InURL)
 {
 	const FString Trimmed = InURL.TrimStartAndEnd();
-	URL = Trimmed.IsEmpty() ? AVornicViewerGameState::GetChatEndpoint() : Trimmed;
+	URL = Trimmed.IsEmpty() ? VornicAi::DefaultChatURL() : Trimmed;
 }
 
 void UVornicOpenAiChatHttpRequest::SendChatRequest(const TArray<FOpenAiChatMessage>& Messages)

@@ -1,4 +1,5 @@
 #include "AI/VornicOpenAiHttpRequest.h"
+#include "AI/VornicAiModels.h"
 
 #include "AI/VornicApiKeyManager.h"
 #include "Engine/World.h"
@@ -28,5 +29,5 @@ FString UVornicOpenAiHttpRequest::GetSceneOpenAIKey() const
 
 FString UVornicOpenAiHttpRequest::OfficialUrl(const TCHAR* Path)
 {
-	return AVornicViewerGameState::GetAiApiBaseUrl() + Path;
+	return VornicAi::OpenAiBaseUrl() + Path;
 }

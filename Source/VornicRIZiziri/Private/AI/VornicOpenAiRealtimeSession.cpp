@@ -5,7 +5,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "IWebSocket.h"
-#include "Managers/VornicHardwareManager.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
 #include "Misc/Base64.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonReader.h"
@@ -14,6 +14,8 @@
 #include "System/VornicDeviceGraphics.h"
 #include "System/VornicViewerGameState.h"
 #include "WebSocketsModule.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicRealtime, Log, All);
 
 namespace
 {
@@ -94,11 +96,6 @@ void UVornicOpenAiRealtimeSession::BeginDestroy()
 	}
 	bConnected = false;
 	UnbindSocket();
-	if (PermissionHandle.IsValid())
-	{
-		FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Remove(PermissionHandle);
-		PermissionHandle.Reset();
-	}
 	Super::BeginDestroy();
 }
 
@@ -116,17 +113,8 @@ FString UVornicOpenAiRealtimeSession::ResolveVoice(const FString& VoiceName) con
 
 FString UVornicOpenAiRealtimeSession::RealtimeUrl(const FString& InModel)
 {
-	FString Base = AVornicViewerGameState::GetAiApiBaseUrl();
-	if (Base.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
-	{
-		Base = TEXT("wss://") + Base.RightChop(8);
-	}
-	else if (Base.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
-	{
-		// Only a service address of this machine is ever reached without encryption.
-		Base = (VornicAi::IsLocalEndpoint(Base) ? TEXT("ws://") : TEXT("wss://")) + Base.RightChop(7);
-	}
-	return Base + TEXT("/v1/realtime?model=") + InModel;
+	// The model is a value of the query: encoded, so that it cannot add parameters or change the path.
+	return TEXT("wss://") + VornicAi::OpenAiApiHost() + TEXT("/v1/realtime?model=") + FGenericPlatformHttp::UrlEncode(InModel);
 }
 
 bool UVornicOpenAiRealtimeSession::IsConnected() const
@@ -155,6 +143,16 @@ void UVornicOpenAiRealtimeSession::Connect(const FString& InApiKey, const FStrin
 {
 	ApiKey = InApiKey;
 	Model = InModel;
+	if (Model.Contains(TEXT("\r")) || Model.Contains(TEXT("\n")))
+	{
+		UE_LOG(LogVornicRealtime, Warning, TEXT("A realtime model name with a line break is refused"));
+		const FString Error = TEXT("The realtime model name is not valid.");
+		Post([Error](UVornicOpenAiRealtimeSession& Self) {
+			Self.OnConnected.Broadcast(false);
+			Self.OnError.Broadcast(Error);
+		});
+		return;
+	}
 	TMap<FString, FString> Headers;
 	Headers.Add(TEXT("Authorization"), FString::Printf(TEXT("Bearer %s"), *ApiKey));
 	if (WebSocket && bConnected)
@@ -189,22 +187,8 @@ void UVornicOpenAiRealtimeSession::Connect(const FString& InApiKey, const FStrin
 			OnWsClosed(Code, Reason, bClean);
 		}
 	});
-	// One registration per session; only the grant that follows a connect opens its socket.
-	if (!PermissionHandle.IsValid())
-	{
-		PermissionHandle = FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.AddUObject(this, &UVornicOpenAiRealtimeSession::OnVornicAudioCapturePermissionGranted);
-	}
-	bAwaitingPermission = true;
-	RequestAudioInputPermission();
-}
-
-void UVornicOpenAiRealtimeSession::OnVornicAudioCapturePermissionGranted(bool bGranted)
-{
-	if (!bGranted || !bAwaitingPermission || !WebSocket)
-	{
-		return;
-	}
-	bAwaitingPermission = false;
+	// The socket needs no microphone: text turns run without one, and recordings are made (and
+	// their permission asked for) by the agent.
 	WebSocket->Connect();
 }
 

@@ -43,6 +43,14 @@ TArray<uint8> UVornicOpenAiSttHttpRequest::BuildBody(const TArray<uint8>& AudioD
 
 void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& AudioData, int64 RequestId)
 {
+	const FString Model = ResolveModel();
+	// A form field with a line break could end its part and add others: such a model is refused.
+	if (Model.Contains(TEXT("\r")) || Model.Contains(TEXT("\n")))
+	{
+		UE_LOG(LogVornicSpeechToText, Warning, TEXT("Transcription %lld refused: the model name has a line break"), static_cast<long long>(RequestId));
+		Fail(RequestId, TEXT("the transcription model is not valid"));
+		return;
+	}
 	// The key is the user's secret: it goes into this request's header and nowhere else.
 	const FString Key = GetSceneOpenAIKey();
 
@@ -51,7 +59,6 @@ void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& A
 	Request->SetVerb(TEXT("POST"));
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
 	Request->SetHeader(TEXT("Content-Type"), FString::Printf(TEXT("multipart/form-data; boundary=%s"), Boundary));
-	const FString Model = ResolveModel();
 	Request->SetContent(BuildBody(AudioData, Model));
 	Request->OnProcessRequestComplete().BindWeakLambda(this, [this, RequestId](FHttpRequestPtr Sent, FHttpResponsePtr Response, bool bConnected) {
 		OnResponseReceived(Sent, Response, bConnected, RequestId);
@@ -63,17 +70,18 @@ void UVornicOpenAiSttHttpRequest::TranscribeAudioFromData(const TArray<uint8>& A
 void UVornicOpenAiSttHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId)
 {
 	TSharedPtr<FJsonObject> Answer;
-	const bool bRead = bConnectedSuccessfully && Response &&
+	const int32 Status = Response ? Response->GetResponseCode() : 0;
+	// An error answer is a failed transcription, not an empty one.
+	const bool bRead = bConnectedSuccessfully && Response && Status >= 200 && Status < 300 &&
 		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid();
-	const bool bRoom = RoomTranscriptionIds.Remove(RequestId) > 0;
 	VornicAi::EndStep(VornicAi::EAiStep::SpeechToText, bRead);
 	if (!bRead)
 	{
-		UE_LOG(LogVornicSpeechToText, Warning, TEXT("Transcription %lld failed"), static_cast<long long>(RequestId));
-		OnTranscribedForRequest.Broadcast(FString(), RequestId);
+		UE_LOG(LogVornicSpeechToText, Warning, TEXT("Transcription %lld failed (status %d)"), static_cast<long long>(RequestId), Status);
+		Fail(RequestId, Status > 0 ? FString::Printf(TEXT("the transcription request failed (status %d)"), Status) : FString(TEXT("the transcription request failed")));
 		return;
 	}
-	// The status is not examined: an error object reads as a transcription without text.
+	const bool bRoom = RoomTranscriptionIds.Remove(RequestId) > 0;
 	FString Text;
 	Answer->TryGetStringField(TEXT("text"), Text);
 	if (!bRoom)
@@ -81,4 +89,14 @@ void UVornicOpenAiSttHttpRequest::OnResponseReceived(FHttpRequestPtr /*Request*/
 		OnTranscribed.Broadcast(Text);
 	}
 	OnTranscribedForRequest.Broadcast(Text, RequestId);
+}
+
+void UVornicOpenAiSttHttpRequest::Fail(int64 RequestId, const FString& Reason)
+{
+	const bool bRoom = RoomTranscriptionIds.Remove(RequestId) > 0;
+	if (!bRoom)
+	{
+		OnTranscriptionFailed.Broadcast(RequestId, Reason);
+	}
+	OnTranscribedForRequest.Broadcast(FString(), RequestId);
 }

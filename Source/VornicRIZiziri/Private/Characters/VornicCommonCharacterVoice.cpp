@@ -16,7 +16,7 @@
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 #include "VavuveRoVedeComponent.h"
-#include "VavuveRoVedeResultFunctionLibrary.h"
+#include "VavuveRoVedeResult.h"
 #include "VornicVoiceManager.h"
 
 void AVornicCommonCharacter::SetupVoiceCommands()
@@ -99,9 +99,9 @@ void AVornicCommonCharacter::StartAudioCapture()
 	SpeechComponent->SetAudioGenerator(AudioCapture);
 	AudioCapture->StartCapturingAudio();
 	// Listening may begin as soon as the component is active, so its notice is heard from the start.
-	SpeechComponent->OnListeningStarted.AddUniqueDynamic(this, &AVornicCommonCharacter::OnListenStart);
+	SpeechComponent->OnListenBegin.AddUniqueDynamic(this, &AVornicCommonCharacter::OnListenStart);
 	SpeechComponent->Activate(false);
-	AudioCapture->OnAudioCaptureRaw.RemoveAll(this);
+	AudioCapture->OnCapturedAudio.RemoveAll(this);
 }
 
 void AVornicCommonCharacter::StopAudioCapture()
@@ -109,11 +109,11 @@ void AVornicCommonCharacter::StopAudioCapture()
 	// Capturing goes on until the end of play; only the raw blocks are taken (and dropped).
 	if (IsValid(AudioCapture))
 	{
-		AudioCapture->OnAudioCaptureRaw.AddUObject(this, &AVornicCommonCharacter::OnCaptureAudioExecuted);
+		AudioCapture->OnCapturedAudio.AddUObject(this, &AVornicCommonCharacter::OnCaptureAudioExecuted);
 	}
 }
 
-void AVornicCommonCharacter::OnCaptureAudioExecuted(const TArray<uint8>& /*AudioData*/, int32 /*NumFrames*/, int32 /*NumChannels*/,
+void AVornicCommonCharacter::OnCaptureAudioExecuted(const uint8* /*AudioData*/, int32 /*NumFrames*/, int32 /*NumChannels*/,
 	int32 /*SampleRate*/, bool /*bOverFlow*/)
 {
 }
@@ -138,7 +138,7 @@ void AVornicCommonCharacter::StopVoiceCapture()
 	if (SpeechComponent)
 	{
 		SpeechComponent->OnFinalResult.Remove(FinalResultHandle);
-		SpeechComponent->OnListeningStarted.RemoveAll(this);
+		SpeechComponent->OnListenBegin.RemoveAll(this);
 		SpeechComponent->SetAudioGenerator(nullptr);
 		SpeechComponent->Deactivate();
 	}
@@ -199,7 +199,7 @@ void AVornicCommonCharacter::OnFinalRecordResult(const FSTLSpeechResult& Result)
 		}
 	}
 	FinalResultHandle = SpeechComponent->OnFinalResult.AddUObject(this, &AVornicCommonCharacter::OnFinalRecordResult);
-	if (Result.ResultType != ESTLResultType::Final)
+	if (Result.Type != ESTLResultType::Final)
 	{
 		return;
 	}

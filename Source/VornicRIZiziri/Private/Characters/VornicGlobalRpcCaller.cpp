@@ -1,4 +1,5 @@
 #include "Characters/VornicGlobalRpcCaller.h"
+#include "AI/VornicAiModels.h"
 
 #include "AI/VornicApiKeyManager.h"
 #include "Characters/VornicController.h"
@@ -181,7 +182,7 @@ void UVornicGlobalRpcCaller::Server_SetHostOpenAIApiKey_Implementation(const FSt
 		UE_LOG(LogVornicRpcCaller, Warning, TEXT("AI key refused: the caller is not the host"));
 		return;
 	}
-	KeyManager->SetApiKeyForURL(AVornicViewerGameState::GetChatEndpoint(), ApiKey.TrimStartAndEnd());
+	KeyManager->SetApiKeyForURL(VornicAi::DefaultChatURL(), ApiKey.TrimStartAndEnd());
 }
 
 void UVornicGlobalRpcCaller::Server_ToggleClientsMic_Implementation(bool bEnabled)

@@ -5,65 +5,13 @@
 #include "Data/VornicPackage.h"
 #include "Engine/World.h"
 #include "SceneNodes/VornicAnimationSequence.h"
+#include "Networking/VornicAddressFilter.h"
 #include "SceneNodes/VornicDocumentNode.h"
-#include "System/VornicLocalPackage.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPlayerState, Log, All);
 
 namespace
 {
-	// The host of an http(s) address, without user, port or IPv6 brackets; empty when it has none.
-	FString UrlHost(const FString& Url)
-	{
-		const int32 Scheme = Url.Find(TEXT("://"));
-		if (Scheme == INDEX_NONE)
-		{
-			return FString();
-		}
-		FString Rest = Url.Mid(Scheme + 3);
-		int32 End = Rest.Len();
-		for (const TCHAR* Stop : {TEXT("/"), TEXT("?"), TEXT("#"), TEXT("\\")})
-		{
-			const int32 At = Rest.Find(Stop);
-			if (At != INDEX_NONE && At < End)
-			{
-				End = At;
-			}
-		}
-		FString Authority = Rest.Left(End);
-		const int32 At = Authority.Find(TEXT("@"), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
-		if (At != INDEX_NONE)
-		{
-			Authority = Authority.Mid(At + 1);
-		}
-		if (Authority.StartsWith(TEXT("[")))
-		{
-			const int32 Close = Authority.Find(TEXT("]"));
-			return Close == INDEX_NONE ? FString() : Authority.Mid(1, Close - 1);
-		}
-		const int32 Colon = Authority.Find(TEXT(":"));
-		return Colon == INDEX_NONE ? Authority : Authority.Left(Colon);
-	}
-
-	// Hosts of this machine or its network beyond the local-package rules: link-local and
-	// unspecified IPv4, IPv6 loopback, link-local and unique-local addresses, and internal names.
-	bool IsInternalHost(const FString& InHost)
-	{
-		const FString Host = InHost.ToLower();
-		if (Host.IsEmpty() || VornicLocalPackage::IsPrivateHost(Host))
-		{
-			return true;
-		}
-		if (Host.Contains(TEXT(":")))
-		{
-			return Host == TEXT("::1") || Host == TEXT("::") || Host.StartsWith(TEXT("fe80:")) || Host.StartsWith(TEXT("fc"))
-				|| Host.StartsWith(TEXT("fd")) || Host.StartsWith(TEXT("::ffff:"));
-		}
-		// Link-local and unspecified addresses, internal names and bare names resolved in the server's network.
-		return Host.StartsWith(TEXT("169.254.")) || Host.StartsWith(TEXT("0.")) || Host.EndsWith(TEXT(".localhost"))
-			|| Host.EndsWith(TEXT(".internal")) || Host.EndsWith(TEXT(".lan")) || !Host.Contains(TEXT("."));
-	}
-
 	void SwitchOffCollision(AVornicTransformNode* Node, bool bPawnObjectType)
 	{
 		if (!IsValid(Node))
@@ -138,16 +86,13 @@ namespace
 
 bool AVornicPlayerState::IsAcceptableModelUrl(const FString& Url, bool bOnServer)
 {
-	if (!Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase) && !Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+	// An http(s) address; in a shared scene one of the public internet only (the address check of the
+	// download itself then refuses whatever the name resolves to on this machine or its network).
+	if (VornicAddressFilter::UrlHost(Url).IsEmpty())
 	{
 		return false;
 	}
-	const FString Host = UrlHost(Url);
-	if (Host.IsEmpty())
-	{
-		return false;
-	}
-	return !bOnServer || !IsInternalHost(Host);
+	return !bOnServer || VornicAddressFilter::IsAcceptableUrl(Url);
 }
 
 void AVornicPlayerState::SetAvatarURL(FString Url)

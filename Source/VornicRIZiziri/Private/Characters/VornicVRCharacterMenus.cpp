@@ -2,6 +2,7 @@
 // and the user's avatar hand models.
 #include "Characters/VornicVRCharacter.h"
 
+#include "Algo/AlgoBase.h"
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicPlayerState.h"
@@ -388,6 +389,13 @@ void AVornicVRCharacter::OnRep_AvatarRightHand()
 
 void AVornicVRCharacter::Server_PlayHandAnimation_Implementation(FVornicGUID SequenceGUID, bool bPlay)
 {
+	// A user plays the sequences of her own hand models only, not the scene's.
+	const FVornicGUID* Own[] = {&LeftHandGrabSequence, &LeftHandTriggerSequence, &ReverseLeftHandGrabSequence, &ReverseLeftHandTriggerSequence,
+		&RightHandGrabSequence, &RightHandTriggerSequence, &ReverseRightHandGrabSequence, &ReverseRightHandTriggerSequence};
+	if (!SequenceGUID.IsValid() || !Algo::AnyOf(Own, [&SequenceGUID](const FVornicGUID* Guid) { return *Guid == SequenceGUID; }))
+	{
+		return;
+	}
 	const UWorld* World = GetWorld();
 	const AVornicViewerGameState* GameState = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	UVornicData* Data = IsValid(GameState) ? GameState->GetVornicData() : nullptr;

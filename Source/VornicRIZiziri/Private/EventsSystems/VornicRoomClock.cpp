@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+DEFINE_LOG_CATEGORY_STATIC(LogVornicRoomClock, Log, All);
+
 namespace
 {
 	constexpr double GenerationInterval = 1.0 / 60.0;
@@ -23,6 +25,13 @@ namespace
 	constexpr int32 MaxStepsPerTick = 8;
 	constexpr int32 WindowTickLimit = 60;
 	constexpr double WaitLimitSeconds = 1.0;
+	// The furthest a host frame may move the frame counter and the host's tick generation past the
+	// last frame, and the largest either may be at all: the host counts one frame at a time and sends
+	// its counters as doubles, so a bigger jump or a counter past 2^53 is a forged or broken frame
+	// (which would otherwise leave every later frame behind the counter).
+	constexpr double MaxClockStep = double(1 << 20);
+	constexpr double MaxTickGenStep = 4294967296.0;
+	constexpr double MaxCounter = 9007199254740992.0;
 
 	double UtcSeconds()
 	{
@@ -527,6 +536,32 @@ void UVornicRoomClock::Receive(const TSharedRef<FJsonObject>& Frame)
 	if (Mode != Follower)
 	{
 		return;
+	}
+	int64 C = 0;
+	int64 Tg = 0;
+	// Before its first frame or snapshot a follower knows no counter to step from: it then takes any
+	// counter inside the range.
+	const bool bHasBase = LastFrameClock.IsSet() || bAdopted || Clock > 0;
+	const int64 Base = FMath::Max(Clock, LastFrameClock.Get(0));
+	const bool bHasC = VornicClockJson::ReadInt(*Frame, TEXT("c"), C);
+	const bool bHasTg = VornicClockJson::ReadInt(*Frame, TEXT("tg"), Tg);
+	const bool bClockJump = bHasC && (double(C) > MaxCounter || (bHasBase && double(C) - double(Base) > MaxClockStep));
+	const bool bTickJump = bHasC && C > Base && bHasTg
+		&& (double(Tg) > MaxCounter || (LastFrameTickGen.IsSet() && double(Tg) - double(*LastFrameTickGen) > MaxTickGenStep));
+	if (bClockJump || bTickJump)
+	{
+		UE_LOG(LogVornicRoomClock, Warning, TEXT("A room clock frame that jumps its counter (%s %lld after %lld) is refused"),
+			bClockJump ? TEXT("frame") : TEXT("tick generation"), static_cast<long long>(bClockJump ? C : Tg),
+			static_cast<long long>(bClockJump ? Base : LastFrameTickGen.Get(0)));
+		return;
+	}
+	if (bHasC && C > Base)
+	{
+		LastFrameClock = C;
+		if (bHasTg)
+		{
+			LastFrameTickGen = Tg;
+		}
 	}
 	FInboxItem& Item = Inbox.AddDefaulted_GetRef();
 	Item.Frame = Frame;

@@ -1,5 +1,6 @@
 // Room waits under numbered keys, reads of room variables, named firings, crossings and template
 // ends: the host runs them in stretches whose frames release them on the followers.
+#include "Behaviours/VornicBehaviourComponent.h"
 #include "EventsSystems/EventsVariable.h"
 #include "EventsSystems/VornicRoomClock.h"
 
@@ -52,6 +53,19 @@ int32 UVornicRoomClock::NumberWait(const FString& BaseKey, TDelegate<void()>& De
 void UVornicRoomClock::After(const FString& BaseKey, double Seconds, bool bLocal, TDelegate<void()> Delegate)
 {
 	Delegate = KeepChainPeer(this, MoveTemp(Delegate));
+	if (const UWorld* World = GetWorld())
+	{
+		// The scene's behaviours are brought to the due moment before the work runs, however late
+		// the frame that runs it is, so every machine runs it on the same scene.
+		const double Due = FMath::Max(0.0, Seconds) + World->GetTimeSeconds();
+		Delegate = TDelegate<void()>::CreateWeakLambda(this, [this, Due, Inner = MoveTemp(Delegate)] {
+			if (const UWorld* Now = GetWorld())
+			{
+				UVornicBehaviourComponent::SettleAll(Now, FMath::Max(Due, Now->GetTimeSeconds()));
+			}
+			Inner.ExecuteIfBound();
+		});
+	}
 	if (Mode == Solo || bLocal)
 	{
 		StartTimer(Seconds, MoveTemp(Delegate));

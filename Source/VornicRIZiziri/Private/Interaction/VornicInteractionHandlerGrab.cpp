@@ -70,6 +70,21 @@ namespace
 		return Distance <= UVornicInteractionHandler::MaxGrabReach;
 	}
 
+	// A pose a hand may let go of the node in: the node, moved to that pose, still within reach of
+	// the hand (its bounds, or its place without bounds).
+	bool IsPoseWithinReach(const USceneComponent* Hand, AVornicTransformNode* Node, const FTransform& Pose)
+	{
+		if (!Hand || !IsLiveNode(Node))
+		{
+			return true;
+		}
+		const FVector Shift = Pose.GetLocation() - Node->GetActorLocation();
+		const FBox Bounds = Node->GetOverallBoundingBox();
+		const FVector HandAt = Hand->GetComponentLocation();
+		const double Distance = Bounds.IsValid ? FMath::Sqrt(Bounds.ShiftBy(Shift).ComputeSquaredDistanceToPoint(HandAt)) : FVector::Dist(HandAt, Pose.GetLocation());
+		return Distance <= UVornicInteractionHandler::MaxGrabReach;
+	}
+
 	void PurgeDead(TArray<TWeakObjectPtr<AVornicTransformNode>>& Nodes)
 	{
 		Nodes.RemoveAll([](const TWeakObjectPtr<AVornicTransformNode>& Entry) { return !IsLiveNode(Entry.Get()); });
@@ -772,9 +787,10 @@ FInteractionPropagationResponse UVornicInteractionHandler::EndHoldOnServer(int32
 	{
 		return FInteractionPropagationResponse();
 	}
-	// An unusable pose is replaced by the server's own.
+	// An unusable pose (not a number, or out of the hand's reach) is replaced by the server's own.
 	FTransform EndTransform = ClientEndTrasform;
-	if (IsIdentityTransform(EndTransform) || !IsFiniteTransform(EndTransform))
+	USceneComponent* Hand = CharacterInterface ? CharacterInterface->GetGrabComponent(OverlapID) : nullptr;
+	if (IsIdentityTransform(EndTransform) || !IsFiniteTransform(EndTransform) || !IsPoseWithinReach(Hand, Held, EndTransform))
 	{
 		EndTransform = Held->GetRootComponent() ? Held->GetRootComponent()->GetComponentTransform() : FTransform::Identity;
 	}

@@ -314,6 +314,13 @@ void UVornicCollabSceneSession::AttachClock()
 		{
 			return;
 		}
+		// A clock frame orders peers' inputs only: the ordered kinds and the grabs' rules.
+		const FString Kind = VornicCollab::JsonString(Input, TEXT("k"), FString());
+		if (!IsOrderedInput(Kind) && !Kind.Equals(TEXT("grabev"), ESearchCase::IgnoreCase))
+		{
+			Self->NoteRefusedSender(Kind, From);
+			return;
+		}
 		const TSharedRef<FJsonObject> Copy = MakeShared<FJsonObject>(*Input);
 		Copy->RemoveField(TEXT("f"));
 		Copy->SetNumberField(TEXT("from"), From);
@@ -332,6 +339,13 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	const FString Kind = VornicCollab::JsonString(Ev, TEXT("k"), FString()).ToLower();
 	UVornicRoomClock* Clock = GetRoomClock();
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	// The host's own kinds: its clock frames, forwarded changes and agents' audio come from it alone.
+	if ((Kind == TEXT("clk") || Kind == TEXT("fx") || Kind == TEXT("aiaud") || Kind == TEXT("aiend") || Kind == TEXT("vsync"))
+		&& (bIsRoomHost || !IsRoomHostPeer(From)))
+	{
+		NoteRefusedSender(Kind, From);
+		return;
+	}
 	if (Kind == TEXT("clk"))
 	{
 		if (Clock)
@@ -341,6 +355,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 	else if (Kind == TEXT("res"))
 	{
+		if (!IsResultFromOwner(VornicCollab::JsonString(Ev, TEXT("key"), FString()).ToLower(), From))
+		{
+			NoteRefusedSender(Kind, From);
+			return;
+		}
 		// Results are applied in the host's order where the room has a clock.
 		if (Clock && Clock->Mode == UVornicRoomClock::Follower)
 		{
@@ -360,6 +379,11 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	{
 		if (bIsRoomHost)
 		{
+			return;
+		}
+		if (!AcceptsHostClaim(From))
+		{
+			NoteRefusedSender(Kind, From);
 			return;
 		}
 		HostPeerId = From;
@@ -382,6 +406,7 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 		// Only the current host decides these; the host itself ignores them.
 		if (bIsRoomHost || HostPeerId == -1 || From != HostPeerId)
 		{
+			NoteRefusedSender(Kind, From);
 			return;
 		}
 		Kind == TEXT("perm") ? ApplyPermission(*Ev) : ApplyEnd(*Ev);

@@ -132,6 +132,83 @@ void UVornicCollabSceneSession::NotePeerVoice(const TSharedPtr<FJsonObject>& Pee
 	{
 		PeerVoiceIds.Add(static_cast<int32>(Id), Voice);
 	}
+	// The account id: a whole number, or its decimal text.
+	int64 Uid = -1;
+	const TSharedPtr<FJsonValue> UidValue = Peer->TryGetField(TEXT("uid"));
+	if (UidValue.IsValid() && UidValue->Type == EJson::Number && FMath::IsFinite(UidValue->AsNumber()) && UidValue->AsNumber() >= 0
+		&& UidValue->AsNumber() < 9.0e15 && UidValue->AsNumber() == FMath::FloorToDouble(UidValue->AsNumber()))
+	{
+		Uid = static_cast<int64>(UidValue->AsNumber());
+	}
+	else if (UidValue.IsValid() && UidValue->Type == EJson::String && !UidValue->AsString().IsEmpty() && UidValue->AsString().Len() < 19
+		&& UidValue->AsString().IsNumeric() && !UidValue->AsString().Contains(TEXT(".")) && !UidValue->AsString().StartsWith(TEXT("-")))
+	{
+		LexFromString(Uid, *UidValue->AsString());
+	}
+	if (Uid >= 0)
+	{
+		PeerUserIds.Add(static_cast<int32>(Id), Uid);
+	}
+	else
+	{
+		PeerUserIds.Remove(static_cast<int32>(Id));
+	}
+}
+
+bool UVornicCollabSceneSession::IsRoomHostPeer(int32 PeerId) const
+{
+	return PeerId != -1 && (bIsRoomHost ? PeerId == MyPeerId : PeerId == HostPeerId);
+}
+
+bool UVornicCollabSceneSession::AcceptsHostClaim(int32 PeerId) const
+{
+	if (PeerId == -1 || PeerId == MyPeerId)
+	{
+		return false;
+	}
+	if (PeerId == HostPeerId)
+	{
+		return true;
+	}
+	if (Ticket.HostUserId > 0)
+	{
+		const int64* Uid = PeerUserIds.Find(PeerId);
+		return Uid && *Uid == Ticket.HostUserId;
+	}
+	return HostPeerId == -1;
+}
+
+bool UVornicCollabSceneSession::IsResultFromOwner(const FString& Key, int32 PeerId) const
+{
+	// "kind|peer#n": the peer's own result.
+	FString Kind;
+	FString Rest;
+	int32 Owner = -1;
+	if (Key.Split(TEXT("|"), &Kind, &Rest))
+	{
+		FString Number = Rest;
+		Rest.Split(TEXT("|"), &Number, nullptr);
+		Number.Split(TEXT("#"), &Number, nullptr);
+		if (!Number.IsEmpty() && Number.IsNumeric() && !Number.Contains(TEXT(".")) && !Number.StartsWith(TEXT("-")) && Number.Len() < 10)
+		{
+			LexFromString(Owner, *Number);
+		}
+	}
+	if (Owner != -1)
+	{
+		return PeerId == Owner || (IsRoomHostPeer(PeerId) && !PeerUsers.Contains(Owner));
+	}
+	return IsRoomHostPeer(PeerId);
+}
+
+void UVornicCollabSceneSession::NoteRefusedSender(const FString& Kind, int32 PeerId)
+{
+	const FString Entry = FString::Printf(TEXT("%s|%d"), *Kind, PeerId);
+	if (!RefusedSenders.Contains(Entry) && RefusedSenders.Num() < 256)
+	{
+		RefusedSenders.Add(Entry);
+		UE_LOG(LogTemp, Warning, TEXT("Room event \"%s\" from peer %d refused: that peer may not send it"), *Kind, PeerId);
+	}
 }
 
 bool UVornicCollabSceneSession::GetInkColor(FColor& OutColor) const

@@ -4,6 +4,7 @@
 #include "IWebSocket.h"
 #include "Managers/VornicCollab.h"
 #include "Modules/ModuleManager.h"
+#include "Serialization/JsonReader.h"
 #include "WebSocketsModule.h"
 
 FVornicRelaySocket::FVornicRelaySocket(const FString& InLabel) : Label(InLabel)
@@ -179,11 +180,47 @@ void FVornicRelaySocket::HandleMessage(const FString& Text)
 	{
 		return;
 	}
+	if (HasSecondSender(Text))
+	{
+		UE_LOG(LogTemp, Warning, TEXT("A relay message naming its sender twice is dropped: the sender is the relay's to say"));
+		return;
+	}
 	const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
 	if (Message.IsValid())
 	{
 		OnMessage.ExecuteIfBound(Message.ToSharedRef());
 	}
+}
+
+bool FVornicRelaySocket::HasSecondSender(const FString& Text)
+{
+	// The relay adds "from" to what a machine sent; a second "from" at the top of the object came
+	// from the sender, and a JSON reader would keep one of the two.
+	const int32 First = Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive);
+	if (First == INDEX_NONE || Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive, ESearchDir::FromStart, First + 6) == INDEX_NONE)
+	{
+		return false;
+	}
+	const TSharedRef<TJsonReader<>> Reader = TJsonReader<>::Create(Text);
+	EJsonNotation Notation;
+	int32 Depth = 0;
+	int32 Senders = 0;
+	while (Reader->ReadNext(Notation))
+	{
+		if (Depth == 1 && Reader->GetIdentifier() == TEXT("from") && ++Senders > 1)
+		{
+			return true;
+		}
+		if (Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart)
+		{
+			++Depth;
+		}
+		else if (Notation == EJsonNotation::ObjectEnd || Notation == EJsonNotation::ArrayEnd)
+		{
+			--Depth;
+		}
+	}
+	return false;
 }
 
 bool FVornicRelaySocket::HandleRetryTick(float /*DeltaTime*/)

@@ -117,10 +117,11 @@ bool AVornicTransformNode::ChangeParentNode(AVornicTransformNode* NewParent, con
 	{
 		return false;
 	}
-	if (NewParent)
+	// A node is never put under one of its descendants (a node without children has none, which
+	// spares the walk up a deep parent). Identities are compared: nodes without a document key all
+	// share the invalid key.
+	if (NewParent && Children.Num() > 0)
 	{
-		// A node is never put under one of its descendants. Identities are compared: nodes without a
-		// document key all share the invalid key.
 		for (const TWeakObjectPtr<AVornicTransformNode>& Weak : NewParent->GetAncestors(false))
 		{
 			if (Weak.Get() == this)

@@ -1,6 +1,7 @@
 // The game state's AI agents and their provider key, the WebSockets scene scripts open, and the
 // Lua validity test and file runner.
 #include "System/VornicViewerGameState.h"
+#include "AI/VornicAiModels.h"
 
 #include "AI/VornicAiAgent.h"
 #include "EventsSystems/VornicEventManager.h"
@@ -14,27 +15,15 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSceneSockets, Log, All);
 
+// Both follow the setting OpenAiApiHost of the AI agent (a host with an optional port, over TLS).
 FString AVornicViewerGameState::GetChatEndpoint()
 {
-	return GetAiApiBaseUrl() + TEXT("/v1/chat/completions");
+	return VornicAi::DefaultChatURL();
 }
 
 FString AVornicViewerGameState::GetAiApiBaseUrl()
 {
-	FString Base = TEXT("https://api.openai.com");
-	if (GConfig)
-	{
-		FString Configured;
-		if (GConfig->GetString(TEXT("/Script/VornicRIZiziri.VornicAiAgent"), TEXT("ApiBaseUrl"), Configured, GGameIni) && !Configured.IsEmpty())
-		{
-			Base = Configured;
-		}
-	}
-	while (Base.EndsWith(TEXT("/")))
-	{
-		Base.LeftChopInline(1);
-	}
-	return Base;
+	return VornicAi::OpenAiBaseUrl();
 }
 
 void AVornicViewerGameState::AddAiAgent(const FString& Name, AVornicAiAgent* Agent)
@@ -45,7 +34,7 @@ void AVornicViewerGameState::AddAiAgent(const FString& Name, AVornicAiAgent* Age
 	}
 	if (!AIKey.IsEmpty())
 	{
-		Agent->SetApiKey(AIKey, GetChatEndpoint());
+		Agent->SetApiKey(AIKey, VornicAi::DefaultChatURL());
 	}
 	// The keys compare ignoring case: an agent of the same name in any spelling is replaced, and the
 	// newer spelling is kept.
@@ -79,7 +68,7 @@ void AVornicViewerGameState::SetApiKey_Implementation(const FString& Key)
 
 void AVornicViewerGameState::OnRep_AIKey()
 {
-	const FString Endpoint = GetChatEndpoint();
+	const FString Endpoint = VornicAi::DefaultChatURL();
 	for (AVornicAiAgent* Agent : GetAiAgents())
 	{
 		Agent->SetApiKey(AIKey, Endpoint);
@@ -88,7 +77,7 @@ void AVornicViewerGameState::OnRep_AIKey()
 
 void AVornicViewerGameState::Clients_SetApiKey_Implementation(const FString& Key)
 {
-	const FString Endpoint = GetChatEndpoint();
+	const FString Endpoint = VornicAi::DefaultChatURL();
 	for (AVornicAiAgent* Agent : GetAiAgents())
 	{
 		Agent->SetApiKey(Key, Endpoint);

@@ -87,6 +87,19 @@ public:
 	bool bNewPlaybackStream = true;
 	// Users' recordings being received in chunks, by "<controller index>_<speech id>" (ignoring case).
 	TMap<FString, TArray<uint8>> IncomingAudio;
+	// Whose each assembly is and when its last chunk came (platform seconds): a controller keeps at
+	// most MaxAssembliesPerController at once (its oldest gives way) and an assembly whose chunks
+	// stop expires after IncomingAudioLifetimeSeconds.
+	struct FIncomingAudioInfo
+	{
+		uint32 ControllerIndex = 0;
+		double LastChunkTime = 0.0;
+	};
+	TMap<FString, FIncomingAudioInfo> IncomingAudioInfo;
+	static constexpr int32 MaxAssembliesPerController = 4;
+	static constexpr double IncomingAudioLifetimeSeconds = 30.0;
+	// Drops assemblies whose chunks stopped coming.
+	void ExpireIncomingAudio();
 	// Opus-framed answer audio not yet sent, how much of it went, and the answer's end.
 	TArray<uint8> OutgoingAudio;
 	int32 OutgoingSent = 0;

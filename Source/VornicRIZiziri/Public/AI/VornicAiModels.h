@@ -23,8 +23,14 @@ namespace VornicAi
 	VORNICRIZIZIRI_API extern const TCHAR* const DefaultChatModel;
 	VORNICRIZIZIRI_API extern const TCHAR* const RetiringChatModel;
 
-	// The host name of the default service (the host of the agent's default chat address).
+	// The default service's host with an optional port: the setting OpenAiApiHost of
+	// [/Script/VornicRIZiziri.VornicAiAgent] (Game ini), "api.openai.com" when unset or not a host.
 	VORNICRIZIZIRI_API FString OpenAiApiHost();
+	// "https://<OpenAiApiHost>": requests go over TLS only, trusting the system store and the
+	// configured CA file.
+	VORNICRIZIZIRI_API FString OpenAiBaseUrl();
+	// The default service's chat completions address.
+	VORNICRIZIZIRI_API FString DefaultChatURL();
 	// The chat model a request sends; empty when none can be chosen (with a notice on the screen).
 	VORNICRIZIZIRI_API FString ResolveChatModel(const FString& SceneModel, const FString& ChatURL);
 	// The reasoning effort a chat request sends; empty: do not send it.

@@ -36,4 +36,6 @@ public:
 	void OnTtsChunk(const TArray<uint8>& Bytes);
 	void OnTtsFinished(bool bOk, const FString& Message);
 	void OnSttTranscription(const FString& Text);
+	// A failed transcription of the active voice turn fails the turn.
+	void OnSttFailed(int64 RequestId, const FString& Reason);
 };

@@ -13,10 +13,11 @@ class VORNICRIZIZIRI_API UVornicOpenAiHttpRequest : public UObject
 	GENERATED_BODY()
 
 public:
-	// From the environment variable OPENAI_API_KEY (empty when unset). A secret: never logged.
 	UVornicOpenAiHttpRequest();
-	UPROPERTY()
-	FString ApiKey;
+
+	// The environment's OPENAI_API_KEY (empty when unset). A secret: kept out of the reflected and
+	// script-visible properties, never logged.
+	const FString& GetEnvironmentApiKey() const { return ApiKey; }
 
 	// The answer of a request made under a request id.
 	virtual void OnResponseReceived(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int64 RequestId);
@@ -26,4 +27,7 @@ public:
 	FString GetSceneOpenAIKey() const;
 	// The default service's address with the path ("https://<host>/v1/...").
 	static FString OfficialUrl(const TCHAR* Path);
+
+private:
+	FString ApiKey;
 };

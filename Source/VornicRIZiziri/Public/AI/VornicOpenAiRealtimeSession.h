@@ -78,23 +78,18 @@ public:
 	void CloseSocket();
 	// The service voice of a display name; "echo" for any other name.
 	FString ResolveVoice(const FString& VoiceName) const;
-	// The realtime endpoint for the model ("wss://<host>/v1/realtime?model=..."; plain ws for a local
-	// service address).
+	// The realtime endpoint for the model ("wss://<OpenAiApiHost>/v1/realtime?model=<encoded model>").
 	static FString RealtimeUrl(const FString& InModel);
 
 	void OnWsConnected();
 	void OnWsConnectionError(const FString& Error);
 	void OnWsMessage(const FString& Text);
 	void OnWsClosed(int32 StatusCode, const FString& Reason, bool bWasClean);
-	void OnVornicAudioCapturePermissionGranted(bool bGranted);
 
 private:
 	// Posts a report to the game thread; it runs only while the session lives.
 	void Post(TUniqueFunction<void(UVornicOpenAiRealtimeSession&)> Report);
 	void UnbindSocket();
-	FDelegateHandle PermissionHandle;
-	// A socket made by Connect that has not been opened yet (the microphone grant opens it).
-	bool bAwaitingPermission = false;
 	// Increases with every socket; events of an older one are ignored.
 	int32 SocketGeneration = 0;
 };

@@ -10,6 +10,7 @@
 // The text of one answer (empty when the request failed) with its request id.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnTranscribedForRequest, FString /*Text*/, int64 /*RequestId*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicOnTranscribed, const FString& /*Text*/);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicOnTranscriptionFailed, int64 /*RequestId*/, const FString& /*Reason*/);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicOpenAiSttHttpRequest : public UVornicOpenAiHttpRequest
@@ -21,6 +22,9 @@ public:
 	FVornicOnTranscribedForRequest OnTranscribedForRequest;
 	// Fired for readable answers whose id is not one of RoomTranscriptionIds.
 	FVornicOnTranscribed OnTranscribed;
+	// Fired for failed requests (no answer, an error status, an unreadable answer or a refused
+	// model) whose id is not one of RoomTranscriptionIds, before OnTranscribedForRequest.
+	FVornicOnTranscriptionFailed OnTranscriptionFailed;
 	// Ids whose text goes only to OnTranscribedForRequest; each answer takes its id out.
 	TSet<int64> RoomTranscriptionIds;
 
@@ -34,4 +38,7 @@ public:
 	// The form body: the model part, then the file part holding the audio unchanged.
 	static TArray<uint8> BuildBody(const TArray<uint8>& AudioData, const FString& Model);
 	static const TCHAR* const Boundary;
+
+private:
+	void Fail(int64 RequestId, const FString& Reason);
 };

@@ -5,7 +5,7 @@
 #include "CoreMinimal.h"
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicUserAvatarName.h"
-#include "VavuveRoVedeTypes.h"
+#include "VavuveRoVedeResult.h"
 #include "Data/VornicGUID.h"
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Character.h"
@@ -571,7 +571,7 @@ public:
 	void CreateAudioCapture();
 	void StartAudioCapture();
 	void StopAudioCapture();
-	void OnCaptureAudioExecuted(const TArray<uint8>& AudioData, int32 NumFrames, int32 NumChannels, int32 SampleRate, bool bOverFlow);
+	void OnCaptureAudioExecuted(const uint8* AudioData, int32 NumFrames, int32 NumChannels, int32 SampleRate, bool bOverFlow);
 	void OnVornicAudioCapturePermissionGranted(bool bGranted);
 	void OnAndroidRecordPermissionsGranted(const TArray<FString>& Permissions, const TArray<bool>& Granted);
 	UFUNCTION()

@@ -298,6 +298,9 @@ public:
 	double HostWallAt = 0.0;
 
 	TArray<FInboxItem> Inbox;
+	// The frame counter and host tick generation of the newest frame received (follower).
+	TOptional<int64> LastFrameClock;
+	TOptional<int64> LastFrameTickGen;
 	TFunction<void()> Pending;
 	TOptional<FLogicPoint> PendingPoint;
 	bool bStepped = false;

@@ -33,6 +33,9 @@ struct FVornicCollabSceneTicket
 	FString VoiceIdentity;
 	// The user's account id, -1 when unknown.
 	int64 UserId = -1;
+	// The lobby host's account id, -1 when unknown: in the room only the machine the relay knows
+	// under that account may act as host.
+	int64 HostUserId = -1;
 	// The host's access token and service address, handed to the relay in the host's hello only.
 	FString Token;
 	FString ApiUrl;

@@ -498,6 +498,20 @@ public:
 	// Sends the changes of forwardable chains noted since the last batch, one "fx" per lineage.
 	void FlushForward();
 	int32 HostPeerId = -1;
+	// Whether the peer is the room's host as far as this machine knows: the relay's sender of a
+	// host-only event must be this peer.
+	bool IsRoomHostPeer(int32 PeerId) const;
+	// Whether a "host" announcement from the peer is taken: from the known host again; else from
+	// the peer the relay lists under the ticket's host account; without a known host account, only
+	// the first claim while no host is known.
+	bool AcceptsHostClaim(int32 PeerId) const;
+	// Whether a room result may come from the peer: a peer's own results (the key names it after
+	// its kind) come from that peer, or from the host once that peer has gone; all others come from
+	// the host.
+	bool IsResultFromOwner(const FString& Key, int32 PeerId) const;
+	// One log line per kind and sender for events refused for their sender.
+	void NoteRefusedSender(const FString& Kind, int32 PeerId);
+	TSet<FString> RefusedSenders;
 	bool bPermInteract = true;
 	bool bPermMic = true;
 	EVornicCollabEndReason EndReason = EVornicCollabEndReason::Ended;
@@ -691,7 +705,7 @@ public:
 	bool ApplyToolEv(const FString& Kind, const TSharedRef<FJsonObject>& Ev, int32 From);
 	// Gives the strokes the scene came with the room ids d-0, d-1, ... (the same on every machine).
 	void NameSceneStrokes();
-	// The voice identity a relay peer announced ("voice" of its peer entry).
+	// The voice identity and account id a relay peer announced ("voice" and "uid" of its peer entry).
 	void NotePeerVoice(const TSharedPtr<FJsonObject>& Peer);
 	// Snapshot rows of strokes and rulers, and a late joiner's reading of them.
 	void AddToolRows(FJsonObject& State) const;
@@ -717,6 +731,7 @@ public:
 
 private:
 	TMap<int32, FString> PeerVoiceIds;
+	TMap<int32, int64> PeerUserIds;
 
 	// AI agent speech relay ---------------------------------------------------------------------------
 	// (Managers/VornicCollabSceneSessionAgents.cpp) The room's agents run on the host: a speaker's

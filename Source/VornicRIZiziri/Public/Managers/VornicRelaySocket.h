@@ -45,6 +45,10 @@ public:
 	// The delay of the retry armed last, in seconds (0 before any).
 	float LastRetryDelay = 0.0f;
 
+	// Whether the message text names its sender ("from", which the relay adds) more than once at its
+	// top level: the sender wrote one itself. Such messages are dropped.
+	static bool HasSecondSender(const FString& Text);
+
 private:
 	void Connect();
 	void ReleaseSocket();

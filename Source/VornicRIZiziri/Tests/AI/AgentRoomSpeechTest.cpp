@@ -1,20 +1,30 @@
 // The agents' traffic in a collaboration room: a member's speech travels to the host in chunks, the
 // host's agent transcribes it (the transcript resolving the room's result) and answers, and its
-// spoken answer plays on the member's machine. Chunking, speech for no agent and speakers who leave
-// are shown on the relay's messages.
+// spoken answer plays on the members' machines. Chunking, speech for no agent and speakers who leave
+// are shown on the relay's messages; a member's push-to-talk with real speech goes through the whole
+// road, over HTTP and over the realtime socket.
 #include "../RoomClock/RoomRelay.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicAiConnection.h"
 #include "AI/VornicApiKeyManager.h"
+#include "AI/VornicOpenAiSttHttpRequest.h"
 #include "AI/VornicStreamingTTSComponent.h"
 #include "AiTestSupport.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Engine/EngineBaseTypes.h"
 #include "HAL/IConsoleManager.h"
+#include "Managers/VornicHardwareManager.h"
 #include "Misc/Base64.h"
-#include "WebServiceStandIn.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/ScopeLock.h"
+#include "OpenAiStandIn.h"
+#include "Tools/VornicAudioCaprtueActor.h"
+#include "VirtualCaptureDevices.h"
+#include "VornicVoiceManager.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace VornicRoomTests;
@@ -75,10 +85,11 @@ namespace
 	protected:
 		AgentRoomSpeech()
 		{
-			Relay.Join(Host.Session, 1);
-			Relay.Join(Member.Session, 2);
-			Relay.Welcome(Host.Session, 1);
-			Relay.Welcome(Member.Session, 2);
+			for (FAgentMachine* M : {&Host, &Member, &Other})
+			{
+				Relay.Join(M->Session, M->PeerId);
+				Relay.Welcome(M->Session, M->PeerId);
+			}
 			Relay.Deliver();
 		}
 
@@ -91,20 +102,49 @@ namespace
 				FGameThreadQueue::WaitForWork(0.01);
 				FGameThreadQueue::Drain();
 				Relay.Deliver();
-				Host.Frame();
-				Member.Frame();
+				for (FAgentMachine* M : {&Host, &Member, &Other})
+				{
+					M->Frame();
+				}
 				Relay.Deliver();
 			}
 			return Done();
 		}
 
 		FTestWorld Engine;
-		VornicTest::FWebServiceStandIn Service;
-		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Origin().c_str())};
+		VornicTest::FOpenAiStandIn Service;
+		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Host().c_str()), UTF8_TO_TCHAR(Service.CaFile().c_str())};
 		FAgentMachine Host{1, true};
 		FAgentMachine Member{2, false};
+		FAgentMachine Other{3, false};
 		FTestRelay Relay;
 	};
+
+	// Every log line written while it lives.
+	struct FLogLines : FOutputDevice
+	{
+		FLogLines() { GLog->AddOutputDevice(this); }
+		~FLogLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			FScopeLock Lock(&Mutex);
+			Lines.Add(Message);
+		}
+		bool AnyContains(const TCHAR* Text)
+		{
+			FScopeLock Lock(&Mutex);
+			return Lines.ContainsByPredicate([Text](const FString& Line) { return Line.Contains(Text); });
+		}
+		FCriticalSection Mutex;
+		TArray<FString> Lines;
+	};
+
+	// The text spoken by espeak-ng as a 48 kHz mono WAV file with a little silence around it.
+	bool SpeakToWav(const std::string& Text, const std::filesystem::path& Wav)
+	{
+		const std::string Command = "espeak-ng -v en-us --stdout '" + Text + "' 2>/dev/null | sox -q -t wav - -r 48000 -c 1 -b 16 '" + Wav.string() + "' pad 0.3 0.5";
+		return std::system("command -v espeak-ng >/dev/null && command -v sox >/dev/null") == 0 && std::system(Command.c_str()) == 0;
+	}
 }
 
 TEST_F(AgentRoomSpeech, AMembersSpeechIsAnsweredByTheHostsAgentAndItsAnswerPlaysOnTheMember)
@@ -221,4 +261,109 @@ TEST_F(AgentRoomSpeech, SpeechTravelsInChunksAndIsSettledForNoAgentOrALeavingSpe
 	}
 	EXPECT_EQ(Fourth, 1) << "the answer goes to the room";
 	EXPECT_EQ(Relay.Of(TEXT("res")).Num(), ResultsBefore + 1) << "the settled key is not answered again";
+}
+
+TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberOverEitherConnection)
+{
+	namespace fs = std::filesystem;
+	const fs::path Folder = fs::path(Service.CaFile()).parent_path();
+	const fs::path Wav = Folder / "question.wav";
+	if (!Service.UseGeneralSpeechModel() || !SpeakToWav("the weather is nice today", Wav))
+	{
+		GTEST_SKIP() << "pocketsphinx-en-us, espeak-ng or sox is not installed";
+	}
+	Audio::FVirtualCaptureDevices& Devices = Audio::FVirtualCaptureDevices::Get();
+	Devices.RemoveAllDevices();
+	Audio::FVirtualCaptureDeviceDesc Desc;
+	Desc.Name = TEXT("Desk microphone");
+	Desc.Id = TEXT("desk");
+	ASSERT_TRUE(Devices.AddFileDevice(Desc, UTF8_TO_TCHAR(Wav.string().c_str())));
+	ASSERT_TRUE(Devices.SetDefaultDevice(TEXT("desk")));
+	FVornicVoiceManager::Get().SetAudioInputDevice(FString());
+	IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.ai.SpeechModel"))->Set(TEXT("tts-1"));
+	FLogLines Log;
+	Host.GameState->ApiKeyManagerActor->SetOpenAIKey(TEXT("sk-host"));
+	Host.Agent->SetEnableTTS(true);
+
+	struct FCase
+	{
+		EVornicAIConnectionType Type;
+		const char* Name;
+	};
+	for (const FCase& Case : {FCase{EVornicAIConnectionType::eREST, "http"}, FCase{EVornicAIConnectionType::eRealtime, "realtime"}})
+	{
+		SCOPED_TRACE(Case.Name);
+		Host.Agent->SetConnectionType(Case.Type);
+		ASSERT_NE(Host.Agent->Connection, nullptr);
+		Relay.Seen.Empty();
+		Service.ClearRequests();
+		const int32 HistoryBefore = Host.Agent->ChatHistory.Num();
+		TArray<FString> Heard;
+		const FDelegateHandle Listening = Host.Agent->SpeechToTextManager->OnTranscribedForRequest.AddLambda([&Heard](FString Text, int64) { Heard.Add(Text); });
+		const int32 TalksBefore[] = {Member.TalkStarts, Other.TalkStarts};
+
+		// The member holds the talk button: only its agent waits for the microphone, so only it
+		// records when the grant comes; it lets go after the question.
+		Member.Agent->StartListenLocally();
+		FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Broadcast(true);
+		ASSERT_TRUE(Member.Agent->GetVoiceRecordingActor()->IsRecordingActive());
+		for (FAgentMachine* M : {&Host, &Other})
+		{
+			const AVornicAudioCaprtueActor* Recorder = M->Agent->VoiceRecordingActor.Get();
+			EXPECT_TRUE(!Recorder || !Recorder->IsRecordingActive()) << M->PeerId;
+		}
+		for (int32 Frame = 0; Frame < 200; ++Frame)
+		{
+			Engine.Tick(1.0f / 60.0f);
+		}
+		Member.Agent->StopListenLocally(8);
+		ASSERT_TRUE(RunUntil([&] { return !Relay.Of(TEXT("aipcm")).IsEmpty(); }));
+		ASSERT_TRUE(RunUntil([&] {
+			return Relay.Of(TEXT("aiend")).Num() == 1 && Member.Agent->StreamingTTSComponent->HasPlaybackStarted()
+				&& Other.Agent->StreamingTTSComponent->HasPlaybackStarted();
+		})) << "requests " << Service.Requests().size() << ", history " << Host.Agent->ChatHistory.Num();
+
+		// The speech went to the host, which heard it on the service, answered and spoke the answer.
+		EXPECT_EQ(Member.Agent->Connection, nullptr);
+		EXPECT_EQ(Other.Agent->Connection, nullptr);
+		Host.Agent->SpeechToTextManager->OnTranscribedForRequest.Remove(Listening);
+		ASSERT_EQ(Heard.Num(), 1);
+		EXPECT_TRUE(Heard[0].Contains(TEXT("weather"))) << TCHAR_TO_UTF8(*Heard[0]);
+		ASSERT_GT(Host.Agent->ChatHistory.Num(), HistoryBefore);
+		EXPECT_EQ(Host.Agent->ChatHistory.Last().Role, TEXT("assistant"));
+		EXPECT_FALSE(Host.Agent->ChatHistory.Last().Content.IsEmpty());
+		if (Case.Type == EVornicAIConnectionType::eREST)
+		{
+			EXPECT_EQ(Service.LastRequest("/v1/audio/transcriptions").Header("Authorization"), "Bearer sk-host");
+			EXPECT_FALSE(Service.LastRequest("/v1/audio/speech").Body.empty());
+		}
+		else
+		{
+			EXPECT_EQ(Service.LastRequest("/v1/realtime").Header("Authorization"), "Bearer sk-host");
+		}
+		// The answer's audio came back over the relay and plays on both members.
+		EXPECT_GE(Relay.Of(TEXT("aiaud")).Num(), 1);
+		EXPECT_TRUE(Relay.Of(TEXT("aiend"))[0]->GetBoolField(TEXT("ok")));
+		for (FAgentMachine* M : {&Member, &Other})
+		{
+			EXPECT_GT(M->Agent->StreamingTTSComponent->AppendedBytes, 24000) << M->PeerId;
+		}
+		EXPECT_EQ(Member.TalkStarts, TalksBefore[0] + 1);
+		EXPECT_EQ(Other.TalkStarts, TalksBefore[1] + 1);
+		// The key left the host only towards the service, and no log line holds it.
+		for (const FString& Sent : Relay.Seen)
+		{
+			EXPECT_FALSE(Sent.Contains(TEXT("sk-host")));
+		}
+		for (FAgentMachine* M : {&Member, &Other})
+		{
+			EXPECT_TRUE(M->GameState->ApiKeyManagerActor->GetOpenAIKey().IsEmpty());
+			EXPECT_TRUE(M->GameState->GetApiKey().IsEmpty());
+		}
+		EXPECT_FALSE(Log.AnyContains(TEXT("sk-host")));
+		// The answer plays out before the next case.
+		RunUntil([&] { return !Member.Agent->StreamingTTSComponent->IsStreaming() && !Other.Agent->StreamingTTSComponent->IsStreaming() && !Host.Agent->bTalking; });
+	}
+	IConsoleManager::Get().FindConsoleVariable(TEXT("vornic.ai.SpeechModel"))->Set(TEXT(""));
+	Devices.RemoveAllDevices();
 }

@@ -2,11 +2,13 @@
 // and spoken, over HTTP and over the realtime socket (which connects again after it was lost); failed
 // turns and their talk window; what the chat and speech requests send and how they read the answers.
 #include "../Play/PlayTestWorld.h"
+#include "AI/VornicAiModels.h"
 #include "AI/VornicAiAgent.h"
 #include "AI/VornicAiConnection.h"
 #include "AI/VornicAiRealtimeConnection.h"
 #include "AI/VornicAiRestConnection.h"
 #include "AI/VornicOpenAiChatHttpRequest.h"
+#include "AI/VornicOpenAiRealtimeSession.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
 #include "AI/VornicOpenAiTtsHttpRequest.h"
 #include "AI/VornicApiKeyManager.h"
@@ -22,7 +24,7 @@
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Tools/VornicWaveManager.h"
-#include "WebServiceStandIn.h"
+#include "OpenAiStandIn.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -46,9 +48,9 @@ namespace
 	}
 
 	// The latest request whose target starts with the path.
-	VornicTest::FWebServiceRequest LastRequest(const VornicTest::FWebServiceStandIn& Service, const std::string& Path)
+	VornicTest::FOpenAiRequest LastRequest(const VornicTest::FOpenAiStandIn& Service, const std::string& Path)
 	{
-		const std::vector<VornicTest::FWebServiceRequest> All = Service.Requests();
+		const std::vector<VornicTest::FOpenAiRequest> All = Service.Requests();
 		for (auto It = All.rbegin(); It != All.rend(); ++It)
 		{
 			if (It->Target.rfind(Path, 0) == 0)
@@ -112,9 +114,9 @@ namespace
 		UVornicAiConnection* Connection() const { return Agent->Connection; }
 		bool Idle() const { return Connection() && !Connection()->bTurnActive && Connection()->PendingTurns.IsEmpty(); }
 
-		VornicTest::FWebServiceStandIn Service;
+		VornicTest::FOpenAiStandIn Service;
 		FPlayWorld World;
-		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Origin().c_str())};
+		const VornicAiTests::FAiServiceAddress Address{UTF8_TO_TCHAR(Service.Host().c_str()), UTF8_TO_TCHAR(Service.CaFile().c_str())};
 		TWeakObjectPtr<AVornicAiAgent> Agent;
 		UEventsVariable* Answer = nullptr;
 		TArray<FString> Talk;
@@ -138,7 +140,7 @@ TEST_F(AgentTurns, AVoiceTurnThroughTheServiceIsTranscribedAnsweredAndSpoken)
 	ASSERT_TRUE(TickUntil([&] { return Idle() && Agent->StreamingTTSComponent->HasPlaybackStarted(); }));
 
 	EXPECT_EQ(Heard, (TArray<FString>{TEXT("7 What is this?")}));
-	const VornicTest::FWebServiceRequest Stt = LastRequest(Service, "/v1/audio/transcriptions");
+	const VornicTest::FOpenAiRequest Stt = LastRequest(Service, "/v1/audio/transcriptions");
 	EXPECT_EQ(Stt.Header("Authorization"), "Bearer sk-test");
 	EXPECT_NE(Stt.Body.find("name=\"model\"\r\n\r\ngpt-transcribe\r\n"), std::string::npos);
 	EXPECT_NE(Stt.Body.find("Content-Type: audio/wav\r\n\r\nRIFF\x01\x02\x03\x04\r\n"), std::string::npos);
@@ -321,7 +323,7 @@ TEST_F(AgentTurns, ConnectionsAreBuiltOnlyWhereTurnsRunAndTakeTheAgentsSettings)
 {
 	Agent->SetChatModel(TEXT(" gpt-5 "));
 	Agent->SetChatURL(TEXT("   "));
-	EXPECT_EQ(Agent->ChatURL, AVornicViewerGameState::GetChatEndpoint());
+	EXPECT_EQ(Agent->ChatURL, VornicAi::DefaultChatURL());
 	Agent->SetChatURL(TEXT(" x "));
 	EXPECT_EQ(Agent->ChatURL, TEXT(" x "));
 	Agent->SetVoiceName(TEXT("Female 2"));
@@ -379,7 +381,7 @@ TEST_F(AgentTurns, RealtimeTurnsRunOverOneSocketToTheService)
 	Agent->ServerReceiveAudioChunk(World.LocalController, 7, FVornicWaveManager::EncodeWave(Samples), true, true);
 	ASSERT_TRUE(TickUntil([&] { return Idle() && Agent->StreamingTTSComponent->HasPlaybackStarted(); }));
 
-	const VornicTest::FWebServiceRequest Upgrade = LastRequest(Service, "/v1/realtime");
+	const VornicTest::FOpenAiRequest Upgrade = LastRequest(Service, "/v1/realtime");
 	EXPECT_EQ(Upgrade.Target, "/v1/realtime?model=gpt-realtime-1.5");
 	EXPECT_EQ(Upgrade.Header("Authorization"), "Bearer sk-test");
 	std::vector<std::string> Types;
@@ -435,7 +437,7 @@ TEST_F(AgentTurns, RealtimeTurnsRunOverOneSocketToTheService)
 	EXPECT_EQ(Create->GetObjectField(TEXT("response"))->GetArrayField(TEXT("output_modalities"))[0]->AsString(), TEXT("text"));
 	EXPECT_EQ(Agent->StreamingTTSComponent->AppendedBytes, static_cast<int64>(AnswerPcm.size())) << "no audio for a text-only turn";
 	size_t Upgrades = 0;
-	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	for (const VornicTest::FOpenAiRequest& Request : Service.Requests())
 	{
 		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
 	}
@@ -456,7 +458,7 @@ TEST_F(AgentTurns, ARealtimeSocketLostMidTurnFailsThatTurnAndTheNextTurnConnects
 	Agent->SendMessage(TEXT("hello?"), false);
 	ASSERT_TRUE(TickUntil([&] { return Answer->GetStringValue() == TEXT("Hello again."); }));
 	size_t Upgrades = 0;
-	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	for (const VornicTest::FOpenAiRequest& Request : Service.Requests())
 	{
 		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
 	}
@@ -490,9 +492,70 @@ TEST_F(AgentTurns, TheTestDriverSilencesARealtimeAgentWithoutNotice)
 	EXPECT_EQ(Answer->GetStringValue(), TEXT("Hello."));
 	EXPECT_EQ(Service.RealtimeEvents().size(), Before);
 	size_t Upgrades = 0;
-	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	for (const VornicTest::FOpenAiRequest& Request : Service.Requests())
 	{
 		Upgrades += Request.Target.rfind("/v1/realtime", 0) == 0 ? 1 : 0;
 	}
 	EXPECT_EQ(Upgrades, 1u);
+}
+
+TEST_F(AgentTurns, ARefusedTranscriptionFailsItsVoiceTurnAtOnce)
+{
+	Service.SetAnswer("POST", "/v1/audio/transcriptions", 401, R"({"error":{"message":"Incorrect API key provided."}})");
+	const double Started = Now();
+	Agent->ServerReceiveAudioChunk(World.LocalController, 9, {'R', 'I', 'F', 'F'}, true, true);
+	ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+	// Well before the turn's watchdog, and no chat request follows.
+	EXPECT_LT(Now() - Started, 10.0);
+	EXPECT_EQ(Answer->GetStringValue(), TEXT("AI request failed: the transcription request failed (status 401)"));
+	EXPECT_TRUE(LastRequest(Service, "/v1/chat/completions").Target.empty());
+}
+
+TEST_F(AgentTurns, ModelNamesCannotAddFieldsOrParameters)
+{
+	// In the realtime address the model is an encoded query value.
+	EXPECT_TRUE(UVornicOpenAiRealtimeSession::RealtimeUrl(TEXT("gpt a&b=c")).EndsWith(TEXT("/v1/realtime?model=gpt%20a%26b%3Dc")));
+	EXPECT_TRUE(UVornicOpenAiRealtimeSession::RealtimeUrl(TEXT("m")).StartsWith(TEXT("wss://")));
+
+	// A line break in a realtime model refuses the connection; nothing reaches the service.
+	UVornicOpenAiRealtimeSession* Session = NewObject<UVornicOpenAiRealtimeSession>(Agent.Get());
+	TArray<FString> Errors;
+	Session->OnError.AddLambda([&Errors](const FString& Error) { Errors.Add(Error); });
+	Session->Connect(TEXT("sk-test"), TEXT("gpt-realtime\r\nX-Injected: 1"));
+	ASSERT_TRUE(TickUntil([&] { return !Errors.IsEmpty(); }));
+	EXPECT_FALSE(Session->IsConnected());
+	EXPECT_TRUE(LastRequest(Service, "/v1/realtime").Target.empty());
+
+	// A line break in the transcription model (a form field) is refused before sending.
+	SetConsole(TEXT("vornic.ai.SttModel"), TEXT("whisper-1\r\nContent-Disposition: form-data; name=\"x\""));
+	TArray<int64> Failed;
+	Agent->SpeechToTextManager->OnTranscriptionFailed.AddLambda([&Failed](int64 Id, const FString&) { Failed.Add(Id); });
+	Agent->SpeechToTextManager->TranscribeAudioFromData({'R', 'I', 'F', 'F'}, 11);
+	SetConsole(TEXT("vornic.ai.SttModel"), TEXT(""));
+	EXPECT_EQ(Failed, (TArray<int64>{11}));
+	EXPECT_TRUE(LastRequest(Service, "/v1/audio/transcriptions").Target.empty());
+}
+
+TEST_F(AgentTurns, RecordingsOfOneControllerBeingAssembledStayCappedAndExpire)
+{
+	for (int64 SpeechId = 0; SpeechId < 1000; ++SpeechId)
+	{
+		Agent->ServerReceiveAudioChunk(World.LocalController, SpeechId, {1, 2, 3}, false, true);
+	}
+	EXPECT_EQ(Agent->IncomingAudio.Num(), AVornicAiAgent::MaxAssembliesPerController);
+	// The newest ones are kept; another controller's assembly does not count against them.
+	EXPECT_TRUE(Agent->IncomingAudio.Contains(FString::Printf(TEXT("%u_999"), World.LocalController->GetUniqueID())));
+	Agent->ServerReceiveAudioChunk(nullptr, 5, {1}, false, true);
+	EXPECT_EQ(Agent->IncomingAudio.Num(), AVornicAiAgent::MaxAssembliesPerController + 1);
+	// Chunks that stop coming expire.
+	World.TickFor(static_cast<float>(AVornicAiAgent::IncomingAudioLifetimeSeconds) + 1.0f);
+	EXPECT_TRUE(Agent->IncomingAudio.IsEmpty());
+	EXPECT_TRUE(Agent->IncomingAudioInfo.IsEmpty());
+	// A whole recording still becomes one turn.
+	Service.SetAnswer("POST", "/v1/audio/transcriptions", 200, R"({"text":"hello"})");
+	Service.SetAnswer("POST", "/v1/chat/completions", 200, R"({"choices":[{"message":{"content":"hi"}}]})");
+	Agent->ServerReceiveAudioChunk(World.LocalController, 1, {'R', 'I'}, false, true);
+	Agent->ServerReceiveAudioChunk(World.LocalController, 1, {'F', 'F'}, true, false);
+	ASSERT_TRUE(TickUntil([&] { return Idle() && Answer->GetStringValue() == TEXT("hi"); }));
+	EXPECT_NE(LastRequest(Service, "/v1/audio/transcriptions").Body.find("audio/wav\r\n\r\nRIFF\r\n"), std::string::npos);
 }

@@ -61,7 +61,7 @@ namespace
 		}
 
 		FTestWorld World;
-		const FString OpenAi = AVornicViewerGameState::GetChatEndpoint();
+		const FString OpenAi = VornicAi::DefaultChatURL();
 		const FString Elsewhere = TEXT("http://127.0.0.1:8080/v1/chat/completions");
 	};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "HttpModule.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/UObjectGlobals.h"
@@ -10,22 +11,35 @@
 
 namespace VornicAiTests
 {
-	// Points the agents' requests at Base ("http://127.0.0.1:<port>") until destroyed. The default
-	// is an address of this machine where nothing listens, so that no test reaches outside.
+	// Points the agents' requests at Host ("127.0.0.1:<port>", served over TLS) and trusts the CA file
+	// until destroyed. The default is an address of this machine where nothing listens, so that no
+	// test reaches outside.
 	class FAiServiceAddress
 	{
 	public:
 		// Made after the test world (which loads the settings).
-		explicit FAiServiceAddress(const FString& Base = TEXT("http://127.0.0.1:9"))
+		explicit FAiServiceAddress(const FString& Host = TEXT("127.0.0.1:9"), const FString& CaFile = FString())
 		{
-			GConfig->SetString(Section, TEXT("ApiBaseUrl"), *Base, GGameIni);
+			GConfig->SetString(Section, TEXT("OpenAiApiHost"), *Host, GGameIni);
+			SavedCaFile = FHttpModule::Get().GetCaFile();
+			if (!CaFile.IsEmpty())
+			{
+				FHttpModule::Get().SetCaFile(CaFile);
+				GConfig->SetString(TEXT("WebSockets"), TEXT("CaFile"), *CaFile, GEngineIni);
+			}
 		}
-		~FAiServiceAddress() { GConfig->SetString(Section, TEXT("ApiBaseUrl"), TEXT(""), GGameIni); }
+		~FAiServiceAddress()
+		{
+			GConfig->SetString(Section, TEXT("OpenAiApiHost"), TEXT(""), GGameIni);
+			FHttpModule::Get().SetCaFile(SavedCaFile);
+			GConfig->SetString(TEXT("WebSockets"), TEXT("CaFile"), TEXT(""), GEngineIni);
+		}
 		FAiServiceAddress(const FAiServiceAddress&) = delete;
 		FAiServiceAddress& operator=(const FAiServiceAddress&) = delete;
 
 	private:
 		static constexpr const TCHAR* Section = TEXT("/Script/VornicRIZiziri.VornicAiAgent");
+		FString SavedCaFile;
 	};
 
 	// An active room session of the game state's world, hosted here or not, until destroyed.

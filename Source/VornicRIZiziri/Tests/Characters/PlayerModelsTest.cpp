@@ -41,6 +41,9 @@ TEST(PlayerModels, AddressesAreHttpAndOnAServerNeverOfItsOwnNetwork)
 		{TEXT("https://cdn.example@10.0.0.1/a"), true, false},
 		{TEXT("http://intranet/a"), true, false},
 		{TEXT("http://printer.local/a"), true, false},
+		// Spelled as curl reads them.
+		{TEXT("http://127.1/a"), true, false},
+		{TEXT("http://cdn.example\\@127.0.0.1/a"), true, false},
 		// A standalone viewer may load from its own network.
 		{TEXT("http://127.0.0.1/a"), false, true},
 	};

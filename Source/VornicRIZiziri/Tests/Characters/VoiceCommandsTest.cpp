@@ -8,7 +8,7 @@
 #include "Managers/VornicRelayLink.h"
 #include "Managers/VornicUIManager.h"
 #include "VavuveRoVedeComponent.h"
-#include "VavuveRoVedeResultFunctionLibrary.h"
+#include "VavuveRoVedeResult.h"
 #include "VirtualCaptureDevices.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace
 	FSTLSpeechResult Said(const FString& Sentence, ESTLResultType Type = ESTLResultType::Final)
 	{
 		FSTLSpeechResult Result;
-		Result.ResultType = Type;
+		Result.Type = Type;
 		Result.Sentence = Sentence;
 		return Result;
 	}
@@ -70,7 +70,7 @@ TEST(VoiceCommandScores, TokenSortMatchesWordsInAnyOrderAndTiesKeepTheFirst)
 	for (const FCase& Case : {FCase{TEXT("open the door"), TEXT("the door open"), 100.0}, FCase{TEXT("abc"), TEXT("xyz"), 0.0},
 			 FCase{TEXT("ab"), TEXT("abcd"), 100.0 * 2 * 2 / 6}, FCase{TEXT(""), TEXT(""), 100.0}})
 	{
-		EXPECT_NEAR(UVavuveRoVedeResultFunctionLibrary::FuzzyScore(Case.A, Case.B, ESTLFuzzyMatchMethod::TokenSortRatio), Case.Score, 1e-9)
+		EXPECT_NEAR(UVavuveRoVedeResultFunctionLibrary::FuzzyMatchSentences(Case.A, Case.B, ESTLFuzzyMatchMethod::TokenSortRatio, 0.0f), Case.Score, 1e-4)
 			<< TCHAR_TO_UTF8(Case.A) << " / " << TCHAR_TO_UTF8(Case.B);
 	}
 	int32 Index = 7;
@@ -99,9 +99,9 @@ TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
 	// The desktop grants the microphone at once: capture and recognition run.
 	UAudioCaptureExtended* Capture = Pawn->AudioCapture;
 	ASSERT_NE(Capture, nullptr);
-	EXPECT_TRUE(Capture->UsesMicrophoneLevelDetector());
+	EXPECT_TRUE(Capture->bUseMicrophoneLevelDetector);
 	// On voice chat's microphone.
-	EXPECT_EQ(Capture->GetCapturingDevice(), FName(TEXT("Desk microphone")));
+	EXPECT_EQ(Capture->GetChosenDeviceName(), FName(TEXT("Desk microphone")));
 	EXPECT_EQ(Pawn->SpeechComponent->GetAudioGenerator(), Capture);
 	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
 	// A second creation keeps the capture.
@@ -123,17 +123,25 @@ TEST_F(VoiceCommands, ASceneWithCommandsListensInWindowsOnOneCapture)
 	EXPECT_EQ(Box->CancelLabel, TEXT("Cancel"));
 	UI->ClearOverlay();
 
-	// Listening opened a 3 s window; at its end recognition restarts, which opens the next one.
+	// The recogniser's first results open a 3 s window; at its end recognition restarts, and the
+	// next results open the next one.
+	EXPECT_FALSE(Pawn->IsListenWindowRunning());
+	Pawn->SpeechComponent->OnListenBegin.Broadcast();
+	Play->Tick();
 	EXPECT_TRUE(Pawn->IsListenWindowRunning());
 	Play->TickFor(2.9f);
 	EXPECT_TRUE(Pawn->IsListenWindowRunning());
 	Play->TickFor(0.2f);
 	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
+	EXPECT_FALSE(Pawn->IsListenWindowRunning());
+	Pawn->SpeechComponent->OnListenBegin.Broadcast();
+	Play->Tick();
 	EXPECT_TRUE(Pawn->IsListenWindowRunning());
 	// A final result ends the running window and restarts recognition at once.
 	Pawn->OnFinalRecordResult(Said(TEXT("hello"), ESTLResultType::Partial));
 	Play->Tick();
-	EXPECT_TRUE(Pawn->IsListenWindowRunning());
+	EXPECT_FALSE(Pawn->IsListenWindowRunning());
+	EXPECT_TRUE(Pawn->SpeechComponent->IsActive());
 	// The end of play stops and closes the capture.
 	TWeakObjectPtr<UAudioCaptureExtended> WeakCapture = Capture;
 	Pawn->Destroy();
@@ -182,7 +190,7 @@ TEST_F(VoiceCommands, FinalSentencesReachTheSceneWithTheBestCommandAboveTheThres
 	ASSERT_EQ(Commands.Num(), 2);
 	EXPECT_EQ(Commands.Last(), Close);
 	// The speech component's own final results reach the character through exactly one binding.
-	Pawn->SpeechComponent->ReportResult(Said(TEXT("close the door")));
+	Pawn->SpeechComponent->OnFinalResult.Broadcast(Said(TEXT("close the door")));
 	EXPECT_EQ(Commands.Num(), 3);
 	// The server fires only commands of the scene, whatever key a client sends.
 	Pawn->Server_OnSentenceRecognized(FVornicGUID::Generate(0), Play->LocalController);

@@ -5,14 +5,16 @@
 #include "AI/VornicApiKeyManager.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
 #include "Misc/ConfigCacheIni.h"
-#include "TestServers.h"
+#include "../AI/AiTestSupport.h"
+#include "OpenAiStandIn.h"
 #include "Tests/GameThreadPump.h"
 
 using namespace VornicGraphTests;
 
 TEST(EventGraphAiKey, TheKeyIsValidExactlyWhenTheProviderAnswers200)
 {
-	VornicTest::FHttpTestServer Server;
+	VornicTest::FOpenAiStandIn Server;
+	Server.RequireKey("sk-good");
 	FGraphWorld Graph;
 	AVornicApiKeyManager* Keys = Graph.World.GameState->ApiKeyManagerActor;
 	ASSERT_NE(Keys, nullptr);
@@ -23,36 +25,33 @@ TEST(EventGraphAiKey, TheKeyIsValidExactlyWhenTheProviderAnswers200)
 	Graph.SetUp();
 	FFirings Runs(Check, 0);
 
-	const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicAiAgent");
-	FString Saved;
-	GConfig->GetString(Section, TEXT("ApiBaseUrl"), Saved, GGameIni);
 	struct FCase
 	{
-		std::string Base;
+		std::string Host;
 		const TCHAR* Key;
 		const char* Expected;
 	} Cases[] = {
-		{Server.Url("/status/200"), TEXT("sk-good"), "true"},
-		{Server.Url("/status/401"), TEXT(""), "false"},
-		{"http://127.0.0.1:1", TEXT("sk-good"), "false"},
+		{Server.Host(), TEXT("sk-good"), "true"},
+		{Server.Host(), TEXT(""), "false"},
+		{"127.0.0.1:1", TEXT("sk-good"), "false"},
 	};
 	for (const FCase& Case : Cases)
 	{
-		GConfig->SetString(Section, TEXT("ApiBaseUrl"), UTF8_TO_TCHAR(Case.Base.c_str()), GGameIni);
+		const VornicAiTests::FAiServiceAddress Address(UTF8_TO_TCHAR(Case.Host.c_str()), UTF8_TO_TCHAR(Server.CaFile().c_str()));
 		Keys->OpenAIKey = Case.Key;
 		const int32 Before = Runs.Num();
 		const FVornicExecutionContextPtr Run = Start->TriggerWithValues({});
 		EXPECT_EQ(Runs.Num(), Before) << "the run waits for the answer";
-		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs.Num() > Before; }, 20.0)) << Case.Base;
+		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs.Num() > Before; }, 20.0)) << Case.Host;
 		const TArray<FVornicDynamicDataPtr> Out = Runs.Contexts.Last()->NodeData.FindRef(Check->NodeGUID);
-		EXPECT_EQ(Describe(Out), std::string("[exec, ") + Case.Expected + "]") << Case.Base;
+		EXPECT_EQ(Describe(Out), std::string("[exec, ") + Case.Expected + "]") << Case.Host;
 		EXPECT_TRUE(Runs.Contexts.Last()->NodeData.Contains(Start->NodeGUID));
 	}
-	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/status/401");
-	EXPECT_EQ(Sent.Method, "GET");
-	EXPECT_EQ(Sent.Target, "/status/401/v1/models");
+	const std::vector<VornicTest::FOpenAiRequest> Sent = Server.Requests();
+	ASSERT_EQ(Sent.size(), 2u);
+	EXPECT_EQ(Sent[0].Method, "GET");
+	EXPECT_EQ(Sent[0].Target, "/v1/models");
+	EXPECT_EQ(Sent[0].Header("Authorization"), "Bearer sk-good");
 	// "Bearer " with no key; the wire drops the trailing blank.
-	EXPECT_EQ(Sent.Header("Authorization"), "Bearer");
-	EXPECT_EQ(Server.LastRequest("/status/200").Header("Authorization"), "Bearer sk-good");
-	GConfig->SetString(Section, TEXT("ApiBaseUrl"), *Saved, GGameIni);
+	EXPECT_EQ(Sent[1].Header("Authorization"), "Bearer");
 }

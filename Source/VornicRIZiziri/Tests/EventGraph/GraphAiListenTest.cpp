@@ -12,6 +12,8 @@
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
 #include "Misc/ConfigCacheIni.h"
+#include "../AI/AiTestSupport.h"
+#include "OpenAiStandIn.h"
 #include "TestServers.h"
 #include "Tools/VornicAudioCaprtueActor.h"
 #include "Tests/GameThreadPump.h"
@@ -21,20 +23,19 @@ using namespace VornicGraphTests;
 
 namespace
 {
-	// The AI service's address for the test's length: the agent's requests go to the local server.
+	// The AI service for the test's length: the agent's requests go to the local stand-in, whose
+	// transcription answer is the one given.
 	class FAiServiceAt
 	{
 	public:
-		explicit FAiServiceAt(const std::string& Base)
+		FAiServiceAt(VornicTest::FOpenAiStandIn& Service, int Status, const std::string& Answer)
+			: Address(UTF8_TO_TCHAR(Service.Host().c_str()), UTF8_TO_TCHAR(Service.CaFile().c_str()))
 		{
-			GConfig->GetString(Section, TEXT("ApiBaseUrl"), Saved, GGameIni);
-			GConfig->SetString(Section, TEXT("ApiBaseUrl"), UTF8_TO_TCHAR(Base.c_str()), GGameIni);
+			Service.SetAnswer("POST", "/v1/audio/transcriptions", Status, Answer);
 		}
-		~FAiServiceAt() { GConfig->SetString(Section, TEXT("ApiBaseUrl"), *Saved, GGameIni); }
 
 	private:
-		const TCHAR* const Section = TEXT("/Script/VornicRIZiziri.VornicAiAgent");
-		FString Saved;
+		const VornicAiTests::FAiServiceAddress Address;
 	};
 
 	std::string Bytes(const TArray<uint8>& Data)
@@ -140,8 +141,8 @@ TEST_F(EventGraphAiListen, InARoomTheTranscriptionIsOneResultNamedAfterTheSpeake
 	Room->bActive = true;
 	Room->bIsRoomHost = true;
 	Room->MyPeerId = 4;
-	VornicTest::FHttpTestServer Server;
-	const FAiServiceAt Service(Server.Url("/reply/200/%7B%22text%22%3A%22hello%20room%22%7D"));
+	VornicTest::FOpenAiStandIn Server;
+	const FAiServiceAt Service(Server, 200, R"({"text":"hello room"})");
 	Speak();
 	const FVornicExecutionContextPtr Spoken = Run(TEXT("Host"));
 	ASSERT_TRUE(Spoken);
@@ -166,7 +167,7 @@ TEST_F(EventGraphAiListen, InARoomTheTranscriptionIsOneResultNamedAfterTheSpeake
 
 TEST(AiSpeechToText, AnswersComeBackUnderTheirIdsAndFailuresAsEmptyTexts)
 {
-	VornicTest::FHttpTestServer Server;
+	VornicTest::FOpenAiStandIn Server;
 	VornicPlayTests::FPlayWorld World;
 	World.GameState->ApiKeyManagerActor->OpenAIKey = TEXT("sk-test");
 	TWeakObjectPtr<AVornicAiAgent> Agent = World.GetWorld()->SpawnActor<AVornicAiAgent>();
@@ -174,29 +175,37 @@ TEST(AiSpeechToText, AnswersComeBackUnderTheirIdsAndFailuresAsEmptyTexts)
 	UVornicOpenAiSttHttpRequest* Stt = Agent->SpeechToTextManager;
 	std::vector<std::pair<std::string, int64>> ForRequest;
 	std::vector<std::string> Turns;
+	std::vector<int64> Failed;
 	Stt->OnTranscribedForRequest.AddLambda([&](FString Text, int64 Id) { ForRequest.emplace_back(TCHAR_TO_UTF8(*Text), Id); });
 	Stt->OnTranscribed.AddLambda([&](const FString& Text) { Turns.emplace_back(TCHAR_TO_UTF8(*Text)); });
+	Stt->OnTranscriptionFailed.AddLambda([&](int64 Id, const FString&) { Failed.push_back(Id); });
 
 	const struct
 	{
 		const char* What;
-		std::string Base;
+		int Status;
+		std::string Answer;
+		bool bReachable;
 		bool bRoom;
 		const char* Text;
 		bool bTurnTold;
 	} Cases[] = {
-		{"a transcription", Server.Url("/reply/200/%7B%22text%22%3A%22hello%20there%22%7D"), false, "hello there", true},
-		{"an error object reads as no words", Server.Url("/reply/401/%7B%22error%22%3A%7B%7D%7D"), false, "", true},
-		{"an unreadable answer", Server.Url("/status/500"), false, "", false},
-		{"no connection", "http://127.0.0.1:1", false, "", false},
-		{"room speech is told only with its id", Server.Url("/reply/200/%7B%22text%22%3A%22room%22%7D"), true, "room", false},
+		{"a transcription", 200, R"({"text":"hello there"})", true, false, "hello there", true},
+		// An error answer is a failure (told as such), not a transcription without words.
+		{"an error status fails", 401, R"({"error":{}})", true, false, "", false},
+		{"an unreadable answer", 200, "not json", true, false, "", false},
+		{"no connection", 200, "", false, false, "", false},
+		{"room speech is told only with its id", 200, R"({"text":"room"})", true, true, "room", false},
 	};
 	int64 Id = 100;
 	for (const auto& Case : Cases)
 	{
-		const FAiServiceAt Service(Case.Base);
+		Server.SetAnswer("POST", "/v1/audio/transcriptions", Case.Status, Case.Answer);
+		const VornicAiTests::FAiServiceAddress Address(Case.bReachable ? FString(UTF8_TO_TCHAR(Server.Host().c_str())) : FString(TEXT("127.0.0.1:1")),
+			UTF8_TO_TCHAR(Server.CaFile().c_str()));
 		ForRequest.clear();
 		Turns.clear();
+		Failed.clear();
 		if (Case.bRoom)
 		{
 			Stt->RoomTranscriptionIds.Add(Id);
@@ -205,13 +214,15 @@ TEST(AiSpeechToText, AnswersComeBackUnderTheirIdsAndFailuresAsEmptyTexts)
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return !ForRequest.empty(); }, 20.0)) << Case.What;
 		EXPECT_EQ(ForRequest, (std::vector<std::pair<std::string, int64>>{{Case.Text, Id}})) << Case.What;
 		EXPECT_EQ(Turns, Case.bTurnTold ? std::vector<std::string>{Case.Text} : std::vector<std::string>{}) << Case.What;
+		const bool bFails = !Case.bTurnTold && !Case.bRoom;
+		EXPECT_EQ(Failed, bFails ? std::vector<int64>{Id} : std::vector<int64>{}) << Case.What;
 		EXPECT_TRUE(Stt->RoomTranscriptionIds.IsEmpty()) << Case.What;
 		++Id;
 	}
 
-	const VornicTest::FRecordedHttpRequest Sent = Server.LastRequest("/reply/401");
+	const VornicTest::FOpenAiRequest Sent = Server.LastRequest("/v1/audio/transcriptions");
 	EXPECT_EQ(Sent.Method, "POST");
-	EXPECT_EQ(Sent.Target.substr(Sent.Target.size() - 24), "/v1/audio/transcriptions");
+	EXPECT_EQ(Sent.Target, "/v1/audio/transcriptions");
 	EXPECT_EQ(Sent.Header("Authorization"), "Bearer sk-test");
 	EXPECT_EQ(Sent.Header("Content-Type"), "multipart/form-data; boundary=----WebKitFormBoundary7MA4YWxkTrZu0gW");
 	EXPECT_EQ(Sent.Body, Bytes(UVornicOpenAiSttHttpRequest::BuildBody({'R', 'I', 'F', 'F'}, TEXT("gpt-transcribe"))));
@@ -224,8 +235,8 @@ TEST(AiSpeechToText, AnswersComeBackUnderTheirIdsAndFailuresAsEmptyTexts)
 
 TEST_F(EventGraphAiListen, TheUsersRecordingIsTranscribedForTheRunThatStoppedIt)
 {
-	VornicTest::FHttpTestServer Server;
-	const FAiServiceAt Service(Server.Url("/reply/200/%7B%22text%22%3A%22open%20the%20door%22%7D"));
+	VornicTest::FOpenAiStandIn Server;
+	const FAiServiceAt Service(Server, 200, R"({"text":"open the door"})");
 	Speak();
 	const FVornicExecutionContextPtr Waiting = Run(TEXT("Host"));
 	ASSERT_TRUE(Waiting);
@@ -233,7 +244,7 @@ TEST_F(EventGraphAiListen, TheUsersRecordingIsTranscribedForTheRunThatStoppedIt)
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Runs->Num() > 0; }, 20.0));
 	EXPECT_EQ(LastText(), "'open the door'");
 	// What went to the service is the recording as a WAV file.
-	const std::string Body = Server.LastRequest("/reply/200").Body;
+	const std::string Body = Server.LastRequest("/v1/audio/transcriptions").Body;
 	const size_t Wav = Body.find("Content-Type: audio/wav\r\n\r\n");
 	ASSERT_NE(Wav, std::string::npos);
 	EXPECT_EQ(Body.substr(Wav + 27, 4), "RIFF");

@@ -163,13 +163,30 @@ TEST_F(InteractionRoomTest, AGrabNeedsTheServersOwnTouchAndRollsBackWithout)
 	Session->TickFrames(3);
 	EXPECT_TRUE(ClientHandler->IsGrabbing(0));
 	EXPECT_TRUE(ServerHandler->IsGrabbing(0));
-	// A release pose that is not a number leaves the node where the server has it.
-	FTransform Bad = FTransform::Identity;
-	Bad.SetLocation(FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0));
-	ClientHandler->Server_EndGrab(0, Bad);
-	ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0); }));
-	EXPECT_FALSE(ServerGrab->IsGrabbingActive());
-	EXPECT_FALSE(Box->GetActorLocation().ContainsNaN());
+	// A release pose that is not a number, or out of the hand's reach, leaves the node where the
+	// server has it.
+	const FVector Far(UVornicInteractionHandler::MaxGrabReach * 50.0, 0, 0);
+	for (const FVector& At : {FVector(std::numeric_limits<double>::quiet_NaN(), 0, 0), Far, -Far + FVector(0, 0, 1)})
+	{
+		if (!ServerHandler->IsGrabbing(0))
+		{
+			ServerHandler->BeginOverlap(0, nullptr, Box, nullptr, 0, false, FHitResult());
+			EXPECT_TRUE(ClientHandler->BeginGrab(0));
+			ASSERT_TRUE(Session->TickUntil([&] { return ServerGrab->IsGrabbingActive(); }));
+			Session->TickFrames(3);
+		}
+		const FVector Held = Box->GetActorLocation();
+		FTransform Bad = FTransform::Identity;
+		Bad.SetLocation(At);
+		ClientHandler->Server_EndGrab(0, Bad);
+		ASSERT_TRUE(Session->TickUntil([&] { return !ClientHandler->IsGrabbing(0); }));
+		EXPECT_FALSE(ServerGrab->IsGrabbingActive());
+		EXPECT_FALSE(Box->GetActorLocation().ContainsNaN());
+		// Let go where the server held it (it falls from there).
+		EXPECT_LT(FVector::Dist2D(Box->GetActorLocation(), Held), 1.0) << TCHAR_TO_UTF8(*At.ToString()) << " now " << TCHAR_TO_UTF8(*Box->GetActorLocation().ToString());
+		EXPECT_LE(Box->GetActorLocation().Z, Held.Z + 1.0);
+		Session->TickFrames(3);
+	}
 }
 
 TEST_F(InteractionRoomTest, AClimbNeedsTheServersOwnTouchAndItsReleaseAlwaysFreesTheHand)

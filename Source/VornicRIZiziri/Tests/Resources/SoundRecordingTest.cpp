@@ -187,7 +187,7 @@ TEST_F(SoundRecording, AStartInAListeningSceneMakesTheLocalCharacterLetGoOfItsCa
 	UAudioCaptureExtended* Capture = Character->AudioCapture;
 	ASSERT_NE(Capture, nullptr);
 	ASSERT_TRUE(Capture->IsCapturingAudio());
-	ASSERT_FALSE(Capture->OnAudioCaptureRaw.IsBoundToObject(Character));
+	ASSERT_FALSE(Capture->OnCapturedAudio.IsBoundToObject(Character));
 
 	UVornicGameInstance* GameInstance = World->GetGameInstance();
 	struct FCase
@@ -201,10 +201,10 @@ TEST_F(SoundRecording, AStartInAListeningSceneMakesTheLocalCharacterLetGoOfItsCa
 	{
 		GameInstance->bSceneUsesVoiceCommands = Case.bVoiceCommands;
 		GameInstance->bSceneHasAIAgent = Case.bAIAgent;
-		Capture->OnAudioCaptureRaw.RemoveAll(Character);
+		Capture->OnCapturedAudio.RemoveAll(Character);
 		ASSERT_NE(Start(ContextID++), nullptr);
 		// The character's raw blocks are taken (and dropped); its capture itself goes on.
-		EXPECT_EQ(Capture->OnAudioCaptureRaw.IsBoundToObject(Character), Case.bLetsGo) << Case.bVoiceCommands << Case.bAIAgent;
+		EXPECT_EQ(Capture->OnCapturedAudio.IsBoundToObject(Character), Case.bLetsGo) << Case.bVoiceCommands << Case.bAIAgent;
 		EXPECT_TRUE(Capture->IsCapturingAudio());
 		EXPECT_EQ(Character->AudioCapture, Capture);
 		Stop(TEXT("take"), ContextID++);

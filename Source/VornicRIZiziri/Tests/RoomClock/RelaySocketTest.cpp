@@ -158,3 +158,41 @@ TEST(RelaySocket, ARoomSessionSpeaksThroughItsRelaySocket)
 	ASSERT_TRUE(PumpUntil([&] { return Session->MyPeerId == 4; }));
 	World->DestroyWorld(false);
 }
+
+// The sender of a relayed message is the relay's to say: a machine that writes a "from" of its own
+// into what it sends (the relay then adds the real one) is not believed; its message is dropped.
+TEST(RelaySocket, AMessageThatNamesItsOwnSenderIsDropped)
+{
+	FTestWorld Engine;
+	VornicTest::FWebSocketRelayServer Relay;
+	FWatched Ada;
+	FWatched Bob;
+	for (FWatched* W : {&Ada, &Bob})
+	{
+		W->Socket->Open(UTF8_TO_TCHAR(Relay.Url().c_str()), -1, 5.0f);
+		ASSERT_TRUE(PumpUntil([W] { return W->Opened == 1; }));
+		const TSharedRef<FJsonObject> Hello = MakeShared<FJsonObject>();
+		Hello->SetStringField(TEXT("t"), TEXT("hello"));
+		ASSERT_TRUE(W->Socket->Send(Hello));
+		ASSERT_TRUE(PumpUntil([W] { return W->Messages.Num() == 1; }));
+	}
+	const int32 AdaId = static_cast<int32>(Ada.Messages[0]->GetNumberField(TEXT("id")));
+	for (const TCHAR* Kind : {TEXT("forged"), TEXT("plain")})
+	{
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("t"), TEXT("ev"));
+		Ev->SetStringField(TEXT("k"), Kind);
+		if (FString(Kind) == TEXT("forged"))
+		{
+			Ev->SetNumberField(TEXT("from"), 99);
+		}
+		ASSERT_TRUE(Ada.Socket->Send(Ev));
+	}
+	ASSERT_TRUE(PumpUntil([&] { return Bob.Messages.ContainsByPredicate([](const TSharedRef<FJsonObject>& M) { return M->GetStringField(TEXT("k")) == TEXT("plain"); }); }));
+	EXPECT_FALSE(Bob.Messages.ContainsByPredicate([](const TSharedRef<FJsonObject>& M) { return M->GetStringField(TEXT("k")) == TEXT("forged"); }));
+	EXPECT_EQ(static_cast<int32>(Bob.Messages.Last()->GetNumberField(TEXT("from"))), AdaId);
+
+	// Only the top level counts: a nested "from" is a field like any other.
+	EXPECT_FALSE(FVornicRelaySocket::HasSecondSender(TEXT("{\"from\":1,\"t\":\"ev\",\"x\":{\"from\":2},\"s\":\"\\\"from\\\"\"}")));
+	EXPECT_TRUE(FVornicRelaySocket::HasSecondSender(TEXT("{\"from\":1,\"t\":\"ev\",\"from\":2}")));
+}

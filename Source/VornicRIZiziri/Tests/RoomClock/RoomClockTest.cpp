@@ -3,6 +3,8 @@
 // several machines on jittered links.
 #include "RoomHarness.h"
 
+#include "SceneNodes/VornicTransformNode.h"
+
 #include <gtest/gtest.h>
 
 using namespace VornicRoomTests;
@@ -129,6 +131,33 @@ TEST_F(RoomClock, HostWaitsUnderOneKeyAreNumberedAndReleasedInOrderAtTheirDueTim
 	ASSERT_EQ(R.HostFrames.Num(), 2);
 	EXPECT_TRUE(R.HostFrames[0].Contains(TEXT("\"w\":\"K#1\"")));
 	EXPECT_TRUE(R.HostFrames[1].Contains(TEXT("\"w\":\"k#2\"")));
+}
+
+// The work of a room wait finds the scene's behaviours where they are at that moment, whether or not
+// the world's frames have moved them yet (this room's worlds do not play: only the settling moves).
+TEST_F(RoomClock, AWaitsWorkFindsTheScenesBehavioursAtItsMoment)
+{
+	FRoom& R = MakeRoom({0.25});
+	R.Welcome();
+	FRoomMachine& M = R.Host();
+	AVornicTransformNode* Cart = M.World->SpawnActor<AVornicTransformNode>();
+	Cart->SetNodeMobility(EComponentMobility::Movable);
+	Cart->SetNodeGlobalLocation(FVector::ZeroVector);
+	const double Start = M.World->GetTimeSeconds();
+	// One unit a second, for four seconds.
+	Cart->AnimatedSetNodeGlobalLocation(FVector(4, 0, 0), 4.0f);
+	double SeenX = -1.0;
+	double SeenAt = -1.0;
+	M.Clock->After(TEXT("k"), 1.1, false, TDelegate<void()>::CreateLambda([&] {
+		SeenX = Cart->GetNodeGlobalLocation().X;
+		SeenAt = M.World->GetTimeSeconds();
+	}));
+	for (int32 Frame = 0; Frame < 8 && SeenAt < 0.0; ++Frame)
+	{
+		Step(M, 0.25);
+	}
+	ASSERT_GE(SeenAt, Start + 1.1);
+	EXPECT_NEAR(SeenX, SeenAt - Start, 1e-4);
 }
 
 TEST_F(RoomClock, WaitsWithEqualDueTimesRunInStartOrder)
@@ -320,9 +349,12 @@ TEST_F(RoomClock, FrameWithoutCounterUnknownKeysAndMalformedRowsAreIgnored)
 		TEXT("{\"c\":1,\"zz\":[1,2],\"w\":5,\"s\":{},\"i\":3,\"rv\":[1,[\"x\"],[5,6]],\"g\":\"no\",\"tg\":\"x\",\"hw\":null}"),
 		TEXT("{\"c\":2,\"v\":[5,[],[\"a\"],[7,8],[\"not-a-guid\",\"1\"],null],\"sv\":\"x\"}"),
 		TEXT("{\"c\":3,\"s\":\"none\",\"a\":\"x\",\"i\":{\"f\":\"x\"}}"),
+		// Counter jumps: refused, so that the frames after them still count.
 		TEXT("{\"c\":9.5e18,\"tg\":-9.5e18}"),
 		TEXT("{\"c\":9.6e18,\"tg\":9.5e18,\"v\":[]}"),
 		TEXT("{\"c\":1e300}"),
+		TEXT("{\"c\":4,\"tg\":1}"),
+		TEXT("{\"c\":5,\"tg\":9e18}"),
 	};
 	for (const TCHAR* Text : Bad)
 	{
@@ -330,11 +362,36 @@ TEST_F(RoomClock, FrameWithoutCounterUnknownKeysAndMalformedRowsAreIgnored)
 		Step(F);
 	}
 	EXPECT_EQ(V->GetIntegerValue(), 3);
-	EXPECT_EQ(F.Clock->Clock, 9223372036854774784LL);
+	EXPECT_EQ(F.Clock->Clock, 4);
+	F.Clock->Receive(Frame(TEXT("{\"c\":5,\"tg\":2}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5);
 	// The follower still applies a good row after all that.
 	EXPECT_EQ(F.Clock->ApplyRows({MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Guid.ToUpper()), MakeShared<FJsonValueNumber>(5)})}, false, {}), 1);
 	EXPECT_EQ(V->GetIntegerValue(), 5);
 	EXPECT_TRUE(UVornicRoomClock::ParseReveals(*Frame(TEXT("{\"rv\":[[\"{ABC}\",\"x\"],[1,[]],[\"Z\",[\"N\",2]]]}"))).Num() == 2);
+}
+
+// A follower that has seen no frame yet (one that joins a long session) takes the host's counter
+// where it stands, but not one past what a double counts exactly; from there the steps are bounded.
+TEST_F(RoomClock, AFreshFollowerTakesAnyCounterInRangeAndStepsFromIt)
+{
+	FRoomMachine& F = MakeRoom({1.0 / 60.0, 1.0 / 60.0}).Machine(1);
+	for (const TCHAR* Text : {TEXT("{\"c\":1e300}"), TEXT("{\"c\":9.1e18,\"tg\":1}"), TEXT("{\"c\":7,\"tg\":1e17}")})
+	{
+		F.Clock->Receive(Frame(Text));
+		Step(F);
+		EXPECT_EQ(F.Clock->Clock, 0) << TCHAR_TO_UTF8(Text);
+	}
+	F.Clock->Receive(Frame(TEXT("{\"c\":5000000,\"tg\":9000000}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5000000);
+	F.Clock->Receive(Frame(TEXT("{\"c\":8000000,\"tg\":9000001}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5000000);
+	F.Clock->Receive(Frame(TEXT("{\"c\":5000001,\"tg\":9000001}")));
+	Step(F);
+	EXPECT_EQ(F.Clock->Clock, 5000001);
 }
 
 TEST_F(RoomClock, HostSettlesTwoQuickWritesInOneRowAfterTheLaterWrite)

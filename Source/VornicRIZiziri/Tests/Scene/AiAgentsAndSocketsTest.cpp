@@ -1,5 +1,6 @@
 // The game state's AI agents and key, the sockets scene scripts open, and Lua validity and files.
 #include "SceneTestSupport.h"
+#include "AI/VornicAiModels.h"
 
 #include "../AI/AiTestSupport.h"
 #include "AI/VornicAiAgent.h"
@@ -55,7 +56,7 @@ TEST_F(AiAgents, NamesCompareIgnoringCaseAndTheLaterAgentWins)
 
 TEST_F(AiAgents, KeyReachesAgentsRegisteredBeforeAndAfter)
 {
-	const FString Endpoint = AVornicViewerGameState::GetChatEndpoint();
+	const FString Endpoint = VornicAi::DefaultChatURL();
 	EXPECT_TRUE(Endpoint.EndsWith(TEXT("/v1/chat/completions")));
 
 	// The agents register the key they are handed with the scene's key manager.

@@ -165,6 +165,13 @@ TEST_F(FVRSessionTest, AvatarHandModelsGoOnTheControllersAndTheirSequencesPlayOn
 	EXPECT_FALSE(Grab->IsPlaying());
 	Character->Server_PlayHandAnimation_Implementation(FVornicGUID::Generate(UVornicData::MainPackageID), true);
 	Character->Server_PlayHandAnimation_Implementation(FVornicGUID(), true);
+	// A sequence of the scene, not of her hands, is not hers to play.
+	AVornicAnimationSequence* Scene = Play->GetWorld()->SpawnActor<AVornicAnimationSequence>();
+	Scene->SetEntityGuid(FVornicGUID::Generate(UVornicData::MainPackageID));
+	Scene->SetFullRange(0, 30);
+	Package->AddSequence(Scene);
+	Character->Server_PlayHandAnimation_Implementation(Scene->GetEntityGuid(), true);
+	EXPECT_FALSE(Scene->IsPlaying());
 
 	// Leaving the pawn hides the hand model.
 	Player->UnPossess();

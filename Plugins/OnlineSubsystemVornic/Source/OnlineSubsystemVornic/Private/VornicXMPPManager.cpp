@@ -1,6 +1,7 @@
 #include "VornicXMPPManager.h"
 
 #include "HAL/PlatformTime.h"
+#include "Internationalization/Text.h"
 #include "Interfaces/OnlineIdentityInterface.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Misc/Base64.h"
@@ -135,9 +136,7 @@ FString FVornicXMPPManager::GetLobbyServiceAccount()
 
 FString FVornicXMPPManager::ShortTimeText(const FDateTime& Utc)
 {
-	const int64 Offset = FPlatformTime::LocalOffsetSecondsAt(Utc.GetTicks());
-	const FDateTime Local = Utc + FTimespan::FromSeconds(static_cast<double>(Offset));
-	return Local.ToString(TEXT("%l:%M %p"));
+	return FText::AsTime(Utc, EDateTimeStyle::Short).ToString();
 }
 
 FString FVornicXMPPManager::LocalUserId()

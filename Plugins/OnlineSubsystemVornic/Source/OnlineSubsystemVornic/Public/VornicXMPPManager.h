@@ -138,7 +138,7 @@ public:
 	static FString MakeAppId();
 	// The configured chat account of the web service (user part), empty when not set.
 	static FString GetLobbyServiceAccount();
-	// The short local time of a moment, as room messages show it.
+	// The moment as a short time in the current culture and the system's zone, as room messages show it.
 	static FString ShortTimeText(const FDateTime& Utc);
 
 private:

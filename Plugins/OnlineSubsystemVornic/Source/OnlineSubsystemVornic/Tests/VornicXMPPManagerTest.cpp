@@ -1,6 +1,9 @@
 // The chat manager without a chat server: the login failure it reports, and the operations that
 // need a connection or a room.
 #include "Containers/Ticker.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/Text.h"
 #include "Misc/Base64.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Rest/VornicRestAPI.h"
@@ -71,4 +74,25 @@ TEST(VornicXMPPManager, DedicatedLoginWithoutAChatDomainFailsAndKeepsTheConnecti
 	PumpUntil([] { return false; }, 0.1);
 	EXPECT_FALSE(bLogout);
 	Manager->LoginCompleteEvent.Remove(Handle);
+}
+
+// Room messages show their time as a short time of the current culture: a 12-hour clock with its
+// day period in American English, a 24-hour clock without one in German.
+TEST(VornicXMPPManager, RoomMessageTimesFollowTheCurrentCulture)
+{
+	FInternationalization& I18n = FInternationalization::Get();
+	const FString Before = I18n.GetCurrentCulture()->GetName();
+	const FDateTime Moment(2024, 5, 1, 10, 20, 30);
+
+	ASSERT_TRUE(I18n.SetCurrentCulture(TEXT("en-US")));
+	const FString American = FVornicXMPPManager::ShortTimeText(Moment);
+	EXPECT_EQ(American, FText::AsTime(Moment, EDateTimeStyle::Short).ToString());
+	EXPECT_TRUE(American.Contains(TEXT("AM")) || American.Contains(TEXT("PM"))) << TCHAR_TO_UTF8(*American);
+
+	ASSERT_TRUE(I18n.SetCurrentCulture(TEXT("de-DE")));
+	const FString German = FVornicXMPPManager::ShortTimeText(Moment);
+	EXPECT_FALSE(German.Contains(TEXT("AM")) || German.Contains(TEXT("PM"))) << TCHAR_TO_UTF8(*German);
+	EXPECT_FALSE(German.IsEmpty());
+
+	I18n.SetCurrentCulture(Before);
 }

@@ -220,6 +220,52 @@ namespace
 		return 1;
 	}
 
+	// Calls the original function (upvalue 1) with every argument and answers all its results.
+	int CallOriginal(lua_State* L)
+	{
+		lua_pushvalue(L, lua_upvalueindex(1));
+		lua_insert(L, 1);
+		lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+		return lua_gettop(L);
+	}
+
+	// string.rep loops in C once per copy with no hook on the way: copies of something take memory,
+	// which the cap bounds, but an empty string repeated would loop for ever, so it stays empty
+	// without looping.
+	int RepeatWithoutEmptyLoop(lua_State* L)
+	{
+		size_t Length = 0;
+		size_t SeparatorLength = 0;
+		luaL_checklstring(L, 1, &Length);
+		const lua_Integer Count = luaL_checkinteger(L, 2);
+		luaL_optlstring(L, 3, "", &SeparatorLength);
+		if (Count > 0 && Length + SeparatorLength == 0)
+		{
+			lua_settop(L, 0);
+			lua_pushliteral(L, "");
+			return 1;
+		}
+		return CallOriginal(L);
+	}
+
+	// table.move loops in C once per element, taking no memory for nils: the loop is paid for from
+	// the budget before it runs.
+	int CountedMove(lua_State* L)
+	{
+		const lua_Integer First = luaL_checkinteger(L, 2);
+		const lua_Integer Last = luaL_checkinteger(L, 3);
+		if (Last >= First)
+		{
+			const lua_Unsigned Count = static_cast<lua_Unsigned>(Last) - static_cast<lua_Unsigned>(First);
+			const int64 Work = Count >= lua_Unsigned(MAX_int64) ? MAX_int64 : static_cast<int64>(Count) + 1;
+			if (!UnLua::ChargeWork(Work))
+			{
+				return luaL_error(L, "%s", StoppedMessage);
+			}
+		}
+		return CallOriginal(L);
+	}
+
 	// Replaces the field Name of the table on top of the stack by a closure of Wrapper over it.
 	void WrapField(lua_State* L, const char* Name, lua_CFunction Wrapper)
 	{
@@ -296,9 +342,14 @@ namespace
 		WrapField(L, "wrap", &MakeCountedCoroutine);
 		lua_pop(L, 1);
 
+		lua_getglobal(L, LUA_TABLIBNAME);
+		WrapField(L, "move", &CountedMove);
+		lua_pop(L, 1);
+
 		// The pattern functions with bounded work.
 		lua_getglobal(L, LUA_STRLIBNAME);
 		UnLuaPatterns::Install(L);
+		WrapField(L, "rep", &RepeatWithoutEmptyLoop);
 		lua_pop(L, 1);
 
 		// os offers the clock and the date only.

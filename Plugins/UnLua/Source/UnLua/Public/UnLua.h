@@ -54,9 +54,10 @@ namespace UnLua
 
 // A Lua state with the libraries that texts from scenes, documents and the network may use:
 // base (without dofile and loadfile; load takes text chunks only; collectgarbage with "collect",
-// "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string (its pattern
-// functions count their work against the budget), math and utf8, and from os only time, clock and
-// date. No io, package/require or debug. Its memory is capped at MemoryLimit bytes.
+// "count" and "step" only; setmetatable refuses finalizers), coroutine, table, string (the pattern
+// functions and table.move count their work against the budget, as coroutines count their making;
+// an empty string.rep does not loop), math and utf8, and from os only time, clock and date. No io,
+// package/require or debug. Its memory is capped at MemoryLimit bytes.
 //
 // A run that spends its budget is stopped for good: from then on every instruction raises the
 // stop again, pcall and xpcall cannot swallow it, xpcall's message handler is skipped, and a

@@ -143,3 +143,23 @@ TEST(UnLuaPatterns, BacktrackingIsStoppedInsideAndOutsideARun)
 	}
 	UnLua::SetInstructionBudget(Saved);
 }
+
+// Library functions that loop in C as often as their arguments say are paid for from the budget, and
+// an empty string repeated any number of times is empty at once.
+TEST(UnLuaPatterns, LibraryLoopsAreCountedAgainstTheBudget)
+{
+	const int64 Saved = UnLua::GetInstructionBudget();
+	UnLua::SetInstructionBudget(2 * 1000 * 1000);
+	FLuaEnv Env;
+	for (const TCHAR* Chunk : {TEXT("r = table.move({}, 1, math.maxinteger - 1, 1)"), TEXT("r = table.move({}, -5, 3000000, 1)")})
+	{
+		FString Error;
+		EXPECT_FALSE(UnLua::RunChunk(Env.GetMainState(), Chunk, Error)) << TCHAR_TO_UTF8(Chunk);
+		EXPECT_TRUE(Error.Contains(TEXT("instruction budget"))) << TCHAR_TO_UTF8(*Error);
+	}
+	FString Error;
+	EXPECT_TRUE(UnLua::RunChunk(Env.GetMainState(), TEXT("assert(('' ):rep(math.maxinteger) == '' and ('ab'):rep(3, '-') == 'ab-ab-ab')"), Error))
+		<< TCHAR_TO_UTF8(*Error);
+	EXPECT_TRUE(UnLua::RunChunk(Env.GetMainState(), TEXT("local t = table.move({1, 2, 3}, 1, 3, 2) assert(t[4] == 3)"), Error)) << TCHAR_TO_UTF8(*Error);
+	UnLua::SetInstructionBudget(Saved);
+}

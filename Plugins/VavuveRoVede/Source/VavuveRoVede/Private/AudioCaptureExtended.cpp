@@ -1,88 +1,165 @@
 #include "AudioCaptureExtended.h"
 
-#include "Async/Async.h"
-#include "UObject/WeakObjectPtr.h"
-
 DEFINE_LOG_CATEGORY_STATIC(LogAudioCaptureExtended, Log, All);
 
-void UAudioCaptureExtended::SetCapturingDevice(const FName& DeviceName)
+UAudioCaptureExtended::~UAudioCaptureExtended()
 {
-	if (CapturingDevice == DeviceName)
-	{
-		return;
-	}
-	CapturingDevice = DeviceName;
-	// A stream already open moves to the new device.
+	AudioCapture.AbortStream();
+}
+
+void UAudioCaptureExtended::BeginDestroy()
+{
+	// No block may reach this object once it goes.
+	CloseCapturingAudio();
+	Super::BeginDestroy();
+}
+
+void UAudioCaptureExtended::SetCapturingDevice(FName DeviceName)
+{
 	if (AudioCapture.IsStreamOpen())
 	{
-		const bool bWasCapturing = AudioCapture.IsCapturing();
-		AudioCapture.AbortStream();
-		if (OpenStream() && bWasCapturing)
-		{
-			AudioCapture.StartStream();
-		}
+		EnsureOpenAudioStream(DeviceName);
+	}
+	else
+	{
+		ChosenDeviceName = DeviceName;
 	}
 }
 
-bool UAudioCaptureExtended::OpenStream()
+bool UAudioCaptureExtended::EnsureOpenAudioStream(FName DeviceName)
 {
+	if (AudioCapture.IsStreamOpen())
+	{
+		if (DeviceName == ChosenDeviceName)
+		{
+			return true;
+		}
+		AudioCapture.AbortStream();
+		ResetMicrophoneDetection();
+	}
+	ChosenDeviceName = DeviceName;
 	Audio::FAudioCaptureDeviceParams Params;
 	Params.bUseHardwareAEC = false;
-	if (!CapturingDevice.IsNone())
+	Params.DeviceIndex = INDEX_NONE;
+	Params.NumInputChannels = INDEX_NONE;
+	Params.SampleRate = INDEX_NONE;
+	Params.PCMAudioEncoding = Audio::EPCMAudioEncoding::FLOATING_POINT_32;
+	Audio::FCaptureDeviceInfo Info;
+	AudioCapture.GetCaptureDeviceInfo(Info, INDEX_NONE);
+	if (!DeviceName.IsNone())
 	{
 		TArray<Audio::FCaptureDeviceInfo> Devices;
 		AudioCapture.GetCaptureDevicesAvailable(Devices);
-		const FString Wanted = CapturingDevice.ToString();
-		Params.DeviceIndex = Devices.IndexOfByPredicate([&Wanted](const Audio::FCaptureDeviceInfo& Info) { return Info.DeviceName == Wanted; });
-	}
-	TWeakObjectPtr<UAudioCaptureExtended> WeakThis(this);
-	const bool bOpened = AudioCapture.OpenAudioCaptureStream(Params,
-		[this, WeakThis](const void* InAudio, int32 NumFrames, int32 InNumChannels, int32 InSampleRate, double, bool bOverFlow)
+		const int32 Found = Devices.IndexOfByPredicate([&DeviceName](const Audio::FCaptureDeviceInfo& Device) { return FName(*Device.DeviceName) == DeviceName; });
+		if (Found == INDEX_NONE)
 		{
-			if (!InAudio || NumFrames <= 0 || InNumChannels <= 0)
-			{
-				return;
-			}
-			const int32 NumSamples = NumFrames * InNumChannels;
-			// The stream is aborted before this object goes, so the generator's listeners are safe here.
-			OnGeneratedAudio(static_cast<const float*>(InAudio), NumSamples);
-			TArray<uint8> Bytes;
-			Bytes.Append(static_cast<const uint8*>(InAudio), NumSamples * int32(sizeof(float)));
-			AsyncTask(ENamedThreads::GameThread, [WeakThis, Bytes = MoveTemp(Bytes), NumFrames, InNumChannels, InSampleRate, bOverFlow]() {
-				if (UAudioCaptureExtended* Self = WeakThis.Get())
-				{
-					Self->OnAudioCaptureRaw.Broadcast(Bytes, NumFrames, InNumChannels, InSampleRate, bOverFlow);
-				}
-			});
+			ChosenDeviceName = NAME_None;
+		}
+		else
+		{
+			Params.DeviceIndex = Found;
+			Info = Devices[Found];
+		}
+	}
+	const bool bOpened = AudioCapture.OpenAudioCaptureStream(Params,
+		[this](const void* InAudio, int32 NumFrames, int32 InNumChannels, int32 InSampleRate, double StreamTime, bool /*bOverFlow*/) {
+			OnAudioBlock(static_cast<const float*>(InAudio), NumFrames, InNumChannels, InSampleRate, StreamTime);
 		},
 		1024);
 	if (!bOpened)
 	{
-		UE_LOG(LogAudioCaptureExtended, Warning, TEXT("No capture from the input device \"%s\""), *CapturingDevice.ToString());
+		UE_LOG(LogAudioCaptureExtended, Warning, TEXT("No capture from the input device \"%s\""), *DeviceName.ToString());
+		bCapturing = false;
 		return false;
 	}
-	Init(AudioCapture.GetSampleRate(), AudioCapture.GetNumChannels());
+	Init(Info.PreferredSampleRate > 0 ? Info.PreferredSampleRate : AudioCapture.GetSampleRate(),
+		Info.InputChannels > 0 ? Info.InputChannels : AudioCapture.GetNumChannels());
+	if (bCapturing)
+	{
+		bCapturing = AudioCapture.StartStream();
+	}
 	return true;
 }
 
-bool UAudioCaptureExtended::StartCapturingAudio()
+void UAudioCaptureExtended::StartCapturingAudio()
 {
-	if (!AudioCapture.IsStreamOpen() && !OpenStream())
+	if (!EnsureOpenAudioStream(ChosenDeviceName))
 	{
-		return false;
+		return;
 	}
-	return AudioCapture.IsCapturing() || AudioCapture.StartStream();
+	if (AudioCapture.IsCapturing())
+	{
+		bCapturing = true;
+	}
+	else
+	{
+		bCapturing = AudioCapture.StartStream();
+	}
 }
 
 void UAudioCaptureExtended::StopCapturingAudio()
 {
-	if (AudioCapture.IsCapturing())
-	{
-		AudioCapture.StopStream();
-	}
+	bCapturing = false;
+	ResetMicrophoneDetection();
+}
+
+bool UAudioCaptureExtended::IsCapturingAudio() const
+{
+	return AudioCapture.IsStreamOpen() && AudioCapture.IsCapturing() && bCapturing;
+}
+
+float UAudioCaptureExtended::GetCurrentAmplitude() const
+{
+	const TArray<float>& Values = EnvelopeFollower.GetEnvelopeValues();
+	return Values.Num() > 0 ? Values[0] : 0.0f;
+}
+
+void UAudioCaptureExtended::ResetMicrophoneDetection()
+{
+	LastCapturedBeyondSilenceStreamTime = 0.0f;
+	HasCapturedBeyondSilenceSamples = false;
+	EnvelopeFollower.Reset();
 }
 
 void UAudioCaptureExtended::CloseCapturingAudio()
 {
-	AudioCapture.AbortStream();
+	if (AudioCapture.IsStreamOpen())
+	{
+		AudioCapture.AbortStream();
+	}
+	bCapturing = false;
+	ResetMicrophoneDetection();
+}
+
+void UAudioCaptureExtended::OnAudioBlock(const float* Samples, int32 NumFrames, int32 InNumChannels, int32 InSampleRate, double StreamTime)
+{
+	if (!bCapturing || !Samples || NumFrames <= 0 || InNumChannels <= 0)
+	{
+		return;
+	}
+	if (bUseMicrophoneLevelDetector)
+	{
+		if (!bEnvelopeReady)
+		{
+			Audio::FEnvelopeFollowerInitParams Params;
+			Params.SampleRate = static_cast<float>(InSampleRate);
+			Params.NumChannels = 1;
+			Params.AttackTimeMsec = SilenceDetectionAttackTime;
+			Params.ReleaseTimeMsec = 100.0f;
+			Params.Mode = Audio::EPeakMode::Peak;
+			Params.bIsAnalog = false;
+			Params.AnalogTimeConstant = 5.0f;
+			EnvelopeFollower.Init(Params);
+			bEnvelopeReady = true;
+		}
+		// The first frame-count samples, followed as one channel.
+		EnvelopeFollower.ProcessAudio(Samples, NumFrames);
+		if (GetCurrentAmplitude() >= SilenceAmplitudeThreshold)
+		{
+			HasCapturedBeyondSilenceSamples = true;
+			LastCapturedBeyondSilenceStreamTime = static_cast<float>(StreamTime);
+		}
+	}
+	OnCapturedAudio.Broadcast(reinterpret_cast<const uint8*>(Samples), NumFrames, InNumChannels, InSampleRate, true);
+	OnGeneratedAudio(Samples, NumFrames * InNumChannels);
 }

@@ -1,7 +1,11 @@
 #include "VavuveRoVedeSubsystem.h"
 
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
 #include "Managers/VornicPathsManager.h"
 #include "Misc/Paths.h"
+#include "VavuveRoVedeModule.h"
+#include "VavuveRoVedeSession.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,11 +79,16 @@ namespace
 void UVavuveRoVedeSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
+	FVavuveRoVedeModule& Speech = FVavuveRoVedeModule::Get();
 	for (int32 Index = 0; Index < Locales.Num(); ++Index)
 	{
 		Locales[Index].ModelFolderPath.Empty();
 		Locales[Index].ModelReady = false;
-		CheckModel(Index);
+		// A locale is usable only where a module registers its recogniser.
+		if (Speech.GetRecognizer(Locales[Index].Recognizer))
+		{
+			CheckModel(Index);
+		}
 	}
 	if (!DefaultLocale.IsNone())
 	{
@@ -254,4 +263,154 @@ void UVavuveRoVedeSubsystem::GetAvailableLocales(TArray<FSTULocale>& availableLo
 			availableLocales.Add(Locales[Index]);
 		}
 	}
+}
+
+TUniquePtr<FVavuveRoVedeSession> UVavuveRoVedeSubsystem::CreateSpeechRecognitionSession(FName Locale, FName Recognizer) const
+{
+	int32 Index = -1;
+	if (!Locale.IsNone())
+	{
+		Index = ChooseLocale(Locale, Recognizer);
+		if (!Locales.IsValidIndex(Index) || !Locales[Index].ModelReady)
+		{
+			return nullptr;
+		}
+	}
+	else
+	{
+		Index = CurrentLocaleIndex;
+	}
+	if (!Locales.IsValidIndex(Index))
+	{
+		return nullptr;
+	}
+	const FSTULocale& Entry = Locales[Index];
+	const TSharedPtr<IVavuveRoVedeRecognizerInterface, ESPMode::ThreadSafe> Found = FVavuveRoVedeModule::Get().GetRecognizer(Entry.Recognizer);
+	return Found ? Found->CreateSession(Entry.Locale, Entry.ModelFolderPath) : nullptr;
+}
+
+namespace
+{
+	// The latent locale switch of one caller: its request, a request made while it waits, and the
+	// switch it waits on.
+	class FSetLocaleAction : public FPendingLatentAction
+	{
+	public:
+		struct FRequest
+		{
+			FName Locale;
+			bool bBlockOnLoad = false;
+			FName Recognizer;
+		};
+
+		FSetLocaleAction(const FRequest& InRequest, EStUSetLocaleExecs& InOutExecs, const FLatentActionInfo& Info, UWorld* InWorld)
+			: Request(InRequest), OutExecs(&InOutExecs), ExecutionFunction(Info.ExecutionFunction), OutputLink(Info.Linkage),
+			  CallbackTarget(Info.CallbackTarget.Get()), World(InWorld)
+		{
+		}
+
+		void NewRequest(const FRequest& InRequest)
+		{
+			if (State == 1)
+			{
+				Pending = InRequest;
+				bHasPending = true;
+			}
+			else if (State == 0)
+			{
+				Request = InRequest;
+			}
+		}
+
+		void UpdateOperation(FLatentResponse& Response) override
+		{
+			UWorld* Current = World.Get();
+			UGameInstance* GameInstance = Current ? Current->GetGameInstance() : nullptr;
+			UVavuveRoVedeSubsystem* Speech = GameInstance ? GameInstance->GetSubsystem<UVavuveRoVedeSubsystem>() : nullptr;
+			if (!Speech)
+			{
+				return;
+			}
+			if (State == 0)
+			{
+				if (Speech->IsChangingLocale())
+				{
+					return;
+				}
+				if (!Speech->SetLocale(Request.Locale, Request.bBlockOnLoad, Request.Recognizer))
+				{
+					Finish(EStUSetLocaleExecs::Failure);
+				}
+				else if (Speech->IsChangingLocale())
+				{
+					WaitedCount = Speech->LocaleChangeCount;
+					State = 1;
+					return;
+				}
+				else
+				{
+					Finish(EStUSetLocaleExecs::Success);
+				}
+			}
+			else if (State == 1)
+			{
+				if (Speech->LocaleChangeCount <= WaitedCount && Speech->IsChangingLocale())
+				{
+					return;
+				}
+				Finish(EStUSetLocaleExecs::Success);
+			}
+			if (State == 2)
+			{
+				if (bHasPending)
+				{
+					Request = Pending;
+					bHasPending = false;
+					State = 0;
+					return;
+				}
+				*OutExecs = Result;
+				Response.FinishAndTriggerIf(true, ExecutionFunction, OutputLink, CallbackTarget);
+			}
+		}
+
+		int32 State = 0;
+
+	private:
+		void Finish(EStUSetLocaleExecs InResult)
+		{
+			Result = InResult;
+			State = 2;
+		}
+
+		FRequest Request;
+		FRequest Pending;
+		bool bHasPending = false;
+		EStUSetLocaleExecs* OutExecs;
+		EStUSetLocaleExecs Result = EStUSetLocaleExecs::Failure;
+		int32 WaitedCount = -1;
+		FName ExecutionFunction;
+		int32 OutputLink;
+		FWeakObjectPtr CallbackTarget;
+		TWeakObjectPtr<UWorld> World;
+	};
+}
+
+void UVavuveRoVedeSubsystem::BP_SetLocale(UObject* WorldContextObject, FName locale, bool blockOnLoad, FName requestedRecognizer, EStUSetLocaleExecs& OutExecs,
+	FLatentActionInfo LatentInfo)
+{
+	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+	UObject* Target = LatentInfo.CallbackTarget.Get();
+	if (!World || !Target)
+	{
+		return;
+	}
+	const FSetLocaleAction::FRequest Request{locale, blockOnLoad, requestedRecognizer};
+	FLatentActionManager& Manager = World->GetLatentActionManager();
+	if (FSetLocaleAction* Existing = Manager.FindExistingAction<FSetLocaleAction>(Target, LatentInfo.UUID))
+	{
+		Existing->NewRequest(Request);
+		return;
+	}
+	Manager.AddNewAction(Target, LatentInfo.UUID, new FSetLocaleAction(Request, OutExecs, LatentInfo, World));
 }

@@ -5,8 +5,12 @@
 
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Engine/LatentActionManager.h"
+#include "Templates/UniquePtr.h"
 #include "UObject/ScriptDelegates.h"
 #include "VavuveRoVedeSubsystem.generated.h"
+
+class FVavuveRoVedeSession;
 
 // One recognition locale: its recogniser, its key and where its model lives.
 USTRUCT(BlueprintType)
@@ -39,6 +43,14 @@ struct VAVUVEROVEDE_API FSTULocale
 	bool ModelReady = false;
 };
 
+// The two output pins of the latent locale switch.
+UENUM(BlueprintType)
+enum class EStUSetLocaleExecs : uint8
+{
+	Success = 0,
+	Failure = 1,
+};
+
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FOnVavuveRoVedeLocaleChange, FName, locale, FName, implementation, FString, modelPath);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FOnVavuveRoVedeLocaleChangeFailed, FName, locale, FName, implementation, FString, reason);
 
@@ -59,6 +71,20 @@ public:
 	// OnVavuveRoVedeLocaleChangeFailed, when no model for it is on this device.
 	UFUNCTION(BlueprintCallable)
 	bool SetLocale(FName Locale, bool blockOnLoad, FName RequestedRecognizer);
+
+	// The latent form of SetLocale: the Success or Failure pin fires once the switch has completed.
+	// A request made while one of the same caller waits becomes its next request.
+	UFUNCTION(BlueprintCallable)
+	static void BP_SetLocale(UObject* WorldContextObject, FName locale, bool blockOnLoad, FName requestedRecognizer, EStUSetLocaleExecs& OutExecs,
+		FLatentActionInfo LatentInfo);
+
+	// A session (not started) of the recogniser that serves the locale (none: the current locale),
+	// or null when no ready entry or no registered recogniser serves it.
+	TUniquePtr<FVavuveRoVedeSession> CreateSpeechRecognitionSession(FName Locale, FName Recognizer) const;
+
+	// The ready entry for (Locale, Recognizer): an exact recogniser match first, else the highest
+	// priority (the earliest ready on a tie; never below 0); -1 when none.
+	int32 ChooseLocale(FName Locale, FName Recognizer) const;
 
 	// Copies the current locale; false (output untouched) when no locale is current.
 	UFUNCTION(BlueprintCallable)
@@ -114,9 +140,6 @@ public:
 	static const TCHAR* const LocaleNotReadyReason;
 
 private:
-	// The ready entry for (Locale, Recognizer): an exact recogniser match first, else the highest
-	// priority (the earliest ready on a tie); -1 when none.
-	int32 ChooseLocale(FName Locale, FName Recognizer) const;
 	// Marks the entry ready when its model folder exists; true when it is ready.
 	bool CheckModel(int32 Index);
 	// Makes a ready entry of the locale from the models on this device: the first configured entry

@@ -8,6 +8,8 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "UObject/UObjectGlobals.h"
+#include "VavuveRoVedeModule.h"
+#include "VavuveRoVedeSession.h"
 #include "VavuveRoVedeSubsystem.h"
 
 #include <cstdlib>
@@ -58,12 +60,29 @@ namespace
 		return Out;
 	}
 
+	// A recogniser that is registered under a name and makes no sessions.
+	class FNamedRecognizer : public IVavuveRoVedeRecognizerInterface
+	{
+	public:
+		explicit FNamedRecognizer(FName InName) : Name(InName) {}
+		FName GetRecognizerName() const override { return Name; }
+		TUniquePtr<FVavuveRoVedeSession> CreateSession(const FName&, const FString&) override { return nullptr; }
+
+	private:
+		FName Name;
+	};
+
 	class SpeechLocales : public testing::Test
 	{
 	protected:
 		void SetUp() override
 		{
 			DataDirectory();
+			// Locales are usable only where a recogniser is registered.
+			for (const TCHAR* Name : {TEXT("other"), TEXT("third")})
+			{
+				FVavuveRoVedeModule::Get().Recognizers.FindOrAdd(FName(Name)) = MakeShared<FNamedRecognizer, ESPMode::ThreadSafe>(FName(Name));
+			}
 			Subsystem = NewObject<UVavuveRoVedeSubsystem>();
 			Recorder = NewObject<ULocaleEventRecorder>();
 			Recorder->Listen(Subsystem);

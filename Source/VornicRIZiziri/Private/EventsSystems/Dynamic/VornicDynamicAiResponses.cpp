@@ -1,4 +1,5 @@
 #include "AI/VornicAiAgent.h"
+#include "AI/VornicAiModels.h"
 #include "AI/VornicApiKeyManager.h"
 #include "AI/VornicOpenAiSttHttpRequest.h"
 #include "Characters/VornicController.h"
@@ -20,7 +21,7 @@ void UVornicDynamicResponseValidAiKey::SendValidationRequest(const FVornicExecut
 	const AVornicApiKeyManager* Keys = IsValid(GameState) ? GameState->ApiKeyManagerActor : nullptr;
 	// The key is the user's secret: it goes into this request's header and nowhere else.
 	const FString Key = IsValid(Keys) ? Keys->GetOpenAIKey() : FString();
-	Request->SetURL(AVornicViewerGameState::GetAiApiBaseUrl() + TEXT("/v1/models"));
+	Request->SetURL(VornicAi::OpenAiBaseUrl() + TEXT("/v1/models"));
 	Request->SetVerb(TEXT("GET"));
 	Request->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Key);
 	Request->ProcessRequest();

@@ -598,7 +598,10 @@ void FVornicVRPackageManager::DeliverUnpacked(const FUnpackJob& Job, TSharedPtr<
 void FVornicVRPackageManager::StartUnpack(TSharedPtr<FVRPackageCache> Cache, FOnVRPackageRequestUpdate OnUpdate)
 {
 	const FString Root = TempRoot;
-	Async(EAsyncExecution::Thread, [this, Cache, OnUpdate, Root]() {
+	// The worker fills a cache of its own: the game thread may still read the request's cache it was
+	// given with the progress, so the result reaches it whole, as a new object, once it is ready.
+	const TSharedPtr<FVRPackageCache> Work = MakeShared<FVRPackageCache>(*Cache);
+	Async(EAsyncExecution::Thread, [this, Cache = Work, OnUpdate, Root]() {
 		FString Error;
 		bool bNeedsUnpack = false;
 		if (!ReadPackageFile(Cache->PackagePath, *Cache, bNeedsUnpack, Error))
@@ -708,7 +711,7 @@ struct FDownloadState
 } // namespace
 
 bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
-	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded)
+	FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded, TFunction<bool(const FString&)> ConnectFilter)
 {
 	if (!bInitialized)
 	{
@@ -748,6 +751,10 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
+	if (ConnectFilter)
+	{
+		Request->SetConnectAddressFilter(MoveTemp(ConnectFilter));
+	}
 	// No total time-out: a large package over a slow line may take hours, but never stalls for long.
 	Request->SetActivityTimeout(StallSeconds);
 	for (const auto& Pair : Headers)
@@ -863,16 +870,18 @@ bool FVornicVRPackageManager::StartDownload(const FString& Url, const TMap<FStri
 }
 
 bool FVornicVRPackageManager::RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
-	const TMap<FString, FString>& Headers)
+	const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter)
 {
-	return StartDownload(Url, Headers, KeepNewest, OnUpdate,
-		[this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate); });
+	return StartDownload(
+		Url, Headers, KeepNewest, OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) { StartUnpack(Cache, OnUpdate); },
+		MoveTemp(ConnectFilter));
 }
 
 void FVornicVRPackageManager::RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate)
 {
-	StartDownload(Url, TMap<FString, FString>(), FVRPackageKeepNewest(), OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Cache, bool) {
-		Async(EAsyncExecution::Thread, [this, Cache, OnUpdate]() {
+	StartDownload(Url, TMap<FString, FString>(), FVRPackageKeepNewest(), OnUpdate, [this, OnUpdate](TSharedPtr<FVRPackageCache> Downloaded, bool) {
+		// Filled off the game thread in a cache of its own (see StartUnpack).
+		Async(EAsyncExecution::Thread, [this, Cache = MakeShared<FVRPackageCache>(*Downloaded), OnUpdate]() {
 			FString KeyName;
 			if (ReadEnterpriseKeyName(Cache->PackagePath, KeyName))
 			{

@@ -57,9 +57,10 @@ public:
 	// Downloads the package by HTTP GET with the headers into the temporary downloads, unpacks it in
 	// the background and reports on the game thread. With a keep-newest rule naming an existing file
 	// the request asks for a newer copy only and opens the local one when the server has none. False
-	// (with the failure still reported) when the request cannot be made.
+	// (with the failure still reported) when the request cannot be made. With a connect filter the
+	// download connects only to the addresses it accepts (IHttpRequest::SetConnectAddressFilter).
 	bool RequestFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate, const FVRPackageKeepNewest& KeepNewest,
-		const TMap<FString, FString>& Headers);
+		const TMap<FString, FString>& Headers, TFunction<bool(const FString&)> ConnectFilter = nullptr);
 	// Downloads an enterprise package; the final entry's metadata is an FEnterpriseVRPackageMetaData
 	// with the file's path and the key found for it.
 	void RequestEnterprisePackageFromUrl(const FString& Url, FOnVRPackageRequestUpdate OnUpdate);
@@ -141,7 +142,8 @@ private:
 	// Downloads into a claimed file of the temporary downloads; OnDownloaded runs on the game thread
 	// after a complete download.
 	bool StartDownload(const FString& Url, const TMap<FString, FString>& Headers, const FVRPackageKeepNewest& KeepNewest,
-		FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded);
+		FOnVRPackageRequestUpdate OnUpdate, TFunction<void(TSharedPtr<FVRPackageCache>, bool)> OnDownloaded,
+		TFunction<bool(const FString&)> ConnectFilter = nullptr);
 
 	bool bInitialized = false;
 	FString TempRoot;

@@ -1,0 +1,165 @@
+// On-device recognition: a session fed 60 s of 48 kHz stereo speech in capture blocks (conversion to
+// one channel at 16 kHz, the recogniser, the answers parsed into results on the session thread)
+// beside pocketsphinx decoding the same speech at 16 kHz alone. Goal: at most 1.15 times the
+// decoder's time. Both fail when they did not take every sample.
+#include "VavuveRoVedeModule.h"
+#include "VavuveRoVedeSession.h"
+#include "VavuveRoVedeVosk.h"
+#include "vosk_api.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+	namespace fs = std::filesystem;
+	const char* const ModelRoot = "/usr/share/pocketsphinx/model/en-us";
+	constexpr int Seconds = 60;
+
+	struct FMaterial
+	{
+		std::string Folder;
+		std::string ModelPath;
+		std::vector<float> Stereo48k;
+		std::vector<float> Mono16k;
+		bool bReady = false;
+
+		FMaterial()
+		{
+			std::string Pattern = (fs::temp_directory_path() / "vornic-speech-bench-XXXXXX").string();
+			if (!mkdtemp(Pattern.data()) || !fs::is_directory(fs::path(ModelRoot) / "en-us"))
+			{
+				return;
+			}
+			Folder = Pattern;
+			ModelPath = Folder + "/model";
+			fs::create_directories(ModelPath);
+			fs::create_directory_symlink(fs::path(ModelRoot) / "en-us", ModelPath + "/acoustic");
+			fs::create_symlink(fs::path(ModelRoot) / "cmudict-en-us.dict", ModelPath + "/words.dict");
+			fs::create_symlink(fs::path(ModelRoot) / "en-us.lm.bin", ModelPath + "/general.lm.bin");
+			// Sentences made by espeak-ng, repeated to a minute, at both rates by sox.
+			const std::string Text = "open the door and turn on the lights. the pump is running. close the valve now please.";
+			const std::string Wav = Folder + "/speech.wav";
+			const std::string Make = "espeak-ng -v en-us --stdout '" + Text + "' 2>/dev/null | sox -q -t wav - " + Wav + " pad 0 0.5 repeat 200 trim 0 " + std::to_string(Seconds);
+			if (std::system(Make.c_str()) != 0
+				|| std::system(("sox -q " + Wav + " -t raw -e floating-point -b 32 -r 48000 -c 2 " + Folder + "/s48.f32").c_str()) != 0
+				|| std::system(("sox -q " + Wav + " -t raw -e floating-point -b 32 -r 16000 -c 1 " + Folder + "/m16.f32").c_str()) != 0)
+			{
+				return;
+			}
+			Stereo48k = Read(Folder + "/s48.f32");
+			Mono16k = Read(Folder + "/m16.f32");
+			for (float& Sample : Mono16k)
+			{
+				Sample *= 32767.0f;
+			}
+			bReady = Stereo48k.size() >= size_t(Seconds - 1) * 96000 && Mono16k.size() >= size_t(Seconds - 1) * 16000;
+		}
+		~FMaterial()
+		{
+			std::error_code Ignored;
+			if (!Folder.empty())
+			{
+				fs::remove_all(Folder, Ignored);
+			}
+		}
+		static std::vector<float> Read(const std::string& Path)
+		{
+			std::ifstream In(Path, std::ios::binary);
+			std::vector<char> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+			std::vector<float> Out(Bytes.size() / sizeof(float));
+			std::memcpy(Out.data(), Bytes.data(), Out.size() * sizeof(float));
+			return Out;
+		}
+	};
+
+	FMaterial& Material()
+	{
+		static FMaterial Made;
+		return Made;
+	}
+
+	void BM_SessionOf48kStereo(benchmark::State& State)
+	{
+		FMaterial& M = Material();
+		if (!M.bReady)
+		{
+			State.SkipWithError("pocketsphinx-en-us, espeak-ng or sox is missing");
+			return;
+		}
+		const FString ModelPath(UTF8_TO_TCHAR(M.ModelPath.c_str()));
+		const size_t Block = 1024 * 2;
+		const int64 Chunks = static_cast<int64>((M.Stereo48k.size() + Block - 1) / Block);
+		for (auto _ : State)
+		{
+			TUniquePtr<FVavuveRoVedeSession> Session = FVavuveRoVedeModule::Get().GetRecognizer(TEXT("Vosk"))->CreateSession(TEXT("bench"), ModelPath);
+			FVavuveRoVedeVoskSession* Vosk = static_cast<FVavuveRoVedeVoskSession*>(Session.Get());
+			Session->StartSession();
+			Session->SetListening(true);
+			for (size_t Start = 0; Start < M.Stereo48k.size(); Start += Block)
+			{
+				FSessionAudioBuffer Chunk;
+				Chunk.Samples.Append(M.Stereo48k.data() + Start, static_cast<int32>(std::min(Block, M.Stereo48k.size() - Start)));
+				Chunk.SampleRate = 48000;
+				Chunk.NumChannels = 2;
+				Session->EnqueueAudio(MoveTemp(Chunk));
+			}
+			while (Vosk->GetProcessedChunks() < Chunks)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+			TArray<FSTLSpeechResult> Results;
+			Session->FetchResults(Results);
+			if (Results.IsEmpty())
+			{
+				State.SkipWithError("the session recognised nothing");
+			}
+			Session->StopAndWait();
+		}
+		State.counters["chunks"] = static_cast<double>(Chunks);
+	}
+
+	void BM_DecoderOf16kMono(benchmark::State& State)
+	{
+		FMaterial& M = Material();
+		if (!M.bReady)
+		{
+			State.SkipWithError("pocketsphinx-en-us, espeak-ng or sox is missing");
+			return;
+		}
+		// The model loads once, as the session's cache does; each run decodes with a fresh recogniser.
+		VoskModel* Model = vosk_model_new(M.ModelPath.c_str());
+		size_t Fed = 0;
+		for (auto _ : State)
+		{
+			VoskRecognizer* Recognizer = vosk_recognizer_new(Model, 16000.0f);
+			Fed = 0;
+			for (size_t Start = 0; Start < M.Mono16k.size(); Start += 341)
+			{
+				const int Length = static_cast<int>(std::min<size_t>(341, M.Mono16k.size() - Start));
+				vosk_recognizer_accept_waveform_f(Recognizer, M.Mono16k.data() + Start, Length);
+				Fed += static_cast<size_t>(Length);
+			}
+			benchmark::DoNotOptimize(vosk_recognizer_final_result(Recognizer));
+			vosk_recognizer_free(Recognizer);
+		}
+		vosk_model_free(Model);
+		if (Fed != M.Mono16k.size())
+		{
+			State.SkipWithError("not every sample was decoded");
+		}
+		State.counters["samples"] = static_cast<double>(Fed);
+	}
+}
+
+BENCHMARK(BM_SessionOf48kStereo)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DecoderOf16kMono)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

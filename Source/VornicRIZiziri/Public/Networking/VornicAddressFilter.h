@@ -1,0 +1,33 @@
+// Which machines the viewer fetches other users' files from (avatar and hand models): public
+// internet addresses only, never this machine or its networks. A URL is read as libcurl reads it
+// (so "127.1", "0x7f.0.0.1" or "example.com\@127.0.0.1" name the host curl would reach), and the
+// address check itself runs on each address curl is about to connect to, after its one lookup, so
+// the address checked is the address connected to.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+namespace VornicAddressFilter
+{
+	// Whether a numeric address (dotted IPv4 or IPv6 text) is a public one: not loopback, private,
+	// shared, link-local, unspecified, multicast, broadcast, documentation or reserved, nor an IPv6
+	// unique-local, site-local, discard, Teredo, or IPv4-mapped, -compatible, NAT64 or 6to4 form of
+	// an address that is not public itself. Text that is no address is not public.
+	VORNICRIZIZIRI_API bool IsPublicAddress(const FString& NumericAddress);
+
+	// The host of an http(s) URL as libcurl parses it (a numeric IPv4 host in dotted form, an IPv6
+	// host without brackets, lower case); empty when curl does not take the URL or its scheme is
+	// another.
+	VORNICRIZIZIRI_API FString UrlHost(const FString& Url);
+
+	// Whether the URL may be fetched as far as can be told without a lookup: an http(s) URL whose
+	// host is a public address or a name that is not one of this machine's or its network's
+	// (localhost, .localhost, .local, .internal, .lan, .home.arpa, or a name without a dot). On
+	// false, OutReason tells why.
+	VORNICRIZIZIRI_API bool IsAcceptableUrl(const FString& Url, FString* OutReason = nullptr);
+
+	// The connection filter for an HTTP request that may reach public addresses only
+	// (IHttpRequest::SetConnectAddressFilter).
+	VORNICRIZIZIRI_API TFunction<bool(const FString&)> PublicAddressesOnly();
+}

@@ -1,0 +1,145 @@
+// The address filter of other users' model downloads: spellings of this machine and its networks
+// that a hand-made URL parser lets through are refused as libcurl reads them; numeric addresses are
+// judged by their ranges (IPv4-mapped and embedded forms included); and a filtered request is
+// refused at the connection, after curl's own lookup, whatever name led there (traffic to loopback
+// only: the local test server).
+#include "HttpModule.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Networking/VornicAddressFilter.h"
+#include "TestServers.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	FString Str(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
+}
+
+TEST(AddressFilter, SpellingsOfThisMachineAndItsNetworksAreRefused)
+{
+	const TCHAR* Refused[] = {
+		TEXT("http://127.0.0.1/a"),
+		TEXT("http://127.1/a"),
+		TEXT("http://0177.0.0.1/a"),
+		TEXT("http://0x7f.0.0.1/a"),
+		TEXT("http://2130706433/a"),
+		TEXT("http://0x7f000001/a"),
+		TEXT("http://017700000001/a"),
+		TEXT("http://example.com\\@127.0.0.1/a"),
+		TEXT("https://cdn.example.com@127.0.0.1:8443/a"),
+		TEXT("http://LOCALHOST./a"),
+		TEXT("http://avatars.localhost/a"),
+		TEXT("http://[::1]/a"),
+		TEXT("http://[::]/a"),
+		TEXT("http://[::ffff:127.0.0.1]/a"),
+		TEXT("http://[::ffff:7f00:1]/a"),
+		TEXT("http://[0:0:0:0:0:ffff:10.0.0.1]/a"),
+		TEXT("http://[64:ff9b::c0a8:1]/a"),
+		TEXT("http://[2002:7f00:1::]/a"),
+		TEXT("http://[fe80::1%25eth0]/a"),
+		TEXT("http://[fd12:3456::1]/a"),
+		TEXT("http://10.0.0.1/a"),
+		TEXT("http://172.31.255.255/a"),
+		TEXT("http://192.168.1.1/a"),
+		TEXT("http://169.254.169.254/latest/meta-data"),
+		TEXT("http://100.64.0.1/a"),
+		TEXT("http://0.0.0.0/a"),
+		TEXT("http://224.0.0.1/a"),
+		TEXT("http://255.255.255.255/a"),
+		TEXT("http://router/a"),
+		TEXT("http://nas.lan/a"),
+		TEXT("file:///etc/passwd"),
+		TEXT("gopher://cdn.example.com/a"),
+	};
+	for (const TCHAR* Url : Refused)
+	{
+		FString Reason;
+		EXPECT_FALSE(VornicAddressFilter::IsAcceptableUrl(Url, &Reason)) << TCHAR_TO_UTF8(Url);
+		EXPECT_FALSE(Reason.IsEmpty()) << TCHAR_TO_UTF8(Url);
+	}
+	for (const TCHAR* Url : {TEXT("https://cdn.example.com/a.vrsim"), TEXT("http://93.184.216.34:8080/a?b=1"), TEXT("https://[2606:2800:220:1::1]/a")})
+	{
+		EXPECT_TRUE(VornicAddressFilter::IsAcceptableUrl(Url)) << TCHAR_TO_UTF8(Url);
+	}
+	// The host is the one curl connects to.
+	EXPECT_EQ(VornicAddressFilter::UrlHost(TEXT("http://example.com\\@127.0.0.1/a")), TEXT("127.0.0.1"));
+	EXPECT_EQ(VornicAddressFilter::UrlHost(TEXT("HTTPS://CDN.Example.COM/a")), TEXT("cdn.example.com"));
+}
+
+TEST(AddressFilter, NumericAddressesAreJudgedByTheirRange)
+{
+	const TPair<const TCHAR*, bool> Cases[] = {
+		{TEXT("8.8.8.8"), true},
+		{TEXT("93.184.216.34"), true},
+		{TEXT("172.32.0.1"), true},
+		{TEXT("100.128.0.1"), true},
+		{TEXT("2606:4700::1111"), true},
+		{TEXT("::ffff:8.8.8.8"), true},
+		{TEXT("64:ff9b::808:808"), true},
+		{TEXT("127.0.0.1"), false},
+		{TEXT("127.255.255.254"), false},
+		{TEXT("10.255.0.1"), false},
+		{TEXT("172.16.0.1"), false},
+		{TEXT("192.0.2.1"), false},
+		{TEXT("198.18.0.1"), false},
+		{TEXT("240.0.0.1"), false},
+		{TEXT("::1"), false},
+		{TEXT("::"), false},
+		{TEXT("::7f00:1"), false},
+		{TEXT("::ffff:192.168.0.1"), false},
+		{TEXT("64:ff9b:1::1"), false},
+		{TEXT("2001:db8::1"), false},
+		{TEXT("2001::1"), false},
+		{TEXT("fec0::1"), false},
+		{TEXT("ff02::1"), false},
+		{TEXT("100::1"), false},
+		{TEXT("not an address"), false},
+		{TEXT(""), false},
+	};
+	for (const auto& [Address, bPublic] : Cases)
+	{
+		EXPECT_EQ(VornicAddressFilter::IsPublicAddress(Address), bPublic) << TCHAR_TO_UTF8(Address);
+	}
+}
+
+// A filtered request reaches the local test server under none of its names; the same request
+// without the filter does.
+TEST(AddressFilter, AFilteredRequestIsRefusedAtTheConnectionUnderEveryName)
+{
+	VornicTest::FHttpTestServer Server;
+	const std::string Port = std::to_string(Server.Port());
+	struct FOutcome
+	{
+		bool bDone = false;
+		bool bOk = false;
+	};
+	auto Fetch = [](const FString& Url, bool bFiltered)
+	{
+		TSharedRef<FOutcome> Outcome = MakeShared<FOutcome>();
+		FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+		Request->SetURL(Url);
+		Request->SetTimeout(10.0f);
+		if (bFiltered)
+		{
+			Request->SetConnectAddressFilter(VornicAddressFilter::PublicAddressesOnly());
+		}
+		Request->OnProcessRequestComplete().BindLambda([Outcome](FHttpRequestPtr, FHttpResponsePtr Response, bool bOk) {
+			Outcome->bDone = true;
+			Outcome->bOk = bOk && Response.IsValid() && Response->GetResponseCode() == 200;
+		});
+		Request->ProcessRequest();
+		EXPECT_TRUE(VornicTests::PumpUntil([Outcome] { return Outcome->bDone; }, 20.0)) << TCHAR_TO_UTF8(*Url);
+		return *Outcome;
+	};
+	for (const std::string& Host : {std::string("127.0.0.1"), std::string("127.1"), std::string("0x7f.0.0.1"), std::string("localhost")})
+	{
+		const FString Url = Str("http://" + Host + ":" + Port + "/echo");
+		const FOutcome Filtered = Fetch(Url, true);
+		EXPECT_TRUE(Filtered.bDone && !Filtered.bOk) << Host;
+	}
+	EXPECT_TRUE(Server.Requests().empty()) << "no filtered request reached the server";
+	EXPECT_TRUE(Fetch(Str(Server.Url("/echo")), false).bOk);
+	EXPECT_EQ(Server.Requests().size(), 1u);
+}
