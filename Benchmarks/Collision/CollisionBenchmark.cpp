@@ -1,10 +1,14 @@
-// Triangle-mesh hierarchy: building over a 50k-triangle terrain and tracing 100k rays through it.
-// Each checks its work: the hierarchy holds every triangle, every ray (from above the terrain to
-// below it, inside its square) hits it, and box queries find every triangle a test of each finds.
+// Triangle-mesh hierarchy: building over a 50k-triangle terrain and tracing 100k rays through it
+// (with the micro-triangle switch on and off); cooking a million triangles beside building the
+// hierarchy alone. Each checks its work: the hierarchy holds every triangle, every ray (from above
+// the terrain to below it, inside its square) hits it, and box queries find every triangle a test of
+// each finds.
 
 #include "Collision/TriangleMeshBVH.h"
 #include "Containers/Set.h"
+#include "HAL/IConsoleManager.h"
 #include "Math/RandomStream.h"
+#include "PhysicsEngine/CollisionCooking.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,12 +16,13 @@
 
 namespace
 {
-	// A rolling height field of Cells x Cells quads (two triangles each), 10 units a cell.
-	void MakeTerrain(int32 Cells, TArray<FVector3f>& OutVertices, TArray<uint32>& OutIndices)
+	// A rolling height field of CellsX x CellsY quads (two triangles each), 10 units a cell.
+	void MakeTerrain(int32 Cells, TArray<FVector3f>& OutVertices, TArray<uint32>& OutIndices, int32 CellsY = 0)
 	{
+		CellsY = CellsY > 0 ? CellsY : Cells;
 		OutVertices.Reset();
 		OutIndices.Reset();
-		for (int32 Y = 0; Y <= Cells; ++Y)
+		for (int32 Y = 0; Y <= CellsY; ++Y)
 		{
 			for (int32 X = 0; X <= Cells; ++X)
 			{
@@ -26,7 +31,7 @@ namespace
 			}
 		}
 		const uint32 Row = uint32(Cells + 1);
-		for (int32 Y = 0; Y < Cells; ++Y)
+		for (int32 Y = 0; Y < CellsY; ++Y)
 		{
 			for (int32 X = 0; X < Cells; ++X)
 			{
@@ -80,6 +85,7 @@ namespace
 	}
 	BENCHMARK(BM_BuildTerrainBVH)->Unit(benchmark::kMillisecond);
 
+	// 100k traces through the terrain with micro-triangle queries off (0) and on (1).
 	void BM_Raycast100kRays(benchmark::State& State)
 	{
 		TArray<FVector3f> V;
@@ -88,6 +94,8 @@ namespace
 		FTriangleMeshBVH Mesh;
 		Mesh.Build(V, I);
 		const FRaySet Rays = MakeRays(NumRays, float(TerrainCells) * 10.f);
+		IConsoleVariable* Switch = IConsoleManager::Get().FindConsoleVariable(TEXT("p.Vornic.MicroTriangleQueries"));
+		Switch->Set(State.range(0) != 0 ? TEXT("1") : TEXT("0"), ECVF_SetByCode);
 		int64 Hits = 0;
 		for (auto _ : State)
 		{
@@ -97,6 +105,7 @@ namespace
 				Hits += Mesh.Raycast(Rays.Starts[r], Rays.Ends[r], Hit) && Hit.Time > 0.0 && Hit.Time < 1.0 ? 1 : 0;
 			}
 		}
+		Switch->Set(TEXT("1"), ECVF_SetByCode);
 		benchmark::DoNotOptimize(Hits);
 		// A ray from above the height field to below it, inside its square, crosses it.
 		if (Hits != State.iterations() * NumRays)
@@ -106,7 +115,7 @@ namespace
 		}
 		State.SetItemsProcessed(State.iterations() * NumRays);
 	}
-	BENCHMARK(BM_Raycast100kRays)->Unit(benchmark::kMillisecond);
+	BENCHMARK(BM_Raycast100kRays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 	void BM_BoxQueries(benchmark::State& State)
 	{
@@ -162,4 +171,55 @@ namespace
 		State.SetItemsProcessed(State.iterations() * Points.Starts.Num());
 	}
 	BENCHMARK(BM_BoxQueries)->Unit(benchmark::kMillisecond);
+
+	// A million triangles: 1000 x 500 cells.
+	constexpr int32 MillionCellsX = 1000;
+	constexpr int32 MillionCellsY = 500;
+	constexpr int32 MillionTriangles = 2 * MillionCellsX * MillionCellsY;
+
+	void MakeMillionTerrain(TArray<FVector3f>& V, TArray<uint32>& I) { MakeTerrain(MillionCellsX, V, I, MillionCellsY); }
+
+	void BM_BuildHierarchyMillionTriangles(benchmark::State& State)
+	{
+		TArray<FVector3f> V;
+		TArray<uint32> I;
+		MakeMillionTerrain(V, I);
+		for (auto _ : State)
+		{
+			FTriangleMeshBVH Mesh;
+			if (!Mesh.Build(V, I) || Mesh.NumTriangles() != MillionTriangles)
+			{
+				State.SkipWithError("the hierarchy did not hold every triangle");
+				break;
+			}
+		}
+		State.SetItemsProcessed(State.iterations() * MillionTriangles);
+	}
+	BENCHMARK(BM_BuildHierarchyMillionTriangles)->Unit(benchmark::kMillisecond);
+
+	// Cooking: welding, cleaning, the collidable test and the hierarchy, on the same triangles.
+	void BM_CookMillionTriangles(benchmark::State& State)
+	{
+		TArray<FVector3f> V;
+		TArray<uint32> I;
+		MakeMillionTerrain(V, I);
+		TArray<int32> Indices;
+		Indices.Reserve(I.Num());
+		for (const uint32 Index : I)
+		{
+			Indices.Add(int32(Index));
+		}
+		for (auto _ : State)
+		{
+			const TSharedPtr<FTriangleMeshBVH> Mesh = CollisionCooking::BuildTriangleMeshes(V, Indices, true);
+			if (!Mesh.IsValid() || Mesh->NumTriangles() != MillionTriangles)
+			{
+				State.SkipWithError("cooking dropped triangles of a clean terrain");
+				break;
+			}
+		}
+		State.SetItemsProcessed(State.iterations() * MillionTriangles);
+	}
+	BENCHMARK(BM_CookMillionTriangles)->Unit(benchmark::kMillisecond);
+
 }

@@ -163,6 +163,14 @@ namespace VornicTest
 		mutable std::mutex Mutex;
 		std::vector<FWebServiceRequest> Recorded;
 		std::map<std::string, std::pair<int, std::string>> Answers;
+		struct FBodyAnswer
+		{
+			std::string Key;
+			std::string Needle;
+			int Status;
+			std::string Body;
+		};
+		std::vector<FBodyAnswer> BodyAnswers;
 		int AllStatus = 0;
 		std::string AllBody;
 		int CloseCode = 0;
@@ -197,10 +205,18 @@ namespace VornicTest
 					std::lock_guard<std::mutex> Lock(Mutex);
 					Recorded.push_back(Entry);
 					const auto Found = Answers.find(Entry.Method + " " + Path);
+					const auto ByBody = std::find_if(BodyAnswers.begin(), BodyAnswers.end(), [&](const FBodyAnswer& Each) {
+						return Each.Key == Entry.Method + " " + Path && Entry.Body.find(Each.Needle) != std::string::npos;
+					});
 					if (AllStatus != 0)
 					{
 						Status = AllStatus;
 						Body = AllBody;
+					}
+					else if (ByBody != BodyAnswers.end())
+					{
+						Status = ByBody->Status;
+						Body = ByBody->Body;
 					}
 					else if (Found != Answers.end())
 					{
@@ -385,6 +401,12 @@ namespace VornicTest
 		Impl->Answers[Method + " " + Path] = {Status, Body};
 	}
 
+	void FWebServiceStandIn::SetAnswerWhenBodyHas(const std::string& Method, const std::string& Path, const std::string& Needle, int Status, const std::string& Body)
+	{
+		std::lock_guard<std::mutex> Lock(Impl->Mutex);
+		Impl->BodyAnswers.push_back({Method + " " + Path, Needle, Status, Body});
+	}
+
 	void FWebServiceStandIn::SetAnswerForAll(int Status, const std::string& Body)
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
@@ -396,6 +418,7 @@ namespace VornicTest
 	{
 		std::lock_guard<std::mutex> Lock(Impl->Mutex);
 		Impl->Answers.clear();
+		Impl->BodyAnswers.clear();
 		Impl->AllStatus = 0;
 		Impl->AllBody.clear();
 	}

@@ -118,7 +118,7 @@ namespace
 			}
 			if (Ref)
 			{
-				*Ref = NewValue;
+				StoreRef(NewValue);
 			}
 			Data.SetInternal(NewValue);
 			OnChanged.Broadcast(this);
@@ -155,8 +155,35 @@ namespace
 		FConsoleVariableMulticastDelegate& OnChangedDelegate() override { return OnChanged; }
 
 	private:
-		// A reference variable reads the caller's variable, which code may change directly.
-		T Current() const { return Ref ? *Ref : Data.GetValueOnAnyThread(); }
+		// A reference variable reads the caller's variable, which code may change directly. Numbers
+		// and flags are read and written as relaxed atomics, so other threads may read them while
+		// the console sets them.
+		T Current() const
+		{
+			if (!Ref)
+			{
+				return Data.GetValueOnAnyThread();
+			}
+			if constexpr (std::is_arithmetic_v<T>)
+			{
+				return std::atomic_ref<T>(*Ref).load(std::memory_order_relaxed);
+			}
+			else
+			{
+				return *Ref;
+			}
+		}
+		void StoreRef(const T& NewValue)
+		{
+			if constexpr (std::is_arithmetic_v<T>)
+			{
+				std::atomic_ref<T>(*Ref).store(NewValue, std::memory_order_relaxed);
+			}
+			else
+			{
+				*Ref = NewValue;
+			}
+		}
 
 		FConsoleObjectBase Base;
 		T* Ref;

@@ -1,6 +1,6 @@
 #include "PrimitiveQueries.h"
 
-#include "Collision/CollisionSwitches.h"
+#include "Collision/TriMeshSweepRecord.h"
 #include "Collision/TriangleMeshBVH.h"
 
 namespace CollisionQueries
@@ -87,8 +87,10 @@ namespace CollisionQueries
 			const FVector LocalStart = G.MeshToWorld.InverseTransformPosition(WorldBounds.GetCenter());
 			const FVector LocalDelta = G.MeshToWorld.InverseTransformPosition(WorldBounds.GetCenter() + Delta) - LocalStart;
 			const bool bCull = G.Mesh->GetCullsBackFaceRaycast();
+			// A mirroring transform turns the triangles' fronts to the other side.
+			const double Mirror = G.MeshToWorld.GetDeterminant() < 0 ? -1.0 : 1.0;
 			const double Length = Delta.Size();
-			bool bAny = false;
+			FTriMeshSweepRecord Record(Length, LocalDelta.Size());
 			G.Mesh->SweepTriangles(LocalStart, LocalDelta, LocalExtent, 1.0, [&](int32 Triangle, double MaxTime) -> double
 			{
 				FVector FaceNormal;
@@ -98,54 +100,30 @@ namespace CollisionQueries
 					return MaxTime;
 				}
 				FSweepHit Hit;
-				if (!Sweep(Shape, Delta, Tri, Hit) || Hit.Time > MaxTime)
+				if (!Sweep(Shape, Delta, Tri, Hit) || Hit.Time > MaxTime || (Hit.bStartPenetrating && !bFindInitialOverlaps))
 				{
 					return MaxTime;
 				}
-				if (Hit.bStartPenetrating)
+				// A start in penetration counts as minus its depth, so the deeper start is the smaller.
+				const double Distance = Hit.bStartPenetrating ? -Hit.PenetrationDepth : Hit.Time * Length;
+				bool bRecorded = false;
+				const double NewLength = Record.Offer(Distance, MaxTime, bRecorded);
+				if (!bRecorded)
 				{
-					if (!bFindInitialOverlaps)
-					{
-						return MaxTime;
-					}
-					// The deepest penetration wins unless the first one is enough.
-					if (!bAny || !OutHit.bStartPenetrating || Hit.PenetrationDepth > OutHit.PenetrationDepth)
-					{
-						OutHit.Time = 0;
-						OutHit.bStartPenetrating = true;
-						OutHit.PenetrationDepth = Hit.PenetrationDepth;
-						OutHit.Normal = Hit.Normal;
-						OutHit.ImpactNormal = Hit.Normal;
-						OutHit.ImpactPoint = Hit.ImpactPoint;
-						OutHit.FaceIndex = G.Mesh->GetSourceFaceIndex(Triangle);
-						bAny = true;
-					}
-					if (CollisionSwitches::bTriMeshSweepFirstOverlapWins)
-					{
-						return 0.0;
-					}
-					return Length > 0 ? FMath::Min(MaxTime, 1e-4 / Length) : MaxTime;
+					return NewLength;
 				}
-				if (bAny && (OutHit.bStartPenetrating || Hit.Time >= OutHit.Time))
-				{
-					return MaxTime;
-				}
-				FVector ImpactNormal = FaceNormal;
-				if (!bCull && CollisionSwitches::bDoubleSidedFaceNormalFix && (ImpactNormal | Delta) > 0)
-				{
-					ImpactNormal = -ImpactNormal;
-				}
-				OutHit.Time = Hit.Time;
-				OutHit.bStartPenetrating = false;
-				OutHit.PenetrationDepth = 0;
+				OutHit.Time = Hit.bStartPenetrating ? 0.0 : Hit.Time;
+				OutHit.bStartPenetrating = Hit.bStartPenetrating;
+				OutHit.PenetrationDepth = Hit.bStartPenetrating ? Hit.PenetrationDepth : 0.0;
 				OutHit.Normal = Hit.Normal;
-				OutHit.ImpactNormal = ImpactNormal;
+				OutHit.ImpactNormal = Hit.bStartPenetrating
+					? Hit.Normal
+					: MeshNormalToWorld(G.MeshToWorld, G.Mesh->FindGeometryOpposingNormal(LocalDelta * Mirror, Triangle, FVector(0, 0, 1))) * Mirror;
 				OutHit.ImpactPoint = Hit.ImpactPoint;
 				OutHit.FaceIndex = G.Mesh->GetSourceFaceIndex(Triangle);
-				bAny = true;
-				return Hit.Time;
+				return NewLength;
 			});
-			return bAny;
+			return Record.HasHit();
 		}
 
 		bool ConvexOverlapsMesh(const FPrimitiveCollisionGeometry& G, const FConvex& Shape)

@@ -8,6 +8,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
 #include "PhysicsEngine/BodySetup.h"
+#include "PhysicsEngine/CollisionCooking.h"
 #include "PrimitiveSceneProxy.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -129,7 +130,7 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 	TSharedPtr<FRenderMeshData> NewRenderData = MakeMeshRenderData(Positions, Indices, Sections, Normals, UVs);
 	RenderData = NewRenderData;
 	// Collision from the triangles of sections that collide.
-	TArray<uint32> CollisionIndices;
+	TArray<int32> CollisionIndices;
 	CollisionIndices.Reserve(NumIndices);
 	for (const FStaticMeshSection& S : Sections)
 	{
@@ -139,16 +140,10 @@ bool UStaticMesh::BuildFromArrays(const TArray<FVector3f>& InPositions, const TA
 		}
 		for (uint32 i = 0; i < S.NumTriangles * 3; ++i)
 		{
-			CollisionIndices.Add(Indices[S.FirstIndex + i]);
+			CollisionIndices.Add(int32(Indices[S.FirstIndex + i]));
 		}
 	}
-	Collision.Reset();
-	TSharedPtr<FTriangleMeshBVH> NewCollision = MakeShared<FTriangleMeshBVH>();
-	if (NewCollision->Build(Positions, CollisionIndices))
-	{
-		NewCollision->SetCullsBackFaceRaycast(!bDoubleSidedGeometry);
-		Collision = NewCollision;
-	}
+	Collision = CollisionCooking::BuildTriangleMeshes(Positions, CollisionIndices, bDoubleSidedGeometry);
 	UpdateBodySetup();
 	return true;
 }

@@ -3,6 +3,7 @@
 #include "Collision/TriangleMeshBVH.h"
 
 #include "Collision/CollisionSwitches.h"
+#include "ConvexGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,67 @@ namespace
 	}
 
 	double SignOf(double D) { return D > 0 ? 1.0 : (D < 0 ? -1.0 : 0.0); }
+
+	// Whether point overlaps, most-opposing-face searches and traces with a thickness take a triangle
+	// with unnormalised normal N, and its unit normal when they do. A triangle too small for the
+	// absolute tolerances is taken with micro-triangle queries on, unless |N| is 0 or not finite.
+	bool AcceptTriangle(const FVector& N, FVector& OutUnit)
+	{
+		const double K = N.SizeSquared();
+		const double L = std::sqrt(K);
+		if ((K >= DetTolerance && L > DetTolerance) || (CollisionSwitches::MicroTriangleQueries() && L > 0 && std::isfinite(L)))
+		{
+			OutUnit = N / L;
+			return true;
+		}
+		return false;
+	}
+
+	// The point of triangle ABC closest to P (by the triangle's Voronoi regions).
+	FVector ClosestPointOnTriangle(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
+	{
+		const FVector AB = B - A, AC = C - A, AP = P - A;
+		const double D1 = AB | AP, D2 = AC | AP;
+		if (D1 <= 0 && D2 <= 0)
+		{
+			return A;
+		}
+		const FVector BP = P - B;
+		const double D3 = AB | BP, D4 = AC | BP;
+		if (D3 >= 0 && D4 <= D3)
+		{
+			return B;
+		}
+		const double VC = D1 * D4 - D3 * D2;
+		if (VC <= 0 && D1 >= 0 && D3 <= 0)
+		{
+			return A + AB * (D1 / (D1 - D3));
+		}
+		const FVector CP = P - C;
+		const double D5 = AB | CP, D6 = AC | CP;
+		if (D6 >= 0 && D5 <= D6)
+		{
+			return C;
+		}
+		const double VB = D5 * D2 - D1 * D6;
+		if (VB <= 0 && D2 >= 0 && D6 <= 0)
+		{
+			return A + AC * (D2 / (D2 - D6));
+		}
+		const double VA = D3 * D6 - D5 * D4;
+		if (VA <= 0 && (D4 - D3) >= 0 && (D5 - D6) >= 0)
+		{
+			return B + (C - B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
+		}
+		const double Denom = 1.0 / (VA + VB + VC);
+		return A + AB * (VB * Denom) + AC * (VC * Denom);
+	}
+
+	// P, lying in the plane of ABC with normal N, is inside the triangle or on its edges.
+	bool PlanePointInTriangle(const FVector& P, const FVector& A, const FVector& B, const FVector& C, const FVector& N)
+	{
+		return (((B - A) ^ (P - A)) | N) >= 0 && (((C - B) ^ (P - B)) | N) >= 0 && (((A - C) ^ (P - C)) | N) >= 0;
+	}
 
 	// Moeller-Trumbore on one triangle. Dir is unit; T is in length units.
 	bool RayTriangleTest(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C, double& OutT, FVector& OutNormal)
@@ -80,30 +142,33 @@ namespace
 		return true;
 	}
 
-	// The same test on a triangle too small for the tolerances above: positions are scaled by a power
-	// of two that brings |N|^2 near 1, so the scaling itself adds no rounding.
-	bool MicroRayTriangle(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C, double K, double& OutT, FVector& OutNormal)
-	{
-		int Exponent = 0;
-		std::frexp(K, &Exponent);
-		const int Q = Exponent / 4;
-		const double S = std::ldexp(1.0, -Q);
-		double T = 0;
-		FVector N;
-		if (!RayTriangleTest(Start * S, Dir, Length * S, A * S, B * S, C * S, T, N))
-		{
-			return false;
-		}
-		OutT = T / S;
-		OutNormal = N;
-		return true;
-	}
 }
 
-bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<uint32>& InIndices)
+bool VornicMicroRayTriangle(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C, double K,
+	double& OutTime, FVector& OutNormal)
+{
+	// K = m 2^e with m in [0.5, 1); K grows with the fourth power of the size, so scaling positions by
+	// 2^-(e/4) brings it between 1/16 and 1, exactly.
+	int Exponent = 0;
+	std::frexp(K, &Exponent);
+	const int Q = Exponent / 4;
+	const double S = std::ldexp(1.0, -Q);
+	double T = 0;
+	FVector N;
+	if (!RayTriangleTest(Start * S, Dir, Length * S, A * S, B * S, C * S, T, N))
+	{
+		return false;
+	}
+	OutTime = T / S;
+	OutNormal = N;
+	return true;
+}
+
+bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<uint32>& InIndices, const TArray<int32>* SourceFaces)
 {
 	Vertices = InVertices;
 	Triangles.Reset();
+	Triangles16.Reset();
 	SourceFace.Reset();
 	Nodes.Reset();
 	const int32 NumVerts = Vertices.Num();
@@ -120,7 +185,7 @@ bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<u
 		Triangles.Add(I0);
 		Triangles.Add(I1);
 		Triangles.Add(I2);
-		SourceFace.Add(t);
+		SourceFace.Add(SourceFaces && SourceFaces->IsValidIndex(t) ? (*SourceFaces)[t] : t);
 	}
 	const int32 NumTris = SourceFace.Num();
 	if (NumTris == 0)
@@ -137,6 +202,15 @@ bool FTriangleMeshBVH::Build(const TArray<FVector3f>& InVertices, const TArray<u
 	Nodes.Reserve(2 * (NumTris / MaxLeafTriangles + 1));
 	Nodes.AddDefaulted();
 	BuildNode(0, 0, NumTris, Centroids, 0);
+	if (NumVerts <= 65534)
+	{
+		Triangles16.SetNumUninitialized(Triangles.Num());
+		for (int32 i = 0; i < Triangles.Num(); ++i)
+		{
+			Triangles16[i] = uint16(Triangles[i]);
+		}
+		Triangles.Empty();
+	}
 	return true;
 }
 
@@ -288,9 +362,9 @@ FBox FTriangleMeshBVH::GetBounds() const
 
 void FTriangleMeshBVH::GetTriangle(int32 Triangle, FVector& A, FVector& B, FVector& C) const
 {
-	A = ToDouble(Vertices[Triangles[Triangle * 3]]);
-	B = ToDouble(Vertices[Triangles[Triangle * 3 + 1]]);
-	C = ToDouble(Vertices[Triangles[Triangle * 3 + 2]]);
+	A = ToDouble(Vertices[GetVertexIndex(Triangle, 0)]);
+	B = ToDouble(Vertices[GetVertexIndex(Triangle, 1)]);
+	C = ToDouble(Vertices[GetVertexIndex(Triangle, 2)]);
 }
 
 FVector FTriangleMeshBVH::GetFaceNormal(int32 Triangle) const
@@ -299,9 +373,9 @@ FVector FTriangleMeshBVH::GetFaceNormal(int32 Triangle) const
 	{
 		return FVector(0, 0, 1);
 	}
-	const FVector3f& A = Vertices[Triangles[Triangle * 3]];
-	const FVector3f& B = Vertices[Triangles[Triangle * 3 + 1]];
-	const FVector3f& C = Vertices[Triangles[Triangle * 3 + 2]];
+	const FVector3f& A = Vertices[GetVertexIndex(Triangle, 0)];
+	const FVector3f& B = Vertices[GetVertexIndex(Triangle, 1)];
+	const FVector3f& C = Vertices[GetVertexIndex(Triangle, 2)];
 	const FVector3f N = (B - A) ^ (C - A);
 	const float K = N.SizeSquared();
 	if (K >= 1e-8f && std::sqrt(K) >= 1e-8f)
@@ -309,7 +383,7 @@ FVector FTriangleMeshBVH::GetFaceNormal(int32 Triangle) const
 		const FVector3f U = N / std::sqrt(K);
 		return ToDouble(U);
 	}
-	if (CollisionSwitches::bMicroTriangleQueries)
+	if (CollisionSwitches::MicroTriangleQueries())
 	{
 		const FVector ND = (ToDouble(B) - ToDouble(A)) ^ (ToDouble(C) - ToDouble(A));
 		const double L = ND.Size();
@@ -319,6 +393,87 @@ FVector FTriangleMeshBVH::GetFaceNormal(int32 Triangle) const
 		}
 	}
 	return FVector(0, 0, 1);
+}
+
+FVector FTriangleMeshBVH::FindGeometryOpposingNormal(const FVector& SweepDir, int32 Triangle, const FVector& FallbackNormal) const
+{
+	if (Triangle == INDEX_NONE)
+	{
+		return FallbackNormal;
+	}
+	const FVector Normal = GetFaceNormal(Triangle);
+	if (CollisionSwitches::DoubleSidedFaceNormalFix() && !bCullsBackFace && (Normal | SweepDir) > 0)
+	{
+		return -Normal;
+	}
+	return Normal;
+}
+
+int32 FTriangleMeshBVH::FindMostOpposingFace(const FVector& Position, const FVector& UnitDir, int32 HintTriangle, double SearchDist) const
+{
+	return FindMostOpposingFaceScaled(Position, UnitDir, HintTriangle, SearchDist, FVector(1, 1, 1));
+}
+
+int32 FTriangleMeshBVH::FindMostOpposingFaceScaled(const FVector& Position, const FVector& UnitDir, int32 HintTriangle, double SearchDist, const FVector& Scale) const
+{
+	const FVector LocalPosition = Position / Scale;
+	const FVector Half = (FVector(SearchDist, SearchDist, SearchDist) / Scale).GetAbs();
+	TArray<int32> Candidates;
+	QueryBox(FBox(LocalPosition - Half, LocalPosition + Half), Candidates);
+	const FVector3f Scale3f(Scale);
+	const bool bMirrored = Scale.X * Scale.Y * Scale.Z < 0;
+	const bool bBothSides = CollisionSwitches::DoubleSidedFaceNormalFix() && !bCullsBackFace;
+	const double SearchDist2 = SearchDist * SearchDist;
+	double BestDot = UE_DOUBLE_BIG_NUMBER;
+	int32 Result = HintTriangle;
+	for (const int32 Triangle : Candidates)
+	{
+		const FVector A = ToDouble(Vertices[GetVertexIndex(Triangle, 0)] * Scale3f);
+		const FVector B = ToDouble(Vertices[GetVertexIndex(Triangle, 1)] * Scale3f);
+		const FVector C = ToDouble(Vertices[GetVertexIndex(Triangle, 2)] * Scale3f);
+		FVector Normal;
+		if (!AcceptTriangle((B - A) ^ (C - A), Normal))
+		{
+			continue;
+		}
+		if (bMirrored)
+		{
+			Normal = -Normal;
+		}
+		if ((ClosestPointOnTriangle(Position, A, B, C) - Position).SizeSquared() >= SearchDist2)
+		{
+			continue;
+		}
+		double Dot = Normal | UnitDir;
+		if (bBothSides)
+		{
+			Dot = -std::abs(Dot);
+		}
+		if (Dot < BestDot)
+		{
+			BestDot = Dot;
+			Result = Triangle;
+		}
+	}
+	return Result;
+}
+
+bool FTriangleMeshBVH::OverlapPoint(const FVector& Point, double Thickness) const
+{
+	const FVector Half(Thickness, Thickness, Thickness);
+	TArray<int32> Candidates;
+	QueryBox(FBox(Point - Half, Point + Half), Candidates);
+	const double Thickness2 = Thickness * Thickness;
+	for (const int32 Triangle : Candidates)
+	{
+		FVector A, B, C, Normal;
+		GetTriangle(Triangle, A, B, C);
+		if (AcceptTriangle((B - A) ^ (C - A), Normal) && (ClosestPointOnTriangle(Point, A, B, C) - Point).SizeSquared() <= Thickness2)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 bool FTriangleMeshBVH::RayNode(const FNode& Node, const FVector& Start, const FVector& InvDelta, const FVector& Extent, double MaxTime, double& OutEnter)
@@ -374,9 +529,9 @@ bool FTriangleMeshBVH::RayTriangle(int32 Triangle, const FVector& Start, const F
 	double T = 0;
 	FVector HitNormal;
 	bool bHit = false;
-	if (CollisionSwitches::bMicroTriangleQueries && K > 0 && K < DetTolerance)
+	if (CollisionSwitches::MicroTriangleQueries() && K > 0 && K < DetTolerance)
 	{
-		bHit = MicroRayTriangle(Start, Dir, Length * MaxTime, A, B, C, K, T, HitNormal);
+		bHit = VornicMicroRayTriangle(Start, Dir, Length * MaxTime, A, B, C, K, T, HitNormal);
 	}
 	else
 	{
@@ -453,6 +608,91 @@ void FTriangleMeshBVH::RaycastAll(const FVector& Start, const FVector& End, TArr
 		}
 		return MaxTime;
 	});
+}
+
+bool FTriangleMeshBVH::SphereTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double Radius, double MaxTime, FRayHit& OutHit) const
+{
+	FVector A, B, C, Normal;
+	GetTriangle(Triangle, A, B, C);
+	const FVector N = (B - A) ^ (C - A);
+	if (!AcceptTriangle(N, Normal) || (bCullsBackFace && (Dir | N) > 0))
+	{
+		return false;
+	}
+	// Within the radius at the start: a hit at time 0, pushed away from the nearest point.
+	const FVector Nearest = ClosestPointOnTriangle(Start, A, B, C);
+	const double Dist2 = (Start - Nearest).SizeSquared();
+	if (Dist2 <= Radius * Radius)
+	{
+		OutHit.Time = 0;
+		OutHit.Normal = Dist2 > 0 ? (Start - Nearest) / std::sqrt(Dist2) : ((Normal | Dir) > 0 ? -Normal : Normal);
+		OutHit.FaceIndex = SourceFace[Triangle];
+		return true;
+	}
+	const double MaxDist = Length * MaxTime;
+	// The sphere reaches the plane on the side it starts on; the contact counts when it lies on the face.
+	const double StartSide = (Start - A) | Normal;
+	const FVector Facing = StartSide >= 0 ? Normal : -Normal;
+	const double Approach = Dir | Facing;
+	double Best = UE_DOUBLE_BIG_NUMBER;
+	FVector BestNormal = Facing;
+	if (Approach < 0)
+	{
+		const double T = (std::abs(StartSide) - Radius) / -Approach;
+		if (T >= 0 && T <= MaxDist && PlanePointInTriangle(Start + Dir * T - Facing * Radius, A, B, C, Normal))
+		{
+			Best = T;
+		}
+	}
+	if (Best == UE_DOUBLE_BIG_NUMBER)
+	{
+		// Else its first touch is on an edge: the ray against each edge grown by the radius.
+		const FVector Corners[3] = {A, B, C};
+		for (int32 e = 0; e < 3; ++e)
+		{
+			CollisionGeometry::FRayHit EdgeHit;
+			if (CollisionGeometry::RayCapsule(Start, Dir * MaxDist, Corners[e], Corners[(e + 1) % 3], Radius, EdgeHit) && !EdgeHit.bStartInside && EdgeHit.Time * MaxDist < Best)
+			{
+				Best = EdgeHit.Time * MaxDist;
+				BestNormal = EdgeHit.Normal;
+			}
+		}
+	}
+	if (Best == UE_DOUBLE_BIG_NUMBER)
+	{
+		return false;
+	}
+	OutHit.Time = Best / Length;
+	OutHit.Normal = BestNormal;
+	OutHit.FaceIndex = SourceFace[Triangle];
+	return true;
+}
+
+bool FTriangleMeshBVH::RaycastThick(const FVector& Start, const FVector& End, double Thickness, FRayHit& OutHit) const
+{
+	if (!(Thickness > 0))
+	{
+		return Raycast(Start, End, OutHit);
+	}
+	FVector Dir;
+	double Length = 0;
+	if (!SegmentOf(Start, End, Dir, Length))
+	{
+		return false;
+	}
+	bool bAny = false;
+	SweepTriangles(Start, End - Start, FVector(Thickness, Thickness, Thickness), 1.0, [&](int32 Triangle, double MaxTime) -> double
+	{
+		FRayHit Hit;
+		if (SphereTriangle(Triangle, Start, Dir, Length, Thickness, MaxTime, Hit) && (!bAny || Hit.Time < OutHit.Time))
+		{
+			OutHit = Hit;
+			bAny = true;
+			return Hit.Time;
+		}
+		return MaxTime;
+	});
+	return bAny;
 }
 
 void FTriangleMeshBVH::QueryBox(const FBox& Box, TArray<int32>& OutTriangles) const

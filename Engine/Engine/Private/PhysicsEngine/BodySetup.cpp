@@ -2,50 +2,12 @@
 
 #include "Async/Async.h"
 #include "Collision/TriangleMeshBVH.h"
+#include "PhysicsEngine/CollisionCooking.h"
 #include "Interfaces/Interface_CollisionDataProvider.h"
 #include "Templates/Casts.h"
 #include "UObject/WeakObjectPtr.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogBodySetup, Log, All);
-
-namespace
-{
-	// Triangles handed to cooking are checked: indices in range, finite vertices.
-	TSharedPtr<FTriangleMeshBVH> CookTriMesh(const FTriMeshCollisionData& Data, bool bDoubleSided)
-	{
-		if (Data.Vertices.Num() == 0 || Data.Indices.Num() == 0)
-		{
-			return nullptr;
-		}
-		for (const FVector3f& V : Data.Vertices)
-		{
-			if (!FMath::IsFinite(V.X) || !FMath::IsFinite(V.Y) || !FMath::IsFinite(V.Z))
-			{
-				return nullptr;
-			}
-		}
-		TArray<uint32> Indices;
-		Indices.Reserve(Data.Indices.Num() * 3);
-		const int32 NumVerts = Data.Vertices.Num();
-		for (const FTriIndices& T : Data.Indices)
-		{
-			if (T.v0 < 0 || T.v1 < 0 || T.v2 < 0 || T.v0 >= NumVerts || T.v1 >= NumVerts || T.v2 >= NumVerts)
-			{
-				continue;
-			}
-			// Providers give triangles with the engine's winding (front: (B - A) ^ (C - A)); the flip
-			// flag is meant for physics back ends with the other winding and changes nothing here.
-			Indices.Append({uint32(T.v0), uint32(T.v1), uint32(T.v2)});
-		}
-		TSharedPtr<FTriangleMeshBVH> Mesh = MakeShared<FTriangleMeshBVH>();
-		if (!Mesh->Build(Data.Vertices, Indices))
-		{
-			return nullptr;
-		}
-		Mesh->SetCullsBackFaceRaycast(!bDoubleSided);
-		return Mesh;
-	}
-}
 
 UBodySetup::UBodySetup()
 	: bGenerateMirroredCollision(true), bGenerateNonMirroredCollision(true), bDoubleSidedGeometry(false), bConsiderForBounds(true), bCreatedPhysicsMeshes(false),
@@ -95,7 +57,7 @@ bool UBodySetup::GatherTriangles(UObject* Provider, FTriMeshCollisionData& OutDa
 
 bool UBodySetup::CookTriangles(const FTriMeshCollisionData& Data)
 {
-	TriMesh = CookTriMesh(Data, bDoubleSidedGeometry);
+	TriMesh = CollisionCooking::BuildTriangleMeshes(Data, bDoubleSidedGeometry);
 	CookHulls();
 	bCreatedPhysicsMeshes = true;
 	bFailedToCreatePhysicsMeshes = Data.Indices.Num() > 0 && !TriMesh.IsValid();
@@ -124,7 +86,7 @@ void UBodySetup::CreatePhysicsMeshesAsync(FOnAsyncPhysicsCookFinished OnComplete
 	TWeakObjectPtr<UBodySetup> WeakThis(this);
 	Async(EAsyncExecution::ThreadPool, [WeakThis, Data, bHasTriangles, bDoubleSided, Serial, OnComplete = MoveTemp(OnComplete)]() mutable
 	{
-		TSharedPtr<FTriangleMeshBVH> Cooked = bHasTriangles ? CookTriMesh(*Data, bDoubleSided) : nullptr;
+		TSharedPtr<FTriangleMeshBVH> Cooked = bHasTriangles ? CollisionCooking::BuildTriangleMeshes(*Data, bDoubleSided) : nullptr;
 		AsyncTask(ENamedThreads::GameThread, [WeakThis, Cooked, bHasTriangles, Serial, OnComplete = MoveTemp(OnComplete)]()
 		{
 			bool bSuccess = !bHasTriangles || Cooked.IsValid();

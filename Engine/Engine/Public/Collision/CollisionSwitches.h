@@ -1,14 +1,25 @@
-// Run-time switches of the triangle-mesh queries (plain flags read on every query).
+// Run-time switches of the triangle-mesh queries, bound to the p.Vornic.* console variables. Any thread
+// running a query reads them (relaxed atomic loads, through Read) each time a triangle or a recorded hit
+// needs them; nothing is cached, so a change applies from the next triangle on.
 #pragma once
 
 #include "CoreMinimal.h"
 
+#include <atomic>
+
 namespace CollisionSwitches
 {
-	// Triangles too small for the absolute tolerances are still traced, at their own size.
-	extern ENGINE_API bool bMicroTriangleQueries;
-	// Sweeps against two-sided meshes report the normal of the side that was hit.
-	extern ENGINE_API bool bDoubleSidedFaceNormalFix;
-	// A sweep that starts inside a mesh stops at the first overlapping triangle instead of the deepest.
-	extern ENGINE_API bool bTriMeshSweepFirstOverlapWins;
+	// Sweeps against two-sided meshes report the face normal of the side that was hit.
+	extern ENGINE_API bool bVornicDoubleSidedFaceNormalFix;
+	// A shape sweep that starts inside a mesh stops at the first overlapping triangle instead of
+	// reporting the deepest penetration.
+	extern ENGINE_API bool bVornicTriMeshSweepFirstOverlapWins;
+	// Triangles too small for the absolute tolerances still take part in traces, sweeps, point
+	// overlaps and face normals, at their own size.
+	extern ENGINE_API bool bVornicMicroTriangleQueries;
+
+	inline bool Read(bool& Switch) { return std::atomic_ref<bool>(Switch).load(std::memory_order_relaxed); }
+	inline bool DoubleSidedFaceNormalFix() { return Read(bVornicDoubleSidedFaceNormalFix); }
+	inline bool TriMeshSweepFirstOverlapWins() { return Read(bVornicTriMeshSweepFirstOverlapWins); }
+	inline bool MicroTriangleQueries() { return Read(bVornicMicroTriangleQueries); }
 }

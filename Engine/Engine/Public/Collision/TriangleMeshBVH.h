@@ -29,22 +29,40 @@ public:
 	FTriangleMeshBVH() = default;
 
 	// Builds from vertices and index triples. Triangles with an index out of range are dropped;
-	// false (and an empty mesh) when nothing usable remains.
-	bool Build(const TArray<FVector3f>& InVertices, const TArray<uint32>& InIndices);
+	// false (and an empty mesh) when nothing usable remains. SourceFaces, when given, names the source
+	// triangle of each triple (one entry per triple); else a triple's own position is its source. A
+	// mesh of at most 65534 vertices keeps 16-bit indices, a larger one 32-bit indices.
+	bool Build(const TArray<FVector3f>& InVertices, const TArray<uint32>& InIndices, const TArray<int32>* SourceFaces = nullptr);
 
 	void SetCullsBackFaceRaycast(bool bInCull) { bCullsBackFace = bInCull; }
 	bool GetCullsBackFaceRaycast() const { return bCullsBackFace; }
 
-	bool IsEmpty() const { return Triangles.Num() == 0; }
-	int32 NumTriangles() const { return Triangles.Num() / 3; }
+	bool IsEmpty() const { return SourceFace.Num() == 0; }
+	int32 NumTriangles() const { return SourceFace.Num(); }
+	bool Uses16BitIndices() const { return Triangles16.Num() > 0; }
+	// Vertex index K (0 to 2) of a stored triangle.
+	uint32 GetVertexIndex(int32 Triangle, int32 K) const { return Triangles16.Num() > 0 ? uint32(Triangles16[Triangle * 3 + K]) : Triangles[Triangle * 3 + K]; }
 	int32 NumNodes() const { return Nodes.Num(); }
 	FBox GetBounds() const;
 	const TArray<FVector3f>& GetVertices() const { return Vertices; }
 	// Source triangle index of a stored triangle (triangles dropped at build are not stored).
 	int32 GetSourceFaceIndex(int32 Triangle) const { return SourceFace.IsValidIndex(Triangle) ? SourceFace[Triangle] : INDEX_NONE; }
 	void GetTriangle(int32 Triangle, FVector& A, FVector& B, FVector& C) const;
-	// Unit normal (B - A) x (C - A) of a stored triangle; (0, 0, 1) for -1 or a degenerate triangle.
+	// Unit normal (B - A) x (C - A) of a stored triangle, in single precision; with micro-triangle
+	// queries on, a triangle too small for that gets its normal in double precision. (0, 0, 1) for -1,
+	// an index out of range or a triangle with no usable normal.
 	FVector GetFaceNormal(int32 Triangle) const;
+	// The face normal that a sweep along SweepDir reports on a stored triangle: the fallback for -1;
+	// on a two-sided mesh with the double-sided fix on, turned to face against the sweep.
+	FVector FindGeometryOpposingNormal(const FVector& SweepDir, int32 Triangle, const FVector& FallbackNormal) const;
+	// The stored triangle within SearchDist of Position (strictly) whose normal opposes the unit
+	// direction most; HintTriangle when none qualifies. On a two-sided mesh with the double-sided fix
+	// on a triangle seen from its back opposes as much as one seen from its front. The scaled form
+	// works on the mesh as Scale stretches it (Position and SearchDist in stretched units).
+	int32 FindMostOpposingFace(const FVector& Position, const FVector& UnitDir, int32 HintTriangle, double SearchDist) const;
+	int32 FindMostOpposingFaceScaled(const FVector& Position, const FVector& UnitDir, int32 HintTriangle, double SearchDist, const FVector& Scale) const;
+	// True when a triangle lies within Thickness of Point.
+	bool OverlapPoint(const FVector& Point, double Thickness) const;
 
 	// Nearest hit of the segment Start + t (End - Start), t in [0, 1]. FaceIndex is the source index.
 	bool Raycast(const FVector& Start, const FVector& End, FRayHit& OutHit) const;
@@ -54,6 +72,9 @@ public:
 	bool RaycastPlaced(const FTransform& MeshToWorld, const FVector& Start, const FVector& End, FRayHit& OutHit) const;
 	// Every hit along the segment (each triangle once), unsorted.
 	void RaycastAll(const FVector& Start, const FVector& End, TArray<FRayHit>& OutHits) const;
+	// A trace with a thickness: a sphere of that radius swept along the segment, first contact. A
+	// start within the thickness of a triangle is a hit at time 0. Thickness 0 is a line trace.
+	bool RaycastThick(const FVector& Start, const FVector& End, double Thickness, FRayHit& OutHit) const;
 
 	// Stored triangles whose bounds meet the box.
 	void QueryBox(const FBox& Box, TArray<int32>& OutTriangles) const;
@@ -66,15 +87,25 @@ private:
 	void BuildNode(int32 NodeIndex, int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth);
 	// Placement, when given, puts the triangle in the segment's space first.
 	bool RayTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double MaxTime, FRayHit& OutHit, const FTransform* Placement = nullptr) const;
+	bool SphereTriangle(int32 Triangle, const FVector& Start, const FVector& Dir, double Length, double Radius, double MaxTime, FRayHit& OutHit) const;
 	static bool RayNode(const FNode& Node, const FVector& Start, const FVector& InvDelta, const FVector& Extent, double MaxTime, double& OutEnter);
 
 	TArray<FVector3f> Vertices;
-	// Stored triangles as index triples, in leaf order after building.
+	// Stored triangles as index triples, in leaf order after building: 32-bit, or 16-bit for a mesh
+	// of at most 65534 vertices (then Triangles is empty).
 	TArray<uint32> Triangles;
+	TArray<uint16> Triangles16;
 	TArray<int32> SourceFace;
 	TArray<FNode> Nodes;
 	bool bCullsBackFace = false;
 };
+
+// A ray-triangle test at the triangle's own size, for triangles whose squared normal length K (as the
+// caller computed it) is too small for the absolute tolerances: positions and length are scaled by a
+// power of two that brings K near 1, so the scaling adds no rounding. Dir is unit. On a hit, OutTime
+// (along the ray, in the caller's units) and the unit normal facing against the ray are written.
+ENGINE_API bool VornicMicroRayTriangle(const FVector& Start, const FVector& Dir, double Length, const FVector& A, const FVector& B, const FVector& C,
+	double K, double& OutTime, FVector& OutNormal);
 
 template <typename VisitorType>
 void FTriangleMeshBVH::SweepTriangles(const FVector& Start, const FVector& Delta, const FVector& Extent, double MaxTime, VisitorType&& Visitor) const

@@ -24,7 +24,7 @@
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
 #include "SceneNodes/VornicRopeNode.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"
 #include "SceneNodes/VornicSkeletalJointNode.h"
 #include "SceneNodes/VornicSocketNode.h"

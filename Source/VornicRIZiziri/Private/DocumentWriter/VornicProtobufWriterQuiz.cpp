@@ -3,11 +3,11 @@
 
 #include "Data/VornicData.h"
 #include "DocumentWriter/VornicWriterConvert.h"
-#include "GUI/Quiz/VornicQuestionList.h"
-#include "GUI/Quiz/VornicSceneNodeAnswer.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicSceneNodeAnswer.h"
 #include "Quiz.pb.h"
 #include "SceneNodes.pb.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 
 using VornicWriterConvert::ToUtf8;
 

@@ -14,9 +14,9 @@
 #include "EventsSystems/VornicTemplateDublicationContext.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
-#include "GUI/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
 #include "SceneNodes/VornicAnimationSequence.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicTransformNode.h"
 

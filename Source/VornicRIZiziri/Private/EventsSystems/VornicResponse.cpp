@@ -19,7 +19,7 @@
 #include "EventsSystems/Dynamic/VornicDynamicResponse.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "Tools/VornicDirectionArrowActor.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
 #include "SceneNodes/VornicAnimationSequence.h"

@@ -15,7 +15,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "EngineUtils.h"
 #include "Managers/VornicDashboardSession.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "GUI/SceneUI/VornicInteractivePanelGUIActor.h"
 #include "GUI/VornicWebBrowser.h"
 #include "GUI/VornicWebPageBridgeComponent.h"

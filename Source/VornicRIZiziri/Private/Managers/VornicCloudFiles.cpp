@@ -4,6 +4,8 @@
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
+#include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -214,6 +216,11 @@ void FVornicCloudFiles::UploadBytes(const FString& Server, const FString& ApiKey
 		Upload->UploadGuid = StringOf(Answer, TEXT("upload_guid"));
 		if (bCompleted && !StorageUrl.IsEmpty() && !Upload->UploadGuid.IsEmpty())
 		{
+			if (!FVornicCloudFiles::IsStorageUrl(StorageUrl))
+			{
+				Refuse(Upload, TEXT("the file server named a storage address that is not http or https"), StringOf(Answer, TEXT("status_code")));
+				return;
+			}
 			SendBytes(Upload, StorageUrl);
 			return;
 		}
@@ -226,7 +233,18 @@ void FVornicCloudFiles::UploadBytes(const FString& Server, const FString& ApiKey
 void FVornicCloudFiles::UploadFile(const FString& Server, const FString& ApiKey, const FString& Path, const FString& FileName, FOnUploaded OnDone)
 {
 	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+	const int64 Size = Path.IsEmpty() ? -1 : IFileManager::Get().FileSize(*Path);
+	if (Size > MaxFileBytes)
+	{
+		FVornicCloudFilesResult Result;
+		Result.Error = FString::Printf(TEXT("the file is larger than %lld bytes - %s"), static_cast<long long>(MaxFileBytes), *Path);
+		if (OnDone)
+		{
+			OnDone(Result);
+		}
+		return;
+	}
+	if (Size < 0 || !FFileHelper::LoadFileToArray(Bytes, *Path))
 	{
 		FVornicCloudFilesResult Result;
 		Result.Error = FString::Printf(TEXT("the file could not be read - %s"), *Path);
@@ -237,4 +255,99 @@ void FVornicCloudFiles::UploadFile(const FString& Server, const FString& ApiKey,
 		return;
 	}
 	UploadBytes(Server, ApiKey, MoveTemp(Bytes), FileName.IsEmpty() ? VornicCloudFilesDetail::CleanName(Path) : FileName, MoveTemp(OnDone));
+}
+
+bool FVornicCloudFiles::IsStorageUrl(const FString& Url)
+{
+	return Url.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Url.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase);
+}
+
+namespace VornicCloudFilesDetail
+{
+	// The content of one fetch, filled on the HTTP thread piece by piece and read on the game thread
+	// once the request has completed.
+	struct FFetched
+	{
+		FCriticalSection Lock;
+		TArray<uint8> Bytes;
+		bool bTooLarge = false;
+	};
+
+	void Fetch(const FString& StorageUrl, int64 MaxBytes, FVornicCloudFiles::FOnDownloaded OnDone)
+	{
+		const TSharedRef<FFetched, ESPMode::ThreadSafe> Fetched = MakeShared<FFetched, ESPMode::ThreadSafe>();
+		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+		Request->SetVerb(TEXT("GET"));
+		Request->SetURL(StorageUrl);
+		// The body is counted as it comes, so a file above the cap is never held whole.
+		Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Fetched, MaxBytes](void* Data, int64 Length) {
+			FScopeLock Guard(&Fetched->Lock);
+			if (Length < 0 || Fetched->Bytes.Num() + Length > MaxBytes)
+			{
+				Fetched->bTooLarge = true;
+				Fetched->Bytes.Empty();
+				return false;
+			}
+			Fetched->Bytes.Append(static_cast<const uint8*>(Data), int32(Length));
+			return true;
+		}));
+		Request->OnProcessRequestComplete().BindLambda([Fetched, MaxBytes, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+			TArray<uint8> Bytes;
+			bool bTooLarge = false;
+			{
+				FScopeLock Guard(&Fetched->Lock);
+				Bytes = MoveTemp(Fetched->Bytes);
+				bTooLarge = Fetched->bTooLarge;
+			}
+			if (bTooLarge)
+			{
+				OnDone(false, TArray<uint8>(), FString::Printf(TEXT("the stored file is larger than %lld bytes"), static_cast<long long>(MaxBytes)));
+				return;
+			}
+			if (!IsStorageSuccess(bCompleted, Response))
+			{
+				OnDone(false, TArray<uint8>(), FString::Printf(TEXT("the file could not be fetched from storage (%s)"), *NetworkDetail(Response)));
+				return;
+			}
+			OnDone(true, Bytes, FString());
+		});
+		Request->ProcessRequest();
+	}
+}
+
+void FVornicCloudFiles::DownloadFile(const FString& Server, const FString& ApiKey, const FString& FileGuid, FOnDownloaded OnDone, int64 MaxBytes)
+{
+	using namespace VornicCloudFilesDetail;
+	if (!OnDone)
+	{
+		OnDone = [](bool, const TArray<uint8>&, const FString&) {};
+	}
+	MaxBytes = FMath::Clamp<int64>(MaxBytes, 0, MaxFileBytes);
+	const FString Base = WithoutTrailingSlashes(Server);
+	if (Base.IsEmpty() || ApiKey.IsEmpty() || FileGuid.IsEmpty())
+	{
+		OnDone(false, TArray<uint8>(), TEXT("a download needs a server, an api key and a file"));
+		return;
+	}
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("GET"));
+	Request->SetURL(FString::Printf(TEXT("%s/cloud_files/file/download?file_guid=%s"), *Base, *FGenericPlatformHttp::UrlEncode(FileGuid)));
+	Request->SetHeader(TEXT("X-Api-Key"), ApiKey);
+	Request->OnProcessRequestComplete().BindLambda([MaxBytes, OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) mutable {
+		const TSharedPtr<FJsonObject> Answer = BodyOf(Response);
+		const FString StorageUrl = StringOf(Answer, TEXT("url"));
+		if (Answer.IsValid() && bCompleted && !StorageUrl.IsEmpty())
+		{
+			if (!FVornicCloudFiles::IsStorageUrl(StorageUrl))
+			{
+				OnDone(false, TArray<uint8>(), TEXT("the file server named a storage address that is not http or https"));
+				return;
+			}
+			Fetch(StorageUrl, MaxBytes, MoveTemp(OnDone));
+			return;
+		}
+		const FString Message = StringOf(Answer, TEXT("message"));
+		OnDone(false, TArray<uint8>(), !Message.IsEmpty() ? Message : FString::Printf(TEXT("the file's address could not be had (%s)"), *NetworkDetail(Response)));
+	});
+	Request->ProcessRequest();
 }

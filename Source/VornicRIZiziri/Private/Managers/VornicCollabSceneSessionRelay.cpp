@@ -11,7 +11,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicResponse.h"
 #include "EventsSystems/VornicRoomClock.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "HAL/PlatformTime.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"

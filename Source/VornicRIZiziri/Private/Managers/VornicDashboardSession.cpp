@@ -6,6 +6,7 @@
 #include "Rest/UserInfo.h"
 #include "Rest/VornicRestAPI.h"
 #include "Engine/World.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
@@ -276,7 +277,13 @@ FString UVornicDashboardSession::WhyRefused(const FString& Code)
 	}
 	if (Code.StartsWith(TEXT("HTTP "), ESearchCase::IgnoreCase))
 	{
-		return TEXT("the access token was refused - sign in to Skyvale again");
+		// Only the statuses that mean "not allowed" blame the token; others say what came back.
+		const FString Status = Code.Mid(5).TrimStartAndEnd();
+		if (Status == TEXT("401") || Status == TEXT("403"))
+		{
+			return TEXT("the access token was refused - sign in to Skyvale again");
+		}
+		return FString::Printf(TEXT("the dashboard server answered HTTP %s"), *Status);
 	}
 	return FString::Printf(TEXT("refused - %s"), *Code);
 }
@@ -438,4 +445,94 @@ void UVornicDashboardSession::ReportFile(const FString& MetricId, const FString&
 			}
 			Self->SendValueRow(MetricId, FString::Printf(TEXT("vornic-project-file:%s/%s"), *ProjectGuid, *Result.FileGuid), OnDone);
 		});
+}
+
+// Stored files by reference ------------------------------------------------------------------------
+
+FString UVornicDashboardSession::FileGuidOfRef(const FString& Reference)
+{
+	static const FString Prefix = TEXT("vornic-project-file:");
+	if (!Reference.StartsWith(Prefix, ESearchCase::IgnoreCase))
+	{
+		return FString();
+	}
+	const FString Rest = Reference.Mid(Prefix.Len());
+	int32 Slash = INDEX_NONE;
+	return Rest.FindChar(TEXT('/'), Slash) ? Rest.Mid(Slash + 1) : FString();
+}
+
+bool UVornicDashboardSession::FindFileService(FString& OutServer, FString& OutKey) const
+{
+	const AVornicViewerGameState* State = GameState.Get();
+	const UVornicData* Data = IsValid(State) ? State->GetVornicData() : nullptr;
+	OutKey = IsValid(Data) ? Data->GetDashboardUploadKey() : FString();
+	OutServer = FVornicRestAPI::Get().GetHostURL();
+	return !OutKey.IsEmpty() && !OutServer.IsEmpty();
+}
+
+void UVornicDashboardSession::FetchFileByRef(const FString& Reference, TFunction<void(const TArray<uint8>&, const FString&)> OnDone)
+{
+	const FString FileGuid = FileGuidOfRef(Reference);
+	if (FileGuid.IsEmpty())
+	{
+		OnDone(TArray<uint8>(), TEXT("not a file this project holds"));
+		return;
+	}
+	FString Server;
+	FString Key;
+	if (!FindFileService(Server, Key))
+	{
+		OnDone(TArray<uint8>(), TEXT("this package carries no key for the project's files"));
+		return;
+	}
+	FVornicCloudFiles::DownloadFile(Server, Key, FileGuid, [OnDone = MoveTemp(OnDone)](bool bOk, const TArray<uint8>& Bytes, const FString& Error) {
+		OnDone(bOk ? Bytes : TArray<uint8>(), bOk ? FString() : Error);
+	});
+}
+
+void UVornicDashboardSession::DeleteFileByRef(const FString& Reference, TFunction<void(bool, const FString&)> OnDone)
+{
+	const FString FileGuid = FileGuidOfRef(Reference);
+	if (FileGuid.IsEmpty())
+	{
+		OnDone(false, TEXT("not a file this project holds"));
+		return;
+	}
+	FString Server;
+	FString Key;
+	if (!FindFileService(Server, Key))
+	{
+		OnDone(false, TEXT("this package carries no key for the project's files"));
+		return;
+	}
+	// Trailing slashes go, as for the other requests of the file service.
+	while (Server.EndsWith(TEXT("/")))
+	{
+		Server.LeftChopInline(1);
+	}
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(TEXT("DELETE"));
+	Request->SetURL(FString::Printf(TEXT("%s/cloud_files/file/delete?file_guid=%s"), *Server, *FGenericPlatformHttp::UrlEncode(FileGuid)));
+	Request->SetHeader(TEXT("X-Api-Key"), Key);
+	Request->OnProcessRequestComplete().BindLambda([OnDone = MoveTemp(OnDone)](FHttpRequestPtr, FHttpResponsePtr Response, bool bCompleted) {
+		if (!bCompleted || !Response)
+		{
+			OnDone(false, TEXT("the file service did not answer"));
+			return;
+		}
+		FString Code;
+		TSharedPtr<FJsonObject> Answer;
+		if (FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Answer) && Answer.IsValid())
+		{
+			Answer->TryGetStringField(TEXT("status_code"), Code);
+		}
+		// "E_013016" counts as deleted: the file is not there any more either way.
+		if (Code.StartsWith(TEXT("S_"), ESearchCase::IgnoreCase) || Code.Equals(TEXT("E_013016"), ESearchCase::IgnoreCase))
+		{
+			OnDone(true, FString());
+			return;
+		}
+		OnDone(false, Code.IsEmpty() ? FString(TEXT("the file service refused to delete it")) : FString::Printf(TEXT("the file service refused to delete it - %s"), *Code));
+	});
+	Request->ProcessRequest();
 }

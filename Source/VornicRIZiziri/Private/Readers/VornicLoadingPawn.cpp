@@ -22,7 +22,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/Loading/VornicLoadingRoot.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "HAL/FileManager.h"
 #include "Internationalization/StringTable.h"

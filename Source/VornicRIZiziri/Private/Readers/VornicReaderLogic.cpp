@@ -22,6 +22,7 @@
 #include "EventsSystems/VornicEventResponseSystem.h"
 #include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicResponse.h"
+#include "EventsSystems/VornicResponseReport.h"
 #include "EventsSystems/VornicWatchVariable.h"
 #include "Readers/VornicLoadedActions.h"
 #include "Readers/VornicLoadedSceneLogic.h"
@@ -529,13 +530,13 @@ void AVornicReaderActor::FinishLoadResponse(FVornicLoadedData* Record)
 		R->ObjectName = Text(TEXT("ObjectName"));
 		if (!Text(TEXT("DurationUUID")).IsEmpty())
 		{
-			R->DurationVariableGUID = Key(TEXT("DurationUUID"));
+			R->DurationUUID = Key(TEXT("DurationUUID"));
 		}
 		if (!Text(TEXT("ScoreUUID")).IsEmpty())
 		{
-			R->ScoreVariableGUID = Key(TEXT("ScoreUUID"));
+			R->ScoreUUID = Key(TEXT("ScoreUUID"));
 		}
-		R->EventType = XApiVerb(Text(TEXT("EventType")));
+		R->EventType = uint8(XApiVerb(Text(TEXT("EventType"))));
 		bHasLearningData = true;
 		Response = R;
 		break;

@@ -37,7 +37,7 @@
 #include "SceneNodes/VornicInteractivePanelNode.h"
 #include "SceneNodes/VornicLight.h"
 #include "SceneNodes/VornicLightSourceNode.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/VornicRopeNode.h"
 #include "SceneNodes/Components/VornicSceneState.h"
 #include "SceneNodes/VornicSceneStateListerNode.h"

@@ -8,8 +8,8 @@
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
-#include "GUI/Quiz/VornicLMSLaunch.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicLMSLaunch.h"
+#include "DEZ/VornicxAPI.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Managers/VornicLoginManager.h"
@@ -1082,9 +1082,9 @@ void AVornicViewerGameMode::GetTinCanParamsFromCMD()
 	ReadTinCanJson(RunData->TinCanJson, Endpoint, Actor, Registration, Context, Auth, PkgGuid, LessonGuid, Launch);
 	RunData->LearningGuid = PkgGuid;
 	RunData->LessonGuid = LessonGuid;
-	if (Launch.lms_offline)
+	if (Launch.bLMSOffline)
 	{
-		StartOfflineLesson(Actor, Endpoint, Registration, Context, Auth, LessonGuid, Launch.lesson_title);
+		StartOfflineLesson(Actor, Endpoint, Registration, Context, Auth, LessonGuid, Launch.LessonTitle);
 	}
 	else
 	{
@@ -1196,8 +1196,8 @@ void AVornicViewerGameMode::ApplyLearningOrganisation()
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
 	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
 	const TOptional<FVornicActiveOrganization> Organisation = Login ? Login->GetActiveDataOrganization() : TOptional<FVornicActiveOrganization>();
-	XApi.bHasOrganisation = Organisation.IsSet();
-	XApi.OrganisationNumber = Organisation.IsSet() ? Organisation->OrganizationId : -1;
+	XApi.bWriteOrganizationID = Organisation.IsSet();
+	XApi.OrganizationID = Organisation.IsSet() ? Organisation->OrganizationId : -1;
 }
 
 void AVornicViewerGameMode::OnLMSLoginSuccess(const FString& Auth, const FString& Endpoint, const FString& Title, int32 Version, FString Actor,

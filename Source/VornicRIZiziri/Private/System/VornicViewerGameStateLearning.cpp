@@ -4,8 +4,8 @@
 
 #include "Data/VornicData.h"
 #include "Engine/World.h"
-#include "GUI/Quiz/VornicxAPI.h"
-#include "GUI/Quiz/VornicxAPITypes.h"
+#include "DEZ/VornicxAPI.h"
+#include "DEZ/VornicxAPITypes.h"
 #include "JsonObjectConverter.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -112,13 +112,13 @@ void AVornicViewerGameState::OnDefaultLRSReceived(TSharedPtr<FVRPackageMetaData>
 	if (Login && Login->IsLoggedIn())
 	{
 		const TOptional<FVornicActiveOrganization> Organisation = Login->GetActiveDataOrganization();
-		XApi.bHasOrganisation = Organisation.IsSet();
-		XApi.OrganisationNumber = Organisation.IsSet() ? Organisation->OrganizationId : PublisherID;
+		XApi.bWriteOrganizationID = Organisation.IsSet();
+		XApi.OrganizationID = Organisation.IsSet() ? Organisation->OrganizationId : PublisherID;
 	}
 	else
 	{
-		XApi.OrganisationNumber = PublisherID;
-		XApi.bHasOrganisation = PublisherID != -1;
+		XApi.OrganizationID = PublisherID;
+		XApi.bWriteOrganizationID = PublisherID != -1;
 	}
 	XApi.SendLaunch(Package->Title);
 }

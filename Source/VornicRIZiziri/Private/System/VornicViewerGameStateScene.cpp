@@ -11,7 +11,7 @@
 #include "Engine/PostProcessVolume.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
-#include "GUI/Quiz/VornicLMSLaunch.h"
+#include "DEZ/VornicLMSLaunch.h"
 #include "GUI/VornicHUD.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/VornicContentManager.h"

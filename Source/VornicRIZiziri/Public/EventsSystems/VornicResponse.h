@@ -632,19 +632,3 @@ public:
 	float Duration = 0.0f;
 };
 
-// The learning-record report response (the learning records' own kind).
-UCLASS()
-class VORNICRIZIZIRI_API UVornicResponseReport : public UVornicResponse
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FString ObjectName;
-	UPROPERTY()
-	FVornicGUID DurationVariableGUID;
-	UPROPERTY()
-	FVornicGUID ScoreVariableGUID;
-	UPROPERTY()
-	EXApiEventTypes EventType = EXApiEventTypes::eCOMPLETED;
-};

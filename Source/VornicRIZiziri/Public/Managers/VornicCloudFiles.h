@@ -28,4 +28,15 @@ public:
 	static void UploadFile(const FString& Server, const FString& ApiKey, const FString& Path, const FString& FileName, FOnUploaded OnDone);
 	// Uploads the bytes under FileName (trimmed, directory part removed).
 	static void UploadBytes(const FString& Server, const FString& ApiKey, TArray<uint8> Bytes, const FString& FileName, FOnUploaded OnDone);
+
+	// (whether the file came, its content, the sentence that explains a failure).
+	using FOnDownloaded = TFunction<void(bool, const TArray<uint8>&, const FString&)>;
+	// Fetches the stored file: the service names its storage address, which is then read whole, at
+	// most MaxBytes of it (a larger file fails).
+	static void DownloadFile(const FString& Server, const FString& ApiKey, const FString& FileGuid, FOnDownloaded OnDone, int64 MaxBytes = MaxFileBytes);
+
+	// The largest file read or fetched whole.
+	static constexpr int64 MaxFileBytes = 256ll * 1024 * 1024;
+	// Storage addresses named by the service are used only when they are http or https.
+	static bool IsStorageUrl(const FString& Url);
 };

@@ -11,6 +11,9 @@
 #include "VornicDashboardSession.generated.h"
 
 class AVornicViewerGameState;
+struct FVornicDashboardNote;
+struct FVornicDashboardPool;
+struct FVornicFeedbackCard;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicDashboardSession : public UObject
@@ -36,8 +39,38 @@ public:
 	void ReportValue(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 	// Reports a file of the running package's resources as the metric's value.
 	void ReportFile(const FString& MetricId, const FString& FileName, TFunction<void(bool, const FString&)> OnDone);
+	// (whether the row was stored, a sentence: why not, or which media could not be stored, and the
+	// references of the photos, clips and drawing as they now stand).
+	using FOnNoteReported = TFunction<void(bool, const FString&, const TArray<FString>&, const TArray<FString>&, const FString&)>;
+	// Stores the note's new media in the project's files (all at once) and then writes its entry or
+	// reply row; media that could not be stored are left out of the row and named in the sentence.
+	void ReportNote(const FVornicDashboardNote& Note, FOnNoteReported OnDone);
+	// The optional media members of a note row (with their leading ", "), from the references known.
+	static FString MediaJson(const FVornicDashboardNote& Note, const TArray<FString>& PhotoUrls, const TArray<FString>& ClipUrls, const FString& StrokesUrl);
+	// The whole value text of the note's entry or reply row, stamped at the given UTC time.
+	FString NoteRowValue(const FVornicDashboardNote& Note, const TArray<FString>& PhotoUrls, const TArray<FString>& ClipUrls, const FString& StrokesUrl,
+		const FDateTime& UtcNow) const;
+	// Downloads a stored project file named by its reference ("vornic-project-file:<project>/<file>"):
+	// (its bytes, "") or (none, why).
+	void FetchFileByRef(const FString& Reference, TFunction<void(const TArray<uint8>&, const FString&)> OnDone);
+	// Deletes a stored project file named by its reference: (true, "") or (false, why).
+	void DeleteFileByRef(const FString& Reference, TFunction<void(bool, const FString&)> OnDone);
+	// The file identifier of a project-file reference, empty when the text is none.
+	static FString FileGuidOfRef(const FString& Reference);
 	// Writes one row (its key fields and its value text) and answers with the service's code.
 	void SendSet(const TSharedRef<FJsonObject>& Key, const FString& Value, TFunction<void(const FString&)> OnDone);
+	// Searches the dashboard's rows whose key holds the filter's members (at most 500): (true, the
+	// rows as answered, "") or (false, none, why).
+	void SendSearch(const TSharedRef<FJsonObject>& Filter, TFunction<void(bool, const TArray<TSharedPtr<FJsonValue>>&, const FString&)> OnDone);
+	// The feedback cards of the run's project (cards without a name left out).
+	void ReadCards(TFunction<void(bool, const TArray<FVornicFeedbackCard>&, const FString&)> OnDone);
+	// The shared notes, their replies and their writers' names; one failed search fails the read.
+	void ReadPool(TFunction<void(bool, const FVornicDashboardPool&, const FString&)> OnDone);
+	// The display time of a row value: a stamp written in UTC (or by the dashboard) shown in the
+	// viewer's time zone as "yyyy-MM-dd HH:mm", any other stamp as stored.
+	static FString ReadStamp(const TSharedPtr<FJsonObject>& Value);
+	// The same, shown in the named time zone (empty: the system's).
+	static FString ReadStampInZone(const TSharedPtr<FJsonObject>& Value, const FString& TimeZone);
 	// Empty while a run is open, else the sentence that says why none is.
 	FString WhyNotOpen() const;
 	// Empty for a code that means stored, else the sentence that explains the refusal.
@@ -63,6 +96,12 @@ public:
 private:
 	void WaitForLogin(class UVornicLoginManager& Login);
 	class UVornicLoginManager* FindLoginManager() const;
+	// The package's upload key and the web service's address, both empty when either is missing.
+	bool FindFileService(FString& OutServer, FString& OutKey) const;
+	// Stores one attachment of a note: (its reference, "") or ("", why).
+	void UploadPart(const TArray<uint8>& Bytes, const FString& FileName, TFunction<void(const FString&, const FString&)> OnDone);
+	void SendNoteRow(const FVornicDashboardNote& Note, const TArray<FString>& PhotoUrls, const TArray<FString>& ClipUrls, const FString& StrokesUrl,
+		const TArray<FString>& Failed, FOnNoteReported OnDone);
 	void SendValueRow(const FString& MetricId, const FString& Value, TFunction<void(bool, const FString&)> OnDone);
 
 	TWeakObjectPtr<AVornicViewerGameState> GameState;

@@ -14,7 +14,7 @@
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Actor.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
-#include "GUI/Quiz/VornicSceneNodeAnswer.h"
+#include "DEZ/Quiz/VornicSceneNodeAnswer.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "SceneNodes/Components/VornicNodeAnchorComponent.h"
 #include "UObject/UObjectGlobals.h"

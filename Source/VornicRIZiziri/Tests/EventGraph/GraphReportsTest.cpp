@@ -6,7 +6,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "Managers/VornicLoginManager.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -19,6 +19,7 @@ namespace
 	{
 		FReports()
 		{
+			FVornicxAPI::Get().InitxAPIData(TEXT("http://127.0.0.1:1/xapi"), TEXT("Basic x"));
 			FVornicxAPI::Get().SetMainActivityGUID(TEXT("main-guid"));
 			FVornicxAPI::Get().SetAttemptGUID(TEXT("attempt-guid"));
 			const TArray<FIn> Inputs{{EType::eExecution}, {EType::eString}, {EType::eNumber}, {EType::eNumber}};
@@ -84,7 +85,7 @@ TEST(EventGraphReports, ReportCompletedSendsTheActivityScoreAndDurationAndGoesOn
 {
 	FReports Reports;
 	FFirings Runs(Reports.Report, 0);
-	const FString Base = FVornicxAPI::ActivityIriBase();
+	const FString Base = FVornicxAPI::ActivityIRIBase();
 	ASSERT_TRUE(Base.EndsWith(TEXT("/activities/")));
 	const TSharedPtr<FJsonObject> Statement = Reports.Send(Reports.Report, Text(TEXT("Step One")), Num(80), Num(75.9));
 	ASSERT_TRUE(Statement);

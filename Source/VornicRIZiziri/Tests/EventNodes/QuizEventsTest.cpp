@@ -3,9 +3,9 @@
 #include "EventNodesWorld.h"
 
 #include "EventsSystems/Dynamic/VornicDynamicEventsQuiz.h"
-#include "GUI/Quiz/VornicQuestionList.h"
-#include "GUI/Quiz/VornicSceneNodeAnswer.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicSceneNodeAnswer.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 
 #include <string>
 #include <vector>

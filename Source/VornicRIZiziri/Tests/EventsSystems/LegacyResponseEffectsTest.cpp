@@ -10,7 +10,7 @@
 #include "Misc/Paths.h"
 #include "SceneNodes/Components/VornicSoundComponent.h"
 #include "SceneNodes/Vornic3DSoundNode.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 #include "SceneNodes/VornicVRMaskNode.h"
 #include "System/VornicViewerGameMode.h"

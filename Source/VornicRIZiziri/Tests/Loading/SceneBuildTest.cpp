@@ -8,7 +8,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "Data/VornicData.h"
 #include "Engine/StaticMesh.h"
-#include "GUI/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
 #include "Materials/VornicMaterial.h"
 #include "Readers/VornicProtoSimReader.h"
 #include "Readers/VornicTexMemStats.h"
@@ -20,7 +20,7 @@
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicEmitterNode.h"
 #include "SceneNodes/VornicLightSourceNode.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/VornicVRCamera.h"
 
 using namespace VornicLoadingTests;

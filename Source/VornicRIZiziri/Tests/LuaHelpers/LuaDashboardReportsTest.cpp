@@ -6,6 +6,7 @@
 
 #include "Engine/Engine.h"
 #include "EventsSystems/VornicEventManager.h"
+#include "Managers/VornicDashboardNote.h"
 #include "Managers/VornicDashboardSession.h"
 #include "LuaHelpers/VornicLuaDashboard.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -99,6 +100,9 @@ TEST_F(LuaDashboardReports, RefusalsSayWhy)
 		{"{\"status_code\":\"E_012035\"}", 200, TEXT("already reported in this session - the value that was reported first stands, nothing was overwritten")},
 		{"{\"status_code\":\"E_012034\"}", 200, TEXT("the package's Experience Key is not valid on this server")},
 		{"not json", 401, TEXT("the access token was refused - sign in to Skyvale again")},
+		{"{\"detail\":\"forbidden\"}", 403, TEXT("the access token was refused - sign in to Skyvale again")},
+		{"not json", 500, TEXT("the dashboard server answered HTTP 500")},
+		{"<html>", 200, TEXT("the dashboard server answered HTTP 200")},
 		{"{\"status_code\":\"E_999\"}", 200, TEXT("refused - E_999")},
 	};
 	Open();
@@ -284,6 +288,8 @@ TEST_F(LuaDashboardFileReports, AFileThatIsNotThereOrIsEmptyIsNotSent)
 		{TEXT("missing.png"), TEXT("no such file among the package's resources - missing.png")},
 		{TEXT("empty.wav"), TEXT("no such file among the package's resources - empty.wav")},
 		{TEXT("../scene/shot.png"), TEXT("no such file among the package's resources - ../scene/shot.png")},
+		{TEXT("../../etc/passwd"), TEXT("no such file among the package's resources - ../../etc/passwd")},
+		{TEXT("/etc/passwd"), TEXT("no such file among the package's resources - /etc/passwd")},
 		{TEXT(""), TEXT("no file - connect the FileName of a Take Screenshot to file, Capture Camera to File or Stop Sound Recording node")},
 	};
 	int64 Context = 30;
@@ -298,4 +304,179 @@ TEST_F(LuaDashboardFileReports, AFileThatIsNotThereOrIsEmptyIsNotSent)
 	World.GameState->GetVornicData()->SetDashboardProject(TEXT("project-1"), TEXT("Welding"), TEXT("write-key"), TEXT(""), TEXT(""), TEXT(""), false);
 	EXPECT_FALSE(ReportFile(TEXT("shot.png"), 40)->bSuccess);
 	EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(LuaDashboardFileReports, StoredFilesAreFetchedAndDeletedByReference)
+{
+	Service.SetAnswer("GET", "/cloud_files/file/download", 200, "{\"url\":\"" + Service.Origin() + "/storage/photo\"}");
+	Service.SetAnswer("GET", "/storage/photo", 200, "png bytes");
+	FString Error = TEXT("unset");
+	std::string Got;
+	Session->FetchFileByRef(TEXT("VORNIC-PROJECT-FILE:project-1/a/b c"), [&](const TArray<uint8>& Bytes, const FString& Why) {
+		Got.assign(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+		Error = Why;
+	});
+	ASSERT_TRUE(PumpUntil([&] { return Error != TEXT("unset"); }));
+	EXPECT_EQ(Got, "png bytes");
+	EXPECT_TRUE(Error.IsEmpty());
+	EXPECT_EQ(Service.Requests()[Service.Requests().size() - 2].Target, "/cloud_files/file/download?file_guid=a%2Fb%20c");
+
+	const struct
+	{
+		int Status;
+		const char* Answer;
+		bool bOk;
+		const TCHAR* Why;
+	} Deletes[] = {
+		{200, "{\"status_code\":\"s_013017\"}", true, TEXT("")},
+		{404, "{\"status_code\":\"E_013016\"}", true, TEXT("")},
+		{200, "{\"status_code\":\"E_013001\"}", false, TEXT("the file service refused to delete it - E_013001")},
+		{200, "", false, TEXT("the file service refused to delete it")},
+	};
+	for (const auto& Case : Deletes)
+	{
+		Service.SetAnswer("DELETE", "/cloud_files/file/delete", Case.Status, Case.Answer);
+		bool bDone = false;
+		Session->DeleteFileByRef(TEXT("vornic-project-file:project-1/f9"), [&](bool bOk, const FString& Why) {
+			EXPECT_EQ(bOk, Case.bOk) << Case.Answer;
+			EXPECT_EQ(Why, FString(Case.Why)) << Case.Answer;
+			bDone = true;
+		});
+		ASSERT_TRUE(PumpUntil([&] { return bDone; }));
+		const VornicTest::FWebServiceRequest Sent = Service.Requests().back();
+		EXPECT_EQ(Sent.Method + " " + Sent.Target, "DELETE /cloud_files/file/delete?file_guid=f9") << "the configured address ends in a slash";
+		EXPECT_EQ(Sent.Header("X-Api-Key"), "upload-key");
+	}
+
+	// References that name no project file are refused before anything is sent.
+	const size_t Sent = Service.Requests().size();
+	for (const TCHAR* Bad : {TEXT("vornic-project-file:project-1"), TEXT("vornic-project-file:project-1/"), TEXT("https://s.example/f9"), TEXT("")})
+	{
+		bool bDone = false;
+		Session->DeleteFileByRef(Bad, [&](bool bOk, const FString& Why) {
+			EXPECT_FALSE(bOk);
+			EXPECT_EQ(Why, TEXT("not a file this project holds"));
+			bDone = true;
+		});
+		EXPECT_TRUE(bDone) << TCHAR_TO_UTF8(Bad);
+	}
+	EXPECT_EQ(Service.Requests().size(), Sent);
+}
+
+namespace
+{
+	// The answer of one note report.
+	struct FNoteReport
+	{
+		bool bDone = false;
+		bool bOk = false;
+		FString Message;
+		TArray<FString> Photos;
+		TArray<FString> Clips;
+		FString Strokes;
+	};
+
+	FVornicDashboardNote NoteWithMedia()
+	{
+		FVornicDashboardNote Note;
+		Note.Id = TEXT("abcdef12-3456-4789-8abc-def012345678");
+		Note.Title = TEXT("Valve \"B\"");
+		Note.Text = TEXT("leaks");
+		Note.Yaw = 42.25f;
+		Note.PhotoBytes = {{}, {'p', 'n', 'g'}};
+		Note.PhotoUrls = {TEXT("vornic-project-file:project-1/old")};
+		Note.ClipBytes = {{'w', 'a', 'v'}};
+		Note.ClipDurations = {2.25f};
+		Note.StrokesUrl = TEXT("vornic-project-file:project-1/strokes");
+		Note.StrokeCount = 2;
+		return Note;
+	}
+}
+
+TEST_F(LuaDashboardFileReports, NotesStoreOnlyNewMediaAndSayWhatCouldNotBeStored)
+{
+	const auto Report = [this](const FVornicDashboardNote& Note) {
+		FNoteReport Got;
+		Session->ReportNote(Note, [&Got](bool bOk, const FString& Message, const TArray<FString>& Photos, const TArray<FString>& Clips, const FString& Strokes) {
+			EXPECT_FALSE(Got.bDone) << "answered once";
+			Got = {true, bOk, Message, Photos, Clips, Strokes};
+		});
+		EXPECT_TRUE(PumpUntil([&] { World.Tick(); return Got.bDone; }));
+		return Got;
+	};
+	const auto LastRow = [this](TSharedPtr<FJsonObject>& Key) {
+		TSharedPtr<FJsonObject> Value;
+		for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+		{
+			if (Request.Target == "/attribute/set")
+			{
+				const TSharedPtr<FJsonObject> Body = BodyOf(Request);
+				Key = Body->GetObjectField(TEXT("dynamic_key"));
+				FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Body->GetStringField(TEXT("value"))), Value);
+			}
+		}
+		return Value;
+	};
+
+	Service.ClearRequests();
+	FNoteReport Got = Report(NoteWithMedia());
+	EXPECT_TRUE(Got.bOk) << TCHAR_TO_UTF8(*Got.Message);
+	EXPECT_TRUE(Got.Message.IsEmpty());
+	EXPECT_EQ(Got.Photos, (TArray<FString>{TEXT("vornic-project-file:project-1/old"), TEXT("vornic-project-file:project-1/file-77")}));
+	EXPECT_EQ(Got.Clips, TArray<FString>{TEXT("vornic-project-file:project-1/file-77")});
+	EXPECT_EQ(Got.Strokes, TEXT("vornic-project-file:project-1/strokes")) << "a stored drawing is not sent again";
+	std::vector<std::string> Names;
+	for (const VornicTest::FWebServiceRequest& Request : Service.Requests())
+	{
+		if (Request.Target == "/cloud_files/upload/init")
+		{
+			Names.push_back(TCHAR_TO_UTF8(*BodyOf(Request)->GetStringField(TEXT("filename"))));
+		}
+	}
+	std::sort(Names.begin(), Names.end());
+	EXPECT_EQ(Names, (std::vector<std::string>{"note-abcdef12-view-2.png", "note-abcdef12-voice-1.wav"}));
+	TSharedPtr<FJsonObject> Key;
+	TSharedPtr<FJsonObject> Row = LastRow(Key);
+	ASSERT_TRUE(Row.IsValid());
+	EXPECT_EQ(Key->GetStringField(TEXT("kind")), TEXT("entry"));
+	EXPECT_EQ(Key->GetStringField(TEXT("eid")), NoteWithMedia().Id);
+	EXPECT_EQ(Row->GetStringField(TEXT("card_cid")), TEXT("card:general-notes"));
+	EXPECT_EQ(Row->GetStringField(TEXT("title")), TEXT("Valve \"B\""));
+	EXPECT_EQ(Row->GetObjectField(TEXT("location"))->GetNumberField(TEXT("yaw")), 42.2);
+	const TArray<TSharedPtr<FJsonValue>> Snapshots = Row->GetArrayField(TEXT("snapshots"));
+	ASSERT_EQ(Snapshots.Num(), 2);
+	EXPECT_EQ(Snapshots[0]->AsObject()->GetStringField(TEXT("url")), TEXT("vornic-project-file:project-1/old"));
+	EXPECT_TRUE(Snapshots[1]->AsObject()->GetBoolField(TEXT("annotated")));
+	EXPECT_EQ(Row->GetArrayField(TEXT("audios"))[0]->AsObject()->GetNumberField(TEXT("duration_s")), 2.2);
+	EXPECT_EQ(Row->GetArrayField(TEXT("strokes"))[0]->AsObject()->GetNumberField(TEXT("count")), 2.0);
+
+	// A reply whose photo cannot be stored is still saved, without the photo, and says so.
+	Service.SetAnswerWhenBodyHas("POST", "/cloud_files/upload/init", "-view-", 200, "{\"message\":\"no room\",\"status_code\":\"E_013002\"}");
+	FVornicDashboardNote Reply = NoteWithMedia();
+	Reply.EntryId = TEXT("entry-7");
+	Reply.PhotoUrls.Reset();
+	Reply.PhotoBytes = {{'p'}};
+	Reply.Yaw = std::numeric_limits<float>::quiet_NaN();
+	Got = Report(Reply);
+	EXPECT_TRUE(Got.bOk);
+	EXPECT_EQ(Got.Message, TEXT("saved, but the photos could not be uploaded"));
+	EXPECT_EQ(Got.Photos, TArray<FString>{FString()});
+	Row = LastRow(Key);
+	ASSERT_TRUE(Row.IsValid());
+	EXPECT_EQ(Key->GetStringField(TEXT("kind")), TEXT("reply"));
+	EXPECT_EQ(Key->GetStringField(TEXT("rid")), Reply.Id);
+	EXPECT_EQ(Key->GetStringField(TEXT("eid")), TEXT("entry-7"));
+	EXPECT_EQ(Row->GetStringField(TEXT("source")), TEXT("vr"));
+	EXPECT_FALSE(Row->HasField(TEXT("card_cid")));
+	EXPECT_FALSE(Row->HasField(TEXT("snapshots")));
+	EXPECT_TRUE(Row->HasField(TEXT("audios")));
+
+	// Not a value a number can be read from: 0.0. A note not taken this run is not sent.
+	Reply.EntryId.Empty();
+	EXPECT_TRUE(Session->NoteRowValue(Reply, {}, {}, FString(), FDateTime(2024, 5, 1, 12, 30, 0)).Contains(TEXT("\"yaw\": 0.0}")));
+	EXPECT_TRUE(Session->NoteRowValue(Reply, {}, {}, FString(), FDateTime(2024, 5, 1, 12, 30, 0)).Contains(TEXT("\"stamp\": \"2024-05-01 12:30\", \"tz\": \"utc\"")));
+	FVornicDashboardNote Untaken;
+	Got = Report(Untaken);
+	EXPECT_FALSE(Got.bOk);
+	EXPECT_EQ(Got.Message, TEXT("this note was not taken during this run"));
 }

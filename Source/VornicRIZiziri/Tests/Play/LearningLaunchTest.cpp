@@ -1,8 +1,8 @@
 // The learning launch: the xAPI launch file, the offline lesson and the answers of the learning
 // logins that prepare the statements before the scene opens.
 #include "Dom/JsonObject.h"
-#include "GUI/Quiz/VornicLMSLaunch.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicLMSLaunch.h"
+#include "DEZ/VornicxAPI.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -40,11 +40,12 @@ TEST(LearningLaunch, OfflineLaunchFileSendsTheLaunchAndOpensTheScene)
 	const FVornicxAPI& XApi = FVornicxAPI::Get();
 	EXPECT_TRUE(XApi.bOfflineLesson);
 	EXPECT_EQ(XApi.GetEndpoint(), TEXT("http://127.0.0.1:1/xapi/statements"));
-	EXPECT_EQ(XApi.GetActorData(), TEXT("{\"name\":\"Ada\",\"mbox\":\"mailto:ada@example.org\"}"));
+	EXPECT_EQ(XApi.GetActor().name, TEXT("Ada"));
+	EXPECT_EQ(XApi.GetActor().mbox, TEXT("mailto:ada@example.org"));
 	EXPECT_EQ(XApi.GetMainActivityGUID(), TEXT("lesson-1"));
-	EXPECT_TRUE(XApi.GetLastStatement().Contains(TEXT("http://adlnet.gov/expapi/verbs/launched")));
-	EXPECT_TRUE(XApi.GetLastStatement().Contains(TEXT("Valves")));
-	EXPECT_FALSE(XApi.GetLastStatement().Contains(TEXT("Basic abc"))) << "the authorisation stays in the header";
+	EXPECT_TRUE(XApi.GetLastRequestBody().Contains(TEXT("http://adlnet.gov/expapi/verbs/launched")));
+	EXPECT_TRUE(XApi.GetLastRequestBody().Contains(TEXT("Valves")));
+	EXPECT_FALSE(XApi.GetLastRequestBody().Contains(TEXT("Basic abc"))) << "the authorisation stays in the header";
 	EXPECT_EQ(World.GameMode->RunData->LearningGuid, TEXT("pkg-1"));
 	EXPECT_FALSE(World.LocalController->IsAuthorising()) << "no learning-system login";
 	ASSERT_TRUE(World.LocalController->GetViewerLoadingRequest().IsSet());
@@ -78,13 +79,14 @@ TEST(LearningLaunch, OnlineLaunchWhoseLoginFailsOpensTheSceneWithTheError)
 
 TEST(LearningLaunch, OfflineLaunchWithoutAuthorisationRunsWithoutStatements)
 {
+	FVornicxAPI::Get().InitxAPIData(TEXT("http://127.0.0.1:1/xapi"), TEXT("Basic x"));
 	FVornicxAPI::Get().SetActorData(TEXT("{\"name\":\"old\"}"));
 	const FString Path = PrivateFile(TEXT("tmp"), TEXT("launch-noauth.json"), TEXT("{\"lms_offline\":true,\"endpoint\":\"x\"}"));
 	const FString Arguments = FString::Printf(TEXT("-scene=/data/l.vrpackage -tcapi -tcjson=\"%s\""), *Path);
 	FPlayOptions Options;
 	Options.Arguments = Arguments;
 	FPlayWorld World(Options);
-	EXPECT_TRUE(FVornicxAPI::Get().GetActorData().IsEmpty());
+	EXPECT_TRUE(FVornicxAPI::Get().GetActor().IsEmpty());
 	EXPECT_TRUE(World.LocalController->GetViewerLoadingRequest().IsSet());
 	FVornicxAPI::Get().bOfflineLesson = false;
 }
@@ -99,7 +101,7 @@ TEST(LearningLaunch, LaunchFileOutsideOurFoldersIsReadButKept)
 	AVornicViewerGameMode::ReadTinCanJson(Inside, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*Inside)) << "deleted even when it could not be parsed";
 	EXPECT_TRUE(Pkg.IsEmpty());
-	EXPECT_FALSE(Launch.lms_offline);
+	EXPECT_FALSE(Launch.bLMSOffline);
 
 	AVornicViewerGameMode::ReadTinCanJson(Outside, Endpoint, Actor, Registration, Context, Auth, Pkg, Lesson, Launch);
 	EXPECT_TRUE(IFileManager::Get().FileExists(*Outside));
@@ -122,9 +124,9 @@ TEST(LearningLaunch, LoginAnswersChooseTheMainActivityByVersion)
 
 	GameMode->OnVRLRSLoginSuccess(TEXT("Basic y"), ClosedEndpoint, TEXT("T"), TEXT("{\"name\":\"Cy\"}"), 1, TEXT("learn"), TEXT("lesson2"));
 	EXPECT_EQ(FVornicxAPI::Get().GetMainActivityGUID(), TEXT("learn"));
-	EXPECT_EQ(FVornicxAPI::Get().GetActorData(), TEXT("{\"name\":\"Cy\"}"));
-	EXPECT_FALSE(FVornicxAPI::Get().bHasOrganisation);
-	EXPECT_EQ(FVornicxAPI::Get().OrganisationNumber, -1);
+	EXPECT_EQ(FVornicxAPI::Get().GetActor().name, TEXT("Cy"));
+	EXPECT_FALSE(FVornicxAPI::Get().bWriteOrganizationID);
+	EXPECT_EQ(FVornicxAPI::Get().OrganizationID, -1);
 
 	const FString Attempt = AVornicViewerGameMode::NewAttemptGuid();
 	EXPECT_EQ(Attempt.Len(), 36);
@@ -164,19 +166,19 @@ TEST(LearningLaunch, LaunchParametersFromLinksAndJson)
 	for (const FCase& Case : Cases)
 	{
 		const FVornicLMSLaunch Launch = FVornicLMSLaunch::FromUrl(Case.Link);
-		EXPECT_EQ(Launch.lms_offline, Case.bOffline) << TCHAR_TO_UTF8(Case.Link);
-		EXPECT_EQ(Launch.lesson_title, FString(Case.Title)) << TCHAR_TO_UTF8(Case.Link);
+		EXPECT_EQ(Launch.bLMSOffline, Case.bOffline) << TCHAR_TO_UTF8(Case.Link);
+		EXPECT_EQ(Launch.LessonTitle, FString(Case.Title)) << TCHAR_TO_UTF8(Case.Link);
 	}
 
 	const TSharedPtr<FJsonObject> Online = MakeShared<FJsonObject>();
 	FVornicLMSLaunch().WriteToJson(Online);
 	EXPECT_EQ(Online->Values.Num(), 0);
 	FVornicLMSLaunch Offline;
-	Offline.lms_offline = true;
-	Offline.lesson_title = TEXT("Valves");
+	Offline.bLMSOffline = true;
+	Offline.LessonTitle = TEXT("Valves");
 	const TSharedPtr<FJsonObject> Written = MakeShared<FJsonObject>();
 	Offline.WriteToJson(Written);
 	const FVornicLMSLaunch Read = FVornicLMSLaunch::FromJson(Written);
-	EXPECT_TRUE(Read.lms_offline);
-	EXPECT_EQ(Read.lesson_title, TEXT("Valves"));
+	EXPECT_TRUE(Read.bLMSOffline);
+	EXPECT_EQ(Read.LessonTitle, TEXT("Valves"));
 }

@@ -1,6 +1,6 @@
 // The game mode's start of play on a standalone viewer: which scene start the launch description
 // chooses, the scene opening on the local controller, and the remote-control link option.
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicNetworkActor.h"
 #include "Misc/CommandLine.h"
@@ -40,10 +40,11 @@ TEST(StandaloneRoad, LinkOptionTable)
 
 TEST(StandaloneRoad, WithoutASceneThePortalIsSetUpAndTheScriptClientReset)
 {
+	FVornicxAPI::Get().InitxAPIData(TEXT("http://127.0.0.1:1/xapi"), TEXT("Basic x"));
 	FVornicxAPI::Get().SetActorData(TEXT("{\"name\":\"learner\"}"));
 	FPlayWorld World;
 	AVornicViewerGameState* State = World.GameState;
-	EXPECT_TRUE(FVornicxAPI::Get().GetActorData().IsEmpty());
+	EXPECT_TRUE(FVornicxAPI::Get().GetActor().IsEmpty());
 	EXPECT_EQ(AVornicViewerGameState::GetRenderState(), EVornicSceneRenderState::Normal);
 	EXPECT_EQ(State->GetNumSceneSetups(), 1);
 	EXPECT_TRUE(State->IsSceneStarted());

@@ -27,6 +27,7 @@
 #include "EventsSystems/VornicEventVoiceCommand.h"
 #include "EventsSystems/VornicWatchVariable.h"
 #include "EventsSystems/VornicTemplateDublicationContext.h"
+#include "EventsSystems/VornicResponseReport.h"
 #include "EventsSystems/Dynamic/VornicSceneNodeQuery.h"
 #include "Managers/VornicQueryManager.h"
 #include "Managers/VornicDockingManager.h"

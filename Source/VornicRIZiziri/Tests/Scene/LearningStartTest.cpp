@@ -3,7 +3,7 @@
 #include "SceneTestSupport.h"
 
 #include "Data/VornicData.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
@@ -118,11 +118,11 @@ TEST(LearningStart, StoreAnswerPreparesTheClientAndSendsLaunched)
 	EXPECT_EQ(Attempt.Len(), 36);
 	EXPECT_EQ(Attempt, Attempt.ToLower());
 	EXPECT_EQ(Attempt[8], TCHAR('-'));
-	EXPECT_TRUE(XApi.GetActorData().Contains(TEXT("mailto:ana@example.test")));
-	EXPECT_TRUE(XApi.GetActorData().Contains(TEXT("\"Agent\"")));
-	EXPECT_TRUE(XApi.GetLastStatement().Contains(TEXT("launched")));
-	EXPECT_TRUE(XApi.GetLastStatement().Contains(TEXT("Pump Basics")));
-	EXPECT_FALSE(XApi.GetLastStatement().Contains(TEXT("secret")));
+	EXPECT_EQ(XApi.GetActor().mbox, TEXT("mailto:ana@example.test"));
+	EXPECT_EQ(XApi.GetActor().objectType, TEXT("Agent"));
+	EXPECT_TRUE(XApi.GetLastRequestBody().Contains(TEXT("launched")));
+	EXPECT_TRUE(XApi.GetLastRequestBody().Contains(TEXT("Pump Basics")));
+	EXPECT_FALSE(XApi.GetLastRequestBody().Contains(TEXT("secret")));
 }
 
 TEST(LearningStart, OrganisationFollowsSignInAndPublisher)
@@ -153,7 +153,7 @@ TEST(LearningStart, OrganisationFollowsSignInAndPublisher)
 		World.GetGameInstance()->GetLoginManager()->SetSignedInUser(Case.bSignedIn, TEXT("u@example.test"), TEXT("U"), Organisation);
 		World.GameState->GetVornicData()->SetPublisherID(Case.Publisher);
 		World.GameState->OnDefaultLRSReceived(MakeShared<FVRPackageMetaData>(), TEXT("https://lrs.test/"), TEXT("k"), TEXT("s"));
-		EXPECT_EQ(FVornicxAPI::Get().bHasOrganisation, Case.bExpectedFlag) << Case.Name;
-		EXPECT_EQ(FVornicxAPI::Get().OrganisationNumber, Case.ExpectedId) << Case.Name;
+		EXPECT_EQ(FVornicxAPI::Get().bWriteOrganizationID, Case.bExpectedFlag) << Case.Name;
+		EXPECT_EQ(FVornicxAPI::Get().OrganizationID, Case.ExpectedId) << Case.Name;
 	}
 }

@@ -1,19 +1,10 @@
-// A cloud of gaussian splats read from a ".splat" file: per splat a position and a scale (three
-// 32-bit floats each), an RGBA colour and a rotation quaternion (four bytes each, the quaternion's
-// components mapped from -1..1 to 0..255). The cloud is kept on the CPU with its bounds.
+// A scene component that shows a gaussian-splat cloud read from a ".splat" file.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Components/PrimitiveComponent.h"
+#include "VornicSplatCloud.h"
 #include "VornicGaussianSplatComponent.generated.h"
-
-struct FVornicSplat
-{
-	FVector3f Position = FVector3f::ZeroVector;
-	FVector3f Scale = FVector3f::OneVector;
-	FColor Color = FColor::White;
-	FQuat4f Rotation = FQuat4f::Identity;
-};
 
 UCLASS()
 class VORNICGAUSSIANSPLAT_API UVornicGaussianSplatComponent : public UPrimitiveComponent
@@ -21,25 +12,22 @@ class VORNICGAUSSIANSPLAT_API UVornicGaussianSplatComponent : public UPrimitiveC
 	GENERATED_BODY()
 
 public:
-	// Bytes of one splat in a ".splat" file.
-	static constexpr int64 BytesPerSplat = 32;
-	// The most splats a cloud may hold.
-	static constexpr int64 MaxSplats = int64(32) * 1024 * 1024;
-
-	// Reads the file into the cloud (replacing it); false, with the cloud unchanged, for a missing
-	// file, one whose size is not a whole number of splats, one too large or one with values that are
-	// not finite. The expected count is not needed to read the file.
+	// Replaces the cloud with the file's (any earlier cloud is released first, whatever the
+	// outcome); true when the file was read.
 	bool LoadSplatFile(const FString& SplatFilePath, int64 ExpectedCount, bool bIs2DGS);
+	// Releases the cloud.
+	void ClearSplats();
 
-	const TArray<FVornicSplat>& GetSplats() const { return Splats; }
-	bool Is2DGS() const { return bCloudIs2DGS; }
+	// The cloud read last, null when none is loaded.
+	TSharedPtr<const FVornicSplatCloud, ESPMode::ThreadSafe> GetCloud() const { return Cloud; }
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 
+	// The splat count of the loaded cloud, 0 when none.
 	UPROPERTY()
 	int32 NumSplats = 0;
+	// The union of the chunks' spheres (as boxes), in cloud space.
+	FBox DebugLocalBounds = FBox(ForceInit);
 
 private:
-	TArray<FVornicSplat> Splats;
-	FBox LocalBox = FBox(ForceInit);
-	bool bCloudIs2DGS = false;
+	TSharedPtr<const FVornicSplatCloud, ESPMode::ThreadSafe> Cloud;
 };

@@ -2,9 +2,9 @@
 
 #include "Data/VornicData.h"
 #include "EventsSystems/Dynamic/VornicDynamicData.h"
-#include "GUI/Quiz/VornicQuestionList.h"
-#include "GUI/Quiz/VornicSceneNodeAnswer.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicSceneNodeAnswer.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 
 // Binds this node's reflected handler to the notification, or takes the binding away; binding twice
 // binds once.

@@ -1,6 +1,6 @@
 #include "Engine/Engine.h"
 #include "EventsSystems/Dynamic/VornicDynamicResponses.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace
 	FVRxAPIStatement ReportStatement(const UVornicDynamicResponseBase& Node, const FString& Name, double Score, const FString& VerbId, const FString& VerbName)
 	{
 		const FVornicxAPI& Client = FVornicxAPI::Get();
-		const FString Base = FVornicxAPI::ActivityIriBase();
+		const FString Base = FVornicxAPI::ActivityIRIBase();
 		FVRxAPIStatement Statement;
 		Statement.verb.id = VerbId;
 		if (!VerbName.IsEmpty())
@@ -19,7 +19,7 @@ namespace
 			Statement.verb.display.Add(TEXT("en-US"), VerbName);
 		}
 		Statement.result.score.raw = float(Score);
-		Statement.object.id = Base + Client.GetMainActivityGUID() + TEXT("/progress/") + Name.ToLower().Replace(TEXT(" "), TEXT("-"));
+		Statement.object.id = Base + Client.GetMainActivityGUID() + TEXT("/progress/") + FVornicxAPI::ToActivitySegment(Name);
 		Statement.object.objectType = TEXT("Activity");
 		Statement.object.definition.name.Add(TEXT("en-US"), Name);
 		Statement.object.definition.extensions.Add(Base + TEXT("attempt_id"), Client.GetAttemptGUID());

@@ -1,6 +1,6 @@
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 
-#include "GUI/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
 
 UVornicQuestion* AVornicQuizNode::GetQuestion(const FString& Id) const
 {

@@ -1,4 +1,4 @@
-#include "GUI/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "GUI/Quiz/VornicLMSLaunch.h"
+#include "DEZ/VornicLMSLaunch.h"
 
 #include "Dom/JsonObject.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
@@ -8,18 +8,18 @@ FVornicLMSLaunch FVornicLMSLaunch::FromJson(const TSharedPtr<FJsonObject>& Objec
 	FVornicLMSLaunch Launch;
 	if (Object.IsValid())
 	{
-		Object->TryGetBoolField(TEXT("lms_offline"), Launch.lms_offline);
-		Object->TryGetStringField(TEXT("lesson_title"), Launch.lesson_title);
+		Object->TryGetBoolField(TEXT("lms_offline"), Launch.bLMSOffline);
+		Object->TryGetStringField(TEXT("lesson_title"), Launch.LessonTitle);
 	}
 	return Launch;
 }
 
 void FVornicLMSLaunch::WriteToJson(const TSharedPtr<FJsonObject>& Object) const
 {
-	if (Object.IsValid() && lms_offline)
+	if (Object.IsValid() && bLMSOffline)
 	{
 		Object->SetBoolField(TEXT("lms_offline"), true);
-		Object->SetStringField(TEXT("lesson_title"), lesson_title);
+		Object->SetStringField(TEXT("lesson_title"), LessonTitle);
 	}
 }
 
@@ -44,11 +44,11 @@ FVornicLMSLaunch FVornicLMSLaunch::FromUrl(const FString& Link)
 		Value = FGenericPlatformHttp::UrlDecode(Value);
 		if (Key.Equals(TEXT("lms_offline"), ESearchCase::IgnoreCase))
 		{
-			Launch.lms_offline = Value == TEXT("1") || Value.Equals(TEXT("true"), ESearchCase::IgnoreCase);
+			Launch.bLMSOffline = Value == TEXT("1") || Value.Equals(TEXT("true"), ESearchCase::IgnoreCase);
 		}
-		else if (Key == TEXT("lesson_title"))
+		else if (Key.Equals(TEXT("lesson_title"), ESearchCase::IgnoreCase))
 		{
-			Launch.lesson_title = Value;
+			Launch.LessonTitle = Value;
 		}
 	}
 	return Launch;

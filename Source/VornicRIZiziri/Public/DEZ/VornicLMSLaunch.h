@@ -7,8 +7,8 @@ class FJsonObject;
 
 struct VORNICRIZIZIRI_API FVornicLMSLaunch
 {
-	bool lms_offline = false;
-	FString lesson_title;
+	bool bLMSOffline = false;
+	FString LessonTitle;
 
 	// "lms_offline" (a boolean) and "lesson_title" of the object; missing members read as false and empty.
 	static FVornicLMSLaunch FromJson(const TSharedPtr<FJsonObject>& Object);

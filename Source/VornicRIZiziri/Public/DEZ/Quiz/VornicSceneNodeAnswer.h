@@ -4,7 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "Data/VornicGUID.h"
-#include "GUI/Quiz/VornicQuestionList.h"
+#include "DEZ/Quiz/VornicQuestionList.h"
 #include "VornicSceneNodeAnswer.generated.h"
 
 UCLASS()

@@ -1,0 +1,310 @@
+// The learning record client against a real record store (the xapi-statements service on
+// 127.0.0.1, in memory): statements are stored in the order they leave, every body passes the
+// xapi-validation library and follows the published example definitions, a refusal reaches the
+// sender, and the store's key and secret appear in no log line.
+#include "DEZ/VornicxAPI.h"
+
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "HAL/GameThread.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/Base64.h"
+#include "Misc/FileHelper.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Rest/VornicRestAPI.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Tests/GameThreadPump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+	std::string Utf8(const FString& Text)
+	{
+		return std::string(TCHAR_TO_UTF8(*Text));
+	}
+
+	const FString FixtureDir = FString(UTF8_TO_TCHAR(VORNIC_SOURCE_DIR)) + TEXT("/Tests/Fixtures/LearningRecordStore");
+
+	// The store in a process of its own; it prints "PORT <n>" once it listens.
+	class FRecordStore
+	{
+	public:
+		FRecordStore()
+		{
+			if (!std::filesystem::exists(Utf8(FixtureDir + TEXT("/node_modules/xapi-statements"))))
+			{
+				Problem = "the store's packages are missing: run scripts/install-deps";
+				return;
+			}
+			FPlatformProcess::CreatePipe(ReadPipe, WritePipe);
+			Process = FPlatformProcess::CreateProc(TEXT("node"), TEXT("store.js"), false, true, true, nullptr, 0, *FixtureDir, WritePipe);
+			if (!Process.IsValid())
+			{
+				Problem = "node could not be started";
+				return;
+			}
+			FString Output;
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+			while (Port == 0 && std::chrono::steady_clock::now() < Deadline && FPlatformProcess::IsProcRunning(Process))
+			{
+				Output += FPlatformProcess::ReadPipe(ReadPipe);
+				int32 At = Output.Find(TEXT("PORT "));
+				if (At != INDEX_NONE && Output.Find(TEXT("\n"), ESearchCase::CaseSensitive, ESearchDir::FromStart, At) != INDEX_NONE)
+				{
+					Port = FCString::Atoi(*Output.Mid(At + 5));
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			}
+			if (Port == 0)
+			{
+				Problem = "the store did not start: " + Utf8(Output);
+			}
+		}
+
+		~FRecordStore()
+		{
+			if (Process.IsValid())
+			{
+				FPlatformProcess::TerminateProc(Process, true);
+				FPlatformProcess::WaitForProc(Process);
+				FPlatformProcess::CloseProc(Process);
+			}
+			if (ReadPipe || WritePipe)
+			{
+				FPlatformProcess::ClosePipe(ReadPipe, WritePipe);
+			}
+		}
+
+		FString Url(const TCHAR* Path) const { return FString::Printf(TEXT("http://127.0.0.1:%d%s"), Port, Path); }
+
+		std::string Problem;
+		int32 Port = 0;
+
+	private:
+		FProcHandle Process;
+		void* ReadPipe = nullptr;
+		void* WritePipe = nullptr;
+	};
+
+	// Every log line written while it lives.
+	class FLogLines : public FOutputDevice
+	{
+	public:
+		FLogLines() { GLog->AddOutputDevice(this); }
+		~FLogLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			Lines.Add(Message);
+		}
+		TArray<FString> Copy() const
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			return Lines;
+		}
+
+	private:
+		mutable std::mutex Mutex;
+		TArray<FString> Lines;
+	};
+
+	// The shared xAPI examples: "shared/corpora/xapi" beside one of the source tree's parent folders.
+	FString ExamplesDir()
+	{
+		std::filesystem::path Dir = std::filesystem::absolute(VORNIC_SOURCE_DIR);
+		for (int Up = 0; Up < 4 && Dir.has_parent_path(); ++Up)
+		{
+			Dir = Dir.parent_path();
+			if (std::filesystem::is_directory(Dir / "shared" / "corpora" / "xapi"))
+			{
+				return FString(UTF8_TO_TCHAR((Dir / "shared" / "corpora" / "xapi").c_str())) + TEXT("/");
+			}
+		}
+		return FString();
+	}
+
+	// A statement like those the quiz sends for one question.
+	FVRxAPIStatement Question(const FString& Id, const TCHAR* InteractionType, const TCHAR* Pattern, const TCHAR* Response)
+	{
+		const FString Base = FVornicxAPI::ActivityIRIBase();
+		FVRxAPIStatement Statement;
+		Statement.verb.id = TEXT("http://adlnet.gov/expapi/verbs/answered");
+		Statement.verb.display.Add(TEXT("en-US"), TEXT("answered"));
+		Statement.object.id = Base + TEXT("lesson-1/quiz/") + Id;
+		Statement.object.objectType = TEXT("Activity");
+		Statement.object.definition.name.Add(TEXT("en-US"), Id);
+		Statement.object.definition.type = TEXT("http://adlnet.gov/expapi/activities/cmi.interaction");
+		Statement.object.definition.interactionType = InteractionType;
+		Statement.object.definition.correctResponsesPattern.Add(Pattern);
+		Statement.object.definition.extensions.Add(Base + TEXT("attempt_id"), TEXT("attempt-1"));
+		Statement.result.response = Response;
+		Statement.context.contextActivities.parent.Add({Base + TEXT("lesson-1"), TEXT("Activity")});
+		return Statement;
+	}
+
+	TSharedPtr<FJsonObject> Parse(const FString& Text)
+	{
+		TSharedPtr<FJsonObject> Object;
+		FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Object);
+		return Object;
+	}
+
+	TSet<FString> Keys(const TSharedPtr<FJsonObject>& Object)
+	{
+		TSet<FString> Result;
+		if (Object)
+		{
+			for (const auto& Entry : Object->Values)
+			{
+				Result.Add(Entry.Key);
+			}
+		}
+		return Result;
+	}
+
+	// Runs the validator over statements; its exit code and output.
+	int32 Validate(const TArray<TSharedPtr<FJsonValue>>& Statements, FString& Output)
+	{
+		FString Text;
+		const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Text);
+		FJsonSerializer::Serialize(Statements, Writer);
+		const FString File = FString(UTF8_TO_TCHAR(std::filesystem::temp_directory_path().c_str())) + FString::Printf(TEXT("/vornic-statements-%d.json"), FPlatformProcess::GetCurrentProcessId());
+		FFileHelper::SaveStringToFile(Text, *File);
+		int32 Code = -1;
+		FString Err;
+		FPlatformProcess::ExecProcess(TEXT("node"), *(TEXT("validate.js \"") + File + TEXT("\"")), &Code, &Output, &Err, *FixtureDir);
+		Output += Err;
+		std::filesystem::remove(Utf8(File));
+		return Code;
+	}
+}
+
+TEST(LearningRecordStore, StatementsAreStoredValidAndRefusalsReported)
+{
+	SetGameThread();
+	FVornicRestAPI::Get().SetCallbacksEnabled(true);
+	FRecordStore Store;
+	ASSERT_TRUE(Store.Problem.empty()) << Store.Problem;
+	FLogLines Log;
+
+	const FString Key = TEXT("quiz-key");
+	const FString Secret = TEXT("quiz-secret-7781");
+	const FString Authorization = TEXT("Basic ") + FBase64::Encode(Key + TEXT(":") + Secret);
+	FVornicxAPI& Client = FVornicxAPI::Get();
+	ASSERT_TRUE(Client.InitxAPIData(Store.Url(TEXT("/xAPI")), Authorization, TEXT(R"({"objectType":"Agent","mbox":"mailto:ada@example.org","name":"Ada"})"),
+		TEXT("3f1e2d4c-0000-4000-8000-00000000a001"), TEXT("{}")));
+	Client.SetMainActivityGUID(TEXT("lesson-1"));
+	Client.SetAttemptGUID(TEXT("attempt-1"));
+
+	TArray<TSharedPtr<FJsonValue>> Bodies;
+	Client.SendLaunch(TEXT("Valves"));
+	Bodies.Add(MakeShared<FJsonValueObject>(Parse(Client.GetLastRequestBody())));
+
+	// Each statement leaves after the store answered the one before.
+	TArray<TSharedPtr<FxAPICommand>> Commands;
+	Commands.Add(MakeShared<FxAPICommand>());
+	Commands.Last()->Statement = Question(TEXT("pick-two"), TEXT("choice"), TEXT("a[,]c"), TEXT("a[,]c"));
+	FVRxAPIObjectDefinitionChoicesItem Choice;
+	for (const TCHAR* Id : {TEXT("a"), TEXT("b"), TEXT("c")})
+	{
+		Choice.id = Id;
+		Choice.description = {{TEXT("en-US"), FString(Id).ToUpper()}};
+		Commands.Last()->Statement.object.definition.choices.Add(Choice);
+	}
+	Commands.Last()->Statement.result.success = 1;
+	Commands.Add(MakeShared<FxAPICommand>());
+	Commands.Last()->Statement = Question(TEXT("stars"), TEXT("numeric"), TEXT("0[:]5"), TEXT("3"));
+	Commands.Last()->Statement.verb.id = TEXT("http://id.tincanapi.com/verb/rated");
+	Commands.Last()->Statement.verb.display = {{TEXT("en-US"), TEXT("rated")}};
+	Commands.Add(MakeShared<FxAPICommand>());
+	FVRxAPIStatement& Finish = Commands.Last()->Statement;
+	Finish.verb.id = TEXT("http://activitystrea.ms/schema/1.0/complete");
+	Finish.verb.display.Add(TEXT("en-US"), TEXT("completed"));
+	Finish.object.id = FVornicxAPI::ActivityIRIBase() + TEXT("lesson-1/quiz");
+	Finish.object.objectType = TEXT("Activity");
+	Finish.result.score.min = 0.0f;
+	Finish.result.score.max = 4.0f;
+	Finish.result.score.raw = 2.5f;
+	Finish.result.score.scaled = 0.625f;
+	Finish.result.success = 1;
+	Finish.result.duration = FVornicxAPI::ConvertToIsoTime(3725);
+
+	int32 Completed = 0;
+	for (const TSharedPtr<FxAPICommand>& Command : Commands)
+	{
+		Command->OnComplete.BindLambda([&Completed] { ++Completed; });
+		const int32 Before = Completed;
+		ASSERT_TRUE(Client.RequestxAPI(Command));
+		Bodies.Add(MakeShared<FJsonValueObject>(Parse(Client.GetLastRequestBody())));
+		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Completed > Before; }, 20.0));
+		EXPECT_TRUE(Command->bStored) << Utf8(Client.GetLastRequestBody());
+	}
+
+	// A statement the store cannot take: the sender learns it, with the status, and the sequence goes on.
+	const TSharedPtr<FxAPICommand> Refused = MakeShared<FxAPICommand>();
+	Refused->Statement.verb.id = TEXT("not an IRI");
+	bool bRefusedDone = false;
+	Refused->OnComplete.BindLambda([&bRefusedDone] { bRefusedDone = true; });
+	ASSERT_TRUE(Client.RequestxAPI(Refused));
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return bRefusedDone; }, 20.0));
+	EXPECT_FALSE(Refused->bStored);
+	EXPECT_EQ(Refused->ResponseCode, 400);
+
+	// What the store holds, newest first: the launch and the three answers, with our shapes.
+	TSharedPtr<FJsonObject> Answer;
+	TMap<FString, FString> Headers{{TEXT("Authorization"), Authorization}, {TEXT("X-Experience-API-Version"), TEXT("1.0.0")}};
+	FVornicRestAPI::Get().RequestRestAPI(Store.Url(TEXT("/xAPI/statements")), FVornicRestResponseDelegate::CreateLambda([&Answer](TSharedPtr<FJsonObject> Got) { Answer = Got; }),
+		RequestVerb::GET, nullptr, Headers, true);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Answer.IsValid(); }, 20.0));
+	const TArray<TSharedPtr<FJsonValue>>* Stored = nullptr;
+	ASSERT_TRUE(Answer->TryGetArrayField(TEXT("statements"), Stored));
+	ASSERT_EQ(Stored->Num(), 4);
+	const TSharedPtr<FJsonObject> Launch = (*Stored)[3]->AsObject();
+	EXPECT_EQ(Launch->GetObjectField(TEXT("verb"))->GetStringField(TEXT("id")), TEXT("http://adlnet.gov/expapi/verbs/launched"));
+	EXPECT_EQ(Launch->GetObjectField(TEXT("context"))->GetStringField(TEXT("registration")), TEXT("3f1e2d4c-0000-4000-8000-00000000a001"));
+	const TSharedPtr<FJsonObject> Picked = (*Stored)[2]->AsObject()->GetObjectField(TEXT("object"))->GetObjectField(TEXT("definition"));
+	EXPECT_EQ(Picked->GetArrayField(TEXT("correctResponsesPattern"))[0]->AsString(), TEXT("a[,]c"));
+	const TSharedPtr<FJsonObject> Rated = (*Stored)[1]->AsObject()->GetObjectField(TEXT("object"))->GetObjectField(TEXT("definition"));
+	EXPECT_EQ(Rated->GetArrayField(TEXT("correctResponsesPattern"))[0]->AsString(), TEXT("0[:]5"));
+
+	// Interaction definitions carry the members of the published examples of their kind.
+	const TPair<const TCHAR*, TSharedPtr<FJsonObject>> Examples[] = {{TEXT("C09-choice.json"), Picked}, {TEXT("C16-numeric.json"), Rated}};
+	for (const auto& [File, Definition] : Examples)
+	{
+		FString Text;
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *(ExamplesDir() + File))) << Utf8(File);
+		TSet<FString> Expected = Keys(Parse(Text)->GetObjectField(TEXT("definition")));
+		// Our definitions name the question instead of describing it.
+		Expected.Remove(TEXT("description"));
+		Expected.Add(TEXT("name"));
+		Expected.Add(TEXT("extensions"));
+		EXPECT_EQ(Keys(Definition).Num(), Expected.Num()) << Utf8(File);
+		EXPECT_TRUE(Keys(Definition).Includes(Expected)) << Utf8(File);
+	}
+
+	FString Output;
+	EXPECT_EQ(Validate(Bodies, Output), 0) << Utf8(Output);
+	TArray<TSharedPtr<FJsonValue>> Broken{MakeShared<FJsonValueObject>(Parse(TEXT(R"({"verb":{"id":"not an IRI"}})")))};
+	EXPECT_EQ(Validate(Broken, Output), 1) << "the validator finds faults";
+
+	const TArray<FString> Lines = Log.Copy();
+	bool bRefusalLogged = false;
+	for (const FString& Line : Lines)
+	{
+		bRefusalLogged |= Line.Contains(TEXT("HTTP 400"));
+		EXPECT_FALSE(Line.Contains(Secret) || Line.Contains(Key) || Line.Contains(FBase64::Encode(Key + TEXT(":") + Secret))) << Utf8(Line);
+	}
+	EXPECT_TRUE(bRefusalLogged);
+	Client.ShutDownxAPI();
+	VornicTests::PumpUntil([] { return false; }, 0.05);
+}
