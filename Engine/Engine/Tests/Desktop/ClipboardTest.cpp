@@ -64,6 +64,8 @@ TEST(Clipboard, WithAWindowItIsTheDesktopsBothWays)
 
 	// Copied here, read by xclip: SDL answers its request while the window's events are pumped.
 	FPlatformApplicationMisc::ClipboardCopy(Link);
+	// The claim of the selection reaches the X server with the next flush, which pumping does.
+	SDL_PumpEvents();
 	std::future<std::string> Reading = std::async(std::launch::async, [] { return Capture("timeout 10 xclip -selection clipboard -o"); });
 	while (Reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
 	{

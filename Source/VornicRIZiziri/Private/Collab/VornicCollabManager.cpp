@@ -456,14 +456,14 @@ FGuid UVornicCollabManager::ShowCollabMessage(const FString& Title, const FStrin
 	FMessageCallbacks Callbacks;
 	if (OnConfirm)
 	{
-		Callbacks.Confirm.Add(OnConfirm);
-		Callbacks.bBothButtons = true;
+		Callbacks.OnConfirm.AddLambda(OnConfirm);
+		Callbacks.bShowCancel = true;
 	}
 	if (OnCancel)
 	{
-		Callbacks.Cancel.Add(OnCancel);
+		Callbacks.OnCancel.AddLambda(OnCancel);
 	}
-	return UI->ShowMessage(Title, Text, Callbacks, true, Confirm, Cancel, 900, false, nullptr, Icon);
+	return UI->ShowMessage(Title, Text, Callbacks, true, Confirm, Cancel, 900, false, nullptr, Icon.IsEmpty() ? NAME_None : FName(*Icon));
 }
 
 void UVornicCollabManager::ShowOrKeepMessage(const FString& Key)

@@ -3,7 +3,7 @@
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
 #include "Engine/World.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicUIManager.h"

@@ -3,7 +3,7 @@
 // server carries (each control event taken only from the lobby's host or the lobby service).
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabManager.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicNotificationManager.h"
@@ -631,7 +631,7 @@ bool UVornicCollabManager::HandleInviteWatch(float DeltaSeconds)
 	{
 		return true;
 	}
-	if (InvitePromptMessageId.IsSet() && UI->FindMessageBox(*InvitePromptMessageId))
+	if (InvitePromptMessageId.IsSet() && UI->GetMessageModal(*InvitePromptMessageId))
 	{
 		return true;
 	}

@@ -5,7 +5,7 @@
 #include "Collab/VornicCollabManager.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Engine/World.h"
-#include "GUI/Quiz/VornicxAPI.h"
+#include "DEZ/VornicxAPI.h"
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"

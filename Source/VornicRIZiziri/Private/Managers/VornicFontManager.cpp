@@ -7,7 +7,7 @@
 #include "EngineUtils.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
-#include "SceneNodes/VornicQuizNode.h"
+#include "DEZ/Quiz/VornicQuizNode.h"
 #include "SceneNodes/VornicVariableWriterNode.h"
 #include "System/VornicLocalPackage.h"
 #include "System/VornicViewerGameState.h"

@@ -2,6 +2,7 @@
 // failed, and "already in a party" offers to leave the other party first.
 #include "Collab/VornicCollabManager.h"
 
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "Managers/VornicUIManager.h"
 #include "System/VornicGameInstance.h"
 #include "Tests/EngineTestFixture.h"
@@ -29,10 +30,11 @@ namespace
 			if (!Before.Contains(Guid))
 			{
 				++Shown;
-				Text = UI.FindMessageBox(Guid)->Message;
+				const UVornicNewPortalDesktopConfirmModal* Modal = UI.GetMessageModal(Guid);
+				Text = Modal ? Modal->GetMessageText() : FString();
 				if (bBothButtons)
 				{
-					*bBothButtons = UI.FindMessageBox(Guid)->Callbacks.bBothButtons;
+					*bBothButtons = Modal && !Modal->GetCancelLabel().IsEmpty();
 				}
 				UI.DismissMessage(Guid);
 			}
