@@ -20,7 +20,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # Flags for our own code: warnings on, exact IEEE floating point, no host tuning.
-function(vornic_target_defaults target)
+function(_vornic_compile_flags target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra
     $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
@@ -28,6 +28,26 @@ function(vornic_target_defaults target)
   if(VORNIC_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+endfunction()
+
+# Our own targets: their flags, unity batches (VORNIC_UNITY) and, at the end of the configuration,
+# the shared precompiled core headers (VORNIC_PCH); see VornicBuildSpeed.cmake.
+function(vornic_target_defaults target)
+  _vornic_compile_flags(${target})
+  if(VORNIC_UNITY)
+    # Files of a batch are compiled as one, so the headers they share are read and their inline
+    # code generated once per batch. A file that cannot share a batch (a clash of file-local names
+    # with a neighbour) gets the source property SKIP_UNITY_BUILD_INCLUSION.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VORNIC_UNITY_BATCH_SIZE})
+    # Every merged file counts as an included one, for which GCC warns about classes that use
+    # types of an unnamed namespace (test fixtures do, file by file). GCC 12 also warns falsely
+    # about std::string's copies (-Warray-bounds) once a batch lets it inline more; that warning
+    # stays shown but does not fail the build (files built on their own still fail on it).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage;-Wno-error=array-bounds>")
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VORNIC_OWN_TARGETS ${target})
 endfunction()
 
 # Collects the sources of a module laid out as Public/, Private/ (and optionally extra folders).
@@ -150,3 +170,5 @@ function(vornic_test_folders prefix)
     endif()
   endforeach()
 endfunction()
+
+include(VornicBuildSpeed)

@@ -32,6 +32,7 @@
 #include "SceneNodes/VornicAnimationSequence.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicLight.h"
+#include "SceneNodes/VornicNodeEventBatch.h"
 #include "Tools/VornicDrawingManager.h"
 #include "System/VornicViewerGameState.h"
 
@@ -204,6 +205,8 @@ void AVornicReaderActor::Tick(float DeltaSeconds)
 		const int64 BudgetMs = std::llround(double(FrameBudgetSeconds) * 1000.0);
 		FVornicLoadedDataPtr Record;
 		int64 RecordStartMs = StartMs;
+		// The frame's nodes tell their ancestors of their new descendants once, at its end.
+		const FVornicNodeEventBatch NodeEvents;
 		// A handler may reset the read (its caller ended the actor); the package is then gone.
 		while (ReaderPackage && ReaderPackage->RecordQueue.Dequeue(Record))
 		{

@@ -8,7 +8,9 @@
 #include "Data/VornicTransform.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "HAL/GameThread.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicNodeEventBatch.h"
 #include "System/VornicViewerGameState.h"
 
 namespace
@@ -24,6 +26,71 @@ namespace
 	{
 		auto Part = [](EAttachmentRule Rule) { return Rule == EAttachmentRule::KeepRelative ? EDetachmentRule::KeepRelative : EDetachmentRule::KeepWorld; };
 		return FDetachmentTransformRules(Part(Rules.LocationRule), Part(Rules.RotationRule), Part(Rules.ScaleRule), true);
+	}
+
+	// The open batches of the game thread and the nodes they are to tell, in the order they were
+	// first reached (nearest the change first). Every ancestor of a node to be told is to be told too.
+	struct FDescendantEvents
+	{
+		int32 OpenBatches = 0;
+		TArray<TWeakObjectPtr<AVornicTransformNode>> Pending;
+		TSet<TWeakObjectPtr<AVornicTransformNode>> Marked;
+	};
+
+	FDescendantEvents& DescendantEvents()
+	{
+		static FDescendantEvents Events;
+		return Events;
+	}
+
+	bool IsBatchOpen()
+	{
+		return DescendantEvents().OpenBatches > 0 && IsInGameThread();
+	}
+
+	// Adds the node to those to be told; false when it already was.
+	bool MarkDescendantsChanged(AVornicTransformNode* Node)
+	{
+		FDescendantEvents& Events = DescendantEvents();
+		bool bAlready = false;
+		Events.Marked.Add(Node, &bAlready);
+		if (!bAlready)
+		{
+			Events.Pending.Add(Node);
+		}
+		return !bAlready;
+	}
+}
+
+FVornicNodeEventBatch::FVornicNodeEventBatch()
+{
+	if (IsInGameThread())
+	{
+		++DescendantEvents().OpenBatches;
+	}
+}
+
+FVornicNodeEventBatch::~FVornicNodeEventBatch()
+{
+	if (!IsInGameThread())
+	{
+		return;
+	}
+	FDescendantEvents& Events = DescendantEvents();
+	if (--Events.OpenBatches > 0)
+	{
+		return;
+	}
+	// Taken first: a listener may change the tree again (it is then told at once).
+	const TArray<TWeakObjectPtr<AVornicTransformNode>> Pending = MoveTemp(Events.Pending);
+	Events.Pending.Reset();
+	Events.Marked.Reset();
+	for (const TWeakObjectPtr<AVornicTransformNode>& Weak : Pending)
+	{
+		if (AVornicTransformNode* Node = Weak.Get(); IsLiveNode(Node))
+		{
+			Node->OnNodeDescendantsChanged.Broadcast(Node);
+		}
 	}
 }
 
@@ -102,10 +169,23 @@ bool AVornicTransformNode::SetParent_Internal(AVornicTransformNode* NewParent, c
 	}
 	if (AVornicTransformNode* Parent = GetParentNode())
 	{
-		Parent->OnNodeDescendantsChanged.Broadcast(Parent);
-		for (AVornicTransformNode* Ancestor : Parent->GetAncestorNodes(false))
+		if (IsBatchOpen())
 		{
-			Ancestor->OnNodeDescendantsChanged.Broadcast(Ancestor);
+			// Up to the first node already to be told (the same nodes as below: the parent, then its
+			// ancestors below the scene root).
+			const AVornicTransformNode* Root = GetSceneRoot();
+			for (AVornicTransformNode* Node = Parent; Node && (Node == Parent || (IsLiveNode(Node) && Node != Root)) && MarkDescendantsChanged(Node);
+				 Node = Node->ParentNode.Get())
+			{
+			}
+		}
+		else
+		{
+			Parent->OnNodeDescendantsChanged.Broadcast(Parent);
+			for (AVornicTransformNode* Ancestor : Parent->GetAncestorNodes(false))
+			{
+				Ancestor->OnNodeDescendantsChanged.Broadcast(Ancestor);
+			}
 		}
 	}
 	return true;

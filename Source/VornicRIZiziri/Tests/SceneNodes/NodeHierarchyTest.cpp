@@ -3,6 +3,7 @@
 #include "NodeTestWorld.h"
 
 #include "Components/SceneComponent.h"
+#include "SceneNodes/VornicNodeEventBatch.h"
 
 using namespace VornicNodeTests;
 
@@ -106,6 +107,39 @@ TEST_F(NodeHierarchy, ReparentingNotifiesAncestryBeforeDescendantsAndTheNewSideO
 	EXPECT_EQ(Events, (TArray<FString>{TEXT("ancestry:B"), TEXT("ancestry:D")}));
 	EXPECT_EQ(B->GetBaseComponent()->GetAttachParent(), nullptr);
 	EXPECT_FALSE(B->RepProperties.RepParentGUID.IsValid());
+}
+
+// In a batch the ancestry events come at once, and every node whose descendants changed hears once,
+// when the outermost batch closes, nearest the first change first; outside a batch at once again.
+TEST_F(NodeHierarchy, ABatchTellsEachChangedAncestorOnceAtItsEnd)
+{
+	MakeTree();
+	TArray<FString> Events;
+	for (AVornicTransformNode* Node : {A, B, C, D})
+	{
+		Node->OnNodeAncestryChanged.AddLambda([&Events](AVornicTransformNode* N) { Events.Add(TEXT("ancestry:") + N->GetNodeName()); });
+		Node->OnNodeDescendantsChanged.AddLambda([&Events](AVornicTransformNode* N) { Events.Add(TEXT("descendants:") + N->GetNodeName()); });
+	}
+	{
+		const FVornicNodeEventBatch Outer;
+		AVornicTransformNode* Chain = D;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			AVornicTransformNode* Next = Spawn(*FString::Printf(TEXT("E%d"), Index), Chain);
+			Chain = Next;
+		}
+		{
+			const FVornicNodeEventBatch Inner;
+			ASSERT_TRUE(C->SetParent_Internal(B, FAttachmentTransformRules::KeepWorldTransform));
+		}
+		EXPECT_EQ(Events, (TArray<FString>{TEXT("ancestry:C")})) << "descendant events wait for the outermost batch";
+		Events.Reset();
+	}
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("descendants:D"), TEXT("descendants:B"), TEXT("descendants:A")}));
+
+	Events.Reset();
+	ASSERT_TRUE(C->SetParent_Internal(D, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("ancestry:C"), TEXT("descendants:D"), TEXT("descendants:B"), TEXT("descendants:A")}));
 }
 
 TEST_F(NodeHierarchy, ALoopIsRefusedWithNothingChanged)
