@@ -207,9 +207,10 @@ TEST(SpokenCommands, EachSpokenCommandFiresItsSceneEventInOrder)
 	ASSERT_GT(Seconds, 10.0);
 
 	{
+		// Declared before the scene, which hands its last result over as it goes.
+		int32 Partials = 0;
 		FSpokenScene Scene(Wav, TEXT("en-commands"), true);
 		ASSERT_TRUE(Scene.bReady);
-		int32 Partials = 0;
 		Scene.Pawn->SpeechComponent->OnPartialResult.AddLambda([&Partials](const FSTLSpeechResult&) { ++Partials; });
 		Scene.Listen(Seconds, [&] { return Scene.Fired.Num() >= Scene.Keys.Num(); });
 		EXPECT_EQ(Scene.Fired, Scene.Keys);
@@ -228,9 +229,10 @@ TEST(SpokenCommands, WithTheGeneralModelASentenceFarFromEveryCommandFiresNothing
 	const fs::path Wav = Folder.Path / "sentence.wav";
 	ASSERT_EQ(std::system(("espeak-ng -v en-us --stdout 'the weather is nice today' 2>/dev/null | sox -q -t wav - -r 16000 -c 1 -b 16 " + Wav.string() + " pad 0.5 1.5").c_str()), 0);
 	{
+		// Declared before the scene, which hands its last result over as it goes.
+		TArray<FString> Finals;
 		FSpokenScene Scene(Wav, TEXT("en-general"), false);
 		ASSERT_TRUE(Scene.bReady);
-		TArray<FString> Finals;
 		Scene.Pawn->SpeechComponent->OnFinalResult.AddLambda([&Finals](const FSTLSpeechResult& Result) {
 			if (Result.Type == ESTLResultType::Final && !Result.Sentence.IsEmpty())
 			{
