@@ -234,9 +234,15 @@ void UUserWidget::SetAlignmentInViewport(FVector2D Alignment)
 	}
 }
 
+void UUserWidget::SetOwningPlayer(APlayerController* LocalPlayerController)
+{
+	PlayerContext = LocalPlayerController;
+}
+
 APlayerController* UUserWidget::GetOwningPlayer() const
 {
-	return IsValid(PlayerContext) ? PlayerContext : nullptr;
+	APlayerController* PC = Cast<APlayerController>(PlayerContext.Get());
+	return IsValid(PC) ? PC : nullptr;
 }
 
 ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const

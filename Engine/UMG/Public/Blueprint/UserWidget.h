@@ -16,6 +16,7 @@
 #include "Layout/Margin.h"
 #include "Widgets/Layout/Anchors.h"
 #include "Templates/SubclassOf.h"
+#include "UObject/WeakObjectPtr.h"
 #include "UserWidget.generated.h"
 
 class APlayerController;
@@ -62,7 +63,7 @@ public:
 	FVector2D GetAlignmentInViewport() const { return ViewportAlignment; }
 
 	// Owner ---------------------------------------------------------------------------------------
-	void SetOwningPlayer(APlayerController* LocalPlayerController) { PlayerContext = LocalPlayerController; }
+	void SetOwningPlayer(APlayerController* LocalPlayerController);
 	APlayerController* GetOwningPlayer() const;
 	ULocalPlayer* GetOwningLocalPlayer() const;
 	UWorld* GetWorld() const override;
@@ -172,7 +173,8 @@ private:
 	UPROPERTY(Transient)
 	TArray<UUMGSequencePlayer*> ActivePlayers;
 
-	APlayerController* PlayerContext = nullptr;
+	// Weak: the player controller goes with its world (a map load), the widget may outlive it.
+	TWeakObjectPtr<UObject> PlayerContext;
 	FAnchors ViewportAnchors = FAnchors(0.f, 0.f, 1.f, 1.f);
 	FMargin ViewportOffsets = FMargin(0.f);
 	FVector2D ViewportAlignment = FVector2D(0.0, 0.0);

@@ -242,7 +242,7 @@ void UVornicUIManager::OnPostStartGameInstance()
 void UVornicUIManager::OnPreLoadMap(const FString& /*MapName*/)
 {
 	AppliedUIMode = EUIMode::eInvalid;
-	if (IsAlive(VRGUIActor))
+	if (IsAlive(VRGUIActor.Get()))
 	{
 		VRGUIActor->ClearWidgets();
 	}

@@ -38,16 +38,16 @@ namespace
 
 AVornicVRMainMenuGUIActor* UVornicUIManager::GetVRGUIActor() const
 {
-	return IsLiveActor(VRGUIActor) ? VRGUIActor : nullptr;
+	return IsLiveActor(VRGUIActor.Get()) ? VRGUIActor.Get() : nullptr;
 }
 
 AVornicVRMainMenuGUIActor* UVornicUIManager::GetOrSpawnPortalMainGUIActor()
 {
-	if (!IsLiveActor(VRGUIActor))
+	if (!IsLiveActor(VRGUIActor.Get()))
 	{
 		VRGUIActor = SpawnAtOrigin<AVornicVRMainMenuGUIActor>(GetManagerWorld());
 	}
-	return VRGUIActor;
+	return VRGUIActor.Get();
 }
 
 AVornicVRPopupGUIActor* UVornicUIManager::GetOrSpawnVRPopupActor()

@@ -273,7 +273,8 @@ void FVornicProtoSimReader::ProcessSceneNode(FVornicLoadedNodeData* Record, cons
 	ProcessSceneNodeAttributes(Record);
 	Record->Name = Text(Node.name());
 	const TSharedPtr<FVornicLoadedNodeData> Parent = Manager.MapEntity<FVornicLoadedNodeData>(ParentKey);
-	Record->Parent = Parent && IsNodeRecord(*Parent) ? Parent : nullptr;
+	// A node named as its own parent keeps none (it would also hold itself alive).
+	Record->Parent = Parent && Parent.Get() != Record && IsNodeRecord(*Parent) ? Parent : nullptr;
 	Record->bVisible = Node.visibile();
 	Record->bDefaultPivot = Node.defaultpivot();
 	Record->bFixedPivot = Node.fixedpivot();

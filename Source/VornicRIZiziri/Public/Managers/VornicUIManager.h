@@ -169,8 +169,9 @@ public:
 	AVornicVRPopupGUIActor* VRPopupActor = nullptr;
 	UPROPERTY()
 	TMap<FGuid, UVornicNewPortalDesktopConfirmModal*> MessageModals;
+	// Weak: the actor goes with its world.
 	UPROPERTY()
-	AVornicVRMainMenuGUIActor* VRGUIActor = nullptr;
+	TWeakObjectPtr<AVornicVRMainMenuGUIActor> VRGUIActor;
 	UPROPERTY()
 	TArray<UUserWidget*> AllWidgets;
 	bool bPopupCursorShown = false;
