@@ -196,11 +196,11 @@ namespace Audio
 			FAudioOutputInfo& Info = Out.AddDefaulted_GetRef();
 			Info.Name = FromSdl(SDL_GetAudioDeviceName(Index, 0));
 			Info.DeviceId = Info.Name;
-			SDL_AudioSpec Spec;
-			if (SDL_GetAudioDeviceSpec(Index, 0, &Spec) == 0)
+			SDL_AudioSpec Format;
+			if (SDL_GetAudioDeviceSpec(Index, 0, &Format) == 0)
 			{
-				Info.NumChannels = Spec.channels;
-				Info.SampleRate = Spec.freq;
+				Info.NumChannels = Format.channels;
+				Info.SampleRate = Format.freq;
 			}
 			Info.bIsSystemDefault = !DefaultName.IsEmpty() && Info.Name == DefaultName;
 		}

@@ -263,8 +263,8 @@ vec3 Reflected(int i, vec3 L, float Attenuation, vec3 N, vec3 V, float NdotV, fl
 	vec3 H = normalize(V + L);
 	float NdotH = max(dot(N, H), 0.0);
 	vec3 F = FresnelSchlick(max(dot(V, H), 0.0), F0);
-	vec3 Spec = F * (SpecularDV(NdotH, NdotV, NdotL, A) * uLightCone[i].w);
-	return ((1.0 - F) * Diffuse / PI + Spec) * uLightColor[i].rgb * (Attenuation * NdotL);
+	vec3 Specular = F * (SpecularDV(NdotH, NdotV, NdotL, A) * uLightCone[i].w);
+	return ((1.0 - F) * Diffuse / PI + Specular) * uLightColor[i].rgb * (Attenuation * NdotL);
 }
 
 // Metallic-roughness shading of a point: every light, then the sky's light.
