@@ -521,3 +521,89 @@ TEST_F(ContentLibrary, ExportWritesTheMetadataFirstThenTheProgramAndReportsFailu
 	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
 	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), TEXT(""), GEngineIni);
 }
+
+TEST_F(ContentLibrary, SignInRefreshesBehindAnOverlayAndAForegroundReturnQuietly)
+{
+	UVornicContentManager* Content = Env->Content();
+	UVornicLoginManager* Login = Env->GameInstance()->GetLoginManager();
+	int32 CloudChanges = 0;
+	Content->OnCloudContentChanged.AddLambda([&] { ++CloudChanges; });
+	Env->UI()->SetUIMode(EUIMode::ePORTAL);
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->bContentInitialized; }));
+	ASSERT_EQ(CloudChanges, 1);
+
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), TOptional<FVornicActiveOrganization>(), TEXT("u-1"));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1) << "RetrievingUserContent";
+	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 2; }));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0) << "hidden after the retrievals, failed or not";
+
+	Content->OnAppEnteredForeground();
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 2) << "a quiet refresh announces nothing at its end";
+
+	// Lesson changes reach only a user with an organisation.
+	Content->OnCloudLessonChanged(MakeShared<FJsonObject>());
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 2);
+	Login->GetUserInfo()->RefOrg = TEXT("org-1");
+	Content->OnCloudLessonChanged(MakeShared<FJsonObject>());
+	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 3; }));
+
+	// "share" exactly, signed in or not; "Share" does nothing.
+	TSharedPtr<FJsonObject> Notice = MakeShared<FJsonObject>();
+	Notice->SetStringField(TEXT("queue_type"), TEXT("Share"));
+	Content->OnNewNotificationReceived(Notice);
+	Login->SetSignedInUser(false, FString(), FString(), TOptional<FVornicActiveOrganization>());
+	Notice->SetStringField(TEXT("queue_type"), TEXT("share"));
+	Content->OnNewNotificationReceived(Notice);
+	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 4; }));
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 4);
+}
+
+TEST_F(ContentLibrary, SeamlessScenePathOpensTheSceneLevelOutOfPortalMode)
+{
+	UVornicContentManager* Content = Env->Content();
+	Content->HandleSeamlessScene();
+	Content->SeamlessSceneGUID = TEXT("/scenes/seamless one.vrsim");
+	Content->OnVornicAutoLoginFailed();
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->SeamlessSceneGUID.IsEmpty(); }));
+	const TSharedPtr<FLaunchData> Run = Env->GameInstance()->GetRunData();
+	ASSERT_TRUE(Run.IsValid());
+	EXPECT_EQ(Run->Scene, TEXT("/scenes/seamless one.vrsim"));
+	EXPECT_TRUE(Run->SceneGuid.IsEmpty());
+	EXPECT_FALSE(Run->bPortalMode);
+
+	// A GUID names a library item; one the library does not hold starts nothing.
+	Content->SeamlessSceneGUID = FGuid::NewGuid().ToString();
+	Content->HandleSeamlessScene();
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->SeamlessSceneGUID.IsEmpty(); }));
+	EXPECT_EQ(Env->GameInstance()->GetRunData(), Run);
+	EXPECT_EQ(Content->DownloadsUnderWay.Num(), 0);
+}
+
+TEST_F(ContentLibrary, SharingChecksOwnershipAndUploadsLocalItemsFirst)
+{
+	UVornicContentManager* Content = Env->Content();
+	int32 Done = 0;
+	const TFunction<void()> OnDone = [&Done] { ++Done; };
+	TMap<FString, EContactType> Contacts;
+	Contacts.Add(TEXT("c-1"), EContactType::Contact);
+
+	Content->ShareItem(Env->AddRow(TEXT("SH-SHARED"), Item, Cloud, EModelCategory::eSHARED), Contacts, true, false, OnDone);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 1) << "ModelOwningError";
+	Content->ShareItem(Env->AddRow(TEXT("SH-LESSON"), int32(EVRModelTypes::e_LESSON), Cloud), Contacts, true, false, OnDone);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(Done, 0);
+
+	// A local package: uploaded first behind its overlay; the end runs whatever the upload did.
+	int32 CloudChanges = 0;
+	Content->OnCloudContentChanged.AddLambda([&] { ++CloudChanges; });
+	Content->ShareItem(Env->AddRow(TEXT("SH-LOCAL"), Item, Saved), Contacts, true, false, OnDone);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1) << "UploadingForSharing";
+	ASSERT_TRUE(Env->PumpQueue([&] { return Done == 1; }));
+	EXPECT_EQ(CloudChanges, 1);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+}
