@@ -2,6 +2,8 @@
 // the metadata rewrite and the library row) against extracting the same archive with minizip alone.
 #include "../../Source/VornicRIZiziri/Tests/Content/ContentTestWorld.h"
 
+#include "Managers/VornicVRPackageManager.h"
+
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
 
@@ -137,5 +139,25 @@ static void BM_AddPackageToLibrary200MB(benchmark::State& State)
 	State.SetBytesProcessed(State.iterations() * PackageBytes);
 }
 
+static void BM_ZipInsideExtract200MB(benchmark::State& State)
+{
+	FBenchPackage& Bench = Package();
+	const FString Folder = Bench.Env->Scratch / TEXT("zipinside-out");
+	for (auto _ : State)
+	{
+		FString Error;
+		if (!FVornicVRPackageManager::UnpackArchive(Bench.Archive, Folder, Error))
+		{
+			State.SkipWithError("the archive could not be unpacked");
+			break;
+		}
+		State.PauseTiming();
+		IFileManager::Get().DeleteDirectory(*Folder, false, true);
+		State.ResumeTiming();
+	}
+	State.SetBytesProcessed(State.iterations() * PackageBytes);
+}
+
+BENCHMARK(BM_ZipInsideExtract200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MinizipExtract200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddPackageToLibrary200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
