@@ -48,6 +48,8 @@ public:
 	TMulticastDelegate<void(bool)> OnVornicLogin;
 	// A sign-out completed.
 	TMulticastDelegate<void()> OnVornicLogout;
+	// The automatic sign-in on entering the portal failed.
+	TMulticastDelegate<void()> OnVornicAutoLoginFailed;
 	// The signed-in user's GUID text; empty when nobody is signed in.
 	FString GetUserGuid() const { return bLoggedIn ? UserId : FString(); }
 	// Set when a sign-in completes with an error text (the collaboration server could not be
