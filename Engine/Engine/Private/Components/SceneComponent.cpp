@@ -830,16 +830,6 @@ bool USceneComponent::IsVisible() const
 	return !(bHiddenInGame && (World == nullptr || World->IsGameWorld() || World->WorldType == EWorldType::None));
 }
 
-bool USceneComponent::ShouldRender() const
-{
-	if (GetWorld() == nullptr || !IsVisible())
-	{
-		return false;
-	}
-	const AActor* Owner = GetOwner();
-	return Owner == nullptr || !Owner->IsHidden();
-}
-
 void USceneComponent::SetVisibilityInternal(bool bNewVisibility, bool bPropagateToChildren)
 {
 	if (bVisible != bNewVisibility)

@@ -556,26 +556,6 @@ bool FTextureRenderTargetResource::ReadPixels(TArray<FColor>& OutImageData) cons
 	return true;
 }
 
-bool FTextureRenderTargetResource::ReadPixels(TArray<FColor>& OutImageData, FReadSurfaceDataFlags InFlags) const
-{
-	if (InFlags.GetLinearToGamma())
-	{
-		return ReadPixels(OutImageData);
-	}
-	OutImageData.Reset();
-	if (Owner == nullptr || Owner->GetPixels().Num() == 0)
-	{
-		return false;
-	}
-	const bool bStoredSRGB = Owner->IsSRGB();
-	OutImageData.Reserve(Owner->GetPixels().Num());
-	for (const FLinearColor& P : Owner->GetPixels())
-	{
-		OutImageData.Add(P.ToFColor(bStoredSRGB));
-	}
-	return true;
-}
-
 bool FTextureRenderTargetResource::ReadLinearColorPixels(TArray<FLinearColor>& OutImageData) const
 {
 	OutImageData.Reset();

@@ -171,8 +171,6 @@ public:
 
 	// Visible and, in a game world, not hidden in game.
 	virtual bool IsVisible() const;
-	// Whether the renderer would draw it: in a world, visible, and its owner (if any) not hidden.
-	bool ShouldRender() const;
 	bool GetVisibleFlag() const { return bVisible; }
 	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
 	void ToggleVisibility(bool bPropagateToChildren = false);

@@ -28,16 +28,6 @@ enum ETextureRenderTargetFormat : int
 
 ENGINE_API EPixelFormat GetPixelFormatFromRenderTargetFormat(ETextureRenderTargetFormat RTFormat);
 
-// How an 8-bit read-back converts: with linear-to-gamma off, the values come as the target stores
-// them (an sRGB target's encoded bytes, a linear target's plain values).
-struct FReadSurfaceDataFlags
-{
-	bool bLinearToGamma = true;
-	FReadSurfaceDataFlags() = default;
-	void SetLinearToGamma(bool bInLinearToGamma) { bLinearToGamma = bInLinearToGamma; }
-	bool GetLinearToGamma() const { return bLinearToGamma; }
-};
-
 // Read-back access to a render target's pixels, as the renderer's resource offers it.
 class ENGINE_API FTextureRenderTargetResource : public FTextureResource
 {
@@ -47,7 +37,6 @@ public:
 
 	// Pixels row by row, top row first; false when the target has no size.
 	bool ReadPixels(TArray<FColor>& OutImageData) const;
-	bool ReadPixels(TArray<FColor>& OutImageData, FReadSurfaceDataFlags InFlags) const;
 	bool ReadLinearColorPixels(TArray<FLinearColor>& OutImageData) const;
 	FIntPoint GetSizeXY() const;
 

@@ -57,6 +57,31 @@ namespace VornicTrueColorViewExtensionLocal
 		}
 		return Out.IsEmpty() ? FString(TEXT("NoOwner")) : Out;
 	}
+
+	// What the renderer draws of a scene component: in a world, visible, its owner not hidden.
+	bool ShouldRender(const USceneComponent& Component)
+	{
+		const AActor* Owner = Component.GetOwner();
+		return Component.GetWorld() != nullptr && Component.IsVisible() && (Owner == nullptr || !Owner->IsHidden());
+	}
+}
+
+bool FVornicTrueColorViewExtension::ReadStoredBytes(const UTextureRenderTarget2D& Target, TArray<FColor>& OutBytes)
+{
+	// 8-bit BGRA as the target stores them: an sRGB target's encoded bytes, a linear one's values.
+	OutBytes.Reset();
+	const TArray<FLinearColor>& Pixels = Target.GetPixels();
+	if (Pixels.Num() == 0)
+	{
+		return false;
+	}
+	const bool bSRGB = Target.IsSRGB();
+	OutBytes.Reserve(Pixels.Num());
+	for (const FLinearColor& Pixel : Pixels)
+	{
+		OutBytes.Add(Pixel.ToFColor(bSRGB));
+	}
+	return true;
 }
 
 FVornicTrueColorViewExtension::FVornicTrueColorViewExtension(const FAutoRegister& AutoRegister) : FSceneViewExtensionBase(AutoRegister) {}
@@ -137,6 +162,7 @@ TArray<FVornicTrueColorQuad> FVornicTrueColorViewExtension::BuildQuadsForArc(con
 
 void FVornicTrueColorViewExtension::BeginRenderViewFamily(FSceneViewFamily& InViewFamily)
 {
+	using VornicTrueColorViewExtensionLocal::ShouldRender;
 	UWorld* World = InViewFamily.Scene != nullptr ? InViewFamily.Scene->GetWorld() : nullptr;
 	TArray<FVornicTrueColorItem> NewItems;
 	// Backwards, so that a dead entry can be replaced by the last one.
@@ -152,7 +178,7 @@ void FVornicTrueColorViewExtension::BeginRenderViewFamily(FSceneViewFamily& InVi
 		{
 			continue;
 		}
-		if (Component->GetWorld() != World || !Component->IsRegistered() || !Component->IsVisible() || !Component->ShouldRender()
+		if (Component->GetWorld() != World || !Component->IsRegistered() || !Component->IsVisible() || !ShouldRender(*Component)
 			|| Component->GetWidgetSpace() != EWidgetSpace::World || Component->GetUserWidgetObject() == nullptr)
 		{
 			continue;
@@ -242,11 +268,8 @@ void FVornicTrueColorViewExtension::DumpRenderTargets()
 		{
 			continue;
 		}
-		FTextureRenderTargetResource* Resource = Target->GameThread_GetRenderTargetResource();
 		TArray<FColor> Pixels;
-		FReadSurfaceDataFlags Flags;
-		Flags.SetLinearToGamma(false);
-		if (Resource == nullptr || !Resource->ReadPixels(Pixels, Flags) || Pixels.Num() != Target->SizeX * Target->SizeY)
+		if (!ReadStoredBytes(*Target, Pixels) || Pixels.Num() != Target->SizeX * Target->SizeY)
 		{
 			continue;
 		}

@@ -12,6 +12,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 class FTextureResource;
+class UTextureRenderTarget2D;
 class UWidgetComponent;
 
 // One world-space parallelogram of a widget surface.
@@ -62,6 +63,9 @@ public:
 		int32 TargetHeight);
 	// Writes every registered widget's render target to Saved/TrueColorUI as PNG, bytes as stored.
 	static void DumpRenderTargets();
+	// The target's pixels as 8-bit BGRA with no gamma conversion (bytes as stored); false when it
+	// has none.
+	static bool ReadStoredBytes(const UTextureRenderTarget2D& Target, TArray<FColor>& OutBytes);
 
 	// Writes the message to the log the first time it is seen (letter case ignored).
 	void LogOnce_RenderThread(const FString& Message);

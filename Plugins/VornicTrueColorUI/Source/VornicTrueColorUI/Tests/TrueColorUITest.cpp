@@ -270,10 +270,8 @@ protected:
 	FColor Stored(int32 X, int32 Y) const
 	{
 		TArray<FColor> Bytes;
-		FReadSurfaceDataFlags Flags;
-		Flags.SetLinearToGamma(false);
 		UTextureRenderTarget2D* Target = Widget->GetRenderTarget();
-		EXPECT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Bytes, Flags));
+		EXPECT_TRUE(FVornicTrueColorViewExtension::ReadStoredBytes(*Target, Bytes));
 		return Bytes[Y * Target->SizeX + X];
 	}
 
@@ -429,4 +427,59 @@ TEST_F(TrueColorPicture, DumpWritesReadableTargetsNumberedInOrder)
 	EXPECT_TRUE(Near(First.ToColors(true)[(PanelH / 2) * PanelW + PanelW / 4], Stored(PanelW / 4, PanelH / 2), 1));
 	IFileManager::Get().DeleteDirectory(*Saved, false, true);
 	FPaths::SetProjectSavedDir(FString());
+}
+
+TEST_F(TrueColorPicture, TheRedrawIsSubscribedOnlyAfterAnEnabledTonemapWithItemsAndAFittingView)
+{
+	Render();
+	ASSERT_EQ(GVornicTrueColorViewExtension->GetItems().Num(), 1);
+	using EPass = ISceneViewExtension::EPostProcessingPass;
+	auto Subscribed = [](EPass Pass, const FSceneView& AView, bool bEnabled) {
+		FAfterPassCallbackDelegateArray Callbacks;
+		GVornicTrueColorViewExtension->SubscribeToPostProcessingPass(Pass, AView, Callbacks, bEnabled);
+		return Callbacks.Num();
+	};
+	FSceneView Eye = View;
+	EXPECT_EQ(Subscribed(EPass::Tonemap, Eye, true), 1);
+	EXPECT_EQ(Subscribed(EPass::Tonemap, Eye, false), 0);
+	EXPECT_EQ(Subscribed(EPass::MotionBlur, Eye, true), 0);
+	EXPECT_EQ(Subscribed(EPass::FXAA, Eye, true), 0);
+	// Below shader model 5 a stereo eye or a multi-view view is left alone; a plain view is not.
+	Eye.FeatureLevel = ERHIFeatureLevel::ES3_1;
+	EXPECT_EQ(Subscribed(EPass::Tonemap, Eye, true), 1);
+	Eye.StereoViewIndex = 0;
+	EXPECT_EQ(Subscribed(EPass::Tonemap, Eye, true), 0);
+	Eye.StereoViewIndex = INDEX_NONE;
+	Eye.bIsMobileMultiViewEnabled = true;
+	EXPECT_EQ(Subscribed(EPass::Tonemap, Eye, true), 0);
+	{
+		FScopedCVar Off(TEXT("r.Vornic.TrueColorUI"), 0);
+		EXPECT_EQ(Subscribed(EPass::Tonemap, View, true), 0);
+	}
+	// A frame without qualifying widgets leaves nothing to draw.
+	Widget->SetVisibility(false);
+	Render();
+	EXPECT_EQ(GVornicTrueColorViewExtension->GetItems().Num(), 0);
+	EXPECT_EQ(Subscribed(EPass::Tonemap, View, true), 0);
+}
+
+TEST_F(TrueColorPicture, DebugModesPaintTheQuadsOrTheWholeView)
+{
+	const FColor Magenta(255, 0, 255, 255);
+	const FIntPoint OnPanel = Project(PanelPoint(PanelW * 0.75, PanelH * 0.5));
+	const FIntPoint OffPanel(5, 5);
+	{
+		// Every rasterised pixel of the quads, before any test (also under faint texels).
+		FScopedCVar Debug(TEXT("r.Vornic.TrueColorUI.Debug"), 2);
+		const FRenderedImage Image = Render();
+		EXPECT_TRUE(Near(At(Image, OnPanel), Magenta, 1));
+		EXPECT_FALSE(Near(At(Image, OffPanel), Magenta, 1));
+	}
+	{
+		// Values above 3 act as 3: the whole view.
+		FScopedCVar Debug(TEXT("r.Vornic.TrueColorUI.Debug"), 7);
+		const FRenderedImage Image = Render();
+		EXPECT_TRUE(Near(At(Image, OffPanel), Magenta, 1));
+		EXPECT_TRUE(Near(At(Image, FIntPoint(PictureSize.X - 3, PictureSize.Y - 3)), Magenta, 1));
+	}
 }
