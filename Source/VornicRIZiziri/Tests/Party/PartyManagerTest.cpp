@@ -428,3 +428,38 @@ TEST_F(PartyManagerTest, TheDedicatedServerEndsItsSessionOnlyWithLobbyAndServerN
 	FVornicForceLeaveOldLobbiesTask Leave;
 	EXPECT_EQ(Leave.ToString(), TEXT("FVornicForceLeaveOldLobbiesTask "));
 }
+
+TEST_F(PartyManagerTest, OtherMembersLeavingOrKickedAreTold)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	TArray<FString> Left;
+	Manager->OnPartyMemberLeft.AddLambda([&](const FString& Member, const FString& Reason) { Left.Add(Member + TEXT(":") + Reason); });
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("ann")), EMemberExitedReason::Kicked);
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("bob")), EMemberExitedReason::Left);
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")), *FUniqueNetIdVornic::Create(TEXT("cy")), EMemberExitedReason::Left);
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("ME")), EMemberExitedReason::Left);
+	EXPECT_EQ(Left, (TArray<FString>{TEXT("ann:Kicked"), TEXT("bob:left")}));
+	EXPECT_TRUE(Manager->AmIInLobby()) << "leaving for another reason changes nothing here";
+
+	// The end of another party changes nothing; the end of this one takes the user out.
+	Parties->OnPartyExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")));
+	EXPECT_TRUE(Manager->AmIInLobby());
+	Parties->OnPartyExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("LOB-1")));
+	EXPECT_FALSE(Manager->AmIInLobby());
+}
+
+TEST_F(PartyManagerTest, ANewInvitationReplacesTheOneOnScreen)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	const int32 Boxes = UI->NumMessageBoxes();
+	Manager->ShowInviteMessage(TEXT("Ann invites you"), TEXT(""));
+	EXPECT_FALSE(Manager->InviteMessageId.IsSet()) << "no lobby, no box";
+	Manager->ShowInviteMessage(TEXT("Ann invites you"), TEXT("lob-1"));
+	ASSERT_TRUE(Manager->InviteMessageId.IsSet());
+	const FGuid First = Manager->InviteMessageId.GetValue();
+	Manager->ShowInviteMessage(TEXT("Bob invites you"), TEXT("lob-2"));
+	EXPECT_NE(Manager->InviteMessageId.GetValue(), First);
+	EXPECT_EQ(UI->NumMessageBoxes(), Boxes + 1);
+	EXPECT_EQ(UI->GetMessageModal(First), nullptr);
+}
