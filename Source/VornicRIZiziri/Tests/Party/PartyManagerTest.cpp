@@ -6,6 +6,7 @@
 
 #include "../Portal/PortalTestWorld.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "Containers/Ticker.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicAsyncTaskManager.h"
 #include "Managers/VornicPartyManager.h"
@@ -21,7 +22,9 @@
 #include "OnlineSubsystemModule.h"
 #include "OnlineSubsystemVornic.h"
 #include "System/VornicGameInstance.h"
+#include "Rest/VornicRestAPI.h"
 #include "VornicXMPPManager.h"
+#include "WebServiceStandIn.h"
 
 #include <memory>
 #include <mutex>
@@ -83,6 +86,10 @@ namespace
 	protected:
 		void SetUp() override
 		{
+			// Every request of the flows goes to the local stand-in, which refuses it.
+			Service = std::make_unique<VornicTest::FWebServiceStandIn>();
+			Service->SetAnswerForAll(200, R"({"status":false,"status_code":"E_000001"})");
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service->Origin().c_str()));
 			SetEngineSetting(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"));
 			SetEngineSetting(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), TEXT("Vornic"));
 			ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("OnlineSubsystemVornic")), nullptr);
@@ -105,6 +112,8 @@ namespace
 			}
 			FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
 			Subsystem = nullptr;
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+			Service.reset();
 		}
 
 		// A lobby with the local user as a member of the party's version and a running session.
@@ -141,6 +150,7 @@ namespace
 			Parties->OnPartyDataReceivedDelegates.Broadcast(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(PartyIdText), FName(Namespace), Data);
 		}
 
+		std::unique_ptr<VornicTest::FWebServiceStandIn> Service;
 		FOnlineSubsystemVornic* Subsystem = nullptr;
 		TSharedPtr<FOnlinePartySystemVornic, ESPMode::ThreadSafe> Parties;
 		std::unique_ptr<FPortalWorld> World;
@@ -462,4 +472,30 @@ TEST_F(PartyManagerTest, ANewInvitationReplacesTheOneOnScreen)
 	EXPECT_NE(Manager->InviteMessageId.GetValue(), First);
 	EXPECT_EQ(UI->NumMessageBoxes(), Boxes + 1);
 	EXPECT_EQ(UI->GetMessageModal(First), nullptr);
+}
+
+TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	const int32 Boxes = UI->NumMessageBoxes();
+	Manager->HandleRejoinNonHost();
+	ASSERT_TRUE(World->PumpQueue([&] { return UI->NumMessageBoxes() == Boxes + 1; }));
+	EXPECT_TRUE(Manager->bJoining == false);
+
+	// The host instead keeps the party and ends with the overlay hidden.
+	EnterLobby(TEXT("lob-3"), TEXT("me"));
+	Manager->HandleRejoinHost();
+	const FGuid Overlay = Manager->LoadingId;
+	ASSERT_NE(UI->GetLoadingWidget(Overlay), nullptr);
+	bool bAfter = false;
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	ASSERT_TRUE(World->PumpQueue([&]
+	{
+		FGameThreadQueue::Drain();
+		FTSTicker::GetCoreTicker().Tick(0.01f);
+		return bAfter;
+	}));
+	EXPECT_EQ(UI->GetLoadingWidget(Overlay), nullptr);
+	EXPECT_TRUE(Manager->AmIInLobby());
 }
