@@ -7,6 +7,7 @@
 #include "Managers/VornicVRPackageGameManager.h"
 #include "Misc/Base64.h"
 #include "Misc/Paths.h"
+#include "System/VornicLocalPackage.h"
 #include "UObject/UObjectGlobals.h"
 #include "../System/VornicSystemTestEnvironment.h"
 
@@ -54,6 +55,11 @@ TEST(PortalLinks, EachLinkHasOneKindAndOnlyTrimmedLinksAreDispatched)
 	EXPECT_EQ(Unknown.Title, TEXT("Not Supported Link!"));
 	EXPECT_TRUE(Unknown.Message.IsEmpty());
 	EXPECT_EQ(Manager->HandleURL(TEXT("http://example.com:9000/")).Title, TEXT("Not Supported Link!"));
+	// Share addresses are normalised; a port with a sign is no port.
+	FString Address;
+	ASSERT_TRUE(VornicLocalPackage::ParseAddress(TEXT("HTTP://PC-Studio.local:9000/x"), Address));
+	EXPECT_EQ(Address, TEXT("pc-studio.local:9000"));
+	EXPECT_FALSE(VornicLocalPackage::ParseAddress(TEXT("pc-studio.local:+80"), Address));
 	// Trimmed, a capitalised package link is a package link.
 	const FHandleURLResult Package = Manager->HandleURL(TEXT("  VORNICVR://https//h/p.vrpackage  "));
 	EXPECT_TRUE(Package.bSuccess);

@@ -126,6 +126,10 @@ void UVornicNewPortalDesktopTopBar::BuildLayout()
 		StyleButton(SignIn, FStyle::Accent(), FStyle::ControlRadius);
 		SignInLabel->SetFont(FStyle::Font(12.f, TEXT("Bold")));
 		SignInLabel->SetColorAndOpacity(FSlateColor(FStyle::OnAccent()));
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(SignInLabel->Slot))
+		{
+			Slot->SetPadding(FMargin(16.f, 8.f, 16.f, 8.f));
+		}
 		AddTo(Row, SignIn, HAlign_Right, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
 		SignIn->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopTopBar::HandleSignInClicked);
 		SignInButtonWidget = SignIn;
