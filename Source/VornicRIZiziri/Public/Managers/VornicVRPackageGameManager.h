@@ -8,6 +8,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 class AVornicController;
+struct FExternalModelData;
 class UWorld;
 struct FStartSavedModelCommand;
 struct FVRPackageMetaData;
@@ -34,6 +35,14 @@ class VORNICRIZIZIRI_API FVornicVRPackageGameManager
 {
 public:
 	static FVornicVRPackageGameManager& Get();
+
+	// A "vornicvr://" link as the record that opens its package: the target (percent-decoded, a
+	// scheme that lost its colon repaired) or, with tcapi, an http(s) "vrpackage" parameter as the
+	// scene, the learning-record parameters only with tcapi, and the raw query. False when the
+	// scene holds a quote or a control character (it would break the launch text).
+	static bool ParseBrowserVRLink(const FString& Link, FExternalModelData& OutData);
+	// Opens the package of a "vornicvr://" link through the world's viewer game state.
+	void HandleBrowserVRProtocol(FString Link, UWorld* InWorld);
 	// Once: remembers the data directory.
 	void Init();
 	void Shutdown();
