@@ -6,6 +6,7 @@
 #include "QuizNoticeListener.h"
 
 #include "Actions/VornicActionSceneStateComponent.h"
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/CheckBox.h"
 #include "Components/TextBlock.h"
@@ -141,6 +142,9 @@ TEST_F(FQuizTest, PanelLiesOnTheNodeAtItsSizeAndFollowsOnlyRealMoves)
 	// Begin-play hides the node and its panel until scene logic opens the quiz.
 	EXPECT_FALSE(Quiz->IsVisible(false));
 	EXPECT_FALSE(Component->IsVisible());
+	// The panel's own material replaces the one of its draw mode.
+	ASSERT_NE(Quiz->QuizGUIActor->WidgetMaterial, nullptr);
+	EXPECT_EQ(Component->GetMaterial(0), Quiz->QuizGUIActor->WidgetMaterial);
 
 	const struct
 	{
@@ -417,6 +421,10 @@ TEST_F(FQuizTest, PagesTimerAndMark)
 	Load();
 	EXPECT_EQ(Widget->StartPage->StartParent->GetVisibility(), ESlateVisibility::Visible);
 	EXPECT_EQ(Widget->StartPage->SubmitParent->GetVisibility(), ESlateVisibility::Collapsed);
+	// The frame takes the style: the background's colour with the quiz's own opacity.
+	const FLinearColor Background = List->Style->BackgroundColor;
+	EXPECT_EQ(Widget->BGBorder->BrushColor, FLinearColor(Background.R, Background.G, Background.B, float(List->Style->BackgroundAlpha)));
+	EXPECT_EQ(Widget->QuizTitle->GetText().ToString(), TEXT("Valves"));
 
 	Start();
 	Click(Page(0), 0);
@@ -602,6 +610,10 @@ TEST_F(FQuizTest, OneRunSendsValidStatementsOneAfterAnother)
 	EXPECT_EQ(Score->GetNumberField(TEXT("min")), 0.0);
 	EXPECT_EQ(Score->GetNumberField(TEXT("scaled")), 0.625);
 	EXPECT_TRUE(Result(5)->GetBoolField(TEXT("success")));
+	// Nobody signed in and a scene without a publisher: the attempt, and no organisation.
+	TArray<FString> Extensions;
+	Definition(1)->GetObjectField(TEXT("extensions"))->Values.GetKeys(Extensions);
+	EXPECT_EQ(Extensions, TArray<FString>{FVornicxAPI::ActivityIRIBase() + TEXT("attempt_id")});
 
 	// The interaction definitions carry the members of the published examples of their kind.
 	const std::pair<const TCHAR*, int32> Examples[] = {{TEXT("C09-choice.json"), 1}, {TEXT("C16-numeric.json"), 2}};
