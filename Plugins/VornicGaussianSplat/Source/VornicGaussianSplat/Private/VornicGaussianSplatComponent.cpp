@@ -9,9 +9,6 @@
 
 namespace VornicSplatComponentLocal
 {
-	TAutoConsoleVariable<int32> CVarDebugDraw(TEXT("r.Vornic.Splat.DebugDraw"), 0, TEXT("Draw cloud bounds and sampled chunk spheres as debug geometry. 0 disables."));
-	TAutoConsoleVariable<int32> CVarDebugDrawCount(TEXT("r.Vornic.Splat.DebugDrawCount"), 64, TEXT("Number of chunk bounding spheres sampled for the debug draw."));
-
 	FTextureRHIRef CreateAttributeTexture(FRHICommandListImmediate& RHICmdList, const TCHAR* DebugName, EPixelFormat Format, int32 Width, int32 Height,
 		const void* Data, int32 BytesPerTexel, int32 NumTexels)
 	{
@@ -87,7 +84,8 @@ bool UVornicGaussianSplatComponent::LoadSplatFile(const FString& SplatFilePath, 
 	DebugSampleSpheres.Reset();
 	DebugLocalBounds = FBox(ForceInit);
 	const int32 NumChunks = Read->Chunks.Num();
-	const int32 Samples = FMath::Min(CVarDebugDrawCount.GetValueOnGameThread(), NumChunks);
+	static IConsoleVariable* const DebugDrawCount = IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.DebugDrawCount"));
+	const int32 Samples = FMath::Min(DebugDrawCount ? DebugDrawCount->GetInt() : 64, NumChunks);
 	const int32 Stride = Samples > 0 ? FMath::Max(1, NumChunks / Samples) : 0;
 	for (int32 Index = 0; Index < NumChunks; ++Index)
 	{

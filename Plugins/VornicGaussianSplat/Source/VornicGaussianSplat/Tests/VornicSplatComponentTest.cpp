@@ -1,7 +1,8 @@
 // The splat component: the shared record it hands to the render thread (attribute textures of 2048
 // texels a row, chunks and centres for sorting), the settings and pushes that reach the record, the
-// debug samples, and when the record is registered with the renderer and released.
+// debug samples, when the record is registered with the renderer and released, and the test spawn.
 #include "VornicGaussianSplatComponent.h"
+#include "VornicGaussianSplatModule.h"
 #include "VornicGaussianSplatRendering.h"
 
 #include "DynamicRHI.h"
@@ -188,4 +189,41 @@ TEST_F(SplatComponent, AttributeTexturesHoldTwoThousandAndFortyEightSlotsARow)
 	}
 	EXPECT_EQ(Pixels[2048 + 64], FLinearColor(0, 0, 0, 0));
 	EXPECT_EQ(Pixels[2048 * 2 - 1], FLinearColor(0, 0, 0, 0));
+}
+
+TEST_F(SplatComponent, TheSpawnCommandReadsItsPathAndScale)
+{
+	const struct
+	{
+		TArray<FString> Args;
+		const TCHAR* Path;
+		float Scale;
+	} Cases[] = {
+		{{TEXT("/data/a"), TEXT("b.splat")}, TEXT("/data/a b.splat"), 100.0f},
+		{{TEXT("/data/a.splat"), TEXT("1")}, TEXT("/data/a.splat"), 1.0f},
+		{{TEXT("2")}, TEXT("2"), 100.0f},
+		{{TEXT("\"/data/with space.splat\"")}, TEXT("/data/with space.splat"), 100.0f},
+	};
+	for (const auto& Case : Cases)
+	{
+		FString Path;
+		float Scale = 0.0f;
+		ASSERT_TRUE(VornicSplatModuleLocal::ParseSpawnArguments(Case.Args, Path, Scale));
+		EXPECT_EQ(Path, FString(Case.Path));
+		EXPECT_EQ(Scale, Case.Scale);
+	}
+	FString Path;
+	float Scale = 0.0f;
+	EXPECT_FALSE(VornicSplatModuleLocal::ParseSpawnArguments({}, Path, Scale));
+	EXPECT_NE(IConsoleManager::Get().FindConsoleObject(TEXT("Vornic.Splat.SpawnTest")), nullptr);
+
+	// The spawn itself: an actor at the origin at the scale, or nothing left behind.
+	UVornicGaussianSplatComponent* Spawned = VornicSplatSpawnTestCloud(Row("spawn.splat", 3), 2.0f);
+	ASSERT_NE(Spawned, nullptr);
+	EXPECT_EQ(Spawned->GetNumSplats(), 3);
+	EXPECT_EQ(Spawned->GetOwner()->GetActorScale3D(), FVector(2.0));
+	EXPECT_EQ(Spawned->GetAttachParent(), Spawned->GetOwner()->GetRootComponent());
+	const int32 Before = World.GetWorld()->GetActorCount();
+	EXPECT_EQ(VornicSplatSpawnTestCloud(Row("none.splat", 0), 1.0f), nullptr);
+	EXPECT_EQ(World.GetWorld()->GetActorCount(), Before);
 }
