@@ -16,6 +16,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySocket.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 
@@ -95,25 +96,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		}
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
-	// The scene's nodes the room moved: [id, "p", "r", 1, "par", "s"].
-	TArray<TSharedPtr<FJsonValue>> Xf;
-	for (const FString& Id : MovedNodes)
-	{
-		const AVornicTransformNode* Node = FindNode(Id);
-		if (!IsValid(Node) || Node->GetEntityGuid().PackageID != UVornicData::MainPackageID)
-		{
-			continue;
-		}
-		FJsonObject Capture;
-		CaptureXf(Node, Capture);
-		if (!Capture.HasField(TEXT("p")))
-		{
-			continue;
-		}
-		Xf.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Id), Capture.TryGetField(TEXT("p")),
-			Capture.TryGetField(TEXT("r")), MakeShared<FJsonValueNumber>(1), Capture.TryGetField(TEXT("par")), Capture.TryGetField(TEXT("s"))}));
-	}
-	State->SetArrayField(TEXT("xf"), Xf);
+	AddSceneRows(*State);
 	AddToolRows(*State);
 	State->SetArrayField(TEXT("multi"), MultiRows());
 	TArray<TSharedPtr<FJsonValue>> States;
@@ -180,7 +163,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		AddUser(Peer.Key, Peer.Value.Get());
 	}
 	State->SetArrayField(TEXT("users"), Users);
-	return State;
+	return OrderSnapshot(*State);
 }
 
 void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
@@ -214,6 +197,15 @@ void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
 	Sync->SetStringField(TEXT("t"), TEXT("sync"));
 	Sync->SetNumberField(TEXT("for"), ForPeer);
 	Sync->SetObjectField(TEXT("state"), State);
+	// The relay closes a connection over a frame longer than its limit: such a snapshot is refused
+	// here (with room for the launch tag), and the newcomer's wait for it ends by itself.
+	const FString Text = VornicCollab::ToJson(Sync);
+	const uint64 Bytes = static_cast<uint64>(FTCHARToUTF8(*Text).Length());
+	if (Bytes + SnapshotFrameMargin > FVornicRelaySocket::MaxTextFrameBytes)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The room snapshot for peer %d is %llu bytes, over the relay's frame limit: not sent"), ForPeer, Bytes);
+		return;
+	}
 	Send(Sync);
 }
 
@@ -321,6 +313,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 			ApplyXf(Record, true);
 		}
 	}
+	ApplySceneRows(*State);
 	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
 	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
 	{

@@ -215,6 +215,10 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 	{
 		HandleLeave(Message);
 	}
+	else if (Type.Equals(TEXT("pose"), ESearchCase::IgnoreCase))
+	{
+		HandlePose(Message);
+	}
 }
 
 void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Message)
@@ -240,12 +244,14 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			if (Id != -1 && Id != MyPeerId)
 			{
 				NotePeerVoice(*Peer);
-				AddPeer(Id);
+				AddPeer(FVornicRelayPeer::FromJson(*Peer));
 				++NumAdded;
 			}
 		}
 	}
-	// Joining a room that has users already: the scene's user-joined logic runs for the local user.
+	// Joining a room that has users already: this user steps aside from the shared spawn spot, and
+	// the scene's user-joined logic runs for the local user.
+	SpawnApart(NumAdded);
 	if (NumAdded > 0)
 	{
 		const UWorld* World = GetWorld();
@@ -459,8 +465,33 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 	else if (Kind == TEXT("xf"))
 	{
+		const bool bFinal = VornicCollab::JsonBool(Ev, TEXT("fin"), false);
+		// A peer reported the body's rest pose: this machine no longer does.
+		if (bFinal)
+		{
+			Settling.Remove(VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString())));
+		}
 		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		ApplyXf(Ev, VornicCollab::JsonBool(Ev, TEXT("fin"), false));
+		ApplyXf(Ev, bFinal);
+	}
+	else if (Kind == TEXT("seq"))
+	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		ApplySequenceFrame(Ev);
+	}
+	else if (Kind == TEXT("vsync"))
+	{
+		if (Clock)
+		{
+			const double ReceivedAt = FPlatformTime::Seconds();
+			Clock->ReceiveInOrder([Weak, Ev, ReceivedAt] {
+				if (UVornicCollabSceneSession* Self = Weak.Get())
+				{
+					TGuardValue<int32> Depth(Self->RemoteApplyDepth, Self->RemoteApplyDepth + 1);
+					Self->ApplyVideoSync(Ev, ReceivedAt);
+				}
+			});
+		}
 	}
 	else if (Kind == TEXT("draw") || Kind == TEXT("erase") || Kind == TEXT("meas") || Kind == TEXT("uncut"))
 	{
@@ -561,6 +592,9 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 	};
 	static const FNotice Notices[] = {
 		{TEXT("state"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplySceneState(E); }},
+		{TEXT("glow"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyGlowEv(E); }},
+		{TEXT("grabon"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyGrabbableEv(E); }},
+		{TEXT("vis"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVisibilityEv(E); }},
 		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
 		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
@@ -617,6 +651,11 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	if (Id == -1)
 	{
 		return;
+	}
+	if (PeerUsers.Contains(Id))
+	{
+		const FVornicRelayPeer* Known = RelayPeers.Find(Id);
+		ShowPresenceToast(false, Known ? Known->Name : FString());
 	}
 	if (bIsRoomHost)
 	{
