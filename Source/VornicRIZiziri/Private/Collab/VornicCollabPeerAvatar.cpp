@@ -19,6 +19,8 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "SceneNodes/Vornic3DObjectNode.h"
+#include "SceneNodes/VornicDocumentNode.h"
 #include "SceneNodes/VornicEquippableNode.h"
 #include "SceneNodes/VornicTransformNode.h"
 #include "VornicVoiceManager.h"
@@ -159,6 +161,71 @@ namespace VornicPeerAvatarCpp
 	}
 
 	bool bReportedRenderSettings = false;
+
+	// A peer's art never blocks the local user: no collision anywhere in it.
+	void PeerArtCollisionOff(AVornicTransformNode* Root)
+	{
+		if (!IsValid(Root) || Root->IsActorBeingDestroyed())
+		{
+			return;
+		}
+		TArray<AVornicTransformNode*> Nodes = Root->GetDescendantNodes();
+		Nodes.Add(Root);
+		for (AVornicTransformNode* Node : Nodes)
+		{
+			if (!IsValid(Node))
+			{
+				continue;
+			}
+			if (AVornic3DObjectNode* Object = Cast<AVornic3DObjectNode>(Node))
+			{
+				Object->SetCollisionEnabled_Internal(ECollisionEnabled::NoCollision, true);
+			}
+			TArray<UPrimitiveComponent*> Primitives;
+			Node->GetComponents(Primitives);
+			for (UPrimitiveComponent* Primitive : Primitives)
+			{
+				Primitive->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+			}
+		}
+	}
+
+	// Every primitive of the loaded art is a pawn that ignores every channel.
+	void MakeArtInert(AVornicTransformNode* Root)
+	{
+		for (AVornicTransformNode* Node : Root->GetDescendantNodes())
+		{
+			TArray<UPrimitiveComponent*> Primitives;
+			if (IsValid(Node))
+			{
+				Node->GetComponents(Primitives);
+			}
+			for (UPrimitiveComponent* Primitive : Primitives)
+			{
+				Primitive->SetCollisionObjectType(ECC_Pawn);
+				Primitive->SetCollisionResponseToAllChannels(ECR_Ignore);
+			}
+		}
+	}
+
+	void DestroyDocument(AVornicDocumentNode* Document)
+	{
+		if (!IsValid(Document) || Document->IsActorBeingDestroyed())
+		{
+			return;
+		}
+		Document->OnDocumentReadFinished.Unbind();
+		Document->OnDocumentReadFailed.Unbind();
+		Document->SetViewerVisibility(false, true, true);
+		for (AVornicTransformNode* Node : Document->GetDescendantNodes())
+		{
+			if (IsValid(Node) && !Node->IsActorBeingDestroyed())
+			{
+				Node->Destroy();
+			}
+		}
+		Document->Destroy();
+	}
 }
 
 using namespace VornicPeerAvatarCpp;
@@ -448,6 +515,9 @@ void AVornicCollabPeerAvatar::EndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		Voice.ClearSpeakerActor(Peer.Voice);
 	}
+	DisposeChosenAvatar();
+	DisposeHandArt(true);
+	DisposeHandArt(false);
 	Super::EndPlay(EndPlayReason);
 }
 
@@ -494,6 +564,10 @@ void AVornicCollabPeerAvatar::SetPeer(const FVornicRelayPeer& InPeer, bool bInPl
 	{
 		FVornicVoiceManager::Get().SetSpeakerActor(Peer.Voice, this);
 	}
+	if (!Peer.Avatar.IsEmpty())
+	{
+		LoadChosenAvatar();
+	}
 	ApplyVisibility();
 }
 
@@ -531,6 +605,14 @@ void AVornicCollabPeerAvatar::SetHandTargets(const TOptional<FTransform>& Left, 
 	{
 		RightController->SetWorldTransform(*RightTarget);
 	}
+	for (const bool bLeft : {true, false})
+	{
+		const FString& Art = bLeft ? Peer.LeftHand : Peer.RightHand;
+		if ((bLeft ? Left : Right).IsSet() && !bHandArtRequested[bLeft ? 0 : 1] && !Art.IsEmpty())
+		{
+			LoadHandArt(bLeft);
+		}
+	}
 	ApplyVisibility();
 }
 
@@ -564,6 +646,8 @@ void AVornicCollabPeerAvatar::SetHandBeams(float LeftLength, const FVector& Left
 	};
 	KeepAim(LeftAim, LeftBeamLength, LeftDirection);
 	KeepAim(RightAim, RightBeamLength, RightDirection);
+	PlaceHandArt(true);
+	PlaceHandArt(false);
 	ApplyVisibility();
 }
 
@@ -666,8 +750,8 @@ void AVornicCollabPeerAvatar::ApplyVisibility()
 	NameTag->SetVisibility(bPresent, false);
 	YawPivot->SetVisibility(bShown, false);
 	HeadPivot->SetVisibility(bShown, false);
-	HeadMesh->SetVisibility(bShown, false);
-	BodyMesh->SetVisibility(bShown && Mode == EVornicPeerMode::Walk, false);
+	HeadMesh->SetVisibility(bShown && !bChosenAvatarShown, false);
+	BodyMesh->SetVisibility(bShown && !bChosenAvatarShown && Mode == EVornicPeerMode::Walk, false);
 	bool bGadgetHand[2] = {false, false};
 	for (const FWornGadget& Gadget : WornGadgets)
 	{
@@ -681,9 +765,36 @@ void AVornicCollabPeerAvatar::ApplyVisibility()
 		const TOptional<FTransform>& Target = bLeft ? LeftTarget : RightTarget;
 		const bool bTracked = (bLeft ? LeftJointTargets : RightJointTargets).Num() == FVornicCollabHandPose::NumJoints;
 		const bool bControllerMode = bShown && Target.IsSet() && !bTracked && !bGadgetHand[bLeft ? 1 : 0];
-		(bLeft ? LeftController : RightController)->SetVisibility(bControllerMode, false);
+		const int32 Side = bLeft ? 0 : 1;
+		(bLeft ? LeftController : RightController)->SetVisibility(bControllerMode && !bHandArtReady[Side], false);
+		AVornicDocumentNode* Art = bLeft ? LeftHandArt : RightHandArt;
+		const bool bArtShown = bControllerMode && bHandArtReady[Side];
+		if (IsValid(Art) && !Art->IsActorBeingDestroyed() && bArtShown != bHandArtShown[Side])
+		{
+			bHandArtShown[Side] = bArtShown;
+			Art->SetViewerVisibility(bArtShown, true, true);
+			PeerArtCollisionOff(Art);
+		}
 		(bLeft ? LeftBeam : RightBeam)->SetVisibility(bControllerMode && (bLeft ? LeftBeamLength : RightBeamLength) > 0.0f, false);
 		(bLeft ? LeftHandMesh : RightHandMesh)->SetVisibility(bShown && bTracked && (bLeft ? LeftHandPose : RightHandPose).bReady, false);
+	}
+	if (bChosenAvatarShown)
+	{
+		for (AVornicTransformNode* Node : TArray<AVornicTransformNode*>{AvatarDocument, HeadNode.Get(), BodyNode.Get()})
+		{
+			if (IsValid(Node) && !Node->IsActorBeingDestroyed())
+			{
+				Node->SetViewerVisibility(bShown, true, true);
+			}
+		}
+		for (const TWeakObjectPtr<AVornicTransformNode>& Hidden : HiddenHandNodes)
+		{
+			if (AVornicTransformNode* Node = Hidden.Get(); IsValid(Node) && !Node->IsActorBeingDestroyed())
+			{
+				Node->SetViewerVisibility(false, true, true);
+			}
+		}
+		PeerArtCollisionOff(AvatarDocument);
 	}
 	for (const FWornGadget& Gadget : WornGadgets)
 	{
@@ -930,4 +1041,212 @@ void AVornicCollabPeerAvatar::UpdateNameTagSize(float Distance)
 		NameTag->SetWorldScale3D(FVector(WorldScale));
 		NameTag->SetRelativeLocation(Location);
 	}
+}
+
+// Chosen avatar and hand art ------------------------------------------------------------------------
+
+bool AVornicCollabPeerAvatar::IsPeerArtAddress(const FString& Address)
+{
+	return Address.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase) || Address.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase);
+}
+
+void AVornicCollabPeerAvatar::LoadChosenAvatar()
+{
+	DisposeChosenAvatar();
+	if (!IsPeerArtAddress(Peer.Avatar))
+	{
+		UE_LOG(LogVornicCollab, Warning, TEXT("Peer %d's avatar is not an http(s) address: the built-in head is shown"), Peer.Id);
+		return;
+	}
+	AvatarDocument = AVornicDocumentNode::SpawnNewDocumentNode(GetWorld(), Peer.Avatar, true);
+	if (!AvatarDocument)
+	{
+		return;
+	}
+	const TWeakObjectPtr<AVornicCollabPeerAvatar> Weak(this);
+	AvatarDocument->OnDocumentReadFinished.BindLambda([Weak](const FVornicReaderEventData&) {
+		if (AVornicCollabPeerAvatar* Self = Weak.Get())
+		{
+			Self->HandleAvatarRead();
+		}
+	});
+	AvatarDocument->OnDocumentReadFailed.BindLambda([Weak](const FVornicReadOperation*) {
+		if (AVornicCollabPeerAvatar* Self = Weak.Get())
+		{
+			Self->DisposeChosenAvatar();
+			Self->ApplyVisibility();
+		}
+	});
+	AvatarDocument->LoadDocument();
+}
+
+void AVornicCollabPeerAvatar::HandleAvatarRead()
+{
+	AVornicDocumentNode* Document = AvatarDocument;
+	if (!IsValid(Document) || Document->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	Document->SetNodeMobility(EComponentMobility::Movable);
+	MakeArtInert(Document);
+	for (AVornicTransformNode* Node : Document->GetDescendantNodes())
+	{
+		if (!IsValid(Node))
+		{
+			continue;
+		}
+		const FString Name = Node->GetNodeName();
+		if (Name.Equals(TEXT("Head"), ESearchCase::IgnoreCase))
+		{
+			HeadNode = Node;
+		}
+		else if (Name.Equals(TEXT("Body"), ESearchCase::IgnoreCase))
+		{
+			BodyNode = Node;
+		}
+		else if (Name.Equals(TEXT("LeftHand"), ESearchCase::IgnoreCase) || Name.Equals(TEXT("RightHand"), ESearchCase::IgnoreCase))
+		{
+			Node->SetViewerVisibility(false, true, true);
+			HiddenHandNodes.Add(Node);
+		}
+	}
+	AVornicTransformNode* Head = HeadNode.Get();
+	if (!IsValid(Head))
+	{
+		DisposeChosenAvatar();
+		ApplyVisibility();
+		return;
+	}
+	const FBox Bounds = Head->GetOverallBoundingBox();
+	const FVector Anchor = Bounds.IsValid ? Bounds.GetCenter() : Head->GetActorLocation();
+	FActorSpawnParameters Always;
+	Always.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	AvatarParent = GetWorld()->SpawnActor<AVornicTransformNode>(Anchor, Document->GetActorRotation(), Always);
+	if (!AvatarParent)
+	{
+		DisposeChosenAvatar();
+		return;
+	}
+	AvatarParent->SetNodeMobility(EComponentMobility::Movable);
+	Document->SetParent_Internal(AvatarParent, FAttachmentTransformRules::KeepWorldTransform);
+	AvatarParent->SetNodeTransform_Internal(FTransform(FRotator(0, Yaw + 90.0f, 0), HeadPivot->GetComponentLocation(), FVector::OneVector), false, false);
+	if (Head->GetRootComponent())
+	{
+		Head->GetRootComponent()->AttachToComponent(HeadPivot, FAttachmentTransformRules::KeepWorldTransform);
+	}
+	if (Document->GetRootComponent())
+	{
+		Document->GetRootComponent()->AttachToComponent(YawPivot, FAttachmentTransformRules::KeepWorldTransform);
+	}
+	if (AVornicTransformNode* Body = BodyNode.Get(); IsValid(Body) && Body->GetRootComponent())
+	{
+		Body->GetRootComponent()->AttachToComponent(YawPivot, FAttachmentTransformRules::KeepWorldTransform);
+	}
+	bChosenAvatarShown = true;
+	ApplyVisibility();
+}
+
+void AVornicCollabPeerAvatar::DisposeChosenAvatar()
+{
+	bChosenAvatarShown = false;
+	HeadNode.Reset();
+	BodyNode.Reset();
+	HiddenHandNodes.Reset();
+	DestroyDocument(AvatarDocument);
+	AvatarDocument = nullptr;
+	if (IsValid(AvatarParent) && !AvatarParent->IsActorBeingDestroyed())
+	{
+		AvatarParent->Destroy();
+	}
+	AvatarParent = nullptr;
+}
+
+void AVornicCollabPeerAvatar::LoadHandArt(bool bLeft)
+{
+	const int32 Side = bLeft ? 0 : 1;
+	bHandArtRequested[Side] = true;
+	DisposeHandArt(bLeft);
+	const FString& Address = bLeft ? Peer.LeftHand : Peer.RightHand;
+	if (!IsPeerArtAddress(Address))
+	{
+		UE_LOG(LogVornicCollab, Warning, TEXT("Peer %d's hand art is not an http(s) address: the controller is shown"), Peer.Id);
+		return;
+	}
+	AVornicDocumentNode*& Art = bLeft ? LeftHandArt : RightHandArt;
+	Art = AVornicDocumentNode::SpawnNewDocumentNode(GetWorld(), Address, true);
+	if (!Art)
+	{
+		return;
+	}
+	const TWeakObjectPtr<AVornicCollabPeerAvatar> Weak(this);
+	Art->OnDocumentReadFinished.BindLambda([Weak, bLeft](const FVornicReaderEventData&) {
+		if (AVornicCollabPeerAvatar* Self = Weak.Get())
+		{
+			Self->HandleHandArtRead(bLeft);
+		}
+	});
+	Art->OnDocumentReadFailed.BindLambda([Weak, bLeft](const FVornicReadOperation*) {
+		if (AVornicCollabPeerAvatar* Self = Weak.Get())
+		{
+			Self->HandleHandArtFailed(bLeft);
+		}
+	});
+	Art->LoadDocument();
+}
+
+void AVornicCollabPeerAvatar::HandleHandArtRead(bool bLeft)
+{
+	const int32 Side = bLeft ? 0 : 1;
+	AVornicDocumentNode* Art = bLeft ? LeftHandArt : RightHandArt;
+	if (!IsValid(Art) || Art->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	Art->SetNodeMobility(EComponentMobility::Movable);
+	MakeArtInert(Art);
+	Art->SetViewerVisibility(false, true, true);
+	bHandArtShown[Side] = false;
+	if (Art->GetRootComponent())
+	{
+		Art->GetRootComponent()->AttachToComponent(GetControllerComponent(bLeft), FAttachmentTransformRules::SnapToTargetNotIncludingScale);
+	}
+	bHandArtReady[Side] = true;
+	HandArtTilt[Side] = 3.402823466e38f;
+	PlaceHandArt(bLeft);
+	ApplyVisibility();
+}
+
+void AVornicCollabPeerAvatar::HandleHandArtFailed(bool bLeft)
+{
+	DisposeHandArt(bLeft);
+	ApplyVisibility();
+}
+
+void AVornicCollabPeerAvatar::DisposeHandArt(bool bLeft)
+{
+	const int32 Side = bLeft ? 0 : 1;
+	bHandArtReady[Side] = false;
+	bHandArtShown[Side] = false;
+	AVornicDocumentNode*& Art = bLeft ? LeftHandArt : RightHandArt;
+	DestroyDocument(Art);
+	Art = nullptr;
+}
+
+void AVornicCollabPeerAvatar::PlaceHandArt(bool bLeft)
+{
+	const int32 Side = bLeft ? 0 : 1;
+	AVornicDocumentNode* Art = bLeft ? LeftHandArt : RightHandArt;
+	if (!IsValid(Art) || Art->IsActorBeingDestroyed() || !bHandArtReady[Side])
+	{
+		return;
+	}
+	const FVector& Aim = bLeft ? LeftAim : RightAim;
+	const float Tilt = NearZero(Aim) ? CVarHandArtTilt.GetValueOnGameThread() : static_cast<float>(Aim.Rotation().Pitch);
+	if (FMath::Abs(Tilt - HandArtTilt[Side]) < 0.5f)
+	{
+		return;
+	}
+	HandArtTilt[Side] = Tilt;
+	const FVector Scale = Art->GetRootComponent() ? Art->GetRootComponent()->GetRelativeScale3D() : FVector::OneVector;
+	Art->SetNodeTransform_Internal(FTransform(FRotator(0, 90, Tilt), FVector::ZeroVector, Scale), true, false);
 }

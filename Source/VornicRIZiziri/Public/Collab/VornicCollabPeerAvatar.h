@@ -151,6 +151,40 @@ private:
 	void ApplyNameTagFont();
 	void HandleVoiceParticipant(const FVornicVoiceParticipant& Participant);
 	void PlaceBeam(UStaticMeshComponent* Beam, float Length, const FVector& Direction);
+	// The peer's chosen avatar and hand art: scene documents read at run time under the avatar.
+	void LoadChosenAvatar();
+	void HandleAvatarRead();
+	void DisposeChosenAvatar();
+	void LoadHandArt(bool bLeft);
+	void HandleHandArtRead(bool bLeft);
+	void HandleHandArtFailed(bool bLeft);
+	void DisposeHandArt(bool bLeft);
+	void PlaceHandArt(bool bLeft);
+
+public:
+	// Whether a peer's art reference may be read here: an http(s) address only, never a local path.
+	static bool IsPeerArtAddress(const FString& Address);
+	bool IsChosenAvatarShown() const { return bChosenAvatarShown; }
+	class AVornicDocumentNode* GetAvatarDocument() const { return AvatarDocument; }
+	class AVornicDocumentNode* GetHandArt(bool bLeft) const { return bLeft ? LeftHandArt : RightHandArt; }
+
+private:
+	UPROPERTY()
+	class AVornicDocumentNode* AvatarDocument = nullptr;
+	UPROPERTY()
+	AVornicTransformNode* AvatarParent = nullptr;
+	UPROPERTY()
+	class AVornicDocumentNode* LeftHandArt = nullptr;
+	UPROPERTY()
+	class AVornicDocumentNode* RightHandArt = nullptr;
+	TWeakObjectPtr<AVornicTransformNode> HeadNode;
+	TWeakObjectPtr<AVornicTransformNode> BodyNode;
+	TArray<TWeakObjectPtr<AVornicTransformNode>> HiddenHandNodes;
+	bool bChosenAvatarShown = false;
+	bool bHandArtRequested[2] = {false, false};
+	bool bHandArtReady[2] = {false, false};
+	bool bHandArtShown[2] = {false, false};
+	float HandArtTilt[2] = {0.0f, 0.0f};
 
 	UPROPERTY()
 	UMaterialInterface* PaintMaterialAsset = nullptr;

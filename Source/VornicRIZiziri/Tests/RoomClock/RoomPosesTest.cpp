@@ -467,3 +467,30 @@ TEST(RoomPosesRelay, ThreeMachinesSeeEachOthersAvatarsFollowTheirUsers)
 	}
 	EXPECT_TRUE(HostOnC->GetActorLocation().Equals(HostAt, 0.5)) << TCHAR_TO_UTF8(*HostOnC->GetActorLocation().ToString());
 }
+
+TEST_F(RoomPoses, APeersArtIsReadOnlyFromWebAddresses)
+{
+	for (const TCHAR* Address : {TEXT("https://cdn.example/a.vrsim"), TEXT("HTTP://h/b")})
+	{
+		EXPECT_TRUE(AVornicCollabPeerAvatar::IsPeerArtAddress(Address)) << TCHAR_TO_UTF8(Address);
+	}
+	for (const TCHAR* Address : {TEXT("/etc/passwd"), TEXT("file:///etc/passwd"), TEXT("../../x.vrsim"), TEXT("ftp://h/x"), TEXT("")})
+	{
+		EXPECT_FALSE(AVornicCollabPeerAvatar::IsPeerArtAddress(Address)) << TCHAR_TO_UTF8(Address);
+	}
+	AVornicCollabPeerAvatar* Avatar = AvatarOf(Guest, Host.PeerId);
+	ASSERT_NE(Avatar, nullptr);
+	FVornicRelayPeer Peer;
+	Peer.Id = Host.PeerId;
+	Peer.Name = TEXT("Host");
+	Peer.Avatar = TEXT("/etc/passwd");
+	Peer.RightHand = TEXT("file:///home/user/hand.vrsim");
+	Avatar->SetPeer(Peer, false);
+	EXPECT_EQ(Avatar->GetAvatarDocument(), nullptr);
+	Avatar->SetPoseTarget(FVector(0, 0, 100), FRotator::ZeroRotator, EVornicPeerMode::Walk);
+	Avatar->SetHandTargets(TOptional<FTransform>(), FTransform(FVector(20, 0, 90)));
+	EXPECT_EQ(Avatar->GetHandArt(false), nullptr);
+	EXPECT_FALSE(Avatar->IsChosenAvatarShown());
+	EXPECT_TRUE(Avatar->HeadMesh->IsVisible()) << "the built-in head stays";
+	EXPECT_TRUE(Avatar->RightController->IsVisible()) << "the controller stays";
+}
