@@ -47,6 +47,8 @@ void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welc
 		return;
 	}
 	bAwaitingSnapshot = true;
+	// Until the snapshot is in, the room's events wait: they were made on a state not known here yet.
+	bHoldInbound = true;
 	AskHostForSnapshot();
 }
 
@@ -72,6 +74,7 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
 			Self->DropOutbox();
 			Self->bCaughtUp = true;
+			Self->ReleaseHeldInbound();
 		},
 		SnapshotGiveUpSeconds, false);
 }
@@ -228,7 +231,19 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 	bAwaitingSnapshot = false;
 	ApplySnapshot(State);
 	bCaughtUp = true;
+	ReleaseHeldInbound();
 	FlushOutbox();
+}
+
+void UVornicCollabSceneSession::ReleaseHeldInbound()
+{
+	bHoldInbound = false;
+	TArray<TSharedRef<FJsonObject>> Held = MoveTemp(HeldInbound);
+	HeldInbound.Reset();
+	for (const TSharedRef<FJsonObject>& Ev : Held)
+	{
+		HandleEv(Ev);
+	}
 }
 
 void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& State)

@@ -185,6 +185,8 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 	(void)Reason;
 	RemoveAllPeers();
 	LatestRawPoses.Reset();
+	bHoldInbound = false;
+	HeldInbound.Reset();
 	MyPeerId = -1;
 	bCaughtUp = false;
 	bAwaitingSnapshot = false;

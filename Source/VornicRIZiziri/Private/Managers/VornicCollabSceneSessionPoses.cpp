@@ -7,6 +7,7 @@
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
 #include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
 #include "Characters/VornicOpenXRHandComponent.h"
 #include "Characters/VornicVRActor.h"
 #include "Characters/VornicVRCharacter.h"
@@ -802,6 +803,28 @@ void UVornicCollabSceneSession::ShowPresenceToast(bool bJoined, const FString& N
 	const FString Text = bJoined ? VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room"))
 								 : VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room"));
 	Root->ShowToast(Text.Replace(TEXT("{0}"), *Who));
+}
+
+// A peer's account id -------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	FVornicRelayPeer* Peer = RelayPeers.Find(From);
+	if (!Peer || !PeerUsers.Contains(From))
+	{
+		return;
+	}
+	const double Value = VornicCollab::JsonNumber(Ev, TEXT("uid"), -1.0);
+	Peer->Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
+	if (From == HostPeerId && Peer->Uid > 0)
+	{
+		HostUid = Peer->Uid;
+	}
+	const AVornicController* Proxy = PeerUsers[From].Get();
+	if (AVornicPlayerState* State = IsValid(Proxy) ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr)
+	{
+		State->PublicID = Peer->Uid >= 0 && Peer->Uid <= MAX_int32 ? static_cast<int32>(Peer->Uid) : -1;
+	}
 }
 
 // The per-frame streams -----------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // end of the session and leaving it, and the media cues of forwarded batches.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Algo/Find.h"
+
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -345,6 +347,28 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	const FString Kind = VornicCollab::JsonString(Ev, TEXT("k"), FString()).ToLower();
 	UVornicRoomClock* Clock = GetRoomClock();
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	// A peer's account id, told late.
+	if (Kind == TEXT("uid"))
+	{
+		ApplyPeerUid(Ev, From);
+		return;
+	}
+	// While this machine waits for its snapshot only the session's own kinds act; the rest waits.
+	static const TCHAR* const ActAtOnce[] = {TEXT("host"), TEXT("mrsync"), TEXT("syncask"), TEXT("perm"), TEXT("lang"), TEXT("end")};
+	if (bHoldInbound && !bInRoomOrder && !Algo::FindByPredicate(ActAtOnce, [&Kind](const TCHAR* Name) { return Kind == Name; }))
+	{
+		if (HeldInbound.Num() >= MaxHeldInbound)
+		{
+			if (!bHeldInboundOverflowLogged)
+			{
+				bHeldInboundOverflowLogged = true;
+				UE_LOG(LogTemp, Warning, TEXT("More than %d room events arrived before the snapshot: later ones are dropped"), MaxHeldInbound);
+			}
+			return;
+		}
+		HeldInbound.Add(Ev);
+		return;
+	}
 	// The host's own kinds: its clock frames, forwarded changes and agents' audio come from it alone.
 	if ((Kind == TEXT("clk") || Kind == TEXT("fx") || Kind == TEXT("aiaud") || Kind == TEXT("aiend") || Kind == TEXT("vsync"))
 		&& (bIsRoomHost || !IsRoomHostPeer(From)))

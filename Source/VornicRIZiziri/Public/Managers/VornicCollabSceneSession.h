@@ -522,6 +522,16 @@ public:
 	void SpawnApart(int32 Count);
 	// "{0} joined the room" or "{0} left the room" as a toast of the scene UI, when there is one.
 	void ShowPresenceToast(bool bJoined, const FString& Name) const;
+	// A peer's "uid": its account id (the host person's when it is the host's).
+	void ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From);
+	int64 HostUid = -1;
+	// Room events that arrived while this machine waited for its snapshot, replayed in order when
+	// the snapshot is in (or the wait ends); at most this many are kept.
+	bool bHoldInbound = false;
+	TArray<TSharedRef<FJsonObject>> HeldInbound;
+	bool bHeldInboundOverflowLogged = false;
+	static constexpr int32 MaxHeldInbound = 4096;
+	void ReleaseHeldInbound();
 	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
 	// from the catalog, or arrived from a peer).

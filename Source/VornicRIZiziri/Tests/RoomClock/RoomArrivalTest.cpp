@@ -5,8 +5,10 @@
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Collab/VornicCollab.h"
 #include "Collab/VornicRelaySocket.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,41 @@ TEST(RoomArrival, TheSnapshotWritesEveryKeyAndMovedNodesOnly)
 		const TSharedRef<FJsonObject> State = Host.Session->BuildSnapshot();
 		EXPECT_EQ(State->GetArrayField(TEXT("xf")).Num(), Case.Rows) << TCHAR_TO_UTF8(*Case.Now.ToString());
 	}
+}
+
+TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
+	FViewerMachine Late(Engine.GetGameInstance(), 2, false);
+	Host.Node(5);
+	AVornicTransformNode* LampOnLate = Late.Node(5);
+	const FString Guid = Late.Session->NodeGuid(LampOnLate);
+	JoinLate(Relay, Late, Host.PeerId);
+	Late.Session->AddPeer(Host.PeerId);
+	Host.Session->AddPeer(Late.PeerId);
+	ASSERT_TRUE(Late.Session->bHoldInbound);
+	const auto FromHost = [&](const FString& Text) {
+		const TSharedPtr<FJsonObject> Ev = VornicCollab::FromJson(Text);
+		Ev->SetNumberField(TEXT("from"), Host.PeerId);
+		Late.Session->HandleMessage(Ev.ToSharedRef());
+	};
+	FromHost(FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0}"), *Guid));
+	FromHost(FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"guid\":\"%s\",\"on\":1}"), *Guid));
+	// The host's claim and permissions act at once.
+	FromHost(TEXT("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}"));
+	FromHost(TEXT("{\"t\":\"ev\",\"k\":\"perm\",\"interact\":false,\"mic\":true}"));
+	EXPECT_TRUE(LampOnLate->IsViewerVisible()) << "held until the snapshot";
+	EXPECT_FALSE(LampOnLate->IsNodeGlowing());
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 2);
+	EXPECT_FALSE(Late.Session->bPermInteract);
+	// The snapshot (which shows the lamp) comes first, then what waited.
+	Relay.Deliver();
+	EXPECT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_FALSE(Late.Session->bHoldInbound);
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
+	EXPECT_FALSE(LampOnLate->IsViewerVisible());
+	EXPECT_TRUE(LampOnLate->IsNodeGlowing());
 }
