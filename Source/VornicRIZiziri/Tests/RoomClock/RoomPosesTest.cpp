@@ -17,6 +17,7 @@
 #include "EngineUtils.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
 #include "TestServers.h"
 #include "Tests/GameThreadPump.h"
 
@@ -493,4 +494,54 @@ TEST_F(RoomPoses, APeersArtIsReadOnlyFromWebAddresses)
 	EXPECT_FALSE(Avatar->IsChosenAvatarShown());
 	EXPECT_TRUE(Avatar->HeadMesh->IsVisible()) << "the built-in head stays";
 	EXPECT_TRUE(Avatar->RightController->IsVisible()) << "the controller stays";
+}
+
+TEST_F(RoomPoses, AHeldNodeStreamsWhileHeldAndLandsOnItsRestPoseWhenLetGo)
+{
+	AVornicTransformNode* CupOnHost = Host.Node(11);
+	AVornicTransformNode* CupOnGuest = Guest.Node(11);
+	for (AVornicTransformNode* Cup : {CupOnHost, CupOnGuest})
+	{
+		Cup->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	UVornicCollabSceneSession* S = Host.Session;
+	const FString Guid = S->NodeGuid(CupOnHost);
+	const auto Xfs = [&] {
+		Relay.Deliver();
+		return Relay.Of(TEXT("xf"));
+	};
+	S->NotifyGrab(CupOnHost, true);
+	ASSERT_TRUE(S->LocalHolds.Contains(Guid));
+	CupOnHost->SetActorLocation(FVector(40, 10, 90));
+	const double T0 = 500.0;
+	S->StreamCarries(T0);
+	S->StreamCarries(T0 + 0.02);
+	EXPECT_EQ(Xfs().Num(), 1) << "at most every 0.05 s";
+	CupOnHost->SetActorLocation(FVector(60, 10, 90));
+	S->StreamCarries(T0 + 0.06);
+	TArray<TSharedPtr<FJsonObject>> Sent = Xfs();
+	ASSERT_EQ(Sent.Num(), 2);
+	EXPECT_FALSE(VornicCollab::JsonBool(Sent.Last(), TEXT("fin"), false));
+	EXPECT_TRUE(Guest.Session->GetGlides().Contains(Guid)) << "a carried node glides on the peer";
+
+	// Let go: the node settles from here and its rest pose lands exactly.
+	CupOnHost->SetActorLocation(FVector(75, 10, 0));
+	S->NotifyGrab(CupOnHost, false);
+	EXPECT_FALSE(S->LocalHolds.Contains(Guid));
+	ASSERT_TRUE(S->Settling.Contains(Guid));
+	S->SendRestPoses(T0 + 0.1);
+	Sent = Xfs();
+	ASSERT_EQ(Sent.Num(), 3);
+	EXPECT_TRUE(VornicCollab::JsonBool(Sent.Last(), TEXT("fin"), false));
+	EXPECT_FALSE(S->Settling.Contains(Guid)) << "a body at rest is reported once";
+	EXPECT_FALSE(Guest.Session->GetGlides().Contains(Guid));
+	EXPECT_TRUE(CupOnGuest->GetActorLocation().Equals(FVector(75, 10, 0), 1e-3)) << TCHAR_TO_UTF8(*CupOnGuest->GetActorLocation().ToString());
+
+	// A rest pose reported by a peer ends this machine's own report of that body.
+	Guest.Session->NoteThrow(Guid, T0);
+	ASSERT_TRUE(Guest.Session->Settling.Contains(Guid));
+	S->NoteThrow(Guid, T0);
+	S->SendRestPoses(T0 + 0.2);
+	Relay.Deliver();
+	EXPECT_FALSE(Guest.Session->Settling.Contains(Guid));
 }
