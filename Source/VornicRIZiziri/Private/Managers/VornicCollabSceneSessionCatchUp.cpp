@@ -309,24 +309,7 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
 	if (State->TryGetArrayField(TEXT("xf"), Xf) && Xf)
 	{
-		static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
-		for (const TSharedPtr<FJsonValue>& Row : *Xf)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2)
-			{
-				continue;
-			}
-			const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
-			for (int32 Index = 0; Index < Cells->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
-			{
-				if ((*Cells)[Index].IsValid())
-				{
-					Record->SetField(Fields[Index], (*Cells)[Index]);
-				}
-			}
-			ApplyXf(Record, true);
-		}
+		ApplyXfRows(*Xf);
 	}
 	ApplySceneRows(*State);
 	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;

@@ -819,6 +819,31 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
 		}
 	}
+	// The node families, in the order the host's chain made them meaningful.
+	if (Rows && Rows->IsValid())
+	{
+		const FJsonObject& X = **Rows;
+		const auto Family = [&X](const TCHAR* Key) {
+			const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
+			return X.TryGetArrayField(Key, Out) ? Out : nullptr;
+		};
+		if (const TArray<TSharedPtr<FJsonValue>>* Xf = Family(TEXT("xf")))
+		{
+			ApplyXfRows(*Xf);
+		}
+		if (const TArray<TSharedPtr<FJsonValue>>* Vis = Family(TEXT("vis")))
+		{
+			ApplyVisRows(*Vis);
+		}
+		if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Family(TEXT("cglow")))
+		{
+			ApplyChainGlowRows(*ChainGlow);
+		}
+		if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Family(TEXT("grabon")))
+		{
+			ApplyGrabonRows(*Grabon);
+		}
+	}
 	const TArray<TSharedPtr<FJsonValue>>* Cues = nullptr;
 	if (Ev.TryGetArrayField(TEXT("q"), Cues) && Cues)
 	{

@@ -243,33 +243,7 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
 	if (const TArray<TSharedPtr<FJsonValue>>* Vis = Rows(State, TEXT("vis")))
 	{
-		for (const TSharedPtr<FJsonValue>& Value : *Vis)
-		{
-			FString Id;
-			const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
-			AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-			if (!Lives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
-			{
-				continue;
-			}
-			if (C->Num() >= 5)
-			{
-				const bool bViewer = On((*C)[4]);
-				if (bViewer != Node->IsViewerVisible())
-				{
-					Node->SetViewerVisibility(bViewer, false, true);
-				}
-				const bool bOwn = On((*C)[3]);
-				if (bOwn != Node->IsVisible(false))
-				{
-					Node->SetVisibility(bOwn, false);
-				}
-			}
-			else if (On((*C)[1]) != Node->IsVisible(true))
-			{
-				Node->SetVisibility(On((*C)[1]), false);
-			}
-		}
+		ApplyVisRows(*Vis);
 	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Glow = Rows(State, TEXT("glow")))
 	{
@@ -284,24 +258,106 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 			}
 		}
 	}
+	if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow")))
+	{
+		ApplyChainGlowRows(*ChainGlow);
+	}
 	if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Rows(State, TEXT("grabon")))
 	{
-		for (const TSharedPtr<FJsonValue>& Value : *Grabon)
-		{
-			FString Id;
-			const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
-			AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-			if (Lives(Node))
-			{
-				ApplyGrabbable(Node, On((*C)[1]));
-				GrabbableFlags.Add(Id, On((*C)[1]));
-			}
-		}
+		ApplyGrabonRows(*Grabon);
 	}
 	if (State.HasTypedField<EJson::Array>(TEXT("vids")))
 	{
 		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
 		Sync->SetField(TEXT("v"), State.TryGetField(TEXT("vids")));
 		ApplyVideoSync(Sync, FPlatformTime::Seconds());
+	}
+}
+
+void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows)
+{
+	for (const TSharedPtr<FJsonValue>& Value : VisRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (!Lives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+		{
+			continue;
+		}
+		if (C->Num() >= 5)
+		{
+			const bool bViewer = On((*C)[4]);
+			if (bViewer != Node->IsViewerVisible())
+			{
+				Node->SetViewerVisibility(bViewer, false, true);
+			}
+			const bool bOwn = On((*C)[3]);
+			if (bOwn != Node->IsVisible(false))
+			{
+				Node->SetVisibility(bOwn, false);
+			}
+		}
+		else if (On((*C)[1]) != Node->IsVisible(true))
+		{
+			Node->SetVisibility(On((*C)[1]), false);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows)
+{
+	for (const TSharedPtr<FJsonValue>& Value : GrabRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (Lives(Node))
+		{
+			ApplyGrabbable(Node, On((*C)[1]));
+			GrabbableFlags.Add(Id, On((*C)[1]));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows)
+{
+	for (const TSharedPtr<FJsonValue>& Value : GlowRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (Lives(Node) && On((*C)[1]) != Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(On((*C)[1]));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows)
+{
+	static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
+	for (const TSharedPtr<FJsonValue>& Value : XfRows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* C = nullptr;
+		if (!Value.IsValid() || !Value->TryGetArray(C) || !C || C->Num() < 2)
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+		for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
+		{
+			if ((*C)[Index].IsValid())
+			{
+				Record->SetField(Fields[Index], (*C)[Index]);
+			}
+		}
+		// A worn mask follows its wearer.
+		FString Id;
+		if (Record->TryGetStringField(TEXT("guid"), Id) && FindNode(Id) && FindNode(Id)->IsA<AVornicVRMaskNode>())
+		{
+			continue;
+		}
+		ApplyXf(Record, true);
 	}
 }

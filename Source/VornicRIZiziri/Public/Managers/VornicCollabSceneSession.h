@@ -122,6 +122,12 @@ public:
 	static TSharedRef<FJsonObject> OrderSnapshot(const FJsonObject& State);
 	// A late joiner takes the scene rows of visibility, glow, grabbable switches and videos.
 	void ApplySceneRows(const FJsonObject& State);
+	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
+	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
+	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows);
+	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows);
+	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
+	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows);
 	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
 	// helper or no parent).
 	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;

@@ -52,3 +52,36 @@ TEST(RoomFlags, GlowGrabbableAndVisibilityReachThePeerAndGoNoFurther)
 	EXPECT_EQ(Guest.Session->GrabbableFlags.Num(), 1);
 	EXPECT_TRUE(LampOnGuest->IsViewerVisible());
 }
+
+TEST(RoomFlags, AForwardedBatchOfAMissedChainSetsTheNodeFamiliesOnTheJoiner)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Joiner(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Joiner});
+	Relay.Deliver();
+	ASSERT_EQ(Joiner.Session->HostPeerId, 1);
+	AVornicTransformNode* Lamp = Joiner.Node(8);
+	Lamp->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	const FString Guid = Joiner.Session->NodeGuid(Lamp);
+	// The joiner missed chains up to 3.
+	Joiner.Session->JoinLineage = 3;
+	const auto Batch = [&](int32 Lineage, int32 From) {
+		const FString Text = FString::Printf(
+			TEXT("{\"t\":\"ev\",\"k\":\"fx\",\"e\":%d,\"x\":{\"vis\":[[\"%s\",0]],\"cglow\":[[\"%s\",1,0,0]],\"grabon\":[[\"%s\",0]],\"zz\":5},\"q\":[]}"),
+			Lineage, *Guid, *Guid, *Guid);
+		Relay.Queue.push_back({From, Text});
+		Relay.Deliver();
+		Joiner.Frame();
+	};
+	Batch(4, 1);
+	EXPECT_TRUE(Lamp->IsVisible(true)) << "a chain the joiner runs itself is not applied twice";
+	Batch(2, 3);
+	EXPECT_TRUE(Lamp->IsVisible(true)) << "batches come from the host only";
+	Batch(2, 1);
+	EXPECT_FALSE(Lamp->IsVisible(true));
+	EXPECT_TRUE(Lamp->IsNodeGlowing());
+	ASSERT_TRUE(Joiner.Session->GrabbableFlags.Contains(Guid));
+	EXPECT_FALSE(Joiner.Session->GrabbableFlags[Guid]);
+}
