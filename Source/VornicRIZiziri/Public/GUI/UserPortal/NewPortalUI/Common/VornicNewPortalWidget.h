@@ -83,6 +83,8 @@ protected:
 	// returns. The text factories register their blocks.
 	void RegisterFitText(UTextBlock* Block);
 	void ProcessFitTexts();
+	// The next fitting pass looks at every registered text again (after a culture or style change).
+	void InvalidateFitTexts();
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 	// On the compact shell: the card's padding 14 and centred, its width kept within 400..760.
