@@ -3,6 +3,7 @@
 #include "Managers/VornicUIManager.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "System/VornicGameInstance.h"
+#include "VornicXMPPManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicLoginManager, Log, All);
 
@@ -58,4 +59,9 @@ void UVornicLoginManager::OnPreAppEnteredForeground()
 
 void UVornicLoginManager::OnAppEnterBackground()
 {
+}
+
+bool UVornicLoginManager::IsLoggedInLowLevel() const
+{
+	return bLoggedIn && FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn");
 }

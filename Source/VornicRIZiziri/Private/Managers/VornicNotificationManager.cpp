@@ -88,3 +88,13 @@ void UVornicNotificationManager::UpdateNotificationRead(const TSharedPtr<FNotifi
 	Command->notification_guid = Item->notification_guid;
 	FVornicRestManager::Get().UpdateNotificationReadStatus(Command);
 }
+
+void UVornicNotificationManager::AddNotification(const TSharedPtr<FNotificationItem>& Item)
+{
+	if (!Item.IsValid())
+	{
+		return;
+	}
+	Notifications.Insert(Item, 0);
+	OnNotificationsChanged.Broadcast();
+}

@@ -48,6 +48,11 @@ public:
 	TMulticastDelegate<void(bool)> OnVornicLogin;
 	// A sign-out completed.
 	TMulticastDelegate<void()> OnVornicLogout;
+	// A sign-in again after a lost connection (its outcome), and a failed automatic sign-in.
+	TMulticastDelegate<void(bool)> OnVornicReLogin;
+	FSimpleMulticastDelegate OnVornicAutoLoginFailed;
+	// Signed in with both the account and the chat connection.
+	bool IsLoggedInLowLevel() const;
 	// The signed-in user's GUID text; empty when nobody is signed in.
 	FString GetUserGuid() const { return bLoggedIn ? UserId : FString(); }
 	// Set when a sign-in completes with an error text (the collaboration server could not be

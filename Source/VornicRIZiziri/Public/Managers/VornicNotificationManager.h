@@ -26,6 +26,8 @@ public:
 	void UpdateNotifications();
 	// Marks the notification read on the web service.
 	void UpdateNotificationRead(const TSharedPtr<FNotificationItem>& Item);
+	// Puts a notification made here at the front of the list and announces the change.
+	void AddNotification(const TSharedPtr<FNotificationItem>& Item);
 
 	TArray<TSharedPtr<FNotificationItem>> Notifications;
 	FVornicNotificationsChanged OnNotificationsChanged;

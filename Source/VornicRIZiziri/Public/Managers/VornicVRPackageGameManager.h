@@ -10,6 +10,7 @@
 class AVornicController;
 struct FExternalModelData;
 class UWorld;
+struct FStartSavedModelCommand;
 struct FVRPackageMetaData;
 
 // The end of a package save: whether the package was written, and its path.
@@ -47,6 +48,12 @@ public:
 	void Shutdown();
 	bool IsInitialized() const { return bInitialized; }
 	const FString& GetDataDirectory() const { return DataDirectory; }
+
+	// Starts a saved library package (or stored version): builds its launch line and has the
+	// world's game instance load the scene level. False with the command's Result set when it does
+	// not start (a choice to make, an unreadable package, a store package while signed out, no
+	// scene file); false with nothing set for a null command.
+	bool StartSavedModel(TSharedPtr<FStartSavedModelCommand> Command);
 
 	// Writes the scene document into "<Directory>/<Name>_Temp", packs it with its description
 	// (and thumbnail) on a worker thread into the package, removes the folder and reports on the

@@ -7,7 +7,7 @@
 //   XmppServerHost        host to connect to in place of the chat domain (empty: the domain itself)
 //   XmppServerPort        its port (5222)
 //   LobbyServiceAccount   the chat account (user part) of the web service, the only sender whose
-//                         lobby events are taken; empty: lobby events are ignored
+//                         lobby events and library changes are taken; empty: both are ignored
 #pragma once
 
 #include "CoreMinimal.h"
@@ -138,6 +138,8 @@ public:
 	static FString MakeAppId();
 	// The configured chat account of the web service (user part), empty when not set.
 	static FString GetLobbyServiceAccount();
+	// A private message from the web service's account (set and matched, letter case aside).
+	static bool IsFromServiceAccount(const FVornicXMPPSender& Sender);
 	// The moment as a short time in the current culture and the system's zone, as room messages show it.
 	static FString ShortTimeText(const FDateTime& Utc);
 
