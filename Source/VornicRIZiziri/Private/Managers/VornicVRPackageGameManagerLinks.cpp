@@ -3,7 +3,7 @@
 
 #include "Engine/World.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
-#include "Managers/VornicContentManager.h"
+#include "Managers/VornicContentRecords.h"
 #include "System/VornicViewerGameState.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicPackageLinks, Log, All);

@@ -12,6 +12,8 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Components/WidgetSwitcher.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifPopover.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
@@ -338,4 +340,54 @@ TEST_F(DesktopRoot, ThePreviewCommandShowsAndRemovesTheDemoPortal)
 	// Without a player the command does nothing.
 	VornicNewPortalPreview::ToggleNewPortalPreview(World());
 	EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
+}
+
+TEST_F(DesktopRoot, PeopleRoutingOpensTheGroupWithItsMembersAndForwardsEveryEvent)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	TArray<FString> People;
+	Root->OnPeopleEvent.AddLambda([&People](const FString& Name, const FString&) { People.Add(Name); });
+	// "Design Team" has a count of 6 and no member names: the first unblocked contacts stand in.
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("design team"));
+	ASSERT_TRUE(Root->GroupModal->IsOpen());
+	EXPECT_TRUE(Root->GroupModal->bEditing);
+	EXPECT_EQ(Root->GroupModal->Members.Num(), 4) << "four of the five contacts are not blocked";
+	EXPECT_FALSE(Root->GroupModal->OfferedContacts.Contains(TEXT("Spam Account")));
+	Root->GroupModal->Close();
+	Root->RoutePeopleEvent(TEXT("Groups.Edit"), TEXT("no such group"));
+	EXPECT_TRUE(Root->GroupModal->Members.IsEmpty());
+	Root->RoutePeopleEvent(TEXT("Unknown.Thing"), FString());
+	EXPECT_EQ(People, TArray<FString>({TEXT("Groups.Edit"), TEXT("Groups.Edit"), TEXT("Unknown.Thing")}));
+
+	// The bell's dot follows the unread notifications; mark-all-read clears them once.
+	int32 MarkAll = 0;
+	Root->OnSettingChanged.AddLambda([&MarkAll](const FString& Name, const FString&) { MarkAll += Name == TEXT("Notifications.MarkAllRead"); });
+	EXPECT_EQ(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	Root->NotifPopover->OnMarkAllRead.Broadcast();
+	EXPECT_EQ(Root->TopBar->UnreadDot->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_FALSE(Root->Notifications.ContainsByPredicate([](const FVornicNewPortalNotification& N) { return N.bUnread; }));
+	EXPECT_EQ(MarkAll, 1);
+}
+
+TEST_F(DesktopRoot, AddingAModelFromAnotherTabGoesBackToTheOwnedTabButNotInCourseMode)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	int32 Requests = 0;
+	Root->OnAddModelRequested.AddLambda([&Requests]() { ++Requests; });
+	Root->HandleTabChanged(EVornicNewPortalTab::SharedWithMe);
+	EXPECT_EQ(Root->Toolbar->GetTitle(), TEXT("Obtained"));
+	Root->RequestAddModel();
+	EXPECT_EQ(Root->ActiveTab, EVornicNewPortalTab::MyModels);
+	EXPECT_EQ(Requests, 1);
+	Root->SetCourseMode(true);
+	EXPECT_EQ(Root->Toolbar->GetTitle(), TEXT("My Courses"));
+	Root->RequestAddModel();
+	EXPECT_EQ(Requests, 1);
+	// The default tab is the first with items, until the user picks one.
+	UVornicNewPortalDesktopRoot* Fresh = MakeRoot();
+	FVornicNewPortalItemData Shared;
+	Shared.Guid = TEXT("shared-1");
+	Fresh->SetTabItems(EVornicNewPortalTab::SharedWithMe, {Shared});
+	Fresh->SelectDefaultTab();
+	EXPECT_EQ(Fresh->ActiveTab, EVornicNewPortalTab::SharedWithMe);
 }

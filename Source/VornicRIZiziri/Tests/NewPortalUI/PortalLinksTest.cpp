@@ -1,7 +1,7 @@
 // Links from outside the library: their kinds, the data of invitation, session and package links,
 // and the configuration links that add enterprise keys (checked before the user is asked, stored
 // once, secrets compared exactly).
-#include "Managers/VornicContentManager.h"
+#include "Managers/VornicContentRecords.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicURLProtocolsManager.h"
 #include "Managers/VornicVRPackageGameManager.h"

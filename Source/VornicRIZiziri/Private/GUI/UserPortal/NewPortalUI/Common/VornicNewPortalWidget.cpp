@@ -115,6 +115,15 @@ FString UVornicNewPortalWidget::EllipsizeToWidth(const FString& Text, const FSla
 	return Ellipsis;
 }
 
+void UVornicNewPortalWidget::InvalidateFitTexts()
+{
+	for (FFitTextEntry& Entry : FitTexts)
+	{
+		Entry.LastWidth = -1.f;
+		Entry.LastDesired = -1.f;
+	}
+}
+
 void UVornicNewPortalWidget::ProcessFitTexts()
 {
 	for (int32 Index = FitTexts.Num() - 1; Index >= 0; --Index)

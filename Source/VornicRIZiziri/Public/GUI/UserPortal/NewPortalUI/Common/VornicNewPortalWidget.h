@@ -34,6 +34,11 @@ public:
 	// The font scale of the nearest portal widget up the outer chain that declares one, else 1.
 	float EffectiveFontScale() const;
 
+	// The next fitting pass looks at every registered text again (after a culture or style change).
+	void InvalidateFitTexts();
+	// The per-frame fitting pass over the registered texts.
+	void ProcessFitTexts();
+
 	// Modal dialogs close on a press outside their card only when this allows it.
 	virtual bool CloseOnClickOutside() const { return true; }
 	// A positive value is the font scale of every text built by this widget and the widgets it made.
@@ -82,7 +87,6 @@ protected:
 	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
 	// returns. The text factories register their blocks.
 	void RegisterFitText(UTextBlock* Block);
-	void ProcessFitTexts();
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 	// On the compact shell: the card's padding 14 and centred, its width kept within 400..760.
