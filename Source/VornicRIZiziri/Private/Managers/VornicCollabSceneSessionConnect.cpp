@@ -387,6 +387,12 @@ void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 		Proxy->UnPossess();
 		Avatar->Destroy();
 	}
+	// The stand-in's player state was made with it.
+	if (APlayerState* State = Proxy->PlayerState; IsValid(State) && !State->IsActorBeingDestroyed())
+	{
+		Proxy->PlayerState = nullptr;
+		State->Destroy();
+	}
 	Proxy->Destroy();
 }
 

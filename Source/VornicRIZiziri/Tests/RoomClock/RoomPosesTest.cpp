@@ -7,6 +7,7 @@
 #include "Camera/CameraComponent.h"
 #include "Characters/VornicController.h"
 #include "Characters/VornicDesktopCharacter.h"
+#include "Characters/VornicPlayerState.h"
 #include "Collab/VornicCollab.h"
 #include "Collab/VornicCollabPeerAvatar.h"
 #include "Collab/VornicCollabPeerController.h"
@@ -544,4 +545,26 @@ TEST_F(RoomPoses, AHeldNodeStreamsWhileHeldAndLandsOnItsRestPoseWhenLetGo)
 	S->SendRestPoses(T0 + 0.2);
 	Relay.Deliver();
 	EXPECT_FALSE(Guest.Session->Settling.Contains(Guid));
+}
+
+TEST_F(RoomPoses, APeerThatLeavesTakesItsStandInAvatarAndPlayerStateAlong)
+{
+	const auto Count = [this](UClass* Class) {
+		int32 N = 0;
+		for (TActorIterator<AActor> It(Guest.Machine.World); It; ++It)
+		{
+			N += It->IsA(Class) && !It->IsActorBeingDestroyed() ? 1 : 0;
+		}
+		return N;
+	};
+	AVornicController* Proxy = Guest.PeerUser(Host.PeerId);
+	ASSERT_NE(Proxy, nullptr);
+	AVornicPlayerState* State = Cast<AVornicPlayerState>(Proxy->PlayerState);
+	ASSERT_NE(State, nullptr) << "the stand-in has a player state of its own";
+	const int32 Avatars = Count(AVornicCollabPeerAvatar::StaticClass());
+	const int32 States = Count(AVornicPlayerState::StaticClass());
+	Guest.Session->RemovePeer(Host.PeerId);
+	EXPECT_EQ(Count(AVornicCollabPeerAvatar::StaticClass()), Avatars - 1);
+	EXPECT_EQ(Count(AVornicPlayerState::StaticClass()), States - 1);
+	EXPECT_EQ(Guest.PeerUser(Host.PeerId), nullptr);
 }
