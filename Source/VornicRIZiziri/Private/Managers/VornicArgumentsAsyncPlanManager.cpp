@@ -1,5 +1,6 @@
 #include "Managers/VornicArgumentsAsyncPlanManager.h"
 
+#include "Managers/VornicContentManager.h"
 #include "Managers/VornicLoginManager.h"
 #include "Managers/VornicPartyManager.h"
 #include "Subsystems/SubsystemCollection.h"
@@ -33,6 +34,7 @@ void UVornicArgumentsAsyncPlanManager::Deinitialize()
 		Login->OnVornicLogout.RemoveAll(this);
 	}
 	RemoveLoginBindings();
+	RemoveContentBindings();
 	Super::Deinitialize();
 }
 
@@ -65,8 +67,7 @@ void UVornicArgumentsAsyncPlanManager::Plan()
 	const FString Schedule = Launch->Schedule;
 	if (bKeyLogin && !Launch->SeamlessScene.IsEmpty())
 	{
-		// The seamless scene hand-over is started by the content library once it is filled.
-		UE_LOG(LogVornicPlans, Log, TEXT("A seamless scene waits for the key login"));
+		LoginBindings.Add(Login->OnVornicLogin.AddUObject(this, &UVornicArgumentsAsyncPlanManager::OnLogin_OnContentRetrieved_SeamlessScene));
 	}
 	else if (bKeyLogin && !Schedule.IsEmpty())
 	{
@@ -93,6 +94,29 @@ void UVornicArgumentsAsyncPlanManager::PlanLoginThenScheduledSession(const FStri
 	LoginBindings.Add(Login->OnVornicLogin.AddUObject(this, &UVornicArgumentsAsyncPlanManager::OnLogin_Schedule, ScheduleId));
 }
 
+UVornicContentManager* UVornicArgumentsAsyncPlanManager::GetContentManager() const
+{
+	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
+	return GameInstance ? GameInstance->GetContentManager() : nullptr;
+}
+
+void UVornicArgumentsAsyncPlanManager::OnLogin_OnContentRetrieved_SeamlessScene(bool /*bSuccess*/)
+{
+	// Every later filling of the library starts the scene again, until logout.
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		ContentBindings.Add(Content->OnCloudContentChanged.AddUObject(this, &UVornicArgumentsAsyncPlanManager::OnContentRetrieved_SeamlessScene));
+	}
+}
+
+void UVornicArgumentsAsyncPlanManager::OnContentRetrieved_SeamlessScene()
+{
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		Content->HandleSeamlessScene();
+	}
+}
+
 void UVornicArgumentsAsyncPlanManager::OnLogin_Schedule(bool /*bSuccess*/, FString ScheduleId)
 {
 	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
@@ -100,6 +124,19 @@ void UVornicArgumentsAsyncPlanManager::OnLogin_Schedule(bool /*bSuccess*/, FStri
 	{
 		Party->HandleScheduledSession(ScheduleId, true);
 	}
+	RemoveContentBindings();
+}
+
+void UVornicArgumentsAsyncPlanManager::RemoveContentBindings()
+{
+	if (UVornicContentManager* Content = GetContentManager())
+	{
+		for (const FDelegateHandle& Handle : ContentBindings)
+		{
+			Content->OnCloudContentChanged.Remove(Handle);
+		}
+	}
+	ContentBindings.Reset();
 }
 
 void UVornicArgumentsAsyncPlanManager::OnLogin_CheckLogin_Schedule(bool /*bSuccess*/, FString ScheduleId)
@@ -139,4 +176,5 @@ void UVornicArgumentsAsyncPlanManager::RemoveLoginBindings()
 void UVornicArgumentsAsyncPlanManager::OnLogout()
 {
 	RemoveLoginBindings();
+	RemoveContentBindings();
 }

@@ -1,6 +1,7 @@
 // Work that a protocol launch asks for and that needs a signed-in user: the manager waits for the
-// right login event, then opens the scheduled session the launch named. The scheduled-session flow
-// also comes here when it finds nobody signed in.
+// right login event, then starts the scene handed over by another application (once the library is
+// filled) or opens the scheduled session the launch named. The scheduled-session flow also comes
+// here when it finds nobody signed in.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -24,6 +25,8 @@ public:
 	// Opens the scheduled session after the next login (each call adds one binding).
 	void PlanLoginThenScheduledSession(const FString& ScheduleId);
 
+	void OnLogin_OnContentRetrieved_SeamlessScene(bool bSuccess);
+	void OnContentRetrieved_SeamlessScene();
 	void OnLogin_Schedule(bool bSuccess, FString ScheduleId);
 	void OnLogin_CheckLogin_Schedule(bool bSuccess, FString ScheduleId);
 	// Drops every binding of this manager.
@@ -32,11 +35,15 @@ public:
 	// Bindings on the login and auto-login-failed events, for diagnostics and tests.
 	int32 NumLoginBindings() const { return LoginBindings.Num(); }
 	int32 NumAutoLoginFailedBindings() const { return AutoLoginFailedBindings.Num(); }
+	int32 NumContentBindings() const { return ContentBindings.Num(); }
 
 private:
 	UVornicLoginManager* GetLoginManager() const;
 	void RemoveLoginBindings();
+	void RemoveContentBindings();
+	class UVornicContentManager* GetContentManager() const;
 
 	TArray<FDelegateHandle> LoginBindings;
 	TArray<FDelegateHandle> AutoLoginFailedBindings;
+	TArray<FDelegateHandle> ContentBindings;
 };

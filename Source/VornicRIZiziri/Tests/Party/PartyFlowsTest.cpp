@@ -183,7 +183,11 @@ TEST(LaunchPlans, EachPlanWaitsForTheNextLoginUntilLogout)
 	Plans->PlanLoginThenScheduledSession(TEXT("s-1"));
 	Plans->PlanLoginThenScheduledSession(TEXT("s-1"));
 	EXPECT_EQ(Plans->NumLoginBindings(), 2) << "two plans open the session twice";
+	// A handed-over scene waits for the library after the login, whatever its result.
+	Plans->OnLogin_OnContentRetrieved_SeamlessScene(false);
+	EXPECT_EQ(Plans->NumContentBindings(), 1);
 	Plans->OnLogout();
 	EXPECT_EQ(Plans->NumLoginBindings(), 0);
 	EXPECT_EQ(Plans->NumAutoLoginFailedBindings(), 0);
+	EXPECT_EQ(Plans->NumContentBindings(), 0);
 }
