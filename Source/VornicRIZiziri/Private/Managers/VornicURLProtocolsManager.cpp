@@ -7,6 +7,7 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageGameManager.h"
@@ -84,10 +85,13 @@ void UVornicURLProtocolsManager::Initialize(FSubsystemCollectionBase& Collection
 {
 	Super::Initialize(Collection);
 	Collection.InitializeDependency<UVornicUIManager>();
+	Collection.InitializeDependency<UVornicContentManager>();
+	UE_LOG(LogVornicURLProtocols, Log, TEXT("URL protocols manager initialized"));
 }
 
 void UVornicURLProtocolsManager::Deinitialize()
 {
+	UE_LOG(LogVornicURLProtocols, Log, TEXT("URL protocols manager deinitialized"));
 	Super::Deinitialize();
 }
 
