@@ -1,6 +1,14 @@
 #include "Managers/VornicPartyManager.h"
 
 #include "Dom/JsonObject.h"
+#include "Interfaces/OnlineIdentityInterface.h"
+#include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "OnlinePartyInterfaceVornic.h"
+#include "OnlinePartyVornicTypes.h"
+#include "OnlineSubsystem.h"
+#include "OnlineSubsystemVornic.h"
+#include "Package/VRPackageMetaData.h"
 #include "Misc/Base64.h"
 #include "SceneNodes/VornicDocumentNode.h"
 #include "Serialization/JsonReader.h"
@@ -82,4 +90,37 @@ bool UVornicPartyManager::OnInviteLinkData(FString Link)
 AVornicDocumentNode* UVornicPartyManager::GetWatchedDocument() const
 {
 	return WatchedDocument.Get();
+}
+
+bool UVornicPartyManager::AmIHost() const
+{
+	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
+	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
+	const FString Me = Login ? Login->GetUserGuid() : FString();
+	return !Me.IsEmpty() && Me.Equals(HostId, ESearchCase::IgnoreCase);
+}
+
+UVornicAsyncTaskManager* UVornicPartyManager::GetAsyncTaskManager() const
+{
+	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
+	return GameInstance ? GameInstance->GetAsyncTaskManager() : nullptr;
+}
+
+TSharedPtr<FOnlinePartyVornic> UVornicPartyManager::GetMyPartyVornic() const
+{
+	IOnlineSubsystem* Online = IOnlineSubsystem::Get();
+	if (!PartyId.IsValid() || !Online || Online->GetSubsystemName() != FName(TEXT("Vornic")))
+	{
+		return nullptr;
+	}
+	const FOnlinePartySystemVornicPtr Parties = static_cast<FOnlineSubsystemVornic*>(Online)->GetPartyVornic();
+	return Parties.IsValid() ? Parties->FindParty(FOnlinePartyIdVornic(PartyId->ToString())) : nullptr;
+}
+
+void UVornicPartyManager::Reset()
+{
+	PartyId.Reset();
+	HostId.Empty();
+	CurrentVRPackageGUID.Empty();
+	CurrentVRPackage.Reset();
 }

@@ -3,11 +3,18 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/ScriptDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "VornicPartyManager.generated.h"
 
 class AVornicDocumentNode;
+class FOnlinePartyId;
+class FOnlinePartyVornic;
+class UVornicAsyncTaskManager;
+struct FVRPackageMetaData;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnPartyEvent, bool, Successful);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicPartyManager : public UGameInstanceSubsystem
@@ -38,6 +45,23 @@ public:
 	// Bound by the game mode: the first to its scene start, the second to nothing.
 	FSimpleDelegate DedicatedServerStartSceneCallback;
 	FSimpleDelegate DedicatedServerSecondCallback;
+
+	// The current lobby as its package tasks see it -------------------------------------------------
+	// The local user's id equals the lobby host's (any case).
+	bool AmIHost() const;
+	UVornicAsyncTaskManager* GetAsyncTaskManager() const;
+	// The local user's current lobby; null when there is none.
+	TSharedPtr<FOnlinePartyVornic> GetMyPartyVornic() const;
+	// Forgets the lobby: its id, host, package GUID and record.
+	void Reset();
+	// Null while not in a lobby; its text is the lobby GUID.
+	TSharedPtr<const FOnlinePartyId> PartyId;
+	FString HostId;
+	FString CurrentVRPackageGUID;
+	TSharedPtr<FVRPackageMetaData> CurrentVRPackage;
+	// The lobby's package record is known (true) or could not be had (false).
+	UPROPERTY()
+	FOnPartyEvent OnNewVRPackage;
 
 	FString InviteGuid;
 	FString InviteHostName;

@@ -510,6 +510,24 @@ FString FVornicXMPPManager::GetCurrentRoomId() const
 	return CurrentRoomId;
 }
 
+bool FVornicXMPPManager::IsServiceSender(const FVornicXMPPSender& Sender)
+{
+	const FString Account = GetLobbyServiceAccount();
+	return !Account.IsEmpty() && !Sender.bFromRoom && Sender.UserId.Equals(Account, ESearchCase::IgnoreCase);
+}
+
+bool FVornicXMPPManager::IsServiceOnlyKind(const FString& Kind)
+{
+	for (const TCHAR* ServiceKind : {TEXT("share"), TEXT("unshare"), TEXT("delete_content"), TEXT("user_logged_in")})
+	{
+		if (Kind.Equals(ServiceKind, ESearchCase::CaseSensitive))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender)
 {
 	for (const FNoticeRoute& Route : NoticeRoutes)
@@ -517,6 +535,11 @@ bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJson
 		if (!Kind.Equals(Route.Kind, ESearchCase::CaseSensitive))
 		{
 			continue;
+		}
+		if (IsServiceOnlyKind(Kind) && !IsServiceSender(Sender))
+		{
+			UE_LOG(LogVornicXMPP, Log, TEXT("A \"%s\" message from %s is ignored: only the web service sends it"), *Kind, *Sender.Address);
+			return true;
 		}
 		if (Route.Event)
 		{
@@ -561,7 +584,7 @@ void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InC
 	{
 		ModelPublishedEvent.Broadcast(Body);
 	}
-	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive))
+	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive) && IsServiceSender(Sender))
 	{
 		DeviceLoginEvent.Broadcast(Body->GetStringField(TEXT("device_id")), Body->GetStringField(TEXT("device_type")), Body->GetStringField(TEXT("source")));
 	}

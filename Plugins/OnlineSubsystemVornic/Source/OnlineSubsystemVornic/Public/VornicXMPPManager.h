@@ -138,6 +138,11 @@ public:
 	static FString MakeAppId();
 	// The configured chat account of the web service (user part), empty when not set.
 	static FString GetLobbyServiceAccount();
+	// A private message of that account; false while none is configured.
+	static bool IsServiceSender(const FVornicXMPPSender& Sender);
+	// Kinds that change the user's state ("share", "unshare", "delete_content", "user_logged_in"):
+	// taken only from the service account.
+	static bool IsServiceOnlyKind(const FString& Kind);
 	// The moment as a short time in the current culture and the system's zone, as room messages show it.
 	static FString ShortTimeText(const FDateTime& Utc);
 
