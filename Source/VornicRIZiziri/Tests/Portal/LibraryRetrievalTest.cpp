@@ -6,6 +6,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/PlatformMisc.h"
+#include "Managers/Tasks/VornicLessonRetrievalTasks.h"
 #include "Managers/Tasks/VornicLibraryRetrievalTasks.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicLoginManager.h"
@@ -152,4 +153,35 @@ TEST_F(LibraryRetrieval, AnItemsVersionsReplaceItsStoredOnes)
 	ASSERT_TRUE(Database->GetItemVersions(TEXT("item-1"), Versions));
 	ASSERT_EQ(Versions.Num(), 1);
 	EXPECT_EQ(Versions[0]->Guid, TEXT("ver-1"));
+}
+
+TEST_F(LibraryRetrieval, CoursesAreStoredWithTheirOrganisationAndLinkedToTheirLessons)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	UVornicLoginManager* Login = World->GetGameInstance()->GetLoginManager();
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), {}, TEXT("u-1"));
+	Login->GetUserInfo()->RefOrg = TEXT("org-active");
+	// One lesson twice in a course, and a course without lessons.
+	Web.SetAnswer("GET", "/lms/officer/lessons/display", 200,
+		R"({"status":true,"data":[{"course_guid":"co-1","course_name":"C1","lessons":[{"content_guid":"le-1","content_title":"L1"},{"content_guid":"le-1","content_title":"L1 again"},{"content_guid":"le-2"}]},{"course_guid":"co-2","course_name":"Empty","lessons":[]}]})");
+	EXPECT_EQ(Run(new FVornicRetrieveOfficerLessonsTask(Content, Login)), "succeeded");
+	TSharedPtr<FVRPackageMetaData> Course;
+	ASSERT_TRUE(Database->GetVRPackage(TEXT("co-1"), Course, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Course->OrgId, TEXT("org-active"));
+	TMap<FString, FString> Links;
+	ASSERT_TRUE(Database->GetCatalogItems(TEXT("co-1"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE));
+	EXPECT_EQ(Links.Num(), 2);
+	EXPECT_TRUE(Stored(TEXT("co-2")));
+	Links.Reset();
+	Database->GetCatalogItems(TEXT("co-2"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE);
+	EXPECT_TRUE(Links.IsEmpty());
+
+	// Shared lessons take their organisation's id.
+	EXPECT_EQ(Run(new FVornicRetrieveSharedLessonsTask(Content)), "succeeded");
+	TSharedPtr<FVRPackageMetaData> Shared;
+	ASSERT_TRUE(Database->GetVRPackage(TEXT("co1"), Shared, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Shared->OrgId, TEXT("o1"));
+
+	Web.SetAnswer("GET", "/lms/v1/shared/lessons/display", 500, R"({"status":false})");
+	EXPECT_EQ(Run(new FVornicRetrieveSharedLessonsTask(Content)), "failed");
 }
