@@ -15,6 +15,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDeviceFile.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -191,6 +192,8 @@ int32 FEngineLoop::Init()
 	Engine->Init(this);
 	Engine->DeferredCommands.Append(ExecCmds);
 	UE_LOG(LogInit, Log, TEXT("Engine is initialized."));
+	// Modules that wait for a running engine (renderer extensions) set up now.
+	FCoreDelegates::OnPostEngineInit.Broadcast();
 	Engine->Start();
 	LastFrameTime = FPlatformTime::Seconds();
 	bInitialized = true;

@@ -35,6 +35,9 @@ public:
 	// The size a text gets when it names the font without one.
 	UPROPERTY()
 	int32 LegacyFontSize = 24;
+	// The typeface a text names when it takes this font without naming one (none: the default).
+	UPROPERTY()
+	FName LegacyFontName;
 	UPROPERTY()
 	EFontCacheType FontCacheType = EFontCacheType::Runtime;
 };

@@ -187,6 +187,7 @@ void AVornicGUIActor::ConfigureGuiWidgetComp(EVornicWidgetDrawMode Mode, UWidget
 		break;
 	case EVornicWidgetDrawMode::TrueColor:
 	{
+		FVornicTrueColorUI::RegisterWidget(Component);
 		ExposureWidgets.AddUnique(Component);
 		LastExposureCompensation = -1.0f;
 		UWorld* World = GetWorld();

@@ -1,5 +1,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "HAL/PlatformTime.h"
+
 #include "Materials/VornicMaterial.h"
 
 #include "Characters/VornicGlobalRpcCaller.h"
@@ -359,6 +361,31 @@ void UVornicCollabSceneSession::NotifyHandHold(AVornicTransformNode* Node, bool 
 	if (IsValid(Node))
 	{
 		Note(TEXT("hold"), KeyOf(Node), Node, bOn);
+		NoteHold(HandHolds, Node, bOn);
+	}
+}
+
+void UVornicCollabSceneSession::NotifyGrab(AVornicTransformNode* Node, bool bOn)
+{
+	Report(TEXT("hold"), Node, bOn);
+	NoteHold(LocalHolds, Node, bOn);
+}
+
+void UVornicCollabSceneSession::NoteHold(TSet<FString>& Holds, AVornicTransformNode* Node, bool bOn)
+{
+	const FString Guid = bActive ? NodeGuid(Node) : FString();
+	if (Guid.IsEmpty())
+	{
+		return;
+	}
+	if (bOn)
+	{
+		Holds.Add(Guid);
+		Settling.Remove(Guid);
+	}
+	else if (Holds.Remove(Guid) > 0)
+	{
+		NoteThrow(Guid, FPlatformTime::Seconds());
 	}
 }
 
@@ -377,6 +404,14 @@ void UVornicCollabSceneSession::NotifyHandSequence(AVornicAnimationSequence* Seq
 	if (IsValid(Sequence))
 	{
 		Note(TEXT("handseq"), UVornicRoomClock::Key(Sequence->GetEntityGuid()), Sequence, bOn);
+		if (bActive && bOn)
+		{
+			HandSequences.Add(SequenceGuid(Sequence), Sequence);
+		}
+		else
+		{
+			HandSequences.Remove(SequenceGuid(Sequence));
+		}
 	}
 }
 

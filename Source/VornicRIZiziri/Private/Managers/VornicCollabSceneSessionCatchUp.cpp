@@ -16,6 +16,7 @@
 #include "EventsSystems/VornicEventManager.h"
 #include "EventsSystems/VornicRoomClock.h"
 #include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySocket.h"
 #include "System/VornicViewerGameState.h"
 #include "TimerManager.h"
 
@@ -46,6 +47,8 @@ void UVornicCollabSceneSession::StartCatchUp(const TSharedRef<FJsonObject>& Welc
 		return;
 	}
 	bAwaitingSnapshot = true;
+	// Until the snapshot is in, the room's events wait: they were made on a state not known here yet.
+	bHoldInbound = true;
 	AskHostForSnapshot();
 }
 
@@ -71,6 +74,7 @@ void UVornicCollabSceneSession::AskHostForSnapshot()
 			// What waited for the snapshot is dropped: it was made against a state nobody confirmed.
 			Self->DropOutbox();
 			Self->bCaughtUp = true;
+			Self->ReleaseHeldInbound();
 		},
 		SnapshotGiveUpSeconds, false);
 }
@@ -95,25 +99,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		}
 	}
 	State->SetArrayField(TEXT("vars"), Vars);
-	// The scene's nodes the room moved: [id, "p", "r", 1, "par", "s"].
-	TArray<TSharedPtr<FJsonValue>> Xf;
-	for (const FString& Id : MovedNodes)
-	{
-		const AVornicTransformNode* Node = FindNode(Id);
-		if (!IsValid(Node) || Node->GetEntityGuid().PackageID != UVornicData::MainPackageID)
-		{
-			continue;
-		}
-		FJsonObject Capture;
-		CaptureXf(Node, Capture);
-		if (!Capture.HasField(TEXT("p")))
-		{
-			continue;
-		}
-		Xf.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Id), Capture.TryGetField(TEXT("p")),
-			Capture.TryGetField(TEXT("r")), MakeShared<FJsonValueNumber>(1), Capture.TryGetField(TEXT("par")), Capture.TryGetField(TEXT("s"))}));
-	}
-	State->SetArrayField(TEXT("xf"), Xf);
+	AddSceneRows(*State);
 	AddToolRows(*State);
 	State->SetArrayField(TEXT("multi"), MultiRows());
 	TArray<TSharedPtr<FJsonValue>> States;
@@ -180,7 +166,7 @@ TSharedRef<FJsonObject> UVornicCollabSceneSession::BuildSnapshot() const
 		AddUser(Peer.Key, Peer.Value.Get());
 	}
 	State->SetArrayField(TEXT("users"), Users);
-	return State;
+	return OrderSnapshot(*State);
 }
 
 void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
@@ -214,6 +200,15 @@ void UVornicCollabSceneSession::ProvideSnapshot(int32 ForPeer)
 	Sync->SetStringField(TEXT("t"), TEXT("sync"));
 	Sync->SetNumberField(TEXT("for"), ForPeer);
 	Sync->SetObjectField(TEXT("state"), State);
+	// The relay closes a connection over a frame longer than its limit: such a snapshot is refused
+	// here (with room for the launch tag), and the newcomer's wait for it ends by itself.
+	const FString Text = VornicCollab::ToJson(Sync);
+	const uint64 Bytes = static_cast<uint64>(FTCHARToUTF8(*Text).Length());
+	if (Bytes + SnapshotFrameMargin > FVornicRelaySocket::MaxTextFrameBytes)
+	{
+		UE_LOG(LogTemp, Warning, TEXT("The room snapshot for peer %d is %llu bytes, over the relay's frame limit: not sent"), ForPeer, Bytes);
+		return;
+	}
 	Send(Sync);
 }
 
@@ -236,7 +231,19 @@ void UVornicCollabSceneSession::HandleSync(const TSharedRef<FJsonObject>& Messag
 	bAwaitingSnapshot = false;
 	ApplySnapshot(State);
 	bCaughtUp = true;
+	ReleaseHeldInbound();
 	FlushOutbox();
+}
+
+void UVornicCollabSceneSession::ReleaseHeldInbound()
+{
+	bHoldInbound = false;
+	TArray<TSharedRef<FJsonObject>> Held = MoveTemp(HeldInbound);
+	HeldInbound.Reset();
+	for (const TSharedRef<FJsonObject>& Ev : Held)
+	{
+		HandleEv(Ev);
+	}
 }
 
 void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& State)
@@ -302,25 +309,9 @@ void UVornicCollabSceneSession::ApplySnapshot(const TSharedPtr<FJsonObject>& Sta
 	const TArray<TSharedPtr<FJsonValue>>* Xf = nullptr;
 	if (State->TryGetArrayField(TEXT("xf"), Xf) && Xf)
 	{
-		static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
-		for (const TSharedPtr<FJsonValue>& Row : *Xf)
-		{
-			const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
-			if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 2)
-			{
-				continue;
-			}
-			const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
-			for (int32 Index = 0; Index < Cells->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
-			{
-				if ((*Cells)[Index].IsValid())
-				{
-					Record->SetField(Fields[Index], (*Cells)[Index]);
-				}
-			}
-			ApplyXf(Record, true);
-		}
+		ApplyXfRows(*Xf);
 	}
+	ApplySceneRows(*State);
 	const TArray<TSharedPtr<FJsonValue>>* Multi = nullptr;
 	if (State->TryGetArrayField(TEXT("multi"), Multi) && Multi)
 	{

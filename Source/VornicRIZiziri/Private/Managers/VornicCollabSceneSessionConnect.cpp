@@ -133,6 +133,8 @@ void UVornicCollabSceneSession::ConnectRelay(const FString& Url)
 	Socket->OnOpened.BindWeakLambda(this, [this] { HandleOpened(); });
 	Socket->OnMessage.BindWeakLambda(this, [this](const TSharedRef<FJsonObject>& Message) { HandleMessage(Message); });
 	Socket->OnClosed.BindWeakLambda(this, [this](bool bWillRetry, const FString& Reason) { HandleClosed(bWillRetry, Reason); });
+	// Poses are kept unparsed until the frame takes the newest of each peer.
+	Socket->OnRawText.BindWeakLambda(this, [this](const FString& Text) { return TakeRawPose(Text); });
 	// The previous socket goes first: destroying it calls none of its delegates.
 	RelaySocket = Socket;
 	Link = Socket;
@@ -182,6 +184,9 @@ void UVornicCollabSceneSession::HandleClosed(bool bWillRetry, const FString& Rea
 {
 	(void)Reason;
 	RemoveAllPeers();
+	LatestRawPoses.Reset();
+	bHoldInbound = false;
+	HeldInbound.Reset();
 	MyPeerId = -1;
 	bCaughtUp = false;
 	bAwaitingSnapshot = false;
@@ -224,8 +229,13 @@ void UVornicCollabSceneSession::Tick(float DeltaTime)
 	{
 		return;
 	}
+	// A user away too long leaves the room before anything else happens.
+	if (UVornicCollabManager* Manager = CollabManager.Get(); Manager && Manager->LeaveIfAwayTooLong())
+	{
+		return;
+	}
 	FlushLocalInputEvs();
-	InterpolateTransforms(DeltaTime);
+	RunStreams(DeltaTime);
 }
 
 void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
@@ -249,6 +259,12 @@ void UVornicCollabSceneSession::Shutdown(bool bCloseSocket)
 		Link.Reset();
 	}
 	RemoveAllPeers();
+	LatestRawPoses.Reset();
+	LocalHolds.Reset();
+	HandHolds.Reset();
+	HandSequences.Reset();
+	RemoteHolds.Reset();
+	RemoteSuspended.Reset();
 	OwedResults.Reset();
 	ResultKeyCounts.Reset();
 	AwaitedResults.Reset();
@@ -294,23 +310,53 @@ void UVornicCollabSceneSession::Deinitialize()
 
 void UVornicCollabSceneSession::AddPeer(int32 PeerId)
 {
+	FVornicRelayPeer Peer;
+	Peer.Id = PeerId;
+	if (const FVornicRelayPeer* Known = RelayPeers.Find(PeerId))
+	{
+		Peer = *Known;
+	}
+	AddPeer(Peer);
+}
+
+void UVornicCollabSceneSession::AddPeer(const FVornicRelayPeer& Peer)
+{
 	UWorld* World = GetWorld();
-	if (PeerId == -1 || PeerId == MyPeerId || !World)
+	const int32 PeerId = Peer.Id;
+	if (PeerId < 0 || PeerId == MyPeerId || !World)
 	{
 		return;
 	}
 	RemovePeer(PeerId);
-	AVornicCollabPeerController* Proxy = World->SpawnActor<AVornicCollabPeerController>();
+	RelayPeers.Add(PeerId, Peer);
+	FActorSpawnParameters Always;
+	Always.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	AVornicCollabPeerController* Proxy = World->SpawnActor<AVornicCollabPeerController>(FVector::ZeroVector, FRotator::ZeroRotator, Always);
 	if (!Proxy)
 	{
 		return;
 	}
 	Proxy->CollabPeerId = PeerId;
-	if (AVornicCollabPeerAvatar* Avatar = World->SpawnActor<AVornicCollabPeerAvatar>())
+	if (!Proxy->PlayerState)
 	{
+		Proxy->PlayerState = World->SpawnActor<AVornicPlayerState>(FVector::ZeroVector, FRotator::ZeroRotator, Always);
+	}
+	if (AVornicPlayerState* State = Cast<AVornicPlayerState>(Proxy->PlayerState))
+	{
+		State->SetPlayerName(Peer.Name);
+		State->PublicID = Peer.Uid >= 0 && Peer.Uid <= MAX_int32 ? static_cast<int32>(Peer.Uid) : -1;
+		State->VoiceIdentity = Peer.Voice;
+		State->PlayerColor = VornicCollab::PeerColor(Peer.Color).ToFColor(true);
+	}
+	if (AVornicCollabPeerAvatar* Avatar = World->SpawnActor<AVornicCollabPeerAvatar>(FVector::ZeroVector, FRotator::ZeroRotator, Always))
+	{
+		Avatar->SetPeer(Peer, bHasTicket && Ticket.bHideAvatars);
 		Proxy->Possess(Avatar);
 	}
 	SetPeerUser(PeerId, Proxy);
+	// The newcomer learns where this user is at once.
+	LastPosePosition = FVector(3.402823466e38f);
+	LastPoseSignature.Reset();
 }
 
 void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
@@ -326,6 +372,7 @@ void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 	{
 		return;
 	}
+	LandLeaversGlides(PeerId);
 	AVornicController* Proxy = Weak.Get();
 	if (!IsValid(Proxy) || !Cast<AVornicCollabPeerController>(Proxy))
 	{
@@ -333,6 +380,10 @@ void UVornicCollabSceneSession::RemovePeer(int32 PeerId)
 	}
 	if (APawn* Avatar = Proxy->GetPawn())
 	{
+		if (AVornicCollabPeerAvatar* PeerAvatar = Cast<AVornicCollabPeerAvatar>(Avatar))
+		{
+			PeerAvatar->TakeOffAllGadgets();
+		}
 		Proxy->UnPossess();
 		Avatar->Destroy();
 	}
@@ -349,6 +400,7 @@ void UVornicCollabSceneSession::RemoveAllPeers()
 	}
 	ClearAgentSpeech();
 	Glides.Reset();
+	ForgetMotion();
 }
 
 void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Message)
@@ -364,7 +416,9 @@ void UVornicCollabSceneSession::HandleJoin(const TSharedRef<FJsonObject>& Messag
 		return;
 	}
 	NotePeerVoice(*Peer);
-	AddPeer(static_cast<int32>(Id));
+	const FVornicRelayPeer Joined = FVornicRelayPeer::FromJson(*Peer);
+	AddPeer(Joined);
+	ShowPresenceToast(true, Joined.Name);
 	// A newcomer learns who hosts and what the host's room allows.
 	if (bIsRoomHost && !bLeft)
 	{

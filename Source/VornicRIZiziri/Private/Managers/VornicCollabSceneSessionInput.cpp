@@ -444,7 +444,7 @@ void UVornicCollabSceneSession::ApplyTap(const TSharedRef<FJsonObject>& Ev, AVor
 	}
 }
 
-FString UVornicCollabSceneSession::WebKeyToViewerKey(const FString& Key)
+FString UVornicCollabSceneSession::WebKeyToUE(const FString& Key)
 {
 	if (Key.Len() != 1)
 	{
@@ -479,7 +479,7 @@ void UVornicCollabSceneSession::ApplyKey(const TSharedRef<FJsonObject>& Ev, AVor
 	{
 		return;
 	}
-	const FString Name = WebKeyToViewerKey(VornicCollab::JsonString(Ev, TEXT("key"), FString()));
+	const FString Name = WebKeyToUE(VornicCollab::JsonString(Ev, TEXT("key"), FString()));
 	if (IsValid(User) && !Name.IsEmpty())
 	{
 		(VornicCollab::JsonBool(Ev, TEXT("on"), false) ? AVornicController::OnKeyPressed : AVornicController::OnKeyReleased).Broadcast(Name, User);

@@ -32,5 +32,6 @@ void UVornicCollabSceneSession::LeaveAfterAway()
 	{
 		RelaySocket->Close();
 	}
+	LatestRawPoses.Reset();
 	LeaveEndedScene(EVornicCollabEndReason::Left);
 }

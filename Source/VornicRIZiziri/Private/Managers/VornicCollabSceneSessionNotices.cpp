@@ -199,7 +199,8 @@ void UVornicCollabSceneSession::ApplyMenu(const TSharedRef<FJsonObject>& Ev, AVo
 		}
 		Node->HideDynamicMenu();
 	}
-	Menu->OnItemClicked(Menu->FindItemByID(ItemId), Sender);
+	// A peer's click: run here, never sent to the room again.
+	Menu->OnItemClicked(Menu->FindItemByID(ItemId), Sender, true);
 }
 
 // Hands ------------------------------------------------------------------------------------------

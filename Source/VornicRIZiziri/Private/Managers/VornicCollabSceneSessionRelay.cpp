@@ -3,6 +3,8 @@
 // end of the session and leaving it, and the media cues of forwarded batches.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Algo/Find.h"
+
 #include "Characters/VornicController.h"
 #include "Data/VornicData.h"
 #include "Data/VornicPackage.h"
@@ -215,6 +217,10 @@ void UVornicCollabSceneSession::HandleMessage(const TSharedRef<FJsonObject>& Mes
 	{
 		HandleLeave(Message);
 	}
+	else if (Type.Equals(TEXT("pose"), ESearchCase::IgnoreCase))
+	{
+		HandlePose(Message);
+	}
 }
 
 void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Message)
@@ -240,12 +246,14 @@ void UVornicCollabSceneSession::HandleWelcome(const TSharedRef<FJsonObject>& Mes
 			if (Id != -1 && Id != MyPeerId)
 			{
 				NotePeerVoice(*Peer);
-				AddPeer(Id);
+				AddPeer(FVornicRelayPeer::FromJson(*Peer));
 				++NumAdded;
 			}
 		}
 	}
-	// Joining a room that has users already: the scene's user-joined logic runs for the local user.
+	// Joining a room that has users already: this user steps aside from the shared spawn spot, and
+	// the scene's user-joined logic runs for the local user.
+	SpawnApart(NumAdded);
 	if (NumAdded > 0)
 	{
 		const UWorld* World = GetWorld();
@@ -339,6 +347,28 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	const FString Kind = VornicCollab::JsonString(Ev, TEXT("k"), FString()).ToLower();
 	UVornicRoomClock* Clock = GetRoomClock();
 	const TWeakObjectPtr<UVornicCollabSceneSession> Weak(this);
+	// A peer's account id, told late.
+	if (Kind == TEXT("uid"))
+	{
+		ApplyPeerUid(Ev, From);
+		return;
+	}
+	// While this machine waits for its snapshot only the session's own kinds act; the rest waits.
+	static const TCHAR* const ActAtOnce[] = {TEXT("host"), TEXT("mrsync"), TEXT("syncask"), TEXT("perm"), TEXT("lang"), TEXT("end")};
+	if (bHoldInbound && !bInRoomOrder && !Algo::FindByPredicate(ActAtOnce, [&Kind](const TCHAR* Name) { return Kind == Name; }))
+	{
+		if (HeldInbound.Num() >= MaxHeldInbound)
+		{
+			if (!bHeldInboundOverflowLogged)
+			{
+				bHeldInboundOverflowLogged = true;
+				UE_LOG(LogTemp, Warning, TEXT("More than %d room events arrived before the snapshot: later ones are dropped"), MaxHeldInbound);
+			}
+			return;
+		}
+		HeldInbound.Add(Ev);
+		return;
+	}
 	// The host's own kinds: its clock frames, forwarded changes and agents' audio come from it alone.
 	if ((Kind == TEXT("clk") || Kind == TEXT("fx") || Kind == TEXT("aiaud") || Kind == TEXT("aiend") || Kind == TEXT("vsync"))
 		&& (bIsRoomHost || !IsRoomHostPeer(From)))
@@ -459,8 +489,33 @@ void UVornicCollabSceneSession::HandleEv(const TSharedRef<FJsonObject>& Ev)
 	}
 	else if (Kind == TEXT("xf"))
 	{
+		const bool bFinal = VornicCollab::JsonBool(Ev, TEXT("fin"), false);
+		// A peer reported the body's rest pose: this machine no longer does.
+		if (bFinal)
+		{
+			Settling.Remove(VornicCollab::NormGuid(VornicCollab::JsonString(Ev, TEXT("guid"), FString())));
+		}
 		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
-		ApplyXf(Ev, VornicCollab::JsonBool(Ev, TEXT("fin"), false));
+		ApplyXf(Ev, bFinal);
+	}
+	else if (Kind == TEXT("seq"))
+	{
+		TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+		ApplySequenceFrame(Ev);
+	}
+	else if (Kind == TEXT("vsync"))
+	{
+		if (Clock)
+		{
+			const double ReceivedAt = FPlatformTime::Seconds();
+			Clock->ReceiveInOrder([Weak, Ev, ReceivedAt] {
+				if (UVornicCollabSceneSession* Self = Weak.Get())
+				{
+					TGuardValue<int32> Depth(Self->RemoteApplyDepth, Self->RemoteApplyDepth + 1);
+					Self->ApplyVideoSync(Ev, ReceivedAt);
+				}
+			});
+		}
 	}
 	else if (Kind == TEXT("draw") || Kind == TEXT("erase") || Kind == TEXT("meas") || Kind == TEXT("uncut"))
 	{
@@ -561,6 +616,9 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 	};
 	static const FNotice Notices[] = {
 		{TEXT("state"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplySceneState(E); }},
+		{TEXT("glow"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyGlowEv(E); }},
+		{TEXT("grabon"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyGrabbableEv(E); }},
+		{TEXT("vis"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVisibilityEv(E); }},
 		{TEXT("voice"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyVoice(E, F); }},
 		{TEXT("video"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVideo(E); }},
 		{TEXT("hand"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32 F) { S.ApplyHand(E, F); }},
@@ -617,6 +675,11 @@ void UVornicCollabSceneSession::HandleLeave(const TSharedRef<FJsonObject>& Messa
 	if (Id == -1)
 	{
 		return;
+	}
+	if (PeerUsers.Contains(Id))
+	{
+		const FVornicRelayPeer* Known = RelayPeers.Find(Id);
+		ShowPresenceToast(false, Known ? Known->Name : FString());
 	}
 	if (bIsRoomHost)
 	{
@@ -754,6 +817,31 @@ void UVornicCollabSceneSession::ApplyForward(const FJsonObject& Ev)
 		if (UVornicRoomClock* Clock = GetRoomClock())
 		{
 			Clock->ApplyRows(*Vars, false, TOptional<uint64>());
+		}
+	}
+	// The node families, in the order the host's chain made them meaningful.
+	if (Rows && Rows->IsValid())
+	{
+		const FJsonObject& X = **Rows;
+		const auto Family = [&X](const TCHAR* Key) {
+			const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
+			return X.TryGetArrayField(Key, Out) ? Out : nullptr;
+		};
+		if (const TArray<TSharedPtr<FJsonValue>>* Xf = Family(TEXT("xf")))
+		{
+			ApplyXfRows(*Xf);
+		}
+		if (const TArray<TSharedPtr<FJsonValue>>* Vis = Family(TEXT("vis")))
+		{
+			ApplyVisRows(*Vis);
+		}
+		if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Family(TEXT("cglow")))
+		{
+			ApplyChainGlowRows(*ChainGlow);
+		}
+		if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Family(TEXT("grabon")))
+		{
+			ApplyGrabonRows(*Grabon);
 		}
 	}
 	const TArray<TSharedPtr<FJsonValue>>* Cues = nullptr;

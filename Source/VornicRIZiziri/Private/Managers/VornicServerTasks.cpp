@@ -1,6 +1,7 @@
 #include "Managers/VornicServerTasks.h"
 
 #include "HAL/PlatformMemory.h"
+#include "HAL/PlatformTime.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicPathsManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -12,26 +13,52 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicServerTasks, Log, All);
 
-void FVornicServerTaskState::Complete(bool bSuccess, const FString& Error)
+bool FVornicTaskAnchor::Complete(bool bSuccess, const FString& Error)
 {
-	{
-		std::lock_guard<std::mutex> Guard(Mutex);
-		ErrorMessage = Error;
-	}
-	bWasSuccessful.store(bSuccess);
-	bIsComplete.store(true);
+	return Run([&](FVornicAsyncTask& Task) { Task.Complete(bSuccess, Error); });
 }
 
-FString FVornicServerTaskState::GetErrorMessage() const
+bool FVornicTaskAnchor::Run(TFunctionRef<void(FVornicAsyncTask&)> Step)
 {
 	std::lock_guard<std::mutex> Guard(Mutex);
-	return ErrorMessage;
+	if (Task == nullptr || Task->bIsComplete)
+	{
+		return false;
+	}
+	Step(*Task);
+	return true;
+}
+
+void FVornicTaskAnchor::Detach()
+{
+	std::lock_guard<std::mutex> Guard(Mutex);
+	Task = nullptr;
+}
+
+void FVornicAnchoredTask::StartClock()
+{
+	Deadline.store(TimeoutSeconds > 0.0 ? FPlatformTime::Seconds() + TimeoutSeconds : 0.0);
+}
+
+bool FVornicAnchoredTask::CheckTimeout()
+{
+	const double End = Deadline.load();
+	if (End <= 0.0 || FPlatformTime::Seconds() < End)
+	{
+		return false;
+	}
+	if (Anchor->Complete(false, TEXT("Timed out")))
+	{
+		UE_LOG(LogVornicServerTasks, Warning, TEXT("%s: no answer within %.0f s"), *ToString(), TimeoutSeconds);
+		return true;
+	}
+	return false;
 }
 
 // ---- Chat login ----
 
 FVornicXMPPLoginTask::FVornicXMPPLoginTask(FVornicXMPPManager* InManager, FString InUser, FString InPassword, FString InGameSessionGuid)
-	: Manager(InManager), User(MoveTemp(InUser)), Password(MoveTemp(InPassword)), GameSessionGuid(MoveTemp(InGameSessionGuid))
+	: FVornicAnchoredTask(VornicChatTaskTimeoutSeconds), Manager(InManager), User(MoveTemp(InUser)), Password(MoveTemp(InPassword)), GameSessionGuid(MoveTemp(InGameSessionGuid))
 {
 }
 
@@ -54,7 +81,7 @@ void FVornicXMPPLoginTask::Initialize()
 {
 	if (Manager == nullptr)
 	{
-		State->Complete(false, TEXT("No chat manager"));
+		Anchor->Complete(false, TEXT("No chat manager"));
 		return;
 	}
 	FString UserName;
@@ -70,28 +97,30 @@ void FVornicXMPPLoginTask::Initialize()
 	if (!Status.IsEmpty())
 	{
 		const bool bLoggedIn = Status == TEXT("LoggedIn");
-		State->Complete(bLoggedIn, bLoggedIn ? FString() : FString(TEXT("The chat connection is busy: ")) + Status);
+		Anchor->Complete(bLoggedIn, bLoggedIn ? FString() : FString(TEXT("The chat connection is busy: ")) + Status);
 		return;
 	}
 	{
 		std::lock_guard<std::mutex> Guard(BindingMutex);
-		LoginBinding = Manager->LoginCompleteEvent.AddLambda([TaskState = State](bool bSuccess, const FString& Error)
+		LoginBinding = Manager->LoginCompleteEvent.AddLambda([TaskAnchor = Anchor](bool bSuccess, const FString& Error)
 		{
-			TaskState->Complete(bSuccess, Error);
+			TaskAnchor->Complete(bSuccess, Error);
 		});
 	}
+	StartClock();
 	Manager->DedicatedServerLogin(UserName, Password, Domain, GameSessionGuid);
-	State->bIsStarted.store(true);
+	bIsStarted.AtomicSet(true);
 }
 
 FString FVornicXMPPLoginTask::ToString() const
 {
-	return FString(TEXT("FVornicXMPPLoginTask ")) + (IsDone() && WasSuccessful() ? FString(TEXT("Success")) : State->GetErrorMessage());
+	return FString(TEXT("FVornicXMPPLoginTask ")) + (IsDone() && WasSuccessful() ? FString(TEXT("Success")) : ErrorMessage);
 }
 
 // ---- Chat room join ----
 
-FVornicXMPPJoinMUCTask::FVornicXMPPJoinMUCTask(FVornicXMPPManager* InManager, FString InRoom) : Manager(InManager), Room(MoveTemp(InRoom))
+FVornicXMPPJoinMUCTask::FVornicXMPPJoinMUCTask(FVornicXMPPManager* InManager, FString InRoom)
+	: FVornicAnchoredTask(VornicChatTaskTimeoutSeconds), Manager(InManager), Room(MoveTemp(InRoom))
 {
 }
 
@@ -114,23 +143,24 @@ void FVornicXMPPJoinMUCTask::Initialize()
 {
 	if (Manager == nullptr)
 	{
-		State->Complete(false, TEXT("No chat manager"));
+		Anchor->Complete(false, TEXT("No chat manager"));
 		return;
 	}
 	{
 		std::lock_guard<std::mutex> Guard(BindingMutex);
-		JoinBinding = Manager->RoomJoinedEvent.AddLambda([TaskState = State](bool bSuccess, const FString& /*RoomId*/, const FString& Error)
+		JoinBinding = Manager->RoomJoinedEvent.AddLambda([TaskAnchor = Anchor](bool bSuccess, const FString& /*RoomId*/, const FString& Error)
 		{
-			TaskState->Complete(bSuccess, Error);
+			TaskAnchor->Complete(bSuccess, Error);
 		});
 	}
+	StartClock();
 	if (!Manager->JoinMUCRoom(Room, Nickname))
 	{
 		// Not connected, or a room name the chat client refuses: no report will come.
-		State->Complete(false, TEXT("The chat room cannot be joined"));
+		Anchor->Complete(false, TEXT("The chat room cannot be joined"));
 		return;
 	}
-	State->bIsStarted.store(true);
+	bIsStarted.AtomicSet(true);
 }
 
 // ---- Memory watch ----
@@ -197,19 +227,16 @@ void FVornicDedicatedServerWatchMemoryLimitTask::Tick()
 
 // ---- Package registration ----
 
-namespace
+TSharedPtr<FVRPackageMetaData> FVornicAddNewVRPackgeTask::FindLocalPackage(const FString& Guid)
 {
-	TSharedPtr<FVRPackageMetaData> FindLocalPackage(const FString& Guid)
+	TSharedPtr<FVRPackageMetaData> Record;
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	if (Guid.IsEmpty() || Database == nullptr || !Database->IsDBInitialized() ||
+		!Database->GetVRPackage(Guid, Record, EModelCategory::eNONE, FString()))
 	{
-		TSharedPtr<FVRPackageMetaData> Record;
-		FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
-		if (Guid.IsEmpty() || Database == nullptr || !Database->IsDBInitialized() ||
-			!Database->GetVRPackage(Guid, Record, EModelCategory::eNONE, FString()))
-		{
-			return nullptr;
-		}
-		return Record;
+		return nullptr;
 	}
+	return Record;
 }
 
 FVornicAddNewVRPackgeTask::FVornicAddNewVRPackgeTask(FString InVRPackageGUID) : VRPackageGUID(MoveTemp(InVRPackageGUID))
@@ -225,28 +252,28 @@ void FVornicAddNewVRPackgeTask::Tick()
 {
 	if (bFoundLocally || VRPackageGUID.IsEmpty())
 	{
-		State->Complete(true);
+		Anchor->Complete(true);
 		return;
 	}
-	if (State->bIsStarted.exchange(true))
+	if (bIsStarted.AtomicSet(true))
 	{
 		return;
 	}
 	TSharedPtr<FGetContentCommand> Command = MakeShared<FGetContentCommand>();
 	Command->ContentGuid = VRPackageGUID;
-	Command->OnSuccess.BindLambda([TaskState = State](TSharedPtr<FVRPackageMetaData> Record)
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor](TSharedPtr<FVRPackageMetaData> Record)
 	{
 		FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
 		const bool bStored = Record.IsValid() && Database != nullptr && Database->IsDBInitialized() && Database->AddVRItem(Record, false);
-		TaskState->Complete(bStored, bStored ? FString() : FString(TEXT("The package record cannot be stored")));
+		TaskAnchor->Complete(bStored, bStored ? FString() : FString(TEXT("The package record cannot be stored")));
 	});
-	Command->OnFailure.BindLambda([TaskState = State](const FString& Error) { TaskState->Complete(false, Error); });
+	Command->OnFailure.BindLambda([TaskAnchor = Anchor](const FString& Error) { TaskAnchor->Complete(false, Error); });
 	FVornicRestManager::Get().GetContent(Command);
 }
 
 FString FVornicAddNewVRPackgeTask::ToString() const
 {
-	return FString::Printf(TEXT("FVornicAddNewVRPackgeTask: %s "), *State->GetErrorMessage());
+	return FString::Printf(TEXT("FVornicAddNewVRPackgeTask: %s "), *ErrorMessage);
 }
 
 // ---- Package download ----
@@ -284,10 +311,10 @@ FString FVornicServerDownloadVRPackgeTask::GetTargetPath(const FString& PackageG
 void FVornicServerDownloadVRPackgeTask::Initialize()
 {
 	FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, 0);
-	PackageMetaData = FindLocalPackage(VRPackageGUID);
+	PackageMetaData = FVornicAddNewVRPackgeTask::FindLocalPackage(VRPackageGUID);
 	if (!PackageMetaData.IsValid())
 	{
-		State->Complete(false, TEXT("The package is not registered"));
+		Anchor->Complete(false, TEXT("The package is not registered"));
 		return;
 	}
 	bAlreadyDownloaded = (PackageMetaData->Status & static_cast<int32>(EModelStatus::eSAVED)) != 0;
@@ -297,26 +324,26 @@ void FVornicServerDownloadVRPackgeTask::Tick()
 {
 	if (!PackageMetaData.IsValid())
 	{
-		State->Complete(false, State->GetErrorMessage());
+		Anchor->Complete(false, ErrorMessage);
 		return;
 	}
 	if (bAlreadyDownloaded)
 	{
-		if (!State->bIsComplete.load())
+		if (!bIsComplete)
 		{
 			FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, 100);
-			State->Complete(true);
+			Anchor->Complete(true);
 		}
 		return;
 	}
-	if (State->bIsStarted.exchange(true))
+	if (bIsStarted.AtomicSet(true))
 	{
 		return;
 	}
 	const FString Target = GetTargetPath(VRPackageGUID);
 	if (Target.IsEmpty())
 	{
-		State->Complete(false, TEXT("InvalidData"));
+		Anchor->Complete(false, TEXT("InvalidData"));
 		FVornicXMPPManager::Get()->SendMUCDownlaodProgress(LobbyGUID, VRPackageGUID, GameSessionGUID, -1);
 		return;
 	}
@@ -336,16 +363,16 @@ void FVornicServerDownloadVRPackgeTask::Tick()
 			FVornicXMPPManager::Get()->SendMUCDownlaodProgress(Lobby, Package, Session, Step);
 		}
 	});
-	Command->OnError.BindLambda([TaskState = State, Lobby, Package, Session](const FString& Error)
+	Command->OnError.BindLambda([TaskAnchor = Anchor, Lobby, Package, Session](const FString& Error)
 	{
-		TaskState->Complete(false, Error);
+		TaskAnchor->Complete(false, Error);
 		FVornicXMPPManager::Get()->SendMUCDownlaodProgress(Lobby, Package, Session, -1);
 	});
-	Command->OnSuccess.BindLambda([TaskState = State](TSharedPtr<FVRPackageMetaData>) { TaskState->Complete(true); });
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor](TSharedPtr<FVRPackageMetaData>) { TaskAnchor->Complete(true); });
 	FVornicVRPackageManager::Get().DownloadModel(Command);
 }
 
 FString FVornicServerDownloadVRPackgeTask::ToString() const
 {
-	return FString::Printf(TEXT("FVornicServerDownloadVRPackgeTask: %s "), *State->GetErrorMessage());
+	return FString::Printf(TEXT("FVornicServerDownloadVRPackgeTask: %s "), *ErrorMessage);
 }

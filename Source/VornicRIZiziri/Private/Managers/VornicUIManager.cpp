@@ -271,7 +271,7 @@ FGuid UVornicUIManager::ShowMessage(const FString& TitleKey, const FString& Mess
 	const FString Cancel = UVornicNewPortalController::LocalizedMessage(CancelLabel);
 
 	FName Icon = TEXT("triangle-alert");
-	EVornicNewPortalConfirmTone Tone = EVornicNewPortalConfirmTone::Accent;
+	EVornicNewPortalConfirmTone Tone = EVornicNewPortalConfirmTone::Primary;
 	if (TitleKey.StartsWith(TEXT("Error"), ESearchCase::IgnoreCase))
 	{
 		Tone = EVornicNewPortalConfirmTone::Danger;

@@ -1,19 +1,530 @@
 #include "Managers/VornicURLProtocolsManager.h"
 
-#include "Managers/VornicContentManager.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "Engine/World.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Misc/Base64.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "Subsystems/SubsystemCollection.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicLocalPackage.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicURLProtocols, Log, All);
+
+namespace VornicURLProtocolsImpl
+{
+	const TCHAR* const NotSupportedTitle = TEXT("Not Supported Link!");
+
+	bool LinkStartsWith(const FString& Text, const TCHAR* Prefix)
+	{
+		return Text.StartsWith(Prefix, ESearchCase::IgnoreCase);
+	}
+
+	bool IsHttpsLinkWith(const FString& Text, const TCHAR* Part)
+	{
+		return LinkStartsWith(Text, TEXT("https://")) && Text.Contains(Part, ESearchCase::IgnoreCase);
+	}
+
+	// The first matching prefix of a configuration action, or null.
+	const TCHAR* MatchLinkPrefix(const FString& Link, std::initializer_list<const TCHAR*> Prefixes)
+	{
+		for (const TCHAR* Prefix : Prefixes)
+		{
+			if (LinkStartsWith(Link, Prefix))
+			{
+				return Prefix;
+			}
+		}
+		return nullptr;
+	}
+
+	const std::initializer_list<const TCHAR*> KeyLinkPrefixes = {TEXT("vornic://enterprise_key.add?"), TEXT("vornic://encryption_key.add?")};
+	const std::initializer_list<const TCHAR*> AttributeLinkPrefixes = {TEXT("vornic://device_attribute.set?")};
+	const std::initializer_list<const TCHAR*> PackageLinkPrefixes = {TEXT("vornic://enterprise_package.add?"), TEXT("vornic://secure_package.add?")};
+	const std::initializer_list<const TCHAR*> ListLinkPrefixes = {
+		TEXT("vornic://enterprise_package.add_list?"), TEXT("vornic://secure_package.add_list?")};
+
+	// The action's parameters: name and Base64-decoded value, in order. False when a value is not
+	// valid Base64.
+	bool ReadLinkParameters(const FString& Link, const TCHAR* Prefix, TArray<TPair<FString, FString>>& Out)
+	{
+		TArray<FString> Parts;
+		Link.Mid(FCString::Strlen(Prefix)).ParseIntoArray(Parts, TEXT("&"), true);
+		for (const FString& Part : Parts)
+		{
+			FString Name;
+			FString Encoded;
+			if (!Part.Split(TEXT("="), &Name, &Encoded))
+			{
+				continue;
+			}
+			FString Value;
+			if (!FBase64::Decode(Encoded, Value))
+			{
+				return false;
+			}
+			Out.Emplace(Name, Value);
+		}
+		return true;
+	}
+}
+
+using namespace VornicURLProtocolsImpl;
 
 void UVornicURLProtocolsManager::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	Collection.InitializeDependency<UVornicContentManager>();
-	UE_LOG(LogVornicURLProtocols, Log, TEXT("URL protocols manager initialized"));
+	Collection.InitializeDependency<UVornicUIManager>();
 }
 
 void UVornicURLProtocolsManager::Deinitialize()
 {
-	UE_LOG(LogVornicURLProtocols, Log, TEXT("URL protocols manager deinitialized"));
 	Super::Deinitialize();
+}
+
+UVornicGameInstance* UVornicURLProtocolsManager::GetVornicGameInstance() const
+{
+	return Cast<UVornicGameInstance>(GetGameInstance());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleURL(const FString& InLink)
+{
+	const FString Link = InLink.TrimStartAndEnd();
+	if (LinkStartsWith(Link, TEXT("vornicvr://")))
+	{
+		return HandleBrowserVRProtocol(Link);
+	}
+	if (LinkStartsWith(Link, TEXT("vornicinvite://")))
+	{
+		return HandleInviteProtocol(Link);
+	}
+	if (IsHttpsLinkWith(Link, TEXT("/invite.html?invite=")))
+	{
+		return HandleHttpInviteProtocol(Link);
+	}
+	if (IsHttpsLinkWith(Link, TEXT("/join-session/")))
+	{
+		return HandleScheduledSessionProtocol(Link);
+	}
+	if (VornicLocalPackage::IsLocalPackageLink(Link))
+	{
+		return HandleLocalPackageLink(Link);
+	}
+	if (MatchLinkPrefix(Link, KeyLinkPrefixes))
+	{
+		return HandleAddEnterpriseKeyProtocol(Link);
+	}
+	if (MatchLinkPrefix(Link, AttributeLinkPrefixes))
+	{
+		return HandleDeviceAttributeProtocol(Link);
+	}
+	if (MatchLinkPrefix(Link, PackageLinkPrefixes))
+	{
+		return HandleAddEnterprisePackageProtocol(Link);
+	}
+	if (MatchLinkPrefix(Link, ListLinkPrefixes))
+	{
+		return HandleAddEnterprisePackageListProtocol(Link);
+	}
+	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+}
+
+bool UVornicURLProtocolsManager::IsLinkSupported(const FString& Link)
+{
+	return LinkStartsWith(Link, TEXT("vornic://")) || LinkStartsWith(Link, TEXT("vornicvr://")) || LinkStartsWith(Link, TEXT("vornicinvite://"))
+		|| IsHttpsLinkWith(Link, TEXT("/invite.html?invite=")) || IsHttpsLinkWith(Link, TEXT("/join-session/")) || VornicLocalPackage::IsLocalPackageLink(Link);
+}
+
+EVornicLinkType UVornicURLProtocolsManager::GetLinkType(const FString& Link)
+{
+	if (LinkStartsWith(Link, TEXT("vornicvr://")))
+	{
+		return EVornicLinkType::Package;
+	}
+	if (LinkStartsWith(Link, TEXT("vornicinvite://")) || IsHttpsLinkWith(Link, TEXT("/invite.html?invite=")))
+	{
+		return EVornicLinkType::Invite;
+	}
+	if (IsHttpsLinkWith(Link, TEXT("/join-session/")))
+	{
+		return EVornicLinkType::ScheduledSession;
+	}
+	if (MatchLinkPrefix(Link, KeyLinkPrefixes))
+	{
+		return EVornicLinkType::EnterpriseKey;
+	}
+	if (MatchLinkPrefix(Link, AttributeLinkPrefixes))
+	{
+		return EVornicLinkType::DeviceAttribute;
+	}
+	if (MatchLinkPrefix(Link, PackageLinkPrefixes))
+	{
+		return EVornicLinkType::EnterprisePackage;
+	}
+	if (MatchLinkPrefix(Link, ListLinkPrefixes))
+	{
+		return EVornicLinkType::EnterprisePackageList;
+	}
+	return EVornicLinkType::Unknown;
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleBrowserVRProtocol(const FString& Link)
+{
+	const UGameInstance* GameInstance = GetGameInstance();
+	FVornicVRPackageGameManager::Get().HandleBrowserVRProtocol(Link, GameInstance ? GameInstance->GetWorld() : nullptr);
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+FString UVornicURLProtocolsManager::InviteDataOf(const FString& Link)
+{
+	FString Text = Link.Replace(TEXT("vornicinvite://"), TEXT(""), ESearchCase::IgnoreCase).Replace(TEXT("&"), TEXT("?"));
+	Text = FGenericPlatformHttp::UrlDecode(Text);
+	TArray<FString> Parts;
+	Text.ParseIntoArray(Parts, TEXT("?"), true);
+	FString Value;
+	// The first part is the travel address itself; the options follow.
+	for (int32 Index = 1; Index < Parts.Num(); ++Index)
+	{
+		const FString& Option = Parts[Index];
+		if (Option.Equals(TEXT("invite"), ESearchCase::IgnoreCase) || Option.StartsWith(TEXT("invite="), ESearchCase::IgnoreCase))
+		{
+			Value = Option.Mid(6);
+			break;
+		}
+	}
+	return Value.Replace(TEXT("="), TEXT(""));
+}
+
+FString UVornicURLProtocolsManager::HttpInviteDataOf(const FString& Link)
+{
+	const TCHAR* const Marker = TEXT("/invite.html?invite=");
+	const int32 At = Link.Find(Marker, ESearchCase::IgnoreCase);
+	if (At == INDEX_NONE)
+	{
+		return FString();
+	}
+	FString Data = Link.Mid(At + FCString::Strlen(Marker));
+	int32 Cut = INDEX_NONE;
+	if (Data.FindChar(TEXT('&'), Cut) || Data.FindChar(TEXT('#'), Cut))
+	{
+		Data.LeftInline(Cut);
+	}
+	return Data.Contains(TEXT("%")) ? FGenericPlatformHttp::UrlDecode(Data) : Data;
+}
+
+FString UVornicURLProtocolsManager::ScheduledSessionIdOf(const FString& Link)
+{
+	TArray<FString> Parts;
+	Link.ParseIntoArray(Parts, TEXT("/"), true);
+	return Parts.IsEmpty() ? FString() : Parts.Last();
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleInviteProtocol(const FString& Link)
+{
+	if (UVornicGameInstance* GameInstance = GetVornicGameInstance())
+	{
+		GameInstance->InviteLinkData(InviteDataOf(Link));
+	}
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleHttpInviteProtocol(const FString& Link)
+{
+	if (UVornicGameInstance* GameInstance = GetVornicGameInstance())
+	{
+		GameInstance->InviteLinkData(HttpInviteDataOf(Link));
+	}
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleScheduledSessionProtocol(const FString& Link)
+{
+	// The party service does not join scheduled sessions yet: the link is answered as unsupported
+	// rather than reported as started.
+	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Scheduled-session links are not supported by this viewer yet"));
+	(void)ScheduledSessionIdOf(Link);
+	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FString& Link)
+{
+	FString Address;
+	if (!VornicLocalPackage::ParseAddress(Link, Address))
+	{
+		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
+	}
+	// Outside a scene the portal's connect-to-computer dialog takes the address and connects.
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+	UVornicNewPortalController* Portal = GameInstance ? GameInstance->GetSubsystem<UVornicNewPortalController>() : nullptr;
+	UVornicNewPortalDesktopRoot* Root = Portal ? Portal->RootWidget : nullptr;
+	if (Root && Root->ConnectModal && (!UI || UI->GetUIMode() != EUIMode::eSCENE))
+	{
+		Root->ConnectModal->Open(Address, FString(), FString());
+		Root->OnConnectLocalPackage.Broadcast(Address);
+		return FHandleURLResult(true, true, FString(), FString());
+	}
+	// In a scene (or without the portal) the share cannot be asked for its description here yet.
+	UE_LOG(LogVornicURLProtocols, Warning, TEXT("A local-network share link needs the portal"));
+	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::ReadEnterpriseKeyLink(const FString& Link, FString& OutName, FString& OutSecret)
+{
+	OutName.Reset();
+	OutSecret.Reset();
+	const TCHAR* Prefix = MatchLinkPrefix(Link, KeyLinkPrefixes);
+	if (!Prefix)
+	{
+		return FHandleURLResult(false, false, TEXT("AddEnterpriseKeyError"), TEXT("UnsupportedLinkPrefix"));
+	}
+	TArray<TPair<FString, FString>> Parameters;
+	if (!ReadLinkParameters(Link, Prefix, Parameters))
+	{
+		// A value that is not Base64 is a broken link: it fails instead of passing silently.
+		return FHandleURLResult(false, false, TEXT("AddEnterpriseKeyError"), TEXT("ReadLinkDataFailed"));
+	}
+	FString Name;
+	FString Secret;
+	for (const TPair<FString, FString>& Parameter : Parameters)
+	{
+		if (Parameter.Key.Contains(TEXT("name"), ESearchCase::IgnoreCase))
+		{
+			Name = Parameter.Value;
+		}
+		if (Parameter.Key.Contains(TEXT("secret"), ESearchCase::IgnoreCase))
+		{
+			Secret = Parameter.Value;
+		}
+	}
+	if (Name.IsEmpty() || Secret.IsEmpty())
+	{
+		return FHandleURLResult(false, false, TEXT("AddEnterpriseKeyError"), TEXT("InvalidOrMissingParams"));
+	}
+	OutName = Name;
+	OutSecret = Secret;
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(const FString& Link)
+{
+	FString Name;
+	FString Secret;
+	FHandleURLResult Read = ReadEnterpriseKeyLink(Link, Name, Secret);
+	if (!Read.bSuccess)
+	{
+		return Read;
+	}
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	if (!Database)
+	{
+		return FHandleURLResult(false, false, TEXT("AddEnterpriseKeyError"), TEXT("AddEnterpriseKeyFailed"));
+	}
+	// Names compare without regard to case, so every stored key is looked at; a database without
+	// keys reads as an empty list, whatever it answers for it.
+	TArray<FVRPackageEnterpriseKey> Stored;
+	Database->ListEnterpriseKeys(Stored);
+	for (const FVRPackageEnterpriseKey& Key : Stored)
+	{
+		if (Key.Name.Equals(Name, ESearchCase::IgnoreCase) && Key.Secret.Equals(Secret, ESearchCase::CaseSensitive))
+		{
+			return FHandleURLResult(true, true, TEXT("KeyAlreadyExistsTitle"), TEXT("EnterpriseKeyAlreadyExists"));
+		}
+	}
+	if (!Database->AddEnterpriseKey(Name, Secret))
+	{
+		UE_LOG(LogVornicURLProtocols, Warning, TEXT("The enterprise key could not be stored"));
+		return FHandleURLResult(false, false, TEXT("AddEnterpriseKeyError"), TEXT("AddEnterpriseKeyFailed"));
+	}
+	return FHandleURLResult(true, true, TEXT("KeyAddedSuccessTitle"), TEXT("EnterpriseKeyAddSuccess"));
+}
+
+FHandleURLResult UVornicURLProtocolsManager::ReadDeviceAttributeLink(const FString& Link, TArray<TPair<FString, FString>>& OutAttributes)
+{
+	OutAttributes.Reset();
+	const TCHAR* Prefix = MatchLinkPrefix(Link, AttributeLinkPrefixes);
+	if (!Prefix)
+	{
+		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("UnsupportedLinkPrefix"));
+	}
+	const FHandleURLResult Unreadable(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
+	TArray<TPair<FString, FString>> Parameters;
+	if (!ReadLinkParameters(Link, Prefix, Parameters))
+	{
+		return Unreadable;
+	}
+	FString Data;
+	for (const TPair<FString, FString>& Parameter : Parameters)
+	{
+		if (Parameter.Key.Contains(TEXT("data"), ESearchCase::IgnoreCase))
+		{
+			Data = Parameter.Value;
+		}
+	}
+	TSharedPtr<FJsonObject> Object;
+	if (Data.IsEmpty() || !FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Data), Object) || !Object.IsValid())
+	{
+		return Unreadable;
+	}
+	for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : Object->Values)
+	{
+		FString Value;
+		if (Member.Value.IsValid() && !Member.Value->TryGetString(Value))
+		{
+			Value = Member.Value->AsString();
+		}
+		OutAttributes.Emplace(Member.Key, Value);
+	}
+	return FHandleURLResult(true, true, TEXT("Success"), TEXT("DeviceAttributesUpdatedSuccess"));
+}
+
+FHandleURLResult UVornicURLProtocolsManager::ApplyDeviceAttributeLink(const FString& Link)
+{
+	TArray<TPair<FString, FString>> Attributes;
+	FHandleURLResult Read = ReadDeviceAttributeLink(Link, Attributes);
+	if (!Read.bSuccess)
+	{
+		return Read;
+	}
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	for (const TPair<FString, FString>& Attribute : Attributes)
+	{
+		if (!Database || !Database->SetDeviceAttributeValue(Attribute.Key, Attribute.Value))
+		{
+			return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
+		}
+	}
+	return Read;
+}
+
+void UVornicURLProtocolsManager::PromptThenApply(const FString& Title, const FString& Message, TFunction<FHandleURLResult()> Apply)
+{
+	UVornicGameInstance* GameInstance = GetVornicGameInstance();
+	UVornicUIManager* UI = GameInstance ? GameInstance->GetUIManager() : nullptr;
+	if (!UI)
+	{
+		return;
+	}
+	TWeakObjectPtr<UVornicUIManager> WeakUI(UI);
+	FMessageCallbacks Callbacks;
+	Callbacks.bShowCancel = true;
+	Callbacks.OnConfirm.AddLambda([WeakUI, Apply]()
+	{
+		const FHandleURLResult Result = Apply();
+		UVornicUIManager* Live = WeakUI.Get();
+		if (Live && !Result.Title.IsEmpty() && !Result.Message.IsEmpty())
+		{
+			Live->ShowMessage(Result.Title, Result.Message, FMessageCallbacks(), true);
+		}
+	});
+	UI->ShowMessage(Title, Message, Callbacks, true, TEXT("OK"), TEXT("Cancel"));
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterpriseKeyProtocol(const FString& Link)
+{
+	FString Name;
+	FString Secret;
+	FHandleURLResult Read = ReadEnterpriseKeyLink(Link, Name, Secret);
+	if (!Read.bSuccess)
+	{
+		return Read;
+	}
+	const FString Prompt = FText::Format(FTextFormat::FromString(TEXT("Add the enterprise key \"{0}\" to this device?")), FText::FromString(Name)).ToString();
+	const FString Copy = Link;
+	PromptThenApply(TEXT("AddEnterpriseKey"), Prompt, [Copy]() { return ApplyEnterpriseKeyLink(Copy); });
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleDeviceAttributeProtocol(const FString& Link)
+{
+	TArray<TPair<FString, FString>> Attributes;
+	FHandleURLResult Read = ReadDeviceAttributeLink(Link, Attributes);
+	if (!Read.bSuccess)
+	{
+		return Read;
+	}
+	TArray<FString> Names;
+	for (const TPair<FString, FString>& Attribute : Attributes)
+	{
+		Names.Add(Attribute.Key);
+	}
+	const FString Prompt = FText::Format(FTextFormat::FromString(TEXT("Set these device attributes: {0}?")),
+		FText::FromString(FString::Join(Names, TEXT(", ")))).ToString();
+	const FString Copy = Link;
+	PromptThenApply(TEXT("SetDeviceAttributes"), Prompt, [Copy]() { return ApplyDeviceAttributeLink(Copy); });
+	return FHandleURLResult(true, true, FString(), FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageProtocol(const FString& Link)
+{
+	const TCHAR* Prefix = MatchLinkPrefix(Link, PackageLinkPrefixes);
+	if (!Prefix)
+	{
+		return FHandleURLResult(false, false, TEXT("Invalid Link!"), TEXT("Unsupported link prefix."));
+	}
+	TArray<TPair<FString, FString>> Parameters;
+	FString Path;
+	if (ReadLinkParameters(Link, Prefix, Parameters))
+	{
+		for (const TPair<FString, FString>& Parameter : Parameters)
+		{
+			if (Parameter.Key.Contains(TEXT("path"), ESearchCase::IgnoreCase))
+			{
+				Path = Parameter.Value;
+			}
+		}
+	}
+	if (Path.IsEmpty())
+	{
+		return FHandleURLResult(false, false, TEXT("Invalid Link!"), TEXT("Failed to Read Link Data"));
+	}
+	if (!FVornicVRPackageManager::IsEnterpriseVRPackage(Path))
+	{
+		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackage"));
+	}
+	// Adding enterprise packages needs the portal queue's package tasks, which this viewer does
+	// not have yet: the link is answered as unsupported rather than reported as started.
+	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package links are not supported by this viewer yet"));
+	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+}
+
+FHandleURLResult UVornicURLProtocolsManager::HandleAddEnterprisePackageListProtocol(const FString& Link)
+{
+	const TCHAR* Prefix = MatchLinkPrefix(Link, ListLinkPrefixes);
+	if (!Prefix)
+	{
+		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("UnsupportedLinkPrefix"));
+	}
+	TArray<TPair<FString, FString>> Parameters;
+	if (!ReadLinkParameters(Link, Prefix, Parameters))
+	{
+		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
+	}
+	FString Path;
+	for (const TPair<FString, FString>& Parameter : Parameters)
+	{
+		if (Parameter.Key.Contains(TEXT("path"), ESearchCase::IgnoreCase))
+		{
+			Path = Parameter.Value;
+		}
+	}
+	if (Path.IsEmpty())
+	{
+		return FHandleURLResult(false, false, TEXT("InvalidLinkTitle"), TEXT("ReadLinkDataFailed"));
+	}
+	if (!Path.EndsWith(TEXT(".evrpackagelist"), ESearchCase::IgnoreCase))
+	{
+		return FHandleURLResult(false, false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackageList"));
+	}
+	UE_LOG(LogVornicURLProtocols, Warning, TEXT("Enterprise package list links are not supported by this viewer yet"));
+	return FHandleURLResult(false, false, NotSupportedTitle, FString());
 }

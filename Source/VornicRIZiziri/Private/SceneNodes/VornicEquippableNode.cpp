@@ -10,9 +10,58 @@
 #include "SceneNodes/VornicGadgetOwner.h"
 #include "System/VornicViewerGameState.h"
 
+#include <mutex>
+
+namespace
+{
+	// Every gadget object but class defaults and archetypes: few per user (hands, masks, worn items).
+	struct FLiveGadgets
+	{
+		std::mutex Mutex;
+		TArray<const AVornicEquippableNode*> Nodes;
+	};
+
+	FLiveGadgets& LiveGadgets()
+	{
+		static FLiveGadgets Live;
+		return Live;
+	}
+}
+
 AVornicEquippableNode::AVornicEquippableNode()
 {
 	bReplicates = true;
+	bCountedLive = !IsTemplate();
+	if (bCountedLive)
+	{
+		FLiveGadgets& Live = LiveGadgets();
+		std::lock_guard<std::mutex> Lock(Live.Mutex);
+		Live.Nodes.Add(this);
+	}
+}
+
+AVornicEquippableNode::~AVornicEquippableNode()
+{
+	if (bCountedLive)
+	{
+		FLiveGadgets& Live = LiveGadgets();
+		std::lock_guard<std::mutex> Lock(Live.Mutex);
+		Live.Nodes.RemoveSingleSwap(this, false);
+	}
+}
+
+bool AVornicEquippableNode::AnyHidesFromOtherPlayers()
+{
+	FLiveGadgets& Live = LiveGadgets();
+	std::lock_guard<std::mutex> Lock(Live.Mutex);
+	for (const AVornicEquippableNode* Node : Live.Nodes)
+	{
+		if (Node->bHideFromOtherPlayers)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void AVornicEquippableNode::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const

@@ -74,6 +74,13 @@ void AVornicTransformNode::SetInteractionComponent(UVornicActionComponent* Compo
 	InteractionComponents.Add(Channel, Component);
 }
 
+UVornicActionComponent* AVornicTransformNode::TakeInteractionComponent(TriggerChannel Channel)
+{
+	TWeakObjectPtr<UVornicActionComponent> Taken;
+	InteractionComponents.RemoveAndCopyValue(Channel, Taken);
+	return Taken.Get();
+}
+
 void AVornicTransformNode::AddInteractionComp(UVornicActionComponent* Component)
 {
 	if (Component)

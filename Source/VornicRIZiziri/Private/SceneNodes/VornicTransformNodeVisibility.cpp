@@ -9,6 +9,7 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "SceneNodes/Vornic3DObjectNode.h"
 #include "SceneNodes/Vornic3DPhysicsNode.h"
+#include "SceneNodes/VornicEquippableNode.h"
 #include "TimerManager.h"
 
 namespace
@@ -127,7 +128,7 @@ void AVornicTransformNode::ApplyVisibility(USceneComponent* Component, bool bVis
 		return;
 	}
 	bool bApplied = bVisible;
-	if (bApplied)
+	if (bApplied && AVornicEquippableNode::AnyHidesFromOtherPlayers())
 	{
 		for (const AVornicTransformNode* Node = this; Node; Node = Node->GetParentNode())
 		{

@@ -38,18 +38,3 @@ FLinearColor VR_ACCENT_COLOR = FLinearColor(FColor(110, 168, 255));
 const FName LOC_VornicStrings(TEXT("/Game/StringTables/NewStrings.NewStrings"));
 const FName LOC_VornicServerStrings(TEXT("/Game/StringTables/ServerMessages.ServerMessages"));
 
-FString VornicNewPortalLoc(const TCHAR* Key, const TCHAR* Fallback)
-{
-	const FString Default = Fallback ? FString(Fallback) : FString();
-	if (Key == nullptr)
-	{
-		return Default;
-	}
-	const FStringTableConstPtr Table = FStringTableRegistry::Get().FindOrLoadStringTable(LOC_VornicStrings, EStringTableLoadingPolicy::FindOrLoad);
-	FString Text;
-	if (Table.IsValid() && Table->GetSourceString(Key, Text))
-	{
-		return Text;
-	}
-	return Default;
-}

@@ -836,11 +836,11 @@ void AVornicViewerGameMode::ProcessServerJson(FString Path)
 	UVornicPartyManager* Party = GetPartyManager();
 	if (IsValid(Party))
 	{
-		Party->DedicatedLobbyGuid = LobbyGuid;
-		Party->DedicatedGameServerName = GameServerName;
-		Party->DedicatedPackageGuid = SceneGuid;
-		Party->DedicatedStartTime = FDateTime::UtcNow();
-		Party->DedicatedServerStartSceneCallback.BindUObject(this, &AVornicViewerGameMode::ServerStartScene);
+		Party->LobbyGuid = LobbyGuid;
+		Party->GameServerName = GameServerName;
+		Party->CurrentVRPackageGUID = SceneGuid;
+		Party->SessionStartTime = FDateTime::UtcNow();
+		Party->OnServerStartScene.BindUObject(this, &AVornicViewerGameMode::ServerStartScene);
 		Party->DedicatedServerSecondCallback.Unbind();
 	}
 

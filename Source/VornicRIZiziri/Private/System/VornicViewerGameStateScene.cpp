@@ -466,13 +466,13 @@ void AVornicViewerGameState::ProcessGrass()
 
 void AVornicViewerGameState::OpenModelWithModelData(FExternalModelData Data)
 {
-	if (HasControlOrQuote(Data.ScenePath))
+	if (HasControlOrQuote(Data.Package))
 	{
 		UE_LOG(LogVornicSceneOpen, Warning, TEXT("A linked scene path holds a quote or a control character; it is not opened"));
 		return;
 	}
 	FString Extra;
-	if (Data.TcApi.Equals(TEXT("true"), ESearchCase::CaseSensitive))
+	if (Data.IsTCAPI.Equals(TEXT("true"), ESearchCase::CaseSensitive))
 	{
 		Extra = TEXT("-tcapi");
 		TSharedRef<FJsonObject> Json = MakeShared<FJsonObject>();
@@ -507,7 +507,7 @@ void AVornicViewerGameState::OpenModelWithModelData(FExternalModelData Data)
 			UE_LOG(LogVornicSceneOpen, Warning, TEXT("The learning launch file could not be written"));
 		}
 	}
-	const FString Options = FString::Printf(TEXT("scene=\"%s\" %s %s"), *Data.ScenePath, TEXT(""), *Extra);
+	const FString Options = FString::Printf(TEXT("scene=\"%s\" %s %s"), *Data.Package, TEXT(""), *Extra);
 	if (UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance()))
 	{
 		GameInstance->LoadLevel(Options);

@@ -115,8 +115,26 @@ public:
 	void AskHostForSnapshot();
 	// The room clock's row and the room variables; the host adds the highest lineage it has issued.
 	TSharedRef<FJsonObject> BuildSnapshot() const;
+	// The scene rows of the snapshot: transforms of main nodes moved from where the scene placed them
+	// (or moved by the room), visibility, worn gear, glows, grabbable switches and videos.
+	void AddSceneRows(FJsonObject& State) const;
+	// The snapshot with every key present in the fixed order ("clk" only when given).
+	static TSharedRef<FJsonObject> OrderSnapshot(const FJsonObject& State);
+	// A late joiner takes the scene rows of visibility, glow, grabbable switches and videos.
+	void ApplySceneRows(const FJsonObject& State);
+	// Row appliers shared by the snapshot and forwarded batches: transforms, visibility ([id, shown]
+	// or [id, shown, 0, own, viewer]), grabbable switches and logic glows.
+	void ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows);
+	void ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows);
+	void ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows);
+	void ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows);
+	// The room id of a node's parent as snapshots compare parents (empty for a document, a grab
+	// helper or no parent).
+	FString ParentIdForRoom(const AVornicTransformNode* Parent) const;
 	// Answers a peer's request with "sync"; the host answers each peer once per connection.
 	void ProvideSnapshot(int32 ForPeer);
+	// Bytes kept free in a snapshot frame for what Send adds (the launch tag).
+	static constexpr uint64 SnapshotFrameMargin = 1024;
 	// Takes the host's snapshot while one is awaited.
 	void HandleSync(const TSharedRef<FJsonObject>& Message);
 	void ApplySnapshot(const TSharedPtr<FJsonObject>& State);
@@ -143,6 +161,7 @@ public:
 	// Peers ----------------------------------------------------------------------------------------
 	// A machine in the room: its stand-in controller (with a peer avatar) is made here.
 	void AddPeer(int32 PeerId);
+	void AddPeer(const FVornicRelayPeer& Peer);
 	void RemovePeer(int32 PeerId);
 	void RemoveAllPeers();
 	int32 NumPeers() const { return PeerUsers.Num(); }
@@ -194,7 +213,7 @@ public:
 	void ForgetHeldMove(const FString& NodeId) { LastRoomMove.Remove(NodeId.ToLower()); }
 	const TMap<FString, UVornicRoomClock::FLogicPoint>& GetLastRoomMoves() const { return LastRoomMove; }
 	// A key name of the room's web peers as the viewer names keys; empty for keys it does not map.
-	static FString WebKeyToViewerKey(const FString& Key);
+	static FString WebKeyToUE(const FString& Key);
 	// The node of a room GUID text on this machine, or null.
 	AVornicTransformNode* FindNode(const FString& Guid) const;
 
@@ -240,9 +259,18 @@ public:
 	TArray<TSharedRef<FJsonObject>> TakeUnsentResults() { return MoveTemp(UnsentResults); }
 	const TMap<FString, TSharedRef<FJsonObject>>& GetKeptResults() const { return KeptResults; }
 
-	void NotifyGlow(AVornicTransformNode* Node, bool bGlow) { Report(TEXT("glow"), Node, bGlow); }
-	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable) { Report(TEXT("grab"), Node, bGrabbable); }
-	void NotifyVisibility(AVornicTransformNode* Node, bool bVisible) { Report(TEXT("vis"), Node, bVisible); }
+	// A user made a node glow, grabbable or shown for the viewer here: the room learns it ("glow",
+	// "grabon", "vis"); the glow and the grabbable flag are kept for the snapshot.
+	void NotifyGlow(AVornicTransformNode* Node, bool bGlow);
+	void NotifyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
+	void NotifyVisibility(AVornicTransformNode* Node, bool bVisible);
+	// A peer's "glow", "grabon" and "vis".
+	void ApplyGlowEv(const TSharedRef<FJsonObject>& Ev);
+	void ApplyGrabbableEv(const TSharedRef<FJsonObject>& Ev);
+	void ApplyVisibilityEv(const TSharedRef<FJsonObject>& Ev);
+	// Ids of nodes a user of the room made glow, and the grabbable flags users or logic set last.
+	TSet<FString> RoomGlows;
+	TMap<FString, bool> GrabbableFlags;
 	const TArray<FVornicCollabNodeReport>& GetNodeReports() const { return NodeReports; }
 	// The user's own interactions, for the room: taps (with the node's room chain), grabs and
 	// releases, scene-building copies, deletions and moves.
@@ -251,7 +279,9 @@ public:
 	void OpenLocalInput();
 	// Sends the tap to the room at once, as part of the current local input.
 	void NotifyTap(AVornicTransformNode* Node, const TArray<FString>& Chain, const TOptional<FVector>& Location);
-	void NotifyGrab(AVornicTransformNode* Node, bool bOn) { Report(TEXT("hold"), Node, bOn); }
+	// A grab of this user took or let go of the node: held nodes stream to the room, a let-go node
+	// settles from here.
+	void NotifyGrab(AVornicTransformNode* Node, bool bOn);
 	void NotifyCopied(AVornicTransformNode* Source, AVornicTransformNode* Copy) { (void)Source; Report(TEXT("copy"), Copy, true); }
 	void NotifyDeleted(AVornicTransformNode* Node) { Report(TEXT("del"), Node, true); }
 	// The node moved with this user's scene-building gizmo goes to the room as an "xf" ("fin" 1 at
@@ -415,6 +445,100 @@ public:
 	// (no new target for 1 s) stop where they are.
 	void InterpolateTransforms(float DeltaSeconds);
 	const TMap<FString, FXfGlide>& GetGlides() const { return Glides; }
+
+	// Pose and motion streams ----------------------------------------------------------------------
+	// The relay socket's raw-text hook: a "pose" from a peer is kept unparsed as that peer's newest;
+	// true when the text was taken.
+	bool TakeRawPose(const FString& Text);
+	// Parses each peer's newest kept pose (at most one per peer per frame) and applies it.
+	void ApplyLatestPoses();
+	// Applies one peer's pose to its avatar and stand-in controller.
+	void HandlePose(const TSharedRef<FJsonObject>& Msg);
+	// The own pose: at most every 0.08 s, on change or after 1.5 s.
+	void StreamPose(double Now);
+	// Held nodes and hand-driven sequences, every 0.05 s.
+	void StreamCarries(double Now);
+	// The boxes of catalog items being placed here, every 0.1 s.
+	void StreamPlaceholders(double Now);
+	// Claims knocked bodies, then reports the rest poses of the bodies this machine set moving.
+	void SendRestPoses(double Now);
+	void ClaimKnocked(double Now);
+	// This user let go of a node (or a peer left holding it): its rest pose is reported from here.
+	void NoteThrow(const FString& Guid, double Now);
+	void CollectMoving(TSet<FString>& Out) const;
+	// The host's video rows ("vsync") on change, or every second while one plays.
+	void StreamVideos(double Now);
+	TArray<TSharedPtr<FJsonValue>> VideoRows() const;
+	// Aligns the local videos with the host's rows; videos it does not name are paused.
+	void ApplyVideoSync(const TSharedRef<FJsonObject>& Ev, double ReceivedAt);
+	// A leaving peer's held nodes land on their last targets.
+	void LandLeaversGlides(int32 PeerId);
+	// The room name of a sequence, the sequence a node moves along when grabbed, a sequence by its
+	// room name, and a peer's sequence frame ("seq") applied.
+	FString SequenceGuid(const class AVornicAnimationSequence* Sequence) const;
+	class AVornicAnimationSequence* GrabSequenceOf(const AVornicTransformNode* Node) const;
+	class AVornicAnimationSequence* FindSequence(const FString& Guid) const;
+	void ApplySequenceFrame(const TSharedRef<FJsonObject>& Ev);
+
+	// A body whose final rest pose this machine reports.
+	struct FSettling
+	{
+		double CheckAt = 0.0;
+		double GiveUpAt = 0.0;
+	};
+	// A node a peer holds.
+	struct FRemoteHold
+	{
+		int32 Peer = -1;
+		bool bSceneBuild = false;
+		bool bHand = false;
+	};
+	TMap<int32, FString> LatestRawPoses;
+	double LastPoseSentAt = 0.0;
+	FVector LastPosePosition = FVector(3.402823466e38f);
+	FRotator LastPoseRotation = FRotator::ZeroRotator;
+	FString LastPoseSignature;
+	double LastCarriesAt = 0.0;
+	double LastPlaceholdersAt = 0.0;
+	double LastVideoCheckAt = 0.0;
+	double LastVideoSentAt = 0.0;
+	FString LastVideoSignature;
+	bool bLastVideoRowsNonEmpty = false;
+	TMap<FString, FSettling> Settling;
+	TSet<FString> MovingBeforeThrow;
+	double KnockWindowEnd = 0.0;
+	double KnockClaimsBlockedUntil = 0.0;
+	double LastKnockScanAt = 0.0;
+	// Room GUIDs of the nodes this user holds by a grab or with a hand, and the sequences a hand drives.
+	TSet<FString> LocalHolds;
+	TSet<FString> HandHolds;
+	TMap<FString, TWeakObjectPtr<class AVornicAnimationSequence>> HandSequences;
+	// Nodes held by peers, and physics bodies suspended because a peer holds them (room GUIDs).
+	TMap<FString, FRemoteHold> RemoteHolds;
+	TSet<FString> RemoteSuspended;
+	// The relay's entries of the room's peers (name, colour, avatar, voice), by peer id.
+	TMap<int32, FVornicRelayPeer> RelayPeers;
+	// The streams of one frame, in order: poses in, own pose out, carries, placeholders, rest poses,
+	// videos, glides.
+	void RunStreams(float DeltaSeconds);
+	// Forgets kept poses and settling bodies (the room emptied or the session stopped).
+	void ForgetMotion();
+	// A machine that enters a room with Count peers steps aside from the shared spawn spot: 150 cm
+	// per ring of eight (right, left, ahead, behind, then the diagonals); once per world.
+	void SpawnApart(int32 Count);
+	// "{0} joined the room" or "{0} left the room" as a toast of the scene UI, when there is one.
+	void ShowPresenceToast(bool bJoined, const FString& Name) const;
+	// A peer's "uid": its account id (the host person's when it is the host's).
+	void ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From);
+	int64 HostUid = -1;
+	// Room events that arrived while this machine waited for its snapshot, replayed in order when
+	// the snapshot is in (or the wait ends); at most this many are kept.
+	bool bHoldInbound = false;
+	TArray<TSharedRef<FJsonObject>> HeldInbound;
+	bool bHeldInboundOverflowLogged = false;
+	static constexpr int32 MaxHeldInbound = 4096;
+	void ReleaseHeldInbound();
+	bool bSpawnedApart = false;
 	// Room GUIDs of nodes whose transform the room changed (moved here by scene building, placed
 	// from the catalog, or arrived from a peer).
 	TSet<FString> MovedNodes;
@@ -622,6 +746,7 @@ private:
 
 	static UVornicCollabSceneSession* FindForWorld(const UObject* Context, bool bAcceptPending);
 	void Report(const TCHAR* Kind, AVornicTransformNode* Node, bool bValue);
+	void NoteHold(TSet<FString>& Holds, AVornicTransformNode* Node, bool bOn);
 
 	// The scene started: a session with a launch ticket connects.
 	void HandleSceneStarted();

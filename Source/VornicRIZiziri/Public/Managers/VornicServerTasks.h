@@ -11,36 +11,58 @@
 class FVornicXMPPManager;
 struct FVRPackageMetaData;
 
-// Completion state shared with the callbacks a task hands to services, so that a late answer
-// never reaches a deleted task.
-struct VORNICRIZIZIRI_API FVornicServerTaskState
-{
-	std::atomic<bool> bIsComplete{false};
-	std::atomic<bool> bWasSuccessful{false};
-	std::atomic<bool> bIsStarted{false};
-
-	// Success is set before completion.
-	void Complete(bool bSuccess, const FString& Error = FString());
-	FString GetErrorMessage() const;
-
-private:
-	mutable std::mutex Mutex;
-	FString ErrorMessage;
-};
-
-class VORNICRIZIZIRI_API FVornicServerAsyncTask : public FVornicAsyncTask
+// The link between a task and the callbacks it hands to services. A callback reaches its task only
+// through the anchor, under the anchor's lock, and only while the task lives and has no outcome yet:
+// a late answer, or one that races the time-out, never reaches a deleted or finished task.
+class VORNICRIZIZIRI_API FVornicTaskAnchor
 {
 public:
-	bool IsDone() const override { return State->bIsComplete.load(); }
-	bool WasSuccessful() const override { return State->bWasSuccessful.load(); }
+	explicit FVornicTaskAnchor(FVornicAsyncTask* InTask) : Task(InTask) {}
 
-protected:
-	TSharedRef<FVornicServerTaskState> State = MakeShared<FVornicServerTaskState>();
+	// Records the outcome on the task; false (nothing changed) when it is gone or has one already.
+	bool Complete(bool bSuccess, const FString& Error = FString());
+	// Runs Step under the lock while the task lives and has no outcome; false otherwise. Step may
+	// complete the task (through FVornicAsyncTask::Complete).
+	bool Run(TFunctionRef<void(FVornicAsyncTask&)> Step);
+	// The task's destructor cuts the link.
+	void Detach();
+
+private:
+	std::mutex Mutex;
+	FVornicAsyncTask* Task;
 };
 
+// A queue task whose service callbacks go through an anchor, with an optional time-out: once its
+// clock runs out while it waits, it fails with "Timed out" (checked at each Tick).
+class VORNICRIZIZIRI_API FVornicAnchoredTask : public FVornicAsyncTask
+{
+public:
+	~FVornicAnchoredTask() override { Anchor->Detach(); }
+	void Tick() override { CheckTimeout(); }
+
+	// Seconds until the task fails unanswered; 0 for none.
+	double GetTimeoutSeconds() const { return TimeoutSeconds; }
+
+protected:
+	explicit FVornicAnchoredTask(double InTimeoutSeconds = 0.0) : TimeoutSeconds(InTimeoutSeconds) {}
+	// Starts the time-out clock (the task's work begins).
+	void StartClock();
+	// Fails the task when its time is up; true when it did.
+	bool CheckTimeout();
+
+	TSharedRef<FVornicTaskAnchor> Anchor = MakeShared<FVornicTaskAnchor>(this);
+
+private:
+	double TimeoutSeconds;
+	std::atomic<double> Deadline{0.0};
+};
+
+// How long the chat login and the room join wait for the chat manager's report.
+inline constexpr double VornicChatTaskTimeoutSeconds = 30.0;
+
 // Logs the chat manager in as the dedicated server: "name@domain" is split at its first "@"; done
-// when the manager reports the login.
-class VORNICRIZIZIRI_API FVornicXMPPLoginTask : public FVornicServerAsyncTask
+// when the manager reports the login, failed when no report came within the chat time-out.
+class VORNICRIZIZIRI_API FVornicXMPPLoginTask : public FVornicAnchoredTask
 {
 public:
 	FVornicXMPPLoginTask(FVornicXMPPManager* InManager, FString InUser, FString InPassword, FString InGameSessionGuid);
@@ -58,8 +80,9 @@ private:
 	std::mutex BindingMutex;
 };
 
-// Joins the lobby's chat room as "DedicatedServer"; done when the manager reports the join.
-class VORNICRIZIZIRI_API FVornicXMPPJoinMUCTask : public FVornicServerAsyncTask
+// Joins the lobby's chat room as "DedicatedServer"; done when the manager reports the join, failed
+// when no report came within the chat time-out.
+class VORNICRIZIZIRI_API FVornicXMPPJoinMUCTask : public FVornicAnchoredTask
 {
 public:
 	FVornicXMPPJoinMUCTask(FVornicXMPPManager* InManager, FString InRoom);
@@ -79,7 +102,7 @@ private:
 
 // Reports the process's memory use, in per cent of the limit, to the lobby room whenever it has
 // moved enough since the last report. Never completes; a limit of 0 reports nothing.
-class VORNICRIZIZIRI_API FVornicDedicatedServerWatchMemoryLimitTask : public FVornicServerAsyncTask
+class VORNICRIZIZIRI_API FVornicDedicatedServerWatchMemoryLimitTask : public FVornicAsyncTask
 {
 public:
 	FVornicDedicatedServerWatchMemoryLimitTask(FVornicXMPPManager* InManager, FString InLobbyGuid, FString InGameSessionGuid, uint64 InMemoryLimit);
@@ -105,10 +128,12 @@ private:
 
 // Makes sure the settings database holds the record of the session's package: found locally or an
 // empty identifier succeed at once, otherwise the web service is asked once.
-class VORNICRIZIZIRI_API FVornicAddNewVRPackgeTask : public FVornicServerAsyncTask
+class VORNICRIZIZIRI_API FVornicAddNewVRPackgeTask : public FVornicAnchoredTask
 {
 public:
 	explicit FVornicAddNewVRPackgeTask(FString InVRPackageGUID);
+	// The settings database's record of a package; null when it has none.
+	static TSharedPtr<FVRPackageMetaData> FindLocalPackage(const FString& Guid);
 	void Initialize() override;
 	void Tick() override;
 	FString ToString() const override;
@@ -121,7 +146,7 @@ private:
 // Downloads the session's package into the data directory's "Packages" folder and reports the
 // progress to the lobby room (0 at the start, then each 10 per cent step, 100 when it was already
 // here, -1 on failure).
-class VORNICRIZIZIRI_API FVornicServerDownloadVRPackgeTask : public FVornicServerAsyncTask
+class VORNICRIZIZIRI_API FVornicServerDownloadVRPackgeTask : public FVornicAnchoredTask
 {
 public:
 	FVornicServerDownloadVRPackgeTask(FString InVRPackageGUID, FString InLobbyGUID, FString InGameSessionGUID);

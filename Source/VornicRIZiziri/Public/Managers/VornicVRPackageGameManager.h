@@ -8,7 +8,9 @@
 #include "UObject/WeakObjectPtr.h"
 
 class AVornicController;
+struct FExternalModelData;
 class UWorld;
+struct FStartSavedModelCommand;
 struct FVRPackageMetaData;
 
 // The end of a package save: whether the package was written, and its path.
@@ -33,11 +35,25 @@ class VORNICRIZIZIRI_API FVornicVRPackageGameManager
 {
 public:
 	static FVornicVRPackageGameManager& Get();
+
+	// A "vornicvr://" link as the record that opens its package: the target (percent-decoded, a
+	// scheme that lost its colon repaired) or, with tcapi, an http(s) "vrpackage" parameter as the
+	// scene, the learning-record parameters only with tcapi, and the raw query. False when the
+	// scene holds a quote or a control character (it would break the launch text).
+	static bool ParseBrowserVRLink(const FString& Link, FExternalModelData& OutData);
+	// Opens the package of a "vornicvr://" link through the world's viewer game state.
+	void HandleBrowserVRProtocol(FString Link, UWorld* InWorld);
 	// Once: remembers the data directory.
 	void Init();
 	void Shutdown();
 	bool IsInitialized() const { return bInitialized; }
 	const FString& GetDataDirectory() const { return DataDirectory; }
+
+	// Starts a saved library package (or stored version): builds its launch line and has the
+	// world's game instance load the scene level. False with the command's Result set when it does
+	// not start (a choice to make, an unreadable package, a store package while signed out, no
+	// scene file); false with nothing set for a null command.
+	bool StartSavedModel(TSharedPtr<FStartSavedModelCommand> Command);
 
 	// Writes the scene document into "<Directory>/<Name>_Temp", packs it with its description
 	// (and thumbnail) on a worker thread into the package, removes the folder and reports on the

@@ -19,6 +19,11 @@ class VORNICRIZIZIRI_API AVornicEquippableNode : public AVornicTransformNode
 
 public:
 	AVornicEquippableNode();
+	~AVornicEquippableNode() override;
+
+	// Whether any gadget in the process hides from other players: while none does, no node's
+	// subtree is hidden for the local player and visibility needs no walk up the ancestors.
+	static bool AnyHidesFromOtherPlayers();
 
 	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 	bool IsNetEntity() const override { return true; }
@@ -86,4 +91,8 @@ protected:
 	TWeakObjectPtr<AVornicController> EquippedUser;
 	TWeakObjectPtr<AVornicCollabPeerAvatar> EquippedPeer;
 	FDelegateHandle CharacterReadyHandle;
+
+private:
+	// Whether this object is in the list AnyHidesFromOtherPlayers reads (all but class defaults and archetypes).
+	bool bCountedLive = false;
 };

@@ -336,6 +336,9 @@ public:
 	// Interaction components, dynamic menu and message box ------------------------------------------
 	UVornicActionComponent* GetInteractionComponent(TriggerChannel Channel) const;
 	void SetInteractionComponent(UVornicActionComponent* Component, TriggerChannel Channel);
+	// Takes the channel's component off the channel intact (not destroyed, still registered), so
+	// that it can be put back with SetInteractionComponent; null when the channel has none.
+	UVornicActionComponent* TakeInteractionComponent(TriggerChannel Channel);
 	void AddInteractionComp(UVornicActionComponent* Component);
 	bool RemoveInteractionComp(UVornicActionComponent* Component);
 	const TArray<UVornicActionComponent*>& GetActionComponents() const { return ActionComponents; }

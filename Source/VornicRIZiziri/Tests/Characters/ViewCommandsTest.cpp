@@ -172,6 +172,9 @@ TEST_F(ViewCommands, AWatchedPeerIsHiddenUntilTheWatchMovesOnOrEnds)
 		Proxy->SetIsCollabProxy(true);
 		OutAvatar = Play->GetWorld()->SpawnActor<AVornicCollabPeerAvatar>(At, FRotator::ZeroRotator);
 		Proxy->Possess(OutAvatar);
+		// The peer has streamed a pose with a controller in its right hand.
+		OutAvatar->SetPoseTarget(At, FRotator::ZeroRotator, EVornicPeerMode::Walk);
+		OutAvatar->SetHandTargets(TOptional<FTransform>(), FTransform(At));
 		return Proxy;
 	};
 	AVornicCollabPeerAvatar* BoAvatar = nullptr;

@@ -2,6 +2,8 @@
 // 127.0.0.1, in memory): statements are stored in the order they leave, every body passes the
 // xapi-validation library and follows the published example definitions, a refusal reaches the
 // sender, and the store's key and secret appear in no log line.
+#include "LearningRecordStoreFixture.h"
+
 #include "DEZ/VornicxAPI.h"
 
 #include "Dom/JsonObject.h"
@@ -26,113 +28,10 @@
 #include <thread>
 #include <vector>
 
+using namespace VornicRecordStoreTests;
+
 namespace
 {
-	std::string Utf8(const FString& Text)
-	{
-		return std::string(TCHAR_TO_UTF8(*Text));
-	}
-
-	const FString FixtureDir = FString(UTF8_TO_TCHAR(VORNIC_SOURCE_DIR)) + TEXT("/Tests/Fixtures/LearningRecordStore");
-
-	// The store in a process of its own; it prints "PORT <n>" once it listens.
-	class FRecordStore
-	{
-	public:
-		FRecordStore()
-		{
-			if (!std::filesystem::exists(Utf8(FixtureDir + TEXT("/node_modules/xapi-statements"))))
-			{
-				Problem = "the store's packages are missing: run scripts/install-deps";
-				return;
-			}
-			FPlatformProcess::CreatePipe(ReadPipe, WritePipe);
-			Process = FPlatformProcess::CreateProc(TEXT("node"), TEXT("store.js"), false, true, true, nullptr, 0, *FixtureDir, WritePipe);
-			if (!Process.IsValid())
-			{
-				Problem = "node could not be started";
-				return;
-			}
-			FString Output;
-			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-			while (Port == 0 && std::chrono::steady_clock::now() < Deadline && FPlatformProcess::IsProcRunning(Process))
-			{
-				Output += FPlatformProcess::ReadPipe(ReadPipe);
-				int32 At = Output.Find(TEXT("PORT "));
-				if (At != INDEX_NONE && Output.Find(TEXT("\n"), ESearchCase::CaseSensitive, ESearchDir::FromStart, At) != INDEX_NONE)
-				{
-					Port = FCString::Atoi(*Output.Mid(At + 5));
-				}
-				std::this_thread::sleep_for(std::chrono::milliseconds(20));
-			}
-			if (Port == 0)
-			{
-				Problem = "the store did not start: " + Utf8(Output);
-			}
-		}
-
-		~FRecordStore()
-		{
-			if (Process.IsValid())
-			{
-				FPlatformProcess::TerminateProc(Process, true);
-				FPlatformProcess::WaitForProc(Process);
-				FPlatformProcess::CloseProc(Process);
-			}
-			if (ReadPipe || WritePipe)
-			{
-				FPlatformProcess::ClosePipe(ReadPipe, WritePipe);
-			}
-		}
-
-		FString Url(const TCHAR* Path) const { return FString::Printf(TEXT("http://127.0.0.1:%d%s"), Port, Path); }
-
-		std::string Problem;
-		int32 Port = 0;
-
-	private:
-		FProcHandle Process;
-		void* ReadPipe = nullptr;
-		void* WritePipe = nullptr;
-	};
-
-	// Every log line written while it lives.
-	class FLogLines : public FOutputDevice
-	{
-	public:
-		FLogLines() { GLog->AddOutputDevice(this); }
-		~FLogLines() override { GLog->RemoveOutputDevice(this); }
-		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			Lines.Add(Message);
-		}
-		TArray<FString> Copy() const
-		{
-			std::lock_guard<std::mutex> Guard(Mutex);
-			return Lines;
-		}
-
-	private:
-		mutable std::mutex Mutex;
-		TArray<FString> Lines;
-	};
-
-	// The shared xAPI examples: "shared/corpora/xapi" beside one of the source tree's parent folders.
-	FString ExamplesDir()
-	{
-		std::filesystem::path Dir = std::filesystem::absolute(VORNIC_SOURCE_DIR);
-		for (int Up = 0; Up < 4 && Dir.has_parent_path(); ++Up)
-		{
-			Dir = Dir.parent_path();
-			if (std::filesystem::is_directory(Dir / "shared" / "corpora" / "xapi"))
-			{
-				return FString(UTF8_TO_TCHAR((Dir / "shared" / "corpora" / "xapi").c_str())) + TEXT("/");
-			}
-		}
-		return FString();
-	}
-
 	// A statement like those the quiz sends for one question.
 	FVRxAPIStatement Question(const FString& Id, const TCHAR* InteractionType, const TCHAR* Pattern, const TCHAR* Response)
 	{
@@ -150,42 +49,6 @@ namespace
 		Statement.result.response = Response;
 		Statement.context.contextActivities.parent.Add({Base + TEXT("lesson-1"), TEXT("Activity")});
 		return Statement;
-	}
-
-	TSharedPtr<FJsonObject> Parse(const FString& Text)
-	{
-		TSharedPtr<FJsonObject> Object;
-		FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Object);
-		return Object;
-	}
-
-	TSet<FString> Keys(const TSharedPtr<FJsonObject>& Object)
-	{
-		TSet<FString> Result;
-		if (Object)
-		{
-			for (const auto& Entry : Object->Values)
-			{
-				Result.Add(Entry.Key);
-			}
-		}
-		return Result;
-	}
-
-	// Runs the validator over statements; its exit code and output.
-	int32 Validate(const TArray<TSharedPtr<FJsonValue>>& Statements, FString& Output)
-	{
-		FString Text;
-		const TSharedRef<TJsonWriter<TCHAR>> Writer = TJsonWriterFactory<TCHAR>::Create(&Text);
-		FJsonSerializer::Serialize(Statements, Writer);
-		const FString File = FString(UTF8_TO_TCHAR(std::filesystem::temp_directory_path().c_str())) + FString::Printf(TEXT("/vornic-statements-%d.json"), FPlatformProcess::GetCurrentProcessId());
-		FFileHelper::SaveStringToFile(Text, *File);
-		int32 Code = -1;
-		FString Err;
-		FPlatformProcess::ExecProcess(TEXT("node"), *(TEXT("validate.js \"") + File + TEXT("\"")), &Code, &Output, &Err, *FixtureDir);
-		Output += Err;
-		std::filesystem::remove(Utf8(File));
-		return Code;
 	}
 }
 

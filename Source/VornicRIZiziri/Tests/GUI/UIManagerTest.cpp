@@ -136,7 +136,7 @@ TEST_F(UIManagerTest, TheTitleChoosesToneAndIcon)
 	const FCase Cases[] = {
 		{TEXT("eRRor while saving"), NAME_None, EVornicNewPortalConfirmTone::Danger, TEXT("triangle-alert")},
 		{TEXT("SUCCESS"), NAME_None, EVornicNewPortalConfirmTone::Success, TEXT("check")},
-		{TEXT("Collaboration"), NAME_None, EVornicNewPortalConfirmTone::Accent, TEXT("triangle-alert")},
+		{TEXT("Collaboration"), NAME_None, EVornicNewPortalConfirmTone::Primary, TEXT("triangle-alert")},
 		{TEXT("Error"), TEXT("wifi-off"), EVornicNewPortalConfirmTone::Danger, TEXT("wifi-off")},
 		{TEXT("Success"), TEXT("save"), EVornicNewPortalConfirmTone::Success, TEXT("save")},
 	};

@@ -12,6 +12,7 @@
 #include "Layout/WidgetPath.h"
 #include "Settings/VornicRenderInfo.h"
 #include "VornicTrueColorUI.h"
+#include "VornicTrueColorViewExtension.h"
 #include "Widgets/SWindow.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,12 @@ TEST_F(PanelBaseTest, TrueColourPagesFollowTheInverseOfTheSceneExposure)
 	AVornicGUIActor* Panel = SpawnPanel(true, Page);
 	FVornicSceneExposure::Publish(2.0f);
 	// Twice: one entry, one timer; the first run applies the factor at once.
+	const int32 RegisteredBefore = FVornicTrueColorViewExtension::GetRegistered().Num();
 	Panel->ConfigureGuiWidgetComp(EVornicWidgetDrawMode::TrueColor, Page);
 	Panel->ConfigureGuiWidgetComp(EVornicWidgetDrawMode::TrueColor, Page);
+	// The page is redrawn after the tonemapper: registered once.
+	EXPECT_EQ(FVornicTrueColorViewExtension::GetRegistered().Num(), RegisteredBefore + 1);
+	EXPECT_TRUE(FVornicTrueColorViewExtension::GetRegistered().Contains(TWeakObjectPtr<UWidgetComponent>(Page)));
 	Play->Tick();
 	EXPECT_EQ(Page->GetTintColorAndOpacity(), FLinearColor(0.5f, 0.5f, 0.5f, 1.0f));
 

@@ -9,6 +9,8 @@
 #include "Engine/GameEngine.h"
 #include "EventsSystems/VornicEventManager.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "GUI/DynamicMenu/VornicDynamicMenuWidgets.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "GUI/SceneUI/VornicWebBrowserGUIActor.h"
 #include "LuaHelpers/VornicLuaExecutionManager.h"
@@ -180,9 +182,11 @@ TEST_F(ViewerRoomTest, ClientsDriveServerOwnedPanelsThroughTheirRelays)
 	AVornicMessageBoxGUIActor* Box = Host->SpawnActor<AVornicMessageBoxGUIActor>();
 	AVornicDynamicMenuGUIActor* Menu = Host->SpawnActor<AVornicDynamicMenuGUIActor>();
 	AVornicWebBrowserGUIActor* Browser = Host->SpawnActor<AVornicWebBrowserGUIActor>();
+	AVornicTransformNode* Lamp = Host->SpawnActor<AVornicTransformNode>();
+	Menu->SetDynamicMenuOwner(Lamp);
 	UVornicDynamicMenuItem* Go = NewObject<UVornicDynamicMenuItem>(Menu);
-	Go->ItemID = TEXT("go");
-	Menu->Items.Add(Go);
+	Go->ItemData.Id = TEXT("go");
+	Menu->AddItem(Go);
 	ASSERT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Box) && CopyOn(Bob, Box) && CopyOn(Bob, Menu) && CopyOn(Ada, Browser) && CopyOn(Bob, Browser); }));
 
 	// Ada opens the box: the server's replicated state and every machine's box follow.
@@ -193,18 +197,18 @@ TEST_F(ViewerRoomTest, ClientsDriveServerOwnedPanelsThroughTheirRelays)
 
 	// Bob shows the menu and clicks a row; the click is his whoever the call names; unknown rows do nothing.
 	TArray<FString> Clicks;
-	FDelegateHandle Handle = AVornicDynamicMenuGUIActor::StaticDynamicMenuItemClicked.AddLambda(
-		[&](AVornicDynamicMenuGUIActor* Clicked, UVornicDynamicMenuItem* Item, AVornicController* User) {
-			Clicks.Add(FString::Printf(TEXT("%s:%s:%s"), Clicked == Menu ? TEXT("menu") : TEXT("?"), *Item->ItemID, User == ServerPlayer(Bob) ? TEXT("bob") : TEXT("?")));
+	FDelegateHandle Handle = AVornicTransformNode::StaticDynamicMenuItemClicked.AddLambda(
+		[&](AVornicTransformNode* Clicked, const FString& ItemId, AVornicController* User) {
+			Clicks.Add(FString::Printf(TEXT("%s:%s:%s"), Clicked == Lamp ? TEXT("lamp") : TEXT("?"), *ItemId, User == ServerPlayer(Bob) ? TEXT("bob") : TEXT("?")));
 		});
 	UVornicGlobalRpcCaller* BobRelay = ClientPlayer(Bob)->GetGlobalRpcCaller();
 	BobRelay->Server_ShowDynamicMenu(CopyOn(Bob, Menu), true);
 	BobRelay->Server_ClickDynamicMenuItem(CopyOn(Bob, Menu), TEXT("nope"), nullptr);
 	BobRelay->Server_ClickDynamicMenuItem(CopyOn(Bob, Menu), TEXT("go"), ClientPlayer(Bob));
 	EXPECT_TRUE(Session->TickUntil([&] { return CopyOn(Ada, Menu) && CopyOn(Ada, Menu)->IsDynamicMenuShown(); }));
-	AVornicDynamicMenuGUIActor::StaticDynamicMenuItemClicked.Remove(Handle);
+	AVornicTransformNode::StaticDynamicMenuItemClicked.Remove(Handle);
 	EXPECT_TRUE(Menu->IsDynamicMenuShown());
-	EXPECT_EQ(Clicks, (TArray<FString>{TEXT("menu:go:bob")}));
+	EXPECT_EQ(Clicks, (TArray<FString>{TEXT("lamp:go:bob")}));
 
 	// Ada closes the web panel: it goes on the server and on both clients.
 	TWeakObjectPtr<AVornicWebBrowserGUIActor> BobsPanel(CopyOn(Bob, Browser));

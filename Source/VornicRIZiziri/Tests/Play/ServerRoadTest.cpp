@@ -166,9 +166,9 @@ TEST(ServerRoad, CompleteDescriptionQueuesTheStartUpStepsInOrder)
 
 	UVornicPartyManager* Party = GameMode->GetPartyManager();
 	ASSERT_NE(Party, nullptr);
-	EXPECT_EQ(Party->DedicatedLobbyGuid, TEXT("lobby-1"));
-	EXPECT_EQ(Party->DedicatedPackageGuid, TEXT("pkg-42"));
-	EXPECT_TRUE(Party->DedicatedServerStartSceneCallback.IsBound());
+	EXPECT_EQ(Party->LobbyGuid, TEXT("lobby-1"));
+	EXPECT_EQ(Party->CurrentVRPackageGUID, TEXT("pkg-42"));
+	EXPECT_TRUE(Party->OnServerStartScene.IsBound());
 	EXPECT_FALSE(Party->DedicatedServerSecondCallback.IsBound());
 
 	// The queue runs the steps in order; the last one loads the package by its identifier.

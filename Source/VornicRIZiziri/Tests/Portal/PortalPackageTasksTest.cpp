@@ -1,7 +1,6 @@
-// Portal tasks that put a lobby's package and a note's recordings in place: the progress steps the
-// lobby hears, the set-GUID task that only the lobby's host completes (a refused one lets the queue
-// go on), lobby GUIDs that cannot name a file fetch and download nothing, and note recordings read
-// in file order with a bad file adding nothing.
+// Portal tasks of notes and sharing: note recordings read in file order with a bad file adding
+// nothing; a share that posts every receiver with its kind; an avatar whose thumbnail is missing
+// uploads nothing.
 #include "PortalTestWorld.h"
 
 #include "Async/TaskGraphInterfaces.h"
@@ -12,7 +11,6 @@
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/Tasks/VornicAvatarShareTasks.h"
-#include "Managers/Tasks/VornicLobbyPackageTasks.h"
 #include "Managers/VornicUIManager.h"
 #include "Rest/VornicRestCommands.h"
 #include "Managers/VornicPartyManager.h"
@@ -103,92 +101,6 @@ namespace
 		std::unique_ptr<FPortalWorld> World;
 		UVornicPartyManager* Party = nullptr;
 	};
-}
-
-TEST(LobbyPackageRules, TheRoomHearsEachTenPerCentStepOnce)
-{
-	// From the start report (0): 7 and 9 are step 0 again, 19 repeats 10.
-	int32 Last = 0;
-	TArray<int32> Reports;
-	for (const int32 Percent : {7, 9, 13, 19, 20})
-	{
-		const int32 Report = FOnlineAsyncTaskVornicDownloadVRPackage::ReportFor(Percent, Last);
-		if (Report >= 0)
-		{
-			Reports.Add(Report);
-			Last = Report;
-		}
-	}
-	EXPECT_EQ(Reports, TArray<int32>({10, 20}));
-}
-
-TEST(LobbyPackageRules, OnlyTheAwaitedLobbysPackageDataCompletesTheSetGuidTask)
-{
-	FOnlinePartyData Published;
-	Published.SetAttribute(FVornicSetVRPackageGUIDTask::PackageKey, FVariantData(FString(TEXT("pkg-7"))));
-	FVornicSetVRPackageGUIDTask::FReceived Received;
-	FVornicServerTaskState State;
-	const FOnlinePartyIdVornic Awaited(TEXT("lobby-1"));
-	const FOnlinePartyIdVornic Other(TEXT("lobby-2"));
-
-	FVornicSetVRPackageGUIDTask::OnPartyDataReceived(Received, State, TEXT("lobby-1"), Awaited, FName(TEXT("other_data")), Published);
-	EXPECT_FALSE(State.bIsComplete.load());
-	FVornicSetVRPackageGUIDTask::OnPartyDataReceived(Received, State, TEXT("lobby-1"), Other, FName(TEXT("vrpackage_guid")), Published);
-	EXPECT_FALSE(State.bIsComplete.load());
-	EXPECT_EQ(Received.PartyId, TEXT("lobby-2"));
-
-	FVornicSetVRPackageGUIDTask::OnPartyDataReceived(Received, State, TEXT("LOBBY-1"), Awaited, FName(TEXT("vrpackage_guid")), Published);
-	EXPECT_TRUE(State.bIsComplete.load());
-	EXPECT_TRUE(State.bWasSuccessful.load());
-	EXPECT_EQ(Received.VRPackageGUID, TEXT("pkg-7"));
-}
-
-TEST_F(PortalPackageTasks, ASetGuidTaskOfANonHostFailsResetsTheLobbyAndTheQueueGoesOn)
-{
-	Party->PartyId = MakeShared<FOnlinePartyIdVornic>(TEXT("lobby-1"));
-	Party->HostId = TEXT("someone-else");
-	Party->CurrentVRPackageGUID = TEXT("pkg-1");
-	auto* Task = new FVornicSetVRPackageGUIDTask(Party, nullptr, *FUniqueNetIdVornic::Create(TEXT("u-1")), TEXT("pkg-2"));
-	EXPECT_EQ(Task->ToString(), TEXT("FVornicSetVRPackageGUIDTask"));
-	EXPECT_EQ(Run(Task), "failed");
-	EXPECT_FALSE(Party->PartyId.IsValid());
-	EXPECT_TRUE(Party->CurrentVRPackageGUID.IsEmpty());
-}
-
-TEST_F(PortalPackageTasks, ALobbyGuidThatCannotNameAFileFetchesNothing)
-{
-	Party->CurrentVRPackageGUID = TEXT("../x");
-	EXPECT_EQ(Run(new FOnlineAsyncTaskVornicOnNewVRPackage(Party)), "failed");
-	EXPECT_FALSE(Party->CurrentVRPackage.IsValid());
-
-	// An empty GUID succeeds at once.
-	Party->CurrentVRPackageGUID.Empty();
-	EXPECT_EQ(Run(new FOnlineAsyncTaskVornicOnNewVRPackage(Party)), "succeeded");
-	EXPECT_TRUE(Web.Requests().empty());
-}
-
-TEST_F(PortalPackageTasks, AMemberDownloadNeedsALobbyGameSessionAndAGuidThatNamesAFile)
-{
-	Party->PartyId = MakeShared<FOnlinePartyIdVornic>(TEXT("lobby-1"));
-	Party->CurrentVRPackageGUID = TEXT("../x");
-	Party->CurrentVRPackage = MakeShared<FVRPackageMetaData>();
-	Party->CurrentVRPackage->Guid = TEXT("../x");
-	// No lobby known to the online services.
-	EXPECT_EQ(Run(new FOnlineAsyncTaskVornicDownloadVRPackage(Party)), "failed");
-
-	// A lobby in a game session, whose package GUID climbs out of the packages folder.
-	GConfig->SetString(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), TEXT("Vornic"), GEngineIni);
-	GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"), GEngineIni);
-	ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("OnlineSubsystemVornic")), nullptr);
-	FOnlineSubsystemModule::Get().ReloadDefaultSubsystem();
-	auto* Online = static_cast<FOnlineSubsystemVornic*>(IOnlineSubsystem::Get());
-	ASSERT_NE(Online, nullptr);
-	const TSharedRef<FOnlinePartyVornic> Lobby = Online->GetPartyVornic()->GetOrCreateParty(FOnlinePartyIdVornic(TEXT("lobby-1")));
-	Lobby->CurrentGameSessionId = FUniqueNetIdVornic::Create(TEXT("gs-1"));
-	ASSERT_EQ(Party->GetMyPartyVornic(), Lobby);
-	EXPECT_EQ(Run(new FOnlineAsyncTaskVornicDownloadVRPackage(Party)), "failed");
-	EXPECT_TRUE(Web.Requests().empty());
-	FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
 }
 
 TEST_F(PortalPackageTasks, NoteRecordingsArriveInFileOrderAndABadFileAddsNone)

@@ -116,7 +116,7 @@ TEST_F(UploadItem, APackageGoesUpThumbnailArchiveRecordThenItsRowIsMarked)
 {
 	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
 	const TSharedPtr<FVRPackageMetaData> Item = MakePackage(TEXT("pkg-up-1"));
-	EXPECT_EQ(Run(new FVornicUploadItemTask(World->GetGameInstance()->GetContentManager(), Item, UI, true, true, World->Get().GetWorld())), "succeeded");
+	EXPECT_EQ(Run(new FVornicUploadItemTask(World->GetGameInstance()->GetContentManager(), Item, UI, World->Get().GetWorld(), true, true)), "succeeded");
 
 	const int32 Thumbnail = IndexOf("PUT /bk/users/u1/thumbnail/pkg-up-1-img.jpg");
 	const int32 Archive = IndexOf("PUT /bk/users/u1/vrpackage/pkg-up-1.vrpackage");
@@ -153,7 +153,7 @@ TEST_F(UploadItem, ARefusedRecordLeavesTheRowAsItWasAndALessonIsNotUploaded)
 	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
 	Web.SetAnswer("POST", "/content/create", 200, R"({"status":false,"status_code":"E_CREATE"})");
 	const TSharedPtr<FVRPackageMetaData> Item = MakePackage(TEXT("pkg-up-2"));
-	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Item, UI, false, true, World->Get().GetWorld())), "failed");
+	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Item, UI, World->Get().GetWorld(), false, true)), "failed");
 	TSharedPtr<FVRPackageMetaData> Row;
 	ASSERT_TRUE(Database->GetVRPackage(TEXT("pkg-up-2"), Row, EModelCategory::eNONE, FString()));
 	EXPECT_EQ(Row->Status, static_cast<int32>(EModelStatus::eSAVED));
@@ -165,7 +165,7 @@ TEST_F(UploadItem, ARefusedRecordLeavesTheRowAsItWasAndALessonIsNotUploaded)
 	TSharedPtr<FVRPackageMetaData> Lesson = MakeShared<FVRPackageMetaData>();
 	Lesson->Guid = TEXT("lesson-1");
 	Lesson->ModelType = static_cast<int32>(EVRModelTypes::e_LESSON);
-	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Lesson, UI, true, true, World->Get().GetWorld())), "failed");
+	EXPECT_EQ(Run(new FVornicUploadItemTask(nullptr, Lesson, UI, World->Get().GetWorld(), true, true)), "failed");
 	EXPECT_EQ(UI->NumMessageBoxes(), 0);
 	EXPECT_TRUE(Web.Requests().empty());
 }

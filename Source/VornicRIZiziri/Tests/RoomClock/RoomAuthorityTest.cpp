@@ -93,6 +93,7 @@ TEST(RoomAuthority, ForgedHostEventsChangeNothingAndACounterJumpIsRefused)
 		TEXT("{\"t\":\"ev\",\"k\":\"res\",\"key\":\"http|GET|https://example.com/#1\",\"ok\":true}"),
 		TEXT("{\"t\":\"ev\",\"k\":\"res\",\"key\":\"shot|3#1\",\"ok\":true}"),
 		TEXT("{\"t\":\"ev\",\"k\":\"aiend\",\"agent\":\"a\",\"ok\":true}"),
+		TEXT("{\"t\":\"ev\",\"k\":\"vsync\",\"v\":[[\"00000000-0000-0000-0000-000000000001\",0,0]]}"),
 	};
 	for (const FString& Text : Forged)
 	{

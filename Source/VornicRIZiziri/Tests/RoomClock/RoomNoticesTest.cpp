@@ -11,6 +11,7 @@
 #include "Data/VornicPackage.h"
 #include "Collab/VornicCollabPeerController.h"
 #include "GUI/DynamicMenu/VornicDynamicMenuGUIActor.h"
+#include "GUI/DynamicMenu/VornicDynamicMenuWidgets.h"
 #include "GUI/SceneUI/VornicMessageBoxGUIActor.h"
 #include "Managers/VornicCollabWaitCube.h"
 #include "Collab/VornicRelaySpace.h"
@@ -393,14 +394,19 @@ TEST_F(RoomNotices, AChosenMenuItemRunsOnThePeerForTheChooserEvenWhereTheMenuWas
 	AVornicTransformNode* GuestLamp = Guest.Node(9);
 	TArray<TPair<FString, AVornicController*>> Chosen;
 	HostLamp->DynamicMenuItemClicked.AddLambda([&](AVornicTransformNode*, const FString& Item, AVornicController* User) { Chosen.Emplace(Item, User); });
+	// The lamps carry a menu with the item; a menu built from it knows the item by its id.
+	for (AVornicTransformNode* Lamp : {HostLamp, GuestLamp})
+	{
+		Lamp->SetNodeAttributeInCategory(TEXT("DynamicMenu"), TEXT("MenuData"), TEXT("{\"children\":[{\"id\":\"switch-on\"}]}"));
+	}
 
 	// The host's menu was opened and has the item; the guest's choice runs there as the guest's.
 	HostLamp->ShowDynamicMenu();
 	AVornicDynamicMenuGUIActor* Menu = HostLamp->GetDynamicMenuGUIActor();
 	ASSERT_NE(Menu, nullptr);
 	UVornicDynamicMenuItem* On = NewObject<UVornicDynamicMenuItem>(Menu);
-	On->ItemID = TEXT("switch-on");
-	Menu->Items.Add(On);
+	On->ItemData.Id = TEXT("switch-on");
+	Menu->AddItem(On);
 	HostLamp->HideDynamicMenu();
 	Guest.Session->NotifyMenu(GuestLamp, TEXT("switch-on"));
 	Relay.Deliver();

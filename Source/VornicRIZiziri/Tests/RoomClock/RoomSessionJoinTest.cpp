@@ -252,7 +252,7 @@ TEST(RoomSessionJoin, WebPeersKeyNamesMapToTheViewersKeys)
 	};
 	for (const TPair<const TCHAR*, const TCHAR*>& Case : Cases)
 	{
-		EXPECT_EQ(UVornicCollabSceneSession::WebKeyToViewerKey(Case.Key), Case.Value) << TCHAR_TO_UTF8(Case.Key);
+		EXPECT_EQ(UVornicCollabSceneSession::WebKeyToUE(Case.Key), Case.Value) << TCHAR_TO_UTF8(Case.Key);
 	}
 }
 

@@ -37,6 +37,11 @@ namespace
 			Box = Movable(M.Node(2));
 			Box->SetParent_Internal(Shelf, FAttachmentTransformRules::KeepWorldTransform);
 			Box->GetRootComponent()->SetRelativeTransform(FTransform(FRotator(0.0, 10.0, 0.0), FVector(0.0, 0.0, 80.0)));
+			// Where the scene put them, as the reader records it at load.
+			for (AVornicTransformNode* Node : {Shelf, Box})
+			{
+				Node->SetInitialGlobalTransform_Internal(Node->GetRootComponent()->GetComponentTransform());
+			}
 		}
 
 		static AVornicTransformNode* Movable(AVornicTransformNode* Node)

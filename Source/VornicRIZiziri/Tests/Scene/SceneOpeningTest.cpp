@@ -401,8 +401,8 @@ TEST_F(SceneOpening, LinkedPackageOpensWithItsLearningLaunchFile)
 {
 	UVornicGameInstance* GameInstance = World.GetGameInstance();
 	FExternalModelData Link;
-	Link.ScenePath = TEXT("/lib/scene one.vrsim");
-	Link.TcApi = TEXT("True");
+	Link.Package = TEXT("/lib/scene one.vrsim");
+	Link.IsTCAPI = TEXT("True");
 	Link.Endpoint = TEXT("https://lrs.test/xapi");
 	State->OpenModelWithModelData(Link);
 	ASSERT_TRUE(GameInstance->RunData);
@@ -415,7 +415,7 @@ TEST_F(SceneOpening, LinkedPackageOpensWithItsLearningLaunchFile)
 	{
 		GTEST_SKIP() << "no data directory";
 	}
-	Link.TcApi = TEXT("true");
+	Link.IsTCAPI = TEXT("true");
 	State->OpenModelWithModelData(Link);
 	ASSERT_TRUE(GameInstance->RunData);
 	EXPECT_TRUE(GameInstance->RunData->bTinCanAPI);
@@ -437,7 +437,7 @@ TEST_F(SceneOpening, LinkedScenePathWithAQuoteIsRefused)
 	UVornicGameInstance* GameInstance = World.GetGameInstance();
 	GameInstance->RunData.Reset();
 	FExternalModelData Link;
-	Link.ScenePath = TEXT("/lib/a\" -tcapi -x=\"b.vrsim");
+	Link.Package = TEXT("/lib/a\" -tcapi -x=\"b.vrsim");
 	State->OpenModelWithModelData(Link);
 	EXPECT_FALSE(GameInstance->RunData);
 }

@@ -176,8 +176,7 @@ namespace
 		World.reset();
 		EXPECT_FALSE(FVornicRestAPI::Get().AreCallbacksEnabled());
 		EXPECT_FALSE(FVornicDatabaseManager::Get()->IsDBInitialized());
-		ExpectInOrder(Capture.Get(), {"URL protocols manager deinitialized", "Content manager deinitialized",
-										 "Portal task queue deinitialized", "Notification manager deinitialized",
+		ExpectInOrder(Capture.Get(), {"URL protocols manager deinitialized", "Portal task queue deinitialized", "Notification manager deinitialized",
 										 "Login manager deinitialized", "UI manager deinitialized", "Branding deinitialized",
 										 "voice shutdown", "Stopped voice manager", "Stopped image transfer manager",
 										 "Stopped catalog manager", "Stopped package game manager", "Stopped package manager",
@@ -198,7 +197,7 @@ namespace
 		GameInstance->StartGameInstance();
 		EXPECT_EQ(SeenAtParse, TEXT("S1"));
 		EXPECT_TRUE(bPostStartAfterParse);
-		EXPECT_EQ(GameInstance->GetContentManager()->SeamlessScene, TEXT("S1"));
+		EXPECT_EQ(GameInstance->GetContentManager()->SeamlessSceneGUID, TEXT("S1"));
 		EXPECT_EQ(GameInstance->GetRunData(), GameInstance->GetLaunchData());
 		EXPECT_EQ(GameInstance->GetLaunchData()->NavigationMode, ENavigationMode::eDesktop);
 		EXPECT_EQ(GameInstance->GetCurrentVersion(), TEXT("1.0.0"));

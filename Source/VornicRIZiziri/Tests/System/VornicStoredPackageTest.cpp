@@ -43,12 +43,23 @@ namespace
 		}
 		void TearDown() override { World.reset(); }
 
-		FString MakeDownload(const FString& Name)
+		// A downloaded package folder: its metadata file (named by Guid), a scene and an image.
+		FString MakeDownload(const FString& Name, const FString& Guid = FString())
 		{
 			const FString Folder = Root / TEXT("downloads") / Name;
 			FFileHelper::SaveStringToFile(TEXT("doc"), *(Folder / TEXT("scene.vrsim")));
 			FFileHelper::SaveStringToFile(TEXT("img"), *(Folder / TEXT("res/a.png")));
+			if (!Guid.IsEmpty())
+			{
+				FFileHelper::SaveStringToFile(MetaData(Guid), *(Folder / Guid + TEXT(".json")));
+			}
 			return Folder;
+		}
+
+		static FString MetaData(const FString& Guid)
+		{
+			return FString::Printf(TEXT("{\"Package\":{\"GUID\":\"%s\",\"Title\":\"T\"},")
+								   TEXT("\"Resources\":[{\"GUID\":\"scene\",\"Link\":\"scene.vrsim\",\"Type\":\"vrsim\",\"Version\":\"1\"}]}"), *Guid);
 		}
 
 		TArray<FString> KeptLines() const
@@ -74,7 +85,7 @@ namespace
 		Info.Id = TEXT("share-1");
 		Info.Title = TEXT("Shared Box");
 		Info.Created = TEXT("2025-03-04T05:06:07Z");
-		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d1")), Info, false));
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d1"), Guid), Info, false));
 		EXPECT_TRUE(IFileManager::Get().FileExists(*(Library / TEXT("scene.vrsim"))));
 		EXPECT_TRUE(IFileManager::Get().FileExists(*(Library / TEXT("res/a.png"))));
 		EXPECT_TRUE(IFileManager::Get().FileExists(*(Library / TEXT("extra.txt"))));
@@ -91,7 +102,7 @@ namespace
 		// Again with another share key and a date that is not ISO 8601: one line, the latest key.
 		Info.Id = TEXT("share-2");
 		Info.Created = TEXT("yesterday");
-		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d2")), Info, false));
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d2"), Guid), Info, false));
 		EXPECT_EQ(KeptLines(), TArray<FString>({Guid + TEXT("|share-2")}));
 		ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(Guid, Row, EModelCategory::eNONE, TEXT("")));
 		EXPECT_TRUE(Row->Date.IsEmpty());
@@ -105,6 +116,7 @@ namespace
 		const FString Guid = TEXT("PKG-IN-PLACE");
 		const FString Library = VornicLocalPackage::LibraryPackageDir(Guid);
 		FFileHelper::SaveStringToFile(TEXT("doc"), *(Library / TEXT("scene.vrsim")));
+		FFileHelper::SaveStringToFile(MetaData(Guid), *(Library / Guid + TEXT(".json")));
 		FVornicLocalPackageInfo Info;
 		Info.Id = TEXT("k");
 		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, Library, Info, false));
@@ -131,7 +143,7 @@ namespace
 	{
 		FVornicLocalPackageInfo Info;
 		Info.Id = TEXT("k");
-		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("PKG-LATER"), MakeDownload(TEXT("d3")), Info, true));
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, TEXT("PKG-LATER"), MakeDownload(TEXT("d3"), TEXT("PKG-LATER")), Info, true));
 		UVornicUIManager* UI = GameInstance->GetUIManager();
 		World->TickFor(1.3f);
 		EXPECT_TRUE(VornicUITests::LatestScreenMessage(UI).IsEmpty());
@@ -148,7 +160,7 @@ namespace
 		const FString Guid = TEXT("PKG-OPEN");
 		FVornicLocalPackageInfo Info;
 		Info.Id = TEXT("k");
-		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d4")), Info, false));
+		ASSERT_TRUE(VornicLocalPackage::AddToLibrary(GameInstance, Guid, MakeDownload(TEXT("d4"), Guid), Info, false));
 		const TSharedPtr<FLaunchData> Before = GameInstance->GetRunData();
 		VornicLocalPackage::OpenStored(GameInstance, TEXT("PKG-NOT-IN-LIBRARY"));
 		EXPECT_EQ(GameInstance->GetRunData(), Before);
@@ -178,7 +190,7 @@ namespace
 		EXPECT_EQ(KeptLines().Num(), 0);
 
 		const FString Guid = TEXT("PKG-SHARED");
-		VornicLocalPackage::OnPackageDownloaded(GameInstance, Info.Id, Guid, MakeDownload(TEXT("d5")));
+		VornicLocalPackage::OnPackageDownloaded(GameInstance, Info.Id, Guid, MakeDownload(TEXT("d5"), Guid));
 		EXPECT_EQ(KeptLines(), TArray<FString>({Guid + TEXT("|share-open")}));
 		World->TickFor(1.6f);
 		EXPECT_EQ(VornicUITests::LatestScreenMessage(GameInstance->GetUIManager()), SavedText);
@@ -198,7 +210,7 @@ namespace
 
 	TEST_F(StoredPackageTest, ADownloadWithoutAPendingKeepIsNotKept)
 	{
-		VornicLocalPackage::OnPackageDownloaded(GameInstance, TEXT("share-x"), TEXT("PKG-X"), MakeDownload(TEXT("d6")));
+		VornicLocalPackage::OnPackageDownloaded(GameInstance, TEXT("share-x"), TEXT("PKG-X"), MakeDownload(TEXT("d6"), TEXT("PKG-X")));
 		EXPECT_EQ(KeptLines().Num(), 0);
 	}
 }

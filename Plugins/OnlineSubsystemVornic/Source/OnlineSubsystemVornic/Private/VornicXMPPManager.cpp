@@ -60,29 +60,31 @@ namespace
 		return Jid.Split(TEXT("/"), &Bare, &Resource) ? Bare : Jid;
 	}
 
-	// One routed notice kind: the event it raises, or the handler slot it calls.
+	// One routed notice kind: the event it raises, or the handler slot it calls; kinds that change
+	// the user's library are taken from the web service's account only.
 	struct FNoticeRoute
 	{
 		const TCHAR* Kind;
 		FVornicXMPPJsonEvent FVornicXMPPManager::*Event;
 		FVornicXMPPLobbyHandler FVornicXMPPManager::*Handler;
+		bool bServiceOnly = false;
 	};
 
 	// Kinds that private chat and the messages channel deliver alike (matched exactly).
 	const FNoticeRoute NoticeRoutes[] = {
-		{TEXT("share"), &FVornicXMPPManager::NotificationEvent, nullptr},
+		{TEXT("share"), &FVornicXMPPManager::NotificationEvent, nullptr, true},
 		{TEXT("recieve"), &FVornicXMPPManager::NotificationEvent, nullptr},
 		{TEXT("scheduled_session"), &FVornicXMPPManager::NotificationEvent, nullptr},
 		{TEXT("lobby_invite"), nullptr, &FVornicXMPPManager::LobbyInviteHandler},
 		{TEXT("lobby_invite_ended"), &FVornicXMPPManager::InviteEndedEvent, nullptr},
-		{TEXT("create_content"), &FVornicXMPPManager::ContentCreatedEvent, nullptr},
-		{TEXT("delete_content"), &FVornicXMPPManager::ContentDeletedEvent, nullptr},
-		{TEXT("unshare"), &FVornicXMPPManager::ContentUnsharedEvent, nullptr},
-		{TEXT("version_create"), &FVornicXMPPManager::VersionCreatedEvent, nullptr},
-		{TEXT("version_delete"), &FVornicXMPPManager::VersionDeletedEvent, nullptr},
-		{TEXT("create_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr},
-		{TEXT("modify_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr},
-		{TEXT("delete_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr},
+		{TEXT("create_content"), &FVornicXMPPManager::ContentCreatedEvent, nullptr, true},
+		{TEXT("delete_content"), &FVornicXMPPManager::ContentDeletedEvent, nullptr, true},
+		{TEXT("unshare"), &FVornicXMPPManager::ContentUnsharedEvent, nullptr, true},
+		{TEXT("version_create"), &FVornicXMPPManager::VersionCreatedEvent, nullptr, true},
+		{TEXT("version_delete"), &FVornicXMPPManager::VersionDeletedEvent, nullptr, true},
+		{TEXT("create_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr, true},
+		{TEXT("modify_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr, true},
+		{TEXT("delete_lesson"), &FVornicXMPPManager::LessonChangedEvent, nullptr, true},
 	};
 
 	// Lobby kinds of the room, each to its handler slot (matched exactly).
@@ -132,6 +134,12 @@ FString FVornicXMPPManager::MakeAppId()
 FString FVornicXMPPManager::GetLobbyServiceAccount()
 {
 	return ReadSetting(TEXT("LobbyServiceAccount"));
+}
+
+bool FVornicXMPPManager::IsFromServiceAccount(const FVornicXMPPSender& Sender)
+{
+	const FString Account = GetLobbyServiceAccount();
+	return !Account.IsEmpty() && !Sender.bFromRoom && LocalPart(BareOf(Sender.Address)).Equals(Account, ESearchCase::IgnoreCase);
 }
 
 FString FVornicXMPPManager::ShortTimeText(const FDateTime& Utc)
@@ -510,24 +518,6 @@ FString FVornicXMPPManager::GetCurrentRoomId() const
 	return CurrentRoomId;
 }
 
-bool FVornicXMPPManager::IsServiceSender(const FVornicXMPPSender& Sender)
-{
-	const FString Account = GetLobbyServiceAccount();
-	return !Account.IsEmpty() && !Sender.bFromRoom && Sender.UserId.Equals(Account, ESearchCase::IgnoreCase);
-}
-
-bool FVornicXMPPManager::IsServiceOnlyKind(const FString& Kind)
-{
-	for (const TCHAR* ServiceKind : {TEXT("share"), TEXT("unshare"), TEXT("delete_content"), TEXT("user_logged_in")})
-	{
-		if (Kind.Equals(ServiceKind, ESearchCase::CaseSensitive))
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
 bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJsonObject>& Body, const FVornicXMPPSender& Sender)
 {
 	for (const FNoticeRoute& Route : NoticeRoutes)
@@ -536,9 +526,9 @@ bool FVornicXMPPManager::RouteNotice(const FString& Kind, const TSharedPtr<FJson
 		{
 			continue;
 		}
-		if (IsServiceOnlyKind(Kind) && !IsServiceSender(Sender))
+		if (Route.bServiceOnly && !IsFromServiceAccount(Sender))
 		{
-			UE_LOG(LogVornicXMPP, Log, TEXT("A \"%s\" message from %s is ignored: only the web service sends it"), *Kind, *Sender.Address);
+			UE_LOG(LogVornicXMPP, Warning, TEXT("A \"%s\" notice from another account than the web service's was ignored"), Route.Kind);
 			return true;
 		}
 		if (Route.Event)
@@ -578,13 +568,16 @@ void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InC
 	}
 	else if (Kind.Equals(TEXT("buy_model"), ESearchCase::CaseSensitive))
 	{
-		ModelBoughtEvent.Broadcast(Body);
+		if (IsFromServiceAccount(Sender))
+		{
+			ModelBoughtEvent.Broadcast(Body);
+		}
 	}
 	else if (Kind.Equals(TEXT("model_published"), ESearchCase::CaseSensitive))
 	{
 		ModelPublishedEvent.Broadcast(Body);
 	}
-	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive) && IsServiceSender(Sender))
+	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive) && IsFromServiceAccount(Sender))
 	{
 		DeviceLoginEvent.Broadcast(Body->GetStringField(TEXT("device_id")), Body->GetStringField(TEXT("device_type")), Body->GetStringField(TEXT("source")));
 	}

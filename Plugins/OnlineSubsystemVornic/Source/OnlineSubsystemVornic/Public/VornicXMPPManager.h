@@ -7,7 +7,8 @@
 //   XmppServerHost        host to connect to in place of the chat domain (empty: the domain itself)
 //   XmppServerPort        its port (5222)
 //   LobbyServiceAccount   the chat account (user part) of the web service, the only sender whose
-//                         lobby events are taken; empty: lobby events are ignored
+//                         lobby events, library changes, shares and sign-in notices are taken;
+//                         empty: all of these are ignored
 #pragma once
 
 #include "CoreMinimal.h"
@@ -138,11 +139,8 @@ public:
 	static FString MakeAppId();
 	// The configured chat account of the web service (user part), empty when not set.
 	static FString GetLobbyServiceAccount();
-	// A private message of that account; false while none is configured.
-	static bool IsServiceSender(const FVornicXMPPSender& Sender);
-	// Kinds that change the user's state ("share", "unshare", "delete_content", "user_logged_in"):
-	// taken only from the service account.
-	static bool IsServiceOnlyKind(const FString& Kind);
+	// A private message from the web service's account (set and matched, letter case aside).
+	static bool IsFromServiceAccount(const FVornicXMPPSender& Sender);
 	// The moment as a short time in the current culture and the system's zone, as room messages show it.
 	static FString ShortTimeText(const FDateTime& Utc);
 

@@ -1,7 +1,6 @@
 // The splat reader on files written here in the 32-byte record layout: sizes, the spatial order,
 // invalid records, flat splats, the texel conversions, chunks and cancelling; and the component that
 // loads a cloud through it.
-#include "VornicGaussianSplatComponent.h"
 #include "VornicSplatCloud.h"
 
 #include "HAL/IConsoleManager.h"
@@ -290,28 +289,8 @@ TEST(SplatHalfFloats, MatchTheCompilersConversion)
 	}
 }
 
-TEST(VornicGaussianSplatComponent, LoadsThroughTheReaderAndReleasesTheCloudOnFailure)
+TEST(VornicGaussianSplatCommands, RendererSettingsAndTheDumpCommandAreRegistered)
 {
-	VornicTests::FScratchFolder Folder("vornic-splat-component");
-	std::vector<unsigned char> Out;
-	FSplat S;
-	S.X = 2;
-	Append(Out, S);
-	Append(Out, FSplat());
-	std::ofstream(Folder.Path("cloud.splat"), std::ios::binary).write(reinterpret_cast<const char*>(Out.data()), std::streamsize(Out.size()));
-	UVornicGaussianSplatComponent* Component = NewObject<UVornicGaussianSplatComponent>(GetTransientPackage());
-	ASSERT_TRUE(Component->LoadSplatFile(UTF8_TO_TCHAR(Folder.Path("cloud.splat").c_str()), -5, false));
-	EXPECT_EQ(Component->NumSplats, 2);
-	ASSERT_TRUE(Component->GetCloud().IsValid());
-	EXPECT_EQ(Component->GetCloud()->NumPaddedSplats, 64);
-	const FBox Box = Component->CalcBounds(FTransform::Identity).GetBox();
-	EXPECT_LE(Box.Min.X, -2.0 - 0.9 + 1e-3);
-	EXPECT_GE(Box.Max.X, 0.9 - 1e-3);
-
-	EXPECT_FALSE(Component->LoadSplatFile(UTF8_TO_TCHAR(Folder.Path("missing.splat").c_str()), 2, false));
-	EXPECT_EQ(Component->NumSplats, 0);
-	EXPECT_FALSE(Component->GetCloud().IsValid()) << "the earlier cloud is released first";
-	// The renderer's settings and the dump command are there.
 	EXPECT_NE(IConsoleManager::Get().FindConsoleVariable(TEXT("r.Vornic.Splat.LODBudget")), nullptr);
 	EXPECT_NE(IConsoleManager::Get().FindConsoleObject(TEXT("Vornic.Splat.DumpFile")), nullptr);
 }

@@ -337,8 +337,8 @@ bool ReadEncryptedCurrentEntry(unzFile File, const unz_file_info64& Info, const 
 }
 
 // Streams the current entry to a sink. The sink takes (data, size) and returns false to fail. The
-// entry's size and CRC are checked here for every entry, since the library checks its CRC only when
-// the data ran to its declared end.
+// entry's size is checked here for every entry: the library checks the CRC only when the data ran to
+// its declared end, which the size check makes a condition of success.
 template <typename SinkType>
 bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink)
 {
@@ -348,6 +348,9 @@ bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink
 	{
 		return false;
 	}
+	// A plain entry read to exactly its declared size has its CRC checked by the library when it is
+	// closed; only a decrypted entry needs the sum here.
+	const bool bEncrypted = (Info.flag & 1u) != 0;
 	uLong Crc = crc32(0L, Z_NULL, 0);
 	ZPOS64_T Total = 0;
 	auto Checked = [&](const char* Data, size_t Size) {
@@ -356,7 +359,10 @@ bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink
 		{
 			return false;
 		}
-		Crc = crc32(Crc, reinterpret_cast<const Bytef*>(Data), static_cast<uInt>(Size));
+		if (bEncrypted)
+		{
+			Crc = crc32(Crc, reinterpret_cast<const Bytef*>(Data), static_cast<uInt>(Size));
+		}
 		return Sink(Data, Size);
 	};
 	bool bOk = false;
@@ -392,7 +398,7 @@ bool ReadCurrentEntry(unzFile File, const std::string& Password, SinkType&& Sink
 		}
 		bOk = (unzCloseCurrentFile(File) == UNZ_OK) && bOk;
 	}
-	return bOk && Total == Info.uncompressed_size && Crc == Info.crc;
+	return bOk && Total == Info.uncompressed_size && (!bEncrypted || Crc == Info.crc);
 }
 
 // The nearest folder of Path that exists (the target folder itself may not exist yet).

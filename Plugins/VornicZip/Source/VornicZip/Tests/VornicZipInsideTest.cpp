@@ -266,6 +266,23 @@ TEST_F(ZipTest, DamagedOrOversizedArchivesFailCleanly)
 	EXPECT_FALSE(FVornicZipInside::ExtractEntryToFile(F(Bad.string()), TEXT("b.bin"), F((Root / "b.out").string())));
 	EXPECT_FALSE(fs::exists(Root / "b.out"));
 
+	// A stored (uncompressed) entry with one byte changed is caught by its CRC alone.
+	const fs::path Stored = Root / "stored.zip";
+	int StoredStatus = 0;
+	Python("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as z:\n"
+		   "    z.writestr('s.bin', b'abcdefgh' * 4096)\n",
+		Stored.string(), StoredStatus);
+	ASSERT_EQ(StoredStatus, 0);
+	std::string StoredBytes = ReadFile(Stored);
+	const size_t DataAt = StoredBytes.find("abcdefgh") + 1000;
+	StoredBytes[DataAt] = static_cast<char>(StoredBytes[DataAt] ^ 0x01);
+	WriteFile(Stored, StoredBytes);
+	EXPECT_FALSE(FVornicZipInside::Extract(F(Stored.string()), F((Root / "stored-out").string())));
+	EXPECT_FALSE(FVornicZipInside::ExtractEntryToFile(F(Stored.string()), TEXT("s.bin"), F((Root / "s.out").string())));
+	EXPECT_FALSE(fs::exists(Root / "s.out"));
+	TArray<uint8> StoredData;
+	EXPECT_FALSE(FVornicZipInside::ReadEntry(F(Stored.string()), TEXT("s.bin"), StoredData));
+
 	// An entry that declares more than the in-memory cap is not read into memory.
 	const fs::path Big = Root / "big.zip";
 	int Status = 0;

@@ -107,7 +107,7 @@ namespace
 			const UVornicPartyManager* Party = GameInstance ? GameInstance->GetPartyManager() : nullptr;
 			if (Request.ContentGuid.IsEmpty() && IsLiveObject(Party))
 			{
-				Request.ContentGuid = Party->DedicatedPackageGuid;
+				Request.ContentGuid = Party->CurrentVRPackageGUID;
 			}
 		}
 

@@ -8,6 +8,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "Internationalization/StringTable.h"
 #include "Managers/VornicContentManager.h"
+#include "Managers/VornicContentRecords.h"
 #include "Managers/VornicDatabaseManager.h"
 #include "Managers/VornicUIManager.h"
 #include "Managers/VornicVRPackageManager.h"
@@ -149,15 +150,17 @@ void FVornicAddEnterprisePackageToPortalTask::DecryptEnterprisePackage(FString I
 void FVornicAddEnterprisePackageToPortalTask::AddInnerPackage(const FString& InnerPath)
 {
 	UVornicContentManager* Content = ContentManager.Get();
-	const bool bAdded = Content && Content->AddContentFromVRPackage_Internal(InnerPath, FString(), false, nullptr, false);
+	const FAddContentFromVRPackageResult Added =
+		Content ? Content->AddContentFromVRPackage_Internal(InnerPath, FString(), false, nullptr, false)
+				: FAddContentFromVRPackageResult(false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackage"));
 	IFileManager::Get().Delete(*InnerPath, false, false, true);
-	if (bAdded)
+	if (Added.bSuccess)
 	{
 		Finish(true, FString(), FString());
 	}
 	else
 	{
-		Finish(false, TEXT("Error"), TEXT("InvalidEnterpriseVRPackage"));
+		Finish(false, Added.ErrorTitle, Added.ErrorMessage);
 	}
 }
 

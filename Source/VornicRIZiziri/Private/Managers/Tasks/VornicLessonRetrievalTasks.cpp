@@ -195,6 +195,11 @@ void FVornicRetrieveSharedLessonsTask::OnGetSharedLessonsSuccess(const TMap<TSha
 		{
 			StoreCourse(Course, OrganizationGuid, true);
 		}
+		// Also an organisation without courses gets its tab.
+		if (UVornicContentManager* Content = ContentManager.Get())
+		{
+			Content->OnOrgAdded.Broadcast(Pair.Key.IsValid() ? Pair.Key->OrgName : FString(), OrganizationGuid);
+		}
 	}
 	Complete(true);
 }

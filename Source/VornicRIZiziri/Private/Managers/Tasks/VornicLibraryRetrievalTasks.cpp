@@ -460,6 +460,10 @@ void FVornicRetrieveItemVersionsTask::OnGetItemVersionsSuccess(const TArray<TSha
 	{
 		Database->ReplaceItemVersions(ItemGuid, Versions);
 	}
+	if (UVornicContentManager* Content = ContentManager.Get())
+	{
+		Content->OnLocalContentChanged.Broadcast();
+	}
 	Complete(true);
 }
 

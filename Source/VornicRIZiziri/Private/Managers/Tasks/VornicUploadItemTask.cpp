@@ -58,7 +58,7 @@ namespace VornicUploadItemTask
 }
 
 FVornicUploadItemTask::FVornicUploadItemTask(UVornicContentManager* InContentManager, TSharedPtr<FVRPackageMetaData> InPackageMetaData,
-	UVornicUIManager* InUIManager, bool bInShowProgress, bool bInUploadCatalogContent, UWorld* InWorld)
+	UVornicUIManager* InUIManager, UWorld* InWorld, bool bInShowProgress, bool bInUploadCatalogContent)
 	: ContentManager(InContentManager), PackageMetaData(MoveTemp(InPackageMetaData)), UIManager(InUIManager), bShowProgress(bInShowProgress),
 	  bUploadCatalogContent(bInUploadCatalogContent), World(InWorld)
 {
@@ -166,7 +166,7 @@ void FVornicUploadItemTask::GetCatalogUploadingContent(const FString& CatalogGui
 		{
 			continue;
 		}
-		NextTasks.Insert(new FVornicUploadItemTask(ContentManager.Get(), Member, UIManager.Get(), false, true, World.Get()), 0);
+		NextTasks.Insert(new FVornicUploadItemTask(ContentManager.Get(), Member, UIManager.Get(), World.Get(), false, true), 0);
 	}
 }
 

@@ -28,13 +28,15 @@ enum class EQuestionGradingMode : uint8
 	eANY = 2,
 };
 
+// The colours of one quiz, shared read-only by its list and its widgets; all zero until the reader
+// fills them.
 struct FQuizStyle
 {
-	FLinearColor PrimaryColor = FLinearColor::White;
-	FLinearColor SecondaryColor = FLinearColor::White;
-	FLinearColor BorderColor = FLinearColor::White;
-	FLinearColor BackgroundColor = FLinearColor::White;
-	float BackgroundAlpha = 1.0f;
+	FLinearColor PrimaryColor = FLinearColor(0.f, 0.f, 0.f, 0.f);
+	FLinearColor SecondaryColor = FLinearColor(0.f, 0.f, 0.f, 0.f);
+	FLinearColor BorderColor = FLinearColor(0.f, 0.f, 0.f, 0.f);
+	FLinearColor BackgroundColor = FLinearColor(0.f, 0.f, 0.f, 0.f);
+	double BackgroundAlpha = 0.0;
 };
 
 // One answer of a question as the document gives it, or as the user gave it.
@@ -94,6 +96,9 @@ public:
 	TArray<FVornicGUID> AttachedNodes;
 	UPROPERTY()
 	bool bGlow = false;
+	// Not filled by the reader and read by nothing.
+	UPROPERTY()
+	bool bCameraFocus = false;
 	UPROPERTY()
 	EQuestionType Type = EQuestionType::eMULTI_CHOICE;
 	UPROPERTY()

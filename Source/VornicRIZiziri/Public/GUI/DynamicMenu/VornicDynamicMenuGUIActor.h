@@ -1,63 +1,100 @@
-// The in-world dynamic menu of a scene node: its rows, their clicks and its shown state on every
-// machine.
+// The in-world dynamic menu of a scene node: a panel above the node, turned towards the viewer,
+// built on every machine from the node's "MenuData" attribute. Clicks are decided on the server,
+// which runs the item's action, tells the collaboration room and raises the node's item-click events,
+// then lets every machine open or close the same rows.
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GameFramework/Actor.h"
-#include "UObject/Object.h"
+#include "GUI/VornicGUIActor.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicDynamicMenuGUIActor.generated.h"
 
 class AVornicController;
-class AVornicDynamicMenuGUIActor;
 class AVornicTransformNode;
-
-// One row of a dynamic menu.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicDynamicMenuItem : public UObject
-{
-	GENERATED_BODY()
-
-public:
-	UPROPERTY()
-	FString ItemID;
-	UPROPERTY()
-	FString Caption;
-};
-
-// Menu, clicked row and the player who clicked it.
-DECLARE_MULTICAST_DELEGATE_ThreeParams(FVornicDynamicMenuItemClicked, AVornicDynamicMenuGUIActor*, UVornicDynamicMenuItem*, AVornicController*);
+class FJsonObject;
+class FWidgetPath;
+class UPrimitiveComponent;
+class UVornicDynamicMenuItem;
+class UVornicDynamicMenuRow;
+class UVornicDynamicMenuWidget;
+class UWidgetComponent;
 
 UCLASS()
-class VORNICRIZIZIRI_API AVornicDynamicMenuGUIActor : public AActor
+class VORNICRIZIZIRI_API AVornicDynamicMenuGUIActor : public AVornicGUIActor
 {
 	GENERATED_BODY()
 
 public:
 	AVornicDynamicMenuGUIActor();
 
-	// Binds the menu to its node.
-	void SetDynamicMenuOwner(AVornicTransformNode* Node);
-	AVornicTransformNode* GetDynamicMenuOwner() const;
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
+	void BeginPlay() override;
+	void PostNetInit() override;
+	void Tick(float DeltaSeconds) override;
+	bool OnGUIHit(const FHitResult& Hit, int32 InteractionID) override;
+	void EndGUIHit(int32 InteractionID) override;
+	void OnPress(int32 InteractionID) override;
+	void OnRelease(int32 InteractionID) override;
 
-	// The row with that id, null when none has it.
-	UVornicDynamicMenuItem* FindItemByID(const FString& ItemID) const;
-	// A player clicked the row: raises the click events, the owner node's first.
-	void OnItemClicked(UVornicDynamicMenuItem* Item, AVornicController* User);
-	// Shows or hides the menu on every machine.
+	// Binds the menu to its node, places it above the node and builds its rows from the node's menu.
+	void SetDynamicMenuOwner(AVornicTransformNode* Node);
+	AVornicTransformNode* GetDynamicMenuOwner() const { return DynamicMenuOwner; }
+
+	// Shows or hides the menu on this machine; the multicast does it on every machine.
+	void ShowDynamicMenu(bool bShow);
 	UFUNCTION(NetMulticast, Reliable)
 	void Clients_ShowDynamicMenu(bool bShow);
-	bool IsDynamicMenuShown() const { return bShown; }
+	bool IsDynamicMenuShown() const { return bDynamicMenuShown; }
+
+	// The one entry of a click. Without authority it goes to the server; with it (while the owner
+	// node lives) the action runs, the room is told unless the click is a peer's replay, the node's
+	// events are raised and every machine navigates.
+	void OnItemClicked(UVornicDynamicMenuItem* Item, AVornicController* Controller, bool bReplayedFromPeer = false);
+	void OnItemClicked_FromUI(UVornicDynamicMenuItem* Item);
+	// The rows a click opens and closes on this machine.
+	void OnItemClicked_Internal(UVornicDynamicMenuItem* Item);
+	UFUNCTION(NetMulticast, Reliable)
+	void Clients_ClickDynamicMenuItem(AVornicDynamicMenuGUIActor* InDynamicMenu, const FString& ItemID);
+	UFUNCTION()
+	void SelfDestroy() { Destroy(); }
+
+	// The item of that id (letter case ignored); none for an empty or unknown id.
+	UVornicDynamicMenuItem* FindItemByID(const FString& ItemID) const;
+	// Files the item under its id (replacing an item of an equal id).
+	void AddItem(UVornicDynamicMenuItem* Item);
+	UVornicDynamicMenuWidget* GetDynamicMenuWidget();
+	UWidgetComponent* GetDynamicMenuWidgetComponent() const { return DynamicMenuWidgetComponent; }
+	UVornicDynamicMenuRow* GetRootRow() const { return RootRow; }
+	int32 GetNumItems() const { return IDToItemMap.Num(); }
+
+	bool ParseDynamicMenuData();
+	void CreateInitialWidgetsFromData();
+	void UpdateDynamicMenuWithView();
+	void HideWidgetComponent_Internal();
+	static bool IsHitOnButton(const FWidgetPath& Path);
 
 	UPROPERTY()
-	TArray<UVornicDynamicMenuItem*> Items;
+	UClass* RowClass = nullptr;
+	UPROPERTY()
+	UClass* ItemClass = nullptr;
 
-	// Clicks of this menu's rows.
-	FVornicDynamicMenuItemClicked OnDynamicMenuItemClicked;
-	// Clicks of every menu's rows.
-	static FVornicDynamicMenuItemClicked StaticDynamicMenuItemClicked;
+protected:
+	UFUNCTION()
+	void OnRep_DynamicMenuOwner();
 
-private:
-	TWeakObjectPtr<AVornicTransformNode> OwnerNode;
-	bool bShown = false;
+	UPROPERTY(ReplicatedUsing = OnRep_DynamicMenuOwner)
+	AVornicTransformNode* DynamicMenuOwner = nullptr;
+	TMap<int32, TWeakObjectPtr<UPrimitiveComponent>> HitComponents;
+	UPROPERTY(Transient)
+	UVornicDynamicMenuWidget* DynamicMenuWidget = nullptr;
+	UPROPERTY()
+	UWidgetComponent* DynamicMenuWidgetComponent = nullptr;
+	bool bDynamicMenuShown = false;
+	TSharedPtr<FJsonObject> MenuJson;
+	UPROPERTY()
+	UVornicDynamicMenuRow* RootRow = nullptr;
+	// Items by lower-cased id.
+	TMap<FString, UVornicDynamicMenuItem*> IDToItemMap;
+	// The rows were built for the current owner (a late owner builds them once it resolves).
+	bool bBuilt = false;
 };

@@ -19,7 +19,7 @@ class VORNICRIZIZIRI_API FVornicUploadItemTask : public FVornicAsyncTask
 {
 public:
 	FVornicUploadItemTask(UVornicContentManager* InContentManager, TSharedPtr<FVRPackageMetaData> InPackageMetaData, UVornicUIManager* InUIManager,
-		bool bInShowProgress, bool bInUploadCatalogContent, UWorld* InWorld);
+		UWorld* InWorld, bool bInShowProgress, bool bInUploadCatalogContent);
 	~FVornicUploadItemTask() override;
 
 	FString ToString() const override { return TEXT("FVornicUploadItemTask"); }

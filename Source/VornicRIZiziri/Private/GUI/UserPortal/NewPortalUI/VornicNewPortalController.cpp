@@ -1,8 +1,15 @@
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 
 #include "Engine/GameInstance.h"
+#include "Engine/World.h"
 #include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
+#include "GameFramework/GameStateBase.h"
+#include "HAL/PlatformProcess.h"
+#include "System/VornicGameInstance.h"
+#include "System/VornicViewerGameState.h"
 #include "Internationalization/StringTable.h"
 #include "Package/VRPackageMetaData.h"
 #include "Rest/VornicRestCommands.h"
@@ -87,8 +94,139 @@ UVornicNewPortalDesktopRoot* UVornicNewPortalController::GetOrCreateRootWidget()
 	if (!RootWidget)
 	{
 		RootWidget = CreateWidget<UVornicNewPortalDesktopRoot>(GetGameInstance(), UVornicNewPortalDesktopRoot::StaticClass(), TEXT("PortalDesktopRoot"));
+		if (RootWidget)
+		{
+			BindRoot(RootWidget);
+		}
 	}
 	return RootWidget;
+}
+
+TArray<UVornicNewPortalSubController*> UVornicNewPortalController::GetSubControllers() const
+{
+	TArray<UVornicNewPortalSubController*> Existing;
+	for (UVornicNewPortalSubController* Sub : {AuthController, LibraryController, LaunchController, PeopleController, CollabController, SettingsController,
+			 AccountController, UpdatesController, TourController})
+	{
+		if (Sub)
+		{
+			Existing.Add(Sub);
+		}
+	}
+	return Existing;
+}
+
+void UVornicNewPortalController::BindRoot(UVornicNewPortalDesktopRoot* Root)
+{
+	if (!Root)
+	{
+		return;
+	}
+	Root->OnSettingChanged.AddUObject(this, &UVornicNewPortalController::HandleRootSettingChanged);
+	Root->OnUIRestyle.AddUObject(this, &UVornicNewPortalController::HandleUIRestyle);
+	Root->OnWindowCloseRequested.AddUObject(this, &UVornicNewPortalController::HandleWindowCloseRequested);
+	for (UVornicNewPortalSubController* Sub : GetSubControllers())
+	{
+		Sub->BindRoot(Root);
+	}
+}
+
+void UVornicNewPortalController::HandleRootSettingChanged(const FString& Name, const FString& Payload)
+{
+	for (UVornicNewPortalSubController* Sub : GetSubControllers())
+	{
+		if (Sub->HandleSettingChanged(Name, Payload))
+		{
+			return;
+		}
+	}
+	const bool bTrue = Payload.Equals(TEXT("1"), ESearchCase::IgnoreCase);
+	auto StoreBool = [](const TCHAR* Key, bool bValue)
+	{
+		if (GConfig)
+		{
+			GConfig->SetBool(PrefsSection, Key, bValue, GGameUserSettingsIni);
+			GConfig->Flush(false, GGameUserSettingsIni);
+		}
+	};
+	if (Name == TEXT("UI.QuickActions"))
+	{
+		bQuickActions = bTrue;
+		StoreBool(TEXT("QuickActions"), bTrue);
+	}
+	else if (Name == TEXT("UI.LightMode"))
+	{
+		bLightMode = bTrue;
+		StoreBool(TEXT("LightMode"), bTrue);
+	}
+	else if (Name == TEXT("UI.InspectorCollapsed"))
+	{
+		StoreBool(TEXT("InspectorCollapsed"), bTrue);
+	}
+	else if (Name == TEXT("UI.FontScale"))
+	{
+		const float Scale = Payload.IsEmpty() ? 0.f : FCString::Atof(*Payload);
+		FontScale = FMath::Clamp(FMath::IsFinite(Scale) ? Scale : 1.f, 0.6f, 1.3f);
+		if (GConfig)
+		{
+			GConfig->SetFloat(PrefsSection, TEXT("FontScale"), Scale, GGameUserSettingsIni);
+			GConfig->Flush(false, GGameUserSettingsIni);
+		}
+	}
+	else if (Name == TEXT("UI.ViewMode"))
+	{
+		if (GConfig)
+		{
+			GConfig->SetInt(PrefsSection, TEXT("ViewMode"), FCString::Atoi(*Payload), GGameUserSettingsIni);
+			GConfig->Flush(false, GGameUserSettingsIni);
+		}
+	}
+	else if (Name == TEXT("Help.Open"))
+	{
+		FString HelpUrl;
+		if (GConfig && GConfig->GetString(TEXT("VornicNewPortal"), TEXT("HelpUrl"), HelpUrl, GGameIni)
+			&& (HelpUrl.StartsWith(TEXT("https://")) || HelpUrl.StartsWith(TEXT("http://"))))
+		{
+			FPlatformProcess::LaunchURL(*HelpUrl, nullptr, nullptr);
+		}
+	}
+}
+
+void UVornicNewPortalController::HandleUIRestyle()
+{
+	const bool bWasShown = RootWidget && RootWidget->IsInViewport();
+	if (RootWidget)
+	{
+		RootWidget->RemoveFromParent();
+		RootWidget = nullptr;
+	}
+	if (bWasShown)
+	{
+		ShowPortal();
+	}
+	if (RootWidget)
+	{
+		RootWidget->OpenSettingsUserInterface();
+	}
+}
+
+void UVornicNewPortalController::HandleWindowCloseRequested()
+{
+	HidePortal();
+}
+
+UVornicLoginManager* UVornicNewPortalController::GetLoginManager() const
+{
+	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
+	return GameInstance ? GameInstance->GetLoginManager() : nullptr;
+}
+
+UVornicData* UVornicNewPortalController::GetVornicData() const
+{
+	const UGameInstance* GameInstance = GetGameInstance();
+	UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+	const AVornicViewerGameState* State = World ? Cast<AVornicViewerGameState>(World->GetGameState()) : nullptr;
+	return State ? State->GetVornicData() : nullptr;
 }
 
 void UVornicNewPortalController::ShowPortal()

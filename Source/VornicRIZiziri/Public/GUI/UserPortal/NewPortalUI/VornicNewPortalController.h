@@ -9,7 +9,10 @@
 #include "VornicNewPortalController.generated.h"
 
 class UTexture2D;
+class UVornicData;
+class UVornicLoginManager;
 class UVornicNewPortalDesktopRoot;
+class UVornicNewPortalSubController;
 struct FOrgData;
 struct FVRPackageMetaData;
 
@@ -89,8 +92,41 @@ public:
 	// The launch waiting for a choice.
 	FVornicPortalLaunchChoice PendingLaunchChoice;
 
+	// Binds the controller's own handlers to the root's general, restyle and window-close channels,
+	// then every sub-controller's BindRoot in creation order.
+	void BindRoot(UVornicNewPortalDesktopRoot* Root);
+	// Offers the action to the sub-controllers in creation order (the first that returns true
+	// consumes it), else handles the portal's own preferences and "Help.Open".
+	void HandleRootSettingChanged(const FString& Name, const FString& Payload);
+	// Rebuilds the portal in the current style and reopens the settings on the user-interface page.
+	void HandleUIRestyle();
+	// The close control of a window without the operating system's title bar.
+	void HandleWindowCloseRequested();
+	UVornicLoginManager* GetLoginManager() const;
+	UVornicData* GetVornicData() const;
+	// The existing sub-controllers, in creation order.
+	TArray<UVornicNewPortalSubController*> GetSubControllers() const;
+
 	UPROPERTY()
 	UVornicNewPortalDesktopRoot* RootWidget = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* AuthController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* LibraryController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* LaunchController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* PeopleController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* CollabController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* SettingsController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* AccountController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* UpdatesController = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalSubController* TourController = nullptr;
 	// The root widget is on the VR main menu's panel.
 	bool bHostedInVR = false;
 

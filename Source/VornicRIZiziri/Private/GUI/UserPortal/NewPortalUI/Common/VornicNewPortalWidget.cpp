@@ -1,7 +1,20 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 
+#include "Components/Border.h"
+#include "Components/BorderSlot.h"
+#include "Components/AlignedPanelSlot.h"
 #include "Components/Button.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/PanelWidget.h"
+#include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
+#include "Components/VerticalBoxSlot.h"
+#include "Styling/SlateTypes.h"
+#include "Fonts/FontMeasure.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Rendering/SlateRenderer.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 
 bool UVornicNewPortalWidget::EnsureLayoutBuilt()
 {
@@ -13,11 +26,28 @@ bool UVornicNewPortalWidget::EnsureLayoutBuilt()
 	return bLayoutBuilt;
 }
 
+float UVornicNewPortalWidget::EffectiveFontScale() const
+{
+	for (const UObject* Current = this; Current; Current = Current->GetOuter())
+	{
+		if (const UVornicNewPortalWidget* Portal = Cast<const UVornicNewPortalWidget>(Current))
+		{
+			const float Declared = Portal->DeclaredFontScale();
+			if (Declared > 0.f)
+			{
+				return Declared;
+			}
+		}
+	}
+	return 1.f;
+}
+
 TSharedRef<SWidget> UVornicNewPortalWidget::RebuildWidget()
 {
 	if (!bLayoutBuilt && WidgetTree)
 	{
 		bLayoutBuilt = true;
+		FVornicNewPortalStyle::FFontScaleScope Scope(EffectiveFontScale());
 		BuildLayout();
 	}
 	return Super::RebuildWidget();
@@ -33,4 +63,282 @@ UButton* UVornicNewPortalWidget::MakeTextButton(const TCHAR* Name, const FString
 		Button->AddChild(OutLabel);
 	}
 	return Button;
+}
+
+UTextBlock* UVornicNewPortalWidget::NewText(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface, const TCHAR* Name)
+{
+	UTextBlock* Block = MakeWidget<UTextBlock>(Name);
+	if (Block)
+	{
+		Block->SetText(FText::FromString(Text));
+		Block->SetFont(FVornicNewPortalStyle::Font(Size, Typeface));
+		Block->SetColorAndOpacity(FSlateColor(Color));
+		RegisterFitText(Block);
+	}
+	return Block;
+}
+
+void UVornicNewPortalWidget::RegisterFitText(UTextBlock* Block)
+{
+	if (!Block)
+	{
+		return;
+	}
+	FFitTextEntry Entry;
+	Entry.Text = Block;
+	Entry.BaseSize = static_cast<int32>(Block->GetFont().Size);
+	FitTexts.Add(Entry);
+}
+
+void UVornicNewPortalWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	ProcessFitTexts();
+}
+
+FString UVornicNewPortalWidget::EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width)
+{
+	if (!FSlateApplication::IsInitialized() || !FSlateApplication::Get().GetRenderer())
+	{
+		return Text;
+	}
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplication::Get().GetRenderer()->GetFontMeasureService();
+	const FString Ellipsis = TEXT("\u2026");
+	for (int32 Keep = Text.Len() - 1; Keep > 0; --Keep)
+	{
+		const FString Candidate = Text.Left(Keep).TrimEnd() + Ellipsis;
+		if (Measure->Measure(Candidate, Font).X <= Width)
+		{
+			return Candidate;
+		}
+	}
+	return Ellipsis;
+}
+
+void UVornicNewPortalWidget::ProcessFitTexts()
+{
+	for (int32 Index = FitTexts.Num() - 1; Index >= 0; --Index)
+	{
+		FFitTextEntry& Entry = FitTexts[Index];
+		UTextBlock* Block = Entry.Text.Get();
+		if (!Block)
+		{
+			FitTexts.RemoveAtSwap(Index);
+			continue;
+		}
+		const FString Current = Block->GetText().ToString();
+		if (Entry.ShownText.IsEmpty() || !Current.Equals(Entry.ShownText, ESearchCase::CaseSensitive))
+		{
+			if (!Current.Equals(Entry.FullText, ESearchCase::CaseSensitive))
+			{
+				// A new text from outside: it starts again from its own size.
+				Entry.FullText = Current;
+				Entry.ShownText.Reset();
+				Entry.OverflowSize = 0;
+				Entry.OverflowWidth = 0.f;
+				Entry.GrowWidth = 0.f;
+				Entry.bEllipsized = false;
+				Entry.LastWidth = -1.f;
+			}
+		}
+		if (Block->AutoWrapText || Block->GetVisibility() == ESlateVisibility::Collapsed)
+		{
+			continue;
+		}
+		const float Width = static_cast<float>(Block->GetCachedGeometry().GetLocalSize().X);
+		const float Desired = static_cast<float>(Block->GetDesiredSize().X);
+		if (Width <= 1.f || Desired <= 0.f)
+		{
+			continue;
+		}
+		if (FMath::Abs(Width - Entry.LastWidth) <= 0.5f && FMath::Abs(Desired - Entry.LastDesired) <= 0.5f)
+		{
+			continue;
+		}
+		Entry.LastWidth = Width;
+		Entry.LastDesired = Desired;
+		FSlateFontInfo Font = Block->GetFont();
+		const int32 Cur = static_cast<int32>(Font.Size);
+		const int32 Min = FMath::Max(1, FMath::RoundToInt(Entry.BaseSize * 0.85f));
+		if (Desired > Width + 0.5f)
+		{
+			Entry.OverflowSize = Cur;
+			Entry.OverflowWidth = FMath::Max(Width, Entry.GrowWidth);
+			Entry.GrowWidth = 0.f;
+			if (Min >= Cur)
+			{
+				if (!Entry.bEllipsized)
+				{
+					Entry.bEllipsized = true;
+					if (!Block->GetToolTip() && Block->ToolTipText.IsEmpty())
+					{
+						Block->SetToolTipText(FText::FromString(Entry.FullText));
+					}
+				}
+				Entry.ShownText = EllipsizeToWidth(Entry.FullText, Font, Width);
+				Block->SetText(FText::FromString(Entry.ShownText));
+				continue;
+			}
+			Font.Size = static_cast<float>(FMath::Clamp(FMath::FloorToInt(Width * Cur / Desired), Min, Cur - 1));
+			Block->SetFont(Font);
+			continue;
+		}
+		if (!Entry.ShownText.IsEmpty() && FSlateApplication::IsInitialized() && FSlateApplication::Get().GetRenderer())
+		{
+			// Room came back: the full text again once it fits whole.
+			const float FullWidth = static_cast<float>(FSlateApplication::Get().GetRenderer()->GetFontMeasureService()->Measure(Entry.FullText, Font).X);
+			if (FullWidth <= Width)
+			{
+				Entry.ShownText.Reset();
+				Block->SetText(FText::FromString(Entry.FullText));
+			}
+			continue;
+		}
+		if (Cur < Entry.BaseSize)
+		{
+			const int32 Next = Cur + 1;
+			if (Entry.OverflowSize > 0 && Next >= Entry.OverflowSize && Entry.OverflowWidth + 2.f >= Width)
+			{
+				continue;
+			}
+			if (Width - 2.f < Desired / Cur * Next)
+			{
+				continue;
+			}
+			Entry.GrowWidth = Width;
+			Font.Size = static_cast<float>(Next);
+			Block->SetFont(Font);
+			Entry.bEllipsized = false;
+		}
+	}
+}
+
+UTextBlock* UVornicNewPortalWidget::NewHeading(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name)
+{
+	UTextBlock* Block = NewText(Text, Size, Color, TEXT("Bold"), Name);
+	if (Block)
+	{
+		Block->SetFont(FVornicNewPortalStyle::HeadingFont(Size));
+	}
+	return Block;
+}
+
+UTextBlock* UVornicNewPortalWidget::NewMonoText(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name)
+{
+	UTextBlock* Block = NewText(Text, Size, Color, TEXT("Regular"), Name);
+	if (Block)
+	{
+		Block->SetFont(FVornicNewPortalStyle::MonoFont(Size));
+	}
+	return Block;
+}
+
+UVornicNewPortalGlyphIcon* UVornicNewPortalWidget::NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name)
+{
+	UVornicNewPortalGlyphIcon* Icon = MakeWidget<UVornicNewPortalGlyphIcon>(Name);
+	if (Icon)
+	{
+		Icon->SetGlyph(Glyph, Size);
+		Icon->SetColorAndOpacity(FSlateColor(Color));
+	}
+	return Icon;
+}
+
+UBorder* UVornicNewPortalWidget::NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth,
+	const FMargin& Padding, const TCHAR* Name)
+{
+	UBorder* Border = MakeWidget<UBorder>(Name);
+	if (Border)
+	{
+		Border->SetBrush(FVornicNewPortalStyle::RoundedBox(Fill, Radius, Outline, OutlineWidth));
+		Border->SetPadding(Padding);
+	}
+	return Border;
+}
+
+USizeBox* UVornicNewPortalWidget::NewVerticalRule(float Weight)
+{
+	USizeBox* Box = MakeWidget<USizeBox>(nullptr);
+	UBorder* Strip = MakeWidget<UBorder>(nullptr);
+	if (Box && Strip)
+	{
+		Box->SetWidthOverride(1.5f);
+		Strip->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(Weight)));
+		Strip->SetPadding(FMargin(0.f));
+		Box->AddChild(Strip);
+	}
+	return Box;
+}
+
+void UVornicNewPortalWidget::MakeCompactClamped(UBorder* Border, USizeBox* Box)
+{
+	if (!FVornicNewPortalStyle::IsCompactShell() || !Border)
+	{
+		return;
+	}
+	Border->SetPadding(FMargin(14.f));
+	Border->SetHorizontalAlignment(HAlign_Center);
+	Border->SetVerticalAlignment(VAlign_Center);
+	if (Box)
+	{
+		if (Box->bOverride_WidthOverride)
+		{
+			Box->SetWidthOverride(FMath::Clamp(Box->WidthOverride, 400.f, 760.f));
+		}
+		else
+		{
+			Box->SetMinDesiredWidth(400.f);
+			Box->SetMaxDesiredWidth(760.f);
+		}
+	}
+}
+
+UPanelSlot* UVornicNewPortalWidget::AddTo(UPanelWidget* Parent, UWidget* Child, EHorizontalAlignment H, EVerticalAlignment V, const FMargin& Padding,
+	float Fill)
+{
+	if (!Parent || !Child)
+	{
+		return nullptr;
+	}
+	UPanelSlot* Slot = Parent->AddChild(Child);
+	if (UAlignedPanelSlot* Aligned = Cast<UAlignedPanelSlot>(Slot))
+	{
+		Aligned->SetHorizontalAlignment(H);
+		Aligned->SetVerticalAlignment(V);
+		Aligned->SetPadding(Padding);
+	}
+	if (Fill > 0.f)
+	{
+		FSlateChildSize Size(ESlateSizeRule::Fill);
+		Size.Value = Fill;
+		if (UHorizontalBoxSlot* Row = Cast<UHorizontalBoxSlot>(Slot))
+		{
+			Row->SetSize(Size);
+		}
+		else if (UVerticalBoxSlot* Column = Cast<UVerticalBoxSlot>(Slot))
+		{
+			Column->SetSize(Size);
+		}
+	}
+	return Slot;
+}
+
+void UVornicNewPortalWidget::StyleButton(UButton* Button, const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth)
+{
+	if (!Button)
+	{
+		return;
+	}
+	auto Scaled = [&Fill](float Factor)
+	{
+		return FLinearColor(FMath::Clamp(Fill.R * Factor, 0.f, 1.f), FMath::Clamp(Fill.G * Factor, 0.f, 1.f), FMath::Clamp(Fill.B * Factor, 0.f, 1.f),
+			Fill.A);
+	};
+	FButtonStyle Style;
+	Style.SetNormal(FVornicNewPortalStyle::RoundedBox(Fill, Radius, Outline, OutlineWidth));
+	Style.SetHovered(FVornicNewPortalStyle::RoundedBox(Fill.A > 0.f ? Scaled(1.08f) : FVornicNewPortalStyle::SurfaceHover(), Radius, Outline, OutlineWidth));
+	Style.SetPressed(FVornicNewPortalStyle::RoundedBox(Fill.A > 0.f ? Scaled(0.88f) : FVornicNewPortalStyle::Surface3(), Radius, Outline, OutlineWidth));
+	Style.NormalPadding = FMargin(0.f);
+	Style.PressedPadding = FMargin(0.f);
+	Button->SetStyle(Style);
 }

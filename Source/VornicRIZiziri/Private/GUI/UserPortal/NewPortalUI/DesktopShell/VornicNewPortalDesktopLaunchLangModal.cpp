@@ -166,3 +166,11 @@ void UVornicNewPortalDesktopLaunchLangModal::HandleCloseClicked()
 	Close();
 	OnCloseRequested.Broadcast();
 }
+
+void UVornicNewPortalDesktopLaunchLangModal::Open(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action,
+	const FVornicNewPortalLaunchLanguages& InLanguages)
+{
+	PendingItem = Item;
+	PendingAction = Action;
+	Open(InLanguages);
+}

@@ -61,6 +61,15 @@ void UVornicNewPortalDesktopLoadingOverlay::SetProgress(int32 Percent)
 	}
 }
 
+void UVornicNewPortalDesktopLoadingOverlay::SetProgressFraction(float Fraction)
+{
+	ProgressFraction = FMath::IsFinite(Fraction) ? FMath::Clamp(Fraction, 0.f, 1.f) : 0.f;
+	if (EnsureLayoutBuilt() && ProgressBar)
+	{
+		ProgressBar->SetPercent(ProgressFraction);
+	}
+}
+
 void UVornicNewPortalDesktopLoadingOverlay::SetLoadingIcon(UTexture2D* Icon)
 {
 	if (Icon != nullptr && EnsureLayoutBuilt() && IconImage)

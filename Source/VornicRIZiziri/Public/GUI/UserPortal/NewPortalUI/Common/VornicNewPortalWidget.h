@@ -1,11 +1,19 @@
 // The base of the portal's widgets: each builds its tree in code (BuildLayout), once, the first time
-// its Slate widget is taken.
+// its Slate widget is taken, inside a font-scale scope; the factories below are the vocabulary the
+// screens are built from.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTree.h"
+#include "Layout/Margin.h"
 #include "VornicNewPortalWidget.generated.h"
+
+class UBorder;
+struct FSlateFontInfo;
+class USizeBox;
+class UTextBlock;
+class UVornicNewPortalGlyphIcon;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalWidget : public UUserWidget
@@ -23,20 +31,81 @@ public:
 	bool bPopupScaled = false;
 	uint8 PopupScaleSlot = 0;
 
+	// The font scale of the nearest portal widget up the outer chain that declares one, else 1.
+	float EffectiveFontScale() const;
+
+	// Modal dialogs close on a press outside their card only when this allows it.
+	virtual bool CloseOnClickOutside() const { return true; }
+	// A positive value is the font scale of every text built by this widget and the widgets it made.
+	virtual float DeclaredFontScale() const { return 0.f; }
+
+	// Adds Child to Parent with the slot's alignment and padding; a positive Fill gives a box slot
+	// that fill weight (automatic size otherwise). The slot, or null.
+	static class UPanelSlot* AddTo(class UPanelWidget* Parent, UWidget* Child, EHorizontalAlignment H = HAlign_Fill,
+		EVerticalAlignment V = VAlign_Fill, const FMargin& Padding = FMargin(0.f), float Fill = 0.f);
+	// A button drawn with rounded brushes of the given fills (hovered and pressed derived).
+	static void StyleButton(class UButton* Button, const FLinearColor& Fill, float Radius, const FLinearColor& Outline = FLinearColor::Transparent,
+		float OutlineWidth = 0.f);
+
 protected:
 	// Every subclass builds its whole tree here.
 	virtual void BuildLayout() {}
 	TSharedRef<SWidget> RebuildWidget() override;
 
-	// A new widget of the tree.
+	// A new widget of the tree (an engine-made name when Name is empty).
 	template <typename T>
 	T* MakeWidget(const TCHAR* Name)
 	{
-		return WidgetTree ? WidgetTree->ConstructWidget<T>(T::StaticClass(), FName(Name)) : nullptr;
+		return WidgetTree ? WidgetTree->ConstructWidget<T>(T::StaticClass(), Name && *Name ? FName(Name) : FName()) : nullptr;
+	}
+	template <typename T>
+	T* NewWidget(const TCHAR* Name = nullptr)
+	{
+		return MakeWidget<T>(Name);
 	}
 	// A button holding a text, its label returned through OutLabel.
-	class UButton* MakeTextButton(const TCHAR* Name, const FString& Text, class UTextBlock*& OutLabel);
+	class UButton* MakeTextButton(const TCHAR* Name, const FString& Text, UTextBlock*& OutLabel);
+
+	// A text in the portal body font at Size, tinted.
+	UTextBlock* NewText(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"),
+		const TCHAR* Name = nullptr);
+	UTextBlock* NewHeading(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
+	UTextBlock* NewMonoText(const FString& Text, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
+	// A glyph of the portal icon font.
+	UVornicNewPortalGlyphIcon* NewIcon(const FName& Glyph, float Size, const FLinearColor& Color, const TCHAR* Name = nullptr);
+	// A border with a rounded brush and padding.
+	UBorder* NewRoundedBorder(const FLinearColor& Fill, float Radius, const FLinearColor& Outline, float OutlineWidth, const FMargin& Padding,
+		const TCHAR* Name = nullptr);
+	// A 1.5-unit wide strip in the style's Border(Weight) colour.
+	USizeBox* NewVerticalRule(float Weight);
+	// Fitting: a one-line text that does not fit its space shrinks one step per layout down to 85 %
+	// of its size, then ends in an ellipsis with its full text as tooltip; it grows back when room
+	// returns. The text factories register their blocks.
+	void RegisterFitText(UTextBlock* Block);
+	void ProcessFitTexts();
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
+	// On the compact shell: the card's padding 14 and centred, its width kept within 400..760.
+	void MakeCompactClamped(UBorder* Border, USizeBox* Box);
 
 private:
+	struct FFitTextEntry
+	{
+		TWeakObjectPtr<UTextBlock> Text;
+		int32 BaseSize = 0;
+		float LastWidth = -1.f;
+		float LastDesired = -1.f;
+		bool bEllipsized = false;
+		int32 OverflowSize = 0;
+		float OverflowWidth = 0.f;
+		float GrowWidth = 0.f;
+		// The full text and the shortened one the ellipsis put in its place.
+		FString FullText;
+		FString ShownText;
+	};
+	// The longest start of Text that fits Width with "…" after it.
+	static FString EllipsizeToWidth(const FString& Text, const FSlateFontInfo& Font, float Width);
+
+	TArray<FFitTextEntry> FitTexts;
 	bool bLayoutBuilt = false;
 };

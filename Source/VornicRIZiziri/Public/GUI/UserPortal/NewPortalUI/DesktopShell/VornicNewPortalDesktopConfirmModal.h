@@ -1,10 +1,13 @@
-// The portal's confirmation dialog: a title, a message and two buttons (confirm and an extra or
-// cancel choice), or one button in its information form. A button takes its action out, closes the
-// dialog (which raises its closing event) and then runs the action; the close button only closes.
+// The portal's confirmation dialog: a dimmed backdrop with a card holding a tinted badge, a title, a
+// message, an optional "don't show again" box and the buttons (cancel and confirm, or one button in
+// its information form). A button takes its action out, closes the dialog (which raises its closing
+// event) and then runs the action; the close button, a press outside the card only close. Enter
+// confirms a Primary or Success dialog, never a Danger one.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "Engine/TimerHandle.h"
 #include "Templates/Function.h"
 #include "VornicNewPortalDesktopConfirmModal.generated.h"
 
@@ -16,7 +19,7 @@ UENUM()
 enum class EVornicNewPortalConfirmTone : uint8
 {
 	Danger = 0,
-	Accent = 1,
+	Primary = 1,
 	Success = 2,
 };
 
@@ -49,12 +52,19 @@ public:
 	FName GetIcon() const { return Icon; }
 	// Ticks the "don't show again" box.
 	void SetDontShowAgainChecked(bool bChecked);
+	// Presses the primary confirm button when it is shown (Primary and Success tones).
+	bool ActivateDefaultButton();
+	// Takes keyboard focus on the next frame, while shown in the viewport.
+	void RequestKeyboardFocus();
 
 	FString GetTitleText() const;
 	FString GetMessageText() const;
 	FString GetConfirmLabel() const;
 	FString GetCancelLabel() const;
-	UButton* GetConfirmButton() const { return ConfirmButton; }
+	// The confirm button the tone shows (the danger look for Danger, the primary look otherwise).
+	UButton* GetConfirmButton() const { return Tone == EVornicNewPortalConfirmTone::Danger ? ConfirmDangerButton : ConfirmPrimaryButton; }
+	UButton* GetConfirmDangerButton() const { return ConfirmDangerButton; }
+	UButton* GetConfirmPrimaryButton() const { return ConfirmPrimaryButton; }
 	UButton* GetCancelButton() const { return CancelButton; }
 	UButton* GetCloseButton() const { return CloseButton; }
 	EVornicNewPortalConfirmTone GetTone() const { return Tone; }
@@ -63,6 +73,8 @@ public:
 
 protected:
 	void BuildLayout() override;
+	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 
 private:
 	UFUNCTION()
@@ -79,9 +91,19 @@ private:
 	UPROPERTY()
 	UTextBlock* MessageText = nullptr;
 	UPROPERTY()
-	UButton* ConfirmButton = nullptr;
+	class UBorder* BackdropBorder = nullptr;
 	UPROPERTY()
-	UTextBlock* ConfirmText = nullptr;
+	class UBorder* DialogFrame = nullptr;
+	UPROPERTY()
+	class UBorder* BadgeBorder = nullptr;
+	UPROPERTY()
+	UButton* ConfirmDangerButton = nullptr;
+	UPROPERTY()
+	UTextBlock* ConfirmDangerText = nullptr;
+	UPROPERTY()
+	UButton* ConfirmPrimaryButton = nullptr;
+	UPROPERTY()
+	UTextBlock* ConfirmPrimaryText = nullptr;
 	UPROPERTY()
 	UButton* CancelButton = nullptr;
 	UPROPERTY()
@@ -103,4 +125,5 @@ private:
 	bool bOpen = false;
 	bool bBackdropVisible = true;
 	bool bShowCloseButton = false;
+	FTimerHandle FocusTimer;
 };

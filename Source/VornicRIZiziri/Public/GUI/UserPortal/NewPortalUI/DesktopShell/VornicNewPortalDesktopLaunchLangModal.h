@@ -4,6 +4,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopLaunchLangModal.generated.h"
 
 class UButton;
@@ -33,6 +34,10 @@ public:
 	// Shows the lists; the first written language is chosen, and the first voice language when its
 	// model is on the device.
 	void Open(const FVornicNewPortalLaunchLanguages& InLanguages);
+	// The same for a library item and the launch it asked for (kept for the start event).
+	void Open(const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action, const FVornicNewPortalLaunchLanguages& InLanguages);
+	const FVornicNewPortalItemData& GetPendingItem() const { return PendingItem; }
+	EVornicNewPortalItemAction GetPendingAction() const { return PendingAction; }
 	void Close();
 	bool IsOpen() const { return bOpen; }
 
@@ -101,4 +106,6 @@ private:
 	FString SelectedWritten;
 	FString SelectedVoice;
 	bool bOpen = false;
+	FVornicNewPortalItemData PendingItem;
+	EVornicNewPortalItemAction PendingAction = EVornicNewPortalItemAction::LaunchDesktop;
 };

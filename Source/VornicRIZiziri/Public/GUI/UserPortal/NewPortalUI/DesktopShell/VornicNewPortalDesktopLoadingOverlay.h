@@ -24,6 +24,8 @@ public:
 	void SetText(const FString& Key);
 	// Progress in per cent, shown as a fraction clamped to 0..1.
 	void SetProgress(int32 Percent);
+	// Progress as a fraction, clamped to 0..1.
+	void SetProgressFraction(float Fraction);
 	void SetLoadingIcon(UTexture2D* Icon);
 
 	FString GetCaption() const;

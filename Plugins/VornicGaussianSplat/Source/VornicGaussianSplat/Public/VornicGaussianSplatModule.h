@@ -1,0 +1,30 @@
+// The splat plug-in's module: at start-up it maps the plug-in's shader folder and, once the engine
+// is initialised, runs the optional command-line dump of a ".splat" file ("VornicSplatDump=").
+// Also the test spawn of a cloud into the running world.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Modules/ModuleInterface.h"
+
+class UVornicGaussianSplatComponent;
+
+class FVornicGaussianSplatModule : public IModuleInterface
+{
+public:
+	void StartupModule() override;
+	void ShutdownModule() override;
+
+	// What runs after engine initialisation: the dump named on the command line, every time.
+	static void OnPostEngineInit();
+};
+
+// Spawns an actor at the origin with a splat component loading the file, at the uniform scale;
+// null (no actor left behind) without a game or editor world or when the file does not load.
+VORNICGAUSSIANSPLAT_API UVornicGaussianSplatComponent* VornicSplatSpawnTestCloud(const FString& Path, float UniformScale);
+
+namespace VornicSplatModuleLocal
+{
+	// The path and scale the spawn command reads from its arguments (scale 100 unless the last of
+	// two or more arguments is a number); false without arguments.
+	VORNICGAUSSIANSPLAT_API bool ParseSpawnArguments(const TArray<FString>& Args, FString& OutPath, float& OutScale);
+}

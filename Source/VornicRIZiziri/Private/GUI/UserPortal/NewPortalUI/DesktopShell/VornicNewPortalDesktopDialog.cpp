@@ -1,0 +1,152 @@
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Input/Events.h"
+
+using FStyle = FVornicNewPortalStyle;
+
+void UVornicNewPortalDesktopDialog::BuildLayout()
+{
+	const FString Base = GetClass()->GetName();
+	BackdropBorder = NewWidget<UBorder>(*(Base + TEXT("Backdrop")));
+	CardBox = NewWidget<USizeBox>(nullptr);
+	DialogFrame = NewRoundedBorder(FStyle::Surface2(), IsDrawer() ? 0.f : 18.f, FStyle::Border(0.1f), 1.f, FMargin(24.f, 20.f, 24.f, 22.f),
+		*(Base + TEXT("Card")));
+	UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(nullptr);
+	TitleText = NewHeading(DialogTitle(), 17.f, FStyle::Text(), *(Base + TEXT("Title")));
+	UButton* Close = NewWidget<UButton>(*(Base + TEXT("Close")));
+	UScrollBox* Scroll = NewWidget<UScrollBox>(nullptr);
+	ContentBox = NewWidget<UVerticalBox>(*(Base + TEXT("Content")));
+	if (!BackdropBorder || !CardBox || !DialogFrame || !Column || !Header || !TitleText || !Close || !Scroll || !ContentBox)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = BackdropBorder;
+	const bool bDimmed = !IsPopover();
+	FLinearColor Dim = FStyle::BgDeep();
+	Dim.A = bDimmed ? 0.82f : 0.f;
+	BackdropBorder->SetBrush(FStyle::Plain(Dim));
+	BackdropBorder->SetPadding(IsDrawer() ? FMargin(0.f) : IsPopover() ? FMargin(0.f, 64.f, 24.f, 0.f) : FMargin(24.f));
+	BackdropBorder->SetHorizontalAlignment(IsDrawer() || IsPopover() ? HAlign_Right : HAlign_Center);
+	BackdropBorder->SetVerticalAlignment(IsDrawer() ? VAlign_Fill : IsPopover() ? VAlign_Top : VAlign_Center);
+	BackdropBorder->AddChild(CardBox);
+	CardBox->SetWidthOverride(DialogWidth());
+	CardBox->AddChild(DialogFrame);
+	DialogFrame->AddChild(Column);
+	AddTo(Header, TitleText, HAlign_Left, VAlign_Center, FMargin(0.f), 1.f);
+	StyleButton(Close, FLinearColor::Transparent, 8.f);
+	Close->AddChild(NewIcon(TEXT("x"), 15.f, FStyle::Text3()));
+	Close->OnClicked.AddDynamic(this, &UVornicNewPortalDesktopDialog::HandleCloseClicked);
+	AddTo(Header, Close, HAlign_Right, VAlign_Center);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 14.f));
+	AddTo(Column, Scroll, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Scroll, ContentBox);
+	MakeCompactClamped(BackdropBorder, CardBox);
+	BuildContent();
+	SetVisibility(ESlateVisibility::Collapsed);
+}
+
+void UVornicNewPortalDesktopDialog::OpenDialog()
+{
+	EnsureLayoutBuilt();
+	SetVisibility(ESlateVisibility::Visible);
+}
+
+void UVornicNewPortalDesktopDialog::Close()
+{
+	const bool bWasOpen = IsOpen();
+	SetVisibility(ESlateVisibility::Collapsed);
+	if (bWasOpen)
+	{
+		OnClosed.Broadcast();
+	}
+}
+
+void UVornicNewPortalDesktopDialog::Toggle()
+{
+	if (IsOpen())
+	{
+		Close();
+	}
+	else
+	{
+		OpenDialog();
+	}
+}
+
+FString UVornicNewPortalDesktopDialog::GetTitle() const
+{
+	return TitleText ? TitleText->GetText().ToString() : DialogTitle();
+}
+
+void UVornicNewPortalDesktopDialog::SetTitle(const FString& Title)
+{
+	if (TitleText)
+	{
+		TitleText->SetText(FText::FromString(Title));
+	}
+}
+
+UTextBlock* UVornicNewPortalDesktopDialog::AddLine(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface, const TCHAR* Name)
+{
+	UTextBlock* Line = NewText(Text, Size, Color, Typeface, Name);
+	if (Line)
+	{
+		Line->SetAutoWrapText(true);
+		AddTo(ContentBox, Line, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+	}
+	return Line;
+}
+
+UButton* UVornicNewPortalDesktopDialog::AddButton(const TCHAR* Name, const FString& Label, bool bPrimary)
+{
+	UTextBlock* Text = nullptr;
+	UButton* Button = MakeTextButton(Name, Label, Text);
+	if (Button && Text)
+	{
+		StyleButton(Button, bPrimary ? FStyle::Accent() : FStyle::Surface3(), FStyle::ControlRadius, bPrimary ? FLinearColor::Transparent : FStyle::Border(0.1f),
+			bPrimary ? 0.f : 1.f);
+		Text->SetFont(FStyle::Font(12.f, TEXT("Bold")));
+		Text->SetColorAndOpacity(FSlateColor(bPrimary ? FStyle::OnAccent() : FStyle::Text()));
+		if (UButtonSlot* Slot = Cast<UButtonSlot>(Text->Slot))
+		{
+			Slot->SetPadding(FMargin(0.f, 11.f));
+			Slot->SetHorizontalAlignment(HAlign_Center);
+		}
+		AddTo(ContentBox, Button, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 4.f));
+	}
+	return Button;
+}
+
+FReply UVornicNewPortalDesktopDialog::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	(void)InGeometry;
+	// A press that reaches the dialog itself fell outside the card's controls: outside the card it
+	// closes the dialog. The press is taken either way, so nothing behind the dialog sees it.
+	if (DialogFrame)
+	{
+		const FGeometry& Card = DialogFrame->GetCachedGeometry();
+		const FVector2D Local = Card.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
+		const FVector2D Size = Card.GetLocalSize();
+		const bool bInside = Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
+		if (!bInside && CloseOnClickOutside())
+		{
+			Close();
+		}
+	}
+	return FReply::Handled();
+}
+
+void UVornicNewPortalDesktopDialog::HandleCloseClicked()
+{
+	Close();
+}

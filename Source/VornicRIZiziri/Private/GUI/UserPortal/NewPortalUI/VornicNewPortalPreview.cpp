@@ -1,0 +1,74 @@
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
+
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "HAL/IConsoleManager.h"
+
+namespace VornicNewPortalPreviewImpl
+{
+	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewPortalPreviewWidget;
+
+	FAutoConsoleCommandWithWorld GNewPortalUICommand(TEXT("Vornic.NewPortalUI"), TEXT("Toggle the new desktop portal UI (preview with demo data)."),
+		FConsoleCommandWithWorldDelegate::CreateStatic(&VornicNewPortalPreview::ToggleNewPortalPreview));
+}
+
+UVornicNewPortalDesktopRoot* VornicNewPortalPreview::GetNewPortalPreview()
+{
+	return VornicNewPortalPreviewImpl::GNewPortalPreviewWidget.Get();
+}
+
+UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewPortalPreview(UWorld* World, bool bOpenSettings)
+{
+	using namespace VornicNewPortalPreviewImpl;
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	if (!Player)
+	{
+		return nullptr;
+	}
+	if (UVornicNewPortalDesktopRoot* Old = GNewPortalPreviewWidget.Get())
+	{
+		Old->RemoveFromParent();
+		GNewPortalPreviewWidget.Reset();
+	}
+	UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalDesktopRoot>(Player, UVornicNewPortalDesktopRoot::StaticClass());
+	if (!Root)
+	{
+		return nullptr;
+	}
+	Root->FillDemoData();
+	Root->bViewportScaled = true;
+	Root->AddToViewport(1000);
+	// A look change made in the preview rebuilds the preview with the new style.
+	TWeakObjectPtr<UWorld> WeakWorld(World);
+	Root->OnUIRestyle.AddLambda([WeakWorld]()
+	{
+		if (UWorld* Live = WeakWorld.Get())
+		{
+			SpawnNewPortalPreview(Live, true);
+		}
+	});
+	if (bOpenSettings)
+	{
+		Root->OpenSettingsUserInterface();
+	}
+	else
+	{
+		Root->ShowUpdatesAndNews(true);
+	}
+	GNewPortalPreviewWidget = Root;
+	Player->SetShowMouseCursor(true);
+	return Root;
+}
+
+void VornicNewPortalPreview::ToggleNewPortalPreview(UWorld* World)
+{
+	using namespace VornicNewPortalPreviewImpl;
+	if (UVornicNewPortalDesktopRoot* Shown = GNewPortalPreviewWidget.Get())
+	{
+		Shown->RemoveFromParent();
+		GNewPortalPreviewWidget.Reset();
+		return;
+	}
+	SpawnNewPortalPreview(World, false);
+}

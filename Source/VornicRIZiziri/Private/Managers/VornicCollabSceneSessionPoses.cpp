@@ -1,0 +1,853 @@
+// The room session's pose and motion streams: the own pose, the raw fast path that keeps only each
+// peer's newest pose text until the frame parses it, the peers' avatars following their poses,
+// carried nodes and hand-driven sequences, catalog placeholders, rest poses of thrown and knocked
+// bodies, the host's video sync and the glides of leavers.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Characters/VornicCharacterInterface.h"
+#include "Characters/VornicCommonCharacter.h"
+#include "Characters/VornicController.h"
+#include "Characters/VornicPlayerState.h"
+#include "Characters/VornicOpenXRHandComponent.h"
+#include "Characters/VornicVRActor.h"
+#include "Characters/VornicVRCharacter.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabManager.h"
+#include "Collab/VornicCollabPeerAvatar.h"
+#include "Collab/VornicRelaySpace.h"
+#include "Components/BoxComponent.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "EventsSystems/VornicRoomClock.h"
+#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/VornicHUD.h"
+#include "System/VornicRIZiziriGlobals.h"
+#include "HAL/PlatformTime.h"
+#include "Materials/VornicVideoMaterial.h"
+#include "MotionControllerComponent.h"
+#include "Readers/VornicPlacementActor.h"
+#include "SceneNodes/Vornic3DPhysicsNode.h"
+#include "SceneNodes/VornicAnimationSequence.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "System/VornicViewerGameState.h"
+
+namespace VornicSessionPosesCpp
+{
+	using VornicRelaySpace::R4;
+
+	double R3(double V) { return FMath::FloorToDouble(V * 1000.0 + 0.5) / 1000.0; }
+
+	TSharedPtr<FJsonValue> Vec3(const FVector& V)
+	{
+		return MakeShared<FJsonValueArray>(VornicRelaySpace::Numbers({V.X, V.Y, V.Z}));
+	}
+
+	bool NearZero(const FVector& V) { return FMath::Abs(V.X) <= 1.0e-4 && FMath::Abs(V.Y) <= 1.0e-4 && FMath::Abs(V.Z) <= 1.0e-4; }
+
+	FVector SafeUnit(const FVector& V) { return V.SizeSquared() < 1.0e-8 ? FVector::ZeroVector : V.GetUnsafeNormal(); }
+
+	// The index of the value of a quoted key: after the key, white space, a colon and white space;
+	// -1 when the key is nowhere followed by a colon.
+	int32 FindRawJsonValue(const FString& Text, const TCHAR* QuotedKey)
+	{
+		int32 From = 0;
+		while (true)
+		{
+			const int32 At = Text.Find(QuotedKey, ESearchCase::CaseSensitive, ESearchDir::FromStart, From);
+			if (At == INDEX_NONE)
+			{
+				return -1;
+			}
+			int32 I = At + FCString::Strlen(QuotedKey);
+			while (I < Text.Len() && FChar::IsWhitespace(Text[I]))
+			{
+				++I;
+			}
+			if (I < Text.Len() && Text[I] == TEXT(':'))
+			{
+				++I;
+				while (I < Text.Len() && FChar::IsWhitespace(Text[I]))
+				{
+					++I;
+				}
+				return I;
+			}
+			From = At + 1;
+		}
+	}
+
+	bool IsLiveNode(const AVornicTransformNode* Node) { return IsValid(Node) && !Node->IsActorBeingDestroyed(); }
+
+	// A body is awake: it lives and its mesh simulates physics and moves.
+	bool IsAwake(const AVornicTransformNode* Node)
+	{
+		const AVornic3DPhysicsNode* Body = Cast<const AVornic3DPhysicsNode>(Node);
+		const UPrimitiveComponent* Mesh = IsLiveNode(Body) ? Body->GetMeshComponent() : nullptr;
+		return Mesh && Mesh->IsSimulatingPhysics() && Mesh->RigidBodyIsAwake();
+	}
+
+	// A controller entry: position, grip rotation, and with a hand actor the beam's length and its
+	// direction in the controller's frame.
+	TArray<double> ControllerEntry(const USceneComponent* Controller, const AVornicVRActor* Hand, bool bShowBeams)
+	{
+		const FVector P = VornicRelaySpace::ToBabylon(Controller->GetComponentLocation());
+		const FQuat Q = VornicRelaySpace::GripToBabylon(Controller->GetComponentQuat());
+		TArray<double> Out = {R4(P.X), R4(P.Y), R4(P.Z), R4(Q.X), R4(Q.Y), R4(Q.Z), R4(Q.W)};
+		if (!IsValid(Hand))
+		{
+			return Out;
+		}
+		const float Visible = Hand->GetVisibleBeamLength();
+		Out.Add(bShowBeams && Visible > 0.0f ? R4(Visible / 100.0) : 0.0);
+		FVector Direction = Hand->GetVisibleBeamLength() > 0.0f ? Hand->GetVisibleBeamDirection() : FVector::ZeroVector;
+		if (NearZero(Direction) && Hand->GetRootComponent())
+		{
+			Direction = Hand->GetRootComponent()->GetForwardVector();
+		}
+		const FVector Wire = SafeUnit(VornicRelaySpace::ToBabylon(Direction));
+		if (!NearZero(Wire))
+		{
+			const FVector Local = Q.GetNormalized().UnrotateVector(Wire);
+			Out.Append({R4(Local.X), R4(Local.Y), R4(Local.Z)});
+		}
+		return Out;
+	}
+
+	// A joint entry: the wrist in wire space (3 decimals), 24 offsets in whole millimetres, 25 radii.
+	bool JointEntry(AVornicVRActor* Hand, TArray<double>& Out)
+	{
+		if (!IsValid(Hand) || !Hand->bHandTrackingEnabled)
+		{
+			return false;
+		}
+		UVornicOpenXRHandComponent* Tracker = Hand->GetOpenXRHandComponent();
+		if (!IsValid(Tracker) || !Tracker->IsHandTrackingEnabled())
+		{
+			return false;
+		}
+		const TArray<FTransform> Joints = Tracker->GetJointsTransforms();
+		if (Joints.Num() < 26)
+		{
+			return false;
+		}
+		const FVector Base = VornicRelaySpace::ToBabylon(Joints[1].GetLocation());
+		Out = {R3(Base.X), R3(Base.Y), R3(Base.Z)};
+		for (int32 J = 2; J <= 25; ++J)
+		{
+			const FVector Offset = (VornicRelaySpace::ToBabylon(Joints[J].GetLocation()) - Base) * 1000.0;
+			Out.Append({FMath::FloorToDouble(Offset.X + 0.5), FMath::FloorToDouble(Offset.Y + 0.5), FMath::FloorToDouble(Offset.Z + 0.5)});
+		}
+		for (int32 J = 0; J < 25; ++J)
+		{
+			Out.Add(FMath::FloorToDouble(0.008 * 10000.0 + 0.5));
+		}
+		return true;
+	}
+
+	// The numbers of an array field, or unset when it is not an array of at least Min numbers.
+	TOptional<TArray<double>> NumbersOf(const TSharedPtr<FJsonObject>& Object, const TCHAR* Key, int32 Min)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Array = nullptr;
+		if (!Object.IsValid() || !Object->TryGetArrayField(Key, Array) || !Array || Array->Num() < Min)
+		{
+			return {};
+		}
+		TArray<double> Out;
+		Out.Reserve(Array->Num());
+		for (const TSharedPtr<FJsonValue>& Value : *Array)
+		{
+			double V = 0.0;
+			if (!Value.IsValid() || Value->Type != EJson::Number || !Value->TryGetNumber(V) || !FMath::IsFinite(V) || FMath::Abs(V) > 1.0e7)
+			{
+				return {};
+			}
+			Out.Add(V);
+		}
+		return Out;
+	}
+
+	// An integer field clamped to a range; unset when the field is not a JSON number.
+	TOptional<int32> ClampedWhole(const FJsonObject& Object, const TCHAR* Key, int32 Max)
+	{
+		const TSharedPtr<FJsonValue> Value = Object.TryGetField(Key);
+		if (!Value.IsValid() || Value->Type != EJson::Number || !FMath::IsFinite(Value->AsNumber()))
+		{
+			return {};
+		}
+		return static_cast<int32>(FMath::Clamp(FMath::TruncToDouble(Value->AsNumber()), 0.0, double(Max)));
+	}
+}
+
+using namespace VornicSessionPosesCpp;
+
+// Receiving poses -----------------------------------------------------------------------------------
+
+bool UVornicCollabSceneSession::TakeRawPose(const FString& Text)
+{
+	UVornicCollabManager* Manager = CollabManager.Get();
+	if (Manager && Manager->LeaveIfAwayTooLong())
+	{
+		return true;
+	}
+	const int32 TypeAt = FindRawJsonValue(Text, TEXT("\"t\""));
+	if (TypeAt < 0 || Text.Len() - TypeAt < 6 || FCString::Strncmp(*Text + TypeAt, TEXT("\"pose\""), 6) != 0)
+	{
+		return false;
+	}
+	const int32 FromAt = FindRawJsonValue(Text, TEXT("\"from\""));
+	if (FromAt < 0 || FromAt >= Text.Len() || !FChar::IsDigit(Text[FromAt]))
+	{
+		return false;
+	}
+	// The relay writes "from" once; a text that names it more than once (a sender wrote one itself,
+	// perhaps nested where a text scan would find it first) takes the parsing way, which checks it.
+	if (Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive, ESearchDir::FromStart, Text.Find(TEXT("\"from\""), ESearchCase::CaseSensitive) + 6) != INDEX_NONE)
+	{
+		return false;
+	}
+	int64 Id = 0;
+	for (int32 I = FromAt; I < Text.Len() && FChar::IsDigit(Text[I]); ++I)
+	{
+		Id = Id * 10 + (Text[I] - TEXT('0'));
+		if (Id > MAX_int32)
+		{
+			return false;
+		}
+	}
+	LatestRawPoses.Add(static_cast<int32>(Id), Text);
+	return true;
+}
+
+void UVornicCollabSceneSession::ApplyLatestPoses()
+{
+	if (LatestRawPoses.IsEmpty())
+	{
+		return;
+	}
+	const TMap<int32, FString> Taken = MoveTemp(LatestRawPoses);
+	LatestRawPoses.Reset();
+	for (const TPair<int32, FString>& Entry : Taken)
+	{
+		if (const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Entry.Value))
+		{
+			HandleMessage(Message.ToSharedRef());
+		}
+	}
+}
+
+void UVornicCollabSceneSession::HandlePose(const TSharedRef<FJsonObject>& Msg)
+{
+	using namespace VornicCollab;
+	const double FromNumber = JsonNumber(Msg, TEXT("from"), -1);
+	if (!FMath::IsFinite(FromNumber) || FromNumber < 0 || FromNumber > double(MAX_int32))
+	{
+		return;
+	}
+	const int32 From = static_cast<int32>(FromNumber);
+	const TWeakObjectPtr<AVornicController>* User = PeerUsers.Find(From);
+	AVornicController* Proxy = User ? User->Get() : nullptr;
+	AVornicCollabPeerAvatar* Avatar = IsValid(Proxy) ? Cast<AVornicCollabPeerAvatar>(Proxy->GetPawn()) : nullptr;
+	if (!IsValid(Avatar) || Avatar->IsActorBeingDestroyed())
+	{
+		return;
+	}
+	const TOptional<TArray<double>> P = NumbersOf(Msg, TEXT("p"), 3);
+	if (!P.IsSet())
+	{
+		return;
+	}
+	const FString ModeText = JsonString(Msg, TEXT("m"), TEXT("w"));
+	const EVornicPeerMode Mode = ModeText.Equals(TEXT("f"), ESearchCase::IgnoreCase) ? EVornicPeerMode::Fly
+		: ModeText.Equals(TEXT("m"), ESearchCase::IgnoreCase)                        ? EVornicPeerMode::Mechanical
+																					 : EVornicPeerMode::Walk;
+	const auto Finite = [](double V) { return FMath::IsFinite(V) && FMath::Abs(V) < 1.0e7 ? V : 0.0; };
+	Avatar->SetPoseTarget(VornicRelaySpace::ToUE((*P)[0], (*P)[1], (*P)[2]),
+		VornicRelaySpace::ViewToUE(Finite(JsonNumber(Msg, TEXT("y"), 0)), Finite(JsonNumber(Msg, TEXT("x"), 0))), Mode);
+
+	const bool bHasJoints = Msg->HasField(TEXT("j"));
+	const bool bHasHands = Msg->HasField(TEXT("h"));
+	int32 Navigation = Mode == EVornicPeerMode::Mechanical ? 7 : (bHasJoints || bHasHands) ? 3 : 1;
+	Navigation = ClampedWhole(*Msg, TEXT("nav"), 12).Get(Navigation);
+	const int32 Device = ClampedWhole(*Msg, TEXT("dev"), 3).Get(1);
+	Proxy->SetProxyState(static_cast<ENavigationMode>(Navigation), static_cast<EDeviceCategory>(Device), JsonBool(Msg, TEXT("ht"), bHasJoints));
+
+	TOptional<FTransform> Hands[2];
+	float BeamLength[2] = {0.0f, 0.0f};
+	FVector BeamDirection[2] = {FVector::ZeroVector, FVector::ZeroVector};
+	const TSharedPtr<FJsonObject>* HandsObject = nullptr;
+	if (Msg->TryGetObjectField(TEXT("h"), HandsObject) && HandsObject && HandsObject->IsValid())
+	{
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			const TOptional<TArray<double>> N = NumbersOf(*HandsObject, Side == 0 ? TEXT("l") : TEXT("r"), 7);
+			if (!N.IsSet())
+			{
+				continue;
+			}
+			const TArray<double>& V = *N;
+			const FQuat Wire(V[3], V[4], V[5], V[6]);
+			const FTransform Hand(VornicRelaySpace::GripToUE(Wire), VornicRelaySpace::ToUE(V[0], V[1], V[2]), FVector::OneVector);
+			Hands[Side] = Hand;
+			BeamLength[Side] = V.Num() > 7 ? static_cast<float>(FMath::Max(V[7], 0.0) * 100.0) : 0.0f;
+			if (V.Num() >= 11 && Wire.SizeSquared() > 1.0e-8)
+			{
+				const FVector World = SafeUnit(VornicRelaySpace::ToUE(Wire.GetNormalized().RotateVector(FVector(V[8], V[9], V[10]))));
+				BeamDirection[Side] = Hand.GetRotation().UnrotateVector(World);
+			}
+		}
+	}
+	Avatar->SetHandTargets(Hands[0], Hands[1]);
+	Avatar->SetHandBeams(BeamLength[0], BeamDirection[0], BeamLength[1], BeamDirection[1]);
+
+	TArray<FVector> Joints[2];
+	const TSharedPtr<FJsonObject>* JointsObject = nullptr;
+	if (Msg->TryGetObjectField(TEXT("j"), JointsObject) && JointsObject && JointsObject->IsValid())
+	{
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			const TOptional<TArray<double>> N = NumbersOf(*JointsObject, Side == 0 ? TEXT("l") : TEXT("r"), 100);
+			if (!N.IsSet())
+			{
+				continue;
+			}
+			const TArray<double>& V = *N;
+			const FVector Base(V[0], V[1], V[2]);
+			Joints[Side].Add(VornicRelaySpace::ToUE(Base));
+			for (int32 K = 1; K < 25; ++K)
+			{
+				const int32 I = 3 * K;
+				Joints[Side].Add(VornicRelaySpace::ToUE(Base + 0.001 * FVector(V[I], V[I + 1], V[I + 2])));
+			}
+		}
+	}
+	Avatar->SetJointTargets(Joints[0], Joints[1]);
+}
+
+// Sending the own pose ------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::StreamPose(double Now)
+{
+	if (!bActive || bLeft || !IsSocketOpen() || MyPeerId == -1 || Now - LastPoseSentAt < 0.08)
+	{
+		return;
+	}
+	const UWorld* World = GetWorld();
+	AVornicController* Local = World ? Cast<AVornicController>(World->GetFirstPlayerController()) : nullptr;
+	const IVornicCharacterInterface* Character = IsValid(Local) ? Local->GetSimCharacter() : nullptr;
+	if (!Character)
+	{
+		return;
+	}
+	FVector Position;
+	FRotator Rotation;
+	Character->GetView(Position, Rotation);
+	AVornicVRCharacter* VR = Cast<AVornicVRCharacter>(Local->GetPawn());
+	if (IsValid(VR))
+	{
+		VR->GetHeadsetView(Position, Rotation);
+	}
+	FString ModeLetter = TEXT("w");
+	if (Local->GetViewerMode() == ENavigationMode::eMechanical)
+	{
+		ModeLetter = TEXT("m");
+	}
+	else if (const AVornicCommonCharacter* Common = Cast<AVornicCommonCharacter>(Local->GetPawn()); IsValid(Common) && Common->IsFlying())
+	{
+		ModeLetter = TEXT("f");
+	}
+	TSharedPtr<FJsonObject> H;
+	TSharedPtr<FJsonObject> J;
+	if (IsValid(VR))
+	{
+		for (int32 Side = 0; Side < 2; ++Side)
+		{
+			const TCHAR* Key = Side == 0 ? TEXT("l") : TEXT("r");
+			AVornicVRActor* Hand = Side == 0 ? VR->LeftHandController : VR->RightHandController;
+			TArray<double> Numbers;
+			if (JointEntry(Hand, Numbers))
+			{
+				J = J.IsValid() ? J : MakeShared<FJsonObject>();
+				J->SetField(Key, VornicCollab::NumberArray(Numbers));
+				continue;
+			}
+			const UMotionControllerComponent* Controller = VR->GetMotionController(Side == 0 ? AVornicVRCharacter::LeftHandId : AVornicVRCharacter::RightHandId);
+			if (Controller && Controller->IsTracked())
+			{
+				H = H.IsValid() ? H : MakeShared<FJsonObject>();
+				H->SetField(Key, VornicCollab::NumberArray(ControllerEntry(Controller, IsValid(Hand) ? Hand : nullptr, Local->bShowBeam)));
+			}
+		}
+	}
+	const int32 Navigation = static_cast<int32>(Local->GetViewerMode());
+	const int32 Device = static_cast<int32>(Local->GetDeviceDataCategory());
+	const bool bHandTracking = Local->GetHandTrackingEnabled();
+	const FString Signature = ModeLetter + (H.IsValid() ? VornicCollab::ToJson(H.ToSharedRef()) : FString())
+		+ (J.IsValid() ? VornicCollab::ToJson(J.ToSharedRef()) : FString()) + FString::Printf(TEXT("|%d/%d/%d"), Navigation, Device, bHandTracking ? 1 : 0);
+	const double YawChange = FRotator::NormalizeAxis(Rotation.Yaw - LastPoseRotation.Yaw);
+	const bool bSend = Now - LastPoseSentAt > 1.5 || FVector::Dist(Position, LastPosePosition) >= 1.0 || FMath::Abs(YawChange) >= 0.3
+		|| FMath::Abs(Rotation.Pitch - LastPoseRotation.Pitch) >= 0.3 || !Signature.Equals(LastPoseSignature, ESearchCase::IgnoreCase);
+	if (!bSend)
+	{
+		return;
+	}
+	LastPosePosition = Position;
+	LastPoseRotation = Rotation;
+	LastPoseSignature = Signature;
+	LastPoseSentAt = Now;
+	double Yaw = 0.0, Pitch = 0.0;
+	VornicRelaySpace::ViewToBabylon(Rotation, Yaw, Pitch);
+	const TSharedRef<FJsonObject> Pose = MakeShared<FJsonObject>();
+	Pose->SetStringField(TEXT("t"), TEXT("pose"));
+	Pose->SetField(TEXT("p"), Vec3(VornicRelaySpace::ToBabylon(Position)));
+	Pose->SetNumberField(TEXT("y"), R4(Yaw));
+	Pose->SetNumberField(TEXT("x"), R4(Pitch));
+	Pose->SetStringField(TEXT("m"), ModeLetter);
+	Pose->SetNumberField(TEXT("nav"), Navigation);
+	Pose->SetNumberField(TEXT("dev"), Device);
+	Pose->SetBoolField(TEXT("ht"), bHandTracking);
+	if (H.IsValid())
+	{
+		Pose->SetObjectField(TEXT("h"), H);
+	}
+	if (J.IsValid())
+	{
+		Pose->SetObjectField(TEXT("j"), J);
+	}
+	Send(Pose);
+}
+
+// Carried nodes and placeholders --------------------------------------------------------------------
+
+FString UVornicCollabSceneSession::SequenceGuid(const AVornicAnimationSequence* Sequence) const
+{
+	return IsValid(Sequence) ? UVornicRoomClock::Key(Sequence->GetEntityGuid()) : FString();
+}
+
+AVornicAnimationSequence* UVornicCollabSceneSession::GrabSequenceOf(const AVornicTransformNode* Node) const
+{
+	const UVornicActionGrabSequenceComponent* Component = IsValid(Node) ? Node->GetGrabSequenceComponent() : nullptr;
+	AVornicAnimationSequence* Sequence = IsValid(Component) ? Component->GetSequence() : nullptr;
+	return IsValid(Sequence) ? Sequence : nullptr;
+}
+
+AVornicAnimationSequence* UVornicCollabSceneSession::FindSequence(const FString& Guid) const
+{
+	FGuid Parsed;
+	if (Guid.IsEmpty() || !FGuid::Parse(VornicCollab::NormGuid(Guid), Parsed))
+	{
+		return nullptr;
+	}
+	const AVornicViewerGameState* State = FindGameState();
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	const UVornicPackage* Package = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	AVornicAnimationSequence* Sequence = Package ? Package->FindSequences(FVornicGUID(UVornicData::MainPackageID, Parsed)) : nullptr;
+	return IsValid(Sequence) ? Sequence : nullptr;
+}
+
+void UVornicCollabSceneSession::ApplySequenceFrame(const TSharedRef<FJsonObject>& Ev)
+{
+	AVornicAnimationSequence* Sequence = FindSequence(VornicCollab::JsonString(Ev, TEXT("guid"), FString()));
+	const double Frame = VornicCollab::JsonNumber(Ev, TEXT("f"), 0.0);
+	if (Sequence && FMath::IsFinite(Frame) && FMath::Abs(Frame) < 1.0e7)
+	{
+		Sequence->Seek(static_cast<float>(Frame));
+	}
+}
+
+void UVornicCollabSceneSession::StreamCarries(double Now)
+{
+	if ((LocalHolds.IsEmpty() && HandHolds.IsEmpty() && HandSequences.IsEmpty()) || !bActive || bLeft || !IsSocketOpen() || MyPeerId == -1
+		|| Now - LastCarriesAt < 0.05)
+	{
+		return;
+	}
+	LastCarriesAt = Now;
+	const auto SendSequence = [this](const FString& Guid, const AVornicAnimationSequence* Sequence) {
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("guid"), Guid);
+		Ev->SetNumberField(TEXT("f"), R4(Sequence->GetCurrentFrame()));
+		SendEv(TEXT("seq"), Ev);
+	};
+	for (auto It = HandSequences.CreateIterator(); It; ++It)
+	{
+		if (const AVornicAnimationSequence* Sequence = It->Value.Get(); IsValid(Sequence))
+		{
+			SendSequence(It->Key, Sequence);
+		}
+		else
+		{
+			It.RemoveCurrent();
+		}
+	}
+	TSet<FString> Held = LocalHolds;
+	Held.Append(HandHolds);
+	for (const FString& Guid : Held)
+	{
+		AVornicTransformNode* Node = FindNode(Guid);
+		if (!IsLiveNode(Node))
+		{
+			continue;
+		}
+		if (const AVornicAnimationSequence* Sequence = GrabSequenceOf(Node))
+		{
+			SendSequence(SequenceGuid(Sequence), Sequence);
+			continue;
+		}
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("guid"), Guid);
+		CaptureXf(Node, *Ev);
+		StampClock(Ev);
+		SendEv(TEXT("xf"), Ev);
+	}
+}
+
+void UVornicCollabSceneSession::StreamPlaceholders(double Now)
+{
+	if (LocalWaits.IsEmpty() || !bActive || bLeft || !IsSocketOpen() || MyPeerId == -1 || Now - LastPlaceholdersAt < 0.1)
+	{
+		return;
+	}
+	LastPlaceholdersAt = Now;
+	for (const FLocalWait& Wait : LocalWaits)
+	{
+		const AVornicPlacementActor* Placement = Wait.Actor.Get();
+		const UBoxComponent* Box = IsValid(Placement) ? Placement->PlacementMeshComponent : nullptr;
+		if (Wait.bSpawned || !IsValid(Box))
+		{
+			continue;
+		}
+		const FTransform World = Box->GetComponentTransform();
+		const FVector E = Box->GetUnscaledBoxExtent();
+		const FVector S = World.GetScale3D();
+		const FQuat R = VornicRelaySpace::ToBabylon(World.GetRotation());
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetStringField(TEXT("id"), Wait.Id);
+		Ev->SetField(TEXT("p"), Vec3(VornicRelaySpace::ToBabylon(World.GetLocation())));
+		Ev->SetArrayField(TEXT("r"), VornicRelaySpace::Numbers({R.X, R.Y, R.Z, R.W}));
+		Ev->SetField(TEXT("s"), Vec3(FVector(FMath::Abs(2 * E.X * S.X), FMath::Abs(2 * E.Z * S.Z), FMath::Abs(2 * E.Y * S.Y)) / 100.0));
+		SendEv(TEXT("sbmove"), Ev);
+	}
+}
+
+// Thrown and knocked bodies -------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::CollectMoving(TSet<FString>& Out) const
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	for (TActorIterator<AVornic3DPhysicsNode> It(World); It; ++It)
+	{
+		AVornic3DPhysicsNode* Body = *It;
+		if (!IsAwake(Body))
+		{
+			continue;
+		}
+		AVornicTransformNode* Owner = Body;
+		for (AVornicTransformNode* Walk = Body; IsValid(Walk); Walk = Walk->GetParentNode())
+		{
+			if (Walk->NodeHasAttribute(TEXT("SimulatePhysics")))
+			{
+				Owner = Walk;
+				break;
+			}
+		}
+		const FString Guid = NodeGuid(Owner);
+		if (!Guid.IsEmpty())
+		{
+			Out.Add(Guid);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::NoteThrow(const FString& Guid, double Now)
+{
+	Settling.Add(Guid, FSettling{Now + 20.0, Now + 120.0});
+	if (Now >= KnockWindowEnd)
+	{
+		MovingBeforeThrow.Reset();
+		CollectMoving(MovingBeforeThrow);
+		MovingBeforeThrow.Remove(Guid);
+	}
+	KnockWindowEnd = Now + 20.0;
+}
+
+void UVornicCollabSceneSession::ClaimKnocked(double Now)
+{
+	if (Now >= KnockWindowEnd || KnockClaimsBlockedUntil > Now || Now - LastKnockScanAt < 0.25)
+	{
+		return;
+	}
+	LastKnockScanAt = Now;
+	TSet<FString> Moving;
+	CollectMoving(Moving);
+	for (const FString& Guid : Moving)
+	{
+		if (!MovingBeforeThrow.Contains(Guid) && !Settling.Contains(Guid) && !LocalHolds.Contains(Guid) && !HandHolds.Contains(Guid)
+			&& !RemoteHolds.Contains(Guid) && !RemoteSuspended.Contains(Guid))
+		{
+			Settling.Add(Guid, FSettling{Now + 20.0, Now + 120.0});
+		}
+	}
+}
+
+void UVornicCollabSceneSession::SendRestPoses(double Now)
+{
+	if (bOutboxActive)
+	{
+		return;
+	}
+	ClaimKnocked(Now);
+	for (auto It = Settling.CreateIterator(); It; ++It)
+	{
+		const FString Guid = It->Key;
+		FSettling& S = It->Value;
+		AVornicTransformNode* Node = LocalHolds.Contains(Guid) ? nullptr : FindNode(Guid);
+		if (!Node)
+		{
+			It.RemoveCurrent();
+			continue;
+		}
+		const AVornicTransformNode* Body = Node->IsA<AVornic3DPhysicsNode>() ? Node : Node->GetFirstPhysicsChild();
+		const bool bAwake = IsAwake(Body);
+		if (bAwake && S.CheckAt > Now)
+		{
+			continue;
+		}
+		if (bActive && !bLeft && IsSocketOpen() && MyPeerId != -1)
+		{
+			const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+			Ev->SetStringField(TEXT("guid"), Guid);
+			Ev->SetNumberField(TEXT("fin"), 1);
+			CaptureXf(Node, *Ev);
+			SendEv(TEXT("xf"), Ev);
+		}
+		if (bAwake && S.GiveUpAt > Now)
+		{
+			S.CheckAt = Now + 20.0;
+		}
+		else
+		{
+			It.RemoveCurrent();
+		}
+	}
+}
+
+// Video sync ----------------------------------------------------------------------------------------
+
+TArray<TSharedPtr<FJsonValue>> UVornicCollabSceneSession::VideoRows() const
+{
+	TArray<TSharedPtr<FJsonValue>> Rows;
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return Rows;
+	}
+	for (TActorIterator<AVornicVideoMaterial> It(World); It; ++It)
+	{
+		const AVornicVideoMaterial* Video = *It;
+		if (!IsValid(Video) || Video->IsActorBeingDestroyed() || Video->GetEntityGuid().PackageID != UVornicData::MainPackageID)
+		{
+			continue;
+		}
+		const double Seconds = Video->GetPlaybackSeconds();
+		const bool bPlaying = Video->bWantsToPlay;
+		if (!bPlaying && Seconds <= 0.0)
+		{
+			continue;
+		}
+		Rows.Add(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueString>(Video->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower)),
+			MakeShared<FJsonValueNumber>(bPlaying ? 1 : 0), MakeShared<FJsonValueNumber>(R4(Seconds))}));
+	}
+	return Rows;
+}
+
+void UVornicCollabSceneSession::StreamVideos(double Now)
+{
+	if (!bIsRoomHost || !bActive || bLeft || !IsSocketOpen() || MyPeerId == -1 || PeerUsers.IsEmpty() || Now - LastVideoCheckAt < 0.25)
+	{
+		return;
+	}
+	LastVideoCheckAt = Now;
+	const TArray<TSharedPtr<FJsonValue>> Rows = VideoRows();
+	FString Signature;
+	bool bAnyPlaying = false;
+	for (const TSharedPtr<FJsonValue>& Row : Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>& Cells = Row->AsArray();
+		const bool bPlaying = Cells[1]->AsNumber() != 0;
+		bAnyPlaying |= bPlaying;
+		Signature += FString::Printf(TEXT("%s:%d:%d;"), *Cells[0]->AsString(), bPlaying ? 1 : 0, bPlaying ? 0 : FMath::RoundToInt(Cells[2]->AsNumber() * 10.0));
+	}
+	// An empty list after a non-empty one is a change: the followers pause what played.
+	const bool bChanged = !Signature.Equals(LastVideoSignature, ESearchCase::IgnoreCase) || (Rows.IsEmpty() && bLastVideoRowsNonEmpty);
+	if (!bChanged && !(bAnyPlaying && Now - LastVideoSentAt >= 1.0))
+	{
+		return;
+	}
+	LastVideoSignature = Signature;
+	LastVideoSentAt = Now;
+	bLastVideoRowsNonEmpty = !Rows.IsEmpty();
+	const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+	Ev->SetArrayField(TEXT("v"), Rows);
+	SendEv(TEXT("vsync"), Ev);
+}
+
+void UVornicCollabSceneSession::ApplyVideoSync(const TSharedRef<FJsonObject>& Ev, double ReceivedAt)
+{
+	const AVornicViewerGameState* State = FindGameState();
+	const UVornicData* Data = State ? State->GetVornicData() : nullptr;
+	const UVornicPackage* Package = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+	const TArray<TSharedPtr<FJsonValue>>* Rows = nullptr;
+	if (!Package || !Ev->TryGetArrayField(TEXT("v"), Rows) || !Rows)
+	{
+		return;
+	}
+	const double Lag = (FPlatformTime::Seconds() - ReceivedAt) + 0.05;
+	TSet<const AVornicVideoMaterial*> Named;
+	for (const TSharedPtr<FJsonValue>& Row : *Rows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Cells = nullptr;
+		if (!Row.IsValid() || !Row->TryGetArray(Cells) || !Cells || Cells->Num() < 3)
+		{
+			continue;
+		}
+		FGuid Parsed;
+		if (!FGuid::Parse(VornicCollab::NormGuid(VornicCollab::JsonText((*Cells)[0], FString())), Parsed))
+		{
+			continue;
+		}
+		const FVornicEntityRef* Ref = Package->GetEntityRef(FVornicGUID(UVornicData::MainPackageID, Parsed));
+		AVornicVideoMaterial* Video = Ref ? Cast<AVornicVideoMaterial>(Ref->GetUObject()) : nullptr;
+		double Playing = 0.0, Seconds = 0.0;
+		if (!IsValid(Video) || Video->IsActorBeingDestroyed() || !(*Cells)[1]->TryGetNumber(Playing) || !(*Cells)[2]->TryGetNumber(Seconds)
+			|| !FMath::IsFinite(Seconds) || Seconds < 0.0 || Seconds > 1.0e7)
+		{
+			continue;
+		}
+		Named.Add(Video);
+		Video->SyncTo(Playing != 0.0, Seconds + (Playing != 0.0 ? Lag : 0.0), 0.4);
+	}
+	if (UWorld* World = GetWorld())
+	{
+		for (TActorIterator<AVornicVideoMaterial> It(World); It; ++It)
+		{
+			AVornicVideoMaterial* Video = *It;
+			if (IsValid(Video) && !Video->IsActorBeingDestroyed() && Video->GetEntityGuid().PackageID == UVornicData::MainPackageID && !Named.Contains(Video)
+				&& Video->bWantsToPlay)
+			{
+				Video->SyncTo(false, Video->GetPlaybackSeconds(), 0.4);
+			}
+		}
+	}
+}
+
+void UVornicCollabSceneSession::LandLeaversGlides(int32 PeerId)
+{
+	for (const TPair<FString, FRemoteHold>& Hold : RemoteHolds)
+	{
+		FXfGlide Glide;
+		if (Hold.Value.Peer != PeerId || !Glides.RemoveAndCopyValue(Hold.Key, Glide))
+		{
+			continue;
+		}
+		AVornicTransformNode* Node = FindNode(Hold.Key);
+		if (IsLiveNode(Node) && Node->GetRootComponent())
+		{
+			Node->GetRootComponent()->SetWorldTransform(Glide.Target);
+		}
+	}
+}
+
+// Spreading newcomers ------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::SpawnApart(int32 Count)
+{
+	if (bSpawnedApart)
+	{
+		return;
+	}
+	bSpawnedApart = true;
+	const UWorld* World = GetWorld();
+	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	APawn* Pawn = Local ? Local->GetPawn() : nullptr;
+	USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
+	if (!Root || Count <= 0)
+	{
+		return;
+	}
+	// Right and forward, in units of the ring's radius.
+	static const int32 SpawnRing[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+	const int32 N = Count - 1;
+	const int32* Slot = SpawnRing[N % 8];
+	const double Radius = 150.0 * (N / 8 + 1);
+	const FVector Offset = FRotator(0.0, Root->GetComponentRotation().Yaw, 0.0).RotateVector(FVector(Slot[1] * Radius, Slot[0] * Radius, 0.0));
+	Pawn->SetActorLocation(Root->GetComponentLocation() + Offset, false, nullptr, ETeleportType::TeleportPhysics);
+}
+
+void UVornicCollabSceneSession::ShowPresenceToast(bool bJoined, const FString& Name) const
+{
+	const UWorld* World = GetWorld();
+	const APlayerController* Local = World ? World->GetFirstPlayerController() : nullptr;
+	const AVornicHUD* Hud = Local ? Cast<AVornicHUD>(Local->GetHUD()) : nullptr;
+	UVornicSceneUIRootBase* Root = Hud && Hud->SceneUIController ? Hud->SceneUIController->Root : nullptr;
+	if (!Root)
+	{
+		return;
+	}
+	const FString Who = Name.IsEmpty() ? VornicNewPortalLoc(TEXT("Guest"), TEXT("Guest")) : Name;
+	const FString Text = bJoined ? VornicNewPortalLoc(TEXT("CollabChatJoined"), TEXT("{0} joined the room"))
+								 : VornicNewPortalLoc(TEXT("CollabChatLeft"), TEXT("{0} left the room"));
+	Root->ShowToast(Text.Replace(TEXT("{0}"), *Who));
+}
+
+// A peer's account id -------------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::ApplyPeerUid(const TSharedRef<FJsonObject>& Ev, int32 From)
+{
+	FVornicRelayPeer* Peer = RelayPeers.Find(From);
+	if (!Peer || !PeerUsers.Contains(From))
+	{
+		return;
+	}
+	const double Value = VornicCollab::JsonNumber(Ev, TEXT("uid"), -1.0);
+	Peer->Uid = FMath::IsFinite(Value) && Value >= 0.0 && Value < 9.0e15 ? static_cast<int64>(Value) : -1;
+	if (From == HostPeerId && Peer->Uid > 0)
+	{
+		HostUid = Peer->Uid;
+	}
+	const AVornicController* Proxy = PeerUsers[From].Get();
+	if (AVornicPlayerState* State = IsValid(Proxy) ? Cast<AVornicPlayerState>(Proxy->PlayerState) : nullptr)
+	{
+		State->PublicID = Peer->Uid >= 0 && Peer->Uid <= MAX_int32 ? static_cast<int32>(Peer->Uid) : -1;
+	}
+}
+
+// The per-frame streams -----------------------------------------------------------------------------
+
+void UVornicCollabSceneSession::RunStreams(float DeltaSeconds)
+{
+	const double Now = FPlatformTime::Seconds();
+	ApplyLatestPoses();
+	StreamPose(Now);
+	StreamCarries(Now);
+	StreamPlaceholders(Now);
+	SendRestPoses(Now);
+	StreamVideos(Now);
+	InterpolateTransforms(DeltaSeconds);
+}
+
+void UVornicCollabSceneSession::ForgetMotion()
+{
+	LatestRawPoses.Reset();
+	Settling.Reset();
+	MovingBeforeThrow.Reset();
+	KnockWindowEnd = 0.0;
+	KnockClaimsBlockedUntil = 0.0;
+	LastPosePosition = FVector(3.402823466e38f);
+	LastPoseSignature.Reset();
+}

@@ -1,0 +1,363 @@
+// The room snapshot's scene rows and its key order: which main nodes moved from where the scene put
+// them, their visibility, worn gadgets, glows made by users and by logic, grabbable switches and
+// videos; every key of the snapshot is written, in one fixed order, empty when there is nothing to say.
+#include "Managers/VornicCollabSceneSession.h"
+
+#include "Collab/VornicCollab.h"
+#include "Data/VornicData.h"
+#include "Data/VornicPackage.h"
+#include "Engine/World.h"
+#include "HAL/PlatformTime.h"
+#include "Materials/VornicVideoMaterial.h"
+#include "SceneNodes/VornicDocumentNode.h"
+#include "SceneNodes/VornicEquippableNode.h"
+#include "SceneNodes/VornicTransformNode.h"
+#include "SceneNodes/VornicVRHandsNode.h"
+#include "SceneNodes/VornicVRMaskNode.h"
+#include "System/VornicViewerGameState.h"
+#include "TimerManager.h"
+
+namespace VornicSessionSnapshotCpp
+{
+	// The snapshot's keys in the order they are written ("clk" only with a room clock).
+	const TCHAR* const SnapshotKeys[] = {TEXT("vars"), TEXT("clk"), TEXT("seqs"), TEXT("xf"), TEXT("vis"), TEXT("gear"), TEXT("glow"), TEXT("cglow"),
+		TEXT("cglowAll"), TEXT("grabon"), TEXT("nograb"), TEXT("web"), TEXT("ctr"), TEXT("rkeys"), TEXT("rres"), TEXT("users"), TEXT("strokes"),
+		TEXT("rulers"), TEXT("claims"), TEXT("mrsync"), TEXT("mats"), TEXT("states"), TEXT("lights"), TEXT("env"), TEXT("made"), TEXT("del"),
+		TEXT("gone"), TEXT("vids"), TEXT("multi"), TEXT("wr"), TEXT("nattrs"), TEXT("sys"), TEXT("ch1"), TEXT("phys"), TEXT("col"), TEXT("sock")};
+
+	// The single-precision 0.01 widened to double.
+	const double MovedTolerance = static_cast<double>(0.01f);
+
+	bool Lives(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
+
+	AVornicController* GadgetWearer(const AVornicTransformNode* Node)
+	{
+		const AVornicEquippableNode* Gadget = Cast<const AVornicEquippableNode>(Node);
+		return Lives(Gadget) ? Gadget->GetEquippedUser() : nullptr;
+	}
+
+	bool IsGrabPseudoParent(const AVornicTransformNode* Node) { return Node->GetNodeName().EndsWith(TEXT("_GrabPseudoParent"), ESearchCase::IgnoreCase); }
+
+	template <typename FnType>
+	void ForEachMainNode(const UVornicData* Data, FnType&& Fn)
+	{
+		const UVornicPackage* Package = Data ? Data->GetPackage(UVornicData::MainPackageID) : nullptr;
+		if (!Package)
+		{
+			return;
+		}
+		for (const auto& Entry : Package->GetEntities())
+		{
+			if (!Entry.Value.IsValid() || !Entry.Value.IsUObject())
+			{
+				continue;
+			}
+			AVornicTransformNode* Node = Cast<AVornicTransformNode>(Entry.Value.GetUObject());
+			if (Lives(Node) && !IsGrabPseudoParent(Node))
+			{
+				Fn(Node);
+			}
+		}
+	}
+
+	// A node's world transform differs from where the scene put it: a translation or scale component
+	// by more than 0.01, or a rotation other than the same one written negated.
+	bool MovedFromInitial(const AVornicTransformNode* Node)
+	{
+		const USceneComponent* Root = Node->GetRootComponent();
+		if (!Root)
+		{
+			return false;
+		}
+		const FTransform Now = Root->GetComponentTransform();
+		const FTransform& Initial = Node->GetInitialGlobalTransform_Internal();
+		const FVector DT = Now.GetTranslation() - Initial.GetTranslation();
+		const FVector DS = Now.GetScale3D() - Initial.GetScale3D();
+		if (DT.GetAbsMax() > MovedTolerance || DS.GetAbsMax() > MovedTolerance)
+		{
+			return true;
+		}
+		const FQuat A = Now.GetRotation();
+		const FQuat B = Initial.GetRotation();
+		const bool bComponentDiffers = FMath::Abs(A.X - B.X) > MovedTolerance || FMath::Abs(A.Y - B.Y) > MovedTolerance || FMath::Abs(A.Z - B.Z) > MovedTolerance
+			|| FMath::Abs(A.W - B.W) > MovedTolerance;
+		const bool bSumLarge = FMath::Abs(A.X + B.X) > MovedTolerance || FMath::Abs(A.Y + B.Y) > MovedTolerance || FMath::Abs(A.Z + B.Z) > MovedTolerance
+			|| FMath::Abs(A.W + B.W) > MovedTolerance;
+		return bComponentDiffers && bSumLarge;
+	}
+
+	TSharedPtr<FJsonValue> Num(double V) { return MakeShared<FJsonValueNumber>(V); }
+	TSharedPtr<FJsonValue> Str(const FString& S) { return MakeShared<FJsonValueString>(S); }
+	TSharedPtr<FJsonValue> Row(TArray<TSharedPtr<FJsonValue>> Cells) { return MakeShared<FJsonValueArray>(MoveTemp(Cells)); }
+
+	FString GuidText(const AVornicTransformNode* Node) { return Node->GetEntityGuid().Guid.ToString(EGuidFormats::DigitsWithHyphensLower); }
+
+	const TArray<TSharedPtr<FJsonValue>>* Rows(const FJsonObject& State, const TCHAR* Key)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
+		return State.TryGetArrayField(Key, Out) ? Out : nullptr;
+	}
+
+	// The cells of a row that is an array of at least Min values whose first is text.
+	const TArray<TSharedPtr<FJsonValue>>* Cells(const TSharedPtr<FJsonValue>& Value, int32 Min, FString& OutId)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Out = nullptr;
+		if (!Value.IsValid() || !Value->TryGetArray(Out) || !Out || Out->Num() < Min || !(*Out)[0].IsValid() || !(*Out)[0]->TryGetString(OutId))
+		{
+			return nullptr;
+		}
+		OutId = VornicCollab::NormGuid(OutId);
+		return Out;
+	}
+
+	bool On(const TSharedPtr<FJsonValue>& Value)
+	{
+		double N = 0.0;
+		bool B = false;
+		return Value.IsValid() && ((Value->TryGetNumber(N) && N != 0.0) || (Value->TryGetBool(B) && B));
+	}
+}
+
+using namespace VornicSessionSnapshotCpp;
+
+FString UVornicCollabSceneSession::ParentIdForRoom(const AVornicTransformNode* Parent) const
+{
+	if (!Lives(Parent) || Parent->IsA<AVornicDocumentNode>() || !Parent->GetRootComponent() || IsGrabPseudoParent(Parent))
+	{
+		return FString();
+	}
+	return NodeGuid(Parent);
+}
+
+void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
+{
+	const AVornicViewerGameState* GameState = FindGameState();
+	const UVornicData* Data = GameState ? GameState->GetVornicData() : nullptr;
+	TArray<TSharedPtr<FJsonValue>> Xf, Vis, Gear, Glow, ChainGlow, Grabon;
+	ForEachMainNode(Data, [&](AVornicTransformNode* Node) {
+		const FString Id = GuidText(Node);
+		// Transform rows: moved by the room or by anything since the scene placed the node.
+		if (!Node->IsA<AVornicVRMaskNode>() && !GadgetWearer(Node))
+		{
+			bool bQualifies = Node->DoesNodeHaveGrabComponent() || MovedNodes.Contains(Id) || Node->IsNodeSimulatingPhysics() || MovedFromInitial(Node);
+			if (!bQualifies && Lives(Node->GetInitialParentNode()))
+			{
+				bQualifies = !ParentIdForRoom(Node->GetParentNode()).Equals(ParentIdForRoom(Node->GetInitialParentNode()), ESearchCase::IgnoreCase);
+			}
+			if (bQualifies)
+			{
+				FJsonObject Capture;
+				CaptureXf(Node, Capture);
+				if (Capture.HasField(TEXT("p")))
+				{
+					Xf.Add(Row({Str(Id), Capture.TryGetField(TEXT("p")), Capture.TryGetField(TEXT("r")), Num(1), Capture.TryGetField(TEXT("par")),
+						Capture.TryGetField(TEXT("s"))}));
+				}
+			}
+		}
+		// Visibility rows: not of gadgets, and of parts of gadgets only while worn.
+		const AVornicTransformNode* Gadget = Node;
+		int32 Depth = 0;
+		while (Lives(Gadget) && !Gadget->IsA<AVornicVRMaskNode>() && !Gadget->IsA<AVornicVRHandsNode>() && Depth++ < 256)
+		{
+			Gadget = Gadget->GetParentNode();
+		}
+		if (!Lives(Gadget) || (Gadget != Node && Depth < 256 && GadgetWearer(Gadget)))
+		{
+			Vis.Add(Row({Str(Id), Num(Node->IsVisible(true) ? 1 : 0), Num(0), Num(Node->IsVisible(false) ? 1 : 0), Num(Node->IsViewerVisible() ? 1 : 0)}));
+		}
+		if (AVornicController* Wearer = GadgetWearer(Node))
+		{
+			const int32 Peer = PeerIdOf(Wearer);
+			if (Peer != -1)
+			{
+				const AVornicEquippableNode* Equippable = Cast<AVornicEquippableNode>(Node);
+				Gear.Add(Row({Str(Id), Num(Peer), Num(Equippable && Equippable->bHideFromOtherPlayers ? 1 : 0)}));
+			}
+		}
+		if (Node->GetGlowing() && !RoomGlows.Contains(Id))
+		{
+			double Left = 0.0;
+			const FTimerHandle* Timer = GlowTimers.Find(NodeGuid(Node));
+			const UWorld* World = GetWorld();
+			if (Timer && World && World->GetTimerManager().IsTimerActive(*Timer))
+			{
+				const double Remaining = World->GetTimerManager().GetTimerRemaining(*Timer);
+				Left = Remaining > 0.0 ? FMath::Max(0.05, FMath::FloorToDouble(Remaining * 100.0 + 0.5) / 100.0) : 0.0;
+			}
+			ChainGlow.Add(Row({Str(Id), Num(1), Num(Left), Num(0)}));
+		}
+	});
+	for (const FString& Id : RoomGlows)
+	{
+		const AVornicTransformNode* Node = FindNode(Id);
+		if (Node && Node->GetGlowing())
+		{
+			Glow.Add(Str(Id));
+		}
+	}
+	for (const TPair<FString, bool>& Flag : GrabbableFlags)
+	{
+		if (FindNode(Flag.Key))
+		{
+			Grabon.Add(Row({Str(Flag.Key), Num(Flag.Value ? 1 : 0)}));
+		}
+	}
+	State.SetArrayField(TEXT("xf"), Xf);
+	State.SetArrayField(TEXT("vis"), Vis);
+	State.SetArrayField(TEXT("gear"), Gear);
+	State.SetArrayField(TEXT("glow"), Glow);
+	State.SetArrayField(TEXT("cglow"), ChainGlow);
+	State.SetNumberField(TEXT("cglowAll"), 1);
+	State.SetArrayField(TEXT("grabon"), Grabon);
+	State.SetArrayField(TEXT("vids"), VideoRows());
+}
+
+TSharedRef<FJsonObject> UVornicCollabSceneSession::OrderSnapshot(const FJsonObject& State)
+{
+	const TSharedRef<FJsonObject> Ordered = MakeShared<FJsonObject>();
+	for (const TCHAR* Key : SnapshotKeys)
+	{
+		if (const TSharedPtr<FJsonValue> Value = State.TryGetField(Key))
+		{
+			Ordered->SetField(Key, Value);
+		}
+		else if (FCString::Strcmp(Key, TEXT("clk")) != 0)
+		{
+			Ordered->SetArrayField(Key, TArray<TSharedPtr<FJsonValue>>());
+		}
+	}
+	// Keys of other writers stay, after the fixed ones.
+	for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : State.Values)
+	{
+		if (!Ordered->HasField(Field.Key))
+		{
+			Ordered->SetField(Field.Key, Field.Value);
+		}
+	}
+	return Ordered;
+}
+
+void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
+{
+	TGuardValue<int32> Depth(RemoteApplyDepth, RemoteApplyDepth + 1);
+	if (const TArray<TSharedPtr<FJsonValue>>* Vis = Rows(State, TEXT("vis")))
+	{
+		ApplyVisRows(*Vis);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Glow = Rows(State, TEXT("glow")))
+	{
+		for (const TSharedPtr<FJsonValue>& Value : *Glow)
+		{
+			FString Id;
+			AVornicTransformNode* Node = Value.IsValid() && Value->TryGetString(Id) ? FindNode(VornicCollab::NormGuid(Id)) : nullptr;
+			if (Lives(Node))
+			{
+				Node->SetNodeGlowState(true);
+				RoomGlows.Add(VornicCollab::NormGuid(Id));
+			}
+		}
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* ChainGlow = Rows(State, TEXT("cglow")))
+	{
+		ApplyChainGlowRows(*ChainGlow);
+	}
+	if (const TArray<TSharedPtr<FJsonValue>>* Grabon = Rows(State, TEXT("grabon")))
+	{
+		ApplyGrabonRows(*Grabon);
+	}
+	if (State.HasTypedField<EJson::Array>(TEXT("vids")))
+	{
+		const TSharedRef<FJsonObject> Sync = MakeShared<FJsonObject>();
+		Sync->SetField(TEXT("v"), State.TryGetField(TEXT("vids")));
+		ApplyVideoSync(Sync, FPlatformTime::Seconds());
+	}
+}
+
+void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>>& VisRows)
+{
+	for (const TSharedPtr<FJsonValue>& Value : VisRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (!Lives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+		{
+			continue;
+		}
+		if (C->Num() >= 5)
+		{
+			const bool bViewer = On((*C)[4]);
+			if (bViewer != Node->IsViewerVisible())
+			{
+				Node->SetViewerVisibility(bViewer, false, true);
+			}
+			const bool bOwn = On((*C)[3]);
+			if (bOwn != Node->IsVisible(false))
+			{
+				Node->SetVisibility(bOwn, false);
+			}
+		}
+		else if (On((*C)[1]) != Node->IsVisible(true))
+		{
+			Node->SetVisibility(On((*C)[1]), false);
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyGrabonRows(const TArray<TSharedPtr<FJsonValue>>& GrabRows)
+{
+	for (const TSharedPtr<FJsonValue>& Value : GrabRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (Lives(Node))
+		{
+			ApplyGrabbable(Node, On((*C)[1]));
+			GrabbableFlags.Add(Id, On((*C)[1]));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJsonValue>>& GlowRows)
+{
+	for (const TSharedPtr<FJsonValue>& Value : GlowRows)
+	{
+		FString Id;
+		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
+		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
+		if (Lives(Node) && On((*C)[1]) != Node->GetGlowing())
+		{
+			Node->SetNodeGlowState(On((*C)[1]));
+		}
+	}
+}
+
+void UVornicCollabSceneSession::ApplyXfRows(const TArray<TSharedPtr<FJsonValue>>& XfRows)
+{
+	static const TCHAR* const Fields[] = {TEXT("guid"), TEXT("p"), TEXT("r"), TEXT("rq"), TEXT("par"), TEXT("s")};
+	for (const TSharedPtr<FJsonValue>& Value : XfRows)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* C = nullptr;
+		if (!Value.IsValid() || !Value->TryGetArray(C) || !C || C->Num() < 2)
+		{
+			continue;
+		}
+		const TSharedRef<FJsonObject> Record = MakeShared<FJsonObject>();
+		for (int32 Index = 0; Index < C->Num() && Index < static_cast<int32>(UE_ARRAY_COUNT(Fields)); ++Index)
+		{
+			if ((*C)[Index].IsValid())
+			{
+				Record->SetField(Fields[Index], (*C)[Index]);
+			}
+		}
+		// A worn mask follows its wearer.
+		FString Id;
+		if (Record->TryGetStringField(TEXT("guid"), Id) && FindNode(Id) && FindNode(Id)->IsA<AVornicVRMaskNode>())
+		{
+			continue;
+		}
+		ApplyXf(Record, true);
+	}
+}

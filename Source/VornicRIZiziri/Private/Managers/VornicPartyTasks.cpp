@@ -1,0 +1,396 @@
+#include "Managers/VornicPartyTasks.h"
+
+#include "Dom/JsonObject.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "Interfaces/OnlinePartyInterface.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicPartyManager.h"
+#include "Managers/VornicUIManager.h"
+#include "OnlinePartyVornicTypes.h"
+#include "Package/VRPackageMetaData.h"
+#include "Rest/VornicRestAPI.h"
+#include "Rest/VornicRestCommands.h"
+#include "Rest/VornicRestManager.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicPartyTasks, Log, All);
+
+// ---- Travel and back to the portal ----
+
+FVornicMapLoadTask::FVornicMapLoadTask(UWorld* InWorld) : World(InWorld)
+{
+}
+
+FVornicMapLoadTask::~FVornicMapLoadTask()
+{
+	if (MapLoadHandle.IsValid())
+	{
+		FCoreUObjectDelegates::PostLoadMapWithWorld.Remove(MapLoadHandle);
+	}
+}
+
+void FVornicMapLoadTask::BindMapLoad()
+{
+	MapLoadHandle = FCoreUObjectDelegates::PostLoadMapWithWorld.AddRaw(this, &FVornicMapLoadTask::OnPostLoadMapWithWorld);
+}
+
+void FVornicMapLoadTask::OnPostLoadMapWithWorld(UWorld* /*Loaded*/)
+{
+	// Whichever map was loaded: the next level is there.
+	Complete(true);
+}
+
+void FVornicClientTravelTask::Initialize()
+{
+	UWorld* Target = World.Get();
+	APlayerController* Controller = Target ? Target->GetFirstPlayerController() : nullptr;
+	BindMapLoad();
+	if (Controller != nullptr && !Controller->IsActorBeingDestroyed())
+	{
+		Controller->ClientTravel(Url, TRAVEL_Absolute, false, FGuid());
+	}
+}
+
+void FVornicBackToPortalTask::Initialize()
+{
+	UWorld* Target = World.Get();
+	UGameInstance* GameInstance = Target ? Target->GetGameInstance() : nullptr;
+	if (GameInstance == nullptr)
+	{
+		// No level to leave: nothing will load, and the queue must go on.
+		Complete(true);
+		return;
+	}
+	BindMapLoad();
+	GameInstance->ReturnToMainMenu();
+}
+
+// ---- Join party ----
+
+FVornicJoinPartyTask::FVornicJoinPartyTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
+	TSharedPtr<const FUniqueNetId> InLocalUserId, FString InLobbyGuid)
+	: FVornicAnchoredTask(VornicJoinPartyTimeoutSeconds), Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)),
+	  LobbyGuid(MoveTemp(InLobbyGuid))
+{
+}
+
+void FVornicJoinPartyTask::Tick()
+{
+	if (bIsStarted)
+	{
+		CheckTimeout();
+		return;
+	}
+	TSharedPtr<FJsonObject> Json = MakeShared<FJsonObject>();
+	Json->SetStringField(TEXT("lobby_guid"), LobbyGuid);
+	FString Text;
+	TSharedPtr<const IOnlinePartyJoinInfo> JoinInfo;
+	if (Parties.IsValid() && LocalUserId.IsValid() && FVornicRestAPI::JSONToString(Json, Text, true))
+	{
+		JoinInfo = Parties->MakeJoinInfoFromJson(Text);
+	}
+	bIsStarted.AtomicSet(true);
+	if (!JoinInfo.IsValid())
+	{
+		Anchor->Complete(false, TEXT("The join request cannot be built"));
+		return;
+	}
+	StartClock();
+	Parties->JoinParty(*LocalUserId, *JoinInfo, FOnJoinPartyComplete::CreateLambda(
+		[TaskAnchor = Anchor, this](const FUniqueNetId&, const FOnlinePartyId& Joined, const EJoinPartyCompletionResult JoinResult, const int32)
+	{
+		// Only while the task lives and waits: the anchor's lock guards this task's fields.
+		TaskAnchor->Run([&](FVornicAsyncTask&)
+		{
+			Result = static_cast<int8>(JoinResult);
+			JoinedPartyId = MakeShared<const FOnlinePartyIdVornic>(Joined.ToString());
+			Complete(JoinResult == EJoinPartyCompletionResult::Succeeded);
+		});
+	}));
+}
+
+void FVornicJoinPartyTask::Finalize()
+{
+	UVornicPartyManager* Party = Manager.Get();
+	if (Party == nullptr)
+	{
+		return;
+	}
+	Party->PartyId.Reset();
+	if (JoinedPartyId.IsValid() && JoinedPartyId->IsValid())
+	{
+		Party->PartyId = JoinedPartyId;
+	}
+	if (Party->PartyId.IsValid() && WasSuccessful())
+	{
+		if (const TSharedPtr<FOnlinePartyVornic> Joined = Party->GetMyPartyVornic())
+		{
+			Party->HostId = Joined->LeaderId;
+			Party->CurrentVRPackageGUID = Joined->GetCurrentVRPackageGUID();
+			return;
+		}
+	}
+	Party->Reset();
+	bWasSuccessful.AtomicSet(false);
+}
+
+void FVornicJoinPartyTask::TriggerDelegates()
+{
+	if (UVornicPartyManager* Party = Manager.Get())
+	{
+		Party->JoinPartyEvent.Broadcast(WasSuccessful(), Result);
+	}
+}
+
+// ---- Allocate a game server ----
+
+FVornicAllocateDedicatedServerTask::FVornicAllocateDedicatedServerTask(UVornicPartyManager* InManager)
+	: FVornicAnchoredTask(VornicAllocateServerTimeoutSeconds), Manager(InManager)
+{
+}
+
+void FVornicAllocateDedicatedServerTask::Initialize()
+{
+	const UVornicPartyManager* Party = Manager.Get();
+	if (Party == nullptr || !Party->PartyId.IsValid())
+	{
+		Anchor->Complete(false, TEXT("No party"));
+		return;
+	}
+	TSharedPtr<FAllocateLobbyGameServerCommand> Command = MakeShared<FAllocateLobbyGameServerCommand>();
+	Command->lobby_guid = Party->PartyId->ToString();
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor](const FString&) { TaskAnchor->Complete(true); });
+	Command->OnFailure.BindLambda([TaskAnchor = Anchor](const FString& Error) { TaskAnchor->Complete(false, Error); });
+	StartClock();
+	FVornicRestManager::Get().AllocateLobbyGameServer(Command);
+}
+
+void FVornicAllocateDedicatedServerTask::Finalize()
+{
+	UVornicPartyManager* Party = Manager.Get();
+	if (WasSuccessful() || Party == nullptr)
+	{
+		return;
+	}
+	UE_LOG(LogVornicPartyTasks, Warning, TEXT("No game server was allocated: %s"), *ErrorMessage);
+	Party->CurrentVRPackageGUID.Empty();
+	Party->CurrentVRPackage.Reset();
+	Party->GameSessionEvent.Broadcast(true);
+	if (UVornicUIManager* UI = Party->GetUIManager())
+	{
+		UI->ShowMessage(TEXT("AllocationError"), TEXT("TryAgain"), FMessageCallbacks(), false, TEXT("Close"), TEXT("Cancel"));
+	}
+}
+
+// ---- End the game session, leave old lobbies ----
+
+void FVornicEndPartyGameSessionTask::Tick()
+{
+	if (bIsStarted.AtomicSet(true))
+	{
+		return;
+	}
+	TSharedPtr<FLobbyGameSessionCommand> Command = MakeShared<FLobbyGameSessionCommand>();
+	Command->lobby_guid = LobbyGuid;
+	Command->game_session_guid = GameSessionGuid;
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor](const FString&) { TaskAnchor->Complete(true); });
+	Command->OnFailure.BindLambda([TaskAnchor = Anchor](const FString& Error) { TaskAnchor->Complete(false, Error); });
+	FVornicRestManager::Get().EndLobbyGameSession(Command);
+}
+
+void FVornicForceLeaveOldLobbiesTask::Tick()
+{
+	if (bIsStarted.AtomicSet(true))
+	{
+		return;
+	}
+	TSharedPtr<FForceLeaveOldLobbiesCommand> Command = MakeShared<FForceLeaveOldLobbiesCommand>();
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor](const FString&) { TaskAnchor->Complete(true); });
+	Command->OnFailure.BindLambda([TaskAnchor = Anchor](const FString& Error) { TaskAnchor->Complete(false, Error); });
+	FVornicRestManager::Get().ForceLeaveOldLobbies(Command);
+}
+
+FString FVornicForceLeaveOldLobbiesTask::ToString() const
+{
+	return FString(TEXT("FVornicForceLeaveOldLobbiesTask ")) + (IsDone() && WasSuccessful() ? FString(TEXT("Success")) : ErrorMessage);
+}
+
+// ---- The party's package ----
+
+FVornicSetVRPackageGUIDTask::FVornicSetVRPackageGUIDTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
+	TSharedPtr<const FUniqueNetId> InLocalUserId, FString InPackageGuid)
+	: Manager(InManager), Parties(MoveTemp(InParties)), LocalUserId(MoveTemp(InLocalUserId)), PackageGuid(MoveTemp(InPackageGuid))
+{
+}
+
+void FVornicSetVRPackageGUIDTask::Initialize()
+{
+	const UVornicPartyManager* Party = Manager.Get();
+	if (Party == nullptr || !Party->PartyId.IsValid() || !Parties.IsValid() || !LocalUserId.IsValid())
+	{
+		Complete(false, TEXT("No party"));
+		return;
+	}
+	FOnlinePartyData Data;
+	Data.SetAttribute(TEXT("vrpackage_guid"), FVariantData(PackageGuid));
+	const bool bSent = Parties->UpdatePartyData(*LocalUserId, *Party->PartyId, FName(TEXT("vrpackage_guid")), Data);
+	Complete(bSent, bSent ? FString() : FString(TEXT("The package cannot be published")));
+}
+
+void FVornicSetVRPackageGUIDTask::Finalize()
+{
+	UVornicPartyManager* Party = Manager.Get();
+	if (Party == nullptr || !WasSuccessful() || !Party->AmIHost())
+	{
+		return;
+	}
+	Party->CurrentVRPackageGUID = PackageGuid;
+	Party->QueuePackageTasks();
+}
+
+FOnlineAsyncTaskVornicOnNewVRPackage::FOnlineAsyncTaskVornicOnNewVRPackage(UVornicPartyManager* InManager) : Manager(InManager)
+{
+}
+
+void FOnlineAsyncTaskVornicOnNewVRPackage::Initialize()
+{
+	const UVornicPartyManager* Party = Manager.Get();
+	PackageGuid = Party ? Party->CurrentVRPackageGUID : FString();
+	Found = FVornicAddNewVRPackgeTask::FindLocalPackage(PackageGuid);
+}
+
+void FOnlineAsyncTaskVornicOnNewVRPackage::Tick()
+{
+	if (PackageGuid.IsEmpty() || Found.IsValid())
+	{
+		Anchor->Complete(Found.IsValid(), Found.IsValid() ? FString() : FString(TEXT("No package")));
+		return;
+	}
+	if (bIsStarted.AtomicSet(true))
+	{
+		return;
+	}
+	TSharedPtr<FGetContentCommand> Command = MakeShared<FGetContentCommand>();
+	Command->ContentGuid = PackageGuid;
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor, this](TSharedPtr<FVRPackageMetaData> Record)
+	{
+		TaskAnchor->Run([&](FVornicAsyncTask&)
+		{
+			if (Record.IsValid())
+			{
+				// Kept in the settings database too, where the package download looks for it.
+				FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+				if (Database != nullptr && Database->IsDBInitialized())
+				{
+					Database->AddVRItem(Record, false);
+				}
+			}
+			Found = Record;
+			Complete(Record.IsValid(), Record.IsValid() ? FString() : FString(TEXT("No package record")));
+		});
+	});
+	Command->OnFailure.BindLambda([TaskAnchor = Anchor](const FString& Error) { TaskAnchor->Complete(false, Error); });
+	FVornicRestManager::Get().GetContent(Command);
+}
+
+void FOnlineAsyncTaskVornicOnNewVRPackage::Finalize()
+{
+	UVornicPartyManager* Party = Manager.Get();
+	// A package that changed again meanwhile keeps its own metadata task.
+	if (Party != nullptr && WasSuccessful() && UVornicPartyManager::SameText(Party->CurrentVRPackageGUID, PackageGuid))
+	{
+		Party->CurrentVRPackage = Found;
+	}
+}
+
+void FOnlineAsyncTaskVornicOnNewVRPackage::TriggerDelegates()
+{
+	if (UVornicPartyManager* Party = Manager.Get())
+	{
+		Party->VRPackageReadyEvent.Broadcast(WasSuccessful());
+	}
+}
+
+FOnlineAsyncTaskVornicDownloadVRPackage::FOnlineAsyncTaskVornicDownloadVRPackage(UVornicPartyManager* InManager)
+{
+	if (InManager == nullptr)
+	{
+		return;
+	}
+	const TSharedPtr<FOnlinePartyVornic> Party = InManager->GetMyPartyVornic();
+	const FString Lobby = InManager->PartyId.IsValid() ? InManager->PartyId->ToString() : FString();
+	const FString Session = Party.IsValid() && Party->CurrentGameSessionId.IsValid() ? Party->CurrentGameSessionId->ToString() : FString();
+	Download = new FVornicServerDownloadVRPackgeTask(InManager->CurrentVRPackageGUID, Lobby, Session);
+}
+
+FOnlineAsyncTaskVornicDownloadVRPackage::~FOnlineAsyncTaskVornicDownloadVRPackage()
+{
+	delete Download;
+}
+
+void FOnlineAsyncTaskVornicDownloadVRPackage::Initialize()
+{
+	if (Download == nullptr)
+	{
+		Complete(false, TEXT("No party"));
+		return;
+	}
+	Download->Initialize();
+}
+
+void FOnlineAsyncTaskVornicDownloadVRPackage::Tick()
+{
+	if (Download == nullptr || bIsComplete)
+	{
+		return;
+	}
+	Download->Tick();
+	if (Download->IsDone())
+	{
+		Complete(Download->WasSuccessful(), Download->ErrorMessage);
+	}
+}
+
+// ---- Scheduled session ----
+
+FVornicGetScheduledSessionTask::FVornicGetScheduledSessionTask(UVornicPartyManager* InManager, FString InSessionGuid)
+	: Manager(InManager), SessionGuid(MoveTemp(InSessionGuid))
+{
+}
+
+void FVornicGetScheduledSessionTask::Initialize()
+{
+	TSharedPtr<FGetScheduledSessionCommand> Command = MakeShared<FGetScheduledSessionCommand>();
+	Command->scheduled_session_guid = SessionGuid;
+	Command->OnSuccess.BindLambda([TaskAnchor = Anchor, this](FScheduledSessionData Data)
+	{
+		TaskAnchor->Run([&](FVornicAsyncTask&)
+		{
+			Fetched = MakeShared<FScheduledSessionData>(MoveTemp(Data));
+			Complete(true);
+		});
+	});
+	Command->OnFailure.BindLambda([TaskAnchor = Anchor](const FString& Error) { TaskAnchor->Complete(false, Error); });
+	FVornicRestManager::Get().GetScheduledSessionStatus(Command);
+}
+
+void FVornicGetScheduledSessionTask::Finalize()
+{
+	UVornicPartyManager* Party = Manager.Get();
+	if (Party == nullptr)
+	{
+		return;
+	}
+	// A failed fetch counts as no session: the decision never runs on an earlier session's data.
+	if (WasSuccessful() && Fetched.IsValid())
+	{
+		Party->ScheduledSession = *Fetched;
+	}
+	else
+	{
+		UE_LOG(LogVornicPartyTasks, Log, TEXT("The scheduled session was not fetched: %s"), *ErrorMessage);
+		Party->ScheduledSession.Reset();
+	}
+}

@@ -1,0 +1,65 @@
+// The common frame of the portal's simpler dialogs and drawers: a dimmed backdrop (a press on it
+// closes the dialog when the base widget allows it), a card with a title and a close button, and a
+// content column that each dialog fills. Built collapsed; opened and closed by visibility.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "VornicNewPortalDesktopDialog.generated.h"
+
+class UBorder;
+class UButton;
+class USizeBox;
+class UTextBlock;
+class UVerticalBox;
+
+DECLARE_MULTICAST_DELEGATE(FVornicDialogEvent);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopDialog : public UVornicNewPortalWidget
+{
+	GENERATED_BODY()
+
+public:
+	// Shows the dialog (building it first when needed).
+	void OpenDialog();
+	virtual void Close();
+	bool IsOpen() const { return GetVisibility() != ESlateVisibility::Collapsed && GetVisibility() != ESlateVisibility::Hidden; }
+	void Toggle();
+	FString GetTitle() const;
+
+	// Raised when an open dialog closes.
+	FVornicDialogEvent OnClosed;
+
+	UPROPERTY(Transient)
+	UBorder* BackdropBorder = nullptr;
+	UPROPERTY(Transient)
+	UBorder* DialogFrame = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* ContentBox = nullptr;
+
+protected:
+	void BuildLayout() override final;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	// The dialog's own rows, added to ContentBox.
+	virtual void BuildContent() {}
+	// Title, card width and where the card sits (a drawer docks right, a popover top right).
+	virtual FString DialogTitle() const { return FString(); }
+	virtual float DialogWidth() const { return 480.f; }
+	virtual bool IsDrawer() const { return false; }
+	virtual bool IsPopover() const { return false; }
+	void SetTitle(const FString& Title);
+	// A row of a label and a value text in ContentBox.
+	UTextBlock* AddLine(const FString& Text, float Size, const FLinearColor& Color, const FName& Typeface = TEXT("Regular"), const TCHAR* Name = nullptr);
+	// A full-width button in ContentBox.
+	UButton* AddButton(const TCHAR* Name, const FString& Label, bool bPrimary);
+
+private:
+	UFUNCTION()
+	void HandleCloseClicked();
+
+	UPROPERTY(Transient)
+	UTextBlock* TitleText = nullptr;
+	UPROPERTY(Transient)
+	USizeBox* CardBox = nullptr;
+};

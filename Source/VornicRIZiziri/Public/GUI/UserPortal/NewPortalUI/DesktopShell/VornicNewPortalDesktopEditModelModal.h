@@ -1,0 +1,45 @@
+// The add and edit dialog of a model or catalog: name, description, picture and catalogs.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "Templates/Function.h"
+#include "VornicNewPortalDesktopEditModelModal.generated.h"
+
+class UTextBlock;
+class UTexture2D;
+class UVerticalBox;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicEditResult, const FVornicNewPortalModelEditResult&);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicEditEvent, const FString&, const FString&);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopEditModelModal : public UVornicNewPortalDesktopDialog
+{
+	GENERATED_BODY()
+
+public:
+	void OpenInternal() { OpenDialog(); }
+	void RebuildCatalogRows() { ++CatalogRowsBuilt; }
+	void SetPreviewImage(UTexture2D* Texture) { PreviewImage = Texture ? Texture : (Mode == 0 ? DefaultModelThumbnail : DefaultCatalogThumbnail); }
+	FVornicEditResult OnResult;
+	FVornicEditEvent OnEditEvent;
+	FVornicNewPortalItemData Item;
+	// 0 model, 1 catalog, 2 new catalog.
+	uint8 Mode = 0;
+	bool bFlag = false;
+	TArray<FVornicNewPortalItemData> Catalogs;
+	TArray<FString> TickedCatalogs;
+	TArray<FString> ExcludedCatalogs;
+	UTexture2D* PreviewImage = nullptr;
+	UTexture2D* DefaultModelThumbnail = nullptr;
+	UTexture2D* DefaultCatalogThumbnail = nullptr;
+	int32 CatalogRowsBuilt = 0;
+
+protected:
+	FString DialogTitle() const override;
+	float DialogWidth() const override { return 560.f; }
+
+private:
+};

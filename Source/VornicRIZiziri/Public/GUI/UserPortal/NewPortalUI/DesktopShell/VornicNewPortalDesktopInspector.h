@@ -1,0 +1,109 @@
+// The library's inspector column (the selected item's picture, details, launch buttons and item
+// actions, or the empty state) and its collapsed form, the narrow rail.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "VornicNewPortalDesktopInspector.generated.h"
+
+class UButton;
+class UTextBlock;
+class UVerticalBox;
+class UWidgetSwitcher;
+
+DECLARE_MULTICAST_DELEGATE(FVornicInspectorEvent);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicInspectorItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
+DECLARE_MULTICAST_DELEGATE_FourParams(FVornicInspectorUnshare, const FString&, const FString&, const FString&, bool);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicInspectorVersionSelected, const FVornicNewPortalItemData&, int32);
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspector : public UVornicNewPortalWidget
+{
+	GENERATED_BODY()
+
+public:
+	FVornicInspectorEvent OnCollapsePressed;
+	FVornicInspectorItemAction OnItemAction;
+	FVornicInspectorUnshare OnUnshareRequested;
+	FVornicInspectorVersionSelected OnVersionSelected;
+
+	// Redraws for the held item, or the empty state, when built.
+	void ApplyItem();
+	// The version shown in the version choice.
+	void SetSelectedVersionIndex(int32 Index);
+	int32 GetSelectedVersionIndex() const { return SelectedVersionIndex; }
+	// The user picks a version (raises OnVersionSelected).
+	void ChooseVersion(int32 Index);
+	// The user presses an action of the item (raises OnItemAction when an item is held).
+	void PressAction(EVornicNewPortalItemAction Action);
+
+	FVornicNewPortalItemData Item;
+	bool bHasItem = false;
+	// Cleared by the root before it re-applies; set once the held item was drawn.
+	bool bAppliedItem = false;
+	bool bLaunchEnabled = true;
+
+	UPROPERTY(Transient)
+	UButton* DesktopButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* VRButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* CollabButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* CollabIconButton = nullptr;
+
+protected:
+	void BuildLayout() override;
+
+private:
+	UButton* MakeActionButton(UPanelWidget* Parent, const TCHAR* Name, const FName& Glyph, const FString& Label, EVornicNewPortalItemAction Action,
+		bool bPrimary);
+	UFUNCTION()
+	void HandleCollapseClicked();
+
+	UPROPERTY(Transient)
+	UWidgetSwitcher* Pages = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* NameText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* AuthorText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* MetaText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* DescriptionText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* VersionText = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* SharedText = nullptr;
+	int32 SelectedVersionIndex = 0;
+};
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalDesktopInspectorRail : public UVornicNewPortalWidget
+{
+	GENERATED_BODY()
+
+public:
+	FVornicInspectorEvent OnExpandPressed;
+	FVornicInspectorItemAction OnItemAction;
+
+	void ApplyItem();
+	void PressAction(EVornicNewPortalItemAction Action);
+
+	FVornicNewPortalItemData Item;
+	bool bHasItem = false;
+	bool bAppliedItem = false;
+	bool bLaunchEnabled = true;
+
+	TArray<UButton*> LaunchButtons;
+	UPROPERTY(Transient)
+	UButton* CollabLaunchButton = nullptr;
+
+protected:
+	void BuildLayout() override;
+
+private:
+	UFUNCTION()
+	void HandleExpandClicked();
+};

@@ -1,0 +1,19 @@
+// The desktop portal's preview: "Vornic.NewPortalUI" shows (or, run again, removes) a desktop root
+// filled with offline demo data over whatever is on screen.
+#pragma once
+
+#include "CoreMinimal.h"
+
+class UVornicNewPortalDesktopRoot;
+class UWorld;
+
+namespace VornicNewPortalPreview
+{
+	// Replaces the shown preview by a new one (nothing without a world or a player controller); with
+	// bOpenSettings the settings open on the user-interface page, else the updates and news.
+	VORNICRIZIZIRI_API UVornicNewPortalDesktopRoot* SpawnNewPortalPreview(UWorld* World, bool bOpenSettings);
+	// The shown preview, or null.
+	VORNICRIZIZIRI_API UVornicNewPortalDesktopRoot* GetNewPortalPreview();
+	// The console command's work: removes a shown preview, else spawns one.
+	VORNICRIZIZIRI_API void ToggleNewPortalPreview(UWorld* World);
+}

@@ -1,0 +1,245 @@
+// The records and enumerations the desktop portal's root, its shell and its screens exchange:
+// library items and tabs, people, notifications, collaboration, settings and updates data.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Math/Color.h"
+
+class UTexture2D;
+
+enum class EVornicNewPortalTab : uint8
+{
+	MyModels = 0,
+	SharedWithMe = 1,
+	VornicModels = 2,
+};
+
+enum class EVornicNewPortalViewMode : uint8
+{
+	Grid = 0,
+	List = 1,
+};
+
+enum class EVornicNewPortalItemKind : uint8
+{
+	Model = 0,
+	Catalog = 1,
+	Tutorial = 2,
+};
+
+enum class EVornicNewPortalSyncState : uint8
+{
+	Synced = 0,
+	CloudOnly = 1,
+	LocalOnly = 2,
+};
+
+enum class EVornicNewPortalItemAction : uint8
+{
+	Open = 0,
+	LaunchDesktop = 1,
+	LaunchVR = 2,
+	Collaborate = 3,
+	Share = 4,
+	Edit = 5,
+	Upload = 6,
+	Export = 7,
+	Delete = 8,
+	ToggleOffline = 9,
+	ToggleFavorite = 10,
+};
+
+enum class EVornicNewPortalShareMode : uint8
+{
+	Share = 0,
+	Invite = 1,
+	NewMessage = 2,
+};
+
+// Sort codes 0..5 and grouping codes 0..2 of the library.
+namespace VornicNewPortalSort
+{
+	inline constexpr int32 MaxSortOrder = 5;
+	inline constexpr int32 MaxGrouping = 2;
+}
+
+// One library item (a model, a catalog or a tutorial).
+struct FVornicNewPortalItemData
+{
+	// Empty means no item.
+	FString Guid;
+	FString Name;
+	FString Author;
+	FString SharedFrom;
+	FString MetaLine;
+	FString Modified;
+	int64 ModifiedTicks = 0;
+	FString Description;
+	TArray<FString> Tags;
+	TArray<FString> SharedWith;
+	TArray<FString> SharedWithGuids;
+	TArray<bool> SharedWithIsGroup;
+	EVornicNewPortalItemKind Kind = EVornicNewPortalItemKind::Model;
+	EVornicNewPortalSyncState SyncState = EVornicNewPortalSyncState::Synced;
+	bool bIsVideo = false;
+	bool bIs360 = false;
+	bool bIsFavorite = false;
+	bool bHasVersions = false;
+	TArray<FString> VersionNames;
+	TArray<FString> VersionGuids;
+	TArray<uint8> VersionSyncStates;
+	bool bOfflineEnabled = false;
+	bool bOfflineAvailable = false;
+	bool bIsCollabLive = false;
+	bool bIsOwned = true;
+	bool bIsLessonContent = false;
+	bool bHasAttempts = false;
+	int32 RemainingAttempts = -1;
+	UTexture2D* Thumbnail = nullptr;
+	FString ImageID;
+
+	bool IsCatalog() const { return Kind == EVornicNewPortalItemKind::Catalog; }
+};
+
+struct FVornicNewPortalOrgTab
+{
+	FString Id;
+	FString Label;
+};
+
+enum class EVornicNewPortalNotificationKind : uint8
+{
+	Shared = 0,
+	Invite = 1,
+	Sync = 2,
+	Account = 3,
+};
+
+struct FVornicNewPortalNotification
+{
+	FString Id;
+	FString Message;
+	FString TimeText;
+	EVornicNewPortalNotificationKind Kind = EVornicNewPortalNotificationKind::Shared;
+	bool bUnread = false;
+};
+
+struct FVornicNewPortalContact
+{
+	FString Name;
+	FString Subtitle;
+	bool bOnline = false;
+	bool bBlocked = false;
+	int32 Count = 0;
+};
+
+struct FVornicNewPortalGroup
+{
+	FString Name;
+	int32 MemberCount = 0;
+	TArray<FString> MemberNames;
+};
+
+struct FVornicNewPortalConversation
+{
+	FString Name;
+	FString LastMessage;
+	FString TimeText;
+	bool bFlag = false;
+	int32 Count = 0;
+};
+
+struct FVornicNewPortalChatMessage
+{
+	FString Text;
+	bool bFromMe = false;
+	// Zero when the message carries no time; TimeText is shown instead.
+	FDateTime Time;
+	FString TimeText;
+};
+
+struct FVornicNewPortalCollabParticipant
+{
+	FString Name;
+	FString Status;
+	bool bFlag = false;
+	FLinearColor Color = FLinearColor::White;
+};
+
+struct FVornicNewPortalNewContact
+{
+	FString Email;
+	FString Group;
+};
+
+struct FVornicNewPortalKeyValue
+{
+	FString Key;
+	FString Value;
+};
+
+struct FVornicNewPortalPairedDevice
+{
+	FString Name;
+	FString TypeLabel;
+	bool bFlag = false;
+};
+
+struct FVornicNewPortalAvatarOption
+{
+	FString Id;
+	FString Name;
+	UTexture2D* Image = nullptr;
+};
+
+struct FVornicNewPortalLanguageOption
+{
+	FString Code;
+	FString Name;
+};
+
+struct FVornicNewPortalAudioDevice
+{
+	FString Id;
+	FString Name;
+};
+
+struct FVornicNewPortalUpdateItem
+{
+	// An article rather than a release.
+	bool bArticle = false;
+	FString Title;
+	FString Date;
+	FString Description;
+};
+
+struct FVornicNewPortalUpdateChangelog
+{
+	FString Version;
+	FString SecondVersion;
+	FString Date;
+	TArray<FString> Fixes;
+	TArray<FString> NewFeatures;
+};
+
+struct FVornicNewPortalGeneralSettings
+{
+	bool bQuickActions = true;
+	bool bLightMode = false;
+	float FontScale = 1.f;
+	FString Language;
+	FString Microphone;
+};
+
+struct FVornicNewPortalModelEditResult
+{
+	FVornicNewPortalItemData Item;
+	TArray<FString> CatalogGuids;
+	bool bIsNew = false;
+};
+
+// Library guids and cache keys compare without regard to letter case.
+inline bool VornicNewPortalSameGuid(const FString& A, const FString& B)
+{
+	return A.Equals(B, ESearchCase::IgnoreCase);
+}

@@ -1,0 +1,185 @@
+// The party's tasks on the portal task queue: travel into a game server and back to the portal,
+// joining a lobby's party, the game-server allocation, the end of a lobby game session, the forced
+// leave of old lobbies, the party package and its metadata and download.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Managers/VornicServerTasks.h"
+#include "UObject/WeakObjectPtr.h"
+
+class FUniqueNetId;
+class FOnlinePartyId;
+class IOnlinePartySystem;
+class UVornicPartyManager;
+class UWorld;
+
+// How long a join waits for the party interface, and an allocation for the web service.
+inline constexpr double VornicJoinPartyTimeoutSeconds = 30.0;
+inline constexpr double VornicAllocateServerTimeoutSeconds = 60.0;
+
+// Binds to the next map load; the task is done once any map has loaded.
+class VORNICRIZIZIRI_API FVornicMapLoadTask : public FVornicAsyncTask
+{
+public:
+	~FVornicMapLoadTask() override;
+
+protected:
+	explicit FVornicMapLoadTask(UWorld* InWorld);
+	void BindMapLoad();
+	void OnPostLoadMapWithWorld(UWorld* Loaded);
+
+	TWeakObjectPtr<UWorld> World;
+	FDelegateHandle MapLoadHandle;
+};
+
+// Makes the world's first player controller travel to the URL; done with the next map load.
+class VORNICRIZIZIRI_API FVornicClientTravelTask : public FVornicMapLoadTask
+{
+public:
+	FVornicClientTravelTask(UWorld* InWorld, FString InUrl) : FVornicMapLoadTask(InWorld), Url(MoveTemp(InUrl)) {}
+	void Initialize() override;
+	FString ToString() const override { return FString(); }
+	const FString& GetUrl() const { return Url; }
+
+private:
+	FString Url;
+};
+
+// Returns the game instance to the portal level; done with the next map load.
+class VORNICRIZIZIRI_API FVornicBackToPortalTask : public FVornicMapLoadTask
+{
+public:
+	FVornicBackToPortalTask(UWorld* InWorld, FString InText) : FVornicMapLoadTask(InWorld), Text(MoveTemp(InText)) {}
+	void Initialize() override;
+	FString ToString() const override { return TEXT("FVornicBackToPortalTask"); }
+
+private:
+	FString Text;
+};
+
+// Joins the party of a lobby through the party interface; records the party in the manager and
+// tells the manager's join event.
+class VORNICRIZIZIRI_API FVornicJoinPartyTask : public FVornicAnchoredTask
+{
+public:
+	FVornicJoinPartyTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
+		TSharedPtr<const FUniqueNetId> InLocalUserId, FString InLobbyGuid);
+	void Tick() override;
+	void Finalize() override;
+	void TriggerDelegates() override;
+	FString ToString() const override { return TEXT("FVornicJoinPartyTask"); }
+
+	int8 GetResult() const { return Result; }
+
+private:
+	TWeakObjectPtr<UVornicPartyManager> Manager;
+	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> Parties;
+	TSharedPtr<const FUniqueNetId> LocalUserId;
+	FString LobbyGuid;
+	TSharedPtr<const FOnlinePartyId> JoinedPartyId;
+	int8 Result = 0;
+};
+
+// Asks the web service for a game server for the manager's party; a failure clears the party's
+// package, tells the game-session event and shows "AllocationError".
+class VORNICRIZIZIRI_API FVornicAllocateDedicatedServerTask : public FVornicAnchoredTask
+{
+public:
+	explicit FVornicAllocateDedicatedServerTask(UVornicPartyManager* InManager);
+	void Initialize() override;
+	void Finalize() override;
+	FString ToString() const override { return TEXT("FVornicAllocateDedicatedServerTask"); }
+
+private:
+	TWeakObjectPtr<UVornicPartyManager> Manager;
+};
+
+// Tells the web service that the lobby's game session ended.
+class VORNICRIZIZIRI_API FVornicEndPartyGameSessionTask : public FVornicAnchoredTask
+{
+public:
+	FVornicEndPartyGameSessionTask(FString InLobbyGuid, FString InGameSessionGuid)
+		: LobbyGuid(MoveTemp(InLobbyGuid)), GameSessionGuid(MoveTemp(InGameSessionGuid))
+	{
+	}
+	void Tick() override;
+	FString ToString() const override { return FString::Printf(TEXT("FVornicEndPartyGameSessionTask: %s "), *ErrorMessage); }
+
+private:
+	FString LobbyGuid;
+	FString GameSessionGuid;
+};
+
+// Makes the web service take the user out of every lobby left open.
+class VORNICRIZIZIRI_API FVornicForceLeaveOldLobbiesTask : public FVornicAnchoredTask
+{
+public:
+	void Tick() override;
+	FString ToString() const override;
+};
+
+// As host, publishes the party's package through the party interface; then the manager takes it
+// and its metadata and download tasks are queued.
+class VORNICRIZIZIRI_API FVornicSetVRPackageGUIDTask : public FVornicAsyncTask
+{
+public:
+	FVornicSetVRPackageGUIDTask(UVornicPartyManager* InManager, TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> InParties,
+		TSharedPtr<const FUniqueNetId> InLocalUserId, FString InPackageGuid);
+	void Initialize() override;
+	void Finalize() override;
+	FString ToString() const override { return TEXT("FVornicSetVRPackageGUIDTask"); }
+
+private:
+	TWeakObjectPtr<UVornicPartyManager> Manager;
+	TSharedPtr<IOnlinePartySystem, ESPMode::ThreadSafe> Parties;
+	TSharedPtr<const FUniqueNetId> LocalUserId;
+	FString PackageGuid;
+};
+
+// Resolves the metadata of the manager's current package (settings database first, else the web
+// service) into the manager, then tells its package-ready event.
+class VORNICRIZIZIRI_API FOnlineAsyncTaskVornicOnNewVRPackage : public FVornicAnchoredTask
+{
+public:
+	explicit FOnlineAsyncTaskVornicOnNewVRPackage(UVornicPartyManager* InManager);
+	void Initialize() override;
+	void Tick() override;
+	void Finalize() override;
+	void TriggerDelegates() override;
+	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicOnNewVRPackage"); }
+
+private:
+	TWeakObjectPtr<UVornicPartyManager> Manager;
+	FString PackageGuid;
+	TSharedPtr<struct FVRPackageMetaData> Found;
+};
+
+// Downloads the manager's current package into the packages folder and reports the progress to the
+// lobby room.
+class VORNICRIZIZIRI_API FOnlineAsyncTaskVornicDownloadVRPackage : public FVornicAsyncTask
+{
+public:
+	explicit FOnlineAsyncTaskVornicDownloadVRPackage(UVornicPartyManager* InManager);
+	~FOnlineAsyncTaskVornicDownloadVRPackage() override;
+	void Initialize() override;
+	void Tick() override;
+	FString ToString() const override { return TEXT("FOnlineAsyncTaskVornicDownloadVRPackage"); }
+
+private:
+	FVornicServerDownloadVRPackgeTask* Download = nullptr;
+};
+
+// Fetches a scheduled session; the manager keeps it, or forgets the one it had when the fetch fails.
+class VORNICRIZIZIRI_API FVornicGetScheduledSessionTask : public FVornicAnchoredTask
+{
+public:
+	FVornicGetScheduledSessionTask(UVornicPartyManager* InManager, FString InSessionGuid);
+	void Initialize() override;
+	void Finalize() override;
+	FString ToString() const override { return TEXT("FVornicGetScheduledSessionStatusTask"); }
+
+private:
+	TWeakObjectPtr<UVornicPartyManager> Manager;
+	FString SessionGuid;
+	TSharedPtr<struct FScheduledSessionData> Fetched;
+};

@@ -1,0 +1,609 @@
+// The content manager's library: its model and folder layout, the first filling, deleting items
+// and versions, starting and downloading packages, adding package files and exporting them.
+#include <gtest/gtest.h>
+
+#include "ContentTestWorld.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "HAL/PlatformTime.h"
+#include "IImageWrapper.h"
+#include "IImageWrapperModule.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicPathsManager.h"
+#include "Managers/VornicVRPackageManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Modules/ModuleManager.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+
+#include <minizip/zip.h>
+#include <sys/stat.h>
+
+using VornicContentTests::FContentWorld;
+
+namespace
+{
+	constexpr int32 Item = int32(EVRModelTypes::e_Package);
+	constexpr int32 Catalog = int32(EVRModelTypes::e_Catalog);
+	constexpr int32 Saved = int32(EModelStatus::eSAVED);
+	constexpr int32 Cloud = int32(EModelStatus::eCLOUD);
+
+	// An archive written entry by entry with minizip, names as given (no checks of ours).
+	FString RawPackage(const FString& Path, const TArray<TPair<FString, FString>>& Entries)
+	{
+		zipFile Zip = zipOpen64(TCHAR_TO_UTF8(*Path), APPEND_STATUS_CREATE);
+		for (const TPair<FString, FString>& Entry : Entries)
+		{
+			const std::string Name = TCHAR_TO_UTF8(*Entry.Key);
+			const std::string Data = TCHAR_TO_UTF8(*Entry.Value);
+			zipOpenNewFileInZip64(Zip, Name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+			zipWriteInFileInZip(Zip, Data.data(), unsigned(Data.size()));
+			zipCloseFileInZip(Zip);
+		}
+		zipClose(Zip, nullptr);
+		return Path;
+	}
+
+	FIntPoint ImageSize(const FString& Path)
+	{
+		TArray<uint8> Bytes;
+		if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+		{
+			return FIntPoint(0, 0);
+		}
+		IImageWrapperModule& Module = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
+		TSharedPtr<IImageWrapper> Jpeg = Module.CreateImageWrapper(EImageFormat::JPEG);
+		if (!Jpeg.IsValid() || !Jpeg->SetCompressed(Bytes.GetData(), Bytes.Num()))
+		{
+			return FIntPoint(-1, -1);
+		}
+		return FIntPoint(int32(Jpeg->GetWidth()), int32(Jpeg->GetHeight()));
+	}
+
+	class ContentLibrary : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { Env = std::make_unique<FContentWorld>(); }
+		void TearDown() override { Env.reset(); }
+
+		// The titles of the message boxes open now.
+		TArray<FString> BoxTitles() const
+		{
+			TArray<FString> Titles;
+			for (const FGuid& Guid : Env->UI()->GetMessageBoxGuids())
+			{
+				Titles.Add(Env->UI()->GetMessageModal(Guid)->GetTitleText());
+			}
+			return Titles;
+		}
+
+		std::unique_ptr<FContentWorld> Env;
+	};
+}
+
+TEST_F(ContentLibrary, FormatDateAndPlainNames)
+{
+	EXPECT_EQ(UVornicContentManager::FormatDate(TEXT("25/12/2023")), TEXT("2023-12-25 00:00:00"));
+	EXPECT_EQ(UVornicContentManager::FormatDate(TEXT("25.12.2023")), TEXT("2023-12-25 00:00:00"));
+	EXPECT_EQ(UVornicContentManager::FormatDate(TEXT("25/12")), TEXT("-12-25 00:00:00"));
+
+	for (const TCHAR* Bad : {TEXT(""), TEXT("."), TEXT(".."), TEXT("../.."), TEXT("a/b"), TEXT("a\\b"), TEXT("a\"b"), TEXT("C:x"), TEXT("a\nb")})
+	{
+		EXPECT_FALSE(UVornicContentManager::IsPlainName(Bad)) << TCHAR_TO_UTF8(Bad);
+		EXPECT_TRUE(UVornicContentManager::GetPackageFolder(Bad).IsEmpty()) << TCHAR_TO_UTF8(Bad);
+		EXPECT_TRUE(UVornicContentManager::GetImagePath(Bad).IsEmpty()) << TCHAR_TO_UTF8(Bad);
+	}
+	const FString Guid = TEXT("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+	EXPECT_TRUE(UVornicContentManager::IsPlainName(Guid));
+	const FString Data = FVornicPathsManager::Get()->GetDataDirectory();
+	EXPECT_EQ(UVornicContentManager::GetPackageFolder(Guid), Data / TEXT("Packages") / Guid);
+	EXPECT_EQ(UVornicContentManager::GetPackageArchivePath(Guid), Data / TEXT("Packages") / Guid + TEXT(".vrpackage"));
+	EXPECT_EQ(UVornicContentManager::GetThumbnailPath(TEXT("img")), Data / TEXT("Thumbs/Thumbnail_img.jpg"));
+	EXPECT_TRUE(UVornicContentManager::IsInsideViewerFolders(UVornicContentManager::GetImagePath(TEXT("img"))));
+	EXPECT_FALSE(UVornicContentManager::IsInsideViewerFolders(Data / TEXT("Packages/../../outside")));
+	EXPECT_FALSE(UVornicContentManager::IsInsideViewerFolders(TEXT("/etc/passwd")));
+	FDeviceData Desktop;
+	Desktop.DeviceCategory = EDeviceCategory::eDesktopComputer;
+	Desktop.Platform = EOSPlatform::eLinux;
+	EXPECT_TRUE(UVornicContentManager::GetDropFolder(Desktop).IsEmpty()) << "a desktop has no drop folder";
+	FDeviceData Phone;
+	Phone.DeviceCategory = EDeviceCategory::eTouchScreen;
+	Phone.Platform = EOSPlatform::eAndroid;
+	EXPECT_EQ(UVornicContentManager::GetDropFolder(Phone), FVornicVRPackageManager::Get().GetDataDirectory());
+
+	UWorld* World = Env->World.Get().GetWorld();
+	EXPECT_NE(Env->Content()->GetLoginManager(), nullptr);
+	World->bIsTearingDown = true;
+	EXPECT_EQ(Env->Content()->GetLoginManager(), nullptr) << "no login manager while the world is torn down";
+	World->bIsTearingDown = false;
+}
+
+TEST_F(ContentLibrary, FirstFillingBroadcastsOnceAndLaterPortalModesDoNothing)
+{
+	UVornicContentManager* Content = Env->Content();
+	int32 CloudChanges = 0;
+	int32 LocalChanges = 0;
+	Content->OnCloudContentChanged.AddLambda([&] { ++CloudChanges; });
+	Content->OnLocalContentChanged.AddLambda([&] { ++LocalChanges; });
+	Content->OnUIModeChanged(EUIMode::ePORTAL);
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->bContentInitialized; }));
+	EXPECT_EQ(CloudChanges, 1);
+	EXPECT_EQ(LocalChanges, 1);
+	Content->OnUIModeChanged(EUIMode::ePORTAL);
+	Content->OnUIModeChanged(EUIMode::eSCENE);
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 1) << "the library is filled once";
+
+	// Signed out, a refresh queues nothing; a failed interactive sign-in drops the seamless scene.
+	Content->RefreshContent(true);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	Content->SeamlessSceneGUID = TEXT("/scenes/a.vrsim");
+	Content->OnVornicLogin(false);
+	EXPECT_TRUE(Content->SeamlessSceneGUID.IsEmpty());
+	Content->RunningPackageGUID = TEXT("P");
+	Content->OnUIModeApplied(EUIMode::ePORTAL);
+	EXPECT_TRUE(Content->RunningPackageGUID.IsEmpty());
+}
+
+TEST_F(ContentLibrary, LocalDeleteRemovesFolderImagesAndRowsWithoutARequest)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Guid = TEXT("LOCAL-1");
+	TSharedPtr<FVRPackageMetaData> Row = Env->AddRow(Guid, Item, Saved, EModelCategory::eUSER, TEXT("img-1"));
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	FFileHelper::SaveStringToFile(TEXT("doc"), *(Folder / TEXT("scene.vrsim")));
+	FFileHelper::SaveStringToFile(TEXT("jpg"), *UVornicContentManager::GetImagePath(TEXT("img-1")));
+	FFileHelper::SaveStringToFile(TEXT("jpg"), *UVornicContentManager::GetThumbnailPath(TEXT("img-1")));
+	// A file named after the GUID in the thumbs folder is not the item's image.
+	FFileHelper::SaveStringToFile(TEXT("jpg"), *UVornicContentManager::GetImagePath(Guid));
+	TArray<FString> Deleted;
+	Content->OnContentDeleted.AddLambda([&](const FString& Which) { Deleted.Add(Which); });
+
+	Content->DeleteContent(Row);
+	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*Folder));
+	EXPECT_FALSE(IFileManager::Get().FileExists(*UVornicContentManager::GetImagePath(TEXT("img-1"))));
+	EXPECT_FALSE(IFileManager::Get().FileExists(*UVornicContentManager::GetThumbnailPath(TEXT("img-1"))));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*UVornicContentManager::GetImagePath(Guid)));
+	EXPECT_FALSE(Env->HasRow(Guid));
+	EXPECT_EQ(Deleted, TArray<FString>({Guid}));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 0);
+	EXPECT_TRUE(Env->Web.Requests().empty());
+}
+
+TEST_F(ContentLibrary, IdentifiersThatAreNotPlainNamesDeleteNothing)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Data = FVornicPathsManager::Get()->GetDataDirectory();
+	const FString Outside = Data / TEXT("Keep/file.txt");
+	FFileHelper::SaveStringToFile(TEXT("keep"), *Outside);
+	const FString Packages = Data / TEXT("Packages/keep.txt");
+	FFileHelper::SaveStringToFile(TEXT("keep"), *Packages);
+	int32 Deleted = 0;
+	Content->OnContentDeleted.AddLambda([&](const FString&) { ++Deleted; });
+	for (const TCHAR* Guid : {TEXT(""), TEXT("../.."), TEXT("../Keep"), TEXT("..")})
+	{
+		for (const int32 Status : {Saved, Cloud | Saved})
+		{
+			TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
+			Row->Guid = Guid;
+			Row->ImageID = TEXT("../../Keep/file");
+			Row->ModelType = Item;
+			Row->Status = Status;
+			Content->DeleteContent(Row);
+			Content->DeleteContent_Internal(Row);
+		}
+	}
+	EXPECT_TRUE(IFileManager::Get().FileExists(*Outside));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*Packages));
+	EXPECT_EQ(Deleted, 0);
+	EXPECT_TRUE(Env->Web.Requests().empty());
+}
+
+TEST_F(ContentLibrary, CloudDeletesAskTheWebServiceFirstSharedOnesWithTheContact)
+{
+	UVornicContentManager* Content = Env->Content();
+	TSharedPtr<FVRPackageMetaData> Shared = Env->AddRow(TEXT("SHARED-1"), Item, Cloud | Saved, EModelCategory::eSHARED);
+	Shared->SharedFromGuid = TEXT("contact-9");
+	TSharedPtr<FVRPackageMetaData> Own = Env->AddRow(TEXT("OWN-1"), Item, Cloud, EModelCategory::eUSER);
+	Content->DeleteContent(Shared);
+	EXPECT_TRUE(Env->HasRow(TEXT("SHARED-1"))) << "nothing is deleted before the answer";
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return !Env->HasRow(TEXT("SHARED-1")); }));
+	ASSERT_EQ(Env->Web.Requests().size(), 1u);
+	EXPECT_EQ(Env->Web.Requests()[0].Method, "PATCH");
+	EXPECT_EQ(Env->Web.Requests()[0].Target, "/shared/delete");
+	EXPECT_NE(Env->Web.Requests()[0].Body.find("\"contact_guid\":\"contact-9\""), std::string::npos) << Env->Web.Requests()[0].Body;
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 1);
+
+	// A refusal keeps the item and tells the portal.
+	Env->Web.SetAnswer("PUT", "/content/delete", 200, R"({"status":false,"status_code":"E_123"})");
+	int32 Local = 0;
+	Content->OnLocalContentChanged.AddLambda([&] { ++Local; });
+	Content->DeleteContent(Own);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Local > 0; }));
+	EXPECT_EQ(Env->Count("PUT", "/content/delete"), 1);
+	EXPECT_EQ(Env->Web.Requests().back().Body.find("contact_guid"), std::string::npos);
+	EXPECT_TRUE(Env->HasRow(TEXT("OWN-1")));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 2);
+}
+
+TEST_F(ContentLibrary, CatalogDeletionTakesUnsharedMembersAndEndsOnACycle)
+{
+	UVornicContentManager* Content = Env->Content();
+	TSharedPtr<FVRPackageMetaData> Outer = Env->AddRow(TEXT("CAT-A"), Catalog, Saved);
+	Env->AddRow(TEXT("CAT-B"), Catalog, Saved, EModelCategory::eUSER, FString(), false);
+	Env->AddRow(TEXT("MEMBER-1"), Item, Saved, EModelCategory::eUSER, FString(), false);
+	Env->AddRow(TEXT("ON-MAIN"), Item, Saved, EModelCategory::eUSER, FString(), true);
+	Env->AddRow(TEXT("ELSEWHERE"), Item, Saved, EModelCategory::eUSER, FString(), false);
+	Env->AddRow(TEXT("CAT-OTHER"), Catalog, Saved);
+	FVornicDatabaseManager* Db = Env->Database();
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("CAT-B"), {TEXT("CAT-A")}));
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("CAT-A"), {TEXT("CAT-B")})) << "a cycle of links";
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("MEMBER-1"), {TEXT("CAT-B")}));
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("ON-MAIN"), {TEXT("CAT-A")}));
+	ASSERT_TRUE(Db->AddItemCatalogs(TEXT("ELSEWHERE"), {TEXT("CAT-A"), TEXT("CAT-OTHER")}));
+	FFileHelper::SaveStringToFile(TEXT("doc"), *(UVornicContentManager::GetPackageFolder(TEXT("MEMBER-1")) / TEXT("scene.vrsim")));
+
+	Content->DeleteContent(Outer);
+	EXPECT_FALSE(Env->HasRow(TEXT("CAT-A")));
+	EXPECT_FALSE(Env->HasRow(TEXT("CAT-B")));
+	EXPECT_FALSE(Env->HasRow(TEXT("MEMBER-1")));
+	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*UVornicContentManager::GetPackageFolder(TEXT("MEMBER-1"))));
+	EXPECT_TRUE(Env->HasRow(TEXT("ON-MAIN")));
+	EXPECT_TRUE(Env->HasRow(TEXT("ELSEWHERE")));
+	EXPECT_TRUE(Env->HasRow(TEXT("CAT-OTHER")));
+
+	// The upload walk over a cycle of catalog links ends too.
+	Env->AddRow(TEXT("CYC-1"), Catalog, Saved);
+	Env->AddRow(TEXT("CYC-2"), Catalog, Saved);
+	Db->AddItemCatalogs(TEXT("CYC-1"), {TEXT("CYC-2")});
+	Db->AddItemCatalogs(TEXT("CYC-2"), {TEXT("CYC-1")});
+	Content->RecursiveUploadItemCatalogs(TEXT("CYC-1"));
+	SUCCEED();
+}
+
+TEST_F(ContentLibrary, DownloadsAreJoinedWithinHalfAnHourAndAFailureIsShownOnce)
+{
+	UVornicContentManager* Content = Env->Content();
+	FPlatformTime::EnableManualClock();
+	TSharedPtr<FVRPackageMetaData> Row = Env->AddRow(TEXT("DL-1"), Item, Cloud);
+	const int32 Before = FVornicVRPackageManager::Get().NumActiveTransfers();
+	Content->StartVRPackage(Row, TEXT("-Desktop"), false, FString(), FString(), FString(), FString());
+	ASSERT_EQ(Content->DownloadsUnderWay.Num(), 1);
+	const FString Key = UVornicContentManager::GetPackageArchivePath(TEXT("DL-1")).ToLower();
+	ASSERT_TRUE(Content->DownloadsUnderWay.Contains(Key));
+	UVornicContentManager::FDownloadUnderWay First = Content->DownloadsUnderWay[Key];
+	EXPECT_EQ(First.DownloadGuid, First.LoadingGuid);
+	EXPECT_NE(Env->UI()->GetLoadingWidget(First.DownloadGuid), nullptr);
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumActiveTransfers(), Before + 1);
+
+	// The overlay was closed meanwhile: a second start re-opens it with the last progress and
+	// starts no second transfer.
+	Content->OnAWSDownloadProgress(42, First.DownloadGuid);
+	Env->UI()->HideLoading(First.LoadingGuid);
+	FPlatformTime::AdvanceManualClock(1799.0);
+	Content->StartVRPackage(Row, TEXT("-Desktop"), false, FString(), FString(), FString(), FString());
+	EXPECT_EQ(FVornicVRPackageManager::Get().NumActiveTransfers(), Before + 1);
+	const UVornicContentManager::FDownloadUnderWay Joined = Content->DownloadsUnderWay[Key];
+	EXPECT_EQ(Joined.DownloadGuid, First.DownloadGuid);
+	EXPECT_NE(Joined.LoadingGuid, First.LoadingGuid);
+	EXPECT_EQ(Joined.Progress, 42);
+	EXPECT_NE(Env->UI()->GetLoadingWidget(Joined.LoadingGuid), nullptr);
+
+	// Two failures of one transfer: one message, both overlays closed, the entry gone.
+	const int32 Boxes = Env->UI()->NumMessageBoxes();
+	Content->OnAWSError(TEXT("no access"), First.DownloadGuid, false);
+	Content->OnAWSError(TEXT("no access"), First.DownloadGuid, false);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), Boxes + 1);
+	EXPECT_TRUE(Content->ReportedTransferErrors.Contains(First.DownloadGuid));
+	EXPECT_EQ(Content->DownloadsUnderWay.Num(), 0);
+	EXPECT_EQ(Env->UI()->GetLoadingWidget(Joined.LoadingGuid), nullptr);
+
+	// After half an hour an entry counts as abandoned and a new download starts.
+	Content->StartVRPackage(Row, TEXT("-Desktop"), false, FString(), FString(), FString(), FString());
+	const FGuid Second = Content->DownloadsUnderWay[Key].DownloadGuid;
+	FPlatformTime::AdvanceManualClock(1801.0);
+	Content->StartVRPackage(Row, TEXT("-Desktop"), false, FString(), FString(), FString(), FString());
+	EXPECT_NE(Content->DownloadsUnderWay[Key].DownloadGuid, Second);
+	FPlatformTime::DisableManualClock();
+	VornicTests::PumpUntil([] { return FVornicVRPackageManager::Get().NumActiveTransfers() == 0; }, 10.0);
+}
+
+TEST_F(ContentLibrary, SavedPackageStartsWithTwoOptionsOrAsksForTheResource)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Guid = TEXT("RUN-1");
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	FFileHelper::SaveStringToFile(FContentWorld::PackageJson(Guid, TEXT("img"), TEXT("png"), TEXT("img.png")), *(Folder / Guid + TEXT(".json")));
+	FFileHelper::SaveStringToFile(TEXT("doc"), *(Folder / Guid + TEXT(".vrsim")));
+	Env->AddRow(Guid, Item, Saved | Cloud);
+
+	ASSERT_TRUE(Content->RunModelWithArguments(Guid, TEXT("-Desktop  -MR -third"), false, FString(), FString(), FString(), FString()));
+	EXPECT_EQ(Content->RunningPackageGUID, Guid);
+	EXPECT_EQ(Env->UI()->GetUIMode(), EUIMode::eSCENE);
+	const TSharedPtr<FLaunchData> Run = Env->GameInstance()->GetRunData();
+	ASSERT_TRUE(Run.IsValid());
+	EXPECT_EQ(Run->Scene, Folder / Guid + TEXT(".vrsim"));
+	EXPECT_EQ(Run->ContentGuid, Guid) << "the user's own cloud item runs with its GUID";
+
+	// Both a 3D and a 360 scene: the chooser gets the first option only.
+	const FString Two = TEXT("RUN-2");
+	const FString TwoFolder = UVornicContentManager::GetPackageFolder(Two);
+	FFileHelper::SaveStringToFile(FContentWorld::PackageJson(Two, TEXT("img"), TEXT("png"), TEXT("img.png"),
+									  TEXT(",{\"GUID\":\"pano\",\"Link\":\"pano.360sim\",\"Type\":\"360sim\",\"Version\":\"1\"}")),
+		*(TwoFolder / Two + TEXT(".json")));
+	Content->RunningPackageGUID.Reset();
+	EXPECT_TRUE(Content->RunModelWithArguments(Two, TEXT("-Desktop -MR -third"), false, FString(), FString(), FString(), FString()));
+	EXPECT_TRUE(Content->RunningPackageGUID.IsEmpty());
+	UVornicNewPortalController* Portal = Env->GameInstance()->GetSubsystem<UVornicNewPortalController>();
+	ASSERT_NE(Portal, nullptr);
+	EXPECT_EQ(Portal->PendingLaunchChoice.PackageGuid, Two);
+	EXPECT_EQ(Portal->PendingLaunchChoice.LaunchOptions, TEXT("-Desktop"));
+
+	// No scene file and no metadata: an error box each, nothing started.
+	const int32 Boxes = Env->UI()->NumMessageBoxes();
+	EXPECT_FALSE(Content->RunModelWithArguments(TEXT("MISSING"), TEXT("-Desktop"), false, FString(), FString(), FString(), FString()));
+	EXPECT_FALSE(Content->RunModelWithArguments(Two, TEXT("-Desktop"), false, TEXT("vrsim"), FString(), FString(), FString()));
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), Boxes + 2);
+	EXPECT_TRUE(Content->RunningPackageGUID.IsEmpty());
+}
+
+TEST_F(ContentLibrary, AddingAPackageUnpacksMakesBothImagesAndRewritesTheMetadataAsUtf8)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Guid = TEXT("ADD-1");
+	const FString Json = Env->WriteText(TEXT("meta.json"), FContentWorld::PackageJson(Guid, TEXT("img-add"), TEXT("png"),
+		TEXT("Shared Packages/ADD-1/img-add.png")));
+	const FString Image = Env->WriteImage(TEXT("img-add.png"), 1920, 1080);
+	const FString Doc = Env->WriteText(TEXT("scene.vrsim"), TEXT("doc"));
+	const FString Package = Env->MakePackage(TEXT("add1"), {{Guid + TEXT(".json"), Json}, {TEXT("img-add.png"), Image}, {TEXT("scene.vrsim"), Doc}});
+	// A file of an earlier copy does not survive the swap.
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	FFileHelper::SaveStringToFile(TEXT("old"), *(Folder / TEXT("stale.txt")));
+	TSharedPtr<FVRPackageMetaData> Edited = MakeShared<FVRPackageMetaData>();
+	Edited->Title = TEXT("Pumpenhaus \u00e4\u00f6\u00fc");
+	Edited->Description = TEXT("Edited");
+	Edited->bShowMain = false;
+	TArray<TSharedPtr<FVRPackageMetaData>> Added;
+	Content->OnContentAdded.AddLambda([&](TSharedPtr<FVRPackageMetaData> Record) { Added.Add(Record); });
+
+	const FAddContentFromVRPackageResult Result = Content->AddContentFromVRPackage_Internal(Package, FString(), false, Edited, true);
+	ASSERT_TRUE(Result.bSuccess) << TCHAR_TO_UTF8(*Result.ErrorTitle) << " " << TCHAR_TO_UTF8(*Result.ErrorMessage);
+	EXPECT_TRUE(IFileManager::Get().FileExists(*(Folder / TEXT("scene.vrsim"))));
+	EXPECT_FALSE(IFileManager::Get().FileExists(*(Folder / TEXT("stale.txt"))));
+	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("img-add"))), FIntPoint(1280, 720));
+	EXPECT_EQ(ImageSize(UVornicContentManager::GetThumbnailPath(TEXT("img-add"))), FIntPoint(244, 137));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+
+	TSharedPtr<FVRPackageMetaData> Row;
+	ASSERT_TRUE(Env->Database()->GetVRPackage(Guid, Row, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Row->Title, Edited->Title);
+	EXPECT_EQ(Row->Date, TEXT("2023-12-25 00:00:00"));
+	EXPECT_EQ(Row->Status, Saved);
+	EXPECT_EQ(Row->ModelType, Item);
+	EXPECT_FALSE(Row->bShowMain);
+	ASSERT_EQ(Added.Num(), 1);
+
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *(Folder / Guid + TEXT(".json"))));
+	ASSERT_GT(Bytes.Num(), 3);
+	EXPECT_FALSE(Bytes[0] == 0xFF || Bytes[0] == 0xFE || Bytes[0] == 0xEF) << "UTF-8 without a byte-order mark";
+	const std::string Utf8(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+	EXPECT_NE(Utf8.find("Pumpenhaus \xc3\xa4\xc3\xb6\xc3\xbc"), std::string::npos);
+	EXPECT_NE(Utf8.find("Shared Packages/ADD-1/img-add.jpg"), std::string::npos);
+	EXPECT_NE(Utf8.find("\"Tags\": []"), std::string::npos) << "the edited record's empty tag list";
+
+	// A 1000 x 1000 image keeps its size; the added record is announced once per addition.
+	Content->CopyImage(TEXT("square"), Env->WriteImage(TEXT("square.png"), 1000, 1000));
+	EXPECT_EQ(ImageSize(UVornicContentManager::GetImagePath(TEXT("square"))), FIntPoint(1000, 1000));
+}
+
+TEST_F(ContentLibrary, ArchivesWithClimbingNamesAndLinksLeavingThePackageAreRefused)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Doc = Env->WriteText(TEXT("doc.vrsim"), TEXT("doc"));
+	int32 Index = 0;
+	for (const TCHAR* Entry : {TEXT("../escape.txt"), TEXT("/abs/escape.txt"), TEXT("sub\\escape.txt")})
+	{
+		const FString Guid = FString::Printf(TEXT("BAD-%d"), Index++);
+		const FString Package = RawPackage(Env->Scratch / Guid + TEXT(".vrpackage"),
+			{{Guid + TEXT(".json"), FContentWorld::PackageJson(Guid, TEXT("i"), TEXT("png"), TEXT("i.png"))}, {Entry, TEXT("doc")}});
+		const FAddContentFromVRPackageResult Result = Content->AddContentFromVRPackage_Internal(Package, FString(), false, nullptr, false);
+		EXPECT_FALSE(Result.bSuccess) << TCHAR_TO_UTF8(Entry);
+		EXPECT_EQ(Result.ErrorTitle, TEXT("ExtractModelFailedTitle")) << TCHAR_TO_UTF8(Entry);
+		EXPECT_FALSE(IFileManager::Get().DirectoryExists(*UVornicContentManager::GetPackageFolder(Guid))) << TCHAR_TO_UTF8(Entry);
+		EXPECT_FALSE(Env->HasRow(Guid));
+	}
+	EXPECT_FALSE(IFileManager::Get().FileExists(*(FVornicPathsManager::Get()->GetDataDirectory() / TEXT("Packages/escape.txt"))));
+
+	const FAddContentFromVRPackageResult Missing = Content->AddContentFromVRPackage_Internal(Env->Scratch / TEXT("none.vrpackage"), FString(), false, nullptr, false);
+	EXPECT_EQ(Missing.ErrorMessage, TEXT("FileNotFoundError"));
+	UVornicContentManager::SetFreeSpaceForTesting(0);
+	EXPECT_EQ(Content->AddContentFromVRPackage_Internal(Doc, FString(), false, nullptr, false).ErrorMessage, TEXT("ExtractDataMessage"));
+	UVornicContentManager::SetFreeSpaceForTesting(-1);
+
+	// The image resource's link leaves the package or carries a quote: the file keeps it.
+	for (const TCHAR* Link : {TEXT("../x.png"), TEXT("a\\\"b.png")})
+	{
+		const FString Path = Env->WriteText(TEXT("link.json"), FContentWorld::PackageJson(TEXT("L"), TEXT("img"), TEXT("png"), Link));
+		TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+		Record->ImageID = TEXT("img");
+		Content->EditVRPackageJSONFile(Path, Record);
+		FString Text;
+		FFileHelper::LoadFileToString(Text, *Path);
+		EXPECT_FALSE(Text.Contains(TEXT(".jpg"))) << TCHAR_TO_UTF8(Link);
+		EXPECT_FALSE(Record->Resources.Contains(TEXT("jpg"))) << TCHAR_TO_UTF8(Link);
+	}
+	// A preview type that is not a plain name is not looked for.
+	TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
+	Record->Guid = TEXT("PREVIEW");
+	Record->ImageID = TEXT("img");
+	FVRPackageResourcesData Image;
+	Image.Id = TEXT("img");
+	Record->Resources.Add(TEXT("/../../x"), Image);
+	Content->CopyPackagePreviewImage(Record);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*UVornicContentManager::GetThumbnailPath(TEXT("img"))));
+}
+
+TEST_F(ContentLibrary, DropFolderAddsNewPackagesAndDeletesOnlyAddedSources)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Drop = Env->Scratch / TEXT("drop");
+	const FString Json = Env->WriteText(TEXT("drop.json"), FContentWorld::PackageJson(TEXT("DROP-1"), TEXT("i"), TEXT("png"), TEXT("i.png")));
+	const FString Good = Env->MakePackage(TEXT("drop-good"), {{TEXT("DROP-1.json"), Json}});
+	IFileManager::Get().Move(*(Drop / TEXT("good.vrpackage")), *Good);
+	FFileHelper::SaveStringToFile(TEXT("not a zip"), *(Drop / TEXT("broken.vrpackage")));
+	FFileHelper::SaveStringToFile(TEXT("text"), *(Drop / TEXT("notes.txt")));
+	Content->AddPackagesFromFolder(Drop, true);
+	EXPECT_TRUE(Env->HasRow(TEXT("DROP-1")));
+	EXPECT_FALSE(IFileManager::Get().FileExists(*(Drop / TEXT("good.vrpackage"))));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*(Drop / TEXT("broken.vrpackage"))));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*(Drop / TEXT("notes.txt"))));
+
+	// As a standalone headset scans: the source stays; a package already held is skipped.
+	const FString Headset = Env->Scratch / TEXT("headset");
+	const FString Json2 = Env->WriteText(TEXT("drop2.json"), FContentWorld::PackageJson(TEXT("DROP-2"), TEXT("i"), TEXT("png"), TEXT("i.png")));
+	IFileManager::Get().Move(*(Headset / TEXT("two.vrpackage")), *Env->MakePackage(TEXT("drop-two"), {{TEXT("DROP-2.json"), Json2}}));
+	int32 Added = 0;
+	Content->OnContentAdded.AddLambda([&](TSharedPtr<FVRPackageMetaData>) { ++Added; });
+	Content->AddPackagesFromFolder(Headset, false);
+	Content->AddPackagesFromFolder(Headset, false);
+	EXPECT_TRUE(Env->HasRow(TEXT("DROP-2")));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*(Headset / TEXT("two.vrpackage"))));
+	EXPECT_EQ(Added, 1);
+}
+
+TEST_F(ContentLibrary, ExportWritesTheMetadataFirstThenTheProgramAndReportsFailures)
+{
+	UVornicContentManager* Content = Env->Content();
+	const FString Guid = TEXT("EXP-1");
+	const FString Folder = UVornicContentManager::GetPackageFolder(Guid);
+	FFileHelper::SaveStringToFile(TEXT("aaa"), *(Folder / TEXT("a.vrsim")));
+	FFileHelper::SaveStringToFile(TEXT("img"), *(Folder / TEXT("b.png")));
+	FFileHelper::SaveStringToFile(FContentWorld::PackageJson(Guid, TEXT("b"), TEXT("png"), TEXT("b.png")), *(Folder / Guid + TEXT(".json")));
+	TSharedPtr<FVRPackageMetaData> Row = Env->AddRow(Guid, Item, Saved);
+
+	// The program builder records its arguments.
+	const FString Record = Env->Scratch / TEXT("builder-args.txt");
+	const FString Builder = Env->WriteText(TEXT("builder.sh"), FString::Printf(TEXT("#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\n: > \"$3\"\n"), *Record));
+	chmod(TCHAR_TO_UTF8(*Builder), 0700);
+	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), *Builder, GEngineIni);
+
+	const FString Destination = Env->Scratch / TEXT("out/export.vrpackage");
+	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Destination), true);
+	Content->ExportModel(Row, Destination, false, FString(), true);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }));
+	TArray<FString> Entries;
+	ASSERT_TRUE(FVornicZipInside::ListEntries(Destination, Entries));
+	ASSERT_EQ(Entries.Num(), 3);
+	EXPECT_EQ(Entries[0], Guid + TEXT(".json"));
+	FString Args;
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Args, *Record));
+	EXPECT_EQ(Args, FString::Printf(TEXT("-g\n%s\n%s\n"), *Destination, *FPaths::ChangeExtension(Destination, TEXT("exe"))));
+	EXPECT_TRUE(IFileManager::Get().FileExists(*FPaths::ChangeExtension(Destination, TEXT("exe"))));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 0);
+
+	// Too little room for the package, and a builder that fails: "ExportingFailed" each time.
+	UVornicContentManager::SetFreeSpaceForTesting(4);
+	Content->ExportModel(Row, Env->Scratch / TEXT("out/small.vrpackage"), false, FString(), false);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 1);
+	EXPECT_FALSE(IFileManager::Get().FileExists(*(Env->Scratch / TEXT("out/small.vrpackage"))));
+	UVornicContentManager::SetFreeSpaceForTesting(-1);
+	Env->WriteText(TEXT("builder.sh"), TEXT("#!/bin/sh\nexit 3\n"));
+	Content->ExportModel(Row, Env->Scratch / TEXT("out/second.vrpackage"), false, FString(), true);
+	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Content->NumExportsUnderWay() == 0; }));
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 2);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	GConfig->SetString(TEXT("VornicShowroom"), TEXT("ExecutablePath"), TEXT(""), GEngineIni);
+}
+
+TEST_F(ContentLibrary, SignInRefreshesBehindAnOverlayAndAForegroundReturnQuietly)
+{
+	UVornicContentManager* Content = Env->Content();
+	UVornicLoginManager* Login = Env->GameInstance()->GetLoginManager();
+	int32 CloudChanges = 0;
+	Content->OnCloudContentChanged.AddLambda([&] { ++CloudChanges; });
+	Env->UI()->SetUIMode(EUIMode::ePORTAL);
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->bContentInitialized; }));
+	ASSERT_EQ(CloudChanges, 1);
+
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), TOptional<FDataOrganizationInfo>(), TEXT("u-1"));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1) << "RetrievingUserContent";
+	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 2; }));
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0) << "hidden after the retrievals, failed or not";
+
+	Content->OnAppEnteredForeground();
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 2) << "a quiet refresh announces nothing at its end";
+
+	// Lesson changes reach only a user with an organisation.
+	Content->OnCloudLessonChanged(MakeShared<FJsonObject>());
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 2);
+	Login->GetUserInfo()->RefOrg = TEXT("org-1");
+	Content->OnCloudLessonChanged(MakeShared<FJsonObject>());
+	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 3; }));
+
+	// "share" exactly, signed in or not; "Share" does nothing.
+	TSharedPtr<FJsonObject> Notice = MakeShared<FJsonObject>();
+	Notice->SetStringField(TEXT("queue_type"), TEXT("Share"));
+	Content->OnNewNotificationReceived(Notice);
+	Login->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
+	Notice->SetStringField(TEXT("queue_type"), TEXT("share"));
+	Content->OnNewNotificationReceived(Notice);
+	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 4; }));
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(CloudChanges, 4);
+}
+
+TEST_F(ContentLibrary, SeamlessScenePathOpensTheSceneLevelOutOfPortalMode)
+{
+	UVornicContentManager* Content = Env->Content();
+	Content->HandleSeamlessScene();
+	Content->SeamlessSceneGUID = TEXT("/scenes/seamless one.vrsim");
+	Content->OnVornicAutoLoginFailed();
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->SeamlessSceneGUID.IsEmpty(); }));
+	const TSharedPtr<FLaunchData> Run = Env->GameInstance()->GetRunData();
+	ASSERT_TRUE(Run.IsValid());
+	EXPECT_EQ(Run->Scene, TEXT("/scenes/seamless one.vrsim"));
+	EXPECT_TRUE(Run->SceneGuid.IsEmpty());
+	EXPECT_FALSE(Run->bPortalMode);
+
+	// A GUID names a library item; one the library does not hold starts nothing.
+	Content->SeamlessSceneGUID = FGuid::NewGuid().ToString();
+	Content->HandleSeamlessScene();
+	ASSERT_TRUE(Env->PumpQueue([&] { return Content->SeamlessSceneGUID.IsEmpty(); }));
+	EXPECT_EQ(Env->GameInstance()->GetRunData(), Run);
+	EXPECT_EQ(Content->DownloadsUnderWay.Num(), 0);
+}
+
+TEST_F(ContentLibrary, SharingChecksOwnershipAndUploadsLocalItemsFirst)
+{
+	UVornicContentManager* Content = Env->Content();
+	int32 Done = 0;
+	const TFunction<void()> OnDone = [&Done] { ++Done; };
+	TMap<FString, EContactType> Contacts;
+	Contacts.Add(TEXT("c-1"), EContactType::Contact);
+
+	Content->ShareItem(Env->AddRow(TEXT("SH-SHARED"), Item, Cloud, EModelCategory::eSHARED), Contacts, true, false, OnDone);
+	EXPECT_EQ(Env->UI()->NumMessageBoxes(), 1) << "ModelOwningError";
+	Content->ShareItem(Env->AddRow(TEXT("SH-LESSON"), int32(EVRModelTypes::e_LESSON), Cloud), Contacts, true, false, OnDone);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+	Env->PumpQueue([] { return false; }, 0.3);
+	EXPECT_EQ(Done, 0);
+
+	// A local package: uploaded first behind its overlay; the end runs whatever the upload did.
+	int32 CloudChanges = 0;
+	Content->OnCloudContentChanged.AddLambda([&] { ++CloudChanges; });
+	Content->ShareItem(Env->AddRow(TEXT("SH-LOCAL"), Item, Saved), Contacts, true, false, OnDone);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 1) << "UploadingForSharing";
+	ASSERT_TRUE(Env->PumpQueue([&] { return Done == 1; }));
+	EXPECT_EQ(CloudChanges, 1);
+	EXPECT_EQ(Env->UI()->NumLoadings(), 0);
+}

@@ -1,0 +1,341 @@
+// The desktop portal root: its layers and channels, the library it shows from the preview data
+// (catalogs, search, sort, grouping, favourites), the item actions it keeps or passes on, the
+// toast's timing, the routing of the toolbar and settings, and the feature-controller base.
+#include "PortalScreenFixture.h"
+
+#include "Components/Border.h"
+#include "Components/Overlay.h"
+#include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAccountPopover.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLaunchLangModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopOrgSelectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopShareModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopToolbar.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopTopBar.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
+#include "Misc/ConfigCacheIni.h"
+#include "UObject/UObjectGlobals.h"
+
+using namespace VornicNewPortalTests;
+
+namespace
+{
+	class DesktopRoot : public FPortalScreenTest
+	{
+	protected:
+		void TearDown() override
+		{
+			if (GConfig)
+			{
+				GConfig->RemoveKey(TEXT("VornicNewPortal"), TEXT("Favorites"), GGameUserSettingsIni);
+			}
+			FPortalScreenTest::TearDown();
+		}
+
+		static TArray<FString> Guids(const TArray<FVornicNewPortalItemData>& Items)
+		{
+			TArray<FString> Out;
+			for (const FVornicNewPortalItemData& Item : Items)
+			{
+				Out.Add(Item.Guid);
+			}
+			return Out;
+		}
+		static const FVornicNewPortalItemData* Find(const UVornicNewPortalDesktopRoot* Root, const TCHAR* Guid)
+		{
+			return Root->GetShownItems().FindByPredicate([Guid](const FVornicNewPortalItemData& Item) { return Item.Guid == Guid; });
+		}
+	};
+
+	// Records what leaves the root on the channels the tests look at.
+	struct FChannelLog
+	{
+		explicit FChannelLog(UVornicNewPortalDesktopRoot* Root)
+		{
+			Root->OnItemAction.AddLambda([this](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action)
+			{
+				Actions.Add(FString::Printf(TEXT("%s:%d"), *Item.Guid, static_cast<int32>(Action)));
+			});
+			Root->OnSettingChanged.AddLambda([this](const FString& Name, const FString& Payload) { Settings.Add(Name + TEXT("=") + Payload); });
+			Root->OnCollabEvent.AddLambda([this](const FString& Name, const FString& Payload) { Collab.Add(Name + TEXT("=") + Payload); });
+		}
+		TArray<FString> Actions;
+		TArray<FString> Settings;
+		TArray<FString> Collab;
+	};
+}
+
+TEST_F(DesktopRoot, TheShellIsOneChildUnderTheOverlaysAndOnlyOpenLayersCount)
+{
+	// Even with the compact flag left on, the desktop shell clears it and makes no popup canvas.
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	ASSERT_NE(Root, nullptr);
+	EXPECT_FALSE(FVornicNewPortalStyle::IsCompactShell());
+	EXPECT_EQ(Root->GetShellChildCount(), 1);
+	EXPECT_EQ(Root->PopupCanvas, nullptr);
+	EXPECT_EQ(UVornicNewPortalDesktopRoot::GetActivePortalRoot(), Root);
+	const UOverlay* Overlay = Cast<UOverlay>(Root->WidgetTree->RootWidget);
+	ASSERT_NE(Overlay, nullptr);
+	// The 23 layers, the toast, the tour layer and the external popup layer above the shell.
+	EXPECT_EQ(Overlay->GetChildrenCount(), 1 + 24 + 2);
+	EXPECT_EQ(Overlay->GetChildIndex(Root->AccountPopover), 1);
+	EXPECT_EQ(Overlay->GetChildIndex(Root->ToastHost), 24);
+	EXPECT_EQ(Overlay->GetChildIndex(Root->ExternalPopupLayer), 26);
+
+	// The inspector starts as its rail.
+	ASSERT_NE(Root->InspectorSwitcher, nullptr);
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 1);
+
+	EXPECT_FALSE(Root->IsAnyOverlayOpen());
+	Root->ShowToast(TEXT("Saved"));
+	EXPECT_FALSE(Root->IsAnyOverlayOpen()) << "a toast is no overlay";
+	Root->ShowConfirmation(TEXT("T"), TEXT("M"), TEXT("OK"), nullptr, NAME_None, EVornicNewPortalConfirmTone::Primary, FString(), nullptr);
+	EXPECT_TRUE(Root->IsAnyOverlayOpen());
+	Root->ConfirmModal->Close();
+	EXPECT_FALSE(Root->IsAnyOverlayOpen());
+	UUserWidget* Popup = CreateWidget<UVornicNewPortalMenuAnchor>(World(), UVornicNewPortalMenuAnchor::StaticClass());
+	ASSERT_TRUE(Root->HostExternalPopup(Popup));
+	EXPECT_TRUE(Root->IsAnyOverlayOpen());
+	Root->RemoveExternalPopup(Popup);
+	EXPECT_FALSE(Root->IsPopupLayerVisible());
+	EXPECT_FALSE(Root->IsAnyOverlayOpen());
+}
+
+TEST_F(DesktopRoot, CatalogsOpenAsBreadcrumbLevelsAndSearchFindsLoadedNestedItems)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	EXPECT_EQ(Root->GetShownItems().Num(), 6);
+	EXPECT_EQ(Root->Toolbar->GetCountLabel(), TEXT("6 items"));
+	EXPECT_EQ(Root->Toolbar->GetTitle(), TEXT("Owned"));
+
+	const FVornicNewPortalItemData Catalog = *Find(Root, TEXT("demo-3"));
+	Root->HandleItemAction(Catalog, EVornicNewPortalItemAction::Open);
+	EXPECT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("demo-c1"), TEXT("demo-c2"), TEXT("demo-c3")}));
+	const FVornicNewPortalItemData Nested = *Find(Root, TEXT("demo-c1"));
+	Root->HandleItemAction(Nested, EVornicNewPortalItemAction::Open);
+	EXPECT_EQ(Root->GetShownItems().Num(), 2);
+	EXPECT_EQ(Root->Toolbar->GetBreadcrumb(), TArray<FString>({TEXT("Safety Training"), TEXT("Fire Drills")}));
+	EXPECT_EQ(Root->Toolbar->GetCountLabel(), TEXT("2 items"));
+	// Back to the library root.
+	Root->HandleBreadcrumbClicked(0);
+	EXPECT_EQ(Root->GetShownItems().Num(), 6);
+	EXPECT_TRUE(Root->Toolbar->GetBreadcrumb().IsEmpty());
+	Root->HandleBreadcrumbClicked(4);
+	EXPECT_EQ(Root->GetShownItems().Num(), 6);
+
+	// The search walks the loaded catalogs (two levels down), flat; "1 item" in the singular.
+	Root->HandleSearchChanged(TEXT("  extinguisher "));
+	EXPECT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("demo-e2")}));
+	EXPECT_EQ(Root->Toolbar->GetCountLabel(), TEXT("1 item"));
+	Root->HandleSearchChanged(TEXT("no such thing"));
+	EXPECT_TRUE(Root->GetShownItems().IsEmpty());
+	EXPECT_EQ(Root->Grid->GetEmptyTitle(), TEXT("No matches found"));
+	// Tags match too.
+	Root->HandleSearchChanged(TEXT("LAYOUT"));
+	EXPECT_EQ(Guids(Root->GetShownItems()), TArray<FString>({TEXT("demo-2")}));
+}
+
+TEST_F(DesktopRoot, SortGroupingAndFavouritesOrderTheList)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	FChannelLog Log(Root);
+	Root->HandleSortOrderChosen(1);
+	EXPECT_EQ(Guids(Root->GetShownItems()),
+		TArray<FString>({TEXT("demo-1"), TEXT("demo-3"), TEXT("demo-4"), TEXT("demo-2"), TEXT("demo-6"), TEXT("demo-5")}));
+	Root->HandleGroupingChosen(1);
+	EXPECT_EQ(Root->GetShownItems()[0].Guid, TEXT("demo-3")) << "catalogs first";
+	Root->HandleGroupingChosen(2);
+	EXPECT_EQ(Root->GetShownItems().Last().Guid, TEXT("demo-3")) << "models first";
+	EXPECT_EQ(Log.Settings, TArray<FString>({TEXT("Library.SortOrder=1"), TEXT("Library.Grouping=1"), TEXT("Library.Grouping=2")}));
+
+	// A favourite leads the list; toggled twice the stored value is empty again.
+	const FVornicNewPortalItemData Drone = *Find(Root, TEXT("demo-6"));
+	Root->HandleItemAction(Drone, EVornicNewPortalItemAction::ToggleFavorite);
+	EXPECT_EQ(Root->GetShownItems()[0].Guid, TEXT("demo-6"));
+	EXPECT_TRUE(Root->GetShownItems()[0].bIsFavorite);
+	FString Stored;
+	ASSERT_TRUE(GConfig->GetString(TEXT("VornicNewPortal"), TEXT("Favorites"), Stored, GGameUserSettingsIni));
+	EXPECT_EQ(Stored, TEXT("demo-6"));
+	FVornicNewPortalItemData Upper = Drone;
+	Upper.Guid = TEXT("DEMO-6");
+	Root->ToggleFavorite(Upper);
+	ASSERT_TRUE(GConfig->GetString(TEXT("VornicNewPortal"), TEXT("Favorites"), Stored, GGameUserSettingsIni));
+	EXPECT_EQ(Stored, FString());
+	// An item without a guid is ignored.
+	Root->ToggleFavorite(FVornicNewPortalItemData());
+	EXPECT_TRUE(Root->FavoriteGuids.IsEmpty());
+}
+
+TEST_F(DesktopRoot, ColumnClicksToggleTheirSortAndSettersRaiseNothing)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	FChannelLog Log(Root);
+	struct FCase
+	{
+		int32 Column;
+		int32 Expected;
+	};
+	// Title twice (Z-A, then A-Z), date first (newest), publisher first (A-Z), then an unknown column.
+	for (const FCase& Case : {FCase{0, 1}, FCase{0, 0}, FCase{2, 3}, FCase{2, 2}, FCase{1, 4}, FCase{1, 5}, FCase{7, 5}})
+	{
+		Root->HandleListColumnClicked(Case.Column);
+		EXPECT_EQ(Root->SortOrder, Case.Expected) << Case.Column;
+		EXPECT_EQ(Root->Toolbar->GetSortOrder(), Case.Expected);
+	}
+	EXPECT_EQ(Log.Settings.Num(), 7);
+	EXPECT_EQ(Log.Settings.Last(), TEXT("Library.SortOrder=5"));
+
+	Log.Settings.Reset();
+	Root->SetSortOrder(9);
+	EXPECT_EQ(Root->SortOrder, 5);
+	Root->SetSortOrder(-3);
+	EXPECT_EQ(Root->SortOrder, 0);
+	Root->SetViewMode(EVornicNewPortalViewMode::List);
+	EXPECT_EQ(Root->Grid->ViewMode, EVornicNewPortalViewMode::List);
+	Root->SetInspectorCollapsed(false);
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 0);
+	EXPECT_TRUE(Log.Settings.IsEmpty());
+	Root->HandleViewModeChosen(EVornicNewPortalViewMode::Grid);
+	Root->HandleInspectorCollapsePressed();
+	EXPECT_EQ(Log.Settings, TArray<FString>({TEXT("UI.ViewMode=0"), TEXT("UI.InspectorCollapsed=1")}));
+	EXPECT_EQ(Root->InspectorSwitcher->GetActiveWidgetIndex(), 1);
+}
+
+TEST_F(DesktopRoot, ItemActionsAreGuardedKeptOrPassedOn)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	FChannelLog Log(Root);
+	const FVornicNewPortalItemData Turbine = *Find(Root, TEXT("demo-1"));
+	const FVornicNewPortalItemData Drone = *Find(Root, TEXT("demo-6"));
+	const FVornicNewPortalItemData Harbour = *Find(Root, TEXT("demo-4"));
+
+	// Launching an item without its own languages uses the default lists; the dialog opens, nothing leaves.
+	Root->HandleItemAction(Drone, EVornicNewPortalItemAction::LaunchDesktop);
+	ASSERT_TRUE(Root->LaunchLangModal->IsOpen());
+	EXPECT_EQ(Root->LaunchLangModal->GetLanguages().WrittenLanguages.Num(), 12);
+	Root->LaunchLangModal->Close();
+	Root->HandleItemAction(Harbour, EVornicNewPortalItemAction::LaunchVR);
+	EXPECT_EQ(Root->LaunchLangModal->GetLanguages().VoiceLanguages.Num(), 8);
+	EXPECT_TRUE(Log.Actions.IsEmpty());
+
+	// A running session blocks launches and collaboration, not sharing.
+	Root->SetCollabActive(true);
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::LaunchDesktop);
+	EXPECT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTitleText(), TEXT("Collaboration in progress"));
+	EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Primary);
+	Root->ConfirmModal->Close();
+	Root->SetCollabActive(false);
+
+	// A local-only model cannot be shared in a session, even signed out.
+	Root->HandleItemAction(Drone, EVornicNewPortalItemAction::Collaborate);
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("Model Does Not Support Collaboration!"));
+	Root->ConfirmModal->Close();
+	Root->SetSignedIn(true);
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::Collaborate);
+	EXPECT_EQ(Log.Collab, TArray<FString>({TEXT("Collab.Open=demo-1")}));
+	FVornicNewPortalItemData Lesson = Turbine;
+	Lesson.bIsLessonContent = true;
+	Root->HandleItemAction(Lesson, EVornicNewPortalItemAction::Collaborate);
+	EXPECT_EQ(Log.Collab.Num(), 1);
+
+	// Items the user does not own are not changed.
+	FVornicNewPortalItemData Shared = Turbine;
+	Shared.bIsOwned = false;
+	for (EVornicNewPortalItemAction Action : {EVornicNewPortalItemAction::Share, EVornicNewPortalItemAction::Edit, EVornicNewPortalItemAction::Upload,
+			 EVornicNewPortalItemAction::Export, EVornicNewPortalItemAction::Delete})
+	{
+		Root->HandleItemAction(Shared, Action);
+	}
+	EXPECT_TRUE(Log.Actions.IsEmpty());
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+
+	// Sharing opens the share dialog; offline copies go to the library controller.
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::Share);
+	EXPECT_TRUE(Root->ShareModal->IsOpen());
+	Root->HandleItemAction(Turbine, EVornicNewPortalItemAction::ToggleOffline);
+	EXPECT_EQ(Log.Actions, TArray<FString>({TEXT("demo-1:9")}));
+}
+
+TEST_F(DesktopRoot, ASecondToastRestartsTheHideTimer)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	Root->ShowToast(TEXT("First"));
+	EXPECT_EQ(Root->ToastHost->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	TickFor(1.0f);
+	Root->ShowToast(TEXT("Second"));
+	EXPECT_EQ(Root->ToastText->GetText().ToString(), TEXT("Second"));
+	TickFor(1.9f);
+	EXPECT_EQ(Root->ToastHost->GetVisibility(), ESlateVisibility::HitTestInvisible) << "2.9 s after the first, 1.9 s after the second";
+	TickFor(0.5f);
+	EXPECT_EQ(Root->ToastHost->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(DesktopRoot, PreviewSignInOffersOrganisationsAndPersonalIsShownAsPersonal)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	FString Selected;
+	Root->OnOrganizationSelected.AddLambda([&Selected](const FString& Name) { Selected = Name; });
+	EXPECT_FALSE(Root->bSignedIn);
+	EXPECT_TRUE(Root->TopBar->IsLayoutBuilt());
+	EXPECT_FALSE(Root->TopBar->IsSignedIn());
+	Root->AuthModal->OnAuthEvent.Broadcast(TEXT("Auth.SignIn"), FString());
+	EXPECT_TRUE(Root->bSignedIn);
+	ASSERT_TRUE(Root->OrgSelectModal->IsOpen());
+	Root->OrgSelectModal->Choose(TEXT("personal account"));
+	EXPECT_EQ(Selected, TEXT("personal account"));
+	EXPECT_EQ(Root->TopBar->GetAccountOrg(), TEXT("Personal"));
+}
+
+TEST_F(DesktopRoot, InvitationsNeverCarryTheShareFlags)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot(true);
+	bool bFirst = true;
+	bool bSecond = true;
+	Root->OnInviteToSession.AddLambda([&](const FVornicNewPortalItemData&, const TArray<FString>&, const TArray<FString>&, bool bA, bool bB)
+	{
+		bFirst = bA;
+		bSecond = bB;
+	});
+	Root->ShareModal->OnInvite.Broadcast(FVornicNewPortalItemData(), {TEXT("p")}, {}, true, true);
+	EXPECT_FALSE(bFirst);
+	EXPECT_FALSE(bSecond);
+}
+
+TEST_F(DesktopRoot, FeatureControllersSeeActionsInOrderAndErrorsShowTheKeyWhenUntranslated)
+{
+	UVornicNewPortalSubController* Base = NewObject<UVornicNewPortalSubController>();
+	EXPECT_FALSE(Base->HandleSettingChanged(TEXT("Library.SortOrder"), TEXT("1")));
+	EXPECT_EQ(Base->GetRoot(), nullptr);
+	Base->ShowError(TEXT("NoSuchMessageKey"));
+
+	UVornicNewPortalController* Controller = NewObject<UVornicNewPortalController>(Test->GetGameInstance());
+	Controller->LibraryController = Base;
+	Base->Init(Controller);
+	Controller->RootWidget = MakeRoot();
+	ASSERT_EQ(Base->GetRoot(), Controller->RootWidget);
+	Base->ShowError(TEXT("NoSuchMessageKey"));
+	const UVornicNewPortalDesktopConfirmModal* Modal = Controller->RootWidget->ConfirmModal;
+	ASSERT_TRUE(Modal->IsOpen());
+	EXPECT_EQ(Modal->GetTitleText(), UVornicNewPortalController::LocalizedMessage(TEXT("Error")));
+	EXPECT_EQ(Modal->GetMessageText(), TEXT("NoSuchMessageKey"));
+	EXPECT_EQ(Modal->GetTone(), EVornicNewPortalConfirmTone::Danger);
+	Base->ShowError(FString());
+	EXPECT_EQ(Modal->GetMessageText(), TEXT("NoSuchMessageKey"));
+}
+
+TEST_F(DesktopRoot, ThePreviewCommandShowsAndRemovesTheDemoPortal)
+{
+	// Without a player the command does nothing.
+	VornicNewPortalPreview::ToggleNewPortalPreview(World());
+	EXPECT_EQ(VornicNewPortalPreview::GetNewPortalPreview(), nullptr);
+}

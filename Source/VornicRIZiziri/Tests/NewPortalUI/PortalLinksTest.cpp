@@ -1,0 +1,161 @@
+// Links from outside the library: their kinds, the data of invitation, session and package links,
+// and the configuration links that add enterprise keys (checked before the user is asked, stored
+// once, secrets compared exactly).
+#include "Managers/VornicContentManager.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "Managers/VornicVRPackageGameManager.h"
+#include "Misc/Base64.h"
+#include "Misc/Paths.h"
+#include "System/VornicLocalPackage.h"
+#include "UObject/UObjectGlobals.h"
+#include "../System/VornicSystemTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	FString KeyLink(const FString& NameParam, const FString& Name, const FString& Secret)
+	{
+		return FString::Printf(TEXT("vornic://enterprise_key.add?%s=%s&key_secret=%s"), *NameParam, *FBase64::Encode(Name), *FBase64::Encode(Secret));
+	}
+}
+
+TEST(PortalLinks, EachLinkHasOneKindAndOnlyTrimmedLinksAreDispatched)
+{
+	struct FCase
+	{
+		const TCHAR* Link;
+		EVornicLinkType Type;
+		bool bSupported;
+	};
+	const FCase Cases[] = {
+		{TEXT("vornicvr://https//h/p.vrpackage"), EVornicLinkType::Package, true},
+		{TEXT("  VORNICVR://https//h/p.vrpackage"), EVornicLinkType::Unknown, false},
+		{TEXT("vornicinvite://x?invite=abc"), EVornicLinkType::Invite, true},
+		{TEXT("https://w.example/invite.html?invite=abc&x=/join-session/1"), EVornicLinkType::Invite, true},
+		{TEXT("https://w.example/join-session/1234/"), EVornicLinkType::ScheduledSession, true},
+		{TEXT("VORNIC://Encryption_Key.add?name=YQ=="), EVornicLinkType::EnterpriseKey, true},
+		{TEXT("vornic://device_attribute.set?data=e30="), EVornicLinkType::DeviceAttribute, true},
+		{TEXT("vornic://secure_package.add?path=eA=="), EVornicLinkType::EnterprisePackage, true},
+		{TEXT("vornic://enterprise_package.add_list?path=eA=="), EVornicLinkType::EnterprisePackageList, true},
+		{TEXT("vornic://no_such_action?x=1"), EVornicLinkType::Unknown, true},
+		{TEXT("http://192.168.1.20:9000/"), EVornicLinkType::Unknown, true},
+		{TEXT("http://192.168.1.20:9000/more"), EVornicLinkType::Unknown, false},
+		{TEXT("http://example.com:9000/"), EVornicLinkType::Unknown, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(UVornicURLProtocolsManager::GetLinkType(Case.Link), Case.Type) << TCHAR_TO_UTF8(Case.Link);
+		EXPECT_EQ(UVornicURLProtocolsManager::IsLinkSupported(Case.Link), Case.bSupported) << TCHAR_TO_UTF8(Case.Link);
+	}
+	UVornicURLProtocolsManager* Manager = NewObject<UVornicURLProtocolsManager>();
+	const FHandleURLResult Unknown = Manager->HandleURL(TEXT("vornic://no_such_action?x=1"));
+	EXPECT_FALSE(Unknown.bSuccess);
+	EXPECT_EQ(Unknown.Title, TEXT("Not Supported Link!"));
+	EXPECT_TRUE(Unknown.Message.IsEmpty());
+	EXPECT_EQ(Manager->HandleURL(TEXT("http://example.com:9000/")).Title, TEXT("Not Supported Link!"));
+	// Share addresses are normalised; a port with a sign is no port.
+	FString Address;
+	ASSERT_TRUE(VornicLocalPackage::ParseAddress(TEXT("HTTP://PC-Studio.local:9000/x"), Address));
+	EXPECT_EQ(Address, TEXT("pc-studio.local:9000"));
+	EXPECT_FALSE(VornicLocalPackage::ParseAddress(TEXT("pc-studio.local:+80"), Address));
+	// Trimmed, a capitalised package link is a package link.
+	const FHandleURLResult Package = Manager->HandleURL(TEXT("  VORNICVR://https//h/p.vrpackage  "));
+	EXPECT_TRUE(Package.bSuccess);
+	EXPECT_TRUE(Package.Title.IsEmpty());
+}
+
+TEST(PortalLinks, InvitationAndSessionDataComeOutOfTheirLinks)
+{
+	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("vornicinvite://join?x=1&invite=abc==")), TEXT("abc"));
+	EXPECT_EQ(UVornicURLProtocolsManager::InviteDataOf(TEXT("vornicinvite://join?other=2")), TEXT(""));
+	EXPECT_EQ(UVornicURLProtocolsManager::HttpInviteDataOf(TEXT("https://w/invite.html?invite=abc&utm=1")), TEXT("abc"));
+	EXPECT_EQ(UVornicURLProtocolsManager::HttpInviteDataOf(TEXT("https://w/invite.html?invite=abc#top")), TEXT("abc"));
+	EXPECT_EQ(UVornicURLProtocolsManager::HttpInviteDataOf(TEXT("https://w/Invite.html?invite=a%2Bb==")), TEXT("a+b=="));
+	EXPECT_EQ(UVornicURLProtocolsManager::ScheduledSessionIdOf(TEXT("https://w/join-session/1234/")), TEXT("1234"));
+	EXPECT_EQ(UVornicURLProtocolsManager::ScheduledSessionIdOf(TEXT("https://w/join-session/1234?x=1")), TEXT("1234?x=1"));
+}
+
+TEST(PortalLinks, PackageLinksBecomeTheRecordThatOpensThem)
+{
+	FExternalModelData Data;
+	ASSERT_TRUE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://https//h/p.vrpackage?TCAPI=Yes&guid=%22a%22"), Data));
+	EXPECT_EQ(Data.ScenePath, TEXT("https://h/p.vrpackage"));
+	EXPECT_EQ(Data.TcApi, TEXT("true"));
+	EXPECT_EQ(Data.PackageGuid, TEXT("a"));
+	EXPECT_EQ(Data.LaunchUrl, TEXT("TCAPI=Yes&guid=%22a%22"));
+
+	// Without tcapi (or with it overridden, or bare) the parameters stay out of the record.
+	for (const TCHAR* Link : {TEXT("vornicvr://C%3A/p.vrpackage?guid=a"), TEXT("vornicvr://C%3A/p.vrpackage?tcapi=1&guid=a&TCAPI=0"),
+			 TEXT("vornicvr://C%3A/p.vrpackage?tcapi&guid=a")})
+	{
+		ASSERT_TRUE(FVornicVRPackageGameManager::ParseBrowserVRLink(Link, Data));
+		EXPECT_EQ(Data.TcApi, TEXT("false")) << TCHAR_TO_UTF8(Link);
+		EXPECT_EQ(Data.ScenePath, TEXT("C:/p.vrpackage"));
+		EXPECT_TRUE(Data.PackageGuid.IsEmpty());
+	}
+	// An http(s) vrpackage parameter replaces the target with tcapi; a second "?" stays in the query.
+	ASSERT_TRUE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://http//x/a?tcapi=on&vrpackage=https://y/b.vrpackage?v=2"), Data));
+	EXPECT_EQ(Data.ScenePath, TEXT("https://y/b.vrpackage?v=2"));
+	// A quote in the scene would break out of the launch text: refused.
+	EXPECT_FALSE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://x%22%20-evil.vrpackage"), Data));
+}
+
+namespace
+{
+	class PortalKeyLinks : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			VornicSystemTests::PrivateRoot();
+			FVornicDatabaseManager::Get()->InitWithDirectory(FPaths::Combine(FString(UTF8_TO_TCHAR(VornicSystemTests::PrivateRoot().c_str())), TEXT("keys-db")));
+		}
+		void TearDown() override { FVornicDatabaseManager::Get()->Shutdown(); }
+	};
+}
+
+TEST_F(PortalKeyLinks, TheFirstKeyIsAddedTheSameKeyOnceAndBrokenLinksStoreNothing)
+{
+	const FString Link = KeyLink(TEXT("key_name"), TEXT("Plant A"), TEXT("s3cr3t"));
+	// Checked before the prompt: the name is readable, the secret stays out of the result.
+	FString Name;
+	FString Secret;
+	ASSERT_TRUE(UVornicURLProtocolsManager::ReadEnterpriseKeyLink(Link, Name, Secret).bSuccess);
+	EXPECT_EQ(Name, TEXT("Plant A"));
+
+	const FHandleURLResult First = UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(Link);
+	EXPECT_TRUE(First.bSuccess);
+	EXPECT_EQ(First.Message, TEXT("EnterpriseKeyAddSuccess"));
+	const FHandleURLResult Again = UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(KeyLink(TEXT("name"), TEXT("plant a"), TEXT("s3cr3t")));
+	EXPECT_TRUE(Again.bSuccess);
+	EXPECT_EQ(Again.Message, TEXT("EnterpriseKeyAlreadyExists"));
+	// The same name with a secret differing only in case is another key.
+	EXPECT_EQ(UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(KeyLink(TEXT("name"), TEXT("Plant A"), TEXT("S3CR3T"))).Message,
+		TEXT("EnterpriseKeyAddSuccess"));
+	TArray<FVRPackageEnterpriseKey> Keys;
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->ListEnterpriseKeys(Keys));
+	EXPECT_EQ(Keys.Num(), 2);
+	Keys.Reset();
+
+	const FHandleURLResult Broken = UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(TEXT("vornic://enterprise_key.add?name=@@@&secret=eA=="));
+	EXPECT_FALSE(Broken.bSuccess);
+	EXPECT_EQ(Broken.Title, TEXT("AddEnterpriseKeyError"));
+	EXPECT_EQ(Broken.Message, TEXT("ReadLinkDataFailed"));
+	EXPECT_EQ(UVornicURLProtocolsManager::ApplyEnterpriseKeyLink(TEXT("vornic://enterprise_key.add?name=eA==")).Message, TEXT("InvalidOrMissingParams"));
+	ASSERT_TRUE(FVornicDatabaseManager::Get()->ListEnterpriseKeys(Keys));
+	EXPECT_EQ(Keys.Num(), 2);
+}
+
+TEST_F(PortalKeyLinks, DeviceAttributeLinksNeedAJsonObject)
+{
+	auto Link = [](const FString& Json) { return TEXT("vornic://device_attribute.set?data=") + FBase64::Encode(Json); };
+	EXPECT_EQ(UVornicURLProtocolsManager::ApplyDeviceAttributeLink(Link(TEXT("[1,2]"))).Message, TEXT("ReadLinkDataFailed"));
+	EXPECT_EQ(UVornicURLProtocolsManager::ApplyDeviceAttributeLink(Link(TEXT(""))).Message, TEXT("ReadLinkDataFailed"));
+	EXPECT_TRUE(UVornicURLProtocolsManager::ApplyDeviceAttributeLink(Link(TEXT("{}"))).bSuccess);
+	const FHandleURLResult Set = UVornicURLProtocolsManager::ApplyDeviceAttributeLink(Link(TEXT("{\"site\":\"North\",\"floor\":3}")));
+	EXPECT_TRUE(Set.bSuccess);
+	EXPECT_EQ(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("site")), TEXT("North"));
+	EXPECT_EQ(FVornicDatabaseManager::Get()->GetDeviceAttributeValue(TEXT("floor")), TEXT("3"));
+}

@@ -1,0 +1,501 @@
+// The party manager against the online services' party interface: lookups without a party, the
+// party-data entries that decide travel and start state, the travel options, the message keys of
+// failed joins, creations and network failures, session-language tags, invitations kept over a
+// login, and the join task's answer, its time-out and late answers.
+#include <gtest/gtest.h>
+
+#include "../Portal/PortalTestWorld.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "Containers/Ticker.h"
+#include "HAL/PlatformTime.h"
+#include "Managers/VornicAsyncTaskManager.h"
+#include "Managers/VornicPartyManager.h"
+#include "Managers/VornicPartyTasks.h"
+#include "Misc/Base64.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Managers/VornicUIManager.h"
+#include "Modules/ModuleManager.h"
+#include "OnlinePartyInterfaceVornic.h"
+#include "OnlinePartyVornicTypes.h"
+#include "OnlineSubsystemModule.h"
+#include "OnlineSubsystemVornic.h"
+#include "System/VornicGameInstance.h"
+#include "Rest/VornicRestAPI.h"
+#include "VornicXMPPManager.h"
+#include "WebServiceStandIn.h"
+
+#include <memory>
+#include <mutex>
+
+namespace
+{
+	using VornicPortalTests::FPortalWorld;
+
+	void SetEngineSetting(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value)
+	{
+		if (GConfig == nullptr)
+		{
+			FConfigCacheIni::InitializeConfigSystem();
+		}
+		GConfig->SetString(Section, Key, Value, GEngineIni);
+	}
+
+	// Every log line while it lives.
+	class FPartyLogWatch : public FOutputDevice
+	{
+	public:
+		FPartyLogWatch() { GLog->AddOutputDevice(this); }
+		~FPartyLogWatch() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			Lines.Add(Message);
+		}
+		bool Contains(const TCHAR* Text) const
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			return Lines.ContainsByPredicate([Text](const FString& Line) { return Line.Contains(Text); });
+		}
+
+	private:
+		mutable std::mutex Mutex;
+		TArray<FString> Lines;
+	};
+
+	// A party interface whose joins are never answered; the answer can be given by hand later.
+	class FSilentPartySystem : public FOnlinePartySystemVornic
+	{
+	public:
+		using FOnlinePartySystemVornic::FOnlinePartySystemVornic;
+		bool JoinParty(const FUniqueNetId&, const IOnlinePartyJoinInfo& Info, const FOnJoinPartyComplete& Delegate) override
+		{
+			++Joins;
+			JoinedId = Info.GetPartyId()->ToString();
+			Pending = Delegate;
+			return true;
+		}
+		int32 Joins = 0;
+		FString JoinedId;
+		FOnJoinPartyComplete Pending;
+	};
+
+	class PartyManagerTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			// Every request of the flows goes to the local stand-in, which refuses it.
+			Service = std::make_unique<VornicTest::FWebServiceStandIn>();
+			Service->SetAnswerForAll(200, R"({"status":false,"status_code":"E_000001"})");
+			FVornicRestAPI::Get().SetServerHostURL(UTF8_TO_TCHAR(Service->Origin().c_str()));
+			SetEngineSetting(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"));
+			SetEngineSetting(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), TEXT("Vornic"));
+			ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("OnlineSubsystemVornic")), nullptr);
+			FOnlineSubsystemModule::Get().ReloadDefaultSubsystem();
+			Subsystem = static_cast<FOnlineSubsystemVornic*>(IOnlineSubsystem::Get());
+			ASSERT_NE(Subsystem, nullptr);
+			Subsystem->GetIdentityVornic()->UserId = FUniqueNetIdVornic::Create(TEXT("Me"));
+			Parties = Subsystem->GetPartyVornic();
+			World = std::make_unique<FPortalWorld>();
+			Manager = World->GetGameInstance()->GetPartyManager();
+			ASSERT_NE(Manager, nullptr);
+		}
+
+		void TearDown() override
+		{
+			World.reset();
+			if (Subsystem != nullptr)
+			{
+				Subsystem->GetIdentityVornic()->UserId.Reset();
+			}
+			FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
+			Subsystem = nullptr;
+			FVornicRestAPI::Get().SetServerHostURL(FString());
+			Service.reset();
+		}
+
+		// A lobby with the local user as a member of the party's version and a running session.
+		TSharedRef<FOnlinePartyVornic> MakeLobby(const TCHAR* Id, const TCHAR* Host)
+		{
+			TSharedRef<FOnlinePartyVornic> Lobby = Parties->GetOrCreateParty(FOnlinePartyIdVornic(Id));
+			Lobby->NetworkVersion = TEXT("v1");
+			Lobby->CurrentGameSessionId = FUniqueNetIdVornic::Create(TEXT("gs-1"));
+			Lobby->HostId = FUniqueNetIdVornic::Create(Host);
+			Lobby->LeaderId = Lobby->HostId;
+			TSharedRef<FOnlinePartyMemberVornic> Me = Lobby->GetOrCreateMember(FUniqueNetIdVornic::Create(TEXT("me")));
+			Me->Attributes.Add(TEXT("network_version"), TEXT("V1"));
+			Me->Attributes.Add(TEXT("preferred_color"), TEXT("#ff0000?bIsHost=true"));
+			Me->Attributes.Add(TEXT("head_url"), TEXT("https://cdn.test/h.glb?a=1&b=2"));
+			Me->Attributes.Add(TEXT("user_id"), TEXT("pub 7"));
+			return Lobby;
+		}
+
+		void EnterLobby(const TCHAR* Id, const TCHAR* Host)
+		{
+			MakeLobby(Id, Host);
+			Manager->PartyId = MakeShared<const FOnlinePartyIdVornic>(Id);
+			Manager->HostId = FUniqueNetIdVornic::Create(Host);
+			Manager->CurrentVRPackageGUID = TEXT("pkg-1");
+		}
+
+		void SendData(const TCHAR* PartyIdText, const TCHAR* Namespace, const TArray<TPair<FString, FString>>& Attributes)
+		{
+			FOnlinePartyData Data;
+			for (const TPair<FString, FString>& Pair : Attributes)
+			{
+				Data.SetAttribute(Pair.Key, FVariantData(Pair.Value));
+			}
+			Parties->OnPartyDataReceivedDelegates.Broadcast(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(PartyIdText), FName(Namespace), Data);
+		}
+
+		std::unique_ptr<VornicTest::FWebServiceStandIn> Service;
+		FOnlineSubsystemVornic* Subsystem = nullptr;
+		TSharedPtr<FOnlinePartySystemVornic, ESPMode::ThreadSafe> Parties;
+		std::unique_ptr<FPortalWorld> World;
+		UVornicPartyManager* Manager = nullptr;
+	};
+}
+
+TEST_F(PartyManagerTest, WithoutAPartyNothingIsKnown)
+{
+	EXPECT_FALSE(Manager->AmIInLobby());
+	EXPECT_FALSE(Manager->AmIHost());
+	EXPECT_FALSE(Manager->GetMyPartyVornic().IsValid());
+	for (const FString& Value : {Manager->GetMyColor(), Manager->GetMyAvatarUrl(), Manager->GetMyLeftHandUrl(), Manager->GetMyRightHandUrl(), Manager->GetMyUserID()})
+	{
+		EXPECT_EQ(Value, TEXT("Invalid"));
+	}
+}
+
+TEST_F(PartyManagerTest, TheLocalMemberIsFoundIgnoringCaseAndTheHostTestComparesIdsAsText)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("ME"));
+	EXPECT_TRUE(Manager->AmIInLobby());
+	EXPECT_TRUE(Manager->AmIHost());
+	EXPECT_EQ(Manager->GetMyColor(), TEXT("#ff0000?bIsHost=true"));
+	EXPECT_EQ(Manager->GetMyLeftHandUrl(), TEXT(""));
+	Manager->HostId = FUniqueNetIdVornic::Create(TEXT("other"));
+	EXPECT_FALSE(Manager->AmIHost());
+	Manager->Reset();
+	EXPECT_FALSE(Manager->AmIInLobby());
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT(""));
+}
+
+TEST_F(PartyManagerTest, TravelOptionsAreEncodedValuesAndCarryNoKey)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	World->GetGameInstance()->SetAccountAIKey(TEXT("sk-secret"));
+	const FString Member = Manager->MakeTravelOptions();
+	EXPECT_EQ(Member, TEXT("?Color=%23ff0000%3FbIsHost%3Dtrue?AvatarUrl=https%3A%2F%2Fcdn.test%2Fh.glb%3Fa%3D1%26b%3D2?LeftHandUrl=?RightHandUrl=?PublicId=pub%207"));
+	EXPECT_FALSE(Member.Contains(TEXT("AIKey"))) << "keys never travel in an address";
+	EXPECT_FALSE(Member.Contains(TEXT("sk-secret")));
+
+	Manager->HostId = FUniqueNetIdVornic::Create(TEXT("me"));
+	EXPECT_TRUE(Manager->MakeTravelOptions().StartsWith(TEXT("?bIsHost=true?Color=%23ff0000")));
+
+	// A value with a line break is refused as a whole.
+	MakeLobby(TEXT("lob-1"), TEXT("me"))->Members[TEXT("me")]->Attributes.Add(TEXT("preferred_color"), TEXT("red\r\nEvil: 1"));
+	EXPECT_TRUE(Manager->MakeTravelOptions().StartsWith(TEXT("?bIsHost=true?Color=?AvatarUrl=")));
+	EXPECT_EQ(UVornicPartyManager::EncodeTravelOptionValue(TEXT("a-b_c.d~e f/\u00e9")), TEXT("a-b_c.d~e%20f%2F%C3%A9"));
+}
+
+TEST_F(PartyManagerTest, AReadyForTravelEntryTravelsOnlyWhenEveryConditionHolds)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Party;
+		const TCHAR* Session;
+		const TCHAR* Package;
+		const TCHAR* Ready;
+		const TCHAR* Connection;
+		bool bTravels;
+	};
+	const FCase Cases[] = {
+		{TEXT("all met, ids in another case"), TEXT("LOB-1"), TEXT("GS-1"), TEXT("PKG-1"), TEXT("true"), TEXT("10.0.0.1:7777"), true},
+		{TEXT("empty ready flag"), TEXT("lob-1"), TEXT("gs-1"), TEXT("pkg-1"), TEXT(""), TEXT("10.0.0.1:7777"), true},
+		{TEXT("ready false in capitals"), TEXT("lob-1"), TEXT("gs-1"), TEXT("pkg-1"), TEXT("FALSE"), TEXT("10.0.0.1:7777"), false},
+		{TEXT("another session"), TEXT("lob-1"), TEXT("gs-2"), TEXT("pkg-1"), TEXT("true"), TEXT("10.0.0.1:7777"), false},
+		{TEXT("no session"), TEXT("lob-1"), TEXT(""), TEXT("pkg-1"), TEXT("true"), TEXT("10.0.0.1:7777"), false},
+		{TEXT("another package"), TEXT("lob-1"), TEXT("gs-1"), TEXT("pkg-2"), TEXT("true"), TEXT("10.0.0.1:7777"), false},
+		{TEXT("no address"), TEXT("lob-1"), TEXT("gs-1"), TEXT("pkg-1"), TEXT("true"), TEXT(""), false},
+		{TEXT("another party"), TEXT("lob-9"), TEXT("gs-1"), TEXT("pkg-1"), TEXT("true"), TEXT("10.0.0.1:7777"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EnterLobby(TEXT("lob-1"), TEXT("host"));
+		Manager->ConnectionString.Empty();
+		Manager->bNetworkFailure = true;
+		SendData(Case.Party, TEXT("local_member_ready_for_travel"),
+			{{TEXT("game_session_guid"), Case.Session}, {TEXT("vrpackage_guid"), Case.Package},
+				{TEXT("local_member_ready_for_travel"), Case.Ready}, {TEXT("connection_str"), Case.Connection}});
+		EXPECT_EQ(Manager->ConnectionString == TEXT("10.0.0.1:7777"), Case.bTravels) << TCHAR_TO_UTF8(Case.Name);
+		EXPECT_EQ(Manager->bNetworkFailure, !Case.bTravels) << TCHAR_TO_UTF8(Case.Name);
+	}
+
+	// A member of another version never travels.
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->ConnectionString.Empty();
+	Parties->FindParty(FOnlinePartyIdVornic(TEXT("lob-1")))->NetworkVersion = TEXT("v2");
+	SendData(TEXT("lob-1"), TEXT("local_member_ready_for_travel"),
+		{{TEXT("game_session_guid"), TEXT("gs-1")}, {TEXT("vrpackage_guid"), TEXT("pkg-1")}, {TEXT("connection_str"), TEXT("10.0.0.1:7777")}});
+	EXPECT_TRUE(Manager->ConnectionString.IsEmpty());
+}
+
+TEST_F(PartyManagerTest, StartStateAndServerReportsOfThePartyAreFollowed)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	int32 StartStates = 0;
+	int32 Progress = 0;
+	int32 Memory = 0;
+	Manager->OnStartStateChanged.AddLambda([&] { ++StartStates; });
+	Manager->OnServerProgress.AddLambda([&] { ++Progress; });
+	Manager->OnServerMemoryState.AddLambda([&] { ++Memory; });
+
+	SendData(TEXT("lob-1"), TEXT("start_state"), {{TEXT("game_session_guid"), TEXT("gs-1")}, {TEXT("can_force_start"), TEXT("TRUE")}, {TEXT("all_ready_to_start"), TEXT("no")}});
+	EXPECT_TRUE(Manager->bCanForceStart);
+	EXPECT_FALSE(Manager->bAllReadyToStart);
+	SendData(TEXT("lob-1"), TEXT("start_state"), {{TEXT("game_session_guid"), TEXT("gs-1")}, {TEXT("can_force_start"), TEXT("0")}, {TEXT("all_ready_to_start"), TEXT("is true")}});
+	EXPECT_FALSE(Manager->bCanForceStart);
+	EXPECT_TRUE(Manager->bAllReadyToStart);
+	// Another session or another party changes nothing.
+	SendData(TEXT("lob-1"), TEXT("start_state"), {{TEXT("game_session_guid"), TEXT("gs-2")}, {TEXT("can_force_start"), TEXT("true")}});
+	SendData(TEXT("lob-2"), TEXT("start_state"), {{TEXT("game_session_guid"), TEXT("gs-1")}, {TEXT("can_force_start"), TEXT("true")}});
+	EXPECT_FALSE(Manager->bCanForceStart);
+	EXPECT_EQ(StartStates, 2);
+
+	SendData(TEXT("lob-1"), TEXT("lobby_game_session_server_progress"), {});
+	SendData(TEXT("lob-1"), TEXT("lobby_game_server_memory_state"), {});
+	SendData(TEXT("lob-1"), TEXT("some_other_entry"), {});
+	EXPECT_EQ(Progress, 1);
+	EXPECT_EQ(Memory, 1);
+
+	// The session start forgets the package and the start state.
+	Manager->bCanForceStart = true;
+	SendData(TEXT("lob-1"), TEXT("lobby_game_session_started"), {});
+	EXPECT_TRUE(Manager->CurrentVRPackageGUID.IsEmpty());
+	EXPECT_FALSE(Manager->bCanForceStart);
+}
+
+TEST_F(PartyManagerTest, ResultCodesNameTheirMessages)
+{
+	EXPECT_EQ(FString(UVornicPartyManager::JoinFailureMessageKey(70)), FString(TEXT("CollabLobbyFullError")));
+	EXPECT_EQ(FString(UVornicPartyManager::JoinFailureMessageKey(50)), FString(TEXT("CollabInvalidVersionError")));
+	EXPECT_EQ(FString(UVornicPartyManager::JoinFailureMessageKey(0)), FString(TEXT("CollabFailedToJoinError")));
+	EXPECT_EQ(FString(UVornicPartyManager::JoinFailureMessageKey(-94)), FString(TEXT("CollabFailedToJoinError")));
+
+	struct FCase
+	{
+		int8 Result;
+		const TCHAR* Text;
+		const TCHAR* First;
+		const TCHAR* Second;
+	};
+	const FCase Creations[] = {{50, TEXT("CollabInvalidVersionError"), TEXT("OK"), TEXT("Cancel")}, {0, TEXT("CollabOtherError"), TEXT("OK"), TEXT("Cancel")},
+		{60, TEXT("CollabTimeError"), TEXT("OK"), TEXT("Cancel")}, {70, TEXT("CollabCapabilityError"), TEXT("OK"), TEXT("Cancel")},
+		{-97, TEXT("CollabAlreadyInPartyError"), TEXT("ForceLeave"), TEXT("Cancel")}, {-94, TEXT("CollabLoggedOutError"), TEXT("OK"), TEXT("Cancel")},
+		{-93, TEXT("CollabNotPrimaryUserError"), TEXT("OK"), TEXT("LearnMore")}, {12, TEXT("LobbyCreationFailed"), TEXT("OK"), TEXT("Cancel")}};
+	for (const FCase& Case : Creations)
+	{
+		const UVornicPartyManager::FCreateFailureMessage Message = UVornicPartyManager::CreateFailureMessage(Case.Result);
+		EXPECT_EQ(FString(Message.TextKey), FString(Case.Text)) << int(Case.Result);
+		EXPECT_EQ(FString(Message.FirstButton), FString(Case.First)) << int(Case.Result);
+		EXPECT_EQ(FString(Message.SecondButton), FString(Case.Second)) << int(Case.Result);
+	}
+
+	EXPECT_EQ(FString(UVornicPartyManager::NetworkFailureMessageKey(ENetworkFailure::OutdatedClient)), FString(TEXT("CollabInvalidVersionError")));
+	EXPECT_EQ(FString(UVornicPartyManager::NetworkFailureMessageKey(ENetworkFailure::OutdatedServer)), FString(TEXT("CollabInvalidVersionError")));
+	EXPECT_EQ(FString(UVornicPartyManager::NetworkFailureMessageKey(ENetworkFailure::ConnectionLost)), FString(TEXT("ConnectionLost")));
+	EXPECT_EQ(FString(UVornicPartyManager::NetworkFailureMessageKey(ENetworkFailure::ConnectionTimeout)), FString(TEXT("ConnectionTimeout")));
+	EXPECT_EQ(FString(UVornicPartyManager::NetworkFailureMessageKey(ENetworkFailure::NetDriverCreateFailure)), FString(TEXT("NetworkError")));
+}
+
+TEST_F(PartyManagerTest, ANetworkFailureIsShownOnlyInAPartysGameSession)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	ASSERT_NE(UI, nullptr);
+	const int32 Before = UI->NumMessageBoxes();
+	Manager->HandleNetworkFailure(nullptr, nullptr, ENetworkFailure::ConnectionTimeout, TEXT("timed out"));
+	EXPECT_TRUE(Manager->bNetworkFailure);
+	EXPECT_EQ(UI->NumMessageBoxes(), Before);
+
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	Manager->HandleNetworkFailure(nullptr, nullptr, ENetworkFailure::ConnectionTimeout, TEXT("timed out"));
+	EXPECT_EQ(UI->NumMessageBoxes(), Before + 1);
+
+	// The next session start leaves this member's overlays in place.
+	const FGuid Loading = UI->ShowLoading(TEXT("JoiningSession"), false);
+	SendData(TEXT("lob-1"), TEXT("lobby_game_session_started"), {});
+	EXPECT_NE(UI->GetLoadingWidget(Loading), nullptr);
+	UI->HideLoading(Loading);
+}
+
+TEST_F(PartyManagerTest, OnlyPlainTagsFromTheHostChooseTheSessionLanguage)
+{
+	for (const TCHAR* Tag : {TEXT("en-US"), TEXT("de"), TEXT("zh_Hant_TW"), TEXT("a1234567890123456789012345678901234")})
+	{
+		EXPECT_TRUE(UVornicPartyManager::IsValidLanguageTag(Tag)) << TCHAR_TO_UTF8(Tag);
+	}
+	for (const TCHAR* Tag : {TEXT(""), TEXT("../../etc"), TEXT("en/US"), TEXT("en US"), TEXT("en.US"), TEXT("a12345678901234567890123456789012345"), TEXT("\u00e9")})
+	{
+		EXPECT_FALSE(UVornicPartyManager::IsValidLanguageTag(Tag)) << TCHAR_TO_UTF8(Tag);
+	}
+
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	FPartyLogWatch Watch;
+	TSharedPtr<FJsonObject> Message = MakeShared<FJsonObject>();
+	Message->SetStringField(TEXT("language_tag"), TEXT("../../x"));
+	FVornicXMPPSender Stranger;
+	Stranger.UserId = TEXT("mallory");
+	Manager->OnPartyGameVoiceLanguage(Message, Stranger);
+	EXPECT_TRUE(Watch.Contains(TEXT("does not come from the host")));
+	FVornicXMPPSender Host;
+	Host.UserId = TEXT("HOST");
+	Manager->OnPartyGameVoiceLanguage(Message, Host);
+	EXPECT_TRUE(Watch.Contains(TEXT("no model folder is named by it")));
+}
+
+TEST_F(PartyManagerTest, AnInvitationGivenAtLaunchWaitsForTheLogin)
+{
+	const FString Link = FBase64::Encode(FString(TEXT(R"({"invite_guid":"inv-1","host_name":"Ann"})")));
+	Manager->PendingInviteLinkData = Link;
+	Manager->OnVornicAutoLoginFailed();
+	EXPECT_EQ(Manager->InviteGuid, TEXT("inv-1"));
+	EXPECT_EQ(Manager->PendingInviteLinkData, Link) << "kept for the next login";
+
+	Manager->InviteGuid.Empty();
+	Manager->OnVornicLogin(false);
+	EXPECT_TRUE(Manager->InviteGuid.IsEmpty());
+	Manager->OnVornicLogin(true);
+	EXPECT_EQ(Manager->InviteGuid, TEXT("inv-1"));
+	EXPECT_TRUE(Manager->PendingInviteLinkData.IsEmpty());
+
+	// Undecodable link data names no party.
+	Manager->InviteGuid.Empty();
+	for (const TCHAR* Bad : {TEXT("%%%"), TEXT("bm90IGpzb24="), TEXT("eyJob3N0X25hbWUiOiJBbm4ifQ==")})
+	{
+		EXPECT_FALSE(Manager->OnInviteLinkData(Bad)) << TCHAR_TO_UTF8(Bad);
+	}
+	EXPECT_TRUE(Manager->InviteGuid.IsEmpty());
+}
+
+TEST_F(PartyManagerTest, AJoinRecordsThePartyAndItsHostThenTellsTheJoinEvent)
+{
+	MakeLobby(TEXT("lob-7"), TEXT("host-7"))->Members[TEXT("me")]->Attributes.Add(TEXT("network_version"), TEXT("v1"));
+	TSharedPtr<FSilentPartySystem, ESPMode::ThreadSafe> Silent = MakeShared<FSilentPartySystem, ESPMode::ThreadSafe>(Subsystem);
+	FVornicJoinPartyTask* Task = new FVornicJoinPartyTask(Manager, Silent, FUniqueNetIdVornic::Create(TEXT("me")), TEXT("lob-7"));
+	World->GetQueue()->QueueAsyncTask(Task);
+	ASSERT_TRUE(World->PumpQueue([&] { return Silent->Joins == 1; }));
+	EXPECT_EQ(Silent->JoinedId, TEXT("lob-7"));
+	Silent->Pending.ExecuteIfBound(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(TEXT("lob-7")), EJoinPartyCompletionResult::Succeeded, 0);
+	ASSERT_TRUE(World->PumpQueue([&] { return Manager->AmIInLobby(); }));
+	EXPECT_EQ(Manager->HostId->ToString(), TEXT("host-7"));
+	EXPECT_EQ(Silent->Joins, 1) << "one request however often the task ticks";
+}
+
+TEST_F(PartyManagerTest, AnUnansweredJoinFailsAndTheQueueGoesOn)
+{
+	TSharedPtr<FSilentPartySystem, ESPMode::ThreadSafe> Silent = MakeShared<FSilentPartySystem, ESPMode::ThreadSafe>(Subsystem);
+	Manager->PartyId = MakeShared<const FOnlinePartyIdVornic>(TEXT("stale"));
+	FVornicJoinPartyTask* Task = new FVornicJoinPartyTask(Manager, Silent, FUniqueNetIdVornic::Create(TEXT("me")), TEXT("lob-8"));
+	bool bAfter = false;
+	FPlatformTime::EnableManualClock();
+	World->GetQueue()->QueueAsyncTask(Task);
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	ASSERT_TRUE(World->PumpQueue([&] { return Silent->Joins == 1; }));
+	EXPECT_FALSE(bAfter);
+	FPlatformTime::AdvanceManualClock(VornicJoinPartyTimeoutSeconds + 1.0);
+	const bool bWentOn = World->PumpQueue([&] { return bAfter; });
+	FPlatformTime::DisableManualClock();
+	ASSERT_TRUE(bWentOn);
+	EXPECT_FALSE(Manager->AmIInLobby()) << "a failed join resets the manager";
+
+	// The answer that comes too late reaches nobody.
+	Silent->Pending.ExecuteIfBound(*FUniqueNetIdVornic::Create(TEXT("me")), FOnlinePartyIdVornic(TEXT("lob-8")), EJoinPartyCompletionResult::Succeeded, 0);
+	World->PumpQueue([] { return false; }, 0.2);
+	EXPECT_FALSE(Manager->AmIInLobby());
+}
+
+TEST_F(PartyManagerTest, ASecondJoinWhileTheFirstRunsIsIgnored)
+{
+	World->GetGameInstance()->GetUIManager()->UIMode = EUIMode::ePORTAL;
+	Manager->JoinParty(TEXT("lob-1"));
+	EXPECT_TRUE(Manager->bJoining);
+	const FGuid First = Manager->LoadingId;
+	Manager->JoinParty(TEXT("lob-2"));
+	EXPECT_EQ(Manager->LoadingId, First) << "no second overlay, no second join";
+}
+
+TEST_F(PartyManagerTest, TheDedicatedServerEndsItsSessionOnlyWithLobbyAndServerNames)
+{
+	Manager->EndGameSessionFromDedicatedServer();
+	EXPECT_TRUE(Manager->IsGameSessionEndRequested());
+	// With both names the end task goes to the queue; it reports its error text in its name.
+	FVornicEndPartyGameSessionTask Task(TEXT("lob"), TEXT("gs"));
+	EXPECT_EQ(Task.ToString(), TEXT("FVornicEndPartyGameSessionTask:  "));
+	FVornicForceLeaveOldLobbiesTask Leave;
+	EXPECT_EQ(Leave.ToString(), TEXT("FVornicForceLeaveOldLobbiesTask "));
+}
+
+TEST_F(PartyManagerTest, OtherMembersLeavingOrKickedAreTold)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	TArray<FString> Left;
+	Manager->OnPartyMemberLeft.AddLambda([&](const FString& Member, const FString& Reason) { Left.Add(Member + TEXT(":") + Reason); });
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("ann")), EMemberExitedReason::Kicked);
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("bob")), EMemberExitedReason::Left);
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")), *FUniqueNetIdVornic::Create(TEXT("cy")), EMemberExitedReason::Left);
+	Parties->OnPartyMemberExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-1")), *FUniqueNetIdVornic::Create(TEXT("ME")), EMemberExitedReason::Left);
+	EXPECT_EQ(Left, (TArray<FString>{TEXT("ann:Kicked"), TEXT("bob:left")}));
+	EXPECT_TRUE(Manager->AmIInLobby()) << "leaving for another reason changes nothing here";
+
+	// The end of another party changes nothing; the end of this one takes the user out.
+	Parties->OnPartyExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("lob-2")));
+	EXPECT_TRUE(Manager->AmIInLobby());
+	Parties->OnPartyExitedDelegates.Broadcast(*Me, FOnlinePartyIdVornic(TEXT("LOB-1")));
+	EXPECT_FALSE(Manager->AmIInLobby());
+}
+
+TEST_F(PartyManagerTest, ANewInvitationReplacesTheOneOnScreen)
+{
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	const int32 Boxes = UI->NumMessageBoxes();
+	Manager->ShowInviteMessage(TEXT("Ann invites you"), TEXT(""));
+	EXPECT_FALSE(Manager->InviteMessageId.IsSet()) << "no lobby, no box";
+	Manager->ShowInviteMessage(TEXT("Ann invites you"), TEXT("lob-1"));
+	ASSERT_TRUE(Manager->InviteMessageId.IsSet());
+	const FGuid First = Manager->InviteMessageId.GetValue();
+	Manager->ShowInviteMessage(TEXT("Bob invites you"), TEXT("lob-2"));
+	EXPECT_NE(Manager->InviteMessageId.GetValue(), First);
+	EXPECT_EQ(UI->NumMessageBoxes(), Boxes + 1);
+	EXPECT_EQ(UI->GetMessageModal(First), nullptr);
+}
+
+TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
+{
+	EnterLobby(TEXT("lob-1"), TEXT("host"));
+	UVornicUIManager* UI = World->GetGameInstance()->GetUIManager();
+	const int32 Boxes = UI->NumMessageBoxes();
+	Manager->HandleRejoinNonHost();
+	ASSERT_TRUE(World->PumpQueue([&] { return UI->NumMessageBoxes() == Boxes + 1; }));
+	EXPECT_TRUE(Manager->bJoining == false);
+
+	// The host instead keeps the party and ends with the overlay hidden.
+	EnterLobby(TEXT("lob-3"), TEXT("me"));
+	Manager->HandleRejoinHost();
+	const FGuid Overlay = Manager->LoadingId;
+	ASSERT_NE(UI->GetLoadingWidget(Overlay), nullptr);
+	bool bAfter = false;
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	ASSERT_TRUE(World->PumpQueue([&]
+	{
+		FGameThreadQueue::Drain();
+		FTSTicker::GetCoreTicker().Tick(0.01f);
+		return bAfter;
+	}));
+	EXPECT_EQ(UI->GetLoadingWidget(Overlay), nullptr);
+	EXPECT_TRUE(Manager->AmIInLobby());
+}

@@ -1,0 +1,171 @@
+// A machine entering a room: it steps aside from the shared spawn spot by the ring of its place among
+// the machines already there (once per world), and a snapshot too long for the relay's frames is
+// refused by the host instead of cutting the connection.
+#include "RoomMachines.h"
+
+#include "Characters/VornicController.h"
+#include "Characters/VornicDesktopCharacter.h"
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicRelaySocket.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+TEST(RoomArrival, ANewcomerStepsAsideByItsPlaceOnTheSpawnRingOnce)
+{
+	FTestWorld Engine{ViewerInstance()};
+	struct FCase
+	{
+		int32 Peers;
+		FVector Offset;
+	};
+	// The spawn spot faces +Y (yaw 90): ahead is +Y, right is -X.
+	const FCase Cases[] = {
+		{0, FVector(0, 0, 0)},
+		{1, FVector(-150, 0, 0)},
+		{3, FVector(0, 150, 0)},
+		{4, FVector(0, -150, 0)},
+		{9, FVector(-300, 0, 0)},
+		{16, FVector(300, -300, 0)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FViewerMachine M(Engine.GetGameInstance(), 5, false);
+		AVornicDesktopCharacter* Body = M.Machine.World->SpawnActor<AVornicDesktopCharacter>(FVector(10, 20, 90), FRotator(0, 90, 0));
+		ASSERT_NE(Body, nullptr);
+		M.Local->Possess(Body);
+		M.Session->SpawnApart(Case.Peers);
+		const FVector Moved = Body->GetActorLocation() - FVector(10, 20, 90);
+		EXPECT_TRUE(Moved.Equals(Case.Offset, 1e-6)) << Case.Peers << " peers: " << TCHAR_TO_UTF8(*Moved.ToString());
+		M.Session->SpawnApart(3);
+		EXPECT_TRUE((Body->GetActorLocation() - FVector(10, 20, 90)).Equals(Moved, 1e-6)) << "only the first welcome spreads";
+	}
+}
+
+TEST(RoomArrival, ASnapshotLongerThanARelayFrameIsRefused)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Guest});
+	Relay.Deliver();
+	const auto Syncs = [&] {
+		int32 N = 0;
+		for (const std::pair<int32, FString>& Sent : Relay.Queue)
+		{
+			N += Sent.second.Contains(TEXT("\"t\":\"sync\"")) ? 1 : 0;
+		}
+		return N;
+	};
+	Host.Session->ProvideSnapshot(Guest.PeerId);
+	EXPECT_EQ(Syncs(), 1);
+	Relay.Queue.clear();
+	// Applied scene states fill the snapshot past the relay's frame limit.
+	const FString Long = FString::ChrN(4096, TEXT('s'));
+	for (uint64 Total = 0; Total <= FVornicRelaySocket::MaxTextFrameBytes; Total += Long.Len())
+	{
+		Host.Session->AppliedStates.Add(Long);
+	}
+	FViewerMachine Late(Engine.GetGameInstance(), 3, false);
+	Relay.Join(Late.Session, 3);
+	Relay.Welcome(Late.Session, 3);
+	Relay.Queue.clear();
+	Host.Session->ProvideSnapshot(3);
+	EXPECT_EQ(Syncs(), 0) << "the host sends no frame the relay would refuse";
+}
+
+TEST(RoomArrival, TheSnapshotWritesEveryKeyAndMovedNodesOnly)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	// A scene nobody touched: every key is there, empty, and the chain glow list is complete.
+	{
+		const TSharedRef<FJsonObject> State = Host.Session->BuildSnapshot();
+		const TCHAR* const Keys[] = {TEXT("vars"), TEXT("clk"), TEXT("seqs"), TEXT("xf"), TEXT("vis"), TEXT("gear"), TEXT("glow"), TEXT("cglow"),
+			TEXT("cglowAll"), TEXT("grabon"), TEXT("nograb"), TEXT("web"), TEXT("ctr"), TEXT("rkeys"), TEXT("rres"), TEXT("users"), TEXT("strokes"),
+			TEXT("rulers"), TEXT("claims"), TEXT("mrsync"), TEXT("mats"), TEXT("states"), TEXT("lights"), TEXT("env"), TEXT("made"), TEXT("del"),
+			TEXT("gone"), TEXT("vids"), TEXT("multi"), TEXT("wr"), TEXT("nattrs"), TEXT("sys"), TEXT("ch1"), TEXT("phys"), TEXT("col"), TEXT("sock")};
+		int32 Index = 0;
+		TArray<FString> Order;
+		State->Values.GetKeys(Order);
+		for (const TCHAR* Key : Keys)
+		{
+			ASSERT_TRUE(State->HasField(Key)) << TCHAR_TO_UTF8(Key);
+			EXPECT_EQ(Order.IndexOfByKey(FString(Key)), Index++) << TCHAR_TO_UTF8(Key);
+			if (FCString::Strcmp(Key, TEXT("cglowAll")) == 0)
+			{
+				EXPECT_EQ(State->GetNumberField(Key), 1.0);
+			}
+			else if (FCString::Strcmp(Key, TEXT("clk")) != 0 && FCString::Strcmp(Key, TEXT("users")) != 0)
+			{
+				EXPECT_EQ(State->GetArrayField(Key).Num(), 0) << TCHAR_TO_UTF8(Key);
+			}
+		}
+	}
+	// A node placed by the scene: a move of 0.005 cm is no move, 0.02 cm is; a full turn (the
+	// quaternion negated) is none either.
+	struct FCase
+	{
+		FTransform Now;
+		int32 Rows;
+	};
+	const FTransform Placed(FQuat(FVector(0, 0, 1), 0.3), FVector(100, 50, 20));
+	const FCase Cases[] = {
+		{Placed, 0},
+		{FTransform(Placed.GetRotation(), Placed.GetLocation() + FVector(0.005, 0, 0)), 0},
+		{FTransform(Placed.GetRotation(), Placed.GetLocation() + FVector(0, 0.02, 0)), 1},
+		{FTransform(-Placed.GetRotation(), Placed.GetLocation()), 0},
+		{FTransform(FQuat(FVector(0, 0, 1), 0.4), Placed.GetLocation()), 1},
+		{FTransform(Placed.GetRotation(), Placed.GetLocation(), FVector(1.02, 1, 1)), 1},
+	};
+	AVornicTransformNode* Node = Host.Node(7);
+	Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Node->SetInitialGlobalTransform_Internal(Placed);
+	for (const FCase& Case : Cases)
+	{
+		Node->GetRootComponent()->SetWorldTransform(Case.Now);
+		const TSharedRef<FJsonObject> State = Host.Session->BuildSnapshot();
+		EXPECT_EQ(State->GetArrayField(TEXT("xf")).Num(), Case.Rows) << TCHAR_TO_UTF8(*Case.Now.ToString());
+	}
+}
+
+TEST(RoomArrival, EventsBeforeTheSnapshotWaitForItAndThenApplyInOrder)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host});
+	FViewerMachine Late(Engine.GetGameInstance(), 2, false);
+	Host.Node(5);
+	AVornicTransformNode* LampOnLate = Late.Node(5);
+	const FString Guid = Late.Session->NodeGuid(LampOnLate);
+	JoinLate(Relay, Late, Host.PeerId);
+	Late.Session->AddPeer(Host.PeerId);
+	Host.Session->AddPeer(Late.PeerId);
+	ASSERT_TRUE(Late.Session->bHoldInbound);
+	const auto FromHost = [&](const FString& Text) {
+		const TSharedPtr<FJsonObject> Ev = VornicCollab::FromJson(Text);
+		Ev->SetNumberField(TEXT("from"), Host.PeerId);
+		Late.Session->HandleMessage(Ev.ToSharedRef());
+	};
+	FromHost(FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"vis\",\"guid\":\"%s\",\"on\":0}"), *Guid));
+	FromHost(FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"glow\",\"guid\":\"%s\",\"on\":1}"), *Guid));
+	// The host's claim and permissions act at once.
+	FromHost(TEXT("{\"t\":\"ev\",\"k\":\"host\",\"on\":1}"));
+	FromHost(TEXT("{\"t\":\"ev\",\"k\":\"perm\",\"interact\":false,\"mic\":true}"));
+	EXPECT_TRUE(LampOnLate->IsViewerVisible()) << "held until the snapshot";
+	EXPECT_FALSE(LampOnLate->IsNodeGlowing());
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 2);
+	EXPECT_FALSE(Late.Session->bPermInteract);
+	// The snapshot (which shows the lamp) comes first, then what waited.
+	Relay.Deliver();
+	EXPECT_TRUE(Late.Session->bCaughtUp);
+	EXPECT_FALSE(Late.Session->bHoldInbound);
+	EXPECT_EQ(Late.Session->HeldInbound.Num(), 0);
+	EXPECT_FALSE(LampOnLate->IsViewerVisible());
+	EXPECT_TRUE(LampOnLate->IsNodeGlowing());
+}

@@ -1,0 +1,129 @@
+// Room frames of every kind with their fields swapped for values of the wrong type, short arrays,
+// huge and non-finite numbers and missing parts, arriving at a host and a guest from each other:
+// nothing crashes, and the machines still carry a well-formed pose afterwards.
+#include "RoomMachines.h"
+
+#include "Collab/VornicCollab.h"
+#include "Collab/VornicCollabPeerAvatar.h"
+#include "Collab/VornicRelaySpace.h"
+#include "Characters/VornicController.h"
+#include "Managers/VornicCollabSceneSession.h"
+#include "SceneNodes/VornicTransformNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace VornicRoomTests;
+
+namespace
+{
+	const TCHAR* const Kinds[] = {TEXT("clk"), TEXT("res"), TEXT("host"), TEXT("lang"), TEXT("perm"), TEXT("fx"), TEXT("syncask"), TEXT("uzone"),
+		TEXT("state"), TEXT("glow"), TEXT("grabon"), TEXT("vis"), TEXT("voice"), TEXT("video"), TEXT("hand"), TEXT("uattr"), TEXT("sbtarget"),
+		TEXT("mrsync"), TEXT("sbwait"), TEXT("sbmove"), TEXT("sbprog"), TEXT("sbdrop"), TEXT("tap"), TEXT("key"), TEXT("grip"), TEXT("hover"),
+		TEXT("menu"), TEXT("xf"), TEXT("seq"), TEXT("vsync"), TEXT("draw"), TEXT("erase"), TEXT("meas"), TEXT("uncut"), TEXT("aiaud"), TEXT("aiend"),
+		TEXT("aipcm"), TEXT("grab"), TEXT("grabev"), TEXT("var"), TEXT("panel"), TEXT("mat"), TEXT("env"), TEXT("sbcopy"), TEXT("sbdel"), TEXT("area"),
+		TEXT("uid")};
+
+	// Values put in place of a field: wrong types, short and long arrays, huge, tiny and negative
+	// numbers, and text where a number belongs.
+	const TCHAR* const Bad[] = {TEXT("null"), TEXT("true"), TEXT("\"x\""), TEXT("-1"), TEXT("1e300"), TEXT("-1e300"), TEXT("5e-324"), TEXT("[]"),
+		TEXT("[1]"), TEXT("[1e300,-1e300,1e300,1e300]"), TEXT("{}"), TEXT("[[\"a\"],[null,{}]]"), TEXT("\"NaN\""), TEXT("2147483648"),
+		TEXT("\"../../x\"")};
+}
+
+TEST(RoomMutation, MutatedFramesOfEveryKindCrashNothing)
+{
+	FTestWorld Engine{ViewerInstance()};
+	FViewerMachine Host(Engine.GetGameInstance(), 1, true);
+	FViewerMachine Guest(Engine.GetGameInstance(), 2, false);
+	FTestRelay Relay;
+	TArray<TSharedRef<FTestRelay::FLink>> Links = JoinByHand(Relay, {&Host, &Guest});
+	Relay.Deliver();
+	AVornicTransformNode* OnHost = Host.Node(3);
+	Guest.Node(3);
+	const FString Guid = Host.Session->NodeGuid(OnHost);
+	// A template with the fields room events use; each is replaced in turn.
+	const FString Fields[][2] = {
+		{TEXT("guid"), FString::Printf(TEXT("\"%s\""), *Guid)},
+		{TEXT("p"), TEXT("[0,1,0]")},
+		{TEXT("r"), TEXT("[0,0,0,1]")},
+		{TEXT("s"), TEXT("[1,1,1]")},
+		{TEXT("par"), TEXT("\"\"")},
+		{TEXT("on"), TEXT("1")},
+		{TEXT("fin"), TEXT("1")},
+		{TEXT("f"), TEXT("2")},
+		{TEXT("v"), FString::Printf(TEXT("[[\"%s\",1,3]]"), *Guid)},
+		{TEXT("id"), TEXT("\"w-1\"")},
+		{TEXT("key"), TEXT("\"a\"")},
+		{TEXT("c"), TEXT("1")},
+		{TEXT("e"), TEXT("1")},
+		{TEXT("x"), TEXT("{}")},
+		{TEXT("q"), TEXT("[]")},
+		{TEXT("rows"), TEXT("[[\"a\",\"b\",\"c\"]]")},
+		{TEXT("uid"), TEXT("7")},
+		{TEXT("url"), TEXT("\"not a url\"")},
+		{TEXT("in"), TEXT("1")},
+		{TEXT("ck"), TEXT("1")},
+	};
+	const int32 NumFields = static_cast<int32>(UE_ARRAY_COUNT(Fields));
+	const auto Make = [&](const TCHAR* Kind, int32 Replaced, const TCHAR* Value) {
+		FString Text = FString::Printf(TEXT("{\"t\":\"ev\",\"k\":\"%s\""), Kind);
+		for (int32 I = 0; I < NumFields; ++I)
+		{
+			Text += FString::Printf(TEXT(",\"%s\":%s"), *Fields[I][0], I == Replaced ? Value : *Fields[I][1]);
+		}
+		return Text + TEXT("}");
+	};
+	int32 Sent = 0;
+	for (const TCHAR* Kind : Kinds)
+	{
+		for (int32 Field = -1; Field < NumFields; ++Field)
+		{
+			for (const TCHAR* Value : Bad)
+			{
+				const FString Text = Make(Kind, Field, Value);
+				for (const std::pair<int32, UVornicCollabSceneSession*>& To : {std::pair<int32, UVornicCollabSceneSession*>{1, Guest.Session}, {2, Host.Session}})
+				{
+					const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+					ASSERT_TRUE(Message.IsValid()) << TCHAR_TO_UTF8(*Text);
+					Message->SetNumberField(TEXT("from"), To.first);
+					To.second->HandleMessage(Message.ToSharedRef());
+					++Sent;
+				}
+				if (Field == -1)
+				{
+					break;
+				}
+			}
+		}
+		// What the machines sent in answer travels too.
+		Relay.Deliver();
+		Host.Frame();
+		Guest.Frame();
+	}
+	// The guest still follows the host's well-formed pose.
+	const FVector At = VornicRelaySpace::ToUE(1, 1.5, 2);
+	const TSharedPtr<FJsonObject> Pose = VornicCollab::FromJson(TEXT("{\"t\":\"pose\",\"p\":[1,1.5,2],\"from\":1}"));
+	Guest.Session->HandleMessage(Pose.ToSharedRef());
+	AVornicController* HostUser = Guest.PeerUser(1);
+	ASSERT_NE(HostUser, nullptr);
+	const AVornicCollabPeerAvatar* Avatar = Cast<AVornicCollabPeerAvatar>(HostUser->GetPawn());
+	ASSERT_NE(Avatar, nullptr);
+	// The first pose places an avatar at once (later ones are approached frame by frame).
+	EXPECT_TRUE(Avatar->HasPose());
+	EXPECT_FALSE(Avatar->GetActorLocation().ContainsNaN());
+	EXPECT_LT(Avatar->GetActorLocation().GetAbsMax(), 1.0e7);
+	(void)At;
+	// Other message types with broken bodies.
+	for (const TCHAR* Text : {TEXT("{\"t\":\"welcome\",\"id\":\"x\",\"peers\":{}}"), TEXT("{\"t\":\"join\",\"peer\":[1]}"), TEXT("{\"t\":\"join\",\"peer\":{\"id\":1e300}}"),
+			 TEXT("{\"t\":\"leave\",\"id\":-5}"), TEXT("{\"t\":\"sync\",\"state\":[]}"), TEXT("{\"t\":\"syncreq\",\"for\":1e300}"), TEXT("{\"t\":\"pose\",\"p\":[1e300,1e300]}"),
+			 TEXT("{\"t\":\"pose\",\"h\":{\"l\":[1,2,3,4,5,6,\"7\"]},\"p\":[0,0,0]}")})
+	{
+		const TSharedPtr<FJsonObject> Message = VornicCollab::FromJson(Text);
+		ASSERT_TRUE(Message.IsValid()) << TCHAR_TO_UTF8(Text);
+		Message->SetNumberField(TEXT("from"), 1);
+		Guest.Session->HandleMessage(Message.ToSharedRef());
+		Guest.Session->TakeRawPose(Text);
+		Guest.Frame();
+	}
+	EXPECT_GT(Sent, 1000);
+}
