@@ -76,7 +76,7 @@ void UVornicCollabManager::Initialize(FSubsystemCollectionBase& Collection)
 	}
 	if (UVornicNotificationManager* Notifications = GetNotificationManager())
 	{
-		Notifications->OnNotificationsChanged.AddUObject(this, &UVornicCollabManager::HandleNotificationsUpdated);
+		Notifications->OnNotificationsUpdated.AddUObject(this, &UVornicCollabManager::HandleNotificationsUpdated);
 	}
 	TWeakObjectPtr<UVornicCollabManager> Weak(this);
 	InviteWatchTicker = FTSTicker::GetCoreTicker().AddTicker(

@@ -430,7 +430,7 @@ void UVornicCollabManager::HandleInvitationMessage(const TSharedPtr<FJsonObject>
 			ShowInvitePrompt(Invitation, false);
 			if (UVornicNotificationManager* Notifications = GetNotificationManager())
 			{
-				Notifications->bRequestNotifications = true;
+				Notifications->bNeedsUpdate = true;
 				Notifications->UpdateNotifications();
 			}
 		}
@@ -635,7 +635,7 @@ bool UVornicCollabManager::HandleInviteWatch(float DeltaSeconds)
 	{
 		return true;
 	}
-	Notifications->bRequestNotifications = true;
+	Notifications->bNeedsUpdate = true;
 	Notifications->UpdateNotifications();
 	return true;
 }

@@ -597,8 +597,8 @@ TOptional<int32> FVornicxAPI::FindOrganization(const UObject* WorldContext)
 	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
 	if (IsValid(Login) && Login->IsLoggedIn())
 	{
-		const TOptional<FVornicActiveOrganization> Organization = Login->GetActiveDataOrganization();
-		return Organization ? TOptional<int32>(Organization->OrganizationId) : TOptional<int32>();
+		const TOptional<FDataOrganizationInfo> Organization = Login->GetActiveDataOrganization();
+		return Organization ? TOptional<int32>(Organization->OrgCode) : TOptional<int32>();
 	}
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;
 	const UVornicData* Registry = State ? State->GetVornicData() : nullptr;

@@ -1,28 +1,46 @@
 #include "Data/VornicNoteRecordingTask.h"
 
 #include "Data/VornicNote.h"
-#include "HAL/FileManager.h"
-#include "Misc/FileHelper.h"
+#include "Tools/VornicWaveManager.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogVornicNoteRecording, Log, All);
 
 FVornicReadNoteRecordingTask::FVornicReadNoteRecordingTask(UVornicNote* InNote, FString InPath, int32 InNumber)
 	: Note(InNote), Path(MoveTemp(InPath)), Number(InNumber)
 {
+	Life->Task = this;
 }
 
-void FVornicReadNoteRecordingTask::Tick()
+FVornicReadNoteRecordingTask::~FVornicReadNoteRecordingTask()
 {
-	const int64 Size = IFileManager::Get().FileSize(*Path);
-	bSuccess.store(Size > 0 && Size <= MaxRecordingBytes && FFileHelper::LoadFileToArray(Bytes, *Path));
-	bDone.store(true);
+	Life->Task = nullptr;
 }
 
-void FVornicReadNoteRecordingTask::Finalize()
+void FVornicReadNoteRecordingTask::Initialize()
+{
+	const TSharedRef<FLife> Guard = Life;
+	// The wave manager answers on the game thread, where the task is deleted too.
+	FVornicWaveManager::Get().ReadWaveFile(Path, FVornicOnWaveFileRead::CreateLambda([Guard](bool bSuccess, TArray<uint8> Bytes) {
+		if (FVornicReadNoteRecordingTask* Task = Guard->Task)
+		{
+			Task->OnRead(bSuccess, MoveTemp(Bytes));
+		}
+	}));
+}
+
+void FVornicReadNoteRecordingTask::OnRead(bool bSuccess, TArray<uint8> Bytes)
 {
 	UVornicNote* Live = Note.Get();
-	if (Live && bSuccess.load())
+	const bool bAdded = bSuccess && !Bytes.IsEmpty() && Live != nullptr;
+	if (bAdded)
 	{
-		Live->VoiceRecordings.Add(Number, MoveTemp(Bytes));
+		Live->VoiceRecordings.Add(StoredNumber(Number), MoveTemp(Bytes));
 	}
+	else
+	{
+		UE_LOG(LogVornicNoteRecording, Warning, TEXT("No recording %d added from %s"), Number, *Path);
+	}
+	Complete(bAdded);
 }
 
 FString FVornicReadNoteRecordingTask::ToString() const

@@ -1,228 +1,435 @@
-// The signed-in user's record and the sign-in's outcome: the user's id and record, the
-// dynamic-attributes service of the session, and the completion announced to the viewer.
+// The sign-ins through the online identity and their outcome: the user's id and record, the
+// dynamic-attributes service of the session, the organisation step and the completion announced to
+// the viewer; and the sign-out, which leaves the current lobby first.
 #include "Managers/VornicLoginManager.h"
 
-#include "Rest/VornicRestAPI.h"
-#include "Rest/VornicRestManager.h"
 #include "Collab/VornicCollabManager.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Interfaces/OnlineIdentityInterface.h"
-#include "OnlineSubsystem.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicUIManager.h"
+#include "OnlineIdentityVornic.h"
+#include "Rest/VornicRestCommands.h"
+#include "Rest/VornicRestManager.h"
 #include "System/VornicGameInstance.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicXMPPManager.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicSignIn, Log, All);
 
-void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
-	TOptional<FVornicActiveOrganization> Organization, const FString& UserGuid)
+namespace VornicLoginManagerSignIn
 {
-	bLoggedIn = bInLoggedIn;
-	UserEmail = bInLoggedIn ? Email : FString();
-	UserDisplayName = bInLoggedIn ? DisplayName : FString();
-	ActiveOrganization = bInLoggedIn ? Organization : TOptional<FVornicActiveOrganization>();
-	UserInfo.Reset();
-	if (bInLoggedIn)
+	const TCHAR* const TypeNormal = TEXT("Normal");
+	const TCHAR* const TypeKey = TEXT("Key");
+	const TCHAR* const TypeGuest = TEXT("Guest");
+
+	FOnlineAccountCredentials Credentials(const FString& Type, const FString& Id, const FString& Token)
 	{
-		UserInfo = MakeShared<FUserInfo>();
-		UserInfo->Name = DisplayName;
-		UserInfo->Email = Email;
-		UserInfo->Guid = UserGuid;
+		FOnlineAccountCredentials Out;
+		Out.Type = Type;
+		Out.Id = Id;
+		Out.Token = Token;
+		return Out;
 	}
-	else
-	{
-		DynamicAttributesServerURL.Empty();
-		DynamicAttributesToken.Empty();
-		// Key answers still on their way are dropped.
-		++AIKeyGeneration;
-		SetAIKey(FString());
-	}
-	OnVornicLogin.Broadcast(bLoggedIn);
 }
 
-bool UVornicLoginManager::HasKeyForLogin() const
+bool UVornicLoginManager::IsLoggedIn() const
 {
-	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
-	const TSharedPtr<FLaunchData> Launch = GameInstance ? GameInstance->GetLaunchData() : nullptr;
-	return Launch.IsValid() && !Launch->KeyLogin.IsEmpty();
+	if (bSessionOpen)
+	{
+		return true;
+	}
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
+	return Identity.IsValid() && Identity->GetLoginStatus(0) == ELoginStatus::LoggedIn;
 }
 
-bool UVornicLoginManager::HandleKeyLogin()
+bool UVornicLoginManager::IsLoggedInLowLevel() const
 {
-	const UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>();
-	const TSharedPtr<FLaunchData> Launch = GameInstance ? GameInstance->GetLaunchData() : nullptr;
-	return Launch.IsValid() && !Launch->KeyLogin.IsEmpty() && KeyLogin(Launch->KeyLogin);
+	return IsLoggedIn() && FVornicXMPPManager::Get()->GetLoginStatus().Equals(TEXT("LoggedIn"), ESearchCase::IgnoreCase);
+}
+
+void UVornicLoginManager::Login(const FString& Email, const FString& Password, bool bKeepMe)
+{
+	LoginType = VornicLoginManagerSignIn::TypeNormal;
+	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
+	{
+		const FString Type = FString(TEXT("Vornic")) + (bKeepMe ? TEXT("-KeepMe") : TEXT("-DontKeep"));
+		Identity->Login(0, VornicLoginManagerSignIn::Credentials(Type, Email, Password));
+	}
+}
+
+bool UVornicLoginManager::AutoLogin()
+{
+	LoginType = VornicLoginManagerSignIn::TypeNormal;
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
+	const bool bStarted = Identity.IsValid() && Identity->AutoLogin(0);
+	if (!bStarted)
+	{
+		LoginType.Empty();
+	}
+	return bStarted;
 }
 
 bool UVornicLoginManager::KeyLogin(const FString& Key)
 {
-	LoginType = TEXT("Key");
+	LoginType = VornicLoginManagerSignIn::TypeKey;
 	if (Key.IsEmpty() || Key.Equals(LastLoginKey, ESearchCase::IgnoreCase))
 	{
 		return false;
 	}
 	LastLoginKey = Key;
-	SignInWithKey(Key);
+	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
+	{
+		Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Key"), Key, Key));
+	}
 	return true;
 }
 
-void UVornicLoginManager::SignInWithKey(const FString& Key)
+bool UVornicLoginManager::HasKeyForLogin() const
 {
-	// The web sign-in: the session's bearer token, then the user's record. The key and the token
-	// are secrets and are never logged.
-	TSharedPtr<FUserKeyLoginCommand> Command = MakeShared<FUserKeyLoginCommand>();
-	Command->key = Key;
-	Command->OnSuccess.BindWeakLambda(this, [this](const FString& Guid, const FString& AccessToken, const FString&, const FString&) {
-		FVornicRestAPI::Get().SetAccessToken(AccessToken);
-		TSharedPtr<FGetUserDataCommand> Read = MakeShared<FGetUserDataCommand>();
-		Read->IsActive = true;
-		Read->OnSuccess.BindWeakLambda(this, [this, Guid](TSharedPtr<FUserInfo> Record) {
-			SignedInRecord = Record;
-			OnLoginComplete(0, true, Guid, FString());
-		});
-		// Without its record the user is still signed in; the record holds the id alone.
-		Read->OnFailure.BindWeakLambda(this, [this, Guid](const FString&) { OnLoginComplete(0, true, Guid, FString()); });
-		FVornicRestManager::Get().GetUserData(Read);
-	});
-	Command->OnFailure.BindWeakLambda(this, [this](const FString& Error) { OnLoginComplete(0, false, FString(), Error); });
-	FVornicRestManager::Get().KeyLoginUser(Command);
+	return !GetPendingKeyLogin().IsEmpty();
+}
+
+bool UVornicLoginManager::HandleKeyLogin()
+{
+	const FString Key = GetPendingKeyLogin();
+	return !Key.IsEmpty() && KeyLogin(Key);
+}
+
+bool UVornicLoginManager::CheckKeylogging()
+{
+	if (!HasKeyForLogin() || !HandleKeyLogin())
+	{
+		return false;
+	}
+	if (UVornicUIManager* UI = GetUIManager())
+	{
+		LoadingGuid = UI->ShowLoading(TEXT("LoggingIn"), false);
+	}
+	return true;
+}
+
+void UVornicLoginManager::PairDevice(const FString& PairedUserId)
+{
+	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
+	{
+		Database->ToggleActiveUser(PairedUserId, true);
+	}
+	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
+	{
+		// The paired device's password is a setting of the identity, never logged.
+		Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Pair"), PairedUserId, FOnlineIdentityVornic::GetPairLoginPassword()));
+	}
+}
+
+void UVornicLoginManager::GuestLogin(const FString& GuestName, const FString& GuestEmail, const FString& Invitation)
+{
+	LoginType = VornicLoginManagerSignIn::TypeGuest;
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity();
+	if (!Identity.IsValid())
+	{
+		UE_LOG(LogVornicSignIn, Warning, TEXT("A guest cannot sign in without the online identity"));
+		return;
+	}
+	// The identity splits the token at its first comma: the link comes first.
+	Identity->Login(0, VornicLoginManagerSignIn::Credentials(TEXT("Vornic-Guest"), GuestName, Invitation + TEXT(",") + GuestEmail));
+}
+
+void UVornicLoginManager::BroadcastLogin(bool bSuccess)
+{
+	if (bSuccess && IsLoggedIn())
+	{
+		LoadAIKey();
+	}
+	OnVornicLogin.Broadcast(bSuccess);
+}
+
+void UVornicLoginManager::SetXmppUnavailable(bool bUnavailable)
+{
+	if (bXmppUnavailable != bUnavailable)
+	{
+		bXmppUnavailable = bUnavailable;
+		OnCollabReachableChanged.Broadcast(!bUnavailable);
+	}
+}
+
+void UVornicLoginManager::OnLoginComplete(int32 LocalUserNum, bool bSuccess, const FUniqueNetId& InUserId, const FString& Error)
+{
+	OnLoginComplete(LocalUserNum, bSuccess, InUserId.ToString(), Error);
 }
 
 void UVornicLoginManager::OnLoginComplete(int32 /*LocalUserNum*/, bool bSuccess, const FString& InUserId, const FString& Error)
 {
-	SetCollabServerUnreachable(!Error.IsEmpty());
+	if (UVornicUIManager* UI = GetUIManager())
+	{
+		UI->HideLoading(LoadingGuid);
+	}
 	if (!bSuccess)
 	{
 		UE_LOG(LogVornicSignIn, Warning, TEXT("Sign-in failed: %s"), *Error);
+		if (UVornicNewPortalController* Portal = GetPortalController())
+		{
+			if (LoginType.Equals(VornicLoginManagerSignIn::TypeNormal, ESearchCase::IgnoreCase))
+			{
+				Portal->ShowSignInError(Error);
+			}
+			else if (LoginType.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
+			{
+				Portal->ShowInviteLoginError(Error);
+			}
+		}
 		LoginType.Empty();
-		SignedInRecord.Reset();
-		OnVornicLogin.Broadcast(false);
+		CleanUpStoredUser();
+		BroadcastLogin(false);
 		return;
 	}
-	bLoggedIn = true;
-	UserId = InUserId;
-	UserInfo = SignedInRecord.IsValid() ? SignedInRecord : MakeShared<FUserInfo>();
-	SignedInRecord.Reset();
-	if (UserInfo->Guid.IsEmpty())
+	if (!Error.IsEmpty())
 	{
-		UserInfo->Guid = InUserId;
+		// The identity's notice: the chat sign-in failed ("XMPPError").
+		ShowNotice(TEXT("Notice"), Error, true, TEXT("OK"), TEXT("Cancel"));
 	}
-	UserEmail = UserInfo->Email;
-	UserDisplayName = UserInfo->Name;
+	SetXmppUnavailable(!Error.IsEmpty());
+	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
+	{
+		Database->ToggleActiveUser(InUserId, true);
+	}
+	++SessionGeneration;
+	bSessionOpen = true;
+	UserId = InUserId;
+	TSharedPtr<FUserInfo> Record;
+	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity())
+	{
+		if (const FUniqueNetIdPtr NetId = Identity->CreateUniquePlayerId(InUserId))
+		{
+			if (const TSharedPtr<FUserOnlineAccount> Account = Identity->GetUserAccount(*NetId); Account.IsValid() && GetVornicIdentity())
+			{
+				Record = StaticCastSharedPtr<FUserOnlineAccountVornic>(Account)->UserInfo;
+			}
+		}
+	}
+	if (!Record.IsValid())
+	{
+		Record = MakeShared<FUserInfo>();
+		Record->Guid = InUserId;
+	}
+	UserInfo = Record;
+	OnUserInfoUpdateSuccess(Record);
 	FetchDynamicAttributesToken();
 }
 
 void UVornicLoginManager::FetchDynamicAttributesToken()
 {
+	const uint32 Generation = SessionGeneration;
+	const TWeakObjectPtr<UVornicLoginManager> Weak(this);
 	TSharedPtr<FGetAttributesTokenCommand> Command = MakeShared<FGetAttributesTokenCommand>();
-	Command->OnSuccess.BindWeakLambda(this, [this](const FString& Token, const FString& ServerUrl) {
-		DynamicAttributesToken = Token;
-		DynamicAttributesServerURL = ServerUrl;
-		CompleteSignIn();
+	Command->OnSuccess.BindLambda([Weak, Generation](const FString& Token, const FString& ServerUrl) {
+		if (UVornicLoginManager* Self = Weak.Get(); Self && Self->SessionGeneration == Generation)
+		{
+			Self->DynamicAttributesToken = Token;
+			Self->DynamicAttributesServerURL = ServerUrl;
+			Self->CompleteSignIn();
+		}
 	});
-	Command->OnFailure.BindWeakLambda(this, [this](const FString&) {
-		DynamicAttributesToken.Empty();
-		DynamicAttributesServerURL.Empty();
-		CompleteSignIn();
+	Command->OnFailure.BindLambda([Weak, Generation](const FString&) {
+		if (UVornicLoginManager* Self = Weak.Get(); Self && Self->SessionGeneration == Generation)
+		{
+			Self->DynamicAttributesToken.Empty();
+			Self->DynamicAttributesServerURL.Empty();
+			Self->CompleteSignIn();
+		}
 	});
 	FVornicRestManager::Get().GetDynamicAttributesToken(Command);
 }
 
 void UVornicLoginManager::CompleteSignIn()
 {
-	LoadAIKey();
-	if (LoginType.Equals(TEXT("Key"), ESearchCase::IgnoreCase) || LoginType.Equals(TEXT("Guest"), ESearchCase::IgnoreCase))
+	if (LoginType.Equals(VornicLoginManagerSignIn::TypeKey, ESearchCase::IgnoreCase) ||
+		LoginType.Equals(VornicLoginManagerSignIn::TypeGuest, ESearchCase::IgnoreCase))
 	{
-		OnVornicLogin.Broadcast(true);
+		BroadcastLogin(true);
 		return;
 	}
+	const uint32 Generation = SessionGeneration;
+	const TWeakObjectPtr<UVornicLoginManager> Weak(this);
 	TSharedPtr<FGetOrgsCommand> Command = MakeShared<FGetOrgsCommand>();
-	Command->OnSuccess.BindWeakLambda(this, [this](const TArray<TSharedPtr<FOrgData>>& Organizations) {
-		if (Organizations.IsEmpty())
+	Command->OnSuccess.BindLambda([Weak, Generation](const TArray<TSharedPtr<FOrgData>>& Organizations) {
+		if (UVornicLoginManager* Self = Weak.Get(); Self && Self->SessionGeneration == Generation)
 		{
-			OnVornicLogin.Broadcast(true);
-			return;
+			Self->OnGetOrgsSuccess(Organizations);
 		}
-		// The choice of an organisation belongs to the portal, which completes the sign-in.
-		UE_LOG(LogVornicSignIn, Log, TEXT("Sign-in waits for the choice of one of %d organisations"), Organizations.Num());
 	});
-	Command->OnFailure.BindWeakLambda(this, [this](const FString&) { OnVornicLogin.Broadcast(true); });
+	Command->OnFailure.BindLambda([Weak, Generation](const FString& Error) {
+		if (UVornicLoginManager* Self = Weak.Get(); Self && Self->SessionGeneration == Generation)
+		{
+			Self->OnGetOrgsFailed(Error);
+		}
+	});
 	FVornicRestManager::Get().GetOrgs(Command);
 }
 
-void UVornicLoginManager::SetCollabServerUnreachable(bool bUnreachable)
+void UVornicLoginManager::OnGetOrgsSuccess(const TArray<TSharedPtr<FOrgData>>& Organizations)
 {
-	if (bCollabServerUnreachable != bUnreachable)
+	if (Organizations.IsEmpty())
 	{
-		bCollabServerUnreachable = bUnreachable;
-		OnCollabServerUnreachableChanged.Broadcast(bUnreachable);
-	}
-}
-
-void UVornicLoginManager::GuestLogin(const FString& GuestName, const FString& GuestEmail, const FString& Invitation)
-{
-	LoginType = TEXT("Guest");
-	IOnlineSubsystem* Online = IOnlineSubsystem::Get();
-	const IOnlineIdentityPtr Identity = Online ? Online->GetIdentityInterface() : nullptr;
-	if (!Identity.IsValid())
-	{
-		UE_LOG(LogVornicSignIn, Warning, TEXT("A guest cannot sign in without the online identity"));
-		OnLoginComplete(0, false, FString(), TEXT("No online identity"));
+		BroadcastLogin(true);
 		return;
 	}
-	// One answer per sign-in: the binding goes with it.
-	const TSharedRef<FDelegateHandle> Handle = MakeShared<FDelegateHandle>();
-	TWeakObjectPtr<UVornicLoginManager> Weak(this);
-	*Handle = Identity->AddOnLoginCompleteDelegate_Handle(0, FOnLoginCompleteDelegate::CreateLambda(
-		[Weak, Handle, Identity](int32 LocalUserNum, bool bSuccess, const FUniqueNetId& UserNetId, const FString& Error) {
-			Identity->ClearOnLoginCompleteDelegate_Handle(0, *Handle);
-			if (UVornicLoginManager* Manager = Weak.Get())
-			{
-				Manager->OnLoginComplete(LocalUserNum, bSuccess, UserNetId.ToString(), bSuccess ? FString() : Error);
-			}
-		}));
-	FOnlineAccountCredentials Credentials;
-	Credentials.Type = TEXT("Guest");
-	Credentials.Id = GuestName;
-	Credentials.Token = Invitation + TEXT(",") + GuestEmail;
-	Identity->Login(0, Credentials);
+	// The portal's choice completes the sign-in through SetActiveOrganization.
+	UE_LOG(LogVornicSignIn, Log, TEXT("Sign-in waits for the choice of one of %d organisations"), Organizations.Num());
+	if (UVornicNewPortalController* Portal = GetPortalController())
+	{
+		Portal->ShowOrganizationSelect(Organizations);
+	}
 }
 
-void UVornicLoginManager::Logout(bool bChangeUser)
+void UVornicLoginManager::OnGetOrgsFailed(const FString& Error)
 {
-	(void)bChangeUser;
-	UVornicCollabManager* Collab = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicCollabManager>() : nullptr;
+	UE_LOG(LogVornicSignIn, Log, TEXT("No organisations read: %s"), *Error);
+	BroadcastLogin(true);
+}
+
+void UVornicLoginManager::SetActiveOrganization(const FString& OrganizationGuid)
+{
+	const TWeakObjectPtr<UVornicLoginManager> Weak(this);
+	TSharedPtr<FSetActiveOrgCommand> Command = MakeShared<FSetActiveOrgCommand>();
+	Command->OrgGuid = OrganizationGuid;
+	Command->OnSuccess.BindLambda([Weak, OrganizationGuid]() {
+		if (UVornicLoginManager* Self = Weak.Get())
+		{
+			Self->OnSetActiveOrgSuccess(OrganizationGuid);
+		}
+	});
+	Command->OnFailure.BindLambda([Weak](const FString& Error) {
+		if (UVornicLoginManager* Self = Weak.Get())
+		{
+			Self->OnSetActiveOrgFailed(Error);
+		}
+	});
+	FVornicRestManager::Get().SetActiveOrg(Command);
+}
+
+void UVornicLoginManager::OnSetActiveOrgSuccess(const FString& OrganizationGuid)
+{
+	if (FVornicDatabaseManager* Database = FVornicDatabaseManager::Get())
+	{
+		Database->SetUserOrg(OrganizationGuid);
+	}
+	if (UserInfo.IsValid())
+	{
+		UserInfo->RefOrg = OrganizationGuid;
+	}
+	BroadcastLogin(true);
+}
+
+void UVornicLoginManager::OnSetActiveOrgFailed(const FString& Error)
+{
+	// The session stays signed in with its user id; only the organisation is missing.
+	ShowNotice(TEXT("Error"), Error, false, TEXT("Close"), TEXT("Cancel"));
+	BroadcastLogin(true);
+}
+
+void UVornicLoginManager::CleanUpStoredUser()
+{
+	FVornicDatabaseManager* Database = FVornicDatabaseManager::Get();
+	if (Database == nullptr)
+	{
+		return;
+	}
+	FString AnyUser;
+	FString ActiveUser;
+	if (Database->GetActiveUser(AnyUser, false) && !Database->GetActiveUser(ActiveUser, true))
+	{
+		Database->LogOutUser();
+	}
+	FString LoggedIn;
+	if (Database->GetLoggedInUser(LoggedIn))
+	{
+		Database->ToggleActiveUser(LoggedIn, false);
+	}
+}
+
+void UVornicLoginManager::Logout(bool bClearOverlays)
+{
+	const UGameInstance* GameInstance = GetGameInstance();
+	UVornicCollabManager* Collab = GameInstance ? GameInstance->GetSubsystem<UVornicCollabManager>() : nullptr;
 	if (Collab && Collab->IsInLobby())
 	{
-		TWeakObjectPtr<UVornicLoginManager> Weak(this);
-		Collab->LeaveLobbyForSignOut([Weak] {
-			if (UVornicLoginManager* Manager = Weak.Get())
+		if (bLogoutWaitsForLobby)
+		{
+			return;
+		}
+		bLogoutWaitsForLobby = true;
+		const TWeakObjectPtr<UVornicLoginManager> Weak(this);
+		Collab->LeaveLobbyForSignOut([Weak, bClearOverlays] {
+			if (UVornicLoginManager* Self = Weak.Get())
 			{
-				Manager->FinishLogout();
+				Self->bLogoutWaitsForLobby = false;
+				Self->Logout(bClearOverlays);
 			}
 		});
 		return;
 	}
-	FinishLogout();
+	bLogoutWaitsForLobby = false;
+	if (bClearOverlays)
+	{
+		if (UVornicUIManager* UI = GetUIManager())
+		{
+			UI->ClearOverlay();
+		}
+	}
+	LoginType.Empty();
+	// The identity reports the end through OnLogoutComplete; without one the session ends here.
+	if (const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = GetIdentity(); Identity.IsValid() && BoundIdentity.IsValid())
+	{
+		Identity->Logout(0);
+		return;
+	}
+	OnLogoutComplete(0, true);
 }
 
-void UVornicLoginManager::FinishLogout()
+void UVornicLoginManager::OnLogoutComplete(int32 /*LocalUserNum*/, bool /*bSuccess*/)
 {
-	const bool bWasGuest = LoginType.Equals(TEXT("Guest"), ESearchCase::IgnoreCase);
-	bLoggedIn = false;
-	UserId.Empty();
-	UserInfo.Reset();
-	UserEmail.Empty();
-	UserDisplayName.Empty();
-	DynamicAttributesServerURL.Empty();
-	DynamicAttributesToken.Empty();
-	LoginType.Empty();
-	LastLoginKey.Empty();
-	FVornicRestAPI::Get().SetAccessToken(FString());
-	if (IOnlineSubsystem* Online = IOnlineSubsystem::Get())
+	if (UVornicUIManager* UI = GetUIManager())
 	{
-		if (const IOnlineIdentityPtr Identity = Online->GetIdentityInterface(); Identity.IsValid() && bWasGuest)
-		{
-			Identity->Logout(0);
-		}
+		UI->HideLoading(LoadingGuid);
+	}
+	// Answers of the ended session still on their way are dropped.
+	++SessionGeneration;
+	++AIKeyGeneration;
+	bSessionOpen = false;
+	DynamicAttributesToken.Empty();
+	DynamicAttributesServerURL.Empty();
+	SetAIKey(FString());
+	if (bXmppUnavailable)
+	{
+		SetXmppUnavailable(false);
 	}
 	UE_LOG(LogVornicSignIn, Log, TEXT("Signed out"));
 	OnVornicLogout.Broadcast();
+}
+
+void UVornicLoginManager::SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
+	TOptional<FDataOrganizationInfo> Organization, const FString& UserGuid)
+{
+	++SessionGeneration;
+	bSessionOpen = bInLoggedIn;
+	if (bInLoggedIn)
+	{
+		UserInfo = MakeShared<FUserInfo>();
+		UserInfo->Name = DisplayName;
+		UserInfo->Email = Email;
+		UserInfo->Guid = UserGuid;
+		UserInfo->ActiveDataOrg = Organization;
+		UserId = UserGuid;
+	}
+	else
+	{
+		UserInfo.Reset();
+		UserId.Empty();
+		DynamicAttributesServerURL.Empty();
+		DynamicAttributesToken.Empty();
+		++AIKeyGeneration;
+		SetAIKey(FString());
+	}
+	OnVornicLogin.Broadcast(bInLoggedIn);
 }

@@ -91,7 +91,7 @@ void UVornicPartyManager::Initialize(FSubsystemCollectionBase& Collection)
 	RegisterPartyDelegates();
 	if (Notifications != nullptr)
 	{
-		Notifications->OnNotificationsChanged.AddUObject(this, &UVornicPartyManager::OnNotificationsUpdated);
+		Notifications->OnNotificationsUpdated.AddUObject(this, &UVornicPartyManager::OnNotificationsUpdated);
 	}
 	if (Login != nullptr)
 	{
@@ -159,7 +159,7 @@ void UVornicPartyManager::Deinitialize()
 		}
 		if (UVornicNotificationManager* Notifications = GameInstance->GetNotificationManager())
 		{
-			Notifications->OnNotificationsChanged.RemoveAll(this);
+			Notifications->OnNotificationsUpdated.RemoveAll(this);
 		}
 	}
 	Super::Deinitialize();

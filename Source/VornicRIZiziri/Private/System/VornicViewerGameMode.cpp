@@ -1195,9 +1195,9 @@ void AVornicViewerGameMode::ApplyLearningOrganisation()
 	FVornicxAPI& XApi = FVornicxAPI::Get();
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
 	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
-	const TOptional<FVornicActiveOrganization> Organisation = Login ? Login->GetActiveDataOrganization() : TOptional<FVornicActiveOrganization>();
+	const TOptional<FDataOrganizationInfo> Organisation = Login ? Login->GetActiveDataOrganization() : TOptional<FDataOrganizationInfo>();
 	XApi.bWriteOrganizationID = Organisation.IsSet();
-	XApi.OrganizationID = Organisation.IsSet() ? Organisation->OrganizationId : -1;
+	XApi.OrganizationID = Organisation.IsSet() ? Organisation->OrgCode : -1;
 }
 
 void AVornicViewerGameMode::OnLMSLoginSuccess(const FString& Auth, const FString& Endpoint, const FString& Title, int32 Version, FString Actor,

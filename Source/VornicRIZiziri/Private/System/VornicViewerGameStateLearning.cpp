@@ -111,9 +111,9 @@ void AVornicViewerGameState::OnDefaultLRSReceived(TSharedPtr<FVRPackageMetaData>
 	const int32 PublisherID = VornicDataInstance ? VornicDataInstance->GetPublisherID() : -1;
 	if (Login && Login->IsLoggedIn())
 	{
-		const TOptional<FVornicActiveOrganization> Organisation = Login->GetActiveDataOrganization();
+		const TOptional<FDataOrganizationInfo> Organisation = Login->GetActiveDataOrganization();
 		XApi.bWriteOrganizationID = Organisation.IsSet();
-		XApi.OrganizationID = Organisation.IsSet() ? Organisation->OrganizationId : PublisherID;
+		XApi.OrganizationID = Organisation.IsSet() ? Organisation->OrgCode : PublisherID;
 	}
 	else
 	{

@@ -1,36 +1,38 @@
-// The portal task that reads one voice recording of a note in the background and gives the note its
-// bytes on the game thread.
+// The portal task that reads one voice recording of a note through the wave manager and gives the
+// note its WAV bytes on the game thread. A file that is not readable sound adds no recording.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Managers/VornicAsyncTaskManager.h"
 
-#include <atomic>
-
 class UVornicNote;
 
 class VORNICRIZIZIRI_API FVornicReadNoteRecordingTask : public FVornicAsyncTask
 {
 public:
-	// Recordings are numbered from 1 in the note's order.
+	// Recordings are numbered from 1 in the note's order; only the low byte is kept.
 	FVornicReadNoteRecordingTask(UVornicNote* InNote, FString InPath, int32 InNumber);
+	~FVornicReadNoteRecordingTask() override;
 
-	void Tick() override;
-	bool IsDone() const override { return bDone.load(); }
-	bool WasSuccessful() const override { return bSuccess.load(); }
-	// Game thread: the note (when it still lives) takes the bytes.
-	void Finalize() override;
+	// Game thread: asks the wave manager to read the file; its answer completes the task.
+	void Initialize() override;
 	FString ToString() const override;
 
-	// Recordings larger than this are not read.
-	static constexpr int64 MaxRecordingBytes = 256ll * 1024 * 1024;
+	// The recording number a note keeps for Number.
+	static int32 StoredNumber(int32 Number) { return Number & 0xFF; }
 
 private:
+	// Answers that arrive after the task was deleted find it gone.
+	struct FLife
+	{
+		FVornicReadNoteRecordingTask* Task = nullptr;
+	};
+	void OnRead(bool bSuccess, TArray<uint8> Bytes);
+
+	// Held weakly: the scene may be torn down before the file is read.
 	TWeakObjectPtr<UVornicNote> Note;
 	FString Path;
 	int32 Number = 0;
-	TArray<uint8> Bytes;
-	std::atomic<bool> bDone{false};
-	std::atomic<bool> bSuccess{false};
+	TSharedRef<FLife> Life = MakeShared<FLife>();
 };

@@ -1,18 +1,26 @@
-// The local user's sign-in state and the key login that a launch can ask for.
+// The viewer's one owner of the signed-in session. Every sign-in (e-mail and password, the
+// remembered account, a launch key, a paired device, a guest of an invitation) goes through the
+// online identity, which signs in on the web service and then on the chat server; this manager
+// turns its outcome into the session (user id and record, login type, chat reachability, the
+// dynamic-attributes credentials, the active organisation) and into the events the viewer follows,
+// and it ends sessions on request, on token expiry, when the account signs in on another device of
+// this kind and when this device is unpaired. Passwords, tokens and keys never reach a log line.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
+#include "Misc/Guid.h"
 #include "Misc/Optional.h"
 #include "Rest/UserInfo.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Templates/SharedPointer.h"
 #include "VornicLoginManager.generated.h"
 
-// The user's active organisation.
-struct FVornicActiveOrganization
-{
-	int32 OrganizationId = 0;
-	FString Name;
-};
+class FOnlineIdentityVornic;
+class FUniqueNetId;
+class IOnlineIdentity;
+enum class EUIMode : uint8;
+struct FOrgData;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicLoginManager : public UGameInstanceSubsystem
@@ -23,64 +31,104 @@ public:
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;
 
-	bool IsLoggedIn() const { return bLoggedIn; }
-	TOptional<FVornicActiveOrganization> GetActiveDataOrganization() const { return ActiveOrganization; }
-	// The login key the launch named (empty when none); the login flow signs in with it.
-	const FString& GetPendingKeyLogin() const { return PendingKeyLogin; }
-
-	// The signed-in user's record (empty texts when none).
-	const FString& GetUserEmail() const { return UserEmail; }
-	const FString& GetUserDisplayName() const { return UserDisplayName; }
-	// Records a sign-in (or its end) with the user's e-mail address, display name and organisation.
-	void SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
-		TOptional<FVornicActiveOrganization> Organization, const FString& UserGuid = FString());
-	FString UserEmail;
-	FString UserDisplayName;
-	// The signed-in user's record (name and e-mail address); null while nobody is signed in.
-	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
-	// The dynamic-attributes service of the signed-in user: its address and access token, fetched
-	// after each sign-in (empty until then, and again after a sign-out).
-	FString GetDynamicAttributesServerURL() const { return DynamicAttributesServerURL; }
-	FString GetDynamicAttributesServerToken() const { return DynamicAttributesToken; }
-	FString DynamicAttributesServerURL;
-	FString DynamicAttributesToken;
-	// Every completed sign-in (true) and every failed one (false).
+	// Events ----------------------------------------------------------------------------------------
+	// A sign-in completed (true) or failed (false).
 	TMulticastDelegate<void(bool)> OnVornicLogin;
-	// A sign-out completed.
-	TMulticastDelegate<void()> OnVornicLogout;
-	// A sign-in again after a lost connection (its outcome), and a failed automatic sign-in.
+	// The outcome of a chat reconnection after the application came back to the foreground.
 	TMulticastDelegate<void(bool)> OnVornicReLogin;
+	// The session ended.
+	TMulticastDelegate<void()> OnVornicLogout;
+	// The user record was refreshed (after a sign-in and after a profile save).
+	FSimpleMulticastDelegate OnUserInfoChanged;
+	// A profile save failed.
+	FSimpleMulticastDelegate OnUserInfoSaveFailed;
+	// Portal mode was entered signed out and no automatic sign-in could start.
 	FSimpleMulticastDelegate OnVornicAutoLoginFailed;
-	// Signed in with both the account and the chat connection.
-	bool IsLoggedInLowLevel() const;
-	// The signed-in user's GUID text; empty when nobody is signed in.
-	FString GetUserGuid() const { return bLoggedIn ? UserId : FString(); }
-	// Set when a sign-in completes with an error text (the collaboration server could not be
-	// reached), cleared when one completes without; each change is told.
-	bool IsCollabServerUnreachable() const { return bCollabServerUnreachable; }
-	TMulticastDelegate<void(bool)> OnCollabServerUnreachableChanged;
-	// A guest's sign-in for an invitation through the online identity; the login type becomes
-	// "Guest" and the outcome comes on OnVornicLogin.
-	void GuestLogin(const FString& GuestName, const FString& GuestEmail, const FString& Invitation);
-	// Signs the user out; a user still in a collaboration lobby leaves it first.
-	void Logout(bool bChangeUser);
+	// The chat service became reachable (true) or unreachable (false) for this session.
+	TMulticastDelegate<void(bool)> OnCollabReachableChanged;
 
-	// Sign-in -------------------------------------------------------------------------------------------
+	// Sign-in -------------------------------------------------------------------------------------
+	// E-mail and password; remembered for the next start when bKeepMe is set.
+	void Login(const FString& Email, const FString& Password, bool bKeepMe);
+	// The identity's sign-in with the remembered account; false when it could not start.
+	bool AutoLogin();
 	// Signs in with a login key ("Key"); false when the key is empty or the same as the last key
 	// given (a key is used once per run).
 	bool KeyLogin(const FString& Key);
-	// KeyLogin with the launch's login key; false when the launch gave none.
+	// KeyLogin with the launch's "key_login" value; false when the launch gave none.
 	bool HandleKeyLogin();
 	bool HasKeyForLogin() const;
+	// A key sign-in behind the "LoggingIn" overlay; true when it started.
+	bool CheckKeylogging();
+	// Paired-device sign-in for the account that confirmed the pairing code.
+	void PairDevice(const FString& PairedUserId);
+	// A guest's sign-in for a collaboration invitation ("Guest").
+	void GuestLogin(const FString& GuestName, const FString& GuestEmail, const FString& Invitation);
+	// Ends the session, leaving the current lobby first; with bClearOverlays every message box and
+	// loading overlay is closed too.
+	void Logout(bool bClearOverlays);
+	// Activates one of the user's organisations; the sign-in completes afterwards either way.
+	void SetActiveOrganization(const FString& OrganizationGuid);
+	// Asks the portal to open its sign-in modal.
+	void ShowLoginPanel();
+
+	// Session -------------------------------------------------------------------------------------
+	// The identity reports local user 0 as signed in (or a session was set with SetSignedInUser).
+	bool IsLoggedIn() const;
+	// IsLoggedIn and the chat signed in.
+	bool IsLoggedInLowLevel() const;
 	// How the current or pending session was started: "Normal", "Key", "Guest" or empty.
 	FString GetLoginType() const { return LoginType; }
-	// The outcome of a sign-in: on success the user's id and record are kept, the dynamic-attributes
-	// token is fetched, and the sign-in completes (at once for a key or guest sign-in, after the
-	// organisation step for the others); a failure ends the pending sign-in. Both announce it
-	// through OnVornicLogin.
+	// The signed-in user's identifier text; empty when nobody is signed in.
+	FString GetUserGuid() const { return IsLoggedIn() ? UserId : FString(); }
+	// The signed-in user's record (shared with the identity's account); null before any sign-in.
+	TSharedPtr<FUserInfo> GetUserInfo() const { return UserInfo; }
+	// E-mail address and display name of the record (empty texts when none).
+	FString GetUserEmail() const { return UserInfo.IsValid() ? UserInfo->Email : FString(); }
+	FString GetUserDisplayName() const { return UserInfo.IsValid() ? UserInfo->Name : FString(); }
+	// The last successful sign-in could not reach the chat and no reconnection has since.
+	bool IsCollabServerUnreachable() const { return bXmppUnavailable; }
+	// The launch's "key_login" value (empty when none).
+	FString GetPendingKeyLogin() const;
+	// A session that is not the identity's (a dedicated server's service account, a restored one):
+	// records it, or its end, with the user's e-mail address, display name, organisation and id,
+	// and tells OnVornicLogin.
+	void SetSignedInUser(bool bInLoggedIn, const FString& Email, const FString& DisplayName,
+		TOptional<FDataOrganizationInfo> Organization, const FString& UserGuid = FString());
+
+	// The identity's handlers ------------------------------------------------------------------------
+	void OnLoginComplete(int32 LocalUserNum, bool bSuccess, const FUniqueNetId& InUserId, const FString& Error);
+	// The same with the user id as text; the record is the identity account's for that id, or a
+	// new one holding the id alone.
 	void OnLoginComplete(int32 LocalUserNum, bool bSuccess, const FString& InUserId, const FString& Error);
-	// The signed-in user's identifier.
-	FString UserId;
+	void OnLogoutComplete(int32 LocalUserNum, bool bSuccess);
+	void OnReLogin(bool bSuccess);
+	void OnDeviceUnpaired();
+	// A chat "user_logged_in" from the service: the account signed in on another device.
+	void OnXMPPDeviceLogin(const FString& DeviceId, const FString& DeviceType, const FString& Source);
+	// The web service rejected the session's token.
+	void OnSessionExpired(bool bShowMessage);
+	void OnServerSessionExpired();
+	void OnUIModeChanged(EUIMode Mode);
+
+	// This device's kind as the chat's sign-in notices name it ("desktop", "mobile", "standalone",
+	// "invalid").
+	static FString DeviceTypeText();
+
+	// Profile and session data ----------------------------------------------------------------------
+	// Saves the edited record; with a new photo (the file "/Thumbs/<thumb_guid>.jpg" of the data
+	// folder) uploads it first.
+	void UpdateUserInfo(TSharedPtr<FUserInfo> Info, bool bThumbnailChanged);
+	void UpdateUserCommand(TSharedPtr<FUserInfo> Info, bool bThumbnailChanged);
+	// Copies the saved fields into UserInfo and tells OnUserInfoChanged.
+	void OnUserInfoUpdateSuccess(TSharedPtr<FUserInfo> Info);
+	void OnUserInfoUpdateFailed(const FString& Error);
+	void OnAWSUserThumbCompleted(const FString& PhotoId, TSharedPtr<FUserInfo> Info, bool bThumbnailChanged);
+	void OnAWSUserThumbError(const FString& Error);
+	FString GetDynamicAttributesServerURL() const { return DynamicAttributesServerURL; }
+	FString GetDynamicAttributesServerToken() const { return DynamicAttributesToken; }
+	// The record's active data organisation; unset without a record or when none is set.
+	TOptional<FDataOrganizationInfo> GetActiveDataOrganization() const;
 
 	// AI provider key ------------------------------------------------------------------------------
 	// Stores NewKey for the account in place of the current key. Nothing is sent for a key equal to
@@ -94,8 +142,51 @@ public:
 	// An add or removal finished, successfully or not.
 	FSimpleMulticastDelegate OnAIKeyChanged;
 
+	// State ---------------------------------------------------------------------------------------
+	bool bXmppUnavailable = false;
+	FString LastLoginKey;
+	// The "LoggingIn" overlay of an automatic or key sign-in.
+	FGuid LoadingGuid;
+	// The signed-in user's identifier, the text of the identity's unique id.
+	FString UserId;
+	TSharedPtr<FUserInfo> UserInfo;
+	bool bLogoutWaitsForLobby = false;
+	FString LoginType;
+	FString DynamicAttributesToken;
+	FString DynamicAttributesServerURL;
+
 private:
-	// After each web sign-in: the account's first key.
+	// The default online subsystem's identity; null without one.
+	TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> GetIdentity() const;
+	FOnlineIdentityVornic* GetVornicIdentity() const;
+	void BindIdentity();
+	void UnbindIdentity();
+	class UVornicUIManager* GetUIManager() const;
+	class UVornicNewPortalController* GetPortalController() const;
+	void ShowNotice(const FString& TitleKey, const FString& TextKey, bool bShowCloseButton, const FString& Confirm, const FString& Cancel);
+	// Tells OnVornicLogin; a completed sign-in loads the account's AI key.
+	void BroadcastLogin(bool bSuccess);
+	void SetXmppUnavailable(bool bUnavailable);
+	// The sign-in's last steps after the record: the dynamic-attributes token, then the
+	// organisation step (skipped for key and guest sign-ins).
+	void FetchDynamicAttributesToken();
+	void CompleteSignIn();
+	void OnGetOrgsSuccess(const TArray<TSharedPtr<FOrgData>>& Organizations);
+	void OnGetOrgsFailed(const FString& Error);
+	void OnSetActiveOrgSuccess(const FString& OrganizationGuid);
+	void OnSetActiveOrgFailed(const FString& Error);
+	// Deletes the stored user rows when none is kept signed in, then clears the logged-in mark.
+	void CleanUpStoredUser();
+	// A forced logout: back to the portal, signed out with overlays cleared, the notice 0.2 s later.
+	void ForceLogout(bool bDeviceUnpaired);
+	void ShowDevicesLoginMessage();
+	void ShowDeviceUnpairedMessage();
+
+	void OnPostStartGameInstance();
+	void OnPreAppEnteredForeground();
+	void OnAppEnterBackground();
+
+	// After each sign-in: the account's first key.
 	void LoadAIKey();
 	void SetAIKey(const FString& Key);
 	void OnAiKeyReceived(const FString& ApiKey, const FString& Provider, const FString& Message);
@@ -106,29 +197,18 @@ private:
 	void SendRemoveAIKey(const FString& Key, bool bReportFailure);
 
 	FString AIKey;
-	// Answers that return after a sign-out (or a later sign-in) are dropped.
+	// Answers of a session that has ended (a sign-out or a later sign-in) are dropped.
+	uint32 SessionGeneration = 0;
 	uint32 AIKeyGeneration = 0;
+	// A session set without the identity (SetSignedInUser) or reported by it (OnLoginComplete).
+	bool bSessionOpen = false;
 
-	void OnPostStartGameInstance();
-	void OnPreAppEnteredForeground();
-	void OnAppEnterBackground();
-
-	// The web sign-in of a key; its outcome goes to OnLoginComplete.
-	void SignInWithKey(const FString& Key);
-	// The sign-in's last steps: the dynamic-attributes token, then the completion step.
-	void FetchDynamicAttributesToken();
-	void CompleteSignIn();
-
-	FString LoginType;
-	FString LastLoginKey;
-	// The record the web sign-in read for the user whose outcome is pending.
-	TSharedPtr<FUserInfo> SignedInRecord;
-	bool bLoggedIn = false;
-	bool bCollabServerUnreachable = false;
-	void SetCollabServerUnreachable(bool bUnreachable);
-	// The sign-out itself, once any lobby is left.
-	void FinishLogout();
-	TOptional<FVornicActiveOrganization> ActiveOrganization;
-	FString PendingKeyLogin;
-	TSharedPtr<FUserInfo> UserInfo;
+	TWeakPtr<IOnlineIdentity, ESPMode::ThreadSafe> BoundIdentity;
+	FDelegateHandle LoginCompleteHandle;
+	FDelegateHandle LogoutCompleteHandle;
+	FDelegateHandle ReconnectHandle;
+	FDelegateHandle UnpairedHandle;
+	FDelegateHandle DeviceLoginHandle;
+	FDelegateHandle UIModeHandle;
+	FTimerHandle ForcedLogoutNoticeTimer;
 };

@@ -38,7 +38,7 @@ namespace
 			Instance = NewObject<UGameInstance>(reinterpret_cast<UObject*>(Engine));
 			Instance->Init();
 			UVornicLoginManager* Login = Instance->GetSubsystem<UVornicLoginManager>();
-			Login->SetSignedInUser(true, Name + TEXT("@example.com"), Name, TOptional<FVornicActiveOrganization>(), UserGuid);
+			Login->SetSignedInUser(true, Name + TEXT("@example.com"), Name, TOptional<FDataOrganizationInfo>(), UserGuid);
 			Login->UserId = UserGuid;
 			Login->GetUserInfo()->UserId = UserId;
 			Manager = Instance->GetSubsystem<UVornicCollabManager>();

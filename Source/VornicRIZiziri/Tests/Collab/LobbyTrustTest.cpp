@@ -226,7 +226,7 @@ TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
 	FVornicRestAPI::Get().SetCallbacksEnabled(true);
 	UVornicCollabManager* Manager = Engine.GetGameInstance()->GetSubsystem<UVornicCollabManager>();
 	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(true, TEXT("host@example.com"), TEXT("Host"),
-		TOptional<FVornicActiveOrganization>(), TEXT("u-1"));
+		TOptional<FDataOrganizationInfo>(), TEXT("u-1"));
 	TArray<TPair<bool, FString>> Outcomes;
 	Manager->OnCreateLobbyComplete.AddLambda([&Outcomes](bool bOk, const FString& Code) { Outcomes.Emplace(bOk, Code); });
 
@@ -250,7 +250,7 @@ TEST(LobbyCreate, CreatingCarriesTheNetworkVersionAndARefusalLeavesNoLobby)
 	EXPECT_EQ(Outcomes[1], (TPair<bool, FString>(false, TEXT("E_004042"))));
 	EXPECT_FALSE(Manager->IsInLobby());
 	FVornicRestAPI::Get().SetServerHostURL(FString());
-	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(false, FString(), FString(), TOptional<FVornicActiveOrganization>());
+	Engine.GetGameInstance()->GetSubsystem<UVornicLoginManager>()->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
 }
 
 TEST(LobbyPaths, OnlyGuidTextReachesARequestPath)

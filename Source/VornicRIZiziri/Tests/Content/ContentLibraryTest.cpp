@@ -532,7 +532,7 @@ TEST_F(ContentLibrary, SignInRefreshesBehindAnOverlayAndAForegroundReturnQuietly
 	ASSERT_TRUE(Env->PumpQueue([&] { return Content->bContentInitialized; }));
 	ASSERT_EQ(CloudChanges, 1);
 
-	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), TOptional<FVornicActiveOrganization>(), TEXT("u-1"));
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), TOptional<FDataOrganizationInfo>(), TEXT("u-1"));
 	EXPECT_EQ(Env->UI()->NumLoadings(), 1) << "RetrievingUserContent";
 	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 2; }));
 	EXPECT_EQ(Env->UI()->NumLoadings(), 0) << "hidden after the retrievals, failed or not";
@@ -554,7 +554,7 @@ TEST_F(ContentLibrary, SignInRefreshesBehindAnOverlayAndAForegroundReturnQuietly
 	TSharedPtr<FJsonObject> Notice = MakeShared<FJsonObject>();
 	Notice->SetStringField(TEXT("queue_type"), TEXT("Share"));
 	Content->OnNewNotificationReceived(Notice);
-	Login->SetSignedInUser(false, FString(), FString(), TOptional<FVornicActiveOrganization>());
+	Login->SetSignedInUser(false, FString(), FString(), TOptional<FDataOrganizationInfo>());
 	Notice->SetStringField(TEXT("queue_type"), TEXT("share"));
 	Content->OnNewNotificationReceived(Notice);
 	ASSERT_TRUE(Env->PumpQueue([&] { return CloudChanges == 4; }));

@@ -55,7 +55,15 @@ namespace VornicContentTests
 		UVornicContentManager* Content() const { return GameInstance()->GetContentManager(); }
 		UVornicUIManager* UI() const { return GameInstance()->GetUIManager(); }
 		FVornicDatabaseManager* Database() const { return FVornicDatabaseManager::Get(); }
-		bool PumpQueue(const std::function<bool()>& Done, double Seconds = 20.0) { return World.PumpQueue(Done, Seconds); }
+		// The queue's game-thread half and the game-thread queue, where the web service answers the
+		// library tasks.
+		bool PumpQueue(const std::function<bool()>& Done, double Seconds = 20.0)
+		{
+			return World.PumpQueue([&Done] {
+				FGameThreadQueue::Drain();
+				return Done();
+			}, Seconds);
+		}
 
 		// A library row of the given type and status bits.
 		TSharedPtr<FVRPackageMetaData> AddRow(const FString& Guid, int32 Type, int32 Status, EModelCategory Category = EModelCategory::eUSER,

@@ -103,7 +103,7 @@ TEST(EventGraphReports, ReportCompletedSendsTheActivityScoreAndDurationAndGoesOn
 	EXPECT_EQ(Describe(Runs.Contexts[0]->NodeData.FindRef(Reports.Report->NodeGUID)), "[exec, 'Step One', 80, 75.9]");
 
 	// Two blanks give two hyphens; the organisation is written when a signed-in user has one.
-	Reports.Graph.World.GetGameInstance()->GetLoginManager()->SetSignedInUser(true, TEXT("a@b.c"), TEXT("A"), FVornicActiveOrganization{42, TEXT("Org")});
+	Reports.Graph.World.GetGameInstance()->GetLoginManager()->SetSignedInUser(true, TEXT("a@b.c"), TEXT("A"), FDataOrganizationInfo{42, TEXT("Org")});
 	const TSharedPtr<FJsonObject> Spaced = Reports.Send(Reports.Report, Text(TEXT("Part  Two")), Num(1), Num(3600));
 	ASSERT_TRUE(Spaced);
 	EXPECT_EQ(Field(Spaced, {TEXT("object"), TEXT("id")}), std::string(TCHAR_TO_UTF8(*Base)) + "main-guid/progress/part--two");

@@ -106,7 +106,7 @@ TEST(EventGraphResponses, ReportsWriteTheActiveOrganisationOrThePublisher)
 	ASSERT_NE(Login, nullptr);
 	UVornicData* Registry = Graph.World.GameState->GetVornicData();
 
-	Login->SetSignedInUser(true, TEXT("a@b.c"), TEXT("A"), FVornicActiveOrganization{42, TEXT("Org")});
+	Login->SetSignedInUser(true, TEXT("a@b.c"), TEXT("A"), FDataOrganizationInfo{42, TEXT("Org")});
 	EXPECT_TRUE(Report->ShouldWriteOrganizationID());
 	EXPECT_EQ(Report->GetOrganizationID(), 42);
 	Registry->SetPublisherID(9);

@@ -47,6 +47,8 @@ namespace
 		void SetUp() override
 		{
 			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), UTF8_TO_TCHAR(Web.Origin().c_str()));
+			// No organisation to choose: the sign-in completes after the organisation list.
+			Web.SetAnswer("GET", "/lms/user/organizations/display", 200, R"({"status":true,"data":[]})");
 			World = std::make_unique<VornicPortalTests::FPortalWorld>();
 			Login = World->GetGameInstance()->GetLoginManager();
 			ASSERT_NE(Login, nullptr);

@@ -145,10 +145,10 @@ TEST(LearningStart, OrganisationFollowsSignInAndPublisher)
 	for (const FCase& Case : Cases)
 	{
 		FPlayWorld World;
-		TOptional<FVornicActiveOrganization> Organisation;
+		TOptional<FDataOrganizationInfo> Organisation;
 		if (Case.bOrganisation)
 		{
-			Organisation = FVornicActiveOrganization{77, TEXT("Org")};
+			Organisation = FDataOrganizationInfo{77, TEXT("Org")};
 		}
 		World.GetGameInstance()->GetLoginManager()->SetSignedInUser(Case.bSignedIn, TEXT("u@example.test"), TEXT("U"), Organisation);
 		World.GameState->GetVornicData()->SetPublisherID(Case.Publisher);

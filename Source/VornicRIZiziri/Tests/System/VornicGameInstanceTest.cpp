@@ -458,16 +458,13 @@ namespace
 
 	TEST_F(GameInstanceTest, ASceneLaunchedWithAKeySignsInWithIt)
 	{
-		// Nobody answers there: the sign-in starts and fails without reaching any real service.
-		FVornicRestAPI::Get().SetServerHostURL(TEXT("http://127.0.0.1:9"));
 		UVornicGameInstance* GameInstance = Start(TEXT("-scene=/x.vrpackage -key_login=K-9"));
 		UVornicLoginManager* Login = GameInstance->GetLoginManager();
-		// The failed sign-in leaves no login type behind (when it arrives depends on the machine, so
-		// wait for it rather than look at the type before).
-		EXPECT_TRUE(VornicTests::PumpUntil([&] { return Login->GetLoginType().IsEmpty(); }));
+		// The key sign-in started at once (the online identity, not loaded here, would carry it out).
+		EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+		EXPECT_EQ(Login->LastLoginKey, TEXT("K-9"));
 		// The key was used at launch: asking again with it starts nothing.
 		EXPECT_FALSE(Login->HandleKeyLogin());
-		FVornicRestAPI::Get().SetServerHostURL(FString());
 	}
 
 	TEST(GameInstanceRules, SplatQualityPreset)

@@ -72,7 +72,7 @@ namespace
 
 	// Kinds that private chat and the messages channel deliver alike (matched exactly).
 	const FNoticeRoute NoticeRoutes[] = {
-		{TEXT("share"), &FVornicXMPPManager::NotificationEvent, nullptr},
+		{TEXT("share"), &FVornicXMPPManager::NotificationEvent, nullptr, true},
 		{TEXT("recieve"), &FVornicXMPPManager::NotificationEvent, nullptr},
 		{TEXT("scheduled_session"), &FVornicXMPPManager::NotificationEvent, nullptr},
 		{TEXT("lobby_invite"), nullptr, &FVornicXMPPManager::LobbyInviteHandler},
@@ -577,7 +577,7 @@ void FVornicXMPPManager::OnChatRecieved(const TSharedRef<IXmppConnection>& /*InC
 	{
 		ModelPublishedEvent.Broadcast(Body);
 	}
-	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive))
+	else if (Kind.Equals(TEXT("user_logged_in"), ESearchCase::CaseSensitive) && IsFromServiceAccount(Sender))
 	{
 		DeviceLoginEvent.Broadcast(Body->GetStringField(TEXT("device_id")), Body->GetStringField(TEXT("device_type")), Body->GetStringField(TEXT("source")));
 	}

@@ -7,7 +7,8 @@
 //   XmppServerHost        host to connect to in place of the chat domain (empty: the domain itself)
 //   XmppServerPort        its port (5222)
 //   LobbyServiceAccount   the chat account (user part) of the web service, the only sender whose
-//                         lobby events and library changes are taken; empty: both are ignored
+//                         lobby events, library changes, shares and sign-in notices are taken;
+//                         empty: all of these are ignored
 #pragma once
 
 #include "CoreMinimal.h"

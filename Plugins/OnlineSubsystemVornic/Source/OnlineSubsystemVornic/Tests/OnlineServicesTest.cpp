@@ -211,6 +211,7 @@ TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
 			Kinds.Add(FString::Printf(TEXT("%s:%d:%s"), *Kind, bFromRoom ? 1 : 0, *Sender.UserId));
 		});
 	const FDelegateHandle NoticeHandle = Manager->NotificationEvent.AddLambda([&](TSharedPtr<FJsonObject> Body) { Kinds.Add(TEXT("notice:") + Body->GetStringField(TEXT("queue_type"))); });
+	const FDelegateHandle DeviceHandle = Manager->DeviceLoginEvent.AddLambda([&](const FString& Device, const FString&, const FString&) { Kinds.Add(TEXT("device:") + Device); });
 	FXmppTestPeer& Host = Peer("h-1");
 	auto Chat = [&](const FString& Body, const std::string& Extra = std::string())
 	{
@@ -220,16 +221,26 @@ TEST_F(OnlineServicesTest, PrivateChatsComeWithSenderBodyAndTheirTime)
 	Chat(TEXT("[]"));
 	Chat(TEXT("not json"));
 	Chat(TEXT("{\"queue_type\":\"Share\"}"));
+	// Kinds that change the user's state come from the web service's account only.
 	Chat(TEXT("{\"queue_type\":\"share\"}"));
+	Chat(TEXT("{\"queue_type\":\"user_logged_in\",\"device_id\":\"d-9\",\"device_type\":\"desktop\"}"));
+	Chat(TEXT("{\"queue_type\":\"scheduled_session\"}"));
 	Chat(TEXT("{\"queue_type\":\"WEB_COLLAB_INVITE\",\"sender_id\":\"h-1\"}"));
 	Host.Send("{\"op\":\"message\",\"to\":\"u-1@localhost\",\"body\":" + Quote(TEXT("{\"type\":\"share\",\"payload\":{\"queue_type\":\"share\"}}")) + "}");
-	ASSERT_TRUE(FramesUntil([&] { return Kinds.Num() == 3; }));
+	FXmppTestPeer& Service = Peer("svc");
+	Service.Send("{\"op\":\"chat\",\"to\":\"u-1@localhost\",\"body\":" + Quote(TEXT("{\"queue_type\":\"share\"}")) + "}");
+	Service.Send("{\"op\":\"chat\",\"to\":\"u-1@localhost\",\"body\":" +
+		Quote(TEXT("{\"queue_type\":\"user_logged_in\",\"device_id\":\"d-7\",\"device_type\":\"desktop\",\"source\":\"RIZiziri\"}")) + "}");
+	Service.Send("{\"op\":\"message\",\"to\":\"u-1@localhost\",\"body\":" + Quote(TEXT("{\"type\":\"share\",\"payload\":{\"queue_type\":\"share\"}}")) + "}");
+	ASSERT_TRUE(FramesUntil([&] { return Kinds.Num() == 5; }));
 	Frames(0.3);
 	EXPECT_EQ(Chats, TArray<FString>({TEXT("h-1|hello|Wed, 01 May 2024 10:20:30 GMT")}));
-	EXPECT_EQ(Kinds, TArray<FString>({TEXT("notice:share"), TEXT("WEB_COLLAB_INVITE:0:h-1"), TEXT("notice:share")}));
+	EXPECT_EQ(Kinds, TArray<FString>({TEXT("notice:scheduled_session"), TEXT("WEB_COLLAB_INVITE:0:h-1"), TEXT("notice:share"), TEXT("device:d-7"),
+		TEXT("notice:share")}));
 	Manager->ChatMessageEvent.Remove(ChatHandle);
 	Manager->WebCollabEvent.Remove(CollabHandle);
 	Manager->NotificationEvent.Remove(NoticeHandle);
+	Manager->DeviceLoginEvent.Remove(DeviceHandle);
 }
 
 TEST_F(OnlineServicesTest, CreatingALobbySendsItsNameVersionAndResourceAndEntersItsRoom)

@@ -169,9 +169,9 @@ int32 UVornicDynamicResponseBase::GetOrganizationID() const
 	const UVornicLoginManager* Login = GameInstance ? GameInstance->GetLoginManager() : nullptr;
 	if (IsValid(Login) && Login->IsLoggedIn())
 	{
-		if (const TOptional<FVornicActiveOrganization> Organization = Login->GetActiveDataOrganization())
+		if (const TOptional<FDataOrganizationInfo> Organization = Login->GetActiveDataOrganization())
 		{
-			return Organization->OrganizationId;
+			return Organization->OrgCode;
 		}
 	}
 	const AVornicViewerGameState* State = World ? World->GetGameState<AVornicViewerGameState>() : nullptr;

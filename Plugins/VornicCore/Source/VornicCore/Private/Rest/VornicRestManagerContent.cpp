@@ -279,12 +279,14 @@ namespace
 	void OnGetStoreContent(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetStoreContentCommand>& C) { OnItemList<FGetStoreContentCommand, EModelCategory::eSTORE>(A, C, TEXT("data")); }
 	void OnGetPurchasedModels(const TSharedPtr<FJsonObject>& A, const TSharedPtr<FGetPurchasedPackagesCommand>& C) { OnItemList<FGetPurchasedPackagesCommand, EModelCategory::ePURCHASED>(A, C, TEXT("purchased_models")); }
 
-	void AppendStrings(const TSharedPtr<FJsonObject>& Answer, const TCHAR* Key, TArray<FString>& Out)
+	// True when the answer holds the list at all.
+	bool AppendStrings(const TSharedPtr<FJsonObject>& Answer, const TCHAR* Key, TArray<FString>& Out)
 	{
 		for (const TSharedPtr<FJsonValue>& Value : Arr(Answer, Key))
 		{
 			Out.Add(ValueStr(Value));
 		}
+		return Answer.IsValid() && Answer->HasTypedField<EJson::Array>(Key);
 	}
 
 	void OnGetAllOnlineUserContentGuids(const TSharedPtr<FJsonObject>& Answer, const TSharedPtr<FGetOnlineContentCommand>& Command)
@@ -294,23 +296,26 @@ namespace
 			return;
 		}
 		TArray<FString> User, Shared, Public, Versions, Purchases, Store;
+		uint8 Present = 0;
+		const auto Mark = [&Present](bool bPresent, int32 List) { Present |= bPresent ? uint8(1u << List) : uint8(0); };
 		if (Command->bUserContent)
 		{
-			AppendStrings(Answer, TEXT("user_contents"), User);
-			AppendStrings(Answer, TEXT("courses"), User);
-			AppendStrings(Answer, TEXT("lessons"), User);
-			AppendStrings(Answer, TEXT("shared_contents"), Shared);
-			AppendStrings(Answer, TEXT("shared_courses"), Shared);
-			AppendStrings(Answer, TEXT("public_models"), Public);
-			AppendStrings(Answer, TEXT("user_versions"), Versions);
-			AppendStrings(Answer, TEXT("purchased_models"), Purchases);
+			Mark(AppendStrings(Answer, TEXT("user_contents"), User), 0);
+			Mark(AppendStrings(Answer, TEXT("courses"), User), 0);
+			Mark(AppendStrings(Answer, TEXT("lessons"), User), 0);
+			Mark(AppendStrings(Answer, TEXT("shared_contents"), Shared), 1);
+			Mark(AppendStrings(Answer, TEXT("shared_courses"), Shared), 1);
+			Mark(AppendStrings(Answer, TEXT("public_models"), Public), 2);
+			Mark(AppendStrings(Answer, TEXT("user_versions"), Versions), 3);
+			Mark(AppendStrings(Answer, TEXT("purchased_models"), Purchases), 4);
 		}
 		else
 		{
-			AppendStrings(Answer, TEXT("vornic_models"), Public);
+			Mark(AppendStrings(Answer, TEXT("vornic_models"), Public), 2);
 		}
-		AppendStrings(Answer, TEXT("store_models"), Store);
-		AppendStrings(Answer, TEXT("store_catalogs"), Store);
+		Mark(AppendStrings(Answer, TEXT("store_models"), Store), 5);
+		Mark(AppendStrings(Answer, TEXT("store_catalogs"), Store), 5);
+		Command->ListsPresent = Present;
 		Command->OnSuccess.ExecuteIfBound(User, Shared, Public, Versions, Purchases, Store);
 	}
 

@@ -20,8 +20,8 @@ struct FProcessModelCommand
 	bool bIsAvatar = false;
 	FString AvatarType;
 	FString VersionGuid;
-	// Size of the file to upload, in bytes.
-	int32 FileSize = 0;
+	// Size of the file to upload, in bytes (archives may pass 2 GiB).
+	int64 FileSize = 0;
 	// Filled by the package manager from the web service's grant.
 	FString AccessKeyId;
 	FString SecretAccessKey;
@@ -41,7 +41,7 @@ struct FProcessModelCommand
 // One thumbnail upload.
 struct FProcessThumbnailCommand
 {
-	int32 FileSize = 0;
+	int64 FileSize = 0;
 	// The image identifier; handed to OnSuccess.
 	FString ThumbGuid;
 	// Filled by the image transfer manager from the web service's grant.

@@ -254,7 +254,9 @@ struct FGetSharedContentCommand { FVornicRestItemsDelegate OnSuccess; FVornicRes
 struct FGetVornicContentCommand { FVornicRestItemsDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 struct FGetStoreContentCommand { FVornicRestItemsDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 struct FGetPurchasedPackagesCommand { FVornicRestItemsDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
-struct FGetOnlineContentCommand { bool bUserContent = false; FVornicRestGuidListsDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
+// ListsPresent is filled before OnSuccess: bit N is set when the answer named list N (in the order
+// of the delegate's lists) at all, so that a caller can tell a missing list from an empty one.
+struct FGetOnlineContentCommand { bool bUserContent = false; uint8 ListsPresent = 0; FVornicRestGuidListsDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };
 
 // Content create, read and modify.
 struct FAddContentCommand { TSharedPtr<FVRPackageMetaData> MetaData; FVornicRestMetaDataDelegate OnSuccess; FVornicRestFailureDelegate OnFailure; };

@@ -1,0 +1,187 @@
+// The library retrieval tasks against the web service's stand-in and the test's own settings
+// database: a catalog that lists itself is fetched once and its items are stored and linked; rows
+// the service no longer lists are deleted, but a list the answer does not carry deletes nothing; a
+// category without a list ends without a request.
+#include "PortalTestWorld.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/Tasks/VornicLessonRetrievalTasks.h"
+#include "Managers/Tasks/VornicLibraryRetrievalTasks.h"
+#include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "Package/VRPackageMetaData.h"
+#include "Rest/VornicRestAPI.h"
+#include "WebServiceStandIn.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace
+{
+	class LibraryRetrieval : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), UTF8_TO_TCHAR(Web.Origin().c_str()));
+			World = std::make_unique<VornicPortalTests::FPortalWorld>();
+			// Requests go out with the web session's token.
+			FVornicRestAPI::Get().SetAccessToken(TEXT("session-token"));
+			Database = FVornicDatabaseManager::Get();
+			ASSERT_TRUE(Database != nullptr && Database->IsDBInitialized());
+		}
+		void TearDown() override
+		{
+			FVornicRestAPI::Get().SetAccessToken(FString());
+			World.reset();
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
+		}
+
+		// Runs the task and waits for the work it queued and for its chain's end (a follow-up runs
+		// only after its success): "succeeded" or "failed", "stuck" when the queue did not get there.
+		std::string Run(FVornicAsyncTask* Task)
+		{
+			bool bSucceeded = false;
+			bool bChainEnded = false;
+			bool bQueueEnded = false;
+			Task->NextTasks.Add(new FVornicTaskCallable([&bSucceeded] { bSucceeded = true; }));
+			Task->FinalTask = new FVornicTaskCallable([&bChainEnded] { bChainEnded = true; });
+			World->GetQueue()->QueueAsyncTask(Task);
+			World->GetQueue()->AddGenericToInQueue([&bQueueEnded] { bQueueEnded = true; });
+			if (!World->PumpQueue([&] {
+					FGameThreadQueue::Drain();
+					return bChainEnded && bQueueEnded;
+				}, 15.0))
+			{
+				return "stuck";
+			}
+			return bSucceeded ? "succeeded" : "failed";
+		}
+		int32 RequestsTo(const std::string& Prefix) const
+		{
+			int32 Count = 0;
+			for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+			{
+				Count += Request.Target.rfind(Prefix, 0) == 0 ? 1 : 0;
+			}
+			return Count;
+		}
+		void StoreCloudRow(const TCHAR* Guid, EModelCategory Category)
+		{
+			TSharedPtr<FVRPackageMetaData> Row = MakeShared<FVRPackageMetaData>();
+			Row->Guid = Guid;
+			Row->Title = Guid;
+			Row->ModelType = static_cast<int32>(EVRModelTypes::e_Package);
+			Row->Status = static_cast<int32>(EModelStatus::eCLOUD);
+			Row->Category = Category;
+			ASSERT_TRUE(Database->AddVRItem(Row, false)) << TCHAR_TO_UTF8(Guid);
+		}
+		bool Stored(const TCHAR* Guid)
+		{
+			TSharedPtr<FVRPackageMetaData> Row;
+			return Database->GetVRPackage(Guid, Row, EModelCategory::eNONE, FString());
+		}
+
+		VornicTest::FWebServiceStandIn Web;
+		std::unique_ptr<VornicPortalTests::FPortalWorld> World;
+		FVornicDatabaseManager* Database = nullptr;
+	};
+}
+
+TEST_F(LibraryRetrieval, ACatalogThatListsItselfIsFetchedOnceAndItsItemsAreStoredAndLinked)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	Web.SetAnswer("GET", "/catalog/item/display/v1", 200, R"({"status":true,"data":[{"guid":"cat-1","title":"Cat","content_type":"catalog"}]})");
+	Web.SetAnswer("GET", "/catalog/v1/display/cat-1", 200,
+		R"({"status":true,"data":{"guid":"cat-1","content":[{"guid":"cat-1","content_type":"catalog"},{"guid":"k-6","title":"Six","content_type":"item"}]}})");
+	EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eUSER, World->GetQueue())), "succeeded");
+	EXPECT_EQ(RequestsTo("/catalog/v1/display/"), 1);
+	EXPECT_TRUE(Stored(TEXT("cat-1")));
+	EXPECT_TRUE(Stored(TEXT("k-6")));
+	TMap<FString, FString> Links;
+	ASSERT_TRUE(Database->GetCatalogItems(TEXT("cat-1"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE));
+	EXPECT_TRUE(Links.Contains(TEXT("k-6")));
+}
+
+TEST_F(LibraryRetrieval, RowsNoLongerListedGoButAListTheAnswerDoesNotCarryDeletesNothing)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	World->GetGameInstance()->GetLoginManager()->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), {}, TEXT("u-1"));
+	StoreCloudRow(TEXT("u-keep"), EModelCategory::eUSER);
+	StoreCloudRow(TEXT("u-gone"), EModelCategory::eUSER);
+	StoreCloudRow(TEXT("m-1"), EModelCategory::eVORNIC_MODELS);
+	StoreCloudRow(TEXT("st-1"), EModelCategory::eSTORE);
+
+	// Neither the maker's nor the store's lists are in this answer.
+	Web.SetAnswer("GET", "/content/user/display/v2", 200, R"({"status":true,"user_contents":["U-KEEP"],"courses":[],"lessons":[]})");
+	EXPECT_EQ(Run(new FVornicRetrieveUserAvailableModelsTask(Content)), "succeeded");
+	EXPECT_TRUE(Stored(TEXT("u-keep")));
+	EXPECT_FALSE(Stored(TEXT("u-gone")));
+	EXPECT_TRUE(Stored(TEXT("m-1")));
+	EXPECT_TRUE(Stored(TEXT("st-1")));
+
+	// An empty list that is there deletes what it no longer holds.
+	Web.SetAnswer("GET", "/content/user/display/v2", 200, R"({"status":true,"public_models":[],"store_models":["st-1"]})");
+	EXPECT_EQ(Run(new FVornicRetrieveUserAvailableModelsTask(Content)), "succeeded");
+	EXPECT_FALSE(Stored(TEXT("m-1")));
+	EXPECT_TRUE(Stored(TEXT("st-1")));
+	EXPECT_TRUE(Stored(TEXT("u-keep")));
+
+	// A refused answer deletes nothing.
+	Web.SetAnswer("GET", "/content/user/display/v2", 500, R"({"status":false})");
+	EXPECT_EQ(Run(new FVornicRetrieveUserAvailableModelsTask(Content)), "failed");
+	EXPECT_TRUE(Stored(TEXT("st-1")));
+}
+
+TEST_F(LibraryRetrieval, ACategoryWithoutAListEndsWithoutARequest)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	EXPECT_EQ(Run(new FVornicRetrieveUserModelsTask(Content, EModelCategory::eVORNIC_DEMO, World->GetQueue())), "failed");
+	EXPECT_TRUE(Web.Requests().empty());
+	// Without a content manager the identifiers are not asked for.
+	EXPECT_EQ(Run(new FVornicRetrieveUserAvailableModelsTask(nullptr)), "failed");
+	EXPECT_TRUE(Web.Requests().empty());
+}
+
+TEST_F(LibraryRetrieval, AnItemsVersionsReplaceItsStoredOnes)
+{
+	StoreCloudRow(TEXT("item-1"), EModelCategory::eUSER);
+	EXPECT_EQ(Run(new FVornicRetrieveItemVersionsTask(nullptr, TEXT("item-1"))), "succeeded");
+	TArray<TSharedPtr<FVersionInfo>> Versions;
+	ASSERT_TRUE(Database->GetItemVersions(TEXT("item-1"), Versions));
+	ASSERT_EQ(Versions.Num(), 1);
+	EXPECT_EQ(Versions[0]->Guid, TEXT("ver-1"));
+}
+
+TEST_F(LibraryRetrieval, CoursesAreStoredWithTheirOrganisationAndLinkedToTheirLessons)
+{
+	UVornicContentManager* Content = World->GetGameInstance()->GetContentManager();
+	UVornicLoginManager* Login = World->GetGameInstance()->GetLoginManager();
+	Login->SetSignedInUser(true, TEXT("ann@example.com"), TEXT("Ann"), {}, TEXT("u-1"));
+	Login->GetUserInfo()->RefOrg = TEXT("org-active");
+	// One lesson twice in a course, and a course without lessons.
+	Web.SetAnswer("GET", "/lms/officer/lessons/display", 200,
+		R"({"status":true,"data":[{"course_guid":"co-1","course_name":"C1","lessons":[{"content_guid":"le-1","content_title":"L1"},{"content_guid":"le-1","content_title":"L1 again"},{"content_guid":"le-2"}]},{"course_guid":"co-2","course_name":"Empty","lessons":[]}]})");
+	EXPECT_EQ(Run(new FVornicRetrieveOfficerLessonsTask(Content, Login)), "succeeded");
+	TSharedPtr<FVRPackageMetaData> Course;
+	ASSERT_TRUE(Database->GetVRPackage(TEXT("co-1"), Course, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Course->OrgId, TEXT("org-active"));
+	TMap<FString, FString> Links;
+	ASSERT_TRUE(Database->GetCatalogItems(TEXT("co-1"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE));
+	EXPECT_EQ(Links.Num(), 2);
+	EXPECT_TRUE(Stored(TEXT("co-2")));
+	Links.Reset();
+	Database->GetCatalogItems(TEXT("co-2"), Links, EOrderType::eTitleAscending, FString(), EModelCategory::eNONE);
+	EXPECT_TRUE(Links.IsEmpty());
+
+	// Shared lessons take their organisation's id.
+	EXPECT_EQ(Run(new FVornicRetrieveSharedLessonsTask(Content)), "succeeded");
+	TSharedPtr<FVRPackageMetaData> Shared;
+	ASSERT_TRUE(Database->GetVRPackage(TEXT("co1"), Shared, EModelCategory::eNONE, FString()));
+	EXPECT_EQ(Shared->OrgId, TEXT("o1"));
+
+	Web.SetAnswer("GET", "/lms/v1/shared/lessons/display", 500, R"({"status":false})");
+	EXPECT_EQ(Run(new FVornicRetrieveSharedLessonsTask(Content)), "failed");
+}

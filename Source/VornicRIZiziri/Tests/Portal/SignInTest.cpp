@@ -1,0 +1,396 @@
+// Sign-in through the online identity against the web service's stand-in and a local prosody, with
+// slixmpp clients playing the web service's chat account ("svc") and a stranger ("mallory"): the
+// e-mail and key sign-ins and their completion (organisations, the dynamic-attributes token), the
+// chat notice, failures shown where they belong, and the sessions that end on their own (token
+// rejected, the account signed in elsewhere), with no secret in the log.
+#include "PortalTestWorld.h"
+
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "HAL/PlatformMisc.h"
+#include "Interfaces/OnlineIdentityInterface.h"
+#include "Managers/VornicHardwareManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "Managers/VornicUIManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Modules/ModuleManager.h"
+#include "OnlineIdentityVornic.h"
+#include "OnlineSubsystem.h"
+#include "OnlineSubsystemModule.h"
+#include "Rest/VornicRestCommands.h"
+#include "Rest/VornicRestManager.h"
+#include "Tests/XmppTestPeer.h"
+#include "Tests/XmppTestServer.h"
+#include "VornicXMPPManager.h"
+#include "WebServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+using VornicXmppTests::FXmppTestPeer;
+using VornicXmppTests::FXmppTestServer;
+
+namespace
+{
+	const std::string SignInPeerScript = std::string(VORNIC_SOURCE_DIR) + "/Tests/Fixtures/Xmpp/xmpp_peer.py";
+
+	// Every log line written while it lives.
+	class FSignInLog : public FOutputDevice
+	{
+	public:
+		FSignInLog() { GLog->AddOutputDevice(this); }
+		~FSignInLog() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			All += Message;
+			All += TEXT("\n");
+		}
+		bool Contains(const TCHAR* Text)
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			return All.Contains(Text, ESearchCase::CaseSensitive);
+		}
+
+	private:
+		std::mutex Mutex;
+		FString All;
+	};
+
+	std::string QuoteJson(const FString& Text)
+	{
+		const FString Escaped = Text.Replace(TEXT("\\"), TEXT("\\\\")).Replace(TEXT("\""), TEXT("\\\""));
+		return std::string("\"") + TCHAR_TO_UTF8(*Escaped) + "\"";
+	}
+
+	class SignIn : public ::testing::Test
+	{
+	protected:
+		static void SetUpTestSuite()
+		{
+			if (!FXmppTestServer::IsAvailable() || !FXmppTestPeer::IsAvailable())
+			{
+				return;
+			}
+			Chat = std::make_unique<FXmppTestServer>();
+			bool bUp = Chat->Start();
+			for (const char* User : {"u-1", "svc", "mallory"})
+			{
+				bUp = bUp && Chat->Register(User, std::string(User) + "-pw");
+			}
+			if (!bUp)
+			{
+				Chat.reset();
+			}
+		}
+		static void TearDownTestSuite() { Chat.reset(); }
+
+		void SetUp() override
+		{
+			if (!Chat)
+			{
+				GTEST_SKIP() << "prosody or slixmpp is not available";
+			}
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), UTF8_TO_TCHAR(Web.Origin().c_str()));
+			const std::string Account = R"("access_token":"tok-secret-1","jabber_user":"u-1@localhost","jabber_password":"u-1-pw"})";
+			Web.SetAnswer("POST", "/user/v4/login", 200, R"({"status":true,"user_guid":"u-1",)" + Account);
+			Web.SetAnswer("POST", "/user/key/login", 200, R"({"status":true,"user_guid":"u-1",)" + Account);
+			Web.SetAnswer("GET", "/user/display", 200, R"({"status":true,"data":{"guid":"u-1","name":"Ann","email":"ann@example.com","thumbnail":"t/face.jpg","thumb_guid":"face"}})");
+			Web.SetAnswer("GET", "/lms/user/organizations/display", 200, R"({"status":true,"data":[]})");
+			Configure(Chat->GetPort());
+			ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("OnlineSubsystemVornic")), nullptr);
+			FOnlineSubsystemModule::Get().ReloadDefaultSubsystem();
+			ASSERT_NE(IOnlineSubsystem::Get(), nullptr);
+			World = std::make_unique<VornicPortalTests::FPortalWorld>();
+			// The game instance has read its configuration meanwhile.
+			Configure(Chat->GetPort());
+			Login = World->GetGameInstance()->GetLoginManager();
+			UI = World->GetGameInstance()->GetUIManager();
+			Portal = World->GetGameInstance()->GetSubsystem<UVornicNewPortalController>();
+			ASSERT_NE(Login, nullptr);
+			Login->OnVornicLogin.AddLambda([this](bool bSuccess) { Logins.Add(bSuccess); });
+			Login->OnVornicLogout.AddLambda([this] { ++Logouts; });
+			Login->OnCollabReachableChanged.AddLambda([this](bool bReachable) { Reachable.Add(bReachable); });
+		}
+
+		void TearDown() override
+		{
+			if (!Chat)
+			{
+				return;
+			}
+			Peers.clear();
+			FVornicXMPPManager::Get()->Shutdown();
+			Pump([] { return FVornicXMPPManager::Get()->GetLoginStatus().IsEmpty(); }, 5.0);
+			World.reset();
+			FOnlineSubsystemModule::Get().ShutdownOnlineSubsystem();
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
+		}
+
+		static void Configure(int32 Port)
+		{
+			if (GConfig == nullptr)
+			{
+				FConfigCacheIni::InitializeConfigSystem();
+			}
+			GConfig->SetString(TEXT("OnlineSubsystem"), TEXT("DefaultPlatformService"), TEXT("Vornic"), GEngineIni);
+			GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("bEnabled"), TEXT("true"), GEngineIni);
+			GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerHost"), TEXT("127.0.0.1"), GEngineIni);
+			GConfig->SetInt(TEXT("OnlineSubsystemVornic"), TEXT("XmppServerPort"), Port, GEngineIni);
+			GConfig->SetString(TEXT("OnlineSubsystemVornic"), TEXT("LobbyServiceAccount"), TEXT("svc"), GEngineIni);
+			GConfig->SetString(TEXT("XMPP"), TEXT("CAFile"), UTF8_TO_TCHAR(Chat->GetCertificate().c_str()), GEngineIni);
+		}
+
+		// Frames of the world (the game-thread queue, the core ticker with the online services, the
+		// timers) until Done holds.
+		bool Pump(const std::function<bool()>& Done, double Seconds = 15.0)
+		{
+			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+			while (!Done())
+			{
+				if (std::chrono::steady_clock::now() > Deadline)
+				{
+					return false;
+				}
+				if (World)
+				{
+					World->Get().Tick(0.01f);
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(2));
+			}
+			return true;
+		}
+		void Settle(double Seconds = 0.3) { Pump([] { return false; }, Seconds); }
+
+		bool SignInWithPassword()
+		{
+			Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), true);
+			return Pump([this] { return Logins.Num() > 0; });
+		}
+
+		int32 RequestsTo(const std::string& Target) const
+		{
+			int32 Count = 0;
+			for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+			{
+				Count += Request.Target == Target ? 1 : 0;
+			}
+			return Count;
+		}
+
+		// The texts of the open message boxes, as "title|message".
+		TArray<FString> Boxes() const
+		{
+			TArray<FString> Out;
+			for (const FGuid& Guid : UI->GetMessageBoxGuids())
+			{
+				if (const UVornicNewPortalDesktopConfirmModal* Modal = UI->GetMessageModal(Guid))
+				{
+					Out.Add(Modal->GetTitleText() + TEXT("|") + Modal->GetMessageText());
+				}
+			}
+			return Out;
+		}
+		static FString Box(const TCHAR* Title, const TCHAR* Text)
+		{
+			return UVornicNewPortalController::LocalizedMessage(Title) + TEXT("|") + UVornicNewPortalController::LocalizedMessage(Text);
+		}
+
+		FXmppTestPeer& Peer(const std::string& User)
+		{
+			Peers.push_back(std::make_unique<FXmppTestPeer>(SignInPeerScript, User + "@localhost", User + "-pw", Chat->GetPort(), Chat->GetCertificate()));
+			EXPECT_TRUE(Peers.back()->IsReady()) << User;
+			return *Peers.back();
+		}
+		void SendDeviceLogin(FXmppTestPeer& From, const FString& DeviceId, const FString& DeviceType, const FString& Source)
+		{
+			const FString Body = FString::Printf(TEXT("{\"queue_type\":\"user_logged_in\",\"device_id\":\"%s\",\"device_type\":\"%s\",\"source\":\"%s\"}"),
+				*DeviceId, *DeviceType, *Source);
+			From.Send("{\"op\":\"chat\",\"to\":\"u-1@localhost\",\"body\":" + QuoteJson(Body) + "}");
+		}
+
+		static std::unique_ptr<FXmppTestServer> Chat;
+		VornicTest::FWebServiceStandIn Web;
+		std::unique_ptr<VornicPortalTests::FPortalWorld> World;
+		std::vector<std::unique_ptr<FXmppTestPeer>> Peers;
+		UVornicLoginManager* Login = nullptr;
+		UVornicUIManager* UI = nullptr;
+		UVornicNewPortalController* Portal = nullptr;
+		TArray<bool> Logins;
+		TArray<bool> Reachable;
+		int32 Logouts = 0;
+	};
+	std::unique_ptr<FXmppTestServer> SignIn::Chat;
+}
+
+TEST_F(SignIn, ThePasswordSignInCompletesWithTheIdentitysRecordAndNoSecretInTheLog)
+{
+	FSignInLog Log;
+	ASSERT_TRUE(SignInWithPassword());
+	Settle();
+	EXPECT_EQ(Logins, TArray<bool>({true}));
+	EXPECT_TRUE(Login->IsLoggedIn());
+	EXPECT_TRUE(Login->IsLoggedInLowLevel());
+	EXPECT_EQ(Login->GetLoginType(), TEXT("Normal"));
+	EXPECT_EQ(Login->GetUserGuid(), TEXT("u-1"));
+	// The record is the identity's own, refreshed: its photo path is rebuilt from its identifier.
+	ASSERT_TRUE(Login->GetUserInfo().IsValid());
+	EXPECT_EQ(Login->GetUserDisplayName(), TEXT("Ann"));
+	EXPECT_EQ(Login->GetUserInfo()->Thumbnail, TEXT("t/face.jpg"));
+	const TSharedPtr<IOnlineIdentity, ESPMode::ThreadSafe> Identity = IOnlineSubsystem::Get()->GetIdentityInterface();
+	const TSharedPtr<FUserOnlineAccount> Account = Identity->GetUserAccount(*Identity->GetUniquePlayerId(0));
+	ASSERT_TRUE(Account.IsValid());
+	EXPECT_EQ(StaticCastSharedPtr<FUserOnlineAccountVornic>(Account)->UserInfo, Login->GetUserInfo());
+	EXPECT_EQ(Login->GetDynamicAttributesServerToken(), TEXT("dyn-tok"));
+	EXPECT_EQ(RequestsTo("/lms/user/organizations/display"), 1);
+	EXPECT_TRUE(Reachable.IsEmpty());
+	EXPECT_TRUE(Boxes().IsEmpty());
+	EXPECT_FALSE(Log.Contains(TEXT("clear-pass-1")));
+	EXPECT_FALSE(Log.Contains(TEXT("tok-secret-1")));
+
+	// Signed in, entering the portal starts nothing.
+	Web.ClearRequests();
+	UI->SetUIMode(EUIMode::eSCENE);
+	UI->SetUIMode(EUIMode::ePORTAL);
+	Settle();
+	EXPECT_EQ(RequestsTo("/user/v4/login"), 0);
+	EXPECT_EQ(UI->NumLoadings(), 0);
+
+	Login->Logout(false);
+	ASSERT_TRUE(Pump([this] { return Logouts == 1; }));
+	EXPECT_FALSE(Login->IsLoggedIn());
+	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
+	EXPECT_TRUE(Login->GetDynamicAttributesServerToken().IsEmpty());
+}
+
+TEST_F(SignIn, OrganisationsHoldTheSignInUntilTheChoiceIsAnsweredEitherWay)
+{
+	Web.SetAnswer("GET", "/lms/user/organizations/display", 200,
+		R"({"status":true,"data":[{"organization_guid":"o1","organization_name":"One"},{"organization_guid":"o2","organization_name":"Two"}]})");
+	Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), false);
+	ASSERT_TRUE(Pump([this] { return Portal->OfferedOrganizations.Num() == 2; }));
+	Settle();
+	EXPECT_TRUE(Logins.IsEmpty());
+	EXPECT_TRUE(Login->IsLoggedIn());
+
+	Login->SetActiveOrganization(TEXT("o2"));
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 1; }));
+	EXPECT_EQ(Login->GetUserInfo()->RefOrg, TEXT("o2"));
+	EXPECT_TRUE(Boxes().IsEmpty());
+
+	// A refused activation says so and still completes, keeping the user.
+	Web.SetAnswer("POST", "/lms/organization/set/active", 200, R"({"status":false,"status_code":"E_009001"})");
+	Login->SetActiveOrganization(TEXT("o1"));
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 2; }));
+	EXPECT_EQ(Logins, TArray<bool>({true, true}));
+	EXPECT_EQ(Login->GetUserGuid(), TEXT("u-1"));
+	EXPECT_EQ(Login->GetUserInfo()->RefOrg, TEXT("o2"));
+	ASSERT_EQ(UI->NumMessageBoxes(), 1);
+	EXPECT_EQ(UI->GetMessageModal(UI->GetMessageBoxGuids()[0])->GetTone(), EVornicNewPortalConfirmTone::Danger);
+}
+
+TEST_F(SignIn, AKeyIsUsedOnceAndItsSignInAsksForNoOrganisations)
+{
+	FSignInLog Log;
+	ASSERT_TRUE(Login->KeyLogin(TEXT("K-secret-1")));
+	EXPECT_EQ(Login->GetLoginType(), TEXT("Key"));
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 1; }));
+	Settle();
+	EXPECT_EQ(Logins, TArray<bool>({true}));
+	EXPECT_EQ(RequestsTo("/lms/user/organizations/display"), 0);
+	EXPECT_FALSE(Login->KeyLogin(TEXT("k-SECRET-1")));
+	EXPECT_FALSE(Login->KeyLogin(FString()));
+	EXPECT_EQ(RequestsTo("/user/key/login"), 1);
+	EXPECT_FALSE(Log.Contains(TEXT("K-secret-1")));
+
+	// Signed out and back in the portal: the used key is not tried again, and without a stored
+	// user the automatic sign-in cannot start either.
+	Login->Logout(false);
+	ASSERT_TRUE(Pump([this] { return Logouts == 1; }));
+	int32 AutoLoginFailures = 0;
+	Login->OnVornicAutoLoginFailed.AddLambda([&AutoLoginFailures] { ++AutoLoginFailures; });
+	UI->SetUIMode(EUIMode::eSCENE);
+	UI->SetUIMode(EUIMode::ePORTAL);
+	EXPECT_EQ(AutoLoginFailures, 1);
+	EXPECT_EQ(UI->NumLoadings(), 0);
+	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
+}
+
+TEST_F(SignIn, ARefusedSignInIsShownOnTheSignInModalAndLeavesNoType)
+{
+	Web.SetAnswer("POST", "/user/v4/login", 200, R"({"status":false,"status_code":"E_001001"})");
+	ASSERT_TRUE(SignInWithPassword());
+	EXPECT_EQ(Logins, TArray<bool>({false}));
+	EXPECT_EQ(Portal->LastSignInError, TEXT("E_001001"));
+	EXPECT_TRUE(Login->GetLoginType().IsEmpty());
+	EXPECT_FALSE(Login->IsLoggedIn());
+}
+
+TEST_F(SignIn, AChatServerThatIsDownGivesTheNoticeAndCollaborationIsUnreachableOnce)
+{
+	// Nothing listens on the chat port: the web sign-in succeeds, the chat sign-in does not.
+	Configure(1);
+	Login->Login(TEXT("ann@example.com"), TEXT("clear-pass-1"), true);
+	ASSERT_TRUE(Pump([this] { return Logins.Num() == 1; }, 45.0));
+	EXPECT_EQ(Logins, TArray<bool>({true}));
+	EXPECT_EQ(Reachable, TArray<bool>({false}));
+	EXPECT_TRUE(Login->IsCollabServerUnreachable());
+	EXPECT_FALSE(Login->IsLoggedInLowLevel());
+	EXPECT_EQ(Boxes(), TArray<FString>({Box(TEXT("Notice"), TEXT("XMPPError"))}));
+
+	// Signing out makes it reachable again, told once.
+	Login->Logout(true);
+	ASSERT_TRUE(Pump([this] { return Logouts == 1; }));
+	EXPECT_EQ(Reachable, TArray<bool>({false, true}));
+	EXPECT_EQ(UI->NumMessageBoxes(), 0);
+}
+
+TEST_F(SignIn, ARejectedTokenEndsTheSessionWithItsNotice)
+{
+	ASSERT_TRUE(SignInWithPassword());
+	// Any answer of the web service that says the token expired.
+	Web.SetAnswer("GET", "/user/display", 200, R"({"status":false,"token_expired":true})");
+	TSharedPtr<FGetUserDataCommand> Read = MakeShared<FGetUserDataCommand>();
+	FVornicRestManager::Get().GetUserData(Read);
+	ASSERT_TRUE(Pump([this] { return Logouts == 1; }));
+	EXPECT_FALSE(Login->IsLoggedIn());
+	EXPECT_EQ(Boxes(), TArray<FString>({Box(TEXT("Notice"), TEXT("SessionExpired"))}));
+
+	// Signed out, a rejected token changes nothing.
+	FVornicRestManager::Get().GetUserData(MakeShared<FGetUserDataCommand>());
+	Settle(0.5);
+	EXPECT_EQ(Logouts, 1);
+	EXPECT_EQ(UI->NumMessageBoxes(), 1);
+}
+
+TEST_F(SignIn, OnlyTheServiceEndsTheSessionForASignInOnAnotherDeviceOfThisKind)
+{
+	ASSERT_TRUE(SignInWithPassword());
+	ASSERT_TRUE(Pump([] { return FVornicXMPPManager::Get()->GetLoginStatus() == TEXT("LoggedIn"); }));
+	const FString Kind = UVornicLoginManager::DeviceTypeText();
+	const FString Own = FVornicHardwareManager::GetDeviceUniqueId();
+	FXmppTestPeer& Stranger = Peer("mallory");
+	FXmppTestPeer& Service = Peer("svc");
+	SendDeviceLogin(Stranger, TEXT("other-device"), Kind, TEXT("RIZiziri"));
+	SendDeviceLogin(Service, Own.ToLower(), Kind, TEXT("RIZiziri"));
+	SendDeviceLogin(Service, TEXT("other-device"), Kind == TEXT("mobile") ? TEXT("desktop") : TEXT("mobile"), TEXT("RIZiziri"));
+	SendDeviceLogin(Service, TEXT("other-device"), Kind, TEXT("Showroom"));
+	Settle(1.0);
+	EXPECT_EQ(Logouts, 0);
+	EXPECT_TRUE(Login->IsLoggedIn());
+
+	// An empty source is this viewer's.
+	SendDeviceLogin(Service, TEXT("other-device"), Kind.ToUpper(), FString());
+	ASSERT_TRUE(Pump([this] { return Logouts == 1; }));
+	EXPECT_FALSE(Login->IsLoggedIn());
+	// The notice follows a moment later.
+	ASSERT_TRUE(Pump([this] { return UI->NumMessageBoxes() == 1; }, 5.0));
+	EXPECT_EQ(Boxes(), TArray<FString>({Box(TEXT("Notice"), TEXT("ForcedLogOut"))}));
+}
