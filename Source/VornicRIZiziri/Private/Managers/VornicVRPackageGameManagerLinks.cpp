@@ -58,8 +58,8 @@ bool FVornicVRPackageGameManager::ParseBrowserVRLink(const FString& Link, FExter
 	}
 	FExternalModelData Data;
 	const bool bTcApi = Param(Params, TEXT("tcapi")).ToBool();
-	Data.TcApi = bTcApi ? TEXT("true") : TEXT("false");
-	Data.ScenePath = Target;
+	Data.IsTCAPI = bTcApi ? TEXT("true") : TEXT("false");
+	Data.Package = Target;
 	if (bTcApi)
 	{
 		Data.Endpoint = Param(Params, TEXT("endpoint"));
@@ -72,12 +72,12 @@ bool FVornicVRPackageGameManager::ParseBrowserVRLink(const FString& Link, FExter
 		const FString Package = Param(Params, TEXT("vrpackage"));
 		if (Package.StartsWith(TEXT("http"), ESearchCase::IgnoreCase))
 		{
-			Data.ScenePath = Package;
+			Data.Package = Package;
 		}
 	}
 	Data.LaunchUrl = Query;
 	OutData = Data;
-	return !HasQuoteOrControl(Data.ScenePath);
+	return !HasQuoteOrControl(Data.Package);
 }
 
 void FVornicVRPackageGameManager::HandleBrowserVRProtocol(FString Link, UWorld* InWorld)

@@ -81,8 +81,8 @@ TEST(PortalLinks, PackageLinksBecomeTheRecordThatOpensThem)
 {
 	FExternalModelData Data;
 	ASSERT_TRUE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://https//h/p.vrpackage?TCAPI=Yes&guid=%22a%22"), Data));
-	EXPECT_EQ(Data.ScenePath, TEXT("https://h/p.vrpackage"));
-	EXPECT_EQ(Data.TcApi, TEXT("true"));
+	EXPECT_EQ(Data.Package, TEXT("https://h/p.vrpackage"));
+	EXPECT_EQ(Data.IsTCAPI, TEXT("true"));
 	EXPECT_EQ(Data.PackageGuid, TEXT("a"));
 	EXPECT_EQ(Data.LaunchUrl, TEXT("TCAPI=Yes&guid=%22a%22"));
 
@@ -91,13 +91,13 @@ TEST(PortalLinks, PackageLinksBecomeTheRecordThatOpensThem)
 			 TEXT("vornicvr://C%3A/p.vrpackage?tcapi&guid=a")})
 	{
 		ASSERT_TRUE(FVornicVRPackageGameManager::ParseBrowserVRLink(Link, Data));
-		EXPECT_EQ(Data.TcApi, TEXT("false")) << TCHAR_TO_UTF8(Link);
-		EXPECT_EQ(Data.ScenePath, TEXT("C:/p.vrpackage"));
+		EXPECT_EQ(Data.IsTCAPI, TEXT("false")) << TCHAR_TO_UTF8(Link);
+		EXPECT_EQ(Data.Package, TEXT("C:/p.vrpackage"));
 		EXPECT_TRUE(Data.PackageGuid.IsEmpty());
 	}
 	// An http(s) vrpackage parameter replaces the target with tcapi; a second "?" stays in the query.
 	ASSERT_TRUE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://http//x/a?tcapi=on&vrpackage=https://y/b.vrpackage?v=2"), Data));
-	EXPECT_EQ(Data.ScenePath, TEXT("https://y/b.vrpackage?v=2"));
+	EXPECT_EQ(Data.Package, TEXT("https://y/b.vrpackage?v=2"));
 	// A quote in the scene would break out of the launch text: refused.
 	EXPECT_FALSE(FVornicVRPackageGameManager::ParseBrowserVRLink(TEXT("vornicvr://x%22%20-evil.vrpackage"), Data));
 }
