@@ -437,6 +437,20 @@ TEST_F(ContentLibrary, ArchivesWithClimbingNamesAndLinksLeavingThePackageAreRefu
 		EXPECT_FALSE(Text.Contains(TEXT(".jpg"))) << TCHAR_TO_UTF8(Link);
 		EXPECT_FALSE(Record->Resources.Contains(TEXT("jpg"))) << TCHAR_TO_UTF8(Link);
 	}
+	// A metadata file written as UTF-16 is read and written back as UTF-8.
+	const FString Wide = Env->Scratch / TEXT("wide.json");
+	FFileHelper::SaveStringToFile(FContentWorld::PackageJson(TEXT("W"), TEXT("img"), TEXT("png"), TEXT("img.png")), *Wide,
+		FFileHelper::EEncodingOptions::ForceUnicode);
+	TSharedPtr<FVRPackageMetaData> WideRecord = MakeShared<FVRPackageMetaData>();
+	WideRecord->ImageID = TEXT("img");
+	WideRecord->Title = TEXT("Caf\u00e9");
+	Content->EditVRPackageJSONFile(Wide, WideRecord);
+	TArray<uint8> WideBytes;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(WideBytes, *Wide));
+	const std::string WideText(reinterpret_cast<const char*>(WideBytes.GetData()), WideBytes.Num());
+	EXPECT_NE(WideText.find("\"Title\": \"Caf\xc3\xa9\""), std::string::npos) << WideText.substr(0, 80);
+	EXPECT_NE(WideText.find("img.jpg"), std::string::npos);
+
 	// A preview type that is not a plain name is not looked for.
 	TSharedPtr<FVRPackageMetaData> Record = MakeShared<FVRPackageMetaData>();
 	Record->Guid = TEXT("PREVIEW");
