@@ -191,5 +191,9 @@ TEST_F(LuaShareBack, AFailedUploadOrRegistrationResumesTheRunWithFailureAndLeave
 	const FVornicFinishedExecution* Alone = ShareBack(10);
 	ASSERT_NE(Alone, nullptr);
 	EXPECT_FALSE(Alone->bSuccess);
-	EXPECT_TRUE(Calls().empty());
+	// The library's own refresh after the sign-out may ask for the public listing; the share-back sends nothing.
+	for (const std::string& Call : Calls())
+	{
+		EXPECT_EQ(Call.rfind("GET /vornic/contents/list", 0), 0u) << Call;
+	}
 }
