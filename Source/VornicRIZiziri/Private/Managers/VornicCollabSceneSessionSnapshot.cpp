@@ -28,12 +28,12 @@ namespace VornicSessionSnapshotCpp
 	// The single-precision 0.01 widened to double.
 	const double MovedTolerance = static_cast<double>(0.01f);
 
-	bool Lives(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
+	bool SnapshotActorLives(const AActor* Actor) { return IsValid(Actor) && !Actor->IsActorBeingDestroyed(); }
 
 	AVornicController* GadgetWearer(const AVornicTransformNode* Node)
 	{
 		const AVornicEquippableNode* Gadget = Cast<const AVornicEquippableNode>(Node);
-		return Lives(Gadget) ? Gadget->GetEquippedUser() : nullptr;
+		return SnapshotActorLives(Gadget) ? Gadget->GetEquippedUser() : nullptr;
 	}
 
 	bool IsGrabPseudoParent(const AVornicTransformNode* Node) { return Node->GetNodeName().EndsWith(TEXT("_GrabPseudoParent"), ESearchCase::IgnoreCase); }
@@ -53,7 +53,7 @@ namespace VornicSessionSnapshotCpp
 				continue;
 			}
 			AVornicTransformNode* Node = Cast<AVornicTransformNode>(Entry.Value.GetUObject());
-			if (Lives(Node) && !IsGrabPseudoParent(Node))
+			if (SnapshotActorLives(Node) && !IsGrabPseudoParent(Node))
 			{
 				Fn(Node);
 			}
@@ -122,7 +122,7 @@ using namespace VornicSessionSnapshotCpp;
 
 FString UVornicCollabSceneSession::ParentIdForRoom(const AVornicTransformNode* Parent) const
 {
-	if (!Lives(Parent) || Parent->IsA<AVornicDocumentNode>() || !Parent->GetRootComponent() || IsGrabPseudoParent(Parent))
+	if (!SnapshotActorLives(Parent) || Parent->IsA<AVornicDocumentNode>() || !Parent->GetRootComponent() || IsGrabPseudoParent(Parent))
 	{
 		return FString();
 	}
@@ -140,7 +140,7 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 		if (!Node->IsA<AVornicVRMaskNode>() && !GadgetWearer(Node))
 		{
 			bool bQualifies = Node->DoesNodeHaveGrabComponent() || MovedNodes.Contains(Id) || Node->IsNodeSimulatingPhysics() || MovedFromInitial(Node);
-			if (!bQualifies && Lives(Node->GetInitialParentNode()))
+			if (!bQualifies && SnapshotActorLives(Node->GetInitialParentNode()))
 			{
 				bQualifies = !ParentIdForRoom(Node->GetParentNode()).Equals(ParentIdForRoom(Node->GetInitialParentNode()), ESearchCase::IgnoreCase);
 			}
@@ -158,11 +158,11 @@ void UVornicCollabSceneSession::AddSceneRows(FJsonObject& State) const
 		// Visibility rows: not of gadgets, and of parts of gadgets only while worn.
 		const AVornicTransformNode* Gadget = Node;
 		int32 Depth = 0;
-		while (Lives(Gadget) && !Gadget->IsA<AVornicVRMaskNode>() && !Gadget->IsA<AVornicVRHandsNode>() && Depth++ < 256)
+		while (SnapshotActorLives(Gadget) && !Gadget->IsA<AVornicVRMaskNode>() && !Gadget->IsA<AVornicVRHandsNode>() && Depth++ < 256)
 		{
 			Gadget = Gadget->GetParentNode();
 		}
-		if (!Lives(Gadget) || (Gadget != Node && Depth < 256 && GadgetWearer(Gadget)))
+		if (!SnapshotActorLives(Gadget) || (Gadget != Node && Depth < 256 && GadgetWearer(Gadget)))
 		{
 			Vis.Add(Row({Str(Id), Num(Node->IsVisible(true) ? 1 : 0), Num(0), Num(Node->IsVisible(false) ? 1 : 0), Num(Node->IsViewerVisible() ? 1 : 0)}));
 		}
@@ -251,7 +251,7 @@ void UVornicCollabSceneSession::ApplySceneRows(const FJsonObject& State)
 		{
 			FString Id;
 			AVornicTransformNode* Node = Value.IsValid() && Value->TryGetString(Id) ? FindNode(VornicCollab::NormGuid(Id)) : nullptr;
-			if (Lives(Node))
+			if (SnapshotActorLives(Node))
 			{
 				Node->SetNodeGlowState(true);
 				RoomGlows.Add(VornicCollab::NormGuid(Id));
@@ -281,7 +281,7 @@ void UVornicCollabSceneSession::ApplyVisRows(const TArray<TSharedPtr<FJsonValue>
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
 		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-		if (!Lives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
+		if (!SnapshotActorLives(Node) || Node->IsA<AVornicVRMaskNode>() || Node->IsA<AVornicVRHandsNode>())
 		{
 			continue;
 		}
@@ -312,7 +312,7 @@ void UVornicCollabSceneSession::ApplyGrabonRows(const TArray<TSharedPtr<FJsonVal
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
 		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-		if (Lives(Node))
+		if (SnapshotActorLives(Node))
 		{
 			ApplyGrabbable(Node, On((*C)[1]));
 			GrabbableFlags.Add(Id, On((*C)[1]));
@@ -327,7 +327,7 @@ void UVornicCollabSceneSession::ApplyChainGlowRows(const TArray<TSharedPtr<FJson
 		FString Id;
 		const TArray<TSharedPtr<FJsonValue>>* C = Cells(Value, 2, Id);
 		AVornicTransformNode* Node = C ? FindNode(Id) : nullptr;
-		if (Lives(Node) && On((*C)[1]) != Node->GetGlowing())
+		if (SnapshotActorLives(Node) && On((*C)[1]) != Node->GetGlowing())
 		{
 			Node->SetNodeGlowState(On((*C)[1]));
 		}
