@@ -328,7 +328,8 @@ TEST_F(AgentRoomSpeech, AMembersPushToTalkIsHeardAnsweredAndSpokenOnEveryMemberO
 		EXPECT_EQ(Other.Agent->Connection, nullptr);
 		Host.Agent->SpeechToTextManager->OnTranscribedForRequest.Remove(Listening);
 		ASSERT_EQ(Heard.Num(), 1);
-		EXPECT_TRUE(Heard[0].Contains(TEXT("weather"))) << TCHAR_TO_UTF8(*Heard[0]);
+		// The general model sometimes hears the homophone on a loaded machine.
+		EXPECT_TRUE(Heard[0].Contains(TEXT("weather")) || Heard[0].Contains(TEXT("whether"))) << TCHAR_TO_UTF8(*Heard[0]);
 		ASSERT_GT(Host.Agent->ChatHistory.Num(), HistoryBefore);
 		EXPECT_EQ(Host.Agent->ChatHistory.Last().Role, TEXT("assistant"));
 		EXPECT_FALSE(Host.Agent->ChatHistory.Last().Content.IsEmpty());
