@@ -129,23 +129,11 @@ void UVornicContentManager::DownloadAndStartModel(TSharedPtr<FVRPackageMetaData>
 		UE_LOG(LogVornicContentStart, Warning, TEXT("A package whose identifier is not a plain name was not downloaded"));
 		return;
 	}
-	const FString Key = DownloadKey(Target);
-	if (FDownloadUnderWay* Existing = DownloadsUnderWay.Find(Key))
+	FGuid DownloadGuid;
+	if (!BeginDownloadUnderWay(Target, DownloadGuid))
 	{
-		if (FPlatformTime::Seconds() - Existing->StartTime < AbandonedDownloadSeconds)
-		{
-			ShowDownloadUnderWay(*Existing);
-			return;
-		}
-		DownloadsUnderWay.Remove(Key);
+		return;
 	}
-	UVornicUIManager* UI = GetUIManager();
-	const FGuid DownloadGuid = UI ? UI->ShowLoading(TEXT("Downloading"), true) : FGuid::NewGuid();
-	FDownloadUnderWay& Entry = DownloadsUnderWay.Add(Key);
-	Entry.DownloadGuid = DownloadGuid;
-	Entry.LoadingGuid = DownloadGuid;
-	Entry.StartTime = FPlatformTime::Seconds();
-	Entry.Progress = 0;
 
 	TSharedPtr<FProcessModelCommand> Command = MakeShared<FProcessModelCommand>();
 	Command->PackageMetaData = MetaData;
@@ -175,23 +163,11 @@ void UVornicContentManager::DownloadModel(TSharedPtr<FVRPackageMetaData> MetaDat
 		UE_LOG(LogVornicContentStart, Warning, TEXT("A package whose identifier is not a plain name was not downloaded"));
 		return;
 	}
-	// A download of the same archive already under way is joined: its overlay is shown again.
-	const FString Key = DownloadKey(Target);
-	if (FDownloadUnderWay* Existing = DownloadsUnderWay.Find(Key))
+	FGuid LoadingGuid;
+	if (!BeginDownloadUnderWay(Target, LoadingGuid))
 	{
-		if (FPlatformTime::Seconds() - Existing->StartTime < AbandonedDownloadSeconds)
-		{
-			ShowDownloadUnderWay(*Existing);
-			return;
-		}
-		DownloadsUnderWay.Remove(Key);
+		return;
 	}
-	UVornicUIManager* UI = GetUIManager();
-	const FGuid LoadingGuid = UI ? UI->ShowLoading(TEXT("Downloading"), true) : FGuid::NewGuid();
-	FDownloadUnderWay& Entry = DownloadsUnderWay.Add(Key);
-	Entry.DownloadGuid = LoadingGuid;
-	Entry.LoadingGuid = LoadingGuid;
-	Entry.StartTime = FPlatformTime::Seconds();
 	TSharedPtr<FProcessModelCommand> Command = MakeShared<FProcessModelCommand>();
 	Command->PackageMetaData = MetaData;
 	Command->TargetPath = Target;
@@ -200,6 +176,29 @@ void UVornicContentManager::DownloadModel(TSharedPtr<FVRPackageMetaData> MetaDat
 	Command->OnError.BindUObject(this, &UVornicContentManager::OnAWSError, LoadingGuid, false);
 	Command->OnSuccess.BindUObject(this, &UVornicContentManager::OnAWSDownloadOnlyCompleted, LoadingGuid);
 	FVornicVRPackageManager::Get().DownloadModel(Command);
+}
+
+bool UVornicContentManager::BeginDownloadUnderWay(const FString& Target, FGuid& OutDownloadGuid)
+{
+	// A download of the same archive under way is joined; one older than the abandon time is forgotten.
+	const FString Key = DownloadKey(Target);
+	if (FDownloadUnderWay* Existing = DownloadsUnderWay.Find(Key))
+	{
+		if (FPlatformTime::Seconds() - Existing->StartTime < AbandonedDownloadSeconds)
+		{
+			ShowDownloadUnderWay(*Existing);
+			return false;
+		}
+		DownloadsUnderWay.Remove(Key);
+	}
+	UVornicUIManager* UI = GetUIManager();
+	OutDownloadGuid = UI ? UI->ShowLoading(TEXT("Downloading"), true) : FGuid::NewGuid();
+	FDownloadUnderWay& Entry = DownloadsUnderWay.Add(Key);
+	Entry.DownloadGuid = OutDownloadGuid;
+	Entry.LoadingGuid = OutDownloadGuid;
+	Entry.StartTime = FPlatformTime::Seconds();
+	Entry.Progress = 0;
+	return true;
 }
 
 UVornicContentManager::FDownloadUnderWay* UVornicContentManager::FindDownloadUnderWay(const FGuid& DownloadGuid)

@@ -147,6 +147,9 @@ public:
 	bool ModelSupportsMultiUser(const FString& Guid, EModelCategory Category) const;
 	void ShowDownloadUnderWay(FDownloadUnderWay& Download);
 	FDownloadUnderWay* FindDownloadUnderWay(const FGuid& DownloadGuid);
+	// Joins a download of Target already under way (its overlay shown again; false), or records a
+	// new one behind a fresh overlay whose id it gives (true).
+	bool BeginDownloadUnderWay(const FString& Target, FGuid& OutDownloadGuid);
 	void ForgetDownloadUnderWay(const FGuid& DownloadGuid);
 	void OnAWSDownloadProgress(int32 Percent, FGuid DownloadGuid);
 	void OnAWSDownloadCompleted(TSharedPtr<FVRPackageMetaData> MetaData, FGuid DownloadGuid, bool bIsVersion, FString VersionGuid,
