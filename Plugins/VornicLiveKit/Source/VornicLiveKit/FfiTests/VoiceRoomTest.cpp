@@ -9,6 +9,7 @@
 #include "LiveKitMicrophone.h"
 #include "LiveKitRoom.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/CoreDelegates.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "Tests/EngineTestFixture.h"
 #include "VirtualCaptureDevices.h"
@@ -273,4 +274,34 @@ TEST_F(VoiceRoom, JoinsNameTheirRoomsKeepOneConnectionAndFailuresSayWhy)
 	EXPECT_TRUE(Voice.GetLastError().Contains(TEXT("403"))) << TCHAR_TO_UTF8(*Voice.GetLastError());
 	Voice.LeaveVoiceChannels();
 	EXPECT_EQ(Voice.GetState(), EVornicVoiceState::Disconnected);
+}
+
+TEST_F(VoiceRoom, CaptureStopsInTheBackgroundAndResumesASecondAfterComingBack)
+{
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	ASSERT_TRUE(Voice.LoginVoice(TEXT("ada")));
+	ASSERT_TRUE(Voice.JoinVoiceRoom(TEXT("Studio"), TEXT("Ada"), 0));
+	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.GetState() == EVornicVoiceState::Connected; }));
+	FLiveKitMicrophone* Mic = Voice.GetMicrophone();
+	ASSERT_TRUE(Mic && Mic->IsCapturing());
+
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Broadcast();
+	EXPECT_FALSE(Mic->IsCapturing());
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Broadcast();
+	Engine.TickFor(0.9f, 0.01f);
+	EXPECT_FALSE(Mic->IsCapturing()) << "not before a second";
+	Engine.TickFor(0.2f, 0.01f);
+	EXPECT_TRUE(Mic->IsCapturing());
+
+	// Back in the background before the second is over: capture stays stopped.
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Broadcast();
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Broadcast();
+	Engine.TickFor(0.5f, 0.01f);
+	FCoreDelegates::ApplicationWillEnterBackgroundDelegate.Broadcast();
+	Engine.TickFor(1.5f, 0.01f);
+	EXPECT_FALSE(Mic->IsCapturing());
+	FCoreDelegates::ApplicationHasEnteredForegroundDelegate.Broadcast();
+	Engine.TickFor(1.1f, 0.01f);
+	EXPECT_TRUE(Mic->IsCapturing());
+	EXPECT_EQ(Voice.GetState(), EVornicVoiceState::Connected) << "the room stays connected throughout";
 }
