@@ -26,6 +26,7 @@
 #include "VornicXMPPManager.h"
 #include "WebServiceStandIn.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -492,10 +493,69 @@ TEST_F(PartyManagerTest, AMemberBackFromTheBackgroundLeavesAndIsOfferedToRejoin)
 	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
 	ASSERT_TRUE(World->PumpQueue([&]
 	{
+		// The service tells the lobby of each package the host publishes.
+		SendData(TEXT("lob-3"), TEXT("vrpackage_guid"), {});
 		FGameThreadQueue::Drain();
 		FTSTicker::GetCoreTicker().Tick(0.01f);
 		return bAfter;
 	}));
 	EXPECT_EQ(UI->GetLoadingWidget(Overlay), nullptr);
 	EXPECT_TRUE(Manager->AmIInLobby());
+}
+
+TEST_F(PartyManagerTest, TheHostTakesItsPublishedPackageOnlyWhenItsPartyReportsItBack)
+{
+	EnterLobby(TEXT("lob-4"), TEXT("me"));
+	const TSharedRef<const FUniqueNetId> Me = FUniqueNetIdVornic::Create(TEXT("me"));
+	// The queue with the web service's answers (the package tasks the host queues ask it).
+	const auto Pump = [this](const std::function<bool()>& Done, double Seconds = 20.0)
+	{
+		return World->PumpQueue([&]
+		{
+			FGameThreadQueue::Drain();
+			FTSTicker::GetCoreTicker().Tick(0.01f);
+			return Done();
+		}, Seconds);
+	};
+	bool bAfter = false;
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-2")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	Pump([] { return false; }, 0.2);
+	// Reports of another party, or of another namespace, are not the one it waits for.
+	SendData(TEXT("lob-9"), TEXT("vrpackage_guid"), {});
+	SendData(TEXT("lob-4"), TEXT("start_state"), {});
+	Pump([] { return false; }, 0.2);
+	EXPECT_FALSE(bAfter);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
+	// Its own party's report: the published GUID is taken (not what the report carries).
+	SendData(TEXT("LOB-4"), TEXT("vrpackage_guid"), {{TEXT("vrpackage_guid"), TEXT("other")}});
+	ASSERT_TRUE(Pump([&] { return bAfter; }));
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-2"));
+
+	// A member publishes nothing: the manager is reset and the queue goes on.
+	Manager->HostId = FUniqueNetIdVornic::Create(TEXT("other"));
+	bAfter = false;
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-3")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	ASSERT_TRUE(Pump([&] { return bAfter; }));
+	EXPECT_FALSE(Manager->AmIInLobby());
+
+	// No report at all: the task gives up after its time-out, changing nothing, and the queue goes on.
+	EnterLobby(TEXT("lob-5"), TEXT("me"));
+	bAfter = false;
+	FPlatformTime::EnableManualClock();
+	World->GetQueue()->QueueAsyncTask(new FVornicSetVRPackageGUIDTask(Manager, Parties, Me, TEXT("pkg-4")));
+	World->GetQueue()->AddGenericToInQueue([&bAfter] { bAfter = true; });
+	Pump([] { return false; }, 0.2);
+	const bool bWaited = !bAfter;
+	FPlatformTime::AdvanceManualClock(FVornicSetVRPackageGUIDTask::ReportTimeoutSeconds + 1.0);
+	const bool bWentOn = Pump([&] { return bAfter; });
+	FPlatformTime::DisableManualClock();
+	EXPECT_TRUE(bWaited);
+	ASSERT_TRUE(bWentOn);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
+	// A report after the end reaches nothing.
+	SendData(TEXT("lob-5"), TEXT("vrpackage_guid"), {});
+	Pump([] { return false; }, 0.1);
+	EXPECT_EQ(Manager->CurrentVRPackageGUID, TEXT("pkg-1"));
 }
