@@ -15,6 +15,9 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicUIManager.h"
 #include "Modules/ModuleManager.h"
 #include "OnlinePartyInterfaceVornic.h"
@@ -361,10 +364,20 @@ TEST_F(PartyManagerTest, OnlyPlainTagsFromTheHostChooseTheSessionLanguage)
 TEST_F(PartyManagerTest, AnInvitationGivenAtLaunchWaitsForTheLogin)
 {
 	const FString Link = FBase64::Encode(FString(TEXT(R"({"invite_guid":"inv-1","host_name":"Ann"})")));
+	// The portal on screen (its widgets built, as a viewport does).
+	UVornicNewPortalController* Portal = World->GetGameInstance()->GetSubsystem<UVornicNewPortalController>();
+	ASSERT_NE(Portal, nullptr);
+	UVornicNewPortalDesktopRoot* Root = Portal->GetOrCreateRootWidget();
+	ASSERT_NE(Root, nullptr);
+	Root->TakeWidget();
 	Manager->PendingInviteLinkData = Link;
 	Manager->OnVornicAutoLoginFailed();
 	EXPECT_EQ(Manager->InviteGuid, TEXT("inv-1"));
 	EXPECT_EQ(Manager->PendingInviteLinkData, Link) << "kept for the next login";
+	// Signed out: the portal's join modal names the inviting host.
+	ASSERT_NE(Root->JoinCollabModal, nullptr);
+	EXPECT_TRUE(Root->JoinCollabModal->IsOpen());
+	EXPECT_EQ(Root->JoinCollabModal->Host, TEXT("Ann"));
 
 	Manager->InviteGuid.Empty();
 	Manager->OnVornicLogin(false);
