@@ -68,8 +68,9 @@ namespace VornicVoiceManagerCommands
 
 FVornicVoiceManager& FVornicVoiceManager::Get()
 {
-	// The ticker exists first, so that it outlives the manager's shutdown at exit.
+	// The ticker and the library binding exist first, so that they outlive the manager at exit.
 	FTSTicker::GetCoreTicker();
+	FLiveKitFfi::Get();
 	static FVornicVoiceManager Instance;
 	return Instance;
 }
@@ -78,8 +79,9 @@ FVornicVoiceManager::FVornicVoiceManager() = default;
 
 FVornicVoiceManager::~FVornicVoiceManager()
 {
-	// At process exit the objects may be gone already: only the tickers, the room and the capture
-	// are let go.
+	// At process exit the objects (and the voice library's own state) may be gone already: only the
+	// tickers and the capture are let go; a room still open is left to the process's end, with its
+	// observer, rather than calling into the library.
 	if (DeviceTicker.IsValid())
 	{
 		FTSTicker::GetCoreTicker().RemoveTicker(DeviceTicker);
@@ -89,7 +91,13 @@ FVornicVoiceManager::~FVornicVoiceManager()
 		FTSTicker::GetCoreTicker().RemoveTicker(ResumeTicker);
 	}
 	Microphone.Reset();
-	Room.Reset();
+	if (Room)
+	{
+		FLiveKitRoom* LeftOpen = Room.Release();
+		FVornicVoiceRoomObserver* ItsObserver = RoomObserver.Release();
+		(void)LeftOpen;
+		(void)ItsObserver;
+	}
 }
 
 void FVornicVoiceManager::LoadSettings()
