@@ -26,7 +26,7 @@ namespace LiveKitRoomTests
 		return reinterpret_cast<T>(FPlatformProcess::GetDllExport(Library, Name));
 	}
 
-	void Emit(const lk::FfiEvent& Event)
+	void EmitRoomEvent(const lk::FfiEvent& Event)
 	{
 		const std::string Bytes = Event.SerializePartialAsString();
 		DoubleHook<bool (*)(const uint8*, size_t)>(TEXT("vornic_ffi_double_emit"))(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
@@ -45,7 +45,7 @@ namespace LiveKitRoomTests
 
 	int UnknownDrops() { return DoubleHook<int (*)()>(TEXT("vornic_ffi_double_unknown_drops"))(); }
 
-	struct FRecorder : ILiveKitRoomObserver
+	struct FRoomObserverRecorder : ILiveKitRoomObserver
 	{
 		void OnRoomConnected() override { Calls.push_back("connected"); }
 		void OnRoomConnectFailed(const FString& Error) override { Calls.push_back("failed:" + std::string(TCHAR_TO_UTF8(*Error))); }
@@ -104,7 +104,7 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	Bob.Publish();
 	ASSERT_TRUE(Cy.WaitFor("published:bob", 5.0));
 
-	FRecorder Observer;
+	FRoomObserverRecorder Observer;
 	FLiveKitRoom Room(&Observer);
 	ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
 	EXPECT_FALSE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada"))) << "a connect is under way";
@@ -112,7 +112,7 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	lk::FfiEvent Stale;
 	Stale.mutable_connect()->set_async_id(Room.PendingConnectAsyncId + 1000);
 	Stale.mutable_connect()->set_error("not yours");
-	Emit(Stale);
+	EmitRoomEvent(Stale);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Has("audio:bob"); }, 10.0));
 	EXPECT_FALSE(Observer.Has("failed:not yours"));
 	ASSERT_GE(Observer.Calls.size(), 4u);
@@ -134,12 +134,12 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	Sub->set_participant_identity("cy");
 	Sub->mutable_track()->mutable_handle()->set_id(900001);
 	DescribeTrack(Sub->mutable_track()->mutable_info(), lk::KIND_VIDEO);
-	Emit(Video);
+	EmitRoomEvent(Video);
 	// Another room's event, and a frame for a stream nobody has, are ignored; the frame is let go.
 	lk::FfiEvent Elsewhere;
 	Elsewhere.mutable_room_event()->set_room_handle(Room.RoomHandle + 77);
 	Elsewhere.mutable_room_event()->mutable_reconnecting();
-	Emit(Elsewhere);
+	EmitRoomEvent(Elsewhere);
 	const int FramesBefore = Observer.Frames.load();
 	lk::FfiEvent Orphan;
 	Orphan.mutable_audio_stream_event()->set_stream_handle(900002);
@@ -150,7 +150,7 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	Frame->mutable_info()->set_num_channels(1);
 	Frame->mutable_info()->set_sample_rate(48000);
 	Frame->mutable_info()->set_samples_per_channel(480);
-	Emit(Orphan);
+	EmitRoomEvent(Orphan);
 	VornicTests::PumpUntil([] { return false; }, 0.2);
 	EXPECT_EQ(UnknownDrops(), DropsBefore + 2) << "the video track and the orphan frame";
 	EXPECT_FALSE(Observer.Has("audio:cy"));
@@ -164,7 +164,7 @@ TEST_F(LiveKitRoom, ConnectsOnceTellsThosePresentAfterItselfAndIgnoresStaleEvent
 	Second->set_participant_identity("bob");
 	Second->mutable_track()->mutable_handle()->set_id(900004);
 	DescribeTrack(Second->mutable_track()->mutable_info(), lk::KIND_AUDIO);
-	Emit(Again);
+	EmitRoomEvent(Again);
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return std::count(Observer.Calls.begin(), Observer.Calls.end(), "audio:bob") == 2; }, 5.0));
 	EXPECT_TRUE(Room.GetRemoteAudioIdentities().IsEmpty());
 	EXPECT_EQ(UnknownDrops(), DropsBefore + 3);
@@ -187,7 +187,7 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 {
 	// Left while connecting: nothing is sent, and the late callback is ignored.
 	{
-		FRecorder Observer;
+		FRoomObserverRecorder Observer;
 		FLiveKitRoom Room(&Observer);
 		ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
 		Room.Disconnect();
@@ -203,7 +203,7 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 	}
 	// A failed connect is told with the library's text.
 	{
-		FRecorder Observer;
+		FRoomObserverRecorder Observer;
 		FLiveKitRoom Room(&Observer);
 		ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-nobody"), TEXT("x")));
 		ASSERT_TRUE(VornicTests::PumpUntil([&] { return !Observer.Calls.empty(); }, 5.0));
@@ -211,14 +211,14 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 		EXPECT_EQ(Room.RoomHandle, 0u);
 	}
 	// Destroyed with an event for it still queued on the game thread: the work runs and does nothing.
-	FRecorder Observer;
+	FRoomObserverRecorder Observer;
 	auto Room = MakeUnique<FLiveKitRoom>(&Observer);
 	ASSERT_TRUE(Room->Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
 	ASSERT_TRUE(VornicTests::PumpUntil([&] { return Observer.Has("connected"); }, 5.0));
 	lk::FfiEvent Late;
 	Late.mutable_room_event()->set_room_handle(Room->RoomHandle);
 	Late.mutable_room_event()->mutable_reconnected();
-	std::thread Library([&Late] { Emit(Late); });
+	std::thread Library([&Late] { EmitRoomEvent(Late); });
 	Library.join();
 	Room.Reset();
 	FGameThreadQueue::Drain();
