@@ -5,7 +5,10 @@
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "HAL/IConsoleManager.h"
 #include "LiveKitFfi.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Sound/SoundWaveProcedural.h"
 #include "UObject/UObjectGlobals.h"
 #include "Misc/ConfigCacheIni.h"
@@ -14,6 +17,7 @@
 #include "VornicVoiceSpeaker.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <vector>
 
 namespace VoiceManagerTests
@@ -197,4 +201,48 @@ TEST_F(VoiceManager, RecordsAndSpeakersFollowTheRoomsReports)
 	Voice.HandleParticipantLeft(TEXT("cy"));
 	EXPECT_EQ(Told.size(), 1u);
 	Voice.OnParticipantChanged.Remove(Notices);
+}
+
+namespace VoiceManagerTests
+{
+	class FVoiceStatusLines : public FOutputDevice
+	{
+	public:
+		FVoiceStatusLines() { GLog->AddOutputDevice(this); }
+		~FVoiceStatusLines() override { GLog->RemoveOutputDevice(this); }
+		void Serialize(const TCHAR* Message, ELogVerbosity::Type, const FName&) override
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			Text += Message;
+			Text += TEXT("\n");
+		}
+		FString Get()
+		{
+			std::lock_guard<std::mutex> Guard(Mutex);
+			return Text;
+		}
+
+	private:
+		std::mutex Mutex;
+		FString Text;
+	};
+}
+
+TEST_F(VoiceManager, TheStatusCommandLogsTheRoomItsParticipantsAndTheSpeakersActors)
+{
+	IConsoleObject* Command = IConsoleManager::Get().FindConsoleObject(TEXT("Vornic.Voice.Status"));
+	ASSERT_NE(Command, nullptr);
+	EXPECT_EQ(FString(Command->GetHelp()), TEXT("Print the state of the Vornic voice client: library, room, participants, devices."));
+	FVornicVoiceManager& Voice = FVornicVoiceManager::Get();
+	Voice.Init(false);
+	Voice.LoginVoice(TEXT("ada"));
+	Voice.HandleParticipantJoined(TEXT("bob"), TEXT("Bob"));
+	Voice.EnsureSpeaker(TEXT("bob"));
+	FVoiceStatusLines Lines;
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vornic.Voice.Status"), *GLog, nullptr));
+	const FString Logged = Lines.Get();
+	EXPECT_TRUE(Logged.Contains(TEXT("state Disconnected"))) << TCHAR_TO_UTF8(*Logged);
+	EXPECT_TRUE(Logged.Contains(TEXT("participant bob (Bob)"))) << TCHAR_TO_UTF8(*Logged);
+	EXPECT_TRUE(Logged.Contains(TEXT("speaker bob follows none"))) << TCHAR_TO_UTF8(*Logged);
+	Voice.HandleParticipantLeft(TEXT("bob"));
 }
