@@ -262,6 +262,17 @@ TEST_F(VoiceRoom, JoinsNameTheirRoomsKeepOneConnectionAndFailuresSayWhy)
 	EXPECT_FALSE(Voice.IsInVoiceChannel());
 	EXPECT_TRUE(WaitUntil([&] { return Server.ParticipantCount() == 0; }));
 
+	// A join while another is still connecting leaves that one first: one connection, to the last.
+	ASSERT_TRUE(Voice.JoinVoiceRoom(TEXT("Other"), TEXT("Ada"), 0));
+	ASSERT_TRUE(Voice.JoinVoiceRoom(TEXT("Third"), TEXT("Ada"), 0));
+	ASSERT_TRUE(TickUntil(Engine, [&] { return Voice.GetState() == EVornicVoiceState::Connected; }));
+	TickUntil(Engine, [] { return false; }, 0.3);
+	EXPECT_EQ(Voice.GetCurrentRoom(), TEXT("Third"));
+	EXPECT_EQ(Voice.GetState(), EVornicVoiceState::Connected);
+	EXPECT_EQ(Server.ParticipantCount(), 1);
+	Voice.LeaveVoiceChannels();
+	EXPECT_TRUE(WaitUntil([&] { return Server.ParticipantCount() == 0; }));
+
 	// The room refuses the token; then the token service refuses the join.
 	AnswerToken("tok-nobody");
 	ASSERT_TRUE(Voice.JoinVoiceRoom(TEXT("Studio"), TEXT("Ada"), 0));
