@@ -192,10 +192,11 @@ TEST_F(LiveKitRoom, ADisconnectWhileConnectingAndADestroyedRoomLeaveLateWorkIner
 		ASSERT_TRUE(Room.Connect(UTF8_TO_TCHAR(Server.Url().c_str()), TEXT("tok-ada"), TEXT("ada")));
 		Room.Disconnect();
 		EXPECT_EQ(Room.PendingConnectAsyncId, 0u);
-		ASSERT_TRUE(VornicTests::PumpUntil([&] { return Server.ParticipantCount() == 1; }, 5.0));
 		VornicTests::PumpUntil([] { return false; }, 0.3);
 		EXPECT_TRUE(Observer.Calls.empty());
 		EXPECT_EQ(Room.RoomHandle, 0u);
+		// The room the library opened anyway is left again: nobody stays behind in it.
+		EXPECT_TRUE(VornicTests::PumpUntil([&] { return Server.ParticipantCount() == 0; }, 5.0));
 		// Publishing and capturing without a room do nothing.
 		EXPECT_FALSE(Room.PublishMicrophone());
 		const int16 Block[480] = {};

@@ -285,6 +285,8 @@ TEST_F(VoiceRoom, JoinsNameTheirRoomsKeepOneConnectionAndFailuresSayWhy)
 	EXPECT_TRUE(Voice.GetLastError().Contains(TEXT("403"))) << TCHAR_TO_UTF8(*Voice.GetLastError());
 	Voice.LeaveVoiceChannels();
 	EXPECT_EQ(Voice.GetState(), EVornicVoiceState::Disconnected);
+	// Rooms left while connecting or publishing let everything of theirs go.
+	EXPECT_TRUE(TickUntil(Engine, [] { return OpenHandles() == 0; }, 5.0)) << OpenHandles();
 }
 
 TEST_F(VoiceRoom, CaptureStopsInTheBackgroundAndResumesASecondAfterComingBack)

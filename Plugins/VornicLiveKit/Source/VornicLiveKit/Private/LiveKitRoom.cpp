@@ -79,6 +79,14 @@ bool FLiveKitRoom::Connect(const FString& Url, const FString& Token, const FStri
 
 void FLiveKitRoom::Disconnect()
 {
+	if (PendingConnectAsyncId != 0)
+	{
+		AbandonedAsyncIds.Add(PendingConnectAsyncId);
+	}
+	if (PendingPublishAsyncId != 0)
+	{
+		AbandonedAsyncIds.Add(PendingPublishAsyncId);
+	}
 	if (RoomHandle == 0)
 	{
 		PendingConnectAsyncId = 0;
@@ -243,8 +251,49 @@ void FLiveKitRoom::HandleAudioStreamEvent(const lk::FfiEvent& Event)
 	FLiveKitFfi::Get().DropHandle(Frame.handle().id());
 }
 
+void FLiveKitRoom::ReleaseAbandoned(const lk::FfiEvent& Event)
+{
+	FLiveKitFfi& Ffi = FLiveKitFfi::Get();
+	if (Event.has_publish_track())
+	{
+		AbandonedAsyncIds.Remove(Event.publish_track().async_id());
+		if (Event.publish_track().has_publication())
+		{
+			Ffi.DropHandle(Event.publish_track().publication().handle().id());
+		}
+		return;
+	}
+	AbandonedAsyncIds.Remove(Event.connect().async_id());
+	if (!Event.connect().has_result())
+	{
+		return;
+	}
+	// A room that opened after it was left: the library leaves it again, so no one stays behind.
+	const lk::ConnectCallback::Result& Result = Event.connect().result();
+	for (const lk::ConnectCallback::ParticipantWithTracks& Entry : Result.participants())
+	{
+		Ffi.DropHandle(Entry.participant().handle().id());
+		for (const lk::OwnedTrackPublication& Publication : Entry.publications())
+		{
+			Ffi.DropHandle(Publication.handle().id());
+		}
+	}
+	lk::FfiRequest Request;
+	Request.mutable_disconnect()->set_room_handle(Result.room().handle().id());
+	lk::FfiResponse Ignored;
+	Ffi.Request(Request, Ignored);
+	Ffi.DropHandle(Result.local_participant().handle().id());
+	Ffi.DropHandle(Result.room().handle().id());
+}
+
 void FLiveKitRoom::HandleControlEvent(const lk::FfiEvent& Event)
 {
+	if ((Event.has_connect() && AbandonedAsyncIds.Contains(Event.connect().async_id())) ||
+		(Event.has_publish_track() && AbandonedAsyncIds.Contains(Event.publish_track().async_id())))
+	{
+		ReleaseAbandoned(Event);
+		return;
+	}
 	if (Event.has_room_event())
 	{
 		if (RoomHandle != 0 && Event.room_event().room_handle() == RoomHandle)

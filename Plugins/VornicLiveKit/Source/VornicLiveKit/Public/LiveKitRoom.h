@@ -85,4 +85,8 @@ private:
 	mutable FCriticalSection RemoteAudioLock;
 	TArray<TArray<int16>> CaptureBuffers;
 	int32 CaptureBufferIndex = 0;
+	// Connect and publish requests left by Disconnect before their callback came: the callback tells
+	// the observer nothing, but what it carries is let go (a room it opened is closed again).
+	TSet<uint64> AbandonedAsyncIds;
+	void ReleaseAbandoned(const livekit::proto::FfiEvent& Event);
 };
