@@ -310,8 +310,10 @@ public:
 	int32 NumLocalInputs = 0;
 	// A grabbable switch received from the room, applied to the local node.
 	void ApplyGrabbable(AVornicTransformNode* Node, bool bGrabbable);
-	// A scene variable changed here; the room learns its value.
+	// A scene variable changed here; the room learns a room variable's value ("var").
 	void NotifyVariable(class UEventsVariable* Variable);
+	// A peer's "var": the main package's variable of that GUID takes the value, unless it holds it.
+	void ApplyVariable(const TSharedRef<FJsonObject>& Ev);
 	const TArray<TWeakObjectPtr<class UEventsVariable>>& GetVariableReports() const { return VariableReports; }
 
 	// Scene logic's changes of nodes ---------------------------------------------------------------
