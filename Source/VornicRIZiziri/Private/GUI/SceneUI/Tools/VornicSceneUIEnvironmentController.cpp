@@ -43,8 +43,6 @@ namespace VornicSceneUIEnvironmentController
 	}
 }
 
-using namespace VornicSceneUIEnvironmentController;
-
 AVornicViewerGameState* UVornicSceneUIEnvironmentController::GetGameState() const
 {
 	UWorld* World = GetWorldSafe();
@@ -143,7 +141,7 @@ void UVornicSceneUIEnvironmentController::HandleEnvToggle(FName Key, bool bOn)
 	{
 		Session->NotifyEnvToggle(Key, bOn);
 	}
-	if (Key == NightMode)
+	if (Key == VornicSceneUIEnvironmentController::NightMode)
 	{
 		// Sent at once by the environment manager; an edit still on its way carries the flag too, so
 		// it does not undo the switch when it arrives.
@@ -158,16 +156,16 @@ void UVornicSceneUIEnvironmentController::HandleEnvToggle(FName Key, bool bOn)
 	FVornicRenderInfo R = EditBase();
 	const bool bHdr = R.IsHDREnabled();
 	const bool bSunOrNight = R.IsSunEnabled() || R.IsNightModeEnabled();
-	if (Key == SunSky)
+	if (Key == VornicSceneUIEnvironmentController::SunSky)
 	{
 		R.bIgnoreNighteMode = !bOn;
 		R.BackgroundType = bOn ? (bHdr ? 3 : 1) : (bHdr ? 0 : 2);
 	}
-	else if (Key == HDR)
+	else if (Key == VornicSceneUIEnvironmentController::HDR)
 	{
 		R.BackgroundType = bSunOrNight ? (bOn ? 3 : 1) : (bOn ? 0 : 2);
 	}
-	else if (Key == Fog)
+	else if (Key == VornicSceneUIEnvironmentController::Fog)
 	{
 		R.bFogEnabled = bOn;
 	}
@@ -189,7 +187,7 @@ void UVornicSceneUIEnvironmentController::HandleEnvValue(FName Key, float Value)
 	{
 		Session->NotifyEnvValue(Key, Value);
 	}
-	if (Key == LightsPower)
+	if (Key == VornicSceneUIEnvironmentController::LightsPower)
 	{
 		if (UVornicGlobalRpcCaller* Rpc = GetRpcCaller())
 		{
@@ -199,19 +197,19 @@ void UVornicSceneUIEnvironmentController::HandleEnvValue(FName Key, float Value)
 	}
 	FVornicRenderInfo R = EditBase();
 	const float T = Value / 100.f;
-	if (Key == Elevation)
+	if (Key == VornicSceneUIEnvironmentController::Elevation)
 	{
 		R.SolarElevation = T * 90.f;
 	}
-	else if (Key == Horizontal)
+	else if (Key == VornicSceneUIEnvironmentController::Horizontal)
 	{
 		R.SolarHorizontalAngle = T * 360.f;
 	}
-	else if (Key == SunStrength)
+	else if (Key == VornicSceneUIEnvironmentController::SunStrength)
 	{
 		R.SunStrength = T * 10.f;
 	}
-	else if (Key == SkyStrength)
+	else if (Key == VornicSceneUIEnvironmentController::SkyStrength)
 	{
 		R.SkyStrength = T * 10.f;
 		if (R.IsHDREnabled())
@@ -219,35 +217,35 @@ void UVornicSceneUIEnvironmentController::HandleEnvValue(FName Key, float Value)
 			R.EnvironmentBrightness = T * 10.f;
 		}
 	}
-	else if (Key == HDRBrightness)
+	else if (Key == VornicSceneUIEnvironmentController::HDRBrightness)
 	{
 		R.EnvironmentBrightness = T * 10.f;
 	}
-	else if (Key == FogDensity)
+	else if (Key == VornicSceneUIEnvironmentController::FogDensity)
 	{
 		R.FogDensity = FogDensityOf(Value);
 	}
-	else if (Key == FogStart)
+	else if (Key == VornicSceneUIEnvironmentController::FogStart)
 	{
 		R.FogStartDistance = double(T) * 100000.0;
 	}
-	else if (Key == Exposure)
+	else if (Key == VornicSceneUIEnvironmentController::Exposure)
 	{
 		R.ExposureOffset = (T - 0.5f) * 4.f;
 	}
-	else if (Key == Contrast)
+	else if (Key == VornicSceneUIEnvironmentController::Contrast)
 	{
 		R.Contrast = T;
 	}
-	else if (Key == Saturation)
+	else if (Key == VornicSceneUIEnvironmentController::Saturation)
 	{
 		R.Saturation = T;
 	}
-	else if (Key == Temperature)
+	else if (Key == VornicSceneUIEnvironmentController::Temperature)
 	{
 		R.Temperature = T;
 	}
-	else if (Key == Tint)
+	else if (Key == VornicSceneUIEnvironmentController::Tint)
 	{
 		R.Tint = 2.f * T - 1.f;
 	}
@@ -353,32 +351,32 @@ void UVornicSceneUIEnvironmentController::RefreshEnvironment()
 	const FVornicRenderInfo& R = State->SceneRenderInfo;
 	const bool bNight = R.IsNightModeEnabled();
 	const bool bHdr = R.IsHDREnabled();
-	Panel->SetToggleState(SunSky, R.IsSunEnabled() || bNight);
-	Panel->SetToggleState(NightMode, bNight);
-	Panel->SetToggleState(HDR, bHdr);
-	Panel->SetToggleState(Fog, R.bFogEnabled);
-	Panel->SetSliderValue(Elevation, R.SolarElevation / 90.f * 100.f);
-	Panel->SetSliderValue(Horizontal, R.SolarHorizontalAngle / 360.f * 100.f);
-	Panel->SetSliderValue(SunStrength, R.SunStrength / 10.f * 100.f);
-	Panel->SetSliderValue(SkyStrength, (bHdr ? R.EnvironmentBrightness : R.SkyStrength) / 10.f * 100.f);
-	Panel->SetSliderValue(HDRBrightness, R.EnvironmentBrightness / 10.f * 100.f);
-	Panel->SetSliderValue(FogDensity, FogSliderOf(R.FogDensity));
-	Panel->SetSliderValue(FogStart, float(R.FogStartDistance / 100000.0 * 100.0));
-	Panel->SetSliderValue(Exposure, (R.ExposureOffset * 0.25f + 0.5f) * 100.f);
-	Panel->SetSliderValue(Contrast, R.Contrast * 100.f);
-	Panel->SetSliderValue(Saturation, R.Saturation * 100.f);
-	Panel->SetSliderValue(Temperature, R.Temperature * 100.f);
-	Panel->SetSliderValue(Tint, (R.Tint + 1.f) * 50.f);
-	Panel->SetSliderValueText(Temperature, FString::Printf(TEXT("%dK"), RoundHalfUp(double(R.Temperature) * 13500.0 + 1500.0)));
-	Panel->SetSliderValueText(Tint, FString::Printf(TEXT("%d%%"), RoundHalfUp(double(R.Tint) * 100.0)));
+	Panel->SetToggleState(VornicSceneUIEnvironmentController::SunSky, R.IsSunEnabled() || bNight);
+	Panel->SetToggleState(VornicSceneUIEnvironmentController::NightMode, bNight);
+	Panel->SetToggleState(VornicSceneUIEnvironmentController::HDR, bHdr);
+	Panel->SetToggleState(VornicSceneUIEnvironmentController::Fog, R.bFogEnabled);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Elevation, R.SolarElevation / 90.f * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Horizontal, R.SolarHorizontalAngle / 360.f * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::SunStrength, R.SunStrength / 10.f * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::SkyStrength, (bHdr ? R.EnvironmentBrightness : R.SkyStrength) / 10.f * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::HDRBrightness, R.EnvironmentBrightness / 10.f * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::FogDensity, FogSliderOf(R.FogDensity));
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::FogStart, float(R.FogStartDistance / 100000.0 * 100.0));
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Exposure, (R.ExposureOffset * 0.25f + 0.5f) * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Contrast, R.Contrast * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Saturation, R.Saturation * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Temperature, R.Temperature * 100.f);
+	Panel->SetSliderValue(VornicSceneUIEnvironmentController::Tint, (R.Tint + 1.f) * 50.f);
+	Panel->SetSliderValueText(VornicSceneUIEnvironmentController::Temperature, FString::Printf(TEXT("%dK"), VornicSceneUIEnvironmentController::RoundHalfUp(double(R.Temperature) * 13500.0 + 1500.0)));
+	Panel->SetSliderValueText(VornicSceneUIEnvironmentController::Tint, FString::Printf(TEXT("%d%%"), VornicSceneUIEnvironmentController::RoundHalfUp(double(R.Tint) * 100.0)));
 	if (UVornicViewerSceneManager* Scene = State->GetSceneManager())
 	{
-		Panel->SetSliderValue(LightsPower, Scene->SceneLightsPowerFactor * 0.5f * 100.f);
+		Panel->SetSliderValue(VornicSceneUIEnvironmentController::LightsPower, Scene->SceneLightsPowerFactor * 0.5f * 100.f);
 	}
-	Panel->SetWheelColor(HDRColor, R.EnvironmentColor);
-	Panel->SetWheelColor(FogColor, R.FogColor);
-	Panel->SetWheelColor(BackgroundColor, R.BackplateType == 1 ? R.SphericalColor : R.BackgroundColor);
-	for (const FName& Key : {Elevation, Horizontal, SunStrength, SkyStrength})
+	Panel->SetWheelColor(VornicSceneUIEnvironmentController::HDRColor, R.EnvironmentColor);
+	Panel->SetWheelColor(VornicSceneUIEnvironmentController::FogColor, R.FogColor);
+	Panel->SetWheelColor(VornicSceneUIEnvironmentController::BackgroundColor, R.BackplateType == 1 ? R.SphericalColor : R.BackgroundColor);
+	for (const FName& Key : {VornicSceneUIEnvironmentController::Elevation, VornicSceneUIEnvironmentController::Horizontal, VornicSceneUIEnvironmentController::SunStrength, VornicSceneUIEnvironmentController::SkyStrength})
 	{
 		Panel->SetSliderEnabled(Key, !bNight);
 	}

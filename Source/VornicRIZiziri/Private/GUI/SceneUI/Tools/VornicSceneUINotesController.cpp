@@ -130,8 +130,6 @@ namespace VornicSceneUINotesController
 	}
 }
 
-using namespace VornicSceneUINotesController;
-
 // ---- links -------------------------------------------------------------------------------------
 
 AVornicViewerGameState* UVornicSceneUINotesController::GetGameState() const
@@ -289,7 +287,7 @@ UVornicNote* UVornicSceneUINotesController::NewDraft(const FString& CardName)
 	}
 	UVornicNote* Note = NewObject<UVornicNote>(GetTransientPackage());
 	Data->AddNote(Note);
-	Note->Id = NewNoteId();
+	Note->Id = VornicSceneUINotesController::NewNoteId();
 	Note->bDraft = true;
 	Note->Stamp = Now();
 	AimAtCard(Note, CardName);
@@ -340,7 +338,7 @@ UVornicNote* UVornicSceneUINotesController::NewReplyDraft(UVornicNote* Parent)
 		return nullptr;
 	}
 	UVornicNote* Reply = NewObject<UVornicNote>(this);
-	Reply->Id = NewNoteId();
+	Reply->Id = VornicSceneUINotesController::NewNoteId();
 	Reply->ParentId = Parent->Id;
 	Reply->bDraft = true;
 	Reply->Stamp = Now();
@@ -385,7 +383,7 @@ UVornicNote* UVornicSceneUINotesController::FindParentOf(const UVornicNote* Note
 	Candidates.Append(PoolNotes);
 	for (UVornicNote* Each : Candidates)
 	{
-		if (IsValid(Each) && SameText(Each->Id, Note->ParentId))
+		if (IsValid(Each) && VornicSceneUINotesController::SameText(Each->Id, Note->ParentId))
 		{
 			return Each;
 		}
@@ -443,7 +441,7 @@ void UVornicSceneUINotesController::HandleGroupingChanged(EVornicSceneUINoteGrou
 void UVornicSceneUINotesController::HandleNoteOpened(const FString& Key)
 {
 	OpenKey = Key;
-	if (!DrawingKey.IsEmpty() && !SameText(DrawingKey, Key))
+	if (!DrawingKey.IsEmpty() && !VornicSceneUINotesController::SameText(DrawingKey, Key))
 	{
 		StopNoteDrawing(true);
 	}
@@ -550,7 +548,7 @@ void UVornicSceneUINotesController::HandleSaveNote(const FString& Key)
 	}
 	// The earlier strokes file goes only once the new one is stored (see OnNoteSent), so a failed
 	// save still has its drawing on the dashboard.
-	if (SameText(DrawingKey, Key))
+	if (VornicSceneUINotesController::SameText(DrawingKey, Key))
 	{
 		StopNoteDrawing(true);
 	}
@@ -612,7 +610,7 @@ void UVornicSceneUINotesController::OnNoteSent(UVornicNote* Note, bool bReply, b
 		Note->StrokesRef = StrokesRef;
 		Note->bStrokesDirty = false;
 		// The earlier drawing goes only once the dashboard holds the note with the new one.
-		if (!Old.IsEmpty() && !SameText(Old, StrokesRef))
+		if (!Old.IsEmpty() && !VornicSceneUINotesController::SameText(Old, StrokesRef))
 		{
 			if (bOk)
 			{
@@ -666,7 +664,7 @@ void UVornicSceneUINotesController::HandleDeleteNote(const FString& Key)
 	{
 		AudioActor->DeleteNote(Note);
 	}
-	if (SameText(DrawingKey, Key))
+	if (VornicSceneUINotesController::SameText(DrawingKey, Key))
 	{
 		StopNoteDrawing(true);
 	}
@@ -746,10 +744,10 @@ TArray<FVornicSceneUINoteRecording> UVornicSceneUINotesController::RecordingRows
 		}
 		const int64 Bytes = Recording->SoundBytes.Num();
 		FVornicSceneUINoteRecording& Row = Rows.AddDefaulted_GetRef();
-		Row.Id = RecordingIdOf(Recording);
+		Row.Id = VornicSceneUINotesController::RecordingIdOf(Recording);
 		Row.Name = FString::Printf(TEXT("%s %d"), *VornicNewPortalLoc(TEXT("Recording"), TEXT("Recording")), int32(Recording->Number));
 		Row.Duration = FString::Printf(TEXT("%02lld:%02lld"), (long long)(Bytes / 1920000), (long long)((Bytes / 32000) % 60));
-		Row.bPlaying = SameText(PlayingKey, Key) && SameText(PlayingRecordingId, Row.Id);
+		Row.bPlaying = VornicSceneUINotesController::SameText(PlayingKey, Key) && VornicSceneUINotesController::SameText(PlayingRecordingId, Row.Id);
 	}
 	return Rows;
 }
@@ -775,8 +773,8 @@ FVornicSceneUINote UVornicSceneUINotesController::BuildRow(UVornicNote* Note, bo
 	Row.Report = Note->SyncState;
 	Row.ReportWhy = Note->SyncError;
 	Row.Device = Device;
-	Row.bRecording = SameText(RecordingKey, Row.Id);
-	Row.bDrawing = SameText(DrawingKey, Row.Id);
+	Row.bRecording = VornicSceneUINotesController::SameText(RecordingKey, Row.Id);
+	Row.bDrawing = VornicSceneUINotesController::SameText(DrawingKey, Row.Id);
 	Row.Snapshots = Note->Snapshots;
 	Row.Image = Note->CaptureTexture;
 	for (UTexture2D* Photo : Note->Snapshots)
@@ -1041,7 +1039,7 @@ void UVornicSceneUINotesController::AdoptPool(const FVornicDashboardPool& Pool)
 		{
 			continue;
 		}
-		const bool bMine = !Mine.IsEmpty() && SameText(Mine, Entry.UserGuid);
+		const bool bMine = !Mine.IsEmpty() && VornicSceneUINotesController::SameText(Mine, Entry.UserGuid);
 		UVornicNote* Note = Known.FindRef(Entry.Eid.ToLower());
 		if (!Note)
 		{
@@ -1062,20 +1060,20 @@ void UVornicSceneUINotesController::AdoptPool(const FVornicDashboardPool& Pool)
 		Note->Stamp = Entry.When;
 		Note->AuthorGuid = Entry.UserGuid;
 		Note->ViewRotation = FRotator(0.0, Entry.Yaw, 0.0);
-		FollowRefs(Note, Entry.Snapshots, Entry.Audios);
-		if (!(Note->StrokesRef.IsEmpty() && Entry.StrokesUrl.IsEmpty()) && !SameText(Note->StrokesRef, Entry.StrokesUrl))
+		VornicSceneUINotesController::FollowRefs(Note, Entry.Snapshots, Entry.Audios);
+		if (!(Note->StrokesRef.IsEmpty() && Entry.StrokesUrl.IsEmpty()) && !VornicSceneUINotesController::SameText(Note->StrokesRef, Entry.StrokesUrl))
 		{
 			Note->StrokesRef = Entry.StrokesUrl;
 			Note->Strokes.Reset();
 			Note->bStrokesDirty = false;
 		}
-		Note->AuthorName = AuthorOf(Pool, Entry.UserGuid, Entry.Who, bMine);
+		Note->AuthorName = VornicSceneUINotesController::AuthorOf(Pool, Entry.UserGuid, Entry.Who, bMine);
 		Note->CardName.Empty();
-		if (Cards && !SameText(Entry.CardCid, GeneralCardCid))
+		if (Cards && !VornicSceneUINotesController::SameText(Entry.CardCid, VornicSceneUINotesController::GeneralCardCid))
 		{
 			for (const FVornicFeedbackCard& Card : Authored)
 			{
-				if (SameText(Card.Cid, Entry.CardCid))
+				if (VornicSceneUINotesController::SameText(Card.Cid, Entry.CardCid))
 				{
 					Note->CardName = Card.Name;
 					break;
@@ -1121,7 +1119,7 @@ void UVornicSceneUINotesController::ApplyReplies(UVornicNote* Note, const FVorni
 	}
 	for (const FVornicDashboardReplyRow& Row : Pool.Replies)
 	{
-		if (!SameText(Row.Eid, Note->Id) || Row.Rid.IsEmpty())
+		if (!VornicSceneUINotesController::SameText(Row.Eid, Note->Id) || Row.Rid.IsEmpty())
 		{
 			continue;
 		}
@@ -1141,7 +1139,7 @@ void UVornicSceneUINotesController::ApplyReplies(UVornicNote* Note, const FVorni
 		{
 			continue;
 		}
-		const bool bMine = !Mine.IsEmpty() && SameText(Mine, Row.UserGuid);
+		const bool bMine = !Mine.IsEmpty() && VornicSceneUINotesController::SameText(Mine, Row.UserGuid);
 		Reply->CardName = Note->CardName;
 		Reply->CardCid = Note->CardCid;
 		Reply->bDraft = false;
@@ -1156,8 +1154,8 @@ void UVornicSceneUINotesController::ApplyReplies(UVornicNote* Note, const FVorni
 		Reply->bHasView = false;
 		Reply->ViewRotation = Note->ViewRotation;
 		Reply->ViewLocation = Note->ViewLocation;
-		Reply->AuthorName = AuthorOf(Pool, Row.UserGuid, Row.Who, bMine);
-		FollowRefs(Reply, Row.Snapshots, Row.Audios);
+		Reply->AuthorName = VornicSceneUINotesController::AuthorOf(Pool, Row.UserGuid, Row.Who, bMine);
+		VornicSceneUINotesController::FollowRefs(Reply, Row.Snapshots, Row.Audios);
 		Kept.Add(Reply);
 		LoadMedia(Reply);
 	}
@@ -1178,7 +1176,7 @@ bool UVornicSceneUINotesController::GatherNote(UVornicNote* Note, FVornicDashboa
 	{
 		Note->CardCid = State->FeedbackCards->Find(Note->CardName).Cid;
 	}
-	Record.CardCid = Note->CardCid.IsEmpty() ? FString(GeneralCardCid) : Note->CardCid;
+	Record.CardCid = Note->CardCid.IsEmpty() ? FString(VornicSceneUINotesController::GeneralCardCid) : Note->CardCid;
 	Record.bTriggered = Note->bTriggered;
 	Record.Title = Note->NameText.ToString();
 	Record.Text = Note->Text.ToString();
@@ -1311,7 +1309,7 @@ bool UVornicSceneUINotesController::IsPcm16Wav(const TArray<uint8>& Bytes)
 {
 	int64 Offset = 0;
 	int64 Length = 0;
-	return FindPcmData(Bytes, Offset, Length);
+	return VornicSceneUINotesController::FindPcmData(Bytes, Offset, Length);
 }
 
 TArray<uint8> UVornicSceneUINotesController::WavFromPcm(const TArray64<uint8>& Data)
@@ -1330,18 +1328,18 @@ TArray<uint8> UVornicSceneUINotesController::WavFromPcm(const TArray64<uint8>& D
 	Out.SetNumZeroed(44);
 	uint8* H = Out.GetData();
 	std::memcpy(H, "RIFF", 4);
-	PutU32(H + 4, N + 36);
+	VornicSceneUINotesController::PutU32(H + 4, N + 36);
 	std::memcpy(H + 8, "WAVE", 4);
 	std::memcpy(H + 12, "fmt ", 4);
-	PutU32(H + 16, 16);
+	VornicSceneUINotesController::PutU32(H + 16, 16);
 	H[20] = 1;
 	H[22] = 1;
-	PutU32(H + 24, 16000);
-	PutU32(H + 28, 32000);
+	VornicSceneUINotesController::PutU32(H + 24, 16000);
+	VornicSceneUINotesController::PutU32(H + 28, 32000);
 	H[32] = 2;
 	H[34] = 16;
 	std::memcpy(H + 36, "data", 4);
-	PutU32(H + 40, N);
+	VornicSceneUINotesController::PutU32(H + 40, N);
 	Out.Append(Bytes);
 	return Out;
 }
@@ -1351,7 +1349,7 @@ bool UVornicSceneUINotesController::PcmFromWav(const TArray<uint8>& Wav, TArray6
 	OutData.Reset();
 	int64 Offset = 0;
 	int64 Length = 0;
-	if (!FindPcmData(Wav, Offset, Length))
+	if (!VornicSceneUINotesController::FindPcmData(Wav, Offset, Length))
 	{
 		return false;
 	}
@@ -1469,7 +1467,7 @@ void UVornicSceneUINotesController::RefreshAudioDevices()
 			continue;
 		}
 		Devices.Add(Each.Name);
-		if (SameText(Each.Id, Active))
+		if (VornicSceneUINotesController::SameText(Each.Id, Active))
 		{
 			Device = Each.Name;
 		}
@@ -1517,7 +1515,7 @@ void UVornicSceneUINotesController::HandleNoteRecordToggled(const FString& Key)
 	{
 		return;
 	}
-	if (SameText(RecordingKey, Key))
+	if (VornicSceneUINotesController::SameText(RecordingKey, Key))
 	{
 		Actor->StopRecording(-1);
 		return;
@@ -1586,7 +1584,7 @@ void UVornicSceneUINotesController::HandlePlayRecording(const FString& Key, cons
 	{
 		return;
 	}
-	const bool bStop = SameText(PlayingKey, Key) && SameText(PlayingRecordingId, RecordingId);
+	const bool bStop = VornicSceneUINotesController::SameText(PlayingKey, Key) && VornicSceneUINotesController::SameText(PlayingRecordingId, RecordingId);
 	Actor->StopPlaying();
 	SetPlayingRecording(FString(), FString());
 	if (bStop)
@@ -1595,7 +1593,7 @@ void UVornicSceneUINotesController::HandlePlayRecording(const FString& Key, cons
 	}
 	for (UVoiceRecordings* Recording : Note->VoiceRecordings)
 	{
-		if (IsValid(Recording) && RecordingIdOf(Recording) == RecordingId)
+		if (IsValid(Recording) && VornicSceneUINotesController::RecordingIdOf(Recording) == RecordingId)
 		{
 			if (!bPlaybackDoneBound)
 			{
@@ -1612,7 +1610,7 @@ void UVornicSceneUINotesController::HandlePlayRecording(const FString& Key, cons
 
 void UVornicSceneUINotesController::SetPlayingRecording(const FString& Key, const FString& RecordingId)
 {
-	if (SameText(Key, PlayingKey) && SameText(RecordingId, PlayingRecordingId))
+	if (VornicSceneUINotesController::SameText(Key, PlayingKey) && VornicSceneUINotesController::SameText(RecordingId, PlayingRecordingId))
 	{
 		return;
 	}
@@ -1690,7 +1688,7 @@ void UVornicSceneUINotesController::HandleDeleteRecording(const FString& Key, co
 		return;
 	}
 	const int32 Index = Note->VoiceRecordings.IndexOfByPredicate(
-		[&RecordingId](const UVoiceRecordings* Recording) { return IsValid(Recording) && RecordingIdOf(Recording) == RecordingId; });
+		[&RecordingId](const UVoiceRecordings* Recording) { return IsValid(Recording) && VornicSceneUINotesController::RecordingIdOf(Recording) == RecordingId; });
 	if (Index != INDEX_NONE)
 	{
 		if (AudioActor)
