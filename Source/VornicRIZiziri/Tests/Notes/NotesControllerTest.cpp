@@ -516,3 +516,91 @@ TEST_F(NotesController, MediaOverTheirCapsLeaveTheirSlotsEmpty)
 	}));
 	EXPECT_TRUE(Pooled->Strokes.IsEmpty());
 }
+
+TEST_F(NotesController, EditsCardsAndThePoolStateFollowTheirOwners)
+{
+	OpenRun();
+	FVornicFeedbackCard Valve;
+	Valve.Name = TEXT("Valve");
+	Valve.Cid = TEXT("card:valve");
+	World.GameState->FeedbackCards->SetAuthored({Valve});
+
+	// A text edit of a sent note makes it Local again; another participant's note takes no edit.
+	UVornicNote* Note = Draft();
+	Note->SyncState = EVornicNoteReport::Sent;
+	Notes->HandleNoteDescription(Note->Key(), TEXT("new words"));
+	EXPECT_EQ(Note->Text.ToString(), TEXT("new words"));
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Local);
+	UVornicNote* Theirs = NewObject<UVornicNote>();
+	Theirs->Id = TEXT("e-theirs");
+	Theirs->bOthers = true;
+	Data->AddNote(Theirs);
+	Notes->RefreshNotes();
+	Notes->HandleNoteTitle(Theirs->Key(), TEXT("mine now"));
+	EXPECT_TRUE(Theirs->NameText.IsEmpty());
+
+	// A card asked for by a script re-aims the open draft; with nothing of the user's open it makes one.
+	Panel->OpenCompose(Note->Key());
+	Note->bDraft = true;
+	Notes->ShowCard(TEXT("Valve"));
+	EXPECT_EQ(Note->CardCid, TEXT("card:valve"));
+	EXPECT_TRUE(Note->bTriggered);
+	EXPECT_EQ(Panel->OpenNoteId, Note->Key());
+	Panel->OpenCompose(Theirs->Key());
+	const int32 Before = Data->GetAllNotes().Num();
+	Notes->ShowCard(TEXT("Valve"));
+	EXPECT_EQ(Data->GetAllNotes().Num(), Before + 1);
+	EXPECT_NE(Panel->OpenNoteId, Theirs->Key());
+	// Without a dashboard project the script's card does nothing.
+	Data->SetDashboardProject(TEXT(""), TEXT(""), TEXT(""), TEXT(""), TEXT(""), TEXT(""), true);
+	Notes->ShowCard(TEXT("Valve"));
+	EXPECT_EQ(Data->GetAllNotes().Num(), Before + 1);
+	OpenRun();
+
+	// Sharing follows the user's GUID, not the display name.
+	FString Why;
+	Session->UserName = TEXT("Me");
+	Data->SetDashboardNotesVisibility(TEXT("all"), TEXT("user-me"));
+	EXPECT_FALSE(Notes->AreOthersAllowed(Why));
+	EXPECT_EQ(Why, TEXT("This scene's author kept notes private to whoever wrote them."));
+	Data->SetDashboardNotesVisibility(TEXT("all"), TEXT("Me"));
+	EXPECT_TRUE(Notes->AreOthersAllowed(Why));
+
+	// A pool that cannot be read says why and keeps others' notes out of the list.
+	Service.SetAnswer("POST", "/attribute/search", 500, "");
+	Notes->FetchPool();
+	EXPECT_TRUE(Notes->bPoolPending);
+	Notes->FetchPool();
+	ASSERT_TRUE(PumpUntil([&] {
+		World.Tick();
+		return !Notes->bPoolPending;
+	}));
+	EXPECT_EQ(Notes->PoolError, TEXT("Other people's notes cannot be read with this package's key."));
+	EXPECT_FALSE(Notes->AreOthersAllowed(Why));
+	EXPECT_EQ(Why, Notes->PoolError);
+	EXPECT_FALSE(Panel->bOthersAllowed);
+}
+
+TEST_F(NotesController, ASavedReplyReturnsToTheListWithItsThreadOpen)
+{
+	OpenRun();
+	UVornicNote* Parent = Draft();
+	Notes->HandleReplyStarted(Parent->Key());
+	ASSERT_EQ(Parent->Replies.Num(), 1);
+	UVornicNote* Reply = Parent->Replies[0];
+	EXPECT_EQ(Panel->OpenNoteId, Reply->Key());
+	Reply->Text = FText::FromString(TEXT("agreed"));
+	Notes->HandleSaveNote(Reply->Key());
+	PumpUntilSent(Reply);
+	ASSERT_EQ(Reply->SyncState, EVornicNoteReport::Sent) << TCHAR_TO_UTF8(*Reply->SyncError);
+	EXPECT_TRUE(Panel->OpenNoteId.IsEmpty());
+	EXPECT_EQ(Panel->ExpandedThreadId, Parent->Key());
+	// A saved top-level note stays open.
+	Panel->OpenCompose(Parent->Key());
+	Notes->HandleSaveNote(Parent->Key());
+	PumpUntilSent(Parent);
+	EXPECT_EQ(Panel->OpenNoteId, Parent->Key());
+	// A sent reply is not deleted.
+	Notes->HandleDeleteNote(Reply->Key());
+	EXPECT_EQ(Parent->Replies, TArray<UVornicNote*>{Reply});
+}

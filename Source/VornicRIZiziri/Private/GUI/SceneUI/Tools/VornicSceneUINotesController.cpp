@@ -720,7 +720,8 @@ bool UVornicSceneUINotesController::AreOthersAllowed(FString& OutReason) const
 		return false;
 	}
 	UVornicDashboardSession* Session = GetSession();
-	if (!Data->GetDashboardNotesShared(Session ? Session->UserName : FString()))
+	// Decided by the user's GUID, never by a display name another user could take.
+	if (!Data->GetDashboardNotesShared(Session ? Session->UserGuid : FString()))
 	{
 		OutReason = VornicNewPortalLoc(TEXT("NotesOthersNotPermitted"), TEXT("This scene's author kept notes private to whoever wrote them."));
 		return false;
