@@ -604,3 +604,26 @@ TEST_F(NotesController, ASavedReplyReturnsToTheListWithItsThreadOpen)
 	Notes->HandleDeleteNote(Reply->Key());
 	EXPECT_EQ(Parent->Replies, TArray<UVornicNote*>{Reply});
 }
+
+TEST_F(NotesController, ARemovedPhotoLeavesTheNoteAndItsCoverAndGoesFromTheDashboardAfterTheNextSave)
+{
+	UVornicNote* Note = Draft();
+	UTexture2D* First = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	UTexture2D* Second = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8);
+	Note->Snapshots = {First, Second};
+	Note->SnapshotRefs = {TEXT("vornic-project-file:project-1/p1")};
+	Note->CaptureTexture = First;
+	Note->SyncState = EVornicNoteReport::Sent;
+	Notes->RefreshNotes();
+	Panel->OnRemoveSnapshot.Broadcast(Note->Key(), 2);
+	Panel->OnRemoveSnapshot.Broadcast(Note->Key(), -1);
+	EXPECT_EQ(Note->Snapshots.Num(), 2) << "indexes outside the list change nothing";
+	Panel->OnRemoveSnapshot.Broadcast(Note->Key(), 0);
+	EXPECT_EQ(Note->Snapshots, TArray<UTexture2D*>{Second});
+	EXPECT_EQ(Note->SnapshotRefs, TArray<FString>{FString()});
+	EXPECT_EQ(Note->CaptureTexture, nullptr);
+	EXPECT_EQ(Note->RemovedRefs, TArray<FString>{TEXT("vornic-project-file:project-1/p1")});
+	EXPECT_EQ(Note->SyncState, EVornicNoteReport::Local);
+	EXPECT_EQ(Note->SyncError, TEXT("A photo was removed. Save again to update the dashboard."));
+	EXPECT_EQ(Row(Note).Image, Second);
+}

@@ -198,6 +198,7 @@ void UVornicSceneUINotesController::BindRoot(UVornicSceneUIRootBase* Root)
 		Panel->OnNoteRecordToggled.AddUObject(this, &UVornicSceneUINotesController::HandleNoteRecordToggled);
 		Panel->OnPlayRecording.AddUObject(this, &UVornicSceneUINotesController::HandlePlayRecording);
 		Panel->OnDeleteRecording.AddUObject(this, &UVornicSceneUINotesController::HandleDeleteRecording);
+		Panel->OnRemoveSnapshot.AddUObject(this, &UVornicSceneUINotesController::HandleRemoveSnapshot);
 		Panel->OnReplyStarted.AddUObject(this, &UVornicSceneUINotesController::HandleReplyStarted);
 		Panel->OnScopeChanged.AddUObject(this, &UVornicSceneUINotesController::HandleScopeChanged);
 		Panel->OnGroupingChanged.AddUObject(this, &UVornicSceneUINotesController::HandleGroupingChanged);
@@ -222,6 +223,7 @@ void UVornicSceneUINotesController::UnbindRoot(UVornicSceneUIRootBase* Root)
 			Panel->OnNoteRecordToggled.RemoveAll(this);
 			Panel->OnPlayRecording.RemoveAll(this);
 			Panel->OnDeleteRecording.RemoveAll(this);
+			Panel->OnRemoveSnapshot.RemoveAll(this);
 			Panel->OnReplyStarted.RemoveAll(this);
 			Panel->OnScopeChanged.RemoveAll(this);
 			Panel->OnGroupingChanged.RemoveAll(this);
@@ -389,6 +391,39 @@ UVornicNote* UVornicSceneUINotesController::FindParentOf(const UVornicNote* Note
 		}
 	}
 	return nullptr;
+}
+
+void UVornicSceneUINotesController::HandleRemoveSnapshot(const FString& Key, int32 Index)
+{
+	UVornicNote* Note = FindNote(Key);
+	if (!Note || Note->bOthers || Index < 0 || Index >= Note->Snapshots.Num())
+	{
+		return;
+	}
+	Note->SnapshotRefs.SetNum(Note->Snapshots.Num());
+	const FString Ref = Note->SnapshotRefs[Index];
+	UTexture2D* Removed = Note->Snapshots[Index];
+	Note->Snapshots.RemoveAt(Index);
+	Note->SnapshotRefs.RemoveAt(Index);
+	// A removed photo is no longer the note's picture.
+	if (Removed && Note->CaptureTexture == Removed)
+	{
+		Note->CaptureTexture = nullptr;
+	}
+	if (!Ref.IsEmpty())
+	{
+		Note->RemovedRefs.Add(Ref);
+	}
+	if (Note->SyncState == EVornicNoteReport::Sent)
+	{
+		Note->SyncState = EVornicNoteReport::Local;
+		Note->SyncError = VornicNewPortalLoc(TEXT("NotePhotoRemoved"), TEXT("A photo was removed. Save again to update the dashboard."));
+	}
+	RefreshNotes();
+	if (UVornicSceneUINotesPanel* Panel = GetPanel())
+	{
+		Panel->OpenCompose(Key);
+	}
 }
 
 void UVornicSceneUINotesController::HandleNoteTitle(const FString& Key, const FString& Text)

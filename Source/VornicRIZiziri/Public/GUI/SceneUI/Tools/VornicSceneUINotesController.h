@@ -86,6 +86,8 @@ public:
 	void HandleNoteDescription(const FString& Key, const FString& Text);
 	void HandleNoteDevice(const FString& Key, const FString& DeviceName);
 	void HandleReplyStarted(const FString& Key);
+	// Removes a photo; an uploaded one is deleted from the dashboard after the next good save.
+	void HandleRemoveSnapshot(const FString& Key, int32 Index);
 	void HandleScopeChanged(EVornicSceneUINoteScope InScope);
 	void HandleGroupingChanged(EVornicSceneUINoteGrouping Grouping);
 	void HandleNoteOpened(const FString& Key);
