@@ -9,6 +9,9 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIMiddleMouseToggle.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/SceneUI/VornicSceneUITopBar.h"
+#include "GUI/Tour/VornicTourAnchors.h"
 
 const FVector2D UVornicSceneUIRoot::SceneUITopBarHidden(0.0, -72.0);
 const FVector2D UVornicSceneUIRoot::SceneUIRailHidden(-110.0, 0.0);
@@ -26,6 +29,43 @@ void UVornicSceneUIRoot::BuildLayout()
 		return;
 	}
 	WidgetTree->RootWidget = Canvas;
+	TWeakObjectPtr<UVornicSceneUIRoot> WeakThis(this);
+
+	TopBar = CreateWidget<UVornicSceneUITopBar>(this, UVornicSceneUITopBar::StaticClass(), TEXT("SceneUITopBarWidget"));
+	if (TopBar)
+	{
+		TopBar->OnHideUIClicked.AddWeakLambda(this, [WeakThis]()
+		{
+			if (UVornicSceneUIRoot* Self = WeakThis.Get())
+			{
+				Self->SetUIVisible(false, true);
+			}
+		});
+		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(TopBar))
+		{
+			Slot->SetAnchors(FAnchors(0.f, 0.f, 1.f, 0.f));
+			Slot->SetOffsets(FMargin(0.f, 0.f, 0.f, 56.f));
+		}
+	}
+
+	ToolRail = CreateWidget<UVornicSceneUIToolRail>(this, UVornicSceneUIToolRail::StaticClass(), TEXT("SceneUIToolRailWidget"));
+	if (ToolRail)
+	{
+		FVornicTourAnchors::Register(TEXT("Scene.Tools"), ToolRail);
+		ToolRail->OnToolClicked.AddWeakLambda(this, [WeakThis](EVornicSceneUITool Tool)
+		{
+			if (UVornicSceneUIRoot* Self = WeakThis.Get())
+			{
+				Self->ShowPanel(Tool, true);
+			}
+		});
+		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ToolRail))
+		{
+			Slot->SetAnchors(FAnchors(0.f, 0.f));
+			Slot->SetAutoSize(true);
+			Slot->SetPosition(FVector2D(16.0, 72.0));
+		}
+	}
 
 	// The panel host beside the rail: one switcher page per tool, in ToolPageIndex order.
 	PanelHost = NewWidget<USizeBox>(TEXT("SceneUIPanelHost"));
@@ -83,6 +123,11 @@ void UVornicSceneUIRoot::NativeTick(const FGeometry& MyGeometry, float InDeltaTi
 		PanelHeightCountdown = 0.25f;
 		UpdatePanelMaxHeight();
 	}
+}
+
+UWidget* UVornicSceneUIRoot::GetTopBar() const
+{
+	return TopBar;
 }
 
 void UVornicSceneUIRoot::GetHudChrome(TArray<UWidget*>& Out) const
@@ -164,12 +209,16 @@ void UVornicSceneUIRoot::SetChromeOnly(bool bInChromeOnly)
 	if (bChromeOnly)
 	{
 		ShowPanel(EVornicSceneUITool::None, false);
-		for (UWidget* Chrome : {ToolRail, ActionStack, ModeDock, ModeIndicator, static_cast<UWidget*>(PanelHost)})
+		for (UWidget* Chrome : {static_cast<UWidget*>(ToolRail), ActionStack, ModeDock, ModeIndicator, static_cast<UWidget*>(PanelHost)})
 		{
 			if (Chrome)
 			{
 				Chrome->SetVisibility(ESlateVisibility::Collapsed);
 			}
+		}
+		if (TopBar)
+		{
+			TopBar->SetNavModesVisible(false);
 		}
 	}
 	else if (bWasOpen)
@@ -186,6 +235,10 @@ void UVornicSceneUIRoot::ShowPanel(EVornicSceneUITool Tool, bool bAnimate)
 	}
 	const EVornicSceneUITool Previous = CurrentTool;
 	CurrentTool = Tool;
+	if (ToolRail)
+	{
+		ToolRail->SetActiveTool(Tool);
+	}
 	if (Tool != EVornicSceneUITool::None)
 	{
 		if (PanelSwitcher)

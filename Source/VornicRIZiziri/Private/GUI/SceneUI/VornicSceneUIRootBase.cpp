@@ -11,6 +11,7 @@
 #include "Components/VerticalBox.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "GUI/SceneUI/VornicSceneUIStyle.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
@@ -54,7 +55,7 @@ UWidget* UVornicSceneUIRootBase::GetCollabBar() const
 
 void UVornicSceneUIRootBase::GetHudChrome(TArray<UWidget*>& Out) const
 {
-	for (UWidget* Chrome : {GetTopBar(), ToolRail, ActionStack, ModeDock, ModeIndicator})
+	for (UWidget* Chrome : {GetTopBar(), static_cast<UWidget*>(ToolRail), ActionStack, ModeDock, ModeIndicator})
 	{
 		if (Chrome)
 		{

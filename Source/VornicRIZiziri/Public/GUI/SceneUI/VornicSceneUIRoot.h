@@ -11,6 +11,7 @@
 
 class FVornicSceneUIMiddleMouseToggle;
 class USizeBox;
+class UVornicSceneUITopBar;
 class UWidgetSwitcher;
 
 UCLASS()
@@ -32,7 +33,7 @@ public:
 	bool SupportsChromeOnly() const override { return true; }
 	bool IsChromeOnly() const override { return bChromeOnly; }
 	void ShowPanel(EVornicSceneUITool Tool, bool bAnimate) override;
-	UWidget* GetTopBar() const override { return TopBar; }
+	UWidget* GetTopBar() const override;
 	void GetHudChrome(TArray<UWidget*>& Out) const override;
 
 	// Keeps the tool panels' bodies within the window's height (at least 220).
@@ -41,7 +42,7 @@ public:
 	static float PanelMaxHeightFor(float AvailableHeight) { return FMath::Max(AvailableHeight - 168.f, 220.f); }
 
 	UPROPERTY(Transient)
-	UWidget* TopBar = nullptr;
+	UVornicSceneUITopBar* TopBar = nullptr;
 	UPROPERTY(Transient)
 	USizeBox* PanelHost = nullptr;
 	UPROPERTY(Transient)

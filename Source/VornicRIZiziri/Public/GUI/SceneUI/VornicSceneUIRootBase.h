@@ -18,6 +18,7 @@ class UUserWidget;
 class UVerticalBox;
 class UVornicNewPortalMenuAnchor;
 class UVornicSceneUIPanelBase;
+class UVornicSceneUIToolRail;
 class UWidget;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneUIToolEvent, EVornicSceneUITool);
@@ -116,7 +117,7 @@ public:
 
 	// Chrome made by the concrete root; any may be null.
 	UPROPERTY(Transient)
-	UWidget* ToolRail = nullptr;
+	UVornicSceneUIToolRail* ToolRail = nullptr;
 	UPROPERTY(Transient)
 	UWidget* ActionStack = nullptr;
 	UPROPERTY(Transient)
