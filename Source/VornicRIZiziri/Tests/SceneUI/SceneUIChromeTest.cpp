@@ -2,7 +2,11 @@
 // the speed steps.
 #include "Components/Slider.h"
 #include "Engine/World.h"
+#include "Components/TextBlock.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/SceneUI/VornicSceneUITopBar.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
 #include "Tests/EngineTestFixture.h"
@@ -115,4 +119,47 @@ TEST_F(SceneUIChromeTest, TheTopBarMirrorsNavigationAndSnapsTheSpeedToSteps)
 	Bar->SetNavSpeed(-3);
 	EXPECT_EQ(Bar->GetNavSpeed(), 0);
 	EXPECT_EQ(Speeds.Num(), 3);
+}
+
+TEST_F(SceneUIChromeTest, TheModeDockTogglesBackToSelectAndIgnoresCaptureAndDisabledModes)
+{
+	UVornicSceneUIModeDock* Dock = Make<UVornicSceneUIModeDock>();
+	ASSERT_TRUE(Dock->EnsureLayoutBuilt());
+	ASSERT_EQ(Dock->Buttons.Num(), 6);
+	TArray<EVornicSceneUIInteractionMode> Picked;
+	Dock->OnModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
+	Dock->Buttons[0]->OnClicked.Broadcast();
+	Dock->Buttons[4]->OnClicked.Broadcast();
+	Dock->Buttons[4]->OnClicked.Broadcast();
+	EXPECT_EQ(Picked, (TArray<EVornicSceneUIInteractionMode>{EVornicSceneUIInteractionMode::Measurement, EVornicSceneUIInteractionMode::Select}));
+
+	Dock->SetActiveMode(EVornicSceneUIInteractionMode::Capture);
+	for (UVornicNewPortalIconButton* Button : Dock->Buttons)
+	{
+		EXPECT_FALSE(Button->IsActive());
+	}
+	Dock->SetModeEnabled(EVornicSceneUIInteractionMode::Capture, false);
+	Dock->SetModeEnabled(EVornicSceneUIInteractionMode::Drawing, false);
+	EXPECT_FLOAT_EQ(Dock->Buttons[5]->GetRenderOpacity(), 0.4f);
+	Dock->Buttons[5]->OnClicked.Broadcast();
+	EXPECT_EQ(Picked.Num(), 2);
+	Dock->SetModeEnabled(EVornicSceneUIInteractionMode::Drawing, true);
+	EXPECT_FLOAT_EQ(Dock->Buttons[5]->GetRenderOpacity(), 1.f);
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		EXPECT_FLOAT_EQ(Dock->Buttons[Index]->GetRenderOpacity(), 1.f);
+	}
+}
+
+TEST_F(SceneUIChromeTest, TheModeIndicatorShowsGlyphNameAndNumber)
+{
+	UVornicSceneUIModeIndicator* Indicator = Make<UVornicSceneUIModeIndicator>();
+	Indicator->SetMode(EVornicSceneUIInteractionMode::LargeNavigation);
+	ASSERT_TRUE(Indicator->EnsureLayoutBuilt());
+	EXPECT_EQ(Indicator->Icon->GetGlyph(), FName(TEXT("switch-camera")));
+	EXPECT_EQ(Indicator->Label->GetText().ToString(), TEXT("Large Navigation"));
+	EXPECT_EQ(Indicator->NumberText->GetText().ToString(), TEXT("4"));
+	Indicator->SetMode(EVornicSceneUIInteractionMode::Capture);
+	EXPECT_EQ(Indicator->NumberText->GetText().ToString(), TEXT("7"));
+	EXPECT_EQ(Indicator->Icon->GetGlyph(), FName(TEXT("camera")));
 }

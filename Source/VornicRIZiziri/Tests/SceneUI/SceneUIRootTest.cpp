@@ -9,7 +9,10 @@
 #include "Components/SizeBox.h"
 #include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
 #include "GUI/SceneUI/VornicSceneUIVRRoot.h"
@@ -286,4 +289,28 @@ TEST_F(SceneUIRootTest, TheTourOverlayCoversACanvasRootOnly)
 	Headset->ShowToast(TEXT("x"));
 	EXPECT_TRUE(Headset->GetToastCards().IsEmpty());
 	EXPECT_FALSE(Headset->ShowAnchoredPopup(PlaceAnchor(FVector2D(10.0, 10.0)), Overlay));
+}
+
+TEST_F(SceneUIRootTest, TheModeIndicatorShowsOnlyWhileClosedWithAModeOtherThanSelect)
+{
+	ASSERT_NE(Root->ModeDock, nullptr);
+	ASSERT_NE(Root->ModeIndicator, nullptr);
+	TArray<EVornicSceneUIInteractionMode> Picked;
+	Root->OnInteractionModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
+	Root->SetUIVisible(false, false);
+	EXPECT_EQ(Root->ModeIndicator->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetUIVisible(true, false);
+	Root->ModeDock->HandleModeButton(int32(EVornicSceneUIInteractionMode::Drawing));
+	EXPECT_EQ(Picked, (TArray<EVornicSceneUIInteractionMode>{EVornicSceneUIInteractionMode::Drawing}));
+	Root->SetUIVisible(false, false);
+	EXPECT_EQ(Root->ModeIndicator->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Root->ModeIndicator->GetMode(), EVornicSceneUIInteractionMode::Drawing);
+	// Pressing the indicator opens the shell, and the indicator leaves.
+	Root->ModeIndicator->HandleClicked();
+	EXPECT_TRUE(Root->IsUIVisible());
+	Root->AdvanceShell(0.25f);
+	EXPECT_EQ(Root->ModeIndicator->GetVisibility(), ESlateVisibility::Collapsed);
+	// The rail follows a panel opened another way.
+	Root->ShowPanel(EVornicSceneUITool::Notes, false);
+	EXPECT_EQ(Root->ToolRail->GetActiveTool(), EVornicSceneUITool::Notes);
 }

@@ -8,6 +8,8 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/SceneUI/VornicSceneUIMiddleMouseToggle.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
 #include "GUI/SceneUI/VornicSceneUITopBar.h"
@@ -88,6 +90,49 @@ void UVornicSceneUIRoot::BuildLayout()
 			Slot->SetPosition(FVector2D(92.0, 72.0));
 		}
 		PanelHost->SetVisibility(ESlateVisibility::Collapsed);
+	}
+
+	ModeDock = CreateWidget<UVornicSceneUIModeDock>(this, UVornicSceneUIModeDock::StaticClass(), TEXT("SceneUIModeDockWidget"));
+	if (ModeDock)
+	{
+		FVornicTourAnchors::Register(TEXT("Scene.Modes"), ModeDock);
+		ModeDock->OnModeSelected.AddWeakLambda(this, [WeakThis](EVornicSceneUIInteractionMode Mode)
+		{
+			if (UVornicSceneUIRoot* Self = WeakThis.Get())
+			{
+				if (Self->ModeIndicator)
+				{
+					Self->ModeIndicator->SetMode(Mode);
+				}
+				Self->OnInteractionModeSelected.Broadcast(Mode);
+			}
+		});
+		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ModeDock))
+		{
+			Slot->SetAnchors(FAnchors(0.5f, 1.f));
+			Slot->SetAlignment(FVector2D(0.5, 1.0));
+			Slot->SetAutoSize(true);
+			Slot->SetPosition(FVector2D(0.0, -22.0));
+		}
+	}
+
+	ModeIndicator = CreateWidget<UVornicSceneUIModeIndicator>(this, UVornicSceneUIModeIndicator::StaticClass(), TEXT("SceneUIModeIndicatorWidget"));
+	if (ModeIndicator)
+	{
+		ModeIndicator->OnClicked.AddWeakLambda(this, [WeakThis]()
+		{
+			if (UVornicSceneUIRoot* Self = WeakThis.Get())
+			{
+				Self->SetUIVisible(true, true);
+			}
+		});
+		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ModeIndicator))
+		{
+			Slot->SetAnchors(FAnchors(0.f, 0.f));
+			Slot->SetAutoSize(true);
+			Slot->SetPosition(FVector2D(20.0, 20.0));
+		}
+		ModeIndicator->SetVisibility(ESlateVisibility::Collapsed);
 	}
 }
 
@@ -186,7 +231,13 @@ void UVornicSceneUIRoot::SetUIVisible(bool bVisible, bool bAnimate)
 		{
 			HideChrome(PanelHost, SceneUIPanelHidden, 0.30f, bAnimate);
 		}
-		if (ModeIndicator)
+		// While closed, the indicator tells which mode other than Select is on.
+		if (ModeDock && ModeDock->GetActiveMode() != EVornicSceneUIInteractionMode::Select && ModeIndicator)
+		{
+			ModeIndicator->SetMode(ModeDock->GetActiveMode());
+			StartTween(ModeIndicator, SceneUIPanelIn, FVector2D::ZeroVector, 0.f, 1.f, 0.26f, false, bAnimate);
+		}
+		else if (ModeIndicator)
 		{
 			ModeIndicator->SetVisibility(ESlateVisibility::Collapsed);
 		}
@@ -209,7 +260,7 @@ void UVornicSceneUIRoot::SetChromeOnly(bool bInChromeOnly)
 	if (bChromeOnly)
 	{
 		ShowPanel(EVornicSceneUITool::None, false);
-		for (UWidget* Chrome : {static_cast<UWidget*>(ToolRail), ActionStack, ModeDock, ModeIndicator, static_cast<UWidget*>(PanelHost)})
+		for (UWidget* Chrome : {static_cast<UWidget*>(ToolRail), ActionStack, static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator), static_cast<UWidget*>(PanelHost)})
 		{
 			if (Chrome)
 			{

@@ -9,6 +9,8 @@
 #include "Components/OverlaySlot.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "GUI/SceneUI/VornicSceneUIStyle.h"
 #include "GUI/SceneUI/VornicSceneUIToolRail.h"
@@ -55,7 +57,7 @@ UWidget* UVornicSceneUIRootBase::GetCollabBar() const
 
 void UVornicSceneUIRootBase::GetHudChrome(TArray<UWidget*>& Out) const
 {
-	for (UWidget* Chrome : {GetTopBar(), static_cast<UWidget*>(ToolRail), ActionStack, ModeDock, ModeIndicator})
+	for (UWidget* Chrome : {GetTopBar(), static_cast<UWidget*>(ToolRail), ActionStack, static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator)})
 	{
 		if (Chrome)
 		{

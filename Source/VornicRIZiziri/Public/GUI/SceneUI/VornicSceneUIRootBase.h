@@ -18,6 +18,8 @@ class UUserWidget;
 class UVerticalBox;
 class UVornicNewPortalMenuAnchor;
 class UVornicSceneUIPanelBase;
+class UVornicSceneUIModeDock;
+class UVornicSceneUIModeIndicator;
 class UVornicSceneUIToolRail;
 class UWidget;
 
@@ -121,9 +123,9 @@ public:
 	UPROPERTY(Transient)
 	UWidget* ActionStack = nullptr;
 	UPROPERTY(Transient)
-	UWidget* ModeDock = nullptr;
+	UVornicSceneUIModeDock* ModeDock = nullptr;
 	UPROPERTY(Transient)
-	UWidget* ModeIndicator = nullptr;
+	UVornicSceneUIModeIndicator* ModeIndicator = nullptr;
 
 	UPROPERTY(Transient)
 	UVornicSceneUIPanelBase* CatalogPanel = nullptr;
