@@ -7,7 +7,9 @@
 #include "Widgets/SWindow.h"
 #include "Engine/GameInstance.h"
 #include "GUI/VornicCharacterWidget.h"
-#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "Managers/VornicHardwareManager.h"
 #include "Kismet/GameplayStatics.h"
@@ -149,7 +151,7 @@ UVornicSceneUIRootBase* AVornicHUD::GetOrCreateSceneUI()
 			return nullptr;
 		}
 		SceneUIWidget->bUseMobileUIScale = true;
-		SceneUIWidget->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bVisible, bool /*bAnimate*/) { bMenuShown = bVisible; });
+		SceneUIWidget->OnUIVisibilityChanged.AddWeakLambda(this, [this](bool bVisible) { bMenuShown = bVisible; });
 	}
 	if (!SceneUIWidget->IsInViewport())
 	{

@@ -2,7 +2,8 @@
 
 #include "Components/WidgetComponent.h"
 #include "GameFramework/PlayerController.h"
-#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/VornicHUD.h"
 
 AVornicHubMenuGUIActor::AVornicHubMenuGUIActor()
@@ -53,7 +54,10 @@ void AVornicHubMenuGUIActor::HostNewSceneUI()
 	SceneUIRoot->SetUIVisible(false, false);
 	if (AVornicHUD* Hud = Cast<AVornicHUD>(Owner->GetHUD()))
 	{
-		Hud->AttachSceneUIController(SceneUIRoot);
+		if (UVornicSceneUIController* Controller = Hud->AttachSceneUIController(SceneUIRoot))
+		{
+			Controller->SetVRMenuActor(this);
+		}
 	}
 }
 
@@ -81,7 +85,14 @@ void AVornicHubMenuGUIActor::ShowSearchPanel(bool bShow)
 {
 	if (SceneUIRoot)
 	{
-		SceneUIRoot->ShowPanel(EVornicSceneUITool::Search, bShow && bMenuShown);
+		if (bShow && bMenuShown)
+		{
+			SceneUIRoot->ShowPanel(EVornicSceneUITool::Search, false);
+		}
+		else if (SceneUIRoot->IsPanelShown(EVornicSceneUITool::Search))
+		{
+			SceneUIRoot->ShowPanel(EVornicSceneUITool::None, false);
+		}
 	}
 }
 

@@ -1,6 +1,7 @@
 // Environment edits of the scene UI's environment tool, sent to the room and run on the others'
 // environment tool as their local edits would run.
 #include "Managers/VornicCollabSceneSession.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Collab/VornicCollab.h"
 #include "Engine/World.h"
@@ -70,7 +71,7 @@ void UVornicCollabSceneSession::ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev)
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
 	AVornicHUD* Hud = Player ? Cast<AVornicHUD>(Player->GetHUD()) : nullptr;
 	UVornicSceneUIController* Shell = Hud ? Hud->SceneUIController : nullptr;
-	UVornicSceneUIEnvironmentController* Environment = Shell ? Shell->EnvironmentController : nullptr;
+	UVornicSceneUIEnvironmentController* Environment = Shell ? Cast<UVornicSceneUIEnvironmentController>(Shell->EnvironmentController) : nullptr;
 	if (!Environment)
 	{
 		return;

@@ -21,6 +21,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/VornicHUD.h"
 #include "System/VornicRIZiziriGlobals.h"

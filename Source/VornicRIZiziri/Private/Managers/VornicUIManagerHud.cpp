@@ -10,6 +10,8 @@
 #include "Engine/World.h"
 #include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
 #include "GUI/SceneUI/VornicSceneUIFpsCounterActor.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/VornicHUD.h"

@@ -3,7 +3,10 @@
 #include "../Play/PlayTestWorld.h"
 
 #include "Characters/VornicDesktopCharacter.h"
-#include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
+#include "GUI/SceneUI/VornicSceneUIMobileRoot.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicHubMenuGUIActor.h"
 
@@ -42,42 +45,36 @@ TEST(SceneUIShell, TheDesktopSearchOpensTheShellOnItsSearchPanelOnlyInTheDesktop
 	ASSERT_NE(Hud->SceneUIController, nullptr);
 	EXPECT_TRUE(Hud->SceneUIController->IsBoundTo(Root));
 	EXPECT_TRUE(Desktop->IsMouseCursorEnabled());
-	// Closing the menu closes the shell and its panel; the same root comes back.
+	// Closing the menu closes the shell; the same root comes back.
 	Hud->ShowMenu(false);
 	EXPECT_FALSE(Root->IsUIVisible());
-	EXPECT_EQ(Root->GetShownPanel(), EVornicSceneUITool::None);
+	// The panel stays current for the next opening.
+	EXPECT_EQ(Root->GetCurrentTool(), EVornicSceneUITool::Search);
 	EXPECT_EQ(Hud->GetOrCreateSceneUI(), Root);
 }
 
-TEST(SceneUIShell, ShellPanelsAndToastsKeepTheirRules)
+TEST(SceneUIShell, TheTouchShellNeitherOpensNorOpensToolsInChromeOnlyMode)
 {
 	FPlayWorld Play;
-	UVornicSceneUIRoot* Root = CreateWidget<UVornicSceneUIRoot>(Play.LocalController);
-	ASSERT_NE(Root, nullptr);
-	int32 Changes = 0;
-	Root->OnUIVisibilityChanged.AddLambda([&Changes](bool, bool) { ++Changes; });
-	Root->SetUIVisible(true, true);
-	Root->SetUIVisible(true, true);
-	EXPECT_EQ(Changes, 1);
-	Root->ShowPanel(EVornicSceneUITool::Catalog, true);
-	Root->ShowPanel(EVornicSceneUITool::Search, true);
-	EXPECT_EQ(Root->GetShownPanel(), EVornicSceneUITool::Search);
-	// Hiding another panel leaves the shown one.
-	Root->ShowPanel(EVornicSceneUITool::Catalog, false);
-	EXPECT_EQ(Root->GetShownPanel(), EVornicSceneUITool::Search);
-	Root->ShowPanel(EVornicSceneUITool::Search, false);
-	EXPECT_EQ(Root->GetShownPanel(), EVornicSceneUITool::None);
-	for (const TCHAR* Text : {TEXT("a"), TEXT(""), TEXT("b"), TEXT("c"), TEXT("d"), TEXT("e")})
-	{
-		Root->ShowToast(Text);
-	}
-	EXPECT_EQ(Root->GetToasts(), (TArray<FString>{TEXT("b"), TEXT("c"), TEXT("d"), TEXT("e")}));
-	// Only the touch shell can show its frame alone.
-	Root->SetChromeOnly(true);
-	EXPECT_FALSE(Root->IsChromeOnly());
 	UVornicSceneUIMobileRoot* Touch = CreateWidget<UVornicSceneUIMobileRoot>(Play.LocalController);
+	ASSERT_NE(Touch, nullptr);
+	int32 Changes = 0;
+	Touch->OnUIVisibilityChanged.AddLambda([&Changes](bool) { ++Changes; });
+	Touch->SetUIVisible(false, false);
+	Touch->SetUIVisible(false, false);
+	EXPECT_EQ(Changes, 1);
+	Touch->ShowPanel(EVornicSceneUITool::Search, true);
 	Touch->SetChromeOnly(true);
 	EXPECT_TRUE(Touch->IsChromeOnly());
+	EXPECT_FALSE(Touch->SupportsChromeOnly());
+	EXPECT_EQ(Touch->GetCurrentTool(), EVornicSceneUITool::None);
+	Touch->SetUIVisible(true, true);
+	Touch->ShowPanel(EVornicSceneUITool::Catalog, true);
+	EXPECT_FALSE(Touch->IsUIVisible());
+	EXPECT_EQ(Touch->GetCurrentTool(), EVornicSceneUITool::None);
+	Touch->SetChromeOnly(false);
+	Touch->SetUIVisible(true, true);
+	EXPECT_TRUE(Touch->IsUIVisible());
 }
 
 TEST(SceneUIShell, APointerPressedOnTheHubMenuDragsItAlongItsRayUntilReleased)

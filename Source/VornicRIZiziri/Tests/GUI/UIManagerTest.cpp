@@ -5,6 +5,7 @@
 #include "UIManagerProbe.h"
 
 #include "GUI/SceneUI/VornicSceneUIFpsCounter.h"
+#include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIFpsCounterActor.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopLoadingOverlay.h"

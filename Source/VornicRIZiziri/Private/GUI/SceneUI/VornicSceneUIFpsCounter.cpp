@@ -58,21 +58,3 @@ void UVornicSceneUIFpsCounter::SetAvoidWidgets(const TArray<UWidget*>& Widgets)
 		AvoidWidgets.Add(Widget);
 	}
 }
-
-void UVornicSceneUINoticePill::BuildLayout()
-{
-	LabelText = MakeWidget<UTextBlock>(TEXT("NoticePillText"));
-	if (LabelText)
-	{
-		WidgetTree->RootWidget = LabelText;
-	}
-}
-
-void UVornicSceneUINoticePill::SetText(const FString& Text)
-{
-	Label = Text;
-	if (EnsureLayoutBuilt() && LabelText)
-	{
-		LabelText->SetText(FText::FromString(Text));
-	}
-}

@@ -1,31 +1,288 @@
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 
-#include "GUI/VornicHUD.h"
+#include "Components/AlignedPanelSlot.h"
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
+#include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/SceneUI/VornicSceneUIStyle.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "Widgets/SWidget.h"
 
-void UVornicSceneUIRootBase::ShowPanel(EVornicSceneUITool Tool, bool bShow)
+namespace VornicSceneUIRootParts
 {
-	if (bShow && Tool != EVornicSceneUITool::None)
+	void StretchOverCanvas(UCanvasPanelSlot* Slot, int32 ZOrder)
 	{
-		ShownPanel = Tool;
+		if (Slot)
+		{
+			Slot->SetAnchors(FAnchors(0.f, 0.f, 1.f, 1.f));
+			Slot->SetOffsets(FMargin(0.f));
+			Slot->SetZOrder(ZOrder);
+		}
 	}
-	else if (Tool == EVornicSceneUITool::None || ShownPanel == Tool)
+
+	void RightAlignWithGap(UPanelSlot* Slot)
 	{
-		ShownPanel = EVornicSceneUITool::None;
+		if (UAlignedPanelSlot* Aligned = Cast<UAlignedPanelSlot>(Slot))
+		{
+			Aligned->SetHorizontalAlignment(HAlign_Right);
+			Aligned->SetPadding(FMargin(0.f, 0.f, 0.f, 6.f));
+		}
+	}
+
+	float EaseInOutQuad(float T)
+	{
+		return T < 0.5f ? 2.f * T * T : 1.f - 2.f * (1.f - T) * (1.f - T);
 	}
 }
 
-void UVornicSceneUIRootBase::SetUIVisible(bool bVisible, bool bAnimate)
+UWidget* UVornicSceneUIRootBase::GetCollabBar() const
 {
-	const bool bChanged = bUIVisible != bVisible;
-	bUIVisible = bVisible;
-	if (!bVisible)
+	// The action stack's collaboration bar, once the stack carries one.
+	return nullptr;
+}
+
+void UVornicSceneUIRootBase::GetHudChrome(TArray<UWidget*>& Out) const
+{
+	for (UWidget* Chrome : {GetTopBar(), static_cast<UWidget*>(ToolRail), ActionStack, static_cast<UWidget*>(ModeDock), static_cast<UWidget*>(ModeIndicator)})
 	{
-		ShownPanel = EVornicSceneUITool::None;
+		if (Chrome)
+		{
+			Out.Add(Chrome);
+		}
 	}
-	if (bChanged)
+}
+
+UCanvasPanel* UVornicSceneUIRootBase::GetRootCanvas() const
+{
+	return WidgetTree ? Cast<UCanvasPanel>(WidgetTree->RootWidget) : nullptr;
+}
+
+// ---- Tool panels ----
+
+void UVornicSceneUIRootBase::CreateToolPanels(bool bVRLayout)
+{
+	auto Make = [this](EVornicSceneUITool Tool) -> UVornicSceneUIPanelBase*
 	{
-		OnUIVisibilityChanged.Broadcast(bVisible, bAnimate);
+		UClass* Class = FVornicSceneUIToolRegistry::PanelClass(Tool);
+		if (!Class || !Class->IsChildOf(UVornicSceneUIPanelBase::StaticClass()))
+		{
+			return nullptr;
+		}
+		return CreateWidget<UVornicSceneUIPanelBase>(this, Class);
+	};
+	CatalogPanel = Make(EVornicSceneUITool::Catalog);
+	EnvironmentPanel = Make(EVornicSceneUITool::Environment);
+	MaterialPanel = Make(EVornicSceneUITool::Material);
+	NotesPanel = Make(EVornicSceneUITool::Notes);
+	SearchPanel = Make(EVornicSceneUITool::Search);
+
+	TArray<UVornicSceneUIPanelBase*> Panels;
+	GetToolPanels(Panels);
+	TWeakObjectPtr<UVornicSceneUIRootBase> WeakThis(this);
+	for (UVornicSceneUIPanelBase* Panel : Panels)
+	{
+		Panel->bVRLayout = bVRLayout;
+		Panel->OnCloseRequested.AddWeakLambda(this, [WeakThis]()
+		{
+			if (UVornicSceneUIRootBase* Self = WeakThis.Get())
+			{
+				Self->ShowPanel(EVornicSceneUITool::None, true);
+			}
+		});
 	}
+	const TPair<UVornicSceneUIPanelBase*, EVornicSceneUITool> Helps[] = {{CatalogPanel, EVornicSceneUITool::Catalog},
+		{EnvironmentPanel, EVornicSceneUITool::Environment}, {MaterialPanel, EVornicSceneUITool::Material}, {NotesPanel, EVornicSceneUITool::Notes},
+		{SearchPanel, EVornicSceneUITool::Search}};
+	for (const TPair<UVornicSceneUIPanelBase*, EVornicSceneUITool>& Help : Helps)
+	{
+		if (Help.Key)
+		{
+			const EVornicSceneUITool Tool = Help.Value;
+			Help.Key->OnHelpRequested.AddWeakLambda(this, [WeakThis, Tool]()
+			{
+				if (UVornicSceneUIRootBase* Self = WeakThis.Get())
+				{
+					Self->OnPanelHelpRequested.Broadcast(Tool);
+				}
+			});
+		}
+	}
+}
+
+void UVornicSceneUIRootBase::GetToolPanels(TArray<UVornicSceneUIPanelBase*>& Out) const
+{
+	Out.Reset();
+	for (UVornicSceneUIPanelBase* Panel : {CatalogPanel, EnvironmentPanel, MaterialPanel, NotesPanel, SearchPanel})
+	{
+		if (Panel)
+		{
+			Out.Add(Panel);
+		}
+	}
+}
+
+UVornicSceneUIPanelBase* UVornicSceneUIRootBase::GetToolPanel(EVornicSceneUITool Tool) const
+{
+	switch (Tool)
+	{
+	case EVornicSceneUITool::Catalog:
+		return CatalogPanel;
+	case EVornicSceneUITool::Environment:
+		return EnvironmentPanel;
+	case EVornicSceneUITool::Material:
+		return MaterialPanel;
+	case EVornicSceneUITool::Notes:
+		return NotesPanel;
+	case EVornicSceneUITool::Search:
+		return SearchPanel;
+	default:
+		return nullptr;
+	}
+}
+
+int32 UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool Tool)
+{
+	switch (Tool)
+	{
+	case EVornicSceneUITool::Environment:
+		return 1;
+	case EVornicSceneUITool::Material:
+		return 2;
+	case EVornicSceneUITool::Notes:
+		return 3;
+	case EVornicSceneUITool::Search:
+		return 4;
+	default:
+		return 0;
+	}
+}
+
+// ---- Tweens ----
+
+void UVornicSceneUIRootBase::StartTween(UWidget* Widget, const FVector2D& FromTranslation, const FVector2D& ToTranslation, float FromOpacity,
+	float ToOpacity, float Duration, bool bCollapseAtEnd, bool bAnimate)
+{
+	StartTransformTween(Widget, FromTranslation, ToTranslation, FVector2D(1.0, 1.0), FVector2D(1.0, 1.0), FVector2D(0.5, 0.5), FromOpacity, ToOpacity,
+		Duration, bCollapseAtEnd, bAnimate);
+}
+
+void UVornicSceneUIRootBase::StartTransformTween(UWidget* Widget, const FVector2D& FromTranslation, const FVector2D& ToTranslation,
+	const FVector2D& FromScale, const FVector2D& ToScale, const FVector2D& Pivot, float FromOpacity, float ToOpacity, float Duration,
+	bool bCollapseAtEnd, bool bAnimate)
+{
+	if (!Widget)
+	{
+		return;
+	}
+	Tweens.RemoveAll([Widget](const FTween& Tween) { return Tween.Widget.Get() == Widget; });
+	Widget->SetRenderTransformPivot(Pivot);
+	// Visible while it moves, but not a click target itself.
+	Widget->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	const ESlateVisibility EndVisibility = bCollapseAtEnd ? ESlateVisibility::Collapsed : ESlateVisibility::Visible;
+	if (!bAnimate)
+	{
+		Widget->SetRenderTranslation(ToTranslation);
+		Widget->SetRenderScale(ToScale);
+		Widget->SetRenderOpacity(ToOpacity);
+		Widget->SetVisibility(EndVisibility);
+		return;
+	}
+	FTween& Tween = Tweens.AddDefaulted_GetRef();
+	Tween.Widget = Widget;
+	Tween.FromTranslation = FromTranslation;
+	Tween.ToTranslation = ToTranslation;
+	Tween.FromScale = FromScale;
+	Tween.ToScale = ToScale;
+	Tween.FromOpacity = FromOpacity;
+	Tween.ToOpacity = ToOpacity;
+	Tween.Duration = FMath::Max(Duration, 0.01f);
+	Tween.EndVisibility = EndVisibility;
+	Widget->SetRenderTranslation(FromTranslation);
+	Widget->SetRenderScale(FromScale);
+	Widget->SetRenderOpacity(FromOpacity);
+}
+
+bool UVornicSceneUIRootBase::IsTweening(const UWidget* Widget) const
+{
+	return Widget && Tweens.ContainsByPredicate([Widget](const FTween& Tween) { return Tween.Widget.Get() == Widget; });
+}
+
+void UVornicSceneUIRootBase::TickTweens(float DeltaTime)
+{
+	for (int32 Index = Tweens.Num() - 1; Index >= 0; --Index)
+	{
+		FTween& Tween = Tweens[Index];
+		UWidget* Widget = Tween.Widget.Get();
+		if (!Widget)
+		{
+			Tweens.RemoveAt(Index);
+			continue;
+		}
+		Tween.Elapsed += DeltaTime;
+		const float S = VornicSceneUIRootParts::EaseInOutQuad(FMath::Clamp(Tween.Elapsed / Tween.Duration, 0.f, 1.f));
+		Widget->SetRenderTranslation(Tween.FromTranslation + (Tween.ToTranslation - Tween.FromTranslation) * double(S));
+		Widget->SetRenderScale(Tween.FromScale + (Tween.ToScale - Tween.FromScale) * double(S));
+		Widget->SetRenderOpacity(Tween.FromOpacity + (Tween.ToOpacity - Tween.FromOpacity) * S);
+		if (Tween.Elapsed >= Tween.Duration)
+		{
+			Widget->SetVisibility(Tween.EndVisibility);
+			Tweens.RemoveAt(Index);
+		}
+	}
+}
+
+// ---- Toasts and the connection notice ----
+
+UVerticalBox* UVornicSceneUIRootBase::GetToastBox()
+{
+	UCanvasPanel* Canvas = GetRootCanvas();
+	if (!Canvas)
+	{
+		return nullptr;
+	}
+	if (!ToastBox)
+	{
+		ToastBox = NewWidget<UVerticalBox>(TEXT("SceneUIToastBox"));
+		if (!ToastBox)
+		{
+			return nullptr;
+		}
+		ToastBox->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(ToastBox))
+		{
+			Slot->SetAnchors(FAnchors(1.f, 0.f));
+			Slot->SetAlignment(FVector2D(1.0, 0.0));
+			Slot->SetAutoSize(true);
+			Slot->SetZOrder(90);
+			Slot->SetPosition(FVector2D(-24.0, 24.0));
+		}
+	}
+	return ToastBox;
+}
+
+UBorder* UVornicSceneUIRootBase::NewToastCard(const FString& Text)
+{
+	UBorder* Card = NewRoundedBorder(FVornicSceneUIStyle::RailFill(), 10.f, FVornicNewPortalStyle::Border(0.08f), 1.f, FMargin(12.f, 7.f));
+	UTextBlock* Label = NewText(Text, 11.f, FVornicNewPortalStyle::Text2(), TEXT("Regular"));
+	if (Card && Label)
+	{
+		Card->AddChild(Label);
+	}
+	return Card;
 }
 
 void UVornicSceneUIRootBase::ShowToast(const FString& Text)
@@ -34,37 +291,254 @@ void UVornicSceneUIRootBase::ShowToast(const FString& Text)
 	{
 		return;
 	}
-	if (Toasts.Num() >= MaxToasts)
+	UVerticalBox* Box = GetToastBox();
+	UBorder* Card = Box ? NewToastCard(Text) : nullptr;
+	if (!Card)
 	{
-		Toasts.RemoveAt(0);
+		return;
 	}
-	Toasts.Add(Text);
+	Card->SetRenderOpacity(0.f);
+	VornicSceneUIRootParts::RightAlignWithGap(Box->AddChild(Card));
+	ToastRecords.Add({Card, 0.f});
+	while (ToastRecords.Num() > MaxToasts)
+	{
+		if (UWidget* Oldest = ToastRecords[0].Card.Get())
+		{
+			Oldest->RemoveFromParent();
+		}
+		ToastRecords.RemoveAt(0);
+	}
+	PlaceToasts();
+}
+
+TArray<UWidget*> UVornicSceneUIRootBase::GetToastCards() const
+{
+	TArray<UWidget*> Cards;
+	for (const FToast& Toast : ToastRecords)
+	{
+		if (UWidget* Card = Toast.Card.Get())
+		{
+			Cards.Add(Card);
+		}
+	}
+	return Cards;
+}
+
+void UVornicSceneUIRootBase::TickToasts(float DeltaTime)
+{
+	for (int32 Index = ToastRecords.Num() - 1; Index >= 0; --Index)
+	{
+		FToast& Toast = ToastRecords[Index];
+		Toast.Age += DeltaTime;
+		UWidget* Card = Toast.Card.Get();
+		if (!Card || Toast.Age >= ToastLifetime)
+		{
+			if (Card)
+			{
+				Card->RemoveFromParent();
+			}
+			ToastRecords.RemoveAt(Index);
+			continue;
+		}
+		const float Left = ToastLifetime - Toast.Age;
+		Card->SetRenderOpacity(Left < 0.4f ? Left / 0.4f : FMath::Min(Toast.Age / 0.15f, 1.f));
+	}
+	if (ToastRecords.Num() > 0 || NoticeCard)
+	{
+		PlaceToasts();
+	}
+}
+
+void UVornicSceneUIRootBase::PlaceToasts()
+{
+	UCanvasPanel* Canvas = GetRootCanvas();
+	UCanvasPanelSlot* Slot = ToastBox ? Cast<UCanvasPanelSlot>(ToastBox->Slot) : nullptr;
+	if (!Canvas || !Slot)
+	{
+		return;
+	}
+	FVector2D Position(-24.0, 24.0);
+	const FGeometry& CanvasGeometry = Canvas->GetCachedGeometry();
+	const FVector2D CanvasSize = CanvasGeometry.GetLocalSize();
+	if (ActionStack && ActionStack->IsVisible() && ActionStack->GetRenderOpacity() > 0.05f && CanvasSize.X > 0.0 && CanvasSize.Y > 0.0)
+	{
+		// Beside a vertical action stack on the right half, so the toasts never cover it.
+		const FGeometry& StackGeometry = ActionStack->GetCachedGeometry();
+		const FVector2D TopLeft = CanvasGeometry.AbsoluteToLocal(StackGeometry.LocalToAbsolute(FVector2D(0.0, 0.0)));
+		const FVector2D BottomRight = CanvasGeometry.AbsoluteToLocal(StackGeometry.LocalToAbsolute(StackGeometry.GetLocalSize()));
+		const double Width = BottomRight.X - TopLeft.X;
+		const double Height = BottomRight.Y - TopLeft.Y;
+		if (Height >= Width && TopLeft.X > CanvasSize.X * 0.5 && TopLeft.X < CanvasSize.X - 4.0)
+		{
+			Position = FVector2D(-((CanvasSize.X - TopLeft.X) + 10.0), FMath::Max(TopLeft.Y, 8.0));
+		}
+	}
+	Slot->SetPosition(Position);
 }
 
 void UVornicSceneUIRootBase::SetConnectionNotice(const FString& Text)
 {
-	if (Text.Equals(ConnectionNoticeCard, ESearchCase::IgnoreCase))
+	if (NoticeCard)
+	{
+		if (Text.Equals(NoticeText, ESearchCase::IgnoreCase))
+		{
+			return;
+		}
+		NoticeCard->RemoveFromParent();
+		NoticeCard = nullptr;
+	}
+	NoticeText = Text;
+	if (Text.IsEmpty() || !WidgetTree)
 	{
 		return;
 	}
-	ConnectionNoticeCard = Text;
-}
-
-void UVornicSceneUIRootBase::GetHudChrome(TArray<UWidget*>& OutChrome) const
-{
-	if (WidgetTree && WidgetTree->RootWidget)
+	if (UVerticalBox* Box = GetToastBox())
 	{
-		OutChrome.Add(WidgetTree->RootWidget);
+		NoticeCard = NewToastCard(Text);
+		if (NoticeCard)
+		{
+			VornicSceneUIRootParts::RightAlignWithGap(Box->InsertChildAt(0, NoticeCard));
+			PlaceToasts();
+		}
+		return;
+	}
+	if (UOverlay* Overlay = Cast<UOverlay>(WidgetTree->RootWidget))
+	{
+		NoticeCard = NewToastCard(Text);
+		if (NoticeCard)
+		{
+			NoticeCard->SetVisibility(ESlateVisibility::HitTestInvisible);
+			AddTo(Overlay, NoticeCard, HAlign_Right, VAlign_Top, FMargin(0.f, 24.f, 24.f, 0.f));
+		}
 	}
 }
 
-void UVornicSceneUIController::Init(AVornicHUD* InHud, UVornicSceneUIRootBase* InRoot)
+// ---- Tour overlay ----
+
+bool UVornicSceneUIRootBase::HostTourOverlay(UUserWidget* Overlay)
 {
-	Hud = InHud;
-	Root = InRoot;
+	if (!Overlay || !WidgetTree)
+	{
+		return false;
+	}
+	if (UOverlay* RootOverlay = Cast<UOverlay>(WidgetTree->RootWidget))
+	{
+		AddTo(RootOverlay, Overlay, HAlign_Fill, VAlign_Fill);
+		return true;
+	}
+	if (UCanvasPanel* Canvas = GetRootCanvas())
+	{
+		VornicSceneUIRootParts::StretchOverCanvas(Canvas->AddChildToCanvas(Overlay), 200);
+		return true;
+	}
+	return false;
 }
 
-void UVornicSceneUIController::Shutdown()
+// ---- Anchored popups ----
+
+bool UVornicSceneUIRootBase::ShowAnchoredPopup(UVornicNewPortalMenuAnchor* Anchor, UUserWidget* Popup)
 {
-	Root = nullptr;
+	UCanvasPanel* Canvas = GetRootCanvas();
+	if (!Canvas || !Anchor || !Popup)
+	{
+		return false;
+	}
+	if (!AnchoredPopupCanvas)
+	{
+		AnchoredPopupCanvas = NewWidget<UCanvasPanel>(TEXT("SceneUIAnchoredPopups"));
+		if (!AnchoredPopupCanvas)
+		{
+			return false;
+		}
+		AnchoredPopupCanvas->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+		VornicSceneUIRootParts::StretchOverCanvas(Canvas->AddChildToCanvas(AnchoredPopupCanvas), 100);
+	}
+	AnchoredPopupCanvas->ClearChildren();
+	ForgetAnchoredPopup();
+
+	// The scrim: a press anywhere outside the popup closes it and reaches nothing below.
+	if (UButton* Scrim = NewWidget<UButton>(TEXT("SceneUIPopupScrim")))
+	{
+		StyleButton(Scrim, FLinearColor::Transparent, 0.f);
+		VornicSceneUIRootParts::StretchOverCanvas(AnchoredPopupCanvas->AddChildToCanvas(Scrim), 0);
+		TWeakObjectPtr<UVornicSceneUIRootBase> WeakThis(this);
+		UVornicNewPortalClickProxy::Bind(this, Scrim, [WeakThis]()
+		{
+			if (UVornicSceneUIRootBase* Self = WeakThis.Get())
+			{
+				Self->HandleAnchoredPopupScrimPressed(FGeometry(), FPointerEvent());
+			}
+		});
+	}
+	UCanvasPanelSlot* PopupSlot = AnchoredPopupCanvas->AddChildToCanvas(Popup);
+	if (PopupSlot)
+	{
+		PopupSlot->SetAutoSize(true);
+		PopupSlot->SetAnchors(FAnchors(0.f, 0.f));
+	}
+
+	const FGeometry& LayerGeometry = AnchoredPopupCanvas->GetCachedGeometry();
+	const bool bLayerSized = LayerGeometry.GetLocalSize().X > 0.0001 && LayerGeometry.GetLocalSize().Y > 0.0001;
+	const FGeometry& Geometry = bLayerSized ? LayerGeometry : Canvas->GetCachedGeometry();
+	const TSharedRef<SWidget> PopupWidget = Popup->TakeWidget();
+	PopupWidget->SlatePrepass(Geometry.Scale > 0.f ? Geometry.Scale : 1.f);
+	const FVector2D Desired = PopupWidget->GetDesiredSize();
+	const FGeometry& AnchorGeometry = Anchor->GetCachedGeometry();
+	const FVector2D TopLeft = Geometry.AbsoluteToLocal(AnchorGeometry.LocalToAbsolute(FVector2D(0.0, 0.0)));
+	const FVector2D BottomRight = Geometry.AbsoluteToLocal(AnchorGeometry.LocalToAbsolute(AnchorGeometry.GetLocalSize()));
+	const FVector2D CanvasSize = Geometry.GetLocalSize();
+	double X = FInternationalization::Get().GetCurrentCulture()->IsRightToLeft() ? BottomRight.X - Desired.X : TopLeft.X;
+	double Y = BottomRight.Y + 4.0 + Desired.Y <= CanvasSize.Y - 8.0 ? BottomRight.Y + 4.0 : TopLeft.Y - Desired.Y - 4.0;
+	X = FMath::Clamp(X, 8.0, FMath::Max(8.0, CanvasSize.X - Desired.X - 8.0));
+	Y = FMath::Clamp(Y, 8.0, FMath::Max(8.0, CanvasSize.Y - Desired.Y - 8.0));
+	if (PopupSlot)
+	{
+		PopupSlot->SetPosition(FVector2D(X, Y));
+	}
+	ActivePopupAnchor = Anchor;
+	ActiveAnchoredPopup = Popup;
+	return true;
+}
+
+void UVornicSceneUIRootBase::ForgetAnchoredPopup()
+{
+	ActiveAnchoredPopup = nullptr;
+	if (UVornicNewPortalMenuAnchor* Anchor = ActivePopupAnchor.Get())
+	{
+		ActivePopupAnchor.Reset();
+		Anchor->NotifyRootPopupClosed();
+	}
+	ActivePopupAnchor.Reset();
+}
+
+void UVornicSceneUIRootBase::CloseAnchoredPopup()
+{
+	if (!AnchoredPopupCanvas)
+	{
+		return;
+	}
+	AnchoredPopupCanvas->ClearChildren();
+	ForgetAnchoredPopup();
+}
+
+FReply UVornicSceneUIRootBase::HandleAnchoredPopupScrimPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent)
+{
+	(void)Geometry;
+	(void)MouseEvent;
+	CloseAnchoredPopup();
+	return FReply::Handled();
+}
+
+// ---- Tick ----
+
+void UVornicSceneUIRootBase::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	AdvanceShell(InDeltaTime);
+}
+
+void UVornicSceneUIRootBase::AdvanceShell(float DeltaTime)
+{
+	TickToasts(DeltaTime);
+	TickTweens(DeltaTime);
 }

@@ -1,5 +1,5 @@
 // The frame counter: frames per second and a detail line (memory) in a corner of the screen, or on
-// a panel in front of the camera in VR; and the small notice pill shown the same way.
+// a panel in front of the camera in VR.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -53,22 +53,4 @@ private:
 	FString ShownDetail;
 	EVornicFpsCorner Corner = EVornicFpsCorner::TopRight;
 	int32 TextUpdates = 0;
-};
-
-UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUINoticePill : public UVornicNewPortalWidget
-{
-	GENERATED_BODY()
-
-public:
-	void SetText(const FString& Text);
-	const FString& GetText() const { return Label; }
-
-protected:
-	void BuildLayout() override;
-
-private:
-	UPROPERTY()
-	UTextBlock* LabelText = nullptr;
-	FString Label;
 };

@@ -1,34 +1,31 @@
-// The scene's user-interface shell: one root widget per surface (the desktop screen, a touch screen,
-// the headset's hub menu) that opens and closes the shell, shows one tool panel at a time, keeps a
-// few short notices (toasts) and, in the headset, knows while its panel is being dragged.
+// The base of the in-scene shell's roots (desktop, touch screen, headset, AR): the shell's events,
+// the five tool panels, slide-and-fade tweens run by the root's tick, the toast stack and the
+// persistent connection notice, popups anchored to a menu anchor and the guided tour's overlay. The
+// roots build their own trees; the base builds none.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/SlateWrapperTypes.h"
+#include "GUI/SceneUI/VornicSceneUITypes.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "Input/Reply.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicSceneUIRootBase.generated.h"
 
-class AVornicHUD;
-class UVornicSceneUIColorPickerController;
-class UVornicSceneUIEnvironmentController;
-class UVornicSceneUIEnvironmentPanel;
-class UVornicSceneUINotesController;
-class UVornicSceneUINotesPanel;
+class UBorder;
+class UCanvasPanel;
+class UUserWidget;
+class UVerticalBox;
+class UVornicNewPortalMenuAnchor;
+class UVornicSceneUIPanelBase;
+class UVornicSceneUIModeDock;
+class UVornicSceneUIModeIndicator;
+class UVornicSceneUIToolRail;
 class UWidget;
 
-UENUM(BlueprintType)
-enum class EVornicSceneUITool : uint8
-{
-	None = 0,
-	Catalog = 1,
-	Environment = 2,
-	Material = 3,
-	Notes = 4,
-	Search = 5,
-};
-
-// The shell opened (true) or closed, and whether the change was animated.
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicSceneUIVisibilityChanged, bool, bool);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneUIToolEvent, EVornicSceneUITool);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneUIInteractionModeEvent, EVornicSceneUIInteractionMode);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicSceneUIVisibilityChanged, bool);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicSceneUIRootBase : public UVornicNewPortalWidget
@@ -36,102 +33,144 @@ class VORNICRIZIZIRI_API UVornicSceneUIRootBase : public UVornicNewPortalWidget
 	GENERATED_BODY()
 
 public:
-	// Shows a tool panel (replacing the one shown) or hides it when it is the one shown; None
-	// hides whichever is shown.
-	virtual void ShowPanel(EVornicSceneUITool Tool, bool bShow);
-	EVornicSceneUITool GetShownPanel() const { return ShownPanel; }
-	bool IsPanelShown(EVornicSceneUITool Tool) const { return Tool != EVornicSceneUITool::None && ShownPanel == Tool; }
-
-	// Opens or closes the shell; listeners hear of every change. Closing also closes the panel.
-	virtual void SetUIVisible(bool bVisible, bool bAnimate);
-	bool IsUIVisible() const { return bUIVisible; }
+	// A panel was opened, or closed (None).
+	FVornicSceneUIToolEvent OnToolSelected;
+	// A panel's help button was pressed.
+	FVornicSceneUIToolEvent OnPanelHelpRequested;
+	FVornicSceneUIInteractionModeEvent OnInteractionModeSelected;
+	// The shell opened (true) or closed.
 	FVornicSceneUIVisibilityChanged OnUIVisibilityChanged;
-	// Only the shell's frame (no tool bar) while the hub menu is switched off, where supported.
+
+	virtual void SetUIVisible(bool bVisible, bool bAnimate) { (void)bVisible; (void)bAnimate; }
+	virtual void SetChromeOnly(bool bInChromeOnly) { (void)bInChromeOnly; }
+	// Only the shell's frame while the document disables the hub menu, where the root supports it.
 	virtual bool SupportsChromeOnly() const { return false; }
-	void SetChromeOnly(bool bInChromeOnly) { bChromeOnly = bInChromeOnly && SupportsChromeOnly(); }
-	bool IsChromeOnly() const { return bChromeOnly; }
-
-	// A short notice card for a non-empty text; at most MaxToasts stay, the oldest goes first.
-	void ShowToast(const FString& Text);
-	const TArray<FString>& GetToasts() const { return Toasts; }
-	static constexpr int32 MaxToasts = 4;
-
-	// The room connection's notice: the same text (ignoring case) changes nothing; otherwise the
-	// current notice card goes and a non-empty text gets a new one.
+	virtual bool IsChromeOnly() const { return false; }
+	virtual void ShowPanel(EVornicSceneUITool Tool, bool bAnimate) { (void)Tool; (void)bAnimate; }
+	virtual UWidget* GetTopBar() const { return nullptr; }
+	virtual UWidget* GetCollabBar() const;
+	// Appends the top bar, rail, action stack, dock and indicator that exist (Out is not emptied).
+	virtual void GetHudChrome(TArray<UWidget*>& Out) const;
+	// The room connection's notice card above the toasts: the same text (any case) keeps the card,
+	// an empty one removes it.
 	virtual void SetConnectionNotice(const FString& Text);
-	const FString& GetConnectionNotice() const { return ConnectionNoticeCard; }
-	// Appends the shell's own panels and bars, which overlays such as the frame counter avoid.
-	virtual void GetHudChrome(TArray<UWidget*>& OutChrome) const;
+
+	bool IsUIVisible() const { return bUIVisible; }
+	EVornicSceneUITool GetCurrentTool() const { return CurrentTool; }
+	bool IsPanelShown(EVornicSceneUITool Tool) const { return Tool != EVornicSceneUITool::None && CurrentTool == Tool; }
+	const FString& GetConnectionNotice() const { return NoticeText; }
+	UBorder* GetNoticeCard() const { return NoticeCard; }
+
+	// Creates the five tool panels from the tools' registered classes and wires their close and help.
+	void CreateToolPanels(bool bVRLayout);
+	// The panels that exist, Catalog to Search.
+	void GetToolPanels(TArray<UVornicSceneUIPanelBase*>& Out) const;
+	UVornicSceneUIPanelBase* GetToolPanel(EVornicSceneUITool Tool) const;
+	// The page of a tool in a panel switcher (Catalog and None are page 0).
+	static int32 ToolPageIndex(EVornicSceneUITool Tool);
+
+	void StartTween(UWidget* Widget, const FVector2D& FromTranslation, const FVector2D& ToTranslation, float FromOpacity, float ToOpacity,
+		float Duration, bool bCollapseAtEnd, bool bAnimate);
+	void StartTransformTween(UWidget* Widget, const FVector2D& FromTranslation, const FVector2D& ToTranslation, const FVector2D& FromScale,
+		const FVector2D& ToScale, const FVector2D& Pivot, float FromOpacity, float ToOpacity, float Duration, bool bCollapseAtEnd, bool bAnimate);
+	bool IsTweening(const UWidget* Widget) const;
+	int32 NumTweens() const { return Tweens.Num(); }
+
+	// Short notices at the top right that fade away; at most four at a time.
+	void ShowToast(const FString& Text);
+	UVerticalBox* GetToastBox();
+	UBorder* NewToastCard(const FString& Text);
+	void PlaceToasts();
+	// The live toast cards, oldest first.
+	TArray<UWidget*> GetToastCards() const;
+	static constexpr int32 MaxToasts = 4;
+	static constexpr float ToastLifetime = 3.2f;
+
+	// Puts the guided tour's overlay over the shell.
+	bool HostTourOverlay(UUserWidget* Overlay);
+
+	// A popup under (or above) its anchor in the root's popup layer, closed by a press outside it.
+	bool ShowAnchoredPopup(UVornicNewPortalMenuAnchor* Anchor, UUserWidget* Popup);
+	void CloseAnchoredPopup();
+	// The scrim under the popup was pressed: closes the popup; the press is taken.
+	FReply HandleAnchoredPopupScrimPressed(const FGeometry& Geometry, const FPointerEvent& MouseEvent);
+	UUserWidget* GetActiveAnchoredPopup() const { return ActiveAnchoredPopup; }
+	UCanvasPanel* GetAnchoredPopupCanvas() const { return AnchoredPopupCanvas; }
+
+	// Sample content for the preview commands.
+	virtual void FillDemoData() {}
+
+	// The toast ageing and the tweens of one frame (run by the tick after the portal's own).
+	void AdvanceShell(float DeltaTime);
+
+	float DeclaredFontScale() const override { return 1.f; }
 
 	// The shell is scaled for phones and tablets.
 	bool bUseMobileUIScale = false;
 
-	// The tool panels (each may be null).
-	UPROPERTY()
-	UVornicSceneUIEnvironmentPanel* EnvironmentPanel = nullptr;
-	UPROPERTY()
-	UVornicSceneUINotesPanel* NotesPanel = nullptr;
+	UPROPERTY(Transient)
+	UCanvasPanel* AnchoredPopupCanvas = nullptr;
+	UPROPERTY(Transient)
+	UUserWidget* ActiveAnchoredPopup = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* ToastBox = nullptr;
+	UPROPERTY(Transient)
+	UBorder* NoticeCard = nullptr;
+
+	// Chrome made by the concrete root; any may be null.
+	UPROPERTY(Transient)
+	UVornicSceneUIToolRail* ToolRail = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ActionStack = nullptr;
+	UPROPERTY(Transient)
+	UVornicSceneUIModeDock* ModeDock = nullptr;
+	UPROPERTY(Transient)
+	UVornicSceneUIModeIndicator* ModeIndicator = nullptr;
+
+	UPROPERTY(Transient)
+	UVornicSceneUIPanelBase* CatalogPanel = nullptr;
+	UPROPERTY(Transient)
+	UVornicSceneUIPanelBase* EnvironmentPanel = nullptr;
+	UPROPERTY(Transient)
+	UVornicSceneUIPanelBase* MaterialPanel = nullptr;
+	UPROPERTY(Transient)
+	UVornicSceneUIPanelBase* NotesPanel = nullptr;
+	UPROPERTY(Transient)
+	UVornicSceneUIPanelBase* SearchPanel = nullptr;
+
+	// Open, and the tool whose panel is open.
+	bool bUIVisible = true;
+	EVornicSceneUITool CurrentTool = EVornicSceneUITool::None;
 
 protected:
-	FString ConnectionNoticeCard;
-	EVornicSceneUITool ShownPanel = EVornicSceneUITool::None;
-	bool bUIVisible = false;
-	bool bChromeOnly = false;
-	TArray<FString> Toasts;
-};
-
-// The desktop shell.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUIRoot : public UVornicSceneUIRootBase
-{
-	GENERATED_BODY()
-};
-
-// The touch-screen shell; it can show only its frame.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUIMobileRoot : public UVornicSceneUIRootBase
-{
-	GENERATED_BODY()
-
-public:
-	bool SupportsChromeOnly() const override { return true; }
-};
-
-// The headset shell on the hub menu's panel.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUIVRRoot : public UVornicSceneUIRootBase
-{
-	GENERATED_BODY()
-
-public:
-	// The hub menu's panel is held by a pointer and follows it.
-	void SetDragActive(bool bActive) { bDragActive = bActive; }
-	bool IsDragActive() const { return bDragActive; }
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	UCanvasPanel* GetRootCanvas() const;
 
 private:
-	bool bDragActive = false;
-};
+	struct FTween
+	{
+		TWeakObjectPtr<UWidget> Widget;
+		FVector2D FromTranslation = FVector2D::ZeroVector;
+		FVector2D ToTranslation = FVector2D::ZeroVector;
+		FVector2D FromScale = FVector2D(1.0, 1.0);
+		FVector2D ToScale = FVector2D(1.0, 1.0);
+		float FromOpacity = 1.f;
+		float ToOpacity = 1.f;
+		float Elapsed = 0.f;
+		float Duration = 0.01f;
+		ESlateVisibility EndVisibility = ESlateVisibility::Visible;
+	};
+	struct FToast
+	{
+		TWeakObjectPtr<UWidget> Card;
+		float Age = 0.f;
+	};
+	void TickToasts(float DeltaTime);
+	void TickTweens(float DeltaTime);
+	void ForgetAnchoredPopup();
 
-// Drives a HUD's scene-UI root: bound to one root at a time.
-UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUIController : public UObject
-{
-	GENERATED_BODY()
-
-public:
-	void Init(AVornicHUD* InHud, UVornicSceneUIRootBase* InRoot);
-	// Lets go of the root.
-	void Shutdown();
-	bool IsBoundTo(const UVornicSceneUIRootBase* InRoot) const { return InRoot && Root == InRoot; }
-
-	UPROPERTY()
-	UVornicSceneUIRootBase* Root = nullptr;
-	TWeakObjectPtr<AVornicHUD> Hud;
-	// Tool controllers (each may be null).
-	UPROPERTY()
-	UVornicSceneUIEnvironmentController* EnvironmentController = nullptr;
-	UPROPERTY()
-	UVornicSceneUIColorPickerController* ColorPickerController = nullptr;
-	UPROPERTY()
-	UVornicSceneUINotesController* NotesController = nullptr;
+	TWeakObjectPtr<UVornicNewPortalMenuAnchor> ActivePopupAnchor;
+	TArray<FToast> ToastRecords;
+	FString NoticeText;
+	TArray<FTween> Tweens;
 };

@@ -1,4 +1,5 @@
 #include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Engine/World.h"
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
@@ -9,23 +10,23 @@
 
 void UVornicSceneUIColorPickerController::BindRoot(UVornicSceneUIRootBase* Root)
 {
-	if (Root && Root->EnvironmentPanel)
+	if (UVornicSceneUIEnvironmentPanel* Panel = Root ? Cast<UVornicSceneUIEnvironmentPanel>(Root->EnvironmentPanel) : nullptr)
 	{
-		Root->EnvironmentPanel->OnEnvColor.AddUObject(this, &UVornicSceneUIColorPickerController::HandleEnvColor);
+		Panel->OnEnvColor.AddUObject(this, &UVornicSceneUIColorPickerController::HandleEnvColor);
 	}
 }
 
 void UVornicSceneUIColorPickerController::UnbindRoot(UVornicSceneUIRootBase* Root)
 {
-	if (Root && Root->EnvironmentPanel)
+	if (UVornicSceneUIEnvironmentPanel* Panel = Root ? Cast<UVornicSceneUIEnvironmentPanel>(Root->EnvironmentPanel) : nullptr)
 	{
-		Root->EnvironmentPanel->OnEnvColor.RemoveAll(this);
+		Panel->OnEnvColor.RemoveAll(this);
 	}
 }
 
 void UVornicSceneUIColorPickerController::HandleEnvColor(FName Key, FLinearColor Color)
 {
-	UVornicSceneUIEnvironmentController* Environment = Owner ? Owner->EnvironmentController : nullptr;
+	UVornicSceneUIEnvironmentController* Environment = Owner ? Cast<UVornicSceneUIEnvironmentController>(Owner->EnvironmentController) : nullptr;
 	AVornicViewerGameState* State = Environment ? Environment->GetGameState() : nullptr;
 	if (!State || Environment->bRefreshing)
 	{

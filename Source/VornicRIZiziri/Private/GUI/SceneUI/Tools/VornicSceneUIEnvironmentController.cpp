@@ -1,4 +1,5 @@
 #include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Characters/VornicController.h"
 #include "Characters/VornicGlobalRpcCaller.h"
@@ -52,29 +53,29 @@ AVornicViewerGameState* UVornicSceneUIEnvironmentController::GetGameState() cons
 
 UVornicSceneUIEnvironmentPanel* UVornicSceneUIEnvironmentController::GetPanel() const
 {
-	return Owner && Owner->Root ? Owner->Root->EnvironmentPanel : nullptr;
+	return Owner && Owner->Root ? Cast<UVornicSceneUIEnvironmentPanel>(Owner->Root->EnvironmentPanel) : nullptr;
 }
 
 UVornicGlobalRpcCaller* UVornicSceneUIEnvironmentController::GetRpcCaller() const
 {
-	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
 	AVornicController* Player = Hud ? Cast<AVornicController>(Hud->GetOwningPlayerController()) : nullptr;
 	return Player ? Player->GetGlobalRpcCaller() : nullptr;
 }
 
 UWorld* UVornicSceneUIEnvironmentController::GetWorldSafe() const
 {
-	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
 	return Hud ? Hud->GetWorld() : nullptr;
 }
 
 void UVornicSceneUIEnvironmentController::BindRoot(UVornicSceneUIRootBase* Root)
 {
-	if (Root && Root->EnvironmentPanel)
+	if (UVornicSceneUIEnvironmentPanel* Panel = Root ? Cast<UVornicSceneUIEnvironmentPanel>(Root->EnvironmentPanel) : nullptr)
 	{
-		Root->EnvironmentPanel->OnEnvToggle.AddUObject(this, &UVornicSceneUIEnvironmentController::HandleEnvToggle);
-		Root->EnvironmentPanel->OnEnvValue.AddUObject(this, &UVornicSceneUIEnvironmentController::HandleEnvValue);
-		Root->EnvironmentPanel->OnEnvBackgroundType.AddUObject(this, &UVornicSceneUIEnvironmentController::HandleEnvBackgroundType);
+		Panel->OnEnvToggle.AddUObject(this, &UVornicSceneUIEnvironmentController::HandleEnvToggle);
+		Panel->OnEnvValue.AddUObject(this, &UVornicSceneUIEnvironmentController::HandleEnvValue);
+		Panel->OnEnvBackgroundType.AddUObject(this, &UVornicSceneUIEnvironmentController::HandleEnvBackgroundType);
 	}
 	if (AVornicViewerGameState* State = Owner ? GetGameState() : nullptr)
 	{
@@ -84,11 +85,11 @@ void UVornicSceneUIEnvironmentController::BindRoot(UVornicSceneUIRootBase* Root)
 
 void UVornicSceneUIEnvironmentController::UnbindRoot(UVornicSceneUIRootBase* Root)
 {
-	if (Root && Root->EnvironmentPanel)
+	if (UVornicSceneUIEnvironmentPanel* Panel = Root ? Cast<UVornicSceneUIEnvironmentPanel>(Root->EnvironmentPanel) : nullptr)
 	{
-		Root->EnvironmentPanel->OnEnvToggle.RemoveAll(this);
-		Root->EnvironmentPanel->OnEnvValue.RemoveAll(this);
-		Root->EnvironmentPanel->OnEnvBackgroundType.RemoveAll(this);
+		Panel->OnEnvToggle.RemoveAll(this);
+		Panel->OnEnvValue.RemoveAll(this);
+		Panel->OnEnvBackgroundType.RemoveAll(this);
 	}
 }
 
@@ -285,7 +286,7 @@ void UVornicSceneUIEnvironmentController::HandleEnvBackgroundType(int32 Chip)
 
 void UVornicSceneUIEnvironmentController::ApplyRemoteColor(FName Key, const FLinearColor& Color)
 {
-	if (UVornicSceneUIColorPickerController* Picker = Owner ? Owner->ColorPickerController : nullptr)
+	if (UVornicSceneUIColorPickerController* Picker = Owner ? Cast<UVornicSceneUIColorPickerController>(Owner->ColorPickerController) : nullptr)
 	{
 		Picker->HandleEnvColor(Key, Color);
 	}

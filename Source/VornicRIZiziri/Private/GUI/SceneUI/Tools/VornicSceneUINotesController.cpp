@@ -1,4 +1,5 @@
 #include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "GUI/SceneUI/VornicSceneUIController.h"
 
 #include "Characters/VornicCharacterInterface.h"
 #include "Characters/VornicCommonCharacter.h"
@@ -159,12 +160,12 @@ UVornicSceneUIRootBase* UVornicSceneUINotesController::GetRoot() const
 UVornicSceneUINotesPanel* UVornicSceneUINotesController::GetPanel() const
 {
 	UVornicSceneUIRootBase* Root = GetRoot();
-	return Root ? Root->NotesPanel : nullptr;
+	return Root ? Cast<UVornicSceneUINotesPanel>(Root->NotesPanel) : nullptr;
 }
 
 UWorld* UVornicSceneUINotesController::GetWorldSafe() const
 {
-	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
 	return Hud ? Hud->GetWorld() : nullptr;
 }
 
@@ -187,7 +188,7 @@ void UVornicSceneUINotesController::BindRoot(UVornicSceneUIRootBase* Root)
 	{
 		return;
 	}
-	if (UVornicSceneUINotesPanel* Panel = Root->NotesPanel)
+	if (UVornicSceneUINotesPanel* Panel = Cast<UVornicSceneUINotesPanel>(Root->NotesPanel))
 	{
 		Panel->OnCreateNote.AddUObject(this, &UVornicSceneUINotesController::HandleCreateNote);
 		Panel->OnSaveNote.AddUObject(this, &UVornicSceneUINotesController::HandleSaveNote);
@@ -212,7 +213,7 @@ void UVornicSceneUINotesController::UnbindRoot(UVornicSceneUIRootBase* Root)
 {
 	if (Root)
 	{
-		if (UVornicSceneUINotesPanel* Panel = Root->NotesPanel)
+		if (UVornicSceneUINotesPanel* Panel = Cast<UVornicSceneUINotesPanel>(Root->NotesPanel))
 		{
 			Panel->OnCreateNote.RemoveAll(this);
 			Panel->OnSaveNote.RemoveAll(this);
@@ -302,7 +303,7 @@ UVornicNote* UVornicSceneUINotesController::NewDraft(const FString& CardName)
 		}
 		Note->NameText = FText::FromString(FString::Printf(TEXT("%s %d"), *VornicNewPortalLoc(TEXT("Note"), TEXT("Note")), Count));
 	}
-	AVornicHUD* Hud = Owner->Hud.Get();
+	AVornicHUD* Hud = Owner->HUD.Get();
 	APlayerController* Player = Hud ? Hud->GetOwningPlayerController() : nullptr;
 	APawn* Pawn = Player ? Player->GetPawn() : nullptr;
 	if (IVornicCharacterInterface* Character = Cast<IVornicCharacterInterface>(Pawn))
@@ -489,7 +490,7 @@ void UVornicSceneUINotesController::HandleNoteClosed()
 	StopNoteDrawing(true);
 }
 
-void UVornicSceneUINotesController::HandleShellVisibilityChanged(bool bVisible, bool /*bAnimate*/)
+void UVornicSceneUINotesController::HandleShellVisibilityChanged(bool bVisible)
 {
 	UVornicSceneUIRootBase* Root = GetRoot();
 	UVornicSceneUINotesPanel* Panel = GetPanel();
@@ -1599,7 +1600,7 @@ void UVornicSceneUINotesController::HandleNoteRecordingDone(const TArray<uint8>&
 			}
 		}
 	}
-	AVornicHUD* Hud = Owner ? Owner->Hud.Get() : nullptr;
+	AVornicHUD* Hud = Owner ? Owner->HUD.Get() : nullptr;
 	APlayerController* Player = Hud ? Hud->GetOwningPlayerController() : nullptr;
 	if (AVornicCommonCharacter* Character = Player ? Cast<AVornicCommonCharacter>(Player->GetPawn()) : nullptr)
 	{

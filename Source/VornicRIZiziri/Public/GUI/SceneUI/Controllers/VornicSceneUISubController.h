@@ -1,5 +1,5 @@
-// Base of the scene UI shell's tool controllers: each is created by the shell controller, bound to
-// the shell root and told when it goes.
+// The base of the shell's sub-controllers: each binds to whichever root the scene-UI controller
+// serves and releases its timers and bindings when the controller shuts down.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -15,14 +15,25 @@ class VORNICRIZIZIRI_API UVornicSceneUISubController : public UObject
 	GENERATED_BODY()
 
 public:
-	// Subscribe to the root's widgets and events.
-	virtual void BindRoot(UVornicSceneUIRootBase* /*Root*/) {}
-	// Undo BindRoot.
-	virtual void UnbindRoot(UVornicSceneUIRootBase* /*Root*/) {}
+	// Subscribe to the root's widgets and events, and undo that.
+	virtual void BindRoot(UVornicSceneUIRootBase* Root) { (void)Root; }
+	virtual void UnbindRoot(UVornicSceneUIRootBase* Root) { (void)Root; }
 	// Release timers, tickers and service bindings.
 	virtual void Shutdown() {}
 
-	// The shell controller that created this one.
+	// What the controller tells the tool sub-controllers when panels open and close; each tool's
+	// controller overrides the ones it serves.
+	virtual void EnterMaterialMode() {}
+	virtual void ExitMaterialMode() {}
+	virtual void ResetCapturedTool() {}
+	virtual void NotifyNotesClosed() {}
+	// The notes panel opened: fetch the feedback cards and the pool and refresh the notes.
+	virtual void OnDashboardReady() {}
+	virtual void RefreshAudioDevices() {}
+	// This sub-controller's own panel was opened (the catalog reloads its current page, the
+	// environment and search panels their contents).
+	virtual void RefreshOpenedPanel() {}
+
 	UPROPERTY(Transient)
 	UVornicSceneUIController* Owner = nullptr;
 };

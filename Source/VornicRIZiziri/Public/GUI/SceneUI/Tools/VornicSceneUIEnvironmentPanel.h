@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "VornicSceneUIEnvironmentPanel.generated.h"
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicEnvToggleEvent, FName, bool);
@@ -13,7 +13,7 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicEnvColorEvent, FName, const FLinearC
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicEnvBackgroundEvent, int32);
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUIEnvironmentPanel : public UVornicNewPortalWidget
+class VORNICRIZIZIRI_API UVornicSceneUIEnvironmentPanel : public UVornicSceneUIPanelBase
 {
 	GENERATED_BODY()
 

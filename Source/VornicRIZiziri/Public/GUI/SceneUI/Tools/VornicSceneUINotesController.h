@@ -8,7 +8,7 @@
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Actor.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
-#include "GUI/SceneUI/Tools/VornicSceneUITypes.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIToolTypes.h"
 #include "Tools/VornicNote.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicSceneUINotesController.generated.h"
@@ -92,7 +92,7 @@ public:
 	void HandleGroupingChanged(EVornicSceneUINoteGrouping Grouping);
 	void HandleNoteOpened(const FString& Key);
 	void HandleNoteClosed();
-	void HandleShellVisibilityChanged(bool bVisible, bool bAnimate);
+	void HandleShellVisibilityChanged(bool bVisible);
 
 	// Modal states this tool ends when it closes.
 	void StopNoteDrawing(bool bRestoreMode);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "GUI/SceneUI/Tools/VornicSceneUITypes.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIToolTypes.h"
+#include "GUI/SceneUI/VornicSceneUIPanelBase.h"
 #include "VornicSceneUINotesPanel.generated.h"
 
 DECLARE_MULTICAST_DELEGATE(FVornicNotesPanelEvent);
@@ -16,7 +16,7 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FVornicNotesPanelScopeEvent, EVornicSceneUIN
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicNotesPanelGroupingEvent, EVornicSceneUINoteGrouping);
 
 UCLASS()
-class VORNICRIZIZIRI_API UVornicSceneUINotesPanel : public UVornicNewPortalWidget
+class VORNICRIZIZIRI_API UVornicSceneUINotesPanel : public UVornicSceneUIPanelBase
 {
 	GENERATED_BODY()
 

@@ -5,7 +5,7 @@
 #include "CoreMinimal.h"
 #include "Engine/Texture2D.h"
 #include "System/VornicRIZiziriEnums.h"
-#include "VornicSceneUITypes.generated.h"
+#include "VornicSceneUIToolTypes.generated.h"
 
 class UTexture;
 class UTexture2D;

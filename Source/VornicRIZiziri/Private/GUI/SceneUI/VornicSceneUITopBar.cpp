@@ -1,0 +1,253 @@
+#include "GUI/SceneUI/VornicSceneUITopBar.h"
+
+#include "Components/Border.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Overlay.h"
+#include "Components/SizeBox.h"
+#include "Components/Slider.h"
+#include "Components/Spacer.h"
+#include "GUI/Tour/VornicTourAnchors.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalIconButton.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Input/Events.h"
+
+void UVornicSceneUITopBar::BuildLayout()
+{
+	USizeBox* Root = NewWidget<USizeBox>(TEXT("SceneUITopBar"));
+	UOverlay* Layers = NewWidget<UOverlay>(nullptr);
+	UBorder* Fill = NewWidget<UBorder>(TEXT("SceneUITopBarFill"));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
+	if (!Root || !Layers || !Fill || !Row)
+	{
+		return;
+	}
+	Root->SetHeightOverride(56.f);
+	WidgetTree->RootWidget = Root;
+	Root->AddChild(Layers);
+	Fill->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Surface()));
+	Fill->SetPadding(FMargin(14.f, 0.f, 14.f, 1.f));
+	AddTo(Layers, Fill, HAlign_Fill, VAlign_Fill);
+	// The bar's bottom hairline.
+	if (UBorder* Hairline = NewWidget<UBorder>(nullptr))
+	{
+		Hairline->SetBrush(FVornicNewPortalStyle::Plain(FVornicNewPortalStyle::Border(0.08f)));
+		Hairline->SetPadding(FMargin(0.f, 0.5f));
+		AddTo(Layers, Hairline, HAlign_Fill, VAlign_Bottom);
+	}
+	Fill->AddChild(Row);
+
+	auto MakeButton = [this](const TCHAR* Name, const TCHAR* Glyph, float Size, const FString& Tooltip)
+	{
+		UVornicNewPortalIconButton* Button = CreateWidget<UVornicNewPortalIconButton>(this, UVornicNewPortalIconButton::StaticClass(), Name);
+		if (Button)
+		{
+			Button->Configure(Glyph, EVornicNewPortalIconButtonVariant::Ghost, Size, 18.f, Tooltip);
+		}
+		return Button;
+	};
+	TWeakObjectPtr<UVornicSceneUITopBar> WeakThis(this);
+
+	// Left: the hide button.
+	HideButton = MakeButton(TEXT("SceneUIHideButton"), TEXT("chevron-left"), 34.f, VornicNewPortalLoc(TEXT("HideUI"), TEXT("Hide UI")));
+	if (HideButton)
+	{
+		HideButton->OnClicked.AddWeakLambda(this, [WeakThis]()
+		{
+			if (UVornicSceneUITopBar* Self = WeakThis.Get())
+			{
+				Self->OnHideUIClicked.Broadcast();
+			}
+		});
+		AddTo(Row, HideButton, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+	}
+
+	// The drag stretch.
+	if (USpacer* Stretch = NewWidget<USpacer>(TEXT("SceneUITopBarDrag")))
+	{
+		Stretch->SetSize(FVector2D(1.0, 1.0));
+		AddTo(Row, Stretch, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+		DragRegion = Stretch;
+	}
+
+	// Right: the speed group and the navigation modes.
+	UHorizontalBox* Right = NewWidget<UHorizontalBox>(nullptr);
+	UHorizontalBox* Speed = NewWidget<UHorizontalBox>(TEXT("SceneUISpeedGroup"));
+	USizeBox* SliderBox = NewWidget<USizeBox>(nullptr);
+	SpeedSlider = NewWidget<USlider>(TEXT("SceneUISpeedSlider"));
+	if (Right && Speed && SliderBox && SpeedSlider)
+	{
+		AddTo(Speed, NewIcon(TEXT("turtle"), 16.f, FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 7.f, 0.f));
+		SliderBox->SetWidthOverride(72.f);
+		SpeedSlider->SetMinValue(0.f);
+		SpeedSlider->SetMaxValue(2.f);
+		SetSliderQuietly(float(NavSpeed));
+		SpeedSlider->OnValueChanged.AddDynamic(this, &UVornicSceneUITopBar::HandleSliderValue);
+		SliderBox->AddChild(SpeedSlider);
+		AddTo(Speed, SliderBox, HAlign_Fill, VAlign_Center);
+		AddTo(Speed, NewIcon(TEXT("rabbit"), 16.f, FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Center, FMargin(7.f, 0.f, 0.f, 0.f));
+		FVornicTourAnchors::Register(TEXT("Scene.Speed"), Speed);
+		AddTo(Right, Speed, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		SpeedGroup = Speed;
+	}
+	UBorder* Plate = NewRoundedBorder(FVornicNewPortalStyle::Surface2(), 11.f, FLinearColor::Transparent, 0.f, FMargin(3.f), TEXT("SceneUINavModes"));
+	UHorizontalBox* Modes = NewWidget<UHorizontalBox>(nullptr);
+	if (Right && Plate && Modes)
+	{
+		Plate->AddChild(Modes);
+		struct FNavEntry
+		{
+			const TCHAR* Name;
+			const TCHAR* Glyph;
+			const TCHAR* Key;
+			EVornicSceneUINavMode Mode;
+			UVornicNewPortalIconButton** Field;
+		};
+		const FNavEntry Entries[] = {
+			{TEXT("SceneUINavWalking"), TEXT("footprints"), TEXT("Walking"), EVornicSceneUINavMode::Walking, &WalkButton},
+			{TEXT("SceneUINavFlying"), TEXT("plane"), TEXT("Flying"), EVornicSceneUINavMode::Flying, &FlyButton},
+			{TEXT("SceneUINavExplore"), TEXT("mouse-left"), TEXT("Explore"), EVornicSceneUINavMode::Explore, &ExploreButton},
+			{TEXT("SceneUINavMechanical"), TEXT("drone"), TEXT("Mechanical"), EVornicSceneUINavMode::Mechanical, &MechButton},
+		};
+		for (const FNavEntry& Entry : Entries)
+		{
+			if (Entry.Mode == EVornicSceneUINavMode::Explore && !bShowExplore)
+			{
+				continue;
+			}
+			UVornicNewPortalIconButton* Button = MakeButton(Entry.Name, Entry.Glyph, 32.f, VornicNewPortalLoc(Entry.Key, Entry.Key));
+			if (!Button)
+			{
+				continue;
+			}
+			*Entry.Field = Button;
+			const EVornicSceneUINavMode Mode = Entry.Mode;
+			Button->OnClicked.AddWeakLambda(this, [WeakThis, Mode]()
+			{
+				if (UVornicSceneUITopBar* Self = WeakThis.Get())
+				{
+					Self->HandleNavButtonClicked(Mode);
+				}
+			});
+			AddTo(Modes, Button, HAlign_Fill, VAlign_Center,
+				Mode == EVornicSceneUINavMode::Mechanical ? FMargin(0.f) : FMargin(0.f, 0.f, 3.f, 0.f));
+		}
+		FVornicTourAnchors::Register(TEXT("Scene.NavModes"), Plate);
+		AddTo(Right, Plate, HAlign_Fill, VAlign_Center);
+		NavModesPlate = Plate;
+	}
+	if (Right)
+	{
+		AddTo(Row, Right, HAlign_Fill, VAlign_Center);
+	}
+	if (NavModesPlate)
+	{
+		NavModesPlate->SetVisibility(bNavModesVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	ApplyNavModeStyles();
+}
+
+void UVornicSceneUITopBar::HandleNavButtonClicked(EVornicSceneUINavMode Mode)
+{
+	if (Mode == NavMode)
+	{
+		return;
+	}
+	NavMode = Mode;
+	ApplyNavModeStyles();
+	OnNavModeChanged.Broadcast(Mode);
+}
+
+void UVornicSceneUITopBar::SetNavMode(EVornicSceneUINavMode Mode)
+{
+	NavMode = Mode;
+	ApplyNavModeStyles();
+}
+
+void UVornicSceneUITopBar::SetNavSpeed(int32 Step)
+{
+	NavSpeed = FMath::Clamp(Step, 0, 2);
+	SetSliderQuietly(float(NavSpeed));
+}
+
+void UVornicSceneUITopBar::SetNavModesVisible(bool bVisible)
+{
+	if (bVisible == bNavModesVisible)
+	{
+		return;
+	}
+	bNavModesVisible = bVisible;
+	if (NavModesPlate)
+	{
+		NavModesPlate->SetVisibility(bVisible ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+	}
+	ApplyNavModeStyles();
+}
+
+void UVornicSceneUITopBar::ApplyNavModeStyles()
+{
+	if (WalkButton)
+	{
+		// Without an Explore button, Walking stands in for it.
+		WalkButton->SetActive(NavMode == EVornicSceneUINavMode::Walking || (NavMode == EVornicSceneUINavMode::Explore && !ExploreButton));
+	}
+	if (FlyButton)
+	{
+		FlyButton->SetActive(NavMode == EVornicSceneUINavMode::Flying);
+	}
+	if (ExploreButton)
+	{
+		ExploreButton->SetActive(NavMode == EVornicSceneUINavMode::Explore);
+	}
+	if (MechButton)
+	{
+		MechButton->SetActive(NavMode == EVornicSceneUINavMode::Mechanical);
+	}
+	if (SpeedGroup)
+	{
+		SpeedGroup->SetVisibility(NavMode == EVornicSceneUINavMode::Mechanical || !bNavModesVisible ? ESlateVisibility::Collapsed
+																									  : ESlateVisibility::Visible);
+	}
+}
+
+void UVornicSceneUITopBar::HandleSliderValue(float Value)
+{
+	if (!bSettingSlider)
+	{
+		HandleSpeedSliderChanged(Value);
+	}
+}
+
+void UVornicSceneUITopBar::HandleSpeedSliderChanged(float Value)
+{
+	const int32 Step = FMath::Clamp(FMath::FloorToInt(Value + 0.5f), 0, 2);
+	if (Step != NavSpeed)
+	{
+		NavSpeed = Step;
+		OnNavSpeedChanged.Broadcast(Step);
+	}
+	SetSliderQuietly(float(Step));
+}
+
+void UVornicSceneUITopBar::SetSliderQuietly(float Value)
+{
+	if (!SpeedSlider)
+	{
+		return;
+	}
+	TGuardValue<bool> Quiet(bSettingSlider, true);
+	SpeedSlider->SetValue(Value);
+}
+
+bool UVornicSceneUITopBar::IsInDragRegion(const FPointerEvent& Event) const
+{
+	if (!DragRegion)
+	{
+		return false;
+	}
+	const FGeometry& Geometry = DragRegion->GetCachedGeometry();
+	const FVector2D Local = Geometry.AbsoluteToLocal(Event.GetScreenSpacePosition());
+	const FVector2D Size = Geometry.GetLocalSize();
+	return Local.X >= 0.0 && Local.Y >= 0.0 && Local.X <= Size.X && Local.Y <= Size.Y;
+}

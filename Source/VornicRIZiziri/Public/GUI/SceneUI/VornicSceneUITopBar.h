@@ -1,0 +1,73 @@
+// The 56-unit bar along the top of the desktop and touch shells: a button that hides the shell, the
+// window's drag stretch, and on the right the navigation speed slider and the navigation-mode
+// buttons. It holds no scene logic: it raises events and is told the current state by setters.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWindowChrome.h"
+#include "VornicSceneUITopBar.generated.h"
+
+class USlider;
+class UVornicNewPortalIconButton;
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicSceneUITopBar : public UVornicNewPortalWindowChromeBar
+{
+	GENERATED_BODY()
+
+public:
+	// Mirror the real state; none raises an event.
+	void SetNavMode(EVornicSceneUINavMode Mode);
+	void SetNavSpeed(int32 Step);
+	void SetNavModesVisible(bool bVisible);
+	void ApplyNavModeStyles();
+	EVornicSceneUINavMode GetNavMode() const { return NavMode; }
+	int32 GetNavSpeed() const { return NavSpeed; }
+	// The slider settled on a value (as the user's drag does): snaps it to a step.
+	void HandleSpeedSliderChanged(float Value);
+	void HandleNavButtonClicked(EVornicSceneUINavMode Mode);
+	// A pointer there may start a window drag: only the empty stretch between the groups.
+	bool IsInDragRegion(const FPointerEvent& Event) const;
+
+	FSimpleMulticastDelegate OnHideUIClicked;
+	FSimpleMulticastDelegate OnModeMenuClicked;
+	TMulticastDelegate<void(EVornicSceneUINavMode)> OnNavModeChanged;
+	TMulticastDelegate<void(int32)> OnNavSpeedChanged;
+	FSimpleMulticastDelegate OnWindowCloseRequested;
+
+	// Construction option: build the Explore button.
+	bool bShowExplore = true;
+
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* HideButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* WalkButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* FlyButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* ExploreButton = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalIconButton* MechButton = nullptr;
+	UPROPERTY(Transient)
+	USlider* SpeedSlider = nullptr;
+	UPROPERTY(Transient)
+	UWidget* NavModesPlate = nullptr;
+	UPROPERTY(Transient)
+	UWidget* SpeedGroup = nullptr;
+	UPROPERTY(Transient)
+	UWidget* DragRegion = nullptr;
+
+protected:
+	void BuildLayout() override;
+
+private:
+	UFUNCTION()
+	void HandleSliderValue(float Value);
+	void SetSliderQuietly(float Value);
+
+	EVornicSceneUINavMode NavMode = EVornicSceneUINavMode::Walking;
+	int32 NavSpeed = 1;
+	bool bNavModesVisible = true;
+	bool bSettingSlider = false;
+};

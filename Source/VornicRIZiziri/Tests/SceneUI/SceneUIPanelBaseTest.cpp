@@ -1,0 +1,135 @@
+// The tool panels' shared frame and row factories, and the notice pill and scrim.
+#include "SceneUITestTools.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Components/VerticalBoxSlot.h"
+#include "GUI/SceneUI/VornicSceneUINoticePill.h"
+#include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/SceneUI/VornicSceneUIScrim.h"
+#include "GUI/Tour/VornicTourAnchors.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalToggle.h"
+#include "Engine/World.h"
+#include "Tests/EngineTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	class SceneUIPanelBaseTest : public ::testing::Test
+	{
+	protected:
+		template <typename T>
+		T* Make(bool bVR = false) const
+		{
+			T* Widget = CreateWidget<T>(Test.GetWorld(), T::StaticClass());
+			if constexpr (std::is_base_of_v<UVornicSceneUIPanelBase, T>)
+			{
+				Widget->bVRLayout = bVR;
+			}
+			return Widget;
+		}
+		FTestWorld Test;
+	};
+}
+
+TEST_F(SceneUIPanelBaseTest, TheFrameShowsTheUpperCaseTitleAndRaisesHelpAndClose)
+{
+	USceneUITestPanel* Panel = Make<USceneUITestPanel>();
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	ASSERT_NE(Panel->GetTitleText(), nullptr);
+	EXPECT_EQ(Panel->GetTitleText()->GetText().ToString(), TEXT("CATALOG TOOLS"));
+	ASSERT_NE(Panel->BodyClamp, nullptr);
+	EXPECT_TRUE(FVornicTourAnchors::Find(TEXT("Panel.Help")).Contains(static_cast<UWidget*>(Panel->GetHelpButton())));
+	int32 Help = 0;
+	int32 Close = 0;
+	Panel->OnHelpRequested.AddLambda([&Help] { ++Help; });
+	Panel->OnCloseRequested.AddLambda([&Close] { ++Close; });
+	Panel->GetHelpButton()->OnClicked.Broadcast();
+	Panel->GetCloseButton()->OnClicked.Broadcast();
+	EXPECT_EQ(Help, 1);
+	EXPECT_EQ(Close, 1);
+	EXPECT_EQ(Panel->GetHeaderButton(), nullptr);
+
+	// The base alone: an empty title and only the header.
+	UVornicSceneUIPanelBase* Bare = Make<UVornicSceneUIPanelBase>();
+	ASSERT_TRUE(Bare->EnsureLayoutBuilt());
+	EXPECT_TRUE(Bare->GetTitleText()->GetText().IsEmpty());
+}
+
+TEST_F(SceneUIPanelBaseTest, TheVRLayoutIsFramelessAndItsWholeHeaderCollapses)
+{
+	USceneUITestPanel* Panel = Make<USceneUITestPanel>(true);
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	EXPECT_EQ(Panel->BodyClamp, nullptr);
+	EXPECT_TRUE(Panel->WidgetTree->RootWidget->IsA<UVerticalBox>());
+	ASSERT_NE(Panel->GetHeaderButton(), nullptr);
+	int32 Close = 0;
+	Panel->OnCloseRequested.AddLambda([&Close] { ++Close; });
+	Panel->GetHeaderButton()->OnClicked.Broadcast();
+	Panel->GetCloseButton()->OnClicked.Broadcast();
+	EXPECT_EQ(Close, 2);
+	EXPECT_EQ(Panel->GetTitleText()->GetVisibility(), ESlateVisibility::HitTestInvisible);
+}
+
+TEST_F(SceneUIPanelBaseTest, RowsGetTheirGapExceptTheFirstAndTogglesReportUserFlipsOnly)
+{
+	USceneUITestPanel* Panel = Make<USceneUITestPanel>();
+	ASSERT_TRUE(Panel->EnsureLayoutBuilt());
+	UVerticalBox* Box = Panel->WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), NAME_None);
+	UVerticalBoxSlot* First = Panel->AddRow(Box, Panel->NewSubHeader(TEXT("one")), 12.f);
+	UVerticalBoxSlot* Second = Panel->AddRow(Box, Panel->NewSubHeader(TEXT("two")), 12.f);
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_EQ(First->Padding.Top, 0.f);
+	EXPECT_EQ(Second->Padding.Top, 12.f);
+
+	TMulticastDelegate<void(FName, bool)> Changed;
+	TArray<TPair<FName, bool>> Heard;
+	Changed.AddLambda([&Heard](FName Id, bool bOn) { Heard.Add({Id, bOn}); });
+	UVornicNewPortalToggle* Toggle = nullptr;
+	ASSERT_NE(Panel->NewToggleRow(TEXT("Shadows"), TEXT("Shadows"), true, Changed, &Toggle), nullptr);
+	ASSERT_NE(Toggle, nullptr);
+	EXPECT_TRUE(Toggle->IsChecked());
+	EXPECT_TRUE(Heard.IsEmpty());
+	Toggle->Flip();
+	ASSERT_EQ(Heard.Num(), 1);
+	EXPECT_EQ(Heard[0].Key, FName(TEXT("Shadows")));
+	EXPECT_FALSE(Heard[0].Value);
+	Toggle->SetChecked(true, false);
+	EXPECT_EQ(Heard.Num(), 1);
+}
+
+TEST_F(SceneUIPanelBaseTest, TheNoticePillTakesItsTextBeforeOrAfterBuildingAndTheScrimClampsItsOpacity)
+{
+	UVornicSceneUINoticePill* Pill = Make<UVornicSceneUINoticePill>();
+	Pill->SetText(TEXT("Reconnecting"));
+	ASSERT_TRUE(Pill->EnsureLayoutBuilt());
+	EXPECT_EQ(Pill->GetLabel()->GetText().ToString(), TEXT("Reconnecting"));
+	EXPECT_EQ(Pill->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	Pill->SetText(TEXT(""));
+	EXPECT_TRUE(Pill->GetLabel()->GetText().IsEmpty());
+
+	UVornicSceneUIScrim* Scrim = Make<UVornicSceneUIScrim>();
+	ASSERT_TRUE(Scrim->EnsureLayoutBuilt());
+	EXPECT_FLOAT_EQ(Scrim->GetFill()->Background.TintColor.GetSpecifiedColor().A, 0.6f);
+	struct FCase
+	{
+		float In;
+		float Stored;
+	};
+	for (const FCase Case : {FCase{1.5f, 1.f}, FCase{-1.f, 0.f}, FCase{0.25f, 0.25f}})
+	{
+		Scrim->SetScrimOpacity(Case.In);
+		EXPECT_FLOAT_EQ(Scrim->GetScrimOpacity(), Case.Stored);
+		EXPECT_FLOAT_EQ(Scrim->GetFill()->Background.TintColor.GetSpecifiedColor().A, Case.Stored);
+	}
+	// Transparent still blocks clicks; the colour is the palette's deep background.
+	EXPECT_EQ(Scrim->GetFill()->GetVisibility(), ESlateVisibility::Visible);
+	const FLinearColor Deep = FVornicNewPortalStyle::BgDeep();
+	EXPECT_FLOAT_EQ(Scrim->GetFill()->Background.TintColor.GetSpecifiedColor().R, Deep.R);
+}

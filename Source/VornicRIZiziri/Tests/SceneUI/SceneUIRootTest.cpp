@@ -1,0 +1,316 @@
+// The shell roots on a 1600 x 1000 screen: toasts and the connection notice, tweens, anchored
+// popups, the tour overlay, and the desktop root's panels, chrome-only mode and panel clamp.
+#include "../NewPortalUI/PortalScreenFixture.h"
+#include "SceneUITestTools.h"
+
+#include "Components/Border.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/SizeBox.h"
+#include "Components/VerticalBox.h"
+#include "Components/WidgetSwitcher.h"
+#include "GUI/SceneUI/VornicSceneUIModeDock.h"
+#include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
+#include "GUI/SceneUI/VornicSceneUINoticePill.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIToolRegistry.h"
+#include "GUI/SceneUI/VornicSceneUIVRRoot.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalMenuAnchor.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "Widgets/SWidget.h"
+
+namespace
+{
+	class SceneUIRootTest : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FPortalScreenTest::SetUp();
+			Root = CreateWidget<UVornicSceneUIRoot>(World(), UVornicSceneUIRoot::StaticClass());
+			ASSERT_NE(Root, nullptr);
+			ASSERT_TRUE(Root->AddToViewport(20));
+			TickSlate();
+			Canvas = Cast<UCanvasPanel>(Root->WidgetTree->RootWidget);
+			ASSERT_NE(Canvas, nullptr);
+		}
+		FVector2D CanvasSize() const { return Canvas->GetCachedGeometry().GetLocalSize(); }
+		// An anchor of 100 x 30 at a canvas position, laid out.
+		UVornicNewPortalMenuAnchor* PlaceAnchor(const FVector2D& Position) const
+		{
+			UVornicNewPortalMenuAnchor* Anchor = CreateWidget<UVornicNewPortalMenuAnchor>(Root);
+			UCanvasPanelSlot* Slot = Canvas->AddChildToCanvas(Anchor);
+			Slot->SetAutoSize(false);
+			Slot->SetPosition(Position);
+			Slot->SetSize(FVector2D(100.0, 30.0));
+			TickSlate();
+			return Anchor;
+		}
+		static FVector2D PopupPosition(UUserWidget* Popup) { return Cast<UCanvasPanelSlot>(Popup->Slot)->GetPosition(); }
+		static FVector2D PopupSize(UUserWidget* Popup) { return Popup->TakeWidget()->GetDesiredSize(); }
+
+		UVornicSceneUIRoot* Root = nullptr;
+		UCanvasPanel* Canvas = nullptr;
+	};
+}
+
+TEST_F(SceneUIRootTest, AFifthToastDropsTheOldestAndToastsFadeInHoldAndGo)
+{
+	for (const TCHAR* Text : {TEXT("a"), TEXT("b"), TEXT("c"), TEXT("d")})
+	{
+		Root->ShowToast(Text);
+	}
+	Root->ShowToast(TEXT(""));
+	TArray<UWidget*> Cards = Root->GetToastCards();
+	ASSERT_EQ(Cards.Num(), 4);
+	UWidget* Oldest = Cards[0];
+	Root->ShowToast(TEXT("e"));
+	Cards = Root->GetToastCards();
+	ASSERT_EQ(Cards.Num(), 4);
+	EXPECT_FALSE(Cards.Contains(Oldest));
+	EXPECT_EQ(Oldest->GetParent(), nullptr);
+	EXPECT_EQ(Root->ToastBox->GetChildrenCount(), 4);
+
+	UWidget* Card = Cards.Last();
+	EXPECT_FLOAT_EQ(Card->GetRenderOpacity(), 0.f);
+	Root->AdvanceShell(0.075f);
+	EXPECT_NEAR(Card->GetRenderOpacity(), 0.5f, 1e-4f);
+	Root->AdvanceShell(0.1f);
+	EXPECT_FLOAT_EQ(Card->GetRenderOpacity(), 1.f);
+	Root->AdvanceShell(2.6f);  // 2.775 s
+	EXPECT_FLOAT_EQ(Card->GetRenderOpacity(), 1.f);
+	Root->AdvanceShell(0.225f);  // 3.0 s: 0.2 s of 0.4 s left
+	EXPECT_NEAR(Card->GetRenderOpacity(), 0.5f, 1e-3f);
+	Root->AdvanceShell(0.21f);
+	EXPECT_TRUE(Root->GetToastCards().IsEmpty());
+	EXPECT_EQ(Card->GetParent(), nullptr);
+}
+
+TEST_F(SceneUIRootTest, TheConnectionNoticeSitsAboveTheToastsAndIgnoresLetterCase)
+{
+	Root->ShowToast(TEXT("joined"));
+	Root->SetConnectionNotice(TEXT("Reconnecting..."));
+	UBorder* Card = Root->GetNoticeCard();
+	ASSERT_NE(Card, nullptr);
+	EXPECT_EQ(Root->ToastBox->GetChildIndex(Card), 0);
+	Root->SetConnectionNotice(TEXT("RECONNECTING..."));
+	EXPECT_EQ(Root->GetNoticeCard(), Card);
+	// The notice does not age.
+	Root->AdvanceShell(5.f);
+	EXPECT_EQ(Root->GetNoticeCard(), Card);
+	EXPECT_EQ(Card->GetParent(), Root->ToastBox);
+	Root->SetConnectionNotice(TEXT(""));
+	EXPECT_EQ(Root->GetNoticeCard(), nullptr);
+	EXPECT_EQ(Card->GetParent(), nullptr);
+	EXPECT_TRUE(Root->GetConnectionNotice().IsEmpty());
+}
+
+TEST_F(SceneUIRootTest, TweensEaseReplaceEachOtherAndJumpWithoutAnimation)
+{
+	UWidget* Widget = Root->PanelHost;
+	ASSERT_NE(Widget, nullptr);
+	Root->StartTween(Widget, FVector2D(-100.0, 0.0), FVector2D::ZeroVector, 0.f, 1.f, 1.f, false, true);
+	EXPECT_EQ(Widget->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	Root->AdvanceShell(0.25f);
+	// Ease-in-out: a quarter of the time is an eighth of the way.
+	EXPECT_NEAR(Widget->RenderTransform.Translation.X, -87.5, 1e-3);
+	EXPECT_NEAR(Widget->GetRenderOpacity(), 0.125f, 1e-4f);
+
+	// A new tween of the same widget replaces the old; a zero duration ends on the next tick.
+	Root->StartTween(Widget, FVector2D::ZeroVector, FVector2D(0.0, 50.0), 1.f, 0.f, 0.f, true, true);
+	EXPECT_EQ(Root->NumTweens(), 1);
+	Root->AdvanceShell(0.005f);
+	EXPECT_TRUE(Root->IsTweening(Widget));
+	Root->AdvanceShell(0.005f);
+	EXPECT_FALSE(Root->IsTweening(Widget));
+	EXPECT_EQ(Widget->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NEAR(Widget->RenderTransform.Translation.Y, 50.0, 1e-6);
+
+	Root->StartTween(Widget, FVector2D(9.0, 9.0), FVector2D(1.0, 2.0), 0.f, 0.7f, 0.3f, false, false);
+	EXPECT_EQ(Root->NumTweens(), 0);
+	EXPECT_EQ(Widget->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Widget->RenderTransform.Translation, FVector2D(1.0, 2.0));
+	EXPECT_FLOAT_EQ(Widget->GetRenderOpacity(), 0.7f);
+	Root->StartTween(nullptr, FVector2D::ZeroVector, FVector2D::ZeroVector, 0.f, 1.f, 1.f, false, true);
+	EXPECT_EQ(Root->NumTweens(), 0);
+}
+
+TEST_F(SceneUIRootTest, AnchoredPopupsOpenBelowFlipUpRightAlignUnderRtlAndKeepOffTheEdges)
+{
+	const FString SavedCulture = FInternationalization::Get().GetCurrentCulture()->GetName();
+	const FVector2D Size = CanvasSize();
+	ASSERT_GT(Size.Y, 200.0);
+	struct FCase
+	{
+		const char* What;
+		FVector2D AnchorAt;
+		const TCHAR* Culture;
+	};
+	const FCase Cases[] = {
+		{"below", FVector2D(300.0, 100.0), TEXT("en")},
+		{"above", FVector2D(300.0, Size.Y - 40.0), TEXT("en")},
+		{"right-to-left", FVector2D(600.0, 100.0), TEXT("ar")},
+		{"right edge", FVector2D(Size.X - 20.0, 100.0), TEXT("en")},
+		{"left edge, right-to-left", FVector2D(0.0, 100.0), TEXT("ar")},
+	};
+	UVornicNewPortalMenuAnchor* Previous = nullptr;
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Case.Culture)) << Case.What;
+		UVornicNewPortalMenuAnchor* Anchor = PlaceAnchor(Case.AnchorAt);
+		UVornicSceneUINoticePill* Popup = CreateWidget<UVornicSceneUINoticePill>(Root);
+		Popup->SetText(TEXT("A popup of some width"));
+		ASSERT_TRUE(Root->ShowAnchoredPopup(Anchor, Popup)) << Case.What;
+		if (Previous)
+		{
+			// Opening a second popup closed the first and told its anchor.
+			EXPECT_EQ(Previous->GetRootPopupClosedCount(), 1) << Case.What;
+		}
+		Previous = Anchor;
+		const FVector2D Wh = PopupSize(Popup);
+		const FVector2D At = PopupPosition(Popup);
+		const bool bRtl = FString(Case.Culture) == TEXT("ar");
+		double X = bRtl ? Case.AnchorAt.X + 100.0 - Wh.X : Case.AnchorAt.X;
+		double Y = Case.AnchorAt.Y + 34.0 + Wh.Y <= Size.Y - 8.0 ? Case.AnchorAt.Y + 34.0 : Case.AnchorAt.Y - Wh.Y - 4.0;
+		X = FMath::Clamp(X, 8.0, FMath::Max(8.0, Size.X - Wh.X - 8.0));
+		Y = FMath::Clamp(Y, 8.0, FMath::Max(8.0, Size.Y - Wh.Y - 8.0));
+		EXPECT_NEAR(At.X, X, 0.01) << Case.What;
+		EXPECT_NEAR(At.Y, Y, 0.01) << Case.What;
+		EXPECT_EQ(Root->GetActiveAnchoredPopup(), Popup);
+	}
+	FInternationalization::Get().SetCurrentCulture(SavedCulture);
+	// The above and edge cases really moved the popup off its plain place.
+	EXPECT_GT(PopupSize(Root->GetActiveAnchoredPopup()).X, 0.0);
+
+	Root->HandleAnchoredPopupScrimPressed(FGeometry(), FPointerEvent());
+	EXPECT_EQ(Root->GetActiveAnchoredPopup(), nullptr);
+	EXPECT_EQ(Previous->GetRootPopupClosedCount(), 1);
+	EXPECT_EQ(Root->GetAnchoredPopupCanvas()->GetChildrenCount(), 0);
+}
+
+TEST_F(SceneUIRootTest, APressOnTheScrimClosesThePopup)
+{
+	UVornicNewPortalMenuAnchor* Anchor = PlaceAnchor(FVector2D(300.0, 100.0));
+	UVornicSceneUINoticePill* Popup = CreateWidget<UVornicSceneUINoticePill>(Root);
+	ASSERT_TRUE(Root->ShowAnchoredPopup(Anchor, Popup));
+	TickSlate();
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SceneUIPopupScrim")));
+	EXPECT_EQ(Root->GetActiveAnchoredPopup(), nullptr);
+	EXPECT_EQ(Anchor->GetRootPopupClosedCount(), 1);
+}
+
+TEST_F(SceneUIRootTest, TheDesktopRootOpensEachPanelOnceAndKeepsItAcrossClosing)
+{
+	TArray<EVornicSceneUITool> Selected;
+	Root->OnToolSelected.AddLambda([&Selected](EVornicSceneUITool Tool) { Selected.Add(Tool); });
+	Root->ShowPanel(EVornicSceneUITool::Environment, true);
+	Root->ShowPanel(EVornicSceneUITool::Environment, true);
+	EXPECT_EQ(Selected, (TArray<EVornicSceneUITool>{EVornicSceneUITool::Environment}));
+
+	Root->SetUIVisible(false, false);
+	EXPECT_EQ(Root->PanelHost->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetUIVisible(true, false);
+	EXPECT_EQ(Root->GetCurrentTool(), EVornicSceneUITool::Environment);
+	EXPECT_EQ(Root->PanelHost->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Selected.Num(), 1);
+
+	Root->ShowPanel(EVornicSceneUITool::None, true);
+	EXPECT_EQ(Selected.Last(), EVornicSceneUITool::None);
+	Root->AdvanceShell(0.2f);
+	EXPECT_EQ(Root->PanelHost->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(SceneUIRootTest, ChromeOnlyIgnoresToolsAndOnlyTheTopBarSlides)
+{
+	Root->ShowPanel(EVornicSceneUITool::Search, false);
+	Root->SetChromeOnly(true);
+	EXPECT_TRUE(Root->IsChromeOnly());
+	EXPECT_EQ(Root->GetCurrentTool(), EVornicSceneUITool::None);
+	EXPECT_EQ(Root->PanelHost->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->ShowPanel(EVornicSceneUITool::Catalog, false);
+	EXPECT_EQ(Root->GetCurrentTool(), EVornicSceneUITool::None);
+	Root->SetUIVisible(false, false);
+	Root->SetUIVisible(true, false);
+	EXPECT_EQ(Root->PanelHost->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// A middle click toggles the shell, chrome-only or not, and no widget sees it.
+	ASSERT_TRUE(FWidgetAutomation::Click(TEXT("SceneUIRootCanvas"), EKeys::MiddleMouseButton));
+	EXPECT_FALSE(Root->IsUIVisible());
+	Root->SetChromeOnly(false);
+	EXPECT_FALSE(Root->IsUIVisible());
+}
+
+TEST_F(SceneUIRootTest, PanelBodiesAreClampedToTheWindowHeight)
+{
+	EXPECT_FLOAT_EQ(UVornicSceneUIRoot::PanelMaxHeightFor(300.f), 220.f);
+	EXPECT_FLOAT_EQ(UVornicSceneUIRoot::PanelMaxHeightFor(1000.f), 832.f);
+	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::None), 0);
+	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::Catalog), 0);
+	EXPECT_EQ(UVornicSceneUIRootBase::ToolPageIndex(EVornicSceneUITool::Search), 4);
+}
+
+TEST_F(SceneUIRootTest, RegisteredPanelsAreWiredToTheRootsCloseAndHelp)
+{
+	for (uint8 Tool = 1; Tool <= uint8(EVornicSceneUITool::Search); ++Tool)
+	{
+		ASSERT_TRUE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool(Tool), USceneUITestPanel::StaticClass()));
+	}
+	EXPECT_FALSE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool::None, USceneUITestPanel::StaticClass()));
+	EXPECT_FALSE(FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool::Catalog, UVornicSceneUIRoot::StaticClass()));
+	UVornicSceneUIRoot* Shell = CreateWidget<UVornicSceneUIRoot>(World(), UVornicSceneUIRoot::StaticClass());
+	ASSERT_TRUE(Shell->EnsureLayoutBuilt());
+	FVornicSceneUIToolRegistry::ResetToBuiltIn();
+	ASSERT_NE(Shell->NotesPanel, nullptr);
+	ASSERT_EQ(Shell->PanelSwitcher->GetChildrenCount(), 5);
+	Shell->ShowPanel(EVornicSceneUITool::Search, false);
+	EXPECT_EQ(Shell->PanelSwitcher->GetActiveWidgetIndex(), 4);
+	EXPECT_EQ(Shell->PanelSwitcher->GetWidgetAtIndex(4), Shell->SearchPanel);
+	TArray<EVornicSceneUITool> Help;
+	Shell->OnPanelHelpRequested.AddLambda([&Help](EVornicSceneUITool Tool) { Help.Add(Tool); });
+	Shell->ShowPanel(EVornicSceneUITool::Notes, false);
+	Shell->NotesPanel->OnHelpRequested.Broadcast();
+	EXPECT_EQ(Help, (TArray<EVornicSceneUITool>{EVornicSceneUITool::Notes}));
+	Shell->NotesPanel->OnCloseRequested.Broadcast();
+	EXPECT_EQ(Shell->GetCurrentTool(), EVornicSceneUITool::None);
+}
+
+TEST_F(SceneUIRootTest, TheTourOverlayCoversACanvasRootOnly)
+{
+	UVornicSceneUINoticePill* Overlay = CreateWidget<UVornicSceneUINoticePill>(Root);
+	EXPECT_TRUE(Root->HostTourOverlay(Overlay));
+	UCanvasPanelSlot* Slot = Cast<UCanvasPanelSlot>(Overlay->Slot);
+	ASSERT_NE(Slot, nullptr);
+	EXPECT_EQ(Slot->GetZOrder(), 200);
+	EXPECT_FALSE(Root->HostTourOverlay(nullptr));
+	// A root without a canvas has no toast box and no popups.
+	UVornicSceneUIVRRoot* Headset = CreateWidget<UVornicSceneUIVRRoot>(World(), UVornicSceneUIVRRoot::StaticClass());
+	Headset->ShowToast(TEXT("x"));
+	EXPECT_TRUE(Headset->GetToastCards().IsEmpty());
+	EXPECT_FALSE(Headset->ShowAnchoredPopup(PlaceAnchor(FVector2D(10.0, 10.0)), Overlay));
+}
+
+TEST_F(SceneUIRootTest, TheModeIndicatorShowsOnlyWhileClosedWithAModeOtherThanSelect)
+{
+	ASSERT_NE(Root->ModeDock, nullptr);
+	ASSERT_NE(Root->ModeIndicator, nullptr);
+	TArray<EVornicSceneUIInteractionMode> Picked;
+	Root->OnInteractionModeSelected.AddLambda([&Picked](EVornicSceneUIInteractionMode Mode) { Picked.Add(Mode); });
+	Root->SetUIVisible(false, false);
+	EXPECT_EQ(Root->ModeIndicator->GetVisibility(), ESlateVisibility::Collapsed);
+	Root->SetUIVisible(true, false);
+	Root->ModeDock->HandleModeButton(int32(EVornicSceneUIInteractionMode::Drawing));
+	EXPECT_EQ(Picked, (TArray<EVornicSceneUIInteractionMode>{EVornicSceneUIInteractionMode::Drawing}));
+	Root->SetUIVisible(false, false);
+	EXPECT_EQ(Root->ModeIndicator->GetVisibility(), ESlateVisibility::Visible);
+	EXPECT_EQ(Root->ModeIndicator->GetMode(), EVornicSceneUIInteractionMode::Drawing);
+	// Pressing the indicator opens the shell, and the indicator leaves.
+	Root->ModeIndicator->HandleClicked();
+	EXPECT_TRUE(Root->IsUIVisible());
+	Root->AdvanceShell(0.25f);
+	EXPECT_EQ(Root->ModeIndicator->GetVisibility(), ESlateVisibility::Collapsed);
+	// The rail follows a panel opened another way.
+	Root->ShowPanel(EVornicSceneUITool::Notes, false);
+	EXPECT_EQ(Root->ToolRail->GetActiveTool(), EVornicSceneUITool::Notes);
+}
