@@ -43,7 +43,7 @@ void UVornicNewPortalDesktopNotifPopover::RebuildRows()
 	RowsBox->ClearChildren();
 	for (const FVornicNewPortalNotification& Entry : Notifications)
 	{
-		AddTo(RowsBox, NewText((Entry.bUnread ? TEXT("\u2022 ") : TEXT("")) + Entry.Message + TEXT("  ") + Entry.TimeText, 12.f,
+		AddTo(RowsBox, NewText((Entry.bUnread ? TEXT("\u2022 ") : TEXT("")) + Entry.Text + TEXT("  ") + Entry.TimeText, 12.f,
 			Entry.bUnread ? FVornicNewPortalStyle::Text() : FVornicNewPortalStyle::Text5()), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
 	}
 }

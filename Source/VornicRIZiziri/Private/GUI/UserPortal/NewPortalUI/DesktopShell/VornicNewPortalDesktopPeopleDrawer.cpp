@@ -30,3 +30,16 @@ void UVornicNewPortalDesktopPeopleDrawer::AppendChatMessage(const FString& Key, 
 {
 	ChatHistory.FindOrAdd(Key).Add(Message);
 }
+
+bool UVornicNewPortalDesktopPeopleDrawer::MarkMessageUnsent(const FString& Key, int32 LocalId)
+{
+	const TPair<FString, int32>* Echo = EchoedMessages.Find(LocalId);
+	TArray<FVornicNewPortalChatMessage>* Thread = Echo && Echo->Key == Key ? ChatHistory.Find(Key) : nullptr;
+	if (!Thread || !Thread->IsValidIndex(Echo->Value) || !(*Thread)[Echo->Value].bMine)
+	{
+		return false;
+	}
+	(*Thread)[Echo->Value].bUnsent = true;
+	RebuildChat();
+	return true;
+}

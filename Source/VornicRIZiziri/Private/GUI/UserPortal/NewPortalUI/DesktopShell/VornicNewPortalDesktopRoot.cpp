@@ -558,7 +558,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			});
 			FVornicNewPortalGroup& Target = Existing ? *Existing : Groups.AddDefaulted_GetRef();
 			Target.Name = NewName.IsEmpty() ? OldName : NewName;
-			Target.MemberNames = Members;
+			Target.Members = Members;
 			Target.MemberCount = Members.Num();
 			SetPeopleData(Contacts, Groups, Conversations);
 			OnPeopleEvent.Broadcast(TEXT("Groups.Saved"), FString::Printf(TEXT("%s|%s|%s"), *OldName, *NewName, *FString::Join(Members, TEXT(","))));

@@ -25,12 +25,17 @@ public:
 	void OpenChat(const FString& Key);
 	void RebuildChat() {}
 	void AppendChatMessage(const FString& Key, const FVornicNewPortalChatMessage& Message);
+	// Marks the user's message of that number in the thread as not sent; false when it is not there.
+	bool MarkMessageUnsent(const FString& Key, int32 LocalId);
 	// A people action of the drawer (raises OnPeopleEvent).
 	void RaisePeopleEvent(const FString& Name, const FString& Payload) { OnPeopleEvent.Broadcast(Name, Payload); }
 
 	FVornicPeopleEvent OnPeopleEvent;
 	FVornicPeopleUnreadChanged OnUnreadMessagesChanged;
 	TMap<FString, TArray<FVornicNewPortalChatMessage>> ChatHistory;
+	// Number of each echoed message of the user's: (thread key, position in the thread).
+	TMap<int32, TPair<FString, int32>> EchoedMessages;
+	int32 NextLocalId = 1;
 	FString OpenConversationKey;
 	TFunction<void(const FString&, const FString&, const FString&, TFunction<void()>)> RequestConfirmation;
 	TArray<FVornicNewPortalContact> Contacts;
