@@ -440,6 +440,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	if (PeopleDrawer)
 	{
 		PeopleDrawer->OnPeopleEvent.AddUObject(this, &UVornicNewPortalDesktopRoot::RoutePeopleEvent);
+		PeopleDrawer->OnPeopleAction.AddWeakLambda(this, [this](const FVornicNewPortalPeopleAction& Action) { OnPeopleAction.Broadcast(Action); });
 		PeopleDrawer->OnUnreadMessagesChanged.AddWeakLambda(this, [this](bool bUnread)
 		{
 			if (TopBar)
