@@ -3,7 +3,10 @@
 // messages and notifications.
 #include "PeopleFixture.h"
 
+#include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "HAL/PlatformTime.h"
 #include "Managers/VornicNotificationManager.h"
@@ -390,4 +393,36 @@ TEST_F(PeopleController, NotificationRowsKindsAndReading)
 	Login->SetSignedInUser(false, FString(), FString(), {});
 	People->ApplyNotificationsToRoot();
 	EXPECT_EQ(Root->Notifications.Num(), 0);
+}
+
+TEST_F(PeopleController, TheModalsHandOverKeysSoSameNamedGroupsStayApart)
+{
+	Show({{TEXT("u-ann1"), TEXT("c-ann1"), TEXT("Ann"), TEXT("ann1@x.com")}, {TEXT("u-ann2"), TEXT("c-ann2"), TEXT("Ann"), TEXT("ann2@x.com")},
+		{TEXT("u-ann1"), TEXT("m-1"), TEXT("Ann"), TEXT("ann1@x.com"), TEXT("g-a"), TEXT("Crew")},
+		{TEXT("u-ann2"), TEXT("m-2"), TEXT("Ann"), TEXT("ann2@x.com"), TEXT("g-b"), TEXT("Crew")}});
+	ASSERT_EQ(Root->Groups.Num(), 2);
+	// Adding to the second "Crew": one request for that group's GUID.
+	Root->RoutePeopleEvent(TEXT("Contacts.Add"), FString());
+	UVornicNewPortalDesktopAddContactModal* Add = Root->AddContactModal;
+	ASSERT_TRUE(Add->IsOpen());
+	Add->ChooseGroup(1);
+	Add->EmailInput->SetText(FText::FromString(TEXT("  new@x.com ")));
+	Add->PressCommit();
+	ASSERT_TRUE(PumpUntil([&] { return To("POST", "/contacts/create").size() == 1; }));
+	EXPECT_NE(To("POST", "/contacts/create")[0].Body.find(TCHAR_TO_UTF8(*Root->Groups[1].Key.Mid(2))), std::string::npos);
+
+	// Editing the second "Crew" and adding the second Ann updates that group with her contact.
+	Root->RoutePeopleEvent(TEXT("Groups.New"), FString());
+	UVornicNewPortalDesktopGroupModal* Group = Root->GroupModal;
+	// The invited address is offered too (shown by the root at once), without a key yet.
+	ASSERT_EQ(Group->OfferedKeys.Num(), Group->OfferedContacts.Num());
+	ASSERT_GE(Group->OfferedKeys.Num(), 2);
+	EXPECT_EQ(Group->OfferedKeys[1], Row(TEXT("ann2@x.com"))->Key);
+	Group->ToggleOffered(1);
+	EXPECT_TRUE(Group->Save(TEXT("  Night, shift|B ")));
+	ASSERT_TRUE(PumpUntil([&] { return To("POST", "/group/create").size() == 1; }));
+	const std::string Body = To("POST", "/group/create")[0].Body;
+	EXPECT_NE(Body.find("Night, shift|B"), std::string::npos) << Body;
+	EXPECT_NE(Body.find("c-ann2"), std::string::npos) << Body;
+	EXPECT_EQ(Body.find("c-ann1"), std::string::npos) << Body;
 }

@@ -5,6 +5,8 @@
 #include "Engine/GameInstance.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAddContactModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopGroupModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
@@ -130,6 +132,17 @@ void UVornicNewPortalPeopleController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 	Root->OnPeopleAction.AddUObject(this, &UVornicNewPortalPeopleController::HandlePeopleAction);
 	Root->OnPeopleEvent.AddUObject(this, &UVornicNewPortalPeopleController::HandlePeopleEvent);
 	Root->OnNotificationClicked.AddUObject(this, &UVornicNewPortalPeopleController::HandleNotificationClicked);
+	// The modals hand over row keys beside the names the root shows at once.
+	if (Root->AddContactModal)
+	{
+		Root->AddContactModal->OnCommitKeyed.RemoveAll(this);
+		Root->AddContactModal->OnCommitKeyed.AddUObject(this, &UVornicNewPortalPeopleController::HandleAddContactsCommitted);
+	}
+	if (Root->GroupModal)
+	{
+		Root->GroupModal->OnSavedKeyed.RemoveAll(this);
+		Root->GroupModal->OnSavedKeyed.AddUObject(this, &UVornicNewPortalPeopleController::HandlePeopleAction);
+	}
 	BoundRoot = Root;
 }
 
