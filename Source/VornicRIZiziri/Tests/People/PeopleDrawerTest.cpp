@@ -5,6 +5,7 @@
 
 #include "Components/EditableTextBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
 #include "Components/VerticalBox.h"
 
@@ -150,4 +151,39 @@ TEST_F(PeopleDrawer, ChatOverMidnightHoldToCopyAndAnUnsentEcho)
 	ASSERT_EQ(Actions.Num(), 1);
 	EXPECT_EQ(Actions[0].Action, TEXT("Chat.Copy"));
 	EXPECT_EQ(Actions[0].Text, TEXT("late"));
+}
+
+TEST_F(PeopleDrawer, NotificationFiltersIconsAndClicks)
+{
+	auto Row = [](const TCHAR* Id, EVornicNewPortalNotificationKind Kind, bool bUnread)
+	{
+		FVornicNewPortalNotification Entry;
+		Entry.Id = Id;
+		Entry.Kind = Kind;
+		Entry.bUnread = bUnread;
+		Entry.Text = Id;
+		return Entry;
+	};
+	using EKind = EVornicNewPortalNotificationKind;
+	Root->SetNotifications({Row(TEXT("s"), EKind::Shared, false), Row(TEXT("c"), EKind::Collaboration, true), Row(TEXT("r"), EKind::Received, true),
+		Row(TEXT("m"), EKind::Message, false)});
+	UVornicNewPortalDesktopNotifModal* Modal = Root->NotifModal;
+	Modal->EnsureLayoutBuilt();
+	const struct
+	{
+		uint8 Filter;
+		TArray<FString> Ids;
+	} Cases[] = {{0, {TEXT("s"), TEXT("c"), TEXT("r"), TEXT("m")}}, {1, {TEXT("c"), TEXT("r")}}, {2, {TEXT("s")}}, {3, {TEXT("c")}}, {7, {}}};
+	for (const auto& Case : Cases)
+	{
+		Modal->SetFilter(Case.Filter);
+		EXPECT_EQ(Modal->ShownIds, Case.Ids) << int(Case.Filter);
+	}
+	EXPECT_EQ(UVornicNewPortalDesktopNotifModal::NotificationIcon(EKind::Other), FName(TEXT("triangle-alert")));
+	EXPECT_EQ(UVornicNewPortalDesktopNotifModal::NotificationIcon(static_cast<EKind>(9)), FName(TEXT("share-2")));
+
+	TArray<FString> Clicked;
+	Root->OnNotificationClicked.AddLambda([&Clicked](const FString& Id) { Clicked.Add(Id); });
+	Modal->ClickNotification(TEXT("c"));
+	EXPECT_EQ(Clicked, TArray<FString>({TEXT("c")}));
 }

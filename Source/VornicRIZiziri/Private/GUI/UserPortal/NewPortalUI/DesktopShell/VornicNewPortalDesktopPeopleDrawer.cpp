@@ -12,6 +12,8 @@
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
 
 namespace VornicPeopleDrawer
@@ -669,8 +671,8 @@ void UVornicNewPortalDesktopPeopleDrawer::RebuildChat()
 		{
 			continue;
 		}
-		UBorder* Bubble = NewRoundedBorder(Message.bMine ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface2(), 12.f, FLinearColor::Transparent, 0.f,
-			FMargin(11.f, 7.f));
+		UBorder* Bubble = NewRoundedBorder(Message.bMine ? FVornicNewPortalStyle::Accent() : FVornicNewPortalStyle::Surface3(), 12.f,
+			Message.bMine ? FLinearColor::Transparent : FVornicNewPortalStyle::Border(0.1f), Message.bMine ? 0.f : 1.f, FMargin(11.f, 7.f));
 		UVerticalBox* Inner = NewWidget<UVerticalBox>();
 		UTextBlock* Body = NewText(Message.Text, 12.f, Message.bMine ? FVornicNewPortalStyle::OnAccent() : FVornicNewPortalStyle::Text1());
 		Body->SetAutoWrapText(true);
@@ -772,4 +774,35 @@ bool UVornicNewPortalDesktopPeopleDrawer::MarkMessageUnsent(const FString& Key, 
 		RebuildChat();
 	}
 	return true;
+}
+
+namespace VornicPeopleDrawer
+{
+	// The preview portal's drawer on a sample chat that runs over the last midnight.
+	void OpenPreviewChat(UWorld* World)
+	{
+		(void)World;
+		UVornicNewPortalDesktopRoot* Root = UVornicNewPortalDesktopRoot::GetActivePortalRoot();
+		if (!Root || !Root->bPreviewData || Root->Conversations.Num() == 0)
+		{
+			return;
+		}
+		const FString Key = Root->Conversations[0].Key;
+		const FDateTime Now = LocalNow();
+		const FDateTime Midnight(Now.GetYear(), Now.GetMonth(), Now.GetDay());
+		auto At = [&Midnight](int32 Minutes, const TCHAR* Text, bool bMine)
+		{
+			FVornicNewPortalChatMessage Message;
+			Message.Text = Text;
+			Message.Time = Midnight + FTimespan::FromMinutes(double(Minutes));
+			Message.bMine = bMine;
+			return Message;
+		};
+		Root->OpenChatWith(Key);
+		Root->SetChatHistory(Key, {At(-9, TEXT("Are the new turbine drawings in?"), false), At(-4, TEXT("Uploading them now."), true),
+									  At(3, TEXT("Got them, thanks!"), false), At(7, TEXT("The new version is up."), false)});
+	}
+
+	FAutoConsoleCommandWithWorld GPeoplePreviewChat(TEXT("Vornic.NewPortalUI.PeopleChat"),
+		TEXT("Open the preview portal's people drawer on a sample chat over midnight."), FConsoleCommandWithWorldDelegate::CreateStatic(&OpenPreviewChat));
 }
