@@ -5,6 +5,8 @@
 #include "CoreMinimal.h"
 #include "Engine/TimerHandle.h"
 #include "GameFramework/Character.h"
+// The reflected camera list needs the whole node type.
+#include "SceneNodes/VornicTransformNode.h"
 #include "VornicDirectorCameraCharacter.generated.h"
 
 class AVornicTransformNode;

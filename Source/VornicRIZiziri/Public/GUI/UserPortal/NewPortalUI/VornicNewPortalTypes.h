@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPeopleTypes.h"
 #include "Math/Color.h"
 
 class UTexture2D;
@@ -107,71 +108,6 @@ struct FVornicNewPortalOrgTab
 	FString Label;
 };
 
-enum class EVornicNewPortalNotificationKind : uint8
-{
-	Shared = 0,
-	Invite = 1,
-	Sync = 2,
-	Account = 3,
-};
-
-struct FVornicNewPortalNotification
-{
-	FString Id;
-	FString Message;
-	FString TimeText;
-	EVornicNewPortalNotificationKind Kind = EVornicNewPortalNotificationKind::Shared;
-	bool bUnread = false;
-};
-
-struct FVornicNewPortalContact
-{
-	FString Name;
-	FString Subtitle;
-	bool bOnline = false;
-	bool bBlocked = false;
-	int32 Count = 0;
-};
-
-struct FVornicNewPortalGroup
-{
-	FString Name;
-	int32 MemberCount = 0;
-	TArray<FString> MemberNames;
-};
-
-struct FVornicNewPortalConversation
-{
-	FString Name;
-	FString LastMessage;
-	FString TimeText;
-	bool bFlag = false;
-	int32 Count = 0;
-};
-
-struct FVornicNewPortalChatMessage
-{
-	FString Text;
-	bool bFromMe = false;
-	// Zero when the message carries no time; TimeText is shown instead.
-	FDateTime Time;
-	FString TimeText;
-};
-
-struct FVornicNewPortalCollabParticipant
-{
-	FString Name;
-	FString Status;
-	bool bFlag = false;
-	FLinearColor Color = FLinearColor::White;
-};
-
-struct FVornicNewPortalNewContact
-{
-	FString Email;
-	FString Group;
-};
-
 struct FVornicNewPortalKeyValue
 {
 	FString Key;
@@ -202,6 +138,8 @@ struct FVornicNewPortalAudioDevice
 {
 	FString Id;
 	FString Name;
+	// The device in use.
+	bool bSelected = false;
 };
 
 struct FVornicNewPortalUpdateItem

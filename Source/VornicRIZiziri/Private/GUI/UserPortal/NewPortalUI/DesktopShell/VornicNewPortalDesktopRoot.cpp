@@ -440,6 +440,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	if (PeopleDrawer)
 	{
 		PeopleDrawer->OnPeopleEvent.AddUObject(this, &UVornicNewPortalDesktopRoot::RoutePeopleEvent);
+		PeopleDrawer->OnPeopleAction.AddWeakLambda(this, [this](const FVornicNewPortalPeopleAction& Action) { OnPeopleAction.Broadcast(Action); });
 		PeopleDrawer->OnUnreadMessagesChanged.AddWeakLambda(this, [this](bool bUnread)
 		{
 			if (TopBar)
@@ -558,7 +559,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 			});
 			FVornicNewPortalGroup& Target = Existing ? *Existing : Groups.AddDefaulted_GetRef();
 			Target.Name = NewName.IsEmpty() ? OldName : NewName;
-			Target.MemberNames = Members;
+			Target.Members = Members;
 			Target.MemberCount = Members.Num();
 			SetPeopleData(Contacts, Groups, Conversations);
 			OnPeopleEvent.Broadcast(TEXT("Groups.Saved"), FString::Printf(TEXT("%s|%s|%s"), *OldName, *NewName, *FString::Join(Members, TEXT(","))));

@@ -510,16 +510,16 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	auto Notification = [](const TCHAR* Message, const TCHAR* Time, EVornicNewPortalNotificationKind Kind, bool bUnread)
 	{
 		FVornicNewPortalNotification Entry;
-		Entry.Message = Message;
+		Entry.Text = Message;
 		Entry.TimeText = Time;
 		Entry.Kind = Kind;
 		Entry.bUnread = bUnread;
 		return Entry;
 	};
 	SetNotifications({Notification(TEXT("Omar shared \"Bridge Inspection\" with you"), TEXT("5m ago"), EVornicNewPortalNotificationKind::Shared, true),
-		Notification(TEXT("Lena invited you to collaborate on \"Chemistry Lab\""), TEXT("1h ago"), EVornicNewPortalNotificationKind::Invite, true),
-		Notification(TEXT("\"Turbine Assembly\" finished syncing"), TEXT("3h ago"), EVornicNewPortalNotificationKind::Sync, false),
-		Notification(TEXT("Your plan renews next week"), TEXT("Yesterday"), EVornicNewPortalNotificationKind::Account, false),
+		Notification(TEXT("Lena invited you to collaborate on \"Chemistry Lab\""), TEXT("1h ago"), EVornicNewPortalNotificationKind::Collaboration, true),
+		Notification(TEXT("\"Turbine Assembly\" finished syncing"), TEXT("3h ago"), EVornicNewPortalNotificationKind::Received, false),
+		Notification(TEXT("Your plan renews next week"), TEXT("Yesterday"), EVornicNewPortalNotificationKind::Other, false),
 		Notification(TEXT("Ravi shared \"Pump Station\" with you"), TEXT("2d ago"), EVornicNewPortalNotificationKind::Shared, false)});
 
 	auto Contact = [](const TCHAR* Name, const TCHAR* Line, bool bOnline, bool bBlocked, int32 Count)
@@ -529,12 +529,14 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 		Entry.Subtitle = Line;
 		Entry.bOnline = bOnline;
 		Entry.bBlocked = bBlocked;
-		Entry.Count = Count;
+		Entry.Key = FString(bBlocked ? TEXT("demo-b:") : TEXT("demo-u:")) + Name;
+		(void)Count;
 		return Entry;
 	};
 	auto Group = [](const TCHAR* Name, int32 Count)
 	{
 		FVornicNewPortalGroup Entry;
+		Entry.Key = FString(TEXT("demo-g:")) + Name;
 		Entry.Name = Name;
 		Entry.MemberCount = Count;
 		return Entry;
@@ -543,10 +545,11 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	{
 		FVornicNewPortalConversation Entry;
 		Entry.Name = Name;
-		Entry.LastMessage = Last;
+		Entry.Key = FString(TEXT("demo-u:")) + Name;
+		Entry.Preview = Last;
 		Entry.TimeText = Time;
-		Entry.bFlag = bFlag;
-		Entry.Count = Count;
+		(void)bFlag;
+		Entry.MessageCount = Count;
 		return Entry;
 	};
 	SetPeopleData({Contact(TEXT("Omar Haddad"), TEXT("Engineer \u00B7 Halvard"), true, false, 2), Contact(TEXT("Lena Brandt"), TEXT("Trainer \u00B7 Halvard"), true, false, 0),
@@ -561,16 +564,17 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	{
 		FVornicNewPortalCollabParticipant Entry;
 		Entry.Name = Name;
-		Entry.Status = Status;
-		Entry.bFlag = bFlag;
-		Entry.Color = Colour;
+		Entry.Id = FString(TEXT("demo-p:")) + Name;
+		Entry.State = Status;
+		Entry.bMicOn = bFlag;
+		Entry.AvatarColor = Colour;
 		return Entry;
 	};
 	auto Chat = [](const TCHAR* Text, bool bMine)
 	{
 		FVornicNewPortalChatMessage Entry;
 		Entry.Text = Text;
-		Entry.bFromMe = bMine;
+		Entry.bMine = bMine;
 		return Entry;
 	};
 	SetCollaborationData({Participant(TEXT("Nora"), TEXT("Host \u00B7 Ready"), true, FVornicNewPortalStyle::Accent()),

@@ -405,7 +405,7 @@ void UVornicNewPortalDesktopRoot::RoutePeopleEvent(const FString& Name, const FS
 		});
 		if (Found)
 		{
-			Members = Found->MemberNames;
+			Members = Found->Members;
 			if (Members.IsEmpty())
 			{
 				// Without member names the count stands in for the first unblocked contacts.

@@ -7,6 +7,7 @@
 #include "Templates/Function.h"
 #include "VornicNewPortalDesktopAddContactModal.generated.h"
 
+class UEditableTextBox;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
@@ -19,14 +20,44 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopAddContactModal : public UVornic
 	GENERATED_BODY()
 
 public:
-	void Open(const TArray<FString>& InGroupNames) { GroupNames = InGroupNames; OpenDialog(); }
-	void Commit(const TArray<FVornicNewPortalNewContact>& Contacts) { Close(); OnCommit.Broadcast(Contacts); }
+	// Opens empty: the first group chosen, "Add to Group" off, no pending contacts.
+	void Open(const TArray<FString>& InGroupNames);
+	// Moves the typed e-mail (trimmed; nothing when blank) into the pending list, with the chosen
+	// group when "Add to Group" is on.
+	void QueuePendingEmail();
+	void ToggleAddToGroup();
+	void ChooseGroup(int32 Index);
+	void RemovePending(int32 Index);
+	// Queues what is typed, then hands every pending contact on and closes; nothing when none.
+	void PressCommit();
+	void Commit(const TArray<FVornicNewPortalNewContact>& Contacts);
+	FString CommitLabel() const;
+
+	// The pending contacts with their group's name (shown by the root at once).
 	FVornicAddContactsCommit OnCommit;
+	// The same contacts with their group's row key, as the people controller takes them.
+	FVornicAddContactsCommit OnCommitKeyed;
 	TArray<FString> GroupNames;
+	// Row keys of GroupNames, in the same order (empty when the portal has no rows for them).
+	TArray<FString> GroupKeys;
+	int32 SelectedGroup = INDEX_NONE;
+	bool bAddToGroup = false;
+	// Queued in order; Group holds the group's name, PendingGroups its position in GroupNames.
+	TArray<FVornicNewPortalNewContact> PendingContacts;
+	TArray<int32> PendingGroups;
+
+	UPROPERTY(Transient)
+	UEditableTextBox* EmailInput = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* PendingBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* CommitText = nullptr;
 
 protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 480.f; }
+	void BuildContent() override;
 
 private:
+	void RebuildPending();
 };

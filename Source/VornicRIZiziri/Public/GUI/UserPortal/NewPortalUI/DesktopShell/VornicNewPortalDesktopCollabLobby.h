@@ -3,12 +3,15 @@
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "Templates/Function.h"
 #include "VornicNewPortalDesktopCollabLobby.generated.h"
 
 class UTextBlock;
 class UTexture2D;
+class UButton;
+class UHorizontalBox;
 class UVerticalBox;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicLobbyEvent, const FString&, const FString&);
@@ -19,17 +22,20 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopCollabLobby : public UVornicNewP
 	GENERATED_BODY()
 
 public:
-	void Open(const FVornicNewPortalItemData& Item) { CurrentModel = Item; OpenDialog(); }
-	void SetModel(const FVornicNewPortalItemData& Item) { CurrentModel = Item; }
-	void SetParticipants(const TArray<FVornicNewPortalCollabParticipant>& List) { Participants = List; }
+	void Open(const FVornicNewPortalItemData& Item);
+	void Close() override;
+	void SetModel(const FVornicNewPortalItemData& Item);
+	// Rows are rebuilt only when their shown data changed; a change of who speaks only recolours.
+	void SetParticipants(const TArray<FVornicNewPortalCollabParticipant>& List);
 	void SetChatMessages(const TArray<FVornicNewPortalChatMessage>& List) { ChatMessages = List; }
 	void SetInviteLink(const FString& Text) { InviteLink = Text; }
-	void SetIsHost(bool bHost) { bIsHost = bHost; }
-	void SetVRAvailable(bool bAvailable) { bVRAvailable = bAvailable; }
-	void SetLaunchMode(bool bA, bool bB) { bLaunchModeA = bA; bLaunchModeB = bB; }
-	void SetStartEnabled(bool bEnabled) { bStartEnabled = bEnabled; }
-	void SetVersionBlocked(bool bBlocked) { bVersionBlocked = bBlocked; }
-	void SetParticipantLimit(int32 Limit) { ParticipantLimit = Limit; }
+	// Host-only controls show for the host and collapse for a guest; rows offer removal to the host.
+	void SetIsHost(bool bHost);
+	void SetVRAvailable(bool bAvailable);
+	void SetLaunchMode(bool bVR, bool bMR);
+	void SetStartEnabled(bool bEnabled);
+	void SetVersionBlocked(bool bBlocked);
+	void SetParticipantLimit(int32 Limit);
 	void SetLanguages(const TArray<FString>& Written, const TArray<FString>& Voice, const FString& WrittenChoice, const FString& VoiceChoice, bool bFlag)
 	{
 		WrittenOptions = Written;
@@ -37,6 +43,7 @@ public:
 		WrittenLanguage = WrittenChoice;
 		VoiceLanguage = VoiceChoice;
 		bLanguageFlag = bFlag;
+		RefreshStartButton();
 	}
 	void SetAudioDevices(const TArray<FVornicNewPortalAudioDevice>& Inputs, const TArray<FVornicNewPortalAudioDevice>& Outputs)
 	{
@@ -47,6 +54,23 @@ public:
 	void SetDockRightOffset(float Offset) { DockRightOffset = Offset; }
 	void SetServerStatus(const FString& Text, const FLinearColor& Colour, int32 MemoryPercent);
 	void SetPickerModels(const TArray<FVornicNewPortalItemData>& Items) { PickerModels = Items; }
+	void SetMinimized(bool bMinimize);
+
+	// "mr", "vr" or "desktop".
+	FString ModeString() const;
+	// A click on a join-mode segment (VR on or off); a disabled or selected segment does nothing.
+	void ChooseVRMode(bool bVR);
+	// Drops an unavailable VR choice, rebuilds the segments and, while open, raises "Collab.Mode".
+	void RebuildModeSegments();
+	// Enables the start button and names why it is not.
+	void RefreshStartButton();
+	// The start button's click: "Collab.Start" with the mode, when the button is enabled.
+	void PressStart();
+	void ToggleMic();
+	void ToggleSpeaker();
+	bool IsStartButtonEnabled() const;
+	FString GetStartTooltip() const { return StartTooltip; }
+
 	FVornicLobbyEvent OnLobbyEvent;
 	FVornicDialogEvent OnInvite;
 	bool bCompactLayout = false;
@@ -54,16 +78,22 @@ public:
 	TFunction<bool()> IsCovered;
 	FVornicNewPortalItemData CurrentModel;
 	TArray<FVornicNewPortalCollabParticipant> Participants;
+	TArray<FVornicNewPortalCollabParticipant> BuiltParticipants;
+	bool bBuiltAsHost = false;
+	// How often the participant rows were made anew.
+	int32 ParticipantBuilds = 0;
 	TArray<FVornicNewPortalChatMessage> ChatMessages;
 	TArray<FVornicNewPortalItemData> PickerModels;
 	FString InviteLink;
-	bool bIsHost = false;
-	bool bVRAvailable = false;
-	bool bLaunchModeA = false;
-	bool bLaunchModeB = false;
+	bool bOpen = false;
+	bool bIsHost = true;
+	bool bVRMode = false;
+	bool bMixedReality = false;
+	bool bVRAvailable = true;
 	bool bStartEnabled = false;
 	bool bVersionBlocked = false;
-	int32 ParticipantLimit = 0;
+	bool bMinimized = false;
+	int32 ParticipantLimit = 16;
 	TArray<FString> WrittenOptions;
 	TArray<FString> VoiceOptions;
 	FString WrittenLanguage;
@@ -71,17 +101,40 @@ public:
 	bool bLanguageFlag = false;
 	TArray<FVornicNewPortalAudioDevice> AudioInputs;
 	TArray<FVornicNewPortalAudioDevice> AudioOutputs;
-	bool bMicrophoneOn = false;
-	bool bSpeakerOn = false;
+	bool bMicrophoneOn = true;
+	bool bSpeakerOn = true;
 	float DockRightOffset = 84.f;
 	FString ServerStatusText;
 	FString ServerMemoryTooltip;
 	FLinearColor ServerStatusColour = FLinearColor::White;
+	FString StartTooltip;
+
+	UPROPERTY(Transient)
+	UVerticalBox* ParticipantsBox = nullptr;
+	UPROPERTY(Transient)
+	UHorizontalBox* ModeSegmentsBox = nullptr;
+	UPROPERTY(Transient)
+	UButton* DesktopSegment = nullptr;
+	UPROPERTY(Transient)
+	UButton* VRSegment = nullptr;
+	UPROPERTY(Transient)
+	UButton* StartSessionButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* InvitePeopleButton = nullptr;
+	UPROPERTY(Transient)
+	UButton* CopyLinkButton = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ParticipantCountText = nullptr;
+	UPROPERTY(Transient)
+	TArray<UVornicNewPortalCollabParticipantRow*> ParticipantRows;
 
 protected:
 	FString DialogTitle() const override;
 	float DialogWidth() const override { return 420.f; }
 	bool IsDrawer() const override { return true; }
+	void BuildContent() override;
 
 private:
+	void RebuildParticipants();
+	void Raise(const FString& Name, const FString& Payload) { OnLobbyEvent.Broadcast(Name, Payload); }
 };

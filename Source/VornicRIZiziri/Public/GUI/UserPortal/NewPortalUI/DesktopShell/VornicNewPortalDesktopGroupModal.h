@@ -12,6 +12,7 @@ class UTexture2D;
 class UVerticalBox;
 
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FVornicGroupSaved, const FString&, const FString&, const TArray<FString>&);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicGroupSavedAction, const FVornicNewPortalPeopleAction&);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicNewPortalDesktopGroupModal : public UVornicNewPortalDesktopDialog
@@ -21,11 +22,22 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopGroupModal : public UVornicNewPo
 public:
 	void OpenForAdd(const TArray<FString>& ContactNames);
 	void OpenForEdit(const FString& GroupName, const TArray<FString>& MemberNames, const TArray<FString>& ContactNames);
+	// Adds or removes an offered contact (by its position in OfferedContacts) from the members.
+	void ToggleOffered(int32 Index);
+	// Saves under the name (trimmed; the edited group's name when blank, nothing for a new group
+	// without one): OnSaved with names for the root's rows, OnSavedKeyed with keys for the service.
+	bool Save(const FString& Name);
+
 	FVornicGroupSaved OnSaved;
+	FVornicGroupSavedAction OnSavedKeyed;
 	bool bEditing = false;
 	FString EditedGroup;
+	FString EditedGroupKey;
 	TArray<FString> Members;
+	TArray<FString> MemberKeys;
 	TArray<FString> OfferedContacts;
+	// Row keys of OfferedContacts, in the same order.
+	TArray<FString> OfferedKeys;
 
 protected:
 	FString DialogTitle() const override;

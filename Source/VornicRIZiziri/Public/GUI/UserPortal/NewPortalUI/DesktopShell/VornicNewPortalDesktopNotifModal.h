@@ -8,6 +8,7 @@
 #include "VornicNewPortalDesktopNotifModal.generated.h"
 
 class UButton;
+class UHorizontalBox;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
@@ -27,8 +28,19 @@ public:
 	TArray<FVornicNewPortalNotification> Notifications;
 	UPROPERTY(Transient)
 	UVerticalBox* RowsBox = nullptr;
-	void RebuildFilterChips() {}
+	void RebuildFilterChips();
+	// 0 All, 1 Unread, 2 Shared, 3 Collaboration; rebuilds the chips and rows.
+	void SetFilter(uint8 Filter);
 	uint8 ActiveFilter = 0;
+	// The ids of the rows the last rebuild showed, in order.
+	TArray<FString> ShownIds;
+	UPROPERTY(Transient)
+	UHorizontalBox* ChipsBox = nullptr;
+
+	// The icon glyph of a kind ("share-2" for a value it does not know).
+	static FName NotificationIcon(EVornicNewPortalNotificationKind Kind);
+	// Whether a filter code admits the row (a code outside 0..3 admits none).
+	static bool FilterAdmits(uint8 Filter, const FVornicNewPortalNotification& Row);
 
 protected:
 	FString DialogTitle() const override;

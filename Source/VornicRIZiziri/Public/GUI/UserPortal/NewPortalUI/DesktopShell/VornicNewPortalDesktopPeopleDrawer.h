@@ -1,17 +1,28 @@
-// The people drawer: contacts, groups and conversations, and the open chat.
+// The people drawer: Contacts (search by name, All/Blocked, selection, Block, Delete, Unblock),
+// Groups (selection, expansion, Delete, Edit, New) and Messages pages, and the chat page of one
+// partner (day separators, bubbles held to copy, sending with an echo marked when it was not sent).
+// Rows are named by their keys; actions leave as structured people actions.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "Templates/Function.h"
+#include "Types/SlateEnums.h"
 #include "VornicNewPortalDesktopPeopleDrawer.generated.h"
 
+class UButton;
+class UEditableTextBox;
+class UPanelWidget;
+class UHorizontalBox;
+class UScrollBox;
 class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
+class UWidgetSwitcher;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicPeopleEvent, const FString&, const FString&);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicPeopleActionEvent, const FVornicNewPortalPeopleAction&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicPeopleUnreadChanged, bool);
 
 UCLASS()
@@ -22,25 +33,113 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopPeopleDrawer : public UVornicNew
 public:
 	void SetData(const TArray<FVornicNewPortalContact>& InContacts, const TArray<FVornicNewPortalGroup>& InGroups,
 		const TArray<FVornicNewPortalConversation>& InConversations);
+	// Opens the chat page of a partner's key and asks for the thread ("Chat.Opened").
 	void OpenChat(const FString& Key);
-	void RebuildChat() {}
+	void RebuildChat();
 	void AppendChatMessage(const FString& Key, const FVornicNewPortalChatMessage& Message);
-	// A people action of the drawer (raises OnPeopleEvent).
+	// Marks the user's message of that number in the thread as not sent; false when it is not there.
+	bool MarkMessageUnsent(const FString& Key, int32 LocalId);
+	// A people action of the drawer that opens a modal on the root (raises OnPeopleEvent).
 	void RaisePeopleEvent(const FString& Name, const FString& Payload) { OnPeopleEvent.Broadcast(Name, Payload); }
 
+	// Contacts page.
+	UFUNCTION()
+	void HandleSearchChanged(const FText& Text);
+	void SetShowBlocked(bool bBlocked);
+	void ToggleContactSelected(const FString& Key);
+	void ClearContactSelection();
+	// Ask first (when the host confirms), then block or delete the selected contacts.
+	void BlockSelectedContacts();
+	void DeleteSelectedContacts();
+	void UnblockContact(const FString& Key);
+	// Groups page.
+	void ToggleGroupSelected(const FString& Key);
+	void ToggleGroupExpanded(const FString& Key);
+	void DeleteSelectedGroups();
+	void EditGroup(const FString& Key);
+	// Tabs: 0 Contacts, 1 Groups, 2 Messages.
+	void SelectTab(int32 Tab);
+	// Chat page.
+	UFUNCTION()
+	void HandleChatCommitted(const FText& Text, ETextCommit::Type CommitType);
+	// Echoes the trimmed text in the open thread and sends it; nothing for an empty text.
+	void SendChatMessage(const FString& Text);
+	void Back();
+
+	// "Today", or the date ("%d, %b", with the year when it is not this year's) of a local time.
+	static FString ChatDayLabel(const FDateTime& Local, const FDateTime& LocalNow);
+	// "%H:%M" of the time, or the message's own text when it has none.
+	static FString ChatTimeLabel(const FVornicNewPortalChatMessage& Message);
+
 	FVornicPeopleEvent OnPeopleEvent;
+	FVornicPeopleActionEvent OnPeopleAction;
 	FVornicPeopleUnreadChanged OnUnreadMessagesChanged;
 	TMap<FString, TArray<FVornicNewPortalChatMessage>> ChatHistory;
+	// Number of each echoed message of the user's: (thread key, position in the thread).
+	TMap<int32, TPair<FString, int32>> EchoedMessages;
+	int32 NextLocalId = 1;
 	FString OpenConversationKey;
 	TFunction<void(const FString&, const FString&, const FString&, TFunction<void()>)> RequestConfirmation;
 	TArray<FVornicNewPortalContact> Contacts;
 	TArray<FVornicNewPortalGroup> Groups;
 	TArray<FVornicNewPortalConversation> Conversations;
+	int32 ActiveTab = 0;
+	bool bShowBlocked = false;
+	FString SearchText;
+	TSet<FString> SelectedContacts;
+	TSet<FString> SelectedGroups;
+	TSet<FString> ExpandedGroups;
+	// The rows the last rebuilds listed (keys), and the empty-state text shown instead ("" when rows).
+	TArray<FString> ListedContactKeys;
+	FString ContactsEmptyText;
+	// Day separators and bubbles of the open thread as last built, in order ("day:" or "msg:" first).
+	TArray<FString> BuiltChatLines;
+
+	UPROPERTY(Transient)
+	UHorizontalBox* TabsBox = nullptr;
+	UPROPERTY(Transient)
+	UWidgetSwitcher* PageSwitcher = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* ContactRowsBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ContactsFooterLabel = nullptr;
+	UPROPERTY(Transient)
+	UWidget* ContactsFooter = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* GroupRowsBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* GroupsFooterLabel = nullptr;
+	UPROPERTY(Transient)
+	UWidget* GroupsFooter = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* ConversationRowsBox = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ChatNameText = nullptr;
+	UPROPERTY(Transient)
+	UScrollBox* ChatScroll = nullptr;
+	UPROPERTY(Transient)
+	UVerticalBox* ChatRowsBox = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* ChatInput = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* SearchInput = nullptr;
 
 protected:
 	FString DialogTitle() const override;
-	float DialogWidth() const override { return 380.f; }
+	float DialogWidth() const override { return 332.f; }
 	bool IsDrawer() const override { return true; }
+	void BuildContent() override;
 
 private:
+	void RebuildTabs();
+	void RebuildContactRows();
+	void RebuildGroupRows();
+	void RebuildConversationRows();
+	void UpdateSelectionFooters();
+	void Raise(const FString& Action, const TArray<FString>& Keys, const FString& Text = FString(), int32 LocalId = 0);
+	void Confirm(const FString& Title, const FString& Message, const FString& Label, TFunction<void()> Action);
+	FString NameOfKey(const FString& Key) const;
+	void SignalUnread();
+	UWidget* BuildAvatarDisc(const FString& Name, bool bOnline, float Size);
+	UButton* RowButton(UPanelWidget* Parent, const FString& Label, TFunction<void()> Action);
 };

@@ -62,6 +62,7 @@ DECLARE_MULTICAST_DELEGATE(FVornicRootSignal);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootTwoTexts, const FString&, const FString&);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootItemAction, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicRootVersion, const FVornicNewPortalItemData&, int32);
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicRootPeopleAction, const FVornicNewPortalPeopleAction&);
 
 // The language lists used when an item starts.
 using FVornicNewPortalLaunchLanguagesByItem = TMap<FString, FVornicNewPortalLaunchLanguages>;
@@ -252,6 +253,7 @@ public:
 	FVornicRootSignal OnConnectClosed;
 	FVornicRootTwoTexts OnChangePassword;
 	FVornicRootNamed OnPeopleEvent;
+	FVornicRootPeopleAction OnPeopleAction;
 	FVornicRootItemAction OnItemAction;
 	FVornicRootVersion OnVersionSelected;
 	FVornicRootSignal OnAddModelRequested;

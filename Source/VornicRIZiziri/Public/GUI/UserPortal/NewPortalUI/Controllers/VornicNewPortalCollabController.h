@@ -1,0 +1,73 @@
+// The portal's collaboration sub-controller: turns the lobby panel's and the join modal's events
+// into calls on the collaboration, party and voice managers, follows the lobby to open, refresh
+// and close the panel, handles invitations both ways, and builds the panel's display data
+// (participant rows, chat, languages, audio devices, the model card).
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalPeopleTypes.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "UObject/WeakObjectPtr.h"
+#include "VornicNewPortalCollabController.generated.h"
+
+class UVornicCollabManager;
+class UVornicNewPortalPeopleController;
+class UWorld;
+struct FVornicCollabMember;
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalCollabController : public UVornicNewPortalSubController
+{
+	GENERATED_BODY()
+
+public:
+	UVornicCollabManager* GetCollab() const;
+	void Shutdown() override;
+	void BindRoot(UVornicNewPortalDesktopRoot* Root) override;
+	void EnsureSubscribed();
+	void HandleCollabEvent(const FString& Name, const FString& Payload);
+	// A guest's join: name and e-mail travel apart, so a name holding "|" stays whole.
+	void HandleGuestJoin(const FString& GuestName, const FString& GuestEmail);
+	void HandleInviteToSession(const FVornicNewPortalItemData& Item, const TArray<FString>& ContactKeys, const TArray<FString>& GroupKeys);
+	void HandleInviteOpened(const FVornicNewPortalItemData& Item);
+	void ShowInviteLogin(const FString& HostName);
+	void ShowInviteLoginError(const FString& Message);
+	void HandleLobbyChanged();
+	void HandleLobbyCreated(bool bOk, const FString& Message);
+	void HandleLobbyJoined(bool bOk, const FString& Message);
+	void HandleLobbyLeft();
+	void HandleMapLoadedAfterLobbyChange(UWorld* World);
+	void ApplyCollabReachable(bool bReachable);
+	void OpenCollabLobbyForCurrentParty();
+
+	// Display data.
+	void ApplyCollabToRoot();
+	void ApplyAudioToRoot();
+	FVornicNewPortalItemData BuildCurrentPartyItem() const;
+	// One participant row per member, in order (position i picks the avatar colour when the member
+	// has none of its own).
+	TArray<FVornicNewPortalCollabParticipant> BuildParticipantRows() const;
+	// 0 desktop, 1 VR, 2 mixed reality.
+	static uint8 JoinModeOf(const FString& Payload);
+	// True when the signed-in user hosts the current lobby.
+	bool IsHost() const;
+	// The member a kick id names (user GUID, or "peer:" and the relay peer id); null when none.
+	static const FVornicCollabMember* FindMemberById(const TArray<FVornicCollabMember>& Members, const FString& Id);
+
+	FDelegateHandle PostLoadMapHandle;
+	bool bSubscribed = false;
+	FString LastModelKey;
+
+	UPROPERTY(Transient)
+	TMap<FString, UTexture2D*> ModelCovers;
+	TSet<FString> PendingCoverUrls;
+
+private:
+	UVornicNewPortalPeopleController* GetPeople() const;
+	FString CurrentModelKey() const;
+	void ShowKickConfirmation(const FString& Id);
+	void ShowExitConfirmation();
+	TWeakObjectPtr<UVornicNewPortalDesktopRoot> BoundRoot;
+};

@@ -1,0 +1,257 @@
+// The collaboration sub-controller, the lobby panel, its participant rows and the join modal:
+// join modes, host-only kicks and starts, exit wording, rows kept while only speaking changes,
+// the VR choice falling back when the headset goes, and the guest join's fields and time-out.
+#include "PeopleFixture.h"
+
+#include "Collab/VornicCollabManager.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalCollabController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopCollabLobby.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConfirmModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopJoinCollabModal.h"
+#include "GUI/UserPortal/NewPortalUI/People/VornicNewPortalCollabParticipantRow.h"
+#include "Components/Button.h"
+#include "Components/EditableTextBox.h"
+
+namespace
+{
+	class CollabLobby : public VornicPeopleTests::FPeopleTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FPeopleTest::SetUp();
+			Collab = World->GetGameInstance()->GetSubsystem<UVornicCollabManager>();
+			ASSERT_NE(Collab, nullptr);
+			Portal->PeopleController = People;
+			Controller = NewObject<UVornicNewPortalCollabController>(Portal);
+			Controller->Init(Portal);
+			Controller->BindRoot(Root);
+			Portal->CollabController = Controller;
+			Root->CollabLobby->OnLobbyEvent.AddLambda([this](const FString& Name, const FString& Payload) { Events.Add(Name + TEXT("=") + Payload); });
+		}
+		void TearDown() override
+		{
+			if (Controller)
+			{
+				Controller->Shutdown();
+			}
+			FPeopleTest::TearDown();
+		}
+		// A lobby with the user and two others (one known only by relay peer id 7).
+		void EnterLobby(bool bHost)
+		{
+			SignIn();
+			Collab->LobbyGuid = TEXT("lobby-1");
+			Collab->bIsHost = bHost;
+			FVornicCollabMember Ann;
+			Ann.UserGuid = TEXT("u-ann");
+			Ann.Name = TEXT("Ann");
+			Collab->Members.Add(Ann.UserGuid, Ann);
+			FVornicRelayPeer Peer;
+			Peer.Id = 7;
+			Peer.Name = TEXT("Visitor");
+			Collab->Peers.Add(Peer);
+		}
+		void Event(const TCHAR* Name, const FString& Payload) { Root->OnCollabEvent.Broadcast(Name, Payload); }
+
+		UVornicCollabManager* Collab = nullptr;
+		UVornicNewPortalCollabController* Controller = nullptr;
+		TArray<FString> Events;
+	};
+
+	FVornicNewPortalCollabParticipant Member(const TCHAR* Id, const TCHAR* Name, bool bHost = false)
+	{
+		FVornicNewPortalCollabParticipant Row;
+		Row.Id = Id;
+		Row.Name = Name;
+		Row.bIsHost = bHost;
+		Row.State = TEXT("Ready");
+		return Row;
+	}
+}
+
+TEST_F(CollabLobby, JoinModesAndHostOnlyStart)
+{
+	const struct
+	{
+		const TCHAR* Payload;
+		uint8 Mode;
+	} Cases[] = {{TEXT("MR"), 2}, {TEXT("mr"), 2}, {TEXT("vr"), 1}, {TEXT("VR"), 1}, {TEXT(""), 0}, {TEXT("desktop"), 0}, {TEXT("mixed"), 0}};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(UVornicNewPortalCollabController::JoinModeOf(Case.Payload), Case.Mode) << TCHAR_TO_UTF8(Case.Payload);
+	}
+	EnterLobby(false);
+	Event(TEXT("Collab.Mode"), TEXT("vr"));
+	EXPECT_EQ(Collab->JoinMode, 1);
+	// A member who is not the host cannot start (the mode stays as it was).
+	Event(TEXT("Collab.Start"), TEXT("MR"));
+	EXPECT_EQ(Collab->JoinMode, 1);
+	Collab->bIsHost = true;
+	Event(TEXT("Collab.Start"), TEXT("MR"));
+	EXPECT_EQ(Collab->JoinMode, 2);
+	Event(TEXT("collab.start"), FString());
+	EXPECT_EQ(Collab->JoinMode, 0);
+
+	Event(TEXT("Collab.Mic"), TEXT("true"));
+	EXPECT_FALSE(Collab->bMicOn);
+	Event(TEXT("Collab.Speaker"), TEXT("false"));
+	EXPECT_TRUE(Collab->bSpeakerOn);
+}
+
+TEST_F(CollabLobby, KicksAreTheHostsAndNameTheMember)
+{
+	EnterLobby(false);
+	Event(TEXT("Collab.Kick"), TEXT("u-ann"));
+	EXPECT_FALSE(Root->ConfirmModal->IsOpen());
+
+	Collab->bIsHost = true;
+	Event(TEXT("Collab.Kick"), TEXT("PEER:7"));
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("Are you sure you want to kick Visitor?"));
+	EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Danger);
+	Root->ConfirmModal->Close();
+	Event(TEXT("Collab.Kick"), TEXT("peer:99"));
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("Are you sure you want to kick this member?"));
+	Root->ConfirmModal->Close();
+
+	// The exit question tells the host that everybody's session ends, a member only that they leave.
+	Event(TEXT("Collab.RequestEnd"), FString());
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("Exiting will end the collaboration for everyone."));
+	Root->ConfirmModal->Close();
+	Collab->bIsHost = false;
+	Event(TEXT("Collab.RequestEnd"), FString());
+	EXPECT_EQ(Root->ConfirmModal->GetMessageText(), TEXT("You will exit this collaboration."));
+}
+
+TEST_F(CollabLobby, RowsShowStatesAndTheHostsControlsOnly)
+{
+	EnterLobby(true);
+	FVornicCollabMember Invited;
+	Invited.UserGuid = TEXT("u-inv");
+	Invited.Email = TEXT("inv@x.com");
+	Invited.Status = TEXT("Invited");
+	Collab->Members.Add(Invited.UserGuid, Invited);
+	const TArray<FVornicNewPortalCollabParticipant> Rows = Controller->BuildParticipantRows();
+	const FVornicNewPortalCollabParticipant* Visitor = Rows.FindByPredicate([](const FVornicNewPortalCollabParticipant& R) { return R.Id == TEXT("peer:7"); });
+	const FVornicNewPortalCollabParticipant* Pending = Rows.FindByPredicate([](const FVornicNewPortalCollabParticipant& R) { return R.Id == TEXT("u-inv"); });
+	ASSERT_TRUE(Visitor && Pending);
+	EXPECT_EQ(Visitor->State, TEXT("Ready"));
+	EXPECT_EQ(Pending->Name, TEXT("inv@x.com"));
+	EXPECT_EQ(Pending->State, TEXT("Invited"));
+	EXPECT_EQ(Rows[0].AvatarColor, FVornicNewPortalStyle::Accent());
+
+	// The lobby: the host's own row never offers removal, another's does on hover.
+	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	Lobby->SetIsHost(true);
+	Lobby->Open(FVornicNewPortalItemData());
+	Lobby->SetParticipants({Member(TEXT("u-me"), TEXT("Me"), true), Member(TEXT("u-ann"), TEXT("Ann"))});
+	ASSERT_EQ(Lobby->ParticipantRows.Num(), 2);
+	EXPECT_FALSE(Lobby->ParticipantRows[0]->CanRemove());
+	EXPECT_TRUE(Lobby->ParticipantRows[1]->CanRemove());
+	Lobby->ParticipantRows[1]->bHovered = true;
+	Lobby->ParticipantRows[1]->SetData(Lobby->ParticipantRows[1]->Participant, true);
+	EXPECT_TRUE(Lobby->ParticipantRows[1]->IsRemoveShown());
+	Lobby->ParticipantRows[1]->PressRemove();
+	EXPECT_TRUE(Events.Contains(TEXT("Collab.Kick=u-ann")));
+
+	// A guest viewer: no remove button on any row, hovered or not, and no start or invite.
+	Lobby->SetIsHost(false);
+	for (UVornicNewPortalCollabParticipantRow* Row : Lobby->ParticipantRows)
+	{
+		Row->bHovered = true;
+		Row->SetData(Row->Participant, false);
+		EXPECT_FALSE(Row->IsRemoveShown());
+	}
+	EXPECT_EQ(Lobby->StartSessionButton->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Lobby->InvitePeopleButton->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(CollabLobby, ASpeakingOnlyChangeKeepsTheRows)
+{
+	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	Lobby->Open(FVornicNewPortalItemData());
+	TArray<FVornicNewPortalCollabParticipant> List = {Member(TEXT("u-me"), TEXT("Me"), true), Member(TEXT("u-ann"), TEXT("Ann"))};
+	Lobby->SetParticipants(List);
+	const int32 Builds = Lobby->ParticipantBuilds;
+	UVornicNewPortalCollabParticipantRow* AnnRow = Lobby->ParticipantRows[1];
+
+	List[1].bSpeaking = true;
+	Lobby->SetParticipants(List);
+	EXPECT_EQ(Lobby->ParticipantBuilds, Builds);
+	EXPECT_EQ(Lobby->ParticipantRows[1], AnnRow);
+	EXPECT_TRUE(AnnRow->Participant.bSpeaking);
+	// The same list again builds nothing; a changed state rebuilds.
+	Lobby->SetParticipants(List);
+	EXPECT_EQ(Lobby->ParticipantBuilds, Builds);
+	List[1].State = TEXT("In session");
+	Lobby->SetParticipants(List);
+	EXPECT_EQ(Lobby->ParticipantBuilds, Builds + 1);
+	EXPECT_NE(Lobby->ParticipantRows[1], AnnRow);
+}
+
+TEST_F(CollabLobby, AChosenVRFallsBackToDesktopWhenTheHeadsetGoes)
+{
+	UVornicNewPortalDesktopCollabLobby* Lobby = Root->CollabLobby;
+	Lobby->SetVRAvailable(true);
+	Lobby->Open(FVornicNewPortalItemData());
+	Lobby->ChooseVRMode(true);
+	EXPECT_EQ(Events.Last(), TEXT("Collab.Mode=vr"));
+	Events.Reset();
+	Lobby->SetVRAvailable(false);
+	ASSERT_EQ(Events.Num(), 1);
+	EXPECT_EQ(Events[0], TEXT("Collab.Mode=desktop"));
+	EXPECT_FALSE(Lobby->VRSegment->GetIsEnabled());
+	// VR cannot be chosen again without a headset.
+	Lobby->ChooseVRMode(true);
+	EXPECT_EQ(Lobby->ModeString(), TEXT("desktop"));
+
+	// Start waits for a model; with one and the controller's leave it starts in the chosen mode.
+	Lobby->SetIsHost(true);
+	Lobby->SetStartEnabled(true);
+	EXPECT_FALSE(Lobby->IsStartButtonEnabled());
+	EXPECT_EQ(Lobby->GetStartTooltip(), TEXT("Select a model to start"));
+	FVornicNewPortalItemData Model;
+	Model.Guid = TEXT("pkg-1");
+	Lobby->SetModel(Model);
+	Lobby->PressStart();
+	EXPECT_EQ(Events.Last(), TEXT("Collab.Start=desktop"));
+}
+
+TEST_F(CollabLobby, GuestJoinKeepsFieldsWholeAndTimesOut)
+{
+	UVornicNewPortalDesktopJoinCollabModal* Modal = Root->JoinCollabModal;
+	TArray<TPair<FString, FString>> Joins;
+	Modal->OnJoinAsGuest.AddLambda([&](const FString& Name, const FString& Email) { Joins.Emplace(Name, Email); });
+	Modal->Open(TEXT("Host Ann"));
+	Modal->NameInput->SetText(FText::FromString(TEXT("   ")));
+	Modal->PressJoinAsGuest();
+	EXPECT_TRUE(Joins.IsEmpty());
+	EXPECT_EQ(Modal->Error, TEXT("Enter a name to join as a guest."));
+
+	Modal->NameInput->SetText(FText::FromString(TEXT(" A|B ")));
+	Modal->EmailInput->SetText(FText::FromString(TEXT("a@b.c")));
+	Modal->PressJoinAsGuest();
+	ASSERT_EQ(Joins.Num(), 1);
+	EXPECT_EQ(Joins[0].Key, TEXT("A|B"));
+	EXPECT_EQ(Joins[0].Value, TEXT("a@b.c"));
+	EXPECT_TRUE(Modal->IsJoining());
+	EXPECT_FALSE(Modal->JoinButton->GetIsEnabled());
+
+	// No answer: the join is reported as failed and the modal is usable, fields kept.
+	World->Get().TickFor(Modal->JoinTimeoutSeconds + 1.f, 0.5f);
+	EXPECT_FALSE(Modal->IsJoining());
+	EXPECT_FALSE(Modal->Error.IsEmpty());
+	EXPECT_TRUE(Modal->JoinButton->GetIsEnabled());
+	EXPECT_EQ(Modal->NameInput->GetText().ToString(), TEXT(" A|B "));
+	// Closing works at any time, a join under way included.
+	Modal->PressJoinAsGuest();
+	Modal->Close();
+	EXPECT_FALSE(Modal->IsOpen());
+	EXPECT_FALSE(Modal->IsJoining());
+
+	// The joined text event of the root is not split again.
+	const int32 Before = Joins.Num();
+	Event(TEXT("Collab.JoinAsGuest"), TEXT("A|B|a@b.c"));
+	EXPECT_EQ(Joins.Num(), Before);
+}

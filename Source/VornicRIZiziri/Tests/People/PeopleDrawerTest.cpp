@@ -1,0 +1,189 @@
+// The people drawer: the name-only search, the blocked filter, bulk block wording and its keyed
+// action, day separators across midnight, holding a bubble to copy it, the send echo and a failed
+// send shown unsent; and a picture of the drawer with a chat over midnight.
+#include "../NewPortalUI/PortalScreenFixture.h"
+
+#include "Components/EditableTextBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLongPress.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopNotifModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopPeopleDrawer.h"
+#include "Components/VerticalBox.h"
+
+namespace
+{
+	FVornicNewPortalContact PeopleDrawerContact(const TCHAR* Key, const TCHAR* Name, const TCHAR* Email, bool bBlocked = false)
+	{
+		FVornicNewPortalContact Row;
+		Row.Key = Key;
+		Row.Name = Name;
+		Row.Email = Email;
+		Row.Subtitle = Email;
+		Row.bBlocked = bBlocked;
+		return Row;
+	}
+
+	FVornicNewPortalChatMessage PeopleDrawerMessage(const TCHAR* Text, const FDateTime& Time, bool bMine = false, const TCHAR* TimeText = TEXT(""))
+	{
+		FVornicNewPortalChatMessage Message;
+		Message.Text = Text;
+		Message.Time = Time;
+		Message.bMine = bMine;
+		Message.TimeText = TimeText;
+		return Message;
+	}
+
+	class PeopleDrawer : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FPortalScreenTest::SetUp();
+			Root = MakeRoot();
+			ASSERT_NE(Root, nullptr);
+			Drawer = Root->PeopleDrawer;
+			ASSERT_NE(Drawer, nullptr);
+			Drawer->EnsureLayoutBuilt();
+			Root->OnPeopleAction.AddLambda([this](const FVornicNewPortalPeopleAction& Action) { Actions.Add(Action); });
+		}
+
+		UVornicNewPortalDesktopRoot* Root = nullptr;
+		UVornicNewPortalDesktopPeopleDrawer* Drawer = nullptr;
+		TArray<FVornicNewPortalPeopleAction> Actions;
+	};
+}
+
+TEST_F(PeopleDrawer, SearchIsByNameAndBlockedRowsStayApart)
+{
+	Root->SetPeopleData({PeopleDrawerContact(TEXT("u:1"), TEXT("Alice Ng"), TEXT("a@x.com")), PeopleDrawerContact(TEXT("u:2"), TEXT("Bob"), TEXT("alice@x.com")),
+							PeopleDrawerContact(TEXT("b:3"), TEXT("Mallory"), TEXT("m@x.com"), true)},
+		{}, {});
+	Drawer->SearchInput->SetText(FText::FromString(TEXT("  ALI ")));
+	Drawer->HandleSearchChanged(FText::FromString(TEXT("  ALI ")));
+	EXPECT_EQ(Drawer->ListedContactKeys, TArray<FString>({TEXT("u:1")}));
+	Drawer->HandleSearchChanged(FText::FromString(TEXT("zzz")));
+	EXPECT_EQ(Drawer->ContactsEmptyText, TEXT("No contacts found"));
+	Drawer->HandleSearchChanged(FText::GetEmpty());
+	Drawer->SetShowBlocked(true);
+	EXPECT_EQ(Drawer->ListedContactKeys, TArray<FString>({TEXT("b:3")}));
+
+	// Unblocking acts by the row's key and takes the row off the blocked list at once.
+	Drawer->UnblockContact(TEXT("b:3"));
+	ASSERT_EQ(Actions.Num(), 1);
+	EXPECT_EQ(Actions[0].Action, TEXT("Contacts.Unblock"));
+	EXPECT_EQ(Actions[0].Keys, TArray<FString>({TEXT("b:3")}));
+	EXPECT_EQ(Drawer->ContactsEmptyText, TEXT("No blocked contacts"));
+}
+
+TEST_F(PeopleDrawer, BlockingAsksWithTheRightWordingAndSendsKeys)
+{
+	Root->SetPeopleData({PeopleDrawerContact(TEXT("u:1"), TEXT("Ann"), TEXT("a1@x.com")), PeopleDrawerContact(TEXT("u:2"), TEXT("Ann"), TEXT("a2@x.com")),
+							PeopleDrawerContact(TEXT("u:3"), TEXT("Smith, John"), TEXT("j@x.com"))},
+		{}, {});
+	FString Title, Message;
+	TFunction<void()> Pending;
+	Drawer->RequestConfirmation = [&](const FString& InTitle, const FString& InMessage, const FString&, TFunction<void()> Action)
+	{
+		Title = InTitle;
+		Message = InMessage;
+		Pending = MoveTemp(Action);
+	};
+	Drawer->ToggleContactSelected(TEXT("u:3"));
+	Drawer->BlockSelectedContacts();
+	EXPECT_EQ(Title, TEXT("Block contact?"));
+	EXPECT_EQ(Message, TEXT("This will block \"Smith, John\". They move to your Blocked list and can't message you."));
+
+	Drawer->ToggleContactSelected(TEXT("u:1"));
+	Drawer->ToggleContactSelected(TEXT("u:2"));
+	Drawer->BlockSelectedContacts();
+	EXPECT_EQ(Title, TEXT("Block contacts?"));
+	EXPECT_EQ(Message, TEXT("This will block 3 contacts. They move to your Blocked list and can't message you."));
+	EXPECT_TRUE(Actions.IsEmpty());
+	Pending();
+	ASSERT_EQ(Actions.Num(), 1);
+	EXPECT_EQ(Actions[0].Action, TEXT("Contacts.Block"));
+	TArray<FString> Keys = Actions[0].Keys;
+	Keys.Sort();
+	EXPECT_EQ(Keys, TArray<FString>({TEXT("u:1"), TEXT("u:2"), TEXT("u:3")}));
+	EXPECT_TRUE(Drawer->ListedContactKeys.IsEmpty());
+	EXPECT_EQ(Drawer->ContactsFooter->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST_F(PeopleDrawer, ChatOverMidnightHoldToCopyAndAnUnsentEcho)
+{
+	const FDateTime Now = FDateTime::UtcNow();
+	const FDateTime Yesterday = FDateTime(2020, 3, 4, 23, 50, 0);
+	EXPECT_EQ(UVornicNewPortalDesktopPeopleDrawer::ChatDayLabel(Yesterday, FDateTime(2020, 3, 5, 0, 10, 0)), TEXT("04, Mar"));
+	EXPECT_EQ(UVornicNewPortalDesktopPeopleDrawer::ChatDayLabel(Yesterday, FDateTime(2021, 1, 1)), TEXT("04, Mar, 2020"));
+	EXPECT_EQ(UVornicNewPortalDesktopPeopleDrawer::ChatDayLabel(Yesterday, Yesterday), TEXT("Today"));
+	(void)Now;
+
+	Root->SetPeopleData({PeopleDrawerContact(TEXT("u:1"), TEXT("Ann"), TEXT("a@x.com"))}, {}, {});
+	Root->OpenChatWith(TEXT("u:1"));
+	ASSERT_EQ(Actions.Num(), 1);
+	EXPECT_EQ(Actions[0].Action, TEXT("Chat.Opened"));
+	Root->SetChatHistory(TEXT("u:1"),
+		{PeopleDrawerMessage(TEXT("late"), FDateTime(2020, 3, 4, 23, 50, 0)), PeopleDrawerMessage(TEXT("later"), FDateTime(2020, 3, 4, 23, 58, 0)),
+			PeopleDrawerMessage(TEXT("no time"), FDateTime(), false, TEXT("2020-03-05?")), PeopleDrawerMessage(TEXT("early"), FDateTime(2020, 3, 5, 0, 5, 0))});
+	EXPECT_EQ(Drawer->BuiltChatLines,
+		TArray<FString>({TEXT("day:04, Mar, 2020"), TEXT("msg:late"), TEXT("msg:later"), TEXT("msg:no time"), TEXT("day:05, Mar, 2020"), TEXT("msg:early")}));
+
+	// Sending: the trimmed text is echoed as the user's and sent by key; a failed store marks it.
+	Actions.Reset();
+	Drawer->SendChatMessage(TEXT("  hello | there  "));
+	ASSERT_EQ(Actions.Num(), 1);
+	EXPECT_EQ(Actions[0].Action, TEXT("Chat.Send"));
+	EXPECT_EQ(Actions[0].Text, TEXT("hello | there"));
+	EXPECT_EQ(Actions[0].Keys, TArray<FString>({TEXT("u:1")}));
+	const TArray<FVornicNewPortalChatMessage>& Thread = Drawer->ChatHistory[TEXT("u:1")];
+	EXPECT_TRUE(Thread.Last().bMine);
+	EXPECT_EQ(Thread.Last().TimeText, TEXT("now"));
+	EXPECT_TRUE(Drawer->MarkMessageUnsent(TEXT("u:1"), Actions[0].LocalId));
+	EXPECT_TRUE(Drawer->ChatHistory[TEXT("u:1")].Last().bUnsent);
+	EXPECT_FALSE(Drawer->MarkMessageUnsent(TEXT("u:2"), Actions[0].LocalId));
+	Drawer->SendChatMessage(TEXT("   "));
+	EXPECT_EQ(Actions.Num(), 1);
+
+	// Holding a bubble copies exactly its text.
+	Actions.Reset();
+	UVornicNewPortalLongPress* Hold = Cast<UVornicNewPortalLongPress>(Drawer->ChatRowsBox->GetChildAt(1));
+	ASSERT_NE(Hold, nullptr);
+	Hold->OnLongPress.Broadcast();
+	ASSERT_EQ(Actions.Num(), 1);
+	EXPECT_EQ(Actions[0].Action, TEXT("Chat.Copy"));
+	EXPECT_EQ(Actions[0].Text, TEXT("late"));
+}
+
+TEST_F(PeopleDrawer, NotificationFiltersIconsAndClicks)
+{
+	auto Row = [](const TCHAR* Id, EVornicNewPortalNotificationKind Kind, bool bUnread)
+	{
+		FVornicNewPortalNotification Entry;
+		Entry.Id = Id;
+		Entry.Kind = Kind;
+		Entry.bUnread = bUnread;
+		Entry.Text = Id;
+		return Entry;
+	};
+	using EKind = EVornicNewPortalNotificationKind;
+	Root->SetNotifications({Row(TEXT("s"), EKind::Shared, false), Row(TEXT("c"), EKind::Collaboration, true), Row(TEXT("r"), EKind::Received, true),
+		Row(TEXT("m"), EKind::Message, false)});
+	UVornicNewPortalDesktopNotifModal* Modal = Root->NotifModal;
+	Modal->EnsureLayoutBuilt();
+	const struct
+	{
+		uint8 Filter;
+		TArray<FString> Ids;
+	} Cases[] = {{0, {TEXT("s"), TEXT("c"), TEXT("r"), TEXT("m")}}, {1, {TEXT("c"), TEXT("r")}}, {2, {TEXT("s")}}, {3, {TEXT("c")}}, {7, {}}};
+	for (const auto& Case : Cases)
+	{
+		Modal->SetFilter(Case.Filter);
+		EXPECT_EQ(Modal->ShownIds, Case.Ids) << int(Case.Filter);
+	}
+	EXPECT_EQ(UVornicNewPortalDesktopNotifModal::NotificationIcon(EKind::Other), FName(TEXT("triangle-alert")));
+	EXPECT_EQ(UVornicNewPortalDesktopNotifModal::NotificationIcon(static_cast<EKind>(9)), FName(TEXT("share-2")));
+
+	TArray<FString> Clicked;
+	Root->OnNotificationClicked.AddLambda([&Clicked](const FString& Id) { Clicked.Add(Id); });
+	Modal->ClickNotification(TEXT("c"));
+	EXPECT_EQ(Clicked, TArray<FString>({TEXT("c")}));
+}

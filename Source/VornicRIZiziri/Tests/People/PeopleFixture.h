@@ -1,0 +1,142 @@
+// A viewer game instance with a portal root and its people sub-controller, talking to the web
+// service's stand-in: friends are put straight into the friends manager, answers are scripted,
+// and the requests the controller made are read back.
+#pragma once
+
+#include "Blueprint/UserWidget.h"
+#include "Engine/World.h"
+#include "Templates/Casts.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalPeopleController.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "HAL/PlatformMisc.h"
+#include "Managers/VornicFriendsManager.h"
+#include "Managers/VornicLoginManager.h"
+#include "OnlineFriendsInterfaceVornic.h"
+#include "Rest/VornicRestAPI.h"
+#include "Tests/GameThreadPump.h"
+#include "WebServiceStandIn.h"
+#include "../Portal/PortalTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VornicPeopleTests
+{
+	struct FFriendSpec
+	{
+		const TCHAR* UserGuid;
+		const TCHAR* ContactGuid;
+		const TCHAR* Name;
+		const TCHAR* Email;
+		const TCHAR* GroupGuid = TEXT("");
+		const TCHAR* GroupName = TEXT("");
+		bool bBlocked = false;
+	};
+
+	inline TSharedRef<FOnlineFriend> MakeFriend(const FFriendSpec& Spec)
+	{
+		TSharedRef<FOnlineFriendVornic> Friend = MakeShared<FOnlineFriendVornic>();
+		Friend->UserId = FUniqueNetIdVornic::Create(Spec.UserGuid);
+		Friend->AccountData.Add(TEXT("name"), Spec.Name);
+		Friend->AccountData.Add(TEXT("contact_guid"), Spec.ContactGuid);
+		Friend->AccountData.Add(TEXT("email"), Spec.Email);
+		Friend->AccountData.Add(TEXT("group_guid"), Spec.GroupGuid);
+		Friend->AccountData.Add(TEXT("group_name"), Spec.GroupName);
+		Friend->AccountData.Add(TEXT("blocked"), Spec.bBlocked ? TEXT("true") : TEXT("false"));
+		return Friend;
+	}
+
+	class FPeopleTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), UTF8_TO_TCHAR(Web.Origin().c_str()));
+			FVornicRestAPI::Get().SetAccessToken(TEXT("session-token"));
+			FSlateApplication::Create();
+			FVornicNewPortalStyle::SetFeatureSwitches(true, true, true);
+			World = std::make_unique<VornicPortalTests::FPortalWorld>();
+			UGameInstance* GameInstance = World->GetGameInstance();
+			Portal = GameInstance->GetSubsystem<UVornicNewPortalController>();
+			ASSERT_NE(Portal, nullptr);
+			Root = CreateWidget<UVornicNewPortalDesktopRoot>(World->Get().GetWorld(), UVornicNewPortalDesktopRoot::StaticClass());
+			ASSERT_NE(Root, nullptr);
+			Root->EnsureLayoutBuilt();
+			Portal->RootWidget = Root;
+			Friends = GameInstance->GetSubsystem<UVornicFriendsManager>();
+			Login = World->GetGameInstance()->GetLoginManager();
+			People = NewObject<UVornicNewPortalPeopleController>(Portal);
+			People->Init(Portal);
+			People->BindRoot(Root);
+		}
+		void TearDown() override
+		{
+			if (People)
+			{
+				People->Shutdown();
+			}
+			World.reset();
+			FSlateApplication::Shutdown();
+			FVornicRestAPI::Get().SetAccessToken(FString());
+			FPlatformMisc::SetEnvironmentVar(TEXT("VORNIC_REST_API_HOST"), TEXT(""));
+		}
+
+		void SignIn() { Login->SetSignedInUser(true, TEXT("me@example.com"), TEXT("Me"), {}, TEXT("u-me")); }
+		// Signs in and shows these friends (contacts, blocked users, group rows).
+		void Show(const std::vector<FFriendSpec>& Specs)
+		{
+			SignIn();
+			// The sign-in's own reads of the lists land first; the rows below replace them.
+			Settle();
+			TArray<TSharedRef<FOnlineFriend>> Entries;
+			for (const FFriendSpec& Spec : Specs)
+			{
+				Entries.Add(MakeFriend(Spec));
+			}
+			Friends->SortEntries(Entries);
+			People->ApplyContactsToRoot();
+		}
+		const FVornicNewPortalContact* Row(const TCHAR* Email, bool bBlocked = false) const
+		{
+			return Root->Contacts.FindByPredicate([&](const FVornicNewPortalContact& C) { return C.Email == Email && C.bBlocked == bBlocked; });
+		}
+		void Act(const TCHAR* Action, const TArray<FString>& Keys, const FString& Text = FString())
+		{
+			FVornicNewPortalPeopleAction Event;
+			Event.Action = Action;
+			Event.Keys = Keys;
+			Event.Text = Text;
+			Root->OnPeopleAction.Broadcast(Event);
+		}
+		// The requests to a path (query ignored), in order.
+		std::vector<VornicTest::FWebServiceRequest> To(const std::string& Method, const std::string& Prefix) const
+		{
+			std::vector<VornicTest::FWebServiceRequest> Found;
+			for (const VornicTest::FWebServiceRequest& Request : Web.Requests())
+			{
+				if (Request.Method == Method && Request.Target.rfind(Prefix, 0) == 0)
+				{
+					Found.push_back(Request);
+				}
+			}
+			return Found;
+		}
+		bool PumpUntil(const std::function<bool()>& Done, double Seconds = 10.0) { return VornicTests::PumpUntil(Done, Seconds); }
+		// Lets answers that are not expected arrive before checking that nothing happened.
+		void Settle() { VornicTests::PumpUntil([] { return false; }, 0.3); }
+
+		VornicTest::FWebServiceStandIn Web;
+		std::unique_ptr<VornicPortalTests::FPortalWorld> World;
+		UVornicNewPortalController* Portal = nullptr;
+		UVornicNewPortalDesktopRoot* Root = nullptr;
+		UVornicFriendsManager* Friends = nullptr;
+		UVornicLoginManager* Login = nullptr;
+		UVornicNewPortalPeopleController* People = nullptr;
+	};
+}
