@@ -6,6 +6,7 @@
 #include "VornicVRBranding.generated.h"
 
 class AVornicViewerGameState;
+class UTexture2D;
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicVRBranding : public UGameInstanceSubsystem
@@ -20,4 +21,14 @@ public:
 
 	// Broadcast once the branding (local or from the cloud) has been applied.
 	FSimpleMulticastDelegate OnBrandingFinished;
+
+	// Library pictures of items without one: the edition's (null when it has none), else the defaults.
+	UPROPERTY(Transient)
+	UTexture2D* BRANDED_VRPackageThumb = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* BRANDED_VRCatalogThumb = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* Vornic_VRPackageThumb = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* Vornic_VRCatalogThumb = nullptr;
 };
