@@ -46,6 +46,10 @@ class VORNICRIZIZIRI_API UVornicNewPortalController : public UGameInstanceSubsys
 	GENERATED_BODY()
 
 public:
+	// Creates the feature controllers (the library's needs the content manager first).
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
 	// "Vornic.NewPortal" is not 0 (it is 1 unless set otherwise).
 	static bool IsNewPortalEnabled();
 	// The recognition model of the locale tag is on this device (a model folder of that name, letter
