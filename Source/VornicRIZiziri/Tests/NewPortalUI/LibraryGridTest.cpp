@@ -8,6 +8,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
 #include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
@@ -273,4 +274,25 @@ TEST_F(LibraryGrid, ListRowsAndTheSortHeader)
 	EXPECT_EQ(Compact->ListRows[1]->PublisherText, nullptr);
 	EXPECT_EQ(Compact->ListRows[1]->MetaText->GetText().ToString(), TEXT("May 1, 2024"));
 	EXPECT_EQ(Compact->SortHeaderIcons.Num(), 1);
+}
+
+TEST_F(LibraryGrid, AClickedCardShowsInTheInspectorWithOwnerActionsOnlyWhenOwned)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalItemData> Items = MakeItems(2);
+	Items[1].bIsOwned = false;
+	Root->Grid->bQuickActions = false;
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, Items);
+	Root->SetInspectorCollapsed(false);
+	Show(Root);
+	TickSlate();
+	for (int32 Index : {0, 1})
+	{
+		ASSERT_TRUE(FWidgetAutomation::Click(FString::Printf(TEXT("GridCard%d"), Index)));
+		TickSlate();
+		EXPECT_EQ(Root->Inspector->GetShownName(), Items[Index].Name);
+		const TSharedPtr<SWidget> Delete = FWidgetAutomation::FindWidget(TEXT("InspectorDelete"));
+		ASSERT_TRUE(Delete.IsValid());
+		EXPECT_EQ(Delete->IsEnabled(), Items[Index].bIsOwned) << Index;
+	}
 }
