@@ -520,3 +520,72 @@ TEST_F(PortalLibraryController, CloudPicturesAreFetchedOnceAndOnlyWhenSafe)
 		EXPECT_FALSE(Library->ThumbnailCache.Contains(Case.Key)) << TCHAR_TO_UTF8(*Case.Key);
 	}
 }
+
+TEST_F(PortalLibraryController, SavedEditsRenamePlaceholderPicturesAndNewCatalogsAreTheUsers)
+{
+	TArray<TSharedPtr<FVRPackageMetaData>> Saved;
+	Content->Content()->OnContentAdded.AddLambda([&Saved](TSharedPtr<FVRPackageMetaData> Meta) { Saved.Add(Meta); });
+
+	// Pictures: 3,000,000 bytes of PNG are taken, one byte more or another type is refused.
+	const FString Png = MakePicture(TEXT("pick.png"), "64x36");
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Png));
+	Bytes.SetNumZeroed(UVornicNewPortalLibraryController::MaxPickedImageBytes);
+	const FString Exact = Content->Scratch / TEXT("exact.png");
+	FFileHelper::SaveArrayToFile(Bytes, *Exact);
+	Bytes.Add(0);
+	const FString Over = Content->Scratch / TEXT("over.png");
+	FFileHelper::SaveArrayToFile(Bytes, *Over);
+	const FString Text = Content->WriteText(TEXT("notes.png"), TEXT("not a picture at all"));
+	for (const FString& Refused : {Over, Text})
+	{
+		Library->HandleImagePicked(Refused);
+		EXPECT_TRUE(Library->PendingImagePath.IsEmpty()) << TCHAR_TO_UTF8(*Refused);
+	}
+	Library->HandleImagePicked(Exact);
+	EXPECT_EQ(Library->PendingImagePath, Exact);
+
+	// Editing a model whose picture is a placeholder gives it a fresh lower-case id.
+	TSharedPtr<FVRPackageMetaData> Row = Content->AddRow(TEXT("edit-me"), PackageType, SavedBit, EModelCategory::eUSER, TEXT("Default_Model"));
+	Row->Publisher = TEXT("Old publisher");
+	ASSERT_TRUE(Database()->AddVRItem(Row, false));
+	Library->HandleImagePicked(Png);
+	FVornicNewPortalModelEditResult Edit;
+	Edit.Guid = TEXT("edit-me");
+	Edit.Name = TEXT("Edited");
+	Edit.Tags = {TEXT("a")};
+	Library->HandleModelEdited(Edit);
+	ASSERT_EQ(Saved.Num(), 1);
+	const FVRPackageMetaData& Edited = *Saved[0];
+	EXPECT_EQ(Edited.Title, TEXT("Edited"));
+	EXPECT_EQ(Edited.Publisher, TEXT("Old publisher"));
+	EXPECT_EQ(Edited.ImageID.Len(), 36);
+	EXPECT_EQ(Edited.ImageID, Edited.ImageID.ToLower());
+	EXPECT_FALSE(Edited.ImageID.StartsWith(TEXT("default_")));
+	ASSERT_TRUE(Edited.Resources.Contains(TEXT("png")));
+	EXPECT_EQ(Edited.Resources[TEXT("png")].Id, Edited.ImageID);
+	EXPECT_TRUE(Library->PendingImagePath.IsEmpty());
+
+	// A new catalog: the user's, saved here, dated in UTC, with the publisher as typed (also empty).
+	FVornicNewPortalModelEditResult NewCatalog;
+	NewCatalog.Name = TEXT("Folder");
+	NewCatalog.bNewCatalog = true;
+	Library->HandleModelEdited(NewCatalog);
+	ASSERT_EQ(Saved.Num(), 2);
+	const FVRPackageMetaData& Catalog = *Saved[1];
+	EXPECT_EQ(Catalog.ModelType, CatalogType);
+	EXPECT_EQ(Catalog.Status, SavedBit);
+	EXPECT_EQ(Catalog.Category, EModelCategory::eUSER);
+	EXPECT_TRUE(Catalog.Publisher.IsEmpty());
+	FDateTime Parsed;
+	EXPECT_TRUE(FDateTime::Parse(Catalog.Date, Parsed)) << TCHAR_TO_UTF8(*Catalog.Date);
+	EXPECT_EQ(Catalog.Date.Len(), 19);
+	EXPECT_TRUE(Catalog.ImageID.IsEmpty());
+
+	// Editing an item that is gone does nothing and keeps the pending picture.
+	Library->PendingImagePath = Png;
+	Edit.Guid = TEXT("gone");
+	Library->HandleModelEdited(Edit);
+	EXPECT_EQ(Saved.Num(), 2);
+	EXPECT_EQ(Library->PendingImagePath, Png);
+}

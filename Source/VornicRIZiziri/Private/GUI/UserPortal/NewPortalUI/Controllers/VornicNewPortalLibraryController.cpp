@@ -300,6 +300,7 @@ void UVornicNewPortalLibraryController::BindRoot(UVornicNewPortalDesktopRoot* Ro
 		return Self ? Self->LoadFullImage(ImageId) : nullptr;
 	};
 	Root->OnVersionSelected.AddUObject(this, &UVornicNewPortalLibraryController::HandleVersionSelected);
+	Root->OnModelEdited.AddUObject(this, &UVornicNewPortalLibraryController::HandleModelEdited);
 }
 
 bool UVornicNewPortalLibraryController::HandleSettingChanged(const FString& Name, const FString& Payload)

@@ -81,6 +81,17 @@ public:
 	// Adds the GUIDs of every catalog nested in the catalog, at any depth (the set ignores case).
 	void CollectCatalogDescendants(const FString& CatalogGuid, TSet<FString>& InOutGuids) const;
 
+	// Editing ---------------------------------------------------------------------------------------
+	// The largest picture the add and edit modal takes, in bytes.
+	static constexpr int64 MaxPickedImageBytes = 3000000;
+	// The add and edit modal was saved: changes an item, creates a catalog or adds the imported package.
+	void HandleModelEdited(const FVornicNewPortalModelEditResult& Result);
+	// A picture picked for the modal: a PNG or JPEG of at most 3,000,000 bytes becomes the pending
+	// picture and the modal's preview; anything else is refused with the size error.
+	void HandleImagePicked(const FString& Path);
+	// A new random GUID in lower-case 8-4-4-4-12 form.
+	static FString NewLowerGuid();
+
 	// Number of rebuilds so far (RefreshLibrary runs that reached a root).
 	int32 GetRebuildCount() const { return RebuildCount; }
 
