@@ -1,5 +1,6 @@
-// The connect-to-computer modal's address completion and PIN entry.
+// The connect-to-computer modal's address completion and PIN entry, and the URL launcher's link.
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopConnectModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopUrlLauncherModal.h"
 
 #include "UObject/UObjectGlobals.h"
 
@@ -64,4 +65,18 @@ TEST(LibraryConnectModal, TheShortenedFieldIsCompletedWithTheNetworkPrefixOnce)
 	Modal->OnConnect.AddLambda([&Raised](const FString& Address) { Raised = Address; });
 	Modal->SubmitAddress();
 	EXPECT_EQ(Raised, TEXT("192.168.0.151:8080"));
+}
+
+TEST(LibraryUrlLauncher, ALinkIsLaunchedTrimmedAndABlankOneIsIgnored)
+{
+	UVornicNewPortalDesktopUrlLauncherModal* Modal = NewObject<UVornicNewPortalDesktopUrlLauncherModal>();
+	TArray<FString> Launched;
+	Modal->OnLaunchUrl.AddLambda([&Launched](const FString& Url) { Launched.Add(Url); });
+	Modal->Open();
+	Modal->SubmitLink(TEXT("   "));
+	EXPECT_TRUE(Launched.IsEmpty());
+	EXPECT_TRUE(Modal->IsOpen());
+	Modal->SubmitLink(TEXT("  https://example.com/p.vrpackage  "));
+	EXPECT_EQ(Launched, TArray<FString>({TEXT("https://example.com/p.vrpackage")}));
+	EXPECT_FALSE(Modal->IsOpen());
 }
