@@ -81,6 +81,21 @@ TEST(Launch, SeveralExecCmdsRunInOrder)
 	std::remove(LogPath.c_str());
 }
 
+TEST(Launch, AWaitAmongTheExecCmdsHandsTheRestToTheNextFrame)
+{
+	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test-wait-" + std::to_string(getpid()) + ".log";
+	std::remove(LogPath.c_str());
+	EXPECT_EQ(RunViewer("-ExecCmds=\"wait, wait, open /Game/Maps/BasicLevel, quit\" -Unattended -nullrhi -abslog=" + LogPath), 0);
+	const std::string Log = ReadFile(LogPath);
+	const size_t Open = Log.find("]LogLoad: LoadMap: /Game/Maps/BasicLevel");
+	ASSERT_NE(Open, std::string::npos) << Log;
+	// Each line starts "[time][frame]": the map opened two frames after the first commands ran.
+	const size_t FrameStart = Log.rfind('[', Open);
+	ASSERT_NE(FrameStart, std::string::npos);
+	EXPECT_GE(std::stoi(Log.substr(FrameStart + 1, Open - FrameStart - 1)), 2) << Log.substr(FrameStart, 40);
+	std::remove(LogPath.c_str());
+}
+
 TEST(Launch, AMapOnTheCommandLineIsOpenedInsteadOfTheDefault)
 {
 	const std::string LogPath = std::string(VORNIC_BINARY_DIR) + "/launch-test3-" + std::to_string(getpid()) + ".log";

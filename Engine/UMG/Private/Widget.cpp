@@ -55,6 +55,25 @@ namespace UWidgetVisibility
 void UVisual::BeginDestroy()
 {
 	ReleaseSlateResources(true);
+	// A widget and its slot each forget the other when one of them dies first (a named widget
+	// replaced by a new one of the same name dies while its old slot lives on), so that neither
+	// reaches the dead one later.
+	if (UWidget* Widget = dynamic_cast<UWidget*>(this))
+	{
+		if (Widget->Slot && Widget->Slot->Content == Widget)
+		{
+			Widget->Slot->Content = nullptr;
+		}
+		Widget->Slot = nullptr;
+	}
+	else if (UPanelSlot* Slot = dynamic_cast<UPanelSlot*>(this))
+	{
+		if (Slot->Content && Slot->Content->Slot == Slot)
+		{
+			Slot->Content->Slot = nullptr;
+		}
+		Slot->Content = nullptr;
+	}
 	Super::BeginDestroy();
 }
 

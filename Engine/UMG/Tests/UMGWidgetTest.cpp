@@ -88,6 +88,27 @@ TEST_F(FUMGTest, PanelsHoldTheirChildrenByTheRules)
 	EXPECT_EQ(Tree->ConstructWidgetOfClass(UPanelWidget::StaticClass(), NAME_None), nullptr);
 }
 
+TEST_F(FUMGTest, AWidgetReplacedByNameLeavesNoSlotPointingAtIt)
+{
+	UTestFormWidget* Form = MakeForm();
+	ASSERT_NE(Form, nullptr);
+	UWidgetTree* Tree = Form->WidgetTree;
+	// An unnamed box holds a named text; a new text of the same name replaces it (the old one
+	// becomes garbage) while the box stays alive.
+	UVerticalBox* Box = Tree->ConstructWidget<UVerticalBox>();
+	UTextBlock* Old = Tree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), FName(TEXT("Caption")));
+	UPanelSlot* OldSlot = Box->AddChild(Old);
+	ASSERT_NE(OldSlot, nullptr);
+	UTextBlock* Replacement = Tree->ConstructWidget<UTextBlock>(UTextBlock::StaticClass(), FName(TEXT("Caption")));
+	ASSERT_NE(Replacement, Old);
+	CollectGarbage();
+	EXPECT_EQ(Box->GetChildrenCount(), 1);
+	EXPECT_EQ(Box->GetChildAt(0), nullptr);
+	Box->TakeWidget();
+	// The tree's end releases the box and its slot without reaching the dead text.
+	Form->ReleaseSlateResources(true);
+}
+
 TEST_F(FUMGTest, ViewportFormAtTwoSizes)
 {
 	UTestFormWidget* Form = MakeForm();

@@ -133,10 +133,19 @@ void UEngine::TickDeferredCommands()
 {
 	const TArray<FString> Commands = MoveTemp(DeferredCommands);
 	DeferredCommands.Reset();
-	for (const FString& Command : Commands)
+	for (int32 Index = 0; Index < Commands.Num(); ++Index)
 	{
+		// "wait" hands the commands after it to the next frame, so that a script of commands can
+		// let widgets lay themselves out (and timers run) before it goes on.
+		if (Commands[Index].TrimStartAndEnd().Equals(TEXT("wait"), ESearchCase::IgnoreCase))
+		{
+			TArray<FString> Later(Commands.GetData() + Index + 1, Commands.Num() - Index - 1);
+			Later.Append(MoveTemp(DeferredCommands));
+			DeferredCommands = MoveTemp(Later);
+			return;
+		}
 		UWorld* World = GetCurrentPlayWorld();
-		Exec(World, *Command, *GLog);
+		Exec(World, *Commands[Index], *GLog);
 	}
 }
 

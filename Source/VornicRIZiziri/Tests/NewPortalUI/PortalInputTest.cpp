@@ -116,7 +116,8 @@ TEST_F(PortalInput, ALongNameShrinksToItsFloorThenEndsInAnEllipsisWithTheFullTex
 	Item.Name = Name;
 	Root->SetTabItems(EVornicNewPortalTab::MyModels, {Item});
 	Show(Root);
-	UTextBlock* Block = Root->Grid->WidgetTree->FindWidget<UTextBlock>(TEXT("GridCardName0"));
+	ASSERT_EQ(Root->Grid->Cards.Num(), 1);
+	UTextBlock* Block = Root->Grid->Cards[0]->NameText;
 	ASSERT_NE(Block, nullptr);
 	const int32 Base = static_cast<int32>(Block->GetFont().Size);
 	for (int32 Frame = 0; Frame < 12; ++Frame)

@@ -119,16 +119,46 @@ void FVornicImageTransfareManager::RequestImageFromUrl(const FString& Url, FOnIm
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetVerb(TEXT("GET"));
 	Request->SetURL(Url);
-	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+	// The body is collected here, piece by piece, so that a body over the cap is cancelled before it
+	// is held whole.
+	struct FCappedBody
+	{
+		FCriticalSection Lock;
+		TArray<uint8> Bytes;
+		bool bTooLarge = false;
+	};
+	TSharedRef<FCappedBody> Body = MakeShared<FCappedBody>();
+	Request->SetResponseBodyReceiveStreamDelegate(FHttpRequestStreamDelegate::CreateLambda([Body](void* Data, int64 Length) {
+		FScopeLock Guard(&Body->Lock);
+		if (Length < 0 || Body->Bytes.Num() + Length > MaxImageBytes)
+		{
+			Body->bTooLarge = true;
+			return false;
+		}
+		Body->Bytes.Append(static_cast<const uint8*>(Data), int32(Length));
+		return true;
+	}));
+	Request->OnProcessRequestComplete().BindLambda([this, Callback, Target, Body](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
 		const int32 Code = Response ? Response->GetResponseCode() : 0;
-		if (!bConnected || !Response || !EHttpResponseCodes::IsOk(Code) || Response->GetContent().Num() == 0)
+		TArray<uint8> Content;
+		bool bTooLarge = false;
+		{
+			FScopeLock Guard(&Body->Lock);
+			Content = MoveTemp(Body->Bytes);
+			bTooLarge = Body->bTooLarge;
+		}
+		if (bTooLarge)
+		{
+			UE_LOG(LogVornicImages, Warning, TEXT("Image larger than %lld bytes refused: %s"), MaxImageBytes, *FPaths::GetCleanFilename(Target));
+		}
+		if (bTooLarge || !bConnected || !Response || !EHttpResponseCodes::IsOk(Code) || Content.Num() == 0)
 		{
 			Callback.ExecuteIfBound(Code, FString());
 			return;
 		}
 		// Written beside the target and renamed, so that a reader never sees half an image.
 		const FString Temp = Target + TEXT(".part");
-		if (!FFileHelper::SaveArrayToFile(Response->GetContent(), *Temp) ||
+		if (!FFileHelper::SaveArrayToFile(Content, *Temp) ||
 			std::rename(TCHAR_TO_UTF8(*Temp), TCHAR_TO_UTF8(*Target)) != 0)
 		{
 			std::error_code Error;

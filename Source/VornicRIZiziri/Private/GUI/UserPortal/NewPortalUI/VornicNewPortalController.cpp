@@ -4,6 +4,9 @@
 #include "Engine/World.h"
 #include "Engine/Texture2D.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalLibraryController.h"
+#include "Managers/VornicContentManager.h"
+#include "Subsystems/SubsystemCollection.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalSubController.h"
 #include "GameFramework/GameStateBase.h"
@@ -26,6 +29,26 @@ namespace
 {
 	TAutoConsoleVariable<int32> CVarNewPortal(TEXT("Vornic.NewPortal"), 1, TEXT("Desktop portal UI: 1 = new portal, 0 = legacy portal."));
 	const TCHAR* const PrefsSection = TEXT("VornicNewPortal");
+}
+
+void UVornicNewPortalController::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	Collection.InitializeDependency<UVornicContentManager>();
+	if (!LibraryController)
+	{
+		LibraryController = NewObject<UVornicNewPortalLibraryController>(this);
+		LibraryController->Init(this);
+	}
+}
+
+void UVornicNewPortalController::Deinitialize()
+{
+	for (UVornicNewPortalSubController* Sub : GetSubControllers())
+	{
+		Sub->Shutdown();
+	}
+	Super::Deinitialize();
 }
 
 bool UVornicNewPortalController::IsNewPortalEnabled()
@@ -242,6 +265,11 @@ void UVornicNewPortalController::ShowPortal()
 		RootWidget->RemoveFromParent();
 		RootWidget->bViewportScaled = true;
 		RootWidget->AddToViewport(0);
+	}
+	if (UVornicNewPortalLibraryController* Library = Cast<UVornicNewPortalLibraryController>(LibraryController))
+	{
+		Library->PushOrgTabsToRoot();
+		Library->RefreshLibrary();
 	}
 }
 

@@ -46,6 +46,10 @@ class VORNICRIZIZIRI_API UVornicNewPortalController : public UGameInstanceSubsys
 	GENERATED_BODY()
 
 public:
+	// Creates the feature controllers (the library's needs the content manager first).
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
 	// "Vornic.NewPortal" is not 0 (it is 1 unless set otherwise).
 	static bool IsNewPortalEnabled();
 	// The recognition model of the locale tag is on this device (a model folder of that name, letter
@@ -60,6 +64,12 @@ public:
 	// The text of a key of the portal string table, else of the server messages table, else the
 	// argument itself (texts already localised pass unchanged).
 	static FString LocalizedMessage(const FString& KeyOrText);
+	// A web-service date: ISO 8601, the engine's own form, else day-first "DD-MM-YYYY"; false for an
+	// empty text, "Empty" and "None".
+	static bool ParseServerDate(const FString& Text, FDateTime& OutDate);
+	// The date in the medium style (the local zone when the text has a time of day other than
+	// midnight, else unshifted), with its date in OutDate; empty and zero ticks when unreadable.
+	static FString FormatServerDate(const FString& Text, FDateTime* OutDate = nullptr);
 
 	// The portal's root widget, made once; null when it cannot be made.
 	UVornicNewPortalDesktopRoot* GetOrCreateRootWidget();

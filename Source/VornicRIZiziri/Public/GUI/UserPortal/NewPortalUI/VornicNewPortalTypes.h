@@ -169,11 +169,24 @@ struct FVornicNewPortalGeneralSettings
 	FString Microphone;
 };
 
+// What the add and edit modal hands back when the user saves.
 struct FVornicNewPortalModelEditResult
 {
-	FVornicNewPortalItemData Item;
+	// The edited item; empty when adding a model or creating a catalog.
+	FString Guid;
+	// Trimmed and never empty.
+	FString Name;
+	// Trimmed; may be empty.
+	FString Publisher;
+	FString Description;
+	// Without duplicates (letter case aside).
+	TArray<FString> Tags;
+	// The catalogs ticked in the catalog picker.
 	TArray<FString> CatalogGuids;
-	bool bIsNew = false;
+	bool bNewCatalog = false;
+	bool bUploadToCloud = false;
+	// The "Main" row is ticked, or no catalog is.
+	bool bInMainLibrary = true;
 };
 
 // Library guids and cache keys compare without regard to letter case.

@@ -146,6 +146,7 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 			Slot->SetPadding(FMargin(0.f, 9.f));
 		}
 		AddTo(Actions, Button, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f), 1.f);
+		OwnerActionButtons.Add(Button);
 		const EVornicNewPortalItemAction Action = Entry.Action;
 		TWeakObjectPtr<UVornicNewPortalDesktopInspector> WeakThis(this);
 		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]()
@@ -157,6 +158,11 @@ void UVornicNewPortalDesktopInspector::BuildLayout()
 		});
 	}
 	ApplyItem();
+}
+
+FString UVornicNewPortalDesktopInspector::GetShownName() const
+{
+	return NameText ? NameText->GetText().ToString() : FString();
 }
 
 void UVornicNewPortalDesktopInspector::ApplyItem()
@@ -186,6 +192,14 @@ void UVornicNewPortalDesktopInspector::ApplyItem()
 	Show(VersionText, Item.VersionNames.IsValidIndex(SelectedVersionIndex) ? Item.VersionNames[SelectedVersionIndex] : FString());
 	Show(SharedText, Item.SharedWith.IsEmpty() ? FString()
 		: VornicNewPortalLoc(TEXT("SharedWith"), TEXT("Shared with")) + TEXT(" ") + FString::Join(Item.SharedWith, TEXT(", ")));
+	// Sharing, editing, uploading, saving and deleting are the owner's.
+	for (UButton* Button : OwnerActionButtons)
+	{
+		if (Button)
+		{
+			Button->SetIsEnabled(Item.bIsOwned);
+		}
+	}
 	const bool bLaunchable = !Item.IsCatalog();
 	for (UButton* Button : {DesktopButton, VRButton, CollabButton})
 	{

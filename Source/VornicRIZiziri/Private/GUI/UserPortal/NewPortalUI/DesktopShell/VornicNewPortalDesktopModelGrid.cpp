@@ -3,86 +3,87 @@
 #include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/HorizontalBox.h"
-#include "Components/Image.h"
 #include "Components/Overlay.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
-#include "Components/TextBlock.h"
+#include "Components/Spacer.h"
 #include "Components/VerticalBox.h"
-#include "Components/WrapBox.h"
+#include "Engine/World.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
-#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
+#include "TimerManager.h"
 
-using FStyle = FVornicNewPortalStyle;
-
-namespace VornicNewPortalGridImpl
+namespace VornicNewPortalModelGrid
 {
-	constexpr float CardWidth = 232.f;
-	constexpr float ThumbHeight = 138.f;
+	using FStyle = FVornicNewPortalStyle;
 
-	FName KindGlyph(const FVornicNewPortalItemData& Item)
-	{
-		if (Item.IsCatalog())
-		{
-			return TEXT("folder");
-		}
-		return Item.Kind == EVornicNewPortalItemKind::Tutorial ? FName(TEXT("circle-help")) : FName(TEXT("box"));
-	}
-
-	FString SyncText(EVornicNewPortalSyncState State)
-	{
-		switch (State)
-		{
-		case EVornicNewPortalSyncState::CloudOnly:
-			return VornicNewPortalLoc(TEXT("CloudOnly"), TEXT("Cloud"));
-		case EVornicNewPortalSyncState::LocalOnly:
-			return VornicNewPortalLoc(TEXT("LocalOnly"), TEXT("This device"));
-		default:
-			return VornicNewPortalLoc(TEXT("Synced"), TEXT("Synced"));
-		}
-	}
+	float ColumnGap(bool bCompact) { return bCompact ? 12.f : 18.f; }
+	float ColumnStep(bool bCompact) { return bCompact ? 242.f : 358.f; }
 }
+
+using namespace VornicNewPortalModelGrid;
 
 void UVornicNewPortalDesktopModelGrid::BuildLayout()
 {
 	UOverlay* Root = NewWidget<UOverlay>(TEXT("ModelGrid"));
 	Scroll = NewWidget<UScrollBox>(TEXT("ModelGridScroll"));
-	CardContainer = NewWidget<UWrapBox>(TEXT("ModelGridCards"));
-	ListContainer = NewWidget<UVerticalBox>(TEXT("ModelGridList"));
-	EmptyStateBox = NewWidget<UVerticalBox>(TEXT("ModelGridEmpty"));
-	EmptyTitleText = NewHeading(EmptyTitle, 17.f, FStyle::Text(), TEXT("ModelGridEmptyTitle"));
-	EmptyBodyText = NewText(EmptyBody, 12.f, FStyle::Text5(), TEXT("Regular"), TEXT("ModelGridEmptyBody"));
-	if (!Root || !Scroll || !CardContainer || !ListContainer || !EmptyStateBox || !EmptyTitleText || !EmptyBodyText)
+	RowsBox = NewWidget<UVerticalBox>(TEXT("ModelGridRows"));
+	USizeBox* EmptyBox = NewWidget<USizeBox>(TEXT("ModelGridEmpty"));
+	UBorder* EmptyCard = NewRoundedBorder(FStyle::Surface2(), 14.f, FStyle::Border(0.08f), 1.f, FMargin(28.f, 24.f, 28.f, 24.f));
+	UVerticalBox* EmptyColumn = NewWidget<UVerticalBox>();
+	EmptyTitleText = NewText(EmptyTitle, 13.f, FStyle::Text2(), TEXT("Bold"), TEXT("ModelGridEmptyTitle"));
+	EmptyBodyText = NewText(EmptyBody, 11.f, FStyle::Text6(), TEXT("Regular"), TEXT("ModelGridEmptyBody"));
+	if (!Root || !Scroll || !RowsBox || !EmptyBox || !EmptyCard || !EmptyColumn || !EmptyTitleText || !EmptyBodyText)
 	{
 		return;
 	}
 	WidgetTree->RootWidget = Root;
 	AddTo(Root, Scroll);
-	CardContainer->SetInnerSlotPadding(FVector2D(16.f, 16.f));
-	AddTo(Scroll, CardContainer, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 24.f));
-	AddTo(Scroll, ListContainer, HAlign_Fill, VAlign_Top, FMargin(0.f, 4.f, 0.f, 24.f));
-	AddTo(Root, EmptyStateBox, HAlign_Center, VAlign_Center);
-	if (UVornicNewPortalGlyphIcon* Icon = NewIcon(TEXT("box"), 30.f, FStyle::Text6()))
-	{
-		AddTo(EmptyStateBox, Icon, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 12.f));
-	}
-	AddTo(EmptyStateBox, EmptyTitleText, HAlign_Center, VAlign_Center, FMargin(0.f, 0.f, 0.f, 6.f));
-	AddTo(EmptyStateBox, EmptyBodyText, HAlign_Center, VAlign_Center);
+	AddTo(Scroll, RowsBox, HAlign_Fill, VAlign_Top, FMargin(0.f, 6.f, 0.f, 28.f));
+	EmptyBox->SetWidthOverride(380.f);
+	EmptyBox->AddChild(EmptyCard);
+	EmptyCard->AddChild(EmptyColumn);
+	AddTo(EmptyColumn, NewIcon(TEXT("box"), 24.f, FStyle::Text6()), HAlign_Center, VAlign_Top);
+	AddTo(EmptyColumn, EmptyTitleText, HAlign_Center, VAlign_Top, FMargin(0.f, 12.f, 0.f, 0.f));
+	EmptyBodyText->SetAutoWrapText(true);
+	EmptyBodyText->SetJustification(ETextJustify::Center);
+	AddTo(EmptyColumn, EmptyBodyText, HAlign_Center, VAlign_Top, FMargin(0.f, 6.f, 0.f, 0.f));
+	AddTo(Root, EmptyBox, HAlign_Center, VAlign_Center);
+	EmptyState = EmptyBox;
 	RebuildCards();
 }
 
 void UVornicNewPortalDesktopModelGrid::SetItems(const TArray<FVornicNewPortalItemData>& InItems, bool bInShowAddTile, const FString& InAddTileCaption)
 {
+	CellWidth = 0.f;
+	LastLayoutWidth = 0.f;
+	PrevLayoutWidth = 0.f;
+	LastSeenWidth = 0.f;
+	WidthStableTime = 1.f;
 	Items = InItems;
 	bShowAddTile = bInShowAddTile;
-	AddTileCaption = InAddTileCaption;
+	AddTileSubtitle = InAddTileCaption;
 	if (!SelectedGuid.IsEmpty() && !FindItem(SelectedGuid))
 	{
 		SelectedGuid.Reset();
 		OnSelectionCleared.Broadcast();
 	}
+	if (IsLayoutBuilt())
+	{
+		RebuildCards();
+	}
+}
+
+void UVornicNewPortalDesktopModelGrid::SetViewMode(EVornicNewPortalViewMode Mode)
+{
+	if (Mode == ViewMode)
+	{
+		return;
+	}
+	ViewMode = Mode;
 	if (IsLayoutBuilt())
 	{
 		RebuildCards();
@@ -101,235 +102,344 @@ void UVornicNewPortalDesktopModelGrid::SetEmptyState(const FString& Title, const
 	{
 		EmptyBodyText->SetText(FText::FromString(Body));
 	}
+	UpdateEmptyState();
+}
+
+bool UVornicNewPortalDesktopModelGrid::IsEmptyStateShown() const
+{
+	return Items.IsEmpty() && !EmptyTitle.IsEmpty();
+}
+
+void UVornicNewPortalDesktopModelGrid::UpdateEmptyState()
+{
+	if (EmptyState)
+	{
+		EmptyState->SetVisibility(IsEmptyStateShown() ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+	}
 }
 
 void UVornicNewPortalDesktopModelGrid::RebuildCards()
 {
-	if (!CardContainer || !ListContainer)
+	if (!RowsBox)
 	{
 		return;
 	}
 	++RebuildCount;
-	CardContainer->ClearChildren();
-	ListContainer->ClearChildren();
-	CardFrames.Reset();
-	CardGuids.Reset();
-	SortArrows.Reset();
+	Cards.Reset();
+	ListRows.Reset();
+	AddTile = nullptr;
+	UpdateEmptyState();
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(BatchTimer);
+	}
+	NextBatchIndex = 0;
+	RowsBox->ClearChildren();
 	const bool bGrid = ViewMode == EVornicNewPortalViewMode::Grid;
-	CardContainer->SetVisibility(bGrid ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
-	ListContainer->SetVisibility(bGrid ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
-	if (!bGrid && !Items.IsEmpty())
+	if (!bGrid)
 	{
-		AddTo(ListContainer, MakeListHeader(), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 6.f));
-	}
-	for (int32 Index = 0; Index < Items.Num(); ++Index)
-	{
-		if (bGrid)
+		if (Items.IsEmpty() && !bShowAddTile)
 		{
-			AddTo(CardContainer, MakeCard(Items[Index], Index), HAlign_Left, VAlign_Top);
+			return;
 		}
-		else
-		{
-			AddTo(ListContainer, MakeRow(Items[Index], Index), HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
-		}
+		BuildListHeader();
 	}
-	if (bShowAddTile && bGrid)
+	if (bGrid && bShowAddTile)
 	{
-		UButton* Add = NewWidget<UButton>(TEXT("GridAddCard"));
-		USizeBox* Box = NewWidget<USizeBox>(nullptr);
-		UTextBlock* Caption = NewText(AddTileCaption, 12.f, FStyle::Text3(), TEXT("Bold"));
-		if (Add && Box && Caption)
+		AddTile = CreateWidget<UVornicNewPortalDesktopAddTile>(this, UVornicNewPortalDesktopAddTile::StaticClass());
+		if (AddTile)
 		{
-			StyleButton(Add, FLinearColor::Transparent, 16.f, FStyle::Border(0.16f), 1.5f);
-			Box->SetWidthOverride(VornicNewPortalGridImpl::CardWidth);
-			Box->SetHeightOverride(VornicNewPortalGridImpl::ThumbHeight + 64.f);
-			Add->AddChild(Box);
-			AddTo(Box, Caption, HAlign_Center, VAlign_Center);
+			AddTile->Configure(VornicNewPortalLoc(TEXT("AddModel"), TEXT("Add model")), AddTileSubtitle);
+			AddTile->EnsureLayoutBuilt();
 			TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
-			UVornicNewPortalClickProxy::Bind(this, Add, [WeakThis]()
-			{
+			AddTile->OnClicked.AddWeakLambda(this, [WeakThis]() {
 				if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
 				{
 					Self->OnAddCardPressed.Broadcast();
 				}
 			});
-			AddTo(CardContainer, Add, HAlign_Left, VAlign_Top);
 		}
 	}
-	NumCards = Items.Num();
-	if (EmptyStateBox)
+	if (FStyle::IsCompactShell() && Items.Num() > BatchSize)
 	{
-		EmptyStateBox->SetVisibility(Items.IsEmpty() && !bShowAddTile ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		BuildNextBatch();
+		return;
 	}
-	RestyleSelection();
-	ApplySortIndicator();
+	for (int32 Index = 0; Index < Items.Num(); ++Index)
+	{
+		BuildItem(Index);
+	}
+	if (bGrid && Columns > 0)
+	{
+		LayoutRows();
+		ApplyCellWidth();
+	}
 }
 
-UWidget* UVornicNewPortalDesktopModelGrid::MakeCard(const FVornicNewPortalItemData& Item, int32 Index)
+void UVornicNewPortalDesktopModelGrid::BuildItem(int32 Index)
 {
-	using namespace VornicNewPortalGridImpl;
-	UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("GridCard%d"), Index));
-	UBorder* Frame = NewRoundedBorder(FStyle::Surface(), 16.f, FStyle::Border(0.08f), 1.f, FMargin(0.f), *FString::Printf(TEXT("GridCardFrame%d"), Index));
-	USizeBox* Box = NewWidget<USizeBox>(nullptr);
-	UVerticalBox* Column = NewWidget<UVerticalBox>(nullptr);
-	USizeBox* ThumbBox = NewWidget<USizeBox>(nullptr);
-	UBorder* Thumb = NewRoundedBorder(Item.IsCatalog() ? FStyle::Surface3() : FStyle::Well(), 14.f, FLinearColor::Transparent, 0.f, FMargin(0.f));
-	UOverlay* ThumbLayers = NewWidget<UOverlay>(nullptr);
-	UTextBlock* Name = NewText(Item.Name, 13.f, FStyle::Text(), TEXT("Bold"), *FString::Printf(TEXT("GridCardName%d"), Index));
-	UTextBlock* Meta = NewText(Item.Author.IsEmpty() ? Item.MetaLine : Item.Author + TEXT(" \u00B7 ") + Item.MetaLine, 11.f, FStyle::Text5());
-	if (!Button || !Frame || !Box || !Column || !ThumbBox || !Thumb || !ThumbLayers || !Name || !Meta)
+	const FVornicNewPortalItemData& Item = Items[Index];
+	const bool bSelected = !SelectedGuid.IsEmpty() && VornicNewPortalSameGuid(SelectedGuid, Item.Guid);
+	if (ViewMode == EVornicNewPortalViewMode::Grid)
 	{
-		return Button;
-	}
-	StyleButton(Button, FLinearColor::Transparent, 16.f);
-	Button->AddChild(Frame);
-	Box->SetWidthOverride(CardWidth);
-	Frame->AddChild(Box);
-	Box->AddChild(Column);
-	ThumbBox->SetHeightOverride(ThumbHeight);
-	ThumbBox->AddChild(Thumb);
-	Thumb->AddChild(ThumbLayers);
-	if (Item.Thumbnail)
-	{
-		if (UImage* Image = NewWidget<UImage>(nullptr))
+		UVornicNewPortalDesktopModelCard* Card = CreateWidget<UVornicNewPortalDesktopModelCard>(this, UVornicNewPortalDesktopModelCard::StaticClass(),
+			FName(*FString::Printf(TEXT("GridCard%d"), Index)));
+		if (!Card)
 		{
-			Image->SetBrushFromTexture(Item.Thumbnail);
-			AddTo(ThumbLayers, Image);
+			return;
 		}
+		Card->bCompact = bCompact;
+		Card->bQuickActions = bQuickActions;
+		Card->Item = Item;
+		Card->bSelected = bSelected;
+		// Built at once, so that its texts exist before the first layout places it.
+		Card->EnsureLayoutBuilt();
+		Card->OnItemSelected.AddUObject(this, &UVornicNewPortalDesktopModelGrid::HandleCardSelected);
+		Card->OnItemAction.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Target, EVornicNewPortalItemAction Action) {
+			OnItemAction.Broadcast(Target, Action);
+		});
+		Cards.Add(Card);
+		return;
 	}
-	else
+	UVornicNewPortalDesktopModelListRow* Row = CreateWidget<UVornicNewPortalDesktopModelListRow>(this, UVornicNewPortalDesktopModelListRow::StaticClass(),
+		FName(*FString::Printf(TEXT("GridRow%d"), Index)));
+	if (!Row)
 	{
-		AddTo(ThumbLayers, NewIcon(KindGlyph(Item), 30.f, Item.IsCatalog() ? FStyle::Accent() : FStyle::Text5()), HAlign_Center, VAlign_Center);
+		return;
 	}
-	// Badges: favourite, 360, live collaboration, sync state.
-	UHorizontalBox* Badges = NewWidget<UHorizontalBox>(nullptr);
-	if (Badges)
+	Row->bCompact = bCompact;
+	Row->Item = Item;
+	Row->bSelected = bSelected;
+	Row->OnItemSelected.AddUObject(this, &UVornicNewPortalDesktopModelGrid::HandleCardSelected);
+	Row->OnItemAction.AddWeakLambda(this, [this](const FVornicNewPortalItemData& Target, EVornicNewPortalItemAction Action) {
+		OnItemAction.Broadcast(Target, Action);
+	});
+	ListRows.Add(Row);
+	AddTo(RowsBox, Row, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, 4.f));
+}
+
+void UVornicNewPortalDesktopModelGrid::BuildNextBatch()
+{
+	const int32 End = FMath::Min(NextBatchIndex + BatchSize, Items.Num());
+	for (; NextBatchIndex < End; ++NextBatchIndex)
 	{
-		auto Badge = [this, Badges](const FString& Text, const FLinearColor& Fill, const FLinearColor& Ink)
-		{
-			UBorder* Pill = NewRoundedBorder(Fill, 999.f, FLinearColor::Transparent, 0.f, FMargin(8.f, 3.f, 8.f, 3.f));
-			UTextBlock* Label = NewText(Text, 9.f, Ink, TEXT("Bold"));
-			if (Pill && Label)
-			{
-				Pill->AddChild(Label);
-				AddTo(Badges, Pill, HAlign_Left, VAlign_Top, FMargin(0.f, 0.f, 4.f, 0.f));
-			}
-		};
-		if (Item.bIs360)
-		{
-			Badge(TEXT("360\u00B0"), FStyle::Surface(), FStyle::Text());
-		}
-		if (Item.bIsCollabLive)
-		{
-			Badge(VornicNewPortalLoc(TEXT("Live"), TEXT("Live")), FStyle::Green(), FStyle::OnAccent());
-		}
-		if (!Item.IsCatalog())
-		{
-			Badge(SyncText(Item.SyncState), FStyle::Surface(), FStyle::Text3());
-		}
-		AddTo(ThumbLayers, Badges, HAlign_Left, VAlign_Top, FMargin(10.f));
+		BuildItem(NextBatchIndex);
 	}
-	if (Item.bIsFavorite)
+	if (ViewMode == EVornicNewPortalViewMode::Grid && Columns > 0)
 	{
-		AddTo(ThumbLayers, NewIcon(TEXT("star"), 14.f, FStyle::Accent()), HAlign_Right, VAlign_Top, FMargin(10.f));
+		LayoutRows();
+		ApplyCellWidth();
 	}
-	AddTo(Column, ThumbBox, HAlign_Fill, VAlign_Top, FMargin(6.f, 6.f, 6.f, 0.f));
-	AddTo(Column, Name, HAlign_Left, VAlign_Top, FMargin(14.f, 10.f, 14.f, 2.f));
-	AddTo(Column, Meta, HAlign_Left, VAlign_Top, FMargin(14.f, 0.f, 14.f, 12.f));
-	CardFrames.Add(Frame);
-	CardGuids.Add(Item.Guid);
-	const FString Guid = Item.Guid;
+	UWorld* World = GetWorld();
+	if (NextBatchIndex >= Items.Num() || !World)
+	{
+		return;
+	}
+	// The engine loop collects the garbage of the earlier batch at the end of this frame.
 	TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Guid]()
-	{
+	World->GetTimerManager().SetTimer(BatchTimer, FTimerDelegate::CreateLambda([WeakThis]() {
 		if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
 		{
-			Self->ClickItem(Guid);
+			Self->BuildNextBatch();
 		}
-	});
-	return Button;
+	}), BatchDelaySeconds, false);
 }
 
-UWidget* UVornicNewPortalDesktopModelGrid::MakeListHeader()
+void UVornicNewPortalDesktopModelGrid::LayoutRows()
 {
+	if (!RowsBox || Columns <= 0 || ViewMode != EVornicNewPortalViewMode::Grid)
+	{
+		return;
+	}
+	RowsBox->ClearChildren();
+	TArray<UWidget*> Tiles;
+	if (AddTile)
+	{
+		Tiles.Add(AddTile);
+	}
+	for (UVornicNewPortalDesktopModelCard* Card : Cards)
+	{
+		Tiles.Add(Card);
+	}
+	const float Gap = ColumnGap(bCompact);
+	for (int32 Start = 0; Start < Tiles.Num(); Start += Columns)
+	{
+		UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+		if (!Line)
+		{
+			return;
+		}
+		AddTo(RowsBox, Line, HAlign_Fill, VAlign_Top, FMargin(0.f, 0.f, 0.f, Gap));
+		for (int32 Column = 0; Column < Columns; ++Column)
+		{
+			UWidget* Tile = Tiles.IsValidIndex(Start + Column) ? Tiles[Start + Column] : NewWidget<USpacer>();
+			AddTo(Line, Tile, HAlign_Fill, VAlign_Top, FMargin(Column == 0 ? 0.f : Gap, 0.f, 0.f, 0.f), 1.f);
+		}
+	}
+}
+
+void UVornicNewPortalDesktopModelGrid::ApplyCellWidth()
+{
+	if (CellWidth <= 1.f)
+	{
+		return;
+	}
+	if (AddTile)
+	{
+		AddTile->SetCellWidth(CellWidth);
+	}
+	for (UVornicNewPortalDesktopModelCard* Card : Cards)
+	{
+		if (Card)
+		{
+			Card->SetThumbnailHeight(CellWidth * 0.5f);
+		}
+	}
+}
+
+void UVornicNewPortalDesktopModelGrid::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (ViewMode == EVornicNewPortalViewMode::Grid && RowsBox)
+	{
+		FitColumns(float(RowsBox->GetCachedGeometry().GetLocalSize().X), InDeltaTime);
+	}
+}
+
+void UVornicNewPortalDesktopModelGrid::FitColumns(float Width, float DeltaSeconds)
+{
+	if (Width < 10.f)
+	{
+		return;
+	}
+	const float Gap = ColumnGap(bCompact);
+	const float Step = ColumnStep(bCompact);
+	const int32 NewColumns = FMath::Max(1, FMath::CeilToInt((Width + Gap) / Step));
+	const float NewCell = (Width - (NewColumns - 1) * Gap) / NewColumns;
+	WidthStableTime += DeltaSeconds;
+	const bool bNeeded = NewColumns != Columns || FMath::Abs(NewCell - CellWidth) > 0.5f;
+	if (bNeeded)
+	{
+		// A width flipping back and forth (a scroll bar coming and going) waits for 0.5 s of calm.
+		if (FMath::Abs(Width - PrevLayoutWidth) <= 1.f && WidthStableTime < 0.5f)
+		{
+			if (FMath::Abs(Width - LastSeenWidth) > 0.5f)
+			{
+				WidthStableTime = 0.f;
+			}
+		}
+		else
+		{
+			PrevLayoutWidth = LastLayoutWidth;
+			LastLayoutWidth = Width;
+			WidthStableTime = 0.f;
+			if (NewColumns != Columns)
+			{
+				Columns = NewColumns;
+				LayoutRows();
+			}
+			if (FMath::Abs(NewCell - CellWidth) > 0.5f)
+			{
+				CellWidth = NewCell;
+				ApplyCellWidth();
+			}
+		}
+	}
+	LastSeenWidth = Width;
+}
+
+void UVornicNewPortalDesktopModelGrid::BuildListHeader()
+{
+	SortHeaderTexts.Reset();
+	SortHeaderIcons.Reset();
 	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("GridListHeader"));
 	if (!Header)
 	{
-		return nullptr;
+		return;
 	}
-	const FString Labels[] = {VornicNewPortalLoc(TEXT("Title"), TEXT("Title")), VornicNewPortalLoc(TEXT("Publisher"), TEXT("Publisher")),
-		VornicNewPortalLoc(TEXT("Date"), TEXT("Date"))};
-	const float Weights[] = {3.f, 2.f, 1.5f};
-	for (int32 Column = 0; Column < 3; ++Column)
+	AddTo(RowsBox, Header, HAlign_Fill, VAlign_Top, FMargin(14.f, 0.f, 14.f, 10.f));
+	struct FColumn
 	{
-		UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("GridListColumn%d"), Column));
-		UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-		UTextBlock* Label = NewText(Labels[Column], 11.f, FStyle::Text5(), TEXT("Bold"));
-		UTextBlock* Arrow = NewText(FString(), 11.f, FStyle::Accent(), TEXT("Bold"));
-		if (!Button || !Row || !Label || !Arrow)
+		const TCHAR* Key;
+		const TCHAR* English;
+		float Width;
+		int32 SortIndex;
+	};
+	TArray<FColumn> Columns_ = {{TEXT("NameHeader"), TEXT("NAME"), 0.f, 0}};
+	if (!bCompact)
+	{
+		Columns_.Add({TEXT("PublisherHeader"), TEXT("PUBLISHER"), 150.f, 1});
+		Columns_.Add({TEXT("CREATED"), TEXT("CREATED"), 130.f, 2});
+	}
+	Columns_.Add({TEXT("StatusHeader"), TEXT("STATUS"), 112.f, -1});
+	Columns_.Add({TEXT("ActionsHeader"), TEXT("ACTIONS"), 82.f, -1});
+	for (const FColumn& Column : Columns_)
+	{
+		UTextBlock* Label = NewText(VornicNewPortalLoc(Column.Key, Column.English), 11.f, FStyle::Text6(), TEXT("Bold"));
+		UWidget* Cell = Label;
+		if (Column.SortIndex >= 0)
 		{
-			continue;
-		}
-		StyleButton(Button, FLinearColor::Transparent, 6.f);
-		Button->AddChild(Row);
-		AddTo(Row, Label, HAlign_Left, VAlign_Center, FMargin(12.f, 6.f, 4.f, 6.f));
-		AddTo(Row, Arrow, HAlign_Left, VAlign_Center);
-		SortArrows.Add(Arrow);
-		AddTo(Header, Button, HAlign_Fill, VAlign_Center, FMargin(0.f), Weights[Column]);
-		TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
-		UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Column]()
-		{
-			if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
+			UOverlay* Layers = NewWidget<UOverlay>();
+			UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("GridListColumn%d"), Column.SortIndex));
+			UHorizontalBox* Line = NewWidget<UHorizontalBox>();
+			UVornicNewPortalGlyphIcon* Chevron = NewIcon(TEXT("chevron-down"), 12.f, FStyle::Accent());
+			if (!Layers || !Button || !Line || !Chevron)
 			{
-				Self->OnListColumnClicked.Broadcast(Column);
+				continue;
 			}
-		});
-	}
-	return Header;
-}
-
-UWidget* UVornicNewPortalDesktopModelGrid::MakeRow(const FVornicNewPortalItemData& Item, int32 Index)
-{
-	UButton* Button = NewWidget<UButton>(*FString::Printf(TEXT("GridRow%d"), Index));
-	UBorder* Frame = NewRoundedBorder(FStyle::Surface(), 10.f, FStyle::Border(0.06f), 1.f, FMargin(0.f, 8.f));
-	UHorizontalBox* Row = NewWidget<UHorizontalBox>(nullptr);
-	if (!Button || !Frame || !Row)
-	{
-		return Button;
-	}
-	StyleButton(Button, FLinearColor::Transparent, 10.f);
-	Button->AddChild(Frame);
-	Frame->AddChild(Row);
-	UHorizontalBox* TitleCell = NewWidget<UHorizontalBox>(nullptr);
-	AddTo(TitleCell, NewIcon(VornicNewPortalGridImpl::KindGlyph(Item), 14.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(12.f, 0.f, 8.f, 0.f));
-	AddTo(TitleCell, NewText(Item.Name, 12.f, FStyle::Text(), TEXT("Bold"), *FString::Printf(TEXT("GridRowName%d"), Index)), HAlign_Left, VAlign_Center);
-	AddTo(Row, TitleCell, HAlign_Fill, VAlign_Center, FMargin(0.f), 3.f);
-	AddTo(Row, NewText(Item.Author, 12.f, FStyle::Text3()), HAlign_Left, VAlign_Center, FMargin(12.f, 0.f), 2.f);
-	AddTo(Row, NewText(Item.Modified, 12.f, FStyle::Text5()), HAlign_Left, VAlign_Center, FMargin(12.f, 0.f), 1.5f);
-	CardFrames.Add(Frame);
-	CardGuids.Add(Item.Guid);
-	const FString Guid = Item.Guid;
-	TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
-	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Guid]()
-	{
-		if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
-		{
-			Self->ClickItem(Guid);
+			StyleButton(Button, FLinearColor::Transparent, 6.f);
+			AddTo(Layers, Button);
+			AddTo(Line, Label, HAlign_Left, VAlign_Center);
+			Chevron->SetVisibility(ESlateVisibility::Collapsed);
+			AddTo(Line, Chevron, HAlign_Left, VAlign_Center, FMargin(5.f, 0.f, 0.f, 0.f));
+			Line->SetVisibility(ESlateVisibility::HitTestInvisible);
+			AddTo(Layers, Line, HAlign_Left, VAlign_Center);
+			SortHeaderTexts.Add(Label);
+			SortHeaderIcons.Add(Chevron);
+			const int32 Index = Column.SortIndex;
+			TWeakObjectPtr<UVornicNewPortalDesktopModelGrid> WeakThis(this);
+			UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Index]() {
+				if (UVornicNewPortalDesktopModelGrid* Self = WeakThis.Get())
+				{
+					Self->OnListColumnClicked.Broadcast(Index);
+				}
+			});
+			Cell = Layers;
 		}
-	});
-	return Button;
+		if (Column.Width > 0.f)
+		{
+			if (USizeBox* Box = NewWidget<USizeBox>())
+			{
+				Box->SetWidthOverride(Column.Width);
+				Box->SetHeightOverride(40.f);
+				Box->AddChild(Cell);
+				AddTo(Header, Box, HAlign_Left, VAlign_Center);
+			}
+		}
+		else
+		{
+			AddTo(Header, Cell, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+		}
+	}
+	ApplySortIndicator();
 }
 
 void UVornicNewPortalDesktopModelGrid::ApplySortIndicator()
 {
-	// Columns: title (codes 0, 1), publisher (4, 5), date (3 newest first, 2 oldest first).
-	const int32 ActiveColumn = SortOrder <= 1 ? 0 : SortOrder >= 4 ? 1 : 2;
-	const bool bDescending = SortOrder == 1 || SortOrder == 5 || SortOrder == 3;
-	for (int32 Column = 0; Column < SortArrows.Num(); ++Column)
+	// Name for orders 0 and 1, created for 2 and 3, publisher for 4 and 5.
+	const int32 Active = SortOrder <= 1 ? 0 : (SortOrder <= 3 ? 2 : 1);
+	const bool bAscending = SortOrder == 0 || SortOrder == 2 || SortOrder == 4;
+	for (int32 Index = 0; Index < SortHeaderTexts.Num(); ++Index)
 	{
-		if (SortArrows[Column])
+		const bool bActive = Index == Active;
+		if (SortHeaderTexts[Index])
 		{
-			SortArrows[Column]->SetText(FText::FromString(Column == ActiveColumn ? (bDescending ? TEXT("\u2193") : TEXT("\u2191")) : TEXT("")));
+			SortHeaderTexts[Index]->SetColorAndOpacity(FSlateColor(bActive ? FStyle::Accent() : FStyle::Text6()));
+		}
+		if (SortHeaderIcons.IsValidIndex(Index) && SortHeaderIcons[Index])
+		{
+			SortHeaderIcons[Index]->SetVisibility(bActive ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+			SortHeaderIcons[Index]->SetRenderTransformAngle(bActive && bAscending ? 180.f : 0.f);
 		}
 	}
 }
@@ -340,18 +450,26 @@ void UVornicNewPortalDesktopModelGrid::UpdateThumbnailForImage(const FString& Im
 	{
 		return;
 	}
-	bool bChanged = false;
 	for (FVornicNewPortalItemData& Item : Items)
 	{
 		if (Item.ImageID.Equals(ImageId, ESearchCase::IgnoreCase))
 		{
 			Item.Thumbnail = Texture;
-			bChanged = true;
 		}
 	}
-	if (bChanged && IsLayoutBuilt())
+	for (UVornicNewPortalDesktopModelCard* Card : Cards)
 	{
-		RebuildCards();
+		if (Card && Card->Item.ImageID.Equals(ImageId, ESearchCase::IgnoreCase))
+		{
+			Card->SetThumbnailTexture(Texture);
+		}
+	}
+	for (UVornicNewPortalDesktopModelListRow* Row : ListRows)
+	{
+		if (Row && Row->Item.ImageID.Equals(ImageId, ESearchCase::IgnoreCase))
+		{
+			Row->SetThumbnailTexture(Texture);
+		}
 	}
 }
 
@@ -363,49 +481,58 @@ void UVornicNewPortalDesktopModelGrid::SelectItem(const FString& Guid)
 
 void UVornicNewPortalDesktopModelGrid::ClearSelection()
 {
+	if (SelectedGuid.IsEmpty())
+	{
+		return;
+	}
 	SelectedGuid.Reset();
 	RestyleSelection();
+	OnSelectionCleared.Broadcast();
 }
 
 void UVornicNewPortalDesktopModelGrid::ClickItem(const FString& Guid)
 {
-	const FVornicNewPortalItemData* Found = FindItem(Guid);
-	if (!Found)
+	if (const FVornicNewPortalItemData* Found = FindItem(Guid))
+	{
+		const FVornicNewPortalItemData Item = *Found;
+		HandleCardSelected(Item);
+	}
+}
+
+void UVornicNewPortalDesktopModelGrid::HandleCardSelected(const FVornicNewPortalItemData& Item)
+{
+	if (!SelectedGuid.IsEmpty() && VornicNewPortalSameGuid(SelectedGuid, Item.Guid))
 	{
 		return;
 	}
-	const FVornicNewPortalItemData Item = *Found;
-	if (!SelectedGuid.IsEmpty() && VornicNewPortalSameGuid(SelectedGuid, Guid))
-	{
-		OnItemAction.Broadcast(Item, EVornicNewPortalItemAction::Open);
-		return;
-	}
-	SelectItem(Guid);
+	SelectedGuid = Item.Guid;
+	RestyleSelection();
 	OnSelectionChanged.Broadcast(Item);
 }
 
 void UVornicNewPortalDesktopModelGrid::RestyleSelection()
 {
-	for (int32 Index = 0; Index < CardFrames.Num(); ++Index)
+	auto IsSelected = [this](const FVornicNewPortalItemData& Item) { return !SelectedGuid.IsEmpty() && VornicNewPortalSameGuid(SelectedGuid, Item.Guid); };
+	for (UVornicNewPortalDesktopModelCard* Card : Cards)
 	{
-		const bool bSelected = !SelectedGuid.IsEmpty() && CardGuids.IsValidIndex(Index) && VornicNewPortalSameGuid(CardGuids[Index], SelectedGuid);
-		if (CardFrames[Index])
+		if (Card && Card->bSelected != IsSelected(Card->Item))
 		{
-			const float Radius = ViewMode == EVornicNewPortalViewMode::Grid ? 16.f : 10.f;
-			CardFrames[Index]->SetBrush(FVornicNewPortalStyle::RoundedBox(FStyle::Surface(), Radius, bSelected ? FStyle::Accent() : FStyle::Border(0.08f),
-				bSelected ? 2.f : 1.f));
+			Card->bSelected = !Card->bSelected;
+			Card->ApplyFrameStyle();
+			Card->ApplyItem();
+		}
+	}
+	for (UVornicNewPortalDesktopModelListRow* Row : ListRows)
+	{
+		if (Row && Row->bSelected != IsSelected(Row->Item))
+		{
+			Row->bSelected = !Row->bSelected;
+			Row->ApplyFrameStyle();
 		}
 	}
 }
 
 const FVornicNewPortalItemData* UVornicNewPortalDesktopModelGrid::FindItem(const FString& Guid) const
 {
-	for (const FVornicNewPortalItemData& Item : Items)
-	{
-		if (VornicNewPortalSameGuid(Item.Guid, Guid))
-		{
-			return &Item;
-		}
-	}
-	return nullptr;
+	return Items.FindByPredicate([&Guid](const FVornicNewPortalItemData& Item) { return VornicNewPortalSameGuid(Item.Guid, Guid); });
 }

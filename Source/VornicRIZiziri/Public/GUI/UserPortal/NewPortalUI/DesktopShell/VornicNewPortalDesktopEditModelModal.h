@@ -23,6 +23,19 @@ public:
 	void OpenInternal() { OpenDialog(); }
 	void RebuildCatalogRows() { ++CatalogRowsBuilt; }
 	void SetPreviewImage(UTexture2D* Texture) { PreviewImage = Texture ? Texture : (Mode == 0 ? DefaultModelThumbnail : DefaultCatalogThumbnail); }
+	// The tag input's parser: every comma-ended part, trimmed, joins InOutTags unless a tag equal to
+	// it ignoring case is there already (the first-typed form stays); the part after the last comma
+	// is still being typed and comes back, untrimmed, as the remainder. False for a text without a
+	// comma (nothing changes).
+	static bool ParseTagText(const FString& Text, TArray<FString>& InOutTags, FString& OutRemainder);
+	// The tags a save hands on: the committed ones and every part of the pending text, the last included.
+	static TArray<FString> TagsForSave(const TArray<FString>& Committed, const FString& PendingText);
+	// The tag input's text changed: complete parts become tags, the remainder stays in the input.
+	void HandleTagsTextChanged(const FString& Text);
+	// The committed tags (chips) and what the tag input holds.
+	TArray<FString> Tags;
+	FString TagsInputText;
+
 	FVornicEditResult OnResult;
 	FVornicEditEvent OnEditEvent;
 	FVornicNewPortalItemData Item;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/Button.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopInspector.generated.h"
@@ -37,6 +38,8 @@ public:
 	void ChooseVersion(int32 Index);
 	// The user presses an action of the item (raises OnItemAction when an item is held).
 	void PressAction(EVornicNewPortalItemAction Action);
+	// The name the panel shows (empty before it is built).
+	FString GetShownName() const;
 
 	FVornicNewPortalItemData Item;
 	bool bHasItem = false;
@@ -76,6 +79,9 @@ private:
 	UTextBlock* VersionText = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* SharedText = nullptr;
+	// Share, edit, upload, save and delete: enabled for the owner's items only.
+	UPROPERTY(Transient)
+	TArray<UButton*> OwnerActionButtons;
 	int32 SelectedVersionIndex = 0;
 };
 

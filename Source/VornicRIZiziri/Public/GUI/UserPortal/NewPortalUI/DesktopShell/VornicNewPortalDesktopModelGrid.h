@@ -1,23 +1,25 @@
-// The library grid: the items of the open tab, organisation or catalog as cards (grid view) or rows
-// (list view, with sortable column headers), the selected item highlighted, and the empty state.
+// The library grid: the items of the open tab, organisation or catalog as cards in columns fitted to
+// the width (grid view, optionally led by an add tile) or as rows under sortable column headers
+// (list view), one selected item, and the empty state. Large lists on the compact shell are built
+// 50 items at a time.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Components/TextBlock.h"
+#include "Engine/TimerHandle.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
 #include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalWidget.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "VornicNewPortalDesktopModelGrid.generated.h"
 
-class UBorder;
-class UButton;
 class UScrollBox;
-class UTextBlock;
 class UTexture2D;
 class UVerticalBox;
-class UWrapBox;
+class UVornicNewPortalDesktopAddTile;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FVornicGridItemEvent, const FVornicNewPortalItemData&);
 DECLARE_MULTICAST_DELEGATE(FVornicGridEvent);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicGridItemActionEvent, const FVornicNewPortalItemData&, EVornicNewPortalItemAction);
 DECLARE_MULTICAST_DELEGATE_OneParam(FVornicGridColumnEvent, int32);
 
 UCLASS()
@@ -26,69 +28,97 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopModelGrid : public UVornicNewPor
 	GENERATED_BODY()
 
 public:
-	FVornicGridItemEvent OnSelectionChanged;
+	// Items built per batch on the compact shell, and the pause between batches.
+	static constexpr int32 BatchSize = 50;
+	static constexpr float BatchDelaySeconds = 0.1f;
+
+	// A card or row was clicked and became the selection.
+	FOnVornicNewPortalItemSelected OnSelectionChanged;
 	FVornicGridEvent OnSelectionCleared;
-	FVornicGridItemActionEvent OnItemAction;
+	FOnVornicNewPortalItemAction OnItemAction;
 	FVornicGridEvent OnAddCardPressed;
-	// 0 title, 1 publisher, 2 date.
+	// 0 name, 1 publisher, 2 created.
 	FVornicGridColumnEvent OnListColumnClicked;
 
-	// Stores the list; a selected guid no longer in it is forgotten (raising the selection-cleared
-	// event); rebuilds the cards when built.
+	// Stores the list; a selection no longer in it is forgotten (one selection-cleared event);
+	// rebuilds when built.
 	void SetItems(const TArray<FVornicNewPortalItemData>& InItems, bool bInShowAddTile, const FString& InAddTileCaption);
+	void SetViewMode(EVornicNewPortalViewMode Mode);
 	void SetEmptyState(const FString& Title, const FString& Body);
-	// Rebuilds the cards or rows when the card container exists.
 	void RebuildCards();
 	void ApplySortIndicator();
 	void UpdateThumbnailForImage(const FString& ImageId, UTexture2D* Texture);
-	// Marks the item as selected (or none) without raising events.
+	// Marks the item as selected without raising events.
 	void SelectItem(const FString& Guid);
 	void ClearSelection();
-	// The user's click on an item's card or row: selects it, or opens it when it was selected.
+	// A click on an item's card or row: it becomes the selection (nothing when it already is).
 	void ClickItem(const FString& Guid);
+	// Column fitting at a width of the rows box (what each frame does with the measured width).
+	void FitColumns(float Width, float DeltaSeconds);
 
 	const TArray<FVornicNewPortalItemData>& GetItems() const { return Items; }
 	const FString& GetSelectedGuid() const { return SelectedGuid; }
 	const FString& GetEmptyTitle() const { return EmptyTitle; }
 	const FString& GetEmptyBody() const { return EmptyBody; }
-	bool HasCards() const { return NumCards > 0; }
+	bool HasCards() const { return Cards.Num() + ListRows.Num() > 0; }
 	int32 GetRebuildCount() const { return RebuildCount; }
+	bool IsEmptyStateShown() const;
 
 	EVornicNewPortalViewMode ViewMode = EVornicNewPortalViewMode::Grid;
 	int32 SortOrder = 0;
+	bool bCompact = false;
+	// The user's quick-actions preference, given to every card.
+	bool bQuickActions = true;
+	int32 Columns = 0;
+	float CellWidth = 0.f;
+	float LastLayoutWidth = 0.f;
+	float PrevLayoutWidth = 0.f;
+	float LastSeenWidth = 0.f;
+	float WidthStableTime = 0.f;
+	int32 NextBatchIndex = 0;
+	FTimerHandle BatchTimer;
 
 	UPROPERTY(Transient)
 	UScrollBox* Scroll = nullptr;
 	UPROPERTY(Transient)
-	UWrapBox* CardContainer = nullptr;
+	UVerticalBox* RowsBox = nullptr;
 	UPROPERTY(Transient)
-	UVerticalBox* ListContainer = nullptr;
+	UVornicNewPortalDesktopAddTile* AddTile = nullptr;
 	UPROPERTY(Transient)
-	UVerticalBox* EmptyStateBox = nullptr;
+	TArray<UVornicNewPortalDesktopModelCard*> Cards;
+	UPROPERTY(Transient)
+	TArray<UVornicNewPortalDesktopModelListRow*> ListRows;
+	UPROPERTY(Transient)
+	TArray<UTextBlock*> SortHeaderTexts;
+	UPROPERTY(Transient)
+	TArray<UVornicNewPortalGlyphIcon*> SortHeaderIcons;
+	UPROPERTY(Transient)
+	UWidget* EmptyState = nullptr;
 
 protected:
 	void BuildLayout() override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 private:
-	UWidget* MakeCard(const FVornicNewPortalItemData& Item, int32 Index);
-	UWidget* MakeRow(const FVornicNewPortalItemData& Item, int32 Index);
-	UWidget* MakeListHeader();
+	void HandleCardSelected(const FVornicNewPortalItemData& Item);
+	void BuildItem(int32 Index);
+	void BuildNextBatch();
+	void BuildListHeader();
+	void LayoutRows();
+	void ApplyCellWidth();
+	void UpdateEmptyState();
 	void RestyleSelection();
 	const FVornicNewPortalItemData* FindItem(const FString& Guid) const;
 
 	TArray<FVornicNewPortalItemData> Items;
-	bool bShowAddTile = false;
-	FString AddTileCaption;
+	bool bShowAddTile = true;
+	FString AddTileSubtitle = TEXT("Upload to your library");
 	FString EmptyTitle;
 	FString EmptyBody;
 	FString SelectedGuid;
-	int32 NumCards = 0;
 	int32 RebuildCount = 0;
 	UPROPERTY(Transient)
 	UTextBlock* EmptyTitleText = nullptr;
 	UPROPERTY(Transient)
 	UTextBlock* EmptyBodyText = nullptr;
-	TArray<UBorder*> CardFrames;
-	TArray<FString> CardGuids;
-	TArray<UTextBlock*> SortArrows;
 };

@@ -19,10 +19,28 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopUrlLauncherModal : public UVorni
 	GENERATED_BODY()
 
 public:
-	void Open() { OpenDialog(); }
+	// Empties the link field and shows the modal.
+	void Open()
+	{
+		UrlText.Reset();
+		OpenDialog();
+	}
 	void SetQrScanAvailable(bool bAvailable) { bQrScanAvailable = bAvailable; }
-	// The link entered and launched (raises OnLaunchUrl).
-	void SubmitLink(const FString& Link) { OnLaunchUrl.Broadcast(Link); }
+	// Launch: the link trimmed; a blank one does nothing and the modal stays open, else OnLaunchUrl
+	// is raised and the modal closes.
+	void SubmitLink(const FString& Link)
+	{
+		UrlText = Link;
+		const FString Trimmed = Link.TrimStartAndEnd();
+		if (Trimmed.IsEmpty())
+		{
+			return;
+		}
+		OnLaunchUrl.Broadcast(Trimmed);
+		Close();
+	}
+	// What the link field holds.
+	FString UrlText;
 	FVornicUrlLaunch OnLaunchUrl;
 	FVornicDialogEvent OnScanQr;
 	bool bQrScanAvailable = false;

@@ -1,0 +1,410 @@
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalLibraryVisuals.h"
+#include "InputCoreTypes.h"
+
+namespace VornicNewPortalModelCard
+{
+	using FStyle = FVornicNewPortalStyle;
+	constexpr float RestingThumbHeight = 170.f;
+	constexpr float LiftTarget = -3.f;
+
+	FLinearColor BadgeTone() { return FStyle::IsLightMode() ? FLinearColor(1.f, 1.f, 1.f, 0.88f) : FLinearColor(0.f, 0.f, 0.f, 0.62f); }
+}
+
+using namespace VornicNewPortalModelCard;
+
+UWidget* UVornicNewPortalDesktopModelCard::BuildBadge(const FString& Label, const FName& Glyph, const FLinearColor& Fill, const FLinearColor& TextColour,
+	const FLinearColor& Outline)
+{
+	UBorder* Pill = NewRoundedBorder(Fill, 7.f, Outline, Outline.A > 0.f ? 1.f : 0.f, FMargin(7.f, 3.f, 7.f, 3.f));
+	UHorizontalBox* Row = NewWidget<UHorizontalBox>();
+	if (!Pill || !Row)
+	{
+		return Pill;
+	}
+	Pill->AddChild(Row);
+	if (!Glyph.IsNone())
+	{
+		AddTo(Row, NewIcon(Glyph, 12.f, TextColour), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f));
+	}
+	AddTo(Row, NewText(Label, 8.f, TextColour, TEXT("Black")), HAlign_Left, VAlign_Center);
+	Pill->SetVisibility(ESlateVisibility::Collapsed);
+	return Pill;
+}
+
+UWidget* UVornicNewPortalDesktopModelCard::MakeLaunchButton(const TCHAR* Name, const FName& Glyph, const FString& Tooltip, const FLinearColor& Fill,
+	float Size, float GlyphSize, EVornicNewPortalItemAction Action)
+{
+	UButton* Button = NewWidget<UButton>(Name);
+	USizeBox* Box = NewWidget<USizeBox>();
+	if (!Button || !Box)
+	{
+		return Button;
+	}
+	StyleButton(Button, Fill, Size * 0.5f);
+	Box->SetWidthOverride(Size);
+	Box->SetHeightOverride(Size);
+	Button->AddChild(Box);
+	AddTo(Box, NewIcon(Glyph, GlyphSize, Fill.A > 0.f ? FStyle::OnAccent() : FStyle::Accent()), HAlign_Center, VAlign_Center);
+	Button->SetToolTipText(FText::FromString(Tooltip));
+	TWeakObjectPtr<UVornicNewPortalDesktopModelCard> WeakThis(this);
+	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Action]() {
+		if (UVornicNewPortalDesktopModelCard* Self = WeakThis.Get())
+		{
+			Self->OnItemAction.Broadcast(Self->Item, Action);
+		}
+	});
+	return Button;
+}
+
+void UVornicNewPortalDesktopModelCard::BuildLayout()
+{
+	const float PlaceholderSize = bCompact ? 40.f : 48.f;
+	const float PlaySize = bCompact ? 38.f : 42.f;
+	const float LaunchSize = bCompact ? 40.f : 46.f;
+	const float LaunchGlyph = bCompact ? 19.f : 22.f;
+	const float SecondaryGlyph = bCompact ? 20.f : 23.f;
+	const float LaunchGap = bCompact ? 7.f : 8.f;
+	const float SyncGlyph = bCompact ? 15.f : 17.f;
+	const float SyncSpace = bCompact ? 11.f : 13.f;
+	const FMargin CaptionPadding = bCompact ? FMargin(11.f, 9.f, 7.f, 9.f) : FMargin(13.f, 11.f, 8.f, 11.f);
+	const FMargin StripPadding = bCompact ? FMargin(9.f, 28.f, 9.f, 9.f) : FMargin(10.f, 34.f, 10.f, 10.f);
+
+	UOverlay* Root = NewWidget<UOverlay>();
+	HoverShadow = NewWidget<UImage>();
+	Frame = NewRoundedBorder(FStyle::Surface(), 15.f, FStyle::Border(0.05f), 1.f, FMargin(2.f));
+	UVerticalBox* Column = NewWidget<UVerticalBox>();
+	ThumbSizeBox = NewWidget<USizeBox>();
+	UOverlay* Thumb = NewWidget<UOverlay>();
+	if (!Root || !HoverShadow || !Frame || !Column || !ThumbSizeBox || !Thumb)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Root;
+	HoverShadow->SetBrush(FStyle::RoundedBox(FLinearColor(0.f, 0.f, 0.f, 0.55f), 18.f));
+	HoverShadow->SetVisibility(ESlateVisibility::HitTestInvisible);
+	HoverShadow->SetRenderOpacity(0.f);
+	AddTo(Root, HoverShadow, HAlign_Fill, VAlign_Fill, FMargin(-10.f, -2.f, -10.f, -18.f));
+	AddTo(Root, Frame);
+	Frame->AddChild(Column);
+	ThumbSizeBox->SetHeightOverride(RestingThumbHeight);
+	ThumbSizeBox->AddChild(Thumb);
+	AddTo(Column, ThumbSizeBox, HAlign_Fill, VAlign_Top);
+
+	AddTo(Thumb, NewRoundedBorder(FStyle::Well(), 13.f, FLinearColor::Transparent, 0.f, FMargin(0.f)));
+	ThumbnailImage = NewWidget<UImage>();
+	if (ThumbnailImage)
+	{
+		ThumbnailImage->SetVisibility(ESlateVisibility::Collapsed);
+		AddTo(Thumb, ThumbnailImage);
+	}
+	PlaceholderIcon = NewIcon(TEXT("box"), PlaceholderSize, FLinearColor(1.f, 1.f, 1.f, 0.42f));
+	AddTo(Thumb, PlaceholderIcon, HAlign_Center, VAlign_Center);
+
+	USizeBox* PlayBox = NewWidget<USizeBox>();
+	UBorder* PlayCircle = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.55f), PlaySize * 0.5f, FStyle::Border(0.35f), 1.5f, FMargin(0.f));
+	if (PlayBox && PlayCircle)
+	{
+		PlayBox->SetWidthOverride(PlaySize);
+		PlayBox->SetHeightOverride(PlaySize);
+		PlayBox->AddChild(PlayCircle);
+		PlayCircle->SetHorizontalAlignment(HAlign_Center);
+		PlayCircle->SetVerticalAlignment(VAlign_Center);
+		PlayCircle->AddChild(NewIcon(TEXT("play"), bCompact ? 14.f : 16.f, FLinearColor::White));
+		PlayOverlay = PlayBox;
+		AddTo(Thumb, PlayBox, HAlign_Center, VAlign_Center);
+	}
+
+	if (UHorizontalBox* TopLeft = NewWidget<UHorizontalBox>())
+	{
+		UBorder* Star = NewRoundedBorder(BadgeTone(), 7.f, FLinearColor::Transparent, 0.f, FMargin(5.f));
+		if (Star)
+		{
+			Star->AddChild(NewIcon(TEXT("star"), 12.f, FStyle::Accent()));
+			Star->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		BadgeFavorite = Star;
+		BadgeVersions = BuildBadge(VornicNewPortalLoc(TEXT("Versions"), TEXT("Versions")), TEXT("layers"), BadgeTone(), FStyle::Text1(), FLinearColor::Transparent);
+		Badge360 = BuildBadge(TEXT("360\u00B0"), TEXT("orbit"), BadgeTone(), FStyle::Text1(), FLinearColor::Transparent);
+		AddTo(TopLeft, BadgeFavorite, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		AddTo(TopLeft, BadgeVersions, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 6.f, 0.f));
+		AddTo(TopLeft, Badge360, HAlign_Left, VAlign_Center);
+		AddTo(Thumb, TopLeft, HAlign_Left, VAlign_Top, FMargin(9.f, 9.f, 0.f, 0.f));
+	}
+	BadgeCatalog = BuildBadge(VornicNewPortalLoc(TEXT("Catalog"), TEXT("Catalog")), TEXT("folder"), FStyle::AccentA(0.16f), FStyle::Accent(), FStyle::AccentA(0.4f));
+	AddTo(Thumb, BadgeCatalog, HAlign_Right, VAlign_Top, FMargin(0.f, 9.f, 9.f, 0.f));
+	BadgeCollab = BuildBadge(VornicNewPortalLoc(TEXT("LIVE"), TEXT("LIVE")), TEXT("users-round"), FLinearColor(FStyle::Blue().R, FStyle::Blue().G, FStyle::Blue().B, 0.18f),
+		FStyle::BlueText(), FLinearColor(FStyle::Blue().R, FStyle::Blue().G, FStyle::Blue().B, 0.4f));
+	AddTo(Thumb, BadgeCollab, HAlign_Right, VAlign_Bottom, FMargin(0.f, 0.f, 9.f, 9.f));
+
+	UBorder* Strip = NewRoundedBorder(FLinearColor(0.f, 0.f, 0.f, 0.5f), 0.f, FLinearColor::Transparent, 0.f, StripPadding);
+	UHorizontalBox* StripRow = NewWidget<UHorizontalBox>();
+	UHorizontalBox* Launch = NewWidget<UHorizontalBox>();
+	UHorizontalBox* CatalogRow = NewWidget<UHorizontalBox>();
+	if (Strip && StripRow && Launch && CatalogRow)
+	{
+		Strip->AddChild(StripRow);
+		Strip->SetHorizontalAlignment(HAlign_Center);
+		AddTo(StripRow, Launch, HAlign_Center, VAlign_Center);
+		AddTo(StripRow, CatalogRow, HAlign_Center, VAlign_Center);
+		const bool bCompactShell = FStyle::IsCompactShell();
+		AddTo(Launch, MakeLaunchButton(TEXT("CardLaunchPrimary"), bCompactShell ? FName(TEXT("smartphone")) : FName(TEXT("monitor")),
+						  VornicNewPortalLoc(TEXT("LaunchDesktop"), TEXT("Launch Desktop")), FStyle::Accent(), LaunchSize, LaunchGlyph,
+						  EVornicNewPortalItemAction::LaunchDesktop),
+			HAlign_Left, VAlign_Center);
+		SecondaryLaunchButton = MakeLaunchButton(TEXT("CardLaunchSecondary"), TEXT("rectangle-goggles"), VornicNewPortalLoc(TEXT("LaunchVR"), TEXT("Launch VR")),
+			FStyle::Blue(), LaunchSize, SecondaryGlyph, EVornicNewPortalItemAction::LaunchVR);
+		AddTo(Launch, SecondaryLaunchButton, HAlign_Left, VAlign_Center, FMargin(LaunchGap, 0.f, 0.f, 0.f));
+		if (FStyle::CollaborationEnabled())
+		{
+			CollabLaunchButton = MakeLaunchButton(TEXT("CardCollaborate"), TEXT("users-round"),
+				bCompactShell ? VornicNewPortalLoc(TEXT("Collaboration"), TEXT("Collaboration"))
+							  : VornicNewPortalLoc(TEXT("StartCollaboration"), TEXT("Start Collaboration")),
+				FLinearColor::Transparent, LaunchSize, LaunchGlyph, EVornicNewPortalItemAction::Collaborate);
+			if (CollabLaunchButton)
+			{
+				CollabLaunchButton->SetIsEnabled(FStyle::CollaborationReachable());
+			}
+			AddTo(Launch, CollabLaunchButton, HAlign_Left, VAlign_Center, FMargin(LaunchGap, 0.f, 0.f, 0.f));
+		}
+		AddTo(CatalogRow, MakeLaunchButton(TEXT("CardViewContent"), TEXT("folder"), VornicNewPortalLoc(TEXT("ViewContentNP"), TEXT("View content")),
+							  FStyle::Accent(), LaunchSize, LaunchGlyph, EVornicNewPortalItemAction::Open),
+			HAlign_Left, VAlign_Center);
+		LaunchActions = Launch;
+		CatalogActions = CatalogRow;
+		ActionRow = Strip;
+		AddTo(Thumb, Strip, HAlign_Fill, VAlign_Bottom);
+	}
+
+	UHorizontalBox* Caption = NewWidget<UHorizontalBox>();
+	UVerticalBox* Texts = NewWidget<UVerticalBox>();
+	if (Caption && Texts)
+	{
+		NameText = NewText(Item.Name, 12.f, FStyle::Text1(), TEXT("Bold"), TEXT("CardName"));
+		MetaText = NewText(FString(), 10.f, FStyle::Text5(), TEXT("Regular"), TEXT("CardMeta"));
+		AddTo(Texts, NameText, HAlign_Fill, VAlign_Top);
+		AddTo(Texts, MetaText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
+		AddTo(Caption, Texts, HAlign_Fill, VAlign_Center, CaptionPadding, 1.f);
+		SyncIcon = NewIcon(TEXT("cloud-download"), SyncGlyph, FStyle::Green());
+		AddTo(Caption, SyncIcon, HAlign_Right, VAlign_Center, FMargin(0.f, 0.f, SyncSpace, 0.f));
+		AddTo(Column, Caption, HAlign_Fill, VAlign_Top);
+	}
+	ApplyFrameStyle();
+	ApplyItem();
+}
+
+FString UVornicNewPortalDesktopModelCard::GetMetaText() const
+{
+	return VornicNewPortalLibraryVisuals::MetaWithDate(Item.MetaLine, Item.Modified);
+}
+
+void UVornicNewPortalDesktopModelCard::ApplyItem()
+{
+	if (!IsLayoutBuilt() && !Frame)
+	{
+		return;
+	}
+	auto Show = [](UWidget* Widget, bool bShown, ESlateVisibility Shown = ESlateVisibility::HitTestInvisible) {
+		if (Widget)
+		{
+			Widget->SetVisibility(bShown ? Shown : ESlateVisibility::Collapsed);
+		}
+	};
+	if (NameText)
+	{
+		NameText->SetText(FText::FromString(Item.Name));
+	}
+	if (MetaText)
+	{
+		MetaText->SetText(FText::FromString(GetMetaText()));
+	}
+	if (ThumbnailImage && Item.Thumbnail)
+	{
+		ThumbnailImage->SetBrushFromTexture(Item.Thumbnail);
+	}
+	Show(ThumbnailImage, Item.Thumbnail != nullptr);
+	Show(PlaceholderIcon, Item.Thumbnail == nullptr);
+	const bool bCatalog = Item.Kind == EVornicNewPortalItemKind::Catalog;
+	Show(BadgeFavorite, Item.bIsFavorite);
+	Show(Badge360, Item.bIs360);
+	Show(BadgeVersions, Item.bHasVersions);
+	Show(SecondaryLaunchButton, VornicNewPortalLibraryVisuals::SecondaryLaunchAvailable(Item.bIs360), ESlateVisibility::Visible);
+	Show(CollabLaunchButton, VornicNewPortalLibraryVisuals::CollaborationAvailable(Item), ESlateVisibility::Visible);
+	Show(BadgeCatalog, bCatalog);
+	Show(BadgeCollab, Item.bIsCollabLive);
+	Show(PlayOverlay, Item.bIsVideo && !bSelected);
+	Show(LaunchActions, !bCatalog, ESlateVisibility::SelfHitTestInvisible);
+	Show(CatalogActions, bCatalog, ESlateVisibility::SelfHitTestInvisible);
+	Show(SyncIcon, !bCatalog, ESlateVisibility::Visible);
+	if (SyncIcon && !bCatalog)
+	{
+		const VornicNewPortalLibraryVisuals::FSyncLook Look = VornicNewPortalLibraryVisuals::SyncLook(Item.SyncState);
+		SyncIcon->SetGlyphName(Look.Glyph);
+		SyncIcon->SetColorAndOpacity(FSlateColor(Look.Tint));
+		SyncIcon->SetToolTipText(FText::FromString(Look.Tooltip));
+	}
+	UpdateActionRow();
+}
+
+void UVornicNewPortalDesktopModelCard::UpdateActionRow()
+{
+	if (!ActionRow)
+	{
+		return;
+	}
+	const bool bByTouch = FVornicNewPortalStyle::IsCompactShell() && !FVornicNewPortalStyle::IsVRShell();
+	const bool bShown = bQuickActions && (bByTouch ? bSelected : bHovered);
+	ActionRow->SetVisibility(bShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+}
+
+void UVornicNewPortalDesktopModelCard::ApplyFrameStyle()
+{
+	if (!Frame)
+	{
+		return;
+	}
+	const float T = FMath::Clamp(HoverLift / LiftTarget, 0.f, 1.f);
+	if (HoverShadow)
+	{
+		HoverShadow->SetRenderOpacity(T);
+	}
+	FLinearColor Outline = FStyle::Accent();
+	float Width = 2.f;
+	if (!bSelected)
+	{
+		FLinearColor Towards = FMath::Lerp(FStyle::Surface(), FStyle::Accent(), 0.45f);
+		Towards.A = 1.f;
+		Outline = FMath::Lerp(FStyle::Border(0.05f), Towards, T);
+		Width = 1.5f;
+	}
+	Frame->SetBrush(FStyle::RoundedBox(FStyle::Surface(), 15.f, Outline, Width));
+}
+
+void UVornicNewPortalDesktopModelCard::SetThumbnailTexture(UTexture2D* Texture)
+{
+	if (!Texture)
+	{
+		return;
+	}
+	Item.Thumbnail = Texture;
+	if (ThumbnailImage)
+	{
+		ThumbnailImage->SetBrushFromTexture(Texture);
+		ThumbnailImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+	}
+	if (PlaceholderIcon)
+	{
+		PlaceholderIcon->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void UVornicNewPortalDesktopModelCard::SetThumbnailHeight(float Height)
+{
+	if (ThumbSizeBox && Height > 0.f)
+	{
+		ThumbSizeBox->SetHeightOverride(Height);
+	}
+}
+
+bool UVornicNewPortalDesktopModelCard::IsPointerInWidenedBounds(const FVector2D& ScreenPosition) const
+{
+	const FGeometry& Geometry = GetCachedGeometry();
+	const FVector2D Local = Geometry.AbsoluteToLocal(ScreenPosition);
+	const FVector2D Size = Geometry.GetLocalSize();
+	return Local.X >= 0.0 && Local.X <= Size.X && Local.Y >= -4.0 && Local.Y <= Size.Y + 4.0;
+}
+
+void UVornicNewPortalDesktopModelCard::SetHovered(bool bInHovered)
+{
+	bHovered = bInHovered;
+	ApplyFrameStyle();
+	UpdateActionRow();
+}
+
+void UVornicNewPortalDesktopModelCard::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseEnter(InGeometry, InMouseEvent);
+	SetHovered(true);
+}
+
+void UVornicNewPortalDesktopModelCard::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseLeave(InMouseEvent);
+	// On a desktop the lift moves the card under a resting pointer: it stays hovered while the
+	// pointer is within 4 above or below.
+	if (FStyle::IsMobilePlatform() || FStyle::IsVRShell() || !IsPointerInWidenedBounds(InMouseEvent.GetScreenSpacePosition()))
+	{
+		SetHovered(false);
+	}
+}
+
+void UVornicNewPortalDesktopModelCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (bHovered && !FStyle::IsMobilePlatform() && !FStyle::IsVRShell() && FSlateApplication::IsInitialized()
+		&& !IsPointerInWidenedBounds(FSlateApplication::Get().GetCursorPos()))
+	{
+		SetHovered(false);
+	}
+	const float Target = bHovered ? LiftTarget : 0.f;
+	if (HoverLift == Target)
+	{
+		return;
+	}
+	if (FMath::Abs(Target - HoverLift) <= 0.05f)
+	{
+		HoverLift = Target;
+	}
+	else
+	{
+		HoverLift += (Target - HoverLift) * FMath::Min(InDeltaTime * 16.f, 1.f);
+		if (FMath::Square(Target - HoverLift) < 1e-8f)
+		{
+			HoverLift = Target;
+		}
+	}
+	SetRenderTranslation(FVector2D(0.f, HoverLift));
+	ApplyFrameStyle();
+}
+
+FReply UVornicNewPortalDesktopModelCard::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	{
+		return Super::NativeOnMouseButtonDown(InGeometry, InMouseEvent);
+	}
+	OnItemSelected.Broadcast(Item);
+	return FReply::Handled();
+}
+
+FReply UVornicNewPortalDesktopModelCard::NativeOnMouseButtonDoubleClick(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
+	{
+		return Super::NativeOnMouseButtonDoubleClick(InGeometry, InMouseEvent);
+	}
+	if (bCompact)
+	{
+		OnItemSelected.Broadcast(Item);
+	}
+	else
+	{
+		OnItemAction.Broadcast(Item, EVornicNewPortalItemAction::Open);
+	}
+	return FReply::Handled();
+}

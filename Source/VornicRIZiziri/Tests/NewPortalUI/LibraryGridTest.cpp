@@ -1,0 +1,298 @@
+// The library grid, its cards, add tile and list rows: column fitting, row layout, batches on the
+// compact shell, selection, and what a card or row shows for an item.
+#include "PortalScreenFixture.h"
+
+#include "Components/HorizontalBox.h"
+#include "Components/SizeBox.h"
+#include "Components/Spacer.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopInspector.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopModelGrid.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopAddTile.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelCard.h"
+#include "GUI/UserPortal/NewPortalUI/Library/VornicNewPortalDesktopModelListRow.h"
+#include "Engine/Texture2D.h"
+#include "InputCoreTypes.h"
+
+using namespace VornicNewPortalTests;
+
+namespace
+{
+	class LibraryGrid : public FPortalScreenTest
+	{
+	protected:
+		void TearDown() override
+		{
+			FVornicNewPortalStyle::SetCompactShell(false);
+			FPortalScreenTest::TearDown();
+		}
+
+		UVornicNewPortalDesktopModelGrid* MakeGrid(bool bCompact = false) const
+		{
+			UVornicNewPortalDesktopModelGrid* Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(World(), UVornicNewPortalDesktopModelGrid::StaticClass());
+			Grid->bCompact = bCompact;
+			Grid->EnsureLayoutBuilt();
+			return Grid;
+		}
+
+		static TArray<FVornicNewPortalItemData> MakeItems(int32 Count)
+		{
+			TArray<FVornicNewPortalItemData> Items;
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				FVornicNewPortalItemData Item;
+				Item.Guid = FString::Printf(TEXT("item-%d"), Index);
+				Item.Name = FString::Printf(TEXT("Item %d"), Index);
+				Items.Add(Item);
+			}
+			return Items;
+		}
+
+		static bool IsShown(const UWidget* Widget) { return Widget && Widget->GetVisibility() != ESlateVisibility::Collapsed; }
+	};
+}
+
+TEST_F(LibraryGrid, ColumnsFitTheWidthAndAFlippingWidthWaits)
+{
+	struct FCase
+	{
+		bool bCompact;
+		float Width;
+		int32 Columns;
+		float Cell;
+	};
+	// A cell is never wider than a step minus a gap: 340 regular, 230 compact.
+	const FCase Cases[] = {{false, 340.f, 1, 340.f}, {false, 341.f, 2, 161.5f}, {false, 1000.f, 3, 321.33333f}, {true, 230.f, 1, 230.f}, {true, 231.f, 2, 109.5f}};
+	for (const FCase& Case : Cases)
+	{
+		UVornicNewPortalDesktopModelGrid* Grid = MakeGrid(Case.bCompact);
+		Grid->FitColumns(Case.Width, 0.016f);
+		EXPECT_EQ(Grid->Columns, Case.Columns) << Case.Width;
+		EXPECT_NEAR(Grid->CellWidth, Case.Cell, 0.01f) << Case.Width;
+	}
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
+	Grid->FitColumns(9.f, 0.016f);
+	EXPECT_EQ(Grid->Columns, 0);
+
+	// 690 -> 720 -> back to 690 within half a second: the return waits, then is taken.
+	Grid->FitColumns(690.f, 0.016f);
+	ASSERT_EQ(Grid->Columns, 2);
+	Grid->FitColumns(720.f, 0.016f);
+	ASSERT_EQ(Grid->Columns, 3);
+	Grid->FitColumns(690.f, 0.1f);
+	EXPECT_EQ(Grid->Columns, 3);
+	Grid->FitColumns(690.f, 0.5f);
+	EXPECT_EQ(Grid->Columns, 2);
+}
+
+TEST_F(LibraryGrid, SevenCardsInThreeColumnsEndWithOneCardAndTwoSpacers)
+{
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
+	Grid->SetItems(MakeItems(7), false, TEXT("Upload to your library"));
+	Grid->FitColumns(1000.f, 0.016f);
+	ASSERT_EQ(Grid->Columns, 3);
+	ASSERT_EQ(Grid->RowsBox->GetChildrenCount(), 3);
+	const UHorizontalBox* Last = Cast<UHorizontalBox>(Grid->RowsBox->GetChildAt(2));
+	ASSERT_NE(Last, nullptr);
+	ASSERT_EQ(Last->GetChildrenCount(), 3);
+	EXPECT_EQ(Last->GetChildAt(0), Grid->Cards[6]);
+	EXPECT_TRUE(Last->GetChildAt(1)->IsA(USpacer::StaticClass()));
+	EXPECT_TRUE(Last->GetChildAt(2)->IsA(USpacer::StaticClass()));
+	for (const UVornicNewPortalDesktopModelCard* Card : Grid->Cards)
+	{
+		EXPECT_NEAR(Card->ThumbSizeBox->HeightOverride, Grid->CellWidth * 0.5f, 0.01f);
+	}
+
+	// With the add tile it leads the first row; the list view has no tile and one header.
+	Grid->SetItems(MakeItems(2), true, TEXT("Upload"));
+	Grid->FitColumns(1000.f, 0.016f);
+	ASSERT_NE(Grid->AddTile, nullptr);
+	EXPECT_EQ(Cast<UHorizontalBox>(Grid->RowsBox->GetChildAt(0))->GetChildAt(0), Grid->AddTile);
+	int32 AddClicks = 0;
+	Grid->OnAddCardPressed.AddLambda([&AddClicks] { ++AddClicks; });
+	Grid->AddTile->OnClicked.Broadcast();
+	EXPECT_EQ(AddClicks, 1);
+	Grid->SetViewMode(EVornicNewPortalViewMode::List);
+	EXPECT_EQ(Grid->AddTile, nullptr);
+	EXPECT_EQ(Grid->ListRows.Num(), 2);
+	EXPECT_EQ(Grid->RowsBox->GetChildrenCount(), 3);
+	Grid->SetItems({}, false, FString());
+	EXPECT_EQ(Grid->RowsBox->GetChildrenCount(), 0);
+}
+
+TEST_F(LibraryGrid, CompactShellBuildsFiftyItemsABatch)
+{
+	FVornicNewPortalStyle::SetCompactShell(true);
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid(true);
+	Grid->SetItems(MakeItems(51), false, FString());
+	EXPECT_EQ(Grid->Cards.Num(), 50);
+	TickFor(0.05f);
+	EXPECT_EQ(Grid->Cards.Num(), 50);
+	TickFor(0.1f);
+	EXPECT_EQ(Grid->Cards.Num(), 51);
+	Grid->SetItems(MakeItems(50), false, FString());
+	EXPECT_EQ(Grid->Cards.Num(), 50);
+}
+
+TEST_F(LibraryGrid, SelectionEventsComeOncePerChange)
+{
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
+	int32 Selected = 0;
+	int32 Cleared = 0;
+	Grid->OnSelectionChanged.AddLambda([&Selected](const FVornicNewPortalItemData&) { ++Selected; });
+	Grid->OnSelectionCleared.AddLambda([&Cleared] { ++Cleared; });
+	Grid->SetItems(MakeItems(3), false, FString());
+	Grid->ClickItem(TEXT("ITEM-1"));
+	Grid->ClickItem(TEXT("item-1"));
+	EXPECT_EQ(Selected, 1);
+	EXPECT_TRUE(Grid->Cards[1]->bSelected);
+	// A new list that still holds the item keeps it; one without it clears it once.
+	Grid->SetItems(MakeItems(2), false, FString());
+	EXPECT_EQ(Cleared, 0);
+	EXPECT_TRUE(Grid->Cards[1]->bSelected);
+	Grid->SetItems(MakeItems(1), false, FString());
+	EXPECT_EQ(Cleared, 1);
+	Grid->ClearSelection();
+	EXPECT_EQ(Cleared, 1);
+
+	// Empty state: nothing without a title, the card with one.
+	Grid->SetItems({}, false, FString());
+	Grid->SetEmptyState(FString(), FString());
+	EXPECT_FALSE(IsShown(Grid->EmptyState));
+	Grid->SetEmptyState(TEXT("Nothing here"), TEXT("Add a model"));
+	EXPECT_TRUE(IsShown(Grid->EmptyState));
+}
+
+TEST_F(LibraryGrid, CardsShowTheirItem)
+{
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
+	TArray<FVornicNewPortalItemData> Items = MakeItems(4);
+	Items[0].Modified = TEXT("May 1, 2024");
+	Items[1].MetaLine = TEXT("48 MB");
+	Items[1].Modified = TEXT("May 1, 2024");
+	Items[2].Kind = EVornicNewPortalItemKind::Catalog;
+	Items[3].bIsVideo = true;
+	Items[3].ImageID = TEXT("Pic");
+	Items[3].bIs360 = true;
+	Grid->SetItems(Items, false, FString());
+	ASSERT_EQ(Grid->Cards.Num(), 4);
+	EXPECT_EQ(Grid->Cards[0]->MetaText->GetText().ToString(), TEXT("May 1, 2024"));
+	EXPECT_EQ(Grid->Cards[1]->MetaText->GetText().ToString(), TEXT("48 MB \u00B7 May 1, 2024"));
+	const UVornicNewPortalDesktopModelCard* Catalog = Grid->Cards[2];
+	EXPECT_TRUE(IsShown(Catalog->BadgeCatalog));
+	EXPECT_TRUE(IsShown(Catalog->CatalogActions));
+	EXPECT_FALSE(IsShown(Catalog->LaunchActions));
+	EXPECT_FALSE(IsShown(Catalog->SyncIcon));
+	UVornicNewPortalDesktopModelCard* Video = Grid->Cards[3];
+	EXPECT_TRUE(IsShown(Video->PlayOverlay));
+	EXPECT_TRUE(IsShown(Video->Badge360));
+	EXPECT_TRUE(IsShown(Video->PlaceholderIcon));
+	Grid->SelectItem(TEXT("item-3"));
+	EXPECT_FALSE(IsShown(Video->PlayOverlay));
+	// A picture arriving for the id replaces the placeholder.
+	UTexture2D* Picture = UTexture2D::CreateTransient(4, 4, PF_B8G8R8A8);
+	Grid->UpdateThumbnailForImage(TEXT("pic"), Picture);
+	EXPECT_EQ(Video->Item.Thumbnail, Picture);
+	EXPECT_FALSE(IsShown(Video->PlaceholderIcon));
+	EXPECT_EQ(Grid->GetItems()[3].Thumbnail, Picture);
+
+	// Sync icons by state.
+	Items = MakeItems(1);
+	Items[0].SyncState = EVornicNewPortalSyncState::LocalOnly;
+	Grid->SetItems(Items, false, FString());
+	EXPECT_EQ(Grid->Cards[0]->SyncIcon->GetGlyph(), FName(TEXT("cloud")));
+}
+
+TEST_F(LibraryGrid, AClickSelectsADesktopDoubleClickOpensACompactOneOnlySelects)
+{
+	for (bool bCompact : {false, true})
+	{
+		UVornicNewPortalDesktopRoot* Root = MakeRoot();
+		Root->Grid->bCompact = bCompact;
+		// Without the hover strip's launch buttons over the card's middle.
+		Root->Grid->bQuickActions = false;
+		Root->SetTabItems(EVornicNewPortalTab::MyModels, MakeItems(2));
+		Show(Root);
+		TickSlate();
+		TArray<FString> Opened;
+		Root->Grid->OnItemAction.AddLambda([&Opened](const FVornicNewPortalItemData& Item, EVornicNewPortalItemAction Action) {
+			if (Action == EVornicNewPortalItemAction::Open)
+			{
+				Opened.Add(Item.Guid);
+			}
+		});
+		ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard1")));
+		TickSlate();
+		EXPECT_EQ(Root->Grid->GetSelectedGuid(), TEXT("item-1")) << bCompact;
+		ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard1"), EKeys::LeftMouseButton, true));
+		TickSlate();
+		EXPECT_EQ(Opened.Num(), bCompact ? 0 : 1) << bCompact;
+		// A right click neither selects nor opens.
+		ASSERT_TRUE(FWidgetAutomation::Click(TEXT("GridCard0"), EKeys::RightMouseButton));
+		TickSlate();
+		EXPECT_EQ(Root->Grid->GetSelectedGuid(), TEXT("item-1"));
+		Root->RemoveFromParent();
+	}
+}
+
+TEST_F(LibraryGrid, ListRowsAndTheSortHeader)
+{
+	UVornicNewPortalDesktopModelGrid* Grid = MakeGrid();
+	Grid->SetViewMode(EVornicNewPortalViewMode::List);
+	TArray<FVornicNewPortalItemData> Items = MakeItems(2);
+	Items[0].Kind = EVornicNewPortalItemKind::Catalog;
+	Items[1].bIsFavorite = true;
+	Items[1].Author = TEXT("Ann");
+	Items[1].Modified = TEXT("May 1, 2024");
+	Grid->SortOrder = 3;
+	Grid->SetItems(Items, false, FString());
+	ASSERT_EQ(Grid->ListRows.Num(), 2);
+	const UVornicNewPortalDesktopModelListRow* Catalog = Grid->ListRows[0];
+	EXPECT_EQ(Catalog->SyncText->GetText().ToString(), TEXT("Catalog"));
+	EXPECT_EQ(Catalog->SyncIcon->GetGlyph(), FName(TEXT("folder")));
+	EXPECT_FALSE(IsShown(Catalog->LaunchActions));
+	EXPECT_TRUE(IsShown(Catalog->CatalogActions));
+	const UVornicNewPortalDesktopModelListRow* Favourite = Grid->ListRows[1];
+	EXPECT_EQ(Favourite->PublisherText->GetText().ToString(), TEXT("Ann"));
+	EXPECT_EQ(Favourite->CreatedText->GetText().ToString(), TEXT("May 1, 2024"));
+
+	// Order 3 (newest first): the created column is active, its chevron pointing down.
+	ASSERT_EQ(Grid->SortHeaderIcons.Num(), 3);
+	EXPECT_FALSE(IsShown(Grid->SortHeaderIcons[0]));
+	EXPECT_TRUE(IsShown(Grid->SortHeaderIcons[2]));
+	EXPECT_EQ(Grid->SortHeaderIcons[2]->RenderTransform.Angle, 0.f);
+	Grid->SortOrder = 2;
+	Grid->ApplySortIndicator();
+	EXPECT_EQ(Grid->SortHeaderIcons[2]->RenderTransform.Angle, 180.f);
+
+	// The compact row has no publisher or created cell and puts the date in the meta line.
+	UVornicNewPortalDesktopModelGrid* Compact = MakeGrid(true);
+	Compact->SetViewMode(EVornicNewPortalViewMode::List);
+	Compact->SetItems(Items, false, FString());
+	EXPECT_EQ(Compact->ListRows[1]->PublisherText, nullptr);
+	EXPECT_EQ(Compact->ListRows[1]->MetaText->GetText().ToString(), TEXT("May 1, 2024"));
+	EXPECT_EQ(Compact->SortHeaderIcons.Num(), 1);
+}
+
+TEST_F(LibraryGrid, AClickedCardShowsInTheInspectorWithOwnerActionsOnlyWhenOwned)
+{
+	UVornicNewPortalDesktopRoot* Root = MakeRoot();
+	TArray<FVornicNewPortalItemData> Items = MakeItems(2);
+	Items[1].bIsOwned = false;
+	Root->Grid->bQuickActions = false;
+	Root->SetTabItems(EVornicNewPortalTab::MyModels, Items);
+	Root->SetInspectorCollapsed(false);
+	Show(Root);
+	TickSlate();
+	for (int32 Index : {0, 1})
+	{
+		ASSERT_TRUE(FWidgetAutomation::Click(FString::Printf(TEXT("GridCard%d"), Index)));
+		TickSlate();
+		EXPECT_EQ(Root->Inspector->GetShownName(), Items[Index].Name);
+		const TSharedPtr<SWidget> Delete = FWidgetAutomation::FindWidget(TEXT("InspectorDelete"));
+		ASSERT_TRUE(Delete.IsValid());
+		EXPECT_EQ(Delete->IsEnabled(), Items[Index].bIsOwned) << Index;
+	}
+}
