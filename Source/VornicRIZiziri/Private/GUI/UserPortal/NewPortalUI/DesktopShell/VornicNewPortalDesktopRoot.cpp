@@ -392,6 +392,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	if (SettingsOverlay)
 	{
 		SettingsOverlay->OnSettingChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSettingChanged);
+		SettingsOverlay->OnClosed.AddWeakLambda(this, [this]() { OnSettingsClosed.Broadcast(); });
 		SettingsOverlay->OnGeneralSettingsApplied.AddWeakLambda(this, [this](const FVornicNewPortalGeneralSettings& Settings)
 		{
 			GeneralSettings = Settings;
