@@ -208,28 +208,10 @@ TEST_F(SettingsController, TheFrameRateCapOfAnApplyIsLiftedWhenTheWindowCloses)
 	MaxFPS->Set(TEXT("0"));
 }
 
-TEST(SettingsBranding, DigitsOfABrandingId)
-{
-	struct FCase
-	{
-		const TCHAR* Typed;
-		const TCHAR* Digits;
-	};
-	const FCase Cases[] = {
-		{TEXT("\u0664\u0662 7-1"), TEXT("4271")},
-		{TEXT("\u06F1\u06F2\u06F0"), TEXT("120")},
-		{TEXT(" 0042 "), TEXT("0042")},
-		{TEXT("acme"), TEXT("")},
-		{TEXT(""), TEXT("")},
-	};
-	for (const FCase& Case : Cases)
-	{
-		EXPECT_EQ(UVornicNewPortalSettingsController::BrandingDigits(Case.Typed), Case.Digits) << TCHAR_TO_UTF8(Case.Typed);
-	}
-}
-
 TEST_F(SettingsController, BrandingIsFetchedByItsDigitsOnlyWhenAsked)
 {
+	// No logo address: nothing is fetched beyond the stand-in.
+	Web.SetAnswer("POST", "/branding/display", 200, R"({"status":true,"org_code":4271,"key_expiration_date":"2099-01-01","branding_data":{}})");
 	FVornicNewPortalGeneralSettings Applied;
 	Applied.BrandingId = TEXT("\u0664\u0662 7-1");
 	Root->OnGeneralSettingsApplied.Broadcast(Applied);

@@ -227,7 +227,8 @@ void UVornicNewPortalSettingsController::ApplyGeneralSettingsToRoot()
 																	: FVornicStereoscopicMode::DescribeDisplays().Message;
 
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	Settings.bBrandingAvailable = GameInstance && GameInstance->GetBrandingManager() && BRANDED_bVornicCloud;
+	const UVornicVRBranding* Branding = GameInstance ? GameInstance->GetBrandingManager() : nullptr;
+	Settings.bBrandingAvailable = Branding && Branding->BRANDED_bVornicCloud;
 	Root->SetGeneralSettings(Settings);
 }
 
@@ -425,7 +426,7 @@ void UVornicNewPortalSettingsController::HandleGeneralSettingsApplied(const FVor
 	}
 
 	// 9. Branding by its ID.
-	const FString Digits = BrandingDigits(Settings.BrandingId);
+	const FString Digits = UVornicVRBranding::NormalizeBrandingCode(Settings.BrandingId);
 	UVornicVRBranding* Branding = GameInstance ? GameInstance->GetBrandingManager() : nullptr;
 	if (Settings.bApplyBranding && !Digits.IsEmpty() && Branding)
 	{
@@ -727,27 +728,6 @@ void UVornicNewPortalSettingsController::HandleRemovePairedDevice(const FString&
 		}
 	});
 	FVornicRestManager::Get().DeleteDevice(Command);
-}
-
-FString UVornicNewPortalSettingsController::BrandingDigits(const FString& Text)
-{
-	FString Digits;
-	for (const TCHAR Character : Text)
-	{
-		if (Character >= TEXT('0') && Character <= TEXT('9'))
-		{
-			Digits.AppendChar(Character);
-		}
-		else if (Character >= 0x0660 && Character <= 0x0669)
-		{
-			Digits.AppendChar(static_cast<TCHAR>(TEXT('0') + (Character - 0x0660)));
-		}
-		else if (Character >= 0x06F0 && Character <= 0x06F9)
-		{
-			Digits.AppendChar(static_cast<TCHAR>(TEXT('0') + (Character - 0x06F0)));
-		}
-	}
-	return Digits;
 }
 
 void UVornicNewPortalSettingsController::HandleBrandingFetchFailed(const FString& Message)

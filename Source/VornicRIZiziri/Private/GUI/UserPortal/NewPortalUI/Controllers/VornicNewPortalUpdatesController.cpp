@@ -199,7 +199,8 @@ void UVornicNewPortalUpdatesController::CheckForUpdates()
 	}
 	bCheckedThisRun = true;
 	const UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(GetGameInstance());
-	if (!GameInstance || !GameInstance->GetBrandingManager() || !BRANDED_bVornicCloud)
+	const UVornicVRBranding* Branding = GameInstance ? GameInstance->GetBrandingManager() : nullptr;
+	if (!Branding || !Branding->BRANDED_bVornicCloud)
 	{
 		return;
 	}

@@ -45,9 +45,6 @@ public:
 	// The settings window closed: the frame-rate cap an apply set is lifted again.
 	void HandleSettingsWindowClosed();
 
-	// The decimal digits of a branding ID: ASCII digits kept, Arabic-Indic and Extended Arabic-Indic
-	// digits mapped to ASCII, everything else dropped.
-	static FString BrandingDigits(const FString& Text);
 	// A pairing code is exactly four ASCII digits; OutNumber is their value.
 	static bool ParsePairingCode(const FString& Text, int32& OutNumber);
 
