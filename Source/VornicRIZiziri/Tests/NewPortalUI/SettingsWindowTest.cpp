@@ -1,9 +1,11 @@
 // The settings window on a laid-out portal: which categories it offers, the pairing digits, the
-// enterprise-key and attribute rows it sends back, the AI key's Clear and the branding field.
+// enterprise-key and attribute rows it sends back, the AI key's Clear and the branding field; and
+// the change-password dialog's checks.
 #include "PortalScreenFixture.h"
 
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopChangePasswordModal.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
 
 #include <utility>
@@ -229,4 +231,51 @@ TEST_F(SettingsWindow, ABrandingIdIsSentOnlyByApply)
 	Settings->HandleFpsPositionSelected(-2);
 	EXPECT_EQ(Records.Last().BrandingId, TEXT("4271"));
 	EXPECT_EQ(Records.Last().FpsPosition, 0);
+}
+
+TEST_F(SettingsWindow, APasswordChangeNeedsAllThreeFieldsAndAnExactConfirmation)
+{
+	UVornicNewPortalDesktopChangePasswordModal* Modal = Root->ChangePasswordModal;
+	ASSERT_NE(Modal, nullptr);
+	Modal->Open();
+	TickSlate();
+	ASSERT_NE(Modal->ConfirmInput, nullptr);
+	TArray<TPair<FString, FString>> Submitted;
+	Modal->OnPasswordSubmitted.AddLambda([&Submitted](const FString& Current, const FString& New) { Submitted.Emplace(Current, New); });
+	EXPECT_TRUE(Modal->NewInput->IsPassword);
+
+	struct FCase
+	{
+		const TCHAR* Current;
+		const TCHAR* New;
+		const TCHAR* Confirm;
+		const TCHAR* Error;
+	};
+	const FCase Refused[] = {
+		{TEXT(""), TEXT(""), TEXT(""), TEXT("Please fill in all three fields.")},
+		{TEXT("old"), TEXT("Secret1"), TEXT(""), TEXT("Please fill in all three fields.")},
+		{TEXT("old"), TEXT("Secret1"), TEXT("secret1"), TEXT("The new passwords don't match.")},
+		{TEXT("old"), TEXT("Secret1"), TEXT("Secret12"), TEXT("The new passwords don't match.")},
+	};
+	for (const FCase& Case : Refused)
+	{
+		Type(Modal->CurrentInput, Case.Current);
+		Type(Modal->NewInput, Case.New);
+		Type(Modal->ConfirmInput, Case.Confirm);
+		Modal->Submit();
+		EXPECT_EQ(Modal->ErrorText->GetText().ToString(), Case.Error) << TCHAR_TO_UTF8(Case.Confirm);
+		EXPECT_TRUE(Modal->IsOpen());
+	}
+	EXPECT_TRUE(Submitted.IsEmpty());
+
+	Type(Modal->CurrentInput, TEXT(" "));
+	Type(Modal->ConfirmInput, TEXT("Secret1"));
+	Modal->Submit();
+	ASSERT_EQ(Submitted.Num(), 1);
+	EXPECT_EQ(Submitted[0].Key, TEXT(" "));
+	EXPECT_EQ(Submitted[0].Value, TEXT("Secret1"));
+	EXPECT_FALSE(Modal->IsOpen());
+	Modal->Open();
+	EXPECT_TRUE(Modal->NewInput->GetText().IsEmpty());
+	EXPECT_EQ(Modal->ErrorText->GetVisibility(), ESlateVisibility::Collapsed);
 }

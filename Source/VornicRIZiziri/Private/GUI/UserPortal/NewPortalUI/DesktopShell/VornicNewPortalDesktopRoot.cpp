@@ -567,7 +567,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ChangePasswordModal)
 	{
-		ChangePasswordModal->OnSubmit.AddWeakLambda(this, [this](const FString& Old, const FString& New) { OnChangePassword.Broadcast(Old, New); });
+		ChangePasswordModal->OnPasswordSubmitted.AddWeakLambda(this, [this](const FString& Old, const FString& New) { OnChangePassword.Broadcast(Old, New); });
 	}
 	if (EditModal)
 	{
