@@ -108,17 +108,23 @@ struct FVornicNewPortalOrgTab
 	FString Label;
 };
 
+// One name/value row: an enterprise key (Id is its stored id, 0 when not stored yet) or a device
+// attribute (Id always 0). An empty Key marks a row that is not stored.
 struct FVornicNewPortalKeyValue
 {
+	int32 Id = 0;
 	FString Key;
 	FString Value;
 };
 
+// One display device paired with the account.
 struct FVornicNewPortalPairedDevice
 {
 	FString Name;
-	FString TypeLabel;
-	bool bFlag = false;
+	// The web service's guid of the device; rename and remove name the device by it.
+	FString Id;
+	FString KindLabel;
+	bool bIsHeadset = false;
 };
 
 struct FVornicNewPortalAvatarOption
@@ -142,31 +148,66 @@ struct FVornicNewPortalAudioDevice
 	bool bSelected = false;
 };
 
+// One row of the updates and news list.
 struct FVornicNewPortalUpdateItem
 {
-	// An article rather than a release.
-	bool bArticle = false;
 	FString Title;
 	FString Date;
 	FString Description;
+	// A news row rather than a release row.
+	bool bIsNews = false;
 };
 
+// The changelog of the feed's first release.
 struct FVornicNewPortalUpdateChangelog
 {
-	FString Version;
-	FString SecondVersion;
+	FString LatestVersion;
+	// The running viewer's version, line breaks removed.
+	FString CurrentVersion;
 	FString Date;
 	TArray<FString> Fixes;
-	TArray<FString> NewFeatures;
+	TArray<FString> Features;
 };
 
+// The settings of the settings window's General page. Plain values: readers clamp, the record does not.
 struct FVornicNewPortalGeneralSettings
 {
-	bool bQuickActions = true;
-	bool bLightMode = false;
-	float FontScale = 1.f;
-	FString Language;
-	FString Microphone;
+	// 0 Low, 1 Medium, 2 High, 3 Ultra.
+	int32 GraphicsLevel = 1;
+	// 0 Low, 1 Medium, 2 High.
+	int32 SplatQuality = 2;
+	bool bVRWalkEnabled = true;
+	bool bTouchscreenEnabled = false;
+	bool bTouchscreenAvailable = false;
+	bool bShowFPS = false;
+	// 0 top right, 1 top left, 2 bottom right, 3 bottom left.
+	int32 FpsPosition = 0;
+	// 0 scene based, 1 enabled, 2 disabled.
+	int32 MobileShadow = 0;
+	bool bMobileShadowAvailable = false;
+	bool bDeviceGraphicsAvailable = false;
+	bool bGraphicsAutomatic = true;
+	int32 AutomaticGraphicsLevel = 1;
+	FString AutomaticGraphicsReason;
+	int32 CurrentMSAASamples = 1;
+	int32 BaseMSAASamples = 1;
+	int32 NextLaunchMSAASamples = 1;
+	bool bCanRestartApp = false;
+	FString UILanguage = TEXT("en");
+	// Display name of the chosen microphone; empty when none is chosen.
+	FString DefaultMic;
+	FString BrandingId;
+	// Fetch and apply the branding of BrandingId now (the branding Apply button or Enter in its field).
+	bool bApplyBranding = false;
+	bool bBrandingAvailable = false;
+	bool bStereoscopicEnabled = false;
+	bool bStereoscopicAvailable = false;
+	FString StereoscopicNote;
+	// 0 the stereo-camera output, 1 the second (quad-buffer) output.
+	int32 StereoscopicOutput = 0;
+	bool bStereoMirrorDoneByViewer = false;
+	// 0 left, 1 right.
+	int32 StereoMirroredPanel = 0;
 };
 
 // What the add and edit modal hands back when the user saves.

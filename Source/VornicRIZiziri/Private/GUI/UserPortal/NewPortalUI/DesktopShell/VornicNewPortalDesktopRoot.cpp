@@ -392,6 +392,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	if (SettingsOverlay)
 	{
 		SettingsOverlay->OnSettingChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSettingChanged);
+		SettingsOverlay->OnClosed.AddWeakLambda(this, [this]() { OnSettingsClosed.Broadcast(); });
 		SettingsOverlay->OnGeneralSettingsApplied.AddWeakLambda(this, [this](const FVornicNewPortalGeneralSettings& Settings)
 		{
 			GeneralSettings = Settings;
@@ -567,7 +568,7 @@ void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)
 	}
 	if (ChangePasswordModal)
 	{
-		ChangePasswordModal->OnSubmit.AddWeakLambda(this, [this](const FString& Old, const FString& New) { OnChangePassword.Broadcast(Old, New); });
+		ChangePasswordModal->OnPasswordSubmitted.AddWeakLambda(this, [this](const FString& Old, const FString& New) { OnChangePassword.Broadcast(Old, New); });
 	}
 	if (EditModal)
 	{

@@ -464,8 +464,8 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	Organizations = {TEXT("Halvard Engineering"), TEXT("Northwind Studios"), TEXT("Personal Account")};
 	FVornicNewPortalPairedDevice Headset;
 	Headset.Name = TEXT("Meeting Room Headset");
-	Headset.TypeLabel = VornicNewPortalLoc(TEXT("VRHeadset"), TEXT("VR Headset"));
-	Headset.bFlag = true;
+	Headset.KindLabel = VornicNewPortalLoc(TEXT("VRHeadset"), TEXT("VR Headset"));
+	Headset.bIsHeadset = true;
 	SetPairedDevices({Headset});
 
 	FVornicNewPortalItemData Turbine = Item(TEXT("demo-1"), TEXT("Turbine Assembly"), TEXT("Nora Lind"), TEXT("48 MB"), TEXT("2h ago"), EKind::Model, ESync::Synced);
@@ -594,19 +594,19 @@ void UVornicNewPortalDesktopRoot::FillDemoData()
 	auto Article = [](const TCHAR* Title, const TCHAR* Date, const TCHAR* Description)
 	{
 		FVornicNewPortalUpdateItem Entry;
-		Entry.bArticle = true;
+		Entry.bIsNews = true;
 		Entry.Title = Title;
 		Entry.Date = Date;
 		Entry.Description = Description;
 		return Entry;
 	};
 	FVornicNewPortalUpdateChangelog Changelog;
-	Changelog.Version = TEXT("4.12.0");
-	Changelog.SecondVersion = TEXT("4.11.3");
+	Changelog.LatestVersion = TEXT("4.12.0");
+	Changelog.CurrentVersion = TEXT("4.11.3");
 	Changelog.Date = TEXT("Thu, 09 Apr 2026");
 	Changelog.Fixes = {TEXT("Thumbnails refresh after an upload."), TEXT("Search keeps its text when a catalog opens."),
 		TEXT("Voice downloads resume after a lost connection."), TEXT("The lobby shows every participant's headset.")};
-	Changelog.NewFeatures = {TEXT("Catalogs inside catalogs."), TEXT("Favourites at the top of the library."), TEXT("Sorting by publisher."),
+	Changelog.Features = {TEXT("Catalogs inside catalogs."), TEXT("Favourites at the top of the library."), TEXT("Sorting by publisher."),
 		TEXT("Launch languages per model."), TEXT("Sharing with groups."), TEXT("A list view with sortable columns."), TEXT("Local-network sharing.")};
 	SetUpdatesData({Release(TEXT("Viewer 4.12.0 Released (Update)"), TEXT("Thu, 09 Apr 2026")), Release(TEXT("Viewer 4.11.3 Released (Update)"), TEXT("Tue, 24 Mar 2026")),
 					   Release(TEXT("Viewer 4.11.2 Released (Update)"), TEXT("Fri, 13 Mar 2026")),

@@ -1,15 +1,14 @@
-// The change-password dialog.
+// The change-password dialog: current password, new password and its confirmation, checked here
+// (all filled, confirmation exactly equal) and handed on through OnPasswordSubmitted. The passwords
+// live only in the three masked boxes and the event's arguments.
 #pragma once
 
 #include "CoreMinimal.h"
+// Complete types for the reflected widget fields.
+#include "Components/EditableTextBox.h"
+#include "Components/TextBlock.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopDialog.h"
-#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
-#include "Templates/Function.h"
 #include "VornicNewPortalDesktopChangePasswordModal.generated.h"
-
-class UTextBlock;
-class UTexture2D;
-class UVerticalBox;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FVornicPasswordSubmit, const FString&, const FString&);
 
@@ -19,12 +18,31 @@ class VORNICRIZIZIRI_API UVornicNewPortalDesktopChangePasswordModal : public UVo
 	GENERATED_BODY()
 
 public:
-	void Open() { OpenDialog(); }
-	FVornicPasswordSubmit OnSubmit;
+	// Empties the three boxes, hides the error line and shows the dialog.
+	void Open();
+	// Raises OnPasswordSubmitted and closes, or shows why not. Enter in a box never submits.
+	void Submit();
+	// Shows or masks one box's text.
+	void ToggleShown(UEditableTextBox* Field);
+
+	// (current password, new password)
+	FVornicPasswordSubmit OnPasswordSubmitted;
+
+	UPROPERTY(Transient)
+	UEditableTextBox* CurrentInput = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* NewInput = nullptr;
+	UPROPERTY(Transient)
+	UEditableTextBox* ConfirmInput = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* ErrorText = nullptr;
 
 protected:
 	FString DialogTitle() const override;
-	float DialogWidth() const override { return 420.f; }
+	float DialogWidth() const override { return 460.f; }
+	void BuildContent() override;
 
 private:
+	UEditableTextBox* BuildPasswordRow(const FString& Label, const TCHAR* Name);
+	void ShowError(const FString& Message);
 };

@@ -262,6 +262,8 @@ public:
 	FVornicRootSignal OnWindowCloseRequested;
 	FVornicRootNamed OnSettingChanged;
 	FVornicRootSignal OnUIRestyle;
+	// The settings window closed.
+	FVornicRootSignal OnSettingsClosed;
 
 	// --- Widgets ---
 	UPROPERTY(Transient)
