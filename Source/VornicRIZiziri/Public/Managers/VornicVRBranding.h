@@ -6,6 +6,9 @@
 #include "VornicVRBranding.generated.h"
 
 class AVornicViewerGameState;
+class UTexture2D;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FVornicBrandingFetchFailed, const FString&);
 
 UCLASS()
 class VORNICRIZIZIRI_API UVornicVRBranding : public UGameInstanceSubsystem
@@ -20,4 +23,24 @@ public:
 
 	// Broadcast once the branding (local or from the cloud) has been applied.
 	FSimpleMulticastDelegate OnBrandingFinished;
+	// Broadcast when the branding's pictures finished loading.
+	FSimpleMulticastDelegate OnBrandingTexturesLoaded;
+	// Broadcast with the service's message when the branding could not be fetched.
+	FVornicBrandingFetchFailed OnBrandingFetchFailed;
+
+	// The edition's pictures (null when it has none) and its feature switches.
+	UPROPERTY(Transient)
+	UTexture2D* BRANDED_Logo = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* BRANDED_LoadingIcon = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* BRANDED_VRPackageThumb = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* BRANDED_VRCatalogThumb = nullptr;
+	UPROPERTY()
+	bool BRANDED_EnableVornicModels = true;
+	UPROPERTY()
+	bool BRANDED_EnableCatalogs = true;
+	UPROPERTY()
+	bool BRANDED_EnableCollaboration = true;
 };

@@ -1,0 +1,1 @@
+#include "GUI/UserPortal/NewPortalUI/Controllers/VornicNewPortalAccountController.h"
