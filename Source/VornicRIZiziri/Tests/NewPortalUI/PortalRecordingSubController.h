@@ -21,6 +21,16 @@ public:
 	void ApplySessionToRoot() override { Calls.Add(TEXT("ApplySessionToRoot")); }
 	void RefreshLibrary() override { Calls.Add(TEXT("RefreshLibrary")); }
 	void ImportDroppedFiles(const TArray<FString>& Paths) override { Calls.Add(TEXT("Import:") + FString::Join(Paths, TEXT(","))); }
+	TSharedPtr<FVRPackageMetaData> FindPackage(const FVornicNewPortalItemData& Item) override
+	{
+		Calls.Add(TEXT("FindPackage:") + Item.Guid);
+		return Package;
+	}
+	FString SelectedVersionGuid(const FString& PackageGuid) override
+	{
+		Calls.Add(TEXT("SelectedVersion:") + PackageGuid);
+		return FString();
+	}
 
 	int32 Count(const FString& Call) const
 	{
@@ -33,5 +43,7 @@ public:
 	}
 
 	TArray<FString> Calls;
+	// What FindPackage answers.
+	TSharedPtr<FVRPackageMetaData> Package;
 	TSet<FString> Claimed;
 };

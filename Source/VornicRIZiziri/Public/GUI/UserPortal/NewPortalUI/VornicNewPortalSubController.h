@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
 #include "UObject/Object.h"
 #include "VornicNewPortalSubController.generated.h"
 
@@ -79,6 +80,25 @@ public:
 		(void)LessonGuid;
 	}
 	virtual void ImportDroppedFiles(const TArray<FString>& Paths) { (void)Paths; }
+
+	// --- Library look-ups the other feature controllers use ---
+	// The package of a library item; null when the library does not know it.
+	virtual TSharedPtr<FVRPackageMetaData> FindPackage(const FVornicNewPortalItemData& Item)
+	{
+		(void)Item;
+		return nullptr;
+	}
+	// The version chosen in the library for a package; empty for the current one.
+	virtual FString SelectedVersionGuid(const FString& PackageGuid)
+	{
+		(void)PackageGuid;
+		return FString();
+	}
+	virtual FVornicNewPortalItemData ConvertPackage(TSharedPtr<FVRPackageMetaData> MetaData)
+	{
+		(void)MetaData;
+		return FVornicNewPortalItemData();
+	}
 
 	// --- Branding changes ---
 	virtual void NotifyBrandingApplied() {}
