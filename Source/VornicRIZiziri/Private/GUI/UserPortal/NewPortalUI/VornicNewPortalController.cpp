@@ -175,7 +175,9 @@ void UVornicNewPortalController::Deinitialize()
 	{
 		if (UVornicVRBranding* Branding = GameInstance->GetSubsystem<UVornicVRBranding>())
 		{
-			Branding->OnBrandingFinished.Remove(BrandingAppliedHandle);
+			Branding->OnBrandingApplied.RemoveAll(this);
+			Branding->OnBrandingTexturesLoaded.RemoveAll(this);
+			Branding->OnBrandingFetchFailed.RemoveAll(this);
 		}
 		GameInstance->GetTimerManager().ClearTimer(ShellBreakpointTimer);
 	}
@@ -334,7 +336,9 @@ void UVornicNewPortalController::ShowPortal()
 	FVornicNewPortalFileDrop::EnsureInstalled();
 	if (!bBrandingBound && Branding)
 	{
-		BrandingAppliedHandle = Branding->OnBrandingFinished.AddUObject(this, &UVornicNewPortalController::HandleBrandingApplied);
+		Branding->OnBrandingApplied.AddUObject(this, &UVornicNewPortalController::HandleBrandingApplied);
+		Branding->OnBrandingTexturesLoaded.AddUObject(this, &UVornicNewPortalController::HandleBrandingTexturesLoaded);
+		Branding->OnBrandingFetchFailed.AddUObject(this, &UVornicNewPortalController::HandleBrandingFetchFailed);
 		bBrandingBound = true;
 	}
 	Root->SetLogo(GetBrandingLogo());

@@ -178,6 +178,5 @@ private:
 	bool IsRootVisible() const;
 	FDelegateHandle ViewportResizedHandle;
 	FDelegateHandle FilesDroppedHandle;
-	FDelegateHandle BrandingAppliedHandle;
 	bool bUIPrefsLoaded = false;
 };
