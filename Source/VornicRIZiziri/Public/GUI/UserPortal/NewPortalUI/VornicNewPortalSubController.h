@@ -100,6 +100,10 @@ public:
 		return FVornicNewPortalItemData();
 	}
 
+	// --- Session changes ---
+	// The library after a sign-out.
+	virtual void HandleLoggedOut() {}
+
 	// --- Branding changes ---
 	virtual void NotifyBrandingApplied() {}
 	virtual void ResetBrandingThumbnails() {}
