@@ -170,3 +170,24 @@ TEST_F(PortalLaunch, LanguagesGetDistinctLabelsAndDownloadReportsReachTheirRow)
 	Launch->HandleLaunchEvent(TEXT("Launch.DownloadVoice"), TEXT("guid|Evil"));
 	EXPECT_EQ(Root->LaunchLangModal->GetVoiceDownloadProgress(TEXT("Evil")), -1.f);
 }
+
+TEST_F(PortalLaunch, LinksThatAreNotSupportedAreRefusedAndScannedLinksNameWhereTheyLead)
+{
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
+	ASSERT_NE(Root, nullptr);
+	EXPECT_FALSE(Root->bQrScanAvailable);
+	Launch->HandleLaunchUrl(TEXT("  not a link \n"));
+	const UVornicNewPortalDesktopConfirmModal* Modal = Root->ConfirmModal;
+	ASSERT_TRUE(Modal->IsOpen());
+	EXPECT_EQ(Modal->GetTitleText(), TEXT("Not supported link"));
+	EXPECT_EQ(Modal->GetTone(), EVornicNewPortalConfirmTone::Danger);
+
+	bool bComputer = false;
+	EXPECT_EQ(FLaunch::DescribeScannedLink(TEXT("http://192.168.0.151"), bComputer), TEXT("Code found: 192.168.0.151:8080. Press Accept to connect."));
+	EXPECT_TRUE(bComputer);
+	const FString Other = FLaunch::DescribeScannedLink(TEXT("https://evil.example.net/join?x=1"), bComputer);
+	EXPECT_FALSE(bComputer);
+	EXPECT_TRUE(Other.Contains(TEXT("evil.example.net"))) << TCHAR_TO_UTF8(*Other);
+	EXPECT_FALSE(Other.Contains(TEXT("join")));
+}

@@ -21,12 +21,12 @@ public:
 	void ApplySessionToRoot() override { Calls.Add(TEXT("ApplySessionToRoot")); }
 	void RefreshLibrary() override { Calls.Add(TEXT("RefreshLibrary")); }
 	void ImportDroppedFiles(const TArray<FString>& Paths) override { Calls.Add(TEXT("Import:") + FString::Join(Paths, TEXT(","))); }
-	TSharedPtr<FVRPackageMetaData> FindPackage(const FVornicNewPortalItemData& Item) override
+	TSharedPtr<FVRPackageMetaData> FindPackage(const FString& Guid) override
 	{
-		Calls.Add(TEXT("FindPackage:") + Item.Guid);
+		Calls.Add(TEXT("FindPackage:") + Guid);
 		return Package;
 	}
-	FString SelectedVersionGuid(const FString& PackageGuid) override
+	FString SelectedVersionGuid(const FString& PackageGuid) const override
 	{
 		Calls.Add(TEXT("SelectedVersion:") + PackageGuid);
 		return FString();
@@ -42,7 +42,7 @@ public:
 		return N;
 	}
 
-	TArray<FString> Calls;
+	mutable TArray<FString> Calls;
 	// What FindPackage answers.
 	TSharedPtr<FVRPackageMetaData> Package;
 	TSet<FString> Claimed;

@@ -82,14 +82,14 @@ public:
 	virtual void ImportDroppedFiles(const TArray<FString>& Paths) { (void)Paths; }
 
 	// --- Library look-ups the other feature controllers use ---
-	// The package of a library item; null when the library does not know it.
-	virtual TSharedPtr<FVRPackageMetaData> FindPackage(const FVornicNewPortalItemData& Item)
+	// The package of a library item's GUID; null when the library does not know it.
+	virtual TSharedPtr<FVRPackageMetaData> FindPackage(const FString& Guid)
 	{
-		(void)Item;
+		(void)Guid;
 		return nullptr;
 	}
 	// The version chosen in the library for a package; empty for the current one.
-	virtual FString SelectedVersionGuid(const FString& PackageGuid)
+	virtual FString SelectedVersionGuid(const FString& PackageGuid) const
 	{
 		(void)PackageGuid;
 		return FString();

@@ -15,6 +15,10 @@
 #include "Managers/VornicCollabSceneSession.h"
 #include "Managers/VornicContentManager.h"
 #include "Managers/VornicDatabaseManager.h"
+#include "Managers/VornicURLProtocolsManager.h"
+#include "System/VornicIOSQrScanner.h"
+#include "System/VornicLocalPackage.h"
+#include "Tools/VornicQRDetectionComponent.h"
 #include "Managers/VornicVRPackageManager.h"
 #include "Misc/Paths.h"
 #include "Package/VRPackageMetaData.h"
@@ -161,7 +165,16 @@ void UVornicNewPortalLaunchController::BindRoot(UVornicNewPortalDesktopRoot* Roo
 	}
 	Root->OnLaunchStart.AddUObject(this, &UVornicNewPortalLaunchController::HandleLaunchStart);
 	Root->OnLaunchEvent.AddUObject(this, &UVornicNewPortalLaunchController::HandleLaunchEvent);
+	Root->OnLaunchUrl.AddUObject(this, &UVornicNewPortalLaunchController::HandleLaunchUrl);
 	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
+	Root->OnScanQrRequested.AddLambda([WeakThis]()
+	{
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			Self->HandleScanQr();
+		}
+	});
+	Root->SetQrScanAvailable(IsQrScanSupported());
 	Root->OnConnectClosed.AddLambda([WeakThis]()
 	{
 		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
@@ -201,7 +214,7 @@ void UVornicNewPortalLaunchController::LaunchModel(const FVornicNewPortalItemDat
 		return;
 	}
 	UVornicNewPortalSubController* Library = Owner ? Owner->LibraryController : nullptr;
-	TSharedPtr<FVRPackageMetaData> Meta = Library ? Library->FindPackage(Item) : nullptr;
+	TSharedPtr<FVRPackageMetaData> Meta = Library ? Library->FindPackage(Item.Guid) : nullptr;
 	if (!Meta.IsValid())
 	{
 		return;
@@ -453,4 +466,148 @@ void UVornicNewPortalLaunchController::HandleResourcePicked(bool bVrsim)
 		Content->StartMultiResourcePackage(ResourceGuid, bVrsim ? TEXT("vrsim") : TEXT("360sim"), ResourceArgument, bResourceFlag, FString(), FString(),
 			ResourceLessonGuid);
 	}
+}
+
+// --- Links and QR codes ---
+
+void UVornicNewPortalLaunchController::HandleLaunchUrl(const FString& Link)
+{
+	UVornicNewPortalDesktopRoot* Root = GetRoot();
+	UVornicURLProtocolsManager* Links = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>() : nullptr;
+	if (!Root || !Links)
+	{
+		return;
+	}
+	const FString Trimmed = Link.TrimStartAndEnd();
+	const FString Ok = VornicNewPortalLoc(TEXT("OK"), TEXT("OK"));
+	if (!UVornicURLProtocolsManager::IsLinkSupported(Trimmed))
+	{
+		Root->ShowInfo(VornicNewPortalLoc(TEXT("NotSupportedLink"), TEXT("Not supported link")),
+			VornicNewPortalLoc(TEXT("TheLinkYouVeEnteredIsNotSupportedByVornicItShoul"),
+				TEXT("The link you've entered is not supported by Vornic. It should point to a valid package or invitation.")),
+			Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
+		return;
+	}
+	const FHandleURLResult Result = Links->HandleURL(Trimmed);
+	// The handling may have replaced the root (a sign-in, a rebuild).
+	Root = GetRoot();
+	if (!Root)
+	{
+		return;
+	}
+	if (Result.bSuccess)
+	{
+		if (!Result.Title.IsEmpty() && !Result.Message.IsEmpty())
+		{
+			Root->ShowInfo(Result.Title, Result.Message, Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
+		}
+		return;
+	}
+	Root->ShowInfo(Result.Title.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLink"), TEXT("Error handling link")) : Result.Title,
+		Result.Message.IsEmpty() ? VornicNewPortalLoc(TEXT("ErrorHandlingLinkMessage"), TEXT("An error occurred while handling the link. Please try again."))
+								 : Result.Message,
+		Ok, EVornicNewPortalConfirmTone::Danger, nullptr, TEXT("triangle-alert"));
+}
+
+bool UVornicNewPortalLaunchController::IsQrScanSupported()
+{
+	return UVornicQRDetectionComponent::IsPhoneScanner() || VornicIOSQrScanner::IsSupported();
+}
+
+void UVornicNewPortalLaunchController::HandleScanQr()
+{
+	const UVornicNewPortalDesktopRoot* Root = GetRoot();
+	bQrLocalPackageOnly = Root && Root->bQrScanForConnect;
+	if (VornicIOSQrScanner::IsSupported())
+	{
+		StartIOSQrScan();
+		return;
+	}
+	const UGameInstance* GameInstance = GetGameInstance();
+	if (AVornicController* Player = GameInstance ? Cast<AVornicController>(GameInstance->GetFirstLocalPlayerController()) : nullptr)
+	{
+		Player->ActivateQRDetection(true, false, bQrLocalPackageOnly);
+	}
+}
+
+void UVornicNewPortalLaunchController::StartIOSQrScan()
+{
+	FVornicIOSQrScannerTexts Texts;
+	Texts.Title = VornicNewPortalLoc(TEXT("ScanQRCode"), TEXT("Scan QR code"));
+	Texts.Hint = bQrLocalPackageOnly ? VornicNewPortalLoc(TEXT("QrScanHint"), TEXT("Point your device at the QR code shown in Vornic Tessary."))
+									 : VornicNewPortalLoc(TEXT("QrScanHintAnyLink"), TEXT("Point the camera at a Vornic QR code."));
+	Texts.NoCamera = VornicNewPortalLoc(TEXT("QrScanNoCamera"),
+		TEXT("Vornic VR Viewer needs the camera to scan. Allow it in the phone's settings, or type the address instead."));
+	Texts.Cancel = VornicNewPortalLoc(TEXT("Cancel"), TEXT("Cancel"));
+	Texts.Accept = VornicNewPortalLoc(TEXT("Accept"), TEXT("Accept"));
+	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
+	VornicIOSQrScanner::Open(Texts, [WeakThis](const FString& Text)
+	{
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			Self->HandleIOSQrText(Text);
+		}
+	}, []() {});
+}
+
+FString UVornicNewPortalLaunchController::DescribeScannedLink(const FString& Link, bool& bOutComputer)
+{
+	FString Address;
+	bOutComputer = VornicLocalPackage::IsLocalPackageLink(Link) && VornicLocalPackage::ParseAddress(Link, Address);
+	if (bOutComputer)
+	{
+		return VornicNewPortalLoc(TEXT("QrLocalPackageFound"), TEXT("Code found: {0}. Press Accept to connect.")).Replace(TEXT("{0}"), *Address);
+	}
+	// The prompt names where the link leads, so a code cannot pass itself off as another.
+	FString Target = Link;
+	int32 Scheme = Target.Find(TEXT("://"));
+	if (Scheme != INDEX_NONE)
+	{
+		Target.RightChopInline(Scheme + 3);
+	}
+	int32 End = INDEX_NONE;
+	for (const TCHAR Stop : {TEXT('/'), TEXT('?'), TEXT('#')})
+	{
+		int32 At = INDEX_NONE;
+		if (Target.FindChar(Stop, At) && (End == INDEX_NONE || At < End))
+		{
+			End = At;
+		}
+	}
+	if (End != INDEX_NONE)
+	{
+		Target.LeftInline(End);
+	}
+	return VornicNewPortalLoc(TEXT("QrLinkFoundAt"), TEXT("Vornic link found ({0}). Press Accept to open it.")).Replace(TEXT("{0}"), *Target.Left(80));
+}
+
+void UVornicNewPortalLaunchController::HandleIOSQrText(const FString& Text)
+{
+	const FString Trimmed = Text.TrimStartAndEnd();
+	if (bQrLocalPackageOnly && !VornicLocalPackage::IsLocalPackageLink(Trimmed))
+	{
+		VornicIOSQrScanner::SetStatus(VornicNewPortalLoc(TEXT("QrScanNotLocalPackage"),
+										  TEXT("This QR code is not a computer address. Scan the QR code shown in Vornic Tessary.")),
+			true);
+		return;
+	}
+	const UVornicURLProtocolsManager* Links = GetGameInstance() ? GetGameInstance()->GetSubsystem<UVornicURLProtocolsManager>() : nullptr;
+	if (!Links || !UVornicURLProtocolsManager::IsLinkSupported(Trimmed))
+	{
+		VornicIOSQrScanner::SetStatus(VornicNewPortalLoc(TEXT("QrScanNotVornic"),
+										  TEXT("This QR code is not a Vornic link. Point the camera at the code Vornic Tessary shows.")),
+			true);
+		return;
+	}
+	bool bComputer = false;
+	const FString Prompt = DescribeScannedLink(Trimmed, bComputer);
+	TWeakObjectPtr<UVornicNewPortalLaunchController> WeakThis(this);
+	VornicIOSQrScanner::ShowAccept(Prompt, [WeakThis, Trimmed]()
+	{
+		VornicIOSQrScanner::Close();
+		if (UVornicNewPortalLaunchController* Self = WeakThis.Get())
+		{
+			Self->HandleLaunchUrl(Trimmed);
+		}
+	});
 }

@@ -83,6 +83,19 @@ public:
 	// The download command of a voice-command model for a tag, its reports going to the label's row.
 	TSharedPtr<FProcessVoiceModelCommand> MakeVoiceModelCommand(const FString& Tag, const FString& Label);
 
+	// --- Links and QR codes ---
+	// A typed, pasted or scanned link goes to the viewer's link handling; failures are shown.
+	void HandleLaunchUrl(const FString& Link);
+	void HandleScanQr();
+	// A phone scanner or the native scanner exists.
+	static bool IsQrScanSupported();
+	void StartIOSQrScan();
+	// The native scanner read a code: a status for what is not wanted, else an accept prompt that
+	// names what the link opens.
+	void HandleIOSQrText(const FString& Text);
+	// The accept prompt's text for a supported scanned link (its host, or the computer's address).
+	static FString DescribeScannedLink(const FString& Link, bool& bOutComputer);
+
 	// The portal's description of where it runs now.
 	FVornicLaunchContext CurrentContext() const;
 
