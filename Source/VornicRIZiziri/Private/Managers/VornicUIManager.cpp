@@ -373,7 +373,7 @@ FGuid UVornicUIManager::ShowLoading(const FString& NewText, bool WithProgress)
 	Overlay->LoadingGuid = Guid;
 	ActiveLoadings.Add(Overlay);
 	PresentPopup(Overlay, LoadingZOrder);
-	if (const UVornicNewPortalController* Portal = GetGameInstance()->GetSubsystem<UVornicNewPortalController>())
+	if (UVornicNewPortalController* Portal = GetGameInstance()->GetSubsystem<UVornicNewPortalController>())
 	{
 		Overlay->SetLoadingIcon(Portal->GetBrandingLoadingIcon());
 	}

@@ -13,6 +13,7 @@
 #include "GUI/SceneUI/VornicSceneUIController.h"
 #include "GUI/SceneUI/VornicSceneUINoticePill.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
 #include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
 #include "GUI/VornicHUD.h"
 #include "GUI/VornicScreenMessage.h"
@@ -317,7 +318,7 @@ bool UVornicUIManager::TickFpsCounter(float DeltaTime)
 	{
 		Portal->EnsureUIPrefsLoaded();
 	}
-	const float FontScale = Portal ? Portal->FontScale : 1.0f;
+	const float FontScale = Portal ? FVornicNewPortalStyle::GetUserFontScale() : 1.0f;
 	UWorld* World = GetManagerWorld();
 	AVornicController* Controller = ViewerController(World);
 	if (Controller && IsInVR(Controller))

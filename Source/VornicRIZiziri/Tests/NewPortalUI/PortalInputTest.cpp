@@ -172,6 +172,8 @@ TEST_F(PortalInput, ADroppedPackageReachesThePortalAndATextFileDoesNot)
 {
 	UVornicNewPortalDesktopRoot* Root = ShowDemo();
 	(void)Root;
+	// The game instance's portal controller allows drops only on its own root; this root is not it.
+	FVornicNewPortalFileDrop::SetDropAllowedQuery(nullptr);
 	FVornicNewPortalFileDrop::EnsureInstalled(Viewport);
 	FVornicNewPortalFileDrop::EnsureInstalled(Viewport);
 	TickSlate();

@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
 #include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
 #include "HAL/IConsoleManager.h"
 
@@ -11,6 +12,11 @@ namespace VornicNewPortalPreviewImpl
 
 	FAutoConsoleCommandWithWorld GNewPortalUICommand(TEXT("Vornic.NewPortalUI"), TEXT("Toggle the new desktop portal UI (preview with demo data)."),
 		FConsoleCommandWithWorldDelegate::CreateStatic(&VornicNewPortalPreview::ToggleNewPortalPreview));
+
+	TWeakObjectPtr<UVornicNewPortalDesktopRoot> GNewLandscapePreviewWidget;
+
+	FAutoConsoleCommandWithWorld GNewLandscapeUICommand(TEXT("VornicNewLandscapeUI"), TEXT("Toggle the new mobile landscape portal UI (preview with demo data)."),
+		FConsoleCommandWithWorldDelegate::CreateStatic(&VornicNewPortalPreview::ToggleNewLandscapePreview));
 }
 
 UVornicNewPortalDesktopRoot* VornicNewPortalPreview::GetNewPortalPreview()
@@ -71,4 +77,55 @@ void VornicNewPortalPreview::ToggleNewPortalPreview(UWorld* World)
 		return;
 	}
 	SpawnNewPortalPreview(World, false);
+}
+
+UVornicNewPortalDesktopRoot* VornicNewPortalPreview::GetNewLandscapePreview()
+{
+	return VornicNewPortalPreviewImpl::GNewLandscapePreviewWidget.Get();
+}
+
+UVornicNewPortalDesktopRoot* VornicNewPortalPreview::SpawnNewLandscapePreview(UWorld* World)
+{
+	using namespace VornicNewPortalPreviewImpl;
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	if (!Player)
+	{
+		return nullptr;
+	}
+	if (UVornicNewPortalDesktopRoot* Old = GNewLandscapePreviewWidget.Get())
+	{
+		Old->RemoveFromParent();
+		GNewLandscapePreviewWidget.Reset();
+	}
+	UVornicNewPortalDesktopRoot* Root = CreateWidget<UVornicNewPortalLandscapeRoot>(Player, UVornicNewPortalLandscapeRoot::StaticClass());
+	if (!Root)
+	{
+		return nullptr;
+	}
+	Root->FillDemoData();
+	Root->bViewportScaled = true;
+	Root->AddToViewport(1000);
+	TWeakObjectPtr<UWorld> WeakWorld(World);
+	Root->OnUIRestyle.AddLambda([WeakWorld]()
+	{
+		if (UWorld* Live = WeakWorld.Get())
+		{
+			SpawnNewLandscapePreview(Live);
+		}
+	});
+	GNewLandscapePreviewWidget = Root;
+	Player->SetShowMouseCursor(true);
+	return Root;
+}
+
+void VornicNewPortalPreview::ToggleNewLandscapePreview(UWorld* World)
+{
+	using namespace VornicNewPortalPreviewImpl;
+	if (UVornicNewPortalDesktopRoot* Shown = GNewLandscapePreviewWidget.Get())
+	{
+		Shown->RemoveFromParent();
+		GNewLandscapePreviewWidget.Reset();
+		return;
+	}
+	SpawnNewLandscapePreview(World);
 }

@@ -1,34 +1,26 @@
-// The portal's controller: whether the new portal interface is in use ("Vornic.NewPortal"), the
-// user's stored interface preferences (loaded once), the desktop portal's root widget, and the
-// requests of the account services that the portal's screens answer (sign-in, organisation choice,
-// launch choices), announced through OnShellRequest.
+// The portal's controller: its nine feature controllers, the shell it shows (desktop, compact
+// landscape or the landscape root on the VR panel) and the switch between the first two when the
+// window crosses a size breakpoint, the data pushed into the root on every show, the user's stored
+// portal preferences, the actions of the root's general channel that no feature controller claims,
+// and small services of the portal (message texts, server dates, image picking, database checks,
+// branding pictures).
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Templates/Function.h"
 #include "VornicNewPortalController.generated.h"
 
+class FViewport;
 class UTexture2D;
 class UVornicData;
 class UVornicLoginManager;
 class UVornicNewPortalDesktopRoot;
 class UVornicNewPortalSubController;
+struct FDateTime;
 struct FOrgData;
 struct FVRPackageMetaData;
-
-// What the account and library services asked the portal to show.
-enum class EVornicPortalShellRequest : uint8
-{
-	SignIn,
-	SignInError,
-	InviteLoginError,
-	OrganizationSelect,
-	UpdatesAndNews,
-	LaunchLanguages,
-	ResourceSelect,
-};
-
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnVornicPortalShellRequest, EVornicPortalShellRequest);
 
 // A launch that waits for the user's choice of resource or languages.
 struct FVornicPortalLaunchChoice
@@ -46,79 +38,98 @@ class VORNICRIZIZIRI_API UVornicNewPortalController : public UGameInstanceSubsys
 	GENERATED_BODY()
 
 public:
-	// Creates the feature controllers (the library's needs the content manager first).
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;
 
 	// "Vornic.NewPortal" is not 0 (it is 1 unless set otherwise).
 	static bool IsNewPortalEnabled();
+	// "Vornic.NewPortal.Mobile": 0, 1 or 2 force the desktop, compact or VR shell; negative lets the
+	// window decide.
+	static int32 GetForcedShellKind();
 	// The recognition model of the locale tag is on this device (a model folder of that name, letter
 	// case aside, among the downloaded models).
 	static bool IsVoiceModelDownloaded(const FString& Tag);
 
-	// Reads LightMode, FontScale (ignored when 0 or less, else clamped to 0.6..1.3) and QuickActions
-	// of the [VornicNewPortal] section of the user settings, once per controller.
-	void EnsureUIPrefsLoaded();
-	bool ArePrefsLoaded() const { return bPrefsLoaded; }
-
-	// The text of a key of the portal string table, else of the server messages table, else the
-	// argument itself (texts already localised pass unchanged).
-	static FString LocalizedMessage(const FString& KeyOrText);
-	// A web-service date: ISO 8601, the engine's own form, else day-first "DD-MM-YYYY"; false for an
-	// empty text, "Empty" and "None".
-	static bool ParseServerDate(const FString& Text, FDateTime& OutDate);
-	// The date in the medium style (the local zone when the text has a time of day other than
-	// midnight, else unshifted), with its date in OutDate; empty and zero ticks when unreadable.
-	static FString FormatServerDate(const FString& Text, FDateTime* OutDate = nullptr);
-
-	// The portal's root widget, made once; null when it cannot be made.
-	UVornicNewPortalDesktopRoot* GetOrCreateRootWidget();
-	// Shows the desktop portal: its root widget, made once, in the viewport.
+	// --- Shell and visibility ---
+	// Makes the root when needed, shows it and pushes every feature controller's data into it.
 	void ShowPortal();
-	// Takes the root widget out of the viewport.
+	// Takes the root out of the viewport; the same root comes back on the next show.
 	void HidePortal();
-	// The root widget is in the viewport, or on the VR menu's panel and not collapsed.
+	// Drops the root and, when it was visible, shows a fresh one.
+	void RebuildPortal();
 	bool IsPortalVisible() const;
-	// The branding's loading icon, else the portal logo; null when neither is described.
-	UTexture2D* GetBrandingLoadingIcon() const;
+	// ShowPortal, then the root (possibly null) for the VR panel to host.
+	UVornicNewPortalDesktopRoot* AcquirePortalForVRPanel();
+	// The existing root, else one of the decided shell, bound but not yet shown.
+	UVornicNewPortalDesktopRoot* GetOrCreateRoot();
+	UVornicNewPortalDesktopRoot* GetOrCreateRootWidget() { return GetOrCreateRoot(); }
+	// The window, measured in portal units, is below the compact breakpoint for the current shell
+	// (with hysteresis: a compact shell stays until 840 x 560, a desktop shell leaves below 800 x 520).
+	bool ComputeCompact() const;
+	// Switches the shell when the window crossed a breakpoint (runs 0.3 s after the last resize).
+	void EvaluateShellBreakpoint();
+	void HandleViewportResized(FViewport* Viewport, uint32 Unused);
+	void HandleFilesDropped(const TArray<FString>& Paths);
 
-	// Requests of the account and library services; the portal's screens answer them.
-	void ShowSignIn();
-	void ShowSignInError(const FString& Error);
-	void ShowInviteLoginError(const FString& Error);
-	// An invitation link while signed out: the portal, with its join-collaboration modal naming the
-	// inviting host (sign in, or join as a guest). Nothing when the product has no collaboration. The
-	// invitation data stays with the collaboration manager.
-	void ShowInviteLogin(const FString& HostName, const FString& InviteData);
-	// The choice ends in the login manager's SetActiveOrganization.
-	void ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations);
-	void ShowUpdatesAndNews();
-	// The choices end in the content manager's StartMultiResourcePackage.
-	void ShowLaunchLanguages(const FString& PackageGuid, const FString& LaunchOptions, bool bIsVersion, const FString& LessonGuid,
-		TSharedPtr<FVRPackageMetaData> MetaData);
-	void ShowResourceSelect(const FString& PackageGuid, const FString& LaunchOption, bool bIsVersion, const FString& LessonGuid);
-
-	FOnVornicPortalShellRequest OnShellRequest;
-	// The last error shown on the sign-in or join-collaboration modal.
-	FString LastSignInError;
-	// The organisations offered for choice.
-	TArray<TSharedPtr<FOrgData>> OfferedOrganizations;
-	// The launch waiting for a choice.
-	FVornicPortalLaunchChoice PendingLaunchChoice;
-
+	// --- Routing and preferences ---
 	// Binds the controller's own handlers to the root's general, restyle and window-close channels,
-	// then every sub-controller's BindRoot in creation order.
+	// then every feature controller's BindRoot in list order.
 	void BindRoot(UVornicNewPortalDesktopRoot* Root);
-	// Offers the action to the sub-controllers in creation order (the first that returns true
-	// consumes it), else handles the portal's own preferences and "Help.Open".
+	// Offers the action to the feature controllers in list order (the first that returns true
+	// consumes it), else handles the portal's own preferences and actions.
 	void HandleRootSettingChanged(const FString& Name, const FString& Payload);
 	// Rebuilds the portal in the current style and reopens the settings on the user-interface page.
 	void HandleUIRestyle();
 	// The close control of a window without the operating system's title bar.
 	void HandleWindowCloseRequested();
+	// Reads LightMode, FontScale and QuickActions of the [VornicNewPortal] section of the user
+	// settings into the style, and the stored interface language, once per controller.
+	void EnsureUIPrefsLoaded();
+	bool ArePrefsLoaded() const { return bUIPrefsLoaded; }
+	// The scene file the authoring tool exports for the viewer.
+	static FString TessaryExportPath();
+	// The server badge's text for a service origin: the first host label in upper case, empty for
+	// the main service ("sharing").
+	static FString ServerNameFromHost(const FString& HostUrl);
+
+	// --- Utilities ---
+	// The text of a key of the portal string table, else of the server messages table, else the
+	// argument itself (texts already localised pass unchanged).
+	static FString LocalizedMessage(const FString& KeyOrText);
+	// A web-service date: ISO 8601, the engine's own form, or day-month-year with "-".
+	static bool ParseServerDate(const FString& Text, FDateTime& OutDate);
+	// The date as a medium date of the current culture (empty and zero ticks when unreadable); a
+	// date without a time of day is never shifted by the user's zone.
+	static FString FormatServerDate(const FString& Text, FDateTime* OutDate = nullptr);
+	// Lets the user choose one image file; the callback gets its path (never called on cancel).
+	void PickImageFile(TFunction<void(const FString&)> Callback);
+	// A platform picker that answers later calls this once.
+	UFUNCTION()
+	void HandleMobileImagePicked(const FString& Path);
+	// Warns once about an unreadable or copied local database.
+	void RunDatabaseChecks();
+	UTexture2D* GetBrandingLogo();
+	UTexture2D* GetBrandingLoadingIcon();
+	void HandleBrandingApplied();
+	void HandleBrandingTexturesLoaded();
+	void HandleBrandingFetchFailed(const FString& Message);
+
+	// --- Requests of the services, forwarded to the feature controllers ---
+	void ShowSignIn();
+	void ShowSignInError(const FString& Error);
+	void ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations);
+	bool EnsureSignedIn();
+	void ShowInviteLogin(const FString& First, const FString& Second);
+	void ShowInviteLoginError(const FString& Error);
+	void ShowUpdatesAndNews();
+	void ShowLaunchLanguages(const FString& PackageGuid, const FString& LaunchOptions, bool bIsVersion, const FString& LessonGuid,
+		TSharedPtr<FVRPackageMetaData> MetaData);
+	void ShowResourceSelect(const FString& PackageGuid, const FString& LaunchOption, bool bIsVersion, const FString& LessonGuid);
+
 	UVornicLoginManager* GetLoginManager() const;
 	UVornicData* GetVornicData() const;
-	// The existing sub-controllers, in creation order.
+	// The existing feature controllers, in list order: Auth, Library, Launch, People, Collab,
+	// Settings, Account, Updates, Tour.
 	TArray<UVornicNewPortalSubController*> GetSubControllers() const;
 
 	UPROPERTY()
@@ -141,13 +152,31 @@ public:
 	UVornicNewPortalSubController* UpdatesController = nullptr;
 	UPROPERTY(Transient)
 	UVornicNewPortalSubController* TourController = nullptr;
-	// The root widget is on the VR main menu's panel.
+	// 0 desktop, 1 compact landscape, 2 VR; -1 while undecided.
+	int32 ShellKind = -1;
+	FTimerHandle ShellBreakpointTimer;
+	TFunction<void(const FString&)> PendingImagePickCallback;
+	UPROPERTY(Transient)
+	UTexture2D* BrandingLogoTex = nullptr;
+	UPROPERTY(Transient)
+	UTexture2D* BrandingLoadingIconTex = nullptr;
+	bool bBrandingBound = false;
+	bool bDatabaseChecked = false;
+	bool bCheckForUpdatesOnShow = true;
+	// The root is on the VR main menu's panel.
 	bool bHostedInVR = false;
 
-	bool bLightMode = false;
-	float FontScale = 1.0f;
-	bool bQuickActions = true;
+	// What the services asked last (kept for the screens that answer them).
+	FString LastSignInError;
+	TArray<TSharedPtr<FOrgData>> OfferedOrganizations;
+	FVornicPortalLaunchChoice PendingLaunchChoice;
 
 private:
-	bool bPrefsLoaded = false;
+	// Makes the feature controllers, one line each, in list order.
+	void CreateSubControllers();
+	void ApplyStoredLayout(UVornicNewPortalDesktopRoot* Root) const;
+	bool IsRootVisible() const;
+	FDelegateHandle ViewportResizedHandle;
+	FDelegateHandle FilesDroppedHandle;
+	bool bUIPrefsLoaded = false;
 };

@@ -1,5 +1,5 @@
-// The desktop portal's preview: "Vornic.NewPortalUI" shows (or, run again, removes) a desktop root
-// filled with offline demo data over whatever is on screen.
+// The portal's previews: "Vornic.NewPortalUI" and "VornicNewLandscapeUI" show (or, run again, remove)
+// a desktop or a compact landscape root filled with offline demo data over whatever is on screen.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -16,4 +16,8 @@ namespace VornicNewPortalPreview
 	VORNICRIZIZIRI_API UVornicNewPortalDesktopRoot* GetNewPortalPreview();
 	// The console command's work: removes a shown preview, else spawns one.
 	VORNICRIZIZIRI_API void ToggleNewPortalPreview(UWorld* World);
+	// The same for the compact landscape root (nothing is opened on it).
+	VORNICRIZIZIRI_API UVornicNewPortalDesktopRoot* SpawnNewLandscapePreview(UWorld* World);
+	VORNICRIZIZIRI_API UVornicNewPortalDesktopRoot* GetNewLandscapePreview();
+	VORNICRIZIZIRI_API void ToggleNewLandscapePreview(UWorld* World);
 }

@@ -159,13 +159,27 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	}
 
 	UHorizontalBox* Body = NewWidget<UHorizontalBox>(TEXT("PortalBody"));
-	UVerticalBox* Library = NewWidget<UVerticalBox>(TEXT("PortalLibrary"));
+	UVerticalBox* Library = BuildLibraryColumn(28.f);
 	if (!Body || !Library)
 	{
 		return;
 	}
 	AddTo(Column, Body, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Body, Library, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	AddTo(Body, NewVerticalRule(0.06f), HAlign_Left, VAlign_Fill);
+	if (UWidgetSwitcher* Switcher = BuildInspectorSwitcher(PortalInspectorWidth, PortalRailWidth))
+	{
+		AddTo(Body, Switcher, HAlign_Left, VAlign_Fill);
+	}
+}
 
+UVerticalBox* UVornicNewPortalDesktopRoot::BuildLibraryColumn(float SidePadding)
+{
+	UVerticalBox* Library = NewWidget<UVerticalBox>(TEXT("PortalLibrary"));
+	if (!Library)
+	{
+		return nullptr;
+	}
 	Toolbar = CreateWidget<UVornicNewPortalDesktopToolbar>(this, UVornicNewPortalDesktopToolbar::StaticClass());
 	if (Toolbar)
 	{
@@ -185,7 +199,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 		Toolbar->OnSortOrderChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleSortOrderChosen);
 		Toolbar->OnGroupingChanged.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleGroupingChosen);
 		Toolbar->OnNewCatalogClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestNewCatalog);
-		AddTo(Library, Toolbar, HAlign_Fill, VAlign_Top, FMargin(28.f, 22.f, 28.f, 16.f));
+		AddTo(Library, Toolbar, HAlign_Fill, VAlign_Top, FMargin(SidePadding, 22.f, SidePadding, 16.f));
 	}
 
 	Grid = CreateWidget<UVornicNewPortalDesktopModelGrid>(this, UVornicNewPortalDesktopModelGrid::StaticClass());
@@ -209,20 +223,22 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 		Grid->OnItemAction.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleItemAction);
 		Grid->OnAddCardPressed.AddUObject(this, &UVornicNewPortalDesktopRoot::RequestAddModel);
 		Grid->OnListColumnClicked.AddUObject(this, &UVornicNewPortalDesktopRoot::HandleListColumnClicked);
-		AddTo(Library, Grid, HAlign_Fill, VAlign_Fill, FMargin(28.f, 4.f, 28.f, 0.f), 1.f);
+		AddTo(Library, Grid, HAlign_Fill, VAlign_Fill, FMargin(SidePadding, 4.f, SidePadding, 0.f), 1.f);
 	}
-	AddTo(Body, Library, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
-	AddTo(Body, NewVerticalRule(0.06f), HAlign_Left, VAlign_Fill);
+	return Library;
+}
 
+UWidgetSwitcher* UVornicNewPortalDesktopRoot::BuildInspectorSwitcher(float InspectorWidth, float RailWidth)
+{
 	InspectorSwitcher = NewWidget<UWidgetSwitcher>(TEXT("PortalInspectorSwitcher"));
 	USizeBox* InspectorBox = NewWidget<USizeBox>(TEXT("PortalInspectorBox"));
 	USizeBox* RailBox = NewWidget<USizeBox>(TEXT("PortalInspectorRailBox"));
 	if (!InspectorSwitcher || !InspectorBox || !RailBox)
 	{
-		return;
+		return nullptr;
 	}
-	InspectorBox->SetWidthOverride(PortalInspectorWidth);
-	RailBox->SetWidthOverride(PortalRailWidth);
+	InspectorBox->SetWidthOverride(InspectorWidth);
+	RailBox->SetWidthOverride(RailWidth);
 	Inspector = CreateWidget<UVornicNewPortalDesktopInspector>(this, UVornicNewPortalDesktopInspector::StaticClass());
 	if (Inspector)
 	{
@@ -245,7 +261,7 @@ void UVornicNewPortalDesktopRoot::BuildShell(UOverlay* RootOverlay)
 	InspectorSwitcher->AddChild(InspectorBox);
 	InspectorSwitcher->AddChild(RailBox);
 	InspectorSwitcher->SetActiveWidgetIndex(0);
-	AddTo(Body, InspectorSwitcher, HAlign_Left, VAlign_Fill);
+	return InspectorSwitcher;
 }
 
 void UVornicNewPortalDesktopRoot::BuildOverlays(UOverlay* RootOverlay)

@@ -17,6 +17,9 @@ struct FVornicNewPortalLaunchLanguages
 	TArray<FString> VoiceLanguages;
 	// Voice languages whose recognition model is on the device.
 	TArray<FString> DownloadedVoiceLanguages;
+	// The locale tags of the written and voice languages, in the order of their labels.
+	TArray<FString> WrittenTags;
+	TArray<FString> VoiceTags;
 };
 
 // Written and voice display names chosen (empty for a list that offered none).

@@ -407,6 +407,10 @@ public:
 protected:
 	void BuildLayout() override;
 	void BuildOverlays(UOverlay* RootOverlay);
+	// The library column (toolbar over grid) and the inspector switcher (inspector, rail), made and
+	// wired for a shell to place.
+	class UVerticalBox* BuildLibraryColumn(float SidePadding);
+	UWidgetSwitcher* BuildInspectorSwitcher(float InspectorWidth, float RailWidth);
 
 private:
 	template <typename T>

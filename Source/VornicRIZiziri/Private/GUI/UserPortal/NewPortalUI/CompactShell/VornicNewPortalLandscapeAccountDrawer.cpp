@@ -1,0 +1,207 @@
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/ScrollBox.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "Styling/SlateTypes.h"
+
+FString UVornicNewPortalLandscapeAccountDrawer::InitialOf(const FString& Name)
+{
+	return Name.IsEmpty() ? FString() : Name.Left(1).ToUpper();
+}
+
+void UVornicNewPortalLandscapeAccountDrawer::SetAccount(const FString& Name, const FString& OrgLine)
+{
+	DisplayName = Name;
+	OrganizationLine = OrgLine;
+	ApplyAccount();
+}
+
+void UVornicNewPortalLandscapeAccountDrawer::ApplyAccount()
+{
+	if (NameText)
+	{
+		NameText->SetText(FText::FromString(DisplayName));
+	}
+	if (PlanText)
+	{
+		PlanText->SetText(FText::FromString(OrganizationLine));
+	}
+	if (AvatarInitialText)
+	{
+		AvatarInitialText->SetText(FText::FromString(InitialOf(DisplayName)));
+	}
+}
+
+void UVornicNewPortalLandscapeAccountDrawer::SetUserPhoto(UTexture2D* Photo)
+{
+	if (!AvatarImage)
+	{
+		return;
+	}
+	if (Photo)
+	{
+		AvatarImage->SetBrush(FVornicNewPortalStyle::RoundedImage(Photo, FVector4(24.f, 24.f, 24.f, 24.f)));
+		AvatarImage->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (AvatarInitialText)
+		{
+			AvatarInitialText->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		return;
+	}
+	AvatarImage->SetVisibility(ESlateVisibility::Collapsed);
+	if (AvatarInitialText)
+	{
+		AvatarInitialText->SetVisibility(ESlateVisibility::HitTestInvisible);
+	}
+}
+
+UButton* UVornicNewPortalLandscapeAccountDrawer::MakeIconButton(const TCHAR* Name, const FName& Glyph, float Size, float GlyphSize, const FLinearColor& Color,
+	const FString& Tooltip, FSimpleMulticastDelegate& Event)
+{
+	UButton* Button = NewWidget<UButton>(Name);
+	if (!Button)
+	{
+		return nullptr;
+	}
+	Button->SetStyle(FVornicNewPortalStyle::OutlinedButtonStyle(12.f));
+	Button->SetToolTipText(FText::FromString(Tooltip));
+	if (UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, GlyphSize, Color))
+	{
+		Button->AddChild(Icon);
+	}
+	(void)Size;
+	TWeakObjectPtr<UVornicNewPortalLandscapeAccountDrawer> WeakThis(this);
+	FSimpleMulticastDelegate* Target = &Event;
+	UVornicNewPortalClickProxy::Bind(this, Button, [WeakThis, Target]()
+	{
+		if (UVornicNewPortalLandscapeAccountDrawer* Self = WeakThis.Get())
+		{
+			Self->Close();
+			Target->Broadcast();
+		}
+	});
+	return Button;
+}
+
+void UVornicNewPortalLandscapeAccountDrawer::BuildLayout()
+{
+	using FStyle = FVornicNewPortalStyle;
+	UOverlay* Root = NewWidget<UOverlay>(TEXT("AccountDrawerRoot"));
+	UBorder* Scrim = NewWidget<UBorder>(TEXT("AccountDrawerScrim"));
+	USizeBox* PanelBox = NewWidget<USizeBox>(TEXT("AccountDrawerPanelBox"));
+	PanelFrame = NewWidget<UBorder>(TEXT("AccountDrawerPanel"));
+	UScrollBox* Scroll = NewWidget<UScrollBox>(TEXT("AccountDrawerScroll"));
+	UVerticalBox* Column = NewWidget<UVerticalBox>(TEXT("AccountDrawerColumn"));
+	UHorizontalBox* Header = NewWidget<UHorizontalBox>(TEXT("AccountDrawerHeader"));
+	UHorizontalBox* Actions = NewWidget<UHorizontalBox>(TEXT("AccountDrawerActions"));
+	if (!Root || !Scrim || !PanelBox || !PanelFrame || !Scroll || !Column || !Header || !Actions)
+	{
+		return;
+	}
+	WidgetTree->RootWidget = Root;
+	Scrim->SetBrush(FStyle::Plain(FLinearColor(0.f, 0.f, 0.f, 0.6f)));
+	AddTo(Root, Scrim);
+	PanelBox->SetWidthOverride(320.f);
+	AddTo(Root, PanelBox, HAlign_Right, VAlign_Fill);
+	PanelFrame->SetBrush(FStyle::Plain(FStyle::Chrome()));
+	PanelFrame->SetPadding(FMargin(0.f));
+	PanelBox->AddChild(PanelFrame);
+	PanelFrame->AddChild(Scroll);
+	Scroll->AddChild(Column);
+	AddTo(Column, Header, HAlign_Fill, VAlign_Top, FMargin(20.f, 20.f, 20.f, 0.f));
+
+	// The avatar: the initial on the accent, the photo over it once there is one.
+	USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("AccountDrawerAvatarBox"));
+	UBorder* AvatarDisc = NewRoundedBorder(FStyle::Accent(), 24.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("AccountDrawerAvatar"));
+	UOverlay* AvatarStack = NewWidget<UOverlay>(TEXT("AccountDrawerAvatarStack"));
+	if (AvatarBox && AvatarDisc && AvatarStack)
+	{
+		AvatarBox->SetWidthOverride(48.f);
+		AvatarBox->SetHeightOverride(48.f);
+		AvatarBox->AddChild(AvatarDisc);
+		AvatarDisc->AddChild(AvatarStack);
+		AvatarInitialText = NewText(InitialOf(DisplayName), 18.f, FStyle::OnAccent(), TEXT("Black"), TEXT("AccountDrawerInitial"));
+		if (AvatarInitialText)
+		{
+			AddTo(AvatarStack, AvatarInitialText, HAlign_Center, VAlign_Center);
+		}
+		AvatarImage = NewWidget<UImage>(TEXT("AccountDrawerPhoto"));
+		if (AvatarImage)
+		{
+			AvatarImage->SetVisibility(ESlateVisibility::Collapsed);
+			AddTo(AvatarStack, AvatarImage);
+		}
+		AddTo(Header, AvatarBox, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f));
+	}
+	UVerticalBox* Names = NewWidget<UVerticalBox>(TEXT("AccountDrawerNames"));
+	if (Names)
+	{
+		NameText = NewHeading(DisplayName, 17.f, FStyle::Text(), TEXT("AccountDrawerName"));
+		PlanText = NewText(OrganizationLine, 12.f, FStyle::Text6(), TEXT("Regular"), TEXT("AccountDrawerOrg"));
+		if (NameText)
+		{
+			AddTo(Names, NameText, HAlign_Fill, VAlign_Top);
+		}
+		if (PlanText)
+		{
+			AddTo(Names, PlanText, HAlign_Fill, VAlign_Top, FMargin(0.f, 2.f, 0.f, 0.f));
+		}
+		AddTo(Header, Names, HAlign_Fill, VAlign_Center, FMargin(0.f), 1.f);
+	}
+	AvatarButton = MakeIconButton(TEXT("AccountDrawerAvatarButton"), TEXT("user-cog"), 36.f, 17.f, FStyle::Text(),
+		VornicNewPortalLoc(TEXT("Avatar"), TEXT("Avatar")), OnAvatarClicked);
+	EditProfileButton = MakeIconButton(TEXT("AccountDrawerEditProfile"), TEXT("pen-line"), 36.f, 17.f, FStyle::Text(),
+		VornicNewPortalLoc(TEXT("EditProfile"), TEXT("Edit profile")), OnEditProfileClicked);
+	for (UButton* Button : {AvatarButton, EditProfileButton})
+	{
+		if (Button)
+		{
+			AddTo(Header, Button, HAlign_Left, VAlign_Center, FMargin(8.f, 0.f, 0.f, 0.f));
+		}
+	}
+
+	AddTo(Column, Actions, HAlign_Fill, VAlign_Top, FMargin(20.f, 20.f, 20.f, 20.f));
+	SettingsButton = MakeIconButton(TEXT("AccountDrawerSettings"), TEXT("settings"), 0.f, 17.f, FStyle::Text(),
+		VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), OnSettingsClicked);
+	LogOutButton = MakeIconButton(TEXT("AccountDrawerLogOut"), TEXT("log-out"), 0.f, 17.f, FStyle::Red(), VornicNewPortalLoc(TEXT("LogOut"), TEXT("Log out")),
+		OnLogOutClicked);
+	if (SettingsButton)
+	{
+		AddTo(Actions, SettingsButton, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 4.f, 0.f), 1.f);
+	}
+	if (LogOutButton)
+	{
+		AddTo(Actions, LogOutButton, HAlign_Fill, VAlign_Center, FMargin(4.f, 0.f, 0.f, 0.f), 1.f);
+	}
+	SetVisibility(ESlateVisibility::Collapsed);
+	ApplyAccount();
+}
+
+FReply UVornicNewPortalLandscapeAccountDrawer::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	(void)InGeometry;
+	if (PanelFrame)
+	{
+		const FGeometry& Panel = PanelFrame->GetCachedGeometry();
+		const FVector2D Local = Panel.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
+		const FVector2D Size = Panel.GetLocalSize();
+		if (Local.X < 0.0 || Local.Y < 0.0 || Local.X > Size.X || Local.Y > Size.Y)
+		{
+			Close();
+		}
+	}
+	// The shell behind the scrim never gets the press.
+	return FReply::Handled();
+}

@@ -1,0 +1,647 @@
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/HorizontalBox.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/SizeBox.h"
+#include "Components/Spacer.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Components/WidgetSwitcher.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalClickProxy.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalGlyphIcon.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalLoc.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopAuthModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopProfileModal.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopSettings.h"
+#include "GUI/Tour/VornicTourAnchors.h"
+#include "Styling/SlateTypes.h"
+
+namespace VornicNewPortalLandscapeRootImpl
+{
+	using FStyle = FVornicNewPortalStyle;
+
+	void SetShown(UWidget* Widget, bool bShown, ESlateVisibility Shown = ESlateVisibility::Visible)
+	{
+		if (Widget)
+		{
+			Widget->SetVisibility(bShown ? Shown : ESlateVisibility::Collapsed);
+		}
+	}
+
+	void FillSlot(UPanelSlot* Slot)
+	{
+		if (UOverlaySlot* Overlay = Cast<UOverlaySlot>(Slot))
+		{
+			Overlay->SetHorizontalAlignment(HAlign_Fill);
+			Overlay->SetVerticalAlignment(VAlign_Fill);
+		}
+	}
+
+	// The rail's divider colour.
+	FLinearColor WithAlphaBorder()
+	{
+		FLinearColor C = FStyle::Border(1.f);
+		C.A = 0.07f;
+		return C;
+	}
+
+	// Moves Value towards Target by Rate x the gap (Rate within 0..1); snaps within Snap.
+	float Approach(float Value, float Target, float Rate, float Snap)
+	{
+		Value += FMath::Clamp(Rate, 0.f, 1.f) * (Target - Value);
+		return FMath::Abs(Target - Value) <= Snap ? Target : Value;
+	}
+}
+
+using namespace VornicNewPortalLandscapeRootImpl;
+
+UButton* UVornicNewPortalLandscapeRoot::MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick)
+{
+	UButton* Button = NewWidget<UButton>(Name);
+	if (!Button)
+	{
+		return nullptr;
+	}
+	Button->SetStyle(FStyle::GhostButtonStyle(12.f));
+	Button->SetToolTipText(FText::FromString(Tooltip));
+	USizeBox* Box = NewWidget<USizeBox>();
+	if (Box)
+	{
+		Box->SetWidthOverride(42.f);
+		Box->SetHeightOverride(42.f);
+		if (UVornicNewPortalGlyphIcon* Glyph = NewIcon(Icon, 20.f, FStyle::Text4()))
+		{
+			AddTo(Box, Glyph, HAlign_Center, VAlign_Center);
+		}
+		Button->AddChild(Box);
+	}
+	UVornicNewPortalClickProxy::Bind(this, Button, MoveTemp(OnClick));
+	return Button;
+}
+
+void UVornicNewPortalLandscapeRoot::SetRailActive(UButton* Button, bool bActive)
+{
+	if (!Button)
+	{
+		return;
+	}
+	FButtonStyle Style = FStyle::GhostButtonStyle(12.f);
+	if (bActive)
+	{
+		Style.SetNormal(FStyle::RoundedBox(FStyle::AccentA(0.16f), 12.f));
+	}
+	Button->SetStyle(Style);
+}
+
+float UVornicNewPortalLandscapeRoot::RailInsetFor(float LeftMargin, float Scale)
+{
+	if (Scale <= 0.0001f)
+	{
+		return -1.f;
+	}
+	return FMath::Clamp(std::floor(LeftMargin / Scale + 0.5f), 0.f, 48.f);
+}
+
+void UVornicNewPortalLandscapeRoot::BuildShell(UOverlay* RootOverlay)
+{
+	// The VR panel's root is a landscape root too: its flag stays as the controller set it.
+	FStyle::SetCompactShell(true);
+	TopBar = nullptr;
+	UBorder* Background = NewWidget<UBorder>(TEXT("CompactShell"));
+	UHorizontalBox* Main = NewWidget<UHorizontalBox>(TEXT("CompactMain"));
+	if (!RootOverlay || !Background || !Main)
+	{
+		return;
+	}
+	Background->SetBrush(FStyle::Plain(FStyle::Bg()));
+	Background->SetPadding(FMargin(0.f));
+	FillSlot(RootOverlay->AddChild(Background));
+	Background->AddChild(Main);
+
+	// 1. The rail.
+	RailBackground = NewWidget<UBorder>(TEXT("CompactRail"));
+	USizeBox* RailWidth = NewWidget<USizeBox>(TEXT("CompactRailWidth"));
+	UVerticalBox* Rail = NewWidget<UVerticalBox>(TEXT("CompactRailColumn"));
+	if (RailBackground && RailWidth && Rail)
+	{
+		RailBackground->SetBrush(FStyle::Plain(FStyle::Surface()));
+		RailBackground->SetPadding(FMargin(0.f, 12.f, 0.f, 12.f));
+		RailWidth->SetWidthOverride(64.f);
+		RailBackground->AddChild(RailWidth);
+		RailWidth->AddChild(Rail);
+		AddTo(Main, RailBackground, HAlign_Left, VAlign_Fill);
+
+		USizeBox* LogoBox = NewWidget<USizeBox>(TEXT("CompactRailLogoBox"));
+		RailLogoImage = NewWidget<UImage>(TEXT("CompactRailLogo"));
+		if (LogoBox && RailLogoImage)
+		{
+			LogoBox->SetWidthOverride(34.f);
+			LogoBox->SetHeightOverride(34.f);
+			RailLogoImage->SetDesiredSizeOverride(FVector2D(30.f, 30.f));
+			RailLogoImage->SetColorAndOpacity(FLinearColor::White);
+			UTexture2D* Logo = BrandingLoadingIcon ? BrandingLoadingIcon : FStyle::DefaultLogo();
+			if (Logo)
+			{
+				RailLogoImage->SetBrushFromTexture(Logo);
+			}
+			else
+			{
+				// Without a logo the image would draw a plain white square.
+				RailLogoImage->SetVisibility(ESlateVisibility::Hidden);
+			}
+			AddTo(LogoBox, RailLogoImage, HAlign_Center, VAlign_Center);
+			AddTo(Rail, LogoBox, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+		}
+		USizeBox* Divider = NewWidget<USizeBox>(TEXT("CompactRailDivider"));
+		UBorder* DividerFill = NewWidget<UBorder>();
+		if (Divider && DividerFill)
+		{
+			Divider->SetWidthOverride(32.f);
+			Divider->SetHeightOverride(1.5f);
+			DividerFill->SetBrush(FStyle::Plain(WithAlphaBorder()));
+			Divider->AddChild(DividerFill);
+			AddTo(Rail, Divider, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+		}
+		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+		RailLibraryBtn = MakeRailButton(TEXT("CompactRailLibrary"), TEXT("layout-grid"), VornicNewPortalLoc(TEXT("Library"), TEXT("Library")), [WeakThis]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->ShowArea(EArea::Library);
+			}
+		});
+		RailPeopleBtn = MakeRailButton(TEXT("CompactRailPeople"), TEXT("users"), VornicNewPortalLoc(TEXT("People"), TEXT("People")), [WeakThis]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->ShowArea(EArea::People);
+			}
+		});
+		RailBellBtn = MakeRailButton(TEXT("CompactRailBell"), TEXT("bell"), VornicNewPortalLoc(TEXT("Notifications"), TEXT("Notifications")), [WeakThis]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->ShowArea(EArea::Notifications);
+			}
+		});
+		int32 Index = 0;
+		for (UButton* Button : {RailLibraryBtn, RailPeopleBtn, RailBellBtn})
+		{
+			if (Button)
+			{
+				AddTo(Rail, Button, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, Index < 2 ? 10.f : 0.f));
+			}
+			++Index;
+		}
+		SetRailActive(RailLibraryBtn, true);
+		AddTo(Rail, NewWidget<USpacer>(), HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+
+		// The signed-in avatar: the initial on the accent, the photo over it; a press opens the drawer.
+		UVerticalBox* AccountStack = NewWidget<UVerticalBox>(TEXT("CompactRailAccount"));
+		USizeBox* AvatarBox = NewWidget<USizeBox>(TEXT("CompactRailAvatarBox"));
+		UOverlay* AvatarStack = NewWidget<UOverlay>(TEXT("CompactRailAvatarStack"));
+		UButton* AvatarButton = NewWidget<UButton>(TEXT("CompactRailAvatarButton"));
+		UBorder* Disc = NewRoundedBorder(FStyle::Accent(), 17.f, FLinearColor::Transparent, 0.f, FMargin(0.f), TEXT("CompactRailAvatarDisc"));
+		UOverlay* DiscStack = NewWidget<UOverlay>();
+		if (AccountStack && AvatarBox && AvatarStack && AvatarButton && Disc && DiscStack)
+		{
+			RailAccountStack = AccountStack;
+			AvatarBox->SetWidthOverride(40.f);
+			AvatarBox->SetHeightOverride(40.f);
+			AccountStack->AddChild(AvatarBox);
+			AvatarBox->AddChild(AvatarStack);
+			AvatarButton->SetStyle(FStyle::GhostButtonStyle(17.f));
+			FillSlot(AvatarStack->AddChild(AvatarButton));
+			UVornicNewPortalClickProxy::Bind(this, AvatarButton, [WeakThis]()
+			{
+				if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+				{
+					Self->ToggleAccountDrawer();
+				}
+			});
+			Disc->SetVisibility(ESlateVisibility::HitTestInvisible);
+			if (UOverlaySlot* DiscSlot = Cast<UOverlaySlot>(AvatarStack->AddChild(Disc)))
+			{
+				DiscSlot->SetHorizontalAlignment(HAlign_Fill);
+				DiscSlot->SetVerticalAlignment(VAlign_Fill);
+				DiscSlot->SetPadding(FMargin(3.f));
+			}
+			Disc->AddChild(DiscStack);
+			RailInitialText = NewText(UVornicNewPortalLandscapeAccountDrawer::InitialOf(AccountName), 13.f, FStyle::OnAccent(), TEXT("Black"),
+				TEXT("CompactRailInitial"));
+			if (RailInitialText)
+			{
+				AddTo(DiscStack, RailInitialText, HAlign_Center, VAlign_Center);
+			}
+			RailAvatarImage = NewWidget<UImage>(TEXT("CompactRailPhoto"));
+			if (RailAvatarImage)
+			{
+				RailAvatarImage->SetVisibility(ESlateVisibility::Collapsed);
+				FillSlot(DiscStack->AddChild(RailAvatarImage));
+			}
+			AddTo(Rail, AccountStack, HAlign_Center, VAlign_Bottom);
+			FVornicTourAnchors::Register(TEXT("Portal.Account"), AccountStack);
+		}
+		UVerticalBox* SignedOut = NewWidget<UVerticalBox>(TEXT("CompactRailSignedOut"));
+		if (SignedOut)
+		{
+			RailSignedOutStack = SignedOut;
+			RailSettingsBtn = MakeRailButton(TEXT("CompactRailSettings"), TEXT("settings"), VornicNewPortalLoc(TEXT("Settings"), TEXT("Settings")), [WeakThis]()
+			{
+				UVornicNewPortalLandscapeRoot* Self = WeakThis.Get();
+				if (Self && Self->SettingsOverlay)
+				{
+					Self->SettingsOverlay->Open(0);
+				}
+			});
+			RailSignInBtn = MakeRailButton(TEXT("CompactRailSignIn"), TEXT("log-in"), VornicNewPortalLoc(TEXT("SignIn"), TEXT("Sign in")), [WeakThis]()
+			{
+				UVornicNewPortalLandscapeRoot* Self = WeakThis.Get();
+				if (Self && Self->AuthModal)
+				{
+					Self->AuthModal->Open();
+				}
+			});
+			if (RailSettingsBtn)
+			{
+				RailSettingsBtn->SetStyle(FStyle::OutlinedButtonStyle(12.f));
+				AddTo(SignedOut, RailSettingsBtn, HAlign_Center, VAlign_Top, FMargin(0.f, 0.f, 0.f, 10.f));
+				FVornicTourAnchors::Register(TEXT("Portal.Settings"), RailSettingsBtn);
+			}
+			if (RailSignInBtn)
+			{
+				RailSignInBtn->SetStyle(FStyle::PrimaryButtonStyle(12.f));
+				AddTo(SignedOut, RailSignInBtn, HAlign_Center, VAlign_Top);
+				FVornicTourAnchors::Register(TEXT("Portal.SignIn"), RailSignInBtn);
+			}
+			AddTo(Rail, SignedOut, HAlign_Center, VAlign_Bottom, FMargin(0.f, 10.f, 0.f, 0.f));
+		}
+		if (RailPeopleBtn)
+		{
+			FVornicTourAnchors::Register(TEXT("Portal.People"), RailPeopleBtn);
+		}
+		if (RailBellBtn)
+		{
+			FVornicTourAnchors::Register(TEXT("Portal.Notifications"), RailBellBtn);
+		}
+	}
+
+	// 2. A rule, 3. the area pages, 4. a rule and 5. the inspector.
+	AddTo(Main, NewVerticalRule(0.06f), HAlign_Left, VAlign_Fill);
+	MainSwitcher = NewWidget<UWidgetSwitcher>(TEXT("CompactAreas"));
+	if (MainSwitcher)
+	{
+		UVerticalBox* Library = BuildLibraryColumn(20.f);
+		MainSwitcher->AddChild(Library ? static_cast<UWidget*>(Library) : NewWidget<USpacer>());
+		MobilePeople = NewWidget<UVerticalBox>(TEXT("CompactPeoplePage"));
+		MobileNotifications = NewWidget<UVerticalBox>(TEXT("CompactNotificationsPage"));
+		MainSwitcher->AddChild(MobilePeople);
+		MainSwitcher->AddChild(MobileNotifications);
+		MainSwitcher->SetActiveWidgetIndex(0);
+		AddTo(Main, MainSwitcher, HAlign_Fill, VAlign_Fill, FMargin(0.f), 1.f);
+	}
+	InspectorRule = NewVerticalRule(0.06f);
+	if (InspectorRule)
+	{
+		AddTo(Main, InspectorRule, HAlign_Left, VAlign_Fill);
+	}
+	if (UWidgetSwitcher* Switcher = BuildInspectorSwitcher(248.f, 60.f))
+	{
+		AddTo(Main, Switcher, HAlign_Left, VAlign_Fill);
+	}
+
+	// The add menu's scrim, the menu and the add button.
+	FabScrim = NewWidget<UButton>(TEXT("CompactFabScrim"));
+	if (FabScrim)
+	{
+		FButtonStyle Clear = FButtonStyle::GetDefault();
+		for (FSlateBrush* Brush : {&Clear.Normal, &Clear.Hovered, &Clear.Pressed})
+		{
+			*Brush = FStyle::Plain(FLinearColor::Transparent);
+		}
+		FabScrim->SetStyle(Clear);
+		FabScrim->SetVisibility(ESlateVisibility::Collapsed);
+		FabScrim->OnClicked.AddDynamic(this, &UVornicNewPortalLandscapeRoot::HandleFabScrimClicked);
+		FillSlot(RootOverlay->AddChild(FabScrim));
+	}
+	UVerticalBox* Menu = NewWidget<UVerticalBox>(TEXT("CompactFabMenu"));
+	if (Menu)
+	{
+		FabMenu = Menu;
+		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+		auto AddEntry = [this, Menu, WeakThis](const TCHAR* Name, const FString& Label, const FName& Glyph, void (UVornicNewPortalDesktopRoot::*Action)())
+		{
+			UButton* Entry = NewWidget<UButton>(Name);
+			UHorizontalBox* Row = NewWidget<UHorizontalBox>();
+			if (!Entry || !Row)
+			{
+				return;
+			}
+			Entry->SetStyle(FStyle::OutlinedButtonStyle(12.f));
+			if (UVornicNewPortalGlyphIcon* Icon = NewIcon(Glyph, 16.f, FStyle::Accent()))
+			{
+				AddTo(Row, Icon, HAlign_Left, VAlign_Center, FMargin(13.f, 9.f, 6.f, 9.f));
+			}
+			if (UTextBlock* Text = NewText(Label, 13.f, FStyle::Accent(), TEXT("Bold")))
+			{
+				AddTo(Row, Text, HAlign_Left, VAlign_Center, FMargin(0.f, 9.f, 13.f, 9.f));
+			}
+			Entry->AddChild(Row);
+			UVornicNewPortalClickProxy::Bind(this, Entry, [WeakThis, Action]()
+			{
+				if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+				{
+					Self->HandleFabScrimClicked();
+					(Self->*Action)();
+				}
+			});
+			AddTo(Menu, Entry, HAlign_Right, VAlign_Top, FMargin(0.f, 0.f, 0.f, 8.f));
+		};
+		if (FStyle::CatalogsEnabled())
+		{
+			AddEntry(TEXT("CompactFabAddCatalog"), VornicNewPortalLoc(TEXT("AddCatalog"), TEXT("Add Catalog")), TEXT("folder-plus"),
+				&UVornicNewPortalDesktopRoot::RequestNewCatalog);
+		}
+		AddEntry(TEXT("CompactFabAddModel"), VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model")), TEXT("box"), &UVornicNewPortalDesktopRoot::RequestAddModel);
+		Menu->SetVisibility(ESlateVisibility::Collapsed);
+		if (UOverlaySlot* MenuSlot = Cast<UOverlaySlot>(RootOverlay->AddChild(Menu)))
+		{
+			MenuSlot->SetHorizontalAlignment(HAlign_Right);
+			MenuSlot->SetVerticalAlignment(VAlign_Bottom);
+			MenuSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 80.f));
+		}
+	}
+	Fab = NewWidget<UButton>(TEXT("CompactFab"));
+	USizeBox* FabBox = NewWidget<USizeBox>();
+	if (Fab && FabBox)
+	{
+		Fab->SetStyle(FStyle::PrimaryButtonStyle(999.f));
+		Fab->SetToolTipText(FText::FromString(VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))));
+		FabBox->SetWidthOverride(52.f);
+		FabBox->SetHeightOverride(52.f);
+		FabIcon = NewIcon(TEXT("plus"), 22.f, FStyle::OnAccent());
+		if (FabIcon)
+		{
+			AddTo(FabBox, FabIcon, HAlign_Center, VAlign_Center);
+		}
+		Fab->AddChild(FabBox);
+		TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+		UVornicNewPortalClickProxy::Bind(this, Fab, [WeakThis]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->HandleFabClicked();
+			}
+		});
+		if (UOverlaySlot* FabSlot = Cast<UOverlaySlot>(RootOverlay->AddChild(Fab)))
+		{
+			FabSlot->SetHorizontalAlignment(HAlign_Right);
+			FabSlot->SetVerticalAlignment(VAlign_Bottom);
+			FabSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 18.f));
+		}
+		FVornicTourAnchors::Register(TEXT("Portal.AddModel"), Fab);
+	}
+
+	AcctDrawer = CreateWidget<UVornicNewPortalLandscapeAccountDrawer>(this, UVornicNewPortalLandscapeAccountDrawer::StaticClass());
+	if (AcctDrawer)
+	{
+		AcctDrawer->SetAccount(AccountName, AccountOrg);
+		FillSlot(RootOverlay->AddChild(AcctDrawer));
+		AcctDrawer->EnsureLayoutBuilt();
+		AcctDrawer->OnEditProfileClicked.AddWeakLambda(this, [this]()
+		{
+			if (ProfileModal)
+			{
+				ProfileModal->Open(0);
+			}
+		});
+		AcctDrawer->OnAvatarClicked.AddWeakLambda(this, [this]()
+		{
+			if (ProfileModal)
+			{
+				ProfileModal->Open(1);
+			}
+		});
+		AcctDrawer->OnSettingsClicked.AddWeakLambda(this, [this]()
+		{
+			if (SettingsOverlay)
+			{
+				SettingsOverlay->Open(0);
+			}
+		});
+		AcctDrawer->OnLogOutClicked.AddWeakLambda(this, [this]() { ConfirmCompactLogOut(); });
+	}
+	RefreshSignedInUI();
+}
+
+void UVornicNewPortalLandscapeRoot::ConfirmCompactLogOut()
+{
+	TWeakObjectPtr<UVornicNewPortalLandscapeRoot> WeakThis(this);
+	ShowConfirmation(VornicNewPortalLoc(TEXT("LogOut2"), TEXT("Log out?")),
+		VornicNewPortalLoc(TEXT("YouLlNeedToSignInAgainToAccessYourLibrary"), TEXT("You'll need to sign in again to access your library.")),
+		VornicNewPortalLoc(TEXT("LogOut"), TEXT("Log out")), [WeakThis]()
+		{
+			if (UVornicNewPortalLandscapeRoot* Self = WeakThis.Get())
+			{
+				Self->SetSignedIn(false);
+				Self->OnAuthEvent.Broadcast(TEXT("Auth.Logout"), FString());
+			}
+		}, TEXT("log-out"), EVornicNewPortalConfirmTone::Danger, FString(), nullptr);
+}
+
+void UVornicNewPortalLandscapeRoot::ToggleAccountDrawer()
+{
+	if (!AcctDrawer)
+	{
+		return;
+	}
+	AcctDrawer->SetAccount(AccountName, AccountOrg);
+	AcctDrawer->SetVisibility(AcctDrawer->GetVisibility() == ESlateVisibility::Collapsed ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+}
+
+void UVornicNewPortalLandscapeRoot::SetAccount(const FString& Name, const FString& Org)
+{
+	Super::SetAccount(Name, Org);
+	if (RailInitialText)
+	{
+		RailInitialText->SetText(FText::FromString(UVornicNewPortalLandscapeAccountDrawer::InitialOf(Name)));
+	}
+	if (AcctDrawer)
+	{
+		AcctDrawer->SetAccount(Name, Org);
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::SetUserPhoto(UTexture2D* Photo)
+{
+	Super::SetUserPhoto(Photo);
+	if (RailAvatarImage)
+	{
+		if (Photo)
+		{
+			RailAvatarImage->SetBrush(FStyle::RoundedImage(Photo, FVector4(17.f, 17.f, 17.f, 17.f)));
+		}
+		SetShown(RailAvatarImage, Photo != nullptr, ESlateVisibility::HitTestInvisible);
+		SetShown(RailInitialText, Photo == nullptr, ESlateVisibility::HitTestInvisible);
+	}
+	if (AcctDrawer)
+	{
+		AcctDrawer->SetUserPhoto(Photo);
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::RefreshSignedInUI()
+{
+	SetShown(RailAccountStack, bSignedIn);
+	SetShown(RailPeopleBtn, bSignedIn);
+	SetShown(RailBellBtn, bSignedIn);
+	SetShown(RailSignedOutStack, !bSignedIn);
+	if (!bSignedIn)
+	{
+		SetShown(AcctDrawer, false);
+		ShowArea(EArea::Library);
+	}
+	RefreshFabForContext();
+}
+
+void UVornicNewPortalLandscapeRoot::RefreshTabsUI()
+{
+	Super::RefreshTabsUI();
+	RefreshFabForContext();
+}
+
+void UVornicNewPortalLandscapeRoot::OnLibraryContextRefreshed()
+{
+	RefreshFabForContext();
+}
+
+void UVornicNewPortalLandscapeRoot::ShowArea(EArea Area)
+{
+	CurrentArea = Area;
+	if (MainSwitcher)
+	{
+		MainSwitcher->SetActiveWidgetIndex(int32(Area));
+	}
+	SetRailActive(RailLibraryBtn, Area == EArea::Library);
+	SetRailActive(RailPeopleBtn, Area == EArea::People);
+	SetRailActive(RailBellBtn, Area == EArea::Notifications);
+	SetShown(InspectorSwitcher, Area == EArea::Library, ESlateVisibility::SelfHitTestInvisible);
+	SetShown(InspectorRule, Area == EArea::Library, ESlateVisibility::SelfHitTestInvisible);
+	CloseFabMenu();
+	RefreshFabForContext();
+}
+
+void UVornicNewPortalLandscapeRoot::CloseFabMenu()
+{
+	bFabMenuOpen = false;
+	SetShown(FabMenu, false);
+	SetShown(FabScrim, false);
+}
+
+void UVornicNewPortalLandscapeRoot::RefreshFabForContext()
+{
+	if (!Fab)
+	{
+		return;
+	}
+	if (bCourseMode || CurrentArea == EArea::Notifications)
+	{
+		Fab->SetVisibility(ESlateVisibility::Collapsed);
+		CloseFabMenu();
+		return;
+	}
+	Fab->SetVisibility(ESlateVisibility::Visible);
+	const bool bPeople = CurrentArea == EArea::People;
+	if (FabIcon)
+	{
+		FabIcon->SetGlyph(bPeople ? FName(TEXT("user-plus")) : FName(TEXT("plus")), 22.f);
+	}
+	Fab->SetToolTipText(FText::FromString(bPeople ? VornicNewPortalLoc(TEXT("AddContact"), TEXT("Add Contact"))
+												  : VornicNewPortalLoc(TEXT("AddAModel"), TEXT("Add Model"))));
+}
+
+void UVornicNewPortalLandscapeRoot::HandleFabClicked()
+{
+	if (CurrentArea == EArea::People)
+	{
+		OnPeopleEvent.Broadcast(TEXT("Contacts.Add"), FString());
+		return;
+	}
+	if (!bFabMenuOpen && !ShowOwnedTab())
+	{
+		return;
+	}
+	bFabMenuOpen = !bFabMenuOpen;
+	SetShown(FabMenu, bFabMenuOpen);
+	SetShown(FabScrim, bFabMenuOpen);
+}
+
+void UVornicNewPortalLandscapeRoot::HandleFabScrimClicked()
+{
+	CloseFabMenu();
+}
+
+void UVornicNewPortalLandscapeRoot::UpdateRailSafeInset()
+{
+	if (!RailBackground || !FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	FMargin SafeZone;
+	FSlateApplication::Get().GetSafeZoneSize(SafeZone, FVector2D::ZeroVector);
+	const float Inset = RailInsetFor(SafeZone.Left, RailBackground->GetCachedGeometry().Scale);
+	if (Inset < 0.f || FMath::Abs(Inset - LastRailSafeInset) <= 1e-8f)
+	{
+		return;
+	}
+	LastRailSafeInset = Inset;
+	if (UHorizontalBoxSlot* RailSlot = Cast<UHorizontalBoxSlot>(RailBackground->Slot))
+	{
+		RailSlot->SetPadding(FMargin(Inset, 0.f, 0.f, 0.f));
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::ApplyFabPaddings()
+{
+	if (UOverlaySlot* FabSlot = Fab ? Cast<UOverlaySlot>(Fab->Slot) : nullptr)
+	{
+		FabSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 18.f));
+	}
+	if (UOverlaySlot* MenuSlot = FabMenu ? Cast<UOverlaySlot>(FabMenu->Slot) : nullptr)
+	{
+		MenuSlot->SetPadding(FMargin(0.f, 0.f, FabRightOffset, 80.f));
+	}
+}
+
+void UVornicNewPortalLandscapeRoot::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	SafeInsetPollTimer -= InDeltaTime;
+	if (SafeInsetPollTimer <= 0.f)
+	{
+		SafeInsetPollTimer = 0.25f;
+		UpdateRailSafeInset();
+	}
+	const float TargetAngle = bFabMenuOpen ? 45.f : 0.f;
+	if (Fab && FabIcon && FMath::Abs(FabIconAngle - TargetAngle) > 0.05f)
+	{
+		FabIconAngle = Approach(FabIconAngle, TargetAngle, 14.f * InDeltaTime, 0.05f);
+		FabIcon->SetRenderTransformAngle(FabIconAngle);
+	}
+	float TargetOffset = 18.f;
+	if (CurrentArea == EArea::Library && InspectorSwitcher)
+	{
+		TargetOffset = InspectorSwitcher->GetActiveWidgetIndex() == 0 ? 266.f : 78.f;
+	}
+	if (FMath::Abs(FabRightOffset - TargetOffset) > 0.25f)
+	{
+		FabRightOffset = Approach(FabRightOffset, TargetOffset, 16.f * InDeltaTime, 0.25f);
+		ApplyFabPaddings();
+	}
+}

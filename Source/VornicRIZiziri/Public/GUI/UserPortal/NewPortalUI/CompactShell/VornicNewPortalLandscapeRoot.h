@@ -1,0 +1,115 @@
+// The compact (landscape) portal root: the desktop root's data, library logic, modals and channels
+// with a shell of its own for small windows, phones and the VR panel: a navigation rail with the
+// library, people and notification areas, a floating add button with its menu, and the account
+// drawer.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/DesktopShell/VornicNewPortalDesktopRoot.h"
+#include "VornicNewPortalLandscapeRoot.generated.h"
+
+class UButton;
+class UHorizontalBox;
+class UImage;
+class UVornicNewPortalGlyphIcon;
+class UVornicNewPortalLandscapeAccountDrawer;
+
+UCLASS()
+class VORNICRIZIZIRI_API UVornicNewPortalLandscapeRoot : public UVornicNewPortalDesktopRoot
+{
+	GENERATED_BODY()
+
+public:
+	enum class EArea : uint8
+	{
+		Library = 0,
+		People = 1,
+		Notifications = 2,
+	};
+
+	bool UseCompactOverlays() const override { return true; }
+	bool UsePairingLogin() const override { return FVornicNewPortalStyle::IsMobilePlatform(); }
+	void BuildShell(UOverlay* RootOverlay) override;
+	void RefreshSignedInUI() override;
+	void RefreshTabsUI() override;
+	void OnLibraryContextRefreshed() override;
+	void SetAccount(const FString& Name, const FString& Org) override;
+	void SetUserPhoto(UTexture2D* Photo) override;
+
+	void ShowArea(EArea Area);
+	EArea GetArea() const { return CurrentArea; }
+	void RefreshFabForContext();
+	void UpdateRailSafeInset();
+	// The rail's left inset for a safe-zone margin at a layout scale: rounded, within 0..48; a
+	// negative result when the scale is unusable.
+	static float RailInsetFor(float LeftMargin, float Scale);
+	// The add button was pressed: the owned-models tab, then the menu opens or closes.
+	void HandleFabClicked();
+	UFUNCTION()
+	void HandleFabScrimClicked();
+	void ToggleAccountDrawer();
+	bool IsFabMenuOpen() const { return bFabMenuOpen; }
+
+	UPROPERTY(Transient)
+	UBorder* RailBackground = nullptr;
+	UPROPERTY(Transient)
+	UHorizontalBox* TabPillsBox = nullptr;
+	UPROPERTY(Transient)
+	UWidget* RailAccountStack = nullptr;
+	UPROPERTY(Transient)
+	UWidget* RailSignedOutStack = nullptr;
+	UPROPERTY(Transient)
+	UTextBlock* RailInitialText = nullptr;
+	UPROPERTY(Transient)
+	UImage* RailAvatarImage = nullptr;
+	UPROPERTY(Transient)
+	UImage* RailLogoImage = nullptr;
+	UPROPERTY(Transient)
+	UButton* RailLibraryBtn = nullptr;
+	UPROPERTY(Transient)
+	UButton* RailPeopleBtn = nullptr;
+	UPROPERTY(Transient)
+	UButton* RailBellBtn = nullptr;
+	UPROPERTY(Transient)
+	UButton* RailSettingsBtn = nullptr;
+	UPROPERTY(Transient)
+	UButton* RailSignInBtn = nullptr;
+	UPROPERTY(Transient)
+	UWidget* InspectorRule = nullptr;
+	UPROPERTY(Transient)
+	UWidgetSwitcher* MainSwitcher = nullptr;
+	// The people and notification pages (their screens fill them).
+	UPROPERTY(Transient)
+	UWidget* MobilePeople = nullptr;
+	UPROPERTY(Transient)
+	UWidget* MobileNotifications = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalLandscapeAccountDrawer* AcctDrawer = nullptr;
+	UPROPERTY(Transient)
+	UWidget* FabMenu = nullptr;
+	UPROPERTY(Transient)
+	UButton* Fab = nullptr;
+	UPROPERTY(Transient)
+	UVornicNewPortalGlyphIcon* FabIcon = nullptr;
+	UPROPERTY(Transient)
+	UButton* FabScrim = nullptr;
+
+	EArea CurrentArea = EArea::Library;
+	bool bFabMenuOpen = false;
+	int32 ActiveOrgTabIndex = -1;
+	float LastRailSafeInset = -1.f;
+	float SafeInsetPollTimer = 0.f;
+	float FabIconAngle = 0.f;
+	float FabRightOffset = 78.f;
+
+protected:
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
+private:
+	UButton* MakeRailButton(const TCHAR* Name, const FName& Icon, const FString& Tooltip, TFunction<void()> OnClick);
+	void SetRailActive(UButton* Button, bool bActive);
+	void CloseFabMenu();
+	void ConfirmCompactLogOut();
+	void ApplyFabPaddings();
+};

@@ -1,0 +1,146 @@
+// The compact shell: its rail for a signed-out and a signed-in user, the areas, the add button and
+// its menu in every context, the rail's safe-zone inset, and the account drawer's texts, buttons and
+// log-out confirmation.
+#include "Components/Button.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Components/WidgetSwitcher.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeAccountDrawer.h"
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "PortalScreenFixture.h"
+
+namespace
+{
+	using FLandscape = UVornicNewPortalLandscapeRoot;
+
+	class CompactShell : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		FLandscape* MakeCompact() const
+		{
+			FLandscape* Root = CreateWidget<FLandscape>(World(), FLandscape::StaticClass());
+			if (Root)
+			{
+				Root->EnsureLayoutBuilt();
+			}
+			return Root;
+		}
+		static bool Shown(const UWidget* Widget) { return Widget && Widget->GetVisibility() != ESlateVisibility::Collapsed; }
+	};
+}
+
+TEST_F(CompactShell, TheRailFollowsTheSignInAndTheAreasSwitchPages)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	EXPECT_TRUE(FVornicNewPortalStyle::IsCompactShell());
+	EXPECT_EQ(Root->TopBar, nullptr);
+	// Signed out: library, settings and sign-in only.
+	EXPECT_TRUE(Shown(Root->RailLibraryBtn));
+	EXPECT_TRUE(Shown(Root->RailSignedOutStack));
+	EXPECT_FALSE(Shown(Root->RailAccountStack));
+	EXPECT_FALSE(Shown(Root->RailPeopleBtn));
+	EXPECT_FALSE(Shown(Root->RailBellBtn));
+	EXPECT_FALSE(Shown(Root->AcctDrawer));
+
+	Root->SetSignedIn(true);
+	EXPECT_TRUE(Shown(Root->RailAccountStack));
+	EXPECT_FALSE(Shown(Root->RailSignedOutStack));
+	Root->ShowArea(FLandscape::EArea::Notifications);
+	EXPECT_EQ(Root->MainSwitcher->GetActiveWidgetIndex(), 2);
+	EXPECT_FALSE(Shown(Root->Fab));
+	EXPECT_FALSE(Shown(Root->InspectorSwitcher));
+	Root->ShowArea(FLandscape::EArea::People);
+	EXPECT_TRUE(Shown(Root->Fab));
+	// Signing out returns to the library and closes the drawer.
+	Root->ToggleAccountDrawer();
+	EXPECT_TRUE(Shown(Root->AcctDrawer));
+	Root->SetSignedIn(false);
+	EXPECT_EQ(Root->GetArea(), FLandscape::EArea::Library);
+	EXPECT_FALSE(Shown(Root->AcctDrawer));
+	EXPECT_TRUE(Shown(Root->InspectorSwitcher));
+}
+
+TEST_F(CompactShell, TheAddButtonOpensItsMenuOnlyWhereTheOwnTabCanShowAndTurnsItsGlyph)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	Show(Root);
+	Root->HandleFabClicked();
+	EXPECT_TRUE(Root->IsFabMenuOpen());
+	EXPECT_TRUE(Shown(Root->FabMenu));
+	EXPECT_TRUE(Shown(Root->FabScrim));
+	TickFor(0.5f);
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		TickSlate();
+	}
+	EXPECT_EQ(Root->FabIconAngle, 45.f);
+	Root->HandleFabScrimClicked();
+	EXPECT_FALSE(Shown(Root->FabMenu));
+	for (int32 Frame = 0; Frame < 30; ++Frame)
+	{
+		TickSlate();
+	}
+	EXPECT_EQ(Root->FabIconAngle, 0.f);
+
+	// In course mode the button is hidden and a press opens nothing.
+	Root->SetCourseMode(true);
+	Root->RefreshFabForContext();
+	EXPECT_FALSE(Shown(Root->Fab));
+	Root->HandleFabClicked();
+	EXPECT_FALSE(Root->IsFabMenuOpen());
+}
+
+TEST_F(CompactShell, TheAddMenuOffersCatalogsOnlyWhenTheBrandingAllowsThem)
+{
+	for (const bool bCatalogs : {true, false})
+	{
+		FVornicNewPortalStyle::SetFeatureSwitches(true, bCatalogs, true);
+		FLandscape* Root = MakeCompact();
+		ASSERT_NE(Root, nullptr);
+		EXPECT_EQ(Cast<UVerticalBox>(Root->FabMenu)->GetChildrenCount(), bCatalogs ? 2 : 1);
+	}
+	FVornicNewPortalStyle::SetFeatureSwitches(true, true, true);
+}
+
+TEST_F(CompactShell, TheRailInsetIsRoundedAndCapped)
+{
+	EXPECT_EQ(FLandscape::RailInsetFor(100.f, 2.f), 48.f);
+	EXPECT_EQ(FLandscape::RailInsetFor(41.f, 2.f), 21.f);
+	EXPECT_EQ(FLandscape::RailInsetFor(0.f, 1.f), 0.f);
+	EXPECT_LT(FLandscape::RailInsetFor(100.f, 0.f), 0.f);
+}
+
+TEST_F(CompactShell, TheDrawerShowsTheAccountClosesBeforeItsEventsAndLogsOutAfterConfirming)
+{
+	FLandscape* Root = MakeCompact();
+	ASSERT_NE(Root, nullptr);
+	UVornicNewPortalLandscapeAccountDrawer* Drawer = Root->AcctDrawer;
+	ASSERT_NE(Drawer, nullptr);
+	EXPECT_EQ(UVornicNewPortalLandscapeAccountDrawer::InitialOf(TEXT("ada")), TEXT("A"));
+	EXPECT_EQ(UVornicNewPortalLandscapeAccountDrawer::InitialOf(FString()), TEXT(""));
+	Drawer->SetAccount(TEXT("User"), FString());
+	EXPECT_EQ(Drawer->AvatarInitialText->GetText().ToString(), TEXT("U"));
+	Root->SetSignedIn(true);
+	Root->SetAccount(TEXT("ada"), TEXT("Acme"));
+	EXPECT_EQ(Drawer->NameText->GetText().ToString(), TEXT("ada"));
+	EXPECT_EQ(Drawer->PlanText->GetText().ToString(), TEXT("Acme"));
+	EXPECT_EQ(Root->RailInitialText->GetText().ToString(), TEXT("A"));
+
+	// Each button closes the drawer before its event arrives.
+	bool bClosedFirst = false;
+	Drawer->OnLogOutClicked.AddLambda([&bClosedFirst, Drawer]() { bClosedFirst = Drawer->GetVisibility() == ESlateVisibility::Collapsed; });
+	TArray<FString> AuthEvents;
+	Root->OnAuthEvent.AddLambda([&AuthEvents](const FString& Name, const FString&) { AuthEvents.Add(Name); });
+	Root->ToggleAccountDrawer();
+	ASSERT_TRUE(Shown(Drawer));
+	Drawer->LogOutButton->OnClicked.Broadcast();
+	EXPECT_TRUE(bClosedFirst);
+	ASSERT_TRUE(Root->ConfirmModal->IsOpen());
+	EXPECT_EQ(Root->ConfirmModal->GetTone(), EVornicNewPortalConfirmTone::Danger);
+	EXPECT_TRUE(AuthEvents.IsEmpty());
+	Root->ConfirmModal->GetConfirmButton()->OnClicked.Broadcast();
+	EXPECT_EQ(AuthEvents, TArray<FString>({TEXT("Auth.Logout")}));
+	EXPECT_FALSE(Root->bSignedIn);
+}

@@ -1,0 +1,285 @@
+// The portal controller: the shell it decides and switches at the window breakpoints, what every
+// show pushes and applies, the general channel's order and the stored preferences, and its small
+// services (server badge, message texts, server dates, late image picks).
+#include "GUI/UserPortal/NewPortalUI/CompactShell/VornicNewPortalLandscapeRoot.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalController.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalPreview.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/DateTime.h"
+#include "Misc/FileHelper.h"
+#include "PortalRecordingSubController.h"
+#include "PortalScreenFixture.h"
+
+namespace
+{
+	class PortalController : public VornicNewPortalTests::FPortalScreenTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FPortalScreenTest::SetUp();
+			SetForcedShell(-1);
+			if (GConfig)
+			{
+				GConfig->EmptySection(TEXT("VornicNewPortal"), GGameUserSettingsIni);
+			}
+			Controller = Test->GetGameInstance()->GetSubsystem<UVornicNewPortalController>();
+			ASSERT_NE(Controller, nullptr);
+		}
+		void TearDown() override
+		{
+			SetForcedShell(-1);
+			FPortalScreenTest::TearDown();
+		}
+		static void SetForcedShell(int32 Kind)
+		{
+			IConsoleManager::Get().FindConsoleVariable(TEXT("Vornic.NewPortal.Mobile"))->Set(Kind);
+		}
+		void Resize(int32 W, int32 H) const { Viewport->SetViewportSize(FVector2D(W, H)); }
+		// A recording feature controller in the Library slot (or the one given).
+		UPortalRecordingSubController* Record(UVornicNewPortalSubController*& Slot) const
+		{
+			UPortalRecordingSubController* Sub = NewObject<UPortalRecordingSubController>(Controller);
+			Slot = Sub;
+			Sub->Init(Controller);
+			return Sub;
+		}
+		static FString IniText()
+		{
+			FString Text;
+			FFileHelper::LoadFileToString(Text, *GGameUserSettingsIni);
+			return Text;
+		}
+
+		UVornicNewPortalController* Controller = nullptr;
+	};
+}
+
+TEST_F(PortalController, TheShellFollowsTheWindowWithHysteresisAndDebounce)
+{
+	Resize(810, 600);
+	Controller->ShowPortal();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_EQ(Controller->ShellKind, 0);
+	EXPECT_FALSE(Controller->RootWidget->IsA<UVornicNewPortalLandscapeRoot>());
+	EXPECT_TRUE(Controller->RootWidget->IsInViewport());
+
+	// Resizes restart the 0.3 s wait: nothing switches until 0.3 s after the last one.
+	Resize(799, 600);
+	TickFor(0.2f);
+	Resize(798, 600);
+	TickFor(0.2f);
+	EXPECT_EQ(Controller->ShellKind, 0);
+	TickFor(0.2f);
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_EQ(Controller->ShellKind, 1);
+	EXPECT_TRUE(Controller->RootWidget->IsA<UVornicNewPortalLandscapeRoot>());
+	EXPECT_TRUE(Controller->RootWidget->IsInViewport());
+	EXPECT_TRUE(FVornicNewPortalStyle::IsCompactShell());
+
+	// A compact shell stays until 840.
+	UVornicNewPortalDesktopRoot* Compact = Controller->RootWidget;
+	Resize(820, 600);
+	TickFor(0.5f);
+	EXPECT_EQ(Controller->RootWidget, Compact);
+	Resize(840, 600);
+	TickFor(0.5f);
+	EXPECT_EQ(Controller->ShellKind, 0);
+	EXPECT_FALSE(Controller->RootWidget->IsA<UVornicNewPortalLandscapeRoot>());
+	EXPECT_FALSE(Compact->IsInViewport());
+}
+
+TEST_F(PortalController, CompactIsDecidedByWidthOrByAShortWideWindow)
+{
+	struct FCase
+	{
+		int32 Shell, W, H;
+		bool bCompact;
+	};
+	const FCase Cases[] = {
+		{0, 810, 600, false}, {0, 799, 600, true}, {1, 820, 600, true}, {1, 840, 600, false}, {0, 1000, 530, false}, {0, 1000, 510, true},
+		{-1, 1000, 510, true}, {1, 1000, 550, true}, {1, 1000, 560, false}, {0, 700, 1200, true}, {0, 900, 400, true}, {0, 0, 0, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Controller->ShellKind = Case.Shell;
+		Resize(Case.W, Case.H);
+		EXPECT_EQ(Controller->ComputeCompact(), Case.bCompact) << Case.Shell << " " << Case.W << "x" << Case.H;
+	}
+}
+
+TEST_F(PortalController, AForcedShellNeverSwitchesAndTheVRShellStaysOffTheViewport)
+{
+	Resize(1600, 1000);
+	SetForcedShell(1);
+	Controller->ShowPortal();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_EQ(Controller->ShellKind, 1);
+	EXPECT_TRUE(Controller->RootWidget->IsA<UVornicNewPortalLandscapeRoot>());
+	Resize(1700, 1000);
+	TickFor(0.5f);
+	EXPECT_EQ(Controller->ShellKind, 1);
+
+	SetForcedShell(2);
+	Controller->RebuildPortal();
+	ASSERT_NE(Controller->RootWidget, nullptr);
+	EXPECT_EQ(Controller->ShellKind, 2);
+	EXPECT_TRUE(FVornicNewPortalStyle::IsVRShell());
+	EXPECT_FALSE(Controller->RootWidget->IsInViewport());
+	EXPECT_FALSE(Controller->RootWidget->bViewportScaled);
+	EXPECT_EQ(Controller->AcquirePortalForVRPanel(), Controller->RootWidget);
+
+	// Back to the window's choice: the next resize decides.
+	SetForcedShell(-1);
+	Controller->HidePortal();
+	Controller->RootWidget = nullptr;
+	Controller->ShellKind = -1;
+	Controller->ShowPortal();
+	EXPECT_EQ(Controller->ShellKind, 0);
+	EXPECT_FALSE(FVornicNewPortalStyle::IsVRShell());
+}
+
+TEST_F(PortalController, EveryShowPushesAgainButLayoutComesFromTheIniOnlyForANewRoot)
+{
+	UPortalRecordingSubController* Auth = Record(Controller->AuthController);
+	GConfig->SetInt(TEXT("VornicNewPortal"), TEXT("ViewMode"), 1, GGameUserSettingsIni);
+	GConfig->SetInt(TEXT("VornicNewPortal"), TEXT("Grouping"), 2, GGameUserSettingsIni);
+	GConfig->SetInt(TEXT("VornicNewPortal"), TEXT("SortOrder"), 3, GGameUserSettingsIni);
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
+	ASSERT_NE(Root, nullptr);
+	EXPECT_EQ(Auth->Count(TEXT("BindRoot")), 1);
+	EXPECT_EQ(Root->ViewMode, EVornicNewPortalViewMode::List);
+	EXPECT_EQ(Root->Grouping, 2);
+	EXPECT_EQ(Root->SortOrder, 3);
+
+	Root->SetViewMode(EVornicNewPortalViewMode::Grid);
+	Root->SetGrouping(0);
+	GConfig->SetInt(TEXT("VornicNewPortal"), TEXT("SortOrder"), 1, GGameUserSettingsIni);
+	Controller->ShowPortal();
+	EXPECT_EQ(Controller->RootWidget, Root);
+	EXPECT_EQ(Auth->Count(TEXT("ApplySessionToRoot")), 2);
+	EXPECT_EQ(Auth->Count(TEXT("BindRoot")), 1);
+	EXPECT_EQ(Root->ViewMode, EVornicNewPortalViewMode::Grid);
+	EXPECT_EQ(Root->Grouping, 0);
+	// The sort order is read on every show.
+	EXPECT_EQ(Root->SortOrder, 1);
+
+	// Hiding keeps the root; the next show brings back the same one.
+	Controller->HidePortal();
+	EXPECT_FALSE(Controller->IsPortalVisible());
+	Controller->ShowPortal();
+	EXPECT_EQ(Controller->RootWidget, Root);
+	EXPECT_TRUE(Controller->IsPortalVisible());
+}
+
+TEST_F(PortalController, TheGeneralChannelGoesToFeatureControllersFirstAndPreferencesAreFlushed)
+{
+	UPortalRecordingSubController* Library = Record(Controller->LibraryController);
+	Library->Claimed.Add(TEXT("UI.LightMode"));
+	Controller->ShowPortal();
+	UVornicNewPortalDesktopRoot* Root = Controller->RootWidget;
+	ASSERT_NE(Root, nullptr);
+
+	// A claimed action never reaches the controller's own handling.
+	Root->OnSettingChanged.Broadcast(TEXT("UI.LightMode"), TEXT("1"));
+	EXPECT_FALSE(IniText().Contains(TEXT("LightMode")));
+
+	// Only "1" is true: "TRUE" turns quick actions off; each write is on disk at once.
+	Root->OnSettingChanged.Broadcast(TEXT("ui.quickactions"), TEXT("1"));
+	EXPECT_TRUE(FVornicNewPortalStyle::AreQuickActionsEnabled());
+	EXPECT_EQ(Library->Count(TEXT("RefreshLibrary")), 2);
+	Root->OnSettingChanged.Broadcast(TEXT("UI.QuickActions"), TEXT("TRUE"));
+	EXPECT_FALSE(FVornicNewPortalStyle::AreQuickActionsEnabled());
+	EXPECT_TRUE(IniText().Contains(TEXT("QuickActions=False")));
+	FVornicNewPortalStyle::SetQuickActions(true);
+
+	Root->OnSettingChanged.Broadcast(TEXT("UI.FontScale"), TEXT("2.5"));
+	Root->OnSettingChanged.Broadcast(TEXT("UI.ViewMode"), TEXT("list"));
+	const FString Ini = IniText();
+	EXPECT_TRUE(Ini.Contains(TEXT("FontScale=2.5"))) << TCHAR_TO_UTF8(*Ini);
+	EXPECT_TRUE(Ini.Contains(TEXT("ViewMode=0")));
+
+	// A new controller (a restart) clamps the stored scale when it reads it.
+	FVornicNewPortalStyle::SetUserFontScale(1.f);
+	UVornicNewPortalController* Restarted = NewObject<UVornicNewPortalController>(Test->GetGameInstance());
+	Restarted->EnsureUIPrefsLoaded();
+	EXPECT_FLOAT_EQ(FVornicNewPortalStyle::GetUserFontScale(), 1.3f);
+	// A stored 0 or less leaves the scale alone.
+	for (const TCHAR* Stored : {TEXT("0"), TEXT("-1")})
+	{
+		FVornicNewPortalStyle::SetUserFontScale(1.f);
+		GConfig->SetString(TEXT("VornicNewPortal"), TEXT("FontScale"), Stored, GGameUserSettingsIni);
+		NewObject<UVornicNewPortalController>(Test->GetGameInstance())->EnsureUIPrefsLoaded();
+		EXPECT_FLOAT_EQ(FVornicNewPortalStyle::GetUserFontScale(), 1.f) << TCHAR_TO_UTF8(Stored);
+	}
+}
+
+TEST_F(PortalController, DroppedFilesReachTheLibraryOnlyWhileTheOwnTabCanShow)
+{
+	UPortalRecordingSubController* Library = Record(Controller->LibraryController);
+	const TArray<FString> Paths = {TEXT("/tmp/a.vrpackage")};
+	Controller->HandleFilesDropped(Paths);
+	Controller->ShowPortal();
+	Controller->RootWidget->SetCourseMode(true);
+	Controller->HandleFilesDropped(Paths);
+	EXPECT_EQ(Library->Count(TEXT("Import:/tmp/a.vrpackage")), 0);
+	Controller->RootWidget->SetCourseMode(false);
+	Controller->HandleFilesDropped(Paths);
+	EXPECT_EQ(Library->Count(TEXT("Import:/tmp/a.vrpackage")), 1);
+}
+
+TEST_F(PortalController, TheServerBadgeNamesTheFirstHostLabel)
+{
+	const TPair<const TCHAR*, const TCHAR*> Cases[] = {{TEXT("https://sharing.example.com"), TEXT("")},
+		{TEXT("HTTPS://Sharing.example.com"), TEXT("")}, {TEXT("https://eu1.example.com"), TEXT("EU1")}, {TEXT("http://localhost:8080"), TEXT("LOCALHOST:8080")},
+		{TEXT("https://sharing"), TEXT("")}};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(UVornicNewPortalController::ServerNameFromHost(Case.Key), Case.Value) << TCHAR_TO_UTF8(Case.Key);
+	}
+}
+
+TEST_F(PortalController, MessagesServerDatesAndLateImagePicks)
+{
+	EXPECT_NE(UVornicNewPortalController::LocalizedMessage(TEXT("ReadDatabaseError")), TEXT("ReadDatabaseError"));
+	EXPECT_EQ(UVornicNewPortalController::LocalizedMessage(TEXT("NoSuchKeyAnywhere")), TEXT("NoSuchKeyAnywhere"));
+
+	FDateTime Date;
+	ASSERT_TRUE(UVornicNewPortalController::ParseServerDate(TEXT("2024-05-01T10:20:30Z"), Date));
+	EXPECT_EQ(Date, FDateTime(2024, 5, 1, 10, 20, 30));
+	ASSERT_TRUE(UVornicNewPortalController::ParseServerDate(TEXT("2024.05.01-10.20.30"), Date));
+	EXPECT_EQ(Date, FDateTime(2024, 5, 1, 10, 20, 30));
+	ASSERT_TRUE(UVornicNewPortalController::ParseServerDate(TEXT("01-05-2024"), Date));
+	EXPECT_EQ(Date, FDateTime(2024, 5, 1));
+	for (const TCHAR* Bad : {TEXT(""), TEXT("None"), TEXT("Empty"), TEXT("soon")})
+	{
+		EXPECT_FALSE(UVornicNewPortalController::ParseServerDate(Bad, Date)) << TCHAR_TO_UTF8(Bad);
+	}
+	FDateTime Out(5);
+	EXPECT_TRUE(UVornicNewPortalController::FormatServerDate(TEXT("None"), &Out).IsEmpty());
+	EXPECT_EQ(Out.GetTicks(), 0);
+	const FString Midnight = UVornicNewPortalController::FormatServerDate(TEXT("2024-05-01 00:00:00"), &Out);
+	EXPECT_TRUE(Midnight.Contains(TEXT("2024")) && Midnight.Contains(TEXT("1"))) << TCHAR_TO_UTF8(*Midnight);
+
+	int32 Calls = 0;
+	Controller->PendingImagePickCallback = [&Calls](const FString&) { ++Calls; };
+	Controller->HandleMobileImagePicked(FString());
+	Controller->HandleMobileImagePicked(TEXT("/tmp/x.png"));
+	EXPECT_EQ(Calls, 0);
+	Controller->PendingImagePickCallback = [&Calls](const FString& Path) { Calls += Path == TEXT("/tmp/x.png") ? 1 : 100; };
+	Controller->HandleMobileImagePicked(TEXT("/tmp/x.png"));
+	EXPECT_EQ(Calls, 1);
+}
+
+TEST_F(PortalController, PreviewCommandsToggleTheirRoots)
+{
+	// The fixture's world has no player controller: nothing is spawned.
+	EXPECT_EQ(VornicNewPortalPreview::SpawnNewLandscapePreview(World()), nullptr);
+	EXPECT_TRUE(UVornicNewPortalController::IsNewPortalEnabled());
+	IConsoleVariable* NewPortal = IConsoleManager::Get().FindConsoleVariable(TEXT("Vornic.NewPortal"));
+	NewPortal->Set(0);
+	EXPECT_FALSE(UVornicNewPortalController::IsNewPortalEnabled());
+	NewPortal->Set(1);
+}

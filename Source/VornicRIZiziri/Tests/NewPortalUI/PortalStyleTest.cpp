@@ -1,0 +1,198 @@
+// The portal style: the palettes derived from the interface colours, the accent family under a
+// branding colour, brushes, button styles, the progress ring, and the font sizes, script suffixes
+// and line metrics.
+#include "Engine/Texture2D.h"
+#include "GUI/UserPortal/NewPortalUI/Common/VornicNewPortalStyle.h"
+#include "GUI/UserPortal/NewPortalUI/VornicNewPortalTypes.h"
+#include "Styling/SlateTypes.h"
+#include "System/VornicRIZiziriGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	using FStyle = FVornicNewPortalStyle;
+
+	uint32 SRGBHex(const FLinearColor& C)
+	{
+		const FColor S = C.ToFColor(true);
+		return (uint32(S.R) << 16) | (uint32(S.G) << 8) | uint32(S.B);
+	}
+
+	class PortalStyle : public ::testing::Test
+	{
+	protected:
+		void TearDown() override
+		{
+			FStyle::SetLightMode(false);
+			FStyle::SetVRShell(false);
+			FStyle::SetUserFontScale(1.f);
+			FStyle::SetUIFontSuffix(FString());
+			MAIN_COLOR = SavedMain;
+		}
+		FLinearColor SavedMain = MAIN_COLOR;
+	};
+
+	// Bytes of a texture's first mip, BGRA.
+	TArray<FColor> Pixels(UTexture2D* Texture)
+	{
+		TArray<FColor> Out;
+		const FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+		const uint8* Data = static_cast<const uint8*>(Bulk.LockReadOnly());
+		for (int64 I = 0; I + 3 < Bulk.GetBulkDataSize(); I += 4)
+		{
+			Out.Add(FColor(Data[I + 2], Data[I + 1], Data[I], Data[I + 3]));
+		}
+		Bulk.Unlock();
+		return Out;
+	}
+}
+
+TEST_F(PortalStyle, BothPalettesMatchTheirTokenTables)
+{
+	struct FToken
+	{
+		const char* Name;
+		FLinearColor (*Get)();
+		uint32 Light, Dark;
+	};
+	const FToken Tokens[] = {
+		{"Bg", &FStyle::Bg, 0xEEF0F4, 0x0A0B0E}, {"BgDeep", &FStyle::BgDeep, 0xE2E6EC, 0x07080A}, {"Card", &FStyle::Card, 0xFFFFFF, 0x141518},
+		{"CardInset", &FStyle::CardInset, 0xF1F3F6, 0x0E0F12}, {"ThumbTop", &FStyle::ThumbTop, 0xD3D8E1, 0x2A2B2D}, {"Chrome", &FStyle::Chrome, 0xFFFFFF, 0x0F1013},
+		{"Surface", &FStyle::Surface, 0xF4F6F9, 0x101217}, {"Surface2", &FStyle::Surface2, 0xF4F6F9, 0x101217}, {"Surface3", &FStyle::Surface3, 0xEEF1F5, 0x14161A},
+		{"Surface4", &FStyle::Surface4, 0xE4E8EE, 0x1C1E23}, {"SurfaceHover", &FStyle::SurfaceHover, 0xE9EDF2, 0x16181D}, {"Well", &FStyle::Well, 0xE6E9EE, 0x1B1D21},
+		{"AvatarBg", &FStyle::AvatarBg, 0xE6E9EE, 0x1D1F24}, {"Text", &FStyle::Text, 0x14181F, 0xF4F5F7}, {"Text1", &FStyle::Text1, 0x1D222B, 0xEFF0F2},
+		{"Text2", &FStyle::Text2, 0x2C333D, 0xE0E1E3}, {"Text3", &FStyle::Text3, 0x3D4550, 0xC8C9CB}, {"Text4", &FStyle::Text4, 0x55606E, 0xADAEAF},
+		{"Text5", &FStyle::Text5, 0x667080, 0x9A9A9C}, {"Text6", &FStyle::Text6, 0x7A8390, 0x7A7B7C}, {"Text7", &FStyle::Text7, 0x8B939F, 0x6B6C6D},
+		{"Text8", &FStyle::Text8, 0x9AA1AC, 0x5F6060},
+	};
+	for (const bool bLight : {true, false})
+	{
+		FStyle::SetLightMode(bLight);
+		for (const FToken& Token : Tokens)
+		{
+			const FLinearColor C = Token.Get();
+			EXPECT_EQ(SRGBHex(C), bLight ? Token.Light : Token.Dark) << Token.Name << (bLight ? " light" : " dark");
+			EXPECT_EQ(C.A, 1.f) << Token.Name;
+		}
+	}
+}
+
+TEST_F(PortalStyle, TheAccentFollowsTheBrandingAndIsClampedBordersMixTowardsTheText)
+{
+	MAIN_COLOR = FLinearColor(1.f, 0.5f, 0.2f, 1.f);
+	EXPECT_EQ(FStyle::AccentHi(), FLinearColor(1.f, 0.525f, 0.21f, 1.f));
+	EXPECT_EQ(FStyle::AccentLo().R, 0.85f);
+	EXPECT_EQ(FStyle::VornicAccent(), FLinearColor(FColor(0xF3, 0xC2, 0x4E)));
+	EXPECT_EQ(FStyle::AccentA(0.3f).A, 0.3f);
+
+	EXPECT_EQ(FStyle::Border(0.f), FStyle::Surface());
+	const FLinearColor Full = FStyle::Border(1.f);
+	EXPECT_NEAR(Full.R, FStyle::Surface().R + 0.6f * (FStyle::Text().R - FStyle::Surface().R), 1e-6f);
+	EXPECT_EQ(Full.A, 1.f);
+}
+
+TEST_F(PortalStyle, ButtonsArePillsOnlyFromRadius999AndGhostsDrawNothingUntilHovered)
+{
+	const FButtonStyle Pill = FStyle::ButtonStyle(FLinearColor::Red, FLinearColor::Green, FLinearColor::Blue, 999.f, FLinearColor::White,
+		FLinearColor::Black, 1.f);
+	EXPECT_EQ(Pill.Normal.OutlineSettings.RoundingType, ESlateBrushRoundingType::HalfHeightRadius);
+	EXPECT_EQ(Pill.Pressed.OutlineSettings.Color.GetSpecifiedColor(), FLinearColor::Black);
+	const FButtonStyle Fixed = FStyle::ButtonStyle(FLinearColor::Red, FLinearColor::Green, FLinearColor::Blue, 998.f, FLinearColor::White,
+		FLinearColor::Black, 1.f);
+	EXPECT_EQ(Fixed.Hovered.OutlineSettings.RoundingType, ESlateBrushRoundingType::FixedRadius);
+	EXPECT_EQ(Fixed.Hovered.OutlineSettings.CornerRadii.X, 998.f);
+	EXPECT_EQ(FStyle::GhostButtonStyle(8.f).Normal.DrawAs, ESlateBrushDrawType::NoDrawType);
+	EXPECT_EQ(FStyle::SliderStyle().BarThickness, 6.f);
+}
+
+TEST_F(PortalStyle, TheProgressRingFillsClockwiseFromTwelve)
+{
+	const FLinearColor Fill(1.f, 0.f, 0.f, 1.f);
+	auto CountFilled = [](UTexture2D* Ring, int32& OutRing, int32& OutTopRight)
+	{
+		OutRing = 0;
+		OutTopRight = 0;
+		const TArray<FColor> P = Pixels(Ring);
+		for (int32 I = 0; I < P.Num(); ++I)
+		{
+			if (P[I].A > 0 && P[I].R == 255 && P[I].G == 0)
+			{
+				++OutRing;
+				OutTopRight += (I % 64) >= 32 && (I / 64) < 32 ? 1 : 0;
+			}
+		}
+	};
+	int32 Full = 0, TopRight = 0;
+	UTexture2D* None = FStyle::MakeProgressRingTexture(0.f, Fill, 4.f);
+	ASSERT_NE(None, nullptr);
+	CountFilled(None, Full, TopRight);
+	EXPECT_EQ(Full, 0);
+	CountFilled(FStyle::MakeProgressRingTexture(1.f, Fill, 4.f), Full, TopRight);
+	EXPECT_GT(Full, 0);
+	int32 Quarter = 0;
+	CountFilled(FStyle::MakeProgressRingTexture(0.25f, Fill, 4.f), Quarter, TopRight);
+	EXPECT_EQ(Quarter, TopRight);
+	EXPECT_NEAR(float(Quarter) / float(Full), 0.25f, 0.02f);
+	// Thickness 1 or less leaves a ring about one pixel wide: nothing is opaque at radius 28.
+	const TArray<FColor> Thin = Pixels(FStyle::MakeProgressRingTexture(1.f, Fill, 0.5f));
+	EXPECT_EQ(Thin[32 * 64 + 32 + 28].A, 0);
+	EXPECT_GT(Thin[32 * 64 + 32 + 30].A, 0);
+}
+
+TEST_F(PortalStyle, LaunchAndCollaborationQueriesFollowTheShell)
+{
+	EXPECT_TRUE(FStyle::SecondaryLaunchAvailable(true));
+	EXPECT_EQ(FStyle::PrimaryLaunchIcon(), FName(TEXT("monitor")));
+	FStyle::SetVRShell(true);
+	EXPECT_FALSE(FStyle::SecondaryLaunchAvailable(true));
+	EXPECT_TRUE(FStyle::SecondaryLaunchAvailable(false));
+	EXPECT_EQ(FStyle::SecondaryLaunchIcon(), FName(TEXT("eye-dashed")));
+
+	FVornicNewPortalItemData Item;
+	EXPECT_TRUE(FStyle::CollaborationAvailable(Item));
+	Item.SyncState = EVornicNewPortalSyncState::LocalOnly;
+	EXPECT_FALSE(FStyle::CollaborationAvailable(Item));
+}
+
+TEST_F(PortalStyle, FontSizesScriptsAndLineMetrics)
+{
+	FStyle::SetUserFontScale(1.3f);
+	EXPECT_EQ(FStyle::Font(14.f).Size, 16);
+	EXPECT_EQ(FStyle::Font(1.f).Size, 1);
+	FStyle::SetUserFontScale(1.f);
+	EXPECT_EQ(FStyle::IconFont(16.f).Size, 12);
+	{
+		FStyle::FFontScaleScope Outer(2.f);
+		{
+			FStyle::FFontScaleScope Inner(0.f);
+			EXPECT_EQ(FStyle::GetContextFontScale(), 1.f);
+		}
+		EXPECT_EQ(FStyle::GetContextFontScale(), 2.f);
+	}
+	EXPECT_EQ(FStyle::GetContextFontScale(), 1.f);
+
+	const TPair<const TCHAR*, const TCHAR*> Suffixes[] = {{TEXT("zh-Hant-TW"), TEXT("SC")}, {TEXT("pt-BR"), TEXT("")}, {TEXT("UK"), TEXT("Cyrillic")},
+		{TEXT("fa"), TEXT("Persian")}, {TEXT("ar-EG"), TEXT("Arabic")}, {TEXT(""), TEXT("")}};
+	for (const auto& Case : Suffixes)
+	{
+		EXPECT_EQ(FStyle::FontSuffixForCulture(Case.Key), Case.Value) << TCHAR_TO_UTF8(Case.Key);
+	}
+	const TPair<const TCHAR*, const TCHAR*> Texts[] = {{TEXT("Hello"), TEXT("")}, {TEXT("Hello \u0416"), TEXT("ru")}, {TEXT("\u6F22\u5B57"), TEXT("zh")},
+		{TEXT("\u3072\u3089"), TEXT("ja")}, {TEXT("\uFEFC"), TEXT("ar")}, {TEXT("\uD55C"), TEXT("ko")}, {TEXT("\u0928"), TEXT("hi")}};
+	for (const auto& Case : Texts)
+	{
+		EXPECT_EQ(FStyle::ContentCultureForText(Case.Key), Case.Value);
+	}
+
+	EXPECT_EQ(FStyle::LineInkShift(20.f), 0.f);
+	FStyle::SetUIFontSuffix(TEXT("Arabic"));
+	EXPECT_NEAR(FStyle::LineInkShift(20.f), 6.6528f, 1e-4f);
+	EXPECT_EQ(FStyle::LineHeightPercent(), 0.65f);
+
+	// In the headset small headings use the body font's Regular face.
+	FStyle::SetVRShell(true);
+	EXPECT_TRUE(FStyle::HeadingUsesBodyFont(16.f));
+	EXPECT_EQ(FStyle::HeadingFont(16.f).TypefaceFontName, FName(TEXT("Regular")));
+	EXPECT_EQ(FStyle::HeadingFont(20.f).TypefaceFontName, FName(TEXT("Bold")));
+}
