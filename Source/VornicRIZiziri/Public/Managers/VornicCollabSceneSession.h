@@ -402,6 +402,13 @@ public:
 	// A video material was switched on or off; peers play or stop it (toggle without "on").
 	void NotifyVideoToggle(const FVornicGUID& Material, bool bOn);
 	void ApplyVideo(const TSharedRef<FJsonObject>& Ev);
+	// Environment edits of the scene UI's environment tool ("env": op, key, v).
+	void NotifyEnvToggle(FName Key, bool bOn);
+	void NotifyEnvValue(FName Key, float Value);
+	void NotifyEnvBackground(int32 Chip);
+	void NotifyEnvColor(FName Key, const FLinearColor& Color);
+	// Runs a received edit through this machine's environment tool, as a local edit would run.
+	void ApplyEnvEdit(const TSharedRef<FJsonObject>& Ev);
 	// A hand part of the local user began or ended touching a node, or another hand part.
 	void NotifyHandOverlap(AVornicTransformNode* Node, uint64 Part, bool bOn);
 	void NotifyHandsOverlap(uint64 Part, uint64 Other, bool bOn);
