@@ -2,6 +2,8 @@
 // changed actions and the users of the room's peers.
 #include "Managers/VornicCollabSceneSession.h"
 
+#include "Collab/VornicCollab.h"
+
 #include "Characters/VornicController.h"
 #include "Engine/World.h"
 #include "EventsSystems/VornicEvent.h"
@@ -52,6 +54,24 @@ void UVornicCollabSceneSession::NotifyPlayerArea(const UVornicEvent* Event)
 	}
 	Note(TEXT("area"), UVornicRoomClock::Key(Areas[Index]->SystemGuid), Areas[Index], true);
 	LogicNotes.Last().Value = Index;
+	if (CanSendNotice())
+	{
+		const TSharedRef<FJsonObject> Ev = MakeShared<FJsonObject>();
+		Ev->SetNumberField(TEXT("idx"), Index);
+		SendEv(TEXT("area"), Ev);
+	}
+}
+
+void UVornicCollabSceneSession::ApplyArea(const TSharedRef<FJsonObject>& Ev)
+{
+	// Every machine loads the same scene, so an area's place in the list names it on every one.
+	const double Index = VornicCollab::JsonNumber(Ev, TEXT("idx"), -1.0);
+	const TArray<UVornicEventResponseSystem*> Areas = GetAreaSystems();
+	if (!FMath::IsFinite(Index) || Index < 0.0 || Index >= double(Areas.Num()))
+	{
+		return;
+	}
+	Areas[static_cast<int32>(Index)]->TriggerSystem();
 }
 
 void UVornicCollabSceneSession::NoteGlowTimer(const UObject* Context, const FString& Key, const FTimerHandle& Timer)

@@ -643,6 +643,7 @@ bool UVornicCollabSceneSession::ApplyNotice(const FString& Kind, const TSharedRe
 		{TEXT("sbprog"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyWaitProgress(E); }},
 		{TEXT("sbdrop"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.DropWait(VornicCollab::JsonString(E, TEXT("id"), FString())); }},
 		{TEXT("sbnew"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCatalogSpawn(E); }},
+		{TEXT("area"), true, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyArea(E); }},
 		{TEXT("var"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyVariable(E); }},
 		{TEXT("sbcopy"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyCopy(E); }},
 		{TEXT("sbdel"), false, [](UVornicCollabSceneSession& S, const TSharedRef<FJsonObject>& E, int32) { S.ApplyDelete(E); }},

@@ -362,6 +362,8 @@ public:
 	// The local user entered or left the area of the event: the room learns the index of its system
 	// among the area systems (an "area" room event); an event of no area system sends nothing.
 	void NotifyPlayerArea(const class UVornicEvent* Event);
+	// A peer's "area": the same area's response system fires here, as that peer's input.
+	void ApplyArea(const TSharedRef<FJsonObject>& Ev);
 	// Keeps a timed glow's timer under the node's key so that a room snapshot can carry it; nothing
 	// without a session in the context's world.
 	static void NoteGlowTimer(const UObject* Context, const FString& Key, const FTimerHandle& Timer);

@@ -1,9 +1,12 @@
 // What legacy logic tells an active collaboration session: tripped user zones, inputs that ran
 // logic, the local user's crossings of player areas, timed glows and changed actions; and the users
-// the session knows by relay peer id.
+// the session knows by relay peer id; a peer's area crossing fires the same system here.
 #include "LogicTestWorld.h"
 
+#include "Dom/JsonObject.h"
 #include "EventsSystems/VornicRoomClock.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "Managers/VornicCollabSceneSession.h"
 
 using namespace VornicLogicTests;
@@ -64,7 +67,7 @@ TEST_F(LegacyRoomHooks, TriggersNoteThatAnInputRanAndAreasAreSentByTheirIndex)
 	UVornicEventResponseSystem* Grabbing = System(Grab, {Append(TEXT("g"))});
 	System(Hall, {});
 	System(Nowhere, {});
-	UVornicEventResponseSystem* Leaving = System(Yard, {});
+	UVornicEventResponseSystem* Leaving = System(Yard, {Append(TEXT("y"))});
 	Events->SetUpEventResponseSystems();
 
 	Grabbing->TriggerSystem();
@@ -84,6 +87,15 @@ TEST_F(LegacyRoomHooks, TriggersNoteThatAnInputRanAndAreasAreSentByTheirIndex)
 	ASSERT_EQ(Sent.Num(), 1);
 	EXPECT_EQ(Sent[0].Value, 1.0);
 	EXPECT_EQ(Sent[0].Object.Get(), Leaving);
+
+	// A peer's crossing fires the system of that index here; indexes outside the list fire nothing.
+	for (const TCHAR* Text : {TEXT("{\"idx\":1}"), TEXT("{\"idx\":2}"), TEXT("{\"idx\":-1}"), TEXT("{}"), TEXT("{\"idx\":1e300}")})
+	{
+		TSharedPtr<FJsonObject> Ev;
+		ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Ev)) << TCHAR_TO_UTF8(Text);
+		Room->ApplyArea(Ev.ToSharedRef());
+	}
+	EXPECT_EQ(Log(), TEXT("ggy"));
 }
 
 TEST_F(LegacyRoomHooks, TimedGlowsKeepTheirTimerAndChangedActionsAreNotedPerNode)
