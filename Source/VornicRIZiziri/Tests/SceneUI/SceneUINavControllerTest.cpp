@@ -8,6 +8,8 @@
 #include "GUI/SceneUI/VornicSceneUIModeDock.h"
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIRoot.h"
+#include "GUI/SceneUI/VornicSceneUIToolRail.h"
+#include "Managers/VornicFeatureManager.h"
 #include "GUI/SceneUI/VornicSceneUITopBar.h"
 #include "GUI/VornicHUD.h"
 
@@ -129,4 +131,40 @@ TEST(SceneUINavController, DockModesReachTheCharacterAndTheCharactersModeShowsBa
 	Shell.Hud->SceneUIController->NotifyInteractionModeChanged();
 	EXPECT_EQ(Shell.Root->ModeDock->GetActiveMode(), EVornicSceneUIInteractionMode::Select);
 	EXPECT_EQ(Shell.Root->ModeIndicator->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
+TEST(SceneUIActionsController, ThePermissionPassHidesToolsDimsTheRailAndModesAndSetsChromeOnly)
+{
+	FDesktopShell Shell;
+	ASSERT_NE(Shell.Root, nullptr);
+	UVornicFeatureManager* Features = Shell.Hud->SceneUIController->GetFeatureManager();
+	ASSERT_NE(Features, nullptr);
+	UVornicSceneUIToolRail* Rail = Shell.Root->ToolRail;
+	ASSERT_NE(Rail, nullptr);
+	FVornicPermissionGUISettingData Settings = Features->GetPermGUISettings();
+	Settings.bVRCatalogEnabled = false;
+	Features->SetPermGUISettings(Settings);
+	Shell.Hud->SceneUIController->HandlePermissionChanged();
+	EXPECT_EQ(Rail->GetButton(EVornicSceneUITool::Catalog)->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NE(Rail->GetButton(EVornicSceneUITool::Environment)->GetVisibility(), ESlateVisibility::Collapsed);
+	// Notes need a scene that collects notes for a dashboard.
+	EXPECT_EQ(Rail->GetButton(EVornicSceneUITool::Notes)->GetVisibility(), ESlateVisibility::Collapsed);
+
+	// The room takes interaction away: the rail dims, an open panel closes, the modes dim.
+	Shell.Hud->ShowMenu(true);
+	Shell.Root->ShowPanel(EVornicSceneUITool::Environment, false);
+	Shell.Player->ApplyCollabPermissions(false, true);
+	EXPECT_FLOAT_EQ(Rail->GetButton(EVornicSceneUITool::Environment)->GetRenderOpacity(), 0.4f);
+	EXPECT_EQ(Shell.Root->GetCurrentTool(), EVornicSceneUITool::None);
+	EXPECT_FLOAT_EQ(Shell.Root->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::List)]->GetRenderOpacity(), 0.4f);
+	Shell.Player->ApplyCollabPermissions(true, true);
+	EXPECT_FLOAT_EQ(Rail->GetButton(EVornicSceneUITool::Environment)->GetRenderOpacity(), 1.f);
+	EXPECT_FLOAT_EQ(Shell.Root->ModeDock->Buttons[int32(EVornicSceneUIInteractionMode::List)]->GetRenderOpacity(), 1.f);
+
+	// A document without the hub menu keeps only the top bar.
+	Settings.bVRMenuEnabled = false;
+	Features->SetPermGUISettings(Settings);
+	Shell.Hud->SceneUIController->HandlePermissionChanged();
+	EXPECT_TRUE(Shell.Root->IsChromeOnly());
+	EXPECT_EQ(Shell.Bar()->NavModesPlate->GetVisibility(), ESlateVisibility::Collapsed);
 }
