@@ -191,5 +191,35 @@ class HeaderToolTest(unittest.TestCase):
         self.assertEqual(os.stat(target).st_mtime_ns, before - 10**9)
 
 
+    def test_pointers_held_in_containers_include_their_defining_header(self):
+        # Two shards: the holder lands in one and the held class in the other, and the holder's
+        # header only forward-declares it.
+        holder = """\
+            #pragma once
+            #include "AHolder.generated.h"
+            class UHeld;
+            UCLASS()
+            class AHolder : public AActor
+            {
+                GENERATED_BODY()
+                UPROPERTY()
+                TArray<UHeld*> Items;
+            };
+            """
+        held = """\
+            #pragma once
+            #include "UHeld.generated.h"
+            UCLASS()
+            class UHeld : public UObject
+            {
+                GENERATED_BODY()
+            };
+            """
+        code, err, outputs, tmp = run_tool({'AHolder.h': holder, 'UHeld.h': held}, shards=2)
+        self.assertEqual(code, 0, err)
+        holder_shard = [text for name, text in outputs.items() if name.endswith('.cpp') and 'AHolder.h"' in text]
+        self.assertEqual(len(holder_shard), 1)
+        self.assertIn('UHeld.h"', holder_shard[0])
+
 if __name__ == '__main__':
     unittest.main()

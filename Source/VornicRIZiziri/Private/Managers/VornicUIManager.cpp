@@ -70,7 +70,7 @@ void UVornicUIManager::Initialize(FSubsystemCollectionBase& Collection)
 	FWorldDelegates::PostLoadMapWithWorld.AddUObject(this, &UVornicUIManager::OnPostLoadMap);
 	if (Branding)
 	{
-		Branding->OnBrandingFinished.AddUObject(this, &UVornicUIManager::CheckForBrandingFinished);
+		Branding->OnBrandingApplied.AddUObject(this, &UVornicUIManager::CheckForBrandingFinished);
 	}
 	if (UVornicGameInstance* GameInstance = GetGameInstance<UVornicGameInstance>())
 	{
@@ -98,7 +98,7 @@ void UVornicUIManager::Deinitialize()
 		GameInstance->OnAppEnteredForegroundDelegate.RemoveAll(this);
 		if (UVornicVRBranding* Branding = GameInstance->GetSubsystem<UVornicVRBranding>())
 		{
-			Branding->OnBrandingFinished.RemoveAll(this);
+			Branding->OnBrandingApplied.RemoveAll(this);
 		}
 	}
 	UE_LOG(LogVornicUIManager, Log, TEXT("UI manager deinitialized"));

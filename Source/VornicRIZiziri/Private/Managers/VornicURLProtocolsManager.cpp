@@ -18,6 +18,7 @@
 #include "Subsystems/SubsystemCollection.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicLocalPackage.h"
+#include "System/VornicRIZiziriGlobals.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicURLProtocols, Log, All);
 
@@ -277,9 +278,60 @@ FHandleURLResult UVornicURLProtocolsManager::HandleLocalPackageLink(const FStrin
 		Root->OnConnectLocalPackage.Broadcast(Address);
 		return FHandleURLResult(true, true, FString(), FString());
 	}
-	// In a scene (or without the portal) the share cannot be asked for its description here yet.
-	UE_LOG(LogVornicURLProtocols, Warning, TEXT("A local-network share link needs the portal"));
-	return FHandleURLResult(false, false, NotSupportedTitle, FString());
+	// In a scene (or without the portal) the share is asked for its description here and opened
+	// directly; what goes wrong is told in one message box.
+	TWeakObjectPtr<UVornicURLProtocolsManager> WeakThis(this);
+	VornicLocalPackage::FetchInfo(Address, [WeakThis, Address](EVornicLocalShareResult Result, const FVornicLocalPackageInfo& Info,
+											   const FString& Message) {
+		UVornicURLProtocolsManager* Self = WeakThis.Get();
+		UVornicGameInstance* Game = Self ? Self->GetVornicGameInstance() : nullptr;
+		if (Game == nullptr)
+		{
+			return;
+		}
+		FString Text;
+		switch (Result)
+		{
+		case EVornicLocalShareResult::Ok:
+		{
+			int64 NeededMB = 0;
+			int64 FreeMB = 0;
+			if (Info.bRequiresPin && !VornicLocalPackage::HasPin(Info.Address))
+			{
+				Text = VornicNewPortalLoc(TEXT("LocalPackageNeedsPin"), TEXT("This computer asks for a PIN. Close the experience and use Connect to Computer."));
+			}
+			else if (Info.bSaveCopy && !VornicLocalPackage::HasSpace(Info, NeededMB, FreeMB))
+			{
+				Text = FString::Format(*VornicNewPortalLoc(TEXT("LocalPackageNoSpace"), TEXT("Not enough storage on this device ({0} MB needed, {1} MB free).")),
+					{FString::Printf(TEXT("%lld"), (long long)NeededMB), FString::Printf(TEXT("%lld"), (long long)FreeMB)});
+			}
+			else
+			{
+				VornicLocalPackage::SaveLastAddress(Info.Address);
+				VornicLocalPackage::Open(Game, Info, true);
+				return;
+			}
+			break;
+		}
+		case EVornicLocalShareResult::Unreachable:
+			Text = FString::Format(*VornicNewPortalLoc(TEXT("LocalPackageCantReach"),
+									   TEXT("Can't reach {0}. Make sure this device is on the same network as the computer and that Vornic Tessary is still sharing.")),
+				{Address});
+			break;
+		case EVornicLocalShareResult::Blocked:
+			Text = VornicNewPortalLoc(TEXT("LocalPackageBlockedMessage"),
+				TEXT("Too many wrong PINs: this device is blocked for this session. Ask the person sharing to start sharing again."));
+			break;
+		default:
+			Text = Message;
+			break;
+		}
+		if (UVornicUIManager* Boxes = Game->GetUIManager())
+		{
+			Boxes->ShowMessage(TEXT("Error"), Text, FMessageCallbacks(), true, TEXT("OK"), TEXT("Cancel"));
+		}
+	});
+	return FHandleURLResult(true, true, FString(), FString());
 }
 
 FHandleURLResult UVornicURLProtocolsManager::ReadEnterpriseKeyLink(const FString& Link, FString& OutName, FString& OutSecret)

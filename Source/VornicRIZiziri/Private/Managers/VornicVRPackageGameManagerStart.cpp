@@ -70,6 +70,23 @@ bool FVornicVRPackageGameManager::StartSavedModel(TSharedPtr<FStartSavedModelCom
 		Command->Result = EStartSavedModelResult::NoWorld;
 		return false;
 	}
+	// The locales go unquoted into the launch line: only plain tags pass.
+	auto IsPlainLocale = [](const FString& Locale) {
+		for (const TCHAR C : Locale)
+		{
+			if (!((C >= TEXT('a') && C <= TEXT('z')) || (C >= TEXT('A') && C <= TEXT('Z')) || (C >= TEXT('0') && C <= TEXT('9')) || C == TEXT('_') ||
+					C == TEXT('-')))
+			{
+				return false;
+			}
+		}
+		return true;
+	};
+	if (!IsPlainLocale(Command->VCLocale) || !IsPlainLocale(Command->WrittenLocale))
+	{
+		Command->Result = EStartSavedModelResult::BadLocale;
+		return false;
+	}
 	FString Options = TEXT(" ") + Command->LaunchOption1;
 	if (!Command->LaunchOption2.IsEmpty())
 	{

@@ -443,7 +443,7 @@ void AVornicInteractivePanelNode::FixPanelTransform()
 	if (FMath::Abs(Draw.X - Current.X) > 0.0001 || FMath::Abs(Draw.Y - Current.Y) > 0.0001 || Scale != Raster.LastScale)
 	{
 		PanelGUIActor->SetWidgetComponentsSize(Draw, Scale);
-		Raster.Applied(Scale, GetWorld()->GetTimeSeconds());
+		Raster.Applied(Scale, GetWorld()->GetRealTimeSeconds());
 	}
 	// The panel keeps its size in the world whatever the raster scale.
 	const FVector2D Raster2D = Raster.ScaleFor(*Widget, Draw);

@@ -215,7 +215,7 @@ void AVornicWebBrowserNode::Tick(float DeltaSeconds)
 		return;
 	}
 	const USceneComponent* PanelRoot = WebBrowserGUIActor->GetRootComponent();
-	if (PanelRoot && PageRaster.Next(*Widget, Widget->GetComponentTransform(), PageRaster.RecordedDrawSize) != PageRaster.LastScale)
+	if (PanelRoot && PageRaster.Next(*Widget, Widget->GetComponentTransform(), PageRaster.RecordedSize) != PageRaster.LastScale)
 	{
 		FixWebBrowserTransform();
 	}

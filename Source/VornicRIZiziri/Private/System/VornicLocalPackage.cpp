@@ -15,32 +15,28 @@
 #include "Package/VRPackageMetaData.h"
 #include "System/VornicGameInstance.h"
 #include "System/VornicRIZiziriGlobals.h"
+#include "Dom/JsonObject.h"
+#include "HttpModule.h"
+#include "ImageUtils.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "TimerManager.h"
+
+// The socket headers define PF_MAX, which the pixel formats also name: this file builds alone in
+// unity builds.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogVornicLocalPackage, Log, All);
 
 namespace
 {
-	struct FPendingKeep
-	{
-		FVornicLocalPackageInfo Info;
-	};
-	struct FFinishedDownload
-	{
-		FString PackageGuid;
-		FString Folder;
-	};
-	// Keeps asked for and downloads finished in this run, by share key (game thread only).
-	TMap<FString, FPendingKeep>& PendingKeeps()
-	{
-		static TMap<FString, FPendingKeep> Map;
-		return Map;
-	}
-	TMap<FString, FFinishedDownload>& FinishedDownloads()
-	{
-		static TMap<FString, FFinishedDownload> Map;
-		return Map;
-	}
+	// The share whose download is kept when it ends (game thread only).
+	FVornicLocalPackageInfo GPendingKeep;
+	bool bHasPendingKeep = false;
 
 	// Session tokens by normalised share address (game thread only; never stored on disk).
 	TMap<FString, FString>& SessionTokens()
@@ -100,9 +96,9 @@ FString LibraryPackageDir(const FString& PackageGuid)
 	return FPaths::Combine(Root, TEXT("Packages"), PackageGuid);
 }
 
-TArray<FVornicKeptPackage> LoadKept()
+TArray<FKeptEntry> LoadKept()
 {
-	TArray<FVornicKeptPackage> Result;
+	TArray<FKeptEntry> Result;
 	if (GConfig == nullptr)
 	{
 		return Result;
@@ -111,14 +107,88 @@ TArray<FVornicKeptPackage> LoadKept()
 	GConfig->GetArray(KeptSection, KeptKey, Lines, GGameUserSettingsIni);
 	for (const FString& Line : Lines)
 	{
-		FVornicKeptPackage Kept;
-		if (!Line.Split(TEXT("|"), &Kept.PackageGuid, &Kept.ShareKey))
+		FKeptEntry Kept;
+		if (Line.Split(TEXT("|"), &Kept.Guid, &Kept.Id) && !Kept.Guid.IsEmpty())
 		{
-			Kept.PackageGuid = Line;
+			Result.Add(Kept);
 		}
-		Result.Add(Kept);
 	}
 	return Result;
+}
+
+bool FindKept(const FString& Id, FString& OutGuid)
+{
+	for (const FKeptEntry& Kept : LoadKept())
+	{
+		if (!Kept.Id.Equals(Id, ESearchCase::IgnoreCase) || !IsPlainName(Kept.Guid))
+		{
+			continue;
+		}
+		TSharedPtr<FVRPackageMetaData> Row;
+		if (!FVornicDatabaseManager::Get()->GetVRPackage(Kept.Guid, Row, EModelCategory::eNONE, TEXT("")) || !Row.IsValid())
+		{
+			continue;
+		}
+		if (Row->Category == EModelCategory::eUSER && (Row->Status & 1) != 0 &&
+			FPaths::FileExists(LibraryPackageDir(Kept.Guid) / Kept.Guid + TEXT(".json")))
+		{
+			OutGuid = Kept.Guid;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool FindTemporary(const FString& Id, FString& OutGuid, FString& OutDir)
+{
+	if (GConfig == nullptr)
+	{
+		return false;
+	}
+	FString Key, Guid, Dir;
+	GConfig->GetString(LastSection, TEXT("Key"), Key, GGameUserSettingsIni);
+	GConfig->GetString(LastSection, TEXT("Guid"), Guid, GGameUserSettingsIni);
+	GConfig->GetString(LastSection, TEXT("Dir"), Dir, GGameUserSettingsIni);
+	if (Key.IsEmpty() || !Key.Equals(Id, ESearchCase::IgnoreCase) || Guid.IsEmpty() || Dir.IsEmpty() ||
+		!IFileManager::Get().DirectoryExists(*Dir))
+	{
+		return false;
+	}
+	OutGuid = Guid;
+	OutDir = Dir;
+	return true;
+}
+
+bool HasSpace(const FVornicLocalPackageInfo& Info, int64& OutNeededMB, int64& OutFreeMB)
+{
+	OutNeededMB = 0;
+	OutFreeMB = 0;
+	FString Guid, Dir;
+	if (!Info.Id.IsEmpty() && (FindKept(Info.Id, Guid) || FindTemporary(Info.Id, Guid, Dir)))
+	{
+		return true;
+	}
+	const int64 Size = FMath::Max<int64>(Info.SizeBytes, 0);
+	if (Size == 0)
+	{
+		return true;
+	}
+	uint64 Total = 0;
+	uint64 Free = 0;
+	const FString Root = FVornicVRPackageManager::Get().GetDataDirectory();
+	if (Root.IsEmpty() || !IFileManager::Get().GetDiskTotalAndFreeSpace(*Root, Total, Free))
+	{
+		return true;
+	}
+	constexpr int64 MiB = 1024 * 1024;
+	const uint64 Needed = uint64(Size) * 2;
+	if (Needed <= Free)
+	{
+		return true;
+	}
+	OutNeededMB = int64((Needed + MiB - 1) / MiB);
+	OutFreeMB = int64(Free / MiB);
+	return false;
 }
 
 FString StoredPackageSwitch(uint8 DeviceCategory)
@@ -239,57 +309,69 @@ void ShowSavedNotice(UVornicGameInstance* GameInstance)
 		BACKGROUND_MAIN_COLOR);
 }
 
-void Open(UGameInstance* InGameInstance, const FVornicLocalPackageInfo& Info, bool bKeep)
+void Open(UGameInstance* InGameInstance, const FVornicLocalPackageInfo& Info, bool bKeepCopy)
 {
 	UVornicGameInstance* GameInstance = Cast<UVornicGameInstance>(InGameInstance);
 	if (GameInstance == nullptr)
 	{
 		return;
 	}
-	const bool bMayKeep = bKeep && Info.bCanKeep && !Info.Id.IsEmpty();
-	if (bMayKeep)
+	bHasPendingKeep = false;
+	if (bKeepCopy && Info.bSaveCopy && !Info.Id.IsEmpty())
 	{
-		for (const FVornicKeptPackage& Kept : LoadKept())
+		FString Guid, Dir;
+		if (FindKept(Info.Id, Guid))
 		{
-			if (Kept.ShareKey == Info.Id && IsPlainName(Kept.PackageGuid) &&
-				IFileManager::Get().DirectoryExists(*LibraryPackageDir(Kept.PackageGuid)))
-			{
-				OpenStored(GameInstance, Kept.PackageGuid);
-				return;
-			}
+			OpenStored(GameInstance, Guid);
+			return;
 		}
-		if (const FFinishedDownload* Finished = FinishedDownloads().Find(Info.Id))
+		if (FindTemporary(Info.Id, Guid, Dir) && AddToLibrary(GameInstance, Guid, Dir, Info, true))
 		{
-			const FFinishedDownload Download = *Finished;
-			if (AddToLibrary(GameInstance, Download.PackageGuid, Download.Folder, Info, false))
-			{
-				OpenStored(GameInstance, Download.PackageGuid);
-				return;
-			}
+			OpenStored(GameInstance, Guid);
+			return;
 		}
+		GPendingKeep = Info;
+		bHasPendingKeep = true;
 	}
-	if (!IsHttpUrl(Info.PackageUrl) || !IsPlainName(Info.Id))
+	// The address and paths come from the network: they must stay one quoted launch value each.
+	FString Address;
+	const FString Url = TEXT("http://") + Info.Address + Info.File;
+	if (!ParseAddress(Info.Address, Address) || Address != Info.Address.ToLower() || !IsHttpUrl(Url) || !Info.File.StartsWith(TEXT("/")) ||
+		(!Info.Id.IsEmpty() && !IsPlainName(Info.Id)))
 	{
-		UE_LOG(LogVornicLocalPackage, Warning, TEXT("A shared package without a usable http(s) address was not opened"));
+		bHasPendingKeep = false;
+		UE_LOG(LogVornicLocalPackage, Warning, TEXT("A shared package without a usable address was not opened"));
 		return;
 	}
-	if (bMayKeep)
+	const FString Switch = StoredPackageSwitch(static_cast<uint8>(FVornicHardwareManager::Get()->GetDeviceCategory()));
+	FString Launch = FString::Printf(TEXT("scene=\"%s\" %s"), *Url, *Switch);
+	if (!Info.Id.IsEmpty())
 	{
-		PendingKeeps().Add(Info.Id, FPendingKeep{Info});
+		Launch += FString::Printf(TEXT(" -localpkg=\"%s\""), *Info.Id);
 	}
-	GameInstance->LoadLevel(FString::Printf(TEXT("scene=\"%s\" localpkg=\"%s\""), *Info.PackageUrl, *Info.Id));
+	GameInstance->LoadLevel(Launch);
+	if (UVornicUIManager* UI = GameInstance->GetUIManager())
+	{
+		UI->SetUIMode(EUIMode::eSCENE);
+	}
 }
 
-void OnPackageDownloaded(UGameInstance* InGameInstance, const FString& ShareKey, const FString& PackageGuid, const FString& Folder)
+void OnPackageDownloaded(UGameInstance* InGameInstance, const FString& ShareId, const FString& Guid, const FString& Dir)
 {
-	FinishedDownloads().Add(ShareKey, FFinishedDownload{PackageGuid, Folder});
-	FPendingKeep Pending;
-	if (!PendingKeeps().RemoveAndCopyValue(ShareKey, Pending))
+	// The newest download of a share, so that opening the share again keeps or opens it.
+	if (GConfig != nullptr && !ShareId.IsEmpty() && !Guid.IsEmpty())
+	{
+		GConfig->SetString(LastSection, TEXT("Key"), *ShareId, GGameUserSettingsIni);
+		GConfig->SetString(LastSection, TEXT("Guid"), *Guid, GGameUserSettingsIni);
+		GConfig->SetString(LastSection, TEXT("Dir"), *Dir, GGameUserSettingsIni);
+		GConfig->Flush(false, GGameUserSettingsIni);
+	}
+	if (!bHasPendingKeep || ShareId.IsEmpty() || !ShareId.Equals(GPendingKeep.Id, ESearchCase::IgnoreCase) || Guid.IsEmpty())
 	{
 		return;
 	}
-	// The scene is loading: the notice comes a moment later.
-	AddToLibrary(Cast<UVornicGameInstance>(InGameInstance), PackageGuid, Folder, Pending.Info, true);
+	bHasPendingKeep = false;
+	AddToLibrary(Cast<UVornicGameInstance>(InGameInstance), Guid, Dir, GPendingKeep, false);
 }
 }
 
@@ -449,7 +531,16 @@ bool VornicLocalPackage::HasPin(const FString& Address)
 TMap<FString, FString> VornicLocalPackage::RequestHeaders(const FString& Url)
 {
 	TMap<FString, FString> Headers;
-	Headers.Add(TEXT("X-Device-Name"), FPlatformProcess::ComputerName());
+	// Printable ASCII only, at most 80 characters.
+	FString Name;
+	for (const TCHAR C : DeviceName())
+	{
+		if (C >= 32 && C <= 126)
+		{
+			Name.AppendChar(C);
+		}
+	}
+	Headers.Add(TEXT("X-Device-Name"), Name.TrimStartAndEnd().Left(80));
 	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
 	const EDeviceCategory Category = Hardware ? Hardware->GetDeviceCategory() : EDeviceCategory::eUnitialized;
 	Headers.Add(TEXT("X-Device-Kind"), Category == EDeviceCategory::eStandaloneHMD ? TEXT("headset")
@@ -486,4 +577,302 @@ FString VornicLocalPackage::DownloadFailedMessage(const FString& Url, const FStr
 		}
 	}
 	return FString();
+}
+
+// Talking to a sharing computer ----------------------------------------------------------------------
+
+namespace VornicLocalPackageWire
+{
+	constexpr float TimeoutSeconds = 5.0f;
+
+	// Letters, digits, "_" and "-" only, at most 64 of them.
+	FString SanitizeId(const FString& Id)
+	{
+		FString Out;
+		for (const TCHAR C : Id)
+		{
+			if (Out.Len() >= 64)
+			{
+				break;
+			}
+			if (FChar::IsAlnum(C) && C < 128)
+			{
+				Out.AppendChar(C);
+			}
+			else if (C == TEXT('_') || C == TEXT('-'))
+			{
+				Out.AppendChar(C);
+			}
+		}
+		return Out;
+	}
+
+	// A server path the viewer may ask for: rooted, not protocol-relative, no "..", quote or blank.
+	bool IsSharePath(const FString& Path)
+	{
+		return Path.StartsWith(TEXT("/")) && !Path.StartsWith(TEXT("//")) && !Path.Contains(TEXT("..")) && !Path.Contains(TEXT("\"")) &&
+			   !Path.Contains(TEXT(" "));
+	}
+
+	void ApplyHeaders(const FHttpRequestRef& Request, const FString& Address)
+	{
+		for (const TPair<FString, FString>& Header : VornicLocalPackage::RequestHeaders(Address))
+		{
+			Request->SetHeader(Header.Key, Header.Value);
+		}
+	}
+
+	FHttpRequestRef NewRequest(const FString& Verb, const FString& Address, const FString& Path)
+	{
+		const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+		Request->SetVerb(Verb);
+		Request->SetURL(TEXT("http://") + Address + Path);
+		Request->SetTimeout(TimeoutSeconds);
+		ApplyHeaders(Request, Address);
+		return Request;
+	}
+
+	bool IsSuccess(int32 Code) { return Code >= 200 && Code <= 206; }
+
+	TSharedPtr<FJsonObject> ParseObject(const FHttpResponsePtr& Response)
+	{
+		TSharedPtr<FJsonObject> Object;
+		if (Response.IsValid())
+		{
+			FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Response->GetContentAsString()), Object);
+		}
+		return Object;
+	}
+}
+
+void VornicLocalPackage::FetchInfo(const FString& Address,
+	TFunction<void(EVornicLocalShareResult, const FVornicLocalPackageInfo&, const FString&)> Done)
+{
+	using namespace VornicLocalPackageWire;
+	const FHttpRequestRef Request = NewRequest(TEXT("GET"), Address, TEXT("/info.json"));
+	Request->SetHeader(TEXT("Accept"), TEXT("application/json"));
+	Request->OnProcessRequestComplete().BindLambda([Address, Done](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		FVornicLocalPackageInfo Info;
+		Info.Address = Address;
+		const int32 Code = Response.IsValid() ? Response->GetResponseCode() : 0;
+		if (!bConnected || !Response.IsValid() || Code == 0)
+		{
+			Done(EVornicLocalShareResult::Unreachable, Info, FString());
+			return;
+		}
+		if (Code == 403)
+		{
+			Done(EVornicLocalShareResult::Blocked, Info, FString());
+			return;
+		}
+		const FString NotTessary = FString::Format(
+			*VornicNewPortalLoc(TEXT("LocalPackageNotTessary"), TEXT("{0} answered, but it is not Vornic Tessary sharing an experience.")),
+			{Address});
+		const TSharedPtr<FJsonObject> Object = IsSuccess(Code) ? ParseObject(Response) : nullptr;
+		FString App;
+		if (!Object.IsValid() || !Object->TryGetStringField(TEXT("app"), App) || !App.Equals(TEXT("Vornic Tessary"), ESearchCase::IgnoreCase))
+		{
+			Done(EVornicLocalShareResult::Failed, Info, NotTessary);
+			return;
+		}
+		int32 Version = 0;
+		Object->TryGetNumberField(TEXT("version"), Version);
+		if (Version != 1 && Version != 2)
+		{
+			Done(EVornicLocalShareResult::Failed, Info,
+				VornicNewPortalLoc(TEXT("LocalPackageVersion"),
+					TEXT("This version of Vornic Tessary shares experiences this viewer can't open. Update Vornic VR Viewer.")));
+			return;
+		}
+		FString Text;
+		Info.Id = Object->TryGetStringField(TEXT("id"), Text) ? SanitizeId(Text) : FString();
+		Object->TryGetStringField(TEXT("title"), Info.Title);
+		Object->TryGetStringField(TEXT("publisher"), Info.Publisher);
+		Object->TryGetStringField(TEXT("computer"), Info.Computer);
+		double Size = 0;
+		if (Object->TryGetNumberField(TEXT("size"), Size) && FMath::IsFinite(Size) && FMath::Abs(Size) < 9.0e18)
+		{
+			Info.SizeBytes = int64(Size);
+		}
+		Object->TryGetStringField(TEXT("created"), Info.Created);
+		bool bFlag = false;
+		if (Object->TryGetBoolField(TEXT("save_copy"), bFlag))
+		{
+			Info.bSaveCopy = bFlag;
+		}
+		else if (Object->TryGetBoolField(TEXT("keep"), bFlag))
+		{
+			Info.bSaveCopy = bFlag;
+		}
+		Info.bRequiresPin = Object->TryGetBoolField(TEXT("requires_pin"), bFlag) && bFlag;
+		if (Object->TryGetStringField(TEXT("file"), Text) && IsSharePath(Text))
+		{
+			Info.File = Text;
+		}
+		if (Object->TryGetStringField(TEXT("thumbnail"), Text) && IsSharePath(Text))
+		{
+			Info.Thumbnail = Text;
+		}
+		Done(EVornicLocalShareResult::Ok, Info, FString());
+	});
+	Request->ProcessRequest();
+}
+
+void VornicLocalPackage::CheckPin(const FString& Address, const FString& Pin, TFunction<void(EVornicLocalShareResult, int32)> Done)
+{
+	using namespace VornicLocalPackageWire;
+	const FHttpRequestRef Request = NewRequest(TEXT("POST"), Address, TEXT("/auth"));
+	Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
+	TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
+	Body->SetStringField(TEXT("pin"), Pin);
+	FString Text;
+	FJsonSerializer::Serialize(Body, TJsonWriterFactory<>::Create(&Text));
+	Request->SetContentAsString(Text);
+	Request->OnProcessRequestComplete().BindLambda([Address, Done](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		const int32 Code = Response.IsValid() ? Response->GetResponseCode() : 0;
+		// Any answer but a granted token ends the session with this computer.
+		SetSessionToken(Address, FString());
+		if (!bConnected || !Response.IsValid() || Code == 0)
+		{
+			Done(EVornicLocalShareResult::Unreachable, 0);
+			return;
+		}
+		const TSharedPtr<FJsonObject> Object = ParseObject(Response);
+		if (IsSuccess(Code))
+		{
+			FString Token;
+			if (Object.IsValid() && Object->TryGetStringField(TEXT("token"), Token) && !Token.IsEmpty())
+			{
+				SetSessionToken(Address, Token);
+				Done(EVornicLocalShareResult::Ok, 0);
+				return;
+			}
+			Done(EVornicLocalShareResult::Failed, 0);
+			return;
+		}
+		if (Code == 401)
+		{
+			int32 Tries = -1;
+			if (!Object.IsValid() || !Object->TryGetNumberField(TEXT("tries_left"), Tries))
+			{
+				Tries = -1;
+			}
+			Done(EVornicLocalShareResult::WrongPin, Tries);
+			return;
+		}
+		Done(Code == 403 ? EVornicLocalShareResult::Blocked : EVornicLocalShareResult::Failed, 0);
+	});
+	Request->ProcessRequest();
+}
+
+void VornicLocalPackage::FetchThumbnail(const FVornicLocalPackageInfo& Info, TFunction<void(UTexture2D*)> Done)
+{
+	using namespace VornicLocalPackageWire;
+	if (Info.Thumbnail.IsEmpty() || !IsSharePath(Info.Thumbnail))
+	{
+		Done(nullptr);
+		return;
+	}
+	const FHttpRequestRef Request = NewRequest(TEXT("GET"), Info.Address, Info.Thumbnail);
+	Request->OnProcessRequestComplete().BindLambda([Done](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {
+		if (!bConnected || !Response.IsValid() || !IsSuccess(Response->GetResponseCode()) || Response->GetContent().Num() == 0)
+		{
+			Done(nullptr);
+			return;
+		}
+		Done(FImageUtils::ImportBufferAsTexture2D(Response->GetContent()));
+	});
+	Request->ProcessRequest();
+}
+
+FString VornicLocalPackage::LoadLastAddress()
+{
+	FString Address;
+	if (GConfig != nullptr)
+	{
+		GConfig->GetString(LastSection, TEXT("LastAddress"), Address, GGameUserSettingsIni);
+	}
+	return Address;
+}
+
+void VornicLocalPackage::SaveLastAddress(const FString& Address)
+{
+	if (GConfig != nullptr)
+	{
+		GConfig->SetString(LastSection, TEXT("LastAddress"), *Address, GGameUserSettingsIni);
+		GConfig->Flush(false, GGameUserSettingsIni);
+	}
+}
+
+FString VornicLocalPackage::DeviceAddress()
+{
+	FString Found;
+	ifaddrs* List = nullptr;
+	if (getifaddrs(&List) != 0)
+	{
+		return Found;
+	}
+	for (ifaddrs* Entry = List; Entry != nullptr && Found.IsEmpty(); Entry = Entry->ifa_next)
+	{
+		if (Entry->ifa_addr == nullptr || Entry->ifa_addr->sa_family != AF_INET)
+		{
+			continue;
+		}
+		char Text[INET_ADDRSTRLEN] = {};
+		const sockaddr_in* Address = reinterpret_cast<const sockaddr_in*>(Entry->ifa_addr);
+		if (inet_ntop(AF_INET, &Address->sin_addr, Text, sizeof(Text)) == nullptr)
+		{
+			continue;
+		}
+		const FString Candidate = UTF8_TO_TCHAR(Text);
+		if (!Candidate.StartsWith(TEXT("127.")) && IsPrivateHost(Candidate))
+		{
+			Found = Candidate;
+		}
+	}
+	freeifaddrs(List);
+	return Found;
+}
+
+FString VornicLocalPackage::NetworkPrefix()
+{
+	const FString Address = DeviceAddress();
+	int32 Dot = INDEX_NONE;
+	return Address.FindLastChar(TEXT('.'), Dot) ? Address.Left(Dot + 1) : FString();
+}
+
+FString VornicLocalPackage::WifiName()
+{
+	return FString();
+}
+
+FString VornicLocalPackage::DeviceNameFromMakeAndModel(const FString& MakeAndModel, const FString& Computer)
+{
+	FString Make, Model;
+	if (!MakeAndModel.Split(TEXT("|"), &Make, &Model))
+	{
+		return Computer;
+	}
+	Make.TrimStartAndEndInline();
+	Model.TrimStartAndEndInline();
+	if (Model.IsEmpty())
+	{
+		return Computer;
+	}
+	if (Make.IsEmpty() || Model.StartsWith(Make, ESearchCase::IgnoreCase))
+	{
+		return Model;
+	}
+	return Make + TEXT(" ") + Model;
+}
+
+FString VornicLocalPackage::DeviceName()
+{
+	const FVornicHardwareManager* Hardware = FVornicHardwareManager::Get();
+	if (Hardware != nullptr && Hardware->GetDeviceCategory() == EDeviceCategory::eStandaloneHMD && !Hardware->GetDeviceData().VRDeviceName.IsEmpty())
+	{
+		return Hardware->GetDeviceData().VRDeviceName;
+	}
+	// A desktop names no make and model: the computer's network name.
+	return DeviceNameFromMakeAndModel(FString(), FPlatformProcess::ComputerName());
 }

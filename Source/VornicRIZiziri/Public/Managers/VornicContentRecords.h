@@ -67,6 +67,8 @@ namespace EStartSavedModelResult
 	inline constexpr int32 ChooseLanguages = 5;
 	inline constexpr int32 LoginRequired = 6;
 	inline constexpr int32 SceneMissing = 7;
+	// A locale that is not a plain tag (letters, digits, "_" and "-"): it would change the launch line.
+	inline constexpr int32 BadLocale = 8;
 }
 
 // The outcome of adding a package file to the library.

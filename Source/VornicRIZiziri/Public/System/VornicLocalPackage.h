@@ -7,25 +7,51 @@
 class UGameInstance;
 class UVornicGameInstance;
 
+class UTexture2D;
+
 // A share's description from its info.json.
 struct FVornicLocalPackageInfo
 {
-	// Share key (already sanitised).
+	// The normalised address (lower-case host, ":" and port) the description was read from.
+	FString Address;
+	// The share's identifier, letters, digits, "_" and "-" only; empty when missing.
 	FString Id;
 	FString Title;
-	// ISO 8601 creation date.
+	FString Publisher;
+	// The sharing computer's name.
+	FString Computer;
+	// Server path of the package.
+	FString File = TEXT("/package.vrpackage");
+	// Server path of the thumbnail; empty when there is none.
+	FString Thumbnail;
+	int64 SizeBytes = 0;
+	// Creation date as the computer wrote it (ISO 8601).
 	FString Created;
-	// Where the package is downloaded from.
-	FString PackageUrl;
-	// The share allows keeping a copy.
-	bool bCanKeep = false;
+	// The computer lets the device keep a copy.
+	bool bSaveCopy = false;
+	// The computer asks for a PIN before it serves anything.
+	bool bRequiresPin = false;
 };
 
-// One line of the kept list.
-struct FVornicKeptPackage
+// The outcome of a request to a sharing computer.
+enum class EVornicLocalShareResult : uint8
 {
-	FString PackageGuid;
-	FString ShareKey;
+	Ok = 0,
+	// No connection, no answer or no status code.
+	Unreachable = 1,
+	// The PIN was refused (401).
+	WrongPin = 2,
+	// The computer refuses this device (403).
+	Blocked = 3,
+	// Any other failure; a message may come with it.
+	Failed = 4,
+};
+
+// One line of the kept list: a package kept from a share.
+struct FKeptEntry
+{
+	FString Guid;
+	FString Id;
 };
 
 namespace VornicLocalPackage
@@ -39,8 +65,39 @@ namespace VornicLocalPackage
 	VORNICRIZIZIRI_API bool IsPlainName(const FString& Name);
 	// The library folder of a package (empty for an identifier that is not a plain name).
 	VORNICRIZIZIRI_API FString LibraryPackageDir(const FString& PackageGuid);
-	// The kept list of the game user settings.
-	VORNICRIZIZIRI_API TArray<FVornicKeptPackage> LoadKept();
+	inline const TCHAR* LastSection = TEXT("VornicLocalPackage");
+	// The kept list of the game user settings, in file order; lines without a package are skipped.
+	VORNICRIZIZIRI_API TArray<FKeptEntry> LoadKept();
+	// A kept package of this share that is still in the library (a user row, saved, metadata present).
+	VORNICRIZIZIRI_API bool FindKept(const FString& Id, FString& OutGuid);
+	// The newest download of this share, as the downloads record it, when its folder still exists.
+	VORNICRIZIZIRI_API bool FindTemporary(const FString& Id, FString& OutGuid, FString& OutDir);
+	// Whether the package fits on the disk (a download needs twice its size); the numbers are set
+	// only when it does not.
+	VORNICRIZIZIRI_API bool HasSpace(const FVornicLocalPackageInfo& Info, int64& OutNeededMB, int64& OutFreeMB);
+
+	// Reads the share's description from an already normalised address; Done runs once on the game
+	// thread with the result, the description and a message (empty unless a failure has one).
+	VORNICRIZIZIRI_API void FetchInfo(const FString& Address,
+		TFunction<void(EVornicLocalShareResult, const FVornicLocalPackageInfo&, const FString&)> Done);
+	// Proves the PIN; a granted session token is kept for the address, any other answer drops it.
+	// Done receives the result and the tries left (meaningful with WrongPin, -1 when unknown).
+	VORNICRIZIZIRI_API void CheckPin(const FString& Address, const FString& Pin, TFunction<void(EVornicLocalShareResult, int32)> Done);
+	// The share's thumbnail as a new texture, or null (at once when the share has none).
+	VORNICRIZIZIRI_API void FetchThumbnail(const FVornicLocalPackageInfo& Info, TFunction<void(UTexture2D*)> Done);
+	// The last address used, kept in the game user settings.
+	VORNICRIZIZIRI_API FString LoadLastAddress();
+	VORNICRIZIZIRI_API void SaveLastAddress(const FString& Address);
+	// This device's private IPv4 address (not 127.*); empty when it has none.
+	VORNICRIZIZIRI_API FString DeviceAddress();
+	// DeviceAddress up to and including its last "."; empty without one.
+	VORNICRIZIZIRI_API FString NetworkPrefix();
+	// The wireless network's name; desktops cannot tell.
+	VORNICRIZIZIRI_API FString WifiName();
+	// The name this device gives a sharing computer.
+	VORNICRIZIZIRI_API FString DeviceName();
+	// The device name from the platform's "make|model" text, or Computer when it names no model.
+	VORNICRIZIZIRI_API FString DeviceNameFromMakeAndModel(const FString& MakeAndModel, const FString& Computer);
 
 	// Starts a package that is already in the library.
 	VORNICRIZIZIRI_API void OpenStored(UVornicGameInstance* GameInstance, const FString& PackageGuid);
@@ -49,11 +106,12 @@ namespace VornicLocalPackage
 		const FVornicLocalPackageInfo& Info, bool bDeferNotice);
 	// Tells the user the package was saved.
 	VORNICRIZIZIRI_API void ShowSavedNotice(UVornicGameInstance* GameInstance);
-	// Opens a shared package: a kept copy (found by its share key) or a finished download of this
-	// run opens from the library; anything else opens the share's http(s) address as a scene with
-	// the option localpkg. With bKeep and a share that allows it, the download is kept when it ends.
-	VORNICRIZIZIRI_API void Open(UGameInstance* GameInstance, const FVornicLocalPackageInfo& Info, bool bKeep);
-	// Called when the download of a share has finished into Folder: keeps it when a keep is pending.
+	// Opens a shared package: a kept copy or the newest download of the share opens from the library;
+	// anything else downloads "http://<Address><File>" as a scene with the option localpkg. With
+	// bKeepCopy and a share that allows it, the download is kept when it ends.
+	VORNICRIZIZIRI_API void Open(UGameInstance* GameInstance, const FVornicLocalPackageInfo& Info, bool bKeepCopy);
+	// Called when the download of a share has finished into Folder: records it as the share's newest
+	// download and keeps it when a keep is pending for that share.
 	VORNICRIZIZIRI_API void OnPackageDownloaded(UGameInstance* GameInstance, const FString& ShareKey, const FString& PackageGuid,
 		const FString& Folder);
 	// A desktop on the local network: "localhost", a ".local" name, or a dotted IPv4 address in

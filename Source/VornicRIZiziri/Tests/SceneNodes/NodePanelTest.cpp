@@ -164,12 +164,12 @@ TEST_F(NodePanelTest, ThePageSizeFollowsTheNodesScaleButNotItsMoves)
 	USceneComponent* PanelRoot = Node->PanelGUIActor->GetRootComponent();
 	EXPECT_TRUE(PanelRoot->GetComponentScale().Equals(FVector(1, 0.002, 0.002), 1e-9)) << TCHAR_TO_UTF8(*PanelRoot->GetComponentScale().ToString());
 	EXPECT_TRUE(PanelRoot->GetForwardVector().Equals(FVector(0, 0, 1), 1e-9));
-	const double AppliedAt = Node->Raster.LastTime;
+	const double AppliedAt = Node->Raster.LastAppliedTime;
 
 	World->TickFor(0.5f);
 	Node->SetActorLocation(FVector(50, 0, 10));
 	World->TickFor(0.5f);
-	EXPECT_EQ(Node->Raster.LastTime, AppliedAt) << "a move does not refit the page";
+	EXPECT_EQ(Node->Raster.LastAppliedTime, AppliedAt) << "a move does not refit the page";
 	EXPECT_TRUE(PanelRoot->GetComponentLocation().Equals(FVector(50, 0, 10), 1e-6));
 
 	Node->SetActorScale3D(FVector(1, 4, 1));

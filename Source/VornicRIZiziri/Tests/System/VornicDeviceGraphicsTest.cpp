@@ -6,6 +6,7 @@
 #include "Managers/VornicUIManager.h"
 #include "Math/Color.h"
 #include "System/VornicDeviceGraphics.h"
+#include "System/VornicIOSQrScanner.h"
 #include "System/VornicRIZiziriGlobals.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -112,6 +113,12 @@ namespace
 		RequestAudioInputPermission();
 		EXPECT_EQ(Grants, 2);
 		FVornicHardwareManager::Get()->OnAudioCapturePermissionGranted.Remove(Handle);
+		// A desktop has no native QR scanner: callers fall back to the camera scan.
+		EXPECT_FALSE(VornicIOSQrScanner::IsSupported());
+		bool bCalled = false;
+		VornicIOSQrScanner::Open(FVornicIOSQrScannerTexts(), [&bCalled](const FString&) { bCalled = true; }, [&bCalled] { bCalled = true; });
+		VornicIOSQrScanner::Close();
+		EXPECT_FALSE(bCalled);
 	}
 
 	TEST(ProcessDefaults, ColoursAreLinearFormsOfTheirSRGBValues)

@@ -40,6 +40,7 @@ namespace
 			GameInstance->StartGameInstance();
 			World->Tick();
 			GConfig->SetArray(VornicLocalPackage::KeptSection, VornicLocalPackage::KeptKey, {}, GGameUserSettingsIni);
+			GConfig->EmptySection(VornicLocalPackage::LastSection, GGameUserSettingsIni);
 		}
 		void TearDown() override { World.reset(); }
 
@@ -106,9 +107,9 @@ namespace
 		EXPECT_EQ(KeptLines(), TArray<FString>({Guid + TEXT("|share-2")}));
 		ASSERT_TRUE(FVornicDatabaseManager::Get()->GetVRPackage(Guid, Row, EModelCategory::eNONE, TEXT("")));
 		EXPECT_TRUE(Row->Date.IsEmpty());
-		const TArray<FVornicKeptPackage> Kept = VornicLocalPackage::LoadKept();
+		const TArray<FKeptEntry> Kept = VornicLocalPackage::LoadKept();
 		ASSERT_EQ(Kept.Num(), 1);
-		EXPECT_EQ(Kept[0].ShareKey, TEXT("share-2"));
+		EXPECT_EQ(Kept[0].Id, TEXT("share-2"));
 	}
 
 	TEST_F(StoredPackageTest, DownloadInsideTheLibraryFolderIsRecordedWithoutCopying)
@@ -179,13 +180,15 @@ namespace
 		FVornicLocalPackageInfo Info;
 		Info.Id = TEXT("share-open");
 		Info.Title = TEXT("Desk share");
-		Info.PackageUrl = TEXT("http://127.0.0.1:9/p.vrpackage");
-		Info.bCanKeep = true;
+		Info.Address = TEXT("127.0.0.1:9");
+		Info.File = TEXT("/p.vrpackage");
+		Info.bSaveCopy = true;
+		const FString PackageUrl = TEXT("http://127.0.0.1:9/p.vrpackage");
 
 		VornicLocalPackage::Open(GameInstance, Info, true);
 		World->Tick();
 		TSharedPtr<FLaunchData> Run = GameInstance->GetRunData();
-		EXPECT_EQ(Run->Scene, Info.PackageUrl);
+		EXPECT_EQ(Run->Scene, PackageUrl);
 		EXPECT_EQ(Run->LocalPackage, TEXT("share-open"));
 		EXPECT_EQ(KeptLines().Num(), 0);
 
@@ -201,16 +204,29 @@ namespace
 
 		// Not kept: the share's address again; an address that is not http(s) opens nothing.
 		VornicLocalPackage::Open(GameInstance, Info, false);
-		EXPECT_EQ(GameInstance->GetRunData()->Scene, Info.PackageUrl);
+		EXPECT_EQ(GameInstance->GetRunData()->Scene, PackageUrl);
 		Run = GameInstance->GetRunData();
-		Info.PackageUrl = TEXT("file:///etc/passwd");
-		VornicLocalPackage::Open(GameInstance, Info, false);
-		EXPECT_EQ(GameInstance->GetRunData(), Run);
+		for (const TCHAR* Address : {TEXT("file:///etc"), TEXT("h\" -tcapi")})
+		{
+			Info.Address = Address;
+			VornicLocalPackage::Open(GameInstance, Info, false);
+			EXPECT_EQ(GameInstance->GetRunData(), Run) << TCHAR_TO_UTF8(Address);
+		}
 	}
 
 	TEST_F(StoredPackageTest, ADownloadWithoutAPendingKeepIsNotKept)
 	{
 		VornicLocalPackage::OnPackageDownloaded(GameInstance, TEXT("share-x"), TEXT("PKG-X"), MakeDownload(TEXT("d6"), TEXT("PKG-X")));
 		EXPECT_EQ(KeptLines().Num(), 0);
+
+		// Asked to keep it later, the share's newest download is kept and opened without downloading again.
+		FVornicLocalPackageInfo Info;
+		Info.Id = TEXT("SHARE-X");
+		Info.Address = TEXT("127.0.0.1:9");
+		Info.bSaveCopy = true;
+		VornicLocalPackage::Open(GameInstance, Info, true);
+		World->Tick();
+		EXPECT_EQ(KeptLines(), TArray<FString>({TEXT("PKG-X|SHARE-X")}));
+		EXPECT_EQ(GameInstance->GetRunData()->Scene, VornicLocalPackage::LibraryPackageDir(TEXT("PKG-X")) / TEXT("scene.vrsim"));
 	}
 }

@@ -2,6 +2,11 @@
 
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
 #include "GUI/SceneUI/VornicSceneUIPanelBase.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIColorPickerController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUIEnvironmentPanel.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesPanel.h"
 
 namespace VornicSceneUIToolTable
 {
@@ -17,7 +22,11 @@ namespace VornicSceneUIToolTable
 	//   Table.Panels[int32(EVornicSceneUITool::Catalog)] = UVornicSceneUICatalogPanel::StaticClass();
 	void FillBuiltIn(FTable& Table)
 	{
-		(void)Table;
+		Table.Controllers[int32(EVornicSceneUIToolSlot::Environment)] = UVornicSceneUIEnvironmentController::StaticClass();
+		Table.Controllers[int32(EVornicSceneUIToolSlot::ColorPicker)] = UVornicSceneUIColorPickerController::StaticClass();
+		Table.Controllers[int32(EVornicSceneUIToolSlot::Notes)] = UVornicSceneUINotesController::StaticClass();
+		Table.Panels[int32(EVornicSceneUITool::Environment)] = UVornicSceneUIEnvironmentPanel::StaticClass();
+		Table.Panels[int32(EVornicSceneUITool::Notes)] = UVornicSceneUINotesPanel::StaticClass();
 	}
 
 	FTable& Get()
@@ -58,7 +67,7 @@ bool FVornicSceneUIToolRegistry::RegisterController(EVornicSceneUIToolSlot Slot,
 
 bool FVornicSceneUIToolRegistry::RegisterPanel(EVornicSceneUITool Tool, UClass* Class)
 {
-	if (!VornicSceneUIToolTable::ValidPanelIndex(Tool) || (Class && !Class->IsChildOf(UVornicSceneUIPanelBase::StaticClass())))
+	if (!VornicSceneUIToolTable::ValidPanelIndex(Tool) || (Class && !Class->IsChildOf(UVornicNewPortalWidget::StaticClass())))
 	{
 		return false;
 	}

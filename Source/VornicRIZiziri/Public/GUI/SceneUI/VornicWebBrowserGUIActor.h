@@ -4,39 +4,13 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GUI/Web/VornicPageRaster.h"
 #include "GameFramework/Actor.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VornicWebBrowserGUIActor.generated.h"
 
 class AVornicTransformNode;
 class UWidgetComponent;
-
-// The raster scale of a web panel: the page is drawn sharper the larger it appears on screen.
-struct VORNICRIZIZIRI_API FVornicPageRaster
-{
-	// The page's layout size at scale 1 (set by the node).
-	FVector2D BaseSize = FVector2D(1000.0, 1000.0);
-	// The scale last applied (0: none yet) and when.
-	float LastScale = 0.f;
-	double LastTime = -1.0;
-	// The draw size the widget last had.
-	FVector2D RecordedDrawSize = FVector2D::ZeroVector;
-
-	// The scale for the panel's projected size on screen, 1 to 4; the last value within 0.3 s of
-	// the last application, 1 after 5 s unseen.
-	float Next(const UWidgetComponent& Widget, const FTransform& PanelWorld, FVector2D Size);
-	// The scale at which the page's base width fills Width pixels, 1 to 4.
-	float Fitted(double Width) const;
-	// The base size times the scale, each side rounded up.
-	FVector2D DrawSize(float Scale) const;
-	void Applied(float Scale, double Time);
-	// Records and returns the widget's current draw size when known, else the requested size.
-	FVector2D ScaleFor(const UWidgetComponent& Widget, FVector2D Size);
-	// A new draw size arrived at the widget: positive and away from the recorded one.
-	bool DrawSizeArrived(const UWidgetComponent& Widget) const;
-	// The time the panel was last seen on screen.
-	double LastSeenTime = -1.0;
-};
 
 UCLASS()
 class VORNICRIZIZIRI_API AVornicWebBrowserGUIActor : public AActor

@@ -110,6 +110,7 @@ void FVornicDatabaseManager::Init()
 	if (!bIsInitialized)
 	{
 		bIsInitialized = InitDb(FVornicPathsManager::Get()->GetDataDirectory());
+		bOpenFailed = !bIsInitialized;
 	}
 }
 
@@ -119,6 +120,7 @@ void FVornicDatabaseManager::InitWithDirectory(const FString& InDataDirectory)
 	if (!bIsInitialized)
 	{
 		bIsInitialized = InitDb(InDataDirectory);
+		bOpenFailed = !bIsInitialized;
 	}
 }
 

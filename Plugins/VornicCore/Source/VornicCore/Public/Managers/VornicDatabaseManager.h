@@ -66,6 +66,8 @@ public:
 	bool InitDb(const FString& InDataDirectory);
 	bool IsDBInitialized() const { return bIsInitialized; }
 	bool IsDBOriginal() const { return bIsOriginal; }
+	// True after the last attempt to open the database failed (waiters stop waiting).
+	bool HasOpenFailed() const { return bOpenFailed; }
 	void Shutdown();
 	// Finalises the cached statements, then closes the connection.
 	bool Close();
@@ -199,6 +201,7 @@ private:
 	FString DatabaseFileName = TEXT("showroom.db");
 	bool bIsOriginal = true;
 	bool bIsInitialized = false;
+	bool bOpenFailed = false;
 	int32 DatabaseVersion = 0;
 
 	// The folder the database was opened in (ends with a slash).

@@ -9,6 +9,7 @@
 #include "GUI/SceneUI/VornicSceneUIModeIndicator.h"
 #include "GUI/SceneUI/VornicSceneUIRootBase.h"
 #include "GUI/SceneUI/VornicSceneUITopBar.h"
+#include "GUI/SceneUI/Tools/VornicSceneUINotesController.h"
 #include "GUI/VornicCharacterWidget.h"
 #include "TimerManager.h"
 

@@ -287,6 +287,19 @@ void UVornicNewPortalController::ShowInviteLoginError(const FString& Error)
 	OnShellRequest.Broadcast(EVornicPortalShellRequest::InviteLoginError);
 }
 
+void UVornicNewPortalController::ShowInviteLogin(const FString& HostName, const FString& /*InviteData*/)
+{
+	if (!FVornicNewPortalStyle::CollaborationEnabled())
+	{
+		return;
+	}
+	ShowPortal();
+	if (RootWidget)
+	{
+		RootWidget->OpenJoinCollab(HostName);
+	}
+}
+
 void UVornicNewPortalController::ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations)
 {
 	OfferedOrganizations = Organizations;

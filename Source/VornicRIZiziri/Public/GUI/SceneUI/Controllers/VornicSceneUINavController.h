@@ -5,7 +5,7 @@
 #include "CoreMinimal.h"
 #include "Engine/TimerHandle.h"
 #include "GUI/SceneUI/Controllers/VornicSceneUISubController.h"
-#include "GUI/SceneUI/VornicSceneUITypes.h"
+#include "GUI/SceneUI/VornicSceneUIEnums.h"
 #include "VornicSceneUINavController.generated.h"
 
 UCLASS()

@@ -76,6 +76,10 @@ public:
 	void ShowSignIn();
 	void ShowSignInError(const FString& Error);
 	void ShowInviteLoginError(const FString& Error);
+	// An invitation link while signed out: the portal, with its join-collaboration modal naming the
+	// inviting host (sign in, or join as a guest). Nothing when the product has no collaboration. The
+	// invitation data stays with the collaboration manager.
+	void ShowInviteLogin(const FString& HostName, const FString& InviteData);
 	// The choice ends in the login manager's SetActiveOrganization.
 	void ShowOrganizationSelect(const TArray<TSharedPtr<FOrgData>>& Organizations);
 	void ShowUpdatesAndNews();
